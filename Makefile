@@ -1,0 +1,45 @@
+# The one entry a user needs: `make run` and `make test` each install the
+# missing Debian packages, build, and run.
+
+TEST_DIR    := build/test
+RELEASE_DIR := build/release
+BENCH_DIR   := build/bench
+FUZZ_DIR    := build/fuzz
+JOBS        ?= $(shell nproc)
+ARGS        ?=
+CMAKE_GEN   := -G Ninja
+
+.PHONY: all deps build build-test build-release test run bench fuzz clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh tools/debian-packages.txt
+
+build: build-release
+
+build-release: deps
+	@cmake -S . -B $(RELEASE_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF >/dev/null
+	@cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+# Tests run on one build with AddressSanitizer and UndefinedBehaviorSanitizer.
+build-test: deps
+	@cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+	  -DVX_SANITIZE=ON -DVX_WERROR=ON >/dev/null
+	@cmake --build $(TEST_DIR) -j $(JOBS)
+
+test: build-test
+	@cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+run: build-release
+	@$(RELEASE_DIR)/veltrax $(ARGS)
+
+bench: deps
+	@cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF -DVX_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS)
+	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf build

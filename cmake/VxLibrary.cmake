@@ -1,0 +1,40 @@
+# Helpers that turn the folders of src/ into libraries without a list of
+# files to keep up to date: every .cpp directly in a folder belongs to it.
+
+add_library(vx_includes INTERFACE)
+target_include_directories(vx_includes INTERFACE
+  "${CMAKE_SOURCE_DIR}/src"
+  ${FREETYPE_INCLUDE_DIRS}
+  ${Python3_INCLUDE_DIRS})
+target_compile_definitions(vx_includes INTERFACE
+  VX_SOURCE_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
+  VX_VERSION="${PROJECT_VERSION}")
+
+# Reads tools/layers.txt into VX_LAYERS as "group|folder|library" items.
+function(vx_read_layers file)
+  file(STRINGS "${file}" lines)
+  set(result "")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line STREQUAL "" OR line MATCHES "^#")
+      continue()
+    endif()
+    string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+    list(JOIN fields "|" joined)
+    list(APPEND result "${joined}")
+  endforeach()
+  set(VX_LAYERS "${result}" PARENT_SCOPE)
+endfunction()
+
+# A static library of the .cpp files directly in `dir`; an interface
+# library while the folder has no sources yet.
+function(vx_add_folder_library lib dir)
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  list(FILTER sources EXCLUDE REGEX "/src/app/main\\.cpp$")
+  if(sources)
+    add_library(${lib} STATIC ${sources})
+    target_link_libraries(${lib} PUBLIC vx_includes)
+  else()
+    add_library(${lib} INTERFACE)
+  endif()
+endfunction()

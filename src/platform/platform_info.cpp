@@ -1,0 +1,7 @@
+#include "platform/platform_info.h"
+
+namespace vx {
+
+const char* PlatformName() { return "Linux"; }
+
+}  // namespace vx
