@@ -1,15 +1,20 @@
 #include "graphics/inv_tab_storage_array.h"
 
+#include <cstdlib>
+#include <memory>
+
 CInvTabStorageArray::~CInvTabStorageArray() {
-  for (SInvTabStorageItem& item : m_items) delete item.table;
-  m_items.clear();
+  for (int32_t i = 0; i < count; ++i) delete data[i].table;
+  std::free(static_cast<void*>(data));
+  data = nullptr;
+  count = capacity = 0;
 }
 
 bool CInvTabStorageArray::FindSeed(int32_t key, int lo, int hi, int& index) const {
   for (;;) {
     int mid = (lo + hi) / 2;
     // Keys are compared by their 32-bit signed difference.
-    int32_t d = int32_t(uint32_t(key) - uint32_t(m_items[size_t(mid)].key));
+    int32_t d = int32_t(uint32_t(key) - uint32_t(data[mid].key));
     if (d == 0) {
       index = mid;
       return true;
@@ -32,11 +37,12 @@ bool CInvTabStorageArray::FindSeed(int32_t key, int lo, int hi, int& index) cons
 
 CInvColorTable* CInvTabStorageArray::GetTable(CTabHandle table, int32_t seed) {
   int index = 0;
-  if (!m_items.empty() && FindSeed(seed, 0, int(m_items.size()) - 1, index)) return m_items[size_t(index)].table;
-  auto* inv = new CInvColorTable();
+  if (count > 0 && FindSeed(seed, 0, count - 1, index)) return data[index].table;
+  auto inv = std::make_unique<CInvColorTable>();
   inv->Build(table);
-  m_items.insert(m_items.begin() + index, SInvTabStorageItem{seed, inv});
-  return inv;
+  SInvTabStorageItem item{seed, inv.get()};
+  InsertAt(index, 1, &item);
+  return inv.release();
 }
 
 CInvTabStorageArray& InvTabStorage() {

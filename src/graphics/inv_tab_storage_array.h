@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "base/array.h"
 #include "graphics/inv_color_table.h"
 
 struct SInvTabStorageItem {
@@ -13,7 +13,8 @@ struct SInvTabStorageItem {
   CInvColorTable* table = nullptr;
 };
 
-class CInvTabStorageArray {
+// Items sorted by key; the store owns the tables.
+class CInvTabStorageArray : public ARRAY<SInvTabStorageItem> {
  public:
   CInvTabStorageArray() = default;
   CInvTabStorageArray(const CInvTabStorageArray&) = delete;
@@ -24,12 +25,6 @@ class CInvTabStorageArray {
   CInvColorTable* GetTable(CTabHandle table, int32_t seed);
   // Binary search over items lo..hi; on a miss `index` is where the key belongs.
   bool FindSeed(int32_t key, int lo, int hi, int& index) const;
-
-  int GetCount() const { return int(m_items.size()); }
-  const SInvTabStorageItem& operator[](int i) const { return m_items[size_t(i)]; }
-
- private:
-  std::vector<SInvTabStorageItem> m_items;  // sorted by key
 };
 
 // The one store of the process.

@@ -5,17 +5,17 @@
 
 namespace {
 
-int RowBytes(const SIDEPROFILE* p) { return ((p->x1 - p->x0 + 1 + 15) / 16) * 2; }
+int RowBytes(const SIDEPROFILE* p) { return ((p->bounds.right - p->bounds.left + 1 + 15) / 16) * 2; }
 
 int ProfileString(const SIDEPROFILE* p, char* out, int bandHeight, int divisor, int top, int bottom, bool left) {
   out[0] = 0;
   if (bottom >= top || bandHeight <= 0 || !p->rows) return 0;
   if (divisor <= 0) divisor = 1;
   auto margin = [&](int y) {
-    const SIDEPROFILEROW& r = p->rows[y - p->y0];
+    const SIDEPROFILEROW& r = p->rows[y - p->bounds.top];
     return left ? r.leftMargin : r.rightMargin;
   };
-  auto within = [&](int y) { return y >= p->y0 && y <= p->y1; };
+  auto within = [&](int y) { return y >= p->bounds.top && y <= p->bounds.bottom; };
   int n = (top - bottom + bandHeight) / bandHeight;
   long m = 100000;
   for (int y = bottom; y <= top; ++y)
@@ -42,23 +42,24 @@ int ProfileString(const SIDEPROFILE* p, char* out, int bandHeight, int divisor, 
 
 }  // namespace
 
-SIDEPROFILEROW* SideProfileInit(SIDEPROFILE* record, const uint8_t* bitmap, uint32_t firstCorner,
-                                uint32_t secondCorner) {
+SIDEPROFILEROW* SideProfileInit(SIDEPROFILE* record, const uint8_t* bitmap, __POINT<short, short> firstCorner,
+                                __POINT<short, short> secondCorner) {
   *record = SIDEPROFILE();
   return SideProfileSetBitmap(record, bitmap, firstCorner, secondCorner);
 }
 
-SIDEPROFILEROW* SideProfileSetBitmap(SIDEPROFILE* record, const uint8_t* bitmap, uint32_t firstCorner,
-                                     uint32_t secondCorner) {
+SIDEPROFILEROW* SideProfileSetBitmap(SIDEPROFILE* record, const uint8_t* bitmap, __POINT<short, short> firstCorner,
+                                     __POINT<short, short> secondCorner) {
   record->bitmap = bitmap;
-  record->x0 = int16_t(firstCorner & 0xFFFF);
-  record->y0 = int16_t(firstCorner >> 16);
-  record->x1 = int16_t(secondCorner & 0xFFFF);
-  record->y1 = int16_t(secondCorner >> 16);
+  // Taken as given, not reordered.
+  record->bounds.left = firstCorner.x;
+  record->bounds.top = firstCorner.y;
+  record->bounds.right = secondCorner.x;
+  record->bounds.bottom = secondCorner.y;
   std::free(record->rows);
   record->rows = nullptr;
-  int count = record->y1 - record->y0 + 1;
-  if (count > 0 && record->x1 >= record->x0)
+  int count = record->bounds.bottom - record->bounds.top + 1;
+  if (count > 0 && record->bounds.right >= record->bounds.left)
     record->rows = static_cast<SIDEPROFILEROW*>(std::calloc(size_t(count), sizeof(SIDEPROFILEROW)));
   return record->rows;
 }
@@ -69,9 +70,9 @@ void SideProfileFree(SIDEPROFILE* record) {
 }
 
 void SideProfileScanRow(SIDEPROFILE* record, int r) {
-  if (!record->rows || !record->bitmap || r < 0 || r > record->y1 - record->y0) return;
+  if (!record->rows || !record->bitmap || r < 0 || r > record->bounds.bottom - record->bounds.top) return;
   const uint8_t* row = record->bitmap + long(r) * RowBytes(record);
-  int w = record->x1 - record->x0 + 1;
+  int w = record->bounds.right - record->bounds.left + 1;
   bool inRun = false, found = false;
   int count = 0, first = 0, last = 0;
   for (int i = 0; i < w; ++i) {
@@ -118,4 +119,8 @@ int SideProfileLeftString(const SIDEPROFILE* record, char* out, int bandHeight, 
 int SideProfileRightString(const SIDEPROFILE* record, char* out, int bandHeight, int divisor, int top,
                            int bottom) {
   return ProfileString(record, out, bandHeight, divisor, top, bottom, false);
+}
+
+long RectArea16(const __RECT<short>& r) {
+  return std::labs(long(r.right) - r.left) * std::labs(long(r.bottom) - r.top);
 }

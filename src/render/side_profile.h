@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "base/point.h"
+#include "base/rect.h"
+
 // Per row: right margin, left margin and ink count.
 struct SIDEPROFILEROW {
   int16_t rightMargin;
@@ -13,21 +16,25 @@ struct SIDEPROFILEROW {
 };
 
 struct SIDEPROFILE {
-  // First and last column, first and last row; empty: (32767, 32767, -32767, -32767).
-  int16_t x0 = 32767;
-  int16_t y0 = 32767;
-  int16_t x1 = -32767;
-  int16_t y1 = -32767;
-  // Rows of ((x1 - x0 + 1 + 15) / 16) * 2 bytes; most significant bit leftmost; 1 is ink. Not owned.
+  // First and last column (left, right), first and last row (top, bottom);
+  // empty after initialisation.
+  __RECT<short> bounds = EmptyBounds();
+  // Rows of ((right - left + 1 + 15) / 16) * 2 bytes; most significant bit leftmost; 1 is ink. Not owned.
   const uint8_t* bitmap = nullptr;
-  SIDEPROFILEROW* rows = nullptr;  // malloc'ed, one per row y0..y1
+  SIDEPROFILEROW* rows = nullptr;  // malloc'ed, one per row top..bottom
+
+  static __RECT<short> EmptyBounds() {
+    __RECT<short> r;
+    r.SetEmpty();
+    return r;
+  }
 };
 
-// Corners are packed 16-bit pairs, x in the low half.
-SIDEPROFILEROW* SideProfileInit(SIDEPROFILE* record, const uint8_t* bitmap, uint32_t firstCorner,
-                                uint32_t secondCorner);
-SIDEPROFILEROW* SideProfileSetBitmap(SIDEPROFILE* record, const uint8_t* bitmap, uint32_t firstCorner,
-                                     uint32_t secondCorner);
+// The corners are the first (column, row) and the last.
+SIDEPROFILEROW* SideProfileInit(SIDEPROFILE* record, const uint8_t* bitmap, __POINT<short, short> firstCorner,
+                                __POINT<short, short> secondCorner);
+SIDEPROFILEROW* SideProfileSetBitmap(SIDEPROFILE* record, const uint8_t* bitmap, __POINT<short, short> firstCorner,
+                                     __POINT<short, short> secondCorner);
 // Frees the row records (the bitmap stays the caller's).
 void SideProfileFree(SIDEPROFILE* record);
 void SideProfileScanRow(SIDEPROFILE* record, int r);
@@ -36,3 +43,5 @@ void SideProfileScanRow(SIDEPROFILE* record, int r);
 int SideProfileLeftString(const SIDEPROFILE* record, char* out, int bandHeight, int divisor, int top, int bottom);
 int SideProfileRightString(const SIDEPROFILE* record, char* out, int bandHeight, int divisor, int top,
                            int bottom);
+// |right - left| * |bottom - top|.
+long RectArea16(const __RECT<short>& r);
