@@ -34,8 +34,10 @@ bool WritePixMapPNG(const CPixMap& pixmap, const std::string& path, std::string*
     return false;
   }
   std::filesystem::path target(path);
-  std::string tmpl = (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
-                     ("." + target.filename().string() + ".XXXXXX");
+  std::string hidden(1, '.');
+  hidden += target.filename().string();
+  hidden += ".XXXXXX";
+  std::string tmpl = (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) / hidden;
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = mkstemp(name.data());

@@ -15,15 +15,11 @@
 
 #include "render/scan_converter.h"
 
-struct FtGlyphRaster {
-  // Scan-converter input (1/64 pixel, already offset so that the
-  // converter's sample points fall on FreeType's pixel centres).
-  std::vector<int32_t> x, y;
+// Plain contour points, the scan converter's input.
+struct ScanPoints {
+  std::vector<int32_t> x, y;  // 1/64 pixel
   std::vector<uint8_t> flags;
   std::vector<int16_t> ends;
-  int width = 0, rows = 0;
-  // FreeType's bitmap, one byte (0 or 1) per pixel, row 0 at the bottom.
-  std::vector<uint8_t> oracle;
 
   SCANOUTLINE Outline() const {
     SCANOUTLINE o;
@@ -35,6 +31,14 @@ struct FtGlyphRaster {
     o.flags = flags.data();
     return o;
   }
+};
+
+// Scan-converter input, already offset so that the converter's sample
+// points fall on FreeType's pixel centres, and FreeType's bitmap.
+struct FtGlyphRaster : ScanPoints {
+  int width = 0, rows = 0;
+  // FreeType's bitmap, one byte (0 or 1) per pixel, row 0 at the bottom.
+  std::vector<uint8_t> oracle;
 };
 
 class FtFace {
