@@ -35,7 +35,8 @@ class CPixMap {
   CPixMap();
   CPixMap(const Rect& bounds, int depth, CTabHandle table = nullptr, int rowBytes = 0,
           const void* data = nullptr, bool copy = true);
-  // Takes over a pixel-format record as it is.
+  // Takes over a pixel-format record as it is; memory it owns must come
+  // from malloc (it is released with free).
   CPixMap(const PixMap& record, bool ownsData);
   // A copy; without copyPixels a view onto the source's pixels.
   CPixMap(const CPixMap& source, bool copyPixels);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/rounding.h"
 #include "graphics/inv_color_table.h"
 #include "graphics/pixmap.h"
 #include "graphics/pixmap_row_buffer.h"
@@ -89,7 +90,7 @@ void CPixMap::ConvertWithThreshold(CPixMap& destination, const THRESHOLDOPTIONS&
     destination.CopyFrom(*this, 0, 0);
     return;
   }
-  int threshold = int(std::ceil(options.percent * 254.0 / 100.0 - 0.5)) + 1;
+  int threshold = RoundToLong(options.percent * 254.0 / 100.0) + 1;
   Rect db = destination.GetBounds();
   Rect sb = m_pixMap.bounds;
   int width = destination.GetWidth();

@@ -466,7 +466,9 @@ bool BuildEdges() {
   int start = 0;
   for (int c = 0; c < g.outline.contourCount; ++c) {
     int end = g.outline.contourEnds[c];
-    if (end < start) return Fail(kScanErrInvalid);
+    // Ends must increase; with a point count they must also stay inside the
+    // point arrays (callers that leave the count 0 vouch for the ends).
+    if (end < start || (g.outline.pointCount > 0 && end >= g.outline.pointCount)) return Fail(kScanErrInvalid);
     g.dirState = kUndecided;
     g.lastX = InX(start);
     g.lastY = InY(start);

@@ -16,7 +16,7 @@
 struct SCANOUTLINE {
   int32_t contourCount = 0;
   const int16_t* contourEnds = nullptr;  // index of the last point of each contour
-  int32_t pointCount = 0;                // not read by the converter
+  int32_t pointCount = 0;                // when not 0, contour ends beyond it are refused
   const int32_t* x = nullptr;            // 1/64 pixel
   const int32_t* y = nullptr;            // 1/64 pixel, upward
   const uint8_t* flags = nullptr;        // bit 0: on-curve

@@ -246,6 +246,13 @@ TEST_F(ScanConverterTest, EmptyInputsTargetsAndExistingBits) {
   EXPECT_EQ(bm.Count(), 1 + 6);
   EXPECT_TRUE(bm.At(0, 0));
 
+  // Contour ends beyond the points are refused.
+  Poly bad = Box(1.5, 1.5, 3.5, 3.5);
+  bad.ends[0] = 9;
+  SCANOUTLINE ob = bad.Outline();
+  EXPECT_EQ(ScanConvRender(&ob, &bm.scan, 5), 0);
+  EXPECT_EQ(ScanConvGetLastError(), kScanErrInvalid);
+
   // Rows too short for the width are refused.
   Bitmap narrow(16, 4);
   narrow.scan.bytesPerRow = 1;
