@@ -77,6 +77,8 @@ TEST(ColorWordTest, DepthConversionTable) {
       // 8-bit greys: index = darkness, so greys survive.
       {8, false, grey, grey}, {8, false, black, black}, {8, false, red, RGB(77, 77, 77)},
       {8, false, halfRed, RGB(165, 165, 165)}, {8, false, green, RGB(123, 123, 123)}, {8, false, white, bg},
+      // 4-bit default colours.
+      {4, true, red, RGB(0xDD, 0x08, 0x06)}, {4, true, black, black}, {4, true, grey, RGB(0x80, 0x80, 0x80)},
       // 2-bit greys (255, 170, 85, 0).
       {2, false, grey, RGB(170, 170, 170)}, {2, false, black, black}, {2, false, RGB(60, 60, 60), RGB(85, 85, 85)},
       // 1 bit: dark colours become black, the rest the background.

@@ -54,6 +54,16 @@ TEST(PixMapCopyTest, OffsetsAndClipping) {
   dst.CopyRectClipped(src, R(0, 0, 2, 10), R(20, 20, 30, 30));
   for (int h = 0; h < 10; ++h) EXPECT_EQ(dst.GetPixel(h, 0), before.GetPixel(h, 0));
 
+  // Same-format 1-bit copies move single bits; outside the source reads clear.
+  CPixMap from(R(0, 0, 1, 12), 1), to(R(0, 0, 1, 12), 1);
+  from.SetPixel(4, 0, 1);
+  from.SetPixel(11, 0, 1);
+  to.FillRowSpan(0, 11, 0, 1);
+  to.CopyRect(R(0, 2, 1, 12), 3, 0, from);
+  std::vector<uint32_t> bits(12);
+  to.ReadRow(0, 0, 12, bits.data(), 0);
+  EXPECT_EQ(bits, (std::vector<uint32_t>{1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+
   // Equal sizes, different row bytes: each row copies the shorter length.
   CPixMap a(R(0, 0, 2, 9), 1, nullptr, 2), b(R(0, 0, 2, 9), 1, nullptr, 4);
   a.GetBaseAddress()[0] = 0xAB;
