@@ -73,7 +73,7 @@ Diff Compare(const FtGlyphRaster& g, const std::vector<uint8_t>& bytes, int byte
 
 // FreeType's monochrome rasteriser with smart drop-out control is the
 // oracle: glyphs of TrueType (quadratic) and PostScript (cubic, flattened
-// here) fonts from 9 to 100 pixels per em.
+// here) fonts from 9 to 100 pixels per em, at both precisions.
 constexpr int kEdgePixelsPerGlyph = 20;
 
 TEST_F(ScanConverterTest, MatchesFreeTypeOnRealGlyphs) {
@@ -93,17 +93,21 @@ TEST_F(ScanConverterTest, MatchesFreeTypeOnRealGlyphs) {
       for (const char32_t* p = font.text; *p; ++p) {
         FtGlyphRaster g;
         ASSERT_TRUE(face.Load(*p, ppem, g)) << font.path;
-        Bitmap bm(g.width, g.rows);
         SCANOUTLINE outline = g.Outline();
-        ScanConvSetPrecision(1);
-        ASSERT_EQ(ScanConvRender(&outline, &bm.scan, 5), 1);
-        Diff d = Compare(g, bm.bytes, bm.scan.bytesPerRow);
-        // Pixels whose sample point lies within rounding distance of the
-        // outline, and the choice of pixel for a drop-out (this converter
-        // takes the one at the ceiling of the gap's middle, FreeType the
-        // nearest), may differ; nothing inside or outside the shape may.
-        EXPECT_EQ(d.inner, 0) << font.path << " " << ppem << " U+" << std::hex << uint32_t(*p);
-        EXPECT_LE(d.total, kEdgePixelsPerGlyph) << font.path << " " << ppem << " U+" << std::hex << uint32_t(*p);
+        for (int high : {1, 0}) {
+          Bitmap bm(g.width, g.rows);
+          ScanConvSetPrecision(high);
+          ASSERT_EQ(ScanConvRender(&outline, &bm.scan, 5), 1);
+          Diff d = Compare(g, bm.bytes, bm.scan.bytesPerRow);
+          // Pixels whose sample point lies within rounding distance of the
+          // outline, and the choice of pixel for a drop-out (this converter
+          // takes the one at the ceiling of the gap's middle, FreeType the
+          // nearest), may differ; nothing inside or outside the shape may.
+          std::string where = std::string(font.path) + " " + std::to_string(ppem) + " U+" +
+                              std::to_string(uint32_t(*p)) + (high ? " high" : " low");
+          EXPECT_EQ(d.inner, 0) << where;
+          EXPECT_LE(d.total, kEdgePixelsPerGlyph) << where;
+        }
       }
     }
   }
