@@ -123,6 +123,39 @@ int FlattenWith(const CURVE& c, int steps, Emit emit) {
   return written;
 }
 
+bool Overlap(const __RECT<long>& a, const __RECT<long>& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Walks the flattening records (record 0 the start, k < 0 when the piece
+// cannot meet the segment) and calls back over the parameter intervals
+// between the crossings; paramOf turns a crossing into the piece's t.
+template <class ParamOf>
+int CrossRecords(const FLATTENRECORD* rec, int k, const VECTOR& segment, ParamSpanFn callback, ParamOf paramOf) {
+  if (k < 0) {
+    callback(0.0, 1.0);
+    return 0;
+  }
+  double n = k > 0 ? rec[k].step : 1;
+  double prev = 0.0;
+  bool found = false;
+  for (int i = 1; i <= k; ++i) {
+    VECTOR piece(LONGPOINT(rec[i - 1].x, rec[i - 1].y), LONGPOINT(rec[i].x, rec[i].y));
+    DP X;
+    double along;
+    if (!VECTOR::Intersect(piece, segment, &X, &along)) continue;
+    // A crossing through a polyline vertex meets both pieces at it: count
+    // it once, at the end of the earlier piece.
+    if (along == 0 && i > 1) continue;
+    found = true;
+    double t = paramOf(piece, i, X, n);
+    callback(prev, t);
+    prev = t;
+  }
+  if (prev < 1.0) callback(prev, 1.0);
+  return found ? 1 : 0;
+}
+
 // Steps 3 to 6 of a hit test over flattening records (record 0 the start).
 // Returns the parameter found through *t (in [0, 1]) when any.
 bool NearestOnRecords(const FLATTENRECORD* rec, int k, TOLERANCETEST* probe, bool storeIndex, double* t) {
@@ -160,45 +193,20 @@ bool NearestOnRecords(const FLATTENRECORD* rec, int k, TOLERANCETEST* probe, boo
   return false;
 }
 
-bool Overlap(const __RECT<long>& a, const __RECT<long>& b) {
-  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-// Walks the flattening records (record 0 the start, k < 0 when the piece
-// cannot meet the segment) and calls back over the parameter intervals
-// between the crossings; paramOf turns a crossing into the piece's t.
-template <class ParamOf>
-int CrossRecords(const FLATTENRECORD* rec, int k, const VECTOR& segment, ParamSpanFn callback, ParamOf paramOf) {
-  if (k < 0) {
-    callback(0.0, 1.0);
-    return 0;
-  }
-  double n = k > 0 ? rec[k].step : 1;
-  double prev = 0.0;
-  bool found = false;
-  for (int i = 1; i <= k; ++i) {
-    VECTOR piece(LONGPOINT(rec[i - 1].x, rec[i - 1].y), LONGPOINT(rec[i].x, rec[i].y));
-    DP X;
-    double along;
-    if (!VECTOR::Intersect(piece, segment, &X, &along)) continue;
-    // A crossing through a polyline vertex meets both pieces at it: count
-    // it once, at the end of the earlier piece.
-    if (along == 0 && i > 1) continue;
-    found = true;
-    double t = paramOf(piece, i, X, n);
-    callback(prev, t);
-    prev = t;
-  }
-  if (prev < 1.0) callback(prev, 1.0);
-  return found ? 1 : 0;
-}
-
 bool InflatedContains(__RECT<long> r, int32_t tol, int32_t x, int32_t y) {
   return int64_t(r.left) - tol <= x && x <= int64_t(r.right) + tol && int64_t(r.top) - tol <= y &&
          y <= int64_t(r.bottom) + tol;
 }
 
 }  // namespace
+
+// ---- TOLERANCETEST -----------------------------------------------------------
+
+bool TOLERANCETEST::TestPolyline(const FLATTENRECORD* rec, int k) {
+  double found;
+  NearestOnRecords(rec, k, this, true, &found);
+  return distanceSquared <= toleranceSquared;
+}
 
 // ---- VECTOR -----------------------------------------------------------------
 

@@ -204,6 +204,19 @@ TEST(Curve, HitTest) {
   EXPECT_EQ(outside.t, 0);  // nothing flattened
 }
 
+TEST(ToleranceTest, NearestOnAPolyline) {
+  FLATTENRECORD rec[41];
+  rec[0] = {kArch.p0.x, kArch.p0.y, 0};
+  int k = kArch.FlattenSteps(rec + 1, 40);
+  DP mid = Eval(kArch, 0.5);
+  TOLERANCETEST near(int32_t(mid.x), int32_t(mid.y) + 2, 3), far(500, 100, 3);
+  EXPECT_TRUE(near.TestPolyline(rec, k));
+  EXPECT_NEAR(near.t, 0.5, 0.02);
+  EXPECT_LE(near.distanceSquared, 9);
+  EXPECT_FALSE(far.TestPolyline(rec, k));
+  EXPECT_GT(far.distanceSquared, 9);
+}
+
 TEST(Curve, MakeCircular) {
   // Handles too short for a quarter circle are lengthened to 0.55197 r.
   CURVE q(LP(0, 1000), LP(300, 1000), LP(1000, 300), LP(1000, 0));
