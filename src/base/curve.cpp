@@ -21,26 +21,31 @@ DP Lerp(DP a, DP b, double t) { return {(1 - t) * a.x + t * b.x, (1 - t) * a.y +
 
 // ---- flattening -------------------------------------------------------------
 //
-// Forward differences in 32-bit fixed point: positions are offset by 32768
-// so the unsigned accumulators stay positive; F / N (N = n^3) with the added
-// N / 2 rounds. The output keeps the corners of the rounded polyline and its
-// end point, dropping wiggles where rounding turns against the true curve.
+// Forward differences in fixed point: positions are offsets from p0 scaled
+// by N = n^3, with N / 2 added so that F / N rounds. The accumulators are
+// 64-bit and carry a large positive offset, so the division floors and
+// nothing wraps for any coordinates IsTooLarge lets through (32-bit
+// accumulators would be exact only within 32,767 units of p0; within that
+// range the results are the same). The output keeps the corners of the
+// rounded polyline and its end point, dropping wiggles where rounding turns
+// against the true curve.
 
 struct Stepper {
-  uint32_t N = 1;
-  uint32_t F[2], D1[2], D2[2], D3[2];
+  static constexpr int64_t kOffset = int64_t(1) << 23;
+  int64_t N = 1;
+  int64_t F[2], D1[2], D2[2], D3[2];
 
   void Init(const CURVE& c, int n) {
-    N = uint32_t(n) * uint32_t(n) * uint32_t(n);
+    N = int64_t(n) * n * n;
     LONGPOINT a = Sub(c.p1, c.p0);
     LONGPOINT b = Sub(Sub(c.p2, c.p1), a);
     LONGPOINT A = AddL(Sub(Sub(c.p3, c.p2), LONGPOINT::Multiply(Sub(c.p2, c.p1), 2)), a);
-    int32_t av[2] = {a.x, a.y}, bv[2] = {b.x, b.y}, Av[2] = {A.x, A.y};
+    int64_t av[2] = {a.x, a.y}, bv[2] = {b.x, b.y}, Av[2] = {A.x, A.y};
     for (int k = 0; k < 2; ++k) {
-      F[k] = N * 32768u + N / 2;
-      D1[k] = uint32_t(int64_t(3) * n * n * av[k] + int64_t(3) * n * bv[k] + Av[k]);
-      D2[k] = uint32_t(int64_t(6) * n * bv[k] + int64_t(6) * Av[k]);
-      D3[k] = uint32_t(int64_t(6) * Av[k]);
+      F[k] = N * kOffset + N / 2;
+      D1[k] = 3 * n * n * av[k] + 3 * n * bv[k] + Av[k];
+      D2[k] = 6 * n * bv[k] + 6 * Av[k];
+      D3[k] = 6 * Av[k];
     }
   }
   void Step() {
@@ -50,8 +55,9 @@ struct Stepper {
       D2[k] += D3[k];
     }
   }
-  LONGPOINT Position() const { return {int32_t(F[0] / N), int32_t(F[1] / N)}; }
-  DP Exact() const { return {double(F[0]) / N, double(F[1]) / N}; }
+  // The rounded offset from p0.
+  LONGPOINT Position() const { return {int32_t(F[0] / N - kOffset), int32_t(F[1] / N - kOffset)}; }
+  DP Exact() const { return {double(F[0] - N * kOffset) / double(N), double(F[1] - N * kOffset) / double(N)}; }
 };
 
 template <class Emit>
@@ -75,8 +81,9 @@ int FlattenWith(const CURVE& c, int steps, Emit emit) {
 
   Stepper st;
   st.Init(c, n);
-  const LONGPOINT S(32768, 32768);
-  auto toPoint = [&](LONGPOINT pos) { return AddL(Sub(pos, S), c.p0); };
+  const LONGPOINT S(0, 0);  // the start, as an offset from p0
+  const DP startExact = st.Exact();
+  auto toPoint = [&](LONGPOINT pos) { return AddL(pos, c.p0); };
   int written = 0;
   auto put = [&](LONGPOINT pos, int step) {
     emit(toPoint(pos), step);
@@ -96,7 +103,7 @@ int FlattenWith(const CURVE& c, int steps, Emit emit) {
   DP P1exact = st.Exact();
   LONGPOINT C = S;
   int Cstep = 0;
-  DP Cexact{32768.5, 32768.5};
+  DP Cexact = startExact;
 
   for (++i; i <= n; ++i) {
     st.Step();

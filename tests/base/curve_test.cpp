@@ -80,6 +80,18 @@ TEST(Curve, FlattenFollowsTheCurve) {
   }
 }
 
+TEST(Curve, FlattenFarFromTheStart) {
+  // Coordinates far beyond 32,767 units from p0 (within the accepted range)
+  // still give points on the curve.
+  CURVE big(LP(-900000, 5), LP(-900000, 400000), LP(900000, 400000), LP(900000, 5));
+  FLATTENRECORD rec[40];
+  int k = big.FlattenSteps(rec, 40);
+  ASSERT_EQ(k, 40);
+  for (int i = 0; i < k; ++i)
+    EXPECT_LE(DP::Distance(Eval(big, rec[i].step / 40.0), DP(rec[i].x, rec[i].y)), 0.75) << i;
+  EXPECT_EQ(LP(rec[k - 1].x, rec[k - 1].y), big.p3);
+}
+
 TEST(Curve, SplittingKeepsHandlesLevel) {
   CURVE c(LP(0, 0), LP(0, 10), LP(10, 10), LP(10, 0));
   EXPECT_EQ(c.LeftPart(0.5), CURVE(LP(0, 0), LP(0, 5), LP(2, 7), LP(5, 7)));
