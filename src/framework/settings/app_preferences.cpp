@@ -189,7 +189,10 @@ int CAppPreferences::ImportOptionsFile(const char* path) {
       }
       rec->kind = 1;
       rec->text = t.substr(eq + 2, q3 - eq - 2);
-      p = q3 + 1;
+      // Whatever follows the closing quote on its line is not part of any
+      // value (a text holding a quote ends there): go on at the next line.
+      p = t.find_first_of("\r\n", q3 + 1);
+      if (p == std::string::npos) p = n;
       while (p < n && (unsigned char)t[p] < 33) ++p;
     } else {
       size_t lineEnd = t.find_first_of("\r\n", eq);

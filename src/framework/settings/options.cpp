@@ -228,7 +228,13 @@ void OPTIONS::Load(CAppPreferences* app) {
 #define OPT_CODE(name, def) name = OSType(app->GetOptionInt(#name, int32_t(name)));
 #define OPT_COLOR(name, def) \
   name = OPTIONCOLOR::FromARGB(uint32_t(app->GetOptionInt(#name, int32_t(name.ToARGB()))));
-#define OPT_SCALED(name, def, scale) name = double(app->GetOptionInt(#name, ScaleToInt(name, scale))) / scale;
+// A missing key keeps the field exactly, also beyond the persisted precision.
+#define OPT_SCALED(name, def, scale)                          \
+  {                                                           \
+    int32_t current = ScaleToInt(name, scale);                \
+    int32_t stored = app->GetOptionInt(#name, current);       \
+    if (stored != current) name = double(stored) / scale;     \
+  }
 #define OPT_RATIO(name, def)                                      \
   {                                                               \
     CRefString text = app->GetOptionString(#name, "");            \
