@@ -105,18 +105,7 @@ OPTIONS& OPTIONS::operator=(const OPTIONS& other) {
 #define OPT_PASSWORD(name) std::memcpy(name, other.name, kPasswordSize);
 #define OPT_DICT(name)
 #include "framework/settings/options_keys.h"
-#undef OPT_INT
-#undef OPT_S16
-#undef OPT_U16
-#undef OPT_U8
-#undef OPT_CODE
-#undef OPT_COLOR
-#undef OPT_SCALED
-#undef OPT_RATIO
-#undef OPT_TEXT
-#undef OPT_METRICS
-#undef OPT_PASSWORD
-#undef OPT_DICT
+#include "framework/settings/options_keys_undef.h"
   PreferredScaler = other.PreferredScaler;
   std::memcpy(NFNTSizes, other.NFNTSizes, sizeof NFNTSizes);
   HDMX_Start = other.HDMX_Start;
@@ -150,18 +139,7 @@ void OPTIONS::SetDefaults() {
   delete[] name;       \
   name = nullptr;
 #include "framework/settings/options_keys.h"
-#undef OPT_INT
-#undef OPT_S16
-#undef OPT_U16
-#undef OPT_U8
-#undef OPT_CODE
-#undef OPT_COLOR
-#undef OPT_SCALED
-#undef OPT_RATIO
-#undef OPT_TEXT
-#undef OPT_METRICS
-#undef OPT_PASSWORD
-#undef OPT_DICT
+#include "framework/settings/options_keys_undef.h"
   PreferredScaler = FourCC("cool");
   CopyText(NFNTSizes, sizeof NFNTSizes, "10, 12");
   HDMX_Start = 9;
@@ -198,18 +176,7 @@ void OPTIONS::Save(CAppPreferences* app) {
   if (!app->IsExporting()) app->GetProfileStore().RemoveKey("Options", #name);
 #define OPT_DICT(name) app->WriteOptionString(#name, name ? name : "*");
 #include "framework/settings/options_keys.h"
-#undef OPT_INT
-#undef OPT_S16
-#undef OPT_U16
-#undef OPT_U8
-#undef OPT_CODE
-#undef OPT_COLOR
-#undef OPT_SCALED
-#undef OPT_RATIO
-#undef OPT_TEXT
-#undef OPT_METRICS
-#undef OPT_PASSWORD
-#undef OPT_DICT
+#include "framework/settings/options_keys_undef.h"
   CProfileStore& store = app->GetProfileStore();
   store.WriteInt("MacSuitcasePolicy", "PreferredScaler", int32_t(PreferredScaler));
   store.WriteString("MacSuitcasePolicy", "NFNTSizes", NFNTSizes);
@@ -266,18 +233,7 @@ void OPTIONS::Load(CAppPreferences* app) {
     name = text == "*" ? nullptr : CopyDict(text.c_str());            \
   }
 #include "framework/settings/options_keys.h"
-#undef OPT_INT
-#undef OPT_S16
-#undef OPT_U16
-#undef OPT_U8
-#undef OPT_CODE
-#undef OPT_COLOR
-#undef OPT_SCALED
-#undef OPT_RATIO
-#undef OPT_TEXT
-#undef OPT_METRICS
-#undef OPT_PASSWORD
-#undef OPT_DICT
+#include "framework/settings/options_keys_undef.h"
   if (PreviewListWidth < 20) PreviewListWidth = 20;
   PaintStyleEx &= ~8;
   HDMX_Start = app->GetOptionInt("HDMX_Start", HDMX_Start);

@@ -71,18 +71,7 @@ class OPTIONS {
   // An allocated text or null; the record owns it.
 #define OPT_DICT(name) char* name;
 #include "framework/settings/options_keys.h"
-#undef OPT_INT
-#undef OPT_S16
-#undef OPT_U16
-#undef OPT_U8
-#undef OPT_CODE
-#undef OPT_COLOR
-#undef OPT_SCALED
-#undef OPT_RATIO
-#undef OPT_TEXT
-#undef OPT_METRICS
-#undef OPT_PASSWORD
-#undef OPT_DICT
+#include "framework/settings/options_keys_undef.h"
 
   // Section "MacSuitcasePolicy" of the store (never exported or imported).
   OSType PreferredScaler;

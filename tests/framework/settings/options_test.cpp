@@ -39,18 +39,7 @@ void Scramble(OPTIONS& o) {
   o.name = new char[16];     \
   std::strcpy(o.name, "{'a': 1}");
 #include "framework/settings/options_keys.h"
-#undef OPT_INT
-#undef OPT_S16
-#undef OPT_U16
-#undef OPT_U8
-#undef OPT_CODE
-#undef OPT_COLOR
-#undef OPT_SCALED
-#undef OPT_RATIO
-#undef OPT_TEXT
-#undef OPT_METRICS
-#undef OPT_PASSWORD
-#undef OPT_DICT
+#include "framework/settings/options_keys_undef.h"
   o.PreviewListWidth = 300;       // loads are clamped to 20 and up
   o.PaintStyleEx = 0x30943811;    // bit 3 is always cleared on load
 }
@@ -77,18 +66,7 @@ std::vector<std::string> Differences(const OPTIONS& a, const OPTIONS& b) {
 #define OPT_DICT(name) \
   if ((a.name == nullptr) != (b.name == nullptr) || (a.name && std::strcmp(a.name, b.name) != 0)) d.push_back(#name);
 #include "framework/settings/options_keys.h"
-#undef OPT_INT
-#undef OPT_S16
-#undef OPT_U16
-#undef OPT_U8
-#undef OPT_CODE
-#undef OPT_COLOR
-#undef OPT_SCALED
-#undef OPT_RATIO
-#undef OPT_TEXT
-#undef OPT_METRICS
-#undef OPT_PASSWORD
-#undef OPT_DICT
+#include "framework/settings/options_keys_undef.h"
 #undef SAME
   return d;
 }
