@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -154,4 +155,33 @@ TEST(PreferencesFile, FailedSaveReportsAndLeavesNoPartialFile) {
   EXPECT_FALSE(prefs.LastError().empty());
   EXPECT_TRUE(fs::is_directory(file / "keep"));
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), 1);
+}
+
+TEST(PreferencesText, MutatedTextNeverBreaksTheParser) {
+  const std::string good = SerializePreferences(SampleDomain());
+  std::mt19937 rng(4);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text = good;
+    int edits = 1 + int(rng() % 4);
+    for (int e = 0; e < edits; ++e) {
+      size_t at = rng() % text.size();
+      switch (rng() % 3) {
+        case 0: text[at] = char(rng()); break;
+        case 1: text.erase(at, 1 + rng() % 8); break;
+        default: text.insert(at, 1, "\\\"\n x0"[rng() % 7]); break;
+      }
+      if (text.empty()) text = "x";
+    }
+    PrefDomain out;
+    std::string error;
+    if (ParsePreferences(text, out, &error)) {
+      // Whatever was accepted writes back to a text that reads the same.
+      PrefDomain again;
+      ASSERT_TRUE(ParsePreferences(SerializePreferences(out), again, nullptr));
+      ASSERT_EQ(again, out);
+    } else {
+      ASSERT_TRUE(out.empty());
+      ASSERT_FALSE(error.empty());
+    }
+  }
 }
