@@ -1,5 +1,6 @@
 #include "platform/preferences_file.h"
 #include "platform/user_folders.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,17 +14,6 @@ using namespace vx;
 
 namespace {
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::error_code ec;
-    path = MakePrivateTempDir("vx-prefs-test-", ec);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
