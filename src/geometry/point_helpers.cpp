@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "base/rounding.h"
+
 namespace {
 
-int RoundHalfDown(double v) { return static_cast<int>(std::ceil(v - 0.5)); }
+int RoundHalfDown(double v) { return RoundToLong(v); }
 
 uint32_t Pack(int x, int y) {
     return (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x);

@@ -8,6 +8,8 @@
 
 #include "model/contour.h"
 
+#include "base/pack_stream.h"
+
 namespace {
 
 struct Vec {
@@ -599,4 +601,57 @@ bool CONTOUR::IsSameShape(const CONTOUR* other) const {
         }
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Selection and node-flag streams
+
+bool CONTOUR::WriteSelection(PACKSTREAM& stream) const {
+    uint32_t bits = 0;
+    for (int i = 0; i < nodeCount; ++i) {
+        if (GetNode(i)->IsSelected()) bits |= 1u << (i % 32);
+        if (i % 32 == 31 || i == nodeCount - 1) {
+            stream.WriteNumber(static_cast<int32_t>(bits));
+            bits = 0;
+        }
+    }
+    return stream.IsWithinLimit();
+}
+
+bool CONTOUR::ReadSelection(PACKSTREAM& stream) {
+    UnselectAll();
+    for (int w = 0; w < (nodeCount + 31) / 32; ++w) {
+        if (!stream.IsWithinLimit()) return false;
+        const uint32_t bits = static_cast<uint32_t>(stream.ReadNumber());
+        for (int b = 0; b < 32 && w * 32 + b < nodeCount; ++b)
+            if (bits & (1u << b)) GetNode(w * 32 + b)->header |= nSELECTED;
+    }
+    return stream.IsWithinLimit();
+}
+
+bool CONTOUR::WriteNodeFlags(PACKSTREAM& stream) const {
+    uint32_t bits = 0;
+    for (int i = 0; i < nodeCount; ++i) {
+        const uint16_t h = GetNode(i)->header;
+        if (h & nMARK1) bits |= 1u << (2 * (i % 16));
+        if (h & nMARK2) bits |= 1u << (2 * (i % 16) + 1);
+        if (i % 16 == 15 || i == nodeCount - 1) {
+            stream.WriteNumber(static_cast<int32_t>(bits));
+            bits = 0;
+        }
+    }
+    return stream.IsWithinLimit();
+}
+
+bool CONTOUR::ReadNodeFlags(PACKSTREAM& stream) {
+    for (int w = 0; w < (nodeCount + 15) / 16; ++w) {
+        if (!stream.IsWithinLimit()) return false;
+        const uint32_t bits = static_cast<uint32_t>(stream.ReadNumber());
+        for (int b = 0; b < 16 && w * 16 + b < nodeCount; ++b) {
+            NODE* n = GetNode(w * 16 + b);
+            if (bits & (1u << (2 * b))) n->header |= nMARK1;
+            if (bits & (1u << (2 * b + 1))) n->header |= nMARK2;
+        }
+    }
+    return stream.IsWithinLimit();
 }
