@@ -82,9 +82,6 @@ void GLYPHTTDATA::SetHdmx(const uint8_t* bytes, int n) {
 
 void (*GLYPH::freeProblemList)(void*) = nullptr;
 void (*GLYPH::freeDragRecord)(NODE_DRAG*) = nullptr;
-bool GLYPH::maskMetricsOption = false;
-
-void GLYPH::ResetPreferences() { maskMetricsOption = false; }
 
 GLYPH::GLYPH(int layerCount) : CONTOUR(layerCount) {
     SetEmptyRect(image_rect);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/settings/options.h"
 #include "model/glyph.h"
 #include "outline_builder.h"
 
@@ -253,7 +254,9 @@ TEST(Glyph, CachesAndMask) {
 }
 
 TEST(Glyph, MaskMetricsTravelWithTheExchange) {
-    GLYPH::maskMetricsOption = true;
+    OPTIONS options;
+    options.MaskMetrics = 1;
+    AfxSetOptions(&options);
     GLYPH g(1);
     g.SetAdvance(0, 600);
     AddSquare(g, 0, 0, 100);
@@ -267,7 +270,7 @@ TEST(Glyph, MaskMetricsTravelWithTheExchange) {
     EXPECT_EQ(g.metrics[0][0], 600);
     EXPECT_EQ(g.maskMetrics[0][0], 400);
     EXPECT_EQ(g.nodeCount, 4);
-    GLYPH::ResetPreferences();
+    AfxSetOptions(nullptr);
 }
 
 TEST(Glyph, DoubleAndReduceLayers) {
