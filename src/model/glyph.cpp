@@ -570,8 +570,9 @@ void GLYPH::ClearSavedOutline() {
 int GLYPH::CompareWithMask() {
     flags &= ~(gfMaskChecked | gfMaskCompared);
     if (!mask) return maskShown ? 1 : 0;
-    const CONTOUR* a = this;
-    const CONTOUR* b = mask;
+    // While the mask is shown the outline sits in the mask slot.
+    const CONTOUR* a = maskShown ? mask : this;
+    const CONTOUR* b = maskShown ? static_cast<const CONTOUR*>(this) : mask;
     if (a->nodeCount == 0 || b->nodeCount == 0) return 0;
     const int r = a->CompareOutlines(b, 3);
     flags |= r ? (gfMaskChecked | gfMaskCompared) : gfMaskChecked;
