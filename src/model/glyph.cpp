@@ -346,6 +346,8 @@ void GLYPH::Assign(const GLYPH* src) {
 }
 
 GLYPH::GLYPH(const GLYPH& source, int layer, const WEIGHTVECTOR* weights) : GLYPH(1) {
+    // A layer the source does not have reads its first one.
+    if (layer >= source.layers) layer = 0;
     {
         CONTOUR outline(&source, layer, weights);
         CONTOUR::Assign(std::move(outline));
