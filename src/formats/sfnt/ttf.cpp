@@ -304,6 +304,12 @@ int TTF::Write() {
   TTF_FILE* out = ResolveOutput();
   if (!out) return 0;
   error = tteNone;
+  // Bitmap data needs its location table, which the EBDT writer rebuilds.
+  if (HasContents(kEBDT) && !Table(kEBLC)) {
+    auto* eblc = new eblcTABLE(this, 0, 0, 0);
+    AddTable(eblc);
+    eblc->Reset();
+  }
   std::vector<TTF_TABLE*> tables;
   for (TTObject* c : children)
     if (auto* t = dynamic_cast<TTF_TABLE*>(c)) tables.push_back(t);
