@@ -663,7 +663,9 @@ int glyfTABLE::Read() {
       g->state = ttsRead;
       continue;
     }
-    if (uint64_t(g->offset) >= sourceLength) {
+    // A record past the table's end is refused; only the padding of the
+    // last record may be missing.
+    if (uint64_t(g->offset) >= sourceLength || uint64_t(g->offset) + g->length > uint64_t(sourceLength) + 3) {
       g->error = tteShort;
     } else if (onDemand) {
       g->resident = false;
@@ -681,8 +683,6 @@ int glyfTABLE::Read() {
         g->error = tteShort;
       }
     } else {
-      // A record running past the table is cut at its end; parsing then
-      // fails cleanly if the glyph really needs the missing bytes.
       uint64_t len = std::min<uint64_t>(g->length, sourceLength - g->offset);
       SfntReader r = table.Sub(g->offset, len);
       g->Parse(r);
