@@ -383,7 +383,8 @@ void TTGLYPH::Encode(SfntWriter& w) {
       // change what the component means and are kept.
       uint32_t f = c.flags & 0x1FFF & ~(MORE_COMPONENTS | WE_HAVE_INSTRUCTIONS);
       if (!last) f |= MORE_COMPONENTS;
-      if (last && !instructions.empty()) f |= WE_HAVE_INSTRUCTIONS;
+      // An instruction block read with the glyph is kept even when empty.
+      if (last && (!instructions.empty() || (c.flags & WE_HAVE_INSTRUCTIONS))) f |= WE_HAVE_INSTRUCTIONS;
       lastHasInstructions = last && (f & WE_HAVE_INSTRUCTIONS);
       w.U16(uint16_t(f));
       w.U16(c.glyphIndex);

@@ -63,11 +63,17 @@ void WriteMetricsHeader(SfntWriter& w, const MetricsHeaderFIELDS& m) {
   w.U16(m.numberOfMetrics);
 }
 
-// Trailing glyphs that repeat the last advance share one long metric.
-uint16_t LongMetricCount(const glyfTABLE* glyf, bool vertical) {
+// Trailing glyphs that repeat the last advance share one long metric. A
+// count that still describes the glyphs is kept; otherwise the smallest.
+uint16_t LongMetricCount(const glyfTABLE* glyf, bool vertical, uint16_t current) {
   int32_t n = glyf->ChildCount();
   if (n > 0xFFFF) n = 0xFFFF;
   auto adv = [&](int32_t i) { return vertical ? glyf->Glyph(i)->advanceHeight : glyf->Glyph(i)->advanceWidth; };
+  if (current >= 1 && current <= n) {
+    bool valid = true;
+    for (int32_t i = current; valid && i < n; ++i) valid = adv(i) == adv(current - 1);
+    if (valid) return current;
+  }
   int32_t count = n;
   while (count > 1 && adv(count - 2) == adv(n - 1)) --count;
   return uint16_t(count);
@@ -254,7 +260,7 @@ int hheaTABLE::Write() {
   // hhea is laid out before hmtx: its metric count must already describe
   // the hmtx that follows. The summary values are left as read or set
   // (UpdateFromGlyphs recomputes them when the font is built).
-  if (auto* glyf = GlyfWithContents(this)) numberOfMetrics = LongMetricCount(glyf, false);
+  if (auto* glyf = GlyfWithContents(this)) numberOfMetrics = LongMetricCount(glyf, false, numberOfMetrics);
   SfntWriter w;
   WriteMetricsHeader(w, *this);
   return WriteBuffer(w);
@@ -278,7 +284,7 @@ void hheaTABLE::UpdateFromGlyphs() {
   minLeadingBearing = int16_t(minL);
   minTrailingBearing = int16_t(minR);
   maxExtent = int16_t(extent);
-  numberOfMetrics = LongMetricCount(glyf, false);
+  numberOfMetrics = LongMetricCount(glyf, false, numberOfMetrics);
 }
 
 void vheaTABLE::Assign(const TTObject& source) {
@@ -306,7 +312,7 @@ int vheaTABLE::Read() {
 
 int vheaTABLE::Write() {
   if (!BeginWrite()) return 0;
-  if (auto* glyf = GlyfWithContents(this)) numberOfMetrics = LongMetricCount(glyf, true);
+  if (auto* glyf = GlyfWithContents(this)) numberOfMetrics = LongMetricCount(glyf, true, numberOfMetrics);
   SfntWriter w;
   WriteMetricsHeader(w, *this);
   return WriteBuffer(w);
@@ -331,7 +337,7 @@ void vheaTABLE::UpdateFromGlyphs() {
   minLeadingBearing = int16_t(minT);
   minTrailingBearing = int16_t(minB);
   maxExtent = int16_t(extent);
-  numberOfMetrics = LongMetricCount(glyf, true);
+  numberOfMetrics = LongMetricCount(glyf, true, numberOfMetrics);
 }
 
 // ---------------------------------------------------------------------- maxp
@@ -450,7 +456,7 @@ int WriteMetrics(TTF_TABLE* t, bool vertical) {
   if (!glyf) return t->TTF_TABLE::Write();
   if (!t->BeginWrite()) return 0;
   if (!hdr) return 1;
-  hdr->numberOfMetrics = LongMetricCount(glyf, vertical);
+  hdr->numberOfMetrics = LongMetricCount(glyf, vertical, hdr->numberOfMetrics);
   SfntWriter w;
   for (int32_t i = 0; i < glyf->ChildCount(); ++i) {
     TTGLYPH* g = glyf->Glyph(i);

@@ -1,8 +1,10 @@
 #include "formats/sfnt/ttf.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "formats/sfnt/bitmap_tables.h"
@@ -401,19 +403,30 @@ bool TTF::ExtractEmbeddedDocument(TTF_FILE* file, const std::string& path) {
   for (TTObject* c : children) {
     auto* t = dynamic_cast<TTF_TABLE*>(c);
     if (!t || t->tag != FourCC("VXKZ")) continue;
-    TTF_FILE_PC dest(path, O_WRONLY | O_CREAT, 0600);
-    if (!dest.IsOK()) continue;
-    uint32_t chunk = std::min<uint32_t>(t->sourceLength, 4096);
-    std::vector<uint8_t> buf(chunk ? chunk : 1);
+    // Written beside the target and renamed over it, so that an existing
+    // file is replaced whole or not at all.
+    std::string tmpl = path + ".XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back(0);
+    int fd = mkstemp(name.data());
+    if (fd < 0) continue;
+    TTF_FILE_PC dest(fd);
+    uint32_t chunk = std::max<uint32_t>(std::min<uint32_t>(t->sourceLength, 4096), 1);
+    std::vector<uint8_t> buf(chunk);
     file->Seek(int32_t(t->sourceOffset), 0);
-    for (uint32_t done = 0; done < t->sourceLength;) {
+    bool ok = true;
+    for (uint32_t done = 0; ok && done < t->sourceLength;) {
       int32_t want = int32_t(std::min(chunk, t->sourceLength - done));
       int32_t got = file->Read(buf.data(), want);
-      if (got <= 0) return false;
-      if (dest.Write(buf.data(), got) != got) return false;
-      done += uint32_t(got);
+      ok = got > 0 && dest.Write(buf.data(), got) == got;
+      done += uint32_t(std::max(got, 0));
     }
+    ok = ok && ::fsync(fd) == 0;
     dest.Close();
+    if (!ok || ::rename(name.data(), path.c_str()) != 0) {
+      ::unlink(name.data());
+      return false;
+    }
     return true;
   }
   return false;

@@ -28,6 +28,10 @@ class TTF_FILE {
 class TTF_FILE_PC : public TTF_FILE {
  public:
   TTF_FILE_PC(const std::string& path, int openFlags, int mode = 0644);
+  // Takes over an open descriptor (or none, for -1).
+  explicit TTF_FILE_PC(int fd) : descriptor(fd) {
+    if (fd < 0) status = -1;
+  }
   ~TTF_FILE_PC() override;
   int32_t Write(const void* bytes, int32_t count) override;
   int32_t Read(void* buffer, int32_t count) override;

@@ -103,6 +103,17 @@ TEST(nameTABLE, LongWindowsStringIsCut) {
   EXPECT_EQ(GetU16BE(bytes.data() + 6 + 8), 65532);
 }
 
+TEST(nameTABLE, StringsBeyond64KThrow2) {
+  nameTABLE t;
+  t.Reset();
+  for (uint16_t id = 1; id <= 3; ++id) {
+    TTNameRecord rec(3, 1, 0x409, id, std::u32string(30000, U'x'));
+    t.AddRecord(&rec);
+  }
+  TTF_FILE_RAM out(256);
+  EXPECT_THROW(t.WriteTo(&out), int);
+}
+
 TEST(nameTABLE, MacRecordsAreEncoded) {
   nameTABLE t;
   t.Reset();

@@ -254,6 +254,7 @@ TEST(TTF, EmbeddedDocument) {
   TTF_FILE_RAM in(written.data(), int32_t(written.size()));
   TTF reader;
   auto out = tmp.path() / "doc.kzd";
+  test::WriteFileBytes(out, std::vector<uint8_t>(20000, 'x'));  // a longer file is replaced whole
   ASSERT_TRUE(reader.ExtractEmbeddedDocument(&in, out.string()));
   EXPECT_EQ(test::ReadFileBytes(out), payload);
 }

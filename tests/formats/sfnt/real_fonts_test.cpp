@@ -1,5 +1,6 @@
 // Round trips of the system's real fonts through the object tree, judged by
 // fontTools, the OpenType sanitizer and the file checksum.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,9 +61,31 @@ TEST_F(RealFonts, EveryFontRoundTripsAndSanitizes) {
   }
 }
 
+// The open and generate paths go through windowed files: reading from one
+// and writing into one gives the same bytes as memory files do.
+TEST_F(RealFonts, WindowedFilesGiveTheSameFont) {
+  const char* name = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  test::TempDir tmp;
+  auto out = (tmp.path() / "out.ttf").string();
+  {
+    TTF_FILE_BUFFERED in(name, O_RDONLY);
+    TTF font(TTF::kLoadGlyphsOnDemand);
+    font.inputFile = &in;
+    ASSERT_TRUE(font.Read());
+    TTF_FILE_BUFFERED dest(out, O_RDWR | O_CREAT | O_TRUNC);
+    ASSERT_TRUE(font.WriteTo(&dest));
+  }
+  auto viaMemory = LoadFont(test::ReadFileBytes(name), TTF::kLoadGlyphsOnDemand);
+  ASSERT_TRUE(viaMemory.ok);
+  EXPECT_TRUE(test::ReadFileBytes(out) == WriteFont(*viaMemory.font));
+  std::string msg;
+  EXPECT_EQ(test::Run({"/usr/bin/python3", std::string(VX_FIXTURES_DIR) + "/formats/sfnt/ttx_compare.py", name, out}, &msg), 0)
+      << msg;
+}
+
 // The decoded tables are those of the original, as fontTools dumps them.
 TEST_F(RealFonts, WrittenFontsDumpLikeTheOriginals) {
-  const char* names[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+  const char* names[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
                          "/usr/share/fonts/truetype/dejavu/DejaVuSerif-BoldItalic.ttf",
                          "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf",
                          "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
