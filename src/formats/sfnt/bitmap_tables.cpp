@@ -356,6 +356,10 @@ int ebdtTABLE::Read() {
   TTF* file = File();
   auto* eblc = file ? file->Get<eblcTABLE>(kEBLC) : nullptr;
   if (!eblc) return 1;
+  // Index subtables may point many glyphs at the same image bytes: the
+  // records and decoded bytes are bounded, not only the reads.
+  uint64_t budget = std::max<uint64_t>(uint64_t(16) << 20, uint64_t(b.size()) * 16);
+  uint64_t records = 0;
   for (int32_t s = 0; s < eblc->ChildCount(); ++s) {
     TTbitmapSizeTable* size = eblc->Size(s);
     auto* strike = new TTBitmapTable();
@@ -370,11 +374,16 @@ int ebdtTABLE::Read() {
       IndexSubTableArray* ix = size->Index(i);
       uint64_t start = ix->imageDataOffset;
       auto add = [&](uint16_t glyph, uint64_t at) {
+        if (++records > 65536ull * uint64_t(eblc->ChildCount())) return false;
         auto* g = new TTBitglyphTable();
         strike->AddChild(g);
         g->shift = shift;
         g->glyphIndex = glyph;
-        return DecodeImage(r, at, ix, g);
+        if (!DecodeImage(r, at, ix, g)) return false;
+        uint64_t cost = g->bitmap.size() + 64;
+        if (cost > budget) return false;
+        budget -= cost;
+        return true;
       };
       bool ok = true;
       switch (ix->indexFormat) {

@@ -423,8 +423,9 @@ int TTGLYPH::Write() {
 
 namespace {
 
+// Appends at most `limit` points of g's flattened outline to pts.
 void DecomposeInto(glyfTABLE* glyf, TTGLYPH* g, std::vector<TTglyphPoint>& pts, std::vector<uint16_t>& ends,
-                   int depth, Walk& walk) {
+                   int depth, Walk& walk, size_t limit) {
   bool loadedHere = false;
   if (!g->resident && !g->outlineLoaded) {
     g->Load(true);
@@ -433,7 +434,7 @@ void DecomposeInto(glyfTABLE* glyf, TTGLYPH* g, std::vector<TTglyphPoint>& pts, 
   if (g->kind == TTGLYPH::kSimple) {
     size_t base = pts.size();
     size_t np = std::min<size_t>(g->points.size(), size_t(std::max<int16_t>(g->pointCount, 0)));
-    if (base + np <= size_t(kMaxDecomposedPoints)) {
+    if (np <= limit) {
       for (uint16_t e : g->endPoints)
         if (e < np) ends.push_back(uint16_t(e + base));
       pts.insert(pts.end(), g->points.begin(), g->points.begin() + std::ptrdiff_t(np));
@@ -442,9 +443,11 @@ void DecomposeInto(glyfTABLE* glyf, TTGLYPH* g, std::vector<TTglyphPoint>& pts, 
     int32_t count = glyf ? glyf->ChildCount() : 0;
     for (const auto& c : g->components) {
       if (c.glyphIndex == g->glyphIndex || c.glyphIndex >= count || !walk.Spend()) continue;
+      size_t room = limit - std::min(limit, pts.size());
+      if (room == 0) break;
       std::vector<TTglyphPoint> cp;
       std::vector<uint16_t> ce;
-      DecomposeInto(glyf, glyf->Glyph(c.glyphIndex), cp, ce, depth + 1, walk);
+      DecomposeInto(glyf, glyf->Glyph(c.glyphIndex), cp, ce, depth + 1, walk, room);
       if (c.flags & WE_HAVE_A_SCALE) {
         for (auto& p : cp) {
           p.x = int16_t((int32_t(p.x) * c.scale) >> 14);
@@ -483,7 +486,6 @@ void DecomposeInto(glyfTABLE* glyf, TTGLYPH* g, std::vector<TTglyphPoint>& pts, 
           }
         }
       }
-      if (pts.size() + cp.size() > size_t(kMaxDecomposedPoints)) continue;
       for (uint16_t e : ce) ends.push_back(uint16_t(e + pts.size()));
       pts.insert(pts.end(), cp.begin(), cp.end());
     }
@@ -498,7 +500,7 @@ void TTGLYPH::Decompose(std::vector<TTglyphPoint>& pts, int32_t& count, std::vec
   pts.clear();
   ends.clear();
   Walk walk;
-  DecomposeInto(dynamic_cast<glyfTABLE*>(parent), this, pts, ends, 0, walk);
+  DecomposeInto(dynamic_cast<glyfTABLE*>(parent), this, pts, ends, 0, walk, size_t(kMaxDecomposedPoints));
   count = int32_t(pts.size());
   contours = int32_t(ends.size());
 }
