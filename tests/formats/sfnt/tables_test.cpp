@@ -227,6 +227,33 @@ TEST(OS2TABLE, BitsAndComputedRanges) {
   EXPECT_EQ(GetUnicodeRangeInfo(95), nullptr);
 }
 
+TEST(OS2TABLE, MetricsFromTheGlyphs) {
+  TTF font;
+  auto* glyf = font.Get<glyfTABLE>(kglyf);
+  glyf->SetGlyphCount(4);
+  glyf->Glyph(1)->SetName("a");
+  glyf->Glyph(1)->advanceWidth = 500;
+  glyf->Glyph(2)->SetName("space");
+  glyf->Glyph(2)->advanceWidth = 250;
+  glyf->Glyph(3)->SetName("Q");
+  glyf->Glyph(3)->advanceWidth = 9000;
+  glyf->Glyph(3)->yMax = 800;
+  glyf->Glyph(3)->yMin = -150;
+  auto* sub = font.Get<cmapTABLE>(kcmap)->GetOrAddSubtable(3, 1, 4);
+  sub->GlyphRef(0x51) = 3;
+  auto* os2 = font.Get<OS2TABLE>(kOS2);
+  os2->version = 1;
+  os2->UpdateMetrics();
+  EXPECT_EQ(os2->xAvgCharWidth, (64 * 500 + 166 * 250) / (64 + 166));
+  EXPECT_EQ(os2->usWinAscent, 800);
+  EXPECT_EQ(os2->usWinDescent, 150);
+  os2->version = 3;
+  os2->usWinAscent = 1;
+  os2->UpdateMetrics();
+  EXPECT_EQ(os2->xAvgCharWidth, (500 + 250 + 9000) / 3);
+  EXPECT_EQ(os2->usWinAscent, 1);  // kept when set
+}
+
 // ---------------------------------------------------------------------- post
 
 TEST(postTABLE, VersionFollowsTheNames) {
