@@ -239,3 +239,62 @@ TEST(GlyphHints, AppendFromRenumbersStemsAndNodes) {
     const std::vector<std::pair<int, int>> want = {{1, 0}, {1, 2}, {255, 10}, {1, 1}, {1, 3}};
     EXPECT_EQ(got, want);
 }
+
+// A permanent exchange of outline and mask rebinds the links to the nodes at
+// the same positions in the new outline.
+TEST(GlyphHints, PermanentMaskExchangeKeepsLinksOnTheirEdges) {
+    GLYPH g(1);
+    Rect(g, 0, 0, 100, 80);
+    g.mask = new CONTOUR(1);
+    Add(*g.mask, Pt(nMOVE, 500, 500));
+    Add(*g.mask, Pt(nLINE, 600, 80));   // y 80 first in the mask
+    Add(*g.mask, Pt(nLINE, 600, 0));
+    Add(*g.mask, Pt(nLINE, 500, 0));
+    GLYPHHINTS* h = g.GetHints();
+    h->AddHint(1, Hint(1, 0, 80).data());
+    ASSERT_TRUE(h->ConvertHintToLink(&g, 0, 1, true));
+    GLYPH::SwapMask(&g, 1);
+    EXPECT_FALSE(g.maskShown);
+    EXPECT_EQ(g.GetNode(0)->X(0, 0, 1), 500);
+    ASSERT_EQ(h->LinkCount(1), 1);
+    EXPECT_EQ(LinkSpan(g, 0), std::make_pair(0, 80));
+    EXPECT_EQ(h->changeLevel, 0);
+    // Show the (old) outline as the mask, then make that permanent.
+    GLYPH::SwapMask(&g, 0);
+    EXPECT_TRUE(g.maskShown);
+    GLYPH::SwapMask(&g, 1);
+    EXPECT_FALSE(g.maskShown);
+    EXPECT_EQ(g.GetNode(0)->X(0, 0, 1), 0);
+    EXPECT_EQ(LinkSpan(g, 0), std::make_pair(0, 80));
+    // Parts of a glyph of another layer count are never copied.
+    GLYPH two(2);
+    Rect(two, 0, 0, 5, 5);
+    g.CopyParts(&two, 1, -1);
+    EXPECT_EQ(g.nodeCount, 4);
+    EXPECT_EQ(g.GetNode(2)->X(0, 0, 1), 100);
+}
+
+TEST(GlyphHints, ReplacementPointsSetByHand) {
+    GLYPH g(1);
+    Rect(g, 0, 0, 50, 100);
+    Rect(g, 100, 80, 150, 200);
+    GLYPHHINTS* h = g.GetHints();
+    h->AddHint(1, Hint(1, 0, 100).data());
+    h->AddHint(1, Hint(1, 80, 120).data());
+    EXPECT_TRUE(g.HasHintConflicts());
+    const int at = g.InsertReplacementPoint(4);
+    ASSERT_GT(at, 0);
+    std::vector<std::pair<int, int>> got;
+    for (int i = 0; i < h->replace.count; ++i) got.emplace_back(h->replace.data[i].type, h->replace.data[i].index);
+    const std::vector<std::pair<int, int>> want = {{1, 0}, {255, 4}, {1, 1}};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(h->FindReplacePoint(4), 1);
+    EXPECT_EQ(h->ReplaceInsertIndex(6), 2);
+    EXPECT_EQ(h->FindReplaceRecord(1, 1, 2), 2);
+    EXPECT_EQ(h->FindReplaceRecord(1, 1, 0), -1);  // stops at the replacement point
+    EXPECT_EQ(g.flags & 0x30000000, 0x20000000u);
+    EXPECT_EQ(g.InsertReplacementPoint(4), -1);  // already one there
+    g.RemoveReplacementPoint(1);
+    EXPECT_EQ(h->replace.count, 0);
+    EXPECT_EQ(g.flags & 0x30000000, 0x10000000u);
+}
