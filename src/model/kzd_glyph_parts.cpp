@@ -1,5 +1,6 @@
 #include "model/kzd_glyph_parts.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -861,4 +862,41 @@ bool ReadPointNote(POINTNOTE& note, PACKSTREAM& s, int layers) {
   for (int l = 0; l < layers; ++l)
     if (!kzd::Number(s, note.positions[l][0]) || !kzd::Number(s, note.positions[l][1])) return false;
   return true;
+}
+
+void PackSketchValues(GLYPH& g, const SKETCHVALUES* points, int n) {
+  std::free(g.sketch);
+  g.sketch = nullptr;
+  g.sketchLength = 0;
+  if (!points || n <= 0) return;
+  PACKSTREAM s;
+  s.Create(2048);
+  s.grow = 1;
+  s.WriteNumber(n);
+  for (int i = 0; i < n; ++i) {
+    s.WriteNumber(points[i].x);
+    s.WriteNumber(points[i].y);
+    s.WriteNumber(points[i].value);
+  }
+  int32_t length = s.GetLength();
+  g.sketch = static_cast<uint8_t*>(std::malloc(size_t(length)));
+  if (!g.sketch) return;
+  std::memcpy(g.sketch, s.start, size_t(length));
+  g.sketchLength = length;
+}
+
+bool UnpackSketchValues(const GLYPH& g, std::vector<SKETCHVALUES>& points) {
+  points.clear();
+  if (!g.sketch || g.sketchLength <= 0) return true;
+  PACKSTREAM s;
+  s.Attach(g.sketch, g.sketchLength);
+  int32_t n;
+  bool ok = kzd::Count(s, n, 3);
+  for (int i = 0; ok && i < n; ++i) {
+    int32_t x, y, v;
+    ok = kzd::Number(s, x) && kzd::Number(s, y) && kzd::Number(s, v);
+    if (ok) points.push_back(SKETCHVALUES{x, y, Wrap16(v)});
+  }
+  s.Detach();
+  return ok;
 }
