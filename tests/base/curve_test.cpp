@@ -80,6 +80,18 @@ TEST(Curve, FlattenFollowsTheCurve) {
   }
 }
 
+TEST(Curve, FlattenFarFromTheStart) {
+  // Coordinates far beyond 32,767 units from p0 (within the accepted range)
+  // still give points on the curve.
+  CURVE big(LP(-900000, 5), LP(-900000, 400000), LP(900000, 400000), LP(900000, 5));
+  FLATTENRECORD rec[40];
+  int k = big.FlattenSteps(rec, 40);
+  ASSERT_EQ(k, 40);
+  for (int i = 0; i < k; ++i)
+    EXPECT_LE(DP::Distance(Eval(big, rec[i].step / 40.0), DP(rec[i].x, rec[i].y)), 0.75) << i;
+  EXPECT_EQ(LP(rec[k - 1].x, rec[k - 1].y), big.p3);
+}
+
 TEST(Curve, SplittingKeepsHandlesLevel) {
   CURVE c(LP(0, 0), LP(0, 10), LP(10, 10), LP(10, 0));
   EXPECT_EQ(c.LeftPart(0.5), CURVE(LP(0, 0), LP(0, 5), LP(2, 7), LP(5, 7)));
@@ -202,6 +214,19 @@ TEST(Curve, HitTest) {
   EXPECT_FALSE(kArch.HitTest(&outside, 40));
   EXPECT_EQ(outside.count, 1);
   EXPECT_EQ(outside.t, 0);  // nothing flattened
+}
+
+TEST(ToleranceTest, NearestOnAPolyline) {
+  FLATTENRECORD rec[41];
+  rec[0] = {kArch.p0.x, kArch.p0.y, 0};
+  int k = kArch.FlattenSteps(rec + 1, 40);
+  DP mid = Eval(kArch, 0.5);
+  TOLERANCETEST near(int32_t(mid.x), int32_t(mid.y) + 2, 3), far(500, 100, 3);
+  EXPECT_TRUE(near.TestPolyline(rec, k));
+  EXPECT_NEAR(near.t, 0.5, 0.02);
+  EXPECT_LE(near.distanceSquared, 9);
+  EXPECT_FALSE(far.TestPolyline(rec, k));
+  EXPECT_GT(far.distanceSquared, 9);
 }
 
 TEST(Curve, MakeCircular) {
