@@ -148,6 +148,7 @@ struct SHORTSPLINE {
   friend bool operator!=(const SHORTSPLINE& a, const SHORTSPLINE& b) { return !(a == b); }
 
   DOUBLEPOINT PointAtDouble(double t) const;
+  LONGPOINT PointAt(double t) const { return PointAtDouble(t).Round(); }
   DOUBLEPOINT UnitNormalAt(double t) const;
   __RECT<long> ControlBounds() const;
   SHORTSPLINE LeftPart(double t) const;

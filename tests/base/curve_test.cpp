@@ -38,6 +38,8 @@ TEST(Curve, FlattenEdgeCases) {
   EXPECT_EQ(tiny.Flatten(pts, 40), 1);
   EXPECT_EQ(pts[0], LP(5, 6));
   EXPECT_EQ(kArch.Flatten(pts, 0), 0);
+  // d > 1, but every step rounds back onto the start pixel.
+  EXPECT_EQ(CURVE(LP(0, 0), LP(1, 0), LP(-1, 0), LP(0, 0)).Flatten(pts, 40), 0);
   // Straight pieces along an axis or a diagonal round without wiggles.
   CURVE line(LP(0, 0), LP(0, 0), LP(100, 100), LP(100, 100));
   EXPECT_EQ(line.Flatten(pts, 40), 1);
@@ -299,6 +301,7 @@ TEST(Curve, IntersectionsWithSegments) {
 TEST(ShortSpline, EvaluationSplitsAndTests) {
   SHORTSPLINE q(LP(0, 0), LP(100, 200), LP(200, 0));
   EXPECT_EQ(q.PointAtDouble(0.5), DP(100, 100));
+  EXPECT_EQ(q.PointAt(0.25), LP(50, 75));
   EXPECT_EQ(q.LeftPart(0.5), SHORTSPLINE(LP(0, 0), LP(50, 100), LP(100, 100)));
   EXPECT_EQ(q.RightPart(0.5).p0, LP(100, 100));
   SHORTSPLINE back = q.Section(0.75, 0.25);
