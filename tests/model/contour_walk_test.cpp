@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "model/contour.h"
+#include "model/glyph.h"
 #include "model/outline_iterators.h"
+#include "freetype_outline.h"
 #include "outline_builder.h"
+#include "outline_distance.h"
 #include "recording_iterator.h"
 
 using V = std::vector<std::string>;
@@ -226,4 +229,49 @@ TEST(OutlineIterators, BreakIteratorRecordsMarkedEnds) {
     EXPECT_EQ(*b.breaks.GetAt(0), 1);
     EXPECT_EQ(*b.breaks.GetAt(1), 3);
     EXPECT_EQ(out.GetNode(1)->Type(), nLINE);
+}
+
+// Real outlines: DejaVu's quadratic glyphs walk into a SIMPLE_ITERATOR node
+// for node; the URW cubic glyphs survive conversion to quadratic runs and
+// back within a small distance.
+TEST(OutlineIterators, RealGlyphsRebuildAndConvert) {
+    FreeTypeFont dejavu("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu.ok());
+    int same = 0, total = 0;
+    for (int gid = 0; gid < dejavu.GlyphCount(); gid += 7) {
+        GLYPH g(1);
+        if (!dejavu.LoadPoints(gid, &g) || g.nodeCount == 0) continue;
+        CONTOUR out(1);
+        SIMPLE_ITERATOR s(&out);
+        g.Walk(&s, 0, 0, 0);
+        ++total;
+        same += out.IsEqual(&g, 0, 0);
+    }
+    EXPECT_GT(total, 500);
+    EXPECT_GE(same * 100, total * 99) << same << " of " << total;
+
+    FreeTypeFont urw("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1");
+    ASSERT_TRUE(urw.ok());
+    int converted = 0;
+    for (int gid = 1; gid < urw.GlyphCount(); gid += 5) {
+        GLYPH g(1);
+        if (!urw.Load(gid, &g) || g.nodeCount == 0) continue;
+        CONTOUR quad(1);
+        SIMPLE_ITERATOR sq(&quad);
+        TO_SPLINES_ITERATOR ts(&sq, &g);
+        g.Walk(&ts, 0, 0, 0);
+        ASSERT_FALSE(quad.HasCurves());
+        CONTOUR back(1);
+        SIMPLE_ITERATOR sb(&back);
+        TO_CURVES_ITERATOR tc(&sb, &quad);
+        quad.Walk(&tc, 0, 0, 0);
+        ASSERT_FALSE(back.HasOffCurvePoints());
+        EXPECT_LT(Deviation(quad, g), 2.5) << urw.Name(gid);
+        EXPECT_LT(Deviation(back, g), 4.0) << urw.Name(gid);
+        EXPECT_LT(Deviation(g, back), 4.0) << urw.Name(gid);
+        // Every source node maps inside the target or is dropped.
+        for (int i = 0; i < g.nodeCount; ++i) EXPECT_LT(ts.nodeMap[i], quad.nodeCount + 1);
+        ++converted;
+    }
+    EXPECT_GT(converted, 100);
 }
