@@ -358,6 +358,8 @@ void GLYPH::RearrangeLayers(const int* order) {
     if (kernValues)
         for (int k = 0; k < kernRight.count; ++k) permute(kernValues->data + static_cast<size_t>(k) * layers, 1);
     if (otdata) otdata->ReorderLayers(order, layers);
+    // Point notes are placed per master too; they follow their masters.
+    for (int k = 0; k < pointNotes.count; ++k) permute(&pointNotes.data[k].positions[0][0], 2);
 }
 
 void GLYPH::InterpolateNoteLayers(POINTNOTE& note, int count, const int pairs[][2], double t) {

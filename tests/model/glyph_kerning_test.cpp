@@ -86,8 +86,13 @@ TEST_F(GlyphKerning, RearrangeLayersPermutesPerLayerData) {
     g.SetAdvance(1, 600);
     g.SetKerningPair(3, -10, 0, false, nullptr);
     g.SetKerningPair(3, -20, 1, false, nullptr);
+    POINTNOTE* pn = g.pointNotes.GetAt(0);
+    pn->Reset();
+    pn->positions[0][0] = 10;
+    pn->positions[1][0] = 20;
     const int order[2] = {1, 0};
     g.RearrangeLayers(order);
+    EXPECT_EQ(g.pointNotes.data[0].positions[0][0], 20);
     EXPECT_EQ(g.GetNode(0)->X(0, 0, 2), 2);
     EXPECT_EQ(PackedX(g.GetAdvance(0, nullptr)), 600);
     EXPECT_EQ(g.GetKerningValue(0, 0, nullptr), -20);

@@ -117,6 +117,15 @@ TEST(NodeEditing, DeleteKeepsShapeAndReferences) {
     h.DeleteNode(nullptr, 1, 0);
     EXPECT_EQ(Dump(h), (std::vector<std::vector<int>>{{nMOVE, 0, 0}, {nCURVE, 200, 100, 0, 50, 50, 100}, {nLINE, 200, 0}}));
 
+    // The last curve of a closed contour that does not end on the start
+    // only moves its end onto the start.
+    GLYPH c(1);
+    Add(c, Pt(nMOVE, 0, 0));
+    Add(c, Pt(nLINE, 100, 0));
+    Add(c, Curve(100, 50, 50, 100, 10, 100));
+    c.DeleteNode(nullptr, 2, 0);
+    EXPECT_EQ(Dump(c)[2], (std::vector<int>{nCURVE, 0, 0, 100, 50, 50, 100}));
+
     // The move node of a closed contour whose last point differs from the
     // start moves onto the last point.
     GLYPH m(1);
