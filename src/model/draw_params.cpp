@@ -9,16 +9,6 @@
 #include "model/edit_preferences.h"
 #include "model/glyph.h"
 
-int EDITPREFERENCES::multiMasterNodes = 0;
-int EDITPREFERENCES::editNotFillOpen = 1;
-int EDITPREFERENCES::removeZeroKerning = 0;
-
-void EDITPREFERENCES::Reset() {
-    multiMasterNodes = 0;
-    editNotFillOpen = 1;
-    removeZeroKerning = 0;
-}
-
 namespace {
 using SP = __POINT<short, short>;
 SP Unpack(uint32_t p) { return SP::FromPacked(p); }
