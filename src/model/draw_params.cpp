@@ -138,7 +138,7 @@ void DRAWPARAMS::AddNodeToRect(const NODE* node, int layers, double slant) {
     NodeToDevice(node, pts, layers, slant);
     AddPointsToRect(node, pts);
     const int saved = layer;
-    if (EDITPREFERENCES::multiMasterNodes && node->IsSelected() && layers >= 2) {
+    if (EDITPREFERENCES::MultiMasterNodes() && node->IsSelected() && layers >= 2) {
         for (int l = 0; l < layers; ++l) {
             if (l == saved || !(layerMask & (1u << l))) continue;
             layer = l;

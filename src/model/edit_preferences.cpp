@@ -1,12 +1,18 @@
 #include "model/edit_preferences.h"
 
-// The defaults of the preferences record.
-int EDITPREFERENCES::multiMasterNodes = 0;
-int EDITPREFERENCES::editNotFillOpen = 1;
-int EDITPREFERENCES::removeZeroKerning = 0;
+#include "framework/settings/options.h"
 
-void EDITPREFERENCES::Reset() {
-    multiMasterNodes = 0;
-    editNotFillOpen = 1;
-    removeZeroKerning = 0;
+int EDITPREFERENCES::MultiMasterNodes() {
+    const OPTIONS* o = AfxGetOptions();
+    return o ? o->EditShowMasterPoints : 0;
+}
+
+int EDITPREFERENCES::EditNotFillOpen() {
+    const OPTIONS* o = AfxGetOptions();
+    return o ? o->EditNotFillOpen : 1;
+}
+
+int EDITPREFERENCES::RemoveZeroKerning() {
+    const OPTIONS* o = AfxGetOptions();
+    return o ? o->RemoveZeroKerning : 0;
 }

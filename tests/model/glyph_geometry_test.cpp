@@ -7,7 +7,7 @@
 
 #include "base/view_map.h"
 #include "model/draw_params.h"
-#include "model/edit_preferences.h"
+#include "framework/settings/options.h"
 #include "model/flattener.h"
 #include "model/glyph.h"
 #include "model/point_functions.h"
@@ -290,4 +290,30 @@ TEST(DrawParams, HintLinkAndGuideHitTests) {
     EXPECT_EQ(guides->HitTestGuide(shown, PackShortPoint(100, 250), 1, 1, &coord), 0);
     EXPECT_EQ(coord, 250);
     EXPECT_EQ(guides->HitTestGuide(shown, PackShortPoint(0, 250), 1, 1, &coord), -1);
+}
+
+TEST(GlyphGeometry, FlattenerSkipsOpenContoursWhileTheyAreNotFilled) {
+    GLYPH g(1);
+    AddSquare(g, 0, 0, 100);
+    Add(g, Pt(nMOVE | nOPEN, 200, 0));
+    Add(g, Pt(nLINE, 300, 0));
+    DRAWPARAMS dp(0);
+    LONGPOINT* pts = nullptr;
+    int* counts = nullptr;
+    {
+        FLATTENER f(&g, &dp, nullptr, nullptr, 0, FLATTENER::kSkipOpen);
+        EXPECT_EQ(f.Flatten(&pts, &counts), 5);  // the square alone
+        std::free(pts);
+    }
+    OPTIONS options;
+    options.EditNotFillOpen = 0;
+    AfxSetOptions(&options);
+    {
+        FLATTENER f(&g, &dp, nullptr, nullptr, 0, FLATTENER::kSkipOpen);
+        EXPECT_EQ(f.Flatten(&pts, &counts), 2);
+        EXPECT_EQ(counts[1], 2);  // an open contour gets no closing point
+        std::free(pts);
+        std::free(counts);
+    }
+    AfxSetOptions(nullptr);
 }

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "model/draw_params.h"
-#include "model/edit_preferences.h"
 #include "model/glyph.h"
 #include "model/outline_iterators.h"
 #include "model/tth_command.h"
