@@ -275,3 +275,29 @@ TEST(OutlineIterators, RealGlyphsRebuildAndConvert) {
     }
     EXPECT_GT(converted, 100);
 }
+
+// Cutting a two-master outline: each master is split at the parameters of
+// the main layer's crossings.
+TEST(OutlineIterators, IntersectSplitsEveryLayerAtTheSameParameters) {
+    CONTOUR c(2);
+    Add(c, MakeNode(nMOVE, {{{0, 0}, {0, 0}}}, 2));
+    Add(c, MakeNode(nLINE, {{{100, 0}, {200, 0}}}, 2));
+    Add(c, MakeNode(nCURVE, {{{0, 100}, {0, 200}}, {{100, 60}, {200, 120}}, {{60, 100}, {120, 200}}}, 2));
+    CONTOUR mainOut(1), l0(1), l1(1);
+    SIMPLE_ITERATOR m(&mainOut), s0(&l0), s1(&l1);
+    CONTOUR_ITERATOR* layers[2] = {&s0, &s1};
+    INTERSECT_ITERATOR cut(VECTOR({50, -10}, {50, 150}), &m, layers);
+    c.Walk(&cut, 0, 0, 0);
+    EXPECT_TRUE(cut.found);
+    // The line and the curve cross once each (the closing line lies at x = 0).
+    EXPECT_EQ(mainOut.nodeCount, c.nodeCount + 2);
+    ASSERT_EQ(l1.nodeCount, mainOut.nodeCount);
+    EXPECT_EQ(Dump(mainOut)[1], (std::vector<int>{nLINE, 50, 0}));
+    EXPECT_EQ(Dump(l1)[1], (std::vector<int>{nLINE, 100, 0}));
+    for (int i = 0; i < mainOut.nodeCount; ++i) {
+        EXPECT_EQ(mainOut.GetNode(i)->Type(), l1.GetNode(i)->Type());
+        // Layer 1 is layer 0 doubled, so the split points are too (up to rounding).
+        EXPECT_NEAR(l1.GetNode(i)->X(0, 0, 1), 2 * l0.GetNode(i)->X(0, 0, 1), 1);
+        EXPECT_NEAR(l1.GetNode(i)->Y(0, 0, 1), 2 * l0.GetNode(i)->Y(0, 0, 1), 1);
+    }
+}
