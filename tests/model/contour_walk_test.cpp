@@ -301,3 +301,23 @@ TEST(OutlineIterators, IntersectSplitsEveryLayerAtTheSameParameters) {
         EXPECT_NEAR(l1.GetNode(i)->Y(0, 0, 1), 2 * l0.GetNode(i)->Y(0, 0, 1), 1);
     }
 }
+
+TEST(SimpleIterator, ClosingJunctionAlignmentAndCusps) {
+    CONTOUR out(1);
+    SIMPLE_ITERATOR s(&out);
+    // A circle-like contour of two curves: both junctions are smooth.
+    s.Move({0, 0}, 0);
+    s.Curve({0, 0}, {0, 50}, {100, 50}, {100, 0});
+    s.Curve({100, 0}, {100, -50}, {0, -50}, {0, 0});
+    s.Close();
+    EXPECT_EQ(out.GetNode(0)->header & nALIGNMASK, nFIXED);
+    EXPECT_EQ(out.GetNode(1)->header & nALIGNMASK, nFIXED);
+    EXPECT_EQ(out.GetNode(2)->header & nALIGNMASK, nFIXED);
+    // A cusp: the tangents are parallel but reversed, so the node stays sharp.
+    CONTOUR cusp(1);
+    SIMPLE_ITERATOR c(&cusp);
+    c.Move({0, 0}, 1);
+    c.Curve({0, 0}, {30, 0}, {60, 30}, {100, 100});
+    c.Curve({100, 100}, {70, 70}, {50, 0}, {0, -50});
+    EXPECT_EQ(cusp.GetNode(1)->header & nALIGNMASK, 0);
+}
