@@ -1,4 +1,5 @@
 #include "base/ref_string.h"
+#include "platform/text_encoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,44 +26,6 @@ char* EmptyChars() { return g_emptyBuffer.text; }
 bool IsSpaceByte(char c) {
   signed char s = static_cast<signed char>(c);
   return s >= 0 && std::isspace(s);
-}
-
-// Checks UTF-8 the way the platform's string creation accepts it: well
-// formed sequences, no overlong forms, no surrogates, nothing above U+10FFFF.
-bool ValidUtf8(const unsigned char* s, size_t n) {
-  size_t i = 0;
-  while (i < n) {
-    unsigned char c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    int extra;
-    uint32_t code;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-      code = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      code = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      code = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + size_t(extra) >= n) return false;  // truncated sequence
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char t = s[i + size_t(k)];
-      if ((t & 0xC0) != 0x80) return false;
-      code = (code << 6) | (t & 0x3F);
-    }
-    if ((extra == 2 && code < 0x800) || (extra == 3 && code < 0x10000) || code > 0x10FFFF ||
-        (code >= 0xD800 && code <= 0xDFFF))
-      return false;
-    i += size_t(extra) + 1;
-  }
-  return true;
 }
 
 }  // namespace
@@ -315,7 +278,7 @@ CRefString CRefString::SpanExcluding(const char* set) const {
 }
 
 bool CRefString::IsValidUtf8() const {
-  return ValidUtf8(reinterpret_cast<const unsigned char*>(chars_), size_t(GetLength()));
+  return vx::IsValidUtf8(std::string_view(chars_, size_t(GetLength())));
 }
 
 // ---- changing -------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "model/tt_info.h"
+#include "platform/text_encoding.h"
 
 #include <cmath>
 #include <cstdio>
@@ -83,29 +84,6 @@ bool DecodeUtf8(const char* text, uint32_t* out, size_t* count) {
   }
   *count = n;
   return true;
-}
-
-size_t EncodeUtf8(uint32_t c, char* out) {
-  if (c < 0x80) {
-    out[0] = char(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = char(0xC0 | (c >> 6));
-    out[1] = char(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    out[0] = char(0xE0 | (c >> 12));
-    out[1] = char(0x80 | ((c >> 6) & 0x3F));
-    out[2] = char(0x80 | (c & 0x3F));
-    return 3;
-  }
-  out[0] = char(0xF0 | ((c >> 18) & 0x07));
-  out[1] = char(0x80 | ((c >> 12) & 0x3F));
-  out[2] = char(0x80 | ((c >> 6) & 0x3F));
-  out[3] = char(0x80 | (c & 0x3F));
-  return 4;
 }
 
 }  // namespace
@@ -239,7 +217,7 @@ void FONTNAMERECORD::GetText(char* buffer, int size) const {
   if (text)
     for (const uint32_t* p = text; *p; ++p) {
       char bytes[4];
-      size_t len = EncodeUtf8(*p, bytes);
+      size_t len = size_t(vx::EncodeUtf8(char32_t(*p), bytes));
       if (k + int(len) >= size) break;
       std::memcpy(buffer + k, bytes, len);
       k += int(len);

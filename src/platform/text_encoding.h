@@ -14,6 +14,9 @@ bool IsValidUtf8(std::string_view text);
 // The code points of valid UTF-8 text (false, and `out` empty, when the
 // text is not valid UTF-8: bad sequences, overlong forms, surrogates).
 bool DecodeUtf8(std::string_view text, std::u32string& out);
+// Writes the UTF-8 form of c into out (room for 4 bytes); returns the
+// number of bytes, 0 for a value above U+10FFFF.
+int EncodeUtf8(char32_t c, char* out);
 void AppendUtf8(std::string& out, char32_t c);
 
 std::string MacRomanToUtf8(std::string_view text);

@@ -1,4 +1,5 @@
 #include "formats/sfnt/name_table.h"
+#include "platform/text_encoding.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,32 +30,6 @@ int DecodeUtf8Char(const unsigned char* s, char32_t& c) {
     c = (c << 6) | (s[i] & 0x3F);
   }
   return n;
-}
-
-int EncodeUtf8(char32_t c, char* out) {
-  if (c < 0x80) {
-    out[0] = char(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = char(0xC0 | (c >> 6));
-    out[1] = char(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    out[0] = char(0xE0 | (c >> 12));
-    out[1] = char(0x80 | ((c >> 6) & 0x3F));
-    out[2] = char(0x80 | (c & 0x3F));
-    return 3;
-  }
-  if (c <= 0x10FFFF) {
-    out[0] = char(0xF0 | (c >> 18));
-    out[1] = char(0x80 | ((c >> 12) & 0x3F));
-    out[2] = char(0x80 | ((c >> 6) & 0x3F));
-    out[3] = char(0x80 | (c & 0x3F));
-    return 4;
-  }
-  return 0;
 }
 
 std::string ToUtf8(const std::u32string& t) {
