@@ -21,26 +21,31 @@ DP Lerp(DP a, DP b, double t) { return {(1 - t) * a.x + t * b.x, (1 - t) * a.y +
 
 // ---- flattening -------------------------------------------------------------
 //
-// Forward differences in 32-bit fixed point: positions are offset by 32768
-// so the unsigned accumulators stay positive; F / N (N = n^3) with the added
-// N / 2 rounds. The output keeps the corners of the rounded polyline and its
-// end point, dropping wiggles where rounding turns against the true curve.
+// Forward differences in fixed point: positions are offsets from p0 scaled
+// by N = n^3, with N / 2 added so that F / N rounds. The accumulators are
+// 64-bit and carry a large positive offset, so the division floors and
+// nothing wraps for any coordinates IsTooLarge lets through (32-bit
+// accumulators would be exact only within 32,767 units of p0; within that
+// range the results are the same). The output keeps the corners of the
+// rounded polyline and its end point, dropping wiggles where rounding turns
+// against the true curve.
 
 struct Stepper {
-  uint32_t N = 1;
-  uint32_t F[2], D1[2], D2[2], D3[2];
+  static constexpr int64_t kOffset = int64_t(1) << 23;
+  int64_t N = 1;
+  int64_t F[2], D1[2], D2[2], D3[2];
 
   void Init(const CURVE& c, int n) {
-    N = uint32_t(n) * uint32_t(n) * uint32_t(n);
+    N = int64_t(n) * n * n;
     LONGPOINT a = Sub(c.p1, c.p0);
     LONGPOINT b = Sub(Sub(c.p2, c.p1), a);
     LONGPOINT A = AddL(Sub(Sub(c.p3, c.p2), LONGPOINT::Multiply(Sub(c.p2, c.p1), 2)), a);
-    int32_t av[2] = {a.x, a.y}, bv[2] = {b.x, b.y}, Av[2] = {A.x, A.y};
+    int64_t av[2] = {a.x, a.y}, bv[2] = {b.x, b.y}, Av[2] = {A.x, A.y};
     for (int k = 0; k < 2; ++k) {
-      F[k] = N * 32768u + N / 2;
-      D1[k] = uint32_t(int64_t(3) * n * n * av[k] + int64_t(3) * n * bv[k] + Av[k]);
-      D2[k] = uint32_t(int64_t(6) * n * bv[k] + int64_t(6) * Av[k]);
-      D3[k] = uint32_t(int64_t(6) * Av[k]);
+      F[k] = N * kOffset + N / 2;
+      D1[k] = 3 * n * n * av[k] + 3 * n * bv[k] + Av[k];
+      D2[k] = 6 * n * bv[k] + 6 * Av[k];
+      D3[k] = 6 * Av[k];
     }
   }
   void Step() {
@@ -50,8 +55,9 @@ struct Stepper {
       D2[k] += D3[k];
     }
   }
-  LONGPOINT Position() const { return {int32_t(F[0] / N), int32_t(F[1] / N)}; }
-  DP Exact() const { return {double(F[0]) / N, double(F[1]) / N}; }
+  // The rounded offset from p0.
+  LONGPOINT Position() const { return {int32_t(F[0] / N - kOffset), int32_t(F[1] / N - kOffset)}; }
+  DP Exact() const { return {double(F[0] - N * kOffset) / double(N), double(F[1] - N * kOffset) / double(N)}; }
 };
 
 template <class Emit>
@@ -75,8 +81,9 @@ int FlattenWith(const CURVE& c, int steps, Emit emit) {
 
   Stepper st;
   st.Init(c, n);
-  const LONGPOINT S(32768, 32768);
-  auto toPoint = [&](LONGPOINT pos) { return AddL(Sub(pos, S), c.p0); };
+  const LONGPOINT S(0, 0);  // the start, as an offset from p0
+  const DP startExact = st.Exact();
+  auto toPoint = [&](LONGPOINT pos) { return AddL(pos, c.p0); };
   int written = 0;
   auto put = [&](LONGPOINT pos, int step) {
     emit(toPoint(pos), step);
@@ -96,7 +103,7 @@ int FlattenWith(const CURVE& c, int steps, Emit emit) {
   DP P1exact = st.Exact();
   LONGPOINT C = S;
   int Cstep = 0;
-  DP Cexact{32768.5, 32768.5};
+  DP Cexact = startExact;
 
   for (++i; i <= n; ++i) {
     st.Step();
@@ -121,6 +128,39 @@ int FlattenWith(const CURVE& c, int steps, Emit emit) {
   if (Cstep != 0 && (Cross64(Sub(L, C), Sub(C, S)) != 0 || Dot64(Sub(L, C), Sub(C, S)) < 0)) put(C, Cstep);
   put(L, P1step);
   return written;
+}
+
+bool Overlap(const __RECT<long>& a, const __RECT<long>& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Walks the flattening records (record 0 the start, k < 0 when the piece
+// cannot meet the segment) and calls back over the parameter intervals
+// between the crossings; paramOf turns a crossing into the piece's t.
+template <class ParamOf>
+int CrossRecords(const FLATTENRECORD* rec, int k, const VECTOR& segment, ParamSpanFn callback, ParamOf paramOf) {
+  if (k < 0) {
+    callback(0.0, 1.0);
+    return 0;
+  }
+  double n = k > 0 ? rec[k].step : 1;
+  double prev = 0.0;
+  bool found = false;
+  for (int i = 1; i <= k; ++i) {
+    VECTOR piece(LONGPOINT(rec[i - 1].x, rec[i - 1].y), LONGPOINT(rec[i].x, rec[i].y));
+    DP X;
+    double along;
+    if (!VECTOR::Intersect(piece, segment, &X, &along)) continue;
+    // A crossing through a polyline vertex meets both pieces at it: count
+    // it once, at the end of the earlier piece.
+    if (along == 0 && i > 1) continue;
+    found = true;
+    double t = paramOf(piece, i, X, n);
+    callback(prev, t);
+    prev = t;
+  }
+  if (prev < 1.0) callback(prev, 1.0);
+  return found ? 1 : 0;
 }
 
 // Steps 3 to 6 of a hit test over flattening records (record 0 the start).
@@ -160,45 +200,20 @@ bool NearestOnRecords(const FLATTENRECORD* rec, int k, TOLERANCETEST* probe, boo
   return false;
 }
 
-bool Overlap(const __RECT<long>& a, const __RECT<long>& b) {
-  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-// Walks the flattening records (record 0 the start, k < 0 when the piece
-// cannot meet the segment) and calls back over the parameter intervals
-// between the crossings; paramOf turns a crossing into the piece's t.
-template <class ParamOf>
-int CrossRecords(const FLATTENRECORD* rec, int k, const VECTOR& segment, ParamSpanFn callback, ParamOf paramOf) {
-  if (k < 0) {
-    callback(0.0, 1.0);
-    return 0;
-  }
-  double n = k > 0 ? rec[k].step : 1;
-  double prev = 0.0;
-  bool found = false;
-  for (int i = 1; i <= k; ++i) {
-    VECTOR piece(LONGPOINT(rec[i - 1].x, rec[i - 1].y), LONGPOINT(rec[i].x, rec[i].y));
-    DP X;
-    double along;
-    if (!VECTOR::Intersect(piece, segment, &X, &along)) continue;
-    // A crossing through a polyline vertex meets both pieces at it: count
-    // it once, at the end of the earlier piece.
-    if (along == 0 && i > 1) continue;
-    found = true;
-    double t = paramOf(piece, i, X, n);
-    callback(prev, t);
-    prev = t;
-  }
-  if (prev < 1.0) callback(prev, 1.0);
-  return found ? 1 : 0;
-}
-
 bool InflatedContains(__RECT<long> r, int32_t tol, int32_t x, int32_t y) {
   return int64_t(r.left) - tol <= x && x <= int64_t(r.right) + tol && int64_t(r.top) - tol <= y &&
          y <= int64_t(r.bottom) + tol;
 }
 
 }  // namespace
+
+// ---- TOLERANCETEST -----------------------------------------------------------
+
+bool TOLERANCETEST::TestPolyline(const FLATTENRECORD* rec, int k) {
+  double found;
+  NearestOnRecords(rec, k, this, true, &found);
+  return distanceSquared <= toleranceSquared;
+}
 
 // ---- VECTOR -----------------------------------------------------------------
 

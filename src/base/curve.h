@@ -55,6 +55,11 @@ struct TOLERANCETEST {
   TOLERANCETEST() = default;
   TOLERANCETEST(int32_t px, int32_t py, int32_t tol) : x(px), y(py), tolerance(tol), toleranceSquared(tol * tol) {}
   DOUBLEPOINT Point() const { return {double(x), double(y)}; }
+  // The nearest point of a flattened polyline: records[0] is the start
+  // (step 0), records[1..k] come from FlattenSteps. Stores distanceSquared,
+  // t (0 to 1 along the flattened piece) and the index of the nearest
+  // polyline segment in count; true when within the tolerance.
+  bool TestPolyline(const FLATTENRECORD* records, int k);
 };
 
 struct VECTOR {
@@ -143,6 +148,7 @@ struct SHORTSPLINE {
   friend bool operator!=(const SHORTSPLINE& a, const SHORTSPLINE& b) { return !(a == b); }
 
   DOUBLEPOINT PointAtDouble(double t) const;
+  LONGPOINT PointAt(double t) const { return PointAtDouble(t).Round(); }
   DOUBLEPOINT UnitNormalAt(double t) const;
   __RECT<long> ControlBounds() const;
   SHORTSPLINE LeftPart(double t) const;

@@ -82,6 +82,7 @@ class ARC_FITTER : public ARC_MOMENTS {
   ARC_FITTER() = default;
   // Restart at the curve's start (recording on).
   explicit ARC_FITTER(LONGPOINT start) { Restart(DOUBLEPOINT::FromLong(start)); }
+  explicit ARC_FITTER(const CURVE& curve) { Restart(DOUBLEPOINT::FromLong(curve.p0)); }
   ARC_FITTER(const ARC_FITTER&) = delete;
   ARC_FITTER& operator=(const ARC_FITTER&) = delete;
 

@@ -38,6 +38,8 @@ TEST(Curve, FlattenEdgeCases) {
   EXPECT_EQ(tiny.Flatten(pts, 40), 1);
   EXPECT_EQ(pts[0], LP(5, 6));
   EXPECT_EQ(kArch.Flatten(pts, 0), 0);
+  // d > 1, but every step rounds back onto the start pixel.
+  EXPECT_EQ(CURVE(LP(0, 0), LP(1, 0), LP(-1, 0), LP(0, 0)).Flatten(pts, 40), 0);
   // Straight pieces along an axis or a diagonal round without wiggles.
   CURVE line(LP(0, 0), LP(0, 0), LP(100, 100), LP(100, 100));
   EXPECT_EQ(line.Flatten(pts, 40), 1);
@@ -78,6 +80,18 @@ TEST(Curve, FlattenFollowsTheCurve) {
     LP pts[40];
     EXPECT_EQ(c.Flatten(pts, 40), k);
   }
+}
+
+TEST(Curve, FlattenFarFromTheStart) {
+  // Coordinates far beyond 32,767 units from p0 (within the accepted range)
+  // still give points on the curve.
+  CURVE big(LP(-900000, 5), LP(-900000, 400000), LP(900000, 400000), LP(900000, 5));
+  FLATTENRECORD rec[40];
+  int k = big.FlattenSteps(rec, 40);
+  ASSERT_EQ(k, 40);
+  for (int i = 0; i < k; ++i)
+    EXPECT_LE(DP::Distance(Eval(big, rec[i].step / 40.0), DP(rec[i].x, rec[i].y)), 0.75) << i;
+  EXPECT_EQ(LP(rec[k - 1].x, rec[k - 1].y), big.p3);
 }
 
 TEST(Curve, SplittingKeepsHandlesLevel) {
@@ -204,6 +218,19 @@ TEST(Curve, HitTest) {
   EXPECT_EQ(outside.t, 0);  // nothing flattened
 }
 
+TEST(ToleranceTest, NearestOnAPolyline) {
+  FLATTENRECORD rec[41];
+  rec[0] = {kArch.p0.x, kArch.p0.y, 0};
+  int k = kArch.FlattenSteps(rec + 1, 40);
+  DP mid = Eval(kArch, 0.5);
+  TOLERANCETEST near(int32_t(mid.x), int32_t(mid.y) + 2, 3), far(500, 100, 3);
+  EXPECT_TRUE(near.TestPolyline(rec, k));
+  EXPECT_NEAR(near.t, 0.5, 0.02);
+  EXPECT_LE(near.distanceSquared, 9);
+  EXPECT_FALSE(far.TestPolyline(rec, k));
+  EXPECT_GT(far.distanceSquared, 9);
+}
+
 TEST(Curve, MakeCircular) {
   // Handles too short for a quarter circle are lengthened to 0.55197 r.
   CURVE q(LP(0, 1000), LP(300, 1000), LP(1000, 300), LP(1000, 0));
@@ -274,6 +301,7 @@ TEST(Curve, IntersectionsWithSegments) {
 TEST(ShortSpline, EvaluationSplitsAndTests) {
   SHORTSPLINE q(LP(0, 0), LP(100, 200), LP(200, 0));
   EXPECT_EQ(q.PointAtDouble(0.5), DP(100, 100));
+  EXPECT_EQ(q.PointAt(0.25), LP(50, 75));
   EXPECT_EQ(q.LeftPart(0.5), SHORTSPLINE(LP(0, 0), LP(50, 100), LP(100, 100)));
   EXPECT_EQ(q.RightPart(0.5).p0, LP(100, 100));
   SHORTSPLINE back = q.Section(0.75, 0.25);
