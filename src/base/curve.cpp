@@ -57,7 +57,9 @@ struct Stepper {
   }
   // The rounded offset from p0.
   LONGPOINT Position() const { return {int32_t(F[0] / N - kOffset), int32_t(F[1] / N - kOffset)}; }
-  DP Exact() const { return {double(F[0] - N * kOffset) / double(N), double(F[1] - N * kOffset) / double(N)}; }
+  // The unrounded offset, scaled by N: integer differences of these are
+  // exact, so the turn of a straight piece comes out exactly 0.
+  DP Exact() const { return {double(F[0] - N * kOffset), double(F[1] - N * kOffset)}; }
 };
 
 template <class Emit>

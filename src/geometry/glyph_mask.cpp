@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/settings/options.h"
 #include "model/glyph.h"
 
 void GLYPH::SwapMask(GLYPH* glyph, int permanent) {
@@ -24,7 +25,8 @@ void GLYPH::SwapMask(GLYPH* glyph, int permanent) {
     }
     CONTOUR copy(L);
     copy.CopyNodes(glyph);
-    if (maskMetricsOption) {
+    const OPTIONS* options = AfxGetOptions();
+    if (options && options->MaskMetrics) {
         int16_t saved[16][2];
         std::memcpy(saved, glyph->metrics, sizeof(int16_t) * 2 * static_cast<size_t>(L));
         if (glyph->maskMetrics[0][0] != kMaskMetricsUnset)
@@ -67,7 +69,7 @@ void GLYPH::CopyParts(const GLYPH* src, uint32_t parts, int glyphIndex, const EX
         else InvalidateCaches();
         CopyNodes(src);
         if (src->components) {
-            if (!components) components = new EXARRAY<SEACDATA>();
+            if (!components) components = NewComponentArray();
             components->Assign(src->components);
         } else {
             delete components;

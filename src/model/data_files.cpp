@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "framework/settings/shared_files.h"
 #include "platform/data_dir.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +30,11 @@ bool IsPlainFileName(const char* fileName) {
 
 std::string FindSharedDataFile(const char* domain, const char* fileName) {
     if (!IsPlainFileName(fileName)) return {};
+    if (const CSharedFilesMgr* mgr = AfxGetSharedFilesMgr()) {
+        char buf[4096];
+        if (mgr->GetDomainPath(domain, fileName, buf, sizeof(buf), 0) == noErr) return buf;
+        return {};
+    }
     std::error_code ec;
     const fs::path user = UserLevel();
     if (!user.empty()) {
@@ -42,6 +48,11 @@ std::string FindSharedDataFile(const char* domain, const char* fileName) {
 
 std::string UserDataFilePath(const char* domain, const char* fileName) {
     if (!IsPlainFileName(fileName)) return {};
+    if (const CSharedFilesMgr* mgr = AfxGetSharedFilesMgr()) {
+        char buf[4096];
+        if (mgr->GetFilePath(domain, fileName, buf, sizeof(buf), 0) == noErr) return buf;
+        return {};
+    }
     const fs::path user = UserLevel();
     if (user.empty()) return {};
     std::error_code ec;

@@ -1,7 +1,8 @@
-// Where the model's text data files live: a domain folder ("Data",
-// "Mapping") at the user level ($XDG_DATA_HOME/veltrax/<domain>) and at the
-// application level (the shipped data folder's <domain>), searched in that
-// order. Files are written into the user level.
+// Where the model's text data files live: the domain folders ("Data",
+// "Mapping") of the program's shared files manager; before one exists (tools
+// and tests), the user level ($XDG_DATA_HOME/veltrax/<domain>) and the
+// application level (the shipped data folder's <domain>), in that order.
+// Files are written into the user level.
 #pragma once
 
 #include <string>

@@ -82,9 +82,6 @@ void GLYPHTTDATA::SetHdmx(const uint8_t* bytes, int n) {
 
 void (*GLYPH::freeProblemList)(void*) = nullptr;
 void (*GLYPH::freeDragRecord)(NODE_DRAG*) = nullptr;
-bool GLYPH::maskMetricsOption = false;
-
-void GLYPH::ResetPreferences() { maskMetricsOption = false; }
 
 GLYPH::GLYPH(int layerCount) : CONTOUR(layerCount) {
     SetEmptyRect(image_rect);
@@ -311,7 +308,7 @@ void GLYPH::Assign(const GLYPH* src) {
         delete components;
         components = nullptr;
     } else {
-        if (!components) components = new EXARRAY<SEACDATA>();
+        if (!components) components = NewComponentArray();
         components->Assign(src->components);
     }
     // 11. Kerning.
@@ -380,7 +377,7 @@ GLYPH::GLYPH(const GLYPH& source, int layer, const WEIGHTVECTOR* weights) : GLYP
     sketchLength = sketch ? source.sketchLength : 0;
     // 4. Components.
     if (source.components) {
-        components = new EXARRAY<SEACDATA>();
+        components = NewComponentArray();
         for (int i = 0; i < source.components->count; ++i) {
             const SEACDATA* s = source.components->GetAt(i);
             SEACDATA* d = components->GetAt(components->count);

@@ -227,10 +227,6 @@ public:
     GLYPH* DoubleLayers() const;
     GLYPH* ReduceLayers(int n, const int* pairs, double t) const;
     int SetMaskFromGlyph(const GLYPH* source, const WEIGHTVECTOR* weights, double scale);
-    // The per-glyph preference that makes the advance metrics travel with
-    // the mask exchange; process-wide with a reset for tests.
-    static bool maskMetricsOption;
-    static void ResetPreferences();
 
 private:
     void ResetFields();

@@ -174,9 +174,9 @@ enum CLASS { kUpperClass, kLowerClass, kDigitClass };
 
 bool ValueIs(CLASS k, uint32_t u) {
     switch (k) {
-        case kUpperClass: return IsCharUpper(u);
-        case kLowerClass: return IsCharLower(u);
-        default: return IsCharDigit(u);
+        case kUpperClass: return IsUnicodeUpper(u);
+        case kLowerClass: return IsUnicodeLower(u);
+        default: return IsUnicodeDigit(u);
     }
 }
 
@@ -219,7 +219,7 @@ bool GlyphIs(const GLYPH& g, CLASS k) {
             const int v = derived.data[i];
             if ((k != kDigitClass || v < 256) && ValueIs(k, static_cast<uint32_t>(v))) return true;
         }
-        return k == kLowerClass && !IsCharUpper(static_cast<uint32_t>(derived.data[0]));
+        return k == kLowerClass && !IsUnicodeUpper(static_cast<uint32_t>(derived.data[0]));
     }
     if (base.empty() || IsAfiiName(base)) return false;
     return ValueIs(k, static_cast<unsigned char>(base[0]));

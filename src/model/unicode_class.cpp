@@ -259,6 +259,6 @@ bool InRanges(const RANGE (&table)[N], uint32_t c) {
 
 }  // namespace
 
-bool IsCharUpper(uint32_t c) { return InRanges(kUpper, c); }
-bool IsCharLower(uint32_t c) { return InRanges(kLower, c); }
-bool IsCharDigit(uint32_t c) { return InRanges(kDigit, c); }
+bool IsUnicodeUpper(uint32_t c) { return InRanges(kUpper, c); }
+bool IsUnicodeLower(uint32_t c) { return InRanges(kLower, c); }
+bool IsUnicodeDigit(uint32_t c) { return InRanges(kDigit, c); }

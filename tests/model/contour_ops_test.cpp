@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/pack_stream.h"
 #include "model/contour.h"
 #include "outline_builder.h"
 
@@ -202,4 +203,31 @@ TEST(ContourCompare, SameShapeAllowsOneUnit) {
     EXPECT_FALSE(a.IsSameShape(&b));  // offset differs by (1, 1): squared 2 > 1
     b.GetNode(2)->SetXY(0, 0, 1, 141, 140);
     EXPECT_TRUE(a.IsSameShape(&b));
+}
+
+TEST(ContourStreams, SelectionAndNodeFlagsRoundTrip) {
+    CONTOUR c(1);
+    for (int i = 0; i < 40; ++i) Add(c, Pt(i % 10 == 0 ? nMOVE : nLINE, i, i));
+    for (int i : {0, 31, 32, 39}) c.GetNode(i)->header |= nSELECTED;
+    c.GetNode(17)->header |= nMARK1;
+    c.GetNode(18)->header |= nMARK2;
+    PACKSTREAM s;
+    s.Create(16);
+    s.grow = 1;
+    ASSERT_TRUE(c.WriteSelection(s));
+    ASSERT_TRUE(c.WriteNodeFlags(s));
+    c.UnselectAll();
+    c.GetNode(5)->header |= nSELECTED;
+    s.Rewind();
+    ASSERT_TRUE(c.ReadSelection(s));
+    int last = 0;
+    EXPECT_EQ(c.CountSelected(&last), 4);
+    EXPECT_EQ(last, 39);
+    EXPECT_FALSE(c.GetNode(5)->IsSelected());
+    CONTOUR d(1);
+    for (int i = 0; i < 40; ++i) Add(d, Pt(nLINE, 0, 0));
+    ASSERT_TRUE(d.ReadNodeFlags(s));
+    EXPECT_EQ(d.GetNode(17)->header & (nMARK1 | nMARK2), nMARK1);
+    EXPECT_EQ(d.GetNode(18)->header & (nMARK1 | nMARK2), nMARK2);
+    EXPECT_EQ(d.GetNode(16)->header & (nMARK1 | nMARK2), 0);
 }

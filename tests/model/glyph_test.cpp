@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/settings/options.h"
 #include "model/glyph.h"
 #include "outline_builder.h"
 
@@ -41,7 +42,7 @@ GLYPH* MakeMaster(int L) {
         a->positions[l][0] = 150 + 11 * l;
         a->positions[l][1] = 700 - 13 * l;
     }
-    g->components = new EXARRAY<SEACDATA>();
+    g->components = NewComponentArray();
     SEACDATA* c = g->components->GetAt(0);
     c->Clear();
     c->index = 7;
@@ -213,7 +214,7 @@ TEST(Glyph, PresentTestsParts) {
     EXPECT_TRUE(g.Present(2));
     EXPECT_FALSE(g.Present(128 | 2));  // 128 ends the test
     EXPECT_FALSE(g.Present(16384));
-    g.components = new EXARRAY<SEACDATA>();
+    g.components = NewComponentArray();
     g.components->GetAt(0)->Clear();
     EXPECT_TRUE(g.Present(16384));
     EXPECT_TRUE(g.Present(32));
@@ -253,7 +254,9 @@ TEST(Glyph, CachesAndMask) {
 }
 
 TEST(Glyph, MaskMetricsTravelWithTheExchange) {
-    GLYPH::maskMetricsOption = true;
+    OPTIONS options;
+    options.MaskMetrics = 1;
+    AfxSetOptions(&options);
     GLYPH g(1);
     g.SetAdvance(0, 600);
     AddSquare(g, 0, 0, 100);
@@ -267,7 +270,7 @@ TEST(Glyph, MaskMetricsTravelWithTheExchange) {
     EXPECT_EQ(g.metrics[0][0], 600);
     EXPECT_EQ(g.maskMetrics[0][0], 400);
     EXPECT_EQ(g.nodeCount, 4);
-    GLYPH::ResetPreferences();
+    AfxSetOptions(nullptr);
 }
 
 TEST(Glyph, DoubleAndReduceLayers) {

@@ -6,8 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include "framework/settings/profile_store.h"
 #include "model/aliases.h"
 #include "model/glyph_groups.h"
+#include "model/name_data.h"
 #include "model/name_table.h"
 #include "model/neighbors.h"
 #include "platform/data_dir.h"
@@ -184,4 +186,23 @@ TEST(DataFiles, ShippedFilesLoad) {
     ASSERT_GE(o, 0);
     EXPECT_EQ(n.entries[static_cast<size_t>(o)].left, "H");
     EXPECT_FALSE(n.Load("../Data/neighbors.txt"));
+}
+
+TEST(DataFiles, StartUpReadsTheNamesSettingAsAPlainFileName) {
+    TempDir dir;
+    {
+        CProfileStore store(std::filesystem::path(dir.path()) / "settings");
+        store.WriteString("Options", "NamesFileName", "../Mapping/STANDARD.NAM");
+        EXPECT_TRUE(LoadGlyphNameData(&store));
+        EXPECT_STREQ(store.GetString("Options", "NamesFileName", "").c_str(), "STANDARD.NAM");
+        ASSERT_NE(NAMETABLE::global, nullptr);
+        EXPECT_EQ(NAMETABLE::global->UnicodeForName("Aring"), 0xC5);
+        ASSERT_NE(ALIASES::global, nullptr);
+        EXPECT_GE(ALIASES::global->Find("Aacute", 0), 0);
+        EXPECT_GT(NEIGHBORS::global->entries.size(), 0u);
+        FreeGlyphNameData();
+        EXPECT_EQ(NAMETABLE::global, nullptr);
+    }
+    EXPECT_TRUE(LoadGlyphNameData(nullptr));
+    FreeGlyphNameData();
 }
