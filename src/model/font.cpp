@@ -106,6 +106,16 @@ FONT::~FONT() {
 int FONT::LayerCount() const { return fontrecords::MasterCount(this); }
 int FONT::UnitsPerEm() const { return fontrecords::UnitsPerEm(this); }
 
+UNDOFONTDATA FONT::UndoData() {
+    UNDOFONTDATA d;
+    d.design = design;
+    d.guides = &guides;
+    d.info = &info;
+    d.masters = &masters;
+    d.measurement = &measurement;
+    return d;
+}
+
 GLYPH* FONT::GetGlyph(int index) const {
     if (!glyphs || index < 0 || index >= glyphs->count) return nullptr;
     return glyphs->data[index];
@@ -204,7 +214,7 @@ void FONT::ReorderGlyphs(const int* order) {
     std::vector<int> inverse(n > 0 ? n : 1, -1);
     for (int i = 0; i < n; ++i)
         if (order[i] >= 0 && order[i] < n) inverse[order[i]] = i;
-    fontrecords::UndoMapGlyphs(this, inverse.data());
+    fontrecords::UndoMapGlyphs(this, inverse.data(), n);
     RemapGlyphList(glyphList, inverse.data(), n);
     for (int i = 0; i < n; ++i) fontrefs::Map(glyphs->data[i], inverse.data(), n);
     if (cellMapBuilt) {
@@ -289,7 +299,7 @@ int FONT::MoveGlyph(int from, int to) {
         table[r] = v;
     }
     for (int i = 0; i < n; ++i) fontrefs::Map(glyphs->data[i], table.data(), n);
-    fontrecords::UndoMapGlyphs(this, table.data());
+    fontrecords::UndoMapGlyphs(this, table.data(), n);
     RemapGlyphList(glyphList, table.data(), n);
     if (cellMapBuilt) {
         auto remap = [&](int v) { return (v >= 0 && v < n) ? table[v] : v; };

@@ -16,9 +16,9 @@
 #include "model/glyph.h"
 #include "model/mm_design.h"
 #include "model/tt_info.h"
+#include "model/undo_history.h"
 
 class ENCODING;
-class UNDOHISTORY;
 class EXPORTOPTIONS;
 class GLYPHGUIDES;
 class CONTOUR;
@@ -151,6 +151,8 @@ public:
     // ---- Font object ----
     int GlyphCount() const { return glyphs ? glyphs->count : 0; }
     GLYPH* GetGlyph(int index) const;
+    // The font-wide values an undo snapshot keeps, lent to the history.
+    UNDOFONTDATA UndoData();
     int LayerCount() const;
     int UnitsPerEm() const;
     void SetModified(int value);

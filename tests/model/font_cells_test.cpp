@@ -21,6 +21,7 @@ void TenGlyphs(FONT& f) {
     AddComponentRef(f.GetGlyph(8), 2);
     AddComponentRef(f.GetGlyph(7), 9);
     for (int v : {0, 2, 3, 9}) *f.glyphList.GetAt(f.glyphList.count) = v;
+    RecordUndo(f, {0, 2, 3, 5, 9});
 }
 
 std::vector<std::pair<int, int>>* gMoves;
@@ -80,7 +81,10 @@ TEST_F(FontCells, AddGlyphInTheEncodingKind) {
             EXPECT_EQ(f.CellToGlyphIndex(f.lastCell), 5);
         }
         RefSnapshot expected = before;
-        if (c.flags == 8) expected.kerning.erase(f.GetGlyph(5));  // its own pairs are replaced content
+        if (c.flags == 8) {
+            expected.kerning.erase(f.GetGlyph(5));  // its own pairs are replaced content
+            expected.undo.erase(f.GetGlyph(5));     // and so is its history
+        }
         ExpectReferencesKept(expected, f);
     }
 }
@@ -105,6 +109,7 @@ TEST_F(FontCells, PlaceGlyphReplacingKeepsIndicesAndReportsUsers) {
     EXPECT_EQ(codeZero, (std::vector<int>{8}));
     RefSnapshot expected = before;
     expected.glyphList.erase(old);  // the replaced glyph's list entries go
+    expected.undo.erase(old);       // and its undo records
     ExpectReferencesKept(expected, f);
 
     // A far cell lands in the next extra cell.

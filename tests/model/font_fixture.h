@@ -98,6 +98,7 @@ inline std::vector<std::string> Names(const FONT& f) {
 struct RefSnapshot {
     std::map<const GLYPH*, std::multiset<const GLYPH*>> kerning, components;
     std::multiset<const GLYPH*> glyphList;
+    std::multiset<const GLYPH*> undo;  // the glyph of every undo record
 
     static RefSnapshot Take(const FONT& f) {
         RefSnapshot s;
@@ -110,6 +111,9 @@ struct RefSnapshot {
                     s.components[g].insert(f.GetGlyph(g->components->data[k].index));
         }
         for (int k = 0; k < f.glyphList.count; ++k) s.glyphList.insert(f.GetGlyph(f.glyphList.data[k]));
+        if (f.undo)
+            for (int r = 0; r < f.undo->count; ++r)
+                if (f.undo->records[r].glyph >= 0) s.undo.insert(f.GetGlyph(f.undo->records[r].glyph));
         return s;
     }
     // The references of `before` that still exist: those of glyphs that are
@@ -128,6 +132,8 @@ struct RefSnapshot {
         keep(components, s.components);
         for (const GLYPH* t : glyphList)
             if (alive.count(t)) s.glyphList.insert(t);
+        for (const GLYPH* t : undo)
+            if (alive.count(t)) s.undo.insert(t);
         return s;
     }
 };
@@ -153,4 +159,11 @@ inline void ExpectReferencesKept(const RefSnapshot& before, const FONT& f) {
         EXPECT_EQ(it->second, comps) << (g->name ? g->name : "");
     }
     EXPECT_EQ(after.glyphList, expected.glyphList);
+    EXPECT_EQ(after.undo, expected.undo);
+}
+
+// An undo step recorded for each of the glyphs.
+inline void RecordUndo(FONT& f, std::initializer_list<int> glyphs) {
+    UNDOFONTDATA d = f.UndoData();
+    for (int g : glyphs) f.undo->AddStep(&d, f.GetGlyph(g), g, kUndoPlain);
 }
