@@ -37,8 +37,10 @@ FONT::FONT(int withEncoding)
       cellCount(256),
       firstCode(0),
       lastCode(0),
+      instances(32),
       defaultCharacter(nullptr),
       fontContour(nullptr),
+      axisRecords(20),
       lastCell(-1),
       cellMapBuilt(0),
       cellMap(nullptr),
@@ -97,6 +99,8 @@ FONT::~FONT() {
     std::free(glyphToCell);
     fontrecords::Destroy(this);
     delete cellMap;
+    delete guides;
+    delete exportOptions;
     StrFree(&filePath);
     StrFree(&defaultCharacter);
     delete fontContour;

@@ -12,15 +12,15 @@
 
 #include "base/exarray.h"
 #include "base/weight_vector.h"
+#include "model/export_options.h"
 #include "model/font_info_block.h"
 #include "model/glyph.h"
+#include "model/glyph_hints.h"
 #include "model/mm_design.h"
 #include "model/tt_info.h"
 #include "model/undo_history.h"
 
 class ENCODING;
-class EXPORTOPTIONS;
-class GLYPHGUIDES;
 class CONTOUR;
 
 // Base of the font's OpenType layout data (owned through this base).
