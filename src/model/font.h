@@ -206,6 +206,8 @@ public:
     static int CompareGlyphsByMode(int a, int b, FONT* font);
     // The sort-mode value the sort command sets before sorting.
     static int sortMode;
+    // Process-wide state of the font code back to its start (for tests).
+    static void ResetGlobals() { sortMode = 0; }
 
     // ---- Glyph text, renaming and generated names ----
     int ParseGlyphText(int* out, int maxCount, const char32_t* text, int* positions, int atGlyph, unsigned flags) const;
