@@ -22,6 +22,8 @@ void TenGlyphs(FONT& f) {
     AddComponentRef(f.GetGlyph(7), 9);
     for (int v : {0, 2, 3, 9}) *f.glyphList.GetAt(f.glyphList.count) = v;
     RecordUndo(f, {0, 2, 3, 5, 9});
+    f.AddClass("_B: B' C J");
+    f.AddClass("_I: I' D E");
 }
 
 std::vector<std::pair<int, int>>* gMoves;
@@ -257,7 +259,7 @@ TEST_F(FontCells, MoveCells) {
         EXPECT_STREQ(a->name, "D");
         EXPECT_EQ(f.CellToGlyphIndex(65), -1);
         EXPECT_EQ(f.GetGlyphAtCell(74), f.GetGlyph(8));  // J moved down one index
-        ExpectReferencesKept(before, f);
+        ExpectReferencesKept(before, f, false);          // A took D's name, and D's classes
         // Without flag 8 the target glyph moves to an extra cell.
         GLYPH* b = f.GetGlyph(1);
         GLYPH* e = f.GetGlyphAtCell(69);
