@@ -1,0 +1,199 @@
+#include "base/text_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/array.h"
+#include "base/cstrings.h"
+
+namespace {
+
+struct Owned {
+  std::unique_ptr<char[]> p;
+  explicit Owned(char* s) : p(s) {}
+};
+
+std::vector<std::string> Lines(const std::string& bytes, int32_t max = 255) {
+  std::istringstream in(bytes);
+  std::vector<std::string> out;
+  std::vector<char> buf(size_t(max) + 1);
+  while (in.good()) {
+    ReadTextLine(in, buf.data(), max);
+    if (!in.good() && !buf[0]) break;
+    out.emplace_back(buf.data());
+  }
+  return out;
+}
+
+TEST(HeapStrings, TrimmingAndEquality) {
+  Owned crlf(StrDupTrimmed("name\r\n"));
+  EXPECT_STREQ(crlf.p.get(), "name");
+  Owned space(StrDupTrimmed(" "));
+  EXPECT_STREQ(space.p.get(), " ");
+  EXPECT_EQ(StrDupTrimmed("\t"), nullptr);
+  EXPECT_EQ(StrDupTrimmed(nullptr), nullptr);
+  Owned high(StrDupTrimmed("caf\xC3\xA9"));
+  EXPECT_STREQ(high.p.get(), "caf\xC3\xA9");
+
+  char* field = nullptr;
+  StrAssign(&field, "a\n");
+  EXPECT_STREQ(field, "a");
+  StrAssign(&field, "\n");
+  EXPECT_EQ(field, nullptr);
+  StrAssign(&field, "b");
+  StrFree(&field);
+  EXPECT_EQ(field, nullptr);
+
+  EXPECT_FALSE(StrEqual(nullptr, ""));
+  EXPECT_TRUE(StrEqual(nullptr, nullptr));
+  EXPECT_TRUE(StrEqual("x", "x"));
+  EXPECT_TRUE(MemEqual(nullptr, nullptr, 0, 0));
+  EXPECT_FALSE(MemEqual("ab", "ab", 2, 1));
+  EXPECT_FALSE(MemEqual("ab", nullptr, 2, 2));
+  EXPECT_STREQ(SkipChars(" \t\x01x y"), "x y");
+}
+
+TEST(ReadTextLine, LineEndsAndCuts) {
+  EXPECT_EQ(Lines("a\r\n\nb"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Lines("a\r\r\nb"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(Lines("a\n\r\rb\n"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Lines("abcdef", 3), (std::vector<std::string>{"abc", "def"}));
+  // The line end was not reached by the cut: the next call meets it.
+  EXPECT_EQ(Lines("abc\nd", 3), (std::vector<std::string>{"abc", "", "d"}));
+}
+
+TEST(ExpandCharSet, RangesAndEscapes) {
+  struct Case {
+    const char* in;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"a-e x", "abcdex"}, {"z-a", "z"},         {"(a-c) d", "abc"}, {"'-", "-"},
+      {"a- c", "abc"},     {"\\(x", "(x"},       {"a-\\e", "abcde"}, {"x-", "x-"},
+  };
+  for (const Case& c : cases) {
+    char out[300];
+    int32_t n = ExpandCharSet(out, c.in, sizeof out);
+    EXPECT_STREQ(out, c.want) << c.in;
+    EXPECT_EQ(n, int32_t(strlen(c.want)));
+  }
+  // A small destination is never overrun.
+  char small[4];
+  EXPECT_EQ(ExpandCharSet(small, "a-z", sizeof small), 3);
+  EXPECT_STREQ(small, "abc");
+}
+
+TEST(LineSeparators, DetectionPicksShortestFirstRun) {
+  EXPECT_STREQ(FindLineSeparator("a\r\nb\r\n\r\nc\r\n").Find(), "\r\n");
+  EXPECT_STREQ(FindLineSeparator("a\nb\r\nc\nd").Find(), "\n");
+  EXPECT_STREQ(FindLineSeparator("no breaks").Find(), "");
+  EXPECT_STREQ(FindLineSeparator("a\r\nb\n\rc").Find(), "\r\n");
+  // A run of 15 or more line ends is not a separator.
+  EXPECT_STREQ(FindLineSeparator((std::string("a") + std::string(16, '\n') + "b").c_str()).Find(), "");
+}
+
+TEST(LineSeparators, Conversion) {
+  struct Case {
+    const char* in;
+    const char* sep;
+    const char* want;
+  };
+  const Case cases[] = {
+      // detected CR: CR LF is one break, LF LF before a letter is one break
+      {"a\rb\r\nc\n\nd", "|", "a|b|c|d"},
+      // detected CR LF
+      {"a\r\nb\r\n\r\nc", "\n", "a\nb\n\nc"},
+      {"a\r\nb\nc", "\r", "a\rb\rc"},
+      {"plain", "\n", "plain"},
+      {"", "\n", ""},
+  };
+  for (const Case& c : cases) {
+    Owned out(ConvertLineSeparators(c.in, c.sep));
+    EXPECT_STREQ(out.p.get(), c.want) << c.in;
+  }
+}
+
+TEST(Files, LengthKeepsPosition) {
+  char path[] = "/tmp/vx_text_utils_XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "0123456789", 10), 10);
+  lseek(fd, 4, SEEK_SET);
+  EXPECT_EQ(GetFileLength(fd), 10);
+  EXPECT_EQ(GetFilePosition(fd), 4);
+  close(fd);
+  unlink(path);
+  EXPECT_EQ(GetFileLength(-1), -1);
+}
+
+TEST(Array, ReserveAddInsertRemove) {
+  ARRAY<int> a;
+  for (int i = 0; i < 10; ++i) a.Add(i);
+  EXPECT_EQ(a.capacity, 10);
+  a.Add(10);
+  EXPECT_EQ(a.capacity, 20);
+  a.FreeExtra();
+  EXPECT_EQ(a.capacity, 11);
+  int two[2] = {-1, -2};
+  a.InsertAt(1, 2, two);
+  EXPECT_EQ(a.count, 13);
+  EXPECT_EQ(a[1], -1);
+  EXPECT_EQ(a[3], 1);
+  a.RemoveAt(0, 3);
+  EXPECT_EQ(a[0], 1);
+  a.RemoveAt(5, 100);
+  EXPECT_EQ(a.count, 5);
+
+  ARRAY<int> copy(3);
+  a.CopyTo(&copy);
+  EXPECT_EQ(copy.count, 5);
+  EXPECT_EQ(copy.capacity, 5);
+  EXPECT_EQ(copy.growStep, 10);
+  EXPECT_EQ(copy[4], 5);
+  // Running out of memory throws the integer -1.
+  ARRAY<int> huge;
+  EXPECT_THROW(huge.Reserve(INT32_MAX), int);
+}
+
+struct ByMagnitude : SORTEDARRAY<int> {
+  int Compare(const int& a, const int& b) const override { return std::abs(a) - std::abs(b); }
+};
+
+TEST(SortedArray, InsertsInOrderBeforeMetEqual) {
+  SORTEDARRAY<int> s;
+  for (int v : {5, 1, 4, 1, 9, 2, 6}) s.Insert(v);
+  std::vector<int> got(s.data, s.data + s.count);
+  EXPECT_EQ(got, (std::vector<int>{1, 1, 2, 4, 5, 6, 9}));
+  EXPECT_EQ(s.Find(4), 3);
+  EXPECT_EQ(s.Find(3), -1);
+
+  ByMagnitude m;
+  m.Insert(2);
+  m.Insert(-3);
+  EXPECT_EQ(m.Insert(-2), 0);  // meets the equal 2 and goes before it
+  EXPECT_EQ(m[0], -2);
+  EXPECT_EQ(m[2], -3);
+}
+
+TEST(CStrings, ListOperations) {
+  CStrings s;
+  EXPECT_EQ(s.Add("one"), 0);
+  EXPECT_EQ(s.Add("three"), 1);
+  EXPECT_EQ(s.InsertAt(1, "two"), 1);
+  EXPECT_EQ(s.Find("three"), 2);
+  EXPECT_EQ(s.Find("thre"), -1);
+  s.RemoveAt(0);
+  EXPECT_STREQ(s.GetAt(0), "two");
+  EXPECT_EQ(s.GetAt(5), nullptr);
+  s.RemoveAll();
+  EXPECT_EQ(s.GetCount(), 0);
+}
+
+}  // namespace
