@@ -3,6 +3,8 @@
 // glyph renames.
 #include "opentype/ot_data.h"
 
+#include "base/text_utils.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -54,20 +56,6 @@ bool HasVisible(const std::string& s) {
   });
 }
 
-std::string NormalizeLineBreaks(const std::string& in) {
-  std::string out;
-  out.reserve(in.size());
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i] == '\r') {
-      out.push_back('\n');
-      if (i + 1 < in.size() && in[i + 1] == '\n') ++i;
-    } else {
-      out.push_back(in[i]);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 char* FindToken(char* text, const char* word, const char* delimiters) {
@@ -89,7 +77,8 @@ void OT_DATA::ReadFeatureCode(std::istream& in, size_t length) {
 }
 
 void OT_DATA::ReadFeatureCode(const std::string& input) {
-  const std::string text = NormalizeLineBreaks(input.substr(0, input.find('\0')));
+  std::unique_ptr<char[]> converted(ConvertLineSeparators(input.substr(0, input.find('\0')).c_str(), "\n"));
+  const std::string text(converted.get());
   TokenWalker walker(text, kDelimiters);
   size_t pos = 0;
   size_t first = walker.Find(pos, "feature");
