@@ -46,6 +46,15 @@ class OT_DATA : public OT_BUFFER {
   int32_t kernReplaced = 0;
   int32_t lastLookupFlag = 0;
   int32_t nestingDepth = 0;  // guards lookups that reach themselves through contexts
+  // Glyph references one table may still create. Offsets may point many
+  // times at one large coverage; past this a table is taken as forged
+  // (OT_EXCEPTION -200) instead of exhausting memory.
+  static constexpr size_t kGlyphBudget = size_t(8) << 20;
+  size_t glyphBudget = kGlyphBudget;
+  void SpendGlyphs(size_t n) {
+    if (n > glyphBudget) throw OT_EXCEPTION(OT_ERR_COUNTS);
+    glyphBudget -= n;
+  }
 
   // ---- reading (GSUB/GPOS) ----
   // Reads one whole table (GPOS first, then GSUB) into this holder; 0 or a

@@ -96,6 +96,7 @@ void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset,
   OT_GLYPHREF ref;
   if (format == 1) {
     uint16_t count = buffer.ReadU16();
+    buffer.SpendGlyphs(count);
     for (uint16_t i = 0; i < count; ++i) {
       uint16_t id = buffer.RemapGlyph(buffer.ReadU16());
       OT_GLYPHREF::Resolve(ref, font, id);
@@ -109,6 +110,7 @@ void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset,
       buffer.ReadU16();  // start coverage index
       if (end < start) throw OT_EXCEPTION(OT_ERR_COUNTS);
       CheckListSize(coverage.glyphs.size() + (end - start + 1u));
+      buffer.SpendGlyphs(end - start + 1u);
       for (uint32_t id = start; id <= end; ++id) {
         OT_GLYPHREF::Resolve(ref, font, uint16_t(id));
         coverage.glyphs.push_back(ref);
@@ -159,6 +161,7 @@ void OT_CLASSDEFINITION::Read(OT_CLASSDEFINITION& definition, OT_DATA& buffer, u
   if (format == 1) {
     uint16_t start = buffer.RemapGlyph(buffer.ReadU16());
     uint16_t count = buffer.ReadU16();
+    buffer.SpendGlyphs(count);
     for (uint16_t i = 0; i < count; ++i) {
       uint16_t cls = buffer.ReadU16();
       OT_GLYPHREF::Resolve(ref, font, uint16_t(start + i));
@@ -173,6 +176,7 @@ void OT_CLASSDEFINITION::Read(OT_CLASSDEFINITION& definition, OT_DATA& buffer, u
       uint16_t cls = buffer.ReadU16();
       if (end < start) throw OT_EXCEPTION(OT_ERR_COUNTS);
       CheckListSize(definition.glyphs.size() + (end - start + 1u));
+      buffer.SpendGlyphs(end - start + 1u);
       for (uint32_t id = start; id <= end; ++id) {
         OT_GLYPHREF::Resolve(ref, font, uint16_t(id));
         definition.glyphs.push_back(ref);

@@ -10,11 +10,6 @@
 
 namespace {
 
-// More glyph references than this in the rules of one pair subtable means a
-// forged table (real fonts stay far below); it is refused instead of
-// exhausting memory.
-constexpr size_t kMaxPairGlyphs = 4u << 20;
-
 uint32_t ValueSize(uint16_t format) { return 2u * uint32_t(std::popcount(uint32_t(format & 0x0FFF))); }
 
 std::unique_ptr<OT_COVERAGE> ReadCoverageAt(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
@@ -57,13 +52,11 @@ OT_DATA::~OT_DATA() {
 int32_t OT_DATA::ReadTable(uint8_t* bytes, uint32_t size, uint16_t kind, const OT_GLYPHSOURCE* font) {
   SetData(bytes, size);
   tableKind = kind;
-  if (kind == OT_KIND_GSUB) {
-    featureBase = int32_t(featureIndexMap.size());
-    lookupBase = int32_t(lookups.size());
-  } else {
-    featureBase = int32_t(featureIndexMap.size());
-    lookupBase = int32_t(lookups.size());
-  }
+  glyphBudget = kGlyphBudget;
+  // Raw feature indices of this table follow those of the tables read
+  // before, so the two never share entries of the index map.
+  featureBase = int32_t(featureIndexMap.size());
+  lookupBase = int32_t(lookups.size());
   uint32_t scriptList, featureList, lookupList;
   try {
     Seek(4);
@@ -414,7 +407,11 @@ void ReadSequenceRules(OT_DATA& data, uint32_t pos, uint16_t fmt, bool chained, 
   if (fmt == 1 && setCount > coverage.Count()) throw OT_EXCEPTION(OT_ERR_COUNTS);
   OT_GLYPHREF ref;
   auto item = [&](const OT_CLASSDEFINITION& classes, uint16_t value) {
-    if (fmt == 2) return ClassCoverage(classes, value, nullptr);
+    if (fmt == 2) {
+      auto c = ClassCoverage(classes, value, nullptr);
+      data.SpendGlyphs(c->glyphs.size());
+      return c;
+    }
     OT_GLYPHREF::Resolve(ref, font, data.RemapGlyph(value));
     return SingleGlyph(ref);
   };
@@ -448,7 +445,10 @@ void ReadSequenceRules(OT_DATA& data, uint32_t pos, uint16_t fmt, bool chained, 
         substCount = data.ReadU16(q);
         q += 2;
       }
-      if (fmt == 2) rule->input.push_back(ClassCoverage(inputClasses, i, &coverage));
+      if (fmt == 2) {
+        rule->input.push_back(ClassCoverage(inputClasses, i, &coverage));
+        data.SpendGlyphs(rule->input.back()->glyphs.size());
+      }
       else rule->input.push_back(SingleGlyph(coverage.glyphs[i]));
       readValues(glyphCount ? glyphCount - 1 : 0);
       for (uint16_t v : values) rule->input.push_back(item(inputClasses, v));
@@ -533,10 +533,8 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
   if (format != 1 && format != 2) return;
   OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
   const uint32_t size1 = ValueSize(valueFormat1), size2 = ValueSize(valueFormat2);
-  size_t total = 0;
   auto addRule = [&](std::unique_ptr<OT_PAIRRECORD> rule) {
-    total += rule->first.glyphs.size() + rule->second.glyphs.size();
-    if (total > kMaxPairGlyphs) throw OT_EXCEPTION(OT_ERR_COUNTS);
+    data.SpendGlyphs(rule->first.glyphs.size() + rule->second.glyphs.size());
     rules.push_back(std::move(rule));
   };
   OT_GLYPHREF ref;

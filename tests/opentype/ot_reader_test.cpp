@@ -247,6 +247,35 @@ TEST(LayoutReaderFailures, DamagedTablesFailWithTheirCodes) {
   }
 }
 
+// Thousands of lookups whose subtables all point at one coverage of every
+// glyph id: refused once the glyph budget of the table is spent.
+TEST(LayoutReaderFailures, SharedHugeCoverageIsRefused) {
+  LayoutTable t;
+  Bytes& b = t.b;
+  b.Patch(t.scriptHole, 0);
+  b.U16(0);
+  b.Patch(t.featureHole, 0);
+  b.U16(0);
+  const uint16_t count = 3000;
+  const size_t list = b.size();
+  b.Patch(t.lookupHole, 0);
+  b.U16(count);
+  std::vector<size_t> holes, subHoles, lookups;
+  for (uint16_t i = 0; i < count; ++i) holes.push_back(b.Hole());
+  for (uint16_t i = 0; i < count; ++i) {
+    b.Patch(holes[i], list);
+    lookups.push_back(b.size());
+    b.U16s({1, 0, 1});
+    subHoles.push_back(b.Hole());
+  }
+  // The shared subtable: single substitution, delta 1, coverage 0..65535.
+  for (uint16_t i = 0; i < count; ++i) b.Patch(subHoles[i], lookups[i]);
+  b.U16s({1, 6, 1, 2, 1, 0, 0xFFFF, 0});
+  OT_DATA data;
+  EXPECT_EQ(data.ReadTable(b.data.data(), uint32_t(b.size()), OT_KIND_GSUB, nullptr), OT_ERR_COUNTS);
+  EXPECT_GT(data.lookups.size(), 10u);  // the lookups before the limit stay
+}
+
 TEST(LayoutReaderFailures, TruncatedAndCorruptedRealTablesNeverCrash) {
   for (const char* font : {kDejaVuSans, kUrwBookman}) {
     for (const char* tag : {"GSUB", "GPOS"}) {
