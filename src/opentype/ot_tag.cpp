@@ -3,6 +3,7 @@
 #include "platform/data_dir.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <strings.h>
@@ -94,7 +95,7 @@ int LoadTagNames(std::istream& in) {
     char padded[5] = "    ";
     std::memcpy(padded, tag, std::min<size_t>(4, std::strlen(tag)));
     SetTag(t.tag, padded);
-    std::strncpy(t.name, name, 63);
+    std::snprintf(t.name, sizeof t.name, "%s", name);
     OT_TAGNAMES.push_back(t);
     ++added;
   }
