@@ -3,7 +3,6 @@
 #include "platform/data_dir.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <strings.h>
@@ -95,7 +94,9 @@ int LoadTagNames(std::istream& in) {
     char padded[5] = "    ";
     std::memcpy(padded, tag, std::min<size_t>(4, std::strlen(tag)));
     SetTag(t.tag, padded);
-    std::snprintf(t.name, sizeof t.name, "%s", name);
+    const size_t n = std::min(std::strlen(name), sizeof t.name - 1);
+    std::memcpy(t.name, name, n);
+    t.name[n] = 0;
     OT_TAGNAMES.push_back(t);
     ++added;
   }
