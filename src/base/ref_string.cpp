@@ -504,15 +504,13 @@ void CRefString::FormatV(const char* format, va_list args) {
     return;
   }
   if (needed > INT32_MAX - 64) throw std::bad_alloc();
-  // Keep a private copy of a format that lives in this string's buffer.
-  CRefString ownFormat;
-  if (format >= chars_ && format <= chars_ + GetLength()) {
-    ownFormat = CRefString(format);
-    format = ownFormat.chars_;
-  }
-  char* buffer = GetBuffer(std::max(needed, 256));
-  std::vsnprintf(buffer, size_t(GetData()->capacity) + 1, format, args);
-  ReleaseBuffer(needed);
+  // Format into a buffer of our own: the arguments (or the format) may
+  // point into this string's present buffer.
+  CRefString out;
+  char* buffer = out.GetBuffer(std::max(needed, 256));
+  std::vsnprintf(buffer, size_t(out.GetCapacity()) + 1, format, args);
+  out.ReleaseBuffer(needed);
+  *this = out;
 }
 
 // ---- CRefStringArray ------------------------------------------------------

@@ -1,9 +1,11 @@
 #include "platform/bundle.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/data_dir.h"
 
@@ -156,13 +158,29 @@ const std::map<std::string, std::string>& Table(std::string_view name) {
   std::map<std::string, std::string> entries;
   // The table name comes from the program, but keep it a plain file name.
   if (tableName.find('/') == std::string::npos && tableName != "." && tableName != "..") {
-    std::ifstream in(StringTablesDir() / (tableName + ".strings"), std::ios::binary);
-    if (in) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(StringTablesDir(), ec)) {
+      std::string file = entry.path().filename().string();
+      bool isWhole = file == tableName + ".strings";
+      bool part = file.size() > tableName.size() + 9 && file.compare(0, tableName.size() + 1, tableName + ".") == 0 &&
+                  file.compare(file.size() - 8, 8, ".strings") == 0;
+      if ((isWhole || part) && entry.is_regular_file(ec)) files.push_back(entry.path());
+    }
+    // "<table>.strings" first, then its parts in name order.
+    const std::string whole = tableName + ".strings";
+    std::sort(files.begin(), files.end(), [&](const std::filesystem::path& a, const std::filesystem::path& b) {
+      bool aw = a.filename() == whole, bw = b.filename() == whole;
+      return aw != bw ? aw : a < b;
+    });
+    for (const auto& path : files) {
+      std::ifstream in(path, std::ios::binary);
+      if (!in) continue;
       std::stringstream text;
       text << in.rdbuf();
       std::string error;
       if (!ParseStringsText(text.str(), entries, &error))
-        std::fprintf(stderr, "veltrax: string table %s.strings: %s\n", tableName.c_str(), error.c_str());
+        std::fprintf(stderr, "veltrax: string table %s: %s\n", path.filename().c_str(), error.c_str());
     }
   }
   return st.loaded.emplace(tableName, std::move(entries)).first->second;

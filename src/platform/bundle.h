@@ -4,6 +4,10 @@
 // written in the usual form:
 //     /* comment */  "KEY" = "text with \"escapes\"\n";
 // The default table is "Localizable"; the framework's own texts use "AFX".
+// A table may be split over several files: "<table>.strings" and any
+// "<table>.<part>.strings" beside it (the whole-table file first, then the
+// parts in name order; later keys win),
+// so that each part of the program can ship its texts in a file of its own.
 #pragma once
 
 #include <filesystem>

@@ -152,6 +152,10 @@ TEST(RefString, FormatHoldsTheWholeText) {
   CRefString self("%s!");
   self.Format(self, "hi");
   EXPECT_STREQ(self, "hi!");
+  // ... or an argument that does.
+  CRefString grow("abc");
+  grow.Format("%s-%s-%s", grow.c_str(), grow.c_str(), grow.c_str());
+  EXPECT_STREQ(grow, "abc-abc-abc");
 }
 
 TEST_F(StringTables, LookupByKeyAndMissingKeyShowsItself) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -46,6 +49,24 @@ TEST(Bundle, MissingTableOrKeyGivesTheValue) {
   EXPECT_EQ(vx::BundleCopyLocalizedString("IDS_YES", "fallback", "NoSuchTable"), "fallback");
   EXPECT_FALSE(vx::BundleLookupString("x", "../escape").has_value());
   vx::ResetStringTables();
+}
+
+TEST(Bundle, TableSplitOverSeveralFiles) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("vx_bundle_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "Localizable.strings") << "\"A\" = \"base\"; \"B\" = \"base\";";
+  std::ofstream(dir / "Localizable.fonts.strings") << "\"B\" = \"fonts\"; \"C\" = \"fonts\";";
+  std::ofstream(dir / "LocalizableX.strings") << "\"D\" = \"other table\";";
+  std::ofstream(dir / "AFX.strings") << "\"A\" = \"afx\";";
+  vx::SetStringTablesDir(dir);
+  EXPECT_EQ(vx::BundleLookupString("A"), "base");
+  EXPECT_EQ(vx::BundleLookupString("B"), "fonts");  // later file wins
+  EXPECT_EQ(vx::BundleLookupString("C"), "fonts");
+  EXPECT_FALSE(vx::BundleLookupString("D").has_value());
+  EXPECT_EQ(vx::BundleLookupString("A", "AFX"), "afx");
+  vx::ResetStringTables();
+  fs::remove_all(dir);
 }
 
 }  // namespace
