@@ -63,6 +63,7 @@ TEST_F(FontGlyphSource, UnnamedGlyphsAreNamedAndAnchorsReachTheGlyphs) {
     OT_GLYPHREF::Resolve(ref, &glyphs, id);
     EXPECT_STREQ(ref.name, expected[id]);
     EXPECT_STREQ(font.GetGlyph(id)->name, expected[id]);  // the glyph keeps it
+    EXPECT_EQ(ref.nameIndex >= 0, id != 0 && id != 2) << id;  // names of the name table
   }
   int index = -1;
   EXPECT_TRUE(font.FindGlyphByName("C", &index, 1));
