@@ -134,6 +134,38 @@ TEST(FontGlyphNaming, SubstitutionsNameTheirOutputGlyphs) {
   EXPECT_EQ(out.str(), "    sub f i by f_i;\n");
 }
 
+TEST(FontGlyphNaming, SingleSubstitutionNamesAvoidTakenOnes) {
+  struct Case {
+    const char* source;
+    const char* taken;  // a glyph already so named
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"x", nullptr, "x.smcp"},
+      {"a.sc", nullptr, "a.smcp"},
+      {"a.sc.alt", "a.smcp", "a_sc_smcp"},
+      {"a.sc", "a.smcp", "a.sc_smcp"},
+      {"_12", nullptr, "_2"},  // an automatic source name gives nothing
+  };
+  for (const Case& c : cases) {
+    FONT font;
+    Append(font, NewGlyph(".notdef"));
+    Append(font, NewGlyph(c.source));
+    Append(font, NewGlyph(nullptr));
+    Append(font, NewGlyph(c.taken ? c.taken : "other"));
+    OT_FONTGLYPHS glyphs(&font);
+    OT_DATA data;
+    OT_LSS_SINGLE single;
+    OT_GLYPHREF r;
+    OT_GLYPHREF::Resolve(r, &glyphs, 1);
+    single.coverage.glyphs = {r};
+    OT_GLYPHREF::Resolve(r, &glyphs, 2);
+    single.substitutes.glyphs = {r};
+    single.NameGlyphs(data, MakeTag("smcp"), &glyphs, nullptr);
+    EXPECT_STREQ(font.GetGlyph(2)->name, c.expected) << c.source;
+  }
+}
+
 TEST(FontKerning, ImportsKerningClassesOfDejaVuSans) {
   if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP();
   FontGlyphs names(kDejaVuSans);
