@@ -6,17 +6,17 @@
 
 namespace {
 
-double Dot(DPOINT a, DPOINT b) { return a.x * b.x + a.y * b.y; }
+double Dot(DOUBLEPOINT a, DOUBLEPOINT b) { return a.x * b.x + a.y * b.y; }
 
-CURVE ToCurve(const DPOINT c[4]) { return CURVE(c[0].Round(), c[1].Round(), c[2].Round(), c[3].Round()); }
+CURVE ToCurve(const DOUBLEPOINT c[4]) { return CURVE(c[0].Round(), c[1].Round(), c[2].Round(), c[3].Round()); }
 
 double B0(double u) { return (1 - u) * (1 - u) * (1 - u); }
 double B1(double u) { return 3 * u * (1 - u) * (1 - u); }
 double B2(double u) { return 3 * u * u * (1 - u); }
 double B3(double u) { return u * u * u; }
 
-void StraightCurve(const DPOINT* points, int first, int last, DPOINT t1, DPOINT t2, DPOINT out[4]) {
-    const double d = DPOINT::Distance(points[last], points[first]) / 3.0;
+void StraightCurve(const DOUBLEPOINT* points, int first, int last, DOUBLEPOINT t1, DOUBLEPOINT t2, DOUBLEPOINT out[4]) {
+    const double d = DOUBLEPOINT::Distance(points[last], points[first]) / 3.0;
     out[0] = points[first];
     out[1] = points[first] + t1 * d;
     out[2] = points[last] + t2 * d;
@@ -25,27 +25,27 @@ void StraightCurve(const DPOINT* points, int first, int last, DPOINT t1, DPOINT 
 
 }  // namespace
 
-DPOINT LeftTangent(const DPOINT* points, int i) { return (points[i + 1] - points[i]).Normalize(); }
+DOUBLEPOINT LeftTangent(const DOUBLEPOINT* points, int i) { return (points[i + 1] - points[i]).Normalize(); }
 
-DPOINT RightTangent(const DPOINT* points, int i) { return (points[i - 1] - points[i]).Normalize(); }
+DOUBLEPOINT RightTangent(const DOUBLEPOINT* points, int i) { return (points[i - 1] - points[i]).Normalize(); }
 
-DPOINT ScaleToLength(DPOINT v, double length) {
+DOUBLEPOINT ScaleToLength(DOUBLEPOINT v, double length) {
     const double l = v.Length();
     if (l == 0) return v;
     return v * (length / l);
 }
 
-DPOINT NormalizeVector(long x, long y) {
+DOUBLEPOINT NormalizeVector(long x, long y) {
     const int32_t sq = static_cast<int32_t>(static_cast<uint32_t>(x * x + y * y));
     if (sq == 0) return {0, 0};
     const double l = std::sqrt(static_cast<double>(sq));
     return {x / l, y / l};
 }
 
-std::vector<double> ChordLengthParameters(const DPOINT* points, int first, int last) {
+std::vector<double> ChordLengthParameters(const DOUBLEPOINT* points, int first, int last) {
     std::vector<double> u(static_cast<size_t>(last - first + 1), 0.0);
     for (int i = first + 1; i <= last; ++i)
-        u[static_cast<size_t>(i - first)] = u[static_cast<size_t>(i - first - 1)] + DPOINT::Distance(points[i], points[i - 1]);
+        u[static_cast<size_t>(i - first)] = u[static_cast<size_t>(i - first - 1)] + DOUBLEPOINT::Distance(points[i], points[i - 1]);
     const double total = u.back();
     // All points on one spot: spread the parameters evenly instead.
     for (size_t i = 0; i < u.size(); ++i)
@@ -53,24 +53,24 @@ std::vector<double> ChordLengthParameters(const DPOINT* points, int first, int l
     return u;
 }
 
-void GenerateBezier(const DPOINT* points, int first, int last, const std::vector<double>& u, DPOINT t1, DPOINT t2,
-                    DPOINT out[4]) {
+void GenerateBezier(const DOUBLEPOINT* points, int first, int last, const std::vector<double>& u, DOUBLEPOINT t1, DOUBLEPOINT t2,
+                    DOUBLEPOINT out[4]) {
     const int n = last - first + 1;
     double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
     for (int i = 0; i < n; ++i) {
         const double ui = u[static_cast<size_t>(i)];
-        const DPOINT a1 = t1 * B1(ui), a2 = t2 * B2(ui);
+        const DOUBLEPOINT a1 = t1 * B1(ui), a2 = t2 * B2(ui);
         c11 += Dot(a1, a1);
         c12 += Dot(a1, a2);
         c22 += Dot(a2, a2);
-        const DPOINT tmp = points[first + i] - (points[first] * (B0(ui) + B1(ui)) + points[last] * (B2(ui) + B3(ui)));
+        const DOUBLEPOINT tmp = points[first + i] - (points[first] * (B0(ui) + B1(ui)) + points[last] * (B2(ui) + B3(ui)));
         x1 += Dot(tmp, a1);
         x2 += Dot(tmp, a2);
     }
     const double det = c11 * c22 - c12 * c12;
     const double alphaL = det == 0 ? 0 : (x1 * c22 - x2 * c12) / det;
     const double alphaR = det == 0 ? 0 : (c11 * x2 - c12 * x1) / det;
-    const double seg = DPOINT::Distance(points[last], points[first]);
+    const double seg = DOUBLEPOINT::Distance(points[last], points[first]);
     out[0] = points[first];
     out[3] = points[last];
     if (alphaL < 1e-6 || alphaR < 1e-6 || (n == 3 && (alphaL > seg * 0.7 || alphaR > seg * 0.7))) {
@@ -82,20 +82,20 @@ void GenerateBezier(const DPOINT* points, int first, int last, const std::vector
     }
 }
 
-DPOINT BezierPoint(int degree, const DPOINT* controls, double t) {
-    DPOINT tmp[4];
+DOUBLEPOINT BezierPoint(int degree, const DOUBLEPOINT* controls, double t) {
+    DOUBLEPOINT tmp[4];
     for (int i = 0; i <= degree && i < 4; ++i) tmp[i] = controls[i];
     for (int k = 1; k <= degree; ++k)
         for (int i = 0; i <= degree - k; ++i) tmp[i] = tmp[i] * (1 - t) + tmp[i + 1] * t;
     return tmp[0];
 }
 
-double MaxError(const DPOINT* points, int first, int last, const DPOINT curve[4], const std::vector<double>& u,
+double MaxError(const DOUBLEPOINT* points, int first, int last, const DOUBLEPOINT curve[4], const std::vector<double>& u,
                 int* split) {
     *split = (last - first + 1) / 2;
     double maxDist = 0;
     for (int i = first + 1; i < last; ++i) {
-        const double d = DPOINT::SquaredDistance(BezierPoint(3, curve, u[static_cast<size_t>(i - first)]), points[i]);
+        const double d = DOUBLEPOINT::SquaredDistance(BezierPoint(3, curve, u[static_cast<size_t>(i - first)]), points[i]);
         if (d >= maxDist) {
             maxDist = d;
             *split = i;
@@ -104,18 +104,18 @@ double MaxError(const DPOINT* points, int first, int last, const DPOINT curve[4]
     return maxDist;
 }
 
-std::vector<double> Reparameterize(const DPOINT* points, int first, int last, const std::vector<double>& u,
-                                   const DPOINT curve[4]) {
-    DPOINT d1[3], d2[2];
+std::vector<double> Reparameterize(const DOUBLEPOINT* points, int first, int last, const std::vector<double>& u,
+                                   const DOUBLEPOINT curve[4]) {
+    DOUBLEPOINT d1[3], d2[2];
     for (int k = 0; k < 3; ++k) d1[k] = (curve[k + 1] - curve[k]) * 3.0;
     for (int k = 0; k < 2; ++k) d2[k] = (d1[k + 1] - d1[k]) * 2.0;
     std::vector<double> out(u.size());
     for (int i = first; i <= last; ++i) {
         const double t = u[static_cast<size_t>(i - first)];
-        const DPOINT q = BezierPoint(3, curve, t);
-        const DPOINT q1 = BezierPoint(2, d1, t);
-        const DPOINT q2 = BezierPoint(1, d2, t);
-        const DPOINT diff = q - points[i];
+        const DOUBLEPOINT q = BezierPoint(3, curve, t);
+        const DOUBLEPOINT q1 = BezierPoint(2, d1, t);
+        const DOUBLEPOINT q2 = BezierPoint(1, d2, t);
+        const DOUBLEPOINT diff = q - points[i];
         const double num = Dot(diff, q1);
         const double den = Dot(q1, q1) + Dot(diff, q2);
         out[static_cast<size_t>(i - first)] = den == 0 ? t : t - num / den;
@@ -123,9 +123,9 @@ std::vector<double> Reparameterize(const DPOINT* points, int first, int last, co
     return out;
 }
 
-void FitCubicRecursive(const DPOINT* points, int first, int last, DPOINT t1, DPOINT t2, double error,
+void FitCubicRecursive(const DOUBLEPOINT* points, int first, int last, DOUBLEPOINT t1, DOUBLEPOINT t2, double error,
                        const CURVE_SINK& sink) {
-    DPOINT curve[4];
+    DOUBLEPOINT curve[4];
     const double iterationError = error * error;
     if (last == first + 1) {
         StraightCurve(points, first, last, t1, t2, curve);
@@ -154,20 +154,20 @@ void FitCubicRecursive(const DPOINT* points, int first, int last, DPOINT t1, DPO
     }
     // The split point must lie strictly inside the run.
     split = std::clamp(split, first + 1, last - 1);
-    const DPOINT centre =
+    const DOUBLEPOINT centre =
         (((points[split - 1] - points[split]) + (points[split] - points[split + 1])) * 0.5).Normalize();
     FitCubicRecursive(points, first, split, t1, centre, error, sink);
     FitCubicRecursive(points, split, last, centre * -1.0, t2, error, sink);
 }
 
-void FitCurve(const DPOINT* points, int count, double error, const CURVE_SINK& sink) {
+void FitCurve(const DOUBLEPOINT* points, int count, double error, const CURVE_SINK& sink) {
     if (!points || count < 2) return;
     FitCubicRecursive(points, 0, count - 1, LeftTangent(points, 0), RightTangent(points, count - 1), error, sink);
 }
 
 int MergeTwoCurves(const CURVE& curve1, const CURVE& curve2, CURVE* result, int keepTangent1, int keepTangent2) {
-    std::vector<DPOINT> pts;
-    pts.push_back(DPOINT::FromLong(curve1.p0));
+    std::vector<DOUBLEPOINT> pts;
+    pts.push_back(DOUBLEPOINT::FromLong(curve1.p0));
     for (const CURVE* c : {&curve1, &curve2}) {
         const CURVE big(LONGPOINT(c->p0.x * 10, c->p0.y * 10), LONGPOINT(c->p1.x * 10, c->p1.y * 10),
                         LONGPOINT(c->p2.x * 10, c->p2.y * 10), LONGPOINT(c->p3.x * 10, c->p3.y * 10));
@@ -177,11 +177,11 @@ int MergeTwoCurves(const CURVE& curve1, const CURVE& curve2, CURVE* result, int 
     }
     const int count = static_cast<int>(pts.size());
     if (count < 2) return 0;
-    const DPOINT t1 = keepTangent1 ? NormalizeVector(curve1.p1.x - curve1.p0.x, curve1.p1.y - curve1.p0.y)
+    const DOUBLEPOINT t1 = keepTangent1 ? NormalizeVector(curve1.p1.x - curve1.p0.x, curve1.p1.y - curve1.p0.y)
                                    : LeftTangent(pts.data(), 0);
-    const DPOINT t2 = keepTangent2 ? NormalizeVector(curve2.p2.x - curve2.p3.x, curve2.p2.y - curve2.p3.y)
+    const DOUBLEPOINT t2 = keepTangent2 ? NormalizeVector(curve2.p2.x - curve2.p3.x, curve2.p2.y - curve2.p3.y)
                                    : RightTangent(pts.data(), count - 1);
-    DPOINT curve[4];
+    DOUBLEPOINT curve[4];
     if (count == 2) {
         StraightCurve(pts.data(), 0, 1, t1, t2, curve);
         *result = ToCurve(curve);

@@ -10,26 +10,25 @@
 #include "base/curve.h"
 #include "base/point.h"
 
-using DPOINT = __POINT<double, double>;
 // Receives every fitted curve in order along the points.
 using CURVE_SINK = std::function<void(const CURVE&)>;
 
 // Fits the whole run; error is a squared distance in the points' units.
-void FitCurve(const DPOINT* points, int count, double error, const CURVE_SINK& sink);
-void FitCubicRecursive(const DPOINT* points, int first, int last, DPOINT tangent1, DPOINT tangent2, double error,
+void FitCurve(const DOUBLEPOINT* points, int count, double error, const CURVE_SINK& sink);
+void FitCubicRecursive(const DOUBLEPOINT* points, int first, int last, DOUBLEPOINT tangent1, DOUBLEPOINT tangent2, double error,
                        const CURVE_SINK& sink);
-DPOINT LeftTangent(const DPOINT* points, int i);
-DPOINT RightTangent(const DPOINT* points, int i);
-std::vector<double> ChordLengthParameters(const DPOINT* points, int first, int last);
-void GenerateBezier(const DPOINT* points, int first, int last, const std::vector<double>& u, DPOINT t1, DPOINT t2,
-                    DPOINT out[4]);
-double MaxError(const DPOINT* points, int first, int last, const DPOINT curve[4], const std::vector<double>& u,
+DOUBLEPOINT LeftTangent(const DOUBLEPOINT* points, int i);
+DOUBLEPOINT RightTangent(const DOUBLEPOINT* points, int i);
+std::vector<double> ChordLengthParameters(const DOUBLEPOINT* points, int first, int last);
+void GenerateBezier(const DOUBLEPOINT* points, int first, int last, const std::vector<double>& u, DOUBLEPOINT t1, DOUBLEPOINT t2,
+                    DOUBLEPOINT out[4]);
+double MaxError(const DOUBLEPOINT* points, int first, int last, const DOUBLEPOINT curve[4], const std::vector<double>& u,
                 int* split);
-std::vector<double> Reparameterize(const DPOINT* points, int first, int last, const std::vector<double>& u,
-                                   const DPOINT curve[4]);
-DPOINT BezierPoint(int degree, const DPOINT* controls, double t);
-DPOINT ScaleToLength(DPOINT v, double length);
-DPOINT NormalizeVector(long x, long y);
+std::vector<double> Reparameterize(const DOUBLEPOINT* points, int first, int last, const std::vector<double>& u,
+                                   const DOUBLEPOINT curve[4]);
+DOUBLEPOINT BezierPoint(int degree, const DOUBLEPOINT* controls, double t);
+DOUBLEPOINT ScaleToLength(DOUBLEPOINT v, double length);
+DOUBLEPOINT NormalizeVector(long x, long y);
 // 1 when one curve replaces the two adjacent curves (the first ends where
 // the second starts) within tolerance, keeping the outer ends and, where the
 // flag is set, the end tangent there; 0 when no single curve fits.

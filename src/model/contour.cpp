@@ -372,6 +372,18 @@ bool CONTOUR::IsEqual(const CONTOUR* other, int layerA, int layerB) const {
     return true;
 }
 
+bool CONTOUR::IsConsistent() const {
+    if (layers < 1 || layers > kMaxLayers || nodeCount < 0 || used < 0 || used > capacity) return false;
+    if (nodeCount == 0) return used == 0;
+    if (!buffer || (buffer[0] & 0xFF) != nMOVE) return false;
+    long off = 0;
+    for (int i = 0; i < nodeCount; ++i) {
+        if (off + 2 > used) return false;
+        off += NODE::Size(buffer[off / 2], layers);
+    }
+    return off == used;
+}
+
 // ---------------------------------------------------------------------------
 // Selection
 
@@ -444,6 +456,14 @@ bool CONTOUR::IsSegmentSelected(int i, int both, double t) const {
 NODE* CONTOUR::AppendNode(const NODE* record) {
     if (error) return nullptr;
     const int size = record->Size(layers);
+    // A record of this very buffer would move with a reallocation.
+    NODE tmp;
+    const char* r = reinterpret_cast<const char*>(record);
+    const char* b = reinterpret_cast<const char*>(buffer);
+    if (buffer && r >= b && r < b + capacity) {
+        std::memcpy(&tmp, record, static_cast<size_t>(size));
+        record = &tmp;
+    }
     ReserveBytes(size);
     if (error || !buffer) return nullptr;
     NODE* dest = reinterpret_cast<NODE*>(reinterpret_cast<char*>(buffer) + used);

@@ -308,7 +308,7 @@ void GLYPH::Assign(const GLYPH* src) {
         delete components;
         components = nullptr;
     } else {
-        if (!components) components = new EXARRAY<SEACDATA>();
+        if (!components) components = NewComponentArray();
         components->Assign(src->components);
     }
     // 11. Kerning.
@@ -346,6 +346,8 @@ void GLYPH::Assign(const GLYPH* src) {
 }
 
 GLYPH::GLYPH(const GLYPH& source, int layer, const WEIGHTVECTOR* weights) : GLYPH(1) {
+    // A layer the source does not have reads its first one.
+    if (layer >= source.layers) layer = 0;
     {
         CONTOUR outline(&source, layer, weights);
         CONTOUR::Assign(std::move(outline));
@@ -377,7 +379,7 @@ GLYPH::GLYPH(const GLYPH& source, int layer, const WEIGHTVECTOR* weights) : GLYP
     sketchLength = sketch ? source.sketchLength : 0;
     // 4. Components.
     if (source.components) {
-        components = new EXARRAY<SEACDATA>();
+        components = NewComponentArray();
         for (int i = 0; i < source.components->count; ++i) {
             const SEACDATA* s = source.components->GetAt(i);
             SEACDATA* d = components->GetAt(components->count);
@@ -570,8 +572,9 @@ void GLYPH::ClearSavedOutline() {
 int GLYPH::CompareWithMask() {
     flags &= ~(gfMaskChecked | gfMaskCompared);
     if (!mask) return maskShown ? 1 : 0;
-    const CONTOUR* a = this;
-    const CONTOUR* b = mask;
+    // While the mask is shown the outline sits in the mask slot.
+    const CONTOUR* a = maskShown ? mask : this;
+    const CONTOUR* b = maskShown ? static_cast<const CONTOUR*>(this) : mask;
     if (a->nodeCount == 0 || b->nodeCount == 0) return 0;
     const int r = a->CompareOutlines(b, 3);
     flags |= r ? (gfMaskChecked | gfMaskCompared) : gfMaskChecked;

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::vector<CURVE> Fit(const std::vector<DPOINT>& pts, double error) {
+std::vector<CURVE> Fit(const std::vector<DOUBLEPOINT>& pts, double error) {
     std::vector<CURVE> out;
     FitCurve(pts.data(), static_cast<int>(pts.size()), error, [&](const CURVE& c) { out.push_back(c); });
     return out;
@@ -32,19 +32,19 @@ TEST(CurveFitting, TwoAndThreePoints) {
 
 TEST(CurveFitting, SamplesOfACubicAndACorner) {
     const CURVE c(LONGPOINT(0, 0), LONGPOINT(0, 400), LONGPOINT(600, 400), LONGPOINT(600, 0));
-    std::vector<DPOINT> pts;
+    std::vector<DOUBLEPOINT> pts;
     for (int i = 0; i <= 30; ++i) pts.push_back(c.PointAtDouble(i / 30.0));
     auto one = Fit(pts, 30);
     ASSERT_EQ(one.size(), 1u);
     // Every sample lies within the error (a squared distance of 30) of the
     // fitted curve.
-    for (const DPOINT& p : pts) {
+    for (const DOUBLEPOINT& p : pts) {
         double best = 1e9;
-        for (int k = 0; k <= 400; ++k) best = std::min(best, DPOINT::SquaredDistance(p, one[0].PointAtDouble(k / 400.0)));
+        for (int k = 0; k <= 400; ++k) best = std::min(best, DOUBLEPOINT::SquaredDistance(p, one[0].PointAtDouble(k / 400.0)));
         EXPECT_LT(best, 30.0);
     }
     // A right-angled run is split; the pieces join where the run turns.
-    std::vector<DPOINT> corner;
+    std::vector<DOUBLEPOINT> corner;
     for (int i = 0; i <= 10; ++i) corner.push_back({i * 10.0, 0});
     for (int i = 1; i <= 10; ++i) corner.push_back({100, i * 10.0});
     auto pieces = Fit(corner, 4);
@@ -70,9 +70,9 @@ TEST(CurveFitting, MergeTwoHalvesOfACubic) {
 }
 
 TEST(CurveFitting, Helpers) {
-    EXPECT_EQ(NormalizeVector(0, 0), DPOINT(0, 0));
-    EXPECT_EQ(ScaleToLength({0, 0}, 5), DPOINT(0, 0));
-    EXPECT_EQ(ScaleToLength({3, 4}, 10), DPOINT(6, 8));
+    EXPECT_EQ(NormalizeVector(0, 0), DOUBLEPOINT(0, 0));
+    EXPECT_EQ(ScaleToLength({0, 0}, 5), DOUBLEPOINT(0, 0));
+    EXPECT_EQ(ScaleToLength({3, 4}, 10), DOUBLEPOINT(6, 8));
     const CURVE a(LONGPOINT(0, 0), LONGPOINT(10, 10), LONGPOINT(20, 20), LONGPOINT(30, 30));
     const CURVE b(LONGPOINT(10, -10), LONGPOINT(20, 0), LONGPOINT(30, 10), LONGPOINT(41, 41));
     const CURVE m = BlendCurve(a, b, 0.5, 0.25);
