@@ -207,6 +207,21 @@ TEST(ConvertToQuadratic, MastersStayCompatibleAndKeepTheirOwnShapes) {
     EXPECT_GT(converted, 40);
 }
 
+TEST(ConvertToCubic, MastersWhoseRunsFitDifferentlyShareExactPieces) {
+    // Layer 0 is an arch (one cubic), layer 1 an S (two cubics): every
+    // quadratic piece becomes its own cubic in both layers.
+    GLYPH g(2);
+    ReadOutline(g, "M 0 0 Q 100 100 Q 200 100 L 300 0 L 300 -300");
+    g.GetNode(1)->SetXY(0, 1, 2, 100, 300);
+    g.GetNode(2)->SetXY(0, 1, 2, 200, -300);
+    std::unique_ptr<GLYPH> original(new GLYPH(2));
+    original->CopyNodes(&g);
+    g.ConvertToCubic();
+    EXPECT_FALSE(g.HasOffCurvePoints());
+    EXPECT_EQ(Count(g, nCURVE), 2);
+    for (int l = 0; l < 2; ++l) EXPECT_LE(OutlineDistance(*original, l, g, l), 1.0) << l;
+}
+
 TEST(ConvertToQuadratic, StraightMultiMasterCurveBecomesItsEndPoint) {
     GLYPH g(2);
     ReadOutline(g, "M 0 0 C 0 0 100 0 100 0 L 100 100");
