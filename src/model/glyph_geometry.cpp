@@ -252,7 +252,7 @@ int GLYPH::MeasureExtremes(int layer, int height, int* minX, int* maxX, const EX
         return copy.MeasureExtremes(layer, height, minX, maxX, nullptr);
     }
     BAR_ITERATOR bar(height);
-    bar.skipOpenClosing = EDITPREFERENCES::editNotFillOpen != 0;
+    bar.skipOpenClosing = EDITPREFERENCES::EditNotFillOpen() != 0;
     RENDER_CONTOUR_ITERATOR render(&bar);
     Walk(&render, std::clamp(layer, 0, layers - 1), 0, 0);
     if (!bar.Found()) return 0;
@@ -623,7 +623,7 @@ int FLATTENER::Flatten(LONGPOINT** outPoints, int** outCounts) {
         if (type == nMOVE) {
             endContour();
             const bool open = (n->header & nOPEN) != 0;
-            if (EDITPREFERENCES::editNotFillOpen && (((flags & kSkipOpen) && open) || ((flags & kSkipClosed) && !open))) {
+            if (EDITPREFERENCES::EditNotFillOpen() && (((flags & kSkipOpen) && open) || ((flags & kSkipClosed) && !open))) {
                 i = glyph->GetContourEnd(i);
                 continue;
             }

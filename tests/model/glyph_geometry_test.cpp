@@ -7,7 +7,7 @@
 
 #include "base/view_map.h"
 #include "model/draw_params.h"
-#include "model/edit_preferences.h"
+#include "framework/settings/options.h"
 #include "model/flattener.h"
 #include "model/glyph.h"
 #include "model/point_functions.h"
@@ -263,4 +263,57 @@ TEST(DrawParams, MappingBoundsAndHitTests) {
     EXPECT_EQ(dp.HitTestMetrics(&g, 2, PackShortPoint(short(vm.ToDeviceX(500)), 300), 0), 0);
     DRAWPARAMS metrics(0, nullptr, DRAWPARAMS::kMetrics, &vm);
     EXPECT_EQ(metrics.HitTestMetrics(&g, 2, PackShortPoint(short(vm.ToDeviceX(500)), 300), 0), 2);
+}
+
+TEST(DrawParams, HintLinkAndGuideHitTests) {
+    GLYPH g(1);
+    AddSquare(g, 0, 0, 100);
+    GLYPHHINTS* h = g.GetHints();
+    SHINT stem{10, 50};
+    h->AddHint(1, &stem);
+    h->AddLink(1, HLINK{2, -1});  // ghost at the top edge: position 100 + 21, width -21
+    DRAWPARAMS off(0);
+    int edge = -1, coord = 0;
+    EXPECT_EQ(h->HitTestHint(off, PackShortPoint(0, 60), 2, 1, &edge, &coord), -1);  // hints not shown
+    DRAWPARAMS dp(0, nullptr, DRAWPARAMS::kHints);
+    EXPECT_EQ(h->HitTestHint(dp, PackShortPoint(0, 61), 2, 1, &edge, &coord), 0);
+    EXPECT_EQ(edge, 1);
+    EXPECT_EQ(coord, 60);
+    EXPECT_EQ(h->HitTestLink(&g, dp, PackShortPoint(0, 121), 1, 1, &edge, &coord), 0);
+    EXPECT_EQ(edge, 1);  // the ghost's position edge answers as its far edge
+    EXPECT_EQ(coord, 121);
+
+    GLYPHGUIDES* guides = g.GetGuides();
+    SHINT slanted{200, 5000};  // rises half a unit per unit across
+    guides->AddGuide(1, &slanted);
+    DRAWPARAMS shown(0, nullptr, DRAWPARAMS::kPointNotes);
+    EXPECT_EQ(guides->HitTestGuide(shown, PackShortPoint(100, 250), 1, 1, &coord), 0);
+    EXPECT_EQ(coord, 250);
+    EXPECT_EQ(guides->HitTestGuide(shown, PackShortPoint(0, 250), 1, 1, &coord), -1);
+}
+
+TEST(GlyphGeometry, FlattenerSkipsOpenContoursWhileTheyAreNotFilled) {
+    GLYPH g(1);
+    AddSquare(g, 0, 0, 100);
+    Add(g, Pt(nMOVE | nOPEN, 200, 0));
+    Add(g, Pt(nLINE, 300, 0));
+    DRAWPARAMS dp(0);
+    LONGPOINT* pts = nullptr;
+    int* counts = nullptr;
+    {
+        FLATTENER f(&g, &dp, nullptr, nullptr, 0, FLATTENER::kSkipOpen);
+        EXPECT_EQ(f.Flatten(&pts, &counts), 5);  // the square alone
+        std::free(pts);
+    }
+    OPTIONS options;
+    options.EditNotFillOpen = 0;
+    AfxSetOptions(&options);
+    {
+        FLATTENER f(&g, &dp, nullptr, nullptr, 0, FLATTENER::kSkipOpen);
+        EXPECT_EQ(f.Flatten(&pts, &counts), 2);
+        EXPECT_EQ(counts[1], 2);  // an open contour gets no closing point
+        std::free(pts);
+        std::free(counts);
+    }
+    AfxSetOptions(nullptr);
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "model/edit_preferences.h"
+#include "framework/settings/options.h"
 #include "model/glyph.h"
 #include "outline_builder.h"
 
 class GlyphKerning : public ::testing::Test {
 protected:
-    void TearDown() override { EDITPREFERENCES::Reset(); }
+    // The program's preferences record, for the tests that change it.
+    OPTIONS options;
+    void SetUp() override { AfxSetOptions(&options); }
+    void TearDown() override { AfxSetOptions(nullptr); }
 };
 
 TEST_F(GlyphKerning, PairsAndZeroValues) {
@@ -21,14 +24,14 @@ TEST_F(GlyphKerning, PairsAndZeroValues) {
     EXPECT_EQ(g.GetKerningValue(0, -1, &w), -50);
     EXPECT_EQ(g.GetKerningValue(3, 0, nullptr), 0);
 
-    EDITPREFERENCES::removeZeroKerning = 1;
+    options.RemoveZeroKerning = 1;
     g.SetKerningPair(5, 0, 0, false, nullptr);  // the other layer keeps the pair
     ASSERT_EQ(g.FindKerningPair(5), 0);
     EXPECT_EQ(g.GetKerningValue(0, 0, nullptr), 0);
     g.SetKerningPair(5, 0, 1, true, nullptr);
     EXPECT_EQ(g.FindKerningPair(5), -1);
 
-    EDITPREFERENCES::removeZeroKerning = 0;
+    options.RemoveZeroKerning = 0;
     const uint16_t others[2] = {0, 5};
     g.SetKerningPair(7, 0, 0, false, others);
     g.SetKerningPair(8, 0, 0, false, nullptr);
@@ -86,8 +89,13 @@ TEST_F(GlyphKerning, RearrangeLayersPermutesPerLayerData) {
     g.SetAdvance(1, 600);
     g.SetKerningPair(3, -10, 0, false, nullptr);
     g.SetKerningPair(3, -20, 1, false, nullptr);
+    POINTNOTE* pn = g.pointNotes.GetAt(0);
+    pn->Reset();
+    pn->positions[0][0] = 10;
+    pn->positions[1][0] = 20;
     const int order[2] = {1, 0};
     g.RearrangeLayers(order);
+    EXPECT_EQ(g.pointNotes.data[0].positions[0][0], 20);
     EXPECT_EQ(g.GetNode(0)->X(0, 0, 2), 2);
     EXPECT_EQ(PackedX(g.GetAdvance(0, nullptr)), 600);
     EXPECT_EQ(g.GetKerningValue(0, 0, nullptr), -20);

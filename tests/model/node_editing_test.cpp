@@ -4,46 +4,13 @@
 #include <vector>
 
 #include "model/draw_params.h"
-#include "model/edit_preferences.h"
 #include "model/glyph.h"
 #include "model/outline_iterators.h"
 #include "model/tth_command.h"
 #include "freetype_outline.h"
 #include "link_commands.h"
 #include "outline_builder.h"
-
-namespace {
-
-// Dense samples of an outline (every segment flattened finely).
-std::vector<DOUBLEPOINT> Samples(const CONTOUR& c) {
-    EXARRAY<LONGPOINT> pts;
-    RENDER_ITERATOR r(&pts);
-    r.steps = 40;
-    c.Walk(&r, 0, 0, 0);
-    std::vector<DOUBLEPOINT> out;
-    for (int i = 0; i < pts.count; ++i) out.push_back(DOUBLEPOINT::FromLong(pts.data[i]));
-    return out;
-}
-
-// Largest distance from a sample of a to the polyline of b.
-double Deviation(const CONTOUR& a, const CONTOUR& b) {
-    const auto sa = Samples(a), sb = Samples(b);
-    double worst = 0;
-    for (const auto& p : sa) {
-        double best = 1e18;
-        for (size_t i = 0; i + 1 < sb.size(); ++i) {
-            const DOUBLEPOINT d = sb[i + 1] - sb[i];
-            const double len = d.x * d.x + d.y * d.y;
-            double t = len > 0 ? ((p.x - sb[i].x) * d.x + (p.y - sb[i].y) * d.y) / len : 0;
-            t = std::fmax(0, std::fmin(1, t));
-            best = std::fmin(best, DOUBLEPOINT::Distance(p, sb[i] + d * t));
-        }
-        worst = std::fmax(worst, best);
-    }
-    return worst;
-}
-
-}  // namespace
+#include "outline_distance.h"
 
 TEST(NodeEditing, InsertOnLinesAndClosingSegments) {
     GLYPH g(1);
@@ -148,6 +115,15 @@ TEST(NodeEditing, DeleteKeepsShapeAndReferences) {
     Add(h, Pt(nLINE, 200, 0));
     h.DeleteNode(nullptr, 1, 0);
     EXPECT_EQ(Dump(h), (std::vector<std::vector<int>>{{nMOVE, 0, 0}, {nCURVE, 200, 100, 0, 50, 50, 100}, {nLINE, 200, 0}}));
+
+    // The last curve of a closed contour that does not end on the start
+    // only moves its end onto the start.
+    GLYPH c(1);
+    Add(c, Pt(nMOVE, 0, 0));
+    Add(c, Pt(nLINE, 100, 0));
+    Add(c, Curve(100, 50, 50, 100, 10, 100));
+    c.DeleteNode(nullptr, 2, 0);
+    EXPECT_EQ(Dump(c)[2], (std::vector<int>{nCURVE, 0, 0, 100, 50, 50, 100}));
 
     // The move node of a closed contour whose last point differs from the
     // start moves onto the last point.
