@@ -138,6 +138,18 @@ TEST(KnifeCut, SplitsAClosedContourIntoTwoClosedOnes) {
     EXPECT_EQ(WriteOutline(*g), "M 50 0 L 100 0 L 100 100 L 50 100 M 50 100 L 0 100 L 0 0 L 50 0");
 }
 
+TEST(KnifeCut, ARingCutAcrossBecomesOneContour) {
+    std::unique_ptr<GLYPH> g(
+        MakeGlyph("M 0 0 L 300 0 L 300 300 L 0 300 M 100 100 L 100 200 L 200 200 L 200 100"));
+    const int32_t line[4] = {150, 150, 150, -50};
+    EXPECT_EQ(g->KnifeCut(nullptr, line, 0, 2), 1);
+    EXPECT_EQ(g->GetContourIndex(-1), 1);
+    EXPECT_FALSE(g->HasOpenContours());
+    EXPECT_EQ(WriteOutline(*g),
+              "M 150 100 L 100 100 L 100 200 L 200 200 L 200 100 L 150 100 L 150 0 L 300 0 L 300 300 L 0 300 "
+              "L 0 0 L 150 0");
+}
+
 TEST(KnifeCut, OpensTheContourAtEveryCrossing) {
     std::unique_ptr<GLYPH> g(MakeGlyph(kSquare));
     const int32_t line[4] = {50, -10, 50, 110};
