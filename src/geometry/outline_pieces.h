@@ -15,7 +15,7 @@ struct OUTLINEPIECE {
     uint32_t point0[kMaxLayers];   // the end point (of a quadratic piece: its on-curve end)
     uint32_t point1[kMaxLayers];   // first control point, or the quadratic piece's off-curve point
     uint32_t point2[kMaxLayers];   // second control point
-    uint16_t kind;                 // nLINE, nCURVE or nOFF (a quadratic piece)
+    uint16_t kind;                 // nLINE, nCURVE, nOFF (a quadratic piece), nMOVE (a contour of one point)
     int32_t selected;              // class: 1 selected, 0 not
     int32_t continues;             // a quadratic piece that the next piece continues
     int32_t keepOpen;              // a contour holding this piece is never closed

@@ -39,6 +39,19 @@ void GLYPH::CollectPieces(EXARRAY<OUTLINEPIECE>& list) const {
     for (int s = 0; s < nodeCount;) {
         const int e = GetContourEnd(s);
         const bool open = (GetNode(s)->header & nOPEN) != 0;
+        if (e == s) {
+            // A contour of one point is a piece of its own, so that cutting
+            // elsewhere keeps it.
+            std::memset(&piece, 0, sizeof(piece));
+            piece.kind = nMOVE;
+            piece.keepOpen = open ? 1 : 0;
+            Point0(*this, s, piece.start);
+            std::memcpy(piece.point0, piece.start, sizeof(piece.point0));
+            std::memcpy(piece.point1, piece.start, sizeof(piece.point1));
+            std::memcpy(piece.point2, piece.start, sizeof(piece.point2));
+            piece.selected = Selected(*this, s);
+            add();
+        }
         int k = s + 1;
         while (k <= e) {
             std::memset(&piece, 0, sizeof(piece));
@@ -128,6 +141,12 @@ CONTOUR* BuildContoursFromPieces(int n, const EXARRAY<OUTLINEPIECE>& pieces, int
     for (int k = 0; k < pieces.count; ++k) {
         const OUTLINEPIECE& p = pieces.data[k];
         if (p.selected != cls) continue;
+        if (p.kind == nMOVE) {
+            append(static_cast<uint16_t>(nMOVE | (p.keepOpen ? nOPEN : 0)), p.start, nullptr, nullptr);
+            move = -1;
+            prev = &p;
+            continue;
+        }
         if (move < 0 || !prev || !SamePoints(p.start, prev->point0, n)) {
             move = out->nodeCount;
             append(nMOVE | nOPEN, p.start, nullptr, nullptr);

@@ -31,6 +31,7 @@ TEST(CopySelection, ChainsTheSelectedSegments) {
         {"M* 0 0 C* 0 50 50 100 100 100 L 100 0", "m 0 0 C 0 50 50 100 100 100"},
         {"m* 0 0 Q* 50 50 Q* 100 50 L* 150 0 L 150 -50", "m 0 0 Q 50 50 Q 100 50 L 150 0"},
         {"m* 0 0 L* 100 0 L* 0 0", "m 0 0 L 100 0 L 0 0"},
+        {"M* 5 5 M 0 0 L* 100 0 L 100 100", "M 5 5"},
         {"M 0 0 L 100 0 L* 100 100", ""},
         {"", "null"},
     };
@@ -46,6 +47,7 @@ TEST(CutSelection, KeepsTheUnselectedSegments) {
         {"M 0 0 L* 100 0 L* 100 100 L 0 100", "m 100 100 L 0 100 L 0 0 L 100 0"},
         {"M 0 0 L 10 0 L 10 10 M* 20 20 L* 30 20 L* 30 30", "M 0 0 L 10 0 L 10 10"},
         {"M 0 0 L 10 0 L 10 10 m 5 5 L 6 6", "M 0 0 L 10 0 L 10 10 m 5 5 L 6 6"},
+        {"M 7 7 M 0 0 L* 10 0 L* 10 10 m 8 8", "M 7 7 m 10 10 L 0 0 L 10 0 m 8 8"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
