@@ -44,6 +44,7 @@ enum : OSErr {
   resNotFound = -192,
   mapReadErr = -199,
   userCanceledErr = -128,
+  notAFileErr = -1302,
 };
 
 struct Point {

@@ -1,0 +1,51 @@
+// The registry of macro files: every "*.py" file of the "system" subfolder
+// of the Macros data folders, with its category (taken from its name or its
+// folder's name), its title (from a "#VXM: " first line, else its name) and
+// its text, plus a list of key-text pairs. Built when the scripting runtime
+// starts and cleared when it ends.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct MACRORECORD {
+  int32_t category = 0;
+  char title[2048] = {};
+  char baseName[2048] = {};  // the file name without folder and extension
+  std::unique_ptr<char[]> text;
+};
+
+struct KEYTEXT {
+  int32_t key = 0;
+  std::unique_ptr<char[]> text;  // null when none was given
+};
+
+class EventMacroTable {
+ public:
+  std::vector<std::unique_ptr<MACRORECORD>> records;
+  std::vector<std::unique_ptr<KEYTEXT>> pairs;
+  int32_t cursor = 0;
+};
+
+// The program's registry.
+EventMacroTable* AfxGetMacroTable();
+
+// The category of a file or folder name (by its part before the first dot,
+// which may be a prefix of a category name, without regard to case: Init 0,
+// Done 1, Open 2, Save 3, New 4, Glyph 100, Font 150, ...); -1 for none.
+int32_t MacroCategoryOfName(const char* name);
+
+void ScanMacros(EventMacroTable* registry);
+void ClearMacroList(EventMacroTable* registry);
+// The title is the file's base name, unless its first line begins with
+// "#VXM: ": then the rest of that line. True when that header was there.
+bool ReadMacroTitle(const char* path, char* title, size_t size);
+// Reads the file (carriage returns dropped, trailing characters below 33
+// trimmed, one line feed added); false when it cannot be read.
+bool LoadMacroFile(MACRORECORD* record, const char* path, int32_t category);
+void AddKeyText(KEYTEXT* pair, int32_t key, const char* text);
+int32_t CountRecordsWithKey(EventMacroTable* registry, int32_t key);
+int32_t FindNextRecordWithKey(EventMacroTable* registry, int32_t key, bool restart);
+int32_t FindNthRecordWithKey(const EventMacroTable* registry, int32_t key, int32_t n);
+int32_t RankAmongRecordsWithKey(const EventMacroTable* registry, int32_t key, int32_t index);

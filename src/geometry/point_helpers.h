@@ -1,0 +1,18 @@
+// Small point helpers of the outline algorithms. Packed 16-bit points carry x
+// in the low half and y in the high half of a 32-bit word; every rounding is
+// ceil(v - 0.5).
+#pragma once
+
+#include <cstdint>
+
+// The packed point with both coordinates multiplied by f.
+uint32_t ScaleShortPoint(uint32_t point, double f);
+// (cx + (x - cx) * sx, cy + (y - cy) * sy), rounded and packed.
+uint32_t ScaleShortPointAbout(uint32_t point, const double scale[2], const double centre[2]);
+// Rotation given as (sine, cosine) about a centre, rounded and packed.
+uint32_t RotateShortPointAbout(uint32_t point, const double rotation[2], const double centre[2]);
+// The same rotation for a point of two 32-bit coordinates.
+void RotatePointAbout(const int32_t point[2], const double rotation[2], const double centre[2], int32_t out[2]);
+// The point of the quadratic piece (p0, p1, p2) at t, rounded to integers.
+void ShortSplinePointAtRounded(const int32_t p0[2], const int32_t p1[2], const int32_t p2[2], double t,
+                               int32_t out[2]);

@@ -1,0 +1,236 @@
+// One glyph of a font: the packed outline of its master layers (the CONTOUR
+// part) and everything the glyph owns: name and Unicode values, per-layer
+// metrics, hints, links, guides, components, anchors, kerning pairs, the
+// mask layer, the background image, bitmap strikes, TrueType data, notes
+// and custom data.
+#pragma once
+
+#include <cstdint>
+
+#include "base/exarray.h"
+#include "base/weight_vector.h"
+#include "geometry/image.h"
+#include "model/contour.h"
+#include "model/glyph_hints.h"
+#include "model/ot_glyph_data.h"
+#include "model/seac_data.h"
+
+// A note placed at a point: one position per layer and a heap text.
+struct POINTNOTE {
+    int32_t positions[16][2];
+    char* text;
+
+    void Reset();
+    void Free();                               // frees the text
+    void CopyFrom(const POINTNOTE& src);       // positions and a copy of the text
+};
+
+// The point record of the cached TrueType outline.
+struct TTpoint {
+    uint8_t flag = 255;
+    int16_t x = 32767;
+    int16_t y = 32767;
+};
+
+// Cached TrueType outline data of a glyph.
+struct GLYPHTTDATA {
+    uint16_t advanceWidth = 0;
+    int16_t lsb = 0;
+    uint16_t advanceHeight = 0;
+    int16_t tsb = 0;
+    uint8_t y_pels = 1;
+    int16_t bbox[4] = {32767, 32767, -32767, -32767};
+    int16_t contourCount = 0;
+    uint16_t* endPoints = nullptr;
+    int16_t pointCount = 0;
+    TTpoint* points = nullptr;
+    int16_t instructionCount = 0;
+    uint8_t* instructions = nullptr;
+    uint8_t hdmxCount = 0;
+    uint8_t* hdmx = nullptr;
+
+    GLYPHTTDATA() = default;
+    GLYPHTTDATA(const GLYPHTTDATA& src);
+    GLYPHTTDATA& operator=(const GLYPHTTDATA&) = delete;
+    ~GLYPHTTDATA();
+    void SetHdmx(const uint8_t* bytes, int n);
+};
+
+// One bitmap strike of a glyph; the record owns its image.
+struct GLYPHBITMAP {
+    uint16_t ppem;
+    int16_t xOffset;
+    int16_t yOffset;
+    IMAGE* image;
+    uint16_t advance;
+    uint16_t value5;
+};
+
+struct NODE_DRAG;
+
+class GLYPH : public CONTOUR {
+public:
+    // Flags word bits.
+    enum : uint32_t {
+        gfUserMask = 0x0000FFFF,
+        gfMaskCompared = 0x04000000,   // with gfMaskChecked: equal to the mask
+        gfMaskChecked = 0x08000000,
+        gfHintConflict = 0x10000000,
+        gfHintReplace = 0x20000000,
+        gfWriterOption1 = 0x40000000,
+        gfWriterOption2 = 0x80000000,
+        gfNew = 0xC0000004,
+    };
+    static constexpr int16_t kMaskMetricsUnset = -32000;  // 0x8300
+
+    char nameBuffer[16];
+    char* name;
+    uint32_t unicode;
+    uint32_t* unicodes;
+    int32_t nameMatchesUnicode;
+    int16_t inlineMetrics[2];
+    int16_t inlineVsb;
+    int32_t modified;
+    char* note;
+    EXARRAY<POINTNOTE> pointNotes;
+    char* customdict;
+    int16_t (*metrics)[2];
+    int16_t* vsb;
+    GLYPHHINTS* hints;
+    GLYPHGUIDES* guides;
+    EXARRAY<SEACDATA>* components;
+    OTGLYPHDATA* otdata;
+    EXARRAY<int> keyClasses;
+    void* problems;  // outline-check result list
+    void (*changeCallback)(GLYPH*);
+    IMAGE image;
+    int16_t image_rect[4];
+    WEIGHTVECTOR maskWeights;
+    CONTOUR* mask;
+    int16_t maskMetrics[16][2];
+    uint32_t maskShown;
+    CONTOUR* savedOutline;
+    uint8_t* cellPixels;
+    uint32_t cellBytes;
+    uint16_t cellWidth;
+    uint16_t cellHeight;
+    int16_t cellRect[4];
+    GLYPHTTDATA* ttdata;
+    uint8_t* instructions;
+    int32_t instructionLength;
+    EXARRAY<GLYPHBITMAP> bitmaps;
+    uint32_t flags;
+    int32_t currentNode;
+    uint16_t handle;
+    int32_t secondNode;
+    uint16_t secondKind;
+    uint16_t secondValue;
+    EXARRAY<int> kernRight;
+    EXARRAY<short>* kernValues;
+    uint16_t mark;
+    int32_t customDataLength;
+    uint8_t* customData;
+    int32_t sketchLength;
+    uint8_t* sketch;
+    int32_t writerValue1;
+    int32_t writerValue2;
+    NODE_DRAG* drag;
+    int16_t rpoint[2];
+
+    // Releases the parts whose types live with the glyph operations; set by
+    // the code that creates them.
+    static void (*freeProblemList)(void*);
+    static void (*freeDragRecord)(NODE_DRAG*);
+
+    explicit GLYPH(int layers = 1);
+    GLYPH(const GLYPH& source);
+    GLYPH(const GLYPH& source, int layer, const WEIGHTVECTOR* weights);
+    GLYPH& operator=(const GLYPH&) = delete;
+    ~GLYPH() override;
+
+    using CONTOUR::Assign;
+    virtual void CopyMetrics(const GLYPH* src);
+    virtual void Assign(const GLYPH* src);
+    // Copies the parts selected by the mask from a glyph of the same layer
+    // count. The further arguments serve the component and side-bearing bits.
+    virtual void CopyParts(const GLYPH* src, uint32_t parts, int glyphIndex = -1,
+                           const EXARRAY<GLYPH*>* destGlyphs = nullptr, const EXARRAY<GLYPH*>* srcGlyphs = nullptr,
+                           int destHeight = 0, int srcHeight = 0);
+    void Clear();
+
+    // Content and state.
+    bool Present(uint32_t mask) const;
+    void InvalidateCaches();
+    void ClearTrueTypeData();
+    void ClearTrueTypeCaches();
+    bool ClearImage();
+    // The background image and its rectangle of the source (emptied when the
+    // source has none).
+    void CopyImage(const GLYPH* src);
+    void ResetBoundsCache();
+    void ClearBitmaps();
+    void CopyBitmaps(const GLYPH* source);
+    void SetModified(int value);
+    void SetNote(const char* text);
+    void SetCustomDict(const char* text);
+    void SetCustomData(const uint8_t* bytes, int n);
+    void SetInstructions(const uint8_t* bytes, int n);
+    void ResetHandle();
+    bool HasActiveHandle() const;
+    void ClearInstructions();
+    void ClearMask();
+    // The mask layer with its weights and metrics of the source (deleted when
+    // the source has none).
+    void CopyMask(const GLYPH* src);
+    void SaveOutline(int layer, const WEIGHTVECTOR* weights);
+    void ClearSavedOutline();
+    int CompareWithMask();
+    uint32_t GetAdvance(int layer, const WEIGHTVECTOR* weights) const;
+    void SetAdvance(int layer, int x, int y = 0);
+    GLYPHHINTS* GetHints();    // created on demand
+    GLYPHGUIDES* GetGuides();  // created on demand
+    OTGLYPHDATA* GetOTData();  // created on demand
+    int KerningPairCount() const { return kernRight.count; }
+    int GetKerningValue(int pair, int layer, const WEIGHTVECTOR* weights) const;
+
+    // Names and Unicode values.
+    void SetName(const char* text, bool updateMatch);
+    uint32_t GetUnicode(int i) const;
+    int FindUnicode(uint32_t u) const;
+    bool AddUnicode(uint32_t u);
+    bool RemoveUnicodeAt(int i);
+    bool SetUnicodeAt(uint32_t value, int i);
+    int UnicodeCount() const;
+    int UnicodeMatchesName() const { return nameMatchesUnicode; }
+    void ResetUnicodes();
+    void SetUnicodesFromNameTable();
+    void CopyUnicodes(const GLYPH* source);
+    void UpdateNameMatch();
+    bool IsSmallCap() const;
+    bool IsLowercase() const;
+    bool IsUppercase() const;
+    bool IsDigit() const;
+
+    // Hints and links working on this glyph's outline.
+    static bool HintToLink(HLINK& out, const GLYPH* glyph, const SHINT* hint, int kind, int layer);
+    static void CollectHints(const GLYPHHINTS* hints, const GLYPH* glyph, SHINT* hbuf, SHINT* vbuf, int* hn,
+                             int* vn, bool normalise);
+    bool HasHintConflicts() const;
+    void UpdateHintReplaceFlags();
+    void BuildHintReplacement();
+    // Replacement points set by hand (the hint-replacement tool).
+    int InsertReplacementPoint(int node);
+    void RemoveReplacementPoint(int record);
+
+    // Mask exchange and layer operations of the glyph operations.
+    static void SwapMask(GLYPH* glyph, int permanent);
+    GLYPH* DoubleLayers() const;
+    GLYPH* ReduceLayers(int n, const int* pairs, double t) const;
+    int SetMaskFromGlyph(const GLYPH* source, const WEIGHTVECTOR* weights, double scale);
+
+private:
+    void ResetFields();
+    void SetupMetrics(int layerCount);
+    void FreeMetrics();
+    void CopyCommonFrom(const GLYPH& src);
+};

@@ -1,0 +1,17 @@
+// File references and long Unicode names. The Mac's opaque file reference
+// is, here, the absolute POSIX path of an existing item; the long name
+// record is the same 255-unit UTF-16 name.
+#pragma once
+
+#include "platform/mac_types.h"
+
+#include <string>
+
+struct FSRef {
+  std::string path;  // absolute POSIX path in UTF-8; empty for no reference
+};
+
+struct HFSUniStr255 {
+  UInt16 length = 0;
+  UniChar unicode[255] = {};
+};
