@@ -494,3 +494,49 @@ bool T1IMPORT::ReadSubrs() {
   if (error == errNone) error = errSubrs;
   return false;
 }
+
+bool T1IMPORT::ReadCharStrings(EXARRAY<GLYPH*>& glyphs) {
+  char token[kTokenSize];
+  char name[kTokenSize];
+  const int32_t count = ReadInt();
+  if (AtEnd() || !SkipTo("begin") || count < 0) {
+    error = errCharStrings;
+    return false;
+  }
+  if (count == 0) {
+    error = errFinished;
+    return true;
+  }
+  glyphs.Grow(std::min<int32_t>(count, 65536));
+  std::vector<uint8_t> bytes;
+  for (int32_t i = 0; i < count && !error; ++i) {
+    if (!ReadToken(name)) break;
+    if (strcasecmp(name, "end") == 0) {
+      error = errFinished;
+      return true;
+    }
+    const int32_t size = ReadInt() & 0xFFFF;
+    bytes.resize(static_cast<size_t>(size));
+    if (!ReadToken(token) || name[0] != '/' || !ReadBytes(bytes.data(), size)) break;
+    if (size > lenIV + 1) {
+      if (lenIV != -1) T1DecryptBytes(bytes.data(), bytes.size(), kCharstringKey);
+      GLYPH* g = nullptr;
+      if (BuildGlyph(bytes.data(), size, glyphs.count, masterCount, &g)) {
+        g->SetName(name + 1, true);
+        g->StraightenCurves();
+        g->MarkSmoothNodes(0);
+        g->UpdateHintReplaceFlags();
+        *glyphs.GetAt(glyphs.count) = g;
+      }
+    }
+    if (!ReadToken(token)) break;
+    if (i + 1 == count) {
+      error = errFinished;
+      return true;
+    }
+  }
+  // The stream ended (or failed) inside the dictionary: a cut-off font is
+  // reported, not taken for a complete one.
+  if (error == errNone || error == errFinished) error = errCharStrings;
+  return false;
+}

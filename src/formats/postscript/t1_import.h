@@ -136,6 +136,10 @@ class T1IMPORT {
   void StartEexec();
   // /Subrs: false when the array is damaged (sets errSubrs).
   bool ReadSubrs();
+  // /CharStrings (after its key): every entry that interprets becomes a
+  // glyph appended to `glyphs`; ends with errFinished, or errCharStrings
+  // when the file ends inside the dictionary.
+  bool ReadCharStrings(EXARRAY<GLYPH*>& glyphs);
 
   // Charstring interpreter.
   bool BuildGlyph(const uint8_t* bytes, int size, int glyphIndex, int layers, GLYPH** out);

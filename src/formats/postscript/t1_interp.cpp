@@ -176,7 +176,8 @@ bool T1IMPORT::BuildGlyph(const uint8_t* bytes, int size, int glyphIndex, int la
     ok = true;
   }
   tempGlyph->FreeNodes();
-  if (tempGlyph->hints) tempGlyph->hints->Clear();
+  delete tempGlyph->hints;
+  tempGlyph->hints = nullptr;
   delete tempGlyph->components;
   tempGlyph->components = nullptr;
   for (int l = 0; l < layers; ++l) tempGlyph->SetAdvance(l, 0, 0);
