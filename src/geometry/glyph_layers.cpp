@@ -86,7 +86,7 @@ GLYPH* GLYPH::DoubleLayers() const {
         g->vsb[l] = vsb[l % n];
     }
     if (components) {
-        g->components = new EXARRAY<SEACDATA>();
+        g->components = NewComponentArray();
         g->components->Assign(components);
         for (int c = 0; c < g->components->count; ++c) {
             SEACDATA* s = g->components->GetAt(c);
@@ -161,7 +161,7 @@ GLYPH* GLYPH::ReduceLayers(int n, const int* pairs, double t) const {
         g->vsb[k] = static_cast<int16_t>(Lerp(vsb[a], vsb[b], t));
     }
     if (components) {
-        g->components = new EXARRAY<SEACDATA>();
+        g->components = NewComponentArray();
         for (int c = 0; c < components->count; ++c) {
             const SEACDATA* s = components->data + c;
             SEACDATA* d = g->components->GetAt(g->components->count);

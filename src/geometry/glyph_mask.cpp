@@ -69,7 +69,7 @@ void GLYPH::CopyParts(const GLYPH* src, uint32_t parts, int glyphIndex, const EX
         else InvalidateCaches();
         CopyNodes(src);
         if (src->components) {
-            if (!components) components = new EXARRAY<SEACDATA>();
+            if (!components) components = NewComponentArray();
             components->Assign(src->components);
         } else {
             delete components;

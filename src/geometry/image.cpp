@@ -1,6 +1,7 @@
 #include "geometry/image.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -38,7 +39,10 @@ void IMAGE::Create(int w, int h, uint8_t* block, int ownBlock) {
 
 void IMAGE::Allocate(int w, int h) {
     Free();
-    if (w < 0 || h < 0) throw 2005;
+    // Sizes from a file may be anything: a block that cannot be described
+    // in 32 bits fails like one that cannot be allocated.
+    const int64_t bytes = ((static_cast<int64_t>(w) + 15) >> 4) * 2 * static_cast<int64_t>(h);
+    if (w < 0 || h < 0 || bytes > INT32_MAX) throw 2005;
     SetSize(w, h);
     uint8_t* p = new (std::nothrow) uint8_t[static_cast<size_t>(size > 0 ? size : 1)];
     if (!p) {

@@ -39,9 +39,3 @@ void RotatePointAbout(const int32_t point[2], const double rotation[2], const do
     out[0] = RoundHalfDown(centre[0] + dx * c - dy * s);
     out[1] = RoundHalfDown(centre[1] + dy * c + dx * s);
 }
-
-void ShortSplinePointAtRounded(const int32_t p0[2], const int32_t p1[2], const int32_t p2[2], double t,
-                               int32_t out[2]) {
-    const double u = 1.0 - t;
-    for (int k = 0; k < 2; ++k) out[k] = RoundHalfDown(u * u * p0[k] + 2 * t * u * p1[k] + t * t * p2[k]);
-}

@@ -13,6 +13,3 @@ uint32_t ScaleShortPointAbout(uint32_t point, const double scale[2], const doubl
 uint32_t RotateShortPointAbout(uint32_t point, const double rotation[2], const double centre[2]);
 // The same rotation for a point of two 32-bit coordinates.
 void RotatePointAbout(const int32_t point[2], const double rotation[2], const double centre[2], int32_t out[2]);
-// The point of the quadratic piece (p0, p1, p2) at t, rounded to integers.
-void ShortSplinePointAtRounded(const int32_t p0[2], const int32_t p1[2], const int32_t p2[2], double t,
-                               int32_t out[2]);

@@ -372,6 +372,18 @@ bool CONTOUR::IsEqual(const CONTOUR* other, int layerA, int layerB) const {
     return true;
 }
 
+bool CONTOUR::IsConsistent() const {
+    if (layers < 1 || layers > kMaxLayers || nodeCount < 0 || used < 0 || used > capacity) return false;
+    if (nodeCount == 0) return used == 0;
+    if (!buffer || (buffer[0] & 0xFF) != nMOVE) return false;
+    long off = 0;
+    for (int i = 0; i < nodeCount; ++i) {
+        if (off + 2 > used) return false;
+        off += NODE::Size(buffer[off / 2], layers);
+    }
+    return off == used;
+}
+
 // ---------------------------------------------------------------------------
 // Selection
 

@@ -79,6 +79,9 @@ public:
     // smaller y; the empty state is (32767, 32767, -32767, -32767).
     void GetBoundingBox(int16_t rect[4], int layer) const;
     bool IsEqual(const CONTOUR* other, int layerA, int layerB) const;
+    // Whether the records fill exactly the used bytes, node count records,
+    // starting with a move node: a check for buffers filled from outside.
+    bool IsConsistent() const;
 
     // Selection.
     void SelectAll();

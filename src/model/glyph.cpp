@@ -308,7 +308,7 @@ void GLYPH::Assign(const GLYPH* src) {
         delete components;
         components = nullptr;
     } else {
-        if (!components) components = new EXARRAY<SEACDATA>();
+        if (!components) components = NewComponentArray();
         components->Assign(src->components);
     }
     // 11. Kerning.
@@ -377,7 +377,7 @@ GLYPH::GLYPH(const GLYPH& source, int layer, const WEIGHTVECTOR* weights) : GLYP
     sketchLength = sketch ? source.sketchLength : 0;
     // 4. Components.
     if (source.components) {
-        components = new EXARRAY<SEACDATA>();
+        components = NewComponentArray();
         for (int i = 0; i < source.components->count; ++i) {
             const SEACDATA* s = source.components->GetAt(i);
             SEACDATA* d = components->GetAt(components->count);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/exarray.h"
+
 struct SEACDATA {
     uint32_t shift[16];    // packed 16-bit (x, y) offsets, x in the low half
     double scale[16][2];   // (sx, sy)
@@ -19,3 +21,10 @@ struct SEACDATA {
         index = -1;
     }
 };
+
+// An empty component array whose new records are cleared components.
+inline EXARRAY<SEACDATA>* NewComponentArray() {
+    auto* a = new EXARRAY<SEACDATA>();
+    a->defaultItem.Clear();
+    return a;
+}

@@ -324,8 +324,11 @@ bool PreferencesFile::Synchronize() {
   if (!dirty_) return true;
   if (blocked_) return false;
   std::error_code ec;
-  fs::create_directories(file_.parent_path(), ec);
-  if (ec) {
+  // A settings folder made here is the user's alone.
+  if (!fs::exists(file_.parent_path(), ec) && fs::create_directories(file_.parent_path(), ec))
+    fs::permissions(file_.parent_path(), fs::perms::owner_all, ec);
+  if (!fs::is_directory(file_.parent_path(), ec)) {
+    if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
     error_ = "Cannot create the settings folder " + file_.parent_path().string() + ": " + ec.message();
     return false;
   }

@@ -38,6 +38,9 @@ TEST(Image, SizesPixelsAndLines) {
     im.GetInkBounds(&l, &t, &r, &b);
     EXPECT_EQ(l, 32767);
     EXPECT_EQ(b, -32767);
+    IMAGE huge;
+    EXPECT_THROW(huge.Allocate(1 << 30, 1 << 30), int);
+    EXPECT_EQ(huge.pixels, nullptr);
     IMAGE moved;
     im.MoveTo(moved);
     EXPECT_EQ(im.pixels, nullptr);

@@ -172,3 +172,18 @@ TEST(ContourStorage, SelectionQueries) {
     c.InvertSelection();
     EXPECT_EQ(c.CountSelected(nullptr), 6);
 }
+
+TEST(ContourStorage, ConsistencyOfFilledBuffers) {
+    CONTOUR c(2);
+    EXPECT_TRUE(c.IsConsistent());
+    AddSquare(c, 0, 0, 10);
+    EXPECT_TRUE(c.IsConsistent());
+    c.buffer[NODE::Size(nMOVE, 2) / 2] = nCURVE;  // a record now claims more bytes
+    EXPECT_FALSE(c.IsConsistent());
+    c.buffer[NODE::Size(nMOVE, 2) / 2] = nLINE;
+    c.nodeCount = 5;
+    EXPECT_FALSE(c.IsConsistent());
+    c.nodeCount = 4;
+    c.buffer[0] = nLINE;
+    EXPECT_FALSE(c.IsConsistent());
+}

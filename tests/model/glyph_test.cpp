@@ -42,7 +42,7 @@ GLYPH* MakeMaster(int L) {
         a->positions[l][0] = 150 + 11 * l;
         a->positions[l][1] = 700 - 13 * l;
     }
-    g->components = new EXARRAY<SEACDATA>();
+    g->components = NewComponentArray();
     SEACDATA* c = g->components->GetAt(0);
     c->Clear();
     c->index = 7;
@@ -214,7 +214,7 @@ TEST(Glyph, PresentTestsParts) {
     EXPECT_TRUE(g.Present(2));
     EXPECT_FALSE(g.Present(128 | 2));  // 128 ends the test
     EXPECT_FALSE(g.Present(16384));
-    g.components = new EXARRAY<SEACDATA>();
+    g.components = NewComponentArray();
     g.components->GetAt(0)->Clear();
     EXPECT_TRUE(g.Present(16384));
     EXPECT_TRUE(g.Present(32));

@@ -1,5 +1,6 @@
 #include "platform/finder_info.h"
 #include "platform/user_folders.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -7,27 +8,6 @@
 
 namespace fs = std::filesystem;
 using namespace vx;
-
-namespace {
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::error_code ec;
-    path = MakePrivateTempDir("vx-finder-test-", ec);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    fs::path p = path / name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p.string();
-  }
-};
-
-}  // namespace
 
 TEST(FinderInfo, TypeIsToldByExtensionThenContent) {
   TempDir tmp;

@@ -1,10 +1,12 @@
 #include "platform/preferences_file.h"
 #include "platform/user_folders.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -12,17 +14,6 @@ using namespace vx;
 
 namespace {
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::error_code ec;
-    path = MakePrivateTempDir("vx-prefs-test-", ec);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -114,6 +105,8 @@ TEST(PreferencesFile, FreshMachineHasNoValuesAndSavesOnSynchronize) {
   struct stat st;
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat(file.parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
   // Nothing but the settings file is left in the folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
   PreferencesFile again(file);
@@ -154,4 +147,33 @@ TEST(PreferencesFile, FailedSaveReportsAndLeavesNoPartialFile) {
   EXPECT_FALSE(prefs.LastError().empty());
   EXPECT_TRUE(fs::is_directory(file / "keep"));
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), 1);
+}
+
+TEST(PreferencesText, MutatedTextNeverBreaksTheParser) {
+  const std::string good = SerializePreferences(SampleDomain());
+  std::mt19937 rng(4);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text = good;
+    int edits = 1 + int(rng() % 4);
+    for (int e = 0; e < edits; ++e) {
+      size_t at = rng() % text.size();
+      switch (rng() % 3) {
+        case 0: text[at] = char(rng()); break;
+        case 1: text.erase(at, 1 + rng() % 8); break;
+        default: text.insert(at, 1, "\\\"\n x0"[rng() % 7]); break;
+      }
+      if (text.empty()) text = "x";
+    }
+    PrefDomain out;
+    std::string error;
+    if (ParsePreferences(text, out, &error)) {
+      // Whatever was accepted writes back to a text that reads the same.
+      PrefDomain again;
+      ASSERT_TRUE(ParsePreferences(SerializePreferences(out), again, nullptr));
+      ASSERT_EQ(again, out);
+    } else {
+      ASSERT_TRUE(out.empty());
+      ASSERT_FALSE(error.empty());
+    }
+  }
 }

@@ -110,6 +110,20 @@ OPTIONS& OPTIONS::operator=(const OPTIONS& other) {
   std::memcpy(NFNTSizes, other.NFNTSizes, sizeof NFNTSizes);
   HDMX_Start = other.HDMX_Start;
   HDMX_Finish = other.HDMX_Finish;
+  TracingEnabled = other.TracingEnabled;
+  EditCombinedTools = other.EditCombinedTools;
+  EditMirrorReverse = other.EditMirrorReverse;
+  GuideSlope[0] = other.GuideSlope[0];
+  GuideSlope[1] = other.GuideSlope[1];
+  std::memcpy(FontSmallestName, other.FontSmallestName, sizeof FontSmallestName);
+  FontSmallestSize = other.FontSmallestSize;
+  StrokeProfile = other.StrokeProfile;
+  StrokeCap = other.StrokeCap;
+  StrokeJoin = other.StrokeJoin;
+  StrokeWidth = other.StrokeWidth;
+  StrokeRoundness = other.StrokeRoundness;
+  StrokeAngleSin = other.StrokeAngleSin;
+  StrokeAngleCos = other.StrokeAngleCos;
   if (length > 0) {
     CustomDict = new char[length + 1];
     std::memcpy(CustomDict, other.CustomDict, length + 1);
@@ -144,6 +158,19 @@ void OPTIONS::SetDefaults() {
   CopyText(NFNTSizes, sizeof NFNTSizes, "10, 12");
   HDMX_Start = 9;
   HDMX_Finish = 25;
+  TracingEnabled = 0;
+  EditCombinedTools = 1;
+  EditMirrorReverse = 1;
+  GuideSlope[0] = GuideSlope[1] = 0;
+  std::memset(FontSmallestName, 0, sizeof FontSmallestName);
+  FontSmallestSize = 0;
+  StrokeProfile = 0;
+  StrokeCap = PaintBrushCap;
+  StrokeJoin = PaintBrushJoin;
+  StrokeWidth = PaintBrushWidth;
+  StrokeRoundness = PaintBrushRoundness;
+  StrokeAngleSin = PaintBrushVectorY;
+  StrokeAngleCos = PaintBrushVectorX;
 }
 
 void OPTIONS::Save(CAppPreferences* app) {

@@ -79,6 +79,25 @@ class OPTIONS {
   // Read, never written.
   int32_t HDMX_Start;
   int32_t HDMX_Finish;
+
+  // Run-time fields: they have no key and are never saved, loaded or
+  // exported; SetDefaults gives their starting values.
+  int32_t TracingEnabled;     // set once the Preferences dialog has run
+  int32_t EditCombinedTools;  // 1
+  int32_t EditMirrorReverse;  // 1: contours mirrored whole are reversed
+  int32_t GuideSlope[2];      // last slope of a new slanted guide (horizontal, vertical)
+  char FontSmallestName[80];
+  int32_t FontSmallestSize;
+  // The stroke that expanding a path draws with: width profile (0 to 6),
+  // cap word, join mode, width, roundness in thousandths, and the angle as
+  // its sine and cosine. They start as the paint brush's.
+  int32_t StrokeProfile;
+  int32_t StrokeCap;
+  int32_t StrokeJoin;
+  int32_t StrokeWidth;
+  int32_t StrokeRoundness;
+  double StrokeAngleSin;
+  double StrokeAngleCos;
 };
 
 // The program's record (null before the main frame makes it).

@@ -39,6 +39,9 @@ class CProfileStore {
   CProfileStore& operator=(const CProfileStore&) = delete;
   ~CProfileStore();  // flushes
 
+  // The cached dictionary of a section (read from the file on first use);
+  // with `create`, an empty one when the section exists nowhere, else null.
+  // The pointer stays valid until the section is replaced or the store flushed.
   vx::PrefDict* OpenSection(const char* section, bool create);
   void CacheSection(const char* section, std::unique_ptr<vx::PrefDict> dict);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 using namespace vxtest;
 
@@ -163,4 +164,29 @@ TEST(OptionsReg, BinaryReaderCopiesAtMostTheBuffer) {
   EXPECT_EQ(app.GetOptionBinary("Missing", buf, &size), 0);
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(buf[0], 0);
+}
+
+TEST(OptionsReg, MutatedFilesNeverBreakTheImport) {
+  TempDir tmp;
+  CAppPreferences app(tmp / "settings");
+  OPTIONS o;
+  o.CustomDict = new char[8];
+  std::strcpy(o.CustomDict, "{'x':1}");
+  ASSERT_TRUE(ExportOptionsFile(o, (tmp / "o.reg").c_str(), nullptr, &app));
+  const std::string good = ReadFile(tmp / "o.reg");
+  std::mt19937 rng(7);
+  for (int round = 0; round < 120; ++round) {
+    std::string text = good;
+    for (int e = 0; e < 3; ++e) {
+      size_t at = rng() % text.size();
+      if (rng() % 2) text[at] = "\"=:\r\n\0x"[rng() % 7];
+      else text.erase(at, 1 + rng() % 40);
+    }
+    WriteFile(tmp / "m.reg", text);
+    OPTIONS back;
+    std::string message;
+    ImportOptionsFile(back, (tmp / "m.reg").c_str(), &message, &app);
+    ASSERT_EQ(app.GetImportCount(), 0);
+    ASSERT_LT(std::strlen(back.PaintTextFont), sizeof back.PaintTextFont);
+  }
 }

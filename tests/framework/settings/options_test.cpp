@@ -249,6 +249,27 @@ TEST(Options, PasswordStaysInMemoryOnly) {
   EXPECT_NE(text.find("DSIG_KeyPath"), std::string::npos);
 }
 
+TEST(Options, RunTimeFieldsAreNeverStored) {
+  TempDir tmp;
+  CAppPreferences app(tmp / "settings");
+  OPTIONS o;
+  EXPECT_EQ(o.TracingEnabled, 0);
+  EXPECT_EQ(o.EditMirrorReverse, 1);
+  o.TracingEnabled = 1;
+  o.GuideSlope[1] = 250;
+  std::strcpy(o.FontSmallestName, "Tiny");
+  o.Save(&app);
+  EXPECT_EQ(app.GetProfileStore().GetInt("Options", "TracingEnabled", -1), -1);
+  OPTIONS fresh;
+  fresh.Load(&app);
+  EXPECT_EQ(fresh.TracingEnabled, 0);
+  EXPECT_EQ(fresh.GuideSlope[1], 0);
+  o.Load(&app);
+  EXPECT_EQ(o.GuideSlope[1], 250);
+  OPTIONS copy(o);
+  EXPECT_STREQ(copy.FontSmallestName, "Tiny");
+}
+
 TEST(Options, AssignmentCopiesTheDictionaryText) {
   OPTIONS a, b;
   a.CustomDict = new char[4];
