@@ -17,6 +17,7 @@ void NODE::GetLayerPoints(const NODE* record, uint32_t* out, int layers, int lay
 
 CONTOUR::CONTOUR(const CONTOUR* source, int layer, const WEIGHTVECTOR* weights) : CONTOUR(1) {
     if (!source) return;
+    if (layer >= source->layers) layer = 0;  // a layer the source lacks reads its first
     ReserveBytes(source->nodeCount * 14);
     NODE rec;
     for (int i = 0; i < source->nodeCount; ++i) {

@@ -346,6 +346,8 @@ void GLYPH::Assign(const GLYPH* src) {
 }
 
 GLYPH::GLYPH(const GLYPH& source, int layer, const WEIGHTVECTOR* weights) : GLYPH(1) {
+    // A layer the source does not have reads its first one.
+    if (layer >= source.layers) layer = 0;
     {
         CONTOUR outline(&source, layer, weights);
         CONTOUR::Assign(std::move(outline));
@@ -570,8 +572,9 @@ void GLYPH::ClearSavedOutline() {
 int GLYPH::CompareWithMask() {
     flags &= ~(gfMaskChecked | gfMaskCompared);
     if (!mask) return maskShown ? 1 : 0;
-    const CONTOUR* a = this;
-    const CONTOUR* b = mask;
+    // While the mask is shown the outline sits in the mask slot.
+    const CONTOUR* a = maskShown ? mask : this;
+    const CONTOUR* b = maskShown ? static_cast<const CONTOUR*>(this) : mask;
     if (a->nodeCount == 0 || b->nodeCount == 0) return 0;
     const int r = a->CompareOutlines(b, 3);
     flags |= r ? (gfMaskChecked | gfMaskCompared) : gfMaskChecked;

@@ -187,3 +187,11 @@ TEST(ContourStorage, ConsistencyOfFilledBuffers) {
     c.buffer[0] = nLINE;
     EXPECT_FALSE(c.IsConsistent());
 }
+
+TEST(ContourStorage, AppendingOwnRecordsSurvivesGrowth) {
+    CONTOUR c(16);
+    Add(c, Curve(1, 2, 3, 4, 5, 6, 16));
+    for (int i = 0; i < 20; ++i) c.AppendNode(c.GetNode(0));
+    EXPECT_EQ(c.nodeCount, 21);
+    EXPECT_EQ(c.GetNode(20)->X(2, 15, 16), 3);
+}

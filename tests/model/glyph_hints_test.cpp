@@ -239,3 +239,37 @@ TEST(GlyphHints, AppendFromRenumbersStemsAndNodes) {
     const std::vector<std::pair<int, int>> want = {{1, 0}, {1, 2}, {255, 10}, {1, 1}, {1, 3}};
     EXPECT_EQ(got, want);
 }
+
+// A permanent exchange of outline and mask rebinds the links to the nodes at
+// the same positions in the new outline.
+TEST(GlyphHints, PermanentMaskExchangeKeepsLinksOnTheirEdges) {
+    GLYPH g(1);
+    Rect(g, 0, 0, 100, 80);
+    g.mask = new CONTOUR(1);
+    Add(*g.mask, Pt(nMOVE, 500, 500));
+    Add(*g.mask, Pt(nLINE, 600, 80));   // y 80 first in the mask
+    Add(*g.mask, Pt(nLINE, 600, 0));
+    Add(*g.mask, Pt(nLINE, 500, 0));
+    GLYPHHINTS* h = g.GetHints();
+    h->AddHint(1, Hint(1, 0, 80).data());
+    ASSERT_TRUE(h->ConvertHintToLink(&g, 0, 1, true));
+    GLYPH::SwapMask(&g, 1);
+    EXPECT_FALSE(g.maskShown);
+    EXPECT_EQ(g.GetNode(0)->X(0, 0, 1), 500);
+    ASSERT_EQ(h->LinkCount(1), 1);
+    EXPECT_EQ(LinkSpan(g, 0), std::make_pair(0, 80));
+    EXPECT_EQ(h->changeLevel, 0);
+    // Show the (old) outline as the mask, then make that permanent.
+    GLYPH::SwapMask(&g, 0);
+    EXPECT_TRUE(g.maskShown);
+    GLYPH::SwapMask(&g, 1);
+    EXPECT_FALSE(g.maskShown);
+    EXPECT_EQ(g.GetNode(0)->X(0, 0, 1), 0);
+    EXPECT_EQ(LinkSpan(g, 0), std::make_pair(0, 80));
+    // Parts of a glyph of another layer count are never copied.
+    GLYPH two(2);
+    Rect(two, 0, 0, 5, 5);
+    g.CopyParts(&two, 1, -1);
+    EXPECT_EQ(g.nodeCount, 4);
+    EXPECT_EQ(g.GetNode(2)->X(0, 0, 1), 100);
+}
