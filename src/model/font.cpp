@@ -16,7 +16,6 @@ FONT::FONT(int withEncoding)
       classes(1),
       storedTables(1),
       glyphList(1),
-      forceBoldThreshold(0.5),
       design(nullptr),
       glyphs(nullptr),
       encoding(nullptr),

@@ -12,11 +12,12 @@
 
 #include "base/exarray.h"
 #include "base/weight_vector.h"
+#include "model/font_info_block.h"
 #include "model/glyph.h"
+#include "model/mm_design.h"
 #include "model/tt_info.h"
 
 class ENCODING;
-class MMDESIGN;
 class UNDOHISTORY;
 class EXPORTOPTIONS;
 class GLYPHGUIDES;
@@ -77,6 +78,7 @@ public:
     // anything else (keep the classes as read).
     using MissingGlyphsFunc = int (*)(FONT* font, const std::vector<std::string>& names);
 
+    FONTINFOBLOCK info;
     TTINFO ttInfo;
     uint8_t infoExtra[56];
     int32_t auxWord;
@@ -84,7 +86,7 @@ public:
     EXARRAY<char*> classes;
     EXARRAY<TT_CUSTOM_TABLE*> storedTables;
     EXARRAY<int> glyphList;
-    double forceBoldThreshold;
+    MASTERTABLE masters;  // force-bold threshold and the 16 master records
     MMDESIGN* design;
     EXARRAY<GLYPH*>* glyphs;
     ENCODING* encoding;

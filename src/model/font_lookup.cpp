@@ -590,18 +590,20 @@ int FONT::SetEncodingKind(int n) {
     return 1;
 }
 
+// The encoding's names are refilled whenever the number changes, so that the
+// number and the names never disagree (an unknown name falls back to the
+// standard encoding, names included).
 int FONT::SetEncodingByName(const char* name) {
-    encodingId = 1;
-    if (!name) return 1;
     static const struct {
         const char* name;
         int number;
     } known[] = {{"StandardEncoding", 1}, {"SymbolEncoding", 7}, {"ISOLatin1Encoding", 3}};
     int last = 1;
     for (const auto& k : known) {
-        last = strcasecmp(name, k.name);
+        last = name ? strcasecmp(name, k.name) : 1;
         if (last == 0) return SetEncodingKind(k.number);
     }
+    SetEncodingKind(1);
     return last;
 }
 

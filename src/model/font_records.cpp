@@ -8,6 +8,8 @@
 namespace fontrecords {
 
 void Create(FONT* font, bool withEncoding) {
+    font->info.Init();
+    font->design = new MMDESIGN();
     font->ttInfo.Reset(UnitsPerEm(font));
     if (withEncoding) {
         font->encoding = new ENCODING();
@@ -19,6 +21,9 @@ void Create(FONT* font, bool withEncoding) {
 }
 
 void Destroy(FONT* font) {
+    delete font->design;
+    font->design = nullptr;
+    font->info.Free();
     delete font->encoding;
     font->encoding = nullptr;
     delete font->customEncoding;
@@ -37,11 +42,15 @@ void GetLibraryEncoding(int number, ENCODING& target) {
     if (!ENCODINGLIBRARY::GetEncoding(number, target, false)) ENCODINGLIBRARY::GetEncoding(1, target, true);
 }
 
-int MasterCount(const FONT*) { return 1; }
-int UnitsPerEm(const FONT*) { return 1000; }
-int WindowsCharset(const FONT*) { return 0; }
-int CapHeight(const FONT*, int) { return 700; }
-int XHeight(const FONT*, int) { return 500; }
+int MasterCount(const FONT* font) { return font->design ? font->design->masterCount : 1; }
+int UnitsPerEm(const FONT* font) { return font->info.upm; }
+int WindowsCharset(const FONT* font) { return font->info.ms_charset; }
+int CapHeight(const FONT* font, int master) {
+    return font->masters.masters[master >= 0 && master < kMaxMasters ? master : 0].cap_height;
+}
+int XHeight(const FONT* font, int master) {
+    return font->masters.masters[master >= 0 && master < kMaxMasters ? master : 0].x_height;
+}
 
 uint32_t CodePageUnicode(int slot, uint32_t code) {
     if (code > 255) return code;
