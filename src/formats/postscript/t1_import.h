@@ -66,6 +66,8 @@ class T1IMPORT {
     errCharStrings = 28,   // the file ends inside /CharStrings or an entry is damaged
     errArrayNesting = 29,  // an array nested deeper than 16 levels
     errArrayCapacity = 30, // more values than a fixed array of the font holds
+    errType42 = 31,        // Type 42 data (needs the TrueType import)
+    errEmpty = 32,         // no token at all: not a font
     errCancel = 100,
   };
   // Glyph error codes of the charstring interpreter.
