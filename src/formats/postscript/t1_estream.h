@@ -47,7 +47,7 @@ class T1ESTREAM : public std::ofstream {
   // Glyph flag bits that ask for the stem3 forms.
   static constexpr uint32_t kGlyphVStem3 = 0x40000000;
   static constexpr uint32_t kGlyphHStem3 = 0x80000000;
-  enum { errCancel = 100, errOverflow = 25 };
+  enum { errCancel = 100, errOverflow = 25, errMultipleMaster = 26 };
 
   using ProgressFn = int (*)(int mode, intptr_t value);
   struct TEXTPARTS {
@@ -88,7 +88,8 @@ class T1ESTREAM : public std::ofstream {
   std::vector<GLYPH*> prepared;
   std::vector<char> owned;
   int32_t flexThreshold = 0;
-  MASTERTABLE masters;
+  MASTERTABLE masters_;   // the font's records with sorted zones and merged stems
+  MASTERRECORD record_;   // the record written (blended for an instance)
   int32_t hStemCount = 0, vStemCount = 0;
   WEIGHTVECTOR weightVector;
   int32_t masterCount = 1;
@@ -115,6 +116,15 @@ class T1ESTREAM : public std::ofstream {
   void WriteSubrs();
   void WriteCharString(const char* name, const uint8_t* bytes, int n);
   void WriteTrailer();
+
+  // The parts of a write.
+  void PrepareMasters(FONT* font);
+  void PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress);
+  void WriteInstanceHeader(FONT* font);
+  void WriteEncoding(FONT* font);
+  void WritePrivate(FONT* font);
+  void WriteCharStrings(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress);
+  void WriteStringItem(const char* key, const char* text);
 
   // Charstrings of prepared glyphs (the single-master builder).
   void BuildHintSubrs(const std::vector<int32_t>& indices);

@@ -5,6 +5,9 @@
 #include "formats/postscript/t1_font_import.h"
 
 #include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "formats/postscript/t1_estream.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/mm_design.h"
@@ -724,4 +728,39 @@ const char* Type1ImportErrorText(int code) {
     case T1IMPORT::errCancel: return "cancelled";
     default: return "the Type 1 font is damaged";
   }
+}
+
+bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message) {
+  auto fail = [&](const std::string& text) {
+    if (message) *message = text;
+    return false;
+  };
+  if (!font || !path || !*path) return fail("nothing to write");
+  // Written beside the target and renamed over it once complete.
+  std::string temp = std::string(path) + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return fail(std::string("cannot create a file beside ") + path + ": " + std::strerror(errno));
+  close(fd);
+  int ok = 0;
+  int error = 0;
+  {
+    T1ESTREAM out(temp.c_str(), pfa ? 1 : 0);
+    if (out.is_open()) ok = out.WriteFont(font, options, nullptr);
+    error = out.error;
+    out.close();
+    if (out.fail()) ok = 0;
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    if (error == T1ESTREAM::errMultipleMaster) return fail("multiple-master Type 1 output is not available");
+    if (error == T1ESTREAM::errOverflow) return fail("a glyph is too complex for a Type 1 charstring");
+    if (error == T1ESTREAM::errCancel) return fail("cancelled");
+    return fail(std::string("cannot write ") + path);
+  }
+  if (rename(temp.c_str(), path) != 0) {
+    const std::string why = std::strerror(errno);
+    unlink(temp.c_str());
+    return fail(std::string("cannot replace ") + path + ": " + why);
+  }
+  return true;
 }

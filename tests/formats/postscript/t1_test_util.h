@@ -2,6 +2,11 @@
 // put together in each of the stream forms the reader accepts.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -55,3 +60,45 @@ inline std::vector<uint8_t> MakeType1File(const std::string& clear, const std::s
   body += trailer;
   return std::vector<uint8_t>(body.begin(), body.end());
 }
+
+extern char** environ;
+
+// Standard output of a program run with an argument vector; the exit status
+// goes to *status when asked (-1 when it could not be started).
+inline std::string RunProgram(const std::vector<std::string>& args, int* status = nullptr) {
+  if (status) *status = -1;
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+  posix_spawn_file_actions_addclose(&fa, fds[0]);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(fds[1]);
+  std::string out;
+  char buf[65536];
+  ssize_t n;
+  while (rc == 0 && (n = read(fds[0], buf, sizeof(buf))) > 0) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int st = 0;
+  if (rc == 0 && waitpid(pid, &st, 0) == pid && status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+// A private temporary folder, removed with its contents.
+struct TempFolder {
+  std::string path;
+  TempFolder() {
+    char tmpl[] = "/tmp/vxt1.XXXXXX";
+    if (mkdtemp(tmpl)) path = tmpl;
+  }
+  ~TempFolder() {
+    if (!path.empty()) RunProgram({"/bin/rm", "-rf", path});
+  }
+};

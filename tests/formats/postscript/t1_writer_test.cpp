@@ -1,0 +1,180 @@
+// Type 1 files written from fonts: read back by t1disasm, FreeType, tx and
+// the import, with the same outlines and widths.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/postscript/t1_estream.h"
+#include "formats/postscript/t1_font_import.h"
+#include "model/font.h"
+#include "t1_test_util.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every glyph's outline and advance by name, through FreeType.
+struct FTGLYPH {
+  std::vector<long> points;
+  std::vector<short> ends;
+  long advance;
+  bool operator==(const FTGLYPH& o) const { return points == o.points && ends == o.ends && advance == o.advance; }
+};
+
+std::map<std::string, FTGLYPH> LoadWithFreeType(FT_Library lib, const std::string& path) {
+  std::map<std::string, FTGLYPH> out;
+  FT_Face face;
+  if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) return out;
+  for (FT_Long i = 0; i < face->num_glyphs; ++i) {
+    char name[128];
+    FT_Get_Glyph_Name(face, static_cast<FT_UInt>(i), name, sizeof(name));
+    if (FT_Load_Glyph(face, static_cast<FT_UInt>(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) continue;
+    FTGLYPH g;
+    const FT_Outline& o = face->glyph->outline;
+    for (int k = 0; k < o.n_points; ++k) {
+      g.points.push_back(o.points[k].x);
+      g.points.push_back(o.points[k].y);
+      g.points.push_back(o.tags[k] & 1);
+    }
+    g.ends.assign(o.contours, o.contours + o.n_contours);
+    g.advance = face->glyph->metrics.horiAdvance;
+    out[name] = g;
+  }
+  FT_Done_Face(face);
+  return out;
+}
+
+TEST(T1Writer, UrwFontsRoundTrip) {
+  const std::filesystem::path dir = "/usr/share/fonts/type1/urw-base35";
+  if (!std::filesystem::exists(dir)) GTEST_SKIP();
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  TempFolder tmp;
+  int fonts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".t1") continue;
+    const std::string src = entry.path().string();
+    const bool pfa = (fonts++ % 2) == 1;
+    const std::string out = tmp.path + "/" + entry.path().stem().string() + (pfa ? ".pfa" : ".pfb");
+    int error = 0;
+    std::unique_ptr<FONT> font(ReadType1File(src.c_str(), &error));
+    ASSERT_TRUE(font) << src;
+    std::string message;
+    ASSERT_TRUE(WriteType1File(font.get(), out.c_str(), pfa, 0, &message)) << message;
+    const auto original = LoadWithFreeType(lib, src);
+    const auto written = LoadWithFreeType(lib, out);
+    ASSERT_FALSE(written.empty()) << out;
+    int differing = 0;
+    for (const auto& [name, g] : original) {
+      auto it = written.find(name);
+      if (it == written.end() || !(it->second == g)) {
+        if (++differing < 4) ADD_FAILURE() << out << " " << name;
+      }
+    }
+    EXPECT_EQ(differing, 0) << out;
+    int status = -1;
+    const std::string dis = RunProgram({"/usr/bin/t1disasm", out}, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(dis.find("/CharStrings"), std::string::npos) << out;
+    EXPECT_NE(dis.find("/BlueValues"), std::string::npos) << out;
+    if (fonts <= 6) {  // AFDKO's reader on a few of them
+      RunProgram({"/usr/libexec/afdko/tx", "-dump", out}, &status);
+      EXPECT_EQ(status, 0) << out;
+    }
+    // And the import reads it back with the same names and values.
+    std::unique_ptr<FONT> back(ReadType1File(out.c_str(), &error));
+    ASSERT_TRUE(back) << out << ": " << Type1ImportErrorText(error);
+    EXPECT_STREQ(back->info.font_name, font->info.font_name);
+    EXPECT_EQ(back->info.blue_values_num, font->info.blue_values_num);
+    EXPECT_EQ(back->masters.masters[0].stem_snap_v[0], font->masters.masters[0].stem_snap_v[0]);
+  }
+  FT_Done_FreeType(lib);
+  EXPECT_GT(fonts, 30);
+}
+
+TEST(T1Writer, FileLayout) {
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  delete[] font.info.font_name;
+  font.info.font_name = new char[8];
+  std::strcpy(font.info.font_name, "Layout");
+  auto* g = new GLYPH(1);
+  g->SetName("A", false);
+  g->SetAdvance(0, 600, 0);
+  NODE rec;
+  const int pts[4][2] = {{0, 0}, {0, 700}, {500, 700}, {500, 0}};
+  for (int i = 0; i < 4; ++i) {
+    NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
+    rec.SetXY(0, 0, 1, pts[i][0], pts[i][1]);
+    g->AppendNode(&rec);
+  }
+  *font.glyphs->GetAt(font.glyphs->count) = g;
+  const std::string pfb = tmp.path + "/a.pfb", pfa = tmp.path + "/a.pfa";
+  ASSERT_TRUE(WriteType1File(&font, pfb.c_str(), false, 0x1000));
+  ASSERT_TRUE(WriteType1File(&font, pfa.c_str(), true, 0));
+  const std::vector<uint8_t> b = Bytes(pfb);
+  ASSERT_GT(b.size(), 20u);
+  EXPECT_EQ(b[0], 0x80);
+  EXPECT_EQ(b[1], 0x01);
+  const uint32_t len1 = b[2] | b[3] << 8 | b[4] << 16 | static_cast<uint32_t>(b[5]) << 24;
+  ASSERT_LT(len1 + 12, b.size());
+  EXPECT_EQ(b[6 + len1], 0x80);
+  EXPECT_EQ(b[7 + len1], 0x02);
+  const size_t at2 = 6 + len1;
+  const uint32_t len2 = b[at2 + 2] | b[at2 + 3] << 8 | b[at2 + 4] << 16 | static_cast<uint32_t>(b[at2 + 5]) << 24;
+  const size_t at3 = at2 + 6 + len2;
+  ASSERT_LT(at3 + 6, b.size());
+  EXPECT_EQ(b[at3 + 1], 0x01);
+  const uint32_t len3 = b[at3 + 2] | b[at3 + 3] << 8 | b[at3 + 4] << 16 | static_cast<uint32_t>(b[at3 + 5]) << 24;
+  EXPECT_EQ(len3, 532u);
+  EXPECT_EQ(b[b.size() - 2], 0x80);
+  EXPECT_EQ(b[b.size() - 1], 0x03);
+  EXPECT_EQ(b.size(), at3 + 6 + len3 + 2);
+  // Test-font mode: no copyright or unique ID, StandardEncoding, names by code.
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", pfb});
+  EXPECT_EQ(dis.find("/Copyright"), std::string::npos);
+  EXPECT_NE(dis.find("/Encoding StandardEncoding def"), std::string::npos);
+  EXPECT_NE(dis.find("/.notdef"), std::string::npos);
+  // PFA: lower-case hex lines of 72 digits ended by CR.
+  const std::vector<uint8_t> a = Bytes(pfa);
+  const std::string text(a.begin(), a.end());
+  const size_t ee = text.find("currentfile eexec\r");
+  ASSERT_NE(ee, std::string::npos);
+  const size_t lineEnd = text.find('\r', ee + 18);
+  EXPECT_EQ(lineEnd - ee - 18, 72u);
+  for (size_t i = ee + 18; i < lineEnd; ++i) EXPECT_TRUE(std::isxdigit(text[i]) && !std::isupper(text[i]));
+  EXPECT_EQ(text.find('\n'), text.find("%%CreationDate") + 16 + 24);  // the date's own line feed only
+  EXPECT_EQ(text.find('\n', text.find('\n') + 1), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 12), "cleartomark\r");
+}
+
+TEST(T1Writer, ExistingFileSurvivesAFailedWrite) {
+  TempFolder tmp;
+  const std::string path = tmp.path + "/keep.pfb";
+  std::ofstream(path) << "old";
+  FONT font(1);
+  font.design->masterCount = 2;  // a multiple-master font: not written
+  std::string message;
+  EXPECT_FALSE(WriteType1File(&font, path.c_str(), false, 0, &message));
+  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(Bytes(path), std::vector<uint8_t>({'o', 'l', 'd'}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path), {}), 1);
+}
+
+}  // namespace
