@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "formats/postscript/contour_direction.h"
+#include "model/font.h"
 #include "model/glyph.h"
 
 extern char** environ;
@@ -452,11 +453,29 @@ int CAutoColor::HintGlyph(int master, GLYPH* glyph) {
 // ---------------------------------------------------------------------------
 // CAutoHint
 
-CAutoHint::CAutoHint(uint32_t methodFlags, FONT* f) : method(methodFlags & 3), font(f) {}
+CAutoHint::CAutoHint(uint32_t methodFlags, FONT* f) : method(methodFlags & 3), font(f) {
+  if (font) unitsPerEm = font->info.upm;
+}
 
 CAutoHint::~CAutoHint() = default;
 
-void CAutoHint::SetMaster(int master) { currentMaster = master; }
+void CAutoHint::SetMaster(int master) {
+  if (!font || master == currentMaster || master < 0 || master >= kMaxMasters) {
+    currentMaster = master;
+    return;
+  }
+  const FONTINFOBLOCK& info = font->info;
+  const MASTERRECORD& r = font->masters.masters[master];
+  hStems.assign(r.stem_snap_h, r.stem_snap_h + std::clamp(info.stem_snap_h_num, 0, 12));
+  vStems.assign(r.stem_snap_v, r.stem_snap_v + std::clamp(info.stem_snap_v_num, 0, 12));
+  zones.clear();
+  otherZones.clear();
+  for (int k = 0; k + 1 < std::min(info.blue_values_num, 14); k += 2)
+    zones.push_back({static_cast<int16_t>(r.blue_values[k]), static_cast<int16_t>(r.blue_values[k + 1])});
+  for (int k = 0; k + 1 < std::min(info.other_blues_num, 10); k += 2)
+    otherZones.push_back({static_cast<int16_t>(r.other_blues[k]), static_cast<int16_t>(r.other_blues[k + 1])});
+  currentMaster = master;
+}
 
 int CAutoHint::Autohint(int master, GLYPH* glyph) {
   if (!glyph) return -1;

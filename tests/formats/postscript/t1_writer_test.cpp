@@ -178,3 +178,111 @@ TEST(T1Writer, ExistingFileSurvivesAFailedWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+GLYPH* Rect(FONT& font, const char* name, int x0, int y0, int x1, int y1, int width) {
+  auto* g = new GLYPH(1);
+  g->SetName(name, false);
+  g->SetAdvance(0, width, 0);
+  const int pts[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};  // counter-clockwise
+  for (int i = 0; i < 4; ++i) {
+    NODE rec;
+    NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
+    rec.SetXY(0, 0, 1, pts[i][0], pts[i][1]);
+    g->AppendNode(&rec);
+  }
+  *font.glyphs->GetAt(font.glyphs->count) = g;
+  font.InvalidateNameIndex();
+  return g;
+}
+
+TEST(T1Writer, ComposedGlyphsAsSeacOrOutlines) {
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  Rect(font, "A", 0, 0, 500, 700, 600);
+  Rect(font, "acute", 100, 750, 200, 850, 300);
+  Rect(font, "B", 0, 0, 400, 700, 500);
+  for (const char* name : {"Aacute", "Bacute"}) {
+    auto* g = new GLYPH(1);
+    g->SetName(name, false);
+    g->SetAdvance(0, name[0] == 'A' ? 600 : 550, 0);
+    g->components = new EXARRAY<SEACDATA>();
+    SEACDATA base, accent;
+    base.index = name[0] == 'A' ? 0 : 2;
+    accent.index = 1;
+    accent.shift[0] = PackShortPoint(150, 20);
+    g->components->Append(&base, 1);
+    g->components->Append(&accent, 1);
+    *font.glyphs->GetAt(font.glyphs->count) = g;
+  }
+  font.InvalidateNameIndex();
+  const std::string path = tmp.path + "/seac.pfb";
+  std::string message;
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0, &message)) << message;
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
+  const size_t aacute = dis.find("/Aacute"), bacute = dis.find("/Bacute");
+  ASSERT_NE(aacute, std::string::npos);
+  ASSERT_NE(bacute, std::string::npos);
+  // Aacute keeps its components as seac; Bacute's width differs from B's,
+  // so it is written as outlines.
+  EXPECT_NE(dis.substr(aacute, dis.find('}', aacute) - aacute).find("seac"), std::string::npos);
+  EXPECT_EQ(dis.substr(bacute, dis.find('}', bacute) - bacute).find("seac"), std::string::npos);
+  int error = 0;
+  std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));
+  ASSERT_TRUE(back) << Type1ImportErrorText(error);
+  const GLYPH* g = back->GetGlyphByName("Aacute");
+  ASSERT_TRUE(g && g->components);
+  ASSERT_EQ(g->components->count, 2);
+  EXPECT_EQ(back->GetGlyph(g->components->data[0].index)->name, std::string("A"));
+  EXPECT_EQ(PackedX(g->components->data[1].shift[0]), 150);
+  EXPECT_EQ(PackedY(g->components->data[1].shift[0]), 20);
+  EXPECT_EQ(back->GetGlyphByName("Bacute")->nodeCount, 8);
+  // FreeType composes the seac glyph where the components say.
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  const auto glyphs = LoadWithFreeType(lib, path);
+  FT_Done_FreeType(lib);
+  ASSERT_TRUE(glyphs.count("Aacute"));
+  const std::vector<long>& p = glyphs.at("Aacute").points;
+  ASSERT_EQ(p.size(), 24u);
+  EXPECT_EQ(p[12], 250);  // the accent's first point: 100 + 150
+  EXPECT_EQ(p[13], 770);
+}
+
+int CancelEdit(T1ESTREAM::TEXTPARTS*) { return -1; }
+
+TEST(T1Writer, CancelledTextEditWritesNothingMore) {
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  Rect(font, "A", 0, 0, 500, 700, 600);
+  const std::string path = tmp.path + "/cancel.pfb";
+  {
+    T1ESTREAM out(path.c_str(), 0);
+    out.textEdit = CancelEdit;
+    EXPECT_EQ(out.WriteFont(&font, 0, nullptr), 0);
+    EXPECT_EQ(out.error, T1ESTREAM::errCancel);
+  }
+  EXPECT_EQ(Bytes(path).size(), 6u);
+}
+
+TEST(T1Writer, AutohintAndFlexOptions) {
+  if (std::system("/usr/bin/python3 -c 'import psautohint' 2>/dev/null") != 0) GTEST_SKIP();
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  font.info.blue_values_num = 4;
+  const int32_t blues[4] = {-15, 0, 700, 715};
+  std::copy(blues, blues + 4, font.masters.masters[0].blue_values);
+  Rect(font, "I", 100, 0, 190, 700, 300);
+  const std::string path = tmp.path + "/hinted.pfa";
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), true, T1ESTREAM::kAutohint | T1ESTREAM::kFlex));
+  EXPECT_EQ(font.GetGlyph(0)->hints, nullptr);  // the font's own glyph is not changed
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
+  EXPECT_NE(dis.find("90 vstem"), std::string::npos) << dis.substr(dis.find("/I "));
+  EXPECT_NE(dis.find("FlxProc"), std::string::npos);
+}
+
+}  // namespace
