@@ -58,11 +58,24 @@ struct T1CHARSTRING {
   void HStem3();
   void VStem3();
 
+  // Multiple-master operands: one value per master, blended through the
+  // blend subroutines 5 to 9 when the masters differ.
+  void PushBlend(const int32_t* values);
+  void PushBlendPair(const int32_t* a, const int32_t* b);
+  // k operands of N masters each (values[i][m]): alone when every operand
+  // agrees, else through the blend subroutine for k results.
+  void PushBlendGroup(const int32_t (*values)[16], int k);
+  // 1: no master moves in y; 2: none moves in x; 0: otherwise.
+  int ClassifyDelta(const int32_t (*from)[2], const int32_t (*to)[2]) const;
+  void BlendLine(const int32_t (*from)[2], const int32_t (*to)[2], bool move);
+  void BlendCurve(const int32_t (*s)[2], const int32_t (*a)[2], const int32_t (*b)[2], const int32_t (*j)[2]);
+
   // malloc'd copy of the bytes (null and 0 when empty).
   uint8_t* TakeBytes(int* count) const;
 
  private:
-  void Pair(const SHINT* values, int sb);
+  void Pair(const SHINT* values, const int16_t* sb);
+
   bool IsStem3(SHINT (*c)[16], bool signedWidths);
 };
 

@@ -120,7 +120,20 @@ class T1ESTREAM : public std::ofstream {
   // The parts of a write.
   void PrepareMasters(FONT* font);
   void PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress);
+  void WriteFontInfo(FONT* font, const char* dictLine);
   void WriteInstanceHeader(FONT* font);
+  void WriteFontMatrix(FONT* font);
+  void WriteFontBBox(int xMin, int yMin, int xMax, int yMax);
+  void BeginEexec();
+
+  // Multiple-master output.
+  int WriteMultipleMaster(FONT* font, uint32_t options, ProgressFn progress);
+  void WriteHeader(FONT* font);
+  void WriteBlendPrivate(FONT* font);
+  void WriteBlendOtherSubrs();
+  void AddBlendSubrs();
+  uint8_t* BuildBlendCharString(const GLYPH* glyph, int glyphIndex, int* count);
+  bool multipleMaster = false;  // the font is written with all its masters
   void WriteEncoding(FONT* font);
   void WritePrivate(FONT* font);
   void WriteCharStrings(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress);

@@ -147,11 +147,7 @@ bool HasText(const char* s) { return s && *s; }
 
 int T1ESTREAM::WriteFont(FONT* font, uint32_t opts, ProgressFn progress) {
   if (!font) return 0;
-  if (font->LayerCount() > 1) {
-    // Multiple-master Type 1 output is not offered: write instances.
-    error = errMultipleMaster;
-    return 0;
-  }
+  if (font->LayerCount() > 1) return WriteMultipleMaster(font, opts, progress);
   return WriteInstance(font, opts, nullptr, progress);
 }
 
@@ -302,7 +298,7 @@ void T1ESTREAM::WriteStringItem(const char* key, const char* text) {
   WriteStringDef(text);
 }
 
-void T1ESTREAM::WriteInstanceHeader(FONT* font) {
+void T1ESTREAM::WriteFontInfo(FONT* font, const char* dictLine) {
   const FONTINFOBLOCK& info = font->info;
   outputMode = 1;
   const bool v1 = (options & kVersion1) != 0, test = (options & kTestFont) != 0;
@@ -318,7 +314,7 @@ void T1ESTREAM::WriteInstanceHeader(FONT* font) {
   WriteText(date);
   WriteText("\n\r");
   WriteToken("%%VMusage: 120000 150000", true);
-  WriteToken("11 dict begin", true);
+  WriteToken(dictLine, true);
   WriteToken("/FontInfo 15 dict dup begin", true);
   WriteStringItem("/version", v1 ? "001.001" : (HasText(info.version) ? info.version : "001.001"));
   if (!test && HasText(info.copyright))
@@ -331,7 +327,13 @@ void T1ESTREAM::WriteInstanceHeader(FONT* font) {
                                                                                  : "Untitled";
   if (!test) {
     if (HasText(info.full_name)) {
-      WriteStringItem("/FullName", info.full_name);
+      if (masterCount > 1 && !multipleMaster && !(options & kNoInstanceSuffix) && font->design) {
+        char buffer[512];
+        font->design->MakeInstanceName(buffer, sizeof(buffer), info.full_name, weightVector, " ");
+        WriteStringItem("/FullName", buffer);
+      } else {
+        WriteStringItem("/FullName", info.full_name);
+      }
     } else {
       const std::string style = HasText(info.pref_style_name) ? info.pref_style_name
                                 : HasText(info.weight)         ? info.weight
@@ -357,17 +359,50 @@ void T1ESTREAM::WriteInstanceHeader(FONT* font) {
     WriteClampedInt(static_cast<int32_t>(font->ttInfo.os2_fs_type), 0, 64);
     WriteToken("def", true);
   }
+}
+
+void T1ESTREAM::WriteInstanceHeader(FONT* font) {
+  const FONTINFOBLOCK& info = font->info;
+  WriteFontInfo(font, "11 dict begin");
   const bool namedWeight = HasText(info.weight) && strcasecmp(info.weight, "all") != 0;
   WriteStringItem("/Weight", namedWeight ? info.weight
                                          : (IsForceBold(masters_, weightVector) ? "Bold" : "Roman"));
   WriteToken("end readonly def", true);
   WriteToken("/FontName");
   WriteText("/");
-  WriteToken(HasText(info.font_name) ? NameToken(info.font_name).c_str() : "Untitled");
+  std::string name = HasText(info.font_name) ? NameToken(info.font_name) : "Untitled";
+  if (masterCount > 1 && !(options & (kTestFont | kNoInstanceSuffix)) && font->design) {
+    char buffer[512];
+    font->design->MakeInstanceName(buffer, sizeof(buffer), name.c_str(), weightVector, "_");
+    name = NameToken(buffer);
+  }
+  WriteToken(name.c_str());
   WriteToken("def", true);
   WriteEncoding(font);
   WriteToken("/PaintType 0 def", true);
   WriteToken("/FontType 1 def", true);
+  WriteFontMatrix(font);
+  if (masterCount > 1) {
+    const MASTERBBOX& b0 = masters_.masters[0].bbox;
+    const int stride = sizeof(MASTERRECORD);
+    WriteFontBBox(weightVector.BlendX(&b0.xMin, stride), weightVector.BlendY(&b0.yMin, stride),
+                  weightVector.BlendX(&b0.xMax, stride), weightVector.BlendY(&b0.yMax, stride));
+  } else {
+    const MASTERBBOX& b = masters_.masters[0].bbox;
+    WriteFontBBox(b.xMin, b.yMin, b.xMax, b.yMax);
+  }
+  BeginEexec();
+}
+
+void T1ESTREAM::BeginEexec() {
+  WriteToken("currentdict end", true);
+  WriteToken("currentfile eexec", true);
+  outputMode = 2;
+}
+
+void T1ESTREAM::WriteFontMatrix(FONT* font) {
+  const FONTINFOBLOCK& info = font->info;
+  const bool test = (options & kTestFont) != 0;
   // Font matrix: the skew of a slanted font, in its own units per em.
   const int upm = std::max<int>(info.upm, 1);
   const double s = 1.0 / upm;
@@ -395,15 +430,14 @@ void T1ESTREAM::WriteInstanceHeader(FONT* font) {
     for (int i = 0; i < std::min<int>(info.xuid_num, 20); ++i) WriteInt(static_cast<int32_t>(info.xuid[i]));
     WriteToken("] def", true);
   }
-  const MASTERBBOX& b = masters_.masters[0].bbox;
+}
+
+void T1ESTREAM::WriteFontBBox(int xMin, int yMin, int xMax, int yMax) {
   char box[96];
-  std::snprintf(box, sizeof(box), "{%d %d %d %d}", b.xMin, b.yMin, b.xMax, b.yMax);
+  std::snprintf(box, sizeof(box), "{%d %d %d %d}", xMin, yMin, xMax, yMax);
   WriteToken("/FontBBox");
   WriteToken(box);
   WriteToken("readonly def", true);
-  WriteToken("currentdict end", true);
-  WriteToken("currentfile eexec", true);
-  outputMode = 2;
 }
 
 void T1ESTREAM::WriteEncoding(FONT* font) {
@@ -454,7 +488,8 @@ void T1ESTREAM::WriteEncoding(FONT* font) {
 void T1ESTREAM::WritePrivate(FONT* font) {
   const FONTINFOBLOCK& info = font->info;
   const MASTERRECORD& r = record_;
-  WriteToken("dup /Private 18 dict dup begin", true);
+  WriteToken(masterCount > 1 && multipleMaster ? "dup /Private 22 dict dup begin" : "dup /Private 18 dict dup begin",
+             true);
   WriteToken("/RD { string currentfile exch readstring pop } executeonly def", true);
   WriteToken("/ND { noaccess def } executeonly def", true);
   WriteToken("/NP { noaccess put } executeonly def", true);
@@ -586,7 +621,8 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
     std::string name = test ? NameToken(standardEncoding.GetName(j + 62)) : NameToken(g->name);
     if (name.empty()) continue;
     int count = 0;
-    uint8_t* bytes = BuildCharString(g, gi, &count, layer, &weightVector, nullptr);
+    uint8_t* bytes = multipleMaster ? BuildBlendCharString(g, gi, &count)
+                                    : BuildCharString(g, gi, &count, layer, &weightVector, nullptr);
     WriteCharString(name.c_str(), bytes, count);
     std::free(bytes);
   }

@@ -69,7 +69,7 @@ void T1ESTREAM::EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABL
 
 void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
   T1CHARSTRING cs;
-  cs.Init(1);
+  cs.Init(multipleMaster ? masterCount : 1);
   int32_t maxIndex = 0;
   for (int32_t gi : indices) maxIndex = std::max(maxIndex, gi + 1);
   hintBlocks.assign(static_cast<size_t>(maxIndex), {});
@@ -80,13 +80,19 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
     // An instance is written from the one-layer blend of the glyph.
     std::unique_ptr<GLYPH> blended;
     const GLYPH* src = g;
-    if (g->layers > 1) {
+    if (g->layers > 1 && !multipleMaster) {
       blended = std::make_unique<GLYPH>(*g, -1, &weightVector);
       src = blended.get();
       if (!src->hints) continue;
     }
-    int16_t sb = XMin(*src);
-    cs.sideBearings = &sb;
+    // One side bearing per master written (the blend's for an instance).
+    int16_t sb[16] = {};
+    for (int m = 0; m < (multipleMaster ? std::min(masterCount, src->layers) : 1); ++m) {
+      int16_t r[4];
+      src->GetBoundingBox(r, m);
+      sb[m] = r[0] == 32767 ? 0 : r[0];
+    }
+    cs.sideBearings = sb;
     T1HINTTABLE table;
     CollectStems(src, table);
     std::vector<std::vector<REPLACERECORD>> sets(1);

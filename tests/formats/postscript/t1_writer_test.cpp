@@ -19,6 +19,8 @@
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
 #include "model/font.h"
+#include "model/mm_design.h"
+#include FT_MULTIPLE_MASTERS_H
 #include "t1_test_util.h"
 
 namespace {
@@ -169,7 +171,15 @@ TEST(T1Writer, ExistingFileSurvivesAFailedWrite) {
   const std::string path = tmp.path + "/keep.pfb";
   std::ofstream(path) << "old";
   FONT font(1);
-  font.design->masterCount = 2;  // a multiple-master font: not written
+  auto* g = new GLYPH(1);  // too many nodes for one charstring
+  g->SetName("big", false);
+  NODE rec;
+  for (int i = 0; i < 20000; ++i) {
+    NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
+    rec.SetXY(0, 0, 1, (i * 997) % 2000, (i * 1499) % 2000);
+    g->AppendNode(&rec);
+  }
+  *font.glyphs->GetAt(0) = g;
   std::string message;
   EXPECT_FALSE(WriteType1File(&font, path.c_str(), false, 0, &message));
   EXPECT_FALSE(message.empty());
@@ -283,6 +293,91 @@ TEST(T1Writer, AutohintAndFlexOptions) {
   const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
   EXPECT_NE(dis.find("90 vstem"), std::string::npos) << dis.substr(dis.find("/I "));
   EXPECT_NE(dis.find("FlxProc"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(T1Writer, MultipleMasterFont) {
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  MMDESIGN& d = *font.design;
+  d.ClearAxes();
+  d.AddAxis("Weight");
+  d.masterCount = 2;
+  d.masters[0].position[0] = 0;
+  d.masters[1].position[0] = 1;
+  d.mapCount[0] = 2;
+  d.map[0][0] = {200, 0};
+  d.map[0][1] = {900, 1};
+  font.info.weight_vector.Init(2);
+  font.info.weight_vector.h[0] = font.info.weight_vector.v[0] = 0.5;
+  font.info.weight_vector.h[1] = font.info.weight_vector.v[1] = 0.5;
+  font.info.blue_values_num = 2;
+  font.masters.masters[0].blue_values[0] = -15;
+  font.masters.masters[1].blue_values[0] = -20;
+  font.info.stem_snap_v_num = 1;
+  font.masters.masters[0].stem_snap_v[0] = 80;
+  font.masters.masters[1].stem_snap_v[0] = 160;
+  // A stem whose width grows from 80 to 160, with a curve on top.
+  auto* g = new GLYPH(2);
+  g->SetName("I", false);
+  g->SetAdvance(0, 300, 0);
+  g->SetAdvance(1, 400, 0);
+  NODE rec;
+  const int pts[4][2][2] = {{{100, 0}, {100, 0}}, {{180, 0}, {260, 0}}, {{180, 700}, {260, 720}}, {{100, 700}, {100, 720}}};
+  for (int i = 0; i < 4; ++i) {
+    NODE::Init(&rec, 2, i == 0 ? nMOVE : nLINE);
+    for (int m = 0; m < 2; ++m) rec.SetXY(0, m, 2, pts[i][m][0], pts[i][m][1]);
+    g->AppendNode(&rec);
+  }
+  SHINT stem[2] = {{100, 80}, {100, 160}};
+  g->GetHints()->AddHint(2, stem);
+  *font.glyphs->GetAt(0) = g;
+  font.InvalidateNameIndex();
+  const std::string path = tmp.path + "/mm.pfb";
+  std::string message;
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0, &message)) << message;
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
+  for (const char* text : {"/BlendAxisTypes [/Weight ] def", "/WeightVector [0.5000 0.5000 ] def",
+                           "/$Blend { 0.5000 mul add} bind def", "200 sub 700 div", "dup 1 exch sub exch",
+                           "/BlendDesignPositions [[0 ][1 ]] def", "/BlendDesignMap [[[200 0 ][900 1 ]]] def",
+                           "/BlueValues [[ -15 -20 ][ 0 0 ]] def"})
+    EXPECT_NE(dis.find(text), std::string::npos) << text;
+  // FreeType takes it as a multiple-master font with the masters' outlines.
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
+  EXPECT_TRUE(FT_HAS_MULTIPLE_MASTERS(face));
+  for (int m = 0; m < 2; ++m) {
+    FT_Fixed coords[1] = {m * 65536};
+    ASSERT_EQ(FT_Set_MM_Blend_Coordinates(face, 1, coords), 0);
+    ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Name_Index(face, const_cast<char*>("I")), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+    const FT_Outline& o = face->glyph->outline;
+    ASSERT_EQ(o.n_points, 4) << m;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(o.points[i].x, pts[i][m][0]) << m << " " << i;
+      EXPECT_EQ(o.points[i].y, pts[i][m][1]) << m << " " << i;
+    }
+    EXPECT_EQ(face->glyph->metrics.horiAdvance, m ? 400 : 300);
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  // The import reads both masters back.
+  int error = 0;
+  std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));
+  ASSERT_TRUE(back) << Type1ImportErrorText(error);
+  ASSERT_EQ(back->LayerCount(), 2);
+  const GLYPH* b = back->GetGlyphByName("I");
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->GetNode(2)->X(0, 1, 2), 260);
+  EXPECT_EQ(b->GetNode(2)->Y(0, 1, 2), 720);
+  ASSERT_TRUE(b->hints);
+  EXPECT_EQ(b->hints->Hint(2, 0)[1].width, 160);
+  EXPECT_EQ(back->masters.masters[1].stem_snap_v[0], 160);
 }
 
 }  // namespace
