@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "formats/postscript/contour_direction.h"
+#include "framework/settings/options.h"
 #include "model/font.h"
 #include "model/glyph.h"
 
@@ -455,6 +456,7 @@ int CAutoColor::HintGlyph(int master, GLYPH* glyph) {
 
 CAutoHint::CAutoHint(uint32_t methodFlags, FONT* f) : method(methodFlags & 3), font(f) {
   if (font) unitsPerEm = font->info.upm;
+  if (const OPTIONS* options = AfxGetOptions()) removeHints = options->AutohintingRemoveHints != 0;
 }
 
 CAutoHint::~CAutoHint() = default;

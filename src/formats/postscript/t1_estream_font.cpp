@@ -279,6 +279,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
       }
       if (!seac) Decompose(own(), glyphs);
     }
+    if (g->maskShown && g->mask) GLYPH::SwapMask(own(), 0);  // the outline, not the mask shown in its place
     if ((copy ? copy : g)->HasOffCurvePoints()) ConvertToCubic(own());
     GLYPH* cur = copy ? copy : g;
     if (cur->nodeCount > 0 && IsOuterContourClockwise(cur, 0)) CorrectDirections(own(), 0);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "formats/postscript/t1_estream.h"
+#include "framework/settings/options.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/mm_design.h"
@@ -142,7 +143,8 @@ bool IMPORTSTATE::ReadEncoding() {
   if (!t.error) {
     if (!font->customEncoding) font->customEncoding = new ENCODING();
     font->encodingId = 0;
-    if (!(flags & kT1NoMatchEncoding)) {
+    const OPTIONS* options = AfxGetOptions();
+    if (!(flags & kT1NoMatchEncoding) && (!options || options->T1MatchEncoding != 0)) {
       const int id = ENCODINGLIBRARY::FindMatching(*font->encoding);
       if (id != -1 && id != ENCODINGLIBRARY::kLastResort) font->encodingId = id;
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -190,6 +191,17 @@ TEST(T1FontImport, DamagedFilesAreErrorsNotFonts) {
   cases.push_back({"too many blue values",
                    MakeType1File(Clear(), Private(kSubrs, kGlyphs, "/OtherBlues [1 2 3 4 5 6 7 8 9 10 11 12] def\r"), 3),
                    T1IMPORT::errArrayCapacity});
+  cases.push_back({"XUID past 20 values",
+                   MakeType1File(Clear("/XUID [1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21] def\r"),
+                                 Private(kSubrs, kGlyphs), 3),
+                   T1IMPORT::errArrayCapacity});
+  cases.push_back({"five axes",
+                   MakeType1File(Clear("/BlendDesignPositions [[0 0 0 0 0][1 1 1 1 1]] def\r"), Private(kSubrs, kGlyphs), 3),
+                   T1IMPORT::errArrayCapacity});
+  cases.push_back({"seventeen masters",
+                   MakeType1File(Clear("/BlendDesignPositions [[0][1][0][1][0][1][0][1][0][1][0][1][0][1][0][1][0]] def\r"),
+                                 Private(kSubrs, kGlyphs), 3),
+                   T1IMPORT::errArrayCapacity});
   for (const Case& c : cases) {
     int error = 0;
     auto font = Import(c.file, &error);
@@ -199,6 +211,30 @@ TEST(T1FontImport, DamagedFilesAreErrorsNotFonts) {
   int error = 0;
   EXPECT_FALSE(Import(MakeType1File(mm, Private(kSubrs, kGlyphs), 3), &error, kT1RefuseMultipleMaster));
   EXPECT_EQ(error, T1IMPORT::errMultipleMaster);
+}
+
+// Cut and damaged copies of a real font end as a font or an error, never
+// as a crash or a read out of bounds.
+TEST(T1FontImport, DamagedRealFontsNeverCrash) {
+  const char* path = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Italic.t1";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) GTEST_SKIP();
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+  uint32_t seed = 12345;
+  auto next = [&]() { return seed = seed * 1103515245u + 12345u; };
+  for (int k = 1; k <= 12; ++k) {
+    std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<long>(file.size() * k / 13));
+    int error = 0;
+    EXPECT_FALSE(Import(cut, &error)) << k;
+    EXPECT_NE(error, 0);
+  }
+  for (int k = 0; k < 40; ++k) {
+    std::vector<uint8_t> bad = file;
+    for (int j = 0; j < 8; ++j) bad[next() % bad.size()] = static_cast<uint8_t>(next() >> 16);
+    int error = 0;
+    auto font = Import(bad, &error);
+    EXPECT_TRUE(font || error != 0);
+  }
 }
 
 TEST(T1FontImport, MultipleMasterDesignAndBlends) {

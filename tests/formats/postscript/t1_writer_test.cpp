@@ -293,6 +293,9 @@ TEST(T1Writer, AutohintAndFlexOptions) {
   const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
   EXPECT_NE(dis.find("90 vstem"), std::string::npos) << dis.substr(dis.find("/I "));
   EXPECT_NE(dis.find("FlxProc"), std::string::npos);
+  int status = -1;
+  RunProgram({"/usr/libexec/afdko/tx", "-dump", path}, &status);
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
