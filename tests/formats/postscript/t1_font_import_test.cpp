@@ -6,6 +6,8 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
@@ -211,6 +213,26 @@ TEST(T1FontImport, DamagedFilesAreErrorsNotFonts) {
   int error = 0;
   EXPECT_FALSE(Import(MakeType1File(mm, Private(kSubrs, kGlyphs), 3), &error, kT1RefuseMultipleMaster));
   EXPECT_EQ(error, T1IMPORT::errMultipleMaster);
+}
+
+int CancelAtOnce(int code, intptr_t) { return code == 1; }
+
+TEST(T1FontImport, CancelAndSlantInOwnUnits) {
+  const std::vector<uint8_t> file = MakeType1File(Clear(), Private(kSubrs, kGlyphs), 0);
+  T1IMPORT t(file.data(), file.size());
+  FONT* font = nullptr;
+  EXPECT_FALSE(ImportType1Font(t, font, CancelAtOnce, 0));
+  EXPECT_EQ(font, nullptr);
+  EXPECT_EQ(t.error, T1IMPORT::errCancel);
+  // A 2048-unit font slanted by 12 degrees: c = tan(12) / 2048.
+  char matrix[128];
+  std::snprintf(matrix, sizeof(matrix), "/FontMatrix [%.10g 0 %.10g %.10g 0 0] readonly def\r", 1 / 2048.0,
+                std::tan(12 * 3.141592653589793 / 180) / 2048, 1 / 2048.0);
+  int error = 0;
+  auto slanted = Import(MakeType1File(Clear(matrix), Private(kSubrs, kGlyphs), 1), &error);
+  ASSERT_TRUE(slanted);
+  EXPECT_EQ(slanted->info.upm, 2048);
+  EXPECT_DOUBLE_EQ(slanted->info.slant_angle, 12.0);
 }
 
 // Cut and damaged copies of a real font end as a font or an error, never

@@ -384,3 +384,22 @@ TEST(T1Writer, MultipleMasterFont) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(T1Writer, SlantInTheFontsOwnUnits) {
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(2048);
+  font.info.slant_angle = 12;
+  Rect(font, "A", 0, 0, 1000, 1400, 1200);
+  const std::string path = tmp.path + "/slant.pfa";
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), true, 0));
+  int error = 0;
+  std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->info.upm, 2048);
+  EXPECT_DOUBLE_EQ(back->info.slant_angle, 12.0);
+}
+
+}  // namespace
