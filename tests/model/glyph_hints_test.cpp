@@ -273,3 +273,28 @@ TEST(GlyphHints, PermanentMaskExchangeKeepsLinksOnTheirEdges) {
     EXPECT_EQ(g.nodeCount, 4);
     EXPECT_EQ(g.GetNode(2)->X(0, 0, 1), 100);
 }
+
+TEST(GlyphHints, ReplacementPointsSetByHand) {
+    GLYPH g(1);
+    Rect(g, 0, 0, 50, 100);
+    Rect(g, 100, 80, 150, 200);
+    GLYPHHINTS* h = g.GetHints();
+    h->AddHint(1, Hint(1, 0, 100).data());
+    h->AddHint(1, Hint(1, 80, 120).data());
+    EXPECT_TRUE(g.HasHintConflicts());
+    const int at = g.InsertReplacementPoint(4);
+    ASSERT_GT(at, 0);
+    std::vector<std::pair<int, int>> got;
+    for (int i = 0; i < h->replace.count; ++i) got.emplace_back(h->replace.data[i].type, h->replace.data[i].index);
+    const std::vector<std::pair<int, int>> want = {{1, 0}, {255, 4}, {1, 1}};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(h->FindReplacePoint(4), 1);
+    EXPECT_EQ(h->ReplaceInsertIndex(6), 2);
+    EXPECT_EQ(h->FindReplaceRecord(1, 1, 2), 2);
+    EXPECT_EQ(h->FindReplaceRecord(1, 1, 0), -1);  // stops at the replacement point
+    EXPECT_EQ(g.flags & 0x30000000, 0x20000000u);
+    EXPECT_EQ(g.InsertReplacementPoint(4), -1);  // already one there
+    g.RemoveReplacementPoint(1);
+    EXPECT_EQ(h->replace.count, 0);
+    EXPECT_EQ(g.flags & 0x30000000, 0x10000000u);
+}

@@ -7,11 +7,6 @@
 
 #include "model/contour.h"
 
-struct NodeSpec {
-    uint16_t header;
-    // points[p][l] = {x, y}
-    std::vector<std::vector<std::pair<int, int>>> points;
-};
 
 inline NODE MakeNode(uint16_t header, const std::vector<std::vector<std::pair<int, int>>>& pts, int layers) {
     NODE n;
