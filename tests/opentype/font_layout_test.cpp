@@ -63,6 +63,7 @@ TEST_F(FontGlyphSource, UnnamedGlyphsAreNamedAndAnchorsReachTheGlyphs) {
     OT_GLYPHREF::Resolve(ref, &glyphs, id);
     EXPECT_STREQ(ref.name, expected[id]);
     EXPECT_STREQ(font.GetGlyph(id)->name, expected[id]);  // the glyph keeps it
+    EXPECT_EQ(ref.nameIndex >= 0, id != 0 && id != 2) << id;  // names of the name table
   }
   int index = -1;
   EXPECT_TRUE(font.FindGlyphByName("C", &index, 1));
@@ -131,6 +132,38 @@ TEST(FontGlyphNaming, SubstitutionsNameTheirOutputGlyphs) {
   std::ostringstream out;
   data.lookups[1]->subtables[0]->WriteFeatureText(out, data);
   EXPECT_EQ(out.str(), "    sub f i by f_i;\n");
+}
+
+TEST(FontGlyphNaming, SingleSubstitutionNamesAvoidTakenOnes) {
+  struct Case {
+    const char* source;
+    const char* taken;  // a glyph already so named
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"x", nullptr, "x.smcp"},
+      {"a.sc", nullptr, "a.smcp"},
+      {"a.sc.alt", "a.smcp", "a_sc_smcp"},
+      {"a.sc", "a.smcp", "a.sc_smcp"},
+      {"_12", nullptr, "_2"},  // an automatic source name gives nothing
+  };
+  for (const Case& c : cases) {
+    FONT font;
+    Append(font, NewGlyph(".notdef"));
+    Append(font, NewGlyph(c.source));
+    Append(font, NewGlyph(nullptr));
+    Append(font, NewGlyph(c.taken ? c.taken : "other"));
+    OT_FONTGLYPHS glyphs(&font);
+    OT_DATA data;
+    OT_LSS_SINGLE single;
+    OT_GLYPHREF r;
+    OT_GLYPHREF::Resolve(r, &glyphs, 1);
+    single.coverage.glyphs = {r};
+    OT_GLYPHREF::Resolve(r, &glyphs, 2);
+    single.substitutes.glyphs = {r};
+    single.NameGlyphs(data, MakeTag("smcp"), &glyphs, nullptr);
+    EXPECT_STREQ(font.GetGlyph(2)->name, c.expected) << c.source;
+  }
 }
 
 TEST(FontKerning, ImportsKerningClassesOfDejaVuSans) {
