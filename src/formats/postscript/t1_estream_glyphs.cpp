@@ -358,7 +358,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     }
   }
   if (n - lastMove - 1 > 1) {
-    HintSwitch(cs, g, hintIndex, -n);
+    HintSwitch(cs, g, hintIndex, 1 - n);  // as the closing of the contour ending at node n - 1
     cs.Op(9);
   }
   cs.Op(14);

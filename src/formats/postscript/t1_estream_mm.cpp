@@ -458,7 +458,7 @@ uint8_t* T1ESTREAM::BuildBlendCharString(const GLYPH* g, int glyphIndex, int* co
     for (int m = 0; m < N; ++m) cur[m][0] = p[0][m][0], cur[m][1] = p[0][m][1];
   }
   if (n - lastMove - 1 > 1) {
-    HintSwitch(cs, g, hintIndex, -n);
+    HintSwitch(cs, g, hintIndex, 1 - n);  // as the closing of the contour ending at node n - 1
     cs.Op(9);
   }
   cs.Op(14);

@@ -403,3 +403,43 @@ TEST(T1Writer, SlantInTheFontsOwnUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Overlapping stems in two contours need hint replacement; the table the
+// glyph model builds comes out as subroutine calls and reads back.
+TEST(T1Writer, ConflictingHintsGetReplacement) {
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  GLYPH* g = Rect(font, "X", 0, 0, 100, 300, 400);
+  NODE rec;
+  const int pts[4][2] = {{50, 400}, {150, 400}, {150, 700}, {50, 700}};
+  for (int i = 0; i < 4; ++i) {
+    NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
+    rec.SetXY(0, 0, 1, pts[i][0], pts[i][1]);
+    g->AppendNode(&rec);
+  }
+  SHINT a{0, 100}, b{50, 100};
+  g->GetHints()->AddHint(2, &a);
+  g->GetHints()->AddHint(2, &b);
+  ASSERT_TRUE(g->HasHintConflicts());
+  const std::string path = tmp.path + "/replace.pfb";
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0));
+  EXPECT_EQ(g->hints->replace.count, 0);  // the font's glyph is left alone
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
+  const size_t x = dis.find("/X ");
+  ASSERT_NE(x, std::string::npos);
+  EXPECT_NE(dis.substr(x, dis.find('}', x) - x).find("4 callsubr"), std::string::npos);
+  int error = 0;
+  std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));
+  ASSERT_TRUE(back);
+  const GLYPH* r = back->GetGlyphByName("X");
+  ASSERT_TRUE(r && r->hints);
+  int switches = 0;
+  for (int i = 0; i < r->hints->replace.count; ++i) switches += r->hints->replace.data[i].type == 255;
+  EXPECT_GE(switches, 1);
+  EXPECT_EQ(r->hints->HintCount(2), 2);
+}
+
+}  // namespace
