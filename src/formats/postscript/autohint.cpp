@@ -1,7 +1,7 @@
 #include "formats/postscript/autohint.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,9 +56,11 @@ while True:
         reply(b'ER', str(e).encode())
 )PY";
 
+// The child's stdin is a socket, so a child that has died gives an error
+// here instead of a SIGPIPE for the whole program.
 bool WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {
-    const ssize_t w = write(fd, p, n);
+    const ssize_t w = send(fd, p, n, MSG_NOSIGNAL);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     p += w;
@@ -107,7 +109,7 @@ void AUTOHINTPROCESS::Stop() {
 
 bool AUTOHINTPROCESS::Start(std::string& message) {
   int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0) {
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) {
     message = std::strerror(errno);
     return false;
   }
@@ -119,25 +121,23 @@ bool AUTOHINTPROCESS::Start(std::string& message) {
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, in[1], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const char* argv[] = {python.c_str(), "-c", kBridgeScript, nullptr};
   const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
+  close(in[1]);
   close(out[1]);
   if (rc != 0) {
-    close(in[1]);
+    close(in[0]);
     close(out[0]);
     pid_ = -1;
     message = "cannot start " + python + ": " + std::strerror(rc);
     return false;
   }
-  toChild_ = in[1];
+  toChild_ = in[0];
   fromChild_ = out[0];
-  // A child that dies must not kill us through a broken pipe.
-  signal(SIGPIPE, SIG_IGN);
   std::string kind, data;
   if (!Receive(kind, data) || kind != "OK") {
     message = data.empty() ? "the autohinter did not start" : data;
