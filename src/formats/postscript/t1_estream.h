@@ -57,6 +57,14 @@ class T1ESTREAM : public std::ofstream {
     char* newPrivateText;
   };
   using TextEditFn = int (*)(TEXTPARTS* parts);
+  // Handed to the progress callback (mode 13) when a glyph's charstring
+  // had to be cut.
+  struct OVERFLOWREPORT {
+    int32_t code;  // -12
+    const char* name;
+    int32_t nodeCount;
+    int32_t previous;  // whether an earlier glyph overflowed already
+  };
 
   T1ESTREAM(const char* path, int pfa);
   ~T1ESTREAM() override;

@@ -622,8 +622,15 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
     std::string name = test ? NameToken(standardEncoding.GetName(j + 62)) : NameToken(g->name);
     if (name.empty()) continue;
     int count = 0;
+    const bool before = overflow;
+    overflow = false;
     uint8_t* bytes = multipleMaster ? BuildBlendCharString(g, gi, &count)
                                     : BuildCharString(g, gi, &count, layer, &weightVector, nullptr);
+    if (overflow && progress) {
+      OVERFLOWREPORT report{-12, g->name, g->nodeCount, before ? 1 : 0};
+      progress(13, reinterpret_cast<intptr_t>(&report));
+    }
+    overflow = overflow || before;
     WriteCharString(name.c_str(), bytes, count);
     std::free(bytes);
   }

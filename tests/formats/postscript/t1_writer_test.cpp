@@ -181,6 +181,18 @@ TEST(T1Writer, ExistingFileSurvivesAFailedWrite) {
   }
   *font.glyphs->GetAt(0) = g;
   std::string message;
+  {
+    // The stream reports the cut glyph through the progress callback.
+    static std::string reported;
+    T1ESTREAM out((tmp.path + "/direct.pfb").c_str(), 0);
+    EXPECT_EQ(out.WriteFont(&font, 0, [](int mode, intptr_t value) {
+      if (mode == 13) reported = reinterpret_cast<const T1ESTREAM::OVERFLOWREPORT*>(value)->name;
+      return 0;
+    }), 0);
+    EXPECT_EQ(out.error, T1ESTREAM::errOverflow);
+    EXPECT_EQ(reported, "big");
+    std::filesystem::remove(tmp.path + "/direct.pfb");
+  }
   EXPECT_FALSE(WriteType1File(&font, path.c_str(), false, 0, &message));
   EXPECT_FALSE(message.empty());
   EXPECT_EQ(Bytes(path), std::vector<uint8_t>({'o', 'l', 'd'}));
