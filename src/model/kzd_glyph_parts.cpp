@@ -1,5 +1,6 @@
 #include "model/kzd_glyph_parts.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -231,20 +232,25 @@ void WriteNodes(const CONTOUR& c, PACKSTREAM& s) {
 bool ReadNodes(CONTOUR& c, PACKSTREAM& s) {
   int32_t layers, size, count;
   if (!kzd::Number(s, layers) || !kzd::Number(s, size) || !kzd::Count(s, count, 1)) return false;
-  if (layers < 1 || layers > kMaxLayers || size < 0) return false;
-  // The declared size must be what the records can hold.
-  if (int64_t(size) > int64_t(count) * kMaxNodeBytes) return false;
-  std::vector<NODE> records(static_cast<size_t>(count));
+  if (layers < 1 || layers > kMaxLayers || size < 0 || (size & 1)) return false;
+  // Each node takes a code byte and each coordinate a number of at least one
+  // byte, which become two bytes of the record: a declared size beyond twice
+  // the bytes left cannot be filled.
+  if (int64_t(size) > int64_t(count) * kMaxNodeBytes || int64_t(size) > 2 * int64_t(s.Remaining()))
+    return false;
+  std::vector<uint16_t> buffer(size_t(size) / 2 + 1);
   int32_t prev[kMaxLayers][2] = {};
-  int64_t bytes = 0;
+  int64_t used = 0;
+  NODE rec;
   for (int i = 0; i < count; ++i) {
     uint8_t code;
     if (!kzd::Byte(s, code)) return false;
     uint16_t header = uint16_t(kCodeTypes[code & 0x0F] | ((code & 0xF0) << 8));
-    NODE& rec = records[size_t(i)];
+    // An outline starts with a move: every walker of the model relies on it.
+    if (i == 0 && (header & 0xFF) != nMOVE) return false;
+    int recordBytes = NODE::Size(header, layers);
+    if (used + recordBytes > size) return false;  // records beyond the declared size
     NODE::Init(&rec, layers, header);
-    bytes += NODE::Size(header, layers);
-    if (bytes > size) return false;  // records beyond the declared size
     for (int p = 0; p < (header & 0x0F); ++p)
       for (int l = 0; l < layers; ++l) {
         int32_t dx, dy;
@@ -253,17 +259,20 @@ bool ReadNodes(CONTOUR& c, PACKSTREAM& s) {
         prev[l][1] = Wrap16(prev[l][1] + dy);
         rec.SetXY(p, l, layers, prev[l][0], prev[l][1]);
       }
+    std::memcpy(buffer.data() + used / 2, &rec, size_t(recordBytes));
+    used += recordBytes;
   }
-  if (bytes != size) return false;
-  // An outline starts with a move: every walker of the model relies on it.
-  if (count > 0 && records[0].Type() != nMOVE) return false;
+  if (used != size) return false;
   c.FreeNodes();
   c.error = CONTOUR::errNone;
   c.layers = layers;
   c.growStep = layers * 32 + 8;
   c.ReserveTotalBytes(size);
-  for (const NODE& rec : records)
-    if (!c.AppendNode(&rec)) return false;
+  for (int64_t off = 0; off < used;) {
+    const NODE* record = reinterpret_cast<const NODE*>(buffer.data() + off / 2);
+    if (!c.AppendNode(record)) return false;
+    off += record->Size(layers);
+  }
   c.ValidateTypes();
   c.InvalidateIndex();
   return true;
@@ -853,4 +862,41 @@ bool ReadPointNote(POINTNOTE& note, PACKSTREAM& s, int layers) {
   for (int l = 0; l < layers; ++l)
     if (!kzd::Number(s, note.positions[l][0]) || !kzd::Number(s, note.positions[l][1])) return false;
   return true;
+}
+
+void PackSketchValues(GLYPH& g, const SKETCHVALUES* points, int n) {
+  std::free(g.sketch);
+  g.sketch = nullptr;
+  g.sketchLength = 0;
+  if (!points || n <= 0) return;
+  PACKSTREAM s;
+  s.Create(2048);
+  s.grow = 1;
+  s.WriteNumber(n);
+  for (int i = 0; i < n; ++i) {
+    s.WriteNumber(points[i].x);
+    s.WriteNumber(points[i].y);
+    s.WriteNumber(points[i].value);
+  }
+  int32_t length = s.GetLength();
+  g.sketch = static_cast<uint8_t*>(std::malloc(size_t(length)));
+  if (!g.sketch) return;
+  std::memcpy(g.sketch, s.start, size_t(length));
+  g.sketchLength = length;
+}
+
+bool UnpackSketchValues(const GLYPH& g, std::vector<SKETCHVALUES>& points) {
+  points.clear();
+  if (!g.sketch || g.sketchLength <= 0) return true;
+  PACKSTREAM s;
+  s.Attach(g.sketch, g.sketchLength);
+  int32_t n;
+  bool ok = kzd::Count(s, n, 3);
+  for (int i = 0; ok && i < n; ++i) {
+    int32_t x, y, v;
+    ok = kzd::Number(s, x) && kzd::Number(s, y) && kzd::Number(s, v);
+    if (ok) points.push_back(SKETCHVALUES{x, y, Wrap16(v)});
+  }
+  s.Detach();
+  return ok;
 }

@@ -10,6 +10,9 @@
 // read past the stream's data.
 #pragma once
 
+#include <cstring>
+#include <vector>
+
 #include "base/pack_stream.h"
 #include "model/glyph.h"
 
@@ -67,6 +70,49 @@ bool ReadGuideNames(GLYPHGUIDES& guides, PACKSTREAM& s);
 // A point note of the undo snapshots.
 void WritePointNote(const POINTNOTE& note, PACKSTREAM& s, int layers);
 bool ReadPointNote(POINTNOTE& note, PACKSTREAM& s, int layers);
+
+// The sketch strokes of the editing tools: the glyph's blob holds a count and,
+// per stroke point, its 32-bit x, 32-bit y and a 16-bit value as numbers.
+struct SKETCHVALUES {
+  int32_t x, y;
+  int16_t value;
+};
+// Rebuilds the blob (none when n is 0); reads it back (false when damaged).
+void PackSketchValues(GLYPH& glyph, const SKETCHVALUES* points, int n);
+bool UnpackSketchValues(const GLYPH& glyph, std::vector<SKETCHVALUES>& points);
+
+// The tool's stroke points are larger records whose first two 32-bit values
+// and the 16-bit value after them are the ones stored; a record read back is
+// first made by its constructor.
+template <class POINT>
+void PackSketch(GLYPH& glyph, const EXARRAY<POINT>& points) {
+  static_assert(sizeof(POINT) >= 10);
+  std::vector<SKETCHVALUES> values(static_cast<size_t>(points.count > 0 ? points.count : 0));
+  for (int i = 0; i < points.count; ++i) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(&points.data[i]);
+    std::memcpy(&values[size_t(i)].x, p, 4);
+    std::memcpy(&values[size_t(i)].y, p + 4, 4);
+    std::memcpy(&values[size_t(i)].value, p + 8, 2);
+  }
+  PackSketchValues(glyph, values.data(), points.count);
+}
+
+template <class POINT>
+bool UnpackSketch(const GLYPH& glyph, EXARRAY<POINT>& points) {
+  static_assert(sizeof(POINT) >= 10);
+  points.RemoveAt(0, points.count);
+  std::vector<SKETCHVALUES> values;
+  bool ok = UnpackSketchValues(glyph, values);
+  for (const SKETCHVALUES& v : values) {
+    POINT point;
+    unsigned char* p = reinterpret_cast<unsigned char*>(&point);
+    std::memcpy(p, &v.x, 4);
+    std::memcpy(p + 4, &v.y, 4);
+    std::memcpy(p + 8, &v.value, 2);
+    points.Append(&point, 1);
+  }
+  return ok;
+}
 
 // Checked reading helpers shared by the part readers.
 namespace kzd {

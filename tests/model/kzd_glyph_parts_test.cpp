@@ -235,3 +235,34 @@ TEST(GlyphStream, PointNotesAndBitmapsLookup) {
   EXPECT_EQ(FindBitmap(g, 12), 0);
   EXPECT_EQ(FindBitmap(g, 13), -1);
 }
+
+TEST(GlyphStream, SketchStrokes) {
+  // The tool's 88-byte stroke record: x, y and a value first, then more.
+  struct StrokePoint {
+    int32_t x = 0, y = 0;
+    int16_t value = 0;
+    double more[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  };
+  static_assert(sizeof(StrokePoint) == 88);
+  EXARRAY<StrokePoint> points;
+  GLYPH g(1);
+  PackSketch(g, points);
+  EXPECT_EQ(g.sketch, nullptr);  // no blob without points
+  for (int i = 0; i < 3; ++i) {
+    StrokePoint* p = points.GetAt(points.count);
+    p->x = 100000 * i - 5;
+    p->y = -i;
+    p->value = int16_t(7 + i);
+  }
+  PackSketch(g, points);
+  ASSERT_NE(g.sketch, nullptr);
+  EXARRAY<StrokePoint> back;
+  ASSERT_TRUE(UnpackSketch(g, back));
+  ASSERT_EQ(back.count, 3);
+  EXPECT_EQ(back.data[2].x, 199995);
+  EXPECT_EQ(back.data[2].y, -2);
+  EXPECT_EQ(back.data[2].value, 9);
+  EXPECT_EQ(back.data[2].more[0], 1.0);  // made by the constructor
+  g.sketchLength -= 1;  // a cut blob
+  EXPECT_FALSE(UnpackSketch(g, back));
+}
