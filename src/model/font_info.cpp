@@ -1,6 +1,7 @@
 #include "model/font_info.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -228,6 +229,14 @@ int GetMetricLine(const FONT& font, int m, int kind) {
     case 5: return r.cap_height;
     default: return 0;
   }
+}
+
+int FindMetricLine(const FONT& font, const DRAWPARAMS& params, uint32_t devicePoint) {
+  if (!(params.options & DRAWPARAMS::kMetrics) || params.layer < 0) return -1;
+  const int y = PackedY(devicePoint);
+  for (int kind = 2; kind <= 5; ++kind)
+    if (std::abs(params.ToDeviceY(GetMetricLine(font, params.layer, kind)) - y) <= 4) return kind;
+  return -1;
 }
 
 int GetZoneValue(const FONT& font, int m, int i) {

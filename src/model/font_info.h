@@ -70,6 +70,11 @@ void SelectEncoding(int k, ENCODING& encoding, const ENCODING* source);
 // 5 cap height.
 int GetMetricLine(const FONT& font, int master, int kind);
 int GetZoneValue(const FONT& font, int master, int i);
+class DRAWPARAMS;
+// The kind of the first metric line of the parameters' master within 4
+// pixels of the device point's y, -1 for none (or when metric lines are
+// not hit-testable).
+int FindMetricLine(const FONT& font, const DRAWPARAMS& params, uint32_t devicePoint);
 // (position, height) per blue pair; count receives their number.
 void GetZones(const FONT& font, int16_t (*out)[2], int* count, int master);
 

@@ -6,6 +6,7 @@
 
 #include "base/text_utils.h"
 #include "model/font.h"
+#include "model/draw_params.h"
 #include "model/font_info.h"
 #include "outline_builder.h"
 #include "type1_font.h"
@@ -63,6 +64,14 @@ TEST(FontInfo, ZonesFromBlueValues) {
   EXPECT_EQ(GetZoneValue(font, -1, 0), 0);
   EXPECT_EQ(GetMetricLine(font, 0, 2), m.ascender);
   EXPECT_EQ(GetMetricLine(font, 0, 6), 0);
+  m.ascender = 700;
+  m.x_height = 500;
+  DRAWPARAMS params(0, nullptr, DRAWPARAMS::kMetrics);
+  EXPECT_EQ(FindMetricLine(font, params, PackShortPoint(0, 703)), 2);
+  EXPECT_EQ(FindMetricLine(font, params, PackShortPoint(0, 496)), 4);
+  EXPECT_EQ(FindMetricLine(font, params, PackShortPoint(0, 600)), -1);
+  DRAWPARAMS hidden(0, nullptr, 0);
+  EXPECT_EQ(FindMetricLine(font, hidden, PackShortPoint(0, 700)), -1);
 }
 
 TEST(FontInfo, StoredLayoutTables) {
