@@ -23,8 +23,13 @@
 
 class ENCODING;
 class CONTOUR;
-class OT_DATA;
 class FONTINFO;
+
+// Base of the font's OpenType layout data (owned through this base).
+class FONT_OTDATA {
+public:
+    virtual ~FONT_OTDATA() = default;
+};
 
 // (glyph index, code) pair of a Unicode value above U+FFFF.
 struct BIGUNICODE {
@@ -79,7 +84,7 @@ public:
     TTINFO ttInfo;
     uint8_t infoExtra[56];
     int32_t auxWord;
-    OT_DATA* otData;  // owned; deleted through its virtual destructor
+    FONT_OTDATA* otData;
     EXARRAY<char*> classes;
     EXARRAY<TT_CUSTOM_TABLE*> storedTables;
     EXARRAY<int> glyphList;

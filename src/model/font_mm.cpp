@@ -296,9 +296,10 @@ void FONT::GenerateInstance(FONT** result, const WEIGHTVECTOR& weights, bool wit
   copyData();
   delete r.otData;
   r.otData = nullptr;
-  if (otData) {
-    r.otData = new OT_DATA();
-    r.otData->CopyFeatureCode(*otData);
+  if (const auto* layout = dynamic_cast<const OT_DATA*>(otData)) {
+    auto* copy = new OT_DATA();
+    copy->CopyFeatureCode(*layout);
+    r.otData = copy;
   }
   delete r.encoding;
   r.encoding = CopyEncoding(encoding);
