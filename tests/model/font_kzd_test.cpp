@@ -307,9 +307,12 @@ TEST(FontRecords, EncodingSectionForms) {
   std::ostringstream out2;
   KZDWRITER w2(out2);
   ASSERT_EQ(WriteEncodingSection(w2, font, false), 1);
-  FONT back(0);
+  FONT back(1);  // its library encoding gives way to the one read
+  ASSERT_TRUE(back.encoding);
+  back.encoding->SetName(97, "a");
   ASSERT_TRUE(ReadDocument(out2.str(), back));
   ASSERT_TRUE(back.customEncoding && back.encoding);
+  EXPECT_EQ(back.encoding->GetName(97), nullptr);
   EXPECT_STREQ(back.customEncoding->GetName(66), "B");
   EXPECT_STREQ(back.encoding->GetName(65), "A");
   EXPECT_EQ(back.encoding->GetName(66), nullptr);
