@@ -396,7 +396,7 @@ bool WriteNameRecords(const TTINFO& tt, PACKSTREAM& s) {
 
 bool ReadNameRecords(TTINFO& tt, PACKSTREAM& s) {
   int32_t count;
-  if (!kzd::Count(s, count, 6)) return false;
+  if (!kzd::Count(s, count, 5)) return false;
   for (int i = 0; i < count; ++i) {
     int32_t v[5];
     if (!Numbers(s, v)) return false;
