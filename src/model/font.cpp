@@ -38,7 +38,7 @@ FONT::FONT(int withEncoding)
       cellCount(256),
       firstCode(0),
       lastCode(0),
-      instances(32),
+      instances(1),
       defaultCharacter(nullptr),
       fontContour(nullptr),
       axisRecords(20),
