@@ -476,13 +476,16 @@ void TO_SPLINES_HELPER::OutputPoint(LONGPOINT p, int onCurve) {
     if (!started) {
         // The curve's start: already written by the walk.
         started = true;
-        last = p;
+        lastDoubled = LONGPOINT::Multiply(p, 2);
         return;
     }
     if (!onCurve) {
         if (hasControl) {
-            target->Quad(LONGPOINT::Multiply(last, 2), LONGPOINT::Multiply(control, 2), LONGPOINT::Add(control, p), 0);
-            last = Half(LONGPOINT::Add(control, p));
+            // The implied midpoint, kept exact: halving an odd sum here would
+            // hand the target a start it no longer recognises as implied.
+            const LONGPOINT mid = LONGPOINT::Add(control, p);
+            target->Quad(lastDoubled, LONGPOINT::Multiply(control, 2), mid, 0);
+            lastDoubled = mid;
             ++written;
         }
         control = p;
@@ -490,14 +493,14 @@ void TO_SPLINES_HELPER::OutputPoint(LONGPOINT p, int onCurve) {
         return;
     }
     if (hasControl) {
-        target->Quad(LONGPOINT::Multiply(last, 2), LONGPOINT::Multiply(control, 2), LONGPOINT::Multiply(p, 2), 1);
+        target->Quad(lastDoubled, LONGPOINT::Multiply(control, 2), LONGPOINT::Multiply(p, 2), 1);
         written += 2;
         hasControl = false;
     } else {
         target->Line(p);
         ++written;
     }
-    last = p;
+    lastDoubled = LONGPOINT::Multiply(p, 2);
 }
 
 TO_SPLINES_ITERATOR::TO_SPLINES_ITERATOR(CONTOUR_ITERATOR* t, const CONTOUR* source) : target(t) {

@@ -230,7 +230,8 @@ private:
 class TO_SPLINES_HELPER : public CURVE_TO_BSPLINE {
 public:
     CONTOUR_ITERATOR* target;
-    LONGPOINT last;        // the last on-curve point
+    LONGPOINT lastDoubled; // the last on-curve point, doubled (an implied
+                           // midpoint need not lie on the grid)
     LONGPOINT control;     // pending control point
     bool hasControl = false;
     bool started = false;

@@ -8,6 +8,7 @@
 
 #include "../model/freetype_outline.h"
 #include "base/curve.h"
+#include "geometry/to_bspline.h"
 #include "model/contour_iterator.h"
 #include "outline_text.h"
 
@@ -253,17 +254,52 @@ TEST(ConvertToQuadratic, LinksFollowInEveryLayerCount) {
     }
 }
 
+// A curve that becomes several quadratic pieces, where two neighbouring
+// off-curve points have an odd coordinate sum so that their implied midpoint
+// is not on the integer grid.
+constexpr const char* kOddPieces = "M 0 0 C 0 553 447 1001 1001 1001 L 1001 1200 L 0 1200";
+
 TEST(ConvertToQuadratic, NodeReferencesFollowTheMapInEveryLayerCount) {
     for (int layers : {1, 2}) {
         GLYPH g(layers);
-        // (A curve that becomes one quadratic piece.)
-        ReadOutline(g, "M 0 0 C 0 67 33 100 100 100 L 100 200 L 0 200");
-        g.currentNode = 2;  // the line node at (100, 200)
+        ReadOutline(g, kOddPieces);
+        g.currentNode = 2;  // the line node at (1001, 1200)
         g.ConvertToQuadratic();
         ASSERT_GE(g.currentNode, 0) << layers;
-        EXPECT_EQ(g.GetNode(g.currentNode)->X(0, 0, layers), 100) << layers;
-        EXPECT_EQ(g.GetNode(g.currentNode)->Y(0, 0, layers), 200) << layers;
+        EXPECT_EQ(g.GetNode(g.currentNode)->X(0, 0, layers), 1001) << layers;
+        EXPECT_EQ(g.GetNode(g.currentNode)->Y(0, 0, layers), 1200) << layers;
     }
+}
+
+// The one-layer conversion writes exactly the points of the quadratic
+// approximation: every implied midpoint stays implied, odd sums included.
+TEST(ConvertToQuadratic, ImpliedMidpointsStayImpliedForOddSums) {
+    auto OnePoint = [](const NODE* n) { return LONGPOINT(n->X(0, 0, 1), n->Y(0, 0, 1)); };
+    GLYPH g(1);
+    ReadOutline(g, kOddPieces);
+    CONTOUR expected(1);
+    CURVE_TO_BSPLINE approximation(&expected);
+    approximation.Start({0, 0});
+    approximation.Convert(CURVE({0, 0}, {0, 553}, {447, 1001}, {1001, 1001}));
+    std::vector<LONGPOINT> offCurve;
+    for (int k = 0; k < expected.nodeCount; ++k)
+        if (expected.GetNode(k)->Type() == nOFF) offCurve.push_back(OnePoint(expected.GetNode(k)));
+    ASSERT_GE(offCurve.size(), 3u);
+    bool odd = false;
+    for (size_t k = 0; k + 1 < offCurve.size(); ++k)
+        odd = odd || (offCurve[k].x + offCurve[k + 1].x) % 2 != 0 || (offCurve[k].y + offCurve[k + 1].y) % 2 != 0;
+    ASSERT_TRUE(odd) << "the fixture no longer has an odd midpoint";
+
+    g.ConvertToQuadratic();
+    // Move, the off-curve points, the curve's end and the two lines.
+    ASSERT_EQ(g.nodeCount, static_cast<int>(offCurve.size()) + 4) << WriteOutline(g);
+    for (size_t k = 0; k < offCurve.size(); ++k) {
+        const NODE* n = g.GetNode(static_cast<int>(k) + 1);
+        EXPECT_EQ(n->Type(), nOFF) << k;
+        EXPECT_EQ(OnePoint(n), offCurve[k]) << k;
+    }
+    const std::string text = WriteOutline(g);
+    EXPECT_EQ(text.substr(text.rfind(" L 1001 1001")), " L 1001 1001 L 1001 1200 L 0 1200");
 }
 
 TEST(MakeExtremeNodes, SplitsCurvesAtTheirExtremes) {
