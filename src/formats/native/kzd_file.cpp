@@ -186,6 +186,7 @@ int KZDREADER::ReadRecordHeader(int* id, uint32_t* length) {
   *length = 0;
   if (error) return 0;
   if (in_->fail() || in_->peek() == std::char_traits<char>::eof()) {
+    endOfData = 1;
     in_->clear(in_->rdstate() & ~std::ios::eofbit);
     return 1;
   }

@@ -78,6 +78,8 @@ class KZDREADER {
   int32_t olderEncoding = 0;       // set while an older-variant file is read
   int32_t ttZonesSeen = 0;
   int32_t hheaSeen = 0;
+  // Set when a frame was asked for at the end of the data (no end record).
+  int32_t endOfData = 0;
 
   // Reads from a stream that the caller owns.
   explicit KZDREADER(std::istream& in);

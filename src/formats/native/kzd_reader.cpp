@@ -373,7 +373,8 @@ int KZDREADER::ReadFont(FONT** font, FONT** companion) {
     if (id == 2 || id == 5) break;
     if (!state.TopRecord(id, n) || !IsOk()) return 0;
   }
-  if (!IsOk()) return 0;
+  // A document always ends with its end records: without them it was cut.
+  if (!IsOk() || endOfData) return 0;
   state.Finish();
   if (companion == &dummy) delete dummy;
   return 1;

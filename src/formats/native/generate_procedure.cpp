@@ -1,0 +1,77 @@
+// The generate procedure: writes an open font into a file of a given kind.
+// The native branch saves through SaveNativeDocument (never destroying the
+// old document); kinds whose writer is not built in answer "not supported".
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "base/text_utils.h"
+#include "formats/native/file_results.h"
+#include "formats/native/native_save.h"
+#include "formats/native/open_font_list.h"
+#include "formats/native/status_dlg.h"
+#include "framework/settings/file_paths.h"
+#include "framework/settings/options.h"
+#include "model/font.h"
+
+namespace {
+
+int GlyphNotice(int code, FONT* font, intptr_t glyph) {
+  if (code == 2) TheFontList().Notify(0x90000428, glyph, reinterpret_cast<intptr_t>(font));
+  return 0;
+}
+
+}  // namespace
+
+int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int kind, int index) {
+  (void)mmFlag;
+  (void)GlyphNotice;
+  if (!font) return kGenerateNoFont;
+  if (kind < 0) kind = KindFromExtension(path);
+  if (kind == 20 || kind == 21) kind -= 19;
+  if (!FolderOfPathExists(path)) {
+    if (interactive) SetCurrent(index);
+    return kGenerateBadPath;
+  }
+  // An existing output must be replaceable.
+  if (access(path, F_OK) == 0 && access(path, W_OK) != 0) {
+    if (interactive) SetCurrent(index);
+    return kGenerateBadPath;
+  }
+  switch (kind) {
+    case 0: {
+      int cellView = index >= 0 ? int(Notify(0x9000041E, 1003, index)) : -1;
+      if (!notifier) cellView = -1;
+      const OPTIONS* options = AfxGetOptions();
+      bool backup = options ? options->Backup != 0 : true;
+      std::string why;
+      if (!SaveNativeDocument(font, path, cellView, backup, &why)) return kGenerateFailed;
+      StrAssign(&font->filePath, path);
+      font->SetModified(0);
+      font->ClearGlyphModifiedFlags();
+      MarkSaved(index);
+      return 0;
+    }
+    case 4:
+    case 5:
+      return kNotSupported;
+    // Writers of these kinds are not built in yet.
+    case 1:
+    case 2:
+    case 3:
+    case 6:
+    case 7:
+    case 23:
+      return kNotSupported;
+    default:
+      return 0;
+  }
+}
+
+int OPENFONTLIST::GenerateFont(int index, const char* path, int mmFlag, int kind) {
+  FONT* font = GetFont(index);
+  if (!font) return kGenerateNoFont;
+  return GenerateFontFile(font, path, mmFlag, kind, index);
+}
