@@ -17,17 +17,13 @@
 #include "model/glyph.h"
 #include "model/glyph_hints.h"
 #include "model/mm_design.h"
+#include "model/mm_instance.h"
 #include "model/tt_info.h"
 #include "model/undo_history.h"
 
 class ENCODING;
 class CONTOUR;
-
-// Base of the font's OpenType layout data (owned through this base).
-class FONT_OTDATA {
-public:
-    virtual ~FONT_OTDATA() = default;
-};
+class OT_DATA;
 
 // (glyph index, code) pair of a Unicode value above U+FFFF.
 struct BIGUNICODE {
@@ -82,7 +78,7 @@ public:
     TTINFO ttInfo;
     uint8_t infoExtra[56];
     int32_t auxWord;
-    FONT_OTDATA* otData;
+    OT_DATA* otData;  // owned; deleted through its virtual destructor
     EXARRAY<char*> classes;
     EXARRAY<TT_CUSTOM_TABLE*> storedTables;
     EXARRAY<int> glyphList;
@@ -108,7 +104,7 @@ public:
     int32_t cellCount;
     int32_t firstCode;
     int32_t lastCode;
-    EXARRAY<uint8_t> instances;  // 32-byte records
+    EXARRAY<MMINSTANCE> instances;
     char* defaultCharacter;
     CONTOUR* fontContour;
     EXARRAY<uint8_t> axisRecords;  // 20-byte records
@@ -206,6 +202,8 @@ public:
     static int CompareGlyphsByMode(int a, int b, FONT* font);
     // The sort-mode value the sort command sets before sorting.
     static int sortMode;
+    // Process-wide state of the font code back to its start (for tests).
+    static void ResetGlobals() { sortMode = 0; }
 
     // ---- Glyph text, renaming and generated names ----
     int ParseGlyphText(int* out, int maxCount, const char32_t* text, int* positions, int atGlyph, unsigned flags) const;

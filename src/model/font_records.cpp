@@ -74,12 +74,10 @@ int XHeight(const FONT* font, int master) {
 
 uint32_t CodePageUnicode(int slot, uint32_t code) {
     if (code > 255) return code;
-    int32_t u = -1;
-    if (slot >= 0 && slot < CodePageCount()) {
-        if (const CODEPAGE* cp = CodePageAt(slot)) u = cp->Code(int(code));
-    } else if (const int32_t* table = CodePageByIndex(0)) {
-        u = table[1 + code];
-    }
+    // Slot 0 is Windows 1252 (typed and 8-bit text), slot 9 Mac OS Roman
+    // (key codes).
+    const int32_t* table = CodePageByIndex(slot);
+    const int32_t u = table ? table[1 + code] : -1;
     return u < 0 ? 0xFFFF : uint32_t(u);
 }
 

@@ -22,6 +22,8 @@ void TenGlyphs(FONT& f) {
     AddComponentRef(f.GetGlyph(7), 9);
     for (int v : {0, 2, 3, 9}) *f.glyphList.GetAt(f.glyphList.count) = v;
     RecordUndo(f, {0, 2, 3, 5, 9});
+    f.AddClass("_B: B' C J");
+    f.AddClass("_I: I' D E");
 }
 
 std::vector<std::pair<int, int>>* gMoves;
@@ -257,7 +259,7 @@ TEST_F(FontCells, MoveCells) {
         EXPECT_STREQ(a->name, "D");
         EXPECT_EQ(f.CellToGlyphIndex(65), -1);
         EXPECT_EQ(f.GetGlyphAtCell(74), f.GetGlyph(8));  // J moved down one index
-        ExpectReferencesKept(before, f);
+        ExpectReferencesKept(before, f, false);          // A took D's name, and D's classes
         // Without flag 8 the target glyph moves to an extra cell.
         GLYPH* b = f.GetGlyph(1);
         GLYPH* e = f.GetGlyphAtCell(69);
@@ -352,4 +354,73 @@ TEST_F(FontCells, NewGlyphHalfEm) {
     EXPECT_EQ(PackedX(f.GetGlyph(i)->GetAdvance(0, nullptr)), 500);
     EXPECT_EQ(f.CellToGlyphIndex(65), i);
     EXPECT_EQ(f.GetGlyph(i)->GetUnicode(0), 0x41u);
+}
+
+TEST_F(FontCells, PlaceGlyphByUnicode) {
+    struct Case {
+        int cell;         // in a map of U+0040..U+004F
+        unsigned flags;
+        int answer;       // -1: the new last index
+        uint32_t value;   // the placed glyph's value, 0 none
+        int count;
+    };
+    for (const Case& c : {Case{0xE, 0, -1, 0x4E, 11},    // an empty regular cell takes its code
+                          Case{3, 0, -1, 0x43, 11},      // C moves to an extra cell
+                          Case{3, 8, 2, 0x43, 10},       // C's slot takes the contents
+                          Case{1000, 0, -1, 0, 11}}) {   // far cells append an extra cell
+        SCOPED_TRACE(c.cell * 100 + int(c.flags));
+        FONT f;
+        TenGlyphs(f);
+        f.MapCellsByUnicode(0x40, 0x4F, nullptr);
+        const RefSnapshot before = RefSnapshot::Take(f);
+        GLYPH* old = f.GetGlyph(2);
+        const int r = f.PlaceGlyphByUnicode(c.cell, MakeGlyph("placed", {0x99}, 123), c.flags);
+        EXPECT_EQ(r, c.answer < 0 ? f.GlyphCount() - 1 : c.answer);
+        EXPECT_EQ(f.GlyphCount(), c.count);
+        const GLYPH* g = f.GetGlyph(r);
+        EXPECT_EQ(PackedX(g->GetAdvance(0, nullptr)), 123);
+        EXPECT_EQ(g->UnicodeCount() ? g->GetUnicode(0) : 0u, c.value);
+        if (c.value) {
+            EXPECT_EQ(f.UnicodeToGlyphIndex(c.value), r);
+        }
+        if (c.cell == 3 && c.flags == 0) {
+            EXPECT_STREQ(g->name, "C");
+            EXPECT_STREQ(old->name, "C.001");
+            EXPECT_EQ(old->UnicodeCount(), 0);
+            EXPECT_EQ(f.GetGlyphAtCell(f.lastCell), old);
+        }
+        RefSnapshot expected = before;
+        if (c.flags & 8) {
+            expected.kerning.erase(old);
+            expected.components.erase(old);
+            expected.glyphList.erase(old);
+            expected.undo.erase(old);
+        }
+        // Displacing C renames it: classes then name the placed glyph.
+        ExpectReferencesKept(expected, f, !(c.cell == 3 && c.flags == 0));
+    }
+}
+
+TEST_F(FontCells, MoveCellRenamesThroughTheEncoding) {
+    FONT f(1);
+    TenGlyphs(f);
+    f.RebuildCellMap();
+    GLYPH* a = f.GetGlyph(0);
+    // Flag 1 into an empty regular cell: the glyph takes the cell's name.
+    EXPECT_EQ(f.MoveCell(65, 90, 1), 1);
+    EXPECT_STREQ(a->name, "Z");
+    EXPECT_EQ(f.CellToGlyphIndex(65), -1);
+    // Flags 1 and 64: the encoding's names change instead of the glyph's.
+    EXPECT_EQ(f.MoveCell(90, 88, 1 | 64), 1);
+    EXPECT_STREQ(a->name, "Z");
+    EXPECT_STREQ(f.encoding->GetName(88), "Z");
+    EXPECT_STREQ(f.encoding->GetName(90), "_0090");
+    // Flag 2 from an extra cell removes the cell.
+    Fill(f, {MakeGlyph("extra1"), MakeGlyph("extra2")});
+    f.RebuildCellMap();
+    const int last = f.lastCell;
+    EXPECT_EQ(f.MoveCell(last - 1, 97, 2), 1);
+    EXPECT_EQ(f.lastCell, last - 1);
+    EXPECT_STREQ(f.GetGlyphAtCell(97)->name, "extra1");
+    EXPECT_STREQ(f.GetGlyphAtCell(f.lastCell)->name, "extra2");
 }

@@ -61,13 +61,17 @@ TEST_F(FontComposite, AccentedLetterFromTheShippedAliases) {
     EXPECT_EQ(ShiftY(acute), 700 - 500);                // raised to the capital
     EXPECT_EQ(PackedX(g->GetAdvance(0, nullptr)), 600);
 
-    // Anchors win over the modifiers.
+    // With anchors on both glyphs the acute sits on A's "top" anchor.
     Anchor(f.GetGlyph(0), "top", 300, 720);
     Anchor(f.GetGlyph(1), "_top", 150, 500);
-    auto h = Make("A+<acute", "Aacute.anchored");
+    auto h = Make("Aacute", "Aacute.anchored");
     ASSERT_EQ(h->components->count, 2);
     EXPECT_EQ(ShiftX(h->components->data[1]), 150);
     EXPECT_EQ(ShiftY(h->components->data[1]), 220);
+    // ... whatever the modifiers say.
+    auto m = Make("A+<^acute", "Aacute.modified");
+    EXPECT_EQ(ShiftX(m->components->data[1]), 150);
+    EXPECT_EQ(ShiftY(m->components->data[1]), 220);
 }
 
 TEST_F(FontComposite, PlacementModifiers) {

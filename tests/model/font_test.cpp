@@ -227,3 +227,30 @@ TEST_F(FontObject, NotifiedPairsAreDistinctPerCall) {
     f.NotifyGlyphMoved(3, 4);
     EXPECT_EQ(values, (Moves{{1, 2}, {3, 4}}));
 }
+
+TEST_F(FontObject, CellsThatNameGlyphsDirectlyFollowSwapsAndReorders) {
+    FONT f;
+    Fill(f, {MakeGlyph("a", {0x61}), MakeGlyph("nocode"), MakeGlyph("b", {0x62})});
+    f.MapCellsByUnicode(0x60, 0x6F, nullptr);
+    const int extra = f.lastCell;  // "nocode" in the direct form
+    GLYPH* nocode = f.GetGlyph(1);
+    GLYPH* a = f.GetGlyph(0);
+    f.SwapGlyphs(0, 1);
+    EXPECT_EQ(f.GetGlyphAtCell(extra), nocode);
+    EXPECT_EQ(f.GetGlyphAtCell(1), a);
+    const int order[3] = {2, 0, 1};
+    f.ReorderGlyphs(order);
+    EXPECT_EQ(f.GetGlyphAtCell(extra), nocode);
+    EXPECT_EQ(f.GetGlyphAtCell(1), a);
+    EXPECT_EQ(f.FindGlyphByUnicode(0x62), 0);
+}
+
+TEST_F(FontObject, ReorderWithARepeatedIndexLosesNothingTwice) {
+    FONT f;
+    FillNumbered(f, 3);
+    const int order[3] = {0, 0, 2};
+    f.ReorderGlyphs(order);
+    EXPECT_STREQ(f.GetGlyph(0)->name, "g0");
+    EXPECT_EQ(f.GetGlyph(1), nullptr);
+    EXPECT_STREQ(f.GetGlyph(2)->name, "g2");
+}
