@@ -8,7 +8,6 @@
 
 #include "base/text_utils.h"
 #include "formats/native/kzd_file.h"
-#include "formats/native/kzd_sections.h"
 #include "geometry/image.h"
 #include "model/code_page.h"
 #include "model/contour.h"
@@ -16,6 +15,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyph_hints.h"
+#include "model/font_kzd.h"
 #include "model/kzd_glyph_parts.h"
 #include "model/ot_glyph_data.h"
 #include "platform/byte_order.h"
@@ -143,20 +143,9 @@ int KZDWRITER::WriteFont(FONT* font) {
   v.WriteNumber(kApplicationVersion);
   v.WriteByte(0);
   if (!WritePackedRecord(10)) return 0;
-  if (!kzdsections::WriteEncoding(*this, font) || !kzdsections::WriteFontInfo(*this, font) ||
-      !kzdsections::WriteMasters(*this, font))
+  if (((flags & 1) && !WriteEncodingSection(*this, *font, false)) || !WriteFontInfoSection(*this, *font) ||
+      !WriteMultipleMasterSection(*this, *font) || !WriteFontExtras(*this, *font))
     return 0;
-  if (font->guides) {
-    WriteGuides(*font->guides, BeginPacked());
-    if (!WritePackedRecord(1294)) return 0;
-    WriteGuideNames(*font->guides, BeginPacked());
-    if (!WritePackedRecord(1296)) return 0;
-  }
-  if (font->fontContour) {
-    WriteNodes(*font->fontContour, BeginPacked());
-    if (!WritePackedRecord(1295)) return 0;
-  }
-  if (font->defaultCharacter && !WriteStringRecord(1066, font->defaultCharacter)) return 0;
   for (int i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->GetGlyph(i);
     if (IsEmpty(g) ? !WriteRecordHeader(2006, 0) : !WriteGlyph(g)) return 0;

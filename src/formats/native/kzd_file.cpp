@@ -212,6 +212,9 @@ int KZDREADER::ReadRecordHeader(int* id, uint32_t* length) {
   }
   *id = value;
   *length = n;
+  // What the read's clean-ups need to know, whichever part reads them.
+  if (value == 1278 || value == 1279) hheaSeen = 1;
+  if (value == 1255) ttZonesSeen = 1;
   return 1;
 }
 

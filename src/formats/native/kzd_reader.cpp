@@ -10,7 +10,6 @@
 
 #include "base/text_utils.h"
 #include "formats/native/kzd_file.h"
-#include "formats/native/kzd_sections.h"
 #include "geometry/image.h"
 #include "model/code_page.h"
 #include "model/contour.h"
@@ -18,6 +17,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyph_hints.h"
+#include "model/font_kzd.h"
 #include "model/kzd_glyph_parts.h"
 #include "model/node.h"
 #include "model/ot_glyph_data.h"
@@ -242,37 +242,21 @@ int KzdReadState::TopRecord(int id, uint32_t n) {
       });
       return 1;
     case 257:
-      return kzdsections::ReadFontInfo(r, font);
+      return ReadFontInfoSection(r, *font);
     case 262:
-      return kzdsections::ReadEncoding(r, font);
+      return ReadEncodingSection(r, *font, false);
     case 268:
       if (!*companion) *companion = new FONT(1);
-      return kzdsections::ReadEncoding(r, *companion);
+      return ReadEncodingSection(r, **companion, true);
     case 271:
-      return kzdsections::ReadMasters(r, font);
+      return ReadMultipleMasterSection(r, *font);
     case 272:
       return KerningBlock();
     case 1066:
-      return r.ReadString(&font->defaultCharacter, n);
     case 1294:
-      if (!r.ReadPackedRecord(n)) return 0;
-      if (!font->guides) font->guides = new GLYPHGUIDES(font->LayerCount());
-      return ReadGuides(*font->guides, r.stream) ? 1 : 0;
-    case 1295: {
-      if (!r.ReadPackedRecord(n)) return 0;
-      auto contour = std::make_unique<CONTOUR>(font->LayerCount());
-      if (!ReadNodes(*contour, r.stream)) return 0;
-      if (contour->GetLayers() != font->LayerCount()) {
-        auto converted = std::make_unique<CONTOUR>(font->LayerCount());
-        converted->AssignAnyLayers(contour.get(), 0);
-        contour = std::move(converted);
-      }
-      delete font->fontContour;
-      font->fontContour = contour.release();
-      return 1;
-    }
+    case 1295:
     case 1296:
-      return font->guides && r.ReadPackedRecord(n) && ReadGuideNames(*font->guides, r.stream) ? 1 : 0;
+      return ReadFontExtra(r, *font, id, n) == 1 ? 1 : 0;
     case 1742: {
       if (!r.ReadPackedRecord(n)) return 0;
       int32_t flags = 0, pages = 0, encodings = 0, index = -1;

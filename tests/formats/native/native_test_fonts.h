@@ -18,6 +18,8 @@
 #include "model/mm_design.h"
 #include "model/node.h"
 #include "model/ot_glyph_data.h"
+#include "model/tt_info.h"
+#include "opentype/ot_data.h"
 
 namespace nativetest {
 
@@ -68,6 +70,17 @@ inline FONT* MakeRichFont() {
   AddBox(*f->fontContour, 0, 0, 40, 40);
   f->exportOptions = new EXPORTOPTIONS();
   f->exportFlags = 3;
+  // TrueType data, a stored table, classes and feature text.
+  f->ttInfo.cvt = new uint8_t[4]{0, 10, 0, 20};
+  f->ttInfo.cvt_length = 4;
+  TT_CUSTOM_TABLE* table = new TT_CUSTOM_TABLE();
+  table->tag = 'G' | 'S' << 8 | 'U' << 16 | 'B' << 24;
+  const uint8_t tableBytes[] = {0, 1, 0, 0, 9};
+  table->SetData(tableBytes, 5);
+  *f->storedTables.GetAt(f->storedTables.count) = table;
+  f->AddClass("_AB: A B");
+  f->otData = new OT_DATA();
+  f->otData->ReadFeatureCode(std::string("languagesystem DFLT dflt;\nfeature kern {\n  pos A B -40;\n} kern;\n"));
 
   for (int i = 0; i < 4; ++i) {
     if (i == 2) {
