@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
     int status = info ? Info(argv[2]) : Convert(argv[2], argv[3]);
     CStatusDlg::Close();
     ResetFontList();
+    ENCODINGLIBRARY::Clear();
     return status;
   }
   std::fprintf(stderr, "veltrax: unknown option or command '%s'\n", argv[1]);
