@@ -2,7 +2,6 @@
 // the named glyph classes, and the font's feature code as text blocks.
 #pragma once
 
-#include "model/font.h"
 #include "opentype/ot_buffer.h"
 #include "opentype/ot_subtable.h"
 
@@ -21,12 +20,10 @@ struct OT_CLASSRECORD {
   int32_t flags = 0;  // left/right marks of ImportKernClasses
 };
 
-// The font owns its layout data through FONT_OTDATA (the model does not
-// know this subsystem); OT_DATA is what it holds.
-class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
+class OT_DATA : public OT_BUFFER {
  public:
   OT_DATA() = default;
-  ~OT_DATA() override;
+  virtual ~OT_DATA();
   OT_DATA(const OT_DATA&) = delete;
   OT_DATA& operator=(const OT_DATA&) = delete;
 
@@ -70,9 +67,7 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   std::unique_ptr<OT_LOOKUP_SUBTABLE> CreateSubtable(uint16_t kind, uint16_t type);
   void RegisterClass(OT_COVERAGE& coverage, bool kern);
   void NameClasses();
-  // Names unnamed glyphs from the substitutions of the features, then
-  // resolves every glyph of every subtable again from the font.
-  void NameGlyphs(const OT_GLYPHSOURCE* font, const OT_PROGRESS& progress);
+  // Resolves every glyph of every subtable again from the font.
   void RefreshGlyphs(const OT_GLYPHSOURCE* font);
   std::string MakeClassText(const OT_CLASSRECORD& record) const;
   int32_t FindClassRecord(const OT_COVERAGE& coverage) const;
