@@ -146,6 +146,20 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       DropBadComponents(font, true);
       break;
     }
+    case 4: {
+      KZDREADER reader(path);
+      if (!reader.IsOk()) {
+        *code = kOpenFileError;
+        return nullptr;
+      }
+      if (!reader.ReadOlderFont(&font)) {
+        delete font;
+        *code = kOpenNativeError;
+        return nullptr;
+      }
+      font->MapCellsByEncoding();
+      break;
+    }
     case 5: *code = kOpenNoCid; return nullptr;
     case 11: *code = kOpenNoTtc; return nullptr;
     case 7:
@@ -156,7 +170,6 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
     case 1:
     case 2:
     case 3:
-    case 4:
     case 6:
     case 8:
     case 9:
