@@ -21,6 +21,7 @@
 #include "model/kzd_glyph_parts.h"
 #include "model/node.h"
 #include "model/ot_glyph_data.h"
+#include "model/seac_data.h"
 #include "platform/byte_order.h"
 
 namespace {
@@ -78,8 +79,159 @@ struct KzdReadState {
   int GlyphRecord(int id, uint32_t n);
   int TopRecord(int id, uint32_t n);
   int KerningBlock();
+  int GlyphBlock(FONT* target);
   void Finish();
 };
+
+// The record-block form of a glyph of earlier versions (up to 1231). The
+// first record decides the glyph's layer count.
+int KzdReadState::GlyphBlock(FONT* target) {
+  std::unique_ptr<GLYPH> glyph;
+  std::vector<uint8_t> b;
+  auto bytes = [&](uint32_t n) { b.resize(n); return n == 0 || r.ReadBytes(b.data(), n); };
+  for (bool first = true;; first = false) {
+    int id;
+    uint32_t n;
+    if (!r.ReadRecordHeader(&id, &n)) return 0;
+    if (id == 1231) break;
+    if (r.endOfData || id == 2 || id == 5) return 0;
+    if (first) {
+      int layers = 1;
+      if (id == 1235) {
+        if (n != 2 || !bytes(n)) return 0;
+        layers = vx::GetU16LE(b.data());
+        if (layers < 1 || layers > 16) return 0;
+      } else if (id != 1249 && id != 2002) {
+        return 0;
+      }
+      glyph = std::make_unique<GLYPH>(layers);
+      if (id == 1235) continue;
+    }
+    GLYPH* g = glyph.get();
+    const int layers = g->GetLayers();
+    bool ok = true;
+    switch (id) {
+      case 1248:
+      case 1237: {
+        const uint32_t size = id == 1248 ? 4 : 2;
+        ok = bytes(n) && n >= size * uint32_t(layers);
+        for (int l = 0; ok && l < layers; ++l)
+          g->SetAdvance(l, int16_t(vx::GetU16LE(&b[size * l])), size == 4 ? int16_t(vx::GetU16LE(&b[4 * l + 2])) : 0);
+        break;
+      }
+      case 1238: {
+        // Node records in their storage form: a header word, then the points.
+        ok = bytes(n);
+        for (uint32_t pos = 0; ok && pos < n;) {
+          if (pos + 2 > n) {
+            ok = false;
+            break;
+          }
+          NODE node{};
+          node.header = vx::GetU16LE(&b[pos]);
+          const uint32_t size = uint32_t(NODE::Size(node.header, layers));
+          if ((node.header & 0x0F) > 3 || pos + size > n) {
+            ok = false;
+            break;
+          }
+          for (uint32_t k = 0; k < (size - 2) / 2; ++k) node.xy[k] = int16_t(vx::GetU16LE(&b[pos + 2 + 2 * k]));
+          g->AppendNode(&node);
+          pos += size;
+        }
+        break;
+      }
+      case 1232:
+        if (n > 40) return 0;
+        {
+          char* name = nullptr;
+          ok = r.ReadString(&name, n);
+          if (ok) g->SetName(name ? name : "", false);
+          StrFree(&name);
+        }
+        break;
+      case 1242:
+      case 1243:
+      case 1244:
+      case 1245: {
+        ok = bytes(n);
+        const uint32_t size = (id <= 1243 ? 4u : 2u) * uint32_t(layers);
+        for (uint32_t pos = 0; ok && pos + size <= n; pos += size) {
+          SHINT values[16];
+          for (int l = 0; l < layers; ++l) {
+            if (id <= 1243) {
+              values[l].position = int16_t(vx::GetU16LE(&b[pos + 4 * l]));
+              values[l].width = int16_t(vx::GetU16LE(&b[pos + 4 * l + 2]));
+            } else {
+              values[l].position = int16_t(vx::GetU16LE(&b[pos + 2 * l]));
+              values[l].width = 0;
+            }
+          }
+          const int kind = (id == 1242 || id == 1244) ? 1 : 2;
+          if (id <= 1243)
+            g->GetHints()->AddHint(kind, values);
+          else
+            g->GetGuides()->AddGuide(kind, values);
+        }
+        break;
+      }
+      case 1520: {
+        ok = bytes(n);
+        GLYPHHINTS* h = g->GetHints();
+        h->replace.RemoveAt(0, h->replace.count);
+        for (uint32_t pos = 0; ok && pos + 8 <= n; pos += 8) {
+          REPLACERECORD rec;
+          rec.type = vx::GetU16LE(&b[pos]);
+          rec.index = int32_t(vx::GetU32LE(&b[pos + 4]));
+          h->replace.Append(&rec, 1);
+        }
+        break;
+      }
+      case 1251: {
+        ok = bytes(n);
+        for (uint32_t pos = 0; ok && pos + 324 <= n; pos += 324) {
+          SEACDATA c;
+          for (int l = 0; l < 16; ++l) {
+            c.shift[l] = vx::GetU32LE(&b[pos + 4 * l]);
+            for (int k = 0; k < 2; ++k) {
+              uint64_t bits = uint64_t(vx::GetU32LE(&b[pos + 64 + 16 * l + 8 * k])) |
+                              uint64_t(vx::GetU32LE(&b[pos + 68 + 16 * l + 8 * k])) << 32;
+              std::memcpy(&c.scale[l][k], &bits, 8);
+            }
+          }
+          c.index = int32_t(vx::GetU32LE(&b[pos + 320]));
+          if (!g->components) g->components = new EXARRAY<SEACDATA>(1);
+          g->components->Append(&c, 1);
+        }
+        break;
+      }
+      case 2002:
+        ok = r.ReadPackedRecord(n) && ReadNodes(*g, r.stream) && g->GetLayers() == layers;
+        break;
+      case 2003:
+        ok = r.ReadPackedRecord(n) && ReadHints(*g->GetHints(), r.stream);
+        break;
+      case 2004:
+        ok = r.ReadPackedRecord(n) && ReadGuides(*g->GetGuides(), r.stream);
+        break;
+      case 2005:
+        ok = r.ReadPackedRecord(n);
+        for (int l = 0; ok && l < layers; ++l) {
+          int32_t x, y;
+          ok = kzd::Number(r.stream, x) && kzd::Number(r.stream, y);
+          if (ok) g->SetAdvance(l, x, y);
+        }
+        break;
+      default:
+        ok = r.Skip(n);
+    }
+    if (!ok) return 0;
+  }
+  if (!glyph) return 0;
+  GLYPH* raw = glyph.release();
+  target->glyphs->Append(&raw, 1);
+  if (target == font) current = raw;
+  return 1;
+}
 
 int KzdReadState::GlyphRecord(int id, uint32_t n) {
   GLYPH* g = current;
@@ -252,6 +404,11 @@ int KzdReadState::TopRecord(int id, uint32_t n) {
       return ReadMultipleMasterSection(r, *font);
     case 272:
       return KerningBlock();
+    case 1236:
+      return GlyphBlock(font);
+    case 1239:
+      if (!*companion) *companion = new FONT(1);
+      return GlyphBlock(*companion);
     case 1066:
     case 1294:
     case 1295:

@@ -242,3 +242,30 @@ TEST(KzdDocument, NameAndGlyphCount) {
   EXPECT_EQ(r2.CountGlyphs(&count), 1);
   EXPECT_EQ(count, 3);
 }
+
+TEST(KzdDocument, GlyphBlocksOfEarlierVersions) {
+  auto u16 = [](int v) {
+    std::string s(2, '\0');
+    vx::PutU16LE(reinterpret_cast<uint8_t*>(s.data()), uint16_t(v));
+    return s;
+  };
+  // A two-layer glyph: name, advances and one move node.
+  std::string node = u16(0x11) + u16(10) + u16(20) + u16(11) + u16(21);
+  std::string block = Record(1236, "") + Record(1235, u16(2)) + Record(1232, "b") +
+                      Record(1248, u16(500) + u16(0) + u16(600) + u16(0)) + Record(1238, node) + Record(1231, "");
+  std::unique_ptr<FONT> f(ReadFromBytes(Document(block + Record(2012, u16(9)))));
+  ASSERT_TRUE(f);
+  GLYPH* g = f->GetGlyph(0);
+  ASSERT_TRUE(g);
+  EXPECT_STREQ(g->name, "b");
+  EXPECT_EQ(g->GetLayers(), 2);
+  EXPECT_EQ(g->GetAdvance(1, nullptr) & 0xFFFF, 600u);
+  ASSERT_EQ(g->GetNodeCount(), 1);
+  EXPECT_EQ(g->GetNode(0)->X(0, 1, 2), 11);
+  EXPECT_EQ(g->mark, 9);  // later glyph records apply to it
+  // A block must open with its layer count or nodes; a cut node fails.
+  EXPECT_FALSE(ReadFromBytes(Document(Record(1236, "") + Record(1232, "b") + Record(1231, ""))));
+  EXPECT_FALSE(ReadFromBytes(Document(Record(1236, "") + Record(1235, u16(17)) + Record(1231, ""))));
+  EXPECT_FALSE(ReadFromBytes(
+      Document(Record(1236, "") + Record(1235, u16(1)) + Record(1238, node.substr(0, 4)) + Record(1231, ""))));
+}
