@@ -265,3 +265,26 @@ TEST_F(FontClasses, PlainLinesAndAssistanceTexts) {
     EXPECT_EQ(t.value2, 20);
     EXPECT_EQ(t.mode, 2);
 }
+
+TEST_F(FontClasses, DamagedTextsAreReadWithoutHarm) {
+    const char* headers[] = {"%%VELTRAX CLASSES\n", "%%VELTRAX KERNING ASSISTANCE\n%%CLASSES\n",
+                             "%%VELTRAX METRICS ASSISTANCE\n", "_A: A\n"};
+    uint32_t seed = 12345;
+    auto next = [&]() { return seed = seed * 1103515245u + 12345u; };
+    const char alphabet[] = "%:'_ \t\r\nAVOWTLRW0123456789-CLASSGLYPHSKERNINGMETRICSEND";
+    for (const char* h : headers)
+        for (int round = 0; round < 50; ++round) {
+            std::string text = h;
+            const int n = int(next() % 600);
+            for (int k = 0; k < n; ++k) text += alphabet[(next() >> 8) % (sizeof alphabet - 1)];
+            FONT g;
+            Fill(g, {MakeGlyph("A"), MakeGlyph("V")});
+            // The size may end the text early: nothing is read beyond it.
+            const int size = int(text.size()) - int(next() % 5);
+            EXPECT_LE(g.ReadClassesText(size, text.c_str(), nullptr), 0);
+            std::string out;
+            g.WriteClassesText(out);
+            EXARRAY<KERNPAIRRECORD> pairs;
+            g.ExpandClassKerning(pairs, 0, 0, nullptr, 0, nullptr, 0);
+        }
+}

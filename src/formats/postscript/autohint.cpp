@@ -1,0 +1,496 @@
+#include "formats/postscript/autohint.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "formats/postscript/contour_direction.h"
+#include "framework/settings/options.h"
+#include "model/font.h"
+#include "model/glyph.h"
+
+extern char** environ;
+
+namespace {
+
+// The child: reads "F <n>" (font information) and "G <n>" (a glyph) blocks
+// on stdin and answers "OK <n>" or "ER <n>" blocks. The hinter's own chatter
+// on stdout is sent to stderr so it cannot disturb the protocol.
+constexpr const char* kBridgeScript = R"PY(
+import os, sys
+out = os.fdopen(os.dup(1), 'wb')
+os.dup2(2, 1)
+inp = sys.stdin.buffer
+def reply(kind, data):
+    out.write(kind + b' %d\n' % len(data) + data)
+    out.flush()
+try:
+    from psautohint import _psautohint as ac
+except Exception as e:
+    reply(b'ER', ('psautohint cannot be loaded: %s' % e).encode())
+    sys.exit(1)
+reply(b'OK', b'')
+info = b''
+while True:
+    head = inp.readline()
+    if not head:
+        break
+    kind, n = head.split()
+    data = inp.read(int(n))
+    if kind == b'F':
+        info = data
+        continue
+    try:
+        reply(b'OK', ac.autohint(info, data, False, True, False))
+    except Exception as e:
+        reply(b'ER', str(e).encode())
+)PY";
+
+// The child's stdin is a socket, so a child that has died gives an error
+// here instead of a SIGPIPE for the whole program.
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    const ssize_t w = send(fd, p, n, MSG_NOSIGNAL);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+bool ReadAll(int fd, char* p, size_t n) {
+  while (n > 0) {
+    const ssize_t r = read(fd, p, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    n -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+std::string StemList(const int32_t* v, int n) {
+  if (!v || n <= 0) return "[]";
+  std::string s = "[";
+  for (int i = 0; i < n; ++i) s += std::to_string(v[i]) + " ";
+  return s + "]";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The child process
+
+AUTOHINTPROCESS::~AUTOHINTPROCESS() { Stop(); }
+
+void AUTOHINTPROCESS::Stop() {
+  if (toChild_ >= 0) close(toChild_);
+  if (fromChild_ >= 0) close(fromChild_);
+  toChild_ = fromChild_ = -1;
+  if (pid_ > 0) {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  pid_ = -1;
+  fontInfoSent_ = false;
+}
+
+bool AUTOHINTPROCESS::Start(std::string& message) {
+  int in[2], out[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) {
+    message = std::strerror(errno);
+    return false;
+  }
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    message = std::strerror(errno);
+    close(in[0]);
+    close(in[1]);
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[1], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const char* argv[] = {python.c_str(), "-c", kBridgeScript, nullptr};
+  const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[1]);
+  close(out[1]);
+  if (rc != 0) {
+    close(in[0]);
+    close(out[0]);
+    pid_ = -1;
+    message = "cannot start " + python + ": " + std::strerror(rc);
+    return false;
+  }
+  toChild_ = in[0];
+  fromChild_ = out[0];
+  std::string kind, data;
+  if (!Receive(kind, data) || kind != "OK") {
+    message = data.empty() ? "the autohinter did not start" : data;
+    Stop();
+    return false;
+  }
+  return true;
+}
+
+bool AUTOHINTPROCESS::Send(const char* kind, const std::string& data) {
+  const std::string head = std::string(kind) + " " + std::to_string(data.size()) + "\n";
+  return WriteAll(toChild_, head.data(), head.size()) && WriteAll(toChild_, data.data(), data.size());
+}
+
+bool AUTOHINTPROCESS::Receive(std::string& kind, std::string& data) {
+  std::string head;
+  char c;
+  while (ReadAll(fromChild_, &c, 1)) {
+    if (c == '\n') break;
+    head += c;
+    if (head.size() > 64) return false;
+  }
+  const size_t sp = head.find(' ');
+  if (sp == std::string::npos) return false;
+  kind = head.substr(0, sp);
+  const long n = std::strtol(head.c_str() + sp + 1, nullptr, 10);
+  if (n < 0 || n > (64 << 20)) return false;
+  data.assign(static_cast<size_t>(n), '\0');
+  return ReadAll(fromChild_, data.data(), data.size());
+}
+
+bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, std::string& out,
+                          std::string& message) {
+  if (pid_ < 0 && !Start(message)) return false;
+  if (!fontInfoSent_ || fontInfo != fontInfo_) {
+    if (!Send("F", fontInfo)) {
+      message = "the autohinter stopped";
+      Stop();
+      return false;
+    }
+    fontInfo_ = fontInfo;
+    fontInfoSent_ = true;
+  }
+  std::string kind;
+  if (!Send("G", bez) || !Receive(kind, out)) {
+    message = "the autohinter stopped";
+    Stop();
+    return false;
+  }
+  if (kind != "OK") {
+    message = out;
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Glyphs in bez form
+
+std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<int>* owners) {
+  std::ostringstream s;
+  const int L = glyph->layers;
+  const int l = std::clamp(layer, 0, L - 1);
+  auto P = [&](int i, int p) {
+    const NODE* n = glyph->GetNode(i);
+    return std::pair<int, int>(n->X(p, l, L), n->Y(p, l, L));
+  };
+  s << "% glyph\nsc\n";
+  if (owners) owners->clear();
+  auto element = [&](int owner) {
+    if (owners) owners->push_back(owner);
+  };
+  // Segments of one contour in drawing order, each (owner, type, c1, c2, end)
+  // with quadratic runs raised to cubic pieces.
+  struct SEG {
+    int owner;
+    bool curve;
+    double c1x, c1y, c2x, c2y;
+    int x, y;
+  };
+  for (int i = 0; i < glyph->nodeCount;) {
+    const int start = glyph->GetContourStart(i), end = glyph->GetContourEnd(i);
+    std::vector<SEG> segs;
+    auto [sx, sy] = P(start, 0);
+    double cx = sx, cy = sy;
+    std::vector<std::pair<int, int>> offs;
+    auto flush = [&](int owner, int tx, int ty) {
+      for (size_t k = 0; k < offs.size(); ++k) {
+        double ex = tx, ey = ty;
+        if (k + 1 < offs.size()) {
+          ex = (offs[k].first + offs[k + 1].first) / 2.0;
+          ey = (offs[k].second + offs[k + 1].second) / 2.0;
+        }
+        const double qx = offs[k].first, qy = offs[k].second;
+        segs.push_back({owner, true, cx + 2 * (qx - cx) / 3, cy + 2 * (qy - cy) / 3, ex + 2 * (qx - ex) / 3,
+                        ey + 2 * (qy - ey) / 3, static_cast<int>(std::lround(ex)), static_cast<int>(std::lround(ey))});
+        cx = ex;
+        cy = ey;
+      }
+      offs.clear();
+    };
+    for (int k = start + 1; k <= end; ++k) {
+      const NODE* n = glyph->GetNode(k);
+      const auto [x, y] = P(k, 0);
+      if (n->Type() == nOFF) {
+        offs.emplace_back(x, y);
+      } else if (n->Type() == nCURVE) {
+        const auto [ax, ay] = P(k, 1);
+        const auto [bx, by] = P(k, 2);
+        segs.push_back({k, true, double(ax), double(ay), double(bx), double(by), x, y});
+        cx = x;
+        cy = y;
+      } else if (!offs.empty()) {
+        flush(k, x, y);
+      } else {
+        segs.push_back({k, false, 0, 0, 0, 0, x, y});
+        cx = x;
+        cy = y;
+      }
+    }
+    if (!offs.empty()) flush(end, sx, sy);
+    // The implicit closing line, when the contour does not end on its start.
+    if (!segs.empty() && (segs.back().x != sx || segs.back().y != sy)) segs.push_back({end, false, 0, 0, 0, 0, sx, sy});
+    auto num = [](double v) { return std::to_string(std::lround(v)); };
+    s << sx << " " << sy << " mt\n";
+    element(start);
+    auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner) {
+      if (curve)
+        s << num(ax) << " " << num(ay) << " " << num(bx) << " " << num(by) << " " << x << " " << y << " ct\n";
+      else
+        s << x << " " << y << " dt\n";
+      element(owner);
+    };
+    if (!reverse) {
+      for (const SEG& g : segs) emit(g.curve, g.c1x, g.c1y, g.c2x, g.c2y, g.x, g.y, g.owner);
+    } else {
+      // Backwards: each segment from its end to its start, controls swapped.
+      for (size_t k = segs.size(); k-- > 0;) {
+        const SEG& g = segs[k];
+        const int px = k > 0 ? segs[k - 1].x : sx, py = k > 0 ? segs[k - 1].y : sy;
+        emit(g.curve, g.c2x, g.c2y, g.c1x, g.c1y, px, py, g.owner);
+      }
+    }
+    s << "cp\n";
+    i = end + 1;
+  }
+  s << "ed\n";
+  return s.str();
+}
+
+// ---------------------------------------------------------------------------
+// CAutoColor
+
+CAutoColor::CAutoColor(const AUTOHINTZONE* zones, int n, const AUTOHINTZONE* other, int m, const int32_t* hStems,
+                       int hCount, const int32_t* vStems, int vCount, int unitsPerEm, uint32_t bridgeFlags,
+                       AUTOHINTPROCESS* process)
+    : flags(bridgeFlags), process_(process) {
+  if (!process_) process_ = ownProcess_ = new AUTOHINTPROCESS();
+  std::ostringstream s;
+  auto item = [&](const char* key, const std::string& value) { s << key << " " << value << "\n"; };
+  auto num = [&](const char* key, int value) { item(key, std::to_string(value)); };
+  num("OrigEmSqUnits", unitsPerEm);
+  item("FontName", "Anonymous");
+  item("FlexOK", "false");
+  if (zones && n > 0) {
+    num("BaselineOvershoot", zones[0].lower);
+    num("BaselineYCoord", zones[0].upper);
+    if (n > 1) {
+      num("LcHeight", zones[1].lower);
+      num("LcOvershoot", zones[1].upper - zones[1].lower);
+    }
+    if (n > 2) {
+      num("CapHeight", zones[2].lower);
+      num("CapOvershoot", zones[2].upper - zones[2].lower);
+    }
+    if (n > 3) {
+      num("AscenderHeight", zones[3].lower);
+      num("AscenderOvershoot", zones[3].upper - zones[3].lower);
+    }
+    if (n > 4) {
+      num("FigHeight", zones[4].lower);
+      num("FigOvershoot", zones[4].upper - zones[4].lower);
+    }
+    if (n == 1 || n == 2) num("CapOvershoot", 0);
+  } else {
+    num("BaselineOvershoot", -250);
+    num("BaselineYCoord", -250);
+    num("CapHeight", 1100);
+    num("AscenderHeight", 1100);
+  }
+  if (other && m > 0) {
+    num("DescenderHeight", other[0].upper);
+    num("DescenderOvershoot", other[0].lower - other[0].upper);
+    if (m > 1) {
+      num("Baseline5", other[1].upper);
+      num("Baseline5Overshoot", other[1].lower - other[1].upper);
+    }
+    if (m > 2) {
+      num("SuperiorBaseline", other[2].upper);
+      num("SuperiorOvershoot", other[2].lower - other[2].upper);
+    }
+  }
+  item("DominantH", StemList(hStems, hCount));
+  item("StemSnapH", StemList(hStems, hCount));
+  item("DominantV", StemList(vStems, vCount));
+  item("StemSnapV", StemList(vStems, vCount));
+  fontInfo = s.str();
+}
+
+CAutoColor::~CAutoColor() { delete ownProcess_; }
+
+int CAutoColor::HintGlyph(int master, GLYPH* glyph) {
+  if (!glyph) return -1;
+  const int layer = std::clamp(master, 0, glyph->layers - 1);
+  // The hinter wants counter-clockwise outer contours; a clockwise glyph is
+  // handed over reversed, and every path element remembers the node of the
+  // user's outline that draws it, so hint sets map back exactly.
+  const bool reverse = glyph->nodeCount > 0 && IsOuterContourClockwise(glyph, layer);
+  std::vector<int> owners;
+  const std::string bez = GlyphToBez(glyph, layer, reverse, &owners);
+  std::string result;
+  if (!process_->Run(fontInfo, bez, result, lastMessage)) return -1;
+
+  const int L = glyph->layers;
+  GLYPHHINTS holder(L);
+  if ((flags & kKeepHints) && glyph->hints) holder.Assign(glyph->hints);
+  // Hint sets by path element: set k starts at element starts[k].
+  std::vector<std::vector<REPLACERECORD>> sets(1);
+  std::vector<int> starts{0};
+  int element = 0;
+  std::vector<double> nums;
+  bool pendingNew = false;
+  auto addStem = [&](int kind, double pos, double width) {
+    SHINT h[16];
+    for (int l = 0; l < L; ++l) {
+      h[l].position = static_cast<int16_t>(std::lround(pos));
+      h[l].width = static_cast<int16_t>(std::lround(width));
+    }
+    int index = holder.FindEqualHint(kind, h);
+    if (index < 0) index = holder.AddHint(kind, h);
+    if (pendingNew) {
+      sets.emplace_back();
+      starts.push_back(element);
+      pendingNew = false;
+    }
+    sets.back().push_back(REPLACERECORD{static_cast<uint16_t>(kind), index});
+  };
+  std::istringstream in(result);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t pct = line.find('%');
+    if (pct != std::string::npos) line.erase(pct);
+    std::istringstream words(line);
+    std::string w;
+    while (words >> w) {
+      char* end = nullptr;
+      const double v = std::strtod(w.c_str(), &end);
+      if (end && *end == 0) {
+        nums.push_back(v);
+        continue;
+      }
+      if ((w == "rb" || w == "ry") && nums.size() >= 2) {
+        addStem(w == "rb" ? 1 : 2, nums[nums.size() - 2], nums[nums.size() - 1]);
+      } else if ((w == "rm" || w == "rv") && nums.size() >= 6) {
+        for (int k = 0; k < 3; ++k)
+          addStem(w == "rm" ? 1 : 2, nums[nums.size() - 6 + 2 * k], nums[nums.size() - 5 + 2 * k]);
+      } else if (w == "snc") {
+        pendingNew = true;  // the stems that follow form a new set
+      } else if (w == "mt" || w == "dt" || w == "ct") {
+        if (pendingNew) {  // an empty set
+          sets.emplace_back();
+          starts.push_back(element);
+          pendingNew = false;
+        }
+        ++element;
+      }
+      nums.clear();
+    }
+  }
+  // The set of every node of the user's outline, then the table in node order.
+  EXARRAY<REPLACERECORD> table;
+  if (sets.size() > 1) {
+    std::vector<int> nodeSet(static_cast<size_t>(glyph->nodeCount), -1);
+    for (size_t e = 0; e < owners.size(); ++e) {
+      const int set = static_cast<int>(std::upper_bound(starts.begin(), starts.end(), static_cast<int>(e)) -
+                                       starts.begin()) - 1;
+      // A node's set is that of its first element in the user's order:
+      // drawn backwards, that is the last one sent.
+      int& s = nodeSet[static_cast<size_t>(owners[e])];
+      if (s < 0 || reverse) s = set;
+    }
+    int current = -1;
+    for (int k = 0; k < glyph->nodeCount; ++k) {
+      const int s = nodeSet[static_cast<size_t>(k)];
+      if (s < 0 || s == current) continue;
+      if (current >= 0) {
+        REPLACERECORD r{255, k};
+        table.Append(&r, 1);
+      }
+      for (const REPLACERECORD& r : sets[static_cast<size_t>(s)]) table.Append(&r, 1);
+      current = s;
+    }
+    int switches = 0;
+    for (int i = 0; i < table.count; ++i) switches += table.data[i].type == 255;
+    if (switches == 0) table.count = 0;
+  }
+  holder.replace.Assign(&table);
+  if (table.count < 2) holder.ClearReplaceTable();
+  if (!glyph->hints) glyph->hints = new GLYPHHINTS(L);
+  glyph->hints->Assign(&holder);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// CAutoHint
+
+CAutoHint::CAutoHint(uint32_t methodFlags, FONT* f) : method(methodFlags & 3), font(f) {
+  if (font) unitsPerEm = font->info.upm;
+  if (const OPTIONS* options = AfxGetOptions()) removeHints = options->AutohintingRemoveHints != 0;
+}
+
+CAutoHint::~CAutoHint() = default;
+
+void CAutoHint::SetMaster(int master) {
+  if (!font || master == currentMaster || master < 0 || master >= kMaxMasters) {
+    currentMaster = master;
+    return;
+  }
+  const FONTINFOBLOCK& info = font->info;
+  const MASTERRECORD& r = font->masters.masters[master];
+  hStems.assign(r.stem_snap_h, r.stem_snap_h + std::clamp(info.stem_snap_h_num, 0, 12));
+  vStems.assign(r.stem_snap_v, r.stem_snap_v + std::clamp(info.stem_snap_v_num, 0, 12));
+  zones.clear();
+  otherZones.clear();
+  for (int k = 0; k + 1 < std::min(info.blue_values_num, 14); k += 2)
+    zones.push_back({static_cast<int16_t>(r.blue_values[k]), static_cast<int16_t>(r.blue_values[k + 1])});
+  for (int k = 0; k + 1 < std::min(info.other_blues_num, 10); k += 2)
+    otherZones.push_back({static_cast<int16_t>(r.other_blues[k]), static_cast<int16_t>(r.other_blues[k + 1])});
+  currentMaster = master;
+}
+
+int CAutoHint::Autohint(int master, GLYPH* glyph) {
+  if (!glyph) return -1;
+  if (master >= 0) {
+    master = std::clamp(master, 0, glyph->layers - 1);
+    SetMaster(master);
+  }
+  if (method != 1) return -1;
+  CAutoColor color(zones.data(), static_cast<int>(zones.size()), otherZones.data(),
+                   static_cast<int>(otherZones.size()), hStems.data(), static_cast<int>(hStems.size()),
+                   vStems.data(), static_cast<int>(vStems.size()), static_cast<int>(unitsPerEm),
+                   removeHints ? 0u : static_cast<uint32_t>(CAutoColor::kKeepHints), &process);
+  if (color.HintGlyph(master < 0 ? 0 : master, glyph) != 0) return -1;
+  glyph->UpdateHintReplaceFlags();
+  return 0;
+}

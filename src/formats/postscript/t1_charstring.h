@@ -1,0 +1,84 @@
+// T1CHARSTRING: the builder of one Type 1 charstring or subroutine: numbers
+// and operators into a fixed buffer, stem hints with the stem3 forms, and
+// hint switches through the replacement subroutines.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "model/glyph_hints.h"
+
+class GLYPH;
+
+// The stems of the glyph being encoded: n records of 16 (position, width)
+// pairs, one pair per master.
+struct T1HINTTABLE {
+  std::vector<SHINT> h, v;
+  int hn = 0, vn = 0;
+  const SHINT* H(int i) const { return h.data() + static_cast<size_t>(i) * 16; }
+  const SHINT* V(int i) const { return v.data() + static_cast<size_t>(i) * 16; }
+};
+
+struct T1CHARSTRING {
+  static constexpr int kCapacity = 65535;
+  static constexpr int kOverflowMark = 65487;  // room left for the last node and the ending
+
+  uint8_t* buffer = nullptr;
+  int32_t capacity = 0;
+  uint8_t* pos = nullptr;
+  int32_t hintSubrCounter = 0;
+  int32_t masterCount = 1;
+  const int16_t* sideBearings = nullptr;
+  int32_t hCandidates = 0;
+  int32_t vCandidates = 0;
+  SHINT hCand[3][16];
+  SHINT vCand[3][16];
+
+  T1CHARSTRING() = default;
+  T1CHARSTRING(const T1CHARSTRING&) = delete;
+  T1CHARSTRING& operator=(const T1CHARSTRING&) = delete;
+  ~T1CHARSTRING() { std::free(buffer); }
+
+  void Init(int masters);
+  void Empty() { pos = buffer; }
+  int Length() const { return static_cast<int>(pos - buffer); }
+  void PushNumber(int32_t value);
+  void Op(int code);
+  void Esc(int code);
+  void Bytes(const uint8_t* bytes, int n);
+  void LeadIn();  // the lenIV bytes "1234"
+
+  // One stem from the table; `table` is the glyph's own (hn/vn of 3 makes
+  // the stem a stem3 candidate).
+  void HStem(int hint, const T1HINTTABLE& table);
+  void VStem(int hint, const T1HINTTABLE& table);
+  bool IsHStem3();
+  bool IsVStem3();
+  void HStem3();
+  void VStem3();
+
+  // Multiple-master operands: one value per master, blended through the
+  // blend subroutines 5 to 9 when the masters differ.
+  void PushBlend(const int32_t* values);
+  void PushBlendPair(const int32_t* a, const int32_t* b);
+  // k operands of N masters each (values[i][m]): alone when every operand
+  // agrees, else through the blend subroutine for k results.
+  void PushBlendGroup(const int32_t (*values)[16], int k);
+  // 1: no master moves in y; 2: none moves in x; 0: otherwise.
+  int ClassifyDelta(const int32_t (*from)[2], const int32_t (*to)[2]) const;
+  void BlendLine(const int32_t (*from)[2], const int32_t (*to)[2], bool move);
+  void BlendCurve(const int32_t (*s)[2], const int32_t (*a)[2], const int32_t (*b)[2], const int32_t (*j)[2]);
+
+  // malloc'd copy of the bytes (null and 0 when empty).
+  uint8_t* TakeBytes(int* count) const;
+
+ private:
+  void Pair(const SHINT* values, const int16_t* sb);
+
+  bool IsStem3(SHINT (*c)[16], bool signedWidths);
+};
+
+// The standard subroutines 0 to 4 (flex end, flex start, flex point,
+// return, hint replacement) without their lead-in.
+const std::vector<uint8_t>& T1StandardSubr(int n);

@@ -1,0 +1,162 @@
+// T1ESTREAM: writes a font as a PostScript Type 1 file, PFB (binary
+// segments) or PFA (hexadecimal eexec text): cleartext and private text
+// collected in memory, eexec encryption, PFB segment lengths patched in
+// place, subroutines for flex and hint replacement, and encrypted
+// charstrings.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/exarray.h"
+#include "base/weight_vector.h"
+#include "formats/postscript/t1_charstring.h"
+#include "model/encoding.h"
+#include "model/font_info_block.h"
+
+class GLYPH;
+class FONT;
+
+struct T1SUBRENTRY {
+  int32_t number;
+  uint8_t* bytes;  // encrypted, malloc'd
+  int32_t count;
+};
+
+class T1ESTREAM : public std::ofstream {
+ public:
+  // Option bits of a write.
+  enum : uint32_t {
+    kEncodingMask = 0x3,
+    kAutohint = 0x4,
+    kTrademarkCopyright = 0x8,
+    kVersion1 = 0x10,
+    kSkipOpenContours = 0x20,
+    kSortCharStrings = 0x40,
+    kFSType = 0x80,
+    kLongMatrix = 0x100,
+    kDecompose = 0x200,
+    kFlex = 0x400,
+    kTestFont = 0x1000,
+    kEncodingSwap = 0x2000,
+    kNoInstanceSuffix = 0x8000,
+    kPrefFamily = 0x20000,
+  };
+  // Glyph flag bits that ask for the stem3 forms.
+  static constexpr uint32_t kGlyphVStem3 = 0x40000000;
+  static constexpr uint32_t kGlyphHStem3 = 0x80000000;
+  enum { errCancel = 100, errOverflow = 25, errMultipleMaster = 26 };
+
+  using ProgressFn = int (*)(int mode, intptr_t value);
+  struct TEXTPARTS {
+    const char* cleartext;
+    const char* privateText;
+    char* newCleartext;  // new[]'d by the callback when it returns 0
+    char* newPrivateText;
+  };
+  using TextEditFn = int (*)(TEXTPARTS* parts);
+  // Handed to the progress callback (mode 13) when a glyph's charstring
+  // had to be cut.
+  struct OVERFLOWREPORT {
+    int32_t code;  // -12
+    const char* name;
+    int32_t nodeCount;
+    int32_t previous;  // whether an earlier glyph overflowed already
+  };
+
+  T1ESTREAM(const char* path, int pfa);
+  ~T1ESTREAM() override;
+  T1ESTREAM(const T1ESTREAM&) = delete;
+  T1ESTREAM& operator=(const T1ESTREAM&) = delete;
+
+  int WriteFont(FONT* font, uint32_t options, ProgressFn progress);
+  int WriteInstance(FONT* font, uint32_t options, const WEIGHTVECTOR* weights, ProgressFn progress);
+
+  ENCODING standardEncoding;
+  int32_t error = 0;
+  uint32_t options = 0;
+  const int32_t* glyphList = nullptr;  // [0] = n, then n glyph indices
+  std::vector<int32_t> glyphOrder;
+  char path[256] = {};
+  std::string cleartext, privateText;
+  TextEditFn textEdit = nullptr;
+  int32_t outputMode = 1;  // 1 cleartext, 2 private text, 0 the file
+  int32_t eexecOn = 0;
+  uint16_t eexecKey = 55665;
+  int32_t hexColumn = 0;
+  int32_t pfa = 0;
+  std::streamoff segmentLengthPos = 2;
+  EXARRAY<T1SUBRENTRY> subrs;
+  // Per glyph index: its hint block and its list of replacement
+  // subroutines (empty when it has none).
+  std::vector<std::vector<uint8_t>> hintBlocks;
+  std::vector<std::vector<int32_t>> hintSubrLists;
+  std::vector<GLYPH*> prepared;
+  std::vector<char> owned;
+  int32_t flexThreshold = 0;
+  MASTERTABLE masters_;   // the font's records with sorted zones and merged stems
+  MASTERRECORD record_;   // the record written (blended for an instance)
+  int32_t hStemCount = 0, vStemCount = 0;
+  WEIGHTVECTOR weightVector;
+  int32_t masterCount = 1;
+  const EXARRAY<GLYPH*>* fontGlyphs = nullptr;  // for components
+  bool overflow = false;
+
+  // Writing helpers: each item is followed by one blank, or CR when asked.
+  void WriteBytes(const void* bytes, size_t n);
+  void WriteText(const char* text);
+  void WriteToken(const char* text, bool newline = false);
+  void WriteInt(int32_t value, bool newline = false);
+  void WriteClampedInt(int32_t value, int32_t low, int32_t high, bool newline = false);
+  void WriteNumber(double value, const char* format, bool newline = false);
+  void WriteBool(bool value, bool newline = false);
+  void WriteIntArray(const int32_t* values, int count, int stride, int32_t low, int32_t high);
+  void WriteStringDef(const char* text);
+
+  // File structure.
+  void CloseSegment(int nextType);  // nextType 0 writes the end marker
+  bool FlushTextParts();
+  void WriteOtherSubrs(bool flex);
+  void AddStandardSubrs();
+  void AddSubr(const uint8_t* plain, int n);  // encrypted, next number
+  void WriteSubrs();
+  void WriteCharString(const char* name, const uint8_t* bytes, int n);
+  void WriteTrailer();
+
+  // The parts of a write.
+  void PrepareMasters(FONT* font);
+  void PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress);
+  void WriteFontInfo(FONT* font, const char* dictLine);
+  void WriteInstanceHeader(FONT* font);
+  void WriteFontMatrix(FONT* font);
+  void WriteFontBBox(int xMin, int yMin, int xMax, int yMax);
+  void BeginEexec();
+
+  // Multiple-master output.
+  int WriteMultipleMaster(FONT* font, uint32_t options, ProgressFn progress);
+  void WriteHeader(FONT* font);
+  void WriteBlendPrivate(FONT* font);
+  void WriteBlendOtherSubrs();
+  void AddBlendSubrs();
+  uint8_t* BuildBlendCharString(const GLYPH* glyph, int glyphIndex, int* count);
+  bool multipleMaster = false;  // the font is written with all its masters
+  void WriteEncoding(FONT* font);
+  void WritePrivate(FONT* font);
+  void WriteCharStrings(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress);
+  void WriteStringItem(const char* key, const char* text);
+
+  // Charstrings of prepared glyphs (the single-master builder).
+  void BuildHintSubrs(const std::vector<int32_t>& indices);
+  uint8_t* BuildCharString(const GLYPH* glyph, int glyphIndex, int* count, int layer, const WEIGHTVECTOR* weights,
+                           const int* width);
+  bool IsFlex(const int32_t (*p)[2]) const;
+  void WriteFlex(T1CHARSTRING& cs, const int32_t (*p)[2]);
+
+ private:
+  void HintSwitch(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex, int value);
+  void EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABLE& table,
+                     const std::vector<REPLACERECORD>& set, int restart);
+  uint8_t* Finish(const T1CHARSTRING& cs, int* count) const;
+};

@@ -1,0 +1,638 @@
+// Type 1 writer: the write of a font or an instance, glyph preparation and
+// the texts of the header, encoding and Private dictionary.
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "formats/postscript/autohint.h"
+#include "formats/postscript/contour_direction.h"
+#include "formats/postscript/t1_estream.h"
+#include "model/font.h"
+#include "model/font_records.h"
+#include "model/mm_design.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Appends the outline of glyph `index` (its components resolved) to `out`,
+// placed by per-layer shifts and scales. Nesting is bounded.
+void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const SEACDATA* place, int depth) {
+  if (index < 0 || index >= glyphs.count || !glyphs.data[index] || depth > 8) return;
+  const GLYPH* g = glyphs.data[index];
+  const int L = out->layers;
+  NODE rec;
+  for (int i = 0; i < g->nodeCount; ++i) {
+    const NODE* n = g->GetNode(i);
+    NODE::Init(&rec, L, n->header);
+    for (int p = 0; p < n->PointCount(); ++p)
+      for (int l = 0; l < L; ++l) {
+        const int sl = std::min(l, g->layers - 1);
+        const double sx = place->scale[l][0], sy = place->scale[l][1];
+        rec.SetXY(p, l, L, static_cast<int>(std::lround(n->X(p, sl, g->layers) * sx)) + PackedX(place->shift[l]),
+                  static_cast<int>(std::lround(n->Y(p, sl, g->layers) * sy)) + PackedY(place->shift[l]));
+      }
+    out->AppendNode(&rec);
+  }
+  if (!g->components) return;
+  for (int c = 0; c < g->components->count; ++c) {
+    SEACDATA inner = g->components->data[c];
+    for (int l = 0; l < L; ++l) {
+      const int sl = std::min(l, g->layers - 1);
+      const SEACDATA& s = g->components->data[c];
+      inner.scale[l][0] = s.scale[sl][0] * place->scale[l][0];
+      inner.scale[l][1] = s.scale[sl][1] * place->scale[l][1];
+      inner.shift[l] = PackShortPoint(
+          static_cast<int>(std::lround(PackedX(s.shift[sl]) * place->scale[l][0])) + PackedX(place->shift[l]),
+          static_cast<int>(std::lround(PackedY(s.shift[sl]) * place->scale[l][1])) + PackedY(place->shift[l]));
+    }
+    AppendOutline(out, glyphs, inner.index, &inner, depth + 1);
+  }
+}
+
+// Replaces the components of a glyph by their outlines.
+void Decompose(GLYPH* g, const EXARRAY<GLYPH*>& glyphs) {
+  if (!g->components) return;
+  EXARRAY<SEACDATA>* comps = g->components;
+  g->components = nullptr;
+  for (int c = 0; c < comps->count; ++c) AppendOutline(g, glyphs, comps->data[c].index, &comps->data[c], 0);
+  delete comps;
+}
+
+// Quadratic runs (off-curve nodes) become cubic curves, exactly.
+void ConvertToCubic(GLYPH* g) {
+  if (!g->HasOffCurvePoints()) return;
+  const int L = g->layers;
+  CONTOUR out(L);
+  NODE rec;
+  for (int i = 0; i < g->nodeCount;) {
+    const int start = g->GetContourStart(i), end = g->GetContourEnd(i);
+    std::vector<int> offs;
+    double cur[16][2];
+    for (int l = 0; l < L; ++l) {
+      cur[l][0] = g->GetNode(start)->X(0, l, L);
+      cur[l][1] = g->GetNode(start)->Y(0, l, L);
+    }
+    out.AppendNode(g->GetNode(start));
+    auto flush = [&](const NODE* to) {  // to null: back to the start
+      for (size_t k = 0; k < offs.size(); ++k) {
+        NODE::Init(&rec, L, nCURVE);
+        const NODE* q = g->GetNode(offs[k]);
+        for (int l = 0; l < L; ++l) {
+          const NODE* target = to ? to : g->GetNode(start);
+          double ex = target->X(0, l, L), ey = target->Y(0, l, L);
+          if (k + 1 < offs.size()) {
+            const NODE* r = g->GetNode(offs[k + 1]);
+            ex = (q->X(0, l, L) + r->X(0, l, L)) / 2.0;
+            ey = (q->Y(0, l, L) + r->Y(0, l, L)) / 2.0;
+          }
+          const double qx = q->X(0, l, L), qy = q->Y(0, l, L);
+          rec.SetXY(1, l, L, static_cast<int>(std::lround(cur[l][0] + 2 * (qx - cur[l][0]) / 3)),
+                    static_cast<int>(std::lround(cur[l][1] + 2 * (qy - cur[l][1]) / 3)));
+          rec.SetXY(2, l, L, static_cast<int>(std::lround(ex + 2 * (qx - ex) / 3)),
+                    static_cast<int>(std::lround(ey + 2 * (qy - ey) / 3)));
+          rec.SetXY(0, l, L, static_cast<int>(std::lround(ex)), static_cast<int>(std::lround(ey)));
+          cur[l][0] = ex;
+          cur[l][1] = ey;
+        }
+        out.AppendNode(&rec);
+      }
+      offs.clear();
+    };
+    for (int k = start + 1; k <= end; ++k) {
+      const NODE* n = g->GetNode(k);
+      if (n->Type() == nOFF) {
+        offs.push_back(k);
+        continue;
+      }
+      if (!offs.empty()) {
+        flush(n);  // the run ends on this node's point
+        continue;
+      }
+      out.AppendNode(n);
+      for (int l = 0; l < L; ++l) {
+        cur[l][0] = n->X(0, l, L);
+        cur[l][1] = n->Y(0, l, L);
+      }
+    }
+    if (!offs.empty()) flush(nullptr);
+    i = end + 1;
+  }
+  g->Assign(&out);
+  g->InvalidateCaches();
+}
+
+// The first token of a glyph name, as PostScript names allow.
+std::string NameToken(const char* name) {
+  static const char* kStop = " \t\n\r,;![]{}'\"<>?/`";
+  std::string s;
+  if (!name) return s;
+  const char* p = name;
+  while (*p && std::strchr(kStop, *p)) ++p;
+  while (*p && !std::strchr(kStop, *p)) s += *p++;
+  return s;
+}
+
+bool HasText(const char* s) { return s && *s; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+int T1ESTREAM::WriteFont(FONT* font, uint32_t opts, ProgressFn progress) {
+  if (!font) return 0;
+  if (font->LayerCount() > 1) return WriteMultipleMaster(font, opts, progress);
+  return WriteInstance(font, opts, nullptr, progress);
+}
+
+void T1ESTREAM::PrepareMasters(FONT* font) {
+  const int masters = font->LayerCount();
+  masters_ = font->masters;
+  for (int m = 0; m < masters; ++m) {
+    int box[4] = {32767, 32767, -32767, -32767};
+    bool any = false;
+    for (int g = 0; g < font->GlyphCount(); ++g) {
+      const GLYPH* glyph = font->GetGlyph(g);
+      if (!glyph) continue;
+      int b[4];
+      bool empty = true;
+      fontrecords::GlyphBoundsInLayer(font, glyph, m, b, &empty);
+      if (empty) continue;
+      any = true;
+      box[0] = std::min(box[0], b[0]);
+      box[1] = std::min(box[1], b[1]);
+      box[2] = std::max(box[2], b[2]);
+      box[3] = std::max(box[3], b[3]);
+    }
+    MASTERBBOX& bb = masters_.masters[m].bbox;
+    if (any)
+      bb = {static_cast<int16_t>(box[0]), static_cast<int16_t>(box[1]), static_cast<int16_t>(box[2]),
+            static_cast<int16_t>(box[3])};
+    else
+      bb = {0, 0, 0, 0};
+  }
+  const FONTINFOBLOCK& info = font->info;
+  for (int m = 0; m < masters; ++m) {
+    MASTERRECORD& r = masters_.masters[m];
+    std::sort(r.blue_values, r.blue_values + std::clamp(info.blue_values_num, 0, 14));
+    std::sort(r.other_blues, r.other_blues + std::clamp(info.other_blues_num, 0, 10));
+    std::sort(r.family_blues, r.family_blues + std::clamp(info.family_blues_num, 0, 14));
+    std::sort(r.family_other_blues, r.family_other_blues + std::clamp(info.family_other_blues_num, 0, 10));
+  }
+  // Stems: sorted, then zeros and repeats dropped in all masters alike.
+  auto merge = [&](auto field, int count) {
+    count = std::clamp(count, 0, 12);
+    for (int m = 0; m < masters; ++m) std::sort(field(masters_.masters[m]), field(masters_.masters[m]) + count);
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+      bool keep = true;
+      for (int m = 0; m < masters; ++m) {
+        const int32_t* v = field(masters_.masters[m]);
+        if (v[i] == 0 || (i > 0 && v[i] == v[i - 1])) keep = false;
+      }
+      if (!keep) continue;
+      for (int m = 0; m < masters; ++m) field(masters_.masters[m])[kept] = field(masters_.masters[m])[i];
+      ++kept;
+    }
+    return kept;
+  };
+  hStemCount = merge([](MASTERRECORD& r) { return r.stem_snap_h; }, info.stem_snap_h_num);
+  vStemCount = merge([](MASTERRECORD& r) { return r.stem_snap_v; }, info.stem_snap_v_num);
+}
+
+int T1ESTREAM::WriteInstance(FONT* font, uint32_t opts, const WEIGHTVECTOR* weights, ProgressFn progress) {
+  options = opts;
+  if (!font) return 0;
+  const int n = glyphList ? glyphList[0] : font->GlyphCount();
+  std::vector<int32_t> indices;
+  for (int i = 0; i < n; ++i) indices.push_back(glyphList ? glyphList[i + 1] : i);
+  fontGlyphs = font->glyphs;
+  PrepareMasters(font);
+  if (progress) {
+    const int32_t range[2] = {0, 2 * n + ((options & kLongMatrix) ? n / 10 : 0)};
+    if (progress(2, reinterpret_cast<intptr_t>(range))) error = errCancel;
+  }
+  weightVector.Copy(weights ? weights : &font->info.weight_vector);
+  masterCount = font->LayerCount();
+  if (masterCount > 1)
+    record_.SetBlended(masters_, weightVector);
+  else
+    record_ = masters_.masters[0];
+  flexThreshold = record_.blue_shift;
+
+  WriteInstanceHeader(font);
+  WritePrivate(font);
+  WriteOtherSubrs((options & kFlex) != 0);
+  if (error || !FlushTextParts()) return 0;
+  AddStandardSubrs();
+  PrepareGlyphs(font, indices, progress);
+  if (error) return 0;
+  BuildHintSubrs(indices);
+  WriteSubrs();
+  WriteCharStrings(font, indices, progress);
+  WriteTrailer();
+  flush();
+  return error == 0 && good() ? 1 : 0;
+}
+
+void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress) {
+  const int count = font->GlyphCount();
+  for (size_t i = 0; i < prepared.size(); ++i)
+    if (owned[i]) delete prepared[i];
+  prepared.assign(static_cast<size_t>(count), nullptr);
+  owned.assign(static_cast<size_t>(count), 0);
+  std::unique_ptr<CAutoHint> hinter;
+  if (options & kAutohint) hinter = std::make_unique<CAutoHint>(1, font);
+  const EXARRAY<GLYPH*>& glyphs = *font->glyphs;
+  for (size_t i = 0; i < indices.size(); ++i) {
+    if (i % 10 == 0 && progress && progress(1, static_cast<intptr_t>(i))) {
+      error = errCancel;
+      return;
+    }
+    const int gi = indices[i];
+    GLYPH* g = font->GetGlyph(gi);
+    if (!g) continue;
+    GLYPH* copy = nullptr;
+    auto own = [&]() {
+      if (!copy) copy = new GLYPH(*g);
+      return copy;
+    };
+    if (g->components && g->components->count > 0) {
+      bool seac = !(options & kDecompose) && !glyphList && g->nodeCount == 0 && g->components->count == 2;
+      for (int c = 0; seac && c < 2; ++c) {
+        const SEACDATA& s = g->components->data[c];
+        const GLYPH* part = font->GetGlyph(s.index);
+        if (!part || !part->name || !standardEncoding.HasName(part->name)) seac = false;
+        for (int m = 0; seac && m < g->layers; ++m) {
+          if (s.scale[m][0] != 1.0 || s.scale[m][1] != 1.0) seac = false;
+          if (c == 0 && s.shift[m] != 0) seac = false;
+          if (c == 0 && part && PackedX(part->GetAdvance(std::min(m, part->layers - 1), nullptr)) !=
+                                    PackedX(g->GetAdvance(m, nullptr)))
+            seac = false;
+        }
+      }
+      if (!seac) Decompose(own(), glyphs);
+    }
+    if (g->maskShown && g->mask) GLYPH::SwapMask(own(), 0);  // the outline, not the mask shown in its place
+    if ((copy ? copy : g)->HasOffCurvePoints()) ConvertToCubic(own());
+    GLYPH* cur = copy ? copy : g;
+    if (cur->nodeCount > 0 && IsOuterContourClockwise(cur, 0)) CorrectDirections(own(), 0);
+    cur = copy ? copy : g;
+    const bool noHints = !cur->hints || (cur->hints->HintCount(1) == 0 && cur->hints->HintCount(2) == 0 &&
+                                         cur->hints->LinkCount(1) == 0 && cur->hints->LinkCount(2) == 0);
+    if (hinter && noHints && cur->nodeCount > 0) hinter->Autohint(0, own());
+    cur = copy ? copy : g;
+    if (cur->HasHintConflicts()) own()->BuildHintReplacement();
+    prepared[static_cast<size_t>(gi)] = copy ? copy : g;
+    owned[static_cast<size_t>(gi)] = copy ? 1 : 0;
+  }
+}
+
+void T1ESTREAM::WriteStringItem(const char* key, const char* text) {
+  WriteToken(key);
+  WriteStringDef(text);
+}
+
+void T1ESTREAM::WriteFontInfo(FONT* font, const char* dictLine) {
+  const FONTINFOBLOCK& info = font->info;
+  outputMode = 1;
+  const bool v1 = (options & kVersion1) != 0, test = (options & kTestFont) != 0;
+  WriteToken("%!PS-AdobeFont-1.0:");
+  WriteToken(info.font_name ? info.font_name : "");
+  WriteToken(v1 ? "001.000" : (info.version ? info.version : ""), true);
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char date[64];
+  std::strftime(date, sizeof(date), "%a %b %e %H:%M:%S %Y", &utc);
+  WriteToken("%%CreationDate:");
+  WriteText(date);
+  WriteText("\n\r");
+  WriteToken("%%VMusage: 120000 150000", true);
+  WriteToken(dictLine, true);
+  WriteToken("/FontInfo 15 dict dup begin", true);
+  WriteStringItem("/version", v1 ? "001.001" : (HasText(info.version) ? info.version : "001.001"));
+  if (!test && HasText(info.copyright))
+    WriteStringItem("/Copyright",
+                    (options & kTrademarkCopyright) && HasText(info.trademark) ? info.trademark : info.copyright);
+  if (!test && HasText(info.notice)) WriteStringItem("/Notice", info.notice);
+  const char* family = (options & kPrefFamily) && HasText(info.pref_family_name) ? info.pref_family_name
+                       : HasText(info.family_name)                               ? info.family_name
+                       : HasText(info.pref_family_name)                          ? info.pref_family_name
+                                                                                 : "Untitled";
+  if (!test) {
+    if (HasText(info.full_name)) {
+      if (masterCount > 1 && !multipleMaster && !(options & kNoInstanceSuffix) && font->design) {
+        char buffer[512];
+        font->design->MakeInstanceName(buffer, sizeof(buffer), info.full_name, weightVector, " ");
+        WriteStringItem("/FullName", buffer);
+      } else {
+        WriteStringItem("/FullName", info.full_name);
+      }
+    } else {
+      const std::string style = HasText(info.pref_style_name) ? info.pref_style_name
+                                : HasText(info.weight)         ? info.weight
+                                                               : "Regular";
+      WriteStringItem("/FullName", (std::string(family) + " " + style).c_str());
+    }
+  }
+  WriteStringItem("/FamilyName", family);
+  WriteToken("/ItalicAngle");
+  WriteNumber(info.italic_angle, "%.2f");
+  WriteToken("def", true);
+  WriteToken("/isFixedPitch");
+  WriteBool(info.is_fixed_pitch != 0);
+  WriteToken("def", true);
+  WriteToken("/UnderlinePosition");
+  WriteClampedInt(info.underline_position, -2000, 2000);
+  WriteToken("def", true);
+  WriteToken("/UnderlineThickness");
+  WriteClampedInt(info.underline_thickness, -2000, 2000);
+  WriteToken("def", true);
+  if (options & kFSType) {
+    WriteToken("/FSType");
+    WriteClampedInt(static_cast<int32_t>(font->ttInfo.os2_fs_type), 0, 64);
+    WriteToken("def", true);
+  }
+}
+
+void T1ESTREAM::WriteInstanceHeader(FONT* font) {
+  const FONTINFOBLOCK& info = font->info;
+  WriteFontInfo(font, "11 dict begin");
+  const bool namedWeight = HasText(info.weight) && strcasecmp(info.weight, "all") != 0;
+  WriteStringItem("/Weight", namedWeight ? info.weight
+                                         : (IsForceBold(masters_, weightVector) ? "Bold" : "Roman"));
+  WriteToken("end readonly def", true);
+  WriteToken("/FontName");
+  WriteText("/");
+  std::string name = HasText(info.font_name) ? NameToken(info.font_name) : "Untitled";
+  if (masterCount > 1 && !(options & (kTestFont | kNoInstanceSuffix)) && font->design) {
+    char buffer[512];
+    font->design->MakeInstanceName(buffer, sizeof(buffer), name.c_str(), weightVector, "_");
+    name = NameToken(buffer);
+  }
+  WriteToken(name.c_str());
+  WriteToken("def", true);
+  WriteEncoding(font);
+  WriteToken("/PaintType 0 def", true);
+  WriteToken("/FontType 1 def", true);
+  WriteFontMatrix(font);
+  if (masterCount > 1) {
+    const MASTERBBOX& b0 = masters_.masters[0].bbox;
+    const int stride = sizeof(MASTERRECORD);
+    WriteFontBBox(weightVector.BlendX(&b0.xMin, stride), weightVector.BlendY(&b0.yMin, stride),
+                  weightVector.BlendX(&b0.xMax, stride), weightVector.BlendY(&b0.yMax, stride));
+  } else {
+    const MASTERBBOX& b = masters_.masters[0].bbox;
+    WriteFontBBox(b.xMin, b.yMin, b.xMax, b.yMax);
+  }
+  BeginEexec();
+}
+
+void T1ESTREAM::BeginEexec() {
+  WriteToken("currentdict end", true);
+  WriteToken("currentfile eexec", true);
+  outputMode = 2;
+}
+
+void T1ESTREAM::WriteFontMatrix(FONT* font) {
+  const FONTINFOBLOCK& info = font->info;
+  const bool test = (options & kTestFont) != 0;
+  // Font matrix: the skew of a slanted font, in its own units per em.
+  const int upm = std::max<int>(info.upm, 1);
+  const double s = 1.0 / upm;
+  const char* format = (options & kLongMatrix) ? "%.10g" : "%.7g";
+  WriteToken("/FontMatrix");
+  WriteToken("[");
+  WriteNumber(s, format);
+  WriteToken("0");
+  if (info.slant_angle != 0) {
+    const double a = info.slant_angle * kPi / 180.0;
+    WriteNumber(std::sin(a) * s / std::cos(a), format);
+  } else {
+    WriteToken("0");
+  }
+  WriteNumber(s, format);
+  WriteToken("0 0 ] readonly def", true);
+  if (!test && info.unique_id >= 1) {
+    WriteToken("/UniqueID");
+    WriteInt(info.unique_id);
+    WriteToken("def", true);
+  }
+  if (info.xuid_num > 0) {
+    WriteToken("/XUID");
+    WriteToken("[");
+    for (int i = 0; i < std::min<int>(info.xuid_num, 20); ++i) WriteInt(static_cast<int32_t>(info.xuid[i]));
+    WriteToken("] def", true);
+  }
+}
+
+void T1ESTREAM::WriteFontBBox(int xMin, int yMin, int xMax, int yMax) {
+  char box[96];
+  std::snprintf(box, sizeof(box), "{%d %d %d %d}", xMin, yMin, xMax, yMax);
+  WriteToken("/FontBBox");
+  WriteToken(box);
+  WriteToken("readonly def", true);
+}
+
+void T1ESTREAM::WriteEncoding(FONT* font) {
+  WriteToken("/Encoding");
+  const uint32_t e = options & kEncodingMask;
+  const int kind = font->encodingId;
+  bool standard = kind == 2 || (kind == 4 && (options & kEncodingSwap)) || (kind == 1 && !(options & kEncodingSwap));
+  if (e == 3)
+    standard = false;
+  else if (font->IsUnicodeMapped())
+    standard = false;
+  else if (e == 1)
+    standard = true;
+  else if (e == 0)
+    standard = false;
+  if (options & (kTestFont | kVersion1)) standard = true;
+  if (standard) {
+    WriteToken("StandardEncoding def", true);
+    return;
+  }
+  WriteToken("256 array", true);
+  WriteToken("0 1 255 {1 index exch /.notdef put } for", true);
+  const bool codePage = e == 3 || font->IsUnicodeMapped();
+  for (int code = 0; code < 256; ++code) {
+    std::string name;
+    if (!codePage) {
+      const char* n = font->encoding ? font->encoding->GetName(code) : nullptr;
+      char unnamed[16];
+      if (!n) n = FormatUnnamedGlyph(unnamed, code);
+      int index = -1;
+      if (!font->FindGlyphByName(n, &index, 0)) continue;
+      name = NameToken(n);
+    } else {
+      const GLYPH* g = font->GetGlyph(font->GlyphIndexForCharCode(static_cast<uint32_t>(code)));
+      if (!g || !g->name || std::strcmp(g->name, ".notdef") == 0) continue;
+      name = NameToken(g->name);
+    }
+    if (name.empty()) continue;
+    WriteToken("dup");
+    WriteInt(code);
+    WriteText("/");
+    WriteToken(name.c_str());
+    WriteToken("put", true);
+  }
+  WriteToken("readonly def", true);
+}
+
+void T1ESTREAM::WritePrivate(FONT* font) {
+  const FONTINFOBLOCK& info = font->info;
+  const MASTERRECORD& r = record_;
+  WriteToken(masterCount > 1 && multipleMaster ? "dup /Private 22 dict dup begin" : "dup /Private 18 dict dup begin",
+             true);
+  WriteToken("/RD { string currentfile exch readstring pop } executeonly def", true);
+  WriteToken("/ND { noaccess def } executeonly def", true);
+  WriteToken("/NP { noaccess put } executeonly def", true);
+  const struct {
+    const char* key;
+    const int32_t* values;
+    int count, capacity;
+  } zones[] = {{"/BlueValues", r.blue_values, info.blue_values_num, 14},
+               {"/OtherBlues", r.other_blues, info.other_blues_num, 10},
+               {"/FamilyBlues", r.family_blues, info.family_blues_num, 14},
+               {"/FamilyOtherBlues", r.family_other_blues, info.family_other_blues_num, 10}};
+  for (const auto& z : zones) {
+    if (z.count <= 0) continue;
+    WriteToken(z.key);
+    WriteIntArray(z.values, std::min(z.count, z.capacity), 1, -4000, 4000);
+    WriteToken(" ND", true);
+  }
+  WriteToken("/BlueScale");
+  WriteNumber(r.blue_scale, "%.15g");
+  WriteToken("def", true);
+  WriteToken("/BlueShift");
+  WriteClampedInt(r.blue_shift, 0, 100);
+  WriteToken("def", true);
+  WriteToken("/BlueFuzz");
+  WriteClampedInt(r.blue_fuzz, 0, 100);
+  WriteToken("def", true);
+  WriteToken("/MinFeature { 16 16 } ND", true);
+  // The standard stems are the font's own first values, before sorting.
+  WEIGHTVECTOR w = weightVector;
+  auto firstStem = [&](bool h) {
+    if (masterCount <= 1) return h ? font->masters.masters[0].stem_snap_h[0] : font->masters.masters[0].stem_snap_v[0];
+    double v = 0;
+    for (int m = 0; m < masterCount; ++m)
+      v += (h ? w.h[m] : w.v[m]) * (h ? font->masters.masters[m].stem_snap_h[0] : font->masters.masters[m].stem_snap_v[0]);
+    return static_cast<int32_t>(std::lround(v));
+  };
+  if (hStemCount > 0) {
+    WriteText("/StdHW [ ");
+    WriteClampedInt(firstStem(true), 0, 1000);
+    WriteToken("] ND", true);
+  }
+  if (vStemCount > 0) {
+    WriteText("/StdVW [ ");
+    WriteClampedInt(firstStem(false), 0, 1000);
+    WriteToken("] ND", true);
+  }
+  WriteToken("/ForceBold");
+  WriteBool(r.force_bold != 0);
+  WriteToken("def", true);
+  WriteToken("/password 5839 def", true);
+  if (!(options & kTestFont) && info.unique_id > 0) {
+    WriteToken("/UniqueID");
+    WriteInt(info.unique_id);
+    WriteToken("def", true);
+  }
+  if (hStemCount > 1) {
+    WriteToken("/StemSnapH");
+    WriteIntArray(r.stem_snap_h, hStemCount, 1, -4000, 4000);
+    WriteToken(" ND", true);
+  }
+  if (vStemCount > 1) {
+    WriteToken("/StemSnapV");
+    WriteIntArray(r.stem_snap_v, vStemCount, 1, -4000, 4000);
+    WriteToken(" ND", true);
+  }
+}
+
+void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress) {
+  WriteText("2 index /CharStrings ");
+  glyphOrder = indices;
+  const bool test = (options & kTestFont) != 0;
+  if (!glyphList && (options & kSortCharStrings)) {
+    const ENCODING* enc = test ? &standardEncoding : font->encoding;
+    auto rank = [&](int gi, int& group, int& code) {
+      const GLYPH* g = font->GetGlyph(gi);
+      code = 0;
+      if (!g || !g->name) return group = 4, void();
+      if (std::strcmp(g->name, ".notdef") == 0) return group = 0, void();
+      if (std::strcmp(g->name, "space") == 0) return group = 1, void();
+      const int c = enc ? enc->IndexOfName(g->name) : -1;
+      if (c >= 0) {
+        group = 2;
+        code = c;
+      } else {
+        group = 3;
+      }
+    };
+    std::stable_sort(glyphOrder.begin(), glyphOrder.end(), [&](int a, int b) {
+      int ga, gb, ca, cb;
+      rank(a, ga, ca);
+      rank(b, gb, cb);
+      if (ga != gb) return ga < gb;
+      if (ca != cb) return ca < cb;
+      return a < b;
+    });
+  }
+  bool hasNotdef = false;
+  for (int gi : glyphOrder) {
+    const GLYPH* g = font->GetGlyph(gi);
+    if (g && g->name && std::strcmp(g->name, ".notdef") == 0) hasNotdef = true;
+  }
+  const bool addNotdef = !test && !hasNotdef;
+  WriteInt(static_cast<int32_t>(glyphOrder.size()) + (addNotdef ? 1 : 0));
+  WriteToken("dict dup begin", true);
+  const int halfEm = static_cast<int>(std::ceil(font->info.upm * 0.5 - 0.5));
+  auto emptyGlyph = [&](const char* name) {
+    GLYPH empty(1);
+    empty.SetAdvance(0, halfEm, 0);
+    int count = 0;
+    uint8_t* bytes = BuildCharString(&empty, -1, &count, 0, nullptr, nullptr);
+    WriteCharString(name, bytes, count);
+    std::free(bytes);
+  };
+  if (addNotdef) emptyGlyph(".notdef");
+  const int n = static_cast<int>(glyphOrder.size());
+  const int layer = masterCount > 1 ? -1 : 0;
+  for (int j = 0; j < n && !error; ++j) {
+    if (j % 10 == 0 && progress && progress(1, static_cast<intptr_t>(j + n + 20))) {
+      error = errCancel;
+      break;
+    }
+    const int gi = glyphOrder[static_cast<size_t>(j)];
+    if (test && j == 0) {
+      emptyGlyph(".notdef");
+      continue;
+    }
+    const GLYPH* g = gi >= 0 && gi < static_cast<int>(prepared.size()) ? prepared[static_cast<size_t>(gi)] : nullptr;
+    if (!g) continue;
+    std::string name = test ? NameToken(standardEncoding.GetName(j + 62)) : NameToken(g->name);
+    if (name.empty()) continue;
+    int count = 0;
+    const bool before = overflow;
+    overflow = false;
+    uint8_t* bytes = multipleMaster ? BuildBlendCharString(g, gi, &count)
+                                    : BuildCharString(g, gi, &count, layer, &weightVector, nullptr);
+    if (overflow && progress) {
+      OVERFLOWREPORT report{-12, g->name, g->nodeCount, before ? 1 : 0};
+      progress(13, reinterpret_cast<intptr_t>(&report));
+    }
+    overflow = overflow || before;
+    WriteCharString(name.c_str(), bytes, count);
+    std::free(bytes);
+  }
+  if (overflow && !error) error = errOverflow;
+}

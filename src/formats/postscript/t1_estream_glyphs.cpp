@@ -1,0 +1,366 @@
+// Type 1 writer: hint blocks, hint-replacement subroutines and the
+// charstrings of single-master glyphs (and instances).
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "formats/postscript/t1_crypt.h"
+#include "formats/postscript/t1_estream.h"
+#include "model/glyph.h"
+
+namespace {
+
+int16_t XMin(const GLYPH& g) {
+  int16_t r[4];
+  g.GetBoundingBox(r, 0);
+  return r[0] == 32767 ? 0 : r[0];
+}
+
+// The stems of a glyph, links included, in 16-pair records.
+void CollectStems(const GLYPH* g, T1HINTTABLE& t) {
+  int hc = 0, vc = 0;
+  g->hints->CountStems(&hc, &vc, nullptr);
+  const int hl = g->hints->LinkCount(1), vl = g->hints->LinkCount(2);
+  t.h.assign(static_cast<size_t>(std::max(hc + hl, 1)) * 16, SHINT());
+  t.v.assign(static_cast<size_t>(std::max(vc + vl, 1)) * 16, SHINT());
+  GLYPH::CollectHints(g->hints, g, t.h.data(), t.v.data(), &t.hn, &t.vn, true);
+}
+
+}  // namespace
+
+// The builder's bytes encrypted into a malloc'd copy.
+uint8_t* T1ESTREAM::Finish(const T1CHARSTRING& cs, int* count) const {
+  uint8_t* out = cs.TakeBytes(count);
+  if (out) T1EncryptBytes(out, static_cast<size_t>(*count), kCharstringKey);
+  return out;
+}
+
+// One hint set: its stems in order, then the stem3 forms when the glyph
+// asks for them and the three stems qualify. `restart` is where the set's
+// bytes begin in the builder.
+void T1ESTREAM::EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABLE& table,
+                              const std::vector<REPLACERECORD>& set, int restart) {
+  auto all = [&](int kind) {
+    for (const REPLACERECORD& r : set)
+      if (r.type == kind) {
+        if (kind == 1 && r.index < table.hn) cs.HStem(r.index, table);
+        if (kind == 2 && r.index < table.vn) cs.VStem(r.index, table);
+      }
+  };
+  for (const REPLACERECORD& r : set) {
+    if (r.type == 1 && r.index >= 0 && r.index < table.hn) cs.HStem(r.index, table);
+    if (r.type == 2 && r.index >= 0 && r.index < table.vn) cs.VStem(r.index, table);
+  }
+  const bool h3 = (g->flags & kGlyphHStem3) && cs.IsHStem3();
+  const bool v3 = (g->flags & kGlyphVStem3) && cs.IsVStem3();
+  if (h3) {
+    cs.pos = cs.buffer + restart;
+    cs.HStem3();
+    if (v3)
+      cs.VStem3();
+    else
+      all(2);
+  } else if (v3) {
+    cs.pos = cs.buffer + restart;
+    cs.VStem3();
+    all(1);
+  }
+}
+
+void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
+  T1CHARSTRING cs;
+  cs.Init(multipleMaster ? masterCount : 1);
+  int32_t maxIndex = 0;
+  for (int32_t gi : indices) maxIndex = std::max(maxIndex, gi + 1);
+  hintBlocks.assign(static_cast<size_t>(maxIndex), {});
+  hintSubrLists.assign(static_cast<size_t>(maxIndex), {});
+  for (int32_t gi : indices) {
+    const GLYPH* g = gi >= 0 && gi < static_cast<int32_t>(prepared.size()) ? prepared[static_cast<size_t>(gi)] : nullptr;
+    if (!g || g->nodeCount == 0 || !g->hints) continue;
+    // An instance is written from the one-layer blend of the glyph.
+    std::unique_ptr<GLYPH> blended;
+    const GLYPH* src = g;
+    if (g->layers > 1 && !multipleMaster) {
+      blended = std::make_unique<GLYPH>(*g, -1, &weightVector);
+      src = blended.get();
+      if (!src->hints) continue;
+    }
+    // One side bearing per master written (the blend's for an instance).
+    int16_t sb[16] = {};
+    for (int m = 0; m < (multipleMaster ? std::min(masterCount, src->layers) : 1); ++m) {
+      int16_t r[4];
+      src->GetBoundingBox(r, m);
+      sb[m] = r[0] == 32767 ? 0 : r[0];
+    }
+    cs.sideBearings = sb;
+    T1HINTTABLE table;
+    CollectStems(src, table);
+    std::vector<std::vector<REPLACERECORD>> sets(1);
+    const EXARRAY<REPLACERECORD>& rep = src->hints->replace;
+    if (rep.count == 0) {
+      for (int i = 0; i < table.hn; ++i) sets[0].push_back({1, i});
+      for (int i = 0; i < table.vn; ++i) sets[0].push_back({2, i});
+    } else {
+      for (int i = 0; i < rep.count; ++i) {
+        if (rep.data[i].type == 255)
+          sets.emplace_back();
+        else
+          sets.back().push_back(rep.data[i]);
+      }
+    }
+    // Set 0 is the glyph's hint block; every later set a subroutine.
+    cs.Empty();
+    cs.hCandidates = cs.vCandidates = 0;
+    EncodeHintSet(cs, src, table, sets[0], 0);
+    hintBlocks[static_cast<size_t>(gi)].assign(cs.buffer, cs.buffer + cs.Length());
+    for (size_t s = 1; s < sets.size(); ++s) {
+      cs.Empty();
+      cs.hCandidates = cs.vCandidates = 0;
+      cs.LeadIn();
+      EncodeHintSet(cs, src, table, sets[s], 4);
+      cs.Op(11);
+      hintSubrLists[static_cast<size_t>(gi)].push_back(subrs.count);
+      AddSubr(cs.buffer, cs.Length());
+    }
+    cs.hCandidates = cs.vCandidates = 0;
+  }
+}
+
+void T1ESTREAM::HintSwitch(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex, int value) {
+  if (!g->hints || g->hints->replace.count == 0 || glyphIndex < 0 ||
+      glyphIndex >= static_cast<int>(hintSubrLists.size()))
+    return;
+  const std::vector<int32_t>& list = hintSubrLists[static_cast<size_t>(glyphIndex)];
+  if (list.empty()) return;
+  const EXARRAY<REPLACERECORD>& rep = g->hints->replace;
+  for (int i = 0; i < rep.count; ++i) {
+    if (rep.data[i].type != 255 || rep.data[i].index != value) continue;
+    if (cs.hintSubrCounter < static_cast<int>(list.size())) {
+      const int32_t s = list[static_cast<size_t>(cs.hintSubrCounter)];
+      if (s >= 0) {
+        cs.PushNumber(s);
+        cs.PushNumber(4);
+        cs.Op(10);
+        ++cs.hintSubrCounter;
+      }
+    }
+    return;
+  }
+}
+
+// p: S, A, B, J of the first curve, then C, D, E of the second.
+bool T1ESTREAM::IsFlex(const int32_t (*p)[2]) const {
+  if (!(options & kFlex)) return false;
+  const auto &S = p[0], &B = p[2], &J = p[3], &C = p[4], &E = p[6];
+  if (S[1] == E[1] && B[1] == J[1] && C[1] == J[1] && std::abs(J[1] - S[1]) < flexThreshold) return true;
+  if (S[0] == E[0] && B[0] == J[0] && C[0] == J[0] && std::abs(J[0] - E[0]) < flexThreshold) return true;
+  return false;
+}
+
+void T1ESTREAM::WriteFlex(T1CHARSTRING& cs, const int32_t (*p)[2]) {
+  const auto &S = p[0], &B = p[2], &J = p[3], &E = p[6];
+  int32_t R[2];
+  if (S[1] == E[1] && B[1] == J[1]) {
+    R[0] = J[0];
+    R[1] = S[1];
+  } else {
+    R[0] = S[0];
+    R[1] = J[1];
+  }
+  cs.PushNumber(1);
+  cs.Op(10);
+  const int32_t(*seq[8])[2] = {&p[0], &R, &p[1], &p[2], &p[3], &p[4], &p[5], &p[6]};
+  for (int i = 1; i < 8; ++i) {
+    cs.PushNumber((*seq[i])[0] - (*seq[i - 1])[0]);
+    cs.PushNumber((*seq[i])[1] - (*seq[i - 1])[1]);
+    cs.Op(21);
+    cs.PushNumber(2);
+    cs.Op(10);
+  }
+  cs.PushNumber(50);
+  cs.PushNumber(E[0]);
+  cs.PushNumber(E[1]);
+  cs.PushNumber(0);
+  cs.Op(10);
+}
+
+uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* count, int layer,
+                                    const WEIGHTVECTOR* weights, const int* width) {
+  *count = 0;
+  T1CHARSTRING cs;
+  cs.Init(1);
+  cs.LeadIn();
+  const GLYPH copy(*source, layer, weights);
+  const GLYPH* g = &copy;
+  const int advance = width ? *width : PackedX(g->GetAdvance(0, nullptr));
+  const int ownWidth = PackedX(g->GetAdvance(0, nullptr));
+  const EXARRAY<SEACDATA>* comps = g->components;
+  if (g->nodeCount == 0) {
+    int sbx = 0;
+    const GLYPH* base = nullptr;
+    const GLYPH* accent = nullptr;
+    if (comps && comps->count > 0 && fontGlyphs) {
+      // The box of the composite is that of its components.
+      int16_t box = 32767;
+      for (int i = 0; i < comps->count; ++i) {
+        const int idx = comps->data[i].index;
+        if (idx < 0 || idx >= fontGlyphs->count || !fontGlyphs->data[idx]) continue;
+        const GLYPH c(*fontGlyphs->data[idx], layer, weights);
+        int16_t r[4];
+        c.GetBoundingBox(r, 0);
+        if (r[0] != 32767) box = std::min<int16_t>(box, static_cast<int16_t>(r[0] + PackedX(comps->data[i].shift[0])));
+      }
+      sbx = box == 32767 ? 0 : box;
+      if (comps->count == 2) {
+        const int b = comps->data[0].index, a = comps->data[1].index;
+        if (b >= 0 && b < fontGlyphs->count) base = fontGlyphs->data[b];
+        if (a >= 0 && a < fontGlyphs->count) accent = fontGlyphs->data[a];
+      }
+    }
+    cs.PushNumber(sbx);
+    cs.PushNumber(advance);
+    cs.Op(13);
+    if (base && accent) {
+      const int bchar = base->name ? standardEncoding.IndexOfName(base->name) : -1;
+      const int achar = accent->name ? standardEncoding.IndexOfName(accent->name) : -1;
+      const GLYPH ac(*accent, layer, weights);
+      const int asb = XMin(ac);
+      cs.PushNumber(asb);
+      cs.PushNumber(PackedX(comps->data[1].shift[0]) - sbx + asb);
+      cs.PushNumber(PackedY(comps->data[1].shift[0]));
+      cs.PushNumber(bchar < 0 || bchar > 255 ? -1 : bchar);
+      cs.PushNumber(achar < 0 || achar > 255 ? -1 : achar);
+      cs.Esc(6);
+    } else {
+      cs.Op(14);
+    }
+    return Finish(cs, count);
+  }
+  bool useHintSubrs = true;
+  if ((options & kSkipOpenContours) && g->HasOpenContours()) useHintSubrs = false;
+  const int xMin = static_cast<int16_t>(XMin(*g));
+  cs.PushNumber(xMin);
+  cs.PushNumber(advance);
+  cs.Op(13);
+  const int shift = width && *width > ownWidth ? (*width - ownWidth) / 2 : 0;
+  if (glyphIndex >= 0 && glyphIndex < static_cast<int>(hintBlocks.size())) {
+    const auto& block = hintBlocks[static_cast<size_t>(glyphIndex)];
+    cs.Bytes(block.data(), static_cast<int>(block.size()));
+  }
+  const int hintIndex = useHintSubrs ? glyphIndex : -1;
+  int32_t cur[2] = {xMin, 0};
+  int lastMove = 0;
+  const int n = g->nodeCount;
+  auto pt = [&](const NODE* node, int p, int32_t out[2]) {
+    out[0] = node->X(p, 0, 1) + shift;
+    out[1] = node->Y(p, 0, 1);
+  };
+  for (int i = 0; i < n; ++i) {
+    if (cs.Length() > T1CHARSTRING::kOverflowMark) {
+      overflow = true;
+      break;
+    }
+    const NODE* node = g->GetNode(i);
+    const int type = node->Type();
+    int32_t p[2];
+    if (type == nMOVE) {
+      if (i - lastMove > 1) {
+        HintSwitch(cs, g, hintIndex, 1 - i);
+        cs.Op(9);
+      }
+      if ((options & kSkipOpenContours) && (node->header & nOPEN)) {
+        int j = i + 1;
+        while (j < n && g->GetNode(j)->Type() != nMOVE) ++j;
+        // The skipped contour leaves nothing to close.
+        lastMove = j - 1;
+        i = j - 1;
+        continue;
+      }
+      HintSwitch(cs, g, hintIndex, i);
+      pt(node, 0, p);
+      const int dx = p[0] - cur[0], dy = p[1] - cur[1];
+      if (dx == 0) {
+        cs.PushNumber(dy);
+        cs.Op(4);
+      } else if (dy == 0) {
+        cs.PushNumber(dx);
+        cs.Op(22);
+      } else {
+        cs.PushNumber(dx);
+        cs.PushNumber(dy);
+        cs.Op(21);
+      }
+      cur[0] = p[0];
+      cur[1] = p[1];
+      lastMove = i;
+    } else if (type == nLINE) {
+      HintSwitch(cs, g, hintIndex, i);
+      pt(node, 0, p);
+      const int dx = p[0] - cur[0], dy = p[1] - cur[1];
+      if (dx == 0) {
+        cs.PushNumber(dy);
+        cs.Op(7);
+      } else if (dy == 0) {
+        cs.PushNumber(dx);
+        cs.Op(6);
+      } else {
+        cs.PushNumber(dx);
+        cs.PushNumber(dy);
+        cs.Op(5);
+      }
+      cur[0] = p[0];
+      cur[1] = p[1];
+    } else if (type == nCURVE) {
+      HintSwitch(cs, g, hintIndex, i);
+      int32_t q[7][2];
+      q[0][0] = cur[0];
+      q[0][1] = cur[1];
+      pt(node, 1, q[1]);
+      pt(node, 2, q[2]);
+      pt(node, 0, q[3]);
+      if ((options & kFlex) && i + 1 < n && g->GetNode(i + 1)->Type() == nCURVE) {
+        const NODE* next = g->GetNode(i + 1);
+        pt(next, 1, q[4]);
+        pt(next, 2, q[5]);
+        pt(next, 0, q[6]);
+        if (IsFlex(q)) {
+          WriteFlex(cs, q);
+          cur[0] = q[6][0];
+          cur[1] = q[6][1];
+          ++i;
+          continue;
+        }
+      }
+      const auto &S = q[0], &A = q[1], &B = q[2], &J = q[3];
+      if (A[0] == S[0] && J[1] == B[1]) {
+        cs.PushNumber(A[1] - S[1]);
+        cs.PushNumber(B[0] - S[0]);
+        cs.PushNumber(J[1] - A[1]);
+        cs.PushNumber(J[0] - B[0]);
+        cs.Op(30);
+      } else if (A[1] == S[1] && J[0] == B[0]) {
+        cs.PushNumber(A[0] - S[0]);
+        cs.PushNumber(B[0] - A[0]);
+        cs.PushNumber(B[1] - S[1]);
+        cs.PushNumber(J[1] - B[1]);
+        cs.Op(31);
+      } else {
+        cs.PushNumber(A[0] - S[0]);
+        cs.PushNumber(A[1] - S[1]);
+        cs.PushNumber(B[0] - A[0]);
+        cs.PushNumber(B[1] - A[1]);
+        cs.PushNumber(J[0] - B[0]);
+        cs.PushNumber(J[1] - B[1]);
+        cs.Op(8);
+      }
+      cur[0] = J[0];
+      cur[1] = J[1];
+    }
+  }
+  if (n - lastMove - 1 > 1) {
+    HintSwitch(cs, g, hintIndex, 1 - n);  // as the closing of the contour ending at node n - 1
+    cs.Op(9);
+  }
+  cs.Op(14);
+  return Finish(cs, count);
+}

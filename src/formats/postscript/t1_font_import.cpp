@@ -1,0 +1,768 @@
+// Type 1 font dictionary import: the key handlers of the font, FontInfo,
+// Private and Blend dictionaries, the explicit encoding, multiple-master
+// design data, and the finishing steps (hinting values, seac composition,
+// non-square font matrices).
+#include "formats/postscript/t1_font_import.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "formats/postscript/t1_estream.h"
+#include "framework/settings/options.h"
+#include "model/encoding.h"
+#include "model/font.h"
+#include "model/mm_design.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr int kArrayValues = 384;
+
+char* NewString(const char* s) {
+  if (!s) return nullptr;
+  char* out = new char[std::strlen(s) + 1];
+  std::strcpy(out, s);
+  return out;
+}
+
+void SetString(char*& field, const char* s) {
+  delete[] field;
+  field = NewString(s);
+}
+
+struct IMPORTSTATE {
+  IMPORTSTATE(T1IMPORT& context, FONT* f, uint16_t importFlags) : t(context), font(f), flags(importFlags) {}
+
+  T1IMPORT& t;
+  FONT* font;
+  uint16_t flags;
+  bool inPrivate = false, inBlend = false, fontInfoSeen = false, ignoring = false;
+  bool stdHWSeen = false, stdVWSeen = false;
+  int32_t fontType = 1;
+  double xScale = 1.0;
+  // Values that go to the TrueType data once it has been reset.
+  uint32_t fsType = 0;
+  uint16_t bboxTop = 0, bboxDepth = 0;
+  int32_t stdHW[16] = {}, stdVW[16] = {};
+  std::vector<char> longString = std::vector<char>(32767);
+  char token[T1IMPORT::kTokenSize] = {};
+  int32_t ints[kArrayValues] = {};
+  double reals[kArrayValues] = {};
+  int32_t counters[16] = {};
+
+  int Masters() const { return t.masterCount; }
+  MASTERRECORD& M(int m) { return font->masters.masters[m]; }
+
+  // An integer array per master into field (capacity values per master).
+  // Outside the Blend dictionary the values go to the first master.
+  template <class F>
+  void ReadPerMasterInts(F field, int capacity, int32_t* count) {
+    if (!inBlend) {
+      if (!t.ReadIntArray(ints, kArrayValues, counters) && t.error) return;
+      const int n = counters[0];
+      if (n > capacity) {
+        t.error = T1IMPORT::errArrayCapacity;
+        return;
+      }
+      std::copy(ints, ints + n, field(M(0)));
+      if (count) *count = n;
+      return;
+    }
+    t.ReadIntArray(ints, kArrayValues, counters);
+    if (t.error) return;
+    const int inner = counters[1];
+    if (inner != 0 && inner != Masters()) {
+      t.error = T1IMPORT::errMasterArray;
+      return;
+    }
+    const int n = counters[0];
+    if (n > capacity) {
+      t.error = T1IMPORT::errArrayCapacity;
+      return;
+    }
+    for (int m = 0; m < Masters() && inner; ++m)
+      for (int i = 0; i < n; ++i) field(M(m))[i] = ints[i * inner + m];
+    if (count) *count = n;
+  }
+
+  // A scalar per master inside the Blend dictionary: [v0 v1 ...].
+  bool ReadBlendScalars() {
+    t.ReadRealArray(reals, kArrayValues, counters);
+    if (t.error) return false;
+    if (counters[2] != 0 || counters[0] < Masters()) {
+      t.error = T1IMPORT::errMasterArray;
+      return false;
+    }
+    return true;
+  }
+
+  bool ReadEncoding();
+  void ReadDesignPositions();
+  void ReadDesignMap();
+  void ReadAxisTypes();
+  void HandleKey(int key);
+  void FinishHinting();
+  void ComposeSeacs();
+};
+
+bool IMPORTSTATE::ReadEncoding() {
+  if (!font->encoding) font->encoding = new ENCODING();
+  font->encoding->Clear();
+  const int size = 256;
+  for (int i = 0; i < size; ++i) font->encoding->SetName(i, nullptr);
+  auto next = [&]() {
+    while (t.ReadToken(token)) {
+      if (t.error) return false;
+      if (strcasecmp(token, "dup") == 0 || strcasecmp(token, "def") == 0) return true;
+    }
+    return false;
+  };
+  bool more = next();
+  while (more && strcasecmp(token, "dup") == 0 && !t.error) {
+    const int32_t code = t.ReadInt();
+    if (!t.ReadToken(token)) break;
+    const char* name = token[0] ? token + 1 : token;
+    if (!font->encoding->HasName(name) && code >= 0) {
+      if (code < size)
+        font->encoding->SetName(code, name);
+      else
+        t.error = T1IMPORT::errEncodingCode;
+    }
+    more = next();
+  }
+  if (!t.error) {
+    if (!font->customEncoding) font->customEncoding = new ENCODING();
+    font->encodingId = 0;
+    const OPTIONS* options = AfxGetOptions();
+    if (!(flags & kT1NoMatchEncoding) && (!options || options->T1MatchEncoding != 0)) {
+      const int id = ENCODINGLIBRARY::FindMatching(*font->encoding);
+      if (id != -1 && id != ENCODINGLIBRARY::kLastResort) font->encodingId = id;
+    }
+    font->encoding->FillUnencoded();
+  }
+  font->encoding->FillUnicodes();
+  if (font->customEncoding) font->customEncoding->Assign(font->encoding);
+  return !t.AtEnd() && !t.error;
+}
+
+void IMPORTSTATE::ReadDesignPositions() {
+  t.ReadRealArray(reals, kArrayValues, counters);
+  if (t.error) return;
+  const int masters = counters[0], axes = counters[1];
+  if (masters < 1 || masters > kMaxDesignMasters || axes > kMaxAxes || (masters > 1 && axes < 1)) {
+    t.error = T1IMPORT::errArrayCapacity;
+    return;
+  }
+  MMDESIGN* d = font->design;
+  d->ClearAxes();
+  for (int a = 0; a < axes; ++a) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "Axis%d", a + 1);
+    d->AddAxis(name);
+  }
+  d->masterCount = masters;
+  for (int m = 0; m < masters; ++m)
+    for (int a = 0; a < axes; ++a) {
+      const double v = reals[m * axes + a];
+      if (v != std::floor(v)) {
+        t.error = T1IMPORT::errDesignPosition;
+        return;
+      }
+      d->masters[m].position[a] = v;
+    }
+  t.masterCount = static_cast<int16_t>(masters);
+  font->info.weight_vector.Init(masters);
+  t.SkipTo("def");
+}
+
+void IMPORTSTATE::ReadDesignMap() {
+  if (!t.ReadToken(token) || token[0] != '[') {
+    t.error = T1IMPORT::errBracket;
+    return;
+  }
+  MMDESIGN* d = font->design;
+  if (d->axisCount < 1) {
+    t.error = T1IMPORT::errDesignMapAxes;
+    return;
+  }
+  for (int a = 0; a < d->axisCount && !t.error; ++a) {
+    t.ReadRealArray(reals, kArrayValues, counters);
+    if (t.error) return;
+    if (counters[1] != 2) {
+      t.error = T1IMPORT::errDesignMapPair;
+      return;
+    }
+    if (counters[0] > kMaxDesignMapPoints) {
+      t.error = T1IMPORT::errArrayCapacity;
+      return;
+    }
+    d->mapCount[a] = counters[0];
+    for (int p = 0; p < counters[0]; ++p) d->map[a][p] = {reals[2 * p], reals[2 * p + 1]};
+  }
+  t.SkipTo("def");
+}
+
+void IMPORTSTATE::ReadAxisTypes() {
+  if (!t.ReadToken(token) || token[0] != '[') {
+    t.error = T1IMPORT::errBracket;
+    return;
+  }
+  MMDESIGN* d = font->design;
+  int axis = 0;
+  while (t.ReadToken(token) && token[0] != ']') {
+    if (token[0] != '/') continue;
+    if (axis >= kMaxAxes) {
+      t.error = T1IMPORT::errArrayCapacity;
+      return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "%s", token + 1);
+    if (axis < d->axisCount)
+      std::snprintf(d->axes[axis]->name, sizeof(d->axes[axis]->name), "%s", name);
+    else
+      d->AddAxis(name);
+    if (strcasecmp(name, "width") == 0) SetString(font->info.width, "All");
+    if (strcasecmp(name, "weight") == 0) SetString(font->info.weight, "All");
+    ++axis;
+  }
+  t.SkipTo("def");
+}
+
+void IMPORTSTATE::HandleKey(int key) {
+  FONTINFOBLOCK& info = font->info;
+  switch (key) {
+    case 1:  // /Private
+      if (t.decrypting) {
+        t.SkipTo("begin");
+        inPrivate = true;
+      }
+      break;
+    case 2:  // /FontInfo
+      t.SkipTo("begin");
+      inPrivate = inBlend = false;
+      if (fontInfoSeen) ignoring = true;
+      fontInfoSeen = true;
+      break;
+    case 3:  // /CharStrings
+      if (fontType == 42) {
+        t.error = T1IMPORT::errType42;
+        break;
+      }
+      for (int i = 0; i < font->glyphs->count; ++i) delete font->glyphs->data[i];
+      font->glyphs->count = 0;
+      t.ReadCharStrings(*font->glyphs);
+      font->InvalidateNameIndex();
+      break;
+    case 4:  // /FontMatrix
+      if (ignoring) {
+        t.SkipDefinition();
+        break;
+      }
+      t.ReadRealArray(reals, kArrayValues, counters);
+      if (t.error) break;
+      if (counters[0] != 6) {
+        t.error = T1IMPORT::errArrayCapacity;
+        break;
+      }
+      std::copy(reals, reals + 6, M(0).font_matrix);
+      if (reals[3] != 0) {
+        const int upm = static_cast<int>(std::ceil(1.0 / reals[3] - 0.5));
+        if (upm < 16 || upm > 16384) {
+          t.error = T1IMPORT::errArrayCapacity;
+          break;
+        }
+        info.SetUnitsPerEm(upm);
+        if (reals[0] != reals[3]) xScale = reals[0] / reals[3];
+        // The skew in font units: c / d, whatever the units per em.
+        info.slant_angle = reals[2] != 0 ? std::ceil(std::atan(reals[2] / reals[3]) * 18000.0 / kPi - 0.5) / 100.0
+                                         : 0.0;
+      }
+      t.SkipTo("def");
+      break;
+    case 5: {  // /Encoding
+      char first[T1IMPORT::kTokenSize];
+      if (!t.ReadToken(first) || !t.ReadToken(token)) break;
+      if (strcasecmp(token, "def") == 0) {
+        if ((flags & kT1StandardEncodingId) && std::strcmp(first, "StandardEncoding") == 0)
+          font->SetEncodingKind(4);
+        else
+          font->SetEncodingByName(first);
+      } else {
+        ReadEncoding();
+      }
+      break;
+    }
+    case 6:
+      ReadPerMasterInts([](MASTERRECORD& r) { return r.blue_values; }, 14, &info.blue_values_num);
+      t.SkipDefinition();
+      break;
+    case 7:
+      ReadPerMasterInts([](MASTERRECORD& r) { return r.other_blues; }, 10, &info.other_blues_num);
+      t.SkipDefinition();
+      break;
+    case 8:
+      ReadPerMasterInts([](MASTERRECORD& r) { return r.family_blues; }, 14, &info.family_blues_num);
+      t.SkipDefinition();
+      break;
+    case 9:
+      ReadPerMasterInts([](MASTERRECORD& r) { return r.family_other_blues; }, 10, &info.family_other_blues_num);
+      t.SkipDefinition();
+      break;
+    case 10:  // /BlueScale
+      if (inBlend) {
+        if (ReadBlendScalars())
+          for (int m = 0; m < Masters(); ++m) M(m).blue_scale = reals[m];
+      } else {
+        const double v = t.ReadReal();
+        for (auto& r : font->masters.masters) r.blue_scale = v;
+      }
+      t.SkipDefinition();
+      break;
+    case 11:  // /BlueShift
+    case 12:  // /BlueFuzz
+      if (inBlend) {
+        if (ReadBlendScalars())
+          for (int m = 0; m < Masters(); ++m)
+            (key == 11 ? M(m).blue_shift : M(m).blue_fuzz) = static_cast<int32_t>(std::lround(reals[m]));
+      } else {
+        (key == 11 ? M(0).blue_shift : M(0).blue_fuzz) = t.ReadInt();
+      }
+      t.SkipDefinition();
+      break;
+    case 13:  // /StdHW
+    case 14:  // /StdVW
+      if (!ignoring) {
+        t.ReadIntArray(ints, kArrayValues, counters);
+        int32_t* std = key == 13 ? stdHW : stdVW;
+        if (inBlend) {
+          for (int m = 0; m < Masters() && m < counters[0] + counters[1] * counters[0]; ++m) std[m] = ints[m];
+        } else if (counters[0] > 0) {
+          std[0] = ints[0];
+        }
+        (key == 13 ? stdHWSeen : stdVWSeen) = true;
+      }
+      t.SkipDefinition();
+      break;
+    case 15:  // /StemSnapH
+    case 16:  // /StemSnapV
+      if (!ignoring)
+        ReadPerMasterInts([key](MASTERRECORD& r) { return key == 15 ? r.stem_snap_h : r.stem_snap_v; }, 12,
+                          key == 15 ? &info.stem_snap_h_num : &info.stem_snap_v_num);
+      t.SkipDefinition();
+      break;
+    case 17:  // /ForceBold
+      if (!ignoring) {
+        if (inBlend) {
+          t.SkipTo("[");
+          for (int m = 0; m < Masters() && !t.error; ++m) M(m).force_bold = static_cast<uint32_t>(t.ReadBool());
+        } else {
+          M(0).force_bold = static_cast<uint32_t>(t.ReadBool());
+        }
+      }
+      t.SkipDefinition();
+      break;
+    case 54:  // /ForceBoldThreshold
+      if (!ignoring) font->masters.forceBoldThreshold = t.ReadReal();
+      t.SkipDefinition();
+      break;
+    case 18: case 19: case 21: case 22: case 23: case 27:
+      t.SkipDefinition();
+      break;
+    case 20:  // /lenIV
+      t.lenIV = t.ReadInt();
+      t.SkipDefinition();
+      break;
+    case 24:  // /UniqueID
+      if (!ignoring) info.unique_id = t.ReadInt();
+      t.SkipTo("def");
+      break;
+    case 25:
+      t.SkipOtherSubrs();
+      break;
+    case 26:  // /Subrs
+      t.ReadSubrs();
+      break;
+    case 28: case 30: case 31: case 33:
+      t.SkipTo("def");
+      break;
+    case 29:
+    case 32:
+      std::snprintf(t.endToken, sizeof(t.endToken), "%s", key == 29 ? "ND" : "|-");
+      t.SkipTo("def");
+      break;
+    case 34:  // /FontBBox
+      t.ReadIntArray(ints, kArrayValues, counters);
+      if (!t.error && counters[0] >= 4) {
+        bboxTop = static_cast<uint16_t>(std::max(0, ints[3]));
+        bboxDepth = static_cast<uint16_t>(std::max(0, -ints[1]));
+      }
+      t.SkipDefinition();
+      break;
+    case 35:  // /version
+      if (!ignoring && t.ReadString(longString.data(), 4096)) {
+        SetString(info.version, longString.data());
+        const char* d = longString.data();
+        while (*d && (*d < '0' || *d > '9')) ++d;
+        unsigned short major = 0, minor = 0;
+        if (std::sscanf(d, "%hu.%hu", &major, &minor) >= 1) {
+          info.version_major = major;
+          info.version_minor = minor;
+        }
+      }
+      t.SkipTo("def");
+      break;
+    case 36:
+      if (!ignoring) info.italic_angle = t.ReadReal();
+      t.SkipTo("def");
+      break;
+    case 37: case 80: case 38: case 39: case 40: {
+      if (!ignoring && t.ReadString(longString.data(), static_cast<int>(longString.size()))) {
+        char*& field = key == 37 ? info.notice
+                       : key == 80 ? info.copyright
+                       : key == 38 ? info.full_name
+                       : key == 39 ? info.family_name
+                                   : info.weight;
+        SetString(field, longString.data());
+      }
+      if (key == 37 || key == 80)
+        t.SkipDefinition();
+      else
+        t.SkipTo("def");
+      break;
+    }
+    case 41:  // /isFixedPitch
+      info.is_fixed_pitch = static_cast<uint32_t>(t.ReadBool());
+      if (info.is_fixed_pitch) info.panose[3] = 9;
+      t.SkipTo("def");
+      break;
+    case 42:
+    case 43:
+      if (!ignoring) (key == 42 ? info.underline_position : info.underline_thickness) = static_cast<int16_t>(t.ReadInt());
+      t.SkipTo("def");
+      break;
+    case 44:
+      t.SkipTo("def");
+      break;
+    case 45:  // /FontName
+      if (!ignoring && t.ReadToken(token) && token[0] == '/') SetString(info.font_name, token + 1);
+      t.SkipTo("def");
+      break;
+    case 47:  // eexec
+      t.StartEexec();
+      break;
+    case 49: case 50: case 51: case 53:
+      if (flags & kT1RefuseMultipleMaster) {
+        t.error = T1IMPORT::errMultipleMaster;
+        break;
+      }
+      if (key == 49) ReadDesignPositions();
+      if (key == 50) ReadDesignMap();
+      if (key == 51) ReadAxisTypes();
+      if (key == 53) {
+        t.SkipTo("begin");
+        if (inPrivate) {
+          inBlend = true;
+        } else if (!t.AtEnd() && !t.error) {
+          t.SkipTo("end");
+          t.SkipTo("def");
+        }
+      }
+      break;
+    case 52:  // /WeightVector
+      t.ReadRealArray(reals, kArrayValues, counters);
+      if (!t.error) {
+        WEIGHTVECTOR& w = info.weight_vector;
+        w.Init(Masters());
+        for (int m = 0; m < Masters() && m < counters[0]; ++m) w.h[m] = w.v[m] = reals[m];
+      }
+      t.SkipTo("def");
+      break;
+    case 69:  // /XUID
+      t.ReadIntArray(ints, kArrayValues, counters);
+      if (!t.error) {
+        if (counters[0] > 20) {
+          t.error = T1IMPORT::errArrayCapacity;
+          break;
+        }
+        for (int i = 0; i < counters[0]; ++i) info.xuid[i] = static_cast<uint32_t>(ints[i]);
+        info.xuid_num = static_cast<uint16_t>(counters[0]);
+      }
+      t.SkipTo("def");
+      break;
+    case 85:  // /FontType
+      if (!ignoring) fontType = t.ReadInt();
+      t.SkipTo("def");
+      break;
+    case 87:  // closefile
+      if (t.textForm) t.decrypting = t.hex = 0;
+      break;
+    case 88:
+      if (!ignoring) t.seacGlyphIndices = t.ReadBool();
+      t.SkipTo("def");
+      break;
+    case 89:  // /sfnts: Type 42 data needs the TrueType import
+      t.error = T1IMPORT::errType42;
+      break;
+    case 90:  // /FSType
+      if (!ignoring) {
+        int32_t v = t.ReadInt();
+        if (v & 8) v = 8;
+        else if (v & 4) v = 4;
+        else if (v & 2) v = 2;
+        fsType = static_cast<uint32_t>(v);
+      }
+      t.SkipTo("def");
+      ignoring = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void IMPORTSTATE::FinishHinting() {
+  FONTINFOBLOCK& info = font->info;
+  font->ttInfo.Reset(info.upm);
+  font->ttInfo.os2_fs_type = fsType;
+  font->ttInfo.os2_us_win_ascent = bboxTop;
+  font->ttInfo.os2_us_win_descent = bboxDepth;
+  FontStyleFromWeight(&info);
+  const int masters = Masters();
+  for (int m = 0; m < masters; ++m) {
+    MASTERRECORD& r = M(m);
+    std::sort(r.blue_values, r.blue_values + info.blue_values_num);
+    std::sort(r.other_blues, r.other_blues + info.other_blues_num);
+    std::sort(r.family_blues, r.family_blues + info.family_blues_num);
+    std::sort(r.family_other_blues, r.family_other_blues + info.family_other_blues_num);
+  }
+  // The standard stem goes first in the stem snaps.
+  auto stems = [&](auto field, int32_t& count, bool seen, const int32_t* std) {
+    if (count > 0) {
+      for (int m = 0; m < masters; ++m) std::sort(field(M(m)), field(M(m)) + count);
+      if (!seen) return;
+      int at = -1;
+      for (int i = 0; i < count && at < 0; ++i) {
+        bool all = true;
+        for (int m = 0; m < masters; ++m) all = all && field(M(m))[i] == std[m];
+        if (all) at = i;
+      }
+      if (at < 0 && count >= 12) at = count - 1;  // full: the last value makes room
+      for (int m = 0; m < masters; ++m) {
+        int32_t* v = field(M(m));
+        if (at >= 0) std::copy(v + at + 1, v + count, v + at);
+        const int n = at >= 0 ? count - 1 : count;
+        std::copy_backward(v, v + n, v + n + 1);
+        v[0] = std[m];
+      }
+      if (at < 0) ++count;
+    } else if (seen) {
+      for (int m = 0; m < masters; ++m) field(M(m))[0] = std[m];
+      count = 1;
+    }
+  };
+  stems([](MASTERRECORD& r) { return r.stem_snap_h; }, info.stem_snap_h_num, stdHWSeen, stdHW);
+  stems([](MASTERRECORD& r) { return r.stem_snap_v; }, info.stem_snap_v_num, stdVWSeen, stdVW);
+  for (int i = 0; i < info.stem_snap_h_num; ++i) {
+    TTINFO_STEMRECORD rec(M(0).stem_snap_h[i], 1000);
+    if (!rec.name[0]) std::snprintf(rec.name, sizeof(rec.name), "Y: %d", M(0).stem_snap_h[i]);
+    *font->ttInfo.hstem_data.GetAt(i) = rec;
+  }
+  for (int i = 0; i < info.stem_snap_v_num; ++i) {
+    TTINFO_STEMRECORD rec(M(0).stem_snap_v[i], 1000);
+    if (!rec.name[0]) std::snprintf(rec.name, sizeof(rec.name), "X: %d", M(0).stem_snap_v[i]);
+    *font->ttInfo.vstem_data.GetAt(i) = rec;
+  }
+}
+
+void IMPORTSTATE::ComposeSeacs() {
+  ENCODING standard;
+  ENCODINGLIBRARY::GetStandardEncoding(standard);
+  EXARRAY<GLYPH*>& glyphs = *font->glyphs;
+  auto byCode = [&](int code) -> int {
+    if (t.seacGlyphIndices) return code >= 0 && code < glyphs.count ? code : -1;
+    const char* name = code >= 0 && code < standard.Count() ? standard.GetName(code) : nullptr;
+    if (!name) return -1;
+    int index = -1;
+    return font->FindGlyphByName(name, &index, 0) ? index : -1;
+  };
+  for (int g = 0; g < glyphs.count && g < t.seacs.count; ++g) {
+    const T1SEACINFO& s = t.seacs.data[g];
+    if (!s.seac) continue;
+    const int b = byCode(s.bchar), a = byCode(s.achar);
+    if (b < 0 || a < 0) continue;
+    GLYPH* glyph = glyphs.data[g];
+    if (!glyph->components) glyph->components = new EXARRAY<SEACDATA>();
+    SEACDATA base, accent;
+    base.index = b;
+    accent.index = a;
+    for (int m = 0; m < glyph->layers; ++m) {
+      int16_t dx;
+      if (!t.seacGlyphIndices) {
+        dx = static_cast<int16_t>(s.adx[m] + s.sbx[m] - s.asb[m]);
+      } else {
+        const T1SEACINFO* bs = b < t.seacs.count ? &t.seacs.data[b] : nullptr;
+        const T1SEACINFO* as = a < t.seacs.count ? &t.seacs.data[a] : nullptr;
+        const int16_t bsb = bs ? bs->sbx[m] : 0, asb = as ? as->sbx[m] : 0;
+        const int16_t shift = static_cast<int16_t>((s.sbx[m] - bsb) - (s.adx[m] < 0 ? s.adx[m] : 0));
+        if (shift != 0) base.shift[m] = PackShortPoint(shift, 0);
+        dx = static_cast<int16_t>((bsb + s.adx[m]) - asb + shift);
+      }
+      accent.shift[m] = PackShortPoint(dx, s.ady[m]);
+    }
+    glyph->components->Append(&base, 1);
+    glyph->components->Append(&accent, 1);
+  }
+}
+
+}  // namespace
+
+bool ImportType1Font(T1IMPORT& t, FONT*& font, T1IMPORT::ProgressFn progress, uint16_t flags) {
+  const bool created = font == nullptr;
+  if (created) font = new FONT(1);
+  if (!font->glyphs) font->glyphs = new EXARRAY<GLYPH*>(1);
+  t.progress = progress;
+  if (progress) {
+    const int32_t range[2] = {0, static_cast<int32_t>(t.StreamSize())};
+    progress(2, reinterpret_cast<intptr_t>(range));
+  }
+  auto state = std::make_unique<IMPORTSTATE>(t, font, flags);
+  IMPORTSTATE& s = *state;
+  font->info.panose[0] = 2;
+  bool started = false;
+  while (t.error == T1IMPORT::errNone) {
+    if (!t.ReadToken(s.token)) {
+      // The stream ended before the CharStrings were read.
+      if (t.error == T1IMPORT::errNone) t.error = started ? T1IMPORT::errCharStrings : T1IMPORT::errEmpty;
+      break;
+    }
+    started = true;
+    if (s.token[0] == '{') ++t.braceDepth;
+    if (s.token[0] != '%' && t.braceDepth == 0) s.HandleKey(T1IMPORT::LookupKeyword(s.token));
+    if (s.token[0] == '}' && t.braceDepth > 0) --t.braceDepth;
+    if (t.braceDepth == 0 && strcasecmp(s.token, "cleartomark") == 0) {
+      if (t.error == T1IMPORT::errNone) t.error = T1IMPORT::errCharStrings;  // no glyphs were found
+      break;
+    }
+    if (t.error) break;
+  }
+  const bool ok = t.error == T1IMPORT::errNone || t.error == T1IMPORT::errFinished;
+  if (!ok) {
+    if (created) {
+      delete font;
+      font = nullptr;
+    }
+    return false;
+  }
+  // Finishing steps.
+  MMDESIGN* d = font->design;
+  if (t.masterCount > 1) {
+    for (int m = 0; m < t.masterCount; ++m) {
+      d->MakeMasterName(m);
+      d->masters[m].number = m + 1;
+    }
+  } else {
+    std::snprintf(d->masters[0].name, sizeof(d->masters[0].name), "Untitled");
+  }
+  s.FinishHinting();
+  font->savedWeights.Copy(&font->info.weight_vector);
+  s.ComposeSeacs();
+  if (s.xScale != 1.0) {
+    for (int g = 0; g < font->glyphs->count; ++g) {
+      GLYPH* glyph = font->glyphs->data[g];
+      for (int i = 0; i < glyph->nodeCount; ++i) {
+        NODE* n = glyph->GetNode(i);
+        for (int p = 0; p < n->PointCount(); ++p)
+          for (int l = 0; l < glyph->layers; ++l)
+            n->SetXY(p, l, glyph->layers, static_cast<int>(std::lround(n->X(p, l, glyph->layers) * s.xScale)),
+                     n->Y(p, l, glyph->layers));
+      }
+      for (int l = 0; l < glyph->layers; ++l) {
+        const uint32_t adv = glyph->GetAdvance(l, nullptr);
+        glyph->SetAdvance(l, static_cast<int>(std::lround(PackedX(adv) * s.xScale)), PackedY(adv));
+      }
+      glyph->InvalidateCaches();
+    }
+  }
+  if (t.path[0]) SetString(font->filePath, t.path);
+  return true;
+}
+
+FONT* ReadType1File(const char* path, int* error) {
+  T1IMPORT t(path);
+  if (!t.IsOpen()) {
+    if (error) *error = -1;
+    return nullptr;
+  }
+  FONT* font = nullptr;
+  ImportType1Font(t, font, nullptr, kT1StandardEncodingId);
+  if (error) *error = font ? 0 : t.error;
+  return font;
+}
+
+const char* Type1ImportErrorText(int code) {
+  switch (code) {
+    case 0: case T1IMPORT::errFinished: return "no error";
+    case -1: return "the file cannot be read";
+    case T1IMPORT::errBool: return "a boolean value was expected";
+    case T1IMPORT::errEncodingCode: return "an encoding code is out of range";
+    case T1IMPORT::errDesignMapPair: case T1IMPORT::errDesignMapAxes: case T1IMPORT::errBracket:
+      return "the multiple-master design map is damaged";
+    case T1IMPORT::errMasterArray: return "a per-master array does not fit the master count";
+    case T1IMPORT::errHexDigit: return "the hexadecimal eexec data is damaged";
+    case T1IMPORT::errMultipleMaster: return "multiple-master fonts are not accepted here";
+    case T1IMPORT::errDesignPosition: return "a design position is not a whole number";
+    case T1IMPORT::errSegment: return "a PFB segment is damaged or cut off";
+    case T1IMPORT::errSubrs: return "the /Subrs array is damaged";
+    case T1IMPORT::errCharStrings: return "the file ends inside the CharStrings dictionary";
+    case T1IMPORT::errArrayNesting: return "an array is nested too deeply";
+    case T1IMPORT::errArrayCapacity: return "an array holds more values than the font can keep";
+    case T1IMPORT::errType42: return "Type 42 fonts are not supported yet";
+    case T1IMPORT::errEmpty: return "the file holds no Type 1 font";
+    case T1IMPORT::errCancel: return "cancelled";
+    default: return "the Type 1 font is damaged";
+  }
+}
+
+bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message) {
+  auto fail = [&](const std::string& text) {
+    if (message) *message = text;
+    return false;
+  };
+  if (!font || !path || !*path) return fail("nothing to write");
+  // Written beside the target and renamed over it once complete.
+  std::string temp = std::string(path) + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return fail(std::string("cannot create a file beside ") + path + ": " + std::strerror(errno));
+  close(fd);
+  int ok = 0;
+  int error = 0;
+  {
+    T1ESTREAM out(temp.c_str(), pfa ? 1 : 0);
+    if (out.is_open()) ok = out.WriteFont(font, options, nullptr);
+    error = out.error;
+    out.close();
+    if (out.fail()) ok = 0;
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    if (error == T1ESTREAM::errMultipleMaster) return fail("multiple-master Type 1 output is not available");
+    if (error == T1ESTREAM::errOverflow) return fail("a glyph is too complex for a Type 1 charstring");
+    if (error == T1ESTREAM::errCancel) return fail("cancelled");
+    return fail(std::string("cannot write ") + path);
+  }
+  if (rename(temp.c_str(), path) != 0) {
+    const std::string why = std::strerror(errno);
+    unlink(temp.c_str());
+    return fail(std::string("cannot replace ") + path + ": " + why);
+  }
+  return true;
+}

@@ -1,0 +1,36 @@
+// Type 1 font dictionary import: a Type 1 font (single or multiple master)
+// read through the T1IMPORT reader into a new FONT, and the file-level entry
+// points of the Type 1 reader and writer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "formats/postscript/t1_import.h"
+
+class FONT;
+
+// Flags of ImportType1Font.
+enum : uint16_t {
+  kT1RefuseMultipleMaster = 1,
+  kT1StandardEncodingId = 2,  // an /Encoding of StandardEncoding selects encoding 4
+  kT1NoMatchEncoding = 4,     // do not look for a library encoding with the same names
+};
+
+// Reads the font into `font` (a new one-layer FONT when null). True when
+// the font was read completely. On any failure (a damaged or cut-off file,
+// a bad /Subrs, a cancel, refused data) a font the import created is
+// deleted and `font` set to null; the context's error says why.
+bool ImportType1Font(T1IMPORT& context, FONT*& font, T1IMPORT::ProgressFn progress, uint16_t flags);
+
+// A PFA or PFB file as a new FONT, or null with the import error code
+// (and -1 when the file cannot be read).
+FONT* ReadType1File(const char* path, int* error = nullptr);
+
+// Writes the font as PFB (pfa false) or PFA beside the path and renames it
+// over the path when complete. True on success; else the message says why
+// and an existing file at the path is left as it was.
+bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message = nullptr);
+
+// Text of an import error code.
+const char* Type1ImportErrorText(int code);

@@ -1,0 +1,424 @@
+// Type 1 charstring interpreter: one decrypted charstring becomes the nodes,
+// hints, hint-replacement table, advance width and seac record of a glyph,
+// on every master layer at once.
+#include <algorithm>
+#include <cstring>
+
+#include "formats/postscript/t1_import.h"
+#include "model/glyph.h"
+#include "platform/byte_order.h"
+
+namespace {
+
+// Othersubr numbers of the multiple-master blends and their result counts.
+int BlendResults(int othersubr) {
+  switch (othersubr) {
+    case 14: return 1;
+    case 15: return 2;
+    case 16: return 3;
+    case 17: return 4;
+    case 18: return 6;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void T1IMPORT::Push(int32_t v) {
+  if (stack.count >= T1STACK::kMaxOperands) {
+    stack.error = gerrOverflow;
+    return;
+  }
+  stack.values[stack.count++] = v;
+}
+
+int32_t T1IMPORT::Arg(int i, int m) const {
+  const int pos = stack.count - i;
+  if (pos < 0) return 0;
+  if (layers_ > 1)
+    for (int j = stack.blendCount - 1; j >= 0; --j)
+      if (stack.blendPos[j] == pos) return stack.masterValues[m][j];
+  return stack.values[pos];
+}
+
+void T1IMPORT::DropArgs(int n) {
+  if (n < 0) n = 0;
+  if (n > stack.count) {
+    stack.error = gerrUnderflow;
+    n = stack.count;
+  }
+  stack.count -= n;
+  int k = 0;
+  for (int j = 0; j < stack.blendCount; ++j) {
+    if (stack.blendPos[j] >= stack.count) continue;
+    stack.blendPos[k] = stack.blendPos[j];
+    for (int m = 0; m < 16; ++m) stack.masterValues[m][k] = stack.masterValues[m][j];
+    ++k;
+  }
+  stack.blendCount = k;
+}
+
+int32_t T1IMPORT::Pop() {
+  if (stack.count < 1) {
+    stack.error = gerrUnderflow;
+    return 0;
+  }
+  const int32_t v = stack.values[stack.count - 1];
+  DropArgs(1);
+  return v;
+}
+
+void T1IMPORT::BlendArgs(int n) {
+  const int k = layers_;
+  const int32_t argc = Pop();
+  if (stack.error) return;
+  if (argc != n * k || argc > stack.count) {
+    stack.error = gerrBlend;
+    return;
+  }
+  const int first = stack.count - n * k;
+  int32_t bases[6];
+  int32_t results[6][16];
+  for (int i = 0; i < n; ++i) {
+    bases[i] = stack.values[first + i];
+    results[i][0] = bases[i];
+    for (int m = 1; m < k; ++m) results[i][m] = bases[i] + stack.values[first + n + i * (k - 1) + (m - 1)];
+  }
+  DropArgs(n * k);
+  for (int i = 0; i < n; ++i) {
+    if (stack.blendCount >= T1STACK::kMaxBlends) {
+      stack.error = gerrOverflow;
+      return;
+    }
+    const int j = stack.blendCount++;
+    stack.blendPos[j] = stack.count;
+    for (int m = 0; m < 16; ++m) stack.masterValues[m][j] = m < k ? results[i][m] : 0;
+    Push(bases[i]);
+  }
+}
+
+// Appends a node; pts[p][l] is point p (0 the on-curve point, 1 and 2 the
+// control points of a curve) on layer l.
+void T1IMPORT::AddNode(uint16_t type, const int16_t (*pts)[16][2], int npts) {
+  if (type != 0x11 && tempGlyph->nodeCount == 0) {
+    // Drawing before any moveto starts a contour at the segment's end.
+    type = 0x11;
+    npts = 1;
+  }
+  NODE rec;
+  NODE::Init(&rec, layers_, type);
+  for (int p = 0; p < npts; ++p)
+    for (int l = 0; l < layers_; ++l) rec.SetXY(p, l, layers_, pts[p][l][0], pts[p][l][1]);
+  tempGlyph->AppendNode(&rec);
+}
+
+void T1IMPORT::AddHint(int kind, int iPos, int iWidth) {
+  SHINT h[16];
+  for (int l = 0; l < layers_; ++l) {
+    const int sb = kind == 1 ? sb_[l][1] : sb_[l][0];
+    h[l].position = static_cast<int16_t>(Arg(iPos, l) + sb);
+    h[l].width = static_cast<int16_t>(Arg(iWidth, l));
+  }
+  GLYPHHINTS* hints = tempGlyph->GetHints();
+  int index = hints->FindEqualHint(kind, h);
+  if (index < 0) index = hints->AddHint(kind, h);
+  REPLACERECORD r;
+  r.type = static_cast<uint16_t>(kind);
+  r.index = index;
+  replaceList.Append(&r, 1);
+}
+
+void T1IMPORT::FlexPoint() {
+  if (!flexOn_) return;
+  ++flexCount_;
+  if (flexCount_ >= 2 && flexCount_ <= 7)
+    for (int l = 0; l < layers_; ++l) {
+      flexPts_[flexCount_][l][0] = cur_[l][0];
+      flexPts_[flexCount_][l][1] = cur_[l][1];
+    }
+  if (flexCount_ < 7) return;
+  flexOn_ = 0;
+  int16_t pts[3][16][2];
+  for (int half = 0; half < 2; ++half) {
+    const int b = half * 3;  // points 2,3,4 then 5,6,7
+    for (int l = 0; l < layers_; ++l) {
+      std::memcpy(pts[0][l], flexPts_[b + 4][l], sizeof(pts[0][l]));
+      std::memcpy(pts[1][l], flexPts_[b + 2][l], sizeof(pts[1][l]));
+      std::memcpy(pts[2][l], flexPts_[b + 3][l], sizeof(pts[2][l]));
+    }
+    AddNode(0x23, pts, 3);
+  }
+}
+
+bool T1IMPORT::BuildGlyph(const uint8_t* bytes, int size, int glyphIndex, int layers, GLYPH** out) {
+  *out = nullptr;
+  if (layers < 1 || layers > 16) return false;
+  if (!tempGlyph || tempGlyph->layers != layers) {
+    delete tempGlyph;
+    tempGlyph = new GLYPH(layers);
+  }
+  layers_ = layers;
+  std::memset(&stack, 0, sizeof(stack));
+  std::memset(cur_, 0, sizeof(cur_));
+  std::memset(sb_, 0, sizeof(sb_));
+  flexOn_ = flexCount_ = 0;
+  replaceList.count = 0;
+  replaceCount = 0;
+  InterpretType1Charstring(bytes, size, glyphIndex, 0);
+  if (replaceCount > 0) {
+    GLYPHHINTS* hints = tempGlyph->GetHints();
+    hints->replace.Assign(&replaceList);
+  }
+  bool ok = false;
+  if (stack.error == 0) {
+    *out = new GLYPH(layers);
+    (*out)->Assign(tempGlyph);
+    ok = true;
+  }
+  tempGlyph->FreeNodes();
+  delete tempGlyph->hints;
+  tempGlyph->hints = nullptr;
+  delete tempGlyph->components;
+  tempGlyph->components = nullptr;
+  for (int l = 0; l < layers; ++l) tempGlyph->SetAdvance(l, 0, 0);
+  return ok;
+}
+
+void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyphIndex, int depth) {
+  int p = lenIV < 0 ? 0 : lenIV;
+  const int L = layers_;
+  T1SEACINFO* seac = glyphIndex >= 0 ? seacs.GetAt(glyphIndex) : nullptr;
+  int16_t pts[3][16][2];
+  auto need = [&](int k) {
+    if (stack.count < k) stack.error = gerrUnderflow;
+    return stack.error == 0;
+  };
+  auto moveBy = [&](int l, int32_t dx, int32_t dy) {
+    cur_[l][0] = static_cast<int16_t>(cur_[l][0] + dx);
+    cur_[l][1] = static_cast<int16_t>(cur_[l][1] + dy);
+  };
+  auto curPoint = [&](int slot) {
+    for (int l = 0; l < L; ++l) std::memcpy(pts[slot][l], cur_[l], sizeof(cur_[l]));
+  };
+  // Curve from three (dx, dy) operand pairs per layer, given as functions.
+  auto curve = [&](auto delta) {
+    for (int l = 0; l < L; ++l) {
+      int32_t d[6];
+      delta(l, d);
+      moveBy(l, d[0], d[1]);
+      std::memcpy(pts[1][l], cur_[l], sizeof(cur_[l]));
+      moveBy(l, d[2], d[3]);
+      std::memcpy(pts[2][l], cur_[l], sizeof(cur_[l]));
+      moveBy(l, d[4], d[5]);
+      std::memcpy(pts[0][l], cur_[l], sizeof(cur_[l]));
+    }
+    AddNode(0x23, pts, 3);
+  };
+  while (p < size && stack.error == 0) {
+    const int b = bytes[p++];
+    if (b >= 32) {
+      int32_t v;
+      if (b <= 246) {
+        v = b - 139;
+      } else if (b <= 250) {
+        if (p >= size) break;
+        v = (b - 247) * 256 + bytes[p++] + 108;
+      } else if (b <= 254) {
+        if (p >= size) break;
+        v = -(b - 251) * 256 - bytes[p++] - 108;
+      } else {
+        if (p + 4 > size) break;
+        v = static_cast<int32_t>(vx::GetU32BE(bytes + p));
+        p += 4;
+      }
+      Push(v);
+      continue;
+    }
+    switch (b) {
+      case 21:  // rmoveto
+      case 22:  // hmoveto
+      case 4:   // vmoveto
+        if (!need(b == 21 ? 2 : 1)) break;
+        for (int l = 0; l < L; ++l) {
+          if (b == 21) moveBy(l, Arg(2, l), Arg(1, l));
+          else if (b == 22) moveBy(l, Arg(1, l), 0);
+          else moveBy(l, 0, Arg(1, l));
+        }
+        DropArgs(b == 21 ? 2 : 1);
+        if (!flexOn_) {
+          curPoint(0);
+          AddNode(0x11, pts, 1);
+        }
+        break;
+      case 5:  // rlineto
+      case 6:  // hlineto
+      case 7:  // vlineto
+        if (!need(b == 5 ? 2 : 1)) break;
+        for (int l = 0; l < L; ++l) {
+          if (b == 5) moveBy(l, Arg(2, l), Arg(1, l));
+          else if (b == 6) moveBy(l, Arg(1, l), 0);
+          else moveBy(l, 0, Arg(1, l));
+        }
+        DropArgs(b == 5 ? 2 : 1);
+        curPoint(0);
+        AddNode(0x01, pts, 1);
+        break;
+      case 8:  // rrcurveto
+        if (!need(6)) break;
+        curve([&](int l, int32_t* d) {
+          for (int i = 0; i < 6; ++i) d[i] = Arg(6 - i, l);
+        });
+        DropArgs(6);
+        break;
+      case 30:  // vhcurveto dy1 dx2 dy2 dx3
+        if (!need(4)) break;
+        curve([&](int l, int32_t* d) {
+          d[0] = 0, d[1] = Arg(4, l), d[2] = Arg(3, l), d[3] = Arg(2, l), d[4] = Arg(1, l), d[5] = 0;
+        });
+        DropArgs(4);
+        break;
+      case 31:  // hvcurveto dx1 dx2 dy2 dy3
+        if (!need(4)) break;
+        curve([&](int l, int32_t* d) {
+          d[0] = Arg(4, l), d[1] = 0, d[2] = Arg(3, l), d[3] = Arg(2, l), d[4] = 0, d[5] = Arg(1, l);
+        });
+        DropArgs(4);
+        break;
+      case 9:  // closepath: contours close implicitly
+        break;
+      case 13:  // hsbw sbx wx
+        if (!need(2)) break;
+        for (int l = 0; l < L; ++l) {
+          const int32_t sbx = Arg(2, l);
+          tempGlyph->SetAdvance(l, Arg(1, l), 0);
+          cur_[l][0] = sb_[l][0] = static_cast<int16_t>(sbx);
+          cur_[l][1] = sb_[l][1] = 0;
+          if (seac) seac->sbx[l] = static_cast<int16_t>(sbx);
+        }
+        if (seac) seac->seac = 0;
+        DropArgs(2);
+        break;
+      case 1:  // hstem y dy
+      case 3:  // vstem x dx
+        if (!need(2)) break;
+        AddHint(b == 1 ? 1 : 2, 2, 1);
+        DropArgs(2);
+        break;
+      case 10: {  // callsubr
+        const int32_t n = Pop();
+        if (stack.error) break;
+        const T1SUBR* found = nullptr;
+        for (int i = 0; i < subrs.count && !found; ++i)
+          if (subrs.data[i].number == n) found = &subrs.data[i];
+        if (!found) {
+          stack.error = gerrSubr;
+          break;
+        }
+        if (depth + 1 > kMaxSubrDepth) {
+          stack.error = gerrNesting;
+          break;
+        }
+        if (found->bytes) InterpretType1Charstring(found->bytes, found->size, glyphIndex, depth + 1);
+        break;
+      }
+      case 11:  // return
+      case 14:  // endchar
+        return;
+      case 12: {
+        if (p >= size) {
+          p = size;
+          break;
+        }
+        const int e = bytes[p++];
+        switch (e) {
+          case 7:  // sbw sbx sby wx wy
+            if (!need(4)) break;
+            for (int l = 0; l < L; ++l) {
+              tempGlyph->SetAdvance(l, Arg(2, l), Arg(1, l));
+              cur_[l][0] = sb_[l][0] = static_cast<int16_t>(Arg(4, l));
+              cur_[l][1] = sb_[l][1] = static_cast<int16_t>(Arg(3, l));
+              if (seac) seac->sbx[l] = sb_[l][0];
+            }
+            if (seac) seac->seac = 0;
+            DropArgs(4);
+            break;
+          case 1:  // vstem3
+          case 2:  // hstem3
+            if (!need(6)) break;
+            for (int k = 0; k < 3; ++k) AddHint(e == 2 ? 1 : 2, 2 * k + 2, 2 * k + 1);
+            DropArgs(6);
+            break;
+          case 12: {  // div
+            if (stack.count < 2) {
+              stack.error = gerrDiv;
+              break;
+            }
+            const int32_t a = stack.values[stack.count - 2];
+            const int32_t d = stack.values[stack.count - 1];
+            if (d == 0) {
+              stack.error = gerrDiv;
+              break;
+            }
+            DropArgs(2);
+            Push(static_cast<int32_t>((int64_t(a) + d / 2) / d));
+            break;
+          }
+          case 16: {  // callothersubr
+            const int32_t n = Pop();
+            if (stack.error) break;
+            if (n == 0) {
+              DropArgs(2);
+            } else if (n == 1) {
+              flexOn_ = 1;
+              flexCount_ = 0;
+              flexUsed = 1;
+              DropArgs(Pop());
+            } else if (n == 2) {
+              FlexPoint();
+              DropArgs(Pop());
+            } else if (n == 3) {
+              ++replaceCount;
+              REPLACERECORD r;
+              r.type = 255;
+              r.index = tempGlyph->nodeCount;
+              replaceList.Append(&r, 1);
+              DropArgs(1);
+            } else if (BlendResults(n)) {
+              BlendArgs(BlendResults(n));
+            } else {
+              DropArgs(Pop());
+            }
+            break;
+          }
+          case 17:  // pop: othersubr results stay where they are
+          case 0:   // dotsection
+            break;
+          case 33:  // setcurrentpoint
+            DropArgs(2);
+            break;
+          case 6:  // seac asb adx ady bchar achar
+            if (!need(5)) break;
+            if (seac) {
+              seac->seac = 1;
+              seac->bchar = static_cast<int16_t>(Arg(2, 0));
+              seac->achar = static_cast<int16_t>(Arg(1, 0));
+              for (int l = 0; l < L; ++l) {
+                seac->asb[l] = static_cast<int16_t>(Arg(5, l));
+                seac->adx[l] = static_cast<int16_t>(Arg(4, l));
+                seac->ady[l] = static_cast<int16_t>(Arg(3, l));
+                seac->sbx[l] = sb_[l][0];
+              }
+            }
+            DropArgs(5);
+            break;
+          default:
+            break;
+        }
+        break;
+      }
+      default:  // 0, 2, 15-20, 23-29
+        stack.error = gerrOperator;
+        break;
+    }
+  }
+}

@@ -1,0 +1,148 @@
+// The autohinting bridge through Debian's psautohint.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "formats/postscript/autohint.h"
+#include "formats/postscript/contour_direction.h"
+#include "formats/postscript/t1_import.h"
+#include "model/glyph.h"
+
+namespace {
+
+bool HaveHinter() { return std::system("/usr/bin/python3 -c 'import psautohint' 2>/dev/null") == 0; }
+
+void AddPolygon(GLYPH& g, std::initializer_list<std::pair<int, int>> pts) {
+  bool first = true;
+  for (auto [x, y] : pts) {
+    NODE rec;
+    NODE::Init(&rec, 1, first ? nMOVE : nLINE);
+    rec.SetXY(0, 0, 1, x, y);
+    g.AppendNode(&rec);
+    first = false;
+  }
+}
+
+bool HasHint(const GLYPH& g, int kind, int pos, int width) {
+  if (!g.hints) return false;
+  for (int i = 0; i < g.hints->HintCount(kind); ++i) {
+    const SHINT* h = g.hints->Hint(kind, i);
+    if (h->position == pos && h->width == width) return true;
+  }
+  return false;
+}
+
+TEST(Autohint, FontInformationText) {
+  const AUTOHINTZONE zones[5] = {{-15, 0}, {480, 495}, {700, 715}, {750, 760}, {690, 700}};
+  const AUTOHINTZONE other[2] = {{-215, -200}, {-120, -110}};
+  const int32_t h[2] = {80, 90};
+  CAutoColor a(zones, 5, other, 2, h, 2, nullptr, 0, 1000, 0);
+  for (const char* line : {"BaselineOvershoot -15\n", "BaselineYCoord 0\n", "LcHeight 480\n", "LcOvershoot 15\n",
+                           "CapHeight 700\n", "AscenderOvershoot 10\n", "FigHeight 690\n", "DescenderHeight -200\n",
+                           "DescenderOvershoot -15\n", "Baseline5 -110\n", "DominantH [80 90 ]\n",
+                           "StemSnapV []\n", "FontName Anonymous\n", "FlexOK false\n", "OrigEmSqUnits 1000\n"})
+    EXPECT_NE(a.fontInfo.find(line), std::string::npos) << line;
+  CAutoColor b(zones, 2, nullptr, 0, nullptr, 0, nullptr, 0, 2048, 0);
+  EXPECT_NE(b.fontInfo.find("CapOvershoot 0\n"), std::string::npos);
+  EXPECT_EQ(b.fontInfo.find("CapHeight"), std::string::npos);
+  CAutoColor c(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0);
+  EXPECT_NE(c.fontInfo.find("CapHeight 1100\n"), std::string::npos);
+  EXPECT_NE(c.fontInfo.find("BaselineYCoord -250\n"), std::string::npos);
+}
+
+TEST(Autohint, StemsOfAnH) {
+  if (!HaveHinter()) GTEST_SKIP() << "psautohint is not installed";
+  CAutoHint hinter(1, nullptr);
+  hinter.hStems = {80};
+  hinter.vStems = {90};
+  for (bool clockwise : {false, true}) {
+    GLYPH g(1);
+    AddPolygon(g, {{50, 0}, {140, 0}, {140, 300}, {400, 300}, {400, 0}, {490, 0}, {490, 700}, {400, 700},
+                   {400, 380}, {140, 380}, {140, 700}, {50, 700}});
+    if (clockwise) g.ReverseContours(nullptr);
+    GLYPH before(g);
+    ASSERT_EQ(hinter.Autohint(0, &g), 0) << clockwise;
+    EXPECT_TRUE(HasHint(g, 2, 50, 90)) << clockwise;
+    EXPECT_TRUE(HasHint(g, 2, 400, 90)) << clockwise;
+    EXPECT_TRUE(HasHint(g, 1, 300, 80)) << clockwise;
+    EXPECT_TRUE(g.IsEqual(&before, 0, 0)) << "the outline is left as it was";
+  }
+}
+
+// Two stems in the same x range at different heights need two hint sets;
+// the switch point lands on the second contour's move in the user's own
+// node order, also when the glyph was handed over reversed.
+TEST(Autohint, ReplacementMapsBackToTheUsersNodes) {
+  if (!HaveHinter()) GTEST_SKIP() << "psautohint is not installed";
+  CAutoHint hinter(1, nullptr);
+  for (bool clockwise : {false, true}) {
+    GLYPH g(1);
+    AddPolygon(g, {{0, 0}, {100, 0}, {100, 300}, {0, 300}});
+    AddPolygon(g, {{50, 400}, {150, 400}, {150, 700}, {50, 700}});
+    if (clockwise) {
+      ReverseContour(&g, 0);
+      ReverseContour(&g, 4);
+    }
+    ASSERT_EQ(hinter.Autohint(0, &g), 0);
+    ASSERT_TRUE(g.hints);
+    const auto& r = g.hints->replace;
+    int switchAt = -1, switches = 0;
+    for (int i = 0; i < r.count; ++i)
+      if (r.data[i].type == 255) switchAt = r.data[i].index, ++switches;
+    EXPECT_EQ(switches, 1) << clockwise;
+    EXPECT_EQ(switchAt, 4) << clockwise;
+    EXPECT_EQ(r.data[0].type == 255, false);
+  }
+}
+
+TEST(Autohint, FailureLeavesTheGlyphAlone) {
+  CAutoHint hinter(1, nullptr);
+  hinter.process.python = "/nonexistent/python3";
+  GLYPH g(1);
+  AddPolygon(g, {{0, 0}, {100, 0}, {100, 300}, {0, 300}});
+  SHINT h{10, 20};
+  g.GetHints()->AddHint(1, &h);
+  EXPECT_EQ(hinter.Autohint(0, &g), -1);
+  EXPECT_EQ(g.hints->HintCount(1), 1);
+  EXPECT_EQ(g.hints->HintCount(2), 0);
+  CAutoHint own(0, nullptr);  // the own stem finder is not offered
+  EXPECT_EQ(own.Autohint(0, &g), -1);
+}
+
+// A URW glyph without its hints gets stems on its main stems again.
+TEST(Autohint, UrwGlyphGetsItsMainStems) {
+  const char* path = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+  if (!HaveHinter() || !std::filesystem::exists(path)) GTEST_SKIP();
+  T1IMPORT t(path);
+  EXARRAY<GLYPH*> glyphs;
+  char tok[T1IMPORT::kTokenSize];
+  while (!t.error && t.ReadToken(tok)) {
+    const int key = T1IMPORT::LookupKeyword(tok);
+    if (key == 47) t.StartEexec();
+    else if (key == 26) t.ReadSubrs();
+    else if (key == 3) t.ReadCharStrings(glyphs);
+  }
+  GLYPH* h = nullptr;
+  for (int i = 0; i < glyphs.count; ++i)
+    if (std::string(glyphs.data[i]->name) == "H") h = glyphs.data[i];
+  ASSERT_TRUE(h);
+  GLYPH original(*h);
+  delete h->hints;
+  h->hints = nullptr;
+  CAutoHint hinter(1, nullptr);
+  hinter.vStems = {88};
+  hinter.hStems = {78};
+  ASSERT_EQ(hinter.Autohint(0, h), 0);
+  ASSERT_TRUE(original.hints);
+  // Every vertical stem of the font's own hints is found again.
+  for (int i = 0; i < original.hints->HintCount(2); ++i) {
+    const SHINT* s = original.hints->Hint(2, i);
+    EXPECT_TRUE(HasHint(*h, 2, s->position, s->width)) << s->position << " " << s->width;
+  }
+  EXPECT_GT(h->hints->HintCount(1), 0);
+  for (int i = 0; i < glyphs.count; ++i) delete glyphs.data[i];
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Charstring encoding: numbers, operator choice, hint blocks and
+// replacement subroutines, stem3, flex; and the encoder's output read back
+// by the interpreter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "formats/postscript/t1_charstring.h"
+#include "formats/postscript/t1_crypt.h"
+#include "formats/postscript/t1_estream.h"
+#include "formats/postscript/t1_import.h"
+#include "model/glyph.h"
+
+namespace {
+
+std::vector<uint8_t> Num(int v) {
+  T1CHARSTRING cs;
+  cs.Init(1);
+  cs.PushNumber(v);
+  return std::vector<uint8_t>(cs.buffer, cs.pos);
+}
+
+TEST(T1CharString, NumberEncoding) {
+  using V = std::vector<uint8_t>;
+  EXPECT_EQ(Num(0), V({139}));
+  EXPECT_EQ(Num(107), V({246}));
+  EXPECT_EQ(Num(-107), V({32}));
+  EXPECT_EQ(Num(108), V({247, 0}));
+  EXPECT_EQ(Num(1131), V({250, 255}));
+  EXPECT_EQ(Num(-108), V({251, 0}));
+  EXPECT_EQ(Num(-1131), V({254, 255}));
+  EXPECT_EQ(Num(1132), V({255, 0, 0, 4, 108}));
+  EXPECT_EQ(Num(40000), V({255, 0, 0, 156, 64, 140, 12, 12}));
+}
+
+// A private temporary file for the stream (the tests read the charstrings
+// from memory; the file only has to open).
+struct Stream {
+  std::string dir;
+  std::unique_ptr<T1ESTREAM> s;
+  Stream() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vxt1.XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+    s = std::make_unique<T1ESTREAM>((dir + "/out.pfb").c_str(), 0);
+  }
+  ~Stream() {
+    s.reset();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+// The decrypted charstring of a glyph.
+std::vector<uint8_t> Plain(T1ESTREAM& st, const GLYPH* g, int index = -1) {
+  int n = 0;
+  uint8_t* bytes = st.BuildCharString(g, index, &n, 0, nullptr, nullptr);
+  std::vector<uint8_t> v(bytes, bytes + n);
+  std::free(bytes);
+  T1DecryptBytes(v.data(), v.size(), kCharstringKey);
+  return v;
+}
+
+std::unique_ptr<GLYPH> Glyph(std::initializer_list<std::initializer_list<int>> nodes, int width) {
+  auto g = std::make_unique<GLYPH>(1);
+  for (const auto& n : nodes) {
+    const int* v = n.begin();
+    NODE rec;
+    if (n.size() == 2) {
+      NODE::Init(&rec, 1, g->nodeCount == 0 || v[0] == -9999 ? nMOVE : nLINE);
+      rec.SetXY(0, 0, 1, v[0], v[1]);
+    } else if (n.size() == 3) {  // explicit move marker: {x, y, 0}
+      NODE::Init(&rec, 1, nMOVE);
+      rec.SetXY(0, 0, 1, v[0], v[1]);
+    } else {  // curve: c1, c2, end
+      NODE::Init(&rec, 1, nCURVE);
+      rec.SetXY(1, 0, 1, v[0], v[1]);
+      rec.SetXY(2, 0, 1, v[2], v[3]);
+      rec.SetXY(0, 0, 1, v[4], v[5]);
+    }
+    g->AppendNode(&rec);
+  }
+  g->SetAdvance(0, width, 0);
+  return g;
+}
+
+TEST(T1CharString, EmptyGlyphAndRectangle) {
+  Stream st;
+  auto empty = Glyph({}, 500);
+  EXPECT_EQ(Plain(*st.s, empty.get(), -1),
+            (std::vector<uint8_t>{'1', '2', '3', '4', 139, 248, 136, 13, 14}));
+  auto rect = Glyph({{0, 0}, {0, 700}, {500, 700}, {500, 0}}, 600);
+  EXPECT_EQ(Plain(*st.s, rect.get(), -1),
+            (std::vector<uint8_t>{'1', '2', '3', '4', 139, 248, 236, 13, 139, 4, 249, 80, 7, 248, 136, 6, 253, 80,
+                                  7, 9, 14}));
+}
+
+TEST(T1CharString, HStem3WhenThreeStemsQualify) {
+  for (int middle : {280, 281}) {
+    Stream st;
+    auto g = Glyph({{0, 0}, {0, 600}, {100, 600}}, 600);
+    g->flags |= T1ESTREAM::kGlyphHStem3;
+    const int stems[3][2] = {{0, 50}, {middle, 40}, {550, 50}};
+    for (const auto& h : stems) {
+      SHINT s;
+      s.position = static_cast<int16_t>(h[0]);
+      s.width = static_cast<int16_t>(h[1]);
+      g->GetHints()->AddHint(1, &s);
+    }
+    st.s->prepared = {g.get()};
+    st.s->owned = {0};
+    st.s->BuildHintSubrs({0});
+    const auto& block = st.s->hintBlocks[0];
+    if (middle == 280)
+      EXPECT_EQ(block, (std::vector<uint8_t>{139, 189, 247, 172, 179, 248, 186, 189, 12, 2}));
+    else
+      EXPECT_EQ(std::count(block.begin(), block.end(), 1), 3);
+  }
+}
+
+TEST(T1CharString, FlexBelowTheThreshold) {
+  for (int threshold : {20, 10}) {
+    Stream st;
+    st.s->options = T1ESTREAM::kFlex;
+    st.s->flexThreshold = threshold;
+    auto g = Glyph({{0, 0}, {100, 0, 200, -10, 300, -10}, {400, -10, 500, 0, 600, 0}}, 600);
+    auto cs = Plain(*st.s, g.get(), -1);
+    const std::vector<uint8_t> start{140, 10};  // callsubr 1
+    const bool flex = std::search(cs.begin(), cs.end(), start.begin(), start.end()) != cs.end();
+    EXPECT_EQ(flex, threshold == 20);
+    EXPECT_EQ(std::count(cs.begin(), cs.end(), 8), threshold == 20 ? 0 : 2);
+    // Read back: two curves ending at the flex's middle and end points.
+    T1IMPORT t(nullptr, 0);
+    st.s->AddStandardSubrs();
+    for (int i = 0; i < st.s->subrs.count; ++i) {
+      const T1SUBRENTRY& e = st.s->subrs.data[i];
+      auto* b = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(e.count)));
+      std::memcpy(b, e.bytes, static_cast<size_t>(e.count));
+      T1DecryptBytes(b, static_cast<size_t>(e.count), kCharstringKey);
+      *t.subrs.GetAt(i) = T1SUBR{i, b, e.count};
+    }
+    GLYPH* back = nullptr;
+    ASSERT_TRUE(t.BuildGlyph(cs.data(), static_cast<int>(cs.size()), 0, 1, &back));
+    std::unique_ptr<GLYPH> keep(back);
+    ASSERT_EQ(back->nodeCount, 3);
+    EXPECT_EQ(back->GetNode(1)->X(0, 0, 1), 300);
+    EXPECT_EQ(back->GetNode(1)->Y(0, 0, 1), -10);
+    EXPECT_EQ(back->GetNode(2)->X(1, 0, 1), 400);
+    EXPECT_EQ(back->GetNode(2)->X(0, 0, 1), 600);
+  }
+}
+
+TEST(T1CharString, HintReplacementThroughSubroutines) {
+  Stream st;
+  st.s->AddStandardSubrs();
+  auto g = Glyph({{0, 0}, {0, 100}, {100, 100}, {200, 200, 0}, {200, 300}, {300, 300}}, 600);
+  GLYPHHINTS* h = g->GetHints();
+  SHINT a{0, 100}, b{200, 100}, v{0, 80};
+  h->AddHint(1, &a);
+  h->AddHint(1, &b);
+  h->AddHint(2, &v);
+  for (auto r : {REPLACERECORD{1, 0}, REPLACERECORD{2, 0}, REPLACERECORD{255, 3}, REPLACERECORD{1, 1},
+                 REPLACERECORD{2, 0}})
+    h->replace.Append(&r, 1);
+  st.s->prepared = {g.get()};
+  st.s->owned = {0};
+  st.s->BuildHintSubrs({0});
+  EXPECT_EQ(st.s->hintBlocks[0], (std::vector<uint8_t>{139, 239, 1, 139, 219, 3}));
+  ASSERT_EQ(st.s->hintSubrLists[0], std::vector<int32_t>{5});
+  ASSERT_EQ(st.s->subrs.count, 6);
+  std::vector<uint8_t> sub(st.s->subrs.data[5].bytes, st.s->subrs.data[5].bytes + st.s->subrs.data[5].count);
+  T1DecryptBytes(sub.data(), sub.size(), kCharstringKey);
+  EXPECT_EQ(sub, (std::vector<uint8_t>{'1', '2', '3', '4', 247, 92, 239, 1, 139, 219, 3, 11}));
+  auto cs = Plain(*st.s, g.get(), 0);
+  const std::vector<uint8_t> call{144, 143, 10};  // 5 4 callsubr
+  EXPECT_NE(std::search(cs.begin(), cs.end(), call.begin(), call.end()), cs.end());
+  // The interpreter rebuilds the same hint sets and switch point.
+  T1IMPORT t(nullptr, 0);
+  for (int i = 0; i < st.s->subrs.count; ++i) {
+    const T1SUBRENTRY& e = st.s->subrs.data[i];
+    auto* bytes = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(e.count)));
+    std::memcpy(bytes, e.bytes, static_cast<size_t>(e.count));
+    T1DecryptBytes(bytes, static_cast<size_t>(e.count), kCharstringKey);
+    *t.subrs.GetAt(i) = T1SUBR{i, bytes, e.count};
+  }
+  GLYPH* back = nullptr;
+  ASSERT_TRUE(t.BuildGlyph(cs.data(), static_cast<int>(cs.size()), 0, 1, &back));
+  std::unique_ptr<GLYPH> keep(back);
+  ASSERT_TRUE(back->hints);
+  const auto& r = back->hints->replace;
+  ASSERT_EQ(r.count, 5);
+  EXPECT_EQ(r.data[2].type, 255);
+  EXPECT_EQ(r.data[2].index, 3);
+  EXPECT_EQ(back->hints->Hint(1, r.data[3].index)->position, 200);
+}
+
+TEST(T1CharString, OverflowCutsTheCharString) {
+  Stream st;
+  auto g = std::make_unique<GLYPH>(1);
+  NODE rec;
+  for (int i = 0; i < 20000; ++i) {
+    NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
+    rec.SetXY(0, 0, 1, (i * 997) % 2000, (i * 1499) % 2000);
+    g->AppendNode(&rec);
+  }
+  auto cs = Plain(*st.s, g.get(), -1);
+  EXPECT_TRUE(st.s->overflow);
+  EXPECT_LE(cs.size(), 65535u);
+  EXPECT_EQ(cs.back(), 14);
+  EXPECT_EQ(cs[cs.size() - 2], 9);
+}
+
+}  // namespace

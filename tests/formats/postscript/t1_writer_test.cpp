@@ -1,0 +1,457 @@
+// Type 1 files written from fonts: read back by t1disasm, FreeType, tx and
+// the import, with the same outlines and widths.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/postscript/t1_estream.h"
+#include "formats/postscript/t1_font_import.h"
+#include "model/font.h"
+#include "model/mm_design.h"
+#include FT_MULTIPLE_MASTERS_H
+#include "t1_test_util.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every glyph's outline and advance by name, through FreeType.
+struct FTGLYPH {
+  std::vector<long> points;
+  std::vector<short> ends;
+  long advance;
+  bool operator==(const FTGLYPH& o) const { return points == o.points && ends == o.ends && advance == o.advance; }
+};
+
+std::map<std::string, FTGLYPH> LoadWithFreeType(FT_Library lib, const std::string& path) {
+  std::map<std::string, FTGLYPH> out;
+  FT_Face face;
+  if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) return out;
+  for (FT_Long i = 0; i < face->num_glyphs; ++i) {
+    char name[128];
+    FT_Get_Glyph_Name(face, static_cast<FT_UInt>(i), name, sizeof(name));
+    if (FT_Load_Glyph(face, static_cast<FT_UInt>(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) continue;
+    FTGLYPH g;
+    const FT_Outline& o = face->glyph->outline;
+    for (int k = 0; k < o.n_points; ++k) {
+      g.points.push_back(o.points[k].x);
+      g.points.push_back(o.points[k].y);
+      g.points.push_back(o.tags[k] & 1);
+    }
+    g.ends.assign(o.contours, o.contours + o.n_contours);
+    g.advance = face->glyph->metrics.horiAdvance;
+    out[name] = g;
+  }
+  FT_Done_Face(face);
+  return out;
+}
+
+TEST(T1Writer, UrwFontsRoundTrip) {
+  const std::filesystem::path dir = "/usr/share/fonts/type1/urw-base35";
+  if (!std::filesystem::exists(dir)) GTEST_SKIP();
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  TempFolder tmp;
+  int fonts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".t1") continue;
+    const std::string src = entry.path().string();
+    const bool pfa = (fonts++ % 2) == 1;
+    const std::string out = tmp.path + "/" + entry.path().stem().string() + (pfa ? ".pfa" : ".pfb");
+    int error = 0;
+    std::unique_ptr<FONT> font(ReadType1File(src.c_str(), &error));
+    ASSERT_TRUE(font) << src;
+    std::string message;
+    ASSERT_TRUE(WriteType1File(font.get(), out.c_str(), pfa, 0, &message)) << message;
+    const auto original = LoadWithFreeType(lib, src);
+    const auto written = LoadWithFreeType(lib, out);
+    ASSERT_FALSE(written.empty()) << out;
+    int differing = 0;
+    for (const auto& [name, g] : original) {
+      auto it = written.find(name);
+      if (it == written.end() || !(it->second == g)) {
+        if (++differing < 4) ADD_FAILURE() << out << " " << name;
+      }
+    }
+    EXPECT_EQ(differing, 0) << out;
+    int status = -1;
+    const std::string dis = RunProgram({"/usr/bin/t1disasm", out}, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(dis.find("/CharStrings"), std::string::npos) << out;
+    EXPECT_NE(dis.find("/BlueValues"), std::string::npos) << out;
+    if (fonts <= 6) {  // AFDKO's reader on a few of them
+      RunProgram({"/usr/libexec/afdko/tx", "-dump", out}, &status);
+      EXPECT_EQ(status, 0) << out;
+    }
+    // And the import reads it back with the same names and values.
+    std::unique_ptr<FONT> back(ReadType1File(out.c_str(), &error));
+    ASSERT_TRUE(back) << out << ": " << Type1ImportErrorText(error);
+    EXPECT_STREQ(back->info.font_name, font->info.font_name);
+    EXPECT_EQ(back->info.blue_values_num, font->info.blue_values_num);
+    EXPECT_EQ(back->masters.masters[0].stem_snap_v[0], font->masters.masters[0].stem_snap_v[0]);
+  }
+  FT_Done_FreeType(lib);
+  EXPECT_GT(fonts, 30);
+}
+
+TEST(T1Writer, FileLayout) {
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  delete[] font.info.font_name;
+  font.info.font_name = new char[8];
+  std::strcpy(font.info.font_name, "Layout");
+  auto* g = new GLYPH(1);
+  g->SetName("A", false);
+  g->SetAdvance(0, 600, 0);
+  NODE rec;
+  const int pts[4][2] = {{0, 0}, {0, 700}, {500, 700}, {500, 0}};
+  for (int i = 0; i < 4; ++i) {
+    NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
+    rec.SetXY(0, 0, 1, pts[i][0], pts[i][1]);
+    g->AppendNode(&rec);
+  }
+  *font.glyphs->GetAt(font.glyphs->count) = g;
+  const std::string pfb = tmp.path + "/a.pfb", pfa = tmp.path + "/a.pfa";
+  ASSERT_TRUE(WriteType1File(&font, pfb.c_str(), false, 0x1000));
+  ASSERT_TRUE(WriteType1File(&font, pfa.c_str(), true, 0));
+  const std::vector<uint8_t> b = Bytes(pfb);
+  ASSERT_GT(b.size(), 20u);
+  EXPECT_EQ(b[0], 0x80);
+  EXPECT_EQ(b[1], 0x01);
+  const uint32_t len1 = b[2] | b[3] << 8 | b[4] << 16 | static_cast<uint32_t>(b[5]) << 24;
+  ASSERT_LT(len1 + 12, b.size());
+  EXPECT_EQ(b[6 + len1], 0x80);
+  EXPECT_EQ(b[7 + len1], 0x02);
+  const size_t at2 = 6 + len1;
+  const uint32_t len2 = b[at2 + 2] | b[at2 + 3] << 8 | b[at2 + 4] << 16 | static_cast<uint32_t>(b[at2 + 5]) << 24;
+  const size_t at3 = at2 + 6 + len2;
+  ASSERT_LT(at3 + 6, b.size());
+  EXPECT_EQ(b[at3 + 1], 0x01);
+  const uint32_t len3 = b[at3 + 2] | b[at3 + 3] << 8 | b[at3 + 4] << 16 | static_cast<uint32_t>(b[at3 + 5]) << 24;
+  EXPECT_EQ(len3, 532u);
+  EXPECT_EQ(b[b.size() - 2], 0x80);
+  EXPECT_EQ(b[b.size() - 1], 0x03);
+  EXPECT_EQ(b.size(), at3 + 6 + len3 + 2);
+  // Test-font mode: no copyright or unique ID, StandardEncoding, names by code.
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", pfb});
+  EXPECT_EQ(dis.find("/Copyright"), std::string::npos);
+  EXPECT_NE(dis.find("/Encoding StandardEncoding def"), std::string::npos);
+  EXPECT_NE(dis.find("/.notdef"), std::string::npos);
+  // PFA: lower-case hex lines of 72 digits ended by CR.
+  const std::vector<uint8_t> a = Bytes(pfa);
+  const std::string text(a.begin(), a.end());
+  const size_t ee = text.find("currentfile eexec\r");
+  ASSERT_NE(ee, std::string::npos);
+  const size_t lineEnd = text.find('\r', ee + 18);
+  EXPECT_EQ(lineEnd - ee - 18, 72u);
+  for (size_t i = ee + 18; i < lineEnd; ++i) EXPECT_TRUE(std::isxdigit(text[i]) && !std::isupper(text[i]));
+  EXPECT_EQ(text.find('\n'), text.find("%%CreationDate") + 16 + 24);  // the date's own line feed only
+  EXPECT_EQ(text.find('\n', text.find('\n') + 1), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 12), "cleartomark\r");
+}
+
+TEST(T1Writer, ExistingFileSurvivesAFailedWrite) {
+  TempFolder tmp;
+  const std::string path = tmp.path + "/keep.pfb";
+  std::ofstream(path) << "old";
+  FONT font(1);
+  auto* g = new GLYPH(1);  // too many nodes for one charstring
+  g->SetName("big", false);
+  NODE rec;
+  for (int i = 0; i < 20000; ++i) {
+    NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
+    rec.SetXY(0, 0, 1, (i * 997) % 2000, (i * 1499) % 2000);
+    g->AppendNode(&rec);
+  }
+  *font.glyphs->GetAt(0) = g;
+  std::string message;
+  {
+    // The stream reports the cut glyph through the progress callback.
+    static std::string reported;
+    T1ESTREAM out((tmp.path + "/direct.pfb").c_str(), 0);
+    EXPECT_EQ(out.WriteFont(&font, 0, [](int mode, intptr_t value) {
+      if (mode == 13) reported = reinterpret_cast<const T1ESTREAM::OVERFLOWREPORT*>(value)->name;
+      return 0;
+    }), 0);
+    EXPECT_EQ(out.error, T1ESTREAM::errOverflow);
+    EXPECT_EQ(reported, "big");
+    std::filesystem::remove(tmp.path + "/direct.pfb");
+  }
+  EXPECT_FALSE(WriteType1File(&font, path.c_str(), false, 0, &message));
+  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(Bytes(path), std::vector<uint8_t>({'o', 'l', 'd'}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path), {}), 1);
+}
+
+}  // namespace
+
+namespace {
+
+GLYPH* Rect(FONT& font, const char* name, int x0, int y0, int x1, int y1, int width) {
+  auto* g = new GLYPH(1);
+  g->SetName(name, false);
+  g->SetAdvance(0, width, 0);
+  const int pts[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};  // counter-clockwise
+  for (int i = 0; i < 4; ++i) {
+    NODE rec;
+    NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
+    rec.SetXY(0, 0, 1, pts[i][0], pts[i][1]);
+    g->AppendNode(&rec);
+  }
+  *font.glyphs->GetAt(font.glyphs->count) = g;
+  font.InvalidateNameIndex();
+  return g;
+}
+
+TEST(T1Writer, ComposedGlyphsAsSeacOrOutlines) {
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  Rect(font, "A", 0, 0, 500, 700, 600);
+  Rect(font, "acute", 100, 750, 200, 850, 300);
+  Rect(font, "B", 0, 0, 400, 700, 500);
+  for (const char* name : {"Aacute", "Bacute"}) {
+    auto* g = new GLYPH(1);
+    g->SetName(name, false);
+    g->SetAdvance(0, name[0] == 'A' ? 600 : 550, 0);
+    g->components = new EXARRAY<SEACDATA>();
+    SEACDATA base, accent;
+    base.index = name[0] == 'A' ? 0 : 2;
+    accent.index = 1;
+    accent.shift[0] = PackShortPoint(150, 20);
+    g->components->Append(&base, 1);
+    g->components->Append(&accent, 1);
+    *font.glyphs->GetAt(font.glyphs->count) = g;
+  }
+  font.InvalidateNameIndex();
+  const std::string path = tmp.path + "/seac.pfb";
+  std::string message;
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0, &message)) << message;
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
+  const size_t aacute = dis.find("/Aacute"), bacute = dis.find("/Bacute");
+  ASSERT_NE(aacute, std::string::npos);
+  ASSERT_NE(bacute, std::string::npos);
+  // Aacute keeps its components as seac; Bacute's width differs from B's,
+  // so it is written as outlines.
+  EXPECT_NE(dis.substr(aacute, dis.find('}', aacute) - aacute).find("seac"), std::string::npos);
+  EXPECT_EQ(dis.substr(bacute, dis.find('}', bacute) - bacute).find("seac"), std::string::npos);
+  int error = 0;
+  std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));
+  ASSERT_TRUE(back) << Type1ImportErrorText(error);
+  const GLYPH* g = back->GetGlyphByName("Aacute");
+  ASSERT_TRUE(g && g->components);
+  ASSERT_EQ(g->components->count, 2);
+  EXPECT_EQ(back->GetGlyph(g->components->data[0].index)->name, std::string("A"));
+  EXPECT_EQ(PackedX(g->components->data[1].shift[0]), 150);
+  EXPECT_EQ(PackedY(g->components->data[1].shift[0]), 20);
+  EXPECT_EQ(back->GetGlyphByName("Bacute")->nodeCount, 8);
+  // FreeType composes the seac glyph where the components say.
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  const auto glyphs = LoadWithFreeType(lib, path);
+  FT_Done_FreeType(lib);
+  ASSERT_TRUE(glyphs.count("Aacute"));
+  const std::vector<long>& p = glyphs.at("Aacute").points;
+  ASSERT_EQ(p.size(), 24u);
+  EXPECT_EQ(p[12], 250);  // the accent's first point: 100 + 150
+  EXPECT_EQ(p[13], 770);
+}
+
+int CancelEdit(T1ESTREAM::TEXTPARTS*) { return -1; }
+
+TEST(T1Writer, CancelledTextEditWritesNothingMore) {
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  Rect(font, "A", 0, 0, 500, 700, 600);
+  const std::string path = tmp.path + "/cancel.pfb";
+  {
+    T1ESTREAM out(path.c_str(), 0);
+    out.textEdit = CancelEdit;
+    EXPECT_EQ(out.WriteFont(&font, 0, nullptr), 0);
+    EXPECT_EQ(out.error, T1ESTREAM::errCancel);
+  }
+  EXPECT_EQ(Bytes(path).size(), 6u);
+}
+
+TEST(T1Writer, AutohintAndFlexOptions) {
+  if (std::system("/usr/bin/python3 -c 'import psautohint' 2>/dev/null") != 0) GTEST_SKIP();
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  font.info.blue_values_num = 4;
+  const int32_t blues[4] = {-15, 0, 700, 715};
+  std::copy(blues, blues + 4, font.masters.masters[0].blue_values);
+  Rect(font, "I", 100, 0, 190, 700, 300);
+  const std::string path = tmp.path + "/hinted.pfa";
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), true, T1ESTREAM::kAutohint | T1ESTREAM::kFlex));
+  EXPECT_EQ(font.GetGlyph(0)->hints, nullptr);  // the font's own glyph is not changed
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
+  EXPECT_NE(dis.find("90 vstem"), std::string::npos) << dis.substr(dis.find("/I "));
+  EXPECT_NE(dis.find("FlxProc"), std::string::npos);
+  int status = -1;
+  RunProgram({"/usr/libexec/afdko/tx", "-dump", path}, &status);
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(T1Writer, MultipleMasterFont) {
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  MMDESIGN& d = *font.design;
+  d.ClearAxes();
+  d.AddAxis("Weight");
+  d.masterCount = 2;
+  d.masters[0].position[0] = 0;
+  d.masters[1].position[0] = 1;
+  d.mapCount[0] = 2;
+  d.map[0][0] = {200, 0};
+  d.map[0][1] = {900, 1};
+  font.info.weight_vector.Init(2);
+  font.info.weight_vector.h[0] = font.info.weight_vector.v[0] = 0.5;
+  font.info.weight_vector.h[1] = font.info.weight_vector.v[1] = 0.5;
+  font.info.blue_values_num = 2;
+  font.masters.masters[0].blue_values[0] = -15;
+  font.masters.masters[1].blue_values[0] = -20;
+  font.info.stem_snap_v_num = 1;
+  font.masters.masters[0].stem_snap_v[0] = 80;
+  font.masters.masters[1].stem_snap_v[0] = 160;
+  // A stem whose width grows from 80 to 160, with a curve on top.
+  auto* g = new GLYPH(2);
+  g->SetName("I", false);
+  g->SetAdvance(0, 300, 0);
+  g->SetAdvance(1, 400, 0);
+  NODE rec;
+  const int pts[4][2][2] = {{{100, 0}, {100, 0}}, {{180, 0}, {260, 0}}, {{180, 700}, {260, 720}}, {{100, 700}, {100, 720}}};
+  for (int i = 0; i < 4; ++i) {
+    NODE::Init(&rec, 2, i == 0 ? nMOVE : nLINE);
+    for (int m = 0; m < 2; ++m) rec.SetXY(0, m, 2, pts[i][m][0], pts[i][m][1]);
+    g->AppendNode(&rec);
+  }
+  SHINT stem[2] = {{100, 80}, {100, 160}};
+  g->GetHints()->AddHint(2, stem);
+  *font.glyphs->GetAt(0) = g;
+  font.InvalidateNameIndex();
+  const std::string path = tmp.path + "/mm.pfb";
+  std::string message;
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0, &message)) << message;
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
+  for (const char* text : {"/BlendAxisTypes [/Weight ] def", "/WeightVector [0.5000 0.5000 ] def",
+                           "/$Blend { 0.5000 mul add} bind def", "200 sub 700 div", "dup 1 exch sub exch",
+                           "/BlendDesignPositions [[0 ][1 ]] def", "/BlendDesignMap [[[200 0 ][900 1 ]]] def",
+                           "/BlueValues [[ -15 -20 ][ 0 0 ]] def"})
+    EXPECT_NE(dis.find(text), std::string::npos) << text;
+  // FreeType takes it as a multiple-master font with the masters' outlines.
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
+  EXPECT_TRUE(FT_HAS_MULTIPLE_MASTERS(face));
+  for (int m = 0; m < 2; ++m) {
+    FT_Fixed coords[1] = {m * 65536};
+    ASSERT_EQ(FT_Set_MM_Blend_Coordinates(face, 1, coords), 0);
+    ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Name_Index(face, const_cast<char*>("I")), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+    const FT_Outline& o = face->glyph->outline;
+    ASSERT_EQ(o.n_points, 4) << m;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(o.points[i].x, pts[i][m][0]) << m << " " << i;
+      EXPECT_EQ(o.points[i].y, pts[i][m][1]) << m << " " << i;
+    }
+    EXPECT_EQ(face->glyph->metrics.horiAdvance, m ? 400 : 300);
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  // The import reads both masters back.
+  int error = 0;
+  std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));
+  ASSERT_TRUE(back) << Type1ImportErrorText(error);
+  ASSERT_EQ(back->LayerCount(), 2);
+  const GLYPH* b = back->GetGlyphByName("I");
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->GetNode(2)->X(0, 1, 2), 260);
+  EXPECT_EQ(b->GetNode(2)->Y(0, 1, 2), 720);
+  ASSERT_TRUE(b->hints);
+  EXPECT_EQ(b->hints->Hint(2, 0)[1].width, 160);
+  EXPECT_EQ(back->masters.masters[1].stem_snap_v[0], 160);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(T1Writer, SlantInTheFontsOwnUnits) {
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(2048);
+  font.info.slant_angle = 12;
+  Rect(font, "A", 0, 0, 1000, 1400, 1200);
+  const std::string path = tmp.path + "/slant.pfa";
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), true, 0));
+  int error = 0;
+  std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->info.upm, 2048);
+  EXPECT_DOUBLE_EQ(back->info.slant_angle, 12.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Overlapping stems in two contours need hint replacement; the table the
+// glyph model builds comes out as subroutine calls and reads back.
+TEST(T1Writer, ConflictingHintsGetReplacement) {
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  GLYPH* g = Rect(font, "X", 0, 0, 100, 300, 400);
+  NODE rec;
+  const int pts[4][2] = {{50, 400}, {150, 400}, {150, 700}, {50, 700}};
+  for (int i = 0; i < 4; ++i) {
+    NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
+    rec.SetXY(0, 0, 1, pts[i][0], pts[i][1]);
+    g->AppendNode(&rec);
+  }
+  SHINT a{0, 100}, b{50, 100};
+  g->GetHints()->AddHint(2, &a);
+  g->GetHints()->AddHint(2, &b);
+  ASSERT_TRUE(g->HasHintConflicts());
+  const std::string path = tmp.path + "/replace.pfb";
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0));
+  EXPECT_EQ(g->hints->replace.count, 0);  // the font's glyph is left alone
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
+  const size_t x = dis.find("/X ");
+  ASSERT_NE(x, std::string::npos);
+  EXPECT_NE(dis.substr(x, dis.find('}', x) - x).find("4 callsubr"), std::string::npos);
+  int error = 0;
+  std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));
+  ASSERT_TRUE(back);
+  const GLYPH* r = back->GetGlyphByName("X");
+  ASSERT_TRUE(r && r->hints);
+  int switches = 0;
+  for (int i = 0; i < r->hints->replace.count; ++i) switches += r->hints->replace.data[i].type == 255;
+  EXPECT_GE(switches, 1);
+  EXPECT_EQ(r->hints->HintCount(2), 2);
+}
+
+}  // namespace
