@@ -292,3 +292,32 @@ TEST(T1FontImport, MultipleMasterDesignAndBlends) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same font as t1utils writes it in PFB and in PFA form reads the same.
+TEST(T1FontImport, PfbAndPfaFromT1utilsReadAlike) {
+  const std::string src = "/usr/share/fonts/type1/urw-base35/URWGothic-Book.t1";
+  if (!std::filesystem::exists(src) || !std::filesystem::exists("/usr/bin/t1asm")) GTEST_SKIP();
+  TempFolder tmp;
+  const std::string raw = tmp.path + "/font.raw";
+  std::ofstream(raw, std::ios::binary) << RunProgram({"/usr/bin/t1disasm", src});
+  RunProgram({"/usr/bin/t1asm", "-b", raw, tmp.path + "/font.pfb"});
+  RunProgram({"/usr/bin/t1asm", "-a", raw, tmp.path + "/font.pfa"});
+  int error = 0;
+  std::unique_ptr<FONT> base(ReadType1File(src.c_str(), &error));
+  ASSERT_TRUE(base);
+  for (const char* form : {"/font.pfb", "/font.pfa"}) {
+    std::unique_ptr<FONT> other(ReadType1File((tmp.path + form).c_str(), &error));
+    ASSERT_TRUE(other) << form << ": " << Type1ImportErrorText(error);
+    ASSERT_EQ(other->GlyphCount(), base->GlyphCount()) << form;
+    for (int i = 0; i < base->GlyphCount(); ++i) {
+      const GLYPH* a = base->GetGlyph(i);
+      const GLYPH* b = other->GetGlyph(i);
+      ASSERT_STREQ(a->name, b->name);
+      EXPECT_TRUE(a->IsEqual(b, 0, 0)) << form << " " << a->name;
+    }
+  }
+}
+
+}  // namespace
