@@ -136,7 +136,7 @@ TEST(KzdDocument, RichFontReadsBackAndSavesByteIdentical) {
   EXPECT_STREQ(back->classes.data[0], "_AB: A B");
   ASSERT_TRUE(back->otData);
   std::ostringstream features;
-  back->otData->WriteFeatureCode(features, "");
+  static_cast<OT_DATA*>(back->otData)->WriteFeatureCode(features, "");
   EXPECT_NE(features.str().find("pos A B -40"), std::string::npos) << features.str();
 }
 

@@ -79,8 +79,9 @@ inline FONT* MakeRichFont() {
   table->SetData(tableBytes, 5);
   *f->storedTables.GetAt(f->storedTables.count) = table;
   f->AddClass("_AB: A B");
-  f->otData = new OT_DATA();
-  f->otData->ReadFeatureCode(std::string("languagesystem DFLT dflt;\nfeature kern {\n  pos A B -40;\n} kern;\n"));
+  OT_DATA* layout = new OT_DATA();
+  f->otData = layout;
+  layout->ReadFeatureCode(std::string("languagesystem DFLT dflt;\nfeature kern {\n  pos A B -40;\n} kern;\n"));
 
   for (int i = 0; i < 4; ++i) {
     if (i == 2) {
