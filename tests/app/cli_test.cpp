@@ -141,8 +141,34 @@ TEST_F(Cli, DamagedDocumentsFailAndLeaveTheOutput) {
   Outcome missing = Exec({"info", (dir / "none.kzd").string()});
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.err.find("cannot be opened"), std::string::npos) << missing.err;
-  Outcome unsupported = Exec({"convert", (dir / "font.kzd").string(), (dir / "x.pfb").string()});
+  Outcome unsupported = Exec({"convert", (dir / "font.kzd").string(), (dir / "x.otf").string()});
   EXPECT_NE(unsupported.status, 0);
   EXPECT_NE(unsupported.err.find("not supported"), std::string::npos) << unsupported.err;
-  EXPECT_FALSE(fs::exists(dir / "x.pfb"));
+  EXPECT_FALSE(fs::exists(dir / "x.otf"));
+}
+
+TEST_F(Cli, Type1ThroughNativeDocument) {
+  const std::string urw = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
+  if (!fs::exists(urw)) GTEST_SKIP() << "no URW fonts";
+  Outcome in = Exec({"convert", urw, (dir / "c.kzd").string()});
+  ASSERT_EQ(in.status, 0) << in.err;
+  Outcome info = Exec({"info", (dir / "c.kzd").string()});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("Font name:     C059-Roman"), std::string::npos) << info.out;
+  Outcome out = Exec({"convert", (dir / "c.kzd").string(), (dir / "c.pfb").string()});
+  ASSERT_EQ(out.status, 0) << out.err;
+  // t1utils reads the written font back.
+  std::string pfb = ReadAll(dir / "c.pfb");
+  ASSERT_GT(pfb.size(), 1000u);
+  EXPECT_EQ(uint8_t(pfb[0]), 0x80);
+  EXPECT_EQ(uint8_t(pfb[1]), 0x01);
+  std::string saved = program;
+  program = "/usr/bin/t1disasm";
+  if (fs::exists(program)) {
+    Outcome dis = Exec({(dir / "c.pfb").string()});
+    EXPECT_EQ(dis.status, 0) << dis.err;
+    EXPECT_NE(dis.out.find("/FontName /C059-Roman"), std::string::npos);
+    EXPECT_NE(dis.out.find("/Agrave"), std::string::npos);
+  }
+  program = saved;
 }

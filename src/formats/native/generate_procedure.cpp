@@ -14,6 +14,9 @@
 #include "formats/native/status_dlg.h"
 #include "framework/settings/file_paths.h"
 #include "framework/settings/options.h"
+#include "formats/postscript/t1_estream.h"
+#include "formats/postscript/t1_font_import.h"
+#include "model/export_options.h"
 #include "model/font.h"
 
 namespace {
@@ -57,9 +60,33 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
     case 4:
     case 5:
       return kNotSupported;
-    // Writers of these kinds are not built in yet.
     case 1:
-    case 2:
+    case 2: {
+      // The font's own export options, else those of the preferences.
+      EXPORTOPTIONS options;
+      if (font->exportOptions) {
+        options = *font->exportOptions;
+      } else {
+        OPTIONS defaults;
+        const OPTIONS* prefs = AfxGetOptions();
+        options.LoadDefaults(prefs ? *prefs : defaults);
+      }
+      uint32_t flags = uint32_t(options.T1Encoding) & T1ESTREAM::kEncodingMask;
+      if (options.T1Autohint & 1) flags |= T1ESTREAM::kAutohint;
+      if (options.T1FSType) flags |= T1ESTREAM::kFSType;
+      if (options.T1Sort) flags |= T1ESTREAM::kSortCharStrings;
+      flags |= 0x800;
+      if (interactive) {
+        CStatusDlg::Begin();
+        CStatusDlg::SetTextId("IDSD_EXPORTING_TYPE1_FONT");
+        CStatusDlg::SetText2Id("IDSD_WORKING");
+      }
+      std::string why;
+      bool ok = WriteType1File(font, path, kind == 2, flags, &why);
+      if (interactive) CStatusDlg::End();
+      return ok ? 0 : kGenerateFailed;
+    }
+    // Writers of these kinds are not built in yet.
     case 3:
     case 6:
     case 7:

@@ -1,6 +1,7 @@
 // The open procedure: the kind of a file, its reader, the clean-ups every
 // read font gets, and the open-font list. Codes are those of file_results.h.
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -13,8 +14,10 @@
 #include "formats/native/kzd_file.h"
 #include "formats/native/open_font_list.h"
 #include "formats/native/status_dlg.h"
+#include "formats/postscript/t1_font_import.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/tt_info.h"
 #include "model/seac_data.h"
 #include "platform/byte_order.h"
 
@@ -60,6 +63,26 @@ void CleanUp(FONT* font) {
   }
   font->BuildNameIndex();
   font->UpdateKeyGlyphClasses();
+}
+
+// The Type 1 import's status for a multiple-master font with intermediate
+// masters.
+constexpr int kType1IntermediateMasters = 24;
+
+// What a Type 1 file does not carry: the TrueType values taken from the
+// PostScript ones, and the cells from the encoding.
+void Type1Defaults(FONT* font) {
+  TTINFO& tt = font->ttInfo;
+  const MASTERRECORD& m = font->masters.masters[0];
+  tt.os2_y_strikeout_position = 250;
+  tt.os2_y_strikeout_size = 50;
+  tt.os2_s_typo_ascender = m.ascender;
+  tt.os2_s_typo_descender = m.descender;
+  tt.os2_s_typo_line_gap = int32_t(std::ceil((m.ascender - m.descender) * 0.075 - 0.5));
+  const bool symbol = font->info.ms_charset == 2;
+  tt.os2_ul_code_page_range1 = symbol ? 31 : 1;
+  tt.os2_ul_unicode_range[0] = symbol ? 0 : 1;
+  font->MapCellsByEncoding();
 }
 
 // The kind a file's first bytes show (Linux files carry no type codes).
@@ -160,6 +183,27 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       font->MapCellsByEncoding();
       break;
     }
+    case 1:
+    case 2: {
+      T1IMPORT reader(path);
+      if (!reader.IsOpen()) {
+        *code = kOpenFileError;
+        return nullptr;
+      }
+      if (interactive) {
+        CStatusDlg::Begin();
+        CStatusDlg::SetText2Id("IDSD_IMPORTING_FONT");
+        CStatusDlg::SetTextId("IDSD_OPENING_TYPE1_FONT");
+      }
+      ImportType1Font(reader, font, interactive ? CStatusDlg::ProgressCallback : nullptr, kT1StandardEncodingId);
+      if (interactive) CStatusDlg::End();
+      if (!font) {
+        *code = reader.error == kType1IntermediateMasters ? kOpenIntermediateMasters : kOpenType1Error;
+        return nullptr;
+      }
+      Type1Defaults(font);
+      break;
+    }
     case 5: *code = kOpenNoCid; return nullptr;
     case 11: *code = kOpenNoTtc; return nullptr;
     case 7:
@@ -167,8 +211,6 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       *code = kOpenHandled;
       return nullptr;
     // Readers of these kinds are not built in yet.
-    case 1:
-    case 2:
     case 3:
     case 6:
     case 8:
