@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 #include <strings.h>
 
 #include "base/text_utils.h"
@@ -15,6 +17,9 @@
 #include "formats/native/open_font_list.h"
 #include "formats/native/status_dlg.h"
 #include "formats/postscript/t1_font_import.h"
+#include "formats/sfnt/ttf.h"
+#include "formats/sfnt/ttf_file.h"
+#include "framework/settings/shared_files.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/tt_info.h"
@@ -113,6 +118,53 @@ int KindFromContent(const char* path) {
   return -1;
 }
 
+// A native document read, with the cell mapping the document asks for; null
+// (after deleting what was read) when it fails.
+FONT* ReadNative(KZDREADER& reader, bool interactive) {
+  if (interactive) {
+    CStatusDlg::Begin();
+    CStatusDlg::SetText2Id("IDSD_IMPORTING_FONT");
+  }
+  FONT* font = nullptr;
+  FONT* companion = nullptr;
+  int ok = reader.ReadFont(&font, &companion);
+  delete companion;
+  if (interactive) CStatusDlg::End();
+  if (!ok) {
+    delete font;
+    return nullptr;
+  }
+  if (!font->IsUnicodeMapped()) {
+    if (reader.cellViewIndex >= 0) font->SetEncodingKind(reader.cellViewIndex);
+    font->MapCellsByEncoding();
+  } else if (reader.cellViewIndex < 0) {
+    font->MapCellsByEncoding();
+    font->cellKind = FONT::ckEncoding;
+  }
+  return font;
+}
+
+// The native document an sfnt file carries in its private table, extracted
+// to a unique file in the private temporary folder and read from there.
+FONT* ReadEmbeddedDocument(vx::TTF_FILE& file) {
+  std::string folder = GetPrivateTempFolder();
+  if (folder.empty()) return nullptr;
+  std::string pattern = folder + "/embeddedXXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back(0);
+  int fd = mkstemp(name.data());
+  if (fd < 0) return nullptr;
+  close(fd);
+  FONT* font = nullptr;
+  vx::TTF sfnt;
+  if (sfnt.ExtractEmbeddedDocument(&file, name.data())) {
+    KZDREADER reader(name.data());
+    if (reader.IsOk()) font = ReadNative(reader, false);
+  }
+  unlink(name.data());
+  return font;
+}
+
 }  // namespace
 
 int OPENFONTLIST::KindFromExtension(const char* path) {
@@ -146,41 +198,29 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
         *code = kOpenFileError;
         return nullptr;
       }
-      if (interactive) {
-        CStatusDlg::Begin();
-        CStatusDlg::SetText2Id("IDSD_IMPORTING_FONT");
-      }
-      FONT* companion = nullptr;
-      int ok = reader.ReadFont(&font, &companion);
-      delete companion;
-      if (interactive) CStatusDlg::End();
-      if (!ok) {
-        delete font;
+      font = ReadNative(reader, interactive != 0);
+      if (!font) {
         *code = kOpenNativeError;
         return nullptr;
-      }
-      if (!font->IsUnicodeMapped()) {
-        if (reader.cellViewIndex >= 0) font->SetEncodingKind(reader.cellViewIndex);
-        font->MapCellsByEncoding();
-      } else if (reader.cellViewIndex < 0) {
-        font->MapCellsByEncoding();
-        font->cellKind = FONT::ckEncoding;
       }
       DropBadComponents(font, true);
       break;
     }
-    case 4: {
-      KZDREADER reader(path);
-      if (!reader.IsOk()) {
+    case 3:
+    case 6:
+    case 10: {
+      // A generated font that carries its native document opens as that
+      // document; other sfnt files need the sfnt import.
+      vx::TTF_FILE_BUFFERED file(path, 0);
+      if (!file.IsOK()) {
         *code = kOpenFileError;
         return nullptr;
       }
-      if (!reader.ReadOlderFont(&font)) {
-        delete font;
-        *code = kOpenNativeError;
+      font = ReadEmbeddedDocument(file);
+      if (!font) {
+        *code = kNotSupported;
         return nullptr;
       }
-      font->MapCellsByEncoding();
       break;
     }
     case 1:
@@ -211,11 +251,8 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       *code = kOpenHandled;
       return nullptr;
     // Readers of these kinds are not built in yet.
-    case 3:
-    case 6:
     case 8:
     case 9:
-    case 10:
     case 12:
     case 23:
     case 30:

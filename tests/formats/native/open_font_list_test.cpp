@@ -19,6 +19,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "native_test_fonts.h"
+#include "platform/byte_order.h"
 
 namespace fs = std::filesystem;
 using namespace nativetest;
@@ -317,4 +318,52 @@ TEST_F(NativeFiles, SetCurrentAnnouncesOnlyInBatches) {
   list.SetCurrent(2);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(list.announced, 2);
+}
+
+namespace {
+
+// An sfnt file of a maxp table and the private table holding a document.
+std::string SfntWithDocument(const std::string& document) {
+  std::string maxp(6, '\0');
+  vx::PutU32BE(reinterpret_cast<uint8_t*>(maxp.data()), 0x00005000);
+  vx::PutU16BE(reinterpret_cast<uint8_t*>(maxp.data()) + 4, 1);
+  struct Table {
+    const char* tag;
+    std::string data;
+  } tables[] = {{"VXKZ", document}, {"maxp", maxp}};
+  std::string head(12 + 16 * 2, '\0');
+  uint8_t* h = reinterpret_cast<uint8_t*>(head.data());
+  vx::PutU32BE(h, 0x00010000);
+  vx::PutU16BE(h + 4, 2);
+  std::string body;
+  for (int i = 0; i < 2; ++i) {
+    uint8_t* e = h + 12 + 16 * i;
+    std::memcpy(e, tables[i].tag, 4);
+    vx::PutU32BE(e + 8, uint32_t(head.size() + body.size()));
+    vx::PutU32BE(e + 12, uint32_t(tables[i].data.size()));
+    body += tables[i].data;
+    while (body.size() % 4) body += '\0';
+  }
+  return head + body;
+}
+
+}  // namespace
+
+TEST_F(NativeFiles, SfntWithItsNativeDocumentOpensAsTheDocument) {
+  std::unique_ptr<FONT> rich(MakeRichFont());
+  WriteAll(dir / "gen.ttf", SfntWithDocument(WriteToBytes(rich.get())));
+  int code = 1;
+  std::unique_ptr<FONT> font(TheFontList().ReadFontFile((dir / "gen.ttf").c_str(), &code, -1, 0));
+  EXPECT_EQ(code, 0);
+  ASSERT_TRUE(font);
+  EXPECT_STREQ(font->info.font_name, "Veltrax-Test");
+  EXPECT_EQ(font->GlyphCount(), 4);
+  // Nothing is left in the private folder.
+  EXPECT_TRUE(fs::is_empty(GetPrivateTempFolder()));
+  // An sfnt file without one needs the sfnt import.
+  const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (fs::exists(dejavu)) {
+    EXPECT_EQ(TheFontList().ReadFontFile(dejavu, &code, -1, 0), nullptr);
+    EXPECT_EQ(code, kNotSupported);
+  }
 }
