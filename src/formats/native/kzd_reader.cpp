@@ -3,6 +3,9 @@
 // others are skipped so that newer documents open with what is known.
 // Damaged records (wrong fixed lengths, glyph records without a glyph,
 // counts beyond the model's limits, a cut file) make the read fail.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +18,8 @@
 #include "model/contour.h"
 #include "model/encoding.h"
 #include "model/font.h"
+#include "model/font_info.h"
+#include "model/tt_info.h"
 #include "model/glyph.h"
 #include "model/glyph_hints.h"
 #include "model/font_kzd.h"
@@ -491,6 +496,40 @@ void KzdReadState::Finish() {
       for (int c = g->components->count - 1; c >= 0; --c)
         if (!ValidComponentTarget(font, g->components->data[c].index)) g->components->RemoveAt(c);
     InsertMissingOnCurveNodes(g);
+  }
+  TTINFO& tt = font->ttInfo;
+  const int upm = font->info.upm;
+  if (!tt.HasTrueTypeData() && upm > 0) tt.ScaleToUnitsPerEm(upm);
+  if (!r.ttZonesSeen) ZonesFromBlueValues(*font);
+  // TrueType stems: made from the PostScript stem snaps when there are none,
+  // their sixth threshold filled in, their widths taken from the snaps when
+  // none has a width.
+  const MASTERRECORD& m = font->masters.masters[0];
+  for (int k = 0; k < 2 && upm > 0; ++k) {
+    EXARRAY<TTINFO_STEMRECORD>& stems = k == 0 ? tt.hstem_data : tt.vstem_data;
+    const int32_t* snaps = k == 0 ? m.stem_snap_h : m.stem_snap_v;
+    const int snapCount = std::clamp(k == 0 ? font->info.stem_snap_h_num : font->info.stem_snap_v_num, 0, 12);
+    const char* format = k == 0 ? "Y: %d" : "X: %d";
+    bool allZero = true;
+    for (int i = 0; i < stems.count; ++i) allZero = allZero && stems.data[i].width == 0;
+    if (stems.count == 0) {
+      for (int i = 0; i < snapCount; ++i) {
+        TTINFO_STEMRECORD stem(snaps[i], upm);
+        std::snprintf(stem.name, sizeof stem.name, format, snaps[i]);
+        stems.Append(&stem, 1);
+      }
+    } else if (allZero) {
+      for (int i = 0; i < std::min(snapCount, int(stems.count)); ++i) {
+        stems.data[i].SetWidth(snaps[i], upm);
+        std::snprintf(stems.data[i].name, sizeof stems.data[i].name, format, snaps[i]);
+      }
+    } else {
+      for (int i = 0; i < stems.count; ++i) {
+        TTINFO_STEMRECORD& stem = stems.data[i];
+        if (stem.width != 0 && stem.ppm6 == 0)
+          stem.ppm6 = uint16_t(std::ceil(double(upm) * 11 / (2.0 * stem.width)));
+      }
+    }
   }
   font->InvalidateNameIndex();
   font->UpdateKeyGlyphClasses();

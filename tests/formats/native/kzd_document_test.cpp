@@ -12,6 +12,7 @@
 #include "model/glyph_hints.h"
 #include "model/ot_glyph_data.h"
 #include "opentype/ot_data.h"
+#include "model/tt_info.h"
 #include "native_test_fonts.h"
 #include "platform/byte_order.h"
 
@@ -268,4 +269,23 @@ TEST(KzdDocument, GlyphBlocksOfEarlierVersions) {
   EXPECT_FALSE(ReadFromBytes(Document(Record(1236, "") + Record(1235, u16(17)) + Record(1231, ""))));
   EXPECT_FALSE(ReadFromBytes(
       Document(Record(1236, "") + Record(1235, u16(1)) + Record(1238, node.substr(0, 4)) + Record(1231, ""))));
+}
+
+TEST(KzdDocument, StemsAndHheaAfterReading) {
+  FONT f(1);
+  f.info.upm = 1000;
+  f.info.stem_snap_h_num = 2;
+  f.masters.masters[0].stem_snap_h[0] = 80;
+  f.masters.masters[0].stem_snap_h[1] = 90;
+  for (int i = 0; i < 3; ++i) {
+    TTINFO_STEMRECORD stem;
+    f.ttInfo.hstem_data.Append(&stem, 1);
+  }
+  std::unique_ptr<FONT> back(ReadFromBytes(WriteToBytes(&f)));
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->ttInfo.hstem_data.count, 3);
+  EXPECT_EQ(back->ttInfo.hstem_data.data[0].width, 80);
+  EXPECT_EQ(back->ttInfo.hstem_data.data[1].width, 90);
+  EXPECT_EQ(back->ttInfo.hstem_data.data[2].width, 0);
+  EXPECT_STREQ(back->ttInfo.hstem_data.data[1].name, "Y: 90");
 }
