@@ -21,17 +21,41 @@
 
 namespace {
 
-int GlyphNotice(int code, FONT* font, intptr_t glyph) {
+// The font's own listener, still told everything while generation listens.
+FONT::GlyphEventFunc g_previousNotice = nullptr;
+
+// A glyph changed during generation is announced to the main frame.
+void GlyphNotice(int code, FONT* font, intptr_t glyph) {
   if (code == 2) TheFontList().Notify(0x90000428, glyph, reinterpret_cast<intptr_t>(font));
-  return 0;
+  if (g_previousNotice) g_previousNotice(code, font, glyph);
 }
+
+// The notice callback stays installed for the duration of one generation.
+class NoticeGuard {
+ public:
+  explicit NoticeGuard(FONT* font) : font_(font), old_(font->glyphEvent), chained_(g_previousNotice) {
+    if (old_ != GlyphNotice) g_previousNotice = old_;
+    font->glyphEvent = GlyphNotice;
+  }
+  ~NoticeGuard() {
+    font_->glyphEvent = old_;
+    g_previousNotice = chained_;
+  }
+  NoticeGuard(const NoticeGuard&) = delete;
+  NoticeGuard& operator=(const NoticeGuard&) = delete;
+
+ private:
+  FONT* font_;
+  FONT::GlyphEventFunc old_;
+  FONT::GlyphEventFunc chained_;
+};
 
 }  // namespace
 
 int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int kind, int index) {
   (void)mmFlag;
-  (void)GlyphNotice;
   if (!font) return kGenerateNoFont;
+  NoticeGuard notices(font);
   if (kind < 0) kind = KindFromExtension(path);
   if (kind == 20 || kind == 21) kind -= 19;
   if (!FolderOfPathExists(path)) {

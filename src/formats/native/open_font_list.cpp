@@ -70,7 +70,9 @@ void FONTSLOT::MakeAutosavePath(const char* path) {
   CSharedFilesMgr* manager = AfxGetSharedFilesMgr();
   if (!manager) return;
   char folder[2048];
-  if (manager->GetDomainFolder("Autosave", 0, folder, sizeof folder, 0xFFFFFFFF) != 0 || !*folder) return;
+  if (manager->GetDomainFolder("Autosave", 0, folder, sizeof folder, 0) != 0 || !*folder) return;
+  std::string dir = folder;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   std::string prefix = "vxsv";
   if (path && *path) {
     std::string stem = std::filesystem::path(path).stem().string();
@@ -79,7 +81,7 @@ void FONTSLOT::MakeAutosavePath(const char* path) {
   std::random_device random;
   char name[64];
   std::snprintf(name, sizeof name, "%s%08X", prefix.c_str(), unsigned(random()));
-  std::string base = std::string(folder) + "/" + name;
+  std::string base = dir + "/" + name;
   std::error_code ec;
   std::filesystem::remove(base + ".save.kzd", ec);
   autosavePath = base + ".save.kzd";
