@@ -9,6 +9,7 @@
 #include "model/encoding.h"
 #include "model/export_options.h"
 #include "model/font.h"
+#include "model/font_info.h"
 #include "model/glyph_hints.h"
 #include "model/undo_history.h"
 
@@ -79,22 +80,7 @@ void FONT::Assign(const FONT* s, bool withGlyphs) {
   CopyEncodingInto(customEncoding, s->customEncoding);
   StrAssign(&customData, s->customData);
   StrAssign(&customDict, s->customDict);
-  for (int i = 0; i < storedTables.count; ++i)
-    if (storedTables.data[i]) {
-      delete[] storedTables.data[i]->data;
-      delete storedTables.data[i];
-    }
-  storedTables.count = 0;
-  for (int i = 0; i < s->storedTables.count; ++i) {
-    const TT_CUSTOM_TABLE* t = s->storedTables.data[i];
-    if (!t) continue;
-    auto* copy = new TT_CUSTOM_TABLE();
-    copy->tag = t->tag;
-    copy->SetData(t->data, int(t->length));
-    copy->length = t->length;
-    copy->extra = t->extra;
-    storedTables.Append(&copy, 1);
-  }
+  CopyStoredTables(storedTables, s->storedTables);
   delete exportOptions;
   exportOptions = s->exportOptions ? new EXPORTOPTIONS(*s->exportOptions) : nullptr;
   MergeClasses(s, 4096, nullptr);

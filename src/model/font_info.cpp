@@ -348,6 +348,26 @@ int FONT::HasSameFontInfo(const FONT* a, const FONT* b) {
   return std::memcmp(a->infoExtra, b->infoExtra, sizeof a->infoExtra) == 0 ? 1 : 0;
 }
 
+void CopyStoredTables(EXARRAY<TT_CUSTOM_TABLE*>& to, const EXARRAY<TT_CUSTOM_TABLE*>& from) {
+  if (&to == &from) return;
+  for (int i = 0; i < to.count; ++i)
+    if (to.data[i]) {
+      delete[] to.data[i]->data;
+      delete to.data[i];
+    }
+  to.count = 0;
+  for (int i = 0; i < from.count; ++i) {
+    const TT_CUSTOM_TABLE* t = from.data[i];
+    if (!t) continue;
+    auto* copy = new TT_CUSTOM_TABLE();
+    copy->tag = t->tag;
+    copy->SetData(t->data, int(t->length));
+    copy->length = t->length;
+    copy->extra = t->extra;
+    to.Append(&copy, 1);
+  }
+}
+
 int FONT::FindStoredTable(const char* tag) const {
   char padded[4] = {' ', ' ', ' ', ' '};
   for (int i = 0; tag && i < 4 && tag[i]; ++i) padded[i] = tag[i];

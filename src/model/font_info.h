@@ -14,6 +14,7 @@
 
 class FONT;
 struct TTINFO;
+struct TT_CUSTOM_TABLE;
 
 struct CHARKERNPAIR {
   int32_t right;  // index of the right-hand record in the same FONTINFO
@@ -77,6 +78,9 @@ class DRAWPARAMS;
 int FindMetricLine(const FONT& font, const DRAWPARAMS& params, uint32_t devicePoint);
 // (position, height) per blue pair; count receives their number.
 void GetZones(const FONT& font, int16_t (*out)[2], int* count, int master);
+
+// Replaces the stored raw tables of `to` by deep copies of those of `from`.
+void CopyStoredTables(EXARRAY<TT_CUSTOM_TABLE*>& to, const EXARRAY<TT_CUSTOM_TABLE*>& from);
 
 // Rebuilds the font's top and bottom zones from master 0's blue values.
 void ZonesFromBlueValues(FONT& font);

@@ -348,22 +348,7 @@ void FONT::GenerateInstance(FONT** result, const WEIGHTVECTOR& weights, bool wit
   r.cellMapBuilt = cellMapBuilt;
   r.lastCell = lastCell;
   r.MergeClasses(this, 4096, nullptr);
-  for (int i = 0; i < r.storedTables.count; ++i)
-    if (r.storedTables.data[i]) {
-      delete[] r.storedTables.data[i]->data;
-      delete r.storedTables.data[i];
-    }
-  r.storedTables.count = 0;
-  for (int i = 0; i < storedTables.count; ++i) {
-    const TT_CUSTOM_TABLE* t = storedTables.data[i];
-    if (!t) continue;
-    auto* copy = new TT_CUSTOM_TABLE();
-    copy->tag = t->tag;
-    copy->SetData(t->data, int(t->length));
-    copy->length = t->length;
-    copy->extra = t->extra;
-    r.storedTables.Append(&copy, 1);
-  }
+  CopyStoredTables(r.storedTables, storedTables);
   copyData();
   for (int g = 0; g < r.GlyphCount(); ++g) delete r.glyphs->data[g];
   r.glyphs->count = 0;

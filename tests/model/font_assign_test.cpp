@@ -39,6 +39,11 @@ TEST(FontAssign, CopiesWithAndWithoutGlyphs) {
   source.AddClass("_A: A'");
   StrAssign(&source.customData, "data");
   source.masters.masters[1].ascender = 777;
+  auto* table = new TT_CUSTOM_TABLE();
+  table->tag = 0x20747663;  // "cvt "
+  table->SetData(reinterpret_cast<const uint8_t*>("ab"), 2);
+  table->length = 2;
+  source.storedTables.Append(&table, 1);
 
   FONT keep(0);
   AddGlyph(keep, "Z");
@@ -59,6 +64,10 @@ TEST(FontAssign, CopiesWithAndWithoutGlyphs) {
   copy.GetGlyph(0)->SetName("B", false);
   EXPECT_STREQ(source.GetGlyph(0)->name, "A");
   EXPECT_STREQ(copy.customData, "data");
+  ASSERT_EQ(copy.storedTables.count, 1);
+  EXPECT_NE(copy.storedTables.data[0]->data, table->data);
+  EXPECT_EQ(copy.FindStoredTable("cvt"), 0);
+  EXPECT_EQ(FONT::HasSameFontInfo(&copy, &source), 1);
 }
 
 TEST(FontAssign, MergingClassesByKind) {

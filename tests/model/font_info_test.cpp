@@ -140,3 +140,20 @@ TEST(FontInfo, CharacterRecordsFromARealFont) {
   r.SetKern(3, 0);
   EXPECT_EQ(r.kerning.count, 0);
 }
+
+TEST(FontInfo, CharacterRecordsFromAGlyphList) {
+  auto font = LoadType1Font("NimbusSans-Regular", 60);
+  ASSERT_TRUE(font);
+  int a = -1;
+  ASSERT_TRUE(font->FindGlyphByName("A", &a, 1));
+  EXARRAY<int> list;
+  for (int g : {0, 1, 100000, a}) list.Append(&g, 1);  // one index out of range
+  FONTINFO record(font.get(), nullptr, &list);
+  ASSERT_EQ(record.characters.count, 3);
+  EXPECT_STREQ(record.characters.data[0]->name, ".notdef");
+  EXPECT_EQ(record.characters.data[0]->width, 500);
+  // Entry 3 is named after code 65 of the standard encoding.
+  EXPECT_STREQ(record.characters.data[2]->name, "A");
+  EXPECT_EQ(record.characters.data[2]->width, 667);
+  EXPECT_EQ(record.characters.data[2]->kerning.count, 0);
+}

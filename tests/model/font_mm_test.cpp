@@ -7,6 +7,7 @@
 
 #include "base/text_utils.h"
 #include "model/font.h"
+#include "model/font_info.h"
 #include "model/glyph_hints.h"
 #include "model/undo_history.h"
 #include "outline_builder.h"
@@ -196,4 +197,28 @@ TEST(FontInstances, BlendedAtSeveralWeights) {
   }
   EXPECT_EQ(font->LayerCount(), 2);  // the source is unchanged
   EXPECT_EQ(X0(*font, 1), 300);
+}
+
+TEST(FontInstances, WidthAxisFittedToACharacterWidth) {
+  auto font = SquareFont();
+  font->DefineAxis("width");
+  ShiftLayer(*font, 1, 0, 900);  // widths 500 and 900
+  FONTINFO record;
+  auto* character = new CHARMETRICRECORD();
+  character->width = 600;
+  record.characters.Append(&character, 1);
+  auto* wide = new CHARMETRICRECORD();
+  wide->width = 800;
+  record.characters.Append(&wide, 1);
+  WEIGHTVECTOR w(2);
+  font->FitWidthAxis(w, font->GetGlyph(0), record, 1);
+  EXPECT_DOUBLE_EQ(w.h[1], 0.75);
+  EXPECT_DOUBLE_EQ(w.h[0], 0.25);
+  font->FitWidthAxis(w, font->GetGlyph(0), record, 0);  // character 0: the narrow end
+  EXPECT_DOUBLE_EQ(w.h[0], 1.0);
+  WEIGHTVECTOR unchanged(2);
+  auto plain = SquareFont();
+  plain->DefineAxis("weight");
+  plain->FitWidthAxis(unchanged, plain->GetGlyph(0), record, 1);  // no width axis
+  EXPECT_DOUBLE_EQ(unchanged.h[0], 1.0);
 }
