@@ -5,6 +5,7 @@
 // (directly or through others) is refused, so a damaged file cannot make the
 // decoder run away.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -240,6 +241,30 @@ bool KzdOlderState::ReadGlyph() {
         for (long v = std::strtol(p, &end, 10); end != p; v = std::strtol(p, &end, 10)) {
           if (v > 0 && v <= 0x10FFFF) g->AddUnicode(uint32_t(v));
           p = end;
+        }
+        return 1;
+      }
+      case 1290: {
+        if (!Bytes(n, b)) return -1;
+        // Point numbers count three for a curve node, one for any other.
+        std::vector<int> pointToNode;
+        for (int k = 0; k < g->GetNodeCount(); ++k)
+          pointToNode.insert(pointToNode.end(), g->GetNode(k)->Type() == 0x23 ? 3 : 1, k);
+        GLYPHHINTS* h = g->GetHints();
+        for (uint32_t k = 0; k + 4 <= n; k += 4) {
+          const int code = vx::GetU16LE(&b[k]);
+          const int value = S16(&b[k + 2]);
+          REPLACERECORD rec;
+          if (code == 0x1000 || code == 0x1100) {
+            rec.type = code == 0x1000 ? 1 : 2;
+            rec.index = value - 1;
+          } else if (code == 0 && value != int16_t(0xF000) && std::abs(value) < int(pointToNode.size())) {
+            rec.type = 255;
+            rec.index = value < 0 ? -pointToNode[size_t(-value)] : pointToNode[size_t(value)];
+          } else {
+            continue;
+          }
+          h->replace.Append(&rec, 1);
         }
         return 1;
       }

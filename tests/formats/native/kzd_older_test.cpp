@@ -32,13 +32,13 @@ std::string Node(int x, int y, int flags) { return U16(x) + U16(y) + std::string
 
 std::string Subroutine(int index, const std::string& nodes) { return Record(1300, U16(index)) + Record(1201, nodes); }
 
-std::string Document(const std::string& subroutines, const std::string& outline) {
+std::string Document(const std::string& subroutines, const std::string& outline, const std::string& extra = "") {
   std::string header(44, '\0');
   vx::PutU32LE(reinterpret_cast<uint8_t*>(header.data()), 0x53564EFF);
   vx::PutU16LE(reinterpret_cast<uint8_t*>(header.data()) + 4, 0x0D0A);
   header[6] = 1;
   vx::PutU32LE(reinterpret_cast<uint8_t*>(header.data()) + 8, 44);
-  std::string glyphs = Record(1230) + Record(1200, U16(65)) + Record(1201, outline) + Record(1216, U16(300)) +
+  std::string glyphs = Record(1230) + Record(1200, U16(65)) + Record(1201, outline) + extra + Record(1216, U16(300)) +
                        Record(1217, U16(200)) + Record(1231) + Record(1230) + Record(1200, U16(66)) +
                        Record(1224, std::string(24, '\0') + std::string("\x41\0\0\0", 4)) + Record(1231);
   return header + Record(1) + Record(4) + Record(261) + Record(1305) + subroutines + Record(1306) + Record(517) +
@@ -63,7 +63,8 @@ TEST(KzdOlder, NodesSubroutinesNamesComponentsAndKerning) {
   std::string subs = Subroutine(0, Node(10, 0, 0x00)) + Subroutine(1, Node(0, 10, 0x00) + Node(0, 0, 0x50));
   std::string outline = Node(100, 100, 0x10) + Node(1, 0, 0x50) +
                         Node(5, 5, 0x41) + Node(5, 5, 0x42) + Node(5, 5, 0x43);
-  std::unique_ptr<FONT> f = Read(Document(subs, outline));
+  std::string replace = Record(1290, U16(0x1000) + U16(1) + U16(0) + U16(4) + U16(0) + U16(0xF000) + U16(0) + U16(99));
+  std::unique_ptr<FONT> f = Read(Document(subs, outline, replace));
   ASSERT_TRUE(f);
   ASSERT_EQ(f->GlyphCount(), 2);
   GLYPH* a = f->GetGlyph(0);
@@ -75,6 +76,14 @@ TEST(KzdOlder, NodesSubroutinesNamesComponentsAndKerning) {
   EXPECT_EQ(a->GetNode(3)->Type(), 0x23);
   EXPECT_EQ(a->GetNode(3)->X(2, 0, 1), 125);
   EXPECT_EQ(a->GetAdvance(0, nullptr) & 0xFFFF, 500u);
+  // Hint replacement by point numbers: point 4 lies on the curve node 3;
+  // the marker value and points beyond the outline give no record.
+  ASSERT_TRUE(a->hints);
+  ASSERT_EQ(a->hints->replace.count, 2);
+  EXPECT_EQ(a->hints->replace.data[0].type, 1);
+  EXPECT_EQ(a->hints->replace.data[0].index, 0);
+  EXPECT_EQ(a->hints->replace.data[1].type, 255);
+  EXPECT_EQ(a->hints->replace.data[1].index, 3);
   GLYPH* b = f->GetGlyph(1);
   EXPECT_STREQ(b->name, "B");
   ASSERT_TRUE(b->components && b->components->count == 1);
