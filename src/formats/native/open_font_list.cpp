@@ -9,11 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "base/text_utils.h"
 #include "formats/native/file_results.h"
 #include "formats/native/kzd_file.h"
+#include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
 #include "framework/settings/system_services.h"
 #include "model/font.h"
@@ -240,4 +242,35 @@ void OPENFONTLIST::MarkSaved(int index) {
   }
   slot.MakeAutosavePath(slot.font ? slot.font->filePath : nullptr);
   slot.UpdateDisplayName();
+}
+
+// --- services of the generate procedures ------------------------------------------------
+
+void* OPENFONTLIST::CompilerAlloc(void*, void* block, size_t size) {
+  if (size == 0) {
+    std::free(block);
+    return nullptr;
+  }
+  return block ? std::realloc(block, size) : std::malloc(size);
+}
+
+void OPENFONTLIST::CompilerMessage(void*, int level, const char* text) {
+  if (!text) return;
+  static const char* const kPrefixes[] = {"[NOTE] ", "[WARNING] ", "[ERROR] ", "[FATAL] "};
+  std::string line = (level >= 0 && level <= 3 ? kPrefixes[level] : "") + std::string(text) + "\n";
+  TheFontList().Notify(0x9000042A, 0, reinterpret_cast<intptr_t>(line.c_str()));
+}
+
+void ConvertToUTF8(const char* text, char* out, size_t size) {
+  if (!out || size == 0) return;
+  out[0] = 0;
+  if (!text) return;
+  std::optional<std::string> converted = CreateCFStringFromUTF8(text);
+  std::string result = converted ? *converted : std::string(text);
+  size_t n = std::min(result.size(), size - 1);
+  // A cut never splits a character.
+  if (n < result.size())
+    while (n > 0 && (uint8_t(result[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(out, result.data(), n);
+  out[n] = 0;
 }

@@ -11,6 +11,7 @@
 // generate_procedure.cpp) and their questions (questions.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -95,6 +96,13 @@ class OPENFONTLIST {
   int CheckOpenContours(FONT* font, int index);
   int AskRebuildKernFeature(FONT* font, int index);
 
+  // The feature compiler's memory callback: size 0 frees (null result), a
+  // null block allocates, otherwise the block is reallocated.
+  static void* CompilerAlloc(void* context, void* block, size_t size);
+  // A line of the feature compiler's output, prefixed by its level, for the
+  // main frame's output panel.
+  static void CompilerMessage(void* context, int level, const char* text);
+
   intptr_t Notify(uint32_t message, intptr_t wParam, intptr_t lParam) const {
     return notifier ? notifier(message, wParam, lParam) : 0;
   }
@@ -103,6 +111,10 @@ class OPENFONTLIST {
   void Touch(int index);
   int SwapOutLast();
 };
+
+// Valid UTF-8 is copied as it is (at most size - 1 bytes); other text is
+// read as Mac Roman and converted.
+void ConvertToUTF8(const char* text, char* out, size_t size);
 
 // The program's list (made on first use); ResetFontList releases it (tests).
 OPENFONTLIST& TheFontList();

@@ -367,3 +367,31 @@ TEST_F(NativeFiles, SfntWithItsNativeDocumentOpensAsTheDocument) {
     EXPECT_EQ(code, kNotSupported);
   }
 }
+
+TEST(GenerateServices, TextAndCompilerCallbacks) {
+  char out[8];
+  ConvertToUTF8("caf\xc3\xa9", out, sizeof out);
+  EXPECT_STREQ(out, "caf\xc3\xa9");
+  ConvertToUTF8("caf\x8e", out, sizeof out);  // Mac Roman e-acute
+  EXPECT_STREQ(out, "caf\xc3\xa9");
+  ConvertToUTF8("abcdef\xc3\xa9", out, sizeof out);  // no half character
+  EXPECT_STREQ(out, "abcdef");
+
+  void* block = OPENFONTLIST::CompilerAlloc(nullptr, nullptr, 16);
+  ASSERT_TRUE(block);
+  block = OPENFONTLIST::CompilerAlloc(nullptr, block, 64);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(OPENFONTLIST::CompilerAlloc(nullptr, block, 0), nullptr);
+
+  static std::string line;
+  ResetFontList();
+  TheFontList().notifier = [](uint32_t message, intptr_t, intptr_t text) -> intptr_t {
+    if (message == 0x9000042A) line = reinterpret_cast<const char*>(text);
+    return 0;
+  };
+  OPENFONTLIST::CompilerMessage(nullptr, 2, "bad rule");
+  EXPECT_EQ(line, "[ERROR] bad rule\n");
+  OPENFONTLIST::CompilerMessage(nullptr, 7, "plain");
+  EXPECT_EQ(line, "plain\n");
+  ResetFontList();
+}
