@@ -96,6 +96,11 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         options.LoadDefaults(prefs ? *prefs : defaults);
       }
       uint32_t flags = uint32_t(options.T1Encoding) & T1ESTREAM::kEncodingMask;
+      if (interactive) {
+        const int answer = CheckOpenContours(font, index);
+        if (answer == 0x1000) return kGenerateCancelled;
+        if (answer == 3) flags |= T1ESTREAM::kSkipOpenContours;
+      }
       if (options.T1Autohint & 1) flags |= T1ESTREAM::kAutohint;
       if (options.T1FSType) flags |= T1ESTREAM::kFSType;
       if (options.T1Sort) flags |= T1ESTREAM::kSortCharStrings;

@@ -1,11 +1,14 @@
 // The questions of the open and generate procedures. They are asked only
 // while the list's interactive flag is set; without a dialog layer (or with
 // the flag clear) each takes the default of its process-wide values.
+#include <memory>
+
 #include "formats/native/open_font_list.h"
 #include "formats/native/open_questions.h"
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "opentype/font_layout.h"
 
 namespace {
 
@@ -46,10 +49,19 @@ int OPENFONTLIST::CheckOpenContours(FONT* font, int index) {
 }
 
 int OPENFONTLIST::AskRebuildKernFeature(FONT* font, int index) {
-  (void)index;
-  // Rebuilding needs the user's Yes; without asking the feature is kept.
+  // Only a question the user answers can replace the feature's text.
   if (!font || !interactive) return 0;
+  OT_DATA* data = FontLayoutData(font, false);
+  const int32_t block = data ? data->FindFeature("kern") : -1;
   OPENQUESTIONS& q = OpenQuestions();
-  if (!q.askRebuildKern || !q.askRebuildKern(font)) return 0;
-  return 0;
+  if (block < 0 || block >= int32_t(data->featureBlocks.size()) || !q.askRebuildKern) return 0;
+  SetCurrent(index);
+  if (!q.askRebuildKern(font)) return 0;
+  EXARRAY<CLASSFLAGS> flags;
+  font->GetClassFlags(flags);
+  std::unique_ptr<OT_FEATURE_INFO> built = MakeKernFeature(font, flags, -1, &font->info.weight_vector);
+  if (!built) return 0;
+  data->featureBlocks[size_t(block)]->SetName(built->Name());
+  Notify(0x9000041F, 2033, -1);
+  return 1;
 }
