@@ -395,3 +395,16 @@ TEST(GenerateServices, TextAndCompilerCallbacks) {
   EXPECT_EQ(line, "plain\n");
   ResetFontList();
 }
+
+TEST_F(NativeFiles, TheTwoThousandFortyNinthFontSwapsOutTheFirst) {
+  OPENFONTLIST& list = TheFontList();
+  ASSERT_EQ(list.loadLimit, OPENFONTLIST::kMaxLoaded);
+  for (int i = 0; i < OPENFONTLIST::kMaxLoaded; ++i) list.AddFont(new FONT(0), nullptr);
+  EXPECT_TRUE(list.IsLoaded(0));
+  list.AddFont(new FONT(0), nullptr);
+  EXPECT_FALSE(list.IsLoaded(0));
+  EXPECT_TRUE(list.IsLoaded(1));
+  ASSERT_TRUE(list.GetFont(0));
+  EXPECT_FALSE(list.IsLoaded(1));  // the next one goes
+  EXPECT_EQ(int(list.loadedOrder.size()), OPENFONTLIST::kMaxLoaded);
+}
