@@ -168,7 +168,7 @@ int KZDREADER::FindRecord(int id, uint32_t* length) {
       *length = n;
       return 1;
     }
-    if (found == kEndId && n == 0 && !IsOk()) return 0;
+    // The document ended (or its data did) before the record came.
     if (found == kEndId || found == 5) return 0;
   }
 }

@@ -19,6 +19,7 @@
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/font_info.h"
+#include "model/mm_design.h"
 #include "model/tt_info.h"
 #include "model/glyph.h"
 #include "model/glyph_hints.h"
@@ -496,6 +497,15 @@ void KzdReadState::Finish() {
       for (int c = g->components->count - 1; c >= 0; --c)
         if (!ValidComponentTarget(font, g->components->data[c].index)) g->components->RemoveAt(c);
     InsertMissingOnCurveNodes(g);
+  }
+  // The weights stand for a position in the design space: taken there and
+  // back, so that they are the weights of that position.
+  if (font->design && font->design->axisCount > 0) {
+    double design[kMaxAxes] = {};
+    font->design->WeightsToDesign(font->info.weight_vector, design);
+    WEIGHTVECTOR weights(font->info.weight_vector.count);
+    font->design->GetWeightVector(design, weights);
+    font->info.weight_vector = weights;
   }
   TTINFO& tt = font->ttInfo;
   const int upm = font->info.upm;

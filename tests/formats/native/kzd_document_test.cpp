@@ -289,3 +289,20 @@ TEST(KzdDocument, StemsAndHheaAfterReading) {
   EXPECT_EQ(back->ttInfo.hstem_data.data[2].width, 0);
   EXPECT_STREQ(back->ttInfo.hstem_data.data[1].name, "Y: 90");
 }
+
+TEST(KzdDocument, DesignWeightsSurviveReading) {
+  FONT f(1);
+  f.design->AddAxis("weight");
+  ASSERT_EQ(f.design->axisCount, 1);
+  ASSERT_EQ(f.LayerCount(), 2);
+  f.info.weight_vector.count = 2;
+  f.info.weight_vector.h[0] = 0.25;
+  f.info.weight_vector.h[1] = 0.75;
+  std::string first = WriteToBytes(&f);
+  std::unique_ptr<FONT> back(ReadFromBytes(first));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->info.weight_vector.count, 2);
+  EXPECT_NEAR(back->info.weight_vector.h[0], 0.25, 1e-9);
+  EXPECT_NEAR(back->info.weight_vector.h[1], 0.75, 1e-9);
+  EXPECT_EQ(FirstDifference(WriteToBytes(back.get()), first), "");
+}
