@@ -1,8 +1,20 @@
-// The program's entry: a command-line front end over the model and the
-// formats. The desktop application and further commands hook in here.
+// The program's entry: a command-line front end over the open and generate
+// procedures of the open-font list. The desktop application and further
+// commands hook in here.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "formats/native/file_results.h"
+#include "formats/native/open_font_list.h"
+#include "formats/native/status_dlg.h"
+#include "model/encoding.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "platform/data_dir.h"
 #include "platform/platform_info.h"
 
 namespace {
@@ -10,12 +22,108 @@ namespace {
 void PrintUsage(FILE* out) {
   std::fprintf(out,
                "Usage: veltrax [OPTION]\n"
+               "       veltrax info FILE\n"
+               "       veltrax convert IN OUT\n"
                "A professional font editor: outlines, metrics and kerning, hinting,\n"
                "OpenType features, multiple masters and font generation.\n"
+               "\n"
+               "Commands:\n"
+               "  info FILE      print what the font file holds\n"
+               "  convert IN OUT open IN and write it as OUT, in the format of OUT's extension\n"
                "\n"
                "Options:\n"
                "  --version   print the program's version and exit\n"
                "  --help      print this text and exit\n");
+}
+
+// Progress of the file procedures on standard error.
+void ShowProgress(CStatusDlg::Event event, const CStatusDlg& d) {
+  if (event == CStatusDlg::evPercent || event == CStatusDlg::evTitle)
+    std::fprintf(stderr, "\r%s %3d%%", d.title.c_str(), d.percent < 0 ? 0 : d.percent);
+  else if (event == CStatusDlg::evClosed)
+    std::fprintf(stderr, "\n");
+}
+
+int Fail(const char* key, const char* path) {
+  std::fprintf(stderr, "veltrax: %s: %s\n", path, ResultText(key));
+  return 1;
+}
+
+// Opens the file with the open procedure, without questions.
+FONT* Open(const char* path, int* code) {
+  OPENFONTLIST& list = TheFontList();
+  list.interactive = 0;
+  CStatusDlg::Begin();
+  CStatusDlg::SetTitle("Opening");
+  *code = list.OpenFont(path, nullptr, -1);
+  CStatusDlg::Finish();
+  CStatusDlg::End();
+  if (*code == kOpenNoKind) return nullptr;
+  return *code == 0 ? list.GetCurrentFont() : nullptr;
+}
+
+int OpenFailure(int code, const char* path) {
+  return Fail(code == kOpenNoKind ? "IDSD_UNKNOWN_KIND" : OpenResultKey(code), path);
+}
+
+int Info(const char* path) {
+  int code;
+  FONT* font = Open(path, &code);
+  if (!font) return OpenFailure(code, path);
+  auto text = [](const char* s) { return s ? s : ""; };
+  int glyphs = 0, masks = 0, images = 0, bitmaps = 0, hints = 0, components = 0, kerning = 0, ttGlyphs = 0, ot = 0;
+  for (int i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g) continue;
+    ++glyphs;
+    masks += g->mask != nullptr;
+    images += g->image.HasContent();
+    bitmaps += g->bitmaps.count > 0;
+    hints += g->hints != nullptr;
+    components += g->components && g->components->count > 0;
+    kerning += g->kernRight.count;
+    ttGlyphs += g->ttdata != nullptr || g->instructions != nullptr;
+    ot += g->otdata != nullptr;
+  }
+  std::printf("File:          %s\n", path);
+  std::printf("Font name:     %s\n", text(font->info.font_name));
+  std::printf("Full name:     %s\n", text(font->info.full_name));
+  std::printf("Family name:   %s\n", text(font->info.family_name));
+  std::printf("Style name:    %s\n", text(font->info.style_name));
+  std::printf("Glyphs:        %d\n", glyphs);
+  std::printf("Masters:       %d\n", font->LayerCount());
+  std::printf("Units per em:  %d\n", font->UnitsPerEm());
+  std::string data;
+  auto add = [&](bool present, const char* what) {
+    if (!present) return;
+    if (!data.empty()) data += ", ";
+    data += what;
+  };
+  add(masks > 0, "masks");
+  add(images > 0, "images");
+  add(bitmaps > 0, "bitmaps");
+  add(hints > 0, "hints");
+  add(components > 0, "components");
+  add(kerning > 0, "kerning");
+  add(ttGlyphs > 0 || font->ttInfo.HasTrueTypeData(), "TrueType data");
+  add(ot > 0 || font->otData != nullptr, "OpenType data");
+  add(font->classes.count > 0, "classes");
+  add(font->guides != nullptr, "guides");
+  std::printf("Data:          %s\n", data.empty() ? "outlines only" : data.c_str());
+  return 0;
+}
+
+int Convert(const char* in, const char* out) {
+  int code;
+  if (!Open(in, &code)) return OpenFailure(code, in);
+  OPENFONTLIST& list = TheFontList();
+  CStatusDlg::Begin();
+  CStatusDlg::SetTitle("Writing");
+  int result = list.GenerateFont(list.current, out, 0, -1);
+  CStatusDlg::Finish();
+  CStatusDlg::End();
+  if (result != 0) return Fail(GenerateResultKey(result), out);
+  return 0;
 }
 
 }  // namespace
@@ -29,7 +137,19 @@ int main(int argc, char** argv) {
     std::printf("Veltrax %s (%s)\n", VX_VERSION, vx::PlatformName());
     return 0;
   }
-  std::fprintf(stderr, "veltrax: unknown option '%s'\n", argv[1]);
+  bool info = std::strcmp(argv[1], "info") == 0 && argc == 3;
+  bool convert = std::strcmp(argv[1], "convert") == 0 && argc == 4;
+  if (info || convert) {
+    ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
+    CStatusDlg::Create();
+    if (isatty(STDERR_FILENO)) CStatusDlg::SetObserver(ShowProgress);
+    int status = info ? Info(argv[2]) : Convert(argv[2], argv[3]);
+    CStatusDlg::Close();
+    ResetFontList();
+    ENCODINGLIBRARY::Clear();
+    return status;
+  }
+  std::fprintf(stderr, "veltrax: unknown option or command '%s'\n", argv[1]);
   PrintUsage(stderr);
   return 2;
 }

@@ -1,0 +1,32 @@
+// Result codes of the open and generate procedures and the message each
+// stands for (the string key the main frame shows, and its English text).
+#pragma once
+
+enum : int {
+  kOpenOk = 0,
+  kOpenNoKind = -1,
+  kOpenFileError = -10,
+  kOpenNativeError = -11,
+  kOpenType1Error = -12,
+  kOpenCidError = -13,
+  kOpenSfntError = -14,
+  kOpenIntermediateMasters = -15,
+  kOpenNoCid = -16,
+  kOpenNoTtc = -17,
+  kOpenIkError = -18,
+  kGenerateNoFont = -1,
+  kGenerateCancelled = -19,
+  kGenerateBadPath = -21,
+  kGenerateOpenFontInfo = -22,
+  kOpenInkvaleError = -23,
+  kNotSupported = -32,
+  kOpenHandled = -64,
+  kGenerateFailed = -128,
+};
+
+// The string key of a code of the open procedure ("" for none).
+const char* OpenResultKey(int code);
+// The same for the generate procedure.
+const char* GenerateResultKey(int code);
+// The English text of a key.
+const char* ResultText(const char* key);

@@ -1,0 +1,133 @@
+// The generate procedure: writes an open font into a file of a given kind.
+// The native branch saves through SaveNativeDocument (never destroying the
+// old document); kinds whose writer is not built in answer "not supported".
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "base/text_utils.h"
+#include "formats/native/file_results.h"
+#include "formats/native/native_save.h"
+#include "formats/native/open_font_list.h"
+#include "formats/native/status_dlg.h"
+#include "framework/settings/file_paths.h"
+#include "framework/settings/options.h"
+#include "formats/postscript/t1_estream.h"
+#include "formats/postscript/t1_font_import.h"
+#include "model/export_options.h"
+#include "model/font.h"
+
+namespace {
+
+// The font's own listener, still told everything while generation listens.
+FONT::GlyphEventFunc g_previousNotice = nullptr;
+
+// A glyph changed during generation is announced to the main frame.
+void GlyphNotice(int code, FONT* font, intptr_t glyph) {
+  if (code == 2) TheFontList().Notify(0x90000428, glyph, reinterpret_cast<intptr_t>(font));
+  if (g_previousNotice) g_previousNotice(code, font, glyph);
+}
+
+// The notice callback stays installed for the duration of one generation.
+class NoticeGuard {
+ public:
+  explicit NoticeGuard(FONT* font) : font_(font), old_(font->glyphEvent), chained_(g_previousNotice) {
+    if (old_ != GlyphNotice) g_previousNotice = old_;
+    font->glyphEvent = GlyphNotice;
+  }
+  ~NoticeGuard() {
+    font_->glyphEvent = old_;
+    g_previousNotice = chained_;
+  }
+  NoticeGuard(const NoticeGuard&) = delete;
+  NoticeGuard& operator=(const NoticeGuard&) = delete;
+
+ private:
+  FONT* font_;
+  FONT::GlyphEventFunc old_;
+  FONT::GlyphEventFunc chained_;
+};
+
+}  // namespace
+
+int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int kind, int index) {
+  (void)mmFlag;
+  if (!font) return kGenerateNoFont;
+  NoticeGuard notices(font);
+  if (kind < 0) kind = KindFromExtension(path);
+  if (kind == 20 || kind == 21) kind -= 19;
+  if (!FolderOfPathExists(path)) {
+    if (interactive) SetCurrent(index);
+    return kGenerateBadPath;
+  }
+  // An existing output must be replaceable.
+  if (access(path, F_OK) == 0 && access(path, W_OK) != 0) {
+    if (interactive) SetCurrent(index);
+    return kGenerateBadPath;
+  }
+  switch (kind) {
+    case 0: {
+      int cellView = index >= 0 ? int(Notify(0x9000041E, 1003, index)) : -1;
+      if (!notifier) cellView = -1;
+      const OPTIONS* options = AfxGetOptions();
+      bool backup = options ? options->Backup != 0 : true;
+      std::string why;
+      if (!SaveNativeDocument(font, path, cellView, backup, &why)) return kGenerateFailed;
+      StrAssign(&font->filePath, path);
+      font->SetModified(0);
+      font->ClearGlyphModifiedFlags();
+      MarkSaved(index);
+      return 0;
+    }
+    case 4:
+    case 5:
+      return kNotSupported;
+    case 1:
+    case 2: {
+      // The font's own export options, else those of the preferences.
+      EXPORTOPTIONS options;
+      if (font->exportOptions) {
+        options = *font->exportOptions;
+      } else {
+        OPTIONS defaults;
+        const OPTIONS* prefs = AfxGetOptions();
+        options.LoadDefaults(prefs ? *prefs : defaults);
+      }
+      uint32_t flags = uint32_t(options.T1Encoding) & T1ESTREAM::kEncodingMask;
+      if (interactive) {
+        const int answer = CheckOpenContours(font, index);
+        if (answer == 0x1000) return kGenerateCancelled;
+        if (answer == 3) flags |= T1ESTREAM::kSkipOpenContours;
+      }
+      if (options.T1Autohint & 1) flags |= T1ESTREAM::kAutohint;
+      if (options.T1FSType) flags |= T1ESTREAM::kFSType;
+      if (options.T1Sort) flags |= T1ESTREAM::kSortCharStrings;
+      flags |= 0x800;
+      if (interactive) {
+        CStatusDlg::Begin();
+        CStatusDlg::SetTextId("IDSD_EXPORTING_TYPE1_FONT");
+        CStatusDlg::SetText2Id("IDSD_WORKING");
+      }
+      std::string why;
+      bool ok = WriteType1File(font, path, kind == 2, flags, &why);
+      if (interactive) CStatusDlg::End();
+      return ok ? 0 : kGenerateFailed;
+    }
+    // Writers of these kinds are not built in yet.
+    case 3:
+    case 6:
+    case 7:
+    case 23:
+      return kNotSupported;
+    default:
+      return 0;
+  }
+}
+
+int OPENFONTLIST::GenerateFont(int index, const char* path, int mmFlag, int kind) {
+  FONT* font = GetFont(index);
+  if (!font) return kGenerateNoFont;
+  return GenerateFontFile(font, path, mmFlag, kind, index);
+}

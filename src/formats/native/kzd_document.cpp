@@ -1,0 +1,170 @@
+// The whole native document: the writer's record order and the reader's
+// dispatch of the top-level and glyph records, with the clean-ups a read
+// font gets before it is handed over.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/text_utils.h"
+#include "formats/native/kzd_file.h"
+#include "geometry/image.h"
+#include "model/code_page.h"
+#include "model/contour.h"
+#include "model/encoding.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/glyph_hints.h"
+#include "model/font_kzd.h"
+#include "model/kzd_glyph_parts.h"
+#include "model/ot_glyph_data.h"
+#include "platform/byte_order.h"
+
+namespace {
+
+constexpr int32_t kApplicationVersion = 0x05010480;
+constexpr int kMaxUnicodes = 64;
+
+int WriteU16(KZDWRITER& w, int id, int value) {
+  uint8_t b[2];
+  vx::PutU16LE(b, uint16_t(value));
+  return w.WriteRecord(id, b, 2);
+}
+
+int WriteU32(KZDWRITER& w, int id, uint32_t value) {
+  uint8_t b[4];
+  vx::PutU32LE(b, value);
+  return w.WriteRecord(id, b, 4);
+}
+
+int WriteTwo16(KZDWRITER& w, int id, int a, int b) {
+  uint8_t bytes[4];
+  vx::PutU16LE(bytes, uint16_t(a));
+  vx::PutU16LE(bytes + 2, uint16_t(b));
+  return w.WriteRecord(id, bytes, 4);
+}
+
+bool IsEmpty(const GLYPH* g) { return g == nullptr; }
+
+}  // namespace
+
+// --- writing --------------------------------------------------------------------------
+
+int KZDWRITER::WriteGlyphRecords(GLYPH* g) {
+  const int layers = g->GetLayers();
+  if (g->hints) {
+    WriteLinks(*g->hints, BeginPacked());
+    if (!WritePackedRecord(2008)) return 0;
+  }
+  if (g->image.HasContent()) {
+    // The file keeps ink as set bits.
+    g->image.Invert();
+    WriteGlyphImage(*g, BeginPacked());
+    g->image.Invert();
+    if (!WritePackedRecord(2007)) return 0;
+  }
+  if (g->bitmaps.count > 0) {
+    WriteGlyphBitmaps(*g, BeginPacked());
+    if (!WritePackedRecord(2013)) return 0;
+  }
+  PACKSTREAM& vsb = BeginPacked();
+  for (int l = 0; l < layers; ++l) vsb.WriteNumber(g->vsb ? g->vsb[l] : g->inlineVsb);
+  if (!WritePackedRecord(2023)) return 0;
+  if (g->sketch && g->sketchLength > 0 && !WriteRecord(2019, g->sketch, uint32_t(g->sketchLength))) return 0;
+  if (g->flags != 0 && !WriteU32(*this, 2010, g->flags)) return 0;
+  if (g->mask) {
+    WriteGlyphMask(*g, BeginPacked());
+    if (!WritePackedRecord(2009)) return 0;
+    if (!WriteTwo16(*this, 2011, g->maskMetrics[0][0], g->maskMetrics[0][1])) return 0;
+    if (layers > 1) {
+      PACKSTREAM& s = BeginPacked();
+      for (int l = 1; l < layers; ++l) {
+        s.WriteNumber(g->maskMetrics[l][0]);
+        s.WriteNumber(g->maskMetrics[l][1]);
+      }
+      if (!WritePackedRecord(2028)) return 0;
+    }
+  }
+  if (!WriteTwo16(*this, 2027, g->rpoint[0], g->rpoint[1])) return 0;
+  std::vector<uint8_t> low, high;
+  for (int i = 0; i < g->UnicodeCount(); ++i) {
+    uint32_t u = g->GetUnicode(i);
+    if (u == 0xFFFF) continue;
+    uint8_t b[4];
+    if (u < 0x10000) {
+      vx::PutU16LE(b, uint16_t(u));
+      low.insert(low.end(), b, b + 2);
+    } else {
+      vx::PutU32LE(b, u);
+      high.insert(high.end(), b, b + 4);
+    }
+  }
+  if (!low.empty() && !WriteRecord(1250, low.data(), uint32_t(low.size()))) return 0;
+  if (!high.empty() && !WriteRecord(1253, high.data(), uint32_t(high.size()))) return 0;
+  if (g->mark != 0 && !WriteU16(*this, 2012, g->mark)) return 0;
+  if (g->customData && g->customDataLength > 0 && !WriteRecord(2015, g->customData, uint32_t(g->customDataLength)))
+    return 0;
+  if (g->note && !WriteStringRecord(2017, g->note)) return 0;
+  if (g->customdict && !WriteStringRecord(2034, g->customdict)) return 0;
+  if (g->otdata) {
+    WriteOTData(*g->otdata, BeginPacked());
+    if (!WritePackedRecord(2018)) return 0;
+    g->otdata->WriteAnchorExtras(BeginPacked());
+    if (!WritePackedRecord(2020)) return 0;
+    if (layers > 1) {
+      g->otdata->WriteLayerPositions(BeginPacked(), layers);
+      if (!WritePackedRecord(2029)) return 0;
+    }
+  }
+  if (g->guides) {
+    WriteGuideNames(*g->guides, BeginPacked());
+    if (!WritePackedRecord(2031)) return 0;
+  }
+  return IsOk() ? 1 : 0;
+}
+
+int KZDWRITER::WriteGlyph(GLYPH* g) {
+  // The file holds the outline as the outline and the mask as the mask.
+  const bool shown = g->maskShown != 0;
+  if (shown) GLYPH::SwapMask(g, 0);
+  WriteGlyphParts(*g, BeginPacked());
+  int ok = WritePackedRecord(2001) && WriteGlyphRecords(g);
+  if (shown) GLYPH::SwapMask(g, 0);
+  return ok;
+}
+
+int KZDWRITER::WriteFont(FONT* font) {
+  if (!font) return 0;
+  if (!WriteHeader() || !WriteRecordHeader(1, 0) || !WriteRecordHeader(4, 0)) return 0;
+  PACKSTREAM& v = BeginPacked();
+  v.WriteByte(1);
+  v.WriteNumber(1);
+  v.WriteByte(2);
+  v.WriteNumber(kApplicationVersion);
+  v.WriteByte(0);
+  if (!WritePackedRecord(10)) return 0;
+  if (((flags & 1) && !WriteEncodingSection(*this, *font, false)) || !WriteFontInfoSection(*this, *font) ||
+      !WriteMultipleMasterSection(*this, *font) || !WriteFontExtras(*this, *font))
+    return 0;
+  for (int i = 0; i < font->GlyphCount(); ++i) {
+    GLYPH* g = font->GetGlyph(i);
+    if (IsEmpty(g) ? !WriteRecordHeader(2006, 0) : !WriteGlyph(g)) return 0;
+  }
+  if (font->exportOptions) {
+    font->exportOptions->Write(BeginPacked());
+    if (!WritePackedRecord(1743) || !WriteU16(*this, 1744, font->exportFlags)) return 0;
+  }
+  PACKSTREAM& c = BeginPacked();
+  c.WriteByte(1);
+  c.WriteNumber((font->IsUnicodeMapped() ? 1 : 0) | (font->cellKind == FONT::ckCodePage ? 2 : 0));
+  c.WriteByte(2);
+  c.WriteNumber(CodePageCount());
+  c.WriteByte(3);
+  c.WriteNumber(ENCODINGLIBRARY::Records().count);
+  c.WriteByte(4);
+  c.WriteNumber(cellViewIndex);
+  c.WriteByte(0);
+  if (!WritePackedRecord(1742)) return 0;
+  if (!WriteRecordHeader(5, 0) || !WriteRecordHeader(2, 0)) return 0;
+  return IsOk() ? 1 : 0;
+}

@@ -1,0 +1,121 @@
+// OPENFONTLIST: the one owner of every open font. Windows, dialogs and
+// scripts name a font by its index here and fetch it with GetFont each time:
+// at most a fixed number of fonts stay in memory, and when another one must
+// be loaded the least recently loaded font is written to a temporary native
+// document (in the program's private 0700 temporary folder) and deleted,
+// then read back on its next fetch. A font whose temporary document cannot
+// be written stays in memory; one that cannot be read back is reported
+// (GetFont gives null, lastError says why) and its document kept.
+//
+// The same object runs the open and generate procedures (open_procedure.cpp,
+// generate_procedure.cpp) and their questions (questions.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FONT;
+
+struct FONTSLOT {
+  uint32_t savedAt = 0;
+  uint16_t flags = 0;  // bit 0: the font is in memory
+  std::string tempPath;
+  std::string autosavePath;
+  std::string autosaveName;
+  std::string displayName;
+  FONT* font = nullptr;
+  int32_t owner = 0;
+  // What the temporary document does not keep: the font's file path and
+  // modified flag while it is swapped out.
+  std::string fontPath;
+  int32_t fontModified = 0;
+
+  FONTSLOT(FONT* font, const char* path, int owner);
+  ~FONTSLOT();
+  FONTSLOT(const FONTSLOT&) = delete;
+  FONTSLOT& operator=(const FONTSLOT&) = delete;
+
+  // Writes the font to the temporary document and deletes it; 0 (font kept)
+  // when the document could not be written.
+  int SwapOut();
+  // Reads the font back; 0 (no font, document kept) when that fails.
+  int Reload();
+  void MakeAutosavePath(const char* path);
+  void Release();
+  void UpdateDisplayName();
+};
+
+class OPENFONTLIST {
+ public:
+  static constexpr int kMaxLoaded = 2048;
+  // Main-frame notifications (message, wParam, lParam).
+  using Notifier = intptr_t (*)(uint32_t message, intptr_t wParam, intptr_t lParam);
+
+  int32_t current = -1;
+  int32_t interactive = 1;
+  int32_t announced = -1;
+  std::vector<std::unique_ptr<FONTSLOT>> slots;
+  std::vector<int32_t> loadedOrder;  // most recently loaded first
+  int32_t loadLimit = kMaxLoaded;
+  // The code of the last failure of a swap-out or read-back (0 when none).
+  int32_t lastError = 0;
+  Notifier notifier = nullptr;
+
+  OPENFONTLIST() = default;
+  ~OPENFONTLIST();
+  OPENFONTLIST(const OPENFONTLIST&) = delete;
+  OPENFONTLIST& operator=(const OPENFONTLIST&) = delete;
+
+  int Count() const { return int(slots.size()); }
+  FONT* GetFont(int index);
+  FONT* GetCurrentFont() { return GetFont(current); }
+  void AddFont(FONT* font, const char* path);
+  void RemoveFont(int index);
+  int IndexOf(const FONT* font);
+  void SetCurrent(int index);
+  void MarkSaved(int index);
+  // Whether slot i holds its font now (no read-back needed).
+  bool IsLoaded(int index) const;
+
+  // File kinds: by extension, else by the file's content.
+  static int KindFromExtension(const char* path);
+  static int KindFromFileType(const char* path);
+
+  // The open procedure (codes in file_results.h).
+  int OpenFont(const char* path, int* index, int16_t face);
+  FONT* ReadFontFile(const char* path, int* code, int16_t face, int addToList);
+  // The generate procedure.
+  int GenerateFontFile(FONT* font, const char* path, int mmFlag, int kind, int index);
+  int GenerateFont(int index, const char* path, int mmFlag, int kind);
+
+  // Questions of the open and generate procedures; with the interactive
+  // flag clear they take their defaults without asking.
+  int CheckOpenContours(FONT* font, int index);
+  int AskRebuildKernFeature(FONT* font, int index);
+
+  // The feature compiler's memory callback: size 0 frees (null result), a
+  // null block allocates, otherwise the block is reallocated.
+  static void* CompilerAlloc(void* context, void* block, size_t size);
+  // A line of the feature compiler's output, prefixed by its level, for the
+  // main frame's output panel.
+  static void CompilerMessage(void* context, int level, const char* text);
+
+  intptr_t Notify(uint32_t message, intptr_t wParam, intptr_t lParam) const {
+    return notifier ? notifier(message, wParam, lParam) : 0;
+  }
+
+ private:
+  void Touch(int index);
+  int SwapOutLast();
+};
+
+// Valid UTF-8 is copied as it is (at most size - 1 bytes); other text is
+// read as Mac Roman and converted.
+void ConvertToUTF8(const char* text, char* out, size_t size);
+
+// The program's list (made on first use); ResetFontList releases it (tests).
+OPENFONTLIST& TheFontList();
+void ResetFontList();
