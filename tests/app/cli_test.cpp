@@ -39,9 +39,7 @@ std::string ReadAll(const fs::path& p) {
 class Cli : public testing::Test {
  protected:
   void SetUp() override {
-    // The program the tests are given, else the one of this build.
-    const char* bin = std::getenv("VELTRAX_BIN");
-    program = bin && *bin ? bin : VX_BINARY_DIR "/veltrax";
+    program = VX_VELTRAX_BIN;
     ASSERT_TRUE(fs::exists(program)) << program;
     char pattern[] = "/tmp/vxcliXXXXXX";
     ASSERT_TRUE(mkdtemp(pattern));
