@@ -11,6 +11,7 @@
 class WEIGHTVECTOR;
 class PACKSTREAM;
 struct CONTOURSEGMENT;
+class CONTOUR_ITERATOR;
 
 class CONTOUR {
 public:
@@ -128,6 +129,15 @@ public:
     void ReverseContours(int* map);
     int CompareOutlines(const CONTOUR* other, int flags) const;
     bool IsSameShape(const CONTOUR* other) const;
+
+    // Reports the outline to an iterator as segments (contour_walk.cpp).
+    // first: 0 whole outline with Begin and End, < 0 without them, k > 0
+    // from node k on; flags: 1 skips open contours, 2 closed ones.
+    void Walk(CONTOUR_ITERATOR* it, int layer, int first, int flags) const;
+    // Direction of the contour holding node i / of the one holding the
+    // highest point (glyph_geometry.cpp).
+    int IsContourClockwise(int i, int layer) const;
+    int IsOuterContourClockwise(int layer) const;
 
     // Selection and node-flag streams of the undo snapshots.
     bool WriteSelection(PACKSTREAM& stream) const;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/exarray.h"
+#include "base/rect.h"
 #include "base/weight_vector.h"
 #include "geometry/image.h"
 #include "model/contour.h"
@@ -67,6 +68,7 @@ struct GLYPHBITMAP {
 };
 
 struct NODE_DRAG;
+class DRAWPARAMS;
 
 class GLYPH : public CONTOUR {
 public:
@@ -227,6 +229,87 @@ public:
     GLYPH* DoubleLayers() const;
     GLYPH* ReduceLayers(int n, const int* pairs, double t) const;
     int SetMaskFromGlyph(const GLYPH* source, const WEIGHTVECTOR* weights, double scale);
+
+    // ---- Geometry, kerning pairs, node references, components and node
+    // editing (glyph_geometry.cpp, glyph_kerning.cpp, glyph_components.cpp,
+    // node_editing.cpp).
+    using PointFunction = uint32_t (*)(uint32_t point, const double* params, uint32_t reference);
+    using CONTOUR::GetBoundingBox;
+    using CONTOUR::InsertNode;
+    using CONTOUR::DeleteNode;
+    void GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs = nullptr, double slant = 0,
+                        int flags = 0) const;
+    void GetBlendedBoundingBox(const DRAWPARAMS* params, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs = nullptr,
+                               double slant = 0, int flags = 0) const;
+    __RECT<short> AccumulateComponentsBox(DRAWPARAMS* params, const EXARRAY<GLYPH*>* glyphs, double slant,
+                                          int flags) const;
+    void GetBoxWithComponents(const DRAWPARAMS* params, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs,
+                              double slant, int flags) const;
+    int MeasureExtremes(int layer, int height, int* minX, int* maxX, const EXARRAY<GLYPH*>* glyphs = nullptr) const;
+    void MeasureBand(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, int height1, int height2,
+                     int flags) const;
+    uint32_t PointOnSegment(int layer, const WEIGHTVECTOR* weights, int i, int pointNumber, double t,
+                            double* normal = nullptr) const;
+    int GetQuadraticSegment(LONGPOINT out[3], int i, int layer) const;
+    void ApplyPointFunction(int layer, PointFunction f, const double* params, uint32_t reference, int flags);
+    void Transform(int layer, double sx, double sy, uint32_t reference, int flags);
+    void Skew(int layer, double kx, double ky, uint32_t reference, int flags);
+
+    void SetKerningPair(int right, int value, int layer, bool allLayers, const uint16_t* otherLayers);
+    int FindKerningPair(int right) const;
+    void RemoveKerningPair(int right);
+    void RemoveZeroKerningPairs();
+    void ClearKerning();
+    void ClearKerningLayer(int layer);
+    void Shift(int layer, uint32_t offset, uint16_t flags = 0, EXARRAY<GLYPH*>* fontGlyphs = nullptr,
+               EXARRAY<int>* changed = nullptr);
+    void RenumberNodeRefs(int first, int delta);
+    void RemoveNodeRefs(DRAWPARAMS* invalidate, int first, int count);
+    void DeleteContour(int contour);
+    void ApplyNodeMap(const int* map);
+    void ReverseAllContours();
+    void RearrangeLayers(const int* order);
+    static void InterpolateNoteLayers(POINTNOTE& note, int count, const int pairs[][2], double t);
+
+    int AddComponent(DRAWPARAMS* params, int index, const EXARRAY<GLYPH*>* glyphs, const uint32_t* positions,
+                     int flags);
+    void Decompose(const EXARRAY<GLYPH*>* glyphs, int flags);
+    void DecomposeComponent(int component, const EXARRAY<GLYPH*>* glyphs);
+    int UsesComponent(int index) const;
+    int FindComponentsInRect(const DRAWPARAMS* params, const __RECT<short>& rect, EXARRAY<int>* out,
+                             const EXARRAY<GLYPH*>* glyphs) const;
+    int RemoveGlyphRangeRefs(int first, int last, const EXARRAY<GLYPH*>* glyphs, int flags);
+    int RemapGlyphRefsByTable(const int* table, const EXARRAY<GLYPH*>* glyphs, int flags);
+    void ShiftGlyphRefs(int first, int delta);
+    void MapGlyphRefs(const int* table);
+    void SwapGlyphRefs(int a, int b);
+
+    int InsertNode(DRAWPARAMS* params, int i, double t, int mode = 0);
+    void DeleteNode(DRAWPARAMS* params, int i, int control);
+    int CurveToLine(DRAWPARAMS* params, int* i);
+    void DeleteNodesInRect(DRAWPARAMS* params, const __RECT<short>& deviceRect);
+    __RECT<short> SelectedNodesDeviceBox(DRAWPARAMS* params) const;
+    void AddNodeRangeToRect(DRAWPARAMS* params, int first, int last) const;
+    int InterpolateNodes(const int32_t (*pairs)[2], int count, int layer, const GLYPH* before);
+    void InterpolateNodeRange(int first, int last, const int32_t a[2], const int32_t b[2], int layer,
+                              const GLYPH* before);
+    static void InterpolatePoint(LONGPOINT oldA, LONGPOINT oldB, LONGPOINT newA, LONGPOINT newB, LONGPOINT in,
+                                 LONGPOINT* out);
+    void CollectLayerPoints(int layer, const WEIGHTVECTOR* weights, EXARRAY<uint32_t>* out) const;
+    int DuplicateNode(DRAWPARAMS* params, int i);
+    void ApplyToSelectedNodes(DRAWPARAMS* params, PointFunction f, const double* fparams, uint32_t reference,
+                              bool all);
+    void OffsetSelectedNodes(DRAWPARAMS* params, uint32_t offset);
+    void ScaleSelectedNodes(DRAWPARAMS* params, double sx, double sy, uint32_t reference);
+    void RotateSelectedNodes(DRAWPARAMS* params, double sine, double cosine, uint32_t reference);
+    void SkewSelectedNodes(DRAWPARAMS* params, double kx, double ky, uint32_t reference);
+    void MoveSelectedNodes(DRAWPARAMS* params, uint32_t offset, int flags);
+    int ToggleNodeAlignment(DRAWPARAMS* params, int i, int flag);
+    int MakeCircularHandles(DRAWPARAMS* params, int i);
+    void UnselectContour(DRAWPARAMS* params, int i);
+    void ToggleContourSelection(DRAWPARAMS* params, int i);
+    int SetHandle(DRAWPARAMS* params, int i, int kind, bool force);
+    int RetractHandles(DRAWPARAMS* params, int i, int flags, int apply);
 
 private:
     void ResetFields();

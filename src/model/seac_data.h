@@ -7,6 +7,8 @@
 
 #include "base/exarray.h"
 
+class GLYPH;
+
 struct SEACDATA {
     uint32_t shift[16];    // packed 16-bit (x, y) offsets, x in the low half
     double scale[16][2];   // (sx, sy)
@@ -20,6 +22,14 @@ struct SEACDATA {
         }
         index = -1;
     }
+
+    // A new copy of the referenced glyph with this component's shift and
+    // scale applied in every layer (owned by the caller), or null
+    // (glyph_components.cpp).
+    GLYPH* GetTransformedGlyph(const EXARRAY<GLYPH*>* glyphs) const;
+    void InterpolateLayers(int n, const int pairs[][2], double t);
+    void DoubleLayers(int n);
+    void ReorderLayers(const int* map, int n);
 };
 
 // An empty component array whose new records are cleared components.
