@@ -1,0 +1,55 @@
+#include "model/data_folders.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/data_dir.h"
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> DataDomainFolders(const char* domain) {
+  std::vector<std::string> folders;
+  std::error_code ec;
+  fs::path user;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    user = fs::path(xdg) / "veltrax";
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    user = fs::path(home) / ".local" / "share" / "veltrax";
+  for (const fs::path& base : {user, vx::ApplicationDataDir()}) {
+    if (base.empty()) continue;
+    fs::path folder = base / domain;
+    if (fs::is_directory(folder, ec)) folders.push_back(folder.string());
+  }
+  return folders;
+}
+
+bool WriteFileReplacing(const char* path, const void* data, size_t size) {
+  if (!path || !*path) return false;
+  std::string temp = std::string(path) + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  const char* p = static_cast<const char*>(data);
+  size_t left = size;
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= size_t(n);
+  }
+  if (ok && fsync(fd) != 0) ok = false;
+  if (close(fd) != 0) ok = false;
+  // mkstemp makes the file private; a data file is as readable as any other.
+  if (ok) chmod(temp.c_str(), 0644);
+  if (ok && std::rename(temp.c_str(), path) != 0) ok = false;
+  if (!ok) std::remove(temp.c_str());
+  return ok;
+}

@@ -1,0 +1,205 @@
+// TrueType information of a font (FONT::ttInfo): the values only TrueType
+// and OpenType output needs, with stems, zones, zone deltas, name and cmap
+// records, the TrueType programs, and the stored raw table record.
+#pragma once
+
+#include <cstdint>
+
+#include "base/exarray.h"
+
+// One TrueType stem.
+struct TTINFO_STEMRECORD {
+  uint16_t ppm2, ppm3, ppm4, ppm5, ppm6;  // ppem at which the stem is 2..6 pixels; 0 = not set
+  uint16_t ppm1;                          // sixth value, kept and stored on its own
+  char name[64];
+  uint16_t width;  // font units
+
+  TTINFO_STEMRECORD() { Clear(); }
+  TTINFO_STEMRECORD(int width, int upm);
+  void Clear();
+  void SetWidth(int width, int upm);
+  void Assign(const TTINFO_STEMRECORD& other);
+  static bool IsEqual(const TTINFO_STEMRECORD& a, const TTINFO_STEMRECORD& b);
+};
+
+// One TrueType alignment zone: from position to position + height.
+struct TTZONE {
+  int16_t position;
+  int16_t height;
+  char name[64];
+
+  TTZONE() { Clear(); }
+  TTZONE(int bottom, int top);
+  void Clear();
+  static bool IsEqual(const TTZONE& a, const TTZONE& b);
+};
+
+// A zone correction at one ppem. Zones are numbered top zones first, then
+// the bottom zones.
+struct TTINFO_DELTARECORD {
+  uint16_t zone;
+  uint16_t ppem;
+  int16_t delta;  // eighths of a pixel
+};
+
+struct TTINFO_GASPRECORD {
+  uint16_t ppm;
+  uint16_t behavior;
+};
+
+struct TTINFO_VDMXRECORD {
+  uint16_t y_pel_height;
+  int16_t y_max;
+  int16_t y_min;
+};
+
+// One name-table record; the text is an owned, zero-terminated array of
+// 32-bit character codes (null when empty).
+struct FONTNAMERECORD {
+  uint16_t nid = 0, pid = 3, eid = 1, lid = 1033;
+  uint32_t* text = nullptr;
+
+  FONTNAMERECORD() = default;
+  FONTNAMERECORD(const FONTNAMERECORD& other) { Assign(other); }
+  FONTNAMERECORD& operator=(const FONTNAMERECORD& other) {
+    if (this != &other) Assign(other);
+    return *this;
+  }
+  ~FONTNAMERECORD() { FreeText(); }
+
+  void Assign(const FONTNAMERECORD& source);
+  // UTF-8 text, unescaped as SetTextEscaped does; null or bad UTF-8 frees the text.
+  void SetText(const char* utf8);
+  // Backslash escapes: "\\" a backslash, "\" + 2 hex digits (Mac records) or
+  // 4 hex digits (other platforms) a character.
+  void SetTextEscaped(const uint32_t* text);
+  void GetText(char* buffer, int size) const;
+  void GetWideText(uint32_t* buffer, int n) const;
+  void FreeText();
+};
+
+// One cmap subtable description.
+struct CMAPTABLERECORD {
+  uint16_t reserved;
+  uint16_t pid, eid, lid;
+  uint16_t format;
+  uint32_t type;  // 0 Unicode, 1 a named code page, 2 the font window's encoding
+  char pagename[64];
+
+  CMAPTABLERECORD() { Init(); }
+  void Init();
+  void GetPageName(char* buffer, int size) const;
+};
+
+// A raw table stored with the font. The tag's first character is in the lowest byte.
+struct TT_CUSTOM_TABLE {
+  uint32_t tag = 0;
+  uint8_t* data = nullptr;
+  uint32_t length = 0;
+  void* extra = nullptr;  // cleared whenever the data is set
+
+  // The data becomes a new copy of n bytes (null for n < 1). The old data is
+  // not freed here: callers free it.
+  void SetData(const uint8_t* bytes, int n);
+};
+
+// Part bits of TTINFO::Assign.
+enum : uint32_t {
+  kTTInfoStemsZones = 1,
+  kTTInfoPrograms = 2,
+  kTTInfoNames = 4,
+  kTTInfoCmaps = 8,
+  kTTInfoPpemLists = 16,
+  kTTInfoVdmx = 32,
+  kTTInfoGasp = 64,
+  kTTInfoMetrics = 128,
+  kTTInfoHead = 256,
+  kTTInfoAll = 511,
+};
+
+// The preferences the TrueType defaults take (OPTIONS::EmbeddingType and
+// OPTIONS::TTEAddCharacters).
+struct TTINFODEFAULTS {
+  uint32_t embeddingType = 0;
+  bool addCharacters = false;
+};
+
+struct TTINFO {
+  EXARRAY<TTINFO_STEMRECORD> hstem_data;
+  EXARRAY<TTINFO_STEMRECORD> vstem_data;
+  EXARRAY<TTZONE> top_zones;
+  EXARRAY<TTZONE> bottom_zones;
+  EXARRAY<FONTNAMERECORD*> names;  // owned records
+  EXARRAY<CMAPTABLERECORD*> cmaps;  // owned records
+  EXARRAY<TTINFO_DELTARECORD> zone_deltas;  // default record (0xFFFF, 0, 0)
+  uint8_t* prep = nullptr;
+  uint8_t* fpgm = nullptr;
+  uint8_t* cvt = nullptr;
+  uint32_t prep_length = 0, fpgm_length = 0, cvt_length = 0;
+  uint32_t max_zones = 0, max_twilight_points = 0, max_storage = 0, max_function_defs = 0,
+           max_instruction_defs = 0, max_stack_elements = 0;
+  uint32_t head_flags = 0;
+  uint16_t head_units_per_em = 0;
+  uint16_t head_mac_style = 0;
+  uint16_t cvt_cut_in = 68;  // the ppem value of the hinting (68 by default)
+  uint16_t zoneppm = 48;
+  uint16_t codeppm = 0;
+  uint16_t dropoutppm = 255;
+  int16_t hhea_line_gap = 0;
+  int16_t hhea_ascender = 0;
+  int16_t hhea_descender = 0;
+  uint32_t head_lowest_rec_ppem = 9;
+  uint32_t head_font_direction_hint = 2;
+  uint32_t head_creation[2] = {0, 0};
+  uint16_t os2_us_weight_class = 400, os2_us_width_class = 5;
+  uint32_t os2_fs_type = 0;
+  int32_t os2_y_subscript_x_size = 0, os2_y_subscript_y_size = 0, os2_y_subscript_x_offset = 0,
+          os2_y_subscript_y_offset = 0;
+  int32_t os2_y_superscript_x_size = 0, os2_y_superscript_y_size = 0,
+          os2_y_superscript_x_offset = 0, os2_y_superscript_y_offset = 0;
+  int32_t os2_y_strikeout_size = 0, os2_y_strikeout_position = 0;
+  int32_t os2_s_family_class = 0;
+  uint32_t os2_ul_code_page_range1 = 0, os2_ul_code_page_range2 = 0;
+  uint32_t os2_ul_unicode_range[4] = {0, 0, 0, 0};
+  uint8_t os2_panose[10] = {};
+  int32_t os2_s_typo_ascender = 0, os2_s_typo_descender = 0, os2_s_typo_line_gap = 0;
+  int32_t os2_x_avg_width = 0;
+  uint16_t os2_fs_selection = 0;
+  uint16_t os2_us_win_ascent = 0, os2_us_win_descent = 0;
+  TTINFO_GASPRECORD* gasp = nullptr;
+  int32_t gasp_count = 0;
+  uint8_t* hdmx = nullptr;  // ppem sizes for device metrics
+  uint8_t hdmx_count = 0;
+  uint8_t* ppem_list2 = nullptr;  // a second list of ppem sizes, same form
+  uint8_t ppem_list2_count = 0;
+  TTINFO_VDMXRECORD* vdmx = nullptr;
+  int32_t vdmx_count = 0;
+
+  TTINFO();
+  ~TTINFO();
+  TTINFO(const TTINFO&) = delete;
+  TTINFO& operator=(const TTINFO&) = delete;
+
+  void Reset(int upm, const TTINFODEFAULTS& defaults = TTINFODEFAULTS());
+  void FreeData();
+  void Assign(const TTINFO& source, uint32_t parts);
+  void ScaleToUnitsPerEm(int upm);
+  void ResetForUnitsPerEm(int upm);
+  static bool IsEqual(const TTINFO& a, const TTINFO& b);
+  bool HasTrueTypeData() const;
+
+  int FindNameRecord(int pid, int eid, int lid, int nid) const;
+  int AddNameRecord(int pid, int eid, int lid, int nid, const char* utf8);
+  void DeleteNameRecord(int index);
+  int FindDelta(int zone, int ppem) const;
+  void SetDelta(int zone, int ppem, int delta);
+
+ private:
+  void ScaleOs2Values(double ratio);
+};
+
+// The TrueType name import's escapes: "\\" a backslash; "\" + one character
+// starts hex digits that run to the next backslash, blank, "/" or the end.
+int UnescapeWideText(const uint32_t* source, uint32_t* destination, int n);
+void PackWordsToBytes(char* bytes, const uint32_t* values, int n);
+void UnpackBytesToWide(uint32_t* values, const char* bytes, int n);
