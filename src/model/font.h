@@ -267,6 +267,14 @@ public:
     void AddClass(const char* definition);
     void ClearClasses();
 
+    // ---- Automatic vertical metrics, zones, stems and PANOSE ----
+    GLYPH* FindGlyphByNameOrUnicode(const char* name, int unicode) const;
+    // flags: 1 ascender, 2 descender, 4 x-height, 8 cap height.
+    void MeasureVerticalMetrics(int master, unsigned flags);
+    void AutoZones();
+    void AutoStems(int master, int maxHorizontal, int maxVertical, bool interactive);
+    void AutoPanose();
+
 private:
     void AppendGlyph(GLYPH* glyph);
     void RewriteLookupsThroughMap(const int* map, int count);

@@ -6,6 +6,7 @@
 
 #include "base/rect.h"
 #include "framework/settings/options.h"
+#include "model/draw_params.h"
 #include "model/glyph.h"
 
 AUTOHINTSETTINGS AUTOHINTSETTINGS::FromOptions(const OPTIONS& o) {
@@ -53,26 +54,19 @@ STEMFINDER::STEMFINDER(GLYPH* g, int requestedLayer, uint16_t optionWord, const 
         throw;
     }
     layer = std::min(layers - 1, requestedLayer);
+    // Box with components (none resolved without a glyph array), top the
+    // smaller y.
+    __RECT<short> r;
+    r.SetEmpty();
     if (layer >= 0) {
-        // Corners as (left, top, right, bottom) with top the smaller y.
-        int16_t r[4];
-        glyph->GetBoundingBox(r, layer);
-        box[0] = r[0];
-        box[1] = r[1];
-        box[2] = r[2];
-        box[3] = r[3];
+        DRAWPARAMS params(layer, nullptr, 0, nullptr, static_cast<uint16_t>(1u << layer));
+        glyph->GetBoxWithComponents(&params, &r, nullptr, 0, 0);
     }
-    __RECT<long> device;
-    device.left = 0;
-    device.top = 0;
-    device.right = 256;
-    device.bottom = 256;
-    __RECT<long> font;
-    font.left = std::min(box[0], box[2]);
-    font.right = std::max(box[0], box[2]);
-    font.top = std::min(box[1], box[3]);
-    font.bottom = std::max(box[1], box[3]);
-    view.Fit(device, font, false, 0, false, false, 1.0);
+    box[0] = r.left;
+    box[1] = r.top;
+    box[2] = r.right;
+    box[3] = r.bottom;
+    view.Fit(__RECT<long>(0, 0, 256, 256), __RECT<long>::FromShortRect(r), false, 0, false, false, 1.0);
     // Two places stay free for the box bottom and top that the run adds.
     const int taken = std::clamp(givenCount, 0, kMaxZones - 2);
     if (givenZones)

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ft_glyph_loader.h"
+#include "../model/ft_glyph_loader.h"
 #include "model/glyph.h"
 #include "model/stem_finder.h"
 

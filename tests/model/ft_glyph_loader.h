@@ -28,6 +28,14 @@ public:
     FtType1Face& operator=(const FtType1Face&) = delete;
 
     int UnitsPerEm() const { return face_->units_per_EM; }
+    int GlyphCount() const { return static_cast<int>(face_->num_glyphs); }
+    std::string GlyphName(int index) const {
+        char buffer[64] = {};
+        FT_Get_Glyph_Name(face_, static_cast<FT_UInt>(index), buffer, sizeof buffer);
+        return buffer;
+    }
+    // The advance width of the glyph loaded last, in font units.
+    int Advance() const { return static_cast<int>(face_->glyph->metrics.horiAdvance); }
 
     // Appends the outline of the named glyph to g (one layer); false when
     // the font has no such glyph.
