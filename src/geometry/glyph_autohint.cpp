@@ -40,11 +40,5 @@ void GLYPH::AutoHint(int layer, const SHINT* zones, int zoneCount, int32_t /*unu
         Assign(&saved);
         if (HasHintConflicts()) BuildHintReplacement();
     }
-    flags &= ~(gfHintConflict | gfHintReplace);
-    if (hints) {
-        if (HasHintConflicts())
-            flags |= gfHintConflict;
-        else if (hints->replace.count > 0)
-            flags |= gfHintReplace;
-    }
+    UpdateHintReplaceFlags();
 }

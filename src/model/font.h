@@ -275,6 +275,20 @@ public:
     void AutoStems(int master, int maxHorizontal, int maxVertical, bool interactive);
     void AutoPanose();
 
+    // ---- Preparing for generation, and glyph lookups ----
+    // flags: 1 zones, 2 vertical metrics, 4 autohint unhinted glyphs, 8 add
+    // a space, 16 average widths, 32 bounding boxes, 64 TrueType glyph
+    // order, 128 leave ".notdef" alone.
+    void PrepareForGeneration(unsigned flags);
+    // glyphs: a count followed by glyph indices, or null for all.
+    int HasTrueTypeHinting(const int* glyphs) const;
+    int FindGlyphForCode(int code, const EXARRAY<char*>* names) const;
+    int PreviousGlyphIndex(int i) const;
+    int NextGlyphIndex(int i) const;
+    int GetGlyphCode(int index) const;
+    // shifts: per layer, the outline's first point minus the glyph's (packed).
+    int FindSameShapeGlyph(const CONTOUR* outline, int exclude, uint32_t* shifts) const;
+
 private:
     void AppendGlyph(GLYPH* glyph);
     void RewriteLookupsThroughMap(const int* map, int count);
