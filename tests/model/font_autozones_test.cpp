@@ -7,6 +7,7 @@
 
 #include "font_fixture.h"
 #include "ft_glyph_loader.h"
+#include "rect_glyph.h"
 #include "base/text_utils.h"
 #include "model/font_naming.h"
 
@@ -116,15 +117,7 @@ TEST_F(AutoZonesTest, ExistingZonesAndMissingGlyphsLeaveValues) {
 
 // Rectangle glyphs with given bottoms and tops.
 GLYPH* Box(const char* name, int bottom, int top, int advance = 500) {
-    GLYPH* g = MakeGlyph(name, {}, advance);
-    NODE n;
-    const int pts[4][2] = {{50, bottom}, {400, bottom}, {400, top}, {50, top}};
-    for (int k = 0; k < 4; ++k) {
-        NODE::Init(&n, 1, k == 0 ? nMOVE : nLINE);
-        n.SetXY(0, 0, 1, pts[k][0], pts[k][1]);
-        g->AppendNode(&n);
-    }
-    return g;
+    return RectGlyph(name, 50, bottom, 400, top, advance);
 }
 
 TEST_F(AutoZonesTest, OvershootLimitsAndZoneLayout) {

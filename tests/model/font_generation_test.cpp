@@ -5,6 +5,7 @@
 
 #include "base/text_utils.h"
 #include "font_fixture.h"
+#include "rect_glyph.h"
 
 namespace {
 
@@ -15,17 +16,7 @@ std::string NameAt(const FONT& f, int i) {
     return g && g->name ? g->name : "";
 }
 
-GLYPH* Square(const char* name, int advance = 500) {
-    GLYPH* g = MakeGlyph(name, {}, advance);
-    NODE n;
-    const int pts[4][2] = {{50, 0}, {150, 0}, {150, 700}, {50, 700}};
-    for (int k = 0; k < 4; ++k) {
-        NODE::Init(&n, 1, k == 0 ? nMOVE : nLINE);
-        n.SetXY(0, 0, 1, pts[k][0], pts[k][1]);
-        g->AppendNode(&n);
-    }
-    return g;
-}
+GLYPH* Square(const char* name) { return RectGlyph(name, 50, 0, 150, 700); }
 
 TEST_F(PrepareTest, TrueTypeOrderWithNewGlyphs) {
     FONT f;
