@@ -69,6 +69,20 @@ std::vector<std::string> Tokens(const std::string& line) {
     return out;
 }
 
+// Hands the tokens of each following non-empty line to `line` until it
+// answers false or the stream ends.
+template <class F>
+void ReadTokenLines(std::istream& in, F line) {
+    while (in) {
+        const std::string l = RestOfLine(in);
+        if (l.empty()) {
+            if (!in || in.peek() == EOF) return;
+            continue;
+        }
+        if (!line(Tokens(l))) return;
+    }
+}
+
 int ScanInt(const std::string& s) {
     int v = 0;
     std::sscanf(s.c_str(), "%i", &v);
@@ -338,14 +352,8 @@ int FONTINFO::ReadAFM(const char* path) {
             }
             case kwStartCharMetrics:
                 rest();
-                while (in) {
-                    const std::string l = rest();
-                    if (l.empty()) {
-                        if (!in || in.peek() == EOF) break;
-                        continue;
-                    }
-                    const std::vector<std::string> t = Tokens(l);
-                    if (t.empty() || t[0] == "EndCharMetrics") break;
+                ReadTokenLines(in, [&](const std::vector<std::string>& t) {
+                    if (t.empty() || t[0] == "EndCharMetrics") return false;
                     CHARMETRICRECORD* c = r.AddChar();
                     int code = -1;
                     for (size_t k = 0; k < t.size(); ++k) {
@@ -366,22 +374,18 @@ int FONTINFO::ReadAFM(const char* path) {
                         }
                     }
                     if (code >= 0 && code < r.encodingSize) r.encoding.SetName(code, c->name);
-                }
+                    return true;
+                });
                 break;
             case kwStartKernPairs:
                 rest();
-                while (in) {
-                    const std::string l = rest();
-                    if (l.empty()) {
-                        if (!in || in.peek() == EOF) break;
-                        continue;
-                    }
-                    const std::vector<std::string> t = Tokens(l);
-                    if (t.empty() || t[0] != "KPX") break;
+                ReadTokenLines(in, [&](const std::vector<std::string>& t) {
+                    if (t.empty() || t[0] != "KPX") return false;
                     int left = -1, right = -1;
                     if (t.size() >= 4 && r.FindChar(t[1].c_str(), &left) && r.FindChar(t[2].c_str(), &right))
                         r.characters.data[left]->SetKern(right, ScanInt(t[3]));
-                }
+                    return true;
+                });
                 break;
             default: rest(); break;
         }
