@@ -65,7 +65,17 @@ public:
     // answer 0 when the file was read and non-zero when it could not be.
     int WriteAFM(const char* path, uint16_t flags) const;
     int ReadAFM(const char* path);
+    // INF: 1 from the reader when the file cannot be opened.
+    int WriteINF(const char* path, uint16_t flags) const;
+    int ReadINF(const char* path);
+    // PFM: -2 from the writer when no code 0..255 has a character, and from
+    // the reader when the file's character range is empty.
+    int WritePFM(const char* path, uint16_t flags) const;
+    int ReadPFM(const char* path);
 };
+
+// Orders two 4-byte PFM kerning pairs by their second code, then their first.
+int ComparePfmKernPairs(const void* a, const void* b);
 
 // Fills an encoding with library encoding k (encoding 1 when k is not in the
 // library); for k = 0 a copy of the source, when given.
