@@ -17,6 +17,7 @@
 
 #include "base/rounding.h"
 #include "base/text_utils.h"
+#include "platform/preferences_file.h"
 
 namespace {
 
@@ -92,6 +93,12 @@ int ScanInt(const std::string& s) {
 bool IsNotdef(const char* name) { return name && std::strcmp(name, ".notdef") == 0; }
 
 }  // namespace
+
+int WriteMetricsFile(const char* path, std::string_view bytes) {
+    // A file that cannot be written is a failure, never reported as written.
+    if (!path || !*path) return 1;
+    return vx::WriteFileAtomically(path, bytes).empty() ? 0 : 1;
+}
 
 void ReadRestOfLine(std::istream& in, char* buffer, int n) {
     int k = 0;
@@ -262,12 +269,7 @@ int FONTINFO::WriteAFM(const char* path, uint16_t flags) const {
     }
     line("EndFontMetrics");
 
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) return 1;  // an unopenable file is a failure, not "written"
-    const std::string text = out.str();
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.flush();
-    return file.bad() || file.fail() ? 1 : 0;
+    return WriteMetricsFile(path, out.str());
 }
 
 int FONTINFO::ReadAFM(const char* path) {

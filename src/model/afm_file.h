@@ -3,9 +3,14 @@
 #pragma once
 
 #include <istream>
+#include <string_view>
 #include <vector>
 
 #include "model/font_info.h"
+
+// Writes a metrics file beside its path and renames it over (a crash never
+// leaves half a file); 0 when written, 1 when it could not be.
+int WriteMetricsFile(const char* path, std::string_view bytes);
 
 // Reads up to a CR or LF (consumed), the end of the stream or n characters
 // into buffer (n + 1 bytes); characters below code 33 are dropped until the

@@ -118,12 +118,7 @@ int FONTINFO::WriteINF(const char* path, uint16_t flags) const {
     line("WindowsFirstChar 32");
     line("WindowsLastChar 255");
 
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) return 1;
-    const std::string text = out.str();
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.flush();
-    return file.fail() ? 1 : 0;
+    return WriteMetricsFile(path, out.str());
 }
 
 int FONTINFO::ReadINF(const char* path) {
@@ -300,11 +295,7 @@ int FONTINFO::WritePFM(const char* path, uint16_t flags) const {
     vx::PutU16LE(d + pairTable, static_cast<uint16_t>(pairCount));
     if (pairCount) std::memcpy(d + pairTable + 2, pairs.data(), pairs.size());
 
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) return 1;
-    file.write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
-    file.flush();
-    return file.fail() ? 1 : 0;
+    return WriteMetricsFile(path, std::string_view(reinterpret_cast<const char*>(f.data()), f.size()));
 }
 
 int FONTINFO::ReadPFM(const char* path) {
