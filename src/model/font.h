@@ -22,6 +22,20 @@ class UNDOHISTORY;
 class EXPORTOPTIONS;
 class GLYPHGUIDES;
 class CONTOUR;
+class FONTINFO;
+
+// How well a metrics record fits a font (FONT::CompareMetrics).
+struct METRICSCOMPARISON {
+    int32_t characters;    // character records
+    int32_t found;         // font glyphs found in the record
+    double similarity;     // 1 - sum |d| / sum |w|, 0..1
+    int32_t averageDifference;
+    int32_t wider;
+    int32_t narrower;
+    int32_t equal;
+    int32_t pairs;         // record pairs whose right glyph exists in the font
+    int32_t missingPairs;  // of those, pairs the font lacks
+};
 
 // Base of the font's OpenType layout data (owned through this base).
 class FONT_OTDATA {
@@ -274,6 +288,14 @@ public:
     void AutoZones();
     void AutoStems(int master, int maxHorizontal, int maxVertical, bool interactive);
     void AutoPanose();
+
+    // ---- Metrics import and export ----
+    // flags: 1 every width, 2 smaller widths, 4 larger widths, 8 widths
+    // within the tolerance, 16 replace kerning, 32 add kerning, 64 mark pairs
+    // (32767), 256 missing names, style and vertical metrics, 512 the whole
+    // names and identification block. Answers 0 when nothing was asked.
+    int ApplyMetrics(const FONTINFO& record, unsigned flags, double tolerance, int master);
+    void CompareMetrics(const FONTINFO& record, int master, METRICSCOMPARISON& stats) const;
 
     // ---- Preparing for generation, and glyph lookups ----
     // flags: 1 zones, 2 vertical metrics, 4 autohint unhinted glyphs, 8 add

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "base/text_utils.h"
+#include "font_fixture.h"
+#include "model/font_info.h"
+#include "rect_glyph.h"
+
+namespace {
+
+class ApplyMetricsTest : public FontTest {};
+
+CHARMETRICRECORD* Char(FONTINFO& r, const char* name, int width, int xMin = 0) {
+    CHARMETRICRECORD* c = r.AddChar();
+    StrAssign(&c->name, name);
+    c->width = width;
+    c->xMin = static_cast<int16_t>(xMin);
+    c->yMin = 0;
+    c->xMax = static_cast<int16_t>(xMin + 100);
+    c->yMax = 700;
+    return c;
+}
+
+int Width(const FONT& f, const char* name) { return f.GetGlyphByName(name)->metrics[0][0]; }
+
+TEST_F(ApplyMetricsTest, UnitsWidthRulesAndKerning) {
+    FONT f;
+    f.info.SetUnitsPerEm(1000);
+    Fill(f, {RectGlyph("A", 50, 0, 150, 700, 500), RectGlyph("V", 50, 0, 150, 700, 500), MakeGlyph("space", {}, 0)});
+    FONTINFO r;
+    r.info.upm = 2048;
+    Char(r, "A", 1229, 60)->SetKern(1, -161);
+    Char(r, "V", 1000);
+    Char(r, "space", 512);
+    Char(r, "nothere", 600);
+    EXPECT_EQ(f.ApplyMetrics(r, 0, 0, 0), 0);
+    EXPECT_EQ(f.modified, 0);
+    ASSERT_EQ(f.ApplyMetrics(r, 1 | 16, 0, 0), 1);
+    EXPECT_EQ(Width(f, "A"), 600);   // 1229 / 2.048 = 600.1
+    EXPECT_EQ(Width(f, "V"), 488);   // 488.3
+    EXPECT_EQ(Width(f, "space"), 250);
+    GLYPH* a = f.GetGlyphByName("A");
+    ASSERT_EQ(a->KerningPairCount(), 1);
+    EXPECT_EQ(a->GetKerningValue(0, 0, nullptr), -79);  // -78.6
+    // The left edge follows the record's box (60 / 2.048 = 29.3).
+    __RECT<short> box;
+    a->GetBoundingBox(0, &box, nullptr);
+    EXPECT_EQ(box.left, 29);
+    EXPECT_EQ(f.modified, 1);
+
+    // Flag 64 alone marks the pairs.
+    FONT m;
+    Fill(m, {MakeGlyph("A"), MakeGlyph("V")});
+    m.ApplyMetrics(r, 64, 0, 0);
+    EXPECT_EQ(m.GetGlyphByName("A")->GetKerningValue(0, 0, nullptr), 32767);
+}
+
+TEST_F(ApplyMetricsTest, ConditionalWidths) {
+    struct Case {
+        unsigned flags;
+        int record, old, expected;
+    } cases[] = {
+        {2, 600, 500, 500}, {2, 400, 500, 400}, {4, 400, 500, 500}, {4, 600, 500, 600},
+        {8, 540, 500, 540}, {8, 560, 500, 500}, {8, 40, 0, 0},      {8 | 1, 900, 0, 900},
+    };
+    for (const Case& c : cases) {
+        FONT f;
+        f.info.SetUnitsPerEm(1000);
+        Fill(f, {MakeGlyph("x", {}, c.old)});
+        FONTINFO r;
+        Char(r, "x", c.record);
+        f.ApplyMetrics(r, c.flags, 0.1, 0);
+        EXPECT_EQ(Width(f, "x"), c.expected) << c.flags << " " << c.record << " " << c.old;
+    }
+}
+
+TEST_F(ApplyMetricsTest, NamesStyleAndVerticalMetrics) {
+    FONT f;
+    f.info.SetUnitsPerEm(1000);
+    StrAssign(&f.info.weight, "Book");
+    FONTINFO r;
+    StrAssign(&r.info.weight, "Bold");
+    StrAssign(&r.info.menu_name, "Menu");
+    StrAssign(&r.info.font_name, "Record-Bold");
+    r.info.font_style = 32;
+    r.info.weight_code = -1;
+    r.master.ascender = 800;
+    r.master.descender = -200;
+    r.master.bbox.yMax = 950;
+    r.lineGap = 90;
+    f.ApplyMetrics(r, 256, 0, 0);
+    EXPECT_STREQ(f.info.weight, "Book");  // kept: not empty
+    EXPECT_STREQ(f.info.menu_name, "Menu");
+    EXPECT_EQ(f.info.font_name, nullptr);  // only with 512
+    EXPECT_EQ(f.info.font_style, 32);
+    EXPECT_EQ(f.masters.masters[0].ascender, 800);
+    EXPECT_EQ(f.masters.masters[0].descender, -200);
+    EXPECT_EQ(f.ttInfo.os2_us_win_ascent, 950);
+    f.ApplyMetrics(r, 512, 0, 0);
+    EXPECT_STREQ(f.info.font_name, "Record-Bold");
+    EXPECT_STREQ(f.info.weight, "Bold");
+}
+
+TEST_F(ApplyMetricsTest, Comparison) {
+    FONT f;
+    f.info.SetUnitsPerEm(1000);
+    Fill(f, {MakeGlyph("A", {}, 500), MakeGlyph("B", {}, 500), MakeGlyph("C", {}, 500), MakeGlyph("D", {}, 0)});
+    FONTINFO r;
+    Char(r, "A", 520)->SetKern(1, -10);
+    Char(r, "B", 500)->SetKern(0, -20);
+    Char(r, "C", 480);
+    Char(r, "Z", 480);
+    f.GetGlyphByName("A")->SetKerningPair(1, -10, 0, true, nullptr);
+    METRICSCOMPARISON st;
+    f.CompareMetrics(r, 0, st);
+    EXPECT_EQ(st.characters, 4);
+    EXPECT_EQ(st.found, 3);
+    EXPECT_EQ(st.wider, 1);
+    EXPECT_EQ(st.narrower, 1);
+    EXPECT_EQ(st.equal, 1);
+    EXPECT_EQ(st.averageDifference, 0);
+    EXPECT_NEAR(st.similarity, 1.0 - 40.0 / 1500.0, 1e-9);
+    EXPECT_EQ(st.pairs, 2);
+    EXPECT_EQ(st.missingPairs, 1);
+}
+
+}  // namespace
