@@ -18,6 +18,7 @@ void GLYPH::AutoHint(int layer, const SHINT* zones, int zoneCount, int32_t /*unu
     const bool changed = offCurve || clockwise;
     if (changed) {
         saved.Assign(this);
+        if (offCurve) ConvertToCubic();
         if (clockwise) ReverseContours(nullptr);
     }
     {

@@ -237,28 +237,25 @@ void FreeCodePages() {
   s.symbolIndex = s.macRomanIndex = -1;
 }
 
-int LoadCodePages() { return LoadCodePagesFromFolders(DataDomainFolders("Codepage")); }
+int LoadCodePages() { return LoadCodePageFiles(DataDomainFiles("Codepage", "*.cpg")); }
 
 int LoadCodePagesFromFolders(const std::vector<std::string>& folders) {
+  return LoadCodePageFiles(FolderFiles(folders, "*.cpg"));
+}
+
+int LoadCodePageFiles(const std::vector<std::string>& files) {
   FreeCodePages();
   CodePageState& s = State();
   bool found = false;
-  for (const std::string& folder : folders) {
-    std::error_code ec;
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-      if (entry.is_regular_file(ec) && ReadCodePageHeader(entry.path().c_str(), nullptr) == 0)
-        files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    for (const std::string& path : files) {
-      found = true;
-      CODEPAGE* page = new CODEPAGE();
-      if (!page->Load(path.c_str())) {
-        delete page;
-        continue;
-      }
-      s.list.Append(&page, 1);
+  for (const std::string& path : files) {
+    if (ReadCodePageHeader(path.c_str(), nullptr) != 0) continue;
+    found = true;
+    CODEPAGE* page = new CODEPAGE();
+    if (!page->Load(path.c_str())) {
+      delete page;
+      continue;
     }
+    s.list.Append(&page, 1);
   }
   std::stable_sort(s.list.data, s.list.data + s.list.count, CodePageBefore);
   s.symbolIndex = FindCodePage("MS Windows Symbol", false);

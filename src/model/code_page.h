@@ -42,6 +42,7 @@ int ReadCodePageHeader(const char* path, char* name);
 
 int LoadCodePages();
 int LoadCodePagesFromFolders(const std::vector<std::string>& folders);
+int LoadCodePageFiles(const std::vector<std::string>& files);
 void FreeCodePages();
 int CodePageCount();
 CODEPAGE* CodePageAt(int index);

@@ -6,8 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 
+#include "base/sys_utils.h"
+#include "framework/settings/shared_files.h"
 #include "platform/data_dir.h"
 
 namespace fs = std::filesystem;
@@ -26,6 +29,38 @@ std::vector<std::string> DataDomainFolders(const char* domain) {
     if (fs::is_directory(folder, ec)) folders.push_back(folder.string());
   }
   return folders;
+}
+
+std::vector<std::string> FolderFiles(const std::vector<std::string>& folders, const char* pattern) {
+  std::vector<std::string> paths;
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      std::string name = entry.path().filename().string();
+      if (MatchWildcard(pattern, name.c_str()) && entry.is_regular_file(ec)) files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    paths.insert(paths.end(), files.begin(), files.end());
+  }
+  return paths;
+}
+
+std::vector<std::string> DataDomainFiles(const char* domain, const char* pattern) {
+  const CSharedFilesMgr* manager = AfxGetSharedFilesMgr();
+  if (!manager) return FolderFiles(DataDomainFolders(domain), pattern);
+  std::vector<std::string> paths;
+  SharedIteratorParams params;
+  params.mode = 2;
+  params.pattern = pattern;
+  CSharedFilesIterator* it = manager->NewIterator(domain, params);
+  int32_t n = CSharedFilesIterator::GetCount(it);
+  for (int32_t i = 0; i < n; ++i) {
+    char path[4096];
+    if (CSharedFilesIterator::GetPath(it, i, path, sizeof path) == 0) paths.push_back(path);
+  }
+  CSharedFilesIterator::Delete(it);
+  return paths;
 }
 
 bool WriteFileReplacing(const char* path, const void* data, size_t size) {

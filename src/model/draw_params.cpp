@@ -9,16 +9,6 @@
 #include "model/edit_preferences.h"
 #include "model/glyph.h"
 
-int EDITPREFERENCES::multiMasterNodes = 0;
-int EDITPREFERENCES::editNotFillOpen = 1;
-int EDITPREFERENCES::removeZeroKerning = 0;
-
-void EDITPREFERENCES::Reset() {
-    multiMasterNodes = 0;
-    editNotFillOpen = 1;
-    removeZeroKerning = 0;
-}
-
 namespace {
 using SP = __POINT<short, short>;
 SP Unpack(uint32_t p) { return SP::FromPacked(p); }
@@ -148,7 +138,7 @@ void DRAWPARAMS::AddNodeToRect(const NODE* node, int layers, double slant) {
     NodeToDevice(node, pts, layers, slant);
     AddPointsToRect(node, pts);
     const int saved = layer;
-    if (EDITPREFERENCES::multiMasterNodes && node->IsSelected() && layers >= 2) {
+    if (EDITPREFERENCES::MultiMasterNodes() && node->IsSelected() && layers >= 2) {
         for (int l = 0; l < layers; ++l) {
             if (l == saved || !(layerMask & (1u << l))) continue;
             layer = l;
@@ -363,9 +353,10 @@ int DRAWPARAMS::SelectNodesInRect(GLYPH* g, const __RECT<short>& r, int keep, in
     return result;
 }
 
-int HitTestHint(const GLYPHHINTS* hints, const DRAWPARAMS& params, uint32_t devicePoint, int tolerance, int kind,
-                int* edge, int* coord) {
-    if (!hints || !(params.options & DRAWPARAMS::kHints)) return -1;
+int GLYPHHINTS::HitTestHint(const DRAWPARAMS& params, uint32_t devicePoint, int tolerance, int kind, int* edge,
+                            int* coord) const {
+    const GLYPHHINTS* hints = this;
+    if (!(params.options & DRAWPARAMS::kHints)) return -1;
     const int layer = std::clamp(params.layer, 0, hints->layers - 1);
     for (int i = 0; i < hints->HintCount(kind); ++i) {
         const SHINT& h = hints->Hints(kind)->data[static_cast<size_t>(i) * hints->layers + layer];
@@ -378,9 +369,10 @@ int HitTestHint(const GLYPHHINTS* hints, const DRAWPARAMS& params, uint32_t devi
     return -1;
 }
 
-int HitTestLink(const GLYPHHINTS* hints, const GLYPH* glyph, const DRAWPARAMS& params, uint32_t devicePoint,
-                int tolerance, int kind, int* edge, int* coord) {
-    if (!hints || !(params.options & DRAWPARAMS::kHints)) return -1;
+int GLYPHHINTS::HitTestLink(const GLYPH* glyph, const DRAWPARAMS& params, uint32_t devicePoint, int tolerance,
+                            int kind, int* edge, int* coord) const {
+    const GLYPHHINTS* hints = this;
+    if (!(params.options & DRAWPARAMS::kHints)) return -1;
     for (int i = 0; i < hints->LinkCount(kind); ++i) {
         const HLINK& link = hints->Links(kind)->data[i];
         SHINT per[kMaxLayers];
@@ -397,9 +389,10 @@ int HitTestLink(const GLYPHHINTS* hints, const GLYPH* glyph, const DRAWPARAMS& p
     return -1;
 }
 
-int HitTestGuide(const GLYPHGUIDES* guides, const DRAWPARAMS& params, uint32_t devicePoint, int tolerance, int kind,
-                 int* coord) {
-    if (!guides || !guides->Guides(kind) || !(params.options & DRAWPARAMS::kPointNotes)) return -1;
+int GLYPHGUIDES::HitTestGuide(const DRAWPARAMS& params, uint32_t devicePoint, int tolerance, int kind,
+                              int* coord) const {
+    const GLYPHGUIDES* guides = this;
+    if (!guides->Guides(kind) || !(params.options & DRAWPARAMS::kPointNotes)) return -1;
     const SP d = SP::FromPacked(devicePoint);
     const uint32_t f = params.viewmap ? params.viewmap->ToFontPoint(devicePoint) : devicePoint;
     const int layer = std::clamp(params.layer, 0, guides->layers - 1);

@@ -86,13 +86,3 @@ public:
 private:
     void AddDeviceXY(int32_t x, int32_t y);
 };
-
-// Hit tests of a glyph's hints, links and guides against a device point: the
-// index of the first item of the kind that is hit, or -1; edge receives 0
-// for the position edge, 1 for the far one, and coord the font coordinate.
-int HitTestHint(const GLYPHHINTS* hints, const DRAWPARAMS& params, uint32_t devicePoint, int tolerance, int kind,
-                int* edge, int* coord);
-int HitTestLink(const GLYPHHINTS* hints, const GLYPH* glyph, const DRAWPARAMS& params, uint32_t devicePoint,
-                int tolerance, int kind, int* edge, int* coord);
-int HitTestGuide(const GLYPHGUIDES* guides, const DRAWPARAMS& params, uint32_t devicePoint, int tolerance, int kind,
-                 int* coord);

@@ -1,15 +1,13 @@
-// The editing preferences that the glyph model reads. The application copies
-// them from its preferences record at start and whenever they change; tests
-// reset them.
+// The editing preferences that the glyph model reads, taken from the
+// program's preferences record; before one exists (tools, tests) the
+// record's defaults apply.
 #pragma once
 
 struct EDITPREFERENCES {
     // Collect a selected node in every shown layer (multiple-master editing).
-    static int multiMasterNodes;
+    static int MultiMasterNodes();
     // Open contours are not filled; the flattener and measuring may skip them.
-    static int editNotFillOpen;
+    static int EditNotFillOpen();
     // Kerning pairs whose value becomes 0 are removed.
-    static int removeZeroKerning;
-
-    static void Reset();
+    static int RemoveZeroKerning();
 };

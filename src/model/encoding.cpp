@@ -6,21 +6,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <unordered_set>
 
 #include "base/sys_utils.h"
 #include "base/text_utils.h"
 #include "model/data_folders.h"
+#include "model/name_table.h"
 
 namespace {
 
 constexpr char kHeader[] = "%%VELTRAX ENCODING: ";
 constexpr size_t kHeaderLength = sizeof kHeader - 1;
 constexpr char kGroupKey[] = "%%GROUP:";
-
-UnicodeForNameFunc g_unicodeLookup = nullptr;
 
 // The Adobe StandardEncoding of the PostScript language: 149 names.
 struct CodeName {
@@ -104,8 +102,6 @@ char* FormatUnnamedGlyph(char* out, int n) {
   return out;
 }
 
-void SetEncodingUnicodeLookup(UnicodeForNameFunc lookup) { g_unicodeLookup = lookup; }
-
 // --- ENCODING -------------------------------------------------------------------
 
 ENCODING::ENCODING() {
@@ -180,8 +176,9 @@ bool ENCODING::Covers(const ENCODING& other) const {
 void ENCODING::FillUnicodes() {
   unicodes.RemoveAt(0, unicodes.count);
   if (names.count > 0) unicodes.GetAt(names.count - 1);
+  const NAMETABLE* table = NAMETABLE::global;
   for (int i = 0; i < names.count; ++i)
-    unicodes.data[i] = (g_unicodeLookup && names.data[i]) ? g_unicodeLookup(names.data[i]) : -1;
+    unicodes.data[i] = (table && names.data[i]) ? table->UnicodeForName(names.data[i]) : -1;
 }
 
 void ENCODING::FillUnencoded() {
@@ -268,29 +265,22 @@ void ENCODINGLIBRARY::Clear() {
   r.Compact(false);
 }
 
-bool ENCODINGLIBRARY::Load() { return LoadFromFolders(DataDomainFolders("Encoding")); }
+bool ENCODINGLIBRARY::Load() { return LoadFiles(DataDomainFiles("Encoding", "*.enc")); }
 
 bool ENCODINGLIBRARY::LoadFromFolders(const std::vector<std::string>& folders) {
+  return LoadFiles(FolderFiles(folders, "*.enc"));
+}
+
+bool ENCODINGLIBRARY::LoadFiles(const std::vector<std::string>& files) {
   Clear();
   bool found = false;
-  for (const std::string& folder : folders) {
-    std::error_code ec;
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-      std::string file = entry.path().filename().string();
-      if (!MatchWildcard("*.enc", file.c_str())) continue;
-      if (!entry.is_regular_file(ec)) continue;
-      files.push_back(entry.path().string());
-    }
-    std::sort(files.begin(), files.end());
-    for (const std::string& path : files) {
-      std::ifstream in(path, std::ios::binary);
-      char line[256];
-      ReadTextLine(in, line, 254);
-      if (std::strncmp(line, kHeader, kHeaderLength) != 0 || !std::strchr(line, ';')) continue;
-      found = true;
-      AddFile(path.c_str());
-    }
+  for (const std::string& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    char line[256];
+    ReadTextLine(in, line, 254);
+    if (std::strncmp(line, kHeader, kHeaderLength) != 0 || !std::strchr(line, ';')) continue;
+    found = true;
+    AddFile(path.c_str());
   }
   EXARRAY<ENCODINGRECORD>& r = Records();
   std::stable_sort(r.data, r.data + r.count, [](const ENCODINGRECORD& a, const ENCODINGRECORD& b) {

@@ -59,6 +59,7 @@ class ENCODINGLIBRARY {
   // application level); by default those of the "Encoding" data folders.
   static bool Load();
   static bool LoadFromFolders(const std::vector<std::string>& folders);
+  static bool LoadFiles(const std::vector<std::string>& files);
   static void Clear();
   static bool AddFile(const char* path);
   static int Find(const char* name, int identifier);
@@ -67,8 +68,3 @@ class ENCODINGLIBRARY {
   // Fills out with the built-in Adobe standard encoding.
   static void GetStandardEncoding(ENCODING& out);
 };
-
-// The global glyph-name lookup that FillUnicodes uses: -1 when unknown. Set
-// by whoever loads the name table; null when no table is loaded.
-using UnicodeForNameFunc = int (*)(const char* name);
-void SetEncodingUnicodeLookup(UnicodeForNameFunc lookup);

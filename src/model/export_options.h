@@ -7,7 +7,7 @@
 #include <cstdint>
 
 class PACKSTREAM;
-struct OPTIONS;
+class OPTIONS;
 
 struct EXPORTOPTIONS {
   int32_t FitAscender;

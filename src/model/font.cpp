@@ -2,6 +2,7 @@
 // glyph-array operations that keep every glyph reference on its glyph.
 #include "model/font.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -37,8 +38,10 @@ FONT::FONT(int withEncoding)
       cellCount(256),
       firstCode(0),
       lastCode(0),
+      instances(32),
       defaultCharacter(nullptr),
       fontContour(nullptr),
+      axisRecords(20),
       lastCell(-1),
       cellMapBuilt(0),
       cellMap(nullptr),
@@ -97,6 +100,8 @@ FONT::~FONT() {
     std::free(glyphToCell);
     fontrecords::Destroy(this);
     delete cellMap;
+    delete guides;
+    delete exportOptions;
     StrFree(&filePath);
     StrFree(&defaultCharacter);
     delete fontContour;
@@ -105,6 +110,16 @@ FONT::~FONT() {
 
 int FONT::LayerCount() const { return fontrecords::MasterCount(this); }
 int FONT::UnitsPerEm() const { return fontrecords::UnitsPerEm(this); }
+
+UNDOFONTDATA FONT::UndoData() {
+    UNDOFONTDATA d;
+    d.design = design;
+    d.guides = &guides;
+    d.info = &info;
+    d.masters = &masters;
+    d.measurement = &measurement;
+    return d;
+}
 
 GLYPH* FONT::GetGlyph(int index) const {
     if (!glyphs || index < 0 || index >= glyphs->count) return nullptr;
@@ -197,42 +212,59 @@ void FONT::DeleteGlyphs(int first, int last) {
     glyphs->Compact(false);
 }
 
+// The cells and Unicode tables that name glyphs by index follow a change of
+// indices: entries of the encoding and index kinds, the Unicode tables and
+// the cells that name a glyph directly in the Unicode kinds.
+template <class F>
+static void RemapShownGlyphs(FONT* f, F remap) {
+    if (!f->cellMapBuilt) return;
+    EXARRAY<int>& map = *f->cellMap;
+    const int end = std::min(f->lastCell + 1, map.count);
+    if (!f->IsUnicodeMapped()) {
+        for (int c = 0; c < end; ++c) {
+            const int e = map.data[c];
+            if (e != 0xFFFF && e != -1) map.data[c] = remap(e);
+        }
+        return;
+    }
+    if (f->unicodeToGlyph)
+        for (int u = 0; u < 65536; ++u)
+            if (f->unicodeToGlyph[u] != 0xFFFF) f->unicodeToGlyph[u] = uint16_t(remap(f->unicodeToGlyph[u]));
+    for (int k = 0; k < f->bigUnicodes.count; ++k) {
+        int& g = f->bigUnicodes.data[k].glyph;
+        if (g >= 0 && g != 0xFFFF) g = remap(g);
+    }
+    for (int c = 0; c < end; ++c) {
+        const uint32_t e = uint32_t(map.data[c]);
+        if (e >= 0xFFFF0000u && e != 0xFFFFFFFFu) map.data[c] = remap(int(e + 65536u)) - 65536;
+    }
+}
+
 void FONT::ReorderGlyphs(const int* order) {
     if (!order) return;
     InvalidateNameIndex();
     const int n = GlyphCount();
     std::vector<int> inverse(n > 0 ? n : 1, -1);
     for (int i = 0; i < n; ++i)
-        if (order[i] >= 0 && order[i] < n) inverse[order[i]] = i;
-    fontrecords::UndoMapGlyphs(this, inverse.data());
+        if (order[i] >= 0 && order[i] < n && inverse[size_t(order[i])] < 0) inverse[size_t(order[i])] = i;
+    fontrecords::UndoMapGlyphs(this, inverse.data(), n);
     RemapGlyphList(glyphList, inverse.data(), n);
     for (int i = 0; i < n; ++i) fontrefs::Map(glyphs->data[i], inverse.data(), n);
-    if (cellMapBuilt) {
-        auto remap = [&](int v) { return (v >= 0 && v < n) ? inverse[v] : v; };
-        if (cellKind == ckEncoding) {
-            for (int c = 0; c <= lastCell && c < cellMap->count; ++c) {
-                const int e = cellMap->data[c];
-                if (e == 0xFFFF || e == -1) continue;
-                cellMap->data[c] = remap(e);
-            }
-        } else if (IsUnicodeMapped()) {
-            if (unicodeToGlyph)
-                for (int u = 0; u < 65536; ++u)
-                    if (unicodeToGlyph[u] != 0xFFFF) unicodeToGlyph[u] = uint16_t(remap(unicodeToGlyph[u]));
-            for (int k = 0; k < bigUnicodes.count; ++k) {
-                int& g = bigUnicodes.data[k].glyph;
-                if (g >= 0 && g != 0xFFFF) g = remap(g);
-            }
-        }
+    if (cellKind != ckGlyphIndex)
+        RemapShownGlyphs(this, [&](int v) { return (v >= 0 && v < n) ? inverse[size_t(v)] : v; });
+    // Each old glyph lands in one slot only: a repeated index gives a null
+    // slot (two slots owning one glyph would free it twice), and a glyph the
+    // order does not name is deleted rather than lost.
+    std::vector<GLYPH*> slots(size_t(n), nullptr);
+    std::vector<bool> kept(size_t(n), false);
+    for (int i = 0; i < n; ++i) {
+        const int o = order[i];
+        if (o < 0 || o >= n || kept[size_t(o)]) continue;
+        kept[size_t(o)] = true;
+        slots[size_t(i)] = glyphs->data[o];
     }
-    std::vector<GLYPH*> slots(n);
-    for (int i = 0; i < n; ++i) slots[i] = (order[i] >= 0 && order[i] < n) ? glyphs->data[order[i]] : nullptr;
-    // A glyph that the order does not name would be lost: delete it.
-    std::vector<bool> kept(n, false);
     for (int i = 0; i < n; ++i)
-        if (order[i] >= 0 && order[i] < n) kept[order[i]] = true;
-    for (int i = 0; i < n; ++i)
-        if (!kept[i]) delete glyphs->data[i];
+        if (!kept[size_t(i)]) delete glyphs->data[i];
     for (int i = 0; i < n; ++i) glyphs->data[i] = slots[i];
 }
 
@@ -251,17 +283,7 @@ void FONT::SwapGlyphs(int a, int b) {
     }
     for (int i = 0; i < n; ++i) fontrefs::Swap(glyphs->data[i], a, b);
     std::swap(glyphs->data[a], glyphs->data[b]);
-    if (cellMapBuilt) {
-        auto swap = [&](int v) { return v == a ? b : (v == b ? a : v); };
-        if (cellKind == ckEncoding) {
-            for (int c = 0; c <= lastCell && c < cellMap->count; ++c) cellMap->data[c] = swap(cellMap->data[c]);
-        } else if (IsUnicodeMapped()) {
-            if (unicodeToGlyph)
-                for (int u = 0; u < 65536; ++u)
-                    if (unicodeToGlyph[u] != 0xFFFF) unicodeToGlyph[u] = uint16_t(swap(unicodeToGlyph[u]));
-            for (int k = 0; k < bigUnicodes.count; ++k) bigUnicodes.data[k].glyph = swap(bigUnicodes.data[k].glyph);
-        }
-    }
+    if (cellKind != ckGlyphIndex) RemapShownGlyphs(this, [&](int v) { return v == a ? b : (v == b ? a : v); });
     *glyphs->GetAt(n) = nullptr;
     NotifyGlyphMoved(a, n);
     NotifyGlyphMoved(b, a);
@@ -289,30 +311,11 @@ int FONT::MoveGlyph(int from, int to) {
         table[r] = v;
     }
     for (int i = 0; i < n; ++i) fontrefs::Map(glyphs->data[i], table.data(), n);
-    fontrecords::UndoMapGlyphs(this, table.data());
+    fontrecords::UndoMapGlyphs(this, table.data(), n);
     RemapGlyphList(glyphList, table.data(), n);
-    if (cellMapBuilt) {
-        auto remap = [&](int v) { return (v >= 0 && v < n) ? table[v] : v; };
-        if (cellKind == ckEncoding || cellKind == ckGlyphIndex) {
-            for (int c = 0; c <= lastCell && c < cellMap->count; ++c) {
-                const int e = cellMap->data[c];
-                if (e == 0xFFFF || e == -1) continue;
-                cellMap->data[c] = remap(e);
-            }
-            if (cellKind == ckGlyphIndex)  // a cell is an index: the map stays the identity
-                for (int c = 0; c < n && c < cellMap->count; ++c) cellMap->data[c] = c;
-        } else if (IsUnicodeMapped()) {
-            if (unicodeToGlyph)
-                for (int u = 0; u < 65536; ++u)
-                    if (unicodeToGlyph[u] != 0xFFFF) unicodeToGlyph[u] = uint16_t(remap(unicodeToGlyph[u]));
-            for (int k = 0; k < bigUnicodes.count; ++k) bigUnicodes.data[k].glyph = remap(bigUnicodes.data[k].glyph);
-            for (int c = 0; c <= lastCell && c < cellMap->count; ++c) {
-                const uint32_t e = uint32_t(cellMap->data[c]);
-                if (e >= 0xFFFF0000u && e != 0xFFFFFFFFu)
-                    cellMap->data[c] = remap(int(e + 65536u)) - 65536;
-            }
-        }
-    }
+    // In the index kind a cell is an index: the map stays the identity.
+    if (cellKind != ckGlyphIndex)
+        RemapShownGlyphs(this, [&](int v) { return (v >= 0 && v < n) ? table[size_t(v)] : v; });
     glyphToCellValid = 0;
     NotifyGlyphMoved(from, to);
     GLYPH* moved = glyphs->data[from];

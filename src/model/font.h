@@ -12,15 +12,15 @@
 
 #include "base/exarray.h"
 #include "base/weight_vector.h"
+#include "model/export_options.h"
 #include "model/font_info_block.h"
 #include "model/glyph.h"
+#include "model/glyph_hints.h"
 #include "model/mm_design.h"
 #include "model/tt_info.h"
+#include "model/undo_history.h"
 
 class ENCODING;
-class UNDOHISTORY;
-class EXPORTOPTIONS;
-class GLYPHGUIDES;
 class CONTOUR;
 class FONTINFO;
 
@@ -165,6 +165,8 @@ public:
     // ---- Font object ----
     int GlyphCount() const { return glyphs ? glyphs->count : 0; }
     GLYPH* GetGlyph(int index) const;
+    // The font-wide values an undo snapshot keeps, lent to the history.
+    UNDOFONTDATA UndoData();
     int LayerCount() const;
     int UnitsPerEm() const;
     void SetModified(int value);
@@ -218,6 +220,8 @@ public:
     static int CompareGlyphsByMode(int a, int b, FONT* font);
     // The sort-mode value the sort command sets before sorting.
     static int sortMode;
+    // Process-wide state of the font code back to its start (for tests).
+    static void ResetGlobals() { sortMode = 0; }
 
     // ---- Glyph text, renaming and generated names ----
     int ParseGlyphText(int* out, int maxCount, const char32_t* text, int* positions, int atGlyph, unsigned flags) const;

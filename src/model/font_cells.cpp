@@ -340,7 +340,7 @@ int FONT::PlaceGlyphByIndex(int cell, GLYPH* glyph, unsigned flags) {
     {
         std::vector<int> raise(size_t(before), 0);
         for (int k = 0; k < before; ++k) raise[size_t(k)] = k >= cell ? k + 1 : k;
-        fontrecords::UndoMapGlyphs(this, raise.data());
+        fontrecords::UndoMapGlyphs(this, raise.data(), before);
         for (int k = 0; k < glyphList.count; ++k)
             if (glyphList.data[k] >= cell) ++glyphList.data[k];
     }
@@ -617,7 +617,7 @@ void FONT::DeleteCells(int first, int last, const uint32_t* selection) {
     for (int i = 0; i < n; ++i) indexMap[i] = (glyphs->data[i] && counter[size_t(i)] > 0) ? next++ : -1;
     for (int i = 0; i < n; ++i)
         if (indexMap[i] >= 0) fontrefs::RemapByTable(glyphs->data[i], indexMap, n, glyphs, true);
-    fontrecords::UndoRemapGlyphs(this, indexMap);
+    fontrecords::UndoRemapGlyphs(this, indexMap, n);
     {
         int w = 0;
         for (int k = 0; k < glyphList.count; ++k) {

@@ -4,12 +4,16 @@
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/font_refs.h"
+#include "model/undo_history.h"
+
+#include <vector>
 
 namespace fontrecords {
 
 void Create(FONT* font, bool withEncoding) {
     font->info.Init();
     font->design = new MMDESIGN();
+    font->undo = new UNDOHISTORY();
     font->ttInfo.Reset(UnitsPerEm(font));
     if (withEncoding) {
         font->encoding = new ENCODING();
@@ -23,6 +27,8 @@ void Create(FONT* font, bool withEncoding) {
 void Destroy(FONT* font) {
     delete font->design;
     font->design = nullptr;
+    delete font->undo;
+    font->undo = nullptr;
     font->info.Free();
     delete font->encoding;
     font->encoding = nullptr;
@@ -30,11 +36,25 @@ void Destroy(FONT* font) {
     font->customEncoding = nullptr;
 }
 
-void UndoRemoveGlyphRange(FONT*, int, int) {}
-void UndoMapGlyphs(FONT*, const int*) {}
-void UndoRemapGlyphs(FONT*, const int*) {}
-void UndoSwapGlyphs(FONT*, int, int) {}
-void UndoDropGlyph(FONT*, int) {}
+void UndoRemoveGlyphRange(FONT* font, int first, int last) {
+    if (font->undo) font->undo->RemoveGlyphRange(first, last);
+}
+void UndoMapGlyphs(FONT* font, const int* table, int n) {
+    if (font->undo) font->undo->MapGlyphs(table, n);
+}
+void UndoRemapGlyphs(FONT* font, const int* table, int n) {
+    if (font->undo) font->undo->RemapGlyphs(table, n);
+}
+void UndoSwapGlyphs(FONT* font, int a, int b) {
+    if (font->undo) font->undo->SwapGlyphs(a, b);
+}
+void UndoDropGlyph(FONT* font, int g) {
+    if (!font->undo || g < 0) return;
+    // Only the glyph's own records go; every other record keeps its index.
+    std::vector<int> table(size_t(g) + 1);
+    for (int i = 0; i <= g; ++i) table[size_t(i)] = i == g ? -1 : i;
+    font->undo->RemapGlyphs(table.data(), g + 1);
+}
 
 void ResetTrueTypeInfo(FONT* font) { font->ttInfo.ResetForUnitsPerEm(UnitsPerEm(font)); }
 
@@ -54,12 +74,10 @@ int XHeight(const FONT* font, int master) {
 
 uint32_t CodePageUnicode(int slot, uint32_t code) {
     if (code > 255) return code;
-    int32_t u = -1;
-    if (slot >= 0 && slot < CodePageCount()) {
-        if (const CODEPAGE* cp = CodePageAt(slot)) u = cp->Code(int(code));
-    } else if (const int32_t* table = CodePageByIndex(0)) {
-        u = table[1 + code];
-    }
+    // Slot 0 is Windows 1252 (typed and 8-bit text), slot 9 Mac OS Roman
+    // (key codes).
+    const int32_t* table = CodePageByIndex(slot);
+    const int32_t u = table ? table[1 + code] : -1;
     return u < 0 ? 0xFFFF : uint32_t(u);
 }
 

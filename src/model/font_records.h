@@ -16,8 +16,8 @@ void Destroy(FONT* font);
 
 // Undo history following the glyph array.
 void UndoRemoveGlyphRange(FONT* font, int first, int last);
-void UndoMapGlyphs(FONT* font, const int* table);     // a permutation
-void UndoRemapGlyphs(FONT* font, const int* table);   // negative = deleted
+void UndoMapGlyphs(FONT* font, const int* table, int n);    // n entries, old -> new
+void UndoRemapGlyphs(FONT* font, const int* table, int n);  // negative = deleted
 void UndoSwapGlyphs(FONT* font, int a, int b);
 // Drops the records of one glyph, every other record keeping its index.
 void UndoDropGlyph(FONT* font, int g);

@@ -16,6 +16,9 @@
 #include "model/ot_glyph_data.h"
 #include "model/seac_data.h"
 
+class DRAWPARAMS;
+struct OUTLINEPIECE;
+
 // A note placed at a point: one position per layer and a heap text.
 struct POINTNOTE {
     int32_t positions[16][2];
@@ -231,6 +234,38 @@ public:
     // not changed. `unused` is kept for the callers' argument order.
     void AutoHint(int layer, const SHINT* zones, int zoneCount, int32_t unused, int unitsPerEm,
                   const AUTOHINTSETTINGS* settings);
+
+    // Contour structure (geometry/): start nodes, direction and order,
+    // opening, joining and cutting, deleting, and the selected outline.
+    int SetStartNode(int i, int* delta = nullptr);
+    int AutoStartPoints(int layer, int corner, int all, int testOnly);
+    void StartAtSelection(int mode);
+    int ReverseContourNodes(int i, int* map);
+    int ReverseContour(int i);
+    int ReverseSelectedContours();
+    int ReorderContour(int i, int c);
+    int OpenContourAt(DRAWPARAMS* params, int* i, int testOnly);
+    int JoinContours(DRAWPARAMS* params, int* a, int* b, int testOnly);
+    int JoinAll(DRAWPARAMS* params, int16_t tolerance);
+    int JoinSelectedEnds(DRAWPARAMS* params, int16_t tolerance);
+    int KnifeCut(DRAWPARAMS* params, const int32_t line[4], int layer, int flags);
+    int DeleteSelectedNodes();
+    int CutSelectedNodes(DRAWPARAMS* params);
+    int CutNodeOut(DRAWPARAMS* params, int i);
+    void CutSegmentBefore(DRAWPARAMS* params, int i);
+    int DeleteSelectedContours();
+    void CollectPieces(EXARRAY<OUTLINEPIECE>& list) const;
+    void CutSelection(const int* layer);
+    CONTOUR* CopySelection(int keep);
+    int DuplicateSelection();
+    void CopySelectionToMask(const int* layer, int useLayer);
+    // Quadratic and cubic conversion of whole glyphs and of single segments.
+    void ConvertToQuadratic();
+    void ConvertToCubic();
+    int MakeExtremeNodes(int layer, double tolerance);
+    int SegmentToCurve(DRAWPARAMS* params, int* i, int flags);
+    int QuadraticRunToCubic(DRAWPARAMS* params, int i);
+    int SegmentToQuadratic(DRAWPARAMS* params, int i);
 
     // Mask exchange and layer operations of the glyph operations.
     static void SwapMask(GLYPH* glyph, int permanent);

@@ -1,6 +1,8 @@
 // Read-only and whole-glyph geometry: bounding boxes, measuring, points on
 // segments, contour direction, point functions and the flattener.
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -53,20 +55,53 @@ struct BoxAcc {
     }
 };
 
+// The exact extremes of the quadratic (s, q, e), rounded outwards.
+void AddQuadraticBounds(BoxAcc& acc, DP s, DP q, DP e) {
+    auto add = [&](DP p) {
+        acc.Add(LONGPOINT(int32_t(std::floor(p.x)), int32_t(std::floor(p.y))));
+        acc.Add(LONGPOINT(int32_t(std::ceil(p.x)), int32_t(std::ceil(p.y))));
+    };
+    add(s);
+    add(e);
+    const double dx = s.x - 2 * q.x + e.x, dy = s.y - 2 * q.y + e.y;
+    for (double t : {dx != 0 ? (s.x - q.x) / dx : -1.0, dy != 0 ? (s.y - q.y) / dy : -1.0})
+        if (t > 0 && t < 1) add(s * ((1 - t) * (1 - t)) + q * (2 * t * (1 - t)) + e * (t * t));
+}
+
 // Exact box of an outline whose node points come from `points(node, out)`
-// (three packed points at most).
+// (three packed points at most). Cubic curves and quadratic runs count with
+// their extremes, not their control points.
 template <class Points>
 void BoxOfNodes(const CONTOUR* c, BoxAcc& acc, Points points) {
+    const int n = c->nodeCount;
+    std::vector<std::array<uint32_t, 3>> pts(static_cast<size_t>(n));
+    uint32_t tmp[3 * kMaxLayers];
+    for (int i = 0; i < n; ++i) {
+        points(c->GetNode(i), tmp);
+        for (int p = 0; p < c->GetNode(i)->PointCount() && p < 3; ++p) pts[static_cast<size_t>(i)][static_cast<size_t>(p)] = tmp[p];
+    }
+    auto at = [&](int i) { return Long(pts[static_cast<size_t>(i)][0]); };
     LONGPOINT prev;
-    uint32_t pts[3 * kMaxLayers];
-    for (int i = 0; i < c->nodeCount; ++i) {
-        const NODE* n = c->GetNode(i);
-        const int type = n->Type();
+    for (int i = 0; i < n; ++i) {
+        const NODE* node = c->GetNode(i);
+        const int type = node->Type();
         if (type != nMOVE && type != nLINE && type != nOFF && type != nCURVE) continue;
-        points(n, pts);
-        const LONGPOINT p = Long(pts[0]);
-        if (type == nCURVE) acc.Add(CURVE(prev, Long(pts[1]), Long(pts[2]), p).Bounds());
-        else acc.Add(p);
+        const LONGPOINT p = at(i);
+        if (type == nCURVE) {
+            const auto& q = pts[static_cast<size_t>(i)];
+            acc.Add(CURVE(prev, Long(q[1]), Long(q[2]), p).Bounds());
+        } else if (type == nOFF && i > 0) {
+            const int s = c->GetContourStart(i), e = c->GetContourEnd(i);
+            const int ni = i < e ? i + 1 : s;
+            const NODE* pn = c->GetNode(i - 1);
+            const NODE* nn = c->GetNode(ni);
+            const DP dp = DP::FromLong(p);
+            const DP start = pn->Type() == nOFF ? (DP::FromLong(at(i - 1)) + dp) * 0.5 : DP::FromLong(at(i - 1));
+            const DP end = nn->Type() == nOFF ? (DP::FromLong(at(ni)) + dp) * 0.5 : DP::FromLong(at(ni));
+            AddQuadraticBounds(acc, start, dp, end);
+        } else {
+            acc.Add(p);
+        }
         prev = p;
     }
 }
@@ -217,7 +252,7 @@ int GLYPH::MeasureExtremes(int layer, int height, int* minX, int* maxX, const EX
         return copy.MeasureExtremes(layer, height, minX, maxX, nullptr);
     }
     BAR_ITERATOR bar(height);
-    bar.skipOpenClosing = EDITPREFERENCES::editNotFillOpen != 0;
+    bar.skipOpenClosing = EDITPREFERENCES::EditNotFillOpen() != 0;
     RENDER_CONTOUR_ITERATOR render(&bar);
     Walk(&render, std::clamp(layer, 0, layers - 1), 0, 0);
     if (!bar.Found()) return 0;
@@ -588,7 +623,7 @@ int FLATTENER::Flatten(LONGPOINT** outPoints, int** outCounts) {
         if (type == nMOVE) {
             endContour();
             const bool open = (n->header & nOPEN) != 0;
-            if (EDITPREFERENCES::editNotFillOpen && (((flags & kSkipOpen) && open) || ((flags & kSkipClosed) && !open))) {
+            if (EDITPREFERENCES::EditNotFillOpen() && (((flags & kSkipOpen) && open) || ((flags & kSkipClosed) && !open))) {
                 i = glyph->GetContourEnd(i);
                 continue;
             }

@@ -8,6 +8,7 @@
 
 class GLYPH;
 class WEIGHTVECTOR;
+class DRAWPARAMS;
 
 // A hint or guide for one layer. For guides, width is the slope x 10000.
 struct SHINT {
@@ -87,6 +88,14 @@ public:
     void AppendFrom(const GLYPHHINTS* source, int nodeOffset);
     void CountStems(int* h, int* v, const GLYPHHINTS* other) const;
 
+    // Hit tests against a device point (draw_params.cpp): the index of the
+    // first hint or link of the kind that is hit, or -1; edge 0 is the
+    // position edge, 1 the far one; coord the edge in font units.
+    int HitTestHint(const DRAWPARAMS& params, uint32_t devicePoint, int tolerance, int kind, int* edge,
+                    int* coord) const;
+    int HitTestLink(const GLYPH* glyph, const DRAWPARAMS& params, uint32_t devicePoint, int tolerance, int kind,
+                    int* edge, int* coord) const;
+
     int FindReplacePoint(int node) const;
     int ReplaceInsertIndex(int node) const;
     int FindReplaceRecord(int type, int index, int from) const;
@@ -128,6 +137,10 @@ public:
 
     EXARRAY<SHINT>* Guides(int kind) const { return kind == 1 ? hguides : vguides; }
     int AddGuide(int kind, const SHINT* values);
+
+    // The first guide of the kind near the device point, or -1; coord gets
+    // its position there (draw_params.cpp).
+    int HitTestGuide(const DRAWPARAMS& params, uint32_t devicePoint, int tolerance, int kind, int* coord) const;
 
     GLYPHGUIDES* MakeInstance(int layer, const WEIGHTVECTOR* weights) const;
     GLYPHGUIDES* MakeDoubled() const;

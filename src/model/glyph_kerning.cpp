@@ -64,7 +64,7 @@ void GLYPH::SetKerningPair(int right, int value, int layer, bool allLayers, cons
     const int pair = FindKerningPair(right);
     if (pair >= 0) {
         short* v = kernValues->data + static_cast<size_t>(pair) * layers;
-        if (value != 0 || !EDITPREFERENCES::removeZeroKerning) {
+        if (value != 0 || !EDITPREFERENCES::RemoveZeroKerning()) {
             v[layer] = static_cast<short>(value);
             return;
         }
@@ -74,7 +74,7 @@ void GLYPH::SetKerningPair(int right, int value, int layer, bool allLayers, cons
         else v[layer] = 0;
         return;
     }
-    if (EDITPREFERENCES::removeZeroKerning && value == 0) return;
+    if (EDITPREFERENCES::RemoveZeroKerning() && value == 0) return;
     if (!kernValues) {
         kernValues = new EXARRAY<short>(layers);
         for (int i = 0; i < kernRight.count; ++i) kernValues->GetAt(i);  // values for pairs made without them
@@ -358,6 +358,8 @@ void GLYPH::RearrangeLayers(const int* order) {
     if (kernValues)
         for (int k = 0; k < kernRight.count; ++k) permute(kernValues->data + static_cast<size_t>(k) * layers, 1);
     if (otdata) otdata->ReorderLayers(order, layers);
+    // Point notes are placed per master too; they follow their masters.
+    for (int k = 0; k < pointNotes.count; ++k) permute(&pointNotes.data[k].positions[0][0], 2);
 }
 
 void GLYPH::InterpolateNoteLayers(POINTNOTE& note, int count, const int pairs[][2], double t) {

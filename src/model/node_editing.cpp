@@ -10,6 +10,7 @@
 
 #include "base/curve.h"
 #include "base/rounding.h"
+#include "geometry/merge_curves.h"
 #include "model/draw_params.h"
 #include "model/glyph.h"
 #include "model/point_functions.h"
@@ -31,6 +32,16 @@ bool SamePoint0(const NODE* a, const NODE* b, int L) {
 }  // namespace
 
 namespace {
+
+// Two curves (p0 -> node, node -> next) replaced by one, keeping the outer
+// end points and, at smooth ends, the tangents; the moment fitter takes over
+// when the sampled fit finds no single curve.
+CURVE MergePair(CURVE a, const CURVE& b, bool keepStart, bool keepEnd) {
+    CURVE merged;
+    if (MergeTwoCurves(a, b, &merged, keepStart, keepEnd)) return merged;
+    a.Merge(b, keepStart, keepEnd);
+    return a;
+}
 
 void AddNode(const GLYPH* g, DRAWPARAMS* params, int i) {
     if (params && i >= 0 && i < g->nodeCount) params->AddNodeToRect(g->GetNode(i), g->layers, 0);
@@ -215,9 +226,9 @@ void GLYPH::DeleteNode(DRAWPARAMS* params, int i, int control) {
                 const NODE* before = GetNode(end - 1);
                 const bool keepStart = (before->header & nALIGNMASK) != 0, keepEnd = (nx->header & nALIGNMASK) != 0;
                 for (int l = 0; l < L; ++l) {
-                    CURVE a(P(before, 0, l, L), P(e, 1, l, L), P(e, 2, l, L), P(e, 0, l, L));
                     const CURVE b(P(n, 0, l, L), P(nx, 1, l, L), P(nx, 2, l, L), P(nx, 0, l, L));
-                    a.Merge(b, keepStart, keepEnd);
+                    const CURVE a = MergePair(CURVE(P(before, 0, l, L), P(e, 1, l, L), P(e, 2, l, L), P(e, 0, l, L)),
+                                              b, keepStart, keepEnd);
                     Set(e, 0, l, L, b.p3);
                     Set(e, 1, l, L, a.p1);
                     Set(e, 2, l, L, a.p2);
@@ -263,9 +274,9 @@ void GLYPH::DeleteNode(DRAWPARAMS* params, int i, int control) {
             n = GetNode(i);
             nx = GetNode(i + 1);
             for (int l = 0; l < L; ++l) {
-                CURVE a(P(p, 0, l, L), P(n, 1, l, L), P(n, 2, l, L), P(n, 0, l, L));
                 const CURVE b(P(n, 0, l, L), P(nx, 1, l, L), P(nx, 2, l, L), P(nx, 0, l, L));
-                a.Merge(b, keepStart, keepEnd);
+                const CURVE a =
+                    MergePair(CURVE(P(p, 0, l, L), P(n, 1, l, L), P(n, 2, l, L), P(n, 0, l, L)), b, keepStart, keepEnd);
                 Set(nx, 1, l, L, a.p1);
                 Set(nx, 2, l, L, a.p2);
             }

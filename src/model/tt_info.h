@@ -124,6 +124,9 @@ struct TTINFODEFAULTS {
   bool addCharacters = false;
 };
 
+class OPTIONS;
+TTINFODEFAULTS TTInfoDefaultsFromOptions(const OPTIONS& options);
+
 struct TTINFO {
   EXARRAY<TTINFO_STEMRECORD> hstem_data;
   EXARRAY<TTINFO_STEMRECORD> vstem_data;

@@ -103,6 +103,8 @@ TEST_F(CodePages, Coverage) {
 }
 
 TEST_F(CodePages, ShippedFilesAgreeWithBuiltInTables) {
+  ASSERT_EQ(LoadCodePages(), 1);  // the program's data folders
+  EXPECT_GE(FindCodePage("MS DOS 866 Cyrillic", false), 0);
   ASSERT_EQ(LoadCodePagesFromFolders({DataFolder("Codepage")}), 1);
   EXPECT_GE(CodePageCount(), 28);
   EXPECT_GE(MacRomanCodePageIndex(), 0);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "model/contour.h"
+#include "model/glyph.h"
 #include "model/outline_iterators.h"
+#include "freetype_outline.h"
 #include "outline_builder.h"
+#include "outline_distance.h"
 #include "recording_iterator.h"
 
 using V = std::vector<std::string>;
@@ -226,4 +229,95 @@ TEST(OutlineIterators, BreakIteratorRecordsMarkedEnds) {
     EXPECT_EQ(*b.breaks.GetAt(0), 1);
     EXPECT_EQ(*b.breaks.GetAt(1), 3);
     EXPECT_EQ(out.GetNode(1)->Type(), nLINE);
+}
+
+// Real outlines: DejaVu's quadratic glyphs walk into a SIMPLE_ITERATOR node
+// for node; the URW cubic glyphs survive conversion to quadratic runs and
+// back within a small distance.
+TEST(OutlineIterators, RealGlyphsRebuildAndConvert) {
+    FreeTypeFont dejavu("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu.ok());
+    int same = 0, total = 0;
+    for (int gid = 0; gid < dejavu.GlyphCount(); gid += 7) {
+        GLYPH g(1);
+        if (!dejavu.LoadPoints(gid, &g) || g.nodeCount == 0) continue;
+        CONTOUR out(1);
+        SIMPLE_ITERATOR s(&out);
+        g.Walk(&s, 0, 0, 0);
+        ++total;
+        same += out.IsEqual(&g, 0, 0);
+    }
+    EXPECT_GT(total, 500);
+    EXPECT_GE(same * 100, total * 99) << same << " of " << total;
+
+    FreeTypeFont urw("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1");
+    ASSERT_TRUE(urw.ok());
+    int converted = 0;
+    for (int gid = 1; gid < urw.GlyphCount(); gid += 5) {
+        GLYPH g(1);
+        if (!urw.Load(gid, &g) || g.nodeCount == 0) continue;
+        CONTOUR quad(1);
+        SIMPLE_ITERATOR sq(&quad);
+        TO_SPLINES_ITERATOR ts(&sq, &g);
+        g.Walk(&ts, 0, 0, 0);
+        ASSERT_FALSE(quad.HasCurves());
+        CONTOUR back(1);
+        SIMPLE_ITERATOR sb(&back);
+        TO_CURVES_ITERATOR tc(&sb, &quad);
+        quad.Walk(&tc, 0, 0, 0);
+        ASSERT_FALSE(back.HasOffCurvePoints());
+        EXPECT_LT(Deviation(quad, g), 2.5) << urw.Name(gid);
+        EXPECT_LT(Deviation(back, g), 4.0) << urw.Name(gid);
+        EXPECT_LT(Deviation(g, back), 4.0) << urw.Name(gid);
+        // Every source node maps inside the target or is dropped.
+        for (int i = 0; i < g.nodeCount; ++i) EXPECT_LT(ts.nodeMap[i], quad.nodeCount + 1);
+        ++converted;
+    }
+    EXPECT_GT(converted, 100);
+}
+
+// Cutting a two-master outline: each master is split at the parameters of
+// the main layer's crossings.
+TEST(OutlineIterators, IntersectSplitsEveryLayerAtTheSameParameters) {
+    CONTOUR c(2);
+    Add(c, MakeNode(nMOVE, {{{0, 0}, {0, 0}}}, 2));
+    Add(c, MakeNode(nLINE, {{{100, 0}, {200, 0}}}, 2));
+    Add(c, MakeNode(nCURVE, {{{0, 100}, {0, 200}}, {{100, 60}, {200, 120}}, {{60, 100}, {120, 200}}}, 2));
+    CONTOUR mainOut(1), l0(1), l1(1);
+    SIMPLE_ITERATOR m(&mainOut), s0(&l0), s1(&l1);
+    CONTOUR_ITERATOR* layers[2] = {&s0, &s1};
+    INTERSECT_ITERATOR cut(VECTOR({50, -10}, {50, 150}), &m, layers);
+    c.Walk(&cut, 0, 0, 0);
+    EXPECT_TRUE(cut.found);
+    // The line and the curve cross once each (the closing line lies at x = 0).
+    EXPECT_EQ(mainOut.nodeCount, c.nodeCount + 2);
+    ASSERT_EQ(l1.nodeCount, mainOut.nodeCount);
+    EXPECT_EQ(Dump(mainOut)[1], (std::vector<int>{nLINE, 50, 0}));
+    EXPECT_EQ(Dump(l1)[1], (std::vector<int>{nLINE, 100, 0}));
+    for (int i = 0; i < mainOut.nodeCount; ++i) {
+        EXPECT_EQ(mainOut.GetNode(i)->Type(), l1.GetNode(i)->Type());
+        // Layer 1 is layer 0 doubled, so the split points are too (up to rounding).
+        EXPECT_NEAR(l1.GetNode(i)->X(0, 0, 1), 2 * l0.GetNode(i)->X(0, 0, 1), 1);
+        EXPECT_NEAR(l1.GetNode(i)->Y(0, 0, 1), 2 * l0.GetNode(i)->Y(0, 0, 1), 1);
+    }
+}
+
+TEST(SimpleIterator, ClosingJunctionAlignmentAndCusps) {
+    CONTOUR out(1);
+    SIMPLE_ITERATOR s(&out);
+    // A circle-like contour of two curves: both junctions are smooth.
+    s.Move({0, 0}, 0);
+    s.Curve({0, 0}, {0, 50}, {100, 50}, {100, 0});
+    s.Curve({100, 0}, {100, -50}, {0, -50}, {0, 0});
+    s.Close();
+    EXPECT_EQ(out.GetNode(0)->header & nALIGNMASK, nFIXED);
+    EXPECT_EQ(out.GetNode(1)->header & nALIGNMASK, nFIXED);
+    EXPECT_EQ(out.GetNode(2)->header & nALIGNMASK, nFIXED);
+    // A cusp: the tangents are parallel but reversed, so the node stays sharp.
+    CONTOUR cusp(1);
+    SIMPLE_ITERATOR c(&cusp);
+    c.Move({0, 0}, 1);
+    c.Curve({0, 0}, {30, 0}, {60, 30}, {100, 100});
+    c.Curve({100, 100}, {70, 70}, {50, 0}, {0, -50});
+    EXPECT_EQ(cusp.GetNode(1)->header & nALIGNMASK, 0);
 }

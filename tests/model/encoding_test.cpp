@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "model/name_table.h"
 #include "model_test_util.h"
 
 namespace {
@@ -112,6 +113,8 @@ TEST(Encoding, CoversAndAssign) {
 }
 
 TEST_F(EncodingLibrary, ShippedEncodingsMatchFontTools) {
+  ASSERT_TRUE(ENCODINGLIBRARY::Load());  // the program's data folders
+  EXPECT_GE(ENCODINGLIBRARY::Find("Macintosh Roman", 4), 0);
   ASSERT_TRUE(ENCODINGLIBRARY::LoadFromFolders({DataFolder("Encoding")}));
   struct Case {
     int identifier;
@@ -175,4 +178,18 @@ TEST_F(EncodingLibrary, RecordsGroupsAndLookups) {
   std::filesystem::remove(dir.File("w.enc"));
   ENCODING gone;
   EXPECT_FALSE(ENCODINGLIBRARY::GetEncoding(20, gone, false));
+}
+
+TEST_F(EncodingLibrary, UnicodeValuesComeFromTheNameTable) {
+  NAMETABLE table;
+  ASSERT_TRUE(table.Load((DataFolder("Mapping") + "/STANDARD.NAM").c_str()));
+  NAMETABLE::global = &table;
+  ENCODING e;
+  ENCODINGLIBRARY::GetStandardEncoding(e);
+  EXPECT_EQ(*e.unicodes.GetAt(65), 0x41);
+  EXPECT_EQ(*e.unicodes.GetAt(251), 0xDF);  // germandbls
+  EXPECT_EQ(*e.unicodes.GetAt(0), -1);      // "_0000" is no glyph name
+  NAMETABLE::global = nullptr;
+  e.FillUnicodes();
+  EXPECT_EQ(*e.unicodes.GetAt(65), -1);
 }

@@ -7,6 +7,7 @@
 #include "base/pack_stream.h"
 #include "framework/settings/options.h"
 #include "model/code_page.h"
+#include "model/tt_info.h"
 #include "model_test_util.h"
 
 TEST(ExportOptions, RoundTripAndStoredForm) {
@@ -85,4 +86,18 @@ TEST(ExportOptions, TakesPreferences) {
   o.LoadDefaults(prefs);
   EXPECT_EQ(o.ExpandKernCodepage, -1);
   FreeCodePages();
+}
+
+TEST(ExportOptions, TrueTypeDefaultsFromPreferences) {
+  OPTIONS prefs;
+  prefs.SetDefaults();
+  prefs.EmbeddingType = 8;
+  prefs.TTEAddCharacters = 0;
+  TTINFO t;
+  t.Reset(1000, TTInfoDefaultsFromOptions(prefs));
+  EXPECT_EQ(t.os2_fs_type, 8u);
+  EXPECT_EQ(t.head_flags, 0x20000u);
+  prefs.TTEAddCharacters = 1;
+  t.Reset(1000, TTInfoDefaultsFromOptions(prefs));
+  EXPECT_EQ(t.head_flags, 0x60000u);
 }

@@ -98,6 +98,8 @@ inline std::vector<std::string> Names(const FONT& f) {
 struct RefSnapshot {
     std::map<const GLYPH*, std::multiset<const GLYPH*>> kerning, components;
     std::multiset<const GLYPH*> glyphList;
+    std::multiset<const GLYPH*> undo;  // the glyph of every undo record
+    std::vector<std::multiset<const GLYPH*>> classes;  // members of every class, by name
 
     static RefSnapshot Take(const FONT& f) {
         RefSnapshot s;
@@ -110,6 +112,16 @@ struct RefSnapshot {
                     s.components[g].insert(f.GetGlyph(g->components->data[k].index));
         }
         for (int k = 0; k < f.glyphList.count; ++k) s.glyphList.insert(f.GetGlyph(f.glyphList.data[k]));
+        for (int c = 0; c < f.classes.count; ++c) {
+            EXARRAY<int> list;
+            f.ParseKerningClass(list, f.classes.data[c]);
+            std::multiset<const GLYPH*> members;
+            for (int k = 0; k < list.count; ++k) members.insert(f.GetGlyph(list.data[k]));
+            s.classes.push_back(members);
+        }
+        if (f.undo)
+            for (int r = 0; r < f.undo->count; ++r)
+                if (f.undo->records[r].glyph >= 0) s.undo.insert(f.GetGlyph(f.undo->records[r].glyph));
         return s;
     }
     // The references of `before` that still exist: those of glyphs that are
@@ -128,6 +140,13 @@ struct RefSnapshot {
         keep(components, s.components);
         for (const GLYPH* t : glyphList)
             if (alive.count(t)) s.glyphList.insert(t);
+        for (const GLYPH* t : undo)
+            if (alive.count(t)) s.undo.insert(t);
+        for (const auto& members : classes) {
+            s.classes.emplace_back();
+            for (const GLYPH* t : members)
+                if (alive.count(t)) s.classes.back().insert(t);
+        }
         return s;
     }
 };
@@ -141,8 +160,9 @@ inline std::set<const GLYPH*> Alive(const FONT& f) {
 
 // The references after an operation are those before it, minus those that
 // involve glyphs that went away; components of deleted glyphs are allowed to
-// have become outline.
-inline void ExpectReferencesKept(const RefSnapshot& before, const FONT& f) {
+// have become outline. Classes name glyphs by name, so an operation that
+// renames glyphs is checked without them.
+inline void ExpectReferencesKept(const RefSnapshot& before, const FONT& f, bool classes = true) {
     const RefSnapshot after = RefSnapshot::Take(f);
     const RefSnapshot expected = before.Surviving(Alive(f));
     EXPECT_EQ(after.kerning, expected.kerning);
@@ -153,4 +173,14 @@ inline void ExpectReferencesKept(const RefSnapshot& before, const FONT& f) {
         EXPECT_EQ(it->second, comps) << (g->name ? g->name : "");
     }
     EXPECT_EQ(after.glyphList, expected.glyphList);
+    EXPECT_EQ(after.undo, expected.undo);
+    if (classes) {
+        EXPECT_EQ(after.classes, expected.classes);
+    }
+}
+
+// An undo step recorded for each of the glyphs.
+inline void RecordUndo(FONT& f, std::initializer_list<int> glyphs) {
+    UNDOFONTDATA d = f.UndoData();
+    for (int g : glyphs) f.undo->AddStep(&d, f.GetGlyph(g), g, kUndoPlain);
 }

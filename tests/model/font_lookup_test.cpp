@@ -130,6 +130,14 @@ TEST_F(FontLookup, CharacterCodesAndKeys) {
     const char32_t typed[] = {0x410, 0};
     EXPECT_EQ(f.GlyphIndexForKey('f', typed, false), 2);
     EXPECT_EQ(f.GlyphIndexForKey('A', typed, true), 0);
+    // Key codes are Mac OS Roman (0x80 is Adieresis), text codes Windows 1252.
+    EXPECT_EQ(f.GlyphIndexForKey(0x80), 1);
+    EXPECT_EQ(f.GlyphIndexForCharCode(0x80), -1);  // the euro sign
+
+    FONT sym;
+    sym.info.ms_charset = 2;  // a symbol font maps 8-bit codes to U+F000..U+F0FF
+    Fill(sym, {MakeGlyph("a", {0x41}), MakeGlyph("s", {0xF041})});
+    EXPECT_EQ(sym.GlyphIndexForCharCode('A'), 1);
 }
 
 TEST_F(FontLookup, AliasesPreferDefinitionsWhoseGlyphsExist) {
@@ -216,6 +224,7 @@ TEST_F(FontLookup, SortComparisons) {
     EXPECT_LT(FONT::CompareGlyphsByMode(1, 2, &f), 0);
     FONT::sortMode = 1;
     EXPECT_GT(FONT::CompareGlyphsByMode(1, 0, &f), 0);  // without Unicode last
-    FONT::sortMode = 0;
+    FONT::ResetGlobals();
+    EXPECT_EQ(FONT::sortMode, 0);
     EXPECT_EQ(FONT::CompareGlyphsByMode(7, 0, &f), 1);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,7 @@ TEST_F(FontObject, SwapGlyphsReportsThroughASpareSlot) {
     AddKern(f.GetGlyph(0), 2, -10);
     AddComponentRef(f.GetGlyph(7), 5);
     *f.glyphList.GetAt(0) = 2;
+    RecordUndo(f, {2, 6});
     EventLog log;
     log.Install(f);
     const RefSnapshot before = RefSnapshot::Take(f);
@@ -120,6 +122,7 @@ TEST_F(FontObject, MoveGlyphKeepsReferencesGlyphListAndCells) {
     AddKern(f.GetGlyph(5), 4, -20);
     AddKern(f.GetGlyph(5), 2, -30);
     for (int v : {1, 2, 4, 5}) *f.glyphList.GetAt(f.glyphList.count) = v;
+    RecordUndo(f, {1, 2, 5});
     f.cellKind = FONT::ckGlyphIndex;
     f.RebuildCellMap();
     EventLog log;
@@ -133,6 +136,13 @@ TEST_F(FontObject, MoveGlyphKeepsReferencesGlyphListAndCells) {
     EXPECT_EQ(log.moves, (Moves{{1, 4}, {2, 1}, {3, 2}, {4, 3}}));
     ExpectReferencesKept(before, f);
     for (int c = 0; c <= f.lastCell; ++c) EXPECT_EQ(f.CellToGlyphIndex(c), c);
+    // Undo of the moved glyph restores its own snapshot at its new index.
+    UNDOFONTDATA d = f.UndoData();
+    int index = 4;
+    uint32_t restored = 0;
+    std::unique_ptr<GLYPH> back(f.undo->Undo(&d, f.GetGlyph(4), &index, &restored));
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->name, "g1");
 
     // The other way round, in the encoding kind: cells follow their glyphs.
     FONT e(1);
@@ -153,6 +163,7 @@ TEST_F(FontObject, ReorderGlyphsRewritesThroughTheInverse) {
     Fill(f, {MakeGlyph("A"), MakeGlyph("B"), MakeGlyph("C")});
     AddKern(f.GetGlyph(2), 0, -5);
     *f.glyphList.GetAt(0) = 0;
+    RecordUndo(f, {0, 2});
     f.RebuildCellMap();
     const RefSnapshot before = RefSnapshot::Take(f);
     const int order[3] = {2, 0, 1};
@@ -183,6 +194,7 @@ TEST_F(FontObject, DeleteGlyphsDecomposesUsesAndLowersReferences) {
     AddKern(f.GetGlyph(0), 7, -40);
     AddKern(f.GetGlyph(0), 4, -50);
     for (int v : {2, 3, 9}) *f.glyphList.GetAt(f.glyphList.count) = v;
+    RecordUndo(f, {3, 4, 9});
     EventLog log;
     log.Install(f);
     const RefSnapshot before = RefSnapshot::Take(f);
@@ -214,4 +226,31 @@ TEST_F(FontObject, NotifiedPairsAreDistinctPerCall) {
     f.NotifyGlyphMoved(1, 2);
     f.NotifyGlyphMoved(3, 4);
     EXPECT_EQ(values, (Moves{{1, 2}, {3, 4}}));
+}
+
+TEST_F(FontObject, CellsThatNameGlyphsDirectlyFollowSwapsAndReorders) {
+    FONT f;
+    Fill(f, {MakeGlyph("a", {0x61}), MakeGlyph("nocode"), MakeGlyph("b", {0x62})});
+    f.MapCellsByUnicode(0x60, 0x6F, nullptr);
+    const int extra = f.lastCell;  // "nocode" in the direct form
+    GLYPH* nocode = f.GetGlyph(1);
+    GLYPH* a = f.GetGlyph(0);
+    f.SwapGlyphs(0, 1);
+    EXPECT_EQ(f.GetGlyphAtCell(extra), nocode);
+    EXPECT_EQ(f.GetGlyphAtCell(1), a);
+    const int order[3] = {2, 0, 1};
+    f.ReorderGlyphs(order);
+    EXPECT_EQ(f.GetGlyphAtCell(extra), nocode);
+    EXPECT_EQ(f.GetGlyphAtCell(1), a);
+    EXPECT_EQ(f.FindGlyphByUnicode(0x62), 0);
+}
+
+TEST_F(FontObject, ReorderWithARepeatedIndexLosesNothingTwice) {
+    FONT f;
+    FillNumbered(f, 3);
+    const int order[3] = {0, 0, 2};
+    f.ReorderGlyphs(order);
+    EXPECT_STREQ(f.GetGlyph(0)->name, "g0");
+    EXPECT_EQ(f.GetGlyph(1), nullptr);
+    EXPECT_STREQ(f.GetGlyph(2)->name, "g2");
 }

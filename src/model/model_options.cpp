@@ -1,8 +1,10 @@
+// What the model's records take from the preferences (OPTIONS).
 #include <cstring>
 
 #include "framework/settings/options.h"
 #include "model/code_page.h"
 #include "model/export_options.h"
+#include "model/tt_info.h"
 
 void EXPORTOPTIONS::LoadDefaults(const OPTIONS& o) {
   FitAscender = o.FitAscender;
@@ -64,4 +66,11 @@ void EXPORTOPTIONS::LoadDefaults(const OPTIONS& o) {
         ExpandKernCodepage = i;
         break;
       }
+}
+
+TTINFODEFAULTS TTInfoDefaultsFromOptions(const OPTIONS& o) {
+  TTINFODEFAULTS d;
+  d.embeddingType = uint32_t(o.EmbeddingType);
+  d.addCharacters = o.TTEAddCharacters != 0;
+  return d;
 }

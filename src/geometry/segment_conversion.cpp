@@ -1,0 +1,149 @@
+// Converting single segments: a straight segment into a cubic curve, a
+// quadratic run into cubic curves, a cubic curve into quadratic pieces.
+#include "base/curve.h"
+#include "geometry/outline_edit.h"
+#include "geometry/quadratic_runs.h"
+#include "geometry/to_bspline.h"
+#include "model/draw_params.h"
+#include "model/glyph.h"
+
+namespace {
+
+void AddToRect(DRAWPARAMS* params, const GLYPH& g, int k) {
+    if (params && k >= 0 && k < g.nodeCount) params->AddNodeToRect(g.GetNode(k), g.layers, 0.0);
+}
+
+int ParamsLayer(const DRAWPARAMS* params, const GLYPH& g) {
+    const int l = params ? params->layer : 0;
+    return l >= 0 && l < g.layers ? l : 0;
+}
+
+}  // namespace
+
+int GLYPH::SegmentToCurve(DRAWPARAMS* params, int* ip, int flags) {
+    if (!ip) return 0;
+    const int i = *ip;
+    if (i < 0 || i >= nodeCount) return 0;
+    const int L = layers;
+    const NODE* node = GetNode(i);
+    const int type = node->Type();
+    const int s = GetContourStart(i), e = GetContourEnd(i);
+    if (type == nCURVE || type == nOFF) return 0;
+    if (type == nMOVE && (node->header & nOPEN)) return 0;
+    if (type == nLINE && i == 0) return 0;
+    if (type == nLINE && GetNode(i - 1)->Type() == nOFF) return QuadraticRunToCubic(params, i - 1);
+    if (type == nMOVE && e == s) return 0;
+
+    const int prevIndex = type == nMOVE ? e : i - 1;
+    const NODE* prev = GetNode(prevIndex);
+    if (outline_edit::SamePoint0(prev, node, L)) return 0;
+    ClearTrueTypeCaches();
+    AddToRect(params, *this, i - 1);
+    AddToRect(params, *this, prevIndex);
+
+    NODE curve;
+    NODE::Init(&curve, L, static_cast<uint16_t>(nCURVE | (node->header & nSELECTED)));
+    for (int l = 0; l < L; ++l) {
+        const LONGPOINT p(prev->X(0, l, L), prev->Y(0, l, L));
+        const LONGPOINT q(node->X(0, l, L), node->Y(0, l, L));
+        curve.SetXY(0, l, L, q.x, q.y);
+        if (flags & 1) {
+            curve.SetXY(1, l, L, p.x, p.y);
+            curve.SetXY(2, l, L, q.x, q.y);
+        } else {
+            const LONGPOINT d = LONGPOINT::Subtract(q, p);
+            const LONGPOINT a = LONGPOINT::Add(p, d.Scale(0.3333));
+            const LONGPOINT b = LONGPOINT::Add(p, d.Scale(0.6666));
+            curve.SetXY(1, l, L, a.x, a.y);
+            curve.SetXY(2, l, L, b.x, b.y);
+        }
+    }
+
+    if (type != nMOVE) {
+        DeleteNode(i);
+        InsertNode(&curve, i);
+        return 1;
+    }
+    // The closing segment of a closed contour: when the first segment is a
+    // line, the start moves to its end and the curve ends the contour.
+    int last = e;
+    if (i + 1 <= e && GetNode(i + 1)->Type() == nLINE) {
+        RemoveNodeRefs(params, i, 1);
+        DeleteNode(i);
+        NODE move;
+        outline_edit::OnePointRecord(&move, GetNode(i), L, nMOVE);
+        DeleteNode(i);
+        InsertNode(&move, i);
+        --last;
+    }
+    RenumberNodeRefs(last + 1, 1);
+    InsertNode(&curve, last + 1);
+    *ip = last + 1;
+    return 1;
+}
+
+int GLYPH::QuadraticRunToCubic(DRAWPARAMS* params, int i) {
+    if (i < 0 || i >= nodeCount || GetNode(i)->Type() != nOFF) return 0;
+    const int s = GetContourStart(i), e = GetContourEnd(i);
+    int first = i;
+    while (first > s && GetNode(first)->Type() == nOFF) --first;
+    int last = i;
+    while (last + 1 <= e && GetNode(last + 1)->Type() == nOFF) ++last;
+    const bool wraps = last == e;
+    const int end = wraps ? s : last + 1;
+
+    ClearTrueTypeCaches();
+    if (params) params->EmptyRect();
+    for (int k = first; k <= (wraps ? e : end); ++k) AddToRect(params, *this, k);
+    if (wraps) AddToRect(params, *this, s);
+
+    // Every layer is fitted (the one shown decides nothing the others lack).
+    CONTOUR fitted(layers);
+    const int n = FitQuadraticRun(*this, first, first + 1, last, end, fitted);
+    // References to the off-curve nodes go; those to the run's end follow it
+    // to the last fitted node, which ends on the same point.
+    const int removed = (wraps ? last : end) - first;
+    RemoveNodeRefs(params, first + 1, last - first);
+    RenumberNodeRefs(first + 1, wraps ? n : n - 1);
+    DeleteNodes(first + 1, removed);
+    InsertNodes(&fitted, first + 1, 0, n);
+    for (int k = first + 1; k <= first + n; ++k) AddToRect(params, *this, k);
+    return 1;
+}
+
+int GLYPH::SegmentToQuadratic(DRAWPARAMS* params, int i) {
+    if (i <= 0 || i >= nodeCount || GetNode(i)->Type() != nCURVE) return 0;
+    const int L = layers;
+    const NODE* start = GetNode(i - 1);
+    const NODE* node = GetNode(i);
+    CONTOUR pieces(L);
+    int firstNew = 0;
+    if (L == 1) {
+        const int l = ParamsLayer(params, *this);
+        const CURVE c(LONGPOINT(start->X(0, l, L), start->Y(0, l, L)), LONGPOINT(node->X(1, l, L), node->Y(1, l, L)),
+                      LONGPOINT(node->X(2, l, L), node->Y(2, l, L)), LONGPOINT(node->X(0, l, L), node->Y(0, l, L)));
+        CURVE_TO_BSPLINE conv(&pieces);
+        conv.Start(c.p0);
+        conv.Convert(c);
+        firstNew = 1;  // the start point written by Start
+    } else {
+        // All layers at once, with the same pieces in each.
+        CURVE curves[kMaxLayers];
+        for (int l = 0; l < L; ++l)
+            curves[l] = CURVE(LONGPOINT(start->X(0, l, L), start->Y(0, l, L)), LONGPOINT(node->X(1, l, L), node->Y(1, l, L)),
+                              LONGPOINT(node->X(2, l, L), node->Y(2, l, L)), LONGPOINT(node->X(0, l, L), node->Y(0, l, L)));
+        TO_BSPLINE_MM conv(&pieces);
+        conv.Convert(curves, L);
+    }
+    const int n = pieces.nodeCount - firstNew;
+    if (n <= 0) return 0;
+    AddToRect(params, *this, i - 1);
+    AddToRect(params, *this, i);
+    // References to the curve node follow it to the last piece, which ends
+    // on the same point.
+    RenumberNodeRefs(i, n - 1);
+    DeleteNode(i);
+    InsertNodes(&pieces, i, firstNew, n);
+    for (int k = i - 1; k <= i + n - 1; ++k) AddToRect(params, *this, k);
+    return 1;
+}

@@ -1,0 +1,106 @@
+// The undo history of a font's glyphs: one list of at most 256 steps shared
+// by all glyphs, each a snapshot of a whole glyph and of the font-wide values
+// glyph editing can touch. Each glyph is undone and redone along its own
+// records; the history follows the font's glyph array when glyphs are
+// deleted, reordered or swapped.
+#pragma once
+
+#include <cstdint>
+
+#include "base/pack_stream.h"
+
+class GLYPH;
+class GLYPHGUIDES;
+class MMDESIGN;
+struct FONTINFOBLOCK;
+struct MASTERTABLE;
+
+// The font-wide values a snapshot keeps, as the font lends them: the design
+// (its master count), the font's guides (created or deleted on restore), the
+// information block (blue counts), the master records (blues and vertical
+// metrics) and the measurement value.
+struct UNDOFONTDATA {
+  MMDESIGN* design = nullptr;
+  GLYPHGUIDES** guides = nullptr;
+  FONTINFOBLOCK* info = nullptr;
+  MASTERTABLE* masters = nullptr;
+  int32_t* measurement = nullptr;
+};
+
+// Restore flags: what of the font a restored snapshot changed.
+enum : uint32_t {
+  kUndoRestoredGuides = 8,
+  kUndoRestoredMeasurement = 16,
+  kUndoRestoredMetrics = 128,
+};
+
+// Record kinds with a meaning of their own.
+enum : uint16_t {
+  kUndoMarked = 10001,    // a marked step (kerning); undone along the marked records
+  kUndoNoModify = 10003,  // recording does not mark the glyph modified
+  kUndoPlain = 0xFFFF,
+};
+
+// Glyph arguments with a meaning of their own.
+constexpr int kUndoAnyGlyph = -3;     // a record in every glyph's history
+constexpr int kUndoLastMarked = -2;   // the glyph of the most recent marked step
+
+class UNDOHISTORY {
+ public:
+  static constexpr int kMaxSteps = 256;
+
+  struct RECORD {
+    int32_t glyph;
+    uint16_t kind;
+    uint8_t* data;
+    int32_t length;
+    int16_t undone;  // on the newest record of a glyph: steps undone, -1 none
+  };
+
+  int32_t count = 0;
+  RECORD records[kMaxSteps] = {};
+
+  UNDOHISTORY() = default;
+  ~UNDOHISTORY() { Clear(); }
+  UNDOHISTORY(const UNDOHISTORY&) = delete;
+  UNDOHISTORY& operator=(const UNDOHISTORY&) = delete;
+
+  void Clear();
+  // Before a change of glyph `index`.
+  void RecordStep(UNDOFONTDATA* font, GLYPH* glyph, int index, uint16_t kind);
+  void AddStep(UNDOFONTDATA* font, const GLYPH* glyph, int index, uint16_t kind);
+  // A new glyph (owned by the caller) restored from the history, or null.
+  // For kUndoLastMarked *index becomes the glyph that was restored. The
+  // restored record's kind goes to *kind when given.
+  GLYPH* Undo(UNDOFONTDATA* font, const GLYPH* glyph, int* index, uint32_t* flags, uint16_t* kind = nullptr);
+  GLYPH* Redo(UNDOFONTDATA* font, int* index, uint32_t* flags, uint16_t* kind = nullptr);
+  int CanUndo(int index) const;
+  int CanRedo(int index) const;
+
+  void DropGlyphRecords(int index, int first);
+  int RemoveMarkers(int index, int last);
+  void RemoveGlyphRange(int first, int last);
+  void RemapGlyphs(const int* table, int n);
+  void MapGlyphs(const int* table, int n);
+  void SwapGlyphs(int a, int b);
+
+ private:
+  bool InHistory(int r, int index) const {
+    return records[r].glyph == index || records[r].glyph == kUndoAnyGlyph;
+  }
+  int Newest(int index, bool markedOnly) const;
+  // The record at position pos counted back from the newest (0 = newest).
+  int AtPosition(int index, int pos, bool markedOnly) const;
+  int PositionOf(int index, int record, bool markedOnly) const;
+  int UndoSearch(int* glyph, int* pos) const;
+  int RedoSearch() const;
+  void RemoveRecord(int r);
+};
+
+// A snapshot of the glyph (and of the font part when a font is given).
+uint8_t* MakeGlyphSnapshot(UNDOFONTDATA* font, int32_t* length, const GLYPH* glyph);
+// The glyph of a snapshot; the font values are written into the font when
+// its master count matches. Null without data or for a damaged snapshot.
+GLYPH* RestoreGlyphSnapshot(UNDOFONTDATA* font, const uint8_t* data, int32_t length, uint32_t* flags);
+void WriteFontUndoData(const UNDOFONTDATA* font, PACKSTREAM& s);
+bool ReadFontUndoData(UNDOFONTDATA* font, PACKSTREAM& s, uint32_t* flags);
