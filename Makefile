@@ -7,6 +7,7 @@ BENCH_DIR   := build/bench
 FUZZ_DIR    := build/fuzz
 JOBS        ?= $(shell nproc)
 ARGS        ?=
+FUZZ_SECONDS ?= 60
 CMAKE_GEN   := -G Ninja
 
 .PHONY: all deps build build-test build-release test run bench fuzz clean
@@ -40,6 +41,13 @@ bench: deps
 	@cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF -DVX_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+# libFuzzer targets (clang), run for FUZZ_SECONDS from the test fixtures.
+fuzz: deps
+	@cmake -S fuzz -B $(FUZZ_DIR) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@mkdir -p $(FUZZ_DIR)/corpus
+	@$(FUZZ_DIR)/fuzz_sfnt -max_total_time=$(FUZZ_SECONDS) -max_len=65536 $(FUZZ_DIR)/corpus tests/fixtures/formats/sfnt
 
 clean:
 	rm -rf build

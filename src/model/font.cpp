@@ -10,6 +10,7 @@
 #include "base/text_utils.h"
 #include "model/font_refs.h"
 #include "model/font_records.h"
+#include "opentype/ot_data.h"
 
 FONT::FONT(int withEncoding)
     : auxWord(0),
@@ -38,7 +39,7 @@ FONT::FONT(int withEncoding)
       cellCount(256),
       firstCode(0),
       lastCode(0),
-      instances(32),
+      instances(1),
       defaultCharacter(nullptr),
       fontContour(nullptr),
       axisRecords(20),

@@ -17,12 +17,14 @@
 #include "model/glyph.h"
 #include "model/glyph_hints.h"
 #include "model/mm_design.h"
+#include "model/mm_instance.h"
 #include "model/tt_info.h"
 #include "model/undo_history.h"
 
 class ENCODING;
 class CONTOUR;
 class FONTINFO;
+class OT_DATA;
 
 // How well a metrics record fits a font (FONT::CompareMetrics).
 struct METRICSCOMPARISON {
@@ -35,12 +37,6 @@ struct METRICSCOMPARISON {
     int32_t equal;
     int32_t pairs;         // record pairs whose right glyph exists in the font
     int32_t missingPairs;  // of those, pairs the font lacks
-};
-
-// Base of the font's OpenType layout data (owned through this base).
-class FONT_OTDATA {
-public:
-    virtual ~FONT_OTDATA() = default;
 };
 
 // (glyph index, code) pair of a Unicode value above U+FFFF.
@@ -96,7 +92,7 @@ public:
     TTINFO ttInfo;
     uint8_t infoExtra[56];
     int32_t auxWord;
-    FONT_OTDATA* otData;
+    OT_DATA* otData;  // owned; deleted through its virtual destructor
     EXARRAY<char*> classes;
     EXARRAY<TT_CUSTOM_TABLE*> storedTables;
     EXARRAY<int> glyphList;
@@ -122,7 +118,7 @@ public:
     int32_t cellCount;
     int32_t firstCode;
     int32_t lastCode;
-    EXARRAY<uint8_t> instances;  // 32-byte records
+    EXARRAY<MMINSTANCE> instances;
     char* defaultCharacter;
     CONTOUR* fontContour;
     EXARRAY<uint8_t> axisRecords;  // 20-byte records

@@ -1,0 +1,516 @@
+#include "formats/sfnt/cmap_table.h"
+
+#include <algorithm>
+
+namespace vx {
+
+// ----------------------------------------------------------------- catalogue
+
+namespace {
+
+const char* const kMacEncodingNames[33] = {
+    "Roman", "Japanese", "Traditional Chinese", "Korean", "Arabic", "Hebrew", "Greek", "Cyrillic", "RSymbol",
+    "Devanagari", "Gurmukhi", "Gujarati", "Oriya", "Bengali", "Tamil", "Telugu", "Kannada", "Malayalam",
+    "Sinhalese", "Burmese", "Khmer", "Thai", "Laotian", "Georgian", "Armenian", "Simplified Chinese", "Tibetan",
+    "Mongolian", "Geez", "Slavic", "Vietnamese", "Extended Arabic", "Uninterp"};
+
+struct Catalogue {
+  TTPlatformEncoding records[48];
+  Catalogue() {
+    int i = 0;
+    const char* uni[4] = {"Unicode 1.0", "Unicode 1.1", "ISO 10646:1993", "Unicode 2.0"};
+    for (uint16_t e = 0; e < 4; ++e) records[i++] = {0, e, 0, "Unicode", uni[e]};
+    for (uint16_t e = 0; e < 33; ++e) records[i++] = {1, e, 0, "Macintosh", kMacEncodingNames[e]};
+    const char* iso[3] = {"7-bit ASCII", "ISO 10646", "ISO 8859-1"};
+    for (uint16_t e = 0; e < 3; ++e) records[i++] = {2, e, 0, "ISO", iso[e]};
+    records[i++] = {3, 0, 4, "Microsoft", "Symbol"};
+    records[i++] = {3, 1, 4, "Microsoft", "Unicode"};
+    records[i++] = {3, 2, 2, "Microsoft", "ShiftJIS"};
+    records[i++] = {3, 3, 4, "Microsoft", "PRC"};
+    records[i++] = {3, 4, 4, "Microsoft", "Big5"};
+    records[i++] = {3, 5, 2, "Microsoft", "Wansung"};
+    records[i++] = {3, 6, 4, "Microsoft", "Johab"};
+    records[i++] = {3, 10, 12, "Microsoft", "UCS4"};
+  }
+};
+
+const Catalogue& TheCatalogue() {
+  static const Catalogue c;
+  return c;
+}
+
+}  // namespace
+
+const TTPlatformEncoding* GetPlatformEncodingInfo(int32_t i) {
+  return i >= 0 && i < 48 ? &TheCatalogue().records[i] : nullptr;
+}
+
+int32_t FindPlatformEncodingInfo(uint16_t platform, uint16_t encoding) {
+  for (int32_t i = 0; i < 48; ++i) {
+    const auto& r = TheCatalogue().records[i];
+    if (r.platformID == platform && r.encodingID == encoding) return i;
+  }
+  return -1;
+}
+
+// ------------------------------------------------------------------- records
+
+TTcmapTable::TTcmapTable(uint16_t platform, uint16_t encoding)
+    : catalogue(FindPlatformEncodingInfo(platform, encoding)), platformID(platform), encodingID(encoding) {}
+
+void TTcmapTable::Assign(const TTObject& source) {
+  TTObject::Assign(source);
+  if (auto* s = dynamic_cast<const TTcmapTable*>(&source)) {
+    catalogue = s->catalogue;
+    platformID = s->platformID;
+    encodingID = s->encodingID;
+  }
+}
+
+void TTcmapSubtable::Assign(const TTObject& source) {
+  TTObject::Assign(source);
+  if (auto* s = dynamic_cast<const TTcmapSubtable*>(&source)) {
+    format = s->format;
+    length = s->length;
+    language = s->language;
+    offset = s->offset;
+    mapSize = s->mapSize;
+    groups = s->groups;
+    glyphMap = s->glyphMap;
+    std::copy(std::begin(s->leadByte), std::end(s->leadByte), std::begin(leadByte));
+    rawBytes = s->rawBytes;
+  }
+}
+
+void TTcmapSubtable::SetFormat(uint16_t f) {
+  glyphMap.clear();
+  groups.clear();
+  rawBytes.clear();
+  format = f;
+  mapSize = 0;
+  if (f == 2) std::fill(std::begin(leadByte), std::end(leadByte), 0u);
+  if (f == 0) mapSize = 256;
+  else if (f == 2 || f == 4 || f == 6) mapSize = 65536;
+  glyphMap.assign(mapSize, 0);
+}
+
+uint16_t& TTcmapSubtable::GlyphRef(uint32_t code) {
+  if (format == 12 || code >= glyphMap.size()) {
+    scratch_ = 0;
+    return scratch_;
+  }
+  return glyphMap[code];
+}
+
+uint16_t TTcmapSubtable::Glyph(uint32_t code) const {
+  if (format == 12) {
+    for (const auto& g : groups)
+      if (code >= g.startCharCode && code <= g.endCharCode) return uint16_t(g.startGlyphID + (code - g.startCharCode));
+    return 0;
+  }
+  return code < glyphMap.size() ? glyphMap[code] : 0;
+}
+
+TTcmapTable* TTcmapSubtable::AddEncoding(uint16_t platform, uint16_t encoding) {
+  auto* rec = new TTcmapTable(platform, encoding);
+  AddChild(rec);
+  if (parent) parent->state = ttsChanged;
+  return rec;
+}
+
+bool TTcmapSubtable::Decode(SfntReader& cmap, uint32_t at) {
+  offset = at;
+  SfntReader r = cmap;
+  if (!r.Seek(at)) return false;
+  uint16_t f = r.U16();
+  if (f < 8) {
+    uint16_t len = r.U16();
+    uint16_t lang = r.U16();
+    SetFormat(f);
+    length = len;
+    language = lang;
+  } else {
+    format = f;
+  }
+  switch (f) {
+    case 0:
+      for (uint32_t c = 0; c < 256; ++c) glyphMap[c] = r.U8();
+      break;
+    case 2: {
+      size_t keys = r.Pos();
+      if (!r.Need(512)) return false;
+      size_t subHeaders = keys + 512;
+      for (uint32_t k = 0; k < 256; ++k) {
+        uint16_t key = GetU16BE(cmap.Data() + keys + 2 * k);
+        if (k != 0 && key == 0) continue;
+        leadByte[k] = 1;
+        SfntReader h = cmap;
+        if (!h.Seek(subHeaders + key)) return false;
+        uint16_t firstCode = h.U16(), entryCount = h.U16();
+        int16_t idDelta = h.S16();
+        size_t p = h.Pos();
+        uint16_t idRangeOffset = h.U16();
+        if (h.Failed() || !h.Seek(p + idRangeOffset) || !h.Has(2ull * entryCount)) return false;
+        for (uint32_t i = 0; i < entryCount; ++i) {
+          uint16_t g = h.U16();
+          uint32_t code = (k << 8) + firstCode + i;
+          if (k == 0) code = firstCode + i;
+          glyphMap[code & 0xFFFF] = g ? uint16_t(g + idDelta) : 0;
+        }
+      }
+      break;
+    }
+    case 4: {
+      uint16_t segCount = r.U16() / 2;
+      r.Skip(6);
+      size_t ends = r.Pos();
+      size_t starts = ends + 2ull * segCount + 2;
+      size_t deltas = starts + 2ull * segCount;
+      size_t ranges = deltas + 2ull * segCount;
+      if (!r.Seek(ranges) || !r.Need(2ull * segCount)) return false;
+      const uint8_t* d = cmap.Data();
+      for (uint32_t s = 0; s < segCount; ++s) {
+        uint16_t end = GetU16BE(d + ends + 2 * s);
+        uint16_t start = GetU16BE(d + starts + 2 * s);
+        uint16_t delta = GetU16BE(d + deltas + 2 * s);
+        size_t rangePos = ranges + 2 * s;
+        uint16_t range = GetU16BE(d + rangePos);
+        if (range != 0xFFFF && start <= end) {
+          if (range == 0) {
+            for (uint32_t c = start; c <= end; ++c) glyphMap[c] = uint16_t(c + delta);
+          } else {
+            SfntReader g = cmap;
+            if (!g.Seek(rangePos + range) || !g.Has(2ull * (uint32_t(end) - start + 1))) return false;
+            for (uint32_t c = start; c <= end; ++c) {
+              uint16_t v = g.U16();
+              glyphMap[c] = v ? uint16_t(v + delta) : 0;
+            }
+          }
+        }
+        if (end == 0xFFFF) break;
+      }
+      break;
+    }
+    case 6: {
+      uint16_t firstCode = r.U16(), entryCount = r.U16();
+      // Entries past code 0xFFFF do not fit the map and are dropped.
+      if (!r.Need(2ull * entryCount)) return false;
+      for (uint32_t i = 0; i < entryCount; ++i) {
+        uint16_t g = r.U16();
+        if (uint32_t(firstCode) + i < 65536) glyphMap[firstCode + i] = g;
+      }
+      break;
+    }
+    case 12: {
+      r.U16();
+      length = r.U32();
+      language = r.U32();
+      uint32_t n = r.U32();
+      if (!r.Need(uint64_t(n) * 12)) return false;
+      groups.resize(n);
+      for (auto& g : groups) g.startCharCode = r.U32(), g.endCharCode = r.U32(), g.startGlyphID = r.U32();
+      mapSize = n;
+      break;
+    }
+    default: {
+      // Kept as bytes: formats 8, 10, 13, 14 carry a 32-bit length after
+      // the format word (format 14 has no reserved word before it).
+      SfntReader h = cmap;
+      h.Seek(at);
+      h.U16();
+      uint32_t len = 0;
+      if (f == 14) len = h.U32();
+      else if (f >= 8) {
+        h.U16();
+        len = h.U32();
+      }
+      if (h.Failed() || len < 6 || !cmap.Has(0) || uint64_t(at) + len > cmap.Size()) return false;
+      rawBytes.assign(cmap.Data() + at, cmap.Data() + at + len);
+      length = len;
+      break;
+    }
+  }
+  return !r.Failed();
+}
+
+std::vector<CmapSegment> BuildFormat4Segments(const std::vector<uint16_t>& map) {
+  auto G = [&](uint32_t c) -> uint16_t { return c < map.size() ? map[c] : 0; };
+  std::vector<CmapSegment> segs;
+  for (uint32_t c = 0; c < 65536;) {
+    if (!G(c)) {
+      ++c;
+      continue;
+    }
+    uint32_t s = c;
+    while (c < 65536 && G(c)) ++c;
+    segs.push_back({s, c - s, false, 0});
+  }
+  auto ascending = [&](uint32_t from, uint32_t maxLen) {
+    uint32_t p = 1;
+    while (p < maxLen && G(from + p) == uint16_t(G(from + p - 1) + 1)) ++p;
+    return p;
+  };
+  // Leading ascending runs.
+  for (size_t i = 0; i < segs.size(); ++i) {
+    auto& s = segs[i];
+    if (s.length == 1) {
+      s.delta = true;
+      continue;
+    }
+    uint32_t p = ascending(s.start, s.length);
+    if (p == s.length) s.delta = true;
+    else if (p == 2 || p == 3) s.note = p;
+    else if (p >= 4) {
+      CmapSegment rest{s.start + p, s.length - p, false, 0};
+      s.length = p;
+      s.delta = true;
+      segs.insert(segs.begin() + std::ptrdiff_t(i) + 1, rest);
+    }
+  }
+  // Trailing ascending runs.
+  for (size_t i = segs.size(); i-- > 0;) {
+    auto& s = segs[i];
+    if (s.delta || s.length <= 1) continue;
+    uint32_t limit = s.length - s.note;
+    uint32_t t = 1;
+    uint32_t last = s.start + s.length - 1;
+    while (t < limit && G(last - t + 1) == uint16_t(G(last - t) + 1)) ++t;
+    if (t > limit) t = limit;
+    if (t == s.length) {
+      s.delta = true;
+    } else if ((s.note + t == s.length && s.length >= 4) || t >= 4) {
+      CmapSegment tail{last - t + 1, t, true, 0};
+      s.length -= t;
+      segs.insert(segs.begin() + std::ptrdiff_t(i) + 1, tail);
+    }
+  }
+  // Interior ascending runs of 8 codes or more become their own segments.
+  for (size_t i = 0; i < segs.size(); ++i) {
+    if (segs[i].delta) continue;
+    uint32_t p = 0;
+    while (segs[i].length - p > 8) {
+      uint32_t run = ascending(segs[i].start + p, segs[i].length - p);
+      if (run >= 8) {
+        CmapSegment cut = segs[i];
+        CmapSegment mid{cut.start + p, run, true, 0};
+        CmapSegment after{cut.start + p + run, cut.length - p - run, false, 0};
+        segs[i].length = p;
+        size_t at = i + 1;
+        segs.insert(segs.begin() + std::ptrdiff_t(at), mid);
+        if (after.length) segs.insert(segs.begin() + std::ptrdiff_t(at) + 1, after);
+        break;
+      }
+      p += run;
+    }
+  }
+  std::vector<CmapSegment> out;
+  for (auto s : segs) {
+    while (s.length && !G(s.start)) ++s.start, --s.length;
+    while (s.length && !G(s.start + s.length - 1)) --s.length;
+    if (s.length) out.push_back(s);
+  }
+  return out;
+}
+
+void TTcmapSubtable::Encode(SfntWriter& w) {
+  offset = uint32_t(w.Size());
+  size_t start = w.Size();
+  if (!rawBytes.empty()) {
+    w.Bytes(rawBytes.data(), rawBytes.size());
+    w.PadTo4();
+    return;
+  }
+  w.U16(format);
+  size_t lenAt = w.Size();
+  if (format == 12) {
+    w.U16(0);
+    lenAt = w.Size();
+    w.U32(0);
+    w.U32(language);
+    w.U32(uint32_t(groups.size()));
+    for (const auto& g : groups) w.U32(g.startCharCode), w.U32(g.endCharCode), w.U32(g.startGlyphID);
+  } else if (format == 0 || format == 2 || format == 4 || format == 6) {
+    w.U16(0);
+    w.U16(uint16_t(language));
+    auto G = [&](uint32_t c) -> uint16_t { return c < glyphMap.size() ? glyphMap[c] : 0; };
+    if (format == 0) {
+      for (uint32_t c = 0; c < 256; ++c) w.U8(G(c) < 256 ? uint8_t(G(c)) : 0);
+    } else if (format == 2) {
+      std::vector<uint32_t> flagged;
+      for (uint32_t k = 0; k < 256; ++k)
+        if (leadByte[k]) flagged.push_back(k);
+      std::vector<uint16_t> keys(256, 0);
+      for (size_t j = 0; j < flagged.size(); ++j) keys[flagged[j]] = uint16_t(8 * j);
+      for (uint16_t k : keys) w.U16(k);
+      size_t n = flagged.size();
+      for (size_t j = 0; j < n; ++j) {
+        w.U16(0);
+        w.U16(256);
+        w.U16(0);
+        w.U16(uint16_t((n - j) * 8 - 6 + 512 * j));
+      }
+      for (uint32_t k : flagged)
+        for (uint32_t c = 0; c < 256; ++c) {
+          uint16_t g = G(k * 256 + c);
+          w.U16(g == 0xFFFF ? 0 : g);
+        }
+    } else if (format == 4) {
+      auto segs = BuildFormat4Segments(glyphMap);
+      uint32_t segCount = uint32_t(segs.size()) + 1;
+      uint32_t e = 0;
+      while ((2u << e) <= segCount) ++e;
+      uint16_t searchRange = uint16_t(2u << e);
+      w.U16(uint16_t(2 * segCount));
+      w.U16(searchRange);
+      w.U16(uint16_t(e));
+      w.U16(uint16_t(2 * segCount - searchRange));
+      for (const auto& s : segs) w.U16(uint16_t(s.start + s.length - 1));
+      w.U16(0xFFFF);
+      w.U16(0);
+      for (const auto& s : segs) w.U16(uint16_t(s.start));
+      w.U16(0xFFFF);
+      for (const auto& s : segs) w.U16(s.delta ? uint16_t(G(s.start) - s.start) : 0);
+      w.U16(1);
+      uint32_t before = 0;
+      for (size_t i = 0; i < segs.size(); ++i) {
+        if (segs[i].delta) {
+          w.U16(0);
+        } else {
+          w.U16(uint16_t(2 * (segCount - i) + 2 * before));
+          before += segs[i].length;
+        }
+      }
+      w.U16(0);
+      for (const auto& s : segs)
+        if (!s.delta)
+          for (uint32_t c = s.start; c < s.start + s.length; ++c) w.U16(G(c));
+    } else {
+      uint32_t first = 0xFFFF, last;
+      for (uint32_t c = 0; c < 65536; ++c)
+        if (G(c)) {
+          first = c;
+          break;
+        }
+      last = first;
+      for (uint32_t c = 65535; c > first && first != 0xFFFF; --c)
+        if (G(c)) {
+          last = c;
+          break;
+        }
+      w.U16(uint16_t(first));
+      w.U16(uint16_t(last - first + 1));
+      for (uint32_t c = first; c <= last; ++c) w.U16(G(c));
+    }
+  }
+  length = uint32_t(w.Size() - start);
+  if (format == 12) w.PutU32At(lenAt, length);
+  else if (format < 8) w.PutU16At(lenAt, uint16_t(length));
+  w.PadTo4();
+}
+
+// --------------------------------------------------------------------- table
+
+void cmapTABLE::Assign(const TTObject& source) {
+  TTF_TABLE::Assign(source);
+  if (auto* s = dynamic_cast<const cmapTABLE*>(&source)) version = s->version;
+}
+
+int cmapTABLE::Reset() {
+  TTF_TABLE::Reset();
+  version = 0;
+  DeleteChildren();
+  return 1;
+}
+
+TTcmapSubtable* cmapTABLE::FindSubtable(const cmapTABLE* cmap, uint16_t platform, uint16_t encoding) {
+  if (!cmap) return nullptr;
+  for (int32_t i = 0; i < cmap->ChildCount(); ++i) {
+    auto* sub = cmap->Subtable(i);
+    for (int32_t j = 0; j < sub->ChildCount(); ++j) {
+      auto* rec = sub->Encoding(j);
+      if (rec->platformID == platform && rec->encodingID == encoding) return sub;
+    }
+  }
+  return nullptr;
+}
+
+TTcmapSubtable* cmapTABLE::GetOrAddSubtable(uint16_t platform, uint16_t encoding, uint16_t format) {
+  if (auto* sub = FindSubtable(this, platform, encoding)) return sub->format == format ? sub : nullptr;
+  state = ttsChanged;
+  auto* sub = new TTcmapSubtable();
+  sub->SetFormat(format);
+  AddChild(sub);
+  sub->AddEncoding(platform, encoding);
+  return sub;
+}
+
+void cmapTABLE::AddSubtable(TTcmapSubtable* sub) {
+  AddChild(sub);
+  state = ttsChanged;
+}
+
+int cmapTABLE::Read() {
+  std::vector<uint8_t> b;
+  if (!ReadTableBytes(b)) return 0;
+  DeleteChildren();
+  SfntReader r(b);
+  version = r.U16();
+  uint16_t n = r.U16();
+  if (r.Failed()) {
+    error = tteShort;
+    return 0;
+  }
+  if (n > 256) return 1;
+  for (uint16_t i = 0; i < n; ++i) {
+    uint16_t platform = r.U16(), encoding = r.U16();
+    uint32_t off = r.U32();
+    if (r.Failed()) {
+      error = tteShort;
+      return 0;
+    }
+    TTcmapSubtable* sub = FindSubtable(this, platform, encoding);
+    if (!sub) {
+      int32_t cat = FindPlatformEncodingInfo(platform, encoding);
+      sub = new TTcmapSubtable();
+      sub->SetFormat(uint16_t(cat >= 0 ? GetPlatformEncodingInfo(cat)->preferredFormat : 6));
+      AddChild(sub);
+      sub->AddChild(new TTcmapTable(platform, encoding));
+    }
+    if (!sub->Decode(r, off)) {
+      error = tteShort;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int cmapTABLE::Write() {
+  if (!BeginWrite()) return 0;
+  struct Pair {
+    TTcmapTable* rec;
+    TTcmapSubtable* sub;
+  };
+  std::vector<Pair> pairs;
+  for (int32_t i = 0; i < ChildCount(); ++i)
+    for (int32_t j = 0; j < Subtable(i)->ChildCount(); ++j) pairs.push_back({Subtable(i)->Encoding(j), Subtable(i)});
+  // Encoding records must be sorted by platform, then encoding: the
+  // catalogue's order, with pairs outside it in their numeric place.
+  std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+    if (a.rec->platformID != b.rec->platformID) return a.rec->platformID < b.rec->platformID;
+    return a.rec->encodingID < b.rec->encodingID;
+  });
+  SfntWriter w;
+  w.U16(version);
+  w.U16(uint16_t(pairs.size()));
+  w.Zeros(8 * pairs.size());
+  for (int32_t i = 0; i < ChildCount(); ++i) Subtable(i)->Encode(w);
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    size_t at = 4 + 8 * i;
+    w.PutU16At(at, pairs[i].rec->platformID);
+    w.PutU16At(at + 2, pairs[i].rec->encodingID);
+    w.PutU32At(at + 4, pairs[i].sub->offset);
+  }
+  return WriteBuffer(w);
+}
+
+}  // namespace vx

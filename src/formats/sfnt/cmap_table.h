@@ -1,0 +1,97 @@
+// The cmap table: subtables decoded into a flat code-to-glyph map (formats
+// 0, 2, 4, 6) or a list of groups (format 12), each with the encoding
+// records (platform, encoding) that point at it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "formats/sfnt/tt_object.h"
+
+namespace vx {
+
+struct TTPlatformEncoding {
+  uint16_t platformID;
+  uint16_t encodingID;
+  uint32_t preferredFormat;
+  const char* platformName;
+  const char* encodingName;
+};
+const TTPlatformEncoding* GetPlatformEncodingInfo(int32_t i);
+int32_t FindPlatformEncodingInfo(uint16_t platform, uint16_t encoding);
+
+// An encoding record.
+class TTcmapTable : public TTObject {
+ public:
+  TTcmapTable() = default;
+  TTcmapTable(uint16_t platform, uint16_t encoding);
+  const char* TypeName() const override { return "type_TTcmapTable"; }
+  VX_TT_CLONE(TTcmapTable)
+  void Assign(const TTObject& source) override;
+
+  int32_t catalogue = -1;
+  uint16_t platformID = 0;
+  uint16_t encodingID = 0;
+};
+
+struct CmapGroup {
+  uint32_t startCharCode = 0, endCharCode = 0, startGlyphID = 0;
+};
+
+class TTcmapSubtable : public TTObject {
+ public:
+  const char* TypeName() const override { return "type_TTcmapSubtable"; }
+  VX_TT_CLONE(TTcmapSubtable)
+  void Assign(const TTObject& source) override;
+
+  void SetFormat(uint16_t format);
+  uint16_t& GlyphRef(uint32_t code);
+  uint16_t Glyph(uint32_t code) const;
+  TTcmapTable* AddEncoding(uint16_t platform, uint16_t encoding);
+  TTcmapTable* Encoding(int32_t i) const { return static_cast<TTcmapTable*>(Child(i)); }
+
+  // Decodes the subtable at `offset` of the cmap bytes (error 4 when bad).
+  bool Decode(SfntReader& cmap, uint32_t offset);
+  // Appends the subtable to the cmap bytes (offset relative to cmap start).
+  void Encode(SfntWriter& w);
+
+  uint16_t format = 0;
+  uint32_t length = 0;
+  uint32_t language = 0;
+  uint32_t offset = 0;
+  uint32_t mapSize = 0;
+  std::vector<CmapGroup> groups;
+  std::vector<uint16_t> glyphMap;
+  uint32_t leadByte[256] = {};
+  // Formats that are not decoded keep their bytes and are written back as read.
+  std::vector<uint8_t> rawBytes;
+
+ private:
+  uint16_t scratch_ = 0;
+};
+
+class cmapTABLE : public TTF_TABLE {
+ public:
+  VX_TT_TABLE_CTORS(cmapTABLE, "cmap")
+  void Assign(const TTObject& source) override;
+  int Read() override;
+  int Write() override;
+  int Reset() override;
+
+  static TTcmapSubtable* FindSubtable(const cmapTABLE* cmap, uint16_t platform, uint16_t encoding);
+  TTcmapSubtable* GetOrAddSubtable(uint16_t platform, uint16_t encoding, uint16_t format);
+  void AddSubtable(TTcmapSubtable* sub);
+  TTcmapSubtable* Subtable(int32_t i) const { return static_cast<TTcmapSubtable*>(Child(i)); }
+
+  uint16_t version = 0;
+};
+
+// Format 4 segments as the writer builds them, for tests.
+struct CmapSegment {
+  uint32_t start = 0, length = 0;
+  bool delta = false;
+  uint32_t note = 0;
+};
+std::vector<CmapSegment> BuildFormat4Segments(const std::vector<uint16_t>& map);
+
+}  // namespace vx

@@ -1,0 +1,149 @@
+#include "formats/sfnt/post_table.h"
+
+#include <algorithm>
+#include <string>
+
+#include "formats/sfnt/glyf_table.h"
+#include "formats/sfnt/os2_table.h"
+#include "formats/sfnt/sfnt_catalogues.h"
+#include "formats/sfnt/ttf.h"
+
+namespace vx {
+
+void postTABLE::Assign(const TTObject& source) {
+  TTF_TABLE::Assign(source);
+  if (auto* s = dynamic_cast<const postTABLE*>(&source)) {
+    static_cast<postFIELDS&>(*this) = *s;
+    tail = s->tail;
+  }
+}
+
+int postTABLE::Reset() {
+  TTF_TABLE::Reset();
+  static_cast<postFIELDS&>(*this) = postFIELDS();
+  tail.clear();
+  TTF* file = File();
+  auto* os2 = file ? file->Get<OS2TABLE>(kOS2) : nullptr;
+  underlineThickness = os2 ? os2->yStrikeoutSize : 0;
+  return 1;
+}
+
+int postTABLE::Read() {
+  std::vector<uint8_t> b;
+  if (!ReadTableBytes(b)) return 0;
+  SfntReader r(b);
+  version = r.U32();
+  italicAngle = r.U32();
+  underlinePosition = r.S16();
+  underlineThickness = r.S16();
+  isFixedPitch = r.U32();
+  minMemType42 = r.U32(), maxMemType42 = r.U32(), minMemType1 = r.U32(), maxMemType1 = r.U32();
+  if (r.Failed()) {
+    error = tteShort;
+    return 0;
+  }
+  tail.assign(b.begin() + 32, b.end());
+  TTF* file = File();
+  glyfTABLE* glyf = file ? file->Get<glyfTABLE>(kglyf) : nullptr;
+  if (!glyf) return 1;
+  int32_t n = glyf->ChildCount();
+  if (version == 0x00010000) {
+    for (int32_t i = 0; i < std::min(n, 258); ++i) glyf->Glyph(i)->name.SetIndex(int16_t(i));
+  } else if (version == 0x00020000) {
+    uint16_t count = r.U16();
+    if (!r.Has(2ull * count)) {
+      error = tteShort;
+      return 0;
+    }
+    std::vector<uint16_t> idx(count);
+    for (auto& v : idx) v = r.U16();
+    // The string block: length-prefixed names, numbered from 258.
+    std::vector<std::string> strings;
+    while (r.Remaining() > 0) {
+      uint8_t len = r.U8();
+      if (!r.Has(len)) break;  // a name cut by the table's end is dropped
+      std::string s(len, '\0');
+      r.Bytes(s.data(), len);
+      strings.push_back(std::move(s));
+    }
+    for (int32_t i = 0; i < std::min<int32_t>(count, n); ++i) {
+      uint16_t v = idx[size_t(i)];
+      TTGLYPH* g = glyf->Glyph(i);
+      if (v == 0xFFFF) g->name.SetIndex(0);
+      else if (v < 258) g->name.SetIndex(int16_t(v));
+      else if (size_t(v - 258) < strings.size()) g->name.SetText(strings[size_t(v - 258)]);
+      else g->name.SetIndex(0);  // an index past the block names nothing
+    }
+  } else if (version == 0x00025000) {
+    // The published layout: numGlyphs, then one signed offset per glyph
+    // from its own index into the standard names.
+    uint16_t count = r.U16();
+    for (int32_t i = 0; i < std::min<int32_t>(count, n); ++i) {
+      int32_t v = i + r.S8();
+      if (r.Failed()) {
+        error = tteShort;
+        return 0;
+      }
+      glyf->Glyph(i)->name.SetIndex(int16_t(v >= 0 && v < 258 ? v : 0));
+    }
+  }
+  return 1;
+}
+
+int postTABLE::Write() {
+  if (!BeginWrite()) return 0;
+  TTF* file = File();
+  glyfTABLE* glyf = file ? file->Get<glyfTABLE>(kglyf) : nullptr;
+  SfntWriter w;
+  auto header = [&]() {
+    w.U32(version);
+    w.U32(italicAngle);
+    w.U16(uint16_t(underlinePosition));
+    w.U16(uint16_t(underlineThickness));
+    w.U32(isFixedPitch);
+    w.U32(minMemType42), w.U32(maxMemType42), w.U32(minMemType1), w.U32(maxMemType1);
+  };
+  if (!glyf) {
+    header();
+    w.Bytes(tail.data(), tail.size());
+    return WriteBuffer(w);
+  }
+  int32_t n = std::min<int32_t>(glyf->ChildCount(), 0xFFFF);
+  bool custom = false;
+  for (int32_t i = 0; i < n; ++i) {
+    TTglyphName& nm = glyf->Glyph(i)->name;
+    if (!nm.HasText()) continue;
+    int std = FindStandardMacGlyphName(nm.Text());
+    if (std >= 0) nm.SetIndex(int16_t(std));
+    else custom = true;
+  }
+  if (!custom) {
+    version = 0x00030000;
+    header();
+    return WriteBuffer(w);
+  }
+  version = 0x00020000;
+  std::vector<uint16_t> idx(size_t(n), 0);
+  SfntWriter block;
+  uint32_t next = 258;
+  for (int32_t i = 0; i < n; ++i) {
+    TTglyphName& nm = glyf->Glyph(i)->name;
+    if (next > 32768) continue;  // indices ran out: index 0
+    if (nm.HasText()) {
+      // A name longer than its length byte can hold is cut to 255 bytes.
+      std::string s = nm.Text().substr(0, 255);
+      block.U8(uint8_t(s.size()));
+      block.Bytes(s.data(), s.size());
+      idx[size_t(i)] = uint16_t(next++);
+    } else {
+      idx[size_t(i)] = nm.index >= 0 && nm.index < 258 ? uint16_t(nm.index) : 0;
+    }
+  }
+  header();
+  w.U16(uint16_t(n));
+  for (uint16_t v : idx) w.U16(v);
+  w.Bytes(block.bytes.data(), block.Size());
+  return WriteBuffer(w);
+}
+
+}  // namespace vx

@@ -1,0 +1,104 @@
+#include "formats/sfnt/sfnt_catalogues.h"
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/data_dir.h"
+
+namespace vx {
+
+namespace {
+
+struct Catalogues {
+  std::vector<std::string> macNames;
+  std::unordered_map<std::string, int> macIndex;
+  std::vector<uint16_t> latin1;
+  std::vector<TTLanguageName> languages;
+};
+
+Catalogues* gCatalogues = nullptr;
+std::mutex gMutex;
+
+std::vector<std::string> DataLines(const char* file) {
+  std::vector<std::string> lines;
+  std::ifstream in(ApplicationDataDir() / "sfnt" / file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+const Catalogues& Get() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  if (gCatalogues) return *gCatalogues;
+  auto* c = new Catalogues();
+  c->macNames = DataLines("mac_glyph_names.txt");
+  c->macNames.resize(258);
+  for (int i = 0; i < 258; ++i)
+    if (!c->macNames[size_t(i)].empty()) c->macIndex.emplace(c->macNames[size_t(i)], i);
+  for (const auto& line : DataLines("windows_latin1.txt")) {
+    std::istringstream s(line);
+    unsigned pos = 0, uni = 0;
+    s >> std::hex >> pos >> uni;
+    if (s && pos < 256) {
+      if (c->latin1.size() < 256) c->latin1.resize(256);
+      c->latin1[pos] = uint16_t(uni);
+    }
+  }
+  c->latin1.resize(256);
+  // platform <tab> language id (hex) <tab> platform name <tab> language name
+  for (const auto& line : DataLines("languages.txt")) {
+    std::istringstream s(line);
+    std::string platform, id, pname, lname;
+    if (!std::getline(s, platform, '\t') || !std::getline(s, id, '\t') || !std::getline(s, pname, '\t') ||
+        !std::getline(s, lname))
+      continue;
+    c->languages.push_back({uint16_t(std::stoul(platform)), uint16_t(std::stoul(id, nullptr, 16)), pname, lname});
+  }
+  gCatalogues = c;
+  return *c;
+}
+
+}  // namespace
+
+std::string StandardMacGlyphName(int i) {
+  const auto& c = Get();
+  return i >= 0 && i < 258 ? c.macNames[size_t(i)] : std::string();
+}
+
+int FindStandardMacGlyphName(const std::string& name) {
+  const auto& c = Get();
+  auto it = c.macIndex.find(name);
+  return it == c.macIndex.end() ? -1 : it->second;
+}
+
+uint16_t WindowsLatin1Char(int position) {
+  const auto& c = Get();
+  return position >= 0 && position < 256 ? c.latin1[size_t(position)] : 0;
+}
+
+int WindowsLatin1Position(uint16_t unicode) {
+  const auto& c = Get();
+  for (int i = 0; i < 256; ++i)
+    if (c.latin1[size_t(i)] == unicode && (unicode != 0 || i == 0)) return i;
+  return -1;
+}
+
+const TTLanguageName* GetLanguageInfo(int i) {
+  const auto& c = Get();
+  return i >= 0 && size_t(i) < c.languages.size() ? &c.languages[size_t(i)] : nullptr;
+}
+
+void ResetSfntCatalogues() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  delete gCatalogues;
+  gCatalogues = nullptr;
+}
+
+}  // namespace vx

@@ -1,0 +1,33 @@
+// Catalogues shared by the sfnt tables, read from the shipped data folder
+// on first use: the 258 standard Macintosh glyph names, the Windows Latin 1
+// list and the name-record language catalogue.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vx {
+
+// Standard Macintosh glyph name i (0..257), "" outside the list.
+std::string StandardMacGlyphName(int i);
+// Index of a standard name, or -1.
+int FindStandardMacGlyphName(const std::string& name);
+
+// The Windows Latin 1 list: code page 1252 in Unicode, with the bytes
+// 0x80, 0x8E, 0x9E and the undefined ones standing for themselves.
+uint16_t WindowsLatin1Char(int position);
+int WindowsLatin1Position(uint16_t unicode);
+
+struct TTLanguageName {
+  uint16_t platformID;
+  uint16_t languageID;
+  std::string platformName;
+  std::string languageName;
+};
+// Record i (0..164) of the language catalogue, or null.
+const TTLanguageName* GetLanguageInfo(int i);
+
+// Forgets the loaded catalogues (tests that change VELTRAX_DATA).
+void ResetSfntCatalogues();
+
+}  // namespace vx

@@ -1,0 +1,318 @@
+#include "formats/sfnt/tt_object.h"
+
+#include <algorithm>
+
+#include "formats/sfnt/ttf.h"
+
+namespace vx {
+
+// ------------------------------------------------------------------ TTObject
+
+TTObject::~TTObject() { TTObject::DeleteChildren(); }
+
+void TTObject::DeleteChildren() {
+  for (TTObject* c : children) delete c;
+  children.clear();
+  children.shrink_to_fit();
+}
+
+TTObject* TTObject::Clone() const {
+  auto* copy = new TTObject();
+  copy->Assign(*this);
+  copy->parent = parent;
+  return copy;
+}
+
+void TTObject::Assign(const TTObject& source) {
+  if (&source == this) return;
+  DeleteChildren();
+  TTObject* keep = parent;
+  state = source.state;
+  error = source.error;
+  for (TTObject* c : source.children) AddChild(c->Clone());
+  parent = keep;
+}
+
+int32_t TTObject::AddChild(TTObject* child) {
+  children.push_back(child);
+  if (child) child->parent = this;
+  return int32_t(children.size());
+}
+
+int32_t TTObject::InsertChild(TTObject* child, int32_t index) {
+  index = std::clamp(index, 0, int32_t(children.size()));
+  children.insert(children.begin() + index, child);
+  if (child) child->parent = this;
+  return int32_t(children.size());
+}
+
+void TTObject::RemoveChild(int32_t index) {
+  if (index < 0 || index >= int32_t(children.size())) return;
+  delete children[size_t(index)];
+  children.erase(children.begin() + index);
+  if (children.empty()) children.shrink_to_fit();
+}
+
+TTF* TTObject::File() const {
+  for (const TTObject* o = this; o; o = o->parent)
+    if (auto* f = dynamic_cast<const TTF*>(o)) return const_cast<TTF*>(f);
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- TTStreamed
+
+void TTStreamed::Assign(const TTObject& source) {
+  TTObject::Assign(source);
+  if (auto* s = dynamic_cast<const TTStreamed*>(&source)) {
+    inputFile = s->inputFile;
+    outputFile = s->outputFile;
+  }
+}
+
+int TTStreamed::Reset() {
+  error = tteNone;
+  state = ttsDefault;
+  return 1;
+}
+
+TTF_FILE* TTStreamed::ResolveInput() {
+  if (!inputFile)
+    if (auto* p = dynamic_cast<TTStreamed*>(parent)) inputFile = p->ResolveInput();
+  if (!inputFile || inputFile->status < 0) {
+    error = tteNoFile;
+    return nullptr;
+  }
+  return inputFile;
+}
+
+TTF_FILE* TTStreamed::ResolveOutput() {
+  if (!outputFile)
+    if (auto* p = dynamic_cast<TTStreamed*>(parent)) outputFile = p->ResolveOutput();
+  if (!outputFile || outputFile->status < 0) {
+    error = tteNoFile;
+    return nullptr;
+  }
+  return outputFile;
+}
+
+uint32_t TTStreamed::ReadValues(void* destination, int width, uint32_t count) {
+  TTF_FILE* f = ResolveInput();
+  if (!f) return 0;
+  auto* out = static_cast<uint8_t*>(destination);
+  if (width == 1 || width == 2 || width == 4) {
+    uint64_t total = uint64_t(count) * uint32_t(width);
+    uint64_t done = 0;
+    while (done < total) {
+      int32_t chunk = int32_t(std::min<uint64_t>(total - done, 32752));
+      int32_t got = f->Read(out + done, chunk);
+      if (got != chunk) {
+        error = tteShort;
+        return 0;
+      }
+      done += uint64_t(chunk);
+    }
+    if (width == 2)
+      for (uint32_t i = 0; i < count; ++i) {
+        uint16_t v = GetU16BE(out + 2 * i);
+        std::memcpy(out + 2 * i, &v, 2);
+      }
+    else if (width == 4)
+      for (uint32_t i = 0; i < count; ++i) {
+        uint32_t v = GetU32BE(out + 4 * i);
+        std::memcpy(out + 4 * i, &v, 4);
+      }
+    return count;
+  }
+  // Other widths: one byte at a time, the file's first byte being the most
+  // significant one of the little-endian value in memory.
+  for (uint32_t i = 0; i < count; ++i)
+    for (int b = width - 1; b >= 0; --b)
+      if (f->Read(out + size_t(i) * size_t(width) + size_t(b), 1) != 1) {
+        error = tteShort;
+        return 0;
+      }
+  return count;
+}
+
+uint32_t TTStreamed::WriteValues(const void* source, int width, uint32_t count) {
+  TTF_FILE* f = ResolveOutput();
+  if (!f) return 0;
+  const auto* in = static_cast<const uint8_t*>(source);
+  uint64_t written = 0;
+  if (width == 1) {
+    while (written < count) {
+      int32_t chunk = int32_t(std::min<uint64_t>(count - written, 32767));
+      int32_t put = f->Write(in + written, chunk);
+      if (put != chunk) {
+        error = tteNoFile;
+        return 0;
+      }
+      written += uint64_t(chunk);
+    }
+    return uint32_t(written);
+  }
+  std::vector<uint8_t> be(size_t(count) * size_t(width));
+  for (uint32_t i = 0; i < count; ++i)
+    for (int b = 0; b < width; ++b) be[size_t(i) * size_t(width) + size_t(b)] = in[size_t(i) * size_t(width) + size_t(width - 1 - b)];
+  if (!be.empty() && f->Write(be.data(), int32_t(be.size())) != int32_t(be.size())) {
+    error = tteNoFile;
+    return 0;
+  }
+  return uint32_t(be.size());
+}
+
+// ----------------------------------------------------------------- TTF_TABLE
+
+TTF_TABLE::TTF_TABLE(uint32_t t, TTObject* owner, uint32_t len, uint32_t sum, uint32_t off)
+    : offset(off), length(len), sourceOffset(off), sourceLength(len), directoryChecksum(sum), tag(t),
+      loaded(len == 0) {
+  parent = owner;
+}
+
+TTObject* TTF_TABLE::Clone() const {
+  auto* copy = new TTF_TABLE(tag, nullptr, 0, 0, 0);
+  copy->Assign(*this);
+  copy->parent = parent;
+  return copy;
+}
+
+void TTF_TABLE::Assign(const TTObject& source) {
+  TTStreamed::Assign(source);
+  if (auto* s = dynamic_cast<const TTF_TABLE*>(&source)) {
+    data = s->data;
+    dataSize = s->dataSize;
+    offset = s->offset;
+    length = s->length;
+    checksum = s->checksum;
+    sourceOffset = s->sourceOffset;
+    sourceLength = s->sourceLength;
+    directoryChecksum = s->directoryChecksum;
+    tag = s->tag;
+    loaded = s->loaded;
+  }
+}
+
+bool TTF_TABLE::BeginRead() {
+  TTF_FILE* f = ResolveInput();
+  if (!f) return false;
+  error = tteNone;
+  state = ttsRead;
+  f->Seek(int32_t(sourceOffset), 0);
+  if (uint32_t(f->Tell()) != sourceOffset && sourceLength != 0) {
+    error = tteShort;
+    return false;
+  }
+  return true;
+}
+
+bool TTF_TABLE::ReadTableBytes(std::vector<uint8_t>& bytes) {
+  if (!BeginRead()) return false;
+  bytes.clear();
+  // The directory's length is checked against the file before allocating.
+  int64_t avail = int64_t(inputFile->GetLength()) - int64_t(sourceOffset);
+  if (int64_t(sourceLength) > avail) {
+    error = tteShort;
+    return false;
+  }
+  bytes.resize(sourceLength);
+  if (sourceLength && ReadValues(bytes.data(), 1, sourceLength) != sourceLength) {
+    error = tteShort;
+    return false;
+  }
+  return true;
+}
+
+int TTF_TABLE::Read() {
+  if (!BeginRead()) return 0;
+  dataSize = length;
+  if (loaded) return 1;
+  std::vector<uint8_t> bytes;
+  if (!ReadTableBytes(bytes)) {
+    data.clear();
+    dataSize = 0;
+    return 0;
+  }
+  data = std::move(bytes);
+  dataSize = uint32_t(data.size());
+  return 1;
+}
+
+bool TTF_TABLE::BeginWrite() {
+  if (state == ttsEmpty) return false;
+  if (!ResolveOutput()) return false;
+  error = tteNone;
+  return true;
+}
+
+int TTF_TABLE::Write() {
+  if (!BeginWrite()) return 0;
+  uint32_t n = std::min<uint32_t>(dataSize, uint32_t(data.size()));
+  if (n && WriteValues(data.data(), 1, n) != n) return 0;
+  return 1;
+}
+
+int TTF_TABLE::Reset() {
+  TTStreamed::Reset();
+  return 1;
+}
+
+uint32_t TTF_TABLE::ComputeChecksum(TTF_FILE* file) {
+  int32_t keep = file->Tell();
+  file->Seek(int32_t(offset), 0);
+  uint32_t sum = 0;
+  uint32_t words = (length + 3) / 4;
+  std::vector<uint8_t> buf(size_t(words) * 4, 0);
+  if (!buf.empty()) file->Read(buf.data(), int32_t(buf.size()));
+  for (uint32_t i = 0; i < words; ++i) sum += GetU32BE(buf.data() + 4 * i);
+  file->Seek(keep, 0);
+  checksum = sum;
+  return sum;
+}
+
+// ---------------------------------------------------------- known-table list
+
+static const TTKnownTable kKnownTables[kKnownTableCount] = {
+    {FourCC("EBDT"), "Embedded bitmap data"},
+    {FourCC("EBLC"), "Embedded bitmap location data"},
+    {FourCC("EBSC"), "Embedded bitmap scaling data"},
+    {FourCC("GDEF"), "OpenType GDEF table"},
+    {FourCC("GPOS"), "OpenType GPOS table"},
+    {FourCC("GSUB"), "OpenType GSUB table"},
+    {FourCC("LTSH"), "Linear threshold table"},
+    {FourCC("OS/2"), "OS/2 and Windows specific metrics"},
+    {FourCC("PCLT"), "PCL5"},
+    {FourCC("VDMX"), "Vertical Device Metrics table"},
+    {FourCC("bdat"), "Embedded bitmap data"},
+    {FourCC("bloc"), "Embedded bitmap location data"},
+    {FourCC("cmap"), "character to glyph mapping"},
+    {FourCC("cvt "), "Control Value Table"},
+    {FourCC("fpgm"), "font program"},
+    {FourCC("gasp"), "grid-fit and scan conv. proc.(grayscale)"},
+    {FourCC("glyf"), "glyph data"},
+    {FourCC("hdmx"), "horizontal device metrics"},
+    {FourCC("head"), "font header"},
+    {FourCC("bhed"), "Apple bitmap only font header"},
+    {FourCC("hhea"), "horizontal header"},
+    {FourCC("hmtx"), "horizontal metrics"},
+    {FourCC("kern"), "kerning"},
+    {FourCC("loca"), "index to location"},
+    {FourCC("maxp"), "maximum profile"},
+    {FourCC("mort"), "metarmophosis table"},
+    {FourCC("name"), "naming table"},
+    {FourCC("post"), "PostStript information"},
+    {FourCC("prep"), "CVT program"},
+    {FourCC("vhea"), "vertical header"},
+    {FourCC("vmtx"), "vertical metrics"},
+};
+
+int FindKnownTable(uint32_t tag) {
+  for (int i = 0; i < kKnownTableCount; ++i)
+    if (kKnownTables[i].tag == tag) return i;
+  return -1;
+}
+
+const TTKnownTable* KnownTableAt(int index) {
+  return index >= 0 && index < kKnownTableCount ? &kKnownTables[index] : nullptr;
+}
+
+}  // namespace vx

@@ -1,0 +1,155 @@
+// The sfnt object tree: every structure of a TrueType or OpenType file that
+// is read or written (the file, its tables, records inside tables) is a
+// TTObject with owned children, a state byte and an error byte. Streamed
+// objects read from and write to a TTF_FILE; all file data is big-endian.
+// Nothing here throws: operations return non-zero on success and leave the
+// reason of a failure in `error`.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "formats/sfnt/sfnt_bytes.h"
+#include "formats/sfnt/ttf_file.h"
+#include "platform/mac_types.h"
+
+namespace vx {
+
+class TTF;
+
+enum TTState : uint8_t { ttsEmpty = 0, ttsDefault = 1, ttsRead = 2, ttsChanged = 3 };
+enum TTError : uint8_t {
+  tteNone = 0,
+  tteMemory = 1,
+  tteNoFile = 2,
+  tteInvalid = 3,  // invalid argument or data
+  tteShort = 4,    // short read or malformed data
+  tteCancelled = 5,
+};
+
+class TTObject {
+ public:
+  TTObject() = default;
+  TTObject(const TTObject&) = delete;
+  TTObject& operator=(const TTObject&) = delete;
+  virtual ~TTObject();
+
+  virtual void DeleteChildren();
+  virtual const char* TypeName() const { return "type_TTObject"; }
+  virtual TTObject* Clone() const;
+  // Copies the source's state, error and (cloned) children; subclasses then
+  // copy their own fields. The parent is kept.
+  virtual void Assign(const TTObject& source);
+
+  // Appends the child and returns the new child count (its 1-based position).
+  int32_t AddChild(TTObject* child);
+  int32_t InsertChild(TTObject* child, int32_t index);
+  // Deletes child i and closes the gap.
+  void RemoveChild(int32_t index);
+  int32_t ChildCount() const { return int32_t(children.size()); }
+  TTObject* Child(int32_t i) const {
+    return i >= 0 && i < int32_t(children.size()) ? children[size_t(i)] : nullptr;
+  }
+  // The font file this object belongs to, walking up the parents.
+  TTF* File() const;
+
+  uint8_t state = ttsEmpty;
+  uint8_t error = tteNone;
+  TTObject* parent = nullptr;
+  std::vector<TTObject*> children;
+};
+
+class TTStreamed : public TTObject {
+ public:
+  const char* TypeName() const override { return "type_TTStreamed"; }
+  void Assign(const TTObject& source) override;
+
+  int Read(TTF_FILE* file) { return ReadFrom(file); }
+  int ReadFrom(TTF_FILE* file) {
+    inputFile = file;
+    return Read();
+  }
+  virtual int Read() = 0;
+  int Write(TTF_FILE* file) { return WriteTo(file); }
+  int WriteTo(TTF_FILE* file) {
+    outputFile = file;
+    return Write();
+  }
+  virtual int Write() = 0;
+  virtual int Reset();
+
+  // count values of width bytes, big-endian in the file, native in memory.
+  uint32_t ReadValues(void* destination, int width, uint32_t count);
+  uint32_t WriteValues(const void* source, int width, uint32_t count);
+  // Writes a buffer built by a table writer; 0 (error 2) without a file.
+  int WriteBuffer(const SfntWriter& w) { return w.Size() == 0 || WriteValues(w.bytes.data(), 1, uint32_t(w.Size())) != 0; }
+
+  // The input or output file, taken from the parent when not set; null
+  // (error 2) when there is none or it is in error.
+  TTF_FILE* ResolveInput();
+  TTF_FILE* ResolveOutput();
+
+  TTF_FILE* inputFile = nullptr;
+  TTF_FILE* outputFile = nullptr;
+};
+
+class TTF_TABLE : public TTStreamed {
+ public:
+  TTF_TABLE(uint32_t tag, TTObject* parent, uint32_t length, uint32_t checksum, uint32_t offset);
+  const char* TypeName() const override { return "type_TTF_TABLE"; }
+  TTObject* Clone() const override;
+  void Assign(const TTObject& source) override;
+  int Read() override;
+  int Write() override;
+  int Reset() override;
+
+  bool BeginRead();
+  bool BeginWrite();
+  // BeginRead, then the table's source bytes into `bytes` (error 4 when the
+  // file ends first).
+  bool ReadTableBytes(std::vector<uint8_t>& bytes);
+  uint32_t ComputeChecksum(TTF_FILE* file);
+
+  std::vector<uint8_t> data;
+  uint32_t dataSize = 0;
+  uint32_t offset = 0;
+  uint32_t length = 0;
+  uint32_t checksum = 0;
+  uint32_t sourceOffset = 0;
+  uint32_t sourceLength = 0;
+  uint32_t directoryChecksum = 0;
+  uint32_t tag = 0;
+  bool loaded = false;
+};
+
+// Generates Clone() for a class whose Assign copies everything.
+#define VX_TT_CLONE(Class)                   \
+  TTObject* Clone() const override {         \
+    auto* copy = new Class();                \
+    copy->Assign(*this);                     \
+    copy->parent = parent;                   \
+    return copy;                             \
+  }
+
+// Table classes constructed from a directory entry share one constructor.
+#define VX_TT_TABLE_CTORS(Class, Tag)                                                     \
+  Class(TTObject* owner = nullptr, uint32_t len = 0, uint32_t sum = 0, uint32_t off = 0) \
+      : TTF_TABLE(FourCC(Tag), owner, len, sum, off) {}                                  \
+  const char* TypeName() const override { return "type_" #Class; }                      \
+  VX_TT_CLONE(Class)
+
+// The known-table list: 31 tags with their descriptions.
+struct TTKnownTable {
+  uint32_t tag;
+  const char* description;
+};
+constexpr int kKnownTableCount = 31;
+enum KnownTableIndex {
+  kEBDT = 0, kEBLC, kEBSC, kGDEF, kGPOS, kGSUB, kLTSH, kOS2, kPCLT, kVDMX, kbdat, kbloc, kcmap, kcvt,
+  kfpgm, kgasp, kglyf, khdmx, khead, kbhed, khhea, khmtx, kkern, kloca, kmaxp, kmort, kname, kpost,
+  kprep, kvhea, kvmtx
+};
+int FindKnownTable(uint32_t tag);
+const TTKnownTable* KnownTableAt(int index);
+
+}  // namespace vx

@@ -1,0 +1,205 @@
+// Glyph classes of the layout data: registering the glyph lists read,
+// merging equal lists and naming the classes written in feature text.
+#include "opentype/ot_data.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+
+namespace {
+
+size_t HashGlyphs(const OT_COVERAGE& c) {
+  size_t h = c.glyphs.size();
+  for (const OT_GLYPHREF& g : c.glyphs) h = h * 1000003u ^ std::hash<std::string>()(g.name);
+  return h;
+}
+
+void SetRecordName(OT_CLASSRECORD& r, const std::string& name) {
+  std::strncpy(r.name, name.c_str(), sizeof r.name - 1);
+  r.name[sizeof r.name - 1] = 0;
+}
+
+}  // namespace
+
+void OT_DATA::RegisterClass(OT_COVERAGE& coverage, bool kern) {
+  if (coverage.Count() < 2) return;
+  OT_CLASSRECORD r;
+  r.coverage = &coverage;
+  r.useCount = coverage.Count() > 8 ? 1 : 0;
+  char name[32];
+  std::snprintf(name, sizeof name, kern ? "_kern%d" : "class%d", int(classRecords.size()));
+  SetRecordName(r, name);
+  classRecords.push_back(r);
+}
+
+int32_t OT_DATA::FindClassRecord(const OT_COVERAGE& coverage) const {
+  for (size_t i = 0; i < classRecords.size(); ++i)
+    if (classRecords[i].coverage == &coverage) return int32_t(i);
+  return -1;
+}
+
+void OT_DATA::NameClasses() {
+  std::stable_sort(classRecords.begin(), classRecords.end(), [](const auto& a, const auto& b) {
+    if (a.coverage->Count() != b.coverage->Count()) return a.coverage->Count() < b.coverage->Count();
+    return std::strcmp(a.name, b.name) < 0;
+  });
+  // Merge each list into the first earlier list that can stand for it
+  // (a kern class or a list of six or more glyphs) and is equal.
+  std::vector<OT_CLASSRECORD> kept;
+  std::unordered_multimap<size_t, int32_t> candidates;
+  for (OT_CLASSRECORD& r : classRecords) {
+    size_t h = HashGlyphs(*r.coverage);
+    int32_t match = -1;
+    auto range = candidates.equal_range(h);
+    for (auto it = range.first; it != range.second; ++it)
+      if (kept[size_t(it->second)].coverage->Equals(*r.coverage) && (match < 0 || it->second < match))
+        match = it->second;
+    if (match >= 0) {
+      r.coverage->classIndex = match;
+      kept[size_t(match)].useCount++;
+      continue;
+    }
+    kept.push_back(r);
+    if ((r.name[0] == '_' && r.coverage->Count() >= 2) || r.coverage->Count() >= 6)
+      candidates.emplace(h, int32_t(kept.size() - 1));
+  }
+  classRecords = std::move(kept);
+  classNameMap_.clear();
+  for (size_t i = 0; i < classRecords.size(); ++i) classNameMap_[classRecords[i].name] = int32_t(i);
+  auto rename = [&](size_t i, const std::string& base) {
+    std::string name = base;
+    for (int n = 1; classNameMap_.count(name); ++n) name = base + std::to_string(n);
+    classNameMap_.erase(classRecords[i].name);
+    SetRecordName(classRecords[i], name);
+    classNameMap_[classRecords[i].name] = int32_t(i);
+  };
+  for (size_t i = 0; i < classRecords.size(); ++i) {
+    OT_CLASSRECORD& r = classRecords[i];
+    if (std::strncmp(r.name, "_kern", 5) == 0 && r.coverage->Count() && r.coverage->glyphs[0].HasName())
+      rename(i, std::string("_") + r.coverage->glyphs[0].name);
+  }
+  for (size_t i = 0; i < classRecords.size(); ++i)
+    if (classRecords[i].useCount > 0 && classRecords[i].coverage->classIndex < 0)
+      classRecords[i].coverage->classIndex = int32_t(i);
+  for (size_t f = 0; f < features.size(); ++f)
+    for (int32_t l : features[f]->lookupIndices)
+      if (OT_LOOKUP* lookup = LookupAtIndex(l))
+        for (auto& s : lookup->subtables) s->MarkClassUse(*this, int32_t(f));
+  for (size_t i = 0; i < classRecords.size(); ++i) {
+    OT_CLASSRECORD& r = classRecords[i];
+    if (r.firstFeature >= 0 && std::strncmp(r.name, "class", 5) == 0) {
+      // Tags may hold blanks (" RQD"), which a class name may not.
+      std::string base;
+      for (char ch : std::string(TagToString(features[size_t(r.firstFeature)]->tag)))
+        if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '.') base += ch;
+      if (base.empty()) base = "class";
+      std::string name = base + "1";
+      for (int n = 2; classNameMap_.count(name); ++n) name = base + std::to_string(n);
+      classNameMap_.erase(r.name);
+      SetRecordName(r, name);
+      classNameMap_[r.name] = int32_t(i);
+    }
+  }
+}
+
+std::string OT_DATA::MakeClassText(const OT_CLASSRECORD& record) const {
+  if (!record.coverage) return std::string();
+  std::string text = std::string(record.name) + ": ";
+  for (size_t i = 0; i < record.coverage->glyphs.size(); ++i) {
+    if (i) text += " ";
+    text += record.coverage->glyphs[i].name;
+    if (i == 0 && record.name[0] == '_') text += "'";
+  }
+  return text;
+}
+
+void OT_DATA::Clear() {
+  scripts.clear();
+  features.clear();
+  lookups.clear();
+  classRecords.clear();  // they point into the lookups' coverages
+  featureIndexMap.clear();
+  featureBase = lookupBase = 0;
+}
+
+void OT_DATA::TakeFrom(OT_DATA& other, bool withFeatureCode) {
+  Clear();
+  scripts = std::move(other.scripts);
+  features = std::move(other.features);
+  lookups = std::move(other.lookups);
+  classRecords = std::move(other.classRecords);
+  featureIndexMap = std::move(other.featureIndexMap);
+  featureBase = other.featureBase;
+  lookupBase = other.lookupBase;
+  other.Clear();
+  if (withFeatureCode) {
+    featureBlocks = std::move(other.featureBlocks);
+    other.featureBlocks.clear();
+    hasPrefix = other.hasPrefix;
+    prefixText = std::move(other.prefixText);
+    hasLanguageSystems = other.hasLanguageSystems;
+    languageSystemText = std::move(other.languageSystemText);
+    other.SetPrefix(nullptr);
+    other.SetLanguageSystems(nullptr);
+  }
+}
+
+void OT_DATA::SetPrefix(const char* text) {
+  hasPrefix = text != nullptr;
+  prefixText = text ? text : "";
+}
+
+void OT_DATA::SetLanguageSystems(const char* text) {
+  hasLanguageSystems = text != nullptr;
+  languageSystemText = text ? text : "";
+}
+
+// ------------------------------------------------------ class registration
+
+namespace {
+void MarkUse(OT_DATA& data, const OT_COVERAGE& c, int32_t feature) {
+  if (c.classIndex >= 0 && size_t(c.classIndex) < data.classRecords.size()) {
+    OT_CLASSRECORD& r = data.classRecords[size_t(c.classIndex)];
+    if (r.firstFeature < 0) r.firstFeature = feature;
+  }
+}
+}  // namespace
+
+void OT_LSS_SINGLE::RegisterClasses(OT_DATA& d) {
+  d.RegisterClass(coverage, false);
+  d.RegisterClass(substitutes, false);
+}
+void OT_LSS_SINGLE::MarkClassUse(OT_DATA& d, int32_t f) {
+  MarkUse(d, coverage, f);
+  MarkUse(d, substitutes, f);
+}
+void OT_LSS_MULTIPLE::RegisterClasses(OT_DATA& d) {
+  d.RegisterClass(coverage, false);
+  for (auto& s : sequences) d.RegisterClass(*s, false);
+}
+void OT_LSS_MULTIPLE::MarkClassUse(OT_DATA& d, int32_t f) {
+  MarkUse(d, coverage, f);
+  for (auto& s : sequences) MarkUse(d, *s, f);
+}
+void OT_LSS_CHAINED_CONTEXT::RegisterClasses(OT_DATA& d) {
+  for (auto& r : rules) r->ForEachCoverage([&](OT_COVERAGE& c) { d.RegisterClass(c, false); });
+}
+void OT_LSS_CHAINED_CONTEXT::MarkClassUse(OT_DATA& d, int32_t f) {
+  for (auto& r : rules) r->ForEachCoverage([&](OT_COVERAGE& c) { MarkUse(d, c, f); });
+}
+void OT_LSP_SINGLE::RegisterClasses(OT_DATA& d) { d.RegisterClass(coverage, false); }
+void OT_LSP_SINGLE::MarkClassUse(OT_DATA& d, int32_t f) { MarkUse(d, coverage, f); }
+void OT_LSP_PAIR::RegisterClasses(OT_DATA& d) {
+  for (auto& r : rules) {
+    d.RegisterClass(r->first, true);
+    d.RegisterClass(r->second, true);
+  }
+}
+void OT_LSP_CURSIVE::RegisterClasses(OT_DATA& d) { d.RegisterClass(coverage, false); }
+void OT_LSP_MARKTOBASE::RegisterClasses(OT_DATA& d) {
+  d.RegisterClass(markCoverage, false);
+  d.RegisterClass(baseCoverage, false);
+}

@@ -1,0 +1,227 @@
+#include "opentype/ot_glyph_list.h"
+
+#include "opentype/ot_data.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A glyph list or class definition never holds more entries than there are
+// glyph ids; more means overlapping or forged ranges.
+constexpr size_t kMaxListGlyphs = 65536;
+
+void CheckListSize(size_t size) {
+  if (size > kMaxListGlyphs) throw OT_EXCEPTION(OT_ERR_COUNTS);
+}
+
+}  // namespace
+
+void OT_GLYPHREF::SetName(const char* text, int16_t index) {
+  if (!text) return;
+  std::strncpy(name, text, 63);
+  name[63] = 0;
+  nameIndex = index;
+}
+
+void OT_GLYPHREF::Clear() {
+  name[0] = 0;
+  nameIndex = -1;
+  glyphId = 0xFFFF;
+}
+
+bool OT_GLYPHREF::SameGlyph(const OT_GLYPHREF& other) const {
+  if (nameIndex >= 0 && other.nameIndex >= 0) return nameIndex == other.nameIndex;
+  return std::strcmp(name, other.name) == 0;
+}
+
+void OT_GLYPHREF::Resolve(OT_GLYPHREF& reference, const OT_GLYPHSOURCE* font, uint16_t glyphId) {
+  // Without a font the id is still kept, under its fallback name, so that
+  // the data stays usable (and writable) before it is attached to glyphs.
+  char fallback[16];
+  std::snprintf(fallback, sizeof fallback, "_%d", int(glyphId));
+  reference.name[0] = 0;
+  reference.nameIndex = -1;
+  reference.glyphId = glyphId;
+  reference.glyphClass = 0;
+  if (!font || !font->GlyphExists(glyphId)) {
+    reference.SetName(fallback);
+    return;
+  }
+  reference.glyphClass = font->GlyphClass(glyphId);
+  std::string n = font->GlyphName(glyphId);
+  if (!n.empty() && n.compare(0, 4, "null") != 0)
+    reference.SetName(n.c_str());
+  else
+    reference.SetName(fallback);
+}
+
+bool IsAutoGlyphName(const char* name) {
+  if (!name || !name[0]) return true;
+  if (name[0] != '_' || !name[1]) return false;
+  for (const char* p = name + 1; *p; ++p)
+    if (*p < '0' || *p > '9') return false;
+  return true;
+}
+
+int32_t OT_COVERAGE::IndexOf(const OT_GLYPHREF& glyph) const {
+  for (size_t i = 0; i < glyphs.size(); ++i)
+    if (glyphs[i].SameGlyph(glyph)) return int32_t(i);
+  return -1;
+}
+
+bool OT_COVERAGE::Equals(const OT_COVERAGE& other) const {
+  if (glyphs.size() != other.glyphs.size()) return false;
+  for (size_t i = 0; i < glyphs.size(); ++i)
+    if (!glyphs[i].SameGlyph(other.glyphs[i])) return false;
+  return true;
+}
+
+bool OT_COVERAGE::MatchAt(const OT_COVERAGE& run, int32_t position, int32_t count) const {
+  if (count > Count() || position < 0) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    if (position + i >= run.Count()) return false;
+    if (!glyphs[size_t(i)].SameGlyph(run.glyphs[size_t(position + i)])) return false;
+  }
+  return true;
+}
+
+void OT_COVERAGE::Refresh(const OT_GLYPHSOURCE* font) {
+  for (OT_GLYPHREF& g : glyphs) OT_GLYPHREF::Resolve(g, font, g.glyphId);
+}
+
+void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset,
+                       const OT_GLYPHSOURCE* font) {
+  uint16_t format = buffer.ReadU16(offset);
+  OT_GLYPHREF ref;
+  if (format == 1) {
+    uint16_t count = buffer.ReadU16();
+    buffer.SpendGlyphs(count);
+    for (uint16_t i = 0; i < count; ++i) {
+      uint16_t id = buffer.RemapGlyph(buffer.ReadU16());
+      OT_GLYPHREF::Resolve(ref, font, id);
+      coverage.glyphs.push_back(ref);
+    }
+  } else if (format == 2) {
+    uint16_t ranges = buffer.ReadU16();
+    for (uint16_t r = 0; r < ranges; ++r) {
+      uint16_t start = buffer.RemapGlyph(buffer.ReadU16());
+      uint16_t end = buffer.RemapGlyph(buffer.ReadU16());
+      buffer.ReadU16();  // start coverage index
+      if (end < start) throw OT_EXCEPTION(OT_ERR_COUNTS);
+      CheckListSize(coverage.glyphs.size() + (end - start + 1u));
+      buffer.SpendGlyphs(end - start + 1u);
+      for (uint32_t id = start; id <= end; ++id) {
+        OT_GLYPHREF::Resolve(ref, font, uint16_t(id));
+        coverage.glyphs.push_back(ref);
+      }
+    }
+  } else {
+    throw OT_EXCEPTION(OT_ERR_UNSUPPORTED);
+  }
+}
+
+void OT_COVERAGE::Write(const OT_COVERAGE& coverage, std::ostream& out, const OT_DATA& data,
+                        int32_t start, int32_t count, int mode) {
+  if (coverage.classIndex >= 0 && size_t(coverage.classIndex) < data.classRecords.size()) {
+    if (start == 0) out << "@" << data.classRecords[size_t(coverage.classIndex)].name;
+    return;
+  }
+  int32_t n = coverage.Count();
+  if (start >= 1 && count < 0) return;
+  int32_t end = count < 0 ? n : std::min<int64_t>(int64_t(start) + count, n);
+  if (start < 0 || start >= end) return;
+  if (end - start == 1 && mode != 2) {
+    out << coverage.glyphs[size_t(start)].name;
+    return;
+  }
+  if (mode) out << "[";
+  for (int32_t i = start; i < end; ++i) {
+    if (i > start) out << " ";
+    out << coverage.glyphs[size_t(i)].name;
+  }
+  if (mode) out << "]";
+}
+
+int32_t OT_CLASSDEFINITION::CollectClass(OT_COVERAGE& coverage, uint16_t cls) const {
+  int32_t n = 0;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    if (classes[i] == cls) {
+      coverage.glyphs.push_back(glyphs[i]);
+      ++n;
+    }
+  }
+  return n;
+}
+
+void OT_CLASSDEFINITION::Read(OT_CLASSDEFINITION& definition, OT_DATA& buffer, uint32_t offset,
+                              const OT_GLYPHSOURCE* font) {
+  uint16_t format = buffer.ReadU16(offset);
+  OT_GLYPHREF ref;
+  if (format == 1) {
+    uint16_t start = buffer.RemapGlyph(buffer.ReadU16());
+    uint16_t count = buffer.ReadU16();
+    buffer.SpendGlyphs(count);
+    for (uint16_t i = 0; i < count; ++i) {
+      uint16_t cls = buffer.ReadU16();
+      OT_GLYPHREF::Resolve(ref, font, uint16_t(start + i));
+      definition.glyphs.push_back(ref);
+      definition.classes.push_back(cls);
+    }
+  } else if (format == 2) {
+    uint16_t ranges = buffer.ReadU16();
+    for (uint16_t r = 0; r < ranges; ++r) {
+      uint16_t start = buffer.RemapGlyph(buffer.ReadU16());
+      uint16_t end = buffer.RemapGlyph(buffer.ReadU16());
+      uint16_t cls = buffer.ReadU16();
+      if (end < start) throw OT_EXCEPTION(OT_ERR_COUNTS);
+      CheckListSize(definition.glyphs.size() + (end - start + 1u));
+      buffer.SpendGlyphs(end - start + 1u);
+      for (uint32_t id = start; id <= end; ++id) {
+        OT_GLYPHREF::Resolve(ref, font, uint16_t(id));
+        definition.glyphs.push_back(ref);
+        definition.classes.push_back(cls);
+      }
+    }
+  } else {
+    throw OT_EXCEPTION(OT_ERR_UNSUPPORTED);
+  }
+}
+
+void OT_VALUE::Read(OT_VALUE& value, OT_BUFFER& buffer, uint32_t position, uint16_t format) {
+  value = OT_VALUE();
+  buffer.Seek(position);
+  for (int bit = 0; bit < 12; ++bit)
+    if (format & (1u << bit)) value.v[bit] = buffer.ReadS16();
+}
+
+void OT_VALUE::Write(const OT_VALUE& value, std::ostream& out) {
+  if (!value.XPlacement() && !value.YPlacement() && !value.YAdvance())
+    out << value.XAdvance();
+  else
+    WriteFull(value, out);
+}
+
+void OT_VALUE::WriteFull(const OT_VALUE& value, std::ostream& out) {
+  out << "<" << value.XPlacement() << " " << value.YPlacement() << " " << value.XAdvance() << " "
+      << value.YAdvance() << ">";
+}
+
+void ReadAnchor(OT_BUFFER& buffer, uint32_t offset, OT_ANCHOR& anchor) {
+  uint16_t format = buffer.ReadU16(offset);
+  anchor.name.clear();
+  if (format >= 1 && format <= 3) {
+    anchor.x = buffer.ReadS16();
+    anchor.y = buffer.ReadS16();
+    if (format == 2) anchor.point = buffer.ReadU16();
+  }
+}
+
+void WriteAnchor(std::ostream& out, const OT_ANCHOR& anchor) {
+  if (!anchor.Present()) {
+    out << "0";
+    return;
+  }
+  out << anchor.x << " " << anchor.y;
+  if (anchor.point >= 0) out << " " << anchor.point;
+}

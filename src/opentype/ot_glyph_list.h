@@ -1,0 +1,96 @@
+// Glyph references and the glyph lists built from them: coverage tables,
+// class definitions, value records and anchors of the layout model.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class OT_DATA;
+class OT_BUFFER;
+
+// What the layout reader needs to know of the font it fills: whether a glyph
+// id exists, its name and the class of its OpenType data (0 none, 1 base,
+// 2 ligature, 3 mark, 4 component).
+class OT_GLYPHSOURCE {
+ public:
+  virtual ~OT_GLYPHSOURCE() = default;
+  virtual bool GlyphExists(uint16_t glyphId) const = 0;
+  virtual std::string GlyphName(uint16_t glyphId) const = 0;
+  virtual uint16_t GlyphClass(uint16_t) const { return 0; }
+};
+
+struct OT_GLYPHREF {
+  int16_t nameIndex = -1;     // index in the global glyph-name table, -1 when not there
+  uint16_t glyphId = 0xFFFF;  // glyph index in the font file
+  char name[64] = {};
+  uint16_t glyphClass = 0;    // 0 none, 1 base, 2 ligature, 3 mark (4 component)
+
+  void SetName(const char* text, int16_t index = -1);
+  void Clear();
+  bool SameGlyph(const OT_GLYPHREF& other) const;
+  bool HasName() const { return name[0] != 0; }
+  // Resolves the glyph id against the font: name and class.
+  static void Resolve(OT_GLYPHREF& reference, const OT_GLYPHSOURCE* font, uint16_t glyphId);
+};
+
+// "_" followed by digits only, or no name at all.
+bool IsAutoGlyphName(const char* name);
+
+class OT_COVERAGE {
+ public:
+  std::vector<OT_GLYPHREF> glyphs;
+  int32_t classIndex = -1;   // class record under whose name the list is written
+  int32_t groupNumber = -1;  // VOLT group number
+
+  int32_t Count() const { return int32_t(glyphs.size()); }
+  int32_t IndexOf(const OT_GLYPHREF& glyph) const;
+  bool Equals(const OT_COVERAGE& other) const;
+  bool MatchAt(const OT_COVERAGE& run, int32_t position, int32_t count) const;
+  void Refresh(const OT_GLYPHSOURCE* font);
+  void Append(const OT_GLYPHREF& g) { glyphs.push_back(g); }
+
+  static void Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset, const OT_GLYPHSOURCE* font);
+  // mode 0: bare list; 1: brackets for two or more; 2: brackets always.
+  static void Write(const OT_COVERAGE& coverage, std::ostream& out, const OT_DATA& data,
+                    int32_t start, int32_t count, int mode);
+};
+
+class OT_CLASSDEFINITION {
+ public:
+  std::vector<OT_GLYPHREF> glyphs;
+  std::vector<uint16_t> classes;  // parallel to glyphs
+
+  // Appends the glyphs listed with class value cls; returns how many.
+  int32_t CollectClass(OT_COVERAGE& coverage, uint16_t cls) const;
+  static void Read(OT_CLASSDEFINITION& definition, OT_DATA& buffer, uint32_t offset,
+                   const OT_GLYPHSOURCE* font);
+};
+
+// Twelve values in the order of the ValueFormat bits 0x0001 to 0x0800.
+struct OT_VALUE {
+  int16_t v[12] = {};
+  int16_t XPlacement() const { return v[0]; }
+  int16_t YPlacement() const { return v[1]; }
+  int16_t XAdvance() const { return v[2]; }
+  int16_t YAdvance() const { return v[3]; }
+  bool IsZero() const { return !v[0] && !v[1] && !v[2] && !v[3]; }
+
+  static void Read(OT_VALUE& value, OT_BUFFER& buffer, uint32_t position, uint16_t format);
+  // Just the x advance when the others are 0, else "<xp yp xa ya>".
+  static void Write(const OT_VALUE& value, std::ostream& out);
+  static void WriteFull(const OT_VALUE& value, std::ostream& out);
+};
+
+// An attachment point read from GPOS. point: -2 absent, -1 present without a
+// contour point, else the contour point.
+struct OT_ANCHOR {
+  std::string name;
+  int16_t x = 0, y = 0;
+  int32_t point = -1;
+  bool Present() const { return point != -2; }
+};
+
+void ReadAnchor(OT_BUFFER& buffer, uint32_t offset, OT_ANCHOR& anchor);
+void WriteAnchor(std::ostream& out, const OT_ANCHOR& anchor);

@@ -1,0 +1,720 @@
+// Reading GSUB and GPOS into OT_DATA. Offsets are relative to the structure
+// that holds them; every read goes through the bounded OT_BUFFER cursor.
+#include "opentype/ot_data.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace {
+
+uint32_t ValueSize(uint16_t format) { return 2u * uint32_t(std::popcount(uint32_t(format & 0x0FFF))); }
+
+std::unique_ptr<OT_COVERAGE> ReadCoverageAt(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  auto c = std::make_unique<OT_COVERAGE>();
+  OT_COVERAGE::Read(*c, data, pos, font);
+  return c;
+}
+
+std::unique_ptr<OT_COVERAGE> SingleGlyph(const OT_GLYPHREF& g) {
+  auto c = std::make_unique<OT_COVERAGE>();
+  c->glyphs.push_back(g);
+  return c;
+}
+
+void ReadLookupRecords(OT_DATA& data, uint32_t pos, uint16_t count, OT_CONTEXT& rule) {
+  data.Seek(pos);
+  for (uint16_t i = 0; i < count; ++i) {
+    OT_LOOKUPRECORD r;
+    r.sequenceIndex = data.ReadU16();
+    r.lookupIndex = data.ReadU16();
+    rule.records.push_back(r);
+  }
+}
+
+bool Exists(const OT_GLYPHSOURCE* font, const OT_GLYPHREF& g) {
+  return !font || font->GlyphExists(g.glyphId);
+}
+
+}  // namespace
+
+OT_DATA::~OT_DATA() {
+  // Blocks and features only borrow languages; scripts own them. Order as
+  // documented: scripts, features, lookups, blocks.
+  scripts.clear();
+  features.clear();
+  lookups.clear();
+  featureBlocks.clear();
+}
+
+int32_t OT_DATA::ReadTable(uint8_t* bytes, uint32_t size, uint16_t kind, const OT_GLYPHSOURCE* font) {
+  SetData(bytes, size);
+  tableKind = kind;
+  glyphBudget = kGlyphBudget;
+  // Raw feature indices of this table follow those of the tables read
+  // before, so the two never share entries of the index map.
+  featureBase = int32_t(featureIndexMap.size());
+  lookupBase = int32_t(lookups.size());
+  uint32_t scriptList, featureList, lookupList;
+  try {
+    Seek(4);
+    scriptList = ReadU16();
+    featureList = ReadU16();
+    lookupList = ReadU16();
+  } catch (OT_EXCEPTION& e) {
+    return OnReadError(&e.code);
+  }
+  int32_t result = lookupList ? ReadLookupList(lookupList, font) : 0;
+  int32_t r = featureList ? ReadFeatureList(featureList) : 0;
+  if (!result) result = r;
+  r = scriptList ? ReadScriptList(scriptList) : 0;
+  if (!result) result = r;
+  return result;
+}
+
+std::unique_ptr<OT_LOOKUP_SUBTABLE> OT_DATA::CreateSubtable(uint16_t kind, uint16_t type) {
+  if (kind == OT_KIND_GSUB) {
+    switch (type) {
+      case 1: return std::make_unique<OT_LSS_SINGLE>();
+      case 2: return std::make_unique<OT_LSS_MULTIPLE>();
+      case 3: return std::make_unique<OT_LSS_ALTERNATE>();
+      case 4: return std::make_unique<OT_LSS_LIGATURE>();
+      case 5: return std::make_unique<OT_LSS_CONTEXT>();
+      case 6: return std::make_unique<OT_LSS_CHAINED_CONTEXT>();
+    }
+  } else if (kind == OT_KIND_GPOS) {
+    switch (type) {
+      case 1: return std::make_unique<OT_LSP_SINGLE>();
+      case 2: return std::make_unique<OT_LSP_PAIR>();
+      case 3: return std::make_unique<OT_LSP_CURSIVE>();
+      case 4: return std::make_unique<OT_LSP_MARKTOBASE>();
+    }
+  }
+  return nullptr;
+}
+
+int32_t OT_DATA::ReadLookupList(uint32_t offset, const OT_GLYPHSOURCE* font) {
+  size_t classMark = classRecords.size();
+  try {
+    uint16_t count = ReadU16(offset);
+    for (uint16_t i = 0; i < count; ++i) {
+      classMark = classRecords.size();
+      uint32_t pos = offset + ReadU16(offset + 2 + 2u * i);
+      auto lookup = std::make_unique<OT_LOOKUP>();
+      lookup->tableKind = tableKind;
+      lookup->lookupType = ReadU16(pos);
+      lookup->lookupFlag = ReadU16();
+      uint16_t subCount = ReadU16();
+      const uint16_t typeRead = lookup->lookupType;
+      const uint16_t extension = tableKind == OT_KIND_GPOS ? 9 : 7;
+      for (uint16_t s = 0; s < subCount; ++s) {
+        uint32_t sub = pos + ReadU16(pos + 6 + 2u * s);
+        if (typeRead == extension) {
+          ReadU16(sub);  // format
+          lookup->lookupType = ReadU16();
+          uint32_t ext = ReadU32();
+          if (ext > length - sub) throw OT_EXCEPTION(OT_ERR_READ_PAST_END);
+          sub += ext;
+        }
+        auto subtable = CreateSubtable(tableKind, lookup->lookupType);
+        if (!subtable) continue;
+        subtable->Read(*this, sub, font);
+        lookup->subtables.push_back(std::move(subtable));
+        lookup->subtables.back()->RegisterClasses(*this);
+      }
+      static const char kGpos[] = "spcblmtxU", kGsub[] = "smaltxUU";
+      uint16_t t = lookup->lookupType;
+      char letter = 'U';
+      if (tableKind == OT_KIND_GPOS && t >= 1 && t <= 9) letter = kGpos[t - 1];
+      if (tableKind == OT_KIND_GSUB && t >= 1 && t <= 8) letter = kGsub[t - 1];
+      char name[16];
+      std::snprintf(name, sizeof name, "%c%.3d", letter, int(lookups.size() + 1));
+      SetTag(lookup->tag, name);
+      lookups.push_back(std::move(lookup));
+    }
+  } catch (OT_EXCEPTION& e) {
+    // The lookup being read is discarded: so are the classes it registered.
+    classRecords.resize(classMark);
+    return OnReadError(&e.code);
+  } catch (...) {
+    classRecords.resize(classMark);
+    return -1;
+  }
+  return 0;
+}
+
+int32_t OT_DATA::ReadFeatureList(uint32_t offset) {
+  std::vector<std::unique_ptr<OT_FEATURE>> read;
+  uint16_t count = 0;
+  try {
+    count = ReadU16(offset);
+    featureIndexMap.resize(size_t(featureBase) + count, -1);
+    const int64_t usable = int64_t(lookups.size()) - lookupBase;
+    for (uint16_t i = 0; i < count; ++i) {
+      auto feature = std::make_unique<OT_FEATURE>();
+      uint32_t p = offset + 2 + 6u * i;
+      ReadTag(&feature->tag, p);
+      if (OpenTypeTagEquals(feature->tag, "    ")) SetTag(feature->tag, "REQD");
+      uint32_t pos = offset + ReadU16(p + 4);
+      ReadU16(pos);  // FeatureParams
+      uint16_t lookupCount = ReadU16();
+      for (uint16_t j = 0; j < lookupCount; ++j) {
+        uint16_t index = ReadU16();
+        if (index < usable) feature->lookupIndices.push_back(index + lookupBase);
+      }
+      read.push_back(std::move(feature));
+    }
+  } catch (OT_EXCEPTION& e) {
+    return OnReadError(&e.code);
+  } catch (...) {
+    return -1;
+  }
+  // Order all features by the smallest lookup they use; drop features that
+  // use none. The ones held already keep their places (their lookups come
+  // first), but their languages are remapped in any case.
+  const size_t held = features.size();
+  for (auto& f : read) features.push_back(std::move(f));
+  std::vector<std::pair<int32_t, int32_t>> pairs;  // (feature, lookup)
+  for (size_t f = 0; f < features.size(); ++f)
+    for (int32_t l : features[f]->lookupIndices) {
+      pairs.emplace_back(int32_t(f), l);
+      if (OT_LOOKUP* lk = LookupAtIndex(l)) lk->used = 1;
+    }
+  std::stable_sort(pairs.begin(), pairs.end(), [](auto& a, auto& b) { return a.second < b.second; });
+  std::vector<int32_t> newPos(features.size(), -1);
+  std::vector<std::unique_ptr<OT_FEATURE>> ordered;
+  for (auto& [f, l] : pairs) {
+    if (newPos[size_t(f)] >= 0) continue;
+    newPos[size_t(f)] = int32_t(ordered.size());
+    ordered.push_back(std::move(features[size_t(f)]));
+  }
+  features = std::move(ordered);
+  for (int32_t& m : featureIndexMap)
+    if (m >= 0 && size_t(m) < held) m = newPos[size_t(m)];
+  for (size_t i = 0; i < count; ++i) featureIndexMap[size_t(featureBase) + i] = newPos[held + i];
+  auto remap = [&](OT_LANGUAGE& lang) {
+    std::vector<int32_t> kept;
+    for (int32_t f : lang.featureIndices)
+      if (f >= 0 && size_t(f) < held && newPos[size_t(f)] >= 0) kept.push_back(newPos[size_t(f)]);
+    std::sort(kept.begin(), kept.end());
+    lang.featureIndices = kept;
+    if (lang.requiredFeature >= 0 && size_t(lang.requiredFeature) < held)
+      lang.requiredFeature = newPos[size_t(lang.requiredFeature)];
+  };
+  if (held)
+    for (auto& s : scripts) {
+      if (s->defaultLanguage) remap(*s->defaultLanguage);
+      for (auto& l : s->languages) remap(*l);
+    }
+  return 0;
+}
+
+int32_t OT_DATA::ReadScriptList(uint32_t offset) {
+  try {
+    uint16_t count = ReadU16(offset);
+    for (uint16_t i = 0; i < count; ++i) {
+      OT_TAG tag;
+      uint32_t p = ReadTag(&tag, offset + 2 + 6u * i);
+      uint32_t pos = offset + ReadU16(p);
+      int32_t scriptIndex = -1;
+      for (size_t k = 0; k < scripts.size(); ++k)
+        if (scripts[k]->tag == tag) scriptIndex = int32_t(k);
+      if (scriptIndex < 0) {
+        scripts.push_back(std::make_unique<OT_SCRIPT>(tag));
+        scriptIndex = int32_t(scripts.size() - 1);
+      }
+      OT_SCRIPT& script = *scripts[size_t(scriptIndex)];
+      uint16_t defaultOffset = ReadU16(pos);
+      uint16_t langCount = ReadU16();
+      if (defaultOffset) {
+        if (!script.defaultLanguage) script.defaultLanguage = std::make_unique<OT_LANGUAGE>(MakeTag("dflt"));
+        script.defaultLanguage->scriptIndex = scriptIndex;
+        ReadLangSys(*script.defaultLanguage, pos + defaultOffset);
+      }
+      for (uint16_t j = 0; j < langCount; ++j) {
+        OT_TAG langTag;
+        uint32_t q = ReadTag(&langTag, pos + 4 + 6u * j);
+        uint32_t langPos = pos + ReadU16(q);
+        OT_LANGUAGE* language = nullptr;
+        for (auto& l : script.languages)
+          if (l->tag == langTag) language = l.get();
+        if (!language) {
+          script.languages.push_back(std::make_unique<OT_LANGUAGE>(langTag));
+          language = script.languages.back().get();
+          language->scriptIndex = scriptIndex;
+        }
+        ReadLangSys(*language, langPos);
+      }
+    }
+  } catch (OT_EXCEPTION& e) {
+    return OnReadError(&e.code);
+  } catch (...) {
+    return -1;
+  }
+  return 0;
+}
+
+void OT_DATA::ReadLangSys(OT_LANGUAGE& language, uint32_t offset) {
+  ReadU16(offset);  // LookupOrder
+  uint16_t required = ReadU16();
+  uint16_t count = ReadU16();
+  language.requiredFeature = -1;
+  // Raw indices are checked against this table's own feature list; a feature
+  // dropped for having no lookups is skipped (it must not turn into another).
+  const int64_t rawCount = int64_t(featureIndexMap.size()) - featureBase;
+  auto mapped = [&](uint16_t index) -> int32_t {
+    if (index >= rawCount) return -2;
+    return featureIndexMap[size_t(featureBase + index)];
+  };
+  if (required != 0xFFFF) {
+    int32_t f = mapped(required);
+    if (f >= 0) {
+      language.requiredFeature = f;
+      features[size_t(f)]->languages.push_back(&language);
+    }
+  }
+  for (uint16_t i = 0; i < count; ++i) {
+    int32_t f = mapped(ReadU16());
+    if (f == -2) throw OT_EXCEPTION(OT_ERR_BAD_FEATURE_INDEX);
+    if (f < 0) continue;
+    language.featureIndices.push_back(f);
+    features[size_t(f)]->languages.push_back(&language);
+  }
+  std::sort(language.featureIndices.begin(), language.featureIndices.end());
+}
+
+// ---------------------------------------------------------------- subtables
+
+void OT_LSS_SINGLE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  uint16_t fmt = data.ReadU16(pos);
+  uint16_t covOffset = data.ReadU16();
+  OT_GLYPHREF ref;
+  if (fmt == 1) {
+    int16_t delta = data.ReadS16();
+    OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
+    for (const OT_GLYPHREF& g : coverage.glyphs) {
+      OT_GLYPHREF::Resolve(ref, font, uint16_t(g.glyphId + delta));
+      substitutes.glyphs.push_back(ref);
+    }
+  } else if (fmt == 2) {
+    uint16_t count = data.ReadU16();
+    OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
+    int32_t n = std::min<int32_t>(count, coverage.Count());
+    data.Seek(pos + 6);
+    for (int32_t i = 0; i < n; ++i) {
+      uint16_t id = data.RemapGlyph(data.ReadU16());
+      OT_GLYPHREF::Resolve(ref, font, id);
+      substitutes.glyphs.push_back(ref);
+    }
+    coverage.glyphs.resize(size_t(n));  // keep the two lists parallel
+  } else {
+    throw OT_EXCEPTION(OT_ERR_UNSUPPORTED);
+  }
+}
+
+void OT_LSS_MULTIPLE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  if (data.ReadU16(pos) != 1) throw OT_EXCEPTION(OT_ERR_UNSUPPORTED);
+  uint16_t covOffset = data.ReadU16();
+  uint16_t count = data.ReadU16();
+  OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
+  if (count > coverage.Count()) throw OT_EXCEPTION(OT_ERR_COUNTS);
+  OT_GLYPHREF ref;
+  for (uint16_t i = 0; i < count; ++i) {
+    uint32_t seq = pos + data.ReadU16(pos + 6 + 2u * i);
+    uint16_t n = data.ReadU16(seq);
+    auto c = std::make_unique<OT_COVERAGE>();
+    for (uint16_t k = 0; k < n; ++k) {
+      OT_GLYPHREF::Resolve(ref, font, data.RemapGlyph(data.ReadU16()));
+      c->glyphs.push_back(ref);
+    }
+    sequences.push_back(std::move(c));
+  }
+  coverage.glyphs.resize(sequences.size());  // parallel lists
+}
+
+void OT_LSS_LIGATURE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  if (data.ReadU16(pos) != 1) throw OT_EXCEPTION(OT_ERR_UNSUPPORTED);
+  uint16_t covOffset = data.ReadU16();
+  uint16_t setCount = data.ReadU16();
+  OT_COVERAGE coverage;
+  OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
+  if (setCount > coverage.Count()) throw OT_EXCEPTION(OT_ERR_COUNTS);
+  OT_GLYPHREF ref;
+  for (uint16_t i = 0; i < setCount; ++i) {
+    uint32_t set = pos + data.ReadU16(pos + 6 + 2u * i);
+    uint16_t ligCount = data.ReadU16(set);
+    for (uint16_t j = 0; j < ligCount; ++j) {
+      uint32_t lig = set + data.ReadU16(set + 2 + 2u * j);
+      uint16_t ligGlyph = data.RemapGlyph(data.ReadU16(lig));
+      uint16_t compCount = data.ReadU16();
+      auto comps = std::make_unique<OT_COVERAGE>();
+      comps->glyphs.push_back(coverage.glyphs[i]);
+      for (uint16_t k = 1; k < compCount; ++k) {
+        OT_GLYPHREF::Resolve(ref, font, data.RemapGlyph(data.ReadU16()));
+        comps->glyphs.push_back(ref);
+      }
+      OT_GLYPHREF::Resolve(ref, font, ligGlyph);
+      ligatures.glyphs.push_back(ref);
+      components.push_back(std::move(comps));
+    }
+  }
+}
+
+namespace {
+
+// Glyphs of class cls; class 0 at the first input position means the
+// coverage glyphs the class definition does not list.
+std::unique_ptr<OT_COVERAGE> ClassCoverage(const OT_CLASSDEFINITION& classes, uint16_t cls,
+                                           const OT_COVERAGE* coverage) {
+  auto c = std::make_unique<OT_COVERAGE>();
+  if (cls == 0 && coverage) {
+    std::set<uint16_t> listed;
+    for (const OT_GLYPHREF& g : classes.glyphs) listed.insert(g.glyphId);
+    for (const OT_GLYPHREF& g : coverage->glyphs)
+      if (!listed.count(g.glyphId)) c->glyphs.push_back(g);
+  } else {
+    classes.CollectClass(*c, cls);
+  }
+  return c;
+}
+
+// Reads the rules of a contextual (type 5) or chaining (type 6) subtable of
+// format 1 (glyph sequences) or 2 (class sequences). Chaining rules start
+// with backtrack and end with lookahead sequences.
+void ReadSequenceRules(OT_DATA& data, uint32_t pos, uint16_t fmt, bool chained, const OT_GLYPHSOURCE* font,
+                       std::vector<std::unique_ptr<OT_CONTEXT>>& rules) {
+  uint16_t covOffset = data.ReadU16(pos + 2);
+  OT_COVERAGE coverage;
+  OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
+  OT_CLASSDEFINITION backtrackClasses, inputClasses, lookaheadClasses;
+  uint32_t p = pos + 4;
+  if (fmt == 2) {
+    if (chained) {
+      OT_CLASSDEFINITION::Read(backtrackClasses, data, pos + data.ReadU16(p), font);
+      p += 2;
+    }
+    OT_CLASSDEFINITION::Read(inputClasses, data, pos + data.ReadU16(p), font);
+    p += 2;
+    if (chained) {
+      OT_CLASSDEFINITION::Read(lookaheadClasses, data, pos + data.ReadU16(p), font);
+      p += 2;
+    }
+  }
+  const uint16_t setCount = data.ReadU16(p);
+  const uint32_t sets = p + 2;
+  if (fmt == 1 && setCount > coverage.Count()) throw OT_EXCEPTION(OT_ERR_COUNTS);
+  OT_GLYPHREF ref;
+  auto item = [&](const OT_CLASSDEFINITION& classes, uint16_t value) {
+    if (fmt == 2) {
+      auto c = ClassCoverage(classes, value, nullptr);
+      data.SpendGlyphs(c->glyphs.size());
+      return c;
+    }
+    OT_GLYPHREF::Resolve(ref, font, data.RemapGlyph(value));
+    return SingleGlyph(ref);
+  };
+  for (uint16_t i = 0; i < setCount; ++i) {
+    uint16_t setOffset = data.ReadU16(sets + 2u * i);
+    if (!setOffset) continue;
+    const uint32_t set = pos + setOffset;
+    const uint16_t ruleCount = data.ReadU16(set);
+    for (uint16_t r = 0; r < ruleCount; ++r) {
+      uint32_t q = set + data.ReadU16(set + 2 + 2u * r);
+      auto rule = std::make_unique<OT_CONTEXT>();
+      std::vector<uint16_t> values;
+      // Reads a count at q when n < 0, then that many values.
+      auto readValues = [&](int32_t n) {
+        if (n < 0) {
+          n = data.ReadU16(q);
+          q += 2;
+        }
+        values.clear();
+        for (uint16_t k = 0; k < n; ++k, q += 2) values.push_back(data.ReadU16(q));
+      };
+      if (chained) {
+        readValues(-1);
+        for (uint16_t v : values) rule->backtrack.push_back(item(backtrackClasses, v));
+        if (data.flags & 1) std::reverse(rule->backtrack.begin(), rule->backtrack.end());
+      }
+      uint16_t glyphCount = data.ReadU16(q);
+      q += 2;
+      uint16_t substCount = 0;
+      if (!chained) {
+        substCount = data.ReadU16(q);
+        q += 2;
+      }
+      if (fmt == 2) {
+        rule->input.push_back(ClassCoverage(inputClasses, i, &coverage));
+        data.SpendGlyphs(rule->input.back()->glyphs.size());
+      }
+      else rule->input.push_back(SingleGlyph(coverage.glyphs[i]));
+      readValues(glyphCount ? glyphCount - 1 : 0);
+      for (uint16_t v : values) rule->input.push_back(item(inputClasses, v));
+      if (chained) {
+        readValues(-1);
+        for (uint16_t v : values) rule->lookahead.push_back(item(lookaheadClasses, v));
+        substCount = data.ReadU16(q);
+        q += 2;
+      }
+      ReadLookupRecords(data, q, substCount, *rule);
+      rules.push_back(std::move(rule));
+    }
+  }
+}
+
+}  // namespace
+
+void OT_LSS_CONTEXT::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  uint16_t fmt = data.ReadU16(pos);
+  if (fmt == 1 || fmt == 2) {
+    ReadSequenceRules(data, pos, fmt, false, font, rules);
+  } else if (fmt == 3) {
+    uint16_t glyphCount = data.ReadU16();
+    uint16_t substCount = data.ReadU16();
+    auto rule = std::make_unique<OT_CONTEXT>();
+    for (uint16_t k = 0; k < glyphCount; ++k)
+      rule->input.push_back(ReadCoverageAt(data, pos + data.ReadU16(pos + 6 + 2u * k), font));
+    ReadLookupRecords(data, pos + 6 + 2u * glyphCount, substCount, *rule);
+    rules.push_back(std::move(rule));
+  }
+}
+
+void OT_LSS_CHAINED_CONTEXT::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  uint16_t fmt = data.ReadU16(pos);
+  if (fmt == 1 || fmt == 2) {
+    ReadSequenceRules(data, pos, fmt, true, font, rules);
+    return;
+  }
+  if (fmt != 3) return;
+  auto rule = std::make_unique<OT_CONTEXT>();
+  uint32_t p = pos + 2;
+  auto readList = [&](std::vector<std::unique_ptr<OT_COVERAGE>>& list) {
+    uint16_t n = data.ReadU16(p);
+    p += 2;
+    for (uint16_t k = 0; k < n; ++k, p += 2)
+      list.push_back(ReadCoverageAt(data, pos + data.ReadU16(p), font));
+  };
+  readList(rule->backtrack);
+  if (data.flags & 1) std::reverse(rule->backtrack.begin(), rule->backtrack.end());
+  readList(rule->input);
+  readList(rule->lookahead);
+  uint16_t substCount = data.ReadU16(p);
+  ReadLookupRecords(data, p + 2, substCount, *rule);
+  rules.push_back(std::move(rule));
+}
+
+void OT_LSP_SINGLE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  format = data.ReadU16(pos);
+  uint16_t covOffset = data.ReadU16();
+  valueFormat = data.ReadU16();
+  if (format != 1 && format != 2) return;
+  OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
+  OT_VALUE value;
+  if (format == 1) {
+    OT_VALUE::Read(value, data, pos + 6, valueFormat);
+    values.push_back(value);
+  } else {
+    uint16_t count = data.ReadU16(pos + 6);
+    int32_t n = std::min<int32_t>(count, coverage.Count());
+    for (int32_t i = 0; i < n; ++i) {
+      OT_VALUE::Read(value, data, pos + 8 + uint32_t(i) * ValueSize(valueFormat), valueFormat);
+      values.push_back(value);
+    }
+  }
+}
+
+void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  format = data.ReadU16(pos);
+  uint16_t covOffset = data.ReadU16();
+  valueFormat1 = data.ReadU16();
+  valueFormat2 = data.ReadU16();
+  if (format != 1 && format != 2) return;
+  OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
+  const uint32_t size1 = ValueSize(valueFormat1), size2 = ValueSize(valueFormat2);
+  auto addRule = [&](std::unique_ptr<OT_PAIRRECORD> rule) {
+    data.SpendGlyphs(rule->first.glyphs.size() + rule->second.glyphs.size());
+    rules.push_back(std::move(rule));
+  };
+  OT_GLYPHREF ref;
+  if (format == 1) {
+    uint16_t setCount = data.ReadU16(pos + 8);
+    int32_t n = std::min<int32_t>(setCount, coverage.Count());
+    for (int32_t i = 0; i < n; ++i) {
+      uint32_t set = pos + data.ReadU16(pos + 10 + 2u * uint32_t(i));
+      uint16_t count = data.ReadU16(set);
+      for (uint16_t j = 0; j < count; ++j) {
+        uint32_t rp = set + 2 + j * (2 + size1 + size2);
+        uint16_t second = data.RemapGlyph(data.ReadU16(rp));
+        auto rule = std::make_unique<OT_PAIRRECORD>();
+        OT_VALUE::Read(rule->firstValue, data, rp + 2, valueFormat1);
+        OT_VALUE::Read(rule->secondValue, data, rp + 2 + size1, valueFormat2);
+        if (rule->firstValue.IsZero() && rule->secondValue.IsZero()) continue;
+        rule->first.glyphs.push_back(coverage.glyphs[size_t(i)]);
+        OT_GLYPHREF::Resolve(ref, font, second);
+        rule->second.glyphs.push_back(ref);
+        addRule(std::move(rule));
+      }
+    }
+  } else {
+    uint16_t cd1 = data.ReadU16(pos + 8);
+    uint16_t cd2 = data.ReadU16();
+    uint16_t count1 = data.ReadU16();
+    uint16_t count2 = data.ReadU16();
+    OT_CLASSDEFINITION def1, def2;
+    OT_CLASSDEFINITION::Read(def1, data, pos + cd1, font);
+    OT_CLASSDEFINITION::Read(def2, data, pos + cd2, font);
+    const uint32_t start = pos + 16, recordSize = size1 + size2;
+    if (!recordSize) return;
+    if (uint64_t(count1) * count2 * recordSize > uint64_t(data.length) - std::min(start, data.length))
+      throw OT_EXCEPTION(OT_ERR_READ_PAST_END);
+    OT_COVERAGE class0;
+    std::set<uint16_t> listed;
+    for (const OT_GLYPHREF& g : def1.glyphs) listed.insert(g.glyphId);
+    for (const OT_GLYPHREF& g : coverage.glyphs)
+      if (!listed.count(g.glyphId)) class0.glyphs.push_back(g);
+    std::vector<OT_COVERAGE> seconds(count2);
+    for (uint16_t c2 = 1; c2 < count2; ++c2) def2.CollectClass(seconds[c2], c2);
+    for (uint16_t c1 = 0; c1 < count1; ++c1) {
+      OT_COVERAGE firsts;
+      if (c1 == 0) firsts = class0;
+      else def1.CollectClass(firsts, c1);
+      for (uint16_t c2 = 1; c2 < count2; ++c2) {
+        uint32_t rp = start + (uint32_t(c1) * count2 + c2) * recordSize;
+        auto rule = std::make_unique<OT_PAIRRECORD>();
+        OT_VALUE::Read(rule->firstValue, data, rp, valueFormat1);
+        OT_VALUE::Read(rule->secondValue, data, rp + size1, valueFormat2);
+        if (rule->firstValue.IsZero() && rule->secondValue.IsZero()) continue;
+        if (firsts.glyphs.empty() || seconds[c2].glyphs.empty()) continue;
+        rule->first.glyphs = firsts.glyphs;
+        rule->second.glyphs = seconds[c2].glyphs;
+        addRule(std::move(rule));
+      }
+    }
+  }
+  std::stable_sort(rules.begin(), rules.end(), [](const auto& a, const auto& b) {
+    bool sa = a->first.Count() == 1 && a->second.Count() == 1;
+    bool sb = b->first.Count() == 1 && b->second.Count() == 1;
+    if (sa != sb) return sa;
+    uint16_t fa = a->first.glyphs[0].glyphId, fb = b->first.glyphs[0].glyphId;
+    if (fa != fb) return fa < fb;
+    return a->second.glyphs[0].glyphId < b->second.glyphs[0].glyphId;
+  });
+}
+
+void OT_LSP_CURSIVE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  data.ReadU16(pos);  // format
+  uint16_t covOffset = data.ReadU16();
+  uint16_t count = data.ReadU16();
+  OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
+  int32_t n = std::min<int32_t>(count, coverage.Count());
+  coverage.glyphs.resize(size_t(n));
+  for (int32_t i = 0; i < n; ++i) {
+    // Records stay parallel to the coverage; a glyph missing from the font
+    // gets absent anchors.
+    OT_CURSIVERECORD record;
+    record.entry.point = record.exit.point = -2;
+    if (Exists(font, coverage.glyphs[size_t(i)])) {
+      uint16_t entry = data.ReadU16(pos + 6 + 4u * uint32_t(i));
+      uint16_t exit = data.ReadU16();
+      char name[32];
+      if (entry) {
+        record.entry.point = -1;
+        ReadAnchor(data, pos + entry, record.entry);
+        std::snprintf(name, sizeof name, "cursive%d", int(i));
+        record.entry.name = name;
+      }
+      if (exit) {
+        record.exit.point = -1;
+        ReadAnchor(data, pos + exit, record.exit);
+        std::snprintf(name, sizeof name, "_cursive%d", int(i));
+        record.exit.name = name;
+      }
+    }
+    records.push_back(record);
+  }
+}
+
+void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  data.ReadU16(pos);  // format
+  uint16_t markCov = data.ReadU16();
+  uint16_t baseCov = data.ReadU16();
+  classCount = data.ReadU16();
+  uint32_t markArray = pos + data.ReadU16();
+  uint32_t baseArray = pos + data.ReadU16();
+  OT_COVERAGE::Read(markCoverage, data, pos + markCov, font);
+  OT_COVERAGE::Read(baseCoverage, data, pos + baseCov, font);
+  char name[32];
+  uint16_t markCount = data.ReadU16(markArray);
+  int32_t marks = std::min<int32_t>(markCount, markCoverage.Count());
+  markCoverage.glyphs.resize(size_t(marks));
+  for (int32_t i = 0; i < marks; ++i) {
+    OT_MARKRECORD record;
+    record.markClass = data.ReadU16(markArray + 2 + 4u * uint32_t(i));
+    uint16_t anchor = data.ReadU16();
+    record.anchor.point = -2;  // a zero offset: no anchor
+    if (anchor) {
+      record.anchor.point = -1;
+      ReadAnchor(data, markArray + anchor, record.anchor);
+      std::snprintf(name, sizeof name, "_mark%d", int(record.markClass));
+      record.anchor.name = name;
+    }
+    markRecords.push_back(record);
+  }
+  uint16_t baseCount = data.ReadU16(baseArray);
+  int32_t bases = std::min<int32_t>(baseCount, baseCoverage.Count());
+  baseCoverage.glyphs.resize(size_t(bases));
+  if (uint64_t(bases) * classCount * 2 > uint64_t(data.length)) throw OT_EXCEPTION(OT_ERR_READ_PAST_END);
+  for (int32_t j = 0; j < bases; ++j) {
+    bool exists = Exists(font, baseCoverage.glyphs[size_t(j)]);
+    for (uint16_t c = 0; c < classCount; ++c) {
+      OT_ANCHOR anchor;
+      anchor.point = -2;
+      uint16_t off = data.ReadU16(baseArray + 2 + (uint32_t(j) * classCount + c) * 2u);
+      if (exists && off) {
+        anchor.point = -1;
+        ReadAnchor(data, baseArray + off, anchor);
+        std::snprintf(name, sizeof name, "mark%d", int(c));
+        anchor.name = name;
+      }
+      baseAnchors.push_back(anchor);
+    }
+  }
+}
+
+// -------------------------------------------------------------- refreshing
+
+void OT_LSS_SINGLE::RefreshGlyphs(const OT_GLYPHSOURCE* f) {
+  coverage.Refresh(f);
+  substitutes.Refresh(f);
+}
+void OT_LSS_MULTIPLE::RefreshGlyphs(const OT_GLYPHSOURCE* f) {
+  coverage.Refresh(f);
+  for (auto& s : sequences) s->Refresh(f);
+}
+void OT_LSS_LIGATURE::RefreshGlyphs(const OT_GLYPHSOURCE* f) {
+  ligatures.Refresh(f);
+  for (auto& c : components) c->Refresh(f);
+}
+void OT_LSS_CHAINED_CONTEXT::RefreshGlyphs(const OT_GLYPHSOURCE* f) {
+  for (auto& r : rules) r->ForEachCoverage([&](OT_COVERAGE& c) { c.Refresh(f); });
+}
+void OT_LSP_SINGLE::RefreshGlyphs(const OT_GLYPHSOURCE* f) { coverage.Refresh(f); }
+void OT_LSP_PAIR::RefreshGlyphs(const OT_GLYPHSOURCE* f) {
+  coverage.Refresh(f);
+  for (auto& r : rules) {
+    r->first.Refresh(f);
+    r->second.Refresh(f);
+  }
+}
+void OT_LSP_CURSIVE::RefreshGlyphs(const OT_GLYPHSOURCE* f) { coverage.Refresh(f); }
+void OT_LSP_MARKTOBASE::RefreshGlyphs(const OT_GLYPHSOURCE* f) {
+  markCoverage.Refresh(f);
+  baseCoverage.Refresh(f);
+}
+
+void OT_DATA::RefreshGlyphs(const OT_GLYPHSOURCE* font) {
+  for (auto& l : lookups)
+    for (auto& s : l->subtables) s->RefreshGlyphs(font);
+}

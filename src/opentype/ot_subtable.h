@@ -1,0 +1,188 @@
+// Lookup subtables: GSUB (OT_LSS_*) and GPOS (OT_LSP_*) kinds, with their
+// reading, feature-file text, VOLT project text and preview application.
+#pragma once
+
+#include "opentype/ot_object.h"
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+class OT_LOOKUP_SUBTABLE : public OT_OBJECT {
+ public:
+  virtual void Read(OT_DATA& buffer, uint32_t offset, const OT_GLYPHSOURCE* font) = 0;
+  virtual void WriteFeatureText(std::ostream& out, OT_DATA& data) = 0;
+  virtual void WriteProjectText(std::ostream&, OT_DATA&) {}
+  // Appends to out the result of the subtable at position p of the working
+  // run, moves p past the input used and returns the count of glyphs output
+  // (0 when it does not apply).
+  virtual int32_t Substitute(const OT_COVERAGE&, OT_COVERAGE&, OT_DATA&, int32_t&) { return 0; }
+  virtual void Position(const OT_COVERAGE&, OT_POSITION*, int32_t, OT_DATA&, int32_t&) {}
+  virtual void CollectInput(OT_COVERAGE&) {}
+  virtual void GetCounts(int32_t& inputCount, int32_t& outputCount) {
+    inputCount = 1;
+    outputCount = 1;
+  }
+  virtual void RegisterClasses(OT_DATA&) {}
+  virtual void MarkClassUse(OT_DATA&, int32_t) {}
+  virtual void RefreshGlyphs(const OT_GLYPHSOURCE* font) = 0;
+
+  uint16_t format = 0;
+  int32_t commentOut = 0;  // set by the writer while it writes the subtable
+};
+
+class OT_LSS_SINGLE : public OT_LOOKUP_SUBTABLE {
+ public:
+  OT_COVERAGE coverage;
+  OT_COVERAGE substitutes;  // parallel to the coverage
+  void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
+  void WriteFeatureText(std::ostream&, OT_DATA&) override;
+  void WriteProjectText(std::ostream&, OT_DATA&) override;
+  int32_t Substitute(const OT_COVERAGE&, OT_COVERAGE&, OT_DATA&, int32_t&) override;
+  void CollectInput(OT_COVERAGE& c) override;
+  void RegisterClasses(OT_DATA&) override;
+  void MarkClassUse(OT_DATA&, int32_t) override;
+  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+};
+
+class OT_LSS_MULTIPLE : public OT_LOOKUP_SUBTABLE {
+ public:
+  OT_COVERAGE coverage;
+  std::vector<std::unique_ptr<OT_COVERAGE>> sequences;  // one per coverage glyph
+  void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
+  void WriteFeatureText(std::ostream&, OT_DATA&) override;
+  void WriteProjectText(std::ostream&, OT_DATA&) override;
+  int32_t Substitute(const OT_COVERAGE&, OT_COVERAGE&, OT_DATA&, int32_t&) override;
+  void CollectInput(OT_COVERAGE& c) override;
+  void GetCounts(int32_t&, int32_t&) override;
+  void RegisterClasses(OT_DATA&) override;
+  void MarkClassUse(OT_DATA&, int32_t) override;
+  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+};
+
+class OT_LSS_ALTERNATE : public OT_LSS_MULTIPLE {
+ public:
+  void WriteFeatureText(std::ostream&, OT_DATA&) override;
+  void WriteProjectText(std::ostream&, OT_DATA&) override;
+  int32_t Substitute(const OT_COVERAGE&, OT_COVERAGE&, OT_DATA&, int32_t&) override;
+};
+
+class OT_LSS_LIGATURE : public OT_LOOKUP_SUBTABLE {
+ public:
+  OT_COVERAGE ligatures;                                 // one glyph per ligature
+  std::vector<std::unique_ptr<OT_COVERAGE>> components;  // first glyph included
+  void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
+  void WriteFeatureText(std::ostream&, OT_DATA&) override;
+  void WriteProjectText(std::ostream&, OT_DATA&) override;
+  int32_t Substitute(const OT_COVERAGE&, OT_COVERAGE&, OT_DATA&, int32_t&) override;
+  void CollectInput(OT_COVERAGE& c) override;
+  void GetCounts(int32_t&, int32_t&) override;
+  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+};
+
+struct OT_LOOKUPRECORD {
+  uint16_t sequenceIndex = 0;
+  uint16_t lookupIndex = 0;  // relative to the table the rule was read from
+};
+
+// One rule of a contextual subtable.
+class OT_CONTEXT : public OT_OBJECT {
+ public:
+  std::vector<std::unique_ptr<OT_COVERAGE>> backtrack;  // [0] is the glyph nearest the input
+  std::vector<std::unique_ptr<OT_COVERAGE>> input;
+  std::vector<std::unique_ptr<OT_COVERAGE>> lookahead;
+  std::vector<OT_LOOKUPRECORD> records;
+
+  virtual void WriteProjectText(std::ostream& out, OT_DATA& data);
+  // Global lookup index applied at input position q, or -1.
+  int32_t LookupAt(int32_t q, OT_DATA& data) const;
+  bool Matches(const OT_COVERAGE& run, OT_DATA& data, int32_t position) const;
+  // Applies the rule at p: appends its output to out, moves p past the input.
+  int32_t Apply(const OT_COVERAGE& run, OT_COVERAGE& out, OT_DATA& data, int32_t& p) const;
+  void WriteFeatureText(std::ostream& out, OT_DATA& data);
+  template <class F> void ForEachCoverage(F f) {
+    for (auto& c : backtrack) f(*c);
+    for (auto& c : input) f(*c);
+    for (auto& c : lookahead) f(*c);
+  }
+};
+
+class OT_LSS_CHAINED_CONTEXT : public OT_LOOKUP_SUBTABLE {
+ public:
+  std::vector<std::unique_ptr<OT_CONTEXT>> rules;
+  void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
+  void WriteFeatureText(std::ostream&, OT_DATA&) override;
+  void WriteProjectText(std::ostream&, OT_DATA&) override;
+  int32_t Substitute(const OT_COVERAGE&, OT_COVERAGE&, OT_DATA&, int32_t&) override;
+  void RegisterClasses(OT_DATA&) override;
+  void MarkClassUse(OT_DATA&, int32_t) override;
+  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+};
+
+class OT_LSS_CONTEXT : public OT_LSS_CHAINED_CONTEXT {
+ public:
+  void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
+};
+
+class OT_LSP_SINGLE : public OT_LOOKUP_SUBTABLE {
+ public:
+  OT_COVERAGE coverage;
+  uint16_t valueFormat = 0;
+  std::vector<OT_VALUE> values;  // one (format 1) or one per coverage glyph (format 2)
+  void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
+  void WriteFeatureText(std::ostream&, OT_DATA&) override;
+  void Position(const OT_COVERAGE&, OT_POSITION*, int32_t, OT_DATA&, int32_t&) override;
+  void RegisterClasses(OT_DATA&) override;
+  void MarkClassUse(OT_DATA&, int32_t) override;
+  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+};
+
+struct OT_PAIRRECORD {
+  OT_COVERAGE first, second;
+  OT_VALUE firstValue, secondValue;
+  bool Contains(uint16_t firstId, uint16_t secondId) const;
+};
+
+class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
+ public:
+  uint16_t valueFormat1 = 0, valueFormat2 = 0;
+  std::vector<std::unique_ptr<OT_PAIRRECORD>> rules;
+  OT_COVERAGE coverage;
+  void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
+  void WriteFeatureText(std::ostream&, OT_DATA&) override;
+  void Position(const OT_COVERAGE&, OT_POSITION*, int32_t, OT_DATA&, int32_t&) override;
+  void RegisterClasses(OT_DATA&) override;
+  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+  int32_t FindRecord(uint16_t firstId, uint16_t secondId) const;
+};
+
+struct OT_CURSIVERECORD {
+  OT_ANCHOR entry, exit;
+};
+
+class OT_LSP_CURSIVE : public OT_LOOKUP_SUBTABLE {
+ public:
+  OT_COVERAGE coverage;
+  std::vector<OT_CURSIVERECORD> records;
+  void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
+  void WriteFeatureText(std::ostream&, OT_DATA&) override;
+  void RegisterClasses(OT_DATA&) override;
+  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+};
+
+struct OT_MARKRECORD {
+  int32_t markClass = 0;
+  OT_ANCHOR anchor;
+};
+
+class OT_LSP_MARKTOBASE : public OT_LOOKUP_SUBTABLE {
+ public:
+  OT_COVERAGE markCoverage, baseCoverage;
+  uint16_t classCount = 0;
+  std::vector<OT_MARKRECORD> markRecords;  // parallel to the mark coverage
+  std::vector<OT_ANCHOR> baseAnchors;      // classCount per base glyph, base-major
+  void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
+  void WriteFeatureText(std::ostream&, OT_DATA&) override;
+  void RegisterClasses(OT_DATA&) override;
+  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+};

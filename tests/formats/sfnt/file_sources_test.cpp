@@ -1,0 +1,121 @@
+// The byte sources behind the sfnt objects: memory, descriptor and windowed files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "formats/sfnt/ttf_file.h"
+#include "sfnt_test_util.h"
+
+namespace vx {
+namespace {
+
+TEST(TTFFileRam, SeekFromEndStopsBeforeTheLastByte) {
+  std::vector<uint8_t> block(100);
+  TTF_FILE_RAM f(block.data(), 100);
+  EXPECT_EQ(f.Seek(0, 2), 99);
+  EXPECT_EQ(f.Seek(500, 0), 99);
+  EXPECT_EQ(f.Seek(-5, 0), 0);
+}
+
+TEST(TTFFileRam, CallersBlockDoesNotGrow) {
+  std::vector<uint8_t> block(4, 7);
+  TTF_FILE_RAM f(block.data(), 4);
+  f.Seek(2, 0);
+  uint8_t bytes[4] = {1, 2, 3, 4};
+  EXPECT_EQ(f.Write(bytes, 4), 0);
+  EXPECT_EQ(f.status, -1);
+  EXPECT_EQ(block, std::vector<uint8_t>(4, 7));
+}
+
+TEST(TTFFileRam, OwnedBlockGrowsAndReadsBack) {
+  TTF_FILE_RAM f(16);
+  std::vector<uint8_t> data(10000);
+  std::iota(data.begin(), data.end(), 0);
+  EXPECT_EQ(f.Write(data.data(), 10000), 10000);
+  EXPECT_EQ(f.GetLength(), 10000);
+  f.Seek(0, 0);
+  std::vector<uint8_t> back(10000);
+  EXPECT_EQ(f.Read(back.data(), 10000), 10000);
+  EXPECT_EQ(back, data);
+  EXPECT_EQ(f.Read(back.data(), 1), 0);
+  EXPECT_EQ(f.status, 1);
+}
+
+TEST(TTFFileRam, WithoutBlockEverythingIsZero) {
+  TTF_FILE_RAM f;
+  uint8_t b = 1;
+  EXPECT_EQ(f.Write(&b, 1), 0);
+  EXPECT_EQ(f.Read(&b, 1), 0);
+  EXPECT_EQ(f.Seek(3, 0), 0);
+}
+
+TEST(TTFFileBuffered, MissingPathIsNotOk) {
+  TTF_FILE_BUFFERED f("/nonexistent/dir/font.ttf", O_RDONLY);
+  EXPECT_FALSE(f.IsOK());
+  uint8_t b;
+  EXPECT_EQ(f.Read(&b, 1), 0);
+  EXPECT_EQ(f.Seek(0, 2), 0);
+  EXPECT_EQ(f.GetLength(), 0);
+}
+
+TEST(TTFFileBuffered, SeekFromEndLandsAtTheEnd) {
+  test::TempDir tmp;
+  auto p = tmp.path() / "f.bin";
+  test::WriteFileBytes(p, std::vector<uint8_t>(100, 1));
+  TTF_FILE_BUFFERED f(p.string(), O_RDONLY);
+  EXPECT_EQ(f.Seek(0, 2), 100);
+}
+
+// A large write bypasses the window; small reads afterwards see it, and
+// small writes inside the window reach the file on close.
+TEST(TTFFileBuffered, LargeAndSmallWritesReadBack) {
+  test::TempDir tmp;
+  auto p = tmp.path() / "f.bin";
+  std::vector<uint8_t> big(70000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 7);
+  {
+    TTF_FILE_BUFFERED f(p.string(), O_RDWR | O_CREAT);
+    ASSERT_TRUE(f.IsOK());
+    EXPECT_EQ(f.Write(big.data(), 70000), 70000);
+    f.Seek(100, 0);
+    uint8_t b[3];
+    EXPECT_EQ(f.Read(b, 3), 3);
+    EXPECT_EQ(b[0], big[100]);
+    EXPECT_EQ(b[2], big[102]);
+    f.Seek(69990, 0);
+    uint8_t patch[4] = {9, 9, 9, 9};
+    EXPECT_EQ(f.Write(patch, 4), 4);
+    f.Seek(69989, 0);
+    uint8_t c[6];
+    EXPECT_EQ(f.Read(c, 6), 6);
+    EXPECT_EQ(c[0], big[69989]);
+    EXPECT_EQ(c[1], 9);
+    EXPECT_EQ(c[5], big[69994]);
+  }
+  auto disk = test::ReadFileBytes(p);
+  ASSERT_EQ(disk.size(), 70000u);
+  EXPECT_EQ(disk[69991], 9);
+  EXPECT_EQ(disk[12345], big[12345]);
+}
+
+TEST(TTFFilePc, ReadsWritesAndMeasures) {
+  test::TempDir tmp;
+  auto p = (tmp.path() / "f.bin").string();
+  {
+    TTF_FILE_PC f(p, O_RDWR | O_CREAT, 0600);
+    ASSERT_TRUE(f.IsOK());
+    EXPECT_EQ(f.Write("abcdef", 6), 6);
+    EXPECT_EQ(f.GetLength(), 6);
+    EXPECT_EQ(f.Seek(2, 0), 2);
+    char b[2];
+    EXPECT_EQ(f.Read(b, 2), 2);
+    EXPECT_EQ(b[0], 'c');
+  }
+  TTF_FILE_PC missing((tmp.path() / "none").string(), O_RDONLY);
+  EXPECT_FALSE(missing.IsOK());
+  EXPECT_EQ(missing.Tell(), 0);
+}
+
+}  // namespace
+}  // namespace vx

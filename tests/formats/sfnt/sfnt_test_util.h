@@ -1,0 +1,115 @@
+// Helpers shared by the sfnt tests: temporary folders, whole files, child
+// processes and reading and writing fonts through the object tree.
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/sfnt/ttf.h"
+#include "formats/sfnt/ttf_file.h"
+
+extern char** environ;
+
+namespace vx::test {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vxsfnt.XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    if (mkdtemp(buf.data())) path_ = buf.data();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteFileBytes(const std::filesystem::path& p, const std::vector<uint8_t>& b) {
+  std::ofstream out(p, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+// Runs a program with arguments; returns its exit status and its output.
+inline int Run(const std::vector<std::string>& argv, std::string* output = nullptr) {
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 2);
+  posix_spawn_file_actions_addclose(&actions, pipefd[0]);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipefd[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+  close(pipefd[0]);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Reads a whole font from bytes; the TTF keeps reading from `file`.
+struct LoadedFont {
+  std::vector<uint8_t> bytes;
+  std::unique_ptr<TTF_FILE_RAM> file;
+  std::unique_ptr<TTF> font;
+  int ok = 0;
+};
+
+inline LoadedFont LoadFont(std::vector<uint8_t> bytes, uint32_t options = 0) {
+  LoadedFont f;
+  f.bytes = std::move(bytes);
+  f.file = std::make_unique<TTF_FILE_RAM>(f.bytes.data(), int32_t(f.bytes.size()));
+  f.font = std::make_unique<TTF>(options);
+  f.font->inputFile = f.file.get();
+  f.ok = f.font->Read();
+  return f;
+}
+
+// Writes a font into memory and returns the bytes (empty on failure).
+inline std::vector<uint8_t> WriteFont(TTF& font) {
+  TTF_FILE_RAM out(4096);
+  if (!font.WriteTo(&out)) return {};
+  return std::vector<uint8_t>(out.GetBuffer(), out.GetBuffer() + out.GetLength());
+}
+
+inline uint32_t WholeFileSum(const std::vector<uint8_t>& b) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i < b.size(); i += 4) {
+    uint8_t w[4] = {0, 0, 0, 0};
+    for (size_t k = 0; k < 4 && i + k < b.size(); ++k) w[k] = b[i + k];
+    sum += (uint32_t(w[0]) << 24) | (uint32_t(w[1]) << 16) | (uint32_t(w[2]) << 8) | w[3];
+  }
+  return sum;
+}
+
+}  // namespace vx::test

@@ -1,0 +1,436 @@
+// The table classes: cmap, kern, OS/2, post, metrics, device and header
+// tables, each through its reader and writer.
+#include <gtest/gtest.h>
+
+#include "formats/sfnt/cmap_table.h"
+#include "formats/sfnt/device_tables.h"
+#include "formats/sfnt/glyf_table.h"
+#include "formats/sfnt/header_tables.h"
+#include "formats/sfnt/kern_table.h"
+#include "formats/sfnt/os2_table.h"
+#include "formats/sfnt/post_table.h"
+#include "formats/sfnt/ttf.h"
+#include "sfnt_test_util.h"
+
+namespace vx {
+namespace {
+
+// Writes one table of a font into memory and returns its bytes.
+std::vector<uint8_t> TableBytes(TTF_TABLE* t) {
+  TTF_FILE_RAM out(256);
+  if (!t->WriteTo(&out)) return {};
+  return std::vector<uint8_t>(out.GetBuffer(), out.GetBuffer() + out.GetLength());
+}
+
+// Reads bytes into a table of the given class, parented to `font`.
+template <class T>
+std::unique_ptr<T> ReadTable(TTF& font, const std::vector<uint8_t>& bytes, TTF_FILE_RAM& file) {
+  auto t = std::make_unique<T>(&font, uint32_t(bytes.size()), 0, 0);
+  t->inputFile = &file;
+  t->Read();
+  return t;
+}
+
+// ---------------------------------------------------------------------- cmap
+
+TEST(cmapFormat4, SegmentsFollowTheRuns) {
+  std::vector<uint16_t> map(65536, 0);
+  uint16_t glyphs[10] = {5, 9, 10, 11, 12, 13, 14, 15, 16, 30};
+  for (int i = 0; i < 10; ++i) map[size_t(0x41 + i)] = glyphs[i];
+  auto segs = BuildFormat4Segments(map);
+  ASSERT_EQ(segs.size(), 3u);
+  EXPECT_FALSE(segs[0].delta);
+  EXPECT_EQ(segs[0].length, 1u);
+  EXPECT_TRUE(segs[1].delta);
+  EXPECT_EQ(segs[1].length, 8u);
+  EXPECT_FALSE(segs[2].delta);
+
+  std::vector<uint16_t> one(65536, 0);
+  one[0x20] = 3;
+  segs = BuildFormat4Segments(one);
+  ASSERT_EQ(segs.size(), 1u);
+  EXPECT_TRUE(segs[0].delta);
+  EXPECT_TRUE(BuildFormat4Segments(std::vector<uint16_t>(65536, 0)).empty());
+}
+
+TEST(cmapTABLE, SubtablesRoundTrip) {
+  TTF font;
+  auto* cmap = font.Get<cmapTABLE>(kcmap);
+  auto* uni = cmap->GetOrAddSubtable(3, 1, 4);
+  for (uint32_t c = 0x20; c < 0x7F; ++c) uni->GlyphRef(c) = uint16_t(c - 0x1D);
+  uni->GlyphRef(0x3A9) = 200;
+  uni->GlyphRef(0x20AC) = 7;
+  auto* mac = cmap->GetOrAddSubtable(1, 0, 6);
+  mac->GlyphRef(0x41) = 36;
+  auto* ucs4 = cmap->GetOrAddSubtable(3, 10, 12);
+  ucs4->groups.push_back({0x1D400, 0x1D419, 300});
+  ucs4->GlyphRef(0x41) = 9;
+  EXPECT_EQ(ucs4->GlyphRef(0x41), 0);
+  EXPECT_EQ(cmap->GetOrAddSubtable(3, 1, 6), nullptr);
+  cmap->GetOrAddSubtable(3, 4, 4)->GlyphRef(0x30) = 1;
+  cmap->GetOrAddSubtable(3, 3, 4)->GlyphRef(0x30) = 1;
+  cmap->GetOrAddSubtable(0, 4, 12);
+
+  auto bytes = TableBytes(cmap);
+  ASSERT_FALSE(bytes.empty());
+  // Encoding records sorted by platform, then encoding.
+  uint16_t n = GetU16BE(bytes.data() + 2);
+  ASSERT_EQ(n, 6);
+  std::vector<std::pair<int, int>> order;
+  for (uint16_t i = 0; i < n; ++i)
+    order.push_back({GetU16BE(bytes.data() + 4 + 8 * i), GetU16BE(bytes.data() + 6 + 8 * i)});
+  EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{0, 4}, {1, 0}, {3, 1}, {3, 3}, {3, 4}, {3, 10}}));
+  // The format 6 subtable starts at its only code.
+  uint32_t macOff = GetU32BE(bytes.data() + 4 + 8 * 1 + 4);
+  EXPECT_EQ(GetU16BE(bytes.data() + macOff), 6);
+  EXPECT_EQ(GetU16BE(bytes.data() + macOff + 6), 0x41);
+  EXPECT_EQ(GetU16BE(bytes.data() + macOff + 8), 1);
+
+  TTF_FILE_RAM in(bytes.data(), int32_t(bytes.size()));
+  auto back = ReadTable<cmapTABLE>(font, bytes, in);
+  ASSERT_EQ(back->error, 0);
+  auto* u = cmapTABLE::FindSubtable(back.get(), 3, 1);
+  ASSERT_NE(u, nullptr);
+  for (uint32_t c = 0; c < 65536; ++c) ASSERT_EQ(u->Glyph(c), uni->Glyph(c)) << c;
+  EXPECT_EQ(cmapTABLE::FindSubtable(back.get(), 3, 10)->Glyph(0x1D401), 301);
+  EXPECT_EQ(cmapTABLE::FindSubtable(back.get(), 1, 0)->Glyph(0x41), 36);
+}
+
+TEST(cmapTABLE, GlyphZeroThroughRangeOffsetStaysUnmapped) {
+  // One segment 0x41..0x42 through the glyph array (values 0 and 5, delta 10), then 0xFFFF.
+  SfntWriter w;
+  w.U16(0), w.U16(1), w.U16(3), w.U16(1), w.U32(12);
+  size_t sub = w.Size();
+  w.U16(4), w.U16(0), w.U16(0);
+  w.U16(4), w.U16(4), w.U16(1), w.U16(0);
+  w.U16(0x42), w.U16(0xFFFF), w.U16(0);
+  w.U16(0x41), w.U16(0xFFFF);
+  w.U16(10), w.U16(1);
+  w.U16(4), w.U16(0);
+  w.U16(0), w.U16(5);
+  w.PutU16At(sub + 2, uint16_t(w.Size() - sub));
+  TTF font;
+  TTF_FILE_RAM in(w.bytes.data(), int32_t(w.Size()));
+  auto t = ReadTable<cmapTABLE>(font, w.bytes, in);
+  ASSERT_EQ(t->error, 0);
+  auto* s = cmapTABLE::FindSubtable(t.get(), 3, 1);
+  EXPECT_EQ(s->Glyph(0x41), 0);
+  EXPECT_EQ(s->Glyph(0x42), 15);
+}
+
+// ---------------------------------------------------------------------- kern
+
+TEST(kernTABLE, WrittenSortedAndReadBack) {
+  TTF font;
+  auto* kern = new kernTABLE(&font);
+  font.AddTable(kern);
+  kern->Reset();
+  auto* sub = new TTkernSubtable(0, 0, 0x0001, 0);
+  sub->pairs = {{5, 2, -40}, {1, 9, 10}, {1, 3, -5}};
+  sub->nPairs = 3;
+  kern->AddSubtable(sub);
+  auto bytes = TableBytes(kern);
+  ASSERT_EQ(bytes.size(), 4u + 14u + 18u);
+  EXPECT_EQ(GetU16BE(bytes.data() + 4 + 14), 1);
+  EXPECT_EQ(GetU16BE(bytes.data() + 4 + 16), 3);
+  TTF_FILE_RAM in(bytes.data(), int32_t(bytes.size()));
+  auto back = ReadTable<kernTABLE>(font, bytes, in);
+  ASSERT_EQ(back->ChildCount(), 1);
+  EXPECT_EQ(back->Subtable(0)->pairs[2].value, -40);
+}
+
+TEST(kernTABLE, EmptySubtableHeader) {
+  TTF font;
+  auto* kern = new kernTABLE(&font);
+  font.AddTable(kern);
+  kern->Reset();
+  kern->AddSubtable(new TTkernSubtable(0, 0, 0x0001, 0));
+  auto bytes = TableBytes(kern);
+  EXPECT_EQ(GetU16BE(bytes.data() + 6), 14);
+  EXPECT_EQ(GetU16BE(bytes.data() + 12), 6);
+  EXPECT_EQ(GetU16BE(bytes.data() + 14), 0);
+  EXPECT_EQ(GetU16BE(bytes.data() + 16), 0xFFFA);
+}
+
+TEST(kernTABLE, WrappedLengthAndAppleLayout) {
+  // 12000 pairs: the 16-bit length wrapped to (12000*6+14) mod 65536.
+  SfntWriter w;
+  w.U16(0), w.U16(1);
+  w.U16(0), w.U16(uint16_t(12000 * 6 + 14)), w.U16(0x0001);
+  w.U16(12000), w.U16(0), w.U16(0), w.U16(0);
+  for (int i = 0; i < 12000; ++i) w.U16(uint16_t(i)), w.U16(1), w.U16(2);
+  TTF font;
+  TTF_FILE_RAM in(w.bytes.data(), int32_t(w.Size()));
+  auto t = ReadTable<kernTABLE>(font, w.bytes, in);
+  ASSERT_EQ(t->ChildCount(), 1);
+  EXPECT_EQ(t->Subtable(0)->nPairs, (uint16_t(12000 * 6 + 14) - 14) / 6);
+
+  SfntWriter a;  // Apple: version 1.0, two subtables, one vertical (dropped)
+  a.U32(0x00010000), a.U32(2);
+  a.U32(8 + 8 + 6), a.U16(0x0000), a.U16(0), a.U16(1), a.U16(0), a.U16(0), a.U16(0), a.U16(3), a.U16(4), a.U16(uint16_t(-7));
+  a.U32(8 + 8), a.U16(0x8000), a.U16(0), a.U16(0), a.U16(0), a.U16(0), a.U16(0);
+  TTF_FILE_RAM in2(a.bytes.data(), int32_t(a.Size()));
+  auto apple = ReadTable<kernTABLE>(font, a.bytes, in2);
+  ASSERT_EQ(apple->ChildCount(), 1);
+  EXPECT_EQ(apple->Subtable(0)->pairs[0].value, -7);
+  // Written back in the Windows layout as a horizontal format 0 subtable.
+  auto bytes = TableBytes(apple.get());
+  EXPECT_EQ(GetU16BE(bytes.data()), 0);
+  EXPECT_EQ(GetU16BE(bytes.data() + 8), 0x0001);
+}
+
+// ---------------------------------------------------------------------- OS/2
+
+TEST(OS2TABLE, SizeFollowsTheVersion) {
+  struct Case {
+    uint16_t version;
+    size_t size;
+  } cases[] = {{0, 78}, {1, 86}, {2, 96}, {3, 96}, {4, 96}, {5, 100}};
+  for (const auto& c : cases) {
+    TTF font;
+    auto* os2 = font.Get<OS2TABLE>(kOS2);
+    os2->version = c.version;
+    os2->ulCodePageRange1 = 0x1234;
+    auto bytes = TableBytes(os2);
+    EXPECT_EQ(bytes.size(), c.size) << c.version;
+    TTF_FILE_RAM in(bytes.data(), int32_t(bytes.size()));
+    auto back = ReadTable<OS2TABLE>(font, bytes, in);
+    EXPECT_EQ(back->error, 0);
+    EXPECT_EQ(back->ulCodePageRange1, c.version ? 0x1234u : 0u);
+  }
+}
+
+TEST(OS2TABLE, BitsAndComputedRanges) {
+  TTF font;
+  auto* os2 = font.Get<OS2TABLE>(kOS2);
+  os2->SetCodePageBit(64, true);
+  EXPECT_EQ(os2->ulCodePageRange2, 0u);
+  os2->SetCodePageBit(33, true);
+  EXPECT_EQ(os2->ulCodePageRange2, 2u);
+  auto* glyf = font.Get<glyfTABLE>(kglyf);
+  glyf->SetGlyphCount(200);
+  auto* cmap = font.Get<cmapTABLE>(kcmap);
+  auto* sub = cmap->GetOrAddSubtable(3, 1, 4);
+  for (uint32_t c = 0x370; c < 0x370 + 72; ++c) sub->GlyphRef(c) = 5;  // half of Greek's 144
+  sub->GlyphRef(0x41) = 3;
+  os2->ComputeUnicodeRanges(50);
+  EXPECT_EQ(os2->ulUnicodeRange[0] & (1u << 7), 1u << 7);
+  EXPECT_EQ(os2->ulUnicodeRange[0] & 1u, 0u);
+  os2->ComputeUnicodeRanges(0);
+  EXPECT_EQ(os2->ulUnicodeRange[0] & 1u, 1u);
+  EXPECT_EQ(os2->usFirstCharIndex, 0x41);
+  EXPECT_EQ(os2->usLastCharIndex, 0x370 + 71);
+  cmap->GetOrAddSubtable(3, 0, 4);
+  os2->ComputeUnicodeRanges(0);
+  EXPECT_EQ(os2->ulUnicodeRange[0], 0u);
+  EXPECT_EQ(GetUnicodeRangeInfo(49)->bit, 51);
+  EXPECT_EQ(GetUnicodeRangeInfo(95), nullptr);
+}
+
+TEST(OS2TABLE, MetricsFromTheGlyphs) {
+  TTF font;
+  auto* glyf = font.Get<glyfTABLE>(kglyf);
+  glyf->SetGlyphCount(4);
+  glyf->Glyph(1)->SetName("a");
+  glyf->Glyph(1)->advanceWidth = 500;
+  glyf->Glyph(2)->SetName("space");
+  glyf->Glyph(2)->advanceWidth = 250;
+  glyf->Glyph(3)->SetName("Q");
+  glyf->Glyph(3)->advanceWidth = 9000;
+  glyf->Glyph(3)->yMax = 800;
+  glyf->Glyph(3)->yMin = -150;
+  auto* sub = font.Get<cmapTABLE>(kcmap)->GetOrAddSubtable(3, 1, 4);
+  sub->GlyphRef(0x51) = 3;
+  auto* os2 = font.Get<OS2TABLE>(kOS2);
+  os2->version = 1;
+  os2->UpdateMetrics();
+  EXPECT_EQ(os2->xAvgCharWidth, (64 * 500 + 166 * 250) / (64 + 166));
+  EXPECT_EQ(os2->usWinAscent, 800);
+  EXPECT_EQ(os2->usWinDescent, 150);
+  os2->version = 3;
+  os2->usWinAscent = 1;
+  os2->UpdateMetrics();
+  EXPECT_EQ(os2->xAvgCharWidth, (500 + 250 + 9000) / 3);
+  EXPECT_EQ(os2->usWinAscent, 1);  // kept when set
+}
+
+// ---------------------------------------------------------------------- post
+
+TEST(postTABLE, VersionFollowsTheNames) {
+  TTF font;
+  auto* glyf = font.Get<glyfTABLE>(kglyf);
+  glyf->SetGlyphCount(3);
+  glyf->Glyph(0)->SetName(".notdef");
+  glyf->Glyph(1)->SetName("CR");
+  glyf->Glyph(2)->SetName("A");
+  auto* post = font.Get<postTABLE>(kpost);
+  auto bytes = TableBytes(post);
+  EXPECT_EQ(GetU32BE(bytes.data()), 0x00030000u);
+  EXPECT_EQ(bytes.size(), 32u);
+  EXPECT_EQ(glyf->Glyph(1)->name.index, 2);
+
+  glyf->Glyph(2)->SetName("nonmarkingreturn");
+  bytes = TableBytes(post);
+  EXPECT_EQ(GetU32BE(bytes.data()), 0x00020000u);
+  EXPECT_EQ(GetU16BE(bytes.data() + 32), 3);
+  EXPECT_EQ(GetU16BE(bytes.data() + 38), 258);
+  EXPECT_EQ(bytes[40], 16);
+
+  TTF_FILE_RAM in(bytes.data(), int32_t(bytes.size()));
+  glyf->Glyph(2)->SetName("x");
+  auto back = ReadTable<postTABLE>(font, bytes, in);
+  EXPECT_EQ(glyf->Glyph(2)->Name(), "nonmarkingreturn");
+  EXPECT_EQ(glyf->Glyph(1)->Name(), "CR");
+}
+
+TEST(postTABLE, IndicesAndLongNames) {
+  SfntWriter w;
+  w.U32(0x00020000);
+  w.Zeros(28);
+  w.U16(3), w.U16(0xFFFF), w.U16(258), w.U16(300);
+  w.U8(200);
+  w.Zeros(200);
+  TTF font;
+  font.Get<glyfTABLE>(kglyf)->SetGlyphCount(3);
+  TTF_FILE_RAM in(w.bytes.data(), int32_t(w.Size()));
+  auto t = ReadTable<postTABLE>(font, w.bytes, in);
+  EXPECT_EQ(t->error, 0);
+  EXPECT_EQ(font.GetGlyph(0)->Name(), ".notdef");
+  EXPECT_EQ(font.GetGlyph(1)->Name().size(), 200u);
+  EXPECT_EQ(font.GetGlyph(2)->Name(), ".notdef");  // past the block
+}
+
+// ----------------------------------------------------------- hmtx, head, maxp
+
+TEST(hmtxTABLE, ShortMetricsAndCompaction) {
+  TTF font;
+  font.Get<glyfTABLE>(kglyf)->SetGlyphCount(5);
+  font.Get<hheaTABLE>(khhea)->numberOfMetrics = 3;
+  SfntWriter w;
+  w.U16(100), w.U16(1), w.U16(200), w.U16(2), w.U16(300), w.U16(3), w.U16(4), w.U16(5);
+  TTF_FILE_RAM in(w.bytes.data(), int32_t(w.Size()));
+  auto t = ReadTable<hmtxTABLE>(font, w.bytes, in);
+  ASSERT_EQ(t->error, 0);
+  EXPECT_EQ(font.GetGlyph(4)->advanceWidth, 300);
+  EXPECT_EQ(font.GetGlyph(4)->leftSideBearing, 5);
+  auto bytes = TableBytes(t.get());
+  EXPECT_EQ(font.Get<hheaTABLE>(khhea)->numberOfMetrics, 3);
+  EXPECT_EQ(bytes, w.bytes);
+  font.GetGlyph(4)->advanceWidth = 1;
+  bytes = TableBytes(t.get());
+  EXPECT_EQ(font.Get<hheaTABLE>(khhea)->numberOfMetrics, 5);
+  EXPECT_EQ(bytes.size(), 20u);
+}
+
+TEST(headTABLE, DatesAreUtcFrom1904) {
+  EXPECT_EQ(headTABLE::EpochOffset(), 2082844800u);
+  EXPECT_EQ(headTABLE::ToUnixTime(0, 2082844800u + 86400), 86400);
+  EXPECT_EQ(headTABLE::ToUnixTime(0, 0), 0);
+  TTF font;
+  auto* head = font.Get<headTABLE>(khead);
+  head->createdLow = 5;
+  head->checkSumAdjustment = 77;
+  auto old = headTABLE::clock;
+  headTABLE::clock = [] { return std::time_t(1000); };
+  auto bytes = TableBytes(head);
+  headTABLE::clock = old;
+  EXPECT_EQ(bytes.size(), 54u);
+  EXPECT_EQ(GetU32BE(bytes.data() + 8), 0u);
+  EXPECT_EQ(GetU32BE(bytes.data() + 24), 5u);
+  EXPECT_EQ(GetU64BE(bytes.data() + 28), 2082844800u + 1000u);
+}
+
+TEST(headTABLE, BoxOverTheGlyphs) {
+  TTF font;
+  auto* glyf = font.Get<glyfTABLE>(kglyf);
+  glyf->SetGlyphCount(3);
+  TTglyphPoint a[2], b[2];
+  a[0].x = -50, a[0].y = 0, a[1].x = 10, a[1].y = 700;
+  b[0].x = 0, b[0].y = -200, b[1].x = 600, b[1].y = 5;
+  glyf->Glyph(1)->AddContour(a, 2);
+  glyf->Glyph(2)->AddContour(b, 2);
+  for (int i = 1; i < 3; ++i) glyf->Glyph(i)->ComputeBounds();
+  auto* head = font.Get<headTABLE>(khead);
+  head->UpdateFromGlyphs();
+  EXPECT_EQ(head->xMin, -50);
+  EXPECT_EQ(head->yMin, -200);
+  EXPECT_EQ(head->xMax, 600);
+  EXPECT_EQ(head->yMax, 700);
+}
+
+TEST(maxpTABLE, HalfVersionKeepsSixBytes) {
+  SfntWriter w;
+  w.U32(0x00005000), w.U16(42);
+  TTF font;
+  font.RemoveTable(kglyf);
+  TTF_FILE_RAM in(w.bytes.data(), int32_t(w.Size()));
+  auto t = ReadTable<maxpTABLE>(font, w.bytes, in);
+  ASSERT_EQ(t->error, 0);
+  EXPECT_EQ(t->numGlyphs, 42);
+  EXPECT_EQ(TableBytes(t.get()), w.bytes);
+}
+
+// ------------------------------------------------------------ device tables
+
+TEST(DeviceTables, CvtHdmxLtshVdmx) {
+  TTF font;
+  std::vector<uint8_t> cvt = {0, 1, 0xFF, 0xFE, 0, 3, 9};
+  TTF_FILE_RAM c(cvt.data(), 7);
+  auto ct = ReadTable<cvtTABLE>(font, cvt, c);
+  EXPECT_EQ(ct->dataSize, 3u);
+  EXPECT_EQ(ct->values[1], -2);
+  EXPECT_EQ(TableBytes(ct.get()).size(), 6u);
+
+  for (auto [glyphs, size] : {std::pair{250, 252u}, std::pair{251, 256u}}) {
+    font.Get<glyfTABLE>(kglyf)->SetGlyphCount(glyphs);
+    hdmxTABLE h(&font);
+    h.Reset();
+    h.numRecords = 1;
+    h.records.resize(1);
+    h.records[0].pixelSize = 12;
+    auto bytes = TableBytes(&h);
+    EXPECT_EQ(GetU32BE(bytes.data() + 4), size);
+    EXPECT_EQ(bytes.size(), 8 + size);
+  }
+
+  font.Get<glyfTABLE>(kglyf)->SetGlyphCount(12);
+  std::vector<uint8_t> ltsh = {0, 0, 0, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  TTF_FILE_RAM l(ltsh.data(), int32_t(ltsh.size()));
+  auto lt = ReadTable<ltshTABLE>(font, ltsh, l);
+  EXPECT_EQ(font.GetGlyph(9)->ltsh, 10);
+  EXPECT_EQ(font.GetGlyph(11)->ltsh, 1);
+  EXPECT_EQ(GetU16BE(TableBytes(lt.get()).data() + 2), 12);
+
+  SfntWriter v;  // two ratios sharing one group
+  v.U16(1), v.U16(1), v.U16(2);
+  v.U8(1), v.U8(1), v.U8(1), v.U8(1), v.U8(1), v.U8(2), v.U8(1), v.U8(1);
+  v.U16(18), v.U16(18);
+  v.U16(1), v.U8(8), v.U8(8), v.U16(8), v.U16(7), v.U16(uint16_t(-2));
+  TTF_FILE_RAM vin(v.bytes.data(), int32_t(v.Size()));
+  auto vt = ReadTable<vdmxTABLE>(font, v.bytes, vin);
+  ASSERT_EQ(vt->numRatios, 2);
+  EXPECT_EQ(vt->ratios[0].group, 0);
+  EXPECT_EQ(vt->ratios[1].group, 0);
+  EXPECT_EQ(TableBytes(vt.get()), v.bytes);
+}
+
+TEST(DeviceTables, HdmxRecordSizeLimits) {
+  struct Case {
+    uint32_t recordSize;
+    int glyphs;
+    int16_t records;
+  } cases[] = {{64, 1, 1}, {65, 32, 0}, {66, 33, 1}};
+  for (const auto& c : cases) {
+    TTF font;
+    font.Get<glyfTABLE>(kglyf)->SetGlyphCount(c.glyphs);
+    SfntWriter w;
+    w.U16(0), w.U16(1), w.U32(c.recordSize);
+    w.Zeros(c.recordSize);
+    TTF_FILE_RAM in(w.bytes.data(), int32_t(w.Size()));
+    auto t = ReadTable<hdmxTABLE>(font, w.bytes, in);
+    EXPECT_EQ(t->numRecords, c.records) << c.recordSize;
+  }
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,315 @@
+// The GSUB/GPOS reader on hand-made tables (one fault each) and on damaged
+// copies of real tables.
+#include "ot_test_util.h"
+#include "table_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace ottest;
+
+namespace {
+
+// A GSUB whose script "latn" names features 0 ("liga", no lookups) and 1
+// ("smcp", lookup 0: single substitution of glyph `from` by delta).
+Bytes GsubWithDroppedFeature(uint16_t from, int16_t delta) {
+  LayoutTable t;
+  Bytes& b = t.b;
+  t.b.Patch(t.scriptHole, 0);
+  b.U16(1).Tag("latn");
+  size_t scriptOff = b.Hole();
+  size_t script = b.size();
+  b.Patch(scriptOff, 10);
+  size_t dfltOff = b.Hole();
+  b.U16(0);  // no other languages
+  b.Patch(dfltOff, script);
+  b.U16s({0, 0xFFFF, 2, 0, 1});  // LangSys: features 0 and 1
+  size_t featureList = b.size();
+  b.Patch(t.featureHole, 0);
+  b.U16(2).Tag("liga");
+  size_t f0 = b.Hole();
+  b.Tag("smcp");
+  size_t f1 = b.Hole();
+  b.Patch(f0, featureList);
+  b.U16s({0, 0});
+  b.Patch(f1, featureList);
+  b.U16s({0, 1, 0});
+  size_t lookupList = b.size();
+  b.Patch(t.lookupHole, 0);
+  b.U16(1);
+  size_t l0 = b.Hole();
+  size_t lookup = b.size();
+  b.Patch(l0, lookupList);
+  b.U16s({1, 0, 1});
+  size_t sub = b.Hole();
+  size_t subtable = b.size();
+  b.Patch(sub, lookup);
+  b.U16(1);
+  size_t cov = b.Hole();
+  b.U16(uint16_t(delta));
+  b.Patch(cov, subtable);
+  b.U16s({1, 1, from});
+  return b;
+}
+
+TEST(GsubReader, DroppedFeatureDoesNotTurnIntoAnother) {
+  Bytes b = GsubWithDroppedFeature(5, 1);
+  OT_DATA data;
+  ASSERT_EQ(data.ReadTable(b.data.data(), uint32_t(b.size()), OT_KIND_GSUB, nullptr), 0);
+  ASSERT_EQ(data.features.size(), 1u);
+  EXPECT_TRUE(OpenTypeTagEquals(data.features[0]->tag, "smcp"));
+  ASSERT_EQ(data.scripts.size(), 1u);
+  const OT_LANGUAGE& dflt = *data.scripts[0]->defaultLanguage;
+  EXPECT_EQ(dflt.featureIndices, std::vector<int32_t>({0}));  // smcp once, not twice
+  EXPECT_EQ(data.features[0]->languages.size(), 1u);
+  ASSERT_EQ(data.lookups.size(), 1u);
+  EXPECT_STREQ(TagToString(data.lookups[0]->tag), "s001");
+  EXPECT_EQ(data.lookups[0]->used, 1);
+}
+
+TEST(GsubReader, SingleSubstitutionDeltaWrapsAround) {
+  Bytes b = GsubWithDroppedFeature(0xFFFF, 2);
+  OT_DATA data;
+  ASSERT_EQ(data.ReadTable(b.data.data(), uint32_t(b.size()), OT_KIND_GSUB, nullptr), 0);
+  auto* single = dynamic_cast<OT_LSS_SINGLE*>(data.lookups[0]->subtables[0].get());
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(single->substitutes.glyphs[0].glyphId, 1);
+  EXPECT_STREQ(single->substitutes.glyphs[0].name, "_1");  // no font: fallback names
+}
+
+// A lookup list of one lookup whose one subtable is `subtable`, of `type`,
+// optionally reached through an extension subtable.
+Bytes OneLookup(uint16_t type, const Bytes& subtable, bool extension, uint16_t extType = 7) {
+  LayoutTable t;
+  Bytes& b = t.b;
+  b.Patch(t.scriptHole, 0);
+  b.U16(0);
+  b.Patch(t.featureHole, 0);
+  b.U16(0);
+  size_t lookupList = b.size();
+  b.Patch(t.lookupHole, 0);
+  b.U16(1);
+  size_t l0 = b.Hole();
+  size_t lookup = b.size();
+  b.Patch(l0, lookupList);
+  b.U16s({extension ? extType : type, 0, 1});
+  size_t sub = b.Hole();
+  size_t start = b.size();
+  b.Patch(sub, lookup);
+  if (extension) {
+    b.U16s({1, type});
+    size_t ext = b.size();
+    b.U32(0);
+    vx::PutU32BE(b.data.data() + ext, uint32_t(b.size() - start));
+  }
+  b.data.insert(b.data.end(), subtable.data.begin(), subtable.data.end());
+  return b;
+}
+
+TEST(GsubReader, ExtensionLookupTakesTheExtensionType) {
+  Bytes lig;  // ligature f(1) i(2) -> fi(3)
+  lig.U16s({1, 8, 1, 14});
+  lig.U16s({1, 1, 1});  // coverage at 8: format 1, one glyph: 1 -> bytes 8..13
+  lig.U16s({1, 4});     // set at 14: one ligature at +4
+  lig.U16s({3, 2, 2});  // ligature: glyph 3, two components, then 2
+  Bytes gsub = OneLookup(4, lig, true);
+  OT_DATA data;
+  ASSERT_EQ(data.ReadTable(gsub.data.data(), uint32_t(gsub.size()), OT_KIND_GSUB, nullptr), 0);
+  ASSERT_EQ(data.lookups.size(), 1u);
+  EXPECT_EQ(data.lookups[0]->lookupType, 4);
+  EXPECT_STREQ(TagToString(data.lookups[0]->tag), "l001");
+  auto* l = dynamic_cast<OT_LSS_LIGATURE*>(data.lookups[0]->subtables[0].get());
+  ASSERT_NE(l, nullptr);
+  std::ostringstream out;
+  l->WriteFeatureText(out, data);
+  EXPECT_EQ(out.str(), "    sub _1 _2 by _3;\n");
+}
+
+TEST(GposReader, ZeroAnchorOffsetsMeanNoAnchor) {
+  // Mark-to-base: mark glyph 10 (class 0, anchor 100,200), base glyph 20
+  // whose anchor offset is 0.
+  Bytes m;
+  m.U16(1);
+  size_t markCov = m.Hole(), baseCov = m.Hole();
+  m.U16(1);
+  size_t markArray = m.Hole(), baseArray = m.Hole();
+  m.Patch(markCov, 0);
+  m.U16s({1, 1, 10});
+  m.Patch(baseCov, 0);
+  m.U16s({1, 1, 20});
+  size_t ma = m.size();
+  m.Patch(markArray, 0);
+  m.U16s({1, 0});
+  size_t anchorHole = m.Hole();
+  m.Patch(anchorHole, ma);
+  m.U16s({1, 100, 200});
+  m.Patch(baseArray, 0);
+  m.U16s({1, 0});  // one base record, its only anchor offset 0
+  Bytes gpos = OneLookup(4, m, false);
+  OT_DATA data;
+  ASSERT_EQ(data.ReadTable(gpos.data.data(), uint32_t(gpos.size()), OT_KIND_GPOS, nullptr), 0);
+  auto* mb = dynamic_cast<OT_LSP_MARKTOBASE*>(data.lookups[0]->subtables[0].get());
+  ASSERT_NE(mb, nullptr);
+  ASSERT_EQ(mb->baseAnchors.size(), 1u);
+  EXPECT_FALSE(mb->baseAnchors[0].Present());
+  ASSERT_EQ(mb->markRecords.size(), 1u);
+  EXPECT_EQ(mb->markRecords[0].anchor.x, 100);
+  EXPECT_EQ(mb->markRecords[0].anchor.name, "_mark0");
+  std::ostringstream out;
+  mb->WriteFeatureText(out, data);
+  EXPECT_EQ(out.str(), "#    mark _10 100 200;\n#    pos _20 mark _10 0;\n");
+
+  // Cursive: glyph 7 with no entry anchor and an exit anchor with a point.
+  Bytes c;
+  c.U16(1);
+  size_t cov = c.Hole();
+  c.U16s({1, 0});
+  size_t exitHole = c.Hole();
+  c.Patch(cov, 0);
+  c.U16s({1, 1, 7});
+  c.Patch(exitHole, 0);
+  c.U16s({2, 5, 6, 3});
+  Bytes gpos2 = OneLookup(3, c, false);
+  OT_DATA data2;
+  ASSERT_EQ(data2.ReadTable(gpos2.data.data(), uint32_t(gpos2.size()), OT_KIND_GPOS, nullptr), 0);
+  auto* cu = dynamic_cast<OT_LSP_CURSIVE*>(data2.lookups[0]->subtables[0].get());
+  ASSERT_NE(cu, nullptr);
+  ASSERT_EQ(cu->records.size(), 1u);
+  EXPECT_FALSE(cu->records[0].entry.Present());
+  EXPECT_EQ(cu->records[0].exit.point, 3);
+  std::ostringstream out2;
+  cu->WriteFeatureText(out2, data2);
+  EXPECT_EQ(out2.str(), "    pos cursive _7 0, 5 6 3;\n");
+}
+
+// Damaged hand-made tables: each fails with its code, keeps what was read
+// before the fault, and leaves nothing dangling.
+TEST(LayoutReaderFailures, DamagedTablesFailWithTheirCodes) {
+  struct Case {
+    const char* what;
+    uint16_t kind;
+    Bytes table;
+    int32_t code;
+  };
+  std::vector<Case> cases;
+  {
+    Bytes s;  // single substitution with a coverage of format 3
+    s.U16s({1, 6, 0, 3, 0});
+    cases.push_back({"unknown coverage format", OT_KIND_GSUB, OneLookup(1, s, false), OT_ERR_UNSUPPORTED});
+  }
+  {
+    Bytes s;  // single substitution of format 9
+    s.U16s({9, 6, 0, 1, 0});
+    cases.push_back({"unknown substitution format", OT_KIND_GSUB, OneLookup(1, s, false), OT_ERR_UNSUPPORTED});
+  }
+  {
+    Bytes s;  // multiple substitution: 2 sequences for 1 covered glyph
+    s.U16s({1, 10, 2, 14, 14, 1, 1, 5, 1, 6});
+    cases.push_back({"more sequences than glyphs", OT_KIND_GSUB, OneLookup(2, s, false), OT_ERR_COUNTS});
+  }
+  {
+    Bytes s;  // coverage offset past the end
+    s.U16s({1, 400, 1});
+    cases.push_back({"offset past the end", OT_KIND_GSUB, OneLookup(1, s, false), OT_ERR_READ_PAST_END});
+  }
+  {
+    Bytes s;  // coverage range running backwards
+    s.U16s({1, 6, 0, 2, 1, 9, 3, 0});
+    cases.push_back({"backwards range", OT_KIND_GSUB, OneLookup(1, s, false), OT_ERR_COUNTS});
+  }
+  {
+    Bytes t = OneLookup(1, Bytes(), true);  // extension offset far past the end
+    vx::PutU32BE(t.data.data() + t.size() - 4, 0x7FFFFFF0);
+    cases.push_back({"bad extension offset", OT_KIND_GSUB, t, OT_ERR_READ_PAST_END});
+  }
+  {
+    Bytes s;  // ranges that list more glyphs than exist
+    s.U16s({1, 6, 0, 2, 3, 0, 0xFFFF, 0, 0, 0xFFFF, 0, 0, 0xFFFF, 0});
+    cases.push_back({"overlapping full ranges", OT_KIND_GSUB, OneLookup(1, s, false), OT_ERR_COUNTS});
+  }
+  {
+    Bytes b = GsubWithDroppedFeature(5, 1);
+    // LangSys feature index 1 -> 7, past the two features of the table.
+    for (size_t i = 0; i + 10 < b.size(); ++i)
+      if (vx::GetU16BE(&b.data[i]) == 0xFFFF && vx::GetU16BE(&b.data[i + 2]) == 2) {
+        vx::PutU16BE(&b.data[i + 6], 7);
+        break;
+      }
+    cases.push_back({"feature index past the list", OT_KIND_GSUB, b, OT_ERR_BAD_FEATURE_INDEX});
+  }
+  for (Case& c : cases) {
+    OT_DATA data;
+    int32_t code = data.ReadTable(c.table.data.data(), uint32_t(c.table.size()), c.kind, nullptr);
+    EXPECT_EQ(code, c.code) << c.what;
+    data.NameClasses();  // registered classes of a discarded lookup must be gone
+    data.BuildFeatureCode(true);
+  }
+}
+
+// Thousands of lookups whose subtables all point at one coverage of every
+// glyph id: refused once the glyph budget of the table is spent.
+TEST(LayoutReaderFailures, SharedHugeCoverageIsRefused) {
+  LayoutTable t;
+  Bytes& b = t.b;
+  b.Patch(t.scriptHole, 0);
+  b.U16(0);
+  b.Patch(t.featureHole, 0);
+  b.U16(0);
+  const uint16_t count = 3000;
+  const size_t list = b.size();
+  b.Patch(t.lookupHole, 0);
+  b.U16(count);
+  std::vector<size_t> holes, subHoles, lookups;
+  for (uint16_t i = 0; i < count; ++i) holes.push_back(b.Hole());
+  for (uint16_t i = 0; i < count; ++i) {
+    b.Patch(holes[i], list);
+    lookups.push_back(b.size());
+    b.U16s({1, 0, 1});
+    subHoles.push_back(b.Hole());
+  }
+  // The shared subtable: single substitution, delta 1, coverage 0..65535.
+  for (uint16_t i = 0; i < count; ++i) b.Patch(subHoles[i], lookups[i]);
+  b.U16s({1, 6, 1, 2, 1, 0, 0xFFFF, 0});
+  OT_DATA data;
+  EXPECT_EQ(data.ReadTable(b.data.data(), uint32_t(b.size()), OT_KIND_GSUB, nullptr), OT_ERR_COUNTS);
+  EXPECT_GT(data.lookups.size(), 10u);  // the lookups before the limit stay
+}
+
+TEST(LayoutReaderFailures, TruncatedAndCorruptedRealTablesNeverCrash) {
+  for (const char* font : {kDejaVuSans, kUrwBookman}) {
+    for (const char* tag : {"GSUB", "GPOS"}) {
+      std::vector<uint8_t> original = ReadSfntTable(font, tag);
+      if (original.empty()) continue;
+      const size_t n = original.size();
+      std::vector<size_t> cuts = {0, 2, 6, 9, 10, 11, 64, 100, n / 7, n / 3, n / 2, n - 3, n - 1};
+      for (size_t cut : cuts) {
+        std::vector<uint8_t> bytes(original.begin(), original.begin() + std::min(cut, n));
+        OT_DATA data;
+        int32_t code = data.ReadTable(bytes.data(), uint32_t(bytes.size()),
+                                      tag[1] == 'P' ? OT_KIND_GPOS : OT_KIND_GSUB, nullptr);
+        EXPECT_LE(code, 0) << tag << " cut at " << cut;
+        data.NameClasses();
+        data.BuildFeatureCode(true);
+      }
+      // Bytes overwritten with 0xFF across the table (offsets and counts
+      // that point anywhere).
+      uint32_t seed = 12345;
+      for (int round = 0; round < 24; ++round) {
+        std::vector<uint8_t> bytes = original;
+        for (int k = 0; k < 8; ++k) {
+          seed = seed * 1103515245u + 12345u;
+          bytes[(seed >> 8) % std::min<size_t>(n, 4096)] = 0xFF;
+        }
+        OT_DATA data;
+        int32_t code = data.ReadTable(bytes.data(), uint32_t(bytes.size()),
+                                      tag[1] == 'P' ? OT_KIND_GPOS : OT_KIND_GSUB, nullptr);
+        EXPECT_LE(code, 0);
+        data.NameClasses();
+        data.BuildFeatureCode(true);
+      }
+    }
+  }
+}
+
+}  // namespace
