@@ -296,6 +296,11 @@ public:
     // names and identification block. Answers 0 when nothing was asked.
     int ApplyMetrics(const FONTINFO& record, unsigned flags, double tolerance, int master);
     void CompareMetrics(const FONTINFO& record, int master, METRICSCOMPARISON& stats) const;
+    // Binary multiple-master metrics (".mmm"). what: 1 kerning, 2 advance
+    // widths, 4 design space, 8 names, family class, character set and
+    // vertical metrics. -1 when the file cannot be read, is damaged or has
+    // another master count (nothing changes then), else 0.
+    int ReadBinaryMetrics(const char* path, unsigned what);
 
     // ---- Preparing for generation, and glyph lookups ----
     // flags: 1 zones, 2 vertical metrics, 4 autohint unhinted glyphs, 8 add

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "base/text_utils.h"
+#include "font_fixture.h"
+#include "model_test_util.h"
+
+namespace {
+
+class BinaryMetricsTest : public FontTest {
+protected:
+    std::string MakeFile(const TempFolder& tmp) {
+        const std::string path = tmp.File("test.mmm");
+        CommandOutput("/usr/bin/python3 " + std::string(VX_FIXTURES_DIR) + "/model/make_mmm.py '" + path + "'");
+        return path;
+    }
+    // A two-master font with one weight axis and the glyphs the file names.
+    void MakeFont(FONT& f) {
+        f.design->AddAxis("Weight");
+        Fill(f, {MakeGlyph("A", {}, 1, 2), MakeGlyph("B", {}, 1, 2), MakeGlyph("foo", {}, 1, 2),
+                 MakeGlyph("bar", {}, 1, 2), MakeGlyph("C", {}, 1, 2)});
+    }
+    std::string ReadAll(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(BinaryMetricsTest, WidthsKerningMetricsDesignAndInstances) {
+    TempFolder tmp;
+    const std::string path = MakeFile(tmp);
+    FONT f;
+    MakeFont(f);
+    ASSERT_EQ(f.LayerCount(), 2);
+    ASSERT_EQ(f.ReadBinaryMetrics(path.c_str(), 1 | 2 | 4 | 8), 0);
+    const GLYPH* a = f.GetGlyphByName("A");
+    EXPECT_EQ(a->metrics[0][0], 500);
+    EXPECT_EQ(a->metrics[1][0], 600);
+    EXPECT_EQ(f.GetGlyphByName("bar")->metrics[1][0], 410);
+    EXPECT_EQ(f.GetGlyphByName("C")->metrics[1][0], 1);  // not in the file
+    ASSERT_EQ(a->KerningPairCount(), 1);
+    EXPECT_EQ(a->GetKerningValue(0, 0, nullptr), -50);
+    EXPECT_EQ(a->GetKerningValue(0, 1, nullptr), -70);
+    const GLYPH* foo = f.GetGlyphByName("foo");
+    ASSERT_EQ(foo->KerningPairCount(), 1);
+    EXPECT_EQ(foo->GetKerningValue(0, 1, nullptr), -30);
+    EXPECT_EQ(f.masters.masters[1].ascender, 720);
+    EXPECT_EQ(f.masters.masters[1].descender, -230);
+    EXPECT_EQ(f.masters.masters[0].x_height, 480);
+    EXPECT_STREQ(f.info.menu_name, "TestMM");
+    EXPECT_EQ(f.info.ms_charset, 238);
+    EXPECT_EQ(f.info.ms_id, 2u);
+    ASSERT_EQ(f.design->axisCount, 1);
+    EXPECT_STREQ(f.design->axes[0]->name, "Weight");
+    EXPECT_EQ(f.design->map[0][0].design, 100);
+    EXPECT_EQ(f.design->map[0][1].design, 900);
+    EXPECT_EQ(f.design->masters[1].position[0], 1.0);
+    ASSERT_EQ(f.instances.count, 1);
+    EXPECT_EQ(f.instances.data[0].position[0], 400.0);
+    EXPECT_EQ(f.modified, 1);
+}
+
+TEST_F(BinaryMetricsTest, DamagedFilesAndOtherMasterCountsChangeNothing) {
+    TempFolder tmp;
+    const std::string good = ReadAll(MakeFile(tmp));
+    FONT one;  // one master
+    StrAssign(&one.info.menu_name, "Mine");
+    Fill(one, {MakeGlyph("A")});
+    EXPECT_EQ(one.ReadBinaryMetrics(tmp.File("test.mmm").c_str(), 15), -1);
+    EXPECT_STREQ(one.info.menu_name, "Mine");
+    EXPECT_EQ(one.info.ms_charset, FONT().info.ms_charset);
+
+    auto expectRefused = [&](std::string bytes, const char* what) {
+        FONT f;
+        MakeFont(f);
+        const std::string p = tmp.Write("bad.mmm", bytes);
+        EXPECT_EQ(f.ReadBinaryMetrics(p.c_str(), 15), -1) << what;
+        EXPECT_EQ(f.GetGlyphByName("A")->metrics[0][0], 1) << what;
+        EXPECT_EQ(f.info.menu_name, nullptr) << what;
+    };
+    expectRefused(good.substr(0, 300), "truncated header");
+    expectRefused(good.substr(0, good.size() - 40), "truncated sections");
+    std::string far = good;
+    far[344] = '\xff';
+    far[345] = '\xff';
+    expectRefused(far, "masters section past the end");
+    expectRefused("", "empty");
+    FONT f;
+    EXPECT_EQ(f.ReadBinaryMetrics(tmp.File("none.mmm").c_str(), 15), -1);
+}
+
+}  // namespace
