@@ -301,6 +301,11 @@ public:
     // vertical metrics. -1 when the file cannot be read, is damaged or has
     // another master count (nothing changes then), else 0.
     int ReadBinaryMetrics(const char* path, unsigned what);
+    // Finds and reads the metrics files of a Type 1 font file (path null:
+    // the font's own file): ".mmm" for all masters, else ".afm" (with an
+    // ".inf" beside it) or ".pfm", next to it or in its "pfm" folder. -1 when
+    // none is found, the reader's code when reading fails, else 0.
+    int ImportType1Metrics(const char* path, int master);
 
     // ---- Preparing for generation, and glyph lookups ----
     // flags: 1 zones, 2 vertical metrics, 4 autohint unhinted glyphs, 8 add

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "base/rect.h"
@@ -173,4 +175,42 @@ void FONT::CompareMetrics(const FONTINFO& record, int master, METRICSCOMPARISON&
         const double ratio = sumAbsW ? 1.0 - double(sumAbsD) / double(sumAbsW) : (sumAbsD ? 0.0 : 1.0);
         stats.similarity = std::clamp(ratio, 0.0, 1.0);
     }
+}
+
+int FONT::ImportType1Metrics(const char* path, int master) {
+    namespace fs = std::filesystem;
+    if (!path) path = filePath;
+    if (!path || !*path) return -1;
+    const fs::path file(path);
+    const fs::path folder = file.parent_path();
+    const std::string name = file.stem().string();
+    std::error_code ec;
+    auto exists = [&](const fs::path& p) { return fs::is_regular_file(p, ec); };
+    const fs::path folders[2] = {folder, folder / "pfm"};
+    if (LayerCount() > 1 && master == -1) {
+        for (const fs::path& f : folders)
+            if (exists(f / (name + ".mmm"))) return ReadBinaryMetrics((f / (name + ".mmm")).string().c_str(), 8 | 1);
+    }
+    if (master < 0) master = 0;
+    fs::path found;
+    for (const fs::path& f : folders) {
+        for (const char* ext : {".afm", ".pfm"})
+            if (found.empty() && exists(f / (name + ext))) found = f / (name + ext);
+    }
+    if (found.empty()) return -1;
+    FONTINFO record;
+    int result;
+    if (found.extension() == ".pfm") {
+        if (encoding) record.encoding.Assign(encoding);
+        result = record.ReadPFM(found.string().c_str());
+    } else {
+        result = record.ReadAFM(found.string().c_str());
+        const fs::path inf = fs::path(found).replace_extension(".inf");
+        if (result == 0 && exists(inf)) result = record.ReadINF(inf.string().c_str());
+    }
+    if (result != 0) return result;
+    StrAssign(&info.menu_name, nullptr);
+    StrAssign(&info.apple_name, nullptr);
+    ApplyMetrics(record, 272, 0.1, master);
+    return 0;
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/text_utils.h"
 #include "font_fixture.h"
 #include "model/font_info.h"
+#include "model_test_util.h"
 #include "rect_glyph.h"
 
 namespace {
@@ -121,6 +124,64 @@ TEST_F(ApplyMetricsTest, Comparison) {
     EXPECT_NEAR(st.similarity, 1.0 - 40.0 / 1500.0, 1e-9);
     EXPECT_EQ(st.pairs, 2);
     EXPECT_EQ(st.missingPairs, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class ImportType1MetricsTest : public FontTest {};
+
+void CopyFile(const std::string& from, const std::string& to) {
+    std::filesystem::create_directories(std::filesystem::path(to).parent_path());
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
+
+// A font with the glyphs a metrics file names (no outlines needed).
+void GlyphsOf(FONT& f, const char* afm) {
+    FONTINFO r;
+    ASSERT_EQ(r.ReadAFM(afm), 0);
+    for (int i = 0; i < r.characters.count; ++i) Fill(f, {MakeGlyph(r.characters.data[i]->name)});
+}
+
+TEST_F(ImportType1MetricsTest, FindsAfmBesideTheFontOrPfmInItsFolder) {
+    const std::string urw = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular";
+    TempFolder tmp;
+    CopyFile(urw + ".t1", tmp.File("a/NimbusSans-Regular.t1"));
+    CopyFile(urw + ".afm", tmp.File("a/NimbusSans-Regular.afm"));
+    FONT f;
+    f.info.SetUnitsPerEm(1000);
+    GlyphsOf(f, (urw + ".afm").c_str());
+    StrAssign(&f.info.menu_name, "Old");
+    ASSERT_EQ(f.ImportType1Metrics(tmp.File("a/NimbusSans-Regular.t1").c_str(), -1), 0);
+    const GLYPH* a = f.GetGlyphByName("A");
+    int vIndex = -1;
+    ASSERT_TRUE(f.FindGlyphByName("V", &vIndex, 1));
+    const int pair = a->FindKerningPair(vIndex);
+    ASSERT_GE(pair, 0);
+    EXPECT_EQ(a->GetKerningValue(pair, 0, nullptr), -71);  // KPX A V -71 in the URW file
+    EXPECT_EQ(f.masters.masters[0].cap_height, 729);
+    EXPECT_STREQ(f.info.weight, "Regular");
+    EXPECT_STREQ(f.info.menu_name, "Nimbus Sans");  // cleared, then taken from the file
+
+    // Only a PFM, in the folder "pfm".
+    FONTINFO r;
+    ASSERT_EQ(r.ReadAFM((urw + ".afm").c_str()), 0);
+    std::filesystem::create_directories(tmp.File("b/pfm"));
+    ASSERT_EQ(r.WritePFM(tmp.File("b/pfm/NimbusSans-Regular.pfm").c_str(), 1), 0);
+    FONT g;
+    GlyphsOf(g, (urw + ".afm").c_str());
+    ASSERT_EQ(g.ImportType1Metrics(tmp.File("b/NimbusSans-Regular.pfb").c_str(), 0), 0);
+    int gv = -1;
+    ASSERT_TRUE(g.FindGlyphByName("V", &gv, 1));
+    const GLYPH* ga = g.GetGlyphByName("A");
+    ASSERT_GE(ga->FindKerningPair(gv), 0);
+    EXPECT_EQ(ga->GetKerningValue(ga->FindKerningPair(gv), 0, nullptr), -71);
+    EXPECT_STREQ(g.info.menu_name, "Nimbus Sans");  // the face name
+
+    FONT none;
+    EXPECT_EQ(none.ImportType1Metrics(tmp.File("c/Nothing.t1").c_str(), 0), -1);
+    EXPECT_EQ(none.ImportType1Metrics(nullptr, 0), -1);
 }
 
 }  // namespace
