@@ -175,14 +175,14 @@ int FONTINFO::WriteAFM(const char* path, uint16_t flags) const {
         case 1: standard = 1; break;
         default: break;
     }
-    if (r.info.ms_charset != 0)
+    if (r.ms_charset != 0)
         standard = 0;
     else if (standard == 1 && k != 2)
         k = mac ? 4 : 1;
     const char* scheme = standard ? "AdobeStandardEncoding"
-                                  : (r.info.ms_charset == 204 ? "AdobeStandardCyrillic" : "FontSpecific");
+                                  : (r.ms_charset == 204 ? "AdobeStandardCyrillic" : "FontSpecific");
     ENCODING table;
-    if (stored == 0 || r.info.ms_charset != 0)
+    if (stored == 0 || r.ms_charset != 0)
         table.Assign(&r.encoding);
     else
         SelectEncoding(k, table, &r.encoding);
@@ -190,7 +190,7 @@ int FONTINFO::WriteAFM(const char* path, uint16_t flags) const {
 
     std::ostringstream out;
     auto line = [&](const std::string& s) { out << s << eol; };
-    const FONTINFOBLOCK& b = r.info;
+    const FONTINFOBLOCK& b = r;
     const MASTERRECORD& m = r.master;
     line("StartFontMetrics 2.0");
     if (b.notice) line(std::string("Comment Copyright ") + b.notice);
@@ -233,8 +233,8 @@ int FONTINFO::WriteAFM(const char* path, uint16_t flags) const {
     auto charLine = [&](int i, int code) {
         const CHARMETRICRECORD* c = r.characters.data[i];
         return "C " + std::to_string(code) + " ; WX " + std::to_string(c->width) + " ; N " + c->name + " ; B " +
-               std::to_string(c->xMin) + " " + std::to_string(c->yMin) + " " + std::to_string(c->xMax) + " " +
-               std::to_string(c->yMax) + " ;";
+               std::to_string(c->bbox[0]) + " " + std::to_string(c->bbox[1]) + " " + std::to_string(c->bbox[2]) + " " +
+               std::to_string(c->bbox[3]) + " ;";
     };
     for (int c = 0; c < 256; ++c)
         if (a.record[c] >= 0 && written(a.record[c])) chars.push_back(charLine(a.record[c], c));
@@ -248,16 +248,16 @@ int FONTINFO::WriteAFM(const char* path, uint16_t flags) const {
     for (int i : a.order) {
         if (!written(i)) continue;
         const CHARMETRICRECORD* c = r.characters.data[i];
-        for (int p = 0; p < c->kern.count; ++p) pairs += c->kern.data[p].value != 0;
+        for (int p = 0; p < c->kerning.count; ++p) pairs += c->kerning.data[p].value != 0;
     }
     if (pairs > 0) {
         line("StartKernData");
         line("StartKernPairs " + std::to_string(pairs));
         for (int i : a.order) {
             const CHARMETRICRECORD* c = r.characters.data[i];
-            if (!written(i) || c->kern.count == 0) continue;
-            for (int p = 0; p < c->kern.count; ++p) {
-                const CHARKERNPAIR& kp = c->kern.data[p];
+            if (!written(i) || c->kerning.count == 0) continue;
+            for (int p = 0; p < c->kerning.count; ++p) {
+                const CHARKERNPAIR& kp = c->kerning.data[p];
                 if (kp.value == 0 || kp.right < 0 || kp.right >= r.characters.count) continue;
                 const char* right = r.characters.data[kp.right]->name;
                 line(std::string("KPX ") + c->name + " " + (right ? right : "") + " " + std::to_string(kp.value));
@@ -276,7 +276,7 @@ int FONTINFO::ReadAFM(const char* path) {
     FONTINFO& r = *this;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return 1;  // unreadable: fail, so no caller applies an empty record
-    FONTINFOBLOCK& b = r.info;
+    FONTINFOBLOCK& b = r;
     MASTERRECORD& m = r.master;
     char word[256];
     auto nextWord = [&]() -> std::string {
@@ -366,7 +366,7 @@ int FONTINFO::ReadAFM(const char* path) {
                         else if (t[k] == "N" && k + 1 < t.size())
                             StrAssign(&c->name, t[++k].c_str());
                         else if (t[k] == "B") {
-                            int16_t* box[4] = {&c->xMin, &c->yMin, &c->xMax, &c->yMax};
+                            int16_t* box[4] = {&c->bbox[0], &c->bbox[1], &c->bbox[2], &c->bbox[3]};
                             for (int q = 0; q < 4 && k + 1 < t.size(); ++q) {
                                 short v = 0;
                                 if (std::sscanf(t[k + 1].c_str(), "%hi", &v) != 1) break;

@@ -10,7 +10,6 @@
 #include "base/text_utils.h"
 #include "model/font_refs.h"
 #include "model/font_records.h"
-#include "opentype/ot_data.h"
 
 FONT::FONT(int withEncoding)
     : auxWord(0),

@@ -24,7 +24,12 @@
 class ENCODING;
 class CONTOUR;
 class FONTINFO;
-class OT_DATA;
+
+// Base of the font's OpenType layout data (owned through this base).
+class FONT_OTDATA {
+public:
+    virtual ~FONT_OTDATA() = default;
+};
 
 // How well a metrics record fits a font (FONT::CompareMetrics).
 struct METRICSCOMPARISON {
@@ -92,7 +97,7 @@ public:
     TTINFO ttInfo;
     uint8_t infoExtra[56];
     int32_t auxWord;
-    OT_DATA* otData;  // owned; deleted through its virtual destructor
+    FONT_OTDATA* otData;
     EXARRAY<char*> classes;
     EXARRAY<TT_CUSTOM_TABLE*> storedTables;
     EXARRAY<int> glyphList;
@@ -280,6 +285,52 @@ public:
     int WriteClassesFeatureText(std::string& stream) const;
     void AddClass(const char* definition);
     void ClearClasses();
+
+    // ---- Merging, units per em and font-wide metrics ----
+    void MergeFonts(const FONT* source, unsigned flags);
+    void ChangeUnitsPerEm(int newUpm, int flags);
+    void CalcBoundingBox(int master, bool useOs2, bool per1000);
+    void CalcAverageWidth(int master);
+    int GetAverageWidth(int layer, bool allCells) const;
+
+    // ---- Naming ----
+    void GetWeightNameForWeights(char* buffer, const WEIGHTVECTOR* weights) const;
+    const char* GetFullOrFontName() const;
+
+    // ---- Font information and hinting values ----
+    static int HasSameHintingValues(const FONT* a, const FONT* b);
+    static int HasSameFontInfo(const FONT* a, const FONT* b);
+    int FindStoredTable(const char* tag) const;
+    int RemoveBinaryLayoutTables(bool testOnly);
+    // Whether the font's own export options, else the preference, ask for
+    // the Windows ascent and descent in Type 1 bounding boxes.
+    bool UsesOs2Heights() const;
+
+    // ---- Multiple-master axes and instances ----
+    int DefineAxis(const char* name);
+    int DeleteAxis(int axis, double position);
+    void RearrangeMasters(const int* order);
+    void FitWidthAxis(WEIGHTVECTOR& weights, const GLYPH* glyph, const FONTINFO& record, int character) const;
+    void GenerateInstance(FONT** result, const WEIGHTVECTOR& weights, bool withGlyphs,
+                          const char* styleSuffix) const;
+
+    // ---- Assignment, class copying and font mask ----
+    using AskMissingFunc = int (*)(const std::vector<std::string>& names);
+    void Assign(const FONT* source, bool withGlyphs);
+    void MergeClasses(const FONT* source, unsigned flags, AskMissingFunc askMissing);
+    // cells: one entry per cell of the cell map, true when selected.
+    void AssignMask(const FONT* source, const WEIGHTVECTOR* weights, unsigned flags,
+                    const std::vector<bool>* cells);
+
+    // ---- Font-wide kerning ----
+    int HasKerning() const;
+    int CountKerningPairs(int layer) const;
+    int CountKerningReferences(int glyph) const;
+    void RemoveSmallKerning(int threshold, int layer);
+    void KeepLargestKerning(int count, int layer);
+    void ClearKerningLayer(int layer);
+    void ClearAllKerning();
+    void RemoveClassCoveredPairs(unsigned flags);
 
     // ---- Automatic vertical metrics, zones, stems and PANOSE ----
     GLYPH* FindGlyphByNameOrUnicode(const char* name, int unicode) const;

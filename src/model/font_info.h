@@ -1,82 +1,104 @@
-// FONTINFO: stand-alone font information, what the metrics files (AFM, INF,
-// PFM and their multiple-master forms) describe: the information block, one
-// master record, per-character metrics with kerning, and the code table the
-// files use. The metrics writers are given one filled from a font; the
-// readers fill a fresh one that the metrics import then applies.
+// Stand-alone font information (FONTINFO): one block, one master record,
+// per-character metrics and an encoding, built from a font (one master or
+// a blend) for the metrics writers and filled by the metrics readers. Also
+// the font-level reads of master values, the zones derived from the blue
+// values, and the stored raw tables.
 #pragma once
 
 #include <cstdint>
 
 #include "base/exarray.h"
+#include "base/weight_vector.h"
 #include "model/encoding.h"
 #include "model/font_info_block.h"
 
-// A kerning pair of a character: the right-hand record's index in the same
-// FONTINFO and the value.
+class FONT;
+struct TTINFO;
+struct TT_CUSTOM_TABLE;
+
 struct CHARKERNPAIR {
-    int32_t right;
-    int32_t value;
+  int32_t right;  // index of the right-hand record in the same FONTINFO
+  int32_t value;
 };
 
 struct CHARMETRICRECORD {
-    int16_t xMin = 32767;  // empty box: (32767, 32767, -32767, -32767)
-    int16_t yMin = 32767;
-    int16_t xMax = -32767;
-    int16_t yMax = -32767;
-    int32_t width = 0;
-    char* name = nullptr;
-    EXARRAY<CHARKERNPAIR> kern;  // at most one pair per right-hand record, none of value 0
-    int32_t reserved = 0;
+  int16_t bbox[4];  // xMin, yMin, xMax, yMax; empty 32767, 32767, -32767, -32767
+  int32_t width;
+  char* name;
+  EXARRAY<CHARKERNPAIR> kerning;
+  uint32_t reserved;
 
-    CHARMETRICRECORD() = default;
-    CHARMETRICRECORD(const CHARMETRICRECORD&) = delete;
-    CHARMETRICRECORD& operator=(const CHARMETRICRECORD&) = delete;
-    ~CHARMETRICRECORD() { Clear(); }
-    void Clear();
-    // Replaces the pair with that right-hand record, removes it for value 0,
-    // appends one when there is none and the value is not 0.
-    void SetKern(int right, int value);
+  CHARMETRICRECORD();
+  ~CHARMETRICRECORD() { Clear(); }
+  CHARMETRICRECORD(const CHARMETRICRECORD&) = delete;
+  CHARMETRICRECORD& operator=(const CHARMETRICRECORD&) = delete;
+  void Clear();
+  // One pair per right-hand record, none of value 0.
+  void SetKern(int right, int value);
 };
 
-class FONTINFO {
-public:
-    FONTINFOBLOCK info;
-    MASTERRECORD master;
-    int32_t lineGap;                        // typographic line gap in the record's units
-    EXARRAY<CHARMETRICRECORD*> characters;  // owned, in the order added
-    ENCODING encoding;
-    int32_t encodingNumber;                 // library encoding held; 0 = the font's own
-    int32_t encodingSize;
-    char* defaultCharacter;
+class FONTINFO : public FONTINFOBLOCK {
+ public:
+  MASTERRECORD master;
+  int32_t lineGap = 0;
+  EXARRAY<CHARMETRICRECORD*> characters;  // owned
+  ENCODING encoding;
+  int32_t encodingNumber = 1;
+  int32_t encodingSize = 0;
+  char* defaultCharacter = nullptr;
 
-    FONTINFO();
-    FONTINFO(const FONTINFO&) = delete;
-    FONTINFO& operator=(const FONTINFO&) = delete;
-    ~FONTINFO();
+  FONTINFO();
+  FONTINFO(const FONT* font, const WEIGHTVECTOR* weights, bool rename);
+  FONTINFO(const FONT* font, const WEIGHTVECTOR* weights, const EXARRAY<int>* list);
+  ~FONTINFO();
+  FONTINFO(const FONTINFO&) = delete;
+  FONTINFO& operator=(const FONTINFO&) = delete;
 
-    // 1 and the index of the first character record with that name, or 0
-    // and -1.
-    int FindChar(const char* name, int* index) const;
-    // A new empty character record appended to the list.
-    CHARMETRICRECORD* AddChar();
+  void FillFromFont(const FONT* font, const WEIGHTVECTOR* weights, bool rename, const EXARRAY<int>* list);
+  // 1 and the index of the first record of that name, or 0 and -1.
+  int FindChar(const char* name, int* index) const;
+  void ClearCharacters();
+  // A new empty character record appended to the list.
+  CHARMETRICRECORD* AddChar();
 
-    // Metrics files. Writers answer 0 when the file was written and
-    // non-zero when it could not be (an unopenable file included); readers
-    // answer 0 when the file was read and non-zero when it could not be.
-    int WriteAFM(const char* path, uint16_t flags) const;
-    int ReadAFM(const char* path);
-    // INF: 1 from the reader when the file cannot be opened.
-    int WriteINF(const char* path, uint16_t flags) const;
-    int ReadINF(const char* path);
-    // PFM: -2 from the writer when no code 0..255 has a character, and from
-    // the reader when the file's character range is empty.
-    int WritePFM(const char* path, uint16_t flags) const;
-    int ReadPFM(const char* path);
+  // Metrics files (afm_file.cpp, metrics_inf_pfm.cpp). Writers answer 0
+  // when the file was written and non-zero when it could not be (an
+  // unopenable file included); readers 0 when the file was read and
+  // non-zero when it could not be. The PFM writer answers -2 when no code
+  // has a character, the PFM reader when the file's character range is
+  // empty; the INF reader 1 when the file cannot be opened.
+  int WriteAFM(const char* path, uint16_t flags) const;
+  int ReadAFM(const char* path);
+  int WriteINF(const char* path, uint16_t flags) const;
+  int ReadINF(const char* path);
+  int WritePFM(const char* path, uint16_t flags) const;
+  int ReadPFM(const char* path);
+
+ private:
+  void InitRecord(bool fillEncoding);
 };
+
+// Library encoding k into the encoding (1 when k is unknown); for k = 0 a
+// copy of the source when one is given.
+void SelectEncoding(int k, ENCODING& encoding, const ENCODING* source);
 
 // Orders two 4-byte PFM kerning pairs by their second code, then their first.
 int ComparePfmKernPairs(const void* a, const void* b);
 
-// Fills an encoding with library encoding k (encoding 1 when k is not in the
-// library); for k = 0 a copy of the source, when given.
-void SelectEncoding(int k, ENCODING& encoding, const ENCODING* source);
+// Master values through a font. Kinds: 2 ascender, 3 descender, 4 x height,
+// 5 cap height.
+int GetMetricLine(const FONT& font, int master, int kind);
+int GetZoneValue(const FONT& font, int master, int i);
+class DRAWPARAMS;
+// The kind of the first metric line of the parameters' master within 4
+// pixels of the device point's y, -1 for none (or when metric lines are
+// not hit-testable).
+int FindMetricLine(const FONT& font, const DRAWPARAMS& params, uint32_t devicePoint);
+// (position, height) per blue pair; count receives their number.
+void GetZones(const FONT& font, int16_t (*out)[2], int* count, int master);
+
+// Replaces the stored raw tables of `to` by deep copies of those of `from`.
+void CopyStoredTables(EXARRAY<TT_CUSTOM_TABLE*>& to, const EXARRAY<TT_CUSTOM_TABLE*>& from);
+
+// Rebuilds the font's top and bottom zones from master 0's blue values.
+void ZonesFromBlueValues(FONT& font);

@@ -80,8 +80,6 @@ struct FONTINFOBLOCK {
   void SetUnitsPerEm(int upm);
 
   static bool IsEqual(const FONTINFOBLOCK& a, const FONTINFOBLOCK& b);
-  // Sets year and source (the copyright holder) from the copyright text.
-  void ParseCopyright();
 };
 
 // font_style from weight_code and italic_angle.

@@ -850,9 +850,9 @@ int WriteFontInfoSection(KZDWRITER& w, const FONT& font) {
     vx::PutU32LE(head, tag);
     ok = w.WriteRecordHeader(2014, n + 4) && w.WriteBytes(head, 4) && w.WriteBytes(t->data, n);
   }
-  if (ok && font.otData) {
+  if (auto* layout = dynamic_cast<OT_DATA*>(font.otData); ok && layout) {
     std::ostringstream text;
-    font.otData->WriteFeatureCode(text, "");
+    layout->WriteFeatureCode(text, "");
     const std::string s = text.str();
     ok = w.WriteRecord(1276, s.data(), uint32_t(s.size()));
   }
@@ -1092,8 +1092,9 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       std::vector<uint8_t> body;
       if (!ReadBody(r, length, body)) return false;
       delete font.otData;
-      font.otData = new OT_DATA();
-      font.otData->ReadFeatureCode(std::string(body.begin(), body.end()));
+      auto* layout = new OT_DATA();
+      font.otData = layout;
+      layout->ReadFeatureCode(std::string(body.begin(), body.end()));
       return true;
     }
     case 1277: {

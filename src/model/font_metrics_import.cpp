@@ -33,7 +33,7 @@ bool IsEmpty(const char* s) { return !s || !*s; }
 int FONT::ApplyMetrics(const FONTINFO& record, unsigned flags, double tolerance, int master) {
     if (flags == 0) return 0;
     master = std::clamp(master, 0, LayerCount() - 1);
-    const FONTINFOBLOCK& r = record.info;
+    const FONTINFOBLOCK& r = record;
     const double s = r.upm ? double(UnitsPerEm()) / r.upm : 1.0;
     auto scaled = [s](double v) { return RoundToLong(v * s); };
 
@@ -118,19 +118,19 @@ int FONT::ApplyMetrics(const FONTINFO& record, unsigned flags, double tolerance,
         if (set && w != o) {
             g->SetAdvance(master, w, PackedY(g->GetAdvance(master, nullptr)));
             g->SetModified(1);
-            const bool point = c->xMin == c->xMax && c->yMin == c->yMax;
-            const bool empty = c->xMin > c->xMax;
+            const bool point = c->bbox[0] == c->bbox[2] && c->bbox[1] == c->bbox[3];
+            const bool empty = c->bbox[0] > c->bbox[2];
             if ((g->nodeCount > 0 || (g->components && g->components->count)) && !point && !empty) {
                 __RECT<short> box;
                 box.SetEmpty();
                 g->GetBoundingBox(master, &box, glyphs);
-                const int dx = scaled(c->xMin) - box.left;
+                const int dx = scaled(c->bbox[0]) - box.left;
                 if (!box.IsEmpty() && dx != 0) g->Shift(master, PackShortPoint(dx, 0), 0, nullptr, nullptr);
             }
         }
         if (kerning)
-            for (int p = 0; p < c->kern.count; ++p) {
-                const CHARKERNPAIR& kp = c->kern.data[p];
+            for (int p = 0; p < c->kerning.count; ++p) {
+                const CHARKERNPAIR& kp = c->kerning.data[p];
                 if (kp.right < 0 || kp.right >= record.characters.count || glyphOf[kp.right] < 0) continue;
                 g->SetKerningPair(glyphOf[kp.right], markOnly ? 32767 : scaled(kp.value), master, false, nullptr);
             }
@@ -143,7 +143,7 @@ void FONT::CompareMetrics(const FONTINFO& record, int master, METRICSCOMPARISON&
     stats = METRICSCOMPARISON{};
     stats.characters = record.characters.count;
     master = std::clamp(master, 0, LayerCount() - 1);
-    const double s = UnitsPerEm() ? double(record.info.upm) / UnitsPerEm() : 1.0;
+    const double s = UnitsPerEm() ? double(record.upm) / UnitsPerEm() : 1.0;
     const std::vector<int> glyphOf = MatchCharacters(*this, record);
     std::vector<int> charOf(static_cast<size_t>(GlyphCount()), -1);
     for (int i = 0; i < record.characters.count; ++i)
@@ -162,8 +162,8 @@ void FONT::CompareMetrics(const FONTINFO& record, int master, METRICSCOMPARISON&
         sumAbsW += std::abs(w);
         if (d >= 1) ++stats.wider;
         if (d < 0) ++stats.narrower;
-        for (int p = 0; p < c->kern.count; ++p) {
-            const int right = c->kern.data[p].right;
+        for (int p = 0; p < c->kerning.count; ++p) {
+            const int right = c->kerning.data[p].right;
             if (right < 0 || right >= record.characters.count || glyphOf[right] < 0) continue;
             ++stats.pairs;
             if (g->FindKerningPair(glyphOf[right]) < 0) ++stats.missingPairs;

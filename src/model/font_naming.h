@@ -1,16 +1,39 @@
-// Naming rules of the font model: weight names and their numeric classes.
+// The naming rules of the font model: weight and width names and their
+// numeric classes, the copyright holder and year of a copyright notice, the
+// shortening of long names to the room of menu names in metrics files, and
+// small text helpers of the metrics writers and of name sorting.
 #pragma once
 
-// The weight value of a weight name (100 .. 1000), 0 for a name that starts
-// with "all" or "any", -1 for a null or unknown name. Case is ignored.
-int WeightClassFromName(const char* name);
+#include <cstdint>
 
-// The weight name of a weight value (never null): below 0 "Normal", 0
-// "All", then by hundreds from "Thin" to "Heavy".
-const char* WeightNameFromValue(int value);
+struct FONTINFOBLOCK;
 
-// Writes source shortened to at most n characters (n >= 3) into dest, which
-// holds n + 1 bytes: blanks and non-ASCII dropped, the first word kept,
-// later words cut down to their capitals and a few letters, and one or two
-// trailing Ms (of a multiple-master name) kept at the end.
-char* ShortenMenuName(char* dest, const char* source, int n);
+// Weight value of a weight name: 0 for names starting with "all" or "any",
+// -1 for null or an unknown name.
+int32_t WeightClassFromName(const char* name);
+// A weight name for a value (never null).
+const char* WeightNameFromValue(int32_t value);
+// Width class 0..9 of a name; 5 for null or no match.
+int32_t WidthClassFromName(const char* name);
+// Name of width class 0..9, null for any other value.
+const char* WidthNameFromClass(int32_t widthClass);
+inline int32_t WidthClassFromOs2(int32_t os2Class) { return os2Class; }
+
+// The source shortened to at most n characters (n >= 3) into a destination
+// of n + 1 bytes; kept trailing "M"s end the result.
+char* ShortenMenuName(char* destination, const char* source, int n);
+// At most n - 1 characters of the source (never more than 1022); null
+// gives an empty text.
+char* CopyTextToFit(char* destination, const char* source, int n);
+
+// strcmp of the texts a and b point to.
+int32_t CompareNamePointers(const void* a, const void* b);
+// Shorter names first, equal lengths by bytes; null before everything.
+int32_t CompareByLengthThenText(const char* a, const char* b);
+
+// Year and holder of the block's copyright into `year` and `source`.
+void ParseCopyright(FONTINFOBLOCK* block);
+
+// The weight-class table of instances and axis cuts: the weight name and
+// code for a design value on a weight axis.
+void WeightForDesignValue(int value, const char** name, int32_t* code);

@@ -62,7 +62,7 @@ int FONTINFO::WriteINF(const char* path, uint16_t flags) const {
     const FONTINFO& r = *this;
     const bool mac = (flags & 0x2000) != 0;
     const char* eol = mac ? "\r" : "\r\n";
-    const FONTINFOBLOCK& b = r.info;
+    const FONTINFOBLOCK& b = r;
     std::ostringstream out;
     auto line = [&](const std::string& s) { out << s << eol; };
     auto named = [&](const char* key, const char* value) {
@@ -126,7 +126,7 @@ int FONTINFO::ReadINF(const char* path) {
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return 1;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    FONTINFOBLOCK& b = r.info;
+    FONTINFOBLOCK& b = r;
     b.panose[0] = 2;
     size_t p = 0;
     while (p < text.size()) {
@@ -182,7 +182,7 @@ int ComparePfmKernPairs(const void* a, const void* b) {
 
 int FONTINFO::WritePFM(const char* path, uint16_t flags) const {
     const FONTINFO& r = *this;
-    const FONTINFOBLOCK& b = r.info;
+    const FONTINFOBLOCK& b = r;
     const MASTERRECORD& m = r.master;
     const bool symbol = (flags & 0x1000) != 0;
     const bool own = r.encodingNumber == 0 || b.ms_charset != 0;
@@ -228,8 +228,8 @@ int FONTINFO::WritePFM(const char* path, uint16_t flags) const {
         const int i = a.record[c];
         if (i < 0) continue;
         const CHARMETRICRECORD* ch = r.characters.data[i];
-        for (int p = 0; p < ch->kern.count; ++p) {
-            const CHARKERNPAIR& kp = ch->kern.data[p];
+        for (int p = 0; p < ch->kerning.count; ++p) {
+            const CHARKERNPAIR& kp = ch->kerning.data[p];
             if (kp.right < 0 || kp.right >= static_cast<int>(a.code.size()) || a.code[kp.right] < 0) continue;
             pairs.push_back(static_cast<uint8_t>(c));
             pairs.push_back(static_cast<uint8_t>(a.code[kp.right]));
@@ -313,7 +313,7 @@ int FONTINFO::ReadPFM(const char* path) {
         for (size_t i = o; i < f.size() && s.size() < max && f[i]; ++i) s.push_back(static_cast<char>(f[i]));
         return s;
     };
-    FONTINFOBLOCK& b = r.info;
+    FONTINFOBLOCK& b = r;
     MASTERRECORD& m = r.master;
     const int type = u16(66);
     const int first = u8(95), last = u8(96);
@@ -348,7 +348,7 @@ int FONTINFO::ReadPFM(const char* path) {
     const std::string face = text(u32(105), 255), ps = ext ? text(u32(ext + 22), 255) : std::string();
     b.upm = 1000;
     StrAssign(&b.copyright, text(6, 60).c_str());
-    b.ParseCopyright();
+    ParseCopyright(&b);
     StrAssign(&b.font_name, ps.c_str());
     StrAssign(&b.full_name, ps.c_str());
     StrAssign(&b.mac_compatible, ps.c_str());

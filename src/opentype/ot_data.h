@@ -2,6 +2,7 @@
 // the named glyph classes, and the font's feature code as text blocks.
 #pragma once
 
+#include "model/font.h"
 #include "opentype/ot_buffer.h"
 #include "opentype/ot_subtable.h"
 
@@ -20,10 +21,12 @@ struct OT_CLASSRECORD {
   int32_t flags = 0;  // left/right marks of ImportKernClasses
 };
 
-class OT_DATA : public OT_BUFFER {
+// The font owns its layout data through FONT_OTDATA (the model does not
+// know this subsystem); OT_DATA is what it holds.
+class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
  public:
   OT_DATA() = default;
-  virtual ~OT_DATA();
+  ~OT_DATA() override;
   OT_DATA(const OT_DATA&) = delete;
   OT_DATA& operator=(const OT_DATA&) = delete;
 
@@ -67,7 +70,9 @@ class OT_DATA : public OT_BUFFER {
   std::unique_ptr<OT_LOOKUP_SUBTABLE> CreateSubtable(uint16_t kind, uint16_t type);
   void RegisterClass(OT_COVERAGE& coverage, bool kern);
   void NameClasses();
-  // Resolves every glyph of every subtable again from the font.
+  // Names unnamed glyphs from the substitutions of the features, then
+  // resolves every glyph of every subtable again from the font.
+  void NameGlyphs(const OT_GLYPHSOURCE* font, const OT_PROGRESS& progress);
   void RefreshGlyphs(const OT_GLYPHSOURCE* font);
   std::string MakeClassText(const OT_CLASSRECORD& record) const;
   int32_t FindClassRecord(const OT_COVERAGE& coverage) const;

@@ -1,5 +1,6 @@
 #include "opentype/ot_glyph_list.h"
 
+#include "model/name_table.h"
 #include "opentype/ot_data.h"
 
 #include <cstdio>
@@ -50,10 +51,11 @@ void OT_GLYPHREF::Resolve(OT_GLYPHREF& reference, const OT_GLYPHSOURCE* font, ui
   }
   reference.glyphClass = font->GlyphClass(glyphId);
   std::string n = font->GlyphName(glyphId);
-  if (!n.empty() && n.compare(0, 4, "null") != 0)
-    reference.SetName(n.c_str());
-  else
-    reference.SetName(fallback);
+  if (n.empty() || n.compare(0, 4, "null") == 0) n = fallback;
+  // The name's place in the global glyph-name table, when it has one that
+  // fits the 16-bit field.
+  int index = NAMETABLE::global ? NAMETABLE::global->FindName(n.c_str()) : -1;
+  reference.SetName(n.c_str(), int16_t(index >= 0 && index <= INT16_MAX ? index : -1));
 }
 
 bool IsAutoGlyphName(const char* name) {

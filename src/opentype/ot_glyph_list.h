@@ -10,15 +10,23 @@
 class OT_DATA;
 class OT_BUFFER;
 
-// What the layout reader needs to know of the font it fills: whether a glyph
-// id exists, its name and the class of its OpenType data (0 none, 1 base,
-// 2 ligature, 3 mark, 4 component).
+struct OT_ANCHOR;
+
+// What the layout reader needs of the font it fills: whether a glyph id
+// exists, its name (a font may name an unnamed glyph on the way), the class
+// of its OpenType data (0 none, 1 base, 2 ligature, 3 mark, 4 component),
+// and the places where anchors and new glyph names go.
 class OT_GLYPHSOURCE {
  public:
   virtual ~OT_GLYPHSOURCE() = default;
   virtual bool GlyphExists(uint16_t glyphId) const = 0;
   virtual std::string GlyphName(uint16_t glyphId) const = 0;
   virtual uint16_t GlyphClass(uint16_t) const { return 0; }
+  // An anchor read for the glyph (attachment positioning).
+  virtual void AddAnchor(uint16_t, const OT_ANCHOR&) const {}
+  // Whether a glyph of the font has this name; renaming a glyph.
+  virtual bool NameTaken(const std::string&) const { return false; }
+  virtual bool SetGlyphName(uint16_t, const std::string&) const { return false; }
 };
 
 struct OT_GLYPHREF {

@@ -624,12 +624,14 @@ void OT_LSP_CURSIVE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* fon
         ReadAnchor(data, pos + entry, record.entry);
         std::snprintf(name, sizeof name, "cursive%d", int(i));
         record.entry.name = name;
+        if (font) font->AddAnchor(coverage.glyphs[size_t(i)].glyphId, record.entry);
       }
       if (exit) {
         record.exit.point = -1;
         ReadAnchor(data, pos + exit, record.exit);
         std::snprintf(name, sizeof name, "_cursive%d", int(i));
         record.exit.name = name;
+        if (font) font->AddAnchor(coverage.glyphs[size_t(i)].glyphId, record.exit);
       }
     }
     records.push_back(record);
@@ -659,6 +661,8 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
       ReadAnchor(data, markArray + anchor, record.anchor);
       std::snprintf(name, sizeof name, "_mark%d", int(record.markClass));
       record.anchor.name = name;
+      if (font && Exists(font, markCoverage.glyphs[size_t(i)]))
+        font->AddAnchor(markCoverage.glyphs[size_t(i)].glyphId, record.anchor);
     }
     markRecords.push_back(record);
   }
@@ -677,6 +681,7 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
         ReadAnchor(data, baseArray + off, anchor);
         std::snprintf(name, sizeof name, "mark%d", int(c));
         anchor.name = name;
+        if (font) font->AddAnchor(baseCoverage.glyphs[size_t(j)].glyphId, anchor);
       }
       baseAnchors.push_back(anchor);
     }

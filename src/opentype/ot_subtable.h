@@ -4,9 +4,13 @@
 
 #include "opentype/ot_object.h"
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
+
+// Progress of long operations: called with (0, 0) after each step.
+using OT_PROGRESS = std::function<int(int, int)>;
 
 class OT_LOOKUP_SUBTABLE : public OT_OBJECT {
  public:
@@ -25,6 +29,9 @@ class OT_LOOKUP_SUBTABLE : public OT_OBJECT {
   }
   virtual void RegisterClasses(OT_DATA&) {}
   virtual void MarkClassUse(OT_DATA&, int32_t) {}
+  // Gives glyphs that have only automatic names a name from their source
+  // glyphs and the feature tag.
+  virtual void NameGlyphs(OT_DATA&, OT_TAG, const OT_GLYPHSOURCE*, const OT_PROGRESS&) {}
   virtual void RefreshGlyphs(const OT_GLYPHSOURCE* font) = 0;
 
   uint16_t format = 0;
@@ -42,6 +49,7 @@ class OT_LSS_SINGLE : public OT_LOOKUP_SUBTABLE {
   void CollectInput(OT_COVERAGE& c) override;
   void RegisterClasses(OT_DATA&) override;
   void MarkClassUse(OT_DATA&, int32_t) override;
+  void NameGlyphs(OT_DATA&, OT_TAG, const OT_GLYPHSOURCE*, const OT_PROGRESS&) override;
   void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
 };
 
@@ -77,6 +85,7 @@ class OT_LSS_LIGATURE : public OT_LOOKUP_SUBTABLE {
   int32_t Substitute(const OT_COVERAGE&, OT_COVERAGE&, OT_DATA&, int32_t&) override;
   void CollectInput(OT_COVERAGE& c) override;
   void GetCounts(int32_t&, int32_t&) override;
+  void NameGlyphs(OT_DATA&, OT_TAG, const OT_GLYPHSOURCE*, const OT_PROGRESS&) override;
   void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
 };
 
@@ -116,6 +125,7 @@ class OT_LSS_CHAINED_CONTEXT : public OT_LOOKUP_SUBTABLE {
   int32_t Substitute(const OT_COVERAGE&, OT_COVERAGE&, OT_DATA&, int32_t&) override;
   void RegisterClasses(OT_DATA&) override;
   void MarkClassUse(OT_DATA&, int32_t) override;
+  void NameGlyphs(OT_DATA&, OT_TAG, const OT_GLYPHSOURCE*, const OT_PROGRESS&) override;
   void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
 };
 

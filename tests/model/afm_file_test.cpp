@@ -27,7 +27,7 @@ std::string AfmLibDump(const std::string& path) {
 std::string Dump(const FONTINFO& r) {
     std::ostringstream o;
     auto s = [](const char* p) { return std::string(p ? p : ""); };
-    const FONTINFOBLOCK& b = r.info;
+    const FONTINFOBLOCK& b = r;
     const MASTERRECORD& m = r.master;
     o << "FontName " << s(b.font_name) << "\nFullName " << s(b.full_name) << "\nFamilyName " << s(b.family_name)
       << "\nWeight " << s(b.weight) << "\nItalicAngle " << std::lround(b.italic_angle * 100) << "\nIsFixedPitch "
@@ -43,9 +43,9 @@ std::string Dump(const FONTINFO& r) {
             if (r.encoding.GetName(k) && std::string(r.encoding.GetName(k)) == c->name) code = k;
         (void)code;
         o << "C " << c->name << " ";
-        o << "@ " << c->width << " " << c->xMin << " " << c->yMin << " " << c->xMax << " " << c->yMax << "\n";
-        for (int p = 0; p < c->kern.count; ++p)
-            o << "K " << c->name << " " << r.characters.data[c->kern.data[p].right]->name << " " << c->kern.data[p].value
+        o << "@ " << c->width << " " << c->bbox[0] << " " << c->bbox[1] << " " << c->bbox[2] << " " << c->bbox[3] << "\n";
+        for (int p = 0; p < c->kerning.count; ++p)
+            o << "K " << c->name << " " << r.characters.data[c->kerning.data[p].right]->name << " " << c->kerning.data[p].value
               << "\n";
     }
     return o.str();
@@ -113,8 +113,8 @@ CHARMETRICRECORD* Char(FONTINFO& r, const char* name, int width) {
     CHARMETRICRECORD* c = r.AddChar();
     StrAssign(&c->name, name);
     c->width = width;
-    c->xMin = c->yMin = 0;
-    c->xMax = c->yMax = 10;
+    c->bbox[0] = c->bbox[1] = 0;
+    c->bbox[2] = c->bbox[3] = 10;
     return c;
 }
 
@@ -124,7 +124,7 @@ TEST_F(AfmTest, EncodingSchemesAndLineEnds) {
     {
         FONTINFO r;
         Char(r, "A", 500);
-        r.info.ms_charset = 204;
+        r.ms_charset = 204;
         r.encodingNumber = 1;
         ASSERT_EQ(r.WriteAFM(out.c_str(), 2), 0);
         const std::string t = ReadAll(out);
@@ -178,21 +178,21 @@ TEST_F(AfmTest, ReadingCharactersKerningAndFlags) {
                                        "EndKernPairs\nEndKernData\nEndFontMetrics\n");
     FONTINFO r;
     ASSERT_EQ(r.ReadAFM(path.c_str()), 0);
-    EXPECT_EQ(r.info.unique_id, 4711);
-    EXPECT_EQ(r.info.is_fixed_pitch, 1u);
-    EXPECT_EQ(r.info.panose[3], 9);
+    EXPECT_EQ(r.unique_id, 4711);
+    EXPECT_EQ(r.is_fixed_pitch, 1u);
+    EXPECT_EQ(r.panose[3], 9);
     ASSERT_EQ(r.characters.count, 3);
     const CHARMETRICRECORD* a = r.characters.data[0];
     EXPECT_EQ(a->width, 500);
-    EXPECT_EQ(a->xMax, 490);
-    EXPECT_EQ(a->yMax, 700);
+    EXPECT_EQ(a->bbox[2], 490);
+    EXPECT_EQ(a->bbox[3], 700);
     EXPECT_STREQ(r.encoding.GetName(65), "A");
-    EXPECT_EQ(r.characters.data[2]->xMin, 1);
-    EXPECT_EQ(r.characters.data[2]->yMin, 2);
-    EXPECT_EQ(r.characters.data[2]->xMax, -32767);  // missing values stay
-    ASSERT_EQ(a->kern.count, 1);                     // W set, then removed by 0; Q unknown
-    EXPECT_EQ(a->kern.data[0].right, 1);
-    EXPECT_EQ(a->kern.data[0].value, -80);
+    EXPECT_EQ(r.characters.data[2]->bbox[0], 1);
+    EXPECT_EQ(r.characters.data[2]->bbox[1], 2);
+    EXPECT_EQ(r.characters.data[2]->bbox[2], -32767);  // missing values stay
+    ASSERT_EQ(a->kerning.count, 1);                     // W set, then removed by 0; Q unknown
+    EXPECT_EQ(a->kerning.data[0].right, 1);
+    EXPECT_EQ(a->kerning.data[0].value, -80);
 }
 
 TEST_F(AfmTest, UnreadableAndUnwritableFilesFail) {

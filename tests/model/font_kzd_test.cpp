@@ -183,18 +183,21 @@ TEST(FontRecords, Type1FontRoundTripsDeeplyAndByteForByte) {
 
 TEST(FontRecords, FeatureTextRebuildsTheLayoutData) {
   FONT font(0);
-  font.otData = new OT_DATA();
-  font.otData->ReadFeatureCode(std::string("feature liga {\r\n  sub f i by fi;\r\n} liga;\r\n"));
+  auto* layout = new OT_DATA();
+  font.otData = layout;
+  layout->ReadFeatureCode(std::string("feature liga {\r\n  sub f i by fi;\r\n} liga;\r\n"));
   std::ostringstream out;
   KZDWRITER w(out);
   ASSERT_EQ(WriteFontInfoSection(w, font), 1);
   FONT back(0);
-  back.otData = new OT_DATA();  // replaced, not merged
-  back.otData->ReadFeatureCode(std::string("feature kern {\r\n} kern;\r\n"));
+  auto* old = new OT_DATA();  // replaced, not merged
+  back.otData = old;
+  old->ReadFeatureCode(std::string("feature kern {\r\n} kern;\r\n"));
   ASSERT_TRUE(ReadDocument(out.str(), back));
-  ASSERT_TRUE(back.otData);
-  EXPECT_GE(back.otData->FindFeature("liga"), 0);
-  EXPECT_LT(back.otData->FindFeature("kern"), 0);
+  const auto* read = dynamic_cast<const OT_DATA*>(back.otData);
+  ASSERT_TRUE(read);
+  EXPECT_GE(read->FindFeature("liga"), 0);
+  EXPECT_LT(read->FindFeature("kern"), 0);
 }
 
 TEST(FontRecords, InformationFieldsFollowTheirRecordRules) {

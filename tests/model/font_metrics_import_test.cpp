@@ -16,10 +16,10 @@ CHARMETRICRECORD* Char(FONTINFO& r, const char* name, int width, int xMin = 0) {
     CHARMETRICRECORD* c = r.AddChar();
     StrAssign(&c->name, name);
     c->width = width;
-    c->xMin = static_cast<int16_t>(xMin);
-    c->yMin = 0;
-    c->xMax = static_cast<int16_t>(xMin + 100);
-    c->yMax = 700;
+    c->bbox[0] = static_cast<int16_t>(xMin);
+    c->bbox[1] = 0;
+    c->bbox[2] = static_cast<int16_t>(xMin + 100);
+    c->bbox[3] = 700;
     return c;
 }
 
@@ -30,7 +30,7 @@ TEST_F(ApplyMetricsTest, UnitsWidthRulesAndKerning) {
     f.info.SetUnitsPerEm(1000);
     Fill(f, {RectGlyph("A", 50, 0, 150, 700, 500), RectGlyph("V", 50, 0, 150, 700, 500), MakeGlyph("space", {}, 0)});
     FONTINFO r;
-    r.info.upm = 2048;
+    r.upm = 2048;
     Char(r, "A", 1229, 60)->SetKern(1, -161);
     Char(r, "V", 1000);
     Char(r, "space", 512);
@@ -81,11 +81,11 @@ TEST_F(ApplyMetricsTest, NamesStyleAndVerticalMetrics) {
     f.info.SetUnitsPerEm(1000);
     StrAssign(&f.info.weight, "Book");
     FONTINFO r;
-    StrAssign(&r.info.weight, "Bold");
-    StrAssign(&r.info.menu_name, "Menu");
-    StrAssign(&r.info.font_name, "Record-Bold");
-    r.info.font_style = 32;
-    r.info.weight_code = -1;
+    StrAssign(&r.weight, "Bold");
+    StrAssign(&r.menu_name, "Menu");
+    StrAssign(&r.font_name, "Record-Bold");
+    r.font_style = 32;
+    r.weight_code = -1;
     r.master.ascender = 800;
     r.master.descender = -200;
     r.master.bbox.yMax = 950;

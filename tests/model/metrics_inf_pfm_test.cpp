@@ -103,25 +103,25 @@ TEST_F(InfPfmTest, PfmOfAUrwFontAgreesWithAnIndependentParserAndReadsBack) {
             continue;
         }
         EXPECT_EQ(c->width, r.characters.data[j]->width) << c->name;
-        for (int p = 0; p < c->kern.count; ++p) {
+        for (int p = 0; p < c->kerning.count; ++p) {
             ++pairsBack;
             int right = -1;
-            ASSERT_TRUE(r.FindChar(back.characters.data[c->kern.data[p].right]->name, &right));
+            ASSERT_TRUE(r.FindChar(back.characters.data[c->kerning.data[p].right]->name, &right));
             bool found = false;
-            for (int q = 0; q < r.characters.data[j]->kern.count; ++q)
-                if (r.characters.data[j]->kern.data[q].right == right)
-                    found = r.characters.data[j]->kern.data[q].value == c->kern.data[p].value;
+            for (int q = 0; q < r.characters.data[j]->kerning.count; ++q)
+                if (r.characters.data[j]->kerning.data[q].right == right)
+                    found = r.characters.data[j]->kerning.data[q].value == c->kerning.data[p].value;
             EXPECT_TRUE(found) << c->name;
         }
     }
     EXPECT_EQ(std::to_string(pairsBack), d["etm"][24]);
-    EXPECT_STREQ(back.info.font_name, "NimbusSans-Regular");
-    EXPECT_STREQ(back.info.family_name, "Nimbus Sans");
+    EXPECT_STREQ(back.font_name, "NimbusSans-Regular");
+    EXPECT_STREQ(back.family_name, "Nimbus Sans");
     EXPECT_STREQ(back.defaultCharacter, "space");
     EXPECT_EQ(back.master.cap_height, r.master.cap_height);
     EXPECT_EQ(back.master.descender, r.master.descender);
-    EXPECT_EQ(back.info.underline_position, r.info.underline_position);
-    EXPECT_EQ(back.info.year, 0);  // URW's notice names no year
+    EXPECT_EQ(back.underline_position, r.underline_position);
+    EXPECT_EQ(back.year, 0);  // URW's notice names no year
 }
 
 TEST_F(InfPfmTest, PfmFieldsStylesAndPairOrder) {
@@ -135,10 +135,10 @@ TEST_F(InfPfmTest, PfmFieldsStylesAndPairOrder) {
     Char(r, "space", 250);
     a->SetKern(2, -80);                 // A V
     r.characters.data[1]->SetKern(0, -20);  // B A
-    r.info.weight_code = -1;
-    r.info.font_style = 33;
-    r.info.is_fixed_pitch = 1;
-    StrAssign(&r.info.menu_name, "Quillon Neue Ultra Light Condensed Oblique");
+    r.weight_code = -1;
+    r.font_style = 33;
+    r.is_fixed_pitch = 1;
+    StrAssign(&r.menu_name, "Quillon Neue Ultra Light Condensed Oblique");
     ASSERT_EQ(r.WritePFM(pfm.c_str(), 1), 0);
     const std::string bytes = ReadAll(pfm);
     const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -159,10 +159,10 @@ TEST_F(InfPfmTest, PfmFieldsStylesAndPairOrder) {
     // Read back: fixed pitch, italic, bold from the weight.
     FONTINFO back;
     ASSERT_EQ(back.ReadPFM(pfm.c_str()), 0);
-    EXPECT_EQ(back.info.is_fixed_pitch, 1u);
-    EXPECT_EQ(back.info.font_style, 33);
-    EXPECT_EQ(back.info.italic_angle, -12.0);
-    EXPECT_STREQ(back.info.weight, "Bold");
+    EXPECT_EQ(back.is_fixed_pitch, 1u);
+    EXPECT_EQ(back.font_style, 33);
+    EXPECT_EQ(back.italic_angle, -12.0);
+    EXPECT_STREQ(back.weight, "Bold");
 
     // dfWeight 600 upright reads as Demibold without the italic bit.
     std::string edited = bytes;
@@ -171,8 +171,8 @@ TEST_F(InfPfmTest, PfmFieldsStylesAndPairOrder) {
     const std::string path2 = tmp.Write("c.pfm", edited);
     FONTINFO demi;
     ASSERT_EQ(demi.ReadPFM(path2.c_str()), 0);
-    EXPECT_STREQ(demi.info.weight, "Demibold");
-    EXPECT_EQ(demi.info.font_style, 32);
+    EXPECT_STREQ(demi.weight, "Demibold");
+    EXPECT_EQ(demi.font_style, 32);
 }
 
 TEST_F(InfPfmTest, OldStylePfmReadsEveryWidthAndBadFilesFail) {
@@ -212,8 +212,8 @@ TEST_F(InfPfmTest, OldStylePfmReadsEveryWidthAndBadFilesFail) {
     ASSERT_EQ(back.characters.count, 3);
     EXPECT_EQ(back.characters.data[0]->width, 600);
     EXPECT_EQ(back.characters.data[2]->width, 620);  // the last code too
-    ASSERT_EQ(back.characters.data[0]->kern.count, 1);
-    EXPECT_EQ(back.characters.data[0]->kern.data[0].value, -30);
+    ASSERT_EQ(back.characters.data[0]->kerning.count, 1);
+    EXPECT_EQ(back.characters.data[0]->kerning.data[0].value, -30);
 
     // An empty character range, a character-less record, unopenable paths,
     // and a truncated file whose offsets point past its end.
@@ -238,12 +238,12 @@ TEST_F(InfPfmTest, InfLinesAndReadBack) {
     TempFolder tmp;
     const std::string inf = tmp.File("a.inf");
     FONTINFO r;
-    StrAssign(&r.info.font_name, "Quillon-BoldItalic");
-    StrAssign(&r.info.menu_name, "Quillon Neue Ultra Light Condensed Oblique");
-    r.info.font_style = 33;
-    r.info.ms_charset = 204;
-    r.info.italic_angle = -12.5;
-    r.info.panose[1] = 2;
+    StrAssign(&r.font_name, "Quillon-BoldItalic");
+    StrAssign(&r.menu_name, "Quillon Neue Ultra Light Condensed Oblique");
+    r.font_style = 33;
+    r.ms_charset = 204;
+    r.italic_angle = -12.5;
+    r.panose[1] = 2;
     ASSERT_EQ(r.WriteINF(inf.c_str(), 2), 0);
     const std::string t = ReadAll(inf);
     for (const char* line : {"FontName (Quillon-BoldItalic)\r\n", "AppleName (Quillon-BoldItalic)\r\n",
@@ -255,13 +255,13 @@ TEST_F(InfPfmTest, InfLinesAndReadBack) {
 
     FONTINFO back;
     ASSERT_EQ(back.ReadINF(inf.c_str()), 0);
-    EXPECT_EQ(back.info.font_style, 33);
-    EXPECT_EQ(back.info.panose[2], 13);
-    EXPECT_EQ(back.info.panose[1], 3);
-    EXPECT_EQ(back.info.panose[0], 2);
-    EXPECT_EQ(back.info.ms_charset, 204);
-    EXPECT_STREQ(back.info.menu_name, "QuillonNeUltrLighCondObli");
-    EXPECT_STREQ(back.info.apple_name, "Quillon-BoldItalic");  // the later line
+    EXPECT_EQ(back.font_style, 33);
+    EXPECT_EQ(back.panose[2], 13);
+    EXPECT_EQ(back.panose[1], 3);
+    EXPECT_EQ(back.panose[0], 2);
+    EXPECT_EQ(back.ms_charset, 204);
+    EXPECT_STREQ(back.menu_name, "QuillonNeUltrLighCondObli");
+    EXPECT_STREQ(back.apple_name, "Quillon-BoldItalic");  // the later line
 
     FONTINFO plain;
     plain.encodingNumber = 1;
@@ -270,41 +270,6 @@ TEST_F(InfPfmTest, InfLinesAndReadBack) {
     EXPECT_NE(u.find("\rCharacterSet (isoadobe)\rEncoding (StandardEncoding)\rPi false\r"), std::string::npos);
     EXPECT_NE(u.find("\rItalicAngle 0\r"), std::string::npos);
     EXPECT_EQ(u.find('\n'), std::string::npos);
-}
-
-TEST(FontNaming, ShortNamesWeightNamesAndCopyrightHolders) {
-    struct Case {
-        const char* in;
-        int n;
-        const char* out;
-    } cases[] = {
-        {"Quillon Neue Ultra Light Condensed Oblique", 27, "QuillonNeUltrLighCondObli"},
-        {"Quillon MM", 7, "QuillMM"},
-        {"Quillon Text MM", 7, "QuilTMM"},
-        {"Short", 27, "Short"},
-        {"Quillon Neue Ultra Light Condensed Oblique MM", 7, "QNULCMM"},
-    };
-    for (const Case& c : cases) {
-        char out[64];
-        EXPECT_STREQ(ShortenMenuName(out, c.in, c.n), c.out) << c.in;
-        EXPECT_LE(std::strlen(out), size_t(c.n));
-    }
-    EXPECT_STREQ(WeightNameFromValue(600), "DemiBold");
-    EXPECT_STREQ(WeightNameFromValue(0), "All");
-    EXPECT_STREQ(WeightNameFromValue(-5), "Normal");
-    EXPECT_STREQ(WeightNameFromValue(900), "Heavy");
-
-    FONTINFOBLOCK b;
-    b.Init();
-    StrAssign(&b.copyright, "Copyright (c) 2001 by Acme Intl. Ltd. Some text");
-    b.ParseCopyright();
-    EXPECT_EQ(b.year, 2001);
-    EXPECT_STREQ(b.source, "by Acme Intl");
-    StrAssign(&b.copyright, "Copyright 1995-1998 Acme Inc. All rights reserved.");
-    b.ParseCopyright();
-    EXPECT_EQ(b.year, 1998);
-    EXPECT_STREQ(b.source, "Acme Inc");
-    b.Free();
 }
 
 }  // namespace
