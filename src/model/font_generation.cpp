@@ -9,6 +9,7 @@
 #include "framework/settings/options.h"
 #include "model/export_options.h"
 #include "model/font.h"
+#include "model/font_info.h"
 #include "model/name_table.h"
 #include "model/stem_finder.h"
 
@@ -39,23 +40,6 @@ AUTOHINTSETTINGS FontAutohintSettings(const FONT& font) {
     }
     const OPTIONS* o = AfxGetOptions();
     return o ? AUTOHINTSETTINGS::FromOptions(*o) : AUTOHINTSETTINGS();
-}
-
-// The alignment zones of a master as (position, height) pairs: the first
-// blue pair as it is, the other blue pairs from their top down, the other
-// blues from their bottom up.
-int MasterZones(const FONT& font, int master, SHINT* out) {
-    const MASTERRECORD& m = font.masters.masters[master];
-    int n = 0;
-    const int blues = std::min(font.info.blue_values_num, 14) / 2;
-    for (int k = 0; k < blues; ++k) {
-        const int a = m.blue_values[2 * k], b = m.blue_values[2 * k + 1];
-        out[n++] = k == 0 ? SHINT{int16_t(a), int16_t(b - a)} : SHINT{int16_t(b), int16_t(a - b)};
-    }
-    const int others = std::min(font.info.other_blues_num, 10) / 2;
-    for (int j = 0; j < others; ++j)
-        out[n++] = SHINT{int16_t(m.other_blues[2 * j]), int16_t(m.other_blues[2 * j + 1] - m.other_blues[2 * j])};
-    return n;
 }
 
 // A node index while a glyph's hints are worked on; dropped afterwards when
@@ -192,8 +176,11 @@ void FONT::PrepareForGeneration(unsigned flags) {
     for (int m = 0; m < M; ++m) {
         if (flags & 2) MeasureVerticalMetrics(m, 15);
         if (flags & 4) {
+            int16_t pairs[STEMFINDER::kMaxZones][2];
+            int zoneCount = 0;
+            GetZones(*this, pairs, &zoneCount, m);
             SHINT zones[STEMFINDER::kMaxZones];
-            const int zoneCount = MasterZones(*this, m, zones);
+            for (int z = 0; z < zoneCount; ++z) zones[z] = SHINT{pairs[z][0], pairs[z][1]};
             for (int i = 0; i < GlyphCount(); ++i) {
                 GLYPH* g = GetGlyph(i);
                 if (!g) continue;
@@ -211,6 +198,8 @@ void FONT::PrepareForGeneration(unsigned flags) {
                 g->UpdateHintReplaceFlags();
             }
         }
+        if (flags & 16) CalcAverageWidth(m);
+        if (flags & 32) CalcBoundingBox(m, true, true);
     }
 }
 

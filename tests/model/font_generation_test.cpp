@@ -88,6 +88,20 @@ TEST_F(PrepareTest, AutohintsUnhintedGlyphsOnly) {
     EXPECT_EQ(f.GetGlyph(2)->hints, nullptr);                 // no nodes: no hints
 }
 
+TEST_F(PrepareTest, WidthsAndBoundingBoxesOfEveryMaster) {
+    FONT f;
+    f.info.SetUnitsPerEm(2000);
+    Fill(f, {RectGlyph("a", -20, -100, 300, 1400, 600), RectGlyph("b", 10, 0, 900, 1000, 1000)});
+    f.PrepareForGeneration(16 | 32 | 128);
+    const MASTERRECORD& m = f.masters.masters[0];
+    EXPECT_EQ(m.bbox.xMin, -10);  // per 1000 units
+    EXPECT_EQ(m.bbox.yMin, -50);
+    EXPECT_EQ(m.bbox.xMax, 450);
+    EXPECT_EQ(m.bbox.yMax, 700);
+    EXPECT_EQ(m.max_width, 1000);
+    EXPECT_GT(m.avg_width, 0);
+}
+
 TEST_F(PrepareTest, Lookups) {
     FONT f;
     FillNumbered(f, 10);
