@@ -352,6 +352,8 @@ public:
     // vertical metrics. -1 when the file cannot be read, is damaged or has
     // another master count (nothing changes then), else 0.
     int ReadBinaryMetrics(const char* path, unsigned what);
+    // -2 when the font has no encoding object, 0 when written, else 1.
+    int WriteBinaryMetrics(const char* path);
     // Finds and reads the metrics files of a Type 1 font file (path null:
     // the font's own file): ".mmm" for all masters, else ".afm" (with an
     // ".inf" beside it) or ".pfm", next to it or in its "pfm" folder. -1 when

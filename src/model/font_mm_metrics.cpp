@@ -1,6 +1,11 @@
 // Binary multiple-master metrics files (".mmm"): reading one into a font.
 // Every number is little-endian; fixed values are 16.16.
+#include <strings.h>
+
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "base/rounding.h"
 #include "base/text_utils.h"
 #include "model/encoding.h"
 #include "model/font.h"
+#include "model/font_naming.h"
 #include "model/mm_instance.h"
 #include "platform/byte_order.h"
+#include "platform/preferences_file.h"
 
 namespace {
 
@@ -217,4 +225,298 @@ int FONT::ReadBinaryMetrics(const char* path, unsigned what) {
     }
     SetModified(1);
     return 0;
+}
+
+namespace {
+
+// A growing little-endian byte buffer.
+struct BYTES {
+    std::vector<uint8_t> b;
+    size_t Size() const { return b.size(); }
+    void U16(int v) {
+        b.push_back(static_cast<uint8_t>(v & 0xFF));
+        b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    }
+    void U32(uint32_t v) {
+        U16(static_cast<int>(v & 0xFFFF));
+        U16(static_cast<int>(v >> 16));
+    }
+    void Fixed(double v) { U32(static_cast<uint32_t>(static_cast<int32_t>(RoundToLong(v * 65536.0)))); }
+    void Text(const std::string& s, size_t room) {
+        for (size_t i = 0; i < room; ++i) b.push_back(i < s.size() && i + 1 < room ? static_cast<uint8_t>(s[i]) : 0);
+    }
+    void Pad(size_t multiple) {
+        while (b.size() % multiple) b.push_back(0);
+    }
+    void PutU16(size_t at, int v) { vx::PutU16LE(b.data() + at, static_cast<uint16_t>(v)); }
+    void PutU32(size_t at, uint32_t v) { vx::PutU32LE(b.data() + at, v); }
+};
+
+const char* FirstName(std::initializer_list<const char*> names, const char* fallback) {
+    for (const char* n : names)
+        if (n && *n) return n;
+    return fallback;
+}
+
+bool HasAxisNamed(const MMDESIGN* d, const char* name) {
+    for (int a = 0; d && a < d->axisCount; ++a)
+        if (d->axes[a] && strcasecmp(d->axes[a]->name, name) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+int FONT::WriteBinaryMetrics(const char* path) {
+    if (!encoding) return -2;
+    const int M = LayerCount();
+    const int axisCount = design ? std::clamp(design->axisCount, 0, kMaxAxes) : 0;
+    ENCODING table;
+    ENCODINGLIBRARY::GetEncoding(encodingId == 1 || encodingId == 2 ? 8 : encodingId, table, true);
+
+    // Encoded glyphs by code, unencoded glyphs in a list.
+    int codeGlyph[256];
+    std::fill(codeGlyph, codeGlyph + 256, -1);
+    std::vector<int> unencoded;
+    std::vector<int> codeOf(static_cast<size_t>(GlyphCount()), -1), numberOf(static_cast<size_t>(GlyphCount()), -1);
+    for (int i = 0; i < GlyphCount(); ++i) {
+        const GLYPH* g = GetGlyph(i);
+        if (!g || !g->name || !*g->name || std::strcmp(g->name, ".notdef") == 0) continue;
+        int c = -1;
+        if (table.FindName(g->name, &c) && c > 0 && c < 256) {
+            if (codeGlyph[c] >= 0) codeOf[codeGlyph[c]] = -1;
+            codeGlyph[c] = i;
+            codeOf[i] = c;
+        } else {
+            numberOf[i] = static_cast<int>(unencoded.size());
+            unencoded.push_back(i);
+        }
+    }
+    int first = 255, last = 0;
+    for (int c = 0; c <= 254; ++c)
+        if (codeGlyph[c] >= 0) {
+            first = c;
+            break;
+        }
+    for (int c = 255; c >= 1; --c)
+        if (codeGlyph[c] >= 0) {
+            last = c;
+            break;
+        }
+    const int codes = std::max(last - first + 1, 0);
+    int defaultField = 0;
+    for (const char* n : {static_cast<const char*>(defaultCharacter), "space", "bullet", "middot", "periodcentered"}) {
+        int g = -1;
+        if (!n || !FindGlyphByName(n, &g, 1) || g < 0) continue;
+        // An unencoded default character gets the first code itself.
+        defaultField = codeOf[g] >= 0 ? codeOf[g] - first : first;
+        break;
+    }
+    CalcBoundingBox(-1, false, false);
+    CalcAverageWidth(-1);
+
+    // Kerning pairs: (left, right, values per master).
+    struct PAIR {
+        int left, right;
+        int16_t values[16];
+    };
+    std::vector<PAIR> encPairs, unencPairs;
+    for (int i = 0; i < GlyphCount(); ++i) {
+        const GLYPH* g = GetGlyph(i);
+        if (!g || (codeOf[i] < 0 && numberOf[i] < 0)) continue;
+        for (int p = 0; p < g->KerningPairCount(); ++p) {
+            const int r = g->kernRight.data[p];
+            if (r < 0 || r >= GlyphCount()) continue;
+            PAIR pr{};
+            for (int m = 0; m < M; ++m) pr.values[m] = static_cast<int16_t>(g->GetKerningValue(p, m, nullptr));
+            if (codeOf[i] >= 0 && codeOf[r] >= 1) {
+                pr.left = codeOf[i];
+                pr.right = codeOf[r];
+                encPairs.push_back(pr);
+            } else if (numberOf[i] >= 0 && numberOf[r] > 0) {
+                pr.left = numberOf[i];
+                pr.right = numberOf[r];
+                unencPairs.push_back(pr);
+            }
+        }
+    }
+
+    BYTES f;
+    f.b.assign(kHeaderSize, 0);
+    // Sections.
+    const size_t namesAt = unencoded.empty() ? 0 : f.Size();
+    size_t namesBytes = 0;
+    for (int g : unencoded) {
+        const std::string n = GetGlyph(g)->name;
+        f.b.insert(f.b.end(), n.begin(), n.end());
+        f.b.push_back(0);
+        namesBytes += n.size() + 1;
+    }
+    f.Pad(2);
+    const size_t encAt = encPairs.empty() ? 0 : f.Size();
+    for (const PAIR& p : encPairs) {
+        f.b.push_back(static_cast<uint8_t>(p.left));
+        f.b.push_back(static_cast<uint8_t>(p.right));
+    }
+    f.Pad(4);
+    const size_t unencAt = unencPairs.empty() ? 0 : f.Size();
+    for (const PAIR& p : unencPairs) {
+        f.U16(p.left);
+        f.U16(p.right);
+    }
+    f.Pad(4);
+    const size_t axesAt = f.Size();
+    {
+        size_t offset = 4u * axisCount;
+        for (int a = 0; a < axisCount; ++a) {
+            f.U32(static_cast<uint32_t>(offset));
+            offset += kAxisRecordSize + 8u * std::clamp(design->mapCount[a], 0, kMaxDesignMapPoints);
+        }
+        for (int a = 0; a < axisCount; ++a) {
+            const int points = std::clamp(design->mapCount[a], 0, kMaxDesignMapPoints);
+            const MMAXIS* axis = design->axes[a];
+            f.U16(static_cast<int>(kAxisRecordSize + 8u * points));
+            f.Text(axis ? axis->typeName : "", 32);
+            f.Text(axis ? axis->name : "", 32);
+            std::string shortName = " " + std::string(axis ? axis->shortName : "").substr(0, 3);
+            if (shortName.size() < 5) shortName += " ";
+            for (char& c : shortName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (size_t i = 0; i < 6; ++i) f.b.push_back(i < shortName.size() ? static_cast<uint8_t>(shortName[i]) : 0);
+            f.U16(points ? static_cast<int>(design->map[a][0].design) : 0);
+            f.U16(points ? static_cast<int>(design->map[a][points - 1].design) : 0);
+            f.U16(points);
+            f.b.insert(f.b.end(), 22, 0);
+            f.U32(static_cast<uint32_t>(kAxisRecordSize));
+            f.U32(0);
+            for (int p = 0; p < points; ++p) {
+                f.U16(static_cast<int>(design->map[a][p].design));
+                f.U16(0);
+                f.Fixed(design->map[a][p].normal);
+            }
+        }
+    }
+    const size_t mastersAt = f.Size();
+    {
+        const size_t dataBytes = 4u * axisCount + 2u * axisCount + 2u * codes + 2u * unencoded.size() +
+                                 2u * encPairs.size() + 2u * unencPairs.size();
+        for (int m = 0; m < M; ++m) f.U32(static_cast<uint32_t>(4u * M + m * (kMasterRecordSize + dataBytes)));
+        const int upm = std::max(1, UnitsPerEm());
+        for (int m = 0; m < M; ++m) {
+            const MASTERRECORD& r = masters.masters[m];
+            const size_t start = f.Size();
+            f.U16(r.bbox.xMin);
+            f.U16(r.bbox.yMin);
+            f.U16(r.bbox.xMax);
+            f.U16(r.bbox.yMax);
+            for (double v : r.font_matrix) f.Fixed(v);
+            const int lineGap = std::max(0, std::max(0, -int(r.bbox.yMin)) + r.bbox.yMax - upm) * 1000 / upm;
+            const int16_t fields[26] = {
+                int16_t(r.ascender), int16_t(lineGap), int16_t(r.force_bold ? 800 : 400), int16_t(r.avg_width),
+                int16_t(r.max_width), int16_t(r.cap_height), int16_t(r.x_height), int16_t(r.ascender),
+                int16_t(-r.descender), 0, int16_t(r.stem_value_v), 0, int16_t(r.stem_value_h), 0, -500, 250, 500, 500,
+                int16_t(-info.underline_position), info.underline_thickness, 50, 100, 25, 25,
+                int16_t(RoundToLong((r.x_height - info.underline_thickness) / 2.0)), info.underline_thickness};
+            for (int16_t v : fields) f.U16(v);
+            f.b.resize(start + 124, 0);
+            const uint32_t coords = kMasterRecordSize, designAt = coords + 4u * axisCount,
+                           widths = designAt + 2u * axisCount, uwidths = widths + 2u * codes,
+                           kern = uwidths + 2u * unencoded.size(), ukern = kern + 2u * encPairs.size();
+            f.U32(coords);
+            f.U32(designAt);
+            f.U32(widths);
+            f.U32(unencoded.empty() ? 0 : uwidths);
+            f.U32(encPairs.empty() ? 0 : kern);
+            f.U32(unencPairs.empty() ? 0 : ukern);
+            f.U32(0);
+            for (int a = 0; a < axisCount; ++a) f.Fixed(design->masters[m].position[a]);
+            WEIGHTVECTOR alone(M);
+            alone.SetSingleMaster(m);
+            double pos[kMaxAxes] = {};
+            if (design) design->WeightsToDesign(alone, pos);
+            for (int a = 0; a < axisCount; ++a) f.U16(static_cast<int>(pos[a]));
+            for (int c = first; c < first + codes; ++c) {
+                const GLYPH* g = GetGlyph(codeGlyph[c]);
+                f.U16(g ? g->metrics[std::min(m, g->layers - 1)][0] : r.avg_width);
+            }
+            for (int g : unencoded) f.U16(GetGlyph(g)->metrics[std::min(m, GetGlyph(g)->layers - 1)][0]);
+            for (const PAIR& p : encPairs) f.U16(p.values[m]);
+            for (const PAIR& p : unencPairs) f.U16(p.values[m]);
+        }
+    }
+    const size_t instancesAt = f.Size();
+    int instanceCount = 0;
+    {
+        std::vector<std::vector<double>> listed;
+        auto add = [&](const double* position) {
+            std::vector<double> p(position, position + kMaxAxes);
+            for (const auto& l : listed)
+                if (l == p) return;
+            listed.push_back(p);
+            WEIGHTVECTOR w(M);
+            if (design) design->GetWeightVector(position, w);
+            char name[256] = {};
+            if (design) design->MakeInstanceName(name, sizeof name, "", w, " ");
+            std::string upper = Trimmed(name);
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            f.Text(upper, 32);
+            ++instanceCount;
+        };
+        double current[kMaxAxes] = {};
+        if (design) design->WeightsToDesign(info.weight_vector, current);
+        for (double& v : current) v = RoundToLong(v);
+        add(current);
+        for (int k = 0; k < instances.count; ++k) add(instances.data[k].position);
+    }
+
+    // Header.
+    uint8_t* h = f.b.data();
+    vx::PutU16LE(h + 0, 263);
+    vx::PutU16LE(h + 2, static_cast<uint16_t>((info.is_fixed_pitch ? 11 : 3) + (info.panose[1] == 4 || info.panose[1] == 5 ? 4 : 0)));
+    CopyTextToFit(reinterpret_cast<char*>(h + 4), info.copyright, 72);
+    std::snprintf(reinterpret_cast<char*>(h + 76), 8, "%03u.%03u", info.version_major % 1000u, info.version_minor % 1000u);
+    {
+        const std::string name = FirstName({info.font_name, info.family_name, info.pref_family_name}, "Untitled");
+        std::memcpy(h + 84, name.data(), std::min<size_t>(name.size(), 79));
+    }
+    int style = (info.font_style & 1) ? 1 : 0;
+    if (info.panose[2] >= 2 && info.panose[2] <= 10) style |= 4;
+    if (HasAxisNamed(design, "italic")) style |= 0x100;
+    if (HasAxisNamed(design, "weight")) style |= 0x200;
+    if (HasAxisNamed(design, "serif")) style |= 0x400;
+    static const uint16_t kFamily[6] = {0, 16, 32, 48, 64, 80};
+    const uint16_t words[] = {static_cast<uint16_t>(style),
+                              info.ms_id <= 5 ? kFamily[info.ms_id] : uint16_t(0),
+                              info.ms_charset,
+                              static_cast<uint16_t>(first),
+                              static_cast<uint16_t>(last),
+                              static_cast<uint16_t>(defaultField),
+                              0,
+                              static_cast<uint16_t>(encPairs.size()),
+                              0,
+                              static_cast<uint16_t>(unencoded.size()),
+                              static_cast<uint16_t>(namesBytes),
+                              static_cast<uint16_t>(unencPairs.size()),
+                              static_cast<uint16_t>(UnitsPerEm()),
+                              static_cast<uint16_t>(UnitsPerEm())};
+    for (size_t k = 0; k < std::size(words); ++k) vx::PutU16LE(h + 164 + 2 * k, words[k]);
+    vx::PutU32LE(h + 192, 644);
+    vx::PutU16LE(h + 196, static_cast<uint16_t>(axisCount));
+    vx::PutU16LE(h + 198, static_cast<uint16_t>(M));
+    vx::PutU16LE(h + 200, static_cast<uint16_t>(instanceCount));
+    {
+        const std::string stem = std::filesystem::path(path ? path : "").filename().string();
+        std::memcpy(h + 202, stem.data(), std::min<size_t>(stem.size(), 4));
+        char menu[64] = {};
+        ShortenMenuName(menu, FirstName({info.menu_name, info.family_name, info.pref_family_name, info.font_name},
+                                        "Untitled"),
+                        M > 1 ? 7 : 27);
+        std::memcpy(h + 208, menu, std::min<size_t>(std::strlen(menu), 31));
+    }
+    vx::PutU32LE(h + 320, static_cast<uint32_t>(namesAt));
+    vx::PutU32LE(h + 324, static_cast<uint32_t>(encAt));
+    vx::PutU32LE(h + 328, static_cast<uint32_t>(unencAt));
+    vx::PutU32LE(h + 340, static_cast<uint32_t>(axesAt));
+    vx::PutU32LE(h + 344, static_cast<uint32_t>(mastersAt));
+    vx::PutU32LE(h + 348, static_cast<uint32_t>(instancesAt));
+    if (!path || !*path) return 1;
+    return vx::WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(f.b.data()), f.b.size())).empty() ? 0 : 1;
 }

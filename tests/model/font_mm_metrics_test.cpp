@@ -91,4 +91,61 @@ TEST_F(BinaryMetricsTest, DamagedFilesAndOtherMasterCountsChangeNothing) {
     EXPECT_EQ(f.ReadBinaryMetrics(tmp.File("none.mmm").c_str(), 15), -1);
 }
 
+TEST_F(BinaryMetricsTest, WrittenAndReadBackRestoresWidthsKerningAndMetrics) {
+    TempFolder tmp;
+    FONT f(1);
+    MakeFont(f);
+    Fill(f, {MakeGlyph("qux", {}, 1, 2)});
+    f.encodingId = 1;
+    GLYPH* a = f.GetGlyphByName("A");
+    GLYPH* foo = f.GetGlyphByName("foo");
+    for (int m = 0; m < 2; ++m) {
+        a->SetAdvance(m, 500 + 100 * m);
+        f.GetGlyphByName("B")->SetAdvance(m, 510 + 100 * m);
+        foo->SetAdvance(m, 300 + 100 * m);
+        f.masters.masters[m].ascender = 700 + 20 * m;
+        f.masters.masters[m].descender = -210 - 20 * m;
+        f.masters.masters[m].cap_height = 680 + m;
+        f.masters.masters[m].x_height = 480 + m;
+    }
+    const uint16_t kern[2] = {uint16_t(-50), uint16_t(-70)};
+    a->SetKerningPair(1, -50, 0, false, kern);
+    const uint16_t ukern[2] = {uint16_t(-20), uint16_t(-30)};
+    foo->SetKerningPair(5, -20, 0, false, ukern);  // foo -> qux, both unencoded
+    StrAssign(&f.info.copyright, std::string(100, 'c').c_str());
+    const std::string path = tmp.File("round.mmm");
+    ASSERT_EQ(f.WriteBinaryMetrics(path.c_str()), 0);
+    const std::string bytes = ReadAll(path);
+    ASSERT_GE(bytes.size(), 376u);
+    EXPECT_EQ(bytes.substr(4, 72), std::string(71, 'c') + std::string(1, '\0'));
+    EXPECT_EQ(uint8_t(bytes[170]), 65);  // first and last code
+    EXPECT_EQ(uint8_t(bytes[172]), 124);  // "bar" is the code page's "|"
+
+    FONT g;
+    MakeFont(g);
+    Fill(g, {MakeGlyph("qux", {}, 1, 2)});
+    ASSERT_EQ(g.ReadBinaryMetrics(path.c_str(), 1 | 2 | 8), 0);
+    const GLYPH* ga = g.GetGlyphByName("A");
+    EXPECT_EQ(ga->metrics[1][0], 600);
+    EXPECT_EQ(g.GetGlyphByName("B")->metrics[0][0], 510);
+    EXPECT_EQ(g.GetGlyphByName("foo")->metrics[1][0], 400);
+    ASSERT_EQ(ga->KerningPairCount(), 1);
+    EXPECT_EQ(ga->GetKerningValue(0, 1, nullptr), -70);
+    ASSERT_EQ(g.GetGlyphByName("foo")->KerningPairCount(), 1);
+    EXPECT_EQ(g.GetGlyphByName("foo")->GetKerningValue(0, 1, nullptr), -30);
+    EXPECT_EQ(g.masters.masters[1].descender, -230);
+    EXPECT_EQ(g.masters.masters[1].cap_height, 681);
+    EXPECT_EQ(g.masters.masters[0].ascender, 700);
+
+    FONT none(1);
+    none.design->AddAxis("Weight");
+    Fill(none, {MakeGlyph("foo", {}, 1, 2)});
+    ASSERT_EQ(none.WriteBinaryMetrics(path.c_str()), 0);
+    const std::string b2 = ReadAll(path);
+    EXPECT_EQ(uint8_t(b2[170]), 255);
+    EXPECT_EQ(uint8_t(b2[172]), 0);
+    FONT noEncoding;
+    EXPECT_EQ(noEncoding.WriteBinaryMetrics(path.c_str()), -2);
+}
+
 }  // namespace
