@@ -94,6 +94,38 @@ bool IsNotdef(const char* name) { return name && std::strcmp(name, ".notdef") ==
 
 }  // namespace
 
+void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& b, const char* weight, const char* eol) {
+    auto line = [&](const std::string& s) { out += s + eol; };
+    if (b.notice) line(std::string("Comment Copyright ") + b.notice);
+    if (b.unique_id > 0) line("Comment UniqueID " + std::to_string(b.unique_id));
+    std::string panose = "Comment Panose";
+    for (uint8_t v : b.panose) panose += " " + std::to_string(v);
+    line(panose);
+    if (b.full_name) line(std::string("FullName ") + b.full_name);
+    if (b.font_name) line(std::string("FontName ") + b.font_name);
+    if (b.family_name || b.pref_family_name)
+        line(std::string("FamilyName ") + (b.family_name ? b.family_name : b.pref_family_name));
+    if (weight) line(std::string("Weight ") + weight);
+    if (b.copyright) line(std::string("Notice ") + b.copyright);
+    if (b.version) line(std::string("Version ") + b.version);
+    line(std::string("IsFixedPitch ") + (b.is_fixed_pitch ? "true" : "false"));
+    char angle[64];
+    std::snprintf(angle, sizeof angle, "ItalicAngle %.2f", b.italic_angle);
+    line(angle);
+}
+
+void AppendAfmMetricLines(std::string& out, const MASTERRECORD& m, const FONTINFOBLOCK& b, const char* eol) {
+    auto line = [&](const std::string& s) { out += s + eol; };
+    line("FontBBox " + std::to_string(m.bbox.xMin) + " " + std::to_string(m.bbox.yMin) + " " +
+         std::to_string(m.bbox.xMax) + " " + std::to_string(m.bbox.yMax));
+    line("Ascender " + std::to_string(m.ascender));
+    line("Descender " + std::to_string(m.descender));
+    line("XHeight " + std::to_string(m.x_height));
+    line("CapHeight " + std::to_string(m.cap_height));
+    line("UnderlinePosition " + std::to_string(b.underline_position));
+    line("UnderlineThickness " + std::to_string(b.underline_thickness));
+}
+
 int WriteMetricsFile(const char* path, std::string_view bytes) {
     // A file that cannot be written is a failure, never reported as written.
     if (!path || !*path) return 1;
@@ -188,39 +220,13 @@ int FONTINFO::WriteAFM(const char* path, uint16_t flags) const {
         SelectEncoding(k, table, &r.encoding);
     const CHARCODES a = AssignCharCodes(r, table);
 
-    std::ostringstream out;
-    auto line = [&](const std::string& s) { out << s << eol; };
+    std::string out;
+    auto line = [&](const std::string& s) { out += s + eol; };
     const FONTINFOBLOCK& b = r;
     const MASTERRECORD& m = r.master;
     line("StartFontMetrics 2.0");
-    if (b.notice) line(std::string("Comment Copyright ") + b.notice);
-    if (b.unique_id > 0) line("Comment UniqueID " + std::to_string(b.unique_id));
-    {
-        std::string p = "Comment Panose";
-        for (uint8_t v : b.panose) p += " " + std::to_string(v);
-        line(p);
-    }
-    if (b.full_name) line(std::string("FullName ") + b.full_name);
-    if (b.font_name) line(std::string("FontName ") + b.font_name);
-    if (b.family_name || b.pref_family_name)
-        line(std::string("FamilyName ") + (b.family_name ? b.family_name : b.pref_family_name));
-    if (b.weight) line(std::string("Weight ") + b.weight);
-    if (b.copyright) line(std::string("Notice ") + b.copyright);
-    if (b.version) line(std::string("Version ") + b.version);
-    line(std::string("IsFixedPitch ") + (b.is_fixed_pitch ? "true" : "false"));
-    {
-        char angle[64];
-        std::snprintf(angle, sizeof angle, "ItalicAngle %.2f", b.italic_angle);
-        line(angle);
-    }
-    line("FontBBox " + std::to_string(m.bbox.xMin) + " " + std::to_string(m.bbox.yMin) + " " +
-         std::to_string(m.bbox.xMax) + " " + std::to_string(m.bbox.yMax));
-    line("Ascender " + std::to_string(m.ascender));
-    line("Descender " + std::to_string(m.descender));
-    line("XHeight " + std::to_string(m.x_height));
-    line("CapHeight " + std::to_string(m.cap_height));
-    line("UnderlinePosition " + std::to_string(b.underline_position));
-    line("UnderlineThickness " + std::to_string(b.underline_thickness));
+    AppendAfmNameLines(out, b, b.weight, eol);
+    AppendAfmMetricLines(out, m, b, eol);
     if (b.stem_snap_h_num > 0) line("StdHW " + std::to_string(m.stem_snap_h[0]));
     if (b.stem_snap_v_num > 0) line("StdVW " + std::to_string(m.stem_snap_v[0]));
     line(std::string("EncodingScheme ") + scheme);
@@ -269,7 +275,7 @@ int FONTINFO::WriteAFM(const char* path, uint16_t flags) const {
     }
     line("EndFontMetrics");
 
-    return WriteMetricsFile(path, out.str());
+    return WriteMetricsFile(path, out);
 }
 
 int FONTINFO::ReadAFM(const char* path) {

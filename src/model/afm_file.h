@@ -3,10 +3,18 @@
 #pragma once
 
 #include <istream>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/font_info.h"
+
+// The naming lines that AFM and master metrics files share, from the
+// copyright comment to the italic angle; no weight line for a null weight.
+void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& block, const char* weight, const char* eol);
+
+// The box and vertical metric lines of a master, then the underline lines.
+void AppendAfmMetricLines(std::string& out, const MASTERRECORD& master, const FONTINFOBLOCK& block, const char* eol);
 
 // Writes a metrics file beside its path and renames it over (a crash never
 // leaves half a file); 0 when written, 1 when it could not be.

@@ -354,6 +354,14 @@ public:
     int ReadBinaryMetrics(const char* path, unsigned what);
     // -2 when the font has no encoding object, 0 when written, else 1.
     int WriteBinaryMetrics(const char* path);
+    // The master font metrics text (".amm") and, unless bit 14 of the flags
+    // is set, one AFM file per master beside it; 0 when written, else 1.
+    int WriteMasterMetrics(const char* path, unsigned exportFlags);
+    // Kinds in bits 16 up: 1 PFM, 2 AFM, 4 one instance even of a
+    // multiple-master font, 8 no INF; the low 16 bits are the writers'
+    // flags. -1 when no kind or no path is given, else the last writer's
+    // result. master -1: the current weights.
+    int ExportMetrics(const char* path, unsigned exportFlags, int master);
     // Finds and reads the metrics files of a Type 1 font file (path null:
     // the font's own file): ".mmm" for all masters, else ".afm" (with an
     // ".inf" beside it) or ".pfm", next to it or in its "pfm" folder. -1 when

@@ -17,7 +17,9 @@
 #include "base/rounding.h"
 #include "base/text_utils.h"
 #include "model/encoding.h"
+#include "model/afm_file.h"
 #include "model/font.h"
+#include "model/font_info.h"
 #include "model/font_naming.h"
 #include "model/mm_instance.h"
 #include "platform/byte_order.h"
@@ -519,4 +521,157 @@ int FONT::WriteBinaryMetrics(const char* path) {
     vx::PutU32LE(h + 348, static_cast<uint32_t>(instancesAt));
     if (!path || !*path) return 1;
     return vx::WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(f.b.data()), f.b.size())).empty() ? 0 : 1;
+}
+
+int FONT::WriteMasterMetrics(const char* path, unsigned exportFlags) {
+    if (!path || !*path) return 1;
+    const char* eol = (exportFlags & 0x2000) ? "\r" : "\r\n";
+    const int M = LayerCount();
+    const int axisCount = design ? std::clamp(design->axisCount, 0, kMaxAxes) : 0;
+    std::string out;
+    auto line = [&](const std::string& s) { out += s + eol; };
+    auto fmt = [](const char* f, double v) {
+        char b[64];
+        std::snprintf(b, sizeof b, f, v);
+        return std::string(b);
+    };
+    line("StartMasterFontMetrics 4.1");
+    const char* family = info.family_name ? info.family_name : info.pref_family_name;
+    AppendAfmNameLines(out, info, HasAxisNamed(design, "weight") ? "All" : info.weight ? info.weight : "Roman", eol);
+    {
+        // Box and vertical metrics of the font at its current weights.
+        FONTINFO blended(this, &info.weight_vector, false);
+        AppendAfmMetricLines(out, blended.master, info, eol);
+    }
+    {
+        bool standard = false;
+        if (info.ms_charset != 2 && info.ms_charset != 200) {
+            standard = (exportFlags & 0x2000) != 0;
+            if (encodingId == 2)
+                standard = true;
+            else if (encodingId == 1)
+                standard = !(exportFlags & 0x2000);
+            else if (encodingId != 4)
+                standard = false;
+            switch (exportFlags & 3) {
+                case 1: standard = true; break;
+                case 0:
+                case 3: standard = false; break;
+                default: break;
+            }
+        }
+        line(std::string("EncodingScheme ") + (standard ? "AdobeStandardEncoding" : "FontSpecific"));
+    }
+    line("Masters " + std::to_string(M));
+    line("Axes " + std::to_string(axisCount));
+    {
+        std::string w = "WeightVector [";
+        for (int m = 0; m < M; ++m) w += fmt("%.4f ", info.weight_vector.h[m]);
+        line(w + "]");
+        std::string p = "BlendDesignPositions [";
+        for (int m = 0; m < M; ++m) {
+            p += "[";
+            for (int a = 0; a < axisCount; ++a) p += fmt("%.4f ", design->masters[m].position[a]);
+            p += "]";
+        }
+        line(p + "]");
+        std::string map = "BlendDesignMap [";
+        for (int a = 0; a < axisCount; ++a) {
+            map += "[";
+            for (int k = 0; k < std::clamp(design->mapCount[a], 0, kMaxDesignMapPoints); ++k)
+                map += "[" + fmt("%.2f ", design->map[a][k].design) + fmt("%.2f ", design->map[a][k].normal) + "]";
+            map += "]";
+        }
+        line(map + "]");
+        std::string types = "BlendAxisTypes [";
+        for (int a = 0; a < axisCount; ++a) types += std::string("/") + (design->axes[a] ? design->axes[a]->name : "") + " ";
+        line(types + "]");
+    }
+    for (int a = 0; a < axisCount; ++a) {
+        line("StartAxis");
+        line(std::string("AxisLabel ") + (design->axes[a] ? design->axes[a]->name : ""));
+        line(std::string("AxisType ") + (design->axes[a] ? design->axes[a]->typeName : ""));
+        line("EndAxis");
+    }
+    line("StartPrimaryFonts " + std::to_string(instances.count));
+    {
+        std::string pc;
+        for (int k = 0; k < instances.count; ++k) {
+            pc += "PC ";
+            for (int a = 0; a < axisCount; ++a) pc += fmt("%.1f", instances.data[k].position[a]) + " ";
+            pc += "; ";
+        }
+        line(pc + "EndPrimaryFonts");
+    }
+    for (int m = 0; m < M; ++m) {
+        WEIGHTVECTOR alone(M);
+        alone.SetSingleMaster(m);
+        line("StartMaster");
+        std::string w = "WeightVector [";
+        for (int k = 0; k < M; ++k) w += fmt("%.4f ", alone.h[k]);
+        line(w + "]");
+        char name[512];
+        if (info.font_name && design) {
+            design->MakeInstanceName(name, sizeof name, info.font_name, alone, "_");
+            line(std::string("FontName ") + name);
+        }
+        if (info.full_name && design) {
+            design->MakeInstanceName(name, sizeof name, info.full_name, alone, " ");
+            line(std::string("FullName ") + name);
+        }
+        if (family) line(std::string("FamilyName ") + family);
+        line("EndMaster");
+    }
+    line("EndMasterFontMetrics");
+    if (vx::WriteFileAtomically(path, out).empty() == false) return 1;
+    if (!(exportFlags & 0x4000)) {
+        const std::string base = std::string(path).substr(0, std::max<size_t>(std::strlen(path), 3) - 3);
+        for (int m = 0; m < M; ++m) {
+            WEIGHTVECTOR alone(M);
+            alone.SetSingleMaster(m);
+            FONTINFO record(this, &alone, false);
+            char number[16];
+            std::snprintf(number, sizeof number, "%02d", m);
+            if (record.WriteAFM((base + number + ".afm").c_str(), static_cast<uint16_t>(exportFlags & 0xFFFF)) != 0)
+                return 1;
+        }
+    }
+    return 0;
+}
+
+int FONT::ExportMetrics(const char* path, unsigned exportFlags, int master) {
+    const unsigned kinds = exportFlags >> 16;
+    if (!path) path = filePath;
+    if (!(kinds & 3) || !path || !*path) return -1;
+    const std::filesystem::path p(path);
+    const std::filesystem::path stem = p.parent_path() / p.stem();
+    const uint16_t flags = static_cast<uint16_t>(exportFlags & 0xFFFF);
+    const int M = LayerCount();
+    if (M >= 2 && !(kinds & 4)) {
+        if (exportFlags & 0x2000) return WriteMasterMetrics((stem.string() + ".amm").c_str(), exportFlags);
+        return WriteBinaryMetrics((stem.string() + ".mmm").c_str());
+    }
+    std::string menu = FirstName({info.menu_name, info.family_name, info.pref_family_name, info.font_name}, "Untitled");
+    std::string fontName = FirstName({info.font_name, info.family_name, info.pref_family_name}, "Untitled");
+    WEIGHTVECTOR weights(M);
+    if (master < 0) {
+        weights = info.weight_vector;
+        if (M > 1 && design) {
+            char name[512];
+            design->MakeInstanceName(name, sizeof name, menu.c_str(), weights, "_");
+            menu = name;
+            design->MakeInstanceName(name, sizeof name, fontName.c_str(), weights, "_");
+            fontName = name;
+        }
+    } else {
+        weights.SetSingleMaster(std::min(master, M - 1));
+    }
+    FONTINFO record(this, &weights, false);
+    StrAssign(&record.menu_name, menu.c_str());
+    StrAssign(&record.font_name, fontName.c_str());
+    int result = -1;
+    if (kinds & 2) result = record.WriteAFM((stem.string() + ".afm").c_str(), flags);
+    if (!(kinds & 8)) result = record.WriteINF((stem.string() + ".inf").c_str(), flags);
+    if (kinds & 1) result = record.WritePFM((stem.string() + ".pfm").c_str(), flags);
+    return result;
 }

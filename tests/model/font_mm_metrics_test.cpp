@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "base/text_utils.h"
 #include "font_fixture.h"
+#include "model/font_info.h"
 #include "model_test_util.h"
 
 namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class BinaryMetricsTest : public FontTest {
 protected:
@@ -21,10 +29,6 @@ protected:
         f.design->AddAxis("Weight");
         Fill(f, {MakeGlyph("A", {}, 1, 2), MakeGlyph("B", {}, 1, 2), MakeGlyph("foo", {}, 1, 2),
                  MakeGlyph("bar", {}, 1, 2), MakeGlyph("C", {}, 1, 2)});
-    }
-    std::string ReadAll(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 };
 
@@ -146,6 +150,55 @@ TEST_F(BinaryMetricsTest, WrittenAndReadBackRestoresWidthsKerningAndMetrics) {
     EXPECT_EQ(uint8_t(b2[172]), 0);
     FONT noEncoding;
     EXPECT_EQ(noEncoding.WriteBinaryMetrics(path.c_str()), -2);
+}
+
+}  // namespace
+
+namespace {
+
+class ExportMetricsTest : public FontTest {};
+
+TEST_F(ExportMetricsTest, FilesByKindAndMasterCount) {
+    namespace fs = std::filesystem;
+    TempFolder tmp;
+    FONT f(1);
+    f.design->AddAxis("Weight");
+    StrAssign(&f.info.font_name, "Test");
+    StrAssign(&f.info.full_name, "Test Font");
+    Fill(f, {MakeGlyph("A", {0x41}, 500, 2), MakeGlyph("B", {0x42}, 600, 2), MakeGlyph("space", {0x20}, 250, 2)});
+    const std::string font = tmp.File("Test.pfb");
+    auto files = [&] {
+        std::set<std::string> out;
+        for (const auto& e : fs::directory_iterator(tmp.path())) out.insert(e.path().filename().string());
+        return out;
+    };
+    EXPECT_EQ(f.ExportMetrics(font.c_str(), 0x2000, -1), -1);  // no kind
+    ASSERT_EQ(f.ExportMetrics(font.c_str(), (3u << 16) | 0x2000 | 2, -1), 0);
+    EXPECT_EQ(files(), (std::set<std::string>{"Test.amm", "Test.00.afm", "Test.01.afm"}));
+    const std::string amm = ReadAll(tmp.File("Test.amm"));
+    EXPECT_EQ(amm.find('\n'), std::string::npos);
+    EXPECT_EQ(amm.rfind("StartMasterFontMetrics 4.1\r", 0), 0u);
+    EXPECT_NE(amm.find("\rWeight All\r"), std::string::npos);
+    EXPECT_NE(amm.find("\rMasters 2\rAxes 1\r"), std::string::npos);
+    EXPECT_NE(amm.find("StartMaster\rWeightVector [0.0000 1.0000 ]\r"), std::string::npos);
+    EXPECT_NE(amm.find("\rEndMasterFontMetrics\r"), std::string::npos);
+    FONTINFO master1;
+    ASSERT_EQ(master1.ReadAFM(tmp.File("Test.01.afm").c_str()), 0);
+    int b = -1;
+    ASSERT_TRUE(master1.FindChar("B", &b));
+    EXPECT_EQ(master1.characters.data[b]->width, 600);
+
+    for (const auto& e : fs::directory_iterator(tmp.path())) fs::remove(e.path());
+    ASSERT_EQ(f.ExportMetrics(font.c_str(), (1u << 16) | (2u << 16) | (4u << 16) | 2, -1), 0);
+    EXPECT_EQ(files(), (std::set<std::string>{"Test.afm", "Test.inf", "Test.pfm"}));
+    FONTINFO instance;
+    ASSERT_EQ(instance.ReadAFM(tmp.File("Test.afm").c_str()), 0);
+    ASSERT_NE(instance.font_name, nullptr);
+    EXPECT_EQ(std::string(instance.font_name).rfind("Test_", 0), 0u);  // named with the instance suffix
+
+    for (const auto& e : fs::directory_iterator(tmp.path())) fs::remove(e.path());
+    ASSERT_EQ(f.ExportMetrics(font.c_str(), (2u << 16) | (4u << 16) | (8u << 16) | 2, 0), 0);
+    EXPECT_EQ(files(), (std::set<std::string>{"Test.afm"}));
 }
 
 }  // namespace
