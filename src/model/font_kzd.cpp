@@ -396,7 +396,7 @@ bool WriteNameRecords(const TTINFO& tt, PACKSTREAM& s) {
 
 bool ReadNameRecords(TTINFO& tt, PACKSTREAM& s) {
   int32_t count;
-  if (!kzd::Count(s, count, 6)) return false;
+  if (!kzd::Count(s, count, 5)) return false;
   for (int i = 0; i < count; ++i) {
     int32_t v[5];
     if (!Numbers(s, v)) return false;
@@ -1347,6 +1347,7 @@ int WriteEncodingSection(KZDWRITER& w, const FONT& font, bool secondForm) {
 }
 
 int ReadEncodingSection(KZDREADER& r, FONT& font, bool, std::vector<std::pair<int, std::string>>* wide) {
+  bool usedStarted = false, customStarted = false;
   for (;;) {
     int id;
     uint32_t length;
@@ -1363,10 +1364,12 @@ int ReadEncodingSection(KZDREADER& r, FONT& font, bool, std::vector<std::pair<in
       const int code = vx::GetU16LE(b.data());
       const std::string name(reinterpret_cast<const char*>(b.data() + 2), length - 2);
       ENCODING*& e = id == 1500 ? font.encoding : font.customEncoding;
-      if (!e) {
-        e = new ENCODING();
-        e->Clear();
-      }
+      bool& started = id == 1500 ? usedStarted : customStarted;
+      if (!e) e = new ENCODING();
+      // The section holds the whole encoding: codes it leaves out have no
+      // name, whatever the font held before.
+      if (!started) e->Clear();
+      started = true;
       if (code < 256) {
         char* trimmed = StrDupTrimmed(name.c_str());
         e->SetName(code, trimmed);

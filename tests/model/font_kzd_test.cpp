@@ -247,6 +247,8 @@ TEST(FontRecords, InformationFieldsFollowTheirRecordRules) {
          return f.ttInfo.names.count == 2 && !f.ttInfo.names.data[0]->text && f.ttInfo.names.data[1]->nid == 4 &&
                 f.ttInfo.names.data[1]->text[0] == 'x' && f.ttInfo.names.data[1]->text[1] == 0;
        }},
+      {"two name records of the smallest form", Rec(1138, Packed({2, 1, 3, 1, 9, 0, 2, 3, 1, 9, 0})),
+       [](const FONT& f) { return f.ttInfo.names.count == 2 && f.ttInfo.names.data[1]->nid == 2; }},
       {"zone deltas beyond the zones dropped",
        Rec(1255, Packed({1, 500, 12}) + Packed({0}) + Packed({0})) + Rec(1273, Packed({2, 0, 10, 8, 1, 10, 8})),
        [](const FONT& f) { return f.ttInfo.zone_deltas.count == 1 && f.ttInfo.zone_deltas.data[0].zone == 0; }},
@@ -307,9 +309,12 @@ TEST(FontRecords, EncodingSectionForms) {
   std::ostringstream out2;
   KZDWRITER w2(out2);
   ASSERT_EQ(WriteEncodingSection(w2, font, false), 1);
-  FONT back(0);
+  FONT back(1);  // its library encoding gives way to the one read
+  ASSERT_TRUE(back.encoding);
+  back.encoding->SetName(97, "a");
   ASSERT_TRUE(ReadDocument(out2.str(), back));
   ASSERT_TRUE(back.customEncoding && back.encoding);
+  EXPECT_EQ(back.encoding->GetName(97), nullptr);
   EXPECT_STREQ(back.customEncoding->GetName(66), "B");
   EXPECT_STREQ(back.encoding->GetName(65), "A");
   EXPECT_EQ(back.encoding->GetName(66), nullptr);
