@@ -236,6 +236,8 @@ namespace {
 int gRememberedBit = 0;
 }
 
+void ResetAlternatingSwitch() { gRememberedBit = 0; }
+
 int AlternatingSwitch(uint32_t flags) {
     if (flags & 1) return 1 - gRememberedBit;
     gRememberedBit = 1 - (std::rand() & 1);

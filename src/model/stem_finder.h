@@ -132,3 +132,5 @@ int CompareEdgePosition(const EDGERECORD* a, const EDGERECORD* b);
 // fresh random bit is drawn and remembered; with it, the inverse of the
 // remembered bit is returned.
 int AlternatingSwitch(uint32_t flags);
+// Forgets the remembered bit (it reads 0 again); for tests.
+void ResetAlternatingSwitch();

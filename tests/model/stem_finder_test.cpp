@@ -204,6 +204,8 @@ TEST(EdgeTables, ZonesContainValuesBetweenTheirEnds) {
 }
 
 TEST(AlternatingSwitch, RepeatsTheInverseWithFlag) {
+    ResetAlternatingSwitch();
+    EXPECT_EQ(AlternatingSwitch(1), 1);  // nothing drawn yet: the inverse of 0
     const int first = AlternatingSwitch(0);
     EXPECT_TRUE(first == 0 || first == 1);
     EXPECT_EQ(AlternatingSwitch(1), 1 - first);
