@@ -10,6 +10,7 @@
 
 class WEIGHTVECTOR;
 class PACKSTREAM;
+struct CONTOURSEGMENT;
 class CONTOUR_ITERATOR;
 
 class CONTOUR {
@@ -83,6 +84,8 @@ public:
     // Whether the records fill exactly the used bytes, node count records,
     // starting with a move node: a check for buffers filled from outside.
     bool IsConsistent() const;
+    // Appends the segments of every contour, all layers at once.
+    void GetSegments(EXARRAY<CONTOURSEGMENT>& list) const;
 
     // Selection.
     void SelectAll();

@@ -31,6 +31,19 @@ public:
     virtual ~FONT_OTDATA() = default;
 };
 
+// How well a metrics record fits a font (FONT::CompareMetrics).
+struct METRICSCOMPARISON {
+    int32_t characters;    // character records
+    int32_t found;         // font glyphs found in the record
+    double similarity;     // 1 - sum |d| / sum |w|, 0..1
+    int32_t averageDifference;
+    int32_t wider;
+    int32_t narrower;
+    int32_t equal;
+    int32_t pairs;         // record pairs whose right glyph exists in the font
+    int32_t missingPairs;  // of those, pairs the font lacks
+};
+
 // (glyph index, code) pair of a Unicode value above U+FFFF.
 struct BIGUNICODE {
     int32_t glyph;
@@ -318,6 +331,56 @@ public:
     void ClearKerningLayer(int layer);
     void ClearAllKerning();
     void RemoveClassCoveredPairs(unsigned flags);
+
+    // ---- Automatic vertical metrics, zones, stems and PANOSE ----
+    GLYPH* FindGlyphByNameOrUnicode(const char* name, int unicode) const;
+    // flags: 1 ascender, 2 descender, 4 x-height, 8 cap height.
+    void MeasureVerticalMetrics(int master, unsigned flags);
+    void AutoZones();
+    void AutoStems(int master, int maxHorizontal, int maxVertical, bool interactive);
+    void AutoPanose();
+
+    // ---- Metrics import and export ----
+    // flags: 1 every width, 2 smaller widths, 4 larger widths, 8 widths
+    // within the tolerance, 16 replace kerning, 32 add kerning, 64 mark pairs
+    // (32767), 256 missing names, style and vertical metrics, 512 the whole
+    // names and identification block. Answers 0 when nothing was asked.
+    int ApplyMetrics(const FONTINFO& record, unsigned flags, double tolerance, int master);
+    void CompareMetrics(const FONTINFO& record, int master, METRICSCOMPARISON& stats) const;
+    // Binary multiple-master metrics (".mmm"). what: 1 kerning, 2 advance
+    // widths, 4 design space, 8 names, family class, character set and
+    // vertical metrics. -1 when the file cannot be read, is damaged or has
+    // another master count (nothing changes then), else 0.
+    int ReadBinaryMetrics(const char* path, unsigned what);
+    // -2 when the font has no encoding object, 0 when written, else 1.
+    int WriteBinaryMetrics(const char* path);
+    // The master font metrics text (".amm") and, unless bit 14 of the flags
+    // is set, one AFM file per master beside it; 0 when written, else 1.
+    int WriteMasterMetrics(const char* path, unsigned exportFlags);
+    // Kinds in bits 16 up: 1 PFM, 2 AFM, 4 one instance even of a
+    // multiple-master font, 8 no INF; the low 16 bits are the writers'
+    // flags. -1 when no kind or no path is given, else the last writer's
+    // result. master -1: the current weights.
+    int ExportMetrics(const char* path, unsigned exportFlags, int master);
+    // Finds and reads the metrics files of a Type 1 font file (path null:
+    // the font's own file): ".mmm" for all masters, else ".afm" (with an
+    // ".inf" beside it) or ".pfm", next to it or in its "pfm" folder. -1 when
+    // none is found, the reader's code when reading fails, else 0.
+    int ImportType1Metrics(const char* path, int master);
+
+    // ---- Preparing for generation, and glyph lookups ----
+    // flags: 1 zones, 2 vertical metrics, 4 autohint unhinted glyphs, 8 add
+    // a space, 16 average widths, 32 bounding boxes, 64 TrueType glyph
+    // order, 128 leave ".notdef" alone.
+    void PrepareForGeneration(unsigned flags);
+    // glyphs: a count followed by glyph indices, or null for all.
+    int HasTrueTypeHinting(const int* glyphs) const;
+    int FindGlyphForCode(int code, const EXARRAY<char*>* names) const;
+    int PreviousGlyphIndex(int i) const;
+    int NextGlyphIndex(int i) const;
+    int GetGlyphCode(int index) const;
+    // shifts: per layer, the outline's first point minus the glyph's (packed).
+    int FindSameShapeGlyph(const CONTOUR* outline, int exclude, uint32_t* shifts) const;
 
 private:
     void AppendGlyph(GLYPH* glyph);

@@ -72,6 +72,12 @@ FONTINFO::~FONTINFO() {
   Free();
 }
 
+CHARMETRICRECORD* FONTINFO::AddChar() {
+  auto* c = new CHARMETRICRECORD;
+  *characters.GetAt(characters.count) = c;
+  return c;
+}
+
 void FONTINFO::ClearCharacters() {
   for (int i = 0; i < characters.count; ++i) delete characters.data[i];
   characters.count = 0;

@@ -58,6 +58,21 @@ class FONTINFO : public FONTINFOBLOCK {
   // 1 and the index of the first record of that name, or 0 and -1.
   int FindChar(const char* name, int* index) const;
   void ClearCharacters();
+  // A new empty character record appended to the list.
+  CHARMETRICRECORD* AddChar();
+
+  // Metrics files (afm_file.cpp, metrics_inf_pfm.cpp). Writers answer 0
+  // when the file was written and non-zero when it could not be (an
+  // unopenable file included); readers 0 when the file was read and
+  // non-zero when it could not be. The PFM writer answers -2 when no code
+  // has a character, the PFM reader when the file's character range is
+  // empty; the INF reader 1 when the file cannot be opened.
+  int WriteAFM(const char* path, uint16_t flags) const;
+  int ReadAFM(const char* path);
+  int WriteINF(const char* path, uint16_t flags) const;
+  int ReadINF(const char* path);
+  int WritePFM(const char* path, uint16_t flags) const;
+  int ReadPFM(const char* path);
 
  private:
   void InitRecord(bool fillEncoding);
@@ -66,6 +81,9 @@ class FONTINFO : public FONTINFOBLOCK {
 // Library encoding k into the encoding (1 when k is unknown); for k = 0 a
 // copy of the source when one is given.
 void SelectEncoding(int k, ENCODING& encoding, const ENCODING* source);
+
+// Orders two 4-byte PFM kerning pairs by their second code, then their first.
+int ComparePfmKernPairs(const void* a, const void* b);
 
 // Master values through a font. Kinds: 2 ascender, 3 descender, 4 x height,
 // 5 cap height.

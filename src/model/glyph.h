@@ -71,6 +71,7 @@ struct GLYPHBITMAP {
 };
 
 struct NODE_DRAG;
+struct AUTOHINTSETTINGS;
 class DRAWPARAMS;
 
 class GLYPH : public CONTOUR {
@@ -226,6 +227,13 @@ public:
     // Replacement points set by hand (the hint-replacement tool).
     int InsertReplacementPoint(int node);
     void RemoveReplacementPoint(int record);
+
+    // The program's own automatic PostScript hinting of one layer: new hints,
+    // a rebuilt replacement table when they conflict, and the hint flags.
+    // Glyphs of more than 1000 nodes are left alone; the outline itself is
+    // not changed. `unused` is kept for the callers' argument order.
+    void AutoHint(int layer, const SHINT* zones, int zoneCount, int32_t unused, int unitsPerEm,
+                  const AUTOHINTSETTINGS* settings);
 
     // Contour structure (geometry/): start nodes, direction and order,
     // opening, joining and cutting, deleting, and the selected outline.
