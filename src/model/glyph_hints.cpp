@@ -956,6 +956,14 @@ void GLYPHGUIDES::Assign(const GLYPHGUIDES* src) {
         }
 }
 
+namespace {
+
+// A guide without a name: no record, or one never given a name or number
+// (such entries are not even written to a document).
+bool IsUnnamed(const GUIDENAME* n) { return !n || (!n->name[0] && n->number == -1); }
+
+}  // namespace
+
 bool GLYPHGUIDES::Equals(const GLYPHGUIDES& o) const {
     if (layers != o.layers) return false;
     const EXARRAY<SHINT>* a[2] = {hguides, vguides};
@@ -973,7 +981,11 @@ bool GLYPHGUIDES::Equals(const GLYPHGUIDES& o) const {
         for (int i = 0; i < n; ++i) {
             const GUIDENAME* x = i < na[k]->count ? na[k]->data[i] : nullptr;
             const GUIDENAME* y = i < nb[k]->count ? nb[k]->data[i] : nullptr;
-            if (x != y) return false;
+            if (IsUnnamed(x) || IsUnnamed(y)) {
+                if (IsUnnamed(x) != IsUnnamed(y)) return false;
+                continue;
+            }
+            if (x->number != y->number || std::strncmp(x->name, y->name, sizeof x->name) != 0) return false;
         }
     }
     return true;

@@ -33,20 +33,7 @@ int MasterCount(const UNDOFONTDATA* font) {
 
 bool SameGuides(const GLYPHGUIDES* a, const GLYPHGUIDES* b) {
   if (!a || !b) return a == b;
-  if (!a->Equals(*b)) return false;
-  for (int kind : {1, 2}) {
-    const EXARRAY<GUIDENAME*>& x = kind == 1 ? a->hnames : a->vnames;
-    const EXARRAY<GUIDENAME*>& y = kind == 1 ? b->hnames : b->vnames;
-    int n = std::max(x.count, y.count);
-    for (int i = 0; i < n; ++i) {
-      const GUIDENAME* p = i < x.count ? x.data[i] : nullptr;
-      const GUIDENAME* q = i < y.count ? y.data[i] : nullptr;
-      bool pe = !p || (!p->name[0] && p->number == -1), qe = !q || (!q->name[0] && q->number == -1);
-      if (pe != qe) return false;
-      if (!pe && (std::strncmp(p->name, q->name, sizeof p->name) != 0 || p->number != q->number)) return false;
-    }
-  }
-  return true;
+  return a->Equals(*b);
 }
 
 }  // namespace

@@ -56,6 +56,32 @@ bool HasVisible(const std::string& s) {
   });
 }
 
+// One piece of the written feature code (the prefix or a block) with its
+// line end: every line break inside becomes CR LF, and the piece's own last
+// line break gives way to the one written after it. Reading keeps that last
+// break (the prefix runs up to the first "feature", the splitter appends a
+// CR to each block), so dropping it here makes a written text read back and
+// written again come out byte for byte the same.
+std::string FeatureCodePiece(const std::string& text) {
+  size_t end = text.size();
+  if (end >= 2 && (text.compare(end - 2, 2, "\r\n") == 0 || text.compare(end - 2, 2, "\n\r") == 0))
+    end -= 2;
+  else if (end >= 1 && (text[end - 1] == '\r' || text[end - 1] == '\n'))
+    --end;
+  std::string piece;
+  piece.reserve(end + end / 16 + 2);
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] != '\r' && text[i] != '\n') {
+      piece += text[i];
+      continue;
+    }
+    if (text[i] == '\r' && i + 1 < end && text[i + 1] == '\n') ++i;
+    piece += "\r\n";
+  }
+  piece += "\r\n";
+  return piece;
+}
+
 }  // namespace
 
 char* FindToken(char* text, const char* word, const char* delimiters) {
@@ -114,14 +140,24 @@ void OT_DATA::ReadFeatureCode(const std::string& input) {
   }
 }
 
+std::string OT_DATA::FeatureCodePrefixPiece() {
+  std::ostringstream prefix;
+  WriteFeaturePrefix(prefix);
+  return FeatureCodePiece(prefix.str());
+}
+
+std::string OT_DATA::FeatureCodeBlockPiece(int32_t index) {
+  std::ostringstream block;
+  WriteFeature(block, index);
+  return FeatureCodePiece(block.str());
+}
+
 void OT_DATA::WriteFeatureCode(std::ostream& out, const char* excludedTag) {
-  WriteFeaturePrefix(out);
-  out << "\r\n";
+  out << FeatureCodePrefixPiece();
   const bool exclude = excludedTag && std::strlen(excludedTag) >= 4;
   for (size_t i = 0; i < featureBlocks.size(); ++i) {
     if (exclude && OpenTypeTagEquals(featureBlocks[i]->tag, excludedTag)) continue;
-    WriteFeature(out, int32_t(i));
-    out << "\r\n";
+    out << FeatureCodeBlockPiece(int32_t(i));
   }
 }
 
@@ -199,11 +235,9 @@ int OT_DATA::LocateLine(int32_t line, int32_t& block, int32_t& lineInBlock) {
     }
     return n;
   };
-  std::ostringstream prefix;
-  WriteFeaturePrefix(prefix);
-  prefix << "\r\n";
+  // Lines are counted in the text exactly as WriteFeatureCode writes it.
   int32_t start = 1;
-  int32_t lines = countBreaks(prefix.str());
+  int32_t lines = countBreaks(FeatureCodePrefixPiece());
   if (line >= start && line < start + lines) {
     block = -1;
     lineInBlock = line;
@@ -211,10 +245,7 @@ int OT_DATA::LocateLine(int32_t line, int32_t& block, int32_t& lineInBlock) {
   }
   start += lines;
   for (size_t i = 0; i < featureBlocks.size(); ++i) {
-    std::ostringstream text;
-    WriteFeature(text, int32_t(i));
-    text << "\r\n";
-    lines = countBreaks(text.str());
+    lines = countBreaks(FeatureCodeBlockPiece(int32_t(i)));
     if (line >= start && line < start + lines) {
       block = int32_t(i);
       lineInBlock = line - start + 1;

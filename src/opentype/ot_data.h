@@ -105,6 +105,10 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   void SetLanguageSystems(const char* text);
 
  private:
+  // The prefix and one block as WriteFeatureCode writes them, line end included.
+  std::string FeatureCodePrefixPiece();
+  std::string FeatureCodeBlockPiece(int32_t index);
+
   std::map<std::string, int32_t> classNameMap_;
 };
 

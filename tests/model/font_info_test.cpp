@@ -2,6 +2,7 @@
 // font comparisons.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/text_utils.h"
@@ -106,6 +107,19 @@ TEST(FontInfo, HintingValuesAndFontInfoEquality) {
   EXPECT_EQ(FONT::HasSameFontInfo(&c, &d), 1);
   StrAssign(&d.customData, "x");
   EXPECT_EQ(FONT::HasSameFontInfo(&c, &d), 0);
+
+  // Fonts whose guides carry the same names are the same, wherever the
+  // name records live.
+  FONT e(0), f(0);
+  for (FONT* font : {&e, &f}) {
+    font->guides = new GLYPHGUIDES(1);
+    SHINT guide{500, 0};
+    font->guides->AddGuide(1, &guide);
+    *font->guides->hnames.GetAt(0) = new GUIDENAME{"x-height", -1};
+  }
+  EXPECT_EQ(FONT::HasSameFontInfo(&e, &f), 1);
+  std::snprintf(f.guides->hnames.data[0]->name, sizeof f.guides->hnames.data[0]->name, "%s", "cap");
+  EXPECT_EQ(FONT::HasSameFontInfo(&e, &f), 0);
 }
 
 TEST(FontInfo, CharacterRecordsFromARealFont) {

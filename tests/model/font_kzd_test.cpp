@@ -163,6 +163,11 @@ TEST(FontRecords, Type1FontRoundTripsDeeplyAndByteForByte) {
   guide.position = 250;
   font->guides->AddGuide(1, &guide);
   StrAssign(&font->defaultCharacter, "space");
+  auto* layout = new OT_DATA();
+  font->otData = layout;
+  layout->ReadFeatureCode(std::string(
+      "languagesystem DFLT dflt;\n\nfeature liga {\n  sub f i by fi;\n} liga;\n"
+      "feature kern {\n  pos A V -50;\n} kern;\n"));
 
   const Bytes first = WriteDocument(*font);
   FONT back(0);
@@ -174,6 +179,9 @@ TEST(FontRecords, Type1FontRoundTripsDeeplyAndByteForByte) {
   EXPECT_STREQ(back.defaultCharacter, "space");
   ASSERT_EQ(back.storedTables.count, 1);
   EXPECT_EQ(back.storedTables.data[0]->tag, TagLow("GSUB"));
+  const auto* backLayout = dynamic_cast<const OT_DATA*>(back.otData);
+  ASSERT_TRUE(backLayout);
+  EXPECT_EQ(backLayout->FindFeature("kern"), 1);
   const Bytes second = WriteDocument(back);
   size_t at = 0;
   while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -108,8 +109,58 @@ TEST(GlyphHints, GuidesAndLayers) {
     EXPECT_TRUE(copy.Equals(*g.guides));
     *g.guides->hnames.GetAt(0) = new GUIDENAME{"base", 1};
     copy.Assign(g.guides);
-    EXPECT_FALSE(copy.Equals(*g.guides));  // equal names in different records
+    EXPECT_NE(copy.hnames.GetAt(0)[0], g.guides->hnames.GetAt(0)[0]);
     EXPECT_STREQ(copy.hnames.GetAt(0)[0]->name, "base");
+    EXPECT_TRUE(copy.Equals(*g.guides));  // equal names in different records
+}
+
+// Guide names compare by what they hold; an entry without a name (null, or
+// a record still empty: no text, number -1) is the same as none at all.
+TEST(GlyphHints, GuideNamesCompareByContent) {
+    struct Side {
+        const char* name;  // null: a null entry
+        int32_t number;
+    };
+    struct Case {
+        Side a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {{"base", 1}, {"base", 1}, true},
+        {{"base", 1}, {"cap", 1}, false},
+        {{"base", 1}, {"base", 2}, false},
+        {{"base", 1}, {nullptr, 0}, false},
+        {{nullptr, 0}, {"", -1}, true},
+        {{"", -1}, {"", -1}, true},
+        {{"", 3}, {nullptr, 0}, false},
+        {{"", 3}, {"", -1}, false},
+    };
+    for (const Case& c : cases) {
+        GLYPHGUIDES a(1), b(1);
+        SHINT guide{120, 0};
+        a.AddGuide(2, &guide);
+        b.AddGuide(2, &guide);
+        auto name = [](const Side& s) -> GUIDENAME* {
+            if (!s.name) return nullptr;
+            auto* n = new GUIDENAME{};
+            std::snprintf(n->name, sizeof n->name, "%s", s.name);
+            n->number = s.number;
+            return n;
+        };
+        *a.vnames.GetAt(0) = name(c.a);
+        *b.vnames.GetAt(0) = name(c.b);
+        EXPECT_EQ(a.Equals(b), c.equal) << (c.a.name ? c.a.name : "null") << " / " << (c.b.name ? c.b.name : "null");
+        EXPECT_EQ(b.Equals(a), c.equal);
+    }
+    // Horizontal guides the same way.
+    GLYPHGUIDES a(1), b(1);
+    SHINT guide{120, 0};
+    a.AddGuide(1, &guide);
+    b.AddGuide(1, &guide);
+    *b.hnames.GetAt(0) = new GUIDENAME{"", -1};
+    EXPECT_TRUE(a.Equals(b));
+    b.hnames.data[0]->number = 7;
+    EXPECT_FALSE(a.Equals(b));
 }
 
 TEST(GlyphHints, NestedChangesConvertOnce) {

@@ -39,11 +39,54 @@ TEST(FeatureCode, SplitsTextIntoPrefixAndBlocks) {
 
   std::ostringstream out;
   d.WriteFeatureCode(out, "");
-  EXPECT_EQ(out.str(), d.prefixText + "\r\n" + d.featureBlocks[0]->name + "\r\n" + d.featureBlocks[1]->name +
-                           "\r\n" + d.featureBlocks[2]->name + "\r\n");
+  EXPECT_EQ(out.str(),
+            "languagesystem DFLT dflt;\r\n@digits = [zero one];\r\n# the feature list below\r\n"
+            "feature liga {\r\n  sub f i by fi;\r\n} liga;\r\nlookup stray { sub a by b; } stray;\r\n"
+            "feature kern { pos A V -50; } kern;\r\nfeature liga { sub f l by fl; } liga;\r\n");
   std::ostringstream withoutKern;
   d.WriteFeatureCode(withoutKern, "kern");
   EXPECT_EQ(withoutKern.str().find("feature kern"), std::string::npos);
+}
+
+// Every line break of the written feature code is CR LF, and reading the
+// text back and writing it again gives the same bytes.
+TEST(FeatureCode, WrittenTextHasCrLfLinesAndSurvivesReadingBack) {
+  const char* texts[] = {
+      "languagesystem DFLT dflt;\n@c = [a b];\nfeature liga {\n  sub f i by fi;\n} liga;\n"
+      "feature kern {\n  pos A V -50;\n} kern;\n",
+      "@c = [a b];\r\n\r\nfeature liga {\r\n  sub f i by fi;\r\n} liga;\r\n\r\n",
+      "@c = [a b];\rfeature liga {\r} liga;\rfeature kern {\r} kern;",
+      "feature liga { sub f i by fi; } liga;",
+      "feature kern {\n} kern;\n\n\n",
+  };
+  auto hasOnlyCrLf = [](const std::string& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n')) return false;
+      if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) return false;
+    }
+    return true;
+  };
+  for (const char* text : texts) {
+    OT_DATA d;
+    d.ReadFeatureCode(text);
+    std::ostringstream first;
+    d.WriteFeatureCode(first, "");
+    EXPECT_TRUE(hasOnlyCrLf(first.str())) << first.str();
+    OT_DATA back;
+    back.ReadFeatureCode(first.str());
+    EXPECT_EQ(Tags(back), Tags(d));
+    std::ostringstream second;
+    back.WriteFeatureCode(second, "");
+    EXPECT_EQ(second.str(), first.str()) << text;
+  }
+  OT_DATA d;
+  d.ReadFeatureCode(texts[0]);
+  std::ostringstream out;
+  d.WriteFeatureCode(out, "");
+  EXPECT_EQ(out.str(),
+            "languagesystem DFLT dflt;\r\n@c = [a b];\r\n"
+            "feature liga {\r\n  sub f i by fi;\r\n} liga;\r\n"
+            "feature kern {\r\n  pos A V -50;\r\n} kern;\r\n");
 }
 
 TEST(FeatureCode, SplitterEdgeCases) {
@@ -107,21 +150,21 @@ TEST(FeatureCode, ReplacesGlyphNamesAsWholeWords) {
 TEST(FeatureCode, LocatesLinesInBlocks) {
   OT_DATA d;
   d.ReadFeatureCode("line1\nfeature liga {\n sub f i by fi;\n} liga;\nfeature kern {\n} kern;\n");
-  // Written: "line1\n\r\n" (lines 1-2), liga "...} liga;\r\r\n" (3-6),
-  // kern "...} kern;\n\r\r\n" (7-9); LF CR counts as one break.
+  // Written: "line1" (line 1), liga (lines 2-4), kern (lines 5-6).
   int32_t block = 9, line = 0;
   ASSERT_EQ(d.LocateLine(1, block, line), 1);
   EXPECT_EQ(block, -1);
   EXPECT_EQ(line, 1);
-  ASSERT_EQ(d.LocateLine(4, block, line), 1);
+  ASSERT_EQ(d.LocateLine(3, block, line), 1);
   EXPECT_EQ(block, 0);
   EXPECT_EQ(line, 2);  // " sub f i by fi;"
-  ASSERT_EQ(d.LocateLine(8, block, line), 1);
+  ASSERT_EQ(d.LocateLine(6, block, line), 1);
   EXPECT_EQ(block, 1);
   EXPECT_EQ(line, 2);  // "} kern;"
-  ASSERT_EQ(d.LocateLine(10, block, line), 1);  // just past the end
+  ASSERT_EQ(d.LocateLine(7, block, line), 1);  // just past the end
   EXPECT_EQ(block, 1);
-  EXPECT_EQ(line, 10);
+  EXPECT_EQ(line, 7);
+  EXPECT_EQ(d.LocateLine(8, block, line), 0);
   EXPECT_EQ(d.LocateLine(1000, block, line), 0);
 }
 

@@ -274,7 +274,7 @@ TEST(FontFeatureCode, CreatedOnDemandAndOwnedByTheFont) {
   FontWriteFeaturePrefix(&font, prefix);
   EXPECT_EQ(prefix.str(), "@c = [a b];\n");
   FontWriteFeatureCode(&font, all, "liga");
-  EXPECT_EQ(all.str(), "@c = [a b];\n\r\n");
+  EXPECT_EQ(all.str(), "@c = [a b];\r\n");
 }
 
 }  // namespace
