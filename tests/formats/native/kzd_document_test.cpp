@@ -58,10 +58,8 @@ std::string SimpleGlyph() {
   return {};
 }
 
-// "" when equal, else the first record whose bytes differ. The layout
-// model's feature text (record 1276) gains blank lines on every pass through
-// it, so its record is compared by the rules it holds, not byte by byte.
-std::string FirstDifference(const std::string& a, const std::string& b, int skip = 1276) {
+// "" when equal, else the first record whose bytes differ.
+std::string FirstDifference(const std::string& a, const std::string& b) {
   if (a == b) return "";
   size_t pos = 44;
   while (pos + 4 <= a.size() && pos + 4 <= b.size()) {
@@ -72,10 +70,6 @@ std::string FirstDifference(const std::string& a, const std::string& b, int skip
       n |= size_t(vx::GetU16LE(p + 4)) << 16;
       head = 6;
     }
-    const uint8_t* q = reinterpret_cast<const uint8_t*>(b.data() + pos);
-    size_t m = vx::GetU16LE(q + 2);
-    if ((id & 0x7FFF) == skip && vx::GetU16LE(q) == id && !(id & 0x8000))
-      return FirstDifference(a.substr(0, pos) + a.substr(pos + head + n), b.substr(0, pos) + b.substr(pos + 4 + m), -1);
     if (a.compare(pos, head + n, b, pos, head + n) != 0)
       return "record " + std::to_string(id & 0x7FFF) + " at " + std::to_string(pos);
     pos += head + n;
