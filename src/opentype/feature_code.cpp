@@ -125,7 +125,7 @@ void OT_DATA::ReadFeatureCode(const std::string& input) {
     if (next != std::string::npos)
       while (blockEnd > blockStart) {
         unsigned char c = static_cast<unsigned char>(text[blockEnd - 1]);
-        if (c >= 32 && c < 128) break;
+        if (c >= 32) break;  // keep text, UTF-8 included; trim line breaks only
         --blockEnd;
       }
     std::string body = text.substr(blockStart, blockEnd - blockStart);

@@ -115,6 +115,16 @@ TEST(FeatureCode, SplitterEdgeCases) {
   }
 }
 
+TEST(FeatureCode, BlockEndingInNonAsciiTextKeepsIt) {
+  // Only the line breaks before the next block are trimmed: a comment
+  // ending in UTF-8 text must come back whole.
+  OT_DATA d;
+  d.ReadFeatureCode("feature liga { } liga; # caf\xC3\xA9\nfeature kern { } kern;");
+  ASSERT_EQ(d.featureBlocks.size(), 2u);
+  std::string first = d.featureBlocks[0]->name;
+  EXPECT_NE(first.find("caf\xC3\xA9"), std::string::npos) << first;
+}
+
 TEST(FeatureCode, ReplacesGlyphNamesAsWholeWords) {
   struct Case {
     const char* text;
