@@ -43,6 +43,11 @@ public:
         if (face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
         FT_Outline* o = &face_->glyph->outline;
         if (bbox) FT_Outline_Get_BBox(o, bbox);
+        return Decompose(o, g);
+    }
+
+    // Appends a FreeType outline to the glyph's nodes, as Load describes.
+    static bool Decompose(FT_Outline* o, GLYPH* g) {
         FT_Outline_Funcs f{};
         f.move_to = [](const FT_Vector* to, void* u) { return Append(u, nMOVE, {to}); };
         f.line_to = [](const FT_Vector* to, void* u) { return Append(u, nLINE, {to}); };

@@ -19,44 +19,9 @@
 #include "base/text_utils.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "freetype_outline.h"
 
 inline const char* kUrwFolder = "/usr/share/fonts/type1/urw-base35/";
-
-namespace type1_detail {
-
-struct Builder {
-  GLYPH* glyph;
-  int x = 0, y = 0;
-};
-
-inline void AddNode(GLYPH* g, uint16_t type, const std::vector<std::pair<int, int>>& pts) {
-  NODE n;
-  NODE::Init(&n, g->layers, type);
-  for (size_t p = 0; p < pts.size(); ++p) n.SetXY(int(p), 0, g->layers, pts[p].first, pts[p].second);
-  g->AppendNode(&n);
-}
-
-inline int MoveTo(const FT_Vector* to, void* user) {
-  auto* b = static_cast<Builder*>(user);
-  AddNode(b->glyph, nMOVE, {{int(to->x), int(to->y)}});
-  b->x = int(to->x), b->y = int(to->y);
-  return 0;
-}
-inline int LineTo(const FT_Vector* to, void* user) {
-  auto* b = static_cast<Builder*>(user);
-  AddNode(b->glyph, nLINE, {{int(to->x), int(to->y)}});
-  b->x = int(to->x), b->y = int(to->y);
-  return 0;
-}
-inline int ConicTo(const FT_Vector*, const FT_Vector* to, void* user) { return LineTo(to, user); }
-inline int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
-  auto* b = static_cast<Builder*>(user);
-  AddNode(b->glyph, nCURVE, {{int(to->x), int(to->y)}, {int(c1->x), int(c1->y)}, {int(c2->x), int(c2->y)}});
-  b->x = int(to->x), b->y = int(to->y);
-  return 0;
-}
-
-}  // namespace type1_detail
 
 // Builds the font from `<folder><name>.t1` and `.afm`; null when either
 // cannot be read. At most maxGlyphs glyphs (in AFM order) are taken.
@@ -132,10 +97,7 @@ inline std::unique_ptr<FONT> LoadType1Font(const std::string& name, int maxGlyph
       FT_UInt gi = FT_Get_Name_Index(face, const_cast<char*>(glyphName.c_str()));
       if (gi && FT_Load_Glyph(face, gi, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
           face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-        FT_Outline_Funcs funcs{type1_detail::MoveTo, type1_detail::LineTo, type1_detail::ConicTo,
-                               type1_detail::CubicTo, 0, 0};
-        type1_detail::Builder b{g};
-        FT_Outline_Decompose(&face->glyph->outline, &funcs, &b);
+        FreeTypeFont::Decompose(&face->glyph->outline, g);
       }
       indexByName[glyphName] = font->GlyphCount();
       *font->glyphs->GetAt(font->glyphs->count) = g;
