@@ -1,29 +1,21 @@
 #include "graphics/png_io.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "graphics/pixmap.h"
+#include "platform/safe_file.h"
 
 namespace {
 
 void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
-
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
 
 }  // namespace
 
@@ -33,24 +25,14 @@ bool WritePixMapPNG(const CPixMap& pixmap, const std::string& path, std::string*
     SetError(error, "cannot write an empty pixmap");
     return false;
   }
-  std::filesystem::path target(path);
-  std::string hidden(1, '.');
-  hidden += target.filename().string();
-  hidden += ".XXXXXX";
-  std::string tmpl = (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) / hidden;
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
-    SetError(error, "cannot create a file beside " + path + ": " + std::strerror(errno));
+  vx::SafeFile out(path);
+  if (!out.IsOpen()) {
+    SetError(error, "cannot create a file beside " + path + ": " + std::strerror(out.Errno()));
     return false;
   }
-  fchmod(fd, 0644);  // mkstemp makes the file private; a picture is an ordinary file
-  std::unique_ptr<FILE, FileCloser> file(fdopen(fd, "wb"));
+  FILE* file = out.File();
   if (!file) {
-    close(fd);
-    unlink(name.data());
-    SetError(error, "cannot open " + std::string(name.data()));
+    SetError(error, "cannot open " + out.TempPath());
     return false;
   }
 
@@ -61,7 +43,7 @@ bool WritePixMapPNG(const CPixMap& pixmap, const std::string& path, std::string*
   volatile bool ok = png && info;
   if (ok && setjmp(png_jmpbuf(png))) ok = false;
   else if (ok) {
-    png_init_io(png, file.get());
+    png_init_io(png, file);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -80,10 +62,8 @@ bool WritePixMapPNG(const CPixMap& pixmap, const std::string& path, std::string*
     png_write_end(png, nullptr);
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  if (ok && (std::fflush(file.get()) != 0 || fsync(fileno(file.get())) != 0)) ok = false;
-  file.reset();
-  if (!ok || std::rename(name.data(), path.c_str()) != 0) {
-    unlink(name.data());
+  if (!ok || !out.Commit()) {
+    out.Discard();
     SetError(error, "cannot write " + path);
     return false;
   }

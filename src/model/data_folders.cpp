@@ -1,9 +1,5 @@
 #include "model/data_folders.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -12,6 +8,7 @@
 #include "base/sys_utils.h"
 #include "framework/settings/shared_files.h"
 #include "platform/data_dir.h"
+#include "platform/safe_file.h"
 
 namespace fs = std::filesystem;
 
@@ -65,26 +62,5 @@ std::vector<std::string> DataDomainFiles(const char* domain, const char* pattern
 
 bool WriteFileReplacing(const char* path, const void* data, size_t size) {
   if (!path || !*path) return false;
-  std::string temp = std::string(path) + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  const char* p = static_cast<const char*>(data);
-  size_t left = size;
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= size_t(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  // mkstemp makes the file private; a data file is as readable as any other.
-  if (ok) chmod(temp.c_str(), 0644);
-  if (ok && std::rename(temp.c_str(), path) != 0) ok = false;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  return vx::WriteFileAtomically(path, std::string_view(static_cast<const char*>(data), size)).empty();
 }

@@ -2,10 +2,9 @@
 
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/text_utils.h"
+#include "platform/safe_file.h"
 
 bool TEXTFILE::Open(const char* path) {
     file_.close();
@@ -23,25 +22,7 @@ bool TEXTFILE::ReadLine(char* buffer, int max) {
 
 bool WriteFileReplacing(const char* path, const std::string& text) {
     if (!path || !*path) return false;
-    std::string tmp = std::string(path) + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, 0644) == 0;
-    const char* p = text.data();
-    size_t left = text.size();
-    while (ok && left > 0) {
-        const ssize_t n = write(fd, p, left);
-        if (n <= 0) ok = false;
-        else {
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-    }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path) != 0) ok = false;
-    if (!ok) unlink(tmp.c_str());
-    return ok;
+    return vx::WriteFileAtomically(path, text).empty();
 }
 
 std::vector<std::string> SplitWords(const char* line, const char* extra) {

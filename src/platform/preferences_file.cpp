@@ -1,10 +1,9 @@
 #include "platform/preferences_file.h"
 
+#include "platform/safe_file.h"
 #include "platform/user_folders.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -233,42 +232,6 @@ bool ParsePreferences(std::string_view text, PrefDomain& out, std::string* error
   if (!ended) return fail("the end line is missing (the file is truncated)");
   out = std::move(domain);
   return true;
-}
-
-std::string WriteFileAtomically(const fs::path& file, std::string_view bytes, unsigned mode) {
-  std::string tmpl = file.string() + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return "cannot create a file in " + file.parent_path().string() + ": " + std::strerror(errno);
-  auto fail = [&](const char* what) {
-    std::string msg = std::string(what) + " " + file.string() + ": " + std::strerror(errno);
-    close(fd);
-    unlink(name.data());
-    return msg;
-  };
-  if (fchmod(fd, mode) != 0) return fail("cannot set the permissions of");
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail("cannot write");
-    }
-    done += size_t(n);
-  }
-  if (fsync(fd) != 0) return fail("cannot flush");
-  if (close(fd) != 0) {
-    std::string msg = "cannot close " + file.string() + ": " + std::strerror(errno);
-    unlink(name.data());
-    return msg;
-  }
-  if (rename(name.data(), file.c_str()) != 0) {
-    std::string msg = "cannot replace " + file.string() + ": " + std::strerror(errno);
-    unlink(name.data());
-    return msg;
-  }
-  return {};
 }
 
 PreferencesFile::PreferencesFile(fs::path file) : file_(std::move(file)) {}

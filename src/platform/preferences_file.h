@@ -63,10 +63,4 @@ class PreferencesFile {
 // Where the program's settings file lies: "settings" in UserConfigDir().
 std::filesystem::path DefaultSettingsFile();
 
-// Writes bytes to a file without ever leaving a partial file at its path:
-// a unique temporary file beside it is written, flushed and renamed over.
-// The file gets the given permission bits. Gives "" or an error message.
-std::string WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
-                                unsigned mode = 0644);
-
 }  // namespace vx

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -54,9 +55,13 @@ TEST_F(PngTest, RoundTripOfEveryDepth) {
 TEST_F(PngTest, ReplacesWholeFilesAndReportsFailures) {
   std::string path = (dir_ / "shot.png").string();
   { std::ofstream(path) << "old"; }
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   CPixMap pm(Rect{0, 0, 2, 2}, 32);
   ASSERT_TRUE(WritePixMapPNG(pm, path));
   EXPECT_TRUE(ReadPNGFile(path));
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the owner's choice survives
   int files = 0;
   for (auto& e : fs::directory_iterator(dir_)) files += e.is_regular_file();
   EXPECT_EQ(files, 1);  // no temporary left behind

@@ -22,6 +22,7 @@
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/mm_design.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -739,30 +740,25 @@ bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, st
   };
   if (!font || !path || !*path) return fail("nothing to write");
   // Written beside the target and renamed over it once complete.
-  std::string temp = std::string(path) + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return fail(std::string("cannot create a file beside ") + path + ": " + std::strerror(errno));
-  close(fd);
+  vx::SafeFile file(path);
+  if (!file.IsOpen())
+    return fail(std::string("cannot create a file beside ") + path + ": " + std::strerror(file.Errno()));
   int ok = 0;
   int error = 0;
   {
-    T1ESTREAM out(temp.c_str(), pfa ? 1 : 0);
+    T1ESTREAM out(file.TempPath().c_str(), pfa ? 1 : 0);
     if (out.is_open()) ok = out.WriteFont(font, options, nullptr);
     error = out.error;
     out.close();
     if (out.fail()) ok = 0;
   }
   if (!ok) {
-    unlink(temp.c_str());
+    file.Discard();
     if (error == T1ESTREAM::errMultipleMaster) return fail("multiple-master Type 1 output is not available");
     if (error == T1ESTREAM::errOverflow) return fail("a glyph is too complex for a Type 1 charstring");
     if (error == T1ESTREAM::errCancel) return fail("cancelled");
     return fail(std::string("cannot write ") + path);
   }
-  if (rename(temp.c_str(), path) != 0) {
-    const std::string why = std::strerror(errno);
-    unlink(temp.c_str());
-    return fail(std::string("cannot replace ") + path + ": " + why);
-  }
+  if (!file.Commit()) return fail(file.Error());
   return true;
 }

@@ -16,6 +16,7 @@
 #include "formats/sfnt/name_table.h"
 #include "formats/sfnt/os2_table.h"
 #include "formats/sfnt/post_table.h"
+#include "platform/safe_file.h"
 
 namespace vx {
 
@@ -405,12 +406,8 @@ bool TTF::ExtractEmbeddedDocument(TTF_FILE* file, const std::string& path) {
     if (!t || t->tag != FourCC("VXKZ")) continue;
     // Written beside the target and renamed over it, so that an existing
     // file is replaced whole or not at all.
-    std::string tmpl = path + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back(0);
-    int fd = mkstemp(name.data());
-    if (fd < 0) continue;
-    TTF_FILE_PC dest(fd);
+    SafeFile dest(path);
+    if (!dest.IsOpen()) continue;
     uint32_t chunk = std::max<uint32_t>(std::min<uint32_t>(t->sourceLength, 4096), 1);
     std::vector<uint8_t> buf(chunk);
     file->Seek(int32_t(t->sourceOffset), 0);
@@ -418,15 +415,10 @@ bool TTF::ExtractEmbeddedDocument(TTF_FILE* file, const std::string& path) {
     for (uint32_t done = 0; ok && done < t->sourceLength;) {
       int32_t want = int32_t(std::min(chunk, t->sourceLength - done));
       int32_t got = file->Read(buf.data(), want);
-      ok = got > 0 && dest.Write(buf.data(), got) == got;
+      ok = got > 0 && dest.Write(buf.data(), size_t(got));
       done += uint32_t(std::max(got, 0));
     }
-    ok = ok && ::fsync(fd) == 0;
-    dest.Close();
-    if (!ok || ::rename(name.data(), path.c_str()) != 0) {
-      ::unlink(name.data());
-      return false;
-    }
+    if (!ok || !dest.Commit()) return false;
     return true;
   }
   return false;

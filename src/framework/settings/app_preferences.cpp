@@ -1,10 +1,7 @@
 #include "framework/settings/app_preferences.h"
 
 #include "platform/preferences_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/safe_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -62,12 +59,8 @@ CAppPreferences::CAppPreferences(const std::filesystem::path& settingsFile) : st
 }
 
 CAppPreferences::~CAppPreferences() {
-  if (exportFile_) {
-    // An export left open is abandoned: the user's file stays as it was.
-    std::fclose(exportFile_);
-    unlink(exportTemp_.c_str());
-    exportFile_ = nullptr;
-  }
+  // An export left open is abandoned: the user's file stays as it was.
+  export_.reset();
   ClearImportList();
   if (g_appPreferences == this) g_appPreferences = nullptr;
 }
@@ -75,34 +68,19 @@ CAppPreferences::~CAppPreferences() {
 // --- Export
 
 bool CAppPreferences::WriteExportLine(const std::string& line) {
-  if (!exportFile_ || exportFailed_) return false;
-  if (std::fwrite(line.data(), 1, line.size(), exportFile_) != line.size()) exportFailed_ = true;
+  if (!export_ || exportFailed_) return false;
+  if (!export_->Write(line)) exportFailed_ = true;
   return !exportFailed_;
 }
 
 int CAppPreferences::BeginOptionsExport(const char* path) {
-  if (exportFile_) {
-    std::fclose(exportFile_);
-    unlink(exportTemp_.c_str());
-    exportFile_ = nullptr;
-  }
+  export_.reset();
   if (!path || !*path) return 0;
   // The content goes to a new file beside the target, which replaces the
   // target only when all of it was written.
-  std::string tmpl = std::string(path) + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return 0;
-  fchmod(fd, 0644);
-  exportFile_ = fdopen(fd, "wb");
-  if (!exportFile_) {
-    close(fd);
-    unlink(name.data());
-    return 0;
-  }
-  exportTarget_ = path;
-  exportTemp_ = name.data();
+  auto out = std::make_unique<vx::SafeFile>(path);
+  if (!out->IsOpen() || !out->File()) return 0;
+  export_ = std::move(out);
   exportFailed_ = false;
   std::string header = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\";
   header += kCompanyName;
@@ -110,22 +88,16 @@ int CAppPreferences::BeginOptionsExport(const char* path) {
   header += kRegistryProductName;
   header += "\\Options]\r\n";
   if (!WriteExportLine(header)) {
-    std::fclose(exportFile_);
-    unlink(exportTemp_.c_str());
-    exportFile_ = nullptr;
+    export_.reset();
     return 0;
   }
   return 1;
 }
 
 bool CAppPreferences::EndOptionsExport() {
-  if (!exportFile_) return false;
-  bool ok = !exportFailed_ && std::fflush(exportFile_) == 0 && fsync(fileno(exportFile_)) == 0;
-  ok = std::fclose(exportFile_) == 0 && ok;
-  exportFile_ = nullptr;
-  if (ok) ok = rename(exportTemp_.c_str(), exportTarget_.c_str()) == 0;
-  if (!ok) unlink(exportTemp_.c_str());
-  return ok;
+  if (!export_) return false;
+  std::unique_ptr<vx::SafeFile> out = std::move(export_);
+  return !exportFailed_ && out->Commit();
 }
 
 // --- Import
@@ -250,7 +222,7 @@ std::vector<std::string> CAppPreferences::GetUnusedImportKeys() const {
 // --- Option writers and readers
 
 int CAppPreferences::WriteOptionInt(const char* key, int32_t value) {
-  if (exportFile_) {
+  if (export_) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%.8X", uint32_t(value));
     return WriteExportLine(std::string("\"") + key + "\"=dword:" + hex + "\r\n") ? 1 : 0;
@@ -259,12 +231,12 @@ int CAppPreferences::WriteOptionInt(const char* key, int32_t value) {
 }
 
 int CAppPreferences::WriteOptionString(const char* key, const char* text) {
-  if (exportFile_) return WriteExportLine(std::string("\"") + key + "\"=\"" + (text ? text : "") + "\"\r\n") ? 1 : 0;
+  if (export_) return WriteExportLine(std::string("\"") + key + "\"=\"" + (text ? text : "") + "\"\r\n") ? 1 : 0;
   return store_.WriteString("Options", key, text);
 }
 
 int CAppPreferences::WriteOptionBinary(const char* key, const void* data, uint32_t size) {
-  if (exportFile_) {
+  if (export_) {
     std::string line = std::string("\"") + key + "\"=\"";
     if (data) line.append(static_cast<const char*>(data), size);
     line += "\"\r\n";
@@ -294,7 +266,7 @@ CRefString CAppPreferences::GetOptionString(const char* key, const char* def) {
 }
 
 int CAppPreferences::GetOptionBinary(const char* key, void* buffer, uint32_t* size) {
-  if (exportFile_) return 1;
+  if (export_) return 1;
   if (!buffer || !size) return 0;
   void* data = nullptr;
   uint32_t stored = 0;

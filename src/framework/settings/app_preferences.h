@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace vx {
+class SafeFile;
+}
+
 class CAppPreferences {
  public:
   // The application's naming record, as the registry export writes it.
@@ -36,7 +40,7 @@ class CAppPreferences {
   // in place (true) or, after a write failure, leaves the old file as it was.
   int BeginOptionsExport(const char* path);
   bool EndOptionsExport();
-  bool IsExporting() const { return exportFile_ != nullptr; }
+  bool IsExporting() const { return export_ != nullptr; }
 
   // Import: parses the file into the import list; 1 when at least one value
   // was read. The list stays until ClearImportList.
@@ -70,9 +74,7 @@ class CAppPreferences {
   bool WriteExportLine(const std::string& line);
 
   CProfileStore store_;
-  std::FILE* exportFile_ = nullptr;
-  std::string exportTarget_;
-  std::string exportTemp_;
+  std::unique_ptr<vx::SafeFile> export_;
   bool exportFailed_ = false;
   std::vector<std::unique_ptr<ImportRecord>> importList_;  // sorted by name
   std::string importMessage_;

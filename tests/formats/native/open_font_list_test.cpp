@@ -1,9 +1,8 @@
 #include "formats/native/open_font_list.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "framework/settings/shared_files.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "../../platform/file_size_limit.h"
 #include "native_test_fonts.h"
 #include "platform/byte_order.h"
 
@@ -63,26 +63,6 @@ class NativeFiles : public testing::Test {
     fs::remove_all(dir, ec);
   }
   fs::path dir;
-};
-
-// Writes beyond `bytes` fail for the duration (a full disk, even for root).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t old_handler_;
 };
 
 size_t FilesIn(const fs::path& dir) {
@@ -163,6 +143,25 @@ TEST_F(NativeFiles, OpenSaveAndReopen) {
   fs::path copy = dir / "copy.kzd";
   ASSERT_EQ(list.GenerateFont(0, copy.c_str(), 0, -1), 0);
   EXPECT_EQ(ReadAll(copy), ReadAll(path));
+}
+
+TEST_F(NativeFiles, SaveKeepsTheDocumentsPermissions) {
+  std::unique_ptr<FONT> font(NamedFont("Shared"));
+  fs::path path = dir / "Shared.kzd";
+  std::string why;
+  const mode_t mask = umask(027);
+  ASSERT_EQ(SaveNativeDocument(font.get(), path.c_str(), -1, true, &why), 1) << why;
+  umask(mask);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  ASSERT_EQ(SaveNativeDocument(font.get(), path.c_str(), -1, true, &why), 1) << why;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  ASSERT_EQ(stat((dir / "Shared.kzdak").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(FilesIn(dir), 2u);
 }
 
 TEST_F(NativeFiles, FailedSaveLeavesTheOldDocument) {

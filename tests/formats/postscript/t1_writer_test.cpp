@@ -1,6 +1,7 @@
 // Type 1 files written from fonts: read back by t1disasm, FreeType, tx and
 // the import, with the same outlines and widths.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -288,6 +289,29 @@ TEST(T1Writer, CancelledTextEditWritesNothingMore) {
     EXPECT_EQ(out.error, T1ESTREAM::errCancel);
   }
   EXPECT_EQ(Bytes(path).size(), 6u);
+}
+
+TEST(T1Writer, NewAndRewrittenFilesAreReadableByOthers) {
+  // A generated font is an ordinary file: a new one gets 0666 less the
+  // umask, a rewritten one keeps the permissions its owner gave it.
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  Rect(font, "A", 0, 0, 500, 700, 600);
+  const std::string path = tmp.path + "/shared.pfb";
+  const mode_t mask = umask(022);
+  struct stat st;
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0));
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  for (mode_t mode : {0644u, 0640u}) {
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    ASSERT_TRUE(WriteType1File(&font, path.c_str(), true, 0));
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode);
+  }
+  umask(mask);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path), {}), 1);
 }
 
 TEST(T1Writer, AutohintAndFlexOptions) {

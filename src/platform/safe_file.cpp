@@ -1,0 +1,148 @@
+#include "platform/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace vx {
+
+namespace fs = std::filesystem;
+
+unsigned CurrentUmask() {
+  // Linux reports the mask in /proc; reading it there leaves it untouched
+  // for other threads, which setting and restoring it would not.
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Umask:", 0) == 0) return unsigned(std::stoul(line.substr(6), nullptr, 8)) & 0777u;
+  mode_t mask = umask(0);
+  umask(mask);
+  return unsigned(mask) & 0777u;
+}
+
+SafeFile::SafeFile(const fs::path& target, int mode) : target_(target), mode_(mode) {
+  fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+  std::string pattern = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  fd_ = mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    Fail("cannot create a file in", folder.string());
+    return;
+  }
+  temp_ = name.data();
+}
+
+SafeFile::~SafeFile() { Discard(); }
+
+bool SafeFile::Fail(const char* what, const std::string& subject) {
+  errno_ = errno;
+  failed_ = true;
+  error_ = std::string(what) + " " + subject + ": " + std::strerror(errno_);
+  return false;
+}
+
+std::FILE* SafeFile::File() {
+  if (!file_ && fd_ >= 0) {
+    file_ = fdopen(fd_, "wb");
+    if (!file_) Fail("cannot write", target_.string());
+  }
+  return file_;
+}
+
+bool SafeFile::Write(const void* data, size_t size) {
+  if (fd_ < 0) return false;
+  if (file_) {
+    if (std::fwrite(data, 1, size, file_) == size) return true;
+    return Fail("cannot write", target_.string());
+  }
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd_, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail("cannot write", target_.string());
+    }
+    p += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+bool SafeFile::Flush() {
+  if (fd_ < 0 || failed_) return false;
+  // A stream that failed once may have dropped data even when the last
+  // flush had nothing left to write.
+  if (file_ && (std::fflush(file_) != 0 || std::ferror(file_))) {
+    if (errno == 0) errno = EIO;
+    return Fail("cannot write", target_.string());
+  }
+  if (fsync(fd_) != 0) return Fail("cannot flush", target_.string());
+  mode_t mode;
+  struct stat old;
+  if (mode_ >= 0) mode = mode_t(mode_);
+  else if (stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 0777;
+  else mode = mode_t(0666 & ~CurrentUmask());
+  if (fchmod(fd_, mode) != 0) return Fail("cannot set the permissions of", target_.string());
+  flushed_ = true;
+  return true;
+}
+
+bool SafeFile::CloseStream() {
+  int rc = file_ ? std::fclose(file_) : ::close(fd_);
+  file_ = nullptr;
+  fd_ = -1;
+  return rc == 0;
+}
+
+bool SafeFile::Commit() {
+  if (fd_ < 0) return false;
+  if (failed_) {  // part of the content is missing
+    Discard();
+    return false;
+  }
+  if (!flushed_ && !Flush()) {
+    Discard();
+    return false;
+  }
+  if (!CloseStream()) {
+    Fail("cannot close", target_.string());
+    Discard();
+    return false;
+  }
+  if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+    Fail("cannot replace", target_.string());
+    Discard();
+    return false;
+  }
+  committed_ = true;
+  // The rename itself reaches the disk with the folder's entry.
+  fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+void SafeFile::Discard() {
+  int saved = errno;
+  if (fd_ >= 0) CloseStream();
+  if (!committed_ && !temp_.empty()) unlink(temp_.c_str());
+  temp_.clear();
+  errno = saved;
+}
+
+std::string WriteFileAtomically(const fs::path& file, std::string_view bytes, int mode) {
+  SafeFile out(file, mode);
+  if (!out.Write(bytes) || !out.Commit()) return out.Error();
+  return {};
+}
+
+}  // namespace vx

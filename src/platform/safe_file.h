@@ -1,0 +1,80 @@
+// Replacing a user's file without ever leaving it half written: the new
+// content goes to a temporary file beside the target, which is flushed to
+// the disk, given its permission bits and renamed over the target. When
+// anything fails, or the object goes away before Commit(), the temporary
+// file is removed and the old file stays as it was.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+// Permission bits meaning "those of the file being replaced, else the usual
+// 0666 less the process's umask".
+inline constexpr int kReplacedFileMode = -1;
+
+// The process's file-creation mask, read without changing it.
+unsigned CurrentUmask();
+
+class SafeFile {
+ public:
+  // Makes the temporary file beside `target` at once; IsOpen() tells
+  // whether that worked and Error() why not. `mode` is the permission bits
+  // the finished file gets (e.g. 0600 for a file holding private data).
+  explicit SafeFile(const std::filesystem::path& target, int mode = kReplacedFileMode);
+  ~SafeFile();
+  SafeFile(const SafeFile&) = delete;
+  SafeFile& operator=(const SafeFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::filesystem::path& Target() const { return target_; }
+  // The temporary file, for writers that open a path themselves (they must
+  // close it before Commit()).
+  const std::string& TempPath() const { return temp_; }
+  int Fd() const { return fd_; }
+  // A stdio stream over the temporary file, made on the first call; it
+  // stays owned by this object.
+  std::FILE* File();
+  bool Write(const void* data, size_t size);
+  bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+
+  // Flushes the content to the disk and sets the permission bits; Commit()
+  // does this itself when it was not called.
+  bool Flush();
+  // Renames the temporary file over the target. False (and the temporary
+  // file removed) on any failure, including an earlier failed write.
+  bool Commit();
+  // Drops the temporary file; the target is left alone.
+  void Discard();
+
+  // The reason of the last failure ("cannot write <file>: <system text>")
+  // and its errno.
+  const std::string& Error() const { return error_; }
+  int Errno() const { return errno_; }
+
+ private:
+  bool Fail(const char* what, const std::string& subject);
+  bool CloseStream();
+
+  std::filesystem::path target_;
+  std::string temp_;
+  int mode_;
+  int fd_ = -1;
+  std::FILE* file_ = nullptr;
+  bool flushed_ = false;
+  bool failed_ = false;
+  bool committed_ = false;
+  std::string error_;
+  int errno_ = 0;
+};
+
+// Writes `bytes` as the whole new content of `file` through a SafeFile.
+// Gives "" or the error message.
+std::string WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                                int mode = kReplacedFileMode);
+
+}  // namespace vx

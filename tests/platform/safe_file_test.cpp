@@ -1,0 +1,154 @@
+#include "platform/safe_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "file_size_limit.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+using vx::SafeFile;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+unsigned ModeOf(const fs::path& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : ~0u;
+}
+
+long EntriesIn(const fs::path& dir) { return long(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
+
+// Sets the umask for one scope.
+struct UmaskScope {
+  mode_t old;
+  explicit UmaskScope(mode_t m) : old(umask(m)) {}
+  ~UmaskScope() { umask(old); }
+};
+
+TEST(SafeFile, CommitReplacesTheContentAndKeepsTheOldMode) {
+  TempDir tmp;
+  std::string path = tmp.Write("font.pfb", "old content");
+  for (unsigned mode : {0640u, 0644u, 0604u}) {
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    const std::string before = Slurp(path);
+    {
+      SafeFile out(path);
+      ASSERT_TRUE(out.IsOpen()) << out.Error();
+      EXPECT_EQ(fs::path(out.TempPath()).parent_path(), tmp.path);
+      ASSERT_TRUE(out.Write("new "));
+      ASSERT_TRUE(out.Write(std::to_string(mode)));
+      // The old file is untouched until the commit.
+      EXPECT_EQ(Slurp(path), before);
+      ASSERT_TRUE(out.Commit()) << out.Error();
+    }
+    EXPECT_EQ(Slurp(path), "new " + std::to_string(mode));
+    EXPECT_EQ(ModeOf(path), mode);
+    EXPECT_EQ(EntriesIn(tmp.path), 1);
+  }
+}
+
+TEST(SafeFile, NewFileGetsTheUsualModeLessTheUmask) {
+  for (mode_t mask : {022u, 077u, 002u, 027u}) {
+    TempDir tmp;
+    UmaskScope scope(mask);
+    EXPECT_EQ(vx::CurrentUmask(), unsigned(mask));
+    fs::path path = tmp.path / "picture.png";
+    EXPECT_EQ(vx::WriteFileAtomically(path, "png"), "");
+    EXPECT_EQ(ModeOf(path), 0666u & ~unsigned(mask)) << std::oct << mask;
+    EXPECT_EQ(Slurp(path), "png");
+  }
+}
+
+TEST(SafeFile, GivenModeWinsOverTheOldOne) {
+  // A settings file may hold private data: it stays the user's alone even
+  // when the file it replaces was readable by others.
+  TempDir tmp;
+  std::string path = tmp.Write("settings", "old");
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  EXPECT_EQ(vx::WriteFileAtomically(path, "new", 0600), "");
+  EXPECT_EQ(ModeOf(path), 0600u);
+  EXPECT_EQ(Slurp(path), "new");
+}
+
+TEST(SafeFile, StdioAndPathWritersAreCommittedToo) {
+  TempDir tmp;
+  std::string path = tmp.Write("a.txt", "old");
+  {
+    SafeFile out(path);
+    std::FILE* f = out.File();
+    ASSERT_NE(f, nullptr);
+    std::fputs("through ", f);
+    ASSERT_TRUE(out.Write("stdio"));
+    ASSERT_TRUE(out.Commit()) << out.Error();
+  }
+  EXPECT_EQ(Slurp(path), "through stdio");
+  {
+    SafeFile out(path);
+    std::ofstream(out.TempPath(), std::ios::binary) << "by its path";
+    ASSERT_TRUE(out.Commit()) << out.Error();
+  }
+  EXPECT_EQ(Slurp(path), "by its path");
+  EXPECT_EQ(EntriesIn(tmp.path), 1);
+}
+
+TEST(SafeFile, AbandonedOrFailedWritesLeaveTheOldFile) {
+  TempDir tmp;
+  std::string path = tmp.Write("kept.otf", "old content");
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  {
+    SafeFile out(path);
+    ASSERT_TRUE(out.Write("half of it"));
+  }  // never committed
+  EXPECT_EQ(Slurp(path), "old content");
+  EXPECT_EQ(EntriesIn(tmp.path), 1);
+
+  for (bool stdio : {false, true}) {
+    SafeFile out(path);
+    ASSERT_TRUE(out.IsOpen());
+    bool ok;
+    {
+      FileSizeLimit limit(8);
+      std::string big(64 * 1024, 'x');
+      if (stdio) {
+        std::fwrite(big.data(), 1, big.size(), out.File());
+        ok = out.Commit();
+      } else {
+        ok = out.Write(big) && out.Commit();
+      }
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(out.Errno(), EFBIG);
+    EXPECT_NE(out.Error().find("kept.otf"), std::string::npos) << out.Error();
+    EXPECT_FALSE(out.Commit()) << "a failed write must never be committed";
+    EXPECT_EQ(Slurp(path), "old content");
+    EXPECT_EQ(ModeOf(path), 0644u);
+    EXPECT_EQ(EntriesIn(tmp.path), 1) << "the temporary file was left behind";
+  }
+}
+
+TEST(SafeFile, MissingFolderIsReported) {
+  TempDir tmp;
+  fs::path path = tmp.path / "no such folder" / "font.ttf";
+  SafeFile out(path);
+  EXPECT_FALSE(out.IsOpen());
+  EXPECT_FALSE(out.Write("x"));
+  EXPECT_FALSE(out.Commit());
+  EXPECT_EQ(out.Errno(), ENOENT);
+  EXPECT_EQ(out.Error().rfind("cannot create a file in ", 0), 0u) << out.Error();
+  EXPECT_NE(vx::WriteFileAtomically(path, "x"), "");
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(EntriesIn(tmp.path), 0);
+}
+
+}  // namespace
