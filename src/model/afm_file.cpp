@@ -17,7 +17,7 @@
 
 #include "base/rounding.h"
 #include "base/text_utils.h"
-#include "platform/preferences_file.h"
+#include "platform/safe_file.h"
 
 namespace {
 

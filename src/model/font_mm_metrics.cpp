@@ -23,7 +23,7 @@
 #include "model/font_naming.h"
 #include "model/mm_instance.h"
 #include "platform/byte_order.h"
-#include "platform/preferences_file.h"
+#include "platform/safe_file.h"
 
 namespace {
 
