@@ -53,9 +53,9 @@ class CSharedFile {
   OSErr status = noErr;
 };
 
-// Mode 3 filter: (Unicode name, reference, file specification (none here),
+// Mode 3 filter: (Unicode name, reference, the older FSSpec record (always null here),
 // name as text, user data); 0 takes the file.
-using SharedFileFilter = int (*)(const HFSUniStr255* name, const FSRef* ref, const void* spec,
+using SharedFileFilter = int (*)(const HFSUniStr255* name, const FSRef* ref, const void* fsSpec,
                                  const char* nameText, void* userData);
 
 struct SharedIteratorParams {
