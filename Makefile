@@ -44,6 +44,7 @@ bench: deps
 
 # libFuzzer targets (clang), run for FUZZ_SECONDS from the test fixtures.
 fuzz: deps
+	@tools/install-deps.sh tools/fuzz-packages.txt
 	@cmake -S fuzz -B $(FUZZ_DIR) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@mkdir -p $(FUZZ_DIR)/corpus
