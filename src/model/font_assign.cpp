@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/text_utils.h"
+#include "formats/native/status_dlg.h"
 #include "model/encoding.h"
 #include "model/export_options.h"
 #include "model/font.h"
@@ -261,26 +262,40 @@ void FONT::AssignMask(const FONT* s, const WEIGHTVECTOR* weights, unsigned flags
       glyph->ClearMask();
     }
   useNameIndex = 0;
+  const bool progress = s->GlyphCount() > 128;
+  if (progress) {
+    CStatusDlg::Begin();
+    CStatusDlg::SetTextId("Assigning font mask");
+    CStatusDlg::SetText2Id("IDSD_WORKING");
+    CStatusDlg::SetRange(0, s->GlyphCount());
+  }
   for (int j = 0; j < s->GlyphCount(); ++j) {
     const GLYPH* src = s->GetGlyph(j);
     if (!src || !src->name) continue;
     if (GLYPH* own = GetGlyphByName(src->name)) {
       setMask(own, src);
-      continue;
+    } else {
+      auto* glyph = new GLYPH(LayerCount());
+      glyph->SetName(src->name, false);
+      for (int i = 0; i < src->UnicodeCount(); ++i)
+        if (FindGlyphByUnicode(src->GetUnicode(i)) < 0) glyph->AddUnicode(src->GetUnicode(i));
+      InvalidateNameIndex();
+      setMask(glyph, src);
+      for (int l = 0; l < LayerCount(); ++l) {
+        int width;
+        if (!weights) width = PackedX(src->GetAdvance(src->layers == 1 ? 0 : l, nullptr));
+        else width = PackedX(src->GetAdvance(src->layers == 1 ? 0 : -1, weights));
+        glyph->SetAdvance(l, width);
+      }
+      AddGlyph(glyph, 0);
     }
-    auto* glyph = new GLYPH(LayerCount());
-    glyph->SetName(src->name, false);
-    for (int i = 0; i < src->UnicodeCount(); ++i)
-      if (FindGlyphByUnicode(src->GetUnicode(i)) < 0) glyph->AddUnicode(src->GetUnicode(i));
-    InvalidateNameIndex();
-    setMask(glyph, src);
-    for (int l = 0; l < LayerCount(); ++l) {
-      int width;
-      if (!weights) width = PackedX(src->GetAdvance(src->layers == 1 ? 0 : l, nullptr));
-      else width = PackedX(src->GetAdvance(src->layers == 1 ? 0 : -1, weights));
-      glyph->SetAdvance(l, width);
+    // A cancel keeps the glyphs done so far.
+    if (progress) {
+      CStatusDlg::SetPos(j + 1);
+      CStatusDlg::PumpEvents();
+      if (CStatusDlg::IsCancelled()) break;
     }
-    AddGlyph(glyph, 0);
   }
+  if (progress) CStatusDlg::End();
   useNameIndex = 1;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/rect.h"
+#include "formats/native/status_dlg.h"
 #include "framework/settings/options.h"
 #include "model/font.h"
 #include "model/font_naming.h"
@@ -328,7 +329,19 @@ void FONT::AutoStems(int master, int maxHorizontal, int maxVertical, bool intera
     WIDTHTABLE h{M, {}, {}}, v{M, {}, {}};
     const AUTOHINTSETTINGS settings = PreferredAutohintSettings();
     std::vector<SHINT> tmp(16);
+    if (interactive) {
+        CStatusDlg::Begin();
+        CStatusDlg::SetTextId("IDSD_PROCESSING");
+        CStatusDlg::SetText2Id("IDSD_WORKING");
+        CStatusDlg::SetRange(0, GlyphCount());
+    }
     for (int i = 0; i < GlyphCount(); ++i) {
+        if (interactive && i % 5 == 0) {
+            CStatusDlg::SetPos(i);
+            CStatusDlg::PumpEvents();
+            // A cancel keeps what was measured so far.
+            if (CStatusDlg::IsCancelled()) break;
+        }
         GLYPH* g = GetGlyph(i);
         if (!g) continue;
         bool hinted = false;
@@ -364,6 +377,10 @@ void FONT::AutoStems(int master, int maxHorizontal, int maxVertical, bool intera
             g->hints = nullptr;
             g->flags &= ~(GLYPH::gfHintConflict | GLYPH::gfHintReplace);
         }
+    }
+    if (interactive) {
+        CStatusDlg::SetPos(GlyphCount());
+        CStatusDlg::End();
     }
     std::vector<std::vector<int>> chosen;
     if (ChooseStemSnaps(h, master, std::min(maxHorizontal, 12), chosen)) StoreStemSnaps(*this, chosen, true);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/postscript/contour_direction.h"
 #include "outline_text.h"
 
 namespace {
@@ -83,37 +84,6 @@ double Area(const GLYPH& g, int s) {
     return a / 2;
 }
 
-bool Inside(const GLYPH& g, int s, double x, double y) {
-    const int e = g.GetContourEnd(s);
-    bool in = false;
-    for (int k = s; k <= e; ++k) {
-        const NODE* a = g.GetNode(k);
-        const NODE* b = g.GetNode(k == e ? s : k + 1);
-        const double ax = a->X(0, 0, 1), ay = a->Y(0, 0, 1), bx = b->X(0, 0, 1), by = b->Y(0, 0, 1);
-        if ((ay > y) != (by > y) && x < ax + (y - ay) * (bx - ax) / (by - ay)) in = !in;
-    }
-    return in;
-}
-
-// Outer contours counter-clockwise, counters clockwise, by nesting depth;
-// each contour is tested by a point just inside its first segment.
-void CorrectByReversing(GLYPH& g) {
-    std::vector<int> starts;
-    for (int s = 0; s < g.nodeCount; s = g.GetContourEnd(s) + 1) starts.push_back(s);
-    std::vector<bool> flip;
-    for (int s : starts) {
-        const NODE* n = g.GetNode(s);
-        int depth = 0;
-        for (int t : starts)
-            if (t != s && Inside(g, t, n->X(0, 0, 1) + 0.25, n->Y(0, 0, 1) + 0.375)) ++depth;
-        const double a = Area(g, s);
-        flip.push_back(a != 0 && ((depth % 2 == 0) != (a > 0)));
-    }
-    int shift = 0;
-    for (size_t k = 0; k < starts.size(); ++k)
-        if (flip[k]) shift += g.ReverseContour(starts[k] + shift);
-}
-
 struct DirectionCase {
     const char* name;
     const char* outline;
@@ -122,18 +92,34 @@ struct DirectionCase {
 
 class DirectionTest : public ::testing::TestWithParam<DirectionCase> {};
 
-TEST_P(DirectionTest, ReversalMakesOuterContoursCounterClockwise) {
-    const DirectionCase& c = GetParam();
-    std::unique_ptr<GLYPH> g(MakeGlyph(c.outline));
-    const int count = g->GetContourIndex(-1);
-    CorrectByReversing(*g);
-    ASSERT_EQ(g->GetContourIndex(-1), count);
+std::vector<int> AreaSigns(const GLYPH& g) {
     std::vector<int> signs;
-    for (int s = 0; s < g->nodeCount; s = g->GetContourEnd(s) + 1) {
-        const double a = Area(*g, s);
+    for (int s = 0; s < g.nodeCount; s = g.GetContourEnd(s) + 1) {
+        const double a = Area(g, s);
         signs.push_back(a > 0 ? 1 : a < 0 ? -1 : 0);
     }
-    EXPECT_EQ(signs, c.signs) << WriteOutline(*g);
+    return signs;
+}
+
+// Direction correction by nesting depth: with flag 0 (PostScript) outer
+// contours and islands end counter-clockwise (positive area, y up) and
+// counters clockwise; flag 1 (TrueType) gives the opposite of each.
+TEST_P(DirectionTest, OuterContoursEndCounterClockwise) {
+    const DirectionCase& c = GetParam();
+    for (int clockwise : {0, 1}) {
+        std::unique_ptr<GLYPH> g(MakeGlyph(c.outline));
+        const int count = g->GetContourIndex(-1);
+        CorrectDirections(g.get(), clockwise);
+        ASSERT_EQ(g->GetContourIndex(-1), count);
+        std::vector<int> want = c.signs;
+        if (clockwise)
+            for (int& w : want) w = -w;
+        EXPECT_EQ(AreaSigns(*g), want) << "flag " << clockwise << ": " << WriteOutline(*g);
+        // Correcting again changes nothing.
+        const std::string once = WriteOutline(*g);
+        CorrectDirections(g.get(), clockwise);
+        EXPECT_EQ(WriteOutline(*g), once) << "flag " << clockwise;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

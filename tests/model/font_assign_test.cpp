@@ -9,6 +9,7 @@
 #include "base/text_utils.h"
 #include "model/font.h"
 #include "outline_builder.h"
+#include "progress_probe.h"
 
 namespace {
 
@@ -145,4 +146,42 @@ TEST(FontAssign, MaskFromAnotherFont) {
   AddGlyph(three, "A");
   two.AssignMask(&three, nullptr, 0, nullptr);
   EXPECT_FALSE(two.GetGlyph(0)->mask);
+}
+
+// Adding a large font as mask shows progress per glyph; a cancel keeps the
+// glyphs added so far. Small sources run without a dialog.
+TEST(FontAssign, MaskProgressAndCancel) {
+  auto source = [](int n) {
+    auto f = std::make_unique<FONT>(0);
+    for (int i = 0; i < n; ++i) AddGlyph(*f, ("g" + std::to_string(i)).c_str());
+    return f;
+  };
+  {
+    const auto small = source(100);
+    FONT font(0);
+    ProgressProbe probe;
+    font.AssignMask(small.get(), nullptr, 1, nullptr);
+    EXPECT_EQ(probe.opened, 0);
+    EXPECT_EQ(font.GlyphCount(), 100);
+  }
+  const auto large = source(200);
+  {
+    FONT font(0);
+    ProgressProbe probe;
+    font.AssignMask(large.get(), nullptr, 1, nullptr);
+    EXPECT_EQ(probe.opened, 1);
+    EXPECT_EQ(probe.title, "Assigning font mask");
+    EXPECT_EQ(probe.pumps, 200);
+    EXPECT_EQ(font.GlyphCount(), 200);
+  }
+  {
+    FONT font(0);
+    ProgressProbe probe(30);
+    font.AssignMask(large.get(), nullptr, 1, nullptr);
+    EXPECT_EQ(ProgressProbe::Levels(), 0);
+    ASSERT_EQ(font.GlyphCount(), 30);
+    EXPECT_STREQ(font.GetGlyph(29)->name, "g29");
+    ASSERT_TRUE(font.GetGlyph(29)->mask);
+    EXPECT_EQ(font.useNameIndex, 1);
+  }
 }

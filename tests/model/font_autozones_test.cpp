@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "font_fixture.h"
+#include "progress_probe.h"
 #include "ft_glyph_loader.h"
 #include "rect_glyph.h"
 #include "base/text_utils.h"
@@ -144,19 +145,21 @@ TEST_F(AutoZonesTest, OvershootLimitsAndZoneLayout) {
     EXPECT_EQ(std::vector<int>(c.blue_values, c.blue_values + 4), (std::vector<int>{-10, 0, 700, 710}));
 }
 
+// A glyph with vertical hints of the given widths.
+GLYPH* VStems(const char* name, const std::vector<int>& widths) {
+    GLYPH* g = MakeGlyph(name);
+    for (int w : widths) {
+        SHINT h{100, static_cast<int16_t>(w)};
+        g->GetHints()->AddHint(2, &h);
+    }
+    return g;
+}
+
 TEST_F(AutoZonesTest, StemSnapsNeedMoreThanSixteenMeasurements) {
     FONT font;
     font.info.SetUnitsPerEm(1000);
-    auto hinted = [](const char* name, std::vector<int> widths) {
-        GLYPH* g = MakeGlyph(name);
-        for (int w : widths) {
-            SHINT h{100, static_cast<int16_t>(w)};
-            g->GetHints()->AddHint(2, &h);
-        }
-        return g;
-    };
     // Ten distinct widths, 80 the most frequent, 83 the next.
-    Fill(font, {hinted("a", {80, 80, 80, 80, 80, 80, 83, 83, 83, 83}), hinted("b", {20, 30, 40, 50, 60, 70, 90, 100})});
+    Fill(font, {VStems("a", {80, 80, 80, 80, 80, 80, 83, 83, 83, 83}), VStems("b", {20, 30, 40, 50, 60, 70, 90, 100})});
     font.AutoStems(0, 12, 12, false);
     EXPECT_EQ(font.info.stem_snap_v_num, 1);
     EXPECT_EQ(font.masters.masters[0].stem_snap_v[0], 80);
@@ -164,10 +167,49 @@ TEST_F(AutoZonesTest, StemSnapsNeedMoreThanSixteenMeasurements) {
     EXPECT_EQ(font.info.stem_snap_h_num, 0);
 
     FONT few;
-    Fill(few, {hinted("a", {80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80})});
+    Fill(few, {VStems("a", {80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80})});
     few.AutoStems(0, 12, 12, false);
     EXPECT_EQ(few.info.stem_snap_v_num, 0);
     EXPECT_EQ(few.ttInfo.vstem_data.count, 0);
+}
+
+// Interactive measuring reports every fifth glyph; a cancel keeps what was
+// counted before it, and the dialog still ends at its end position.
+TEST_F(AutoZonesTest, CancelledStemMeasurementKeepsWhatWasCounted) {
+    // Glyphs 0-4 favour 80 (with five other widths); glyphs 5-11 outnumber
+    // them with 120.
+    auto build = [&](FONT& font) {
+        font.info.SetUnitsPerEm(1000);
+        for (int i = 0; i < 5; ++i)
+            Fill(font, {VStems(("a" + std::to_string(i)).c_str(), {80, 80, 80, 80, 10 * (i + 1)})});
+        for (int i = 0; i < 7; ++i)
+            Fill(font, {VStems(("b" + std::to_string(i)).c_str(), {120, 120, 120, 120, 120})});
+    };
+    {
+        FONT font;
+        build(font);
+        ProgressProbe probe;
+        font.AutoStems(0, 12, 12, true);
+        EXPECT_EQ(probe.opened, 1);
+        EXPECT_EQ(probe.pumps, 3);  // glyphs 0, 5 and 10
+        EXPECT_EQ(ProgressProbe::Levels(), 0);
+        ASSERT_EQ(font.info.stem_snap_v_num, 1);
+        EXPECT_EQ(font.masters.masters[0].stem_snap_v[0], 120);
+    }
+    {
+        FONT font;
+        build(font);
+        ProgressProbe probe(2);  // Cancel while glyph 5 is reported
+        font.AutoStems(0, 12, 12, true);
+        EXPECT_EQ(probe.pumps, 2);
+        EXPECT_EQ(ProgressProbe::Levels(), 0);
+        ASSERT_FALSE(probe.percents.empty());
+        EXPECT_EQ(probe.percents.back(), 100);
+        ASSERT_EQ(font.info.stem_snap_v_num, 1);
+        EXPECT_EQ(font.masters.masters[0].stem_snap_v[0], 80);
+        // The glyphs are left as they were, reached or not.
+        for (int i = 0; i < font.GlyphCount(); ++i) EXPECT_EQ(font.GetGlyph(i)->hints->HintCount(2), 5) << i;
+    }
 }
 
 TEST_F(AutoZonesTest, Panose) {

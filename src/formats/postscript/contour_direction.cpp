@@ -106,18 +106,6 @@ bool PointInPolygons(const std::vector<const std::vector<LONGPOINT>*>& polygons,
   return inside;
 }
 
-int ReverseContour(GLYPH* glyph, int node) {
-  if (!glyph || node < 0 || node >= glyph->nodeCount) return 0;
-  const int start = glyph->GetContourStart(node);
-  const int count = glyph->GetContourEnd(node) - start + 1;
-  CONTOUR part(glyph->layers);
-  part.AppendNodes(glyph, start, count);
-  part.ReverseContours(nullptr);
-  glyph->DeleteNodes(start, count);
-  glyph->InsertNodes(&part, start, 0, part.nodeCount);
-  return part.nodeCount - count;
-}
-
 bool IsOuterContourClockwise(const CONTOUR* outline, int layer) {
   double best = 0, sign = 0;
   for (const FLATCONTOUR& c : FlattenContours(outline, layer, nullptr)) {
@@ -154,7 +142,8 @@ void CorrectDirections(GLYPH* glyph, int clockwise) {
   for (size_t k = 0; k < n; ++k) {
     // A contour too small to have a direction keeps its own.
     if (contours[k].open || contours[k].points.size() < 3 || wanted[k] == isClockwise[k]) continue;
-    shift += ReverseContour(glyph, contours[k].startNode + shift);
+    // The glyph's own reversal keeps links and hint references on their nodes.
+    shift += glyph->ReverseContour(contours[k].startNode + shift);
   }
 }
 

@@ -37,10 +37,6 @@ double SignedArea2(const std::vector<LONGPOINT>& points);
 // outside, as with regions).
 bool PointInPolygons(const std::vector<const std::vector<LONGPOINT>*>& polygons, long x, long y);
 
-// Reverses the contour holding node `node`; answers how many nodes the
-// reversal added (0 for cubic contours).
-int ReverseContour(GLYPH* glyph, int node);
-
 // Direction of the outer contour of a layer: the contour with the largest
 // absolute area.
 bool IsOuterContourClockwise(const CONTOUR* outline, int layer);

@@ -82,8 +82,8 @@ TEST(Autohint, ReplacementMapsBackToTheUsersNodes) {
     AddPolygon(g, {{0, 0}, {100, 0}, {100, 300}, {0, 300}});
     AddPolygon(g, {{50, 400}, {150, 400}, {150, 700}, {50, 700}});
     if (clockwise) {
-      ReverseContour(&g, 0);
-      ReverseContour(&g, 4);
+      g.ReverseContour(0);
+      g.ReverseContour(4);
     }
     ASSERT_EQ(hinter.Autohint(0, &g), 0);
     ASSERT_TRUE(g.hints);
