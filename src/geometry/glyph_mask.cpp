@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/rounding.h"
 #include "framework/settings/options.h"
 #include "model/glyph.h"
 
@@ -54,13 +55,67 @@ void GLYPH::SwapMask(GLYPH* glyph, int permanent) {
     if (permanent && glyph->hints) glyph->hints->EndChange(glyph);
 }
 
+namespace {
+
+// The side bearings of one layer: lsb = left edge, rsb = advance - right edge,
+// each only when the glyph has something to measure there.
+struct SideBearings {
+    int lsb = 0, rsb = 0;
+    bool hasLeft = false, hasRight = false;
+};
+
+// Box edges (with the font's components); with `measure` the extremes on the
+// horizontal line at `height` replace them where the line meets the outline.
+SideBearings MeasureSideBearings(const GLYPH* g, int layer, const EXARRAY<GLYPH*>* glyphs, bool measure,
+                                 int height) {
+    SideBearings sb;
+    __RECT<short> box;
+    g->GetBoundingBox(layer, &box, glyphs);
+    int left = box.left, right = box.right;
+    sb.hasLeft = sb.hasRight = !box.IsEmpty();
+    if (measure) {
+        int minX = 1000000, maxX = -1000000;
+        g->MeasureExtremes(layer, height, &minX, &maxX, glyphs);
+        if (minX != 1000000) {
+            left = minX;
+            sb.hasLeft = true;
+        }
+        if (maxX != -1000000) {
+            right = maxX;
+            sb.hasRight = true;
+        }
+    }
+    sb.lsb = left;
+    sb.rsb = g->metrics[layer][0] - right;
+    return sb;
+}
+
+// Makes each layer's side bearings those of the source: the left one by moving
+// the layer (the advance follows it), the right one through the advance. A
+// glyph with nothing to measure in a layer (no outline, no component found in
+// its font) has no side bearing, and that layer is left as it is.
+void CopySideBearings(GLYPH* g, const GLYPH* src, uint32_t parts, const EXARRAY<GLYPH*>* destGlyphs,
+                      const EXARRAY<GLYPH*>* srcGlyphs, int destHeight, int srcHeight) {
+    const bool measure = (parts & 4096) != 0;
+    for (int l = 0; l < g->layers; ++l) {
+        const SideBearings from = MeasureSideBearings(src, l, srcGlyphs, measure, srcHeight);
+        const SideBearings own = MeasureSideBearings(g, l, destGlyphs, measure, destHeight);
+        if ((parts & 2) && from.hasLeft && own.hasLeft && from.lsb != own.lsb) {
+            const int d = from.lsb - own.lsb;
+            g->Shift(l, PackShortPoint(d, 0));
+            g->metrics[l][0] = Wrap16(g->metrics[l][0] + d);
+        }
+        // The shift moved the outline and the advance alike: the right side
+        // bearing measured before it still holds.
+        if ((parts & 4) && from.hasRight && own.hasRight)
+            g->metrics[l][0] = Wrap16(g->metrics[l][0] + from.rsb - own.rsb);
+    }
+}
+
+}  // namespace
+
 void GLYPH::CopyParts(const GLYPH* src, uint32_t parts, int glyphIndex, const EXARRAY<GLYPH*>* destGlyphs,
                       const EXARRAY<GLYPH*>* srcGlyphs, int destHeight, int srcHeight) {
-    (void)glyphIndex;
-    (void)destGlyphs;
-    (void)srcGlyphs;
-    (void)destHeight;
-    (void)srcHeight;
     if (!src || src == this || src->layers != layers) return;
     const bool shown = maskShown != 0;
     if (shown) SwapMask(this, 0);
@@ -90,7 +145,13 @@ void GLYPH::CopyParts(const GLYPH* src, uint32_t parts, int glyphIndex, const EX
     }
     if (parts & 512) CopyImage(src);
     if (parts & 256) CopyBitmaps(src);
+    // The source glyph placed as a component, which only its own font can
+    // resolve; a glyph never becomes a component of itself.
+    if ((parts & 2048) && glyphIndex >= 0 && destGlyphs && destGlyphs == srcGlyphs &&
+        glyphIndex < destGlyphs->count && destGlyphs->data[glyphIndex] != this)
+        AddComponent(nullptr, glyphIndex, destGlyphs, nullptr, 0);
     if (parts & 32768) mark = src->mark;
+    if (parts & 6) CopySideBearings(this, src, parts, destGlyphs, srcGlyphs, destHeight, srcHeight);
     if (parts & 8) {
         for (int l = 0; l < layers; ++l) {
             metrics[l][0] = src->metrics[l][0];
