@@ -360,7 +360,8 @@ public:
     // Kinds in bits 16 up: 1 PFM, 2 AFM, 4 one instance even of a
     // multiple-master font, 8 no INF; the low 16 bits are the writers'
     // flags. -1 when no kind or no path is given, else the last writer's
-    // result. master -1: the current weights.
+    // result (kind 4 alone writes the INF file). master -1: the current
+    // weights.
     int ExportMetrics(const char* path, unsigned exportFlags, int master);
     // Finds and reads the metrics files of a Type 1 font file (path null:
     // the font's own file): ".mmm" for all masters, else ".afm" (with an

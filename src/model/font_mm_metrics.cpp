@@ -642,7 +642,7 @@ int FONT::WriteMasterMetrics(const char* path, unsigned exportFlags) {
 int FONT::ExportMetrics(const char* path, unsigned exportFlags, int master) {
     const unsigned kinds = exportFlags >> 16;
     if (!path) path = filePath;
-    if (!(kinds & 3) || !path || !*path) return -1;
+    if (!kinds || !path || !*path) return -1;
     const std::filesystem::path p(path);
     const std::filesystem::path stem = p.parent_path() / p.stem();
     const uint16_t flags = static_cast<uint16_t>(exportFlags & 0xFFFF);

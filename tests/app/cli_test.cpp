@@ -170,3 +170,39 @@ TEST_F(Cli, Type1ThroughNativeDocument) {
   }
   program = saved;
 }
+
+// A Type 1 font converted with its AFM beside it: the kerning comes in on
+// opening, and the generated font gets AFM, INF and PFM files whose widths
+// and kerning equal the source AFM's (the AFM writer leaves ".notdef" out).
+TEST_F(Cli, Type1MetricsFilesTravelWithTheFont) {
+  const fs::path urw = "/usr/share/fonts/type1/urw-base35";
+  const std::string python = "/usr/bin/python3";
+  if (!fs::exists(urw / "NimbusSans-Regular.afm") || !fs::exists(python)) GTEST_SKIP() << "no URW fonts or Python";
+  fs::copy_file(urw / "NimbusSans-Regular.t1", dir / "NimbusSans-Regular.t1");
+  Outcome bare = Exec({"info", (dir / "NimbusSans-Regular.t1").string()});
+  ASSERT_EQ(bare.status, 0) << bare.err;
+  EXPECT_EQ(bare.out.find("kerning"), std::string::npos) << bare.out;
+
+  fs::copy_file(urw / "NimbusSans-Regular.afm", dir / "NimbusSans-Regular.afm");
+  Outcome info = Exec({"info", (dir / "NimbusSans-Regular.t1").string()});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("kerning"), std::string::npos) << info.out;
+
+  Outcome convert = Exec({"convert", (dir / "NimbusSans-Regular.t1").string(), (dir / "out.pfb").string()});
+  ASSERT_EQ(convert.status, 0) << convert.err;
+  for (const char* name : {"out.pfb", "out.afm", "out.inf", "out.pfm"}) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_NE(ReadAll(dir / "out.inf").find("FontName (NimbusSans-Regular)"), std::string::npos);
+
+  const char* compare =
+      "import sys\n"
+      "from fontTools.afmLib import AFM\n"
+      "a, b = AFM(sys.argv[1]), AFM(sys.argv[2])\n"
+      "wa = {k: v[1] for k, v in a._chars.items() if k != '.notdef'}\n"
+      "wb = {k: v[1] for k, v in b._chars.items()}\n"
+      "print('widths', 'equal' if wa == wb else sorted(set(wa.items()) ^ set(wb.items()))[:5])\n"
+      "print('kerning', len(a._kerning), 'equal' if a._kerning == b._kerning else 'differs')\n";
+  program = python;
+  Outcome cmp = Exec({"-c", compare, (urw / "NimbusSans-Regular.afm").string(), (dir / "out.afm").string()});
+  EXPECT_EQ(cmp.status, 0) << cmp.err;
+  EXPECT_EQ(cmp.out, "widths equal\nkerning 3838 equal\n");
+}

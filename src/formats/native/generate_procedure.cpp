@@ -50,14 +50,29 @@ class NoticeGuard {
   FONT::GlyphEventFunc chained_;
 };
 
+// The metrics files beside a generated Type 1 font: PFM and AFM as the
+// options ask, and an INF file for a font written as one instance. A font
+// generated as a multiple-master font with several masters gets its master
+// metrics file instead. The font file stands already, so a metrics file that
+// cannot be written does not fail the generation.
+void WriteType1Metrics(FONT* font, const char* path, const EXPORTOPTIONS& options, uint32_t writerFlags,
+                       bool multipleMaster) {
+  unsigned kinds = options.T1PFM ? 1 : 0;
+  if (options.T1AFM) kinds |= 2;
+  if (!multipleMaster) kinds |= 4;
+  if (kinds) font->ExportMetrics(path, (kinds << 16) | (writerFlags & 0xFFFF), -1);
+}
+
 }  // namespace
 
 int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int kind, int index) {
-  (void)mmFlag;
   if (!font) return kGenerateNoFont;
   NoticeGuard notices(font);
   if (kind < 0) kind = KindFromExtension(path);
-  if (kind == 20 || kind == 21) kind -= 19;
+  if (kind == 20 || kind == 21) {
+    kind -= 19;
+    mmFlag = 1;
+  }
   if (!FolderOfPathExists(path)) {
     if (interactive) SetCurrent(index);
     return kGenerateBadPath;
@@ -112,6 +127,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       }
       std::string why;
       bool ok = WriteType1File(font, path, kind == 2, flags, &why);
+      if (ok) WriteType1Metrics(font, path, options, flags, mmFlag != 0);
       if (interactive) CStatusDlg::End();
       return ok ? 0 : kGenerateFailed;
     }

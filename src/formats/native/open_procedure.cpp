@@ -90,6 +90,15 @@ void Type1Defaults(FONT* font) {
   font->MapCellsByEncoding();
 }
 
+// The widths, kerning and vertical metrics of the metrics files beside a
+// Type 1 font; without them the vertical metrics are measured from the
+// glyphs of every master. Runs before the defaults, which derive values from
+// the vertical metrics.
+void ReadType1Metrics(FONT* font, const char* path) {
+  if (font->ImportType1Metrics(path, -1) == 0) return;
+  for (int m = 0; m < font->LayerCount(); ++m) font->MeasureVerticalMetrics(m, 15);
+}
+
 // The kind a file's first bytes show (Linux files carry no type codes).
 int KindFromContent(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -241,6 +250,7 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
         *code = reader.error == kType1IntermediateMasters ? kOpenIntermediateMasters : kOpenType1Error;
         return nullptr;
       }
+      ReadType1Metrics(font, path);
       Type1Defaults(font);
       break;
     }
