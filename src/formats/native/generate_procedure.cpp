@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/text_utils.h"
 #include "formats/native/file_results.h"
@@ -16,10 +18,17 @@
 #include "framework/settings/options.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
+#include "model/encoding.h"
 #include "model/export_options.h"
 #include "model/font.h"
+#include "model/glyph.h"
+#include "model/seac_data.h"
 
 namespace {
+
+// The bit of a font's export flags that says its own export options are
+// meant for Type 1 output.
+constexpr uint16_t kType1FormatClass = 2;
 
 // The font's own listener, still told everything while generation listens.
 FONT::GlyphEventFunc g_previousNotice = nullptr;
@@ -63,6 +72,48 @@ void WriteType1Metrics(FONT* font, const char* path, const EXPORTOPTIONS& option
   if (kinds) font->ExportMetrics(path, (kinds << 16) | (writerFlags & 0xFFFF), -1);
 }
 
+// The glyphs of a Type 1 font written in the order of its encoding: first
+// ".notdef", then each encoded glyph, followed by the bases of a glyph made
+// of two components. [0] holds the number of entries after it.
+std::vector<int32_t> EncodingGlyphList(const FONT* font) {
+  std::vector<int32_t> list(1, 0);
+  std::vector<bool> listed(size_t(std::max(font->GlyphCount(), 0)), false);
+  auto add = [&](int g) {
+    if (g < 0 || g >= font->GlyphCount() || listed[size_t(g)] || !font->GetGlyph(g)) return false;
+    listed[size_t(g)] = true;
+    list.push_back(g);
+    return true;
+  };
+  int g = -1;
+  if (font->FindGlyphByName(".notdef", &g, 1)) add(g);
+  font->BuildNameIndex();
+  for (int code = 0; code < font->encoding->Count(); ++code) {
+    const char* name = font->encoding->GetName(code);
+    if (!name || !*name || !font->FindGlyphByName(name, &g, 1) || !add(g)) continue;
+    const GLYPH* glyph = font->GetGlyph(g);
+    if (glyph->components && glyph->components->count == 2)
+      for (int c = 0; c < 2; ++c) add(glyph->components->data[c].index);
+  }
+  list[0] = int32_t(list.size() - 1);
+  return list;
+}
+
+// An italic font whose angle was never set is written leaning by -12
+// degrees; the font itself keeps its angle.
+class ItalicAngleGuard {
+ public:
+  explicit ItalicAngleGuard(FONT* font) : font_(font), angle_(font->info.italic_angle) {
+    if (angle_ == 0.0 && (font->info.font_style & 0x01)) font->info.italic_angle = -12.0;
+  }
+  ~ItalicAngleGuard() { font_->info.italic_angle = angle_; }
+  ItalicAngleGuard(const ItalicAngleGuard&) = delete;
+  ItalicAngleGuard& operator=(const ItalicAngleGuard&) = delete;
+
+ private:
+  FONT* font_;
+  double angle_;
+};
+
 }  // namespace
 
 int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int kind, int index) {
@@ -101,15 +152,16 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       return kNotSupported;
     case 1:
     case 2: {
-      // The font's own export options, else those of the preferences.
+      // The font's own export options when they are meant for Type 1
+      // output, else those of the preferences.
+      OPTIONS defaults;
+      const OPTIONS* prefs = AfxGetOptions();
+      const OPTIONS& preferences = prefs ? *prefs : defaults;
       EXPORTOPTIONS options;
-      if (font->exportOptions) {
+      if (font->exportOptions && (font->exportFlags & kType1FormatClass))
         options = *font->exportOptions;
-      } else {
-        OPTIONS defaults;
-        const OPTIONS* prefs = AfxGetOptions();
-        options.LoadDefaults(prefs ? *prefs : defaults);
-      }
+      else
+        options.LoadDefaults(preferences);
       uint32_t flags = uint32_t(options.T1Encoding) & T1ESTREAM::kEncodingMask;
       if (interactive) {
         const int answer = CheckOpenContours(font, index);
@@ -119,14 +171,22 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       if (options.T1Autohint & 1) flags |= T1ESTREAM::kAutohint;
       if (options.T1FSType) flags |= T1ESTREAM::kFSType;
       if (options.T1Sort) flags |= T1ESTREAM::kSortCharStrings;
+      if (font->info.export_flag && (!mmFlag || font->LayerCount() == 1)) flags |= T1ESTREAM::kFlex;
+      if (preferences.T1UseTrademarkName) flags |= T1ESTREAM::kTrademarkCopyright;
       flags |= 0x800;
       if (interactive) {
         CStatusDlg::Begin();
         CStatusDlg::SetTextId("IDSD_EXPORTING_TYPE1_FONT");
         CStatusDlg::SetText2Id("IDSD_WORKING");
       }
+      std::vector<int32_t> glyphList;
+      if (preferences.T1ExportEncoding && font->encoding) glyphList = EncodingGlyphList(font);
       std::string why;
-      bool ok = WriteType1File(font, path, kind == 2, flags, &why);
+      bool ok;
+      {
+        ItalicAngleGuard angle(font);
+        ok = WriteType1File(font, path, kind == 2, flags, &why, glyphList.empty() ? nullptr : glyphList.data());
+      }
       if (ok) WriteType1Metrics(font, path, options, flags, mmFlag != 0);
       if (interactive) CStatusDlg::End();
       return ok ? 0 : kGenerateFailed;

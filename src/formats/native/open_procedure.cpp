@@ -16,14 +16,18 @@
 #include "formats/native/kzd_file.h"
 #include "formats/native/open_font_list.h"
 #include "formats/native/status_dlg.h"
+#include "formats/postscript/default_features.h"
 #include "formats/postscript/t1_font_import.h"
 #include "formats/sfnt/ttf.h"
 #include "formats/sfnt/ttf_file.h"
+#include "framework/settings/options.h"
 #include "framework/settings/shared_files.h"
 #include "model/font.h"
+#include "model/font_info.h"
 #include "model/glyph.h"
 #include "model/tt_info.h"
 #include "model/seac_data.h"
+#include "opentype/font_layout.h"
 #include "platform/byte_order.h"
 
 namespace {
@@ -75,8 +79,12 @@ void CleanUp(FONT* font) {
 constexpr int kType1IntermediateMasters = 24;
 
 // What a Type 1 file does not carry: the TrueType values taken from the
-// PostScript ones, and the cells from the encoding.
-void Type1Defaults(FONT* font) {
+// PostScript ones, the bounding boxes and the vertical metrics derived from
+// them, the zones, the cells from the encoding, what the preferences ask for
+// (Unicode values, default features, decomposed components) and PANOSE.
+void Type1Defaults(FONT* font, bool flex) {
+  // Flex hints read are written again when the font is generated.
+  if (flex) font->info.export_flag = 1;
   TTINFO& tt = font->ttInfo;
   const MASTERRECORD& m = font->masters.masters[0];
   tt.os2_y_strikeout_position = 250;
@@ -87,7 +95,46 @@ void Type1Defaults(FONT* font) {
   const bool symbol = font->info.ms_charset == 2;
   tt.os2_ul_code_page_range1 = symbol ? 31 : 1;
   tt.os2_ul_unicode_range[0] = symbol ? 0 : 1;
+
+  font->CalcBoundingBox(-1, true, true);
+  const MASTERBBOX& box = font->masters.masters[0].bbox;
+  tt.os2_us_win_ascent = uint16_t(std::max<int>(box.yMax, 0));
+  tt.os2_us_win_descent = uint16_t(std::max<int>(-box.yMin, 0));
+  tt.hhea_line_gap = 0;
+  tt.hhea_ascender = int16_t(tt.os2_us_win_ascent);
+  tt.hhea_descender = int16_t(-tt.os2_us_win_descent);
+
+  ZonesFromBlueValues(*font);
   font->MapCellsByEncoding();
+
+  OPTIONS defaults;
+  const OPTIONS* prefs = AfxGetOptions();
+  const OPTIONS& options = prefs ? *prefs : defaults;
+  if (options.T1Unicode) font->GenerateUnicode(0, nullptr);
+  if (options.OTGenerate) GenerateDefaultFeatures(font);
+  if (options.T1Decompose)
+    for (int i = 0; i < font->GlyphCount(); ++i)
+      if (GLYPH* g = font->GetGlyph(i)) g->Decompose(font->glyphs, 7);
+
+  font->AutoPanose();
+  if (font->info.is_fixed_pitch) font->info.panose[3] = 9;
+}
+
+// The feature file of the same name beside a Type 1 font, when there is one.
+void ReadFeatureFileBeside(FONT* font, const char* path) {
+  std::string fea(path);
+  const size_t slash = fea.rfind('/');
+  const size_t dot = fea.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) fea.resize(dot);
+  fea += ".fea";
+  std::ifstream in(fea, std::ios::binary);
+  if (!in) return;
+  in.seekg(0, std::ios::end);
+  const std::streamoff length = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (length < 0) return;
+  FontLayoutData(font, true);
+  FontReadFeatureCode(font, in, size_t(length));
 }
 
 // The widths, kerning and vertical metrics of the metrics files beside a
@@ -251,7 +298,8 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
         return nullptr;
       }
       ReadType1Metrics(font, path);
-      Type1Defaults(font);
+      ReadFeatureFileBeside(font, path);
+      Type1Defaults(font, reader.flexUsed != 0);
       break;
     }
     case 5: *code = kOpenNoCid; return nullptr;

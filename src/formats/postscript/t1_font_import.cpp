@@ -733,7 +733,8 @@ const char* Type1ImportErrorText(int code) {
   }
 }
 
-bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message) {
+bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message,
+                    const int32_t* glyphList) {
   auto fail = [&](const std::string& text) {
     if (message) *message = text;
     return false;
@@ -747,6 +748,7 @@ bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, st
   int error = 0;
   {
     T1ESTREAM out(file.TempPath().c_str(), pfa ? 1 : 0);
+    out.glyphList = glyphList;
     if (out.is_open()) ok = out.WriteFont(font, options, nullptr);
     error = out.error;
     out.close();

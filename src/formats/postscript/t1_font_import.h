@@ -29,8 +29,10 @@ FONT* ReadType1File(const char* path, int* error = nullptr);
 
 // Writes the font as PFB (pfa false) or PFA beside the path and renames it
 // over the path when complete. True on success; else the message says why
-// and an existing file at the path is left as it was.
-bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message = nullptr);
+// and an existing file at the path is left as it was. A glyph list
+// ([0] = n, then n glyph indices) writes those glyphs in that order.
+bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message = nullptr,
+                    const int32_t* glyphList = nullptr);
 
 // Text of an import error code.
 const char* Type1ImportErrorText(int code);

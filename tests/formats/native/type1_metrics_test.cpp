@@ -115,6 +115,7 @@ TEST_F(Type1Metrics, GeneratingWritesTheMetricsFilesTheOptionsAskFor) {
     const fs::path target = out.parent_path() / out.stem() / c.name;
     delete font->exportOptions;
     font->exportOptions = new EXPORTOPTIONS();
+    font->exportFlags = 2;  // the options are meant for Type 1 output
     font->exportOptions->T1AFM = c.afm;
     font->exportOptions->T1PFM = c.pfm;
     ASSERT_EQ(TheFontList().GenerateFontFile(font, target.c_str(), 0, c.kind, 0), 0) << c.name;
