@@ -13,9 +13,11 @@
 #include "formats/native/file_results.h"
 #include "formats/native/native_save.h"
 #include "formats/native/open_font_list.h"
+#include "formats/native/open_questions.h"
 #include "formats/native/status_dlg.h"
 #include "framework/settings/file_paths.h"
 #include "framework/settings/options.h"
+#include "framework/settings/profile_store.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
 #include "model/encoding.h"
@@ -98,21 +100,32 @@ std::vector<int32_t> EncodingGlyphList(const FONT* font) {
   return list;
 }
 
-// An italic font whose angle was never set is written leaning by -12
-// degrees; the font itself keeps its angle.
-class ItalicAngleGuard {
+// A field of the font changed for one generation only; the font keeps its
+// own value afterwards.
+template <class T>
+class RestoreOnExit {
  public:
-  explicit ItalicAngleGuard(FONT* font) : font_(font), angle_(font->info.italic_angle) {
-    if (angle_ == 0.0 && (font->info.font_style & 0x01)) font->info.italic_angle = -12.0;
-  }
-  ~ItalicAngleGuard() { font_->info.italic_angle = angle_; }
-  ItalicAngleGuard(const ItalicAngleGuard&) = delete;
-  ItalicAngleGuard& operator=(const ItalicAngleGuard&) = delete;
+  explicit RestoreOnExit(T& field) : field_(field), value_(field) {}
+  ~RestoreOnExit() { field_ = value_; }
+  RestoreOnExit(const RestoreOnExit&) = delete;
+  RestoreOnExit& operator=(const RestoreOnExit&) = delete;
 
  private:
-  FONT* font_;
-  double angle_;
+  T& field_;
+  T value_;
 };
+
+// The glyph preparation of Type 1 output: ".notdef" stays where it is,
+// average widths and bounding boxes are measured, a space is added unless
+// the settings say otherwise, and zones are found when the font is to be
+// autohinted.
+unsigned Type1PreparationFlags(const EXPORTOPTIONS& options) {
+  unsigned flags = 176;
+  CProfileStore* store = AfxGetProfileStore();
+  if (!store || store->GetInt("Options", "GenerateSpace", 1) != 0) flags |= 8;
+  if (options.T1Autohint & 1) flags |= 1;
+  return flags;
+}
 
 }  // namespace
 
@@ -162,11 +175,28 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         options = *font->exportOptions;
       else
         options.LoadDefaults(preferences);
-      uint32_t flags = uint32_t(options.T1Encoding) & T1ESTREAM::kEncodingMask;
+      font->PrepareForGeneration(Type1PreparationFlags(options));
+      uint32_t flags = 0;
       if (interactive) {
         const int answer = CheckOpenContours(font, index);
         if (answer == 0x1000) return kGenerateCancelled;
         if (answer == 3) flags |= T1ESTREAM::kSkipOpenContours;
+      }
+      // Encoding choice 3 is written as choice 2 when the font's cells
+      // follow an encoding.
+      int encoding = options.T1Encoding;
+      if (encoding == 3 && font->cellKind == FONT::ckEncoding) encoding = 2;
+      flags |= uint32_t(encoding) & T1ESTREAM::kEncodingMask;
+      // The character set chosen below holds for this file only.
+      RestoreOnExit<uint16_t> charset(font->info.ms_charset);
+      OPENQUESTIONS& questions = OpenQuestions();
+      if (interactive && encoding != 1 && font->encodingId != 1 && font->encodingId != 2 &&
+          font->encodingId != 8 && font->info.ms_charset == 0 && questions.askEncodingExport) {
+        int choice = -1, chosen = 0;
+        if (!questions.askEncodingExport(font, &choice, &chosen)) return kGenerateFailed;
+        if (choice == 0) font->info.ms_charset = 200;
+        if (choice == 1) font->info.ms_charset = 2;
+        if (choice == 2) font->info.ms_charset = uint16_t(chosen);
       }
       if (options.T1Autohint & 1) flags |= T1ESTREAM::kAutohint;
       if (options.T1FSType) flags |= T1ESTREAM::kFSType;
@@ -184,8 +214,13 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       std::string why;
       bool ok;
       {
-        ItalicAngleGuard angle(font);
-        ok = WriteType1File(font, path, kind == 2, flags, &why, glyphList.empty() ? nullptr : glyphList.data());
+        // An italic font whose angle was never set is written leaning by
+        // -12 degrees.
+        RestoreOnExit<double> angle(font->info.italic_angle);
+        if (font->info.italic_angle == 0.0 && (font->info.font_style & 0x01)) font->info.italic_angle = -12.0;
+        const T1ESTREAM::TextEditFn terminal = interactive && options.T1Terminal ? questions.editType1Text : nullptr;
+        ok = WriteType1File(font, path, kind == 2, flags, &why, glyphList.empty() ? nullptr : glyphList.data(),
+                            terminal);
       }
       if (ok) WriteType1Metrics(font, path, options, flags, mmFlag != 0);
       if (interactive) CStatusDlg::End();

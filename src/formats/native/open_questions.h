@@ -3,6 +3,8 @@
 // hooks through which the dialog layer asks them.
 #pragma once
 
+#include "formats/postscript/t1_estream.h"
+
 class FONT;
 
 struct OPENQUESTIONS {
@@ -15,6 +17,14 @@ struct OPENQUESTIONS {
   // Set by the dialog layer: answer non-zero for OK / Yes.
   int (*askOpenContours)(FONT* font) = nullptr;
   int (*askRebuildKern)(FONT* font) = nullptr;
+  // The character set of a Type 1 font with its own encoding: 0 for
+  // Cancel, else non-zero with *choice set to 0 (200), 1 (Symbol), 2 (the
+  // Windows character set put in *charset) or left at -1 (none chosen).
+  int (*askEncodingExport)(FONT* font, int* choice, int* charset) = nullptr;
+  // The terminal of Type 1 generation: lets the user edit the cleartext
+  // and private text before they are encrypted (the writer's text-edit
+  // callback: 0 new texts, -1 cancel, else keep them).
+  T1ESTREAM::TextEditFn editType1Text = nullptr;
 };
 
 OPENQUESTIONS& OpenQuestions();

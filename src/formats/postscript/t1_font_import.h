@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_import.h"
 
 class FONT;
@@ -30,9 +31,10 @@ FONT* ReadType1File(const char* path, int* error = nullptr);
 // Writes the font as PFB (pfa false) or PFA beside the path and renames it
 // over the path when complete. True on success; else the message says why
 // and an existing file at the path is left as it was. A glyph list
-// ([0] = n, then n glyph indices) writes those glyphs in that order.
+// ([0] = n, then n glyph indices) writes those glyphs in that order; a
+// text-edit callback sees the texts before they are encrypted.
 bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message = nullptr,
-                    const int32_t* glyphList = nullptr);
+                    const int32_t* glyphList = nullptr, T1ESTREAM::TextEditFn textEdit = nullptr);
 
 // Text of an import error code.
 const char* Type1ImportErrorText(int code);

@@ -1,21 +1,27 @@
 // The steps the open procedure applies to a Type 1 font after the import
 // (feature file, boxes, vertical metrics, preferences, PANOSE) and what the
-// generate procedure adds to a Type 1 file (italic angle, flex, trademark,
-// glyph order, whose export options hold).
+// generate procedure adds to a Type 1 file (glyph preparation, character
+// set and terminal questions, italic angle, flex, trademark, glyph order,
+// whose export options hold).
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/native/open_font_list.h"
+#include "formats/native/open_questions.h"
 #include "framework/settings/options.h"
+#include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
 #include "base/text_utils.h"
 #include "model/encoding.h"
@@ -51,6 +57,7 @@ class Type1OpenSteps : public testing::Test {
     AfxSetOptions(&options);
   }
   void TearDown() override {
+    OpenQuestions() = OPENQUESTIONS();
     AfxSetOptions(saved);
     ResetFontList();
     FreeGlyphNameData();
@@ -119,6 +126,18 @@ bool MakeEditedFont(const fs::path& folder, const std::string& glyph, const std:
   std::ofstream(folder / "edited.txt") << text;
   fs::copy_file(kUrw / "NimbusSans-Regular.afm", folder / "NimbusSans-Regular.afm");
   return Run({"/usr/bin/t1asm", "-a", (folder / "edited.txt").string(), (folder / "NimbusSans-Regular.t1").string()});
+}
+
+// NimbusSans without its space glyph.
+bool MakeFontWithoutSpace(const fs::path& folder) {
+  fs::create_directories(folder);
+  std::string text = Disassemble(kUrw / "NimbusSans-Regular.t1");
+  const size_t start = text.find("/space {");
+  const size_t end = text.find("}ND", start);
+  if (start == std::string::npos || end == std::string::npos) return false;
+  text.erase(start, end + 3 - start);
+  std::ofstream(folder / "nospace.txt") << text;
+  return Run({"/usr/bin/t1asm", "-a", (folder / "nospace.txt").string(), (folder / "NimbusSans-Regular.t1").string()});
 }
 
 // Aacute as an accented composite (seac of A and acute), as older Type 1
@@ -277,5 +296,146 @@ TEST_F(Type1OpenSteps, OwnExportOptionsHoldOnlyWhenMeantForType1) {
     ASSERT_EQ(TheFontList().GenerateFontFile(font, (dir / c.folder / "out.pfb").c_str(), 0, -1, 0), 0) << c.folder;
     EXPECT_EQ(fs::exists(dir / c.folder / "out.afm"), c.afm) << c.folder;
     EXPECT_EQ(fs::exists(dir / c.folder / "out.pfm"), c.afm) << c.folder;
+  }
+}
+
+TEST_F(Type1OpenSteps, GeneratingPreparesTheGlyphs) {
+  // GenerateSpace: -1 no settings store (on by default), else its value.
+  struct {
+    const char* folder;
+    int generateSpace;
+    int autohint;
+    bool space, zones;
+  } cases[] = {
+      {"default", -1, 0, true, false},
+      {"nospace", 0, 1, false, true},
+      {"space", 1, 0, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    std::unique_ptr<CProfileStore> store;
+    if (c.generateSpace >= 0) {
+      store = std::make_unique<CProfileStore>(dir / (std::string(c.folder) + ".plist"));
+      store->WriteInt("Options", "GenerateSpace", c.generateSpace);
+    }
+    options.T1Autohint = c.autohint;
+    ASSERT_TRUE(MakeFontWithoutSpace(dir / c.folder));
+    int index = -1;
+    ASSERT_EQ(TheFontList().OpenFont((dir / c.folder / "NimbusSans-Regular.t1").c_str(), &index, -1), 0);
+    FONT* font = TheFontList().GetCurrentFont();
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(font->GetGlyphByName("space"), nullptr);
+    font->info.blue_values_num = 0;
+    const int count = font->GlyphCount();
+    const fs::path out = dir / c.folder / "out.pfa";
+    ASSERT_EQ(TheFontList().GenerateFontFile(font, out.c_str(), 0, -1, 0), 0);
+    // The preparation stays with the font: the space it added and the
+    // zones it found.
+    EXPECT_EQ(font->GlyphCount(), count + (c.space ? 1 : 0));
+    EXPECT_EQ(font->GetGlyphByName("space") != nullptr, c.space);
+    if (c.space) {
+      EXPECT_EQ(UnicodeOf(font, "space"), 0x20u);
+    }
+    EXPECT_EQ(font->info.blue_values_num > 0, c.zones);
+    const std::string text = Disassemble(out);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("/space ") != std::string::npos, c.space);
+    EXPECT_EQ(text.find("/BlueValues [") != std::string::npos, c.zones);
+  }
+}
+
+TEST_F(Type1OpenSteps, CharacterSetQuestionHoldsForOneGeneration) {
+  static int asked, choice, cancel;
+  OpenQuestions().askEncodingExport = [](FONT*, int* c, int* charset) {
+    ++asked;
+    *c = choice;
+    *charset = 238;
+    return cancel ? 0 : 1;
+  };
+  struct {
+    const char* folder;
+    int interactive, encodingId, preset, choice, cancel;
+    int asked, result, written;
+  } cases[] = {
+      {"charset200", 1, 0, 0, 0, 0, 1, 0, 200},
+      {"symbol", 1, 0, 0, 1, 0, 1, 0, 2},
+      {"codepage", 1, 0, 0, 2, 0, 1, 0, 238},
+      {"nochoice", 1, 0, 0, -1, 0, 1, 0, 0},
+      {"cancel", 1, 0, 0, 1, 1, 1, -128, -1},
+      {"script", 0, 0, 0, 1, 0, 0, 0, 0},
+      {"standard", 1, 1, 0, 1, 0, 0, 0, 0},
+      {"preset", 1, 0, 204, 1, 0, 0, 0, 204},
+  };
+  FONT* font = Open("NimbusSans-Regular", "source");
+  ASSERT_NE(font, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    asked = 0;
+    choice = c.choice;
+    cancel = c.cancel;
+    TheFontList().interactive = c.interactive;
+    font->encodingId = c.encodingId;
+    font->info.ms_charset = uint16_t(c.preset);
+    fs::create_directories(dir / c.folder);
+    const fs::path out = dir / c.folder / "out.pfb";
+    EXPECT_EQ(TheFontList().GenerateFontFile(font, out.c_str(), 0, -1, 0), c.result);
+    EXPECT_EQ(asked, c.asked);
+    // The font keeps its own character set.
+    EXPECT_EQ(font->info.ms_charset, c.preset);
+    EXPECT_EQ(fs::exists(out), c.written >= 0);
+    if (c.written >= 0) {
+      EXPECT_NE(ReadText(dir / c.folder / "out.inf").find("WindowsCharSet " + std::to_string(c.written)),
+                std::string::npos);
+    }
+  }
+}
+
+TEST_F(Type1OpenSteps, TerminalEditsTheTextsBeforeEncryption) {
+  static int calls, verdict;
+  OpenQuestions().editType1Text = [](T1ESTREAM::TEXTPARTS* parts) {
+    ++calls;
+    if (verdict != 0) return verdict;
+    // A comment after the header line; the text must still end with eexec.
+    std::string clear = parts->cleartext;
+    const size_t end = clear.find_first_of("\r\n");
+    if (end == std::string::npos) return 1;
+    clear.insert(end + 1, std::string("% edited in the terminal") + clear[end]);
+    parts->newCleartext = new char[clear.size() + 1];
+    std::copy(clear.c_str(), clear.c_str() + clear.size() + 1, parts->newCleartext);
+    parts->newPrivateText = new char[std::strlen(parts->privateText) + 1];
+    std::strcpy(parts->newPrivateText, parts->privateText);
+    return 0;
+  };
+  FONT* font = Open("NimbusSans-Regular", "source");
+  ASSERT_NE(font, nullptr);
+  struct {
+    const char* name;
+    int interactive, terminal, verdict;
+    int calls, result;
+    bool edited;
+  } cases[] = {
+      {"edited", 1, 1, 0, 1, 0, true},
+      {"kept", 1, 1, 1, 1, 0, false},
+      {"cancelled", 1, 1, -1, 1, -128, false},
+      {"off", 1, 0, 0, 0, 0, false},
+      {"script", 0, 1, 0, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls = 0;
+    verdict = c.verdict;
+    TheFontList().interactive = c.interactive;
+    options.T1Terminal = c.terminal;
+    const fs::path out = dir / (std::string(c.name) + ".pfa");
+    std::ofstream(out) << "older output";
+    EXPECT_EQ(TheFontList().GenerateFontFile(font, out.c_str(), 0, -1, 0), c.result);
+    EXPECT_EQ(calls, c.calls);
+    const std::string text = ReadText(out);
+    if (c.result != 0) {
+      EXPECT_EQ(text, "older output");
+      continue;
+    }
+    EXPECT_EQ(text.find("% edited in the terminal") != std::string::npos, c.edited);
+    EXPECT_FALSE(Disassemble(out).empty());
   }
 }
