@@ -215,14 +215,14 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       bool ok;
       {
         // An italic font whose angle was never set is written leaning by
-        // -12 degrees.
+        // -12 degrees, in the font file and in its metrics files alike.
         RestoreOnExit<double> angle(font->info.italic_angle);
         if (font->info.italic_angle == 0.0 && (font->info.font_style & 0x01)) font->info.italic_angle = -12.0;
         const T1ESTREAM::TextEditFn terminal = interactive && options.T1Terminal ? questions.editType1Text : nullptr;
         ok = WriteType1File(font, path, kind == 2, flags, &why, glyphList.empty() ? nullptr : glyphList.data(),
                             terminal);
+        if (ok) WriteType1Metrics(font, path, options, flags, mmFlag != 0);
       }
-      if (ok) WriteType1Metrics(font, path, options, flags, mmFlag != 0);
       if (interactive) CStatusDlg::End();
       return ok ? 0 : kGenerateFailed;
     }

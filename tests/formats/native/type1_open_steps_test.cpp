@@ -247,9 +247,17 @@ TEST_F(Type1OpenSteps, GeneratingAppliesFontAndPreferenceFlags) {
   ASSERT_EQ(TheFontList().GenerateFontFile(font, plain.c_str(), 0, -1, 0), 0);
   const std::string text = Disassemble(plain);
   ASSERT_FALSE(text.empty());
-  // An italic font without an angle leans by -12 in the file only.
+  // An italic font without an angle leans by -12 in the written files
+  // (the font and its AFM alike) while the font keeps its own angle.
   EXPECT_NE(text.find("/ItalicAngle -12"), std::string::npos);
   EXPECT_EQ(font->info.italic_angle, 0.0);
+  {
+    std::ifstream afm(dir / "plain.afm");
+    ASSERT_TRUE(afm) << "no AFM beside the generated font";
+    std::stringstream afmText;
+    afmText << afm.rdbuf();
+    EXPECT_NE(afmText.str().find("ItalicAngle -12"), std::string::npos) << afmText.str().substr(0, 400);
+  }
   EXPECT_NE(text.find("/Copyright (Copyright of the test)"), std::string::npos);
   // The flex curve is written as flex again.
   EXPECT_NE(text.find("1 callsubr"), std::string::npos);
