@@ -155,6 +155,7 @@ class T1ESTREAM : public std::ofstream {
   void WriteFlex(T1CHARSTRING& cs, const int32_t (*p)[2]);
 
  private:
+  int WriteGlyphsAndTrailer(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress);
   void HintSwitch(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex, int value);
   void EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABLE& table,
                      const std::vector<REPLACERECORD>& set, int restart);

@@ -48,14 +48,7 @@ int T1ESTREAM::WriteMultipleMaster(FONT* font, uint32_t opts, ProgressFn progres
   if (error || !FlushTextParts()) return 0;
   AddStandardSubrs();
   AddBlendSubrs();
-  PrepareGlyphs(font, indices, progress);
-  if (error) return 0;
-  BuildHintSubrs(indices);
-  WriteSubrs();
-  WriteCharStrings(font, indices, progress);
-  WriteTrailer();
-  flush();
-  return error == 0 && good() ? 1 : 0;
+  return WriteGlyphsAndTrailer(font, indices, progress);
 }
 
 void T1ESTREAM::WriteHeader(FONT* font) {
