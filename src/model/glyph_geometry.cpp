@@ -106,6 +106,20 @@ void BoxOfNodes(const CONTOUR* c, BoxAcc& acc, Points points) {
     }
 }
 
+// Adds the box of each of the glyph's components, placed where the glyph
+// puts it and measured by `box(component, out)`.
+template <class ComponentBox>
+void AddComponentBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, BoxAcc& acc, ComponentBox box) {
+    if (!glyphs || !glyph.components) return;
+    for (int i = 0; i < glyph.components->count; ++i) {
+        std::unique_ptr<GLYPH> t(glyph.components->data[i].GetTransformedGlyph(glyphs));
+        if (!t) continue;
+        __RECT<short> b;
+        box(*t, &b);
+        acc.Add(b);
+    }
+}
+
 uint32_t SlantPoint(uint32_t p, double slant) {
     if (slant == 0) return p;
     const SP s = SP::FromPacked(p);
@@ -164,15 +178,8 @@ void GLYPH::GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>*
                            int flags) const {
     layer = std::clamp(layer, 0, layers - 1);
     BoxAcc acc;
-    if (glyphs && components) {
-        for (int i = 0; i < components->count; ++i) {
-            std::unique_ptr<GLYPH> t(components->data[i].GetTransformedGlyph(glyphs));
-            if (!t) continue;
-            __RECT<short> b;
-            t->GetBoundingBox(layer, &b, nullptr, slant, flags);
-            acc.Add(b);
-        }
-    }
+    AddComponentBoxes(*this, glyphs, acc,
+                      [&](const GLYPH& t, __RECT<short>* b) { t.GetBoundingBox(layer, b, nullptr, slant, flags); });
     const CONTOUR* src = RealOutline(this, flags);
     const int L = src->layers;
     const int sl = std::min(layer, L - 1);
@@ -185,15 +192,9 @@ void GLYPH::GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>*
 void GLYPH::GetBlendedBoundingBox(const DRAWPARAMS* params, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs,
                                   double slant, int flags) const {
     BoxAcc acc;
-    if (glyphs && components) {
-        for (int i = 0; i < components->count; ++i) {
-            std::unique_ptr<GLYPH> t(components->data[i].GetTransformedGlyph(glyphs));
-            if (!t) continue;
-            __RECT<short> b;
-            t->GetBlendedBoundingBox(params, &b, nullptr, slant, flags);
-            acc.Add(b);
-        }
-    }
+    AddComponentBoxes(*this, glyphs, acc, [&](const GLYPH& t, __RECT<short>* b) {
+        t.GetBlendedBoundingBox(params, b, nullptr, slant, flags);
+    });
     const CONTOUR* src = RealOutline(this, flags);
     BoxOfNodes(src, acc, [&](const NODE* n, uint32_t* pts) { params->NodeToDevice(n, pts, src->layers, slant); });
     *box = acc.Box();

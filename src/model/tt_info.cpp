@@ -23,6 +23,19 @@ T* CopyBlock(const T* source, size_t n) {
   return block;
 }
 
+// Frees the records dst owns and fills it with copies of src's; a missing
+// record becomes a default one.
+template <class Record>
+void ReplaceWithCopies(EXARRAY<Record*>& dst, const EXARRAY<Record*>& src) {
+  for (int i = 0; i < dst.count; ++i) delete *dst.GetAt(i);
+  dst.RemoveAt(0, dst.count);
+  for (int i = 0; i < src.count; ++i) {
+    Record* from = src.data[i];
+    Record* copy = from ? new Record(*from) : new Record();
+    dst.Append(&copy, 1);
+  }
+}
+
 int32_t Scaled(double v, double r) { return int32_t(RoundToLong(v * r)); }
 
 bool BytesEqual(const void* a, size_t na, const void* b, size_t nb) {
@@ -444,22 +457,10 @@ void TTINFO::Assign(const TTINFO& s, uint32_t parts) {
     max_stack_elements = s.max_stack_elements;
   }
   if (parts & kTTInfoNames) {
-    for (int i = 0; i < names.count; ++i) delete *names.GetAt(i);
-    names.RemoveAt(0, names.count);
-    for (int i = 0; i < s.names.count; ++i) {
-      FONTNAMERECORD* src = s.names.data[i];
-      FONTNAMERECORD* copy = src ? new FONTNAMERECORD(*src) : new FONTNAMERECORD();
-      names.Append(&copy, 1);
-    }
+    ReplaceWithCopies(names, s.names);
   }
   if (parts & kTTInfoCmaps) {
-    for (int i = 0; i < cmaps.count; ++i) delete *cmaps.GetAt(i);
-    cmaps.RemoveAt(0, cmaps.count);
-    for (int i = 0; i < s.cmaps.count; ++i) {
-      CMAPTABLERECORD* src = s.cmaps.data[i];
-      CMAPTABLERECORD* copy = src ? new CMAPTABLERECORD(*src) : new CMAPTABLERECORD();
-      cmaps.Append(&copy, 1);
-    }
+    ReplaceWithCopies(cmaps, s.cmaps);
   }
   if (parts & kTTInfoPpemLists) {
     delete[] hdmx;

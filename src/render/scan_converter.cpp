@@ -135,6 +135,31 @@ bool CloseRun() {
   return true;
 }
 
+// Stores the x of n successive scanline crossings starting at x1: each
+// scanline moves x by P * Dx / dy (dy > 0), the remainder carried exactly.
+void PushCrossings(int64_t x1, int64_t Dx, int64_t dy, int64_t n) {
+  int64_t I, R, s;
+  if (Dx > 0) {
+    I = g.P * Dx / dy;
+    R = g.P * Dx % dy;
+    s = 1;
+  } else {
+    I = -(g.P * -Dx / dy);
+    R = g.P * -Dx % dy;
+    s = -1;
+  }
+  int64_t A = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    g.pool[g.top++] = int32_t(x1);
+    A += R;
+    x1 += I;
+    if (A >= dy) {
+      A -= dy;
+      x1 += s;
+    }
+  }
+}
+
 bool LineUp(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   int64_t Dx = x2 - x1, Dy = y2 - y1;
   if (Dy <= 0 || y2 < g.minY || y1 > g.maxY) return true;
@@ -169,26 +194,7 @@ bool LineUp(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   }
   int64_t n = e2 - e1 + 1;
   if (g.top + n >= g.capacity) return Fail(kScanErrOverflow);
-  int64_t I, R, s;
-  if (Dx > 0) {
-    I = g.P * Dx / Dy;
-    R = g.P * Dx % Dy;
-    s = 1;
-  } else {
-    I = -(g.P * -Dx / Dy);
-    R = g.P * -Dx % Dy;
-    s = -1;
-  }
-  int64_t A = 0;
-  for (int64_t i = 0; i < n; ++i) {
-    g.pool[g.top++] = int32_t(x1);
-    A += R;
-    x1 += I;
-    if (A >= Dy) {
-      A -= Dy;
-      x1 += s;
-    }
-  }
+  PushCrossings(x1, Dx, Dy, n);
   return true;
 }
 
@@ -229,28 +235,7 @@ bool LineDown(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   int64_t n = e1 - e2 + 1;
   if (n <= 0) return true;
   if (g.top + n >= g.capacity) return Fail(kScanErrOverflow);
-  int64_t ady = -Dy;
-  // Each scanline down moves x towards x2 by P * Dx / |Dy|.
-  int64_t I, R, s;
-  if (Dx > 0) {
-    I = g.P * Dx / ady;
-    R = g.P * Dx % ady;
-    s = 1;
-  } else {
-    I = -(g.P * -Dx / ady);
-    R = g.P * -Dx % ady;
-    s = -1;
-  }
-  int64_t A = 0;
-  for (int64_t i = 0; i < n; ++i) {
-    g.pool[g.top++] = int32_t(x1);
-    A += R;
-    x1 += I;
-    if (A >= ady) {
-      A -= ady;
-      x1 += s;
-    }
-  }
+  PushCrossings(x1, Dx, -Dy, n);
   return true;
 }
 

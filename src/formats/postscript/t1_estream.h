@@ -155,7 +155,9 @@ class T1ESTREAM : public std::ofstream {
   void WriteFlex(T1CHARSTRING& cs, const int32_t (*p)[2]);
 
  private:
+  int WriteGlyphsAndTrailer(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress);
   void HintSwitch(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex, int value);
+  int BeginContour(T1CHARSTRING& cs, const GLYPH* g, int hintIndex, int i, int lastMove);
   void EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABLE& table,
                      const std::vector<REPLACERECORD>& set, int restart);
   uint8_t* Finish(const T1CHARSTRING& cs, int* count) const;

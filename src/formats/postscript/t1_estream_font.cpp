@@ -231,6 +231,12 @@ int T1ESTREAM::WriteInstance(FONT* font, uint32_t opts, const WEIGHTVECTOR* weig
   WriteOtherSubrs((options & kFlex) != 0);
   if (error || !FlushTextParts()) return 0;
   AddStandardSubrs();
+  return WriteGlyphsAndTrailer(font, indices, progress);
+}
+
+// The common end of a single- and a multiple-master write, once the
+// private dictionary and the standard subroutines are out.
+int T1ESTREAM::WriteGlyphsAndTrailer(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress) {
   PrepareGlyphs(font, indices, progress);
   if (error) return 0;
   BuildHintSubrs(indices);

@@ -184,6 +184,20 @@ void T1ESTREAM::WriteFlex(T1CHARSTRING& cs, const int32_t (*p)[2]) {
   cs.Op(10);
 }
 
+// At the moveto of node i: closes the contour before it. When open contours
+// are left out and this one is open, returns the index of its last node (the
+// caller resumes after it); otherwise -1.
+int T1ESTREAM::BeginContour(T1CHARSTRING& cs, const GLYPH* g, int hintIndex, int i, int lastMove) {
+  if (i - lastMove > 1) {
+    HintSwitch(cs, g, hintIndex, 1 - i);
+    cs.Op(9);
+  }
+  if (!(options & kSkipOpenContours) || !(g->GetNode(i)->header & nOPEN)) return -1;
+  int j = i + 1;
+  while (j < g->nodeCount && g->GetNode(j)->Type() != nMOVE) ++j;
+  return j - 1;
+}
+
 uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* count, int layer,
                                     const WEIGHTVECTOR* weights, const int* width) {
   *count = 0;
@@ -264,16 +278,10 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     const int type = node->Type();
     int32_t p[2];
     if (type == nMOVE) {
-      if (i - lastMove > 1) {
-        HintSwitch(cs, g, hintIndex, 1 - i);
-        cs.Op(9);
-      }
-      if ((options & kSkipOpenContours) && (node->header & nOPEN)) {
-        int j = i + 1;
-        while (j < n && g->GetNode(j)->Type() != nMOVE) ++j;
+      if (const int last = BeginContour(cs, g, hintIndex, i, lastMove); last >= 0) {
         // The skipped contour leaves nothing to close.
-        lastMove = j - 1;
-        i = j - 1;
+        lastMove = last;
+        i = last;
         continue;
       }
       HintSwitch(cs, g, hintIndex, i);

@@ -48,14 +48,7 @@ int T1ESTREAM::WriteMultipleMaster(FONT* font, uint32_t opts, ProgressFn progres
   if (error || !FlushTextParts()) return 0;
   AddStandardSubrs();
   AddBlendSubrs();
-  PrepareGlyphs(font, indices, progress);
-  if (error) return 0;
-  BuildHintSubrs(indices);
-  WriteSubrs();
-  WriteCharStrings(font, indices, progress);
-  WriteTrailer();
-  flush();
-  return error == 0 && good() ? 1 : 0;
+  return WriteGlyphsAndTrailer(font, indices, progress);
 }
 
 void T1ESTREAM::WriteHeader(FONT* font) {
@@ -434,15 +427,10 @@ uint8_t* T1ESTREAM::BuildBlendCharString(const GLYPH* g, int glyphIndex, int* co
     for (int k = 0; k < node->PointCount() && k < 3; ++k)
       for (int m = 0; m < N; ++m) p[k][m][0] = node->X(k, m, L), p[k][m][1] = node->Y(k, m, L);
     if (type == nMOVE) {
-      if (i - lastMove > 1) {
-        HintSwitch(cs, g, hintIndex, 1 - i);
-        cs.Op(9);
-      }
-      if ((options & kSkipOpenContours) && (node->header & nOPEN)) {
-        int j = i + 1;
-        while (j < n && g->GetNode(j)->Type() != nMOVE) ++j;
-        lastMove = j - 1;
-        i = j - 1;
+      if (const int last = BeginContour(cs, g, hintIndex, i, lastMove); last >= 0) {
+        // The skipped contour leaves nothing to close.
+        lastMove = last;
+        i = last;
         continue;
       }
       HintSwitch(cs, g, hintIndex, i);

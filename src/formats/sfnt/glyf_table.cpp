@@ -25,6 +25,22 @@ struct Walk {
   bool Spend() { return ++visits <= kMaxComponentVisits; }
 };
 
+// Reads one axis of a simple glyph's coordinates: each is a byte (its sign
+// in the same-flag), a repeat of the previous value, or a signed delta.
+void ReadCoordinates(SfntReader& r, std::vector<TTglyphPoint>& points, uint16_t shortFlag, uint16_t sameFlag,
+                     int16_t TTglyphPoint::*coord) {
+  int16_t v = 0;
+  for (auto& p : points) {
+    if (p.flags & shortFlag) {
+      uint8_t d = r.U8();
+      v = int16_t((p.flags & sameFlag) ? v + d : v - d);
+    } else if (!(p.flags & sameFlag)) {
+      v = int16_t(v + r.S16());
+    }
+    p.*coord = v;
+  }
+}
+
 }  // namespace
 
 uint16_t TargetUnitsPerEm() { return gTargetUnitsPerEm; }
@@ -169,26 +185,8 @@ bool TTGLYPH::Parse(SfntReader& r) {
         if (--repeat == 0) points[size_t(i)].flags &= ~kPtRepeat;
       }
     }
-    int16_t v = 0;
-    for (auto& p : points) {
-      if (p.flags & kPtXShort) {
-        uint8_t d = r.U8();
-        v = int16_t((p.flags & kPtXSame) ? v + d : v - d);
-      } else if (!(p.flags & kPtXSame)) {
-        v = int16_t(v + r.S16());
-      }
-      p.x = v;
-    }
-    v = 0;
-    for (auto& p : points) {
-      if (p.flags & kPtYShort) {
-        uint8_t d = r.U8();
-        v = int16_t((p.flags & kPtYSame) ? v + d : v - d);
-      } else if (!(p.flags & kPtYSame)) {
-        v = int16_t(v + r.S16());
-      }
-      p.y = v;
-    }
+    ReadCoordinates(r, points, kPtXShort, kPtXSame, &TTglyphPoint::x);
+    ReadCoordinates(r, points, kPtYShort, kPtYSame, &TTglyphPoint::y);
     if (r.Failed()) {
       error = tteShort;
       return false;

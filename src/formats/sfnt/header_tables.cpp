@@ -63,6 +63,19 @@ void WriteMetricsHeader(SfntWriter& w, const MetricsHeaderFIELDS& m) {
   w.U16(m.numberOfMetrics);
 }
 
+// hhea and vhea share one layout.
+int ReadMetricsHeaderTable(TTF_TABLE* t, MetricsHeaderFIELDS& m) {
+  std::vector<uint8_t> b;
+  if (!t->ReadTableBytes(b)) return 0;
+  SfntReader r(b);
+  ReadMetricsHeader(r, m);
+  if (r.Failed()) {
+    t->error = tteShort;
+    return 0;
+  }
+  return 1;
+}
+
 // Trailing glyphs that repeat the last advance share one long metric. A
 // count that still describes the glyphs is kept; otherwise the smallest.
 uint16_t LongMetricCount(const glyfTABLE* glyf, bool vertical, uint16_t current) {
@@ -243,17 +256,7 @@ int hheaTABLE::Reset() {
   return 1;
 }
 
-int hheaTABLE::Read() {
-  std::vector<uint8_t> b;
-  if (!ReadTableBytes(b)) return 0;
-  SfntReader r(b);
-  ReadMetricsHeader(r, *this);
-  if (r.Failed()) {
-    error = tteShort;
-    return 0;
-  }
-  return 1;
-}
+int hheaTABLE::Read() { return ReadMetricsHeaderTable(this, *this); }
 
 int hheaTABLE::Write() {
   if (!BeginWrite()) return 0;
@@ -298,17 +301,7 @@ int vheaTABLE::Reset() {
   return 1;
 }
 
-int vheaTABLE::Read() {
-  std::vector<uint8_t> b;
-  if (!ReadTableBytes(b)) return 0;
-  SfntReader r(b);
-  ReadMetricsHeader(r, *this);
-  if (r.Failed()) {
-    error = tteShort;
-    return 0;
-  }
-  return 1;
-}
+int vheaTABLE::Read() { return ReadMetricsHeaderTable(this, *this); }
 
 int vheaTABLE::Write() {
   if (!BeginWrite()) return 0;
