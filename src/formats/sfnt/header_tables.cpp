@@ -320,8 +320,9 @@ void vheaTABLE::UpdateFromGlyphs() {
   int32_t advMax = 0, minT = 32767, minB = 32767, extent = 0;
   for (int32_t i = 0; i < glyf->ChildCount(); ++i) {
     TTGLYPH* g = glyf->Glyph(i);
-    int32_t h = g->yMax - g->yMin;
     advMax = std::max<int32_t>(advMax, g->advanceHeight);
+    if (!HasOutline(g)) continue;  // an empty glyph has no bearings
+    int32_t h = g->yMax - g->yMin;
     minT = std::min<int32_t>(minT, g->topSideBearing);
     minB = std::min<int32_t>(minB, g->advanceHeight - (g->topSideBearing + h));
     extent = std::max<int32_t>(extent, g->topSideBearing + h);

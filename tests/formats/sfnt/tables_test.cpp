@@ -358,6 +358,37 @@ TEST(headTABLE, BoxOverTheGlyphs) {
   EXPECT_EQ(head->yMax, 700);
 }
 
+TEST(MetricsHeaders, SummariesCountOnlyGlyphsWithOutlines) {
+  // An empty glyph (like the space) has no bearings: it must not pull the
+  // minimum bearings or the extent of either header.
+  TTF font;
+  auto* glyf = font.Get<glyfTABLE>(kglyf);
+  glyf->SetGlyphCount(2);
+  TTglyphPoint a[2];
+  a[0].x = 40, a[0].y = -100, a[1].x = 540, a[1].y = 700;
+  glyf->Glyph(1)->AddContour(a, 2);
+  glyf->Glyph(1)->ComputeBounds();
+  for (int i = 0; i < 2; ++i) {
+    TTGLYPH* g = glyf->Glyph(i);
+    g->advanceWidth = 600, g->leftSideBearing = i ? 40 : 0;
+    g->advanceHeight = 1000, g->topSideBearing = i ? 100 : 0;
+  }
+  auto* hhea = font.Get<hheaTABLE>(khhea);
+  if (!font.Get<vheaTABLE>(kvhea)) font.AddTable(new vheaTABLE(&font));
+  auto* vhea = font.Get<vheaTABLE>(kvhea);
+  ASSERT_NE(vhea, nullptr);
+  hhea->UpdateFromGlyphs();
+  vhea->UpdateFromGlyphs();
+  EXPECT_EQ(hhea->advanceMax, 600);
+  EXPECT_EQ(hhea->minLeadingBearing, 40);
+  EXPECT_EQ(hhea->minTrailingBearing, 60);
+  EXPECT_EQ(hhea->maxExtent, 540);
+  EXPECT_EQ(vhea->advanceMax, 1000);
+  EXPECT_EQ(vhea->minLeadingBearing, 100);
+  EXPECT_EQ(vhea->minTrailingBearing, 100);
+  EXPECT_EQ(vhea->maxExtent, 900);
+}
+
 TEST(maxpTABLE, HalfVersionKeepsSixBytes) {
   SfntWriter w;
   w.U32(0x00005000), w.U16(42);
