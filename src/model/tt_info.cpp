@@ -341,13 +341,7 @@ void TTINFO::Reset(int u, const TTINFODEFAULTS& defaults) {
   bottom_zones.RemoveAt(0, bottom_zones.count);
   zone_deltas.RemoveAt(0, zone_deltas.count);
   // Programs from before are released: nothing else owns them.
-  delete[] prep;
-  delete[] fpgm;
-  delete[] cvt;
-  prep = fpgm = cvt = nullptr;
-  prep_length = fpgm_length = cvt_length = 0;
-  max_zones = max_twilight_points = max_storage = max_function_defs = max_instruction_defs =
-      max_stack_elements = 0;
+  ReleasePrograms();
   head_flags = defaults.addCharacters ? 0x60000 : 0x20000;
   head_units_per_em = uint16_t(u);
   head_mac_style = 0;
@@ -549,7 +543,7 @@ void TTINFO::ScaleToUnitsPerEm(int n) {
   vdmx_count = 0;
 }
 
-void TTINFO::ResetForUnitsPerEm(int n) {
+void TTINFO::ReleasePrograms() {
   delete[] prep;
   delete[] fpgm;
   delete[] cvt;
@@ -557,6 +551,10 @@ void TTINFO::ResetForUnitsPerEm(int n) {
   prep_length = fpgm_length = cvt_length = 0;
   max_zones = max_twilight_points = max_storage = max_function_defs = max_instruction_defs =
       max_stack_elements = 0;
+}
+
+void TTINFO::ResetForUnitsPerEm(int n) {
+  ReleasePrograms();
   double r = head_units_per_em ? double(n) / double(head_units_per_em) : 1.0;
   ScaleOs2Values(r);
   hhea_ascender = int16_t(Scaled(hhea_ascender, r));

@@ -188,6 +188,9 @@ struct TTINFO {
   void Assign(const TTINFO& source, uint32_t parts);
   void ScaleToUnitsPerEm(int upm);
   void ResetForUnitsPerEm(int upm);
+  // Frees the prep, fpgm and cvt programs and clears the limits that go
+  // with them.
+  void ReleasePrograms();
   static bool IsEqual(const TTINFO& a, const TTINFO& b);
   bool HasTrueTypeData() const;
 
