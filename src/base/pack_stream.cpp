@@ -11,7 +11,8 @@ PACKSTREAM::~PACKSTREAM() {
 
 void PACKSTREAM::Create(int32_t size) {
   if (size < 0) size = 0;
-  start = static_cast<uint8_t*>(std::malloc(size_t(size) + 1));
+  // Zeroed, as grown space is: bytes past what was written read as 0.
+  start = static_cast<uint8_t*>(std::calloc(size_t(size) + 1, 1));
   if (!start) throw std::bad_alloc();
   position = 0;
   limit = size;
@@ -67,6 +68,7 @@ void PACKSTREAM::Reserve(int32_t n) {
     if (!block) throw std::bad_alloc();
     std::memcpy(block, start, size_t(limit));
   }
+  std::memset(block + limit, 0, size_t(newLimit - limit));
   start = block;
   limit = int32_t(newLimit);
   owns = 1;
