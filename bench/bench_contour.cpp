@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "base/weight_vector.h"
-#include "model/contour.h"
-#include "model/glyph.h"
+#include "model/outline/contour.h"
+#include "model/glyph/glyph.h"
 
 namespace {
 

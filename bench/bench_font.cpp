@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "model/font.h"
+#include "model/font/font.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 
-#include "model/draw_params.h"
-#include "model/flattener.h"
-#include "model/glyph.h"
-#include "model/outline_iterators.h"
+#include "model/glyph/draw_params.h"
+#include "model/glyph/flattener.h"
+#include "model/glyph/glyph.h"
+#include "model/outline/outline_iterators.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "formats/postscript/t1_font_import.h"
-#include "model/font.h"
+#include "model/font/font.h"
 
 namespace {
 

@@ -1,9 +1,13 @@
 #!/usr/bin/python3
-"""Checks that no folder of src/ includes a header from a higher group.
+"""Checks that every folder of src/ includes headers only from itself and
+from folders listed before it in tools/layers.txt.
 
-The groups are listed in tools/layers.txt. A quoted include is resolved
-against src/ (our includes are written from there) and against the
-including file's own folder.
+The list is the order in which the libraries link, lowest first, so an
+include of a later folder is a dependency in the wrong direction (and two
+folders that include each other form a cycle). Each folder also carries a
+group number; a report names both. A quoted include is resolved against
+src/ (our includes are written from there) and against the including file's
+own folder.
 """
 import os
 import re
@@ -13,6 +17,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
 def read_layers(path):
+    """[(position, group, folder)], longest folder first so that
+    framework/settings wins over framework."""
     layers = []
     with open(path, encoding="utf-8") as f:
         for line in f:
@@ -20,17 +26,16 @@ def read_layers(path):
             if not line or line.startswith("#"):
                 continue
             group, folder, _lib = line.split()
-            layers.append((int(group), folder))
-    # Longest folder first, so that framework/settings wins over framework.
-    layers.sort(key=lambda item: -len(item[1]))
+            layers.append((len(layers), int(group), folder))
+    layers.sort(key=lambda item: -len(item[2]))
     return layers
 
 
-def group_of(relpath, layers):
-    for group, folder in layers:
+def layer_of(relpath, layers):
+    for position, group, folder in layers:
         if relpath == folder or relpath.startswith(folder + "/"):
-            return group, folder
-    return None, None
+            return position, group, folder
+    return None
 
 
 def main():
@@ -39,13 +44,13 @@ def main():
     layers = read_layers(os.path.join(root, "tools", "layers.txt"))
     problems = []
     for dirpath, _dirs, files in os.walk(src):
-        for name in files:
+        for name in sorted(files):
             if not name.endswith((".h", ".hpp", ".cpp", ".c", ".inl")):
                 continue
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, src)
-            own_group, own_folder = group_of(os.path.dirname(rel), layers)
-            if own_group is None:
+            own = layer_of(os.path.dirname(rel), layers)
+            if own is None:
                 problems.append(f"{rel}: folder is not listed in tools/layers.txt")
                 continue
             with open(path, encoding="utf-8", errors="replace") as f:
@@ -54,16 +59,18 @@ def main():
                 candidates = [os.path.normpath(os.path.join(os.path.dirname(rel), target)), os.path.normpath(target)]
                 for cand in candidates:
                     if os.path.exists(os.path.join(src, cand)):
-                        group, folder = group_of(os.path.dirname(cand), layers)
-                        if group is not None and group > own_group:
-                            problems.append(f"{rel}: includes {target} ({folder}, group {group}) from group {own_group}")
+                        other = layer_of(os.path.dirname(cand), layers)
+                        if other is not None and other[0] > own[0]:
+                            problems.append(
+                                f"{rel}: includes {target} ({other[2]}, group {other[1]}), "
+                                f"which is listed after {own[2]} (group {own[1]})")
                         break
     for p in problems:
         print(p)
     if problems:
         print(f"{len(problems)} layering problem(s)")
         return 1
-    print("layering: all includes go to the same or a lower group")
+    print("layering: every include goes to the same folder or one listed before it")
     return 0
 
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "formats/native/file_results.h"
-#include "formats/native/open_font_list.h"
-#include "formats/native/status_dlg.h"
-#include "model/encoding.h"
-#include "model/font.h"
-#include "model/glyph.h"
+#include "formats/fontlist/file_results.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/progress/status_dlg.h"
+#include "model/encoding/encoding.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
 #include "platform/platform_info.h"
 

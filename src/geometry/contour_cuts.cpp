@@ -1,14 +1,18 @@
 // Opening contours at a node, joining open ends (one pair, every nearby pair,
 // the selected ends) and cutting the outline along a straight line.
+#include "geometry/contour_cuts.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "base/curve.h"
 #include "geometry/outline_edit.h"
-#include "model/draw_params.h"
-#include "model/glyph.h"
-#include "model/outline_iterators.h"
+#include "model/glyph/draw_params.h"
+#include "model/glyph/glyph.h"
+#include "model/outline/outline_iterators.h"
+#include "geometry/start_nodes.h"
+#include "geometry/contour_direction.h"
 
 using outline_edit::SamePoint0;
 
@@ -38,60 +42,60 @@ struct HintChange {
 
 }  // namespace
 
-int GLYPH::OpenContourAt(DRAWPARAMS* params, int* ip, int testOnly) {
+int OpenContourAt(GLYPH* g, DRAWPARAMS* params, int* ip, int testOnly) {
     if (!ip) return 0;
     const int i = *ip;
-    if (i < 0 || i >= nodeCount) return 0;
-    const int L = layers;
-    const int s = GetContourStart(i), e = GetContourEnd(i);
-    NODE* S = GetNode(s);
+    if (i < 0 || i >= g->nodeCount) return 0;
+    const int L = g->layers;
+    const int s = g->GetContourStart(i), e = g->GetContourEnd(i);
+    NODE* S = g->GetNode(s);
     const bool open = (S->header & nOPEN) != 0;
 
     if (i == s || i == e) {
         if (open) return 0;
         if (testOnly) return 1;
-        ClearTrueTypeCaches();
-        HintChange change(this);
-        if (hints) {
-            hints->ClearReplaceTable();
+        g->ClearTrueTypeCaches();
+        HintChange change(g);
+        if (g->hints) {
+            g->hints->ClearReplaceTable();
             change.Begin();
         }
-        if (SamePoint0(GetNode(e), S, L)) {
+        if (SamePoint0(g->GetNode(e), S, L)) {
             S->header |= nOPEN;
         } else if (i == e) {
-            SetStartNode(e);
+            SetStartNode(g, e);
             int at = s;
-            OpenContourAt(params, &at, 0);
+            OpenContourAt(g, params, &at, 0);
             *ip = s;
         } else {
             S->header |= nOPEN;
             NODE rec;
-            outline_edit::OnePointRecord(&rec, GetNode(s), L, nLINE);
-            RenumberNodeRefs(e + 1, 1);
-            InsertNode(&rec, e + 1);
+            outline_edit::OnePointRecord(&rec, g->GetNode(s), L, nLINE);
+            g->RenumberNodeRefs(e + 1, 1);
+            g->InsertNode(&rec, e + 1);
         }
         return 1;
     }
 
     if (testOnly) return 1;
     if (!open) {
-        SetStartNode(i);
+        SetStartNode(g, i);
         int at = s;
-        const int r = OpenContourAt(params, &at, 0);
+        const int r = OpenContourAt(g, params, &at, 0);
         *ip = at;
         return r;
     }
     // An open contour is split in two at node i.
-    ClearAlignmentBits(GetNode(i));
-    ClearAlignmentBits(GetNode(s));
-    ClearAlignmentBits(GetNode(e));
-    HintChange change(this);
+    ClearAlignmentBits(g->GetNode(i));
+    ClearAlignmentBits(g->GetNode(s));
+    ClearAlignmentBits(g->GetNode(e));
+    HintChange change(g);
     change.Begin();
-    ClearTrueTypeCaches();
-    RenumberNodeRefs(i + 1, 1);
+    g->ClearTrueTypeCaches();
+    g->RenumberNodeRefs(i + 1, 1);
     NODE rec;
-    outline_edit::OnePointRecord(&rec, GetNode(i), L, static_cast<uint16_t>(nMOVE | nOPEN));
-    InsertNode(&rec, i + 1);
+    outline_edit::OnePointRecord(&rec, g->GetNode(i), L, static_cast<uint16_t>(nMOVE | nOPEN));
+    g->InsertNode(&rec, i + 1);
     return 1;
 }
 
@@ -127,77 +131,77 @@ bool IsEndNode(const GLYPH& g, int k) {
 
 }  // namespace
 
-int GLYPH::JoinContours(DRAWPARAMS* params, int* ap, int* bp, int testOnly) {
+int JoinContours(GLYPH* g, DRAWPARAMS* params, int* ap, int* bp, int testOnly) {
     if (!ap || !bp) return 0;
     int a = *ap, b = *bp;
     if (a == b) return 0;
-    if (!IsOpenEnd(*this, a) || !IsOpenEnd(*this, b)) return 0;
+    if (!IsOpenEnd(*g, a) || !IsOpenEnd(*g, b)) return 0;
     if (testOnly) return 1;
-    const int L = layers;
+    const int L = g->layers;
 
-    if (!InDifferentContours(a, b)) {
-        const int s = GetContourStart(a), e = GetContourEnd(a);
-        ClearTrueTypeCaches();
-        if (hints) hints->ClearReplaceTable();
-        HintChange change(this);
+    if (!g->InDifferentContours(a, b)) {
+        const int s = g->GetContourStart(a), e = g->GetContourEnd(a);
+        g->ClearTrueTypeCaches();
+        if (g->hints) g->hints->ClearReplaceTable();
+        HintChange change(g);
         change.Begin();
-        GetNode(s)->header &= static_cast<uint16_t>(~nOPEN);
-        if (SamePoint0(GetNode(e), GetNode(s), L)) {
+        g->GetNode(s)->header &= static_cast<uint16_t>(~nOPEN);
+        if (SamePoint0(g->GetNode(e), g->GetNode(s), L)) {
             bool deleted = false;
-            const int lastType = GetNode(e)->Type();
+            const int lastType = g->GetNode(e)->Type();
             if (lastType == nLINE) {
-                if (currentNode == e) currentNode = s;
-                if (secondNode == e) secondNode = s;
-                RemoveNodeRefs(params, e, 1);
-                DeleteNode(e);
+                if (g->currentNode == e) g->currentNode = s;
+                if (g->secondNode == e) g->secondNode = s;
+                g->RemoveNodeRefs(params, e, 1);
+                g->DeleteNode(e);
                 deleted = true;
-            } else if ((lastType == nCURVE || lastType == nOFF) && s + 1 <= e && GetNode(s + 1)->Type() == nLINE) {
-                if (currentNode == s) currentNode = e;
-                if (secondNode == s) secondNode = e;
-                RemoveNodeRefs(params, s, 1);
-                GetNode(s + 1)->header = nMOVE;
-                DeleteNode(s);
+            } else if ((lastType == nCURVE || lastType == nOFF) && s + 1 <= e && g->GetNode(s + 1)->Type() == nLINE) {
+                if (g->currentNode == s) g->currentNode = e;
+                if (g->secondNode == s) g->secondNode = e;
+                g->RemoveNodeRefs(params, s, 1);
+                g->GetNode(s + 1)->header = nMOVE;
+                g->DeleteNode(s);
                 deleted = true;
             }
-            if (deleted) MarkSmoothNode(0, s);
+            if (deleted) g->MarkSmoothNode(0, s);
         }
-        *ap = std::min(a, nodeCount - 1);
+        *ap = std::min(a, g->nodeCount - 1);
         return 1;
     }
 
-    HintChange change(this);
+    HintChange change(g);
     change.Begin();
-    ClearTrueTypeCaches();
-    ResetHandle();
-    int aS = GetContourStart(a), aE = GetContourEnd(a);
-    int bS = GetContourStart(b), bE = GetContourEnd(b);
+    g->ClearTrueTypeCaches();
+    g->ResetHandle();
+    int aS = g->GetContourStart(a), aE = g->GetContourEnd(a);
+    int bS = g->GetContourStart(b), bE = g->GetContourEnd(b);
 
     if (a == aE) {
         if (b == bE) {
-            const int d = ReverseContourNodes(b, nullptr);
+            const int d = ReverseContourNodes(g, b, nullptr);
             if (bS < aS) {
                 aS += d;
                 aE += d;
                 a += d;
             }
-            bE = GetContourEnd(bS);
+            bE = g->GetContourEnd(bS);
         }
         // B continues from a's point: its move node goes, its other nodes
         // follow A's last node.
-        *ap = AppendContourAfter(*this, bS, bE, a);
+        *ap = AppendContourAfter(*g, bS, bE, a);
         return 1;
     }
 
     // a is A's first node: A follows B's last node.
     if (b == bS) {
-        const int d = ReverseContourNodes(b, nullptr);
+        const int d = ReverseContourNodes(g, b, nullptr);
         if (bS < aS) {
             aS += d;
             aE += d;
         }
-        bE = GetContourEnd(bS);
+        bE = g->GetContourEnd(bS);
     }
-    *ap = AppendContourAfter(*this, aS, aE, bE);
+    *ap = AppendContourAfter(*g, aS, aE, bE);
     return 1;
 }
 
@@ -235,32 +239,32 @@ bool JoinNearEnds(GLYPH& g, DRAWPARAMS* params, int16_t tolerance, const std::ve
         for (int k = 0; k < g.nodeCount && b < 0; ++k)
             if (k != a && IsOpenEnd(g, k) && second(k) && NearInAllLayers(g, params, a, k, tolerance)) b = k;
         if (b < 0) continue;
-        if (g.JoinContours(params, &a, &b, 0)) any = true;
+        if (JoinContours(&g, params, &a, &b, 0)) any = true;
     }
     return any;
 }
 
 }  // namespace
 
-int GLYPH::JoinAll(DRAWPARAMS* params, int16_t tolerance) {
-    if (nodeCount > 1000) return 0;
-    HintChange change(this);
+int JoinAll(GLYPH* g, DRAWPARAMS* params, int16_t tolerance) {
+    if (g->nodeCount > 1000) return 0;
+    HintChange change(g);
     change.Begin();
     std::vector<uint32_t> points;
-    for (int k = 0; k < nodeCount; ++k)
-        if (IsEndNode(*this, k)) points.push_back(GetNode(k)->GetPoint(0, 0, layers));
+    for (int k = 0; k < g->nodeCount; ++k)
+        if (IsEndNode(*g, k)) points.push_back(g->GetNode(k)->GetPoint(0, 0, g->layers));
     if (points.empty() || points.size() > 100) return 0;
     auto any = [](int) { return true; };
-    return JoinNearEnds(*this, params, tolerance, points, any, any) ? 1 : 0;
+    return JoinNearEnds(*g, params, tolerance, points, any, any) ? 1 : 0;
 }
 
-int GLYPH::JoinSelectedEnds(DRAWPARAMS* params, int16_t tolerance) {
+int JoinSelectedEnds(GLYPH* g, DRAWPARAMS* params, int16_t tolerance) {
     std::vector<uint32_t> points;
-    for (int k = 0; k < nodeCount; ++k)
-        if (IsEndNode(*this, k) && GetNode(k)->IsSelected()) points.push_back(GetNode(k)->GetPoint(0, 0, layers));
-    auto selected = [this](int k) { return GetNode(k)->IsSelected(); };
-    auto unselected = [this](int k) { return !GetNode(k)->IsSelected(); };
-    return JoinNearEnds(*this, params, tolerance, points, selected, unselected) ? 1 : 0;
+    for (int k = 0; k < g->nodeCount; ++k)
+        if (IsEndNode(*g, k) && g->GetNode(k)->IsSelected()) points.push_back(g->GetNode(k)->GetPoint(0, 0, g->layers));
+    auto selected = [g](int k) { return g->GetNode(k)->IsSelected(); };
+    auto unselected = [g](int k) { return !g->GetNode(k)->IsSelected(); };
+    return JoinNearEnds(*g, params, tolerance, points, selected, unselected) ? 1 : 0;
 }
 
 namespace {
@@ -287,9 +291,9 @@ bool CloseWithLine(GLYPH& g, int s) {
 
 }  // namespace
 
-int GLYPH::KnifeCut(DRAWPARAMS* params, const int32_t line[4], int layer, int flags) {
-    if (nodeCount == 0 || !line) return 0;
-    const int L = layers;
+int KnifeCut(GLYPH* g, DRAWPARAMS* params, const int32_t line[4], int layer, int flags) {
+    if (g->nodeCount == 0 || !line) return 0;
+    const int L = g->layers;
     if (layer < 0 || layer >= L) layer = 0;
     CONTOUR cut(L);
     BREAK_ITERATOR mainSink(&cut);
@@ -307,25 +311,25 @@ int GLYPH::KnifeCut(DRAWPARAMS* params, const int32_t line[4], int layer, int fl
     segment.p0 = LONGPOINT(line[0], line[1]);
     segment.p1 = LONGPOINT(line[2], line[3]);
     INTERSECT_ITERATOR walker(segment, &mainSink, L > 1 ? layerTargets.data() : nullptr);
-    Walk(&walker, layer, 0, 0);
+    g->Walk(&walker, layer, 0, 0);
     if (!walker.found || mainSink.breaks.count == 0) return 0;
 
-    HintChange change(this);
+    HintChange change(g);
     change.Begin();
-    const int result = cut.nodeCount != nodeCount;
-    InvalidateCaches();
+    const int result = cut.nodeCount != g->nodeCount;
+    g->InvalidateCaches();
     std::vector<int> crossings(mainSink.breaks.data, mainSink.breaks.data + mainSink.breaks.count);
 
     if (L == 1) {
-        CONTOUR::Assign(&cut);
+        g->CONTOUR::Assign(&cut);
     } else {
         const int n0 = layerOutlines[0]->nodeCount;
         for (const auto& c : layerOutlines)
             if (c->nodeCount != n0) return 0;  // masters cut differently: the outline stays as it was
-        AssignAnyLayers(layerOutlines[0].get(), 0);
+        g->AssignAnyLayers(layerOutlines[0].get(), 0);
         bool typesDiffer = false;
         for (int k = 0; k < n0 && !typesDiffer; ++k) {
-            NODE* n = GetNode(k);
+            NODE* n = g->GetNode(k);
             for (int l = 1; l < L; ++l) {
                 const NODE* src = layerOutlines[static_cast<size_t>(l)]->GetNode(k);
                 if (src->Type() != n->Type()) {
@@ -335,68 +339,68 @@ int GLYPH::KnifeCut(DRAWPARAMS* params, const int32_t line[4], int layer, int fl
                 for (int p = 0; p < n->PointCount(); ++p) n->SetPoint(p, l, L, src->GetPoint(p, 0, 1));
             }
         }
-        if (typesDiffer) AssignAnyLayers(layerOutlines[static_cast<size_t>(layer)].get(), 0);
+        if (typesDiffer) g->AssignAnyLayers(layerOutlines[static_cast<size_t>(layer)].get(), 0);
     }
 
     if (flags & 1) {
         std::vector<uint32_t> points;
         for (int c : crossings)
-            if (c >= 0 && c < nodeCount) points.push_back(GetNode(c)->GetPoint(0, layer, L));
+            if (c >= 0 && c < g->nodeCount) points.push_back(g->GetNode(c)->GetPoint(0, layer, L));
         for (uint32_t p : points) {
-            int k = FindPoint(*this, p, layer, 0, nodeCount - 1);
-            if (k >= 0) OpenContourAt(params, &k, 0);
+            int k = FindPoint(*g, p, layer, 0, g->nodeCount - 1);
+            if (k >= 0) OpenContourAt(g, params, &k, 0);
         }
         return result;
     }
 
-    if ((flags & 2) && crossings.size() == 2 && crossings[0] < nodeCount && crossings[1] < nodeCount) {
+    if ((flags & 2) && crossings.size() == 2 && crossings[0] < g->nodeCount && crossings[1] < g->nodeCount) {
         int p = std::min(crossings[0], crossings[1]);
         int q = std::max(crossings[0], crossings[1]);
-            const uint32_t qPt = GetNode(q)->GetPoint(0, layer, L);
-        const bool sameContour = !InDifferentContours(p, q);
-        const bool pClosed = !(GetNode(GetContourStart(p))->header & nOPEN);
-        const bool qClosed = !(GetNode(GetContourStart(q))->header & nOPEN);
+            const uint32_t qPt = g->GetNode(q)->GetPoint(0, layer, L);
+        const bool sameContour = !g->InDifferentContours(p, q);
+        const bool pClosed = !(g->GetNode(g->GetContourStart(p))->header & nOPEN);
+        const bool qClosed = !(g->GetNode(g->GetContourStart(q))->header & nOPEN);
         if (sameContour && pClosed) {
-            SetStartNode(p);
-            const int s = GetContourStart(p);
-            CloseWithLine(*this, s);
-            GetNode(s)->header |= nOPEN;
-            int at = FindPoint(*this, qPt, layer, s + 1, GetContourEnd(s));
+            SetStartNode(g, p);
+            const int s = g->GetContourStart(p);
+            CloseWithLine(*g, s);
+            g->GetNode(s)->header |= nOPEN;
+            int at = FindPoint(*g, qPt, layer, s + 1, g->GetContourEnd(s));
             if (at >= 0) {
-                OpenContourAt(params, &at, 0);
-                GetNode(s)->header &= static_cast<uint16_t>(~nOPEN);
-                const int second = GetContourEnd(s) + 1;
-                if (second < nodeCount) GetNode(second)->header &= static_cast<uint16_t>(~nOPEN);
+                OpenContourAt(g, params, &at, 0);
+                g->GetNode(s)->header &= static_cast<uint16_t>(~nOPEN);
+                const int second = g->GetContourEnd(s) + 1;
+                if (second < g->nodeCount) g->GetNode(second)->header &= static_cast<uint16_t>(~nOPEN);
             }
         } else if (sameContour) {
-            SetStartNode(p);
+            SetStartNode(g, p);
             int at = q + 1;
-            OpenContourAt(params, &at, 0);
+            OpenContourAt(g, params, &at, 0);
         } else if (pClosed && qClosed) {
             // A ring cut across: both contours start at their crossing, are
             // closed explicitly, and q's contour runs over to p and around.
             int d = 0;
-            SetStartNode(p, &d);
-            int ps = GetContourStart(p);
+            SetStartNode(g, p, &d);
+            int ps = g->GetContourStart(p);
             if (q > p) q += d;
-            SetStartNode(q, &d);
-            int qs = GetContourStart(q);
+            SetStartNode(g, q, &d);
+            int qs = g->GetContourStart(q);
             if (ps > qs) ps += d;
-            GetNode(ps)->header |= nOPEN;
-            GetNode(qs)->header |= nOPEN;
-            if (CloseWithLine(*this, ps) && qs > ps) ++qs;
-            if (CloseWithLine(*this, qs) && ps > qs) ++ps;
-            const int qe = GetContourEnd(qs);
+            g->GetNode(ps)->header |= nOPEN;
+            g->GetNode(qs)->header |= nOPEN;
+            if (CloseWithLine(*g, ps) && qs > ps) ++qs;
+            if (CloseWithLine(*g, qs) && ps > qs) ++ps;
+            const int qe = g->GetContourEnd(qs);
             NODE rec;
-            outline_edit::OnePointRecord(&rec, GetNode(ps), L, nLINE);
-            RenumberNodeRefs(qe + 1, 1);
-            InsertNode(&rec, qe + 1);
+            outline_edit::OnePointRecord(&rec, g->GetNode(ps), L, nLINE);
+            g->RenumberNodeRefs(qe + 1, 1);
+            g->InsertNode(&rec, qe + 1);
             if (ps > qe) ++ps;
             int a = qe + 1;
             int b = ps;
-            if (JoinContours(params, &a, &b, 0)) GetNode(GetContourStart(a))->header &= static_cast<uint16_t>(~nOPEN);
+            if (JoinContours(g, params, &a, &b, 0)) g->GetNode(g->GetContourStart(a))->header &= static_cast<uint16_t>(~nOPEN);
         }
     }
-    MarkSmoothNodes(0);
+    g->MarkSmoothNodes(0);
     return result;
 }

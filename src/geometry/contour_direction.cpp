@@ -1,29 +1,31 @@
 // Contour direction (reversal of one contour, with a node index map) and the
 // order of contours in the outline.
+#include "geometry/contour_direction.h"
+
 #include <vector>
 
 #include "geometry/outline_edit.h"
-#include "model/glyph.h"
+#include "model/glyph/glyph.h"
 
 using outline_edit::SamePoint0;
 
-int GLYPH::ReverseContourNodes(int i, int* map) {
-    if (nodeCount == 0) return 0;
-    if (i < 0 || i >= nodeCount) return 0;
-    const int L = layers;
-    const int oldCount = nodeCount;
-    const int s = GetContourStart(i), e = GetContourEnd(i);
+int ReverseContourNodes(GLYPH* g, int i, int* map) {
+    if (g->nodeCount == 0) return 0;
+    if (i < 0 || i >= g->nodeCount) return 0;
+    const int L = g->layers;
+    const int oldCount = g->nodeCount;
+    const int s = g->GetContourStart(i), e = g->GetContourEnd(i);
     if (map) {
         for (int k = 0; k < s; ++k) map[k] = k;
     } else {
-        ClearTrueTypeCaches();
-        if (hints) hints->BeginChange(this);
+        g->ClearTrueTypeCaches();
+        if (g->hints) g->hints->BeginChange(g);
     }
 
     CONTOUR tmp(L);
     NODE rec;
-    const NODE* S = GetNode(s);
-    const NODE* E = GetNode(e);
+    const NODE* S = g->GetNode(s);
+    const NODE* E = g->GetNode(e);
     const uint16_t moveHeader = static_cast<uint16_t>(nMOVE | (S->header & nOPEN) | (E->header & nSELECTED));
     const bool endsOff = E->Type() == nOFF;
     // R: the first point of the new contour.
@@ -42,8 +44,8 @@ int GLYPH::ReverseContourNodes(int i, int* map) {
     NODE::Copy(&R, tmp.GetNode(0), L);
 
     for (int k = e; k > s; --k) {
-        const NODE* K = GetNode(k);
-        const NODE* P = GetNode(k - 1);
+        const NODE* K = g->GetNode(k);
+        const NODE* P = g->GetNode(k - 1);
         if (map) map[k - 1] = s + tmp.nodeCount;
         uint16_t h = static_cast<uint16_t>(K->Type() | (K->header & (nOPEN | nKEEP | nMARK2 | nMARK1)));
         NODE::Init(&rec, L, h);
@@ -86,59 +88,59 @@ int GLYPH::ReverseContourNodes(int i, int* map) {
     if (map)
         for (int k = e + 1; k < oldCount; ++k) map[k] = k + delta;
 
-    DeleteNodes(s, e - s + 1);
-    InsertNodes(&tmp, s, 0, tmp.nodeCount);
-    if (!map && hints) hints->EndChange(this);
+    g->DeleteNodes(s, e - s + 1);
+    g->InsertNodes(&tmp, s, 0, tmp.nodeCount);
+    if (!map && g->hints) g->hints->EndChange(g);
     return delta;
 }
 
-int GLYPH::ReverseContour(int i) {
-    if (nodeCount == 0) return 0;
-    const int oldCount = nodeCount;
+int ReverseContour(GLYPH* g, int i) {
+    if (g->nodeCount == 0) return 0;
+    const int oldCount = g->nodeCount;
     std::vector<int> map(static_cast<size_t>(oldCount) + 2, -1);
-    const int delta = ReverseContourNodes(i, map.data());
-    map[static_cast<size_t>(oldCount)] = nodeCount;
-    map[static_cast<size_t>(oldCount) + 1] = nodeCount + 1;
-    ApplyNodeMap(map.data());
+    const int delta = ReverseContourNodes(g, i, map.data());
+    map[static_cast<size_t>(oldCount)] = g->nodeCount;
+    map[static_cast<size_t>(oldCount) + 1] = g->nodeCount + 1;
+    g->ApplyNodeMap(map.data());
     return delta;
 }
 
-int GLYPH::ReverseSelectedContours() {
+int ReverseSelectedContours(GLYPH* g) {
     std::vector<int> moves;
-    for (int s = 0; s < nodeCount;) {
-        const int e = GetContourEnd(s);
+    for (int s = 0; s < g->nodeCount;) {
+        const int e = g->GetContourEnd(s);
         bool all = true;
-        for (int k = s; k <= e && all; ++k) all = GetNode(k)->IsSelected();
+        for (int k = s; k <= e && all; ++k) all = g->GetNode(k)->IsSelected();
         if (all) moves.push_back(s);
         s = e + 1;
     }
     int shift = 0;
-    for (int s : moves) shift += ReverseContour(s + shift);
+    for (int s : moves) shift += ReverseContour(g, s + shift);
     return moves.empty() ? 0 : 1;
 }
 
-int GLYPH::ReorderContour(int i, int c) {
-    if (i < 0 || i >= nodeCount) return 0;
-    const int s = GetContourStart(i), e = GetContourEnd(i);
+int ReorderContour(GLYPH* g, int i, int c) {
+    if (i < 0 || i >= g->nodeCount) return 0;
+    const int s = g->GetContourStart(i), e = g->GetContourEnd(i);
     const int n = e - s + 1;
     int t = -1;
     if (c >= 0) {
-        t = GetContourFirstNode(c);
+        t = g->GetContourFirstNode(c);
         // Only existing contours (or -1 for the end) are targets.
         if (t < 0 || t == s) return 0;
     }
-    ClearTrueTypeCaches();
-    if (hints) hints->BeginChange(this);
-    CONTOUR moved(layers);
-    moved.AppendNodes(this, s, n);
-    DeleteNodes(s, n);
+    g->ClearTrueTypeCaches();
+    if (g->hints) g->hints->BeginChange(g);
+    CONTOUR moved(g->layers);
+    moved.AppendNodes(g, s, n);
+    g->DeleteNodes(s, n);
     if (c < 0) {
-        AppendNodes(&moved, 0, n);
+        g->AppendNodes(&moved, 0, n);
     } else if (t > s) {
-        InsertNodes(&moved, GetContourEnd(t - n) + 1, 0, n);
+        g->InsertNodes(&moved, g->GetContourEnd(t - n) + 1, 0, n);
     } else {
-        InsertNodes(&moved, t, 0, n);
+        g->InsertNodes(&moved, t, 0, n);
     }
-    if (hints) hints->EndChange(this);
+    if (g->hints) g->hints->EndChange(g);
     return 1;
 }

@@ -1,14 +1,16 @@
 // Quadratic and cubic conversion of whole glyphs, and extreme nodes.
+#include "geometry/curve_conversion.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "base/curve.h"
-#include "geometry/curve_fitter.h"
+#include "model/outline/curve_fitter.h"
 #include "geometry/quadratic_runs.h"
-#include "geometry/to_bspline.h"
-#include "model/glyph.h"
-#include "model/outline_iterators.h"
+#include "model/outline/to_bspline.h"
+#include "model/glyph/glyph.h"
+#include "model/outline/outline_iterators.h"
 
 namespace {
 
@@ -75,16 +77,16 @@ int FitQuadraticRun(const CONTOUR& g, int start, int first, int last, int end, C
     return out.nodeCount - before;
 }
 
-void GLYPH::ConvertToQuadratic() {
-    if (nodeCount == 0) return;
-    const int L = layers;
+void ConvertToQuadratic(GLYPH* g) {
+    if (g->nodeCount == 0) return;
+    const int L = g->layers;
     CONTOUR out(L);
-    if (hints) hints->BeginChange(this);
-    std::vector<int> map(static_cast<size_t>(nodeCount) + 2, -1);
+    if (g->hints) g->hints->BeginChange(g);
+    std::vector<int> map(static_cast<size_t>(g->nodeCount) + 2, -1);
     if (L == 1) {
         SIMPLE_ITERATOR sink(&out);
-        TO_SPLINES_ITERATOR splines(&sink, this);
-        Walk(&splines, 0, 0, 0);
+        TO_SPLINES_ITERATOR splines(&sink, g);
+        g->Walk(&splines, 0, 0, 0);
         if (splines.nodeMap) std::copy(splines.nodeMap, splines.nodeMap + splines.mapSize, map.begin());
     } else {
         // Each curve is converted in all layers at once, so that every layer
@@ -92,8 +94,8 @@ void GLYPH::ConvertToQuadratic() {
         TO_BSPLINE_MM mm(&out);
         LONGPOINT prev[kMaxLayers];
         CURVE curves[kMaxLayers];
-        for (int k = 0; k < nodeCount; ++k) {
-            const NODE* n = GetNode(k);
+        for (int k = 0; k < g->nodeCount; ++k) {
+            const NODE* n = g->GetNode(k);
             switch (n->Type()) {
                 case nMOVE:
                 case nLINE:
@@ -112,67 +114,67 @@ void GLYPH::ConvertToQuadratic() {
             }
             for (int l = 0; l < L; ++l) prev[l] = LayerPoint(n, 0, l, L);
         }
-        map[static_cast<size_t>(nodeCount)] = out.nodeCount;
-        map[static_cast<size_t>(nodeCount) + 1] = out.nodeCount + 1;
+        map[static_cast<size_t>(g->nodeCount)] = out.nodeCount;
+        map[static_cast<size_t>(g->nodeCount) + 1] = out.nodeCount + 1;
     }
     // References follow the map in both paths.
-    ApplyNodeMap(map.data());
-    CONTOUR::Assign(&out);
-    if (hints) hints->EndChange(this);
-    ClearTrueTypeData();
+    g->ApplyNodeMap(map.data());
+    g->CONTOUR::Assign(&out);
+    if (g->hints) g->hints->EndChange(g);
+    g->ClearTrueTypeData();
 }
 
-void GLYPH::ConvertToCubic() {
-    if (nodeCount == 0) return;
-    const int L = layers;
+void ConvertToCubic(GLYPH* g) {
+    if (g->nodeCount == 0) return;
+    const int L = g->layers;
     CONTOUR out(L);
-    std::vector<int> map(static_cast<size_t>(nodeCount) + 2, -1);
+    std::vector<int> map(static_cast<size_t>(g->nodeCount) + 2, -1);
     if (L == 1) {
         SIMPLE_ITERATOR sink(&out);
-        TO_CURVES_ITERATOR curves(&sink, this);
-        Walk(&curves, 0, 0, 0);
+        TO_CURVES_ITERATOR curves(&sink, g);
+        g->Walk(&curves, 0, 0, 0);
         if (curves.nodeMap) std::copy(curves.nodeMap, curves.nodeMap + curves.mapSize, map.begin());
     } else {
         // Every layer keeps its own points: each run is fitted per layer and
         // the layers share one node structure.
-        for (int s = 0; s < nodeCount;) {
-            const int e = GetContourEnd(s);
+        for (int s = 0; s < g->nodeCount;) {
+            const int e = g->GetContourEnd(s);
             for (int k = s; k <= e;) {
-                if (GetNode(k)->Type() != nOFF || k == s) {
-                    out.AppendNode(GetNode(k));
+                if (g->GetNode(k)->Type() != nOFF || k == s) {
+                    out.AppendNode(g->GetNode(k));
                     map[static_cast<size_t>(k)] = out.nodeCount - 1;
                     ++k;
                     continue;
                 }
                 int last = k;
-                while (last + 1 <= e && GetNode(last + 1)->Type() == nOFF) ++last;
+                while (last + 1 <= e && g->GetNode(last + 1)->Type() == nOFF) ++last;
                 const bool wraps = last == e;
                 const int end = wraps ? s : last + 1;
-                FitQuadraticRun(*this, k - 1, k, last, end, out);
+                FitQuadraticRun(*g, k - 1, k, last, end, out);
                 if (!wraps) map[static_cast<size_t>(end)] = out.nodeCount - 1;
                 k = wraps ? last + 1 : last + 2;
             }
             s = e + 1;
         }
-        map[static_cast<size_t>(nodeCount)] = out.nodeCount;
-        map[static_cast<size_t>(nodeCount) + 1] = out.nodeCount + 1;
+        map[static_cast<size_t>(g->nodeCount)] = out.nodeCount;
+        map[static_cast<size_t>(g->nodeCount) + 1] = out.nodeCount + 1;
     }
-    ApplyNodeMap(map.data());
-    CONTOUR::Assign(&out);
-    ClearTrueTypeData();
-    MarkSmoothNodes(0);
+    g->ApplyNodeMap(map.data());
+    g->CONTOUR::Assign(&out);
+    g->ClearTrueTypeData();
+    g->MarkSmoothNodes(0);
 }
 
-int GLYPH::MakeExtremeNodes(int layer, double tolerance) {
-    if (nodeCount == 0) return 0;
-    const int L = layers;
+int MakeExtremeNodes(GLYPH* g, int layer, double tolerance) {
+    if (g->nodeCount == 0) return 0;
+    const int L = g->layers;
     if (layer < 0 || layer >= L) layer = 0;
     CONTOUR out(L);
     if (L == 1) {
         SIMPLE_ITERATOR sink(&out);
         MAKE_EXTREMES_ITERATOR extremes(&sink);
         MAKE_EXTREMES_ITERATOR::mergeValue = tolerance;
-        Walk(&extremes, layer, 0, 0);
+        g->Walk(&extremes, layer, 0, 0);
     } else {
         // The walked layer decides where curves split; every layer is split
         // at the same parameters, so that the masters keep their own points.
@@ -180,8 +182,8 @@ int GLYPH::MakeExtremeNodes(int layer, double tolerance) {
         if (tolerance != 0.0) flags |= CURVE::kMergeShort;
         LONGPOINT prev[kMaxLayers];
         NODE rec;
-        for (int k = 0; k < nodeCount; ++k) {
-            const NODE* n = GetNode(k);
+        for (int k = 0; k < g->nodeCount; ++k) {
+            const NODE* n = g->GetNode(k);
             if (n->Type() == nCURVE) {
                 CURVE curves[kMaxLayers];
                 for (int l = 0; l < L; ++l)
@@ -206,11 +208,11 @@ int GLYPH::MakeExtremeNodes(int layer, double tolerance) {
             for (int l = 0; l < L; ++l) prev[l] = LayerPoint(n, 0, l, L);
         }
     }
-    const int result = out.nodeCount != nodeCount;
-    InvalidateCaches();
-    if (hints) hints->BeginChange(this);
-    CONTOUR::Assign(&out);
-    if (hints) hints->EndChange(this);
-    MarkSmoothNodes(0);
+    const int result = out.nodeCount != g->nodeCount;
+    g->InvalidateCaches();
+    if (g->hints) g->hints->BeginChange(g);
+    g->CONTOUR::Assign(&out);
+    if (g->hints) g->hints->EndChange(g);
+    g->MarkSmoothNodes(0);
     return result;
 }

@@ -2,35 +2,38 @@
 // cubic outline whose outer contours run counter-clockwise; a glyph that is
 // not so is made so for the analysis, and its own outline is put back
 // afterwards with only the new hints kept.
+#include "geometry/glyph_autohint.h"
+
 #include <algorithm>
 
-#include "model/glyph.h"
-#include "model/stem_finder.h"
+#include "model/glyph/glyph.h"
+#include "geometry/stem_finder.h"
+#include "geometry/curve_conversion.h"
 
-void GLYPH::AutoHint(int layer, const SHINT* zones, int zoneCount, int32_t /*unused*/, int unitsPerEm,
+void AutoHint(GLYPH* g, int layer, const SHINT* zones, int zoneCount, int32_t /*unused*/, int unitsPerEm,
                      const AUTOHINTSETTINGS* settings) {
-    if (nodeCount > STEMFINDER::kMaxNodes) return;
+    if (g->nodeCount > STEMFINDER::kMaxNodes) return;
     AUTOHINTSETTINGS defaults;
     if (!settings) settings = &defaults;
-    const bool offCurve = HasOffCurvePoints();
-    const bool clockwise = nodeCount > 0 && IsOuterContourClockwise(layer < 0 ? 0 : std::min(layer, layers - 1)) != 0;
+    const bool offCurve = g->HasOffCurvePoints();
+    const bool clockwise = g->nodeCount > 0 && g->IsOuterContourClockwise(layer < 0 ? 0 : std::min(layer, g->layers - 1)) != 0;
     GLYPH saved(1);
     const bool changed = offCurve || clockwise;
     if (changed) {
-        saved.Assign(this);
-        if (offCurve) ConvertToCubic();
-        if (clockwise) ReverseContours(nullptr);
+        saved.Assign(g);
+        if (offCurve) ConvertToCubic(g);
+        if (clockwise) g->ReverseContours(nullptr);
     }
     {
-        STEMFINDER finder(this, layer, 0, zones, zoneCount, settings);
+        STEMFINDER finder(g, layer, 0, zones, zoneCount, settings);
         finder.unitsPerEm = unitsPerEm;
         finder.Run();
-        if (!changed && HasHintConflicts()) BuildHintReplacement();
+        if (!changed && g->HasHintConflicts()) g->BuildHintReplacement();
     }
     if (changed) {
-        if (hints) {
-            if (!saved.hints) saved.hints = new GLYPHHINTS(layers);
-            saved.hints->Assign(hints);
+        if (g->hints) {
+            if (!saved.hints) saved.hints = new GLYPHHINTS(g->layers);
+            saved.hints->Assign(g->hints);
             // Replacement points name nodes; those of the working outline do
             // not fit the glyph's own, so the table is built again below.
             saved.hints->ClearReplaceTable();
@@ -38,8 +41,8 @@ void GLYPH::AutoHint(int layer, const SHINT* zones, int zoneCount, int32_t /*unu
             delete saved.hints;
             saved.hints = nullptr;
         }
-        Assign(&saved);
-        if (HasHintConflicts()) BuildHintReplacement();
+        g->Assign(&saved);
+        if (g->HasHintConflicts()) g->BuildHintReplacement();
     }
-    UpdateHintReplaceFlags();
+    g->UpdateHintReplaceFlags();
 }

@@ -1,10 +1,14 @@
 // Deleting nodes (keeping the shape, or leaving the contour open where they
 // were), the segment before a node, and whole selected contours.
+#include "geometry/node_deletion.h"
+
 #include <vector>
 
 #include "base/curve.h"
 #include "geometry/outline_edit.h"
-#include "model/glyph.h"
+#include "model/glyph/glyph.h"
+#include "geometry/start_nodes.h"
+#include "geometry/contour_cuts.h"
 
 using outline_edit::SamePoint0;
 
@@ -48,14 +52,14 @@ bool MakeImpliedExplicit(GLYPH& g, int a) {
 
 }  // namespace
 
-int GLYPH::DeleteSelectedNodes() {
-    if (nodeCount == 0) return 0;
-    const int L = layers;
-    if (hints) hints->BeginChange(this);
+int DeleteSelectedNodes(GLYPH* g) {
+    if (g->nodeCount == 0) return 0;
+    const int L = g->layers;
+    if (g->hints) g->hints->BeginChange(g);
     CONTOUR work(L);  // the old outline, whose control points the merges rewrite
-    work.CopyNodes(this);
+    work.CopyNodes(g);
     CONTOUR out(L);
-    out.ReserveBytes(used);
+    out.ReserveBytes(g->used);
     bool dropped = false;
     bool pendingMove = false;
     uint16_t pendingOpen = 0;
@@ -83,7 +87,7 @@ int GLYPH::DeleteSelectedNodes() {
             pendingMove = true;
             pendingOpen = node->header & nOPEN;
         } else if (node->Type() == nCURVE && next->Type() == nCURVE) {
-            const NODE* prev = GetNode(k - 1);  // the outline as it was
+            const NODE* prev = g->GetNode(k - 1);  // the outline as it was
             const int keepStart = (prev->header & nSMOOTH) != 0;
             const int keepEnd = (next->header & nSMOOTH) != 0;
             for (int l = 0; l < L; ++l) {
@@ -97,164 +101,164 @@ int GLYPH::DeleteSelectedNodes() {
             }
         }
     }
-    if (dropped) CONTOUR::Assign(&out);
-    if (hints) hints->EndChange(this);
+    if (dropped) g->CONTOUR::Assign(&out);
+    if (g->hints) g->hints->EndChange(g);
     return dropped ? 1 : 0;
 }
 
-int GLYPH::CutSelectedNodes(DRAWPARAMS* params) {
-    if (hints) hints->BeginChange(this);
+int CutSelectedNodes(GLYPH* g, DRAWPARAMS* params) {
+    if (g->hints) g->hints->BeginChange(g);
     bool any = false;
     // Every cut removes a node or opens a contour; the guard only protects
     // against malformed outlines.
-    int guard = 4 * nodeCount + 16;
-    for (int i = 0; i < nodeCount && guard-- > 0;) {
-        if (GetNode(i)->IsSelected()) {
+    int guard = 4 * g->nodeCount + 16;
+    for (int i = 0; i < g->nodeCount && guard-- > 0;) {
+        if (g->GetNode(i)->IsSelected()) {
             any = true;
-            const int next = CutNodeOut(params, i);
+            const int next = CutNodeOut(g, params, i);
             i = next < 0 ? 0 : next;
         } else {
             ++i;
         }
     }
-    if (hints) hints->EndChange(this);
+    if (g->hints) g->hints->EndChange(g);
     return any ? 1 : 0;
 }
 
-int GLYPH::CutNodeOut(DRAWPARAMS* params, int i) {
-    if (i < 0 || i >= nodeCount) return nodeCount;
-    const int L = layers;
-    const int s = GetContourStart(i);
-    const bool open = (GetNode(s)->header & nOPEN) != 0;
-    const bool offCurve = GetNode(i)->Type() == nOFF;
+int CutNodeOut(GLYPH* g, DRAWPARAMS* params, int i) {
+    if (i < 0 || i >= g->nodeCount) return g->nodeCount;
+    const int L = g->layers;
+    const int s = g->GetContourStart(i);
+    const bool open = (g->GetNode(s)->header & nOPEN) != 0;
+    const bool offCurve = g->GetNode(i)->Type() == nOFF;
 
     if (open && !offCurve) {
         int cont = i;
-        if (i != s && GetNode(i - 1)->Type() == nOFF) {
-            if (i - 2 > s && MakeImpliedExplicit(*this, i - 2)) ++i;  // the point lies between i - 2 and i - 1
+        if (i != s && g->GetNode(i - 1)->Type() == nOFF) {
+            if (i - 2 > s && MakeImpliedExplicit(*g, i - 2)) ++i;  // the point lies between i - 2 and i - 1
             else --cont;
-            DeleteKeepingRefs(*this, params, i - 1);
+            DeleteKeepingRefs(*g, params, i - 1);
             --i;
         }
-        int e = GetContourEnd(i);
-        if (i < e && GetNode(i + 1)->Type() == nOFF) {
-            if (i + 2 <= e && MakeImpliedExplicit(*this, i + 1)) ++e;
-            DeleteKeepingRefs(*this, params, i + 1);
+        int e = g->GetContourEnd(i);
+        if (i < e && g->GetNode(i + 1)->Type() == nOFF) {
+            if (i + 2 <= e && MakeImpliedExplicit(*g, i + 1)) ++e;
+            DeleteKeepingRefs(*g, params, i + 1);
             --e;
         }
-        if (i < e) MakeOpenMove(*this, i + 1, static_cast<uint16_t>(kOpenMove | (GetNode(i + 1)->header & nSELECTED)));
-        DeleteKeepingRefs(*this, params, i);
+        if (i < e) MakeOpenMove(*g, i + 1, static_cast<uint16_t>(kOpenMove | (g->GetNode(i + 1)->header & nSELECTED)));
+        DeleteKeepingRefs(*g, params, i);
         return cont;
     }
 
     if (open) {
         // An off-curve node of an open contour: explicit on-curve ends on
         // both sides, then the node goes.
-        if (i - 1 > s && GetNode(i - 1)->Type() == nOFF && MakeImpliedExplicit(*this, i - 1)) ++i;
-        const int e = GetContourEnd(i);
+        if (i - 1 > s && g->GetNode(i - 1)->Type() == nOFF && MakeImpliedExplicit(*g, i - 1)) ++i;
+        const int e = g->GetContourEnd(i);
         if (i < e) {
-            const NODE* next = GetNode(i + 1);
+            const NODE* next = g->GetNode(i + 1);
             if (next->Type() == nOFF) {
                 NODE mid;
-                outline_edit::MidpointRecord(&mid, GetNode(i), next, L, kOpenMove, true);
-                InsertKeepingRefs(*this, &mid, i + 1);
+                outline_edit::MidpointRecord(&mid, g->GetNode(i), next, L, kOpenMove, true);
+                InsertKeepingRefs(*g, &mid, i + 1);
             } else {
-                MakeOpenMove(*this, i + 1, static_cast<uint16_t>(kOpenMove | (next->header & nSELECTED)));
+                MakeOpenMove(*g, i + 1, static_cast<uint16_t>(kOpenMove | (next->header & nSELECTED)));
             }
             // A second piece of only its move node goes.
-            if (GetContourEnd(i + 1) == i + 1) DeleteKeepingRefs(*this, params, i + 1);
+            if (g->GetContourEnd(i + 1) == i + 1) DeleteKeepingRefs(*g, params, i + 1);
         }
-        DeleteKeepingRefs(*this, params, i);
+        DeleteKeepingRefs(*g, params, i);
         // A first piece left with only its move node goes.
-        if (i - 1 == s && GetContourEnd(s) == s) {
-            DeleteKeepingRefs(*this, params, s);
+        if (i - 1 == s && g->GetContourEnd(s) == s) {
+            DeleteKeepingRefs(*g, params, s);
             return s;
         }
         return i;
     }
 
     if (offCurve) {
-        int e = GetContourEnd(i);
-        if (i - 1 > s && GetNode(i - 1)->Type() == nOFF && MakeImpliedExplicit(*this, i - 1)) {
+        int e = g->GetContourEnd(i);
+        if (i - 1 > s && g->GetNode(i - 1)->Type() == nOFF && MakeImpliedExplicit(*g, i - 1)) {
             ++i;
             ++e;
         }
-        if (i < e && GetNode(i + 1)->Type() == nOFF && MakeImpliedExplicit(*this, i)) ++e;
+        if (i < e && g->GetNode(i + 1)->Type() == nOFF && MakeImpliedExplicit(*g, i)) ++e;
         int start = i < e ? i + 1 : s;
-        SetStartNode(start);
-        NODE* move = GetNode(s);
+        SetStartNode(g, start);
+        NODE* move = g->GetNode(s);
         move->header |= nOPEN;
-        e = GetContourEnd(s);
+        e = g->GetContourEnd(s);
         int off = e;
-        while (off > s && GetNode(off)->Type() != nOFF) --off;
-        if (off > s) DeleteKeepingRefs(*this, params, off);
+        while (off > s && g->GetNode(off)->Type() != nOFF) --off;
+        if (off > s) DeleteKeepingRefs(*g, params, off);
         return s;
     }
 
     // An on-curve node of a closed contour: the contour opens there.
     int d = 0;
-    SetStartNode(i, &d);
-    GetNode(s)->header |= nOPEN;
-    int e = GetContourEnd(s);
-    if (e > s && SamePoint0(GetNode(e), GetNode(s), L)) {
-        DeleteKeepingRefs(*this, params, e);
+    SetStartNode(g, i, &d);
+    g->GetNode(s)->header |= nOPEN;
+    int e = g->GetContourEnd(s);
+    if (e > s && SamePoint0(g->GetNode(e), g->GetNode(s), L)) {
+        DeleteKeepingRefs(*g, params, e);
         --e;
     }
-    if (e > s && GetNode(e)->Type() == nOFF) {
-        if (e - 1 > s && MakeImpliedExplicit(*this, e - 1)) ++e;
-        DeleteKeepingRefs(*this, params, e);
+    if (e > s && g->GetNode(e)->Type() == nOFF) {
+        if (e - 1 > s && MakeImpliedExplicit(*g, e - 1)) ++e;
+        DeleteKeepingRefs(*g, params, e);
         --e;
     }
-    if (e > s && GetNode(s + 1)->Type() == nOFF) {
-        if (s + 2 <= e && MakeImpliedExplicit(*this, s + 1)) ++e;
-        DeleteKeepingRefs(*this, params, s + 1);
+    if (e > s && g->GetNode(s + 1)->Type() == nOFF) {
+        if (s + 2 <= e && MakeImpliedExplicit(*g, s + 1)) ++e;
+        DeleteKeepingRefs(*g, params, s + 1);
         --e;
     }
-    if (e > s) MakeOpenMove(*this, s + 1, static_cast<uint16_t>(kOpenMove | (GetNode(s + 1)->header & nSELECTED)));
-    DeleteKeepingRefs(*this, params, s);
+    if (e > s) MakeOpenMove(*g, s + 1, static_cast<uint16_t>(kOpenMove | (g->GetNode(s + 1)->header & nSELECTED)));
+    DeleteKeepingRefs(*g, params, s);
     return s;
 }
 
-void GLYPH::CutSegmentBefore(DRAWPARAMS* params, int i) {
-    if (i < 0 || i >= nodeCount) return;
-    NODE* node = GetNode(i);
-    const int s = GetContourStart(i);
-    NODE* move = GetNode(s);
+void CutSegmentBefore(GLYPH* g, DRAWPARAMS* params, int i) {
+    if (i < 0 || i >= g->nodeCount) return;
+    NODE* node = g->GetNode(i);
+    const int s = g->GetContourStart(i);
+    NODE* move = g->GetNode(s);
     if (node->Type() == nMOVE) {
         move->header |= nOPEN;
         return;
     }
-    const int e = GetContourEnd(i);
+    const int e = g->GetContourEnd(i);
     if (move->header & nOPEN) {
         if (i == e) {
-            DeleteKeepingRefs(*this, params, i);
+            DeleteKeepingRefs(*g, params, i);
             return;
         }
         if (i - 1 == s) {
-            DeleteKeepingRefs(*this, params, s);
+            DeleteKeepingRefs(*g, params, s);
             --i;
         }
-        MakeOpenMove(*this, i, kOpenMove);
+        MakeOpenMove(*g, i, kOpenMove);
         return;
     }
-    SetStartNode(i);
+    SetStartNode(g, i);
     int at = s;
-    OpenContourAt(params, &at, 0);
-    const int last = GetContourEnd(s);
-    if (last > s) DeleteKeepingRefs(*this, params, last);
+    OpenContourAt(g, params, &at, 0);
+    const int last = g->GetContourEnd(s);
+    if (last > s) DeleteKeepingRefs(*g, params, last);
 }
 
-int GLYPH::DeleteSelectedContours() {
-    const int before = nodeCount;
-    CONTOUR out(layers);
+int DeleteSelectedContours(GLYPH* g) {
+    const int before = g->nodeCount;
+    CONTOUR out(g->layers);
     std::vector<int> map(static_cast<size_t>(before) + 2, -1);
-    for (int s = 0; s < nodeCount;) {
-        const int e = GetContourEnd(s);
+    for (int s = 0; s < g->nodeCount;) {
+        const int e = g->GetContourEnd(s);
         bool selected = false;
-        for (int k = s; k <= e && !selected; ++k) selected = GetNode(k)->IsSelected();
+        for (int k = s; k <= e && !selected; ++k) selected = g->GetNode(k)->IsSelected();
         if (!selected) {
             for (int k = s; k <= e; ++k) map[static_cast<size_t>(k)] = out.nodeCount + (k - s);
-            out.AppendNodes(this, s, e - s + 1);
+            out.AppendNodes(g, s, e - s + 1);
         }
         s = e + 1;
     }
@@ -262,7 +266,7 @@ int GLYPH::DeleteSelectedContours() {
     map[static_cast<size_t>(before)] = out.nodeCount;
     map[static_cast<size_t>(before) + 1] = out.nodeCount + 1;
     // Links and other references to the removed contours go with them.
-    ApplyNodeMap(map.data());
-    CONTOUR::Assign(&out);
+    g->ApplyNodeMap(map.data());
+    g->CONTOUR::Assign(&out);
     return 1;
 }

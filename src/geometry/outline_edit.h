@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "model/contour.h"
-#include "model/node.h"
+#include "model/outline/contour.h"
+#include "model/outline/node.h"
 
 namespace outline_edit {
 

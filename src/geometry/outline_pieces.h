@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/exarray.h"
-#include "model/node.h"
+#include "model/outline/node.h"
 
 class CONTOUR;
 

@@ -1,13 +1,16 @@
 // Cutting, copying and duplicating the selected part of an outline, which may
 // be any run of segments: the outline is listed as pieces and the pieces of
 // one class are chained back into contours.
+#include "geometry/outline_selection.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "framework/settings/options.h"
 #include "geometry/outline_edit.h"
 #include "geometry/outline_pieces.h"
-#include "model/glyph.h"
+#include "model/glyph/glyph.h"
+#include "geometry/start_nodes.h"
 
 namespace {
 
@@ -31,50 +34,50 @@ bool SamePoints(const uint32_t* a, const uint32_t* b, int n) { return std::equal
 
 }  // namespace
 
-void GLYPH::CollectPieces(EXARRAY<OUTLINEPIECE>& list) const {
+void CollectPieces(const GLYPH* g, EXARRAY<OUTLINEPIECE>& list) {
     list.SetSize(0);
-    const int L = layers;
+    const int L = g->layers;
     OUTLINEPIECE piece;
     auto add = [&]() { list.Append(&piece, 1); };
-    for (int s = 0; s < nodeCount;) {
-        const int e = GetContourEnd(s);
-        const bool open = (GetNode(s)->header & nOPEN) != 0;
+    for (int s = 0; s < g->nodeCount;) {
+        const int e = g->GetContourEnd(s);
+        const bool open = (g->GetNode(s)->header & nOPEN) != 0;
         if (e == s) {
             // A contour of one point is a piece of its own, so that cutting
             // elsewhere keeps it.
             std::memset(&piece, 0, sizeof(piece));
             piece.kind = nMOVE;
             piece.keepOpen = open ? 1 : 0;
-            Point0(*this, s, piece.start);
+            Point0(*g, s, piece.start);
             std::memcpy(piece.point0, piece.start, sizeof(piece.point0));
             std::memcpy(piece.point1, piece.start, sizeof(piece.point1));
             std::memcpy(piece.point2, piece.start, sizeof(piece.point2));
-            piece.selected = Selected(*this, s);
+            piece.selected = Selected(*g, s);
             add();
         }
         int k = s + 1;
         while (k <= e) {
             std::memset(&piece, 0, sizeof(piece));
             piece.keepOpen = open ? 1 : 0;
-            const NODE* node = GetNode(k);
+            const NODE* node = g->GetNode(k);
             if (node->Type() == nOFF) {
                 const int a = k - 1;
                 int m = k;
-                while (m + 1 <= e && GetNode(m + 1)->Type() == nOFF) ++m;
+                while (m + 1 <= e && g->GetNode(m + 1)->Type() == nOFF) ++m;
                 const int b = m + 1 <= e ? m + 1 : s;  // a run at the contour's end returns to its start
                 for (int j = k; j <= m; ++j) {
                     std::memset(&piece, 0, sizeof(piece));
                     piece.keepOpen = open ? 1 : 0;
                     piece.kind = nOFF;
-                    if (j == k) Point0(*this, a, piece.start);
-                    else Midpoint(*this, j - 1, j, piece.start);
-                    if (j == m) Point0(*this, b, piece.point0);
-                    else Midpoint(*this, j, j + 1, piece.point0);
-                    Point0(*this, j, piece.point1);
+                    if (j == k) Point0(*g, a, piece.start);
+                    else Midpoint(*g, j - 1, j, piece.start);
+                    if (j == m) Point0(*g, b, piece.point0);
+                    else Midpoint(*g, j, j + 1, piece.point0);
+                    Point0(*g, j, piece.point1);
                     std::memcpy(piece.point2, piece.point1, sizeof(piece.point2));
                     piece.continues = j < m ? 1 : 0;
-                    piece.selected = Selected(*this, j) && Selected(*this, j == k ? a : j - 1) &&
-                                     Selected(*this, j == m ? b : j + 1);
+                    piece.selected = Selected(*g, j) && Selected(*g, j == k ? a : j - 1) &&
+                                     Selected(*g, j == m ? b : j + 1);
                     add();
                 }
                 k = m + 1 <= e ? m + 2 : m + 1;
@@ -82,27 +85,27 @@ void GLYPH::CollectPieces(EXARRAY<OUTLINEPIECE>& list) const {
             }
             if (node->Type() == nLINE || node->Type() == nCURVE) {
                 piece.kind = static_cast<uint16_t>(node->Type());
-                Point0(*this, k - 1, piece.start);
-                Point0(*this, k, piece.point0);
+                Point0(*g, k - 1, piece.start);
+                Point0(*g, k, piece.point0);
                 for (int l = 0; l < L; ++l) {
                     piece.point1[l] = node->Type() == nCURVE ? node->GetPoint(1, l, L) : piece.point0[l];
                     piece.point2[l] = node->Type() == nCURVE ? node->GetPoint(2, l, L) : piece.point0[l];
                 }
-                piece.selected = Selected(*this, k) && Selected(*this, k - 1);
+                piece.selected = Selected(*g, k) && Selected(*g, k - 1);
                 add();
             }
             ++k;
         }
         // The implied closing line of a closed contour.
-        if (!open && e > s && GetNode(e)->Type() != nOFF &&
-            !outline_edit::SamePoint0(GetNode(e), GetNode(s), L)) {
+        if (!open && e > s && g->GetNode(e)->Type() != nOFF &&
+            !outline_edit::SamePoint0(g->GetNode(e), g->GetNode(s), L)) {
             std::memset(&piece, 0, sizeof(piece));
             piece.kind = nLINE;
-            Point0(*this, e, piece.start);
-            Point0(*this, s, piece.point0);
+            Point0(*g, e, piece.start);
+            Point0(*g, s, piece.point0);
             std::memcpy(piece.point1, piece.point0, sizeof(piece.point1));
             std::memcpy(piece.point2, piece.point0, sizeof(piece.point2));
-            piece.selected = Selected(*this, e) && Selected(*this, s);
+            piece.selected = Selected(*g, e) && Selected(*g, s);
             add();
         }
         s = e + 1;
@@ -180,73 +183,73 @@ CONTOUR* BuildContoursFromPieces(int n, const EXARRAY<OUTLINEPIECE>& pieces, int
     return out;
 }
 
-void GLYPH::CutSelection(const int* layer) {
-    InvalidateCaches();
-    if (hints) hints->BeginChange(this);
-    StartAtSelection(0);
+void CutSelection(GLYPH* g, const int* layer) {
+    g->InvalidateCaches();
+    if (g->hints) g->hints->BeginChange(g);
+    StartAtSelection(g, 0);
     EXARRAY<OUTLINEPIECE> pieces;
-    CollectPieces(pieces);
-    CONTOUR* kept = BuildContoursFromPieces(layers, pieces, 0);
+    CollectPieces(g, pieces);
+    CONTOUR* kept = BuildContoursFromPieces(g->layers, pieces, 0);
     kept->MarkSmoothNodes(layer ? *layer : 0);
-    CONTOUR::Assign(kept);
+    g->CONTOUR::Assign(kept);
     delete kept;
-    if (hints) hints->EndChange(this);
+    if (g->hints) g->hints->EndChange(g);
 }
 
-CONTOUR* GLYPH::CopySelection(int keep) {
-    if (nodeCount == 0 || !IsAnySelected()) return nullptr;
+CONTOUR* CopySelection(GLYPH* g, int keep) {
+    if (g->nodeCount == 0 || !g->IsAnySelected()) return nullptr;
     EXARRAY<OUTLINEPIECE> pieces;
     if (keep) {
         // A selected run through the start of a closed contour becomes one
         // run; the glyph itself (and its references) is left alone.
-        GLYPH work(layers);
-        work.CopyNodes(this);
-        work.StartAtSelection(1);
-        work.CollectPieces(pieces);
+        GLYPH work(g->layers);
+        work.CopyNodes(g);
+        StartAtSelection(&work, 1);
+        CollectPieces(&work, pieces);
     } else {
-        CollectPieces(pieces);
+        CollectPieces(g, pieces);
     }
-    CONTOUR* copy = BuildContoursFromPieces(layers, pieces, 1);
+    CONTOUR* copy = BuildContoursFromPieces(g->layers, pieces, 1);
     copy->MarkSmoothNodes(0);
     return copy;
 }
 
-int GLYPH::DuplicateSelection() {
-    CONTOUR* copy = CopySelection(1);
+int DuplicateSelection(GLYPH* g) {
+    CONTOUR* copy = CopySelection(g, 1);
     if (!copy) return 0;
     const OPTIONS* options = AfxGetOptions();
     const int dx = options ? options->DuplicateX : 0;
     const int dy = options ? options->DuplicateY : 0;
     copy->ShiftNodes(-1, PackShortPoint(dx, dy), 0, -1);
-    UnselectAll();
+    g->UnselectAll();
     copy->SelectAll();
     const int added = copy->nodeCount;
-    copy->AppendNodes(this, 0, nodeCount);
+    copy->AppendNodes(g, 0, g->nodeCount);
     // The glyph's own nodes move behind the duplicate.
-    RenumberNodeRefs(0, added);
-    CONTOUR::Assign(copy);
+    g->RenumberNodeRefs(0, added);
+    g->CONTOUR::Assign(copy);
     delete copy;
     return 1;
 }
 
-void GLYPH::CopySelectionToMask(const int* layer, int useLayer) {
-    const int L = layers;
-    maskWeights.count = L;
-    if (!mask) mask = new CONTOUR(L);
-    CONTOUR* copy = CopySelection(1);
-    if (!copy) copy = CONTOUR::ConstructCopy(this);
+void CopySelectionToMask(GLYPH* g, const int* layer, int useLayer) {
+    const int L = g->layers;
+    g->maskWeights.count = L;
+    if (!g->mask) g->mask = new CONTOUR(L);
+    CONTOUR* copy = CopySelection(g, 1);
+    if (!copy) copy = CONTOUR::ConstructCopy(g);
     const int from = layer ? *layer : -1;
     if (useLayer && from >= 0 && from < L) copy->ExpandLayer(from);
-    if (mask->layers != L) {
+    if (g->mask->layers != L) {
         CONTOUR widened(L);
-        widened.AssignAnyLayers(mask, 0);
-        mask->Assign(std::move(widened));
+        widened.AssignAnyLayers(g->mask, 0);
+        g->mask->Assign(std::move(widened));
     }
-    if (copy->nodeCount) mask->AppendNodes(copy, 0, copy->nodeCount);
+    if (copy->nodeCount) g->mask->AppendNodes(copy, 0, copy->nodeCount);
     delete copy;
     for (int l = 0; l < L; ++l) {
         const int src = useLayer && from >= 0 && from < L ? from : l;
-        maskMetrics[l][0] = metrics[src][0];
-        maskMetrics[l][1] = metrics[src][1];
+        g->maskMetrics[l][0] = g->metrics[src][0];
+        g->maskMetrics[l][1] = g->metrics[src][1];
     }
 }

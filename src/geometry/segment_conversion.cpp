@@ -1,11 +1,13 @@
 // Converting single segments: a straight segment into a cubic curve, a
 // quadratic run into cubic curves, a cubic curve into quadratic pieces.
+#include "geometry/segment_conversion.h"
+
 #include "base/curve.h"
 #include "geometry/outline_edit.h"
 #include "geometry/quadratic_runs.h"
-#include "geometry/to_bspline.h"
-#include "model/draw_params.h"
-#include "model/glyph.h"
+#include "model/outline/to_bspline.h"
+#include "model/glyph/draw_params.h"
+#include "model/glyph/glyph.h"
 
 namespace {
 
@@ -20,26 +22,26 @@ int ParamsLayer(const DRAWPARAMS* params, const GLYPH& g) {
 
 }  // namespace
 
-int GLYPH::SegmentToCurve(DRAWPARAMS* params, int* ip, int flags) {
+int SegmentToCurve(GLYPH* g, DRAWPARAMS* params, int* ip, int flags) {
     if (!ip) return 0;
     const int i = *ip;
-    if (i < 0 || i >= nodeCount) return 0;
-    const int L = layers;
-    const NODE* node = GetNode(i);
+    if (i < 0 || i >= g->nodeCount) return 0;
+    const int L = g->layers;
+    const NODE* node = g->GetNode(i);
     const int type = node->Type();
-    const int s = GetContourStart(i), e = GetContourEnd(i);
+    const int s = g->GetContourStart(i), e = g->GetContourEnd(i);
     if (type == nCURVE || type == nOFF) return 0;
     if (type == nMOVE && (node->header & nOPEN)) return 0;
     if (type == nLINE && i == 0) return 0;
-    if (type == nLINE && GetNode(i - 1)->Type() == nOFF) return QuadraticRunToCubic(params, i - 1);
+    if (type == nLINE && g->GetNode(i - 1)->Type() == nOFF) return QuadraticRunToCubic(g, params, i - 1);
     if (type == nMOVE && e == s) return 0;
 
     const int prevIndex = type == nMOVE ? e : i - 1;
-    const NODE* prev = GetNode(prevIndex);
+    const NODE* prev = g->GetNode(prevIndex);
     if (outline_edit::SamePoint0(prev, node, L)) return 0;
-    ClearTrueTypeCaches();
-    AddToRect(params, *this, i - 1);
-    AddToRect(params, *this, prevIndex);
+    g->ClearTrueTypeCaches();
+    AddToRect(params, *g, i - 1);
+    AddToRect(params, *g, prevIndex);
 
     NODE curve;
     NODE::Init(&curve, L, static_cast<uint16_t>(nCURVE | (node->header & nSELECTED)));
@@ -60,66 +62,66 @@ int GLYPH::SegmentToCurve(DRAWPARAMS* params, int* ip, int flags) {
     }
 
     if (type != nMOVE) {
-        DeleteNode(i);
-        InsertNode(&curve, i);
+        g->DeleteNode(i);
+        g->InsertNode(&curve, i);
         return 1;
     }
     // The closing segment of a closed contour: when the first segment is a
     // line, the start moves to its end and the curve ends the contour.
     int last = e;
-    if (i + 1 <= e && GetNode(i + 1)->Type() == nLINE) {
-        RemoveNodeRefs(params, i, 1);
-        DeleteNode(i);
+    if (i + 1 <= e && g->GetNode(i + 1)->Type() == nLINE) {
+        g->RemoveNodeRefs(params, i, 1);
+        g->DeleteNode(i);
         NODE move;
-        outline_edit::OnePointRecord(&move, GetNode(i), L, nMOVE);
-        DeleteNode(i);
-        InsertNode(&move, i);
+        outline_edit::OnePointRecord(&move, g->GetNode(i), L, nMOVE);
+        g->DeleteNode(i);
+        g->InsertNode(&move, i);
         --last;
     }
-    RenumberNodeRefs(last + 1, 1);
-    InsertNode(&curve, last + 1);
+    g->RenumberNodeRefs(last + 1, 1);
+    g->InsertNode(&curve, last + 1);
     *ip = last + 1;
     return 1;
 }
 
-int GLYPH::QuadraticRunToCubic(DRAWPARAMS* params, int i) {
-    if (i < 0 || i >= nodeCount || GetNode(i)->Type() != nOFF) return 0;
-    const int s = GetContourStart(i), e = GetContourEnd(i);
+int QuadraticRunToCubic(GLYPH* g, DRAWPARAMS* params, int i) {
+    if (i < 0 || i >= g->nodeCount || g->GetNode(i)->Type() != nOFF) return 0;
+    const int s = g->GetContourStart(i), e = g->GetContourEnd(i);
     int first = i;
-    while (first > s && GetNode(first)->Type() == nOFF) --first;
+    while (first > s && g->GetNode(first)->Type() == nOFF) --first;
     int last = i;
-    while (last + 1 <= e && GetNode(last + 1)->Type() == nOFF) ++last;
+    while (last + 1 <= e && g->GetNode(last + 1)->Type() == nOFF) ++last;
     const bool wraps = last == e;
     const int end = wraps ? s : last + 1;
 
-    ClearTrueTypeCaches();
+    g->ClearTrueTypeCaches();
     if (params) params->EmptyRect();
-    for (int k = first; k <= (wraps ? e : end); ++k) AddToRect(params, *this, k);
-    if (wraps) AddToRect(params, *this, s);
+    for (int k = first; k <= (wraps ? e : end); ++k) AddToRect(params, *g, k);
+    if (wraps) AddToRect(params, *g, s);
 
     // Every layer is fitted (the one shown decides nothing the others lack).
-    CONTOUR fitted(layers);
-    const int n = FitQuadraticRun(*this, first, first + 1, last, end, fitted);
+    CONTOUR fitted(g->layers);
+    const int n = FitQuadraticRun(*g, first, first + 1, last, end, fitted);
     // References to the off-curve nodes go; those to the run's end follow it
     // to the last fitted node, which ends on the same point.
     const int removed = (wraps ? last : end) - first;
-    RemoveNodeRefs(params, first + 1, last - first);
-    RenumberNodeRefs(first + 1, wraps ? n : n - 1);
-    DeleteNodes(first + 1, removed);
-    InsertNodes(&fitted, first + 1, 0, n);
-    for (int k = first + 1; k <= first + n; ++k) AddToRect(params, *this, k);
+    g->RemoveNodeRefs(params, first + 1, last - first);
+    g->RenumberNodeRefs(first + 1, wraps ? n : n - 1);
+    g->DeleteNodes(first + 1, removed);
+    g->InsertNodes(&fitted, first + 1, 0, n);
+    for (int k = first + 1; k <= first + n; ++k) AddToRect(params, *g, k);
     return 1;
 }
 
-int GLYPH::SegmentToQuadratic(DRAWPARAMS* params, int i) {
-    if (i <= 0 || i >= nodeCount || GetNode(i)->Type() != nCURVE) return 0;
-    const int L = layers;
-    const NODE* start = GetNode(i - 1);
-    const NODE* node = GetNode(i);
+int SegmentToQuadratic(GLYPH* g, DRAWPARAMS* params, int i) {
+    if (i <= 0 || i >= g->nodeCount || g->GetNode(i)->Type() != nCURVE) return 0;
+    const int L = g->layers;
+    const NODE* start = g->GetNode(i - 1);
+    const NODE* node = g->GetNode(i);
     CONTOUR pieces(L);
     int firstNew = 0;
     if (L == 1) {
-        const int l = ParamsLayer(params, *this);
+        const int l = ParamsLayer(params, *g);
         const CURVE c(LONGPOINT(start->X(0, l, L), start->Y(0, l, L)), LONGPOINT(node->X(1, l, L), node->Y(1, l, L)),
                       LONGPOINT(node->X(2, l, L), node->Y(2, l, L)), LONGPOINT(node->X(0, l, L), node->Y(0, l, L)));
         CURVE_TO_BSPLINE conv(&pieces);
@@ -137,13 +139,13 @@ int GLYPH::SegmentToQuadratic(DRAWPARAMS* params, int i) {
     }
     const int n = pieces.nodeCount - firstNew;
     if (n <= 0) return 0;
-    AddToRect(params, *this, i - 1);
-    AddToRect(params, *this, i);
+    AddToRect(params, *g, i - 1);
+    AddToRect(params, *g, i);
     // References to the curve node follow it to the last piece, which ends
     // on the same point.
-    RenumberNodeRefs(i, n - 1);
-    DeleteNode(i);
-    InsertNodes(&pieces, i, firstNew, n);
-    for (int k = i - 1; k <= i + n - 1; ++k) AddToRect(params, *this, k);
+    g->RenumberNodeRefs(i, n - 1);
+    g->DeleteNode(i);
+    g->InsertNodes(&pieces, i, firstNew, n);
+    for (int k = i - 1; k <= i + n - 1; ++k) AddToRect(params, *g, k);
     return 1;
 }

@@ -9,8 +9,8 @@
 #include "base/point.h"
 #include "base/rounding.h"
 #include "framework/settings/options.h"
-#include "model/glyph.h"
-#include "model/stem_finder.h"
+#include "model/glyph/glyph.h"
+#include "geometry/stem_finder.h"
 
 namespace {
 

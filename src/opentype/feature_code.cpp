@@ -294,6 +294,12 @@ void OT_DATA::ReplaceGlyphName(const char* oldName, const char* newName) {
     if (b->hasName && ReplaceWholeWords(b->name.c_str(), oldName, newName, result)) b->name = result;
 }
 
+FONT_OTDATA* OT_DATA::CopyFeatureCodeOnly() const {
+  auto* copy = new OT_DATA();
+  copy->CopyFeatureCode(*this);
+  return copy;
+}
+
 void OT_DATA::CopyFeatureCode(const OT_DATA& other) {
   if (&other == this) return;
   Clear();

@@ -1,10 +1,10 @@
 #include "opentype/font_layout.h"
 
 #include "base/pack_stream.h"
-#include "model/font.h"
-#include "model/glyph.h"
-#include "model/name_table.h"
-#include "model/ot_glyph_data.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/encoding/name_table.h"
+#include "model/glyph/ot_glyph_data.h"
 
 #include <cstdio>
 #include <cstring>

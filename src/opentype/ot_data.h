@@ -2,7 +2,7 @@
 // the named glyph classes, and the font's feature code as text blocks.
 #pragma once
 
-#include "model/font.h"
+#include "model/font/font.h"
 #include "opentype/ot_buffer.h"
 #include "opentype/ot_subtable.h"
 
@@ -101,6 +101,7 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   int LocateLine(int32_t line, int32_t& block, int32_t& lineInBlock);
   void ReplaceGlyphName(const char* oldName, const char* newName);
   void CopyFeatureCode(const OT_DATA& other);
+  FONT_OTDATA* CopyFeatureCodeOnly() const override;
   void SetPrefix(const char* text);
   void SetLanguageSystems(const char* text);
 

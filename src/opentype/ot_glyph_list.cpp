@@ -1,6 +1,6 @@
 #include "opentype/ot_glyph_list.h"
 
-#include "model/name_table.h"
+#include "model/encoding/name_table.h"
 #include "opentype/ot_data.h"
 
 #include <cstdio>

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../formats/native/native_test_fonts.h"
+#include "support/native_test_fonts.h"
 #include "formats/native/native_save.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "outline_text.h"
+#include "support/outline_text.h"
+#include "geometry/contour_cuts.h"
 
 namespace {
 
@@ -23,11 +24,11 @@ TEST_P(OpenContourAtTest, OpensOrSplits) {
     const OpenCase& c = GetParam();
     std::unique_ptr<GLYPH> probe(MakeGlyph(c.before));
     int i = c.node;
-    EXPECT_EQ(probe->OpenContourAt(nullptr, &i, 1), c.result) << "test only";
+    EXPECT_EQ(OpenContourAt(probe.get(), nullptr, &i, 1), c.result) << "test only";
     EXPECT_EQ(WriteOutline(*probe), WriteOutline(*std::unique_ptr<GLYPH>(MakeGlyph(c.before))));
     std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
     i = c.node;
-    EXPECT_EQ(g->OpenContourAt(nullptr, &i, 0), c.result);
+    EXPECT_EQ(OpenContourAt(g.get(), nullptr, &i, 0), c.result);
     EXPECT_EQ(WriteOutline(*g), c.after);
 }
 
@@ -60,10 +61,10 @@ TEST_P(JoinContoursTest, JoinsOpenEnds) {
     const JoinCase& c = GetParam();
     std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
     int a = c.a, b = c.b;
-    EXPECT_EQ(g->JoinContours(nullptr, &a, &b, 1), c.result) << "test only";
+    EXPECT_EQ(JoinContours(g.get(), nullptr, &a, &b, 1), c.result) << "test only";
     a = c.a;
     b = c.b;
-    EXPECT_EQ(g->JoinContours(nullptr, &a, &b, 0), c.result);
+    EXPECT_EQ(JoinContours(g.get(), nullptr, &a, &b, 0), c.result);
     EXPECT_EQ(WriteOutline(*g), c.after);
     if (c.result) {
         EXPECT_EQ(a, c.joined);
@@ -90,51 +91,51 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JoinAll, JoinsEndsWithinTheTolerance) {
     std::unique_ptr<GLYPH> g(MakeGlyph("m 0 0 L 10 0 m 11 1 L 20 0 m 50 50 L 60 60"));
-    EXPECT_EQ(g->JoinAll(nullptr, 2), 1);
+    EXPECT_EQ(JoinAll(g.get(), nullptr, 2), 1);
     EXPECT_EQ(WriteOutline(*g), "m 0 0 L 10 0 L 20 0 m 50 50 L 60 60");
     std::unique_ptr<GLYPH> far(MakeGlyph("m 0 0 L 10 0 m 13 0 L 20 0"));
-    EXPECT_EQ(far->JoinAll(nullptr, 2), 0);
+    EXPECT_EQ(JoinAll(far.get(), nullptr, 2), 0);
 }
 
 TEST(JoinAll, RefusesLargeGlyphsAndManyEnds) {
     std::string big;
     for (int k = 0; k < 1001; ++k) big += (k ? " L " : "m ") + std::to_string(k) + " 0";
     std::unique_ptr<GLYPH> g(MakeGlyph(big + " m 1000 1 L 2000 0"));
-    EXPECT_EQ(g->JoinAll(nullptr, 5), 0);
+    EXPECT_EQ(JoinAll(g.get(), nullptr, 5), 0);
     std::string ends;
     for (int k = 0; k < 51; ++k) ends += "m " + std::to_string(k * 10) + " 0 L " + std::to_string(k * 10 + 10) + " 0 ";
     std::unique_ptr<GLYPH> many(MakeGlyph(ends));
     const std::string before = WriteOutline(*many);
-    EXPECT_EQ(many->JoinAll(nullptr, 5), 0);
+    EXPECT_EQ(JoinAll(many.get(), nullptr, 5), 0);
     EXPECT_EQ(WriteOutline(*many), before);
 }
 
 TEST(JoinSelectedEnds, JoinsSelectedOntoUnselected) {
     std::unique_ptr<GLYPH> g(MakeGlyph("m 0 0 L* 10 0 m 11 1 L 20 0"));
-    EXPECT_EQ(g->JoinSelectedEnds(nullptr, 2), 1);
+    EXPECT_EQ(JoinSelectedEnds(g.get(), nullptr, 2), 1);
     EXPECT_EQ(WriteOutline(*g), "m 0 0 L 10 0 L 20 0");
     std::unique_ptr<GLYPH> none(MakeGlyph("m 0 0 L 10 0 m 11 1 L 20 0"));
-    EXPECT_EQ(none->JoinSelectedEnds(nullptr, 2), 0);
+    EXPECT_EQ(JoinSelectedEnds(none.get(), nullptr, 2), 0);
 }
 
 TEST(KnifeCut, AMissChangesNothing) {
     std::unique_ptr<GLYPH> g(MakeGlyph(kSquare));
     const int32_t line[4] = {200, -10, 200, 110};
-    EXPECT_EQ(g->KnifeCut(nullptr, line, 0, 2), 0);
+    EXPECT_EQ(KnifeCut(g.get(), nullptr, line, 0, 2), 0);
     EXPECT_EQ(WriteOutline(*g), kSquare);
 }
 
 TEST(KnifeCut, InsertsNodesWhereTheLineCrosses) {
     std::unique_ptr<GLYPH> g(MakeGlyph(kSquare));
     const int32_t line[4] = {50, -10, 50, 110};
-    EXPECT_EQ(g->KnifeCut(nullptr, line, 0, 0), 1);
+    EXPECT_EQ(KnifeCut(g.get(), nullptr, line, 0, 0), 1);
     EXPECT_EQ(WriteOutline(*g), "M 0 0 L 50 0 L 100 0 L 100 100 L 50 100 L 0 100");
 }
 
 TEST(KnifeCut, SplitsAClosedContourIntoTwoClosedOnes) {
     std::unique_ptr<GLYPH> g(MakeGlyph(kSquare));
     const int32_t line[4] = {50, -10, 50, 110};
-    EXPECT_EQ(g->KnifeCut(nullptr, line, 0, 2), 1);
+    EXPECT_EQ(KnifeCut(g.get(), nullptr, line, 0, 2), 1);
     EXPECT_EQ(WriteOutline(*g), "M 50 0 L 100 0 L 100 100 L 50 100 M 50 100 L 0 100 L 0 0 L 50 0");
 }
 
@@ -142,7 +143,7 @@ TEST(KnifeCut, ARingCutAcrossBecomesOneContour) {
     std::unique_ptr<GLYPH> g(
         MakeGlyph("M 0 0 L 300 0 L 300 300 L 0 300 M 100 100 L 100 200 L 200 200 L 200 100"));
     const int32_t line[4] = {150, 150, 150, -50};
-    EXPECT_EQ(g->KnifeCut(nullptr, line, 0, 2), 1);
+    EXPECT_EQ(KnifeCut(g.get(), nullptr, line, 0, 2), 1);
     EXPECT_EQ(g->GetContourIndex(-1), 1);
     EXPECT_FALSE(g->HasOpenContours());
     EXPECT_EQ(WriteOutline(*g),
@@ -153,7 +154,7 @@ TEST(KnifeCut, ARingCutAcrossBecomesOneContour) {
 TEST(KnifeCut, OpensTheContourAtEveryCrossing) {
     std::unique_ptr<GLYPH> g(MakeGlyph(kSquare));
     const int32_t line[4] = {50, -10, 50, 110};
-    EXPECT_EQ(g->KnifeCut(nullptr, line, 0, 1), 1);
+    EXPECT_EQ(KnifeCut(g.get(), nullptr, line, 0, 1), 1);
     EXPECT_EQ(WriteOutline(*g), "m 50 0 L 100 0 L 100 100 L 50 100 m 50 100 L 0 100 L 0 0 L 50 0");
 }
 
@@ -167,7 +168,7 @@ TEST(KnifeCut, CutsEveryMasterAtTheSameParameters) {
         g.AppendNode(&n);
     }
     const int32_t line[4] = {50, -10, 50, 110};
-    EXPECT_EQ(g.KnifeCut(nullptr, line, 0, 0), 1);
+    EXPECT_EQ(KnifeCut(&g, nullptr, line, 0, 0), 1);
     EXPECT_EQ(WriteOutline(g, 0), "M 0 0 L 50 0 L 100 0 L 100 100 L 50 100 L 0 100");
     EXPECT_EQ(WriteOutline(g, 1), "M 0 0 L 100 0 L 200 0 L 200 200 L 100 200 L 0 200");
 }

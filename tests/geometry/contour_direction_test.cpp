@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "formats/postscript/contour_direction.h"
-#include "outline_text.h"
+#include "support/outline_text.h"
+#include "geometry/contour_direction.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class ReverseContourNodesTest : public ::testing::TestWithParam<ReverseCase> {};
 TEST_P(ReverseContourNodesTest, ReversesOneContour) {
     const ReverseCase& c = GetParam();
     std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
-    EXPECT_EQ(g->ReverseContourNodes(c.node, nullptr), c.delta);
+    EXPECT_EQ(ReverseContourNodes(g.get(), c.node, nullptr), c.delta);
     EXPECT_EQ(WriteOutline(*g), c.after);
 }
 
@@ -45,8 +46,8 @@ TEST(ReverseContourNodes, TwiceGivesTheOutlineBack) {
     for (const char* text : {"M 0 0 L 100 0 L 100 100 L 0 100", "M 0 0 L 50 0 Q 100 0 Q 100 100 L 0 100",
                              "M 0 0 C 10 20 30 40 50 0 L 50 -50 L 0 -50"}) {
         std::unique_ptr<GLYPH> g(MakeGlyph(text));
-        g->ReverseContourNodes(0, nullptr);
-        g->ReverseContourNodes(0, nullptr);
+        ReverseContourNodes(g.get(), 0, nullptr);
+        ReverseContourNodes(g.get(), 0, nullptr);
         EXPECT_EQ(WriteOutline(*g), text);
     }
 }
@@ -55,7 +56,7 @@ TEST(ReverseContourNodes, MapSendsEveryOldNodeToTheNodeAtItsPoint) {
     std::unique_ptr<GLYPH> g(MakeGlyph("M 1 1 L 2 2 M 0 0 L 100 0 C 80 80 20 80 0 0 M 9 9 L 8 8"));
     std::unique_ptr<GLYPH> old(MakeGlyph(WriteOutline(*g)));
     std::vector<int> map(static_cast<size_t>(g->nodeCount) + 2, -1);
-    EXPECT_EQ(g->ReverseContourNodes(3, map.data()), -1);
+    EXPECT_EQ(ReverseContourNodes(g.get(), 3, map.data()), -1);
     for (int k = 0; k < old->nodeCount; ++k) {
         ASSERT_GE(map[static_cast<size_t>(k)], 0) << k;
         EXPECT_EQ(g->GetNode(map[static_cast<size_t>(k)])->GetPoint(0, 0, 1), old->GetNode(k)->GetPoint(0, 0, 1))
@@ -140,10 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReverseSelectedContours, OnlyFullySelectedContours) {
     std::unique_ptr<GLYPH> g(MakeGlyph("M* 0 0 L* 1 0 L* 1 1 M* 5 5 L 6 5 L* 6 6 M* 9 9 L* 9 8 L* 8 8 L* 7 7"));
-    EXPECT_EQ(g->ReverseSelectedContours(), 1);
+    EXPECT_EQ(ReverseSelectedContours(g.get()), 1);
     EXPECT_EQ(WriteOutline(*g), "M 1 1 L 1 0 L 0 0 M 5 5 L 6 5 L 6 6 M 7 7 L 8 8 L 9 8 L 9 9");
     std::unique_ptr<GLYPH> none(MakeGlyph("M 0 0 L* 1 0 L 1 1"));
-    EXPECT_EQ(none->ReverseSelectedContours(), 0);
+    EXPECT_EQ(ReverseSelectedContours(none.get()), 0);
 }
 
 struct ReorderCase {
@@ -161,7 +162,7 @@ constexpr const char* kThree = "M 0 0 L 1 1 M 10 10 L 11 11 L 12 12 M 20 20";
 TEST_P(ReorderContourTest, MovesAContour) {
     const ReorderCase& c = GetParam();
     std::unique_ptr<GLYPH> g(MakeGlyph(kThree));
-    EXPECT_EQ(g->ReorderContour(c.node, c.target), c.result);
+    EXPECT_EQ(ReorderContour(g.get(), c.node, c.target), c.result);
     EXPECT_EQ(WriteOutline(*g), c.after);
 }
 

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "../model/freetype_outline.h"
+#include "support/freetype_outline.h"
 #include "base/curve.h"
-#include "geometry/to_bspline.h"
-#include "model/contour_iterator.h"
-#include "outline_text.h"
+#include "model/outline/to_bspline.h"
+#include "model/outline/contour_iterator.h"
+#include "support/outline_text.h"
+#include "geometry/curve_conversion.h"
 
 namespace {
 
@@ -114,10 +115,10 @@ TEST(ConvertToQuadratic, RoundTripOfEveryUrwGlyphStaysNearTheOutline) {
             if (!font.Load(gid, &original) || original.nodeCount == 0) continue;
             GLYPH g(1);
             g.CopyNodes(&original);
-            g.ConvertToQuadratic();
+            ConvertToQuadratic(&g);
             ASSERT_FALSE(g.HasCurves()) << font.Name(gid);
             const double dq = OutlineDistance(original, 0, g, 0);
-            g.ConvertToCubic();
+            ConvertToCubic(&g);
             EXPECT_FALSE(g.HasOffCurvePoints()) << font.Name(gid);
             const double db = OutlineDistance(original, 0, g, 0);
             ASSERT_GE(dq, 0) << font.Name(gid);
@@ -143,7 +144,7 @@ TEST(ConvertToCubic, DejaVuRunsBecomeCurvesOnTheQuadraticOutline) {
         if (!font.LoadPoints(gid, &original) || original.nodeCount == 0) continue;
         GLYPH g(1);
         g.CopyNodes(&original);
-        g.ConvertToCubic();
+        ConvertToCubic(&g);
         EXPECT_FALSE(g.HasOffCurvePoints()) << font.Name(gid);
         const double d = OutlineDistance(original, 0, g, 0);
         ASSERT_GE(d, 0) << font.Name(gid);
@@ -162,10 +163,10 @@ TEST(ConvertToCubic, DejaVuRunsBecomeCurvesOnTheQuadraticOutline) {
 
 TEST(ConvertToCubic, SingleQuadraticPieceIsOneCubic) {
     std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 Q 150 300 L 300 0"));
-    g->ConvertToCubic();
+    ConvertToCubic(g.get());
     EXPECT_EQ(WriteOutline(*g), "M 0 0 C 100 200 200 200 300 0");
     std::unique_ptr<GLYPH> lines(MakeGlyph("M 0 0 L 100 0 L 100 100"));
-    lines->ConvertToCubic();
+    ConvertToCubic(lines.get());
     EXPECT_EQ(WriteOutline(*lines), "M 0 0 L 100 0 L 100 100");
 }
 
@@ -196,10 +197,10 @@ TEST(ConvertToQuadratic, MastersStayCompatibleAndKeepTheirOwnShapes) {
         if (!font.Load(gid, &original) || original.nodeCount == 0) continue;
         std::unique_ptr<GLYPH> masters = TwoMasters(original);
         std::unique_ptr<GLYPH> g = TwoMasters(original);
-        g->ConvertToQuadratic();
+        ConvertToQuadratic(g.get());
         ASSERT_FALSE(g->HasCurves());
         for (int l = 0; l < 2; ++l) EXPECT_LE(OutlineDistance(*masters, l, *g, l), 3.0) << font.Name(gid) << " " << l;
-        g->ConvertToCubic();
+        ConvertToCubic(g.get());
         ASSERT_FALSE(g->HasOffCurvePoints());
         for (int l = 0; l < 2; ++l)
             EXPECT_LE(OutlineDistance(*masters, l, *g, l), kRoundTrip + 1) << font.Name(gid) << " " << l;
@@ -217,7 +218,7 @@ TEST(ConvertToCubic, MastersWhoseRunsFitDifferentlyShareExactPieces) {
     g.GetNode(2)->SetXY(0, 1, 2, 200, -300);
     std::unique_ptr<GLYPH> original(new GLYPH(2));
     original->CopyNodes(&g);
-    g.ConvertToCubic();
+    ConvertToCubic(&g);
     EXPECT_FALSE(g.HasOffCurvePoints());
     EXPECT_EQ(Count(g, nCURVE), 2);
     for (int l = 0; l < 2; ++l) EXPECT_LE(OutlineDistance(*original, l, g, l), 1.0) << l;
@@ -228,7 +229,7 @@ TEST(ConvertToQuadratic, StraightMultiMasterCurveBecomesItsEndPoint) {
     ReadOutline(g, "M 0 0 C 0 0 100 0 100 0 L 100 100");
     g.GetNode(1)->SetXY(0, 1, 2, 200, 0);
     g.GetNode(1)->SetXY(2, 1, 2, 200, 0);
-    g.ConvertToQuadratic();
+    ConvertToQuadratic(&g);
     EXPECT_EQ(WriteOutline(g, 0), "M 0 0 L 100 0 L 100 100");
     EXPECT_EQ(WriteOutline(g, 1), "M 0 0 L 200 0 L 100 100");
 }
@@ -241,12 +242,12 @@ TEST(ConvertToQuadratic, LinksFollowInEveryLayerCount) {
         link.node1 = 0;
         link.node2 = 3;  // y 0 and 100
         g.GetHints()->AddLink(1, link);
-        g.ConvertToQuadratic();
+        ConvertToQuadratic(&g);
         ASSERT_EQ(g.hints->LinkCount(1), 1) << layers;
         const HLINK& after = g.hints->Links(1)->data[0];
         EXPECT_EQ(g.GetNode(after.node1)->Y(0, 0, layers), 0);
         EXPECT_EQ(g.GetNode(after.node2)->Y(0, 0, layers), 100);
-        g.ConvertToCubic();
+        ConvertToCubic(&g);
         ASSERT_EQ(g.hints->LinkCount(1), 1) << layers;
         const HLINK& back = g.hints->Links(1)->data[0];
         EXPECT_EQ(g.GetNode(back.node1)->Y(0, 0, layers), 0);
@@ -264,7 +265,7 @@ TEST(ConvertToQuadratic, NodeReferencesFollowTheMapInEveryLayerCount) {
         GLYPH g(layers);
         ReadOutline(g, kOddPieces);
         g.currentNode = 2;  // the line node at (1001, 1200)
-        g.ConvertToQuadratic();
+        ConvertToQuadratic(&g);
         ASSERT_GE(g.currentNode, 0) << layers;
         EXPECT_EQ(g.GetNode(g.currentNode)->X(0, 0, layers), 1001) << layers;
         EXPECT_EQ(g.GetNode(g.currentNode)->Y(0, 0, layers), 1200) << layers;
@@ -290,7 +291,7 @@ TEST(ConvertToQuadratic, ImpliedMidpointsStayImpliedForOddSums) {
         odd = odd || (offCurve[k].x + offCurve[k + 1].x) % 2 != 0 || (offCurve[k].y + offCurve[k + 1].y) % 2 != 0;
     ASSERT_TRUE(odd) << "the fixture no longer has an odd midpoint";
 
-    g.ConvertToQuadratic();
+    ConvertToQuadratic(&g);
     // Move, the off-curve points, the curve's end and the two lines.
     ASSERT_EQ(g.nodeCount, static_cast<int>(offCurve.size()) + 4) << WriteOutline(g);
     for (size_t k = 0; k < offCurve.size(); ++k) {
@@ -305,12 +306,12 @@ TEST(ConvertToQuadratic, ImpliedMidpointsStayImpliedForOddSums) {
 TEST(MakeExtremeNodes, SplitsCurvesAtTheirExtremes) {
     // A quarter-circle-like bulge with its x extreme inside the curve.
     std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 100 0 C 200 0 200 100 100 100 L 0 100"));
-    EXPECT_EQ(g->MakeExtremeNodes(0, 0.0), 1);
+    EXPECT_EQ(MakeExtremeNodes(g.get(), 0, 0.0), 1);
     EXPECT_EQ(g->nodeCount, 5);
     EXPECT_EQ(g->GetNode(2)->X(0, 0, 1), 175);
     EXPECT_EQ(g->GetNode(2)->Y(0, 0, 1), 50);
     std::unique_ptr<GLYPH> lines(MakeGlyph("M 0 0 L 100 0 L 100 100"));
-    EXPECT_EQ(lines->MakeExtremeNodes(0, 0.2), 0);
+    EXPECT_EQ(MakeExtremeNodes(lines.get(), 0, 0.2), 0);
     EXPECT_EQ(lines->nodeCount, 3);
 }
 
@@ -321,7 +322,7 @@ TEST(MakeExtremeNodes, EveryMasterSplitsAtTheSameParameters) {
     c->SetXY(1, 1, 2, 300, 0);
     c->SetXY(2, 1, 2, 300, 200);
     c->SetXY(0, 1, 2, 100, 200);
-    EXPECT_EQ(g.MakeExtremeNodes(0, 0.0), 1);
+    EXPECT_EQ(MakeExtremeNodes(&g, 0, 0.0), 1);
     ASSERT_EQ(g.nodeCount, 5);
     EXPECT_EQ(WriteOutline(g, 0), "M 0 0 L 100 0 C 150 0 175 25 175 50 C 175 75 150 100 100 100 L 0 100");
     EXPECT_EQ(WriteOutline(g, 1), "M 0 0 L 100 0 C 200 0 250 50 250 100 C 250 150 200 200 100 200 L 0 100");

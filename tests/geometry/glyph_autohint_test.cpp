@@ -3,9 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "../model/ft_glyph_loader.h"
-#include "model/glyph.h"
-#include "model/stem_finder.h"
+#include "support/ft_glyph_loader.h"
+#include "model/glyph/glyph.h"
+#include "geometry/stem_finder.h"
+#include "geometry/glyph_autohint.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ TEST(GlyphAutoHint, DirectionDoesNotChangeHintsOrOutline) {
     BuildH(cw, true);
     GLYPH before(1);
     before.Assign(&cw);
-    ccw.AutoHint(0, nullptr, 0, 0, 1000, nullptr);
-    cw.AutoHint(0, nullptr, 0, 0, 1000, nullptr);
+    AutoHint(&ccw, 0, nullptr, 0, 0, 1000, nullptr);
+    AutoHint(&cw, 0, nullptr, 0, 0, 1000, nullptr);
     EXPECT_EQ(Hints(ccw, 2), (std::vector<std::pair<int, int>>{{0, 100}, {400, 100}}));
     EXPECT_EQ(Hints(ccw, 1), (std::vector<std::pair<int, int>>{{300, 80}, {21, -21}, {700, -20}}));
     EXPECT_EQ(Hints(cw, 2), Hints(ccw, 2));
@@ -57,7 +58,7 @@ TEST(GlyphAutoHint, QuadraticGlyphKeepsItsOutline) {
     AddPoint(g, nOFF, 0, 350);
     GLYPH before(1);
     before.Assign(&g);
-    g.AutoHint(0, nullptr, 0, 0, 1000, nullptr);
+    AutoHint(&g, 0, nullptr, 0, 0, 1000, nullptr);
     EXPECT_TRUE(g.IsEqual(&before, -1, -1));
     EXPECT_EQ(g.nodeCount, 6);
     EXPECT_EQ(Hints(g, 2), (std::vector<std::pair<int, int>>{{0, 100}}));
@@ -68,7 +69,7 @@ TEST(GlyphAutoHint, LargeGlyphsAreLeftAlone) {
     AddPoint(g, nMOVE, 0, 0);
     for (int k = 1; k < 1001; ++k) AddPoint(g, nLINE, k % 2 ? 100 : 0, k);
     g.flags |= GLYPH::gfHintReplace;
-    g.AutoHint(0, nullptr, 0, 0, 1000, nullptr);
+    AutoHint(&g, 0, nullptr, 0, 0, 1000, nullptr);
     EXPECT_EQ(g.hints, nullptr);
     EXPECT_NE(g.flags & GLYPH::gfHintReplace, 0u);
 }
@@ -80,7 +81,7 @@ TEST(GlyphAutoHint, ConflictingHintsGetAReplacementTable) {
     const std::vector<std::pair<int, int>> p = {{0, 0},     {100, 0},   {100, 300}, {160, 300},
                                                 {160, 700}, {60, 700},  {60, 400},  {0, 400}};
     for (size_t k = 0; k < p.size(); ++k) AddPoint(g, k ? nLINE : nMOVE, p[k].first, p[k].second);
-    g.AutoHint(0, nullptr, 0, 0, 1000, nullptr);
+    AutoHint(&g, 0, nullptr, 0, 0, 1000, nullptr);
     ASSERT_EQ(Hints(g, 2).size(), 2u);
     EXPECT_GT(g.hints->replace.count, 0);
     EXPECT_NE(g.flags & GLYPH::gfHintReplace, 0u);
@@ -92,7 +93,7 @@ TEST(GlyphAutoHint, NimbusSansLettersGetStemHints) {
     for (const char* name : {"H", "O", "n"}) {
         GLYPH g(1);
         ASSERT_TRUE(face.Load(name, g));
-        g.AutoHint(0, nullptr, 0, 0, face.UnitsPerEm(), nullptr);
+        AutoHint(&g, 0, nullptr, 0, 0, face.UnitsPerEm(), nullptr);
         int stems = 0;
         for (const auto& h : Hints(g, 2)) stems += h.second >= 80 && h.second <= 100;  // StdVW 93
         EXPECT_EQ(stems, 2) << name;

@@ -8,7 +8,12 @@
 #include <string>
 
 #include "framework/settings/options.h"
-#include "outline_text.h"
+#include "support/outline_text.h"
+#include "geometry/start_nodes.h"
+#include "geometry/outline_selection.h"
+#include "geometry/node_deletion.h"
+#include "geometry/contour_direction.h"
+#include "geometry/contour_cuts.h"
 
 namespace {
 
@@ -61,62 +66,62 @@ constexpr const char* kOpen = "m 300 0 L 380 0 L 380 60 m 0 0 L 100 0 L 100 100 
 INSTANTIATE_TEST_SUITE_P(
     Operations, NodeRefsTest,
     ::testing::Values(
-        RefCase{"SetStartNode", kTwo, 4, 5, 2, [](GLYPH& g) { g.SetStartNode(2); }},
-        RefCase{"SetStartNodeSameContour", kTwo, 1, 3, 2, [](GLYPH& g) { g.SetStartNode(2); }},
-        RefCase{"AutoStartPoints", kTwo, 4, 5, 2, [](GLYPH& g) { g.AutoStartPoints(0, 1, 1, 0); }},
-        RefCase{"ReverseContour", kTwo, 4, 5, 2, [](GLYPH& g) { g.ReverseContour(0); }},
-        RefCase{"ReverseContourOwn", kTwo, 4, 5, 2, [](GLYPH& g) { g.ReverseContour(5); }},
-        RefCase{"ReverseContourNodesWithoutMap", kTwo, 4, 5, 2, [](GLYPH& g) { g.ReverseContourNodes(0, nullptr); }},
-        RefCase{"ReorderContour", kTwo, 4, 5, 2, [](GLYPH& g) { g.ReorderContour(5, 0); }},
+        RefCase{"SetStartNode", kTwo, 4, 5, 2, [](GLYPH& g) { SetStartNode(&g, 2); }},
+        RefCase{"SetStartNodeSameContour", kTwo, 1, 3, 2, [](GLYPH& g) { SetStartNode(&g, 2); }},
+        RefCase{"AutoStartPoints", kTwo, 4, 5, 2, [](GLYPH& g) { AutoStartPoints(&g, 0, 1, 1, 0); }},
+        RefCase{"ReverseContour", kTwo, 4, 5, 2, [](GLYPH& g) { ReverseContour(&g, 0); }},
+        RefCase{"ReverseContourOwn", kTwo, 4, 5, 2, [](GLYPH& g) { ReverseContour(&g, 5); }},
+        RefCase{"ReverseContourNodesWithoutMap", kTwo, 4, 5, 2, [](GLYPH& g) { ReverseContourNodes(&g, 0, nullptr); }},
+        RefCase{"ReorderContour", kTwo, 4, 5, 2, [](GLYPH& g) { ReorderContour(&g, 5, 0); }},
         RefCase{"OpenContourAt", kTwo, 4, 5, 2,
                 [](GLYPH& g) {
                     int i = 0;
-                    g.OpenContourAt(nullptr, &i, 0);
+                    OpenContourAt(&g, nullptr, &i, 0);
                 }},
         RefCase{"JoinContours", kOpen, 3, 4, 2,
                 [](GLYPH& g) {
                     int a = 2, b = 7;
-                    g.JoinContours(nullptr, &a, &b, 0);
+                    JoinContours(&g, nullptr, &a, &b, 0);
                 }},
         RefCase{"KnifeCut", kTwo, 4, 5, 2,
                 [](GLYPH& g) {
                     const int32_t line[4] = {50, -10, 50, 110};
-                    g.KnifeCut(nullptr, line, 0, 2);
+                    KnifeCut(&g, nullptr, line, 0, 2);
                 }},
         RefCase{"DeleteSelectedContours", kTwo, 4, 5, 2,
                 [](GLYPH& g) {
                     g.GetNode(1)->header |= nSELECTED;
-                    g.DeleteSelectedContours();
+                    DeleteSelectedContours(&g);
                 }},
         RefCase{"DeleteSelectedNodes", kTwo, 4, 5, 2,
                 [](GLYPH& g) {
                     g.GetNode(2)->header |= nSELECTED;
-                    g.DeleteSelectedNodes();
+                    DeleteSelectedNodes(&g);
                 }},
         RefCase{"CutSelectedNodes", kTwo, 4, 5, 2,
                 [](GLYPH& g) {
                     g.GetNode(2)->header |= nSELECTED;
-                    g.CutSelectedNodes(nullptr);
+                    CutSelectedNodes(&g, nullptr);
                 }},
-        RefCase{"CutSegmentBefore", kTwo, 4, 5, 2, [](GLYPH& g) { g.CutSegmentBefore(nullptr, 2); }},
+        RefCase{"CutSegmentBefore", kTwo, 4, 5, 2, [](GLYPH& g) { CutSegmentBefore(&g, nullptr, 2); }},
         RefCase{"CutSelection", kTwo, 4, 5, 2,
                 [](GLYPH& g) {
                     g.GetNode(1)->header |= nSELECTED;
                     g.GetNode(2)->header |= nSELECTED;
                     int layer = 0;
-                    g.CutSelection(&layer);
+                    CutSelection(&g, &layer);
                 }},
         RefCase{"DuplicateSelection", kTwo, 4, 5, 2,
                 [](GLYPH& g) {
                     g.GetNode(1)->header |= nSELECTED;
                     g.GetNode(2)->header |= nSELECTED;
-                    g.DuplicateSelection();
+                    DuplicateSelection(&g);
                 }},
         RefCase{"CopySelection", kTwo, 4, 5, 2,
                 [](GLYPH& g) {
                     g.GetNode(0)->header |= nSELECTED;
                     g.GetNode(3)->header |= nSELECTED;
-                    delete g.CopySelection(1);
+                    delete CopySelection(&g, 1);
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -126,7 +131,7 @@ TEST(NodeRefs, CopyingASelectionThroughTheStartKeepsTheExactLinkNodes) {
     link.node1 = 0;
     link.node2 = 3;
     g->GetHints()->AddLink(1, link);
-    delete g->CopySelection(1);
+    delete CopySelection(g.get(), 1);
     EXPECT_EQ(g->hints->Links(1)->data[0].node1, 0);
     EXPECT_EQ(g->hints->Links(1)->data[0].node2, 3);
 }

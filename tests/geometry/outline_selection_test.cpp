@@ -5,14 +5,15 @@
 
 #include "framework/settings/options.h"
 #include "geometry/outline_pieces.h"
-#include "outline_text.h"
+#include "support/outline_text.h"
+#include "geometry/outline_selection.h"
 
 namespace {
 
 std::string Copy(const char* text, const char** glyphAfter = nullptr) {
     std::unique_ptr<GLYPH> g(MakeGlyph(text));
     const std::string before = WriteOutline(*g, 0, true);
-    std::unique_ptr<CONTOUR> c(g->CopySelection(1));
+    std::unique_ptr<CONTOUR> c(CopySelection(g.get(), 1));
     EXPECT_EQ(WriteOutline(*g, 0, true), before) << "copying leaves the glyph as it was";
     (void)glyphAfter;
     return c ? WriteOutline(*c, 0, true) : std::string("null");
@@ -52,7 +53,7 @@ TEST(CutSelection, KeepsTheUnselectedSegments) {
     for (const auto& c : cases) {
         std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
         const int layer = 0;
-        g->CutSelection(&layer);
+        CutSelection(g.get(), &layer);
         EXPECT_EQ(WriteOutline(*g), c.after) << c.before;
     }
 }
@@ -73,15 +74,15 @@ TEST_F(DuplicateSelectionTest, PutsAShiftedSelectedCopyFirst) {
     AfxGetOptions()->DuplicateX = 0;
     AfxGetOptions()->DuplicateY = 0;
     std::unique_ptr<GLYPH> g(MakeGlyph("M* 0 0 L* 100 0 L 100 100 L 0 100"));
-    EXPECT_EQ(g->DuplicateSelection(), 1);
+    EXPECT_EQ(DuplicateSelection(g.get()), 1);
     EXPECT_EQ(WriteOutline(*g, 0, true), "m* 0 0 L* 100 0 M 0 0 L 100 0 L 100 100 L 0 100");
     AfxGetOptions()->DuplicateX = 10;
     AfxGetOptions()->DuplicateY = -5;
     std::unique_ptr<GLYPH> h(MakeGlyph("M* 0 0 L* 100 0 L 100 100 L 0 100"));
-    EXPECT_EQ(h->DuplicateSelection(), 1);
+    EXPECT_EQ(DuplicateSelection(h.get()), 1);
     EXPECT_EQ(WriteOutline(*h, 0, true), "m* 10 -5 L* 110 -5 M 0 0 L 100 0 L 100 100 L 0 100");
     std::unique_ptr<GLYPH> none(MakeGlyph("M 0 0 L 100 0"));
-    EXPECT_EQ(none->DuplicateSelection(), 0);
+    EXPECT_EQ(DuplicateSelection(none.get()), 0);
 }
 
 TEST(CopySelectionToMask, AppendsTheSelectionOrTheWholeOutline) {
@@ -91,14 +92,14 @@ TEST(CopySelectionToMask, AppendsTheSelectionOrTheWholeOutline) {
     g.SetAdvance(0, 500);
     g.SetAdvance(1, 700);
     int layer = 1;
-    g.CopySelectionToMask(&layer, 1);
+    CopySelectionToMask(&g, &layer, 1);
     ASSERT_NE(g.mask, nullptr);
     EXPECT_EQ(WriteOutline(*g.mask, 0), "m 0 0 L 200 0");
     EXPECT_EQ(WriteOutline(*g.mask, 1), "m 0 0 L 200 0");
     EXPECT_EQ(g.maskMetrics[0][0], 700);
     EXPECT_EQ(g.maskMetrics[1][0], 700);
     g.UnselectAll();
-    g.CopySelectionToMask(&layer, 0);
+    CopySelectionToMask(&g, &layer, 0);
     EXPECT_EQ(WriteOutline(*g.mask, 1), "m 0 0 L 200 0 M 0 0 L 200 0 L 100 100");
     EXPECT_EQ(g.maskMetrics[0][0], 500);
     EXPECT_EQ(g.maskWeights.count, 2);

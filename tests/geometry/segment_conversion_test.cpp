@@ -3,8 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "model/draw_params.h"
-#include "outline_text.h"
+#include "model/glyph/draw_params.h"
+#include "support/outline_text.h"
+#include "geometry/segment_conversion.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(SegmentToCurve, StraightSegmentsBecomeCurves) {
         std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
         DRAWPARAMS params;
         int i = c.node;
-        EXPECT_EQ(g->SegmentToCurve(&params, &i, c.flags), c.result) << c.before;
+        EXPECT_EQ(SegmentToCurve(g.get(), &params, &i, c.flags), c.result) << c.before;
         EXPECT_EQ(WriteOutline(*g), c.after) << c.before;
         if (c.result && c.node == 0) {
             EXPECT_EQ(i, c.after_index) << c.before;
@@ -42,7 +43,7 @@ TEST(SegmentToCurve, CollectsTheTouchedNodes) {
     std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 90 0 L 90 90"));
     DRAWPARAMS params;
     int i = 2;
-    ASSERT_EQ(g->SegmentToCurve(&params, &i, 0), 1);
+    ASSERT_EQ(SegmentToCurve(g.get(), &params, &i, 0), 1);
     EXPECT_LE(params.bounds.left, 90);
     EXPECT_GE(params.bounds.right, 90);
 }
@@ -50,14 +51,14 @@ TEST(SegmentToCurve, CollectsTheTouchedNodes) {
 TEST(QuadraticRunToCubic, ReplacesTheRun) {
     std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 Q 150 300 L 300 0 L 300 -50"));
     DRAWPARAMS params;
-    EXPECT_EQ(g->QuadraticRunToCubic(&params, 1), 1);
+    EXPECT_EQ(QuadraticRunToCubic(g.get(), &params, 1), 1);
     EXPECT_EQ(WriteOutline(*g), "M 0 0 C 100 200 200 200 300 0 L 300 -50");
-    EXPECT_EQ(g->QuadraticRunToCubic(&params, 1), 0) << "not an off-curve node";
+    EXPECT_EQ(QuadraticRunToCubic(g.get(), &params, 1), 0) << "not an off-curve node";
 }
 
 TEST(QuadraticRunToCubic, ARunThroughTheStartKeepsTheStartNode) {
     std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 100 0 Q 200 0 Q 200 100 Q 100 200 Q 0 200"));
-    EXPECT_EQ(g->QuadraticRunToCubic(nullptr, 3), 1);
+    EXPECT_EQ(QuadraticRunToCubic(g.get(), nullptr, 3), 1);
     EXPECT_FALSE(g->HasOffCurvePoints());
     EXPECT_EQ(WriteOutline(*g).substr(0, 16), "M 0 0 L 100 0 C ");
     const NODE* last = g->GetNode(g->nodeCount - 1);
@@ -71,7 +72,7 @@ TEST(QuadraticRunToCubic, EveryMasterKeepsItsOwnPoints) {
     ReadOutline(g, "M 0 0 Q 150 300 L 300 0");
     g.GetNode(1)->SetXY(0, 1, 2, 300, 600);
     g.GetNode(2)->SetXY(0, 1, 2, 600, 0);
-    EXPECT_EQ(g.QuadraticRunToCubic(nullptr, 1), 1);
+    EXPECT_EQ(QuadraticRunToCubic(&g, nullptr, 1), 1);
     EXPECT_EQ(WriteOutline(g, 0), "M 0 0 C 100 200 200 200 300 0");
     EXPECT_EQ(WriteOutline(g, 1), "M 0 0 C 200 400 400 400 600 0");
 }
@@ -83,7 +84,7 @@ TEST(SegmentToQuadratic, CubicBecomesQuadraticPiecesOnTheSameEnds) {
     link.node2 = 0;  // ... and x 0
     g->GetHints()->AddLink(2, link);
     DRAWPARAMS params;
-    EXPECT_EQ(g->SegmentToQuadratic(&params, 1), 1);
+    EXPECT_EQ(SegmentToQuadratic(g.get(), &params, 1), 1);
     EXPECT_FALSE(g->HasCurves());
     EXPECT_EQ(WriteOutline(*g).substr(0, 7), "M 0 0 Q");
     const int end = g->nodeCount - 2;
@@ -92,7 +93,7 @@ TEST(SegmentToQuadratic, CubicBecomesQuadraticPiecesOnTheSameEnds) {
     EXPECT_EQ(g->GetNode(end)->Y(0, 0, 1), 100);
     ASSERT_EQ(g->hints->LinkCount(2), 1);
     EXPECT_EQ(g->hints->Links(2)->data[0].node1, end) << "the link follows the curve's end";
-    EXPECT_EQ(g->SegmentToQuadratic(&params, 1), 0) << "not a curve";
+    EXPECT_EQ(SegmentToQuadratic(g.get(), &params, 1), 0) << "not a curve";
 }
 
 TEST(SegmentToQuadratic, MastersGetTheSamePieces) {
@@ -102,7 +103,7 @@ TEST(SegmentToQuadratic, MastersGetTheSamePieces) {
     c->SetXY(1, 1, 2, 0, 120);
     c->SetXY(2, 1, 2, 80, 200);
     c->SetXY(0, 1, 2, 200, 200);
-    EXPECT_EQ(g.SegmentToQuadratic(nullptr, 1), 1);
+    EXPECT_EQ(SegmentToQuadratic(&g, nullptr, 1), 1);
     EXPECT_FALSE(g.HasCurves());
     const NODE* end = g.GetNode(g.nodeCount - 1);
     EXPECT_EQ(end->X(0, 0, 2), 100);

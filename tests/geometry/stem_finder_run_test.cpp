@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "../model/ft_glyph_loader.h"
-#include "model/glyph.h"
-#include "model/stem_finder.h"
+#include "support/ft_glyph_loader.h"
+#include "model/glyph/glyph.h"
+#include "geometry/stem_finder.h"
 
 namespace {
 

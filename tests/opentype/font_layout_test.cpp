@@ -2,9 +2,9 @@
 // names from substitutions, kerning classes from an imported kern feature,
 // the kern feature of the font's kerning, and VOLT and GDEF from its glyphs.
 #include "opentype/font_layout.h"
-#include "model/glyph.h"
-#include "model/name_table.h"
-#include "model/ot_glyph_data.h"
+#include "model/glyph/glyph.h"
+#include "model/encoding/name_table.h"
+#include "model/glyph/ot_glyph_data.h"
 #include "ot_test_util.h"
 #include "platform/byte_order.h"
 

@@ -1,6 +1,6 @@
 #include "platform/finder_info.h"
 #include "platform/user_folders.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

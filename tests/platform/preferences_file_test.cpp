@@ -1,6 +1,6 @@
 #include "platform/preferences_file.h"
 #include "platform/user_folders.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "file_size_limit.h"
-#include "temp_dir.h"
+#include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using vx::SafeFile;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ft_glyph_outline.h"
+#include "support/ft_glyph_outline.h"
 
 namespace {
 

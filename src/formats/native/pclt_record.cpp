@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "base/pack_stream.h"
-#include "model/kzd_glyph_parts.h"
+#include "model/glyph/glyph_stream.h"
 
 bool PCLTRecord::Write(PACKSTREAM& s) const {
   s.WriteNumber(int32_t(fontNumber));

@@ -16,8 +16,8 @@
 
 #include "formats/postscript/contour_direction.h"
 #include "framework/settings/options.h"
-#include "model/font.h"
-#include "model/glyph.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
 
 extern char** environ;
 

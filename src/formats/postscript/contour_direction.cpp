@@ -6,7 +6,8 @@
 #include "base/curve.h"
 #include "base/poly_fill.h"
 #include "base/weight_vector.h"
-#include "model/glyph.h"
+#include "model/glyph/glyph.h"
+#include "geometry/contour_direction.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ void CorrectDirections(GLYPH* glyph, int clockwise) {
     // A contour too small to have a direction keeps its own.
     if (contours[k].open || contours[k].points.size() < 3 || wanted[k] == isClockwise[k]) continue;
     // The glyph's own reversal keeps links and hint references on their nodes.
-    shift += glyph->ReverseContour(contours[k].startNode + shift);
+    shift += ReverseContour(glyph, contours[k].startNode + shift);
   }
 }
 

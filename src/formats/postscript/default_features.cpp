@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "model/font.h"
+#include "model/font/font.h"
 #include "opentype/font_layout.h"
 #include "opentype/ot_tag.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "model/glyph_hints.h"
+#include "model/glyph/glyph_hints.h"
 
 class GLYPH;
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "formats/postscript/t1_crypt.h"
-#include "model/glyph.h"
+#include "model/glyph/glyph.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "base/exarray.h"
 #include "base/weight_vector.h"
 #include "formats/postscript/t1_charstring.h"
-#include "model/encoding.h"
-#include "model/font_info_block.h"
+#include "model/encoding/encoding.h"
+#include "model/font/font_info_block.h"
 
 class GLYPH;
 class FONT;

@@ -13,9 +13,9 @@
 #include "formats/postscript/autohint.h"
 #include "formats/postscript/contour_direction.h"
 #include "formats/postscript/t1_estream.h"
-#include "model/font.h"
-#include "model/font_records.h"
-#include "model/mm_design.h"
+#include "model/font/font.h"
+#include "model/font/font_records.h"
+#include "model/font/mm_design.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "formats/postscript/t1_crypt.h"
 #include "formats/postscript/t1_estream.h"
-#include "model/glyph.h"
+#include "model/glyph/glyph.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "formats/postscript/t1_estream.h"
-#include "model/font.h"
-#include "model/mm_design.h"
+#include "model/font/font.h"
+#include "model/font/mm_design.h"
 
 namespace {
 

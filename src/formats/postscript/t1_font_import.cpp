@@ -19,9 +19,9 @@
 
 #include "formats/postscript/t1_estream.h"
 #include "framework/settings/options.h"
-#include "model/encoding.h"
-#include "model/font.h"
-#include "model/mm_design.h"
+#include "model/encoding/encoding.h"
+#include "model/font/font.h"
+#include "model/font/mm_design.h"
 #include "platform/safe_file.h"
 
 namespace {

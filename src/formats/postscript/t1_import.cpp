@@ -11,7 +11,7 @@
 
 #include "base/ps_keywords.h"
 #include "formats/postscript/t1_crypt.h"
-#include "model/glyph.h"
+#include "model/glyph/glyph.h"
 #include "platform/byte_order.h"
 
 void T1DecryptBytes(uint8_t* bytes, size_t n, uint16_t key) {

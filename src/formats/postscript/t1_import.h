@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/exarray.h"
-#include "model/glyph_hints.h"
+#include "model/glyph/glyph_hints.h"
 
 class GLYPH;
 

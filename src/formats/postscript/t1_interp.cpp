@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "formats/postscript/t1_import.h"
-#include "model/glyph.h"
+#include "model/glyph/glyph.h"
 #include "platform/byte_order.h"
 
 namespace {

@@ -5,15 +5,15 @@
 #include <string>
 
 #include "formats/native/kzd_file.h"
-#include "geometry/image.h"
-#include "model/encoding.h"
-#include "model/font.h"
-#include "model/glyph.h"
-#include "model/glyph_hints.h"
-#include "model/ot_glyph_data.h"
+#include "model/glyph/image.h"
+#include "model/encoding/encoding.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/glyph_hints.h"
+#include "model/glyph/ot_glyph_data.h"
 #include "opentype/ot_data.h"
-#include "model/tt_info.h"
-#include "native_test_fonts.h"
+#include "model/font/tt_info.h"
+#include "support/native_test_fonts.h"
 #include "platform/byte_order.h"
 
 using namespace nativetest;

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "formats/native/kzd_file.h"
-#include "model/encoding.h"
-#include "model/font.h"
-#include "model/glyph.h"
-#include "model/node.h"
+#include "model/encoding/encoding.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/outline/node.h"
 #include "platform/byte_order.h"
 
 namespace {

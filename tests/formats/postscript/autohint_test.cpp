@@ -8,7 +8,8 @@
 #include "formats/postscript/autohint.h"
 #include "formats/postscript/contour_direction.h"
 #include "formats/postscript/t1_import.h"
-#include "model/glyph.h"
+#include "model/glyph/glyph.h"
+#include "geometry/contour_direction.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ TEST(Autohint, ReplacementMapsBackToTheUsersNodes) {
     AddPolygon(g, {{0, 0}, {100, 0}, {100, 300}, {0, 300}});
     AddPolygon(g, {{50, 400}, {150, 400}, {150, 700}, {50, 700}});
     if (clockwise) {
-      g.ReverseContour(0);
-      g.ReverseContour(4);
+      ReverseContour(&g, 0);
+      ReverseContour(&g, 4);
     }
     ASSERT_EQ(hinter.Autohint(0, &g), 0);
     ASSERT_TRUE(g.hints);

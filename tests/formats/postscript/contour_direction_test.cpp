@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "formats/postscript/contour_direction.h"
-#include "model/glyph.h"
+#include "model/glyph/glyph.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "formats/postscript/default_features.h"
-#include "model/font.h"
+#include "model/font/font.h"
 #include "opentype/font_layout.h"
 #include "opentype/ot_tag.h"
 

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "formats/postscript/t1_font_import.h"
-#include "model/encoding.h"
-#include "model/font.h"
-#include "model/mm_design.h"
+#include "model/encoding/encoding.h"
+#include "model/font/font.h"
+#include "model/font/mm_design.h"
 #include "t1_test_util.h"
 
 namespace {

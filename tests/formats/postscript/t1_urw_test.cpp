@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "formats/postscript/t1_import.h"
-#include "model/glyph.h"
+#include "model/glyph/glyph.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
-#include "model/font.h"
-#include "model/mm_design.h"
+#include "model/font/font.h"
+#include "model/font/mm_design.h"
 #include FT_MULTIPLE_MASTERS_H
 #include "t1_test_util.h"
 

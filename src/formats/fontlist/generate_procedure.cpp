@@ -1,0 +1,246 @@
+// The generate procedure: writes an open font into a file of a given kind.
+// The native branch saves through SaveNativeDocument (never destroying the
+// old document); kinds whose writer is not built in answer "not supported".
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/text_utils.h"
+#include "formats/fontlist/file_results.h"
+#include "formats/native/native_save.h"
+#include "formats/fontlist/open_font_list.h"
+#include "formats/fontlist/open_questions.h"
+#include "framework/progress/status_dlg.h"
+#include "framework/settings/file_paths.h"
+#include "framework/settings/options.h"
+#include "framework/settings/profile_store.h"
+#include "formats/postscript/t1_estream.h"
+#include "formats/postscript/t1_font_import.h"
+#include "model/encoding/encoding.h"
+#include "model/font/export_options.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/seac_data.h"
+#include "formats/metrics/metrics_files.h"
+#include "geometry/font_generation.h"
+
+namespace {
+
+// The bit of a font's export flags that says its own export options are
+// meant for Type 1 output.
+constexpr uint16_t kType1FormatClass = 2;
+
+// The font's own listener, still told everything while generation listens.
+FONT::GlyphEventFunc g_previousNotice = nullptr;
+
+// A glyph changed during generation is announced to the main frame.
+void GlyphNotice(int code, FONT* font, intptr_t glyph) {
+  if (code == 2) TheFontList().Notify(0x90000428, glyph, reinterpret_cast<intptr_t>(font));
+  if (g_previousNotice) g_previousNotice(code, font, glyph);
+}
+
+// The notice callback stays installed for the duration of one generation.
+class NoticeGuard {
+ public:
+  explicit NoticeGuard(FONT* font) : font_(font), old_(font->glyphEvent), chained_(g_previousNotice) {
+    if (old_ != GlyphNotice) g_previousNotice = old_;
+    font->glyphEvent = GlyphNotice;
+  }
+  ~NoticeGuard() {
+    font_->glyphEvent = old_;
+    g_previousNotice = chained_;
+  }
+  NoticeGuard(const NoticeGuard&) = delete;
+  NoticeGuard& operator=(const NoticeGuard&) = delete;
+
+ private:
+  FONT* font_;
+  FONT::GlyphEventFunc old_;
+  FONT::GlyphEventFunc chained_;
+};
+
+// The metrics files beside a generated Type 1 font: PFM and AFM as the
+// options ask, and an INF file for a font written as one instance. A font
+// generated as a multiple-master font with several masters gets its master
+// metrics file instead. The font file stands already, so a metrics file that
+// cannot be written does not fail the generation.
+void WriteType1Metrics(FONT* font, const char* path, const EXPORTOPTIONS& options, uint32_t writerFlags,
+                       bool multipleMaster) {
+  unsigned kinds = options.T1PFM ? 1 : 0;
+  if (options.T1AFM) kinds |= 2;
+  if (!multipleMaster) kinds |= 4;
+  if (kinds) ExportMetrics(font, path, (kinds << 16) | (writerFlags & 0xFFFF), -1);
+}
+
+// The glyphs of a Type 1 font written in the order of its encoding: first
+// ".notdef", then each encoded glyph, followed by the bases of a glyph made
+// of two components. [0] holds the number of entries after it.
+std::vector<int32_t> EncodingGlyphList(const FONT* font) {
+  std::vector<int32_t> list(1, 0);
+  std::vector<bool> listed(size_t(std::max(font->GlyphCount(), 0)), false);
+  auto add = [&](int g) {
+    if (g < 0 || g >= font->GlyphCount() || listed[size_t(g)] || !font->GetGlyph(g)) return false;
+    listed[size_t(g)] = true;
+    list.push_back(g);
+    return true;
+  };
+  int g = -1;
+  if (font->FindGlyphByName(".notdef", &g, 1)) add(g);
+  font->BuildNameIndex();
+  for (int code = 0; code < font->encoding->Count(); ++code) {
+    const char* name = font->encoding->GetName(code);
+    if (!name || !*name || !font->FindGlyphByName(name, &g, 1) || !add(g)) continue;
+    const GLYPH* glyph = font->GetGlyph(g);
+    if (glyph->components && glyph->components->count == 2)
+      for (int c = 0; c < 2; ++c) add(glyph->components->data[c].index);
+  }
+  list[0] = int32_t(list.size() - 1);
+  return list;
+}
+
+// A field of the font changed for one generation only; the font keeps its
+// own value afterwards.
+template <class T>
+class RestoreOnExit {
+ public:
+  explicit RestoreOnExit(T& field) : field_(field), value_(field) {}
+  ~RestoreOnExit() { field_ = value_; }
+  RestoreOnExit(const RestoreOnExit&) = delete;
+  RestoreOnExit& operator=(const RestoreOnExit&) = delete;
+
+ private:
+  T& field_;
+  T value_;
+};
+
+// The glyph preparation of Type 1 output: ".notdef" stays where it is,
+// average widths and bounding boxes are measured, a space is added unless
+// the settings say otherwise, and zones are found when the font is to be
+// autohinted.
+unsigned Type1PreparationFlags(const EXPORTOPTIONS& options) {
+  unsigned flags = 176;
+  CProfileStore* store = AfxGetProfileStore();
+  if (!store || store->GetInt("Options", "GenerateSpace", 1) != 0) flags |= 8;
+  if (options.T1Autohint & 1) flags |= 1;
+  return flags;
+}
+
+}  // namespace
+
+int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int kind, int index) {
+  if (!font) return kGenerateNoFont;
+  NoticeGuard notices(font);
+  if (kind < 0) kind = KindFromExtension(path);
+  if (kind == 20 || kind == 21) {
+    kind -= 19;
+    mmFlag = 1;
+  }
+  if (!FolderOfPathExists(path)) {
+    if (interactive) SetCurrent(index);
+    return kGenerateBadPath;
+  }
+  // An existing output must be replaceable.
+  if (access(path, F_OK) == 0 && access(path, W_OK) != 0) {
+    if (interactive) SetCurrent(index);
+    return kGenerateBadPath;
+  }
+  switch (kind) {
+    case 0: {
+      int cellView = index >= 0 ? int(Notify(0x9000041E, 1003, index)) : -1;
+      if (!notifier) cellView = -1;
+      const OPTIONS* options = AfxGetOptions();
+      bool backup = options ? options->Backup != 0 : true;
+      std::string why;
+      if (!SaveNativeDocument(font, path, cellView, backup, &why)) return kGenerateFailed;
+      StrAssign(&font->filePath, path);
+      font->SetModified(0);
+      font->ClearGlyphModifiedFlags();
+      MarkSaved(index);
+      return 0;
+    }
+    case 4:
+    case 5:
+      return kNotSupported;
+    case 1:
+    case 2: {
+      // The font's own export options when they are meant for Type 1
+      // output, else those of the preferences.
+      OPTIONS defaults;
+      const OPTIONS* prefs = AfxGetOptions();
+      const OPTIONS& preferences = prefs ? *prefs : defaults;
+      EXPORTOPTIONS options;
+      if (font->exportOptions && (font->exportFlags & kType1FormatClass))
+        options = *font->exportOptions;
+      else
+        options.LoadDefaults(preferences);
+      PrepareForGeneration(font, Type1PreparationFlags(options));
+      uint32_t flags = 0;
+      if (interactive) {
+        const int answer = CheckOpenContours(font, index);
+        if (answer == 0x1000) return kGenerateCancelled;
+        if (answer == 3) flags |= T1ESTREAM::kSkipOpenContours;
+      }
+      // Encoding choice 3 is written as choice 2 when the font's cells
+      // follow an encoding.
+      int encoding = options.T1Encoding;
+      if (encoding == 3 && font->cellKind == FONT::ckEncoding) encoding = 2;
+      flags |= uint32_t(encoding) & T1ESTREAM::kEncodingMask;
+      // The character set chosen below holds for this file only.
+      RestoreOnExit<uint16_t> charset(font->info.ms_charset);
+      OPENQUESTIONS& questions = OpenQuestions();
+      if (interactive && encoding != 1 && font->encodingId != 1 && font->encodingId != 2 &&
+          font->encodingId != 8 && font->info.ms_charset == 0 && questions.askEncodingExport) {
+        int choice = -1, chosen = 0;
+        if (!questions.askEncodingExport(font, &choice, &chosen)) return kGenerateFailed;
+        if (choice == 0) font->info.ms_charset = 200;
+        if (choice == 1) font->info.ms_charset = 2;
+        if (choice == 2) font->info.ms_charset = uint16_t(chosen);
+      }
+      if (options.T1Autohint & 1) flags |= T1ESTREAM::kAutohint;
+      if (options.T1FSType) flags |= T1ESTREAM::kFSType;
+      if (options.T1Sort) flags |= T1ESTREAM::kSortCharStrings;
+      if (font->info.export_flag && (!mmFlag || font->LayerCount() == 1)) flags |= T1ESTREAM::kFlex;
+      if (preferences.T1UseTrademarkName) flags |= T1ESTREAM::kTrademarkCopyright;
+      flags |= 0x800;
+      if (interactive) {
+        CStatusDlg::Begin();
+        CStatusDlg::SetTextId("IDSD_EXPORTING_TYPE1_FONT");
+        CStatusDlg::SetText2Id("IDSD_WORKING");
+      }
+      std::vector<int32_t> glyphList;
+      if (preferences.T1ExportEncoding && font->encoding) glyphList = EncodingGlyphList(font);
+      std::string why;
+      bool ok;
+      {
+        // An italic font whose angle was never set is written leaning by
+        // -12 degrees, in the font file and in its metrics files alike.
+        RestoreOnExit<double> angle(font->info.italic_angle);
+        if (font->info.italic_angle == 0.0 && (font->info.font_style & 0x01)) font->info.italic_angle = -12.0;
+        const T1ESTREAM::TextEditFn terminal = interactive && options.T1Terminal ? questions.editType1Text : nullptr;
+        ok = WriteType1File(font, path, kind == 2, flags, &why, glyphList.empty() ? nullptr : glyphList.data(),
+                            terminal);
+        if (ok) WriteType1Metrics(font, path, options, flags, mmFlag != 0);
+      }
+      if (interactive) CStatusDlg::End();
+      return ok ? 0 : kGenerateFailed;
+    }
+    // Writers of these kinds are not built in yet.
+    case 3:
+    case 6:
+    case 7:
+    case 23:
+      return kNotSupported;
+    default:
+      return 0;
+  }
+}
+
+int OPENFONTLIST::GenerateFont(int index, const char* path, int mmFlag, int kind) {
+  FONT* font = GetFont(index);
+  if (!font) return kGenerateNoFont;
+  return GenerateFontFile(font, path, mmFlag, kind, index);
+}

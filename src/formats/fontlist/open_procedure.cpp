@@ -1,0 +1,346 @@
+// The open procedure: the kind of a file, its reader, the clean-ups every
+// read font gets, and the open-font list. Codes are those of file_results.h.
+#include <algorithm>
+#include <cmath>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include <strings.h>
+
+#include "base/text_utils.h"
+#include "formats/fontlist/file_results.h"
+#include "formats/native/kzd_file.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/progress/status_dlg.h"
+#include "formats/postscript/default_features.h"
+#include "formats/postscript/t1_font_import.h"
+#include "formats/sfnt/ttf.h"
+#include "formats/sfnt/ttf_file.h"
+#include "framework/settings/options.h"
+#include "framework/settings/shared_files.h"
+#include "model/font/font.h"
+#include "model/font/font_info.h"
+#include "model/glyph/glyph.h"
+#include "model/font/tt_info.h"
+#include "model/glyph/seac_data.h"
+#include "opentype/font_layout.h"
+#include "platform/byte_order.h"
+#include "formats/metrics/metrics_files.h"
+
+namespace {
+
+const struct {
+  const char* extension;
+  int kind;
+} kExtensionKinds[] = {
+    {"kzd", 0}, {"pfb", 1},  {"pfa", 2}, {"ttf", 3},  {"kza", 4},  {"cid", 5},  {"otf", 6}, {"vxw", 7},
+    {"ps", 2},  {"tte", 10}, {"bak", 0}, {"ttc", 11}, {"ikv", 12}, {"ik", 8},   {"pnt", 9},
+};
+
+bool BadTarget(const FONT* font, int index) {
+  return index < 0 || index >= font->GlyphCount() || font->GetGlyph(index) == nullptr;
+}
+
+// Components whose base is missing go; with `nested`, also components whose
+// base has components of its own (native documents keep one level).
+void DropBadComponents(FONT* font, bool nested) {
+  for (int i = 0; i < font->GlyphCount(); ++i) {
+    GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->Present(32) || !g->components) continue;
+    for (int c = g->components->count - 1; c >= 0; --c) {
+      int base = g->components->data[c].index;
+      bool bad = BadTarget(font, base) || (nested && font->GetGlyph(base)->Present(32));
+      if (bad) g->components->RemoveAt(c);
+    }
+  }
+}
+
+// Applied after every read.
+void CleanUp(FONT* font) {
+  DropBadComponents(font, false);
+  for (int i = 0; i < font->GlyphCount(); ++i) {
+    GLYPH* g = font->GetGlyph(i);
+    if (!g) continue;
+    for (int k = g->kernRight.count - 1; k >= 0; --k) {
+      if (!BadTarget(font, g->kernRight.data[k])) continue;
+      g->kernRight.RemoveAt(k);
+      if (g->kernValues && k < g->kernValues->count) g->kernValues->RemoveAt(k);
+    }
+  }
+  font->BuildNameIndex();
+  font->UpdateKeyGlyphClasses();
+}
+
+// The Type 1 import's status for a multiple-master font with intermediate
+// masters.
+constexpr int kType1IntermediateMasters = 24;
+
+// What a Type 1 file does not carry: the TrueType values taken from the
+// PostScript ones, the bounding boxes and the vertical metrics derived from
+// them, the zones, the cells from the encoding, what the preferences ask for
+// (Unicode values, default features, decomposed components) and PANOSE.
+void Type1Defaults(FONT* font, bool flex) {
+  // Flex hints read are written again when the font is generated.
+  if (flex) font->info.export_flag = 1;
+  TTINFO& tt = font->ttInfo;
+  const MASTERRECORD& m = font->masters.masters[0];
+  tt.os2_y_strikeout_position = 250;
+  tt.os2_y_strikeout_size = 50;
+  tt.os2_s_typo_ascender = m.ascender;
+  tt.os2_s_typo_descender = m.descender;
+  tt.os2_s_typo_line_gap = int32_t(std::ceil((m.ascender - m.descender) * 0.075 - 0.5));
+  const bool symbol = font->info.ms_charset == 2;
+  tt.os2_ul_code_page_range1 = symbol ? 31 : 1;
+  tt.os2_ul_unicode_range[0] = symbol ? 0 : 1;
+
+  font->CalcBoundingBox(-1, true, true);
+  const MASTERBBOX& box = font->masters.masters[0].bbox;
+  tt.os2_us_win_ascent = uint16_t(std::max<int>(box.yMax, 0));
+  tt.os2_us_win_descent = uint16_t(std::max<int>(-box.yMin, 0));
+  tt.hhea_line_gap = 0;
+  tt.hhea_ascender = int16_t(tt.os2_us_win_ascent);
+  tt.hhea_descender = int16_t(-tt.os2_us_win_descent);
+
+  ZonesFromBlueValues(*font);
+  font->MapCellsByEncoding();
+
+  OPTIONS defaults;
+  const OPTIONS* prefs = AfxGetOptions();
+  const OPTIONS& options = prefs ? *prefs : defaults;
+  if (options.T1Unicode) font->GenerateUnicode(0, nullptr);
+  if (options.OTGenerate) GenerateDefaultFeatures(font);
+  if (options.T1Decompose)
+    for (int i = 0; i < font->GlyphCount(); ++i)
+      if (GLYPH* g = font->GetGlyph(i)) g->Decompose(font->glyphs, 7);
+
+  font->AutoPanose();
+  if (font->info.is_fixed_pitch) font->info.panose[3] = 9;
+}
+
+// The feature file of the same name beside a Type 1 font, when there is one.
+void ReadFeatureFileBeside(FONT* font, const char* path) {
+  std::string fea(path);
+  const size_t slash = fea.rfind('/');
+  const size_t dot = fea.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) fea.resize(dot);
+  fea += ".fea";
+  std::ifstream in(fea, std::ios::binary);
+  if (!in) return;
+  in.seekg(0, std::ios::end);
+  const std::streamoff length = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (length < 0) return;
+  FontLayoutData(font, true);
+  FontReadFeatureCode(font, in, size_t(length));
+}
+
+// The widths, kerning and vertical metrics of the metrics files beside a
+// Type 1 font; without them the vertical metrics are measured from the
+// glyphs of every master. Runs before the defaults, which derive values from
+// the vertical metrics.
+void ReadType1Metrics(FONT* font, const char* path) {
+  if (ImportType1Metrics(font, path, -1) == 0) return;
+  for (int m = 0; m < font->LayerCount(); ++m) font->MeasureVerticalMetrics(m, 15);
+}
+
+// The kind a file's first bytes show (Linux files carry no type codes).
+int KindFromContent(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return -1;
+  char head[64] = {};
+  in.read(head, sizeof head);
+  size_t n = size_t(in.gcount());
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(head);
+  auto starts = [&](const char* text) { return n >= std::strlen(text) && std::memcmp(head, text, std::strlen(text)) == 0; };
+  if (n >= 8 && b[0] == 0x1A && std::memcmp(head + 1, "QXV10\x03", 6) == 0) return 0;
+  if (n >= 6 && vx::GetU32LE(b) == 0x53564EFFu) return 4;
+  if (n >= 2 && b[0] == 0x80 && b[1] == 0x01) return 1;
+  if (starts("%!PS-AdobeFont") || starts("%!FontType1")) return 2;
+  if (starts("%!PS-Adobe-3.0 Resource-CIDFont")) return 5;
+  if (n >= 4) {
+    uint32_t tag = vx::GetU32BE(b);
+    if (tag == 0x00010000 || tag == 0x74727565 /* true */) return 3;
+    if (tag == 0x4F54544F /* OTTO */) return 6;
+    if (tag == 0x74746366 /* ttcf */) return 11;
+  }
+  // A resource map in the data fork: header offsets 256 then the map.
+  if (n >= 16 && vx::GetU32BE(b) == 256) {
+    uint32_t dataLength = vx::GetU32BE(b + 8), mapOffset = vx::GetU32BE(b + 4);
+    if (mapOffset == 256 + dataLength) return 31;
+  }
+  return -1;
+}
+
+// A native document read, with the cell mapping the document asks for; null
+// (after deleting what was read) when it fails.
+FONT* ReadNative(KZDREADER& reader, bool interactive) {
+  if (interactive) {
+    CStatusDlg::Begin();
+    CStatusDlg::SetText2Id("IDSD_IMPORTING_FONT");
+  }
+  FONT* font = nullptr;
+  FONT* companion = nullptr;
+  int ok = reader.ReadFont(&font, &companion);
+  delete companion;
+  if (interactive) CStatusDlg::End();
+  if (!ok) {
+    delete font;
+    return nullptr;
+  }
+  if (!font->IsUnicodeMapped()) {
+    if (reader.cellViewIndex >= 0) font->SetEncodingKind(reader.cellViewIndex);
+    font->MapCellsByEncoding();
+  } else if (reader.cellViewIndex < 0) {
+    font->MapCellsByEncoding();
+    font->cellKind = FONT::ckEncoding;
+  }
+  return font;
+}
+
+// The native document an sfnt file carries in its private table, extracted
+// to a unique file in the private temporary folder and read from there.
+FONT* ReadEmbeddedDocument(vx::TTF_FILE& file) {
+  std::string folder = GetPrivateTempFolder();
+  if (folder.empty()) return nullptr;
+  std::string pattern = folder + "/embeddedXXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back(0);
+  int fd = mkstemp(name.data());
+  if (fd < 0) return nullptr;
+  close(fd);
+  FONT* font = nullptr;
+  vx::TTF sfnt;
+  if (sfnt.ExtractEmbeddedDocument(&file, name.data())) {
+    KZDREADER reader(name.data());
+    if (reader.IsOk()) font = ReadNative(reader, false);
+  }
+  unlink(name.data());
+  return font;
+}
+
+}  // namespace
+
+int OPENFONTLIST::KindFromExtension(const char* path) {
+  if (!path) return -1;
+  const char* slash = std::strrchr(path, '/');
+  const char* name = slash ? slash + 1 : path;
+  const char* dot = std::strrchr(name, '.');
+  if (dot)
+    for (const auto& e : kExtensionKinds)
+      if (strcasecmp(dot + 1, e.extension) == 0) return e.kind;
+  if (dot && strcasecmp(dot + 1, "dfont") == 0) return 31;
+  return KindFromFileType(path);
+}
+
+int OPENFONTLIST::KindFromFileType(const char* path) { return KindFromContent(path); }
+
+FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int addToList) {
+  (void)face;
+  (void)addToList;
+  *code = 0;
+  int kind = KindFromExtension(path);
+  if (kind < 0) {
+    *code = kOpenNoKind;
+    return nullptr;
+  }
+  FONT* font = nullptr;
+  switch (kind) {
+    case 0: {
+      KZDREADER reader(path);
+      if (!reader.IsOk()) {
+        *code = kOpenFileError;
+        return nullptr;
+      }
+      font = ReadNative(reader, interactive != 0);
+      if (!font) {
+        *code = kOpenNativeError;
+        return nullptr;
+      }
+      DropBadComponents(font, true);
+      break;
+    }
+    case 3:
+    case 6:
+    case 10: {
+      // A generated font that carries its native document opens as that
+      // document; other sfnt files need the sfnt import.
+      vx::TTF_FILE_BUFFERED file(path, 0);
+      if (!file.IsOK()) {
+        *code = kOpenFileError;
+        return nullptr;
+      }
+      font = ReadEmbeddedDocument(file);
+      if (!font) {
+        *code = kNotSupported;
+        return nullptr;
+      }
+      break;
+    }
+    case 1:
+    case 2: {
+      T1IMPORT reader(path);
+      if (!reader.IsOpen()) {
+        *code = kOpenFileError;
+        return nullptr;
+      }
+      if (interactive) {
+        CStatusDlg::Begin();
+        CStatusDlg::SetText2Id("IDSD_IMPORTING_FONT");
+        CStatusDlg::SetTextId("IDSD_OPENING_TYPE1_FONT");
+      }
+      ImportType1Font(reader, font, interactive ? CStatusDlg::ProgressCallback : nullptr, kT1StandardEncodingId);
+      if (interactive) CStatusDlg::End();
+      if (!font) {
+        *code = reader.error == kType1IntermediateMasters ? kOpenIntermediateMasters : kOpenType1Error;
+        return nullptr;
+      }
+      ReadType1Metrics(font, path);
+      ReadFeatureFileBeside(font, path);
+      Type1Defaults(font, reader.flexUsed != 0);
+      break;
+    }
+    case 5: *code = kOpenNoCid; return nullptr;
+    case 11: *code = kOpenNoTtc; return nullptr;
+    case 7:
+      Notify(0x9000042D, 0, reinterpret_cast<intptr_t>(path));
+      *code = kOpenHandled;
+      return nullptr;
+    // Readers of these kinds are not built in yet.
+    case 8:
+    case 9:
+    case 12:
+    case 23:
+    case 30:
+    case 31: *code = kNotSupported; return nullptr;
+    default: return nullptr;
+  }
+  CleanUp(font);
+  return font;
+}
+
+int OPENFONTLIST::OpenFont(const char* path, int* index, int16_t face) {
+  std::string copy(path ? path : "");
+  if (copy.size() > 2047) copy.resize(2047);
+  int match = -1;
+  for (int i = 0; i < Count() && match < 0; ++i) {
+    FONT* f = GetFont(i);
+    if (!f || !f->filePath) continue;
+    // Fonts read here are whole files (face -1), which match any face.
+    if (strcasecmp(f->filePath, copy.c_str()) == 0) match = i;
+  }
+  if (index) *index = match;
+  if (match >= 0) return kOpenHandled;
+  int code = 0;
+  FONT* font = ReadFontFile(copy.c_str(), &code, face, 1);
+  if (font) {
+    font->SetModified(0);
+    font->ClearGlyphModifiedFlags();
+    StrAssign(&font->filePath, copy.c_str());
+    AddFont(font, copy.c_str());
+  }
+  return code;
+}

@@ -1,0 +1,37 @@
+// AFM (Adobe Font Metrics) text files of a FONTINFO, and the helpers the
+// other metrics writers share with them.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/font/font_info.h"
+
+// The naming lines that AFM and master metrics files share, from the
+// copyright comment to the italic angle; no weight line for a null weight.
+void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& block, const char* weight, const char* eol);
+
+// The box and vertical metric lines of a master, then the underline lines.
+void AppendAfmMetricLines(std::string& out, const MASTERRECORD& master, const FONTINFOBLOCK& block, const char* eol);
+
+// Writes a metrics file beside its path and renames it over (a crash never
+// leaves half a file); 0 when written, 1 when it could not be.
+int WriteMetricsFile(const char* path, std::string_view bytes);
+
+// Reads up to a CR or LF (consumed), the end of the stream or n characters
+// into buffer (n + 1 bytes); characters below code 33 are dropped until the
+// first one that is kept.
+void ReadRestOfLine(std::istream& in, char* buffer, int n);
+
+// The codes of a record's characters under a code table: each code 0..255
+// gets at most one character (the first of its name, then characters the
+// table names elsewhere) and each character at most one code. `order` lists
+// every character in the writers' order for unencoded ones.
+struct CHARCODES {
+    int record[256];        // character at each code, or -1
+    std::vector<int> code;  // code of each character, or -1
+    std::vector<int> order;
+};
+CHARCODES AssignCharCodes(const FONTINFO& record, const ENCODING& table);

@@ -1,0 +1,92 @@
+// Stand-alone font information (FONTINFO): one block, one master record,
+// per-character metrics and an encoding, built from a font (one master or
+// a blend) for the metrics writers and filled by the metrics readers. Also
+// the font-level reads of master values, the zones derived from the blue
+// values, and the stored raw tables.
+#pragma once
+
+#include <cstdint>
+
+#include "base/exarray.h"
+#include "base/weight_vector.h"
+#include "model/encoding/encoding.h"
+#include "model/font/font_info_block.h"
+
+class FONT;
+struct TTINFO;
+struct TT_CUSTOM_TABLE;
+
+struct CHARKERNPAIR {
+  int32_t right;  // index of the right-hand record in the same FONTINFO
+  int32_t value;
+};
+
+struct CHARMETRICRECORD {
+  int16_t bbox[4];  // xMin, yMin, xMax, yMax; empty 32767, 32767, -32767, -32767
+  int32_t width;
+  char* name;
+  EXARRAY<CHARKERNPAIR> kerning;
+  uint32_t reserved;
+
+  CHARMETRICRECORD();
+  ~CHARMETRICRECORD() { Clear(); }
+  CHARMETRICRECORD(const CHARMETRICRECORD&) = delete;
+  CHARMETRICRECORD& operator=(const CHARMETRICRECORD&) = delete;
+  void Clear();
+  // One pair per right-hand record, none of value 0.
+  void SetKern(int right, int value);
+};
+
+class FONTINFO : public FONTINFOBLOCK {
+ public:
+  MASTERRECORD master;
+  int32_t lineGap = 0;
+  EXARRAY<CHARMETRICRECORD*> characters;  // owned
+  ENCODING encoding;
+  int32_t encodingNumber = 1;
+  int32_t encodingSize = 0;
+  char* defaultCharacter = nullptr;
+
+  FONTINFO();
+  FONTINFO(const FONT* font, const WEIGHTVECTOR* weights, bool rename);
+  FONTINFO(const FONT* font, const WEIGHTVECTOR* weights, const EXARRAY<int>* list);
+  ~FONTINFO();
+  FONTINFO(const FONTINFO&) = delete;
+  FONTINFO& operator=(const FONTINFO&) = delete;
+
+  void FillFromFont(const FONT* font, const WEIGHTVECTOR* weights, bool rename, const EXARRAY<int>* list);
+  // 1 and the index of the first record of that name, or 0 and -1.
+  int FindChar(const char* name, int* index) const;
+  void ClearCharacters();
+  // A new empty character record appended to the list.
+  CHARMETRICRECORD* AddChar();
+
+
+ private:
+  void InitRecord(bool fillEncoding);
+};
+
+// Library encoding k into the encoding (1 when k is unknown); for k = 0 a
+// copy of the source when one is given.
+void SelectEncoding(int k, ENCODING& encoding, const ENCODING* source);
+
+// Orders two 4-byte PFM kerning pairs by their second code, then their first.
+int ComparePfmKernPairs(const void* a, const void* b);
+
+// Master values through a font. Kinds: 2 ascender, 3 descender, 4 x height,
+// 5 cap height.
+int GetMetricLine(const FONT& font, int master, int kind);
+int GetZoneValue(const FONT& font, int master, int i);
+class DRAWPARAMS;
+// The kind of the first metric line of the parameters' master within 4
+// pixels of the device point's y, -1 for none (or when metric lines are
+// not hit-testable).
+int FindMetricLine(const FONT& font, const DRAWPARAMS& params, uint32_t devicePoint);
+// (position, height) per blue pair; count receives their number.
+void GetZones(const FONT& font, int16_t (*out)[2], int* count, int master);
+
+// Replaces the stored raw tables of `to` by deep copies of those of `from`.
+void CopyStoredTables(EXARRAY<TT_CUSTOM_TABLE*>& to, const EXARRAY<TT_CUSTOM_TABLE*>& from);
+
+// Rebuilds the font's top and bottom zones from master 0's blue values.
+void ZonesFromBlueValues(FONT& font);

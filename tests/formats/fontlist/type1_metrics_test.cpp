@@ -1,0 +1,124 @@
+// The metrics files of Type 1 fonts in the open and generate procedures: the
+// AFM beside a font brings its kerning in, and generating writes the files
+// the export options and the kind ask for.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "formats/fontlist/open_font_list.h"
+#include "framework/settings/shared_files.h"
+#include "model/encoding/encoding.h"
+#include "model/font/export_options.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/data_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kUrw = "/usr/share/fonts/type1/urw-base35";
+
+class Type1Metrics : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kUrw / "NimbusSans-Regular.t1") || !fs::exists(kUrw / "NimbusSans-Regular.afm"))
+      GTEST_SKIP() << "no URW fonts";
+    char pattern[] = "/tmp/vxt1metricsXXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    dir = pattern;
+    ResetFontList();
+    // The PFM writer looks the font's encoding up in the library.
+    ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
+  }
+  void TearDown() override {
+    ResetFontList();
+    ENCODINGLIBRARY::Clear();
+    RemovePrivateTempFolder();
+    std::error_code ec;
+    if (!dir.empty()) fs::remove_all(dir, ec);
+  }
+
+  // Opens NimbusSans from `folder`, with its AFM beside it when asked.
+  FONT* OpenNimbus(const char* folder, bool withAfm) {
+    fs::create_directories(dir / folder);
+    fs::copy_file(kUrw / "NimbusSans-Regular.t1", dir / folder / "NimbusSans-Regular.t1");
+    if (withAfm) fs::copy_file(kUrw / "NimbusSans-Regular.afm", dir / folder / "NimbusSans-Regular.afm");
+    OPENFONTLIST& list = TheFontList();
+    list.interactive = 0;
+    int index = -1;
+    EXPECT_EQ(list.OpenFont((dir / folder / "NimbusSans-Regular.t1").c_str(), &index, -1), 0);
+    return list.GetCurrentFont();
+  }
+
+  std::set<std::string> FilesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+  }
+
+  fs::path dir;
+};
+
+int KernValue(const FONT* font, const char* left, const char* right) {
+  int r = -1;
+  const GLYPH* l = font->GetGlyphByName(left);
+  if (!l || !font->FindGlyphByName(right, &r, 1)) return 0;
+  int pair = l->FindKerningPair(r);
+  return pair < 0 ? 0 : l->GetKerningValue(pair, 0, nullptr);
+}
+
+}  // namespace
+
+TEST_F(Type1Metrics, OpeningReadsTheAfmBesideTheFont) {
+  FONT* alone = OpenNimbus("alone", false);
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(alone->CountKerningPairs(0), 0);
+  // Without metrics files the vertical metrics come from the glyphs.
+  EXPECT_GT(alone->masters.masters[0].x_height, 400);
+  EXPECT_GT(alone->masters.masters[0].cap_height, alone->masters.masters[0].x_height);
+
+  FONT* font = OpenNimbus("beside", true);
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(font, alone);
+  EXPECT_EQ(font->CountKerningPairs(0), 3838);  // every KPX line of the AFM
+  EXPECT_EQ(KernValue(font, "A", "T"), -93);
+  EXPECT_EQ(KernValue(font, "T", "A"), -96);
+  EXPECT_EQ(font->masters.masters[0].cap_height, 729);
+  EXPECT_FALSE(font->modified);
+}
+
+TEST_F(Type1Metrics, GeneratingWritesTheMetricsFilesTheOptionsAskFor) {
+  FONT* font = OpenNimbus("source", true);
+  ASSERT_NE(font, nullptr);
+  struct {
+    const char* name;
+    int kind;
+    int afm, pfm;
+    std::set<std::string> files;
+  } cases[] = {
+      {"both.pfb", -1, 1, 1, {"both.pfb", "both.afm", "both.inf", "both.pfm"}},
+      {"afm.pfa", -1, 1, 0, {"afm.pfa", "afm.afm", "afm.inf"}},
+      // A font written as one instance always gets its INF file ...
+      {"none.pfb", 1, 0, 0, {"none.pfb", "none.inf"}},
+      // ... a font written as a multiple-master font gets it only with the
+      // AFM, and a single master still takes the single-master files.
+      {"mm.pfb", 20, 0, 0, {"mm.pfb"}},
+      {"mmafm.pfa", 21, 1, 0, {"mmafm.pfa", "mmafm.afm", "mmafm.inf"}},
+  };
+  for (const auto& c : cases) {
+    const fs::path out = dir / c.name;
+    fs::create_directories(out.parent_path() / out.stem());
+    const fs::path target = out.parent_path() / out.stem() / c.name;
+    delete font->exportOptions;
+    font->exportOptions = new EXPORTOPTIONS();
+    font->exportFlags = 2;  // the options are meant for Type 1 output
+    font->exportOptions->T1AFM = c.afm;
+    font->exportOptions->T1PFM = c.pfm;
+    ASSERT_EQ(TheFontList().GenerateFontFile(font, target.c_str(), 0, c.kind, 0), 0) << c.name;
+    EXPECT_EQ(FilesIn(target.parent_path()), c.files) << c.name;
+  }
+}

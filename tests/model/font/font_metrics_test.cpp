@@ -1,0 +1,182 @@
+// Merging fonts, changing the units per em and the font-wide metrics.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "base/text_utils.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph_hints.h"
+#include "support/outline_builder.h"
+#include "support/type1_font.h"
+
+namespace {
+
+GLYPH* AddGlyph(FONT& f, const char* name, uint32_t unicode = 0, int width = 500, int square = 100) {
+  auto* g = new GLYPH(f.LayerCount());
+  g->SetName(name, false);
+  if (unicode) g->AddUnicode(unicode);
+  for (int l = 0; l < g->layers; ++l) g->SetAdvance(l, width);
+  if (square) AddSquare(*g, 10, 0, square);
+  f.glyphs->Append(&g, 1);
+  f.InvalidateNameIndex();
+  return g;
+}
+
+}  // namespace
+
+TEST(FontMerge, UnicodeConflictsFollowTheFlags) {
+  const struct {
+    unsigned flags;
+    bool addedKeeps, ownKeeps;
+  } cases[] = {{0, true, true}, {8, false, true}, {16, true, false}, {8 | 16, false, true}};
+  for (const auto& c : cases) {
+    FONT font(0), source(0);
+    AddGlyph(font, "B", 0x41);
+    AddGlyph(source, "A", 0x41);
+    font.MergeFonts(&source, c.flags);
+    ASSERT_EQ(font.GlyphCount(), 2) << c.flags;
+    EXPECT_EQ(font.GetGlyph(1)->FindUnicode(0x41) >= 0, c.addedKeeps) << c.flags;
+    EXPECT_EQ(font.GetGlyph(0)->FindUnicode(0x41) >= 0, c.ownKeeps) << c.flags;
+    EXPECT_EQ(font.modified, 1);
+  }
+}
+
+TEST(FontMerge, NamesMarksReplacementAndComponents) {
+  FONT font(0), source(0);
+  AddGlyph(font, "A", 0x41, 600);
+  AddGlyph(source, "A", 0x41, 700, 200);
+  GLYPH* aacute = AddGlyph(source, "Aacute", 0xC1, 700, 0);
+  EXARRAY<GLYPH*>* glyphs = source.glyphs;
+  aacute->AddComponent(nullptr, 0, glyphs, nullptr, 0);
+  ASSERT_TRUE(aacute->components && aacute->components->count == 1);
+  source.GetGlyph(0)->SetKerningPair(1, -30, 0, false, nullptr);
+
+  // Flag 4 skips the existing A: Aacute's component would name a glyph left
+  // behind, so it becomes outline from the source's A.
+  FONT skip(0);
+  AddGlyph(skip, "A", 0x41, 600);
+  skip.MergeFonts(&source, 4 | 2);
+  ASSERT_EQ(skip.GlyphCount(), 2);
+  const GLYPH* added = skip.GetGlyph(1);
+  EXPECT_STREQ(added->name, "Aacute");
+  EXPECT_TRUE(!added->components || added->components->count == 0);
+  EXPECT_EQ(added->nodeCount, source.GetGlyph(0)->nodeCount);
+  EXPECT_EQ(added->mark, 80);
+  EXPECT_EQ(skip.GetGlyph(0)->mark, 0);  // skipped, not matched
+
+  // Flag 8 renames the incoming A; its pair and Aacute's component follow it.
+  FONT renamed(0);
+  AddGlyph(renamed, "A", 0x41, 600);
+  renamed.MergeFonts(&source, 8);
+  ASSERT_EQ(renamed.GlyphCount(), 3);
+  EXPECT_STRNE(renamed.GetGlyph(1)->name, "A");
+  EXPECT_EQ(renamed.GetGlyph(1)->UnicodeCount(), 0);
+  ASSERT_TRUE(renamed.GetGlyph(2)->components);
+  EXPECT_EQ(renamed.GetGlyph(2)->components->data[0].index, 1);
+  ASSERT_EQ(renamed.GetGlyph(1)->KerningPairCount(), 1);
+  EXPECT_EQ(renamed.GetGlyph(1)->kernRight.data[0], 2);
+
+  // Flag 32 replaces the content of the glyph of the same name.
+  FONT replaced(0);
+  AddGlyph(replaced, "A", 0x41, 600);
+  replaced.MergeFonts(&source, 32 | 2);
+  EXPECT_EQ(replaced.GetGlyph(0)->mark, 170);
+  ASSERT_EQ(replaced.GlyphCount(), 2);
+  EXPECT_EQ(PackedX(replaced.GetGlyph(0)->GetAdvance(0, nullptr)), 700);
+  EXPECT_EQ(replaced.GetGlyph(1)->components->data[0].index, 0);
+}
+
+TEST(FontMerge, OtherUnitsPerEmAreScaled) {
+  FONT font(0), source(0);
+  source.info.upm = 2048;
+  AddGlyph(source, "A", 0x41, 2048, 1024);
+  AddGlyph(source, "V", 0x56, 1024, 0);
+  source.GetGlyph(0)->SetKerningPair(1, -200, 0, false, nullptr);
+  font.MergeFonts(&source, 0);
+  ASSERT_EQ(font.GlyphCount(), 2);
+  const GLYPH* a = font.GetGlyph(0);
+  EXPECT_EQ(PackedX(a->GetAdvance(0, nullptr)), 1000);
+  EXPECT_EQ(a->GetNode(2)->X(0, 0, 1), RoundToLong(1034 * 1000.0 / 2048));
+  EXPECT_EQ(a->GetKerningValue(0, 0, nullptr), RoundToLong(-200 * 1000.0 / 2048));
+}
+
+TEST(FontUnitsPerEm, ValuesThatFollowTheEm) {
+  FONT font(0);
+  MASTERRECORD& m = font.masters.masters[0];
+  m.ascender = 750;
+  font.info.blue_values_num = 2;
+  m.blue_values[0] = -15;
+  m.blue_values[1] = 0;
+  m.blue_shift = 7;
+  TTZONE zone(500, 512);
+  font.ttInfo.top_zones.Append(&zone, 1);
+  font.ttInfo.hstem_data.GetAt(0)->width = 80;
+  font.guides = new GLYPHGUIDES(1);
+  SHINT guide{};
+  guide.position = 500;
+  font.guides->AddGuide(1, &guide);
+  font.ChangeUnitsPerEm(2048, 95);
+  EXPECT_EQ(font.info.upm, 2048);
+  EXPECT_EQ(m.ascender, 1536);
+  EXPECT_EQ(m.blue_values[0], -31);
+  EXPECT_EQ(m.blue_shift, 7);  // not scaled
+  EXPECT_EQ(font.ttInfo.top_zones.data[0].position, 1024);
+  EXPECT_EQ(font.ttInfo.top_zones.data[0].height, 25);
+  EXPECT_EQ(font.ttInfo.hstem_data.data[0].width, 164);
+  EXPECT_EQ(font.guides->hguides->data[0].position, 1024);
+}
+
+TEST(FontUnitsPerEm, RealFontThereAndBackKeepsItsOutlines) {
+  auto font = LoadType1Font("NimbusRoman-Regular", 200);
+  ASSERT_TRUE(font);
+  auto original = LoadType1Font("NimbusRoman-Regular", 200);
+  font->ChangeUnitsPerEm(2048, 95);
+  font->ChangeUnitsPerEm(1000, 95);
+  EXPECT_EQ(font->info.upm, 1000);
+  int compared = 0;
+  for (int g = 0; g < font->GlyphCount(); ++g) {
+    const GLYPH* a = font->GetGlyph(g);
+    const GLYPH* b = original->GetGlyph(g);
+    ASSERT_EQ(a->nodeCount, b->nodeCount);
+    for (int n = 0; n < a->nodeCount; ++n)
+      for (int p = 0; p < a->GetNode(n)->PointCount(); ++p) {
+        EXPECT_LE(std::abs(a->GetNode(n)->X(p, 0, 1) - b->GetNode(n)->X(p, 0, 1)), 1) << a->name;
+        EXPECT_LE(std::abs(a->GetNode(n)->Y(p, 0, 1) - b->GetNode(n)->Y(p, 0, 1)), 1) << a->name;
+        ++compared;
+      }
+    EXPECT_LE(std::abs(PackedX(a->GetAdvance(0, nullptr)) - PackedX(b->GetAdvance(0, nullptr))), 1);
+  }
+  EXPECT_GT(compared, 1000);
+}
+
+TEST(FontMetrics, AverageWidthsAndBoundingBox) {
+  FONT font(0);
+  const char* letters = "abcdefghijklmnopqrstuvwxyz";
+  for (const char* p = letters; *p; ++p) {
+    const char name[2] = {*p, 0};
+    AddGlyph(font, name, uint32_t(*p), *p == 'e' ? 600 : 500, 0);
+  }
+  AddGlyph(font, "space", 0x20, 250, 0);
+  AddGlyph(font, "M", 0x4D, 900, 0);
+  font.CalcAverageWidth(-1);
+  // Weighted: 1000 * 500 - 166 * 250 + 100 * 100 (e) over 1000.
+  EXPECT_EQ(font.masters.masters[0].avg_width, (500 * 1000 - 166 * 250 + 100 * 100) / 1000);
+  EXPECT_EQ(font.masters.masters[0].max_width, 900);
+  delete font.glyphs->data[26];
+  font.glyphs->RemoveAt(26);
+  font.CalcAverageWidth(0);
+  EXPECT_EQ(font.masters.masters[0].avg_width, (25 * 500 + 600 + 900) / 27);
+
+  FONT boxes(0);
+  boxes.info.upm = 2000;
+  AddGlyph(boxes, "a", 0x61, 500, 400);
+  font.CalcBoundingBox(-1, false, false);
+  boxes.CalcBoundingBox(0, false, true);
+  const MASTERBBOX& b = boxes.masters.masters[0].bbox;
+  EXPECT_EQ(b.xMin, 5);
+  EXPECT_EQ(b.yMin, 0);
+  EXPECT_EQ(b.xMax, 205);
+  EXPECT_EQ(b.yMax, 200);
+}
