@@ -1,14 +1,14 @@
 // Reading DejaVu Sans's GSUB and GPOS, writing them as feature text, and
 // positioning a preview line of 512 glyphs with its kerning.
-#include "opentype/ot_data.h"
-#include "platform/byte_order.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include "opentype/ot_data.h"
+#include "platform/byte_order.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Type 1 import and export of a URW base35 font: the whole file in, and a
 // PFB out, per iteration.
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 #include <unistd.h>
 

@@ -67,7 +67,8 @@ class ARRAY {
     Reserve(count + n);
     std::memmove(static_cast<void*>(data + index + n), static_cast<const void*>(data + index),
                  size_t(count - index) * sizeof(T));
-    if (records) std::memcpy(static_cast<void*>(data + index), static_cast<const void*>(records), size_t(n) * sizeof(T));
+    if (records)
+      std::memcpy(static_cast<void*>(data + index), static_cast<const void*>(records), size_t(n) * sizeof(T));
     count += n;
   }
   // Removes n items at index; items past the end are ignored.

@@ -12,10 +12,10 @@ struct BlockPool {
   static constexpr int kTooLarge = 10002;
   static constexpr int kNoMemory = 10001;
 
-  int32_t blockCount = 0;          // blocks held
-  int32_t usable = kUsableBytes;   // usable bytes per block
+  int32_t blockCount = 0;            // blocks held
+  int32_t usable = kUsableBytes;     // usable bytes per block
   unsigned char* current = nullptr;  // most recent block; its head links to the previous
-  int32_t used = kBlockSize;       // bytes used in the most recent block (full: next request allocates)
+  int32_t used = kBlockSize;         // bytes used in the most recent block (full: next request allocates)
   int32_t blockSize = kBlockSize;
 
   BlockPool() = default;

@@ -250,8 +250,8 @@ int VECTOR::XAtY(int32_t y, int32_t* x) const {
   if (p0.y == p1.y || y < std::min(p0.y, p1.y) || y > std::max(p0.y, p1.y)) return 0;
   const LONGPOINT& a = p0.y < p1.y ? p0 : p1;
   const LONGPOINT& b = p0.y < p1.y ? p1 : p0;
-  *x = Wrap32(int64_t(a.x) + RoundToLong(double(int64_t(b.x) - a.x) * double(int64_t(y) - a.y) /
-                                            double(int64_t(b.y) - a.y)));
+  *x = Wrap32(int64_t(a.x) +
+              RoundToLong(double(int64_t(b.x) - a.x) * double(int64_t(y) - a.y) / double(int64_t(b.y) - a.y)));
   return 1;
 }
 

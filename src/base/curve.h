@@ -44,13 +44,13 @@ inline bool IsTooLargePoint(const LONGPOINT& p) { return p.IsTooLarge(); }
 
 // The probe of a hit test against a piece.
 struct TOLERANCETEST {
-  int32_t x = 0, y = 0;           // the probe point
-  int32_t tolerance = 0;          // allowed distance
+  int32_t x = 0, y = 0;   // the probe point
+  int32_t tolerance = 0;  // allowed distance
   int32_t toleranceSquared = 0;
-  int32_t count = 0;              // tests made (CURVE::HitTest stores a segment index)
-  DOUBLEPOINT projected;          // nearest point found on the piece
-  double t = 0;                   // its parameter
-  double distanceSquared = 0;     // squared distance probe - projected
+  int32_t count = 0;           // tests made (CURVE::HitTest stores a segment index)
+  DOUBLEPOINT projected;       // nearest point found on the piece
+  double t = 0;                // its parameter
+  double distanceSquared = 0;  // squared distance probe - projected
 
   TOLERANCETEST() = default;
   TOLERANCETEST(int32_t px, int32_t py, int32_t tol) : x(px), y(py), tolerance(tol), toleranceSquared(tol * tol) {}

@@ -57,9 +57,9 @@ void AddNormSums(double* sum1, double* sum2, int deg, const DP* pts, double s0, 
 // The current curve of a refinement pass, flattened, for nearest-point
 // searches.
 struct ProjectionContext {
-  int count = 0;     // records 1..count after the start record
+  int count = 0;  // records 1..count after the start record
   double lastStep = 1;
-  DP c1, c2, c3;     // power form: C(u) = p0 + c1 u + c2 u^2 + c3 u^3
+  DP c1, c2, c3;  // power form: C(u) = p0 + c1 u + c2 u^2 + c3 u^3
   DP p0;
   FLATTENRECORD rec[kMaxFlattenSteps + 1];
 

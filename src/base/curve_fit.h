@@ -18,13 +18,13 @@ class ARC_FITTER;
 // The sums and the closed-form solve shared by both fitters.
 class ARC_MOMENTS {
  public:
-  int32_t status = 0;       // 1 after every solve
-  double length = 0;        // arc length L so far
-  DOUBLEPOINT first;        // the path's first point
-  DOUBLEPOINT handle0;      // solved vector first -> first control point
-  DOUBLEPOINT handle1;      // solved vector last -> second control point
-  DOUBLEPOINT last;         // the path's current end point
-  DOUBLEPOINT moments[5];   // M1 .. M5
+  int32_t status = 0;      // 1 after every solve
+  double length = 0;       // arc length L so far
+  DOUBLEPOINT first;       // the path's first point
+  DOUBLEPOINT handle0;     // solved vector first -> first control point
+  DOUBLEPOINT handle1;     // solved vector last -> second control point
+  DOUBLEPOINT last;        // the path's current end point
+  DOUBLEPOINT moments[5];  // M1 .. M5
 
   // first = last = P, length 0, moments cleared. The integer form also
   // clears the handles.

@@ -15,15 +15,15 @@ using CURVE_SINK = std::function<void(const CURVE&)>;
 
 // Fits the whole run; error is a squared distance in the points' units.
 void FitCurve(const DOUBLEPOINT* points, int count, double error, const CURVE_SINK& sink);
-void FitCubicRecursive(const DOUBLEPOINT* points, int first, int last, DOUBLEPOINT tangent1, DOUBLEPOINT tangent2, double error,
-                       const CURVE_SINK& sink);
+void FitCubicRecursive(const DOUBLEPOINT* points, int first, int last, DOUBLEPOINT tangent1, DOUBLEPOINT tangent2,
+                       double error, const CURVE_SINK& sink);
 DOUBLEPOINT LeftTangent(const DOUBLEPOINT* points, int i);
 DOUBLEPOINT RightTangent(const DOUBLEPOINT* points, int i);
 std::vector<double> ChordLengthParameters(const DOUBLEPOINT* points, int first, int last);
-void GenerateBezier(const DOUBLEPOINT* points, int first, int last, const std::vector<double>& u, DOUBLEPOINT t1, DOUBLEPOINT t2,
-                    DOUBLEPOINT out[4]);
-double MaxError(const DOUBLEPOINT* points, int first, int last, const DOUBLEPOINT curve[4], const std::vector<double>& u,
-                int* split);
+void GenerateBezier(const DOUBLEPOINT* points, int first, int last, const std::vector<double>& u, DOUBLEPOINT t1,
+                    DOUBLEPOINT t2, DOUBLEPOINT out[4]);
+double MaxError(const DOUBLEPOINT* points, int first, int last, const DOUBLEPOINT curve[4],
+                const std::vector<double>& u, int* split);
 std::vector<double> Reparameterize(const DOUBLEPOINT* points, int first, int last, const std::vector<double>& u,
                                    const DOUBLEPOINT curve[4]);
 DOUBLEPOINT BezierPoint(int degree, const DOUBLEPOINT* controls, double t);

@@ -38,9 +38,7 @@ class EXARRAY {
   T* data = nullptr;           // calloc'd / realloc'd block, or null
   int32_t recordBytes = 0;     // itemsPerRecord * sizeof(T)
 
-  explicit EXARRAY(int32_t items = 1, bool growth = true) : itemsPerRecord(items < 1 ? 1 : items) {
-    Init(growth);
-  }
+  explicit EXARRAY(int32_t items = 1, bool growth = true) : itemsPerRecord(items < 1 ? 1 : items) { Init(growth); }
   // A copy owns its own block (a deep copy with the source's settings).
   EXARRAY(const EXARRAY& other) : itemsPerRecord(other.itemsPerRecord) {
     Init(true);
@@ -52,9 +50,14 @@ class EXARRAY {
     if (this != &other) Assign(&other);
     return *this;
   }
-  EXARRAY(EXARRAY&& other) noexcept
-      : count(other.count), capacity(other.capacity), itemsPerRecord(other.itemsPerRecord),
-        growStep(other.growStep), data(other.data), recordBytes(other.recordBytes) {
+  EXARRAY(EXARRAY&& other)
+  noexcept
+      : count(other.count),
+        capacity(other.capacity),
+        itemsPerRecord(other.itemsPerRecord),
+        growStep(other.growStep),
+        data(other.data),
+        recordBytes(other.recordBytes) {
     defaultItem = other.defaultItem;
     other.count = other.capacity = 0;
     other.data = nullptr;
@@ -113,8 +116,8 @@ class EXARRAY {
     if (wanted > INT32_MAX) vx_exarray_detail::OutOfMemory();
     int32_t newCapacity = int32_t(wanted);
     size_t bytes = vx_exarray_detail::BlockBytes(newCapacity, recordBytes);
-    void* block = data ? std::realloc(static_cast<void*>(data), bytes)
-                       : std::calloc(size_t(newCapacity), size_t(recordBytes));
+    void* block =
+        data ? std::realloc(static_cast<void*>(data), bytes) : std::calloc(size_t(newCapacity), size_t(recordBytes));
     if (!block) vx_exarray_detail::OutOfMemory();
     data = static_cast<T*>(block);
     int32_t old = capacity;

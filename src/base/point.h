@@ -29,7 +29,9 @@ struct __POINT<short, short> {
   constexpr __POINT(int16_t ax, int16_t ay) : x(ax), y(ay) {}
 
   constexpr uint32_t Get() const { return uint32_t(uint16_t(x)) | (uint32_t(uint16_t(y)) << 16); }
-  static constexpr __POINT FromPacked(uint32_t word) { return {int16_t(uint16_t(word)), int16_t(uint16_t(word >> 16))}; }
+  static constexpr __POINT FromPacked(uint32_t word) {
+    return {int16_t(uint16_t(word)), int16_t(uint16_t(word >> 16))};
+  }
   static __POINT FromLong(const __POINT<long, long>& p);
 
   static __POINT Add(__POINT a, __POINT b) { return {Wrap16(int32_t(a.x) + b.x), Wrap16(int32_t(a.y) + b.y)}; }

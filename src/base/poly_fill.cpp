@@ -8,11 +8,11 @@ namespace {
 // Bresenham error term.
 struct EDGE {
   EDGE* next;
-  int32_t height;      // scan lines still spanned
-  int32_t x;           // where the edge crosses the current scan line
-  int32_t yTop;        // first scan line
+  int32_t height;  // scan lines still spanned
+  int32_t x;       // where the edge crosses the current scan line
+  int32_t yTop;    // first scan line
   int32_t error;
-  int32_t remainder;   // |dx| mod dy when flatter than 45 degrees, else |dx|
+  int32_t remainder;  // |dx| mod dy when flatter than 45 degrees, else |dx|
   int32_t dy;
   int32_t xStep;       // whole x units per scan line
   int32_t xDirection;  // +1 or -1
@@ -68,8 +68,8 @@ SpanFn::Plain SetDefaultSpanCallback(SpanFn::Plain painter) {
   return old;
 }
 
-int FillPolyPolygon(const LONGPOINT* points, const int32_t* counts, int32_t polygonCount, int16_t value,
-                    int alternate, SpanFn spanCallback) {
+int FillPolyPolygon(const LONGPOINT* points, const int32_t* counts, int32_t polygonCount, int16_t value, int alternate,
+                    SpanFn spanCallback) {
   if (!points || !counts || polygonCount <= 0) return 1;
   int64_t total = 0;
   for (int32_t i = 0; i < polygonCount; ++i)

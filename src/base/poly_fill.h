@@ -14,8 +14,8 @@ class SpanFn {
   using Plain = void (*)(int16_t x0, int16_t y, int16_t x1, int16_t value);
 
   SpanFn(Plain fn = nullptr) : plain_(fn) {}  // NOLINT: converts from functions
-  template <class F, class = std::enable_if_t<!std::is_convertible_v<F, Plain> &&
-                                              !std::is_same_v<std::decay_t<F>, SpanFn>>>
+  template <class F,
+            class = std::enable_if_t<!std::is_convertible_v<F, Plain> && !std::is_same_v<std::decay_t<F>, SpanFn>>>
   SpanFn(F&& f)  // NOLINT: converts from lambdas
       : context_(const_cast<void*>(static_cast<const void*>(&f))),
         call_([](void* c, int16_t x0, int16_t y, int16_t x1, int16_t v) {
@@ -45,8 +45,8 @@ class SpanFn {
 // buffer could not be allocated. Rows run from a polygon's top y up to but
 // not including its bottom y; on each row from the left x up to but not
 // including the right x.
-int FillPolyPolygon(const LONGPOINT* points, const int32_t* counts, int32_t polygonCount, int16_t value,
-                    int alternate, SpanFn spanCallback);
+int FillPolyPolygon(const LONGPOINT* points, const int32_t* counts, int32_t polygonCount, int16_t value, int alternate,
+                    SpanFn spanCallback);
 
 // The span painter used for a null callback (the drawing layer installs
 // its line painter here); returns the previous one.

@@ -121,7 +121,8 @@ struct __RECT<short> {
   __RECT(__POINT<short, short> a, __POINT<short, short> b) : __RECT(a.x, a.y, b.x, b.y) {}
   // Both corners cut to 16 bits, then ordered.
   explicit __RECT(const __RECT<long>& r)
-      : __RECT(__POINT<short, short>::FromLong({r.left, r.top}), __POINT<short, short>::FromLong({r.right, r.bottom})) {}
+      : __RECT(__POINT<short, short>::FromLong({r.left, r.top}), __POINT<short, short>::FromLong({r.right, r.bottom})) {
+  }
 
   void SetEmpty() {
     left = top = kEmptyMin;
@@ -140,9 +141,7 @@ struct __RECT<short> {
     return left <= b.right && top <= b.bottom && b.left <= right && b.top <= bottom;
   }
   static bool Intersects(const __RECT& a, const __RECT& b) { return a.Intersects(b); }
-  bool Contains(__POINT<short, short> p) const {
-    return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom;
-  }
+  bool Contains(__POINT<short, short> p) const { return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom; }
 
   friend bool operator==(const __RECT& a, const __RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

@@ -1,5 +1,6 @@
 #include "base/ref_string.h"
-#include "platform/text_encoding.h"
+
+#include <strings.h>
 
 #include <algorithm>
 #include <cctype>
@@ -7,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <strings.h>
 
 #include "base/sys_utils.h"
 #include "platform/bundle.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -277,9 +278,7 @@ CRefString CRefString::SpanExcluding(const char* set) const {
   return Left(int32_t(std::strcspn(chars_, set ? set : "")));
 }
 
-bool CRefString::IsValidUtf8() const {
-  return vx::IsValidUtf8(std::string_view(chars_, size_t(GetLength())));
-}
+bool CRefString::IsValidUtf8() const { return vx::IsValidUtf8(std::string_view(chars_, size_t(GetLength()))); }
 
 // ---- changing -------------------------------------------------------------
 

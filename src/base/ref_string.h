@@ -19,13 +19,14 @@ struct STRINGID {
 
   constexpr STRINGID() = default;
   constexpr STRINGID(const char* k) : key(k), number(k ? 0 : -1) {}  // NOLINT: keys convert
-  constexpr STRINGID(int n) : number(n) {}                          // NOLINT: -1 converts
+  constexpr STRINGID(int n) : number(n) {}                           // NOLINT: -1 converts
   constexpr bool IsNone() const { return key == nullptr && number == -1; }
   // The key text (a numeric identifier reads as its decimal digits).
   std::string Key() const { return key ? std::string(key) : std::to_string(number); }
 };
 
-#define VX_STRING_ID(name) inline constexpr STRINGID name{#name}
+#define VX_STRING_ID(name) \
+  inline constexpr STRINGID name { #name }
 
 // A table name of -1 (or null) means the default table.
 inline constexpr const char* kAfxStringTable = "AFX";

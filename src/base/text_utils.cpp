@@ -24,7 +24,7 @@ void StrAssign(char** field, const char* text) {
 }
 
 void StrFree(char** field) {
-  delete[] *field;
+  delete[] * field;
   *field = nullptr;
 }
 

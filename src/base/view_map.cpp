@@ -66,13 +66,13 @@ void VIEWMAP::Fit(const __RECT<long>& device, const __RECT<long>& font, bool sam
       originX = Wrap32(int64_t(device.right) - RoundToLong(font.right * scaleX));
       break;
     case kCenterX:
-      originX = Wrap32((int64_t(device.left) + device.right -
-                        RoundToLong((int64_t(font.left) + font.right) * scaleX)) / 2);
+      originX =
+          Wrap32((int64_t(device.left) + device.right - RoundToLong((int64_t(font.left) + font.right) * scaleX)) / 2);
       break;
     default:
       break;
   }
   if ((flags & 240) == kCenterY)
-    originY = Wrap32((int64_t(device.top) + device.bottom -
-                      RoundToLong((int64_t(font.top) + font.bottom) * scaleY)) / 2);
+    originY =
+        Wrap32((int64_t(device.top) + device.bottom - RoundToLong((int64_t(font.top) + font.bottom) * scaleY)) / 2);
 }

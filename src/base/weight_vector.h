@@ -14,9 +14,9 @@ class WEIGHTVECTOR {
  public:
   static constexpr int kMaxMasters = 16;
 
-  int32_t count = 1;               // masters taking part (1 to 16)
-  double h[kMaxMasters] = {1.0};   // horizontal weights
-  double v[kMaxMasters] = {1.0};   // vertical weights
+  int32_t count = 1;              // masters taking part (1 to 16)
+  double h[kMaxMasters] = {1.0};  // horizontal weights
+  double v[kMaxMasters] = {1.0};  // vertical weights
 
   WEIGHTVECTOR() = default;
   explicit WEIGHTVECTOR(int32_t n) { Init(n); }

@@ -6,8 +6,15 @@ int CBitmap::CreateBitmap(int width, int height, int /*planes*/, int bitsPerPixe
   m_pixMap.reset();
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return 0;
   switch (bitsPerPixel) {
-    case 1: case 2: case 4: case 8: case 16: case 32: break;
-    default: return 0;
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 32:
+      break;
+    default:
+      return 0;
   }
   // Whole 16-bit words per row at the pixel depth, so a row always holds
   // its pixels (for 1 bit the same as ((width + 15) >> 3) & ~1).

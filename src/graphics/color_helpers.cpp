@@ -21,12 +21,36 @@ void HSLToColor(COLORWORD& out, const double hsl[3], uint8_t alpha) {
   double up = m1 + (m2 - m1) * f, down = m2 - (m2 - m1) * f;
   double r, g, b;
   switch (sector) {
-    case 1: r = down; g = m2; b = m1; break;
-    case 2: r = m1; g = m2; b = up; break;
-    case 3: r = m1; g = down; b = m2; break;
-    case 4: r = up; g = m1; b = m2; break;
-    case 5: r = m2; g = m1; b = down; break;
-    default: r = m2; g = up; b = m1; break;
+    case 1:
+      r = down;
+      g = m2;
+      b = m1;
+      break;
+    case 2:
+      r = m1;
+      g = m2;
+      b = up;
+      break;
+    case 3:
+      r = m1;
+      g = down;
+      b = m2;
+      break;
+    case 4:
+      r = up;
+      g = m1;
+      b = m2;
+      break;
+    case 5:
+      r = m2;
+      g = m1;
+      b = down;
+      break;
+    default:
+      r = m2;
+      g = up;
+      b = m1;
+      break;
   }
   out = MakeColorWord(alpha, byte(r), byte(g), byte(b));
 }

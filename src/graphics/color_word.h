@@ -42,13 +42,10 @@ inline constexpr COLORWORD kColorMaskAlpha = MakeColorWord(0xFF, 0x00, 0x00, 0x0
 inline constexpr COLORWORD kColorBackground = MakeColorWord(0x00, 0xFF, 0xFF, 0xFF);
 inline constexpr COLORWORD kColorOpaqueWhite = MakeColorWord(0xFF, 0xFF, 0xFF, 0xFF);
 inline constexpr COLORWORD kColorOpaqueBlack = MakeColorWord(0xFF, 0x00, 0x00, 0x00);
-inline constexpr COLORWORD kColorWords[8] = {kColorMaskRGB,    kColorMaskBlue,   kColorMaskGreen,
-                                             kColorMaskRed,    kColorMaskAlpha,  kColorBackground,
-                                             kColorOpaqueWhite, kColorOpaqueBlack};
+inline constexpr COLORWORD kColorWords[8] = {kColorMaskRGB,   kColorMaskBlue,   kColorMaskGreen,   kColorMaskRed,
+                                             kColorMaskAlpha, kColorBackground, kColorOpaqueWhite, kColorOpaqueBlack};
 
-constexpr COLORWORD RGB(uint8_t red, uint8_t green, uint8_t blue) {
-  return MakeColorWord(0xFF, red, green, blue);
-}
+constexpr COLORWORD RGB(uint8_t red, uint8_t green, uint8_t blue) { return MakeColorWord(0xFF, red, green, blue); }
 
 // Lays a word with alpha above 0 over white: ((255 - a) * 255 + c * a) / 255
 // per channel; alpha 0 gives white.

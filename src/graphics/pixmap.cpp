@@ -76,12 +76,12 @@ CPixMap::CPixMap(const Rect& bounds, int depth, CTabHandle table, int rowBytes, 
   Initialize(bounds, depth, table, rowBytes, data, copy);
 }
 
-CPixMap::CPixMap(const PixMap& record, bool ownsData) : m_pixMap(record), m_ownsData(ownsData) {
-  SetDefaultColors();
-}
+CPixMap::CPixMap(const PixMap& record, bool ownsData) : m_pixMap(record), m_ownsData(ownsData) { SetDefaultColors(); }
 
 CPixMap::CPixMap(const CPixMap& source, bool copyPixels)
-    : m_isMask(source.m_isMask), m_hasAlpha(source.m_hasAlpha), m_invTable(source.m_invTable),
+    : m_isMask(source.m_isMask),
+      m_hasAlpha(source.m_hasAlpha),
+      m_invTable(source.m_invTable),
       m_pixMap(source.m_pixMap) {
   if (copyPixels) {
     m_pixMap.baseAddr = nullptr;
@@ -150,8 +150,7 @@ void CPixMap::AllocateCleared() {
   ClearPixelBuffer(GetDataSize(), GetDepth(), m_pixMap.baseAddr);
 }
 
-void CPixMap::Initialize(const Rect& bounds, int depth, CTabHandle table, int rowBytes, const void* data,
-                         bool copy) {
+void CPixMap::Initialize(const Rect& bounds, int depth, CTabHandle table, int rowBytes, const void* data, bool copy) {
   SetFormat(depth, table);
   if (bounds.top >= bounds.bottom || bounds.left >= bounds.right) {
     // Also inverted bounds: there is nothing sensible to allocate for them.
@@ -213,11 +212,21 @@ int CPixMap::ComputeRowBytes() const {
   if (bits < 0) bits = 0;
   int64_t bytes;
   switch (g_rowAlignment) {
-    case 1: bytes = ((bits + 15) / 16) * 2; break;
-    case 2: bytes = ((bits + 31) / 32) * 4; break;
-    case 3: bytes = ((bits + 63) / 64) * 8; break;
-    case 4: bytes = ((bits + 127) / 128) * 16; break;
-    default: bytes = (bits + 7) / 8; break;
+    case 1:
+      bytes = ((bits + 15) / 16) * 2;
+      break;
+    case 2:
+      bytes = ((bits + 31) / 32) * 4;
+      break;
+    case 3:
+      bytes = ((bits + 63) / 64) * 8;
+      break;
+    case 4:
+      bytes = ((bits + 127) / 128) * 16;
+      break;
+    default:
+      bytes = (bits + 7) / 8;
+      break;
   }
   if (bytes >= 32768) throw kErrAssert;
   return int(bytes);
@@ -228,15 +237,19 @@ size_t CPixMap::GetDataSize() const {
   return h > 0 ? size_t(GetRowBytes()) * size_t(h) : 0;
 }
 
-uint8_t* CPixMap::GetRowAddress(int row) const {
-  return m_pixMap.baseAddr + ptrdiff_t(GetRowBytes()) * row;
-}
+uint8_t* CPixMap::GetRowAddress(int row) const { return m_pixMap.baseAddr + ptrdiff_t(GetRowBytes()) * row; }
 
 uint32_t CPixMap::GetEmptyValue() const {
   switch (GetDepth()) {
-    case 1: case 2: case 4: case 8: return 0;
-    case 16: return m_isMask ? 0 : 0x7FFF;
-    default: return m_isMask ? 0 : kColorBackground;
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+      return 0;
+    case 16:
+      return m_isMask ? 0 : 0x7FFF;
+    default:
+      return m_isMask ? 0 : kColorBackground;
   }
 }
 
@@ -280,8 +293,15 @@ uint32_t CPixMap::GetPixelValue(int h, int v) const {
   const uint8_t* row = GetRowAddressAt(v);
   int col = h - m_pixMap.bounds.left;
   switch (GetDepth()) {
-    case 1: case 2: case 4: case 8: case 16: case 32: return LoadRaw(row, col, GetDepth());
-    default: return GetEmptyValue();
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 32:
+      return LoadRaw(row, col, GetDepth());
+    default:
+      return GetEmptyValue();
   }
 }
 
@@ -290,16 +310,28 @@ void CPixMap::SetPixelValue(int h, int v, uint32_t value) {
   int col = h - m_pixMap.bounds.left;
   int depth = GetDepth();
   switch (depth) {
-    case 1: StoreSub(row, col, 1, value ? 1 : 0); break;
-    case 2: case 4: case 8: {
+    case 1:
+      StoreSub(row, col, 1, value ? 1 : 0);
+      break;
+    case 2:
+    case 4:
+    case 8: {
       uint32_t largest = (1u << depth) - 1;
       uint32_t index = value == kColorBackground ? 0 : std::min(value, largest);
-      if (depth == 8) row[col] = uint8_t(index); else StoreSub(row, col, depth, index);
+      if (depth == 8)
+        row[col] = uint8_t(index);
+      else
+        StoreSub(row, col, depth, index);
       break;
     }
-    case 16: Store16(row + 2 * col, uint16_t(value)); break;
-    case 32: Store32(row + 4 * col, value); break;
-    default: break;
+    case 16:
+      Store16(row + 2 * col, uint16_t(value));
+      break;
+    case 32:
+      Store32(row + 4 * col, value);
+      break;
+    default:
+      break;
   }
 }
 
@@ -341,7 +373,8 @@ void CPixMap::ReadRow(int col, int row, int count, uint32_t* values, uint32_t fi
       }
       break;
     }
-    case 2: case 4:
+    case 2:
+    case 4:
       for (int i = first; i < last; ++i) values[i] = LoadSub(p, col + i, depth);
       break;
     case 8:
@@ -371,7 +404,8 @@ void CPixMap::WriteRow(int col, int row, int count, const uint32_t* values) {
     case 1:
       for (int i = first; i < last; ++i) StoreSub(p, col + i, 1, values[i] ? 1 : 0);
       break;
-    case 2: case 4: {
+    case 2:
+    case 4: {
       uint32_t largest = (1u << depth) - 1;
       for (int i = first; i < last; ++i) StoreSub(p, col + i, depth, std::min(values[i], largest));
       break;
@@ -418,10 +452,17 @@ bool CPixMap::ReadMaskRow(int col, int row, int count, uint8_t* bytes, bool inve
     unsigned v = bytes[i];
     if (v != 0) {
       switch (depth) {
-        case 1: v = 255; break;
-        case 2: v = v * 64 + 63; break;
-        case 4: v = v * 16 + 15; break;
-        default: break;
+        case 1:
+          v = 255;
+          break;
+        case 2:
+          v = v * 64 + 63;
+          break;
+        case 4:
+          v = v * 16 + 15;
+          break;
+        default:
+          break;
       }
     }
     if (invert) v ^= 255;
@@ -436,11 +477,17 @@ bool CPixMap::ReadMaskRow(int col, int row, int count, uint8_t* bytes, bool inve
 
 static uint32_t SpanValue(int depth, uint32_t value) {
   switch (depth) {
-    case 1: return value ? 1 : 0;
-    case 2: case 4: return std::min(value, (1u << depth) - 1);
-    case 8: return value & 0xFF;
-    case 16: return value & 0xFFFF;
-    default: return value;
+    case 1:
+      return value ? 1 : 0;
+    case 2:
+    case 4:
+      return std::min(value, (1u << depth) - 1);
+    case 8:
+      return value & 0xFF;
+    case 16:
+      return value & 0xFFFF;
+    default:
+      return value;
   }
 }
 
@@ -455,13 +502,22 @@ void CPixMap::FillRowSpan(int ha, int hb, int v, uint32_t value) {
   uint8_t* p = GetRowAddressAt(v);
   int c0 = from - b.left, c1 = to - b.left;
   switch (depth) {
-    case 1: case 2: case 4:
+    case 1:
+    case 2:
+    case 4:
       for (int c = c0; c <= c1; ++c) StoreSub(p, c, depth, stored);
       break;
-    case 8: std::memset(p + c0, int(stored), size_t(c1 - c0 + 1)); break;
-    case 16: for (int c = c0; c <= c1; ++c) Store16(p + 2 * c, uint16_t(stored)); break;
-    case 32: for (int c = c0; c <= c1; ++c) Store32(p + 4 * c, stored); break;
-    default: break;
+    case 8:
+      std::memset(p + c0, int(stored), size_t(c1 - c0 + 1));
+      break;
+    case 16:
+      for (int c = c0; c <= c1; ++c) Store16(p + 2 * c, uint16_t(stored));
+      break;
+    case 32:
+      for (int c = c0; c <= c1; ++c) Store32(p + 4 * c, stored);
+      break;
+    default:
+      break;
   }
 }
 
@@ -475,9 +531,15 @@ void CPixMap::FillColumnSpan(int va, int vb, int h, uint32_t value) {
 
 static bool IsContent(uint32_t raw, int depth, bool alphaTest) {
   switch (depth) {
-    case 1: case 2: case 4: case 8: return raw != 0;
-    case 16: return (raw & 0x7FFF) != 0x7FFF;
-    default: return alphaTest ? ColorAlpha(raw) != 0 : raw != kColorBackground;
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+      return raw != 0;
+    case 16:
+      return (raw & 0x7FFF) != 0x7FFF;
+    default:
+      return alphaTest ? ColorAlpha(raw) != 0 : raw != kColorBackground;
   }
 }
 
@@ -508,8 +570,7 @@ int CPixMap::CountColumnContent(int va, int vb, int h, bool alphaTest) const {
   int to = std::min<int>(b.bottom - 1, vb);
   int depth = GetDepth();
   int count = 0;
-  for (int v = from; v <= to; ++v)
-    count += IsContent(LoadRaw(GetRowAddressAt(v), h - b.left, depth), depth, alphaTest);
+  for (int v = from; v <= to; ++v) count += IsContent(LoadRaw(GetRowAddressAt(v), h - b.left, depth), depth, alphaTest);
   return count;
 }
 

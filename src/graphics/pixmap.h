@@ -33,8 +33,8 @@ struct THRESHOLDOPTIONS {
 class CPixMap {
  public:
   CPixMap();
-  CPixMap(const Rect& bounds, int depth, CTabHandle table = nullptr, int rowBytes = 0,
-          const void* data = nullptr, bool copy = true);
+  CPixMap(const Rect& bounds, int depth, CTabHandle table = nullptr, int rowBytes = 0, const void* data = nullptr,
+          bool copy = true);
   // Takes over a pixel-format record as it is; memory it owns must come
   // from malloc (it is released with free).
   CPixMap(const PixMap& record, bool ownsData);
@@ -123,8 +123,8 @@ class CPixMap {
 
   // Lays source over a 32-bit destination by the source's alpha; answers
   // the rectangle filled (target ∩ destination bounds ∩ area).
-  static Rect DrawZoomedInto(const CPixMap& source, CPixMap& destination, Point origin, int zoom,
-                             const Rect& area, const Rect& target, const void* tile);
+  static Rect DrawZoomedInto(const CPixMap& source, CPixMap& destination, Point origin, int zoom, const Rect& area,
+                             const Rect& target, const void* tile);
 
  protected:
   void Initialize(const Rect& bounds, int depth, CTabHandle table, int rowBytes, const void* data, bool copy);

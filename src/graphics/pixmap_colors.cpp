@@ -21,7 +21,9 @@ void CPixMap::ReadColors(int col, int row, int count, COLORWORD* words) const {
     case 1:
       for (int i = 0; i < count; ++i) words[i] = words[i] ? kColorOpaqueBlack : kColorBackground;
       break;
-    case 2: case 4: case 8: {
+    case 2:
+    case 4:
+    case 8: {
       CInvColorTable* inv = GetInvTable();
       for (int i = 0; i < count; ++i) {
         uint32_t index = words[i];
@@ -57,7 +59,9 @@ void CPixMap::WriteColors(int col, int row, int count, const COLORWORD* words) {
     case 1:
       for (int i = 0; i < count; ++i) values[size_t(i)] = IsDarkColor(words[i]) ? 1 : 0;
       break;
-    case 2: case 4: case 8: {
+    case 2:
+    case 4:
+    case 8: {
       CInvColorTable* inv = GetInvTable();
       for (int i = 0; i < count; ++i) values[size_t(i)] = uint32_t(ColorToIndex(inv, words[i]));
       break;

@@ -5,8 +5,8 @@
 #include "graphics/pixel_access.h"
 #include "graphics/pixmap.h"
 
-Rect CPixMap::DrawZoomedInto(const CPixMap& source, CPixMap& destination, Point origin, int /*zoom*/,
-                             const Rect& area, const Rect& target, const void* /*tile*/) {
+Rect CPixMap::DrawZoomedInto(const CPixMap& source, CPixMap& destination, Point origin, int /*zoom*/, const Rect& area,
+                             const Rect& target, const void* /*tile*/) {
   // Only one source pixel per destination pixel is ever asked for.
   Rect r;
   if (!SectRect(target, destination.GetBounds(), &r) || !SectRect(r, area, &r)) return Rect{};

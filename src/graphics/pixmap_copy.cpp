@@ -20,8 +20,7 @@ bool IsSameFormat(const CPixMap& a, const CPixMap& b) {
   return sa == sb;
 }
 
-void CPixMap::CopyRect(const Rect& destRect, int dh, int dv, const CPixMap& source, const CPixMap* mask,
-                       uint8_t mode) {
+void CPixMap::CopyRect(const Rect& destRect, int dh, int dv, const CPixMap& source, const CPixMap* mask, uint8_t mode) {
   Rect r;
   if (!m_pixMap.baseAddr || !SectRect(destRect, m_pixMap.bounds, &r)) return;
   const Rect& db = m_pixMap.bounds;
@@ -58,8 +57,8 @@ void CPixMap::CopyRect(const Rect& destRect, int dh, int dv, const CPixMap& sour
   }
 }
 
-void CPixMap::CopyRectClipped(const CPixMap& source, const Rect& sourceRect, const Rect& destRect,
-                              const CPixMap* mask, uint8_t mode) {
+void CPixMap::CopyRectClipped(const CPixMap& source, const Rect& sourceRect, const Rect& destRect, const CPixMap* mask,
+                              uint8_t mode) {
   Rect r;
   if (!SectRect(destRect, m_pixMap.bounds, &r)) return;
   if (mask && !SectRect(r, mask->GetBounds(), &r)) return;

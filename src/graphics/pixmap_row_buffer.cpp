@@ -34,8 +34,8 @@ void CPixMapRowBuffer::GreyToAlpha() {
   }
 }
 
-CPixMapMaskedRowBuffer::CPixMapMaskedRowBuffer(const CPixMap& source, int width, bool sameFormat,
-                                               const CPixMap* mask, uint8_t mode)
+CPixMapMaskedRowBuffer::CPixMapMaskedRowBuffer(const CPixMap& source, int width, bool sameFormat, const CPixMap* mask,
+                                               uint8_t mode)
     : CPixMapRowBuffer(source, width, sameFormat && mode != 1 && mode != 2),
       m_mask(mask),
       m_destRow(new uint32_t[size_t(std::max(width, 1))]()),
@@ -132,19 +132,32 @@ void CombineRow(uint32_t* d, const uint32_t* s, int count, bool raw, uint8_t mod
   for (int i = 0; i < count; ++i) {
     if (coverage && coverage[i] == 0) continue;
     switch (mode) {
-      case 0: d[i] = s[i]; break;
+      case 0:
+        d[i] = s[i];
+        break;
       case 1:
         if (!raw) d[i] = coverage ? BlendWithCoverage(d[i], s[i], coverage[i]) : BlendOver(d[i], s[i]);
         break;
       case 2:
         if (raw ? s[i] != 0 : s[i] != kColorBackground) d[i] = s[i];
         break;
-      case 3: d[i] &= s[i]; break;
-      case 4: d[i] |= s[i]; break;
-      case 5: d[i] ^= s[i]; break;
-      case 6: d[i] += s[i]; break;
-      case 7: d[i] = s[i] < d[i] ? d[i] - s[i] : 0; break;
-      default: break;
+      case 3:
+        d[i] &= s[i];
+        break;
+      case 4:
+        d[i] |= s[i];
+        break;
+      case 5:
+        d[i] ^= s[i];
+        break;
+      case 6:
+        d[i] += s[i];
+        break;
+      case 7:
+        d[i] = s[i] < d[i] ? d[i] - s[i] : 0;
+        break;
+      default:
+        break;
     }
   }
 }

@@ -7,8 +7,7 @@
 CPlanesPixMap::CPlanesPixMap(int width, int height, int rowBytes, int planes, const uint8_t* data, bool copy,
                              bool alsoCopy)
     : m_width(width), m_height(height), m_rowBytes(rowBytes), m_planes(planes) {
-  if (planes < 1 || planes > 8 || width < 0 || height < 0 || rowBytes < 0 || rowBytes * 8 < width)
-    throw kErrAssert;
+  if (planes < 1 || planes > 8 || width < 0 || height < 0 || rowBytes < 0 || rowBytes * 8 < width) throw kErrAssert;
   if (!data) {
     m_data = new uint8_t[DataSize() + 1]();
     m_ownsData = true;

@@ -1,15 +1,14 @@
 // The font's feature code: feature-file text split into one block per
 // feature plus a prefix, written back as one file, and kept in step with
 // glyph renames.
-#include "opentype/ot_data.h"
-
-#include "base/text_utils.h"
-
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <set>
 #include <sstream>
+
+#include "base/text_utils.h"
+#include "opentype/ot_data.h"
 
 namespace {
 
@@ -184,8 +183,7 @@ void OT_DATA::BuildAalt() {
           (lookup->tableKind == OT_KIND_GSUB && (lookup->lookupType == 2 || lookup->lookupType == 4)))
         ok = false;
     }
-    if (ok && std::find(candidates.begin(), candidates.end(), f->tag) == candidates.end())
-      candidates.push_back(f->tag);
+    if (ok && std::find(candidates.begin(), candidates.end(), f->tag) == candidates.end()) candidates.push_back(f->tag);
   }
   int32_t index = FindFeature("aalt");
   if (candidates.empty()) {
@@ -199,16 +197,20 @@ void OT_DATA::BuildAalt() {
         for (int32_t f : l.featureIndices)
           if (f != binary) kept.push_back(f > binary ? f - 1 : f);
         l.featureIndices = kept;
-        if (l.requiredFeature == binary) l.requiredFeature = -1;
-        else if (l.requiredFeature > binary) --l.requiredFeature;
+        if (l.requiredFeature == binary)
+          l.requiredFeature = -1;
+        else if (l.requiredFeature > binary)
+          --l.requiredFeature;
       };
       for (auto& s : scripts) {
         if (s->defaultLanguage) fix(*s->defaultLanguage);
         for (auto& l : s->languages) fix(*l);
       }
       for (int32_t& m : featureIndexMap)
-        if (m == binary) m = -1;
-        else if (m > binary) --m;
+        if (m == binary)
+          m = -1;
+        else if (m > binary)
+          --m;
     }
     return;
   }
@@ -306,7 +308,6 @@ void OT_DATA::CopyFeatureCode(const OT_DATA& other) {
   featureBlocks.clear();
   for (auto& b : other.featureBlocks) featureBlocks.push_back(std::make_unique<OT_FEATURE_INFO>(*b));
   SetPrefix(other.hasPrefix && !other.prefixText.empty() ? other.prefixText.c_str() : nullptr);
-  SetLanguageSystems(other.hasLanguageSystems && !other.languageSystemText.empty()
-                         ? other.languageSystemText.c_str()
-                         : nullptr);
+  SetLanguageSystems(other.hasLanguageSystems && !other.languageSystemText.empty() ? other.languageSystemText.c_str()
+                                                                                   : nullptr);
 }

@@ -1,10 +1,10 @@
 // Feature-file text from the layout objects: rules per subtable, lookups,
 // feature blocks, the named classes and the "languagesystem" lines.
-#include "opentype/ot_data.h"
-
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+
+#include "opentype/ot_data.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ const OT_TAG kaalt = MakeTag("aalt");
 const OT_TAG kkern = MakeTag("kern");
 const OT_TAG kKERN = MakeTag("KERN");
 
-void WriteList(std::ostream& out, const OT_COVERAGE& c, const OT_DATA& d, int mode,
-               int32_t start = 0, int32_t count = -1) {
+void WriteList(std::ostream& out, const OT_COVERAGE& c, const OT_DATA& d, int mode, int32_t start = 0,
+               int32_t count = -1) {
   OT_COVERAGE::Write(c, out, d, start, count, mode);
 }
 
@@ -159,8 +159,8 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   for (auto& r : rules) {
     int mode = (format == 2 || r->first.Count() >= 2 || r->second.Count() >= 2) ? 2 : 0;
     if (r->first.classIndex >= 0 && size_t(r->first.classIndex) < d.classRecords.size() &&
-        std::strcmp(d.classRecords[size_t(r->first.classIndex)].name, "_space") == 0 &&
-        r->second.Count() < 4 && r->first.Count() > 100)
+        std::strcmp(d.classRecords[size_t(r->first.classIndex)].name, "_space") == 0 && r->second.Count() < 4 &&
+        r->first.Count() > 100)
       continue;
     out << (commentOut ? "#    pos " : "    pos ");
     WriteList(out, r->first, d, mode);
@@ -172,8 +172,10 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
     }
     if (valueFormat2) {
       out << " ";
-      if (valueFormat1) OT_VALUE::Write(r->secondValue, out);
-      else out << r->secondValue.XAdvance();
+      if (valueFormat1)
+        OT_VALUE::Write(r->secondValue, out);
+      else
+        out << r->secondValue.XAdvance();
     }
     out << ";\n";
   }

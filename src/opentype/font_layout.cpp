@@ -1,21 +1,19 @@
 #include "opentype/font_layout.h"
 
-#include "base/pack_stream.h"
-#include "model/font/font.h"
-#include "model/glyph/glyph.h"
-#include "model/encoding/name_table.h"
-#include "model/glyph/ot_glyph_data.h"
-
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 
+#include "base/pack_stream.h"
+#include "model/encoding/name_table.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/ot_glyph_data.h"
+
 namespace {
 
-GLYPH* GlyphOf(FONT* font, uint16_t id) {
-  return font && id < font->GlyphCount() ? font->GetGlyph(id) : nullptr;
-}
+GLYPH* GlyphOf(FONT* font, uint16_t id) { return font && id < font->GlyphCount() ? font->GetGlyph(id) : nullptr; }
 
 std::string ClassNameOf(const char* definition) {
   char buffer[256];

@@ -1,8 +1,8 @@
 #include "opentype/gdef_table.h"
 
-#include "platform/byte_order.h"
-
 #include <cstring>
+
+#include "platform/byte_order.h"
 
 namespace {
 struct Range {

@@ -8,8 +8,8 @@
 
 // What the builder needs of one glyph's OpenType data.
 struct GDEF_GLYPH {
-  bool hasData = false;       // the glyph has OpenType data
-  uint16_t glyphClass = 0;    // 0 none, 1 base, 2 ligature, 3 mark, 4 component
+  bool hasData = false;         // the glyph has OpenType data
+  uint16_t glyphClass = 0;      // 0 none, 1 base, 2 ligature, 3 mark, 4 component
   std::vector<int16_t> carets;  // ligature caret positions, in order
 };
 

@@ -58,8 +58,7 @@ class Generator {
 
   // Members of a class not yet covered against the other glyph; covered
   // ones are an exception (the class line can no longer name the class).
-  std::vector<int32_t> Remaining(const KERN_CLASS& c, int32_t other, bool membersLeft, int32_t value,
-                                 bool& exception) {
+  std::vector<int32_t> Remaining(const KERN_CLASS& c, int32_t other, bool membersLeft, int32_t value, bool& exception) {
     std::vector<int32_t> kept;
     exception = false;
     for (int32_t m : c.members) {

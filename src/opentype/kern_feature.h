@@ -8,12 +8,12 @@
 // font-level entry points only gather that data.
 #pragma once
 
-#include "opentype/ot_object.h"
-
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "opentype/ot_object.h"
 
 struct KERN_PAIR {
   int32_t right = 0;  // glyph index of the right glyph
@@ -32,14 +32,14 @@ struct KERN_CLASS {
   std::string name;              // the part before the colon; "_..." is a kerning class
   std::vector<int32_t> members;  // glyph indices in the order written
   std::string keyGlyphName;
-  bool left = false;     // kerns as the first glyph of a pair
-  bool right = false;    // kerns as the second glyph
-  int32_t keyGlyph = -1; // filled in by the generator
+  bool left = false;      // kerns as the first glyph of a pair
+  bool right = false;     // kerns as the second glyph
+  int32_t keyGlyph = -1;  // filled in by the generator
 };
 
 struct KERN_SOURCE {
-  std::vector<KERN_GLYPH> glyphs;  // in glyph index order
-  std::vector<KERN_CLASS> classes; // in class order
+  std::vector<KERN_GLYPH> glyphs;   // in glyph index order
+  std::vector<KERN_CLASS> classes;  // in class order
   int32_t FindGlyph(const std::string& name) const;
   bool Usable(int32_t g) const {
     return g >= 0 && size_t(g) < glyphs.size() && glyphs[size_t(g)].exists && glyphs[size_t(g)].hasName;

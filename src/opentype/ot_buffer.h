@@ -3,17 +3,17 @@
 // OT_EXCEPTION(-100) instead of touching bytes outside it.
 #pragma once
 
-#include "opentype/ot_exception.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <map>
+
+#include "opentype/ot_exception.h"
 
 class OT_BUFFER {
  public:
   static constexpr uint32_t kCurrent = 0x0FFFFFFF;  // "read at the current position"
 
-  uint32_t flags = 0;  // bit 0: keep chaining backtrack coverages in reverse order
+  uint32_t flags = 0;       // bit 0: keep chaining backtrack coverages in reverse order
   uint8_t* data = nullptr;  // borrowed (RemapGlyph writes into it)
   uint32_t length = 0;
   uint32_t position = 0;

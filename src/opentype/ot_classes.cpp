@@ -1,13 +1,13 @@
 // Glyph classes of the layout data: registering the glyph lists read,
 // merging equal lists and naming the classes written in feature text.
-#include "opentype/ot_data.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <unordered_map>
+
+#include "opentype/ot_data.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // the named glyph classes, and the font's feature code as text blocks.
 #pragma once
 
-#include "model/font/font.h"
-#include "opentype/ot_buffer.h"
-#include "opentype/ot_subtable.h"
-
 #include <istream>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "model/font/font.h"
+#include "opentype/ot_buffer.h"
+#include "opentype/ot_subtable.h"
 
 struct OT_CLASSRECORD {
   OT_COVERAGE* coverage = nullptr;  // borrowed

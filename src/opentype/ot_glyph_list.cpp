@@ -1,10 +1,10 @@
 #include "opentype/ot_glyph_list.h"
 
-#include "model/encoding/name_table.h"
-#include "opentype/ot_data.h"
-
 #include <cstdio>
 #include <cstring>
+
+#include "model/encoding/name_table.h"
+#include "opentype/ot_data.h"
 
 namespace {
 
@@ -92,8 +92,7 @@ void OT_COVERAGE::Refresh(const OT_GLYPHSOURCE* font) {
   for (OT_GLYPHREF& g : glyphs) OT_GLYPHREF::Resolve(g, font, g.glyphId);
 }
 
-void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset,
-                       const OT_GLYPHSOURCE* font) {
+void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset, const OT_GLYPHSOURCE* font) {
   uint16_t format = buffer.ReadU16(offset);
   OT_GLYPHREF ref;
   if (format == 1) {
@@ -123,8 +122,8 @@ void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset,
   }
 }
 
-void OT_COVERAGE::Write(const OT_COVERAGE& coverage, std::ostream& out, const OT_DATA& data,
-                        int32_t start, int32_t count, int mode) {
+void OT_COVERAGE::Write(const OT_COVERAGE& coverage, std::ostream& out, const OT_DATA& data, int32_t start,
+                        int32_t count, int mode) {
   if (coverage.classIndex >= 0 && size_t(coverage.classIndex) < data.classRecords.size()) {
     if (start == 0) out << "@" << data.classRecords[size_t(coverage.classIndex)].name;
     return;
@@ -205,8 +204,8 @@ void OT_VALUE::Write(const OT_VALUE& value, std::ostream& out) {
 }
 
 void OT_VALUE::WriteFull(const OT_VALUE& value, std::ostream& out) {
-  out << "<" << value.XPlacement() << " " << value.YPlacement() << " " << value.XAdvance() << " "
-      << value.YAdvance() << ">";
+  out << "<" << value.XPlacement() << " " << value.YPlacement() << " " << value.XAdvance() << " " << value.YAdvance()
+      << ">";
 }
 
 void ReadAnchor(OT_BUFFER& buffer, uint32_t offset, OT_ANCHOR& anchor) {

@@ -33,7 +33,7 @@ struct OT_GLYPHREF {
   int16_t nameIndex = -1;     // index in the global glyph-name table, -1 when not there
   uint16_t glyphId = 0xFFFF;  // glyph index in the font file
   char name[64] = {};
-  uint16_t glyphClass = 0;    // 0 none, 1 base, 2 ligature, 3 mark (4 component)
+  uint16_t glyphClass = 0;  // 0 none, 1 base, 2 ligature, 3 mark (4 component)
 
   void SetName(const char* text, int16_t index = -1);
   void Clear();
@@ -61,8 +61,8 @@ class OT_COVERAGE {
 
   static void Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset, const OT_GLYPHSOURCE* font);
   // mode 0: bare list; 1: brackets for two or more; 2: brackets always.
-  static void Write(const OT_COVERAGE& coverage, std::ostream& out, const OT_DATA& data,
-                    int32_t start, int32_t count, int mode);
+  static void Write(const OT_COVERAGE& coverage, std::ostream& out, const OT_DATA& data, int32_t start, int32_t count,
+                    int mode);
 };
 
 class OT_CLASSDEFINITION {
@@ -72,8 +72,7 @@ class OT_CLASSDEFINITION {
 
   // Appends the glyphs listed with class value cls; returns how many.
   int32_t CollectClass(OT_COVERAGE& coverage, uint16_t cls) const;
-  static void Read(OT_CLASSDEFINITION& definition, OT_DATA& buffer, uint32_t offset,
-                   const OT_GLYPHSOURCE* font);
+  static void Read(OT_CLASSDEFINITION& definition, OT_DATA& buffer, uint32_t offset, const OT_GLYPHSOURCE* font);
 };
 
 // Twelve values in the order of the ValueFormat bits 0x0001 to 0x0800.

@@ -2,12 +2,12 @@
 // feature-code blocks and lookups.
 #pragma once
 
-#include "opentype/ot_glyph_list.h"
-#include "opentype/ot_tag.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "opentype/ot_glyph_list.h"
+#include "opentype/ot_tag.h"
 
 class OT_DATA;
 class OT_LOOKUP_SUBTABLE;
@@ -54,8 +54,8 @@ class OT_SCRIPT : public OT_TAGOBJECT {
 class OT_FEATURE : public OT_TAGOBJECT {
  public:
   using OT_TAGOBJECT::OT_TAGOBJECT;
-  std::vector<int32_t> lookupIndices;     // into the holder's lookups, table order
-  std::vector<OT_LANGUAGE*> languages;    // borrowed: every language listing it
+  std::vector<int32_t> lookupIndices;   // into the holder's lookups, table order
+  std::vector<OT_LANGUAGE*> languages;  // borrowed: every language listing it
 };
 
 struct OT_FEATUREENTRY {
@@ -90,10 +90,9 @@ class OT_LOOKUP : public OT_TAGOBJECT {
  public:
   OT_LOOKUP();
   ~OT_LOOKUP() override;
-  virtual int32_t Substitute(const OT_COVERAGE& input, OT_COVERAGE& output, OT_DATA& data,
-                             uint16_t mask);
-  virtual void Position(const OT_COVERAGE& run, OT_POSITION* records, int32_t recordCount,
-                        OT_DATA& data, uint16_t mask);
+  virtual int32_t Substitute(const OT_COVERAGE& input, OT_COVERAGE& output, OT_DATA& data, uint16_t mask);
+  virtual void Position(const OT_COVERAGE& run, OT_POSITION* records, int32_t recordCount, OT_DATA& data,
+                        uint16_t mask);
   // Whether the flag skips a glyph of this class.
   bool Skips(uint16_t glyphClass) const;
 

@@ -1,8 +1,8 @@
 // GSUB subtables in the VOLT project syntax; every line ends with a
 // carriage return alone.
-#include "opentype/ot_data.h"
-
 #include <cstdio>
+
+#include "opentype/ot_data.h"
 
 namespace {
 constexpr char CR = '\r';

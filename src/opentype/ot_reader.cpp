@@ -1,12 +1,12 @@
 // Reading GSUB and GPOS into OT_DATA. Offsets are relative to the structure
 // that holds them; every read goes through the bounded OT_BUFFER cursor.
-#include "opentype/ot_data.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
 #include <set>
+
+#include "opentype/ot_data.h"
 
 namespace {
 
@@ -34,9 +34,7 @@ void ReadLookupRecords(OT_DATA& data, uint32_t pos, uint16_t count, OT_CONTEXT& 
   }
 }
 
-bool Exists(const OT_GLYPHSOURCE* font, const OT_GLYPHREF& g) {
-  return !font || font->GlyphExists(g.glyphId);
-}
+bool Exists(const OT_GLYPHSOURCE* font, const OT_GLYPHREF& g) { return !font || font->GlyphExists(g.glyphId); }
 
 }  // namespace
 
@@ -77,19 +75,29 @@ int32_t OT_DATA::ReadTable(uint8_t* bytes, uint32_t size, uint16_t kind, const O
 std::unique_ptr<OT_LOOKUP_SUBTABLE> OT_DATA::CreateSubtable(uint16_t kind, uint16_t type) {
   if (kind == OT_KIND_GSUB) {
     switch (type) {
-      case 1: return std::make_unique<OT_LSS_SINGLE>();
-      case 2: return std::make_unique<OT_LSS_MULTIPLE>();
-      case 3: return std::make_unique<OT_LSS_ALTERNATE>();
-      case 4: return std::make_unique<OT_LSS_LIGATURE>();
-      case 5: return std::make_unique<OT_LSS_CONTEXT>();
-      case 6: return std::make_unique<OT_LSS_CHAINED_CONTEXT>();
+      case 1:
+        return std::make_unique<OT_LSS_SINGLE>();
+      case 2:
+        return std::make_unique<OT_LSS_MULTIPLE>();
+      case 3:
+        return std::make_unique<OT_LSS_ALTERNATE>();
+      case 4:
+        return std::make_unique<OT_LSS_LIGATURE>();
+      case 5:
+        return std::make_unique<OT_LSS_CONTEXT>();
+      case 6:
+        return std::make_unique<OT_LSS_CHAINED_CONTEXT>();
     }
   } else if (kind == OT_KIND_GPOS) {
     switch (type) {
-      case 1: return std::make_unique<OT_LSP_SINGLE>();
-      case 2: return std::make_unique<OT_LSP_PAIR>();
-      case 3: return std::make_unique<OT_LSP_CURSIVE>();
-      case 4: return std::make_unique<OT_LSP_MARKTOBASE>();
+      case 1:
+        return std::make_unique<OT_LSP_SINGLE>();
+      case 2:
+        return std::make_unique<OT_LSP_PAIR>();
+      case 3:
+        return std::make_unique<OT_LSP_CURSIVE>();
+      case 4:
+        return std::make_unique<OT_LSP_MARKTOBASE>();
     }
   }
   return nullptr;
@@ -448,8 +456,8 @@ void ReadSequenceRules(OT_DATA& data, uint32_t pos, uint16_t fmt, bool chained, 
       if (fmt == 2) {
         rule->input.push_back(ClassCoverage(inputClasses, i, &coverage));
         data.SpendGlyphs(rule->input.back()->glyphs.size());
-      }
-      else rule->input.push_back(SingleGlyph(coverage.glyphs[i]));
+      } else
+        rule->input.push_back(SingleGlyph(coverage.glyphs[i]));
       readValues(glyphCount ? glyphCount - 1 : 0);
       for (uint16_t v : values) rule->input.push_back(item(inputClasses, v));
       if (chained) {
@@ -493,8 +501,7 @@ void OT_LSS_CHAINED_CONTEXT::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOU
   auto readList = [&](std::vector<std::unique_ptr<OT_COVERAGE>>& list) {
     uint16_t n = data.ReadU16(p);
     p += 2;
-    for (uint16_t k = 0; k < n; ++k, p += 2)
-      list.push_back(ReadCoverageAt(data, pos + data.ReadU16(p), font));
+    for (uint16_t k = 0; k < n; ++k, p += 2) list.push_back(ReadCoverageAt(data, pos + data.ReadU16(p), font));
   };
   readList(rule->backtrack);
   if (data.flags & 1) std::reverse(rule->backtrack.begin(), rule->backtrack.end());
@@ -578,8 +585,10 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
     for (uint16_t c2 = 1; c2 < count2; ++c2) def2.CollectClass(seconds[c2], c2);
     for (uint16_t c1 = 0; c1 < count1; ++c1) {
       OT_COVERAGE firsts;
-      if (c1 == 0) firsts = class0;
-      else def1.CollectClass(firsts, c1);
+      if (c1 == 0)
+        firsts = class0;
+      else
+        def1.CollectClass(firsts, c1);
       for (uint16_t c2 = 1; c2 < count2; ++c2) {
         uint32_t rp = start + (uint32_t(c1) * count2 + c2) * recordSize;
         auto rule = std::make_unique<OT_PAIRRECORD>();

@@ -1,9 +1,9 @@
 // Applying lookups to a glyph run for the feature preview (and for the
 // writer's computation of contextual outputs). A preview aid, not a full
 // shaping engine: each lookup runs once over the whole run.
-#include "opentype/ot_data.h"
-
 #include <algorithm>
+
+#include "opentype/ot_data.h"
 
 namespace {
 
@@ -181,8 +181,7 @@ int32_t OT_CONTEXT::LookupAt(int32_t q, OT_DATA& data) const {
       continue;
     }
     int32_t in = n - c, out = 1;
-    if (lookup->lookupType != 4 && !lookup->subtables.empty())
-      lookup->subtables[0]->GetCounts(in, out);
+    if (lookup->lookupType != 4 && !lookup->subtables.empty()) lookup->subtables[0]->GetCounts(in, out);
     in = std::max(in, 1);
     out = std::max(out, 1);
     if (q >= c && q < c + in) return int32_t(index);
@@ -239,13 +238,14 @@ void OT_LSS_LIGATURE::GetCounts(int32_t& in, int32_t& out) {
 
 // -------------------------------------------------------------- positioning
 
-void OT_LSP_SINGLE::Position(const OT_COVERAGE& run, OT_POSITION* records, int32_t count, OT_DATA&,
-                             int32_t& pos) {
+void OT_LSP_SINGLE::Position(const OT_COVERAGE& run, OT_POSITION* records, int32_t count, OT_DATA&, int32_t& pos) {
   if (pos >= count) return;
   int32_t k = coverage.IndexOf(run.glyphs[size_t(pos)]);
   if (k < 0) return;
-  if (values.size() == 1 && format != 2) AddValue(records[pos], values[0]);
-  else if (size_t(k) < values.size()) AddValue(records[pos], values[size_t(k)]);
+  if (values.size() == 1 && format != 2)
+    AddValue(records[pos], values[0]);
+  else if (size_t(k) < values.size())
+    AddValue(records[pos], values[size_t(k)]);
 }
 
 bool OT_PAIRRECORD::Contains(uint16_t firstId, uint16_t secondId) const {
@@ -263,8 +263,7 @@ int32_t OT_LSP_PAIR::FindRecord(uint16_t firstId, uint16_t secondId) const {
   return -1;
 }
 
-void OT_LSP_PAIR::Position(const OT_COVERAGE& run, OT_POSITION* records, int32_t count, OT_DATA&,
-                           int32_t& pos) {
+void OT_LSP_PAIR::Position(const OT_COVERAGE& run, OT_POSITION* records, int32_t count, OT_DATA&, int32_t& pos) {
   // Only the pair that starts here: the lookup walks the run itself, and
   // looking further would apply every later pair once per earlier glyph.
   const int32_t j = pos;

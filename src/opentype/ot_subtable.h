@@ -2,12 +2,12 @@
 // reading, feature-file text, VOLT project text and preview application.
 #pragma once
 
-#include "opentype/ot_object.h"
-
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
+
+#include "opentype/ot_object.h"
 
 // Progress of long operations: called with (0, 0) after each step.
 using OT_PROGRESS = std::function<int(int, int)>;
@@ -109,7 +109,8 @@ class OT_CONTEXT : public OT_OBJECT {
   // Applies the rule at p: appends its output to out, moves p past the input.
   int32_t Apply(const OT_COVERAGE& run, OT_COVERAGE& out, OT_DATA& data, int32_t& p) const;
   void WriteFeatureText(std::ostream& out, OT_DATA& data);
-  template <class F> void ForEachCoverage(F f) {
+  template <class F>
+  void ForEachCoverage(F f) {
     for (auto& c : backtrack) f(*c);
     for (auto& c : input) f(*c);
     for (auto& c : lookahead) f(*c);

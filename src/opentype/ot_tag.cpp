@@ -1,11 +1,12 @@
 #include "opentype/ot_tag.h"
 
-#include "platform/data_dir.h"
+#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <strings.h>
+
+#include "platform/data_dir.h"
 
 std::vector<OT_TAGNAME> OT_TAGNAMES;
 
@@ -23,9 +24,7 @@ OT_TAG MakeTag(const char* text) {
   return t;
 }
 
-bool OpenTypeTagEquals(OT_TAG a, const char* b) {
-  return b && std::strlen(b) >= 4 && std::memcmp(&a, b, 4) == 0;
-}
+bool OpenTypeTagEquals(OT_TAG a, const char* b) { return b && std::strlen(b) >= 4 && std::memcmp(&a, b, 4) == 0; }
 
 const char* TagToString(OT_TAG tag) {
   static char buffer[5];
@@ -82,9 +81,12 @@ int LoadTagNames(std::istream& in) {
     char kind[256] = {}, name[256] = {}, tag[256] = {};
     if (!ReadQuotedField(in, kind, sizeof kind) || !kind[0] || std::strcmp(kind, "END") == 0) break;
     uint16_t k = 0;
-    if (strcasecmp(kind, "SCRIPT") == 0) k = OT_TAGKIND_SCRIPT;
-    else if (strcasecmp(kind, "LANGUAGE") == 0) k = OT_TAGKIND_LANGUAGE;
-    else if (strcasecmp(kind, "FEATURE") == 0) k = OT_TAGKIND_FEATURE;
+    if (strcasecmp(kind, "SCRIPT") == 0)
+      k = OT_TAGKIND_SCRIPT;
+    else if (strcasecmp(kind, "LANGUAGE") == 0)
+      k = OT_TAGKIND_LANGUAGE;
+    else if (strcasecmp(kind, "FEATURE") == 0)
+      k = OT_TAGKIND_FEATURE;
     ReadQuotedField(in, name, sizeof name);
     ReadQuotedField(in, tag, sizeof tag);
     if (!k) continue;

@@ -1,9 +1,10 @@
 #include "opentype/volt_project.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstdio>
 #include <set>
-#include <strings.h>
 
 namespace {
 
@@ -36,10 +37,18 @@ void WriteVoltProject(OT_DATA& data, std::ostream& out, const std::vector<VOLT_G
     if (!g.unicodes.empty()) out << " UNICODE " << g.unicodes[0];
     if (g.hasData) {
       switch (g.glyphClass) {
-        case 1: out << " TYPE BASE"; break;
-        case 2: out << " TYPE LIGATURE COMPONENTS " << g.caretCount + 1; break;
-        case 3: out << " TYPE MARK"; break;
-        case 4: out << " TYPE COMPONENT"; break;
+        case 1:
+          out << " TYPE BASE";
+          break;
+        case 2:
+          out << " TYPE LIGATURE COMPONENTS " << g.caretCount + 1;
+          break;
+        case 3:
+          out << " TYPE MARK";
+          break;
+        case 4:
+          out << " TYPE COMPONENT";
+          break;
       }
     }
     out << " END_GLYPH" << CR;
@@ -133,6 +142,6 @@ void WriteVoltProject(OT_DATA& data, std::ostream& out, const std::vector<VOLT_G
       }
     }
   }
-  out << "GRID_PPEM 20" << CR << "PRESENTATION_PPEM 72" << CR << "PPOSITIONING_PPEM 144" << CR
-      << "CMAP_FORMAT 1 0 0" << CR << "CMAP_FORMAT 3 1 4 END" << CR;
+  out << "GRID_PPEM 20" << CR << "PRESENTATION_PPEM 72" << CR << "PPOSITIONING_PPEM 144" << CR << "CMAP_FORMAT 1 0 0"
+      << CR << "CMAP_FORMAT 3 1 4 END" << CR;
 }

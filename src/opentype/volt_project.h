@@ -2,11 +2,11 @@
 // Microsoft's Visual OpenType Layout Tool (VOLT); lines end with CR alone.
 #pragma once
 
-#include "opentype/ot_data.h"
-
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "opentype/ot_data.h"
 
 struct VOLT_GLYPH {
   std::string name;

@@ -1,5 +1,4 @@
 #include "platform/bundle.h"
-#include "platform/text_encoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/data_dir.h"
+#include "platform/text_encoding.h"
 
 namespace vx {
 namespace {
@@ -101,9 +101,15 @@ class StringsParser {
       if (pos_ >= s_.size()) break;
       char e = s_[pos_++];
       switch (e) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'U':
         case 'u': {
           uint32_t code = 0;
@@ -121,7 +127,9 @@ class StringsParser {
           AppendUtf8(out, code);
           break;
         }
-        default: out += e; break;  // \" \\ and any other character itself
+        default:
+          out += e;
+          break;  // \" \\ and any other character itself
       }
     }
     message_ = "unterminated string";

@@ -3,9 +3,9 @@
 // record is the same 255-unit UTF-16 name.
 #pragma once
 
-#include "platform/mac_types.h"
-
 #include <string>
+
+#include "platform/mac_types.h"
 
 struct FSRef {
   std::string path;  // absolute POSIX path in UTF-8; empty for no reference

@@ -1,7 +1,5 @@
 #include "platform/finder_info.h"
 
-#include "platform/byte_order.h"
-
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -10,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+
+#include "platform/byte_order.h"
 
 namespace vx {
 

@@ -5,9 +5,9 @@
 // told from its name's extension and then from its content.
 #pragma once
 
-#include "platform/mac_types.h"
-
 #include <string>
+
+#include "platform/mac_types.h"
 
 namespace vx {
 

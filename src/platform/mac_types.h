@@ -61,8 +61,8 @@ struct Rect {
 
 // 'abcd' as the Mac compilers read a four-character literal.
 constexpr OSType FourCC(const char (&s)[5]) {
-  return (OSType(uint8_t(s[0])) << 24) | (OSType(uint8_t(s[1])) << 16) |
-         (OSType(uint8_t(s[2])) << 8) | OSType(uint8_t(s[3]));
+  return (OSType(uint8_t(s[0])) << 24) | (OSType(uint8_t(s[1])) << 16) | (OSType(uint8_t(s[2])) << 8) |
+         OSType(uint8_t(s[3]));
 }
 
 inline std::string FourCCToString(OSType t) {

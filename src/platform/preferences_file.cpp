@@ -1,8 +1,5 @@
 #include "platform/preferences_file.h"
 
-#include "platform/safe_file.h"
-#include "platform/user_folders.h"
-
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -10,6 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "platform/safe_file.h"
+#include "platform/user_folders.h"
 
 namespace vx {
 

@@ -44,14 +44,14 @@ ColorTable MakeColorTable(const std::vector<RGBColor>& entries, int32_t seed = 0
 // QuickDraw's pixel-format record, field for field.
 struct PixMap {
   uint8_t* baseAddr = nullptr;
-  int16_t rowBytes = 0;       // bytes per row in bits 0..14; bit 15 marks a pixmap
+  int16_t rowBytes = 0;  // bytes per row in bits 0..14; bit 15 marks a pixmap
   Rect bounds;
   int16_t pmVersion = 0;
   int16_t packType = 0;
   int32_t packSize = 0;
   Fixed hRes = 0;
   Fixed vRes = 0;
-  int16_t pixelType = 0;      // 0 indexed, 16 direct
+  int16_t pixelType = 0;  // 0 indexed, 16 direct
   int16_t pixelSize = 0;
   int16_t cmpCount = 0;
   int16_t cmpSize = 0;

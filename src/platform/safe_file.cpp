@@ -85,9 +85,12 @@ bool SafeFile::Flush() {
   if (fsync(fd_) != 0) return Fail("cannot flush", target_.string());
   mode_t mode;
   struct stat old;
-  if (mode_ >= 0) mode = mode_t(mode_);
-  else if (stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 0777;
-  else mode = mode_t(0666 & ~CurrentUmask());
+  if (mode_ >= 0)
+    mode = mode_t(mode_);
+  else if (stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    mode = old.st_mode & 0777;
+  else
+    mode = mode_t(0666 & ~CurrentUmask());
   if (fchmod(fd_, mode) != 0) return Fail("cannot set the permissions of", target_.string());
   flushed_ = true;
   return true;

@@ -217,7 +217,8 @@ bool LineDown(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     e2 = TRUNC(y2);
     f2 = FRAC(y2);
   }
-  if (f1 > 0) x1 += Dx * -f1 / Dy;
+  if (f1 > 0)
+    x1 += Dx * -f1 / Dy;
   else if (g.shared) {
     --g.top;
     g.shared = false;
@@ -704,8 +705,8 @@ void ColumnSpan(int32_t y, int32_t x1, int32_t x2, int32_t, int32_t) {
 
 void ColumnDropout(int32_t y, int32_t x1, int32_t x2, int32_t L, int32_t R) {
   uint8_t mask = uint8_t(0x80 >> (y & 7));
-  int64_t r = DropOutPixel(y, x1, x2, L, R, g.bitmap.rows,
-                           [y, mask](int64_t p) { return (*ColumnByte(p, y) & mask) != 0; });
+  int64_t r =
+      DropOutPixel(y, x1, x2, L, R, g.bitmap.rows, [y, mask](int64_t p) { return (*ColumnByte(p, y) & mask) != 0; });
   if (r >= 0 && r < g.bitmap.rows) *ColumnByte(r, y) |= mask;
 }
 
@@ -777,8 +778,10 @@ int ScanConvRender(const SCANOUTLINE* outline, const SCANBITMAP* target, int mod
     return 0;
   }
   if (target) g.bitmap = *target;
-  if (outline) g.outline = *outline;
-  else g.outline = SCANOUTLINE{};
+  if (outline)
+    g.outline = *outline;
+  else
+    g.outline = SCANOUTLINE{};
   g.dropMode = uint8_t(mode);
   if (!g.bitmap.buffer || g.bitmap.rows <= 0 || g.bitmap.width <= 0 ||
       int64_t(g.bitmap.bytesPerRow) * 8 < g.bitmap.width) {

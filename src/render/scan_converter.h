@@ -26,9 +26,9 @@ struct SCANBITMAP {
   int32_t rows = 0;
   int32_t bytesPerRow = 0;  // at least (width + 7) / 8
   int32_t width = 0;
-  int32_t rowOrder = -1;    // not read
+  int32_t rowOrder = -1;  // not read
   uint8_t* buffer = nullptr;
-  int32_t size = 0;         // not read
+  int32_t size = 0;  // not read
 };
 
 // Last-error codes.

@@ -116,8 +116,7 @@ int SideProfileLeftString(const SIDEPROFILE* record, char* out, int bandHeight, 
   return ProfileString(record, out, bandHeight, divisor, top, bottom, true);
 }
 
-int SideProfileRightString(const SIDEPROFILE* record, char* out, int bandHeight, int divisor, int top,
-                           int bottom) {
+int SideProfileRightString(const SIDEPROFILE* record, char* out, int bandHeight, int divisor, int top, int bottom) {
   return ProfileString(record, out, bandHeight, divisor, top, bottom, false);
 }
 

@@ -41,7 +41,6 @@ void SideProfileScanRow(SIDEPROFILE* record, int r);
 // Write one character per band of bandHeight rows from bottom to top (rows
 // by their y) and a terminating zero into out; answer the band count.
 int SideProfileLeftString(const SIDEPROFILE* record, char* out, int bandHeight, int divisor, int top, int bottom);
-int SideProfileRightString(const SIDEPROFILE* record, char* out, int bandHeight, int divisor, int top,
-                           int bottom);
+int SideProfileRightString(const SIDEPROFILE* record, char* out, int bandHeight, int divisor, int top, int bottom);
 // |right - left| * |bottom - top|.
 long RectArea16(const __RECT<short>& r);

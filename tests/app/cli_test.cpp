@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "support/native_test_fonts.h"
 #include "formats/native/native_save.h"
+#include "support/native_test_fonts.h"
 
 namespace fs = std::filesystem;
 

@@ -10,8 +10,8 @@ using DP = DOUBLEPOINT;
 using LP = LONGPOINT;
 
 double MaxPointDistance(const CURVE& a, const CURVE& b) {
-  return std::max({LP::Distance(a.p0, b.p0), LP::Distance(a.p1, b.p1), LP::Distance(a.p2, b.p2),
-                   LP::Distance(a.p3, b.p3)});
+  return std::max(
+      {LP::Distance(a.p0, b.p0), LP::Distance(a.p1, b.p1), LP::Distance(a.p2, b.p2), LP::Distance(a.p3, b.p3)});
 }
 
 // Largest distance from dense samples of `want` to the fitted curve.

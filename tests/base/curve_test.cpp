@@ -89,8 +89,7 @@ TEST(Curve, FlattenFarFromTheStart) {
   FLATTENRECORD rec[40];
   int k = big.FlattenSteps(rec, 40);
   ASSERT_EQ(k, 40);
-  for (int i = 0; i < k; ++i)
-    EXPECT_LE(DP::Distance(Eval(big, rec[i].step / 40.0), DP(rec[i].x, rec[i].y)), 0.75) << i;
+  for (int i = 0; i < k; ++i) EXPECT_LE(DP::Distance(Eval(big, rec[i].step / 40.0), DP(rec[i].x, rec[i].y)), 0.75) << i;
   EXPECT_EQ(LP(rec[k - 1].x, rec[k - 1].y), big.p3);
 }
 
@@ -336,8 +335,8 @@ TEST(StraddleSide, Cases) {
   EXPECT_EQ(StraddleSide({1, 0}, {1, -1}, {1, 1}, &su, &sw), 1);
   EXPECT_EQ(su, DP(1, 1));
   EXPECT_EQ(StraddleSide({1, 0}, {1, 1}, {1, -1}, &su, &sw), -1);
-  EXPECT_EQ(StraddleSide({1, 0}, {1, 1}, {1, 2}, &su, &sw), 0);  // same side
-  EXPECT_EQ(su.y, 1);                                             // the cross member is written
+  EXPECT_EQ(StraddleSide({1, 0}, {1, 1}, {1, 2}, &su, &sw), 0);    // same side
+  EXPECT_EQ(su.y, 1);                                              // the cross member is written
   EXPECT_EQ(StraddleSide({1, 0}, {-1, 1}, {1, -1}, &su, &sw), 0);  // behind
 }
 

@@ -16,9 +16,9 @@ TEST(Rounding, HalvesGoDown) {
     double v;
     int32_t want;
   };
-  const Case cases[] = {{0.5, 0},   {1.5, 1},    {2.5, 2},   {-0.5, -1}, {-1.5, -2}, {-2.5, -3},
-                        {2.51, 3},  {-2.49, -2}, {0.0, 0},   {-0.0, 0},  {7.0, 7},   {-7.49999, -7},
-                        {1e12, INT32_MAX},       {-1e12, INT32_MIN}};
+  const Case cases[] = {{0.5, 0},   {1.5, 1},       {2.5, 2},          {-0.5, -1},        {-1.5, -2},
+                        {-2.5, -3}, {2.51, 3},      {-2.49, -2},       {0.0, 0},          {-0.0, 0},
+                        {7.0, 7},   {-7.49999, -7}, {1e12, INT32_MAX}, {-1e12, INT32_MIN}};
   for (const Case& c : cases) EXPECT_EQ(RoundToLong(c.v), c.want) << c.v;
   EXPECT_EQ(RoundToShort(40000.0), int16_t(-25536));
   EXPECT_EQ(DPOINT(2.5, -2.5).Round(), LONGPOINT(2, -3));

@@ -1,12 +1,12 @@
 #include "base/ref_string.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
-#include <map>
-#include <unistd.h>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "platform/bundle.h"
@@ -132,7 +132,7 @@ TEST(RefString, Changing) {
 TEST(RefString, Utf8Check) {
   EXPECT_TRUE(CRefString("caf\xC3\xA9").IsValidUtf8());
   EXPECT_FALSE(CRefString("caf\xC3").IsValidUtf8());
-  EXPECT_FALSE(CRefString("\xC0\xAF").IsValidUtf8());  // overlong
+  EXPECT_FALSE(CRefString("\xC0\xAF").IsValidUtf8());      // overlong
   EXPECT_FALSE(CRefString("\xED\xA0\x80").IsValidUtf8());  // surrogate
 }
 
@@ -178,13 +178,12 @@ TEST_F(StringTables, FileFormatAndFormatById) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("vx_strings_" + std::to_string(getpid()));
   fs::create_directories(dir);
-  std::ofstream(dir / "Localizable.strings")
-      << "\xEF\xBB\xBF/* comment */\n"
-      << "// line comment\n"
-      << "\"IDS_GREETING\" = \"Hello, %s \\\"%d\\\"\\n\";\n"
-      << "\"IDS_E\" = \"caf\\U00e9\";\n"
-      << "\"IDS_BROKEN\" = oops;\n"
-      << "\"IDS_AFTER\" = \"never read\";\n";
+  std::ofstream(dir / "Localizable.strings") << "\xEF\xBB\xBF/* comment */\n"
+                                             << "// line comment\n"
+                                             << "\"IDS_GREETING\" = \"Hello, %s \\\"%d\\\"\\n\";\n"
+                                             << "\"IDS_E\" = \"caf\\U00e9\";\n"
+                                             << "\"IDS_BROKEN\" = oops;\n"
+                                             << "\"IDS_AFTER\" = \"never read\";\n";
   vx::SetStringTablesDir(dir);
   CRefString s;
   s.Format(STRINGID("IDS_GREETING"), "you", 3);

@@ -1,10 +1,11 @@
+#include "base/sys_utils.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
 #include "base/block_pool.h"
-#include "base/sys_utils.h"
 
 namespace {
 
@@ -14,10 +15,18 @@ TEST(MatchWildcard, Patterns) {
     const char* name;
     int want;
   } cases[] = {
-      {"*.enc", "Standard.ENC", 1}, {"*.ENC", "standard.enc", 1}, {"?.cpg", "a.cpg", 1},
-      {"?.cpg", "ab.cpg", 0},       {"a*", "", 0},                {"*", "", 1},
-      {"a*b*c", "aXbYbZc", 1},      {"a*b*c", "aXbYbZ", 0},       {"*ab", "aab", 1},
-      {"x", "xy", 0},               {"", "", 1},                  {"**a", "ba", 1},
+      {"*.enc", "Standard.ENC", 1},
+      {"*.ENC", "standard.enc", 1},
+      {"?.cpg", "a.cpg", 1},
+      {"?.cpg", "ab.cpg", 0},
+      {"a*", "", 0},
+      {"*", "", 1},
+      {"a*b*c", "aXbYbZc", 1},
+      {"a*b*c", "aXbYbZ", 0},
+      {"*ab", "aab", 1},
+      {"x", "xy", 0},
+      {"", "", 1},
+      {"**a", "ba", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(MatchWildcard(c.pattern, c.name), c.want) << c.pattern << " " << c.name;
   EXPECT_EQ(MatchWildcard(nullptr, "a"), 0);

@@ -1,8 +1,7 @@
 #include "base/text_utils.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <memory>
@@ -75,8 +74,8 @@ TEST(ExpandCharSet, RangesAndEscapes) {
     const char* want;
   };
   const Case cases[] = {
-      {"a-e x", "abcdex"}, {"z-a", "z"},         {"(a-c) d", "abc"}, {"'-", "-"},
-      {"a- c", "abc"},     {"\\(x", "(x"},       {"a-\\e", "abcde"}, {"x-", "x-"},
+      {"a-e x", "abcdex"}, {"z-a", "z"},   {"(a-c) d", "abc"}, {"'-", "-"},
+      {"a- c", "abc"},     {"\\(x", "(x"}, {"a-\\e", "abcde"}, {"x-", "x-"},
   };
   for (const Case& c : cases) {
     char out[300];

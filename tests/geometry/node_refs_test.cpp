@@ -8,56 +8,56 @@
 #include <string>
 
 #include "framework/settings/options.h"
-#include "support/outline_text.h"
-#include "geometry/start_nodes.h"
-#include "geometry/outline_selection.h"
-#include "geometry/node_deletion.h"
-#include "geometry/contour_direction.h"
 #include "geometry/contour_cuts.h"
+#include "geometry/contour_direction.h"
+#include "geometry/node_deletion.h"
+#include "geometry/outline_selection.h"
+#include "geometry/start_nodes.h"
+#include "support/outline_text.h"
 
 namespace {
 
 struct RefCase {
-    const char* name;
-    const char* outline;
-    int node1, node2;
-    int kind;  // 1 horizontal (y values), 2 vertical (x values)
-    std::function<void(GLYPH&)> op;
+  const char* name;
+  const char* outline;
+  int node1, node2;
+  int kind;  // 1 horizontal (y values), 2 vertical (x values)
+  std::function<void(GLYPH&)> op;
 };
 
 std::pair<int, int> Ends(const GLYPH& g, const HLINK& link, int kind) {
-    auto v = [&](int n) {
-        const NODE* node = g.GetNode(n);
-        return kind == 1 ? node->Y(0, 0, g.layers) : node->X(0, 0, g.layers);
-    };
-    const int a = v(link.node1), b = v(link.node2);
-    return {std::min(a, b), std::max(a, b)};
+  auto v = [&](int n) {
+    const NODE* node = g.GetNode(n);
+    return kind == 1 ? node->Y(0, 0, g.layers) : node->X(0, 0, g.layers);
+  };
+  const int a = v(link.node1), b = v(link.node2);
+  return {std::min(a, b), std::max(a, b)};
 }
 
 class NodeRefsTest : public ::testing::TestWithParam<RefCase> {
-protected:
-    void SetUp() override { AfxSetOptions(&options); }
-    void TearDown() override { AfxSetOptions(nullptr); }
-    OPTIONS options;
+ protected:
+  void SetUp() override { AfxSetOptions(&options); }
+  void TearDown() override { AfxSetOptions(nullptr); }
+  OPTIONS options;
 };
 
 TEST_P(NodeRefsTest, LinksStayOnTheirNodes) {
-    const RefCase& c = GetParam();
-    std::unique_ptr<GLYPH> g(MakeGlyph(c.outline));
-    HLINK link;
-    link.node1 = c.node1;
-    link.node2 = c.node2;
-    g->GetHints()->AddLink(c.kind, link);
-    const auto before = Ends(*g, link, c.kind);
-    c.op(*g);
-    ASSERT_EQ(g->hints->LinkCount(c.kind), 1) << WriteOutline(*g);
-    const HLINK& after = g->hints->Links(c.kind)->data[0];
-    ASSERT_GE(after.node1, 0);
-    ASSERT_LT(after.node1, g->nodeCount);
-    ASSERT_GE(after.node2, 0);
-    ASSERT_LT(after.node2, g->nodeCount);
-    EXPECT_EQ(Ends(*g, after, c.kind), before) << WriteOutline(*g);
-    EXPECT_EQ(g->hints->changeLevel, 0) << "every hint change is closed";
+  const RefCase& c = GetParam();
+  std::unique_ptr<GLYPH> g(MakeGlyph(c.outline));
+  HLINK link;
+  link.node1 = c.node1;
+  link.node2 = c.node2;
+  g->GetHints()->AddLink(c.kind, link);
+  const auto before = Ends(*g, link, c.kind);
+  c.op(*g);
+  ASSERT_EQ(g->hints->LinkCount(c.kind), 1) << WriteOutline(*g);
+  const HLINK& after = g->hints->Links(c.kind)->data[0];
+  ASSERT_GE(after.node1, 0);
+  ASSERT_LT(after.node1, g->nodeCount);
+  ASSERT_GE(after.node2, 0);
+  ASSERT_LT(after.node2, g->nodeCount);
+  EXPECT_EQ(Ends(*g, after, c.kind), before) << WriteOutline(*g);
+  EXPECT_EQ(g->hints->changeLevel, 0) << "every hint change is closed";
 }
 
 constexpr const char* kTwo = "M 0 0 L 100 0 L 100 100 L 0 100 M 300 0 L 380 0 L 380 60 L 300 60";
@@ -126,14 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NodeRefs, CopyingASelectionThroughTheStartKeepsTheExactLinkNodes) {
-    std::unique_ptr<GLYPH> g(MakeGlyph("M* 0 0 L 100 0 L 100 100 L* 0 100"));
-    HLINK link;
-    link.node1 = 0;
-    link.node2 = 3;
-    g->GetHints()->AddLink(1, link);
-    delete CopySelection(g.get(), 1);
-    EXPECT_EQ(g->hints->Links(1)->data[0].node1, 0);
-    EXPECT_EQ(g->hints->Links(1)->data[0].node2, 3);
+  std::unique_ptr<GLYPH> g(MakeGlyph("M* 0 0 L 100 0 L 100 100 L* 0 100"));
+  HLINK link;
+  link.node1 = 0;
+  link.node2 = 3;
+  g->GetHints()->AddLink(1, link);
+  delete CopySelection(g.get(), 1);
+  EXPECT_EQ(g->hints->Links(1)->data[0].node1, 0);
+  EXPECT_EQ(g->hints->Links(1)->data[0].node2, 3);
 }
 
 }  // namespace

@@ -1,81 +1,81 @@
+#include "geometry/start_nodes.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "support/outline_text.h"
-#include "geometry/start_nodes.h"
 
 namespace {
 
 struct StartCase {
-    const char* name;
-    const char* before;
-    int node;
-    int result;
-    int delta;
-    const char* after;
+  const char* name;
+  const char* before;
+  int node;
+  int result;
+  int delta;
+  const char* after;
 };
 
 class SetStartNodeTest : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(SetStartNodeTest, RotatesTheContourWithoutChangingItsShape) {
-    const StartCase& c = GetParam();
-    std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
-    int delta = 99;
-    EXPECT_EQ(SetStartNode(g.get(), c.node, &delta), c.result);
-    EXPECT_EQ(delta, c.delta);
-    EXPECT_EQ(WriteOutline(*g), c.after);
+  const StartCase& c = GetParam();
+  std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
+  int delta = 99;
+  EXPECT_EQ(SetStartNode(g.get(), c.node, &delta), c.result);
+  EXPECT_EQ(delta, c.delta);
+  EXPECT_EQ(WriteOutline(*g), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetStartNodeTest,
-    ::testing::Values(
-        StartCase{"CurveIntoStart", "M 0 0 C 30 -10 70 -10 100 0 L 100 100 C 50 150 0 50 0 0", 1, 1, 0,
-                  "M 100 0 L 100 100 C 50 150 0 50 0 0 C 30 -10 70 -10 100 0"},
-        StartCase{"StraightClosing", "M 0 0 L 100 0 L 100 100 L 0 100", 2, 1, 0,
-                  "M 100 100 L 0 100 L 0 0 L 100 0"},
-        StartCase{"LineIntoCurveClosedStart", "M 0 0 L 100 0 L 100 100 C 50 150 0 50 0 0", 2, 1, -1,
-                  "M 100 100 C 50 150 0 50 0 0 L 100 0"},
-        StartCase{"OffCurveAfterOnCurve", "M 0 0 L 100 0 Q 150 50 L 100 100 L 0 100", 2, 1, 0,
-                  "M 100 0 Q 150 50 L 100 100 L 0 100 L 0 0"},
-        StartCase{"BetweenTwoOffCurves", "M 0 0 L 100 0 Q 150 0 Q 150 101 L 100 100", 3, 1, 1,
-                  "M 150 50 Q 150 101 L 100 100 L 0 0 L 100 0 Q 150 0"},
-        StartCase{"AlreadyTheStart", "M 0 0 L 100 0 L 100 100", 0, 0, 0, "M 0 0 L 100 0 L 100 100"},
-        StartCase{"OffCurveAtIndexZeroRefused", "Q 5 5 L 0 0", 0, 0, 0, "Q 5 5 L 0 0"},
-        StartCase{"OpenContourSplits", "m 0 0 L 100 0 L 200 0", 1, 1, 1, "m 0 0 L 100 0 m 100 0 L 200 0"},
-        StartCase{"SecondContour", "M 0 0 L 10 0 L 10 10 M 50 50 L 60 50 L 60 60", 4, 1, 0,
-                  "M 0 0 L 10 0 L 10 10 M 60 50 L 60 60 L 50 50"}),
+    ::testing::Values(StartCase{"CurveIntoStart", "M 0 0 C 30 -10 70 -10 100 0 L 100 100 C 50 150 0 50 0 0", 1, 1, 0,
+                                "M 100 0 L 100 100 C 50 150 0 50 0 0 C 30 -10 70 -10 100 0"},
+                      StartCase{"StraightClosing", "M 0 0 L 100 0 L 100 100 L 0 100", 2, 1, 0,
+                                "M 100 100 L 0 100 L 0 0 L 100 0"},
+                      StartCase{"LineIntoCurveClosedStart", "M 0 0 L 100 0 L 100 100 C 50 150 0 50 0 0", 2, 1, -1,
+                                "M 100 100 C 50 150 0 50 0 0 L 100 0"},
+                      StartCase{"OffCurveAfterOnCurve", "M 0 0 L 100 0 Q 150 50 L 100 100 L 0 100", 2, 1, 0,
+                                "M 100 0 Q 150 50 L 100 100 L 0 100 L 0 0"},
+                      StartCase{"BetweenTwoOffCurves", "M 0 0 L 100 0 Q 150 0 Q 150 101 L 100 100", 3, 1, 1,
+                                "M 150 50 Q 150 101 L 100 100 L 0 0 L 100 0 Q 150 0"},
+                      StartCase{"AlreadyTheStart", "M 0 0 L 100 0 L 100 100", 0, 0, 0, "M 0 0 L 100 0 L 100 100"},
+                      StartCase{"OffCurveAtIndexZeroRefused", "Q 5 5 L 0 0", 0, 0, 0, "Q 5 5 L 0 0"},
+                      StartCase{"OpenContourSplits", "m 0 0 L 100 0 L 200 0", 1, 1, 1, "m 0 0 L 100 0 m 100 0 L 200 0"},
+                      StartCase{"SecondContour", "M 0 0 L 10 0 L 10 10 M 50 50 L 60 50 L 60 60", 4, 1, 0,
+                                "M 0 0 L 10 0 L 10 10 M 60 50 L 60 60 L 50 50"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SetStartNode, TheNewStartKeepsTheSelectionOfItsNode) {
-    std::unique_ptr<GLYPH> g(MakeGlyph(
-        "M~ 100 0 C~* 100 55 55 100 0 100 C~ -55 100 -100 55 -100 0 C~ -100 -55 -55 -100 0 -100 "
-        "C~ 55 -100 100 -55 100 0"));
-    ASSERT_EQ(SetStartNode(g.get(), 1), 1);
-    EXPECT_TRUE(g->GetNode(0)->IsSelected());
-    EXPECT_EQ(g->nodeCount, 5);
-    EXPECT_TRUE(g->GetNode(4)->IsSelected()) << "the curve into the start keeps its own bits";
+  std::unique_ptr<GLYPH> g(
+      MakeGlyph("M~ 100 0 C~* 100 55 55 100 0 100 C~ -55 100 -100 55 -100 0 C~ -100 -55 -55 -100 0 -100 "
+                "C~ 55 -100 100 -55 100 0"));
+  ASSERT_EQ(SetStartNode(g.get(), 1), 1);
+  EXPECT_TRUE(g->GetNode(0)->IsSelected());
+  EXPECT_EQ(g->nodeCount, 5);
+  EXPECT_TRUE(g->GetNode(4)->IsSelected()) << "the curve into the start keeps its own bits";
 }
 
 struct AutoCase {
-    const char* name;
-    const char* before;
-    int corner;
-    int result;
-    const char* after;
+  const char* name;
+  const char* before;
+  int corner;
+  int result;
+  const char* after;
 };
 
 class AutoStartPointsTest : public ::testing::TestWithParam<AutoCase> {};
 
 TEST_P(AutoStartPointsTest, StartsNearTheChosenCorner) {
-    const AutoCase& c = GetParam();
-    std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
-    std::unique_ptr<GLYPH> probe(MakeGlyph(c.before));
-    EXPECT_EQ(AutoStartPoints(probe.get(), 0, c.corner, 1, 1), c.result) << "test only";
-    EXPECT_EQ(WriteOutline(*probe), WriteOutline(*g)) << "test only changes nothing";
-    EXPECT_EQ(AutoStartPoints(g.get(), 0, c.corner, 1, 0), c.result);
-    EXPECT_EQ(WriteOutline(*g), c.after);
+  const AutoCase& c = GetParam();
+  std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
+  std::unique_ptr<GLYPH> probe(MakeGlyph(c.before));
+  EXPECT_EQ(AutoStartPoints(probe.get(), 0, c.corner, 1, 1), c.result) << "test only";
+  EXPECT_EQ(WriteOutline(*probe), WriteOutline(*g)) << "test only changes nothing";
+  EXPECT_EQ(AutoStartPoints(g.get(), 0, c.corner, 1, 0), c.result);
+  EXPECT_EQ(WriteOutline(*g), c.after);
 }
 
 constexpr const char* kCircle =
@@ -107,25 +107,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutoStartPoints, WithASelectionOnlyItsContoursUnlessAll) {
-    const char* text = "M 10 0 L 10 10 L 0 10 L 0 0 M 110 0 L* 110 10 L 100 10 L 100 0";
-    std::unique_ptr<GLYPH> g(MakeGlyph(text));
-    EXPECT_EQ(AutoStartPoints(g.get(), 0, 3, 0, 0), 1);
-    EXPECT_EQ(WriteOutline(*g), "M 10 0 L 10 10 L 0 10 L 0 0 M 100 0 L 110 0 L 110 10 L 100 10");
-    std::unique_ptr<GLYPH> all(MakeGlyph(text));
-    EXPECT_EQ(AutoStartPoints(all.get(), 0, 3, 1, 0), 1);
-    EXPECT_EQ(WriteOutline(*all), "M 0 0 L 10 0 L 10 10 L 0 10 M 100 0 L 110 0 L 110 10 L 100 10");
+  const char* text = "M 10 0 L 10 10 L 0 10 L 0 0 M 110 0 L* 110 10 L 100 10 L 100 0";
+  std::unique_ptr<GLYPH> g(MakeGlyph(text));
+  EXPECT_EQ(AutoStartPoints(g.get(), 0, 3, 0, 0), 1);
+  EXPECT_EQ(WriteOutline(*g), "M 10 0 L 10 10 L 0 10 L 0 0 M 100 0 L 110 0 L 110 10 L 100 10");
+  std::unique_ptr<GLYPH> all(MakeGlyph(text));
+  EXPECT_EQ(AutoStartPoints(all.get(), 0, 3, 1, 0), 1);
+  EXPECT_EQ(WriteOutline(*all), "M 0 0 L 10 0 L 10 10 L 0 10 M 100 0 L 110 0 L 110 10 L 100 10");
 }
 
 TEST(StartAtSelection, ModeZeroStartsAtTheFirstSelectedNode) {
-    std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 100 0 L* 100 100 L 0 100 m 0 0 L* 5 5 M* 1 1 L* 2 2 L 3 3"));
-    StartAtSelection(g.get(), 0);
-    EXPECT_EQ(WriteOutline(*g, 0, true), "M* 100 100 L 0 100 L 0 0 L 100 0 m 0 0 L* 5 5 M* 1 1 L* 2 2 L 3 3");
+  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 100 0 L* 100 100 L 0 100 m 0 0 L* 5 5 M* 1 1 L* 2 2 L 3 3"));
+  StartAtSelection(g.get(), 0);
+  EXPECT_EQ(WriteOutline(*g, 0, true), "M* 100 100 L 0 100 L 0 0 L 100 0 m 0 0 L* 5 5 M* 1 1 L* 2 2 L 3 3");
 }
 
 TEST(StartAtSelection, ModeOneJoinsASelectedRunThroughTheStart) {
-    std::unique_ptr<GLYPH> g(MakeGlyph("M* 0 0 L 100 0 L 100 100 L* 0 100 M* 1 1 L* 2 2 L* 3 3"));
-    StartAtSelection(g.get(), 1);
-    EXPECT_EQ(WriteOutline(*g, 0, true), "M* 0 100 L* 0 0 L 100 0 L 100 100 M* 1 1 L* 2 2 L* 3 3");
+  std::unique_ptr<GLYPH> g(MakeGlyph("M* 0 0 L 100 0 L 100 100 L* 0 100 M* 1 1 L* 2 2 L* 3 3"));
+  StartAtSelection(g.get(), 1);
+  EXPECT_EQ(WriteOutline(*g, 0, true), "M* 0 100 L* 0 0 L 100 0 L 100 100 M* 1 1 L* 2 2 L* 3 3");
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "support/ft_glyph_loader.h"
-#include "model/glyph/glyph.h"
 #include "geometry/stem_finder.h"
+#include "model/glyph/glyph.h"
+#include "support/ft_glyph_loader.h"
 
 namespace {
 
@@ -13,170 +13,172 @@ const AUTOHINTSETTINGS kSettings;
 const char* kNimbusSans = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
 
 void AddPoint(GLYPH& g, uint16_t type, int x, int y) {
-    NODE n;
-    NODE::Init(&n, g.layers, type);
-    for (int l = 0; l < g.layers; ++l) n.SetXY(0, l, g.layers, x, y);
-    g.AppendNode(&n);
+  NODE n;
+  NODE::Init(&n, g.layers, type);
+  for (int l = 0; l < g.layers; ++l) n.SetXY(0, l, g.layers, x, y);
+  g.AppendNode(&n);
 }
 
 void AddCurve(GLYPH& g, int x1, int y1, int x2, int y2, int x, int y) {
-    NODE n;
-    NODE::Init(&n, 1, nCURVE);
-    n.SetXY(0, 0, 1, x, y);
-    n.SetXY(1, 0, 1, x1, y1);
-    n.SetXY(2, 0, 1, x2, y2);
-    g.AppendNode(&n);
+  NODE n;
+  NODE::Init(&n, 1, nCURVE);
+  n.SetXY(0, 0, 1, x, y);
+  n.SetXY(1, 0, 1, x1, y1);
+  n.SetXY(2, 0, 1, x2, y2);
+  g.AppendNode(&n);
 }
 
 // Counter-clockwise rectangle.
 void Rect(GLYPH& g, int x0, int y0, int x1, int y1) {
-    AddPoint(g, nMOVE, x0, y0);
-    AddPoint(g, nLINE, x1, y0);
-    AddPoint(g, nLINE, x1, y1);
-    AddPoint(g, nLINE, x0, y1);
+  AddPoint(g, nMOVE, x0, y0);
+  AddPoint(g, nLINE, x1, y0);
+  AddPoint(g, nLINE, x1, y1);
+  AddPoint(g, nLINE, x0, y1);
 }
 
 std::vector<std::pair<int, int>> Hints(const GLYPH& g, int kind) {
-    std::vector<std::pair<int, int>> out;
-    if (!g.hints) return out;
-    for (int i = 0; i < g.hints->HintCount(kind); ++i)
-        out.emplace_back(g.hints->Hint(kind, i)->position, g.hints->Hint(kind, i)->width);
-    return out;
+  std::vector<std::pair<int, int>> out;
+  if (!g.hints) return out;
+  for (int i = 0; i < g.hints->HintCount(kind); ++i)
+    out.emplace_back(g.hints->Hint(kind, i)->position, g.hints->Hint(kind, i)->width);
+  return out;
 }
 
 using Pairs = std::vector<std::pair<int, int>>;
 
 TEST(StemFinderRun, RectangleGivesOneVerticalStemAndGhosts) {
-    GLYPH g(1);
-    Rect(g, 0, 0, 100, 700);
-    STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
-    f.unitsPerEm = 1000;
-    f.Run();
-    EXPECT_EQ(Hints(g, 2), (Pairs{{0, 100}}));
-    // The horizontal edges are 700 apart: no stem, but the bottom and top
-    // nodes lie in the box zones.
-    EXPECT_EQ(Hints(g, 1), (Pairs{{21, -21}, {700, -20}}));
-    EXPECT_EQ(f.hBuffer, nullptr);  // the run released its buffers
+  GLYPH g(1);
+  Rect(g, 0, 0, 100, 700);
+  STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
+  f.unitsPerEm = 1000;
+  f.Run();
+  EXPECT_EQ(Hints(g, 2), (Pairs{{0, 100}}));
+  // The horizontal edges are 700 apart: no stem, but the bottom and top
+  // nodes lie in the box zones.
+  EXPECT_EQ(Hints(g, 1), (Pairs{{21, -21}, {700, -20}}));
+  EXPECT_EQ(f.hBuffer, nullptr);  // the run released its buffers
 }
 
 TEST(StemFinderRun, ExistingHintsRemovedAndStemsEnteredOnce) {
-    GLYPH g(1);
-    Rect(g, 0, 0, 100, 700);
-    SHINT old{300, 40};
-    g.GetHints()->AddHint(1, &old);
-    for (int pass = 0; pass < 2; ++pass) {
-        STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
-        f.unitsPerEm = 1000;
-        f.Run();
-    }
-    EXPECT_EQ(Hints(g, 2), (Pairs{{0, 100}}));
-    EXPECT_EQ(Hints(g, 1).size(), 2u);
+  GLYPH g(1);
+  Rect(g, 0, 0, 100, 700);
+  SHINT old{300, 40};
+  g.GetHints()->AddHint(1, &old);
+  for (int pass = 0; pass < 2; ++pass) {
+    STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
+    f.unitsPerEm = 1000;
+    f.Run();
+  }
+  EXPECT_EQ(Hints(g, 2), (Pairs{{0, 100}}));
+  EXPECT_EQ(Hints(g, 1).size(), 2u);
 }
 
 TEST(StemFinderRun, SegmentsNearlyStraightCountOthersNot) {
-    GLYPH g(1);
-    Rect(g, 0, 0, 1000, 1000);
-    STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
-    const double deg = M_PI / 180;
-    auto P = [](double x, double y) { return PackShortPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))); };
-    f.AddSegment(P(0, 100), P(500 * std::cos(20 * deg), 100 + 500 * std::sin(20 * deg)), 0, 0, false);
-    EXPECT_EQ(f.hEdges->count, 0);
-    EXPECT_EQ(f.vEdges->count, 0);
-    f.AddSegment(P(0, 100), P(500 * std::cos(4 * deg), 100 + 500 * std::sin(4 * deg)), 0, 0, false);
-    ASSERT_EQ(f.hEdges->count, 1);
-    EXPECT_EQ(f.hEdges->data[0].position, 117);  // the middle of the two ends
-    // A handle leg of an extremum is extended more than an ordinary one.
-    f.AddSegment(P(0, 600), P(100, 600), 0, 1, true);
-    f.AddSegment(P(0, 900), P(100, 900), 0, 1, false);
-    ASSERT_EQ(f.hEdges->count, 3);
-    EXPECT_EQ(f.hEdges->data[1].length, 230);
-    EXPECT_EQ(f.hEdges->data[2].length, 130);
-    // Spans near one position and of one direction merge into one edge.
-    f.AddSegment(P(500, 905), P(700, 905), 0, 0, false);
-    ASSERT_EQ(f.hEdges->count, 3);
-    EXPECT_EQ(f.hEdges->data[2].length, 330);
-    EXPECT_EQ(f.hEdges->data[2].position, 905);  // the longer span's position
-    f.AddSegment(P(700, 905), P(500, 905), 0, 0, false);
-    EXPECT_EQ(f.hEdges->count, 4);  // opposite direction: an edge of its own
+  GLYPH g(1);
+  Rect(g, 0, 0, 1000, 1000);
+  STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
+  const double deg = M_PI / 180;
+  auto P = [](double x, double y) {
+    return PackShortPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+  };
+  f.AddSegment(P(0, 100), P(500 * std::cos(20 * deg), 100 + 500 * std::sin(20 * deg)), 0, 0, false);
+  EXPECT_EQ(f.hEdges->count, 0);
+  EXPECT_EQ(f.vEdges->count, 0);
+  f.AddSegment(P(0, 100), P(500 * std::cos(4 * deg), 100 + 500 * std::sin(4 * deg)), 0, 0, false);
+  ASSERT_EQ(f.hEdges->count, 1);
+  EXPECT_EQ(f.hEdges->data[0].position, 117);  // the middle of the two ends
+  // A handle leg of an extremum is extended more than an ordinary one.
+  f.AddSegment(P(0, 600), P(100, 600), 0, 1, true);
+  f.AddSegment(P(0, 900), P(100, 900), 0, 1, false);
+  ASSERT_EQ(f.hEdges->count, 3);
+  EXPECT_EQ(f.hEdges->data[1].length, 230);
+  EXPECT_EQ(f.hEdges->data[2].length, 130);
+  // Spans near one position and of one direction merge into one edge.
+  f.AddSegment(P(500, 905), P(700, 905), 0, 0, false);
+  ASSERT_EQ(f.hEdges->count, 3);
+  EXPECT_EQ(f.hEdges->data[2].length, 330);
+  EXPECT_EQ(f.hEdges->data[2].position, 905);  // the longer span's position
+  f.AddSegment(P(700, 905), P(500, 905), 0, 0, false);
+  EXPECT_EQ(f.hEdges->count, 4);  // opposite direction: an edge of its own
 }
 
 TEST(StemFinderRun, GhostHintOnlyWhereNoStemEdgeLies) {
-    // A bar 0..80 high and 0..500 wide, plus a separate square whose bottom
-    // lies in the given zone at -10..0 but at -5.
-    GLYPH g(1);
-    Rect(g, 0, 0, 500, 80);
-    Rect(g, 600, -5, 700, 400);
-    const SHINT zones[1] = {{-10, 10}};
-    STEMFINDER f(&g, 0, 0, zones, 1, &kSettings);
-    f.unitsPerEm = 1000;
-    f.Run();
-    const Pairs h = Hints(g, 1);
-    // The bar is a horizontal stem 0..80; its nodes at y = 0 get no ghost;
-    // the square's bottom at -5 does (a bottom zone: width -21).
-    EXPECT_NE(std::find(h.begin(), h.end(), std::make_pair(0, 80)), h.end());
-    EXPECT_NE(std::find(h.begin(), h.end(), std::make_pair(16, -21)), h.end());
-    for (const auto& p : h) EXPECT_FALSE(p.second == -21 && p.first == 21) << "ghost on the stem's edge";
+  // A bar 0..80 high and 0..500 wide, plus a separate square whose bottom
+  // lies in the given zone at -10..0 but at -5.
+  GLYPH g(1);
+  Rect(g, 0, 0, 500, 80);
+  Rect(g, 600, -5, 700, 400);
+  const SHINT zones[1] = {{-10, 10}};
+  STEMFINDER f(&g, 0, 0, zones, 1, &kSettings);
+  f.unitsPerEm = 1000;
+  f.Run();
+  const Pairs h = Hints(g, 1);
+  // The bar is a horizontal stem 0..80; its nodes at y = 0 get no ghost;
+  // the square's bottom at -5 does (a bottom zone: width -21).
+  EXPECT_NE(std::find(h.begin(), h.end(), std::make_pair(0, 80)), h.end());
+  EXPECT_NE(std::find(h.begin(), h.end(), std::make_pair(16, -21)), h.end());
+  for (const auto& p : h) EXPECT_FALSE(p.second == -21 && p.first == 21) << "ghost on the stem's edge";
 }
 
 TEST(StemFinderRun, CurvedBowlIsOneStemOnItsExtrema) {
-    // A ring: outer counter-clockwise circle of radius 300, inner clockwise
-    // radius 220, around (300, 300): stems of 80 on all four sides.
-    GLYPH g(1);
-    const int k = 166;  // 0.5523 x 300
-    AddPoint(g, nMOVE, 300, 0);
-    AddCurve(g, 300 + k, 0, 600, 300 - k, 600, 300);
-    AddCurve(g, 600, 300 + k, 300 + k, 600, 300, 600);
-    AddCurve(g, 300 - k, 600, 0, 300 + k, 0, 300);
-    AddCurve(g, 0, 300 - k, 300 - k, 0, 300, 0);
-    const int j = 122;  // 0.5523 x 220
-    AddPoint(g, nMOVE, 300, 80);
-    AddCurve(g, 300 - j, 80, 80, 300 - j, 80, 300);
-    AddCurve(g, 80, 300 + j, 300 - j, 520, 300, 520);
-    AddCurve(g, 300 + j, 520, 520, 300 + j, 520, 300);
-    AddCurve(g, 520, 300 - j, 300 + j, 80, 300, 80);
-    STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
-    f.unitsPerEm = 1000;
-    f.Run();
-    EXPECT_EQ(Hints(g, 2), (Pairs{{0, 80}, {520, 80}}));
-    const Pairs h = Hints(g, 1);
-    EXPECT_NE(std::find(h.begin(), h.end(), std::make_pair(0, 80)), h.end());
-    EXPECT_NE(std::find(h.begin(), h.end(), std::make_pair(520, 80)), h.end());
+  // A ring: outer counter-clockwise circle of radius 300, inner clockwise
+  // radius 220, around (300, 300): stems of 80 on all four sides.
+  GLYPH g(1);
+  const int k = 166;  // 0.5523 x 300
+  AddPoint(g, nMOVE, 300, 0);
+  AddCurve(g, 300 + k, 0, 600, 300 - k, 600, 300);
+  AddCurve(g, 600, 300 + k, 300 + k, 600, 300, 600);
+  AddCurve(g, 300 - k, 600, 0, 300 + k, 0, 300);
+  AddCurve(g, 0, 300 - k, 300 - k, 0, 300, 0);
+  const int j = 122;  // 0.5523 x 220
+  AddPoint(g, nMOVE, 300, 80);
+  AddCurve(g, 300 - j, 80, 80, 300 - j, 80, 300);
+  AddCurve(g, 80, 300 + j, 300 - j, 520, 300, 520);
+  AddCurve(g, 300 + j, 520, 520, 300 + j, 520, 300);
+  AddCurve(g, 520, 300 - j, 300 + j, 80, 300, 80);
+  STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
+  f.unitsPerEm = 1000;
+  f.Run();
+  EXPECT_EQ(Hints(g, 2), (Pairs{{0, 80}, {520, 80}}));
+  const Pairs h = Hints(g, 1);
+  EXPECT_NE(std::find(h.begin(), h.end(), std::make_pair(0, 80)), h.end());
+  EXPECT_NE(std::find(h.begin(), h.end(), std::make_pair(520, 80)), h.end());
 }
 
 // Hints of width near `stem` at the two x positions expected.
 bool HasStemNear(const Pairs& hints, int position, int width, int slack) {
-    for (const auto& p : hints)
-        if (std::abs(p.first - position) <= slack && std::abs(p.second - width) <= slack) return true;
-    return false;
+  for (const auto& p : hints)
+    if (std::abs(p.first - position) <= slack && std::abs(p.second - width) <= slack) return true;
+  return false;
 }
 
 TEST(StemFinderRun, NimbusSansStems) {
-    FtType1Face face(kNimbusSans);
-    // StdVW 93 and StdHW 81 in the font's private dictionary.
-    struct Case {
-        const char* name;
-        int vstems, hstems;  // stems expected at least
-    } cases[] = {{"H", 2, 1}, {"O", 2, 2}, {"n", 2, 0}};
-    for (const Case& c : cases) {
-        GLYPH g(1);
-        ASSERT_TRUE(face.Load(c.name, g)) << c.name;
-        STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
-        f.unitsPerEm = face.UnitsPerEm();
-        f.Run();
-        int v = 0, h = 0;
-        for (const auto& p : Hints(g, 2))
-            if (p.second >= 70 && p.second <= 110) ++v;
-        for (const auto& p : Hints(g, 1))
-            if (p.second >= 70 && p.second <= 110) ++h;
-        EXPECT_GE(v, c.vstems) << c.name;
-        EXPECT_GE(h, c.hstems) << c.name;
-        if (std::string(c.name) == "H") {
-            int16_t box[4];
-            g.GetBoundingBox(box, 0);
-            EXPECT_TRUE(HasStemNear(Hints(g, 2), box[0], 93, 12)) << "left stem of H";
-            EXPECT_TRUE(HasStemNear(Hints(g, 2), box[2] - 93, 93, 12)) << "right stem of H";
-        }
+  FtType1Face face(kNimbusSans);
+  // StdVW 93 and StdHW 81 in the font's private dictionary.
+  struct Case {
+    const char* name;
+    int vstems, hstems;  // stems expected at least
+  } cases[] = {{"H", 2, 1}, {"O", 2, 2}, {"n", 2, 0}};
+  for (const Case& c : cases) {
+    GLYPH g(1);
+    ASSERT_TRUE(face.Load(c.name, g)) << c.name;
+    STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
+    f.unitsPerEm = face.UnitsPerEm();
+    f.Run();
+    int v = 0, h = 0;
+    for (const auto& p : Hints(g, 2))
+      if (p.second >= 70 && p.second <= 110) ++v;
+    for (const auto& p : Hints(g, 1))
+      if (p.second >= 70 && p.second <= 110) ++h;
+    EXPECT_GE(v, c.vstems) << c.name;
+    EXPECT_GE(h, c.hstems) << c.name;
+    if (std::string(c.name) == "H") {
+      int16_t box[4];
+      g.GetBoundingBox(box, 0);
+      EXPECT_TRUE(HasStemNear(Hints(g, 2), box[0], 93, 12)) << "left stem of H";
+      EXPECT_TRUE(HasStemNear(Hints(g, 2), box[2] - 93, 93, 12)) << "right stem of H";
     }
+  }
 }
 
 }  // namespace

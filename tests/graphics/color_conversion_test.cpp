@@ -66,24 +66,48 @@ TEST(ColorWordTest, DepthConversionTable) {
   };
   const Case cases[] = {
       // 32 bits hold everything.
-      {32, false, red, red}, {32, false, halfRed, halfRed}, {32, false, bg, bg}, {32, false, green, green},
+      {32, false, red, red},
+      {32, false, halfRed, halfRed},
+      {32, false, bg, bg},
+      {32, false, green, green},
       // 16 bits: 5 bits per channel over white; white is the background.
-      {16, false, black, black}, {16, false, white, bg}, {16, false, red, red},
-      {16, false, grey, RGB(132, 132, 132)}, {16, false, halfRed, RGB(255, 123, 123)},
-      {16, false, green, RGB(8, 206, 24)}, {16, false, bg, bg},
+      {16, false, black, black},
+      {16, false, white, bg},
+      {16, false, red, red},
+      {16, false, grey, RGB(132, 132, 132)},
+      {16, false, halfRed, RGB(255, 123, 123)},
+      {16, false, green, RGB(8, 206, 24)},
+      {16, false, bg, bg},
       // 8-bit default colours: nearest entry; index 0 (white) reads as the background.
-      {8, true, black, black}, {8, true, white, bg}, {8, true, red, red}, {8, true, grey, RGB(136, 136, 136)},
-      {8, true, halfRed, RGB(255, 102, 102)}, {8, true, green, RGB(0, 204, 51)}, {8, true, bg, bg},
+      {8, true, black, black},
+      {8, true, white, bg},
+      {8, true, red, red},
+      {8, true, grey, RGB(136, 136, 136)},
+      {8, true, halfRed, RGB(255, 102, 102)},
+      {8, true, green, RGB(0, 204, 51)},
+      {8, true, bg, bg},
       // 8-bit greys: index = darkness, so greys survive.
-      {8, false, grey, grey}, {8, false, black, black}, {8, false, red, RGB(77, 77, 77)},
-      {8, false, halfRed, RGB(165, 165, 165)}, {8, false, green, RGB(123, 123, 123)}, {8, false, white, bg},
+      {8, false, grey, grey},
+      {8, false, black, black},
+      {8, false, red, RGB(77, 77, 77)},
+      {8, false, halfRed, RGB(165, 165, 165)},
+      {8, false, green, RGB(123, 123, 123)},
+      {8, false, white, bg},
       // 4-bit default colours.
-      {4, true, red, RGB(0xDD, 0x08, 0x06)}, {4, true, black, black}, {4, true, grey, RGB(0x80, 0x80, 0x80)},
+      {4, true, red, RGB(0xDD, 0x08, 0x06)},
+      {4, true, black, black},
+      {4, true, grey, RGB(0x80, 0x80, 0x80)},
       // 2-bit greys (255, 170, 85, 0).
-      {2, false, grey, RGB(170, 170, 170)}, {2, false, black, black}, {2, false, RGB(60, 60, 60), RGB(85, 85, 85)},
+      {2, false, grey, RGB(170, 170, 170)},
+      {2, false, black, black},
+      {2, false, RGB(60, 60, 60), RGB(85, 85, 85)},
       // 1 bit: dark colours become black, the rest the background.
-      {1, false, black, black}, {1, false, grey, black}, {1, false, halfRed, black},
-      {1, false, RGB(200, 200, 200), bg}, {1, false, white, bg}, {1, false, bg, bg},
+      {1, false, black, black},
+      {1, false, grey, black},
+      {1, false, halfRed, black},
+      {1, false, RGB(200, 200, 200), bg},
+      {1, false, white, bg},
+      {1, false, bg, bg},
   };
   for (const Case& c : cases) {
     CTabHandle table = c.depth <= 8 ? GetSystemColorTable(c.depth, c.colourTable) : nullptr;
@@ -91,8 +115,7 @@ TEST(ColorWordTest, DepthConversionTable) {
     pm.WriteColors(0, 0, 1, &c.in);
     COLORWORD out = 0;
     pm.ReadColors(0, 0, 1, &out);
-    EXPECT_EQ(out, c.out) << "depth " << c.depth << (c.colourTable ? " colour" : " grey") << " in "
-                          << std::hex << c.in;
+    EXPECT_EQ(out, c.out) << "depth " << c.depth << (c.colourTable ? " colour" : " grey") << " in " << std::hex << c.in;
   }
 }
 
@@ -108,8 +131,8 @@ TEST(ColorWordTest, IndexZeroIsTheBackgroundWhateverTheTable) {
 }
 
 TEST(InvColorTableTest, NearestIndexUsesTheCache) {
-  ColorTable t = MakeColorTable({RGBColor{0xFFFF, 0xFFFF, 0xFFFF}, RGBColor{0xFFFF, 0, 0}, RGBColor{0, 0, 0xFFFF},
-                                 RGBColor{0, 0, 0}});
+  ColorTable t = MakeColorTable(
+      {RGBColor{0xFFFF, 0xFFFF, 0xFFFF}, RGBColor{0xFFFF, 0, 0}, RGBColor{0, 0, 0xFFFF}, RGBColor{0, 0, 0}});
   CInvColorTable inv;
   inv.Build(&t);
   EXPECT_FALSE(inv.IsGrey());

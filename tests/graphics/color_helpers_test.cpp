@@ -18,9 +18,9 @@ TEST(ColorHelpersTest, HSLToColor) {
     double h, s, l;
     COLORWORD out;
   };
-  const Case cases[] = {{0, 1, 0.5, RGB(255, 0, 0)},           {2.0 / 3, 1, 0.5, RGB(0, 0, 255)},
-                        {0.3, 0, 0.5, RGB(128, 128, 128)},     {-1, 1, 0.5, RGB(128, 128, 128)},
-                        {1.0 / 3, 1, 0.25, RGB(0, 128, 0)},    {0.5, 0.5, 0.75, RGB(159, 223, 223)}};
+  const Case cases[] = {{0, 1, 0.5, RGB(255, 0, 0)},        {2.0 / 3, 1, 0.5, RGB(0, 0, 255)},
+                        {0.3, 0, 0.5, RGB(128, 128, 128)},  {-1, 1, 0.5, RGB(128, 128, 128)},
+                        {1.0 / 3, 1, 0.25, RGB(0, 128, 0)}, {0.5, 0.5, 0.75, RGB(159, 223, 223)}};
   for (const Case& c : cases) {
     COLORWORD w = 0;
     const double hsl[3] = {c.h, c.s, c.l};

@@ -108,9 +108,9 @@ TEST(PixMapCopyTest, BlendingAndTransferModes) {
     uint8_t mode;
     uint32_t d, s, out;
   };
-  const Case cases[] = {{0, 5, 9, 9},         {2, 5, kColorBackground, 5}, {2, 5, 9, 9},   {3, 12, 10, 8},
-                        {4, 12, 3, 15},       {5, 12, 10, 6},              {6, 0xFFFFFFFF, 2, 1}, {7, 9, 4, 5},
-                        {7, 4, 4, 0},         {7, 4, 9, 0},                {8, 4, 9, 4}};
+  const Case cases[] = {{0, 5, 9, 9},   {2, 5, kColorBackground, 5}, {2, 5, 9, 9}, {3, 12, 10, 8}, {4, 12, 3, 15},
+                        {5, 12, 10, 6}, {6, 0xFFFFFFFF, 2, 1},       {7, 9, 4, 5}, {7, 4, 4, 0},   {7, 4, 9, 0},
+                        {8, 4, 9, 4}};
   for (const Case& c : cases) {
     uint32_t d = c.d;
     CombineRow(&d, &c.s, 1, false, c.mode, nullptr);
@@ -192,8 +192,7 @@ TEST(PixMapCopyTest, ComposeOverOpaquePixels) {
 }
 
 TEST(PlanesPixMapTest, GreyMapsAndRendering) {
-  const std::vector<std::vector<int>> maps = {
-      {0, 255}, {0, 85, 170, 255}, {0, 39, 75, 111, 147, 183, 219, 255}};
+  const std::vector<std::vector<int>> maps = {{0, 255}, {0, 85, 170, 255}, {0, 39, 75, 111, 147, 183, 219, 255}};
   for (int planes = 1; planes <= 3; ++planes) {
     CPlanesPixMap pm(8, 1, 2, planes);
     for (int k = 0; k < (1 << planes); ++k) EXPECT_EQ(pm.GreyOf(k), maps[size_t(planes - 1)][size_t(k)]);

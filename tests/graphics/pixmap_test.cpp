@@ -86,8 +86,8 @@ TEST_F(PixMapTest, SubBytePixelsSitMostSignificantFirst) {
     int column;
     uint8_t byte;
   };
-  const Case cases[] = {{1, 1, 0, 0x80}, {1, 1, 7, 0x01}, {2, 3, 0, 0xC0}, {2, 1, 3, 0x01},
-                        {4, 0xF, 0, 0xF0}, {4, 0x9, 1, 0x09}};
+  const Case cases[] = {{1, 1, 0, 0x80}, {1, 1, 7, 0x01},   {2, 3, 0, 0xC0},
+                        {2, 1, 3, 0x01}, {4, 0xF, 0, 0xF0}, {4, 0x9, 1, 0x09}};
   for (const Case& c : cases) {
     CPixMap pm(R(0, 0, 1, 8), c.depth);
     pm.SetPixel(c.column, 0, c.value);

@@ -85,7 +85,10 @@ TEST_F(PngTest, ImagePixMapsComeFromTheDataFolder) {
   CPixMapImage image("icon");
   CPixMapImage missing("nothing");
   CPixMapImage escape("../images/icon");
-  if (old) setenv("VELTRAX_DATA", saved.c_str(), 1); else unsetenv("VELTRAX_DATA");
+  if (old)
+    setenv("VELTRAX_DATA", saved.c_str(), 1);
+  else
+    unsetenv("VELTRAX_DATA");
   EXPECT_FALSE(image.IsEmpty());
   EXPECT_EQ(image.GetWidth(), 6);
   EXPECT_EQ(image.GetHeight(), 4);

@@ -1,12 +1,12 @@
 // The font's feature code: splitting text into blocks, writing it back,
 // the "aalt" block, line location, glyph renames and the tag-name file.
-#include "opentype/ot_data.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "opentype/ot_data.h"
 
 namespace {
 
@@ -131,12 +131,9 @@ TEST(FeatureCode, ReplacesGlyphNamesAsWholeWords) {
     const char* expected;  // null: nothing replaced
   };
   const Case cases[] = {
-      {"sub a by b;", "sub x by b;"},
-      {"sub [a a.sc] by a;", "sub [x a.sc] by x;"},
-      {"sub a.sc by b;", nullptr},
-      {"a", "x"},
-      {"@a_class = [aa];", nullptr},
-      {"pos a' 10;", "pos x' 10;"},
+      {"sub a by b;", "sub x by b;"}, {"sub [a a.sc] by a;", "sub [x a.sc] by x;"},
+      {"sub a.sc by b;", nullptr},    {"a", "x"},
+      {"@a_class = [aa];", nullptr},  {"pos a' 10;", "pos x' 10;"},
   };
   for (const Case& c : cases) {
     std::string result;
@@ -170,7 +167,7 @@ TEST(FeatureCode, LocatesLinesInBlocks) {
   EXPECT_EQ(line, 2);  // " sub f i by fi;"
   ASSERT_EQ(d.LocateLine(6, block, line), 1);
   EXPECT_EQ(block, 1);
-  EXPECT_EQ(line, 2);  // "} kern;"
+  EXPECT_EQ(line, 2);                          // "} kern;"
   ASSERT_EQ(d.LocateLine(7, block, line), 1);  // just past the end
   EXPECT_EQ(block, 1);
   EXPECT_EQ(line, 7);
@@ -247,7 +244,8 @@ TEST(TagNames, ReadsTheShippedFileAndQuotedFields) {
   d.scripts.push_back(std::move(script));
   d.features.push_back(std::move(f));
   d.BuildFeatureCode(true);
-  EXPECT_EQ(d.featureBlocks[0]->name, "feature kern { # Kerning\n script latn; # Latin\nlookup kern0 {\n} kern0;\n} kern;\n");
+  EXPECT_EQ(d.featureBlocks[0]->name,
+            "feature kern { # Kerning\n script latn; # Latin\nlookup kern0 {\n} kern0;\n} kern;\n");
   ResetTagNames();
 }
 

@@ -1,10 +1,10 @@
 // Real fonts: their GSUB and GPOS are read, written as feature text, and
 // compiled back by fontTools' feaLib; the lookups must survive.
-#include "ot_test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "ot_test_util.h"
 
 using namespace ottest;
 
@@ -41,14 +41,13 @@ TEST_P(FeatureRoundTrip, CompiledLookupsEqualTheOriginals) {
   WriteFile(dir.path() / "features.fea", fea);
   int exitCode = 0;
   std::vector<uint8_t> script = ReadFile(VX_FIXTURES_DIR "/opentype/compare_layout.py");
-  std::string report = RunPython(std::string(script.begin(), script.end()),
-                                 {font, (dir.path() / "features.fea").string()}, &exitCode);
+  std::string report =
+      RunPython(std::string(script.begin(), script.end()), {font, (dir.path() / "features.fea").string()}, &exitCode);
   EXPECT_EQ(exitCode, 0) << report;
   EXPECT_NE(report.find("compared "), std::string::npos) << report;
   EXPECT_EQ(report.find("MISMATCH"), std::string::npos) << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, FeatureRoundTrip,
-                         ::testing::Values(kDejaVuSans, kDejaVuSerif, kUrwBookman));
+INSTANTIATE_TEST_SUITE_P(Fonts, FeatureRoundTrip, ::testing::Values(kDejaVuSans, kDejaVuSerif, kUrwBookman));
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Feature text of hand-built layout data: glyph lists, lookup flags,
 // scripts and languages, pair values.
-#include "opentype/ot_data.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "opentype/ot_data.h"
 
 namespace {
 
@@ -122,8 +122,7 @@ TEST(FeatureWriter, LanguageWithOtherLookupsExcludesTheDefault) {
   ASSERT_EQ(f.d.featureBlocks.size(), 1u);
   std::ostringstream out;
   f.d.WriteFeature(out, 0);
-  EXPECT_NE(out.str().find(" language TRK  exclude_dflt;\nlookup liga1;\n} liga;\n"), std::string::npos)
-      << out.str();
+  EXPECT_NE(out.str().find(" language TRK  exclude_dflt;\nlookup liga1;\n} liga;\n"), std::string::npos) << out.str();
 }
 
 TEST(FeatureWriter, AaltWritesOnlyTheDefaultLanguageUnwrapped) {

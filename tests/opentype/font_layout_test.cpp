@@ -2,16 +2,17 @@
 // names from substitutions, kerning classes from an imported kern feature,
 // the kern feature of the font's kerning, and VOLT and GDEF from its glyphs.
 #include "opentype/font_layout.h"
-#include "model/glyph/glyph.h"
-#include "model/encoding/name_table.h"
-#include "model/glyph/ot_glyph_data.h"
-#include "ot_test_util.h"
-#include "platform/byte_order.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <sstream>
+
+#include "model/encoding/name_table.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/ot_glyph_data.h"
+#include "ot_test_util.h"
+#include "platform/byte_order.h"
 
 using namespace ottest;
 
@@ -51,8 +52,8 @@ class FontGlyphSource : public testing::Test {
 TEST_F(FontGlyphSource, UnnamedGlyphsAreNamedAndAnchorsReachTheGlyphs) {
   FONT font;
   Append(font, NewGlyph(".notdef"));
-  Append(font, NewGlyph(nullptr, {0x41}));        // one Unicode value: its name
-  Append(font, NewGlyph("null"));                 // no values: the fallback
+  Append(font, NewGlyph(nullptr, {0x41}));  // one Unicode value: its name
+  Append(font, NewGlyph("null"));           // no values: the fallback
   Append(font, NewGlyph("B"));
   Append(font, NewGlyph("nullx", {0x42, 0x43}));  // "B" is taken: "C"
   Append(font, NewGlyph("acutecomb", {}, 2));
@@ -62,7 +63,7 @@ TEST_F(FontGlyphSource, UnnamedGlyphsAreNamedAndAnchorsReachTheGlyphs) {
     OT_GLYPHREF ref;
     OT_GLYPHREF::Resolve(ref, &glyphs, id);
     EXPECT_STREQ(ref.name, expected[id]);
-    EXPECT_STREQ(font.GetGlyph(id)->name, expected[id]);  // the glyph keeps it
+    EXPECT_STREQ(font.GetGlyph(id)->name, expected[id]);      // the glyph keeps it
     EXPECT_EQ(ref.nameIndex >= 0, id != 0 && id != 2) << id;  // names of the name table
   }
   int index = -1;
@@ -141,11 +142,8 @@ TEST(FontGlyphNaming, SingleSubstitutionNamesAvoidTakenOnes) {
     const char* expected;
   };
   const Case cases[] = {
-      {"x", nullptr, "x.smcp"},
-      {"a.sc", nullptr, "a.smcp"},
-      {"a.sc.alt", "a.smcp", "a_sc_smcp"},
-      {"a.sc", "a.smcp", "a.sc_smcp"},
-      {"_12", nullptr, "_2"},  // an automatic source name gives nothing
+      {"x", nullptr, "x.smcp"},        {"a.sc", nullptr, "a.smcp"}, {"a.sc.alt", "a.smcp", "a_sc_smcp"},
+      {"a.sc", "a.smcp", "a.sc_smcp"}, {"_12", nullptr, "_2"},  // an automatic source name gives nothing
   };
   for (const Case& c : cases) {
     FONT font;

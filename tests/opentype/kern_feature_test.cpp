@@ -1,9 +1,10 @@
 // The generated "kern" feature: its sections and subtable breaks, and the
 // values that feaLib compiles from it.
 #include "opentype/kern_feature.h"
-#include "ot_test_util.h"
 
 #include <gtest/gtest.h>
+
+#include "ot_test_util.h"
 
 using namespace ottest;
 
@@ -46,10 +47,10 @@ TEST(KernFeature, ClassLinesLoseMembersThatExplicitPairsCover) {
   k.Class("_A", {"A", "Agrave", "Aacute", "nameless"}, true, false);
   k.Class("_V", {"V", "W"}, false, true);
   k.Class("plain", {"T", "V"}, true, true);  // no "_": never written
-  k.Pair("Aacute", "T", -10);  // explicit pair of a member
-  k.Pair("A", "T", -30);       // the class against T: without Aacute
-  k.Pair("A", "V", -80);       // class against class
-  k.Pair("T", "V", -60);       // T against the right class _V
+  k.Pair("Aacute", "T", -10);                // explicit pair of a member
+  k.Pair("A", "T", -30);                     // the class against T: without Aacute
+  k.Pair("A", "V", -80);                     // class against class
+  k.Pair("T", "V", -60);                     // T against the right class _V
   k.Pair("nameless", "T", -5);
   k.src.glyphs[6].hasName = false;  // no name: not written, not listed
   EXPECT_EQ(k.Text(),
@@ -142,8 +143,8 @@ TEST(KernFeature, CompilesWithFeaLib) {
       "for p in sys.argv[3:]:\n"
       "    a, b = p.split(',')\n"
       "    print(p, value(a, b))\n",
-      {kDejaVuSans, (dir.path() / "kern.fea").string(), "A,V", "Aacute,W", "Agrave,V", "Agrave,W", "Aacute,T",
-       "T,o", "V,A"},
+      {kDejaVuSans, (dir.path() / "kern.fea").string(), "A,V", "Aacute,W", "Agrave,V", "Agrave,W", "Aacute,T", "T,o",
+       "V,A"},
       &code);
   ASSERT_EQ(code, 0) << fea;
   EXPECT_EQ(out, "A,V -80\nAacute,W -80\nAgrave,V -50\nAgrave,W -50\nAacute,T -30\nT,o -100\nV,A 0\n") << fea;

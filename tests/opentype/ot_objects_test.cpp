@@ -1,9 +1,9 @@
 // Tags, glyph references and class definitions of the layout model.
-#include "opentype/ot_data.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "opentype/ot_data.h"
 
 namespace {
 
@@ -43,10 +43,10 @@ TEST(GlyphRefs, ResolveNamesAndCompares) {
     uint16_t cls;
   };
   const Case cases[] = {
-      {nullptr, 7, "_7", 0},  // no font: the id under its fallback name
-      {&font, 1, "A", 1},     {&font, 9, "_9", 0},       // no such glyph
-      {&font, 2, "_2", 1},    {&font, 3, "_3", 3},       // "null..." is no name
-      {&font, 4, "_4", 1},    {&font, 5, ".null", 1},
+      {nullptr, 7, "_7", 0},                       // no font: the id under its fallback name
+      {&font, 1, "A", 1},    {&font, 9, "_9", 0},  // no such glyph
+      {&font, 2, "_2", 1},   {&font, 3, "_3", 3},  // "null..." is no name
+      {&font, 4, "_4", 1},   {&font, 5, ".null", 1},
   };
   for (const Case& c : cases) {
     OT_GLYPHREF ref;

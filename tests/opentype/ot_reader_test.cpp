@@ -1,11 +1,11 @@
 // The GSUB/GPOS reader on hand-made tables (one fault each) and on damaged
 // copies of real tables.
-#include "ot_test_util.h"
-#include "table_builder.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "ot_test_util.h"
+#include "table_builder.h"
 
 using namespace ottest;
 
@@ -286,8 +286,8 @@ TEST(LayoutReaderFailures, TruncatedAndCorruptedRealTablesNeverCrash) {
       for (size_t cut : cuts) {
         std::vector<uint8_t> bytes(original.begin(), original.begin() + std::min(cut, n));
         OT_DATA data;
-        int32_t code = data.ReadTable(bytes.data(), uint32_t(bytes.size()),
-                                      tag[1] == 'P' ? OT_KIND_GPOS : OT_KIND_GSUB, nullptr);
+        int32_t code =
+            data.ReadTable(bytes.data(), uint32_t(bytes.size()), tag[1] == 'P' ? OT_KIND_GPOS : OT_KIND_GSUB, nullptr);
         EXPECT_LE(code, 0) << tag << " cut at " << cut;
         data.NameClasses();
         data.BuildFeatureCode(true);
@@ -302,8 +302,8 @@ TEST(LayoutReaderFailures, TruncatedAndCorruptedRealTablesNeverCrash) {
           bytes[(seed >> 8) % std::min<size_t>(n, 4096)] = 0xFF;
         }
         OT_DATA data;
-        int32_t code = data.ReadTable(bytes.data(), uint32_t(bytes.size()),
-                                      tag[1] == 'P' ? OT_KIND_GPOS : OT_KIND_GSUB, nullptr);
+        int32_t code =
+            data.ReadTable(bytes.data(), uint32_t(bytes.size()), tag[1] == 'P' ? OT_KIND_GPOS : OT_KIND_GSUB, nullptr);
         EXPECT_LE(code, 0);
         data.NameClasses();
         data.BuildFeatureCode(true);

@@ -1,16 +1,17 @@
 #include "ot_test_util.h"
 
-#include "platform/byte_order.h"
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <gtest/gtest.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "platform/byte_order.h"
 
 extern char** environ;
 
@@ -68,8 +69,7 @@ std::string RunPython(const std::string& script, const std::vector<std::string>&
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid;
   int status = -1;
-  if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ) == 0)
-    waitpid(pid, &status, 0);
+  if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ) == 0) waitpid(pid, &status, 0);
   posix_spawn_file_actions_destroy(&actions);
   if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::vector<uint8_t> out = ReadFile(outPath.string());
@@ -101,8 +101,8 @@ uint16_t FontGlyphs::IdOf(const std::string& name) const {
   return 0xFFFF;
 }
 
-int32_t ReadLayout(OT_DATA& data, const std::string& fontPath, const OT_GLYPHSOURCE* glyphs,
-                   std::vector<uint8_t>& gpos, std::vector<uint8_t>& gsub) {
+int32_t ReadLayout(OT_DATA& data, const std::string& fontPath, const OT_GLYPHSOURCE* glyphs, std::vector<uint8_t>& gpos,
+                   std::vector<uint8_t>& gsub) {
   gpos = ReadSfntTable(fontPath, "GPOS");
   gsub = ReadSfntTable(fontPath, "GSUB");
   int32_t result = 0;

@@ -2,13 +2,13 @@
 // glyph names and classes from fontTools, and Python run without a shell.
 #pragma once
 
-#include "opentype/ot_data.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "opentype/ot_data.h"
 
 namespace ottest {
 
@@ -55,8 +55,8 @@ class FontGlyphs : public OT_GLYPHSOURCE {
 
 // Reads GPOS then GSUB of the font into data (as the sfnt import does).
 // Returns the first non-zero reading code.
-int32_t ReadLayout(OT_DATA& data, const std::string& fontPath, const OT_GLYPHSOURCE* glyphs,
-                   std::vector<uint8_t>& gpos, std::vector<uint8_t>& gsub);
+int32_t ReadLayout(OT_DATA& data, const std::string& fontPath, const OT_GLYPHSOURCE* glyphs, std::vector<uint8_t>& gpos,
+                   std::vector<uint8_t>& gsub);
 
 // A glyph reference of the font by name.
 OT_GLYPHREF Ref(const FontGlyphs& glyphs, const std::string& name);

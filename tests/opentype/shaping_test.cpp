@@ -1,12 +1,12 @@
 // Applying lookups to glyph runs: positional forms, substitution and
 // positioning on hand-built lookups, and real runs of DejaVu Sans checked
 // against what fontTools reads from the same tables.
-#include "ot_test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <sstream>
+
+#include "ot_test_util.h"
 
 using namespace ottest;
 

@@ -2,12 +2,12 @@
 // in order, with offsets patched once the target's position is known.
 #pragma once
 
-#include "platform/byte_order.h"
-
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
+
+#include "platform/byte_order.h"
 
 namespace ottest {
 

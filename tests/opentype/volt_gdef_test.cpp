@@ -1,13 +1,13 @@
 // GDEF tables checked by fontTools' own reader, and VOLT project text.
-#include "opentype/gdef_table.h"
-#include "opentype/volt_project.h"
-#include "ot_test_util.h"
-#include "platform/byte_order.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+
+#include "opentype/gdef_table.h"
+#include "opentype/volt_project.h"
+#include "ot_test_util.h"
+#include "platform/byte_order.h"
 
 using namespace ottest;
 

@@ -1,11 +1,11 @@
 #include "platform/bundle.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 #include <string>
 
 namespace {
@@ -13,9 +13,10 @@ namespace {
 TEST(StringsFile, ParsesEntriesEscapesAndComments) {
   std::map<std::string, std::string> e;
   std::string error;
-  ASSERT_TRUE(vx::ParseStringsText("/* a */ \"K1\" = \"tab\\there\";\n// x\n\"K2\"=\"q\\\"\\\\\";\n\"K3\";\n"
-                                   "\"K4\" = \"\\U263A\";",
-                                   e, &error))
+  ASSERT_TRUE(
+      vx::ParseStringsText("/* a */ \"K1\" = \"tab\\there\";\n// x\n\"K2\"=\"q\\\"\\\\\";\n\"K3\";\n"
+                           "\"K4\" = \"\\U263A\";",
+                           e, &error))
       << error;
   EXPECT_EQ(e["K1"], "tab\there");
   EXPECT_EQ(e["K2"], "q\"\\");
@@ -28,10 +29,8 @@ TEST(StringsFile, ErrorsNameTheLine) {
     const char* text;
     const char* error;
   } cases[] = {
-      {"\"A\" = \"1\"", "line 1: expected ';'"},
-      {"\"A\" \"1\";", "line 1: expected '='"},
-      {"\n\n\"A\" = \"1;", "line 3: unterminated string"},
-      {"/* open", "line 1: unterminated comment"},
+      {"\"A\" = \"1\"", "line 1: expected ';'"},           {"\"A\" \"1\";", "line 1: expected '='"},
+      {"\n\n\"A\" = \"1;", "line 3: unterminated string"}, {"/* open", "line 1: unterminated comment"},
       {"\"A\" = \"\\U12\";", "line 1: bad \\U escape"},
   };
   for (const auto& c : cases) {

@@ -1,7 +1,8 @@
 #include "platform/byte_order.h"
-#include "platform/mac_types.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/mac_types.h"
 
 TEST(ByteOrder, ReadsAndWritesBothOrders) {
   uint8_t b[8] = {};

@@ -16,5 +16,8 @@ TEST(DataDir, EnvironmentWinsWhenItNamesAFolder) {
   // A name that is no folder is passed over for the built-in places.
   setenv("VELTRAX_DATA", "/no/such/folder/anywhere", 1);
   EXPECT_NE(vx::ApplicationDataDir(), fs::path("/no/such/folder/anywhere"));
-  if (old) setenv("VELTRAX_DATA", saved.c_str(), 1); else unsetenv("VELTRAX_DATA");
+  if (old)
+    setenv("VELTRAX_DATA", saved.c_str(), 1);
+  else
+    unsetenv("VELTRAX_DATA");
 }

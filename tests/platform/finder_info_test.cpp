@@ -1,10 +1,11 @@
 #include "platform/finder_info.h"
-#include "platform/user_folders.h"
-#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "platform/user_folders.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace vx;

@@ -1,6 +1,4 @@
 #include "platform/preferences_file.h"
-#include "platform/user_folders.h"
-#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,11 +7,13 @@
 #include <random>
 #include <sstream>
 
+#include "platform/user_folders.h"
+#include "support/temp_dir.h"
+
 namespace fs = std::filesystem;
 using namespace vx;
 
 namespace {
-
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -158,9 +158,15 @@ TEST(PreferencesText, MutatedTextNeverBreaksTheParser) {
     for (int e = 0; e < edits; ++e) {
       size_t at = rng() % text.size();
       switch (rng() % 3) {
-        case 0: text[at] = char(rng()); break;
-        case 1: text.erase(at, 1 + rng() % 8); break;
-        default: text.insert(at, 1, "\\\"\n x0"[rng() % 7]); break;
+        case 0:
+          text[at] = char(rng());
+          break;
+        case 1:
+          text.erase(at, 1 + rng() % 8);
+          break;
+        default:
+          text.insert(at, 1, "\\\"\n x0"[rng() % 7]);
+          break;
       }
       if (text.empty()) text = "x";
     }

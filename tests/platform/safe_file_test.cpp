@@ -27,7 +27,9 @@ unsigned ModeOf(const fs::path& p) {
   return stat(p.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : ~0u;
 }
 
-long EntriesIn(const fs::path& dir) { return long(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
+long EntriesIn(const fs::path& dir) {
+  return long(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
 
 // Sets the umask for one scope.
 struct UmaskScope {

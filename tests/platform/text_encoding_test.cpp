@@ -31,13 +31,13 @@ TEST(TextEncoding, Utf8Validation) {
       {"", true},
       {"plain", true},
       {"caf\xC3\xA9", true},
-      {"\xF0\x9F\x98\x80", true},       // U+1F600
-      {"\xC3", false},                  // cut short
-      {"\xE2\x82", false},              // cut short
-      {"\xC0\xAF", false},              // overlong slash
-      {"\xED\xA0\x80", false},          // surrogate
-      {"\xF4\x90\x80\x80", false},      // above U+10FFFF
-      {"\x80", false},                  // lone continuation
+      {"\xF0\x9F\x98\x80", true},   // U+1F600
+      {"\xC3", false},              // cut short
+      {"\xE2\x82", false},          // cut short
+      {"\xC0\xAF", false},          // overlong slash
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\x80", false},              // lone continuation
       {"Mac \xA5 Roman", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;

@@ -155,11 +155,11 @@ TEST_F(ScanConverterTest, DropOutModesOnAThinStem) {
     std::vector<std::string> pixels;
   };
   const Case cases[] = {
-      {0, {}},                    // no drop-out control: the stem vanishes
+      {0, {}},  // no drop-out control: the stem vanishes
       {3, {}},
-      {1, Column(3, 1, 10)},      // the pixel before the gap
-      {2, Column(3, 2, 9)},       // ... sparing the stub ends
-      {4, Column(4, 1, 10)},      // the ceiling of the gap's middle
+      {1, Column(3, 1, 10)},  // the pixel before the gap
+      {2, Column(3, 2, 9)},   // ... sparing the stub ends
+      {4, Column(4, 1, 10)},  // the ceiling of the gap's middle
       {5, Column(4, 2, 9)},
   };
   for (int high : {0, 1})

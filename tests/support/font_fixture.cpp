@@ -1,8 +1,8 @@
 #include "support/font_fixture.h"
 
 ShippedTables& Tables() {
-    static ShippedTables* env = static_cast<ShippedTables*>(testing::AddGlobalTestEnvironment(new ShippedTables));
-    return *env;
+  static ShippedTables* env = static_cast<ShippedTables*>(testing::AddGlobalTestEnvironment(new ShippedTables));
+  return *env;
 }
 
 namespace {

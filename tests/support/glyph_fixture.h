@@ -118,4 +118,3 @@ inline void FillGlyph(GLYPH& g) {
   int16_t value = -9;
   g.otdata->values.Append(&value, 1);
 }
-

@@ -10,15 +10,15 @@
 
 #include "base/text_utils.h"
 #include "formats/native/kzd_file.h"
-#include "model/outline/contour.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
+#include "model/font/mm_design.h"
+#include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
-#include "model/font/mm_design.h"
-#include "model/outline/node.h"
 #include "model/glyph/ot_glyph_data.h"
-#include "model/font/tt_info.h"
+#include "model/outline/contour.h"
+#include "model/outline/node.h"
 #include "opentype/ot_data.h"
 
 namespace nativetest {

@@ -7,57 +7,56 @@
 
 #include "model/outline/contour.h"
 
-
 inline NODE MakeNode(uint16_t header, const std::vector<std::vector<std::pair<int, int>>>& pts, int layers) {
-    NODE n;
-    NODE::Init(&n, layers, header);
-    for (size_t p = 0; p < pts.size(); ++p)
-        for (int l = 0; l < layers; ++l) n.SetXY(static_cast<int>(p), l, layers, pts[p][l].first, pts[p][l].second);
-    return n;
+  NODE n;
+  NODE::Init(&n, layers, header);
+  for (size_t p = 0; p < pts.size(); ++p)
+    for (int l = 0; l < layers; ++l) n.SetXY(static_cast<int>(p), l, layers, pts[p][l].first, pts[p][l].second);
+  return n;
 }
 
 // One-layer helpers: a point is the same in every layer unless given per layer.
 inline NODE Pt(uint16_t header, int x, int y, int layers = 1) {
-    NODE n;
-    NODE::Init(&n, layers, header);
-    for (int l = 0; l < layers; ++l) n.SetXY(0, l, layers, x, y);
-    return n;
+  NODE n;
+  NODE::Init(&n, layers, header);
+  for (int l = 0; l < layers; ++l) n.SetXY(0, l, layers, x, y);
+  return n;
 }
 
 inline NODE Curve(int x1, int y1, int x2, int y2, int x, int y, int layers = 1) {
-    NODE n;
-    NODE::Init(&n, layers, nCURVE);
-    for (int l = 0; l < layers; ++l) {
-        n.SetXY(0, l, layers, x, y);
-        n.SetXY(1, l, layers, x1, y1);
-        n.SetXY(2, l, layers, x2, y2);
-    }
-    return n;
+  NODE n;
+  NODE::Init(&n, layers, nCURVE);
+  for (int l = 0; l < layers; ++l) {
+    n.SetXY(0, l, layers, x, y);
+    n.SetXY(1, l, layers, x1, y1);
+    n.SetXY(2, l, layers, x2, y2);
+  }
+  return n;
 }
 
 inline void Add(CONTOUR& c, const NODE& n) { c.AppendNode(&n); }
 
 // A closed square of lines, (x, y) to (x + s, y + s), counter-clockwise.
 inline void AddSquare(CONTOUR& c, int x, int y, int s) {
-    const int L = c.layers;
-    Add(c, Pt(nMOVE, x, y, L));
-    Add(c, Pt(nLINE, x + s, y, L));
-    Add(c, Pt(nLINE, x + s, y + s, L));
-    Add(c, Pt(nLINE, x, y + s, L));
+  const int L = c.layers;
+  Add(c, Pt(nMOVE, x, y, L));
+  Add(c, Pt(nLINE, x + s, y, L));
+  Add(c, Pt(nLINE, x + s, y + s, L));
+  Add(c, Pt(nLINE, x, y + s, L));
 }
 
 // Types and point 0 of every node in layer 0, for compact comparisons.
 inline std::vector<std::vector<int>> Dump(const CONTOUR& c, int layer = 0) {
-    std::vector<std::vector<int>> out;
-    for (int i = 0; i < c.nodeCount; ++i) {
-        const NODE* n = c.GetNode(i);
-        std::vector<int> row = {n->Type(), n->X(0, layer, c.layers), n->Y(0, layer, c.layers)};
-        if (n->Type() == nCURVE)
-            for (int p = 1; p <= 2; ++p) {
-                row.push_back(n->X(p, layer, c.layers));
-                row.push_back(n->Y(p, layer, c.layers));
-            }
-        out.push_back(row);
-    }
-    return out;
+  std::vector<std::vector<int>> out;
+  for (int i = 0; i < c.nodeCount; ++i) {
+    const NODE* n = c.GetNode(i);
+    std::vector<int> row = {n->Type(), n->X(0, layer, c.layers), n->Y(0, layer, c.layers)};
+    if (n->Type() == nCURVE)
+      for (int p = 1; p <= 2; ++p) {
+        row.push_back(n->X(p, layer, c.layers));
+        row.push_back(n->Y(p, layer, c.layers));
+      }
+    out.push_back(row);
+  }
+  return out;
 }

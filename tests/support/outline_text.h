@@ -10,68 +10,90 @@
 #include "model/glyph/glyph.h"
 
 inline void ReadOutline(CONTOUR& c, const std::string& text) {
-    std::istringstream in(text);
-    std::string op;
-    const int L = c.layers;
-    while (in >> op) {
-        uint16_t header = 0;
-        int points = 1;
-        switch (op[0]) {
-            case 'M': header = nMOVE; break;
-            case 'm': header = nMOVE | nOPEN; break;
-            case 'L': header = nLINE; break;
-            case 'Q': header = nOFF; break;
-            case 'C': header = nCURVE; points = 3; break;
-            default: return;
-        }
-        for (char ch : op.substr(1)) {
-            if (ch == '*') header |= nSELECTED;
-            if (ch == '~') header |= nSMOOTH;
-        }
-        int v[6] = {};
-        for (int k = 0; k < points * 2; ++k) in >> v[k];
-        NODE n;
-        NODE::Init(&n, L, header);
-        for (int l = 0; l < L; ++l) {
-            if (points == 1) {
-                n.SetXY(0, l, L, v[0], v[1]);
-            } else {
-                n.SetXY(1, l, L, v[0], v[1]);
-                n.SetXY(2, l, L, v[2], v[3]);
-                n.SetXY(0, l, L, v[4], v[5]);
-            }
-        }
-        c.AppendNode(&n);
+  std::istringstream in(text);
+  std::string op;
+  const int L = c.layers;
+  while (in >> op) {
+    uint16_t header = 0;
+    int points = 1;
+    switch (op[0]) {
+      case 'M':
+        header = nMOVE;
+        break;
+      case 'm':
+        header = nMOVE | nOPEN;
+        break;
+      case 'L':
+        header = nLINE;
+        break;
+      case 'Q':
+        header = nOFF;
+        break;
+      case 'C':
+        header = nCURVE;
+        points = 3;
+        break;
+      default:
+        return;
     }
+    for (char ch : op.substr(1)) {
+      if (ch == '*') header |= nSELECTED;
+      if (ch == '~') header |= nSMOOTH;
+    }
+    int v[6] = {};
+    for (int k = 0; k < points * 2; ++k) in >> v[k];
+    NODE n;
+    NODE::Init(&n, L, header);
+    for (int l = 0; l < L; ++l) {
+      if (points == 1) {
+        n.SetXY(0, l, L, v[0], v[1]);
+      } else {
+        n.SetXY(1, l, L, v[0], v[1]);
+        n.SetXY(2, l, L, v[2], v[3]);
+        n.SetXY(0, l, L, v[4], v[5]);
+      }
+    }
+    c.AppendNode(&n);
+  }
 }
 
 // The outline of one layer in the same notation (selection and smoothness
 // marks only when asked for).
 inline std::string WriteOutline(const CONTOUR& c, int layer = 0, bool marks = false) {
-    std::ostringstream out;
-    const int L = c.layers;
-    for (int i = 0; i < c.nodeCount; ++i) {
-        const NODE* n = c.GetNode(i);
-        if (i) out << ' ';
-        switch (n->Type()) {
-            case nMOVE: out << ((n->header & nOPEN) ? 'm' : 'M'); break;
-            case nLINE: out << 'L'; break;
-            case nOFF: out << 'Q'; break;
-            case nCURVE: out << 'C'; break;
-            default: out << '?'; break;
-        }
-        if (marks && n->IsSelected()) out << '*';
-        if (marks && (n->header & nSMOOTH)) out << '~';
-        if (n->Type() == nCURVE)
-            out << ' ' << n->X(1, layer, L) << ' ' << n->Y(1, layer, L) << ' ' << n->X(2, layer, L) << ' '
-                << n->Y(2, layer, L);
-        out << ' ' << n->X(0, layer, L) << ' ' << n->Y(0, layer, L);
+  std::ostringstream out;
+  const int L = c.layers;
+  for (int i = 0; i < c.nodeCount; ++i) {
+    const NODE* n = c.GetNode(i);
+    if (i) out << ' ';
+    switch (n->Type()) {
+      case nMOVE:
+        out << ((n->header & nOPEN) ? 'm' : 'M');
+        break;
+      case nLINE:
+        out << 'L';
+        break;
+      case nOFF:
+        out << 'Q';
+        break;
+      case nCURVE:
+        out << 'C';
+        break;
+      default:
+        out << '?';
+        break;
     }
-    return out.str();
+    if (marks && n->IsSelected()) out << '*';
+    if (marks && (n->header & nSMOOTH)) out << '~';
+    if (n->Type() == nCURVE)
+      out << ' ' << n->X(1, layer, L) << ' ' << n->Y(1, layer, L) << ' ' << n->X(2, layer, L) << ' '
+          << n->Y(2, layer, L);
+    out << ' ' << n->X(0, layer, L) << ' ' << n->Y(0, layer, L);
+  }
+  return out.str();
 }
 
 inline GLYPH* MakeGlyph(const std::string& text, int layers = 1) {
-    auto* g = new GLYPH(layers);
-    ReadOutline(*g, text);
-    return g;
+  auto* g = new GLYPH(layers);
+  ReadOutline(*g, text);
+  return g;
 }

@@ -1,11 +1,11 @@
 // A private temporary folder for one test, removed with its contents.
 #pragma once
 
-#include "platform/user_folders.h"
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "platform/user_folders.h"
 
 struct TempDir {
   std::filesystem::path path;

@@ -67,17 +67,28 @@ inline std::unique_ptr<FONT> LoadType1Font(const std::string& name, int maxGlyph
     std::string rest;
     std::getline(words, rest);
     if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-    if (key == "FontName") StrAssign(&info.font_name, rest.c_str());
-    else if (key == "FullName") StrAssign(&info.full_name, rest.c_str());
-    else if (key == "FamilyName") StrAssign(&info.family_name, rest.c_str());
-    else if (key == "Weight") StrAssign(&info.weight, rest.c_str());
-    else if (key == "Notice") StrAssign(&info.notice, rest.c_str());
-    else if (key == "Version") StrAssign(&info.version, rest.c_str());
-    else if (key == "ItalicAngle") info.italic_angle = std::stod(rest);
-    else if (key == "UnderlinePosition") info.underline_position = int16_t(std::stoi(rest));
-    else if (key == "UnderlineThickness") info.underline_thickness = int16_t(std::stoi(rest));
-    else if (key == "CapHeight") m.cap_height = std::stoi(rest);
-    else if (key == "XHeight") m.x_height = std::stoi(rest);
+    if (key == "FontName")
+      StrAssign(&info.font_name, rest.c_str());
+    else if (key == "FullName")
+      StrAssign(&info.full_name, rest.c_str());
+    else if (key == "FamilyName")
+      StrAssign(&info.family_name, rest.c_str());
+    else if (key == "Weight")
+      StrAssign(&info.weight, rest.c_str());
+    else if (key == "Notice")
+      StrAssign(&info.notice, rest.c_str());
+    else if (key == "Version")
+      StrAssign(&info.version, rest.c_str());
+    else if (key == "ItalicAngle")
+      info.italic_angle = std::stod(rest);
+    else if (key == "UnderlinePosition")
+      info.underline_position = int16_t(std::stoi(rest));
+    else if (key == "UnderlineThickness")
+      info.underline_thickness = int16_t(std::stoi(rest));
+    else if (key == "CapHeight")
+      m.cap_height = std::stoi(rest);
+    else if (key == "XHeight")
+      m.x_height = std::stoi(rest);
     else if (key == "C" && font->GlyphCount() < maxGlyphs) {
       // C code ; WX width ; N name ; B ...
       int width = 0;
@@ -88,8 +99,10 @@ inline std::unique_ptr<FONT> LoadType1Font(const std::string& name, int maxGlyph
         std::istringstream f(field);
         std::string k;
         f >> k;
-        if (k == "WX") f >> width;
-        else if (k == "N") f >> glyphName;
+        if (k == "WX")
+          f >> width;
+        else if (k == "N")
+          f >> glyphName;
       }
       auto* g = new GLYPH(1);
       g->SetName(glyphName.c_str(), false);

@@ -6,31 +6,51 @@ const char* OpenResultKey(int code) {
   switch (code) {
     case 0:
     case kOpenNoKind:
-    case kOpenHandled: return "";
-    case kOpenFileError: return "IDSE_FILEERROR";
-    case kOpenNativeError: return "IDSE_KZDERROR";
-    case kOpenType1Error: return "IDSE_T1ERROR";
-    case kOpenCidError: return "IDSE_CIDERROR";
-    case kOpenSfntError: return "IDSE_TTERROR";
-    case kOpenIntermediateMasters: return "IDSE_INTERMEDIATEMASTERS";
-    case kOpenNoCid: return "IDSD_NO_CID";
-    case kOpenNoTtc: return "IDSD_NO_TTC";
-    case kOpenIkError: return "IDSD_IKARUSERROR";
-    case kOpenInkvaleError: return "IDSD_IKVERROR";
-    case kNotSupported: return "IDSE_NOTSUPPORTED";
-    default: return "IDSE_STRANGEERROR";
+    case kOpenHandled:
+      return "";
+    case kOpenFileError:
+      return "IDSE_FILEERROR";
+    case kOpenNativeError:
+      return "IDSE_KZDERROR";
+    case kOpenType1Error:
+      return "IDSE_T1ERROR";
+    case kOpenCidError:
+      return "IDSE_CIDERROR";
+    case kOpenSfntError:
+      return "IDSE_TTERROR";
+    case kOpenIntermediateMasters:
+      return "IDSE_INTERMEDIATEMASTERS";
+    case kOpenNoCid:
+      return "IDSD_NO_CID";
+    case kOpenNoTtc:
+      return "IDSD_NO_TTC";
+    case kOpenIkError:
+      return "IDSD_IKARUSERROR";
+    case kOpenInkvaleError:
+      return "IDSD_IKVERROR";
+    case kNotSupported:
+      return "IDSE_NOTSUPPORTED";
+    default:
+      return "IDSE_STRANGEERROR";
   }
 }
 
 const char* GenerateResultKey(int code) {
   switch (code) {
-    case 0: return "";
-    case kGenerateNoFont: return "IDSD_NO_FONT";
-    case kGenerateCancelled: return "IDSD_CANCELLED";
-    case kGenerateBadPath: return "IDSD_INVALID_PATH";
-    case kNotSupported: return "IDSE_NOTSUPPORTED";
-    case kGenerateFailed: return "IDSD_GENERATE_FAILED";
-    default: return "IDSE_STRANGEERROR";
+    case 0:
+      return "";
+    case kGenerateNoFont:
+      return "IDSD_NO_FONT";
+    case kGenerateCancelled:
+      return "IDSD_CANCELLED";
+    case kGenerateBadPath:
+      return "IDSD_INVALID_PATH";
+    case kNotSupported:
+      return "IDSE_NOTSUPPORTED";
+    case kGenerateFailed:
+      return "IDSD_GENERATE_FAILED";
+    default:
+      return "IDSE_STRANGEERROR";
   }
 }
 

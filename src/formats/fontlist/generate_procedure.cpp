@@ -11,22 +11,22 @@
 
 #include "base/text_utils.h"
 #include "formats/fontlist/file_results.h"
-#include "formats/native/native_save.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
+#include "formats/metrics/metrics_files.h"
+#include "formats/native/native_save.h"
+#include "formats/postscript/t1_estream.h"
+#include "formats/postscript/t1_font_import.h"
 #include "framework/progress/status_dlg.h"
 #include "framework/settings/file_paths.h"
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
-#include "formats/postscript/t1_estream.h"
-#include "formats/postscript/t1_font_import.h"
+#include "geometry/font_generation.h"
 #include "model/encoding/encoding.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/seac_data.h"
-#include "formats/metrics/metrics_files.h"
-#include "geometry/font_generation.h"
 
 namespace {
 
@@ -192,8 +192,8 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       // The character set chosen below holds for this file only.
       RestoreOnExit<uint16_t> charset(font->info.ms_charset);
       OPENQUESTIONS& questions = OpenQuestions();
-      if (interactive && encoding != 1 && font->encodingId != 1 && font->encodingId != 2 &&
-          font->encodingId != 8 && font->info.ms_charset == 0 && questions.askEncodingExport) {
+      if (interactive && encoding != 1 && font->encodingId != 1 && font->encodingId != 2 && font->encodingId != 8 &&
+          font->info.ms_charset == 0 && questions.askEncodingExport) {
         int choice = -1, chosen = 0;
         if (!questions.askEncodingExport(font, &choice, &chosen)) return kGenerateFailed;
         if (choice == 0) font->info.ms_charset = 200;

@@ -1,35 +1,36 @@
 // The open procedure: the kind of a file, its reader, the clean-ups every
 // read font gets, and the open-font list. Codes are those of file_results.h.
+#include <strings.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
-#include <strings.h>
 
 #include "base/text_utils.h"
 #include "formats/fontlist/file_results.h"
-#include "formats/native/kzd_file.h"
 #include "formats/fontlist/open_font_list.h"
-#include "framework/progress/status_dlg.h"
+#include "formats/metrics/metrics_files.h"
+#include "formats/native/kzd_file.h"
 #include "formats/postscript/default_features.h"
 #include "formats/postscript/t1_font_import.h"
 #include "formats/sfnt/ttf.h"
 #include "formats/sfnt/ttf_file.h"
+#include "framework/progress/status_dlg.h"
 #include "framework/settings/options.h"
 #include "framework/settings/shared_files.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
-#include "model/glyph/glyph.h"
 #include "model/font/tt_info.h"
+#include "model/glyph/glyph.h"
 #include "model/glyph/seac_data.h"
 #include "opentype/font_layout.h"
 #include "platform/byte_order.h"
-#include "formats/metrics/metrics_files.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ const struct {
   const char* extension;
   int kind;
 } kExtensionKinds[] = {
-    {"kzd", 0}, {"pfb", 1},  {"pfa", 2}, {"ttf", 3},  {"kza", 4},  {"cid", 5},  {"otf", 6}, {"vxw", 7},
-    {"ps", 2},  {"tte", 10}, {"bak", 0}, {"ttc", 11}, {"ikv", 12}, {"ik", 8},   {"pnt", 9},
+    {"kzd", 0}, {"pfb", 1},  {"pfa", 2}, {"ttf", 3},  {"kza", 4},  {"cid", 5}, {"otf", 6}, {"vxw", 7},
+    {"ps", 2},  {"tte", 10}, {"bak", 0}, {"ttc", 11}, {"ikv", 12}, {"ik", 8},  {"pnt", 9},
 };
 
 bool BadTarget(const FONT* font, int index) {
@@ -155,7 +156,9 @@ int KindFromContent(const char* path) {
   in.read(head, sizeof head);
   size_t n = size_t(in.gcount());
   const uint8_t* b = reinterpret_cast<const uint8_t*>(head);
-  auto starts = [&](const char* text) { return n >= std::strlen(text) && std::memcmp(head, text, std::strlen(text)) == 0; };
+  auto starts = [&](const char* text) {
+    return n >= std::strlen(text) && std::memcmp(head, text, std::strlen(text)) == 0;
+  };
   if (n >= 8 && b[0] == 0x1A && std::memcmp(head + 1, "QXV10\x03", 6) == 0) return 0;
   if (n >= 6 && vx::GetU32LE(b) == 0x53564EFFu) return 4;
   if (n >= 2 && b[0] == 0x80 && b[1] == 0x01) return 1;
@@ -303,8 +306,12 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       Type1Defaults(font, reader.flexUsed != 0);
       break;
     }
-    case 5: *code = kOpenNoCid; return nullptr;
-    case 11: *code = kOpenNoTtc; return nullptr;
+    case 5:
+      *code = kOpenNoCid;
+      return nullptr;
+    case 11:
+      *code = kOpenNoTtc;
+      return nullptr;
     case 7:
       Notify(0x9000042D, 0, reinterpret_cast<intptr_t>(path));
       *code = kOpenHandled;
@@ -315,8 +322,11 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
     case 12:
     case 23:
     case 30:
-    case 31: *code = kNotSupported; return nullptr;
-    default: return nullptr;
+    case 31:
+      *code = kNotSupported;
+      return nullptr;
+    default:
+      return nullptr;
   }
   CleanUp(font);
   return font;

@@ -5,9 +5,9 @@
 
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
-#include "model/outline/contour.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/outline/contour.h"
 #include "opentype/font_layout.h"
 
 namespace {

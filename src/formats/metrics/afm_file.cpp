@@ -1,6 +1,5 @@
 // AFM (Adobe Font Metrics) files: writing a font-information record as an
 // AFM text and reading one back into a fresh record.
-#include "formats/metrics/metrics_files.h"
 #include "formats/metrics/afm_file.h"
 
 #include <strings.h>
@@ -18,77 +17,137 @@
 
 #include "base/rounding.h"
 #include "base/text_utils.h"
+#include "formats/metrics/metrics_files.h"
 #include "platform/safe_file.h"
 
 namespace {
 
 const char* const kAfmKeywords[55] = {
-    "false",          "true",          "Comment",          "Version",         "Notice",
-    "FontBBox",       "StartFontMetrics", "FontName",      "FullName",        "FamilyName",
-    "Weight",         "ItalicAngle",   "IsFixedPitch",     "UnderlinePosition", "UnderlineThickness",
-    "CapHeight",      "XHeight",       "Descender",        "Ascender",        "StartCharMetrics",
-    "C",              "WX",            "N",                "B",               "EndCharMetrics",
-    "StartKernData",  "StartKernPairs", "KPX",             "EndKernPairs",    "EndKernData",
-    "StartComposites", "CC",           "PCC",              "EndComposites",   "EndFontMetrics",
-    "EncodingScheme", ";",             "StartTrackKern",   "TrackKern",       "EndTrackKern",
-    "StandardEncoding", "AdobeStandardEncoding", "FontSpecific", "Copyright", "UniqueID",
-    "CreationDate",   "Panose",        "MetricsSets",      "Characters",      "CharacterSet",
-    "IsBaseFont",     "IsCIDFont",     "StartDirection",   "EndDirection",    "\n",
+    "false",
+    "true",
+    "Comment",
+    "Version",
+    "Notice",
+    "FontBBox",
+    "StartFontMetrics",
+    "FontName",
+    "FullName",
+    "FamilyName",
+    "Weight",
+    "ItalicAngle",
+    "IsFixedPitch",
+    "UnderlinePosition",
+    "UnderlineThickness",
+    "CapHeight",
+    "XHeight",
+    "Descender",
+    "Ascender",
+    "StartCharMetrics",
+    "C",
+    "WX",
+    "N",
+    "B",
+    "EndCharMetrics",
+    "StartKernData",
+    "StartKernPairs",
+    "KPX",
+    "EndKernPairs",
+    "EndKernData",
+    "StartComposites",
+    "CC",
+    "PCC",
+    "EndComposites",
+    "EndFontMetrics",
+    "EncodingScheme",
+    ";",
+    "StartTrackKern",
+    "TrackKern",
+    "EndTrackKern",
+    "StandardEncoding",
+    "AdobeStandardEncoding",
+    "FontSpecific",
+    "Copyright",
+    "UniqueID",
+    "CreationDate",
+    "Panose",
+    "MetricsSets",
+    "Characters",
+    "CharacterSet",
+    "IsBaseFont",
+    "IsCIDFont",
+    "StartDirection",
+    "EndDirection",
+    "\n",
 };
 
 enum {
-    kwComment = 2, kwVersion = 3, kwNotice = 4, kwFontBBox = 5, kwFontName = 7, kwFullName = 8,
-    kwFamilyName = 9, kwWeight = 10, kwItalicAngle = 11, kwIsFixedPitch = 12, kwUnderlinePosition = 13,
-    kwUnderlineThickness = 14, kwCapHeight = 15, kwXHeight = 16, kwDescender = 17, kwAscender = 18,
-    kwStartCharMetrics = 19, kwStartKernPairs = 26, kwEncodingScheme = 35,
+  kwComment = 2,
+  kwVersion = 3,
+  kwNotice = 4,
+  kwFontBBox = 5,
+  kwFontName = 7,
+  kwFullName = 8,
+  kwFamilyName = 9,
+  kwWeight = 10,
+  kwItalicAngle = 11,
+  kwIsFixedPitch = 12,
+  kwUnderlinePosition = 13,
+  kwUnderlineThickness = 14,
+  kwCapHeight = 15,
+  kwXHeight = 16,
+  kwDescender = 17,
+  kwAscender = 18,
+  kwStartCharMetrics = 19,
+  kwStartKernPairs = 26,
+  kwEncodingScheme = 35,
 };
 
 int FindKeyword(const char* word) {
-    for (int i = 0; i < 54; ++i)
-        if (strcasecmp(word, kAfmKeywords[i]) == 0) return i;
-    return -1;
+  for (int i = 0; i < 54; ++i)
+    if (strcasecmp(word, kAfmKeywords[i]) == 0) return i;
+  return -1;
 }
 
 // Reads one text line into a string (for the tokenised sections).
 std::string RestOfLine(std::istream& in) {
-    char buffer[65536];
-    ReadRestOfLine(in, buffer, sizeof buffer - 1);
-    return buffer;
+  char buffer[65536];
+  ReadRestOfLine(in, buffer, sizeof buffer - 1);
+  return buffer;
 }
 
 std::vector<std::string> Tokens(const std::string& line) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : line) {
-        if (c == ' ' || c == ';' || c == '\n' || c == '\t' || c == '\r') {
-            if (!cur.empty()) out.push_back(cur);
-            cur.clear();
-        } else {
-            cur.push_back(c);
-        }
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : line) {
+    if (c == ' ' || c == ';' || c == '\n' || c == '\t' || c == '\r') {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(c);
     }
-    if (!cur.empty()) out.push_back(cur);
-    return out;
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
 }
 
 // Hands the tokens of each following non-empty line to `line` until it
 // answers false or the stream ends.
 template <class F>
 void ReadTokenLines(std::istream& in, F line) {
-    while (in) {
-        const std::string l = RestOfLine(in);
-        if (l.empty()) {
-            if (!in || in.peek() == EOF) return;
-            continue;
-        }
-        if (!line(Tokens(l))) return;
+  while (in) {
+    const std::string l = RestOfLine(in);
+    if (l.empty()) {
+      if (!in || in.peek() == EOF) return;
+      continue;
     }
+    if (!line(Tokens(l))) return;
+  }
 }
 
 int ScanInt(const std::string& s) {
-    int v = 0;
-    std::sscanf(s.c_str(), "%i", &v);
-    return v;
+  int v = 0;
+  std::sscanf(s.c_str(), "%i", &v);
+  return v;
 }
 
 bool IsNotdef(const char* name) { return name && std::strcmp(name, ".notdef") == 0; }
@@ -96,308 +155,339 @@ bool IsNotdef(const char* name) { return name && std::strcmp(name, ".notdef") ==
 }  // namespace
 
 void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& b, const char* weight, const char* eol) {
-    auto line = [&](const std::string& s) { out += s + eol; };
-    if (b.notice) line(std::string("Comment Copyright ") + b.notice);
-    if (b.unique_id > 0) line("Comment UniqueID " + std::to_string(b.unique_id));
-    std::string panose = "Comment Panose";
-    for (uint8_t v : b.panose) panose += " " + std::to_string(v);
-    line(panose);
-    if (b.full_name) line(std::string("FullName ") + b.full_name);
-    if (b.font_name) line(std::string("FontName ") + b.font_name);
-    if (b.family_name || b.pref_family_name)
-        line(std::string("FamilyName ") + (b.family_name ? b.family_name : b.pref_family_name));
-    if (weight) line(std::string("Weight ") + weight);
-    if (b.copyright) line(std::string("Notice ") + b.copyright);
-    if (b.version) line(std::string("Version ") + b.version);
-    line(std::string("IsFixedPitch ") + (b.is_fixed_pitch ? "true" : "false"));
-    char angle[64];
-    std::snprintf(angle, sizeof angle, "ItalicAngle %.2f", b.italic_angle);
-    line(angle);
+  auto line = [&](const std::string& s) { out += s + eol; };
+  if (b.notice) line(std::string("Comment Copyright ") + b.notice);
+  if (b.unique_id > 0) line("Comment UniqueID " + std::to_string(b.unique_id));
+  std::string panose = "Comment Panose";
+  for (uint8_t v : b.panose) panose += " " + std::to_string(v);
+  line(panose);
+  if (b.full_name) line(std::string("FullName ") + b.full_name);
+  if (b.font_name) line(std::string("FontName ") + b.font_name);
+  if (b.family_name || b.pref_family_name)
+    line(std::string("FamilyName ") + (b.family_name ? b.family_name : b.pref_family_name));
+  if (weight) line(std::string("Weight ") + weight);
+  if (b.copyright) line(std::string("Notice ") + b.copyright);
+  if (b.version) line(std::string("Version ") + b.version);
+  line(std::string("IsFixedPitch ") + (b.is_fixed_pitch ? "true" : "false"));
+  char angle[64];
+  std::snprintf(angle, sizeof angle, "ItalicAngle %.2f", b.italic_angle);
+  line(angle);
 }
 
 void AppendAfmMetricLines(std::string& out, const MASTERRECORD& m, const FONTINFOBLOCK& b, const char* eol) {
-    auto line = [&](const std::string& s) { out += s + eol; };
-    line("FontBBox " + std::to_string(m.bbox.xMin) + " " + std::to_string(m.bbox.yMin) + " " +
-         std::to_string(m.bbox.xMax) + " " + std::to_string(m.bbox.yMax));
-    line("Ascender " + std::to_string(m.ascender));
-    line("Descender " + std::to_string(m.descender));
-    line("XHeight " + std::to_string(m.x_height));
-    line("CapHeight " + std::to_string(m.cap_height));
-    line("UnderlinePosition " + std::to_string(b.underline_position));
-    line("UnderlineThickness " + std::to_string(b.underline_thickness));
+  auto line = [&](const std::string& s) { out += s + eol; };
+  line("FontBBox " + std::to_string(m.bbox.xMin) + " " + std::to_string(m.bbox.yMin) + " " +
+       std::to_string(m.bbox.xMax) + " " + std::to_string(m.bbox.yMax));
+  line("Ascender " + std::to_string(m.ascender));
+  line("Descender " + std::to_string(m.descender));
+  line("XHeight " + std::to_string(m.x_height));
+  line("CapHeight " + std::to_string(m.cap_height));
+  line("UnderlinePosition " + std::to_string(b.underline_position));
+  line("UnderlineThickness " + std::to_string(b.underline_thickness));
 }
 
 int WriteMetricsFile(const char* path, std::string_view bytes) {
-    // A file that cannot be written is a failure, never reported as written.
-    if (!path || !*path) return 1;
-    return vx::WriteFileAtomically(path, bytes).empty() ? 0 : 1;
+  // A file that cannot be written is a failure, never reported as written.
+  if (!path || !*path) return 1;
+  return vx::WriteFileAtomically(path, bytes).empty() ? 0 : 1;
 }
 
 void ReadRestOfLine(std::istream& in, char* buffer, int n) {
-    int k = 0;
-    bool started = false;
-    while (k < n) {
-        const int c = in.get();
-        if (c == EOF) {
-            in.clear(in.rdstate() & ~std::ios::failbit);
-            break;
-        }
-        if (c == '\r' || c == '\n') break;
-        if (!started && c < 33) continue;
-        started = true;
-        buffer[k++] = static_cast<char>(c);
+  int k = 0;
+  bool started = false;
+  while (k < n) {
+    const int c = in.get();
+    if (c == EOF) {
+      in.clear(in.rdstate() & ~std::ios::failbit);
+      break;
     }
-    buffer[k] = 0;
+    if (c == '\r' || c == '\n') break;
+    if (!started && c < 33) continue;
+    started = true;
+    buffer[k++] = static_cast<char>(c);
+  }
+  buffer[k] = 0;
 }
 
 // ---- writing ----
 
 CHARCODES AssignCharCodes(const FONTINFO& r, const ENCODING& table) {
-    CHARCODES a;
-    const int n = r.characters.count;
-    a.code.assign(static_cast<size_t>(n), -1);
-    for (int c = 0; c < 256; ++c) a.record[c] = -1;
-    for (int c = 0; c < 256; ++c) {
-        const char* name = table.GetName(c);
-        if (!name || !*name) continue;
-        int i = -1;
-        if (!r.FindChar(name, &i) || a.code[i] >= 0) continue;
-        a.record[c] = i;
-        a.code[i] = c;
+  CHARCODES a;
+  const int n = r.characters.count;
+  a.code.assign(static_cast<size_t>(n), -1);
+  for (int c = 0; c < 256; ++c) a.record[c] = -1;
+  for (int c = 0; c < 256; ++c) {
+    const char* name = table.GetName(c);
+    if (!name || !*name) continue;
+    int i = -1;
+    if (!r.FindChar(name, &i) || a.code[i] >= 0) continue;
+    a.record[c] = i;
+    a.code[i] = c;
+  }
+  for (int i = 0; i < n; ++i) {
+    const char* name = r.characters.data[i]->name;
+    if (a.code[i] >= 0 || !name || IsNotdef(name)) continue;
+    int c = -1;
+    if (table.FindName(name, &c) && c >= 0 && c < 256 && a.record[c] < 0) {
+      a.record[c] = i;
+      a.code[i] = c;
     }
-    for (int i = 0; i < n; ++i) {
-        const char* name = r.characters.data[i]->name;
-        if (a.code[i] >= 0 || !name || IsNotdef(name)) continue;
-        int c = -1;
-        if (table.FindName(name, &c) && c >= 0 && c < 256 && a.record[c] < 0) {
-            a.record[c] = i;
-            a.code[i] = c;
-        }
-    }
-    a.order.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) a.order[i] = i;
-    auto ownCode = [&](int i) {
-        int c = -1;
-        const char* name = r.characters.data[i]->name;
-        return name && r.encoding.FindName(name, &c) ? c : -1;
-    };
-    std::stable_sort(a.order.begin(), a.order.end(), [&](int x, int y) {
-        const char* nx = r.characters.data[x]->name;
-        const char* ny = r.characters.data[y]->name;
-        const bool lastX = !nx || IsNotdef(nx), lastY = !ny || IsNotdef(ny);
-        if (lastX != lastY) return lastY;
-        if (lastX) return false;
-        const int cx = ownCode(x), cy = ownCode(y);
-        if (cx >= 0 && cy >= 0) return cx < cy;
-        if ((cx >= 0) != (cy >= 0)) return cx >= 0;
-        return std::strcmp(nx, ny) < 0;
-    });
-    return a;
+  }
+  a.order.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) a.order[i] = i;
+  auto ownCode = [&](int i) {
+    int c = -1;
+    const char* name = r.characters.data[i]->name;
+    return name && r.encoding.FindName(name, &c) ? c : -1;
+  };
+  std::stable_sort(a.order.begin(), a.order.end(), [&](int x, int y) {
+    const char* nx = r.characters.data[x]->name;
+    const char* ny = r.characters.data[y]->name;
+    const bool lastX = !nx || IsNotdef(nx), lastY = !ny || IsNotdef(ny);
+    if (lastX != lastY) return lastY;
+    if (lastX) return false;
+    const int cx = ownCode(x), cy = ownCode(y);
+    if (cx >= 0 && cy >= 0) return cx < cy;
+    if ((cx >= 0) != (cy >= 0)) return cx >= 0;
+    return std::strcmp(nx, ny) < 0;
+  });
+  return a;
 }
 
 int WriteAFM(const FONTINFO* rec, const char* path, uint16_t flags) {
-    const FONTINFO& r = *rec;
-    const bool mac = (flags & 0x2000) != 0;
-    const char* eol = mac ? "\r" : "\r\n";
-    int k = r.encodingNumber;
-    const int stored = k;
-    int standard = k == 2 ? 1 : k == 4 ? (mac ? 1 : 0) : k == 1 ? (mac ? 0 : 1) : 0;
-    switch (flags & 3) {
-        case 0:
-        case 3: standard = 0; break;
-        case 1: standard = 1; break;
-        default: break;
-    }
-    if (r.ms_charset != 0)
-        standard = 0;
-    else if (standard == 1 && k != 2)
-        k = mac ? 4 : 1;
-    const char* scheme = standard ? "AdobeStandardEncoding"
-                                  : (r.ms_charset == 204 ? "AdobeStandardCyrillic" : "FontSpecific");
-    ENCODING table;
-    if (stored == 0 || r.ms_charset != 0)
-        table.Assign(&r.encoding);
-    else
-        SelectEncoding(k, table, &r.encoding);
-    const CHARCODES a = AssignCharCodes(r, table);
+  const FONTINFO& r = *rec;
+  const bool mac = (flags & 0x2000) != 0;
+  const char* eol = mac ? "\r" : "\r\n";
+  int k = r.encodingNumber;
+  const int stored = k;
+  int standard = k == 2 ? 1 : k == 4 ? (mac ? 1 : 0) : k == 1 ? (mac ? 0 : 1) : 0;
+  switch (flags & 3) {
+    case 0:
+    case 3:
+      standard = 0;
+      break;
+    case 1:
+      standard = 1;
+      break;
+    default:
+      break;
+  }
+  if (r.ms_charset != 0)
+    standard = 0;
+  else if (standard == 1 && k != 2)
+    k = mac ? 4 : 1;
+  const char* scheme =
+      standard ? "AdobeStandardEncoding" : (r.ms_charset == 204 ? "AdobeStandardCyrillic" : "FontSpecific");
+  ENCODING table;
+  if (stored == 0 || r.ms_charset != 0)
+    table.Assign(&r.encoding);
+  else
+    SelectEncoding(k, table, &r.encoding);
+  const CHARCODES a = AssignCharCodes(r, table);
 
-    std::string out;
-    auto line = [&](const std::string& s) { out += s + eol; };
-    const FONTINFOBLOCK& b = r;
-    const MASTERRECORD& m = r.master;
-    line("StartFontMetrics 2.0");
-    AppendAfmNameLines(out, b, b.weight, eol);
-    AppendAfmMetricLines(out, m, b, eol);
-    if (b.stem_snap_h_num > 0) line("StdHW " + std::to_string(m.stem_snap_h[0]));
-    if (b.stem_snap_v_num > 0) line("StdVW " + std::to_string(m.stem_snap_v[0]));
-    line(std::string("EncodingScheme ") + scheme);
+  std::string out;
+  auto line = [&](const std::string& s) { out += s + eol; };
+  const FONTINFOBLOCK& b = r;
+  const MASTERRECORD& m = r.master;
+  line("StartFontMetrics 2.0");
+  AppendAfmNameLines(out, b, b.weight, eol);
+  AppendAfmMetricLines(out, m, b, eol);
+  if (b.stem_snap_h_num > 0) line("StdHW " + std::to_string(m.stem_snap_h[0]));
+  if (b.stem_snap_v_num > 0) line("StdVW " + std::to_string(m.stem_snap_v[0]));
+  line(std::string("EncodingScheme ") + scheme);
 
-    auto written = [&](int i) {
-        const char* n = r.characters.data[i]->name;
-        return n && !IsNotdef(n);
-    };
-    std::vector<std::string> chars;
-    auto charLine = [&](int i, int code) {
-        const CHARMETRICRECORD* c = r.characters.data[i];
-        return "C " + std::to_string(code) + " ; WX " + std::to_string(c->width) + " ; N " + c->name + " ; B " +
-               std::to_string(c->bbox[0]) + " " + std::to_string(c->bbox[1]) + " " + std::to_string(c->bbox[2]) + " " +
-               std::to_string(c->bbox[3]) + " ;";
-    };
-    for (int c = 0; c < 256; ++c)
-        if (a.record[c] >= 0 && written(a.record[c])) chars.push_back(charLine(a.record[c], c));
-    for (int i : a.order)
-        if (a.code[i] < 0 && written(i)) chars.push_back(charLine(i, -1));
-    line("StartCharMetrics " + std::to_string(chars.size()));
-    for (const std::string& s : chars) line(s);
-    line("EndCharMetrics");
+  auto written = [&](int i) {
+    const char* n = r.characters.data[i]->name;
+    return n && !IsNotdef(n);
+  };
+  std::vector<std::string> chars;
+  auto charLine = [&](int i, int code) {
+    const CHARMETRICRECORD* c = r.characters.data[i];
+    return "C " + std::to_string(code) + " ; WX " + std::to_string(c->width) + " ; N " + c->name + " ; B " +
+           std::to_string(c->bbox[0]) + " " + std::to_string(c->bbox[1]) + " " + std::to_string(c->bbox[2]) + " " +
+           std::to_string(c->bbox[3]) + " ;";
+  };
+  for (int c = 0; c < 256; ++c)
+    if (a.record[c] >= 0 && written(a.record[c])) chars.push_back(charLine(a.record[c], c));
+  for (int i : a.order)
+    if (a.code[i] < 0 && written(i)) chars.push_back(charLine(i, -1));
+  line("StartCharMetrics " + std::to_string(chars.size()));
+  for (const std::string& s : chars) line(s);
+  line("EndCharMetrics");
 
-    int pairs = 0;
+  int pairs = 0;
+  for (int i : a.order) {
+    if (!written(i)) continue;
+    const CHARMETRICRECORD* c = r.characters.data[i];
+    for (int p = 0; p < c->kerning.count; ++p) pairs += c->kerning.data[p].value != 0;
+  }
+  if (pairs > 0) {
+    line("StartKernData");
+    line("StartKernPairs " + std::to_string(pairs));
     for (int i : a.order) {
-        if (!written(i)) continue;
-        const CHARMETRICRECORD* c = r.characters.data[i];
-        for (int p = 0; p < c->kerning.count; ++p) pairs += c->kerning.data[p].value != 0;
+      const CHARMETRICRECORD* c = r.characters.data[i];
+      if (!written(i) || c->kerning.count == 0) continue;
+      for (int p = 0; p < c->kerning.count; ++p) {
+        const CHARKERNPAIR& kp = c->kerning.data[p];
+        if (kp.value == 0 || kp.right < 0 || kp.right >= r.characters.count) continue;
+        const char* right = r.characters.data[kp.right]->name;
+        line(std::string("KPX ") + c->name + " " + (right ? right : "") + " " + std::to_string(kp.value));
+      }
+      line("");
     }
-    if (pairs > 0) {
-        line("StartKernData");
-        line("StartKernPairs " + std::to_string(pairs));
-        for (int i : a.order) {
-            const CHARMETRICRECORD* c = r.characters.data[i];
-            if (!written(i) || c->kerning.count == 0) continue;
-            for (int p = 0; p < c->kerning.count; ++p) {
-                const CHARKERNPAIR& kp = c->kerning.data[p];
-                if (kp.value == 0 || kp.right < 0 || kp.right >= r.characters.count) continue;
-                const char* right = r.characters.data[kp.right]->name;
-                line(std::string("KPX ") + c->name + " " + (right ? right : "") + " " + std::to_string(kp.value));
-            }
-            line("");
-        }
-        line("EndKernPairs");
-        line("EndKernData");
-    }
-    line("EndFontMetrics");
+    line("EndKernPairs");
+    line("EndKernData");
+  }
+  line("EndFontMetrics");
 
-    return WriteMetricsFile(path, out);
+  return WriteMetricsFile(path, out);
 }
 
 int ReadAFM(FONTINFO* rec, const char* path) {
-    FONTINFO& r = *rec;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return 1;  // unreadable: fail, so no caller applies an empty record
-    FONTINFOBLOCK& b = r;
-    MASTERRECORD& m = r.master;
-    char word[256];
-    auto nextWord = [&]() -> std::string {
-        std::string w;
-        if (in >> std::setw(sizeof word) >> word) w = word;
-        return w;
-    };
-    auto rest = [&]() { return RestOfLine(in); };
-    while (in) {
-        std::string w = nextWord();
-        if (w.empty()) break;
-        const int key = FindKeyword(w.c_str());
-        switch (key) {
-            case kwComment: {
-                const std::string sub = nextWord();
-                if (sub == "Copyright")
-                    StrAssign(&b.notice, rest().c_str());
-                else if (sub == "UniqueID") {
-                    int v = 0;
-                    if (in >> v) b.unique_id = v;
-                    else in.clear();
-                    rest();
-                } else
-                    rest();
-                break;
-            }
-            case kwVersion: StrAssign(&b.version, rest().c_str()); break;
-            case kwNotice: StrAssign(&b.notice, rest().c_str()); break;
-            case kwFontBBox: {
-                double v[4] = {0, 0, 0, 0};
-                for (double& d : v)
-                    if (!(in >> d)) break;
-                m.bbox.xMin = static_cast<int16_t>(RoundToLong(v[0]));
-                m.bbox.yMin = static_cast<int16_t>(RoundToLong(v[1]));
-                m.bbox.xMax = static_cast<int16_t>(RoundToLong(v[2]));
-                m.bbox.yMax = static_cast<int16_t>(RoundToLong(v[3]));
-                break;
-            }
-            case kwFontName: StrAssign(&b.font_name, rest().c_str()); break;
-            case kwFullName: {
-                const std::string s = rest();
-                StrAssign(&b.full_name, s.c_str());
-                StrAssign(&b.mac_compatible, s.c_str());
-                break;
-            }
-            case kwFamilyName: {
-                const std::string s = rest();
-                StrAssign(&b.family_name, s.c_str());
-                StrAssign(&b.menu_name, s.c_str());
-                StrAssign(&b.apple_name, s.c_str());
-                break;
-            }
-            case kwWeight: StrAssign(&b.weight, nextWord().c_str()); break;
-            case kwItalicAngle: in >> b.italic_angle; break;
-            case kwIsFixedPitch:
-                b.is_fixed_pitch = strcasecmp(nextWord().c_str(), "true") == 0 ? 1 : 0;
-                if (b.is_fixed_pitch) b.panose[3] = 9;
-                break;
-            case kwUnderlinePosition: in >> b.underline_position; break;
-            case kwUnderlineThickness: in >> b.underline_thickness; break;
-            case kwCapHeight: in >> m.cap_height; break;
-            case kwXHeight: in >> m.x_height; break;
-            case kwDescender: in >> m.descender; break;
-            case kwAscender: in >> m.ascender; break;
-            case kwEncodingScheme: {
-                const std::string s = nextWord();
-                if (s == "StandardEncoding" || s == "AdobeStandardEncoding") {
-                    r.encodingNumber = 1;
-                    b.ms_charset = 0;
-                } else if (s == "FontSpecific") {
-                    r.encodingNumber = 0;
-                    b.ms_charset = 200;
-                }
-                break;
-            }
-            case kwStartCharMetrics:
-                rest();
-                ReadTokenLines(in, [&](const std::vector<std::string>& t) {
-                    if (t.empty() || t[0] == "EndCharMetrics") return false;
-                    CHARMETRICRECORD* c = r.AddChar();
-                    int code = -1;
-                    for (size_t k = 0; k < t.size(); ++k) {
-                        if (t[k] == "C" && k + 1 < t.size())
-                            code = ScanInt(t[++k]);
-                        else if (t[k] == "WX" && k + 1 < t.size())
-                            c->width = ScanInt(t[++k]);
-                        else if (t[k] == "N" && k + 1 < t.size())
-                            StrAssign(&c->name, t[++k].c_str());
-                        else if (t[k] == "B") {
-                            int16_t* box[4] = {&c->bbox[0], &c->bbox[1], &c->bbox[2], &c->bbox[3]};
-                            for (int q = 0; q < 4 && k + 1 < t.size(); ++q) {
-                                short v = 0;
-                                if (std::sscanf(t[k + 1].c_str(), "%hi", &v) != 1) break;
-                                *box[q] = v;
-                                ++k;
-                            }
-                        }
-                    }
-                    if (code >= 0 && code < r.encodingSize) r.encoding.SetName(code, c->name);
-                    return true;
-                });
-                break;
-            case kwStartKernPairs:
-                rest();
-                ReadTokenLines(in, [&](const std::vector<std::string>& t) {
-                    if (t.empty() || t[0] != "KPX") return false;
-                    int left = -1, right = -1;
-                    if (t.size() >= 4 && r.FindChar(t[1].c_str(), &left) && r.FindChar(t[2].c_str(), &right))
-                        r.characters.data[left]->SetKern(right, ScanInt(t[3]));
-                    return true;
-                });
-                break;
-            default: rest(); break;
+  FONTINFO& r = *rec;
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) return 1;  // unreadable: fail, so no caller applies an empty record
+  FONTINFOBLOCK& b = r;
+  MASTERRECORD& m = r.master;
+  char word[256];
+  auto nextWord = [&]() -> std::string {
+    std::string w;
+    if (in >> std::setw(sizeof word) >> word) w = word;
+    return w;
+  };
+  auto rest = [&]() { return RestOfLine(in); };
+  while (in) {
+    std::string w = nextWord();
+    if (w.empty()) break;
+    const int key = FindKeyword(w.c_str());
+    switch (key) {
+      case kwComment: {
+        const std::string sub = nextWord();
+        if (sub == "Copyright")
+          StrAssign(&b.notice, rest().c_str());
+        else if (sub == "UniqueID") {
+          int v = 0;
+          if (in >> v)
+            b.unique_id = v;
+          else
+            in.clear();
+          rest();
+        } else
+          rest();
+        break;
+      }
+      case kwVersion:
+        StrAssign(&b.version, rest().c_str());
+        break;
+      case kwNotice:
+        StrAssign(&b.notice, rest().c_str());
+        break;
+      case kwFontBBox: {
+        double v[4] = {0, 0, 0, 0};
+        for (double& d : v)
+          if (!(in >> d)) break;
+        m.bbox.xMin = static_cast<int16_t>(RoundToLong(v[0]));
+        m.bbox.yMin = static_cast<int16_t>(RoundToLong(v[1]));
+        m.bbox.xMax = static_cast<int16_t>(RoundToLong(v[2]));
+        m.bbox.yMax = static_cast<int16_t>(RoundToLong(v[3]));
+        break;
+      }
+      case kwFontName:
+        StrAssign(&b.font_name, rest().c_str());
+        break;
+      case kwFullName: {
+        const std::string s = rest();
+        StrAssign(&b.full_name, s.c_str());
+        StrAssign(&b.mac_compatible, s.c_str());
+        break;
+      }
+      case kwFamilyName: {
+        const std::string s = rest();
+        StrAssign(&b.family_name, s.c_str());
+        StrAssign(&b.menu_name, s.c_str());
+        StrAssign(&b.apple_name, s.c_str());
+        break;
+      }
+      case kwWeight:
+        StrAssign(&b.weight, nextWord().c_str());
+        break;
+      case kwItalicAngle:
+        in >> b.italic_angle;
+        break;
+      case kwIsFixedPitch:
+        b.is_fixed_pitch = strcasecmp(nextWord().c_str(), "true") == 0 ? 1 : 0;
+        if (b.is_fixed_pitch) b.panose[3] = 9;
+        break;
+      case kwUnderlinePosition:
+        in >> b.underline_position;
+        break;
+      case kwUnderlineThickness:
+        in >> b.underline_thickness;
+        break;
+      case kwCapHeight:
+        in >> m.cap_height;
+        break;
+      case kwXHeight:
+        in >> m.x_height;
+        break;
+      case kwDescender:
+        in >> m.descender;
+        break;
+      case kwAscender:
+        in >> m.ascender;
+        break;
+      case kwEncodingScheme: {
+        const std::string s = nextWord();
+        if (s == "StandardEncoding" || s == "AdobeStandardEncoding") {
+          r.encodingNumber = 1;
+          b.ms_charset = 0;
+        } else if (s == "FontSpecific") {
+          r.encodingNumber = 0;
+          b.ms_charset = 200;
         }
+        break;
+      }
+      case kwStartCharMetrics:
+        rest();
+        ReadTokenLines(in, [&](const std::vector<std::string>& t) {
+          if (t.empty() || t[0] == "EndCharMetrics") return false;
+          CHARMETRICRECORD* c = r.AddChar();
+          int code = -1;
+          for (size_t k = 0; k < t.size(); ++k) {
+            if (t[k] == "C" && k + 1 < t.size())
+              code = ScanInt(t[++k]);
+            else if (t[k] == "WX" && k + 1 < t.size())
+              c->width = ScanInt(t[++k]);
+            else if (t[k] == "N" && k + 1 < t.size())
+              StrAssign(&c->name, t[++k].c_str());
+            else if (t[k] == "B") {
+              int16_t* box[4] = {&c->bbox[0], &c->bbox[1], &c->bbox[2], &c->bbox[3]};
+              for (int q = 0; q < 4 && k + 1 < t.size(); ++q) {
+                short v = 0;
+                if (std::sscanf(t[k + 1].c_str(), "%hi", &v) != 1) break;
+                *box[q] = v;
+                ++k;
+              }
+            }
+          }
+          if (code >= 0 && code < r.encodingSize) r.encoding.SetName(code, c->name);
+          return true;
+        });
+        break;
+      case kwStartKernPairs:
+        rest();
+        ReadTokenLines(in, [&](const std::vector<std::string>& t) {
+          if (t.empty() || t[0] != "KPX") return false;
+          int left = -1, right = -1;
+          if (t.size() >= 4 && r.FindChar(t[1].c_str(), &left) && r.FindChar(t[2].c_str(), &right))
+            r.characters.data[left]->SetKern(right, ScanInt(t[3]));
+          return true;
+        });
+        break;
+      default:
+        rest();
+        break;
     }
-    return in.bad() ? 1 : 0;
+  }
+  return in.bad() ? 1 : 0;
 }

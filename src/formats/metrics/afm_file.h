@@ -30,8 +30,8 @@ void ReadRestOfLine(std::istream& in, char* buffer, int n);
 // table names elsewhere) and each character at most one code. `order` lists
 // every character in the writers' order for unencoded ones.
 struct CHARCODES {
-    int record[256];        // character at each code, or -1
-    std::vector<int> code;  // code of each character, or -1
-    std::vector<int> order;
+  int record[256];        // character at each code, or -1
+  std::vector<int> code;  // code of each character, or -1
+  std::vector<int> order;
 };
 CHARCODES AssignCharCodes(const FONTINFO& record, const ENCODING& table);

@@ -8,39 +8,39 @@
 #include "model/font/font_info.h"
 
 int ImportType1Metrics(FONT* font, const char* path, int master) {
-    namespace fs = std::filesystem;
-    if (!path) path = font->filePath;
-    if (!path || !*path) return -1;
-    const fs::path file(path);
-    const fs::path folder = file.parent_path();
-    const std::string name = file.stem().string();
-    std::error_code ec;
-    auto exists = [&](const fs::path& p) { return fs::is_regular_file(p, ec); };
-    const fs::path folders[2] = {folder, folder / "pfm"};
-    if (font->LayerCount() > 1 && master == -1) {
-        for (const fs::path& f : folders)
-            if (exists(f / (name + ".mmm"))) return ReadBinaryMetrics(font, (f / (name + ".mmm")).string().c_str(), 8 | 1);
-    }
-    if (master < 0) master = 0;
-    fs::path found;
-    for (const fs::path& f : folders) {
-        for (const char* ext : {".afm", ".pfm"})
-            if (found.empty() && exists(f / (name + ext))) found = f / (name + ext);
-    }
-    if (found.empty()) return -1;
-    FONTINFO record;
-    int result;
-    if (found.extension() == ".pfm") {
-        if (font->encoding) record.encoding.Assign(font->encoding);
-        result = ReadPFM(&record, found.string().c_str());
-    } else {
-        result = ReadAFM(&record, found.string().c_str());
-        const fs::path inf = fs::path(found).replace_extension(".inf");
-        if (result == 0 && exists(inf)) result = ReadINF(&record, inf.string().c_str());
-    }
-    if (result != 0) return result;
-    StrAssign(&font->info.menu_name, nullptr);
-    StrAssign(&font->info.apple_name, nullptr);
-    font->ApplyMetrics(record, 272, 0.1, master);
-    return 0;
+  namespace fs = std::filesystem;
+  if (!path) path = font->filePath;
+  if (!path || !*path) return -1;
+  const fs::path file(path);
+  const fs::path folder = file.parent_path();
+  const std::string name = file.stem().string();
+  std::error_code ec;
+  auto exists = [&](const fs::path& p) { return fs::is_regular_file(p, ec); };
+  const fs::path folders[2] = {folder, folder / "pfm"};
+  if (font->LayerCount() > 1 && master == -1) {
+    for (const fs::path& f : folders)
+      if (exists(f / (name + ".mmm"))) return ReadBinaryMetrics(font, (f / (name + ".mmm")).string().c_str(), 8 | 1);
+  }
+  if (master < 0) master = 0;
+  fs::path found;
+  for (const fs::path& f : folders) {
+    for (const char* ext : {".afm", ".pfm"})
+      if (found.empty() && exists(f / (name + ext))) found = f / (name + ext);
+  }
+  if (found.empty()) return -1;
+  FONTINFO record;
+  int result;
+  if (found.extension() == ".pfm") {
+    if (font->encoding) record.encoding.Assign(font->encoding);
+    result = ReadPFM(&record, found.string().c_str());
+  } else {
+    result = ReadAFM(&record, found.string().c_str());
+    const fs::path inf = fs::path(found).replace_extension(".inf");
+    if (result == 0 && exists(inf)) result = ReadINF(&record, inf.string().c_str());
+  }
+  if (result != 0) return result;
+  StrAssign(&font->info.menu_name, nullptr);
+  StrAssign(&font->info.apple_name, nullptr);
+  font->ApplyMetrics(record, 272, 0.1, master);
+  return 0;
 }

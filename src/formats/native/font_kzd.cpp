@@ -119,15 +119,12 @@ struct StringField {
 
 // The naming strings of the full information, in the order they are written.
 const StringField kNamesBefore[] = {
-    {1046, &FONTINFOBLOCK::version},        {1038, &FONTINFOBLOCK::notice},
-    {1025, &FONTINFOBLOCK::full_name},      {1027, &FONTINFOBLOCK::family_name},
-    {1024, &FONTINFOBLOCK::pref_family_name}, {1056, &FONTINFOBLOCK::menu_name},
-    {1092, &FONTINFOBLOCK::apple_name},     {1028, &FONTINFOBLOCK::weight},
-    {1065, &FONTINFOBLOCK::width},          {1069, &FONTINFOBLOCK::license},
-    {1070, &FONTINFOBLOCK::license_url},    {1037, &FONTINFOBLOCK::copyright},
-    {1061, &FONTINFOBLOCK::trademark},      {1062, &FONTINFOBLOCK::designer},
-    {1063, &FONTINFOBLOCK::designer_url},   {1064, &FONTINFOBLOCK::vendor_url},
-    {1039, &FONTINFOBLOCK::source},
+    {1046, &FONTINFOBLOCK::version},     {1038, &FONTINFOBLOCK::notice},           {1025, &FONTINFOBLOCK::full_name},
+    {1027, &FONTINFOBLOCK::family_name}, {1024, &FONTINFOBLOCK::pref_family_name}, {1056, &FONTINFOBLOCK::menu_name},
+    {1092, &FONTINFOBLOCK::apple_name},  {1028, &FONTINFOBLOCK::weight},           {1065, &FONTINFOBLOCK::width},
+    {1069, &FONTINFOBLOCK::license},     {1070, &FONTINFOBLOCK::license_url},      {1037, &FONTINFOBLOCK::copyright},
+    {1061, &FONTINFOBLOCK::trademark},   {1062, &FONTINFOBLOCK::designer},         {1063, &FONTINFOBLOCK::designer_url},
+    {1064, &FONTINFOBLOCK::vendor_url},  {1039, &FONTINFOBLOCK::source},
 };
 const StringField kNamesAfter[] = {
     {1128, &FONTINFOBLOCK::tt_version},     {1129, &FONTINFOBLOCK::tt_u_id},
@@ -135,7 +132,7 @@ const StringField kNamesAfter[] = {
     {1139, &FONTINFOBLOCK::mac_compatible}, {1140, &FONTINFOBLOCK::sample_text},
 };
 
-char* FONTINFOBLOCK::* StringFieldOf(int id) {
+char* FONTINFOBLOCK::*StringFieldOf(int id) {
   if (id == 1026) return &FONTINFOBLOCK::font_name;
   for (const StringField& f : kNamesBefore)
     if (f.id == id) return f.field;
@@ -144,10 +141,9 @@ char* FONTINFOBLOCK::* StringFieldOf(int id) {
   return nullptr;
 }
 
-int32_t FONTINFOBLOCK::* const kCounts[6] = {
-    &FONTINFOBLOCK::blue_values_num,        &FONTINFOBLOCK::other_blues_num,
-    &FONTINFOBLOCK::family_blues_num,       &FONTINFOBLOCK::family_other_blues_num,
-    &FONTINFOBLOCK::stem_snap_h_num,        &FONTINFOBLOCK::stem_snap_v_num,
+int32_t FONTINFOBLOCK::*const kCounts[6] = {
+    &FONTINFOBLOCK::blue_values_num,        &FONTINFOBLOCK::other_blues_num, &FONTINFOBLOCK::family_blues_num,
+    &FONTINFOBLOCK::family_other_blues_num, &FONTINFOBLOCK::stem_snap_h_num, &FONTINFOBLOCK::stem_snap_v_num,
 };
 
 // Raw byte blocks kept with the font (2016, 2024, 2026) and the TrueType
@@ -159,13 +155,20 @@ struct BlockRef {
 };
 BlockRef FontBlock(FONT& f, int id) {
   switch (id) {
-    case 2016: return {&f.auxBlock, &f.auxBlockBytes, nullptr};
-    case 2024: return {&f.classMetricsFlags, &f.classMetricsFlagsBytes, nullptr};
-    case 2026: return {&f.classKerningFlags, &f.classKerningFlagsBytes, nullptr};
-    case 1261: return {&f.ttInfo.cvt, nullptr, &f.ttInfo.cvt_length};
-    case 1262: return {&f.ttInfo.prep, nullptr, &f.ttInfo.prep_length};
-    case 1263: return {&f.ttInfo.fpgm, nullptr, &f.ttInfo.fpgm_length};
-    default: return {nullptr, nullptr, nullptr};
+    case 2016:
+      return {&f.auxBlock, &f.auxBlockBytes, nullptr};
+    case 2024:
+      return {&f.classMetricsFlags, &f.classMetricsFlagsBytes, nullptr};
+    case 2026:
+      return {&f.classKerningFlags, &f.classKerningFlagsBytes, nullptr};
+    case 1261:
+      return {&f.ttInfo.cvt, nullptr, &f.ttInfo.cvt_length};
+    case 1262:
+      return {&f.ttInfo.prep, nullptr, &f.ttInfo.prep_length};
+    case 1263:
+      return {&f.ttInfo.fpgm, nullptr, &f.ttInfo.fpgm_length};
+    default:
+      return {nullptr, nullptr, nullptr};
   }
 }
 
@@ -189,27 +192,25 @@ constexpr ValueField I32(int tag, int32_t TTINFO::*f) { return {tag, nullptr, nu
 
 // Tags 86 and 87 (the two words of head_creation) stand between 60 and 61.
 const ValueField kValueFieldsHead[] = {
-    U32(51, &TTINFO::max_zones),          U32(52, &TTINFO::max_twilight_points),
-    U32(53, &TTINFO::max_storage),        U32(54, &TTINFO::max_function_defs),
-    U32(55, &TTINFO::max_instruction_defs), U32(56, &TTINFO::max_stack_elements),
-    U32(57, &TTINFO::head_flags),         U16(58, &TTINFO::head_units_per_em),
-    U16(59, &TTINFO::head_mac_style),     U32(60, &TTINFO::head_lowest_rec_ppem),
+    U32(51, &TTINFO::max_zones),
+    U32(52, &TTINFO::max_twilight_points),
+    U32(53, &TTINFO::max_storage),
+    U32(54, &TTINFO::max_function_defs),
+    U32(55, &TTINFO::max_instruction_defs),
+    U32(56, &TTINFO::max_stack_elements),
+    U32(57, &TTINFO::head_flags),
+    U16(58, &TTINFO::head_units_per_em),
+    U16(59, &TTINFO::head_mac_style),
+    U32(60, &TTINFO::head_lowest_rec_ppem),
 };
 const ValueField kValueFields[] = {
-    U32(61, &TTINFO::head_font_direction_hint),
-    U16(62, &TTINFO::os2_us_weight_class),
-    U16(63, &TTINFO::os2_us_width_class),
-    U32(64, &TTINFO::os2_fs_type),
-    I32(65, &TTINFO::os2_y_subscript_x_size),
-    I32(66, &TTINFO::os2_y_subscript_y_size),
-    I32(67, &TTINFO::os2_y_subscript_x_offset),
-    I32(68, &TTINFO::os2_y_subscript_y_offset),
-    I32(69, &TTINFO::os2_y_superscript_x_size),
-    I32(70, &TTINFO::os2_y_superscript_y_size),
-    I32(71, &TTINFO::os2_y_superscript_x_offset),
-    I32(72, &TTINFO::os2_y_superscript_y_offset),
-    I32(73, &TTINFO::os2_y_strikeout_size),
-    I32(74, &TTINFO::os2_y_strikeout_position),
+    U32(61, &TTINFO::head_font_direction_hint),   U16(62, &TTINFO::os2_us_weight_class),
+    U16(63, &TTINFO::os2_us_width_class),         U32(64, &TTINFO::os2_fs_type),
+    I32(65, &TTINFO::os2_y_subscript_x_size),     I32(66, &TTINFO::os2_y_subscript_y_size),
+    I32(67, &TTINFO::os2_y_subscript_x_offset),   I32(68, &TTINFO::os2_y_subscript_y_offset),
+    I32(69, &TTINFO::os2_y_superscript_x_size),   I32(70, &TTINFO::os2_y_superscript_y_size),
+    I32(71, &TTINFO::os2_y_superscript_x_offset), I32(72, &TTINFO::os2_y_superscript_y_offset),
+    I32(73, &TTINFO::os2_y_strikeout_size),       I32(74, &TTINFO::os2_y_strikeout_position),
     I32(75, &TTINFO::os2_s_family_class),
 };
 const ValueField kValueFieldsAfterPanose[] = {
@@ -225,9 +226,12 @@ int32_t GetValue(const TTINFO& tt, const ValueField& f) {
   return tt.*f.i32;
 }
 void SetValue(TTINFO& tt, const ValueField& f, int32_t v) {
-  if (f.u32) tt.*f.u32 = uint32_t(v);
-  else if (f.u16) tt.*f.u16 = uint16_t(v);
-  else tt.*f.i32 = v;
+  if (f.u32)
+    tt.*f.u32 = uint32_t(v);
+  else if (f.u16)
+    tt.*f.u16 = uint16_t(v);
+  else
+    tt.*f.i32 = v;
 }
 const ValueField* FindValueField(int tag) {
   for (const ValueField& f : kValueFieldsHead)
@@ -242,9 +246,12 @@ const ValueField* FindValueField(int tag) {
 // Only the strongest embedding restriction survives, with the bits 0x0F00.
 uint32_t CleanFsType(uint32_t v) {
   uint32_t kept = v & 0x0F00;
-  if (v & 8) kept |= 8;
-  else if (v & 4) kept |= 4;
-  else if (v & 2) kept |= 2;
+  if (v & 8)
+    kept |= 8;
+  else if (v & 4)
+    kept |= 4;
+  else if (v & 2)
+    kept |= 2;
   return kept;
 }
 
@@ -277,9 +284,7 @@ bool Numbers(PACKSTREAM& s, int32_t (&out)[N]) {
 // ---- stems ------------------------------------------------------------------------
 
 EXARRAY<TTINFO_STEMRECORD>* StemList(TTINFO& tt, int k) { return k == 0 ? &tt.hstem_data : &tt.vstem_data; }
-const EXARRAY<TTINFO_STEMRECORD>* StemList(const TTINFO& tt, int k) {
-  return k == 0 ? &tt.hstem_data : &tt.vstem_data;
-}
+const EXARRAY<TTINFO_STEMRECORD>* StemList(const TTINFO& tt, int k) { return k == 0 ? &tt.hstem_data : &tt.vstem_data; }
 
 // Makes the list hold n cleared stems (kept ones stay as they are).
 void ResizeStems(EXARRAY<TTINFO_STEMRECORD>& list, int n) {
@@ -483,8 +488,7 @@ bool ReadZones(TTINFO& tt, PACKSTREAM& s) {
     for (int i = 0; i < count; ++i) {
       int32_t position, height;
       TTZONE z;
-      if (!kzd::Number(s, position) || !kzd::Number(s, height) || !CheckedName(s, z.name, sizeof z.name))
-        return false;
+      if (!kzd::Number(s, position) || !kzd::Number(s, height) || !CheckedName(s, z.name, sizeof z.name)) return false;
       z.position = int16_t(position);
       z.height = int16_t(height);
       *list->GetAt(list->count) = z;
@@ -785,10 +789,9 @@ int WriteFontInfoSection(KZDWRITER& w, const FONT& font) {
     for (const StringField& f : kNamesAfter) ok = ok && w.WriteStringRecord(f.id, b.*f.field);
     uint8_t xuid[80];
     for (int i = 0; i < 20; ++i) vx::PutU32LE(xuid + 4 * i, b.xuid[i]);
-    ok = ok && w.WriteRecord(1121, b.vendor, 4) && w.WriteRecord(1133, xuid, 80) &&
-         WriteU16(w, 1134, b.xuid_num) && WriteU16(w, 1132, b.year) && WriteU16(w, 1130, b.version_major) &&
-         WriteU16(w, 1131, b.version_minor) && WriteU16(w, 1135, b.upm) && WriteU16(w, 1090, b.fond_id) &&
-         WriteU16(w, 1093, b.export_flag);
+    ok = ok && w.WriteRecord(1121, b.vendor, 4) && w.WriteRecord(1133, xuid, 80) && WriteU16(w, 1134, b.xuid_num) &&
+         WriteU16(w, 1132, b.year) && WriteU16(w, 1130, b.version_major) && WriteU16(w, 1131, b.version_minor) &&
+         WriteU16(w, 1135, b.upm) && WriteU16(w, 1090, b.fond_id) && WriteU16(w, 1093, b.export_flag);
     ok = ok && WritePacked(w, 1068, [&](PACKSTREAM& s) {
            s.WriteNumber(font.glyphList.count);
            for (int i = 0; i < font.glyphList.count; ++i) s.WriteNumber(font.glyphList.data[i]);
@@ -827,11 +830,12 @@ int WriteFontInfoSection(KZDWRITER& w, const FONT& font) {
        WritePacked(w, 1273, [&](PACKSTREAM& s) { return kzdfont::WriteDeltas(tt, s); }) &&
        WritePacked(w, 1138, [&](PACKSTREAM& s) { return kzdfont::WriteNameRecords(tt, s); }) &&
        WritePacked(w, 1141, [&](PACKSTREAM& s) { return kzdfont::WriteCmapRecords(tt, s); }) &&
-       WritePacked(w, 1136, [&](PACKSTREAM& s) {
-         PCLTRecord pclt;
-         std::memcpy(static_cast<void*>(&pclt), font.infoExtra, sizeof pclt);
-         return pclt.Write(s);
-       }) &&
+       WritePacked(w, 1136,
+                   [&](PACKSTREAM& s) {
+                     PCLTRecord pclt;
+                     std::memcpy(static_cast<void*>(&pclt), font.infoExtra, sizeof pclt);
+                     return pclt.Write(s);
+                   }) &&
        WriteU16(w, 2022, uint32_t(font.auxWord));
   if (ok && font.customData) ok = w.WriteStringRecord(2025, font.customData);
   if (ok && font.customDict) ok = w.WriteStringRecord(2033, font.customDict);
@@ -844,8 +848,8 @@ int WriteFontInfoSection(KZDWRITER& w, const FONT& font) {
     if (!t) continue;
     const uint32_t n = t->data ? t->length : 0;
     // The tag as the number whose high byte is the first character.
-    const uint32_t tag = (t->tag & 0xFF) << 24 | ((t->tag >> 8) & 0xFF) << 16 | ((t->tag >> 16) & 0xFF) << 8 |
-                         (t->tag >> 24);
+    const uint32_t tag =
+        (t->tag & 0xFF) << 24 | ((t->tag >> 8) & 0xFF) << 16 | ((t->tag >> 16) & 0xFF) << 8 | (t->tag >> 24);
     uint8_t head[4];
     vx::PutU32LE(head, tag);
     ok = w.WriteRecordHeader(2014, n + 4) && w.WriteBytes(head, 4) && w.WriteBytes(t->data, n);
@@ -870,8 +874,19 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
   if (char* FONTINFOBLOCK::*field = StringFieldOf(id)) return r.ReadString(&(b.*field), length) != 0;
   // Records whose length must be exactly two bytes.
   switch (id) {
-    case 1040: case 1041: case 1042: case 1043: case 1048: case 1090: case 1093: case 1272: case 1274:
-    case 1275: case 1604: case 2022: case 2032:
+    case 1040:
+    case 1041:
+    case 1042:
+    case 1043:
+    case 1048:
+    case 1090:
+    case 1093:
+    case 1272:
+    case 1274:
+    case 1275:
+    case 1604:
+    case 2022:
+    case 2032:
       if (length != 2) return false;
       break;
     case 2021:
@@ -918,7 +933,14 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       if (!ReadLow(r, length, 2, v)) return false;
       (id == 1030 ? b.underline_position : b.underline_thickness) = int16_t(v);
       return true;
-    case 1054: case 1134: case 1132: case 1130: case 1131: case 1135: case 1090: case 1267: {
+    case 1054:
+    case 1134:
+    case 1132:
+    case 1130:
+    case 1131:
+    case 1135:
+    case 1090:
+    case 1267: {
       if (!ReadLow(r, length, 2, v)) return false;
       uint16_t* target = id == 1054   ? &b.ms_charset
                          : id == 1134 ? &b.xuid_num
@@ -975,7 +997,12 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
         }
         return true;
       });
-    case 1530: case 1531: case 1532: case 1533: case 1534: case 1535: {
+    case 1530:
+    case 1531:
+    case 1532:
+    case 1533:
+    case 1534:
+    case 1535: {
       if (!ReadLow(r, length, 2, v)) return false;
       // Counts beyond the master record's arrays would index past them.
       static const int32_t kLimits[6] = {14, 10, 14, 10, 12, 12};
@@ -983,17 +1010,28 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       b.*kCounts[k] = int32_t(uint16_t(v)) > kLimits[k] ? kLimits[k] : int32_t(uint16_t(v));
       return true;
     }
-    case 1057: case 1058: case 1060: case 1055:
+    case 1057:
+    case 1058:
+    case 1060:
+    case 1055:
       if (!ReadLow(r, length, 2, v)) return false;
-      if (id == 1057) b.pcl_id = int32_t(uint16_t(v));
-      else if (id == 1058) b.vp_id = int32_t(uint16_t(v));
-      else b.ms_id = uint16_t(v);
+      if (id == 1057)
+        b.pcl_id = int32_t(uint16_t(v));
+      else if (id == 1058)
+        b.vp_id = int32_t(uint16_t(v));
+      else
+        b.ms_id = uint16_t(v);
       return true;
     case 1059:
       return r.ReadString(&b.pcl_chars_set, length) != 0;
-    case 1261: case 1262: case 1263: case 2016: case 2024: case 2026: {
+    case 1261:
+    case 1262:
+    case 1263:
+    case 2016:
+    case 2024:
+    case 2026: {
       BlockRef ref = FontBlock(font, id);
-      delete[] *ref.data;
+      delete[] * ref.data;
       *ref.data = nullptr;
       if (ref.bytes32) *ref.bytes32 = 0;
       if (ref.bytesU) *ref.bytesU = 0;
@@ -1018,16 +1056,26 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       tt.gasp_count = n;
       return true;
     }
-    case 1264: return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadValues(tt, s); });
-    case 1271: return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadVdmx(tt, s); });
-    case 1268: return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadStemThresholds(font, s); });
-    case 1269: return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadStems(tt, s); });
-    case 1524: return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadStemExtras(tt, s); });
-    case 1266: return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadOldStems(tt, s); });
-    case 1255: return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadZones(tt, s); });
-    case 1273: return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadDeltas(tt, s); });
-    case 1138: return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadNameRecords(tt, s); });
-    case 1141: return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadCmapRecords(tt, s); });
+    case 1264:
+      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadValues(tt, s); });
+    case 1271:
+      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadVdmx(tt, s); });
+    case 1268:
+      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadStemThresholds(font, s); });
+    case 1269:
+      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadStems(tt, s); });
+    case 1524:
+      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadStemExtras(tt, s); });
+    case 1266:
+      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadOldStems(tt, s); });
+    case 1255:
+      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadZones(tt, s); });
+    case 1273:
+      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadDeltas(tt, s); });
+    case 1138:
+      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadNameRecords(tt, s); });
+    case 1141:
+      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadCmapRecords(tt, s); });
     case 1136:
       return ReadPacked(r, length, [&](PACKSTREAM& s) {
         PCLTRecord pclt;
@@ -1036,7 +1084,9 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
         std::memcpy(font.infoExtra, static_cast<const void*>(&pclt), sizeof pclt);
         return true;
       });
-    case 1270: case 1278: case 1279:
+    case 1270:
+    case 1278:
+    case 1279:
       if (!ReadLow(r, length, 2, v)) return false;
       (id == 1270 ? tt.hhea_line_gap : id == 1278 ? tt.hhea_ascender : tt.hhea_descender) = int16_t(v);
       return true;
@@ -1046,10 +1096,12 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       for (int i = 0; i < 4; ++i) tt.os2_ul_unicode_range[i] = vx::GetU32LE(&body[4 * i]);
       return true;
     }
-    case 1272: case 1274: case 1275: case 1604:
+    case 1272:
+    case 1274:
+    case 1275:
+    case 1604:
       if (!ReadLow(r, length, 2, v)) return false;
-      (id == 1272 ? tt.cvt_cut_in : id == 1274 ? tt.zoneppm : id == 1275 ? tt.codeppm : tt.dropoutppm) =
-          uint16_t(v);
+      (id == 1272 ? tt.cvt_cut_in : id == 1274 ? tt.zoneppm : id == 1275 ? tt.codeppm : tt.dropoutppm) = uint16_t(v);
       return true;
     case 2032: {
       if (!ReadLow(r, length, 2, v)) return false;
@@ -1057,11 +1109,16 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       font.measurement = std::abs(m) < 5 * int(b.upm) ? m : 0;
       return true;
     }
-    case 1040: case 1041: case 1042: case 1043: {
+    case 1040:
+    case 1041:
+    case 1042:
+    case 1043: {
       if (!ReadLow(r, length, 2, v)) return false;
       MASTERRECORD& m0 = font.masters.masters[0];
-      int32_t* target = id == 1040 ? &m0.ascender : id == 1041 ? &m0.descender : id == 1042 ? &m0.cap_height
-                                                                                            : &m0.x_height;
+      int32_t* target = id == 1040   ? &m0.ascender
+                        : id == 1041 ? &m0.descender
+                        : id == 1042 ? &m0.cap_height
+                                     : &m0.x_height;
       *target = int16_t(v);
       return true;
     }
@@ -1069,8 +1126,10 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       if (!ReadLow(r, length, 2, v)) return false;
       font.auxWord = int32_t(uint16_t(v));
       return true;
-    case 2025: return r.ReadString(&font.customData, length) != 0;
-    case 2033: return r.ReadString(&font.customDict, length) != 0;
+    case 2025:
+      return r.ReadString(&font.customData, length) != 0;
+    case 2033:
+      return r.ReadString(&font.customDict, length) != 0;
     case 2030:
       if (length != 4) return r.Skip(length) != 0;
       if (!ReadLow(r, length, 4, v)) return false;
@@ -1395,19 +1454,21 @@ int ReadEncodingSection(KZDREADER& r, FONT& font, bool, std::vector<std::pair<in
 int WriteFontExtras(KZDWRITER& w, const FONT& font) {
   int ok = 1;
   if (font.guides) {
-    ok = WritePacked(w, 1294, [&](PACKSTREAM& s) {
-           WriteGuides(*font.guides, s);
-           return s.IsWithinLimit();
-         }) &&
+    ok = WritePacked(w, 1294,
+                     [&](PACKSTREAM& s) {
+                       WriteGuides(*font.guides, s);
+                       return s.IsWithinLimit();
+                     }) &&
          WritePacked(w, 1296, [&](PACKSTREAM& s) {
            WriteGuideNames(*font.guides, s);
            return s.IsWithinLimit();
          });
   }
-  if (ok && font.fontContour) ok = WritePacked(w, 1295, [&](PACKSTREAM& s) {
-    WriteNodes(*font.fontContour, s);
-    return s.IsWithinLimit();
-  });
+  if (ok && font.fontContour)
+    ok = WritePacked(w, 1295, [&](PACKSTREAM& s) {
+      WriteNodes(*font.fontContour, s);
+      return s.IsWithinLimit();
+    });
   if (ok && font.defaultCharacter) ok = w.WriteStringRecord(1066, font.defaultCharacter);
   return ok ? 1 : 0;
 }
@@ -1415,36 +1476,39 @@ int WriteFontExtras(KZDWRITER& w, const FONT& font) {
 int ReadFontExtra(KZDREADER& r, FONT& font, int id, uint32_t length) {
   switch (id) {
     case 1294:
-      return ReadPacked(r, length, [&](PACKSTREAM& s) {
-               auto* guides = new GLYPHGUIDES(font.LayerCount());
-               if (!ReadGuides(*guides, s) || guides->layers != font.LayerCount()) {
-                 delete guides;
-                 return false;
-               }
-               delete font.guides;
-               font.guides = guides;
-               return true;
-             })
+      return ReadPacked(r, length,
+                        [&](PACKSTREAM& s) {
+                          auto* guides = new GLYPHGUIDES(font.LayerCount());
+                          if (!ReadGuides(*guides, s) || guides->layers != font.LayerCount()) {
+                            delete guides;
+                            return false;
+                          }
+                          delete font.guides;
+                          font.guides = guides;
+                          return true;
+                        })
                  ? 1
                  : 0;
     case 1296:
-      return ReadPacked(r, length, [&](PACKSTREAM& s) {
-               if (!font.guides) return true;  // names without guides name nothing
-               return ReadGuideNames(*font.guides, s);
-             })
+      return ReadPacked(r, length,
+                        [&](PACKSTREAM& s) {
+                          if (!font.guides) return true;  // names without guides name nothing
+                          return ReadGuideNames(*font.guides, s);
+                        })
                  ? 1
                  : 0;
     case 1295:
-      return ReadPacked(r, length, [&](PACKSTREAM& s) {
-               auto* contour = new CONTOUR(font.LayerCount());
-               if (!ReadNodes(*contour, s)) {
-                 delete contour;
-                 return false;
-               }
-               delete font.fontContour;
-               font.fontContour = contour;
-               return true;
-             })
+      return ReadPacked(r, length,
+                        [&](PACKSTREAM& s) {
+                          auto* contour = new CONTOUR(font.LayerCount());
+                          if (!ReadNodes(*contour, s)) {
+                            delete contour;
+                            return false;
+                          }
+                          delete font.fontContour;
+                          font.fontContour = contour;
+                          return true;
+                        })
                  ? 1
                  : 0;
     case 1066:

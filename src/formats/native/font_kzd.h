@@ -49,26 +49,26 @@ int ReadFontExtra(KZDREADER& r, FONT& font, int id, uint32_t length);
 // answer whether the stream stayed within its limit, readers whether the
 // body was whole and sound.
 namespace kzdfont {
-bool WriteNameRecords(const TTINFO& tt, PACKSTREAM& s);      // 1138
+bool WriteNameRecords(const TTINFO& tt, PACKSTREAM& s);  // 1138
 bool ReadNameRecords(TTINFO& tt, PACKSTREAM& s);
-bool WriteCmapRecords(const TTINFO& tt, PACKSTREAM& s);      // 1141
+bool WriteCmapRecords(const TTINFO& tt, PACKSTREAM& s);  // 1141
 bool ReadCmapRecords(TTINFO& tt, PACKSTREAM& s);
-bool WriteZones(const TTINFO& tt, PACKSTREAM& s);            // 1255
+bool WriteZones(const TTINFO& tt, PACKSTREAM& s);  // 1255
 bool ReadZones(TTINFO& tt, PACKSTREAM& s);
-bool WriteStemThresholds(const TTINFO& tt, PACKSTREAM& s);   // 1268
+bool WriteStemThresholds(const TTINFO& tt, PACKSTREAM& s);  // 1268
 bool ReadStemThresholds(FONT& font, PACKSTREAM& s);
-bool WriteStems(const TTINFO& tt, PACKSTREAM& s);            // 1269
+bool WriteStems(const TTINFO& tt, PACKSTREAM& s);  // 1269
 bool ReadStems(TTINFO& tt, PACKSTREAM& s);
-bool WriteStemExtras(const TTINFO& tt, PACKSTREAM& s);       // 1524
+bool WriteStemExtras(const TTINFO& tt, PACKSTREAM& s);  // 1524
 bool ReadStemExtras(TTINFO& tt, PACKSTREAM& s);
-bool ReadOldStems(TTINFO& tt, PACKSTREAM& s);                // 1266
-bool WriteVdmx(const TTINFO& tt, PACKSTREAM& s);             // 1271
+bool ReadOldStems(TTINFO& tt, PACKSTREAM& s);     // 1266
+bool WriteVdmx(const TTINFO& tt, PACKSTREAM& s);  // 1271
 bool ReadVdmx(TTINFO& tt, PACKSTREAM& s);
-bool WriteValues(const TTINFO& tt, PACKSTREAM& s);           // 1264
+bool WriteValues(const TTINFO& tt, PACKSTREAM& s);  // 1264
 bool ReadValues(TTINFO& tt, PACKSTREAM& s);
-bool WriteDeltas(const TTINFO& tt, PACKSTREAM& s);           // 1273
+bool WriteDeltas(const TTINFO& tt, PACKSTREAM& s);  // 1273
 bool ReadDeltas(TTINFO& tt, PACKSTREAM& s);
-bool WriteInstances(const FONT& font, PACKSTREAM& s);        // 1254
+bool WriteInstances(const FONT& font, PACKSTREAM& s);  // 1254
 bool ReadInstances(FONT& font, PACKSTREAM& s);
 }  // namespace kzdfont
 

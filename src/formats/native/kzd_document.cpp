@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "base/text_utils.h"
+#include "formats/native/font_kzd.h"
 #include "formats/native/kzd_file.h"
-#include "model/glyph/image.h"
 #include "model/encoding/code_page.h"
-#include "model/outline/contour.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
-#include "formats/native/font_kzd.h"
 #include "model/glyph/glyph_stream.h"
+#include "model/glyph/image.h"
 #include "model/glyph/ot_glyph_data.h"
+#include "model/outline/contour.h"
 #include "platform/byte_order.h"
 
 namespace {

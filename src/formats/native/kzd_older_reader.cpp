@@ -14,16 +14,16 @@
 #include <vector>
 
 #include "base/text_utils.h"
+#include "formats/native/font_kzd.h"
 #include "formats/native/kzd_file.h"
-#include "model/glyph/image.h"
-#include "model/outline/contour.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
-#include "formats/native/font_kzd.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
-#include "model/outline/node.h"
+#include "model/glyph/image.h"
 #include "model/glyph/seac_data.h"
+#include "model/outline/contour.h"
+#include "model/outline/node.h"
 #include "platform/byte_order.h"
 
 namespace {
@@ -295,10 +295,18 @@ bool KzdOlderState::ReadHintValues() {
       *count = k;
     };
     switch (id) {
-      case 1100: list(m.blue_values, 14, &info.blue_values_num, 2); break;
-      case 1101: list(m.other_blues, 10, &info.other_blues_num, 2); break;
-      case 1102: list(m.family_blues, 14, &info.family_blues_num, 2); break;
-      case 1103: list(m.family_other_blues, 10, &info.family_other_blues_num, 2); break;
+      case 1100:
+        list(m.blue_values, 14, &info.blue_values_num, 2);
+        break;
+      case 1101:
+        list(m.other_blues, 10, &info.other_blues_num, 2);
+        break;
+      case 1102:
+        list(m.family_blues, 14, &info.family_blues_num, 2);
+        break;
+      case 1103:
+        list(m.family_other_blues, 10, &info.family_other_blues_num, 2);
+        break;
       case 1104:
         if (n != 4) return -1;
         m.blue_scale = F32(b.data());
@@ -316,9 +324,14 @@ bool KzdOlderState::ReadHintValues() {
         if (n != 4) return -1;
         (id == 1107 ? m.stem_value_h : m.stem_value_v) = RoundInt(F32(b.data()));
         break;
-      case 1109: list(m.stem_snap_h, 12, &info.stem_snap_h_num, 4); break;
-      case 1110: list(m.stem_snap_v, 12, &info.stem_snap_v_num, 4); break;
-      default: break;
+      case 1109:
+        list(m.stem_snap_h, 12, &info.stem_snap_h_num, 4);
+        break;
+      case 1110:
+        list(m.stem_snap_v, 12, &info.stem_snap_v_num, 4);
+        break;
+      default:
+        break;
     }
     return 1;
   });
@@ -359,7 +372,8 @@ void KzdOlderState::Finish() {
     if (!g) continue;
     const int n = i < int(glyphNumbers.size()) ? glyphNumbers[size_t(i)] : -1;
     if (e && n >= 0) {
-      const char* name = n < 256 ? e->GetName(n) : (n - 256 < kWideNames ? wideNames[size_t(n - 256)].c_str() : nullptr);
+      const char* name =
+          n < 256 ? e->GetName(n) : (n - 256 < kWideNames ? wideNames[size_t(n - 256)].c_str() : nullptr);
       if (name && *name) g->SetName(name, true);
     }
     if (g->components)
@@ -396,7 +410,9 @@ int KZDREADER::ReadOlderFont(FONT** font) {
         std::swap(f->info.notice, f->info.copyright);  // stored the other way round
         break;
       }
-      case 258: ok = s.ReadHintValues(); break;
+      case 258:
+        ok = s.ReadHintValues();
+        break;
       case 259:
         ok = s.Block(515, [&](int inner, uint32_t) -> int { return inner == 1230 ? (s.ReadGlyph() ? 1 : -1) : 0; });
         break;
@@ -414,7 +430,8 @@ int KZDREADER::ReadOlderFont(FONT** font) {
         });
         break;
       case 261:
-        ok = s.Block(517, [&](int inner, uint32_t) -> int { return inner == 1305 ? (s.ReadSubroutines() ? 1 : -1) : 0; });
+        ok = s.Block(517,
+                     [&](int inner, uint32_t) -> int { return inner == 1305 ? (s.ReadSubroutines() ? 1 : -1) : 0; });
         break;
       case 262: {
         std::vector<std::pair<int, std::string>> wide;
@@ -431,7 +448,9 @@ int KZDREADER::ReadOlderFont(FONT** font) {
         if (li >= 0 && ri >= 0) f->GetGlyph(li)->SetKerningPair(ri, -S16(&b[4]), 0, false, nullptr);
         break;
       }
-      default: ok = Skip(n); break;
+      default:
+        ok = Skip(n);
+        break;
     }
     if (!ok || !IsOk()) return 0;
   }

@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "base/text_utils.h"
+#include "formats/native/font_kzd.h"
 #include "formats/native/kzd_file.h"
-#include "model/glyph/image.h"
 #include "model/encoding/code_page.h"
-#include "model/outline/contour.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
@@ -23,11 +22,12 @@
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
-#include "formats/native/font_kzd.h"
 #include "model/glyph/glyph_stream.h"
-#include "model/outline/node.h"
+#include "model/glyph/image.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "model/glyph/seac_data.h"
+#include "model/outline/contour.h"
+#include "model/outline/node.h"
 #include "platform/byte_order.h"
 
 namespace {
@@ -94,7 +94,10 @@ struct KzdReadState {
 int KzdReadState::GlyphBlock(FONT* target) {
   std::unique_ptr<GLYPH> glyph;
   std::vector<uint8_t> b;
-  auto bytes = [&](uint32_t n) { b.resize(n); return n == 0 || r.ReadBytes(b.data(), n); };
+  auto bytes = [&](uint32_t n) {
+    b.resize(n);
+    return n == 0 || r.ReadBytes(b.data(), n);
+  };
   for (bool first = true;; first = false) {
     int id;
     uint32_t n;
@@ -384,7 +387,8 @@ int KzdReadState::KerningBlock() {
     if (!g) continue;
     const int layers = g->GetLayers();
     std::vector<uint16_t> values(size_t(layers), 0);
-    for (int l = 0; l < layers && 8 + 2 * uint32_t(l) + 2 <= n; ++l) values[size_t(l)] = vx::GetU16LE(&bytes[8 + 2 * l]);
+    for (int l = 0; l < layers && 8 + 2 * uint32_t(l) + 2 <= n; ++l)
+      values[size_t(l)] = vx::GetU16LE(&bytes[8 + 2 * l]);
     g->SetKerningPair(right, int16_t(values[0]), 0, false, layers > 1 ? values.data() + 1 : nullptr);
   }
 }
@@ -536,8 +540,7 @@ void KzdReadState::Finish() {
     } else {
       for (int i = 0; i < stems.count; ++i) {
         TTINFO_STEMRECORD& stem = stems.data[i];
-        if (stem.width != 0 && stem.ppm6 == 0)
-          stem.ppm6 = uint16_t(std::ceil(double(upm) * 11 / (2.0 * stem.width)));
+        if (stem.width != 0 && stem.ppm6 == 0) stem.ppm6 = uint16_t(std::ceil(double(upm) * 11 / (2.0 * stem.width)));
       }
     }
   }

@@ -52,7 +52,8 @@ int SaveNativeDocument(FONT* font, const char* path, int cellViewIndex, bool bac
   }
   if (!file.Flush()) return fail("the document could not be flushed to the disk");
   std::error_code ec;
-  if (backup && fs::exists(path, ec) && !MakeBackup(path, NativeBackupPath(path))) return fail("the backup could not be made");
+  if (backup && fs::exists(path, ec) && !MakeBackup(path, NativeBackupPath(path)))
+    return fail("the backup could not be made");
   if (!file.Commit()) return fail(std::strerror(file.Errno()));
   return 1;
 }

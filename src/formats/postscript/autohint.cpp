@@ -1,8 +1,8 @@
 #include "formats/postscript/autohint.h"
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -169,8 +169,7 @@ bool AUTOHINTPROCESS::Receive(std::string& kind, std::string& data) {
   return ReadAll(fromChild_, data.data(), data.size());
 }
 
-bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, std::string& out,
-                          std::string& message) {
+bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message) {
   if (pid_ < 0 && !Start(message)) return false;
   if (!fontInfoSent_ || fontInfo != fontInfo_) {
     if (!Send("F", fontInfo)) {
@@ -422,8 +421,8 @@ int CAutoColor::HintGlyph(int master, GLYPH* glyph) {
   if (sets.size() > 1) {
     std::vector<int> nodeSet(static_cast<size_t>(glyph->nodeCount), -1);
     for (size_t e = 0; e < owners.size(); ++e) {
-      const int set = static_cast<int>(std::upper_bound(starts.begin(), starts.end(), static_cast<int>(e)) -
-                                       starts.begin()) - 1;
+      const int set =
+          static_cast<int>(std::upper_bound(starts.begin(), starts.end(), static_cast<int>(e)) - starts.begin()) - 1;
       // A node's set is that of its first element in the user's order:
       // drawn backwards, that is the last one sent.
       int& s = nodeSet[static_cast<size_t>(owners[e])];
@@ -486,10 +485,10 @@ int CAutoHint::Autohint(int master, GLYPH* glyph) {
     SetMaster(master);
   }
   if (method != 1) return -1;
-  CAutoColor color(zones.data(), static_cast<int>(zones.size()), otherZones.data(),
-                   static_cast<int>(otherZones.size()), hStems.data(), static_cast<int>(hStems.size()),
-                   vStems.data(), static_cast<int>(vStems.size()), static_cast<int>(unitsPerEm),
-                   removeHints ? 0u : static_cast<uint32_t>(CAutoColor::kKeepHints), &process);
+  CAutoColor color(zones.data(), static_cast<int>(zones.size()), otherZones.data(), static_cast<int>(otherZones.size()),
+                   hStems.data(), static_cast<int>(hStems.size()), vStems.data(), static_cast<int>(vStems.size()),
+                   static_cast<int>(unitsPerEm), removeHints ? 0u : static_cast<uint32_t>(CAutoColor::kKeepHints),
+                   &process);
   if (color.HintGlyph(master < 0 ? 0 : master, glyph) != 0) return -1;
   glyph->UpdateHintReplaceFlags();
   return 0;

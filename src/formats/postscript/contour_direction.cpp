@@ -6,8 +6,8 @@
 #include "base/curve.h"
 #include "base/poly_fill.h"
 #include "base/weight_vector.h"
-#include "model/glyph/glyph.h"
 #include "geometry/contour_direction.h"
+#include "model/glyph/glyph.h"
 
 namespace {
 
@@ -46,9 +46,8 @@ std::vector<FLATCONTOUR> FlattenContours(const CONTOUR* outline, int layer, cons
     std::vector<LONGPOINT> offs;  // pending quadratic control points
     auto flushOffs = [&](LONGPOINT to) {
       for (size_t k = 0; k < offs.size(); ++k) {
-        const LONGPOINT next = k + 1 < offs.size()
-                                   ? LONGPOINT((offs[k].x + offs[k + 1].x) / 2, (offs[k].y + offs[k + 1].y) / 2)
-                                   : to;
+        const LONGPOINT next =
+            k + 1 < offs.size() ? LONGPOINT((offs[k].x + offs[k + 1].x) / 2, (offs[k].y + offs[k + 1].y) / 2) : to;
         AddQuadratic(pts, cur, offs[k], next);
         cur = next;
       }
@@ -65,8 +64,10 @@ std::vector<FLATCONTOUR> FlattenContours(const CONTOUR* outline, int layer, cons
         for (int s = 1; s <= kCurveSteps; ++s) pts.push_back(c.PointAt(double(s) / kCurveSteps));
         cur = p;
       } else {
-        if (!offs.empty()) flushOffs(p);
-        else pts.push_back(p);
+        if (!offs.empty())
+          flushOffs(p);
+        else
+          pts.push_back(p);
         cur = p;
       }
     }

@@ -48,8 +48,7 @@ std::string PostScriptBytes(const char* text) {
 
 }  // namespace
 
-T1ESTREAM::T1ESTREAM(const char* filePath, int asPfa)
-    : std::ofstream(filePath, std::ios::binary | std::ios::trunc) {
+T1ESTREAM::T1ESTREAM(const char* filePath, int asPfa) : std::ofstream(filePath, std::ios::binary | std::ios::trunc) {
   std::snprintf(path, sizeof(path), "%s", filePath ? filePath : "");
   ENCODINGLIBRARY::GetStandardEncoding(standardEncoding);
   pfa = asPfa ? 1 : 0;
@@ -216,10 +215,22 @@ void T1ESTREAM::WriteOtherSubrs(bool flex) {
   // The othersubrs of the published Type 1 format: flex (0 to 2) and hint
   // replacement (3).
   static const char* const kHintOnly[] = {
-      "/OtherSubrs", "[ { } { } { }", "{", "systemdict /internaldict known not", "{ pop 3 }",
-      "{ 1183615869 systemdict /internaldict get exec", "dup /startlock known", "{ /startlock get exec }",
-      "{ dup /strtlck known", "{ /strtlck get exec }", "{ pop 3 }", "ifelse }", "ifelse }", "ifelse",
-      "} executeonly", "] noaccess def",
+      "/OtherSubrs",
+      "[ { } { } { }",
+      "{",
+      "systemdict /internaldict known not",
+      "{ pop 3 }",
+      "{ 1183615869 systemdict /internaldict get exec",
+      "dup /startlock known",
+      "{ /startlock get exec }",
+      "{ dup /strtlck known",
+      "{ /strtlck get exec }",
+      "{ pop 3 }",
+      "ifelse }",
+      "ifelse }",
+      "ifelse",
+      "} executeonly",
+      "] noaccess def",
   };
   static const char* const kFlex[] = {
       "/OtherSubrs",
@@ -450,8 +461,8 @@ void T1ESTREAM::WriteCharString(const char* name, const uint8_t* bytes, int n) {
 }
 
 void T1ESTREAM::WriteTrailer() {
-  for (const char* line : {"end", "end", "readonly put", "put", "dup /FontName get exch definefont pop",
-                           "mark currentfile closefile"})
+  for (const char* line :
+       {"end", "end", "readonly put", "put", "dup /FontName get exch definefont pop", "mark currentfile closefile"})
     WriteToken(line, true);
   if (error || fail()) return;
   eexecOn = 0;

@@ -96,8 +96,8 @@ class T1ESTREAM : public std::ofstream {
   std::vector<GLYPH*> prepared;
   std::vector<char> owned;
   int32_t flexThreshold = 0;
-  MASTERTABLE masters_;   // the font's records with sorted zones and merged stems
-  MASTERRECORD record_;   // the record written (blended for an instance)
+  MASTERTABLE masters_;  // the font's records with sorted zones and merged stems
+  MASTERRECORD record_;  // the record written (blended for an instance)
   int32_t hStemCount = 0, vStemCount = 0;
   WEIGHTVECTOR weightVector;
   int32_t masterCount = 1;
@@ -158,7 +158,7 @@ class T1ESTREAM : public std::ofstream {
   int WriteGlyphsAndTrailer(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress);
   void HintSwitch(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex, int value);
   int BeginContour(T1CHARSTRING& cs, const GLYPH* g, int hintIndex, int i, int lastMove);
-  void EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABLE& table,
-                     const std::vector<REPLACERECORD>& set, int restart);
+  void EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABLE& table, const std::vector<REPLACERECORD>& set,
+                     int restart);
   uint8_t* Finish(const T1CHARSTRING& cs, int* count) const;
 };

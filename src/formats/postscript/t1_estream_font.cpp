@@ -278,8 +278,8 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
         for (int m = 0; seac && m < g->layers; ++m) {
           if (s.scale[m][0] != 1.0 || s.scale[m][1] != 1.0) seac = false;
           if (c == 0 && s.shift[m] != 0) seac = false;
-          if (c == 0 && part && PackedX(part->GetAdvance(std::min(m, part->layers - 1), nullptr)) !=
-                                    PackedX(g->GetAdvance(m, nullptr)))
+          if (c == 0 && part &&
+              PackedX(part->GetAdvance(std::min(m, part->layers - 1), nullptr)) != PackedX(g->GetAdvance(m, nullptr)))
             seac = false;
         }
       }
@@ -343,8 +343,8 @@ void T1ESTREAM::WriteFontInfo(FONT* font, const char* dictLine) {
       }
     } else {
       const std::string style = HasText(info.pref_style_name) ? info.pref_style_name
-                                : HasText(info.weight)         ? info.weight
-                                                               : "Regular";
+                                : HasText(info.weight)        ? info.weight
+                                                              : "Regular";
       WriteStringItem("/FullName", (std::string(family) + " " + style).c_str());
     }
   }
@@ -372,8 +372,7 @@ void T1ESTREAM::WriteInstanceHeader(FONT* font) {
   const FONTINFOBLOCK& info = font->info;
   WriteFontInfo(font, "11 dict begin");
   const bool namedWeight = HasText(info.weight) && strcasecmp(info.weight, "all") != 0;
-  WriteStringItem("/Weight", namedWeight ? info.weight
-                                         : (IsForceBold(masters_, weightVector) ? "Bold" : "Roman"));
+  WriteStringItem("/Weight", namedWeight ? info.weight : (IsForceBold(masters_, weightVector) ? "Bold" : "Roman"));
   WriteToken("end readonly def", true);
   WriteToken("/FontName");
   WriteText("/");
@@ -530,7 +529,8 @@ void T1ESTREAM::WritePrivate(FONT* font) {
     if (masterCount <= 1) return h ? font->masters.masters[0].stem_snap_h[0] : font->masters.masters[0].stem_snap_v[0];
     double v = 0;
     for (int m = 0; m < masterCount; ++m)
-      v += (h ? w.h[m] : w.v[m]) * (h ? font->masters.masters[m].stem_snap_h[0] : font->masters.masters[m].stem_snap_v[0]);
+      v += (h ? w.h[m] : w.v[m]) *
+           (h ? font->masters.masters[m].stem_snap_h[0] : font->masters.masters[m].stem_snap_v[0]);
     return static_cast<int32_t>(std::lround(v));
   };
   if (hStemCount > 0) {

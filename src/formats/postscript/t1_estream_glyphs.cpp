@@ -75,7 +75,8 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
   hintBlocks.assign(static_cast<size_t>(maxIndex), {});
   hintSubrLists.assign(static_cast<size_t>(maxIndex), {});
   for (int32_t gi : indices) {
-    const GLYPH* g = gi >= 0 && gi < static_cast<int32_t>(prepared.size()) ? prepared[static_cast<size_t>(gi)] : nullptr;
+    const GLYPH* g =
+        gi >= 0 && gi < static_cast<int32_t>(prepared.size()) ? prepared[static_cast<size_t>(gi)] : nullptr;
     if (!g || g->nodeCount == 0 || !g->hints) continue;
     // An instance is written from the one-layer blend of the glyph.
     std::unique_ptr<GLYPH> blended;

@@ -82,10 +82,14 @@ void T1ESTREAM::WriteHeader(FONT* font) {
   for (int a = 0; a < A; ++a) {
     const char* name = d->axes[a] ? d->axes[a]->name : "";
     std::string token = "/";
-    if (strcasecmp(name, "weight") == 0) token += "Weight";
-    else if (strcasecmp(name, "width") == 0) token += "Width";
-    else if (strcasecmp(name, "opticalsize") == 0) token += "OpticalSize";
-    else token += name;
+    if (strcasecmp(name, "weight") == 0)
+      token += "Weight";
+    else if (strcasecmp(name, "width") == 0)
+      token += "Width";
+    else if (strcasecmp(name, "opticalsize") == 0)
+      token += "OpticalSize";
+    else
+      token += name;
     WriteToken(token.c_str());
   }
   WriteToken("] def", true);
@@ -274,8 +278,12 @@ void T1ESTREAM::WriteBlendPrivate(FONT* font) {
     WriteIntArray(v, N, 1, -4000, 4000);
     WriteToken("] def", true);
   }
-  if (hStemCount > 1) perMaster("/StemSnapH", [](MASTERRECORD& r) { return r.stem_snap_h; }, hStemCount, 0, 2000, true);
-  if (vStemCount > 1) perMaster("/StemSnapV", [](MASTERRECORD& r) { return r.stem_snap_v; }, vStemCount, 0, 2000, true);
+  if (hStemCount > 1)
+    perMaster(
+        "/StemSnapH", [](MASTERRECORD& r) { return r.stem_snap_h; }, hStemCount, 0, 2000, true);
+  if (vStemCount > 1)
+    perMaster(
+        "/StemSnapV", [](MASTERRECORD& r) { return r.stem_snap_v; }, vStemCount, 0, 2000, true);
 }
 
 void T1ESTREAM::WriteBlendOtherSubrs() {
@@ -285,9 +293,20 @@ void T1ESTREAM::WriteBlendOtherSubrs() {
   WriteToken("% All Rights Reserved.", true);
   WriteToken("% This code to be used for hint replacement only", true);
   static const char* const kHint[] = {
-      "/OtherSubrs", "[ { } { } { }", "{", "systemdict /internaldict known not", "{ pop 3 }",
-      "{ 1183615869 systemdict /internaldict get exec", "dup /startlock known", "{ /startlock get exec }",
-      "{ dup /strtlck known", "{ /strtlck get exec }", "{ pop 3 }", "ifelse }", "ifelse }", "ifelse",
+      "/OtherSubrs",
+      "[ { } { } { }",
+      "{",
+      "systemdict /internaldict known not",
+      "{ pop 3 }",
+      "{ 1183615869 systemdict /internaldict get exec",
+      "dup /startlock known",
+      "{ /startlock get exec }",
+      "{ dup /strtlck known",
+      "{ /strtlck get exec }",
+      "{ pop 3 }",
+      "ifelse }",
+      "ifelse }",
+      "ifelse",
       "} executeonly",
   };
   for (const char* line : kHint) WriteToken(line, true);

@@ -7,9 +7,8 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -285,8 +284,8 @@ void IMPORTSTATE::HandleKey(int key) {
         info.SetUnitsPerEm(upm);
         if (reals[0] != reals[3]) xScale = reals[0] / reals[3];
         // The skew in font units: c / d, whatever the units per em.
-        info.slant_angle = reals[2] != 0 ? std::ceil(std::atan(reals[2] / reals[3]) * 18000.0 / kPi - 0.5) / 100.0
-                                         : 0.0;
+        info.slant_angle =
+            reals[2] != 0 ? std::ceil(std::atan(reals[2] / reals[3]) * 18000.0 / kPi - 0.5) / 100.0 : 0.0;
       }
       t.SkipTo("def");
       break;
@@ -376,7 +375,12 @@ void IMPORTSTATE::HandleKey(int key) {
       if (!ignoring) font->masters.forceBoldThreshold = t.ReadReal();
       t.SkipDefinition();
       break;
-    case 18: case 19: case 21: case 22: case 23: case 27:
+    case 18:
+    case 19:
+    case 21:
+    case 22:
+    case 23:
+    case 27:
       t.SkipDefinition();
       break;
     case 20:  // /lenIV
@@ -393,7 +397,10 @@ void IMPORTSTATE::HandleKey(int key) {
     case 26:  // /Subrs
       t.ReadSubrs();
       break;
-    case 28: case 30: case 31: case 33:
+    case 28:
+    case 30:
+    case 31:
+    case 33:
       t.SkipTo("def");
       break;
     case 29:
@@ -426,9 +433,13 @@ void IMPORTSTATE::HandleKey(int key) {
       if (!ignoring) info.italic_angle = t.ReadReal();
       t.SkipTo("def");
       break;
-    case 37: case 80: case 38: case 39: case 40: {
+    case 37:
+    case 80:
+    case 38:
+    case 39:
+    case 40: {
       if (!ignoring && t.ReadString(longString.data(), static_cast<int>(longString.size()))) {
-        char*& field = key == 37 ? info.notice
+        char*& field = key == 37   ? info.notice
                        : key == 80 ? info.copyright
                        : key == 38 ? info.full_name
                        : key == 39 ? info.family_name
@@ -448,7 +459,8 @@ void IMPORTSTATE::HandleKey(int key) {
       break;
     case 42:
     case 43:
-      if (!ignoring) (key == 42 ? info.underline_position : info.underline_thickness) = static_cast<int16_t>(t.ReadInt());
+      if (!ignoring)
+        (key == 42 ? info.underline_position : info.underline_thickness) = static_cast<int16_t>(t.ReadInt());
       t.SkipTo("def");
       break;
     case 44:
@@ -461,7 +473,10 @@ void IMPORTSTATE::HandleKey(int key) {
     case 47:  // eexec
       t.StartEexec();
       break;
-    case 49: case 50: case 51: case 53:
+    case 49:
+    case 50:
+    case 51:
+    case 53:
       if (flags & kT1RefuseMultipleMaster) {
         t.error = T1IMPORT::errMultipleMaster;
         break;
@@ -517,9 +532,12 @@ void IMPORTSTATE::HandleKey(int key) {
     case 90:  // /FSType
       if (!ignoring) {
         int32_t v = t.ReadInt();
-        if (v & 8) v = 8;
-        else if (v & 4) v = 4;
-        else if (v & 2) v = 2;
+        if (v & 8)
+          v = 8;
+        else if (v & 4)
+          v = 4;
+        else if (v & 2)
+          v = 2;
         fsType = static_cast<uint32_t>(v);
       }
       t.SkipTo("def");
@@ -711,25 +729,45 @@ FONT* ReadType1File(const char* path, int* error) {
 
 const char* Type1ImportErrorText(int code) {
   switch (code) {
-    case 0: case T1IMPORT::errFinished: return "no error";
-    case -1: return "the file cannot be read";
-    case T1IMPORT::errBool: return "a boolean value was expected";
-    case T1IMPORT::errEncodingCode: return "an encoding code is out of range";
-    case T1IMPORT::errDesignMapPair: case T1IMPORT::errDesignMapAxes: case T1IMPORT::errBracket:
+    case 0:
+    case T1IMPORT::errFinished:
+      return "no error";
+    case -1:
+      return "the file cannot be read";
+    case T1IMPORT::errBool:
+      return "a boolean value was expected";
+    case T1IMPORT::errEncodingCode:
+      return "an encoding code is out of range";
+    case T1IMPORT::errDesignMapPair:
+    case T1IMPORT::errDesignMapAxes:
+    case T1IMPORT::errBracket:
       return "the multiple-master design map is damaged";
-    case T1IMPORT::errMasterArray: return "a per-master array does not fit the master count";
-    case T1IMPORT::errHexDigit: return "the hexadecimal eexec data is damaged";
-    case T1IMPORT::errMultipleMaster: return "multiple-master fonts are not accepted here";
-    case T1IMPORT::errDesignPosition: return "a design position is not a whole number";
-    case T1IMPORT::errSegment: return "a PFB segment is damaged or cut off";
-    case T1IMPORT::errSubrs: return "the /Subrs array is damaged";
-    case T1IMPORT::errCharStrings: return "the file ends inside the CharStrings dictionary";
-    case T1IMPORT::errArrayNesting: return "an array is nested too deeply";
-    case T1IMPORT::errArrayCapacity: return "an array holds more values than the font can keep";
-    case T1IMPORT::errType42: return "Type 42 fonts are not supported yet";
-    case T1IMPORT::errEmpty: return "the file holds no Type 1 font";
-    case T1IMPORT::errCancel: return "cancelled";
-    default: return "the Type 1 font is damaged";
+    case T1IMPORT::errMasterArray:
+      return "a per-master array does not fit the master count";
+    case T1IMPORT::errHexDigit:
+      return "the hexadecimal eexec data is damaged";
+    case T1IMPORT::errMultipleMaster:
+      return "multiple-master fonts are not accepted here";
+    case T1IMPORT::errDesignPosition:
+      return "a design position is not a whole number";
+    case T1IMPORT::errSegment:
+      return "a PFB segment is damaged or cut off";
+    case T1IMPORT::errSubrs:
+      return "the /Subrs array is damaged";
+    case T1IMPORT::errCharStrings:
+      return "the file ends inside the CharStrings dictionary";
+    case T1IMPORT::errArrayNesting:
+      return "an array is nested too deeply";
+    case T1IMPORT::errArrayCapacity:
+      return "an array holds more values than the font can keep";
+    case T1IMPORT::errType42:
+      return "Type 42 fonts are not supported yet";
+    case T1IMPORT::errEmpty:
+      return "the file holds no Type 1 font";
+    case T1IMPORT::errCancel:
+      return "cancelled";
+    default:
+      return "the Type 1 font is damaged";
   }
 }
 

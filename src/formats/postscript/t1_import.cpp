@@ -24,9 +24,7 @@ void T1EncryptBytes(uint8_t* bytes, size_t n, uint16_t key) {
 
 namespace {
 
-bool IsHexDigit(int c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(int c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 int HexValue(int c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -186,8 +184,7 @@ bool T1IMPORT::ReadBytes(uint8_t* buffer, int n) {
     pos_ = data_.size();
     return false;
   }
-  if (progress && (pos_ / 1024) != ((pos_ + n) / 1024) && progress(1, static_cast<intptr_t>(pos_)))
-    error = errCancel;
+  if (progress && (pos_ / 1024) != ((pos_ + n) / 1024) && progress(1, static_cast<intptr_t>(pos_))) error = errCancel;
   std::memcpy(buffer, data_.data() + pos_, static_cast<size_t>(n));
   pos_ += static_cast<size_t>(n);
   if (decrypting)
@@ -294,11 +291,21 @@ int T1IMPORT::ReadString(char* buffer, int size) {
       if (AtEnd()) break;
       c = static_cast<uint8_t>(ReadByte());
       switch (c) {
-        case 'n': c = 10; break;
-        case 'r': c = 13; break;
-        case 't': c = 9; break;
-        case 'b': c = 8; break;
-        case 'f': c = 12; break;
+        case 'n':
+          c = 10;
+          break;
+        case 'r':
+          c = 13;
+          break;
+        case 't':
+          c = 9;
+          break;
+        case 'b':
+          c = 8;
+          break;
+        case 'f':
+          c = 12;
+          break;
         default:
           if (c >= '0' && c <= '7') {
             int v = c - '0';
@@ -355,8 +362,7 @@ int T1IMPORT::ReadArray(T* values, int capacity, int32_t counters[16], bool real
         error = errArrayCapacity;
         continue;
       }
-      values[n++] = real ? static_cast<T>(std::strtod(token, nullptr))
-                         : static_cast<T>(std::strtol(token, nullptr, 0));
+      values[n++] = real ? static_cast<T>(std::strtod(token, nullptr)) : static_cast<T>(std::strtol(token, nullptr, 0));
     }
   }
   return !AtEnd();
@@ -395,11 +401,20 @@ void T1IMPORT::SkipOtherSubrs() {
   int brackets = 1, braces = 0;
   while ((brackets > 0 || braces > 0) && ReadToken(skipToken)) {
     switch (skipToken[0]) {
-      case '[': ++brackets; break;
-      case ']': --brackets; break;
-      case '{': ++braces; break;
-      case '}': --braces; break;
-      default: break;
+      case '[':
+        ++brackets;
+        break;
+      case ']':
+        --brackets;
+        break;
+      case '{':
+        ++braces;
+        break;
+      case '}':
+        --braces;
+        break;
+      default:
+        break;
     }
   }
   ReadToken(skipToken);

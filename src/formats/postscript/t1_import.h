@@ -52,7 +52,7 @@ class T1IMPORT {
   enum : int16_t {
     errNone = 0,
     errBool = 3,
-    errFinished = 10,      // the CharStrings dictionary was read: success
+    errFinished = 10,  // the CharStrings dictionary was read: success
     errEncodingCode = 12,
     errDesignMapPair = 14,
     errDesignMapAxes = 15,
@@ -61,24 +61,24 @@ class T1IMPORT {
     errHexDigit = 22,
     errMultipleMaster = 23,
     errDesignPosition = 24,
-    errSegment = 26,       // a PFB segment header is damaged or a segment runs past the end
-    errSubrs = 27,         // /Subrs could not be read
-    errCharStrings = 28,   // the file ends inside /CharStrings or an entry is damaged
-    errArrayNesting = 29,  // an array nested deeper than 16 levels
-    errArrayCapacity = 30, // more values than a fixed array of the font holds
-    errType42 = 31,        // Type 42 data (needs the TrueType import)
-    errEmpty = 32,         // no token at all: not a font
+    errSegment = 26,        // a PFB segment header is damaged or a segment runs past the end
+    errSubrs = 27,          // /Subrs could not be read
+    errCharStrings = 28,    // the file ends inside /CharStrings or an entry is damaged
+    errArrayNesting = 29,   // an array nested deeper than 16 levels
+    errArrayCapacity = 30,  // more values than a fixed array of the font holds
+    errType42 = 31,         // Type 42 data (needs the TrueType import)
+    errEmpty = 32,          // no token at all: not a font
     errCancel = 100,
   };
   // Glyph error codes of the charstring interpreter.
   enum : int16_t {
-    gerrOverflow = 5,     // more than 24 operands or blend records
+    gerrOverflow = 5,  // more than 24 operands or blend records
     gerrUnderflow = 6,
     gerrSubr = 7,
     gerrDiv = 8,
     gerrOperator = 9,
-    gerrNesting = 11,     // subroutine calls nested deeper than the format allows
-    gerrLayers = 12,      // more layers than a glyph can hold
+    gerrNesting = 11,  // subroutine calls nested deeper than the format allows
+    gerrLayers = 12,   // more layers than a glyph can hold
     gerrBlend = 16,
   };
   static constexpr int kMaxSubrDepth = 10;

@@ -13,12 +13,18 @@ namespace {
 // Othersubr numbers of the multiple-master blends and their result counts.
 int BlendResults(int othersubr) {
   switch (othersubr) {
-    case 14: return 1;
-    case 15: return 2;
-    case 16: return 3;
-    case 17: return 4;
-    case 18: return 6;
-    default: return 0;
+    case 14:
+      return 1;
+    case 15:
+      return 2;
+    case 16:
+      return 3;
+    case 17:
+      return 4;
+    case 18:
+      return 6;
+    default:
+      return 0;
   }
 }
 
@@ -240,9 +246,12 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
       case 4:   // vmoveto
         if (!need(b == 21 ? 2 : 1)) break;
         for (int l = 0; l < L; ++l) {
-          if (b == 21) moveBy(l, Arg(2, l), Arg(1, l));
-          else if (b == 22) moveBy(l, Arg(1, l), 0);
-          else moveBy(l, 0, Arg(1, l));
+          if (b == 21)
+            moveBy(l, Arg(2, l), Arg(1, l));
+          else if (b == 22)
+            moveBy(l, Arg(1, l), 0);
+          else
+            moveBy(l, 0, Arg(1, l));
         }
         DropArgs(b == 21 ? 2 : 1);
         if (!flexOn_) {
@@ -255,9 +264,12 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
       case 7:  // vlineto
         if (!need(b == 5 ? 2 : 1)) break;
         for (int l = 0; l < L; ++l) {
-          if (b == 5) moveBy(l, Arg(2, l), Arg(1, l));
-          else if (b == 6) moveBy(l, Arg(1, l), 0);
-          else moveBy(l, 0, Arg(1, l));
+          if (b == 5)
+            moveBy(l, Arg(2, l), Arg(1, l));
+          else if (b == 6)
+            moveBy(l, Arg(1, l), 0);
+          else
+            moveBy(l, 0, Arg(1, l));
         }
         DropArgs(b == 5 ? 2 : 1);
         curPoint(0);

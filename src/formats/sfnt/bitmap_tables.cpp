@@ -11,10 +11,14 @@ namespace vx {
 
 uint8_t BitDepthShift(uint8_t bitDepth) {
   switch (bitDepth) {
-    case 2: return 1;
-    case 4: return 2;
-    case 8: return 3;
-    default: return 0;
+    case 2:
+      return 1;
+    case 4:
+      return 2;
+    case 8:
+      return 3;
+    default:
+      return 0;
   }
 }
 
@@ -52,12 +56,18 @@ void IndexSubTableArray::Assign(const TTObject& source) {
 uint32_t IndexSubTableArray::Size() const {
   uint32_t n = glyphCount;
   switch (indexFormat) {
-    case 1: return 8 + 4 * (n + 1);
-    case 2: return 20;
-    case 3: return 8 + 2 * (n + 1) + ((n + 1) % 2 ? 2 : 0);
-    case 4: return 16 + 4 * n;
-    case 5: return 24 + 2 * n + (n % 2 ? 2 : 0);
-    default: return 8;
+    case 1:
+      return 8 + 4 * (n + 1);
+    case 2:
+      return 20;
+    case 3:
+      return 8 + 2 * (n + 1) + ((n + 1) % 2 ? 2 : 0);
+    case 4:
+      return 16 + 4 * n;
+    case 5:
+      return 24 + 2 * n + (n % 2 ? 2 : 0);
+    default:
+      return 8;
   }
 }
 
@@ -144,7 +154,8 @@ bool ReadIndexSubtable(SfntReader& table, uint64_t at, IndexSubTableArray* ix) {
       for (auto& g : ix->glyphIdArray) g = r.U16();
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return !r.Failed();
 }
@@ -256,7 +267,8 @@ int eblcTABLE::Write() {
           w.U32(n);
           for (uint32_t k = 0; k < n; ++k) w.U16(k < ix->glyphIdArray.size() ? ix->glyphIdArray[k] : 0);
           break;
-        default: break;
+        default:
+          break;
       }
       // The written subtable always has the size its offsets assumed.
       w.Zeros(start + ix->Size() - std::min<size_t>(w.Size(), start + ix->Size()));
@@ -315,7 +327,8 @@ bool DecodeImage(SfntReader& table, uint64_t at, const IndexSubTableArray* ix, T
       bitAligned = ix->imageFormat == 7;
       break;
     }
-    default: return true;  // other image formats give an empty record
+    default:
+      return true;  // other image formats give an empty record
   }
   if (r.Failed()) return false;
   uint32_t bpp = 1u << g->shift;
@@ -403,7 +416,8 @@ int ebdtTABLE::Read() {
           for (uint32_t k = 0; ok && k < ix->glyphCount; ++k)
             ok = add(ix->glyphIdArray[k], start + uint64_t(k) * ix->imageSize);
           break;
-        default: break;
+        default:
+          break;
       }
       if (!ok) return Fail(this);
     }

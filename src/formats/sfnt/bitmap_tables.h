@@ -23,8 +23,8 @@ class TTBitglyphTable : public TTObject {
   uint16_t width = 0;
   int16_t advance = 0;
   int16_t bearingX = 0;
-  int16_t bottom = 0;  // bearingY - height
-  uint8_t shift = 0;   // bits per pixel = 2^shift
+  int16_t bottom = 0;           // bearingY - height
+  uint8_t shift = 0;            // bits per pixel = 2^shift
   std::vector<uint8_t> bitmap;  // height * rowBytes bytes
 };
 
@@ -56,9 +56,9 @@ class IndexSubTableArray : public TTObject {
   uint32_t imageSize = 0;         // formats 2 and 5
   uint8_t bigGlyphMetrics[8] = {};
   uint32_t glyphCount = 0;
-  std::vector<uint16_t> pairGlyphs;   // format 4: numGlyphs + 1
-  std::vector<uint16_t> pairOffsets;  // format 4
-  std::vector<uint16_t> glyphIdArray; // format 5
+  std::vector<uint16_t> pairGlyphs;    // format 4: numGlyphs + 1
+  std::vector<uint16_t> pairOffsets;   // format 4
+  std::vector<uint16_t> glyphIdArray;  // format 5
 };
 
 class TTbitmapSizeTable : public TTObject {

@@ -8,11 +8,39 @@ namespace vx {
 
 namespace {
 
-const char* const kMacEncodingNames[33] = {
-    "Roman", "Japanese", "Traditional Chinese", "Korean", "Arabic", "Hebrew", "Greek", "Cyrillic", "RSymbol",
-    "Devanagari", "Gurmukhi", "Gujarati", "Oriya", "Bengali", "Tamil", "Telugu", "Kannada", "Malayalam",
-    "Sinhalese", "Burmese", "Khmer", "Thai", "Laotian", "Georgian", "Armenian", "Simplified Chinese", "Tibetan",
-    "Mongolian", "Geez", "Slavic", "Vietnamese", "Extended Arabic", "Uninterp"};
+const char* const kMacEncodingNames[33] = {"Roman",
+                                           "Japanese",
+                                           "Traditional Chinese",
+                                           "Korean",
+                                           "Arabic",
+                                           "Hebrew",
+                                           "Greek",
+                                           "Cyrillic",
+                                           "RSymbol",
+                                           "Devanagari",
+                                           "Gurmukhi",
+                                           "Gujarati",
+                                           "Oriya",
+                                           "Bengali",
+                                           "Tamil",
+                                           "Telugu",
+                                           "Kannada",
+                                           "Malayalam",
+                                           "Sinhalese",
+                                           "Burmese",
+                                           "Khmer",
+                                           "Thai",
+                                           "Laotian",
+                                           "Georgian",
+                                           "Armenian",
+                                           "Simplified Chinese",
+                                           "Tibetan",
+                                           "Mongolian",
+                                           "Geez",
+                                           "Slavic",
+                                           "Vietnamese",
+                                           "Extended Arabic",
+                                           "Uninterp"};
 
 struct Catalogue {
   TTPlatformEncoding records[48];
@@ -89,8 +117,10 @@ void TTcmapSubtable::SetFormat(uint16_t f) {
   format = f;
   mapSize = 0;
   if (f == 2) std::fill(std::begin(leadByte), std::end(leadByte), 0u);
-  if (f == 0) mapSize = 256;
-  else if (f == 2 || f == 4 || f == 6) mapSize = 65536;
+  if (f == 0)
+    mapSize = 256;
+  else if (f == 2 || f == 4 || f == 6)
+    mapSize = 65536;
   glyphMap.assign(mapSize, 0);
 }
 
@@ -219,7 +249,8 @@ bool TTcmapSubtable::Decode(SfntReader& cmap, uint32_t at) {
       h.Seek(at);
       h.U16();
       uint32_t len = 0;
-      if (f == 14) len = h.U32();
+      if (f == 14)
+        len = h.U32();
       else if (f >= 8) {
         h.U16();
         len = h.U32();
@@ -258,8 +289,10 @@ std::vector<CmapSegment> BuildFormat4Segments(const std::vector<uint16_t>& map) 
       continue;
     }
     uint32_t p = ascending(s.start, s.length);
-    if (p == s.length) s.delta = true;
-    else if (p == 2 || p == 3) s.note = p;
+    if (p == s.length)
+      s.delta = true;
+    else if (p == 2 || p == 3)
+      s.note = p;
     else if (p >= 4) {
       CmapSegment rest{s.start + p, s.length - p, false, 0};
       s.length = p;
@@ -403,8 +436,10 @@ void TTcmapSubtable::Encode(SfntWriter& w) {
     }
   }
   length = uint32_t(w.Size() - start);
-  if (format == 12) w.PutU32At(lenAt, length);
-  else if (format < 8) w.PutU16At(lenAt, uint16_t(length));
+  if (format == 12)
+    w.PutU32At(lenAt, length);
+  else if (format < 8)
+    w.PutU16At(lenAt, uint16_t(length));
   w.PadTo4();
 }
 

@@ -345,8 +345,7 @@ int pcltTABLE::Read() {
   SfntReader r(b);
   version = r.U32();
   fontNumber = r.U32();
-  pitch = r.U16(), xHeight = r.U16(), style = r.U16(), typeFamily = r.U16(), capHeight = r.U16(),
-  symbolSet = r.U16();
+  pitch = r.U16(), xHeight = r.U16(), style = r.U16(), typeFamily = r.U16(), capHeight = r.U16(), symbolSet = r.U16();
   r.Bytes(typeface, 16);
   r.Bytes(characterComplement, 8);
   r.Bytes(fileName, 6);

@@ -198,9 +198,12 @@ bool TTGLYPH::Parse(SfntReader& r) {
     for (;;) {
       uint16_t flags = count.U16();
       count.Skip(2 + ((flags & ARG_1_AND_2_ARE_WORDS) ? 4 : 2));
-      if (flags & WE_HAVE_A_SCALE) count.Skip(2);
-      else if (flags & WE_HAVE_AN_X_AND_Y_SCALE) count.Skip(4);
-      else if (flags & WE_HAVE_A_TWO_BY_TWO) count.Skip(8);
+      if (flags & WE_HAVE_A_SCALE)
+        count.Skip(2);
+      else if (flags & WE_HAVE_AN_X_AND_Y_SCALE)
+        count.Skip(4);
+      else if (flags & WE_HAVE_A_TWO_BY_TWO)
+        count.Skip(8);
       if (count.Failed()) {
         error = tteShort;
         return false;
@@ -309,12 +312,18 @@ void TTGLYPH::PackFlags() {
   for (auto& p : points) {
     int32_t dx = p.x - px, dy = p.y - py;
     uint16_t f = p.flags;
-    if (dx == 0) f = uint16_t((f | kPtXSame) & ~kPtXShort);
-    else if (dx >= -255 && dx <= 255) f = uint16_t(dx > 0 ? (f | kPtXShort | kPtXSame) : ((f | kPtXShort) & ~kPtXSame));
-    else f = uint16_t(f & ~(kPtXShort | kPtXSame));
-    if (dy == 0) f = uint16_t((f | kPtYSame) & ~kPtYShort);
-    else if (dy >= -255 && dy <= 255) f = uint16_t(dy > 0 ? (f | kPtYShort | kPtYSame) : ((f | kPtYShort) & ~kPtYSame));
-    else f = uint16_t(f & ~(kPtYShort | kPtYSame));
+    if (dx == 0)
+      f = uint16_t((f | kPtXSame) & ~kPtXShort);
+    else if (dx >= -255 && dx <= 255)
+      f = uint16_t(dx > 0 ? (f | kPtXShort | kPtXSame) : ((f | kPtXShort) & ~kPtXSame));
+    else
+      f = uint16_t(f & ~(kPtXShort | kPtXSame));
+    if (dy == 0)
+      f = uint16_t((f | kPtYSame) & ~kPtYShort);
+    else if (dy >= -255 && dy <= 255)
+      f = uint16_t(dy > 0 ? (f | kPtYShort | kPtYSame) : ((f | kPtYShort) & ~kPtYSame));
+    else
+      f = uint16_t(f & ~(kPtYShort | kPtYSame));
     p.flags = f;
     px = p.x;
     py = p.y;
@@ -354,16 +363,20 @@ void TTGLYPH::Encode(SfntWriter& w) {
     for (size_t i = 0; i < np; ++i) {
       const auto& p = points[i];
       int32_t d = p.x - prev;
-      if (p.flags & kPtXShort) w.U8(uint8_t((p.flags & kPtXSame) ? d : -d));
-      else if (!(p.flags & kPtXSame)) w.U16(uint16_t(int16_t(d)));
+      if (p.flags & kPtXShort)
+        w.U8(uint8_t((p.flags & kPtXSame) ? d : -d));
+      else if (!(p.flags & kPtXSame))
+        w.U16(uint16_t(int16_t(d)));
       prev = p.x;
     }
     prev = 0;
     for (size_t i = 0; i < np; ++i) {
       const auto& p = points[i];
       int32_t d = p.y - prev;
-      if (p.flags & kPtYShort) w.U8(uint8_t((p.flags & kPtYSame) ? d : -d));
-      else if (!(p.flags & kPtYSame)) w.U16(uint16_t(int16_t(d)));
+      if (p.flags & kPtYShort)
+        w.U8(uint8_t((p.flags & kPtYSame) ? d : -d));
+      else if (!(p.flags & kPtYSame))
+        w.U16(uint16_t(int16_t(d)));
       prev = p.y;
     }
   } else if (kind == kComposite) {
@@ -422,8 +435,8 @@ int TTGLYPH::Write() {
 namespace {
 
 // Appends at most `limit` points of g's flattened outline to pts.
-void DecomposeInto(glyfTABLE* glyf, TTGLYPH* g, std::vector<TTglyphPoint>& pts, std::vector<uint16_t>& ends,
-                   int depth, Walk& walk, size_t limit) {
+void DecomposeInto(glyfTABLE* glyf, TTGLYPH* g, std::vector<TTglyphPoint>& pts, std::vector<uint16_t>& ends, int depth,
+                   Walk& walk, size_t limit) {
   bool loadedHere = false;
   if (!g->resident && !g->outlineLoaded) {
     g->Load(true);
@@ -559,9 +572,12 @@ void TTGLYPH::SetComponent(TTglyphComponent& c, uint16_t glyph, int16_t arg1, in
   c.scale = xscale;
   bool words = xyValues ? (std::abs(arg1) >= 128 || std::abs(arg2) >= 128) : (arg1 >= 128 || arg2 >= 128);
   if (words) c.flags |= ARG_1_AND_2_ARE_WORDS;
-  if (scale10 != 0 || scale01 != 0) c.flags |= WE_HAVE_A_TWO_BY_TWO;
-  else if (xscale != yscale) c.flags |= WE_HAVE_AN_X_AND_Y_SCALE;
-  else if (xscale != 16384) c.flags |= WE_HAVE_A_SCALE;
+  if (scale10 != 0 || scale01 != 0)
+    c.flags |= WE_HAVE_A_TWO_BY_TWO;
+  else if (xscale != yscale)
+    c.flags |= WE_HAVE_AN_X_AND_Y_SCALE;
+  else if (xscale != 16384)
+    c.flags |= WE_HAVE_A_SCALE;
 }
 
 void TTGLYPH::AddComponent(uint16_t glyph, int16_t arg1, int16_t arg2, bool xyValues, bool roundToGrid,
@@ -708,8 +724,10 @@ int glyfTABLE::Write() {
     bool wasResident = g->resident;
     // A glyph as read keeps its stored box (fonts made by some tools carry
     // boxes that differ from their points); changed glyphs get a new one.
-    if (!wasResident) g->Load(true);
-    else if (g->state != ttsRead) g->ComputeBounds();
+    if (!wasResident)
+      g->Load(true);
+    else if (g->state != ttsRead)
+      g->ComputeBounds();
     if (g->error) {
       error = g->error;
       return 0;
@@ -753,9 +771,12 @@ uint32_t CountComposite(const glyfTABLE* glyf, int32_t i, Count what, int depth,
   }
   uint32_t result = 0;
   if (g->kind != TTGLYPH::kComposite) {
-    if (what == Count::Points) result = uint32_t(std::max<int16_t>(g->pointCount, 0));
-    else if (what == Count::Contours) result = uint32_t(std::max<int16_t>(g->numberOfContours, 0));
-    else if (what == Count::Instructions) result = uint32_t(g->instructions.size());
+    if (what == Count::Points)
+      result = uint32_t(std::max<int16_t>(g->pointCount, 0));
+    else if (what == Count::Contours)
+      result = uint32_t(std::max<int16_t>(g->numberOfContours, 0));
+    else if (what == Count::Instructions)
+      result = uint32_t(g->instructions.size());
   } else {
     uint32_t best = 0;
     if (what == Count::Instructions) result = uint32_t(g->instructions.size());
@@ -763,8 +784,10 @@ uint32_t CountComposite(const glyfTABLE* glyf, int32_t i, Count what, int depth,
       for (const auto& c : g->components) {
         if (c.glyphIndex == i || c.glyphIndex >= glyf->ChildCount() || !walk.Spend()) continue;
         uint32_t v = CountComposite(glyf, c.glyphIndex, what, depth + 1, walk);
-        if (what == Count::Depth) best = std::max(best, v);
-        else result = std::min<uint32_t>(result + v, 0xFFFF);
+        if (what == Count::Depth)
+          best = std::max(best, v);
+        else
+          result = std::min<uint32_t>(result + v, 0xFFFF);
       }
     if (what == Count::Depth) result = 1 + best;
   }

@@ -95,9 +95,8 @@ class TTGLYPH : public TTStreamed {
   static void SetComponent(TTglyphComponent& c, uint16_t glyphIndex, int16_t arg1, int16_t arg2, bool xyValues,
                            bool roundToGrid, bool useMyMetrics, int16_t xscale, int16_t yscale, int16_t scale10,
                            int16_t scale01);
-  void AddComponent(uint16_t glyphIndex, int16_t arg1, int16_t arg2, bool xyValues, bool roundToGrid,
-                    bool useMyMetrics, int16_t xscale = 16384, int16_t yscale = 16384, int16_t scale10 = 0,
-                    int16_t scale01 = 0);
+  void AddComponent(uint16_t glyphIndex, int16_t arg1, int16_t arg2, bool xyValues, bool roundToGrid, bool useMyMetrics,
+                    int16_t xscale = 16384, int16_t yscale = 16384, int16_t scale10 = 0, int16_t scale01 = 0);
   const TTglyphComponent& Component(int32_t i) const;
   int32_t GetScaledPoints(TTglyphPoint* out, int32_t capacity) const;
   int16_t ScaleToTarget(int32_t v) const;

@@ -355,9 +355,19 @@ int maxpTABLE::Read() {
   numGlyphs = r.U16();
   // Version 0.5 (CFF outlines) has only the glyph count.
   if (version != 0x00005000) {
-    uint16_t* rest[] = {&maxPoints, &maxContours, &maxCompositePoints, &maxCompositeContours, &maxZones,
-                        &maxTwilightPoints, &maxStorage, &maxFunctionDefs, &maxInstructionDefs,
-                        &maxStackElements, &maxSizeOfInstructions, &maxComponentElements, &maxComponentDepth};
+    uint16_t* rest[] = {&maxPoints,
+                        &maxContours,
+                        &maxCompositePoints,
+                        &maxCompositeContours,
+                        &maxZones,
+                        &maxTwilightPoints,
+                        &maxStorage,
+                        &maxFunctionDefs,
+                        &maxInstructionDefs,
+                        &maxStackElements,
+                        &maxSizeOfInstructions,
+                        &maxComponentElements,
+                        &maxComponentDepth};
     for (uint16_t* v : rest) *v = r.U16();
   }
   if (r.Failed()) {
@@ -382,9 +392,9 @@ int maxpTABLE::Write() {
   w.U32(version);
   w.U16(glyf ? uint16_t(std::min<int32_t>(glyf->ChildCount(), 0xFFFF)) : numGlyphs);
   if (version != 0x00005000)
-    for (uint16_t v : {maxPoints, maxContours, maxCompositePoints, maxCompositeContours, maxZones,
-                       maxTwilightPoints, maxStorage, maxFunctionDefs, maxInstructionDefs, maxStackElements,
-                       maxSizeOfInstructions, maxComponentElements, maxComponentDepth})
+    for (uint16_t v : {maxPoints, maxContours, maxCompositePoints, maxCompositeContours, maxZones, maxTwilightPoints,
+                       maxStorage, maxFunctionDefs, maxInstructionDefs, maxStackElements, maxSizeOfInstructions,
+                       maxComponentElements, maxComponentDepth})
       w.U16(v);
   return WriteBuffer(w);
 }
@@ -396,8 +406,10 @@ void maxpTABLE::UpdateFromGlyphs() {
   maxPoints = maxContours = maxCompositePoints = maxCompositeContours = 0;
   maxSizeOfInstructions = maxComponentElements = maxComponentDepth = 0;
   TTF* file = File();
-  if (auto* fpgm = file->Get<fpgmTABLE>(kfpgm)) maxSizeOfInstructions = std::max<uint16_t>(maxSizeOfInstructions, uint16_t(fpgm->dataSize));
-  if (auto* prep = file->Get<prepTABLE>(kprep)) maxSizeOfInstructions = std::max<uint16_t>(maxSizeOfInstructions, uint16_t(prep->dataSize));
+  if (auto* fpgm = file->Get<fpgmTABLE>(kfpgm))
+    maxSizeOfInstructions = std::max<uint16_t>(maxSizeOfInstructions, uint16_t(fpgm->dataSize));
+  if (auto* prep = file->Get<prepTABLE>(kprep))
+    maxSizeOfInstructions = std::max<uint16_t>(maxSizeOfInstructions, uint16_t(prep->dataSize));
   for (int32_t i = 0; i < glyf->ChildCount(); ++i) {
     TTGLYPH* g = glyf->Glyph(i);
     if (g->kind == TTGLYPH::kSimple) {
@@ -422,7 +434,8 @@ template <class Header>
 int ReadMetrics(TTF_TABLE* t, bool vertical) {
   TTF* file = t->File();
   glyfTABLE* glyf = file && file->HasContents(kglyf) ? file->Get<glyfTABLE>(kglyf) : nullptr;
-  Header* hdr = file && file->HasContents(vertical ? kvhea : khhea) ? file->Get<Header>(vertical ? kvhea : khhea) : nullptr;
+  Header* hdr =
+      file && file->HasContents(vertical ? kvhea : khhea) ? file->Get<Header>(vertical ? kvhea : khhea) : nullptr;
   if (!glyf || !hdr) return t->TTF_TABLE::Read();
   std::vector<uint8_t> b;
   if (!t->ReadTableBytes(b)) return 0;
@@ -436,8 +449,10 @@ int ReadMetrics(TTF_TABLE* t, bool vertical) {
       t->error = tteShort;
       return 0;
     }
-    if (vertical) g->advanceHeight = advance, g->topSideBearing = bearing;
-    else g->advanceWidth = advance, g->leftSideBearing = bearing;
+    if (vertical)
+      g->advanceHeight = advance, g->topSideBearing = bearing;
+    else
+      g->advanceWidth = advance, g->leftSideBearing = bearing;
   }
   return 1;
 }
@@ -446,7 +461,8 @@ template <class Header>
 int WriteMetrics(TTF_TABLE* t, bool vertical) {
   TTF* file = t->File();
   glyfTABLE* glyf = file && file->HasContents(kglyf) ? file->Get<glyfTABLE>(kglyf) : nullptr;
-  Header* hdr = file && file->HasContents(vertical ? kvhea : khhea) ? file->Get<Header>(vertical ? kvhea : khhea) : nullptr;
+  Header* hdr =
+      file && file->HasContents(vertical ? kvhea : khhea) ? file->Get<Header>(vertical ? kvhea : khhea) : nullptr;
   if (!glyf) return t->TTF_TABLE::Write();
   if (!t->BeginWrite()) return 0;
   if (!hdr) return 1;
@@ -520,8 +536,10 @@ int locaTABLE::Write() {
   if (auto* head = file->Get<headTABLE>(khead)) head->indexToLocFormat = longFormat ? 1 : 0;
   SfntWriter w;
   auto put = [&](uint64_t v) {
-    if (longFormat) w.U32(uint32_t(v));
-    else w.U16(uint16_t(v / 2));
+    if (longFormat)
+      w.U32(uint32_t(v));
+    else
+      w.U16(uint16_t(v / 2));
   };
   put(0);
   for (int32_t i = 0; i < n; ++i) {

@@ -150,11 +150,16 @@ uint32_t MacTextEncodingFor(uint16_t script, uint16_t language) {
   if (script == 0) {
     switch (language) {
       case 15:
-      case 30: return 37;  // Icelandic, Faroese
-      case 17: return 35;  // Turkish
-      case 18: return 36;  // Croatian
-      case 37: return 38;  // Romanian
-      default: break;
+      case 30:
+        return 37;  // Icelandic, Faroese
+      case 17:
+        return 35;  // Turkish
+      case 18:
+        return 36;  // Croatian
+      case 37:
+        return 38;  // Romanian
+      default:
+        break;
     }
   }
   return script;

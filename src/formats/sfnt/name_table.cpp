@@ -1,11 +1,11 @@
 #include "formats/sfnt/name_table.h"
-#include "platform/text_encoding.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "formats/sfnt/mac_text_encoding.h"
+#include "platform/text_encoding.h"
 
 namespace vx {
 
@@ -21,10 +21,14 @@ int DecodeUtf8Char(const unsigned char* s, char32_t& c) {
     c = b;
     return 1;
   }
-  if (b >= 0xC0 && b <= 0xDF) n = 2, c = b & 0x1F;
-  else if (b >= 0xE0 && b <= 0xEF) n = 3, c = b & 0x0F;
-  else if (b >= 0xF0 && b <= 0xF7) n = 4, c = b & 0x07;
-  else return 0;
+  if (b >= 0xC0 && b <= 0xDF)
+    n = 2, c = b & 0x1F;
+  else if (b >= 0xE0 && b <= 0xEF)
+    n = 3, c = b & 0x0F;
+  else if (b >= 0xF0 && b <= 0xF7)
+    n = 4, c = b & 0x07;
+  else
+    return 0;
   for (int i = 1; i < n; ++i) {
     if ((s[i] & 0xC0) != 0x80) return 0;
     c = (c << 6) | (s[i] & 0x3F);
@@ -315,8 +319,7 @@ namespace {
 
 // The bytes an 8-bit record is written with.
 std::string MacBytes(const TTNameRecord* rec) {
-  if (rec->state == ttsRead && !rec->storage.empty())
-    return std::string(rec->storage.begin(), rec->storage.end());
+  if (rec->state == ttsRead && !rec->storage.empty()) return std::string(rec->storage.begin(), rec->storage.end());
   if (rec->text8.empty()) return std::string();
   uint32_t enc = MacTextEncodingFor(rec->encodingID, rec->languageID);
   int32_t size = 0;

@@ -49,8 +49,7 @@ class nameTABLE : public TTF_TABLE {
   int Write() override;
   int Reset() override;
 
-  TTNameRecord* AddString(uint16_t platform, uint16_t encoding, uint16_t language, uint16_t nameID,
-                          const char* utf8);
+  TTNameRecord* AddString(uint16_t platform, uint16_t encoding, uint16_t language, uint16_t nameID, const char* utf8);
   TTNameRecord* AddRecord(TTNameRecord* record);
   TTNameRecord* AppendRecordCopy(const TTNameRecord* record);
   void DeleteRecords(uint16_t platform, uint16_t encoding, uint16_t language, uint16_t nameID);

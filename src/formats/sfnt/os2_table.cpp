@@ -116,10 +116,10 @@ struct Weight {
   const char* name;
   int weight;
 };
-const Weight kAverageWeights[27] = {
-    {"a", 64}, {"b", 14}, {"c", 27}, {"d", 35}, {"e", 100}, {"f", 20}, {"g", 14}, {"h", 42}, {"i", 63},
-    {"j", 3},  {"k", 6},  {"l", 35}, {"m", 20}, {"n", 56},  {"o", 56}, {"p", 17}, {"q", 4},  {"r", 49},
-    {"s", 56}, {"t", 71}, {"u", 31}, {"v", 10}, {"w", 18},  {"x", 3},  {"y", 18}, {"z", 2},  {"space", 166}};
+const Weight kAverageWeights[27] = {{"a", 64}, {"b", 14}, {"c", 27}, {"d", 35}, {"e", 100}, {"f", 20},     {"g", 14},
+                                    {"h", 42}, {"i", 63}, {"j", 3},  {"k", 6},  {"l", 35},  {"m", 20},     {"n", 56},
+                                    {"o", 56}, {"p", 17}, {"q", 4},  {"r", 49}, {"s", 56},  {"t", 71},     {"u", 31},
+                                    {"v", 10}, {"w", 18}, {"x", 3},  {"y", 18}, {"z", 2},   {"space", 166}};
 
 }  // namespace
 
@@ -158,9 +158,9 @@ int OS2TABLE::Read() {
   version = r.U16();
   xAvgCharWidth = r.S16();
   usWeightClass = r.U16(), usWidthClass = r.U16(), fsType = r.U16();
-  for (int16_t* v : {&ySubscriptXSize, &ySubscriptYSize, &ySubscriptXOffset, &ySubscriptYOffset,
-                     &ySuperscriptXSize, &ySuperscriptYSize, &ySuperscriptXOffset, &ySuperscriptYOffset,
-                     &yStrikeoutSize, &yStrikeoutPosition, &sFamilyClass})
+  for (int16_t* v : {&ySubscriptXSize, &ySubscriptYSize, &ySubscriptXOffset, &ySubscriptYOffset, &ySuperscriptXSize,
+                     &ySuperscriptYSize, &ySuperscriptXOffset, &ySuperscriptYOffset, &yStrikeoutSize,
+                     &yStrikeoutPosition, &sFamilyClass})
     *v = r.S16();
   r.Bytes(panose, 10);
   for (auto& u : ulUnicodeRange) u = r.U32();
@@ -188,9 +188,9 @@ int OS2TABLE::Write() {
   w.U16(version);
   w.U16(uint16_t(xAvgCharWidth));
   w.U16(usWeightClass), w.U16(usWidthClass), w.U16(fsType);
-  for (int16_t v : {ySubscriptXSize, ySubscriptYSize, ySubscriptXOffset, ySubscriptYOffset, ySuperscriptXSize,
-                    ySuperscriptYSize, ySuperscriptXOffset, ySuperscriptYOffset, yStrikeoutSize, yStrikeoutPosition,
-                    sFamilyClass})
+  for (int16_t v :
+       {ySubscriptXSize, ySubscriptYSize, ySubscriptXOffset, ySubscriptYOffset, ySuperscriptXSize, ySuperscriptYSize,
+        ySuperscriptXOffset, ySuperscriptYOffset, yStrikeoutSize, yStrikeoutPosition, sFamilyClass})
     w.U16(uint16_t(v));
   w.Bytes(panose, 10);
   for (auto u : ulUnicodeRange) w.U32(u);
@@ -279,7 +279,8 @@ void OS2TABLE::UpdateMetrics() {
         first = c;
         break;
       }
-    if (first > 0xFFFF) first = 0;
+    if (first > 0xFFFF)
+      first = 0;
     else
       for (uint32_t c = 0xFFFF; c >= first; --c)
         if (sub->Glyph(c)) {

@@ -69,10 +69,14 @@ int postTABLE::Read() {
     for (int32_t i = 0; i < std::min<int32_t>(count, n); ++i) {
       uint16_t v = idx[size_t(i)];
       TTGLYPH* g = glyf->Glyph(i);
-      if (v == 0xFFFF) g->name.SetIndex(0);
-      else if (v < 258) g->name.SetIndex(int16_t(v));
-      else if (size_t(v - 258) < strings.size()) g->name.SetText(strings[size_t(v - 258)]);
-      else g->name.SetIndex(0);  // an index past the block names nothing
+      if (v == 0xFFFF)
+        g->name.SetIndex(0);
+      else if (v < 258)
+        g->name.SetIndex(int16_t(v));
+      else if (size_t(v - 258) < strings.size())
+        g->name.SetText(strings[size_t(v - 258)]);
+      else
+        g->name.SetIndex(0);  // an index past the block names nothing
     }
   } else if (version == 0x00025000) {
     // The published layout: numGlyphs, then one signed offset per glyph
@@ -114,8 +118,10 @@ int postTABLE::Write() {
     TTglyphName& nm = glyf->Glyph(i)->name;
     if (!nm.HasText()) continue;
     int std = FindStandardMacGlyphName(nm.Text());
-    if (std >= 0) nm.SetIndex(int16_t(std));
-    else custom = true;
+    if (std >= 0)
+      nm.SetIndex(int16_t(std));
+    else
+      custom = true;
   }
   if (!custom) {
     version = 0x00030000;

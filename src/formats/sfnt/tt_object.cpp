@@ -153,7 +153,8 @@ uint32_t TTStreamed::WriteValues(const void* source, int width, uint32_t count) 
   }
   std::vector<uint8_t> be(size_t(count) * size_t(width));
   for (uint32_t i = 0; i < count; ++i)
-    for (int b = 0; b < width; ++b) be[size_t(i) * size_t(width) + size_t(b)] = in[size_t(i) * size_t(width) + size_t(width - 1 - b)];
+    for (int b = 0; b < width; ++b)
+      be[size_t(i) * size_t(width) + size_t(b)] = in[size_t(i) * size_t(width) + size_t(width - 1 - b)];
   if (!be.empty() && f->Write(be.data(), int32_t(be.size())) != int32_t(be.size())) {
     error = tteNoFile;
     return 0;
@@ -164,8 +165,7 @@ uint32_t TTStreamed::WriteValues(const void* source, int width, uint32_t count) 
 // ----------------------------------------------------------------- TTF_TABLE
 
 TTF_TABLE::TTF_TABLE(uint32_t t, TTObject* owner, uint32_t len, uint32_t sum, uint32_t off)
-    : offset(off), length(len), sourceOffset(off), sourceLength(len), directoryChecksum(sum), tag(t),
-      loaded(len == 0) {
+    : offset(off), length(len), sourceOffset(off), sourceLength(len), directoryChecksum(sum), tag(t), loaded(len == 0) {
   parent = owner;
 }
 

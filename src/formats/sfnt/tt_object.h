@@ -47,9 +47,7 @@ class TTObject {
   // Deletes child i and closes the gap.
   void RemoveChild(int32_t index);
   int32_t ChildCount() const { return int32_t(children.size()); }
-  TTObject* Child(int32_t i) const {
-    return i >= 0 && i < int32_t(children.size()) ? children[size_t(i)] : nullptr;
-  }
+  TTObject* Child(int32_t i) const { return i >= 0 && i < int32_t(children.size()) ? children[size_t(i)] : nullptr; }
   // The font file this object belongs to, walking up the parents.
   TTF* File() const;
 
@@ -82,7 +80,9 @@ class TTStreamed : public TTObject {
   uint32_t ReadValues(void* destination, int width, uint32_t count);
   uint32_t WriteValues(const void* source, int width, uint32_t count);
   // Writes a buffer built by a table writer; 0 (error 2) without a file.
-  int WriteBuffer(const SfntWriter& w) { return w.Size() == 0 || WriteValues(w.bytes.data(), 1, uint32_t(w.Size())) != 0; }
+  int WriteBuffer(const SfntWriter& w) {
+    return w.Size() == 0 || WriteValues(w.bytes.data(), 1, uint32_t(w.Size())) != 0;
+  }
 
   // The input or output file, taken from the parent when not set; null
   // (error 2) when there is none or it is in error.
@@ -123,19 +123,19 @@ class TTF_TABLE : public TTStreamed {
 };
 
 // Generates Clone() for a class whose Assign copies everything.
-#define VX_TT_CLONE(Class)                   \
-  TTObject* Clone() const override {         \
-    auto* copy = new Class();                \
-    copy->Assign(*this);                     \
-    copy->parent = parent;                   \
-    return copy;                             \
+#define VX_TT_CLONE(Class)           \
+  TTObject* Clone() const override { \
+    auto* copy = new Class();        \
+    copy->Assign(*this);             \
+    copy->parent = parent;           \
+    return copy;                     \
   }
 
 // Table classes constructed from a directory entry share one constructor.
-#define VX_TT_TABLE_CTORS(Class, Tag)                                                     \
+#define VX_TT_TABLE_CTORS(Class, Tag)                                                    \
   Class(TTObject* owner = nullptr, uint32_t len = 0, uint32_t sum = 0, uint32_t off = 0) \
       : TTF_TABLE(FourCC(Tag), owner, len, sum, off) {}                                  \
-  const char* TypeName() const override { return "type_" #Class; }                      \
+  const char* TypeName() const override { return "type_" #Class; }                       \
   VX_TT_CLONE(Class)
 
 // The known-table list: 31 tags with their descriptions.
@@ -145,9 +145,37 @@ struct TTKnownTable {
 };
 constexpr int kKnownTableCount = 31;
 enum KnownTableIndex {
-  kEBDT = 0, kEBLC, kEBSC, kGDEF, kGPOS, kGSUB, kLTSH, kOS2, kPCLT, kVDMX, kbdat, kbloc, kcmap, kcvt,
-  kfpgm, kgasp, kglyf, khdmx, khead, kbhed, khhea, khmtx, kkern, kloca, kmaxp, kmort, kname, kpost,
-  kprep, kvhea, kvmtx
+  kEBDT = 0,
+  kEBLC,
+  kEBSC,
+  kGDEF,
+  kGPOS,
+  kGSUB,
+  kLTSH,
+  kOS2,
+  kPCLT,
+  kVDMX,
+  kbdat,
+  kbloc,
+  kcmap,
+  kcvt,
+  kfpgm,
+  kgasp,
+  kglyf,
+  khdmx,
+  khead,
+  kbhed,
+  khhea,
+  khmtx,
+  kkern,
+  kloca,
+  kmaxp,
+  kmort,
+  kname,
+  kpost,
+  kprep,
+  kvhea,
+  kvmtx
 };
 int FindKnownTable(uint32_t tag);
 const TTKnownTable* KnownTableAt(int index);

@@ -34,30 +34,54 @@ TTF_TABLE* CreateKnownTable(int index, uint32_t tag, TTObject* o, uint32_t l, ui
       t->tag = tag;
       return t;
     }
-    case kEBSC: return new ebscTABLE(o, l, c, off);
-    case kLTSH: return new ltshTABLE(o, l, c, off);
-    case kOS2: return new OS2TABLE(o, l, c, off);
-    case kPCLT: return new pcltTABLE(o, l, c, off);
-    case kVDMX: return new vdmxTABLE(o, l, c, off);
-    case kcmap: return new cmapTABLE(o, l, c, off);
-    case kcvt: return new cvtTABLE(o, l, c, off);
-    case kfpgm: return new fpgmTABLE(o, l, c, off);
-    case kgasp: return new gaspTABLE(o, l, c, off);
-    case kglyf: return new glyfTABLE(o, l, c, off);
-    case khdmx: return new hdmxTABLE(o, l, c, off);
-    case khead: return new headTABLE(o, l, c, off);
-    case khhea: return new hheaTABLE(o, l, c, off);
-    case khmtx: return new hmtxTABLE(o, l, c, off);
-    case kkern: return new kernTABLE(o, l, c, off);
-    case kloca: return new locaTABLE(o, l, c, off);
-    case kmaxp: return new maxpTABLE(o, l, c, off);
-    case kname: return new nameTABLE(o, l, c, off);
-    case kpost: return new postTABLE(o, l, c, off);
-    case kprep: return new prepTABLE(o, l, c, off);
-    case kvhea: return new vheaTABLE(o, l, c, off);
-    case kvmtx: return new vmtxTABLE(o, l, c, off);
-    case kbhed: return nullptr;
-    default: return new TTF_TABLE(tag, o, l, c, off);
+    case kEBSC:
+      return new ebscTABLE(o, l, c, off);
+    case kLTSH:
+      return new ltshTABLE(o, l, c, off);
+    case kOS2:
+      return new OS2TABLE(o, l, c, off);
+    case kPCLT:
+      return new pcltTABLE(o, l, c, off);
+    case kVDMX:
+      return new vdmxTABLE(o, l, c, off);
+    case kcmap:
+      return new cmapTABLE(o, l, c, off);
+    case kcvt:
+      return new cvtTABLE(o, l, c, off);
+    case kfpgm:
+      return new fpgmTABLE(o, l, c, off);
+    case kgasp:
+      return new gaspTABLE(o, l, c, off);
+    case kglyf:
+      return new glyfTABLE(o, l, c, off);
+    case khdmx:
+      return new hdmxTABLE(o, l, c, off);
+    case khead:
+      return new headTABLE(o, l, c, off);
+    case khhea:
+      return new hheaTABLE(o, l, c, off);
+    case khmtx:
+      return new hmtxTABLE(o, l, c, off);
+    case kkern:
+      return new kernTABLE(o, l, c, off);
+    case kloca:
+      return new locaTABLE(o, l, c, off);
+    case kmaxp:
+      return new maxpTABLE(o, l, c, off);
+    case kname:
+      return new nameTABLE(o, l, c, off);
+    case kpost:
+      return new postTABLE(o, l, c, off);
+    case kprep:
+      return new prepTABLE(o, l, c, off);
+    case kvhea:
+      return new vheaTABLE(o, l, c, off);
+    case kvmtx:
+      return new vmtxTABLE(o, l, c, off);
+    case kbhed:
+      return nullptr;
+    default:
+      return new TTF_TABLE(tag, o, l, c, off);
   }
 }
 
@@ -139,8 +163,10 @@ bool TTF::HasContents(int knownIndex) const {
 int32_t TTF::AddTable(TTF_TABLE* table) {
   int32_t pos = AddChild(table);
   int known = FindKnownTable(table->tag);
-  if (known >= 0 && known != kmort && known != kGDEF && known != kGPOS && known != kGSUB) slots[SlotOf(known)] = pos;
-  else otherTables.push_back(pos - 1);
+  if (known >= 0 && known != kmort && known != kGDEF && known != kGPOS && known != kGSUB)
+    slots[SlotOf(known)] = pos;
+  else
+    otherTables.push_back(pos - 1);
   return pos;
 }
 
@@ -257,7 +283,7 @@ int TTF::ReadTableByTag(int knownIndex) {
 int TTF::Read() {
   if (!Load(inputFile, 0)) return 0;
   uint8_t firstError = tteNone;
-  for (int idx : {khead, kbhed, kmaxp, kloca, kglyf, kcmap, khhea, khmtx, kname, kpost, kOS2, kcvt, kEBLC, kEBDT,
+  for (int idx : {khead, kbhed, kmaxp, kloca, kglyf, kcmap, khhea, khmtx, kname, kpost, kOS2,  kcvt,  kEBLC, kEBDT,
                   kEBSC, kfpgm, kgasp, khdmx, kkern, kLTSH, kprep, kPCLT, kVDMX, kvhea, kvmtx, kbloc, kbdat}) {
     if (!ReadTableByTag(idx) && !firstError) firstError = error;
   }

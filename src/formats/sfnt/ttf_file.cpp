@@ -126,9 +126,12 @@ int32_t TTF_FILE_RAM::Read(void* buffer, int32_t count) {
 int32_t TTF_FILE_RAM::Seek(int32_t offset, int whence) {
   if (!block) return 0;
   int64_t target = position;
-  if (whence == 0) target = offset;
-  else if (whence == 1) target = int64_t(position) + offset;
-  else if (whence == 2) target = int64_t(capacity) - offset - 1;
+  if (whence == 0)
+    target = offset;
+  else if (whence == 1)
+    target = int64_t(position) + offset;
+  else if (whence == 2)
+    target = int64_t(capacity) - offset - 1;
   target = std::clamp<int64_t>(target, 0, std::max(capacity - 1, 0));
   position = int32_t(target);
   return position;
@@ -260,9 +263,12 @@ int32_t TTF_FILE_BUFFERED::Write(const void* bytes, int32_t count) {
 int32_t TTF_FILE_BUFFERED::Seek(int32_t offset, int whence) {
   if (descriptor_ < 0) return 0;
   int64_t target;
-  if (whence == 0) target = offset;
-  else if (whence == 1) target = int64_t(position) + offset;
-  else if (whence == 2) target = int64_t(fileSize) - offset;
+  if (whence == 0)
+    target = offset;
+  else if (whence == 1)
+    target = int64_t(position) + offset;
+  else if (whence == 2)
+    target = int64_t(fileSize) - offset;
   else {
     Fill(0, true);
     return position;

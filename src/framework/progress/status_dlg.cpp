@@ -19,9 +19,7 @@ CStatusDlg* Level() { return g_instance && g_instance->count > 0 ? g_instance.ge
 
 }  // namespace
 
-void CStatusDlg::Create() {
-  g_instance = std::make_unique<CStatusDlg>();
-}
+void CStatusDlg::Create() { g_instance = std::make_unique<CStatusDlg>(); }
 
 void CStatusDlg::Close() {
   if (g_instance && g_instance->windowShown) {

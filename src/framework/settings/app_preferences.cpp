@@ -1,14 +1,14 @@
 #include "framework/settings/app_preferences.h"
 
-#include "platform/preferences_file.h"
-#include "platform/safe_file.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "platform/preferences_file.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -131,8 +131,9 @@ int CAppPreferences::ImportOptionsFile(const char* path) {
   if (p >= n) return fail("The file holds no settings.");
   eol = t.find_first_of("\r\n", p);
   if (eol == std::string::npos || t.compare(p, 28, "[HKEY_CURRENT_USER\\Software\\") != 0)
-    return fail("The file is not an options file: its second line is not a key under "
-                "[HKEY_CURRENT_USER\\Software\\.");
+    return fail(
+        "The file is not an options file: its second line is not a key under "
+        "[HKEY_CURRENT_USER\\Software\\.");
   p = eol;
   while (p < n && IsControl(t[p])) ++p;
   if (p >= n) return fail("The file holds no settings.");

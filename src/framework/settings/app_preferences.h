@@ -6,15 +6,15 @@
 // an import list is loaded they read the values parsed from such a file.
 #pragma once
 
-#include "base/ref_string.h"
-#include "framework/settings/profile_store.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "base/ref_string.h"
+#include "framework/settings/profile_store.h"
 
 namespace vx {
 class SafeFile;

@@ -27,7 +27,7 @@ CrashGuardContext* CrashGuardPush(CrashGuardCallback callback, void* argument) {
   c->callback = callback;
   c->argument = argument;
   c->previous = g_current;
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = GuardHandler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_NODEFER;

@@ -1,10 +1,10 @@
 #include "framework/settings/file_filters.h"
 
-#include "base/sys_utils.h"
-#include "framework/settings/file_paths.h"
-
 #include <cstring>
 #include <string>
+
+#include "base/sys_utils.h"
+#include "framework/settings/file_paths.h"
 
 namespace {
 
@@ -53,18 +53,16 @@ constexpr FILTER_ENTRY kE133_0[] = {{0, "*.py", 0, 0}};
 constexpr FILTER_GROUP kG133[] = {
     {"Veltrax Macros", 1, nullptr, 1, kE133_0},
 };
-constexpr FILTER_ENTRY kE134_0[] = {{30, "*", 0, FourCC("FFIL")}, {31, "*.dfont", 0, 0}, {2, "*.afm", 0, 0}, {3, "*.pfm", 0, 0}, {1, "*.mmm", 0, 0}};
+constexpr FILTER_ENTRY kE134_0[] = {
+    {30, "*", 0, FourCC("FFIL")}, {31, "*.dfont", 0, 0}, {2, "*.afm", 0, 0}, {3, "*.pfm", 0, 0}, {1, "*.mmm", 0, 0}};
 constexpr FILTER_ENTRY kE134_2[] = {{30, "*", 0, FourCC("FFIL")}, {31, "*.dfont", 0, 0}};
 constexpr FILTER_ENTRY kE134_3[] = {{1, "*.mmm", 0, 0}};
 constexpr FILTER_ENTRY kE134_4[] = {{2, "*.afm", 0, 0}};
 constexpr FILTER_ENTRY kE134_5[] = {{3, "*.pfm", 0, 0}};
 constexpr FILTER_GROUP kG134[] = {
-    {"All Metrics Files", 1, nullptr, 5, kE134_0},
-    {"(-", 1, nullptr, 0, nullptr},
-    {"Macintosh Suitcase", 1, nullptr, 2, kE134_2},
-    {"MM Font Metrics", 1, nullptr, 1, kE134_3},
-    {"Adobe Font Metrics", 1, nullptr, 1, kE134_4},
-    {"Printer Font Metrics", 1, nullptr, 1, kE134_5},
+    {"All Metrics Files", 1, nullptr, 5, kE134_0},  {"(-", 1, nullptr, 0, nullptr},
+    {"Macintosh Suitcase", 1, nullptr, 2, kE134_2}, {"MM Font Metrics", 1, nullptr, 1, kE134_3},
+    {"Adobe Font Metrics", 1, nullptr, 1, kE134_4}, {"Printer Font Metrics", 1, nullptr, 1, kE134_5},
 };
 constexpr FILTER_ENTRY kE135_0[] = {{0, "*.amm", 0, 0}};
 constexpr FILTER_ENTRY kE135_1[] = {{1, "*.mmm", 0, 0}};
@@ -76,15 +74,14 @@ constexpr FILTER_GROUP kG135[] = {
     {"Adobe Font Metrics", 1, nullptr, 1, kE135_2},
     {"Printer Font Metrics", 1, nullptr, 1, kE135_3},
 };
-constexpr FILTER_ENTRY kE136_0[] = {{30, "*", 0, FourCC("FFIL")}, {31, "*.dfont", 0, 0}, {2, "*.afm", 0, 0}, {3, "*.pfm", 0, 0}};
+constexpr FILTER_ENTRY kE136_0[] = {
+    {30, "*", 0, FourCC("FFIL")}, {31, "*.dfont", 0, 0}, {2, "*.afm", 0, 0}, {3, "*.pfm", 0, 0}};
 constexpr FILTER_ENTRY kE136_2[] = {{30, "*", 0, FourCC("FFIL")}, {31, "*.dfont", 0, 0}};
 constexpr FILTER_ENTRY kE136_3[] = {{2, "*.afm", 0, 0}};
 constexpr FILTER_ENTRY kE136_4[] = {{3, "*.pfm", 0, 0}};
 constexpr FILTER_GROUP kG136[] = {
-    {"All Metrics Files", 1, nullptr, 4, kE136_0},
-    {"(-", 1, nullptr, 0, nullptr},
-    {"Macintosh Suitcase", 1, nullptr, 2, kE136_2},
-    {"Adobe Font Metrics", 1, nullptr, 1, kE136_3},
+    {"All Metrics Files", 1, nullptr, 4, kE136_0},    {"(-", 1, nullptr, 0, nullptr},
+    {"Macintosh Suitcase", 1, nullptr, 2, kE136_2},   {"Adobe Font Metrics", 1, nullptr, 1, kE136_3},
     {"Printer Font Metrics", 1, nullptr, 1, kE136_4},
 };
 constexpr FILTER_ENTRY kE137_0[] = {{2, "*.afm", 0, 0}};
@@ -113,12 +110,9 @@ constexpr FILTER_ENTRY kE142_3[] = {{0, "*.vxk", 0, 0}};
 constexpr FILTER_ENTRY kE142_4[] = {{0, "*.vxm", 0, 0}};
 constexpr FILTER_ENTRY kE142_5[] = {{0, "*", 0, FourCC("TEXT")}, {0, "*.txt", 0, 0}};
 constexpr FILTER_GROUP kG142[] = {
-    {"All supported files", 1, nullptr, 3, kE142_0},
-    {"(-", 1, nullptr, 0, nullptr},
-    {"Glyph Class Files", 1, nullptr, 1, kE142_2},
-    {"Kerning Assistance", 1, nullptr, 1, kE142_3},
-    {"Metrics Assistance", 1, nullptr, 1, kE142_4},
-    {"Text files", 1, nullptr, 2, kE142_5},
+    {"All supported files", 1, nullptr, 3, kE142_0}, {"(-", 1, nullptr, 0, nullptr},
+    {"Glyph Class Files", 1, nullptr, 1, kE142_2},   {"Kerning Assistance", 1, nullptr, 1, kE142_3},
+    {"Metrics Assistance", 1, nullptr, 1, kE142_4},  {"Text files", 1, nullptr, 2, kE142_5},
 };
 constexpr FILTER_ENTRY kE143_0[] = {{0, "*.vxc", 0, 0}};
 constexpr FILTER_ENTRY kE143_1[] = {{0, "*", 0, FourCC("TEXT")}};
@@ -180,7 +174,17 @@ constexpr FILTER_ENTRY kE151_0[] = {{0, "*", 0, FourCC("TEXT")}, {0, "*.vxm", 0,
 constexpr FILTER_GROUP kG151[] = {
     {"Metrics Assistance", 1, nullptr, 2, kE151_0},
 };
-constexpr FILTER_ENTRY kE153_0[] = {{0, "*.kzd", 0, 0}, {0, "*", 0, FourCC("KZD1")}, {4, "*.kza", 0, 0}, {1, "*.pfb", 0, 0}, {2, "*.pfa", 0, 0}, {2, "*.ps", 0, 0}, {3, "*.ttf", 0, 0}, {3, "*", 0, FourCC("sfnt")}, {30, "*", 0, FourCC("FFIL")}, {30, "*", 0, FourCC("tfil")}, {31, "*.dfont", 0, 0}, {6, "*.otf", 0, 0}, {23, "*", 0, FourCC("LWFN")}, {9, "*.ik", 0, 0}, {10, "*.pnt", 0, 0}, {7, "*.vxw", 0, 0}, {13, "*.ikv", 0, 0}, {666, "*.sit", 0, 0}, {666, "*.sitx", 0, 0}, {666, "*", 0, FourCC("SITD")}, {666, "*", 0, FourCC("SIT5")}};
+constexpr FILTER_ENTRY kE153_0[] = {{0, "*.kzd", 0, 0},           {0, "*", 0, FourCC("KZD1")},
+                                    {4, "*.kza", 0, 0},           {1, "*.pfb", 0, 0},
+                                    {2, "*.pfa", 0, 0},           {2, "*.ps", 0, 0},
+                                    {3, "*.ttf", 0, 0},           {3, "*", 0, FourCC("sfnt")},
+                                    {30, "*", 0, FourCC("FFIL")}, {30, "*", 0, FourCC("tfil")},
+                                    {31, "*.dfont", 0, 0},        {6, "*.otf", 0, 0},
+                                    {23, "*", 0, FourCC("LWFN")}, {9, "*.ik", 0, 0},
+                                    {10, "*.pnt", 0, 0},          {7, "*.vxw", 0, 0},
+                                    {13, "*.ikv", 0, 0},          {666, "*.sit", 0, 0},
+                                    {666, "*.sitx", 0, 0},        {666, "*", 0, FourCC("SITD")},
+                                    {666, "*", 0, FourCC("SIT5")}};
 constexpr FILTER_ENTRY kE153_2[] = {{30, "*", 0, FourCC("FFIL")}, {30, "*", 0, FourCC("tfil")}, {31, "*.dfont", 0, 0}};
 constexpr FILTER_ENTRY kE153_3[] = {{23, "*", 0, FourCC("LWFN")}};
 constexpr FILTER_ENTRY kE153_5[] = {{1, "*.pfb", 0, 0}, {2, "*.pfa", 0, 0}, {2, "*.ps", 0, 0}};
@@ -215,7 +219,8 @@ constexpr FILTER_ENTRY kE155_0[] = {{0, "*.bdf", 0, 0}};
 constexpr FILTER_GROUP kG155[] = {
     {"BDF Font", 1, nullptr, 1, kE155_0},
 };
-constexpr FILTER_ENTRY kE156_0[] = {{0, "*.bdf", 0, 0}, {0, "*.ttf", 0, 0}, {0, "*.otf", 0, 0}, {0, "*", 0, FourCC("sfnt")}};
+constexpr FILTER_ENTRY kE156_0[] = {
+    {0, "*.bdf", 0, 0}, {0, "*.ttf", 0, 0}, {0, "*.otf", 0, 0}, {0, "*", 0, FourCC("sfnt")}};
 constexpr FILTER_ENTRY kE156_2[] = {{0, "*.bdf", 0, 0}};
 constexpr FILTER_ENTRY kE156_3[] = {{0, "*.ttf", 0, 0}, {0, "*.otf", 0, 0}, {0, "*", 0, FourCC("sfnt")}};
 constexpr FILTER_GROUP kG156[] = {
@@ -285,40 +290,12 @@ constexpr FILTER_GROUP kG333[] = {
     {"Project", 1, nullptr, 1, kE333_10},
 };
 constexpr FILTER_SET kFilterSets[] = {
-    {129, 7, kG129},
-    {130, 1, kG130},
-    {131, 3, kG131},
-    {132, 3, kG132},
-    {133, 1, kG133},
-    {134, 6, kG134},
-    {135, 4, kG135},
-    {136, 5, kG136},
-    {137, 2, kG137},
-    {138, 1, kG138},
-    {140, 2, kG140},
-    {141, 1, kG141},
-    {142, 6, kG142},
-    {143, 2, kG143},
-    {144, 1, kG144},
-    {145, 4, kG145},
-    {146, 4, kG146},
-    {147, 2, kG147},
-    {148, 1, kG148},
-    {149, 1, kG149},
-    {150, 5, kG150},
-    {151, 1, kG151},
-    {153, 13, kG153},
-    {154, 2, kG154},
-    {155, 1, kG155},
-    {156, 4, kG156},
-    {157, 1, kG157},
-    {158, 1, kG158},
-    {159, 1, kG159},
-    {160, 3, kG160},
-    {161, 2, kG161},
-    {162, 2, kG162},
-    {163, 1, kG163},
-    {333, 11, kG333},
+    {129, 7, kG129}, {130, 1, kG130}, {131, 3, kG131}, {132, 3, kG132},  {133, 1, kG133},  {134, 6, kG134},
+    {135, 4, kG135}, {136, 5, kG136}, {137, 2, kG137}, {138, 1, kG138},  {140, 2, kG140},  {141, 1, kG141},
+    {142, 6, kG142}, {143, 2, kG143}, {144, 1, kG144}, {145, 4, kG145},  {146, 4, kG146},  {147, 2, kG147},
+    {148, 1, kG148}, {149, 1, kG149}, {150, 5, kG150}, {151, 1, kG151},  {153, 13, kG153}, {154, 2, kG154},
+    {155, 1, kG155}, {156, 4, kG156}, {157, 1, kG157}, {158, 1, kG158},  {159, 1, kG159},  {160, 3, kG160},
+    {161, 2, kG161}, {162, 2, kG162}, {163, 1, kG163}, {333, 11, kG333},
 };
 
 }  // namespace

@@ -6,16 +6,16 @@
 // gives (see platform/finder_info.h).
 #pragma once
 
+#include <cstdint>
+
 #include "base/ref_string.h"
 #include "platform/mac_types.h"
 
-#include <cstdint>
-
 struct FILTER_ENTRY {
-  int32_t code;       // the file-kind code
-  char pattern[64];   // "*" or "*.ext"
-  OSType creator;     // 0: any
-  OSType type;        // 0: any
+  int32_t code;      // the file-kind code
+  char pattern[64];  // "*" or "*.ext"
+  OSType creator;    // 0: any
+  OSType type;       // 0: any
 };
 
 // A file as the filters see it.

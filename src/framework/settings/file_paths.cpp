@@ -1,11 +1,5 @@
 #include "framework/settings/file_paths.h"
 
-#include "base/sys_utils.h"
-#include "framework/settings/shared_files.h"
-#include "framework/settings/system_services.h"
-#include "platform/finder_info.h"
-#include "platform/text_encoding.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -18,6 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+
+#include "base/sys_utils.h"
+#include "framework/settings/shared_files.h"
+#include "framework/settings/system_services.h"
+#include "platform/finder_info.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ bool StatPath(const std::string& path, struct stat* st) { return lstat(path.c_st
 void FillFindRecord(FINDFILEDATA* data, const std::string& name) {
   StrCopyN(data->cFileName, name.c_str(), sizeof data->cFileName);
   std::string full = data->folder + name;
-  struct stat st{};
+  struct stat st {};
   bool ok = stat(full.c_str(), &st) == 0;
   data->bDirectory = ok && S_ISDIR(st.st_mode) ? 1 : 0;
   data->nFileSize = ok && !data->bDirectory ? uint32_t(std::min<off_t>(st.st_size, 0xFFFFFFFF)) : 0;
@@ -54,8 +54,10 @@ char* GetFullPath(char* buffer, const char* path, size_t size) {
     size = 1024;
   }
   if (size == 0) return buffer;
-  if (path && path[0] == '/') StrCopyN(buffer, path, size);
-  else buffer[0] = 0;
+  if (path && path[0] == '/')
+    StrCopyN(buffer, path, size);
+  else
+    buffer[0] = 0;
   return buffer;
 }
 

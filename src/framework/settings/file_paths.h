@@ -5,13 +5,13 @@
 // Every operation works on caller buffers; none shows a message.
 #pragma once
 
-#include "platform/file_ref.h"
-#include "platform/mac_types.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/file_ref.h"
+#include "platform/mac_types.h"
 
 bool FileExists(const char* path);
 bool PathExists(const char* path);  // false for null

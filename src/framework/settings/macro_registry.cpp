@@ -1,9 +1,5 @@
 #include "framework/settings/macro_registry.h"
 
-#include "base/sys_utils.h"
-#include "framework/settings/shared_files.h"
-#include "framework/settings/system_services.h"
-
 #include <strings.h>
 
 #include <algorithm>
@@ -13,6 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "base/sys_utils.h"
+#include "framework/settings/shared_files.h"
+#include "framework/settings/system_services.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -21,10 +21,10 @@ const struct {
   const char* name;
   int32_t category;
 } kCategories[] = {
-    {"Init", 0},      {"Done", 1},    {"Open", 2},       {"Save", 3},     {"New", 4},       {"Glyph", 100},
-    {"Font", 150},    {"Metrics", 200}, {"Kerning", 700}, {"Text", 750},   {"Sample", 800},  {"Node", 400},
-    {"Hint", 450},    {"Selection", 500}, {"Guide", 250}, {"Bitmap", 300}, {"Component", 350}, {"TTH", 550},
-    {"FontsList", 600}, {"OpenType", 650}, {"Tool", 2000}, {"Preview", 2100},
+    {"Init", 0},        {"Done", 1},        {"Open", 2},      {"Save", 3},       {"New", 4},         {"Glyph", 100},
+    {"Font", 150},      {"Metrics", 200},   {"Kerning", 700}, {"Text", 750},     {"Sample", 800},    {"Node", 400},
+    {"Hint", 450},      {"Selection", 500}, {"Guide", 250},   {"Bitmap", 300},   {"Component", 350}, {"TTH", 550},
+    {"FontsList", 600}, {"OpenType", 650},  {"Tool", 2000},   {"Preview", 2100},
 };
 
 std::string BaseName(const std::string& path) {

@@ -1,13 +1,13 @@
 #include "framework/settings/options.h"
 
-#include "framework/settings/app_preferences.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "framework/settings/app_preferences.h"
 
 namespace {
 
@@ -97,10 +97,10 @@ OPTIONS& OPTIONS::operator=(const OPTIONS& other) {
 #define OPT_SCALED(name, def, scale) name = other.name;
 #define OPT_RATIO(name, def) name = other.name;
 #define OPT_TEXT(name, capacity, def, always) std::memcpy(name, other.name, capacity);
-#define OPT_METRICS                                                        \
-  std::memcpy(MetricsBottomBar, other.MetricsBottomBar, sizeof MetricsBottomBar);       \
-  std::memcpy(MetricsShowTable, other.MetricsShowTable, sizeof MetricsShowTable);       \
-  std::memcpy(MetricsShowBar, other.MetricsShowBar, sizeof MetricsShowBar);             \
+#define OPT_METRICS                                                               \
+  std::memcpy(MetricsBottomBar, other.MetricsBottomBar, sizeof MetricsBottomBar); \
+  std::memcpy(MetricsShowTable, other.MetricsShowTable, sizeof MetricsShowTable); \
+  std::memcpy(MetricsShowBar, other.MetricsShowBar, sizeof MetricsShowBar);       \
   std::memcpy(MetricsBarExpanded, other.MetricsBarExpanded, sizeof MetricsBarExpanded);
 #define OPT_PASSWORD(name) std::memcpy(name, other.name, kPasswordSize);
 #define OPT_DICT(name)
@@ -141,12 +141,12 @@ void OPTIONS::SetDefaults() {
 #define OPT_SCALED(name, def, scale) name = def;
 #define OPT_RATIO(name, def) name = def;
 #define OPT_TEXT(name, capacity, def, always) CopyText(name, capacity, def);
-#define OPT_METRICS            \
+#define OPT_METRICS             \
   for (int i = 0; i < 4; ++i) { \
-    MetricsBottomBar[i] = 1;   \
-    MetricsShowTable[i] = 0;   \
-    MetricsShowBar[i] = 1;     \
-    MetricsBarExpanded[i] = 0; \
+    MetricsBottomBar[i] = 1;    \
+    MetricsShowTable[i] = 0;    \
+    MetricsShowBar[i] = 1;      \
+    MetricsBarExpanded[i] = 0;  \
   }
 #define OPT_PASSWORD(name) std::memset(name, 0, kPasswordSize);
 #define OPT_DICT(name) \
@@ -185,20 +185,20 @@ void OPTIONS::Save(CAppPreferences* app) {
 #define OPT_SCALED(name, def, scale) app->WriteOptionInt(#name, ScaleToInt(name, scale));
 #define OPT_RATIO(name, def) app->WriteOptionString(#name, FormatRatio(name).c_str());
 #define OPT_TEXT(name, capacity, def, always) app->WriteOptionString(#name, name);
-#define OPT_METRICS                                        \
-  for (int i = 0; i < 4; ++i) {                            \
-    char key[32];                                          \
+#define OPT_METRICS                                            \
+  for (int i = 0; i < 4; ++i) {                                \
+    char key[32];                                              \
     std::snprintf(key, sizeof key, "MetricsBottomBar%d", i);   \
-    app->WriteOptionInt(key, MetricsBottomBar[i]);         \
+    app->WriteOptionInt(key, MetricsBottomBar[i]);             \
     std::snprintf(key, sizeof key, "MetricsShowTable%d", i);   \
-    app->WriteOptionInt(key, MetricsShowTable[i]);         \
+    app->WriteOptionInt(key, MetricsShowTable[i]);             \
     std::snprintf(key, sizeof key, "MetricsShowBar%d", i);     \
-    app->WriteOptionInt(key, MetricsShowBar[i]);           \
+    app->WriteOptionInt(key, MetricsShowBar[i]);               \
     std::snprintf(key, sizeof key, "MetricsBarExpanded%d", i); \
-    app->WriteOptionInt(key, MetricsBarExpanded[i]);       \
+    app->WriteOptionInt(key, MetricsBarExpanded[i]);           \
   }
-  // The signing key's password is never written, to the settings or to an
-  // export; a copy that an older settings file still holds is removed.
+    // The signing key's password is never written, to the settings or to an
+    // export; a copy that an older settings file still holds is removed.
 #define OPT_PASSWORD(name) \
   if (!app->IsExporting()) app->GetProfileStore().RemoveKey("Options", #name);
 #define OPT_DICT(name) app->WriteOptionString(#name, name ? name : "*");
@@ -220,36 +220,35 @@ void OPTIONS::Load(CAppPreferences* app) {
 #define OPT_U16(name, def) name = uint16_t(app->GetOptionInt(#name, int32_t(name)));
 #define OPT_U8(name, def) name = uint8_t(app->GetOptionInt(#name, int32_t(name)));
 #define OPT_CODE(name, def) name = OSType(app->GetOptionInt(#name, int32_t(name)));
-#define OPT_COLOR(name, def) \
-  name = OPTIONCOLOR::FromARGB(uint32_t(app->GetOptionInt(#name, int32_t(name.ToARGB()))));
+#define OPT_COLOR(name, def) name = OPTIONCOLOR::FromARGB(uint32_t(app->GetOptionInt(#name, int32_t(name.ToARGB()))));
 // A missing key keeps the field exactly, also beyond the persisted precision.
-#define OPT_SCALED(name, def, scale)                          \
-  {                                                           \
-    int32_t current = ScaleToInt(name, scale);                \
-    int32_t stored = app->GetOptionInt(#name, current);       \
-    if (stored != current) name = double(stored) / scale;     \
+#define OPT_SCALED(name, def, scale)                      \
+  {                                                       \
+    int32_t current = ScaleToInt(name, scale);            \
+    int32_t stored = app->GetOptionInt(#name, current);   \
+    if (stored != current) name = double(stored) / scale; \
   }
-#define OPT_RATIO(name, def)                                      \
-  {                                                               \
-    CRefString text = app->GetOptionString(#name, "");            \
-    if (!text.IsEmpty()) ParseRatio(text.ToStdString(), name);    \
+#define OPT_RATIO(name, def)                                   \
+  {                                                            \
+    CRefString text = app->GetOptionString(#name, "");         \
+    if (!text.IsEmpty()) ParseRatio(text.ToStdString(), name); \
   }
-#define OPT_TEXT(name, capacity, def, always)                     \
-  {                                                               \
-    CRefString text = app->GetOptionString(#name, name);          \
+#define OPT_TEXT(name, capacity, def, always)                                \
+  {                                                                          \
+    CRefString text = app->GetOptionString(#name, name);                     \
     if ((always) || !text.IsEmpty()) CopyText(name, capacity, text.c_str()); \
   }
-#define OPT_METRICS                                                          \
-  for (int i = 0; i < 4; ++i) {                                              \
-    char key[32];                                                            \
-    std::snprintf(key, sizeof key, "MetricsBottomBar%d", i);                 \
-    MetricsBottomBar[i] = app->GetOptionInt(key, MetricsBottomBar[i]);       \
-    std::snprintf(key, sizeof key, "MetricsShowTable%d", i);                 \
-    MetricsShowTable[i] = app->GetOptionInt(key, MetricsShowTable[i]);       \
-    std::snprintf(key, sizeof key, "MetricsShowBar%d", i);                   \
-    MetricsShowBar[i] = app->GetOptionInt(key, MetricsShowBar[i]);           \
-    std::snprintf(key, sizeof key, "MetricsBarExpanded%d", i);               \
-    MetricsBarExpanded[i] = app->GetOptionInt(key, MetricsBarExpanded[i]);   \
+#define OPT_METRICS                                                        \
+  for (int i = 0; i < 4; ++i) {                                            \
+    char key[32];                                                          \
+    std::snprintf(key, sizeof key, "MetricsBottomBar%d", i);               \
+    MetricsBottomBar[i] = app->GetOptionInt(key, MetricsBottomBar[i]);     \
+    std::snprintf(key, sizeof key, "MetricsShowTable%d", i);               \
+    MetricsShowTable[i] = app->GetOptionInt(key, MetricsShowTable[i]);     \
+    std::snprintf(key, sizeof key, "MetricsShowBar%d", i);                 \
+    MetricsShowBar[i] = app->GetOptionInt(key, MetricsShowBar[i]);         \
+    std::snprintf(key, sizeof key, "MetricsBarExpanded%d", i);             \
+    MetricsBarExpanded[i] = app->GetOptionInt(key, MetricsBarExpanded[i]); \
   }
   // The password stays as the running program holds it.
 #define OPT_PASSWORD(name)

@@ -6,10 +6,10 @@
 // file (see app_preferences.h).
 #pragma once
 
-#include "platform/mac_types.h"
-
 #include <cstdint>
 #include <string>
+
+#include "platform/mac_types.h"
 
 class CAppPreferences;
 
@@ -60,10 +60,10 @@ class OPTIONS {
 #define OPT_SCALED(name, def, scale) double name;
 #define OPT_RATIO(name, def) double name;
 #define OPT_TEXT(name, capacity, def, always) char name[capacity];
-#define OPT_METRICS                \
-  int32_t MetricsBottomBar[4];     \
-  int32_t MetricsShowTable[4];     \
-  int32_t MetricsShowBar[4];       \
+#define OPT_METRICS            \
+  int32_t MetricsBottomBar[4]; \
+  int32_t MetricsShowTable[4]; \
+  int32_t MetricsShowBar[4];   \
   int32_t MetricsBarExpanded[4];
   // Kept in memory only, for the running program: never written to the
   // settings file nor to an export.

@@ -1,12 +1,12 @@
 #include "framework/settings/profile_store.h"
 
-#include "platform/text_encoding.h"
-
 #include <strings.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -83,9 +83,8 @@ CProfileStore::~CProfileStore() {
 }
 
 _cache_atom* CProfileStore::Find(const char* section) {
-  auto it = std::lower_bound(cache_.begin(), cache_.end(), section, [](const _cache_atom& a, const char* s) {
-    return strcasecmp(a.EffectiveName(), s) < 0;
-  });
+  auto it = std::lower_bound(cache_.begin(), cache_.end(), section,
+                             [](const _cache_atom& a, const char* s) { return strcasecmp(a.EffectiveName(), s) < 0; });
   if (it == cache_.end() || strcasecmp(it->EffectiveName(), section) != 0) return nullptr;
   return &*it;
 }

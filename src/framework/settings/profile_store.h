@@ -6,9 +6,6 @@
 // cache compares them without regard to case, the file exactly.
 #pragma once
 
-#include "base/ref_string.h"
-#include "platform/preferences_file.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "base/ref_string.h"
+#include "platform/preferences_file.h"
+
 // One cached section.
 struct _cache_atom {
-  char name[64] = {};              // the name when it fits with its zero
-  std::unique_ptr<char[]> longName;  // else a copy of the name
+  char name[64] = {};                  // the name when it fits with its zero
+  std::unique_ptr<char[]> longName;    // else a copy of the name
   std::unique_ptr<vx::PrefDict> dict;  // none when the section exists nowhere
 
   const char* EffectiveName() const { return longName ? longName.get() : name; }

@@ -1,18 +1,18 @@
 #include "framework/settings/shared_files.h"
 
-#include "base/sys_utils.h"
-#include "framework/settings/file_paths.h"
-#include "framework/settings/profile_store.h"
-#include "platform/data_dir.h"
-#include "platform/text_encoding.h"
-#include "platform/user_folders.h"
-
 #include <strings.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#include "base/sys_utils.h"
+#include "framework/settings/file_paths.h"
+#include "framework/settings/profile_store.h"
+#include "platform/data_dir.h"
+#include "platform/text_encoding.h"
+#include "platform/user_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -79,18 +79,17 @@ void RemovePrivateTempFolder() {
 
 CSharedResource* COneDomain::Find(const char* name) const {
   if (!name) return nullptr;
-  auto it = std::lower_bound(folders.begin(), folders.end(), name,
-                             [](const std::unique_ptr<CSharedResource>& r, const char* n) {
-                               return strcasecmp(r->name.c_str(), n) < 0;
-                             });
+  auto it = std::lower_bound(
+      folders.begin(), folders.end(), name,
+      [](const std::unique_ptr<CSharedResource>& r, const char* n) { return strcasecmp(r->name.c_str(), n) < 0; });
   if (it == folders.end() || strcasecmp((*it)->name.c_str(), name) != 0) return nullptr;
   return it->get();
 }
 
 // --- CSharedFilesMgr
 
-CSharedFilesMgr::CSharedFilesMgr(const char* company, const char* product, uint32_t mask_,
-                                 const char* sharedUserPath, const char* applicationUserPath)
+CSharedFilesMgr::CSharedFilesMgr(const char* company, const char* product, uint32_t mask_, const char* sharedUserPath,
+                                 const char* applicationUserPath)
     : mask(mask_) {
   (void)company;  // the company and product folders are folded into "veltrax" here
   if (sharedUserPath && *sharedUserPath && IsFolder(sharedUserPath)) {
@@ -205,8 +204,7 @@ OSErr CSharedFilesMgr::GetDomainPath(const char* folder, const char* file, char*
   return any ? fnfErr : paramErr;
 }
 
-OSErr CSharedFilesMgr::GetFilePath(const char* folder, const char* file, char* buffer, size_t size,
-                                   uint32_t m) const {
+OSErr CSharedFilesMgr::GetFilePath(const char* folder, const char* file, char* buffer, size_t size, uint32_t m) const {
   if (!m) m = mask;
   for (int level : kSharedSearchOrder) {
     const COneDomain* d = Level(level);
@@ -221,8 +219,7 @@ OSErr CSharedFilesMgr::GetFilePath(const char* folder, const char* file, char* b
   return paramErr;
 }
 
-OSErr CSharedFilesMgr::GetDomainFolder(const char* folder, int32_t n, char* buffer, size_t size,
-                                       uint32_t m) const {
+OSErr CSharedFilesMgr::GetDomainFolder(const char* folder, int32_t n, char* buffer, size_t size, uint32_t m) const {
   if (!m) m = mask;
   if (n < 0) return paramErr;
   for (int level : kSharedSearchOrder) {
@@ -336,15 +333,15 @@ CSharedFilesMgr* AfxCreateSharedFilesMgr(CProfileStore* store) {
     shared = store->GetString("Options", "SharedPathUser", "").c_str();
     application = store->GetString("Options", "ApplicationPathUser", "").c_str();
   }
-  auto* mgr = new CSharedFilesMgr("Veltrax", "Corvale 5", CSharedFilesMgr::kDefaultMask, shared.c_str(),
-                                  application.c_str());
+  auto* mgr =
+      new CSharedFilesMgr("Veltrax", "Corvale 5", CSharedFilesMgr::kDefaultMask, shared.c_str(), application.c_str());
   static const struct {
     const char* name;
     uint32_t mask;
   } kFolders[] = {
-      {"Codepage", 0x0F00000F}, {"Data", 0x1F11111F},     {"Encoding", 0x1F14141F}, {"Mapping", 0x1F141F1F},
-      {"Autosave", 0x11111111}, {"Kerning", 0x0F00000F},  {"Features", 0x11111111}, {"Macros", 0x03000003},
-      {"Programs", 0x13111113}, {"Temporary", 0x11111111}, {"Test", 0x11111111},    {"Workspaces", 0x11111111},
+      {"Codepage", 0x0F00000F}, {"Data", 0x1F11111F},      {"Encoding", 0x1F14141F}, {"Mapping", 0x1F141F1F},
+      {"Autosave", 0x11111111}, {"Kerning", 0x0F00000F},   {"Features", 0x11111111}, {"Macros", 0x03000003},
+      {"Programs", 0x13111113}, {"Temporary", 0x11111111}, {"Test", 0x11111111},     {"Workspaces", 0x11111111},
       {"Plugins", 0x14141414},
   };
   for (const auto& f : kFolders) mgr->RegisterDomain(f.name, f.mask);

@@ -14,14 +14,14 @@
 // into subfolders.
 #pragma once
 
-#include "platform/file_ref.h"
-#include "platform/mac_types.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/file_ref.h"
+#include "platform/mac_types.h"
 
 class CProfileStore;
 
@@ -55,11 +55,11 @@ class CSharedFile {
 
 // Mode 3 filter: (Unicode name, reference, the older FSSpec record (always null here),
 // name as text, user data); 0 takes the file.
-using SharedFileFilter = int (*)(const HFSUniStr255* name, const FSRef* ref, const void* fsSpec,
-                                 const char* nameText, void* userData);
+using SharedFileFilter = int (*)(const HFSUniStr255* name, const FSRef* ref, const void* fsSpec, const char* nameText,
+                                 void* userData);
 
 struct SharedIteratorParams {
-  int32_t mode = 1;  // 1 every file, 2 names matching the pattern, 3 the filter function
+  int32_t mode = 1;   // 1 every file, 2 names matching the pattern, 3 the filter function
   uint32_t mask = 0;  // 0: 0x0F00000F
   void* userData = nullptr;
   const char* pattern = nullptr;

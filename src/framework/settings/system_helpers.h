@@ -4,10 +4,10 @@
 // free physical memory.
 #pragma once
 
-#include "platform/mac_types.h"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/mac_types.h"
 
 // Membership of a UTF-16 unit in the upper-case letters, lower-case letters
 // and decimal digits of Unicode.

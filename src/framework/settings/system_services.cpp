@@ -96,8 +96,8 @@ struct GlobalBlock {
 HGLOBAL GlobalAlloc(uint32_t flags, size_t size) {
   auto* block = new (std::nothrow) GlobalBlock;
   if (!block) return nullptr;
-  block->data = static_cast<uint8_t*>((flags & GMEM_ZEROINIT) ? std::calloc(size ? size : 1, 1)
-                                                               : std::malloc(size ? size : 1));
+  block->data =
+      static_cast<uint8_t*>((flags & GMEM_ZEROINIT) ? std::calloc(size ? size : 1, 1) : std::malloc(size ? size : 1));
   if (!block->data) {
     delete block;
     return nullptr;

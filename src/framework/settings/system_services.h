@@ -39,8 +39,8 @@ class CTime {
   uint32_t GetSeconds() const { return seconds_; }
   double GetAbsolute() const { return absolute_; }
   int GetYear() const;
-  int GetMonth() const;   // 1 to 12
-  int GetDay() const;     // 1 to 31
+  int GetMonth() const;  // 1 to 12
+  int GetDay() const;    // 1 to 31
   int GetHour() const;
   int GetMinute() const;
 

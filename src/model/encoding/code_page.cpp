@@ -297,9 +297,7 @@ int CodePageGroupIndex(const char* name) {
   return -1;
 }
 
-const char* CodePageSlotName(int slot) {
-  return slot >= 0 && slot < kCodePageSlotCount ? kSlotNames[slot] : nullptr;
-}
+const char* CodePageSlotName(int slot) { return slot >= 0 && slot < kCodePageSlotCount ? kSlotNames[slot] : nullptr; }
 
 const int32_t* CodePageByIndex(int slot) {
   if (slot < 0 || slot >= kCodePageSlotCount) return nullptr;
@@ -346,8 +344,7 @@ int CodePageCovered(int slot, const int32_t* unicodes, int count, double percent
   for (int i = 0; unicodes && i < count; ++i) {
     int32_t u = unicodes[i];
     if (IgnoredUnicode(u)) continue;
-    if (u >= 0 && u <= 0xFFFF ? marked[size_t(u)] : std::binary_search(large.begin(), large.end(), u))
-      covered += 1;
+    if (u >= 0 && u <= 0xFFFF ? marked[size_t(u)] : std::binary_search(large.begin(), large.end(), u)) covered += 1;
   }
   return covered / total >= percentage / 100.0 ? 1 : 0;
 }

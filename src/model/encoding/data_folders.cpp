@@ -1,8 +1,8 @@
 #include "model/encoding/data_folders.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 
 #include "base/sys_utils.h"

@@ -14,37 +14,37 @@ const char kDefaultNames[] = "STANDARD.NAM";
 }
 
 bool LoadGlyphNameData(CProfileStore* store) {
-    std::string file = kDefaultNames;
-    if (store) {
-        const CRefString chosen = store->GetString("Options", "NamesFileName", kDefaultNames);
-        file = chosen.c_str();
-        // The setting names a file inside the data folders, never a path.
-        if (FindSharedDataFile("Mapping", file.c_str()).empty()) {
-            file = kDefaultNames;
-            store->WriteString("Options", "NamesFileName", kDefaultNames);
-        }
+  std::string file = kDefaultNames;
+  if (store) {
+    const CRefString chosen = store->GetString("Options", "NamesFileName", kDefaultNames);
+    file = chosen.c_str();
+    // The setting names a file inside the data folders, never a path.
+    if (FindSharedDataFile("Mapping", file.c_str()).empty()) {
+      file = kDefaultNames;
+      store->WriteString("Options", "NamesFileName", kDefaultNames);
     }
-    if (!NAMETABLE::global) NAMETABLE::global = new NAMETABLE();
-    if (!ALIASES::global) ALIASES::global = new ALIASES();
-    if (!GLYPHGROUPS::global) GLYPHGROUPS::global = new GLYPHGROUPS();
-    if (!NEIGHBORS::global) NEIGHBORS::global = new NEIGHBORS();
-    const bool names = NAMETABLE::global->LoadFromMappingFolder(file.c_str());
-    if (!names) NAMETABLE::global->Clear();
-    ALIASES::global->Load("alias.dat");
-    GLYPHGROUPS::global->Load("groups.txt");
-    NEIGHBORS::global->Load("neighbors.txt");
-    return names;
+  }
+  if (!NAMETABLE::global) NAMETABLE::global = new NAMETABLE();
+  if (!ALIASES::global) ALIASES::global = new ALIASES();
+  if (!GLYPHGROUPS::global) GLYPHGROUPS::global = new GLYPHGROUPS();
+  if (!NEIGHBORS::global) NEIGHBORS::global = new NEIGHBORS();
+  const bool names = NAMETABLE::global->LoadFromMappingFolder(file.c_str());
+  if (!names) NAMETABLE::global->Clear();
+  ALIASES::global->Load("alias.dat");
+  GLYPHGROUPS::global->Load("groups.txt");
+  NEIGHBORS::global->Load("neighbors.txt");
+  return names;
 }
 
 bool SaveGlyphNeighbors() { return NEIGHBORS::global && NEIGHBORS::global->Save("neighbors.txt"); }
 
 void FreeGlyphNameData() {
-    delete NAMETABLE::global;
-    delete ALIASES::global;
-    delete GLYPHGROUPS::global;
-    delete NEIGHBORS::global;
-    NAMETABLE::global = nullptr;
-    ALIASES::global = nullptr;
-    GLYPHGROUPS::global = nullptr;
-    NEIGHBORS::global = nullptr;
+  delete NAMETABLE::global;
+  delete ALIASES::global;
+  delete GLYPHGROUPS::global;
+  delete NEIGHBORS::global;
+  NAMETABLE::global = nullptr;
+  ALIASES::global = nullptr;
+  GLYPHGROUPS::global = nullptr;
+  NEIGHBORS::global = nullptr;
 }

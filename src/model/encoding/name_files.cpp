@@ -15,16 +15,16 @@ constexpr int kLineMax = 2047;
 // Opens a data file and checks its header line; `needMore` also requires a
 // line after the header.
 bool OpenWithHeader(TEXTFILE& file, const char* path, const char* header, char* line) {
-    if (!path || !*path || !file.Open(path)) return false;
-    if (!file.ReadLine(line, kLineMax)) return false;
-    return std::strncmp(line, header, std::strlen(header)) == 0;
+  if (!path || !*path || !file.Open(path)) return false;
+  if (!file.ReadLine(line, kLineMax)) return false;
+  return std::strncmp(line, header, std::strlen(header)) == 0;
 }
 
 // Names read from the files are stored without trailing control characters.
 std::string Trimmed(const std::string& s) {
-    size_t n = s.size();
-    while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= 31) --n;
-    return s.substr(0, n);
+  size_t n = s.size();
+  while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= 31) --n;
+  return s.substr(0, n);
 }
 
 }  // namespace
@@ -34,127 +34,127 @@ ALIASES* ALIASES::global = nullptr;
 NEIGHBORS* NEIGHBORS::global = nullptr;
 
 bool GLYPHGROUPS::Load(const char* fileName) {
-    const std::string path = FindSharedDataFile("Data", fileName);
-    if (path.empty()) return false;
-    return LoadFromPath(path.c_str());
+  const std::string path = FindSharedDataFile("Data", fileName);
+  if (path.empty()) return false;
+  return LoadFromPath(path.c_str());
 }
 
 bool GLYPHGROUPS::LoadFromPath(const char* path) {
-    TEXTFILE file;
-    char line[kLineMax + 1];
-    groups.clear();
-    if (!OpenWithHeader(file, path, "%%VELTRAX GROUPS", line)) return false;
-    bool more = false;
-    while (file.ReadLine(line, kLineMax)) {
-        more = true;
-        if (line[0] == '%') continue;
-        std::vector<std::string> group;
-        for (const std::string& w : SplitWords(line, "/")) {
-            const std::string t = Trimmed(w);
-            if (!t.empty()) group.push_back(t);
-        }
-        if (!group.empty()) groups.push_back(std::move(group));
+  TEXTFILE file;
+  char line[kLineMax + 1];
+  groups.clear();
+  if (!OpenWithHeader(file, path, "%%VELTRAX GROUPS", line)) return false;
+  bool more = false;
+  while (file.ReadLine(line, kLineMax)) {
+    more = true;
+    if (line[0] == '%') continue;
+    std::vector<std::string> group;
+    for (const std::string& w : SplitWords(line, "/")) {
+      const std::string t = Trimmed(w);
+      if (!t.empty()) group.push_back(t);
     }
-    return more;
+    if (!group.empty()) groups.push_back(std::move(group));
+  }
+  return more;
 }
 
 int GLYPHGROUPS::Find(const char* name, int* item) const {
-    if (item) *item = -1;
-    if (!name) return -1;
-    for (size_t g = 0; g < groups.size(); ++g) {
-        for (size_t k = 0; k < groups[g].size(); ++k) {
-            if (groups[g][k] == name) {
-                if (item) *item = static_cast<int>(k);
-                return static_cast<int>(g);
-            }
-        }
+  if (item) *item = -1;
+  if (!name) return -1;
+  for (size_t g = 0; g < groups.size(); ++g) {
+    for (size_t k = 0; k < groups[g].size(); ++k) {
+      if (groups[g][k] == name) {
+        if (item) *item = static_cast<int>(k);
+        return static_cast<int>(g);
+      }
     }
-    return -1;
+  }
+  return -1;
 }
 
 bool ALIASES::Load(const char* fileName) {
-    const std::string path = FindSharedDataFile("Data", fileName);
-    if (path.empty()) return false;
-    return LoadFromPath(path.c_str());
+  const std::string path = FindSharedDataFile("Data", fileName);
+  if (path.empty()) return false;
+  return LoadFromPath(path.c_str());
 }
 
 bool ALIASES::LoadFromPath(const char* path) {
-    TEXTFILE file;
-    char line[kLineMax + 1];
-    records.clear();
-    if (!OpenWithHeader(file, path, "%%VELTRAX ALIASES", line)) return false;
-    while (file.ReadLine(line, kLineMax)) {
-        if (line[0] == '%') continue;
-        const std::vector<std::string> words = SplitWords(line, nullptr);
-        if (words.size() < 2) continue;
-        const std::string a = Trimmed(words[0]), g = Trimmed(words[1]);
-        if (a.empty() || g.empty()) continue;
-        records.push_back({a, g});
-    }
-    return true;
+  TEXTFILE file;
+  char line[kLineMax + 1];
+  records.clear();
+  if (!OpenWithHeader(file, path, "%%VELTRAX ALIASES", line)) return false;
+  while (file.ReadLine(line, kLineMax)) {
+    if (line[0] == '%') continue;
+    const std::vector<std::string> words = SplitWords(line, nullptr);
+    if (words.size() < 2) continue;
+    const std::string a = Trimmed(words[0]), g = Trimmed(words[1]);
+    if (a.empty() || g.empty()) continue;
+    records.push_back({a, g});
+  }
+  return true;
 }
 
 int ALIASES::Find(const char* alias, int from) const {
-    if (!alias) return -1;
-    for (size_t i = from < 0 ? 0 : static_cast<size_t>(from); i < records.size(); ++i)
-        if (records[i].alias == alias) return static_cast<int>(i);
-    return -1;
+  if (!alias) return -1;
+  for (size_t i = from < 0 ? 0 : static_cast<size_t>(from); i < records.size(); ++i)
+    if (records[i].alias == alias) return static_cast<int>(i);
+  return -1;
 }
 
 bool NEIGHBORS::Load(const char* fileName) {
-    const std::string path = FindSharedDataFile("Data", fileName);
-    if (path.empty()) return false;
-    return LoadFromPath(path.c_str());
+  const std::string path = FindSharedDataFile("Data", fileName);
+  if (path.empty()) return false;
+  return LoadFromPath(path.c_str());
 }
 
 bool NEIGHBORS::LoadFromPath(const char* path) {
-    TEXTFILE file;
-    char line[kLineMax + 1];
-    entries.clear();
-    if (!OpenWithHeader(file, path, "%%VELTRAX NEIGHBORS", line)) return false;
-    bool more = false;
-    auto neighbour = [](const std::string& w) -> std::string {
-        const std::string t = Trimmed(w);
-        if (t == "-") return {};
-        return t.substr(0, 254);
-    };
-    while (file.ReadLine(line, kLineMax)) {
-        more = true;
-        if (line[0] == '%') continue;
-        const std::vector<std::string> words = SplitWords(line, "/");
-        const size_t n = words.size();
-        if (n < 2) continue;
-        ENTRY e;
-        e.left = neighbour(words[0]);
-        e.glyph = Trimmed(words[1]);
-        e.right = n >= 3 ? neighbour(words[2]) : std::string();
-        if (e.glyph.empty()) continue;
-        entries.push_back(std::move(e));
-    }
-    return more;
+  TEXTFILE file;
+  char line[kLineMax + 1];
+  entries.clear();
+  if (!OpenWithHeader(file, path, "%%VELTRAX NEIGHBORS", line)) return false;
+  bool more = false;
+  auto neighbour = [](const std::string& w) -> std::string {
+    const std::string t = Trimmed(w);
+    if (t == "-") return {};
+    return t.substr(0, 254);
+  };
+  while (file.ReadLine(line, kLineMax)) {
+    more = true;
+    if (line[0] == '%') continue;
+    const std::vector<std::string> words = SplitWords(line, "/");
+    const size_t n = words.size();
+    if (n < 2) continue;
+    ENTRY e;
+    e.left = neighbour(words[0]);
+    e.glyph = Trimmed(words[1]);
+    e.right = n >= 3 ? neighbour(words[2]) : std::string();
+    if (e.glyph.empty()) continue;
+    entries.push_back(std::move(e));
+  }
+  return more;
 }
 
 bool NEIGHBORS::Save(const char* fileName) const {
-    const std::string path = UserDataFilePath("Data", fileName);
-    return !path.empty() && SaveToPath(path.c_str());
+  const std::string path = UserDataFilePath("Data", fileName);
+  return !path.empty() && SaveToPath(path.c_str());
 }
 
 bool NEIGHBORS::SaveToPath(const char* path) const {
-    std::string text = "%%VELTRAX NEIGHBORS\n";
-    for (const ENTRY& e : entries) {
-        text += e.left.empty() ? "-" : e.left;
-        text += ' ';
-        text += e.glyph;
-        text += ' ';
-        text += e.right.empty() ? "-" : e.right;
-        text += '\n';
-    }
-    return WriteFileReplacing(path, text);
+  std::string text = "%%VELTRAX NEIGHBORS\n";
+  for (const ENTRY& e : entries) {
+    text += e.left.empty() ? "-" : e.left;
+    text += ' ';
+    text += e.glyph;
+    text += ' ';
+    text += e.right.empty() ? "-" : e.right;
+    text += '\n';
+  }
+  return WriteFileReplacing(path, text);
 }
 
 int NEIGHBORS::Find(const char* glyph) const {
-    if (!glyph) return -1;
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].glyph == glyph) return static_cast<int>(i);
-    return -1;
+  if (!glyph) return -1;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].glyph == glyph) return static_cast<int>(i);
+  return -1;
 }

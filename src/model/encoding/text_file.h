@@ -7,17 +7,17 @@
 #include <vector>
 
 class TEXTFILE {
-public:
-    TEXTFILE() = default;
-    TEXTFILE(const TEXTFILE&) = delete;
-    TEXTFILE& operator=(const TEXTFILE&) = delete;
-    bool Open(const char* path);
-    // Reads one line of at most max bytes into buffer (max + 1 bytes of
-    // room); false at the end of the file.
-    bool ReadLine(char* buffer, int max);
+ public:
+  TEXTFILE() = default;
+  TEXTFILE(const TEXTFILE&) = delete;
+  TEXTFILE& operator=(const TEXTFILE&) = delete;
+  bool Open(const char* path);
+  // Reads one line of at most max bytes into buffer (max + 1 bytes of
+  // room); false at the end of the file.
+  bool ReadLine(char* buffer, int max);
 
-private:
-    std::ifstream file_;
+ private:
+  std::ifstream file_;
 };
 
 // Writes the text to path without touching the old file until the new one is

@@ -16,7 +16,8 @@ struct Field {
   size_t offset;
 };
 
-#define VX_FIELD(tag, kind, name) {tag, Kind::kind, offsetof(EXPORTOPTIONS, name)}
+#define VX_FIELD(tag, kind, name) \
+  { tag, Kind::kind, offsetof(EXPORTOPTIONS, name) }
 
 // Tags in the order the stored sequence writes them (tag 38 twice).
 const Field kWriteOrder[] = {
@@ -89,10 +90,26 @@ const Field* FindField(int tag) {
 int32_t GetValue(const EXPORTOPTIONS& o, const Field& f) {
   const char* p = reinterpret_cast<const char*>(&o) + f.offset;
   switch (f.kind) {
-    case Kind::Int32: { int32_t v; std::memcpy(&v, p, sizeof v); return v; }
-    case Kind::Int16: { int16_t v; std::memcpy(&v, p, sizeof v); return v; }
-    case Kind::UInt16: { uint16_t v; std::memcpy(&v, p, sizeof v); return v; }
-    case Kind::Ratio: { double v; std::memcpy(&v, p, sizeof v); return RoundToLong(v * 10000.0); }
+    case Kind::Int32: {
+      int32_t v;
+      std::memcpy(&v, p, sizeof v);
+      return v;
+    }
+    case Kind::Int16: {
+      int16_t v;
+      std::memcpy(&v, p, sizeof v);
+      return v;
+    }
+    case Kind::UInt16: {
+      uint16_t v;
+      std::memcpy(&v, p, sizeof v);
+      return v;
+    }
+    case Kind::Ratio: {
+      double v;
+      std::memcpy(&v, p, sizeof v);
+      return RoundToLong(v * 10000.0);
+    }
   }
   return 0;
 }
@@ -100,10 +117,24 @@ int32_t GetValue(const EXPORTOPTIONS& o, const Field& f) {
 void SetValue(EXPORTOPTIONS& o, const Field& f, int32_t value) {
   char* p = reinterpret_cast<char*>(&o) + f.offset;
   switch (f.kind) {
-    case Kind::Int32: std::memcpy(p, &value, sizeof value); break;
-    case Kind::Int16: { int16_t v = int16_t(value); std::memcpy(p, &v, sizeof v); break; }
-    case Kind::UInt16: { uint16_t v = uint16_t(value); std::memcpy(p, &v, sizeof v); break; }
-    case Kind::Ratio: { double v = value / 10000.0; std::memcpy(p, &v, sizeof v); break; }
+    case Kind::Int32:
+      std::memcpy(p, &value, sizeof value);
+      break;
+    case Kind::Int16: {
+      int16_t v = int16_t(value);
+      std::memcpy(p, &v, sizeof v);
+      break;
+    }
+    case Kind::UInt16: {
+      uint16_t v = uint16_t(value);
+      std::memcpy(p, &v, sizeof v);
+      break;
+    }
+    case Kind::Ratio: {
+      double v = value / 10000.0;
+      std::memcpy(p, &v, sizeof v);
+      break;
+    }
   }
 }
 

@@ -11,8 +11,8 @@
 #include "model/font/export_options.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
-#include "model/glyph/glyph_hints.h"
 #include "model/font/undo_history.h"
+#include "model/glyph/glyph_hints.h"
 
 namespace {
 
@@ -251,8 +251,10 @@ void FONT::AssignMask(const FONT* s, const WEIGHTVECTOR* weights, unsigned flags
       }
       if (glyph->maskShown) GLYPH::SwapMask(glyph, 0);
       const GLYPH* src = glyph->name ? s->GetGlyphByName(glyph->name) : nullptr;
-      if (src) setMask(glyph, src);
-      else glyph->ClearMask();
+      if (src)
+        setMask(glyph, src);
+      else
+        glyph->ClearMask();
     }
     return;
   }
@@ -283,8 +285,10 @@ void FONT::AssignMask(const FONT* s, const WEIGHTVECTOR* weights, unsigned flags
       setMask(glyph, src);
       for (int l = 0; l < LayerCount(); ++l) {
         int width;
-        if (!weights) width = PackedX(src->GetAdvance(src->layers == 1 ? 0 : l, nullptr));
-        else width = PackedX(src->GetAdvance(src->layers == 1 ? 0 : -1, weights));
+        if (!weights)
+          width = PackedX(src->GetAdvance(src->layers == 1 ? 0 : l, nullptr));
+        else
+          width = PackedX(src->GetAdvance(src->layers == 1 ? 0 : -1, weights));
         glyph->SetAdvance(l, width);
       }
       AddGlyph(glyph, 0);

@@ -1,8 +1,8 @@
 #include "model/font/font_info.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -10,10 +10,10 @@
 #include "base/rect.h"
 #include "base/rounding.h"
 #include "base/text_utils.h"
-#include "model/glyph/draw_params.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
 #include "model/font/font_naming.h"
+#include "model/glyph/draw_params.h"
 #include "model/glyph/glyph_hints.h"
 
 // ---- character records -----------------------------------------------------------
@@ -33,8 +33,10 @@ void CHARMETRICRECORD::Clear() {
 void CHARMETRICRECORD::SetKern(int right, int value) {
   for (int i = 0; i < kerning.count; ++i)
     if (kerning.data[i].right == right) {
-      if (value == 0) kerning.RemoveAt(i);
-      else kerning.data[i].value = value;
+      if (value == 0)
+        kerning.RemoveAt(i);
+      else
+        kerning.data[i].value = value;
       return;
     }
   if (value != 0) {
@@ -139,9 +141,9 @@ void FONTINFO::FillFromFont(const FONT* f, const WEIGHTVECTOR* w, bool rename, c
   ScaleInts(master.family_other_blues, family_other_blues_num, 10, s);
   ScaleInts(master.stem_snap_h, stem_snap_h_num, 12, s);
   ScaleInts(master.stem_snap_v, stem_snap_v_num, 12, s);
-  for (int32_t* v : {&master.stem_value_h, &master.stem_value_v, &master.avg_width, &master.max_width,
-                     &master.blue_shift, &master.blue_fuzz, &master.ascender, &master.descender, &master.x_height,
-                     &master.cap_height})
+  for (int32_t* v :
+       {&master.stem_value_h, &master.stem_value_v, &master.avg_width, &master.max_width, &master.blue_shift,
+        &master.blue_fuzz, &master.ascender, &master.descender, &master.x_height, &master.cap_height})
     *v = RoundScaled(*v * s);
   master.blue_scale *= s;
   lineGap = RoundScaled(f->ttInfo.os2_s_typo_line_gap * t);
@@ -179,8 +181,10 @@ void FONTINFO::FillFromFont(const FONT* f, const WEIGHTVECTOR* w, bool rename, c
     }
     if (!glyph) continue;
     auto* record = new CHARMETRICRECORD();
-    if (list) StrAssign(&record->name, i == 0 ? ".notdef" : encoding.GetName(i + 62));
-    else StrAssign(&record->name, glyph->name);
+    if (list)
+      StrAssign(&record->name, i == 0 ? ".notdef" : encoding.GetName(i + 62));
+    else
+      StrAssign(&record->name, glyph->name);
     const WEIGHTVECTOR& gw = glyph->layers == 1 ? WEIGHTVECTOR() : weights;
     record->width = RoundScaled(PackedX(glyph->GetAdvance(-1, &gw)) * s);
     __RECT<short> box;
@@ -229,11 +233,16 @@ int GetMetricLine(const FONT& font, int m, int kind) {
   if (m < 0 || m >= kMaxMasters) return 0;
   const MASTERRECORD& r = font.masters.masters[m];
   switch (kind) {
-    case 2: return r.ascender;
-    case 3: return r.descender;
-    case 4: return r.x_height;
-    case 5: return r.cap_height;
-    default: return 0;
+    case 2:
+      return r.ascender;
+    case 3:
+      return r.descender;
+    case 4:
+      return r.x_height;
+    case 5:
+      return r.cap_height;
+    default:
+      return 0;
   }
 }
 
@@ -291,8 +300,10 @@ void ZonesFromBlueValues(FONT& font) {
   };
   for (int k = 0; k < std::min(font.info.blue_values_num, 14) / 2; ++k) {
     const int bottom = r.blue_values[2 * k], top = r.blue_values[2 * k + 1];
-    if (k == 0) add(tt.bottom_zones, top, top - bottom, "b: %d");
-    else add(tt.top_zones, bottom, top - bottom, "t: %d");
+    if (k == 0)
+      add(tt.bottom_zones, top, top - bottom, "b: %d");
+    else
+      add(tt.top_zones, bottom, top - bottom, "t: %d");
   }
   for (int j = 0; j < std::min(font.info.other_blues_num, 10) / 2; ++j) {
     const int bottom = r.other_blues[2 * j], top = r.other_blues[2 * j + 1];
@@ -349,7 +360,8 @@ int FONT::HasSameFontInfo(const FONT* a, const FONT* b) {
   if ((a->guides != nullptr) != (b->guides != nullptr)) return 0;
   if (a->guides && !a->guides->Equals(*b->guides)) return 0;
   if (a->axisRecords.count != b->axisRecords.count ||
-      (a->axisRecords.count && std::memcmp(a->axisRecords.data, b->axisRecords.data, size_t(a->axisRecords.count) * 20)))
+      (a->axisRecords.count &&
+       std::memcmp(a->axisRecords.data, b->axisRecords.data, size_t(a->axisRecords.count) * 20)))
     return 0;
   return std::memcmp(a->infoExtra, b->infoExtra, sizeof a->infoExtra) == 0 ? 1 : 0;
 }

@@ -61,7 +61,6 @@ class FONTINFO : public FONTINFOBLOCK {
   // A new empty character record appended to the list.
   CHARMETRICRECORD* AddChar();
 
-
  private:
   void InitRecord(bool fillEncoding);
 };

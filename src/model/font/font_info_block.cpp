@@ -14,15 +14,19 @@ bool DoubleEqual(double a, double b) { return a == b; }  // NaN never equal
 
 }  // namespace
 
-char* FONTINFOBLOCK::* const FONTINFOBLOCK::kNamingStrings[kNamingStringCount] = {
-    &FONTINFOBLOCK::version,          &FONTINFOBLOCK::notice,        &FONTINFOBLOCK::font_name,
-    &FONTINFOBLOCK::full_name,        &FONTINFOBLOCK::menu_name,     &FONTINFOBLOCK::apple_name,
-    &FONTINFOBLOCK::family_name,      &FONTINFOBLOCK::style_name,    &FONTINFOBLOCK::weight,
-    &FONTINFOBLOCK::width,            &FONTINFOBLOCK::copyright,     &FONTINFOBLOCK::source,
-    &FONTINFOBLOCK::pref_family_name, &FONTINFOBLOCK::pref_style_name, &FONTINFOBLOCK::mac_compatible,
-    &FONTINFOBLOCK::sample_text,      &FONTINFOBLOCK::license,       &FONTINFOBLOCK::license_url,
-    &FONTINFOBLOCK::trademark,        &FONTINFOBLOCK::designer,      &FONTINFOBLOCK::designer_url,
-    &FONTINFOBLOCK::vendor_url,       &FONTINFOBLOCK::tt_version,    &FONTINFOBLOCK::tt_u_id,
+char* FONTINFOBLOCK::*const FONTINFOBLOCK::kNamingStrings[kNamingStringCount] = {
+    &FONTINFOBLOCK::version,          &FONTINFOBLOCK::notice,
+    &FONTINFOBLOCK::font_name,        &FONTINFOBLOCK::full_name,
+    &FONTINFOBLOCK::menu_name,        &FONTINFOBLOCK::apple_name,
+    &FONTINFOBLOCK::family_name,      &FONTINFOBLOCK::style_name,
+    &FONTINFOBLOCK::weight,           &FONTINFOBLOCK::width,
+    &FONTINFOBLOCK::copyright,        &FONTINFOBLOCK::source,
+    &FONTINFOBLOCK::pref_family_name, &FONTINFOBLOCK::pref_style_name,
+    &FONTINFOBLOCK::mac_compatible,   &FONTINFOBLOCK::sample_text,
+    &FONTINFOBLOCK::license,          &FONTINFOBLOCK::license_url,
+    &FONTINFOBLOCK::trademark,        &FONTINFOBLOCK::designer,
+    &FONTINFOBLOCK::designer_url,     &FONTINFOBLOCK::vendor_url,
+    &FONTINFOBLOCK::tt_version,       &FONTINFOBLOCK::tt_u_id,
 };
 
 void FONTINFOBLOCK::Init(const char* vendorCode) {
@@ -105,24 +109,21 @@ bool FONTINFOBLOCK::IsEqual(const FONTINFOBLOCK& a, const FONTINFOBLOCK& b) {
   for (auto field : kNamingStrings)
     if (!StrEqual(a.*field, b.*field)) return false;
   if (!StrEqual(a.pcl_chars_set, b.pcl_chars_set)) return false;
-  if (a.upm != b.upm || a.year != b.year || a.version_major != b.version_major ||
-      a.version_minor != b.version_minor || a.xuid_num != b.xuid_num)
+  if (a.upm != b.upm || a.year != b.year || a.version_major != b.version_major || a.version_minor != b.version_minor ||
+      a.xuid_num != b.xuid_num)
     return false;
   int n = a.xuid_num > 20 ? 20 : a.xuid_num;
   for (int i = 0; i < n; ++i)
     if (a.xuid[i] != b.xuid[i]) return false;
   if (std::memcmp(a.vendor, b.vendor, sizeof a.vendor) != 0) return false;
-  if (!DoubleEqual(a.italic_angle, b.italic_angle) || !DoubleEqual(a.slant_angle, b.slant_angle))
-    return false;
-  return a.weight_code == b.weight_code && a.is_fixed_pitch == b.is_fixed_pitch &&
-         a.fond_id == b.fond_id && a.export_flag == b.export_flag &&
-         a.underline_position == b.underline_position &&
+  if (!DoubleEqual(a.italic_angle, b.italic_angle) || !DoubleEqual(a.slant_angle, b.slant_angle)) return false;
+  return a.weight_code == b.weight_code && a.is_fixed_pitch == b.is_fixed_pitch && a.fond_id == b.fond_id &&
+         a.export_flag == b.export_flag && a.underline_position == b.underline_position &&
          a.underline_thickness == b.underline_thickness && a.blue_values_num == b.blue_values_num &&
          a.other_blues_num == b.other_blues_num && a.family_blues_num == b.family_blues_num &&
-         a.family_other_blues_num == b.family_other_blues_num &&
-         a.stem_snap_h_num == b.stem_snap_h_num && a.stem_snap_v_num == b.stem_snap_v_num &&
-         a.ms_charset == b.ms_charset && a.pcl_id == b.pcl_id && a.vp_id == b.vp_id &&
-         a.ms_id == b.ms_id && std::memcmp(a.panose, b.panose, sizeof a.panose) == 0;
+         a.family_other_blues_num == b.family_other_blues_num && a.stem_snap_h_num == b.stem_snap_h_num &&
+         a.stem_snap_v_num == b.stem_snap_v_num && a.ms_charset == b.ms_charset && a.pcl_id == b.pcl_id &&
+         a.vp_id == b.vp_id && a.ms_id == b.ms_id && std::memcmp(a.panose, b.panose, sizeof a.panose) == 0;
 }
 
 void FONTINFOBLOCK::SetUnitsPerEm(int u) {

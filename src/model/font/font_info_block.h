@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+
 #include "base/weight_vector.h"
 #include "model/font/mac_time.h"
 
@@ -41,7 +42,7 @@ struct FONTINFOBLOCK {
   char* vendor_url;
   char* tt_version;
   char* tt_u_id;
-  char vendor[4];  // blank-padded, not terminated
+  char vendor[4];       // blank-padded, not terminated
   uint16_t font_style;  // 1 italic, 32 bold, 64 regular
   uint16_t year;
   int32_t weight_code;  // 100..1000; below 1: not set
@@ -67,7 +68,7 @@ struct FONTINFOBLOCK {
 
   static constexpr int kNamingStringCount = 24;
   // The naming strings in their order, for loops over all of them.
-  static char* FONTINFOBLOCK::* const kNamingStrings[kNamingStringCount];
+  static char* FONTINFOBLOCK::*const kNamingStrings[kNamingStringCount];
 
   // Every field to its default; strings set before are not freed. The vendor
   // code is the preference VendorCode (up to four of its characters).

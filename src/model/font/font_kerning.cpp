@@ -85,7 +85,8 @@ void FONT::KeepLargestKerning(int count, int layer) {
     if (const GLYPH* glyph = GetGlyph(g))
       for (int k = 0; k < glyph->KerningPairCount(); ++k)
         if (const int v = ValueAt(*glyph, k, layer)) all.push_back({v, g, k});
-  std::stable_sort(all.begin(), all.end(), [](const Found& a, const Found& b) { return std::abs(a.value) > std::abs(b.value); });
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Found& a, const Found& b) { return std::abs(a.value) > std::abs(b.value); });
   for (size_t i = size_t(std::max(count, 0)); i < all.size(); ++i) {
     GLYPH* glyph = GetGlyph(all[i].glyph);
     PairValues(*glyph, all[i].pair)[layer] = 0;
@@ -166,10 +167,9 @@ void FONT::RemoveClassCoveredPairs(unsigned flags) {
         const int member = members.data[m];
         if (member == key || member < 0 || member >= n) continue;
         auto& list = byRight[size_t(member)];
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](const PairEntry& x) {
-                                    return x.glyph == e.glyph && (!onlyEqual || x.values == e.values);
-                                  }),
+        list.erase(std::remove_if(
+                       list.begin(), list.end(),
+                       [&](const PairEntry& x) { return x.glyph == e.glyph && (!onlyEqual || x.values == e.values); }),
                    list.end());
       }
   }

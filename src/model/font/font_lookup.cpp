@@ -10,22 +10,22 @@
 #include "framework/settings/options.h"
 #include "model/encoding/aliases.h"
 #include "model/encoding/encoding.h"
+#include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/font/font_records.h"
-#include "model/encoding/name_table.h"
 
 int FONT::sortMode = 0;
 
 namespace {
 
 int ChartSorting() {
-    const OPTIONS* o = AfxGetOptions();
-    return o ? o->ChartSorting : 0;
+  const OPTIONS* o = AfxGetOptions();
+  return o ? o->ChartSorting : 0;
 }
 
 int GlyphNameSortMode() {
-    const OPTIONS* o = AfxGetOptions();
-    return o ? o->GlyphNameSortMode : 1;
+  const OPTIONS* o = AfxGetOptions();
+  return o ? o->GlyphNameSortMode : 1;
 }
 
 bool IsEmptyEntry(int e) { return e == 0xFFFF || e == -1; }
@@ -34,639 +34,639 @@ bool IsDirect(int e) { return uint32_t(e) >= 0xFFFF0000u && uint32_t(e) != 0xFFF
 }  // namespace
 
 int CompareGlyphNames(const GLYPH* a, const GLYPH* b) {
-    const bool na = a && a->name, nb = b && b->name;
-    if (!na || !nb) return (na ? 0 : 1) - (nb ? 0 : 1);
-    return std::strcmp(a->name, b->name);
+  const bool na = a && a->name, nb = b && b->name;
+  if (!na || !nb) return (na ? 0 : 1) - (nb ? 0 : 1);
+  return std::strcmp(a->name, b->name);
 }
 
 // ---- Name index ----
 
 void FONT::BuildNameIndex() const {
-    InvalidateNameIndex();
-    const int n = GlyphCount();
-    if (n == 0) return;
-    nameIndex = new int[n];
-    for (int i = 0; i < n; ++i) nameIndex[i] = i;
-    std::stable_sort(nameIndex, nameIndex + n,
-                     [&](int a, int b) { return CompareGlyphNames(glyphs->data[a], glyphs->data[b]) < 0; });
-    nameIndexCount = n;
+  InvalidateNameIndex();
+  const int n = GlyphCount();
+  if (n == 0) return;
+  nameIndex = new int[n];
+  for (int i = 0; i < n; ++i) nameIndex[i] = i;
+  std::stable_sort(nameIndex, nameIndex + n,
+                   [&](int a, int b) { return CompareGlyphNames(glyphs->data[a], glyphs->data[b]) < 0; });
+  nameIndexCount = n;
 }
 
 void FONT::InvalidateNameIndex() const {
-    delete[] nameIndex;
-    nameIndex = nullptr;
-    nameIndexCount = 0;
-    glyphToCellValid = 0;
+  delete[] nameIndex;
+  nameIndex = nullptr;
+  nameIndexCount = 0;
+  glyphToCellValid = 0;
 }
 
 int FONT::FindGlyphByName(const char* name, int* index, int useIndex) const {
-    if (!name) return 0;
-    if (index) *index = -1;
-    const int n = GlyphCount();
-    if (n == 0) return 0;
-    if (useIndex && useNameIndex) {
-        if (!nameIndex || nameIndexCount != n) BuildNameIndex();
-        int lo = 0, hi = n - 1;
-        bool up = false;  // an unnamed middle repeats the previous direction
-        while (lo <= hi) {
-            const int mid = (lo + hi) / 2;
-            const GLYPH* g = glyphs->data[nameIndex[mid]];
-            int cmp;
-            if (!g || !g->name) {
-                cmp = up ? -1 : 1;
-            } else {
-                cmp = std::strcmp(g->name, name);
-                if (cmp == 0) {
-                    if (index) *index = nameIndex[mid];
-                    return 1;
-                }
-            }
-            up = cmp < 0;
-            if (up)
-                lo = mid + 1;
-            else
-                hi = mid - 1;
+  if (!name) return 0;
+  if (index) *index = -1;
+  const int n = GlyphCount();
+  if (n == 0) return 0;
+  if (useIndex && useNameIndex) {
+    if (!nameIndex || nameIndexCount != n) BuildNameIndex();
+    int lo = 0, hi = n - 1;
+    bool up = false;  // an unnamed middle repeats the previous direction
+    while (lo <= hi) {
+      const int mid = (lo + hi) / 2;
+      const GLYPH* g = glyphs->data[nameIndex[mid]];
+      int cmp;
+      if (!g || !g->name) {
+        cmp = up ? -1 : 1;
+      } else {
+        cmp = std::strcmp(g->name, name);
+        if (cmp == 0) {
+          if (index) *index = nameIndex[mid];
+          return 1;
         }
-        return 0;
-    }
-    for (int i = 0; i < n; ++i) {
-        const GLYPH* g = glyphs->data[i];
-        if (g && g->name && std::strcmp(g->name, name) == 0) {
-            if (index) *index = i;
-            return 1;
-        }
+      }
+      up = cmp < 0;
+      if (up)
+        lo = mid + 1;
+      else
+        hi = mid - 1;
     }
     return 0;
+  }
+  for (int i = 0; i < n; ++i) {
+    const GLYPH* g = glyphs->data[i];
+    if (g && g->name && std::strcmp(g->name, name) == 0) {
+      if (index) *index = i;
+      return 1;
+    }
+  }
+  return 0;
 }
 
 GLYPH* FONT::GetGlyphByName(const char* name) const {
-    int i = -1;
-    FindGlyphByName(name, &i, 1);
-    return GetGlyph(i);
+  int i = -1;
+  FindGlyphByName(name, &i, 1);
+  return GetGlyph(i);
 }
 
 int FONT::UpdateNameIndexForRename(int g, const char* newName) {
-    if (!nameIndex || nameIndexCount != GlyphCount() || !newName) return 0;
-    const GLYPH* glyph = GetGlyph(g);
-    if (!glyph || !glyph->name) return 0;
-    const int n = nameIndexCount;
-    // Position of g's entry among the entries of its current name.
-    int pos = -1;
-    {
-        int lo = 0, hi = n - 1;
-        while (lo <= hi) {
-            const int mid = (lo + hi) / 2;
-            const int cmp = CompareGlyphNames(glyphs->data[nameIndex[mid]], glyph);
-            if (cmp < 0)
-                lo = mid + 1;
-            else
-                hi = mid - 1;
-        }
-        for (int k = lo; k < n && CompareGlyphNames(glyphs->data[nameIndex[k]], glyph) == 0; ++k)
-            if (nameIndex[k] == g) {
-                pos = k;
-                break;
-            }
+  if (!nameIndex || nameIndexCount != GlyphCount() || !newName) return 0;
+  const GLYPH* glyph = GetGlyph(g);
+  if (!glyph || !glyph->name) return 0;
+  const int n = nameIndexCount;
+  // Position of g's entry among the entries of its current name.
+  int pos = -1;
+  {
+    int lo = 0, hi = n - 1;
+    while (lo <= hi) {
+      const int mid = (lo + hi) / 2;
+      const int cmp = CompareGlyphNames(glyphs->data[nameIndex[mid]], glyph);
+      if (cmp < 0)
+        lo = mid + 1;
+      else
+        hi = mid - 1;
     }
-    if (pos < 0) return 0;
-    auto cmpNew = [&](int k) {
-        const GLYPH* h = glyphs->data[nameIndex[k]];
-        if (!h || !h->name) return 1;  // unnamed entries sort last
-        return std::strcmp(h->name, newName);
-    };
-    const int dir = std::strcmp(newName, glyph->name);
-    if (dir > 0) {
-        while (pos + 1 < n && cmpNew(pos + 1) < 0) {
-            nameIndex[pos] = nameIndex[pos + 1];
-            ++pos;
-        }
-    } else if (dir < 0) {
-        while (pos > 0 && cmpNew(pos - 1) > 0) {
-            nameIndex[pos] = nameIndex[pos - 1];
-            --pos;
-        }
+    for (int k = lo; k < n && CompareGlyphNames(glyphs->data[nameIndex[k]], glyph) == 0; ++k)
+      if (nameIndex[k] == g) {
+        pos = k;
+        break;
+      }
+  }
+  if (pos < 0) return 0;
+  auto cmpNew = [&](int k) {
+    const GLYPH* h = glyphs->data[nameIndex[k]];
+    if (!h || !h->name) return 1;  // unnamed entries sort last
+    return std::strcmp(h->name, newName);
+  };
+  const int dir = std::strcmp(newName, glyph->name);
+  if (dir > 0) {
+    while (pos + 1 < n && cmpNew(pos + 1) < 0) {
+      nameIndex[pos] = nameIndex[pos + 1];
+      ++pos;
     }
-    nameIndex[pos] = g;
-    return 1;
+  } else if (dir < 0) {
+    while (pos > 0 && cmpNew(pos - 1) > 0) {
+      nameIndex[pos] = nameIndex[pos - 1];
+      --pos;
+    }
+  }
+  nameIndex[pos] = g;
+  return 1;
 }
 
 // ---- Unicode lookup ----
 
 int FONT::FindGlyphByUnicode(uint32_t code) const {
-    if (IsUnicodeMapped() && unicodeToGlyph) {
-        if (code < 0x10000) {
-            const int g = unicodeToGlyph[code];
-            return g == 0xFFFF ? -1 : g;
-        }
-        const int g = UnicodeToGlyphIndex(code);
-        return g;
+  if (IsUnicodeMapped() && unicodeToGlyph) {
+    if (code < 0x10000) {
+      const int g = unicodeToGlyph[code];
+      return g == 0xFFFF ? -1 : g;
     }
-    int i = -1;
-    FindGlyphWithUnicode(code, &i);
-    return i;
+    const int g = UnicodeToGlyphIndex(code);
+    return g;
+  }
+  int i = -1;
+  FindGlyphWithUnicode(code, &i);
+  return i;
 }
 
 int FONT::FindGlyphWithUnicode(uint32_t code, int* index) const {
-    for (int i = 0; i < GlyphCount(); ++i) {
-        const GLYPH* g = glyphs->data[i];
-        if (g && g->FindUnicode(code) >= 0) {
-            if (index) *index = i;
-            return 1;
-        }
+  for (int i = 0; i < GlyphCount(); ++i) {
+    const GLYPH* g = glyphs->data[i];
+    if (g && g->FindUnicode(code) >= 0) {
+      if (index) *index = i;
+      return 1;
     }
-    if (index) *index = -1;
-    return 0;
+  }
+  if (index) *index = -1;
+  return 0;
 }
 
 int FONT::UnicodeToGlyphIndex(uint32_t code) const {
-    if (!unicodeToGlyph || code == 0xFFFF || code == 0xFFFFFFFFu) return -1;
-    if (code >= 0xFFFF0000u) return int(code + 65536u);
-    int g;
-    if (code < 0x10000) {
-        g = unicodeToGlyph[code];
-    } else {
-        auto* b = bigUnicodes.data;
-        auto* e = b + bigUnicodes.count;
-        auto it = std::lower_bound(b, e, code, [](const BIGUNICODE& p, uint32_t c) { return p.code < c; });
-        g = (it != e && it->code == code) ? it->glyph : -1;
-    }
-    return (g == 0xFFFF || g < 0) ? -1 : g;
-}
-
-void FONT::SetUnicodeGlyph(uint32_t code, int g) {
-    if (!unicodeToGlyph || code == 0xFFFF || code == 0xFFFFFFFFu) return;
-    if (code < 0x10000) {
-        unicodeToGlyph[code] = g < 0 ? 0xFFFF : uint16_t(g);
-        return;
-    }
-    const bool none = g < 0 || g == 0xFFFF;
+  if (!unicodeToGlyph || code == 0xFFFF || code == 0xFFFFFFFFu) return -1;
+  if (code >= 0xFFFF0000u) return int(code + 65536u);
+  int g;
+  if (code < 0x10000) {
+    g = unicodeToGlyph[code];
+  } else {
     auto* b = bigUnicodes.data;
     auto* e = b + bigUnicodes.count;
     auto it = std::lower_bound(b, e, code, [](const BIGUNICODE& p, uint32_t c) { return p.code < c; });
-    const int pos = int(it - b);
-    if (it != e && it->code == code) {
-        if (none)
-            bigUnicodes.RemoveAt(pos, 1);
-        else
-            it->glyph = g;
-        return;
-    }
-    if (none) return;
-    BIGUNICODE p{g, code};
-    bigUnicodes.InsertAt(&p, pos, 1);
+    g = (it != e && it->code == code) ? it->glyph : -1;
+  }
+  return (g == 0xFFFF || g < 0) ? -1 : g;
+}
+
+void FONT::SetUnicodeGlyph(uint32_t code, int g) {
+  if (!unicodeToGlyph || code == 0xFFFF || code == 0xFFFFFFFFu) return;
+  if (code < 0x10000) {
+    unicodeToGlyph[code] = g < 0 ? 0xFFFF : uint16_t(g);
+    return;
+  }
+  const bool none = g < 0 || g == 0xFFFF;
+  auto* b = bigUnicodes.data;
+  auto* e = b + bigUnicodes.count;
+  auto it = std::lower_bound(b, e, code, [](const BIGUNICODE& p, uint32_t c) { return p.code < c; });
+  const int pos = int(it - b);
+  if (it != e && it->code == code) {
+    if (none)
+      bigUnicodes.RemoveAt(pos, 1);
+    else
+      it->glyph = g;
+    return;
+  }
+  if (none) return;
+  BIGUNICODE p{g, code};
+  bigUnicodes.InsertAt(&p, pos, 1);
 }
 
 void FONT::ForgetGlyphInUnicodeTables(int d) {
-    if (unicodeToGlyph)
-        for (int u = 0; u < 65536; ++u) {
-            const int v = unicodeToGlyph[u];
-            if (v == 0xFFFF) continue;
-            if (v == d)
-                unicodeToGlyph[u] = 0xFFFF;
-            else if (v > d)
-                unicodeToGlyph[u] = uint16_t(v - 1);
-        }
-    for (int k = bigUnicodes.count - 1; k >= 0; --k) {
-        int& g = bigUnicodes.data[k].glyph;
-        if (g == d)
-            bigUnicodes.RemoveAt(k, 1);
-        else if (g > d)
-            --g;
+  if (unicodeToGlyph)
+    for (int u = 0; u < 65536; ++u) {
+      const int v = unicodeToGlyph[u];
+      if (v == 0xFFFF) continue;
+      if (v == d)
+        unicodeToGlyph[u] = 0xFFFF;
+      else if (v > d)
+        unicodeToGlyph[u] = uint16_t(v - 1);
     }
+  for (int k = bigUnicodes.count - 1; k >= 0; --k) {
+    int& g = bigUnicodes.data[k].glyph;
+    if (g == d)
+      bigUnicodes.RemoveAt(k, 1);
+    else if (g > d)
+      --g;
+  }
 }
 
 // ---- Character codes ----
 
 static int CharCodeLookup(const FONT* font, uint32_t c, int codePageSlot) {
-    if (c >= 256) {
-        if (font->IsUnicodeMapped() && font->unicodeToGlyph) {
-            if (c < 0x10000) {
-                const int g = font->unicodeToGlyph[c];
-                return g;  // raw entry: 0xFFFF = none
-            }
-            return font->UnicodeToGlyphIndex(c);
-        }
-        return font->FindGlyphByUnicode(c);
+  if (c >= 256) {
+    if (font->IsUnicodeMapped() && font->unicodeToGlyph) {
+      if (c < 0x10000) {
+        const int g = font->unicodeToGlyph[c];
+        return g;  // raw entry: 0xFFFF = none
+      }
+      return font->UnicodeToGlyphIndex(c);
     }
-    const uint32_t u = fontrecords::WindowsCharset(font) == 2 ? c + 0xF000 : fontrecords::CodePageUnicode(codePageSlot, c);
-    switch (font->cellKind) {
+    return font->FindGlyphByUnicode(c);
+  }
+  const uint32_t u =
+      fontrecords::WindowsCharset(font) == 2 ? c + 0xF000 : fontrecords::CodePageUnicode(codePageSlot, c);
+  switch (font->cellKind) {
     case FONT::ckUnicodeRange:
-        return font->UnicodeToGlyphIndex(u);
+      return font->UnicodeToGlyphIndex(u);
     case FONT::ckCodePage:
-        return font->CellToGlyphIndex(int(c));
+      return font->CellToGlyphIndex(int(c));
     default: {
-        const int g = font->FindGlyphByUnicode(u);
-        if (g >= 0) return g;
-        char name[NAMETABLE::kNameBufferSize];
-        if (NAMETABLE::global && NAMETABLE::global->GetNameForUnicode(name, u)) {
-            int i = -1;
-            if (font->FindGlyphByName(name, &i, 1)) return i;
-        }
-        return -1;
+      const int g = font->FindGlyphByUnicode(u);
+      if (g >= 0) return g;
+      char name[NAMETABLE::kNameBufferSize];
+      if (NAMETABLE::global && NAMETABLE::global->GetNameForUnicode(name, u)) {
+        int i = -1;
+        if (font->FindGlyphByName(name, &i, 1)) return i;
+      }
+      return -1;
     }
-    }
+  }
 }
 
 int FONT::GlyphIndexForCharCode(uint32_t c) const { return CharCodeLookup(this, c, 0); }
 
 int FONT::GlyphIndexForKey(uint32_t c, const char32_t* keyText, bool asciiKeyboard) const {
-    if (!asciiKeyboard && keyText && keyText[0] >= 256) c = uint32_t(keyText[0]);
-    return CharCodeLookup(this, c, 9);
+  if (!asciiKeyboard && keyText && keyText[0] >= 256) c = uint32_t(keyText[0]);
+  return CharCodeLookup(this, c, 9);
 }
 
 // ---- Aliases ----
 
 int FONT::FindAlias(const char* name, char* out, int size) const {
-    const ALIASES* list = ALIASES::global;
-    if (!list || !name) return 0;
-    int first = -1;
-    for (int k = list->Find(name, 0); k >= 0; k = list->Find(name, k + 1)) {
-        if (first < 0) first = k;
-        const std::string& def = list->records[size_t(k)].glyph;
-        bool all = true;
-        size_t i = 0;
-        while (i < def.size() && all) {
-            while (i < def.size() && std::strchr("+_^~<>| \t", def[i])) ++i;
-            size_t j = i;
-            while (j < def.size() && !std::strchr("+_^~<>| \t", def[j])) ++j;
-            if (j > i) {
-                int g = -1;
-                if (!FindGlyphByName(def.substr(i, j - i).c_str(), &g, 1)) all = false;
-            }
-            i = j;
-        }
-        if (all) {
-            first = k;
-            break;
-        }
+  const ALIASES* list = ALIASES::global;
+  if (!list || !name) return 0;
+  int first = -1;
+  for (int k = list->Find(name, 0); k >= 0; k = list->Find(name, k + 1)) {
+    if (first < 0) first = k;
+    const std::string& def = list->records[size_t(k)].glyph;
+    bool all = true;
+    size_t i = 0;
+    while (i < def.size() && all) {
+      while (i < def.size() && std::strchr("+_^~<>| \t", def[i])) ++i;
+      size_t j = i;
+      while (j < def.size() && !std::strchr("+_^~<>| \t", def[j])) ++j;
+      if (j > i) {
+        int g = -1;
+        if (!FindGlyphByName(def.substr(i, j - i).c_str(), &g, 1)) all = false;
+      }
+      i = j;
     }
-    if (first < 0) return 0;
-    if (out && size > 0) {
-        const std::string& def = list->records[size_t(first)].glyph;
-        const size_t n = std::min(def.size(), size_t(size - 1));
-        std::memcpy(out, def.data(), n);
-        out[n] = 0;
+    if (all) {
+      first = k;
+      break;
     }
-    return 1;
+  }
+  if (first < 0) return 0;
+  if (out && size > 0) {
+    const std::string& def = list->records[size_t(first)].glyph;
+    const size_t n = std::min(def.size(), size_t(size - 1));
+    std::memcpy(out, def.data(), n);
+    out[n] = 0;
+  }
+  return 1;
 }
 
 // ---- Cell maps ----
 
 void FONT::RebuildCellMap() {
-    switch (cellKind) {
+  switch (cellKind) {
     case ckEncoding:
-        MapCellsByEncoding();
-        break;
+      MapCellsByEncoding();
+      break;
     case ckUnicodeRange:
-        MapCellsByUnicode(firstCode, lastCode, nullptr);
-        break;
+      MapCellsByUnicode(firstCode, lastCode, nullptr);
+      break;
     case ckCodePage:
-        MapCellsByUnicode(firstCode, lastCode, codeTable);
-        break;
+      MapCellsByUnicode(firstCode, lastCode, codeTable);
+      break;
     case ckGlyphIndex:
-        MapCellsByIndex();
-        break;
+      MapCellsByIndex();
+      break;
     default:
-        break;
-    }
+      break;
+  }
 }
 
 void FONT::MapCellsByIndex() {
-    cellMapBuilt = 1;
-    cellCount = 0;
-    const int n = GlyphCount();
-    cellMap->SetSize(n);
-    for (int i = 0; i < n; ++i) cellMap->data[i] = i;
-    lastCell = n - 1;
-    glyphToCellValid = 0;
+  cellMapBuilt = 1;
+  cellCount = 0;
+  const int n = GlyphCount();
+  cellMap->SetSize(n);
+  for (int i = 0; i < n; ++i) cellMap->data[i] = i;
+  lastCell = n - 1;
+  glyphToCellValid = 0;
 }
 
 int FONT::MapCellsByEncoding() {
-    cellMapBuilt = 1;
-    if (!encoding) {
-        encoding = new ENCODING();
-        FillEncoding(1, encoding, customEncoding);
+  cellMapBuilt = 1;
+  if (!encoding) {
+    encoding = new ENCODING();
+    FillEncoding(1, encoding, customEncoding);
+  }
+  cellCount = encoding->Count() > 0 ? encoding->Count() : 256;
+  const int n = GlyphCount();
+  const int size = std::max(n + cellCount, cellMap->count);
+  cellMap->SetSize(size);
+  for (int c = 0; c < size; ++c) cellMap->data[c] = -1;
+  int extra = 0;
+  for (int i = 0; i < n; ++i) {
+    GLYPH* g = glyphs->data[i];
+    if (!g) continue;
+    if (!g->name || !g->name[0] || std::strcmp(g->name, "null") == 0) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "_%d", i);
+      g->SetName(buf, true);
+      InvalidateNameIndex();
     }
-    cellCount = encoding->Count() > 0 ? encoding->Count() : 256;
-    const int n = GlyphCount();
-    const int size = std::max(n + cellCount, cellMap->count);
-    cellMap->SetSize(size);
-    for (int c = 0; c < size; ++c) cellMap->data[c] = -1;
-    int extra = 0;
-    for (int i = 0; i < n; ++i) {
-        GLYPH* g = glyphs->data[i];
-        if (!g) continue;
-        if (!g->name || !g->name[0] || std::strcmp(g->name, "null") == 0) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "_%d", i);
-            g->SetName(buf, true);
-            InvalidateNameIndex();
-        }
-        int code = -1;
-        int cell;
-        if (encoding->FindName(g->name, &code) && code >= 0 && code < cellCount)
-            cell = code;
-        else
-            cell = cellCount + extra++;
-        *cellMap->GetAt(cell) = i;
-    }
-    lastCell = cellCount + extra - 1;
-    glyphToCellValid = 0;
-    return lastCell;
+    int code = -1;
+    int cell;
+    if (encoding->FindName(g->name, &code) && code >= 0 && code < cellCount)
+      cell = code;
+    else
+      cell = cellCount + extra++;
+    *cellMap->GetAt(cell) = i;
+  }
+  lastCell = cellCount + extra - 1;
+  glyphToCellValid = 0;
+  return lastCell;
 }
 
 void FONT::MapCellsByUnicode(int first, int last, const int32_t* table) {
-    cellMapBuilt = 1;
-    uint32_t lo, hi;
-    std::vector<int> codeToCell;                       // code - lo -> cell + 1
-    std::vector<std::pair<uint32_t, int>> farCodes;     // (code, cell) beyond the table
-    if (!table) {
-        cellKind = ckUnicodeRange;
-        codeTable = nullptr;
-        firstCode = first;
-        lastCode = last;
-        cellCount = last - first + 1;
-        if (cellCount < 0) cellCount = 0;
-        lo = uint32_t(first);
-        hi = uint32_t(last);
-    } else {
-        cellKind = ckCodePage;
-        codeTable = table;
-        firstCode = 0;
-        lastCode = 255;
-        cellCount = 256;
-        lo = 0xFFFFFFFFu;
-        hi = 0;
-        for (int c = 0; c < 256; ++c) {
-            const uint32_t u = uint32_t(table[c]);
-            if (u == 0xFFFF || u == 0xFFFFFFFFu) continue;
-            lo = std::min(lo, u);
-            hi = std::max(hi, u);
-        }
-        if (lo <= hi) {
-            const uint32_t span = std::min<uint32_t>(hi - lo + 1, 65536);
-            codeToCell.assign(span, 0);
-            for (int c = 0; c < 256; ++c) {
-                const uint32_t u = uint32_t(table[c]);
-                if (u == 0xFFFF || u == 0xFFFFFFFFu) continue;
-                if (u - lo < span) {
-                    if (!codeToCell[u - lo]) codeToCell[u - lo] = c + 1;
-                } else {
-                    farCodes.emplace_back(u, c);
-                }
-            }
-            std::sort(farCodes.begin(), farCodes.end());
-        }
+  cellMapBuilt = 1;
+  uint32_t lo, hi;
+  std::vector<int> codeToCell;                     // code - lo -> cell + 1
+  std::vector<std::pair<uint32_t, int>> farCodes;  // (code, cell) beyond the table
+  if (!table) {
+    cellKind = ckUnicodeRange;
+    codeTable = nullptr;
+    firstCode = first;
+    lastCode = last;
+    cellCount = last - first + 1;
+    if (cellCount < 0) cellCount = 0;
+    lo = uint32_t(first);
+    hi = uint32_t(last);
+  } else {
+    cellKind = ckCodePage;
+    codeTable = table;
+    firstCode = 0;
+    lastCode = 255;
+    cellCount = 256;
+    lo = 0xFFFFFFFFu;
+    hi = 0;
+    for (int c = 0; c < 256; ++c) {
+      const uint32_t u = uint32_t(table[c]);
+      if (u == 0xFFFF || u == 0xFFFFFFFFu) continue;
+      lo = std::min(lo, u);
+      hi = std::max(hi, u);
     }
-    auto regularCell = [&](uint32_t u) -> int {
-        if (lo > hi || u < lo || u > hi) return -1;
-        if (!table) return int(u - lo) < 65536 ? int(u - lo) : -1;
-        if (u - lo < codeToCell.size()) return codeToCell[u - lo] - 1;
-        auto it = std::lower_bound(farCodes.begin(), farCodes.end(), std::make_pair(u, -1));
-        return (it != farCodes.end() && it->first == u) ? it->second : -1;
-    };
-    if (!unicodeToGlyph) unicodeToGlyph = new uint16_t[65536];
-    std::fill(unicodeToGlyph, unicodeToGlyph + 65536, uint16_t(0xFFFF));
-    bigUnicodes.count = 0;
-    for (int c = 0; c < cellMap->count; ++c) cellMap->data[c] = -1;
-    if (cellCount > 0) cellMap->SetSize(std::max(cellMap->count, cellCount));
+    if (lo <= hi) {
+      const uint32_t span = std::min<uint32_t>(hi - lo + 1, 65536);
+      codeToCell.assign(span, 0);
+      for (int c = 0; c < 256; ++c) {
+        const uint32_t u = uint32_t(table[c]);
+        if (u == 0xFFFF || u == 0xFFFFFFFFu) continue;
+        if (u - lo < span) {
+          if (!codeToCell[u - lo]) codeToCell[u - lo] = c + 1;
+        } else {
+          farCodes.emplace_back(u, c);
+        }
+      }
+      std::sort(farCodes.begin(), farCodes.end());
+    }
+  }
+  auto regularCell = [&](uint32_t u) -> int {
+    if (lo > hi || u < lo || u > hi) return -1;
+    if (!table) return int(u - lo) < 65536 ? int(u - lo) : -1;
+    if (u - lo < codeToCell.size()) return codeToCell[u - lo] - 1;
+    auto it = std::lower_bound(farCodes.begin(), farCodes.end(), std::make_pair(u, -1));
+    return (it != farCodes.end() && it->first == u) ? it->second : -1;
+  };
+  if (!unicodeToGlyph) unicodeToGlyph = new uint16_t[65536];
+  std::fill(unicodeToGlyph, unicodeToGlyph + 65536, uint16_t(0xFFFF));
+  bigUnicodes.count = 0;
+  for (int c = 0; c < cellMap->count; ++c) cellMap->data[c] = -1;
+  if (cellCount > 0) cellMap->SetSize(std::max(cellMap->count, cellCount));
 
-    const int sorting = ChartSorting();
-    std::vector<uint32_t> codeList;
-    std::vector<std::pair<int, int64_t>> named;  // (glyph, code or -1)
-    const int n = GlyphCount();
-    for (int i = 0; i < n; ++i) {
-        const GLYPH* g = glyphs->data[i];
-        if (!g) continue;
-        const int count = g->UnicodeCount();
-        bool any = false;
-        for (int k = 0; k < count; ++k) {
-            const uint32_t u = g->GetUnicode(k);
-            if (u == 0xFFFF || u == 0xFFFFFFFFu) continue;
-            any = true;
-            // Registered directly: the big list is sorted once below.
-            if (u < 0x10000)
-                unicodeToGlyph[u] = uint16_t(i);
-            else
-                *bigUnicodes.GetAt(bigUnicodes.count) = BIGUNICODE{i, u};
-            const int cell = regularCell(u);
-            if (cell >= 0 && cell < cellCount && cell < 65536) {
-                *cellMap->GetAt(cell) = int(u);
-            } else if (sorting <= 1) {
-                codeList.push_back(u);
-            } else {
-                named.emplace_back(i, int64_t(u));
-            }
-        }
-        if (!any) named.emplace_back(i, -1);
+  const int sorting = ChartSorting();
+  std::vector<uint32_t> codeList;
+  std::vector<std::pair<int, int64_t>> named;  // (glyph, code or -1)
+  const int n = GlyphCount();
+  for (int i = 0; i < n; ++i) {
+    const GLYPH* g = glyphs->data[i];
+    if (!g) continue;
+    const int count = g->UnicodeCount();
+    bool any = false;
+    for (int k = 0; k < count; ++k) {
+      const uint32_t u = g->GetUnicode(k);
+      if (u == 0xFFFF || u == 0xFFFFFFFFu) continue;
+      any = true;
+      // Registered directly: the big list is sorted once below.
+      if (u < 0x10000)
+        unicodeToGlyph[u] = uint16_t(i);
+      else
+        *bigUnicodes.GetAt(bigUnicodes.count) = BIGUNICODE{i, u};
+      const int cell = regularCell(u);
+      if (cell >= 0 && cell < cellCount && cell < 65536) {
+        *cellMap->GetAt(cell) = int(u);
+      } else if (sorting <= 1) {
+        codeList.push_back(u);
+      } else {
+        named.emplace_back(i, int64_t(u));
+      }
     }
-    std::stable_sort(bigUnicodes.data, bigUnicodes.data + bigUnicodes.count,
-                     [](const BIGUNICODE& a, const BIGUNICODE& b) { return a.code < b.code; });
-    // Later glyphs win a duplicate big code, as they do in the BMP table.
-    {
-        int w = 0;
-        for (int k = 0; k < bigUnicodes.count; ++k) {
-            if (w > 0 && bigUnicodes.data[w - 1].code == bigUnicodes.data[k].code)
-                bigUnicodes.data[w - 1] = bigUnicodes.data[k];
-            else
-                bigUnicodes.data[w++] = bigUnicodes.data[k];
-        }
-        bigUnicodes.count = w;
+    if (!any) named.emplace_back(i, -1);
+  }
+  std::stable_sort(bigUnicodes.data, bigUnicodes.data + bigUnicodes.count,
+                   [](const BIGUNICODE& a, const BIGUNICODE& b) { return a.code < b.code; });
+  // Later glyphs win a duplicate big code, as they do in the BMP table.
+  {
+    int w = 0;
+    for (int k = 0; k < bigUnicodes.count; ++k) {
+      if (w > 0 && bigUnicodes.data[w - 1].code == bigUnicodes.data[k].code)
+        bigUnicodes.data[w - 1] = bigUnicodes.data[k];
+      else
+        bigUnicodes.data[w++] = bigUnicodes.data[k];
     }
-    if (sorting <= 1) std::sort(codeList.begin(), codeList.end());
-    if (sorting == 3) {
-        std::stable_sort(named.begin(), named.end(), [&](const auto& a, const auto& b) {
-            const GLYPH* ga = glyphs->data[a.first];
-            const GLYPH* gb = glyphs->data[b.first];
-            const bool da = ga && ga->name && !std::strcmp(ga->name, ".notdef");
-            const bool db = gb && gb->name && !std::strcmp(gb->name, ".notdef");
-            if (da != db) return da;
-            return CompareGlyphNames(ga, gb) < 0;
-        });
-    }
-    lastCell = cellCount - 1 + int(codeList.size()) + int(named.size());
-    int cell = cellCount;
-    auto putNamed = [&]() {
-        for (const auto& e : named)
-            *cellMap->GetAt(cell++) = e.second >= 0 ? int(e.second) : e.first - 65536;
-    };
-    auto putCodes = [&]() {
-        for (uint32_t u : codeList) *cellMap->GetAt(cell++) = int(u);
-    };
-    if (sorting == 1) {
-        putCodes();
-        putNamed();
-    } else {
-        putNamed();
-        putCodes();
-    }
-    glyphToCellValid = 0;
+    bigUnicodes.count = w;
+  }
+  if (sorting <= 1) std::sort(codeList.begin(), codeList.end());
+  if (sorting == 3) {
+    std::stable_sort(named.begin(), named.end(), [&](const auto& a, const auto& b) {
+      const GLYPH* ga = glyphs->data[a.first];
+      const GLYPH* gb = glyphs->data[b.first];
+      const bool da = ga && ga->name && !std::strcmp(ga->name, ".notdef");
+      const bool db = gb && gb->name && !std::strcmp(gb->name, ".notdef");
+      if (da != db) return da;
+      return CompareGlyphNames(ga, gb) < 0;
+    });
+  }
+  lastCell = cellCount - 1 + int(codeList.size()) + int(named.size());
+  int cell = cellCount;
+  auto putNamed = [&]() {
+    for (const auto& e : named) *cellMap->GetAt(cell++) = e.second >= 0 ? int(e.second) : e.first - 65536;
+  };
+  auto putCodes = [&]() {
+    for (uint32_t u : codeList) *cellMap->GetAt(cell++) = int(u);
+  };
+  if (sorting == 1) {
+    putCodes();
+    putNamed();
+  } else {
+    putNamed();
+    putCodes();
+  }
+  glyphToCellValid = 0;
 }
 
 int FONT::CellToGlyphIndex(int cell) const {
-    if (cell < 0 || !cellMapBuilt || cell >= cellMap->count) return -1;
-    const int e = cellMap->data[cell];
-    if (cellKind == ckEncoding || cellKind == ckGlyphIndex || !IsUnicodeMapped()) return e == 0xFFFF ? -1 : e;
-    if (!unicodeToGlyph || IsEmptyEntry(e)) return -1;
-    if (IsDirect(e)) return e + 65536;
-    return UnicodeToGlyphIndex(uint32_t(e));
+  if (cell < 0 || !cellMapBuilt || cell >= cellMap->count) return -1;
+  const int e = cellMap->data[cell];
+  if (cellKind == ckEncoding || cellKind == ckGlyphIndex || !IsUnicodeMapped()) return e == 0xFFFF ? -1 : e;
+  if (!unicodeToGlyph || IsEmptyEntry(e)) return -1;
+  if (IsDirect(e)) return e + 65536;
+  return UnicodeToGlyphIndex(uint32_t(e));
 }
 
 int FONT::CellToGlyphIndexReverse(int g) const {
-    if (!cellMapBuilt || g < 0) return -1;
-    for (int c = 0; c <= lastCell; ++c)
-        if (CellToGlyphIndex(c) == g) return c;
-    return -1;
+  if (!cellMapBuilt || g < 0) return -1;
+  for (int c = 0; c <= lastCell; ++c)
+    if (CellToGlyphIndex(c) == g) return c;
+  return -1;
 }
 
 void FONT::BuildGlyphToCell() {
-    const int n = GlyphCount();
-    const int bytes = std::max(n, 1) * int(sizeof(int));
-    if (!glyphToCell || glyphToCellBytes < bytes) {
-        void* p = std::realloc(glyphToCell, size_t(bytes));
-        if (!p) return;
-        glyphToCell = static_cast<int*>(p);
-        glyphToCellBytes = bytes;
-    }
-    for (int i = 0; i < n; ++i) glyphToCell[i] = -1;
-    for (int c = 0; c <= lastCell; ++c) {
-        const int g = CellToGlyphIndex(c);
-        if (g >= 0 && g < n) glyphToCell[g] = c;
-    }
-    glyphToCellValid = 1;
+  const int n = GlyphCount();
+  const int bytes = std::max(n, 1) * int(sizeof(int));
+  if (!glyphToCell || glyphToCellBytes < bytes) {
+    void* p = std::realloc(glyphToCell, size_t(bytes));
+    if (!p) return;
+    glyphToCell = static_cast<int*>(p);
+    glyphToCellBytes = bytes;
+  }
+  for (int i = 0; i < n; ++i) glyphToCell[i] = -1;
+  for (int c = 0; c <= lastCell; ++c) {
+    const int g = CellToGlyphIndex(c);
+    if (g >= 0 && g < n) glyphToCell[g] = c;
+  }
+  glyphToCellValid = 1;
 }
 
 GLYPH* FONT::GetGlyphAtCell(int cell) const {
-    if (cell > lastCell) return nullptr;
-    return GetGlyph(CellToGlyphIndex(cell));
+  if (cell > lastCell) return nullptr;
+  return GetGlyph(CellToGlyphIndex(cell));
 }
 
 uint32_t FONT::GetCellCode(int cell) const {
-    if (cell < 0 || cell >= cellCount) return 0xFFFF;
-    if (cellKind == ckCodePage && codeTable) return uint32_t(codeTable[cell]);
-    return uint32_t(cell + firstCode);
+  if (cell < 0 || cell >= cellCount) return 0xFFFF;
+  if (cellKind == ckCodePage && codeTable) return uint32_t(codeTable[cell]);
+  return uint32_t(cell + firstCode);
 }
 
 const char* FONT::GetCellName(int cell) const {
-    if (const GLYPH* g = GetGlyphAtCell(cell)) return g->name;
-    if (cellKind == ckGlyphIndex) return "";
-    if (IsUnicodeMapped()) {
-        static char buffer[NAMETABLE::kNameBufferSize];
-        const uint32_t code = GetCellCode(cell);
-        if (code == 0xFFFF || code == 0xFFFFFFFFu || !NAMETABLE::global) return nullptr;
-        return NAMETABLE::global->GetNameForUnicode(buffer, code) ? buffer : nullptr;
-    }
-    if (!encoding) return nullptr;
-    const char* name = encoding->GetName(cell);
-    if (!name) return nullptr;
-    if (name[0] == '_' && name[1]) {
-        const char* p = name + 1;
-        while (*p >= '0' && *p <= '9') ++p;
-        if (!*p) return nullptr;
-    }
-    return name;
+  if (const GLYPH* g = GetGlyphAtCell(cell)) return g->name;
+  if (cellKind == ckGlyphIndex) return "";
+  if (IsUnicodeMapped()) {
+    static char buffer[NAMETABLE::kNameBufferSize];
+    const uint32_t code = GetCellCode(cell);
+    if (code == 0xFFFF || code == 0xFFFFFFFFu || !NAMETABLE::global) return nullptr;
+    return NAMETABLE::global->GetNameForUnicode(buffer, code) ? buffer : nullptr;
+  }
+  if (!encoding) return nullptr;
+  const char* name = encoding->GetName(cell);
+  if (!name) return nullptr;
+  if (name[0] == '_' && name[1]) {
+    const char* p = name + 1;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (!*p) return nullptr;
+  }
+  return name;
 }
 
 // ---- Library encodings ----
 
 void FONT::FillEncoding(int n, ENCODING* target, const ENCODING* own) {
-    if (!target) return;
-    if (n != 0) {
-        fontrecords::GetLibraryEncoding(n, *target);
-    } else if (own) {
-        target->Assign(own);
-    }
+  if (!target) return;
+  if (n != 0) {
+    fontrecords::GetLibraryEncoding(n, *target);
+  } else if (own) {
+    target->Assign(own);
+  }
 }
 
 int FONT::SetEncodingKind(int n) {
-    if (encodingId == n) return 0;
-    if (n == 0 && !customEncoding && encoding) {
-        customEncoding = new ENCODING();
-        customEncoding->Assign(encoding);
-    }
-    encodingId = n;
-    if (!encoding) encoding = new ENCODING();
-    FillEncoding(n, encoding, customEncoding);
-    return 1;
+  if (encodingId == n) return 0;
+  if (n == 0 && !customEncoding && encoding) {
+    customEncoding = new ENCODING();
+    customEncoding->Assign(encoding);
+  }
+  encodingId = n;
+  if (!encoding) encoding = new ENCODING();
+  FillEncoding(n, encoding, customEncoding);
+  return 1;
 }
 
 // The encoding's names are refilled whenever the number changes, so that the
 // number and the names never disagree (an unknown name falls back to the
 // standard encoding, names included).
 int FONT::SetEncodingByName(const char* name) {
-    static const struct {
-        const char* name;
-        int number;
-    } known[] = {{"StandardEncoding", 1}, {"SymbolEncoding", 7}, {"ISOLatin1Encoding", 3}};
-    int last = 1;
-    for (const auto& k : known) {
-        last = name ? strcasecmp(name, k.name) : 1;
-        if (last == 0) return SetEncodingKind(k.number);
-    }
-    SetEncodingKind(1);
-    return last;
+  static const struct {
+    const char* name;
+    int number;
+  } known[] = {{"StandardEncoding", 1}, {"SymbolEncoding", 7}, {"ISOLatin1Encoding", 3}};
+  int last = 1;
+  for (const auto& k : known) {
+    last = name ? strcasecmp(name, k.name) : 1;
+    if (last == 0) return SetEncodingKind(k.number);
+  }
+  SetEncodingKind(1);
+  return last;
 }
 
 // ---- Sorting ----
 
 int FONT::CompareGlyphsForSort(FONT* font, int a, int b, const GLYPH* ga, const GLYPH* gb) {
-    switch (GlyphNameSortMode()) {
+  switch (GlyphNameSortMode()) {
     case 0:
-        return CompareGlyphNames(ga, gb);
+      return CompareGlyphNames(ga, gb);
     case 1: {
-        if (!font) return 0;
-        if (!font->glyphToCellValid) font->BuildGlyphToCell();
-        const int n = font->GlyphCount();
-        const int ca = (a >= 0 && a < n && font->glyphToCell) ? font->glyphToCell[a] : -1;
-        const int cb = (b >= 0 && b < n && font->glyphToCell) ? font->glyphToCell[b] : -1;
-        if (ca < 0 || cb < 0) return (ca < 0 ? 0 : 1) - (cb < 0 ? 0 : 1);
-        return ca - cb;
+      if (!font) return 0;
+      if (!font->glyphToCellValid) font->BuildGlyphToCell();
+      const int n = font->GlyphCount();
+      const int ca = (a >= 0 && a < n && font->glyphToCell) ? font->glyphToCell[a] : -1;
+      const int cb = (b >= 0 && b < n && font->glyphToCell) ? font->glyphToCell[b] : -1;
+      if (ca < 0 || cb < 0) return (ca < 0 ? 0 : 1) - (cb < 0 ? 0 : 1);
+      return ca - cb;
     }
     case 2: {
-        const bool ua = ga && ga->UnicodeCount() > 0, ub = gb && gb->UnicodeCount() > 0;
-        if (ua && ub) return int(int64_t(ga->GetUnicode(0)) - int64_t(gb->GetUnicode(0)));
-        if (!ua && !ub) return CompareGlyphNames(ga, gb);
-        const int without = ChartSorting() == 0 ? -1 : 1;  // sign for "a has none"
-        return ua ? -without : without;
+      const bool ua = ga && ga->UnicodeCount() > 0, ub = gb && gb->UnicodeCount() > 0;
+      if (ua && ub) return int(int64_t(ga->GetUnicode(0)) - int64_t(gb->GetUnicode(0)));
+      if (!ua && !ub) return CompareGlyphNames(ga, gb);
+      const int without = ChartSorting() == 0 ? -1 : 1;  // sign for "a has none"
+      return ua ? -without : without;
     }
     default:
-        return 0;
-    }
+      return 0;
+  }
 }
 
 int FONT::CompareGlyphsByMode(int a, int b, FONT* font) {
-    if (!font) return 0;
-    GLYPH* ga = font->GetGlyph(a);
-    GLYPH* gb = font->GetGlyph(b);
-    if (!ga) return 1;
-    if (!gb) return -1;
-    switch (sortMode) {
+  if (!font) return 0;
+  GLYPH* ga = font->GetGlyph(a);
+  GLYPH* gb = font->GetGlyph(b);
+  if (!ga) return 1;
+  if (!gb) return -1;
+  switch (sortMode) {
     case 0:
-        return CompareGlyphNames(ga, gb);
+      return CompareGlyphNames(ga, gb);
     case 1: {
-        const bool ua = ga->UnicodeCount() > 0, ub = gb->UnicodeCount() > 0;
-        if (ua && ub) return int(int64_t(ga->GetUnicode(0)) - int64_t(gb->GetUnicode(0)));
-        return (ua ? 0 : 1) - (ub ? 0 : 1);
+      const bool ua = ga->UnicodeCount() > 0, ub = gb->UnicodeCount() > 0;
+      if (ua && ub) return int(int64_t(ga->GetUnicode(0)) - int64_t(gb->GetUnicode(0)));
+      return (ua ? 0 : 1) - (ub ? 0 : 1);
     }
     case 2:
-        return int16_t(ga->GetAdvance(0, nullptr) & 0xFFFF) - int16_t(gb->GetAdvance(0, nullptr) & 0xFFFF);
+      return int16_t(ga->GetAdvance(0, nullptr) & 0xFFFF) - int16_t(gb->GetAdvance(0, nullptr) & 0xFFFF);
     case 3:
     case 4: {
-        int boxA[4], boxB[4];
-        fontrecords::GlyphBounds(font, ga, boxA);
-        fontrecords::GlyphBounds(font, gb, boxB);
-        if (sortMode == 3) return boxA[0] - boxB[0];
-        const int ra = int16_t(ga->GetAdvance(0, nullptr) & 0xFFFF) - boxA[2];
-        const int rb = int16_t(gb->GetAdvance(0, nullptr) & 0xFFFF) - boxB[2];
-        return ra - rb;
+      int boxA[4], boxB[4];
+      fontrecords::GlyphBounds(font, ga, boxA);
+      fontrecords::GlyphBounds(font, gb, boxB);
+      if (sortMode == 3) return boxA[0] - boxB[0];
+      const int ra = int16_t(ga->GetAdvance(0, nullptr) & 0xFFFF) - boxA[2];
+      const int rb = int16_t(gb->GetAdvance(0, nullptr) & 0xFFFF) - boxB[2];
+      return ra - rb;
     }
     case 5: {
-        const int ca = ga->otdata ? ga->otdata->glyphClass : 0;
-        const int cb = gb->otdata ? gb->otdata->glyphClass : 0;
-        if (!ca || !cb) return (ca ? 0 : 1) - (cb ? 0 : 1);
-        return ca - cb;
+      const int ca = ga->otdata ? ga->otdata->glyphClass : 0;
+      const int cb = gb->otdata ? gb->otdata->glyphClass : 0;
+      if (!ca || !cb) return (ca ? 0 : 1) - (cb ? 0 : 1);
+      return ca - cb;
     }
     default:
-        return 0;
-    }
+      return 0;
+  }
 }

@@ -2,8 +2,8 @@
 // changing the units per em with every value that depends on it, and the
 // per-master bounding box and average advance widths.
 #include <algorithm>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/rect.h"
@@ -32,8 +32,10 @@ struct UnicodeTable {
       if (!glyph) continue;
       for (int i = 0; i < glyph->UnicodeCount(); ++i) {
         const uint32_t u = glyph->GetUnicode(i);
-        if (u < 0x10000) bmp[u] = g + 1;
-        else wide.push_back({u, g});
+        if (u < 0x10000)
+          bmp[u] = g + 1;
+        else
+          wide.push_back({u, g});
       }
     }
     std::stable_sort(wide.begin(), wide.end(), [](const WideCode& a, const WideCode& b) { return a.code < b.code; });

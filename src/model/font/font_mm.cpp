@@ -16,8 +16,8 @@
 #include "model/font/font.h"
 #include "model/font/font_info.h"
 #include "model/font/font_naming.h"
-#include "model/glyph/glyph_hints.h"
 #include "model/font/undo_history.h"
+#include "model/glyph/glyph_hints.h"
 
 namespace {
 
@@ -49,9 +49,7 @@ int FindAxisNamed(const MMDESIGN& d, const char* name) {
   return -1;
 }
 
-const char* WidthNameForCut(int value) {
-  return value <= 499 ? "Condensed" : value <= 700 ? "Normal" : "Expanded";
-}
+const char* WidthNameForCut(int value) { return value <= 499 ? "Condensed" : value <= 700 ? "Normal" : "Expanded"; }
 
 }  // namespace
 
@@ -269,8 +267,10 @@ void FONT::GenerateInstance(FONT** result, const WEIGHTVECTOR& weights, bool wit
     const int widthAxis = FindAxisNamed(*design, "width");
     if (widthAxis >= 0) {
       const double v = position[widthAxis];
-      if (v < 500) StrAssign(&r.info.width, "Condensed");
-      else if (v > 700) StrAssign(&r.info.width, "Expanded");
+      if (v < 500)
+        StrAssign(&r.info.width, "Condensed");
+      else if (v > 700)
+        StrAssign(&r.info.width, "Expanded");
     }
   }
   r.info.weight_vector.Init(1);
@@ -315,7 +315,8 @@ void FONT::GenerateInstance(FONT** result, const WEIGHTVECTOR& weights, bool wit
     for (int k = 1; top && k <= nb / 2 - 1; ++k)
       top = ZoneMatches(tt.top_zones.data[k - 1], m0.blue_values[2 * k], m0.blue_values[2 * k + 1]);
     if (top)
-      for (int k = 1; k <= nb / 2 - 1; ++k) SetZone(tt.top_zones.data[k - 1], b.blue_values[2 * k], b.blue_values[2 * k + 1]);
+      for (int k = 1; k <= nb / 2 - 1; ++k)
+        SetZone(tt.top_zones.data[k - 1], b.blue_values[2 * k], b.blue_values[2 * k + 1]);
     bool bottom = no == 2 * tt.bottom_zones.count - 2 && tt.bottom_zones.count > 0 && nb >= 2 &&
                   ZoneMatches(tt.bottom_zones.data[0], m0.blue_values[0], m0.blue_values[1]);
     for (int j = 0; bottom && j + 1 < tt.bottom_zones.count; ++j)

@@ -21,15 +21,15 @@ struct WeightRow {
 };
 
 const WeightRow kWeights[24] = {
-    {"Thin", 100},      {"UltraLight", 200}, {"ExtraLight", 200}, {"Light", 300},      {"Book", 400},
-    {"Regular", 400},   {"Plain", 400},      {"Normal", 400},     {"Roman", 400},      {"Medium", 500},
-    {"Demi", 600},      {"DemiBold", 600},   {"SemiBold", 600},   {"Bold", 700},       {"ExtraBold", 800},
-    {"Heavy", 900},     {"Heavyface", 900},  {"Black", 900},      {"Ultra", 900},      {"UltraBlack", 900},
-    {"Fat", 1000},      {"ExtraBlack", 1000}, {"Obese", 1000},    {"All", 0},
+    {"Thin", 100},    {"UltraLight", 200},  {"ExtraLight", 200}, {"Light", 300}, {"Book", 400},
+    {"Regular", 400}, {"Plain", 400},       {"Normal", 400},     {"Roman", 400}, {"Medium", 500},
+    {"Demi", 600},    {"DemiBold", 600},    {"SemiBold", 600},   {"Bold", 700},  {"ExtraBold", 800},
+    {"Heavy", 900},   {"Heavyface", 900},   {"Black", 900},      {"Ultra", 900}, {"UltraBlack", 900},
+    {"Fat", 1000},    {"ExtraBlack", 1000}, {"Obese", 1000},     {"All", 0},
 };
 
-const char* const kWidths[10] = {"All",       "Ultra-condensed", "Extra-condensed", "Condensed",      "Semi-condensed",
-                                 "Normal",    "Semi-expanded",   "Expanded",        "Extra-expanded", "Ultra-expanded"};
+const char* const kWidths[10] = {"All",    "Ultra-condensed", "Extra-condensed", "Condensed",      "Semi-condensed",
+                                 "Normal", "Semi-expanded",   "Expanded",        "Extra-expanded", "Ultra-expanded"};
 
 bool StartsWithAllOrAny(const char* name) {
   return strncasecmp(name, "all", 3) == 0 || strncasecmp(name, "any", 3) == 0;
@@ -70,9 +70,8 @@ void WeightForDesignValue(int v, const char** name, int32_t* code) {
     int upTo;
     const char* name;
     int32_t code;
-  } kTable[] = {{149, "Thin", 100},   {249, "UltraLight", 200}, {349, "Light", 300},
-                {449, "Normal", 400}, {549, "Medium", 500},     {649, "DemiBold", 600},
-                {749, "Bold", 700},   {849, "ExtraBold", 800}};
+  } kTable[] = {{149, "Thin", 100},   {249, "UltraLight", 200}, {349, "Light", 300}, {449, "Normal", 400},
+                {549, "Medium", 500}, {649, "DemiBold", 600},   {749, "Bold", 700},  {849, "ExtraBold", 800}};
   for (const auto& row : kTable)
     if (v <= row.upTo) {
       *name = row.name;
@@ -101,8 +100,10 @@ const char* WidthNameFromClass(int32_t c) { return c >= 0 && c < 10 ? kWidths[c]
 void FONT::GetWeightNameForWeights(char* buffer, const WEIGHTVECTOR* weights) const {
   if (!buffer || !weights) return;
   const char* name = info.weight;
-  if (!name) name = "Normal";
-  else if (strcasecmp(name, "all") == 0) name = IsForceBold(masters, *weights) == 1 ? "Bold" : "Normal";
+  if (!name)
+    name = "Normal";
+  else if (strcasecmp(name, "all") == 0)
+    name = IsForceBold(masters, *weights) == 1 ? "Bold" : "Normal";
   std::strcpy(buffer, name);
 }
 
@@ -121,8 +122,7 @@ void ParseCopyright(FONTINFOBLOCK* b) {
     const size_t d = a.find_first_of("0123456789");
     if (d == std::string::npos) break;
     year = unsigned(std::strtoul(a.c_str() + d, nullptr, 10));
-    for (size_t i = d; i < a.size() && (std::isdigit(static_cast<unsigned char>(a[i])) || a[i] == ','); ++i)
-      a[i] = ' ';
+    for (size_t i = d; i < a.size() && (std::isdigit(static_cast<unsigned char>(a[i])) || a[i] == ','); ++i) a[i] = ' ';
   }
   b->year = uint16_t(year);
   // The holder's name starts after "(c)" or the copyright sign; a second

@@ -1,19 +1,17 @@
 #include "model/font/mm_design.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
-
 #include <string>
 
 #include "base/rounding.h"
 
 namespace {
 
-void CopyText(char* dest, size_t size, const char* source) {
-  std::snprintf(dest, size, "%s", source ? source : "");
-}
+void CopyText(char* dest, size_t size, const char* source) { std::snprintf(dest, size, "%s", source ? source : ""); }
 
 int ClampedCount(int n, int limit) { return n < 0 ? 0 : (n > limit ? limit : n); }
 

@@ -1,5 +1,4 @@
 #include "model/font/tt_info.h"
-#include "platform/text_encoding.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,10 +8,11 @@
 #include "base/rounding.h"
 #include "base/text_utils.h"
 #include "model/font/mac_time.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
-const uint8_t kDefaultPpems[23] = {9, 10, 11, 12, 13, 15, 16, 17, 19, 21, 24, 27,
+const uint8_t kDefaultPpems[23] = {9,  10, 11, 12, 13, 15, 16, 17, 19, 21, 24, 27,
                                    29, 32, 33, 37, 42, 46, 50, 54, 58, 67, 75};
 
 template <class T>
@@ -53,14 +53,13 @@ bool WideEqual(const uint32_t* a, const uint32_t* b) {
 
 bool NameRecordsEqual(const FONTNAMERECORD* a, const FONTNAMERECORD* b) {
   if (!a || !b) return a == b;
-  return a->nid == b->nid && a->pid == b->pid && a->eid == b->eid && a->lid == b->lid &&
-         WideEqual(a->text, b->text);
+  return a->nid == b->nid && a->pid == b->pid && a->eid == b->eid && a->lid == b->lid && WideEqual(a->text, b->text);
 }
 
 bool CmapRecordsEqual(const CMAPTABLERECORD* a, const CMAPTABLERECORD* b) {
   if (!a || !b) return a == b;
-  return a->pid == b->pid && a->eid == b->eid && a->lid == b->lid && a->format == b->format &&
-         a->type == b->type && std::strncmp(a->pagename, b->pagename, sizeof a->pagename) == 0;
+  return a->pid == b->pid && a->eid == b->eid && a->lid == b->lid && a->format == b->format && a->type == b->type &&
+         std::strncmp(a->pagename, b->pagename, sizeof a->pagename) == 0;
 }
 
 int HexValue(uint32_t c) {
@@ -135,9 +134,8 @@ void TTINFO_STEMRECORD::Assign(const TTINFO_STEMRECORD& o) {
 }
 
 bool TTINFO_STEMRECORD::IsEqual(const TTINFO_STEMRECORD& a, const TTINFO_STEMRECORD& b) {
-  return a.ppm1 == b.ppm1 && a.width == b.width && a.ppm2 == b.ppm2 && a.ppm3 == b.ppm3 &&
-         a.ppm4 == b.ppm4 && a.ppm5 == b.ppm5 && a.ppm6 == b.ppm6 &&
-         std::strncmp(a.name, b.name, sizeof a.name) == 0;
+  return a.ppm1 == b.ppm1 && a.width == b.width && a.ppm2 == b.ppm2 && a.ppm3 == b.ppm3 && a.ppm4 == b.ppm4 &&
+         a.ppm5 == b.ppm5 && a.ppm6 == b.ppm6 && std::strncmp(a.name, b.name, sizeof a.name) == 0;
 }
 
 TTZONE::TTZONE(int bottom, int top) {
@@ -212,7 +210,8 @@ void FONTNAMERECORD::SetTextEscaped(const uint32_t* source) {
     uint32_t value = 0;
     int got = 0;
     size_t j = i + 1;
-    while (got < digits && j < n && HexValue(source[j]) >= 0) value = value * 16 + uint32_t(HexValue(source[j++])), ++got;
+    while (got < digits && j < n && HexValue(source[j]) >= 0)
+      value = value * 16 + uint32_t(HexValue(source[j++])), ++got;
     if (got == digits) out[k++] = value;
     i = j;
   }
@@ -299,8 +298,10 @@ int UnescapeWideText(const uint32_t* source, uint32_t* destination, int n) {
     bool ok = true, any = false;
     while (*p && *p != '\\' && *p != ' ' && *p != '/') {
       int h = HexValue(*p++);
-      if (h < 0) ok = false;
-      else value = value * 16 + uint32_t(h), any = true;
+      if (h < 0)
+        ok = false;
+      else
+        value = value * 16 + uint32_t(h), any = true;
     }
     if (*p == ' ') ++p;
     if (ok && any) destination[k++] = value;
@@ -518,11 +519,11 @@ void TTINFO::Assign(const TTINFO& s, uint32_t parts) {
 // The OS/2 sub- and superscript, strikeout, typo, average width and Windows
 // ascent and descent values, each rounded once after scaling.
 void TTINFO::ScaleOs2Values(double r) {
-  for (int32_t* v : {&os2_y_subscript_x_size, &os2_y_subscript_y_size, &os2_y_subscript_x_offset,
-                     &os2_y_subscript_y_offset, &os2_y_superscript_x_size, &os2_y_superscript_y_size,
-                     &os2_y_superscript_x_offset, &os2_y_superscript_y_offset, &os2_y_strikeout_size,
-                     &os2_y_strikeout_position, &os2_s_typo_ascender, &os2_s_typo_descender,
-                     &os2_s_typo_line_gap, &os2_x_avg_width})
+  for (int32_t* v :
+       {&os2_y_subscript_x_size, &os2_y_subscript_y_size, &os2_y_subscript_x_offset, &os2_y_subscript_y_offset,
+        &os2_y_superscript_x_size, &os2_y_superscript_y_size, &os2_y_superscript_x_offset, &os2_y_superscript_y_offset,
+        &os2_y_strikeout_size, &os2_y_strikeout_position, &os2_s_typo_ascender, &os2_s_typo_descender,
+        &os2_s_typo_line_gap, &os2_x_avg_width})
     *v = Scaled(*v, r);
   os2_us_win_ascent = uint16_t(Scaled(os2_us_win_ascent, r));
   os2_us_win_descent = uint16_t(Scaled(os2_us_win_descent, r));
@@ -549,8 +550,7 @@ void TTINFO::ReleasePrograms() {
   delete[] cvt;
   prep = fpgm = cvt = nullptr;
   prep_length = fpgm_length = cvt_length = 0;
-  max_zones = max_twilight_points = max_storage = max_function_defs = max_instruction_defs =
-      max_stack_elements = 0;
+  max_zones = max_twilight_points = max_storage = max_function_defs = max_instruction_defs = max_stack_elements = 0;
 }
 
 void TTINFO::ResetForUnitsPerEm(int n) {
@@ -610,42 +610,35 @@ bool TTINFO::IsEqual(const TTINFO& a, const TTINFO& b) {
   }
   return a.max_zones == b.max_zones && a.max_twilight_points == b.max_twilight_points &&
          a.max_storage == b.max_storage && a.max_function_defs == b.max_function_defs &&
-         a.max_instruction_defs == b.max_instruction_defs &&
-         a.max_stack_elements == b.max_stack_elements && a.cvt_cut_in == b.cvt_cut_in &&
-         a.zoneppm == b.zoneppm && a.codeppm == b.codeppm && a.dropoutppm == b.dropoutppm &&
-         a.hhea_line_gap == b.hhea_line_gap && a.hhea_ascender == b.hhea_ascender &&
+         a.max_instruction_defs == b.max_instruction_defs && a.max_stack_elements == b.max_stack_elements &&
+         a.cvt_cut_in == b.cvt_cut_in && a.zoneppm == b.zoneppm && a.codeppm == b.codeppm &&
+         a.dropoutppm == b.dropoutppm && a.hhea_line_gap == b.hhea_line_gap && a.hhea_ascender == b.hhea_ascender &&
          a.hhea_descender == b.hhea_descender && a.os2_us_weight_class == b.os2_us_weight_class &&
          a.os2_us_width_class == b.os2_us_width_class && a.os2_fs_type == b.os2_fs_type &&
-         a.os2_y_subscript_x_size == b.os2_y_subscript_x_size &&
-         a.os2_y_subscript_y_size == b.os2_y_subscript_y_size &&
+         a.os2_y_subscript_x_size == b.os2_y_subscript_x_size && a.os2_y_subscript_y_size == b.os2_y_subscript_y_size &&
          a.os2_y_subscript_x_offset == b.os2_y_subscript_x_offset &&
          a.os2_y_subscript_y_offset == b.os2_y_subscript_y_offset &&
          a.os2_y_superscript_x_size == b.os2_y_superscript_x_size &&
          a.os2_y_superscript_y_size == b.os2_y_superscript_y_size &&
          a.os2_y_superscript_x_offset == b.os2_y_superscript_x_offset &&
          a.os2_y_superscript_y_offset == b.os2_y_superscript_y_offset &&
-         a.os2_y_strikeout_size == b.os2_y_strikeout_size &&
-         a.os2_y_strikeout_position == b.os2_y_strikeout_position &&
-         a.os2_s_family_class == b.os2_s_family_class &&
-         a.os2_s_typo_ascender == b.os2_s_typo_ascender &&
-         a.os2_s_typo_descender == b.os2_s_typo_descender &&
-         a.os2_s_typo_line_gap == b.os2_s_typo_line_gap && a.os2_x_avg_width == b.os2_x_avg_width &&
-         a.os2_fs_selection == b.os2_fs_selection && a.os2_us_win_ascent == b.os2_us_win_ascent &&
-         a.os2_us_win_descent == b.os2_us_win_descent &&
+         a.os2_y_strikeout_size == b.os2_y_strikeout_size && a.os2_y_strikeout_position == b.os2_y_strikeout_position &&
+         a.os2_s_family_class == b.os2_s_family_class && a.os2_s_typo_ascender == b.os2_s_typo_ascender &&
+         a.os2_s_typo_descender == b.os2_s_typo_descender && a.os2_s_typo_line_gap == b.os2_s_typo_line_gap &&
+         a.os2_x_avg_width == b.os2_x_avg_width && a.os2_fs_selection == b.os2_fs_selection &&
+         a.os2_us_win_ascent == b.os2_us_win_ascent && a.os2_us_win_descent == b.os2_us_win_descent &&
          a.os2_ul_code_page_range1 == b.os2_ul_code_page_range1 &&
          a.os2_ul_code_page_range2 == b.os2_ul_code_page_range2 && a.head_flags == b.head_flags &&
          a.head_units_per_em == b.head_units_per_em && a.head_mac_style == b.head_mac_style &&
-         a.head_lowest_rec_ppem == b.head_lowest_rec_ppem &&
-         a.head_font_direction_hint == b.head_font_direction_hint &&
+         a.head_lowest_rec_ppem == b.head_lowest_rec_ppem && a.head_font_direction_hint == b.head_font_direction_hint &&
          std::memcmp(a.os2_ul_unicode_range, b.os2_ul_unicode_range, 16) == 0 &&
-         std::memcmp(a.os2_panose, b.os2_panose, 10) == 0 &&
-         a.head_creation[0] == b.head_creation[0] && a.head_creation[1] == b.head_creation[1];
+         std::memcmp(a.os2_panose, b.os2_panose, 10) == 0 && a.head_creation[0] == b.head_creation[0] &&
+         a.head_creation[1] == b.head_creation[1];
 }
 
 bool TTINFO::HasTrueTypeData() const {
   if ((prep && prep_length) || (fpgm && fpgm_length) || (cvt && cvt_length)) return true;
-  if (max_zones > 0 || max_twilight_points || max_function_defs || max_instruction_defs ||
-      max_stack_elements)
+  if (max_zones > 0 || max_twilight_points || max_function_defs || max_instruction_defs || max_stack_elements)
     return true;
   return vdmx_count >= 1;
 }
@@ -654,8 +647,7 @@ int TTINFO::FindNameRecord(int pid, int eid, int lid, int nid) const {
   for (int i = 0; i < names.count; ++i) {
     const FONTNAMERECORD* r = names.data[i];
     if (!r || r->nid != nid) continue;
-    if ((pid < 0 || r->pid == pid) && (eid < 0 || r->eid == eid) && (lid < 0 || r->lid == lid))
-      return i;
+    if ((pid < 0 || r->pid == pid) && (eid < 0 || r->eid == eid) && (lid < 0 || r->lid == lid)) return i;
   }
   return -1;
 }

@@ -132,15 +132,15 @@ struct TTINFO {
   EXARRAY<TTINFO_STEMRECORD> vstem_data;
   EXARRAY<TTZONE> top_zones;
   EXARRAY<TTZONE> bottom_zones;
-  EXARRAY<FONTNAMERECORD*> names;  // owned records
-  EXARRAY<CMAPTABLERECORD*> cmaps;  // owned records
+  EXARRAY<FONTNAMERECORD*> names;           // owned records
+  EXARRAY<CMAPTABLERECORD*> cmaps;          // owned records
   EXARRAY<TTINFO_DELTARECORD> zone_deltas;  // default record (0xFFFF, 0, 0)
   uint8_t* prep = nullptr;
   uint8_t* fpgm = nullptr;
   uint8_t* cvt = nullptr;
   uint32_t prep_length = 0, fpgm_length = 0, cvt_length = 0;
-  uint32_t max_zones = 0, max_twilight_points = 0, max_storage = 0, max_function_defs = 0,
-           max_instruction_defs = 0, max_stack_elements = 0;
+  uint32_t max_zones = 0, max_twilight_points = 0, max_storage = 0, max_function_defs = 0, max_instruction_defs = 0,
+           max_stack_elements = 0;
   uint32_t head_flags = 0;
   uint16_t head_units_per_em = 0;
   uint16_t head_mac_style = 0;
@@ -158,8 +158,8 @@ struct TTINFO {
   uint32_t os2_fs_type = 0;
   int32_t os2_y_subscript_x_size = 0, os2_y_subscript_y_size = 0, os2_y_subscript_x_offset = 0,
           os2_y_subscript_y_offset = 0;
-  int32_t os2_y_superscript_x_size = 0, os2_y_superscript_y_size = 0,
-          os2_y_superscript_x_offset = 0, os2_y_superscript_y_offset = 0;
+  int32_t os2_y_superscript_x_size = 0, os2_y_superscript_y_size = 0, os2_y_superscript_x_offset = 0,
+          os2_y_superscript_y_offset = 0;
   int32_t os2_y_strikeout_size = 0, os2_y_strikeout_position = 0;
   int32_t os2_s_family_class = 0;
   uint32_t os2_ul_code_page_range1 = 0, os2_ul_code_page_range2 = 0;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "model/font/font_info_block.h"
+#include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_stream.h"
-#include "model/font/mm_design.h"
 
 namespace {
 

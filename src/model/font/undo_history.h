@@ -42,8 +42,8 @@ enum : uint16_t {
 };
 
 // Glyph arguments with a meaning of their own.
-constexpr int kUndoAnyGlyph = -3;     // a record in every glyph's history
-constexpr int kUndoLastMarked = -2;   // the glyph of the most recent marked step
+constexpr int kUndoAnyGlyph = -3;    // a record in every glyph's history
+constexpr int kUndoLastMarked = -2;  // the glyph of the most recent marked step
 
 class UNDOHISTORY {
  public:
@@ -85,9 +85,7 @@ class UNDOHISTORY {
   void SwapGlyphs(int a, int b);
 
  private:
-  bool InHistory(int r, int index) const {
-    return records[r].glyph == index || records[r].glyph == kUndoAnyGlyph;
-  }
+  bool InHistory(int r, int index) const { return records[r].glyph == index || records[r].glyph == kUndoAnyGlyph; }
   int Newest(int index, bool markedOnly) const;
   // The record at position pos counted back from the newest (0 = newest).
   int AtPosition(int index, int pos, bool markedOnly) const;

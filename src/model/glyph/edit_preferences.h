@@ -4,10 +4,10 @@
 #pragma once
 
 struct EDITPREFERENCES {
-    // Collect a selected node in every shown layer (multiple-master editing).
-    static int MultiMasterNodes();
-    // Open contours are not filled; the flattener and measuring may skip them.
-    static int EditNotFillOpen();
-    // Kerning pairs whose value becomes 0 are removed.
-    static int RemoveZeroKerning();
+  // Collect a selected node in every shown layer (multiple-master editing).
+  static int MultiMasterNodes();
+  // Open contours are not filled; the flattener and measuring may skip them.
+  static int EditNotFillOpen();
+  // Kerning pairs whose value becomes 0 are removed.
+  static int RemoveZeroKerning();
 };

@@ -10,313 +10,311 @@
 #include "base/exarray.h"
 #include "base/rect.h"
 #include "base/weight_vector.h"
-#include "model/glyph/image.h"
-#include "model/outline/contour.h"
 #include "model/glyph/glyph_hints.h"
+#include "model/glyph/image.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "model/glyph/seac_data.h"
+#include "model/outline/contour.h"
 
 class DRAWPARAMS;
 struct OUTLINEPIECE;
 
 // A note placed at a point: one position per layer and a heap text.
 struct POINTNOTE {
-    int32_t positions[16][2];
-    char* text;
+  int32_t positions[16][2];
+  char* text;
 
-    void Reset();
-    void Free();                               // frees the text
-    void CopyFrom(const POINTNOTE& src);       // positions and a copy of the text
+  void Reset();
+  void Free();                          // frees the text
+  void CopyFrom(const POINTNOTE& src);  // positions and a copy of the text
 };
 
 // The point record of the cached TrueType outline.
 struct TTpoint {
-    uint8_t flag = 255;
-    int16_t x = 32767;
-    int16_t y = 32767;
+  uint8_t flag = 255;
+  int16_t x = 32767;
+  int16_t y = 32767;
 };
 
 // Cached TrueType outline data of a glyph.
 struct GLYPHTTDATA {
-    uint16_t advanceWidth = 0;
-    int16_t lsb = 0;
-    uint16_t advanceHeight = 0;
-    int16_t tsb = 0;
-    uint8_t y_pels = 1;
-    int16_t bbox[4] = {32767, 32767, -32767, -32767};
-    int16_t contourCount = 0;
-    uint16_t* endPoints = nullptr;
-    int16_t pointCount = 0;
-    TTpoint* points = nullptr;
-    int16_t instructionCount = 0;
-    uint8_t* instructions = nullptr;
-    uint8_t hdmxCount = 0;
-    uint8_t* hdmx = nullptr;
+  uint16_t advanceWidth = 0;
+  int16_t lsb = 0;
+  uint16_t advanceHeight = 0;
+  int16_t tsb = 0;
+  uint8_t y_pels = 1;
+  int16_t bbox[4] = {32767, 32767, -32767, -32767};
+  int16_t contourCount = 0;
+  uint16_t* endPoints = nullptr;
+  int16_t pointCount = 0;
+  TTpoint* points = nullptr;
+  int16_t instructionCount = 0;
+  uint8_t* instructions = nullptr;
+  uint8_t hdmxCount = 0;
+  uint8_t* hdmx = nullptr;
 
-    GLYPHTTDATA() = default;
-    GLYPHTTDATA(const GLYPHTTDATA& src);
-    GLYPHTTDATA& operator=(const GLYPHTTDATA&) = delete;
-    ~GLYPHTTDATA();
-    void SetHdmx(const uint8_t* bytes, int n);
+  GLYPHTTDATA() = default;
+  GLYPHTTDATA(const GLYPHTTDATA& src);
+  GLYPHTTDATA& operator=(const GLYPHTTDATA&) = delete;
+  ~GLYPHTTDATA();
+  void SetHdmx(const uint8_t* bytes, int n);
 };
 
 // One bitmap strike of a glyph; the record owns its image.
 struct GLYPHBITMAP {
-    uint16_t ppem;
-    int16_t xOffset;
-    int16_t yOffset;
-    IMAGE* image;
-    uint16_t advance;
-    uint16_t value5;
+  uint16_t ppem;
+  int16_t xOffset;
+  int16_t yOffset;
+  IMAGE* image;
+  uint16_t advance;
+  uint16_t value5;
 };
 
 struct NODE_DRAG;
 class DRAWPARAMS;
 
 class GLYPH : public CONTOUR {
-public:
-    // Flags word bits.
-    enum : uint32_t {
-        gfUserMask = 0x0000FFFF,
-        gfMaskCompared = 0x04000000,   // with gfMaskChecked: equal to the mask
-        gfMaskChecked = 0x08000000,
-        gfHintConflict = 0x10000000,
-        gfHintReplace = 0x20000000,
-        gfWriterOption1 = 0x40000000,
-        gfWriterOption2 = 0x80000000,
-        gfNew = 0xC0000004,
-    };
-    static constexpr int16_t kMaskMetricsUnset = -32000;  // 0x8300
+ public:
+  // Flags word bits.
+  enum : uint32_t {
+    gfUserMask = 0x0000FFFF,
+    gfMaskCompared = 0x04000000,  // with gfMaskChecked: equal to the mask
+    gfMaskChecked = 0x08000000,
+    gfHintConflict = 0x10000000,
+    gfHintReplace = 0x20000000,
+    gfWriterOption1 = 0x40000000,
+    gfWriterOption2 = 0x80000000,
+    gfNew = 0xC0000004,
+  };
+  static constexpr int16_t kMaskMetricsUnset = -32000;  // 0x8300
 
-    char nameBuffer[16];
-    char* name;
-    uint32_t unicode;
-    uint32_t* unicodes;
-    int32_t nameMatchesUnicode;
-    int16_t inlineMetrics[2];
-    int16_t inlineVsb;
-    int32_t modified;
-    char* note;
-    EXARRAY<POINTNOTE> pointNotes;
-    char* customdict;
-    int16_t (*metrics)[2];
-    int16_t* vsb;
-    GLYPHHINTS* hints;
-    GLYPHGUIDES* guides;
-    EXARRAY<SEACDATA>* components;
-    OTGLYPHDATA* otdata;
-    EXARRAY<int> keyClasses;
-    void* problems;  // outline-check result list
-    void (*changeCallback)(GLYPH*);
-    IMAGE image;
-    int16_t image_rect[4];
-    WEIGHTVECTOR maskWeights;
-    CONTOUR* mask;
-    int16_t maskMetrics[16][2];
-    uint32_t maskShown;
-    CONTOUR* savedOutline;
-    uint8_t* cellPixels;
-    uint32_t cellBytes;
-    uint16_t cellWidth;
-    uint16_t cellHeight;
-    int16_t cellRect[4];
-    GLYPHTTDATA* ttdata;
-    uint8_t* instructions;
-    int32_t instructionLength;
-    EXARRAY<GLYPHBITMAP> bitmaps;
-    uint32_t flags;
-    int32_t currentNode;
-    uint16_t handle;
-    int32_t secondNode;
-    uint16_t secondKind;
-    uint16_t secondValue;
-    EXARRAY<int> kernRight;
-    EXARRAY<short>* kernValues;
-    uint16_t mark;
-    int32_t customDataLength;
-    uint8_t* customData;
-    int32_t sketchLength;
-    uint8_t* sketch;
-    int32_t writerValue1;
-    int32_t writerValue2;
-    NODE_DRAG* drag;
-    int16_t rpoint[2];
+  char nameBuffer[16];
+  char* name;
+  uint32_t unicode;
+  uint32_t* unicodes;
+  int32_t nameMatchesUnicode;
+  int16_t inlineMetrics[2];
+  int16_t inlineVsb;
+  int32_t modified;
+  char* note;
+  EXARRAY<POINTNOTE> pointNotes;
+  char* customdict;
+  int16_t (*metrics)[2];
+  int16_t* vsb;
+  GLYPHHINTS* hints;
+  GLYPHGUIDES* guides;
+  EXARRAY<SEACDATA>* components;
+  OTGLYPHDATA* otdata;
+  EXARRAY<int> keyClasses;
+  void* problems;  // outline-check result list
+  void (*changeCallback)(GLYPH*);
+  IMAGE image;
+  int16_t image_rect[4];
+  WEIGHTVECTOR maskWeights;
+  CONTOUR* mask;
+  int16_t maskMetrics[16][2];
+  uint32_t maskShown;
+  CONTOUR* savedOutline;
+  uint8_t* cellPixels;
+  uint32_t cellBytes;
+  uint16_t cellWidth;
+  uint16_t cellHeight;
+  int16_t cellRect[4];
+  GLYPHTTDATA* ttdata;
+  uint8_t* instructions;
+  int32_t instructionLength;
+  EXARRAY<GLYPHBITMAP> bitmaps;
+  uint32_t flags;
+  int32_t currentNode;
+  uint16_t handle;
+  int32_t secondNode;
+  uint16_t secondKind;
+  uint16_t secondValue;
+  EXARRAY<int> kernRight;
+  EXARRAY<short>* kernValues;
+  uint16_t mark;
+  int32_t customDataLength;
+  uint8_t* customData;
+  int32_t sketchLength;
+  uint8_t* sketch;
+  int32_t writerValue1;
+  int32_t writerValue2;
+  NODE_DRAG* drag;
+  int16_t rpoint[2];
 
-    // Releases the parts whose types live with the glyph operations; set by
-    // the code that creates them.
-    static void (*freeProblemList)(void*);
-    static void (*freeDragRecord)(NODE_DRAG*);
+  // Releases the parts whose types live with the glyph operations; set by
+  // the code that creates them.
+  static void (*freeProblemList)(void*);
+  static void (*freeDragRecord)(NODE_DRAG*);
 
-    explicit GLYPH(int layers = 1);
-    GLYPH(const GLYPH& source);
-    GLYPH(const GLYPH& source, int layer, const WEIGHTVECTOR* weights);
-    GLYPH& operator=(const GLYPH&) = delete;
-    ~GLYPH() override;
+  explicit GLYPH(int layers = 1);
+  GLYPH(const GLYPH& source);
+  GLYPH(const GLYPH& source, int layer, const WEIGHTVECTOR* weights);
+  GLYPH& operator=(const GLYPH&) = delete;
+  ~GLYPH() override;
 
-    using CONTOUR::Assign;
-    virtual void CopyMetrics(const GLYPH* src);
-    virtual void Assign(const GLYPH* src);
-    // Copies the parts selected by the mask from a glyph of the same layer
-    // count. The further arguments serve the component and side-bearing bits.
-    virtual void CopyParts(const GLYPH* src, uint32_t parts, int glyphIndex = -1,
-                           const EXARRAY<GLYPH*>* destGlyphs = nullptr, const EXARRAY<GLYPH*>* srcGlyphs = nullptr,
-                           int destHeight = 0, int srcHeight = 0);
-    void Clear();
+  using CONTOUR::Assign;
+  virtual void CopyMetrics(const GLYPH* src);
+  virtual void Assign(const GLYPH* src);
+  // Copies the parts selected by the mask from a glyph of the same layer
+  // count. The further arguments serve the component and side-bearing bits.
+  virtual void CopyParts(const GLYPH* src, uint32_t parts, int glyphIndex = -1,
+                         const EXARRAY<GLYPH*>* destGlyphs = nullptr, const EXARRAY<GLYPH*>* srcGlyphs = nullptr,
+                         int destHeight = 0, int srcHeight = 0);
+  void Clear();
 
-    // Content and state.
-    bool Present(uint32_t mask) const;
-    void InvalidateCaches();
-    void ClearTrueTypeData();
-    void ClearTrueTypeCaches();
-    bool ClearImage();
-    // The background image and its rectangle of the source (emptied when the
-    // source has none).
-    void CopyImage(const GLYPH* src);
-    void ResetBoundsCache();
-    void ClearBitmaps();
-    void CopyBitmaps(const GLYPH* source);
-    void SetModified(int value);
-    void SetNote(const char* text);
-    void SetCustomDict(const char* text);
-    void SetCustomData(const uint8_t* bytes, int n);
-    void SetInstructions(const uint8_t* bytes, int n);
-    void ResetHandle();
-    bool HasActiveHandle() const;
-    void ClearInstructions();
-    void ClearMask();
-    // The mask layer with its weights and metrics of the source (deleted when
-    // the source has none).
-    void CopyMask(const GLYPH* src);
-    void SaveOutline(int layer, const WEIGHTVECTOR* weights);
-    void ClearSavedOutline();
-    int CompareWithMask();
-    uint32_t GetAdvance(int layer, const WEIGHTVECTOR* weights) const;
-    void SetAdvance(int layer, int x, int y = 0);
-    GLYPHHINTS* GetHints();    // created on demand
-    GLYPHGUIDES* GetGuides();  // created on demand
-    OTGLYPHDATA* GetOTData();  // created on demand
-    int KerningPairCount() const { return kernRight.count; }
-    int GetKerningValue(int pair, int layer, const WEIGHTVECTOR* weights) const;
+  // Content and state.
+  bool Present(uint32_t mask) const;
+  void InvalidateCaches();
+  void ClearTrueTypeData();
+  void ClearTrueTypeCaches();
+  bool ClearImage();
+  // The background image and its rectangle of the source (emptied when the
+  // source has none).
+  void CopyImage(const GLYPH* src);
+  void ResetBoundsCache();
+  void ClearBitmaps();
+  void CopyBitmaps(const GLYPH* source);
+  void SetModified(int value);
+  void SetNote(const char* text);
+  void SetCustomDict(const char* text);
+  void SetCustomData(const uint8_t* bytes, int n);
+  void SetInstructions(const uint8_t* bytes, int n);
+  void ResetHandle();
+  bool HasActiveHandle() const;
+  void ClearInstructions();
+  void ClearMask();
+  // The mask layer with its weights and metrics of the source (deleted when
+  // the source has none).
+  void CopyMask(const GLYPH* src);
+  void SaveOutline(int layer, const WEIGHTVECTOR* weights);
+  void ClearSavedOutline();
+  int CompareWithMask();
+  uint32_t GetAdvance(int layer, const WEIGHTVECTOR* weights) const;
+  void SetAdvance(int layer, int x, int y = 0);
+  GLYPHHINTS* GetHints();    // created on demand
+  GLYPHGUIDES* GetGuides();  // created on demand
+  OTGLYPHDATA* GetOTData();  // created on demand
+  int KerningPairCount() const { return kernRight.count; }
+  int GetKerningValue(int pair, int layer, const WEIGHTVECTOR* weights) const;
 
-    // Names and Unicode values.
-    void SetName(const char* text, bool updateMatch);
-    uint32_t GetUnicode(int i) const;
-    int FindUnicode(uint32_t u) const;
-    bool AddUnicode(uint32_t u);
-    bool RemoveUnicodeAt(int i);
-    bool SetUnicodeAt(uint32_t value, int i);
-    int UnicodeCount() const;
-    int UnicodeMatchesName() const { return nameMatchesUnicode; }
-    void ResetUnicodes();
-    void SetUnicodesFromNameTable();
-    void CopyUnicodes(const GLYPH* source);
-    void UpdateNameMatch();
-    bool IsSmallCap() const;
-    bool IsLowercase() const;
-    bool IsUppercase() const;
-    bool IsDigit() const;
+  // Names and Unicode values.
+  void SetName(const char* text, bool updateMatch);
+  uint32_t GetUnicode(int i) const;
+  int FindUnicode(uint32_t u) const;
+  bool AddUnicode(uint32_t u);
+  bool RemoveUnicodeAt(int i);
+  bool SetUnicodeAt(uint32_t value, int i);
+  int UnicodeCount() const;
+  int UnicodeMatchesName() const { return nameMatchesUnicode; }
+  void ResetUnicodes();
+  void SetUnicodesFromNameTable();
+  void CopyUnicodes(const GLYPH* source);
+  void UpdateNameMatch();
+  bool IsSmallCap() const;
+  bool IsLowercase() const;
+  bool IsUppercase() const;
+  bool IsDigit() const;
 
-    // Hints and links working on this glyph's outline.
-    static bool HintToLink(HLINK& out, const GLYPH* glyph, const SHINT* hint, int kind, int layer);
-    static void CollectHints(const GLYPHHINTS* hints, const GLYPH* glyph, SHINT* hbuf, SHINT* vbuf, int* hn,
-                             int* vn, bool normalise);
-    bool HasHintConflicts() const;
-    void UpdateHintReplaceFlags();
-    void BuildHintReplacement();
-    // Replacement points set by hand (the hint-replacement tool).
-    int InsertReplacementPoint(int node);
-    void RemoveReplacementPoint(int record);
+  // Hints and links working on this glyph's outline.
+  static bool HintToLink(HLINK& out, const GLYPH* glyph, const SHINT* hint, int kind, int layer);
+  static void CollectHints(const GLYPHHINTS* hints, const GLYPH* glyph, SHINT* hbuf, SHINT* vbuf, int* hn, int* vn,
+                           bool normalise);
+  bool HasHintConflicts() const;
+  void UpdateHintReplaceFlags();
+  void BuildHintReplacement();
+  // Replacement points set by hand (the hint-replacement tool).
+  int InsertReplacementPoint(int node);
+  void RemoveReplacementPoint(int record);
 
-    // Mask exchange and layer operations of the glyph operations.
-    static void SwapMask(GLYPH* glyph, int permanent);
-    GLYPH* DoubleLayers() const;
-    GLYPH* ReduceLayers(int n, const int* pairs, double t) const;
-    int SetMaskFromGlyph(const GLYPH* source, const WEIGHTVECTOR* weights, double scale);
+  // Mask exchange and layer operations of the glyph operations.
+  static void SwapMask(GLYPH* glyph, int permanent);
+  GLYPH* DoubleLayers() const;
+  GLYPH* ReduceLayers(int n, const int* pairs, double t) const;
+  int SetMaskFromGlyph(const GLYPH* source, const WEIGHTVECTOR* weights, double scale);
 
-    // ---- Geometry, kerning pairs, node references, components and node
-    // editing (glyph_geometry.cpp, glyph_kerning.cpp, glyph_components.cpp,
-    // node_editing.cpp).
-    using PointFunction = uint32_t (*)(uint32_t point, const double* params, uint32_t reference);
-    using CONTOUR::GetBoundingBox;
-    using CONTOUR::InsertNode;
-    using CONTOUR::DeleteNode;
-    void GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs = nullptr, double slant = 0,
-                        int flags = 0) const;
-    void GetBlendedBoundingBox(const DRAWPARAMS* params, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs = nullptr,
-                               double slant = 0, int flags = 0) const;
-    __RECT<short> AccumulateComponentsBox(DRAWPARAMS* params, const EXARRAY<GLYPH*>* glyphs, double slant,
-                                          int flags) const;
-    void GetBoxWithComponents(const DRAWPARAMS* params, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs,
-                              double slant, int flags) const;
-    int MeasureExtremes(int layer, int height, int* minX, int* maxX, const EXARRAY<GLYPH*>* glyphs = nullptr) const;
-    void MeasureBand(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, int height1, int height2,
-                     int flags) const;
-    uint32_t PointOnSegment(int layer, const WEIGHTVECTOR* weights, int i, int pointNumber, double t,
-                            double* normal = nullptr) const;
-    int GetQuadraticSegment(LONGPOINT out[3], int i, int layer) const;
-    void ApplyPointFunction(int layer, PointFunction f, const double* params, uint32_t reference, int flags);
-    void Transform(int layer, double sx, double sy, uint32_t reference, int flags);
-    void Skew(int layer, double kx, double ky, uint32_t reference, int flags);
+  // ---- Geometry, kerning pairs, node references, components and node
+  // editing (glyph_geometry.cpp, glyph_kerning.cpp, glyph_components.cpp,
+  // node_editing.cpp).
+  using PointFunction = uint32_t (*)(uint32_t point, const double* params, uint32_t reference);
+  using CONTOUR::DeleteNode;
+  using CONTOUR::GetBoundingBox;
+  using CONTOUR::InsertNode;
+  void GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs = nullptr, double slant = 0,
+                      int flags = 0) const;
+  void GetBlendedBoundingBox(const DRAWPARAMS* params, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs = nullptr,
+                             double slant = 0, int flags = 0) const;
+  __RECT<short> AccumulateComponentsBox(DRAWPARAMS* params, const EXARRAY<GLYPH*>* glyphs, double slant,
+                                        int flags) const;
+  void GetBoxWithComponents(const DRAWPARAMS* params, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, double slant,
+                            int flags) const;
+  int MeasureExtremes(int layer, int height, int* minX, int* maxX, const EXARRAY<GLYPH*>* glyphs = nullptr) const;
+  void MeasureBand(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, int height1, int height2,
+                   int flags) const;
+  uint32_t PointOnSegment(int layer, const WEIGHTVECTOR* weights, int i, int pointNumber, double t,
+                          double* normal = nullptr) const;
+  int GetQuadraticSegment(LONGPOINT out[3], int i, int layer) const;
+  void ApplyPointFunction(int layer, PointFunction f, const double* params, uint32_t reference, int flags);
+  void Transform(int layer, double sx, double sy, uint32_t reference, int flags);
+  void Skew(int layer, double kx, double ky, uint32_t reference, int flags);
 
-    void SetKerningPair(int right, int value, int layer, bool allLayers, const uint16_t* otherLayers);
-    int FindKerningPair(int right) const;
-    void RemoveKerningPair(int right);
-    void RemoveZeroKerningPairs();
-    void ClearKerning();
-    void ClearKerningLayer(int layer);
-    void Shift(int layer, uint32_t offset, uint16_t flags = 0, EXARRAY<GLYPH*>* fontGlyphs = nullptr,
-               EXARRAY<int>* changed = nullptr);
-    void RenumberNodeRefs(int first, int delta);
-    void RemoveNodeRefs(DRAWPARAMS* invalidate, int first, int count);
-    void DeleteContour(int contour);
-    void ApplyNodeMap(const int* map);
-    void ReverseAllContours();
-    void RearrangeLayers(const int* order);
-    static void InterpolateNoteLayers(POINTNOTE& note, int count, const int pairs[][2], double t);
+  void SetKerningPair(int right, int value, int layer, bool allLayers, const uint16_t* otherLayers);
+  int FindKerningPair(int right) const;
+  void RemoveKerningPair(int right);
+  void RemoveZeroKerningPairs();
+  void ClearKerning();
+  void ClearKerningLayer(int layer);
+  void Shift(int layer, uint32_t offset, uint16_t flags = 0, EXARRAY<GLYPH*>* fontGlyphs = nullptr,
+             EXARRAY<int>* changed = nullptr);
+  void RenumberNodeRefs(int first, int delta);
+  void RemoveNodeRefs(DRAWPARAMS* invalidate, int first, int count);
+  void DeleteContour(int contour);
+  void ApplyNodeMap(const int* map);
+  void ReverseAllContours();
+  void RearrangeLayers(const int* order);
+  static void InterpolateNoteLayers(POINTNOTE& note, int count, const int pairs[][2], double t);
 
-    int AddComponent(DRAWPARAMS* params, int index, const EXARRAY<GLYPH*>* glyphs, const uint32_t* positions,
-                     int flags);
-    void Decompose(const EXARRAY<GLYPH*>* glyphs, int flags);
-    void DecomposeComponent(int component, const EXARRAY<GLYPH*>* glyphs);
-    int UsesComponent(int index) const;
-    int FindComponentsInRect(const DRAWPARAMS* params, const __RECT<short>& rect, EXARRAY<int>* out,
-                             const EXARRAY<GLYPH*>* glyphs) const;
-    int RemoveGlyphRangeRefs(int first, int last, const EXARRAY<GLYPH*>* glyphs, int flags);
-    int RemapGlyphRefsByTable(const int* table, const EXARRAY<GLYPH*>* glyphs, int flags);
-    void ShiftGlyphRefs(int first, int delta);
-    void MapGlyphRefs(const int* table);
-    void SwapGlyphRefs(int a, int b);
+  int AddComponent(DRAWPARAMS* params, int index, const EXARRAY<GLYPH*>* glyphs, const uint32_t* positions, int flags);
+  void Decompose(const EXARRAY<GLYPH*>* glyphs, int flags);
+  void DecomposeComponent(int component, const EXARRAY<GLYPH*>* glyphs);
+  int UsesComponent(int index) const;
+  int FindComponentsInRect(const DRAWPARAMS* params, const __RECT<short>& rect, EXARRAY<int>* out,
+                           const EXARRAY<GLYPH*>* glyphs) const;
+  int RemoveGlyphRangeRefs(int first, int last, const EXARRAY<GLYPH*>* glyphs, int flags);
+  int RemapGlyphRefsByTable(const int* table, const EXARRAY<GLYPH*>* glyphs, int flags);
+  void ShiftGlyphRefs(int first, int delta);
+  void MapGlyphRefs(const int* table);
+  void SwapGlyphRefs(int a, int b);
 
-    int InsertNode(DRAWPARAMS* params, int i, double t, int mode = 0);
-    void DeleteNode(DRAWPARAMS* params, int i, int control);
-    int CurveToLine(DRAWPARAMS* params, int* i);
-    void DeleteNodesInRect(DRAWPARAMS* params, const __RECT<short>& deviceRect);
-    __RECT<short> SelectedNodesDeviceBox(DRAWPARAMS* params) const;
-    void AddNodeRangeToRect(DRAWPARAMS* params, int first, int last) const;
-    int InterpolateNodes(const int32_t (*pairs)[2], int count, int layer, const GLYPH* before);
-    void InterpolateNodeRange(int first, int last, const int32_t a[2], const int32_t b[2], int layer,
-                              const GLYPH* before);
-    static void InterpolatePoint(LONGPOINT oldA, LONGPOINT oldB, LONGPOINT newA, LONGPOINT newB, LONGPOINT in,
-                                 LONGPOINT* out);
-    void CollectLayerPoints(int layer, const WEIGHTVECTOR* weights, EXARRAY<uint32_t>* out) const;
-    int DuplicateNode(DRAWPARAMS* params, int i);
-    void ApplyToSelectedNodes(DRAWPARAMS* params, PointFunction f, const double* fparams, uint32_t reference,
-                              bool all);
-    void OffsetSelectedNodes(DRAWPARAMS* params, uint32_t offset);
-    void ScaleSelectedNodes(DRAWPARAMS* params, double sx, double sy, uint32_t reference);
-    void RotateSelectedNodes(DRAWPARAMS* params, double sine, double cosine, uint32_t reference);
-    void SkewSelectedNodes(DRAWPARAMS* params, double kx, double ky, uint32_t reference);
-    void MoveSelectedNodes(DRAWPARAMS* params, uint32_t offset, int flags);
-    int ToggleNodeAlignment(DRAWPARAMS* params, int i, int flag);
-    int MakeCircularHandles(DRAWPARAMS* params, int i);
-    void UnselectContour(DRAWPARAMS* params, int i);
-    void ToggleContourSelection(DRAWPARAMS* params, int i);
-    int SetHandle(DRAWPARAMS* params, int i, int kind, bool force);
-    int RetractHandles(DRAWPARAMS* params, int i, int flags, int apply);
+  int InsertNode(DRAWPARAMS* params, int i, double t, int mode = 0);
+  void DeleteNode(DRAWPARAMS* params, int i, int control);
+  int CurveToLine(DRAWPARAMS* params, int* i);
+  void DeleteNodesInRect(DRAWPARAMS* params, const __RECT<short>& deviceRect);
+  __RECT<short> SelectedNodesDeviceBox(DRAWPARAMS* params) const;
+  void AddNodeRangeToRect(DRAWPARAMS* params, int first, int last) const;
+  int InterpolateNodes(const int32_t (*pairs)[2], int count, int layer, const GLYPH* before);
+  void InterpolateNodeRange(int first, int last, const int32_t a[2], const int32_t b[2], int layer,
+                            const GLYPH* before);
+  static void InterpolatePoint(LONGPOINT oldA, LONGPOINT oldB, LONGPOINT newA, LONGPOINT newB, LONGPOINT in,
+                               LONGPOINT* out);
+  void CollectLayerPoints(int layer, const WEIGHTVECTOR* weights, EXARRAY<uint32_t>* out) const;
+  int DuplicateNode(DRAWPARAMS* params, int i);
+  void ApplyToSelectedNodes(DRAWPARAMS* params, PointFunction f, const double* fparams, uint32_t reference, bool all);
+  void OffsetSelectedNodes(DRAWPARAMS* params, uint32_t offset);
+  void ScaleSelectedNodes(DRAWPARAMS* params, double sx, double sy, uint32_t reference);
+  void RotateSelectedNodes(DRAWPARAMS* params, double sine, double cosine, uint32_t reference);
+  void SkewSelectedNodes(DRAWPARAMS* params, double kx, double ky, uint32_t reference);
+  void MoveSelectedNodes(DRAWPARAMS* params, uint32_t offset, int flags);
+  int ToggleNodeAlignment(DRAWPARAMS* params, int i, int flag);
+  int MakeCircularHandles(DRAWPARAMS* params, int i);
+  void UnselectContour(DRAWPARAMS* params, int i);
+  void ToggleContourSelection(DRAWPARAMS* params, int i);
+  int SetHandle(DRAWPARAMS* params, int i, int kind, bool force);
+  int RetractHandles(DRAWPARAMS* params, int i, int flags, int apply);
 
-private:
-    void ResetFields();
-    void SetupMetrics(int layerCount);
-    void FreeMetrics();
-    void CopyCommonFrom(const GLYPH& src);
+ private:
+  void ResetFields();
+  void SetupMetrics(int layerCount);
+  void FreeMetrics();
+  void CopyCommonFrom(const GLYPH& src);
 };

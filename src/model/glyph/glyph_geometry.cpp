@@ -2,10 +2,10 @@
 // segments, contour direction, point functions and the flattener.
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "base/curve.h"
 #include "base/rounding.h"
@@ -14,8 +14,8 @@
 #include "model/glyph/edit_preferences.h"
 #include "model/glyph/flattener.h"
 #include "model/glyph/glyph.h"
-#include "model/outline/outline_iterators.h"
 #include "model/glyph/point_functions.h"
+#include "model/outline/outline_iterators.h"
 
 namespace {
 
@@ -26,46 +26,46 @@ LONGPOINT Long(uint32_t p) { return {PackedX(p), PackedY(p)}; }
 
 // Min/max accumulation in 32 bits, turned into a 16-bit box at the end.
 struct BoxAcc {
-    int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
-    void Add(LONGPOINT p) {
-        l = std::min(l, p.x);
-        t = std::min(t, p.y);
-        r = std::max(r, p.x);
-        b = std::max(b, p.y);
-    }
-    void Add(const __RECT<long>& x) {
-        Add(LONGPOINT(x.left, x.top));
-        Add(LONGPOINT(x.right, x.bottom));
-    }
-    void Add(const __RECT<short>& x) {
-        if (x.IsEmpty()) return;
-        Add(LONGPOINT(x.left, x.top));
-        Add(LONGPOINT(x.right, x.bottom));
-    }
-    __RECT<short> Box() const {
-        __RECT<short> box;
-        box.SetEmpty();
-        if (l > r) return box;
-        box.left = Wrap16(l);
-        box.top = Wrap16(t);
-        box.right = Wrap16(r);
-        box.bottom = Wrap16(b);
-        if (box.left > box.right) box.SetEmpty();
-        return box;
-    }
+  int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
+  void Add(LONGPOINT p) {
+    l = std::min(l, p.x);
+    t = std::min(t, p.y);
+    r = std::max(r, p.x);
+    b = std::max(b, p.y);
+  }
+  void Add(const __RECT<long>& x) {
+    Add(LONGPOINT(x.left, x.top));
+    Add(LONGPOINT(x.right, x.bottom));
+  }
+  void Add(const __RECT<short>& x) {
+    if (x.IsEmpty()) return;
+    Add(LONGPOINT(x.left, x.top));
+    Add(LONGPOINT(x.right, x.bottom));
+  }
+  __RECT<short> Box() const {
+    __RECT<short> box;
+    box.SetEmpty();
+    if (l > r) return box;
+    box.left = Wrap16(l);
+    box.top = Wrap16(t);
+    box.right = Wrap16(r);
+    box.bottom = Wrap16(b);
+    if (box.left > box.right) box.SetEmpty();
+    return box;
+  }
 };
 
 // The exact extremes of the quadratic (s, q, e), rounded outwards.
 void AddQuadraticBounds(BoxAcc& acc, DP s, DP q, DP e) {
-    auto add = [&](DP p) {
-        acc.Add(LONGPOINT(int32_t(std::floor(p.x)), int32_t(std::floor(p.y))));
-        acc.Add(LONGPOINT(int32_t(std::ceil(p.x)), int32_t(std::ceil(p.y))));
-    };
-    add(s);
-    add(e);
-    const double dx = s.x - 2 * q.x + e.x, dy = s.y - 2 * q.y + e.y;
-    for (double t : {dx != 0 ? (s.x - q.x) / dx : -1.0, dy != 0 ? (s.y - q.y) / dy : -1.0})
-        if (t > 0 && t < 1) add(s * ((1 - t) * (1 - t)) + q * (2 * t * (1 - t)) + e * (t * t));
+  auto add = [&](DP p) {
+    acc.Add(LONGPOINT(int32_t(std::floor(p.x)), int32_t(std::floor(p.y))));
+    acc.Add(LONGPOINT(int32_t(std::ceil(p.x)), int32_t(std::ceil(p.y))));
+  };
+  add(s);
+  add(e);
+  const double dx = s.x - 2 * q.x + e.x, dy = s.y - 2 * q.y + e.y;
+  for (double t : {dx != 0 ? (s.x - q.x) / dx : -1.0, dy != 0 ? (s.y - q.y) / dy : -1.0})
+    if (t > 0 && t < 1) add(s * ((1 - t) * (1 - t)) + q * (2 * t * (1 - t)) + e * (t * t));
 }
 
 // Exact box of an outline whose node points come from `points(node, out)`
@@ -73,211 +73,209 @@ void AddQuadraticBounds(BoxAcc& acc, DP s, DP q, DP e) {
 // their extremes, not their control points.
 template <class Points>
 void BoxOfNodes(const CONTOUR* c, BoxAcc& acc, Points points) {
-    const int n = c->nodeCount;
-    std::vector<std::array<uint32_t, 3>> pts(static_cast<size_t>(n));
-    uint32_t tmp[3 * kMaxLayers];
-    for (int i = 0; i < n; ++i) {
-        points(c->GetNode(i), tmp);
-        for (int p = 0; p < c->GetNode(i)->PointCount() && p < 3; ++p) pts[static_cast<size_t>(i)][static_cast<size_t>(p)] = tmp[p];
+  const int n = c->nodeCount;
+  std::vector<std::array<uint32_t, 3>> pts(static_cast<size_t>(n));
+  uint32_t tmp[3 * kMaxLayers];
+  for (int i = 0; i < n; ++i) {
+    points(c->GetNode(i), tmp);
+    for (int p = 0; p < c->GetNode(i)->PointCount() && p < 3; ++p)
+      pts[static_cast<size_t>(i)][static_cast<size_t>(p)] = tmp[p];
+  }
+  auto at = [&](int i) { return Long(pts[static_cast<size_t>(i)][0]); };
+  LONGPOINT prev;
+  for (int i = 0; i < n; ++i) {
+    const NODE* node = c->GetNode(i);
+    const int type = node->Type();
+    if (type != nMOVE && type != nLINE && type != nOFF && type != nCURVE) continue;
+    const LONGPOINT p = at(i);
+    if (type == nCURVE) {
+      const auto& q = pts[static_cast<size_t>(i)];
+      acc.Add(CURVE(prev, Long(q[1]), Long(q[2]), p).Bounds());
+    } else if (type == nOFF && i > 0) {
+      const int s = c->GetContourStart(i), e = c->GetContourEnd(i);
+      const int ni = i < e ? i + 1 : s;
+      const NODE* pn = c->GetNode(i - 1);
+      const NODE* nn = c->GetNode(ni);
+      const DP dp = DP::FromLong(p);
+      const DP start = pn->Type() == nOFF ? (DP::FromLong(at(i - 1)) + dp) * 0.5 : DP::FromLong(at(i - 1));
+      const DP end = nn->Type() == nOFF ? (DP::FromLong(at(ni)) + dp) * 0.5 : DP::FromLong(at(ni));
+      AddQuadraticBounds(acc, start, dp, end);
+    } else {
+      acc.Add(p);
     }
-    auto at = [&](int i) { return Long(pts[static_cast<size_t>(i)][0]); };
-    LONGPOINT prev;
-    for (int i = 0; i < n; ++i) {
-        const NODE* node = c->GetNode(i);
-        const int type = node->Type();
-        if (type != nMOVE && type != nLINE && type != nOFF && type != nCURVE) continue;
-        const LONGPOINT p = at(i);
-        if (type == nCURVE) {
-            const auto& q = pts[static_cast<size_t>(i)];
-            acc.Add(CURVE(prev, Long(q[1]), Long(q[2]), p).Bounds());
-        } else if (type == nOFF && i > 0) {
-            const int s = c->GetContourStart(i), e = c->GetContourEnd(i);
-            const int ni = i < e ? i + 1 : s;
-            const NODE* pn = c->GetNode(i - 1);
-            const NODE* nn = c->GetNode(ni);
-            const DP dp = DP::FromLong(p);
-            const DP start = pn->Type() == nOFF ? (DP::FromLong(at(i - 1)) + dp) * 0.5 : DP::FromLong(at(i - 1));
-            const DP end = nn->Type() == nOFF ? (DP::FromLong(at(ni)) + dp) * 0.5 : DP::FromLong(at(ni));
-            AddQuadraticBounds(acc, start, dp, end);
-        } else {
-            acc.Add(p);
-        }
-        prev = p;
-    }
+    prev = p;
+  }
 }
 
 // Adds the box of each of the glyph's components, placed where the glyph
 // puts it and measured by `box(component, out)`.
 template <class ComponentBox>
 void AddComponentBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, BoxAcc& acc, ComponentBox box) {
-    if (!glyphs || !glyph.components) return;
-    for (int i = 0; i < glyph.components->count; ++i) {
-        std::unique_ptr<GLYPH> t(glyph.components->data[i].GetTransformedGlyph(glyphs));
-        if (!t) continue;
-        __RECT<short> b;
-        box(*t, &b);
-        acc.Add(b);
-    }
+  if (!glyphs || !glyph.components) return;
+  for (int i = 0; i < glyph.components->count; ++i) {
+    std::unique_ptr<GLYPH> t(glyph.components->data[i].GetTransformedGlyph(glyphs));
+    if (!t) continue;
+    __RECT<short> b;
+    box(*t, &b);
+    acc.Add(b);
+  }
 }
 
 uint32_t SlantPoint(uint32_t p, double slant) {
-    if (slant == 0) return p;
-    const SP s = SP::FromPacked(p);
-    return SP(Wrap16(s.x + RoundToLong(s.y * slant)), s.y).Get();
+  if (slant == 0) return p;
+  const SP s = SP::FromPacked(p);
+  return SP(Wrap16(s.x + RoundToLong(s.y * slant)), s.y).Get();
 }
 
-const CONTOUR* RealOutline(const GLYPH* g, int flags) {
-    return ((flags & 1) && g->maskShown && g->mask) ? g->mask : g;
-}
+const CONTOUR* RealOutline(const GLYPH* g, int flags) { return ((flags & 1) && g->maskShown && g->mask) ? g->mask : g; }
 
 }  // namespace
 
 // ---- Point functions ---------------------------------------------------------
 
 uint32_t ScalePointCallback(uint32_t point, const double* p, uint32_t reference) {
-    const SP s = SP::FromPacked(point);
-    const double cx = PackedX(reference) / 2.0, cy = PackedY(reference) / 2.0;
-    return SP(RoundToShort(cx + (s.x - cx) * p[0]), RoundToShort(cy + (s.y - cy) * p[1])).Get();
+  const SP s = SP::FromPacked(point);
+  const double cx = PackedX(reference) / 2.0, cy = PackedY(reference) / 2.0;
+  return SP(RoundToShort(cx + (s.x - cx) * p[0]), RoundToShort(cy + (s.y - cy) * p[1])).Get();
 }
 
 uint32_t SkewPointCallback(uint32_t point, const double* p, uint32_t reference) {
-    const SP s = SP::FromPacked(point);
-    const double cx = PackedX(reference) / 2.0, cy = PackedY(reference) / 2.0;
-    return SP(Wrap16(TruncToLong(s.x + (s.y - cy) * p[0])), Wrap16(TruncToLong(s.y + (s.x - cx) * p[1]))).Get();
+  const SP s = SP::FromPacked(point);
+  const double cx = PackedX(reference) / 2.0, cy = PackedY(reference) / 2.0;
+  return SP(Wrap16(TruncToLong(s.x + (s.y - cy) * p[0])), Wrap16(TruncToLong(s.y + (s.x - cx) * p[1]))).Get();
 }
 
 uint32_t RotatePointCallback(uint32_t point, const double* p, uint32_t reference) {
-    const SP s = SP::FromPacked(point);
-    const double cx = PackedX(reference) / 2.0, cy = PackedY(reference) / 2.0;
-    const double sn = p[0], k = p[1];
-    return SP(RoundToShort(cx + (s.x - cx) * k - (s.y - cy) * sn), RoundToShort(cy + (s.y - cy) * k + (s.x - cx) * sn))
-        .Get();
+  const SP s = SP::FromPacked(point);
+  const double cx = PackedX(reference) / 2.0, cy = PackedY(reference) / 2.0;
+  const double sn = p[0], k = p[1];
+  return SP(RoundToShort(cx + (s.x - cx) * k - (s.y - cy) * sn), RoundToShort(cy + (s.y - cy) * k + (s.x - cx) * sn))
+      .Get();
 }
 
 uint32_t OffsetPointCallback(uint32_t point, const double*, uint32_t reference) {
-    return SP::Add(SP::FromPacked(point), SP::FromPacked(reference)).Get();
+  return SP::Add(SP::FromPacked(point), SP::FromPacked(reference)).Get();
 }
 
 void NormalizeDoubleVector(double v[2]) {
-    const double l = std::sqrt(v[0] * v[0] + v[1] * v[1]);
-    if (l > 0.1) {
-        v[0] /= l;
-        v[1] /= l;
-    }
+  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1]);
+  if (l > 0.1) {
+    v[0] /= l;
+    v[1] /= l;
+  }
 }
 
 int IntervalsOverlap(int a1, int a2, int b1, int b2) {
-    if (a1 > a2) std::swap(a1, a2);
-    if (b1 > b2) std::swap(b1, b2);
-    return a1 <= b2 && b1 <= a2 ? 1 : 0;
+  if (a1 > a2) std::swap(a1, a2);
+  if (b1 > b2) std::swap(b1, b2);
+  return a1 <= b2 && b1 <= a2 ? 1 : 0;
 }
 
 // ---- Boxes -------------------------------------------------------------------
 
 void GLYPH::GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, double slant,
                            int flags) const {
-    layer = std::clamp(layer, 0, layers - 1);
-    BoxAcc acc;
-    AddComponentBoxes(*this, glyphs, acc,
-                      [&](const GLYPH& t, __RECT<short>* b) { t.GetBoundingBox(layer, b, nullptr, slant, flags); });
-    const CONTOUR* src = RealOutline(this, flags);
-    const int L = src->layers;
-    const int sl = std::min(layer, L - 1);
-    BoxOfNodes(src, acc, [&](const NODE* n, uint32_t* pts) {
-        for (int p = 0; p < n->PointCount(); ++p) pts[p] = SlantPoint(n->GetPoint(p, sl, L), slant);
-    });
-    *box = acc.Box();
+  layer = std::clamp(layer, 0, layers - 1);
+  BoxAcc acc;
+  AddComponentBoxes(*this, glyphs, acc,
+                    [&](const GLYPH& t, __RECT<short>* b) { t.GetBoundingBox(layer, b, nullptr, slant, flags); });
+  const CONTOUR* src = RealOutline(this, flags);
+  const int L = src->layers;
+  const int sl = std::min(layer, L - 1);
+  BoxOfNodes(src, acc, [&](const NODE* n, uint32_t* pts) {
+    for (int p = 0; p < n->PointCount(); ++p) pts[p] = SlantPoint(n->GetPoint(p, sl, L), slant);
+  });
+  *box = acc.Box();
 }
 
 void GLYPH::GetBlendedBoundingBox(const DRAWPARAMS* params, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs,
                                   double slant, int flags) const {
-    BoxAcc acc;
-    AddComponentBoxes(*this, glyphs, acc, [&](const GLYPH& t, __RECT<short>* b) {
-        t.GetBlendedBoundingBox(params, b, nullptr, slant, flags);
-    });
-    const CONTOUR* src = RealOutline(this, flags);
-    BoxOfNodes(src, acc, [&](const NODE* n, uint32_t* pts) { params->NodeToDevice(n, pts, src->layers, slant); });
-    *box = acc.Box();
+  BoxAcc acc;
+  AddComponentBoxes(*this, glyphs, acc, [&](const GLYPH& t, __RECT<short>* b) {
+    t.GetBlendedBoundingBox(params, b, nullptr, slant, flags);
+  });
+  const CONTOUR* src = RealOutline(this, flags);
+  BoxOfNodes(src, acc, [&](const NODE* n, uint32_t* pts) { params->NodeToDevice(n, pts, src->layers, slant); });
+  *box = acc.Box();
 }
 
 __RECT<short> GLYPH::AccumulateComponentsBox(DRAWPARAMS* params, const EXARRAY<GLYPH*>* glyphs, double slant,
                                              int flags) const {
-    params->EmptyRect();
-    if (glyphs && components) {
-        for (int c = 0; c < components->count; ++c) {
-            const SEACDATA& s = components->data[c];
-            if (s.index < 0 || s.index >= glyphs->count || !glyphs->data[s.index]) continue;
-            const GLYPH* g = glyphs->data[s.index];
-            const CONTOUR* src = RealOutline(g, flags);
-            const int L = src->layers;
-            for (int i = 0; i < src->nodeCount; ++i) {
-                NODE n;
-                NODE::Copy(&n, src->GetNode(i), L);
-                for (int p = 0; p < n.PointCount(); ++p)
-                    for (int l = 0; l < L && l < 16; ++l) {
-                        const SP sh = SP::FromPacked(s.shift[l]);
-                        n.SetXY(p, l, L, RoundToLong(n.X(p, l, L) * s.scale[l][0]) + sh.x,
-                                RoundToLong(n.Y(p, l, L) * s.scale[l][1]) + sh.y);
-                    }
-                params->AddNodeToRect(&n, L, slant);
-            }
-        }
+  params->EmptyRect();
+  if (glyphs && components) {
+    for (int c = 0; c < components->count; ++c) {
+      const SEACDATA& s = components->data[c];
+      if (s.index < 0 || s.index >= glyphs->count || !glyphs->data[s.index]) continue;
+      const GLYPH* g = glyphs->data[s.index];
+      const CONTOUR* src = RealOutline(g, flags);
+      const int L = src->layers;
+      for (int i = 0; i < src->nodeCount; ++i) {
+        NODE n;
+        NODE::Copy(&n, src->GetNode(i), L);
+        for (int p = 0; p < n.PointCount(); ++p)
+          for (int l = 0; l < L && l < 16; ++l) {
+            const SP sh = SP::FromPacked(s.shift[l]);
+            n.SetXY(p, l, L, RoundToLong(n.X(p, l, L) * s.scale[l][0]) + sh.x,
+                    RoundToLong(n.Y(p, l, L) * s.scale[l][1]) + sh.y);
+          }
+        params->AddNodeToRect(&n, L, slant);
+      }
     }
-    const CONTOUR* own = RealOutline(this, flags);
-    for (int i = 0; i < own->nodeCount; ++i) params->AddNodeToRect(own->GetNode(i), own->layers, slant);
-    return params->bounds;
+  }
+  const CONTOUR* own = RealOutline(this, flags);
+  for (int i = 0; i < own->nodeCount; ++i) params->AddNodeToRect(own->GetNode(i), own->layers, slant);
+  return params->bounds;
 }
 
 void GLYPH::GetBoxWithComponents(const DRAWPARAMS* params, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs,
                                  double slant, int flags) const {
-    BoxAcc acc;
-    if (params->layer < 0) {
-        DRAWPARAMS p(-1, params->weights, params->options, nullptr, params->layerMask);
-        acc.Add(AccumulateComponentsBox(&p, glyphs, slant, flags));
-    } else {
-        for (int l = 0; l < layers; ++l) {
-            if (l != params->layer && !(params->layerMask & (1u << l))) continue;
-            DRAWPARAMS p(l, params->weights, params->options, nullptr, params->layerMask);
-            acc.Add(AccumulateComponentsBox(&p, glyphs, slant, flags));
-        }
+  BoxAcc acc;
+  if (params->layer < 0) {
+    DRAWPARAMS p(-1, params->weights, params->options, nullptr, params->layerMask);
+    acc.Add(AccumulateComponentsBox(&p, glyphs, slant, flags));
+  } else {
+    for (int l = 0; l < layers; ++l) {
+      if (l != params->layer && !(params->layerMask & (1u << l))) continue;
+      DRAWPARAMS p(l, params->weights, params->options, nullptr, params->layerMask);
+      acc.Add(AccumulateComponentsBox(&p, glyphs, slant, flags));
     }
-    *box = acc.Box();
+  }
+  *box = acc.Box();
 }
 
 // ---- Measuring ---------------------------------------------------------------
 
 int GLYPH::MeasureExtremes(int layer, int height, int* minX, int* maxX, const EXARRAY<GLYPH*>* glyphs) const {
-    if (glyphs && components && components->count) {
-        GLYPH copy(*this);
-        copy.Decompose(glyphs, 0);
-        return copy.MeasureExtremes(layer, height, minX, maxX, nullptr);
-    }
-    BAR_ITERATOR bar(height);
-    bar.skipOpenClosing = EDITPREFERENCES::EditNotFillOpen() != 0;
-    RENDER_CONTOUR_ITERATOR render(&bar);
-    Walk(&render, std::clamp(layer, 0, layers - 1), 0, 0);
-    if (!bar.Found()) return 0;
-    if (minX) *minX = bar.minimum;
-    if (maxX) *maxX = bar.maximum;
-    return 1;
+  if (glyphs && components && components->count) {
+    GLYPH copy(*this);
+    copy.Decompose(glyphs, 0);
+    return copy.MeasureExtremes(layer, height, minX, maxX, nullptr);
+  }
+  BAR_ITERATOR bar(height);
+  bar.skipOpenClosing = EDITPREFERENCES::EditNotFillOpen() != 0;
+  RENDER_CONTOUR_ITERATOR render(&bar);
+  Walk(&render, std::clamp(layer, 0, layers - 1), 0, 0);
+  if (!bar.Found()) return 0;
+  if (minX) *minX = bar.minimum;
+  if (maxX) *maxX = bar.maximum;
+  return 1;
 }
 
-void GLYPH::MeasureBand(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, int h1, int h2,
-                        int flags) const {
-    box->SetEmpty();
-    if (glyphs && components && components->count) {
-        GLYPH copy(*this);
-        copy.Decompose(glyphs, 0);
-        copy.MeasureBand(layer, box, nullptr, h1, h2, flags);
-        return;
-    }
-    const CONTOUR* src = RealOutline(this, flags);
-    LIMIT_ITERATOR limit(h1, h2);
-    RENDER_CONTOUR_ITERATOR render(&limit);
-    src->Walk(&render, std::clamp(layer, 0, src->layers - 1), 0, 0);
-    if (!limit.Found()) return;
-    *box = __RECT<short>(Wrap16(limit.minimum), Wrap16(std::min(h1, h2)), Wrap16(limit.maximum),
-                         Wrap16(std::max(h1, h2)));
+void GLYPH::MeasureBand(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, int h1, int h2, int flags) const {
+  box->SetEmpty();
+  if (glyphs && components && components->count) {
+    GLYPH copy(*this);
+    copy.Decompose(glyphs, 0);
+    copy.MeasureBand(layer, box, nullptr, h1, h2, flags);
+    return;
+  }
+  const CONTOUR* src = RealOutline(this, flags);
+  LIMIT_ITERATOR limit(h1, h2);
+  RENDER_CONTOUR_ITERATOR render(&limit);
+  src->Walk(&render, std::clamp(layer, 0, src->layers - 1), 0, 0);
+  if (!limit.Found()) return;
+  *box =
+      __RECT<short>(Wrap16(limit.minimum), Wrap16(std::min(h1, h2)), Wrap16(limit.maximum), Wrap16(std::max(h1, h2)));
 }
 
 // ---- Points on segments ------------------------------------------------------
@@ -287,184 +285,186 @@ namespace {
 // The quadratic around off-curve node i with points taken by `pt(node)`.
 template <class Pt>
 int QuadAround(const CONTOUR* c, int i, LONGPOINT out[3], Pt pt) {
-    if (i <= 0 || i >= c->nodeCount) return 0;
-    const NODE* n = c->GetNode(i);
-    if (n->Type() != nOFF) return 0;
-    int next = i + 1;
-    if (i == c->nodeCount - 1 || c->GetNode(next)->Type() == nMOVE) next = c->GetContourStart(i);
-    const NODE* pn = c->GetNode(i - 1);
-    const NODE* nn = c->GetNode(next);
-    if (nn->Type() == nCURVE) return 0;
-    const LONGPOINT p = pt(n);
-    auto mid = [&](LONGPOINT q) { return (DP::FromLong(LONGPOINT::Add(q, p)) * 0.5).Round(); };
-    out[0] = pn->Type() == nOFF ? mid(pt(pn)) : pt(pn);
-    out[1] = p;
-    out[2] = nn->Type() == nOFF ? mid(pt(nn)) : pt(nn);
-    return 1;
+  if (i <= 0 || i >= c->nodeCount) return 0;
+  const NODE* n = c->GetNode(i);
+  if (n->Type() != nOFF) return 0;
+  int next = i + 1;
+  if (i == c->nodeCount - 1 || c->GetNode(next)->Type() == nMOVE) next = c->GetContourStart(i);
+  const NODE* pn = c->GetNode(i - 1);
+  const NODE* nn = c->GetNode(next);
+  if (nn->Type() == nCURVE) return 0;
+  const LONGPOINT p = pt(n);
+  auto mid = [&](LONGPOINT q) { return (DP::FromLong(LONGPOINT::Add(q, p)) * 0.5).Round(); };
+  out[0] = pn->Type() == nOFF ? mid(pt(pn)) : pt(pn);
+  out[1] = p;
+  out[2] = nn->Type() == nOFF ? mid(pt(nn)) : pt(nn);
+  return 1;
 }
 
 }  // namespace
 
 int GLYPH::GetQuadraticSegment(LONGPOINT out[3], int i, int layer) const {
-    const int l = std::clamp(layer, 0, layers - 1);
-    return QuadAround(this, i, out, [&](const NODE* n) { return LONGPOINT(n->X(0, l, layers), n->Y(0, l, layers)); });
+  const int l = std::clamp(layer, 0, layers - 1);
+  return QuadAround(this, i, out, [&](const NODE* n) { return LONGPOINT(n->X(0, l, layers), n->Y(0, l, layers)); });
 }
 
 uint32_t GLYPH::PointOnSegment(int layer, const WEIGHTVECTOR* weights, int i, int pointNumber, double t,
                                double* normal) const {
-    if (i < 0 || i >= nodeCount) return 0;
-    auto pts = [&](const NODE* n, uint32_t* out) { NODE::GetLayerPoints(n, out, layers, layer, weights); };
-    auto pt0 = [&](const NODE* n) {
-        uint32_t o[3 * kMaxLayers];
-        pts(n, o);
-        return Long(o[0]);
-    };
-    const NODE* n = GetNode(i);
-    uint32_t own[3 * kMaxLayers];
-    pts(n, own);
-    const LONGPOINT p0 = Long(own[0]);
-    LONGPOINT prev = i > 0 ? pt0(GetNode(i - 1)) : p0;
-    const int type = n->Type();
-    auto lineAt = [&](LONGPOINT a, LONGPOINT b) {
-        const VECTOR v(a, b);
-        if (normal) {
-            double d[2] = {double(b.y - a.y), double(a.x - b.x)};
-            NormalizeDoubleVector(d);
-            normal[0] = d[0];
-            normal[1] = d[1];
-        }
-        return v.PointAtInt(t);
-    };
-    auto pack = [](LONGPOINT p) { return PackShortPoint(p.x, p.y); };
-    if (type == nMOVE) prev = pt0(GetNode(GetContourEnd(i)));
-    if (pointNumber == 3) return pack(lineAt(prev, p0));
-    if (type == nMOVE || type == nLINE) {
-        const LONGPOINT r = lineAt(prev, p0);
-        return t == 1.0 ? own[std::clamp(pointNumber, 0, n->PointCount() - 1)] : pack(r);
+  if (i < 0 || i >= nodeCount) return 0;
+  auto pts = [&](const NODE* n, uint32_t* out) { NODE::GetLayerPoints(n, out, layers, layer, weights); };
+  auto pt0 = [&](const NODE* n) {
+    uint32_t o[3 * kMaxLayers];
+    pts(n, o);
+    return Long(o[0]);
+  };
+  const NODE* n = GetNode(i);
+  uint32_t own[3 * kMaxLayers];
+  pts(n, own);
+  const LONGPOINT p0 = Long(own[0]);
+  LONGPOINT prev = i > 0 ? pt0(GetNode(i - 1)) : p0;
+  const int type = n->Type();
+  auto lineAt = [&](LONGPOINT a, LONGPOINT b) {
+    const VECTOR v(a, b);
+    if (normal) {
+      double d[2] = {double(b.y - a.y), double(a.x - b.x)};
+      NormalizeDoubleVector(d);
+      normal[0] = d[0];
+      normal[1] = d[1];
     }
-    if (type == nCURVE) {
-        const CURVE c(prev, Long(own[1]), Long(own[2]), p0);
-        if (normal) {
-            const DP u = c.UnitNormalAt(t);
-            normal[0] = u.x;
-            normal[1] = u.y;
-        }
-        return t == 1.0 ? own[std::clamp(pointNumber, 0, 2)] : pack(c.PointAt(t));
+    return v.PointAtInt(t);
+  };
+  auto pack = [](LONGPOINT p) { return PackShortPoint(p.x, p.y); };
+  if (type == nMOVE) prev = pt0(GetNode(GetContourEnd(i)));
+  if (pointNumber == 3) return pack(lineAt(prev, p0));
+  if (type == nMOVE || type == nLINE) {
+    const LONGPOINT r = lineAt(prev, p0);
+    return t == 1.0 ? own[std::clamp(pointNumber, 0, n->PointCount() - 1)] : pack(r);
+  }
+  if (type == nCURVE) {
+    const CURVE c(prev, Long(own[1]), Long(own[2]), p0);
+    if (normal) {
+      const DP u = c.UnitNormalAt(t);
+      normal[0] = u.x;
+      normal[1] = u.y;
     }
-    if (type == nOFF) {
-        LONGPOINT q[3];
-        if (QuadAround(this, i, q, pt0)) {
-            const SHORTSPLINE s(q[0], q[1], q[2]);
-            if (normal) {
-                const DP u = s.UnitNormalAt(t);
-                normal[0] = u.x;
-                normal[1] = u.y;
-            }
-            return t == 1.0 ? own[0] : pack(s.PointAt(t));
-        }
+    return t == 1.0 ? own[std::clamp(pointNumber, 0, 2)] : pack(c.PointAt(t));
+  }
+  if (type == nOFF) {
+    LONGPOINT q[3];
+    if (QuadAround(this, i, q, pt0)) {
+      const SHORTSPLINE s(q[0], q[1], q[2]);
+      if (normal) {
+        const DP u = s.UnitNormalAt(t);
+        normal[0] = u.x;
+        normal[1] = u.y;
+      }
+      return t == 1.0 ? own[0] : pack(s.PointAt(t));
     }
-    return own[0];
+  }
+  return own[0];
 }
 
 // ---- Point functions over the whole glyph ------------------------------------
 
 void GLYPH::ApplyPointFunction(int layer, PointFunction f, const double* params, uint32_t ref, int flags) {
-    if (layer < 0) {
-        for (int l = 0; l < layers; ++l) ApplyPointFunction(l, f, params, ref, flags);
-        return;
+  if (layer < 0) {
+    for (int l = 0; l < layers; ++l) ApplyPointFunction(l, f, params, ref, flags);
+    return;
+  }
+  if (layer >= layers) return;
+  auto apply = [&](uint32_t p) { return f(p, params, ref); };
+  auto applyContour = [&](CONTOUR* c) {
+    for (int i = 0; i < c->nodeCount; ++i) {
+      NODE* n = c->GetNode(i);
+      for (int p = 0; p < n->PointCount(); ++p)
+        n->SetPoint(p, layer, c->layers, apply(n->GetPoint(p, layer, c->layers)));
     }
-    if (layer >= layers) return;
-    auto apply = [&](uint32_t p) { return f(p, params, ref); };
-    auto applyContour = [&](CONTOUR* c) {
-        for (int i = 0; i < c->nodeCount; ++i) {
-            NODE* n = c->GetNode(i);
-            for (int p = 0; p < n->PointCount(); ++p) n->SetPoint(p, layer, c->layers, apply(n->GetPoint(p, layer, c->layers)));
-        }
-    };
-    applyContour(this);
-    if (components)
-        for (int c = 0; c < components->count; ++c) components->data[c].shift[layer] = apply(components->data[c].shift[layer]);
-    if ((flags & 16) && image.HasContent()) {
-        const uint32_t a = apply(PackShortPoint(image_rect[0], image_rect[1]));
-        const uint32_t b = apply(PackShortPoint(image_rect[2], image_rect[3]));
-        image_rect[0] = PackedX(a);
-        image_rect[1] = PackedY(a);
-        image_rect[2] = PackedX(b);
-        image_rect[3] = PackedY(b);
+  };
+  applyContour(this);
+  if (components)
+    for (int c = 0; c < components->count; ++c)
+      components->data[c].shift[layer] = apply(components->data[c].shift[layer]);
+  if ((flags & 16) && image.HasContent()) {
+    const uint32_t a = apply(PackShortPoint(image_rect[0], image_rect[1]));
+    const uint32_t b = apply(PackShortPoint(image_rect[2], image_rect[3]));
+    image_rect[0] = PackedX(a);
+    image_rect[1] = PackedY(a);
+    image_rect[2] = PackedX(b);
+    image_rect[3] = PackedY(b);
+  }
+  if ((flags & 64) && mask && layer < mask->layers) applyContour(mask);
+  const int16_t rx = PackedX(ref), ry = PackedY(ref);
+  if ((flags & 1) && hints) {
+    for (int kind = 1; kind <= 2; ++kind) {
+      EXARRAY<SHINT>* arr = hints->Hints(kind);
+      for (int i = 0; i < arr->count; ++i) {
+        SHINT* all = arr->data + static_cast<size_t>(i) * hints->layers;
+        bool ghost = true;
+        for (int l = 0; l < hints->layers; ++l) ghost &= all[l].width == -20 || all[l].width == -21;
+        SHINT& h = all[layer];
+        const uint32_t a = kind == 1 ? apply(PackShortPoint(rx, h.position)) : apply(PackShortPoint(h.position, ry));
+        const uint32_t b = kind == 1 ? apply(PackShortPoint(rx, h.position + h.width))
+                                     : apply(PackShortPoint(h.position + h.width, ry));
+        const int p1 = kind == 1 ? PackedY(a) : PackedX(a);
+        const int p2 = kind == 1 ? PackedY(b) : PackedX(b);
+        h.position = static_cast<int16_t>(p1);
+        if (!ghost) h.width = static_cast<int16_t>(p2 - p1);
+      }
     }
-    if ((flags & 64) && mask && layer < mask->layers) applyContour(mask);
-    const int16_t rx = PackedX(ref), ry = PackedY(ref);
-    if ((flags & 1) && hints) {
-        for (int kind = 1; kind <= 2; ++kind) {
-            EXARRAY<SHINT>* arr = hints->Hints(kind);
-            for (int i = 0; i < arr->count; ++i) {
-                SHINT* all = arr->data + static_cast<size_t>(i) * hints->layers;
-                bool ghost = true;
-                for (int l = 0; l < hints->layers; ++l) ghost &= all[l].width == -20 || all[l].width == -21;
-                SHINT& h = all[layer];
-                const uint32_t a = kind == 1 ? apply(PackShortPoint(rx, h.position)) : apply(PackShortPoint(h.position, ry));
-                const uint32_t b = kind == 1 ? apply(PackShortPoint(rx, h.position + h.width))
-                                             : apply(PackShortPoint(h.position + h.width, ry));
-                const int p1 = kind == 1 ? PackedY(a) : PackedX(a);
-                const int p2 = kind == 1 ? PackedY(b) : PackedX(b);
-                h.position = static_cast<int16_t>(p1);
-                if (!ghost) h.width = static_cast<int16_t>(p2 - p1);
-            }
-        }
+  }
+  if ((flags & 4) && guides) {
+    for (int kind = 1; kind <= 2; ++kind) {
+      EXARRAY<SHINT>* arr = guides->Guides(kind);
+      if (!arr) continue;
+      for (int i = 0; i < arr->count; ++i) {
+        SHINT& g = arr->data[static_cast<size_t>(i) * guides->layers + layer];
+        g.position =
+            kind == 1 ? PackedY(apply(PackShortPoint(rx, g.position))) : PackedX(apply(PackShortPoint(g.position, ry)));
+      }
     }
-    if ((flags & 4) && guides) {
-        for (int kind = 1; kind <= 2; ++kind) {
-            EXARRAY<SHINT>* arr = guides->Guides(kind);
-            if (!arr) continue;
-            for (int i = 0; i < arr->count; ++i) {
-                SHINT& g = arr->data[static_cast<size_t>(i) * guides->layers + layer];
-                g.position = kind == 1 ? PackedY(apply(PackShortPoint(rx, g.position)))
-                                       : PackedX(apply(PackShortPoint(g.position, ry)));
-            }
-        }
+  }
+  if (flags & 2) {
+    const uint32_t o = apply(0);
+    const uint32_t a = apply(PackShortPoint(1000, 1000));
+    const double factor = (PackedX(a) - PackedX(o)) / 1000.0;
+    const uint32_t adv = apply(PackShortPoint(metrics[layer][0], metrics[layer][1]));
+    metrics[layer][0] = static_cast<int16_t>(PackedX(adv) - PackedX(o));
+    metrics[layer][1] = static_cast<int16_t>(PackedY(adv) - PackedY(o));
+    if (kernValues)
+      for (int k = 0; k < kernRight.count; ++k) {
+        short* v = kernValues->data + static_cast<size_t>(k) * layers + layer;
+        *v = static_cast<short>(RoundToLong(*v * factor));
+      }
+    const uint32_t r = apply(PackShortPoint(rpoint[0], rpoint[1]));
+    rpoint[0] = PackedX(r);
+    rpoint[1] = PackedY(r);
+    if (otdata) {
+      for (int k = 0; k < otdata->anchors.count; ++k) {
+        OTANCHOR& an = otdata->anchors.data[k];
+        const uint32_t p = apply(PackShortPoint(an.positions[layer][0], an.positions[layer][1]));
+        an.positions[layer][0] = PackedX(p);
+        an.positions[layer][1] = PackedY(p);
+        an.x.value = static_cast<int16_t>(an.positions[0][0]);
+        an.y.value = static_cast<int16_t>(an.positions[0][1]);
+      }
+      for (int k = 0; k < otdata->carets.count; ++k)
+        otdata->carets.data[k].value = PackedX(apply(PackShortPoint(otdata->carets.data[k].value, 0)));
     }
-    if (flags & 2) {
-        const uint32_t o = apply(0);
-        const uint32_t a = apply(PackShortPoint(1000, 1000));
-        const double factor = (PackedX(a) - PackedX(o)) / 1000.0;
-        const uint32_t adv = apply(PackShortPoint(metrics[layer][0], metrics[layer][1]));
-        metrics[layer][0] = static_cast<int16_t>(PackedX(adv) - PackedX(o));
-        metrics[layer][1] = static_cast<int16_t>(PackedY(adv) - PackedY(o));
-        if (kernValues)
-            for (int k = 0; k < kernRight.count; ++k) {
-                short* v = kernValues->data + static_cast<size_t>(k) * layers + layer;
-                *v = static_cast<short>(RoundToLong(*v * factor));
-            }
-        const uint32_t r = apply(PackShortPoint(rpoint[0], rpoint[1]));
-        rpoint[0] = PackedX(r);
-        rpoint[1] = PackedY(r);
-        if (otdata) {
-            for (int k = 0; k < otdata->anchors.count; ++k) {
-                OTANCHOR& an = otdata->anchors.data[k];
-                const uint32_t p = apply(PackShortPoint(an.positions[layer][0], an.positions[layer][1]));
-                an.positions[layer][0] = PackedX(p);
-                an.positions[layer][1] = PackedY(p);
-                an.x.value = static_cast<int16_t>(an.positions[0][0]);
-                an.y.value = static_cast<int16_t>(an.positions[0][1]);
-            }
-            for (int k = 0; k < otdata->carets.count; ++k)
-                otdata->carets.data[k].value = PackedX(apply(PackShortPoint(otdata->carets.data[k].value, 0)));
-        }
-        const SP so = SP::FromPacked(o);
-        if (so.x || so.y) Shift(layer, SP(Wrap16(-so.x), Wrap16(-so.y)).Get(), (flags & 64) ? 0 : 1);
-    }
+    const SP so = SP::FromPacked(o);
+    if (so.x || so.y) Shift(layer, SP(Wrap16(-so.x), Wrap16(-so.y)).Get(), (flags & 64) ? 0 : 1);
+  }
 }
 
 void GLYPH::Transform(int layer, double sx, double sy, uint32_t ref, int flags) {
-    if (!(flags & 32)) ClearTrueTypeCaches();
-    const double p[2] = {sx, sy};
-    ApplyPointFunction(layer, ScalePointCallback, p, ref, flags);
+  if (!(flags & 32)) ClearTrueTypeCaches();
+  const double p[2] = {sx, sy};
+  ApplyPointFunction(layer, ScalePointCallback, p, ref, flags);
 }
 
 void GLYPH::Skew(int layer, double kx, double ky, uint32_t ref, int flags) {
-    if (!(flags & 32)) ClearTrueTypeCaches();
-    const double p[2] = {kx, ky};
-    ApplyPointFunction(layer, SkewPointCallback, p, ref, flags);
+  if (!(flags & 32)) ClearTrueTypeCaches();
+  const double p[2] = {kx, ky};
+  ApplyPointFunction(layer, SkewPointCallback, p, ref, flags);
 }
 
 // ---- FLATTENER ---------------------------------------------------------------
@@ -476,172 +476,178 @@ FLATTENER::FLATTENER(const GLYPH* g, const DRAWPARAMS* p, const __RECT<long>* c,
 FLATTENER::~FLATTENER() { std::free(buffer); }
 
 void FLATTENER::AddPoint(LONGPOINT p) {
-    if (failed) return;
-    if (points >= capacity) {
-        void* b = std::realloc(buffer, sizeof(LONGPOINT) * static_cast<size_t>(capacity + 2048));
-        if (!b) {
-            failed = true;
-            return;
-        }
-        buffer = static_cast<LONGPOINT*>(b);
-        capacity += 2048;
+  if (failed) return;
+  if (points >= capacity) {
+    void* b = std::realloc(buffer, sizeof(LONGPOINT) * static_cast<size_t>(capacity + 2048));
+    if (!b) {
+      failed = true;
+      return;
     }
-    buffer[points++] = p;
-    ++contourPoints;
+    buffer = static_cast<LONGPOINT*>(b);
+    capacity += 2048;
+  }
+  buffer[points++] = p;
+  ++contourPoints;
 }
 
 void FLATTENER::Subdivide(const DP c[4]) {
-    const DP m01 = (c[0] + c[1]) * 0.5, m12 = (c[1] + c[2]) * 0.5, m23 = (c[2] + c[3]) * 0.5;
-    const DP a = (m01 + m12) * 0.5, b = (m12 + m23) * 0.5, mid = (a + b) * 0.5;
-    const DP chordMid = (c[0] + c[3]) * 0.5;
-    if (DP::Distance(mid, chordMid) < 0.5 || splits >= 61) {
-        AddPoint(c[3].Round());
-        return;
-    }
-    ++splits;
-    const DP r = DP::FromLong(mid.Round());
-    const DP left[4] = {c[0], m01, a, r};
-    const DP right[4] = {r, b, m23, c[3]};
-    Subdivide(left);
-    Subdivide(right);
+  const DP m01 = (c[0] + c[1]) * 0.5, m12 = (c[1] + c[2]) * 0.5, m23 = (c[2] + c[3]) * 0.5;
+  const DP a = (m01 + m12) * 0.5, b = (m12 + m23) * 0.5, mid = (a + b) * 0.5;
+  const DP chordMid = (c[0] + c[3]) * 0.5;
+  if (DP::Distance(mid, chordMid) < 0.5 || splits >= 61) {
+    AddPoint(c[3].Round());
+    return;
+  }
+  ++splits;
+  const DP r = DP::FromLong(mid.Round());
+  const DP left[4] = {c[0], m01, a, r};
+  const DP right[4] = {r, b, m23, c[3]};
+  Subdivide(left);
+  Subdivide(right);
 }
 
 void FLATTENER::AddCurve(const CURVE& c) {
-    if (clip || filter) {
-        __RECT<long> box = c.ControlBounds().Normalized();
-        box.Inflate(1);
-        if (clip && __RECT<long>::IntersectOf(box, *clip).IsEmpty()) {
-            AddPoint(c.p3);
-            return;
-        }
-        if (filter && !filter(box, filterContext)) {
-            AddPoint(c.p3);
-            return;
-        }
+  if (clip || filter) {
+    __RECT<long> box = c.ControlBounds().Normalized();
+    box.Inflate(1);
+    if (clip && __RECT<long>::IntersectOf(box, *clip).IsEmpty()) {
+      AddPoint(c.p3);
+      return;
     }
-    if (flags & kAdaptive) {
-        splits = 0;
-        const DP d[4] = {DP::FromLong(c.p0), DP::FromLong(c.p1), DP::FromLong(c.p2), DP::FromLong(c.p3)};
-        Subdivide(d);
-        return;
+    if (filter && !filter(box, filterContext)) {
+      AddPoint(c.p3);
+      return;
     }
-    LONGPOINT pts[kMaxFlattenSteps + 1];
-    const int n = c.Flatten(pts, 30);
-    for (int i = 0; i + 1 < n; ++i) AddPoint(pts[i]);
-    AddPoint(c.p3);
+  }
+  if (flags & kAdaptive) {
+    splits = 0;
+    const DP d[4] = {DP::FromLong(c.p0), DP::FromLong(c.p1), DP::FromLong(c.p2), DP::FromLong(c.p3)};
+    Subdivide(d);
+    return;
+  }
+  LONGPOINT pts[kMaxFlattenSteps + 1];
+  const int n = c.Flatten(pts, 30);
+  for (int i = 0; i + 1 < n; ++i) AddPoint(pts[i]);
+  AddPoint(c.p3);
 }
 
 void FLATTENER::AddQuadratic(LONGPOINT q0, LONGPOINT q1, LONGPOINT q2) {
-    const LONGPOINT q12 = LONGPOINT::Multiply(q1, 2);
-    AddCurve(CURVE(q0, LONGPOINT::Divide(LONGPOINT::Add(q0, q12), 3), LONGPOINT::Divide(LONGPOINT::Add(q12, q2), 3), q2));
+  const LONGPOINT q12 = LONGPOINT::Multiply(q1, 2);
+  AddCurve(CURVE(q0, LONGPOINT::Divide(LONGPOINT::Add(q0, q12), 3), LONGPOINT::Divide(LONGPOINT::Add(q12, q2), 3), q2));
 }
 
 int FLATTENER::Flatten(LONGPOINT** outPoints, int** outCounts) {
-    if (outPoints) *outPoints = nullptr;
-    if (outCounts) *outCounts = nullptr;
-    if (!glyph || glyph->nodeCount == 0 || !params) return -1;
-    const int L = glyph->layers;
-    capacity = std::min(60 * glyph->nodeCount, 100000);
-    buffer = static_cast<LONGPOINT*>(std::malloc(sizeof(LONGPOINT) * static_cast<size_t>(capacity)));
-    int* counts = static_cast<int*>(std::malloc(sizeof(int) * 2048));
-    if (!buffer || !counts) {
-        std::free(buffer);
-        std::free(counts);
-        buffer = nullptr;
-        capacity = 0;
-        return -1;
-    }
-    int contours = 0;
-    const int minimum = (flags & kKeepSinglePoints) ? 0 : 1;
-    bool inContour = false, closed = false, pending = false;
-    LONGPOINT first, prev, pend, onStart;
-    auto endContour = [&]() {
-        if (!inContour) return;
-        if (contourPoints > minimum) {
-            if (pending) AddQuadratic(onStart, pend, first);
-            else if (closed && prev != first) AddPoint(first);
-            counts[contours++] = contourPoints;
-        } else {
-            points -= contourPoints;
-        }
-        contourPoints = 0;
-        inContour = false;
-        pending = false;
-    };
-    uint32_t pts[3 * kMaxLayers];
-    for (int i = 0; i < glyph->nodeCount && contours < 2047; ++i) {
-        const NODE* n = glyph->GetNode(i);
-        const int type = n->Type();
-        if (type != nMOVE && type != nLINE && type != nCURVE && type != nOFF) continue;
-        params->NodeToDevice(n, pts, L, slant);
-        const LONGPOINT p = Long(pts[0]);
-        if (type == nMOVE) {
-            endContour();
-            const bool open = (n->header & nOPEN) != 0;
-            if (EDITPREFERENCES::EditNotFillOpen() && (((flags & kSkipOpen) && open) || ((flags & kSkipClosed) && !open))) {
-                i = glyph->GetContourEnd(i);
-                continue;
-            }
-            contourPoints = 0;
-            AddPoint(p);
-            first = prev = onStart = p;
-            closed = !open;
-            inContour = true;
-            continue;
-        }
-        if (!inContour) continue;
-        if (type == nLINE) {
-            if (pending) {
-                AddQuadratic(onStart, pend, p);
-                pending = false;
-            } else if (p != prev) {
-                AddPoint(p);
-            }
-            prev = onStart = p;
-        } else if (type == nCURVE) {
-            if (pending) {
-                AddQuadratic(onStart, pend, pend);
-                pending = false;
-                prev = pend;
-            }
-            AddCurve(CURVE(prev, Long(pts[1]), Long(pts[2]), p));
-            prev = onStart = p;
-        } else {  // nOFF
-            if (pending) {
-                const LONGPOINT mid = (DP::FromLong(LONGPOINT::Add(pend, p)) * 0.5).Round();
-                AddQuadratic(onStart, pend, mid);
-                onStart = prev = mid;
-            }
-            pend = p;
-            pending = true;
-        }
-    }
-    endContour();
-    if (failed || points == 0) {
-        std::free(buffer);
-        std::free(counts);
-        buffer = nullptr;
-        capacity = 0;
-        if (pointCountOut) *pointCountOut = 0;
-        return -1;
-    }
-    LONGPOINT* shrunk = static_cast<LONGPOINT*>(std::realloc(buffer, sizeof(LONGPOINT) * static_cast<size_t>(points)));
-    if (shrunk) buffer = shrunk;
-    if (pointCountOut) *pointCountOut = points;
-    int result;
-    if (contours >= 2) {
-        int* c = static_cast<int*>(std::realloc(counts, sizeof(int) * static_cast<size_t>(contours)));
-        if (c) counts = c;
-        if (outCounts) *outCounts = counts;
-        else std::free(counts);
-        result = contours;
-    } else {
-        std::free(counts);
-        result = points;
-    }
-    if (outPoints) *outPoints = buffer;
-    else std::free(buffer);
+  if (outPoints) *outPoints = nullptr;
+  if (outCounts) *outCounts = nullptr;
+  if (!glyph || glyph->nodeCount == 0 || !params) return -1;
+  const int L = glyph->layers;
+  capacity = std::min(60 * glyph->nodeCount, 100000);
+  buffer = static_cast<LONGPOINT*>(std::malloc(sizeof(LONGPOINT) * static_cast<size_t>(capacity)));
+  int* counts = static_cast<int*>(std::malloc(sizeof(int) * 2048));
+  if (!buffer || !counts) {
+    std::free(buffer);
+    std::free(counts);
     buffer = nullptr;
     capacity = 0;
-    return result;
+    return -1;
+  }
+  int contours = 0;
+  const int minimum = (flags & kKeepSinglePoints) ? 0 : 1;
+  bool inContour = false, closed = false, pending = false;
+  LONGPOINT first, prev, pend, onStart;
+  auto endContour = [&]() {
+    if (!inContour) return;
+    if (contourPoints > minimum) {
+      if (pending)
+        AddQuadratic(onStart, pend, first);
+      else if (closed && prev != first)
+        AddPoint(first);
+      counts[contours++] = contourPoints;
+    } else {
+      points -= contourPoints;
+    }
+    contourPoints = 0;
+    inContour = false;
+    pending = false;
+  };
+  uint32_t pts[3 * kMaxLayers];
+  for (int i = 0; i < glyph->nodeCount && contours < 2047; ++i) {
+    const NODE* n = glyph->GetNode(i);
+    const int type = n->Type();
+    if (type != nMOVE && type != nLINE && type != nCURVE && type != nOFF) continue;
+    params->NodeToDevice(n, pts, L, slant);
+    const LONGPOINT p = Long(pts[0]);
+    if (type == nMOVE) {
+      endContour();
+      const bool open = (n->header & nOPEN) != 0;
+      if (EDITPREFERENCES::EditNotFillOpen() && (((flags & kSkipOpen) && open) || ((flags & kSkipClosed) && !open))) {
+        i = glyph->GetContourEnd(i);
+        continue;
+      }
+      contourPoints = 0;
+      AddPoint(p);
+      first = prev = onStart = p;
+      closed = !open;
+      inContour = true;
+      continue;
+    }
+    if (!inContour) continue;
+    if (type == nLINE) {
+      if (pending) {
+        AddQuadratic(onStart, pend, p);
+        pending = false;
+      } else if (p != prev) {
+        AddPoint(p);
+      }
+      prev = onStart = p;
+    } else if (type == nCURVE) {
+      if (pending) {
+        AddQuadratic(onStart, pend, pend);
+        pending = false;
+        prev = pend;
+      }
+      AddCurve(CURVE(prev, Long(pts[1]), Long(pts[2]), p));
+      prev = onStart = p;
+    } else {  // nOFF
+      if (pending) {
+        const LONGPOINT mid = (DP::FromLong(LONGPOINT::Add(pend, p)) * 0.5).Round();
+        AddQuadratic(onStart, pend, mid);
+        onStart = prev = mid;
+      }
+      pend = p;
+      pending = true;
+    }
+  }
+  endContour();
+  if (failed || points == 0) {
+    std::free(buffer);
+    std::free(counts);
+    buffer = nullptr;
+    capacity = 0;
+    if (pointCountOut) *pointCountOut = 0;
+    return -1;
+  }
+  LONGPOINT* shrunk = static_cast<LONGPOINT*>(std::realloc(buffer, sizeof(LONGPOINT) * static_cast<size_t>(points)));
+  if (shrunk) buffer = shrunk;
+  if (pointCountOut) *pointCountOut = points;
+  int result;
+  if (contours >= 2) {
+    int* c = static_cast<int*>(std::realloc(counts, sizeof(int) * static_cast<size_t>(contours)));
+    if (c) counts = c;
+    if (outCounts)
+      *outCounts = counts;
+    else
+      std::free(counts);
+    result = contours;
+  } else {
+    std::free(counts);
+    result = points;
+  }
+  if (outPoints)
+    *outPoints = buffer;
+  else
+    std::free(buffer);
+  buffer = nullptr;
+  capacity = 0;
+  return result;
 }

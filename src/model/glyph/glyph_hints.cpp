@@ -12,8 +12,8 @@
 namespace {
 
 int Coord(const CONTOUR* c, int node, int layer, int kind) {
-    const NODE* n = c->GetNode(node);
-    return kind == 1 ? n->Y(0, layer, c->layers) : n->X(0, layer, c->layers);
+  const NODE* n = c->GetNode(node);
+  return kind == 1 ? n->Y(0, layer, c->layers) : n->X(0, layer, c->layers);
 }
 
 bool IsOff(const CONTOUR* c, int node) { return c->GetNode(node)->Type() == nOFF; }
@@ -21,63 +21,63 @@ bool IsOff(const CONTOUR* c, int node) { return c->GetNode(node)->Type() == nOFF
 EXARRAY<SHINT>* NewShintArray(int layers) { return new EXARRAY<SHINT>(layers); }
 
 bool SpanEqual(const SHINT& a, const SHINT& b) {
-    return (a.position == b.position && a.width == b.width) ||
-           (b.position + b.width == a.position && b.width == -a.width);
+  return (a.position == b.position && a.width == b.width) ||
+         (b.position + b.width == a.position && b.width == -a.width);
 }
 
 bool Overlap(const SHINT& a, const SHINT& b) {
-    const int a0 = std::min(a.position, static_cast<int16_t>(a.position + a.width));
-    const int a1 = std::max(a.position, static_cast<int16_t>(a.position + a.width));
-    const int b0 = std::min(b.position, static_cast<int16_t>(b.position + b.width));
-    const int b1 = std::max(b.position, static_cast<int16_t>(b.position + b.width));
-    return a0 <= b1 && b0 <= a1;
+  const int a0 = std::min(a.position, static_cast<int16_t>(a.position + a.width));
+  const int a1 = std::max(a.position, static_cast<int16_t>(a.position + a.width));
+  const int b0 = std::min(b.position, static_cast<int16_t>(b.position + b.width));
+  const int b1 = std::max(b.position, static_cast<int16_t>(b.position + b.width));
+  return a0 <= b1 && b0 <= a1;
 }
 
 void BlendInto(const EXARRAY<SHINT>* src, EXARRAY<SHINT>* dst, int layers, int layer, const WEIGHTVECTOR* w,
                bool vertical) {
-    for (int i = 0; i < src->count; ++i) {
-        const SHINT* s = src->data + static_cast<size_t>(i) * layers;
-        SHINT* d = const_cast<EXARRAY<SHINT>*>(dst)->GetAt(dst->count);
-        if (layer >= 0) {
-            *d = s[layer];
-        } else {
-            // Horizontal items hold y values: they blend with the vertical
-            // weights, vertical items with the horizontal ones.
-            d->position = vertical ? w->BlendX(&s->position, sizeof(SHINT)) : w->BlendY(&s->position, sizeof(SHINT));
-            d->width = vertical ? w->BlendX(&s->width, sizeof(SHINT)) : w->BlendY(&s->width, sizeof(SHINT));
-        }
+  for (int i = 0; i < src->count; ++i) {
+    const SHINT* s = src->data + static_cast<size_t>(i) * layers;
+    SHINT* d = const_cast<EXARRAY<SHINT>*>(dst)->GetAt(dst->count);
+    if (layer >= 0) {
+      *d = s[layer];
+    } else {
+      // Horizontal items hold y values: they blend with the vertical
+      // weights, vertical items with the horizontal ones.
+      d->position = vertical ? w->BlendX(&s->position, sizeof(SHINT)) : w->BlendY(&s->position, sizeof(SHINT));
+      d->width = vertical ? w->BlendX(&s->width, sizeof(SHINT)) : w->BlendY(&s->width, sizeof(SHINT));
     }
+  }
 }
 
 void DoubleInto(const EXARRAY<SHINT>* src, EXARRAY<SHINT>* dst, int layers) {
-    for (int i = 0; i < src->count; ++i) {
-        const SHINT* s = src->data + static_cast<size_t>(i) * layers;
-        SHINT* d = dst->GetAt(dst->count);
-        for (int l = 0; l < layers; ++l) d[l] = d[l + layers] = s[l];
-    }
+  for (int i = 0; i < src->count; ++i) {
+    const SHINT* s = src->data + static_cast<size_t>(i) * layers;
+    SHINT* d = dst->GetAt(dst->count);
+    for (int l = 0; l < layers; ++l) d[l] = d[l + layers] = s[l];
+  }
 }
 
 void ReduceInto(const EXARRAY<SHINT>* src, EXARRAY<SHINT>* dst, int layers, int n, const int* pairs, double t) {
-    for (int i = 0; i < src->count; ++i) {
-        const SHINT* s = src->data + static_cast<size_t>(i) * layers;
-        SHINT* d = dst->GetAt(dst->count);
-        for (int k = 0; k < n; ++k) {
-            const SHINT& a = s[pairs[2 * k]];
-            const SHINT& b = s[pairs[2 * k + 1]];
-            d[k].position = static_cast<int16_t>(a.position + RoundToLong((b.position - a.position) * t));
-            d[k].width = static_cast<int16_t>(a.width + RoundToLong((b.width - a.width) * t));
-        }
+  for (int i = 0; i < src->count; ++i) {
+    const SHINT* s = src->data + static_cast<size_t>(i) * layers;
+    SHINT* d = dst->GetAt(dst->count);
+    for (int k = 0; k < n; ++k) {
+      const SHINT& a = s[pairs[2 * k]];
+      const SHINT& b = s[pairs[2 * k + 1]];
+      d[k].position = static_cast<int16_t>(a.position + RoundToLong((b.position - a.position) * t));
+      d[k].width = static_cast<int16_t>(a.width + RoundToLong((b.width - a.width) * t));
     }
+  }
 }
 
 void ReorderIn(EXARRAY<SHINT>* arr, int layers, const int* order) {
-    std::vector<SHINT> old(static_cast<size_t>(layers));
-    for (int i = 0; i < arr->count; ++i) {
-        SHINT* s = arr->data + static_cast<size_t>(i) * layers;
-        std::copy(s, s + layers, old.begin());
-        for (int l = 0; l < layers; ++l)
-            if (order[l] >= 0 && order[l] < layers) s[l] = old[static_cast<size_t>(order[l])];
-    }
+  std::vector<SHINT> old(static_cast<size_t>(layers));
+  for (int i = 0; i < arr->count; ++i) {
+    SHINT* s = arr->data + static_cast<size_t>(i) * layers;
+    std::copy(s, s + layers, old.begin());
+    for (int l = 0; l < layers; ++l)
+      if (order[l] >= 0 && order[l] < layers) s[l] = old[static_cast<size_t>(order[l])];
+  }
 }
 
 }  // namespace
@@ -86,47 +86,47 @@ void ReorderIn(EXARRAY<SHINT>* arr, int layers, const int* order) {
 // Records
 
 int SHINT::GuidePositionAt(const SHINT& g, int coordinate) {
-    if (g.width == 0) return g.position;
-    return g.position + RoundToLong(static_cast<double>(coordinate) * g.width / 10000.0);
+  if (g.width == 0) return g.position;
+  return g.position + RoundToLong(static_cast<double>(coordinate) * g.width / 10000.0);
 }
 
 static bool LinkToHint(const HLINK& link, const CONTOUR* c, SHINT* out, int kind) {
-    if (!c || link.node1 < 0 || link.node1 >= c->nodeCount || link.node2 >= c->nodeCount) return false;
-    for (int l = 0; l < c->layers; ++l) {
-        const int p = Coord(c, link.node1, l, kind);
-        if (link.node2 >= 0) {
-            out[l].position = static_cast<int16_t>(p);
-            out[l].width = static_cast<int16_t>(Coord(c, link.node2, l, kind) - p);
-        } else if (link.node2 == -2) {
-            out[l].position = static_cast<int16_t>(p);
-            out[l].width = -20;
-        } else {
-            out[l].position = static_cast<int16_t>(p + 21);
-            out[l].width = -21;
-        }
+  if (!c || link.node1 < 0 || link.node1 >= c->nodeCount || link.node2 >= c->nodeCount) return false;
+  for (int l = 0; l < c->layers; ++l) {
+    const int p = Coord(c, link.node1, l, kind);
+    if (link.node2 >= 0) {
+      out[l].position = static_cast<int16_t>(p);
+      out[l].width = static_cast<int16_t>(Coord(c, link.node2, l, kind) - p);
+    } else if (link.node2 == -2) {
+      out[l].position = static_cast<int16_t>(p);
+      out[l].width = -20;
+    } else {
+      out[l].position = static_cast<int16_t>(p + 21);
+      out[l].width = -21;
     }
-    return true;
+  }
+  return true;
 }
 
 bool HLINK::ToHint(const HLINK& link, const GLYPH* glyph, SHINT* out, int kind) {
-    return LinkToHint(link, glyph, out, kind);
+  return LinkToHint(link, glyph, out, kind);
 }
 
 bool HLINK::ToHint(const HLINK& link, const uint32_t* points, int pointCount, SHINT* out, int kind) {
-    if (!points || link.node1 < 0 || link.node1 >= pointCount || link.node2 >= pointCount) return false;
-    auto coord = [&](int n) { return kind == 1 ? PackedY(points[n]) : PackedX(points[n]); };
-    const int p = coord(link.node1);
-    if (link.node2 >= 0) {
-        out[0].position = static_cast<int16_t>(p);
-        out[0].width = static_cast<int16_t>(coord(link.node2) - p);
-    } else if (link.node2 == -2) {
-        out[0].position = static_cast<int16_t>(p);
-        out[0].width = -20;
-    } else {
-        out[0].position = static_cast<int16_t>(p + 21);
-        out[0].width = -21;
-    }
-    return true;
+  if (!points || link.node1 < 0 || link.node1 >= pointCount || link.node2 >= pointCount) return false;
+  auto coord = [&](int n) { return kind == 1 ? PackedY(points[n]) : PackedX(points[n]); };
+  const int p = coord(link.node1);
+  if (link.node2 >= 0) {
+    out[0].position = static_cast<int16_t>(p);
+    out[0].width = static_cast<int16_t>(coord(link.node2) - p);
+  } else if (link.node2 == -2) {
+    out[0].position = static_cast<int16_t>(p);
+    out[0].width = -20;
+  } else {
+    out[0].position = static_cast<int16_t>(p + 21);
+    out[0].width = -21;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -146,769 +146,772 @@ GLYPHHINTS::GLYPHHINTS(int layerCount)
 GLYPHHINTS::~GLYPHHINTS() { Clear(); }
 
 void GLYPHHINTS::Clear() {
-    delete hhints;
-    delete vhints;
-    delete hlinks;
-    delete vlinks;
-    hhints = vhints = nullptr;
-    hlinks = vlinks = nullptr;
-    replace.count = 0;
-    replace.Compact(false);
+  delete hhints;
+  delete vhints;
+  delete hlinks;
+  delete vlinks;
+  hhints = vhints = nullptr;
+  hlinks = vlinks = nullptr;
+  replace.count = 0;
+  replace.Compact(false);
 }
 
 void GLYPHHINTS::Assign(const GLYPHHINTS* src) {
-    if (src == this) return;
-    if (!hhints) hhints = NewShintArray(layers);
-    if (!vhints) vhints = NewShintArray(layers);
-    if (!src) {
-        hhints->count = 0;
-        vhints->count = 0;
-        delete hlinks;
-        delete vlinks;
-        hlinks = vlinks = nullptr;
-        layers = 1;
-        return;
+  if (src == this) return;
+  if (!hhints) hhints = NewShintArray(layers);
+  if (!vhints) vhints = NewShintArray(layers);
+  if (!src) {
+    hhints->count = 0;
+    vhints->count = 0;
+    delete hlinks;
+    delete vlinks;
+    hlinks = vlinks = nullptr;
+    layers = 1;
+    return;
+  }
+  layers = src->layers;
+  hhints->Assign(src->hhints);
+  vhints->Assign(src->vhints);
+  for (int kind = 1; kind <= 2; ++kind) {
+    EXARRAY<HLINK>*& mine = LinksRef(kind);
+    const EXARRAY<HLINK>* theirs = src->Links(kind);
+    if (theirs) {
+      if (!mine) mine = new EXARRAY<HLINK>();
+      mine->Assign(theirs);
+    } else {
+      delete mine;
+      mine = nullptr;
     }
-    layers = src->layers;
-    hhints->Assign(src->hhints);
-    vhints->Assign(src->vhints);
-    for (int kind = 1; kind <= 2; ++kind) {
-        EXARRAY<HLINK>*& mine = LinksRef(kind);
-        const EXARRAY<HLINK>* theirs = src->Links(kind);
-        if (theirs) {
-            if (!mine) mine = new EXARRAY<HLINK>();
-            mine->Assign(theirs);
-        } else {
-            delete mine;
-            mine = nullptr;
-        }
-    }
-    replace.Assign(&src->replace);
+  }
+  replace.Assign(&src->replace);
 }
 
 void GLYPHHINTS::ClearReplaceTable() {
-    replace.count = 0;
-    replace.Compact(false);
+  replace.count = 0;
+  replace.Compact(false);
 }
 
 int GLYPHHINTS::AddHint(int kind, const SHINT* values) {
-    EXARRAY<SHINT>* arr = Hints(kind);
-    SHINT* d = arr->GetAt(arr->count);
-    for (int l = 0; l < layers; ++l) d[l] = values[l];
-    return arr->count - 1;
+  EXARRAY<SHINT>* arr = Hints(kind);
+  SHINT* d = arr->GetAt(arr->count);
+  for (int l = 0; l < layers; ++l) d[l] = values[l];
+  return arr->count - 1;
 }
 
 int GLYPHHINTS::AddLink(int kind, const HLINK& link) {
-    EXARRAY<HLINK>*& arr = LinksRef(kind);
-    if (!arr) arr = new EXARRAY<HLINK>();
-    *arr->GetAt(arr->count) = link;
-    return arr->count - 1;
+  EXARRAY<HLINK>*& arr = LinksRef(kind);
+  if (!arr) arr = new EXARRAY<HLINK>();
+  *arr->GetAt(arr->count) = link;
+  return arr->count - 1;
 }
 
 void GLYPHHINTS::RemoveHint(int kind, int i) {
-    EXARRAY<SHINT>* arr = Hints(kind);
-    if (i >= 0 && i < arr->count) arr->RemoveAt(i, 1, false);
+  EXARRAY<SHINT>* arr = Hints(kind);
+  if (i >= 0 && i < arr->count) arr->RemoveAt(i, 1, false);
 }
 
 void GLYPHHINTS::RemoveLinkAt(int kind, int i) {
-    EXARRAY<HLINK>*& arr = LinksRef(kind);
-    if (!arr || i < 0 || i >= arr->count) return;
-    arr->RemoveAt(i, 1, false);
-    if (arr->count == 0) {
-        delete arr;
-        arr = nullptr;
-    }
+  EXARRAY<HLINK>*& arr = LinksRef(kind);
+  if (!arr || i < 0 || i >= arr->count) return;
+  arr->RemoveAt(i, 1, false);
+  if (arr->count == 0) {
+    delete arr;
+    arr = nullptr;
+  }
 }
 
 bool GLYPHHINTS::HintsEqual(const SHINT* a, const SHINT* b, int layerCount) {
-    for (int l = 0; l < layerCount; ++l)
-        if (!SpanEqual(a[l], b[l])) return false;
-    return true;
+  for (int l = 0; l < layerCount; ++l)
+    if (!SpanEqual(a[l], b[l])) return false;
+  return true;
 }
 
 int GLYPHHINTS::FindEqualHint(int kind, const SHINT* hint) const {
-    const EXARRAY<SHINT>* arr = Hints(kind);
-    for (int i = 0; i < arr->count; ++i)
-        if (HintsEqual(arr->data + static_cast<size_t>(i) * layers, hint, layers)) return i;
-    return -1;
+  const EXARRAY<SHINT>* arr = Hints(kind);
+  for (int i = 0; i < arr->count; ++i)
+    if (HintsEqual(arr->data + static_cast<size_t>(i) * layers, hint, layers)) return i;
+  return -1;
 }
 
 int GLYPHHINTS::FindLink(const EXARRAY<HLINK>* links, const HLINK& link) {
-    if (!links) return -1;
-    for (int i = 0; i < links->count; ++i) {
-        const HLINK& l = links->data[i];
-        if ((l.node1 == link.node1 && l.node2 == link.node2) || (l.node1 == link.node2 && l.node2 == link.node1))
-            return i;
-    }
-    return -1;
+  if (!links) return -1;
+  for (int i = 0; i < links->count; ++i) {
+    const HLINK& l = links->data[i];
+    if ((l.node1 == link.node1 && l.node2 == link.node2) || (l.node1 == link.node2 && l.node2 == link.node1)) return i;
+  }
+  return -1;
 }
 
 bool GLYPHHINTS::ConvertLinksToHints(GLYPH* glyph) {
-    if (!glyph || glyph->maskShown || (!hlinks && !vlinks)) return false;
-    std::vector<SHINT> tmp(static_cast<size_t>(layers));
-    for (int kind = 1; kind <= 2; ++kind) {
-        EXARRAY<HLINK>*& links = LinksRef(kind);
-        if (!links) continue;
-        for (int i = 0; i < links->count; ++i) {
-            if (!HLINK::ToHint(links->data[i], glyph, tmp.data(), kind)) continue;
-            if (FindEqualHint(kind, tmp.data()) < 0) AddHint(kind, tmp.data());
-        }
-        delete links;
-        links = nullptr;
+  if (!glyph || glyph->maskShown || (!hlinks && !vlinks)) return false;
+  std::vector<SHINT> tmp(static_cast<size_t>(layers));
+  for (int kind = 1; kind <= 2; ++kind) {
+    EXARRAY<HLINK>*& links = LinksRef(kind);
+    if (!links) continue;
+    for (int i = 0; i < links->count; ++i) {
+      if (!HLINK::ToHint(links->data[i], glyph, tmp.data(), kind)) continue;
+      if (FindEqualHint(kind, tmp.data()) < 0) AddHint(kind, tmp.data());
     }
-    return true;
+    delete links;
+    links = nullptr;
+  }
+  return true;
 }
 
 bool GLYPHHINTS::ConvertHintsToLinks(GLYPH* glyph, int firstH, int firstV, int layer) {
-    if (!glyph || glyph->maskShown) return false;
-    bool changed = false;
-    for (int kind = 1; kind <= 2; ++kind) {
-        const int first = kind == 1 ? firstH : firstV;
-        if (first < 0) continue;
-        EXARRAY<SHINT>* arr = Hints(kind);
-        int i = first;
-        while (i < arr->count) {
-            HLINK link;
-            if (GLYPH::HintToLink(link, glyph, arr->data + static_cast<size_t>(i) * layers, kind, layer)) {
-                if (FindLink(Links(kind), link) < 0) AddLink(kind, link);
-                RemoveHint(kind, i);
-                changed = true;
-            } else {
-                ++i;
-            }
-        }
+  if (!glyph || glyph->maskShown) return false;
+  bool changed = false;
+  for (int kind = 1; kind <= 2; ++kind) {
+    const int first = kind == 1 ? firstH : firstV;
+    if (first < 0) continue;
+    EXARRAY<SHINT>* arr = Hints(kind);
+    int i = first;
+    while (i < arr->count) {
+      HLINK link;
+      if (GLYPH::HintToLink(link, glyph, arr->data + static_cast<size_t>(i) * layers, kind, layer)) {
+        if (FindLink(Links(kind), link) < 0) AddLink(kind, link);
+        RemoveHint(kind, i);
+        changed = true;
+      } else {
+        ++i;
+      }
     }
-    if (changed) ClearReplaceTable();
-    return changed;
+  }
+  if (changed) ClearReplaceTable();
+  return changed;
 }
 
 void GLYPHHINTS::BeginChange(GLYPH* glyph) {
-    if (!glyph || glyph->maskShown) return;
-    if (++changeLevel > 1) return;
-    if (!hlinks && !vlinks) return;
-    ClearReplaceTable();
-    rememberedH = hhints->count;
-    rememberedV = vhints->count;
-    ConvertLinksToHints(glyph);
+  if (!glyph || glyph->maskShown) return;
+  if (++changeLevel > 1) return;
+  if (!hlinks && !vlinks) return;
+  ClearReplaceTable();
+  rememberedH = hhints->count;
+  rememberedV = vhints->count;
+  ConvertLinksToHints(glyph);
 }
 
 void GLYPHHINTS::EndChange(GLYPH* glyph) {
-    if (!glyph || glyph->maskShown) return;
-    if (changeLevel > 0) --changeLevel;
-    if (changeLevel == 0 && (rememberedH >= 0 || rememberedV >= 0)) {
-        ConvertHintsToLinks(glyph, rememberedH, rememberedV, -1);
-        rememberedH = rememberedV = -1;
-    }
+  if (!glyph || glyph->maskShown) return;
+  if (changeLevel > 0) --changeLevel;
+  if (changeLevel == 0 && (rememberedH >= 0 || rememberedV >= 0)) {
+    ConvertHintsToLinks(glyph, rememberedH, rememberedV, -1);
+    rememberedH = rememberedV = -1;
+  }
 }
 
 bool GLYPHHINTS::ConvertHintToLink(GLYPH* glyph, int i, int kind, bool commit) {
-    EXARRAY<SHINT>* arr = Hints(kind);
-    if (!glyph || i < 0 || i >= arr->count) return false;
-    HLINK link;
-    if (!GLYPH::HintToLink(link, glyph, arr->data + static_cast<size_t>(i) * layers, kind, -1)) return false;
-    if (!commit) return true;
-    if (FindLink(Links(kind), link) < 0) AddLink(kind, link);
-    RemoveHint(kind, i);
-    ClearReplaceTable();
-    return true;
+  EXARRAY<SHINT>* arr = Hints(kind);
+  if (!glyph || i < 0 || i >= arr->count) return false;
+  HLINK link;
+  if (!GLYPH::HintToLink(link, glyph, arr->data + static_cast<size_t>(i) * layers, kind, -1)) return false;
+  if (!commit) return true;
+  if (FindLink(Links(kind), link) < 0) AddLink(kind, link);
+  RemoveHint(kind, i);
+  ClearReplaceTable();
+  return true;
 }
 
 bool GLYPHHINTS::RemoveLink(GLYPH* glyph, int i, int kind) {
-    EXARRAY<HLINK>* links = Links(kind);
-    if (!links || i < 0 || i >= links->count) return false;
-    std::vector<SHINT> tmp(static_cast<size_t>(layers));
-    if (HLINK::ToHint(links->data[i], glyph, tmp.data(), kind) && FindEqualHint(kind, tmp.data()) < 0)
-        AddHint(kind, tmp.data());
-    RemoveLinkAt(kind, i);
-    return true;
+  EXARRAY<HLINK>* links = Links(kind);
+  if (!links || i < 0 || i >= links->count) return false;
+  std::vector<SHINT> tmp(static_cast<size_t>(layers));
+  if (HLINK::ToHint(links->data[i], glyph, tmp.data(), kind) && FindEqualHint(kind, tmp.data()) < 0)
+    AddHint(kind, tmp.data());
+  RemoveLinkAt(kind, i);
+  return true;
 }
 
 bool GLYPHHINTS::SwapLinkEnds(int i, int kind, bool commit) {
-    EXARRAY<HLINK>* links = Links(kind);
-    if (!links || i < 0 || i >= links->count) return false;
-    HLINK& l = links->data[i];
-    if (l.node2 < 0) return false;
-    if (commit) std::swap(l.node1, l.node2);
-    return true;
+  EXARRAY<HLINK>* links = Links(kind);
+  if (!links || i < 0 || i >= links->count) return false;
+  HLINK& l = links->data[i];
+  if (l.node2 < 0) return false;
+  if (commit) std::swap(l.node1, l.node2);
+  return true;
 }
 
 void GLYPHHINTS::ReverseHint(int i, int kind) {
-    EXARRAY<SHINT>* arr = Hints(kind);
-    if (i < 0 || i >= arr->count) return;
-    SHINT* s = arr->data + static_cast<size_t>(i) * layers;
-    for (int l = 0; l < layers; ++l) {
-        s[l].position = static_cast<int16_t>(s[l].position + s[l].width);
-        s[l].width = static_cast<int16_t>(-s[l].width);
-    }
+  EXARRAY<SHINT>* arr = Hints(kind);
+  if (i < 0 || i >= arr->count) return;
+  SHINT* s = arr->data + static_cast<size_t>(i) * layers;
+  for (int l = 0; l < layers; ++l) {
+    s[l].position = static_cast<int16_t>(s[l].position + s[l].width);
+    s[l].width = static_cast<int16_t>(-s[l].width);
+  }
 }
 
 void GLYPHHINTS::CopyLayerToAll(int layer) {
-    if (layers > 1) CopyLayerToAllAlways(layer);
+  if (layers > 1) CopyLayerToAllAlways(layer);
 }
 
 void GLYPHHINTS::CopyLayerToAllAlways(int layer) {
-    if (layer < 0 || layer >= layers) return;
-    for (int kind = 1; kind <= 2; ++kind) {
-        EXARRAY<SHINT>* arr = Hints(kind);
-        for (int i = 0; i < arr->count; ++i) {
-            SHINT* s = arr->data + static_cast<size_t>(i) * layers;
-            for (int l = 0; l < layers; ++l) s[l] = s[layer];
-        }
+  if (layer < 0 || layer >= layers) return;
+  for (int kind = 1; kind <= 2; ++kind) {
+    EXARRAY<SHINT>* arr = Hints(kind);
+    for (int i = 0; i < arr->count; ++i) {
+      SHINT* s = arr->data + static_cast<size_t>(i) * layers;
+      for (int l = 0; l < layers; ++l) s[l] = s[layer];
     }
+  }
 }
 
 void GLYPHHINTS::CountStems(int* h, int* v, const GLYPHHINTS* other) const {
-    *h = hhints->count + LinkCount(1);
-    *v = vhints->count + LinkCount(2);
-    if (other) {
-        *h += other->hhints->count + other->LinkCount(1);
-        *v += other->vhints->count + other->LinkCount(2);
-    }
+  *h = hhints->count + LinkCount(1);
+  *v = vhints->count + LinkCount(2);
+  if (other) {
+    *h += other->hhints->count + other->LinkCount(1);
+    *v += other->vhints->count + other->LinkCount(2);
+  }
 }
 
 void GLYPHHINTS::AppendFrom(const GLYPHHINTS* source, int offset) {
-    if (!source) return;
-    auto moveNode = [offset](int32_t v) { return v > 0 ? v + offset : v - offset; };
-    int sh = 0, sv = 0, h = 0, v = 0;
-    source->CountStems(&sh, &sv, nullptr);
-    CountStems(&h, &v, nullptr);
-    if (sh + sv == 0) return;
-    if (h + v == 0) {
-        Assign(source);
-        for (int kind = 1; kind <= 2; ++kind) {
-            EXARRAY<HLINK>* links = Links(kind);
-            for (int i = 0; links && i < links->count; ++i) {
-                links->data[i].node1 += offset;
-                if (links->data[i].node2 >= 0) links->data[i].node2 += offset;
-            }
-        }
-        for (int i = 0; i < replace.count; ++i)
-            if (replace.data[i].type == 255) replace.data[i].index = moveNode(replace.data[i].index);
-        return;
-    }
-    if (replace.count == 0) {
-        for (int i = 0; i < h; ++i) *replace.GetAt(replace.count) = {1, i};
-        for (int i = 0; i < v; ++i) *replace.GetAt(replace.count) = {2, i};
-    }
-    *replace.GetAt(replace.count) = {255, offset};
-    // The source's stems are numbered after this glyph's: hints of a
-    // direction come before its links, so the stem numbers of this glyph's
-    // links move up by the number of source hints.
-    const int shh = source->hhints->count, svh = source->vhints->count;
-    for (int i = 0; i < replace.count; ++i) {
-        REPLACERECORD& r = replace.data[i];
-        if (r.type == 1 && r.index >= hhints->count) r.index += shh;
-        if (r.type == 2 && r.index >= vhints->count) r.index += svh;
-    }
-    const int oldHH = hhints->count, oldVH = vhints->count;
+  if (!source) return;
+  auto moveNode = [offset](int32_t v) { return v > 0 ? v + offset : v - offset; };
+  int sh = 0, sv = 0, h = 0, v = 0;
+  source->CountStems(&sh, &sv, nullptr);
+  CountStems(&h, &v, nullptr);
+  if (sh + sv == 0) return;
+  if (h + v == 0) {
+    Assign(source);
     for (int kind = 1; kind <= 2; ++kind) {
-        const EXARRAY<SHINT>* src = source->Hints(kind);
-        for (int i = 0; i < src->count; ++i) AddHint(kind, src->data + static_cast<size_t>(i) * layers);
-        const EXARRAY<HLINK>* links = source->Links(kind);
-        for (int i = 0; links && i < links->count; ++i) {
-            HLINK l = links->data[i];
-            l.node1 += offset;
-            if (l.node2 >= 0) l.node2 += offset;
-            AddLink(kind, l);
-        }
+      EXARRAY<HLINK>* links = Links(kind);
+      for (int i = 0; links && i < links->count; ++i) {
+        links->data[i].node1 += offset;
+        if (links->data[i].node2 >= 0) links->data[i].node2 += offset;
+      }
     }
-    // Stem number of source stem k of a direction in the merged numbering.
-    auto mapStem = [&](int kind, int k) {
-        const int myHints = kind == 1 ? oldHH : oldVH;
-        const int myLinks = LinkCount(kind) - source->LinkCount(kind);
-        const int srcHints = source->Hints(kind)->count;
-        if (k < srcHints) return myHints + k;
-        return myHints + srcHints + myLinks + (k - srcHints);
-    };
-    if (source->replace.count > 0) {
-        for (int i = 0; i < source->replace.count; ++i) {
-            REPLACERECORD r = source->replace.data[i];
-            if (r.type == 1 || r.type == 2) r.index = mapStem(r.type, r.index);
-            else if (r.type == 255) r.index = moveNode(r.index);
-            *replace.GetAt(replace.count) = r;
-        }
-    } else {
-        for (int k = 0; k < sh; ++k) *replace.GetAt(replace.count) = {1, mapStem(1, k)};
-        for (int k = 0; k < sv; ++k) *replace.GetAt(replace.count) = {2, mapStem(2, k)};
+    for (int i = 0; i < replace.count; ++i)
+      if (replace.data[i].type == 255) replace.data[i].index = moveNode(replace.data[i].index);
+    return;
+  }
+  if (replace.count == 0) {
+    for (int i = 0; i < h; ++i) *replace.GetAt(replace.count) = {1, i};
+    for (int i = 0; i < v; ++i) *replace.GetAt(replace.count) = {2, i};
+  }
+  *replace.GetAt(replace.count) = {255, offset};
+  // The source's stems are numbered after this glyph's: hints of a
+  // direction come before its links, so the stem numbers of this glyph's
+  // links move up by the number of source hints.
+  const int shh = source->hhints->count, svh = source->vhints->count;
+  for (int i = 0; i < replace.count; ++i) {
+    REPLACERECORD& r = replace.data[i];
+    if (r.type == 1 && r.index >= hhints->count) r.index += shh;
+    if (r.type == 2 && r.index >= vhints->count) r.index += svh;
+  }
+  const int oldHH = hhints->count, oldVH = vhints->count;
+  for (int kind = 1; kind <= 2; ++kind) {
+    const EXARRAY<SHINT>* src = source->Hints(kind);
+    for (int i = 0; i < src->count; ++i) AddHint(kind, src->data + static_cast<size_t>(i) * layers);
+    const EXARRAY<HLINK>* links = source->Links(kind);
+    for (int i = 0; links && i < links->count; ++i) {
+      HLINK l = links->data[i];
+      l.node1 += offset;
+      if (l.node2 >= 0) l.node2 += offset;
+      AddLink(kind, l);
     }
+  }
+  // Stem number of source stem k of a direction in the merged numbering.
+  auto mapStem = [&](int kind, int k) {
+    const int myHints = kind == 1 ? oldHH : oldVH;
+    const int myLinks = LinkCount(kind) - source->LinkCount(kind);
+    const int srcHints = source->Hints(kind)->count;
+    if (k < srcHints) return myHints + k;
+    return myHints + srcHints + myLinks + (k - srcHints);
+  };
+  if (source->replace.count > 0) {
+    for (int i = 0; i < source->replace.count; ++i) {
+      REPLACERECORD r = source->replace.data[i];
+      if (r.type == 1 || r.type == 2)
+        r.index = mapStem(r.type, r.index);
+      else if (r.type == 255)
+        r.index = moveNode(r.index);
+      *replace.GetAt(replace.count) = r;
+    }
+  } else {
+    for (int k = 0; k < sh; ++k) *replace.GetAt(replace.count) = {1, mapStem(1, k)};
+    for (int k = 0; k < sv; ++k) *replace.GetAt(replace.count) = {2, mapStem(2, k)};
+  }
 }
 
 int GLYPHHINTS::FindReplacePoint(int node) const {
-    for (int i = 0; i < replace.count; ++i)
-        if (replace.data[i].type == 255 && std::abs(replace.data[i].index) == node) return i;
-    return -1;
+  for (int i = 0; i < replace.count; ++i)
+    if (replace.data[i].type == 255 && std::abs(replace.data[i].index) == node) return i;
+  return -1;
 }
 
 int GLYPHHINTS::ReplaceInsertIndex(int node) const {
-    int at = 0;
-    for (int i = 0; i < replace.count; ++i)
-        if (replace.data[i].type == 255 && std::abs(replace.data[i].index) < node) at = i + 1;
-    return at;
+  int at = 0;
+  for (int i = 0; i < replace.count; ++i)
+    if (replace.data[i].type == 255 && std::abs(replace.data[i].index) < node) at = i + 1;
+  return at;
 }
 
 int GLYPHHINTS::FindReplaceRecord(int type, int index, int from) const {
-    for (int i = std::max(from, 0); i < replace.count; ++i) {
-        if (replace.data[i].type == 255) break;
-        if (replace.data[i].type == type && replace.data[i].index == index) return i;
-    }
-    return -1;
+  for (int i = std::max(from, 0); i < replace.count; ++i) {
+    if (replace.data[i].type == 255) break;
+    if (replace.data[i].type == type && replace.data[i].index == index) return i;
+  }
+  return -1;
 }
 
 void GLYPHHINTS::CopyLinksAndTable(const GLYPHHINTS& src) {
-    for (int kind = 1; kind <= 2; ++kind) {
-        if (const EXARRAY<HLINK>* links = src.Links(kind)) {
-            if (!LinksRef(kind)) LinksRef(kind) = new EXARRAY<HLINK>();
-            LinksRef(kind)->Assign(links);
-        }
+  for (int kind = 1; kind <= 2; ++kind) {
+    if (const EXARRAY<HLINK>* links = src.Links(kind)) {
+      if (!LinksRef(kind)) LinksRef(kind) = new EXARRAY<HLINK>();
+      LinksRef(kind)->Assign(links);
     }
-    replace.Assign(&src.replace);
+  }
+  replace.Assign(&src.replace);
 }
 
 GLYPHHINTS* GLYPHHINTS::MakeInstance(int layer, const WEIGHTVECTOR* weights) const {
-    auto* out = new GLYPHHINTS(1);
-    out->CopyLinksAndTable(*this);
-    if (layer < 0 && !weights) return out;
-    if (layer >= layers) layer = 0;
-    BlendInto(hhints, out->hhints, layers, layer, weights, false);
-    BlendInto(vhints, out->vhints, layers, layer, weights, true);
-    return out;
+  auto* out = new GLYPHHINTS(1);
+  out->CopyLinksAndTable(*this);
+  if (layer < 0 && !weights) return out;
+  if (layer >= layers) layer = 0;
+  BlendInto(hhints, out->hhints, layers, layer, weights, false);
+  BlendInto(vhints, out->vhints, layers, layer, weights, true);
+  return out;
 }
 
 GLYPHHINTS* GLYPHHINTS::MakeDoubled() const {
-    auto* out = new GLYPHHINTS(layers * 2);
-    DoubleInto(hhints, out->hhints, layers);
-    DoubleInto(vhints, out->vhints, layers);
-    out->CopyLinksAndTable(*this);
-    return out;
+  auto* out = new GLYPHHINTS(layers * 2);
+  DoubleInto(hhints, out->hhints, layers);
+  DoubleInto(vhints, out->vhints, layers);
+  out->CopyLinksAndTable(*this);
+  return out;
 }
 
 GLYPHHINTS* GLYPHHINTS::MakeForRemovedMasters(int n, const int* pairs, double t) const {
-    auto* out = new GLYPHHINTS(n);
-    ReduceInto(hhints, out->hhints, layers, n, pairs, t);
-    ReduceInto(vhints, out->vhints, layers, n, pairs, t);
-    out->CopyLinksAndTable(*this);
-    return out;
+  auto* out = new GLYPHHINTS(n);
+  ReduceInto(hhints, out->hhints, layers, n, pairs, t);
+  ReduceInto(vhints, out->vhints, layers, n, pairs, t);
+  out->CopyLinksAndTable(*this);
+  return out;
 }
 
 void GLYPHHINTS::ReorderLayers(const int* order) {
-    ReorderIn(hhints, layers, order);
-    ReorderIn(vhints, layers, order);
+  ReorderIn(hhints, layers, order);
+  ReorderIn(vhints, layers, order);
 }
 
 // ---------------------------------------------------------------------------
 // Hints and the outline
 
 bool GLYPH::HintToLink(HLINK& out, const GLYPH* glyph, const SHINT* hint, int kind, int layer) {
-    if (!glyph) return false;
-    const CONTOUR* c = glyph;
-    const int L = glyph->layers;
-    const int l0 = layer < 0 ? 0 : layer, l1 = layer < 0 ? L - 1 : layer;
-    if (l0 >= L) return false;
-    bool ghost21 = true, wide20 = true;
-    for (int l = l0; l <= l1; ++l) {
-        if (hint[l].width != -21) ghost21 = false;
-        if (hint[l].width != 20 && hint[l].width != -20) wide20 = false;
+  if (!glyph) return false;
+  const CONTOUR* c = glyph;
+  const int L = glyph->layers;
+  const int l0 = layer < 0 ? 0 : layer, l1 = layer < 0 ? L - 1 : layer;
+  if (l0 >= L) return false;
+  bool ghost21 = true, wide20 = true;
+  for (int l = l0; l <= l1; ++l) {
+    if (hint[l].width != -21) ghost21 = false;
+    if (hint[l].width != 20 && hint[l].width != -20) wide20 = false;
+  }
+  auto distanceTo = [&](int node, auto edgeOf) {
+    int d = 100000;
+    for (int l = l0; l <= l1; ++l) d = std::min(d, std::abs(Coord(c, node, l, kind) - edgeOf(l)));
+    return d;
+  };
+  auto firstEdge = [&](int l) { return hint[l].position + (ghost21 ? hint[l].width : 0); };
+  // Node on the first edge: an exact match in every layer, else the
+  // nearest within 3 units.
+  int node1 = -1;
+  for (int n = 0; n < c->nodeCount && node1 < 0; ++n) {
+    if (IsOff(c, n)) continue;
+    bool exact = true;
+    for (int l = l0; l <= l1 && exact; ++l) exact = Coord(c, n, l, kind) == firstEdge(l);
+    if (exact) node1 = n;
+  }
+  if (node1 < 0) {
+    int best = 100000;
+    for (int n = 0; n < c->nodeCount; ++n) {
+      if (IsOff(c, n)) continue;
+      const int d = distanceTo(n, firstEdge);
+      if (d < best) {
+        best = d;
+        node1 = n;
+      }
     }
-    auto distanceTo = [&](int node, auto edgeOf) {
-        int d = 100000;
-        for (int l = l0; l <= l1; ++l) d = std::min(d, std::abs(Coord(c, node, l, kind) - edgeOf(l)));
-        return d;
-    };
-    auto firstEdge = [&](int l) { return hint[l].position + (ghost21 ? hint[l].width : 0); };
-    // Node on the first edge: an exact match in every layer, else the
-    // nearest within 3 units.
-    int node1 = -1;
-    for (int n = 0; n < c->nodeCount && node1 < 0; ++n) {
-        if (IsOff(c, n)) continue;
-        bool exact = true;
-        for (int l = l0; l <= l1 && exact; ++l) exact = Coord(c, n, l, kind) == firstEdge(l);
-        if (exact) node1 = n;
-    }
-    if (node1 < 0) {
-        int best = 100000;
-        for (int n = 0; n < c->nodeCount; ++n) {
-            if (IsOff(c, n)) continue;
-            const int d = distanceTo(n, firstEdge);
-            if (d < best) {
-                best = d;
-                node1 = n;
-            }
-        }
-        if (best >= 4) node1 = -1;
-    }
-    const int w0 = hint[l0].width;
-    HLINK ghost{-1, -1};
-    bool haveGhost = false;
-    if (kind == 1 && (ghost21 || wide20)) {
-        if (node1 < 0) return false;
-        ghost = {node1, w0 == -20 ? -2 : -1};
-        if (w0 != 20) {
-            out = ghost;
-            return true;
-        }
-        haveGhost = true;
-    }
+    if (best >= 4) node1 = -1;
+  }
+  const int w0 = hint[l0].width;
+  HLINK ghost{-1, -1};
+  bool haveGhost = false;
+  if (kind == 1 && (ghost21 || wide20)) {
     if (node1 < 0) return false;
-    auto secondEdge = [&](int l) { return hint[l].position + hint[l].width; };
-    auto score = [&](int n, int ref, int d) {
-        double s = 0;
-        for (int l = l0; l <= l1; ++l) {
-            const double dx = c->GetNode(n)->X(0, l, L) - c->GetNode(ref)->X(0, l, L);
-            const double dy = c->GetNode(n)->Y(0, l, L) - c->GetNode(ref)->Y(0, l, L);
-            s += dx * dx + dy * dy + d * 100000000.0;
-        }
-        return s;
-    };
-    double best = 1e16;
-    int node2 = -1;
-    for (int n = 0; n < c->nodeCount; ++n) {
-        if (IsOff(c, n)) continue;
-        const int d = distanceTo(n, secondEdge);
-        if (d >= 4) continue;
-        const double s = score(n, node1, d);
-        if (s < best) {
-            best = s;
-            node2 = n;
-        }
+    ghost = {node1, w0 == -20 ? -2 : -1};
+    if (w0 != 20) {
+      out = ghost;
+      return true;
     }
-    if (node2 < 0) {
-        if (haveGhost) {
-            out = ghost;
-            return true;
-        }
-        return false;
+    haveGhost = true;
+  }
+  if (node1 < 0) return false;
+  auto secondEdge = [&](int l) { return hint[l].position + hint[l].width; };
+  auto score = [&](int n, int ref, int d) {
+    double s = 0;
+    for (int l = l0; l <= l1; ++l) {
+      const double dx = c->GetNode(n)->X(0, l, L) - c->GetNode(ref)->X(0, l, L);
+      const double dy = c->GetNode(n)->Y(0, l, L) - c->GetNode(ref)->Y(0, l, L);
+      s += dx * dx + dy * dy + d * 100000000.0;
     }
-    auto posEdge = [&](int l) { return static_cast<int>(hint[l].position); };
-    for (int n = 0; n < c->nodeCount; ++n) {
-        if (IsOff(c, n)) continue;
-        const int d = distanceTo(n, posEdge);
-        if (d >= 4) continue;
-        const double s = score(n, node2, d);
-        if (s < best) {
-            best = s;
-            node1 = n;
-        }
+    return s;
+  };
+  double best = 1e16;
+  int node2 = -1;
+  for (int n = 0; n < c->nodeCount; ++n) {
+    if (IsOff(c, n)) continue;
+    const int d = distanceTo(n, secondEdge);
+    if (d >= 4) continue;
+    const double s = score(n, node1, d);
+    if (s < best) {
+      best = s;
+      node2 = n;
     }
-    out = {node1, node2};
-    return true;
+  }
+  if (node2 < 0) {
+    if (haveGhost) {
+      out = ghost;
+      return true;
+    }
+    return false;
+  }
+  auto posEdge = [&](int l) { return static_cast<int>(hint[l].position); };
+  for (int n = 0; n < c->nodeCount; ++n) {
+    if (IsOff(c, n)) continue;
+    const int d = distanceTo(n, posEdge);
+    if (d >= 4) continue;
+    const double s = score(n, node2, d);
+    if (s < best) {
+      best = s;
+      node1 = n;
+    }
+  }
+  out = {node1, node2};
+  return true;
 }
 
 void GLYPH::CollectHints(const GLYPHHINTS* hints, const GLYPH* glyph, SHINT* hbuf, SHINT* vbuf, int* hn, int* vn,
                          bool normalise) {
-    *hn = *vn = 0;
-    if (!hints) return;
-    const int L = hints->layers;
-    const CONTOUR* outline = glyph;
-    if (glyph && glyph->maskShown && glyph->mask) outline = glyph->mask;
-    for (int kind = 1; kind <= 2; ++kind) {
-        SHINT* buf = kind == 1 ? hbuf : vbuf;
-        int& n = kind == 1 ? *hn : *vn;
-        const EXARRAY<SHINT>* arr = hints->Hints(kind);
-        for (int i = 0; i < arr->count; ++i, ++n)
-            std::copy(arr->data + static_cast<size_t>(i) * L, arr->data + static_cast<size_t>(i + 1) * L, buf + n * 16);
-        const EXARRAY<HLINK>* links = hints->Links(kind);
-        for (int i = 0; links && i < links->count; ++i)
-            if (LinkToHint(links->data[i], outline, buf + n * 16, kind)) ++n;
-        if (!normalise) continue;
-        for (int s = 0; s < n; ++s) {
-            SHINT* h = buf + s * 16;
-            const int w = h[0].width;
-            const bool flip = kind == 1 ? (w < 0 && w != -20 && w != -21) : w < 0;
-            if (!flip) continue;
-            for (int l = 0; l < L; ++l) {
-                h[l].position = static_cast<int16_t>(h[l].position + h[l].width);
-                h[l].width = static_cast<int16_t>(-h[l].width);
-            }
-        }
+  *hn = *vn = 0;
+  if (!hints) return;
+  const int L = hints->layers;
+  const CONTOUR* outline = glyph;
+  if (glyph && glyph->maskShown && glyph->mask) outline = glyph->mask;
+  for (int kind = 1; kind <= 2; ++kind) {
+    SHINT* buf = kind == 1 ? hbuf : vbuf;
+    int& n = kind == 1 ? *hn : *vn;
+    const EXARRAY<SHINT>* arr = hints->Hints(kind);
+    for (int i = 0; i < arr->count; ++i, ++n)
+      std::copy(arr->data + static_cast<size_t>(i) * L, arr->data + static_cast<size_t>(i + 1) * L, buf + n * 16);
+    const EXARRAY<HLINK>* links = hints->Links(kind);
+    for (int i = 0; links && i < links->count; ++i)
+      if (LinkToHint(links->data[i], outline, buf + n * 16, kind)) ++n;
+    if (!normalise) continue;
+    for (int s = 0; s < n; ++s) {
+      SHINT* h = buf + s * 16;
+      const int w = h[0].width;
+      const bool flip = kind == 1 ? (w < 0 && w != -20 && w != -21) : w < 0;
+      if (!flip) continue;
+      for (int l = 0; l < L; ++l) {
+        h[l].position = static_cast<int16_t>(h[l].position + h[l].width);
+        h[l].width = static_cast<int16_t>(-h[l].width);
+      }
     }
+  }
 }
 
 namespace {
 
 struct STEMS {
-    std::vector<SHINT> h, v;
-    int hn = 0, vn = 0;
-    int layers = 1;
+  std::vector<SHINT> h, v;
+  int hn = 0, vn = 0;
+  int layers = 1;
 
-    void Collect(const GLYPH* g) {
-        const GLYPHHINTS* hints = g->hints;
-        int hc = 0, vc = 0;
-        hints->CountStems(&hc, &vc, nullptr);
-        layers = hints->layers;
-        h.assign(static_cast<size_t>(std::max(hc, 16)) * 16, SHINT());
-        v.assign(static_cast<size_t>(std::max(vc, 16)) * 16, SHINT());
-        GLYPH::CollectHints(hints, g, h.data(), v.data(), &hn, &vn, false);
-    }
-    const SHINT* Stem(int kind, int j) const { return (kind == 1 ? h.data() : v.data()) + j * 16; }
-    int Count(int kind) const { return kind == 1 ? hn : vn; }
-    bool Overlaps(int kind, int a, int b) const {
-        for (int l = 0; l < layers; ++l)
-            if (Overlap(Stem(kind, a)[l], Stem(kind, b)[l])) return true;
-        return false;
-    }
+  void Collect(const GLYPH* g) {
+    const GLYPHHINTS* hints = g->hints;
+    int hc = 0, vc = 0;
+    hints->CountStems(&hc, &vc, nullptr);
+    layers = hints->layers;
+    h.assign(static_cast<size_t>(std::max(hc, 16)) * 16, SHINT());
+    v.assign(static_cast<size_t>(std::max(vc, 16)) * 16, SHINT());
+    GLYPH::CollectHints(hints, g, h.data(), v.data(), &hn, &vn, false);
+  }
+  const SHINT* Stem(int kind, int j) const { return (kind == 1 ? h.data() : v.data()) + j * 16; }
+  int Count(int kind) const { return kind == 1 ? hn : vn; }
+  bool Overlaps(int kind, int a, int b) const {
+    for (int l = 0; l < layers; ++l)
+      if (Overlap(Stem(kind, a)[l], Stem(kind, b)[l])) return true;
+    return false;
+  }
 };
 
 }  // namespace
 
 bool GLYPH::HasHintConflicts() const {
-    if (!hints) return false;
-    int hc = 0, vc = 0;
-    hints->CountStems(&hc, &vc, nullptr);
-    if (hc + vc == 0) return false;
-    STEMS st;
-    st.Collect(this);
-    if (hints->replace.count == 0) {
-        for (int kind = 1; kind <= 2; ++kind)
-            for (int a = 0; a < st.Count(kind); ++a)
-                for (int b = 0; b < a; ++b)
-                    if (st.Overlaps(kind, a, b)) return true;
-        return false;
-    }
-    std::vector<int> block[3];
-    for (int i = 0; i < hints->replace.count; ++i) {
-        const REPLACERECORD& r = hints->replace.data[i];
-        if (r.type == 255) {
-            block[1].clear();
-            block[2].clear();
-            continue;
-        }
-        if (r.type != 1 && r.type != 2) continue;
-        if (r.index < 0 || r.index >= st.Count(r.type)) continue;
-        for (int b : block[r.type])
-            if (st.Overlaps(r.type, r.index, b)) return true;
-        block[r.type].push_back(r.index);
-    }
+  if (!hints) return false;
+  int hc = 0, vc = 0;
+  hints->CountStems(&hc, &vc, nullptr);
+  if (hc + vc == 0) return false;
+  STEMS st;
+  st.Collect(this);
+  if (hints->replace.count == 0) {
+    for (int kind = 1; kind <= 2; ++kind)
+      for (int a = 0; a < st.Count(kind); ++a)
+        for (int b = 0; b < a; ++b)
+          if (st.Overlaps(kind, a, b)) return true;
     return false;
+  }
+  std::vector<int> block[3];
+  for (int i = 0; i < hints->replace.count; ++i) {
+    const REPLACERECORD& r = hints->replace.data[i];
+    if (r.type == 255) {
+      block[1].clear();
+      block[2].clear();
+      continue;
+    }
+    if (r.type != 1 && r.type != 2) continue;
+    if (r.index < 0 || r.index >= st.Count(r.type)) continue;
+    for (int b : block[r.type])
+      if (st.Overlaps(r.type, r.index, b)) return true;
+    block[r.type].push_back(r.index);
+  }
+  return false;
 }
 
 void GLYPH::UpdateHintReplaceFlags() {
-    flags &= ~(gfHintConflict | gfHintReplace);
-    if (!hints) return;
-    if (HasHintConflicts()) flags |= gfHintConflict;
-    else if (hints->replace.count > 0) flags |= gfHintReplace;
+  flags &= ~(gfHintConflict | gfHintReplace);
+  if (!hints) return;
+  if (HasHintConflicts())
+    flags |= gfHintConflict;
+  else if (hints->replace.count > 0)
+    flags |= gfHintReplace;
 }
 
 namespace {
 
 // The work context of the automatic hint replacement.
 class REPLACEBUILDER {
-public:
-    REPLACEBUILDER(GLYPH* g) : glyph(g), L(g->layers) { stems.Collect(g); }
+ public:
+  REPLACEBUILDER(GLYPH* g) : glyph(g), L(g->layers) { stems.Collect(g); }
 
-    GLYPH* glyph;
-    int L;
-    STEMS stems;
-    bool changed = false;
-    int current = 0;
-    int contourStart = 0;
-    int rangeStart = 1;
-    int rangeEnd = 0;
-    std::vector<REPLACERECORD> block;
-    std::vector<REPLACERECORD> output;
+  GLYPH* glyph;
+  int L;
+  STEMS stems;
+  bool changed = false;
+  int current = 0;
+  int contourStart = 0;
+  int rangeStart = 1;
+  int rangeEnd = 0;
+  std::vector<REPLACERECORD> block;
+  std::vector<REPLACERECORD> output;
 
-    bool LiesOn(int node, int kind, int j) const {
-        const SHINT* s = stems.Stem(kind, j);
-        for (int l = 0; l < L; ++l) {
-            const int c = Coord(glyph, node, l, kind);
-            if (c != s[l].position && c != s[l].position + s[l].width) return false;
-        }
+  bool LiesOn(int node, int kind, int j) const {
+    const SHINT* s = stems.Stem(kind, j);
+    for (int l = 0; l < L; ++l) {
+      const int c = Coord(glyph, node, l, kind);
+      if (c != s[l].position && c != s[l].position + s[l].width) return false;
+    }
+    return true;
+  }
+
+  bool InBlock(int kind, int j) const {
+    const SHINT* s = stems.Stem(kind, j);
+    for (const REPLACERECORD& r : block) {
+      if (r.type != kind) continue;
+      const SHINT* b = stems.Stem(kind, r.index);
+      for (int l = 0; l < L; ++l)
+        if (SpanEqual(b[l], s[l])) return true;
+    }
+    return false;
+  }
+
+  // Adds stem j of a direction; false when refused.
+  bool Add(int kind, int j, bool commit) {
+    int conflict = -1;
+    for (size_t k = 0; k < block.size() && conflict < 0; ++k)
+      if (block[k].type == kind && stems.Overlaps(kind, j, block[k].index)) conflict = static_cast<int>(k);
+    if (conflict < 0) {
+      block.push_back({static_cast<uint16_t>(kind), j});
+      return true;
+    }
+    if (!commit) return false;
+    bool through = false;
+    for (const REPLACERECORD& r : block)
+      if (r.type == kind && LiesOn(current, kind, r.index)) through = true;
+    if (!through) return false;
+    const int cj = block[static_cast<size_t>(conflict)].index;
+    for (int n = current - 1; n >= rangeStart && n >= 0; --n)
+      if (LiesOn(n, kind, cj)) return true;
+    for (int n = current + 1; n < rangeEnd; ++n) {
+      if (LiesOn(n, kind, cj)) break;
+      if (LiesOn(n, kind, j)) {
+        block[static_cast<size_t>(conflict)].index = j;
         return true;
+      }
     }
+    return true;
+  }
 
-    bool InBlock(int kind, int j) const {
-        const SHINT* s = stems.Stem(kind, j);
-        for (const REPLACERECORD& r : block) {
-            if (r.type != kind) continue;
-            const SHINT* b = stems.Stem(kind, r.index);
-            for (int l = 0; l < L; ++l)
-                if (SpanEqual(b[l], s[l])) return true;
-        }
-        return false;
-    }
-
-    // Adds stem j of a direction; false when refused.
-    bool Add(int kind, int j, bool commit) {
-        int conflict = -1;
-        for (size_t k = 0; k < block.size() && conflict < 0; ++k)
-            if (block[k].type == kind && stems.Overlaps(kind, j, block[k].index)) conflict = static_cast<int>(k);
-        if (conflict < 0) {
-            block.push_back({static_cast<uint16_t>(kind), j});
-            return true;
-        }
-        if (!commit) return false;
-        bool through = false;
+  void CloseBlock(int node, bool closing) {
+    for (int kind = 1; kind <= 2; ++kind) {
+      for (int j = 0; j < stems.Count(kind); ++j) {
+        if (InBlock(kind, j)) continue;
+        bool free = true;
         for (const REPLACERECORD& r : block)
-            if (r.type == kind && LiesOn(current, kind, r.index)) through = true;
-        if (!through) return false;
-        const int cj = block[static_cast<size_t>(conflict)].index;
-        for (int n = current - 1; n >= rangeStart && n >= 0; --n)
-            if (LiesOn(n, kind, cj)) return true;
-        for (int n = current + 1; n < rangeEnd; ++n) {
-            if (LiesOn(n, kind, cj)) break;
-            if (LiesOn(n, kind, j)) {
-                block[static_cast<size_t>(conflict)].index = j;
-                return true;
-            }
-        }
-        return true;
+          if (r.type == kind && stems.Overlaps(kind, j, r.index)) free = false;
+        if (free) block.push_back({static_cast<uint16_t>(kind), j});
+      }
     }
+    output.insert(output.end(), block.begin(), block.end());
+    int at = node;
+    if (closing) at = -glyph->GetContourEnd(node);
+    output.push_back({255, at});
+    block.clear();
+  }
 
-    void CloseBlock(int node, bool closing) {
-        for (int kind = 1; kind <= 2; ++kind) {
-            for (int j = 0; j < stems.Count(kind); ++j) {
-                if (InBlock(kind, j)) continue;
-                bool free = true;
-                for (const REPLACERECORD& r : block)
-                    if (r.type == kind && stems.Overlaps(kind, j, r.index)) free = false;
-                if (free) block.push_back({static_cast<uint16_t>(kind), j});
-            }
-        }
-        output.insert(output.end(), block.begin(), block.end());
-        int at = node;
-        if (closing) at = -glyph->GetContourEnd(node);
-        output.push_back({255, at});
-        block.clear();
+  void AddUntouched(int kind) {
+    for (int j = 0; j < stems.Count(kind); ++j) {
+      if (InBlock(kind, j)) continue;
+      bool touched = false;
+      for (int n = 0; n < rangeEnd && !touched; ++n) touched = LiesOn(n, kind, j);
+      if (!touched) Add(kind, j, false);
     }
+  }
 
-    void AddUntouched(int kind) {
-        for (int j = 0; j < stems.Count(kind); ++j) {
-            if (InBlock(kind, j)) continue;
-            bool touched = false;
-            for (int n = 0; n < rangeEnd && !touched; ++n) touched = LiesOn(n, kind, j);
-            if (!touched) Add(kind, j, false);
-        }
-    }
-
-    void Process(int node, bool closing) {
+  void Process(int node, bool closing) {
+    current = node;
+    for (int kind = 1; kind <= 2; ++kind) {
+      for (int j = 0; j < stems.Count(kind); ++j) {
+        if (!LiesOn(node, kind, j) || InBlock(kind, j)) continue;
+        if (Add(kind, j, true)) continue;
+        changed = true;
+        CloseBlock(node, closing);
+        rangeStart = node;
+        Process(node, false);
         current = node;
-        for (int kind = 1; kind <= 2; ++kind) {
-            for (int j = 0; j < stems.Count(kind); ++j) {
-                if (!LiesOn(node, kind, j) || InBlock(kind, j)) continue;
-                if (Add(kind, j, true)) continue;
-                changed = true;
-                CloseBlock(node, closing);
-                rangeStart = node;
-                Process(node, false);
-                current = node;
-            }
-            AddUntouched(kind);
-        }
+      }
+      AddUntouched(kind);
     }
+  }
 
-    void ProcessRange(int a, int b) {
-        rangeStart = a;
-        rangeEnd = b;
-        block.clear();
-        for (int n = a; n < b; ++n) {
-            current = n;
-            for (int kind = 1; kind <= 2; ++kind)
-                for (int j = 0; j < stems.Count(kind); ++j)
-                    if (LiesOn(n, kind, j) && !InBlock(kind, j)) Add(kind, j, true);
-        }
-        for (int kind = 1; kind <= 2; ++kind) AddUntouched(kind);
+  void ProcessRange(int a, int b) {
+    rangeStart = a;
+    rangeEnd = b;
+    block.clear();
+    for (int n = a; n < b; ++n) {
+      current = n;
+      for (int kind = 1; kind <= 2; ++kind)
+        for (int j = 0; j < stems.Count(kind); ++j)
+          if (LiesOn(n, kind, j) && !InBlock(kind, j)) Add(kind, j, true);
     }
+    for (int kind = 1; kind <= 2; ++kind) AddUntouched(kind);
+  }
 };
 
 }  // namespace
 
 void GLYPH::BuildHintReplacement() {
-    if (nodeCount == 0 || !hints) return;
-    hints->ClearReplaceTable();
-    REPLACEBUILDER b(this);
-    b.rangeStart = 1;
-    b.contourStart = 0;
-    b.rangeEnd = nodeCount;
-    for (int n = 0; n < nodeCount; ++n) {
-        if (n > 0 && GetNode(n)->Type() == nMOVE) {
-            b.Process(b.contourStart, true);
-            b.contourStart = n;
-        }
-        b.Process(n, false);
+  if (nodeCount == 0 || !hints) return;
+  hints->ClearReplaceTable();
+  REPLACEBUILDER b(this);
+  b.rangeStart = 1;
+  b.contourStart = 0;
+  b.rangeEnd = nodeCount;
+  for (int n = 0; n < nodeCount; ++n) {
+    if (n > 0 && GetNode(n)->Type() == nMOVE) {
+      b.Process(b.contourStart, true);
+      b.contourStart = n;
     }
-    if (GetContourEnd(b.contourStart) > b.contourStart) b.Process(b.contourStart, true);
-    if (b.changed) {
-        b.CloseBlock(b.current, false);
-        b.output.pop_back();
-        for (const REPLACERECORD& r : b.output) *hints->replace.GetAt(hints->replace.count) = r;
-    }
-    UpdateHintReplaceFlags();
+    b.Process(n, false);
+  }
+  if (GetContourEnd(b.contourStart) > b.contourStart) b.Process(b.contourStart, true);
+  if (b.changed) {
+    b.CloseBlock(b.current, false);
+    b.output.pop_back();
+    for (const REPLACERECORD& r : b.output) *hints->replace.GetAt(hints->replace.count) = r;
+  }
+  UpdateHintReplaceFlags();
 }
 
 int GLYPH::InsertReplacementPoint(int node) {
-    if (!hints || node <= 0 || node >= nodeCount) return -1;
-    EXARRAY<REPLACERECORD>& t = hints->replace;
-    REPLACEBUILDER b(this);
-    int at = -1, prev = 0;
-    for (int i = 0; i < t.count; ++i) {
-        if (t.data[i].type != 255) continue;
-        const int abs = std::abs(t.data[i].index);
-        if (abs == node) return -1;  // already a replacement point
-        if (abs > node && prev < node) {
-            at = i;
-            break;
-        }
-        prev = abs;
+  if (!hints || node <= 0 || node >= nodeCount) return -1;
+  EXARRAY<REPLACERECORD>& t = hints->replace;
+  REPLACEBUILDER b(this);
+  int at = -1, prev = 0;
+  for (int i = 0; i < t.count; ++i) {
+    if (t.data[i].type != 255) continue;
+    const int abs = std::abs(t.data[i].index);
+    if (abs == node) return -1;  // already a replacement point
+    if (abs > node && prev < node) {
+      at = i;
+      break;
     }
-    std::vector<REPLACERECORD> out(t.data, t.data + t.count);
-    int result;
-    if (at < 0) {
-        if (out.empty()) {
-            b.ProcessRange(0, node);
-            out = b.block;
-        }
-        b.ProcessRange(node, nodeCount);
-        result = static_cast<int>(out.size()) + 1;
-        out.push_back({255, node});
-        out.insert(out.end(), b.block.begin(), b.block.end());
-    } else {
-        int next = nodeCount;
-        for (int i = at; i < t.count; ++i)
-            if (t.data[i].type == 255) {
-                next = std::abs(t.data[i].index);
-                break;
-            }
-        b.ProcessRange(node, next);
-        std::vector<REPLACERECORD> ins = {{255, node}};
-        ins.insert(ins.end(), b.block.begin(), b.block.end());
-        out.insert(out.begin() + at, ins.begin(), ins.end());
-        result = at + 1;
+    prev = abs;
+  }
+  std::vector<REPLACERECORD> out(t.data, t.data + t.count);
+  int result;
+  if (at < 0) {
+    if (out.empty()) {
+      b.ProcessRange(0, node);
+      out = b.block;
     }
-    t.count = 0;
-    for (const REPLACERECORD& r : out) *t.GetAt(t.count) = r;
-    UpdateHintReplaceFlags();
-    return result;
+    b.ProcessRange(node, nodeCount);
+    result = static_cast<int>(out.size()) + 1;
+    out.push_back({255, node});
+    out.insert(out.end(), b.block.begin(), b.block.end());
+  } else {
+    int next = nodeCount;
+    for (int i = at; i < t.count; ++i)
+      if (t.data[i].type == 255) {
+        next = std::abs(t.data[i].index);
+        break;
+      }
+    b.ProcessRange(node, next);
+    std::vector<REPLACERECORD> ins = {{255, node}};
+    ins.insert(ins.end(), b.block.begin(), b.block.end());
+    out.insert(out.begin() + at, ins.begin(), ins.end());
+    result = at + 1;
+  }
+  t.count = 0;
+  for (const REPLACERECORD& r : out) *t.GetAt(t.count) = r;
+  UpdateHintReplaceFlags();
+  return result;
 }
 
 void GLYPH::RemoveReplacementPoint(int record) {
-    if (!hints || record < 0 || record >= hints->replace.count) return;
-    EXARRAY<REPLACERECORD>& t = hints->replace;
-    if (t.data[record].type != 255) return;
-    int prev = -1, next = t.count;
-    for (int i = record - 1; i >= 0; --i)
-        if (t.data[i].type == 255) {
-            prev = i;
-            break;
-        }
-    for (int i = record + 1; i < t.count; ++i)
-        if (t.data[i].type == 255) {
-            next = i;
-            break;
-        }
-    const int a = prev < 0 ? 0 : std::abs(t.data[prev].index);
-    const int b = next >= t.count ? nodeCount : std::abs(t.data[next].index);
-    REPLACEBUILDER builder(this);
-    builder.ProcessRange(a, b);
-    std::vector<REPLACERECORD> out(t.data, t.data + prev + 1);
-    out.insert(out.end(), builder.block.begin(), builder.block.end());
-    out.insert(out.end(), t.data + next, t.data + t.count);
-    // Only replacement points between blocks make sense; a table that is one
-    // block is no replacement at all.
-    bool any255 = false;
-    for (const REPLACERECORD& r : out) any255 |= r.type == 255;
-    t.count = 0;
-    if (any255)
-        for (const REPLACERECORD& r : out) *t.GetAt(t.count) = r;
-    UpdateHintReplaceFlags();
+  if (!hints || record < 0 || record >= hints->replace.count) return;
+  EXARRAY<REPLACERECORD>& t = hints->replace;
+  if (t.data[record].type != 255) return;
+  int prev = -1, next = t.count;
+  for (int i = record - 1; i >= 0; --i)
+    if (t.data[i].type == 255) {
+      prev = i;
+      break;
+    }
+  for (int i = record + 1; i < t.count; ++i)
+    if (t.data[i].type == 255) {
+      next = i;
+      break;
+    }
+  const int a = prev < 0 ? 0 : std::abs(t.data[prev].index);
+  const int b = next >= t.count ? nodeCount : std::abs(t.data[next].index);
+  REPLACEBUILDER builder(this);
+  builder.ProcessRange(a, b);
+  std::vector<REPLACERECORD> out(t.data, t.data + prev + 1);
+  out.insert(out.end(), builder.block.begin(), builder.block.end());
+  out.insert(out.end(), t.data + next, t.data + t.count);
+  // Only replacement points between blocks make sense; a table that is one
+  // block is no replacement at all.
+  bool any255 = false;
+  for (const REPLACERECORD& r : out) any255 |= r.type == 255;
+  t.count = 0;
+  if (any255)
+    for (const REPLACERECORD& r : out) *t.GetAt(t.count) = r;
+  UpdateHintReplaceFlags();
 }
 
 // ---------------------------------------------------------------------------
@@ -920,40 +923,40 @@ GLYPHGUIDES::GLYPHGUIDES(int layerCount)
 GLYPHGUIDES::~GLYPHGUIDES() { Clear(); }
 
 void GLYPHGUIDES::ClearNames() {
-    for (EXARRAY<GUIDENAME*>* names : {&hnames, &vnames}) {
-        for (int i = 0; i < names->count; ++i) delete names->data[i];
-        names->count = 0;
-        names->Compact(false);
-    }
+  for (EXARRAY<GUIDENAME*>* names : {&hnames, &vnames}) {
+    for (int i = 0; i < names->count; ++i) delete names->data[i];
+    names->count = 0;
+    names->Compact(false);
+  }
 }
 
 void GLYPHGUIDES::Clear() {
-    delete hguides;
-    delete vguides;
-    hguides = vguides = nullptr;
-    ClearNames();
+  delete hguides;
+  delete vguides;
+  hguides = vguides = nullptr;
+  ClearNames();
 }
 
 void GLYPHGUIDES::Assign(const GLYPHGUIDES* src) {
-    if (src == this) return;
-    if (!hguides) hguides = NewShintArray(layers);
-    if (!vguides) vguides = NewShintArray(layers);
-    ClearNames();
-    if (!src) {
-        hguides->count = 0;
-        vguides->count = 0;
-        return;
+  if (src == this) return;
+  if (!hguides) hguides = NewShintArray(layers);
+  if (!vguides) vguides = NewShintArray(layers);
+  ClearNames();
+  if (!src) {
+    hguides->count = 0;
+    vguides->count = 0;
+    return;
+  }
+  layers = src->layers;
+  hguides->Assign(src->hguides);
+  vguides->Assign(src->vguides);
+  const EXARRAY<GUIDENAME*>* from[2] = {&src->hnames, &src->vnames};
+  EXARRAY<GUIDENAME*>* to[2] = {&hnames, &vnames};
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < from[k]->count; ++i) {
+      const GUIDENAME* n = from[k]->data[i];
+      *to[k]->GetAt(to[k]->count) = n ? new GUIDENAME(*n) : nullptr;
     }
-    layers = src->layers;
-    hguides->Assign(src->hguides);
-    vguides->Assign(src->vguides);
-    const EXARRAY<GUIDENAME*>* from[2] = {&src->hnames, &src->vnames};
-    EXARRAY<GUIDENAME*>* to[2] = {&hnames, &vnames};
-    for (int k = 0; k < 2; ++k)
-        for (int i = 0; i < from[k]->count; ++i) {
-            const GUIDENAME* n = from[k]->data[i];
-            *to[k]->GetAt(to[k]->count) = n ? new GUIDENAME(*n) : nullptr;
-        }
 }
 
 namespace {
@@ -965,80 +968,78 @@ bool IsUnnamed(const GUIDENAME* n) { return !n || (!n->name[0] && n->number == -
 }  // namespace
 
 bool GLYPHGUIDES::Equals(const GLYPHGUIDES& o) const {
-    if (layers != o.layers) return false;
-    const EXARRAY<SHINT>* a[2] = {hguides, vguides};
-    const EXARRAY<SHINT>* b[2] = {o.hguides, o.vguides};
-    for (int k = 0; k < 2; ++k) {
-        if (a[k]->count != b[k]->count) return false;
-        for (int i = 0; i < a[k]->count * layers; ++i)
-            if (a[k]->data[i].position != b[k]->data[i].position || a[k]->data[i].width != b[k]->data[i].width)
-                return false;
+  if (layers != o.layers) return false;
+  const EXARRAY<SHINT>* a[2] = {hguides, vguides};
+  const EXARRAY<SHINT>* b[2] = {o.hguides, o.vguides};
+  for (int k = 0; k < 2; ++k) {
+    if (a[k]->count != b[k]->count) return false;
+    for (int i = 0; i < a[k]->count * layers; ++i)
+      if (a[k]->data[i].position != b[k]->data[i].position || a[k]->data[i].width != b[k]->data[i].width) return false;
+  }
+  const EXARRAY<GUIDENAME*>* na[2] = {&hnames, &vnames};
+  const EXARRAY<GUIDENAME*>* nb[2] = {&o.hnames, &o.vnames};
+  for (int k = 0; k < 2; ++k) {
+    const int n = std::max(na[k]->count, nb[k]->count);
+    for (int i = 0; i < n; ++i) {
+      const GUIDENAME* x = i < na[k]->count ? na[k]->data[i] : nullptr;
+      const GUIDENAME* y = i < nb[k]->count ? nb[k]->data[i] : nullptr;
+      if (IsUnnamed(x) || IsUnnamed(y)) {
+        if (IsUnnamed(x) != IsUnnamed(y)) return false;
+        continue;
+      }
+      if (x->number != y->number || std::strncmp(x->name, y->name, sizeof x->name) != 0) return false;
     }
-    const EXARRAY<GUIDENAME*>* na[2] = {&hnames, &vnames};
-    const EXARRAY<GUIDENAME*>* nb[2] = {&o.hnames, &o.vnames};
-    for (int k = 0; k < 2; ++k) {
-        const int n = std::max(na[k]->count, nb[k]->count);
-        for (int i = 0; i < n; ++i) {
-            const GUIDENAME* x = i < na[k]->count ? na[k]->data[i] : nullptr;
-            const GUIDENAME* y = i < nb[k]->count ? nb[k]->data[i] : nullptr;
-            if (IsUnnamed(x) || IsUnnamed(y)) {
-                if (IsUnnamed(x) != IsUnnamed(y)) return false;
-                continue;
-            }
-            if (x->number != y->number || std::strncmp(x->name, y->name, sizeof x->name) != 0) return false;
-        }
-    }
-    return true;
+  }
+  return true;
 }
 
 int GLYPHGUIDES::AddGuide(int kind, const SHINT* values) {
-    EXARRAY<SHINT>* arr = Guides(kind);
-    SHINT* d = arr->GetAt(arr->count);
-    for (int l = 0; l < layers; ++l) d[l] = values[l];
-    EXARRAY<GUIDENAME*>& names = kind == 1 ? hnames : vnames;
-    *names.GetAt(arr->count - 1) = nullptr;
-    return arr->count - 1;
+  EXARRAY<SHINT>* arr = Guides(kind);
+  SHINT* d = arr->GetAt(arr->count);
+  for (int l = 0; l < layers; ++l) d[l] = values[l];
+  EXARRAY<GUIDENAME*>& names = kind == 1 ? hnames : vnames;
+  *names.GetAt(arr->count - 1) = nullptr;
+  return arr->count - 1;
 }
 
 namespace {
 
 void CopyNames(const EXARRAY<GUIDENAME*>& from, EXARRAY<GUIDENAME*>& to) {
-    for (int i = 0; i < from.count; ++i)
-        *to.GetAt(to.count) = from.data[i] ? new GUIDENAME(*from.data[i]) : nullptr;
+  for (int i = 0; i < from.count; ++i) *to.GetAt(to.count) = from.data[i] ? new GUIDENAME(*from.data[i]) : nullptr;
 }
 
 }  // namespace
 
 GLYPHGUIDES* GLYPHGUIDES::MakeInstance(int layer, const WEIGHTVECTOR* weights) const {
-    auto* out = new GLYPHGUIDES(1);
-    if (layer < 0 && !weights) return out;
-    if (layer >= layers) layer = 0;
-    BlendInto(hguides, out->hguides, layers, layer, weights, false);
-    BlendInto(vguides, out->vguides, layers, layer, weights, true);
-    CopyNames(hnames, out->hnames);
-    CopyNames(vnames, out->vnames);
-    return out;
+  auto* out = new GLYPHGUIDES(1);
+  if (layer < 0 && !weights) return out;
+  if (layer >= layers) layer = 0;
+  BlendInto(hguides, out->hguides, layers, layer, weights, false);
+  BlendInto(vguides, out->vguides, layers, layer, weights, true);
+  CopyNames(hnames, out->hnames);
+  CopyNames(vnames, out->vnames);
+  return out;
 }
 
 GLYPHGUIDES* GLYPHGUIDES::MakeDoubled() const {
-    auto* out = new GLYPHGUIDES(layers * 2);
-    DoubleInto(hguides, out->hguides, layers);
-    DoubleInto(vguides, out->vguides, layers);
-    CopyNames(hnames, out->hnames);
-    CopyNames(vnames, out->vnames);
-    return out;
+  auto* out = new GLYPHGUIDES(layers * 2);
+  DoubleInto(hguides, out->hguides, layers);
+  DoubleInto(vguides, out->vguides, layers);
+  CopyNames(hnames, out->hnames);
+  CopyNames(vnames, out->vnames);
+  return out;
 }
 
 GLYPHGUIDES* GLYPHGUIDES::MakeForRemovedMasters(int n, const int* pairs, double t) const {
-    auto* out = new GLYPHGUIDES(n);
-    ReduceInto(hguides, out->hguides, layers, n, pairs, t);
-    ReduceInto(vguides, out->vguides, layers, n, pairs, t);
-    CopyNames(hnames, out->hnames);
-    CopyNames(vnames, out->vnames);
-    return out;
+  auto* out = new GLYPHGUIDES(n);
+  ReduceInto(hguides, out->hguides, layers, n, pairs, t);
+  ReduceInto(vguides, out->vguides, layers, n, pairs, t);
+  CopyNames(hnames, out->hnames);
+  CopyNames(vnames, out->vnames);
+  return out;
 }
 
 void GLYPHGUIDES::ReorderLayers(const int* order) {
-    ReorderIn(hguides, layers, order);
-    ReorderIn(vguides, layers, order);
+  ReorderIn(hguides, layers, order);
+  ReorderIn(vguides, layers, order);
 }

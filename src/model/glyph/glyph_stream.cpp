@@ -21,14 +21,28 @@ constexpr int kMaxNodeBytes = 2 + 3 * kMaxLayers * 4;
 uint8_t TypeCode(int type, int* points) {
   uint8_t code;
   switch (type) {
-    case 0x11: code = 0; break;
-    case 0x01: code = 1; break;
-    case 0x23: code = 3; break;
-    case 0x41: code = 4; break;
-    case 0x51: code = 5; break;
-    case 0x00: code = 2; break;
+    case 0x11:
+      code = 0;
+      break;
+    case 0x01:
+      code = 1;
+      break;
+    case 0x23:
+      code = 3;
+      break;
+    case 0x41:
+      code = 4;
+      break;
+    case 0x51:
+      code = 5;
+      break;
+    case 0x00:
+      code = 2;
+      break;
     // Other types are written as the node kind with their number of points.
-    default: code = (type & 0x0F) >= 3 ? 3 : ((type & 0x0F) == 0 ? 2 : 1); break;
+    default:
+      code = (type & 0x0F) >= 3 ? 3 : ((type & 0x0F) == 0 ? 2 : 1);
+      break;
   }
   *points = kCodeTypes[code] & 0x0F;
   return code;
@@ -236,8 +250,7 @@ bool ReadNodes(CONTOUR& c, PACKSTREAM& s) {
   // Each node takes a code byte and each coordinate a number of at least one
   // byte, which become two bytes of the record: a declared size beyond twice
   // the bytes left cannot be filled.
-  if (int64_t(size) > int64_t(count) * kMaxNodeBytes || int64_t(size) > 2 * int64_t(s.Remaining()))
-    return false;
+  if (int64_t(size) > int64_t(count) * kMaxNodeBytes || int64_t(size) > 2 * int64_t(s.Remaining())) return false;
   std::vector<uint16_t> buffer(size_t(size) / 2 + 1);
   int32_t prev[kMaxLayers][2] = {};
   int64_t used = 0;
@@ -375,8 +388,7 @@ bool ReadSeacData(SEACDATA& c, PACKSTREAM& s, int layers) {
 void WriteTTData(const GLYPHTTDATA& d, PACKSTREAM& s) {
   s.WriteByte(41);
   for (int32_t v : {int32_t(d.advanceWidth), int32_t(d.lsb), int32_t(d.advanceHeight), int32_t(d.tsb),
-                    int32_t(d.y_pels), int32_t(d.bbox[0]), int32_t(d.bbox[1]), int32_t(d.bbox[2]),
-                    int32_t(d.bbox[3])})
+                    int32_t(d.y_pels), int32_t(d.bbox[0]), int32_t(d.bbox[1]), int32_t(d.bbox[2]), int32_t(d.bbox[3])})
     s.WriteNumber(v);
   s.WriteByte(42);
   int contours = d.endPoints ? d.contourCount : 0;
@@ -708,8 +720,7 @@ void WriteGlyphBitmaps(const GLYPH& g, PACKSTREAM& s) {
   s.WriteNumber(g.bitmaps.count);
   for (int i = 0; i < g.bitmaps.count; ++i) {
     const GLYPHBITMAP& b = g.bitmaps.data[i];
-    for (int32_t v : {int32_t(b.ppem), int32_t(b.xOffset), int32_t(b.yOffset), int32_t(b.advance),
-                      int32_t(b.value5)})
+    for (int32_t v : {int32_t(b.ppem), int32_t(b.xOffset), int32_t(b.yOffset), int32_t(b.advance), int32_t(b.value5)})
       s.WriteNumber(v);
     if (b.image)
       WriteBitmap(*b.image, s);

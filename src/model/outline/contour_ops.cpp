@@ -6,15 +6,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "model/outline/contour.h"
-
 #include "base/pack_stream.h"
 #include "base/point.h"
+#include "model/outline/contour.h"
 
 namespace {
 
 struct Vec {
-    int x, y;
+  int x, y;
 };
 
 Vec Sub(uint32_t a, uint32_t b) { return {PackedX(a) - PackedX(b), PackedY(a) - PackedY(b)}; }
@@ -22,8 +21,8 @@ Vec Sub(uint32_t a, uint32_t b) { return {PackedX(a) - PackedX(b), PackedY(a) - 
 // Directions are aligned when 2 x |cross| < |a.x| + |a.y| + |b.x| + |b.y|;
 // orientation is ignored.
 bool IsParallel(Vec a, Vec b) {
-    const long cross = static_cast<long>(a.x) * b.y - static_cast<long>(a.y) * b.x;
-    return 2 * std::labs(cross) < std::abs(a.x) + std::abs(a.y) + std::abs(b.x) + std::abs(b.y);
+  const long cross = static_cast<long>(a.x) * b.y - static_cast<long>(a.y) * b.x;
+  return 2 * std::labs(cross) < std::abs(a.x) + std::abs(a.y) + std::abs(b.x) + std::abs(b.y);
 }
 
 long SquaredLength(Vec v) { return static_cast<long>(v.x) * v.x + static_cast<long>(v.y) * v.y; }
@@ -33,9 +32,9 @@ bool IsAxisAligned(Vec v) { return (v.x == 0) != (v.y == 0); }
 void ClearAlignment(NODE* n) { n->header &= static_cast<uint16_t>(~nALIGNMASK); }
 
 bool SamePoint0AllLayers(const NODE* a, const NODE* b, int layers) {
-    for (int l = 0; l < layers; ++l)
-        if (a->GetPoint(0, l, layers) != b->GetPoint(0, l, layers)) return false;
-    return true;
+  for (int l = 0; l < layers; ++l)
+    if (a->GetPoint(0, l, layers) != b->GetPoint(0, l, layers)) return false;
+  return true;
 }
 
 }  // namespace
@@ -44,230 +43,230 @@ bool SamePoint0AllLayers(const NODE* a, const NODE* b, int layers) {
 // Alignment
 
 void CONTOUR::MarkSmoothNodes(int layer) {
-    if (layer < 0 || layer >= layers || nodeCount == 0) return;
-    const int L = layers;
-    uint32_t S = 0, Q = 0;
-    int start = 0;
-    bool C = false;
+  if (layer < 0 || layer >= layers || nodeCount == 0) return;
+  const int L = layers;
+  uint32_t S = 0, Q = 0;
+  int start = 0;
+  bool C = false;
 
-    auto closeContour = [&]() {
-        if (!C || S == Q) return;
-        const Vec in = Sub(Q, S);
-        const Vec out = Sub(GetNode(start + 1)->GetPoint(1, layer, L), S);
-        if (Counts(in) && Counts(out) && IsParallel(in, out)) GetNode(start)->header |= nSMOOTH;
-    };
+  auto closeContour = [&]() {
+    if (!C || S == Q) return;
+    const Vec in = Sub(Q, S);
+    const Vec out = Sub(GetNode(start + 1)->GetPoint(1, layer, L), S);
+    if (Counts(in) && Counts(out) && IsParallel(in, out)) GetNode(start)->header |= nSMOOTH;
+  };
 
-    for (int i = 0; i < nodeCount; ++i) {
-        NODE* node = GetNode(i);
-        const NODE* next = GetNode(i + 1 < nodeCount ? i + 1 : 0);
-        const uint32_t P = node->GetPoint(0, layer, L);
-        ClearAlignment(node);
-        switch (node->Type()) {
-            case nMOVE:
-                if (i > 0) closeContour();
-                S = P;
-                start = i;
-                C = i + 1 < nodeCount && next->Type() == nCURVE;
-                break;
-            case nCURVE: {
-                const Vec in = Sub(P, node->GetPoint(2, layer, L));
-                if (next->Type() == nMOVE) {
-                    if (S == P && C) {
-                        const Vec out = Sub(GetNode(start + 1)->GetPoint(1, layer, L), P);
-                        if (Counts(in) && Counts(out) && IsParallel(in, out)) {
-                            const uint16_t a = IsAxisAligned(in) ? nFIXED : nSMOOTH;
-                            node->header |= a;
-                            NODE* st = GetNode(start);
-                            ClearAlignment(st);
-                            st->header |= a;
-                        }
-                    } else {
-                        const Vec out = Sub(S, P);
-                        if (Counts(in) && Counts(out) && IsParallel(in, out)) node->header |= nSMOOTH;
-                    }
-                } else if (next->Type() == nCURVE) {
-                    const Vec out = Sub(next->GetPoint(1, layer, L), P);
-                    if (IsParallel(in, out)) {
-                        if (IsAxisAligned(in)) node->header |= nFIXED;
-                        else if (Counts(in) && Counts(out)) node->header |= nSMOOTH;
-                    }
-                } else if (next->Type() == nLINE) {
-                    const Vec out = Sub(next->GetPoint(0, layer, L), P);
-                    if (Counts(in) && Counts(out) && IsParallel(in, out)) node->header |= nSMOOTH;
-                }
-                break;
+  for (int i = 0; i < nodeCount; ++i) {
+    NODE* node = GetNode(i);
+    const NODE* next = GetNode(i + 1 < nodeCount ? i + 1 : 0);
+    const uint32_t P = node->GetPoint(0, layer, L);
+    ClearAlignment(node);
+    switch (node->Type()) {
+      case nMOVE:
+        if (i > 0) closeContour();
+        S = P;
+        start = i;
+        C = i + 1 < nodeCount && next->Type() == nCURVE;
+        break;
+      case nCURVE: {
+        const Vec in = Sub(P, node->GetPoint(2, layer, L));
+        if (next->Type() == nMOVE) {
+          if (S == P && C) {
+            const Vec out = Sub(GetNode(start + 1)->GetPoint(1, layer, L), P);
+            if (Counts(in) && Counts(out) && IsParallel(in, out)) {
+              const uint16_t a = IsAxisAligned(in) ? nFIXED : nSMOOTH;
+              node->header |= a;
+              NODE* st = GetNode(start);
+              ClearAlignment(st);
+              st->header |= a;
             }
-            case nLINE:
-                if (next->Type() == nCURVE) {
-                    const Vec in = Sub(P, Q);
-                    const Vec out = Sub(next->GetPoint(1, layer, L), P);
-                    if (Counts(in) && Counts(out) && IsParallel(in, out)) node->header |= nSMOOTH;
-                }
-                break;
-            default:
-                break;
+          } else {
+            const Vec out = Sub(S, P);
+            if (Counts(in) && Counts(out) && IsParallel(in, out)) node->header |= nSMOOTH;
+          }
+        } else if (next->Type() == nCURVE) {
+          const Vec out = Sub(next->GetPoint(1, layer, L), P);
+          if (IsParallel(in, out)) {
+            if (IsAxisAligned(in))
+              node->header |= nFIXED;
+            else if (Counts(in) && Counts(out))
+              node->header |= nSMOOTH;
+          }
+        } else if (next->Type() == nLINE) {
+          const Vec out = Sub(next->GetPoint(0, layer, L), P);
+          if (Counts(in) && Counts(out) && IsParallel(in, out)) node->header |= nSMOOTH;
         }
-        Q = P;
+        break;
+      }
+      case nLINE:
+        if (next->Type() == nCURVE) {
+          const Vec in = Sub(P, Q);
+          const Vec out = Sub(next->GetPoint(1, layer, L), P);
+          if (Counts(in) && Counts(out) && IsParallel(in, out)) node->header |= nSMOOTH;
+        }
+        break;
+      default:
+        break;
     }
-    closeContour();
+    Q = P;
+  }
+  closeContour();
 }
 
 int CONTOUR::MarkSmoothNode(int layer, int i) {
-    if (layer < 0 || layer >= layers || i < 0 || i >= nodeCount) return 0;
-    const int L = layers;
-    const int s = GetContourStart(i), e = GetContourEnd(i);
-    NODE* node = GetNode(i);
-    NODE* startNode = GetNode(s);
-    const uint16_t before = node->header & nALIGNMASK;
-    if ((i == s || i == e) && (startNode->header & nOPEN)) {
-        ClearAlignment(node);
-        return (before & 0x1000) != 0;
-    }
-    const uint32_t P = node->GetPoint(0, layer, L);
-    const int prevIdx = i == s ? e : i - 1;
-    const int nextIdx = i == e ? s : i + 1;
-    const NODE* next = GetNode(nextIdx);
-    Vec in, out;
-    bool markStart = false;
-    if (node->Type() == nCURVE) {
-        in = Sub(P, node->GetPoint(2, layer, L));
-        if (i == e) {
-            const NODE* afterStart = s + 1 <= e ? GetNode(s + 1) : nullptr;
-            if (SamePoint0AllLayers(node, startNode, L) && afterStart && afterStart->Type() == nCURVE) {
-                out = Sub(afterStart->GetPoint(1, layer, L), P);
-                markStart = true;
-            } else {
-                out = Sub(startNode->GetPoint(0, layer, L), P);
-            }
-        } else {
-            out = next->Type() == nCURVE ? Sub(next->GetPoint(1, layer, L), P) : Sub(next->GetPoint(0, layer, L), P);
-        }
-    } else {
-        if (next->Type() != nCURVE) return 0;
-        in = Sub(P, GetNode(prevIdx)->GetPoint(0, layer, L));
-        out = Sub(next->GetPoint(1, layer, L), P);
-    }
+  if (layer < 0 || layer >= layers || i < 0 || i >= nodeCount) return 0;
+  const int L = layers;
+  const int s = GetContourStart(i), e = GetContourEnd(i);
+  NODE* node = GetNode(i);
+  NODE* startNode = GetNode(s);
+  const uint16_t before = node->header & nALIGNMASK;
+  if ((i == s || i == e) && (startNode->header & nOPEN)) {
     ClearAlignment(node);
-    if (markStart) ClearAlignment(startNode);
-    if (IsParallel(in, out) && SquaredLength(in) > 1 && SquaredLength(out) > 1) {
-        node->header |= nSMOOTH;
-        if (markStart) startNode->header |= nSMOOTH;
+    return (before & 0x1000) != 0;
+  }
+  const uint32_t P = node->GetPoint(0, layer, L);
+  const int prevIdx = i == s ? e : i - 1;
+  const int nextIdx = i == e ? s : i + 1;
+  const NODE* next = GetNode(nextIdx);
+  Vec in, out;
+  bool markStart = false;
+  if (node->Type() == nCURVE) {
+    in = Sub(P, node->GetPoint(2, layer, L));
+    if (i == e) {
+      const NODE* afterStart = s + 1 <= e ? GetNode(s + 1) : nullptr;
+      if (SamePoint0AllLayers(node, startNode, L) && afterStart && afterStart->Type() == nCURVE) {
+        out = Sub(afterStart->GetPoint(1, layer, L), P);
+        markStart = true;
+      } else {
+        out = Sub(startNode->GetPoint(0, layer, L), P);
+      }
+    } else {
+      out = next->Type() == nCURVE ? Sub(next->GetPoint(1, layer, L), P) : Sub(next->GetPoint(0, layer, L), P);
     }
-    return (node->header & nALIGNMASK) != before;
+  } else {
+    if (next->Type() != nCURVE) return 0;
+    in = Sub(P, GetNode(prevIdx)->GetPoint(0, layer, L));
+    out = Sub(next->GetPoint(1, layer, L), P);
+  }
+  ClearAlignment(node);
+  if (markStart) ClearAlignment(startNode);
+  if (IsParallel(in, out) && SquaredLength(in) > 1 && SquaredLength(out) > 1) {
+    node->header |= nSMOOTH;
+    if (markStart) startNode->header |= nSMOOTH;
+  }
+  return (node->header & nALIGNMASK) != before;
 }
 
 // ---------------------------------------------------------------------------
 // Validation after a stream read
 
 void CONTOUR::ValidateTypes() {
-    int start = 0;
-    auto finish = [&](int s, int e) {
-        NODE* st = GetNode(s);
-        NODE* last = GetNode(e);
-        if (SamePoint0AllLayers(st, last, layers)) return;
-        if (last->Type() != nCURVE) ClearAlignment(last);
-        if (s + 1 > e || GetNode(s + 1)->Type() != nCURVE) ClearAlignment(st);
-    };
-    for (int i = 0; i < nodeCount; ++i) {
-        NODE* node = GetNode(i);
-        NODE* prev = i > 0 ? GetNode(i - 1) : nullptr;
-        if (prev && node->Type() == nLINE && prev->Type() != nCURVE) ClearAlignment(prev);
-        if (prev && node->Type() == nCURVE && prev->Type() == nOFF) prev->header = nLINE;
-        if (node->Type() == nMOVE && i > 0) {
-            finish(start, i - 1);
-            start = i;
-        }
+  int start = 0;
+  auto finish = [&](int s, int e) {
+    NODE* st = GetNode(s);
+    NODE* last = GetNode(e);
+    if (SamePoint0AllLayers(st, last, layers)) return;
+    if (last->Type() != nCURVE) ClearAlignment(last);
+    if (s + 1 > e || GetNode(s + 1)->Type() != nCURVE) ClearAlignment(st);
+  };
+  for (int i = 0; i < nodeCount; ++i) {
+    NODE* node = GetNode(i);
+    NODE* prev = i > 0 ? GetNode(i - 1) : nullptr;
+    if (prev && node->Type() == nLINE && prev->Type() != nCURVE) ClearAlignment(prev);
+    if (prev && node->Type() == nCURVE && prev->Type() == nOFF) prev->header = nLINE;
+    if (node->Type() == nMOVE && i > 0) {
+      finish(start, i - 1);
+      start = i;
     }
-    if (nodeCount > 0) finish(start, nodeCount - 1);
+  }
+  if (nodeCount > 0) finish(start, nodeCount - 1);
 }
 
 // ---------------------------------------------------------------------------
 // Opening and closing
 
 void CONTOUR::CloseOpenContours() {
-    for (int s = 0; s < nodeCount;) {
-        const int e = GetContourEnd(s);
-        NODE* st = GetNode(s);
-        if (!SamePoint0AllLayers(st, GetNode(e), layers)) st->header &= static_cast<uint16_t>(~nOPEN);
-        s = e + 1;
-    }
+  for (int s = 0; s < nodeCount;) {
+    const int e = GetContourEnd(s);
+    NODE* st = GetNode(s);
+    if (!SamePoint0AllLayers(st, GetNode(e), layers)) st->header &= static_cast<uint16_t>(~nOPEN);
+    s = e + 1;
+  }
 }
 
 namespace {
 
 bool WithinSnap(const NODE* a, const NODE* b, int l, int layers, int snap) {
-    const long dx = a->X(0, l, layers) - b->X(0, l, layers);
-    const long dy = a->Y(0, l, layers) - b->Y(0, l, layers);
-    return dx * dx + dy * dy <= static_cast<long>(snap) * snap;
+  const long dx = a->X(0, l, layers) - b->X(0, l, layers);
+  const long dy = a->Y(0, l, layers) - b->Y(0, l, layers);
+  return dx * dx + dy * dy <= static_cast<long>(snap) * snap;
 }
 
 }  // namespace
 
 int CONTOUR::CloseContour(int i) {
-    if (i < 0 || i >= nodeCount) return 0;
-    const int s = GetContourStart(i), e = GetContourEnd(i);
-    NODE* st = GetNode(s);
-    if (!(st->header & nOPEN)) return 0;
-    st->header &= static_cast<uint16_t>(~nOPEN);
-    if (e > s && GetNode(e)->Type() == nCURVE && GetNode(s + 1)->Type() == nCURVE) {
-        NODE* last = GetNode(e);
-        for (int l = 0; l < layers; ++l)
-            if (WithinSnap(last, st, l, layers, closeSnapDistance))
-                last->SetPoint(0, l, layers, st->GetPoint(0, l, layers));
-    }
-    return 1;
+  if (i < 0 || i >= nodeCount) return 0;
+  const int s = GetContourStart(i), e = GetContourEnd(i);
+  NODE* st = GetNode(s);
+  if (!(st->header & nOPEN)) return 0;
+  st->header &= static_cast<uint16_t>(~nOPEN);
+  if (e > s && GetNode(e)->Type() == nCURVE && GetNode(s + 1)->Type() == nCURVE) {
+    NODE* last = GetNode(e);
+    for (int l = 0; l < layers; ++l)
+      if (WithinSnap(last, st, l, layers, closeSnapDistance)) last->SetPoint(0, l, layers, st->GetPoint(0, l, layers));
+  }
+  return 1;
 }
 
 int CONTOUR::CloseContours(int all) {
-    const bool every = all || !IsAnySelected();
-    int changed = 0;
-    for (int s = 0; s < nodeCount;) {
-        const int e = GetContourEnd(s);
-        if (e - s + 1 > 2 && (every || IsContourSelected(s))) {
-            NODE* st = GetNode(s);
-            NODE* last = GetNode(e);
-            for (int l = 0; l < layers; ++l) {
-                if (last->GetPoint(0, l, layers) != st->GetPoint(0, l, layers) &&
-                    WithinSnap(last, st, l, layers, closeSnapDistance)) {
-                    last->SetPoint(0, l, layers, st->GetPoint(0, l, layers));
-                    changed = 1;
-                }
-            }
-            if (st->header & nOPEN) {
-                st->header &= static_cast<uint16_t>(~nOPEN);
-                changed = 1;
-            }
+  const bool every = all || !IsAnySelected();
+  int changed = 0;
+  for (int s = 0; s < nodeCount;) {
+    const int e = GetContourEnd(s);
+    if (e - s + 1 > 2 && (every || IsContourSelected(s))) {
+      NODE* st = GetNode(s);
+      NODE* last = GetNode(e);
+      for (int l = 0; l < layers; ++l) {
+        if (last->GetPoint(0, l, layers) != st->GetPoint(0, l, layers) &&
+            WithinSnap(last, st, l, layers, closeSnapDistance)) {
+          last->SetPoint(0, l, layers, st->GetPoint(0, l, layers));
+          changed = 1;
         }
-        s = e + 1;
+      }
+      if (st->header & nOPEN) {
+        st->header &= static_cast<uint16_t>(~nOPEN);
+        changed = 1;
+      }
     }
-    return changed;
+    s = e + 1;
+  }
+  return changed;
 }
 
 CONTOUR* CONTOUR::CopyOpenContours() const {
-    auto* out = new CONTOUR(layers);
-    for (int s = 0; s < nodeCount;) {
-        const int e = GetContourEnd(s);
-        if (GetNode(s)->header & nOPEN) out->AppendNodes(this, s, e - s + 1);
-        s = e + 1;
-    }
-    return out;
+  auto* out = new CONTOUR(layers);
+  for (int s = 0; s < nodeCount;) {
+    const int e = GetContourEnd(s);
+    if (GetNode(s)->header & nOPEN) out->AppendNodes(this, s, e - s + 1);
+    s = e + 1;
+  }
+  return out;
 }
 
 void CONTOUR::RemoveClosingLines() {
-    CONTOUR out(layers);
-    out.ReserveBytes(used);
-    for (int s = 0; s < nodeCount;) {
-        const int e = GetContourEnd(s);
-        const NODE* st = GetNode(s);
-        for (int k = s; k <= e; ++k) {
-            const NODE* n = GetNode(k);
-            if (k == e && k > s && n->Type() == nLINE && n->GetPoint(0, 0, layers) == st->GetPoint(0, 0, layers))
-                continue;
-            out.AppendNode(n);
-        }
-        s = e + 1;
+  CONTOUR out(layers);
+  out.ReserveBytes(used);
+  for (int s = 0; s < nodeCount;) {
+    const int e = GetContourEnd(s);
+    const NODE* st = GetNode(s);
+    for (int k = s; k <= e; ++k) {
+      const NODE* n = GetNode(k);
+      if (k == e && k > s && n->Type() == nLINE && n->GetPoint(0, 0, layers) == st->GetPoint(0, 0, layers)) continue;
+      out.AppendNode(n);
     }
-    Assign(std::move(out));
+    s = e + 1;
+  }
+  Assign(std::move(out));
 }
 
 // ---------------------------------------------------------------------------
@@ -276,48 +275,48 @@ void CONTOUR::RemoveClosingLines() {
 namespace {
 
 bool IsRetractedCurve(const CONTOUR& c, int i) {
-    if (i < 1 || i >= c.nodeCount) return false;
-    const NODE* n = c.GetNode(i);
-    if (n->Type() != nCURVE) return false;
-    const NODE* p = c.GetNode(i - 1);
-    for (int l = 0; l < c.layers; ++l) {
-        if (n->GetPoint(2, l, c.layers) != n->GetPoint(0, l, c.layers)) return false;
-        if (n->GetPoint(1, l, c.layers) != p->GetPoint(0, l, c.layers)) return false;
-    }
-    return true;
+  if (i < 1 || i >= c.nodeCount) return false;
+  const NODE* n = c.GetNode(i);
+  if (n->Type() != nCURVE) return false;
+  const NODE* p = c.GetNode(i - 1);
+  for (int l = 0; l < c.layers; ++l) {
+    if (n->GetPoint(2, l, c.layers) != n->GetPoint(0, l, c.layers)) return false;
+    if (n->GetPoint(1, l, c.layers) != p->GetPoint(0, l, c.layers)) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int CONTOUR::StraightenCurve(int i) {
-    if (!IsRetractedCurve(*this, i)) return 0;
-    NODE rec;
-    const NODE* n = GetNode(i);
-    NODE::Init(&rec, layers, static_cast<uint16_t>(nLINE | (n->header & nSELECTED)));
-    for (int l = 0; l < layers; ++l) rec.SetPoint(0, l, layers, n->GetPoint(0, l, layers));
-    DeleteNode(i);
-    InsertNode(&rec, i);
-    return 1;
+  if (!IsRetractedCurve(*this, i)) return 0;
+  NODE rec;
+  const NODE* n = GetNode(i);
+  NODE::Init(&rec, layers, static_cast<uint16_t>(nLINE | (n->header & nSELECTED)));
+  for (int l = 0; l < layers; ++l) rec.SetPoint(0, l, layers, n->GetPoint(0, l, layers));
+  DeleteNode(i);
+  InsertNode(&rec, i);
+  return 1;
 }
 
 int CONTOUR::StraightenCurves() {
-    CONTOUR out(layers);
-    out.ReserveBytes(used);
-    bool changed = false;
-    NODE rec;
-    for (int i = 0; i < nodeCount; ++i) {
-        const NODE* n = GetNode(i);
-        if (IsRetractedCurve(*this, i)) {
-            NODE::Init(&rec, layers, nLINE);
-            for (int l = 0; l < layers; ++l) rec.SetPoint(0, l, layers, n->GetPoint(0, l, layers));
-            out.AppendNode(&rec);
-            changed = true;
-        } else {
-            out.AppendNode(n);
-        }
+  CONTOUR out(layers);
+  out.ReserveBytes(used);
+  bool changed = false;
+  NODE rec;
+  for (int i = 0; i < nodeCount; ++i) {
+    const NODE* n = GetNode(i);
+    if (IsRetractedCurve(*this, i)) {
+      NODE::Init(&rec, layers, nLINE);
+      for (int l = 0; l < layers; ++l) rec.SetPoint(0, l, layers, n->GetPoint(0, l, layers));
+      out.AppendNode(&rec);
+      changed = true;
+    } else {
+      out.AppendNode(n);
     }
-    if (changed) Assign(std::move(out));
-    return changed ? 1 : 0;
+  }
+  if (changed) Assign(std::move(out));
+  return changed ? 1 : 0;
 }
 
 namespace {
@@ -325,119 +324,117 @@ namespace {
 // A curve segment is null when its end meets its start and both control
 // points sit on that same point. (A closed curve is never "straight" by the
 // curve arithmetic's test, which would keep every zero-length curve.)
-bool IsPointCurve(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) {
-    return p0 == p3 && p1 == p0 && p2 == p0;
-}
+bool IsPointCurve(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) { return p0 == p3 && p1 == p0 && p2 == p0; }
 
 }  // namespace
 
 int CONTOUR::RemoveNullSegments() {
-    std::vector<int> doomed;
-    for (int i = 1; i < nodeCount; ++i) {
-        const NODE* n = GetNode(i);
-        const NODE* p = GetNode(i - 1);
-        if (n->Type() != nLINE && n->Type() != nCURVE) continue;
-        if (!SamePoint0AllLayers(n, p, layers)) continue;
-        bool straight = true;
-        if (n->Type() == nCURVE) {
-            for (int l = 0; l < layers && straight; ++l)
-                straight = IsPointCurve(p->GetPoint(0, l, layers), n->GetPoint(1, l, layers),
-                                           n->GetPoint(2, l, layers), n->GetPoint(0, l, layers));
-        }
-        if (straight) doomed.push_back(i);
+  std::vector<int> doomed;
+  for (int i = 1; i < nodeCount; ++i) {
+    const NODE* n = GetNode(i);
+    const NODE* p = GetNode(i - 1);
+    if (n->Type() != nLINE && n->Type() != nCURVE) continue;
+    if (!SamePoint0AllLayers(n, p, layers)) continue;
+    bool straight = true;
+    if (n->Type() == nCURVE) {
+      for (int l = 0; l < layers && straight; ++l)
+        straight = IsPointCurve(p->GetPoint(0, l, layers), n->GetPoint(1, l, layers), n->GetPoint(2, l, layers),
+                                n->GetPoint(0, l, layers));
     }
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) DeleteNode(*it);
-    return doomed.empty() ? 0 : 1;
+    if (straight) doomed.push_back(i);
+  }
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) DeleteNode(*it);
+  return doomed.empty() ? 0 : 1;
 }
 
 int CONTOUR::RemoveSmallContours(int layer, int size) {
-    if (layer < 0 || layer >= layers) return 0;
-    std::vector<std::pair<int, int>> runs;
-    for (int s = 0; s < nodeCount;) {
-        const int e = GetContourEnd(s);
-        int l = 32767, t = 32767, r = -32767, b = -32767;
-        for (int k = s; k <= e; ++k) {
-            const NODE* n = GetNode(k);
-            for (int p = 0; p < n->PointCount(); ++p) {
-                l = std::min<int>(l, n->X(p, layer, layers));
-                r = std::max<int>(r, n->X(p, layer, layers));
-                t = std::min<int>(t, n->Y(p, layer, layers));
-                b = std::max<int>(b, n->Y(p, layer, layers));
-            }
-        }
-        if (r - l < size && b - t < size) runs.emplace_back(s, e - s + 1);
-        s = e + 1;
+  if (layer < 0 || layer >= layers) return 0;
+  std::vector<std::pair<int, int>> runs;
+  for (int s = 0; s < nodeCount;) {
+    const int e = GetContourEnd(s);
+    int l = 32767, t = 32767, r = -32767, b = -32767;
+    for (int k = s; k <= e; ++k) {
+      const NODE* n = GetNode(k);
+      for (int p = 0; p < n->PointCount(); ++p) {
+        l = std::min<int>(l, n->X(p, layer, layers));
+        r = std::max<int>(r, n->X(p, layer, layers));
+        t = std::min<int>(t, n->Y(p, layer, layers));
+        b = std::max<int>(b, n->Y(p, layer, layers));
+      }
     }
-    for (auto it = runs.rbegin(); it != runs.rend(); ++it) DeleteNodes(it->first, it->second);
-    return runs.empty() ? 0 : 1;
+    if (r - l < size && b - t < size) runs.emplace_back(s, e - s + 1);
+    s = e + 1;
+  }
+  for (auto it = runs.rbegin(); it != runs.rend(); ++it) DeleteNodes(it->first, it->second);
+  return runs.empty() ? 0 : 1;
 }
 
 // ---------------------------------------------------------------------------
 // Reversal
 
 void CONTOUR::ReverseContours(int* map) {
-    const int n = nodeCount;
-    if (n == 0) return;
-    const int L = layers;
-    CONTOUR out(L);
-    out.ReserveBytes(used + 2 + 3 * L * 4);
-    int startRec = -1;  // the move record that began the current reversed contour
-    NODE rec;
+  const int n = nodeCount;
+  if (n == 0) return;
+  const int L = layers;
+  CONTOUR out(L);
+  out.ReserveBytes(used + 2 + 3 * L * 4);
+  int startRec = -1;  // the move record that began the current reversed contour
+  NODE rec;
 
-    auto append = [&](const NODE* r, int k) {
-        out.AppendNode(r);
-        if (map && k >= 0) map[k] = out.nodeCount - 1;
-    };
+  auto append = [&](const NODE* r, int k) {
+    out.AppendNode(r);
+    if (map && k >= 0) map[k] = out.nodeCount - 1;
+  };
 
-    for (int k = n - 1; k >= 0; --k) {
-        const NODE* K = GetNode(k);
-        const NODE* F = GetNode(k + 1 < n ? k + 1 : 0);
-        const int newType = F->Type();
+  for (int k = n - 1; k >= 0; --k) {
+    const NODE* K = GetNode(k);
+    const NODE* F = GetNode(k + 1 < n ? k + 1 : 0);
+    const int newType = F->Type();
 
-        if (K->Type() == nOFF) {
-            if (newType == nMOVE) {
-                // The contour ended with an off-curve point: the reversed
-                // contour starts with a move at the old start point.
-                const int s = GetContourStart(k);
-                const NODE* S = GetNode(s);
-                NODE::Init(&rec, L, static_cast<uint16_t>(nMOVE | (F->header & 0x8B00) | (S->header & nSELECTED)));
-                for (int l = 0; l < L; ++l) rec.SetPoint(0, l, L, S->GetPoint(0, l, L));
-                startRec = out.nodeCount;
-                append(&rec, s);
-            }
-            // An off-curve point stays an off-curve point.
-            append(K, k);
-            continue;
-        }
-
-        NODE::Init(&rec, L, static_cast<uint16_t>((F->header & 0x8BFF) | (K->header & (nALIGNMASK | nSELECTED))));
-        for (int l = 0; l < L; ++l) rec.SetPoint(0, l, L, K->GetPoint(0, l, L));
-        if (newType == nCURVE) {
-            for (int l = 0; l < L; ++l) {
-                rec.SetPoint(1, l, L, F->GetPoint(2, l, L));
-                rec.SetPoint(2, l, L, F->GetPoint(1, l, L));
-            }
-        }
-        if (newType == nOFF && (K->Type() == nLINE || K->Type() == nCURVE)) {
-            rec.header = static_cast<uint16_t>(nLINE | (K->header & nSELECTED));
-        }
-        if (newType == nMOVE) startRec = out.nodeCount;
-        if (K->Type() == nMOVE) {
-            NODE* begin = startRec == out.nodeCount ? &rec : out.GetNode(startRec);
-            begin->header = static_cast<uint16_t>((begin->header & ~nOPEN) | (K->header & nOPEN));
-            if (newType == nOFF) {
-                const NODE* b = out.GetNode(startRec);
-                if (b && SamePoint0AllLayers(K, b, L)) {
-                    if (map) map[k] = startRec;
-                    continue;
-                }
-                rec.header = static_cast<uint16_t>(nLINE | (K->header & nSELECTED));
-            }
-        }
-        append(&rec, k);
+    if (K->Type() == nOFF) {
+      if (newType == nMOVE) {
+        // The contour ended with an off-curve point: the reversed
+        // contour starts with a move at the old start point.
+        const int s = GetContourStart(k);
+        const NODE* S = GetNode(s);
+        NODE::Init(&rec, L, static_cast<uint16_t>(nMOVE | (F->header & 0x8B00) | (S->header & nSELECTED)));
+        for (int l = 0; l < L; ++l) rec.SetPoint(0, l, L, S->GetPoint(0, l, L));
+        startRec = out.nodeCount;
+        append(&rec, s);
+      }
+      // An off-curve point stays an off-curve point.
+      append(K, k);
+      continue;
     }
-    Assign(std::move(out));
-    lastNode = nullptr;
+
+    NODE::Init(&rec, L, static_cast<uint16_t>((F->header & 0x8BFF) | (K->header & (nALIGNMASK | nSELECTED))));
+    for (int l = 0; l < L; ++l) rec.SetPoint(0, l, L, K->GetPoint(0, l, L));
+    if (newType == nCURVE) {
+      for (int l = 0; l < L; ++l) {
+        rec.SetPoint(1, l, L, F->GetPoint(2, l, L));
+        rec.SetPoint(2, l, L, F->GetPoint(1, l, L));
+      }
+    }
+    if (newType == nOFF && (K->Type() == nLINE || K->Type() == nCURVE)) {
+      rec.header = static_cast<uint16_t>(nLINE | (K->header & nSELECTED));
+    }
+    if (newType == nMOVE) startRec = out.nodeCount;
+    if (K->Type() == nMOVE) {
+      NODE* begin = startRec == out.nodeCount ? &rec : out.GetNode(startRec);
+      begin->header = static_cast<uint16_t>((begin->header & ~nOPEN) | (K->header & nOPEN));
+      if (newType == nOFF) {
+        const NODE* b = out.GetNode(startRec);
+        if (b && SamePoint0AllLayers(K, b, L)) {
+          if (map) map[k] = startRec;
+          continue;
+        }
+        rec.header = static_cast<uint16_t>(nLINE | (K->header & nSELECTED));
+      }
+    }
+    append(&rec, k);
+  }
+  Assign(std::move(out));
+  lastNode = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -446,259 +443,259 @@ void CONTOUR::ReverseContours(int* map) {
 namespace {
 
 struct DPt {
-    double x, y;
+  double x, y;
 };
 
 double Cross(DPt a, DPt b) { return a.x * b.y - a.y * b.x; }
 double Dist(DPt a, DPt b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 DPt Unit(DPt from, DPt to) {
-    const double dx = to.x - from.x, dy = to.y - from.y;
-    const double l = std::hypot(dx, dy);
-    if (l == 0) return {0, 0};
-    return {dx / l, dy / l};
+  const double dx = to.x - from.x, dy = to.y - from.y;
+  const double l = std::hypot(dx, dy);
+  if (l == 0) return {0, 0};
+  return {dx / l, dy / l};
 }
 
 DPt ToD(uint32_t p) { return {static_cast<double>(PackedX(p)), static_cast<double>(PackedY(p))}; }
 
 struct Segment {
-    DPt p[4];
-    DPt out;  // unit direction leaving the node
-    bool line;
+  DPt p[4];
+  DPt out;  // unit direction leaving the node
+  bool line;
 };
 
 Segment SegmentAt(const CONTOUR& c, int i, int l) {
-    const int L = c.layers;
-    const int s = c.GetContourStart(i), e = c.GetContourEnd(i);
-    const NODE* n = c.GetNode(i);
-    const NODE* prev = c.GetNode(n->Type() == nMOVE ? e : i - 1);
-    Segment seg;
-    const DPt p0 = ToD(prev->GetPoint(0, l, L)), p3 = ToD(n->GetPoint(0, l, L));
-    if (n->Type() == nCURVE) {
-        seg.p[0] = p0;
-        seg.p[1] = ToD(n->GetPoint(1, l, L));
-        seg.p[2] = ToD(n->GetPoint(2, l, L));
-        seg.p[3] = p3;
-        seg.line = false;
-    } else {
-        seg.p[0] = seg.p[1] = p0;
-        seg.p[2] = seg.p[3] = p3;
-        seg.line = true;
-    }
-    if (i == e) {
-        seg.out = Unit(p3, ToD(c.GetNode(s)->GetPoint(0, l, L)));
-    } else {
-        const NODE* nx = c.GetNode(i + 1);
-        seg.out = Unit(p3, ToD(nx->GetPoint(nx->Type() == nCURVE ? 1 : 0, l, L)));
-    }
-    return seg;
+  const int L = c.layers;
+  const int s = c.GetContourStart(i), e = c.GetContourEnd(i);
+  const NODE* n = c.GetNode(i);
+  const NODE* prev = c.GetNode(n->Type() == nMOVE ? e : i - 1);
+  Segment seg;
+  const DPt p0 = ToD(prev->GetPoint(0, l, L)), p3 = ToD(n->GetPoint(0, l, L));
+  if (n->Type() == nCURVE) {
+    seg.p[0] = p0;
+    seg.p[1] = ToD(n->GetPoint(1, l, L));
+    seg.p[2] = ToD(n->GetPoint(2, l, L));
+    seg.p[3] = p3;
+    seg.line = false;
+  } else {
+    seg.p[0] = seg.p[1] = p0;
+    seg.p[2] = seg.p[3] = p3;
+    seg.line = true;
+  }
+  if (i == e) {
+    seg.out = Unit(p3, ToD(c.GetNode(s)->GetPoint(0, l, L)));
+  } else {
+    const NODE* nx = c.GetNode(i + 1);
+    seg.out = Unit(p3, ToD(nx->GetPoint(nx->Type() == nCURVE ? 1 : 0, l, L)));
+  }
+  return seg;
 }
 
 // The segment tests of one node in one layer: false when the two segments
 // are too different to be blended.
 bool SegmentsCompatible(const Segment& a, const Segment& b) {
-    const double c1 = Dist(a.p[3], a.p[0]), c2 = Dist(b.p[3], b.p[0]);
-    if ((c1 < 5 && c2 > 40) || (c2 < 5 && c1 > 40)) return false;
-    auto poly = [](const Segment& s) { return Dist(s.p[1], s.p[0]) + Dist(s.p[2], s.p[1]) + Dist(s.p[3], s.p[2]); };
-    const double l1 = poly(a), l2 = poly(b);
-    if ((l1 < 5 && l2 > 30) || (l2 < 5 && l1 > 30)) return false;
-    if (l1 < 3 && l2 < 3) return true;
-    auto bulge = [](const Segment& s, double len) {
-        if (len <= 0) return 0.0;
-        return (Cross(s.p[0], s.p[1]) + Cross(s.p[1], s.p[2]) + Cross(s.p[2], s.p[3]) + Cross(s.p[3], s.p[0])) / len;
-    };
-    const double b1 = bulge(a, l1), b2 = bulge(b, l2);
-    if (std::fabs(b1) > 100 || std::fabs(b2) > 100) {
-        if ((b1 < -50 && b2 > 50) || (b2 < -50 && b1 > 50)) return false;
-        if (std::fabs(b1) - std::fabs(b2) > std::min(std::fabs(b1), std::fabs(b2))) return false;
-    }
-    auto turning = [](const Segment& s) {
-        const DPt in = s.line ? Unit(s.p[0], s.p[3]) : Unit(s.p[2], s.p[3]);
-        return Cross(in, s.out);
-    };
-    const double s1 = turning(a), s2 = turning(b);
-    if ((std::fabs(s1) < 0.17 && std::fabs(s2) > 0.8) || (std::fabs(s2) < 0.17 && std::fabs(s1) > 0.8)) return false;
-    if (std::fabs(s1) < 0.17 && std::fabs(s2) < 0.17) return true;
-    if ((s1 < -0.17 && s2 > 0.17) || (s2 < -0.17 && s1 > 0.17)) return false;
-    return true;
+  const double c1 = Dist(a.p[3], a.p[0]), c2 = Dist(b.p[3], b.p[0]);
+  if ((c1 < 5 && c2 > 40) || (c2 < 5 && c1 > 40)) return false;
+  auto poly = [](const Segment& s) { return Dist(s.p[1], s.p[0]) + Dist(s.p[2], s.p[1]) + Dist(s.p[3], s.p[2]); };
+  const double l1 = poly(a), l2 = poly(b);
+  if ((l1 < 5 && l2 > 30) || (l2 < 5 && l1 > 30)) return false;
+  if (l1 < 3 && l2 < 3) return true;
+  auto bulge = [](const Segment& s, double len) {
+    if (len <= 0) return 0.0;
+    return (Cross(s.p[0], s.p[1]) + Cross(s.p[1], s.p[2]) + Cross(s.p[2], s.p[3]) + Cross(s.p[3], s.p[0])) / len;
+  };
+  const double b1 = bulge(a, l1), b2 = bulge(b, l2);
+  if (std::fabs(b1) > 100 || std::fabs(b2) > 100) {
+    if ((b1 < -50 && b2 > 50) || (b2 < -50 && b1 > 50)) return false;
+    if (std::fabs(b1) - std::fabs(b2) > std::min(std::fabs(b1), std::fabs(b2))) return false;
+  }
+  auto turning = [](const Segment& s) {
+    const DPt in = s.line ? Unit(s.p[0], s.p[3]) : Unit(s.p[2], s.p[3]);
+    return Cross(in, s.out);
+  };
+  const double s1 = turning(a), s2 = turning(b);
+  if ((std::fabs(s1) < 0.17 && std::fabs(s2) > 0.8) || (std::fabs(s2) < 0.17 && std::fabs(s1) > 0.8)) return false;
+  if (std::fabs(s1) < 0.17 && std::fabs(s2) < 0.17) return true;
+  if ((s1 < -0.17 && s2 > 0.17) || (s2 < -0.17 && s1 > 0.17)) return false;
+  return true;
 }
 
 // The 3 x 3 grid test of one contour [s, e] over the compared layers.
 bool LayoutCompatible(const CONTOUR& a, const CONTOUR& b, int s, int e, int layers) {
-    long sum = 0;
-    for (int l = 0; l < layers; ++l) {
-        int box[2][4];
-        const CONTOUR* cs[2] = {&a, &b};
-        for (int w = 0; w < 2; ++w) {
-            int x0 = 32767, y0 = 32767, x1 = -32767, y1 = -32767;
-            for (int k = s; k <= e; ++k) {
-                const NODE* n = cs[w]->GetNode(k);
-                x0 = std::min<int>(x0, n->X(0, l, cs[w]->layers));
-                x1 = std::max<int>(x1, n->X(0, l, cs[w]->layers));
-                y0 = std::min<int>(y0, n->Y(0, l, cs[w]->layers));
-                y1 = std::max<int>(y1, n->Y(0, l, cs[w]->layers));
-            }
-            box[w][0] = x0;
-            box[w][1] = y0;
-            box[w][2] = (x1 - x0) / 3;
-            box[w][3] = (y1 - y0) / 3;
-        }
-        const bool useX = box[0][2] != 0 && box[1][2] != 0;
-        const bool useY = box[0][3] != 0 && box[1][3] != 0;
-        for (int k = s; k <= e; ++k) {
-            const NODE* na = a.GetNode(k);
-            const NODE* nb = b.GetNode(k);
-            if (useX)
-                sum += std::abs((na->X(0, l, a.layers) - box[0][0]) / box[0][2] -
-                                (nb->X(0, l, b.layers) - box[1][0]) / box[1][2]);
-            if (useY)
-                sum += std::abs((na->Y(0, l, a.layers) - box[0][1]) / box[0][3] -
-                                (nb->Y(0, l, b.layers) - box[1][1]) / box[1][3]);
-        }
+  long sum = 0;
+  for (int l = 0; l < layers; ++l) {
+    int box[2][4];
+    const CONTOUR* cs[2] = {&a, &b};
+    for (int w = 0; w < 2; ++w) {
+      int x0 = 32767, y0 = 32767, x1 = -32767, y1 = -32767;
+      for (int k = s; k <= e; ++k) {
+        const NODE* n = cs[w]->GetNode(k);
+        x0 = std::min<int>(x0, n->X(0, l, cs[w]->layers));
+        x1 = std::max<int>(x1, n->X(0, l, cs[w]->layers));
+        y0 = std::min<int>(y0, n->Y(0, l, cs[w]->layers));
+        y1 = std::max<int>(y1, n->Y(0, l, cs[w]->layers));
+      }
+      box[w][0] = x0;
+      box[w][1] = y0;
+      box[w][2] = (x1 - x0) / 3;
+      box[w][3] = (y1 - y0) / 3;
     }
-    const double pairs = static_cast<double>(e - s + 1) * layers;
-    return !(sum > 0 && pairs / static_cast<double>(sum) < 1.5);
+    const bool useX = box[0][2] != 0 && box[1][2] != 0;
+    const bool useY = box[0][3] != 0 && box[1][3] != 0;
+    for (int k = s; k <= e; ++k) {
+      const NODE* na = a.GetNode(k);
+      const NODE* nb = b.GetNode(k);
+      if (useX)
+        sum +=
+            std::abs((na->X(0, l, a.layers) - box[0][0]) / box[0][2] - (nb->X(0, l, b.layers) - box[1][0]) / box[1][2]);
+      if (useY)
+        sum +=
+            std::abs((na->Y(0, l, a.layers) - box[0][1]) / box[0][3] - (nb->Y(0, l, b.layers) - box[1][1]) / box[1][3]);
+    }
+  }
+  const double pairs = static_cast<double>(e - s + 1) * layers;
+  return !(sum > 0 && pairs / static_cast<double>(sum) < 1.5);
 }
 
 }  // namespace
 
 int CONTOUR::CompareOutlines(const CONTOUR* other, int flags) const {
-    if (!other) return 0;
-    if (nodeCount == 0 && other->nodeCount == 0) return 1;
-    if (!(flags & 1)) return GetContourIndex(-1) == other->GetContourIndex(-1) ? 1 : 0;
-    if (nodeCount != other->nodeCount) return 0;
-    const int L = std::min(layers, other->layers);
-    for (int i = 0; i < nodeCount; ++i) {
-        const int ta = GetNode(i)->Type(), tb = other->GetNode(i)->Type();
-        if (ta == nOFF || tb == nOFF) return 0;
-        if ((ta == nMOVE || tb == nMOVE) && ta != tb) return 0;
-    }
-    if (!(flags & 2)) return 1;
-    for (int s = 0; s < nodeCount;) {
-        const int e = GetContourEnd(s);
-        if (e > s && !LayoutCompatible(*this, *other, s, e, L)) return 0;
-        for (int i = s; i <= e; ++i)
-            for (int l = 0; l < L; ++l)
-                if (!SegmentsCompatible(SegmentAt(*this, i, l), SegmentAt(*other, i, l))) return 0;
-        s = e + 1;
-    }
-    return 1;
+  if (!other) return 0;
+  if (nodeCount == 0 && other->nodeCount == 0) return 1;
+  if (!(flags & 1)) return GetContourIndex(-1) == other->GetContourIndex(-1) ? 1 : 0;
+  if (nodeCount != other->nodeCount) return 0;
+  const int L = std::min(layers, other->layers);
+  for (int i = 0; i < nodeCount; ++i) {
+    const int ta = GetNode(i)->Type(), tb = other->GetNode(i)->Type();
+    if (ta == nOFF || tb == nOFF) return 0;
+    if ((ta == nMOVE || tb == nMOVE) && ta != tb) return 0;
+  }
+  if (!(flags & 2)) return 1;
+  for (int s = 0; s < nodeCount;) {
+    const int e = GetContourEnd(s);
+    if (e > s && !LayoutCompatible(*this, *other, s, e, L)) return 0;
+    for (int i = s; i <= e; ++i)
+      for (int l = 0; l < L; ++l)
+        if (!SegmentsCompatible(SegmentAt(*this, i, l), SegmentAt(*other, i, l))) return 0;
+    s = e + 1;
+  }
+  return 1;
 }
 
 bool CONTOUR::IsSameShape(const CONTOUR* other) const {
-    if (!other || nodeCount == 0 || nodeCount != other->nodeCount || layers != other->layers) return false;
-    const NODE* fa = GetNode(0);
-    const NODE* fb = other->GetNode(0);
-    for (int i = 0; i < nodeCount; ++i) {
-        const NODE* a = GetNode(i);
-        const NODE* b = other->GetNode(i);
-        if (a->Type() != b->Type()) return false;
-        for (int p = 0; p < a->PointCount(); ++p) {
-            for (int l = 0; l < layers; ++l) {
-                const long dx = (a->X(p, l, layers) - fa->X(0, l, layers)) - (b->X(p, l, layers) - fb->X(0, l, layers));
-                const long dy = (a->Y(p, l, layers) - fa->Y(0, l, layers)) - (b->Y(p, l, layers) - fb->Y(0, l, layers));
-                if (dx * dx + dy * dy > 1) return false;
-            }
-        }
+  if (!other || nodeCount == 0 || nodeCount != other->nodeCount || layers != other->layers) return false;
+  const NODE* fa = GetNode(0);
+  const NODE* fb = other->GetNode(0);
+  for (int i = 0; i < nodeCount; ++i) {
+    const NODE* a = GetNode(i);
+    const NODE* b = other->GetNode(i);
+    if (a->Type() != b->Type()) return false;
+    for (int p = 0; p < a->PointCount(); ++p) {
+      for (int l = 0; l < layers; ++l) {
+        const long dx = (a->X(p, l, layers) - fa->X(0, l, layers)) - (b->X(p, l, layers) - fb->X(0, l, layers));
+        const long dy = (a->Y(p, l, layers) - fa->Y(0, l, layers)) - (b->Y(p, l, layers) - fb->Y(0, l, layers));
+        if (dx * dx + dy * dy > 1) return false;
+      }
     }
-    return true;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------
 // Selection and node-flag streams
 
 bool CONTOUR::WriteSelection(PACKSTREAM& stream) const {
-    uint32_t bits = 0;
-    for (int i = 0; i < nodeCount; ++i) {
-        if (GetNode(i)->IsSelected()) bits |= 1u << (i % 32);
-        if (i % 32 == 31 || i == nodeCount - 1) {
-            stream.WriteNumber(static_cast<int32_t>(bits));
-            bits = 0;
-        }
+  uint32_t bits = 0;
+  for (int i = 0; i < nodeCount; ++i) {
+    if (GetNode(i)->IsSelected()) bits |= 1u << (i % 32);
+    if (i % 32 == 31 || i == nodeCount - 1) {
+      stream.WriteNumber(static_cast<int32_t>(bits));
+      bits = 0;
     }
-    return stream.IsWithinLimit();
+  }
+  return stream.IsWithinLimit();
 }
 
 bool CONTOUR::ReadSelection(PACKSTREAM& stream) {
-    UnselectAll();
-    for (int w = 0; w < (nodeCount + 31) / 32; ++w) {
-        if (!stream.IsWithinLimit()) return false;
-        const uint32_t bits = static_cast<uint32_t>(stream.ReadNumber());
-        for (int b = 0; b < 32 && w * 32 + b < nodeCount; ++b)
-            if (bits & (1u << b)) GetNode(w * 32 + b)->header |= nSELECTED;
-    }
-    return stream.IsWithinLimit();
+  UnselectAll();
+  for (int w = 0; w < (nodeCount + 31) / 32; ++w) {
+    if (!stream.IsWithinLimit()) return false;
+    const uint32_t bits = static_cast<uint32_t>(stream.ReadNumber());
+    for (int b = 0; b < 32 && w * 32 + b < nodeCount; ++b)
+      if (bits & (1u << b)) GetNode(w * 32 + b)->header |= nSELECTED;
+  }
+  return stream.IsWithinLimit();
 }
 
 bool CONTOUR::WriteNodeFlags(PACKSTREAM& stream) const {
-    uint32_t bits = 0;
-    for (int i = 0; i < nodeCount; ++i) {
-        const uint16_t h = GetNode(i)->header;
-        if (h & nMARK1) bits |= 1u << (2 * (i % 16));
-        if (h & nMARK2) bits |= 1u << (2 * (i % 16) + 1);
-        if (i % 16 == 15 || i == nodeCount - 1) {
-            stream.WriteNumber(static_cast<int32_t>(bits));
-            bits = 0;
-        }
+  uint32_t bits = 0;
+  for (int i = 0; i < nodeCount; ++i) {
+    const uint16_t h = GetNode(i)->header;
+    if (h & nMARK1) bits |= 1u << (2 * (i % 16));
+    if (h & nMARK2) bits |= 1u << (2 * (i % 16) + 1);
+    if (i % 16 == 15 || i == nodeCount - 1) {
+      stream.WriteNumber(static_cast<int32_t>(bits));
+      bits = 0;
     }
-    return stream.IsWithinLimit();
+  }
+  return stream.IsWithinLimit();
 }
 
 bool CONTOUR::ReadNodeFlags(PACKSTREAM& stream) {
-    for (int w = 0; w < (nodeCount + 15) / 16; ++w) {
-        if (!stream.IsWithinLimit()) return false;
-        const uint32_t bits = static_cast<uint32_t>(stream.ReadNumber());
-        for (int b = 0; b < 16 && w * 16 + b < nodeCount; ++b) {
-            NODE* n = GetNode(w * 16 + b);
-            if (bits & (1u << (2 * b))) n->header |= nMARK1;
-            if (bits & (1u << (2 * b + 1))) n->header |= nMARK2;
-        }
+  for (int w = 0; w < (nodeCount + 15) / 16; ++w) {
+    if (!stream.IsWithinLimit()) return false;
+    const uint32_t bits = static_cast<uint32_t>(stream.ReadNumber());
+    for (int b = 0; b < 16 && w * 16 + b < nodeCount; ++b) {
+      NODE* n = GetNode(w * 16 + b);
+      if (bits & (1u << (2 * b))) n->header |= nMARK1;
+      if (bits & (1u << (2 * b + 1))) n->header |= nMARK2;
     }
-    return stream.IsWithinLimit();
+  }
+  return stream.IsWithinLimit();
 }
 
 // ---- Direction ---------------------------------------------------------------
 
 int CONTOUR::IsContourClockwise(int i, int layer) const {
-    if (i < 0 || i >= nodeCount) return 0;
-    const int s = GetContourStart(i), e = GetContourEnd(i);
-    if (e <= s) return 0;
-    const int l = std::clamp(layer, 0, layers - 1);
-    double area = 0;
-    LONGPOINT first, prev;
-    bool any = false;
-    auto add = [&](LONGPOINT p) {
-        if (!any) {
-            first = prev = p;
-            any = true;
-            return;
-        }
-        area += double(prev.x) * p.y - double(p.x) * prev.y;
-        prev = p;
-    };
-    for (int k = s; k <= e; ++k) {
-        const NODE* n = GetNode(k);
-        if (n->Type() == nCURVE) {
-            add({n->X(1, l, layers), n->Y(1, l, layers)});
-            add({n->X(2, l, layers), n->Y(2, l, layers)});
-        }
-        add({n->X(0, l, layers), n->Y(0, l, layers)});
+  if (i < 0 || i >= nodeCount) return 0;
+  const int s = GetContourStart(i), e = GetContourEnd(i);
+  if (e <= s) return 0;
+  const int l = std::clamp(layer, 0, layers - 1);
+  double area = 0;
+  LONGPOINT first, prev;
+  bool any = false;
+  auto add = [&](LONGPOINT p) {
+    if (!any) {
+      first = prev = p;
+      any = true;
+      return;
     }
-    area += double(prev.x) * first.y - double(first.x) * prev.y;
-    return area < 0 ? 1 : 0;
+    area += double(prev.x) * p.y - double(p.x) * prev.y;
+    prev = p;
+  };
+  for (int k = s; k <= e; ++k) {
+    const NODE* n = GetNode(k);
+    if (n->Type() == nCURVE) {
+      add({n->X(1, l, layers), n->Y(1, l, layers)});
+      add({n->X(2, l, layers), n->Y(2, l, layers)});
+    }
+    add({n->X(0, l, layers), n->Y(0, l, layers)});
+  }
+  area += double(prev.x) * first.y - double(first.x) * prev.y;
+  return area < 0 ? 1 : 0;
 }
 
 int CONTOUR::IsOuterContourClockwise(int layer) const {
-    if (nodeCount == 0) return 0;
-    const int l = std::clamp(layer, 0, layers - 1);
-    int best = -1, bestY = 0;
-    for (int i = 0; i < nodeCount; ++i) {
-        const NODE* n = GetNode(i);
-        for (int p = 0; p < n->PointCount(); ++p)
-            if (best < 0 || n->Y(p, l, layers) > bestY) {
-                best = i;
-                bestY = n->Y(p, l, layers);
-            }
-    }
-    return best < 0 ? 0 : IsContourClockwise(best, l);
+  if (nodeCount == 0) return 0;
+  const int l = std::clamp(layer, 0, layers - 1);
+  int best = -1, bestY = 0;
+  for (int i = 0; i < nodeCount; ++i) {
+    const NODE* n = GetNode(i);
+    for (int p = 0; p < n->PointCount(); ++p)
+      if (best < 0 || n->Y(p, l, layers) > bestY) {
+        best = i;
+        bestY = n->Y(p, l, layers);
+      }
+  }
+  return best < 0 ? 0 : IsContourClockwise(best, l);
 }

@@ -29,44 +29,43 @@ constexpr int kMaxLayers = 16;
 
 // Packed 16-bit point: x in the low half, y in the high half.
 inline uint32_t PackShortPoint(int x, int y) {
-    return (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x);
+  return (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x);
 }
 inline int16_t PackedX(uint32_t p) { return static_cast<int16_t>(p & 0xFFFF); }
 inline int16_t PackedY(uint32_t p) { return static_cast<int16_t>(p >> 16); }
 
 struct NODE {
-    uint16_t header;
-    int16_t xy[3 * kMaxLayers * 2];  // point p of layer l at xy[(p * layers + l) * 2]
+  uint16_t header;
+  int16_t xy[3 * kMaxLayers * 2];  // point p of layer l at xy[(p * layers + l) * 2]
 
-    int Type() const { return header & 0xFF; }
-    int PointCount() const { return header & 0x0F; }
-    bool IsSelected() const { return (header & nSELECTED) != 0; }
+  int Type() const { return header & 0xFF; }
+  int PointCount() const { return header & 0x0F; }
+  bool IsSelected() const { return (header & nSELECTED) != 0; }
 
-    // Bytes of a record with this header in a container of `layers` layers.
-    static int Size(uint16_t header, int layers) { return 2 + (header & 0x0F) * layers * 4; }
-    int Size(int layers) const { return Size(header, layers); }
+  // Bytes of a record with this header in a container of `layers` layers.
+  static int Size(uint16_t header, int layers) { return 2 + (header & 0x0F) * layers * 4; }
+  int Size(int layers) const { return Size(header, layers); }
 
-    int16_t X(int p, int l, int layers) const { return xy[(p * layers + l) * 2]; }
-    int16_t Y(int p, int l, int layers) const { return xy[(p * layers + l) * 2 + 1]; }
-    void SetXY(int p, int l, int layers, int x, int y) {
-        xy[(p * layers + l) * 2] = static_cast<int16_t>(x);
-        xy[(p * layers + l) * 2 + 1] = static_cast<int16_t>(y);
-    }
-    uint32_t GetPoint(int p, int l, int layers) const { return PackShortPoint(X(p, l, layers), Y(p, l, layers)); }
-    void SetPoint(int p, int l, int layers, uint32_t pt) { SetXY(p, l, layers, PackedX(pt), PackedY(pt)); }
+  int16_t X(int p, int l, int layers) const { return xy[(p * layers + l) * 2]; }
+  int16_t Y(int p, int l, int layers) const { return xy[(p * layers + l) * 2 + 1]; }
+  void SetXY(int p, int l, int layers, int x, int y) {
+    xy[(p * layers + l) * 2] = static_cast<int16_t>(x);
+    xy[(p * layers + l) * 2 + 1] = static_cast<int16_t>(y);
+  }
+  uint32_t GetPoint(int p, int l, int layers) const { return PackShortPoint(X(p, l, layers), Y(p, l, layers)); }
+  void SetPoint(int p, int l, int layers, uint32_t pt) { SetXY(p, l, layers, PackedX(pt), PackedY(pt)); }
 
-    // Clears all 48 point slots, stores the header and copies n x layers
-    // packed points (point-major, layer-minor) when given.
-    static void Init(NODE* record, int layers, uint16_t header, const uint32_t* points = nullptr);
-    static void Copy(NODE* dest, const NODE* src, int layers);
-    // Clears `layers` packed points of out, then stores each point of the
-    // record for one layer, or for layer -1 blended by the weights.
-    static void GetLayerPoints(const NODE* record, uint32_t* out, int layers, int layer,
-                               const WEIGHTVECTOR* weights);
-    static void Offset(NODE* record, int layers, int layer, uint32_t delta);
-    static void ExpandLayer(NODE* record, int layers, int layer);
-    static void ScaleLayer(NODE* record, int layers, int layer, double factor);
-    // Writes each point of each source layer l into layers l and l + layers
-    // of dest, which has twice as many layers.
-    static void CopyDoubled(NODE* dest, int layers, const NODE* src);
+  // Clears all 48 point slots, stores the header and copies n x layers
+  // packed points (point-major, layer-minor) when given.
+  static void Init(NODE* record, int layers, uint16_t header, const uint32_t* points = nullptr);
+  static void Copy(NODE* dest, const NODE* src, int layers);
+  // Clears `layers` packed points of out, then stores each point of the
+  // record for one layer, or for layer -1 blended by the weights.
+  static void GetLayerPoints(const NODE* record, uint32_t* out, int layers, int layer, const WEIGHTVECTOR* weights);
+  static void Offset(NODE* record, int layers, int layer, uint32_t delta);
+  static void ExpandLayer(NODE* record, int layers, int layer);
+  static void ScaleLayer(NODE* record, int layers, int layer, double factor);
+  // Writes each point of each source layer l into layers l and l + layers
+  // of dest, which has twice as many layers.
+  static void CopyDoubled(NODE* dest, int layers, const NODE* src);
 };

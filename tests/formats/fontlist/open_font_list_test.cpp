@@ -17,9 +17,9 @@
 #include "framework/settings/shared_files.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/byte_order.h"
 #include "support/file_size_limit.h"
 #include "support/native_test_fonts.h"
-#include "platform/byte_order.h"
 
 namespace fs = std::filesystem;
 using namespace nativetest;
@@ -77,9 +77,9 @@ TEST(FileKinds, ByExtensionThenByContent) {
   struct {
     const char* name;
     int kind;
-  } cases[] = {{"a.kzd", 0}, {"A.PFB", 1}, {"x.ps", 2},  {"x.bak", 0}, {"x.TTF", 3}, {"x.otf", 6},
-               {"x.kza", 4}, {"x.cid", 5}, {"x.vxw", 7}, {"x.tte", 10}, {"x.ttc", 11}, {"x.ikv", 12},
-               {"x.ik", 8},  {"x.pnt", 9}, {"x.dfont", 31}};
+  } cases[] = {{"a.kzd", 0},  {"A.PFB", 1},  {"x.ps", 2},  {"x.bak", 0}, {"x.TTF", 3},
+               {"x.otf", 6},  {"x.kza", 4},  {"x.cid", 5}, {"x.vxw", 7}, {"x.tte", 10},
+               {"x.ttc", 11}, {"x.ikv", 12}, {"x.ik", 8},  {"x.pnt", 9}, {"x.dfont", 31}};
   for (const auto& c : cases) EXPECT_EQ(OPENFONTLIST::KindFromExtension(c.name), c.kind) << c.name;
 
   char pattern[] = "/tmp/vxkindXXXXXX";
@@ -205,8 +205,10 @@ TEST_F(NativeFiles, OpenErrors) {
   struct {
     fs::path path;
     int code;
-  } cases[] = {{dir / "cut.kzd", kOpenNativeError}, {dir / "missing.kzd", kOpenFileError},
-               {dir / "x.cid", kOpenNoCid},         {dir / "x.ttc", kOpenNoTtc},
+  } cases[] = {{dir / "cut.kzd", kOpenNativeError},
+               {dir / "missing.kzd", kOpenFileError},
+               {dir / "x.cid", kOpenNoCid},
+               {dir / "x.ttc", kOpenNoTtc},
                {dir / "x.what", kOpenNoKind}};
   for (const auto& c : cases) EXPECT_EQ(list.OpenFont(c.path.c_str(), nullptr, -1), c.code) << c.path;
   EXPECT_EQ(list.Count(), 0);

@@ -18,19 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
-#include "base/text_utils.h"
 #include "model/encoding/encoding.h"
-#include "platform/data_dir.h"
+#include "model/encoding/name_data.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
-#include "model/encoding/name_data.h"
 #include "opentype/font_layout.h"
+#include "platform/data_dir.h"
 
 extern char** environ;
 
@@ -365,14 +365,10 @@ TEST_F(Type1OpenSteps, CharacterSetQuestionHoldsForOneGeneration) {
     int interactive, encodingId, preset, choice, cancel;
     int asked, result, written;
   } cases[] = {
-      {"charset200", 1, 0, 0, 0, 0, 1, 0, 200},
-      {"symbol", 1, 0, 0, 1, 0, 1, 0, 2},
-      {"codepage", 1, 0, 0, 2, 0, 1, 0, 238},
-      {"nochoice", 1, 0, 0, -1, 0, 1, 0, 0},
-      {"cancel", 1, 0, 0, 1, 1, 1, -128, -1},
-      {"script", 0, 0, 0, 1, 0, 0, 0, 0},
-      {"standard", 1, 1, 0, 1, 0, 0, 0, 0},
-      {"preset", 1, 0, 204, 1, 0, 0, 0, 204},
+      {"charset200", 1, 0, 0, 0, 0, 1, 0, 200}, {"symbol", 1, 0, 0, 1, 0, 1, 0, 2},
+      {"codepage", 1, 0, 0, 2, 0, 1, 0, 238},   {"nochoice", 1, 0, 0, -1, 0, 1, 0, 0},
+      {"cancel", 1, 0, 0, 1, 1, 1, -128, -1},   {"script", 0, 0, 0, 1, 0, 0, 0, 0},
+      {"standard", 1, 1, 0, 1, 0, 0, 0, 0},     {"preset", 1, 0, 204, 1, 0, 0, 0, 204},
   };
   FONT* font = Open("NimbusSans-Regular", "source");
   ASSERT_NE(font, nullptr);
@@ -422,11 +418,8 @@ TEST_F(Type1OpenSteps, TerminalEditsTheTextsBeforeEncryption) {
     int calls, result;
     bool edited;
   } cases[] = {
-      {"edited", 1, 1, 0, 1, 0, true},
-      {"kept", 1, 1, 1, 1, 0, false},
-      {"cancelled", 1, 1, -1, 1, -128, false},
-      {"off", 1, 0, 0, 0, 0, false},
-      {"script", 0, 1, 0, 0, 0, false},
+      {"edited", 1, 1, 0, 1, 0, true}, {"kept", 1, 1, 1, 1, 0, false},   {"cancelled", 1, 1, -1, 1, -128, false},
+      {"off", 1, 0, 0, 0, 0, false},   {"script", 0, 1, 0, 0, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,3 +1,5 @@
+#include "formats/metrics/afm_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,200 +11,198 @@
 #include <string>
 
 #include "base/text_utils.h"
-#include "support/font_fixture.h"
-#include "formats/metrics/afm_file.h"
-#include "model/font/font_info.h"
-#include "support/model_test_util.h"
 #include "formats/metrics/metrics_files.h"
+#include "model/font/font_info.h"
+#include "support/font_fixture.h"
+#include "support/model_test_util.h"
 
 namespace {
 
 const char* kUrw = "/usr/share/fonts/type1/urw-base35";
 
 std::string AfmLibDump(const std::string& path) {
-    return CommandOutput("/usr/bin/python3 " + std::string(VX_FIXTURES_DIR) + "/model/dump_afm.py '" + path + "'");
+  return CommandOutput("/usr/bin/python3 " + std::string(VX_FIXTURES_DIR) + "/model/dump_afm.py '" + path + "'");
 }
 
 // The record in the form of dump_afm.py (.notdef left out, as the writer
 // leaves it out).
 std::string Dump(const FONTINFO& r) {
-    std::ostringstream o;
-    auto s = [](const char* p) { return std::string(p ? p : ""); };
-    const FONTINFOBLOCK& b = r;
-    const MASTERRECORD& m = r.master;
-    o << "FontName " << s(b.font_name) << "\nFullName " << s(b.full_name) << "\nFamilyName " << s(b.family_name)
-      << "\nWeight " << s(b.weight) << "\nItalicAngle " << std::lround(b.italic_angle * 100) << "\nIsFixedPitch "
-      << b.is_fixed_pitch << "\nFontBBox " << m.bbox.xMin << " " << m.bbox.yMin << " " << m.bbox.xMax << " "
-      << m.bbox.yMax << "\nUnderlinePosition " << b.underline_position << "\nUnderlineThickness "
-      << b.underline_thickness << "\nCapHeight " << m.cap_height << "\nXHeight " << m.x_height << "\nAscender "
-      << m.ascender << "\nDescender " << m.descender << "\n";
-    for (int i = 0; i < r.characters.count; ++i) {
-        const CHARMETRICRECORD* c = r.characters.data[i];
-        if (!c->name || std::string(c->name) == ".notdef") continue;
-        int code = -1;
-        for (int k = 0; k < 256 && code < 0; ++k)
-            if (r.encoding.GetName(k) && std::string(r.encoding.GetName(k)) == c->name) code = k;
-        (void)code;
-        o << "C " << c->name << " ";
-        o << "@ " << c->width << " " << c->bbox[0] << " " << c->bbox[1] << " " << c->bbox[2] << " " << c->bbox[3] << "\n";
-        for (int p = 0; p < c->kerning.count; ++p)
-            o << "K " << c->name << " " << r.characters.data[c->kerning.data[p].right]->name << " " << c->kerning.data[p].value
-              << "\n";
-    }
-    return o.str();
+  std::ostringstream o;
+  auto s = [](const char* p) { return std::string(p ? p : ""); };
+  const FONTINFOBLOCK& b = r;
+  const MASTERRECORD& m = r.master;
+  o << "FontName " << s(b.font_name) << "\nFullName " << s(b.full_name) << "\nFamilyName " << s(b.family_name)
+    << "\nWeight " << s(b.weight) << "\nItalicAngle " << std::lround(b.italic_angle * 100) << "\nIsFixedPitch "
+    << b.is_fixed_pitch << "\nFontBBox " << m.bbox.xMin << " " << m.bbox.yMin << " " << m.bbox.xMax << " "
+    << m.bbox.yMax << "\nUnderlinePosition " << b.underline_position << "\nUnderlineThickness " << b.underline_thickness
+    << "\nCapHeight " << m.cap_height << "\nXHeight " << m.x_height << "\nAscender " << m.ascender << "\nDescender "
+    << m.descender << "\n";
+  for (int i = 0; i < r.characters.count; ++i) {
+    const CHARMETRICRECORD* c = r.characters.data[i];
+    if (!c->name || std::string(c->name) == ".notdef") continue;
+    int code = -1;
+    for (int k = 0; k < 256 && code < 0; ++k)
+      if (r.encoding.GetName(k) && std::string(r.encoding.GetName(k)) == c->name) code = k;
+    (void)code;
+    o << "C " << c->name << " ";
+    o << "@ " << c->width << " " << c->bbox[0] << " " << c->bbox[1] << " " << c->bbox[2] << " " << c->bbox[3] << "\n";
+    for (int p = 0; p < c->kerning.count; ++p)
+      o << "K " << c->name << " " << r.characters.data[c->kerning.data[p].right]->name << " "
+        << c->kerning.data[p].value << "\n";
+  }
+  return o.str();
 }
 
 // Lines as a multiset; the character code (which the writer may give
 // differently for unencoded characters) replaced by "@".
 std::multiset<std::string> Lines(const std::string& text, bool dropCodes) {
-    std::multiset<std::string> out;
-    std::istringstream in(text);
-    std::string l;
-    while (std::getline(in, l)) {
-        if (dropCodes && l.rfind("C ", 0) == 0) {
-            std::istringstream w(l);
-            std::string c, name, code, rest;
-            w >> c >> name >> code;
-            std::getline(w, rest);
-            l = c + " " + name + " @" + rest;
-        }
-        out.insert(l);
+  std::multiset<std::string> out;
+  std::istringstream in(text);
+  std::string l;
+  while (std::getline(in, l)) {
+    if (dropCodes && l.rfind("C ", 0) == 0) {
+      std::istringstream w(l);
+      std::string c, name, code, rest;
+      w >> c >> name >> code;
+      std::getline(w, rest);
+      l = c + " " + name + " @" + rest;
     }
-    return out;
+    out.insert(l);
+  }
+  return out;
 }
 
 // The lines only one side has, for a readable failure.
 std::string Difference(const std::multiset<std::string>& a, const std::multiset<std::string>& b) {
-    std::string out;
-    for (const std::string& l : a)
-        if (!b.count(l)) out += "  ours only: " + l + "\n";
-    for (const std::string& l : b)
-        if (!a.count(l)) out += "  oracle only: " + l + "\n";
-    return out;
+  std::string out;
+  for (const std::string& l : a)
+    if (!b.count(l)) out += "  ours only: " + l + "\n";
+  for (const std::string& l : b)
+    if (!a.count(l)) out += "  oracle only: " + l + "\n";
+  return out;
 }
 
 class AfmTest : public FontTest {};
 
 TEST_F(AfmTest, UrwFilesAgreeWithAfmLibAndSurviveAWriteBack) {
-    TempFolder tmp;
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kUrw)) {
-        if (entry.path().extension() != ".afm") continue;
-        ++files;
-        const std::string path = entry.path().string();
-        FONTINFO r;
-        ASSERT_EQ(ReadAFM(&r, path.c_str()), 0) << path;
-        const std::string oracle = AfmLibDump(path);
-        EXPECT_EQ(Difference(Lines(Dump(r), true), Lines(oracle, true)), "") << path;
+  TempFolder tmp;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kUrw)) {
+    if (entry.path().extension() != ".afm") continue;
+    ++files;
+    const std::string path = entry.path().string();
+    FONTINFO r;
+    ASSERT_EQ(ReadAFM(&r, path.c_str()), 0) << path;
+    const std::string oracle = AfmLibDump(path);
+    EXPECT_EQ(Difference(Lines(Dump(r), true), Lines(oracle, true)), "") << path;
 
-        const std::string out = tmp.File("out.afm");
-        ASSERT_EQ(WriteAFM(&r, out.c_str(), 2), 0);
-        EXPECT_EQ(Difference(Lines(AfmLibDump(out), false), Lines(oracle, false)), "") << path << " written back";
-        FONTINFO again;
-        ASSERT_EQ(ReadAFM(&again, out.c_str()), 0);
-        EXPECT_EQ(Dump(again), Dump(r)) << path << " read again";
-    }
-    EXPECT_EQ(files, 35);
+    const std::string out = tmp.File("out.afm");
+    ASSERT_EQ(WriteAFM(&r, out.c_str(), 2), 0);
+    EXPECT_EQ(Difference(Lines(AfmLibDump(out), false), Lines(oracle, false)), "") << path << " written back";
+    FONTINFO again;
+    ASSERT_EQ(ReadAFM(&again, out.c_str()), 0);
+    EXPECT_EQ(Dump(again), Dump(r)) << path << " read again";
+  }
+  EXPECT_EQ(files, 35);
 }
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 CHARMETRICRECORD* Char(FONTINFO& r, const char* name, int width) {
-    CHARMETRICRECORD* c = r.AddChar();
-    StrAssign(&c->name, name);
-    c->width = width;
-    c->bbox[0] = c->bbox[1] = 0;
-    c->bbox[2] = c->bbox[3] = 10;
-    return c;
+  CHARMETRICRECORD* c = r.AddChar();
+  StrAssign(&c->name, name);
+  c->width = width;
+  c->bbox[0] = c->bbox[1] = 0;
+  c->bbox[2] = c->bbox[3] = 10;
+  return c;
 }
 
 TEST_F(AfmTest, EncodingSchemesAndLineEnds) {
-    TempFolder tmp;
-    const std::string out = tmp.File("a.afm");
-    {
-        FONTINFO r;
-        Char(r, "A", 500);
-        r.ms_charset = 204;
-        r.encodingNumber = 1;
-        ASSERT_EQ(WriteAFM(&r, out.c_str(), 2), 0);
-        const std::string t = ReadAll(out);
-        EXPECT_NE(t.find("EncodingScheme AdobeStandardCyrillic\r\n"), std::string::npos);
-        EXPECT_NE(t.find("C 65 ; WX 500 ; N A ; B 0 0 10 10 ;\r\n"), std::string::npos);
-    }
-    {
-        FONTINFO r;
-        Char(r, "A", 500);
-        Char(r, "A", 600);  // a second A is written unencoded
-        Char(r, ".notdef", 0);
-        r.encodingNumber = 1;
-        ASSERT_EQ(WriteAFM(&r, out.c_str(), 1 | 0x2000), 0);
-        const std::string t = ReadAll(out);
-        EXPECT_NE(t.find("EncodingScheme AdobeStandardEncoding\r"), std::string::npos);
-        EXPECT_EQ(t.find('\n'), std::string::npos);  // Macintosh line ends only
-        EXPECT_NE(t.find("StartCharMetrics 2\rC 65 ; WX 500 ; N A ; B 0 0 10 10 ;\rC -1 ; WX 600 ; N A ;"),
-                  std::string::npos);
-        EXPECT_EQ(t.find(".notdef"), std::string::npos);
-        EXPECT_EQ(t.find("StartKernData"), std::string::npos);
-    }
-    {
-        FONTINFO r;
-        CHARMETRICRECORD* a = Char(r, "A", 500);
-        Char(r, "V", 500);
-        CHARMETRICRECORD* nd = Char(r, ".notdef", 0);
-        a->SetKern(1, -80);
-        a->SetKern(2, -5);
-        nd->SetKern(0, 30);
-        ASSERT_EQ(WriteAFM(&r, out.c_str(), 2), 0);
-        const std::string t = ReadAll(out);
-        EXPECT_NE(t.find("StartKernPairs 2\r\nKPX A V -80\r\nKPX A .notdef -5\r\n\r\nEndKernPairs"),
-                  std::string::npos);
-    }
+  TempFolder tmp;
+  const std::string out = tmp.File("a.afm");
+  {
+    FONTINFO r;
+    Char(r, "A", 500);
+    r.ms_charset = 204;
+    r.encodingNumber = 1;
+    ASSERT_EQ(WriteAFM(&r, out.c_str(), 2), 0);
+    const std::string t = ReadAll(out);
+    EXPECT_NE(t.find("EncodingScheme AdobeStandardCyrillic\r\n"), std::string::npos);
+    EXPECT_NE(t.find("C 65 ; WX 500 ; N A ; B 0 0 10 10 ;\r\n"), std::string::npos);
+  }
+  {
+    FONTINFO r;
+    Char(r, "A", 500);
+    Char(r, "A", 600);  // a second A is written unencoded
+    Char(r, ".notdef", 0);
+    r.encodingNumber = 1;
+    ASSERT_EQ(WriteAFM(&r, out.c_str(), 1 | 0x2000), 0);
+    const std::string t = ReadAll(out);
+    EXPECT_NE(t.find("EncodingScheme AdobeStandardEncoding\r"), std::string::npos);
+    EXPECT_EQ(t.find('\n'), std::string::npos);  // Macintosh line ends only
+    EXPECT_NE(t.find("StartCharMetrics 2\rC 65 ; WX 500 ; N A ; B 0 0 10 10 ;\rC -1 ; WX 600 ; N A ;"),
+              std::string::npos);
+    EXPECT_EQ(t.find(".notdef"), std::string::npos);
+    EXPECT_EQ(t.find("StartKernData"), std::string::npos);
+  }
+  {
+    FONTINFO r;
+    CHARMETRICRECORD* a = Char(r, "A", 500);
+    Char(r, "V", 500);
+    CHARMETRICRECORD* nd = Char(r, ".notdef", 0);
+    a->SetKern(1, -80);
+    a->SetKern(2, -5);
+    nd->SetKern(0, 30);
+    ASSERT_EQ(WriteAFM(&r, out.c_str(), 2), 0);
+    const std::string t = ReadAll(out);
+    EXPECT_NE(t.find("StartKernPairs 2\r\nKPX A V -80\r\nKPX A .notdef -5\r\n\r\nEndKernPairs"), std::string::npos);
+  }
 }
 
 TEST_F(AfmTest, ReadingCharactersKerningAndFlags) {
-    TempFolder tmp;
-    const std::string path = tmp.Write("t.afm",
-                                       "StartFontMetrics 2.0\n"
-                                       "Comment UniqueID 4711\n"
-                                       "IsFixedPitch TRUE\n"
-                                       "StartCharMetrics 3\n"
-                                       "C 0x41 ; WX 500 ; N A ; B 10 0 490 700 ;\n"
-                                       "\n"
-                                       "C 256 ; WX 300 ; N V ;\n"
-                                       "C -1 ; WX 250 ; N W ; B 1 2\n"
-                                       "EndCharMetrics\n"
-                                       "StartKernData\nStartKernPairs 3\n"
-                                       "KPX A V -80\nKPX A W -30\nKPX A Q -10\nKPX A W 0\n"
-                                       "EndKernPairs\nEndKernData\nEndFontMetrics\n");
-    FONTINFO r;
-    ASSERT_EQ(ReadAFM(&r, path.c_str()), 0);
-    EXPECT_EQ(r.unique_id, 4711);
-    EXPECT_EQ(r.is_fixed_pitch, 1u);
-    EXPECT_EQ(r.panose[3], 9);
-    ASSERT_EQ(r.characters.count, 3);
-    const CHARMETRICRECORD* a = r.characters.data[0];
-    EXPECT_EQ(a->width, 500);
-    EXPECT_EQ(a->bbox[2], 490);
-    EXPECT_EQ(a->bbox[3], 700);
-    EXPECT_STREQ(r.encoding.GetName(65), "A");
-    EXPECT_EQ(r.characters.data[2]->bbox[0], 1);
-    EXPECT_EQ(r.characters.data[2]->bbox[1], 2);
-    EXPECT_EQ(r.characters.data[2]->bbox[2], -32767);  // missing values stay
-    ASSERT_EQ(a->kerning.count, 1);                     // W set, then removed by 0; Q unknown
-    EXPECT_EQ(a->kerning.data[0].right, 1);
-    EXPECT_EQ(a->kerning.data[0].value, -80);
+  TempFolder tmp;
+  const std::string path = tmp.Write("t.afm",
+                                     "StartFontMetrics 2.0\n"
+                                     "Comment UniqueID 4711\n"
+                                     "IsFixedPitch TRUE\n"
+                                     "StartCharMetrics 3\n"
+                                     "C 0x41 ; WX 500 ; N A ; B 10 0 490 700 ;\n"
+                                     "\n"
+                                     "C 256 ; WX 300 ; N V ;\n"
+                                     "C -1 ; WX 250 ; N W ; B 1 2\n"
+                                     "EndCharMetrics\n"
+                                     "StartKernData\nStartKernPairs 3\n"
+                                     "KPX A V -80\nKPX A W -30\nKPX A Q -10\nKPX A W 0\n"
+                                     "EndKernPairs\nEndKernData\nEndFontMetrics\n");
+  FONTINFO r;
+  ASSERT_EQ(ReadAFM(&r, path.c_str()), 0);
+  EXPECT_EQ(r.unique_id, 4711);
+  EXPECT_EQ(r.is_fixed_pitch, 1u);
+  EXPECT_EQ(r.panose[3], 9);
+  ASSERT_EQ(r.characters.count, 3);
+  const CHARMETRICRECORD* a = r.characters.data[0];
+  EXPECT_EQ(a->width, 500);
+  EXPECT_EQ(a->bbox[2], 490);
+  EXPECT_EQ(a->bbox[3], 700);
+  EXPECT_STREQ(r.encoding.GetName(65), "A");
+  EXPECT_EQ(r.characters.data[2]->bbox[0], 1);
+  EXPECT_EQ(r.characters.data[2]->bbox[1], 2);
+  EXPECT_EQ(r.characters.data[2]->bbox[2], -32767);  // missing values stay
+  ASSERT_EQ(a->kerning.count, 1);                    // W set, then removed by 0; Q unknown
+  EXPECT_EQ(a->kerning.data[0].right, 1);
+  EXPECT_EQ(a->kerning.data[0].value, -80);
 }
 
 TEST_F(AfmTest, UnreadableAndUnwritableFilesFail) {
-    TempFolder tmp;
-    FONTINFO r;
-    EXPECT_NE(ReadAFM(&r, tmp.File("missing.afm").c_str()), 0);
-    EXPECT_NE(ReadAFM(&r, tmp.path().c_str()), 0);  // a folder
-    EXPECT_EQ(r.characters.count, 0);
-    EXPECT_NE(WriteAFM(&r, tmp.File("no/such/folder/x.afm").c_str(), 2), 0);
+  TempFolder tmp;
+  FONTINFO r;
+  EXPECT_NE(ReadAFM(&r, tmp.File("missing.afm").c_str()), 0);
+  EXPECT_NE(ReadAFM(&r, tmp.path().c_str()), 0);  // a folder
+  EXPECT_EQ(r.characters.count, 0);
+  EXPECT_NE(WriteAFM(&r, tmp.File("no/such/folder/x.afm").c_str(), 2), 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Font-wide records of native documents: a whole font from a real Type 1
 // font written and read back, the record rules one by one, and damaged
 // records that must fail the read.
+#include "formats/native/font_kzd.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "base/text_utils.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
-#include "formats/native/font_kzd.h"
 #include "model/glyph/glyph_stream.h"
 #include "opentype/ot_data.h"
 #include "support/type1_font.h"
@@ -49,10 +50,18 @@ bool ReadDocument(const Bytes& bytes, FONT& font) {
     if (id == 2) return true;
     int ok = 1;
     switch (id) {
-      case 262: ok = ReadEncodingSection(r, font, false); break;
-      case 268: ok = ReadEncodingSection(r, font, true); break;
-      case 257: ok = ReadFontInfoSection(r, font); break;
-      case 271: ok = ReadMultipleMasterSection(r, font); break;
+      case 262:
+        ok = ReadEncodingSection(r, font, false);
+        break;
+      case 268:
+        ok = ReadEncodingSection(r, font, true);
+        break;
+      case 257:
+        ok = ReadFontInfoSection(r, font);
+        break;
+      case 271:
+        ok = ReadMultipleMasterSection(r, font);
+        break;
       case 2001: {
         if (!r.ReadPackedRecord(length)) return false;
         auto* g = new GLYPH(font.LayerCount());
@@ -94,9 +103,7 @@ Bytes Packed(const std::vector<int>& numbers) {
 }
 
 // The information section around the given records.
-bool ReadInfo(const Bytes& records, FONT& font) {
-  return ReadDocument(Rec(257) + records + Rec(513), font);
-}
+bool ReadInfo(const Bytes& records, FONT& font) { return ReadDocument(Rec(257) + records + Rec(513), font); }
 
 // Compares what two fonts hold, part by part, through the model's own
 // accessors (not through the writer).
@@ -165,9 +172,9 @@ TEST(FontRecords, Type1FontRoundTripsDeeplyAndByteForByte) {
   StrAssign(&font->defaultCharacter, "space");
   auto* layout = new OT_DATA();
   font->otData = layout;
-  layout->ReadFeatureCode(std::string(
-      "languagesystem DFLT dflt;\n\nfeature liga {\n  sub f i by fi;\n} liga;\n"
-      "feature kern {\n  pos A V -50;\n} kern;\n"));
+  layout->ReadFeatureCode(
+      std::string("languagesystem DFLT dflt;\n\nfeature liga {\n  sub f i by fi;\n} liga;\n"
+                  "feature kern {\n  pos A V -50;\n} kern;\n"));
 
   const Bytes first = WriteDocument(*font);
   FONT back(0);
@@ -392,11 +399,9 @@ TEST(FontRecords, DamagedRecordsFailTheRead) {
       {"five axes", mm + Rec(271) + Rec(1513, U16(5)) + Rec(527)},
       {"axis names missing", mm + Rec(271) + Rec(1513, U16(2)) + Rec(1514, "a") + Rec(527)},
       {"eleven design-map points", mm + Rec(271) + Rec(1515, maps) + Rec(527)},
-      {"more master names than masters",
-       mm + Rec(271) + Rec(1504, "a") + Rec(1504, "b") + Rec(1504, "c") + Rec(527)},
+      {"more master names than masters", mm + Rec(271) + Rec(1504, "a") + Rec(1504, "b") + Rec(1504, "c") + Rec(527)},
       {"more master records than masters",
-       mm + Rec(271) + Rec(1536, Bytes(400, 0)) + Rec(1536, Bytes(400, 0)) + Rec(1536, Bytes(400, 0)) +
-           Rec(527)},
+       mm + Rec(271) + Rec(1536, Bytes(400, 0)) + Rec(1536, Bytes(400, 0)) + Rec(1536, Bytes(400, 0)) + Rec(527)},
       {"frame past the data", Rec(257) + Rec(1054).substr(0, 2) + U16(16) + "ab"},
   };
   for (const Case& c : cases) {

@@ -5,16 +5,16 @@
 #include <string>
 
 #include "formats/native/kzd_file.h"
-#include "model/glyph/image.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
+#include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
+#include "model/glyph/image.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "opentype/ot_data.h"
-#include "model/font/tt_info.h"
-#include "support/native_test_fonts.h"
 #include "platform/byte_order.h"
+#include "support/native_test_fonts.h"
 
 using namespace nativetest;
 

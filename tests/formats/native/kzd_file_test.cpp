@@ -61,7 +61,10 @@ TEST(KzdRecordFrame, ShortAndLongForms) {
 }
 
 TEST(KzdRecordFrame, LongFrameWithSmallLengthAndStrings) {
-  std::string bytes("\x0A\x84\x03\x00\x00\x00" "abc", 9);  // id 1034, long form, 3 bytes
+  std::string bytes(
+      "\x0A\x84\x03\x00\x00\x00"
+      "abc",
+      9);  // id 1034, long form, 3 bytes
   std::string text511(511, 'a'), text512(512, 'a');
   bytes += Frames([&](KZDWRITER& w) {
     w.WriteStringRecord(1026, "Name\r\n");
@@ -98,8 +101,12 @@ TEST(KzdRecordFrame, DamagedFramesFail) {
   } cases[] = {
       {"cut frame", std::string("\xD1\x07\x05", 3)},
       {"cut long frame", std::string("\xD1\x87\x05\x00", 4)},
-      {"length beyond the data", std::string("\xD1\x07\x05\x00" "ab", 6)},
-      {"long length beyond the data", std::string("\xD1\x87\x00\x00\x00\x10" "ab", 8)},
+      {"length beyond the data", std::string("\xD1\x07\x05\x00"
+                                             "ab",
+                                             6)},
+      {"long length beyond the data", std::string("\xD1\x87\x00\x00\x00\x10"
+                                                  "ab",
+                                                  8)},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.bytes);
@@ -110,7 +117,10 @@ TEST(KzdRecordFrame, DamagedFramesFail) {
     EXPECT_FALSE(r.IsOk()) << c.what;
     EXPECT_EQ(r.ReadRecordHeader(&id, &length), 0) << c.what;  // and stays failed
   }
-  std::istringstream in(std::string("\xD1\x07\x02\x00" "ab", 6));
+  std::istringstream in(
+      std::string("\xD1\x07\x02\x00"
+                  "ab",
+                  6));
   KZDREADER r(in);
   int id;
   uint32_t length;

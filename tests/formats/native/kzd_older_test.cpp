@@ -42,8 +42,8 @@ std::string Document(const std::string& subroutines, const std::string& outline,
                        Record(1217, U16(200)) + Record(1231) + Record(1230) + Record(1200, U16(66)) +
                        Record(1224, std::string(24, '\0') + std::string("\x41\0\0\0", 4)) + Record(1231);
   return header + Record(1) + Record(4) + Record(261) + Record(1305) + subroutines + Record(1306) + Record(517) +
-         Record(262) + Record(1500, U16(65) + "A") + Record(1500, U16(66) + "B") + Record(518) + Record(259) +
-         glyphs + Record(515) + Record(1400, U16(65) + U16(66) + U16(30)) + Record(5) + Record(2);
+         Record(262) + Record(1500, U16(65) + "A") + Record(1500, U16(66) + "B") + Record(518) + Record(259) + glyphs +
+         Record(515) + Record(1400, U16(65) + U16(66) + U16(30)) + Record(5) + Record(2);
 }
 
 std::unique_ptr<FONT> Read(const std::string& bytes) {
@@ -61,8 +61,8 @@ std::unique_ptr<FONT> Read(const std::string& bytes) {
 TEST(KzdOlder, NodesSubroutinesNamesComponentsAndKerning) {
   // Subroutine 1 calls subroutine 0; both continue from the current point.
   std::string subs = Subroutine(0, Node(10, 0, 0x00)) + Subroutine(1, Node(0, 10, 0x00) + Node(0, 0, 0x50));
-  std::string outline = Node(100, 100, 0x10) + Node(1, 0, 0x50) +
-                        Node(5, 5, 0x41) + Node(5, 5, 0x42) + Node(5, 5, 0x43);
+  std::string outline =
+      Node(100, 100, 0x10) + Node(1, 0, 0x50) + Node(5, 5, 0x41) + Node(5, 5, 0x42) + Node(5, 5, 0x43);
   std::string replace = Record(1290, U16(0x1000) + U16(1) + U16(0) + U16(4) + U16(0) + U16(0xF000) + U16(0) + U16(99));
   std::unique_ptr<FONT> f = Read(Document(subs, outline, replace));
   ASSERT_TRUE(f);

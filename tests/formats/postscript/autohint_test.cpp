@@ -1,15 +1,16 @@
 // The autohinting bridge through Debian's psautohint.
+#include "formats/postscript/autohint.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "formats/postscript/autohint.h"
 #include "formats/postscript/contour_direction.h"
 #include "formats/postscript/t1_import.h"
-#include "model/glyph/glyph.h"
 #include "geometry/contour_direction.h"
+#include "model/glyph/glyph.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ TEST(Autohint, FontInformationText) {
   CAutoColor a(zones, 5, other, 2, h, 2, nullptr, 0, 1000, 0);
   for (const char* line : {"BaselineOvershoot -15\n", "BaselineYCoord 0\n", "LcHeight 480\n", "LcOvershoot 15\n",
                            "CapHeight 700\n", "AscenderOvershoot 10\n", "FigHeight 690\n", "DescenderHeight -200\n",
-                           "DescenderOvershoot -15\n", "Baseline5 -110\n", "DominantH [80 90 ]\n",
-                           "StemSnapV []\n", "FontName Anonymous\n", "FlexOK false\n", "OrigEmSqUnits 1000\n"})
+                           "DescenderOvershoot -15\n", "Baseline5 -110\n", "DominantH [80 90 ]\n", "StemSnapV []\n",
+                           "FontName Anonymous\n", "FlexOK false\n", "OrigEmSqUnits 1000\n"})
     EXPECT_NE(a.fontInfo.find(line), std::string::npos) << line;
   CAutoColor b(zones, 2, nullptr, 0, nullptr, 0, nullptr, 0, 2048, 0);
   EXPECT_NE(b.fontInfo.find("CapOvershoot 0\n"), std::string::npos);
@@ -60,8 +61,18 @@ TEST(Autohint, StemsOfAnH) {
   hinter.vStems = {90};
   for (bool clockwise : {false, true}) {
     GLYPH g(1);
-    AddPolygon(g, {{50, 0}, {140, 0}, {140, 300}, {400, 300}, {400, 0}, {490, 0}, {490, 700}, {400, 700},
-                   {400, 380}, {140, 380}, {140, 700}, {50, 700}});
+    AddPolygon(g, {{50, 0},
+                   {140, 0},
+                   {140, 300},
+                   {400, 300},
+                   {400, 0},
+                   {490, 0},
+                   {490, 700},
+                   {400, 700},
+                   {400, 380},
+                   {140, 380},
+                   {140, 700},
+                   {50, 700}});
     if (clockwise) g.ReverseContours(nullptr);
     GLYPH before(g);
     ASSERT_EQ(hinter.Autohint(0, &g), 0) << clockwise;
@@ -121,9 +132,12 @@ TEST(Autohint, UrwGlyphGetsItsMainStems) {
   char tok[T1IMPORT::kTokenSize];
   while (!t.error && t.ReadToken(tok)) {
     const int key = T1IMPORT::LookupKeyword(tok);
-    if (key == 47) t.StartEexec();
-    else if (key == 26) t.ReadSubrs();
-    else if (key == 3) t.ReadCharStrings(glyphs);
+    if (key == 47)
+      t.StartEexec();
+    else if (key == 26)
+      t.ReadSubrs();
+    else if (key == 3)
+      t.ReadCharStrings(glyphs);
   }
   GLYPH* h = nullptr;
   for (int i = 0; i < glyphs.count; ++i)

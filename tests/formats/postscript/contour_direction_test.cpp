@@ -1,10 +1,11 @@
 // Contour directions by nesting and the point-in-glyph test.
+#include "formats/postscript/contour_direction.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "formats/postscript/contour_direction.h"
 #include "model/glyph/glyph.h"
 
 namespace {
@@ -36,8 +37,7 @@ TEST(ContourDirection, NestingAlternates) {
   } cases[] = {
       {"O both clockwise", {{0, 0, 100, 100, 1}, {20, 20, 80, 80, 1}}, 0, {false, true}},
       {"B", {{0, 0, 100, 200, 0}, {20, 20, 80, 90, 1}, {20, 110, 80, 180, 0}}, 1, {true, false, false}},
-      {"island in counter", {{0, 0, 100, 100, 1}, {10, 10, 90, 90, 1}, {30, 30, 70, 70, 0}}, 0,
-       {false, true, false}},
+      {"island in counter", {{0, 0, 100, 100, 1}, {10, 10, 90, 90, 1}, {30, 30, 70, 70, 0}}, 0, {false, true, false}},
       {"overlapping, not nested", {{0, 0, 100, 100, 1}, {50, 50, 150, 150, 1}}, 0, {false, false}},
       // First point inside, middle point outside: not nested.
       {"first point only", {{0, 0, 100, 100, 0}, {50, 50, 150, 60, 0}}, 0, {false, false}},

@@ -1,9 +1,10 @@
 // Default feature text for imported Type 1 fonts.
+#include "formats/postscript/default_features.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "formats/postscript/default_features.h"
 #include "model/font/font.h"
 #include "opentype/font_layout.h"
 #include "opentype/ot_tag.h"
@@ -48,7 +49,8 @@ TEST(DefaultFeatures, FractionsOrdinalsAndCapitals) {
   FONT withSlash(1);
   AddGlyphs(withSlash, {"onehalf", "one", "two", "fraction"});
   EXPECT_EQ(GenerateDefaultFeatures(&withSlash), 1);
-  EXPECT_EQ(Feature(withSlash, "frac"), "@SLASH = [fraction];\nfeature frac {\n sub one' @SLASH' two' by onehalf;\n} frac;\n");
+  EXPECT_EQ(Feature(withSlash, "frac"),
+            "@SLASH = [fraction];\nfeature frac {\n sub one' @SLASH' two' by onehalf;\n} frac;\n");
 }
 
 TEST(DefaultFeatures, NothingMatchesNoLayoutData) {

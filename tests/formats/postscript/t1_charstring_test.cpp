@@ -1,6 +1,8 @@
 // Charstring encoding: numbers, operator choice, hint blocks and
 // replacement subroutines, stem3, flex; and the encoder's output read back
 // by the interpreter.
+#include "formats/postscript/t1_charstring.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "formats/postscript/t1_charstring.h"
 #include "formats/postscript/t1_crypt.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_import.h"
@@ -90,12 +91,10 @@ std::unique_ptr<GLYPH> Glyph(std::initializer_list<std::initializer_list<int>> n
 TEST(T1CharString, EmptyGlyphAndRectangle) {
   Stream st;
   auto empty = Glyph({}, 500);
-  EXPECT_EQ(Plain(*st.s, empty.get(), -1),
-            (std::vector<uint8_t>{'1', '2', '3', '4', 139, 248, 136, 13, 14}));
+  EXPECT_EQ(Plain(*st.s, empty.get(), -1), (std::vector<uint8_t>{'1', '2', '3', '4', 139, 248, 136, 13, 14}));
   auto rect = Glyph({{0, 0}, {0, 700}, {500, 700}, {500, 0}}, 600);
-  EXPECT_EQ(Plain(*st.s, rect.get(), -1),
-            (std::vector<uint8_t>{'1', '2', '3', '4', 139, 248, 236, 13, 139, 4, 249, 80, 7, 248, 136, 6, 253, 80,
-                                  7, 9, 14}));
+  EXPECT_EQ(Plain(*st.s, rect.get(), -1), (std::vector<uint8_t>{'1', '2', '3', '4', 139, 248, 236, 13, 139, 4, 249,
+                                                                80,  7,   248, 136, 6,   253, 80,  7,  9,   14}));
 }
 
 TEST(T1CharString, HStem3WhenThreeStemsQualify) {
@@ -162,8 +161,8 @@ TEST(T1CharString, HintReplacementThroughSubroutines) {
   h->AddHint(1, &a);
   h->AddHint(1, &b);
   h->AddHint(2, &v);
-  for (auto r : {REPLACERECORD{1, 0}, REPLACERECORD{2, 0}, REPLACERECORD{255, 3}, REPLACERECORD{1, 1},
-                 REPLACERECORD{2, 0}})
+  for (auto r :
+       {REPLACERECORD{1, 0}, REPLACERECORD{2, 0}, REPLACERECORD{255, 3}, REPLACERECORD{1, 1}, REPLACERECORD{2, 0}})
     h->replace.Append(&r, 1);
   st.s->prepared = {g.get()};
   st.s->owned = {0};

@@ -1,16 +1,15 @@
 // Type 1 font import: the URW fonts against t1disasm and FreeType, and the
 // dictionary handlers on small made-up fonts.
-#include <gtest/gtest.h>
-
 #include <ft2build.h>
+#include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -115,14 +114,14 @@ std::string Private(const std::string& subrs, const std::string& chars, const st
   return "dup /Private 12 dict dup begin\r/RD {string currentfile exch readstring pop} executeonly def\r"
          "/ND {noaccess def} executeonly def\r/NP {noaccess put} executeonly def\r/lenIV -1 def\r"
          "/BlueValues [ 0 -15 480 495 ] def\r/StdHW [ 50 ] def\r/StemSnapH [ 40 50 60 ] def\r"
-         "/StdVW [ 70 ] def\r/ForceBold true def\r" + extra + subrs +
-         "2 index /CharStrings 3 dict dup begin\r" + chars;
+         "/StdVW [ 70 ] def\r/ForceBold true def\r" +
+         extra + subrs + "2 index /CharStrings 3 dict dup begin\r" + chars;
 }
 
 const std::string kSubrs = "/Subrs 1 array\rdup 0 1 RD \x0b NP\rND\r";  // subr 0: return
 const std::string kGlyphs =
-    "/.notdef 4 RD \x8b\xf8\x88\x0d ND\r"                     // hsbw 0 500 (no endchar: the end of the bytes)
-    "/A 9 RD \x8b\xf8\x88\x0d\x8b\x8b\x15\x8b\x0a ND\r"       // hsbw 0 500, rmoveto 0 0, 0 callsubr
+    "/.notdef 4 RD \x8b\xf8\x88\x0d ND\r"                // hsbw 0 500 (no endchar: the end of the bytes)
+    "/A 9 RD \x8b\xf8\x88\x0d\x8b\x8b\x15\x8b\x0a ND\r"  // hsbw 0 500, rmoveto 0 0, 0 callsubr
     "/space 4 RD \x8b\xf7\x8c\x0d ND\r"
     "end\rend\rreadonly put\rput\rdup /FontName get exch definefont pop\rmark currentfile closefile\r";
 
@@ -182,28 +181,30 @@ TEST(T1FontImport, DamagedFilesAreErrorsNotFonts) {
   const size_t cut = text.find("/A 9") + 6;
   cases.push_back({"cut in CharStrings", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)),
                    T1IMPORT::errCharStrings});
-  cases.push_back({"bad Subrs",
-                   MakeType1File(Clear(), Private("/Subrs 2 array\rdup 0 0 RD  NP\rND\r", kGlyphs), 3),
+  cases.push_back({"bad Subrs", MakeType1File(Clear(), Private("/Subrs 2 array\rdup 0 0 RD  NP\rND\r", kGlyphs), 3),
                    T1IMPORT::errSubrs});
   cases.push_back({"empty", {}, T1IMPORT::errEmpty});
   cases.push_back({"white space only", std::vector<uint8_t>(10, ' '), T1IMPORT::errEmpty});
   const std::string mm = Clear("/BlendDesignPositions [[0][1000.5]] def\r");
-  cases.push_back({"fractional design position", MakeType1File(mm, Private(kSubrs, kGlyphs), 3),
-                   T1IMPORT::errDesignPosition});
-  cases.push_back({"too many blue values",
-                   MakeType1File(Clear(), Private(kSubrs, kGlyphs, "/OtherBlues [1 2 3 4 5 6 7 8 9 10 11 12] def\r"), 3),
-                   T1IMPORT::errArrayCapacity});
+  cases.push_back(
+      {"fractional design position", MakeType1File(mm, Private(kSubrs, kGlyphs), 3), T1IMPORT::errDesignPosition});
+  cases.push_back(
+      {"too many blue values",
+       MakeType1File(Clear(), Private(kSubrs, kGlyphs, "/OtherBlues [1 2 3 4 5 6 7 8 9 10 11 12] def\r"), 3),
+       T1IMPORT::errArrayCapacity});
   cases.push_back({"XUID past 20 values",
                    MakeType1File(Clear("/XUID [1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21] def\r"),
                                  Private(kSubrs, kGlyphs), 3),
                    T1IMPORT::errArrayCapacity});
-  cases.push_back({"five axes",
-                   MakeType1File(Clear("/BlendDesignPositions [[0 0 0 0 0][1 1 1 1 1]] def\r"), Private(kSubrs, kGlyphs), 3),
-                   T1IMPORT::errArrayCapacity});
-  cases.push_back({"seventeen masters",
-                   MakeType1File(Clear("/BlendDesignPositions [[0][1][0][1][0][1][0][1][0][1][0][1][0][1][0][1][0]] def\r"),
-                                 Private(kSubrs, kGlyphs), 3),
-                   T1IMPORT::errArrayCapacity});
+  cases.push_back(
+      {"five axes",
+       MakeType1File(Clear("/BlendDesignPositions [[0 0 0 0 0][1 1 1 1 1]] def\r"), Private(kSubrs, kGlyphs), 3),
+       T1IMPORT::errArrayCapacity});
+  cases.push_back(
+      {"seventeen masters",
+       MakeType1File(Clear("/BlendDesignPositions [[0][1][0][1][0][1][0][1][0][1][0][1][0][1][0][1][0]] def\r"),
+                     Private(kSubrs, kGlyphs), 3),
+       T1IMPORT::errArrayCapacity});
   for (const Case& c : cases) {
     int error = 0;
     auto font = Import(c.file, &error);

@@ -59,12 +59,18 @@ std::unique_ptr<GLYPH> Build(T1IMPORT& t, const CS& cs, int layers = 1, int inde
 TEST(T1Interp, LinesCurvesAndImplicitMove) {
   T1IMPORT t(nullptr, 0);
   CS cs;
-  cs.ns({20, 500}).op(13)                    // hsbw 20 500
-      .ns({10, 5}).op(5)                     // rlineto before a moveto
-      .ns({100}).op(6)                       // hlineto
-      .ns({10, 20, 30, 40}).op(30)           // vhcurveto
-      .ns({1, 2, 3, 4, 5, 6}).op(8)          // rrcurveto
-      .op(9).op(14);
+  cs.ns({20, 500})
+      .op(13)  // hsbw 20 500
+      .ns({10, 5})
+      .op(5)  // rlineto before a moveto
+      .ns({100})
+      .op(6)  // hlineto
+      .ns({10, 20, 30, 40})
+      .op(30)  // vhcurveto
+      .ns({1, 2, 3, 4, 5, 6})
+      .op(8)  // rrcurveto
+      .op(9)
+      .op(14);
   auto g = Build(t, cs);
   ASSERT_TRUE(g);
   ASSERT_EQ(g->nodeCount, 4);

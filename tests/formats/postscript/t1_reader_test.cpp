@@ -154,8 +154,9 @@ TEST(T1Reader, HexDigitWithHighBitIsAnError) {
 }
 
 TEST(T1Reader, FontNameFromHeader) {
-  const std::string text = "%!PS-AdobeFont-1.0: X\r/FontInfo 2 dict dup begin /FullName (no) def end\r"
-                           "/FontName /Nimbus-Test def /Private";
+  const std::string text =
+      "%!PS-AdobeFont-1.0: X\r/FontInfo 2 dict dup begin /FullName (no) def end\r"
+      "/FontName /Nimbus-Test def /Private";
   T1IMPORT t(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   char name[8];
   ASSERT_EQ(t.ReadFontName(name, sizeof(name)), 1);

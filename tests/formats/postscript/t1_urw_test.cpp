@@ -1,8 +1,7 @@
 // The reader and the charstring interpreter against FreeType on the URW
 // base35 Type 1 fonts: every glyph's outline point for point.
-#include <gtest/gtest.h>
-
 #include <ft2build.h>
+#include <gtest/gtest.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
@@ -54,8 +53,7 @@ Outline FromFreeType(const FT_Outline& o) {
   for (int c = 0; c < o.n_contours; ++c) {
     std::vector<Pt> pts;
     for (int i = start; i <= o.contours[c]; ++i)
-      pts.push_back({static_cast<int>(o.points[i].x), static_cast<int>(o.points[i].y),
-                     (o.tags[i] & 1) != 0});
+      pts.push_back({static_cast<int>(o.points[i].x), static_cast<int>(o.points[i].y), (o.tags[i] & 1) != 0});
     DropClosingPoint(pts);
     out.push_back(pts);
     start = o.contours[c] + 1;
@@ -68,10 +66,14 @@ bool ReadGlyphs(T1IMPORT& t, EXARRAY<GLYPH*>& glyphs) {
   char tok[T1IMPORT::kTokenSize];
   while (!t.error && t.ReadToken(tok)) {
     const int key = T1IMPORT::LookupKeyword(tok);
-    if (key == 47) t.StartEexec();
-    else if (key == 20) t.lenIV = t.ReadInt();
-    else if (key == 26) t.ReadSubrs();
-    else if (key == 3) t.ReadCharStrings(glyphs);
+    if (key == 47)
+      t.StartEexec();
+    else if (key == 20)
+      t.lenIV = t.ReadInt();
+    else if (key == 26)
+      t.ReadSubrs();
+    else if (key == 3)
+      t.ReadCharStrings(glyphs);
   }
   return t.error == T1IMPORT::errFinished;
 }

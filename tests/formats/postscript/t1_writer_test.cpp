@@ -1,18 +1,17 @@
 // Type 1 files written from fonts: read back by t1disasm, FreeType, tx and
 // the import, with the same outlines and widths.
+#include <ft2build.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,10 +185,13 @@ TEST(T1Writer, ExistingFileSurvivesAFailedWrite) {
     // The stream reports the cut glyph through the progress callback.
     static std::string reported;
     T1ESTREAM out((tmp.path + "/direct.pfb").c_str(), 0);
-    EXPECT_EQ(out.WriteFont(&font, 0, [](int mode, intptr_t value) {
-      if (mode == 13) reported = reinterpret_cast<const T1ESTREAM::OVERFLOWREPORT*>(value)->name;
-      return 0;
-    }), 0);
+    EXPECT_EQ(out.WriteFont(&font, 0,
+                            [](int mode, intptr_t value) {
+                              if (mode == 13)
+                                reported = reinterpret_cast<const T1ESTREAM::OVERFLOWREPORT*>(value)->name;
+                              return 0;
+                            }),
+              0);
     EXPECT_EQ(out.error, T1ESTREAM::errOverflow);
     EXPECT_EQ(reported, "big");
     std::filesystem::remove(tmp.path + "/direct.pfb");
@@ -366,7 +368,8 @@ TEST(T1Writer, MultipleMasterFont) {
   g->SetAdvance(0, 300, 0);
   g->SetAdvance(1, 400, 0);
   NODE rec;
-  const int pts[4][2][2] = {{{100, 0}, {100, 0}}, {{180, 0}, {260, 0}}, {{180, 700}, {260, 720}}, {{100, 700}, {100, 720}}};
+  const int pts[4][2][2] = {
+      {{100, 0}, {100, 0}}, {{180, 0}, {260, 0}}, {{180, 700}, {260, 720}}, {{100, 700}, {100, 720}}};
   for (int i = 0; i < 4; ++i) {
     NODE::Init(&rec, 2, i == 0 ? nMOVE : nLINE);
     for (int m = 0; m < 2; ++m) rec.SetXY(0, m, 2, pts[i][m][0], pts[i][m][1]);
@@ -380,10 +383,10 @@ TEST(T1Writer, MultipleMasterFont) {
   std::string message;
   ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0, &message)) << message;
   const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
-  for (const char* text : {"/BlendAxisTypes [/Weight ] def", "/WeightVector [0.5000 0.5000 ] def",
-                           "/$Blend { 0.5000 mul add} bind def", "200 sub 700 div", "dup 1 exch sub exch",
-                           "/BlendDesignPositions [[0 ][1 ]] def", "/BlendDesignMap [[[200 0 ][900 1 ]]] def",
-                           "/BlueValues [[ -15 -20 ][ 0 0 ]] def"})
+  for (const char* text :
+       {"/BlendAxisTypes [/Weight ] def", "/WeightVector [0.5000 0.5000 ] def", "/$Blend { 0.5000 mul add} bind def",
+        "200 sub 700 div", "dup 1 exch sub exch", "/BlendDesignPositions [[0 ][1 ]] def",
+        "/BlendDesignMap [[[200 0 ][900 1 ]]] def", "/BlueValues [[ -15 -20 ][ 0 0 ]] def"})
     EXPECT_NE(dis.find(text), std::string::npos) << text;
   // FreeType takes it as a multiple-master font with the masters' outlines.
   FT_Library lib;
@@ -394,7 +397,8 @@ TEST(T1Writer, MultipleMasterFont) {
   for (int m = 0; m < 2; ++m) {
     FT_Fixed coords[1] = {m * 65536};
     ASSERT_EQ(FT_Set_MM_Blend_Coordinates(face, 1, coords), 0);
-    ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Name_Index(face, const_cast<char*>("I")), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+    ASSERT_EQ(
+        FT_Load_Glyph(face, FT_Get_Name_Index(face, const_cast<char*>("I")), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
     const FT_Outline& o = face->glyph->outline;
     ASSERT_EQ(o.n_points, 4) << m;
     for (int i = 0; i < 4; ++i) {

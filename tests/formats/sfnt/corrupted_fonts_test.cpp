@@ -12,9 +12,7 @@
 namespace vx {
 namespace {
 
-std::vector<uint8_t> Small() {
-  return test::ReadFileBytes(std::string(VX_FIXTURES_DIR) + "/formats/sfnt/small.ttf");
-}
+std::vector<uint8_t> Small() { return test::ReadFileBytes(std::string(VX_FIXTURES_DIR) + "/formats/sfnt/small.ttf"); }
 
 // Offset and length of a table in the directory (0, 0 when absent).
 std::pair<uint32_t, uint32_t> Find(const std::vector<uint8_t>& b, const char (&tag)[5]) {
@@ -72,8 +70,7 @@ TEST(CorruptedFonts, FailCleanly) {
       {"table offset past the end", true, [](auto& b) { Put32(b, 12 + 8, 0x7FFFFFF0); }},
       {"table length past the end", true, [](auto& b) { Put32(b, 12 + 12, 0x00FFFFFF); }},
       {"cmap records past the table", true, [](auto& b) { Put16(b, Find(b, "cmap").first + 2, 200); }},
-      {"cmap subtable offset out of range", true,
-       [](auto& b) { Put32(b, Find(b, "cmap").first + 8, 0x00FFFFFF); }},
+      {"cmap subtable offset out of range", true, [](auto& b) { Put32(b, Find(b, "cmap").first + 8, 0x00FFFFFF); }},
       {"cmap format 4 segments past the end", true,
        [](auto& b) {
          uint32_t c = Find(b, "cmap").first;
@@ -117,8 +114,8 @@ TEST(CorruptedFonts, FailCleanly) {
          Put16(b, GlyphAt(b, 10) + 12, 9);
        }},
       {"EBLC sizes past the table", true, [](auto& b) { Put32(b, Find(b, "EBLC").first + 4, 0x0FFFFFFF); }, true},
-      {"EBLC subtables past the table", true,
-       [](auto& b) { Put32(b, Find(b, "EBLC").first + 8 + 8, 0x0FFFFFFF); }, true},
+      {"EBLC subtables past the table", true, [](auto& b) { Put32(b, Find(b, "EBLC").first + 8 + 8, 0x0FFFFFFF); },
+       true},
       {"EBLC range backwards", true,
        [](auto& b) {
          uint32_t e = Find(b, "EBLC").first, array = e + GetU32BE(b.data() + e + 8);

@@ -1,7 +1,6 @@
 // The object tree, streamed values, raw tables and the font-file directory.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include "formats/sfnt/glyf_table.h"
 #include "formats/sfnt/header_tables.h"
@@ -165,7 +164,8 @@ TEST(TTFWriter, SearchFieldsFollowTheTableCount) {
   } cases[] = {{1, 16, 0, 0}, {10, 128, 3, 32}, {16, 256, 4, 0}};
   for (const auto& c : cases) {
     TTF font;
-    while (font.ChildCount() > c.tables) font.RemoveTable(FindKnownTable(static_cast<TTF_TABLE*>(font.Child(font.ChildCount() - 1))->tag));
+    while (font.ChildCount() > c.tables)
+      font.RemoveTable(FindKnownTable(static_cast<TTF_TABLE*>(font.Child(font.ChildCount() - 1))->tag));
     for (int i = font.ChildCount(); i < c.tables; ++i) {
       char tag[5] = {'x', 'x', char('a' + i / 26), char('a' + i % 26), 0};
       auto* t = new TTF_TABLE(GetU32BE(reinterpret_cast<uint8_t*>(tag)), &font, 0, 0, 0);

@@ -34,7 +34,9 @@ std::vector<fs::path> SystemFonts() {
 class RealFonts : public ::testing::Test {
  protected:
   void SetUp() override { headTABLE::clock = FixedClock; }
-  void TearDown() override { headTABLE::clock = [] { return std::time(nullptr); }; }
+  void TearDown() override {
+    headTABLE::clock = [] { return std::time(nullptr); };
+  }
 };
 
 // Every font loads, every table decodes, and the file written back has the
@@ -79,7 +81,9 @@ TEST_F(RealFonts, WindowedFilesGiveTheSameFont) {
   ASSERT_TRUE(viaMemory.ok);
   EXPECT_TRUE(test::ReadFileBytes(out) == WriteFont(*viaMemory.font));
   std::string msg;
-  EXPECT_EQ(test::Run({"/usr/bin/python3", std::string(VX_FIXTURES_DIR) + "/formats/sfnt/ttx_compare.py", name, out}, &msg), 0)
+  EXPECT_EQ(
+      test::Run({"/usr/bin/python3", std::string(VX_FIXTURES_DIR) + "/formats/sfnt/ttx_compare.py", name, out}, &msg),
+      0)
       << msg;
 }
 

@@ -167,7 +167,8 @@ TEST(kernTABLE, WrappedLengthAndAppleLayout) {
 
   SfntWriter a;  // Apple: version 1.0, two subtables, one vertical (dropped)
   a.U32(0x00010000), a.U32(2);
-  a.U32(8 + 8 + 6), a.U16(0x0000), a.U16(0), a.U16(1), a.U16(0), a.U16(0), a.U16(0), a.U16(3), a.U16(4), a.U16(uint16_t(-7));
+  a.U32(8 + 8 + 6), a.U16(0x0000), a.U16(0), a.U16(1), a.U16(0), a.U16(0), a.U16(0), a.U16(3), a.U16(4),
+      a.U16(uint16_t(-7));
   a.U32(8 + 8), a.U16(0x8000), a.U16(0), a.U16(0), a.U16(0), a.U16(0), a.U16(0);
   TTF_FILE_RAM in2(a.bytes.data(), int32_t(a.Size()));
   auto apple = ReadTable<kernTABLE>(font, a.bytes, in2);

@@ -1,10 +1,10 @@
 #include "framework/settings/file_filters.h"
 
-#include "test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "test_support.h"
 
 using namespace vxtest;
 

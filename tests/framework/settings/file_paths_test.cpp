@@ -1,12 +1,12 @@
 #include "framework/settings/file_paths.h"
 
-#include "framework/settings/shared_files.h"
-#include "test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
+
+#include "framework/settings/shared_files.h"
+#include "test_support.h"
 
 using namespace vxtest;
 

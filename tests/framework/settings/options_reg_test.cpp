@@ -1,12 +1,11 @@
-#include "framework/settings/app_preferences.h"
-#include "framework/settings/options.h"
-
-#include "test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
+
+#include "framework/settings/app_preferences.h"
+#include "framework/settings/options.h"
+#include "test_support.h"
 
 using namespace vxtest;
 
@@ -78,7 +77,7 @@ TEST(OptionsReg, EveryExportedKeyImportsBack) {
   EXPECT_EQ(back.MetricsShowTable[2], 1);
   EXPECT_STREQ(back.DSIG_Password, "kept");
   EXPECT_EQ(back.PreferredScaler, FourCC("cool"));  // from the store, which the export wrote
-  EXPECT_EQ(app.GetImportCount(), 0);  // the import list is cleared afterwards
+  EXPECT_EQ(app.GetImportCount(), 0);               // the import list is cleared afterwards
 }
 
 TEST(OptionsReg, ParserCases) {
@@ -89,18 +88,24 @@ TEST(OptionsReg, ParserCases) {
     const char* what;
     std::string text;
     bool ok;
-    int32_t shift10;   // Shift10 after loading (10 when not applied)
-    int32_t backup;    // Backup after loading (1 when not applied)
+    int32_t shift10;  // Shift10 after loading (10 when not applied)
+    int32_t backup;   // Backup after loading (1 when not applied)
     const char* messagePart;
   } cases[] = {
       {"lower-case hex", head + "\"Shift10\"=dword:0000000a\r\n", true, 10, 1, ""},
       {"hex: form", head + "\"Shift10\"=hex:0b\r\n\"Backup\"=dword:00000000\r\n", true, 11, 0, ""},
-      {"other company", "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other\\X\\Options]\n"
-                        "\"Shift10\"=dword:0000000C\n", true, 12, 1, ""},
-      {"REGEDIT4 header", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Veltrax\\Quenfield 5\\Options]\r\n"
-                          "\"Shift10\"=dword:0000000C\r\n", false, 10, 1, "Windows Registry"},
-      {"wrong section", "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\X]\r\n"
-                        "\"Shift10\"=dword:0000000C\r\n", false, 10, 1, "HKEY_CURRENT_USER"},
+      {"other company",
+       "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other\\X\\Options]\n"
+       "\"Shift10\"=dword:0000000C\n",
+       true, 12, 1, ""},
+      {"REGEDIT4 header",
+       "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Veltrax\\Quenfield 5\\Options]\r\n"
+       "\"Shift10\"=dword:0000000C\r\n",
+       false, 10, 1, "Windows Registry"},
+      {"wrong section",
+       "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\X]\r\n"
+       "\"Shift10\"=dword:0000000C\r\n",
+       false, 10, 1, "HKEY_CURRENT_USER"},
       {"no values", head, false, 10, 1, "no settings"},
       {"one line only", "Windows Registry Editor Version 5.00", false, 10, 1, "one line"},
       {"empty", "", false, 10, 1, "empty"},
@@ -179,8 +184,10 @@ TEST(OptionsReg, MutatedFilesNeverBreakTheImport) {
     std::string text = good;
     for (int e = 0; e < 3; ++e) {
       size_t at = rng() % text.size();
-      if (rng() % 2) text[at] = "\"=:\r\n\0x"[rng() % 7];
-      else text.erase(at, 1 + rng() % 40);
+      if (rng() % 2)
+        text[at] = "\"=:\r\n\0x"[rng() % 7];
+      else
+        text.erase(at, 1 + rng() % 40);
     }
     WriteFile(tmp / "m.reg", text);
     OPTIONS back;

@@ -1,13 +1,13 @@
 #include "framework/settings/options.h"
 
-#include "framework/settings/app_preferences.h"
-#include "test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "framework/settings/app_preferences.h"
+#include "test_support.h"
 
 using namespace vxtest;
 
@@ -26,29 +26,30 @@ void Scramble(OPTIONS& o) {
 #define OPT_RATIO(name, def) o.name = 1.25 + n, ++n;
 #define OPT_TEXT(name, capacity, def, always) \
   std::snprintf(o.name, capacity, "%s", (std::string("t") + std::to_string(n) + " \xC3\xA9").c_str()), ++n;
-#define OPT_METRICS                                  \
-  for (int i = 0; i < 4; ++i) {                      \
-    o.MetricsBottomBar[i] = 10 + i;                  \
-    o.MetricsShowTable[i] = 20 + i;                  \
-    o.MetricsShowBar[i] = 30 + i;                    \
-    o.MetricsBarExpanded[i] = 40 + i;                \
+#define OPT_METRICS                   \
+  for (int i = 0; i < 4; ++i) {       \
+    o.MetricsBottomBar[i] = 10 + i;   \
+    o.MetricsShowTable[i] = 20 + i;   \
+    o.MetricsShowBar[i] = 30 + i;     \
+    o.MetricsBarExpanded[i] = 40 + i; \
   }
 #define OPT_PASSWORD(name)
-#define OPT_DICT(name)       \
-  delete[] o.name;           \
-  o.name = new char[16];     \
+#define OPT_DICT(name)   \
+  delete[] o.name;       \
+  o.name = new char[16]; \
   std::strcpy(o.name, "{'a': 1}");
 #include "framework/settings/options_keys.h"
 #include "framework/settings/options_keys_undef.h"
-  o.PreviewListWidth = 300;       // loads are clamped to 20 and up
-  o.PaintStyleEx = 0x30943811;    // bit 3 is always cleared on load
+  o.PreviewListWidth = 300;     // loads are clamped to 20 and up
+  o.PaintStyleEx = 0x30943811;  // bit 3 is always cleared on load
 }
 
 // The names of the fields that differ.
 std::vector<std::string> Differences(const OPTIONS& a, const OPTIONS& b) {
   std::vector<std::string> d;
 #define SAME(name) (a.name == b.name)
-#define OPT_INT(name, def) if (!SAME(name)) d.push_back(#name);
+#define OPT_INT(name, def) \
+  if (!SAME(name)) d.push_back(#name);
 #define OPT_S16 OPT_INT
 #define OPT_U16 OPT_INT
 #define OPT_U8 OPT_INT
@@ -56,9 +57,10 @@ std::vector<std::string> Differences(const OPTIONS& a, const OPTIONS& b) {
 #define OPT_COLOR OPT_INT
 #define OPT_SCALED(name, def, scale) OPT_INT(name, def)
 #define OPT_RATIO OPT_INT
-#define OPT_TEXT(name, capacity, def, always) if (std::strcmp(a.name, b.name) != 0) d.push_back(#name);
-#define OPT_METRICS                                                                    \
-  for (int i = 0; i < 4; ++i)                                                          \
+#define OPT_TEXT(name, capacity, def, always) \
+  if (std::strcmp(a.name, b.name) != 0) d.push_back(#name);
+#define OPT_METRICS                                                                                         \
+  for (int i = 0; i < 4; ++i)                                                                               \
     if (a.MetricsBottomBar[i] != b.MetricsBottomBar[i] || a.MetricsShowTable[i] != b.MetricsShowTable[i] || \
         a.MetricsShowBar[i] != b.MetricsShowBar[i] || a.MetricsBarExpanded[i] != b.MetricsBarExpanded[i])   \
       d.push_back("Metrics" + std::to_string(i));
@@ -131,9 +133,7 @@ TEST(Options, LoadRulesOfSingleKeys) {
   TempDir tmp;
   CAppPreferences app(tmp / "settings");
   CProfileStore& s = app.GetProfileStore();
-  const struct {
-    int32_t stored, loaded;
-  } widths[] = {{5, 20}, {19, 20}, {20, 20}, {21, 21}};
+  const struct { int32_t stored, loaded; } widths[] = {{5, 20}, {19, 20}, {20, 20}, {21, 21}};
   for (const auto& w : widths) {
     OPTIONS o;
     s.WriteInt("Options", "PreviewListWidth", w.stored);

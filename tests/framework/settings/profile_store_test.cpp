@@ -1,10 +1,10 @@
 #include "framework/settings/profile_store.h"
 
-#include "test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "test_support.h"
 
 using namespace vxtest;
 
@@ -120,7 +120,8 @@ TEST(ProfileStore, PathsAreEscapedAndReadBack) {
   EXPECT_TRUE(store.GetPath("SuitcaseOpen").IsEmpty());
   // Bytes above 0x7F and control bytes are escaped; a bad digit counts as 0.
   EXPECT_EQ(EscapeProfilePath("\xC3\xA9\t*-.@_"), "%C3%A9%09*-.@_");
-  EXPECT_EQ(UnescapeProfilePath("%4G%41"), std::string("\x40" "A"));
+  EXPECT_EQ(UnescapeProfilePath("%4G%41"), std::string("\x40"
+                                                       "A"));
   EXPECT_EQ(UnescapeProfilePath("abc%4"), std::string("abc\x40"));
   EXPECT_EQ(EscapeProfilePath(std::string(2000, 'a').c_str()).size(), 1023u);
 }

@@ -1,12 +1,12 @@
 #include "framework/settings/shared_files.h"
 
-#include "framework/settings/profile_store.h"
-#include "test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+
+#include "framework/settings/profile_store.h"
+#include "test_support.h"
 
 using namespace vxtest;
 
@@ -25,10 +25,14 @@ struct Machine {
   Machine() { fs::create_directories(application); }
 
   std::unique_ptr<CSharedFilesMgr> Manager(const char* sharedPath = nullptr, const char* appPath = nullptr) {
-    auto m = std::make_unique<CSharedFilesMgr>("Veltrax", "Corvale 5", CSharedFilesMgr::kDefaultMask, sharedPath,
-                                               appPath);
-    for (auto [name, mask] : {std::pair{"Data", 0x1F11111Fu}, {"Encoding", 0x1F14141Fu}, {"Autosave", 0x11111111u},
-                              {"Macros", 0x03000003u}, {"Plugins", 0x14141414u}, {"Temporary", 0x11111111u}})
+    auto m =
+        std::make_unique<CSharedFilesMgr>("Veltrax", "Corvale 5", CSharedFilesMgr::kDefaultMask, sharedPath, appPath);
+    for (auto [name, mask] : {std::pair{"Data", 0x1F11111Fu},
+                              {"Encoding", 0x1F14141Fu},
+                              {"Autosave", 0x11111111u},
+                              {"Macros", 0x03000003u},
+                              {"Plugins", 0x14141414u},
+                              {"Temporary", 0x11111111u}})
       m->RegisterDomain(name, mask);
     return m;
   }
@@ -53,8 +57,8 @@ TEST(SharedFiles, FreshMachineGetsItsUserFoldersAndReadsTheApplicationData) {
   EXPECT_EQ(std::string(buf), GetPrivateTempFolder());
   EXPECT_TRUE(fs::is_directory(m.user / "Data"));
   EXPECT_TRUE(fs::is_directory(m.user / "Autosave"));
-  EXPECT_FALSE(fs::exists(m.user / "Macros"));             // never created
-  EXPECT_FALSE(fs::exists(m.application / "Encoding"));    // installed data is not written
+  EXPECT_FALSE(fs::exists(m.user / "Macros"));           // never created
+  EXPECT_FALSE(fs::exists(m.application / "Encoding"));  // installed data is not written
   EXPECT_EQ(Path(mgr->GetDomainPath("Data", "groups.txt", buf, sizeof buf, 0), buf),
             (m.application / "Data" / "groups.txt").string());
   EXPECT_EQ(mgr->GetDomainPath("Data", "none.txt", buf, sizeof buf, 0), fnfErr);

@@ -1,14 +1,14 @@
-#include "framework/settings/crash_guard.h"
-#include "framework/settings/macro_registry.h"
-#include "framework/settings/shared_files.h"
 #include "framework/settings/system_helpers.h"
-
-#include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+
+#include "framework/settings/crash_guard.h"
+#include "framework/settings/macro_registry.h"
+#include "framework/settings/shared_files.h"
+#include "test_support.h"
 
 using namespace vxtest;
 
@@ -17,13 +17,13 @@ TEST(SystemHelpers, CharacterClasses) {
     UniChar c;
     bool upper, lower, digit;
   } cases[] = {
-      {'A', true, false, false},  {'z', false, true, false},  {'5', false, false, true},
-      {0xC9, true, false, false},  // É
-      {0x3B1, false, true, false},  // α
-      {0x416, true, false, false},  // Ж
-      {0x663, false, false, true},  // Arabic-Indic three
-      {0xFF19, false, false, true},  // full-width nine
-      {'-', false, false, false}, {0xD800, false, false, false},
+      {'A', true, false, false},    {'z', false, true, false},
+      {'5', false, false, true},    {0xC9, true, false, false},  // É
+      {0x3B1, false, true, false},                               // α
+      {0x416, true, false, false},                               // Ж
+      {0x663, false, false, true},                               // Arabic-Indic three
+      {0xFF19, false, false, true},                              // full-width nine
+      {'-', false, false, false},   {0xD800, false, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsCharUpper(c.c), c.upper) << std::hex << c.c;
@@ -72,9 +72,8 @@ TEST(MacroRegistry, CategoriesOfNames) {
   const struct {
     const char* name;
     int32_t category;
-  } cases[] = {{"Glyph.Tidy.py", 100}, {"Gl.py", 100}, {".hidden.py", 0}, {"Unknown.py", -1},
-               {"glyph", 100},        {"Font.py", 150}, {"FontsList", 600}, {"GlyphX.py", -1},
-               {"TTH.py", 550},       {"preview", 2100}};
+  } cases[] = {{"Glyph.Tidy.py", 100}, {"Gl.py", 100},     {".hidden.py", 0}, {"Unknown.py", -1}, {"glyph", 100},
+               {"Font.py", 150},       {"FontsList", 600}, {"GlyphX.py", -1}, {"TTH.py", 550},    {"preview", 2100}};
   for (const auto& c : cases) EXPECT_EQ(MacroCategoryOfName(c.name), c.category) << c.name;
 }
 

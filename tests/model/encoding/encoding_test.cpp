@@ -16,8 +16,8 @@ class EncodingLibrary : public ::testing::Test {
 
 // The 256 names of a fontTools encoding, one per line.
 std::vector<std::string> FontToolsNames(const char* module, const char* name) {
-  std::string out = CommandOutput(std::string("/usr/bin/python3 -c 'from fontTools.encodings.") + module +
-                                  " import " + name + " as E; print(\"\\n\".join(E))'");
+  std::string out = CommandOutput(std::string("/usr/bin/python3 -c 'from fontTools.encodings.") + module + " import " +
+                                  name + " as E; print(\"\\n\".join(E))'");
   std::vector<std::string> names;
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) names.push_back(line);
@@ -128,8 +128,8 @@ TEST_F(EncodingLibrary, ShippedEncodingsMatchFontTools) {
     ASSERT_TRUE(ENCODINGLIBRARY::GetEncoding(c.identifier, e, false));
     for (int code = 0; code < 256; ++code) {
       char unnamed[16];
-      const std::string& want = expected[size_t(code)] == ".notdef" ? FormatUnnamedGlyph(unnamed, code)
-                                                                    : expected[size_t(code)];
+      const std::string& want =
+          expected[size_t(code)] == ".notdef" ? FormatUnnamedGlyph(unnamed, code) : expected[size_t(code)];
       EXPECT_STREQ(e.GetName(code), want.c_str()) << c.module << " code " << code;
     }
   }

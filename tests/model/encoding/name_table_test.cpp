@@ -1,7 +1,9 @@
+#include "model/encoding/name_table.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -10,7 +12,6 @@
 #include "model/encoding/aliases.h"
 #include "model/encoding/glyph_groups.h"
 #include "model/encoding/name_data.h"
-#include "model/encoding/name_table.h"
 #include "model/encoding/neighbors.h"
 #include "platform/data_dir.h"
 #include "support/test_files.h"
@@ -20,189 +21,190 @@ namespace {
 std::string ShippedNames() { return (vx::ApplicationDataDir() / "Mapping" / "STANDARD.NAM").string(); }
 
 std::vector<int> Values(const NAMETABLE& t, const char* name) {
-    EXARRAY<int> out;
-    t.UnicodesForName(name, out);
-    return std::vector<int>(out.data, out.data + out.count);
+  EXARRAY<int> out;
+  t.UnicodesForName(name, out);
+  return std::vector<int>(out.data, out.data + out.count);
 }
 
 }  // namespace
 
 TEST(NameTable, LookupsBothWays) {
-    TempDir dir;
-    const std::string path = dir.File("t.nam",
-                                      "%%VELTRAX NAMETABLE\r\n% a comment\r\n0x0041 A\r\n0x0041 !Alpha\r\n"
-                                      "0x00C5 Aring\n 65 Atoo\n-5 minus\n0x00C5\n0x1F600 grinning\n0x0391 !\n"
-                                      "0x2206 Delta\n0x0394 Delta\n");
-    NAMETABLE t;
-    ASSERT_TRUE(t.Load(path.c_str()));
-    EXPECT_EQ(t.Count(), 7);
-    char name[NAMETABLE::kNameBufferSize];
-    ASSERT_TRUE(t.GetNameForUnicode(name, 0x41));
-    EXPECT_STREQ(name, "A");  // the first plain name of a value is preferred
-    EXPECT_EQ(t.UnicodeForName("Alpha"), 0x41);
-    EXPECT_EQ(t.UnicodeForName("Atoo"), 65);
-    t.GetNameForUnicode(name, 0x391);
-    EXPECT_STREQ(name, "uni0391");
-    t.GetNameForUnicode(name, 0x1F601);
-    EXPECT_STREQ(name, "u1F601");
-    t.GetNameForUnicode(name, 0x1F600);
-    EXPECT_STREQ(name, "grinning");
-    EXPECT_FALSE(t.GetNameForUnicode(name, 0xFFFF));
-    EXPECT_EQ(t.FindName("minus"), -1);  // negative values are skipped
-    EXPECT_NE(t.IndexForUnicode32(0x1F600), 0xFFFFFFFFu);
-    EXPECT_EQ(t.IndexForUnicode32(0x1F601), 0xFFFFFFFFu);
-    EXPECT_EQ(t.FindName(nullptr), -1);
-    EXPECT_EQ(t.UnicodeForName("uni00C5"), 0xC5);
-    EXPECT_EQ(t.UnicodeForName("nothing"), -1);
-    ASSERT_GE(t.FindName("Alpha"), 0);
-    EXPECT_EQ(t.Record(t.FindName("Alpha"))->flags, 1u);
-    // A name listed with two values gives both, in value order.
-    EXPECT_EQ(Values(t, "Delta"), (std::vector<int>{0x394, 0x2206}));
-    EXPECT_EQ(Values(t, "uni0041"), (std::vector<int>{0x41}));
-    EXPECT_EQ(Values(t, "uniFFFF"), (std::vector<int>{}));
+  TempDir dir;
+  const std::string path = dir.File("t.nam",
+                                    "%%VELTRAX NAMETABLE\r\n% a comment\r\n0x0041 A\r\n0x0041 !Alpha\r\n"
+                                    "0x00C5 Aring\n 65 Atoo\n-5 minus\n0x00C5\n0x1F600 grinning\n0x0391 !\n"
+                                    "0x2206 Delta\n0x0394 Delta\n");
+  NAMETABLE t;
+  ASSERT_TRUE(t.Load(path.c_str()));
+  EXPECT_EQ(t.Count(), 7);
+  char name[NAMETABLE::kNameBufferSize];
+  ASSERT_TRUE(t.GetNameForUnicode(name, 0x41));
+  EXPECT_STREQ(name, "A");  // the first plain name of a value is preferred
+  EXPECT_EQ(t.UnicodeForName("Alpha"), 0x41);
+  EXPECT_EQ(t.UnicodeForName("Atoo"), 65);
+  t.GetNameForUnicode(name, 0x391);
+  EXPECT_STREQ(name, "uni0391");
+  t.GetNameForUnicode(name, 0x1F601);
+  EXPECT_STREQ(name, "u1F601");
+  t.GetNameForUnicode(name, 0x1F600);
+  EXPECT_STREQ(name, "grinning");
+  EXPECT_FALSE(t.GetNameForUnicode(name, 0xFFFF));
+  EXPECT_EQ(t.FindName("minus"), -1);  // negative values are skipped
+  EXPECT_NE(t.IndexForUnicode32(0x1F600), 0xFFFFFFFFu);
+  EXPECT_EQ(t.IndexForUnicode32(0x1F601), 0xFFFFFFFFu);
+  EXPECT_EQ(t.FindName(nullptr), -1);
+  EXPECT_EQ(t.UnicodeForName("uni00C5"), 0xC5);
+  EXPECT_EQ(t.UnicodeForName("nothing"), -1);
+  ASSERT_GE(t.FindName("Alpha"), 0);
+  EXPECT_EQ(t.Record(t.FindName("Alpha"))->flags, 1u);
+  // A name listed with two values gives both, in value order.
+  EXPECT_EQ(Values(t, "Delta"), (std::vector<int>{0x394, 0x2206}));
+  EXPECT_EQ(Values(t, "uni0041"), (std::vector<int>{0x41}));
+  EXPECT_EQ(Values(t, "uniFFFF"), (std::vector<int>{}));
 }
 
 TEST(NameTable, UniNames) {
-    const std::pair<const char*, int> cases[] = {
-        {"uni0041", 0x41}, {"u0041", 0x41},   {"u1F600", 0x1F600}, {"uni41", -1},     {"uniXYZW", -1},
-        {"union", -1},     {"u123456789", -1}, {"uni00e9", 0xE9},   {"u10FFFF", 0x10FFFF}, {"", -1},
-    };
-    for (const auto& c : cases) EXPECT_EQ(NAMETABLE::ParseUniName(c.first), c.second) << c.first;
-    EXPECT_EQ(NAMETABLE::ParseUniName(nullptr), -1);
+  const std::pair<const char*, int> cases[] = {
+      {"uni0041", 0x41}, {"u0041", 0x41},    {"u1F600", 0x1F600}, {"uni41", -1},         {"uniXYZW", -1},
+      {"union", -1},     {"u123456789", -1}, {"uni00e9", 0xE9},   {"u10FFFF", 0x10FFFF}, {"", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NAMETABLE::ParseUniName(c.first), c.second) << c.first;
+  EXPECT_EQ(NAMETABLE::ParseUniName(nullptr), -1);
 }
 
 TEST(NameTable, WrongHeaderOrMissingFileLeavesAnEmptyUsableTable) {
-    TempDir dir;
-    NAMETABLE t;
-    EXPECT_FALSE(t.Load(dir.File("bad.nam", "%%VELTRAX NAMES\n0x0041 A\n").c_str()));
-    EXPECT_EQ(t.Count(), 0);
-    EXPECT_FALSE(t.Load((dir.path() + "/none.nam").c_str()));
-    EXPECT_EQ(t.UnicodeForName("uni0042"), 0x42);
-    // Only plain file names are looked up in the data folders.
-    EXPECT_FALSE(t.LoadFromMappingFolder("../Mapping/STANDARD.NAM"));
-    EXPECT_FALSE(t.LoadFromMappingFolder("/etc/passwd"));
-    EXPECT_FALSE(t.LoadFromMappingFolder(""));
-    EXPECT_TRUE(t.LoadFromMappingFolder("STANDARD.NAM"));
+  TempDir dir;
+  NAMETABLE t;
+  EXPECT_FALSE(t.Load(dir.File("bad.nam", "%%VELTRAX NAMES\n0x0041 A\n").c_str()));
+  EXPECT_EQ(t.Count(), 0);
+  EXPECT_FALSE(t.Load((dir.path() + "/none.nam").c_str()));
+  EXPECT_EQ(t.UnicodeForName("uni0042"), 0x42);
+  // Only plain file names are looked up in the data folders.
+  EXPECT_FALSE(t.LoadFromMappingFolder("../Mapping/STANDARD.NAM"));
+  EXPECT_FALSE(t.LoadFromMappingFolder("/etc/passwd"));
+  EXPECT_FALSE(t.LoadFromMappingFolder(""));
+  EXPECT_TRUE(t.LoadFromMappingFolder("STANDARD.NAM"));
 }
 
 TEST(NameTable, SaveWritesValueOrderAndReadsBack) {
-    TempDir dir;
-    NAMETABLE t;
-    ASSERT_TRUE(t.Load(dir.File("in.nam", "%%VELTRAX NAMETABLE\n0x0042 B\n0x0041 !Alpha\n0x0041 A\n").c_str()));
-    const std::string out = dir.path() + "/out.nam";
-    ASSERT_TRUE(t.SaveToPath(out.c_str()));
-    EXPECT_EQ(ReadAll(out), "%%VELTRAX NAMETABLE\n0x0041 A\n0x0041 !Alpha\n0x0042 B\n");
-    NAMETABLE back;
-    ASSERT_TRUE(back.Load(out.c_str()));
-    EXPECT_EQ(back.UnicodeForName("Alpha"), 0x41);
+  TempDir dir;
+  NAMETABLE t;
+  ASSERT_TRUE(t.Load(dir.File("in.nam", "%%VELTRAX NAMETABLE\n0x0042 B\n0x0041 !Alpha\n0x0041 A\n").c_str()));
+  const std::string out = dir.path() + "/out.nam";
+  ASSERT_TRUE(t.SaveToPath(out.c_str()));
+  EXPECT_EQ(ReadAll(out), "%%VELTRAX NAMETABLE\n0x0041 A\n0x0041 !Alpha\n0x0042 B\n");
+  NAMETABLE back;
+  ASSERT_TRUE(back.Load(out.c_str()));
+  EXPECT_EQ(back.UnicodeForName("Alpha"), 0x41);
 }
 
 // The shipped table agrees with the Adobe Glyph List as fontTools gives it.
 TEST(NameTable, ShippedTableMatchesTheAdobeGlyphList) {
-    NAMETABLE t;
-    ASSERT_TRUE(t.Load(ShippedNames().c_str()));
-    const std::string out = RunCapture(
-        {"/usr/bin/python3", "-c",
-         "from fontTools.agl import LEGACY_AGL2UV, UV2AGL\n"
-         "for n, v in sorted(LEGACY_AGL2UV.items()):\n"
-         "    if len(v) == 1: print(n, v[0])\n"
-         "print('#')\n"
-         "for v, n in sorted(UV2AGL.items()): print(n, v)\n"});
-    ASSERT_FALSE(out.empty()) << "fontTools is needed for this test";
-    std::istringstream in(out);
-    std::string name;
-    int value = 0, checked = 0;
-    bool preferred = false;
-    char buf[NAMETABLE::kNameBufferSize];
-    while (in >> name) {
-        if (name == "#") {
-            preferred = true;
-            continue;
-        }
-        in >> value;
-        if (!preferred) {
-            const std::vector<int> got = Values(t, name.c_str());
-            EXPECT_NE(std::find(got.begin(), got.end(), value), got.end()) << name;
-        } else {
-            // The glyph list for new fonts names each of its values.
-            ASSERT_TRUE(t.GetNameForUnicode(buf, static_cast<uint32_t>(value)));
-            EXPECT_EQ(name, buf) << value;
-        }
-        ++checked;
+  NAMETABLE t;
+  ASSERT_TRUE(t.Load(ShippedNames().c_str()));
+  const std::string out = RunCapture({"/usr/bin/python3", "-c",
+                                      "from fontTools.agl import LEGACY_AGL2UV, UV2AGL\n"
+                                      "for n, v in sorted(LEGACY_AGL2UV.items()):\n"
+                                      "    if len(v) == 1: print(n, v[0])\n"
+                                      "print('#')\n"
+                                      "for v, n in sorted(UV2AGL.items()): print(n, v)\n"});
+  ASSERT_FALSE(out.empty()) << "fontTools is needed for this test";
+  std::istringstream in(out);
+  std::string name;
+  int value = 0, checked = 0;
+  bool preferred = false;
+  char buf[NAMETABLE::kNameBufferSize];
+  while (in >> name) {
+    if (name == "#") {
+      preferred = true;
+      continue;
     }
-    EXPECT_GT(checked, 4000);
-    EXPECT_EQ(t.UnicodeForName("afii10017"), 0x410);
-    EXPECT_EQ(t.UnicodeForName("afii10032"), 0x41E);
+    in >> value;
+    if (!preferred) {
+      const std::vector<int> got = Values(t, name.c_str());
+      EXPECT_NE(std::find(got.begin(), got.end(), value), got.end()) << name;
+    } else {
+      // The glyph list for new fonts names each of its values.
+      ASSERT_TRUE(t.GetNameForUnicode(buf, static_cast<uint32_t>(value)));
+      EXPECT_EQ(name, buf) << value;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 4000);
+  EXPECT_EQ(t.UnicodeForName("afii10017"), 0x410);
+  EXPECT_EQ(t.UnicodeForName("afii10032"), 0x41E);
 }
 
 TEST(DataFiles, GroupsAliasesNeighbours) {
-    TempDir dir;
-    GLYPHGROUPS g;
-    ASSERT_TRUE(g.LoadFromPath(dir.File("g.txt", "%%VELTRAX GROUPS\nA/Agrave/Aacute\n% c\n\nO Oslash\tOdieresis\n").c_str()));
-    ASSERT_EQ(g.groups.size(), 2u);
-    EXPECT_EQ(g.groups[0].size(), 3u);
-    int item = 0;
-    EXPECT_EQ(g.Find("Odieresis", &item), 1);
-    EXPECT_EQ(item, 2);
-    EXPECT_EQ(g.Find("Z", &item), -1);
-    EXPECT_EQ(item, -1);
-    EXPECT_FALSE(g.LoadFromPath(dir.File("g2.txt", "%%VELTRAX GROUPS\n").c_str()));  // nothing after the header
-    EXPECT_FALSE(g.LoadFromPath(dir.File("g3.txt", "%%VELTRAX ALIASES\nA B\n").c_str()));
+  TempDir dir;
+  GLYPHGROUPS g;
+  ASSERT_TRUE(
+      g.LoadFromPath(dir.File("g.txt", "%%VELTRAX GROUPS\nA/Agrave/Aacute\n% c\n\nO Oslash\tOdieresis\n").c_str()));
+  ASSERT_EQ(g.groups.size(), 2u);
+  EXPECT_EQ(g.groups[0].size(), 3u);
+  int item = 0;
+  EXPECT_EQ(g.Find("Odieresis", &item), 1);
+  EXPECT_EQ(item, 2);
+  EXPECT_EQ(g.Find("Z", &item), -1);
+  EXPECT_EQ(item, -1);
+  EXPECT_FALSE(g.LoadFromPath(dir.File("g2.txt", "%%VELTRAX GROUPS\n").c_str()));  // nothing after the header
+  EXPECT_FALSE(g.LoadFromPath(dir.File("g3.txt", "%%VELTRAX ALIASES\nA B\n").c_str()));
 
-    ALIASES a;
-    ASSERT_TRUE(a.LoadFromPath(dir.File("a.dat", "%%VELTRAX ALIASES\nAacute A+acute extra\nlonely\nAacute A+acutecomb\n").c_str()));
-    ASSERT_EQ(a.records.size(), 2u);
-    EXPECT_EQ(a.Find("Aacute", 0), 0);
-    EXPECT_EQ(a.Find("Aacute", 1), 1);
-    EXPECT_EQ(a.Find("Aacute", 2), -1);
-    EXPECT_EQ(a.Find(nullptr, 0), -1);
-    EXPECT_EQ(a.records[0].glyph, "A+acute");
+  ALIASES a;
+  ASSERT_TRUE(a.LoadFromPath(
+      dir.File("a.dat", "%%VELTRAX ALIASES\nAacute A+acute extra\nlonely\nAacute A+acutecomb\n").c_str()));
+  ASSERT_EQ(a.records.size(), 2u);
+  EXPECT_EQ(a.Find("Aacute", 0), 0);
+  EXPECT_EQ(a.Find("Aacute", 1), 1);
+  EXPECT_EQ(a.Find("Aacute", 2), -1);
+  EXPECT_EQ(a.Find(nullptr, 0), -1);
+  EXPECT_EQ(a.records[0].glyph, "A+acute");
 
-    NEIGHBORS n;
-    ASSERT_TRUE(n.LoadFromPath(dir.File("n.txt", "%%VELTRAX NEIGHBORS\n- O -\nH/A/H\nn a\n").c_str()));
-    ASSERT_EQ(n.entries.size(), 3u);
-    EXPECT_TRUE(n.entries[0].left.empty());
-    EXPECT_TRUE(n.entries[0].right.empty());
-    EXPECT_EQ(n.entries[2].left, "n");
-    EXPECT_TRUE(n.entries[2].right.empty());
-    const std::string out = dir.path() + "/out.txt";
-    ASSERT_TRUE(n.SaveToPath(out.c_str()));
-    EXPECT_EQ(ReadAll(out), "%%VELTRAX NEIGHBORS\n- O -\nH A H\nn a -\n");
+  NEIGHBORS n;
+  ASSERT_TRUE(n.LoadFromPath(dir.File("n.txt", "%%VELTRAX NEIGHBORS\n- O -\nH/A/H\nn a\n").c_str()));
+  ASSERT_EQ(n.entries.size(), 3u);
+  EXPECT_TRUE(n.entries[0].left.empty());
+  EXPECT_TRUE(n.entries[0].right.empty());
+  EXPECT_EQ(n.entries[2].left, "n");
+  EXPECT_TRUE(n.entries[2].right.empty());
+  const std::string out = dir.path() + "/out.txt";
+  ASSERT_TRUE(n.SaveToPath(out.c_str()));
+  EXPECT_EQ(ReadAll(out), "%%VELTRAX NEIGHBORS\n- O -\nH A H\nn a -\n");
 }
 
 TEST(DataFiles, ShippedFilesLoad) {
-    GLYPHGROUPS g;
-    ASSERT_TRUE(g.Load("groups.txt"));
-    int item = 0;
-    EXPECT_EQ(g.groups[static_cast<size_t>(g.Find("Aacute", &item))][0], "A");
-    ALIASES a;
-    ASSERT_TRUE(a.Load("alias.dat"));
-    const int i = a.Find("Aacute", 0);
-    ASSERT_GE(i, 0);
-    EXPECT_EQ(a.records[static_cast<size_t>(i)].glyph, "A+acute");
-    NEIGHBORS n;
-    ASSERT_TRUE(n.Load("neighbors.txt"));
-    const int o = n.Find("O");
-    ASSERT_GE(o, 0);
-    EXPECT_EQ(n.entries[static_cast<size_t>(o)].left, "H");
-    EXPECT_FALSE(n.Load("../Data/neighbors.txt"));
+  GLYPHGROUPS g;
+  ASSERT_TRUE(g.Load("groups.txt"));
+  int item = 0;
+  EXPECT_EQ(g.groups[static_cast<size_t>(g.Find("Aacute", &item))][0], "A");
+  ALIASES a;
+  ASSERT_TRUE(a.Load("alias.dat"));
+  const int i = a.Find("Aacute", 0);
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(a.records[static_cast<size_t>(i)].glyph, "A+acute");
+  NEIGHBORS n;
+  ASSERT_TRUE(n.Load("neighbors.txt"));
+  const int o = n.Find("O");
+  ASSERT_GE(o, 0);
+  EXPECT_EQ(n.entries[static_cast<size_t>(o)].left, "H");
+  EXPECT_FALSE(n.Load("../Data/neighbors.txt"));
 }
 
 TEST(DataFiles, StartUpReadsTheNamesSettingAsAPlainFileName) {
-    TempDir dir;
-    {
-        CProfileStore store(std::filesystem::path(dir.path()) / "settings");
-        store.WriteString("Options", "NamesFileName", "../Mapping/STANDARD.NAM");
-        EXPECT_TRUE(LoadGlyphNameData(&store));
-        EXPECT_STREQ(store.GetString("Options", "NamesFileName", "").c_str(), "STANDARD.NAM");
-        ASSERT_NE(NAMETABLE::global, nullptr);
-        EXPECT_EQ(NAMETABLE::global->UnicodeForName("Aring"), 0xC5);
-        ASSERT_NE(ALIASES::global, nullptr);
-        EXPECT_GE(ALIASES::global->Find("Aacute", 0), 0);
-        EXPECT_GT(NEIGHBORS::global->entries.size(), 0u);
-        FreeGlyphNameData();
-        EXPECT_EQ(NAMETABLE::global, nullptr);
-    }
-    EXPECT_TRUE(LoadGlyphNameData(nullptr));
+  TempDir dir;
+  {
+    CProfileStore store(std::filesystem::path(dir.path()) / "settings");
+    store.WriteString("Options", "NamesFileName", "../Mapping/STANDARD.NAM");
+    EXPECT_TRUE(LoadGlyphNameData(&store));
+    EXPECT_STREQ(store.GetString("Options", "NamesFileName", "").c_str(), "STANDARD.NAM");
+    ASSERT_NE(NAMETABLE::global, nullptr);
+    EXPECT_EQ(NAMETABLE::global->UnicodeForName("Aring"), 0xC5);
+    ASSERT_NE(ALIASES::global, nullptr);
+    EXPECT_GE(ALIASES::global->Find("Aacute", 0), 0);
+    EXPECT_GT(NEIGHBORS::global->entries.size(), 0u);
     FreeGlyphNameData();
+    EXPECT_EQ(NAMETABLE::global, nullptr);
+  }
+  EXPECT_TRUE(LoadGlyphNameData(nullptr));
+  FreeGlyphNameData();
 }

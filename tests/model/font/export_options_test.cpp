@@ -75,8 +75,7 @@ TEST(ExportOptions, TakesPreferences) {
   prefs.SetDefaults();
   prefs.FitDescender = -250;
   prefs.ExpandKernFlags = 1;
-  std::snprintf(prefs.ExpandKernCodepage, sizeof prefs.ExpandKernCodepage, "%s",
-                "MS Windows 1250 Eastern European");
+  std::snprintf(prefs.ExpandKernCodepage, sizeof prefs.ExpandKernCodepage, "%s", "MS Windows 1250 Eastern European");
   EXPORTOPTIONS o;
   o.LoadDefaults(prefs);
   EXPECT_EQ(o.FitDescender, -250);

@@ -89,8 +89,7 @@ TEST(FontAssign, MergingClassesByKind) {
   sideOnly.AddClass(".O: O");
   sideOnly.AddClass("plain: Q");
   sideOnly.MergeClasses(&source, 2, nullptr);
-  EXPECT_EQ(Classes(sideOnly),
-            (std::vector<std::string>{".O: O", "plain: Q", "_A: A Agrave' Aacute", "_B: Aacute'"}));
+  EXPECT_EQ(Classes(sideOnly), (std::vector<std::string>{".O: O", "plain: Q", "_A: A Agrave' Aacute", "_B: Aacute'"}));
 
   // Answer 6 reduces the appended classes to the glyphs the font has.
   static std::vector<std::string> asked;

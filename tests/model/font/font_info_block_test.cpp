@@ -49,7 +49,7 @@ TEST(FontInfoBlock, CopyAndCompare) {
   b.AssignBlock(a);
   EXPECT_TRUE(FONTINFOBLOCK::IsEqual(a, b));
   EXPECT_NE(a.font_name, b.font_name);  // a copy, not the same text
-  b.xuid[6] = 1;  // beyond xuid_num: not compared
+  b.xuid[6] = 1;                        // beyond xuid_num: not compared
   EXPECT_TRUE(FONTINFOBLOCK::IsEqual(a, b));
   b.italic_angle = NAN;
   EXPECT_FALSE(FONTINFOBLOCK::IsEqual(b, b));

@@ -1,5 +1,7 @@
 // Stand-alone font information, zones from blue values, stored tables and
 // font comparisons.
+#include "model/font/font_info.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 #include "base/text_utils.h"
 #include "model/font/font.h"
 #include "model/glyph/draw_params.h"
-#include "model/font/font_info.h"
 #include "support/outline_builder.h"
 #include "support/type1_font.h"
 

@@ -88,11 +88,11 @@ TEST(FontKerning, PairsCoveredByClasses) {
     flags.data[0].left = 1;
     flags.data[1].right = 1;
     font.SetClassFlags(flags);
-    Pair(font, 0, 2, {-40});   // T a
-    Pair(font, 1, 2, {-30});   // Tcaron a: differs from T a
-    Pair(font, 1, 3, {-20});   // Tcaron o
-    Pair(font, 1, 4, {-20});   // Tcaron ograve: as Tcaron o
-    Pair(font, 0, 4, {-15});   // T ograve, after T a
+    Pair(font, 0, 2, {-40});  // T a
+    Pair(font, 1, 2, {-30});  // Tcaron a: differs from T a
+    Pair(font, 1, 3, {-20});  // Tcaron o
+    Pair(font, 1, 4, {-20});  // Tcaron ograve: as Tcaron o
+    Pair(font, 0, 4, {-15});  // T ograve, after T a
     font.RemoveClassCoveredPairs(onlyEqual ? 1 : 0);
     EXPECT_EQ(Values(font, 1, 2).empty(), !onlyEqual);
     EXPECT_TRUE(Values(font, 1, 4).empty());

@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "support/font_fixture.h"
 #include "framework/settings/options.h"
+#include "support/font_fixture.h"
 
 namespace {
 
 // Sets the program's preference record for one test.
 class WithOptions {
-public:
-    WithOptions() : old_(AfxGetOptions()) { AfxSetOptions(&options_); }
-    ~WithOptions() { AfxSetOptions(old_); }
-    OPTIONS* operator->() { return &options_; }
+ public:
+  WithOptions() : old_(AfxGetOptions()) { AfxSetOptions(&options_); }
+  ~WithOptions() { AfxSetOptions(old_); }
+  OPTIONS* operator->() { return &options_; }
 
-private:
-    OPTIONS* old_;
-    OPTIONS options_;
+ private:
+  OPTIONS* old_;
+  OPTIONS options_;
 };
 
 }  // namespace
@@ -22,209 +22,208 @@ private:
 using FontLookup = FontTest;
 
 TEST_F(FontLookup, NameIndexSearchAndRename) {
-    FONT f;
-    int i = 42;
-    EXPECT_EQ(f.FindGlyphByName(nullptr, &i, 1), 0);
-    EXPECT_EQ(i, 42);
-    EXPECT_EQ(f.FindGlyphByName("A", &i, 1), 0);
-    EXPECT_EQ(i, -1);
-    Fill(f, {MakeGlyph("c"), MakeGlyph(nullptr), MakeGlyph("a"), MakeGlyph("b"), nullptr});
-    for (int use : {0, 1}) {
-        EXPECT_EQ(f.FindGlyphByName("a", &i, use), 1);
-        EXPECT_EQ(i, 2);
-        EXPECT_EQ(f.FindGlyphByName("c", &i, use), 1);
-        EXPECT_EQ(i, 0);
-        EXPECT_EQ(f.FindGlyphByName("zz", &i, use), 0);
-    }
-    EXPECT_EQ(f.GetGlyphByName("b"), f.GetGlyph(3));
-    // Renaming b to z keeps the index sorted: a, c, z.
-    ASSERT_EQ(f.UpdateNameIndexForRename(3, "z"), 1);
-    f.GetGlyph(3)->SetName("z", true);
-    std::vector<std::string> order;
-    for (int k = 0; k < 3; ++k) order.push_back(f.GetGlyph(f.nameIndex[k])->name);
-    EXPECT_EQ(order, (std::vector<std::string>{"a", "c", "z"}));
-    EXPECT_EQ(f.FindGlyphByName("z", &i, 1), 1);
-    EXPECT_EQ(i, 3);
-    EXPECT_EQ(f.FindGlyphByName("b", &i, 1), 0);
+  FONT f;
+  int i = 42;
+  EXPECT_EQ(f.FindGlyphByName(nullptr, &i, 1), 0);
+  EXPECT_EQ(i, 42);
+  EXPECT_EQ(f.FindGlyphByName("A", &i, 1), 0);
+  EXPECT_EQ(i, -1);
+  Fill(f, {MakeGlyph("c"), MakeGlyph(nullptr), MakeGlyph("a"), MakeGlyph("b"), nullptr});
+  for (int use : {0, 1}) {
+    EXPECT_EQ(f.FindGlyphByName("a", &i, use), 1);
+    EXPECT_EQ(i, 2);
+    EXPECT_EQ(f.FindGlyphByName("c", &i, use), 1);
+    EXPECT_EQ(i, 0);
+    EXPECT_EQ(f.FindGlyphByName("zz", &i, use), 0);
+  }
+  EXPECT_EQ(f.GetGlyphByName("b"), f.GetGlyph(3));
+  // Renaming b to z keeps the index sorted: a, c, z.
+  ASSERT_EQ(f.UpdateNameIndexForRename(3, "z"), 1);
+  f.GetGlyph(3)->SetName("z", true);
+  std::vector<std::string> order;
+  for (int k = 0; k < 3; ++k) order.push_back(f.GetGlyph(f.nameIndex[k])->name);
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "c", "z"}));
+  EXPECT_EQ(f.FindGlyphByName("z", &i, 1), 1);
+  EXPECT_EQ(i, 3);
+  EXPECT_EQ(f.FindGlyphByName("b", &i, 1), 0);
 }
 
 TEST_F(FontLookup, EncodingCellsWithExtraCellsAndGeneratedNames) {
-    FONT f(1);
-    Fill(f, {MakeGlyph("A"), MakeGlyph("foo")});
-    EXPECT_EQ(f.CellToGlyphIndex(65), -1);  // no map yet
-    EXPECT_EQ(f.MapCellsByEncoding(), 256);
-    EXPECT_EQ(f.CellToGlyphIndex(65), 0);
-    EXPECT_EQ(f.CellToGlyphIndex(256), 1);
-    EXPECT_EQ(f.lastCell, 256);
-    EXPECT_EQ(f.CellToGlyphIndexReverse(1), 256);
-    EXPECT_STREQ(f.GetCellName(66), "B");
-    EXPECT_EQ(f.GetCellName(1), nullptr);  // an unnamed code reads "_0001"
+  FONT f(1);
+  Fill(f, {MakeGlyph("A"), MakeGlyph("foo")});
+  EXPECT_EQ(f.CellToGlyphIndex(65), -1);  // no map yet
+  EXPECT_EQ(f.MapCellsByEncoding(), 256);
+  EXPECT_EQ(f.CellToGlyphIndex(65), 0);
+  EXPECT_EQ(f.CellToGlyphIndex(256), 1);
+  EXPECT_EQ(f.lastCell, 256);
+  EXPECT_EQ(f.CellToGlyphIndexReverse(1), 256);
+  EXPECT_STREQ(f.GetCellName(66), "B");
+  EXPECT_EQ(f.GetCellName(1), nullptr);  // an unnamed code reads "_0001"
 
-    FONT g(1);
-    FillNumbered(g, 7);
-    Fill(g, {MakeGlyph(nullptr)});
-    g.RebuildCellMap();
-    EXPECT_STREQ(g.GetGlyph(7)->name, "_7");
+  FONT g(1);
+  FillNumbered(g, 7);
+  Fill(g, {MakeGlyph(nullptr)});
+  g.RebuildCellMap();
+  EXPECT_STREQ(g.GetGlyph(7)->name, "_7");
 }
 
 TEST_F(FontLookup, UnicodeRangeCellsAndChartSorting) {
-    WithOptions options;
-    struct Case {
-        int sorting;
-        std::vector<int> extra;  // expected extra cells (direct form shown as -index - 1)
-    };
-    // Glyphs: 0 with U+0041 and U+00C1, 1 without Unicode, 2 with U+0410,
-    // 3 "aaa" without Unicode.
-    for (const Case& c : {Case{0, {-2, -4, 0x410}}, Case{1, {0x410, -2, -4}}, Case{2, {-2, 0x410, -4}},
-                          Case{3, {-4, 0x410, -2}}}) {
-        SCOPED_TRACE(c.sorting);
-        options->ChartSorting = c.sorting;
-        FONT f;
-        Fill(f, {MakeGlyph("Aacute", {0x41, 0xC1}), MakeGlyph("zzz"), MakeGlyph("afii10017", {0x410}),
-                 MakeGlyph("aaa")});
-        f.MapCellsByUnicode(0, 255, nullptr);
-        EXPECT_EQ(f.cellKind, FONT::ckUnicodeRange);
-        EXPECT_EQ(f.CellToGlyphIndex(0x41), 0);
-        EXPECT_EQ(f.CellToGlyphIndex(0xC1), 0);
-        EXPECT_EQ(f.lastCell, 255 + 3);
-        std::vector<int> extra;
-        for (int cell = 256; cell <= f.lastCell; ++cell) {
-            const int e = f.cellMap->data[cell];
-            extra.push_back(uint32_t(e) >= 0xFFFF0000u ? -(e + 65536) - 1 : e);
-        }
-        EXPECT_EQ(extra, c.extra);
-        EXPECT_EQ(f.CellToGlyphIndex(0x42), -1);
-        EXPECT_STREQ(f.GetCellName(0x42), "B");
-        EXPECT_EQ(f.FindGlyphByUnicode(0x410), 2);
+  WithOptions options;
+  struct Case {
+    int sorting;
+    std::vector<int> extra;  // expected extra cells (direct form shown as -index - 1)
+  };
+  // Glyphs: 0 with U+0041 and U+00C1, 1 without Unicode, 2 with U+0410,
+  // 3 "aaa" without Unicode.
+  for (const Case& c :
+       {Case{0, {-2, -4, 0x410}}, Case{1, {0x410, -2, -4}}, Case{2, {-2, 0x410, -4}}, Case{3, {-4, 0x410, -2}}}) {
+    SCOPED_TRACE(c.sorting);
+    options->ChartSorting = c.sorting;
+    FONT f;
+    Fill(f, {MakeGlyph("Aacute", {0x41, 0xC1}), MakeGlyph("zzz"), MakeGlyph("afii10017", {0x410}), MakeGlyph("aaa")});
+    f.MapCellsByUnicode(0, 255, nullptr);
+    EXPECT_EQ(f.cellKind, FONT::ckUnicodeRange);
+    EXPECT_EQ(f.CellToGlyphIndex(0x41), 0);
+    EXPECT_EQ(f.CellToGlyphIndex(0xC1), 0);
+    EXPECT_EQ(f.lastCell, 255 + 3);
+    std::vector<int> extra;
+    for (int cell = 256; cell <= f.lastCell; ++cell) {
+      const int e = f.cellMap->data[cell];
+      extra.push_back(uint32_t(e) >= 0xFFFF0000u ? -(e + 65536) - 1 : e);
     }
+    EXPECT_EQ(extra, c.extra);
+    EXPECT_EQ(f.CellToGlyphIndex(0x42), -1);
+    EXPECT_STREQ(f.GetCellName(0x42), "B");
+    EXPECT_EQ(f.FindGlyphByUnicode(0x410), 2);
+  }
 }
 
 TEST_F(FontLookup, UnicodeTablesSetForgetAndBigCodes) {
-    FONT f;
-    Fill(f, {MakeGlyph("a", {0x61}), MakeGlyph("u1F600", {0x1F600}), MakeGlyph("b", {0x62, 0x10400})});
-    f.MapCellsByUnicode(0x20, 0x7E, nullptr);
-    EXPECT_EQ(f.UnicodeToGlyphIndex(0x1F600), 1);
-    EXPECT_EQ(f.UnicodeToGlyphIndex(0x10400), 2);
-    EXPECT_EQ(f.UnicodeToGlyphIndex(0xFFFF), -1);
-    EXPECT_EQ(f.UnicodeToGlyphIndex(uint32_t(2 - 65536)), 2);  // the direct form
-    f.SetUnicodeGlyph(0x10001, 0);
-    f.SetUnicodeGlyph(0x20000, 1);
-    for (int k = 1; k < f.bigUnicodes.count; ++k) EXPECT_LT(f.bigUnicodes.data[k - 1].code, f.bigUnicodes.data[k].code);
-    f.SetUnicodeGlyph(0x10001, -1);
-    EXPECT_EQ(f.UnicodeToGlyphIndex(0x10001), -1);
-    f.ForgetGlyphInUnicodeTables(1);
-    EXPECT_EQ(f.UnicodeToGlyphIndex(0x1F600), -1);
-    EXPECT_EQ(f.UnicodeToGlyphIndex(0x62), 1);
-    EXPECT_EQ(f.UnicodeToGlyphIndex(0x10400), 1);
-    EXPECT_EQ(f.UnicodeToGlyphIndex(0x61), 0);
+  FONT f;
+  Fill(f, {MakeGlyph("a", {0x61}), MakeGlyph("u1F600", {0x1F600}), MakeGlyph("b", {0x62, 0x10400})});
+  f.MapCellsByUnicode(0x20, 0x7E, nullptr);
+  EXPECT_EQ(f.UnicodeToGlyphIndex(0x1F600), 1);
+  EXPECT_EQ(f.UnicodeToGlyphIndex(0x10400), 2);
+  EXPECT_EQ(f.UnicodeToGlyphIndex(0xFFFF), -1);
+  EXPECT_EQ(f.UnicodeToGlyphIndex(uint32_t(2 - 65536)), 2);  // the direct form
+  f.SetUnicodeGlyph(0x10001, 0);
+  f.SetUnicodeGlyph(0x20000, 1);
+  for (int k = 1; k < f.bigUnicodes.count; ++k) EXPECT_LT(f.bigUnicodes.data[k - 1].code, f.bigUnicodes.data[k].code);
+  f.SetUnicodeGlyph(0x10001, -1);
+  EXPECT_EQ(f.UnicodeToGlyphIndex(0x10001), -1);
+  f.ForgetGlyphInUnicodeTables(1);
+  EXPECT_EQ(f.UnicodeToGlyphIndex(0x1F600), -1);
+  EXPECT_EQ(f.UnicodeToGlyphIndex(0x62), 1);
+  EXPECT_EQ(f.UnicodeToGlyphIndex(0x10400), 1);
+  EXPECT_EQ(f.UnicodeToGlyphIndex(0x61), 0);
 }
 
 TEST_F(FontLookup, CharacterCodesAndKeys) {
-    FONT f(1);
-    Fill(f, {MakeGlyph("A", {0x41}), MakeGlyph("Adieresis"), MakeGlyph("afii10017", {0x410})});
-    EXPECT_EQ(f.GlyphIndexForCharCode('A'), 0);
-    EXPECT_EQ(f.GlyphIndexForCharCode(0xC4), 1);  // by the glyph-name table's name for U+00C4
-    EXPECT_EQ(f.GlyphIndexForCharCode(0x410), 2);
-    EXPECT_EQ(f.GlyphIndexForCharCode('Z'), -1);
-    // A key press on a keyboard that is not ASCII-capable carries its own character.
-    const char32_t typed[] = {0x410, 0};
-    EXPECT_EQ(f.GlyphIndexForKey('f', typed, false), 2);
-    EXPECT_EQ(f.GlyphIndexForKey('A', typed, true), 0);
-    // Key codes are Mac OS Roman (0x80 is Adieresis), text codes Windows 1252.
-    EXPECT_EQ(f.GlyphIndexForKey(0x80), 1);
-    EXPECT_EQ(f.GlyphIndexForCharCode(0x80), -1);  // the euro sign
+  FONT f(1);
+  Fill(f, {MakeGlyph("A", {0x41}), MakeGlyph("Adieresis"), MakeGlyph("afii10017", {0x410})});
+  EXPECT_EQ(f.GlyphIndexForCharCode('A'), 0);
+  EXPECT_EQ(f.GlyphIndexForCharCode(0xC4), 1);  // by the glyph-name table's name for U+00C4
+  EXPECT_EQ(f.GlyphIndexForCharCode(0x410), 2);
+  EXPECT_EQ(f.GlyphIndexForCharCode('Z'), -1);
+  // A key press on a keyboard that is not ASCII-capable carries its own character.
+  const char32_t typed[] = {0x410, 0};
+  EXPECT_EQ(f.GlyphIndexForKey('f', typed, false), 2);
+  EXPECT_EQ(f.GlyphIndexForKey('A', typed, true), 0);
+  // Key codes are Mac OS Roman (0x80 is Adieresis), text codes Windows 1252.
+  EXPECT_EQ(f.GlyphIndexForKey(0x80), 1);
+  EXPECT_EQ(f.GlyphIndexForCharCode(0x80), -1);  // the euro sign
 
-    FONT sym;
-    sym.info.ms_charset = 2;  // a symbol font maps 8-bit codes to U+F000..U+F0FF
-    Fill(sym, {MakeGlyph("a", {0x41}), MakeGlyph("s", {0xF041})});
-    EXPECT_EQ(sym.GlyphIndexForCharCode('A'), 1);
+  FONT sym;
+  sym.info.ms_charset = 2;  // a symbol font maps 8-bit codes to U+F000..U+F0FF
+  Fill(sym, {MakeGlyph("a", {0x41}), MakeGlyph("s", {0xF041})});
+  EXPECT_EQ(sym.GlyphIndexForCharCode('A'), 1);
 }
 
 TEST_F(FontLookup, AliasesPreferDefinitionsWhoseGlyphsExist) {
-    ALIASES aliases;
-    aliases.records = {{"Xcomp", "Q+acute"}, {"Xcomp", "A+grave"}, {"Ycomp", "Q+acute"}};
-    ALIASES::global = &aliases;
-    FONT f;
-    Fill(f, {MakeGlyph("A"), MakeGlyph("grave")});
-    char out[64];
-    EXPECT_EQ(f.FindAlias("Xcomp", out, sizeof out), 1);
-    EXPECT_STREQ(out, "A+grave");
-    EXPECT_EQ(f.FindAlias("Ycomp", out, 4), 1);
-    EXPECT_STREQ(out, "Q+a");
-    EXPECT_EQ(f.FindAlias("none", out, sizeof out), 0);
+  ALIASES aliases;
+  aliases.records = {{"Xcomp", "Q+acute"}, {"Xcomp", "A+grave"}, {"Ycomp", "Q+acute"}};
+  ALIASES::global = &aliases;
+  FONT f;
+  Fill(f, {MakeGlyph("A"), MakeGlyph("grave")});
+  char out[64];
+  EXPECT_EQ(f.FindAlias("Xcomp", out, sizeof out), 1);
+  EXPECT_STREQ(out, "A+grave");
+  EXPECT_EQ(f.FindAlias("Ycomp", out, 4), 1);
+  EXPECT_STREQ(out, "Q+a");
+  EXPECT_EQ(f.FindAlias("none", out, sizeof out), 0);
 }
 
 TEST_F(FontLookup, EncodingKindsByNumberAndName) {
-    FONT f(1);
-    EXPECT_EQ(f.SetEncodingKind(1), 0);
-    f.encoding->SetName(65, "Aown");
-    EXPECT_EQ(f.SetEncodingKind(0), 1);
-    ASSERT_NE(f.customEncoding, nullptr);
-    EXPECT_STREQ(f.encoding->GetName(65), "Aown");
-    EXPECT_EQ(f.SetEncodingByName("symbolencoding"), 1);
-    EXPECT_EQ(f.encodingId, 7);
-    // The number and the names always agree.
-    EXPECT_EQ(f.SetEncodingByName("StandardEncoding"), 1);
-    EXPECT_EQ(f.encodingId, 1);
-    EXPECT_STREQ(f.encoding->GetName(65), "A");
-    EXPECT_EQ(f.SetEncodingByName("StandardEncoding"), 0);
-    f.SetEncodingByName("symbolencoding");
-    EXPECT_NE(f.SetEncodingByName("NoSuchEncoding"), 0);
-    EXPECT_EQ(f.encodingId, 1);
-    EXPECT_STREQ(f.encoding->GetName(65), "A");
+  FONT f(1);
+  EXPECT_EQ(f.SetEncodingKind(1), 0);
+  f.encoding->SetName(65, "Aown");
+  EXPECT_EQ(f.SetEncodingKind(0), 1);
+  ASSERT_NE(f.customEncoding, nullptr);
+  EXPECT_STREQ(f.encoding->GetName(65), "Aown");
+  EXPECT_EQ(f.SetEncodingByName("symbolencoding"), 1);
+  EXPECT_EQ(f.encodingId, 7);
+  // The number and the names always agree.
+  EXPECT_EQ(f.SetEncodingByName("StandardEncoding"), 1);
+  EXPECT_EQ(f.encodingId, 1);
+  EXPECT_STREQ(f.encoding->GetName(65), "A");
+  EXPECT_EQ(f.SetEncodingByName("StandardEncoding"), 0);
+  f.SetEncodingByName("symbolencoding");
+  EXPECT_NE(f.SetEncodingByName("NoSuchEncoding"), 0);
+  EXPECT_EQ(f.encodingId, 1);
+  EXPECT_STREQ(f.encoding->GetName(65), "A");
 }
 
 TEST_F(FontLookup, AFontShowsThroughAllFourCellKinds) {
-    FONT f(1);
-    Fill(f, {MakeGlyph("A", {0x41}), MakeGlyph("Aring", {0xC5, 0x212B}), MakeGlyph("foo")});
-    int table[256];
-    for (int c = 0; c < 256; ++c) table[c] = 0xFFFF;
-    table[0x41] = 0x41;
-    table[0x81] = 0xC5;  // a code page that puts Aring at 0x81
-    struct Kind {
-        int kind;
-        std::vector<std::pair<int, int>> cells;  // (cell, glyph)
-    };
-    // The standard encoding has no Aring: it goes to an extra cell.
-    for (const Kind& k : {Kind{FONT::ckEncoding, {{65, 0}, {256, 1}, {257, 2}}},
-                          Kind{FONT::ckUnicodeRange, {{0x41, 0}, {0xC5, 1}, {256, 2}, {257, 1}}},
-                          Kind{FONT::ckCodePage, {{0x41, 0}, {0x81, 1}, {256, 2}, {257, 1}}},
-                          Kind{FONT::ckGlyphIndex, {{0, 0}, {1, 1}, {2, 2}}}}) {
-        SCOPED_TRACE(k.kind);
-        if (k.kind == FONT::ckUnicodeRange)
-            f.MapCellsByUnicode(0, 255, nullptr);
-        else if (k.kind == FONT::ckCodePage)
-            f.MapCellsByUnicode(0, 255, table);
-        else {
-            f.cellKind = k.kind;
-            f.RebuildCellMap();
-        }
-        EXPECT_EQ(f.cellKind, k.kind);
-        for (auto [cell, glyph] : k.cells) {
-            EXPECT_EQ(f.CellToGlyphIndex(cell), glyph) << cell;
-            EXPECT_EQ(f.GetGlyphAtCell(cell), f.GetGlyph(glyph));
-        }
-        EXPECT_EQ(f.lastCell, k.cells.back().first);
-        f.BuildGlyphToCell();
-        for (auto [cell, glyph] : k.cells) EXPECT_GE(f.glyphToCell[glyph], 0);
+  FONT f(1);
+  Fill(f, {MakeGlyph("A", {0x41}), MakeGlyph("Aring", {0xC5, 0x212B}), MakeGlyph("foo")});
+  int table[256];
+  for (int c = 0; c < 256; ++c) table[c] = 0xFFFF;
+  table[0x41] = 0x41;
+  table[0x81] = 0xC5;  // a code page that puts Aring at 0x81
+  struct Kind {
+    int kind;
+    std::vector<std::pair<int, int>> cells;  // (cell, glyph)
+  };
+  // The standard encoding has no Aring: it goes to an extra cell.
+  for (const Kind& k : {Kind{FONT::ckEncoding, {{65, 0}, {256, 1}, {257, 2}}},
+                        Kind{FONT::ckUnicodeRange, {{0x41, 0}, {0xC5, 1}, {256, 2}, {257, 1}}},
+                        Kind{FONT::ckCodePage, {{0x41, 0}, {0x81, 1}, {256, 2}, {257, 1}}},
+                        Kind{FONT::ckGlyphIndex, {{0, 0}, {1, 1}, {2, 2}}}}) {
+    SCOPED_TRACE(k.kind);
+    if (k.kind == FONT::ckUnicodeRange)
+      f.MapCellsByUnicode(0, 255, nullptr);
+    else if (k.kind == FONT::ckCodePage)
+      f.MapCellsByUnicode(0, 255, table);
+    else {
+      f.cellKind = k.kind;
+      f.RebuildCellMap();
     }
-    EXPECT_EQ(f.GetCellCode(0x81), 0xFFFFu);  // kind 4 has no regular cells
+    EXPECT_EQ(f.cellKind, k.kind);
+    for (auto [cell, glyph] : k.cells) {
+      EXPECT_EQ(f.CellToGlyphIndex(cell), glyph) << cell;
+      EXPECT_EQ(f.GetGlyphAtCell(cell), f.GetGlyph(glyph));
+    }
+    EXPECT_EQ(f.lastCell, k.cells.back().first);
+    f.BuildGlyphToCell();
+    for (auto [cell, glyph] : k.cells) EXPECT_GE(f.glyphToCell[glyph], 0);
+  }
+  EXPECT_EQ(f.GetCellCode(0x81), 0xFFFFu);  // kind 4 has no regular cells
 }
 
 TEST_F(FontLookup, SortComparisons) {
-    WithOptions options;
-    FONT f;
-    Fill(f, {MakeGlyph("b", {0x62}, 600), MakeGlyph("a", {}, 400), MakeGlyph("c", {0x41}, 500)});
-    options->GlyphNameSortMode = 0;
-    EXPECT_GT(FONT::CompareGlyphsForSort(&f, 0, 1, f.GetGlyph(0), f.GetGlyph(1)), 0);
-    options->GlyphNameSortMode = 2;
-    EXPECT_GT(FONT::CompareGlyphsForSort(&f, 0, 2, f.GetGlyph(0), f.GetGlyph(2)), 0);
-    EXPECT_LT(FONT::CompareGlyphsForSort(&f, 1, 2, f.GetGlyph(1), f.GetGlyph(2)), 0);  // no Unicode first
-    FONT::sortMode = 2;
-    EXPECT_LT(FONT::CompareGlyphsByMode(1, 2, &f), 0);
-    FONT::sortMode = 1;
-    EXPECT_GT(FONT::CompareGlyphsByMode(1, 0, &f), 0);  // without Unicode last
-    FONT::ResetGlobals();
-    EXPECT_EQ(FONT::sortMode, 0);
-    EXPECT_EQ(FONT::CompareGlyphsByMode(7, 0, &f), 1);
+  WithOptions options;
+  FONT f;
+  Fill(f, {MakeGlyph("b", {0x62}, 600), MakeGlyph("a", {}, 400), MakeGlyph("c", {0x41}, 500)});
+  options->GlyphNameSortMode = 0;
+  EXPECT_GT(FONT::CompareGlyphsForSort(&f, 0, 1, f.GetGlyph(0), f.GetGlyph(1)), 0);
+  options->GlyphNameSortMode = 2;
+  EXPECT_GT(FONT::CompareGlyphsForSort(&f, 0, 2, f.GetGlyph(0), f.GetGlyph(2)), 0);
+  EXPECT_LT(FONT::CompareGlyphsForSort(&f, 1, 2, f.GetGlyph(1), f.GetGlyph(2)), 0);  // no Unicode first
+  FONT::sortMode = 2;
+  EXPECT_LT(FONT::CompareGlyphsByMode(1, 2, &f), 0);
+  FONT::sortMode = 1;
+  EXPECT_GT(FONT::CompareGlyphsByMode(1, 0, &f), 0);  // without Unicode last
+  FONT::ResetGlobals();
+  EXPECT_EQ(FONT::sortMode, 0);
+  EXPECT_EQ(FONT::CompareGlyphsByMode(7, 0, &f), 1);
 }

@@ -8,8 +8,8 @@
 #include "base/text_utils.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
-#include "model/glyph/glyph_hints.h"
 #include "model/font/undo_history.h"
+#include "model/glyph/glyph_hints.h"
 #include "support/outline_builder.h"
 
 namespace {

@@ -1,4 +1,6 @@
 // Weight and width names, copyright holders and the shortening of menu names.
+#include "model/font/font_naming.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,28 +8,27 @@
 
 #include "base/text_utils.h"
 #include "model/font/font.h"
-#include "model/font/font_naming.h"
 
 TEST(FontNaming, WeightAndWidthClasses) {
   const struct {
     const char* name;
     int weight;
-  } weights[] = {{"bold", 700},  {"HEAVYFACE", 900}, {"Obese", 1000}, {"Any", 0},
+  } weights[] = {{"bold", 700},  {"HEAVYFACE", 900}, {"Obese", 1000},     {"Any", 0},
                  {"Allegro", 0}, {"Semibold", 600},  {"Bold Italic", -1}, {nullptr, -1}};
   for (const auto& c : weights) EXPECT_EQ(WeightClassFromName(c.name), c.weight) << (c.name ? c.name : "null");
 
   const struct {
     int value;
     const char* name;
-  } values[] = {{149, "Thin"},     {150, "UltraLight"}, {400, "Normal"}, {849, "ExtraBold"},
-                {850, "Heavy"},    {0, "All"},          {-1, "Normal"}};
+  } values[] = {{149, "Thin"},  {150, "UltraLight"}, {400, "Normal"}, {849, "ExtraBold"},
+                {850, "Heavy"}, {0, "All"},          {-1, "Normal"}};
   for (const auto& c : values) EXPECT_STREQ(WeightNameFromValue(c.value), c.name) << c.value;
 
   const struct {
     const char* name;
     int widthClass;
-  } widths[] = {{"Condensed", 3},      {"ULTRA-EXPANDED", 9}, {"Semi-expanded Bold", 7}, {"Wide", 5},
-                {"Small caps", 0},     {"semi-condensed", 4}, {"SemiCondensed", 3},      {"Ultra-condensed Italic", 3},
+  } widths[] = {{"Condensed", 3},  {"ULTRA-EXPANDED", 9}, {"Semi-expanded Bold", 7}, {"Wide", 5},
+                {"Small caps", 0}, {"semi-condensed", 4}, {"SemiCondensed", 3},      {"Ultra-condensed Italic", 3},
                 {nullptr, 5}};
   for (const auto& c : widths) EXPECT_EQ(WidthClassFromName(c.name), c.widthClass) << (c.name ? c.name : "null");
   EXPECT_EQ(WidthNameFromClass(10), nullptr);
@@ -53,8 +54,10 @@ TEST(FontNaming, CopyrightYearAndHolder) {
     StrAssign(&b.copyright, c.copyright);
     ParseCopyright(&b);
     EXPECT_EQ(b.year, c.year) << c.copyright;
-    if (c.source) EXPECT_STREQ(b.source, c.source) << c.copyright;
-    else EXPECT_EQ(b.source, nullptr) << c.copyright;
+    if (c.source)
+      EXPECT_STREQ(b.source, c.source) << c.copyright;
+    else
+      EXPECT_EQ(b.source, nullptr) << c.copyright;
     b.Free();
   }
 }

@@ -44,7 +44,7 @@ TEST(TTInfo, DefaultsFor2048UnitsPerEm) {
   EXPECT_EQ(t.head_lowest_rec_ppem, 9u);
   EXPECT_EQ(t.head_font_direction_hint, 2u);
   EXPECT_EQ(t.head_flags, 0x20000u);
-  const uint8_t expected[23] = {9, 10, 11, 12, 13, 15, 16, 17, 19, 21, 24, 27,
+  const uint8_t expected[23] = {9,  10, 11, 12, 13, 15, 16, 17, 19, 21, 24, 27,
                                 29, 32, 33, 37, 42, 46, 50, 54, 58, 67, 75};
   ASSERT_EQ(t.hdmx_count, 23);
   ASSERT_EQ(t.ppem_list2_count, 23);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/text_utils.h"
-#include "support/glyph_fixture.h"
 #include "model/font/font_info_block.h"
-#include "model/glyph/glyph_stream.h"
 #include "model/font/mm_design.h"
+#include "model/glyph/glyph_stream.h"
+#include "support/glyph_fixture.h"
 
 namespace {
 

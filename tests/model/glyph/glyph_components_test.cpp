@@ -13,189 +13,189 @@ namespace {
 
 // A font's glyph array that owns its glyphs.
 struct Font {
-    EXARRAY<GLYPH*> glyphs;
-    ~Font() {
-        for (int i = 0; i < glyphs.count; ++i) delete glyphs.data[i];
-    }
-    GLYPH* Add(GLYPH* g) {
-        *glyphs.GetAt(glyphs.count) = g;
-        return g;
-    }
+  EXARRAY<GLYPH*> glyphs;
+  ~Font() {
+    for (int i = 0; i < glyphs.count; ++i) delete glyphs.data[i];
+  }
+  GLYPH* Add(GLYPH* g) {
+    *glyphs.GetAt(glyphs.count) = g;
+    return g;
+  }
 };
 
 SEACDATA Component(int index, int dx, int dy, double sx = 1, double sy = 1) {
-    SEACDATA s;
-    s.index = index;
-    s.shift[0] = PackShortPoint(dx, dy);
-    s.scale[0][0] = sx;
-    s.scale[0][1] = sy;
-    return s;
+  SEACDATA s;
+  s.index = index;
+  s.shift[0] = PackShortPoint(dx, dy);
+  s.scale[0][0] = sx;
+  s.scale[0][1] = sy;
+  return s;
 }
 
 }  // namespace
 
 TEST(Components, TransformedGlyphRoundsAndPlacesHints) {
-    Font font;
-    GLYPH* base = font.Add(new GLYPH(1));
-    Add(*base, Pt(nMOVE, 3, 7));
-    SHINT h{100, 20};
-    base->GetHints()->AddHint(1, &h);
-    const SEACDATA s = Component(0, 10, -5, 2.0, 0.5);
-    std::unique_ptr<GLYPH> t(s.GetTransformedGlyph(&font.glyphs));
-    ASSERT_TRUE(t);
-    EXPECT_EQ(t->GetNode(0)->GetPoint(0, 0, 1), PackShortPoint(16, -2));  // round(3.5) = 3
-    const SEACDATA s2 = Component(0, 0, 7, 1.0, 1.5);
-    std::unique_ptr<GLYPH> t2(s2.GetTransformedGlyph(&font.glyphs));
-    EXPECT_EQ(t2->hints->Hint(1, 0)->position, 157);
-    EXPECT_EQ(t2->hints->Hint(1, 0)->width, 30);
-    EXPECT_EQ(Component(5, 0, 0).GetTransformedGlyph(&font.glyphs), nullptr);
-    EXPECT_EQ(s.GetTransformedGlyph(nullptr), nullptr);
+  Font font;
+  GLYPH* base = font.Add(new GLYPH(1));
+  Add(*base, Pt(nMOVE, 3, 7));
+  SHINT h{100, 20};
+  base->GetHints()->AddHint(1, &h);
+  const SEACDATA s = Component(0, 10, -5, 2.0, 0.5);
+  std::unique_ptr<GLYPH> t(s.GetTransformedGlyph(&font.glyphs));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->GetNode(0)->GetPoint(0, 0, 1), PackShortPoint(16, -2));  // round(3.5) = 3
+  const SEACDATA s2 = Component(0, 0, 7, 1.0, 1.5);
+  std::unique_ptr<GLYPH> t2(s2.GetTransformedGlyph(&font.glyphs));
+  EXPECT_EQ(t2->hints->Hint(1, 0)->position, 157);
+  EXPECT_EQ(t2->hints->Hint(1, 0)->width, 30);
+  EXPECT_EQ(Component(5, 0, 0).GetTransformedGlyph(&font.glyphs), nullptr);
+  EXPECT_EQ(s.GetTransformedGlyph(nullptr), nullptr);
 }
 
 // Real glyphs: the composite decomposes to its parts transformed by hand,
 // and its box is the union of theirs.
 TEST(Components, DecomposeMatchesPartsTransformedByHand) {
-    FreeTypeFont ft("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
-    ASSERT_TRUE(ft.ok());
-    Font font;
-    const int a = FT_Get_Name_Index(ft.face(), const_cast<char*>("a"));
-    const int acute = FT_Get_Name_Index(ft.face(), const_cast<char*>("acute"));
-    ASSERT_GT(a, 0);
-    ASSERT_GT(acute, 0);
-    ASSERT_TRUE(ft.Load(a, font.Add(new GLYPH(1))));
-    ASSERT_TRUE(ft.Load(acute, font.Add(new GLYPH(1))));
-    GLYPH* comp = font.Add(new GLYPH(1));
-    comp->components = NewComponentArray();
-    const SEACDATA parts[2] = {Component(0, 0, 0), Component(1, 40, 15, 1.25, 0.75)};
-    comp->components->Append(parts, 2);
+  FreeTypeFont ft("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
+  ASSERT_TRUE(ft.ok());
+  Font font;
+  const int a = FT_Get_Name_Index(ft.face(), const_cast<char*>("a"));
+  const int acute = FT_Get_Name_Index(ft.face(), const_cast<char*>("acute"));
+  ASSERT_GT(a, 0);
+  ASSERT_GT(acute, 0);
+  ASSERT_TRUE(ft.Load(a, font.Add(new GLYPH(1))));
+  ASSERT_TRUE(ft.Load(acute, font.Add(new GLYPH(1))));
+  GLYPH* comp = font.Add(new GLYPH(1));
+  comp->components = NewComponentArray();
+  const SEACDATA parts[2] = {Component(0, 0, 0), Component(1, 40, 15, 1.25, 0.75)};
+  comp->components->Append(parts, 2);
 
-    __RECT<short> compositeBox;
-    comp->GetBoundingBox(0, &compositeBox, &font.glyphs);
+  __RECT<short> compositeBox;
+  comp->GetBoundingBox(0, &compositeBox, &font.glyphs);
 
-    GLYPH expected(1);
-    for (const SEACDATA& s : parts) {
-        const GLYPH* src = font.glyphs.data[s.index];
-        for (int i = 0; i < src->nodeCount; ++i) {
-            NODE n;
-            NODE::Copy(&n, src->GetNode(i), 1);
-            for (int p = 0; p < n.PointCount(); ++p)
-                n.SetXY(p, 0, 1, std::ceil(n.X(p, 0, 1) * s.scale[0][0] - 0.5) + PackedX(s.shift[0]),
-                        std::ceil(n.Y(p, 0, 1) * s.scale[0][1] - 0.5) + PackedY(s.shift[0]));
-            expected.AppendNode(&n);
-        }
+  GLYPH expected(1);
+  for (const SEACDATA& s : parts) {
+    const GLYPH* src = font.glyphs.data[s.index];
+    for (int i = 0; i < src->nodeCount; ++i) {
+      NODE n;
+      NODE::Copy(&n, src->GetNode(i), 1);
+      for (int p = 0; p < n.PointCount(); ++p)
+        n.SetXY(p, 0, 1, std::ceil(n.X(p, 0, 1) * s.scale[0][0] - 0.5) + PackedX(s.shift[0]),
+                std::ceil(n.Y(p, 0, 1) * s.scale[0][1] - 0.5) + PackedY(s.shift[0]));
+      expected.AppendNode(&n);
     }
-    GLYPH kept(*comp);
-    kept.Decompose(&font.glyphs, 0);
-    EXPECT_TRUE(kept.IsEqual(&expected, 0, 0));
-    ASSERT_TRUE(kept.components);
-    EXPECT_EQ(kept.components->count, 2);
+  }
+  GLYPH kept(*comp);
+  kept.Decompose(&font.glyphs, 0);
+  EXPECT_TRUE(kept.IsEqual(&expected, 0, 0));
+  ASSERT_TRUE(kept.components);
+  EXPECT_EQ(kept.components->count, 2);
 
-    comp->Decompose(&font.glyphs, 1);
-    EXPECT_TRUE(comp->IsEqual(&expected, 0, 0));
-    EXPECT_EQ(comp->components, nullptr);
-    __RECT<short> box;
-    comp->GetBoundingBox(0, &box);
-    EXPECT_EQ(box, compositeBox);
+  comp->Decompose(&font.glyphs, 1);
+  EXPECT_TRUE(comp->IsEqual(&expected, 0, 0));
+  EXPECT_EQ(comp->components, nullptr);
+  __RECT<short> box;
+  comp->GetBoundingBox(0, &box);
+  EXPECT_EQ(box, compositeBox);
 }
 
 TEST(Components, AddComponentRules) {
-    Font font;
-    GLYPH* plain = font.Add(new GLYPH(2));
-    AddSquare(*plain, 0, 0, 100);
-    // Layer 1 is wider, so its box centre differs.
-    plain->GetNode(1)->SetXY(0, 1, 2, 300, 0);
-    plain->GetNode(2)->SetXY(0, 1, 2, 300, 100);
-    GLYPH* composite = font.Add(new GLYPH(2));
-    composite->components = NewComponentArray();
-    SEACDATA inner = Component(0, 5, 6);
-    inner.shift[1] = PackShortPoint(7, 8);
-    composite->components->Append(&inner, 1);
-    GLYPH* mixed = font.Add(new GLYPH(2));
-    AddSquare(*mixed, 0, 0, 10);
-    mixed->components = NewComponentArray();
-    mixed->components->Append(&inner, 1);
+  Font font;
+  GLYPH* plain = font.Add(new GLYPH(2));
+  AddSquare(*plain, 0, 0, 100);
+  // Layer 1 is wider, so its box centre differs.
+  plain->GetNode(1)->SetXY(0, 1, 2, 300, 0);
+  plain->GetNode(2)->SetXY(0, 1, 2, 300, 100);
+  GLYPH* composite = font.Add(new GLYPH(2));
+  composite->components = NewComponentArray();
+  SEACDATA inner = Component(0, 5, 6);
+  inner.shift[1] = PackShortPoint(7, 8);
+  composite->components->Append(&inner, 1);
+  GLYPH* mixed = font.Add(new GLYPH(2));
+  AddSquare(*mixed, 0, 0, 10);
+  mixed->components = NewComponentArray();
+  mixed->components->Append(&inner, 1);
 
-    GLYPH g(2);
-    EXPECT_EQ(g.AddComponent(nullptr, 2, &font.glyphs, nullptr, 0), 0);
-    EXPECT_EQ(g.AddComponent(nullptr, 9, &font.glyphs, nullptr, 0), 0);
-    EXPECT_EQ(g.AddComponent(nullptr, 0, &font.glyphs, nullptr, 2), 1);
-    EXPECT_EQ(g.components, nullptr);
+  GLYPH g(2);
+  EXPECT_EQ(g.AddComponent(nullptr, 2, &font.glyphs, nullptr, 0), 0);
+  EXPECT_EQ(g.AddComponent(nullptr, 9, &font.glyphs, nullptr, 0), 0);
+  EXPECT_EQ(g.AddComponent(nullptr, 0, &font.glyphs, nullptr, 2), 1);
+  EXPECT_EQ(g.components, nullptr);
 
-    const uint32_t pos[2] = {PackShortPoint(100, 10), PackShortPoint(0, 0)};
-    DRAWPARAMS dp(0);
-    ASSERT_EQ(g.AddComponent(&dp, 0, &font.glyphs, pos, 0), 1);
-    ASSERT_EQ(g.components->count, 1);
-    EXPECT_EQ(g.components->data[0].shift[0], PackShortPoint(50, -40));
-    EXPECT_EQ(g.components->data[0].shift[1], PackShortPoint(-50, -40));
+  const uint32_t pos[2] = {PackShortPoint(100, 10), PackShortPoint(0, 0)};
+  DRAWPARAMS dp(0);
+  ASSERT_EQ(g.AddComponent(&dp, 0, &font.glyphs, pos, 0), 1);
+  ASSERT_EQ(g.components->count, 1);
+  EXPECT_EQ(g.components->data[0].shift[0], PackShortPoint(50, -40));
+  EXPECT_EQ(g.components->data[0].shift[1], PackShortPoint(-50, -40));
 
-    const uint32_t off[2] = {PackShortPoint(1, 1), PackShortPoint(2, 2)};
-    ASSERT_EQ(g.AddComponent(nullptr, 1, &font.glyphs, off, 0), 1);
-    ASSERT_EQ(g.components->count, 2);
-    EXPECT_EQ(g.components->data[1].index, 0);
-    EXPECT_EQ(g.components->data[1].shift[0], PackShortPoint(6, 7));
-    EXPECT_EQ(g.components->data[1].shift[1], PackShortPoint(9, 10));
+  const uint32_t off[2] = {PackShortPoint(1, 1), PackShortPoint(2, 2)};
+  ASSERT_EQ(g.AddComponent(nullptr, 1, &font.glyphs, off, 0), 1);
+  ASSERT_EQ(g.components->count, 2);
+  EXPECT_EQ(g.components->data[1].index, 0);
+  EXPECT_EQ(g.components->data[1].shift[0], PackShortPoint(6, 7));
+  EXPECT_EQ(g.components->data[1].shift[1], PackShortPoint(9, 10));
 }
 
 TEST(Components, GlyphReferencesFollowDeletedGlyphs) {
-    Font font;
-    for (int i = 0; i < 10; ++i) {
-        GLYPH* g = font.Add(new GLYPH(1));
-        AddSquare(*g, i * 10, 0, 5);
-    }
-    auto make = [](GLYPH& g) {
-        g.components = NewComponentArray();
-        const SEACDATA c[3] = {Component(9, 0, 0), Component(6, 0, 0), Component(4, 0, 0)};
-        g.components->Append(c, 3);
-        g.SetKerningPair(6, -30, 0, true, nullptr);
-        g.SetKerningPair(8, -40, 0, true, nullptr);
-    };
-    GLYPH decomposing(1);
-    make(decomposing);
-    EXPECT_EQ(decomposing.RemoveGlyphRangeRefs(5, 7, &font.glyphs, 2), 1);  // the kerning pair went
-    ASSERT_EQ(decomposing.components->count, 2);
-    EXPECT_EQ(decomposing.components->data[0].index, 6);
-    EXPECT_EQ(decomposing.components->data[1].index, 4);
-    EXPECT_EQ(decomposing.nodeCount, 4);  // glyph 6 became outline
-    EXPECT_EQ(decomposing.FindKerningPair(6), -1);
-    ASSERT_EQ(decomposing.KerningPairCount(), 1);
-    EXPECT_EQ(decomposing.kernRight.data[0], 5);
-    EXPECT_EQ(decomposing.GetKerningValue(0, 0, nullptr), -40);
+  Font font;
+  for (int i = 0; i < 10; ++i) {
+    GLYPH* g = font.Add(new GLYPH(1));
+    AddSquare(*g, i * 10, 0, 5);
+  }
+  auto make = [](GLYPH& g) {
+    g.components = NewComponentArray();
+    const SEACDATA c[3] = {Component(9, 0, 0), Component(6, 0, 0), Component(4, 0, 0)};
+    g.components->Append(c, 3);
+    g.SetKerningPair(6, -30, 0, true, nullptr);
+    g.SetKerningPair(8, -40, 0, true, nullptr);
+  };
+  GLYPH decomposing(1);
+  make(decomposing);
+  EXPECT_EQ(decomposing.RemoveGlyphRangeRefs(5, 7, &font.glyphs, 2), 1);  // the kerning pair went
+  ASSERT_EQ(decomposing.components->count, 2);
+  EXPECT_EQ(decomposing.components->data[0].index, 6);
+  EXPECT_EQ(decomposing.components->data[1].index, 4);
+  EXPECT_EQ(decomposing.nodeCount, 4);  // glyph 6 became outline
+  EXPECT_EQ(decomposing.FindKerningPair(6), -1);
+  ASSERT_EQ(decomposing.KerningPairCount(), 1);
+  EXPECT_EQ(decomposing.kernRight.data[0], 5);
+  EXPECT_EQ(decomposing.GetKerningValue(0, 0, nullptr), -40);
 
-    GLYPH removing(1);
-    make(removing);
-    EXPECT_EQ(removing.RemoveGlyphRangeRefs(5, 7, &font.glyphs, 0), 1);
-    ASSERT_EQ(removing.components->count, 2);
-    EXPECT_EQ(removing.nodeCount, 0);
-    EXPECT_EQ(removing.UsesComponent(6), 1);
-    EXPECT_EQ(removing.UsesComponent(4), 1);
+  GLYPH removing(1);
+  make(removing);
+  EXPECT_EQ(removing.RemoveGlyphRangeRefs(5, 7, &font.glyphs, 0), 1);
+  ASSERT_EQ(removing.components->count, 2);
+  EXPECT_EQ(removing.nodeCount, 0);
+  EXPECT_EQ(removing.UsesComponent(6), 1);
+  EXPECT_EQ(removing.UsesComponent(4), 1);
 
-    GLYPH swapped(1);
-    make(swapped);
-    swapped.SwapGlyphRefs(9, 4);
-    EXPECT_EQ(swapped.components->data[0].index, 4);
-    EXPECT_EQ(swapped.components->data[2].index, 9);
-    swapped.ShiftGlyphRefs(6, 2);
-    EXPECT_EQ(swapped.components->data[1].index, 8);
-    EXPECT_EQ(swapped.kernRight.data[1], 10);
+  GLYPH swapped(1);
+  make(swapped);
+  swapped.SwapGlyphRefs(9, 4);
+  EXPECT_EQ(swapped.components->data[0].index, 4);
+  EXPECT_EQ(swapped.components->data[2].index, 9);
+  swapped.ShiftGlyphRefs(6, 2);
+  EXPECT_EQ(swapped.components->data[1].index, 8);
+  EXPECT_EQ(swapped.kernRight.data[1], 10);
 }
 
 TEST(Components, DecomposeMergesTrueTypeCommandsOntoTheComposite) {
-    Font font;
-    GLYPH* four = font.Add(new GLYPH(1));
-    AddSquare(*four, 0, 0, 10);
-    const auto b1 = LinkCommands({{0, 2}, {4, 5}});  // 4 and 5: phantom points
-    four->SetInstructions(b1.data(), int(b1.size()));
-    GLYPH* six = font.Add(new GLYPH(1));
-    AddSquare(*six, 0, 0, 10);
-    Add(*six, Pt(nLINE, 0, 5));
-    Add(*six, Pt(nLINE, 0, 2));
-    const auto b2 = LinkCommands({{1, 5}, {6, 7}});
-    six->SetInstructions(b2.data(), int(b2.size()));
-    GLYPH g(1);
-    g.components = NewComponentArray();
-    const SEACDATA c[2] = {Component(0, 0, 0), Component(1, 100, 0)};
-    g.components->Append(c, 2);
-    g.Decompose(&font.glyphs, 2 | 1);
-    EXPECT_EQ(g.nodeCount, 10);
-    EXPECT_EQ(ReadLinkCommands(g), (std::vector<std::pair<int, int>>{{0, 2}, {10, 11}, {5, 9}, {10, 11}}));
+  Font font;
+  GLYPH* four = font.Add(new GLYPH(1));
+  AddSquare(*four, 0, 0, 10);
+  const auto b1 = LinkCommands({{0, 2}, {4, 5}});  // 4 and 5: phantom points
+  four->SetInstructions(b1.data(), int(b1.size()));
+  GLYPH* six = font.Add(new GLYPH(1));
+  AddSquare(*six, 0, 0, 10);
+  Add(*six, Pt(nLINE, 0, 5));
+  Add(*six, Pt(nLINE, 0, 2));
+  const auto b2 = LinkCommands({{1, 5}, {6, 7}});
+  six->SetInstructions(b2.data(), int(b2.size()));
+  GLYPH g(1);
+  g.components = NewComponentArray();
+  const SEACDATA c[2] = {Component(0, 0, 0), Component(1, 100, 0)};
+  g.components->Append(c, 2);
+  g.Decompose(&font.glyphs, 2 | 1);
+  EXPECT_EQ(g.nodeCount, 10);
+  EXPECT_EQ(ReadLinkCommands(g), (std::vector<std::pair<int, int>>{{0, 2}, {10, 11}, {5, 9}, {10, 11}}));
 }

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "base/view_map.h"
-#include "model/glyph/draw_params.h"
 #include "framework/settings/options.h"
+#include "model/glyph/draw_params.h"
 #include "model/glyph/flattener.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/point_functions.h"
@@ -21,26 +21,26 @@ const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Glyph name -> AFM "B" box.
 std::map<std::string, std::array<int, 4>> ReadAfmBoxes(const std::string& path) {
-    std::map<std::string, std::array<int, 4>> out;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("C ", 0) != 0) continue;
-        std::string name;
-        std::array<int, 4> b{};
-        bool hasB = false;
-        std::stringstream fields(line);
-        std::string field;
-        while (std::getline(fields, field, ';')) {
-            std::stringstream f(field);
-            std::string key;
-            f >> key;
-            if (key == "N") f >> name;
-            if (key == "B") hasB = bool(f >> b[0] >> b[1] >> b[2] >> b[3]);
-        }
-        if (hasB && !name.empty()) out[name] = b;
+  std::map<std::string, std::array<int, 4>> out;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("C ", 0) != 0) continue;
+    std::string name;
+    std::array<int, 4> b{};
+    bool hasB = false;
+    std::stringstream fields(line);
+    std::string field;
+    while (std::getline(fields, field, ';')) {
+      std::stringstream f(field);
+      std::string key;
+      f >> key;
+      if (key == "N") f >> name;
+      if (key == "B") hasB = bool(f >> b[0] >> b[1] >> b[2] >> b[3]);
     }
-    return out;
+    if (hasB && !name.empty()) out[name] = b;
+  }
+  return out;
 }
 
 bool Near(int a, int b) { return std::abs(a - b) <= 1; }
@@ -50,270 +50,270 @@ bool Near(int a, int b) { return std::abs(a - b) <= 1; }
 // Every glyph of a few real fonts: our exact box equals FreeType's, and for
 // the URW Type 1 fonts the box in the AFM file.
 TEST(GlyphGeometry, BoundingBoxesMatchFreeTypeAndAfm) {
-    const std::vector<std::string> t1 = {"NimbusSans-Regular", "NimbusRoman-Italic", "C059-Bold"};
-    for (const auto& name : t1) {
-        FreeTypeFont font(std::string(kUrw) + name + ".t1");
-        ASSERT_TRUE(font.ok()) << name;
-        const auto afm = ReadAfmBoxes(std::string(kUrw) + name + ".afm");
-        ASSERT_GT(afm.size(), 200u);
-        int compared = 0, afmCompared = 0, afmStale = 0;
-        for (int gid = 0; gid < font.GlyphCount(); ++gid) {
-            GLYPH g(1);
-            FT_BBox ft;
-            if (!font.Load(gid, &g, &ft) || g.nodeCount == 0) continue;
-            __RECT<short> box;
-            g.GetBoundingBox(0, &box);
-            EXPECT_TRUE(Near(box.left, int(ft.xMin)) && Near(box.top, int(ft.yMin)) && Near(box.right, int(ft.xMax)) &&
-                        Near(box.bottom, int(ft.yMax)))
-                << name << " " << font.Name(gid) << ": " << box.left << " " << box.top << " " << box.right << " "
-                << box.bottom << " vs " << ft.xMin << " " << ft.yMin << " " << ft.xMax << " " << ft.yMax;
-            ++compared;
-            const auto it = afm.find(font.Name(gid));
-            if (it == afm.end()) continue;
-            const auto& b = it->second;
-            ++afmCompared;
-            if (Near(box.left, b[0]) && Near(box.top, b[1]) && Near(box.right, b[2]) && Near(box.bottom, b[3]))
-                continue;
-            // A few AFM boxes of these fonts count control points that lie
-            // outside the outline (FreeType agrees with our exact box): such
-            // a box lies between the exact box and the box of all points.
-            int16_t all[4];
-            g.GetBoundingBox(all, 0);
-            EXPECT_TRUE(b[0] <= box.left && b[0] >= all[0] - 1 && b[1] <= box.top && b[1] >= all[1] - 1 &&
-                        b[2] >= box.right && b[2] <= all[2] + 1 && b[3] >= box.bottom && b[3] <= all[3] + 1)
-                << name << " " << it->first << ": " << box.left << " " << box.top << " " << box.right << " "
-                << box.bottom << " vs AFM " << b[0] << " " << b[1] << " " << b[2] << " " << b[3] << " control box "
-                << all[0] << " " << all[1] << " " << all[2] << " " << all[3];
-            ++afmStale;
-        }
-        EXPECT_GT(compared, 200) << name;
-        EXPECT_GT(afmCompared, 200) << name;
-        EXPECT_LT(afmStale * 50, afmCompared) << name;
+  const std::vector<std::string> t1 = {"NimbusSans-Regular", "NimbusRoman-Italic", "C059-Bold"};
+  for (const auto& name : t1) {
+    FreeTypeFont font(std::string(kUrw) + name + ".t1");
+    ASSERT_TRUE(font.ok()) << name;
+    const auto afm = ReadAfmBoxes(std::string(kUrw) + name + ".afm");
+    ASSERT_GT(afm.size(), 200u);
+    int compared = 0, afmCompared = 0, afmStale = 0;
+    for (int gid = 0; gid < font.GlyphCount(); ++gid) {
+      GLYPH g(1);
+      FT_BBox ft;
+      if (!font.Load(gid, &g, &ft) || g.nodeCount == 0) continue;
+      __RECT<short> box;
+      g.GetBoundingBox(0, &box);
+      EXPECT_TRUE(Near(box.left, int(ft.xMin)) && Near(box.top, int(ft.yMin)) && Near(box.right, int(ft.xMax)) &&
+                  Near(box.bottom, int(ft.yMax)))
+          << name << " " << font.Name(gid) << ": " << box.left << " " << box.top << " " << box.right << " "
+          << box.bottom << " vs " << ft.xMin << " " << ft.yMin << " " << ft.xMax << " " << ft.yMax;
+      ++compared;
+      const auto it = afm.find(font.Name(gid));
+      if (it == afm.end()) continue;
+      const auto& b = it->second;
+      ++afmCompared;
+      if (Near(box.left, b[0]) && Near(box.top, b[1]) && Near(box.right, b[2]) && Near(box.bottom, b[3])) continue;
+      // A few AFM boxes of these fonts count control points that lie
+      // outside the outline (FreeType agrees with our exact box): such
+      // a box lies between the exact box and the box of all points.
+      int16_t all[4];
+      g.GetBoundingBox(all, 0);
+      EXPECT_TRUE(b[0] <= box.left && b[0] >= all[0] - 1 && b[1] <= box.top && b[1] >= all[1] - 1 &&
+                  b[2] >= box.right && b[2] <= all[2] + 1 && b[3] >= box.bottom && b[3] <= all[3] + 1)
+          << name << " " << it->first << ": " << box.left << " " << box.top << " " << box.right << " " << box.bottom
+          << " vs AFM " << b[0] << " " << b[1] << " " << b[2] << " " << b[3] << " control box " << all[0] << " "
+          << all[1] << " " << all[2] << " " << all[3];
+      ++afmStale;
     }
-    FreeTypeFont dejavu(kDejaVu);
-    ASSERT_TRUE(dejavu.ok());
-    int compared = 0;
-    for (int gid = 0; gid < dejavu.GlyphCount(); ++gid) {
-        GLYPH g(1);
-        FT_BBox ft;
-        if (!dejavu.LoadPoints(gid, &g, &ft) || g.nodeCount == 0) continue;
-        __RECT<short> box;
-        g.GetBoundingBox(0, &box);
-        EXPECT_TRUE(Near(box.left, int(ft.xMin)) && Near(box.top, int(ft.yMin)) && Near(box.right, int(ft.xMax)) &&
-                    Near(box.bottom, int(ft.yMax)))
-            << "DejaVu gid " << gid << ": " << box.left << " " << box.top << " " << box.right << " " << box.bottom << " vs " << ft.xMin << " " << ft.yMin << " " << ft.xMax << " " << ft.yMax;
-        ++compared;
-    }
-    EXPECT_GT(compared, 3000);
+    EXPECT_GT(compared, 200) << name;
+    EXPECT_GT(afmCompared, 200) << name;
+    EXPECT_LT(afmStale * 50, afmCompared) << name;
+  }
+  FreeTypeFont dejavu(kDejaVu);
+  ASSERT_TRUE(dejavu.ok());
+  int compared = 0;
+  for (int gid = 0; gid < dejavu.GlyphCount(); ++gid) {
+    GLYPH g(1);
+    FT_BBox ft;
+    if (!dejavu.LoadPoints(gid, &g, &ft) || g.nodeCount == 0) continue;
+    __RECT<short> box;
+    g.GetBoundingBox(0, &box);
+    EXPECT_TRUE(Near(box.left, int(ft.xMin)) && Near(box.top, int(ft.yMin)) && Near(box.right, int(ft.xMax)) &&
+                Near(box.bottom, int(ft.yMax)))
+        << "DejaVu gid " << gid << ": " << box.left << " " << box.top << " " << box.right << " " << box.bottom << " vs "
+        << ft.xMin << " " << ft.yMin << " " << ft.xMax << " " << ft.yMax;
+    ++compared;
+  }
+  EXPECT_GT(compared, 3000);
 }
 
 TEST(GlyphGeometry, EmptyGlyphAndSlant) {
-    GLYPH g(1);
-    __RECT<short> box;
-    g.GetBoundingBox(0, &box);
-    EXPECT_EQ(box.left, 32767);
-    EXPECT_EQ(box.right, -32767);
-    // A curve after a line starts at the line's slanted point.
-    Add(g, Pt(nMOVE, 0, 0));
-    Add(g, Pt(nLINE, 0, 100));
-    Add(g, Curve(0, 100, 0, 100, 0, 100));
-    g.GetBoundingBox(0, &box, nullptr, 0.2);
-    EXPECT_EQ(box.right, 20);
-    EXPECT_EQ(box.left, 0);
+  GLYPH g(1);
+  __RECT<short> box;
+  g.GetBoundingBox(0, &box);
+  EXPECT_EQ(box.left, 32767);
+  EXPECT_EQ(box.right, -32767);
+  // A curve after a line starts at the line's slanted point.
+  Add(g, Pt(nMOVE, 0, 0));
+  Add(g, Pt(nLINE, 0, 100));
+  Add(g, Curve(0, 100, 0, 100, 0, 100));
+  g.GetBoundingBox(0, &box, nullptr, 0.2);
+  EXPECT_EQ(box.right, 20);
+  EXPECT_EQ(box.left, 0);
 }
 
 TEST(GlyphGeometry, MeasureExtremesAndBand) {
-    GLYPH ring(1);
-    AddSquare(ring, 0, 0, 100);
-    AddSquare(ring, 25, 25, 50);
-    int lo = 0, hi = 0;
-    EXPECT_EQ(ring.MeasureExtremes(0, 500, &lo, &hi), 0);
-    ASSERT_EQ(ring.MeasureExtremes(0, 50, &lo, &hi), 1);
-    EXPECT_EQ(lo, 0);
-    EXPECT_EQ(hi, 100);
-    __RECT<short> band;
-    ring.MeasureBand(0, &band, nullptr, 90, 60, 0);
-    EXPECT_EQ(band, __RECT<short>(0, 60, 100, 90));
+  GLYPH ring(1);
+  AddSquare(ring, 0, 0, 100);
+  AddSquare(ring, 25, 25, 50);
+  int lo = 0, hi = 0;
+  EXPECT_EQ(ring.MeasureExtremes(0, 500, &lo, &hi), 0);
+  ASSERT_EQ(ring.MeasureExtremes(0, 50, &lo, &hi), 1);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 100);
+  __RECT<short> band;
+  ring.MeasureBand(0, &band, nullptr, 90, 60, 0);
+  EXPECT_EQ(band, __RECT<short>(0, 60, 100, 90));
 }
 
 TEST(GlyphGeometry, DirectionAndPointsOnSegments) {
-    GLYPH g(1);
-    AddSquare(g, 0, 0, 100);  // counter-clockwise
-    EXPECT_EQ(g.IsContourClockwise(0, 0), 0);
-    g.ReverseAllContours();
-    EXPECT_EQ(g.IsOuterContourClockwise(0), 1);
-    GLYPH c(1);
-    Add(c, Pt(nMOVE, 0, 0));
-    Add(c, Curve(0, 100, 100, 100, 100, 0));
-    double normal[2];
-    const uint32_t mid = c.PointOnSegment(0, nullptr, 1, 0, 0.5, normal);
-    EXPECT_EQ(PackedX(mid), 50);
-    EXPECT_EQ(PackedY(mid), 75);
-    EXPECT_NEAR(std::fabs(normal[1]), 1.0, 1e-9);
-    EXPECT_EQ(c.PointOnSegment(0, nullptr, 1, 1, 1.0), PackShortPoint(0, 100));
-    EXPECT_EQ(c.PointOnSegment(0, nullptr, 9, 0, 0.5), 0u);
-    // Quadratic around off-curve points, implied midpoints rounded.
-    GLYPH q(1);
-    Add(q, Pt(nMOVE, 0, 0));
-    Add(q, Pt(nOFF, 10, 0));
-    Add(q, Pt(nOFF, 21, 10));
-    LONGPOINT s[3];
-    ASSERT_EQ(q.GetQuadraticSegment(s, 1, 0), 1);
-    EXPECT_EQ(s[0], LONGPOINT(0, 0));
-    EXPECT_EQ(s[2], LONGPOINT(15, 5));  // (15.5, 5) rounds down
-    ASSERT_EQ(q.GetQuadraticSegment(s, 2, 0), 1);
-    EXPECT_EQ(s[2], LONGPOINT(0, 0));    // wraps to the contour start
-    EXPECT_EQ(q.GetQuadraticSegment(s, 0, 0), 0);
+  GLYPH g(1);
+  AddSquare(g, 0, 0, 100);  // counter-clockwise
+  EXPECT_EQ(g.IsContourClockwise(0, 0), 0);
+  g.ReverseAllContours();
+  EXPECT_EQ(g.IsOuterContourClockwise(0), 1);
+  GLYPH c(1);
+  Add(c, Pt(nMOVE, 0, 0));
+  Add(c, Curve(0, 100, 100, 100, 100, 0));
+  double normal[2];
+  const uint32_t mid = c.PointOnSegment(0, nullptr, 1, 0, 0.5, normal);
+  EXPECT_EQ(PackedX(mid), 50);
+  EXPECT_EQ(PackedY(mid), 75);
+  EXPECT_NEAR(std::fabs(normal[1]), 1.0, 1e-9);
+  EXPECT_EQ(c.PointOnSegment(0, nullptr, 1, 1, 1.0), PackShortPoint(0, 100));
+  EXPECT_EQ(c.PointOnSegment(0, nullptr, 9, 0, 0.5), 0u);
+  // Quadratic around off-curve points, implied midpoints rounded.
+  GLYPH q(1);
+  Add(q, Pt(nMOVE, 0, 0));
+  Add(q, Pt(nOFF, 10, 0));
+  Add(q, Pt(nOFF, 21, 10));
+  LONGPOINT s[3];
+  ASSERT_EQ(q.GetQuadraticSegment(s, 1, 0), 1);
+  EXPECT_EQ(s[0], LONGPOINT(0, 0));
+  EXPECT_EQ(s[2], LONGPOINT(15, 5));  // (15.5, 5) rounds down
+  ASSERT_EQ(q.GetQuadraticSegment(s, 2, 0), 1);
+  EXPECT_EQ(s[2], LONGPOINT(0, 0));  // wraps to the contour start
+  EXPECT_EQ(q.GetQuadraticSegment(s, 0, 0), 0);
 }
 
 TEST(GlyphGeometry, TransformScalesAboutTheReferenceAndKeepsGhostHints) {
-    GLYPH g(1);
-    AddSquare(g, 100, 100, 100);
-    SHINT ghost{500, -21}, stem{100, 100};
-    g.GetHints()->AddHint(1, &ghost);
-    g.GetHints()->AddHint(1, &stem);
-    g.Transform(0, 2.0, 2.0, PackShortPoint(200, 100), 1);  // about (100, 50)
-    __RECT<short> box;
-    g.GetBoundingBox(0, &box);
-    EXPECT_EQ(box, __RECT<short>(100, 150, 300, 350));
-    EXPECT_EQ(g.hints->Hint(1, 0)->position, 950);
-    EXPECT_EQ(g.hints->Hint(1, 0)->width, -21);
-    EXPECT_EQ(g.hints->Hint(1, 1)->position, 150);
-    EXPECT_EQ(g.hints->Hint(1, 1)->width, 200);
-    g.Transform(0, 0.5, 0.5, 0, 0);  // about the origin
-    g.GetBoundingBox(0, &box);
-    EXPECT_EQ(box, __RECT<short>(50, 75, 150, 175));
-    EXPECT_EQ(SkewPointCallback(PackShortPoint(10, 10), std::array<double, 2>{0.25, 0}.data(), 0),
-              PackShortPoint(12, 10));  // 12.5 truncated
+  GLYPH g(1);
+  AddSquare(g, 100, 100, 100);
+  SHINT ghost{500, -21}, stem{100, 100};
+  g.GetHints()->AddHint(1, &ghost);
+  g.GetHints()->AddHint(1, &stem);
+  g.Transform(0, 2.0, 2.0, PackShortPoint(200, 100), 1);  // about (100, 50)
+  __RECT<short> box;
+  g.GetBoundingBox(0, &box);
+  EXPECT_EQ(box, __RECT<short>(100, 150, 300, 350));
+  EXPECT_EQ(g.hints->Hint(1, 0)->position, 950);
+  EXPECT_EQ(g.hints->Hint(1, 0)->width, -21);
+  EXPECT_EQ(g.hints->Hint(1, 1)->position, 150);
+  EXPECT_EQ(g.hints->Hint(1, 1)->width, 200);
+  g.Transform(0, 0.5, 0.5, 0, 0);  // about the origin
+  g.GetBoundingBox(0, &box);
+  EXPECT_EQ(box, __RECT<short>(50, 75, 150, 175));
+  EXPECT_EQ(SkewPointCallback(PackShortPoint(10, 10), std::array<double, 2>{0.25, 0}.data(), 0),
+            PackShortPoint(12, 10));  // 12.5 truncated
 }
 
 TEST(GlyphGeometry, FlattenerCountsAndContours) {
-    GLYPH g(1);
-    AddSquare(g, 0, 0, 100);
-    DRAWPARAMS dp(0);
-    LONGPOINT* pts = nullptr;
-    int* counts = nullptr;
-    int total = 0;
-    {
-        FLATTENER f(&g, &dp, nullptr, &total);
-        EXPECT_EQ(f.Flatten(&pts, &counts), 5);
-        EXPECT_EQ(counts, nullptr);
-        EXPECT_EQ(pts[4], LONGPOINT(0, 0));
-        std::free(pts);
-    }
-    AddSquare(g, 200, 0, 100);
-    Add(g, Pt(nMOVE, 500, 500));  // a lone point is dropped
-    {
-        FLATTENER f(&g, &dp);
-        ASSERT_EQ(f.Flatten(&pts, &counts), 2);
-        EXPECT_EQ(counts[0], 5);
-        EXPECT_EQ(counts[1], 5);
-        std::free(pts);
-        std::free(counts);
-    }
-    {
-        FLATTENER f(&g, &dp, nullptr, &total, 0, FLATTENER::kKeepSinglePoints);
-        EXPECT_EQ(f.Flatten(&pts, &counts), 3);
-        EXPECT_EQ(total, 11);
-        std::free(pts);
-        std::free(counts);
-    }
-    GLYPH none(1);
-    FLATTENER f(&none, &dp);
-    EXPECT_EQ(f.Flatten(&pts, &counts), -1);
-    EXPECT_EQ(pts, nullptr);
+  GLYPH g(1);
+  AddSquare(g, 0, 0, 100);
+  DRAWPARAMS dp(0);
+  LONGPOINT* pts = nullptr;
+  int* counts = nullptr;
+  int total = 0;
+  {
+    FLATTENER f(&g, &dp, nullptr, &total);
+    EXPECT_EQ(f.Flatten(&pts, &counts), 5);
+    EXPECT_EQ(counts, nullptr);
+    EXPECT_EQ(pts[4], LONGPOINT(0, 0));
+    std::free(pts);
+  }
+  AddSquare(g, 200, 0, 100);
+  Add(g, Pt(nMOVE, 500, 500));  // a lone point is dropped
+  {
+    FLATTENER f(&g, &dp);
+    ASSERT_EQ(f.Flatten(&pts, &counts), 2);
+    EXPECT_EQ(counts[0], 5);
+    EXPECT_EQ(counts[1], 5);
+    std::free(pts);
+    std::free(counts);
+  }
+  {
+    FLATTENER f(&g, &dp, nullptr, &total, 0, FLATTENER::kKeepSinglePoints);
+    EXPECT_EQ(f.Flatten(&pts, &counts), 3);
+    EXPECT_EQ(total, 11);
+    std::free(pts);
+    std::free(counts);
+  }
+  GLYPH none(1);
+  FLATTENER f(&none, &dp);
+  EXPECT_EQ(f.Flatten(&pts, &counts), -1);
+  EXPECT_EQ(pts, nullptr);
 }
 
 TEST(GlyphGeometry, AdaptiveFlatteningStaysWithinItsBudget) {
-    GLYPH g(1);
-    Add(g, Pt(nMOVE, 0, 0));
-    Add(g, Curve(0, 30000, 30000, 30000, 30000, 0));
-    DRAWPARAMS dp(0);
-    LONGPOINT* pts = nullptr;
-    int* counts = nullptr;
-    FLATTENER f(&g, &dp, nullptr, nullptr, 0, FLATTENER::kAdaptive);
-    const int n = f.Flatten(&pts, &counts);
-    // Start, at most 62 pieces, and the closing point.
-    EXPECT_LE(n, 64);
-    EXPECT_GT(n, 10);
-    std::free(pts);
+  GLYPH g(1);
+  Add(g, Pt(nMOVE, 0, 0));
+  Add(g, Curve(0, 30000, 30000, 30000, 30000, 0));
+  DRAWPARAMS dp(0);
+  LONGPOINT* pts = nullptr;
+  int* counts = nullptr;
+  FLATTENER f(&g, &dp, nullptr, nullptr, 0, FLATTENER::kAdaptive);
+  const int n = f.Flatten(&pts, &counts);
+  // Start, at most 62 pieces, and the closing point.
+  EXPECT_LE(n, 64);
+  EXPECT_GT(n, 10);
+  std::free(pts);
 }
 
 TEST(DrawParams, MappingBoundsAndHitTests) {
-    DRAWPARAMS none(0);
-    EXPECT_EQ(none.ToDevicePoint(PackShortPoint(3, -4)), PackShortPoint(3, -4));
-    __RECT<long> r(1, 2, 3, 4), out;
-    none.DeviceRectToFont(&out, r);
-    EXPECT_EQ(out, r);
+  DRAWPARAMS none(0);
+  EXPECT_EQ(none.ToDevicePoint(PackShortPoint(3, -4)), PackShortPoint(3, -4));
+  __RECT<long> r(1, 2, 3, 4), out;
+  none.DeviceRectToFont(&out, r);
+  EXPECT_EQ(out, r);
 
-    VIEWMAP vm;
-    vm.originX = 10;
-    vm.scaleX = 2;
-    vm.scaleY = 2;
-    GLYPH g(1);
-    OTANCHOR* a = g.GetOTData()->AddAnchor("top");
-    a->positions[0][0] = a->positions[0][1] = 0;
-    DRAWPARAMS dp(0, nullptr, DRAWPARAMS::kAnchors, &vm);
-    dp.AddAnchorToRect(&g, 0);
-    EXPECT_EQ(dp.bounds, __RECT<short>(vm.ToDeviceX(-5), vm.ToDeviceY(-5), vm.ToDeviceX(80), vm.ToDeviceY(15)));
-    const uint32_t at = PackShortPoint(short(vm.ToDeviceX(0)), short(vm.ToDeviceY(0)));
-    EXPECT_EQ(dp.HitTestAnchor(&g, 5, at + 7), 0);  // 7 pixels away in x
-    EXPECT_EQ(dp.HitTestAnchor(&g, 5, at + 8), -1);
-    g.SetAdvance(0, 500);
-    EXPECT_EQ(dp.HitTestMetrics(&g, 2, PackShortPoint(short(vm.ToDeviceX(500)), 300), 0), 0);
-    DRAWPARAMS metrics(0, nullptr, DRAWPARAMS::kMetrics, &vm);
-    EXPECT_EQ(metrics.HitTestMetrics(&g, 2, PackShortPoint(short(vm.ToDeviceX(500)), 300), 0), 2);
+  VIEWMAP vm;
+  vm.originX = 10;
+  vm.scaleX = 2;
+  vm.scaleY = 2;
+  GLYPH g(1);
+  OTANCHOR* a = g.GetOTData()->AddAnchor("top");
+  a->positions[0][0] = a->positions[0][1] = 0;
+  DRAWPARAMS dp(0, nullptr, DRAWPARAMS::kAnchors, &vm);
+  dp.AddAnchorToRect(&g, 0);
+  EXPECT_EQ(dp.bounds, __RECT<short>(vm.ToDeviceX(-5), vm.ToDeviceY(-5), vm.ToDeviceX(80), vm.ToDeviceY(15)));
+  const uint32_t at = PackShortPoint(short(vm.ToDeviceX(0)), short(vm.ToDeviceY(0)));
+  EXPECT_EQ(dp.HitTestAnchor(&g, 5, at + 7), 0);  // 7 pixels away in x
+  EXPECT_EQ(dp.HitTestAnchor(&g, 5, at + 8), -1);
+  g.SetAdvance(0, 500);
+  EXPECT_EQ(dp.HitTestMetrics(&g, 2, PackShortPoint(short(vm.ToDeviceX(500)), 300), 0), 0);
+  DRAWPARAMS metrics(0, nullptr, DRAWPARAMS::kMetrics, &vm);
+  EXPECT_EQ(metrics.HitTestMetrics(&g, 2, PackShortPoint(short(vm.ToDeviceX(500)), 300), 0), 2);
 }
 
 TEST(DrawParams, HintLinkAndGuideHitTests) {
-    GLYPH g(1);
-    AddSquare(g, 0, 0, 100);
-    GLYPHHINTS* h = g.GetHints();
-    SHINT stem{10, 50};
-    h->AddHint(1, &stem);
-    h->AddLink(1, HLINK{2, -1});  // ghost at the top edge: position 100 + 21, width -21
-    DRAWPARAMS off(0);
-    int edge = -1, coord = 0;
-    EXPECT_EQ(h->HitTestHint(off, PackShortPoint(0, 60), 2, 1, &edge, &coord), -1);  // hints not shown
-    DRAWPARAMS dp(0, nullptr, DRAWPARAMS::kHints);
-    EXPECT_EQ(h->HitTestHint(dp, PackShortPoint(0, 61), 2, 1, &edge, &coord), 0);
-    EXPECT_EQ(edge, 1);
-    EXPECT_EQ(coord, 60);
-    EXPECT_EQ(h->HitTestLink(&g, dp, PackShortPoint(0, 121), 1, 1, &edge, &coord), 0);
-    EXPECT_EQ(edge, 1);  // the ghost's position edge answers as its far edge
-    EXPECT_EQ(coord, 121);
+  GLYPH g(1);
+  AddSquare(g, 0, 0, 100);
+  GLYPHHINTS* h = g.GetHints();
+  SHINT stem{10, 50};
+  h->AddHint(1, &stem);
+  h->AddLink(1, HLINK{2, -1});  // ghost at the top edge: position 100 + 21, width -21
+  DRAWPARAMS off(0);
+  int edge = -1, coord = 0;
+  EXPECT_EQ(h->HitTestHint(off, PackShortPoint(0, 60), 2, 1, &edge, &coord), -1);  // hints not shown
+  DRAWPARAMS dp(0, nullptr, DRAWPARAMS::kHints);
+  EXPECT_EQ(h->HitTestHint(dp, PackShortPoint(0, 61), 2, 1, &edge, &coord), 0);
+  EXPECT_EQ(edge, 1);
+  EXPECT_EQ(coord, 60);
+  EXPECT_EQ(h->HitTestLink(&g, dp, PackShortPoint(0, 121), 1, 1, &edge, &coord), 0);
+  EXPECT_EQ(edge, 1);  // the ghost's position edge answers as its far edge
+  EXPECT_EQ(coord, 121);
 
-    GLYPHGUIDES* guides = g.GetGuides();
-    SHINT slanted{200, 5000};  // rises half a unit per unit across
-    guides->AddGuide(1, &slanted);
-    DRAWPARAMS shown(0, nullptr, DRAWPARAMS::kPointNotes);
-    EXPECT_EQ(guides->HitTestGuide(shown, PackShortPoint(100, 250), 1, 1, &coord), 0);
-    EXPECT_EQ(coord, 250);
-    EXPECT_EQ(guides->HitTestGuide(shown, PackShortPoint(0, 250), 1, 1, &coord), -1);
+  GLYPHGUIDES* guides = g.GetGuides();
+  SHINT slanted{200, 5000};  // rises half a unit per unit across
+  guides->AddGuide(1, &slanted);
+  DRAWPARAMS shown(0, nullptr, DRAWPARAMS::kPointNotes);
+  EXPECT_EQ(guides->HitTestGuide(shown, PackShortPoint(100, 250), 1, 1, &coord), 0);
+  EXPECT_EQ(coord, 250);
+  EXPECT_EQ(guides->HitTestGuide(shown, PackShortPoint(0, 250), 1, 1, &coord), -1);
 }
 
 TEST(GlyphGeometry, FlattenerSkipsOpenContoursWhileTheyAreNotFilled) {
-    GLYPH g(1);
-    AddSquare(g, 0, 0, 100);
-    Add(g, Pt(nMOVE | nOPEN, 200, 0));
-    Add(g, Pt(nLINE, 300, 0));
-    DRAWPARAMS dp(0);
-    LONGPOINT* pts = nullptr;
-    int* counts = nullptr;
-    {
-        FLATTENER f(&g, &dp, nullptr, nullptr, 0, FLATTENER::kSkipOpen);
-        EXPECT_EQ(f.Flatten(&pts, &counts), 5);  // the square alone
-        std::free(pts);
-    }
-    OPTIONS options;
-    options.EditNotFillOpen = 0;
-    AfxSetOptions(&options);
-    {
-        FLATTENER f(&g, &dp, nullptr, nullptr, 0, FLATTENER::kSkipOpen);
-        EXPECT_EQ(f.Flatten(&pts, &counts), 2);
-        EXPECT_EQ(counts[1], 2);  // an open contour gets no closing point
-        std::free(pts);
-        std::free(counts);
-    }
-    AfxSetOptions(nullptr);
+  GLYPH g(1);
+  AddSquare(g, 0, 0, 100);
+  Add(g, Pt(nMOVE | nOPEN, 200, 0));
+  Add(g, Pt(nLINE, 300, 0));
+  DRAWPARAMS dp(0);
+  LONGPOINT* pts = nullptr;
+  int* counts = nullptr;
+  {
+    FLATTENER f(&g, &dp, nullptr, nullptr, 0, FLATTENER::kSkipOpen);
+    EXPECT_EQ(f.Flatten(&pts, &counts), 5);  // the square alone
+    std::free(pts);
+  }
+  OPTIONS options;
+  options.EditNotFillOpen = 0;
+  AfxSetOptions(&options);
+  {
+    FLATTENER f(&g, &dp, nullptr, nullptr, 0, FLATTENER::kSkipOpen);
+    EXPECT_EQ(f.Flatten(&pts, &counts), 2);
+    EXPECT_EQ(counts[1], 2);  // an open contour gets no closing point
+    std::free(pts);
+    std::free(counts);
+  }
+  AfxSetOptions(nullptr);
 }

@@ -12,340 +12,337 @@ namespace {
 
 // Rectangle (x0, y0) - (x1, y1) as a closed contour of lines.
 void Rect(GLYPH& g, int x0, int y0, int x1, int y1) {
-    const int L = g.layers;
-    Add(g, Pt(nMOVE, x0, y0, L));
-    Add(g, Pt(nLINE, x1, y0, L));
-    Add(g, Pt(nLINE, x1, y1, L));
-    Add(g, Pt(nLINE, x0, y1, L));
+  const int L = g.layers;
+  Add(g, Pt(nMOVE, x0, y0, L));
+  Add(g, Pt(nLINE, x1, y0, L));
+  Add(g, Pt(nLINE, x1, y1, L));
+  Add(g, Pt(nLINE, x0, y1, L));
 }
 
-std::vector<SHINT> Hint(int L, int pos, int width) { return std::vector<SHINT>(static_cast<size_t>(L), SHINT{static_cast<int16_t>(pos), static_cast<int16_t>(width)}); }
+std::vector<SHINT> Hint(int L, int pos, int width) {
+  return std::vector<SHINT>(static_cast<size_t>(L), SHINT{static_cast<int16_t>(pos), static_cast<int16_t>(width)});
+}
 
 // The y of both ends of a horizontal link, to check that it still spans
 // the same edges whatever the node indices became.
 std::pair<int, int> LinkSpan(const GLYPH& g, int i) {
-    const HLINK& l = g.hints->hlinks->data[i];
-    return {g.GetNode(l.node1)->Y(0, 0, g.layers), l.node2 >= 0 ? g.GetNode(l.node2)->Y(0, 0, g.layers) : l.node2};
+  const HLINK& l = g.hints->hlinks->data[i];
+  return {g.GetNode(l.node1)->Y(0, 0, g.layers), l.node2 >= 0 ? g.GetNode(l.node2)->Y(0, 0, g.layers) : l.node2};
 }
 
 // Every record of the table names a collected stem, replacement points
 // ascend within the outline, and no block holds two overlapping stems.
 void ExpectValidTable(const GLYPH& g) {
-    int h = 0, v = 0;
-    g.hints->CountStems(&h, &v, nullptr);
-    int last = 0;
-    for (int i = 0; i < g.hints->replace.count; ++i) {
-        const REPLACERECORD& r = g.hints->replace.data[i];
-        if (r.type == 255) {
-            EXPECT_GT(std::abs(r.index), last) << i;
-            EXPECT_LT(std::abs(r.index), g.nodeCount) << i;
-            last = std::abs(r.index);
-        } else {
-            EXPECT_LT(r.index, r.type == 1 ? h : v) << i;
-        }
+  int h = 0, v = 0;
+  g.hints->CountStems(&h, &v, nullptr);
+  int last = 0;
+  for (int i = 0; i < g.hints->replace.count; ++i) {
+    const REPLACERECORD& r = g.hints->replace.data[i];
+    if (r.type == 255) {
+      EXPECT_GT(std::abs(r.index), last) << i;
+      EXPECT_LT(std::abs(r.index), g.nodeCount) << i;
+      last = std::abs(r.index);
+    } else {
+      EXPECT_LT(r.index, r.type == 1 ? h : v) << i;
     }
-    EXPECT_FALSE(g.HasHintConflicts());
+  }
+  EXPECT_FALSE(g.HasHintConflicts());
 }
 
 }  // namespace
 
 TEST(GlyphHints, GhostHintsBecomeLinksAndBack) {
-    GLYPH g(2);
-    Rect(g, 0, 479, 100, 500);
-    GLYPHHINTS* h = g.GetHints();
-    h->AddHint(1, Hint(2, 500, -21).data());
-    h->AddHint(1, Hint(2, 500, -20).data());
-    EXPECT_TRUE(h->ConvertHintsToLinks(&g, 0, -1, -1));
-    ASSERT_EQ(h->LinkCount(1), 2);
-    EXPECT_EQ(h->HintCount(1), 0);
-    EXPECT_EQ(LinkSpan(g, 0), std::make_pair(479, -1));
-    EXPECT_EQ(LinkSpan(g, 1), std::make_pair(500, -2));
-    EXPECT_TRUE(h->ConvertLinksToHints(&g));
-    EXPECT_EQ(h->hlinks, nullptr);
-    ASSERT_EQ(h->HintCount(1), 2);
-    EXPECT_EQ(h->Hint(1, 0)[1].position, 500);
-    EXPECT_EQ(h->Hint(1, 0)[1].width, -21);
-    EXPECT_EQ(h->Hint(1, 1)[0].width, -20);
+  GLYPH g(2);
+  Rect(g, 0, 479, 100, 500);
+  GLYPHHINTS* h = g.GetHints();
+  h->AddHint(1, Hint(2, 500, -21).data());
+  h->AddHint(1, Hint(2, 500, -20).data());
+  EXPECT_TRUE(h->ConvertHintsToLinks(&g, 0, -1, -1));
+  ASSERT_EQ(h->LinkCount(1), 2);
+  EXPECT_EQ(h->HintCount(1), 0);
+  EXPECT_EQ(LinkSpan(g, 0), std::make_pair(479, -1));
+  EXPECT_EQ(LinkSpan(g, 1), std::make_pair(500, -2));
+  EXPECT_TRUE(h->ConvertLinksToHints(&g));
+  EXPECT_EQ(h->hlinks, nullptr);
+  ASSERT_EQ(h->HintCount(1), 2);
+  EXPECT_EQ(h->Hint(1, 0)[1].position, 500);
+  EXPECT_EQ(h->Hint(1, 0)[1].width, -21);
+  EXPECT_EQ(h->Hint(1, 1)[0].width, -20);
 }
 
 TEST(GlyphHints, EqualityOverlapAndFlags) {
-    GLYPH g(1);
-    Rect(g, 0, 100, 50, 150);
-    GLYPHHINTS* h = g.GetHints();
-    h->AddHint(1, Hint(1, 100, 50).data());
-    EXPECT_EQ(h->FindEqualHint(1, Hint(1, 150, -50).data()), 0);
-    EXPECT_EQ(h->FindEqualHint(1, Hint(1, 150, 50).data()), -1);
-    g.UpdateHintReplaceFlags();
-    EXPECT_EQ(g.flags & 0x30000000, 0u);
-    g.BuildHintReplacement();
-    EXPECT_EQ(h->replace.count, 0);  // no conflict: no table
-    EXPECT_EQ(g.flags & 0x30000000, 0u);
-    h->AddHint(1, Hint(1, 140, 30).data());
-    EXPECT_TRUE(g.HasHintConflicts());
-    g.InvalidateCaches();
-    EXPECT_EQ(g.flags & 0x30000000, 0x10000000u);
+  GLYPH g(1);
+  Rect(g, 0, 100, 50, 150);
+  GLYPHHINTS* h = g.GetHints();
+  h->AddHint(1, Hint(1, 100, 50).data());
+  EXPECT_EQ(h->FindEqualHint(1, Hint(1, 150, -50).data()), 0);
+  EXPECT_EQ(h->FindEqualHint(1, Hint(1, 150, 50).data()), -1);
+  g.UpdateHintReplaceFlags();
+  EXPECT_EQ(g.flags & 0x30000000, 0u);
+  g.BuildHintReplacement();
+  EXPECT_EQ(h->replace.count, 0);  // no conflict: no table
+  EXPECT_EQ(g.flags & 0x30000000, 0u);
+  h->AddHint(1, Hint(1, 140, 30).data());
+  EXPECT_TRUE(g.HasHintConflicts());
+  g.InvalidateCaches();
+  EXPECT_EQ(g.flags & 0x30000000, 0x10000000u);
 }
 
 TEST(GlyphHints, GuidesAndLayers) {
-    EXPECT_EQ(SHINT::GuidePositionAt(SHINT{200, 1000}, 100), 210);
-    EXPECT_EQ(SHINT::GuidePositionAt(SHINT{200, 1000}, -50), 195);
-    EXPECT_EQ(SHINT::GuidePositionAt(SHINT{200, 0}, 999), 200);
-    GLYPH g(2);
-    GLYPHHINTS* h = g.GetHints();
-    SHINT two[2] = {{10, 20}, {30, 40}};
-    h->AddHint(1, two);
-    h->AddHint(2, two);
-    g.GetGuides()->AddGuide(1, two);
-    g.GetGuides()->AddGuide(2, two);
-    const int order[2] = {1, 0};
-    h->ReorderLayers(order);
-    g.guides->ReorderLayers(order);
-    EXPECT_EQ(h->Hint(1, 0)[0].position, 30);
-    EXPECT_EQ(h->Hint(2, 0)[1].width, 20);
-    EXPECT_EQ(g.guides->vguides->GetAt(0)[0].width, 40);
-    EXPECT_EQ(g.guides->hguides->GetAt(0)[1].position, 10);
-    GLYPHGUIDES copy(2);
-    copy.Assign(g.guides);
-    EXPECT_TRUE(copy.Equals(*g.guides));
-    *g.guides->hnames.GetAt(0) = new GUIDENAME{"base", 1};
-    copy.Assign(g.guides);
-    EXPECT_NE(copy.hnames.GetAt(0)[0], g.guides->hnames.GetAt(0)[0]);
-    EXPECT_STREQ(copy.hnames.GetAt(0)[0]->name, "base");
-    EXPECT_TRUE(copy.Equals(*g.guides));  // equal names in different records
+  EXPECT_EQ(SHINT::GuidePositionAt(SHINT{200, 1000}, 100), 210);
+  EXPECT_EQ(SHINT::GuidePositionAt(SHINT{200, 1000}, -50), 195);
+  EXPECT_EQ(SHINT::GuidePositionAt(SHINT{200, 0}, 999), 200);
+  GLYPH g(2);
+  GLYPHHINTS* h = g.GetHints();
+  SHINT two[2] = {{10, 20}, {30, 40}};
+  h->AddHint(1, two);
+  h->AddHint(2, two);
+  g.GetGuides()->AddGuide(1, two);
+  g.GetGuides()->AddGuide(2, two);
+  const int order[2] = {1, 0};
+  h->ReorderLayers(order);
+  g.guides->ReorderLayers(order);
+  EXPECT_EQ(h->Hint(1, 0)[0].position, 30);
+  EXPECT_EQ(h->Hint(2, 0)[1].width, 20);
+  EXPECT_EQ(g.guides->vguides->GetAt(0)[0].width, 40);
+  EXPECT_EQ(g.guides->hguides->GetAt(0)[1].position, 10);
+  GLYPHGUIDES copy(2);
+  copy.Assign(g.guides);
+  EXPECT_TRUE(copy.Equals(*g.guides));
+  *g.guides->hnames.GetAt(0) = new GUIDENAME{"base", 1};
+  copy.Assign(g.guides);
+  EXPECT_NE(copy.hnames.GetAt(0)[0], g.guides->hnames.GetAt(0)[0]);
+  EXPECT_STREQ(copy.hnames.GetAt(0)[0]->name, "base");
+  EXPECT_TRUE(copy.Equals(*g.guides));  // equal names in different records
 }
 
 // Guide names compare by what they hold; an entry without a name (null, or
 // a record still empty: no text, number -1) is the same as none at all.
 TEST(GlyphHints, GuideNamesCompareByContent) {
-    struct Side {
-        const char* name;  // null: a null entry
-        int32_t number;
-    };
-    struct Case {
-        Side a, b;
-        bool equal;
-    };
-    const Case cases[] = {
-        {{"base", 1}, {"base", 1}, true},
-        {{"base", 1}, {"cap", 1}, false},
-        {{"base", 1}, {"base", 2}, false},
-        {{"base", 1}, {nullptr, 0}, false},
-        {{nullptr, 0}, {"", -1}, true},
-        {{"", -1}, {"", -1}, true},
-        {{"", 3}, {nullptr, 0}, false},
-        {{"", 3}, {"", -1}, false},
-    };
-    for (const Case& c : cases) {
-        GLYPHGUIDES a(1), b(1);
-        SHINT guide{120, 0};
-        a.AddGuide(2, &guide);
-        b.AddGuide(2, &guide);
-        auto name = [](const Side& s) -> GUIDENAME* {
-            if (!s.name) return nullptr;
-            auto* n = new GUIDENAME{};
-            std::snprintf(n->name, sizeof n->name, "%s", s.name);
-            n->number = s.number;
-            return n;
-        };
-        *a.vnames.GetAt(0) = name(c.a);
-        *b.vnames.GetAt(0) = name(c.b);
-        EXPECT_EQ(a.Equals(b), c.equal) << (c.a.name ? c.a.name : "null") << " / " << (c.b.name ? c.b.name : "null");
-        EXPECT_EQ(b.Equals(a), c.equal);
-    }
-    // Horizontal guides the same way.
+  struct Side {
+    const char* name;  // null: a null entry
+    int32_t number;
+  };
+  struct Case {
+    Side a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {{"base", 1}, {"base", 1}, true},   {{"base", 1}, {"cap", 1}, false}, {{"base", 1}, {"base", 2}, false},
+      {{"base", 1}, {nullptr, 0}, false}, {{nullptr, 0}, {"", -1}, true},   {{"", -1}, {"", -1}, true},
+      {{"", 3}, {nullptr, 0}, false},     {{"", 3}, {"", -1}, false},
+  };
+  for (const Case& c : cases) {
     GLYPHGUIDES a(1), b(1);
     SHINT guide{120, 0};
-    a.AddGuide(1, &guide);
-    b.AddGuide(1, &guide);
-    *b.hnames.GetAt(0) = new GUIDENAME{"", -1};
-    EXPECT_TRUE(a.Equals(b));
-    b.hnames.data[0]->number = 7;
-    EXPECT_FALSE(a.Equals(b));
+    a.AddGuide(2, &guide);
+    b.AddGuide(2, &guide);
+    auto name = [](const Side& s) -> GUIDENAME* {
+      if (!s.name) return nullptr;
+      auto* n = new GUIDENAME{};
+      std::snprintf(n->name, sizeof n->name, "%s", s.name);
+      n->number = s.number;
+      return n;
+    };
+    *a.vnames.GetAt(0) = name(c.a);
+    *b.vnames.GetAt(0) = name(c.b);
+    EXPECT_EQ(a.Equals(b), c.equal) << (c.a.name ? c.a.name : "null") << " / " << (c.b.name ? c.b.name : "null");
+    EXPECT_EQ(b.Equals(a), c.equal);
+  }
+  // Horizontal guides the same way.
+  GLYPHGUIDES a(1), b(1);
+  SHINT guide{120, 0};
+  a.AddGuide(1, &guide);
+  b.AddGuide(1, &guide);
+  *b.hnames.GetAt(0) = new GUIDENAME{"", -1};
+  EXPECT_TRUE(a.Equals(b));
+  b.hnames.data[0]->number = 7;
+  EXPECT_FALSE(a.Equals(b));
 }
 
 TEST(GlyphHints, NestedChangesConvertOnce) {
-    GLYPH g(1);
-    Rect(g, 0, 0, 100, 80);
-    GLYPHHINTS* h = g.GetHints();
-    h->AddHint(1, Hint(1, 0, 80).data());
-    ASSERT_TRUE(h->ConvertHintToLink(&g, 0, 1, true));
-    h->BeginChange(&g);
-    h->BeginChange(&g);
-    EXPECT_EQ(h->LinkCount(1), 0);
-    EXPECT_EQ(h->HintCount(1), 1);
-    h->EndChange(&g);
-    EXPECT_EQ(h->LinkCount(1), 0);
-    h->EndChange(&g);
-    EXPECT_EQ(h->LinkCount(1), 1);
-    EXPECT_EQ(h->HintCount(1), 0);
-    // A balanced pair on a glyph without links leaves the level at 0, so a
-    // link added later is converted by the next change.
-    GLYPH plain(1);
-    Rect(plain, 0, 0, 10, 10);
-    plain.GetHints()->BeginChange(&plain);
-    plain.hints->EndChange(&plain);
-    EXPECT_EQ(plain.hints->changeLevel, 0);
+  GLYPH g(1);
+  Rect(g, 0, 0, 100, 80);
+  GLYPHHINTS* h = g.GetHints();
+  h->AddHint(1, Hint(1, 0, 80).data());
+  ASSERT_TRUE(h->ConvertHintToLink(&g, 0, 1, true));
+  h->BeginChange(&g);
+  h->BeginChange(&g);
+  EXPECT_EQ(h->LinkCount(1), 0);
+  EXPECT_EQ(h->HintCount(1), 1);
+  h->EndChange(&g);
+  EXPECT_EQ(h->LinkCount(1), 0);
+  h->EndChange(&g);
+  EXPECT_EQ(h->LinkCount(1), 1);
+  EXPECT_EQ(h->HintCount(1), 0);
+  // A balanced pair on a glyph without links leaves the level at 0, so a
+  // link added later is converted by the next change.
+  GLYPH plain(1);
+  Rect(plain, 0, 0, 10, 10);
+  plain.GetHints()->BeginChange(&plain);
+  plain.hints->EndChange(&plain);
+  EXPECT_EQ(plain.hints->changeLevel, 0);
 }
 
 TEST(GlyphHints, AHintWithoutNodesStaysAHint) {
-    GLYPH g(1);
-    Rect(g, 0, 0, 100, 80);
-    GLYPHHINTS* h = g.GetHints();
-    h->AddHint(1, Hint(1, 0, 90).data());  // nothing within 3 units of y 90
-    EXPECT_FALSE(h->ConvertHintToLink(&g, 0, 1, true));
-    h->AddHint(1, Hint(1, 0, 83).data());  // y 80 is 3 units away
-    EXPECT_TRUE(h->ConvertHintToLink(&g, 1, 1, true));
-    EXPECT_EQ(LinkSpan(g, 0), std::make_pair(0, 80));
+  GLYPH g(1);
+  Rect(g, 0, 0, 100, 80);
+  GLYPHHINTS* h = g.GetHints();
+  h->AddHint(1, Hint(1, 0, 90).data());  // nothing within 3 units of y 90
+  EXPECT_FALSE(h->ConvertHintToLink(&g, 0, 1, true));
+  h->AddHint(1, Hint(1, 0, 83).data());  // y 80 is 3 units away
+  EXPECT_TRUE(h->ConvertHintToLink(&g, 1, 1, true));
+  EXPECT_EQ(LinkSpan(g, 0), std::make_pair(0, 80));
 }
 
 // Links follow their edges through node insertion, deletion and contour
 // reversal bracketed by BeginChange and EndChange; the replacement table is
 // rebuilt against the new node order.
 TEST(GlyphHints, LinksAndTableFollowOutlineChanges) {
-    GLYPH g(2);
-    Rect(g, 0, 0, 50, 100);     // nodes 0-3: stem y 0..100
-    Rect(g, 100, 80, 150, 200); // nodes 4-7: stem y 80..200, overlapping
-    GLYPHHINTS* h = g.GetHints();
-    h->AddHint(1, Hint(2, 0, 100).data());
-    h->AddHint(1, Hint(2, 80, 120).data());
-    h->AddHint(2, Hint(2, 100, 50).data());
-    ASSERT_TRUE(h->ConvertHintToLink(&g, 0, 1, true));
-    ASSERT_TRUE(h->ConvertHintToLink(&g, 0, 1, true));
-    ASSERT_EQ(h->LinkCount(1), 2);
-    g.BuildHintReplacement();
-    ASSERT_GT(h->replace.count, 0);
-    ExpectValidTable(g);
-    EXPECT_EQ(g.flags & 0x30000000, 0x20000000u);
-    const auto span0 = LinkSpan(g, 0), span1 = LinkSpan(g, 1);
+  GLYPH g(2);
+  Rect(g, 0, 0, 50, 100);      // nodes 0-3: stem y 0..100
+  Rect(g, 100, 80, 150, 200);  // nodes 4-7: stem y 80..200, overlapping
+  GLYPHHINTS* h = g.GetHints();
+  h->AddHint(1, Hint(2, 0, 100).data());
+  h->AddHint(1, Hint(2, 80, 120).data());
+  h->AddHint(2, Hint(2, 100, 50).data());
+  ASSERT_TRUE(h->ConvertHintToLink(&g, 0, 1, true));
+  ASSERT_TRUE(h->ConvertHintToLink(&g, 0, 1, true));
+  ASSERT_EQ(h->LinkCount(1), 2);
+  g.BuildHintReplacement();
+  ASSERT_GT(h->replace.count, 0);
+  ExpectValidTable(g);
+  EXPECT_EQ(g.flags & 0x30000000, 0x20000000u);
+  const auto span0 = LinkSpan(g, 0), span1 = LinkSpan(g, 1);
 
-    auto change = [&](auto edit) {
-        h->BeginChange(&g);
-        edit();
-        h->EndChange(&g);
-        g.InvalidateCaches();
-        ASSERT_EQ(h->LinkCount(1), 2);
-        EXPECT_EQ(LinkSpan(g, 0), span0);
-        EXPECT_EQ(LinkSpan(g, 1), span1);
-        g.BuildHintReplacement();
-        EXPECT_GT(h->replace.count, 0);
-        ExpectValidTable(g);
-    };
-    // Insert a node in the middle of the first contour's right side.
-    change([&] {
-        const NODE mid = Pt(nLINE, 50, 50, 2);
-        g.InsertNode(&mid, 2);
-    });
-    EXPECT_EQ(g.nodeCount, 9);
-    // Delete the node inserted before.
-    change([&] { g.DeleteNode(2); });
-    EXPECT_EQ(g.nodeCount, 8);
-    // Reverse every contour (and their order).
-    change([&] { g.ReverseContours(nullptr); });
-    EXPECT_EQ(g.GetNode(0)->Y(0, 0, 2), 200);
-    // Delete a node on an edge: the link moves to the other node at that y.
-    change([&] { g.DeleteNode(1); });
+  auto change = [&](auto edit) {
+    h->BeginChange(&g);
+    edit();
+    h->EndChange(&g);
+    g.InvalidateCaches();
+    ASSERT_EQ(h->LinkCount(1), 2);
+    EXPECT_EQ(LinkSpan(g, 0), span0);
+    EXPECT_EQ(LinkSpan(g, 1), span1);
+    g.BuildHintReplacement();
+    EXPECT_GT(h->replace.count, 0);
+    ExpectValidTable(g);
+  };
+  // Insert a node in the middle of the first contour's right side.
+  change([&] {
+    const NODE mid = Pt(nLINE, 50, 50, 2);
+    g.InsertNode(&mid, 2);
+  });
+  EXPECT_EQ(g.nodeCount, 9);
+  // Delete the node inserted before.
+  change([&] { g.DeleteNode(2); });
+  EXPECT_EQ(g.nodeCount, 8);
+  // Reverse every contour (and their order).
+  change([&] { g.ReverseContours(nullptr); });
+  EXPECT_EQ(g.GetNode(0)->Y(0, 0, 2), 200);
+  // Delete a node on an edge: the link moves to the other node at that y.
+  change([&] { g.DeleteNode(1); });
 }
 
 TEST(GlyphHints, InstanceDoubledAndReducedContainers) {
-    GLYPHHINTS h(2);
-    SHINT two[2] = {{10, 20}, {30, 41}};
-    h.AddHint(1, two);
-    h.AddLink(2, HLINK{1, 2});
-    WEIGHTVECTOR w(2);
-    w.SetEqual();
-    GLYPHHINTS* inst = h.MakeInstance(-1, &w);
-    EXPECT_EQ(inst->layers, 1);
-    EXPECT_EQ(inst->Hint(1, 0)->position, 20);
-    EXPECT_EQ(inst->Hint(1, 0)->width, 30);  // 30.5 rounds to 30
-    EXPECT_EQ(inst->LinkCount(2), 1);
-    delete inst;
-    GLYPHHINTS* none = h.MakeInstance(-1, nullptr);
-    EXPECT_EQ(none->HintCount(1), 0);
-    delete none;
-    GLYPHHINTS* d = h.MakeDoubled();
-    EXPECT_EQ(d->Hint(1, 0)[3].width, 41);
-    const int pairs[4] = {0, 1, 1, 0};
-    GLYPHHINTS* r = d->MakeForRemovedMasters(2, pairs, 0.25);
-    EXPECT_EQ(r->Hint(1, 0)[0].position, 15);
-    EXPECT_EQ(r->Hint(1, 0)[1].position, 25);
-    delete d;
-    delete r;
+  GLYPHHINTS h(2);
+  SHINT two[2] = {{10, 20}, {30, 41}};
+  h.AddHint(1, two);
+  h.AddLink(2, HLINK{1, 2});
+  WEIGHTVECTOR w(2);
+  w.SetEqual();
+  GLYPHHINTS* inst = h.MakeInstance(-1, &w);
+  EXPECT_EQ(inst->layers, 1);
+  EXPECT_EQ(inst->Hint(1, 0)->position, 20);
+  EXPECT_EQ(inst->Hint(1, 0)->width, 30);  // 30.5 rounds to 30
+  EXPECT_EQ(inst->LinkCount(2), 1);
+  delete inst;
+  GLYPHHINTS* none = h.MakeInstance(-1, nullptr);
+  EXPECT_EQ(none->HintCount(1), 0);
+  delete none;
+  GLYPHHINTS* d = h.MakeDoubled();
+  EXPECT_EQ(d->Hint(1, 0)[3].width, 41);
+  const int pairs[4] = {0, 1, 1, 0};
+  GLYPHHINTS* r = d->MakeForRemovedMasters(2, pairs, 0.25);
+  EXPECT_EQ(r->Hint(1, 0)[0].position, 15);
+  EXPECT_EQ(r->Hint(1, 0)[1].position, 25);
+  delete d;
+  delete r;
 }
 
 TEST(GlyphHints, AppendFromRenumbersStemsAndNodes) {
-    GLYPHHINTS a(1), b(1);
-    a.AddHint(1, Hint(1, 0, 50).data());
-    a.AddLink(1, HLINK{0, 2});
-    b.AddHint(1, Hint(1, 300, 50).data());
-    b.AddLink(1, HLINK{1, -1});
-    a.AppendFrom(&b, 10);
-    ASSERT_EQ(a.HintCount(1), 2);
-    ASSERT_EQ(a.LinkCount(1), 2);
-    EXPECT_EQ(a.hlinks->data[1].node1, 11);
-    EXPECT_EQ(a.hlinks->data[1].node2, -1);
-    // Block of a's stems (hint 0, its link now stem 2), 255 at 10, then b's
-    // stems: its hint as stem 1 and its link as stem 3.
-    std::vector<std::pair<int, int>> got;
-    for (int i = 0; i < a.replace.count; ++i) got.emplace_back(a.replace.data[i].type, a.replace.data[i].index);
-    const std::vector<std::pair<int, int>> want = {{1, 0}, {1, 2}, {255, 10}, {1, 1}, {1, 3}};
-    EXPECT_EQ(got, want);
+  GLYPHHINTS a(1), b(1);
+  a.AddHint(1, Hint(1, 0, 50).data());
+  a.AddLink(1, HLINK{0, 2});
+  b.AddHint(1, Hint(1, 300, 50).data());
+  b.AddLink(1, HLINK{1, -1});
+  a.AppendFrom(&b, 10);
+  ASSERT_EQ(a.HintCount(1), 2);
+  ASSERT_EQ(a.LinkCount(1), 2);
+  EXPECT_EQ(a.hlinks->data[1].node1, 11);
+  EXPECT_EQ(a.hlinks->data[1].node2, -1);
+  // Block of a's stems (hint 0, its link now stem 2), 255 at 10, then b's
+  // stems: its hint as stem 1 and its link as stem 3.
+  std::vector<std::pair<int, int>> got;
+  for (int i = 0; i < a.replace.count; ++i) got.emplace_back(a.replace.data[i].type, a.replace.data[i].index);
+  const std::vector<std::pair<int, int>> want = {{1, 0}, {1, 2}, {255, 10}, {1, 1}, {1, 3}};
+  EXPECT_EQ(got, want);
 }
 
 // A permanent exchange of outline and mask rebinds the links to the nodes at
 // the same positions in the new outline.
 TEST(GlyphHints, PermanentMaskExchangeKeepsLinksOnTheirEdges) {
-    GLYPH g(1);
-    Rect(g, 0, 0, 100, 80);
-    g.mask = new CONTOUR(1);
-    Add(*g.mask, Pt(nMOVE, 500, 500));
-    Add(*g.mask, Pt(nLINE, 600, 80));   // y 80 first in the mask
-    Add(*g.mask, Pt(nLINE, 600, 0));
-    Add(*g.mask, Pt(nLINE, 500, 0));
-    GLYPHHINTS* h = g.GetHints();
-    h->AddHint(1, Hint(1, 0, 80).data());
-    ASSERT_TRUE(h->ConvertHintToLink(&g, 0, 1, true));
-    GLYPH::SwapMask(&g, 1);
-    EXPECT_FALSE(g.maskShown);
-    EXPECT_EQ(g.GetNode(0)->X(0, 0, 1), 500);
-    ASSERT_EQ(h->LinkCount(1), 1);
-    EXPECT_EQ(LinkSpan(g, 0), std::make_pair(0, 80));
-    EXPECT_EQ(h->changeLevel, 0);
-    // Show the (old) outline as the mask, then make that permanent.
-    GLYPH::SwapMask(&g, 0);
-    EXPECT_TRUE(g.maskShown);
-    GLYPH::SwapMask(&g, 1);
-    EXPECT_FALSE(g.maskShown);
-    EXPECT_EQ(g.GetNode(0)->X(0, 0, 1), 0);
-    EXPECT_EQ(LinkSpan(g, 0), std::make_pair(0, 80));
-    // Parts of a glyph of another layer count are never copied.
-    GLYPH two(2);
-    Rect(two, 0, 0, 5, 5);
-    g.CopyParts(&two, 1, -1);
-    EXPECT_EQ(g.nodeCount, 4);
-    EXPECT_EQ(g.GetNode(2)->X(0, 0, 1), 100);
+  GLYPH g(1);
+  Rect(g, 0, 0, 100, 80);
+  g.mask = new CONTOUR(1);
+  Add(*g.mask, Pt(nMOVE, 500, 500));
+  Add(*g.mask, Pt(nLINE, 600, 80));  // y 80 first in the mask
+  Add(*g.mask, Pt(nLINE, 600, 0));
+  Add(*g.mask, Pt(nLINE, 500, 0));
+  GLYPHHINTS* h = g.GetHints();
+  h->AddHint(1, Hint(1, 0, 80).data());
+  ASSERT_TRUE(h->ConvertHintToLink(&g, 0, 1, true));
+  GLYPH::SwapMask(&g, 1);
+  EXPECT_FALSE(g.maskShown);
+  EXPECT_EQ(g.GetNode(0)->X(0, 0, 1), 500);
+  ASSERT_EQ(h->LinkCount(1), 1);
+  EXPECT_EQ(LinkSpan(g, 0), std::make_pair(0, 80));
+  EXPECT_EQ(h->changeLevel, 0);
+  // Show the (old) outline as the mask, then make that permanent.
+  GLYPH::SwapMask(&g, 0);
+  EXPECT_TRUE(g.maskShown);
+  GLYPH::SwapMask(&g, 1);
+  EXPECT_FALSE(g.maskShown);
+  EXPECT_EQ(g.GetNode(0)->X(0, 0, 1), 0);
+  EXPECT_EQ(LinkSpan(g, 0), std::make_pair(0, 80));
+  // Parts of a glyph of another layer count are never copied.
+  GLYPH two(2);
+  Rect(two, 0, 0, 5, 5);
+  g.CopyParts(&two, 1, -1);
+  EXPECT_EQ(g.nodeCount, 4);
+  EXPECT_EQ(g.GetNode(2)->X(0, 0, 1), 100);
 }
 
 TEST(GlyphHints, ReplacementPointsSetByHand) {
-    GLYPH g(1);
-    Rect(g, 0, 0, 50, 100);
-    Rect(g, 100, 80, 150, 200);
-    GLYPHHINTS* h = g.GetHints();
-    h->AddHint(1, Hint(1, 0, 100).data());
-    h->AddHint(1, Hint(1, 80, 120).data());
-    EXPECT_TRUE(g.HasHintConflicts());
-    const int at = g.InsertReplacementPoint(4);
-    ASSERT_GT(at, 0);
-    std::vector<std::pair<int, int>> got;
-    for (int i = 0; i < h->replace.count; ++i) got.emplace_back(h->replace.data[i].type, h->replace.data[i].index);
-    const std::vector<std::pair<int, int>> want = {{1, 0}, {255, 4}, {1, 1}};
-    EXPECT_EQ(got, want);
-    EXPECT_EQ(h->FindReplacePoint(4), 1);
-    EXPECT_EQ(h->ReplaceInsertIndex(6), 2);
-    EXPECT_EQ(h->FindReplaceRecord(1, 1, 2), 2);
-    EXPECT_EQ(h->FindReplaceRecord(1, 1, 0), -1);  // stops at the replacement point
-    EXPECT_EQ(g.flags & 0x30000000, 0x20000000u);
-    EXPECT_EQ(g.InsertReplacementPoint(4), -1);  // already one there
-    g.RemoveReplacementPoint(1);
-    EXPECT_EQ(h->replace.count, 0);
-    EXPECT_EQ(g.flags & 0x30000000, 0x10000000u);
+  GLYPH g(1);
+  Rect(g, 0, 0, 50, 100);
+  Rect(g, 100, 80, 150, 200);
+  GLYPHHINTS* h = g.GetHints();
+  h->AddHint(1, Hint(1, 0, 100).data());
+  h->AddHint(1, Hint(1, 80, 120).data());
+  EXPECT_TRUE(g.HasHintConflicts());
+  const int at = g.InsertReplacementPoint(4);
+  ASSERT_GT(at, 0);
+  std::vector<std::pair<int, int>> got;
+  for (int i = 0; i < h->replace.count; ++i) got.emplace_back(h->replace.data[i].type, h->replace.data[i].index);
+  const std::vector<std::pair<int, int>> want = {{1, 0}, {255, 4}, {1, 1}};
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(h->FindReplacePoint(4), 1);
+  EXPECT_EQ(h->ReplaceInsertIndex(6), 2);
+  EXPECT_EQ(h->FindReplaceRecord(1, 1, 2), 2);
+  EXPECT_EQ(h->FindReplaceRecord(1, 1, 0), -1);  // stops at the replacement point
+  EXPECT_EQ(g.flags & 0x30000000, 0x20000000u);
+  EXPECT_EQ(g.InsertReplacementPoint(4), -1);  // already one there
+  g.RemoveReplacementPoint(1);
+  EXPECT_EQ(h->replace.count, 0);
+  EXPECT_EQ(g.flags & 0x30000000, 0x10000000u);
 }

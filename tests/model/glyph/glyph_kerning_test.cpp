@@ -5,107 +5,107 @@
 #include "support/outline_builder.h"
 
 class GlyphKerning : public ::testing::Test {
-protected:
-    // The program's preferences record, for the tests that change it.
-    OPTIONS options;
-    void SetUp() override { AfxSetOptions(&options); }
-    void TearDown() override { AfxSetOptions(nullptr); }
+ protected:
+  // The program's preferences record, for the tests that change it.
+  OPTIONS options;
+  void SetUp() override { AfxSetOptions(&options); }
+  void TearDown() override { AfxSetOptions(nullptr); }
 };
 
 TEST_F(GlyphKerning, PairsAndZeroValues) {
-    GLYPH g(2);
-    g.SetKerningPair(5, 22222, 0, true, nullptr);
-    EXPECT_EQ(g.KerningPairCount(), 0);
-    g.SetKerningPair(5, -40, 0, false, nullptr);
-    g.SetKerningPair(5, -60, 1, false, nullptr);
-    EXPECT_EQ(g.GetKerningValue(0, 1, nullptr), -60);
-    WEIGHTVECTOR w(2);
-    w.SetEqual();
-    EXPECT_EQ(g.GetKerningValue(0, -1, &w), -50);
-    EXPECT_EQ(g.GetKerningValue(3, 0, nullptr), 0);
+  GLYPH g(2);
+  g.SetKerningPair(5, 22222, 0, true, nullptr);
+  EXPECT_EQ(g.KerningPairCount(), 0);
+  g.SetKerningPair(5, -40, 0, false, nullptr);
+  g.SetKerningPair(5, -60, 1, false, nullptr);
+  EXPECT_EQ(g.GetKerningValue(0, 1, nullptr), -60);
+  WEIGHTVECTOR w(2);
+  w.SetEqual();
+  EXPECT_EQ(g.GetKerningValue(0, -1, &w), -50);
+  EXPECT_EQ(g.GetKerningValue(3, 0, nullptr), 0);
 
-    options.RemoveZeroKerning = 1;
-    g.SetKerningPair(5, 0, 0, false, nullptr);  // the other layer keeps the pair
-    ASSERT_EQ(g.FindKerningPair(5), 0);
-    EXPECT_EQ(g.GetKerningValue(0, 0, nullptr), 0);
-    g.SetKerningPair(5, 0, 1, true, nullptr);
-    EXPECT_EQ(g.FindKerningPair(5), -1);
+  options.RemoveZeroKerning = 1;
+  g.SetKerningPair(5, 0, 0, false, nullptr);  // the other layer keeps the pair
+  ASSERT_EQ(g.FindKerningPair(5), 0);
+  EXPECT_EQ(g.GetKerningValue(0, 0, nullptr), 0);
+  g.SetKerningPair(5, 0, 1, true, nullptr);
+  EXPECT_EQ(g.FindKerningPair(5), -1);
 
-    options.RemoveZeroKerning = 0;
-    const uint16_t others[2] = {0, 5};
-    g.SetKerningPair(7, 0, 0, false, others);
-    g.SetKerningPair(8, 0, 0, false, nullptr);
-    g.RemoveZeroKerningPairs();
-    ASSERT_EQ(g.KerningPairCount(), 1);
-    EXPECT_EQ(g.kernRight.data[0], 7);
-    g.ClearKerningLayer(1);
-    EXPECT_EQ(g.KerningPairCount(), 1);
-    EXPECT_EQ(g.GetKerningValue(0, 1, nullptr), 0);
-    g.ClearKerning();
-    EXPECT_EQ(g.KerningPairCount(), 0);
+  options.RemoveZeroKerning = 0;
+  const uint16_t others[2] = {0, 5};
+  g.SetKerningPair(7, 0, 0, false, others);
+  g.SetKerningPair(8, 0, 0, false, nullptr);
+  g.RemoveZeroKerningPairs();
+  ASSERT_EQ(g.KerningPairCount(), 1);
+  EXPECT_EQ(g.kernRight.data[0], 7);
+  g.ClearKerningLayer(1);
+  EXPECT_EQ(g.KerningPairCount(), 1);
+  EXPECT_EQ(g.GetKerningValue(0, 1, nullptr), 0);
+  g.ClearKerning();
+  EXPECT_EQ(g.KerningPairCount(), 0);
 }
 
 TEST_F(GlyphKerning, ShiftMovesPartsAndCompensatesComposites) {
-    EXARRAY<GLYPH*> font;
-    GLYPH* base = new GLYPH(1);
-    GLYPH* user = new GLYPH(1);
-    *font.GetAt(0) = base;
-    *font.GetAt(1) = user;
-    AddSquare(*base, 0, 0, 10);
-    SHINT hh{100, 20}, vh{50, 30};
-    base->GetHints()->AddHint(1, &hh);
-    base->GetHints()->AddHint(2, &vh);
-    OTANCHOR* a = base->GetOTData()->AddAnchor("top");
-    a->positions[0][0] = 5;
-    a->positions[0][1] = 100;
-    user->components = NewComponentArray();
-    SEACDATA s;
-    s.index = 0;
-    s.shift[0] = PackShortPoint(100, 7);
-    user->components->Append(&s, 1);
+  EXARRAY<GLYPH*> font;
+  GLYPH* base = new GLYPH(1);
+  GLYPH* user = new GLYPH(1);
+  *font.GetAt(0) = base;
+  *font.GetAt(1) = user;
+  AddSquare(*base, 0, 0, 10);
+  SHINT hh{100, 20}, vh{50, 30};
+  base->GetHints()->AddHint(1, &hh);
+  base->GetHints()->AddHint(2, &vh);
+  OTANCHOR* a = base->GetOTData()->AddAnchor("top");
+  a->positions[0][0] = 5;
+  a->positions[0][1] = 100;
+  user->components = NewComponentArray();
+  SEACDATA s;
+  s.index = 0;
+  s.shift[0] = PackShortPoint(100, 7);
+  user->components->Append(&s, 1);
 
-    base->Shift(0, 0, 0, &font, nullptr);
-    EXPECT_EQ(base->rpoint[0], 0);
+  base->Shift(0, 0, 0, &font, nullptr);
+  EXPECT_EQ(base->rpoint[0], 0);
 
-    EXARRAY<int> changed;
-    base->Shift(0, PackShortPoint(10, 20), 0, &font, &changed);
-    EXPECT_EQ(Dump(*base)[0], (std::vector<int>{nMOVE, 10, 20}));
-    EXPECT_EQ(base->hints->Hint(1, 0)->position, 120);
-    EXPECT_EQ(base->hints->Hint(2, 0)->position, 60);
-    EXPECT_EQ(base->otdata->anchors.data[0].positions[0][0], 15);
-    EXPECT_EQ(base->otdata->anchors.data[0].x.value, 15);
-    EXPECT_EQ(base->rpoint[1], 20);
-    EXPECT_EQ(user->components->data[0].shift[0], PackShortPoint(90, 7));
-    ASSERT_EQ(changed.count, 1);
-    EXPECT_EQ(changed.data[0], 1);
-    delete base;
-    delete user;
+  EXARRAY<int> changed;
+  base->Shift(0, PackShortPoint(10, 20), 0, &font, &changed);
+  EXPECT_EQ(Dump(*base)[0], (std::vector<int>{nMOVE, 10, 20}));
+  EXPECT_EQ(base->hints->Hint(1, 0)->position, 120);
+  EXPECT_EQ(base->hints->Hint(2, 0)->position, 60);
+  EXPECT_EQ(base->otdata->anchors.data[0].positions[0][0], 15);
+  EXPECT_EQ(base->otdata->anchors.data[0].x.value, 15);
+  EXPECT_EQ(base->rpoint[1], 20);
+  EXPECT_EQ(user->components->data[0].shift[0], PackShortPoint(90, 7));
+  ASSERT_EQ(changed.count, 1);
+  EXPECT_EQ(changed.data[0], 1);
+  delete base;
+  delete user;
 }
 
 TEST_F(GlyphKerning, RearrangeLayersPermutesPerLayerData) {
-    GLYPH g(2);
-    Add(g, MakeNode(nMOVE, {{{1, 1}, {2, 2}}}, 2));
-    g.SetAdvance(0, 500);
-    g.SetAdvance(1, 600);
-    g.SetKerningPair(3, -10, 0, false, nullptr);
-    g.SetKerningPair(3, -20, 1, false, nullptr);
-    POINTNOTE* pn = g.pointNotes.GetAt(0);
-    pn->Reset();
-    pn->positions[0][0] = 10;
-    pn->positions[1][0] = 20;
-    const int order[2] = {1, 0};
-    g.RearrangeLayers(order);
-    EXPECT_EQ(g.pointNotes.data[0].positions[0][0], 20);
-    EXPECT_EQ(g.GetNode(0)->X(0, 0, 2), 2);
-    EXPECT_EQ(PackedX(g.GetAdvance(0, nullptr)), 600);
-    EXPECT_EQ(g.GetKerningValue(0, 0, nullptr), -20);
+  GLYPH g(2);
+  Add(g, MakeNode(nMOVE, {{{1, 1}, {2, 2}}}, 2));
+  g.SetAdvance(0, 500);
+  g.SetAdvance(1, 600);
+  g.SetKerningPair(3, -10, 0, false, nullptr);
+  g.SetKerningPair(3, -20, 1, false, nullptr);
+  POINTNOTE* pn = g.pointNotes.GetAt(0);
+  pn->Reset();
+  pn->positions[0][0] = 10;
+  pn->positions[1][0] = 20;
+  const int order[2] = {1, 0};
+  g.RearrangeLayers(order);
+  EXPECT_EQ(g.pointNotes.data[0].positions[0][0], 20);
+  EXPECT_EQ(g.GetNode(0)->X(0, 0, 2), 2);
+  EXPECT_EQ(PackedX(g.GetAdvance(0, nullptr)), 600);
+  EXPECT_EQ(g.GetKerningValue(0, 0, nullptr), -20);
 
-    POINTNOTE note;
-    note.Reset();
-    note.positions[0][0] = 0;
-    note.positions[1][0] = 100;
-    const int pairs[1][2] = {{0, 1}};
-    GLYPH::InterpolateNoteLayers(note, 1, pairs, 0.255);
-    EXPECT_EQ(note.positions[0][0], 25);  // 25.5 rounds down
-    EXPECT_EQ(note.positions[1][0], 0);
+  POINTNOTE note;
+  note.Reset();
+  note.positions[0][0] = 0;
+  note.positions[1][0] = 100;
+  const int pairs[1][2] = {{0, 1}};
+  GLYPH::InterpolateNoteLayers(note, 1, pairs, 0.255);
+  EXPECT_EQ(note.positions[0][0], 25);  // 25.5 rounds down
+  EXPECT_EQ(note.positions[1][0], 0);
 }

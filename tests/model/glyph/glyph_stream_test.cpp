@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "base/text_utils.h"
-#include "support/glyph_fixture.h"
-
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "base/text_utils.h"
+#include "support/glyph_fixture.h"
 
 namespace {
 
@@ -263,6 +263,6 @@ TEST(GlyphStream, SketchStrokes) {
   EXPECT_EQ(back.data[2].y, -2);
   EXPECT_EQ(back.data[2].value, 9);
   EXPECT_EQ(back.data[2].more[0], 1.0);  // made by the constructor
-  g.sketchLength -= 1;  // a cut blob
+  g.sketchLength -= 1;                   // a cut blob
   EXPECT_FALSE(UnpackSketch(g, back));
 }
