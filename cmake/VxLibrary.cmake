@@ -2,13 +2,12 @@
 # files to keep up to date: every .cpp directly in a folder belongs to it.
 
 add_library(vx_includes INTERFACE)
+configure_file("${CMAKE_SOURCE_DIR}/cmake/build_info.h.in" "${CMAKE_BINARY_DIR}/generated/build_info.h" @ONLY)
 target_include_directories(vx_includes INTERFACE
   "${CMAKE_SOURCE_DIR}/src"
+  "${CMAKE_BINARY_DIR}/generated"
   ${FREETYPE_INCLUDE_DIRS}
   ${Python3_INCLUDE_DIRS})
-target_compile_definitions(vx_includes INTERFACE
-  VX_SOURCE_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
-  VX_VERSION="${PROJECT_VERSION}")
 
 # Reads tools/layers.txt into VX_LAYERS as "group|folder|library" items.
 function(vx_read_layers file)

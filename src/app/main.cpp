@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "build_info.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/progress/status_dlg.h"

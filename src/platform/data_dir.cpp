@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "build_info.h"
+
 namespace vx {
 
 namespace fs = std::filesystem;

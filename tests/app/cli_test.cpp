@@ -17,6 +17,7 @@
 
 #include "formats/native/native_save.h"
 #include "support/native_test_fonts.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ot_test_util.h"
+#include "test_paths.h"
 
 using namespace ottest;
 

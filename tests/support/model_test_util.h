@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "build_info.h"
+
 class TempFolder {
  public:
   TempFolder() {

@@ -15,6 +15,7 @@
 #include "model/font/font_info.h"
 #include "support/font_fixture.h"
 #include "support/model_test_util.h"
+#include "test_paths.h"
 
 namespace {
 

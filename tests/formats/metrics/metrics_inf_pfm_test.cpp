@@ -13,6 +13,7 @@
 #include "platform/byte_order.h"
 #include "support/font_fixture.h"
 #include "support/model_test_util.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "formats/sfnt/bitmap_tables.h"
 #include "formats/sfnt/glyf_table.h"
 #include "sfnt_test_util.h"
+#include "test_paths.h"
 
 namespace vx {
 namespace {

@@ -8,6 +8,7 @@
 #include "formats/sfnt/name_table.h"
 #include "formats/sfnt/ttf.h"
 #include "sfnt_test_util.h"
+#include "test_paths.h"
 
 namespace vx {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "formats/sfnt/header_tables.h"
 #include "sfnt_test_util.h"
+#include "test_paths.h"
 
 namespace vx {
 namespace {
