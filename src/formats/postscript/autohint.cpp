@@ -92,9 +92,26 @@ std::string StemList(const int32_t* v, int n) {
 // ---------------------------------------------------------------------------
 // The child process
 
+AUTOHINTPROCESS& SharedAutohintProcess() {
+  // A function's static: made on first use, destroyed (the child stopped)
+  // when the program exits.
+  static AUTOHINTPROCESS shared;
+  return shared;
+}
+
 AUTOHINTPROCESS::~AUTOHINTPROCESS() { Stop(); }
 
 void AUTOHINTPROCESS::Stop() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  StopLocked();
+}
+
+pid_t AUTOHINTPROCESS::Pid() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pid_;
+}
+
+void AUTOHINTPROCESS::StopLocked() {
   if (toChild_ >= 0) close(toChild_);
   if (fromChild_ >= 0) close(fromChild_);
   toChild_ = fromChild_ = -1;
@@ -105,6 +122,17 @@ void AUTOHINTPROCESS::Stop() {
   }
   pid_ = -1;
   fontInfoSent_ = false;
+}
+
+// Whether the child has ended since it last answered (it is then reaped).
+bool AUTOHINTPROCESS::HasExited() {
+  int status = 0;
+  pid_t r;
+  while ((r = waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (r == 0) return false;
+  pid_ = -1;  // reaped, or not ours to wait for any more
+  return true;
 }
 
 bool AUTOHINTPROCESS::Start(std::string& message) {
@@ -141,7 +169,7 @@ bool AUTOHINTPROCESS::Start(std::string& message) {
   std::string kind, data;
   if (!Receive(kind, data) || kind != "OK") {
     message = data.empty() ? "the autohinter did not start" : data;
-    Stop();
+    StopLocked();
     return false;
   }
   return true;
@@ -169,28 +197,41 @@ bool AUTOHINTPROCESS::Receive(std::string& kind, std::string& data) {
   return ReadAll(fromChild_, data.data(), data.size());
 }
 
-bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message) {
-  if (pid_ < 0 && !Start(message)) return false;
+AUTOHINTPROCESS::EXCHANGE AUTOHINTPROCESS::Exchange(const std::string& fontInfo, const std::string& bez,
+                                                    std::string& out, std::string& message) {
   if (!fontInfoSent_ || fontInfo != fontInfo_) {
-    if (!Send("F", fontInfo)) {
-      message = "the autohinter stopped";
-      Stop();
-      return false;
-    }
+    if (!Send("F", fontInfo)) return EXCHANGE::kLost;
     fontInfo_ = fontInfo;
     fontInfoSent_ = true;
   }
   std::string kind;
-  if (!Send("G", bez) || !Receive(kind, out)) {
-    message = "the autohinter stopped";
-    Stop();
-    return false;
+  if (!Send("G", bez) || !Receive(kind, out)) return EXCHANGE::kLost;
+  if (kind == "OK") return EXCHANGE::kHinted;
+  message = out;
+  return EXCHANGE::kRefused;
+}
+
+bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (pid_ > 0 && HasExited()) StopLocked();
+    const bool fresh = pid_ < 0;
+    if (fresh && !Start(message)) return false;
+    switch (Exchange(fontInfo, bez, out, message)) {
+      case EXCHANGE::kHinted:
+        return true;
+      case EXCHANGE::kRefused:
+        return false;
+      case EXCHANGE::kLost:
+        StopLocked();
+        message = "the autohinter stopped";
+        // A child that was started for this glyph died on it: another one
+        // would too.
+        if (fresh) return false;
+        break;
+    }
   }
-  if (kind != "OK") {
-    message = out;
-    return false;
-  }
-  return true;
+  return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -294,7 +335,7 @@ CAutoColor::CAutoColor(const AUTOHINTZONE* zones, int n, const AUTOHINTZONE* oth
                        int hCount, const int32_t* vStems, int vCount, int unitsPerEm, uint32_t bridgeFlags,
                        AUTOHINTPROCESS* process)
     : flags(bridgeFlags), process_(process) {
-  if (!process_) process_ = ownProcess_ = new AUTOHINTPROCESS();
+  if (!process_) process_ = &SharedAutohintProcess();
   std::ostringstream s;
   auto item = [&](const char* key, const std::string& value) { s << key << " " << value << "\n"; };
   auto num = [&](const char* key, int value) { item(key, std::to_string(value)); };
@@ -346,7 +387,7 @@ CAutoColor::CAutoColor(const AUTOHINTZONE* zones, int n, const AUTOHINTZONE* oth
   fontInfo = s.str();
 }
 
-CAutoColor::~CAutoColor() { delete ownProcess_; }
+CAutoColor::~CAutoColor() = default;
 
 int CAutoColor::HintGlyph(int master, GLYPH* glyph) {
   if (!glyph) return -1;
@@ -488,7 +529,7 @@ int CAutoHint::Autohint(int master, GLYPH* glyph) {
   CAutoColor color(zones.data(), static_cast<int>(zones.size()), otherZones.data(), static_cast<int>(otherZones.size()),
                    hStems.data(), static_cast<int>(hStems.size()), vStems.data(), static_cast<int>(vStems.size()),
                    static_cast<int>(unitsPerEm), removeHints ? 0u : static_cast<uint32_t>(CAutoColor::kKeepHints),
-                   &process);
+                   process);
   if (color.HintGlyph(master < 0 ? 0 : master, glyph) != 0) return -1;
   glyph->UpdateHintReplaceFlags();
   return 0;

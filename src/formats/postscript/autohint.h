@@ -1,15 +1,19 @@
 // The autohinting bridge: PostScript stem hints and hint replacement for a
 // glyph from the AFDKO autohinter (psautohint, Debian's Python module).
 //
-// The hinter runs in one /usr/bin/python3 child per font (AUTOHINTPROCESS,
-// started on first use and kept by the CAutoHint of that font); glyphs go
-// to it in "bez" form and come back with their hints. The child is started
-// with an argument vector and its own pipes, never through a shell.
+// The hinter runs in a /usr/bin/python3 child (AUTOHINTPROCESS). Starting
+// one costs far more than generating a font, so the whole program shares
+// one child: started when the first glyph needs hints, kept for every later
+// glyph and font, replaced when it has died, and stopped when the program
+// exits. Glyphs go to it in "bez" form and come back with their hints. The
+// child is started with an argument vector and its own pipes, never through
+// a shell.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,16 +28,27 @@ class AUTOHINTPROCESS {
   AUTOHINTPROCESS& operator=(const AUTOHINTPROCESS&) = delete;
 
   // Hints one glyph: false with a message when the hinter failed or could
-  // not be started.
+  // not be started. A child that has died since it last answered is
+  // replaced, and so is one that dies on this glyph: the glyph is then
+  // tried once more with a fresh child. Safe to call from several threads.
   bool Run(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message);
+  // Ends the child (it sees its input close and exits) and waits for it.
   void Stop();
+  // The running child's process id, -1 when none runs.
+  pid_t Pid();
 
   std::string python = "/usr/bin/python3";  // the interpreter with Debian's psautohint
 
  private:
+  enum class EXCHANGE { kHinted, kRefused, kLost };
   bool Start(std::string& message);
+  void StopLocked();
+  bool HasExited();
+  EXCHANGE Exchange(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message);
   bool Send(const char* kind, const std::string& data);
   bool Receive(std::string& kind, std::string& data);
+
+  std::mutex mutex_;
 
   pid_t pid_ = -1;
   int toChild_ = -1;
@@ -41,6 +56,9 @@ class AUTOHINTPROCESS {
   std::string fontInfo_;  // the font information the child holds
   bool fontInfoSent_ = false;
 };
+
+// The child every font of the run shares (made on first use).
+AUTOHINTPROCESS& SharedAutohintProcess();
 
 // One zone as the hinter takes it: lower and upper edge.
 struct AUTOHINTZONE {
@@ -54,7 +72,7 @@ class CAutoColor {
 
   CAutoColor(const AUTOHINTZONE* zones, int zoneCount, const AUTOHINTZONE* otherZones, int otherCount,
              const int32_t* hStems, int hCount, const int32_t* vStems, int vCount, int unitsPerEm, uint32_t flags,
-             AUTOHINTPROCESS* process = nullptr);
+             AUTOHINTPROCESS* process = nullptr);  // null: the shared child
   virtual ~CAutoColor();
   CAutoColor(const CAutoColor&) = delete;
   CAutoColor& operator=(const CAutoColor&) = delete;
@@ -67,8 +85,7 @@ class CAutoColor {
   std::string lastMessage;
 
  private:
-  AUTOHINTPROCESS* process_;
-  AUTOHINTPROCESS* ownProcess_ = nullptr;
+  AUTOHINTPROCESS* process_;  // not owned
 };
 
 // The bez text of a glyph layer, counter-clockwise, with the owning node of
@@ -93,6 +110,6 @@ class CAutoHint {
   std::vector<int32_t> hStems, vStems;
   uint32_t method;
   FONT* font;
-  bool removeHints = true;  // the preference "AutohintingRemoveHints"
-  AUTOHINTPROCESS process;  // one hinter child for the whole font
+  bool removeHints = true;                              // the preference "AutohintingRemoveHints"
+  AUTOHINTPROCESS* process = &SharedAutohintProcess();  // not owned
 };
