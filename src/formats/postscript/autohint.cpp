@@ -25,17 +25,39 @@ namespace {
 
 // The child: reads "F <n>" (font information) and "G <n>" (a glyph) blocks
 // on stdin and answers "OK <n>" or "ER <n>" blocks. The hinter's own chatter
-// on stdout is sent to stderr so it cannot disturb the protocol.
+// on stdout is sent to stderr (which is /dev/null) so it cannot disturb the
+// protocol. Its log messages would go there too, so the hinter gets a quiet
+// stand-in for Python's logging module: loading the real one is most of the
+// child's start time. Should the hinter not load with the stand-in, it is
+// loaded again with the real module. At the end of its input the child
+// leaves at once: it holds nothing that needs tidying.
 constexpr const char* kBridgeScript = R"PY(
-import os, sys
+import os, sys, types
 out = os.fdopen(os.dup(1), 'wb')
 os.dup2(2, 1)
 inp = sys.stdin.buffer
 def reply(kind, data):
     out.write(kind + b' %d\n' % len(data) + data)
     out.flush()
+class QuietLogger:
+    def isEnabledFor(self, level):
+        return False
+    def __getattr__(self, name):
+        return lambda *args, **kwargs: None
+quiet = types.ModuleType('logging')
+quiet.getLogger = lambda *args, **kwargs: QuietLogger()
+quiet.DEBUG, quiet.INFO, quiet.WARNING, quiet.ERROR, quiet.CRITICAL = 10, 20, 30, 40, 50
+def load():
+    from psautohint import _psautohint
+    return _psautohint
 try:
-    from psautohint import _psautohint as ac
+    sys.modules['logging'] = quiet
+    try:
+        ac = load()
+    except Exception:
+        for name in [m for m in sys.modules if m == 'logging' or m.split('.')[0] == 'psautohint']:
+            del sys.modules[name]
+        ac = load()
 except Exception as e:
     reply(b'ER', ('psautohint cannot be loaded: %s' % e).encode())
     sys.exit(1)
@@ -54,6 +76,7 @@ while True:
         reply(b'OK', ac.autohint(info, data, False, True, False))
     except Exception as e:
         reply(b'ER', str(e).encode())
+os._exit(0)
 )PY";
 
 // The child's stdin is a socket, so a child that has died gives an error

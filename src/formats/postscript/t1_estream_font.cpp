@@ -570,13 +570,14 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
   const bool test = (options & kTestFont) != 0;
   if (!glyphList && (options & kSortCharStrings)) {
     const ENCODING* enc = test ? &standardEncoding : font->encoding;
+    const NAMEINDEX codes = enc ? enc->NameIndex() : NAMEINDEX();  // the sort looks each name up many times
     auto rank = [&](int gi, int& group, int& code) {
       const GLYPH* g = font->GetGlyph(gi);
       code = 0;
       if (!g || !g->name) return group = 4, void();
       if (std::strcmp(g->name, ".notdef") == 0) return group = 0, void();
       if (std::strcmp(g->name, "space") == 0) return group = 1, void();
-      const int c = enc ? enc->IndexOfName(g->name) : -1;
+      const int c = codes.Find(g->name);
       if (c >= 0) {
         group = 2;
         code = c;
