@@ -29,8 +29,9 @@ class AUTOHINTPROCESS {
 
   // Hints one glyph: false with a message when the hinter failed or could
   // not be started. A child that has died since it last answered is
-  // replaced, and so is one that dies on this glyph: the glyph is then
-  // tried once more with a fresh child. Safe to call from several threads.
+  // replaced; so is one that dies on this glyph after serving others, and
+  // the glyph is tried once more. A glyph that kills the child started for
+  // it fails. Safe to call from several threads.
   bool Run(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message);
   // Ends the child (it sees its input close and exits) and waits for it.
   void Stop();
