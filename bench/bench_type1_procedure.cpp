@@ -147,6 +147,10 @@ BENCHMARK(BM_OpenGenerateNimbusSans)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_OpenGenerate1600Glyphs(benchmark::State& state) { Run(state, Space().MadeFont(1600, 7200)); }
 BENCHMARK(BM_OpenGenerate1600Glyphs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A large font: 10,000 glyphs and 49,890 pairs.
+void BM_OpenGenerate10000Glyphs(benchmark::State& state) { Run(state, Space().MadeFont(10000, 49890)); }
+BENCHMARK(BM_OpenGenerate10000Glyphs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Growing glyph counts at a fixed 4,000 pairs.
 void BM_OpenGenerateByGlyphs(benchmark::State& state) {
   Run(state, Space().MadeFont(static_cast<int>(state.range(0)), 4000));

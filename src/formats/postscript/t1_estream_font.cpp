@@ -254,7 +254,10 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   prepared.assign(static_cast<size_t>(count), nullptr);
   owned.assign(static_cast<size_t>(count), 0);
   std::unique_ptr<CAutoHint> hinter;
-  if (options & kAutohint) hinter = std::make_unique<CAutoHint>(1, font);
+  if (options & kAutohint) {
+    hinter = std::make_unique<CAutoHint>(1, font);
+    hinter->HintAhead(0, indices);  // the hinter works while the glyphs are prepared
+  }
   const EXARRAY<GLYPH*>& glyphs = *font->glyphs;
   for (size_t i = 0; i < indices.size(); ++i) {
     if (i % 10 == 0 && progress && progress(1, static_cast<intptr_t>(i))) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "formats/postscript/contour_direction.h"
 #include "formats/postscript/t1_estream.h"
@@ -167,28 +168,78 @@ TEST(Autohint, OneChildServesEveryFont) {
   std::filesystem::remove_all(dir);
 }
 
-// A child that has died, idle between glyphs, is replaced on the next glyph,
-// which is hinted as if nothing had happened.
+// A child that has died is replaced on the next glyph, which is hinted as
+// if nothing had happened: a child idle between glyphs, and one killed with
+// glyphs asked for ahead.
 TEST(Autohint, ADeadChildIsReplaced) {
   if (!HaveHinter()) GTEST_SKIP() << "psautohint is not installed";
-  AUTOHINTPROCESS process;
-  CAutoHint hinter(1, nullptr);
-  hinter.process = &process;
-  GLYPH a(1);
-  AddH(a);
-  ASSERT_EQ(hinter.Autohint(0, &a), 0);
-  const pid_t dead = process.Pid();
-  ASSERT_GT(dead, 0);
-  ASSERT_EQ(kill(dead, SIGKILL), 0);
-  GLYPH b(1);
-  AddH(b);
-  ASSERT_EQ(hinter.Autohint(0, &b), 0) << hinter.process->Pid();
-  EXPECT_TRUE(HasHint(b, 2, 50, 90));
-  EXPECT_TRUE(HasHint(b, 1, 300, 80));
-  EXPECT_GT(process.Pid(), 0);
-  EXPECT_NE(process.Pid(), dead);
-  process.Stop();
-  EXPECT_EQ(process.Pid(), -1);
+  for (bool ahead : {false, true}) {
+    AUTOHINTPROCESS process;
+    CAutoHint hinter(1, nullptr);
+    hinter.process = &process;
+    GLYPH a(1);
+    AddH(a);
+    ASSERT_EQ(hinter.Autohint(0, &a), 0);
+    const pid_t dead = process.Pid();
+    ASSERT_GT(dead, 0);
+    GLYPH b(1);
+    AddH(b);
+    if (ahead) {
+      CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0, &process);
+      for (int i = 1; i <= 20; ++i)  // other glyphs: b itself must go to the dead child
+        process.Ahead(color.fontInfo, GlyphToBez(&b, 0, false, nullptr) + std::string(i, ' '));
+    }
+    ASSERT_EQ(kill(dead, SIGKILL), 0);
+    ASSERT_EQ(hinter.Autohint(0, &b), 0) << ahead;
+    EXPECT_TRUE(HasHint(b, 2, 50, 90)) << ahead;
+    EXPECT_TRUE(HasHint(b, 1, 300, 80)) << ahead;
+    EXPECT_GT(process.Pid(), 0);
+    EXPECT_NE(process.Pid(), dead);
+    process.Stop();
+    EXPECT_EQ(process.Pid(), -1);
+  }
+}
+
+// The hints of a whole font asked for ahead, far more than the pipes hold,
+// are those that hinting glyph by glyph gives; a glyph changed after it was
+// asked for gets the hints of what it is now.
+TEST(Autohint, HintingAheadGivesTheHintsOfEachGlyph) {
+  if (!HaveHinter() || !std::filesystem::exists(kNimbus)) GTEST_SKIP();
+  std::unique_ptr<FONT> ahead(ReadType1File(kNimbus)), alone(ReadType1File(kNimbus));
+  ASSERT_TRUE(ahead && alone);
+  std::vector<int32_t> all;
+  for (FONT* font : {ahead.get(), alone.get()})
+    for (int i = 0; i < font->GlyphCount(); ++i) {
+      if (font == ahead.get()) all.push_back(i);
+      delete font->GetGlyph(i)->hints;
+      font->GetGlyph(i)->hints = nullptr;
+    }
+  AUTOHINTPROCESS first, second;
+  CAutoHint hintAhead(1, ahead.get()), hintAlone(1, alone.get());
+  hintAhead.process = &first;
+  hintAlone.process = &second;
+  hintAhead.HintAhead(0, all);
+  for (FONT* font : {ahead.get(), alone.get()}) font->GetGlyphByName("H")->Shift(0, PackShortPoint(100, 0));
+  for (int i = 0; i < ahead->GlyphCount(); ++i) {
+    GLYPH* a = ahead->GetGlyph(i);
+    GLYPH* b = alone->GetGlyph(i);
+    if (a->nodeCount == 0) continue;
+    ASSERT_EQ(hintAhead.Autohint(0, a), hintAlone.Autohint(0, b)) << a->name;
+    ASSERT_EQ(a->hints != nullptr, b->hints != nullptr) << a->name;
+    if (!a->hints) continue;
+    for (int kind : {1, 2}) {
+      ASSERT_EQ(a->hints->HintCount(kind), b->hints->HintCount(kind)) << a->name;
+      for (int k = 0; k < a->hints->HintCount(kind); ++k) {
+        EXPECT_EQ(a->hints->Hint(kind, k)->position, b->hints->Hint(kind, k)->position) << a->name;
+        EXPECT_EQ(a->hints->Hint(kind, k)->width, b->hints->Hint(kind, k)->width) << a->name;
+      }
+    }
+    ASSERT_EQ(a->hints->replace.count, b->hints->replace.count) << a->name;
+    for (int k = 0; k < a->hints->replace.count; ++k) {
+      EXPECT_EQ(a->hints->replace.data[k].type, b->hints->replace.data[k].type) << a->name;
+      EXPECT_EQ(a->hints->replace.data[k].index, b->hints->replace.data[k].index) << a->name;
+    }
+  }
 }
 
 // A URW glyph without its hints gets stems on its main stems again.
