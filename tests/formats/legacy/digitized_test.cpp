@@ -11,12 +11,13 @@
 #include <memory>
 #include <sstream>
 
-#include "digitized_fixtures.h"
 #include "model/encoding/name_data.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/font/mac_time.h"
 #include "model/glyph/glyph.h"
+#include "support/digitized_fixtures.h"
+#include "support/outline_text.h"
 #include "support/test_files.h"
 
 namespace {
@@ -37,17 +38,6 @@ std::unique_ptr<FONT> ReadPnt(const std::string& file, const std::vector<CHARLIS
   const int ok = reader.ReadPnt(Bytes(file), &font, list);
   EXPECT_EQ(ok != 0, font != nullptr);
   return std::unique_ptr<FONT>(font);
-}
-
-std::string Nodes(const CONTOUR* c) {
-  std::string out;
-  for (int i = 0; c && i < c->GetNodeCount(); ++i) {
-    const NODE* n = c->GetNode(i);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s%x %d,%d", out.empty() ? "" : " ", n->header, n->X(0, 0, 1), n->Y(0, 0, 1));
-    out += buf;
-  }
-  return out;
 }
 
 // A square of corner points and a circle of curve points (radius 200
@@ -90,7 +80,7 @@ TEST(IkFont, ImportsInBothByteOrders) {
     EXPECT_EQ(a->GetUnicode(0), 0x41u);
     EXPECT_EQ(int16_t(a->GetAdvance(0, nullptr) & 0xFFFF), 600);
     // Corners only: a move node and a line per further point.
-    EXPECT_EQ(Nodes(a), "11 100,0 1 500,0 1 500,400 1 100,400");
+    EXPECT_EQ(NodeHeaders(a), "11 100,0 1 500,0 1 500,400 1 100,400");
     EXPECT_STREQ(font->GetGlyph(2)->name, "ik000999");  // not in the table
     EXPECT_GT(font->GetGlyph(1)->sketchLength, 0);
 
@@ -109,7 +99,7 @@ TEST(IkFont, ImportsInBothByteOrders) {
       left = left || (n->X(0, 0, 1) == 100 && n->Y(0, 0, 1) == 300);
     }
     EXPECT_GT(curves, 3);
-    EXPECT_TRUE(top && bottom && left) << Nodes(o);
+    EXPECT_TRUE(top && bottom && left) << NodeHeaders(o);
   }
   // The date: 15 June 1995 (the month word counts from 1).
   std::unique_ptr<FONT> font = ReadIk(digitest::IkFile({Square(101)}, false));
@@ -137,7 +127,7 @@ TEST(IkFont, DatesScalesAndDamage) {
   std::unique_ptr<FONT> big = ReadIk(digitest::IkFile({Square(1)}, false, 1, 1, 95, 8000));
   ASSERT_TRUE(big);
   EXPECT_EQ(big->UnitsPerEm(), 5000);
-  EXPECT_EQ(Nodes(big->GetGlyph(0)), "11 62,0 1 312,0 1 312,250 1 62,250");
+  EXPECT_EQ(NodeHeaders(big->GetGlyph(0)), "11 62,0 1 312,0 1 312,250 1 62,250");
   // A wrong signature, and every cut of a good file, fail.
   std::string file = digitest::IkFile({Square(1), Circle(2)}, false);
   std::string unsigned_ = file;
@@ -216,7 +206,7 @@ TEST(PntFont, SlotsCompositesAndChains) {
   EXPECT_EQ(font->masters.masters[0].descender, -250);
   ASSERT_EQ(font->GlyphCount(), 4);
   EXPECT_STREQ(font->GetGlyph(0)->name, "O");
-  EXPECT_EQ(Nodes(font->GetGlyph(0)), "11 50,0 1 450,0 1 450,600 1 50,600");
+  EXPECT_EQ(NodeHeaders(font->GetGlyph(0)), "11 50,0 1 450,0 1 450,600 1 50,600");
   // The composite: its components name the glyphs of slots 1 and 5 (glyph
   // indices 0 and 3: the empty slot shifts nothing), the accent shifted.
   const GLYPH* c = font->GetGlyph(1);

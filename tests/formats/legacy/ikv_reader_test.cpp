@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "formats/sfnt/ttf_file.h"
-#include "ikv_fixtures.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "support/ikv_fixtures.h"
+#include "support/outline_text.h"
 
 namespace {
 
@@ -39,18 +40,6 @@ std::string Name(const std::string& bytes) {
   IKVREADER reader(&s.file);
   char name[1024] = "unchanged";
   return reader.ReadFontName(name, sizeof name) ? name : "";
-}
-
-// "type x,y ..." of every node of a contour.
-std::string Nodes(const CONTOUR* c) {
-  std::string out;
-  for (int i = 0; c && i < c->GetNodeCount(); ++i) {
-    const NODE* n = c->GetNode(i);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s%x %d,%d", out.empty() ? "" : " ", n->header, n->X(0, 0, 1), n->Y(0, 0, 1));
-    out += buf;
-  }
-  return out;
 }
 
 class Inkvale : public testing::Test {
@@ -90,7 +79,7 @@ TEST_F(Inkvale, DatabaseImports) {
     EXPECT_EQ(int16_t(a->GetAdvance(0, nullptr) & 0xFFFF), 600);
     EXPECT_EQ(int16_t(b->GetAdvance(0, nullptr) & 0xFFFF), 500);
     // A closed triangle: the closing line is implied.
-    EXPECT_EQ(Nodes(a), "11 20,0 1 300,0 1 160,600");
+    EXPECT_EQ(NodeHeaders(a), "11 20,0 1 300,0 1 160,600");
     ASSERT_TRUE(b->components);
     ASSERT_EQ(b->components->count, 1);
     EXPECT_EQ(b->components->data[0].index, 0);
@@ -133,9 +122,9 @@ TEST_F(Inkvale, OlderIkvFile) {
   ASSERT_EQ(font->GlyphCount(), 1);
   const GLYPH* a = font->GetGlyph(0);
   EXPECT_STREQ(a->name, "A");
-  EXPECT_EQ(Nodes(a), "11 0,0 1 100,0 1 50,200");
+  EXPECT_EQ(NodeHeaders(a), "11 0,0 1 100,0 1 50,200");
   ASSERT_TRUE(a->mask);
-  EXPECT_EQ(Nodes(a->mask), "11 0,10 1 100,10 1 50,210");
+  EXPECT_EQ(NodeHeaders(a->mask), "11 0,10 1 100,10 1 50,210");
   EXPECT_EQ(Name(bytes), "Old Font");
 }
 
