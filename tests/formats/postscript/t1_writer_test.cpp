@@ -483,3 +483,48 @@ TEST(T1Writer, ConflictingHintsGetReplacement) {
 }
 
 }  // namespace
+
+namespace {
+
+// Glyphs that switch to the same hint sets share the subroutines: two
+// glyphs of two replacement points each need two, not four.
+TEST(T1Writer, IdenticalHintSetsShareSubroutines) {
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  for (const char* name : {"X", "Y"}) {
+    GLYPH* g = Rect(font, name, 0, 0, 100, 300, 400);
+    NODE rec;
+    for (int c = 0; c < 2; ++c) {
+      const int y = 400 + 200 * c;
+      const int pts[4][2] = {{50, y}, {150, y}, {150, y + 100}, {50, y + 100}};
+      for (int i = 0; i < 4; ++i) {
+        NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
+        rec.SetXY(0, 0, 1, pts[i][0], pts[i][1]);
+        g->AppendNode(&rec);
+      }
+    }
+    SHINT a{0, 100}, b{50, 100}, c{0, 300}, d{400, 100}, e{600, 100};
+    GLYPHHINTS* h = g->GetHints();
+    h->AddHint(2, &a);
+    h->AddHint(2, &b);
+    h->AddHint(1, &c);
+    h->AddHint(1, &d);
+    h->AddHint(1, &e);
+    const REPLACERECORD table[] = {{1, 0}, {2, 0}, {255, 4}, {1, 1}, {2, 1}, {255, 8}, {1, 2}, {2, 1}};
+    for (const REPLACERECORD& r : table) h->replace.Append(&r, 1);
+  }
+  const std::string path = tmp.path + "/shared.pfb";
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0));
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
+  EXPECT_NE(dis.find("/Subrs 7 array"), std::string::npos);
+  for (const char* name : {"/X ", "/Y "}) {
+    const size_t at = dis.find(name);
+    ASSERT_NE(at, std::string::npos);
+    const std::string body = dis.substr(at, dis.find('}', at) - at);
+    EXPECT_NE(body.find("5 4 callsubr"), std::string::npos) << body;
+    EXPECT_NE(body.find("6 4 callsubr"), std::string::npos) << body;
+  }
+}
+
+}  // namespace
