@@ -4,11 +4,6 @@
 // dictionaries.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -17,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-extern char** environ;
+#include "support/test_files.h"
 
 namespace t1disasm {
 
@@ -33,29 +28,7 @@ struct Font {
 };
 
 // t1disasm's output for a font file; empty when it cannot be run.
-inline std::string Run(const std::string& path) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  std::string program = "/usr/bin/t1disasm", file = path;
-  char* argv[] = {program.data(), file.data(), nullptr};
-  pid_t pid;
-  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(fds[1]);
-  std::string out;
-  char buf[65536];
-  ssize_t n;
-  while (rc == 0 && (n = read(fds[0], buf, sizeof(buf))) > 0) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  if (rc == 0) waitpid(pid, &status, 0);
-  return out;
-}
+inline std::string Run(const std::string& path) { return RunCapture({"/usr/bin/t1disasm", path}); }
 
 inline Font Parse(const std::string& text) {
   Font f;

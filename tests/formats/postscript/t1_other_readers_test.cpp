@@ -19,33 +19,9 @@
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
-#include "support/t1_disasm.h"
 #include "t1_test_util.h"
 
 namespace {
-
-// A glyph of rectangles ({x0, y0, x1, y1} each), counter-clockwise, in every
-// layer alike unless `second` gives the second layer's rectangles.
-GLYPH* AddGlyph(FONT& font, const char* name, int width, const std::vector<std::array<int, 4>>& rects,
-                const std::vector<std::array<int, 4>>& second = {}) {
-  const int layers = font.LayerCount();
-  auto* g = new GLYPH(layers);
-  g->SetName(name, false);
-  for (int l = 0; l < layers; ++l) g->SetAdvance(l, width, 0);
-  for (size_t r = 0; r < rects.size(); ++r)
-    for (int i = 0; i < 4; ++i) {
-      NODE rec;
-      NODE::Init(&rec, layers, i == 0 ? nMOVE : nLINE);
-      for (int l = 0; l < layers; ++l) {
-        const auto& b = l > 0 && !second.empty() ? second[r] : rects[r];
-        rec.SetXY(0, l, layers, i == 1 || i == 2 ? b[2] : b[0], i >= 2 ? b[3] : b[1]);
-      }
-      g->AppendNode(&rec);
-    }
-  *font.glyphs->GetAt(font.glyphs->count) = g;
-  font.InvalidateNameIndex();
-  return g;
-}
 
 void AddStem(GLYPH* g, int kind, int position, int width) {
   SHINT s[16];
@@ -68,16 +44,16 @@ struct KIND {
 };
 
 void SingleMaster(FONT& font) {
-  GLYPH* h = AddGlyph(font, "H", 700, {{60, 0, 150, 700}, {150, 310, 550, 390}, {550, 0, 640, 700}});
+  GLYPH* h = AddRectGlyph(font, "H", 700, {{60, 0, 150, 700}, {150, 310, 550, 390}, {550, 0, 640, 700}});
   AddStem(h, 1, 310, 80);
   AddStem(h, 2, 60, 90);
   AddStem(h, 2, 550, 90);
-  AddGlyph(font, "I", 300, {{100, 0, 190, 700}});
+  AddRectGlyph(font, "I", 300, {{100, 0, 190, 700}});
 }
 
 // Two curves that make a flex, as a shallow dent in the top of a bar.
 void Flex(FONT& font) {
-  GLYPH* g = AddGlyph(font, "F", 700, {});
+  GLYPH* g = AddRectGlyph(font, "F", 700, {});
   const int pts[][7] = {
       // type, x y of the point, then the two control points of a curve
       {nMOVE, 0, 0, 0, 0, 0, 0},
@@ -97,20 +73,20 @@ void Flex(FONT& font) {
     g->AppendNode(&rec);
   }
   AddStem(g, 1, 0, 400);
-  AddGlyph(font, "I", 300, {{100, 0, 190, 700}});
+  AddRectGlyph(font, "I", 300, {{100, 0, 190, 700}});
 }
 
 // Overlapping stems in two contours: hint replacement.
 void HintReplacement(FONT& font) {
-  GLYPH* g = AddGlyph(font, "X", 400, {{0, 0, 100, 300}, {50, 400, 150, 700}});
+  GLYPH* g = AddRectGlyph(font, "X", 400, {{0, 0, 100, 300}, {50, 400, 150, 700}});
   AddStem(g, 2, 0, 100);
   AddStem(g, 2, 50, 100);
-  AddGlyph(font, "I", 300, {{100, 0, 190, 700}});
+  AddRectGlyph(font, "I", 300, {{100, 0, 190, 700}});
 }
 
 void Seac(FONT& font) {
-  AddGlyph(font, "A", 600, {{0, 0, 500, 700}});
-  AddGlyph(font, "acute", 300, {{100, 750, 200, 850}});
+  AddRectGlyph(font, "A", 600, {{0, 0, 500, 700}});
+  AddRectGlyph(font, "acute", 300, {{100, 750, 200, 850}});
   auto* g = new GLYPH(1);
   g->SetName("Aacute", false);
   g->SetAdvance(0, 600, 0);
@@ -126,22 +102,11 @@ void Seac(FONT& font) {
 }
 
 void MultipleMaster(FONT& font) {
-  MMDESIGN& d = *font.design;
-  d.ClearAxes();
-  d.AddAxis("Weight");
-  d.masterCount = 2;
-  d.masters[0].position[0] = 0;
-  d.masters[1].position[0] = 1;
-  d.mapCount[0] = 2;
-  d.map[0][0] = {200, 0};
-  d.map[0][1] = {900, 1};
-  font.info.weight_vector.Init(2);
-  font.info.weight_vector.h[0] = font.info.weight_vector.v[0] = 0.5;
-  font.info.weight_vector.h[1] = font.info.weight_vector.v[1] = 0.5;
-  GLYPH* g = AddGlyph(font, "I", 300, {{100, 0, 180, 700}}, {{100, 0, 260, 720}});
+  TwoMasterWeightDesign(font);
+  GLYPH* g = AddRectGlyph(font, "I", 300, {{100, 0, 180, 700}}, {{100, 0, 260, 720}});
   SHINT stem[2] = {{100, 80}, {100, 160}};
   g->GetHints()->AddHint(2, stem);
-  AddGlyph(font, "L", 500, {{80, 0, 160, 700}, {160, 0, 450, 80}}, {{80, 0, 240, 700}, {240, 0, 450, 160}});
+  AddRectGlyph(font, "L", 500, {{80, 0, 160, 700}, {160, 0, 450, 80}}, {{80, 0, 240, 700}, {240, 0, 450, 160}});
 }
 
 // Each glyph changes its hints before every one of its nine bars, and no two
@@ -156,7 +121,7 @@ void ManySubroutines(FONT& font) {
       const int x0 = 20 + gi / 50, y0 = k * 70;
       bars.push_back({x0, y0, x0 + 20 + k, y0 + 30 + gi % 50});
     }
-    GLYPH* g = AddGlyph(font, name, 600, bars);
+    GLYPH* g = AddRectGlyph(font, name, 600, bars);
     GLYPHHINTS* h = g->GetHints();
     for (int k = 0; k < 9; ++k) {
       const auto& b = bars[static_cast<size_t>(k) + 1];

@@ -207,19 +207,7 @@ TEST(T1Writer, ExistingFileSurvivesAFailedWrite) {
 namespace {
 
 GLYPH* Rect(FONT& font, const char* name, int x0, int y0, int x1, int y1, int width) {
-  auto* g = new GLYPH(1);
-  g->SetName(name, false);
-  g->SetAdvance(0, width, 0);
-  const int pts[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};  // counter-clockwise
-  for (int i = 0; i < 4; ++i) {
-    NODE rec;
-    NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
-    rec.SetXY(0, 0, 1, pts[i][0], pts[i][1]);
-    g->AppendNode(&rec);
-  }
-  *font.glyphs->GetAt(font.glyphs->count) = g;
-  font.InvalidateNameIndex();
-  return g;
+  return AddRectGlyph(font, name, width, {{x0, y0, x1, y1}});
 }
 
 TEST(T1Writer, ComposedGlyphsAsSeacOrOutlines) {
@@ -344,18 +332,7 @@ TEST(T1Writer, MultipleMasterFont) {
   TempFolder tmp;
   FONT font(1);
   font.info.SetUnitsPerEm(1000);
-  MMDESIGN& d = *font.design;
-  d.ClearAxes();
-  d.AddAxis("Weight");
-  d.masterCount = 2;
-  d.masters[0].position[0] = 0;
-  d.masters[1].position[0] = 1;
-  d.mapCount[0] = 2;
-  d.map[0][0] = {200, 0};
-  d.map[0][1] = {900, 1};
-  font.info.weight_vector.Init(2);
-  font.info.weight_vector.h[0] = font.info.weight_vector.v[0] = 0.5;
-  font.info.weight_vector.h[1] = font.info.weight_vector.v[1] = 0.5;
+  TwoMasterWeightDesign(font);
   font.info.blue_values_num = 2;
   font.masters.masters[0].blue_values[0] = -15;
   font.masters.masters[1].blue_values[0] = -20;
