@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct KIND {
   std::vector<std::string> line;  // glyphs Ghostscript draws
   bool pfa = false;
 };
+
+void PrintTo(const KIND& kind, std::ostream* os) { *os << kind.name; }
 
 void SingleMaster(FONT& font) {
   GLYPH* h = AddRectGlyph(font, "H", 700, {{60, 0, 150, 700}, {150, 310, 550, 390}, {550, 0, 640, 700}});
