@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "graphics/inv_tab_storage_array.h"
-#include "graphics/pixel_access.h"
 #include "graphics/png_io.h"
-#include "graphics/system_color_tables.h"
 #include "platform/data_dir.h"
+#include "platform/qd/pixel_access.h"
+#include "platform/qd/system_color_tables.h"
 
 namespace {
 
