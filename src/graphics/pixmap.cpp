@@ -70,7 +70,7 @@ CTabHandle MakeGrayRampTable() {
 // ---------------------------------------------------------------------------
 // Construction
 
-CPixMap::CPixMap() = default;
+CPixMap::CPixMap() { SetDefaultColors(); }
 
 CPixMap::CPixMap(const Rect& bounds, int depth, CTabHandle table, int rowBytes, const void* data, bool copy) {
   Initialize(bounds, depth, table, rowBytes, data, copy);

@@ -141,10 +141,14 @@ bool Initialise(std::string* error) {
   return s.ok;
 }
 
-int16_t NumberFromName(std::string_view name) {
+int16_t NumberFromName(std::string_view name, bool* found) {
+  if (found) *found = false;
   if (!Initialise(nullptr)) return 0;
   for (const FontEntry& e : State().list)
-    if (SameName(e.name, name)) return e.number;
+    if (SameName(e.name, name)) {
+      if (found) *found = true;
+      return e.number;
+    }
   return 0;
 }
 

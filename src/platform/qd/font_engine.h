@@ -55,7 +55,8 @@ class FaceEntry {
 
 // Reads the font list and finds the interface font (once).
 bool Initialise(std::string* error);
-int16_t NumberFromName(std::string_view name);
+// The number of a listed name (0, and found false, for other names).
+int16_t NumberFromName(std::string_view name, bool* found = nullptr);
 std::string NameFromNumber(int16_t number);
 
 // The face of a font number and style (bold and italic choose the face);

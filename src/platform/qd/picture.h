@@ -14,7 +14,7 @@
 // The port settings a recorded call was made with.
 struct PicState {
   RGBColor fore;
-  RGBColor back;
+  RGBColor back{0xFFFF, 0xFFFF, 0xFFFF};
   Point pnSize{1, 1};
   int16_t pnMode = patCopy;
   PixPat pnPixPat;

@@ -70,7 +70,9 @@ OSErr AllocateWorldPixels(GrafPort& port, int depth, const Rect& bounds, CTabHan
     pm.pmTable = &port.table;
   }
   // Pixels start white.
-  switch (depth) {
+  switch (port.storage.empty() ? 0 : depth) {
+    case 0:
+      break;
     case 32:
       std::memset(port.storage.data(), 0xFF, port.storage.size());
       break;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 
 #include "platform/qd/font_engine.h"
@@ -89,17 +88,9 @@ uint32_t FontIDFromNumber(int16_t number, Style style) {
 }
 
 uint32_t FontIDFromName(std::string_view name) {
-  for (char c : name)
-    if (c == 0) return 0;
-  int16_t number = FontNumberFromName(name);
-  if (number == 0 && FontNameFromNumber(0) != std::string(name)) {
-    // 0 is also the answer for names the list does not hold.
-    std::string listed = FontNameFromNumber(0);
-    if (listed.size() != name.size() ||
-        !std::equal(listed.begin(), listed.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
-      return 0;
-  }
-  return FontIDFromNumber(number, normal);
+  bool found = false;
+  int16_t number = qd_fonts::NumberFromName(name, &found);
+  return found ? FontIDFromNumber(number, normal) : 0;
 }
 std::string FontNameFromNumber(int16_t number) { return qd_fonts::NameFromNumber(number); }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "canvas.h"
 #include "platform/qd/shapes.h"
+#include "support/qd_canvas.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "canvas.h"
 #include "platform/qd/copy_bits.h"
 #include "platform/qd/shapes.h"
+#include "support/qd_canvas.h"
 
 namespace {
 

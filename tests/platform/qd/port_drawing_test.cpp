@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "canvas.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/system_color_tables.h"
+#include "support/qd_canvas.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "canvas.h"
+#include "support/qd_canvas.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "canvas.h"
 #include "platform/qd/shapes.h"
+#include "support/qd_canvas.h"
 
 namespace {
 

@@ -7,10 +7,11 @@
 #include <cmath>
 #include <string>
 
-#include "canvas.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/text_layout.h"
+#include "platform/qd/text_traits.h"
 #include "platform/text_encoding.h"
+#include "support/qd_canvas.h"
 
 namespace {
 
@@ -88,6 +89,20 @@ TEST_F(TextTest, FontNamesAndNumbersFromTheList) {
   EXPECT_EQ(FontNumberFromName("No Such Font"), 0);
   EXPECT_EQ(FontNameFromNumber(1), "Geneva");
   EXPECT_EQ(FontNameFromNumber(999), "");
+}
+
+TEST_F(TextTest, TextTraitsComeFromTheDataFile) {
+  TextTraitsRecord traits;
+  ASSERT_TRUE(LoadTextTraits(10007, traits));
+  EXPECT_EQ(traits.size, 9);
+  EXPECT_EQ(PascalToString(traits.fontName), "Monaco");
+  EXPECT_EQ(traits.fontNumber, 4);  // from the name
+  EXPECT_FALSE(LoadTextTraits(12345, traits));
+  EXPECT_EQ(traits.fontNumber, 4);  // untouched
+  Canvas c(32, 4, 4);
+  SetPortTextTraits(traits);
+  EXPECT_EQ(GetPortTextFont(c.world), 4);
+  EXPECT_EQ(GetPortTextSize(c.world), 9);
 }
 
 TEST_F(TextTest, WidthsEqualFreeTypeAndHarfBuzz) {
