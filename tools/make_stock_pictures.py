@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes the stock pictures of the drawing layer as PNG files into
 data/pictures/: the node-marker sheets, digit strips, marker sheets and small
-icons that the stock drawing objects load by resource number. Their cell
+icons that the stock drawing objects load by resource number, and the
+standard cursor into data/cursors/ (its hot spot in the file name). Cell
 sizes are fixed by the code that draws them; the drawings are ours.
 
 Usage: tools/make_stock_pictures.py [DATA_DIR]
@@ -213,6 +214,17 @@ def main():
     draw(img, 6, 1, ["###", "###", "###"])
     draw(img, 11, 1, [".#.", "###", ".#."])
     save(218, img)
+
+    # The standard arrow cursor, hot spot (1, 1).
+    cursors = os.path.join(out, "cursors")
+    os.makedirs(cursors, exist_ok=True)
+    arrow = ["#...........", "##..........", "#o#.........", "#oo#........", "#ooo#.......", "#oooo#......",
+             "#ooooo#.....", "#oooooo#....", "#ooooooo#...", "#oooooooo#..", "#ooooo#####.", "#oo#oo#.....",
+             "#o#.#oo#....", "##..#oo#....", "#....#oo#...", ".....#oo#...", "......##...."]
+    img = canvas(12, 17, CLEAR)
+    draw(img, 0, 0, [r.replace("o", ".") for r in arrow])
+    draw(img, 0, 0, [r.replace("#", ".").replace("o", "#") for r in arrow], WHITE)
+    png(os.path.join(cursors, "arrow_1_1.png"), img)
 
     # Pictures the stock set loads that nothing draws from a fixed cell.
     for pid in (220, 223, 225, 233, 245):

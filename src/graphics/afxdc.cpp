@@ -446,37 +446,22 @@ void AFXDC::VLine(int32_t y0, int32_t y1, int32_t x) {
   LineTo(x, y1);
 }
 
-void AFXDC::DrawHLine(int32_t x0, int32_t x1, int32_t y, int16_t penMode) {
+void AFXDC::StockLine(int32_t pen, int32_t penMode, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   if (m_quartzMode) return;
   _StroredState saved;
   SaveDC(false, &saved);
-  PenMode(penMode);
-  SelectPen(StockPen(63));
-  ::MoveTo(x0, y);
-  ::LineTo(x1, y);
+  if (penMode >= 0) PenMode(int16_t(penMode));
+  SelectPen(StockPen(pen));
+  ::MoveTo(x0, y0);
+  ::LineTo(x1, y1);
   RestoreDC(&saved);
 }
 
-void AFXDC::DrawVLine(int32_t y0, int32_t y1, int32_t x, int16_t penMode) {
-  if (m_quartzMode) return;
-  _StroredState saved;
-  SaveDC(false, &saved);
-  PenMode(penMode);
-  SelectPen(StockPen(63));
-  ::MoveTo(x, y0);
-  ::LineTo(x, y1);
-  RestoreDC(&saved);
-}
+void AFXDC::DrawHLine(int32_t x0, int32_t x1, int32_t y, int16_t penMode) { StockLine(63, penMode, x0, y, x1, y); }
 
-void AFXDC::DrawPatternHLine(int32_t x0, int32_t x1, int32_t y) {
-  if (m_quartzMode) return;
-  _StroredState saved;
-  SaveDC(false, &saved);
-  SelectPen(StockPen(66));
-  ::MoveTo(x0, y);
-  ::LineTo(x1, y);
-  RestoreDC(&saved);
-}
+void AFXDC::DrawVLine(int32_t y0, int32_t y1, int32_t x, int16_t penMode) { StockLine(63, penMode, x, y0, x, y1); }
+
+void AFXDC::DrawPatternHLine(int32_t x0, int32_t x1, int32_t y) { StockLine(66, -1, x0, y, x1, y); }
 
 void AFXDC::DashedLineTo(int32_t x, int32_t y, int32_t dash, int32_t gap) {
   if (dash < 0) dash = 5;
@@ -518,62 +503,48 @@ void AFXDC::DashedLineTo(int32_t x, int32_t y, int32_t dash, int32_t gap) {
     ::MoveTo(x, y);
 }
 
-void AFXDC::QuadTo(int32_t cx, int32_t cy, int32_t x, int32_t y) {
-  LONGPOINT p0{m_penX, m_penY}, c{cx, cy}, p3{x, y};
-  LONGRECT box(p0, p3);
-  box.IncludePoint(c);
+void AFXDC::StrokeCurve(const LONGPOINT* controls, int count, LONGPOINT end) {
+  LONGPOINT p0{m_penX, m_penY};
+  LONGRECT box(p0, end);
+  for (int i = 0; i < count; ++i) box.IncludePoint(controls[i]);
   box.Inflate(10);
+  // A quadratic counts as two segments, a cubic as three.
   if (!RectVisible(box)) {
-    m_segmentCount += 2;
-    MoveToEx(x, y);
+    m_segmentCount += count + 1;
+    MoveToEx(end.x, end.y);
     return;
   }
   if (m_quartzMode) {
     CGContextBeginPath(m_cgContext);
     CGContextMoveToPoint(m_cgContext, QX(p0.x), QY(p0.y));
-    CGContextAddQuadCurveToPoint(m_cgContext, QX(cx), QY(cy), QX(x), QY(y));
+    if (count == 1)
+      CGContextAddQuadCurveToPoint(m_cgContext, QX(controls[0].x), QY(controls[0].y), QX(end.x), QY(end.y));
+    else
+      CGContextAddCurveToPoint(m_cgContext, QX(controls[0].x), QY(controls[0].y), QX(controls[1].x), QY(controls[1].y),
+                               QX(end.x), QY(end.y));
     CGContextStrokePath(m_cgContext);
-    m_segmentCount += 2;
+    m_segmentCount += count + 1;
   } else {
-    // The cubic of the same curve, divided with truncation.
-    LONGPOINT c1{int32_t((int64_t(p0.x) + 2 * int64_t(cx)) / 3), int32_t((int64_t(p0.y) + 2 * int64_t(cy)) / 3)};
-    LONGPOINT c2{int32_t((int64_t(x) + 2 * int64_t(cx)) / 3), int32_t((int64_t(y) + 2 * int64_t(cy)) / 3)};
+    CURVE curve =
+        count == 1 ? SHORTSPLINE(p0, controls[0], end).EquivalentCubic() : CURVE(p0, controls[0], controls[1], end);
     LONGPOINT points[kMaxFlattenSteps];
-    int n = CURVE(p0, c1, c2, p3).Flatten(points, 30);
+    int n = curve.Flatten(points, 30);
     for (int i = 0; i + 1 < n; ++i) ::LineTo(points[i].x, points[i].y);
-    ::LineTo(x, y);
+    ::LineTo(end.x, end.y);
     m_segmentCount += n;
   }
-  m_penX = x;
-  m_penY = y;
+  m_penX = end.x;
+  m_penY = end.y;
+}
+
+void AFXDC::QuadTo(int32_t cx, int32_t cy, int32_t x, int32_t y) {
+  const LONGPOINT c{cx, cy};
+  StrokeCurve(&c, 1, LONGPOINT{x, y});
 }
 
 void AFXDC::CurveTo(int32_t c1x, int32_t c1y, int32_t c2x, int32_t c2y, int32_t x, int32_t y) {
-  LONGPOINT p0{m_penX, m_penY}, c1{c1x, c1y}, c2{c2x, c2y}, p3{x, y};
-  LONGRECT box(p0, p3);
-  box.IncludePoint(c1);
-  box.IncludePoint(c2);
-  box.Inflate(10);
-  if (!RectVisible(box)) {
-    m_segmentCount += 3;
-    MoveToEx(x, y);
-    return;
-  }
-  if (m_quartzMode) {
-    CGContextBeginPath(m_cgContext);
-    CGContextMoveToPoint(m_cgContext, QX(p0.x), QY(p0.y));
-    CGContextAddCurveToPoint(m_cgContext, QX(c1x), QY(c1y), QX(c2x), QY(c2y), QX(x), QY(y));
-    CGContextStrokePath(m_cgContext);
-    m_segmentCount += 3;
-  } else {
-    LONGPOINT points[kMaxFlattenSteps];
-    int n = CURVE(p0, c1, c2, p3).Flatten(points, 30);
-    for (int i = 0; i + 1 < n; ++i) ::LineTo(points[i].x, points[i].y);
-    ::LineTo(x, y);
-    m_segmentCount += n;
-  }
-  m_penX = x;
-  m_penY = y;
+  const LONGPOINT c[2] = {{c1x, c1y}, {c2x, c2y}};
+  StrokeCurve(c, 2, LONGPOINT{x, y});
 }
 
 void AFXDC::Polyline(const LONGPOINT* points, int32_t n) {

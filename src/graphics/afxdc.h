@@ -24,11 +24,23 @@
 #include "platform/qd/quartz.h"
 
 class CPixMap;
+class CURVE;
 class CGdiObject;
 class PixPatBrush;
 struct TextTraitsRecord;
 
 using LONGRECT = __RECT<long>;
+
+// A rectangle of its four sides as given (an inverted one stays inverted
+// and paints nothing), unlike LONGRECT's ordering constructor.
+inline LONGRECT RectLTRB(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  LONGRECT r;
+  r.left = left;
+  r.top = top;
+  r.right = right;
+  r.bottom = bottom;
+  return r;
+}
 
 // One saved drawing state.
 struct _StroredState {
@@ -282,6 +294,13 @@ class AFXDC {
   double QY(int32_t y) const { return (m_area.bottom - m_area.top) - y - 0.5; }
   void SetStrokeColour(COLORWORD colour, double alpha);
   void QuartzStrokeSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+  // A line with a stock pen (and pen mode, when not negative), the state
+  // kept around it; nothing in Quartz mode.
+  void StockLine(int32_t pen, int32_t penMode, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+  // A quadratic (one control point) or cubic (two) from the pen.
+  void StrokeCurve(const LONGPOINT* controls, int count, LONGPOINT end);
+  // The curve of an antialiased call, scaled to sub-pixels, plotted dot by dot.
+  void PlotCurve(const LONGRECT& box, const CURVE& scaled, COLORWORD colour, int32_t scale);
   void DrawTextLine(int32_t x, int32_t y, const char* text, int32_t length);
   int32_t TextWidthOf(const char* text, int32_t length);
   void FillPolygons(const LONGPOINT* points, const int32_t* counts, int32_t k, bool spanMode);

@@ -18,17 +18,6 @@ Rect QDRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 }
 Rect QDRect(const LONGRECT& r) { return QDRect(r.left, r.top, r.right, r.bottom); }
 
-// A rectangle taken as given (an inverted one stays inverted and paints
-// nothing).
-LONGRECT Raw(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  LONGRECT r;
-  r.left = left;
-  r.top = top;
-  r.right = right;
-  r.bottom = bottom;
-  return r;
-}
-
 // The port's pen and colours, put back when the scope ends.
 class PenAndColours {
  public:
@@ -90,7 +79,7 @@ void AFXDC::Ellipse(const LONGRECT& rect) {
 
 void AFXDC::DrawPoint(int32_t x, int32_t y, int32_t size, bool square) {
   int32_t h = size / 2;
-  LONGRECT r = Raw(x - h, y - h, x + h + 1, y + h + 1);
+  LONGRECT r = RectLTRB(x - h, y - h, x + h + 1, y + h + 1);
   if (square)
     Rectangle(r);
   else
@@ -316,12 +305,12 @@ void AFXDC::Draw3dRaisedFlat(const LONGRECT& r) {
 
 void AFXDC::Draw3dSunkenSolid(const LONGRECT& r) {
   Draw3dSunken(r);
-  FillStockRect(Raw(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2));
+  FillStockRect(RectLTRB(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2));
 }
 
 void AFXDC::Draw3dRaisedSolid(const LONGRECT& r) {
   Draw3dRaised(r);
-  FillStockRect(Raw(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2));
+  FillStockRect(RectLTRB(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2));
 }
 
 void AFXDC::DrawCross(const LONGRECT& r) {

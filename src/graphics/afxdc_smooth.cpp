@@ -187,6 +187,15 @@ void AFXDC::BlendSubpixelDot(int32_t x, int32_t y, int32_t coverage, COLORWORD c
   BlendPixel(px + 1, py + 1, fx * coverage * fy / s2, colour);
 }
 
+void AFXDC::PlotCurve(const LONGRECT& box, const CURVE& scaled, COLORWORD colour, int32_t scale) {
+  if (!RectVisible(box) || scale <= 0) return;
+  g_plot.curve = scaled;
+  g_plot.dc = this;
+  g_plot.scale = scale;
+  g_plot.colour = colour;
+  g_plot.curve.SplitAtExtremes([](double t0, double t1) { PlotCurveSection(t0, t1); }, 1 | 2);
+}
+
 void AFXDC::AntialiasedCubic(int32_t x0, int32_t y0, int32_t c1x, int32_t c1y, int32_t c2x, int32_t c2y, int32_t x3,
                              int32_t y3, COLORWORD colour, int32_t scale) {
   LONGRECT box(LONGPOINT{x0, y0}, LONGPOINT{x3, y3});
@@ -196,13 +205,10 @@ void AFXDC::AntialiasedCubic(int32_t x0, int32_t y0, int32_t c1x, int32_t c1y, i
   m_segmentCount += 3;
   m_penX = x3;
   m_penY = y3;
-  if (!RectVisible(box) || scale <= 0) return;
-  g_plot.curve = CURVE(LONGPOINT{x0 * scale, y0 * scale}, LONGPOINT{c1x * scale, c1y * scale},
-                       LONGPOINT{c2x * scale, c2y * scale}, LONGPOINT{x3 * scale, y3 * scale});
-  g_plot.dc = this;
-  g_plot.scale = scale;
-  g_plot.colour = colour;
-  g_plot.curve.SplitAtExtremes([](double t0, double t1) { PlotCurveSection(t0, t1); }, 1 | 2);
+  PlotCurve(box,
+            CURVE(LONGPOINT{x0 * scale, y0 * scale}, LONGPOINT{c1x * scale, c1y * scale},
+                  LONGPOINT{c2x * scale, c2y * scale}, LONGPOINT{x3 * scale, y3 * scale}),
+            colour, scale);
 }
 
 void AFXDC::AntialiasedQuad(int32_t x0, int32_t y0, int32_t cx, int32_t cy, int32_t x3, int32_t y3, COLORWORD colour,
@@ -213,15 +219,10 @@ void AFXDC::AntialiasedQuad(int32_t x0, int32_t y0, int32_t cx, int32_t cy, int3
   m_segmentCount += 2;
   m_penX = x3;
   m_penY = y3;
-  if (!RectVisible(box) || scale <= 0) return;
-  LONGPOINT p0{x0 * scale, y0 * scale}, c{cx * scale, cy * scale}, p3{x3 * scale, y3 * scale};
-  LONGPOINT c1{int32_t((int64_t(p0.x) + 2 * int64_t(c.x)) / 3), int32_t((int64_t(p0.y) + 2 * int64_t(c.y)) / 3)};
-  LONGPOINT c2{int32_t((int64_t(p3.x) + 2 * int64_t(c.x)) / 3), int32_t((int64_t(p3.y) + 2 * int64_t(c.y)) / 3)};
-  g_plot.curve = CURVE(p0, c1, c2, p3);
-  g_plot.dc = this;
-  g_plot.scale = scale;
-  g_plot.colour = colour;
-  g_plot.curve.SplitAtExtremes([](double t0, double t1) { PlotCurveSection(t0, t1); }, 1 | 2);
+  // The cubic of the quadratic in the scaled coordinates.
+  SHORTSPLINE quad(LONGPOINT{x0 * scale, y0 * scale}, LONGPOINT{cx * scale, cy * scale},
+                   LONGPOINT{x3 * scale, y3 * scale});
+  PlotCurve(box, quad.EquivalentCubic(), colour, scale);
 }
 
 void AFXDC::ArrowHeadSmooth(double ux, double uy, int32_t x, int32_t y, double length, COLORWORD colour) {

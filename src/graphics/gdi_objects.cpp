@@ -55,6 +55,10 @@ int CFont::CreatePointFont(int32_t tenths, const char* faceName) {
   m_record.justification = 0;
   SetName(faceName);
   GetFNum(m_record.fontName, &m_record.fontNumber);
+  return Created();
+}
+
+int CFont::Created() {
   m_created = 1;
   m_fontID = 0;
   GetATSUFontID();
@@ -73,10 +77,7 @@ int CFont::CreateFontIndirect(const LOGFONT& lf) {
   face[255] = 0;
   SetName(face);
   GetFNum(m_record.fontName, &m_record.fontNumber);
-  m_created = 1;
-  m_fontID = 0;
-  GetATSUFontID();
-  return 1;
+  return Created();
 }
 
 int CFont::CreateFromTextTraits(int16_t resourceId) {
@@ -85,10 +86,7 @@ int CFont::CreateFromTextTraits(int16_t resourceId) {
     m_record = TextTraitsRecord();
     m_record.size = kSystemFontSize;
   }
-  m_created = 1;
-  m_fontID = 0;
-  GetATSUFontID();
-  return 1;
+  return Created();
 }
 
 int CFont::GetLogFont(LOGFONT* lf) const {

@@ -93,6 +93,8 @@ class CFont : public CGdiObject {
 
  private:
   void SetName(const char* name);
+  // Marks the font made and looks its identifier up; answers 1.
+  int Created();
 };
 
 // The colour of a Windows system-colour index (0 to 28), from the

@@ -50,12 +50,12 @@ TEST_F(ShapesTest, PointsRectanglesAndThickFrames) {
   dc.SelectBrush(nullptr);
   PixPatBrush red(PixPatHandle(nullptr), RGB(255, 0, 0));
   dc.SelectPen(&red);
-  dc.Rectangle(Raw(0, 0, 10, 10));
+  dc.Rectangle(RectLTRB(0, 0, 10, 10));
   EXPECT_EQ(c.At(0, 0), kRed);
   EXPECT_EQ(c.At(5, 5), kWhite);
   // The thick frame: bars (0, 0, 3, 10), (7, 0, 3, 10), (3, 0, 4, 3), (3, 7, 4, 3).
   c.Fill(kWhite);
-  dc.FrameRectThick(Raw(20, 20, 30, 30), 3);
+  dc.FrameRectThick(RectLTRB(20, 20, 30, 30), 3);
   EXPECT_EQ(Inked(c, 20, 20, 30, 30), 100 - 16);
   EXPECT_EQ(c.At(24, 24), kWhite);
   EXPECT_EQ(c.At(26, 26), kWhite);
@@ -76,12 +76,12 @@ TEST_F(ShapesTest, MarkersArcsAndThreeDimensionalFrames) {
   // An arc to a point straight right of the centre is a quarter.
   PixPatBrush black(PixPatHandle(nullptr), kColorOpaqueBlack);
   dc.SelectBrush(&black);
-  dc.DrawArc(Raw(40, 0, 60, 20), LONGPOINT{50, -10}, LONGPOINT{70, 10});
+  dc.DrawArc(RectLTRB(40, 0, 60, 20), LONGPOINT{50, -10}, LONGPOINT{70, 10});
   EXPECT_EQ(Inked(c, 40, 0, 60, 20) > 50, true);
   EXPECT_LT(Inked(c, 40, 0, 60, 20), 150);
   // A sunken frame: shadow grey on the top-left, white on the bottom-right.
   dc.SelectBrush(nullptr);
-  dc.Draw3dSunken(Raw(5, 20, 25, 30));
+  dc.Draw3dSunken(RectLTRB(5, 20, 25, 30));
   EXPECT_EQ(c.At(5, 20), 0x3F3F3Fu);
   EXPECT_EQ(c.At(24, 29), kWhite);
   EXPECT_EQ(c.At(6, 21), 0x505050u);
@@ -90,14 +90,14 @@ TEST_F(ShapesTest, MarkersArcsAndThreeDimensionalFrames) {
 TEST_F(ShapesTest, SolidFillsUseTheBackgroundAndFeedbackFramesUndoThemselves) {
   Canvas c(32, 30, 30, kNativeEndianPixMap);
   AFXDC dc(0);
-  dc.FillSolidRect(Raw(25, 25, 30, 30), RGB(0, 0, 255));
+  dc.FillSolidRect(RectLTRB(25, 25, 30, 30), RGB(0, 0, 255));
   EXPECT_EQ(c.At(29, 29), 0x0000FFu);
   EXPECT_EQ(c.At(24, 24), kWhite);
   EXPECT_EQ(dc.GetBkColor(), kColorOpaqueWhite);  // the background came back
   std::vector<uint8_t> before = c.Bytes();
-  dc.DrawFocusRect(Raw(5, 5, 25, 25));
+  dc.DrawFocusRect(RectLTRB(5, 5, 25, 25));
   EXPECT_NE(c.Bytes(), before);
-  dc.DrawFocusRect(Raw(5, 5, 25, 25));
+  dc.DrawFocusRect(RectLTRB(5, 5, 25, 25));
   EXPECT_EQ(c.Bytes(), before);
   for (bool thick : {false, true}) {
     Rect r = R(2, 2, 20, 20);

@@ -94,27 +94,27 @@ TEST_F(DcTextTest, RectangleLayoutBreaksCentresAndClips) {
   int line = info.ascent + info.descent + info.leading;
   const char* text = "one two three four five six seven";
   // Broken into lines inside a 50-pixel column; clipped to the rectangle.
-  dc.DrawText(Raw(0, 0, 50, 100), text, 0, false, srcOr);
+  dc.DrawText(RectLTRB(0, 0, 50, 100), text, 0, false, srcOr);
   IRect box = InkBox(c, 120, 100);
   EXPECT_LE(box.right, 50);
   EXPECT_GT(box.bottom, 2 * line);
   // Centred vertically: one line only, around the middle.
   c.Fill(kWhite);
-  dc.DrawText(Raw(0, 0, 50, 100), text, DT_VCENTER, false, srcOr);
+  dc.DrawText(RectLTRB(0, 0, 50, 100), text, DT_VCENTER, false, srcOr);
   box = InkBox(c, 120, 100);
   EXPECT_GT(box.top, 30);
   EXPECT_LT(box.bottom, 70);
   // A single line is not broken; without clipping it runs past the right.
   c.Fill(kWhite);
-  dc.DrawText(Raw(0, 0, 50, 20), text, DT_SINGLELINE | DT_NOCLIP, false, srcOr);
+  dc.DrawText(RectLTRB(0, 0, 50, 20), text, DT_SINGLELINE | DT_NOCLIP, false, srcOr);
   EXPECT_GT(InkBox(c, 120, 100).right, 100);
   // The first line is drawn even when the rectangle is lower than a line.
   c.Fill(kWhite);
-  dc.DrawText(Raw(0, 0, 50, 3), text, DT_NOCLIP, false, srcOr);
+  dc.DrawText(RectLTRB(0, 0, 50, 3), text, DT_NOCLIP, false, srcOr);
   EXPECT_LT(InkBox(c, 120, 100).bottom, line + 2);
   // Right alignment ends the line at the right edge.
   c.Fill(kWhite);
-  dc.DrawText(Raw(0, 0, 110, 20), "right", DT_RIGHT | DT_SINGLELINE, false, srcOr);
+  dc.DrawText(RectLTRB(0, 0, 110, 20), "right", DT_RIGHT | DT_SINGLELINE, false, srcOr);
   box = InkBox(c, 120, 100);
   EXPECT_GE(box.right, 105);
   EXPECT_LE(box.right, 110);
@@ -126,7 +126,7 @@ TEST_F(DcTextTest, BufferedTextEqualsTextDrawnStraight) {
     Canvas c(32, 100, 30, kNativeEndianPixMap);
     AFXDC dc(0);
     TextSize(13);
-    dc.DrawText(Raw(5, 5, 95, 25), "Buffered", DT_CENTER | DT_SINGLELINE, buffer, srcOr);
+    dc.DrawText(RectLTRB(5, 5, 95, 25), "Buffered", DT_CENTER | DT_SINGLELINE, buffer, srcOr);
     (buffer ? buffered : straight) = c.Bytes();
   }
   EXPECT_EQ(straight, buffered);

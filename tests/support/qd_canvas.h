@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "base/rect.h"
 #include "platform/qd/port.h"
 #include "platform/qd/raster.h"
 
@@ -44,13 +43,4 @@ struct Canvas {
 inline RGBColor Colour(uint32_t rgb) { return qd_raster::ColorOf(rgb); }
 inline Rect R(int left, int top, int right, int bottom) {
   return Rect{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
-}
-// A 32-bit rectangle taken as given (not reordered).
-inline __RECT<long> Raw(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  __RECT<long> r;
-  r.left = left;
-  r.top = top;
-  r.right = right;
-  r.bottom = bottom;
-  return r;
 }

@@ -12,10 +12,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <tuple>
 
 #include "platform/data_dir.h"
+#include "platform/qd/data_lines.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/raster.h"
 
@@ -45,11 +45,6 @@ FontState& State() {
   return state;
 }
 
-std::string Trim(std::string s) {
-  size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t\r");
-  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -64,14 +59,7 @@ bool ReadFontList(std::vector<FontEntry>& list, std::string* error) {
     if (error) *error = "The font list " + path.string() + " cannot be read.";
     return false;
   }
-  std::string line;
-  while (std::getline(in, line)) {
-    line = Trim(line);
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::stringstream ss(line);
-    std::string field;
-    while (std::getline(ss, field, '|')) fields.push_back(Trim(field));
+  for (const std::vector<std::string>& fields : qd_data::ReadFieldLines(in)) {
     if (fields.size() != 3 || fields[1].empty() || fields[2].empty()) continue;
     char* end = nullptr;
     long number = std::strtol(fields[0].c_str(), &end, 10);

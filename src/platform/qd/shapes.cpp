@@ -138,11 +138,13 @@ void Paint(GrafPort& port, const MacRegion& area, GrafVerb verb) {
   qd_raster::PaintArea(port, area, qd_raster::DeviceClip(port), SpecFor(port, verb));
 }
 
-PicOp ShapeOp(PicOp::Kind kind, GrafVerb verb, const Rect& r) {
+PicOp ShapeOp(PicOp::Kind kind, GrafVerb verb, const Rect& r, int16_t a = 0, int16_t b = 0) {
   PicOp op;
   op.kind = kind;
   op.verb = verb;
   op.rect = r;
+  op.a = a;
+  op.b = b;
   return op;
 }
 
@@ -270,12 +272,7 @@ void StdOval(GrafVerb verb, const Rect* r) {
 void StdRRect(GrafVerb verb, const Rect* r, int16_t ovalWidth, int16_t ovalHeight) {
   if (!r) return;
   GrafPort& port = Port();
-  if (port.picSave) {
-    PicOp op = ShapeOp(PicOp::kRRect, verb, *r);
-    op.a = ovalWidth;
-    op.b = ovalHeight;
-    RecordPicOp(port, std::move(op));
-  }
+  if (port.picSave) RecordPicOp(port, ShapeOp(PicOp::kRRect, verb, *r, ovalWidth, ovalHeight));
   if (port.rgnSave) RecordFramedArea(port, verb, RoundRectArea(ToIRect(*r), ovalWidth, ovalHeight));
   if (port.pnVis < 0) return;
   IRect d = DeviceRect(port, *r);
@@ -292,12 +289,7 @@ void StdRRect(GrafVerb verb, const Rect* r, int16_t ovalWidth, int16_t ovalHeigh
 void StdArc(GrafVerb verb, const Rect* r, int16_t startAngle, int16_t arcAngle) {
   if (!r) return;
   GrafPort& port = Port();
-  if (port.picSave) {
-    PicOp op = ShapeOp(PicOp::kArc, verb, *r);
-    op.a = startAngle;
-    op.b = arcAngle;
-    RecordPicOp(port, std::move(op));
-  }
+  if (port.picSave) RecordPicOp(port, ShapeOp(PicOp::kArc, verb, *r, startAngle, arcAngle));
   if (port.pnVis < 0) return;
   IRect d = DeviceRect(port, *r);
   Paint(port, ArcFilter(OvalShape(port, *r, verb), d, startAngle, arcAngle), verb);
@@ -348,8 +340,8 @@ void StdRgn(GrafVerb verb, RgnHandle rgn) {
 // The calls
 
 void LineTo(int32_t h, int32_t v) {
-  CQDProcs* procs = Procs();
   QDLongPoint to{h, v};
+  CQDProcs* procs = Procs();
   if (procs && procs->lineProc)
     procs->lineProc(to);
   else
@@ -363,48 +355,29 @@ void Line(int32_t dh, int32_t dv) {
 }
 
 namespace {
-void DoRect(GrafVerb verb, const Rect* r) {
+
+// A call goes through the port's procedure when it has one, else through
+// the standard procedure.
+template <class Proc, class Standard, class... Args>
+void Dispatch(Proc CQDProcs::*member, Standard standard, Args... args) {
   CQDProcs* procs = Procs();
-  if (procs && procs->rectProc)
-    procs->rectProc(verb, r);
+  if (procs && procs->*member)
+    (procs->*member)(args...);
   else
-    StdRect(verb, r);
+    standard(args...);
 }
-void DoOval(GrafVerb verb, const Rect* r) {
-  CQDProcs* procs = Procs();
-  if (procs && procs->ovalProc)
-    procs->ovalProc(verb, r);
-  else
-    StdOval(verb, r);
-}
+
+void DoRect(GrafVerb verb, const Rect* r) { Dispatch(&CQDProcs::rectProc, StdRect, verb, r); }
+void DoOval(GrafVerb verb, const Rect* r) { Dispatch(&CQDProcs::ovalProc, StdOval, verb, r); }
 void DoRRect(GrafVerb verb, const Rect* r, int16_t w, int16_t h) {
-  CQDProcs* procs = Procs();
-  if (procs && procs->rRectProc)
-    procs->rRectProc(verb, r, w, h);
-  else
-    StdRRect(verb, r, w, h);
+  Dispatch(&CQDProcs::rRectProc, StdRRect, verb, r, w, h);
 }
 void DoArc(GrafVerb verb, const Rect* r, int16_t start, int16_t arc) {
-  CQDProcs* procs = Procs();
-  if (procs && procs->arcProc)
-    procs->arcProc(verb, r, start, arc);
-  else
-    StdArc(verb, r, start, arc);
+  Dispatch(&CQDProcs::arcProc, StdArc, verb, r, start, arc);
 }
-void DoPoly(GrafVerb verb, PolyHandle poly) {
-  CQDProcs* procs = Procs();
-  if (procs && procs->polyProc)
-    procs->polyProc(verb, poly);
-  else
-    StdPoly(verb, poly);
-}
-void DoRgn(GrafVerb verb, RgnHandle rgn) {
-  CQDProcs* procs = Procs();
-  if (procs && procs->rgnProc)
-    procs->rgnProc(verb, rgn);
-  else
-    StdRgn(verb, rgn);
-}
+void DoPoly(GrafVerb verb, PolyHandle poly) { Dispatch(&CQDProcs::polyProc, StdPoly, verb, poly); }
+void DoRgn(GrafVerb verb, RgnHandle rgn) { Dispatch(&CQDProcs::rgnProc, StdRgn, verb, rgn); }
+
 }  // namespace
 
 void FrameRect(const Rect* r) { DoRect(kQDGrafVerbFrame, r); }

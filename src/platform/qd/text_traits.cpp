@@ -3,19 +3,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/data_dir.h"
+#include "platform/qd/data_lines.h"
 #include "platform/qd/qd_text.h"
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t\r");
-  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
 
 bool ToInt(const std::string& s, int base, long& out) {
   char* end = nullptr;
@@ -28,14 +23,7 @@ const std::map<int16_t, TextTraitsRecord>& Traits() {
   static const std::map<int16_t, TextTraitsRecord> traits = [] {
     std::map<int16_t, TextTraitsRecord> out;
     std::ifstream in(vx::ApplicationDataDir() / "text_traits.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      line = Trim(line);
-      if (line.empty() || line[0] == '#') continue;
-      std::vector<std::string> f;
-      std::stringstream ss(line);
-      std::string field;
-      while (std::getline(ss, field, '|')) f.push_back(Trim(field));
+    for (const std::vector<std::string>& f : qd_data::ReadFieldLines(in)) {
       if (f.size() != 7) continue;
       long id, size, style, just, mode, colour;
       if (!ToInt(f[0], 10, id) || !ToInt(f[1], 10, size) || !ToInt(f[2], 10, style) || !ToInt(f[3], 10, just) ||
