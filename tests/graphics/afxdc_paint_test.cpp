@@ -217,6 +217,24 @@ TEST_F(StockTest, ArrowsAndClosingFigures) {
   SetDirectDrawing(false);
 }
 
+TEST(PaintTest, CopiesNeverShareTheOwnPixMapAndStatesFreeTheirClips) {
+  Canvas c(32, 10, 10, kNativeEndianPixMap);
+  SetDirectDrawing(true);
+  AFXDC painting(0);
+  painting.BeginPaint();
+  ASSERT_EQ(painting.BeginOffscreen(), 1);
+  painting.SaveDC(true, nullptr);  // left on the stack with its clip region
+  {
+    AFXDC copy(0);
+    copy = painting;
+    EXPECT_EQ(copy.GetOwnPixMap(), nullptr);  // only one context may delete it
+    EXPECT_NE(copy.GetClipRegion(), painting.GetClipRegion());
+    EXPECT_EQ(copy.GetStateDepth(), 1u);
+  }
+  painting.EndPaint();
+  SetDirectDrawing(false);
+}
+
 TEST(WorldTest, EmptyAndPlacedWorlds) {
   LExtGWorld empty(R(5, 5, 5, 5), 32, nullptr);
   EXPECT_EQ(empty.GetWidth(), 1);
