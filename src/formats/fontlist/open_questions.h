@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "formats/postscript/t1_estream.h"
 
@@ -33,6 +34,11 @@ struct OPENQUESTIONS {
   // A message of the signing step: the text of a result key (a failure),
   // or a warning with an empty key.
   void (*showSigningMessage)(const char* key, const char* text) = nullptr;
+  // Where the character file of an older outline font is, when it is not
+  // beside the font (kind 8: ".cha", kind 9: ".tbl"): 0 for Cancel, else
+  // non-zero with *path set (empty for none). For kind 8, *useFile is the
+  // dialog's option, preset from and stored back to useCharacterFile.
+  int (*askCharacterFile)(int kind, const char* fontPath, std::string* path, int* useFile) = nullptr;
 };
 
 OPENQUESTIONS& OpenQuestions();
