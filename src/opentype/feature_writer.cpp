@@ -410,9 +410,10 @@ void OT_LSP_MARKTOBASE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
 // --------------------------------------------------------------- holder
 
 void OT_DATA::WriteLookupFlag(std::ostream& out, int32_t flag) {
+  // A bare flag cannot say which mark filtering set it means; its mark
+  // attachment class is still found in GDEF's classes.
   OT_LOOKUP plain;
-  plain.lookupFlag =
-      uint16_t(flag & (OT_FLAG_RIGHT_TO_LEFT | OT_FLAG_IGNORE_BASE | OT_FLAG_IGNORE_LIGATURES | OT_FLAG_IGNORE_MARKS));
+  plain.lookupFlag = uint16_t(flag & ~OT_FLAG_USE_MARK_FILTERING_SET);
   WriteLookupFlag(out, plain);
 }
 

@@ -233,6 +233,7 @@ TEST(FeatureWriter, LookupFlagsNameTheirMarkClassesAndSets) {
     lookup.markFilteringSet = set;
     d.WriteLookupFlag(out, lookup);
   }
+  d.WriteLookupFlag(out, 0x0100);  // a bare flag keeps its attachment class
   // A set of one glyph stays inline; a class or set without glyphs (or one
   // GDEF does not hold) lets no mark through; reserved bits mean nothing.
   EXPECT_EQ(out.str(),
@@ -241,7 +242,8 @@ TEST(FeatureWriter, LookupFlagsNameTheirMarkClassesAndSets) {
             "lookupflag RightToLeft UseMarkFilteringSet [dotbelow];\n"
             "lookupflag IgnoreMarks;\n"
             "lookupflag IgnoreMarks;\n"
-            "lookupflag 0;\n");
+            "lookupflag 0;\n"
+            "lookupflag MarkAttachmentType @markAttach1;\n");
 }
 
 TEST(FeatureWriter, EachScriptRestatesTheFlagInForce) {
