@@ -62,6 +62,10 @@ class OPENFONTLIST {
   int32_t loadLimit = kMaxLoaded;
   // The code of the last failure of a swap-out or read-back (0 when none).
   int32_t lastError = 0;
+  // What the reader or writer said about the last failure of the open or
+  // generate procedure, shown after the text of its code (empty when it
+  // said nothing more than the code).
+  std::string failureDetail;
   Notifier notifier = nullptr;
 
   OPENFONTLIST() = default;
@@ -80,7 +84,8 @@ class OPENFONTLIST {
   // Whether slot i holds its font now (no read-back needed).
   bool IsLoaded(int index) const;
 
-  // File kinds: by extension, else by the file's content.
+  // File kinds (the numbers of FileKind, -1 for none): by extension, else
+  // by the file's content.
   static int KindFromExtension(const char* path);
   static int KindFromFileType(const char* path);
 

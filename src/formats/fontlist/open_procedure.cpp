@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "base/text_utils.h"
+#include "formats/fontlist/file_kinds.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/metrics/metrics_files.h"
@@ -34,12 +36,19 @@
 
 namespace {
 
+// Tried in this order; the first match gives the kind.
 const struct {
   const char* extension;
-  int kind;
+  FileKind kind;
 } kExtensionKinds[] = {
-    {"kzd", 0}, {"pfb", 1},  {"pfa", 2}, {"ttf", 3},  {"kza", 4},  {"cid", 5}, {"otf", 6}, {"vxw", 7},
-    {"ps", 2},  {"tte", 10}, {"bak", 0}, {"ttc", 11}, {"ikv", 12}, {"ik", 8},  {"pnt", 9},
+    {"kzd", FileKind::kNative},      {"pfb", FileKind::kType1Binary},
+    {"pfa", FileKind::kType1Text},   {"ttf", FileKind::kTrueType},
+    {"kza", FileKind::kOlderNative}, {"cid", FileKind::kCid},
+    {"otf", FileKind::kOpenType},    {"vxw", FileKind::kProject},
+    {"ps", FileKind::kType1Text},    {"tte", FileKind::kTrueTypeImport},
+    {"bak", FileKind::kNative},      {"ttc", FileKind::kCollection},
+    {"ikv", FileKind::kInkvale},     {"ik", FileKind::kIkOutline},
+    {"pnt", FileKind::kPntOutline},  {"dfont", FileKind::kDataForkSuitcase},
 };
 
 bool BadTarget(const FONT* font, int index) {
@@ -150,6 +159,7 @@ void ReadType1Metrics(FONT* font, const char* path) {
 
 // The kind a file's first bytes show (Linux files carry no type codes).
 int KindFromContent(const char* path) {
+  auto kind = [](FileKind k) { return KindNumber(k); };
   std::ifstream in(path, std::ios::binary);
   if (!in) return -1;
   char head[64] = {};
@@ -159,35 +169,36 @@ int KindFromContent(const char* path) {
   auto starts = [&](const char* text) {
     return n >= std::strlen(text) && std::memcmp(head, text, std::strlen(text)) == 0;
   };
-  if (n >= 8 && b[0] == 0x1A && std::memcmp(head + 1, "QXV10\x03", 6) == 0) return 0;
-  if (n >= 6 && vx::GetU32LE(b) == 0x53564EFFu) return 4;
-  if (n >= 2 && b[0] == 0x80 && b[1] == 0x01) return 1;
-  if (starts("%!PS-AdobeFont") || starts("%!FontType1")) return 2;
-  if (starts("%!PS-Adobe-3.0 Resource-CIDFont")) return 5;
+  if (n >= 8 && b[0] == 0x1A && std::memcmp(head + 1, "QXV10\x03", 6) == 0) return kind(FileKind::kNative);
+  if (n >= 6 && vx::GetU32LE(b) == 0x53564EFFu) return kind(FileKind::kOlderNative);
+  if (n >= 2 && b[0] == 0x80 && b[1] == 0x01) return kind(FileKind::kType1Binary);
+  if (starts("%!PS-AdobeFont") || starts("%!FontType1")) return kind(FileKind::kType1Text);
+  if (starts("%!PS-Adobe-3.0 Resource-CIDFont")) return kind(FileKind::kCid);
   if (n >= 4) {
     uint32_t tag = vx::GetU32BE(b);
-    if (tag == 0x00010000 || tag == 0x74727565 /* true */) return 3;
-    if (tag == 0x4F54544F /* OTTO */) return 6;
-    if (tag == 0x74746366 /* ttcf */) return 11;
+    if (tag == 0x00010000 || tag == 0x74727565 /* true */) return kind(FileKind::kTrueType);
+    if (tag == 0x4F54544F /* OTTO */) return kind(FileKind::kOpenType);
+    if (tag == 0x74746366 /* ttcf */) return kind(FileKind::kCollection);
   }
   // A resource map in the data fork: header offsets 256 then the map.
   if (n >= 16 && vx::GetU32BE(b) == 256) {
     uint32_t dataLength = vx::GetU32BE(b + 8), mapOffset = vx::GetU32BE(b + 4);
-    if (mapOffset == 256 + dataLength) return 31;
+    if (mapOffset == 256 + dataLength) return kind(FileKind::kDataForkSuitcase);
   }
   return -1;
 }
 
-// A native document read, with the cell mapping the document asks for; null
-// (after deleting what was read) when it fails.
-FONT* ReadNative(KZDREADER& reader, bool interactive) {
+// A native document read (the older variant with `older`), with the cell
+// mapping the document asks for; null (after deleting what was read) when
+// it fails.
+FONT* ReadNative(KZDREADER& reader, bool interactive, bool older = false) {
   if (interactive) {
     CStatusDlg::Begin();
     CStatusDlg::SetText2Id("IDSD_IMPORTING_FONT");
   }
   FONT* font = nullptr;
   FONT* companion = nullptr;
-  int ok = reader.ReadFont(&font, &companion);
+  int ok = older ? reader.ReadOlderFont(&font) : reader.ReadFont(&font, &companion);
   delete companion;
   if (interactive) CStatusDlg::End();
   if (!ok) {
@@ -234,8 +245,7 @@ int OPENFONTLIST::KindFromExtension(const char* path) {
   const char* dot = std::strrchr(name, '.');
   if (dot)
     for (const auto& e : kExtensionKinds)
-      if (strcasecmp(dot + 1, e.extension) == 0) return e.kind;
-  if (dot && strcasecmp(dot + 1, "dfont") == 0) return 31;
+      if (strcasecmp(dot + 1, e.extension) == 0) return KindNumber(e.kind);
   return KindFromFileType(path);
 }
 
@@ -245,30 +255,31 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
   (void)face;
   (void)addToList;
   *code = 0;
-  int kind = KindFromExtension(path);
-  if (kind < 0) {
-    *code = kOpenNoKind;
+  failureDetail.clear();
+  auto fail = [&](int failure, std::string detail = {}) -> FONT* {
+    *code = failure;
+    failureDetail = std::move(detail);
     return nullptr;
-  }
+  };
+  // Why a file could not be opened, read right after the attempt.
+  auto systemError = [] { return std::string(errno ? std::strerror(errno) : ""); };
+  const int kind = KindFromExtension(path);
+  if (kind < 0) return fail(kOpenNoKind);
   FONT* font = nullptr;
-  switch (kind) {
-    case 0: {
+  errno = 0;
+  switch (FileKind(kind)) {
+    case FileKind::kNative:
+    case FileKind::kOlderNative: {
       KZDREADER reader(path);
-      if (!reader.IsOk()) {
-        *code = kOpenFileError;
-        return nullptr;
-      }
-      font = ReadNative(reader, interactive != 0);
-      if (!font) {
-        *code = kOpenNativeError;
-        return nullptr;
-      }
+      if (!reader.IsOk()) return fail(kOpenFileError, systemError());
+      font = ReadNative(reader, interactive != 0, FileKind(kind) == FileKind::kOlderNative);
+      if (!font) return fail(kOpenNativeError);
       DropBadComponents(font, true);
       break;
     }
-    case 3:
-    case 6:
-    case 10: {
+    case FileKind::kTrueType:
+    case FileKind::kOpenType:
+    case FileKind::kTrueTypeImport: {
       // A generated font that carries its native document opens as that
       // document; other sfnt files need the sfnt import.
       vx::TTF_FILE_BUFFERED file(path, 0);
@@ -283,13 +294,12 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       }
       break;
     }
-    case 1:
-    case 2: {
+    case FileKind::kType1Binary:
+    case FileKind::kType1Text:
+    case FileKind::kMultipleMasterPfb:
+    case FileKind::kMultipleMasterPfa: {
       T1IMPORT reader(path);
-      if (!reader.IsOpen()) {
-        *code = kOpenFileError;
-        return nullptr;
-      }
+      if (!reader.IsOpen()) return fail(kOpenFileError, systemError());
       if (interactive) {
         CStatusDlg::Begin();
         CStatusDlg::SetText2Id("IDSD_IMPORTING_FONT");
@@ -297,37 +307,39 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       }
       ImportType1Font(reader, font, interactive ? CStatusDlg::ProgressCallback : nullptr, kT1StandardEncodingId);
       if (interactive) CStatusDlg::End();
-      if (!font) {
-        *code = reader.error == kType1IntermediateMasters ? kOpenIntermediateMasters : kOpenType1Error;
-        return nullptr;
-      }
+      if (!font)
+        return fail(reader.error == kType1IntermediateMasters ? kOpenIntermediateMasters : kOpenType1Error,
+                    Type1ImportErrorText(reader.error));
       ReadType1Metrics(font, path);
       ReadFeatureFileBeside(font, path);
       Type1Defaults(font, reader.flexUsed != 0);
       break;
     }
-    case 5:
+    case FileKind::kCid:
       *code = kOpenNoCid;
       return nullptr;
-    case 11:
+    case FileKind::kCollection:
       *code = kOpenNoTtc;
       return nullptr;
-    case 7:
+    case FileKind::kProject:
+      // The main frame runs a project as a script; without one nobody
+      // would, and the file would seem opened when nothing happened.
+      if (!notifier) return fail(kNotSupported, "project files are run only by the application");
       Notify(0x9000042D, 0, reinterpret_cast<intptr_t>(path));
       *code = kOpenHandled;
       return nullptr;
     // Readers of these kinds are not built in yet.
-    case 8:
-    case 9:
-    case 12:
-    case 23:
-    case 30:
-    case 31:
+    case FileKind::kIkOutline:
+    case FileKind::kPntOutline:
+    case FileKind::kInkvale:
+    case FileKind::kLwfn:
+    case FileKind::kSuitcase:
+    case FileKind::kDataForkSuitcase:
       *code = kNotSupported;
       return nullptr;
-    default:
-      return nullptr;
   }
+  // A kind number that names no kind has no reader.
+  if (!font) return fail(kNotSupported);
   CleanUp(font);
   return font;
 }
@@ -343,6 +355,7 @@ int OPENFONTLIST::OpenFont(const char* path, int* index, int16_t face) {
     if (strcasecmp(f->filePath, copy.c_str()) == 0) match = i;
   }
   if (index) *index = match;
+  failureDetail.clear();
   if (match >= 0) return kOpenHandled;
   int code = 0;
   FONT* font = ReadFontFile(copy.c_str(), &code, face, 1);

@@ -254,7 +254,10 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   prepared.assign(static_cast<size_t>(count), nullptr);
   owned.assign(static_cast<size_t>(count), 0);
   std::unique_ptr<CAutoHint> hinter;
-  if (options & kAutohint) hinter = std::make_unique<CAutoHint>(1, font);
+  if (options & kAutohint) {
+    hinter = std::make_unique<CAutoHint>(1, font);
+    hinter->HintAhead(0, indices);  // the hinter works while the glyphs are prepared
+  }
   const EXARRAY<GLYPH*>& glyphs = *font->glyphs;
   for (size_t i = 0; i < indices.size(); ++i) {
     if (i % 10 == 0 && progress && progress(1, static_cast<intptr_t>(i))) {
@@ -570,13 +573,14 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
   const bool test = (options & kTestFont) != 0;
   if (!glyphList && (options & kSortCharStrings)) {
     const ENCODING* enc = test ? &standardEncoding : font->encoding;
+    const NAMEINDEX codes = enc ? enc->NameIndex() : NAMEINDEX();  // the sort looks each name up many times
     auto rank = [&](int gi, int& group, int& code) {
       const GLYPH* g = font->GetGlyph(gi);
       code = 0;
       if (!g || !g->name) return group = 4, void();
       if (std::strcmp(g->name, ".notdef") == 0) return group = 0, void();
       if (std::strcmp(g->name, "space") == 0) return group = 1, void();
-      const int c = enc ? enc->IndexOfName(g->name) : -1;
+      const int c = codes.Find(g->name);
       if (c >= 0) {
         group = 2;
         code = c;

@@ -789,7 +789,7 @@ const char* Type1ImportErrorText(int code) {
 }
 
 bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message,
-                    const int32_t* glyphList, T1ESTREAM::TextEditFn textEdit) {
+                    const int32_t* glyphList, T1ESTREAM::TextEditFn textEdit, bool multipleMaster) {
   auto fail = [&](const std::string& text) {
     if (message) *message = text;
     return false;
@@ -805,7 +805,8 @@ bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, st
     T1ESTREAM out(file.TempPath().c_str(), pfa ? 1 : 0);
     out.glyphList = glyphList;
     out.textEdit = textEdit;
-    if (out.is_open()) ok = out.WriteFont(font, options, nullptr);
+    if (out.is_open())
+      ok = multipleMaster ? out.WriteFont(font, options, nullptr) : out.WriteInstance(font, options, nullptr, nullptr);
     error = out.error;
     out.close();
     if (out.fail()) ok = 0;
