@@ -297,7 +297,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
                                          cur->hints->LinkCount(1) == 0 && cur->hints->LinkCount(2) == 0);
     if (hinter && noHints && cur->nodeCount > 0) hinter->Autohint(0, own());
     cur = copy ? copy : g;
-    if (cur->HasHintConflicts()) own()->BuildHintReplacement();
+    if (cur->HasHintConflicts() && !cur->HasCompleteReplaceTable()) own()->BuildHintReplacement();
     prepared[static_cast<size_t>(gi)] = copy ? copy : g;
     owned[static_cast<size_t>(gi)] = copy ? 1 : 0;
   }
@@ -364,7 +364,9 @@ void T1ESTREAM::WriteFontInfo(FONT* font, const char* dictLine) {
   WriteToken("/UnderlineThickness");
   WriteClampedInt(info.underline_thickness, -2000, 2000);
   WriteToken("def", true);
-  if (options & kFSType) {
+  // An embedding restriction the font carries is written even when the
+  // option does not ask for the entry, so that a conversion keeps it.
+  if ((options & kFSType) || font->ttInfo.os2_fs_type != 0) {
     WriteToken("/FSType");
     WriteClampedInt(static_cast<int32_t>(font->ttInfo.os2_fs_type), 0, 64);
     WriteToken("def", true);
@@ -555,12 +557,14 @@ void T1ESTREAM::WritePrivate(FONT* font) {
     WriteInt(info.unique_id);
     WriteToken("def", true);
   }
-  if (hStemCount > 1) {
+  // A single stem is written as a snap array too: a font that has one
+  // StemSnapH or StemSnapV value keeps it.
+  if (hStemCount > 0) {
     WriteToken("/StemSnapH");
     WriteIntArray(r.stem_snap_h, hStemCount, 1, -4000, 4000);
     WriteToken(" ND", true);
   }
-  if (vStemCount > 1) {
+  if (vStemCount > 0) {
     WriteToken("/StemSnapV");
     WriteIntArray(r.stem_snap_v, vStemCount, 1, -4000, 4000);
     WriteToken(" ND", true);
