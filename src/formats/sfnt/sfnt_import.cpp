@@ -171,6 +171,24 @@ uint32_t SfntImportFlags(const char* extension) {
   return f;
 }
 
+std::string SfntTableList(const char* path) {
+  TTF_FILE_BUFFERED file(path ? path : "", 0);
+  if (!file.IsOK()) return {};
+  OTF_READER reader;
+  reader.input = &file;
+  try {
+    reader.Read();
+  } catch (OT_EXCEPTION&) {
+    return {};
+  }
+  std::string list;
+  for (const auto& t : reader.tables) {
+    if (!list.empty()) list += ' ';
+    list += TagToString(t->tag);
+  }
+  return list;
+}
+
 int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress progress, int reserved, uint32_t flags,
                    SFNTIMPORTNOTES* notes) {
   (void)reserved;

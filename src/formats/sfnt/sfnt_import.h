@@ -39,4 +39,8 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
 // The import flags the preferences ask for (extension: the file's).
 uint32_t SfntImportFlags(const char* extension);
 
+// The tags of an sfnt file's tables in directory order, separated by
+// blanks; empty when the file is not an sfnt file.
+std::string SfntTableList(const char* path);
+
 }  // namespace vx

@@ -209,6 +209,7 @@ int TT_IMPORTER::ImportTrueTypeFont(FONT*& font, TTProgress progress, uint32_t f
     if (flags & kTTIReadBitmaps) ImportBitmaps(font);
   }
   ImportUnicodes(font, flags);
+  if (flags & kTTINoOutlines) ImportHmtxAdvances(font);
   if (!(flags & kTTINoOutlines)) {
     for (int i = 0; i < font->GlyphCount(); ++i) {
       GLYPH* g = font->GetGlyph(i);
@@ -673,6 +674,23 @@ void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
     if (GLYPH* g = font->GetGlyph(i)) g->UpdateNameMatch();
   font->encoding->FillUnicodes();
   font->InvalidateNameIndex();
+}
+
+// The advance widths of hmtx, which layout takes over the outlines' own,
+// for fonts whose outlines are not glyf (one master).
+void TT_IMPORTER::ImportHmtxAdvances(FONT* font) {
+  auto* hhea = Usable<hheaTABLE>(ttf_.get(), khhea);
+  TTF_TABLE* hmtx = ttf_->Table(khmtx);
+  if (!hhea || !TableUsable(hmtx) || font->LayerCount() != 1) return;
+  std::vector<uint8_t> bytes;
+  if (!hmtx->ReadTableBytes(bytes)) return;
+  const size_t longMetrics = std::min<size_t>(hhea->numberOfMetrics, bytes.size() / 4);
+  uint16_t advance = 0;
+  for (int i = 0; i < font->GlyphCount() && longMetrics > 0; ++i) {
+    if (size_t(i) < longMetrics) advance = GetU16BE(bytes.data() + 4 * size_t(i));
+    if (GLYPH* g = font->GetGlyph(i))
+      g->SetAdvance(0, RoundToLong(advance * scale), PackedY(g->GetAdvance(0, nullptr)));
+  }
 }
 
 // ------------------------------------------------------------ kerning, hdmx

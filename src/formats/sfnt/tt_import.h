@@ -99,6 +99,7 @@ class TT_IMPORTER {
   void ImportBitmaps(FONT* font);
   void ImportUnicodes(FONT* font, uint32_t flags);
   void ImportKernPairs(FONT* font);
+  void ImportHmtxAdvances(FONT* font);
   void ImportHdmxWidths(FONT* font);
   int Autohint(FONT* font, TTProgress progress);
   void RemoveEmptyGlyphs(FONT* font);

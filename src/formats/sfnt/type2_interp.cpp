@@ -513,6 +513,20 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         const int b = depth - count;
         int32_t startX[kMaxMasters], startY[kMaxMasters];
         for (int m = 0; m < kMaxMasters; ++m) startX[m] = int16_t(currentX[m]), startY[m] = int16_t(currentY[m]);
+        // The second curve of the horizontal flexes: its last point is dx
+        // along and back on the starting y; p holds its two control points.
+        auto EndAtStartY = [&](int32_t(&p)[3][kMaxMasters][2], int dx) {
+          MoveBy(dx, -1);
+          for (int m = 0; m < kMaxMasters; ++m) {
+            currentY[m] = startY[m];
+            p[2][m][0] = currentX[m], p[2][m][1] = currentY[m];
+          }
+          int32_t node[3][kMaxMasters][2];
+          for (int m = 0; m < kMaxMasters; ++m)
+            for (int c = 0; c < 2; ++c)
+              node[0][m][c] = p[2][m][c], node[1][m][c] = p[0][m][c], node[2][m][c] = p[1][m][c];
+          AddNode(g, nCURVE, node, 3);
+        };
         if (op == t2hflex) {
           // dx1 dx2 dy2 dx3 dx4 dx5 dx6
           const int c1[3][2] = {{b, -1}, {b + 1, b + 2}, {b + 3, -1}};
@@ -526,16 +540,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
             currentY[m] = Wrap32(int64_t(currentY[m]) - values[b + 2][m]);
             p[1][m][0] = currentX[m], p[1][m][1] = currentY[m];
           }
-          MoveBy(b + 6, -1);
-          for (int m = 0; m < kMaxMasters; ++m) {
-            currentY[m] = startY[m];
-            p[2][m][0] = currentX[m], p[2][m][1] = currentY[m];
-          }
-          int32_t node[3][kMaxMasters][2];
-          for (int m = 0; m < kMaxMasters; ++m)
-            for (int c = 0; c < 2; ++c)
-              node[0][m][c] = p[2][m][c], node[1][m][c] = p[0][m][c], node[2][m][c] = p[1][m][c];
-          AddNode(g, nCURVE, node, 3);
+          EndAtStartY(p, b + 6);
         } else if (op == t2flex) {
           const int c1[3][2] = {{b, b + 1}, {b + 2, b + 3}, {b + 4, b + 5}};
           const int c2[3][2] = {{b + 6, b + 7}, {b + 8, b + 9}, {b + 10, b + 11}};
@@ -550,16 +555,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
           for (int m = 0; m < kMaxMasters; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
           MoveBy(b + 6, b + 7);
           for (int m = 0; m < kMaxMasters; ++m) p[1][m][0] = currentX[m], p[1][m][1] = currentY[m];
-          MoveBy(b + 8, -1);
-          for (int m = 0; m < kMaxMasters; ++m) {
-            currentY[m] = startY[m];
-            p[2][m][0] = currentX[m], p[2][m][1] = currentY[m];
-          }
-          int32_t node[3][kMaxMasters][2];
-          for (int m = 0; m < kMaxMasters; ++m)
-            for (int c = 0; c < 2; ++c)
-              node[0][m][c] = p[2][m][c], node[1][m][c] = p[0][m][c], node[2][m][c] = p[1][m][c];
-          AddNode(g, nCURVE, node, 3);
+          EndAtStartY(p, b + 8);
         } else {
           // dx1 dy1 dx2 dy2 dx3 dy3 dx4 dy4 dx5 dy5 d6
           const int c1[3][2] = {{b, b + 1}, {b + 2, b + 3}, {b + 4, b + 5}};
