@@ -11,6 +11,7 @@
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/sfnt/sfnt_test_util.h"
+#include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "support/freetype_outline.h"
@@ -110,6 +111,24 @@ TEST(SfntOpen, DamagedFontsFailWithAReason) {
     EXPECT_EQ(o->code, kOpenSfntError);
     EXPECT_NE(o->list.failureDetail.find(c.reason), std::string::npos) << o->list.failureDetail;
   }
+}
+
+// The binary layout tables stay with the font only when the preferences
+// keep them; otherwise the feature code alone stands for them.
+TEST(SfntOpen, BinaryLayoutTablesStayOnlyWhenKept) {
+  const std::string path = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf";
+  OPTIONS options;
+  OPTIONS* saved = AfxGetOptions();
+  AfxSetOptions(&options);
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    options.TTIStoreBinaryOT = keep;
+    auto o = Open(path);
+    ASSERT_EQ(o->code, 0) << o->list.failureDetail;
+    for (const char* tag : {"GDEF", "GPOS", "GSUB"}) EXPECT_EQ(o->font->FindStoredTable(tag) >= 0, keep) << tag;
+    EXPECT_NE(o->font->otData, nullptr);
+  }
+  AfxSetOptions(saved);
 }
 
 // A Type 42 font opens by its first line, whatever its extension.
