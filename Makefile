@@ -49,6 +49,8 @@ fuzz: deps
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@mkdir -p $(FUZZ_DIR)/corpus
 	@$(FUZZ_DIR)/fuzz_sfnt -max_total_time=$(FUZZ_SECONDS) -max_len=65536 $(FUZZ_DIR)/corpus tests/fixtures/formats/sfnt
+	@mkdir -p $(FUZZ_DIR)/corpus-cff
+	@$(FUZZ_DIR)/fuzz_cff -max_total_time=$(FUZZ_SECONDS) -max_len=65536 $(FUZZ_DIR)/corpus-cff tests/fixtures/formats/sfnt/cff
 
 clean:
 	rm -rf build

@@ -11,6 +11,7 @@
 #include "build_info.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/sfnt/sfnt_import.h"
 #include "framework/progress/status_dlg.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
@@ -95,6 +96,9 @@ int Info(const char* path) {
   std::printf("Glyphs:        %d\n", glyphs);
   std::printf("Masters:       %d\n", font->LayerCount());
   std::printf("Units per em:  %d\n", font->UnitsPerEm());
+  const std::string tables = vx::SfntTableList(path);
+  if (!tables.empty()) std::printf("Tables:        %s\n", tables.c_str());
+  for (const std::string& note : TheFontList().openNotes) std::printf("Note:          %s\n", note.c_str());
   std::string data;
   auto add = [&](bool present, const char* what) {
     if (!present) return;
@@ -119,6 +123,8 @@ int Convert(const char* in, const char* out) {
   int code;
   if (!Open(in, &code)) return OpenFailure(code, in);
   OPENFONTLIST& list = TheFontList();
+  // What the open left out, for the user to know.
+  for (const std::string& note : list.openNotes) std::fprintf(stderr, "veltrax: %s: %s\n", in, note.c_str());
   CStatusDlg::Begin();
   CStatusDlg::SetTitle("Writing");
   int result = list.GenerateFont(list.current, out, 0, -1);

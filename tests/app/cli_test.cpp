@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,6 +21,7 @@
 #include "formats/native/native_save.h"
 #include "support/digitized_fixtures.h"
 #include "support/file_size_limit.h"
+#include "support/freetype_outline.h"
 #include "support/ikv_fixtures.h"
 #include "support/native_test_fonts.h"
 #include "support/older_native_document.h"
@@ -176,6 +180,119 @@ TEST_F(Cli, Type1ThroughNativeDocument) {
   program = saved;
 }
 
+// Area (shoelace over finely flattened contours) and bounds of a glyph as
+// FreeType reads it, in thousandths of the em. Contours of one point (the
+// anchors some TrueType fonts keep for hinting) draw nothing and are left
+// out of the bounds, as Type 1 leaves them out of the font.
+struct GlyphShape {
+  double area = 0;
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+bool Shape(FT_Face face, FT_UInt gid, GlyphShape& s) {
+  if (!gid || FT_Load_Glyph(face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) return false;
+  struct State {
+    std::vector<std::pair<double, double>> pts;
+    double area = 0;
+    double xMin = 1e9, yMin = 1e9, xMax = -1e9, yMax = -1e9;
+    void Close() {
+      bool drawn = false;
+      for (const auto& p : pts) drawn = drawn || p != pts[0];
+      for (const auto& p : pts) {
+        if (!drawn) break;
+        xMin = std::min(xMin, p.first), xMax = std::max(xMax, p.first);
+        yMin = std::min(yMin, p.second), yMax = std::max(yMax, p.second);
+      }
+      for (size_t i = 0; i + 1 < pts.size(); ++i)
+        area += pts[i].first * pts[i + 1].second - pts[i + 1].first * pts[i].second;
+      if (pts.size() > 1) area += pts.back().first * pts[0].second - pts[0].first * pts.back().second;
+      pts.clear();
+    }
+  } st;
+  FT_Outline_Funcs f{};
+  f.move_to = [](const FT_Vector* to, void* u) {
+    auto* s = static_cast<State*>(u);
+    s->Close();
+    s->pts.emplace_back(to->x, to->y);
+    return 0;
+  };
+  f.line_to = [](const FT_Vector* to, void* u) {
+    static_cast<State*>(u)->pts.emplace_back(to->x, to->y);
+    return 0;
+  };
+  f.conic_to = [](const FT_Vector* c, const FT_Vector* to, void* u) {
+    auto* s = static_cast<State*>(u);
+    const auto a = s->pts.back();
+    for (int k = 1; k <= 64; ++k) {
+      const double t = k / 64.0, v = 1 - t;
+      s->pts.emplace_back(v * v * a.first + 2 * t * v * c->x + t * t * to->x,
+                          v * v * a.second + 2 * t * v * c->y + t * t * to->y);
+    }
+    return 0;
+  };
+  f.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u) {
+    auto* s = static_cast<State*>(u);
+    const auto a = s->pts.back();
+    for (int k = 1; k <= 64; ++k) {
+      const double t = k / 64.0, v = 1 - t;
+      s->pts.emplace_back(v * v * v * a.first + 3 * t * v * v * c1->x + 3 * t * t * v * c2->x + t * t * t * to->x,
+                          v * v * v * a.second + 3 * t * v * v * c1->y + 3 * t * t * v * c2->y + t * t * t * to->y);
+    }
+    return 0;
+  };
+  FT_Outline_Decompose(&face->glyph->outline, &f, &st);
+  st.Close();
+  if (st.xMin > st.xMax) st.xMin = st.yMin = st.xMax = st.yMax = 0;
+  const double em = 1000.0 / face->units_per_EM;
+  s.area = std::fabs(st.area / 2) * em * em;
+  s.xMin = st.xMin * em, s.yMin = st.yMin * em, s.xMax = st.xMax * em, s.yMax = st.yMax * em;
+  return true;
+}
+
+// A TrueType font through a native document into Type 1: every glyph has
+// the area and bounds of its TrueType original, within what turning
+// quadratic curves into cubic ones and rounding to whole units moves.
+TEST_F(Cli, TrueTypeThroughNativeDocumentIntoType1) {
+  const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  Outcome info = Exec({"info", ttf});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("Font name:     DejaVuSans"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Glyphs:        6253"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Tables:        "), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find(" glyf "), std::string::npos) << info.out;
+  Outcome toNative = Exec({"convert", ttf, (dir / "d.kzd").string()});
+  ASSERT_EQ(toNative.status, 0) << toNative.err;
+  Outcome toType1 = Exec({"convert", (dir / "d.kzd").string(), (dir / "d.pfb").string()});
+  ASSERT_EQ(toType1.status, 0) << toType1.err;
+  FreeTypeFont source(ttf), written((dir / "d.pfb").string());
+  ASSERT_TRUE(source.ok() && written.ok());
+  // Generation renames some glyphs after their Unicode values (Delta is
+  // "increment" in Type 1), so a glyph is found by its name or its code;
+  // the few renamed beyond what FreeType's glyph list knows are counted only.
+  EXPECT_EQ(written.GlyphCount(), source.GlyphCount());
+  std::map<FT_UInt, FT_ULong> codes;
+  FT_UInt index = 0;
+  for (FT_ULong c = FT_Get_First_Char(source.face(), &index); index; c = FT_Get_Next_Char(source.face(), c, &index))
+    codes.emplace(index, c);
+  int compared = 0;
+  for (int gid = 1; gid < source.GlyphCount(); gid += 7) {
+    std::string name = source.Name(gid);
+    GlyphShape a, b;
+    if (name.empty() || !Shape(source.face(), FT_UInt(gid), a)) continue;
+    FT_UInt other = FT_Get_Name_Index(written.face(), name.data());
+    if (!other && codes.count(FT_UInt(gid))) other = FT_Get_Char_Index(written.face(), codes[FT_UInt(gid)]);
+    if (!other) continue;
+    ASSERT_TRUE(Shape(written.face(), other, b)) << name;
+    EXPECT_NEAR(b.area, a.area, 0.005 * a.area + 2) << name;
+    EXPECT_NEAR(b.xMin, a.xMin, 1.5) << name;
+    EXPECT_NEAR(b.yMin, a.yMin, 1.5) << name;
+    EXPECT_NEAR(b.xMax, a.xMax, 1.5) << name;
+    EXPECT_NEAR(b.yMax, a.yMax, 1.5) << name;
+    ++compared;
+  }
+  EXPECT_GT(compared, 500);
+}
+
 // A Type 1 font converted with its AFM beside it: the kerning comes in on
 // opening, and the generated font gets AFM, INF and PFM files whose widths
 // and kerning equal the source AFM's (the AFM writer leaves ".notdef" out).
@@ -246,9 +363,9 @@ TEST_F(Cli, EveryExtensionWritesOrOpensOrSaysWhyNot) {
       {"pfa", nullptr, "", nullptr},
       {"ps", nullptr, "", nullptr},
       {"kza", onlyRead, older, nullptr},
-      {"ttf", notSupported, sfnt, notSupported},
-      {"otf", notSupported, sfnt, notSupported},
-      {"tte", onlyRead, sfnt, notSupported},
+      {"ttf", notSupported, sfnt, nullptr},
+      {"otf", notSupported, sfnt, nullptr},
+      {"tte", onlyRead, sfnt, nullptr},
       {"ttc", onlyRead, "ttcf", "TrueType collections are not supported."},
       {"cid", notSupported, "%!PS-Adobe-3.0 Resource-CIDFont", "CID-keyed fonts are not supported."},
       {"ik", onlyRead, "x", "The outline font file cannot be read: the file is no IK font or is damaged."},
@@ -342,6 +459,46 @@ TEST_F(Cli, OlderNativeDocumentsOpen) {
   Outcome damaged = Exec({"info", older.string()});
   EXPECT_NE(damaged.status, 0);
   EXPECT_NE(damaged.err.find("native document is damaged"), std::string::npos) << damaged.err;
+}
+
+// An OpenType font with a damaged layout table converts without it and
+// says so; one whose outlines cannot be read fails with the reason and
+// leaves the output file as it was.
+TEST_F(Cli, DamagedOpenTypeTables) {
+  const std::string font = ReadAll("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf");
+  ASSERT_FALSE(font.empty());
+  auto table = [&](const std::string& bytes, const char* tag) -> std::pair<size_t, size_t> {
+    auto u32 = [&](size_t at) {
+      return size_t(uint8_t(bytes[at])) << 24 | size_t(uint8_t(bytes[at + 1])) << 16 |
+             size_t(uint8_t(bytes[at + 2])) << 8 | size_t(uint8_t(bytes[at + 3]));
+    };
+    const size_t count = size_t(uint8_t(bytes[4])) << 8 | uint8_t(bytes[5]);
+    for (size_t i = 0; i < count; ++i)
+      if (bytes.compare(12 + 16 * i, 4, tag) == 0) return {u32(12 + 16 * i + 8), u32(12 + 16 * i + 12)};
+    return {0, 0};
+  };
+  std::string gpos = font;
+  const auto [gposAt, gposLength] = table(gpos, "GPOS");
+  ASSERT_GT(gposLength, 0u);
+  gpos[gposAt + 8] = char(0xFF), gpos[gposAt + 9] = char(0xF0);  // the lookup list past the table
+  std::ofstream(dir / "gpos.otf", std::ios::binary) << gpos;
+  Outcome left = Exec({"convert", (dir / "gpos.otf").string(), (dir / "gpos.kzd").string()});
+  EXPECT_EQ(left.status, 0) << left.err;
+  EXPECT_NE(left.err.find("the GPOS table is damaged"), std::string::npos) << left.err;
+  EXPECT_TRUE(fs::exists(dir / "gpos.kzd"));
+
+  std::string cff = font;
+  const auto [cffAt, cffLength] = table(cff, "CFF ");
+  ASSERT_GT(cffLength, 0u);
+  std::fill(cff.begin() + long(cffAt + cffLength / 2), cff.begin() + long(cffAt + cffLength), '\0');
+  std::ofstream(dir / "cff.otf", std::ios::binary) << cff;
+  std::ofstream(dir / "kept.kzd") << "keep me";
+  Outcome failed = Exec({"convert", (dir / "cff.otf").string(), (dir / "kept.kzd").string()});
+  EXPECT_NE(failed.status, 0);
+  EXPECT_NE(failed.err.find("The TrueType or OpenType font cannot be read: the CFF table cannot be read"),
+            std::string::npos)
+      << failed.err;
+  EXPECT_EQ(ReadAll(dir / "kept.kzd"), "keep me");
 }
 
 // The reason a reader or writer gave reaches the message: a write that runs

@@ -68,6 +68,9 @@ class OPENFONTLIST {
   // generate procedure, shown after the text of its code (empty when it
   // said nothing more than the code).
   std::string failureDetail;
+  // What the last open left out of the font (damaged tables it went on
+  // without), one line each.
+  std::vector<std::string> openNotes;
   Notifier notifier = nullptr;
 
   OPENFONTLIST() = default;

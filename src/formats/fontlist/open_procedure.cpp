@@ -18,6 +18,7 @@
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
+#include "formats/fontlist/sfnt_open.h"
 #include "formats/legacy/digitized.h"
 #include "formats/legacy/ikv_reader.h"
 #include "formats/metrics/metrics_files.h"
@@ -175,7 +176,9 @@ int KindFromContent(const char* path) {
   if (n >= 8 && b[0] == 0x1A && std::memcmp(head + 1, "QXV10\x03", 6) == 0) return kind(FileKind::kNative);
   if (n >= 6 && vx::GetU32LE(b) == 0x53564EFFu) return kind(FileKind::kOlderNative);
   if (n >= 2 && b[0] == 0x80 && b[1] == 0x01) return kind(FileKind::kType1Binary);
-  if (starts("%!PS-AdobeFont") || starts("%!FontType1")) return kind(FileKind::kType1Text);
+  // Type 42 fonts are read by the Type 1 import too.
+  if (starts("%!PS-AdobeFont") || starts("%!FontType1") || starts("%!PS-TrueTypeFont"))
+    return kind(FileKind::kType1Text);
   if (starts("%!PS-Adobe-3.0 Resource-CIDFont")) return kind(FileKind::kCid);
   if (n >= 4) {
     uint32_t tag = vx::GetU32BE(b);
@@ -332,6 +335,7 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
   (void)addToList;
   *code = 0;
   failureDetail.clear();
+  openNotes.clear();
   auto fail = [&](int failure, std::string detail = {}) -> FONT* {
     *code = failure;
     failureDetail = std::move(detail);
@@ -359,14 +363,12 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       // A generated font that carries its native document opens as that
       // document; other sfnt files need the sfnt import.
       vx::TTF_FILE_BUFFERED file(path, 0);
-      if (!file.IsOK()) {
-        *code = kOpenFileError;
-        return nullptr;
-      }
+      if (!file.IsOK()) return fail(kOpenFileError, systemError());
       font = ReadEmbeddedDocument(file);
       if (!font) {
-        *code = kNotSupported;
-        return nullptr;
+        std::string detail;
+        font = ReadSfntFont(file, path, interactive != 0, code, &detail, &openNotes);
+        if (!font) return fail(*code, detail);
       }
       break;
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "formats/postscript/t1_estream.h"
+#include "formats/postscript/t42_import.h"
 #include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
@@ -50,6 +51,10 @@ struct IMPORTSTATE {
   bool stdHWSeen = false, stdVWSeen = false;
   bool underlineSeen[2] = {false, false};  // position, thickness
   int32_t fontType = 1;
+  // Type 42: the CharStrings names, and whether the TrueType font replaced
+  // the one being built.
+  std::vector<T1NAMEDINDEX> type42Names;
+  bool type42 = false;
   double xScale = 1.0;
   // Values that go to the TrueType data once it has been reset.
   uint32_t fsType = 0;
@@ -256,7 +261,7 @@ void IMPORTSTATE::HandleKey(int key) {
       break;
     case 3:  // /CharStrings
       if (fontType == 42) {
-        t.error = T1IMPORT::errType42;
+        ReadType42CharStrings(t, font, type42Names);
         break;
       }
       for (int i = 0; i < font->glyphs->count; ++i) delete font->glyphs->data[i];
@@ -265,7 +270,9 @@ void IMPORTSTATE::HandleKey(int key) {
       font->InvalidateNameIndex();
       break;
     case 4:  // /FontMatrix
-      if (ignoring) {
+      // A Type 42 font's matrix is the identity: its units per em come
+      // from the TrueType data.
+      if (ignoring || fontType == 42) {
         t.SkipDefinition();
         break;
       }
@@ -534,9 +541,12 @@ void IMPORTSTATE::HandleKey(int key) {
       if (!ignoring) t.seacGlyphIndices = t.ReadBool();
       t.SkipTo("def");
       break;
-    case 89:  // /sfnts: Type 42 data needs the TrueType import
-      t.error = T1IMPORT::errType42;
+    case 89: {  // /sfnts: the TrueType font of a Type 42 font
+      const FONT* before = font;
+      ImportType42Font(t, font, type42Names);
+      if (font != before) type42 = true;
       break;
+    }
     case 90:  // /FSType
       if (!ignoring) {
         int32_t v = t.ReadInt();
@@ -682,12 +692,19 @@ bool ImportType1Font(T1IMPORT& t, FONT*& font, T1IMPORT::ProgressFn progress, ui
     if (t.error) break;
   }
   const bool ok = t.error == T1IMPORT::errNone || t.error == T1IMPORT::errFinished;
+  font = s.font;  // a Type 42 font replaces the one made here
   if (!ok) {
-    if (created) {
+    if (created || s.type42) {
       delete font;
       font = nullptr;
     }
     return false;
+  }
+  if (s.type42) {
+    // The TrueType import made the font whole; the Type 1 finishing steps
+    // do not apply.
+    if (t.path[0]) SetString(font->filePath, t.path);
+    return true;
   }
   // Finishing steps.
   MMDESIGN* d = font->design;
@@ -769,7 +786,7 @@ const char* Type1ImportErrorText(int code) {
     case T1IMPORT::errArrayCapacity:
       return "an array holds more values than the font can keep";
     case T1IMPORT::errType42:
-      return "Type 42 fonts are not supported yet";
+      return "the TrueType data of the Type 42 font cannot be read";
     case T1IMPORT::errEmpty:
       return "the file holds no Type 1 font";
     case T1IMPORT::errCancel:

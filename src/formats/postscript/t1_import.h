@@ -67,7 +67,7 @@ class T1IMPORT {
     errCharStrings = 28,    // the file ends inside /CharStrings or an entry is damaged
     errArrayNesting = 29,   // an array nested deeper than 16 levels
     errArrayCapacity = 30,  // more values than a fixed array of the font holds
-    errType42 = 31,         // Type 42 data (needs the TrueType import)
+    errType42 = 31,         // the TrueType data of a Type 42 font cannot be read
     errEmpty = 32,          // no token at all: not a font
     errCancel = 100,
   };

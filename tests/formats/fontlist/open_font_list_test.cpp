@@ -361,11 +361,13 @@ TEST_F(NativeFiles, SfntWithItsNativeDocumentOpensAsTheDocument) {
   EXPECT_EQ(font->GlyphCount(), 4);
   // Nothing is left in the private folder.
   EXPECT_TRUE(fs::is_empty(GetPrivateTempFolder()));
-  // An sfnt file without one needs the sfnt import.
+  // An sfnt file without one goes through the sfnt import.
   const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   if (fs::exists(dejavu)) {
-    EXPECT_EQ(TheFontList().ReadFontFile(dejavu, &code, -1, 0), nullptr);
-    EXPECT_EQ(code, kNotSupported);
+    std::unique_ptr<FONT> imported(TheFontList().ReadFontFile(dejavu, &code, -1, 0));
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->GlyphCount(), 6253);
   }
 }
 

@@ -1,0 +1,54 @@
+#include "formats/fontlist/sfnt_open.h"
+
+#include <cstring>
+#include <memory>
+
+#include "formats/fontlist/file_results.h"
+#include "formats/sfnt/sfnt_import.h"
+#include "framework/progress/status_dlg.h"
+#include "framework/settings/options.h"
+#include "model/encoding/encoding.h"
+#include "model/font/font.h"
+#include "opentype/font_layout.h"
+
+FONT* ReadSfntFont(vx::TTF_FILE& file, const char* path, bool interactive, int* code, std::string* detail,
+                   std::vector<std::string>* notes) {
+  OPTIONS defaults;
+  const OPTIONS* prefs = AfxGetOptions();
+  const OPTIONS& options = prefs ? *prefs : defaults;
+  const char* dot = path ? std::strrchr(path, '.') : nullptr;
+  std::unique_ptr<OT_DATA> layout;
+  if (options.TTIReadOT && options.TTIReadBinaryOT) layout = std::make_unique<OT_DATA>();
+  auto font = std::make_unique<FONT>(1);
+  vx::OTF_READER reader;
+  reader.layout = layout.get();
+  vx::SFNTIMPORTNOTES found;
+  if (interactive) {
+    CStatusDlg::Begin();
+    CStatusDlg::SetText2Id("IDSD_IMPORTING_FONT");
+    CStatusDlg::SetTextId("IDSD_OPENING_OPENTYPE_FONT");
+  }
+  const int r = vx::ImportSfntFont(reader, &file, font.get(), interactive ? CStatusDlg::ProgressCallback : nullptr, 0,
+                                   vx::SfntImportFlags(dot ? dot + 1 : ""), &found);
+  if (interactive) CStatusDlg::End();
+  if (notes) *notes = found.skipped;
+  if (r != 0) {
+    *code = kOpenSfntError;
+    if (detail) *detail = found.failure;
+    return nullptr;
+  }
+  // The holder goes with the font unless it ended up empty.
+  if (layout && (!layout->featureBlocks.empty() || !layout->features.empty() || layout->hasPrefix))
+    font->otData = layout.release();
+  // The binary layout tables stay only when they are to be written back as
+  // they were; otherwise the feature code stands for them.
+  if (!(options.TTIReadBinaryOT && options.TTIStoreBinaryOT)) font->RemoveBinaryLayoutTables(false);
+  // The second encoding starts as a copy of the font's own.
+  if (font->encoding) {
+    delete font->customEncoding;
+    font->customEncoding = new ENCODING();
+    font->customEncoding->Assign(font->encoding);
+  }
+  font->MapCellsByEncoding();
+  return font.release();
+}

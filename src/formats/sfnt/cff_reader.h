@@ -1,0 +1,161 @@
+// The CFF import: the "CFF " table of an OpenType font (plain, CID-keyed or
+// multiple-master) read into a FONT with its names, PostScript hinting
+// values, encoding and glyphs, the glyphs built by a Type 2 charstring
+// interpreter that fills every master layer at once; and the axes and
+// named instances of an 'fvar' table as multiple-master design data.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/sfnt/ttf_file.h"
+
+class FONT;
+class GLYPH;
+
+namespace vx {
+
+// Error codes of the CFF reader and its interpreter (all negative).
+enum : int {
+  kCffNoFont = -110,
+  kCffNoName = -101,
+  kCffBadIndex = -102,  // an INDEX whose offsets do not fit the bytes present
+  kCffFewMasterOperands = -103,
+  kCffBadReal = -105,
+  kCffEnd = -108,  // data that ends early (the normal end of DICT data)
+  kCffNoTopDict = -109,
+  kCffAxisMismatch = -112,
+  kCffCancelled = -120,  // the user cancelled the glyph loop
+  kT2EndFlag = -1,
+  kT2Overflow = -200,
+  kT2Underflow = -201,
+  kT2DivideByZero = -203,
+  kT2NegativeSqrt = -204,
+  kT2NegativeRoll = -205,
+  kT2NegativeBlend = -206,
+  kT2BadSubroutine = -207,
+  kT2TooDeep = -208,  // subroutines nested beyond ten levels
+};
+
+// A short text for a CFF reader code.
+const char* CffErrorText(int code);
+
+// The standard strings (SID 0 to 390) and the predefined charsets.
+const char* CffStandardString(int sid);
+// Charset 0 ISOAdobe, 1 Expert, 2 ExpertSubset: the SID of each glyph.
+const std::vector<uint16_t>& CffPredefinedCharset(int which);
+
+// One INDEX: count + 1 offsets into the table bytes.
+struct CFF_INDEX {
+  uint16_t count = 0;
+  std::vector<uint32_t> offsets;  // absolute offsets into the table, count + 1 of them
+  // Reads the INDEX at the reader's position; false (kCffBadIndex or
+  // kCffEnd in error) when its offsets leave the table.
+  bool Read(const uint8_t* table, uint32_t size, uint32_t& position, int& error);
+  uint32_t Length(int i) const { return offsets[size_t(i) + 1] - offsets[size_t(i)]; }
+};
+
+using CffProgress = int32_t (*)(int32_t code, intptr_t value);
+
+class CFF_READER {
+ public:
+  static constexpr int kStack = 48;
+  static constexpr int kMaxMasters = 16;
+  static constexpr int kMaxSubrDepth = 10;
+
+  CFF_READER();
+  ~CFF_READER();
+  CFF_READER(const CFF_READER&) = delete;
+  CFF_READER& operator=(const CFF_READER&) = delete;
+
+  // The table at the offset (of the given length) into the font; 0 or a
+  // code above. A cancel gives kCffCancelled with the glyphs read so far.
+  int ImportCFFFont(TTF_FILE* file, uint32_t offset, uint32_t length, FONT* font, CffProgress progress);
+  // The import on table bytes already in memory.
+  int ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* font, CffProgress progress);
+  // The axes and named instances of an 'fvar' table (at most four axes).
+  int ReadFvar(const uint8_t* bytes, uint32_t size, FONT* font);
+
+  // Runs one charstring into a glyph (with every master's layer).
+  int RunCharstring(GLYPH* glyph, const uint8_t* bytes, uint32_t length);
+
+  // ---- interpreter state (also used by DICT reading) ----
+  int masters = 1;
+  int32_t values[kStack][kMaxMasters] = {};
+  int32_t integers[kStack] = {};
+  double reals[kStack] = {};
+  int depth = 0;
+  int32_t transientInts[kStack] = {};
+  double transientReals[kStack] = {};
+  int32_t currentX[kMaxMasters] = {}, currentY[kMaxMasters] = {};
+  int hstems = 0, vstems = 0;
+  int endFlag = 0;
+  int fdIndex = 0;
+  FONT* font = nullptr;
+
+  int PushReal(double v);
+  int PushInt(int32_t v);
+
+ private:
+  struct Charstring {
+    const uint8_t* data = nullptr;
+    uint32_t pos = 0, end = 0;
+  };
+
+  int Interpret(GLYPH* glyph, int callDepth);
+  int ClearStack() {
+    depth = 0;
+    return 0;
+  }
+  void SetWidth(GLYPH* glyph);
+  void WidthRule(GLYPH* glyph, bool extra);
+  int Blend(int n);
+  void RollUp(int n);
+  void RollDown(int n);
+  int Stems(GLYPH* glyph, int kind);
+  int Mask(GLYPH* glyph, bool record);
+  void AddNode(GLYPH* glyph, uint16_t type, const int32_t (*points)[kMaxMasters][2], int count);
+  // The current point moved by entry i (x) and entry j (y), -1 for none.
+  void MoveBy(int ix, int iy);
+  void LineBy(GLYPH* glyph, int ix, int iy);
+  void CurveBy(GLYPH* glyph, const int (*idx)[2]);
+  int CallSubroutine(GLYPH* glyph, bool global, int callDepth);
+
+  // ---- DICT reading ----
+  int NextDictOperator(const uint8_t* data, uint32_t& pos, uint32_t end);
+  int TopDict(const uint8_t* data, uint32_t pos, uint32_t end);
+  int FontDict(const uint8_t* data, uint32_t pos, uint32_t end);
+  int PrivateDict(const uint8_t* data, uint32_t pos, uint32_t end, int fd);
+  const char* SidText(int sid) const;
+  int ReadCharset(int glyphCount);
+  void ReadEncoding(int glyphCount);
+  int ReadFDSelect(int glyphCount);
+  void FinishZonesAndStems();
+  void ResolveComponents();
+
+  const uint8_t* table_ = nullptr;
+  uint32_t size_ = 0;
+  Charstring cs_;
+  std::vector<std::string> strings_;
+  std::vector<uint16_t> charset_;
+  std::vector<uint8_t> fdSelect_;
+  size_t charsetEntries_ = 0;
+  bool cidKeyed_ = false;
+  CFF_INDEX globalSubrs_;
+  int32_t globalBias_ = 0;
+  std::vector<std::unique_ptr<CFF_INDEX>> localSubrs_;
+  std::vector<int32_t> localBias_;
+  std::vector<int32_t> privateSizes_, privateOffsets_, subrsOffsets_;
+  std::vector<std::vector<int32_t>> nominalWidths_, defaultWidths_;
+  int32_t charsetOffset_ = 0, encodingOffset_ = 0, charStringsOffset_ = -1, fdArrayOffset_ = -1, fdSelectOffset_ = -1;
+  bool stdHW_ = false, stdVW_ = false;
+  int32_t stdHWValues_[kMaxMasters] = {}, stdVWValues_[kMaxMasters] = {};
+  // Work limit of one glyph: operators run, so that a charstring that
+  // calls subroutines in circles ends.
+  int64_t budget_ = 0;
+  std::vector<uint8_t> bytes_;
+};
+
+}  // namespace vx

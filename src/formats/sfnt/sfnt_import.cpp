@@ -1,0 +1,345 @@
+#include "formats/sfnt/sfnt_import.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "formats/sfnt/cff_reader.h"
+#include "formats/sfnt/variation_tables.h"
+#include "framework/settings/options.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "opentype/aat_kern.h"
+#include "opentype/aat_morph.h"
+#include "opentype/font_layout.h"
+#include "opentype/kern_import.h"
+#include "platform/byte_order.h"
+
+namespace vx {
+
+namespace {
+
+const OPTIONS& Options() {
+  static OPTIONS defaults;
+  const OPTIONS* o = AfxGetOptions();
+  return o ? *o : defaults;
+}
+
+void Skip(SFNTIMPORTNOTES* notes, const char* table, const char* why) {
+  if (notes) notes->skipped.push_back(std::string("the ") + table + " table is damaged (" + why + ") and was left out");
+}
+
+// Vertical metrics of a CFF font from vhea and vmtx.
+void ReadVerticalMetrics(const OTF_READER& reader, FONT* font) {
+  std::vector<uint8_t> vhea, vmtx;
+  if (!reader.TableBytes(MakeTag("vhea"), vhea) || vhea.size() < 36) return;
+  const uint32_t longMetrics = GetU16BE(vhea.data() + 34);
+  if (!reader.TableBytes(MakeTag("vmtx"), vmtx)) return;
+  size_t pos = 0;
+  uint16_t advance = 0;
+  for (int g = 0; g < font->GlyphCount(); ++g) {
+    if (uint32_t(g) < longMetrics) {
+      if (pos + 2 > vmtx.size()) break;
+      advance = GetU16BE(vmtx.data() + pos);
+      pos += 2;
+    }
+    if (pos + 2 > vmtx.size()) break;
+    const int16_t tsb = int16_t(GetU16BE(vmtx.data() + pos));
+    pos += 2;
+    GLYPH* glyph = font->GetGlyph(g);
+    if (!glyph || !(glyph->Present(1) || glyph->Present(32))) continue;
+    __RECT<short> box;
+    glyph->GetBoundingBox(0, &box, font->glyphs);
+    const int yMax = std::max(box.top, box.bottom);
+    const uint32_t old = glyph->GetAdvance(0, nullptr);
+    if (advance) {
+      glyph->SetAdvance(0, PackedX(old), tsb + yMax);
+      glyph->vsb[0] = int16_t(tsb + yMax - advance);
+    } else {
+      glyph->SetAdvance(0, PackedX(old), 0);
+      glyph->vsb[0] = 0;
+    }
+  }
+}
+
+// Glyph classes, attachment points and ligature carets from GDEF.
+void ReadGDEF(OT_DATA& data, FONT* font, std::vector<uint8_t>& bytes) {
+  OT_FONTGLYPHS glyphs(font);
+  data.SetData(bytes.data(), uint32_t(bytes.size()));
+  data.Seek(4);
+  const uint16_t classDef = data.ReadU16(), attachList = data.ReadU16(), caretList = data.ReadU16();
+  const int count = font->GlyphCount();
+  auto glyph = [&](uint32_t id) { return id < uint32_t(count) ? font->GetGlyph(int(id)) : nullptr; };
+  if (classDef) {
+    const uint16_t format = data.ReadU16(classDef);
+    auto setClass = [&](uint32_t id, uint16_t cls) {
+      if (cls == 0) return;
+      if (GLYPH* g = glyph(id)) g->GetOTData()->glyphClass = cls;
+    };
+    if (format == 1) {
+      const uint16_t start = data.ReadU16(), n = data.ReadU16();
+      for (uint32_t i = 0; i < n; ++i) setClass(start + i, data.ReadU16());
+    } else if (format == 2) {
+      const uint16_t ranges = data.ReadU16();
+      for (uint32_t r = 0; r < ranges; ++r) {
+        const uint16_t first = data.ReadU16(classDef + 4 + 6 * r), last = data.ReadU16(), cls = data.ReadU16();
+        for (uint32_t id = first; id <= last && id < uint32_t(count); ++id) setClass(id, cls);
+      }
+    }
+  }
+  if (attachList) {
+    OT_COVERAGE coverage;
+    OT_COVERAGE::Read(coverage, data, attachList + data.ReadU16(attachList), &glyphs);
+    const uint16_t n = data.ReadU16(attachList + 2);
+    for (uint32_t i = 0; i < n && i < uint32_t(coverage.Count()); ++i) {
+      const uint32_t at = attachList + data.ReadU16(attachList + 4 + 2 * i);
+      const uint16_t points = data.ReadU16(at);
+      GLYPH* g = glyph(coverage.glyphs[i].glyphId);
+      for (uint32_t p = 0; p < points; ++p) {
+        const uint16_t index = data.ReadU16(at + 2 + 2 * p);
+        if (!g) continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "x%d", int(index));
+        OTANCHOR* a = g->GetOTData()->AddAnchor(name);
+        int32_t x = 0, y = 0;
+        bool found = true;
+        if (index == g->nodeCount) {
+        } else if (index == g->nodeCount + 1) {
+          x = PackedX(g->GetAdvance(0, nullptr));
+        } else if (index < g->nodeCount) {
+          const NODE* node = g->GetNode(index);
+          x = node->X(0, 0, g->layers), y = node->Y(0, 0, g->layers);
+        } else if (g->components && g->components->count) {
+          GLYPH flat(*g);
+          flat.Decompose(font->glyphs, 7);
+          found = index < flat.nodeCount;
+          if (found) x = flat.GetNode(index)->X(0, 0, flat.layers), y = flat.GetNode(index)->Y(0, 0, flat.layers);
+        } else {
+          found = false;
+        }
+        if (found) {
+          a->x.value = int16_t(x);
+          a->y.value = int16_t(y);
+          a->SetAllLayersFromCoords();
+        }
+      }
+    }
+  }
+  if (caretList) {
+    OT_COVERAGE coverage;
+    OT_COVERAGE::Read(coverage, data, caretList + data.ReadU16(caretList), &glyphs);
+    const uint16_t n = data.ReadU16(caretList + 2);
+    for (uint32_t i = 0; i < n && i < uint32_t(coverage.Count()); ++i) {
+      const uint32_t lig = caretList + data.ReadU16(caretList + 4 + 2 * i);
+      const uint16_t carets = data.ReadU16(lig);
+      GLYPH* g = glyph(coverage.glyphs[i].glyphId);
+      for (uint32_t c = 0; c < carets; ++c) {
+        const uint32_t at = lig + data.ReadU16(lig + 2 + 2 * c);
+        const uint16_t format = data.ReadU16(at);
+        int16_t value = 0;
+        uint16_t point = 0xFFFF;
+        if (format == 1 || format == 3) {
+          value = data.ReadS16();
+        } else if (format == 2) {
+          point = data.ReadU16();
+          if (g && point < g->nodeCount) value = g->GetNode(point)->X(0, 0, g->layers);
+        }
+        if (g) g->GetOTData()->AddCaret(value)->point = point;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t SfntImportFlags(const char* extension) {
+  const OPTIONS& o = Options();
+  uint32_t f = 0;
+  if (o.TTIKeepHints) f |= kTTIKeepHints;
+  if (o.TTIConvert) f |= kTTIConvert;
+  if (o.TTIScale1000) f |= kTTIScale1000;
+  if (o.TTIDecompose) f |= kTTIDecompose;
+  if (o.TTIAutohint) f |= kTTIAutohint;
+  if (o.TTIReadBitmaps) f |= kTTIReadBitmaps;
+  if (o.TTIStoreTables) f |= kTTIStoreTables;
+  if (extension && strcasecmp(extension, "tte") == 0) f |= kTTIRemoveEmpty;
+  if (o.TTIReadBinaryOT) f |= kTTIReadBinaryOT;
+  if (o.TTIStoreBinaryOT) f |= kTTIStoreBinaryOT;
+  return f;
+}
+
+std::string SfntTableList(const char* path) {
+  TTF_FILE_BUFFERED file(path ? path : "", 0);
+  if (!file.IsOK()) return {};
+  OTF_READER reader;
+  reader.input = &file;
+  try {
+    reader.Read();
+  } catch (OT_EXCEPTION&) {
+    return {};
+  }
+  std::string list;
+  for (const auto& t : reader.tables) {
+    if (!list.empty()) list += ' ';
+    list += TagToString(t->tag);
+  }
+  return list;
+}
+
+int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress progress, int reserved, uint32_t flags,
+                   SFNTIMPORTNOTES* notes) {
+  (void)reserved;
+  auto fail = [&](int code, const std::string& why) {
+    if (notes) notes->failure = why;
+    return code;
+  };
+  // 1. The directory.
+  reader.input = file;
+  try {
+    reader.Read();
+  } catch (OT_EXCEPTION& e) {
+    return fail(-e.code - 1, e.code == OT_ERR_NO_INPUT ? "the file is empty" : "the table directory is damaged");
+  } catch (...) {
+    return fail(kSfntFailed, "the table directory cannot be read");
+  }
+  const OPTIONS& options = Options();
+  const bool hasCff = reader.GetTable(MakeTag("CFF ")) != nullptr;
+  const bool hasFvar = reader.GetTable(MakeTag("fvar")) != nullptr;
+  CFF_READER cff;
+  // The TrueType tables stay loaded until the variations are read.
+  TT_IMPORTER tt(file);
+  // 3. A multiple-master CFF font takes its axes from fvar before its
+  // Top DICT names its masters.
+  if (hasCff && hasFvar) {
+    std::vector<uint8_t> fvar;
+    if (!reader.TableBytes(MakeTag("fvar"), fvar) || cff.ReadFvar(fvar.data(), uint32_t(fvar.size()), font) != 0)
+      return fail(kSfntFailed, "the fvar table cannot be read");
+  }
+  // 4. Outlines.
+  if (!hasCff) {
+    FONT* f = font;
+    const int r = tt.ImportTrueTypeFont(f, progress, flags);
+    if (r != kTTImportOk)
+      return fail(r, r == kTTImportCancelled ? "cancelled"
+                     : r == kTTImportTooLarge
+                         ? "the font has more than 1000 glyphs"
+                         : "the TrueType tables cannot be read (no usable head, maxp, loca or glyf)");
+  } else {
+    const OTF_TABLE* t = reader.GetTable(MakeTag("CFF "));
+    const int r = cff.ImportCFFFont(file, t->offset, t->length, font, progress);
+    if (r == kCffCancelled) return fail(kTTImportCancelled, "cancelled");
+    if (r != 0) return fail(kSfntFailed, std::string("the CFF table cannot be read: ") + CffErrorText(r));
+    FONT* f = font;
+    tt.ImportTrueTypeFont(f, nullptr, (flags & (kTTIStoreTables | kTTIReadBinaryOT)) | kTTINoOutlines);
+    font->MapCellsByEncoding();
+    ReadVerticalMetrics(reader, font);
+  }
+  // 5. Variations, when outlines are kept as they are.
+  std::vector<uint32_t> tuples;
+  bool variations = false;
+  if (!hasCff && (flags & (kTTIConvert | kTTIScale1000)) == 0 && hasFvar && tt.Tables()) {
+    font->axisRecords.SetSize(0);
+    try {
+      FVAR_TABLE fvar(&reader, font);
+      const OTF_TABLE* ft = reader.GetTable(MakeTag("fvar"));
+      fvar.offset = ft->offset, fvar.length = ft->length;
+      fvar.Read(file);
+      variations = font->LayerCount() > 1;
+      if (const OTF_TABLE* gt = reader.GetTable(MakeTag("gvar"))) {
+        GVAR_TABLE gvar(&reader, font, tt.Tables());
+        gvar.offset = gt->offset, gvar.length = gt->length;
+        gvar.fvarAxes = fvar.axes;
+        gvar.Read(file);
+        if (!gvar.sharedTuples.empty()) tuples = gvar.MasterTuples();
+      }
+    } catch (OT_EXCEPTION& e) {
+      Skip(notes, "gvar or fvar", OT_ErrorText(e.code));
+    }
+  }
+  // 6. Layout only when asked for.
+  OT_DATA* data = reader.layout;
+  if (!data || !options.TTIReadOT || !options.TTIReadBinaryOT) return 0;
+  OT_FONTGLYPHS glyphs(font);
+  if (font->info.tt_version &&
+      (std::strstr(font->info.tt_version, "Core ") || std::strstr(font->info.tt_version, "Core;")))
+    data->flags |= 1;
+  // 8. GDEF: a damaged one ends the layout import, the font still opens.
+  std::vector<uint8_t> bytes;
+  if (reader.TableBytes(MakeTag("GDEF"), bytes)) {
+    try {
+      ReadGDEF(*data, font, bytes);
+    } catch (OT_EXCEPTION& e) {
+      Skip(notes, "GDEF", OT_ErrorText(e.code));
+      return 0;
+    }
+  }
+  // 9, 10. GPOS then GSUB; a damaged list is left out and reported.
+  for (const char* tag : {"GPOS", "GSUB"}) {
+    if (!reader.TableBytes(MakeTag(tag), bytes)) continue;
+    const uint16_t kind = tag[2] == 'O' ? OT_KIND_GPOS : OT_KIND_GSUB;
+    const int32_t r = data->ReadTable(bytes.data(), uint32_t(bytes.size()), kind, &glyphs);
+    if (r < 0) Skip(notes, tag, OT_ErrorText(r));
+    if (kind == OT_KIND_GPOS && options.TTIReadKernFeature) ImportKernFeature(font, *data, nullptr, nullptr);
+  }
+  data->SetData(nullptr, 0);
+  // 11. Apple morphs.
+  bool apple = false;
+  if (options.OTReadMort) {
+    const bool morx = reader.TableBytes(MakeTag("morx"), bytes);
+    if (morx || reader.TableBytes(MakeTag("mort"), bytes)) {
+      try {
+        if (ImportMorph(*data, font, bytes.data(), uint32_t(bytes.size()), morx, 0x30008) != 0)
+          Skip(notes, morx ? "morx" : "mort", "malformed");
+      } catch (OT_EXCEPTION& e) {
+        Skip(notes, morx ? "morx" : "mort", OT_ErrorText(e.code));
+      }
+      apple = true;
+    }
+  }
+  // 12. Apple kerning: class kerning into the kern feature, and per-master
+  // values for variation fonts.
+  if (reader.TableBytes(MakeTag("kern"), bytes)) {
+    AATKerningReader kern;
+    kern.SetData(bytes.data(), uint32_t(bytes.size()));
+    int classFound = 0;
+    try {
+      kern.Import(font, *data, variations ? 1 : 0, classFound);
+    } catch (OT_EXCEPTION& e) {
+      Skip(notes, "kern", OT_ErrorText(e.code));
+    }
+    if ((variations || classFound) && options.TTIReadKernFeature)
+      ImportKernFeature(font, *data, &kern, variations && !tuples.empty() ? &tuples : nullptr);
+    if (classFound) apple = true;
+  }
+  // 13. The feature code.
+  data->NameClasses();
+  if (options.TTIGenerateNames) data->NameGlyphs(&glyphs, [](int, int) { return 0; });
+  data->BuildFeatureCode(true);
+  for (const OT_CLASSRECORD& r : data->classRecords)
+    if (r.useCount > 0) font->AddClass(data->MakeClassText(r).c_str());
+  data->BuildAalt();
+  std::sort(font->classes.data, font->classes.data + font->classes.count,
+            [](const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") < 0; });
+  font->UpdateKeyGlyphClasses();
+  // 14. The prefix: class definitions (unless classes go to the font) and
+  // the language systems.
+  std::ostringstream prefix;
+  if (!options.OTAddClasses) {
+    data->WriteFeaturePrefix(prefix);
+    prefix << "\r\n";
+  }
+  data->WriteLanguageSystems(prefix);
+  prefix << "\r\n";
+  data->SetPrefix(prefix.str().c_str());
+  data->SetLanguageSystems(nullptr);
+  // 15. Kerning classes; converted Apple data lives on in the feature code.
+  if (options.TTIReadKernFeature) ImportKernClasses(*data, font, 1);
+  if (apple) data->Clear();
+  data->classRecords.clear();
+  return 0;
+}
+
+}  // namespace vx

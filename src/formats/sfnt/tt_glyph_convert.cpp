@@ -1,0 +1,472 @@
+// One TrueType glyph into a GLYPH: metrics, components (kept when the model
+// can hold them, else decomposed), the outline kept quadratic or fitted with
+// cubic curves, and the glyph's TrueType data.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "base/rounding.h"
+#include "formats/sfnt/tt_import.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/outline/curve_fitter.h"
+#include "model/outline/outline_iterators.h"
+
+namespace vx {
+
+namespace {
+
+// Composite glyphs may name each other in cycles or nest absurdly deep in
+// a hostile file; past this depth a component is decomposed instead.
+constexpr int kMaxCompositeDepth = 16;
+
+// How far fitted cubic curves may lie from the quadratic arcs they replace,
+// in font units; a run fitted less closely becomes one cubic per arc.
+constexpr double kFitLimit = 0.5;
+
+int16_t Scaled(double v, double scale) { return RoundToShort(v * scale); }
+
+// The points of a contour in emission order: rotated to start at its first
+// on-curve point (a contour without one starts at the implied midpoint of
+// its last and first points), the rest reversed when asked.
+struct ContourOrder {
+  std::vector<int> order;  // indices into the point list; -1 for the midpoint
+  bool midpoint = false;
+};
+
+ContourOrder OrderContour(const TTglyphPoint* pts, int first, int last, bool reverse) {
+  ContourOrder c;
+  const int n = last - first + 1;
+  int on = -1;
+  for (int k = 0; k < n && on < 0; ++k)
+    if (pts[first + k].flags & kPtOnCurve) on = k;
+  std::vector<int> rest;
+  if (on < 0) {
+    c.midpoint = true;
+    c.order.push_back(-1);
+    for (int k = 0; k < n; ++k) rest.push_back(first + k);
+  } else {
+    c.order.push_back(first + on);
+    for (int k = 1; k < n; ++k) rest.push_back(first + (on + k) % n);
+  }
+  if (reverse) std::reverse(rest.begin(), rest.end());
+  c.order.insert(c.order.end(), rest.begin(), rest.end());
+  return c;
+}
+
+LONGPOINT PointAt(const TTglyphPoint* pts, int index, int first, int last) {
+  if (index >= 0) return LONGPOINT(pts[index].x, pts[index].y);
+  // Each coordinate halved toward zero.
+  return LONGPOINT((pts[last].x + pts[first].x) / 2, (pts[last].y + pts[first].y) / 2);
+}
+
+}  // namespace
+
+void AppendQuadraticContours(GLYPH* g, const std::vector<const TTglyphPoint*>& layerPoints, const uint16_t* ends,
+                             int contourCount, bool reverse) {
+  if (layerPoints.empty()) return;
+  const int L = g->layers;
+  const TTglyphPoint* flagsOf = layerPoints[0];
+  int first = 0;
+  for (int c = 0; c < contourCount; ++c) {
+    const int last = ends[c];
+    if (last - first + 1 >= 2) {
+      ContourOrder order = OrderContour(flagsOf, first, last, reverse);
+      for (size_t k = 0; k < order.order.size(); ++k) {
+        const int idx = order.order[k];
+        const uint16_t type = k == 0 ? nMOVE : (flagsOf[idx].flags & kPtOnCurve) ? nLINE : nOFF;
+        NODE node;
+        NODE::Init(&node, L, type);
+        for (int l = 0; l < L; ++l) {
+          const TTglyphPoint* pts = layerPoints[size_t(std::min<int>(l, int(layerPoints.size()) - 1))];
+          LONGPOINT p = PointAt(pts, idx, first, last);
+          node.SetXY(0, l, L, p.x, p.y);
+        }
+        g->AppendNode(&node);
+      }
+    }
+    first = last + 1;
+  }
+}
+
+namespace {
+
+// What the curve fitter makes of one run, kept until the run is judged.
+class RunCapture : public CONTOUR_ITERATOR {
+ public:
+  std::vector<CURVE> pieces;  // lines as curves with their ends as controls
+  LONGPOINT last;
+  void Begin() override {}
+  void Move(LONGPOINT p, int) override { last = p; }
+  void Line(LONGPOINT p) override {
+    pieces.emplace_back(last, last, p, p);
+    last = p;
+  }
+  void Segment(const LONGPOINT seg[2]) override { Line(seg[1]); }
+  void Curve(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT p3) override {
+    pieces.emplace_back(p0, p1, p2, p3);
+    last = p3;
+  }
+  void Quad(LONGPOINT, LONGPOINT, LONGPOINT c, int) override { Line(LONGPOINT::Divide(c, 2)); }
+  void Close() override {}
+  void End() override {}
+};
+
+// The quadratic pieces of a run (start, off-curve points, end). The implied
+// on-curve points between them are halved toward zero, as rasterisers and
+// the quadratic import place them.
+std::vector<std::array<DOUBLEPOINT, 3>> QuadPieces(const std::vector<LONGPOINT>& run) {
+  std::vector<std::array<DOUBLEPOINT, 3>> out;
+  const size_t n = run.size();
+  DOUBLEPOINT s = DOUBLEPOINT::FromLong(run[0]);
+  for (size_t i = 1; i + 1 < n; ++i) {
+    const DOUBLEPOINT q = DOUBLEPOINT::FromLong(run[i]);
+    const LONGPOINT e = i + 2 < n ? LONGPOINT::Divide(LONGPOINT::Add(run[i], run[i + 1]), 2) : run[n - 1];
+    out.push_back({s, q, DOUBLEPOINT::FromLong(e)});
+    s = DOUBLEPOINT::FromLong(e);
+  }
+  return out;
+}
+
+// The largest distance from a point of a to the polyline b.
+double PolylineDistance(const std::vector<DOUBLEPOINT>& a, const std::vector<DOUBLEPOINT>& b) {
+  double worst = 0;
+  for (const DOUBLEPOINT& p : a) {
+    double best = 1e18;
+    for (size_t i = 0; i + 1 < b.size(); ++i) {
+      const DOUBLEPOINT d{b[i + 1].x - b[i].x, b[i + 1].y - b[i].y};
+      const double len = d.x * d.x + d.y * d.y;
+      const double f = len > 0 ? std::clamp(((p.x - b[i].x) * d.x + (p.y - b[i].y) * d.y) / len, 0.0, 1.0) : 0;
+      best = std::min(best, std::hypot(p.x - b[i].x - d.x * f, p.y - b[i].y - d.y * f));
+    }
+    worst = std::max(worst, best);
+  }
+  return worst;
+}
+
+// How far the fitted pieces and the quadratic arcs of a run lie apart,
+// both sampled, measured both ways.
+double FitError(const std::vector<LONGPOINT>& run, const std::vector<CURVE>& pieces) {
+  constexpr int kSamples = 24;
+  std::vector<DOUBLEPOINT> fitted, arcs;
+  for (const CURVE& c : pieces)
+    for (int k = 0; k <= kSamples; ++k) fitted.push_back(c.PointAtDouble(double(k) / kSamples));
+  for (const auto& q : QuadPieces(run))
+    for (int k = 0; k <= kSamples; ++k) {
+      const double t = double(k) / kSamples, u = 1 - t;
+      arcs.push_back(
+          {u * u * q[0].x + 2 * t * u * q[1].x + t * t * q[2].x, u * u * q[0].y + 2 * t * u * q[1].y + t * t * q[2].y});
+    }
+  return std::max(PolylineDistance(arcs, fitted), PolylineDistance(fitted, arcs));
+}
+
+LONGPOINT Rounded(DOUBLEPOINT p) { return LONGPOINT(RoundToLong(p.x), RoundToLong(p.y)); }
+
+// One run into cubic curves: fitted when the fit keeps within the limit of
+// the arcs, else one exact cubic per quadratic piece.
+void EmitRun(CONTOUR_ITERATOR& sink, const std::vector<LONGPOINT>& run) {
+  if (run.size() == 2) {
+    sink.Line(run[1]);
+    return;
+  }
+  RunCapture capture;
+  {
+    CURVE_FITTER fitter(&capture);
+    fitter.StartContour(run[0]);
+    for (size_t i = 1; i + 1 < run.size(); ++i) fitter.AddPoint(run[i], 0);
+    fitter.AddPoint(run.back(), 1);
+  }
+  if (!capture.pieces.empty() && FitError(run, capture.pieces) <= kFitLimit) {
+    for (const CURVE& c : capture.pieces) sink.Curve(c.p0, c.p1, c.p2, c.p3);
+    return;
+  }
+  for (const auto& q : QuadPieces(run)) {
+    const DOUBLEPOINT c1{(q[0].x + 2 * q[1].x) / 3, (q[0].y + 2 * q[1].y) / 3};
+    const DOUBLEPOINT c2{(2 * q[1].x + q[2].x) / 3, (2 * q[1].y + q[2].y) / 3};
+    sink.Curve(Rounded(q[0]), Rounded(c1), Rounded(c2), Rounded(q[2]));
+  }
+}
+
+}  // namespace
+
+void AppendCubicContours(GLYPH* g, const TTglyphPoint* pts, const uint16_t* ends, int contourCount, bool reverse) {
+  SIMPLE_ITERATOR sink(g);
+  int first = 0;
+  for (int c = 0; c < contourCount; ++c) {
+    const int last = ends[c];
+    if (last - first + 1 >= 2) {
+      ContourOrder order = OrderContour(pts, first, last, reverse);
+      const LONGPOINT start = PointAt(pts, order.order[0], first, last);
+      sink.Move(start, 0);
+      std::vector<LONGPOINT> run{start};
+      for (size_t k = 1; k <= order.order.size(); ++k) {
+        const bool closing = k == order.order.size();
+        const int idx = closing ? -2 : order.order[k];
+        const LONGPOINT p = closing ? start : PointAt(pts, idx, first, last);
+        run.push_back(p);
+        if (closing || (pts[idx].flags & kPtOnCurve)) {
+          EmitRun(sink, run);
+          run.assign(1, p);
+        }
+      }
+      sink.Close();
+    }
+    first = last + 1;
+  }
+  sink.End();
+}
+
+namespace {
+
+// How far the rasteriser moves a glyph along x so that its origin is where
+// the metrics put it: the left side bearing minus xMin, or, for a composite
+// that takes its metrics from a component, that component's (its offset
+// does not count).
+int PhantomShift(TTF* ttf, TTGLYPH* tg, int depth) {
+  if (tg->kind == TTGLYPH::kComposite && depth < kMaxCompositeDepth) {
+    const TTglyphComponent* metrics = nullptr;
+    for (const auto& c : tg->components)
+      if (c.flags & USE_MY_METRICS) metrics = &c;
+    TTGLYPH* cg = metrics ? ttf->GetGlyph(metrics->glyphIndex) : nullptr;
+    if (cg && cg != tg && (metrics->flags & ARGS_ARE_XY_VALUES)) {
+      const bool loaded = !cg->outlineLoaded && cg->kind != TTGLYPH::kEmpty;
+      if (loaded) cg->Load(true);
+      const int shift = PhantomShift(ttf, cg, depth + 1);
+      if (loaded) cg->Unload();
+      return shift;
+    }
+  }
+  return tg->leftSideBearing - tg->xMin;
+}
+
+// The outline of a glyph (decomposed when it is a composite) in target
+// units: x moved by the left side bearing minus xMin as the rasteriser
+// places it, both axes scaled.
+void ScaledOutline(TT_IMPORTER& im, TTGLYPH* tg, bool decompose) {
+  im.points.clear();
+  im.ends.clear();
+  int32_t count = 0, contours = 0;
+  const TTglyphPoint* src = nullptr;
+  std::vector<TTglyphPoint> flat;
+  std::vector<uint16_t> flatEnds;
+  if (decompose || tg->kind == TTGLYPH::kComposite) {
+    tg->Decompose(flat, count, flatEnds, contours);
+    src = flat.data();
+    im.ends = flatEnds;
+  } else {
+    count = std::min<int32_t>(tg->pointCount, int32_t(tg->points.size()));
+    src = tg->points.data();
+    for (uint16_t e : tg->endPoints)
+      if (e < count) im.ends.push_back(e);
+  }
+  const int dx = PhantomShift(im.Tables(), tg, 0);
+  im.points.resize(size_t(count));
+  for (int32_t i = 0; i < count; ++i) {
+    TTglyphPoint& p = im.points[size_t(i)];
+    p.flags = src[i].flags & 0xFF;
+    p.x = Scaled(src[i].x + dx, im.scale);
+    p.y = Scaled(src[i].y, im.scale);
+  }
+}
+
+void EmitOutline(TT_IMPORTER& im, GLYPH* g, uint32_t flags) {
+  if (im.points.empty() || im.ends.empty()) return;
+  g->ReserveNodes(int(im.points.size()) + int(im.ends.size()));
+  const bool reverse = flags & kTTIReverse;
+  if (flags & kTTICubic)
+    AppendCubicContours(g, im.points.data(), im.ends.data(), int(im.ends.size()), reverse);
+  else
+    AppendQuadraticContours(g, {im.points.data()}, im.ends.data(), int(im.ends.size()), reverse);
+}
+
+// Whether a composite can stay a glyph of components: placed by offsets,
+// without rotation or skew, every component in range.
+bool KeepsComponents(const TTGLYPH* tg, int32_t glyphCount) {
+  if (tg->components.empty() || !(tg->components[0].flags & ARGS_ARE_XY_VALUES)) return false;
+  for (const auto& c : tg->components) {
+    if ((c.flags & WE_HAVE_A_TWO_BY_TWO) && (c.scale01 != 0 || c.scale10 != 0)) return false;
+    if (c.glyphIndex >= glyphCount) return false;
+  }
+  return true;
+}
+
+void ComponentScales(const TTglyphComponent& c, double& sx, double& sy) {
+  sx = sy = 1.0;
+  if (c.flags & WE_HAVE_A_SCALE) {
+    sx = sy = c.scale / 16384.0;
+  } else if (c.flags & (WE_HAVE_AN_X_AND_Y_SCALE | WE_HAVE_A_TWO_BY_TWO)) {
+    sx = c.xscale / 16384.0;
+    sy = c.yscale / 16384.0;
+  }
+}
+
+struct ComponentResult {
+  bool decompose = false;
+  std::vector<SEACDATA> components;
+};
+
+// The components of a composite as records of the model, flattening
+// nested composites; decompose is set when the model cannot hold them.
+ComponentResult CollectComponents(TT_IMPORTER& im, TTGLYPH* tg, int depth, std::vector<int>& stack) {
+  ComponentResult r;
+  TTF* ttf = im.Tables();
+  const int32_t count = ttf->GetGlyphCount();
+  if (depth > kMaxCompositeDepth || !KeepsComponents(tg, count)) {
+    r.decompose = true;
+    return r;
+  }
+  bool matching = false;
+  for (const auto& c : tg->components) matching = matching || !(c.flags & ARGS_ARE_XY_VALUES);
+  if (matching) im.matchPoints.clear();
+  for (const auto& c : tg->components) {
+    TTGLYPH* cg = ttf->GetGlyph(c.glyphIndex);
+    if (!cg || std::find(stack.begin(), stack.end(), int(c.glyphIndex)) != stack.end()) {
+      r.decompose = true;
+      return r;
+    }
+    bool loaded = false;
+    if (!cg->outlineLoaded) {
+      cg->Load(true);
+      loaded = true;
+    }
+    double sx, sy;
+    ComponentScales(c, sx, sy);
+    double dx = 0, dy = 0;
+    if (c.flags & ARGS_ARE_XY_VALUES) {
+      dx = c.arg1;
+      dy = c.arg2;
+    } else {
+      const uint16_t a1 = uint16_t(c.arg1), a2 = uint16_t(c.arg2);
+      if (cg->kind == TTGLYPH::kSimple && a1 < im.matchPoints.size() && a2 < cg->points.size()) {
+        dx = im.matchPoints[a1].x - cg->points[a2].x * sx;
+        dy = im.matchPoints[a1].y - cg->points[a2].y * sy;
+      }
+    }
+    if (cg->kind == TTGLYPH::kComposite) {
+      stack.push_back(c.glyphIndex);
+      ComponentResult inner = CollectComponents(im, cg, depth + 1, stack);
+      stack.pop_back();
+      if (inner.decompose) {
+        r.decompose = true;
+      } else {
+        for (SEACDATA s : inner.components) {
+          const int16_t ix = PackedX(s.shift[0]), iy = PackedY(s.shift[0]);
+          s.scale[0][0] *= sx;
+          s.scale[0][1] *= sy;
+          s.shift[0] = PackShortPoint(RoundToLong(ix * sx + dx * im.scale), RoundToLong(iy * sy + dy * im.scale));
+          r.components.push_back(s);
+        }
+      }
+    } else if (cg->kind == TTGLYPH::kSimple) {
+      // The component's outline sits where the glyph conversion puts it,
+      // moved by its left side bearing minus xMin: the shift takes that back.
+      const double shiftX = dx - sx * (cg->leftSideBearing - cg->xMin);
+      SEACDATA s;
+      s.index = c.glyphIndex;
+      s.scale[0][0] = sx;
+      s.scale[0][1] = sy;
+      s.shift[0] = PackShortPoint(RoundToLong(shiftX * im.scale), RoundToLong(dy * im.scale));
+      r.components.push_back(s);
+      if (matching)
+        for (int16_t i = 0; i < cg->pointCount && size_t(i) < cg->points.size(); ++i) {
+          TTglyphPoint p = cg->points[size_t(i)];
+          p.x = int16_t(RoundToLong(p.x * sx + dx));
+          p.y = int16_t(RoundToLong(p.y * sy + dy));
+          im.matchPoints.push_back(p);
+        }
+    }
+    // An empty component adds nothing.
+    if (loaded) cg->Unload();
+    if (r.decompose) return r;
+  }
+  return r;
+}
+
+}  // namespace
+
+GLYPH* ConvertTrueTypeGlyph(TT_IMPORTER& im, FONT* font, TTGLYPH* tg, uint32_t flags) {
+  (void)font;
+  const bool loaded = !tg->outlineLoaded && tg->kind != TTGLYPH::kEmpty;
+  if (loaded) tg->Load(true);
+  auto* g = new GLYPH(1);
+  int y = 0, v = 0;
+  if (tg->advanceHeight) {
+    y = RoundToLong((tg->yMax + tg->topSideBearing) * im.scale);
+    v = RoundToLong((tg->yMax + tg->topSideBearing - tg->advanceHeight) * im.scale);
+  }
+  g->SetAdvance(0, RoundToLong(tg->advanceWidth * im.scale), y);
+  g->vsb[0] = int16_t(v);
+  g->flags &= ~GLYPH::gfUserMask;
+  if (tg->kind == TTGLYPH::kSimple) {
+    ScaledOutline(im, tg, false);
+    EmitOutline(im, g, flags);
+  } else if (tg->kind == TTGLYPH::kComposite) {
+    bool decompose = (flags & kTTIDecompose) != 0;
+    if (!decompose) {
+      std::vector<int> stack{tg->glyphIndex};
+      ComponentResult r = CollectComponents(im, tg, 0, stack);
+      decompose = r.decompose;
+      if (!decompose && !r.components.empty()) {
+        // The composite as a whole is moved like a simple glyph.
+        const int16_t dx = Scaled(PhantomShift(im.Tables(), tg, 0), im.scale);
+        g->components = NewComponentArray();
+        for (SEACDATA s : r.components) {
+          s.shift[0] = PackShortPoint(PackedX(s.shift[0]) + dx, PackedY(s.shift[0]));
+          g->components->Append(&s, 1);
+        }
+        g->flags |= tg->components[0].flags & (ROUND_XY_TO_GRID | WE_HAVE_INSTRUCTIONS);
+      }
+    }
+    if (decompose) {
+      ScaledOutline(im, tg, true);
+      EmitOutline(im, g, flags);
+    }
+  }
+  g->Compact(true);
+  if (flags & kTTIKeepHints) CopyTrueTypeGlyphData(im, g, tg);
+  if (loaded) tg->Unload();
+  return g;
+}
+
+int CopyTrueTypeGlyphData(TT_IMPORTER& im, GLYPH* g, TTGLYPH* tg) {
+  if (tg->kind == TTGLYPH::kEmpty) return 0;
+  auto* d = new GLYPHTTDATA();
+  d->advanceWidth = tg->advanceWidth;
+  d->lsb = tg->leftSideBearing;
+  d->advanceHeight = tg->advanceHeight;
+  d->tsb = tg->topSideBearing;
+  d->y_pels = tg->ltsh;
+  d->bbox[0] = tg->xMin, d->bbox[1] = tg->yMin, d->bbox[2] = tg->xMax, d->bbox[3] = tg->yMax;
+  if (tg->kind == TTGLYPH::kSimple) {
+    const size_t ne = tg->endPoints.size();
+    d->contourCount = int16_t(ne);
+    if (ne) {
+      d->endPoints = new uint16_t[ne];
+      std::copy(tg->endPoints.begin(), tg->endPoints.end(), d->endPoints);
+    }
+    // The points as the conversion read them (scaled, placed).
+    const size_t np = im.points.size();
+    d->pointCount = int16_t(np);
+    if (np) {
+      d->points = new TTpoint[np];
+      for (size_t i = 0; i < np; ++i) {
+        d->points[i].flag = uint8_t(im.points[i].flags);
+        d->points[i].x = im.points[i].x;
+        d->points[i].y = im.points[i].y;
+      }
+    }
+  }
+  // Programs this long would not survive the glyph's own storage.
+  if (!tg->instructions.empty() && tg->instructions.size() <= 29999) {
+    d->instructionCount = int16_t(tg->instructions.size());
+    d->instructions = new uint8_t[tg->instructions.size()];
+    std::memcpy(d->instructions, tg->instructions.data(), tg->instructions.size());
+  }
+  delete g->ttdata;
+  g->ttdata = d;
+  return 1;
+}
+
+}  // namespace vx

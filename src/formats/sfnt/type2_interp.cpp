@@ -1,0 +1,774 @@
+// The Type 2 charstring interpreter: one charstring into contours, hints,
+// hint replacement, accent components and advance widths of every master
+// at once. Every operand carries one value per master; blend turns
+// per-master deltas into per-master values. Without a glyph it evaluates
+// the small charstrings a DICT may embed.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "base/rounding.h"
+#include "formats/sfnt/cff_reader.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+
+namespace vx {
+
+namespace {
+
+// Operators run per glyph before the glyph is taken as looping.
+constexpr int64_t kGlyphBudget = 400000;
+
+// Type 2 operators (two-byte ones as 1000 + second byte).
+enum T2Op : int {
+  t2hstem = 1,
+  t2vstem = 3,
+  t2vmoveto = 4,
+  t2rlineto = 5,
+  t2hlineto = 6,
+  t2vlineto = 7,
+  t2rrcurveto = 8,
+  t2callsubr = 10,
+  t2return = 11,
+  t2endchar = 14,
+  t2blend = 16,
+  t2hstemhm = 18,
+  t2hintmask = 19,
+  t2cntrmask = 20,
+  t2rmoveto = 21,
+  t2hmoveto = 22,
+  t2vstemhm = 23,
+  t2rcurveline = 24,
+  t2rlinecurve = 25,
+  t2vvcurveto = 26,
+  t2hhcurveto = 27,
+  t2callgsubr = 29,
+  t2vhcurveto = 30,
+  t2hvcurveto = 31,
+  t2and = 1003,
+  t2or = 1004,
+  t2not = 1005,
+  t2store = 1008,
+  t2abs = 1009,
+  t2add = 1010,
+  t2sub = 1011,
+  t2div = 1012,
+  t2load = 1013,
+  t2neg = 1014,
+  t2eq = 1015,
+  t2drop = 1018,
+  t2put = 1020,
+  t2get = 1021,
+  t2ifelse = 1022,
+  t2random = 1023,
+  t2mul = 1024,
+  t2sqrt = 1026,
+  t2dup = 1027,
+  t2exch = 1028,
+  t2index = 1029,
+  t2roll = 1030,
+  t2hflex = 1034,
+  t2flex = 1035,
+  t2hflex1 = 1036,
+  t2flex1 = 1037,
+};
+
+}  // namespace
+
+int CFF_READER::PushInt(int32_t v) {
+  if (depth >= kStack) return kT2Overflow;
+  integers[depth] = v;
+  reals[depth] = v;
+  for (int m = 0; m < kMaxMasters; ++m) values[depth][m] = v;
+  return ++depth;
+}
+
+int CFF_READER::PushReal(double v) {
+  if (depth >= kStack) return kT2Overflow;
+  const int32_t i = RoundToLong(v);
+  integers[depth] = i;
+  reals[depth] = v;
+  for (int m = 0; m < kMaxMasters; ++m) values[depth][m] = i;
+  return ++depth;
+}
+
+void CFF_READER::SetWidth(GLYPH* g) {
+  if (depth == 0) return;
+  if (g) {
+    const auto* nominal = size_t(fdIndex) < nominalWidths_.size() ? &nominalWidths_[size_t(fdIndex)] : nullptr;
+    for (int m = 0; m < g->layers; ++m) {
+      const int64_t w = int64_t(nominal ? (*nominal)[size_t(m)] : 0) + values[0][m];
+      g->SetAdvance(m, Wrap16(w), PackedY(g->GetAdvance(m, nullptr)));
+    }
+  }
+  depth = 0;
+}
+
+void CFF_READER::WidthRule(GLYPH* g, bool extra) {
+  if (extra) SetWidth(g);
+  depth = 0;
+}
+
+int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
+  for (int m = 0; m < kMaxMasters; ++m) currentX[m] = currentY[m] = 0;
+  hstems = vstems = 0;
+  endFlag = 0;
+  depth = 0;
+  budget_ = kGlyphBudget;
+  if (g) {
+    const auto* defaults = size_t(fdIndex) < defaultWidths_.size() ? &defaultWidths_[size_t(fdIndex)] : nullptr;
+    for (int m = 0; m < g->layers; ++m) g->SetAdvance(m, defaults ? (*defaults)[size_t(m)] : 0, 0);
+  }
+  cs_ = {bytes, 0, length};
+  const int r = Interpret(g, 0);
+  return r < 0 ? r : 0;
+}
+
+void CFF_READER::AddNode(GLYPH* g, uint16_t type, const int32_t (*pts)[kMaxMasters][2], int count) {
+  if (!g) return;
+  NODE node;
+  NODE::Init(&node, g->layers, type);
+  for (int p = 0; p < count; ++p)
+    for (int l = 0; l < g->layers; ++l) node.SetXY(p, l, g->layers, Wrap16(pts[p][l][0]), Wrap16(pts[p][l][1]));
+  g->AppendNode(&node);
+}
+
+void CFF_READER::MoveBy(int ix, int iy) {
+  for (int m = 0; m < kMaxMasters; ++m) {
+    if (ix >= 0) currentX[m] = Wrap32(int64_t(currentX[m]) + values[ix][m]);
+    if (iy >= 0) currentY[m] = Wrap32(int64_t(currentY[m]) + values[iy][m]);
+  }
+}
+
+void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
+  MoveBy(ix, iy);
+  int32_t p[1][kMaxMasters][2];
+  for (int m = 0; m < kMaxMasters; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
+  AddNode(g, nLINE, p, 1);
+}
+
+// Three relative points, each an (x entry, y entry) pair of stack indices
+// (-1 for none): a curve node of end, first control, second control.
+void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
+  int32_t p[3][kMaxMasters][2];
+  for (int k = 0; k < 3; ++k) {
+    MoveBy(idx[k][0], idx[k][1]);
+    for (int m = 0; m < kMaxMasters; ++m) p[k][m][0] = currentX[m], p[k][m][1] = currentY[m];
+  }
+  int32_t node[3][kMaxMasters][2];
+  for (int m = 0; m < kMaxMasters; ++m)
+    for (int c = 0; c < 2; ++c) {
+      node[0][m][c] = p[2][m][c];
+      node[1][m][c] = p[0][m][c];
+      node[2][m][c] = p[1][m][c];
+    }
+  AddNode(g, nCURVE, node, 3);
+}
+
+int CFF_READER::Stems(GLYPH* g, int kind) {
+  const bool width = depth % 2 == 1;
+  // Edges are summed exactly and rounded once, so that fractional stem
+  // operands do not drift; a blended operand counts by its master values.
+  double pos[kMaxMasters] = {}, wid[kMaxMasters] = {};
+  auto exact = [&](int i, int m) { return values[i][m] == integers[i] ? reals[i] : double(values[i][m]); };
+  for (int i = width ? 1 : 0; i + 1 < depth; i += 2) {
+    SHINT h[kMaxMasters];
+    for (int m = 0; m < kMaxMasters; ++m) {
+      pos[m] += wid[m] + exact(i, m);
+      wid[m] = exact(i + 1, m);
+      const int32_t bottom = RoundToLong(pos[m]);
+      h[m].position = int16_t(bottom);
+      h[m].width = Wrap16(int64_t(RoundToLong(pos[m] + wid[m])) - bottom);
+    }
+    if (g && g->hints) g->hints->AddHint(kind, h);
+    ++(kind == 1 ? hstems : vstems);
+  }
+  depth = width ? 1 : 0;
+  WidthRule(g, width);
+  return 0;
+}
+
+int CFF_READER::Mask(GLYPH* g, bool record) {
+  if (depth > 0) Stems(g, 2);
+  const int bytes = (hstems + vstems + 7) / 8;
+  if (g && record && g->hints) {
+    REPLACERECORD r;
+    r.type = 255;
+    r.index = g->nodeCount;
+    g->hints->replace.Append(&r, 1);
+  }
+  for (int b = 0; b < bytes; ++b) {
+    if (cs_.pos >= cs_.end) return kCffEnd;
+    const uint8_t mask = cs_.data[cs_.pos++];
+    if (!g || !record || !g->hints) continue;
+    for (int bit = 0; bit < 8; ++bit) {
+      if (!(mask & (0x80 >> bit))) continue;
+      const int k = b * 8 + bit;
+      if (k >= hstems + vstems) continue;
+      REPLACERECORD r;
+      r.type = k < hstems ? 1 : 2;
+      r.index = k < hstems ? k : k - hstems;
+      g->hints->replace.Append(&r, 1);
+    }
+  }
+  depth = 0;
+  return 0;
+}
+
+int CFF_READER::Blend(int n) {
+  const int k = masters;
+  if (int64_t(n) * k > depth) return kT2Underflow;
+  const int base = depth - n * k;
+  for (int i = 0; i < n; ++i)
+    for (int m = 1; m < k; ++m)
+      values[base + i][m] = Wrap32(int64_t(values[base + i][m]) + values[base + n + (k - 1) * i + (m - 1)][0]);
+  if (font) {
+    const WEIGHTVECTOR& w = font->info.weight_vector;
+    for (int i = 0; i < n; ++i) {
+      double v = 0;
+      for (int m = 0; m < k; ++m) v += values[base + i][m] * (m < w.count ? w.h[m] : w.h[0]);
+      reals[base + i] = v;
+      integers[base + i] = TruncToLong(v);
+    }
+  }
+  depth -= (k - 1) * n;
+  return 0;
+}
+
+void CFF_READER::RollUp(int n) {
+  const int from = depth - 1, to = depth - n;
+  const int32_t i = integers[from];
+  const double r = reals[from];
+  for (int k = from; k > to; --k) {
+    integers[k] = integers[k - 1];
+    reals[k] = reals[k - 1];
+    for (int m = 0; m < kMaxMasters; ++m) values[k][m] = values[k - 1][m];
+  }
+  integers[to] = i;
+  reals[to] = r;
+  for (int m = 0; m < kMaxMasters; ++m) values[to][m] = i;
+}
+
+void CFF_READER::RollDown(int n) {
+  const int from = depth - n, to = depth - 1;
+  const int32_t i = integers[from];
+  const double r = reals[from];
+  for (int k = from; k < to; ++k) {
+    integers[k] = integers[k + 1];
+    reals[k] = reals[k + 1];
+    for (int m = 0; m < kMaxMasters; ++m) values[k][m] = values[k + 1][m];
+  }
+  integers[to] = i;
+  reals[to] = r;
+  for (int m = 0; m < kMaxMasters; ++m) values[to][m] = i;
+}
+
+int CFF_READER::CallSubroutine(GLYPH* g, bool global, int callDepth) {
+  if (depth < 1) return kT2Underflow;
+  const int32_t n = integers[--depth];
+  const CFF_INDEX* index = nullptr;
+  int32_t bias = 0;
+  if (global) {
+    index = &globalSubrs_;
+    bias = globalBias_;
+  } else {
+    if (size_t(fdIndex) < localSubrs_.size()) index = localSubrs_[size_t(fdIndex)].get();
+    if (size_t(fdIndex) < localBias_.size()) bias = localBias_[size_t(fdIndex)];
+    if (!index) {
+      endFlag = 1;
+      return kT2BadSubroutine;
+    }
+  }
+  const int64_t i = int64_t(n) + bias;
+  if (i < 0 || i >= index->count) return kT2BadSubroutine;
+  // The format allows ten levels of nested calls.
+  if (callDepth + 1 > kMaxSubrDepth) {
+    endFlag = 1;
+    return kT2TooDeep;
+  }
+  const Charstring saved = cs_;
+  cs_ = {table_, index->offsets[size_t(i)], index->offsets[size_t(i) + 1]};
+  const int r = Interpret(g, callDepth + 1);
+  if (r < 0) {
+    endFlag = 1;
+    return r;
+  }
+  if (endFlag) return 1;  // endchar inside the subroutine ends the glyph
+  cs_ = saved;
+  return 0;
+}
+
+int CFF_READER::Interpret(GLYPH* g, int callDepth) {
+  // Entries counted from the top: the i-th last (1 = top).
+  auto need = [&](int n) { return depth >= n; };
+  for (;;) {
+    if (endFlag) return kT2EndFlag;
+    if (cs_.pos >= cs_.end) return kCffEnd;
+    if (--budget_ < 0) return kT2TooDeep;
+    const uint8_t* d = cs_.data;
+    const uint8_t b0 = d[cs_.pos++];
+    int r = 0;
+    if (b0 >= 32) {
+      if (b0 <= 246) {
+        r = PushInt(int32_t(b0) - 139);
+      } else if (b0 <= 254) {
+        if (cs_.pos >= cs_.end) return kCffEnd;
+        const int b1 = d[cs_.pos++];
+        r = PushInt(b0 <= 250 ? (b0 - 247) * 256 + b1 + 108 : -(b0 - 251) * 256 - b1 - 108);
+      } else {
+        if (cs_.pos + 4 > cs_.end) return kCffEnd;
+        const int32_t v = int32_t((uint32_t(d[cs_.pos]) << 24) | (uint32_t(d[cs_.pos + 1]) << 16) |
+                                  (uint32_t(d[cs_.pos + 2]) << 8) | d[cs_.pos + 3]);
+        cs_.pos += 4;
+        r = PushReal(v / 65536.0);
+      }
+      if (r < 0) return r;
+      continue;
+    }
+    if (b0 == 28) {
+      if (cs_.pos + 2 > cs_.end) return kCffEnd;
+      r = PushInt(int16_t((d[cs_.pos] << 8) | d[cs_.pos + 1]));
+      cs_.pos += 2;
+      if (r < 0) return r;
+      continue;
+    }
+    int op = b0;
+    if (b0 == 12) {
+      if (cs_.pos >= cs_.end) return kCffEnd;
+      op = 1000 + d[cs_.pos++];
+    }
+    // Without a glyph (a DICT's charstring) path and hint operators only
+    // clear the stack.
+    if (!g) {
+      switch (op) {
+        case t2hstem:
+        case t2vstem:
+        case t2hstemhm:
+        case t2vstemhm:
+        case t2hintmask:
+        case t2cntrmask:
+        case t2rmoveto:
+        case t2hmoveto:
+        case t2vmoveto:
+        case t2rlineto:
+        case t2hlineto:
+        case t2vlineto:
+        case t2rrcurveto:
+        case t2rcurveline:
+        case t2rlinecurve:
+        case t2vvcurveto:
+        case t2hhcurveto:
+        case t2vhcurveto:
+        case t2hvcurveto:
+        case t2hflex:
+        case t2flex:
+        case t2hflex1:
+        case t2flex1:
+        case t2callsubr:
+        case t2callgsubr:
+        case t2return:
+          depth = 0;
+          continue;
+        case t2endchar:
+          endFlag = 1;
+          return depth;
+        default:
+          break;
+      }
+    }
+    switch (op) {
+      case t2hstem:
+      case t2hstemhm:
+        Stems(g, 1);
+        break;
+      case t2vstem:
+      case t2vstemhm:
+        Stems(g, 2);
+        break;
+      case t2hintmask:
+      case t2cntrmask:
+        if ((r = Mask(g, op == t2hintmask)) < 0) return r;
+        break;
+      case t2rmoveto: {
+        if (!need(2)) return kT2Underflow;
+        MoveBy(depth - 2, depth - 1);
+        int32_t p[1][kMaxMasters][2];
+        for (int m = 0; m < kMaxMasters; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
+        AddNode(g, nMOVE, p, 1);
+        depth -= 2;
+        WidthRule(g, depth > 0);
+        break;
+      }
+      case t2hmoveto:
+      case t2vmoveto: {
+        if (!need(1)) return kT2Underflow;
+        if (op == t2hmoveto)
+          MoveBy(depth - 1, -1);
+        else
+          MoveBy(-1, depth - 1);
+        int32_t p[1][kMaxMasters][2];
+        for (int m = 0; m < kMaxMasters; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
+        AddNode(g, nMOVE, p, 1);
+        --depth;
+        WidthRule(g, depth > 0);
+        break;
+      }
+      case t2rlineto:
+        for (int i = 0; i + 1 < depth; i += 2) LineBy(g, i, i + 1);
+        depth = 0;
+        break;
+      case t2hlineto:
+      case t2vlineto:
+        for (int i = 0; i < depth; ++i) {
+          const bool alongX = (i % 2 == 0) == (op == t2hlineto);
+          LineBy(g, alongX ? i : -1, alongX ? -1 : i);
+        }
+        depth = 0;
+        break;
+      case t2rrcurveto:
+        for (int i = 0; i + 5 < depth; i += 6) {
+          const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
+          CurveBy(g, idx);
+        }
+        depth = 0;
+        break;
+      case t2rcurveline: {
+        if (!need(2)) return kT2Underflow;
+        const int curves = (depth - 2) / 6;
+        for (int c = 0; c < curves; ++c) {
+          const int i = c * 6;
+          const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
+          CurveBy(g, idx);
+        }
+        LineBy(g, depth - 2, depth - 1);
+        depth = 0;
+        break;
+      }
+      case t2rlinecurve: {
+        if (!need(6)) return kT2Underflow;
+        const int lines = (depth - 6) / 2;
+        for (int l = 0; l < lines; ++l) LineBy(g, 2 * l, 2 * l + 1);
+        const int i = depth - 6;
+        const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
+        CurveBy(g, idx);
+        depth = 0;
+        break;
+      }
+      case t2vvcurveto:
+      case t2hhcurveto: {
+        const bool vertical = op == t2vvcurveto;
+        int i = 0;
+        int lead = -1;
+        if (depth % 2 == 1) lead = i++;
+        for (; i + 3 < depth; i += 4) {
+          // vv: (dx1 first) dya, dxb dyb, dyc; hh mirrored.
+          int idx[3][2];
+          if (vertical) {
+            idx[0][0] = lead, idx[0][1] = i;
+            idx[1][0] = i + 1, idx[1][1] = i + 2;
+            idx[2][0] = -1, idx[2][1] = i + 3;
+          } else {
+            idx[0][0] = i, idx[0][1] = lead;
+            idx[1][0] = i + 1, idx[1][1] = i + 2;
+            idx[2][0] = i + 3, idx[2][1] = -1;
+          }
+          CurveBy(g, idx);
+          lead = -1;
+        }
+        depth = 0;
+        break;
+      }
+      case t2vhcurveto:
+      case t2hvcurveto: {
+        const int groups = (depth - depth % 2) / 4;
+        bool horizontal = op == t2hvcurveto;
+        for (int gi = 0; gi < groups; ++gi) {
+          const int i = gi * 4;
+          const bool last = gi == groups - 1;
+          const int extra = last && depth % 2 == 1 ? depth - 1 : -1;
+          int idx[3][2];
+          if (horizontal) {
+            idx[0][0] = i, idx[0][1] = -1;
+            idx[1][0] = i + 1, idx[1][1] = i + 2;
+            idx[2][0] = extra, idx[2][1] = i + 3;
+          } else {
+            idx[0][0] = -1, idx[0][1] = i;
+            idx[1][0] = i + 1, idx[1][1] = i + 2;
+            idx[2][0] = i + 3, idx[2][1] = extra;
+          }
+          CurveBy(g, idx);
+          horizontal = !horizontal;
+        }
+        depth = 0;
+        break;
+      }
+      case t2hflex:
+      case t2flex:
+      case t2hflex1:
+      case t2flex1: {
+        // Operands are counted from the top; fewer than the operator uses
+        // is an error, not a read below the stack.
+        const int count = op == t2hflex ? 7 : op == t2flex ? 13 : op == t2hflex1 ? 9 : 11;
+        if (!need(count)) return kT2Underflow;
+        const int b = depth - count;
+        int32_t startX[kMaxMasters], startY[kMaxMasters];
+        for (int m = 0; m < kMaxMasters; ++m) startX[m] = int16_t(currentX[m]), startY[m] = int16_t(currentY[m]);
+        // The second curve of the horizontal flexes: its last point is dx
+        // along and back on the starting y; p holds its two control points.
+        auto EndAtStartY = [&](int32_t(&p)[3][kMaxMasters][2], int dx) {
+          MoveBy(dx, -1);
+          for (int m = 0; m < kMaxMasters; ++m) {
+            currentY[m] = startY[m];
+            p[2][m][0] = currentX[m], p[2][m][1] = currentY[m];
+          }
+          int32_t node[3][kMaxMasters][2];
+          for (int m = 0; m < kMaxMasters; ++m)
+            for (int c = 0; c < 2; ++c)
+              node[0][m][c] = p[2][m][c], node[1][m][c] = p[0][m][c], node[2][m][c] = p[1][m][c];
+          AddNode(g, nCURVE, node, 3);
+        };
+        if (op == t2hflex) {
+          // dx1 dx2 dy2 dx3 dx4 dx5 dx6
+          const int c1[3][2] = {{b, -1}, {b + 1, b + 2}, {b + 3, -1}};
+          CurveBy(g, c1);
+          // dx4, (dx5, -dy2), dx6 back to the starting y.
+          int32_t p[3][kMaxMasters][2];
+          MoveBy(b + 4, -1);
+          for (int m = 0; m < kMaxMasters; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
+          for (int m = 0; m < kMaxMasters; ++m) {
+            currentX[m] = Wrap32(int64_t(currentX[m]) + values[b + 5][m]);
+            currentY[m] = Wrap32(int64_t(currentY[m]) - values[b + 2][m]);
+            p[1][m][0] = currentX[m], p[1][m][1] = currentY[m];
+          }
+          EndAtStartY(p, b + 6);
+        } else if (op == t2flex) {
+          const int c1[3][2] = {{b, b + 1}, {b + 2, b + 3}, {b + 4, b + 5}};
+          const int c2[3][2] = {{b + 6, b + 7}, {b + 8, b + 9}, {b + 10, b + 11}};
+          CurveBy(g, c1);
+          CurveBy(g, c2);
+        } else if (op == t2hflex1) {
+          // dx1 dy1 dx2 dy2 dx3 dx4 dx5 dy5 dx6
+          const int c1[3][2] = {{b, b + 1}, {b + 2, b + 3}, {b + 4, -1}};
+          CurveBy(g, c1);
+          int32_t p[3][kMaxMasters][2];
+          MoveBy(b + 5, -1);
+          for (int m = 0; m < kMaxMasters; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
+          MoveBy(b + 6, b + 7);
+          for (int m = 0; m < kMaxMasters; ++m) p[1][m][0] = currentX[m], p[1][m][1] = currentY[m];
+          EndAtStartY(p, b + 8);
+        } else {
+          // dx1 dy1 dx2 dy2 dx3 dy3 dx4 dy4 dx5 dy5 d6
+          const int c1[3][2] = {{b, b + 1}, {b + 2, b + 3}, {b + 4, b + 5}};
+          CurveBy(g, c1);
+          int32_t p[3][kMaxMasters][2];
+          MoveBy(b + 6, b + 7);
+          for (int m = 0; m < kMaxMasters; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
+          MoveBy(b + 8, b + 9);
+          for (int m = 0; m < kMaxMasters; ++m) p[1][m][0] = currentX[m], p[1][m][1] = currentY[m];
+          for (int m = 0; m < kMaxMasters; ++m) {
+            const int64_t dx = int64_t(currentX[m]) - startX[m], dy = int64_t(currentY[m]) - startY[m];
+            if (std::llabs(dy) < std::llabs(dx)) {
+              currentX[m] = Wrap32(int64_t(currentX[m]) + values[b + 10][m]);
+              currentY[m] = startY[m];
+            } else {
+              currentX[m] = startX[m];
+              currentY[m] = Wrap32(int64_t(currentY[m]) + values[b + 10][m]);
+            }
+            p[2][m][0] = currentX[m], p[2][m][1] = currentY[m];
+          }
+          int32_t node[3][kMaxMasters][2];
+          for (int m = 0; m < kMaxMasters; ++m)
+            for (int c = 0; c < 2; ++c)
+              node[0][m][c] = p[2][m][c], node[1][m][c] = p[0][m][c], node[2][m][c] = p[1][m][c];
+          AddNode(g, nCURVE, node, 3);
+          // Flex hints read are written again when the font is generated.
+          if (font) font->info.export_flag = 1;
+        }
+        depth = 0;
+        break;
+      }
+      case t2callsubr:
+      case t2callgsubr:
+        r = CallSubroutine(g, op == t2callgsubr, callDepth);
+        if (r < 0) return r;
+        if (r > 0) return 0;
+        break;
+      case t2return:
+        return 0;
+      case t2endchar:
+        if (depth > 3) {
+          const int b = depth - 4;
+          if (!g->components) g->components = NewComponentArray();
+          SEACDATA base, accent;
+          base.index = integers[b + 2];
+          accent.index = integers[b + 3];
+          for (int m = 0; m < kMaxMasters; ++m) accent.shift[m] = PackShortPoint(values[b][m], values[b + 1][m]);
+          g->components->Append(&base, 1);
+          g->components->Append(&accent, 1);
+          depth -= 4;
+        }
+        WidthRule(g, depth > 0);
+        endFlag = 1;
+        return 0;
+      case t2blend: {
+        if (!need(1)) return kT2Underflow;
+        const int32_t n = integers[--depth];
+        if (n < 0) return kT2NegativeBlend;
+        if ((r = Blend(n)) < 0) return r;
+        break;
+      }
+      case t2and:
+      case t2or:
+      case t2add:
+      case t2sub:
+      case t2div:
+      case t2mul:
+      case t2eq: {
+        if (!need(2)) return kT2Underflow;
+        const int32_t bi = integers[depth - 1], ai = integers[depth - 2];
+        const double br = reals[depth - 1], ar = reals[depth - 2];
+        depth -= 2;
+        int32_t i = 0;
+        double v = 0;
+        switch (op) {
+          case t2and:
+            i = (ai && bi) ? 1 : 0, v = i;
+            break;
+          case t2or:
+            i = (ai || bi) ? 1 : 0, v = i;
+            break;
+          case t2add:
+            i = Wrap32(int64_t(ai) + bi), v = ar + br;
+            break;
+          case t2sub:
+            i = Wrap32(int64_t(ai) - bi), v = ar - br;
+            break;
+          case t2div:
+            if (br == 0.0) return kT2DivideByZero;
+            v = ar / br;
+            i = bi == 0 ? ai : (bi == -1 ? Wrap32(-int64_t(ai)) : ai / bi);
+            break;
+          case t2mul:
+            i = Wrap32(int64_t(ai) * bi), v = ar * br;
+            break;
+          default:
+            i = ar == br ? 1 : 0, v = i;
+            break;
+        }
+        if ((r = PushInt(i)) < 0) return r;
+        reals[depth - 1] = v;
+        break;
+      }
+      case t2not:
+      case t2abs:
+      case t2neg: {
+        if (!need(1)) return kT2Underflow;
+        const int32_t a = integers[depth - 1];
+        const double ar = reals[depth - 1];
+        --depth;
+        const int32_t i = op == t2not   ? (a == 0 ? 1 : 0)
+                          : op == t2abs ? (a < 0 ? Wrap32(-int64_t(a)) : a)
+                                        : Wrap32(-int64_t(a));
+        const double v = op == t2not ? double(i) : op == t2abs ? std::fabs(ar) : -ar;
+        if ((r = PushInt(i)) < 0) return r;
+        reals[depth - 1] = v;
+        break;
+      }
+      case t2drop:
+        if (!need(1)) return kT2Underflow;
+        --depth;
+        break;
+      case t2put: {
+        if (!need(2)) return kT2Underflow;
+        const int32_t i = integers[depth - 1];
+        if (i >= 0 && i < kStack) {
+          transientInts[i] = integers[depth - 2];
+          transientReals[i] = reals[depth - 2];
+        }
+        depth -= 2;
+        break;
+      }
+      case t2get: {
+        if (!need(1)) return kT2Underflow;
+        const int32_t i = integers[--depth];
+        // An index outside the array reads 0.
+        const bool in = i >= 0 && i < kStack;
+        if ((r = PushInt(in ? transientInts[i] : 0)) < 0) return r;
+        reals[depth - 1] = in ? transientReals[i] : 0.0;
+        break;
+      }
+      case t2ifelse: {
+        if (!need(4)) return kT2Underflow;
+        const double v2 = reals[depth - 1], v1 = reals[depth - 2];
+        const int32_t s2 = integers[depth - 3], s1 = integers[depth - 4];
+        const double r2 = reals[depth - 3], r1 = reals[depth - 4];
+        depth -= 4;
+        if ((r = PushInt(v1 > v2 ? s2 : s1)) < 0) return r;
+        reals[depth - 1] = v1 > v2 ? r2 : r1;
+        break;
+      }
+      case t2random:
+        if ((r = PushReal(double(std::rand() % 2147483647 + 1) / 2147483647.0)) < 0) return r;
+        break;
+      case t2sqrt: {
+        if (!need(1)) return kT2Underflow;
+        const double a = reals[--depth];
+        if (a < 0) return kT2NegativeSqrt;
+        if ((r = PushReal(std::sqrt(a))) < 0) return r;
+        break;
+      }
+      case t2dup: {
+        if (!need(1)) return kT2Underflow;
+        const int32_t i = integers[depth - 1];
+        const double v = reals[depth - 1];
+        if ((r = PushInt(i)) < 0) return r;
+        reals[depth - 1] = v;
+        break;
+      }
+      case t2exch:
+        if (!need(2)) return kT2Underflow;
+        std::swap(integers[depth - 1], integers[depth - 2]);
+        std::swap(reals[depth - 1], reals[depth - 2]);
+        for (int m = 0; m < kMaxMasters; ++m) {
+          values[depth - 1][m] = integers[depth - 1];
+          values[depth - 2][m] = integers[depth - 2];
+        }
+        break;
+      case t2index: {
+        if (!need(1)) return kT2Underflow;
+        int32_t i = integers[--depth];
+        if (i < 0) i = 0;
+        if (i >= depth) return kT2Underflow;
+        const int32_t v = integers[depth - 1 - i];
+        const double rv = reals[depth - 1 - i];
+        if ((r = PushInt(v)) < 0) return r;
+        reals[depth - 1] = rv;
+        break;
+      }
+      case t2roll: {
+        if (!need(2)) return kT2Underflow;
+        const int32_t j = integers[depth - 1], n = integers[depth - 2];
+        depth -= 2;
+        if (n < 0) return kT2NegativeRoll;
+        if (n > depth) return kT2Underflow;
+        if (n > 0) {
+          const int64_t turns = std::llabs(int64_t(j)) % n;
+          for (int64_t k = 0; k < turns; ++k) j > 0 ? RollUp(n) : RollDown(n);
+        }
+        break;
+      }
+      case t2store:
+        if (!need(4)) return kT2Underflow;
+        depth -= 4;
+        break;
+      case t2load:
+        if (!need(3)) return kT2Underflow;
+        depth -= 3;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace vx

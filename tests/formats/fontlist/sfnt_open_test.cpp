@@ -1,0 +1,158 @@
+// The open procedure on TrueType, OpenType and Type 42 files: every font of
+// the DejaVu, URW OpenType and Cantarell packages opens with FreeType's
+// glyph count and widths, a Type 42 file opens by its content, and damaged
+// files fail with a message that says why.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "formats/fontlist/file_results.h"
+#include "formats/fontlist/open_font_list.h"
+#include "formats/sfnt/sfnt_test_util.h"
+#include "framework/settings/options.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "support/freetype_outline.h"
+#include "test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Opened {
+  OPENFONTLIST list;
+  int code = -99;
+  FONT* font = nullptr;
+};
+
+std::unique_ptr<Opened> Open(const std::string& path) {
+  auto o = std::make_unique<Opened>();
+  o->list.interactive = 0;
+  o->code = o->list.OpenFont(path.c_str(), nullptr, -1);
+  if (o->code == 0) o->font = o->list.GetFont(0);
+  return o;
+}
+
+TEST(SfntOpen, EveryPackagedFontOpens) {
+  std::vector<fs::path> fonts;
+  for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/opentype/urw-base35",
+                          "/usr/share/fonts/opentype/cantarell"})
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".ttf" || e.path().extension() == ".otf") fonts.push_back(e.path());
+  ASSERT_GE(fonts.size(), 60u);
+  for (const auto& path : fonts) {
+    SCOPED_TRACE(path.string());
+    auto o = Open(path.string());
+    ASSERT_EQ(o->code, 0) << o->list.failureDetail;
+    EXPECT_TRUE(o->list.openNotes.empty());
+    FreeTypeFont ft(path.string());
+    ASSERT_EQ(o->font->GlyphCount(), ft.GlyphCount());
+    for (int gid = 0; gid < ft.GlyphCount(); gid += 17) {
+      ASSERT_EQ(FT_Load_Glyph(ft.face(), FT_UInt(gid), FT_LOAD_NO_SCALE), 0);
+      const GLYPH* g = o->font->GetGlyph(gid);
+      ASSERT_NE(g, nullptr);
+      EXPECT_EQ(PackedX(g->GetAdvance(0, nullptr)), int(ft.face()->glyph->metrics.horiAdvance)) << gid;
+    }
+  }
+}
+
+// Damaged files: the open fails with the TrueType code and a reason.
+TEST(SfntOpen, DamagedFontsFailWithAReason) {
+  const auto small = vx::test::ReadFileBytes(std::string(VX_FIXTURES_DIR) + "/formats/sfnt/small.ttf");
+  const auto nimbus = vx::test::ReadFileBytes("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+  ASSERT_FALSE(small.empty());
+  ASSERT_FALSE(nimbus.empty());
+  // The bytes of a font with one table's tag or data changed.
+  auto changed = [](std::vector<uint8_t> bytes, const char* tag, auto edit) {
+    vx::TTF_FILE_RAM file(bytes.data(), int32_t(bytes.size()));
+    vx::TTF ttf;
+    ttf.Load(&file, 0);
+    for (vx::TTObject* c : ttf.children) {
+      auto* t = dynamic_cast<vx::TTF_TABLE*>(c);
+      if (t && t->tag == vx::GetU32BE(reinterpret_cast<const uint8_t*>(tag)))
+        edit(bytes, t->sourceOffset, t->sourceLength);
+    }
+    return bytes;
+  };
+  auto renamed = [&](std::vector<uint8_t> bytes, const char* from) {
+    const uint16_t n = uint16_t((bytes[4] << 8) | bytes[5]);
+    for (size_t i = 0; i < n; ++i)
+      if (std::memcmp(bytes.data() + 12 + 16 * i, from, 4) == 0) bytes[12 + 16 * i] = 'x';
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* extension;
+    const char* reason;
+  } cases[] = {
+      {"an empty file", {}, "ttf", "the file is empty"},
+      {"a directory cut short", std::vector<uint8_t>(small.begin(), small.begin() + 40), "ttf",
+       "the table directory is damaged"},
+      {"no head table", renamed(small, "head"), "ttf", "the TrueType tables cannot be read"},
+      {"no glyf table", renamed(small, "glyf"), "ttf", "the TrueType tables cannot be read"},
+      {"a CFF INDEX with a bad offset size",
+       changed(nimbus, "CFF ", [](auto& b, uint32_t at, uint32_t) { b[at + 6] = 9; }), "otf",
+       "the CFF table cannot be read"},
+      {"a CFF table cut short",
+       changed(
+           nimbus, "CFF ",
+           [](auto& b, uint32_t at, uint32_t len) { std::fill(b.begin() + at + len / 2, b.begin() + at + len, 0); }),
+       "otf", "the CFF table cannot be read"},
+  };
+  vx::test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = dir.path() / (std::string("damaged.") + c.extension);
+    vx::test::WriteFileBytes(path, c.bytes);
+    auto o = Open(path.string());
+    EXPECT_EQ(o->code, kOpenSfntError);
+    EXPECT_NE(o->list.failureDetail.find(c.reason), std::string::npos) << o->list.failureDetail;
+  }
+}
+
+// The binary layout tables stay with the font only when the preferences
+// keep them; otherwise the feature code alone stands for them.
+TEST(SfntOpen, BinaryLayoutTablesStayOnlyWhenKept) {
+  const std::string path = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf";
+  OPTIONS options;
+  OPTIONS* saved = AfxGetOptions();
+  AfxSetOptions(&options);
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    options.TTIStoreBinaryOT = keep;
+    auto o = Open(path);
+    ASSERT_EQ(o->code, 0) << o->list.failureDetail;
+    for (const char* tag : {"GDEF", "GPOS", "GSUB"}) EXPECT_EQ(o->font->FindStoredTable(tag) >= 0, keep) << tag;
+    EXPECT_NE(o->font->otData, nullptr);
+  }
+  AfxSetOptions(saved);
+}
+
+// A Type 42 font opens by its first line, whatever its extension.
+TEST(SfntOpen, Type42FileOpensByItsContent) {
+  vx::test::TempDir dir;
+  const std::string ttf = (dir.path() / "f.ttf").string();
+  ASSERT_EQ(vx::test::Run({"/usr/bin/python3", std::string(VX_FIXTURES_DIR) + "/formats/sfnt/make_tt_font.py", ttf}),
+            0);
+  const auto bytes = vx::test::ReadFileBytes(ttf);
+  std::ostringstream ps;
+  ps << "%!PS-TrueTypeFont-1.0-1.0\n/FontName /Fixture def\n/FontType 42 def\n/FontMatrix [1 0 0 1 0 0] def\n"
+     << "/sfnts [<";
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    static const char kHex[] = "0123456789ABCDEF";
+    ps << kHex[bytes[i] >> 4] << kHex[bytes[i] & 15];
+    if (i % 32 == 31) ps << "\n";
+  }
+  ps << "00>] def\n/CharStrings 2 dict dup begin /.notdef 0 def /A 3 def end readonly def\n";
+  const fs::path t42 = dir.path() / "fixture.font";
+  std::ofstream(t42, std::ios::binary) << ps.str();
+  auto o = Open(t42.string());
+  ASSERT_EQ(o->code, 0) << o->list.failureDetail;
+  EXPECT_STREQ(o->font->GetGlyph(3)->name, "A");
+  EXPECT_EQ(o->font->GlyphCount(), 11);
+}
+
+}  // namespace

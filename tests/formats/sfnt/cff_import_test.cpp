@@ -1,0 +1,439 @@
+// The CFF import judged by AFDKO's tx: every glyph of the URW and Cantarell
+// OpenType fonts has tx's name, width, stems and path; and small CFF tables
+// built here show the interpreter's rules and its errors on damaged data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "formats/sfnt/cff_reader.h"
+#include "formats/sfnt/sfnt_test_util.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bytes of a font's "CFF " table.
+std::vector<uint8_t> CffTable(const fs::path& path) {
+  auto bytes = test::ReadFileBytes(path);
+  TTF_FILE_RAM file(bytes.data(), int32_t(bytes.size()));
+  TTF ttf;
+  if (!ttf.Load(&file, 0)) return {};
+  for (TTObject* c : ttf.children) {
+    auto* t = dynamic_cast<TTF_TABLE*>(c);
+    if (t && t->tag == FourCC("CFF ") && uint64_t(t->sourceOffset) + t->sourceLength <= bytes.size())
+      return std::vector<uint8_t>(bytes.begin() + t->sourceOffset, bytes.begin() + t->sourceOffset + t->sourceLength);
+  }
+  return {};
+}
+
+// One glyph as tx prints it: name, width, stems as "h bottom top" /
+// "v left right" (counter and ghost stems included), and the path as "move x y", "line x y", "curve ...".
+struct TxGlyph {
+  std::string name;
+  int width = 0;
+  std::vector<std::string> stems, path;
+};
+
+std::vector<TxGlyph> TxDump(const fs::path& path) {
+  std::string out;
+  if (test::Run({"/usr/libexec/afdko/tx", "-dump", "-6", path.string()}, &out) != 0) return {};
+  std::vector<TxGlyph> glyphs;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("glyph[", 0) == 0) {
+      TxGlyph g;
+      const size_t brace = line.find('{');
+      g.name = line.substr(brace + 1, line.find(',', brace) - brace - 1);
+      glyphs.push_back(g);
+      continue;
+    }
+    if (glyphs.empty() || line.size() < 3) continue;
+    std::istringstream s(line);
+    std::vector<std::string> words;
+    std::string w;
+    while (s >> w) words.push_back(w);
+    const std::string op = words.back();
+    words.pop_back();
+    // Fractional stem edges come out as the integer form of the stem's
+    // operands, ceil(v - 0.5).
+    std::string args;
+    for (const auto& a : words)
+      args += " " +
+              (op == "curve" || op == "move" || op == "line" ? a : std::to_string(int(std::ceil(std::stod(a) - 0.5))));
+    TxGlyph& g = glyphs.back();
+    if (op == "width")
+      g.width = std::stoi(words[0]);
+    else if (op == "hstem" || op == "vstem" || op == "hstem3" || op == "vstem3")
+      g.stems.push_back(op.substr(0, 1) + args);
+    else if (op == "bottomedge")  // a ghost stem of width -21
+      g.stems.push_back("h " + std::to_string(std::stoi(words[0]) + 21) + " " + words[0]);
+    else if (op == "topedge")  // a ghost stem of width -20
+      g.stems.push_back("h " + words[0] + " " + std::to_string(std::stoi(words[0]) - 20));
+    else if (op == "move" || op == "line" || op == "curve")
+      g.path.push_back(op + args);
+  }
+  return glyphs;
+}
+
+// The same description made from an imported glyph (layer 0).
+TxGlyph Described(const GLYPH& g) {
+  TxGlyph d;
+  d.name = g.name ? g.name : "";
+  d.width = PackedX(g.GetAdvance(0, nullptr));
+  if (g.hints)
+    for (int kind : {1, 2})
+      for (int i = 0; i < g.hints->HintCount(kind); ++i) {
+        const SHINT* h = g.hints->Hint(kind, i);
+        d.stems.push_back(std::string(kind == 1 ? "h " : "v ") + std::to_string(h->position) + " " +
+                          std::to_string(h->position + h->width));
+      }
+  for (int i = 0; i < g.nodeCount; ++i) {
+    const NODE* n = g.GetNode(i);
+    auto xy = [&](int p) { return " " + std::to_string(n->X(p, 0, 1)) + " " + std::to_string(n->Y(p, 0, 1)); };
+    if (n->Type() == nMOVE) d.path.push_back("move" + xy(0));
+    if (n->Type() == nLINE) d.path.push_back("line" + xy(0));
+    if (n->Type() == nCURVE) d.path.push_back("curve" + xy(1) + xy(2) + xy(0));
+  }
+  return d;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  return v;
+}
+
+TEST(CffImport, EveryGlyphIsWhatTxReads) {
+  std::vector<fs::path> fonts;
+  for (const char* dir : {"/usr/share/fonts/opentype/urw-base35", "/usr/share/fonts/opentype/cantarell"})
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".otf") fonts.push_back(e.path());
+  ASSERT_GE(fonts.size(), 40u);
+  for (const auto& path : fonts) {
+    SCOPED_TRACE(path.string());
+    auto table = CffTable(path);
+    ASSERT_FALSE(table.empty());
+    FONT font(1);
+    CFF_READER reader;
+    ASSERT_EQ(reader.ImportCFFBytes(table.data(), uint32_t(table.size()), &font, nullptr), 0);
+    auto tx = TxDump(path);
+    ASSERT_EQ(int(tx.size()), font.GlyphCount());
+    for (int i = 0; i < font.GlyphCount(); ++i) {
+      const GLYPH* g = font.GetGlyph(i);
+      ASSERT_NE(g, nullptr);
+      const TxGlyph got = Described(*g);
+      EXPECT_EQ(got.name, tx[size_t(i)].name);
+      EXPECT_EQ(got.width, tx[size_t(i)].width) << got.name;
+      EXPECT_EQ(got.path, tx[size_t(i)].path) << got.name;
+      // tx lists the stems of the first hint set; later sets add more.
+      const auto mine = Sorted(got.stems), theirs = Sorted(tx[size_t(i)].stems);
+      EXPECT_TRUE(std::includes(mine.begin(), mine.end(), theirs.begin(), theirs.end()))
+          << got.name << ": " << ::testing::PrintToString(mine) << " against " << ::testing::PrintToString(theirs);
+      if (!g->hints || g->hints->replace.count == 0) {
+        EXPECT_EQ(mine.size(), theirs.size()) << got.name;
+      }
+    }
+  }
+}
+
+// ---- small CFF tables built here ----
+
+using Bytes = std::vector<uint8_t>;
+
+// Charstring or DICT text to bytes: numbers (a fraction as 16.16) and
+// operator names.
+Bytes Asm(const std::string& text) {
+  static const std::map<std::string, int> kOps = {
+      {"hstem", 1},    {"vstem", 3},     {"vmoveto", 4},    {"rlineto", 5},        {"hlineto", 6},
+      {"vlineto", 7},  {"rrcurveto", 8}, {"callsubr", 10},  {"return", 11},        {"endchar", 14},
+      {"blend", 16},   {"hstemhm", 18},  {"hintmask", 19},  {"cntrmask", 20},      {"rmoveto", 21},
+      {"hmoveto", 22}, {"vstemhm", 23},  {"callgsubr", 29}, {"div", 1012},         {"abs", 1009},
+      {"roll", 1030},  {"flex", 1035},   {"hflex", 1034},   {"defaultWidthX", 20}, {"nominalWidthX", 21}};
+  Bytes out;
+  std::istringstream in(text);
+  std::string w;
+  while (in >> w) {
+    if (w.rfind("0x", 0) == 0) {  // a raw byte (hint masks)
+      out.push_back(uint8_t(std::stoul(w, nullptr, 16)));
+    } else if (auto it = kOps.find(w); it != kOps.end()) {
+      if (it->second >= 1000) out.push_back(12);
+      out.push_back(uint8_t(it->second % 1000));
+    } else if (w.find('.') != std::string::npos) {
+      const int32_t v = int32_t(std::lround(std::stod(w) * 65536));
+      out.insert(out.end(), {255, uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+    } else {
+      const int v = std::stoi(w);
+      if (v >= -107 && v <= 107)
+        out.push_back(uint8_t(v + 139));
+      else
+        out.insert(out.end(), {28, uint8_t(v >> 8), uint8_t(v)});
+    }
+  }
+  return out;
+}
+
+Bytes Index(const std::vector<Bytes>& items) {
+  Bytes out{uint8_t(items.size() >> 8), uint8_t(items.size())};
+  if (items.empty()) return out;
+  out.push_back(4);
+  uint32_t offset = 1;
+  auto put = [&](uint32_t v) {
+    out.insert(out.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+  };
+  put(offset);
+  for (const auto& i : items) put(offset += uint32_t(i.size()));
+  for (const auto& i : items) out.insert(out.end(), i.begin(), i.end());
+  return out;
+}
+
+Bytes Int32(int32_t v) { return {29, uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+
+struct MiniCff {
+  std::vector<Bytes> charstrings{Asm("0 0 rmoveto endchar")};
+  std::vector<Bytes> globalSubrs, localSubrs;
+  std::string privateText;  // Private DICT operators
+  Bytes charset;            // custom charset bytes, when given
+  Bytes fdSelect;           // makes the font CID-keyed with one FD
+
+  Bytes Build() const {
+    // Fixed-size Top DICT operands, so that offsets can be placed first.
+    const Bytes name = Index({Bytes{'T', 'e', 's', 't'}});
+    const Bytes strings = Index({});
+    const Bytes gsubrs = Index(globalSubrs);
+    const Bytes chars = Index(charstrings);
+    Bytes priv = Asm(privateText);
+    if (!localSubrs.empty()) {
+      const Bytes off = Int32(int32_t(priv.size() + 6));
+      priv.insert(priv.end(), off.begin(), off.end());
+      priv.push_back(19);
+    }
+    const Bytes subrs = localSubrs.empty() ? Bytes{} : Index(localSubrs);
+    const bool cid = !fdSelect.empty();
+    const size_t topSize = 6 + 11 + (charset.empty() ? 0 : 6) + (cid ? 5 + 7 + 7 : 0);
+    const size_t topIndex = 2 + 1 + 8 + topSize;
+    size_t at = 4 + name.size() + topIndex + strings.size() + gsubrs.size();
+    const size_t charsAt = at;
+    at += chars.size();
+    const size_t privAt = at;
+    at += priv.size() + subrs.size();
+    const size_t charsetAt = at;
+    at += charset.size();
+    const size_t fdSelectAt = at;
+    at += fdSelect.size();
+    const size_t fdArrayAt = at;
+    Bytes top;
+    auto add = [&](const Bytes& b) { top.insert(top.end(), b.begin(), b.end()); };
+    if (cid) add({139, 139, 139, 12, 30});  // ROS
+    add(Int32(int32_t(charsAt)));
+    top.push_back(17);
+    add(Int32(int32_t(priv.size())));
+    add(Int32(int32_t(privAt)));
+    top.push_back(18);
+    if (!charset.empty()) {
+      add(Int32(int32_t(charsetAt)));
+      top.push_back(15);
+    }
+    if (cid) {
+      add(Int32(int32_t(fdArrayAt)));
+      add({12, 36});
+      add(Int32(int32_t(fdSelectAt)));
+      add({12, 37});
+    }
+    Bytes out{1, 0, 4, 4};
+    auto append = [&](const Bytes& b) { out.insert(out.end(), b.begin(), b.end()); };
+    append(name);
+    append(Index({top}));
+    append(strings);
+    append(gsubrs);
+    append(chars);
+    append(priv);
+    append(subrs);
+    append(charset);
+    append(fdSelect);
+    if (cid) {
+      Bytes fontDict = Int32(int32_t(priv.size()));
+      const Bytes off = Int32(int32_t(privAt));
+      fontDict.insert(fontDict.end(), off.begin(), off.end());
+      fontDict.push_back(18);
+      append(Index({fontDict}));
+    }
+    return out;
+  }
+};
+
+struct CffResult {
+  std::unique_ptr<FONT> font = std::make_unique<FONT>(1);
+  int code = 0;
+  const GLYPH* Glyph(int i) const { return font->GetGlyph(i); }
+};
+
+CffResult ImportMini(const MiniCff& mini) {
+  CffResult r;
+  const Bytes bytes = mini.Build();
+  CFF_READER reader;
+  r.code = reader.ImportCFFBytes(bytes.data(), uint32_t(bytes.size()), r.font.get(), nullptr);
+  return r;
+}
+
+std::vector<std::string> Path(const GLYPH& g, int layer = 0) {
+  std::vector<std::string> out;
+  for (int i = 0; i < g.nodeCount; ++i) {
+    const NODE* n = g.GetNode(i);
+    std::string s = std::to_string(n->Type());
+    for (int p = 0; p < n->PointCount(); ++p)
+      s += " " + std::to_string(n->X(p, layer, g.layers)) + " " + std::to_string(n->Y(p, layer, g.layers));
+    out.push_back(s);
+  }
+  return out;
+}
+
+// The interpreter's rules, one charstring each.
+TEST(Type2Charstrings, Rules) {
+  struct Case {
+    const char* charstring;
+    std::vector<std::string> path;  // "type x y ..." per node
+    int width;
+  } cases[] = {
+      // A width operand below rmoveto's two; without it the default width.
+      {"30 10 20 rmoveto endchar", {"17 10 20"}, 130},
+      {"10 20 rmoveto endchar", {"17 10 20"}, 500},
+      // roll 3 1 leaves c a b; roll 3 -1 leaves b c a.
+      {"0 0 rmoveto 1 2 3 3 1 roll 0 rlineto endchar", {"17 0 0", "1 3 1", "1 5 1"}, 500},
+      {"0 0 rmoveto 1 2 3 3 -1 roll 0 rlineto endchar", {"17 0 0", "1 2 3", "1 3 3"}, 500},
+      // div keeps the real 0.5 and the integer 0, which paths use.
+      {"0 0 rmoveto 1 2 div 10 rlineto endchar", {"17 0 0", "1 0 10"}, 500},
+      // abs of -1.5: the integer 2 (the absolute value of ceil(-1.5 - 0.5)).
+      {"0 0 rmoveto -1.5 abs 0 rlineto endchar", {"17 0 0", "1 2 0"}, 500},
+      // hflex comes back to the y where it started.
+      {"0 0 rmoveto 10 20 5 30 40 50 60 hflex endchar", {"17 0 0", "35 60 5 10 0 30 5", "35 210 0 100 5 150 0"}, 500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.charstring);
+    MiniCff mini;
+    mini.privateText = "500 defaultWidthX 100 nominalWidthX";
+    mini.charstrings = {Asm(c.charstring)};
+    auto r = ImportMini(mini);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(Path(*r.Glyph(0)), c.path);
+    EXPECT_EQ(PackedX(r.Glyph(0)->GetAdvance(0, nullptr)), c.width);
+  }
+}
+
+TEST(Type2Charstrings, StemsHintMasksAndAccents) {
+  MiniCff mini;
+  mini.privateText = "500 defaultWidthX 100 nominalWidthX";
+  mini.charstrings = {// Five operands: a width, then stems (10, 20) and (60, 40).
+                      Asm("50 10 20 30 40 hstem 0 0 rmoveto endchar"),
+                      // A hint mask before the first move: a replacement point at node 0.
+                      Asm("0 10 hstemhm 20 5 hintmask 0xC0 0 0 rmoveto endchar"),
+                      // endchar with five operands: a width and two components.
+                      Asm("40 100 200 65 194 endchar"),
+                      // With four the width stays the default.
+                      Asm("100 200 65 194 endchar")};
+  auto r = ImportMini(mini);
+  ASSERT_EQ(r.code, 0);
+  const GLYPH* stems = r.Glyph(0);
+  EXPECT_EQ(PackedX(stems->GetAdvance(0, nullptr)), 150);
+  ASSERT_EQ(stems->hints->HintCount(1), 2);
+  EXPECT_EQ(stems->hints->Hint(1, 0)->position, 10);
+  EXPECT_EQ(stems->hints->Hint(1, 0)->width, 20);
+  EXPECT_EQ(stems->hints->Hint(1, 1)->position, 60);
+  EXPECT_EQ(stems->hints->Hint(1, 1)->width, 40);
+  const GLYPH* masked = r.Glyph(1);
+  ASSERT_EQ(masked->hints->replace.count, 3);
+  EXPECT_EQ(masked->hints->replace.data[0].type, 255);
+  EXPECT_EQ(masked->hints->replace.data[0].index, 0);
+  EXPECT_EQ(masked->hints->replace.data[1].type, 1);
+  EXPECT_EQ(masked->hints->replace.data[2].type, 2);
+  // Standard codes 65 (A) and 194 (acute) name no glyph of this font, so
+  // the components are dropped again; the width shows the operand count.
+  EXPECT_EQ(PackedX(r.Glyph(2)->GetAdvance(0, nullptr)), 140);
+  EXPECT_EQ(PackedX(r.Glyph(3)->GetAdvance(0, nullptr)), 500);
+}
+
+// Blend: per-master deltas become per-master values.
+TEST(Type2Charstrings, BlendGivesEachMasterItsValue) {
+  CFF_READER reader;
+  reader.masters = 2;
+  GLYPH g(2);
+  const Bytes cs = Asm("10 5 1 blend 0 rmoveto endchar");
+  ASSERT_EQ(reader.RunCharstring(&g, cs.data(), uint32_t(cs.size())), 0);
+  EXPECT_EQ(Path(g, 0), std::vector<std::string>{"17 10 0"});
+  EXPECT_EQ(Path(g, 1), std::vector<std::string>{"17 15 0"});
+}
+
+// Damaged charstrings and tables end the import with a code, never with a
+// read outside the table.
+TEST(Type2Charstrings, DamagedDataFailsWithItsCode) {
+  std::string many;
+  for (int i = 0; i < 49; ++i) many += "1 ";
+  const struct {
+    const char* what;
+    std::string charstring;
+    std::vector<std::string> localSubrs;
+    int code;
+  } cases[] = {
+      {"no endchar", "0 0 rmoveto", {}, kCffEnd},
+      {"a cut-off number", "0 0 rmoveto 28", {}, kCffEnd},
+      {"49 operands", many + "rmoveto endchar", {}, kT2Overflow},
+      {"flex below the stack", "1 2 3 flex endchar", {}, kT2Underflow},
+      {"rmoveto below the stack", "1 rmoveto endchar", {}, kT2Underflow},
+      {"biased index equal to the count", "-106 callsubr endchar", {"return"}, kT2BadSubroutine},
+      {"no local subroutines", "0 callsubr endchar", {}, kT2BadSubroutine},
+      {"a subroutine calling itself", "-107 callsubr endchar", {"-107 callsubr return"}, kT2TooDeep},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MiniCff mini;
+    mini.charstrings = {Asm(c.charstring)};
+    for (const auto& s : c.localSubrs) mini.localSubrs.push_back(Asm(s));
+    EXPECT_EQ(ImportMini(mini).code, c.code);
+  }
+}
+
+TEST(CffImport, DamagedTablesFailWithTheirCode) {
+  const Bytes good = MiniCff().Build();
+  {
+    // An INDEX offset that runs backwards (the Name INDEX's last offset).
+    Bytes b = good;
+    b[4 + 3 + 4 + 3] = 0;
+    CFF_READER reader;
+    FONT font(1);
+    EXPECT_EQ(reader.ImportCFFBytes(b.data(), uint32_t(b.size()), &font, nullptr), kCffBadIndex);
+  }
+  {
+    // A table cut inside the CharStrings INDEX.
+    CFF_READER reader;
+    FONT font(1);
+    EXPECT_LT(reader.ImportCFFBytes(good.data(), uint32_t(good.size() - 8), &font, nullptr), 0);
+  }
+  // A charset range past the glyph count stops at the last glyph; one cut
+  // off is an error.
+  MiniCff ranged;
+  ranged.charstrings = {Asm("endchar"), Asm("endchar")};
+  ranged.charset = {1, 0, 34, 200};  // format 1: SID 34 and 200 more
+  auto r = ImportMini(ranged);
+  ASSERT_EQ(r.code, 0);
+  EXPECT_STREQ(r.Glyph(1)->name, "A");
+  ranged.charset = {1, 0};
+  EXPECT_EQ(ImportMini(ranged).code, kCffBadIndex);
+  // FDSelect naming an FD the FDArray lacks.
+  MiniCff cid;
+  cid.fdSelect = {3, 0, 1, 0, 0, 1, 0, 1};  // one range: glyphs 0.. with FD 1
+  EXPECT_EQ(ImportMini(cid).code, kCffBadIndex);
+  cid.fdSelect = {3, 0, 1, 0, 0, 0, 0, 1};
+  auto ok = ImportMini(cid);
+  EXPECT_EQ(ok.code, 0);
+  EXPECT_STREQ(ok.Glyph(0)->name, ".notdef");
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,234 @@
+// The sfnt import as a whole: layout, kerning and features of real fonts
+// against fontTools, Apple kern and morx tables and a variable font made
+// with fontTools at test time, and damaged layout tables that are left out
+// without harm.
+#include "formats/sfnt/sfnt_import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "formats/sfnt/sfnt_test_util.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "opentype/font_layout.h"
+#include "test_paths.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Fixture(const std::string& name) { return std::string(VX_FIXTURES_DIR) + "/formats/sfnt/" + name; }
+
+struct Opened {
+  std::unique_ptr<FONT> font = std::make_unique<FONT>(1);
+  std::unique_ptr<OT_DATA> layout = std::make_unique<OT_DATA>();
+  SFNTIMPORTNOTES notes;
+  int result = -99;
+};
+
+std::unique_ptr<Opened> Open(const std::string& path, uint32_t flags = kTTIReadBinaryOT) {
+  auto o = std::make_unique<Opened>();
+  TTF_FILE_BUFFERED file(path, 0);
+  OTF_READER reader;
+  reader.layout = o->layout.get();
+  o->result = ImportSfntFont(reader, &file, o->font.get(), nullptr, 0, flags, &o->notes);
+  return o;
+}
+
+std::map<std::pair<int, int>, int> KerningPairs(const FONT& font, int layer = 0) {
+  std::map<std::pair<int, int>, int> out;
+  for (int i = 0; i < font.GlyphCount(); ++i) {
+    const GLYPH* g = font.GetGlyph(i);
+    if (!g) continue;
+    for (int k = 0; k < g->KerningPairCount(); ++k) {
+      const int v = g->GetKerningValue(k, layer, nullptr);
+      if (v) out[{i, g->kernRight.data[k]}] = v;
+    }
+  }
+  return out;
+}
+
+// The tags of the feature blocks, without blanks.
+std::set<std::string> BlockTags(const OT_DATA& data) {
+  std::set<std::string> tags;
+  for (const auto& b : data.featureBlocks) {
+    std::string t = TagToString(b->tag);
+    std::erase(t, ' ');
+    tags.insert(t);
+  }
+  return tags;
+}
+
+int GlyphId(const FONT& f, const char* name) {
+  int i = -1;
+  return f.FindGlyphByName(name, &i, 0) ? i : -1;
+}
+
+// Feature blocks and kerning pairs (from 'kern' and the GPOS kern feature)
+// are what fontTools reads from the same files.
+TEST(SfntImport, FeaturesAndKerningMatchFontTools) {
+  const struct {
+    const char* path;
+    bool kerning;
+  } fonts[] = {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", true},
+               {"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", true},
+               {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", true},
+               {"/usr/share/fonts/opentype/cantarell/Cantarell-Bold.otf", false}};
+  for (const auto& [path, kerning] : fonts) {
+    SCOPED_TRACE(path);
+    auto o = Open(path);
+    ASSERT_EQ(o->result, 0) << o->notes.failure;
+    EXPECT_TRUE(o->notes.skipped.empty());
+    std::string dump;
+    ASSERT_EQ(test::Run({"/usr/bin/python3", Fixture("dump_layout.py"), path}, &dump), 0) << dump;
+    std::set<std::string> tags;
+    std::map<std::pair<int, int>, int> pairs;
+    std::istringstream in(dump);
+    std::string kind;
+    while (in >> kind) {
+      if (kind == "F") {
+        std::string t;
+        in >> t;
+        tags.insert(t);
+      } else {
+        int l, r, v;
+        in >> l >> r >> v;
+        pairs[{l, r}] = v;
+      }
+    }
+    // The import adds an aalt feature where alternates allow one.
+    auto ours = BlockTags(*o->layout);
+    ours.erase("aalt");
+    tags.erase("aalt");
+    EXPECT_EQ(ours, tags);
+    EXPECT_EQ(pairs.empty(), !kerning);
+    EXPECT_EQ(KerningPairs(*o->font), pairs);
+  }
+}
+
+class LayoutFonts : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new test::TempDir();
+    ASSERT_EQ(test::Run({"/usr/bin/python3", Fixture("make_layout_fonts.py"), dir_->path().string()}), 0);
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static std::string Path(const char* name) { return (dir_->path() / name).string(); }
+  static test::TempDir* dir_;
+};
+test::TempDir* LayoutFonts::dir_ = nullptr;
+
+// An Apple 'kern' class subtable becomes class kerning of the kern feature
+// and the pairs of its key glyphs; 'morx' subtables become substitution
+// features.
+TEST_F(LayoutFonts, AppleKernAndMorxBecomeFeaturesAndPairs) {
+  auto o = Open(Path("aat.ttf"));
+  ASSERT_EQ(o->result, 0) << o->notes.failure;
+  EXPECT_TRUE(o->notes.skipped.empty());
+  const FONT& f = *o->font;
+  const int A = GlyphId(f, "A"), V = GlyphId(f, "V"), o_ = GlyphId(f, "o");
+  const std::map<std::pair<int, int>, int> want = {{{A, V}, -50}, {{A, o_}, -20}, {{V, A}, -60}, {{V, o_}, -80}};
+  EXPECT_EQ(KerningPairs(f), want);
+  EXPECT_EQ(BlockTags(*o->layout), (std::set<std::string>{"aalt", "kern", "liga", "smcp"}));
+  std::ostringstream code;
+  o->layout->WriteFeatureCode(code, nullptr);
+  EXPECT_NE(code.str().find("sub a by a.sc;"), std::string::npos) << code.str();
+  EXPECT_NE(code.str().find("sub f i by fi;"), std::string::npos) << code.str();
+}
+
+TEST_F(LayoutFonts, SixteenBitKernTableGivesItsPairs) {
+  auto o = Open(Path("mskern.ttf"));
+  ASSERT_EQ(o->result, 0);
+  const FONT& f = *o->font;
+  const int A = GlyphId(f, "A"), V = GlyphId(f, "V"), T = GlyphId(f, "T"), o_ = GlyphId(f, "o");
+  // The later subtable's value of a pair both hold wins.
+  const std::map<std::pair<int, int>, int> want = {{{A, V}, -30}, {{T, o_}, -90}, {{V, A}, -40}};
+  EXPECT_EQ(KerningPairs(f), want);
+}
+
+// Every master of a variable font is fontTools' instance at its corner:
+// the same points (sparse tuples interpolated) and advance widths.
+TEST_F(LayoutFonts, VariableFontMastersAreTheInstancesAtTheCorners) {
+  auto o = Open(Path("variable.ttf"));
+  ASSERT_EQ(o->result, 0) << o->notes.failure;
+  EXPECT_TRUE(o->notes.skipped.empty());
+  const FONT& f = *o->font;
+  ASSERT_EQ(f.LayerCount(), 4);
+  for (int m = 0; m < 4; ++m) {
+    const std::string name =
+        std::string("wght") + ((m & 1) ? "900" : "100") + "_wdth" + ((m & 2) ? "125" : "75") + ".ttf";
+    SCOPED_TRACE(name);
+    auto inst = Open(Path(name.c_str()));
+    ASSERT_EQ(inst->result, 0);
+    for (const char* gname : {"A", "B", "C"}) {
+      SCOPED_TRACE(gname);
+      const GLYPH* g = f.GetGlyph(GlyphId(f, gname));
+      const GLYPH* want = inst->font->GetGlyph(GlyphId(*inst->font, gname));
+      ASSERT_TRUE(g && want);
+      if (want->components && want->components->count) {
+        // Components: the same glyphs at the same places.
+        ASSERT_TRUE(g->components && g->components->count == want->components->count);
+        for (int c = 0; c < g->components->count; ++c) {
+          EXPECT_EQ(g->components->data[c].index, want->components->data[c].index);
+          EXPECT_EQ(g->components->data[c].shift[m], want->components->data[c].shift[0]);
+        }
+      } else {
+        GLYPH layer(*g, m, nullptr);
+        ASSERT_EQ(layer.nodeCount, want->nodeCount);
+        for (int i = 0; i < layer.nodeCount; ++i) {
+          EXPECT_EQ(layer.GetNode(i)->Type(), want->GetNode(i)->Type()) << i;
+          EXPECT_EQ(layer.GetNode(i)->X(0, 0, 1), want->GetNode(i)->X(0, 0, 1)) << i;
+          EXPECT_EQ(layer.GetNode(i)->Y(0, 0, 1), want->GetNode(i)->Y(0, 0, 1)) << i;
+        }
+      }
+      EXPECT_EQ(PackedX(g->GetAdvance(m, nullptr)), PackedX(want->GetAdvance(0, nullptr)));
+    }
+  }
+}
+
+// Damaged layout tables are left out and reported; the font still opens.
+TEST_F(LayoutFonts, DamagedLayoutTablesAreLeftOut) {
+  auto bytes = test::ReadFileBytes(Path("aat.ttf"));
+  auto patch = [&](const char* tag, auto edit) {
+    TTF_FILE_RAM file(bytes.data(), int32_t(bytes.size()));
+    OTF_READER reader;
+    reader.input = &file;
+    reader.Read();
+    const OTF_TABLE* t = reader.GetTable(MakeTag(tag));
+    ASSERT_NE(t, nullptr);
+    edit(bytes.data() + t->offset, t->length);
+  };
+  // A kern class subtable of row width 0 and a morph chain longer than
+  // the table.
+  patch("kern", [](uint8_t* p, uint32_t) { p[16] = p[17] = 0; });
+  patch("morx", [](uint8_t* p, uint32_t) { p[12] = p[13] = 0x7F; });
+  test::TempDir dir;
+  const fs::path damaged = dir.path() / "damaged.ttf";
+  test::WriteFileBytes(damaged, bytes);
+  auto o = Open(damaged.string());
+  ASSERT_EQ(o->result, 0) << o->notes.failure;
+  EXPECT_EQ(o->notes.skipped.size(), 2u);
+  EXPECT_GT(o->font->GlyphCount(), 0);
+}
+
+TEST(SfntImport, DamagedDirectoryFailsWithItsCode) {
+  test::TempDir dir;
+  const fs::path empty = dir.path() / "empty.ttf", bad = dir.path() / "bad.ttf";
+  test::WriteFileBytes(empty, {});
+  auto small = test::ReadFileBytes(Fixture("small.ttf"));
+  small[4] = 1;  // 257 tables or more
+  test::WriteFileBytes(bad, small);
+  EXPECT_EQ(Open(empty.string())->result, kSfntEmptyFile);
+  EXPECT_EQ(Open(bad.string())->result, kSfntBadDirectory);
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,412 @@
+// The TrueType import judged by outside readers: every glyph of the DejaVu
+// fonts against FreeType's unhinted outline, names, Unicode values, widths
+// and kerning against fontTools, and small fonts made with fontTools that
+// each show one rule of the glyph conversion.
+#include "formats/sfnt/tt_import.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "base/curve.h"
+#include "formats/sfnt/sfnt_catalogues.h"
+#include "formats/sfnt/sfnt_test_util.h"
+#include "model/encoding/encoding.h"
+#include "model/font/font.h"
+#include "support/freetype_outline.h"
+#include "test_paths.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/";
+
+std::string Fixture(const std::string& name) { return std::string(VX_FIXTURES_DIR) + "/formats/sfnt/" + name; }
+
+struct Imported {
+  FONT* font = nullptr;
+  int result = -1;
+  ~Imported() { delete font; }
+};
+
+std::unique_ptr<Imported> Import(const std::string& path, uint32_t flags, TTProgress progress = nullptr) {
+  auto r = std::make_unique<Imported>();
+  TT_IMPORTER im(path.c_str());
+  r->result = im.ImportTrueTypeFont(r->font, progress, flags);
+  return r;
+}
+
+// The nodes of a glyph as text, one "type x y" per node (layer 0); one-point
+// contours are left out, as the import drops them.
+std::vector<std::string> NodeList(const GLYPH& g) {
+  std::vector<std::string> out, contour;
+  auto flush = [&]() {
+    if (contour.size() >= 2) out.insert(out.end(), contour.begin(), contour.end());
+    contour.clear();
+  };
+  for (int i = 0; i < g.nodeCount; ++i) {
+    const NODE* n = g.GetNode(i);
+    if (n->Type() == nMOVE) flush();
+    std::ostringstream s;
+    s << n->Type() << ' ' << n->X(0, 0, g.layers) << ' ' << n->Y(0, 0, g.layers);
+    contour.push_back(s.str());
+  }
+  flush();
+  return out;
+}
+
+bool HasComponents(const GLYPH& g) { return g.components && g.components->count > 0; }
+
+// The glyph with its components replaced by their outlines.
+std::unique_ptr<GLYPH> Flattened(const FONT& font, const GLYPH& g) {
+  auto copy = std::make_unique<GLYPH>(g);
+  if (copy->components && copy->components->count) copy->Decompose(font.glyphs, 7);
+  return copy;
+}
+
+// Node lists equal, coordinates within `tolerance` units.
+::testing::AssertionResult SameNodes(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                                     int tolerance) {
+  if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " nodes against " << b.size();
+  for (size_t i = 0; i < a.size(); ++i) {
+    int ta, xa, ya, tb, xb, yb;
+    std::istringstream(a[i]) >> ta >> xa >> ya;
+    std::istringstream(b[i]) >> tb >> xb >> yb;
+    if (ta != tb || std::abs(xa - xb) > tolerance || std::abs(ya - yb) > tolerance)
+      return ::testing::AssertionFailure() << "node " << i << ": " << a[i] << " against " << b[i];
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every glyph of every DejaVu font, kept quadratic, is FreeType's unhinted
+// outline point for point, with the same advance width. Composites kept as
+// components are compared flattened, within 1 unit: a scaled component is
+// rounded once more, and the implied start point of a contour without
+// on-curve points is halved before its component is moved, not after.
+TEST(TrueTypeImport, DejaVuOutlinesAreFreeTypesPointForPoint) {
+  std::vector<fs::path> fonts;
+  for (const auto& e : fs::directory_iterator(kDejaVu))
+    if (e.path().extension() == ".ttf") fonts.push_back(e.path());
+  ASSERT_GE(fonts.size(), 20u);
+  for (const auto& path : fonts) {
+    SCOPED_TRACE(path.string());
+    auto r = Import(path.string(), kTTIKeepHints);
+    ASSERT_EQ(r->result, kTTImportOk);
+    FreeTypeFont ft(path.string());
+    ASSERT_TRUE(ft.ok());
+    ASSERT_EQ(r->font->GlyphCount(), ft.GlyphCount());
+    int checked = 0;
+    for (int gid = 0; gid < ft.GlyphCount(); ++gid) {
+      const GLYPH* g = r->font->GetGlyph(gid);
+      ASSERT_NE(g, nullptr);
+      GLYPH expected(1);
+      ASSERT_TRUE(ft.LoadPoints(gid, &expected));
+      EXPECT_EQ(PackedX(g->GetAdvance(0, nullptr)), int(ft.face()->glyph->metrics.horiAdvance)) << "glyph " << gid;
+      auto flat = Flattened(*r->font, *g);
+      auto ok = SameNodes(NodeList(*flat), NodeList(expected), HasComponents(*g) ? 1 : 0);
+      EXPECT_TRUE(ok) << "glyph " << gid << " " << (g->name ? g->name : "");
+      if (!ok) break;
+      ++checked;
+    }
+    EXPECT_EQ(checked, ft.GlyphCount());
+  }
+}
+
+// Contours sampled finely in real coordinates: the glyph's nodes (lines
+// and cubic curves) and FreeType's outline (lines and conics), each
+// contour closed, so that a deviation of a fraction of a unit shows.
+using Polyline = std::vector<DOUBLEPOINT>;
+constexpr int kSteps = 32;
+
+std::vector<Polyline> SampledContours(const GLYPH& g) {
+  std::vector<Polyline> out;
+  DOUBLEPOINT cur, start;
+  for (int i = 0; i < g.nodeCount; ++i) {
+    const NODE* n = g.GetNode(i);
+    const DOUBLEPOINT p{double(n->X(0, 0, 1)), double(n->Y(0, 0, 1))};
+    if (n->Type() == nMOVE) {
+      if (!out.empty()) out.back().push_back(start);
+      out.push_back({p});
+      start = cur = p;
+      continue;
+    }
+    if (n->Type() == nCURVE) {
+      const CURVE c(LONGPOINT(int32_t(cur.x), int32_t(cur.y)), LONGPOINT(n->X(1, 0, 1), n->Y(1, 0, 1)),
+                    LONGPOINT(n->X(2, 0, 1), n->Y(2, 0, 1)), LONGPOINT(n->X(0, 0, 1), n->Y(0, 0, 1)));
+      for (int k = 1; k <= kSteps; ++k) out.back().push_back(c.PointAtDouble(double(k) / kSteps));
+    } else {
+      out.back().push_back(p);
+    }
+    cur = p;
+  }
+  if (!out.empty()) out.back().push_back(start);
+  return out;
+}
+
+std::vector<Polyline> SampledContours(FT_Outline* o) {
+  struct State {
+    std::vector<Polyline> out;
+    DOUBLEPOINT cur;
+  } st;
+  FT_Outline_Funcs f{};
+  f.move_to = [](const FT_Vector* to, void* u) {
+    auto* s = static_cast<State*>(u);
+    s->cur = {double(to->x), double(to->y)};
+    s->out.push_back({s->cur});
+    return 0;
+  };
+  f.line_to = [](const FT_Vector* to, void* u) {
+    auto* s = static_cast<State*>(u);
+    s->cur = {double(to->x), double(to->y)};
+    s->out.back().push_back(s->cur);
+    return 0;
+  };
+  f.conic_to = [](const FT_Vector* c, const FT_Vector* to, void* u) {
+    auto* s = static_cast<State*>(u);
+    const DOUBLEPOINT a = s->cur, b{double(c->x), double(c->y)}, e{double(to->x), double(to->y)};
+    for (int k = 1; k <= kSteps; ++k) {
+      const double t = double(k) / kSteps, v = 1 - t;
+      s->out.back().push_back(
+          {v * v * a.x + 2 * t * v * b.x + t * t * e.x, v * v * a.y + 2 * t * v * b.y + t * t * e.y});
+    }
+    s->cur = e;
+    return 0;
+  };
+  f.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector*, void*) { return 1; };
+  FT_Outline_Decompose(o, &f, &st);
+  // FreeType closes each contour back to its start.
+  for (auto& c : st.out) c.push_back(c.front());
+  std::erase_if(st.out, [](const Polyline& c) { return c.size() < 3; });
+  return st.out;
+}
+
+// The largest distance from a point of a to the polyline b.
+double PolylineDeviation(const Polyline& a, const Polyline& b) {
+  double worst = 0;
+  for (const DOUBLEPOINT& p : a) {
+    double best = 1e18;
+    for (size_t i = 0; i + 1 < b.size(); ++i) {
+      const DOUBLEPOINT d{b[i + 1].x - b[i].x, b[i + 1].y - b[i].y};
+      const double len = d.x * d.x + d.y * d.y;
+      double t = len > 0 ? ((p.x - b[i].x) * d.x + (p.y - b[i].y) * d.y) / len : 0;
+      t = std::clamp(t, 0.0, 1.0);
+      best = std::min(best, std::hypot(p.x - b[i].x - d.x * t, p.y - b[i].y - d.y * t));
+    }
+    worst = std::max(worst, best);
+  }
+  return worst;
+}
+
+// Converted to cubic curves, the outline stays within a unit of FreeType's.
+TEST(TrueTypeImport, CubicOutlinesStayWithinAUnit) {
+  const std::string path = kDejaVu + "DejaVuSerif.ttf";
+  auto r = Import(path, kTTICubic | kTTIDecompose);
+  ASSERT_EQ(r->result, kTTImportOk);
+  FreeTypeFont ft(path);
+  double worst = 0;
+  for (int gid = 1; gid < ft.GlyphCount(); gid += 13) {
+    ASSERT_EQ(FT_Load_Glyph(ft.face(), FT_UInt(gid), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+    auto b = SampledContours(&ft.face()->glyph->outline);
+    const GLYPH* g = r->font->GetGlyph(gid);
+    EXPECT_FALSE(g->HasOffCurvePoints());
+    auto a = SampledContours(*g);
+    ASSERT_EQ(a.size(), b.size()) << "glyph " << gid;
+    for (size_t c = 0; c < a.size(); ++c) {
+      const double d = std::max(PolylineDeviation(a[c], b[c]), PolylineDeviation(b[c], a[c]));
+      worst = std::max(worst, d);
+      EXPECT_LE(d, 1.0) << "glyph " << gid << " contour " << c;
+    }
+  }
+  EXPECT_GT(worst, 0.0);
+}
+
+class TrueTypeFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = (dir_.path() / "fixture.ttf").string();
+    ASSERT_EQ(test::Run({"/usr/bin/python3", Fixture("make_tt_font.py"), path_}), 0);
+  }
+  GLYPH* Glyph(FONT* f, const char* name) {
+    int i = -1;
+    return f->FindGlyphByName(name, &i, 0) ? f->GetGlyph(i) : nullptr;
+  }
+  test::TempDir dir_;
+  std::string path_;
+};
+
+// The rules of the glyph conversion, glyph by glyph.
+TEST_F(TrueTypeFixture, GlyphConversionRules) {
+  auto r = Import(path_, 0);
+  ASSERT_EQ(r->result, kTTImportOk);
+  FONT* f = r->font;
+  // Off-curve points only: one on-curve point at the midpoint of the last
+  // and first points starts the contour; the one-point contour is gone.
+  GLYPH* off = Glyph(f, "offonly");
+  ASSERT_NE(off, nullptr);
+  EXPECT_EQ(NodeList(*off), (std::vector<std::string>{"17 50 50", "65 0 100", "65 100 200", "65 200 100", "65 100 0"}));
+  // Offsets only: two components; a rotation or a point match out of range
+  // and a cycle are decomposed or placed at the origin.
+  GLYPH* two = Glyph(f, "twoparts");
+  ASSERT_TRUE(two->components && two->components->count == 2);
+  EXPECT_EQ(two->nodeCount, 0);
+  GLYPH* rotated = Glyph(f, "rotated");
+  EXPECT_FALSE(rotated->components && rotated->components->count);
+  EXPECT_EQ(rotated->nodeCount, 4);
+  // A nested composite becomes the components of its parts, moved.
+  GLYPH* outer = Glyph(f, "outer");
+  ASSERT_TRUE(outer->components && outer->components->count == 2);
+  FreeTypeFont ft(path_);
+  for (const char* name : {"twoparts", "rotated", "matched", "outer", "A"}) {
+    SCOPED_TRACE(name);
+    int gid = -1;
+    ASSERT_TRUE(f->FindGlyphByName(name, &gid, 0));
+    GLYPH expected(1);
+    ASSERT_TRUE(ft.LoadPoints(gid, &expected));
+    EXPECT_TRUE(SameNodes(NodeList(*Flattened(*f, *f->GetGlyph(gid))), NodeList(expected), 0));
+  }
+  // Point numbers out of range place the component at the origin, where
+  // the first one lies.
+  GLYPH* bad = Glyph(f, "badmatch");
+  ASSERT_TRUE(bad->components && bad->components->count == 2);
+  EXPECT_EQ(bad->components->data[1].shift[0], bad->components->data[0].shift[0]);
+  // The composites that name each other are read without harm.
+  EXPECT_NE(Glyph(f, "cycle1"), nullptr);
+  EXPECT_NE(Glyph(f, "cycle2"), nullptr);
+}
+
+TEST_F(TrueTypeFixture, OneQuadraticSegmentBecomesTheExactCubic) {
+  auto r = Import(path_, kTTICubic);
+  ASSERT_EQ(r->result, kTTImportOk);
+  GLYPH* quad = Glyph(r->font, "quad");
+  ASSERT_NE(quad, nullptr);
+  // (0,0) on, (100,200) off, (200,0) on: controls two thirds of the way to
+  // the off-curve point, then the closing line back to the start.
+  ASSERT_EQ(quad->nodeCount, 2);
+  const NODE* c = quad->GetNode(1);
+  ASSERT_EQ(c->Type(), nCURVE);
+  EXPECT_EQ(c->X(0, 0, 1), 200);
+  EXPECT_EQ(c->Y(0, 0, 1), 0);
+  EXPECT_EQ(c->X(1, 0, 1), 67);
+  EXPECT_EQ(c->Y(1, 0, 1), 133);
+  EXPECT_EQ(c->X(2, 0, 1), 133);
+  EXPECT_EQ(c->Y(2, 0, 1), 133);
+}
+
+TEST_F(TrueTypeFixture, AFontWithoutNamesIsUntitled) {
+  const std::string noname = (dir_.path() / "noname.ttf").string();
+  ASSERT_EQ(test::Run({"/usr/bin/python3", Fixture("make_tt_font.py"), noname, "noname"}), 0);
+  auto r = Import(noname, 0);
+  ASSERT_EQ(r->result, kTTImportOk);
+  EXPECT_STREQ(r->font->info.family_name, "UntitledTrueType");
+  EXPECT_STREQ(r->font->info.font_name, "UntitledTrueType");
+  auto named = Import(path_, 0);
+  EXPECT_STREQ(named->font->info.family_name, "Fixture");
+  EXPECT_STREQ(named->font->info.style_name, "Regular");
+}
+
+// A cancel in the progress callback deletes the half-made font and says so.
+TEST_F(TrueTypeFixture, CancelDeletesTheFont) {
+  auto r = Import(kDejaVu + "DejaVuSans.ttf", 0,
+                  [](int32_t code, intptr_t value) -> int32_t { return code == 1 && value > 100; });
+  EXPECT_EQ(r->result, kTTImportCancelled);
+  EXPECT_EQ(r->font, nullptr);
+}
+
+// Stored tables never include those the export rebuilds from the font.
+TEST(TrueTypeImport, StoredTablesLeaveOutRebuiltTables) {
+  auto r = Import(kDejaVu + "DejaVuSans.ttf", kTTIStoreTables | kTTIReadBinaryOT);
+  ASSERT_EQ(r->result, kTTImportOk);
+  std::set<std::string> tags;
+  for (int i = 0; i < r->font->storedTables.count; ++i) {
+    const uint32_t t = r->font->storedTables.data[i]->tag;
+    tags.insert(std::string{char(t), char(t >> 8), char(t >> 16), char(t >> 24)});
+  }
+  for (const char* rebuilt : {"glyf", "loca", "head", "hhea", "maxp", "hmtx", "post", "hdmx", "LTSH", "VDMX"})
+    EXPECT_EQ(tags.count(rebuilt), 0u) << rebuilt;
+  for (const char* kept : {"GSUB", "GPOS", "GDEF", "MATH", "FFTM", "cmap", "name"})
+    EXPECT_EQ(tags.count(kept), 1u) << kept;
+}
+
+// Glyph names, Unicode values, widths and kern-table pairs are what
+// fontTools reads from the same file.
+TEST(TrueTypeImport, NamesUnicodesAndKerningMatchFontTools) {
+  for (const char* name : {"DejaVuSans.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSansMono.ttf"}) {
+    const std::string path = kDejaVu + name;
+    SCOPED_TRACE(path);
+    auto r = Import(path, 0);
+    ASSERT_EQ(r->result, kTTImportOk);
+    std::string dump;
+    ASSERT_EQ(test::Run({"/usr/bin/python3", Fixture("dump_font.py"), path}, &dump), 0) << dump;
+    std::istringstream in(dump);
+    std::string line;
+    std::map<std::pair<int, int>, int> pairs;
+    int glyphs = 0;
+    while (std::getline(in, line)) {
+      std::istringstream s(line);
+      std::string kind;
+      s >> kind;
+      if (kind == "G") {
+        int gid, standard, advance;
+        std::string gname;
+        s >> gid >> gname >> standard >> advance;
+        const GLYPH* g = r->font->GetGlyph(gid);
+        ASSERT_NE(g, nullptr);
+        // A few standard Macintosh names have spellings of their own here;
+        // "null" counts as no name and gets the default name.
+        if (standard >= 0) gname = StandardMacGlyphName(standard);
+        if (gname == "null")
+          EXPECT_STRNE(g->name, "null") << gid;
+        else
+          EXPECT_STREQ(g->name, gname.c_str()) << gid;
+        EXPECT_EQ(PackedX(g->GetAdvance(0, nullptr)), advance) << gname;
+        std::set<uint32_t> want, got;
+        std::string hex;
+        while (s >> hex) want.insert(uint32_t(std::stoul(hex, nullptr, 16)));
+        for (int k = 0; k < g->UnicodeCount(); ++k) got.insert(g->GetUnicode(k));
+        EXPECT_EQ(got, want) << gname;
+        ++glyphs;
+      } else if (kind == "K") {
+        int left, right, value;
+        s >> left >> right >> value;
+        pairs[{left, right}] = value;
+      }
+    }
+    EXPECT_EQ(glyphs, r->font->GlyphCount());
+    size_t found = 0;
+    for (int i = 0; i < r->font->GlyphCount(); ++i) {
+      const GLYPH* g = r->font->GetGlyph(i);
+      for (int k = 0; k < g->KerningPairCount(); ++k) {
+        auto it = pairs.find({i, g->kernRight.data[k]});
+        ASSERT_NE(it, pairs.end()) << i << " " << g->kernRight.data[k];
+        EXPECT_EQ(g->GetKerningValue(k, 0, nullptr), it->second);
+        ++found;
+      }
+    }
+    size_t nonZero = 0;
+    for (const auto& p : pairs) nonZero += p.second != 0;
+    EXPECT_EQ(found, nonZero);
+  }
+}
+
+// Scaling to 1000 units rounds every advance of a 2048-unit font.
+TEST(TrueTypeImport, ScalingTo1000RoundsAdvances) {
+  auto r = Import(kDejaVu + "DejaVuSans.ttf", kTTIScale1000);
+  ASSERT_EQ(r->result, kTTImportOk);
+  EXPECT_EQ(r->font->info.upm, 1000);
+  FreeTypeFont ft(kDejaVu + "DejaVuSans.ttf");
+  for (int gid : {1, 36, 68, 1000}) {
+    ASSERT_EQ(FT_Load_Glyph(ft.face(), FT_UInt(gid), FT_LOAD_NO_SCALE), 0);
+    const double want = ft.face()->glyph->metrics.horiAdvance * 1000.0 / 2048.0;
+    EXPECT_EQ(PackedX(r->font->GetGlyph(gid)->GetAdvance(0, nullptr)), int(std::ceil(want - 0.5)));
+  }
+}
+
+}  // namespace
+}  // namespace vx
