@@ -334,6 +334,43 @@ bool GetEventTextParameter(EventRef event, EventParamName name, std::string& utf
   return GetEventParameter(event, name, typeUTF8Text, nullptr, size, nullptr, utf8.data()) == noErr;
 }
 
+bool ConvertEventRefToEventRecord(EventRef event, EventRecord* record) {
+  if (!event || !record) return false;
+  *record = EventRecord();
+  record->when = UInt32(std::floor(event->when * 60 + 0.5));
+  GetGlobalMouse(&record->where);
+  UInt32 mods = 0;
+  if (ReadParam(event, kEventParamKeyModifiers, typeUInt32, mods)) record->modifiers = UInt16(mods);
+  if (event->eventClass == kEventClassMouse) {
+    ReadParam(event, kEventParamMouseLocation, typeQDPoint, record->where);
+    if (event->kind == kEventMouseDown)
+      record->what = mouseDown;
+    else if (event->kind == kEventMouseUp)
+      record->what = mouseUp;
+    else
+      return false;
+    return true;
+  }
+  if (event->eventClass == kEventClassKeyboard && event->kind != kEventRawKeyModifiersChanged) {
+    UInt32 code = 0;
+    char c = 0;
+    ReadParam(event, kEventParamKeyCode, typeUInt32, code);
+    GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &c);
+    record->what = event->kind == kEventRawKeyUp ? keyUp : event->kind == kEventRawKeyRepeat ? autoKey : keyDown;
+    record->message = UInt8(c) | ((code & 0xFF) << 8);
+    return true;
+  }
+  return false;
+}
+
+void MakeNullEventRecord(EventRecord* record) {
+  if (!record) return;
+  *record = EventRecord();
+  record->when = TickCount();
+  GetGlobalMouse(&record->where);
+  record->modifiers = UInt16(GetCurrentKeyModifiers());
+}
+
 // The queue ------------------------------------------------------------
 
 EventQueueRef GetMainEventQueue() { return reinterpret_cast<EventQueueRef>(&S()); }

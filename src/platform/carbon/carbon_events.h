@@ -189,6 +189,33 @@ inline void DisposeEventLoopTimerUPP(EventLoopTimerUPP) {}
 inline EventLoopIdleTimerUPP NewEventLoopIdleTimerUPP(EventLoopIdleTimerProcPtr p) { return p; }
 inline void DisposeEventLoopIdleTimerUPP(EventLoopIdleTimerUPP) {}
 
+// The classic event record that the kit's handlers take: for keys the
+// message holds the character in bits 0-7 and the key code in bits 8-15.
+struct EventRecord {
+  UInt16 what = 0;
+  UInt32 message = 0;
+  UInt32 when = 0;  // ticks
+  Point where;      // global
+  UInt16 modifiers = 0;
+};
+enum : UInt16 {
+  nullEvent = 0,
+  mouseDown = 1,
+  mouseUp = 2,
+  keyDown = 3,
+  keyUp = 4,
+  autoKey = 5,
+  updateEvt = 6,
+  activateEvt = 8,
+  osEvt = 15,
+  kHighLevelEvent = 23,
+};
+enum : UInt32 { charCodeMask = 0x000000FF, keyCodeMask = 0x0000FF00 };
+// The record of a mouse or key event (false for other classes).
+bool ConvertEventRefToEventRecord(EventRef event, EventRecord* record);
+// A null record for now: the mouse, the modifiers and the time.
+void MakeNullEventRecord(EventRecord* record);
+
 // Events: made with one reference, released when the last one goes.
 OSStatus CreateEvent(void* allocator, EventClass eventClass, EventKind kind, EventTime when, UInt32 attributes,
                      EventRef* outEvent);
