@@ -1022,6 +1022,8 @@ Boolean Button() {
   return TakeMovesToButtonEvent(nullptr) == nullptr;
 }
 
+UInt32 GetCurrentButtonState() { return S().buttonDown ? 1u : 0u; }
+
 Boolean StillDown() {
   State& s = S();
   s.starved = false;

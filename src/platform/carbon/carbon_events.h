@@ -333,6 +333,8 @@ EventTime GetLastUserEventTime();
 
 // Input state, as the events taken so far left it (what tracking loops see).
 Boolean Button();
+// 1 while the press taken last has not had its release taken yet.
+UInt32 GetCurrentButtonState();
 // True while the button is down and no mouse-up waits. Mouse moves waiting
 // before the release are taken first (and answered true once, so the
 // tracker sees where the mouse went); with nothing waiting it waits a

@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
+#include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/display/backend.h"
-#include "platform/qd/qd_text.h"
 #include "platform/qd/shapes.h"
 #include "platform/text_encoding.h"
 
@@ -63,7 +63,6 @@ struct MenuState {
   LayerId barLayer = 0;
   std::vector<IRect> titleBounds;  // in step with `bar`
   std::function<void(SInt32)> choiceHandler;
-  GWorldPtr scratch = nullptr;
 };
 
 MenuState& MS() {
@@ -83,51 +82,7 @@ Item* ItemAt(MenuRef menu, MenuItemIndex item) {
 
 std::string DisplayTitle(MenuRef menu) { return menu->title == "\x14" ? "Veltrax" : menu->title; }
 
-// Text in the menu font, measured in a scratch port when fonts are there.
-bool FontsReady() {
-  static int ready = -1;
-  if (ready < 0) ready = InitQuickDrawFonts() ? 1 : 0;
-  return ready == 1;
-}
-
-int32_t TextPixels(const std::string& utf8, int16_t font = 0) {
-  std::string text;
-  vx::Utf8ToMacRoman(utf8, text, true);
-  if (!FontsReady()) return int32_t(text.size()) * 7;
-  MenuState& s = MS();
-  if (!s.scratch) {
-    Rect r{0, 0, 1, 1};
-    NewGWorld(&s.scratch, 32, &r, nullptr, nullptr, 0);
-  }
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(s.scratch);
-  TextFont(font);
-  TextSize(12);
-  TextFace(normal);
-  int32_t w = TextWidth(text.data(), 0, int16_t(std::min<size_t>(text.size(), 255)));
-  SetPort(saved);
-  return w;
-}
-
-void DrawTextAt(const std::string& utf8, int32_t x, int32_t baseline, const RGBColor& color, int16_t font = 0) {
-  if (!FontsReady()) return;
-  std::string text;
-  vx::Utf8ToMacRoman(utf8, text, true);
-  TextFont(font);
-  TextSize(12);
-  TextFace(normal);
-  TextMode(srcOr);
-  RGBForeColor(&color);
-  MoveTo(x, baseline);
-  DrawText(text.data(), 0, int16_t(std::min<size_t>(text.size(), 255)));
-}
-
-void FillArea(const IRect& r, const RGBColor& color) {
-  Rect q = ToQDRect(r);
-  RGBForeColor(&color);
-  PaintRect(&q);
-}
+void FillArea(const IRect& r, const RGBColor& color) { FillThemeRect(ToQDRect(r), color); }
 
 void SendMenuEvent(MenuRef menu, EventKind kind) {
   EventRef e = nullptr;
@@ -198,9 +153,9 @@ Layout LayOut(MenuRef menu) {
   Layout l;
   int32_t textWidth = 60, keyWidth = 0;
   for (const Item& item : menu->items) {
-    textWidth = std::max(textWidth, TextPixels(item.text, item.font ? item.font : menu->font));
-    keyWidth =
-        std::max(keyWidth, TextPixels(GetMenuItemShortcutText(menu, MenuItemIndex(&item - menu->items.data() + 1))));
+    textWidth = std::max(textWidth, ThemeTextWidth(item.text, item.font ? item.font : menu->font));
+    keyWidth = std::max(keyWidth,
+                        ThemeTextWidth(GetMenuItemShortcutText(menu, MenuItemIndex(&item - menu->items.data() + 1))));
   }
   l.width = 22 + textWidth + (keyWidth ? keyWidth + 24 : 0) + 24;
   int32_t y = 4;
@@ -244,13 +199,13 @@ void DrawMenuInto(GWorldPtr port, MenuRef menu, const Layout& l, int selected) {
     RGBColor ink = !live ? RGBColor{0x9999, 0x9999, 0x9999} : on ? RGBColor{0xFFFF, 0xFFFF, 0xFFFF} : RGBColor{};
     int32_t baseline = row.top + 13;
     if (item.mark == checkMark)
-      DrawTextAt("\xE2\x9C\x93", 6, baseline, ink);
+      DrawThemeText("\xE2\x9C\x93", 6, baseline, ink);
     else if (item.mark > 0)
-      DrawTextAt(vx::MacRomanToUtf8(std::string(1, char(item.mark))), 6, baseline, ink);
-    DrawTextAt(item.text, 22, baseline, ink, item.font ? item.font : menu->font);
+      DrawThemeText(vx::MacRomanToUtf8(std::string(1, char(item.mark))), 6, baseline, ink);
+    DrawThemeText(item.text, 22, baseline, ink, item.font ? item.font : menu->font);
     std::string keys = GetMenuItemShortcutText(menu, MenuItemIndex(i + 1));
-    if (!keys.empty()) DrawTextAt(keys, l.width - 12 - TextPixels(keys), baseline, ink);
-    if (Submenu(item)) DrawTextAt(">", l.width - 14, baseline, ink);
+    if (!keys.empty()) DrawThemeText(keys, l.width - 12 - ThemeTextWidth(keys), baseline, ink);
+    if (Submenu(item)) DrawThemeText(">", l.width - 14, baseline, ink);
   }
   RGBColor black{};
   RGBForeColor(&black);
@@ -489,7 +444,7 @@ void LayOutBar() {
   s.titleBounds.clear();
   int32_t x = 8;
   for (MenuRef menu : s.bar) {
-    int32_t w = TextPixels(DisplayTitle(menu)) + 20;
+    int32_t w = ThemeTextWidth(DisplayTitle(menu)) + 20;
     s.titleBounds.push_back(IRect{x, 0, x + w, kMenuBarHeight});
     x += w;
   }
@@ -552,10 +507,12 @@ SInt32 TrackPress(Session& session, Point start) {
     if (std::abs(p.h - start.h) > 2 || std::abs(p.v - start.v) > 2) entered = true;
   }
   GetGlobalMouse(&p);
+  if (std::abs(p.h - start.h) > 2 || std::abs(p.v - start.v) > 2) entered = true;
   session.Hover(p);
-  if (SInt32 choice = session.Choice()) return choice;
-  if (!entered && !EventSourceStarved()) return RunOpenMenus(session);
-  return 0;
+  // A click that did not move leaves the menus open, whatever lies under
+  // it (a pop-up opens with its current item under the mouse).
+  if (!entered) return EventSourceStarved() ? 0 : RunOpenMenus(session);
+  return session.Choice();
 }
 
 void DeliverChoice(SInt32 choice) {
@@ -608,7 +565,7 @@ void DrawBar() {
     RGBColor ink = on              ? RGBColor{0xFFFF, 0xFFFF, 0xFFFF}
                    : menu->enabled ? RGBColor{}
                                    : RGBColor{0x9999, 0x9999, 0x9999};
-    DrawTextAt(DisplayTitle(menu), t.left + 10, 15, ink);
+    DrawThemeText(DisplayTitle(menu), t.left + 10, 15, ink);
   }
   RGBColor black{};
   RGBForeColor(&black);
@@ -999,14 +956,15 @@ OSStatus GetMenuItemFontID(MenuRef menu, MenuItemIndex item, int16_t* fontID) {
 void InsertMenu(MenuRef menu, MenuID beforeID) {
   MenuState& s = MS();
   if (!IsValidMenu(menu)) return;
+  // The bar holds a reference to each menu in it.
   if (beforeID == kInsertHierarchicalMenu) {
     if (std::find(s.hierarchical.begin(), s.hierarchical.end(), menu) == s.hierarchical.end())
-      s.hierarchical.push_back(menu);
+      s.hierarchical.push_back(RetainMenu(menu));
     return;
   }
   if (std::find(s.bar.begin(), s.bar.end(), menu) != s.bar.end()) return;
   auto at = std::find_if(s.bar.begin(), s.bar.end(), [&](MenuRef m) { return m->id == beforeID; });
-  s.bar.insert(beforeID == 0 ? s.bar.end() : at, menu);
+  s.bar.insert(beforeID == 0 ? s.bar.end() : at, RetainMenu(menu));
   InvalMenuBar();
 }
 
@@ -1014,19 +972,31 @@ void DeleteMenu(MenuID id) {
   MenuState& s = MS();
   if (MenuRef m = FindIn(s.hierarchical, id)) {
     s.hierarchical.erase(std::find(s.hierarchical.begin(), s.hierarchical.end(), m));
+    ReleaseMenu(m);
     return;
   }
   if (MenuRef m = FindIn(s.bar, id)) {
     s.bar.erase(std::find(s.bar.begin(), s.bar.end(), m));
     if (s.hilited == id) s.hilited = 0;
+    ReleaseMenu(m);
     InvalMenuBar();
   }
 }
 
+namespace {
+
+void ReleaseAll(std::vector<MenuRef>& list) {
+  std::vector<MenuRef> held;
+  held.swap(list);
+  for (MenuRef m : held) ReleaseMenu(m);
+}
+
+}  // namespace
+
 void ClearMenuBar() {
   MenuState& s = MS();
-  s.bar.clear();
-  s.hierarchical.clear();
+  ReleaseAll(s.bar);
+  ReleaseAll(s.hierarchical);
   s.hilited = 0;
   InvalMenuBar();
 }
@@ -1093,7 +1063,7 @@ SInt32 PopUpMenuSelect(MenuRef menu, int16_t top, int16_t left, int16_t popUpIte
   session.Open(menu, left, top, popUpItem);
   Point start;
   GetGlobalMouse(&start);
-  if (Button()) return TrackPress(session, start);
+  if (GetCurrentButtonState()) return TrackPress(session, start);
   return RunOpenMenus(session);
 }
 
@@ -1172,8 +1142,8 @@ void InitMenuManager() {
 
 void ResetMenuManager() {
   MenuState& s = MS();
-  s.bar.clear();
-  s.hierarchical.clear();
+  ReleaseAll(s.bar);
+  ReleaseAll(s.hierarchical);
   s.hilited = 0;
   s.choiceHandler = nullptr;
   s.titleBounds.clear();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/carbon/appearance.h"
 #include "platform/display/backend.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/shapes.h"
@@ -306,19 +307,9 @@ void DrawFrame(WindowRef w) {
       PaintOval(&r);
       boxInk = w->hilited ? RGBColor{0x3333, 0xAAAA, 0x3333} : ink;
     }
-    std::string text;
-    if (!w->title.empty() && vx::Utf8ToMacRoman(w->title, text, true) && InitQuickDrawFonts()) {
-      int16_t size = f.title >= 20 ? 12 : 10;
-      TextFont(kFontSystem);
-      TextSize(size);
-      TextFace(normal);
-      TextMode(srcOr);
-      int16_t count = int16_t(std::min<size_t>(text.size(), 255));
-      int16_t tw = TextWidth(text.data(), 0, count);
-      RGBForeColor(&ink);
-      MoveTo(std::max<int32_t>(4, (width - tw) / 2), (f.title + size) / 2 - 1);
-      DrawText(text.data(), 0, count);
-    }
+    int16_t size = f.title >= 20 ? 12 : 10;
+    int32_t tw = ThemeTextWidth(w->title, kFontSystem, size);
+    DrawThemeText(w->title, std::max<int32_t>(4, (width - tw) / 2), (f.title + size) / 2 - 1, ink, kFontSystem, size);
   }
   RGBColor black{0, 0, 0};
   RGBForeColor(&black);

@@ -8,6 +8,7 @@
 
 LCommander* LCommander::sTarget = nullptr;
 LCommander* LCommander::sTopCommander = nullptr;
+LCommander* LCommander::sDefaultCommander = nullptr;
 
 LCommander::LCommander() {
   if (!sTopCommander) {
@@ -39,6 +40,7 @@ LCommander::~LCommander() {
   for (LCommander* sub : std::vector<LCommander*>(subs_)) sub->SetSuperCommander(nullptr);
   SetSuperCommander(nullptr);
   if (sTopCommander == this) sTopCommander = nullptr;
+  if (sDefaultCommander == this) sDefaultCommander = nullptr;
   if (sTarget == this) sTarget = nullptr;
 }
 

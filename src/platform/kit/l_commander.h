@@ -31,6 +31,10 @@ class LCommander : public virtual LAttachable {
 
   static LCommander* GetTarget() { return sTarget; }
   static LCommander* GetTopCommander() { return sTopCommander; }
+  // The super commander that commanders read from a stream get (the window
+  // a layout is building).
+  static LCommander* GetDefaultCommander() { return sDefaultCommander ? sDefaultCommander : sTopCommander; }
+  static void SetDefaultCommander(LCommander* commander) { sDefaultCommander = commander; }
   // Makes the commander the target; false when a commander refused.
   static bool SwitchTarget(LCommander* newTarget);
 
@@ -77,6 +81,7 @@ class LCommander : public virtual LAttachable {
   void TakeChainOffDuty(LCommander* keep);
   static LCommander* sTarget;
   static LCommander* sTopCommander;
+  static LCommander* sDefaultCommander;
   LCommander* super_ = nullptr;
   std::vector<LCommander*> subs_;
   LCommander* latentSub_ = nullptr;

@@ -1,6 +1,9 @@
 // Kit windows over the window manager's windows.
 #include "platform/kit/l_window.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/exception.h"
 
 namespace {
@@ -74,6 +77,33 @@ bool LWindow::ObeyCommand(CommandT command, void* ioParam) {
     return true;
   }
   return LCommander::ObeyCommand(command, ioParam);
+}
+
+namespace {
+
+void CollectTabTargets(LPane* pane, std::vector<LCommander*>& out) {
+  if (!pane->IsVisible() || !pane->IsEnabled()) return;
+  if (auto* c = dynamic_cast<LCommander*>(pane); c && !dynamic_cast<LWindow*>(pane)) out.push_back(c);
+  if (auto* view = dynamic_cast<LView*>(pane))
+    for (LPane* sub : view->GetSubPanes()) CollectTabTargets(sub, out);
+}
+
+}  // namespace
+
+bool LWindow::HandleKeyPress(const EventRecord& event) {
+  if (event.what != keyUp && (event.message & charCodeMask) == 0x09 && !(event.modifiers & 0x0100)) {
+    std::vector<LCommander*> targets;
+    for (LPane* sub : subPanes_) CollectTabTargets(sub, targets);
+    if (!targets.empty()) {
+      auto it = std::find(targets.begin(), targets.end(), GetTarget());
+      int n = int(targets.size());
+      int at = it == targets.end() ? -1 : int(it - targets.begin());
+      int next = (event.modifiers & 0x0200) ? (at <= 0 ? n - 1 : at - 1) : (at + 1) % n;
+      SwitchTarget(targets[size_t(next)]);
+      return true;
+    }
+  }
+  return LCommander::HandleKeyPress(event);
 }
 
 void LWindow::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) {

@@ -35,6 +35,9 @@ class LWindow : public LView, public LCommander {
   virtual void AttemptClose();
   virtual void DoClose();
   bool ObeyCommand(CommandT command, void* ioParam) override;
+  // Tab and Shift-Tab move the target through the window's commander
+  // panes in the panes' order.
+  bool HandleKeyPress(const EventRecord& event) override;
   void FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) override;
 
  protected:

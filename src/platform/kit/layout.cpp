@@ -7,14 +7,16 @@
 #include <sstream>
 
 #include "platform/bundle.h"
+#include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/data_dir.h"
 #include "platform/exception.h"
+#include "platform/kit/controls.h"
+#include "platform/kit/l_commander.h"
 #include "platform/kit/l_stream.h"
 #include "platform/kit/l_view.h"
 #include "platform/kit/l_window.h"
 #include "platform/kit/registrar.h"
-#include "platform/qd/qd_text.h"
 #include "platform/text_encoding.h"
 
 std::string LayoutNode::Get(const std::string& key, const std::string& fallback) const {
@@ -153,23 +155,7 @@ class Builder {
     return id;
   }
 
-  int32_t TitleWidth(const std::string& text) {
-    std::string roman;
-    vx::Utf8ToMacRoman(text, roman, true);
-    if (!InitQuickDrawFonts()) return int32_t(roman.size()) * 7;
-    GWorldPtr world = nullptr;
-    Rect r{0, 0, 1, 1};
-    if (NewGWorld(&world, 32, &r, nullptr, nullptr, 0) != noErr) return int32_t(roman.size()) * 7;
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(world);
-    TextFont(0);
-    TextSize(12);
-    int32_t w = TextWidth(roman.data(), 0, int16_t(std::min<size_t>(roman.size(), 255)));
-    SetPort(saved);
-    DisposeGWorld(world);
-    return w;
-  }
+  static int32_t TitleWidth(const std::string& text) { return ThemeTextWidth(text); }
 
   bool Measure(const LayoutNode& n, Size& size) {
     int32_t spacing, margin;
@@ -286,7 +272,14 @@ class Builder {
     if (n.kind == "pane") return MakePane(n, FourCC(n.Get("class", "pane")), parent, x, y, s) != nullptr;
     if (n.kind == "space") return true;
     if (n.kind == "group" || n.kind == "tabs") {
-      auto* view = static_cast<LView*>(MakePane(n, FourCC("view"), parent, x, y, s));
+      // A group is a group box when the controls are registered, else a
+      // plain view; tabs are a view holding the tabs control and a page
+      // per tab.
+      ClassIDT groupClass = URegistrar::Find(FourCC("gbox")) ? FourCC("gbox") : FourCC("view");
+      LayoutNode holder = n;
+      if (n.kind == "tabs") holder.attributes.erase("title");
+      auto* view =
+          static_cast<LView*>(MakePane(holder, n.kind == "group" ? groupClass : FourCC("view"), parent, x, y, s));
       if (!view) return false;
       int32_t top = n.kind == "group" ? kGroupTop : kTabBar + kGroupSide;
       Size inner{s.w - 2 * kGroupSide, s.h - top - kGroupSide};
@@ -297,12 +290,30 @@ class Builder {
         column.attributes.erase("height");
         return Arrange(column, view, kGroupSide, top, inner);
       }
+      LTabsControl* tabs = nullptr;
+      if (URegistrar::Find(FourCC("tabs"))) {
+        std::string titles;
+        for (const LayoutNode& tab : n.children) titles += (titles.empty() ? "" : "|") + Text(tab.Get("title"));
+        LayoutNode bar;
+        bar.line = n.line;
+        bar.attributes = {{"title", titles},
+                          {"message", n.Get("message", "0")},
+                          {"value", "1"},
+                          {"max", std::to_string(n.children.size())},
+                          {"bind", n.Get("bind")}};
+        if (!n.Get("tabsid").empty()) bar.attributes["id"] = n.Get("tabsid");
+        tabs = dynamic_cast<LTabsControl*>(MakePane(bar, FourCC("tabs"), view, 0, 0, Size{s.w, s.h}));
+        if (!tabs) return false;
+      }
       // Each tab is a page filling the tabs' content; the first shows.
       bool first = true;
       for (const LayoutNode& tab : n.children) {
         auto* page = static_cast<LView*>(MakePane(tab, FourCC("view"), view, kGroupSide, top, inner));
         if (!page) return false;
-        if (!first) page->Hide();
+        if (tabs)
+          tabs->AddPage(page);
+        else if (!first)
+          page->Hide();
         first = false;
         LayoutNode column = tab;
         column.kind = "column";
@@ -389,8 +400,17 @@ LView* BuildLayout(const LayoutNode& root, LCommander* super, LView* into, std::
       Fail(error, root.line, "a view layout needs a view to go into");
       return nullptr;
     }
-    if (!builder.Arrange(root, into, 0, 0, size)) return nullptr;
-    return into;
+    LCommander* savedCommander = LCommander::GetDefaultCommander();
+    if (super) LCommander::SetDefaultCommander(super);
+    bool built = false;
+    try {
+      built = builder.Arrange(root, into, 0, 0, size);
+    } catch (...) {
+      LCommander::SetDefaultCommander(savedCommander);
+      throw;
+    }
+    LCommander::SetDefaultCommander(savedCommander);
+    return built ? into : nullptr;
   }
   WindowClass windowClass = WindowKind(root.Get("kind", "document"));
   if (!windowClass) {
@@ -410,15 +430,21 @@ LView* BuildLayout(const LayoutNode& root, LCommander* super, LView* into, std::
   if (!builder.Number(root, "attributes", int32_t(standard), attributes)) return nullptr;
   Rect bounds = ToQDRect(IRect{left, top, left + size.w, top + size.h});
   auto* window = new LWindow(windowClass, WindowAttributes(attributes), bounds, builder.Text(root.Get("title")), super);
+  // Commanders among the panes (edit fields) belong to the window.
+  LCommander* savedCommander = LCommander::GetDefaultCommander();
+  LCommander::SetDefaultCommander(window);
   try {
     if (!builder.Arrange(root, window, 0, 0, size)) {
+      LCommander::SetDefaultCommander(savedCommander);
       delete window;
       return nullptr;
     }
   } catch (...) {
+    LCommander::SetDefaultCommander(savedCommander);
     delete window;
     throw;
   }
+  LCommander::SetDefaultCommander(savedCommander);
   window->FinishCreate();
   return window;
 }
