@@ -8,6 +8,7 @@
 #include "platform/carbon/carbon_menus.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/display/backend.h"
+#include "support/window_harness.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ using vx::display::kShiftKey;
 class MenusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetEventPlatform();
-    UseTestEventClock(0);
-    ASSERT_TRUE(backend_.Open(640, 480, "test", nullptr));
-    InitWindowManager(&backend_);
+    ASSERT_TRUE(h_.Open(640, 480));
     InitMenuManager();
     // File: Open (Ctrl+O), Save (Ctrl+S), -, Save As (Ctrl+Shift+S),
     // Recent > (One, Two); Edit: Undo (Ctrl+Z, disabled), Copy (Ctrl+C).
@@ -58,25 +56,9 @@ class MenusTest : public ::testing::Test {
     ResetMenuManager();
     DisposeMenu(file_);
     DisposeMenu(edit_);
-    InitWindowManager(nullptr);
-    ResetEventPlatform();
+    h_.Close();
   }
 
-  void Mouse(InputEvent::Kind kind, int x, int y, int button = 1) {
-    InputEvent e;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    e.button = button;
-    backend_.PushEvent(e);
-  }
-  void Key(uint16_t code, uint32_t modifiers = 0) {
-    InputEvent e;
-    e.kind = InputEvent::kKeyDown;
-    e.keyCode = code;
-    e.modifiers = modifiers;
-    backend_.PushEvent(e);
-  }
   Point TitleCenter(MenuID id) {
     Rect r;
     EXPECT_TRUE(GetMenuTitleBounds(id, &r));
@@ -93,7 +75,8 @@ class MenusTest : public ::testing::Test {
     return p;
   }
 
-  vx::display::HeadlessBackend backend_;
+  WindowHarness h_;
+  vx::display::HeadlessBackend& backend_ = h_.backend;
   MenuRef file_ = nullptr;
   MenuRef recent_ = nullptr;
   MenuRef edit_ = nullptr;
@@ -183,33 +166,33 @@ TEST_F(MenusTest, TheBarOpensByDragClickAndKeys) {
   int saveY = kMenuBarHeight + 4 + 18 + 9;
 
   // Press on the title, drag to Save, release.
-  Mouse(InputEvent::kMouseDown, file.h, file.v);
-  Mouse(InputEvent::kMouseMove, fileTitle.left + 30, saveY);
-  Mouse(InputEvent::kMouseUp, fileTitle.left + 30, saveY);
+  h_.Mouse(InputEvent::kMouseDown, file.h, file.v);
+  h_.Mouse(InputEvent::kMouseMove, fileTitle.left + 30, saveY);
+  h_.Mouse(InputEvent::kMouseUp, fileTitle.left + 30, saveY);
   EXPECT_EQ(MenuSelect(TakeDown()), (129 << 16) | 2);
 
   // A click leaves the menu open: Down skips the separator, Right opens
   // Recent, Down, Return chooses Two.
-  Mouse(InputEvent::kMouseDown, file.h, file.v);
-  Mouse(InputEvent::kMouseUp, file.h, file.v);
-  for (uint16_t code : {0x7D, 0x7D, 0x7D, 0x7D, 0x7C, 0x7D, 0x24}) Key(code);
+  h_.Mouse(InputEvent::kMouseDown, file.h, file.v);
+  h_.Mouse(InputEvent::kMouseUp, file.h, file.v);
+  for (uint16_t code : {0x7D, 0x7D, 0x7D, 0x7D, 0x7C, 0x7D, 0x24}) h_.Key(code);
   EXPECT_EQ(MenuSelect(TakeDown()), (131 << 16) | 2);
 
   // Right on a plain item goes to the next title, where Down skips the
   // disabled Undo; Escape chooses nothing.
-  Mouse(InputEvent::kMouseDown, file.h, file.v);
-  Mouse(InputEvent::kMouseUp, file.h, file.v);
-  for (uint16_t code : {0x7C, 0x7D, 0x24}) Key(code);
+  h_.Mouse(InputEvent::kMouseDown, file.h, file.v);
+  h_.Mouse(InputEvent::kMouseUp, file.h, file.v);
+  for (uint16_t code : {0x7C, 0x7D, 0x24}) h_.Key(code);
   EXPECT_EQ(MenuSelect(TakeDown()), (130 << 16) | 2);
-  Mouse(InputEvent::kMouseDown, file.h, file.v);
-  Mouse(InputEvent::kMouseUp, file.h, file.v);
-  Key(0x35);
+  h_.Mouse(InputEvent::kMouseDown, file.h, file.v);
+  h_.Mouse(InputEvent::kMouseUp, file.h, file.v);
+  h_.Key(0x35);
   EXPECT_EQ(MenuSelect(TakeDown()), 0);
   EXPECT_EQ(GetHilitedMenu(), 0);
 
   // The keyboard alone: the first menu opens on its first item.
-  Key(0x7D);
-  Key(0x24);
+  h_.Key(0x7D);
+  h_.Key(0x24);
   EXPECT_EQ(MenuSelectWithKeys(0), (129 << 16) | 2);
 }
 
@@ -227,32 +210,27 @@ TEST_F(MenusTest, AClickInTheBarSendsTheCommandToTheFocus) {
   Point edit = TitleCenter(130);
   Rect editTitle;
   GetMenuTitleBounds(130, &editTitle);
-  Mouse(InputEvent::kMouseDown, edit.h, edit.v);
-  Mouse(InputEvent::kMouseUp, editTitle.left + 20, kMenuBarHeight + 4 + 18 + 9);
-  EventRef e;
-  while (ReceiveNextEvent(0, nullptr, kEventDurationNoWait, true, &e) == noErr) {
-    SendEventToEventTarget(e, GetEventDispatcherTarget());
-    ReleaseEvent(e);
-  }
+  h_.Mouse(InputEvent::kMouseDown, edit.h, edit.v);
+  h_.Mouse(InputEvent::kMouseUp, editTitle.left + 20, kMenuBarHeight + 4 + 18 + 9);
+  h_.Run();
   EXPECT_EQ(commands, (std::vector<UInt32>{FourCC("copy")}));
-  UpdateAndPresent();
   EXPECT_EQ(GetHilitedMenu(), 0);
   EXPECT_EQ(backend_.PresentedAt(editTitle.left + 2, 5), 0xFFF0F0F0u);  // the bar is drawn, unhighlighted
 }
 
 TEST_F(MenusTest, AContextualMenuIsChosenByKeysOrClosedByAClickOutside) {
-  Mouse(InputEvent::kMouseDown, 300, 300, 2);
-  Mouse(InputEvent::kMouseUp, 300, 300, 2);
-  Key(0x7D);
-  Key(0x7D);
-  Key(0x24);
+  h_.Mouse(InputEvent::kMouseDown, 300, 300, 2);
+  h_.Mouse(InputEvent::kMouseUp, 300, 300, 2);
+  h_.Key(0x7D);
+  h_.Key(0x7D);
+  h_.Key(0x24);
   Point p = TakeDown();
   EXPECT_EQ(PopUpMenuSelect(edit_, int16_t(p.v + 1), p.h, 1), (130 << 16) | 2);  // Undo is disabled: Copy twice
 
-  Mouse(InputEvent::kMouseDown, 300, 300, 2);
-  Mouse(InputEvent::kMouseUp, 300, 300, 2);
-  Mouse(InputEvent::kMouseDown, 50, 400);
-  Mouse(InputEvent::kMouseUp, 50, 400);
+  h_.Mouse(InputEvent::kMouseDown, 300, 300, 2);
+  h_.Mouse(InputEvent::kMouseUp, 300, 300, 2);
+  h_.Mouse(InputEvent::kMouseDown, 50, 400);
+  h_.Mouse(InputEvent::kMouseUp, 50, 400);
   p = TakeDown();
   EXPECT_EQ(PopUpMenuSelect(edit_, int16_t(p.v + 1), p.h, 1), 0);
   EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 1u);  // the outside click's release remains

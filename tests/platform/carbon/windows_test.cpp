@@ -8,6 +8,7 @@
 #include "platform/carbon/carbon_windows.h"
 #include "platform/display/backend.h"
 #include "platform/qd/shapes.h"
+#include "support/window_harness.h"
 
 namespace {
 
@@ -15,16 +16,8 @@ using vx::display::InputEvent;
 
 class WindowsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetEventPlatform();
-    UseTestEventClock(0);
-    ASSERT_TRUE(backend_.Open(640, 480, "test", nullptr));
-    InitWindowManager(&backend_);
-  }
-  void TearDown() override {
-    InitWindowManager(nullptr);
-    ResetEventPlatform();
-  }
+  void SetUp() override { ASSERT_TRUE(h_.Open(640, 480)); }
+  void TearDown() override { h_.Close(); }
 
   WindowRef Make(WindowClass cls, int16_t left, int16_t top, int16_t width = 200, int16_t height = 100,
                  WindowAttributes attributes = kWindowStandardDocumentAttributes) {
@@ -34,29 +27,9 @@ class WindowsTest : public ::testing::Test {
     ShowWindow(w);
     return w;
   }
-  void Mouse(InputEvent::Kind kind, int x, int y) {
-    InputEvent e;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    e.button = 1;
-    backend_.PushEvent(e);
-  }
-  void Click(int x, int y) {
-    Mouse(InputEvent::kMouseDown, x, y);
-    Mouse(InputEvent::kMouseUp, x, y);
-  }
-  // Dispatches everything queued, then presents.
-  void Run() {
-    EventRef e;
-    while (ReceiveNextEvent(0, nullptr, kEventDurationNoWait, true, &e) == noErr) {
-      SendEventToEventTarget(e, GetEventDispatcherTarget());
-      ReleaseEvent(e);
-    }
-    UpdateAndPresent();
-  }
 
-  vx::display::HeadlessBackend backend_;
+  WindowHarness h_;
+  vx::display::HeadlessBackend& backend_ = h_.backend;
 };
 
 TEST_F(WindowsTest, LayersOrderWindowsAndDecideTheActiveOne) {
@@ -192,25 +165,25 @@ TEST_F(WindowsTest, ClicksDragResizeAndClose) {
   HISize minimum{120, 80};
   SetWindowResizeLimits(w, &minimum, nullptr);
   // Drag by the title bar.
-  Mouse(InputEvent::kMouseDown, 200, 90);
-  Mouse(InputEvent::kMouseMove, 230, 120);
-  Mouse(InputEvent::kMouseMove, 250, 140);
-  Mouse(InputEvent::kMouseUp, 250, 140);
-  Run();
+  h_.Mouse(InputEvent::kMouseDown, 200, 90);
+  h_.Mouse(InputEvent::kMouseMove, 230, 120);
+  h_.Mouse(InputEvent::kMouseMove, 250, 140);
+  h_.Mouse(InputEvent::kMouseUp, 250, 140);
+  h_.Run();
   Rect content;
   GetWindowBounds(w, kWindowContentRgn, &content);
   EXPECT_EQ(content.left, 150);
   EXPECT_EQ(content.top, 150);
   // A drag up into the menu bar stops with the mouse at its edge.
-  Mouse(InputEvent::kMouseDown, 200, 140);
-  Mouse(InputEvent::kMouseUp, 200, 2);
-  Run();
+  h_.Mouse(InputEvent::kMouseDown, 200, 140);
+  h_.Mouse(InputEvent::kMouseUp, 200, 2);
+  h_.Run();
   GetWindowBounds(w, kWindowContentRgn, &content);
   EXPECT_EQ(content.top, 150 - (140 - kMenuBarHeight));
   // Resize by the grow box, held to the minimum.
-  Mouse(InputEvent::kMouseDown, content.right - 3, content.bottom - 3);
-  Mouse(InputEvent::kMouseUp, content.right - 203, content.bottom - 3 + 40);
-  Run();
+  h_.Mouse(InputEvent::kMouseDown, content.right - 3, content.bottom - 3);
+  h_.Mouse(InputEvent::kMouseUp, content.right - 203, content.bottom - 3 + 40);
+  h_.Run();
   Rect sized;
   GetWindowBounds(w, kWindowContentRgn, &sized);
   EXPECT_EQ(sized.right - sized.left, 120);
@@ -218,12 +191,12 @@ TEST_F(WindowsTest, ClicksDragResizeAndClose) {
   // The close box closes the window when released inside it.
   Rect close;
   GetWindowBounds(w, kWindowCloseBoxRgn, &close);
-  Mouse(InputEvent::kMouseDown, close.left + 2, close.top + 2);
-  Mouse(InputEvent::kMouseUp, close.left + 2, close.top + 60);  // released outside: kept
-  Run();
+  h_.Mouse(InputEvent::kMouseDown, close.left + 2, close.top + 2);
+  h_.Mouse(InputEvent::kMouseUp, close.left + 2, close.top + 60);  // released outside: kept
+  h_.Run();
   ASSERT_TRUE(IsValidWindowPtr(w));
-  Click(close.left + 2, close.top + 2);
-  Run();
+  h_.Click(close.left + 2, close.top + 2);
+  h_.Run();
   EXPECT_FALSE(IsValidWindowPtr(w));
 }
 
@@ -279,15 +252,15 @@ TEST_F(WindowsTest, ModalLoopsNestAndBlockClicksBehindThem) {
   EventTypeSpec spec{kEventClassWindow, kEventWindowClickContentRgn};
   InstallEventHandler(GetWindowEventTarget(doc), ContentClick, 1, &spec, &modal, nullptr);
   int beeps = SysBeepCount();
-  Click(50, 100);                           // the document opens dialog 1 (at 200..350, 100..200)
-  Click(50, 100);                           // behind dialog 1: beeps
-  Click(250, 150);                          // dialog 1 opens dialog 2 (at 300..450)
-  Click(250, 150);                          // dialog 1 is behind dialog 2 now: beeps
-  Mouse(InputEvent::kMouseDown, 400, 150);  // dialog 2 tracks and quits
-  Mouse(InputEvent::kMouseMove, 410, 150);
-  Mouse(InputEvent::kMouseUp, 410, 150);
-  Click(210, 150);  // dialog 1 quits
-  Run();
+  h_.Click(50, 100);                           // the document opens dialog 1 (at 200..350, 100..200)
+  h_.Click(50, 100);                           // behind dialog 1: beeps
+  h_.Click(250, 150);                          // dialog 1 opens dialog 2 (at 300..450)
+  h_.Click(250, 150);                          // dialog 1 is behind dialog 2 now: beeps
+  h_.Mouse(InputEvent::kMouseDown, 400, 150);  // dialog 2 tracks and quits
+  h_.Mouse(InputEvent::kMouseMove, 410, 150);
+  h_.Mouse(InputEvent::kMouseUp, 410, 150);
+  h_.Click(210, 150);  // dialog 1 quits
+  h_.Run();
   EXPECT_EQ(modal.log, (std::vector<std::string>{"click0", "run1", "click1", "run2", "click2", "up1", "end2", "click1",
                                                  "up0", "end1"}));
   EXPECT_EQ(SysBeepCount() - beeps, 2);

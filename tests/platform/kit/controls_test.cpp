@@ -19,6 +19,7 @@
 #include "platform/kit/layout.h"
 #include "platform/kit/registrar.h"
 #include "support/temp_dir.h"
+#include "support/window_harness.h"
 #include "test_paths.h"
 
 namespace {
@@ -43,10 +44,7 @@ struct Log : LListener {
 class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetEventPlatform();
-    UseTestEventClock(0);
-    ASSERT_TRUE(backend_.Open(900, 700, "test", nullptr));
-    InitWindowManager(&backend_);
+    ASSERT_TRUE(h_.Open(900, 700));
     InitMenuManager();
     RegisterKitClasses();
     RegisterControlClasses();
@@ -63,31 +61,10 @@ class ControlsTest : public ::testing::Test {
     delete app_;
     ResetMenuManager();
     URegistrar::Reset();
-    InitWindowManager(nullptr);
-    ResetEventPlatform();
+    h_.Close();
   }
 
-  void Mouse(InputEvent::Kind kind, Point global, int button = 1) {
-    InputEvent e;
-    e.kind = kind;
-    e.x = global.h;
-    e.y = global.v;
-    e.button = button;
-    backend_.PushEvent(e);
-  }
-  void Key(uint16_t code, uint32_t modifiers = 0) {
-    InputEvent e;
-    e.kind = InputEvent::kKeyDown;
-    e.keyCode = code;
-    e.modifiers = modifiers;
-    backend_.PushEvent(e);
-  }
-  void Type(const std::string& text) {
-    InputEvent e;
-    e.kind = InputEvent::kText;
-    e.text = text;
-    backend_.PushEvent(e);
-  }
+  void Mouse(InputEvent::Kind kind, Point global, int button = 1) { h_.Mouse(kind, global.h, global.v, button); }
   // A point of a pane in global coordinates, (dx, dy) from its top-left.
   static Point At(LPane* pane, int dx = 4, int dy = 4) {
     Rect r;
@@ -100,16 +77,9 @@ class ControlsTest : public ::testing::Test {
     Mouse(InputEvent::kMouseDown, At(pane, dx, dy));
     Mouse(InputEvent::kMouseUp, At(pane, dx, dy));
   }
-  void Run() {
-    EventRef e;
-    while (ReceiveNextEvent(0, nullptr, kEventDurationNoWait, true, &e) == noErr) {
-      SendEventToEventTarget(e, GetEventDispatcherTarget());
-      ReleaseEvent(e);
-    }
-    UpdateAndPresent();
-  }
 
-  vx::display::HeadlessBackend backend_;
+  WindowHarness h_;
+  vx::display::HeadlessBackend& backend_ = h_.backend;
   LCommander* app_ = nullptr;
   LEventDispatcher* dispatcher_ = nullptr;
 };
@@ -153,17 +123,17 @@ TEST_F(ControlsTest, ClicksKeysAndValues) {
   Click(Find<LPane>(w, 6));  // push bevel broadcasts
   // Typing: the first field takes the keys; Tab and Shift-Tab move the focus.
   Click(Find<LPane>(w, 11));
-  Type("xy");
-  Key(0x33);  // backspace
-  Key(0x30);  // Tab to the second field
-  Type("\xC3\xA9");
-  Key(0x30, vx::display::kShiftKey);  // back
-  Key(0x7B);                          // left arrow
-  Type("-");
+  h_.Type("xy");
+  h_.Key(0x33);  // backspace
+  h_.Key(0x30);  // Tab to the second field
+  h_.Type("\xC3\xA9");
+  h_.Key(0x30, vx::display::kShiftKey);  // back
+  h_.Key(0x7B);                          // left arrow
+  h_.Type("-");
   // The pop-up: a click leaves it open; Down and Return choose Bold.
   Click(Find<LPane>(w, 10));
-  Key(0x7D);
-  Key(0x24);
+  h_.Key(0x7D);
+  h_.Key(0x24);
   // The scroll bar's thumb dragged half-way sets the value live.
   LPane* bar = Find<LPane>(w, 15);
   Mouse(InputEvent::kMouseDown, At(bar, 15 + 4, 7));
@@ -179,7 +149,7 @@ TEST_F(ControlsTest, ClicksKeysAndValues) {
   Rect frame;
   tabs->CalcPortFrameRect(frame);
   Click(tabs, two.left - frame.left + 5, 5);
-  Run();
+  h_.Run();
 
   EXPECT_EQ(Find<LControl>(w, 2)->GetValue(), 1);
   EXPECT_EQ(Find<LControl>(w, 3)->GetValue(), 0);
@@ -258,7 +228,7 @@ TEST_F(ControlsTest, LittleArrowsRepeatWhileHeldOnTheTestClock) {
   InstallEventLoopTimer(GetMainEventLoop(), 0.05, 0.05, TickAndRelease, &release, nullptr);
   AllowTestEventClock(2);
   Mouse(InputEvent::kMouseDown, release.where);
-  Run();
+  h_.Run();
   // One step at the press, then every 0.1 s after a 0.3 s pause, until
   // the release at 0.55 s: five more at most.
   EXPECT_GE(arrows->GetValue(), 5 + 1 + 2);
@@ -340,10 +310,10 @@ TEST_F(ControlsTest, AButtonOpensNestedModalDialogsAndAContextualMenuTakesKeys) 
   // Down, Down, Return picks the second item.
   Mouse(InputEvent::kMouseDown, At(Find<LPane>(w, 22)), 2);
   Mouse(InputEvent::kMouseUp, At(Find<LPane>(w, 22)), 2);
-  Key(0x7D);
-  Key(0x7D);
-  Key(0x24);
-  Run();
+  h_.Key(0x7D);
+  h_.Key(0x7D);
+  h_.Key(0x24);
+  h_.Run();
   EXPECT_EQ(dialogs.log, (std::vector<std::string>{"open1", "open2", "ok2", "closed2", "ok1", "closed1"}));
   EXPECT_EQ(SysBeepCount() - beeps, 1);
   EXPECT_EQ(Find<LControl>(w, 2)->GetValue(), 0);  // the blocked click did nothing

@@ -12,6 +12,7 @@
 #include "platform/kit/l_stream.h"
 #include "platform/kit/l_window.h"
 #include "platform/qd/shapes.h"
+#include "support/window_harness.h"
 
 namespace {
 
@@ -202,37 +203,18 @@ TEST(LCommanderTest, TargetChainDutyCommandsAndUndo) {
 class KitWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetEventPlatform();
-    UseTestEventClock(0);
-    ASSERT_TRUE(backend_.Open(640, 480, "test", nullptr));
-    InitWindowManager(&backend_);
+    ASSERT_TRUE(h_.Open(640, 480));
     app_ = new LCommander(nullptr);
     dispatcher_ = new LEventDispatcher;
   }
   void TearDown() override {
     delete dispatcher_;
     delete app_;
-    InitWindowManager(nullptr);
-    ResetEventPlatform();
-  }
-  void Mouse(InputEvent::Kind kind, int x, int y) {
-    InputEvent e;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    e.button = 1;
-    backend_.PushEvent(e);
-  }
-  void Run() {
-    EventRef e;
-    while (ReceiveNextEvent(0, nullptr, kEventDurationNoWait, true, &e) == noErr) {
-      SendEventToEventTarget(e, GetEventDispatcherTarget());
-      ReleaseEvent(e);
-    }
-    UpdateAndPresent();
+    h_.Close();
   }
 
-  vx::display::HeadlessBackend backend_;
+  WindowHarness h_;
+  vx::display::HeadlessBackend& backend_ = h_.backend;
   LCommander* app_ = nullptr;
   LEventDispatcher* dispatcher_ = nullptr;
 };
@@ -304,41 +286,32 @@ TEST_F(KitWindowTest, PanesDrawTakeClicksFollowBindingsAndKeys) {
   EXPECT_EQ(window->FindPaneByID(2), blue);
 
   // Clicks reach the pane under the mouse; a hidden pane takes none.
-  Mouse(InputEvent::kMouseDown, 100 + 20, 100 + 20);
-  Mouse(InputEvent::kMouseUp, 100 + 20, 100 + 20);
+  h_.Mouse(InputEvent::kMouseDown, 100 + 20, 100 + 20);
+  h_.Mouse(InputEvent::kMouseUp, 100 + 20, 100 + 20);
   blue->Hide();
-  Mouse(InputEvent::kMouseDown, 100 + 205, 100 + 20);
-  Mouse(InputEvent::kMouseUp, 100 + 205, 100 + 20);
-  Run();
+  h_.Mouse(InputEvent::kMouseDown, 100 + 205, 100 + 20);
+  h_.Mouse(InputEvent::kMouseUp, 100 + 205, 100 + 20);
+  h_.Run();
   EXPECT_EQ(red->clicks, 1);
   EXPECT_EQ(blue->clicks, 0);
   blue->Show();
 
   // A control broadcasts when released inside, not when dragged out.
-  Mouse(InputEvent::kMouseDown, 100 + 160, 100 + 110);
-  Mouse(InputEvent::kMouseUp, 100 + 161, 100 + 111);
-  Mouse(InputEvent::kMouseDown, 100 + 160, 100 + 110);
-  Mouse(InputEvent::kMouseMove, 100 + 400, 100 + 110);
-  Mouse(InputEvent::kMouseUp, 100 + 400, 100 + 110);
-  Run();
+  h_.Mouse(InputEvent::kMouseDown, 100 + 160, 100 + 110);
+  h_.Mouse(InputEvent::kMouseUp, 100 + 161, 100 + 111);
+  h_.Mouse(InputEvent::kMouseDown, 100 + 160, 100 + 110);
+  h_.Mouse(InputEvent::kMouseMove, 100 + 400, 100 + 110);
+  h_.Mouse(InputEvent::kMouseUp, 100 + 400, 100 + 110);
+  h_.Run();
   control->SetValue(9);  // held to the maximum, broadcast with the new value
   control->SetValue(5);  // no change, no broadcast
   EXPECT_EQ(heard.got, (std::vector<std::pair<MessageT, int32_t>>{{FourCC("ctrl"), 0}, {FourCC("ctrl"), 5}}));
 
   // Typed text and keys go to the target field.
-  InputEvent text;
-  text.kind = InputEvent::kText;
-  text.text = "h\xC3\xA9";
-  backend_.PushEvent(text);
-  InputEvent tab;
-  tab.kind = InputEvent::kKeyDown;
-  tab.keyCode = 0x30;
-  backend_.PushEvent(tab);
-  InputEvent letter;
-  letter.kind = InputEvent::kKeyDown;
-  letter.keyCode = 0x00;  // 'a' as a raw key: its text comes as text input
-  backend_.PushEvent(letter);
-  Run();
+  h_.Type("h\xC3\xA9");
+  h_.Key(0x30);  // Tab
+  h_.Key(0x00);  // 'a' as a raw key: its text comes as text input
+  h_.Run();
   EXPECT_EQ(field->typed, "h\xC3\xA9");
   EXPECT_EQ(field->keys, (std::vector<int>{0x09}));
 
@@ -357,9 +330,9 @@ TEST_F(KitWindowTest, PanesDrawTakeClicksFollowBindingsAndKeys) {
   Rect close;
   GetWindowBounds(window->GetMacWindow(), kWindowCloseBoxRgn, &close);
   WindowRef mac = window->GetMacWindow();
-  Mouse(InputEvent::kMouseDown, close.left + 3, close.top + 3);
-  Mouse(InputEvent::kMouseUp, close.left + 3, close.top + 3);
-  Run();
+  h_.Mouse(InputEvent::kMouseDown, close.left + 3, close.top + 3);
+  h_.Mouse(InputEvent::kMouseUp, close.left + 3, close.top + 3);
+  h_.Run();
   EXPECT_FALSE(IsValidWindowPtr(mac));
   EXPECT_EQ(LCommander::GetTarget(), app_);
 }
