@@ -1,0 +1,49 @@
+// The Appearance stand-in: the platform's one look for frames, buttons and
+// text. Interface text is UTF-8, drawn and measured in the system font
+// (12 points unless given), in the application encoding where the font
+// path needs it; theme metrics give the sizes controls are drawn with.
+#pragma once
+
+#include <string>
+
+#include "platform/qd/port.h"
+
+using ThemeMetric = UInt32;
+enum : ThemeMetric {
+  kThemeMetricScrollBarWidth = 0,
+  kThemeMetricSmallScrollBarWidth = 1,
+  kThemeMetricCheckBoxHeight = 2,
+  kThemeMetricRadioButtonHeight = 3,
+  kThemeMetricEditTextWhitespace = 4,
+  kThemeMetricEditTextFrameOutset = 5,
+  kThemeMetricFocusRectOutset = 7,
+  kThemeMetricPushButtonHeight = 19,
+  kThemeMetricLittleArrowsWidth = 26,
+  kThemeMetricLittleArrowsHeight = 27,
+  kThemeMetricPopupButtonHeight = 30,
+};
+OSStatus GetThemeMetric(ThemeMetric metric, SInt32* value);
+
+// Colours of the look.
+inline constexpr RGBColor kThemeFace{0xECEC, 0xECEC, 0xECEC};
+inline constexpr RGBColor kThemeFacePressed{0xB4B4, 0xC8C8, 0xE6E6};
+inline constexpr RGBColor kThemeEdge{0x8080, 0x8080, 0x8080};
+inline constexpr RGBColor kThemeText{0, 0, 0};
+inline constexpr RGBColor kThemeTextDisabled{0x9999, 0x9999, 0x9999};
+inline constexpr RGBColor kThemeSelection{0x3333, 0x6666, 0xCCCC};
+inline constexpr RGBColor kThemeFocus{0x5555, 0x8888, 0xDDDD};
+inline constexpr RGBColor kThemeWhite{0xFFFF, 0xFFFF, 0xFFFF};
+
+// Width of UTF-8 text in a font (0: the system font) and size (0: 12).
+int32_t ThemeTextWidth(const std::string& utf8, int16_t font = 0, int16_t size = 0);
+// Draws text with its baseline at v in the current port.
+void DrawThemeText(const std::string& utf8, int32_t h, int32_t v, const RGBColor& color, int16_t font = 0,
+                   int16_t size = 0);
+// Draws text centred in a rectangle (clipped to it).
+void DrawThemeTextBox(const std::string& utf8, const Rect& box, const RGBColor& color, bool centred = true);
+void FillThemeRect(const Rect& r, const RGBColor& color);
+void FrameThemeRect(const Rect& r, const RGBColor& color);
+// The keyboard-focus ring around a rectangle.
+void DrawThemeFocusRect(const Rect& r, bool hasFocus);
+// A button face: raised, or pressed while the mouse holds it.
+void DrawThemeButtonFace(const Rect& r, bool pressed, bool enabled, bool rounded);

@@ -1,0 +1,732 @@
+// The standard controls.
+#include "platform/kit/controls.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/carbon/appearance.h"
+#include "platform/carbon/unicode_text.h"
+#include "platform/exception.h"
+#include "platform/kit/l_stream.h"
+#include "platform/kit/registrar.h"
+#include "platform/qd/shapes.h"
+#include "platform/text_encoding.h"
+
+namespace {
+
+Rect Frame(const LPane& pane) {
+  Rect r;
+  pane.CalcLocalFrameRect(r);
+  return r;
+}
+
+const RGBColor& Ink(const LPane& pane) { return pane.IsEnabled() && pane.IsActive() ? kThemeText : kThemeTextDisabled; }
+
+template <typename T>
+LPane* Make(LStream* stream) {
+  return new T(stream);
+}
+
+}  // namespace
+
+// Control panes ---------------------------------------------------------------
+
+LControlPane::LControlPane(const SPaneInfo& info, MessageT message, int32_t value, int32_t minValue, int32_t maxValue,
+                           const std::string& title)
+    : LControl(info, message, value, minValue, maxValue) {
+  text_ = title;
+}
+
+LControlPane::LControlPane(LStream* stream) : LControl(stream) { text_ = stream->ReadLongText(); }
+
+void LControlPane::SetDataTag(ControlPartCode, OSType tag, UInt32 size, const void* data) {
+  if (size && !data) throw LException(paramErr);
+  auto bytes = static_cast<const uint8_t*>(data);
+  tags_[tag].assign(bytes, bytes + size);
+  Refresh();
+}
+
+UInt32 LControlPane::GetDataTag(ControlPartCode, OSType tag, UInt32 size, void* data) const {
+  auto it = tags_.find(tag);
+  if (it == tags_.end()) throw LException(errDataNotSupported);
+  if (data) std::memcpy(data, it->second.data(), std::min<size_t>(size, it->second.size()));
+  return UInt32(it->second.size());
+}
+
+void LControlPane::DrawSelf() { DrawThemeTextBox(text_, Frame(*this), Ink(*this)); }
+
+bool LPushButton::IsDefaultButton() const {
+  auto it = tags_.find(kControlPushButtonDefaultTag);
+  return it != tags_.end() && !it->second.empty() && it->second[0];
+}
+
+void LPushButton::DrawSelf() {
+  Rect r = Frame(*this);
+  DrawThemeButtonFace(r, hilited_, IsEnabled(), true);
+  if (IsDefaultButton()) {
+    Rect ring{int16_t(r.top - 1), int16_t(r.left - 1), int16_t(r.bottom + 1), int16_t(r.right + 1)};
+    RGBForeColor(&kThemeSelection);
+    PenSize(2, 2);
+    FrameRoundRect(&ring, 10, 10);
+    PenNormal();
+  }
+  DrawThemeTextBox(text_, r, Ink(*this));
+}
+
+void LCheckBox::HotSpotResult(int16_t) { SetValue(value_ ? 0 : 1); }
+
+namespace {
+
+void DrawMarkBox(const LControlPane& pane, const std::string& text, bool on, bool round, bool pressed) {
+  Rect r = Frame(pane);
+  int16_t mid = int16_t((r.top + r.bottom) / 2);
+  Rect box{int16_t(mid - 7), r.left, int16_t(mid + 7), int16_t(r.left + 14)};
+  DrawThemeButtonFace(box, pressed, pane.IsEnabled(), false);
+  if (round) {
+    FillThemeRect(box, kThemeWhite);
+    RGBForeColor(&kThemeEdge);
+    FrameOval(&box);
+  }
+  if (on) {
+    Rect dot{int16_t(box.top + 4), int16_t(box.left + 4), int16_t(box.bottom - 4), int16_t(box.right - 4)};
+    RGBForeColor(&Ink(pane));
+    round ? PaintOval(&dot) : PaintRect(&dot);
+  }
+  Rect label{r.top, int16_t(r.left + 20), r.bottom, r.right};
+  DrawThemeTextBox(text, label, Ink(pane), false);
+}
+
+}  // namespace
+
+void LCheckBox::DrawSelf() { DrawMarkBox(*this, text_, value_ != 0, false, hilited_); }
+
+void LRadioButton::HotSpotResult(int16_t) {
+  if (!value_) SetValue(1);
+}
+
+void LRadioButton::DrawSelf() { DrawMarkBox(*this, text_, value_ != 0, true, hilited_); }
+
+void LRadioGroup::AddRadio(LControl* radio) {
+  if (!radio) return;
+  radios_.push_back(radio);
+  radio->AddListener(this);
+}
+
+LControl* LRadioGroup::GetCurrentRadio() const {
+  for (LControl* r : radios_)
+    if (r->GetValue()) return r;
+  return nullptr;
+}
+
+void LRadioGroup::ListenToMessage(MessageT message, void* ioParam) {
+  if (message == msg_BroadcasterDied) {
+    std::erase_if(radios_, [&](LControl* r) { return static_cast<LBroadcaster*>(r) == ioParam; });
+    return;
+  }
+  if (adjusting_ || !ioParam || *static_cast<int32_t*>(ioParam) == 0) return;
+  LControl* on = nullptr;
+  for (LControl* r : radios_)
+    if (r->GetValueMessage() == message && r->GetValue()) on = r;
+  if (!on) return;
+  adjusting_ = true;
+  for (LControl* r : radios_)
+    if (r != on) r->SetValue(0);
+  adjusting_ = false;
+  int32_t id = on->GetPaneID();
+  if (message_ != msg_Nothing) BroadcastMessage(message_, &id);
+}
+
+// Bevel buttons ---------------------------------------------------------------
+
+LBevelButton::LBevelButton(const SPaneInfo& info, MessageT message, int16_t behaviour, int16_t kind,
+                           const std::string& title)
+    : LControlPane(info, message, 0, 0, 1, title), behaviour_(behaviour) {
+  SetDataTag(0, kControlBevelButtonKindTag, sizeof kind, &kind);
+}
+
+LBevelButton::LBevelButton(LStream* stream) : LControlPane(stream) {
+  int16_t kind;
+  *stream >> behaviour_ >> kind;
+  max_ = std::max(max_, 1);
+  SetDataTag(0, kControlBevelButtonKindTag, sizeof kind, &kind);
+}
+
+int16_t LBevelButton::GetKind() const {
+  int16_t kind = kThemeMediumBevelButton;
+  GetDataTag(0, kControlBevelButtonKindTag, sizeof kind, &kind);
+  return kind;
+}
+
+void LBevelButton::HotSpotResult(int16_t hotSpot) {
+  if (behaviour_ == 1)
+    SetValue(value_ ? 0 : 1);
+  else if (behaviour_ == 2)
+    SetValue(1);  // once on, a sticky button stays on and says nothing more
+  else
+    LControl::HotSpotResult(hotSpot);
+}
+
+void LBevelButton::DrawSelf() {
+  Rect r = Frame(*this);
+  int16_t kind = GetKind();
+  DrawThemeButtonFace(r, hilited_ || value_, IsEnabled(), kind == kThemeRoundedBevelButton);
+  if (kind == kThemeLargeBevelButton) {
+    Rect inner{int16_t(r.top + 1), int16_t(r.left + 1), int16_t(r.bottom - 1), int16_t(r.right - 1)};
+    FrameThemeRect(inner, kThemeEdge);
+  }
+  DrawThemeTextBox(text_, r, Ink(*this));
+}
+
+// Pop-up buttons --------------------------------------------------------------
+
+LPopupButton::LPopupButton(const SPaneInfo& info, MessageT message, MenuRef menu)
+    : LControlPane(info, message, 1, 1, 1, {}) {
+  SetMacMenuH(menu);
+}
+
+LPopupButton::LPopupButton(LStream* stream) : LControlPane(stream) {
+  int16_t menuID;
+  *stream >> menuID;
+  SetMacMenuH(GetMenuHandle(menuID));
+}
+
+LPopupButton::~LPopupButton() { ReleaseMenu(menu_); }
+
+void LPopupButton::SetMacMenuH(MenuRef menu) {
+  RetainMenu(menu);
+  ReleaseMenu(menu_);
+  menu_ = menu;
+  min_ = 1;
+  max_ = std::max<int32_t>(1, CountMenuItems(menu_));
+  value_ = std::clamp(value_, min_, max_);
+  Refresh();
+}
+
+std::string LPopupButton::GetText() const {
+  return IsValidMenu(menu_) ? GetMenuItemText(menu_, MenuItemIndex(value_)) : text_;
+}
+
+void LPopupButton::ClickSelf(const SMouseDownEvent&) {
+  if (!IsValidMenu(menu_)) return;
+  max_ = std::max<int32_t>(1, CountMenuItems(menu_));
+  for (MenuItemIndex i = 1; i <= CountMenuItems(menu_); ++i) CheckMenuItem(menu_, i, i == value_);
+  Rect r = Frame(*this);
+  Point corner{r.top, r.left};
+  PortToGlobalPoint(corner);
+  hilited_ = true;
+  Refresh();
+  SInt32 choice = PopUpMenuSelect(menu_, corner.v, corner.h, int16_t(value_));
+  hilited_ = false;
+  Refresh();
+  if (choice && (choice >> 16) == GetMenuID(menu_)) {
+    int32_t item = choice & 0xFFFF;
+    if (item != value_)
+      SetValue(item);
+    else
+      BroadcastValueMessage();
+  }
+}
+
+void LPopupButton::DrawSelf() {
+  Rect r = Frame(*this);
+  DrawThemeButtonFace(r, hilited_, IsEnabled(), true);
+  Rect label{r.top, int16_t(r.left + 8), r.bottom, int16_t(r.right - 18)};
+  DrawThemeTextBox(GetText(), label, Ink(*this), false);
+  DrawThemeText("\xE2\x96\xBE", r.right - 14, (r.top + r.bottom) / 2 + 4, Ink(*this));
+}
+
+// Static text -----------------------------------------------------------------
+
+void LStaticText::SetDataTag(ControlPartCode part, OSType tag, UInt32 size, const void* data) {
+  if (tag != kControlStaticTextTextTag) return LControlPane::SetDataTag(part, tag, size, data);
+  SetText(vx::MacRomanToUtf8(std::string(static_cast<const char*>(data), size)));
+}
+
+UInt32 LStaticText::GetDataTag(ControlPartCode part, OSType tag, UInt32 size, void* data) const {
+  if (tag != kControlStaticTextTextTag) return LControlPane::GetDataTag(part, tag, size, data);
+  std::string roman;
+  vx::Utf8ToMacRoman(text_, roman, true);
+  if (data) std::memcpy(data, roman.data(), std::min<size_t>(size, roman.size()));
+  return UInt32(roman.size());
+}
+
+void LStaticText::DrawSelf() { DrawThemeTextBox(text_, Frame(*this), Ink(*this), false); }
+
+// Edit text -------------------------------------------------------------------
+
+LEditText::LEditText(const SPaneInfo& info, LCommander* super, const std::string& text, MessageT message)
+    : LControlPane(info, message, 0, 0, 0, text), LCommander(super) {
+  selStart_ = selEnd_ = int32_t(Units().size());
+}
+
+LEditText::LEditText(LStream* stream) : LControlPane(stream), LCommander(GetDefaultCommander()) {
+  *stream >> maxLength_;
+  selStart_ = selEnd_ = int32_t(Units().size());
+}
+
+std::u16string LEditText::Units() const {
+  std::u16string u;
+  vx::carbon::Utf8ToUtf16(text_, u);
+  return u;
+}
+
+void LEditText::SetText(const std::string& utf8) {
+  LPane::SetText(utf8);
+  selStart_ = selEnd_ = int32_t(Units().size());
+}
+
+void LEditText::SelectAll() { SetSelection(0, int32_t(Units().size())); }
+
+void LEditText::SetSelection(int32_t start, int32_t end) {
+  int32_t n = int32_t(Units().size());
+  selStart_ = std::clamp(std::min(start, end), 0, n);
+  selEnd_ = std::clamp(std::max(start, end), 0, n);
+  Refresh();
+}
+
+void LEditText::GetSelection(int32_t& start, int32_t& end) const {
+  start = selStart_;
+  end = selEnd_;
+}
+
+void LEditText::Replace(const std::u16string& with) {
+  std::u16string u = Units();
+  std::u16string inserted = with;
+  if (maxLength_ > 0) {
+    size_t room = size_t(std::max(0, maxLength_ - int32_t(u.size()) + (selEnd_ - selStart_)));
+    if (inserted.size() > room) inserted.resize(room);
+    // Never leave half of a surrogate pair.
+    if (!inserted.empty() && inserted.back() >= 0xD800 && inserted.back() < 0xDC00) inserted.pop_back();
+  }
+  u.replace(size_t(selStart_), size_t(selEnd_ - selStart_), inserted);
+  text_ = vx::carbon::Utf16ToUtf8(u);
+  selStart_ = selEnd_ = selStart_ + int32_t(inserted.size());
+  Refresh();
+  BroadcastValueMessage();
+}
+
+bool LEditText::HandleTextInput(const std::string& utf8) {
+  std::u16string u;
+  if (!IsEnabled() || !vx::carbon::Utf8ToUtf16(utf8, u)) return false;
+  Replace(u);
+  return true;
+}
+
+bool LEditText::HandleKeyPress(const EventRecord& event) {
+  if (event.what == keyUp) return false;
+  UInt8 c = UInt8(event.message & charCodeMask);
+  if (event.modifiers & 0x0100) return LCommander::HandleKeyPress(event);
+  int32_t n = int32_t(Units().size());
+  auto step = [&](int32_t at, int32_t dir) {
+    std::u16string u = Units();
+    at += dir;
+    // Over a surrogate pair in one step.
+    if (at > 0 && at < n && u[size_t(at)] >= 0xDC00 && u[size_t(at)] < 0xE000) at += dir;
+    return std::clamp(at, 0, n);
+  };
+  switch (c) {
+    case 0x08:  // backspace
+      if (selStart_ == selEnd_) selStart_ = step(selStart_, -1);
+      Replace(u"");
+      return true;
+    case 0x7F:  // forward delete
+      if (selStart_ == selEnd_) selEnd_ = step(selEnd_, 1);
+      Replace(u"");
+      return true;
+    case 0x1C:  // left
+      selStart_ = selEnd_ = selStart_ == selEnd_ ? step(selStart_, -1) : selStart_;
+      Refresh();
+      return true;
+    case 0x1D:  // right
+      selStart_ = selEnd_ = selStart_ == selEnd_ ? step(selEnd_, 1) : selEnd_;
+      Refresh();
+      return true;
+    case 0x01:  // home
+    case 0x04:  // end
+      selStart_ = selEnd_ = c == 0x01 ? 0 : n;
+      Refresh();
+      return true;
+    default:
+      return LCommander::HandleKeyPress(event);
+  }
+}
+
+bool LEditText::ObeyCommand(CommandT command, void* ioParam) {
+  if (command == cmd_SelectAll) {
+    SelectAll();
+    return true;
+  }
+  return LCommander::ObeyCommand(command, ioParam);
+}
+
+void LEditText::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) {
+  if (command == cmd_SelectAll) {
+    enabled = !text_.empty();
+    return;
+  }
+  LCommander::FindCommandStatus(command, enabled, usesMark, mark, name);
+}
+
+void LEditText::SetDataTag(ControlPartCode part, OSType tag, UInt32 size, const void* data) {
+  if (tag == kControlEditTextTextTag) {
+    SetText(vx::MacRomanToUtf8(std::string(static_cast<const char*>(data), size)));
+    return;
+  }
+  if (tag == kControlEditTextSelectionTag) {
+    if (size < sizeof(ControlEditTextSelectionRec)) throw LException(paramErr);
+    ControlEditTextSelectionRec sel;
+    std::memcpy(&sel, data, sizeof sel);
+    SetSelection(sel.selStart, sel.selEnd);
+    return;
+  }
+  LControlPane::SetDataTag(part, tag, size, data);
+}
+
+UInt32 LEditText::GetDataTag(ControlPartCode part, OSType tag, UInt32 size, void* data) const {
+  if (tag == kControlEditTextTextTag) {
+    std::string roman;
+    vx::Utf8ToMacRoman(text_, roman, true);
+    if (data) std::memcpy(data, roman.data(), std::min<size_t>(size, roman.size()));
+    return UInt32(roman.size());
+  }
+  if (tag == kControlEditTextSelectionTag) {
+    ControlEditTextSelectionRec sel{int16_t(std::min(selStart_, 32767)), int16_t(std::min(selEnd_, 32767))};
+    if (data) std::memcpy(data, &sel, std::min<size_t>(size, sizeof sel));
+    return sizeof sel;
+  }
+  if (tag == kControlEditTextCharCount) {
+    UInt32 count = UInt32(Units().size());
+    if (data) std::memcpy(data, &count, std::min<size_t>(size, sizeof count));
+    return sizeof count;
+  }
+  return LControlPane::GetDataTag(part, tag, size, data);
+}
+
+void LEditText::ClickSelf(const SMouseDownEvent&) {
+  SwitchTarget(this);
+  Refresh();
+}
+
+void LEditText::DrawSelf() {
+  Rect r = Frame(*this);
+  FillThemeRect(r, kThemeWhite);
+  FrameThemeRect(r, kThemeEdge);
+  Rect inner{r.top, int16_t(r.left + 4), r.bottom, int16_t(r.right - 4)};
+  std::u16string u = Units();
+  std::string before = vx::carbon::Utf16ToUtf8(u.substr(0, size_t(selStart_)));
+  std::string chosen = vx::carbon::Utf16ToUtf8(u.substr(size_t(selStart_), size_t(selEnd_ - selStart_)));
+  int32_t x0 = inner.left + ThemeTextWidth(before);
+  if (IsTarget()) {
+    Rect sel{int16_t(r.top + 3), int16_t(x0), int16_t(r.bottom - 3), int16_t(x0 + std::max(1, ThemeTextWidth(chosen)))};
+    FillThemeRect(sel, selStart_ == selEnd_ ? kThemeText : kThemeFacePressed);
+  }
+  DrawThemeTextBox(text_, inner, Ink(*this), false);
+  DrawThemeFocusRect(r, IsTarget());
+}
+
+// Little arrows ---------------------------------------------------------------
+
+int16_t LLittleArrows::FindHotSpot(Point portPt) const {
+  Rect r = Frame(*this);
+  return portPt.v < (r.top + r.bottom) / 2 ? 1 : 2;
+}
+
+bool LLittleArrows::PointInHotSpot(Point portPt, int16_t hotSpot) const {
+  return PointIsInFrame(portPt.h, portPt.v) && FindHotSpot(portPt) == hotSpot;
+}
+
+void LLittleArrows::Step(int16_t hotSpot) { SetValue(value_ + (hotSpot == 1 ? 1 : -1)); }
+
+void LLittleArrows::HotSpotAction(int16_t hotSpot, bool currInside, bool prevInside) {
+  LControl::HotSpotAction(hotSpot, currInside, prevInside);
+  inside_ = currInside;
+  if (currInside && !prevInside) {
+    Step(hotSpot);
+    // Held down, it repeats after a pause.
+    nextRepeat_ = GetCurrentEventTime() + 0.3;
+  }
+}
+
+void LLittleArrows::DoTrackAction(int16_t hotSpot, int32_t) {
+  if (!inside_ || GetCurrentEventTime() < nextRepeat_) return;
+  Step(hotSpot);
+  nextRepeat_ = GetCurrentEventTime() + 0.1;
+}
+
+void LLittleArrows::DrawSelf() {
+  Rect r = Frame(*this);
+  int16_t mid = int16_t((r.top + r.bottom) / 2);
+  DrawThemeButtonFace(Rect{r.top, r.left, mid, r.right}, false, IsEnabled(), false);
+  DrawThemeButtonFace(Rect{mid, r.left, r.bottom, r.right}, false, IsEnabled(), false);
+  DrawThemeTextBox("\xE2\x96\xB4", Rect{r.top, r.left, mid, r.right}, Ink(*this));
+  DrawThemeTextBox("\xE2\x96\xBE", Rect{mid, r.left, r.bottom, r.right}, Ink(*this));
+}
+
+// Scroll bars and sliders -----------------------------------------------------
+
+LScrollBar::LScrollBar(const SPaneInfo& info, MessageT message, int32_t value, int32_t minValue, int32_t maxValue,
+                       bool slider)
+    : LControlPane(info, message, value, minValue, maxValue, {}), slider_(slider) {}
+
+LScrollBar::LScrollBar(LStream* stream) : LControlPane(stream) {
+  int16_t slider;
+  *stream >> page_ >> slider;
+  slider_ = slider != 0;
+}
+
+Rect LScrollBar::Track() const {
+  Rect r = Frame(*this);
+  int16_t a = int16_t(ArrowLength());
+  return Vertical() ? Rect{int16_t(r.top + a), r.left, int16_t(r.bottom - a), r.right}
+                    : Rect{r.top, int16_t(r.left + a), r.bottom, int16_t(r.right - a)};
+}
+
+Rect LScrollBar::Thumb() const {
+  Rect t = Track();
+  int32_t length = Vertical() ? t.bottom - t.top : t.right - t.left;
+  int32_t thumb = std::min<int32_t>(length, 16);
+  int32_t range = max_ - min_;
+  int32_t at = range > 0 ? int32_t(int64_t(value_ - min_) * (length - thumb) / range) : 0;
+  return Vertical() ? Rect{int16_t(t.top + at), t.left, int16_t(t.top + at + thumb), t.right}
+                    : Rect{t.top, int16_t(t.left + at), t.bottom, int16_t(t.left + at + thumb)};
+}
+
+int32_t LScrollBar::ValueAt(Point portPt, int32_t grab) const {
+  Rect t = Track();
+  int32_t length = (Vertical() ? t.bottom - t.top : t.right - t.left) -
+                   std::min<int32_t>(16, Vertical() ? t.bottom - t.top : t.right - t.left);
+  int32_t pos = (Vertical() ? portPt.v - t.top : portPt.h - t.left) - grab;
+  if (length <= 0) return min_;
+  return min_ + int32_t((int64_t(std::clamp(pos, 0, length)) * (max_ - min_) + length / 2) / length);
+}
+
+int16_t LScrollBar::FindHotSpot(Point p) const {
+  Rect r = Frame(*this), t = Track(), th = Thumb();
+  int32_t along = Vertical() ? p.v : p.h;
+  if (along < (Vertical() ? t.top : t.left)) return kUpArrow;
+  if (along >= (Vertical() ? t.bottom : t.right)) return kDownArrow;
+  if (along < (Vertical() ? th.top : th.left)) return slider_ ? kThumb : kPageUp;
+  if (along >= (Vertical() ? th.bottom : th.right)) return slider_ ? kThumb : kPageDown;
+  (void)r;
+  return kThumb;
+}
+
+bool LScrollBar::TrackHotSpot(int16_t hotSpot, Point portPt, int16_t) {
+  tracking_ = true;
+  Rect th = Thumb();
+  // A slider's click on the track jumps the thumb there.
+  int32_t grab = hotSpot == kThumb ? (Vertical() ? portPt.v - th.top : portPt.h - th.left) : 0;
+  if (slider_ && hotSpot == kThumb && !PointIsInFrame(portPt.h, portPt.v)) grab = 0;
+  if (slider_ && hotSpot == kThumb &&
+      (Vertical() ? portPt.v < th.top || portPt.v >= th.bottom : portPt.h < th.left || portPt.h >= th.right)) {
+    grab = 8;
+    SetValue(ValueAt(portPt, grab));
+  }
+  auto act = [&]() {
+    switch (hotSpot) {
+      case kUpArrow:
+        SetValue(value_ - 1);
+        break;
+      case kDownArrow:
+        SetValue(value_ + 1);
+        break;
+      case kPageUp:
+        SetValue(value_ - page_);
+        break;
+      case kPageDown:
+        SetValue(value_ + page_);
+        break;
+      default:
+        break;
+    }
+  };
+  if (hotSpot != kThumb) act();
+  EventTime next = GetCurrentEventTime() + 0.3;
+  Point global;
+  while (StillDown()) {
+    GetGlobalMouse(&global);
+    Point p = global;
+    GlobalToPortPoint(p);
+    if (hotSpot == kThumb) {
+      SetValue(ValueAt(p, grab));  // live: every move sets the value
+    } else if (GetCurrentEventTime() >= next && FindHotSpot(p) == hotSpot) {
+      act();
+      next = GetCurrentEventTime() + 0.1;
+    }
+  }
+  WaitMouseUp();
+  if (hotSpot == kThumb) {
+    GetGlobalMouse(&global);
+    Point p = global;
+    GlobalToPortPoint(p);
+    SetValue(ValueAt(p, grab));
+  }
+  tracking_ = false;
+  return true;
+}
+
+void LScrollBar::DrawSelf() {
+  Rect r = Frame(*this);
+  FillThemeRect(r, slider_ ? kThemeWhite : kThemeFace);
+  FrameThemeRect(r, kThemeEdge);
+  Rect th = Thumb();
+  DrawThemeButtonFace(th, tracking_, IsEnabled(), slider_);
+}
+
+// Tabs ------------------------------------------------------------------------
+
+LTabsControl::LTabsControl(const SPaneInfo& info, MessageT message, const std::vector<std::string>& titles)
+    : LControlPane(info, message, 1, 1, std::max<int32_t>(1, int32_t(titles.size())), {}), titles_(titles) {}
+
+LTabsControl::LTabsControl(LStream* stream) : LControlPane(stream) {
+  size_t start = 0;
+  while (!text_.empty()) {
+    size_t bar = text_.find('|', start);
+    titles_.push_back(text_.substr(start, bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  min_ = 1;
+  max_ = std::max<int32_t>(1, int32_t(titles_.size()));
+  value_ = std::clamp(value_, min_, max_);
+}
+
+void LTabsControl::AddPage(LPane* page) {
+  pages_.push_back(page);
+  if (int32_t(pages_.size()) != value_) page->Hide();
+}
+
+void LTabsControl::FinishCreateSelf() { ValueChanged(); }
+
+Rect LTabsControl::TabRect(int32_t tab) const {
+  Rect r = Frame(*this);
+  int32_t x = r.left + 8;
+  for (int32_t i = 1; i < tab && i <= int32_t(titles_.size()); ++i) x += ThemeTextWidth(titles_[size_t(i - 1)]) + 20;
+  int32_t w = tab >= 1 && tab <= int32_t(titles_.size()) ? ThemeTextWidth(titles_[size_t(tab - 1)]) + 20 : 0;
+  return Rect{r.top, int16_t(x), int16_t(r.top + 24), int16_t(x + w)};
+}
+
+int16_t LTabsControl::FindHotSpot(Point p) const {
+  for (int32_t i = 1; i <= int32_t(titles_.size()); ++i)
+    if (PointInHotSpot(p, int16_t(i))) return int16_t(i);
+  return 0;
+}
+
+bool LTabsControl::PointInHotSpot(Point p, int16_t hotSpot) const {
+  Rect t = TabRect(hotSpot);
+  return p.h >= t.left && p.h < t.right && p.v >= t.top && p.v < t.bottom;
+}
+
+void LTabsControl::HotSpotResult(int16_t hotSpot) { SetValue(hotSpot); }
+
+void LTabsControl::ValueChanged() {
+  for (size_t i = 0; i < pages_.size(); ++i) pages_[i]->SetVisible(int32_t(i + 1) == value_);
+  Refresh();
+}
+
+void LTabsControl::DrawSelf() {
+  Rect r = Frame(*this);
+  Rect body{int16_t(r.top + 23), r.left, r.bottom, r.right};
+  FrameThemeRect(body, kThemeEdge);
+  for (int32_t i = 1; i <= int32_t(titles_.size()); ++i) {
+    Rect t = TabRect(i);
+    DrawThemeButtonFace(t, i == value_, IsEnabled(), false);
+    DrawThemeTextBox(titles_[size_t(i - 1)], t, Ink(*this));
+  }
+}
+
+// Frames and indicators ---------------------------------------------------------
+
+void LGroupBox::DrawSelf() {
+  Rect r;
+  CalcLocalFrameRect(r);
+  Rect box{int16_t(r.top + 8), r.left, r.bottom, r.right};
+  FrameThemeRect(box, kThemeEdge);
+  if (!text_.empty()) {
+    int32_t w = ThemeTextWidth(text_);
+    FillThemeRect(Rect{r.top, int16_t(r.left + 8), int16_t(r.top + 16), int16_t(r.left + 14 + w)}, kThemeWhite);
+    DrawThemeText(text_, r.left + 11, r.top + 12, IsEnabled() ? kThemeText : kThemeTextDisabled);
+  }
+}
+
+void LSeparator::DrawSelf() {
+  Rect r;
+  CalcLocalFrameRect(r);
+  RGBForeColor(&kThemeEdge);
+  PenNormal();
+  if (r.right - r.left >= r.bottom - r.top) {
+    MoveTo(r.left, (r.top + r.bottom) / 2);
+    LineTo(r.right - 1, (r.top + r.bottom) / 2);
+  } else {
+    MoveTo((r.left + r.right) / 2, r.top);
+    LineTo((r.left + r.right) / 2, r.bottom - 1);
+  }
+}
+
+void LPlacard::DrawSelf() {
+  Rect r = Frame(*this);
+  FillThemeRect(r, kThemeFace);
+  FrameThemeRect(r, kThemeEdge);
+  DrawThemeTextBox(text_, r, Ink(*this));
+}
+
+void LProgressBar::DrawSelf() {
+  Rect r = Frame(*this);
+  FillThemeRect(r, kThemeWhite);
+  FrameThemeRect(r, kThemeEdge);
+  bool indeterminate =
+      HasDataTag(kControlProgressBarIndeterminateTag) && tags_.at(kControlProgressBarIndeterminateTag)[0];
+  int32_t range = max_ - min_;
+  int32_t w = indeterminate || range <= 0 ? 0 : int32_t(int64_t(value_ - min_) * (r.right - r.left - 2) / range);
+  if (w > 0)
+    FillThemeRect(Rect{int16_t(r.top + 1), int16_t(r.left + 1), int16_t(r.bottom - 1), int16_t(r.left + 1 + w)},
+                  kThemeSelection);
+}
+
+void LColorSwatch::SetSwatchColor(const RGBColor& color) {
+  color_ = color;
+  Refresh();
+}
+
+void LColorSwatch::HotSpotResult(int16_t) {
+  if (valueMessage_ != msg_Nothing) BroadcastMessage(valueMessage_, &color_);
+}
+
+void LColorSwatch::DrawSelf() {
+  Rect r = Frame(*this);
+  FillThemeRect(r, color_);
+  FrameThemeRect(r, kThemeEdge);
+}
+
+// Registration ----------------------------------------------------------------
+
+void RegisterControlClasses() {
+  std::vector<StreamField> pane = ControlStreamFields();
+  pane.push_back({"title", FieldType::kStringText, ""});
+  auto with = [&](std::initializer_list<StreamField> more) {
+    std::vector<StreamField> f = pane;
+    f.insert(f.end(), more);
+    return f;
+  };
+  URegistrar::RegisterClass({FourCC("push"), Make<LPushButton>, pane, 70, 20, 24});
+  URegistrar::RegisterClass({FourCC("cbox"), Make<LCheckBox>, pane, 40, 18, 24});
+  URegistrar::RegisterClass({FourCC("rdbt"), Make<LRadioButton>, pane, 40, 18, 24});
+  URegistrar::RegisterClass({FourCC("bbut"), Make<LBevelButton>,
+                             with({{"behaviour", FieldType::kInt16, "0"}, {"kind", FieldType::kInt16, "3"}}), 40, 24,
+                             16});
+  URegistrar::RegisterClass({FourCC("popb"), Make<LPopupButton>, with({{"menu", FieldType::kInt16, "0"}}), 120, 20});
+  URegistrar::RegisterClass({FourCC("stxt"), Make<LStaticText>, pane, 20, 16, 4});
+  URegistrar::RegisterClass({FourCC("etxt"), Make<LEditText>, with({{"maxlength", FieldType::kInt32, "0"}}), 120, 22});
+  URegistrar::RegisterClass({FourCC("larr"), Make<LLittleArrows>, pane, 13, 22});
+  URegistrar::RegisterClass({FourCC("sbar"), Make<LScrollBar>,
+                             with({{"page", FieldType::kInt32, "10"}, {"slider", FieldType::kInt16, "0"}}), 120, 15});
+  URegistrar::RegisterClass({FourCC("slid"), Make<LScrollBar>,
+                             with({{"page", FieldType::kInt32, "10"}, {"slider", FieldType::kInt16, "1"}}), 120, 18});
+  URegistrar::RegisterClass({FourCC("tabs"), Make<LTabsControl>, pane, 200, 24});
+  std::vector<StreamField> view = ViewStreamFields();
+  URegistrar::RegisterClass({FourCC("gbox"), Make<LGroupBox>, view, 0, 0});
+  URegistrar::RegisterClass({FourCC("sepa"), Make<LSeparator>, PaneStreamFields(), 100, 2});
+  URegistrar::RegisterClass({FourCC("plcd"), Make<LPlacard>, pane, 80, 16, 12});
+  URegistrar::RegisterClass({FourCC("pbar"), Make<LProgressBar>, pane, 120, 14});
+  URegistrar::RegisterClass({FourCC("cswt"), Make<LColorSwatch>, pane, 40, 20});
+}

@@ -1,0 +1,239 @@
+// Menus: the item model, shortcut texts, key equivalents, and choosing from
+// the bar and from pop-ups with the mouse and the keyboard.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/carbon/carbon_menus.h"
+#include "platform/carbon/carbon_windows.h"
+#include "platform/display/backend.h"
+#include "support/window_harness.h"
+
+namespace {
+
+using vx::display::InputEvent;
+using vx::display::kCmdKey;
+using vx::display::kShiftKey;
+
+class MenusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(h_.Open(640, 480));
+    InitMenuManager();
+    // File: Open (Ctrl+O), Save (Ctrl+S), -, Save As (Ctrl+Shift+S),
+    // Recent > (One, Two); Edit: Undo (Ctrl+Z, disabled), Copy (Ctrl+C).
+    file_ = NewMenu(129, reinterpret_cast<const unsigned char*>("\x04"
+                                                                "File"));
+    AppendMenuItemText(file_, "Open", 0, FourCC("open"), nullptr);
+    SetItemCmd(file_, 1, 'O');
+    AppendMenuItemText(file_, "Save", 0, FourCC("save"), nullptr);
+    SetItemCmd(file_, 2, 'S');
+    AppendMenuItemText(file_, "-", 0, 0, nullptr);
+    AppendMenuItemText(file_, "Save As", 0, FourCC("svas"), nullptr);
+    SetItemCmd(file_, 4, 'S');
+    SetMenuItemModifiers(file_, 4, kMenuShiftModifier);
+    AppendMenuItemText(file_, "Recent", 0, 0, nullptr);
+    recent_ = nullptr;
+    CreateNewMenu(131, 0, &recent_);
+    AppendMenuItemText(recent_, "One", 0, FourCC("one "), nullptr);
+    AppendMenuItemText(recent_, "Two", 0, FourCC("two "), nullptr);
+    SetMenuItemHierarchicalMenu(file_, 5, recent_);
+    ReleaseMenu(recent_);  // the item keeps it
+    edit_ = nullptr;
+    CreateNewMenu(130, 0, &edit_);
+    SetMenuTitle(edit_, "Edit");
+    AppendMenuItemText(edit_, "Undo", 0, FourCC("undo"), nullptr);
+    SetItemCmd(edit_, 1, 'Z');
+    DisableMenuItem(edit_, 1);
+    AppendMenuItemText(edit_, "Copy", 0, FourCC("copy"), nullptr);
+    SetItemCmd(edit_, 2, 'C');
+    InsertMenu(file_, 0);
+    InsertMenu(edit_, 0);
+    DrawMenuBar();
+  }
+  void TearDown() override {
+    ResetMenuManager();
+    DisposeMenu(file_);
+    DisposeMenu(edit_);
+    h_.Close();
+  }
+
+  Point TitleCenter(MenuID id) {
+    Rect r;
+    EXPECT_TRUE(GetMenuTitleBounds(id, &r));
+    return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+  }
+  // Takes the next mouse-down from the queue, as the loop would.
+  Point TakeDown() {
+    EventTypeSpec down{kEventClassMouse, kEventMouseDown};
+    EventRef e = nullptr;
+    EXPECT_EQ(ReceiveNextEvent(1, &down, kEventDurationNoWait, true, &e), noErr);
+    Point p{};
+    GetEventParameter(e, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof p, nullptr, &p);
+    ReleaseEvent(e);
+    return p;
+  }
+
+  WindowHarness h_;
+  vx::display::HeadlessBackend& backend_ = h_.backend;
+  MenuRef file_ = nullptr;
+  MenuRef recent_ = nullptr;
+  MenuRef edit_ = nullptr;
+};
+
+TEST_F(MenusTest, ItemsCommandsAndShortcutTexts) {
+  EXPECT_EQ(CountMenuItems(file_), 5);
+  EXPECT_TRUE(IsMenuItemSeparator(file_, 3));
+  MenuRef where = nullptr;
+  MenuItemIndex index = 0;
+  ASSERT_EQ(GetIndMenuItemWithCommandID(nullptr, FourCC("two "), 1, &where, &index), noErr);
+  EXPECT_EQ(where, recent_);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(GetMenuHandle(130), edit_);
+
+  struct Case {
+    CharParameter key;
+    UInt8 modifiers;
+    bool virtualKey;
+    UInt16 code;
+    int16_t glyph;
+    const char* text;
+  } cases[] = {
+      {'s', kMenuNoModifiers, false, 0, 0, "Ctrl+S"},
+      {'S', kMenuShiftModifier, false, 0, 0, "Ctrl+Shift+S"},
+      {'[', kMenuOptionModifier | kMenuShiftModifier, false, 0, 0, "Ctrl+Alt+Shift+["},
+      {0, kMenuNoCommandModifier, true, 0x7A, 0, "F1"},
+      {0, kMenuControlModifier, true, 0x7C, 0, "Ctrl+Super+Right"},
+      {8, kMenuNoModifiers, false, 0, 0x17, "Ctrl+Backspace"},
+      {0, kMenuNoModifiers, false, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SetItemCmd(edit_, 2, c.key);
+    if (c.virtualKey) SetMenuItemCommandKey(edit_, 2, true, c.code);
+    SetMenuItemModifiers(edit_, 2, c.modifiers);
+    SetMenuItemKeyGlyph(edit_, 2, c.glyph);
+    EXPECT_EQ(GetMenuItemShortcutText(edit_, 2), c.text);
+  }
+
+  // Deleting the item drops its hold on the submenu.
+  RetainMenu(recent_);
+  DeleteMenuItem(file_, 5);
+  EXPECT_TRUE(IsValidMenu(recent_));
+  ReleaseMenu(recent_);
+  EXPECT_FALSE(IsValidMenu(recent_));
+}
+
+OSStatus EnableUndo(EventHandlerCallRef, EventRef e, void* data) {
+  MenuRef menu;
+  GetEventParameter(e, kEventParamDirectObject, typeMenuRef, nullptr, sizeof menu, nullptr, &menu);
+  ++*static_cast<int*>(data);
+  if (GetMenuID(menu) == 130) EnableMenuItem(menu, 1);
+  return noErr;
+}
+
+TEST_F(MenusTest, MenuKeyMatchesKeysAndModifiersAfterTheEnablingEvent) {
+  auto key = [](UInt16 code, UInt32 modifiers) {
+    EventRef e = nullptr;
+    CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, 0, 0, &e);
+    UInt32 c = code;
+    char ch = char(KeyCharacter(code, modifiers));
+    SetEventParameter(e, kEventParamKeyCode, typeUInt32, sizeof c, &c);
+    SetEventParameter(e, kEventParamKeyMacCharCodes, typeChar, 1, &ch);
+    SetEventParameter(e, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
+    SInt32 r = MenuEvent(e);
+    ReleaseEvent(e);
+    return r;
+  };
+  EXPECT_EQ(key(0x01, kCmdKey), (129 << 16) | 2);              // Ctrl+S: Save
+  EXPECT_EQ(key(0x01, kCmdKey | kShiftKey), (129 << 16) | 4);  // Ctrl+Shift+S: Save As
+  EXPECT_EQ(key(0x01, 0), 0);                                  // S alone is typing
+  EXPECT_EQ(key(0x06, kCmdKey), 0);                            // Undo is disabled
+  EXPECT_EQ(MenuKey('c'), (130 << 16) | 2);
+  EXPECT_EQ(GetHilitedMenu(), 130);
+
+  int enabling = 0;
+  EventTypeSpec spec{kEventClassMenu, kEventMenuEnableItems};
+  InstallApplicationEventHandler(EnableUndo, 1, &spec, &enabling, nullptr);
+  EXPECT_EQ(key(0x06, kCmdKey), (130 << 16) | 1);
+  EXPECT_EQ(enabling, 3);  // File, Recent and Edit were asked
+}
+
+TEST_F(MenusTest, TheBarOpensByDragClickAndKeys) {
+  Point file = TitleCenter(129);
+  Rect fileTitle;
+  GetMenuTitleBounds(129, &fileTitle);
+  int saveY = kMenuBarHeight + 4 + 18 + 9;
+
+  // Press on the title, drag to Save, release.
+  h_.Mouse(InputEvent::kMouseDown, file.h, file.v);
+  h_.Mouse(InputEvent::kMouseMove, fileTitle.left + 30, saveY);
+  h_.Mouse(InputEvent::kMouseUp, fileTitle.left + 30, saveY);
+  EXPECT_EQ(MenuSelect(TakeDown()), (129 << 16) | 2);
+
+  // A click leaves the menu open: Down skips the separator, Right opens
+  // Recent, Down, Return chooses Two.
+  h_.Mouse(InputEvent::kMouseDown, file.h, file.v);
+  h_.Mouse(InputEvent::kMouseUp, file.h, file.v);
+  for (uint16_t code : {0x7D, 0x7D, 0x7D, 0x7D, 0x7C, 0x7D, 0x24}) h_.Key(code);
+  EXPECT_EQ(MenuSelect(TakeDown()), (131 << 16) | 2);
+
+  // Right on a plain item goes to the next title, where Down skips the
+  // disabled Undo; Escape chooses nothing.
+  h_.Mouse(InputEvent::kMouseDown, file.h, file.v);
+  h_.Mouse(InputEvent::kMouseUp, file.h, file.v);
+  for (uint16_t code : {0x7C, 0x7D, 0x24}) h_.Key(code);
+  EXPECT_EQ(MenuSelect(TakeDown()), (130 << 16) | 2);
+  h_.Mouse(InputEvent::kMouseDown, file.h, file.v);
+  h_.Mouse(InputEvent::kMouseUp, file.h, file.v);
+  h_.Key(0x35);
+  EXPECT_EQ(MenuSelect(TakeDown()), 0);
+  EXPECT_EQ(GetHilitedMenu(), 0);
+
+  // The keyboard alone: the first menu opens on its first item.
+  h_.Key(0x7D);
+  h_.Key(0x24);
+  EXPECT_EQ(MenuSelectWithKeys(0), (129 << 16) | 2);
+}
+
+OSStatus TakeCommand(EventHandlerCallRef, EventRef e, void* data) {
+  HICommand command;
+  GetEventParameter(e, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr, &command);
+  static_cast<std::vector<UInt32>*>(data)->push_back(command.commandID);
+  return noErr;
+}
+
+TEST_F(MenusTest, AClickInTheBarSendsTheCommandToTheFocus) {
+  std::vector<UInt32> commands;
+  EventTypeSpec spec{kEventClassCommand, kEventCommandProcess};
+  InstallApplicationEventHandler(TakeCommand, 1, &spec, &commands, nullptr);
+  Point edit = TitleCenter(130);
+  Rect editTitle;
+  GetMenuTitleBounds(130, &editTitle);
+  h_.Mouse(InputEvent::kMouseDown, edit.h, edit.v);
+  h_.Mouse(InputEvent::kMouseUp, editTitle.left + 20, kMenuBarHeight + 4 + 18 + 9);
+  h_.Run();
+  EXPECT_EQ(commands, (std::vector<UInt32>{FourCC("copy")}));
+  EXPECT_EQ(GetHilitedMenu(), 0);
+  EXPECT_EQ(backend_.PresentedAt(editTitle.left + 2, 5), 0xFFF0F0F0u);  // the bar is drawn, unhighlighted
+}
+
+TEST_F(MenusTest, AContextualMenuIsChosenByKeysOrClosedByAClickOutside) {
+  h_.Mouse(InputEvent::kMouseDown, 300, 300, 2);
+  h_.Mouse(InputEvent::kMouseUp, 300, 300, 2);
+  h_.Key(0x7D);
+  h_.Key(0x7D);
+  h_.Key(0x24);
+  Point p = TakeDown();
+  EXPECT_EQ(PopUpMenuSelect(edit_, int16_t(p.v + 1), p.h, 1), (130 << 16) | 2);  // Undo is disabled: Copy twice
+
+  h_.Mouse(InputEvent::kMouseDown, 300, 300, 2);
+  h_.Mouse(InputEvent::kMouseUp, 300, 300, 2);
+  h_.Mouse(InputEvent::kMouseDown, 50, 400);
+  h_.Mouse(InputEvent::kMouseUp, 50, 400);
+  p = TakeDown();
+  EXPECT_EQ(PopUpMenuSelect(edit_, int16_t(p.v + 1), p.h, 1), 0);
+  EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 1u);  // the outside click's release remains
+}
+
+}  // namespace
