@@ -12,6 +12,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/resources.h"
+#include "support/model_test_util.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -50,21 +51,13 @@ std::string ReadAll(const std::string& path) {
 // What fontTools reads: one line per resource.
 std::string FontToolsListing(const std::string& path) {
   // The path is one of the test's own private folder.
-  const std::string command =
+  return CommandOutput(
       "/usr/bin/python3 -c \"import sys\n"
       "from fontTools.misc.macRes import ResourceReader\n"
       "r = ResourceReader(sys.argv[1])\n"
       "for t in r.keys():\n"
       "  for x in r[t]: print(t, x.id, x.name or '', x.attr, x.data.hex())\" '" +
-      path + "'";
-  std::string out;
-  if (FILE* f = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    pclose(f);
-  }
-  return out;
+      path + "'");
 }
 
 std::string OurListing(const ResourceMap& map) {
