@@ -14,7 +14,6 @@
 #include "formats/fontlist/open_font_list.h"
 #include "formats/mac/suitcase_export.h"
 #include "framework/progress/status_dlg.h"
-#include "framework/settings/shared_files.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -137,36 +136,12 @@ bool EndsWith(const std::string& s, const char* ext) {
   return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, ext) == 0;
 }
 
-// Writes a suitcase: font files FreeType reads go in as they are; any
-// other font is opened and generated as Type 1 first.
-int ConvertToSuitcase(const char* in, const char* out) {
+// Font files FreeType reads go into a suitcase as they are, without being
+// opened as a font (TrueType outlines cannot be turned into one yet).
+int ConvertFileToSuitcase(const char* in, const char* out) {
   const int16_t sizes[] = {10, 12};
-  std::string source = in, why, temporary;
-  const bool direct = EndsWith(source, ".ttf") || EndsWith(source, ".otf") || EndsWith(source, ".pfb");
-  if (!direct) {
-    int code;
-    if (!Open(in, &code)) return OpenFailure(code, in);
-    const std::string folder = GetPrivateTempFolder();
-    std::string pattern = folder + "/suitcaseXXXXXX.pfb";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    const int fd = folder.empty() ? -1 : mkstemps(name.data(), 4);
-    if (fd < 0) {
-      std::fprintf(stderr, "veltrax: %s: cannot make a temporary file\n", out);
-      return 1;
-    }
-    close(fd);
-    temporary = source = name.data();
-    OPENFONTLIST& list = TheFontList();
-    const int result = list.GenerateFont(list.current, source.c_str(), 0, -1);
-    if (result != 0) {
-      unlink(temporary.c_str());
-      return Fail(GenerateResultKey(result), out);
-    }
-  }
-  const int result = ExportSuitcase({{source, 0}}, out, SuitcaseForkForPath(out), sizes, 2, &why);
-  if (!temporary.empty()) unlink(temporary.c_str());
-  if (result != 0) {
+  std::string why;
+  if (ExportSuitcase({{in, 0}}, out, SuitcaseForkForPath(out), sizes, 2, &why) != 0) {
     std::fprintf(stderr, "veltrax: %s: the suitcase cannot be written: %s\n", out, why.c_str());
     return 1;
   }
@@ -174,7 +149,9 @@ int ConvertToSuitcase(const char* in, const char* out) {
 }
 
 int Convert(const char* in, const char* out) {
-  if (EndsWith(out, ".dfont") || EndsWith(out, ".suit")) return ConvertToSuitcase(in, out);
+  if ((EndsWith(out, ".dfont") || EndsWith(out, ".suit")) &&
+      (EndsWith(in, ".ttf") || EndsWith(in, ".otf") || EndsWith(in, ".pfb")))
+    return ConvertFileToSuitcase(in, out);
   int code;
   if (!Open(in, &code)) return OpenFailure(code, in);
   OPENFONTLIST& list = TheFontList();

@@ -256,6 +256,7 @@ TEST_F(Cli, EveryExtensionWritesOrOpensOrSaysWhyNot) {
       {"ikv", onlyRead, "x", "The Inkvale database cannot be read."},
       {"dfont", nullptr, "", nullptr},
       {"suit", nullptr, "", nullptr},
+      {"lwfn", nullptr, "", nullptr},
       {"xyz", "the file name's extension names no font format", "x", "The kind of the file is not known."},
   };
   for (const auto& c : cases) {
