@@ -20,6 +20,7 @@
 #include "formats/fontlist/open_questions.h"
 #include "formats/legacy/digitized.h"
 #include "formats/legacy/ikv_reader.h"
+#include "formats/mac/fond_metrics.h"
 #include "formats/mac/lwfn.h"
 #include "formats/mac/suitcase_export.h"
 #include "formats/metrics/metrics_files.h"
@@ -479,6 +480,9 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       const std::string detail = failureDetail;
       unlink(copy.c_str());
       failureDetail = detail;
+      // A PostScript face keeps its kerning in the family record.
+      if (font && postScript && FileKind(kind) != FileKind::kLwfn)
+        ImportSuitcaseFaceKerning(path, face < 0 ? 0 : face, bytes, font);
       return font;
     }
   }

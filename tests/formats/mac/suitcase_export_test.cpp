@@ -11,10 +11,15 @@
 #include <set>
 #include <sstream>
 
+#include "formats/mac/fond_metrics.h"
 #include "formats/mac/lwfn.h"
 #include "formats/mac/mac_suit.h"
 #include "formats/mac/suitcase_export.h"
 #include "formats/mac/vxx_mac_suit.h"
+#include "formats/postscript/t1_font_import.h"
+#include "formats/postscript/t1_import.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "platform/byte_order.h"
 #include "platform/resources.h"
 #include "support/test_files.h"
@@ -264,6 +269,25 @@ TEST_F(MacExport, Type1SuitcaseWithLwfnAndStrikesReadsBackThroughFondu) {
   }
   FT_Done_Face(face);
   FT_Done_FreeType(lib);
+
+  // Opened again, the face gets the family's kerning back in font units.
+  {
+    const std::string bytes = ReadAll(pfb);
+    T1IMPORT reader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    FONT* font = nullptr;
+    ASSERT_TRUE(ImportType1Font(reader, font, nullptr, kT1StandardEncodingId));
+    std::unique_ptr<FONT> owned(font);
+    for (int i = 0; i < font->GlyphCount(); ++i)
+      if (font->GetGlyph(i)) font->GetGlyph(i)->ClearKerning();
+    ASSERT_GT(ImportSuitcaseFaceKerning(out, 0, std::vector<uint8_t>(bytes.begin(), bytes.end()), font), 100);
+    int a = -1, v = -1;
+    ASSERT_TRUE(font->FindGlyphByName("A", &a, 0));
+    ASSERT_TRUE(font->FindGlyphByName("V", &v, 0));
+    const GLYPH* g = font->GetGlyph(a);
+    const int pair = g->FindKerningPair(v);
+    ASSERT_GE(pair, 0);
+    EXPECT_EQ(g->GetKerningValue(pair, 0, nullptr), -71);
+  }
 
   // Our reader finds the PostScript face through its LWFN file.
   std::vector<uint8_t> bytes;
