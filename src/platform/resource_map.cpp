@@ -102,6 +102,10 @@ OSErr ResourceMap::Parse(const uint8_t* data, size_t size, ResourceMap* out) {
   const uint8_t* typeList = map + typeListOffset;
   // The count is stored less one: 0xFFFF says no type at all.
   const uint32_t typeCount = uint16_t(GetU16BE(typeList) + 1);
+  // Resources do not share bytes: what all of them hold fits in the data
+  // area, so a map that points many entries at one large resource cannot
+  // make the reader copy it again and again.
+  uint64_t claimed = 0;
   if (!Fits(typeListOffset + 2u, uint64_t(typeCount) * kTypeEntrySize, mapLength)) return mapReadErr;
   for (uint32_t t = 0; t < typeCount; ++t) {
     const uint8_t* typeEntry = typeList + 2 + t * kTypeEntrySize;
@@ -125,6 +129,8 @@ OSErr ResourceMap::Parse(const uint8_t* data, size_t size, ResourceMap* out) {
       if (!Fits(offset, 4, dataLength)) return mapReadErr;
       const uint32_t length = GetU32BE(forkData + offset);
       if (!Fits(uint64_t(offset) + 4, length, dataLength)) return mapReadErr;
+      claimed += 4 + uint64_t(length);
+      if (claimed > dataLength) return mapReadErr;
       entry.data.assign(forkData + offset + 4, forkData + offset + 4 + length);
       out->entries.push_back(std::move(entry));
     }

@@ -134,6 +134,7 @@ TEST(ResourceMap, DamagedMapsFailCleanly) {
   const uint32_t mapOffset = vx::GetU32BE(&good[4]);
   const uint32_t typeList = mapOffset + vx::GetU16BE(&good[mapOffset + 24]);
   const uint32_t firstRef = typeList + vx::GetU16BE(&good[typeList + 2 + 6]);
+  constexpr uint32_t kRefSize = 12;
   const struct {
     const char* what;
     size_t at;
@@ -157,6 +158,13 @@ TEST(ResourceMap, DamagedMapsFailCleanly) {
     if (d.width == 3) vx::PutU24BE(&bad[d.at], d.value);
     if (d.width == 2) vx::PutU16BE(&bad[d.at], uint16_t(d.value));
     EXPECT_EQ(ResourceMap::Parse(bad.data(), bad.size(), &out), mapReadErr) << d.what;
+  }
+  // Two entries that share one resource's bytes (a map that would make the
+  // reader copy a large resource over and over).
+  {
+    std::vector<uint8_t> shared = good;
+    vx::PutU24BE(&shared[firstRef + 5], vx::GetU24BE(&good[firstRef + kRefSize + 5]));
+    EXPECT_EQ(ResourceMap::Parse(shared.data(), shared.size(), &out), mapReadErr);
   }
   // A name whose length byte runs past the map.
   std::vector<uint8_t> bad = good;
