@@ -18,18 +18,31 @@ int gTableOrder[3] = {1, 2, 3};
 const char* const kStyleWords[] = {"bold, ",   "italic, ",   "underline, ", "outline, ",
                                    "shadow, ", "condense, ", "extend, "};
 
+// Lists stay sorted by style and are searched by halving, so that a
+// resource with thousands of entries costs no more than sorting them once.
 template <class T>
-void SortByStyle(std::vector<std::unique_ptr<T>>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->style < b->style; });
+auto StylePlace(const std::vector<std::unique_ptr<T>>& list, uint16_t style) {
+  return std::lower_bound(list.begin(), list.end(), style,
+                          [](const auto& item, uint16_t s) { return item->style < s; });
 }
 
 template <class T>
 T* FindByStyle(const std::vector<std::unique_ptr<T>>& list, uint16_t style) {
-  for (const auto& item : list) {
-    if (item->style == style) return item.get();
-    if (item->style > style) break;
-  }
-  return nullptr;
+  auto it = StylePlace(list, style);
+  return it != list.end() && (*it)->style == style ? it->get() : nullptr;
+}
+
+template <class T>
+T* InsertByStyle(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> item) {
+  T* kept = item.get();
+  list.insert(list.begin() + (StylePlace(list, item->style) - list.begin()), std::move(item));
+  return kept;
+}
+
+// Association entries are kept sorted by size, then style, as the Font
+// Manager expects.
+bool AssocBefore(const std::unique_ptr<CFONDAssocItem>& a, std::pair<int16_t, uint16_t> key) {
+  return a->size != key.first ? a->size < key.first : a->style < key.second;
 }
 
 void SortPairs(std::vector<CFONDKernPair>& pairs) {
@@ -396,28 +409,26 @@ CFONDAssocItem* CMacFOND::AddAssocEntry(int16_t size, uint16_t style, int16_t id
 }
 
 CFONDAssocItem* CMacFOND::AddAssoc(std::unique_ptr<CFONDAssocItem> entry) {
-  for (auto& a : assoc_) {
-    if (a->style == entry->style && a->size == entry->size) {
-      a->size = entry->size;
-      a->id = entry->id;
-      a->data = std::move(entry->data);
-      a->state = entry->state;
-      a->ascent = entry->ascent;
-      a->descent = entry->descent;
-      a->leading = entry->leading;
-      return a.get();
-    }
+  const std::pair<int16_t, uint16_t> key(entry->size, entry->style);
+  auto it = std::lower_bound(assoc_.begin(), assoc_.end(), key, AssocBefore);
+  if (it != assoc_.end() && (*it)->size == entry->size && (*it)->style == entry->style) {
+    CFONDAssocItem* a = it->get();
+    a->id = entry->id;
+    a->data = std::move(entry->data);
+    a->state = entry->state;
+    a->ascent = entry->ascent;
+    a->descent = entry->descent;
+    a->leading = entry->leading;
+    return a;
   }
   CFONDAssocItem* kept = entry.get();
-  assoc_.push_back(std::move(entry));
-  SortAssoc();
+  assoc_.insert(it, std::move(entry));
   return kept;
 }
 
 CFONDAssocItem* CMacFOND::FindAssoc(uint16_t style, int16_t size) const {
-  for (const auto& a : assoc_)
-    if (a->style == style && a->size == size) return a.get();
-  return nullptr;
+  auto it = std::lower_bound(assoc_.begin(), assoc_.end(), std::pair<int16_t, uint16_t>(size, style), AssocBefore);
+  return it != assoc_.end() && (*it)->size == size && (*it)->style == style ? it->get() : nullptr;
 }
 
 int CMacFOND::HasAssoc(uint16_t style, int kind) const {
@@ -430,7 +441,6 @@ void CMacFOND::RemoveAssoc(int i) {
   if (i >= 0 && i < GetAssocCount()) assoc_.erase(assoc_.begin() + i);
 }
 
-// Association entries are sorted by size, then style, as the Font Manager expects.
 void CMacFOND::SortAssoc() {
   std::stable_sort(assoc_.begin(), assoc_.end(), [](const auto& a, const auto& b) {
     return a->size != b->size ? a->size < b->size : a->style < b->style;
@@ -449,10 +459,7 @@ CFONDWidthItem* CMacFOND::AddWidthEntry(uint16_t style, std::vector<int16_t> wid
   auto w = std::make_unique<CFONDWidthItem>();
   w->style = style;
   w->widths = std::move(widths);
-  CFONDWidthItem* kept = w.get();
-  widths_.push_back(std::move(w));
-  SortByStyle(widths_);
-  return kept;
+  return InsertByStyle(widths_, std::move(w));
 }
 
 CFONDWidthItem* CMacFOND::FindWidth(uint16_t style) const { return FindByStyle(widths_, style); }
@@ -460,15 +467,14 @@ CFONDWidthItem* CMacFOND::FindWidth(uint16_t style) const { return FindByStyle(w
 CFONDBBoxItem* CMacFOND::AddBBoxEntry(uint16_t style, int16_t b1, int16_t b2, int16_t b3, int16_t b4) {
   CFONDBBoxItem* b = FindBBox(style);
   if (!b) {
-    boxes_.push_back(std::make_unique<CFONDBBoxItem>());
-    b = boxes_.back().get();
-    b->style = style;
+    auto fresh = std::make_unique<CFONDBBoxItem>();
+    fresh->style = style;
+    b = InsertByStyle(boxes_, std::move(fresh));
   }
   b->b1 = b1;
   b->b2 = b2;
   b->b3 = b3;
   b->b4 = b4;
-  SortByStyle(boxes_);
   return b;
 }
 
@@ -483,10 +489,7 @@ CFONDKernItem* CMacFOND::AddKernEntry(uint16_t style, std::vector<CFONDKernPair>
   auto k = std::make_unique<CFONDKernItem>();
   k->style = style;
   k->pairs = std::move(pairs);
-  CFONDKernItem* kept = k.get();
-  kerns_.push_back(std::move(k));
-  SortByStyle(kerns_);
-  return kept;
+  return InsertByStyle(kerns_, std::move(k));
 }
 
 CFONDKernItem* CMacFOND::FindKern(uint16_t style) const { return FindByStyle(kerns_, style); }
