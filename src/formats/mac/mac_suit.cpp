@@ -11,6 +11,7 @@
 
 #include "formats/mac/fond_style_table.h"
 #include "platform/finder_info.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -376,6 +377,12 @@ int16_t CMacOSXSuitcase::CreateAtPath(const std::string& path, bool copyOthers) 
   if (result == 0) {
     const std::string from = fork_ == vx::ForkContainer::kAppleDouble ? vx::AppleDoubleCompanion(tempPath) : tempPath;
     const std::string to = fork_ == vx::ForkContainer::kAppleDouble ? vx::AppleDoubleCompanion(path) : path;
+    // The new file gets the permissions of the one it replaces, else the
+    // usual ones (the temporary file was made private).
+    struct stat old;
+    const mode_t mode = stat(to.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~vx::CurrentUmask());
+    chmod(from.c_str(), mode);
+    if (fork_ == vx::ForkContainer::kAppleDouble) chmod(tempPath.c_str(), mode);
     if (std::rename(from.c_str(), to.c_str()) != 0) {
       detail_ = std::string("cannot replace ") + to + ": " + std::strerror(errno);
       result = ioErr;

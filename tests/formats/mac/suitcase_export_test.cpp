@@ -22,6 +22,7 @@
 #include "model/glyph/glyph.h"
 #include "platform/byte_order.h"
 #include "platform/resources.h"
+#include "platform/safe_file.h"
 #include "support/test_files.h"
 
 namespace {
@@ -57,6 +58,10 @@ TEST_F(MacExport, DfontFamilyReadsBackThroughFonduShowfondAndFontTools) {
   const std::string out = In("DejaVu.dfont");
   std::string why;
   ASSERT_EQ(ExportSuitcase(sources, out, vx::ForkContainer::kDataFork, sizes, 2, &why), 0) << why;
+
+  // The file is made private while it is written, then given the usual
+  // permissions.
+  EXPECT_EQ(fs::status(out).permissions(), fs::perms(0666 & ~vx::CurrentUmask()));
 
   // fondu takes out the four TrueType fonts exactly as they went in.
   RunIn(dir.path(), {"fondu", "-force", out});
