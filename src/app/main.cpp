@@ -1,6 +1,7 @@
 // The program's entry: a command-line front end over the open and generate
 // procedures of the open-font list. The desktop application and further
 // commands hook in here.
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/sfnt/sfnt_import.h"
+#include "formats/mac/suitcase_export.h"
 #include "framework/progress/status_dlg.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
@@ -32,6 +34,13 @@ void PrintUsage(FILE* out) {
                "Commands:\n"
                "  info FILE      print what the font file holds\n"
                "  convert IN OUT open IN and write it as OUT, in the format of OUT's extension\n"
+               "\n"
+               "Mac suitcases: IN may name one face of a suitcase or .dfont file with a\n"
+               "'#N' suffix (X.dfont#1 is its second face; without one, the first is read).\n"
+               "An OUT ending in .dfont or .suit is written as a suitcase: TrueType and\n"
+               "OpenType fonts as outline resources of a .dfont or .suit file, Type 1\n"
+               "fonts as LWFN files beside a .suit file, with 10 and 12 point bitmaps.\n"
+               "An existing suitcase is updated: its other families stay.\n"
                "\n"
                "Options:\n"
                "  --version   print the program's version and exit\n"
@@ -58,7 +67,14 @@ FONT* Open(const char* path, int* code) {
   list.interactive = 0;
   CStatusDlg::Begin();
   CStatusDlg::SetTitle("Opening");
-  *code = list.OpenFont(path, nullptr, -1);
+  // "X.dfont#N" names face N of a suitcase.
+  std::string file = path;
+  int face = -1;
+  if (access(path, F_OK) != 0 && SplitFaceSuffix(path, &file, &face) && access(file.c_str(), F_OK) != 0) {
+    file = path;
+    face = -1;
+  }
+  *code = list.OpenFont(file.c_str(), nullptr, int16_t(face));
   CStatusDlg::Finish();
   CStatusDlg::End();
   if (*code == kOpenNoKind) return nullptr;
@@ -119,7 +135,27 @@ int Info(const char* path) {
   return 0;
 }
 
+bool EndsWith(const std::string& s, const char* ext) {
+  const size_t n = std::strlen(ext);
+  return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, ext) == 0;
+}
+
+// Font files FreeType reads go into a suitcase as they are, without being
+// opened as a font (TrueType outlines cannot be turned into one yet).
+int ConvertFileToSuitcase(const char* in, const char* out) {
+  const int16_t sizes[] = {10, 12};
+  std::string why;
+  if (ExportSuitcase({{in, 0}}, out, SuitcaseForkForPath(out), sizes, 2, &why) != 0) {
+    std::fprintf(stderr, "veltrax: %s: the suitcase cannot be written: %s\n", out, why.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int Convert(const char* in, const char* out) {
+  if ((EndsWith(out, ".dfont") || EndsWith(out, ".suit")) &&
+      (EndsWith(in, ".ttf") || EndsWith(in, ".otf") || EndsWith(in, ".pfb")))
+    return ConvertFileToSuitcase(in, out);
   int code;
   if (!Open(in, &code)) return OpenFailure(code, in);
   OPENFONTLIST& list = TheFontList();

@@ -371,7 +371,9 @@ TEST_F(Cli, EveryExtensionWritesOrOpensOrSaysWhyNot) {
       {"ik", onlyRead, "x", "The outline font file cannot be read: the file is no IK font or is damaged."},
       {"pnt", onlyRead, "x", "The outline font file cannot be read: the file is no PNT font or is damaged."},
       {"ikv", onlyRead, "x", "The Inkvale database cannot be read."},
-      {"dfont", onlyRead, "x", notSupported},
+      {"dfont", nullptr, "", nullptr},
+      {"suit", nullptr, "", nullptr},
+      {"lwfn", nullptr, "", nullptr},
       {"xyz", "the file name's extension names no font format", "x", "The kind of the file is not known."},
   };
   for (const auto& c : cases) {
@@ -542,4 +544,27 @@ TEST_F(Cli, MessagesSayWhy) {
   Outcome missing = Exec({"convert", source.string(), (dir / "no" / "x.kzd").string()});
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.err.find("the folder does not exist"), std::string::npos) << missing.err;
+}
+
+// Suitcases on the command line: a TrueType font into a .dfont, a face
+// named with "#N", and a Type 1 font through its LWFN file.
+TEST_F(Cli, SuitcasesAreWrittenAndTheirFacesOpenedByNumber) {
+  const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const fs::path dfont = dir / "dejavu.dfont";
+  Outcome written = Exec({"convert", ttf, dfont.string()});
+  ASSERT_EQ(written.status, 0) << written.err;
+  // The face is there; turning TrueType outlines into a font is the sfnt
+  // import's, which says so.
+  Outcome face = Exec({"info", dfont.string() + "#0"});
+  EXPECT_NE(face.err.find("not supported"), std::string::npos) << face.err;
+  Outcome missing = Exec({"info", dfont.string() + "#3"});
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.err.find("no face 3"), std::string::npos) << missing.err;
+
+  const fs::path suit = dir / "type1.suit";
+  ASSERT_EQ(Exec({"convert", (dir / "font.kzd").string(), suit.string()}).status, 0);
+  Outcome opened = Exec({"convert", suit.string() + "#0", (dir / "back.kzd").string()});
+  ASSERT_EQ(opened.status, 0) << opened.err;
+  EXPECT_NE(Exec({"info", (dir / "back.kzd").string()}).out.find("Veltrax Test"), std::string::npos);
+  EXPECT_NE(Exec({"--help"}).out.find("#N"), std::string::npos);
 }

@@ -14,6 +14,9 @@
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
+#include "formats/mac/lwfn.h"
+#include "formats/mac/suitcase_export.h"
+#include "formats/mac/vxx_mac_suit.h"
 #include "formats/metrics/metrics_files.h"
 #include "formats/native/native_save.h"
 #include "formats/postscript/t1_estream.h"
@@ -22,6 +25,7 @@
 #include "framework/settings/file_paths.h"
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
+#include "framework/settings/shared_files.h"
 #include "geometry/font_generation.h"
 #include "model/encoding/encoding.h"
 #include "model/font/export_options.h"
@@ -241,11 +245,52 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       std::string why = failureDetail;
       return fail(kGenerateFailed, why);
     }
+    case FileKind::kLwfn:
+    case FileKind::kSuitcase:
+    case FileKind::kDataForkSuitcase: {
+      // The Type 1 font is generated into the private temporary folder
+      // first, then carried into the LWFN file or the suitcase; the target
+      // changes only when that worked.
+      const std::string folder = GetPrivateTempFolder();
+      std::string pattern = folder + "/macoutXXXXXX.pfb";
+      std::vector<char> name(pattern.begin(), pattern.end());
+      name.push_back(0);
+      const int fd = folder.empty() ? -1 : mkstemps(name.data(), 4);
+      if (fd < 0) return fail(kGenerateFailed, "cannot make a temporary file");
+      close(fd);
+      const std::string pfb = name.data();
+      const std::string stem = pfb.substr(0, pfb.size() - 4);
+      auto cleanUp = [&] {
+        for (const char* ext : {".pfb", ".afm", ".inf", ".pfm"}) unlink((stem + ext).c_str());
+      };
+      int result = GenerateFontFile(font, pfb.c_str(), mmFlag, KindNumber(FileKind::kType1Binary), index);
+      if (result != 0) {
+        const std::string why = failureDetail;
+        cleanUp();
+        return fail(result, why);
+      }
+      std::string why;
+      if (FileKind(kind) == FileKind::kLwfn) {
+        const int r = ConvertPFBToLWFN(pfb, path, vx::ForkContainer::kAppleDouble, &why);
+        if (r != 0 && why.empty()) why = "the Type 1 font could not be carried into the LWFN file";
+        result = r == 0 ? 0 : kGenerateFailed;
+      } else {
+        CProfileStore* store = AfxGetProfileStore();
+        const CRefString sizeText =
+            store ? store->GetString("MacSuitcasePolicy", "NFNTSizes", "10, 12") : CRefString("10, 12");
+        int16_t sizes[48];
+        const int count = ParseSizeList(sizeText.c_str(), sizes);
+        const vx::ForkContainer fork =
+            FileKind(kind) == FileKind::kDataForkSuitcase ? vx::ForkContainer::kDataFork : SuitcaseForkForPath(path);
+        result = ExportSuitcase({{pfb, 0}}, path, fork, sizes, count, &why) == 0 ? 0 : kGenerateFailed;
+      }
+      cleanUp();
+      return result == 0 ? 0 : fail(result, why);
+    }
     // Writers of these kinds are not built in yet. A TrueType or OpenType
     // file, once written, goes through SignGeneratedFont(font, path).
     case FileKind::kTrueType:
     case FileKind::kOpenType:
-    case FileKind::kLwfn:
       return kNotSupported;
     // Kinds that are read but never written here.
     case FileKind::kOlderNative:
@@ -254,8 +299,6 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
     case FileKind::kTrueTypeImport:
     case FileKind::kCollection:
     case FileKind::kInkvale:
-    case FileKind::kSuitcase:
-    case FileKind::kDataForkSuitcase:
       return fail(kNotSupported, "files of this kind are only read");
   }
   // Writing nothing and answering success would leave the caller believing

@@ -21,6 +21,9 @@
 #include "formats/fontlist/sfnt_open.h"
 #include "formats/legacy/digitized.h"
 #include "formats/legacy/ikv_reader.h"
+#include "formats/mac/fond_metrics.h"
+#include "formats/mac/lwfn.h"
+#include "formats/mac/suitcase_export.h"
 #include "formats/metrics/metrics_files.h"
 #include "formats/native/kzd_file.h"
 #include "formats/postscript/default_features.h"
@@ -37,6 +40,8 @@
 #include "model/glyph/seac_data.h"
 #include "opentype/font_layout.h"
 #include "platform/byte_order.h"
+#include "platform/finder_info.h"
+#include "platform/resource_map.h"
 
 namespace {
 
@@ -53,6 +58,7 @@ const struct {
     {"bak", FileKind::kNative},      {"ttc", FileKind::kCollection},
     {"ikv", FileKind::kInkvale},     {"ik", FileKind::kIkOutline},
     {"pnt", FileKind::kPntOutline},  {"dfont", FileKind::kDataForkSuitcase},
+    {"suit", FileKind::kSuitcase},   {"lwfn", FileKind::kLwfn},
 };
 
 bool BadTarget(const FONT* font, int index) {
@@ -205,6 +211,18 @@ int KindFromContent(const char* path) {
     uint32_t dataLength = vx::GetU32BE(b + 8), mapOffset = vx::GetU32BE(b + 4);
     if (mapOffset == 256 + dataLength) return kind(FileKind::kDataForkSuitcase);
   }
+  // A resource fork that came in a MacBinary or AppleSingle file or with an
+  // AppleDouble companion: its Finder type, else its resources tell.
+  vx::ForkContainer fork;
+  if (vx::DetectForkContainer(path, &fork) == noErr && fork != vx::ForkContainer::kDataFork) {
+    vx::ResourceMap map;
+    OSType type = 0;
+    if (vx::ReadResourceFork(path, fork, &map, &type) == noErr) {
+      if (type == FourCC("LWFN") || (!map.OfType(FourCC("POST")).empty() && map.OfType(FourCC("FOND")).empty()))
+        return kind(FileKind::kLwfn);
+      if (!map.OfType(FourCC("FOND")).empty()) return kind(FileKind::kSuitcase);
+    }
+  }
   return -1;
 }
 
@@ -254,6 +272,26 @@ FONT* ReadEmbeddedDocument(vx::TTF_FILE& file) {
   }
   unlink(name.data());
   return font;
+}
+
+// Bytes read out of a Mac file (a face of a suitcase, the Type 1 font of
+// an LWFN file) written to a unique file of the private temporary folder
+// with the extension that names their kind; "" when that fails.
+std::string TemporaryFontFile(const std::vector<uint8_t>& bytes, const char* extension) {
+  std::string folder = GetPrivateTempFolder();
+  if (folder.empty()) return {};
+  std::string pattern = folder + "/macfaceXXXXXX" + extension;
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back(0);
+  const int fd = mkstemps(name.data(), int(std::strlen(extension)));
+  if (fd < 0) return {};
+  const bool ok = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+  close(fd);
+  if (!ok) {
+    unlink(name.data());
+    return {};
+  }
+  return name.data();
 }
 
 }  // namespace
@@ -331,8 +369,6 @@ int OPENFONTLIST::KindFromExtension(const char* path) {
 int OPENFONTLIST::KindFromFileType(const char* path) { return KindFromContent(path); }
 
 FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int addToList) {
-  (void)face;
-  (void)addToList;
   *code = 0;
   failureDetail.clear();
   openNotes.clear();
@@ -421,12 +457,36 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       // The database names its glyph references itself: no clean-up.
       return font;
     }
-    // Readers of these kinds are not built in yet.
     case FileKind::kLwfn:
     case FileKind::kSuitcase:
-    case FileKind::kDataForkSuitcase:
-      *code = kNotSupported;
-      return nullptr;
+    case FileKind::kDataForkSuitcase: {
+      // The face (or the LWFN's font program) is read by the reader of its
+      // own kind from a private copy.
+      std::vector<uint8_t> bytes;
+      bool postScript = true;
+      std::string why;
+      if (FileKind(kind) == FileKind::kLwfn) {
+        const int r = ReadLWFN(path, &bytes);
+        if (r == fnfErr) return fail(kOpenFileError, systemError());
+        if (r != 0)
+          return fail(kOpenType1Error, r == mapReadErr ? "the resource map of the LWFN file is damaged"
+                                                       : "the LWFN file holds no Type 1 font");
+      } else {
+        const int r = ReadSuitcaseFace(path, face < 0 ? 0 : face, &bytes, &postScript, &why);
+        if (r == fnfErr) return fail(kOpenFileError, systemError());
+        if (r != 0) return fail(kOpenSfntError, why);
+      }
+      const std::string copy = TemporaryFontFile(bytes, postScript ? ".pfb" : ".ttf");
+      if (copy.empty()) return fail(kOpenFileError, "cannot make a temporary copy of the face");
+      font = ReadFontFile(copy.c_str(), code, -1, addToList);
+      const std::string detail = failureDetail;
+      unlink(copy.c_str());
+      failureDetail = detail;
+      // A PostScript face keeps its kerning in the family record.
+      if (font && postScript && FileKind(kind) != FileKind::kLwfn)
+        ImportSuitcaseFaceKerning(path, face < 0 ? 0 : face, bytes, font);
+      return font;
+    }
   }
   // A kind number that names no kind has no reader.
   if (!font) return fail(kNotSupported);

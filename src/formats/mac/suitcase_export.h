@@ -1,0 +1,38 @@
+// Exporting font files as Mac suitcases and reading single faces out of
+// them: TrueType and OpenType files become 'sfnt' resources of a .dfont (or
+// resource-fork) suitcase, PFB files become LWFN files beside the suitcase;
+// fonts of one family name share one family record, with bitmap strikes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/resource_map.h"
+
+struct SuitcaseSource {
+  std::string path;
+  int style = -1;  // QuickDraw style bits; -1 takes them from the font
+};
+
+// Writes the fonts into the suitcase at `out`. An existing suitcase there
+// is updated: its other families and resources stay, a family of the same
+// name is replaced. Nothing at `out` (or at an LWFN path) changes unless
+// the whole export succeeded, except LWFN files written before a later
+// failure. 0, or a negative code with `detail`.
+int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& out, vx::ForkContainer fork,
+                   const int16_t* sizes, int sizeCount, std::string* detail);
+
+// The bytes of face `face` (from 0, in the suitcase's font-list order) of a
+// suitcase: the 'sfnt' resource, or for a PostScript font the PFB read
+// from its LWFN file. 0, -1 when there is no such face, or the file error.
+int ReadSuitcaseFace(const std::string& path, int face, std::vector<uint8_t>* bytes, bool* postScript,
+                     std::string* detail);
+
+// "X.dfont#2" names face 2 of X.dfont: true with the path and face when
+// the text ends in '#' and digits.
+bool SplitFaceSuffix(const std::string& text, std::string* path, int* face);
+
+// The form of resource fork a suitcase path is written in: .dfont in the
+// data fork, .bin as MacBinary, anything else with an AppleDouble companion.
+vx::ForkContainer SuitcaseForkForPath(const std::string& path);
