@@ -136,25 +136,21 @@ int SP_TOO_SHORTCLOSEPATH::Repair(DRAWPARAMS* params, GLYPH* glyph) {
   return 1;
 }
 
-int SP_VECTOR_DIRECTION_H::Repair(DRAWPARAMS* params, GLYPH* glyph) {
-  if (!ValidNode(glyph, node) || node == 0) return 0;
+// Makes the line ending at node i level (its end takes the y of its
+// start) or upright (the x).
+static int LevelLine(DRAWPARAMS* params, GLYPH* glyph, int i, bool horizontal) {
+  if (!ValidNode(glyph, i) || i == 0) return 0;
   const int L = glyph->layers, l = RepairLayer(params, glyph);
-  NODE* n = glyph->GetNode(node);
-  n->SetXY(0, l, L, n->X(0, l, L), glyph->GetNode(node - 1)->Y(0, l, L));
+  NODE* n = glyph->GetNode(i);
+  const NODE* before = glyph->GetNode(i - 1);
+  n->SetXY(0, l, L, horizontal ? n->X(0, l, L) : before->X(0, l, L), horizontal ? before->Y(0, l, L) : n->Y(0, l, L));
   glyph->ClearTrueTypeCaches();
-  Touch(params, glyph, node);
+  Touch(params, glyph, i);
   return 1;
 }
 
-int SP_VECTOR_DIRECTION_V::Repair(DRAWPARAMS* params, GLYPH* glyph) {
-  if (!ValidNode(glyph, node) || node == 0) return 0;
-  const int L = glyph->layers, l = RepairLayer(params, glyph);
-  NODE* n = glyph->GetNode(node);
-  n->SetXY(0, l, L, glyph->GetNode(node - 1)->X(0, l, L), n->Y(0, l, L));
-  glyph->ClearTrueTypeCaches();
-  Touch(params, glyph, node);
-  return 1;
-}
+int SP_VECTOR_DIRECTION_H::Repair(DRAWPARAMS* params, GLYPH* glyph) { return LevelLine(params, glyph, node, true); }
+int SP_VECTOR_DIRECTION_V::Repair(DRAWPARAMS* params, GLYPH* glyph) { return LevelLine(params, glyph, node, false); }
 
 int SP_2INFLECTIONS::InsertAt(DRAWPARAMS* params, GLYPH* glyph, bool alignHandles) {
   if (!ValidNode(glyph, node) || !(measure > 0 && measure < 1)) return 0;
