@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "geometry/curve_conversion.h"
 #include "geometry/fit_path.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/contour.h"
@@ -101,6 +103,14 @@ CONTOUR* CleanupGlyphByFitting(const GLYPH* glyph, int refit, bool keepExtremes,
                                int layer) {
   // An error of an earlier run would otherwise keep the library idle.
   FitPath_Reset();
+  // The fitter knows cubic curves only: quadratic runs are converted on a
+  // copy first.
+  std::unique_ptr<GLYPH> cubic;
+  if (glyph && glyph->HasOffCurvePoints()) {
+    cubic = std::make_unique<GLYPH>(*glyph);
+    ConvertToCubic(cubic.get());
+    glyph = cubic.get();
+  }
   FITPATH* source = GlyphToFitPath(glyph, std::max(layer, 0));
   if (!source) return nullptr;
   FITPATH* result = nullptr;

@@ -18,6 +18,7 @@ FITPATH* GlyphToFitPath(const GLYPH* glyph, int layer);
 // only splits curves at their extremes; otherwise preset 1..4 fits within
 // unitsPerEm / 1000, / 500, / 300, / 200, and preset 5 with a tolerance
 // from each contour's own size. keepExtremes keeps nodes at the horizontal
-// and vertical extremes. Every call starts the fitting library afresh, so
+// and vertical extremes. Quadratic contours are fitted as the cubic curves
+// they convert to, so the result is always cubic. Every call starts the fitting library afresh, so
 // a failure of one call does not stop the next.
 CONTOUR* CleanupGlyphByFitting(const GLYPH* glyph, int refit, bool keepExtremes, int preset, int unitsPerEm, int layer);

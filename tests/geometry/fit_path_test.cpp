@@ -134,6 +134,15 @@ TEST(CleanupByFitting, ExtremesOnlySplitsCurvesAndKeepsTheShape) {
   EXPECT_LE(Deviation(*g, *c), 1.0);
 }
 
+TEST(CleanupByFitting, QuadraticContoursComeBackCubic) {
+  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 Q 0 100 L 100 100 Q 200 100 L 200 0"));
+  std::unique_ptr<CONTOUR> c(CleanupGlyphByFitting(g.get(), 1, true, 1, 1000, 0));
+  ASSERT_TRUE(c);
+  EXPECT_FALSE(c->HasOffCurvePoints()) << WriteOutline(*c);
+  EXPECT_TRUE(c->HasCurves()) << WriteOutline(*c);
+  EXPECT_LE(Deviation(*g, *c), 2.0) << WriteOutline(*c);
+}
+
 TEST(CleanupByFitting, AnOpenContourStaysOpen) {
   std::unique_ptr<GLYPH> g(MakeGlyph("m 0 0 L 100 0 L 200 10 L 300 40 L 400 90 L 500 160"));
   std::unique_ptr<CONTOUR> c(CleanupGlyphByFitting(g.get(), 1, false, 2, 1000, 0));
@@ -193,8 +202,8 @@ TEST(CleanupByFitting, FitsDenselyNodedGlyphsBackAtEveryPreset) {
       // Within the preset's tolerance of the points it was given (and half
       // a unit of rounding).
       static const double divisors[] = {1000, 500, 300, 200};
-      const double tolerance = preset <= 4 ? 1000 * kFine / divisors[preset - 1]
-                                           : 0.01 * std::hypot(box[2] - box[0], box[3] - box[1]);
+      const double tolerance =
+          preset <= 4 ? 1000 * kFine / divisors[preset - 1] : 0.01 * std::hypot(box[2] - box[0], box[3] - box[1]);
       EXPECT_LE(Deviation(*dense, *c), tolerance + 1) << name << " preset " << preset;
     }
   }
