@@ -115,6 +115,7 @@ OPTIONS& OPTIONS::operator=(const OPTIONS& other) {
   EditMirrorReverse = other.EditMirrorReverse;
   GuideSlope[0] = other.GuideSlope[0];
   GuideSlope[1] = other.GuideSlope[1];
+  ShapeProbeShortLength = other.ShapeProbeShortLength;
   std::memcpy(FontSmallestName, other.FontSmallestName, sizeof FontSmallestName);
   FontSmallestSize = other.FontSmallestSize;
   StrokeProfile = other.StrokeProfile;
@@ -162,6 +163,7 @@ void OPTIONS::SetDefaults() {
   EditCombinedTools = 1;
   EditMirrorReverse = 1;
   GuideSlope[0] = GuideSlope[1] = 0;
+  ShapeProbeShortLength = 3;
   std::memset(FontSmallestName, 0, sizeof FontSmallestName);
   FontSmallestSize = 0;
   StrokeProfile = 0;

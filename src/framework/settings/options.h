@@ -82,10 +82,11 @@ class OPTIONS {
 
   // Run-time fields: they have no key and are never saved, loaded or
   // exported; SetDefaults gives their starting values.
-  int32_t TracingEnabled;     // set once the Preferences dialog has run
-  int32_t EditCombinedTools;  // 1
-  int32_t EditMirrorReverse;  // 1: contours mirrored whole are reversed
-  int32_t GuideSlope[2];      // last slope of a new slanted guide (horizontal, vertical)
+  int32_t TracingEnabled;         // set once the Preferences dialog has run
+  int32_t EditCombinedTools;      // 1
+  int32_t EditMirrorReverse;      // 1: contours mirrored whole are reversed
+  int32_t GuideSlope[2];          // last slope of a new slanted guide (horizontal, vertical)
+  int32_t ShapeProbeShortLength;  // 3: segments this long or shorter are too short (font units)
   char FontSmallestName[80];
   int32_t FontSmallestSize;
   // The stroke that expanding a path draws with: width profile (0 to 6),
