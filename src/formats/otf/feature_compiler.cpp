@@ -316,7 +316,10 @@ void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* feat
     at = close;
   }
   resolved += text.substr(last);
-  if (!WriteAll(folder_ / kFeatureName, tables + resolved))
+  // The table blocks follow the caller's text, so that its line numbers
+  // stay those of the messages.
+  if (!resolved.empty() && resolved.back() != '\n') resolved += '\n';
+  if (!WriteAll(folder_ / kFeatureName, resolved + tables))
     Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + (folder_ / kFeatureName).string() + "]");
 }
 

@@ -192,17 +192,22 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText) {
     for (const auto& cp : kCodePages)
       if (pages[cp.bit / 32] >> (cp.bit % 32) & 1) pageList += " " + std::to_string(cp.page);
     if (!pageList.empty()) out += "  CodePageRange" + pageList + ";\n";
-    out += "  TypoAscender " + std::to_string(Scaled(tt.os2_s_typo_ascender, ratio)) + ";\n";
-    out += "  TypoDescender " + std::to_string(Scaled(tt.os2_s_typo_descender, ratio)) + ";\n";
-    out += "  TypoLineGap " + std::to_string(Scaled(tt.os2_s_typo_line_gap, ratio)) + ";\n";
+    // A font that never had its TrueType metrics set (all zero, as after a
+    // Type 1 import) leaves them to the compiler, which measures the font;
+    // zeros would give lines no height.
+    if (tt.os2_s_typo_ascender || tt.os2_s_typo_descender) {
+      out += "  TypoAscender " + std::to_string(Scaled(tt.os2_s_typo_ascender, ratio)) + ";\n";
+      out += "  TypoDescender " + std::to_string(Scaled(tt.os2_s_typo_descender, ratio)) + ";\n";
+      out += "  TypoLineGap " + std::to_string(Scaled(tt.os2_s_typo_line_gap, ratio)) + ";\n";
+    }
     if (tt.os2_us_win_ascent || tt.os2_us_win_descent) {
       out += "  winAscent " + std::to_string(Scaled(tt.os2_us_win_ascent, ratio)) + ";\n";
       out += "  winDescent " + std::to_string(Scaled(tt.os2_us_win_descent, ratio)) + ";\n";
     }
     MASTERRECORD master = font->masters.masters[0];
     if (font->LayerCount() >= 2) master.SetBlended(font->masters, info.weight_vector);
-    out += "  XHeight " + std::to_string(int16_t(master.x_height)) + ";\n";
-    out += "  CapHeight " + std::to_string(int16_t(master.cap_height)) + ";\n";
+    if (master.x_height) out += "  XHeight " + std::to_string(int16_t(master.x_height)) + ";\n";
+    if (master.cap_height) out += "  CapHeight " + std::to_string(int16_t(master.cap_height)) + ";\n";
     std::string vendor(info.vendor, 4);
     while (!vendor.empty() && (vendor.back() == ' ' || vendor.back() == '\0')) vendor.pop_back();
     bool plain = !vendor.empty();
@@ -216,7 +221,7 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText) {
     const int asc = own ? Scaled(tt.hhea_ascender, ratio) : Scaled(tt.os2_s_typo_ascender, ratio);
     const int desc = own ? Scaled(tt.hhea_descender, ratio) : Scaled(tt.os2_s_typo_descender, ratio);
     const int gap = own ? Scaled(tt.hhea_line_gap, ratio) : Scaled(tt.os2_s_typo_line_gap, ratio);
-    if (asc || desc || gap) {
+    if (asc || desc) {
       std::snprintf(line, sizeof line, "table hhea {\n  Ascender %d;\n  Descender %d;\n  LineGap %d;\n} hhea;\n\n", asc,
                     desc, gap);
       out += line;

@@ -31,7 +31,7 @@ bool HasBinaryLayout(const FONT* font) {
 
 bool HasFeatureCode(FONT* font) {
   OT_DATA* data = FontLayoutData(font, false);
-  return data && (!data->features.empty() || !data->prefixText.empty());
+  return data && (!data->featureBlocks.empty() || !data->prefixText.empty());
 }
 
 }  // namespace
