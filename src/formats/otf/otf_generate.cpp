@@ -49,6 +49,7 @@ std::string PatchSfntTables(const std::string& image,
     table->data = data;
     table->dataSize = uint32_t(data.size());
     table->loaded = true;
+    table->state = vx::ttsChanged;
     font.AddTable(table);
   }
   vx::TTF_FILE_RAM output(int32_t(bytes.size()) + 65536);
