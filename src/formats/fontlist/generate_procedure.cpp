@@ -247,10 +247,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       const OPTIONS* prefs = AfxGetOptions();
       const OPTIONS& preferences = prefs ? *prefs : defaults;
       EXPORTOPTIONS options;
-      if (font->exportOptions && (font->exportFlags & 1))
-        options = *font->exportOptions;
-      else
-        options.LoadDefaults(preferences);
+      LoadOpenTypeExportOptions(font, preferences, &options);
       OTFGENERATION job;
       job.options = &options;
       job.preferences = &preferences;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@ namespace fs = std::filesystem;
 
 int32_t FEATURECOMPILER::ErrorLine = 0;
 std::string FEATURECOMPILER::ErrorFile;
+double FEATURECOMPILER::CompilerSeconds = 0;
 
 namespace {
 
@@ -331,7 +333,9 @@ bool FEATURECOMPILER::Run(const FEATUREMESSAGE& sink, const std::vector<std::str
   options.timeLimitSeconds = timeLimitSeconds;
   options.collectErrors = true;
   std::string output, why;
+  const auto start = std::chrono::steady_clock::now();
   const int status = vx::RunProgram(argv, options, &output, &why);
+  CompilerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ErrorLine = 0;
   ErrorFile.clear();
   // Names of the staged feature file are given back as the caller's.

@@ -75,6 +75,10 @@ class FEATURECOMPILER {
   static int32_t ErrorLine;
   static std::string ErrorFile;
 
+  // Wall-clock seconds spent in the compiler program by all hosts so far
+  // (the benchmarks report the compiler's share from it).
+  static double CompilerSeconds;
+
   // Seconds the compiler may run before it is stopped.
   int timeLimitSeconds = 600;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/otf/feature_compiler.h"
+#include "formats/otf/otf_generate.h"
 #include "framework/settings/options.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
@@ -120,6 +121,13 @@ std::string PostScriptNameCandidate(const std::string& family, const std::string
   return name;
 }
 
+void LoadOpenTypeExportOptions(const FONT* font, const OPTIONS& preferences, EXPORTOPTIONS* options) {
+  if (font->exportOptions && (font->exportFlags & 1))
+    *options = *font->exportOptions;
+  else
+    options->LoadDefaults(preferences);
+}
+
 std::string FontTablesFeatureText(FONT* font, const std::string& userText) {
   if (!font) return "";
   const FONTINFOBLOCK& info = font->info;
@@ -128,10 +136,7 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText) {
   const OPTIONS* prefs = AfxGetOptions();
   const OPTIONS& options = prefs ? *prefs : defaults;
   EXPORTOPTIONS exportOptions;
-  if (font->exportOptions && (font->exportFlags & 1))
-    exportOptions = *font->exportOptions;
-  else
-    exportOptions.LoadDefaults(options);
+  LoadOpenTypeExportOptions(font, options, &exportOptions);
   const double ratio = tt.head_units_per_em ? double(info.upm) / tt.head_units_per_em : 1.0;
   std::string out;
   char line[256];

@@ -5,7 +5,10 @@
 // once everything is complete.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "formats/otf/feature_compiler.h"
 
@@ -23,6 +26,10 @@ struct OTFGENERATION {
   FEATUREMESSAGE sink;       // the compiler's messages
   std::string featureFolder;
 };
+
+// The font's own export options when it marks them for use (bit 0 of its
+// export flags), else those of the preferences.
+void LoadOpenTypeExportOptions(const FONT* font, const OPTIONS& preferences, EXPORTOPTIONS* options);
 
 // 0 when the file was written; -128 (with `why`) when it was not, in
 // which case a file already at the path is left as it was.
