@@ -144,10 +144,10 @@ TEST_F(Cli, DamagedDocumentsFailAndLeaveTheOutput) {
   Outcome missing = Exec({"info", (dir / "none.kzd").string()});
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.err.find("cannot be opened"), std::string::npos) << missing.err;
-  Outcome unsupported = Exec({"convert", (dir / "font.kzd").string(), (dir / "x.otf").string()});
+  Outcome unsupported = Exec({"convert", (dir / "font.kzd").string(), (dir / "x.ttf").string()});
   EXPECT_NE(unsupported.status, 0);
   EXPECT_NE(unsupported.err.find("not supported"), std::string::npos) << unsupported.err;
-  EXPECT_FALSE(fs::exists(dir / "x.otf"));
+  EXPECT_FALSE(fs::exists(dir / "x.ttf"));
 }
 
 TEST_F(Cli, Type1ThroughNativeDocument) {
@@ -247,7 +247,7 @@ TEST_F(Cli, EveryExtensionWritesOrOpensOrSaysWhyNot) {
       {"ps", nullptr, "", nullptr},
       {"kza", onlyRead, older, nullptr},
       {"ttf", notSupported, sfnt, notSupported},
-      {"otf", notSupported, sfnt, notSupported},
+      {"otf", nullptr, "", nullptr},
       {"tte", onlyRead, sfnt, notSupported},
       {"ttc", onlyRead, "ttcf", "TrueType collections are not supported."},
       {"cid", notSupported, "%!PS-Adobe-3.0 Resource-CIDFont", "CID-keyed fonts are not supported."},
@@ -264,6 +264,11 @@ TEST_F(Cli, EveryExtensionWritesOrOpensOrSaysWhyNot) {
     if (!c.writeError) {
       ASSERT_EQ(written.status, 0) << written.err;
       ASSERT_TRUE(fs::exists(out));
+      // OpenType output is checked by its readers in the generation tests.
+      if (out.extension() == ".otf") {
+        EXPECT_EQ(ReadAll(out).substr(0, 4), "OTTO");
+        continue;
+      }
       Outcome opened = Exec({"info", out.string()});
       EXPECT_EQ(opened.status, 0) << opened.err;
       EXPECT_NE(opened.out.find("Veltrax Test"), std::string::npos) << opened.out;
