@@ -96,7 +96,8 @@ void BM_MakeOtfAlone(benchmark::State& state) {
                                       "-o",
                                       (Space().dir / "alone.otf").string(),
                                       "-ff",
-                                      fea.string()};
+                                      fea.string(),
+                                      "-S"};
   vx::ProgramOptions options;
   options.collectErrors = true;
   for (auto _ : state) {
