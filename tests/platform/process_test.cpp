@@ -28,7 +28,7 @@ TEST(RunProgram, ChildPastItsTimeLimitIsKilled) {
   // The child keeps its output open and one that closes it, both must end.
   EXPECT_EQ(vx::RunProgram({"sleep", "30"}, options, nullptr, &why), -1);
   EXPECT_NE(why.find("did not finish within 1 seconds"), std::string::npos) << why;
-  EXPECT_EQ(vx::RunProgram({"sh", "-c", "exec >/dev/null; sleep 30"}, options, nullptr, &why), -1);
+  EXPECT_EQ(vx::RunProgram({"sh", "-c", "exec >/dev/null; exec sleep 30"}, options, nullptr, &why), -1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
