@@ -161,6 +161,16 @@ int Convert(const char* in, const char* out) {
   OPENFONTLIST& list = TheFontList();
   // What the open left out, for the user to know.
   for (const std::string& note : list.openNotes) std::fprintf(stderr, "veltrax: %s: %s\n", in, note.c_str());
+  // The compiler's errors of an OpenType output are shown; its notes and
+  // warnings are not.
+  list.notifier = [](uint32_t message, intptr_t, intptr_t lParam) -> intptr_t {
+    const char* text = reinterpret_cast<const char*>(lParam);
+    if (message == 0x9000042A && text &&
+        (std::strncmp(text, "[ERROR]", 7) == 0 || std::strncmp(text, "[FATAL]", 7) == 0 ||
+         std::strncmp(text, "ERROR", 5) == 0))
+      std::fputs(text, stderr);
+    return 0;
+  };
   CStatusDlg::Begin();
   CStatusDlg::SetTitle("Writing");
   int result = list.GenerateFont(list.current, out, 0, -1);

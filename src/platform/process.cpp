@@ -1,10 +1,14 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 extern char** environ;
@@ -12,16 +16,22 @@ extern char** environ;
 namespace vx {
 
 int RunProgram(const std::vector<std::string>& argv, std::string* output, std::string* message) {
+  return RunProgram(argv, ProgramOptions(), output, message);
+}
+
+int RunProgram(const std::vector<std::string>& argv, const ProgramOptions& options, std::string* output,
+               std::string* message) {
   if (argv.empty()) return -1;
   int fds[2];
-  if (pipe(fds) != 0) {
+  if (pipe2(fds, O_CLOEXEC) != 0) {
     if (message) *message = std::strerror(errno);
     return -1;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  if (options.collectErrors) posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  if (!options.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -34,13 +44,48 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output, std::s
     if (message) *message = argv[0] + ": " + std::strerror(rc);
     return -1;
   }
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(options.timeLimitSeconds);
+  bool timedOut = false;
   char buffer[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+  for (;;) {
+    int wait = -1;
+    if (options.timeLimitSeconds > 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) {
+        timedOut = true;
+        break;
+      }
+      wait = int(left);
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    const int ready = poll(&p, 1, wait);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) continue;  // the deadline is checked above
+    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
     if (output) output->append(buffer, size_t(n));
+  }
   close(fds[0]);
+  // A child that closed its output but keeps running is still held to the
+  // time limit.
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    if (timedOut) kill(pid, SIGKILL);
+    const int flags = timedOut || options.timeLimitSeconds <= 0 ? 0 : WNOHANG;
+    const pid_t done = waitpid(pid, &status, flags);
+    if (done < 0 && errno == EINTR) continue;
+    if (done == pid || done < 0) break;
+    if (Clock::now() >= deadline) {
+      timedOut = true;
+      continue;
+    }
+    usleep(5000);
+  }
+  if (timedOut) {
+    if (message) *message = argv[0] + " did not finish within " + std::to_string(options.timeLimitSeconds) + " seconds";
+    return -1;
   }
   if (!WIFEXITED(status)) {
     if (message) *message = argv[0] + " did not finish";

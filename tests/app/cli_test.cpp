@@ -148,10 +148,10 @@ TEST_F(Cli, DamagedDocumentsFailAndLeaveTheOutput) {
   Outcome missing = Exec({"info", (dir / "none.kzd").string()});
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.err.find("cannot be opened"), std::string::npos) << missing.err;
-  Outcome unsupported = Exec({"convert", (dir / "font.kzd").string(), (dir / "x.otf").string()});
+  Outcome unsupported = Exec({"convert", (dir / "font.kzd").string(), (dir / "x.ttf").string()});
   EXPECT_NE(unsupported.status, 0);
   EXPECT_NE(unsupported.err.find("not supported"), std::string::npos) << unsupported.err;
-  EXPECT_FALSE(fs::exists(dir / "x.otf"));
+  EXPECT_FALSE(fs::exists(dir / "x.ttf"));
 }
 
 TEST_F(Cli, Type1ThroughNativeDocument) {
@@ -364,7 +364,7 @@ TEST_F(Cli, EveryExtensionWritesOrOpensOrSaysWhyNot) {
       {"ps", nullptr, "", nullptr},
       {"kza", onlyRead, older, nullptr},
       {"ttf", notSupported, sfnt, nullptr},
-      {"otf", notSupported, sfnt, nullptr},
+      {"otf", nullptr, "", nullptr},
       {"tte", onlyRead, sfnt, nullptr},
       {"ttc", onlyRead, "ttcf", "TrueType collections are not supported."},
       {"cid", notSupported, "%!PS-Adobe-3.0 Resource-CIDFont", "CID-keyed fonts are not supported."},
@@ -383,6 +383,11 @@ TEST_F(Cli, EveryExtensionWritesOrOpensOrSaysWhyNot) {
     if (!c.writeError) {
       ASSERT_EQ(written.status, 0) << written.err;
       ASSERT_TRUE(fs::exists(out));
+      // OpenType output is checked by its readers in the generation tests.
+      if (out.extension() == ".otf") {
+        EXPECT_EQ(ReadAll(out).substr(0, 4), "OTTO");
+        continue;
+      }
       Outcome opened = Exec({"info", out.string()});
       EXPECT_EQ(opened.status, 0) << opened.err;
       EXPECT_NE(opened.out.find("Veltrax Test"), std::string::npos) << opened.out;

@@ -19,6 +19,7 @@
 #include "formats/mac/vxx_mac_suit.h"
 #include "formats/metrics/metrics_files.h"
 #include "formats/native/native_save.h"
+#include "formats/otf/otf_generate.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
 #include "framework/progress/status_dlg.h"
@@ -287,10 +288,44 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       cleanUp();
       return result == 0 ? 0 : fail(result, why);
     }
-    // Writers of these kinds are not built in yet. A TrueType or OpenType
-    // file, once written, goes through SignGeneratedFont(font, path).
+    case FileKind::kOpenType: {
+      OPTIONS defaults;
+      const OPTIONS* prefs = AfxGetOptions();
+      const OPTIONS& preferences = prefs ? *prefs : defaults;
+      EXPORTOPTIONS options;
+      LoadOpenTypeExportOptions(font, preferences, &options);
+      OTFGENERATION job;
+      job.options = &options;
+      job.preferences = &preferences;
+      if (interactive) {
+        const int answer = CheckOpenContours(font, index);
+        if (answer == 0x1000) return kGenerateCancelled;
+        if (answer == 3) job.type1Flags |= T1ESTREAM::kSkipOpenContours;
+      }
+      unsigned prepare = 48;
+      CProfileStore* store = AfxGetProfileStore();
+      if (!store || store->GetInt("Options", "GenerateSpace", 1) != 0) prepare |= 8;
+      if (options.T1Autohint & 2) prepare |= 1;
+      PrepareForGeneration(font, prepare);
+      job.unicodeMode = (options.TTEExportUnicode & 1) || font->cellKind == FONT::ckGlyphIndex;
+      job.preferBinary = !interactive;
+      job.sink = [](int type, const std::string& text) { CompilerMessage(nullptr, type, text.c_str()); };
+      if (interactive) {
+        CStatusDlg::Begin();
+        CStatusDlg::SetTextId("IDSD_EXPORTING_OPENTYPE");
+        CStatusDlg::SetText2Id("IDSD_GENERATING_OPENTYPE");
+      }
+      std::string why;
+      const int result = GenerateOpenTypeFont(font, path, job, &why);
+      if (interactive) CStatusDlg::End();
+      if (result != 0) return fail(kGenerateFailed, why);
+      // A signing failure is shown by the signing step; the font stands.
+      SignGeneratedFont(font, path);
+      return 0;
+    }
+    // Writers of these kinds are not built in yet. A TrueType file, once
+    // written, goes through SignGeneratedFont(font, path).
     case FileKind::kTrueType:
-    case FileKind::kOpenType:
       return kNotSupported;
     // Kinds that are read but never written here.
     case FileKind::kOlderNative:

@@ -1,0 +1,110 @@
+// OpenType (CFF) generation through the open-font list: NimbusSans-Regular
+// (855 glyphs, 3,838 kerning pairs from its AFM) written as .otf, with the
+// compiler's share of the time, and the compiler alone on the same font
+// and kerning for comparison. Wall-clock times: the compiler is a child
+// process.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "formats/fontlist/open_font_list.h"
+#include "formats/otf/feature_compiler.h"
+#include "model/encoding/encoding.h"
+#include "platform/data_dir.h"
+#include "platform/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kUrw = "/usr/share/fonts/type1/urw-base35";
+
+struct Workspace {
+  fs::path dir;
+  Workspace() {
+    char pattern[] = "/tmp/vxbenchotfXXXXXX";
+    if (mkdtemp(pattern)) dir = pattern;
+    ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
+    TheFontList().interactive = 0;
+  }
+  ~Workspace() {
+    ResetFontList();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+Workspace& Space() {
+  static Workspace w;
+  return w;
+}
+
+int OpenNimbus() {
+  const fs::path t1 = Space().dir / "NimbusSans-Regular.t1";
+  if (!fs::exists(t1)) {
+    fs::copy_file(kUrw / "NimbusSans-Regular.t1", t1);
+    fs::copy_file(kUrw / "NimbusSans-Regular.afm", Space().dir / "NimbusSans-Regular.afm");
+  }
+  int index = -1;
+  return TheFontList().OpenFont(t1.c_str(), &index, -1) == 0 ? TheFontList().current : -1;
+}
+
+void BM_GenerateOpenType(benchmark::State& state) {
+  const int index = OpenNimbus();
+  if (index < 0) return state.SkipWithError("NimbusSans-Regular cannot be opened");
+  const std::string out = (Space().dir / "out.otf").string();
+  double total = 0;
+  const double compilerBefore = FEATURECOMPILER::CompilerSeconds;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (TheFontList().GenerateFont(index, out.c_str(), 0, -1) != 0) return state.SkipWithError("generation failed");
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["compiler_share"] = total > 0 ? (FEATURECOMPILER::CompilerSeconds - compilerBefore) / total : 0;
+  ResetFontList();
+}
+BENCHMARK(BM_GenerateOpenType)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// makeotfexe alone on the URW Type 1 file with the same kerning as a kern
+// feature, subroutinized as the default preferences ask of generation.
+void BM_MakeOtfAlone(benchmark::State& state) {
+  const fs::path fea = Space().dir / "kern.fea";
+  {
+    std::string text = "languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nfeature kern {\n";
+    std::string afm;
+    std::FILE* f = std::fopen((kUrw / "NimbusSans-Regular.afm").c_str(), "r");
+    if (!f) return state.SkipWithError("no AFM");
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+      char a[128], b[128];
+      int v;
+      if (std::sscanf(line, "KPX %127s %127s %d", a, b, &v) == 3 && v)
+        text += "  pos " + std::string(a) + " " + b + " " + std::to_string(v) + ";\n";
+    }
+    std::fclose(f);
+    text += "} kern;\n";
+    std::FILE* out = std::fopen(fea.c_str(), "w");
+    std::fputs(text.c_str(), out);
+    std::fclose(out);
+  }
+  const std::vector<std::string> argv{"/usr/libexec/afdko/makeotfexe",
+                                      "-f",
+                                      (kUrw / "NimbusSans-Regular.t1").string(),
+                                      "-o",
+                                      (Space().dir / "alone.otf").string(),
+                                      "-ff",
+                                      fea.string(),
+                                      "-S"};
+  vx::ProgramOptions options;
+  options.collectErrors = true;
+  for (auto _ : state) {
+    std::string output, why;
+    if (vx::RunProgram(argv, options, &output, &why) != 0) return state.SkipWithError(why.c_str());
+  }
+}
+BENCHMARK(BM_MakeOtfAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

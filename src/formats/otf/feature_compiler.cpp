@@ -1,0 +1,487 @@
+#include "formats/otf/feature_compiler.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "formats/postscript/t1_crypt.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/process.h"
+#include "platform/safe_file.h"
+#include "platform/user_folders.h"
+
+namespace fs = std::filesystem;
+
+int32_t FEATURECOMPILER::ErrorLine = 0;
+std::string FEATURECOMPILER::ErrorFile;
+double FEATURECOMPILER::CompilerSeconds = 0;
+
+namespace {
+
+constexpr const char* kMakeOtf = "/usr/libexec/afdko/makeotfexe";
+// The names of the staged files inside the private folder.
+constexpr const char* kFeatureName = "features.fea";
+constexpr const char* kOutputName = "output.otf";
+constexpr const char* kGlyphOrderName = "GlyphOrderAndAliasDB";
+constexpr const char* kMenuNamesName = "FontMenuNameDB";
+constexpr const char* kStubName = "stub.pfa";
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
+std::string ReadAll(const fs::path& path, bool* ok = nullptr) {
+  std::ifstream in(path, std::ios::binary);
+  if (ok) *ok = bool(in);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool WriteAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return bool(out.flush());
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A message line of the compiler: "<program> [TYPE] text" or a bare line,
+// which is the parser's own error text.
+void SplitMessage(const std::string& line, int* type, std::string* text) {
+  static const char* const kTags[] = {"[NOTE] ", "[WARNING] ", "[ERROR] ", "[FATAL] "};
+  for (int t = 0; t < 4; ++t) {
+    const size_t at = line.find(kTags[t]);
+    if (at != std::string::npos && line.find(' ') >= at - 1) {
+      *type = t;
+      *text = line.substr(at + std::strlen(kTags[t]));
+      return;
+    }
+  }
+  *type = 2;
+  *text = line;
+}
+
+// The "[file line]" that ends a message about a place in a feature file.
+void Where(const std::string& text, std::string* file, int32_t* line) {
+  size_t end = text.find_last_not_of(" \t\r\n");
+  if (end == std::string::npos || text[end] != ']') return;
+  const size_t open = text.rfind('[', end);
+  const size_t blank = text.rfind(' ', end);
+  if (open == std::string::npos || blank == std::string::npos || blank < open) return;
+  const std::string number = text.substr(blank + 1, end - blank - 1);
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return;
+  *file = text.substr(open + 1, blank - open - 1);
+  *line = std::atoi(number.c_str());
+}
+
+uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
+  return at + 4 <= b.size() ? uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3]
+                            : 0;
+}
+
+// The tables of an sfnt image by tag (empty when absent or broken).
+std::vector<uint8_t> TableOf(const std::string& font, const char* tag) {
+  std::vector<uint8_t> b(font.begin(), font.end());
+  const uint32_t count = b.size() >= 12 ? uint32_t(b[4] << 8 | b[5]) : 0;
+  const uint32_t want = uint32_t(uint8_t(tag[0])) << 24 | uint32_t(uint8_t(tag[1])) << 16 |
+                        uint32_t(uint8_t(tag[2])) << 8 | uint8_t(tag[3]);
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t entry = 12 + 16 * size_t(i);
+    if (Be32(b, entry) != want) continue;
+    const size_t offset = Be32(b, entry + 8), length = Be32(b, entry + 12);
+    if (offset > b.size() || length > b.size() - offset) return {};
+    return std::vector<uint8_t>(b.begin() + long(offset), b.begin() + long(offset + length));
+  }
+  return {};
+}
+
+// A Type 1 number in charstring encoding.
+void PutCharstringNumber(std::string& s, int v) {
+  if (v >= -107 && v <= 107) {
+    s += char(v + 139);
+  } else if (v >= 108 && v <= 1131) {
+    s += char((v - 108) / 256 + 247);
+    s += char((v - 108) % 256);
+  } else {
+    s += char(255);
+    for (int shift = 24; shift >= 0; shift -= 8) s += char((uint32_t(v) >> shift) & 0xFF);
+  }
+}
+
+// A PFA font whose glyphs, in this order, are empty and 1000 units wide:
+// enough for the compiler to know the glyph names and identifiers.
+std::string StubType1Font(const std::string& fontName, const std::vector<std::string>& names) {
+  std::string charstring = std::string(4, '\0');
+  PutCharstringNumber(charstring, 0);
+  PutCharstringNumber(charstring, 1000);
+  charstring += char(13);  // hsbw
+  charstring += char(14);  // endchar
+  T1EncryptBytes(reinterpret_cast<uint8_t*>(charstring.data()), charstring.size(), kCharstringKey);
+  std::string priv =
+      "dup /Private 8 dict dup begin\n/RD{string currentfile exch readstring pop}executeonly def\n"
+      "/ND{noaccess def}executeonly def\n/NP{noaccess put}executeonly def\n/BlueValues [] ND\n"
+      "/MinFeature{16 16}ND\n/password 5839 def\n/lenIV 4 def\n2 index /CharStrings " +
+      std::to_string(names.size()) + " dict dup begin\n";
+  for (const std::string& name : names)
+    priv += "/" + name + " " + std::to_string(charstring.size()) + " RD " + charstring + " ND\n";
+  priv += "end\nend\nreadonly put\nnoaccess put\ndup/FontName get exch definefont pop\nmark currentfile closefile\n";
+  priv.insert(0, 4, '\0');
+  T1EncryptBytes(reinterpret_cast<uint8_t*>(priv.data()), priv.size(), kEexecKey);
+  std::string out = "%!PS-AdobeFont-1.0: " + fontName +
+                    " 001.000\n12 dict begin\n/FontInfo 1 dict dup begin\n/FullName (" + fontName +
+                    ") readonly def\nend readonly def\n/FontName /" + fontName +
+                    " def\n/Encoding StandardEncoding def\n/PaintType 0 def\n/FontType 1 def\n"
+                    "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 0 1000 1000} readonly def\n"
+                    "currentdict end\ncurrentfile eexec\n";
+  static const char kHex[] = "0123456789abcdef";
+  for (size_t i = 0; i < priv.size(); ++i) {
+    out += kHex[uint8_t(priv[i]) >> 4];
+    out += kHex[uint8_t(priv[i]) & 15];
+    if (i % 32 == 31) out += '\n';
+  }
+  out += '\n';
+  for (int i = 0; i < 8; ++i) out += std::string(64, '0') + "\n";
+  out += "cleartomark\n";
+  return out;
+}
+
+}  // namespace
+
+// ---- PathNames ----
+
+int MatchPathNamesFile(const std::string& file, const char* name, std::string& out, std::string* message) {
+  std::ifstream in(file);
+  if (!in) return 1;
+  const std::string wanted = name ? name : "";
+  std::string line;
+  int number = 0;
+  while (true) {
+    line.clear();
+    int c;
+    bool newline = false;
+    while ((c = in.get()) != EOF) {
+      if (c == '\n') {
+        newline = true;
+        break;
+      }
+      line += char(c);
+    }
+    if (line.empty() && !newline) return 1;
+    ++number;
+    if (!newline || line.size() >= 1024) {
+      if (message) {
+        char text[1200];
+        std::snprintf(text, sizeof text, "line too long [%s %d]\n", file.c_str(), number);
+        *message = text;
+      }
+      return 1;
+    }
+    const size_t slash = line.rfind('/');
+    if (line.substr(slash == std::string::npos ? 0 : slash + 1) != wanted) continue;
+    // Expand "$VARIABLE/" parts.
+    std::string expanded;
+    size_t at = 0;
+    while (at < line.size()) {
+      const size_t dollar = line.find('$', at);
+      if (dollar == std::string::npos) {
+        expanded += line.substr(at);
+        break;
+      }
+      expanded += line.substr(at, dollar - at);
+      const size_t end = line.find('/', dollar);
+      if (end == std::string::npos) return 1;  // a variable with no folder after it
+      const char* value = std::getenv(line.substr(dollar + 1, end - dollar - 1).c_str());
+      if (!value) return 1;
+      expanded += value;
+      expanded += '/';
+      at = end + 1;
+    }
+    if (expanded.size() > 1024) return 1;
+    out = expanded;
+    return 0;
+  }
+}
+
+std::string FindToolPath(const char* name, bool required, std::string* message) {
+  const char* home = std::getenv("HOME");
+  const char* tools = std::getenv("FONTTOOLSPATH");
+  const std::string first = std::string(home ? home : "") + "/lib/PathNames";
+  const std::string second = std::string(tools ? tools : "") + "/etc/share/PathNames";
+  std::string out;
+  if (home && MatchPathNamesFile(first, name, out, message) == 0) return out;
+  if (tools && MatchPathNamesFile(second, name, out, message) == 0) return out;
+  if (required && message)
+    *message = "can't match <" + std::string(name) + "> in [" + first + "] or [" + second + "]\n";
+  return "";
+}
+
+// ---- the host ----
+
+FEATURECOMPILER* FEATURECOMPILER::Create(const char* programName, const char* featureFolder) {
+  auto* host = new FEATURECOMPILER();
+  host->programName_ = programName ? programName : "";
+  std::error_code ec;
+  host->folder_ = vx::MakePrivateTempDir("vx-otf-", ec);
+  if (ec) {
+    std::fprintf(stderr, "%s [FATAL]: cannot make a temporary folder\n", host->programName_.c_str());
+    delete host;
+    throw 1;
+  }
+  host->includeFolders_[1] = featureFolder ? featureFolder : "";
+  host->includeFolders_[2] = FindToolPath("features", false);
+  return host;
+}
+
+FEATURECOMPILER* FEATURECOMPILER::CreateForFont(const char* featureFolder, FEATUREMESSAGE sink) {
+  FEATURECOMPILER* host = Create(nullptr, featureFolder);
+  host->sink_ = std::move(sink);
+  return host;
+}
+
+void FEATURECOMPILER::Destroy(FEATURECOMPILER* host) {
+  if (!host) return;
+  std::error_code ec;
+  if (!host->folder_.empty()) fs::remove_all(host->folder_, ec);
+  delete host;
+}
+
+void FEATURECOMPILER::Report(const FEATUREMESSAGE& sink, int type, const std::string& text) const {
+  if (sink) return sink(type, text);
+  static const char* const kPrefix[] = {"[NOTE] ", "[WARNING] ", "[ERROR] ", "[FATAL] "};
+  const std::string prefix = programName_.empty() ? "" : programName_ + " ";
+  std::fprintf(stderr, "%s%s%s\n", prefix.c_str(), type >= 0 && type < 4 ? kPrefix[type] : "", text.c_str());
+}
+
+void FEATURECOMPILER::Fatal(const FEATUREMESSAGE& sink, const std::string& text) const {
+  Report(sink, 3, text);
+  throw 1;
+}
+
+void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* featurePath, const std::string& tables,
+                                    const std::string& fontFolder) {
+  mainFeaturePath_ = featurePath ? featurePath : "";
+  includeFolders_[0] = fontFolder.empty() ? FolderOf(mainFeaturePath_) : fontFolder;
+  std::string text;
+  if (featurePath) {
+    bool ok = false;
+    if (!Exists(featurePath)) Fatal(sink, "Specifed feature file not found: " + mainFeaturePath_ + " ");
+    text = ReadAll(featurePath, &ok);
+    if (!ok) Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + mainFeaturePath_ + "]");
+  }
+  // Relative include files are looked for in the font's folder, the
+  // caller's feature folder and the PathNames folder, in that order; the
+  // compiler gets the path found. A file found nowhere stays as written
+  // and the compiler reports it.
+  std::string resolved;
+  size_t last = 0;
+  for (size_t at = text.find("include"); at != std::string::npos; at = text.find("include", at + 1)) {
+    size_t open = at + 7;
+    while (open < text.size() && std::isspace(uint8_t(text[open]))) ++open;
+    if (open >= text.size() || text[open] != '(') continue;
+    const size_t close = text.find(')', open);
+    if (close == std::string::npos) break;
+    size_t b = open + 1, e = close;
+    while (b < e && std::isspace(uint8_t(text[b]))) ++b;
+    while (e > b && std::isspace(uint8_t(text[e - 1]))) --e;
+    const std::string name = text.substr(b, e - b);
+    resolved += text.substr(last, at - last);
+    last = close + 1;
+    std::string found;
+    if (!name.empty() && name[0] == '/') {
+      found = name;
+    } else {
+      for (const std::string& folder : includeFolders_) {
+        if (folder.empty()) continue;
+        const std::string candidate = folder == "/" ? name : folder + "/" + name;
+        if (Exists(candidate)) {
+          found = candidate;
+          break;
+        }
+      }
+      if (found.empty() && Exists(name)) found = fs::absolute(name).string();
+    }
+    resolved += "include(" + (found.empty() ? name : found) + ")";
+    at = close;
+  }
+  resolved += text.substr(last);
+  // The table blocks follow the caller's text, so that its line numbers
+  // stay those of the messages.
+  if (!resolved.empty() && resolved.back() != '\n') resolved += '\n';
+  if (!WriteAll(folder_ / kFeatureName, resolved + tables))
+    Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + (folder_ / kFeatureName).string() + "]");
+}
+
+bool FEATURECOMPILER::Run(const FEATUREMESSAGE& sink, const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{Exists(kMakeOtf) ? kMakeOtf : "makeotfexe"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  vx::ProgramOptions options;
+  options.folder = folder_.string();
+  options.timeLimitSeconds = timeLimitSeconds;
+  options.collectErrors = true;
+  std::string output, why;
+  const auto start = std::chrono::steady_clock::now();
+  const int status = vx::RunProgram(argv, options, &output, &why);
+  CompilerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ErrorLine = 0;
+  ErrorFile.clear();
+  // Names of the staged feature file are given back as the caller's.
+  std::istringstream lines(output);
+  std::string line;
+  bool failed = status != 0;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    int type;
+    std::string text;
+    SplitMessage(line, &type, &text);
+    const std::string staged = (folder_ / kFeatureName).string();
+    for (const std::string& from : {staged, std::string(kFeatureName)}) {
+      for (size_t at; (at = text.find(from)) != std::string::npos;)
+        text.replace(at, from.size(), mainFeaturePath_.empty() ? "features" : mainFeaturePath_);
+    }
+    if (type >= 2 && ErrorLine == 0) Where(text, &ErrorFile, &ErrorLine);
+    if (type >= 2) failed = true;
+    Report(sink, type, text);
+  }
+  if (status < 0) Report(sink, 3, why);
+  return !failed && Exists((folder_ / kOutputName).string());
+}
+
+std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, const char* type1Path,
+                                      const char* featurePath, uint16_t flags, uint16_t flags2) {
+  if (!font || !type1Path) Fatal(sink, "unknown file type [" + std::string(type1Path ? type1Path : "") + "]\n");
+  {
+    std::ifstream in(type1Path, std::ios::binary);
+    char head[2] = {0, 0};
+    if (!in.read(head, 2)) Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + type1Path + "]");
+    const bool pfa = head[0] == 0x25 && head[1] == 0x21, pfb = uint8_t(head[0]) == 0x80 && head[1] == 0x01;
+    if (!pfa && !pfb) Fatal(sink, "unknown file type [" + std::string(type1Path) + "]\n");
+  }
+  const std::string userText = featurePath ? ReadAll(featurePath) : "";
+  const std::string fontFolder = font->filePath ? FolderOf(font->filePath) : "";
+  StageFeatures(sink, featurePath, FontTablesFeatureText(font, userText), fontFolder);
+
+  // Glyph order, Unicode values and menu names.
+  std::string goadb, psName;
+  {
+    const bool unicode = flags2 & kOtfUnicodeMode;
+    for (int i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* g = font->GetGlyph(i);
+      if (!g || !g->name || !*g->name) continue;
+      goadb += std::string(g->name) + "\t" + g->name;
+      if (unicode && g->UnicodeCount() > 0) {
+        goadb += "\t";
+        for (int u = 0; u < g->UnicodeCount(); ++u) {
+          char code[16];
+          const uint32_t v = g->GetUnicode(u);
+          std::snprintf(code, sizeof code, v > 0xFFFF ? "u%04X" : "uni%04X", v);
+          goadb += (u ? "," : "") + std::string(code);
+        }
+      }
+      goadb += "\n";
+    }
+  }
+  const std::vector<std::string> names = [&] {
+    std::string family = font->info.family_name && *font->info.family_name             ? font->info.family_name
+                         : font->info.pref_family_name && *font->info.pref_family_name ? font->info.pref_family_name
+                                                                                       : "Untitled";
+    std::string style = font->info.style_name && *font->info.style_name             ? font->info.style_name
+                        : font->info.pref_style_name && *font->info.pref_style_name ? font->info.pref_style_name
+                                                                                    : "Regular";
+    return std::vector<std::string>{family.substr(0, 511), style.substr(0, 511)};
+  }();
+  psName = font->info.font_name && *font->info.font_name ? font->info.font_name
+                                                         : PostScriptNameCandidate(names[0], names[1]);
+  const std::string menu = "[" + psName + "]\n\tf=" + names[0] + "\n\ts=" + names[1] + "\n";
+  const fs::path input = fs::absolute(type1Path);
+  if (!WriteAll(folder_ / kGlyphOrderName, goadb) || !WriteAll(folder_ / kMenuNamesName, menu))
+    Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + folder_.string() + "]");
+
+  std::vector<std::string> args{"-f",           input.string(),      "-o", kOutputName, "-gf", kGlyphOrderName, "-mf",
+                                kMenuNamesName, "-overrideMenuNames"};
+  if (featurePath || !FontTablesFeatureText(font, userText).empty()) {
+    args.push_back("-ff");
+    args.push_back(kFeatureName);
+  }
+  args.push_back(flags & kOtfSubroutinize ? "-S" : "-nS");
+  if (!(flags & kOtfNoReorder)) args.push_back("-ga");
+  if (font->info.font_style & 0x20) args.push_back("-b");
+  if (font->info.font_style & 0x01) args.push_back("-i");
+  std::error_code ec;
+  fs::remove(folder_ / kOutputName, ec);
+  if (!Run(sink, args)) throw 1;
+  bool ok = false;
+  std::string bytes = ReadAll(folder_ / kOutputName, &ok);
+  if (!ok || bytes.size() < 12) Fatal(sink, "Output file error: 0\n");
+  const std::vector<uint8_t> os2 = TableOf(bytes, "OS/2");
+  maxContext_ = os2.size() >= 96 ? os2[94] << 8 | os2[95] : 0;
+  return bytes;
+}
+
+void FEATURECOMPILER::WriteOTF(int /*readerValue*/, const FEATUREMESSAGE& sink, FONT* font, const char* type1Path,
+                               const char* outputPath, const char* featurePath, uint16_t flags, uint16_t flags2) {
+  const std::string bytes = BuildOTF(sink, font, type1Path, featurePath, flags, flags2);
+  std::string target = outputPath ? outputPath : "";
+  if (target.empty()) target = fs::path(type1Path).replace_extension(".otf").string();
+  const std::string why = vx::WriteFileAtomically(target, bytes);
+  if (!why.empty()) Fatal(sink, why);
+}
+
+int FEATURECOMPILER::CollectTables(int, FONT* font, const char* featurePath, FEATURETABLES* result, int /*compileFlag*/,
+                                   const int32_t* map, int mapLength) {
+  if (!result) return 0;
+  *result = FEATURETABLES();
+  if (!font) Fatal(sink_, "no font");
+  // Glyph names in identifier order; a glyph without a usable name gets one
+  // that no feature text can name, so that the identifiers stay in step.
+  std::vector<std::string> names;
+  const int count = map ? mapLength : font->GlyphCount();
+  for (int i = 0; i < count; ++i) {
+    const int index = map ? map[i] : i;
+    const GLYPH* g = font->GetGlyph(index);
+    std::string name = g && g->name ? g->name : "";
+    if (name.empty() || name.find_first_of(" \t\r\n/()[]{}<>%") != std::string::npos)
+      name = "vx.unnamed." + std::to_string(i);
+    names.push_back(name);
+  }
+  for (const std::string& added : addedGlyphs_) names.push_back(added);
+  std::string goadb;
+  for (const std::string& name : names) goadb += name + "\t" + name + "\n";
+  std::string fontName = font->info.font_name && *font->info.font_name ? font->info.font_name : "Untitled";
+  fontName = PostScriptNameCandidate(fontName.substr(0, 254), "Regular");
+  if (fontName.empty()) fontName = "Untitled";
+  StageFeatures(sink_, featurePath, "", font->filePath ? FolderOf(font->filePath) : "");
+  if (!WriteAll(folder_ / kStubName, StubType1Font(fontName, names)) || !WriteAll(folder_ / kGlyphOrderName, goadb))
+    Fatal(sink_, "file error <" + std::string(std::strerror(errno)) + "> [" + folder_.string() + "]");
+  std::error_code ec;
+  fs::remove(folder_ / kOutputName, ec);
+  if (!Run(sink_,
+           {"-f", kStubName, "-o", kOutputName, "-ff", kFeatureName, "-gf", kGlyphOrderName, "-ga", "-nS", "-shw"}))
+    throw 1;
+  const std::string bytes = ReadAll(folder_ / kOutputName);
+  result->gsub = TableOf(bytes, "GSUB");
+  result->gpos = TableOf(bytes, "GPOS");
+  result->gdef = TableOf(bytes, "GDEF");
+  const std::vector<uint8_t> os2 = TableOf(bytes, "OS/2");
+  maxContext_ = os2.size() >= 96 ? os2[94] << 8 | os2[95] : 0;
+  return 1;
+}
+
+int FEATURECOMPILER::AddGlyphName(const char* name) {
+  if (!name || !*name) return -1;
+  addedGlyphs_.push_back(name);
+  return 0;
+}

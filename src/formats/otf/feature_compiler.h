@@ -1,0 +1,118 @@
+// The host of the AFDKO feature compiler. The compiler runs as the program
+// makeotfexe, started with an argument vector in a private temporary folder
+// that holds everything handed to it (the Type 1 font, the feature text with
+// its include statements resolved, the glyph order and the menu names), and
+// its messages come back through the caller's message callback. Two jobs:
+// building a whole CFF-based OpenType font, and compiling a font's feature
+// text into GSUB, GPOS and GDEF tables for another writer.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class FONT;
+
+// Message types of the callback: 0 note, 1 warning, 2 error, 3 fatal.
+using FEATUREMESSAGE = std::function<void(int type, const std::string& text)>;
+
+// The tables of a layout-only compile; an empty block means the compile
+// produced no table of that kind.
+struct FEATURETABLES {
+  std::vector<uint8_t> gsub, gpos, gdef;
+};
+
+// WriteOTF flag words.
+enum : uint16_t {
+  kOtfNoReorder = 0x2000,  // keep the Type 1 font's glyph order
+  kOtfSubroutinize = 0x20,
+};
+enum : uint16_t {
+  kOtfOldContextRule = 1,  // no counterpart in the compiler; accepted and ignored
+  kOtfUnicodeMode = 2,     // the cmap follows the glyphs' Unicode values, not their names
+};
+
+class FEATURECOMPILER {
+ public:
+  // Whole-font builds: the program name prefixes printed messages; the
+  // feature folder is the second place include files are looked for.
+  static FEATURECOMPILER* Create(const char* programName, const char* featureFolder);
+  // Layout-only compiles; a null sink prints the messages.
+  static FEATURECOMPILER* CreateForFont(const char* featureFolder, FEATUREMESSAGE sink);
+  // Removes the private folder with everything in it.
+  static void Destroy(FEATURECOMPILER* host);
+  static void DestroyForFont(FEATURECOMPILER* host) { Destroy(host); }
+
+  // The private folder of this host; callers write the Type 1 input there.
+  const std::filesystem::path& Folder() const { return folder_; }
+
+  // Builds the OpenType font from the Type 1 file and the font's
+  // information, with the feature file (none: no features), and returns its
+  // bytes. Throws the integer 1 on failure after reporting it to the sink.
+  std::string BuildOTF(const FEATUREMESSAGE& sink, FONT* font, const char* type1Path, const char* featurePath,
+                       uint16_t flags, uint16_t flags2);
+  // The same, written atomically to outputPath (none: beside the Type 1
+  // file with the extension ".otf"); an old file there is left as it was
+  // when the build fails.
+  void WriteOTF(int readerValue, const FEATUREMESSAGE& sink, FONT* font, const char* type1Path, const char* outputPath,
+                const char* featurePath, uint16_t flags, uint16_t flags2);
+
+  // Compiles the feature file against the font's glyph names (map: the
+  // glyph order, else the font's own). Returns 0 without a result record,
+  // 1 after a compile; throws the integer 1 when the compile fails.
+  int CollectTables(int ignored, FONT* font, const char* featurePath, FEATURETABLES* result, int compileFlag,
+                    const int32_t* map, int mapLength);
+  // The OS/2 maximum context of the last compile, 0 when none was computed.
+  int CompilerCall() const { return maxContext_; }
+  // A glyph that the feature text names but the font lacks gets the next
+  // glyph identifier in the next layout-only compile.
+  int AddGlyphName(const char* name);
+
+  // Where the last failure was found in a feature file (line 0 and an empty
+  // name when it was not in one).
+  static int32_t ErrorLine;
+  static std::string ErrorFile;
+
+  // Wall-clock seconds spent in the compiler program by all hosts so far
+  // (the benchmarks report the compiler's share from it).
+  static double CompilerSeconds;
+
+  // Seconds the compiler may run before it is stopped.
+  int timeLimitSeconds = 600;
+
+ private:
+  FEATURECOMPILER() = default;
+  void Report(const FEATUREMESSAGE& sink, int type, const std::string& text) const;
+  [[noreturn]] void Fatal(const FEATUREMESSAGE& sink, const std::string& text) const;
+  // Writes the main feature text into the private folder with its include
+  // statements pointed at the files found, prefixed by `tables`.
+  void StageFeatures(const FEATUREMESSAGE& sink, const char* featurePath, const std::string& tables,
+                     const std::string& fontFolder);
+  // Runs the compiler on the staged files; the messages go to the sink.
+  bool Run(const FEATUREMESSAGE& sink, const std::vector<std::string>& arguments);
+
+  std::string programName_;
+  std::filesystem::path folder_;
+  std::string includeFolders_[3];
+  std::string mainFeaturePath_;
+  std::vector<std::string> addedGlyphs_;
+  FEATUREMESSAGE sink_;
+  int maxContext_ = 0;
+};
+
+// The folder of the named tool in the PathNames files ($HOME/lib/PathNames,
+// then $FONTTOOLSPATH/etc/share/PathNames); empty when neither has it. With
+// `required` a miss sets `message`.
+std::string FindToolPath(const char* name, bool required, std::string* message = nullptr);
+// 0 when a line of the file ends in "/<name>", with its $VARIABLE/ parts
+// expanded into `out`; 1 otherwise (`message` set for a broken file).
+int MatchPathNamesFile(const std::string& file, const char* name, std::string& out, std::string* message = nullptr);
+
+// The feature-file text that hands the font's information to the compiler:
+// head, hhea, OS/2 and name table blocks. Tables that `userText` defines
+// itself are left to it.
+std::string FontTablesFeatureText(FONT* font, const std::string& userText);
+// The PostScript name made from the family and style texts.
+std::string PostScriptNameCandidate(const std::string& family, const std::string& style);

@@ -1,0 +1,157 @@
+#include "formats/otf/otf_generate.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "formats/postscript/t1_estream.h"
+#include "formats/postscript/t1_font_import.h"
+#include "framework/settings/options.h"
+#include "model/font/export_options.h"
+#include "model/font/font.h"
+#include "model/font/tt_info.h"
+#include "opentype/font_layout.h"
+#include "opentype/ot_data.h"
+#include "platform/safe_file.h"
+#include "signing/dsig_table.h"
+
+namespace {
+
+uint32_t Tag(const char* t) {
+  return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 | uint8_t(t[3]);
+}
+
+bool IsLayoutTag(uint32_t tag) {
+  return tag == Tag("GPOS") || tag == Tag("GSUB") || tag == Tag("GDEF") || tag == Tag("DSIG");
+}
+
+bool HasBinaryLayout(const FONT* font) {
+  return font->FindStoredTable("GDEF") >= 0 || font->FindStoredTable("GSUB") >= 0 || font->FindStoredTable("GPOS") >= 0;
+}
+
+bool HasFeatureCode(FONT* font) {
+  OT_DATA* data = FontLayoutData(font, false);
+  return data && (!data->featureBlocks.empty() || !data->prefixText.empty());
+}
+
+}  // namespace
+
+std::string PatchSfntTables(const std::string& image,
+                            const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables) {
+  std::vector<uint8_t> bytes(image.begin(), image.end());
+  vx::TTF_FILE_RAM input(bytes.data(), int32_t(bytes.size()));
+  vx::MY_TT_FONT font;
+  if (!font.ReadAllTables(&input)) return "";
+  for (const auto& [tag, data] : tables) {
+    font.RemoveTableAt(font.FindTable(tag));
+    if (data.empty()) continue;
+    auto* table = font.CreateTable(tag, uint32_t(data.size()), 0, 0);
+    table->data = data;
+    table->dataSize = uint32_t(data.size());
+    table->loaded = true;
+    table->state = vx::ttsChanged;
+    font.AddTable(table);
+  }
+  vx::TTF_FILE_RAM output(int32_t(bytes.size()) + 65536);
+  if (!font.WriteTo(&output)) return "";
+  return std::string(reinterpret_cast<const char*>(output.GetBuffer()), size_t(output.GetLength()));
+}
+
+std::string OpenTypeFeatureText(FONT* font, const OTFGENERATION& job) {
+  const EXPORTOPTIONS& options = *job.options;
+  const bool kern = options.TTEWriteKernFeature && font->HasKerning();
+  const bool features = job.preferences->OTCompileFeatures && options.TTEExportOT && HasFeatureCode(font);
+  std::ostringstream out;
+  if ((features || kern) && job.preferences->OTAddClasses) {
+    std::string classes;
+    font->WriteClassesFeatureText(classes);
+    out << classes;
+  }
+  if (features) FontWriteFeatureCode(font, out, nullptr);
+  if (kern && !(features && FontFindFeature(font, "kern") >= 0)) WriteKernFeature(font, out);
+  return out.str();
+}
+
+int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job, std::string* why) {
+  auto fail = [&](const std::string& text) {
+    if (why) *why = text;
+    return -128;
+  };
+  if (!font || !path || !job.options || !job.preferences) return fail("nothing to generate");
+  const EXPORTOPTIONS& options = *job.options;
+  FEATURECOMPILER* host = nullptr;
+  try {
+    host = FEATURECOMPILER::Create("veltrax", job.featureFolder.c_str());
+  } catch (int) {
+    return fail("no temporary folder for the compiler");
+  }
+  struct Release {
+    FEATURECOMPILER* host;
+    ~Release() { FEATURECOMPILER::Destroy(host); }
+  } release{host};
+
+  // The Type 1 font for the compiler, in the host's private folder.
+  uint32_t flags = font->info.export_flag ? 1424 : 400;
+  if (options.T1Autohint & 2) flags |= T1ESTREAM::kAutohint;
+  if (options.TTEDecompose) flags |= T1ESTREAM::kDecompose;
+  if (job.preferences->T1UseTrademarkName) flags |= T1ESTREAM::kTrademarkCopyright;
+  flags |= job.type1Flags;
+  const std::string type1 = (host->Folder() / "font.pfb").string();
+  std::string message;
+  if (!WriteType1File(font, type1.c_str(), false, flags, &message, nullptr, nullptr, false))
+    return fail(message.empty() ? "the font could not be written for the compiler" : message);
+
+  // Binary layout tables stored with the font replace compiled ones when
+  // glyphs keep their order (their glyph identifiers stay valid).
+  const bool binaryAvailable = options.TTEExportOT && options.TTENoReorder && HasBinaryLayout(font);
+  std::string featureText = OpenTypeFeatureText(font, job);
+  const bool binary = binaryAvailable && (featureText.empty() || job.preferBinary);
+  if (binary) featureText.clear();
+  std::string featurePath;
+  if (!featureText.empty()) {
+    featurePath = (host->Folder() / "font.fea").string();
+    std::ofstream out(featurePath, std::ios::binary);
+    out << featureText;
+    if (!out.flush()) return fail("the feature file could not be written");
+  }
+
+  uint16_t words[2] = {0, 0};
+  if (options.TTENoReorder) words[0] |= kOtfNoReorder;
+  if (options.TTESubrize) words[0] |= kOtfSubroutinize;
+  if (job.preferences->OTOldContextRule) words[1] |= kOtfOldContextRule;
+  if (job.unicodeMode) words[1] |= kOtfUnicodeMode;
+  std::string image;
+  try {
+    image = host->BuildOTF(job.sink, font, type1.c_str(), featurePath.empty() ? nullptr : featurePath.c_str(), words[0],
+                           words[1]);
+  } catch (int) {
+    if (job.sink)
+      job.sink(-1, "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved.");
+    return fail("the OpenType compiler failed");
+  }
+
+  // Tables the compiler does not make: the font's stored tables, and its
+  // binary layout tables when they were chosen.
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> patches;
+  if (job.preferences->TTEStoreTables) {
+    for (int i = 0; i < font->storedTables.count; ++i) {
+      const TT_CUSTOM_TABLE* t = font->storedTables.data[i];
+      if (!t || !t->data || !t->length || IsLayoutTag(t->tag)) continue;
+      patches.emplace_back(t->tag, std::vector<uint8_t>(t->data, t->data + t->length));
+    }
+  }
+  if (binary) {
+    for (const char* tag : {"GDEF", "GPOS", "GSUB"}) {
+      const int at = font->FindStoredTable(tag);
+      const TT_CUSTOM_TABLE* t = at >= 0 ? font->storedTables.data[at] : nullptr;
+      patches.emplace_back(Tag(tag),
+                           t && t->data ? std::vector<uint8_t>(t->data, t->data + t->length) : std::vector<uint8_t>());
+    }
+  }
+  if (!patches.empty()) {
+    image = PatchSfntTables(image, patches);
+    if (image.empty()) return fail("the compiled font could not be read back");
+  }
+  const std::string error = vx::WriteFileAtomically(path, image);
+  return error.empty() ? 0 : fail(error);
+}

@@ -1,0 +1,222 @@
+// OpenType (CFF) output of the generate procedure: fonts that other readers
+// accept whole, outlines and kerning as in the source, compiled features,
+// and a failed compile that leaves an older output as it was.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "formats/fontlist/file_results.h"
+#include "formats/fontlist/open_font_list.h"
+#include "formats/postscript/default_features.h"
+#include "model/encoding/encoding.h"
+#include "model/font/font.h"
+#include "opentype/font_layout.h"
+#include "platform/data_dir.h"
+#include "support/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kUrw = "/usr/share/fonts/type1/urw-base35";
+const std::string kAfdko = "/usr/libexec/afdko/";
+
+std::vector<std::string> g_messages;
+
+class OpenTypeGenerate : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kUrw / "NimbusSans-Regular.t1") || !fs::exists(kAfdko + "makeotfexe"))
+      GTEST_SKIP() << "no URW fonts or no AFDKO";
+    ResetFontList();
+    ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
+    g_messages.clear();
+    TheFontList().notifier = [](uint32_t message, intptr_t, intptr_t text) -> intptr_t {
+      if (message == 0x9000042A) g_messages.push_back(reinterpret_cast<const char*>(text));
+      return 0;
+    };
+  }
+  void TearDown() override {
+    TheFontList().notifier = nullptr;
+    ResetFontList();
+    ENCODINGLIBRARY::Clear();
+  }
+  FONT* Open(const std::string& name) {
+    // The AFM beside the font brings its kerning.
+    fs::copy_file(kUrw / (name + ".t1"), fs::path(dir.path()) / (name + ".t1"));
+    fs::copy_file(kUrw / (name + ".afm"), fs::path(dir.path()) / (name + ".afm"));
+    OPENFONTLIST& list = TheFontList();
+    list.interactive = 0;
+    int index = -1;
+    EXPECT_EQ(list.OpenFont((dir.path() + "/" + name + ".t1").c_str(), &index, -1), 0);
+    return list.GetCurrentFont();
+  }
+  std::string Messages() const {
+    std::string all;
+    for (const std::string& m : g_messages) all += m;
+    return all;
+  }
+  TempDir dir;
+};
+
+// The glyphs of a font as tx dumps their charstrings (hints and paths),
+// without the glyph index and encoding, which differ between formats.
+std::string GlyphPaths(const std::string& font) {
+  std::istringstream in(RunCapture({kAfdko + "tx", "-dump", "-5", font}));
+  std::map<std::string, std::string> glyphs;
+  std::string line, name, body;
+  auto flush = [&] {
+    if (!name.empty()) glyphs[name] = body;
+  };
+  while (std::getline(in, line)) {
+    if (line.rfind("glyph[", 0) == 0) {
+      flush();
+      const size_t open = line.find('{'), comma = line.find(',');
+      name = line.substr(open + 1, comma - open - 1);
+      body.clear();
+    } else if (!name.empty()) {
+      body += line + "\n";
+    }
+  }
+  flush();
+  // Hints may be added by the generation; the paths must stay.
+  std::string out;
+  for (const auto& [n, b] : glyphs) {
+    std::istringstream words(b);
+    std::string word, operands;
+    out += n + ":";
+    while (words >> word) {
+      if (!word.empty() && (std::isdigit(uint8_t(word[0])) || word[0] == '-' || word[0] == '.')) {
+        operands += word + " ";
+        continue;
+      }
+      const bool hint = word.find("stem") != std::string::npos || word.find("edge") != std::string::npos ||
+                        word.find("mask") != std::string::npos || word == "newhints";
+      if (!hint) out += operands + word + " ";
+      operands.clear();
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+// Every kerning pair of the GPOS table as "left right value" lines, sorted.
+std::string GposPairs(const std::string& font) {
+  const std::string script = R"(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1]); out = set()
+for l in f['GPOS'].table.LookupList.Lookup:
+    for s in l.SubTable:
+        if s.Format == 1:
+            for first, ps in zip(s.Coverage.glyphs, s.PairSet):
+                for r in ps.PairValueRecord: out.add((first, r.SecondGlyph, r.Value1.XAdvance))
+        else:
+            c1 = s.ClassDef1.classDefs; c2 = s.ClassDef2.classDefs
+            for a in s.Coverage.glyphs:
+                for b in f.getGlyphOrder():
+                    v = s.Class1Record[c1.get(a, 0)].Class2Record[c2.get(b, 0)].Value1
+                    if v and v.XAdvance: out.add((a, b, v.XAdvance))
+print(''.join('%s %s %d\n' % p for p in sorted(out)), end='')
+)";
+  return RunCapture({"/usr/bin/python3", "-c", script, font});
+}
+
+std::string AfmPairs(const fs::path& afm) {
+  std::istringstream in(ReadAll(afm.string()));
+  std::set<std::string> pairs;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kpx, a, b;
+    int v = 0;
+    if (words >> kpx >> a >> b >> v && kpx == "KPX" && v != 0) pairs.insert(a + " " + b + " " + std::to_string(v));
+  }
+  std::string out;
+  for (const std::string& p : pairs) out += p + "\n";
+  return out;
+}
+
+// Reads every table with fontTools; prints the table tags.
+std::string FontToolsTables(const std::string& font) {
+  return RunCapture({"/usr/bin/python3", "-c",
+                     "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                     "for t in sorted(f.keys()):\n    f[t]\n    print(t)",
+                     font});
+}
+
+TEST_F(OpenTypeGenerate, Type1FontsBecomeOpenTypeFontsWithTheirOutlinesAndKerning) {
+  for (const char* name : {"NimbusSans-Regular", "C059-Italic"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(Open(name), nullptr);
+    const std::string out = dir.path() + "/" + name + ".otf";
+    ASSERT_EQ(TheFontList().GenerateFont(TheFontList().current, out.c_str(), 0, -1), 0)
+        << TheFontList().failureDetail << Messages();
+    std::string ots;
+    EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &ots), 0) << ots;
+    EXPECT_EQ(RunStatus({kAfdko + "spot", "-t", "name,OS/2,hhea,head,cmap,GPOS", out}), 0);
+    const std::string tables = FontToolsTables(out);
+    EXPECT_NE(tables.find("CFF "), std::string::npos) << tables;
+    EXPECT_NE(tables.find("GPOS"), std::string::npos) << tables;
+    const std::string source = GlyphPaths((kUrw / (std::string(name) + ".t1")).string());
+    ASSERT_FALSE(source.empty());
+    std::istringstream a(source), b(GlyphPaths(out));
+    std::string la, lb;
+    int differing = 0;
+    while (std::getline(a, la)) {
+      std::getline(b, lb);
+      if (la != lb && differing++ == 0) ADD_FAILURE() << "outlines differ:\n" << la << "\n" << lb;
+    }
+    EXPECT_FALSE(std::getline(b, lb)) << "more glyphs in the output";
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(GposPairs(out), AfmPairs(kUrw / (std::string(name) + ".afm")));
+    ResetFontList();
+  }
+  // Nothing is left beside the outputs.
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    const std::string ext = e.path().extension().string();
+    EXPECT_TRUE(ext == ".t1" || ext == ".afm" || ext == ".otf") << e.path();
+  }
+}
+
+TEST_F(OpenTypeGenerate, DefaultFeaturesCompile) {
+  FONT* font = Open("NimbusSans-Regular");
+  ASSERT_NE(font, nullptr);
+  ASSERT_GT(GenerateDefaultFeatures(font), 0);
+  const std::string out = dir.path() + "/features.otf";
+  ASSERT_EQ(TheFontList().GenerateFont(TheFontList().current, out.c_str(), 0, -1), 0) << Messages();
+  const std::string tags = RunCapture({"/usr/bin/python3", "-c",
+                                       "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                                       "print(' '.join(sorted({r.FeatureTag for t in ('GSUB', 'GPOS') if t in f "
+                                       "for r in f[t].table.FeatureList.FeatureRecord})))",
+                                       out});
+  EXPECT_EQ(tags, "cpsp frac kern liga ordn\n");
+}
+
+TEST_F(OpenTypeGenerate, FailedCompileKeepsTheOlderOutput) {
+  FONT* font = Open("NimbusSans-Regular");
+  ASSERT_NE(font, nullptr);
+  const std::string out = dir.File("kept.otf", "an older font");
+  const std::string code = "languagesystem DFLT dflt;\nfeature liga {\n  sub f i by\n} liga;\n";
+  std::istringstream in(code);
+  FontReadFeatureCode(font, in, code.size());
+  const int result = TheFontList().GenerateFont(TheFontList().current, out.c_str(), 0, -1);
+  EXPECT_EQ(result, kGenerateFailed);
+  EXPECT_EQ(ReadAll(out), "an older font");
+  const std::string messages = Messages();
+  EXPECT_NE(messages.find("ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved."),
+            std::string::npos)
+      << messages;
+  // The compiler's own message names the line of the fault.
+  EXPECT_NE(messages.find(" 4]"), std::string::npos) << messages;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_TRUE(e.path().filename() == "kept.otf" || e.path().extension() != ".otf") << e.path();
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+}
+
+}  // namespace
