@@ -558,10 +558,10 @@ TEST_F(Cli, SuitcasesAreWrittenAndTheirFacesOpenedByNumber) {
   const fs::path dfont = dir / "dejavu.dfont";
   Outcome written = Exec({"convert", ttf, dfont.string()});
   ASSERT_EQ(written.status, 0) << written.err;
-  // The face is there; turning TrueType outlines into a font is the sfnt
-  // import's, which says so.
+  // The face opens through the sfnt import, with all of its glyphs.
   Outcome face = Exec({"info", dfont.string() + "#0"});
-  EXPECT_NE(face.err.find("not supported"), std::string::npos) << face.err;
+  ASSERT_EQ(face.status, 0) << face.err;
+  EXPECT_NE(face.out.find("DejaVu"), std::string::npos) << face.out;
   Outcome missing = Exec({"info", dfont.string() + "#3"});
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.err.find("no face 3"), std::string::npos) << missing.err;

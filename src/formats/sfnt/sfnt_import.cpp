@@ -275,6 +275,10 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
       Skip(notes, "GDEF", OT_ErrorText(e.code));
       return 0;
     }
+    // The mark classes and mark sets that lookup flags name: read before
+    // GPOS and GSUB so their lookups find them.
+    const int32_t r = data->ReadGDEF(bytes.data(), uint32_t(bytes.size()), &glyphs);
+    if (r < 0) Skip(notes, "GDEF mark classes", OT_ErrorText(r));
   }
   // 9, 10. GPOS then GSUB; a damaged list is left out and reported.
   for (const char* tag : {"GPOS", "GSUB"}) {

@@ -111,6 +111,27 @@ TEST(SfntImport, FeaturesAndKerningMatchFontTools) {
   }
 }
 
+// Lookup flags that name GDEF's mark attachment classes or mark glyph sets
+// keep them through the import: without GDEF's mark lists read first, the
+// flags would be written bare and the lookups would apply to every mark.
+TEST(SfntImport, LookupFlagsKeepTheirMarkClassesAndSets) {
+  const struct {
+    const char* path;
+    const char* flag;
+  } fonts[] = {{"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", "MarkAttachmentType @markAttach"},
+               {"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf", "UseMarkFilteringSet @markSet"}};
+  for (const auto& [path, flag] : fonts) {
+    SCOPED_TRACE(path);
+    if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed";
+    auto o = Open(path);
+    ASSERT_EQ(o->result, 0) << o->notes.failure;
+    EXPECT_TRUE(o->notes.skipped.empty());
+    std::ostringstream out;
+    o->layout->WriteFeatureCode(out, "");
+    EXPECT_NE(out.str().find(flag), std::string::npos);
+  }
+}
+
 class LayoutFonts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
