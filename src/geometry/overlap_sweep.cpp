@@ -296,6 +296,50 @@ int64_t DirCross(const OLEDGE* a, const OLEDGE* b) {
 
 }  // namespace
 
+namespace {
+
+// Orders the visits by vertex, in their given order at one vertex; the
+// first `split` visits are the leaving ones. Points
+// within the engine's range and up to a million visits fit one 64-bit word
+// each (22 bits per coordinate, 20 for the order), which sorts several times
+// faster than the records; anything larger takes the plain sort.
+template <class Visit>
+void SortVisits(std::vector<Visit>& visits, size_t split) {
+  constexpr int64_t kBias = int64_t(1) << 21;
+  constexpr uint64_t kCoordinateLimit = uint64_t(1) << 22;
+  constexpr size_t kOrderLimit = size_t(1) << 20;
+  bool packable = visits.size() < kOrderLimit;
+  std::vector<uint64_t> packed;
+  if (packable) {
+    packed.reserve(visits.size());
+    for (size_t i = 0; i < visits.size() && packable; ++i) {
+      const uint64_t x = uint64_t((visits[i].key >> 32) + kBias);
+      const uint64_t y = uint64_t((visits[i].key & 0xFFFFFFFFLL) - 2147483648LL + kBias);
+      packable = x < kCoordinateLimit && y < kCoordinateLimit;
+      packed.push_back(x << 42 | y << 20 | uint64_t(i));
+    }
+  }
+  if (!packable) {
+    std::sort(visits.begin(), visits.end(),
+              [](const Visit& a, const Visit& b) { return a.key < b.key || (a.key == b.key && a.order < b.order); });
+    return;
+  }
+  // The visits are made in their order, so the index is the order. The
+  // leaving visits come first, and the sweep finishes edges nearly in the
+  // order of their starts: each half is sorted on its own (the first often
+  // is already) and the two are merged.
+  const auto mid = packed.begin() + std::ptrdiff_t(split);
+  if (!std::is_sorted(packed.begin(), mid)) std::sort(packed.begin(), mid);
+  std::sort(mid, packed.end());
+  std::inplace_merge(packed.begin(), mid, packed.end());
+  std::vector<Visit> sorted;
+  sorted.reserve(visits.size());
+  for (const uint64_t w : packed) sorted.push_back(visits[size_t(w & (kOrderLimit - 1))]);
+  visits.swap(sorted);
+}
+
+}  // namespace
+
 void OVERLAP::LinkVertices() {
   if (finishedEdges.count < 2) {
     finishedEdges.Release();
@@ -314,8 +358,7 @@ void OVERLAP::LinkVertices() {
   visits.reserve(size_t(n) * 2);
   for (int32_t i = 1; i <= n; ++i) visits.push_back({StartKey(finishedEdges[i]), i, true, finishedEdges[i]});
   for (int32_t i = 1; i <= n; ++i) visits.push_back({EndKey(finishedEdges[i]), n + i, false, finishedEdges[i]});
-  std::sort(visits.begin(), visits.end(),
-            [](const Visit& a, const Visit& b) { return a.key < b.key || (a.key == b.key && a.order < b.order); });
+  SortVisits(visits, size_t(n));
   OLLIST<OLEDGE*>& around = active;
   OLLIST<OLEDGE*> arrivals;
   for (size_t v = 0; v < visits.size();) {
