@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "formats/native/native_save.h"
+#include "support/digitized_fixtures.h"
 #include "support/file_size_limit.h"
+#include "support/ikv_fixtures.h"
 #include "support/native_test_fonts.h"
 #include "support/older_native_document.h"
 #include "test_paths.h"
@@ -249,10 +251,9 @@ TEST_F(Cli, EveryExtensionWritesOrOpensOrSaysWhyNot) {
       {"tte", onlyRead, sfnt, notSupported},
       {"ttc", onlyRead, "ttcf", "TrueType collections are not supported."},
       {"cid", notSupported, "%!PS-Adobe-3.0 Resource-CIDFont", "CID-keyed fonts are not supported."},
-      {"vxw", notSupported, "print(1)", "project files are run only by the application"},
-      {"ik", onlyRead, "x", notSupported},
-      {"pnt", onlyRead, "x", notSupported},
-      {"ikv", onlyRead, "x", notSupported},
+      {"ik", onlyRead, "x", "The outline font file cannot be read: the file is no IK font or is damaged."},
+      {"pnt", onlyRead, "x", "The outline font file cannot be read: the file is no PNT font or is damaged."},
+      {"ikv", onlyRead, "x", "The Inkvale database cannot be read."},
       {"dfont", onlyRead, "x", notSupported},
       {"xyz", "the file name's extension names no font format", "x", "The kind of the file is not known."},
   };
@@ -296,6 +297,30 @@ TEST_F(Cli, EveryExtensionWritesOrOpensOrSaysWhyNot) {
     EXPECT_EQ(tx.status, 0) << tx.err;
     EXPECT_NE(tx.out.find("{A,0x41,"), std::string::npos) << tx.out;
   }
+}
+
+// Projects are written by convert and run only by the application; the
+// legacy formats open and convert to native documents.
+TEST_F(Cli, ProjectsAndLegacyFiles) {
+  Outcome project = Exec({"convert", (dir / "font.kzd").string(), (dir / "work.vxw").string()});
+  ASSERT_EQ(project.status, 0) << project.err;
+  EXPECT_EQ(ReadAll(dir / "work.vxw"), "vx.Open(r\"" + (dir / "font.kzd").string() + "\")\n");
+  Outcome run = Exec({"info", (dir / "work.vxw").string()});
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.err.find("project files are run only by the application"), std::string::npos) << run.err;
+
+  std::ofstream(dir / "db.ikv", std::ios::binary) << ikvtest::Blocked(ikvtest::Database());
+  Outcome info = Exec({"info", (dir / "db.ikv").string()});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("Font name:     Test-Bold"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Glyphs:        2"), std::string::npos) << info.out;
+  std::vector<digitest::PntSlot> slots(1);
+  slots[0].points = {{1, 0, 0}, {2, 100, 0}, {2, 100, 100}};
+  std::ofstream(dir / "old.pnt", std::ios::binary) << digitest::PntFile(slots);
+  Outcome convert = Exec({"convert", (dir / "old.pnt").string(), (dir / "old.kzd").string()});
+  ASSERT_EQ(convert.status, 0) << convert.err;
+  Outcome back = Exec({"info", (dir / "old.kzd").string()});
+  EXPECT_NE(back.out.find("Font name:     Pnt Sans"), std::string::npos) << back.out;
 }
 
 // The older native variant opens as a font and converts to a document.

@@ -57,11 +57,26 @@ class FtFace {
   FtFace(const FtFace&) = delete;
   FtFace& operator=(const FtFace&) = delete;
 
+  // The oracle's outline flags beyond smart drop-outs: as the font driver
+  // leaves them (TrueType outlines ask for high precision below 24 pixels
+  // per em), or forced to one of FreeType's two precisions. Low precision
+  // in a single pass (no column sweep) is the analogue of the converter's
+  // low setting.
+  enum Oracle { kAsLoaded, kHighPrecision, kLowPrecisionRowsOnly };
+
+  int GlyphCount() const { return int(face_->num_glyphs); }
+
   // Loads the unhinted outline of `ch` at `ppem` with a margin of 2 pixels.
   // Cubic arcs (PostScript outlines) are flattened into short lines.
-  bool Load(char32_t ch, int ppem, FtGlyphRaster& out) {
+  bool Load(char32_t ch, int ppem, FtGlyphRaster& out, Oracle oracle = kAsLoaded) {
+    FT_UInt index = FT_Get_Char_Index(face_, FT_ULong(ch));
+    return index != 0 && LoadIndex(index, ppem, out, oracle);
+  }
+
+  // The same by glyph index; false for a glyph without contours.
+  bool LoadIndex(FT_UInt index, int ppem, FtGlyphRaster& out, Oracle oracle = kAsLoaded) {
     if (FT_Set_Pixel_Sizes(face_, 0, FT_UInt(ppem))) return false;
-    if (FT_Load_Char(face_, ch, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return false;
+    if (FT_Load_Glyph(face_, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return false;
     FT_Outline& o = face_->glyph->outline;
     if (o.n_contours <= 0) return false;
     FT_BBox box;
@@ -84,6 +99,8 @@ class FtFace {
     bm.buffer = buffer.data();
     o.flags |= FT_OUTLINE_SMART_DROPOUTS;
     o.flags &= ~(FT_OUTLINE_IGNORE_DROPOUTS | FT_OUTLINE_INCLUDE_STUBS);
+    if (oracle == kHighPrecision) o.flags = (o.flags | FT_OUTLINE_HIGH_PRECISION) & ~FT_OUTLINE_SINGLE_PASS;
+    if (oracle == kLowPrecisionRowsOnly) o.flags = (o.flags | FT_OUTLINE_SINGLE_PASS) & ~FT_OUTLINE_HIGH_PRECISION;
     if (FT_Outline_Get_Bitmap(lib_, &o, &bm)) return false;
     out.oracle.assign(size_t(out.width * out.rows), 0);
     for (int i = 0; i < out.rows; ++i)

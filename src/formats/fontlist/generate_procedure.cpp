@@ -236,10 +236,14 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       if (interactive) CStatusDlg::End();
       return ok ? 0 : fail(kGenerateFailed, why);
     }
+    case FileKind::kProject: {
+      if (SaveProjectFile(path)) return 0;
+      std::string why = failureDetail;
+      return fail(kGenerateFailed, why);
+    }
     // Writers of these kinds are not built in yet.
     case FileKind::kTrueType:
     case FileKind::kOpenType:
-    case FileKind::kProject:
     case FileKind::kLwfn:
       return kNotSupported;
     // Kinds that are read but never written here.

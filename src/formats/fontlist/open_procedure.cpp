@@ -17,6 +17,9 @@
 #include "formats/fontlist/file_kinds.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/fontlist/open_questions.h"
+#include "formats/legacy/digitized.h"
+#include "formats/legacy/ikv_reader.h"
 #include "formats/metrics/metrics_files.h"
 #include "formats/native/kzd_file.h"
 #include "formats/postscript/default_features.h"
@@ -162,7 +165,7 @@ int KindFromContent(const char* path) {
   auto kind = [](FileKind k) { return KindNumber(k); };
   std::ifstream in(path, std::ios::binary);
   if (!in) return -1;
-  char head[64] = {};
+  char head[1024] = {};
   in.read(head, sizeof head);
   size_t n = size_t(in.gcount());
   const uint8_t* b = reinterpret_cast<const uint8_t*>(head);
@@ -179,6 +182,20 @@ int KindFromContent(const char* path) {
     if (tag == 0x00010000 || tag == 0x74727565 /* true */) return kind(FileKind::kTrueType);
     if (tag == 0x4F54544F /* OTTO */) return kind(FileKind::kOpenType);
     if (tag == 0x74746366 /* ttcf */) return kind(FileKind::kCollection);
+  }
+  // Inkvale databases: an older IKV file, or a blocked one whose second
+  // four bytes are the complement of its first.
+  if (n >= 4 && std::memcmp(head, "IKV\0", 4) == 0) return kind(FileKind::kInkvale);
+  if (n >= 8 && (starts("Cff1") || starts("Cff2"))) {
+    bool complement = true;
+    for (int i = 0; i < 4; ++i) complement = complement && uint8_t(~b[i]) == b[4 + i];
+    if (complement) return kind(FileKind::kInkvale);
+  }
+  // PNT files mark their first index block; IK files carry "ik" at 98.
+  if (n >= 1024 && std::memcmp(head + 512 + 506, ".PNT", 4) == 0) return kind(FileKind::kPntOutline);
+  if (n >= 144) {
+    const char s0 = char(std::tolower(b[98])), s1 = char(std::tolower(b[99]));
+    if ((s0 == 'i' && s1 == 'k') || (s0 == 'k' && s1 == 'i')) return kind(FileKind::kIkOutline);
   }
   // A resource map in the data fork: header offsets 256 then the map.
   if (n >= 16 && vx::GetU32BE(b) == 256) {
@@ -237,6 +254,65 @@ FONT* ReadEmbeddedDocument(vx::TTF_FILE& file) {
 }
 
 }  // namespace
+
+FONT* OPENFONTLIST::ReadOlderOutlineFont(const char* path, FileKind kind, int* code) {
+  const bool ik = kind == FileKind::kIkOutline;
+  if (access(path, R_OK) != 0) {
+    *code = kOpenFileError;
+    failureDetail = std::strerror(errno);
+    return nullptr;
+  }
+  // The character file beside the font, or the one the user names.
+  std::string characters(path);
+  const size_t slash = characters.rfind('/');
+  const size_t dot = characters.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) characters.resize(dot);
+  characters += ik ? ".cha" : ".tbl";
+  OPENQUESTIONS& q = OpenQuestions();
+  if (access(characters.c_str(), F_OK) != 0) {
+    std::string chosen;
+    int useFile = q.useCharacterFile;
+    if (interactive && q.askCharacterFile) {
+      if (!q.askCharacterFile(KindNumber(kind), path, &chosen, &useFile)) {
+        if (ik) {
+          *code = kOpenHandled;
+          return nullptr;
+        }
+        chosen.clear();
+      }
+      if (ik) {
+        q.useCharacterFile = useFile;
+        if (!useFile) chosen.clear();
+      }
+    }
+    characters = chosen;
+  }
+  FONT* font = nullptr;
+  int ok;
+  if (ik) {
+    std::vector<CHARDEF> table;
+    std::ifstream in(characters, std::ios::binary);
+    if (characters.empty() || !in || !ReadIkCharTable(in, &table)) {
+      table.clear();
+      LoadDefaultIkCharTable(&table);
+    }
+    ok = ImportIkFont(path, &font, 0, &table);
+  } else {
+    std::vector<CHARLISTENTRY> list;
+    std::ifstream in(characters, std::ios::binary);
+    const bool named = !characters.empty() && in && ReadPntCharList(in, &list);
+    ok = ImportPntFont(path, &font, 0, named ? &list : nullptr);
+  }
+  if (!ok || !font) {
+    delete font;
+    // Both older formats report their failure with the same message.
+    *code = kOpenIkError;
+    failureDetail = ik ? "the file is no IK font or is damaged" : "the file is no PNT font or is damaged";
+    return nullptr;
+  }
+  font->MapCellsByEncoding();
+  return font;
+}
 
 int OPENFONTLIST::KindFromExtension(const char* path) {
   if (!path) return -1;
@@ -328,10 +404,22 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       Notify(0x9000042D, 0, reinterpret_cast<intptr_t>(path));
       *code = kOpenHandled;
       return nullptr;
-    // Readers of these kinds are not built in yet.
     case FileKind::kIkOutline:
-    case FileKind::kPntOutline:
-    case FileKind::kInkvale:
+    case FileKind::kPntOutline: {
+      font = ReadOlderOutlineFont(path, FileKind(kind), code);
+      if (!font) return nullptr;
+      break;
+    }
+    case FileKind::kInkvale: {
+      vx::TTF_FILE_BUFFERED file(path, 0);
+      if (!file.IsOK()) return fail(kOpenFileError, systemError());
+      IKVREADER reader(&file);
+      font = reader.ImportFont();
+      if (!font) return fail(kOpenInkvaleError);
+      // The database names its glyph references itself: no clean-up.
+      return font;
+    }
+    // Readers of these kinds are not built in yet.
     case FileKind::kLwfn:
     case FileKind::kSuitcase:
     case FileKind::kDataForkSuitcase:
