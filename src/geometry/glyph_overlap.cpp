@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "geometry/contour_matching.h"
 #include "geometry/overlap.h"
 #include "model/glyph/edit_preferences.h"
 #include "model/glyph/glyph.h"
@@ -111,18 +112,6 @@ int ApplyToLayers(GLYPH* g, int layer, const CONTOUR& kept, const LayerOperation
   return 0;
 }
 
-// The contours from s to e of a container, as a container of their own.
-std::vector<std::unique_ptr<CONTOUR>> SplitIntoContours(const CONTOUR& c) {
-  std::vector<std::unique_ptr<CONTOUR>> out;
-  for (int s = 0; s < c.nodeCount;) {
-    const int e = c.GetContourEnd(s);
-    out.push_back(std::make_unique<CONTOUR>(c.layers));
-    out.back()->AppendNodes(&c, s, e - s + 1);
-    s = e + 1;
-  }
-  return out;
-}
-
 int Unite(GLYPH* g, int layer, int flags, int engineFlags, bool keepInner) {
   if (!g || g->nodeCount == 0) return 0;
   CONTOUR taking(g->layers), kept(g->layers);
@@ -199,7 +188,7 @@ int IntersectContours(GLYPH* g, int layer, int flags) {
   if (!g || g->nodeCount == 0) return 0;
   CONTOUR taking(g->layers), kept(g->layers);
   SplitContours(g, flags, &taking, &kept);
-  const auto contours = SplitIntoContours(taking);
+  const auto contours = SplitIntoContours(&taking);
   if (contours.size() < 2) return 0;
   return ApplyToLayers(g, layer, kept, [&](int l, CONTOUR* result) {
     CONTOUR common(contours[0].get(), l, nullptr);
