@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "formats/postscript/t1_font_import.h"
 #include "framework/settings/options.h"
+#include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "support/outline_area.h"
 #include "support/outline_text.h"
 
 namespace {
@@ -109,6 +114,73 @@ TEST_F(SetLayer, AOneLayerGlyphTakesTheOutline) {
   EXPECT_EQ(SetLayerOutline(&g, &src, PackShortPoint(333, 7), 0, 0), 1);
   EXPECT_EQ(WriteOutline(g), "M 5 5 L 50 5 L 50 50 L 5 50");
   EXPECT_EQ(g.GetAdvance(0, nullptr), PackShortPoint(333, 7));
+}
+
+// The node counts of a glyph's contours, in ascending order.
+std::vector<int> ContourSizes(const CONTOUR& c) {
+  std::vector<int> sizes;
+  for (int s = 0; s < c.nodeCount; s = c.GetContourEnd(s) + 1) sizes.push_back(c.GetContourEnd(s) - s + 1);
+  std::sort(sizes.begin(), sizes.end());
+  return sizes;
+}
+
+// Two masters from the Type 1 fonts NimbusSans-Regular and -Bold: where a
+// glyph has the same contours in both, each contour of the bold master is
+// paired with the regular one's and restarted where its structure matches,
+// and the instance halfway between them crosses none of its contours.
+TEST(MasterLayers, NimbusRegularAndBoldBecomeCompatible) {
+  const std::string folder = "/usr/share/fonts/type1/urw-base35/";
+  std::unique_ptr<FONT> regular(ReadType1File((folder + "NimbusSans-Regular.t1").c_str()));
+  std::unique_ptr<FONT> bold(ReadType1File((folder + "NimbusSans-Bold.t1").c_str()));
+  if (!regular || !bold) GTEST_SKIP() << "the URW fonts are not installed";
+  int sameCount = 0, matched = 0;
+  std::string unmatched;
+  for (int i = 0; i < regular->GlyphCount(); ++i) {
+    const GLYPH* a = regular->GetGlyph(i);
+    const GLYPH* b0 = bold->GetGlyphByName(a->name);
+    if (!b0 || a->nodeCount == 0 || a->GetContourIndex(-1) != b0->GetContourIndex(-1)) continue;
+    ++sameCount;
+    GLYPH b(*b0);
+    if (MatchStartPoints(&b, a, 0, 3) != 1) {
+      if (ContourSizes(*a) == ContourSizes(b)) unmatched += std::string(" ") + a->name;
+      continue;
+    }
+    ++matched;
+    SCOPED_TRACE(a->name);
+    ASSERT_EQ(b.nodeCount, a->nodeCount);
+    // Structures compare alike with a line against a curve: the line takes
+    // handles at its thirds.
+    auto points = [](const CONTOUR& c, int k, bool asCurve, LONGPOINT out[3]) {
+      const NODE* n = c.GetNode(k);
+      out[0] = LONGPOINT(n->X(0, 0, 1), n->Y(0, 0, 1));
+      if (n->Type() == nCURVE) {
+        for (int p = 1; p < 3; ++p) out[p] = LONGPOINT(n->X(p, 0, 1), n->Y(p, 0, 1));
+      } else if (asCurve) {
+        const NODE* m = c.GetNode(k - 1);
+        const LONGPOINT s(m->X(0, 0, 1), m->Y(0, 0, 1));
+        out[1] = LONGPOINT(s.x + (out[0].x - s.x) / 3, s.y + (out[0].y - s.y) / 3);
+        out[2] = LONGPOINT(s.x + 2 * (out[0].x - s.x) / 3, s.y + 2 * (out[0].y - s.y) / 3);
+      }
+    };
+    CONTOUR half(1);
+    for (int k = 0; k < a->nodeCount; ++k) {
+      const bool curve = a->GetNode(k)->Type() == nCURVE || b.GetNode(k)->Type() == nCURVE;
+      LONGPOINT pa[3], pb[3];
+      points(*a, k, curve, pa);
+      points(b, k, curve, pb);
+      NODE rec;
+      NODE::Init(&rec, 1, curve ? nCURVE : a->GetNode(k)->Type());
+      for (int p = 0; p < rec.PointCount(); ++p) rec.SetXY(p, 0, 1, (pa[p].x + pb[p].x) / 2, (pa[p].y + pb[p].y) / 2);
+      half.AppendNode(&rec);
+    }
+    EXPECT_EQ(CountContourCrossings(FlattenOutline(half)), 0);
+  }
+  // 569 of the 765 glyphs of equal contour counts match. The others differ
+  // in their nodes (the bold curves are split elsewhere, like J and c, or
+  // have more nodes); only blend matching could make them compatible. The
+  // list names those of equal node counts per contour.
+  EXPECT_GT(sameCount, 700);
+  EXPECT_GE(matched, 560) << "not matched, though of equal node counts per contour:" << unmatched;
 }
 
 }  // namespace
