@@ -30,6 +30,11 @@ struct BlockPool {
 
   // Blocks held by all pools together.
   static int32_t TotalBlocks();
+  // Freed blocks are kept, up to a few hundred kilobytes, for the next pool
+  // that needs one: heavy users (the overlap engine, glyph by glyph) would
+  // otherwise hand the memory back to the system and fault it in again
+  // every time. Frees the kept blocks (tests, leak checks).
+  static void ReleaseCache();
 };
 
 using BLOCKPOOL = BlockPool;

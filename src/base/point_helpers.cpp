@@ -39,3 +39,14 @@ void RotatePointAbout(const int32_t point[2], const double rotation[2], const do
   out[0] = RoundHalfDown(centre[0] + dx * c - dy * s);
   out[1] = RoundHalfDown(centre[1] + dy * c + dx * s);
 }
+
+uint32_t RoundToShortPoint(DOUBLEPOINT p) { return Pack(RoundHalfDown(p.x), RoundHalfDown(p.y)); }
+
+__RECT<long> DeflateRect(__RECT<long> rect, int32_t n) {
+  rect.left += n;
+  rect.top += n;
+  rect.right -= n;
+  rect.bottom -= n;
+  if (rect.left > rect.right || rect.top > rect.bottom) rect.SetEmpty();
+  return rect;
+}

@@ -1,0 +1,360 @@
+// OVERLAP: the engine behind overlap removal and the Boolean operations on
+// outlines (union, intersection, subtraction). It is a contour sink: closed
+// contours are walked into it, one entry point resolves them, and
+// EmitResult feeds the result into any other sink.
+//
+// The engine works on integer points in engine units, 1/64 font unit, so
+// that intersection points keep their position closely and the rounding of
+// a cut point can hardly push an edge across a neighbour. Points leave it
+// rounded to font units, halves toward zero (so a point on the half-unit
+// grid leaves truncated toward zero); quadratic pieces arrive and leave in
+// doubled units, as the glyph walker reports them. Curves are cut into
+// straight edges for the sweep and put back together as curve sections for
+// the result. Every failure inside an entry point is an integer code
+// (kError...), thrown and caught there and returned.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "base/block_pool.h"
+#include "base/curve.h"
+#include "model/outline/contour_iterator.h"
+
+class OVERLAP;
+struct OLEDGE;
+
+// Base of the pieces; pieces live in block pools and are never destroyed
+// one by one.
+class OVERLAPOBJ {
+ protected:
+  ~OVERLAPOBJ() = default;
+};
+
+// One piece of an input contour.
+class LINK : public OVERLAPOBJ {
+ public:
+  LINK* next = nullptr;  // following piece of the same contour
+
+  virtual LONGPOINT Start() const = 0;
+  virtual LONGPOINT End() const = 0;
+  // Feeds the whole piece into a sink (points halved, see EmitResult).
+  virtual void Emit(CONTOUR_ITERATOR* sink) const = 0;
+  // Cuts the piece into straight edges and queues them; flags 1 marks the
+  // first piece of its contour, 2 the last.
+  virtual void MakeEdges(int flags, OVERLAP* engine) = 0;
+  // The part of the piece that one edge covers, in engine units: its
+  // control points, then its end (the edge's end); the start is the edge's
+  // start. Returns the number of points written (1 straight, 3 cubic, 2
+  // quadratic).
+  virtual int PieceOf(const OLEDGE* edge, LONGPOINT out[3]) const = 0;
+
+ protected:
+  ~LINK() = default;
+};
+
+class VECTORLINK final : public LINK, public VECTOR {
+ public:
+  VECTORLINK(LONGPOINT a, LONGPOINT b) : VECTOR(a, b) {}
+  LONGPOINT Start() const override { return p0; }
+  LONGPOINT End() const override { return p1; }
+  void Emit(CONTOUR_ITERATOR* sink) const override;
+  void MakeEdges(int flags, OVERLAP* engine) override;
+  int PieceOf(const OLEDGE* edge, LONGPOINT out[3]) const override;
+};
+
+class CURVELINK final : public LINK, public CURVE {
+ public:
+  explicit CURVELINK(const CURVE& c) : CURVE(c) {}
+  LONGPOINT Start() const override { return p0; }
+  LONGPOINT End() const override { return p3; }
+  void Emit(CONTOUR_ITERATOR* sink) const override;
+  void MakeEdges(int flags, OVERLAP* engine) override;
+  int PieceOf(const OLEDGE* edge, LONGPOINT out[3]) const override;
+};
+
+// A quadratic piece in engine units with the tag it came with (the
+// walker's flag of an on-curve end), handed back unchanged.
+class SPLINELINK final : public LINK, public SHORTSPLINE {
+ public:
+  int32_t tag = 0;
+  SPLINELINK(const SHORTSPLINE& s, int32_t t) : SHORTSPLINE(s), tag(t) {}
+  LONGPOINT Start() const override { return p0; }
+  LONGPOINT End() const override { return p2; }
+  void Emit(CONTOUR_ITERATOR* sink) const override;
+  void MakeEdges(int flags, OVERLAP* engine) override;
+  int PieceOf(const OLEDGE* edge, LONGPOINT out[3]) const override;
+};
+
+struct OLCONTOUR {
+  OLCONTOUR* next = nullptr;  // following contour of the operand
+  LINK* first = nullptr;      // null while the contour is empty
+};
+
+// One operand: a set of contours whose pieces come from a pool it does not
+// own. Contours and pieces are kept newest first while they are fed and put
+// into feeding order by ClosePath and End.
+class OLGLYPH : public CONTOUR_ITERATOR {
+ public:
+  OLCONTOUR* contours = nullptr;
+  BlockPool* pool = nullptr;
+  LONGPOINT start;  // the current contour's start, engine units
+
+  explicit OLGLYPH(BlockPool* p) : pool(p) {}
+
+  void Begin() override { contours = nullptr; }
+  void Move(LONGPOINT p, int open) override;
+  void Line(LONGPOINT p) override { AddLine(ToEngine(p)); }
+  void Segment(const LONGPOINT seg[2]) override {
+    Line(seg[0]);
+    Line(seg[1]);
+  }
+  void Curve(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT p3) override;
+  void Quad(LONGPOINT a, LONGPOINT b, LONGPOINT c, int last) override;
+  void Close() override;
+  void End() override;
+
+  // A straight piece from the end of the current contour to p (engine
+  // units); nothing when p is that end.
+  void AddLine(LONGPOINT p);
+  // The current contour's links, newest first, put into feeding order.
+  void ReverseLinks();
+  // Engine units per font unit and per doubled unit.
+  static constexpr int32_t kScale = 64;
+  static constexpr int32_t kQuadScale = kScale / 2;
+  // Saturating: a point too far out stays too far out and fails the range
+  // test of the entry points.
+  static int32_t Scaled(int32_t v, int32_t scale) {
+    const int64_t r = int64_t(v) * scale;
+    return r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : int32_t(r);
+  }
+  static LONGPOINT ToEngine(LONGPOINT p) { return {Scaled(p.x, kScale), Scaled(p.y, kScale)}; }
+  static LONGPOINT FromQuad(LONGPOINT p) { return {Scaled(p.x, kQuadScale), Scaled(p.y, kQuadScale)}; }
+  // Nearest font unit (or doubled unit), halves toward zero.
+  static LONGPOINT ToFontUnits(LONGPOINT p) { return {Unscale(p.x, kScale), Unscale(p.y, kScale)}; }
+  static LONGPOINT ToQuad(LONGPOINT p) { return {Unscale(p.x, kQuadScale), Unscale(p.y, kQuadScale)}; }
+  static int32_t Unscale(int32_t v, int32_t scale) {
+    const int32_t half = scale / 2;
+    return v >= 0 ? (v + half - 1) / scale : -((-v + half - 1) / scale);
+  }
+
+ private:
+  void AddLink(LINK* link);
+  LONGPOINT CurrentPoint() const;
+};
+
+// One straight edge of the sweep, stored with its start key not above its
+// end key. Coordinates in engine units; t0 and t1 are the parameters of its
+// ends on the owning piece.
+struct OLEDGE {
+  enum : uint8_t {
+    kStartPending = 0x01,  // queued as a start event, or finished
+    kEndQueued = 0x02,     // end event queued (vertex pass: leaves the vertex)
+    kFirstPiece = 0x04,    // starts its input contour
+    kLastPiece = 0x08,     // ends its input contour
+    kFromCubic = 0x10,
+    kReversed = 0x20,  // stored against the contour direction
+    kInRing = 0x40,
+    kFromQuadratic = 0x80,
+  };
+
+  int32_t x0, y0, x1, y1;
+  double t0, t1;
+  LINK* link;
+  OLEDGE* next;  // following edge of its ring
+  int32_t rank;  // position among the edges leaving its start vertex
+  uint8_t flags;
+
+  LONGPOINT StartPoint() const { return {x0, y0}; }
+  LONGPOINT EndPoint() const { return {x1, y1}; }
+  bool IsCut() const { return (flags & (kFromCubic | kFromQuadratic)) != 0; }
+  // -1, 0 or +1: +1 when a lies left of (above) b's direction.
+  static int Compare(const OLEDGE* a, const OLEDGE* b);
+  static void Reverse(OLEDGE* e);
+};
+
+struct OLRING {
+  enum : uint8_t { kZeroArea = 0x01, kNegative = 0x02, kTurned = 0x04, kDropped = 0x08 };
+
+  OLEDGE* first;
+  OLRING* parent;
+  int64_t area;  // twice the absolute area
+  int32_t left, bottom, right, top;
+  int32_t winding;
+  uint8_t flags;
+  // The containment test point, computed when first needed.
+  bool hasTestPoint;
+  double testX, testY;
+
+  void Measure();
+  DOUBLEPOINT TestPoint();
+  int CountCrossings(double px, double py) const;
+  void Reverse();
+  void Merge();
+};
+
+// A growing list whose entries are used from index 1. Growth that the
+// allocator refuses throws kErrorMemory; a list whose block would pass 4 GB
+// throws kErrorCapacity.
+template <class T>
+class OLLIST {
+ public:
+  int32_t count = 0;
+  T* block = nullptr;
+  int32_t capacity = 0;
+
+  OLLIST() = default;
+  OLLIST(const OLLIST&) = delete;
+  OLLIST& operator=(const OLLIST&) = delete;
+  ~OLLIST() { std::free(block); }
+
+  T& operator[](int32_t i) { return block[i]; }
+  const T& operator[](int32_t i) const { return block[i]; }
+  void Append(const T& v) {
+    if (count + 1 >= capacity) Grow();
+    block[++count] = v;
+  }
+  void Clear() { count = 0; }
+  void Release() {
+    std::free(block);
+    block = nullptr;
+    count = capacity = 0;
+  }
+  void Grow();
+};
+
+// A binary min-heap of (key, item) pairs, 1-based. The sift rules fix the
+// order in which equal keys come out, on which the sweep's ties rest.
+template <class T>
+class OLHEAP {
+ public:
+  struct Entry {
+    int64_t key;
+    T* item;
+  };
+  OLLIST<Entry> items;
+
+  bool Empty() const { return items.count == 0; }
+  int64_t TopKey() const;
+  void Push(int64_t key, T* item);
+  T* Pop();
+  void Clear() { items.Clear(); }
+  void Release() { items.Release(); }
+};
+
+// The sweep's event queue. What is queued before the sweep starts is sorted
+// once (Freeze); what is queued while it runs goes into a heap, which stays
+// as small as the set of edges the sweep crosses. The smaller key of the
+// two heads comes out first, the sorted part first on equal keys.
+class OLQUEUE {
+ public:
+  OLLIST<OLHEAP<OLEDGE>::Entry> sorted;
+  int32_t next = 1;  // head of the sorted part
+  bool frozen = false;
+  OLHEAP<OLEDGE> heap;
+
+  bool Empty() const { return next > sorted.count && heap.Empty(); }
+  int64_t TopKey() const;
+  void Push(int64_t key, OLEDGE* edge);
+  OLEDGE* Pop();
+  void Freeze();
+  void Clear();
+  void Release();
+};
+
+class OVERLAP : public CONTOUR_ITERATOR {
+ public:
+  enum : int {
+    kErrorMemory = 10001,      // the allocator refused a block
+    kErrorTooLarge = 10002,    // a pool request larger than a pool block
+    kErrorEmptyHeap = 10003,   // an empty queue was read
+    kErrorCapacity = 10005,    // a list would outgrow its largest size
+    kErrorRange = 10006,       // a point beyond what curve arithmetic takes (+-32,767 font units)
+    kErrorSweepLimit = 10007,  // more distinct sweep positions than the sweep takes
+  };
+  enum : int { kEvenOdd = 0x01, kNormalise = 0x02 };
+  static constexpr int32_t kMaxSweepKeys = 65536;
+  static constexpr int kMaxSweepPasses = 8;
+  static constexpr int32_t kMaxCoordinate = 2097151;  // engine units
+  // How far the chords of a cut curve may stray from it, engine units, in
+  // the first run of RemoveOverlaps; 0 is the finest flattening (40 steps).
+  static constexpr double kFlatness = 0.1 * OLGLYPH::kScale;
+
+  bool finished = false;
+  bool open = false;
+  int64_t sweepKey = 0;
+  BlockPool poolA;  // operand 0's pieces and every edge
+  BlockPool poolB;  // the pieces of operands 1 and 2
+  // 0: the fed contours; 1: the kept result rings; 2: the dropped rings.
+  OLGLYPH operand[3] = {OLGLYPH(&poolA), OLGLYPH(&poolB), OLGLYPH(&poolB)};
+  OLLIST<OLEDGE*> active;    // edges across the sweep position, upper first
+  OLLIST<OLEDGE*> starting;  // edges to insert at the current position
+  OLLIST<OLEDGE*> edges;     // every edge made
+  OLLIST<OLEDGE*> pending;   // upper edges of neighbouring pairs to test
+  int64_t workLeft = 0;      // pair tests the sweep may still make
+  int64_t splitCount = 0;
+  double flatness = 0;    // chords of curves: see kFlatness
+  bool nearMiss = false;  // a cut curve passed within twice the flatness of a piece
+  OLLIST<OLRING> rings;
+  OLLIST<OLRING*> ringOrder;  // rings of non-zero area, by decreasing area
+  OLQUEUE events;
+  OLLIST<OLEDGE*> finishedEdges;  // edges the sweep has passed, in the order it passed them
+
+  OVERLAP() = default;
+
+  // Feeding.
+  void Begin() override;
+  void Move(LONGPOINT p, int open) override;
+  void Line(LONGPOINT p) override;
+  void Segment(const LONGPOINT seg[2]) override;
+  void Curve(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT p3) override;
+  void Quad(LONGPOINT a, LONGPOINT b, LONGPOINT c, int last) override;
+  void Close() override;
+  void End() override;
+
+  // Entry points: 0 or the error code. Afterwards operand 1 holds the
+  // result: the outline without overlaps, the union (with the intersection
+  // in operand 2) or a minus b.
+  static int RemoveOverlaps(OVERLAP* engine, int flags);
+  static int Combine(OVERLAP* a, OVERLAP* b, int flags);
+  static int Subtract(OVERLAP* a, OVERLAP* b, int flags);
+  // Feeds operand 0, 1 or 2 into the sink, Begin to End.
+  void EmitResult(int which, CONTOUR_ITERATOR* sink) const;
+
+  // The steps of the entry points.
+  void Prepare();
+  void ResolveLinks(int flags);
+  void Sweep();
+  void LinkVertices();
+  void BuildRings();
+  void OrderRings();
+  void FindParents();
+  void Classify(int flags);
+  // droppedCount: the dropped rings are a result too (the intersection).
+  void BuildResult(bool droppedCount);
+  // Feeds the rings of the ring order into operands 1 (kept) and 2
+  // (dropped), rounded to font units.
+  void EmitRings(bool droppedCount);
+  static void SweepLinks(OVERLAP* a, OVERLAP* b);
+
+  // Used by the pieces while they cut themselves into edges.
+  OLEDGE* NewEdge(LONGPOINT a, LONGPOINT b, double t0, double t1, LINK* link, uint8_t flags);
+  void QueueEdge(OLEDGE* e);
+  static void CheckRange(LONGPOINT p);
+
+  // The sweep key: points ordered by x, then by y.
+  static int64_t Key(int32_t x, int32_t y) { return int64_t(x) * 4294967296LL + (int64_t(y) + 2147483648LL); }
+  static int64_t StartKey(const OLEDGE* e) { return Key(e->x0, e->y0); }
+  static int64_t EndKey(const OLEDGE* e) { return Key(e->x1, e->y1); }
+
+ private:
+  enum { kPairUnchanged, kPairSplit, kPairCrossed };
+  void SweepPass();
+  void InsertActive(OLEDGE* e);
+  int32_t FindActive(const OLEDGE* e) const;
+  void Settle();
+  int IntersectAdjacent(int32_t k);
+  OLEDGE* SplitEdge(OLEDGE* e, LONGPOINT p);
+  void PairAtVertex(OLLIST<OLEDGE*>& list);
+  void ReleaseWork();
+};

@@ -1,0 +1,449 @@
+// The overlap engine's plane sweep: the edges are cut at every mutual
+// intersection (rounded to the engine's integer grid) so that no two cross
+// any more and overlapping collinear edges coincide exactly; then the edges
+// are linked at every vertex into successor chains that touch but never
+// cross.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/rounding.h"
+#include "geometry/overlap.h"
+
+namespace {
+
+int64_t Cross(int64_t ax, int64_t ay, int64_t bx, int64_t by) { return ax * by - ay * bx; }
+
+bool InBox(const OLEDGE* e, LONGPOINT p) {
+  const int32_t lo = std::min(e->y0, e->y1), hi = std::max(e->y0, e->y1);
+  return p.x >= e->x0 && p.x <= e->x1 && p.y >= lo && p.y <= hi;
+}
+
+// Whether an end of one edge that the other does not share lies within
+// `limit` of the other edge.
+bool PassClose(const OLEDGE* a, const OLEDGE* b, double limit) {
+  const double ax0 = a->x0, ax1 = a->x1, ay0 = std::min(a->y0, a->y1), ay1 = std::max(a->y0, a->y1);
+  const double bx0 = b->x0, bx1 = b->x1, by0 = std::min(b->y0, b->y1), by1 = std::max(b->y0, b->y1);
+  if (ax0 > bx1 + limit || bx0 > ax1 + limit || ay0 > by1 + limit || by0 > ay1 + limit) return false;
+  const double limit2 = limit * limit;
+  auto close = [limit2](LONGPOINT p, const OLEDGE* e) {
+    if (p == e->StartPoint() || p == e->EndPoint()) return false;
+    const double dx = double(e->x1) - e->x0, dy = double(e->y1) - e->y0;
+    const double qx = double(p.x) - e->x0, qy = double(p.y) - e->y0;
+    const double len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp((qx * dx + qy * dy) / len2, 0.0, 1.0) : 0.0;
+    const double rx = qx - t * dx, ry = qy - t * dy;
+    return rx * rx + ry * ry < limit2;
+  };
+  return close(a->StartPoint(), b) || close(a->EndPoint(), b) || close(b->StartPoint(), a) || close(b->EndPoint(), a);
+}
+
+}  // namespace
+
+int OLEDGE::Compare(const OLEDGE* a, const OLEDGE* b) {
+  const int64_t dx = int64_t(b->x1) - b->x0, dy = int64_t(b->y1) - b->y0;
+  int64_t c = Cross(dx, dy, int64_t(a->x0) - b->x0, int64_t(a->y0) - b->y0);
+  if (c == 0) c = Cross(dx, dy, int64_t(a->x1) - b->x0, int64_t(a->y1) - b->y0);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+void OLEDGE::Reverse(OLEDGE* e) {
+  std::swap(e->x0, e->x1);
+  std::swap(e->y0, e->y1);
+  std::swap(e->t0, e->t1);
+  uint8_t f = e->flags;
+  auto swapBits = [&](uint8_t a, uint8_t b) {
+    const bool hasA = f & a, hasB = f & b;
+    f = uint8_t(f & ~(a | b));
+    if (hasA) f |= b;
+    if (hasB) f |= a;
+  };
+  swapBits(kStartPending, kEndQueued);
+  swapBits(kFirstPiece, kLastPiece);
+  e->flags = uint8_t(f ^ kReversed);
+}
+
+void OVERLAP::Sweep() {
+  // Every split shortens an edge, so the work is bounded; the budget only
+  // guards against a fault looping for ever.
+  workLeft = 64 * int64_t(edges.count) + 100000;
+  finishedEdges.Clear();
+  for (int pass = 1;; ++pass) {
+    splitCount = 0;
+    SweepPass();
+    // A cut point rounded to the grid turns its edge a little, which can
+    // make it cross an edge the sweep has already passed. A pass that cuts
+    // nothing proves, with exact integer tests, that no two edges cross.
+    if (splitCount == 0) return;
+    if (pass == kMaxSweepPasses) throw int(kErrorSweepLimit);
+    events.Clear();
+    for (int32_t i = 1; i <= finishedEdges.count; ++i) {
+      OLEDGE* e = finishedEdges[i];
+      e->flags = uint8_t((e->flags | OLEDGE::kStartPending) & ~OLEDGE::kEndQueued);
+      events.Push(StartKey(e), e);
+    }
+    finishedEdges.Clear();
+  }
+}
+
+void OVERLAP::SweepPass() {
+  sweepKey = INT64_MIN;
+  active.Clear();
+  pending.Clear();
+  events.Freeze();
+  int32_t keys = 0;
+  while (!events.Empty()) {
+    // More distinct positions than the sweep takes: the edges still queued
+    // would be missing from the result, so the run fails instead.
+    if (keys++ == kMaxSweepKeys) throw int(kErrorSweepLimit);
+    starting.Clear();
+    sweepKey = events.TopKey();
+    int ends = 0;
+    while (!events.Empty() && events.TopKey() == sweepKey) {
+      OLEDGE* e = events.Pop();
+      if (e->flags & OLEDGE::kStartPending) {
+        e->flags &= uint8_t(~OLEDGE::kStartPending);
+        if (!(e->flags & OLEDGE::kEndQueued)) {
+          e->flags |= OLEDGE::kEndQueued;
+          events.Push(EndKey(e), e);
+        }
+        starting.Append(e);
+      } else {
+        ++ends;
+      }
+    }
+    if (ends > 0) {
+      int32_t w = 0;
+      bool gap = false;
+      for (int32_t r = 1; r <= active.count; ++r) {
+        OLEDGE* e = active[r];
+        if (EndKey(e) == sweepKey) {
+          e->flags |= OLEDGE::kStartPending;
+          finishedEdges.Append(e);
+          gap = true;
+          continue;
+        }
+        // The entry above a removed run has a new neighbour below.
+        if (gap && w > 0) pending.Append(active[w]);
+        gap = false;
+        active[++w] = e;
+      }
+      active.count = w;
+      Settle();
+    }
+    for (int32_t i = 1; i <= starting.count; ++i) InsertActive(starting[i]);
+  }
+  starting.Release();
+  events.Release();
+  active.Release();
+  pending.Release();
+}
+
+void OVERLAP::InsertActive(OLEDGE* e) {
+  active.Append(nullptr);
+  int32_t p = active.count;
+  while (p > 1 && OLEDGE::Compare(e, active[p - 1]) == 1) {
+    active[p] = active[p - 1];
+    --p;
+  }
+  active[p] = e;
+  if (p > 1) pending.Append(active[p - 1]);
+  pending.Append(e);
+  Settle();
+}
+
+int32_t OVERLAP::FindActive(const OLEDGE* e) const {
+  for (int32_t i = 1; i <= active.count; ++i)
+    if (active[i] == e) return i;
+  return 0;
+}
+
+void OVERLAP::Settle() {
+  // Each entry names the upper edge of a neighbouring pair to test. A split
+  // moves the parts' ends onto the integer grid, which turns them slightly:
+  // the pair and both of its other neighbours are tested again.
+  while (pending.count > 0) {
+    const OLEDGE* upper = pending[pending.count--];
+    const int32_t k = FindActive(upper);
+    if (k == 0 || k >= active.count) continue;
+    if (--workLeft < 0) throw int(kErrorSweepLimit);
+    switch (IntersectAdjacent(k)) {
+      case kPairUnchanged:
+        break;
+      case kPairSplit:
+        if (k + 1 < active.count) pending.Append(active[k + 1]);
+        if (k > 1) pending.Append(active[k - 1]);
+        pending.Append(active[k]);
+        break;
+      case kPairCrossed:
+        // Both went back to the starting list; close the gap.
+        for (int32_t i = k; i + 2 <= active.count; ++i) active[i] = active[i + 2];
+        active.count -= 2;
+        if (k > 1 && k <= active.count) pending.Append(active[k - 1]);
+        break;
+    }
+  }
+}
+
+int OVERLAP::IntersectAdjacent(int32_t k) {
+  OLEDGE* A = active[k];
+  OLEDGE* B = active[k + 1];
+  // Edges whose boxes lie apart (by more than a near miss) have nothing to
+  // cut; most neighbours in the list are such.
+  const double margin = flatness > 0 ? 2 * flatness : 0;
+  if (std::min(A->y0, A->y1) > std::max(B->y0, B->y1) + margin ||
+      std::min(B->y0, B->y1) > std::max(A->y0, A->y1) + margin || A->x0 > B->x1 + margin || B->x0 > A->x1 + margin)
+    return kPairUnchanged;
+  const int64_t ax = int64_t(A->x1) - A->x0, ay = int64_t(A->y1) - A->y0;
+  const int64_t bx = int64_t(B->x1) - B->x0, by = int64_t(B->y1) - B->y0;
+  const int64_t den = Cross(ax, ay, bx, by);
+  if (den == 0) {
+    if (Cross(ax, ay, int64_t(A->x0) - B->x0, int64_t(A->y0) - B->y0) != 0) {
+      if (flatness > 0 && !nearMiss && (A->IsCut() || B->IsCut()) && PassClose(A, B, 2 * flatness)) nearMiss = true;
+      return kPairUnchanged;
+    }
+    // Collinear and overlapping: cut both to the common part.
+    const int64_t before = splitCount;
+    auto inside = [](const OLEDGE* e, int64_t key) { return StartKey(e) < key && key < EndKey(e); };
+    if (inside(A, StartKey(B)))
+      A = SplitEdge(A, B->StartPoint());
+    else if (inside(B, StartKey(A)))
+      B = SplitEdge(B, A->StartPoint());
+    if (inside(A, EndKey(B)))
+      A = SplitEdge(A, B->EndPoint());
+    else if (inside(B, EndKey(A)))
+      B = SplitEdge(B, A->EndPoint());
+    active[k] = A;
+    active[k + 1] = B;
+    return splitCount != before ? kPairSplit : kPairUnchanged;
+  }
+  const double s = double(Cross(int64_t(B->x0) - A->x0, int64_t(B->y0) - A->y0, bx, by)) / double(den);
+  const LONGPOINT P(RoundToLong(A->x0 + ax * s), RoundToLong(A->y0 + ay * s));
+  if (!InBox(A, P) || !InBox(B, P)) {
+    if (flatness > 0 && !nearMiss && (A->IsCut() || B->IsCut()) && PassClose(A, B, 2 * flatness)) nearMiss = true;
+    return kPairUnchanged;
+  }
+  bool splitA = false;
+  if (P != A->StartPoint() && P != A->EndPoint()) {
+    A = SplitEdge(A, P);
+    splitA = true;
+  }
+  if (P == B->StartPoint() || P == B->EndPoint()) {
+    if (!splitA) return kPairUnchanged;
+  } else {
+    B = SplitEdge(B, P);
+  }
+  if (OLEDGE::Compare(A, B) >= 0) {
+    active[k] = A;
+    active[k + 1] = B;
+    return kPairSplit;
+  }
+  // The pair changed order at the sweep position: both go in again.
+  starting.Append(A);
+  starting.Append(B);
+  return kPairCrossed;
+}
+
+OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, LONGPOINT p) {
+  if (p == e->StartPoint() || p == e->EndPoint()) return e;
+  ++splitCount;
+  OLEDGE* n = NewEdge(e->StartPoint(), p, e->t0, e->t1, e->link, e->flags);
+  n->rank = e->rank;
+  edges.Append(n);
+  if (e->IsCut()) {
+    const double dx = double(e->x1) - e->x0, dy = double(e->y1) - e->y0;
+    const double s = ((double(p.x) - e->x0) * dx + (double(p.y) - e->y0) * dy) / (dx * dx + dy * dy);
+    const double t = (1 - s) * e->t0 + s * e->t1;
+    n->t1 = t;
+    e->t0 = t;
+  }
+  n->flags &= uint8_t(~(OLEDGE::kEndQueued | OLEDGE::kLastPiece));
+  if (EndKey(n) < StartKey(n)) OLEDGE::Reverse(n);
+  e->x0 = p.x;
+  e->y0 = p.y;
+  e->flags &= uint8_t(~OLEDGE::kFirstPiece);
+  if (EndKey(e) < StartKey(e)) OLEDGE::Reverse(e);
+  if (EndKey(n) > sweepKey) {
+    n->flags |= OLEDGE::kEndQueued;
+    events.Push(EndKey(n), n);
+    if (!(e->flags & OLEDGE::kStartPending)) {
+      e->flags |= OLEDGE::kStartPending;
+      events.Push(StartKey(e), e);
+    }
+    return n;
+  }
+  n->flags |= OLEDGE::kStartPending;
+  finishedEdges.Append(n);
+  if (!(e->flags & OLEDGE::kEndQueued)) {
+    e->flags |= OLEDGE::kEndQueued;
+    events.Push(EndKey(e), e);
+  }
+  return e;
+}
+
+// ---- linking at the vertices --------------------------------------------------
+
+namespace {
+
+// Whether the edge, taken in its contour's direction, starts at the vertex.
+bool LeavesAlongContour(const OLEDGE* e) {
+  return ((e->flags & OLEDGE::kEndQueued) != 0) != ((e->flags & OLEDGE::kReversed) != 0);
+}
+
+int64_t DirCross(const OLEDGE* a, const OLEDGE* b) {
+  return Cross(int64_t(a->x1) - a->x0, int64_t(a->y1) - a->y0, int64_t(b->x1) - b->x0, int64_t(b->y1) - b->y0);
+}
+
+}  // namespace
+
+namespace {
+
+// Orders the visits by vertex, in their given order at one vertex; the
+// first `split` visits are the leaving ones. Points
+// within the engine's range and up to a million visits fit one 64-bit word
+// each (22 bits per coordinate, 20 for the order), which sorts several times
+// faster than the records; anything larger takes the plain sort.
+template <class Visit>
+void SortVisits(std::vector<Visit>& visits, size_t split) {
+  constexpr int64_t kBias = int64_t(1) << 21;
+  constexpr uint64_t kCoordinateLimit = uint64_t(1) << 22;
+  constexpr size_t kOrderLimit = size_t(1) << 20;
+  bool packable = visits.size() < kOrderLimit;
+  std::vector<uint64_t> packed;
+  if (packable) {
+    packed.reserve(visits.size());
+    for (size_t i = 0; i < visits.size() && packable; ++i) {
+      const uint64_t x = uint64_t((visits[i].key >> 32) + kBias);
+      const uint64_t y = uint64_t((visits[i].key & 0xFFFFFFFFLL) - 2147483648LL + kBias);
+      packable = x < kCoordinateLimit && y < kCoordinateLimit;
+      packed.push_back(x << 42 | y << 20 | uint64_t(i));
+    }
+  }
+  if (!packable) {
+    std::sort(visits.begin(), visits.end(),
+              [](const Visit& a, const Visit& b) { return a.key < b.key || (a.key == b.key && a.order < b.order); });
+    return;
+  }
+  // The visits are made in their order, so the index is the order. The
+  // leaving visits come first, and the sweep finishes edges nearly in the
+  // order of their starts: each half is sorted on its own (the first often
+  // is already) and the two are merged.
+  const auto mid = packed.begin() + std::ptrdiff_t(split);
+  if (!std::is_sorted(packed.begin(), mid)) std::sort(packed.begin(), mid);
+  std::sort(mid, packed.end());
+  std::inplace_merge(packed.begin(), mid, packed.end());
+  std::vector<Visit> sorted;
+  sorted.reserve(visits.size());
+  for (const uint64_t w : packed) sorted.push_back(visits[size_t(w & (kOrderLimit - 1))]);
+  visits.swap(sorted);
+}
+
+}  // namespace
+
+void OVERLAP::LinkVertices() {
+  if (finishedEdges.count < 2) {
+    finishedEdges.Release();
+    return;
+  }
+  // Every edge once at its start vertex (leaving) and once at its end
+  // (arriving), by vertex.
+  struct Visit {
+    int64_t key;
+    int32_t order;  // keeps the sort stable
+    bool leaves;
+    OLEDGE* edge;
+  };
+  std::vector<Visit> visits;
+  const int32_t n = finishedEdges.count;
+  visits.reserve(size_t(n) * 2);
+  for (int32_t i = 1; i <= n; ++i) visits.push_back({StartKey(finishedEdges[i]), i, true, finishedEdges[i]});
+  for (int32_t i = 1; i <= n; ++i) visits.push_back({EndKey(finishedEdges[i]), n + i, false, finishedEdges[i]});
+  SortVisits(visits, size_t(n));
+  OLLIST<OLEDGE*>& around = active;
+  OLLIST<OLEDGE*> arrivals;
+  for (size_t v = 0; v < visits.size();) {
+    const int64_t vertex = visits[v].key;
+    around.Clear();
+    arrivals.Clear();
+    for (; v < visits.size() && visits[v].key == vertex; ++v) {
+      OLEDGE* e = visits[v].edge;
+      if (visits[v].leaves) {
+        e->flags = uint8_t((e->flags & ~OLEDGE::kStartPending) | OLEDGE::kEndQueued);
+        around.Append(e);
+        int32_t p = around.count;
+        while (p > 1 && DirCross(e, around[p - 1]) < 0) {
+          around[p] = around[p - 1];
+          --p;
+        }
+        around[p] = e;
+      } else {
+        e->flags &= uint8_t(~OLEDGE::kEndQueued);
+        arrivals.Append(e);
+        int32_t p = arrivals.count;
+        while (p > 1) {
+          const OLEDGE* f = arrivals[p - 1];
+          const int64_t c = DirCross(e, f);
+          if (c > 0 || (c == 0 && e->rank < f->rank)) break;
+          arrivals[p] = arrivals[p - 1];
+          --p;
+        }
+        arrivals[p] = e;
+      }
+    }
+    // Clockwise around the vertex: leaving edges from the most upward to
+    // the most downward, then the arrivals from the lower left to the
+    // upper left.
+    for (int32_t i = 1; i <= around.count; ++i) around[i]->rank = i;
+    for (int32_t i = 1; i <= arrivals.count; ++i) around.Append(arrivals[i]);
+    PairAtVertex(around);
+  }
+  around.Release();
+  finishedEdges.Release();
+}
+
+void OVERLAP::PairAtVertex(OLLIST<OLEDGE*>& list) {
+  auto closeUp = [&list] {
+    int32_t w = 0;
+    for (int32_t r = 1; r <= list.count; ++r)
+      if (list[r]) list[++w] = list[r];
+    list.count = w;
+  };
+  // Two coincident pieces that run opposite ways along their contours cancel:
+  // paired with each other they make a ring of no area, and the pieces
+  // around them do not take a detour along them.
+  for (int32_t i = list.count; i >= 2; --i) {
+    OLEDGE* a = list[i - 1];
+    OLEDGE* b = list[i];
+    if (!a || !b || ((a->flags ^ b->flags) & OLEDGE::kEndQueued) || DirCross(a, b) != 0) continue;
+    const bool la = LeavesAlongContour(a), lb = LeavesAlongContour(b);
+    if (la == lb) continue;
+    (la ? b : a)->next = la ? a : b;
+    list[i - 1] = nullptr;
+    list[i] = nullptr;
+    --i;
+  }
+  closeUp();
+  while (list.count >= 2) {
+    if (list.count % 2) --list.count;
+    bool paired = false;
+    int32_t i = list.count;
+    while (i >= 2) {
+      OLEDGE* a = list[i - 1];
+      OLEDGE* b = list[i];
+      const bool la = LeavesAlongContour(a), lb = LeavesAlongContour(b);
+      if (la != lb) {
+        (la ? b : a)->next = la ? a : b;
+        list[i - 1] = nullptr;
+        list[i] = nullptr;
+        paired = true;
+        i -= 2;
+      } else {
+        --i;
+      }
+    }
+    // A vertex where the pieces do not pair up (only an incomplete sweep
+    // makes one) leaves the rest without successor.
+    if (!paired) break;
+    closeUp();
+  }
+}
