@@ -12,6 +12,7 @@
 #include "model/glyph/glyph.h"
 #include "model/outline/contour.h"
 #include "support/ft_glyph_outline.h"
+#include "support/ft_render_outline.h"
 
 namespace {
 
@@ -171,42 +172,10 @@ TEST(TraceImage, SeparatesContoursThatMeetAfterScaling) {
 
 // FreeType's monochrome raster of a polygon given in pixel units.
 std::vector<uint8_t> RenderPolygon(const CONTOUR& c, int width, int rows) {
-  std::vector<FT_Vector> points;
-  std::vector<char> tags;
-  std::vector<short> ends;
-  for (int i = 0; i < c.nodeCount; ++i) {
-    const NODE* n = c.GetNode(i);
-    if (n->Type() == nMOVE && i) ends.push_back(short(points.size() - 1));
-    points.push_back({FT_Pos(n->X(0, 0, 1)) * 64, FT_Pos(n->Y(0, 0, 1)) * 64});
-    tags.push_back(FT_CURVE_TAG_ON);
-  }
-  ends.push_back(short(points.size() - 1));
-  FT_Outline o{};
-  o.n_points = short(points.size());
-  o.n_contours = short(ends.size());
-  o.points = points.data();
-  o.tags = tags.data();
-  o.contours = ends.data();
-  o.flags = FT_OUTLINE_EVEN_ODD_FILL;
-  FT_Library lib;
-  EXPECT_EQ(FT_Init_FreeType(&lib), 0);
-  const int pitch = (width + 7) / 8;
-  std::vector<uint8_t> buffer(size_t(pitch * rows), 0);
-  FT_Bitmap bm;
-  FT_Bitmap_Init(&bm);
-  bm.rows = unsigned(rows);
-  bm.width = unsigned(width);
-  bm.pitch = pitch;
-  bm.pixel_mode = FT_PIXEL_MODE_MONO;
-  bm.num_grays = 2;
-  bm.buffer = buffer.data();
-  EXPECT_EQ(FT_Outline_Get_Bitmap(lib, &o, &bm), 0);
-  FT_Done_FreeType(lib);
-  std::vector<uint8_t> out(size_t(width * rows));
-  for (int y = 0; y < rows; ++y)  // row 0 at the bottom, as the oracle
-    for (int x = 0; x < width; ++x)
-      out[size_t((rows - 1 - y) * width + x)] = (buffer[size_t(y * pitch + x / 8)] >> (7 - x % 8)) & 1;
-  return out;
+  RasterFrame frame;
+  frame.width = width;
+  frame.rows = rows;
+  return FtRasterizer().Render(c, 0, frame);
 }
 
 TEST(PixelTracer, RealGlyphsTraceBackToTheirRaster) {
