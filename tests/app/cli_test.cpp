@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "formats/native/native_save.h"
+#include "support/file_contents.h"
 #include "support/native_test_fonts.h"
 #include "test_paths.h"
 
@@ -29,13 +30,6 @@ struct Outcome {
   int status = -1;
   std::string out, err;
 };
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class Cli : public testing::Test {
  protected:

@@ -39,9 +39,9 @@ TEST_P(FeatureRoundTrip, CompiledLookupsEqualTheOriginals) {
   std::string fea = FeatureFileOf(font, &code);
   EXPECT_EQ(code, 0);
   TempDir dir;
-  WriteFile(dir.path() / "features.fea", fea);
+  WriteAll(dir.path() / "features.fea", fea);
   int exitCode = 0;
-  std::vector<uint8_t> script = ReadFile(VX_FIXTURES_DIR "/opentype/compare_layout.py");
+  std::vector<uint8_t> script = ReadBytes(VX_FIXTURES_DIR "/opentype/compare_layout.py");
   std::string report =
       RunPython(std::string(script.begin(), script.end()), {font, (dir.path() / "features.fea").string()}, &exitCode);
   EXPECT_EQ(exitCode, 0) << report;
