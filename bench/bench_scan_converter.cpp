@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../tests/render/ft_glyph_outline.h"
+#include "../tests/support/ft_glyph_outline.h"
 #include "render/scan_converter.h"
 
 namespace {

@@ -8,6 +8,10 @@ folders that include each other form a cycle). Each folder also carries a
 group number; a report names both. A quoted include is resolved against
 src/ (our includes are written from there) and against the including file's
 own folder.
+
+Folders marked "window" (the window platform: drawing, windows, screens)
+are refused to the folders of groups 2 to 4 wherever they are listed: the
+base types, the settings and the core never include drawing or window code.
 """
 import os
 import re
@@ -16,8 +20,11 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
+NO_WINDOW_GROUPS = (2, 3, 4)
+
+
 def read_layers(path):
-    """[(position, group, folder)], longest folder first so that
+    """[(position, group, folder, window)], longest folder first so that
     framework/settings wins over framework."""
     layers = []
     with open(path, encoding="utf-8") as f:
@@ -25,16 +32,18 @@ def read_layers(path):
             line = line.strip()
             if not line or line.startswith("#"):
                 continue
-            group, folder, _lib = line.split()
-            layers.append((len(layers), int(group), folder))
+            fields = line.split()
+            group, folder = fields[0], fields[1]
+            layers.append((len(layers), int(group), folder, "window" in fields[3:]))
     layers.sort(key=lambda item: -len(item[2]))
     return layers
 
 
 def layer_of(relpath, layers):
-    for position, group, folder in layers:
+    for layer in layers:
+        folder = layer[2]
         if relpath == folder or relpath.startswith(folder + "/"):
-            return position, group, folder
+            return layer
     return None
 
 
@@ -64,6 +73,10 @@ def main():
                             problems.append(
                                 f"{rel}: includes {target} ({other[2]}, group {other[1]}), "
                                 f"which is listed after {own[2]} (group {own[1]})")
+                        elif other is not None and other[3] and own[1] in NO_WINDOW_GROUPS:
+                            problems.append(
+                                f"{rel}: includes {target} ({other[2]}, window platform), "
+                                f"which group {own[1]} ({own[2]}) may not use")
                         break
     for p in problems:
         print(p)

@@ -45,8 +45,9 @@ void ShowProgress(CStatusDlg::Event event, const CStatusDlg& d) {
     std::fprintf(stderr, "\n");
 }
 
+// The message of a failed procedure, with what its reader or writer said.
 int Fail(const char* key, const char* path) {
-  std::fprintf(stderr, "veltrax: %s: %s\n", path, ResultText(key));
+  std::fprintf(stderr, "veltrax: %s: %s\n", path, FailureText(key, TheFontList().failureDetail).c_str());
   return 1;
 }
 

@@ -70,12 +70,19 @@ SpanFn::Plain SetDefaultSpanCallback(SpanFn::Plain painter) {
 
 int FillPolyPolygon(const LONGPOINT* points, const int32_t* counts, int32_t polygonCount, int16_t value, int alternate,
                     SpanFn spanCallback) {
+  SpanFn span = spanCallback ? spanCallback : SpanFn(g_defaultSpan);
+  return FillPolyPolygon32(points, counts, polygonCount, alternate, [&](int32_t x0, int32_t y, int32_t x1) {
+    if (span) span(int16_t(x0), int16_t(y), int16_t(x1), value);
+  });
+}
+
+int FillPolyPolygon32(const LONGPOINT* points, const int32_t* counts, int32_t polygonCount, int alternate,
+                      Span32Fn span) {
   if (!points || !counts || polygonCount <= 0) return 1;
   int64_t total = 0;
   for (int32_t i = 0; i < polygonCount; ++i)
     if (counts[i] > 0) total += counts[i];
   if (total < 2) return 1;
-  SpanFn span = spanCallback ? spanCallback : SpanFn(g_defaultSpan);
 
   EDGE local[50];
   EDGE* edges = local;
@@ -155,7 +162,7 @@ int FillPolyPolygon(const LONGPOINT* points, const int32_t* counts, int32_t poly
           sum += right->winding;
         }
       }
-      if (e->x < right->x && span) span(int16_t(e->x), int16_t(y), int16_t(right->x - 1), value);
+      if (e->x < right->x) span(e->x, y, right->x - 1);
       e = right->next;
     }
     ++y;

@@ -36,6 +36,22 @@ class SpanFn {
   void (*call_)(void*, int16_t, int16_t, int16_t, int16_t) = nullptr;
 };
 
+// A receiver of spans of 32-bit coordinates: (x0, y, x1), x1 inclusive.
+class Span32Fn {
+ public:
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Span32Fn>>>
+  Span32Fn(F&& f)  // NOLINT: converts from lambdas
+      : context_(const_cast<void*>(static_cast<const void*>(&f))),
+        call_([](void* c, int32_t x0, int32_t y, int32_t x1) {
+          (*static_cast<std::remove_reference_t<F>*>(c))(x0, y, x1);
+        }) {}
+  void operator()(int32_t x0, int32_t y, int32_t x1) const { call_(context_, x0, y, x1); }
+
+ private:
+  void* context_;
+  void (*call_)(void*, int32_t, int32_t, int32_t);
+};
+
 // Fills polygonCount closed polygons whose points follow each other in
 // points (counts[i] points for polygon i). Every span of scan line y from
 // x0 to x1 (inclusive) goes to spanCallback; with a null callback the
@@ -47,6 +63,10 @@ class SpanFn {
 // including the right x.
 int FillPolyPolygon(const LONGPOINT* points, const int32_t* counts, int32_t polygonCount, int16_t value, int alternate,
                     SpanFn spanCallback);
+// The same fill with the spans in 32-bit coordinates, for callers that clip
+// rather than cut coordinates to 16 bits.
+int FillPolyPolygon32(const LONGPOINT* points, const int32_t* counts, int32_t polygonCount, int alternate,
+                      Span32Fn span);
 
 // The span painter used for a null callback (the drawing layer installs
 // its line painter here); returns the previous one.

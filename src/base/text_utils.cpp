@@ -18,6 +18,14 @@ char* StrDupTrimmed(const char* text) {
   return copy;
 }
 
+char* StrDup(const char* text) {
+  if (!text || !*text) return nullptr;
+  const size_t n = std::strlen(text);
+  char* copy = new char[n + 1];
+  std::memcpy(copy, text, n + 1);
+  return copy;
+}
+
 void StrAssign(char** field, const char* text) {
   StrFree(field);
   if (text) *field = StrDupTrimmed(text);

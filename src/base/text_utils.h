@@ -14,6 +14,8 @@
 // A new[] copy of text without its trailing bytes of codes 0 to 31 (spaces
 // and bytes of 128 and above stay); null for null or when nothing remains.
 char* StrDupTrimmed(const char* text);
+// A new[] copy of text as it is, byte for byte; null for null or empty.
+char* StrDup(const char* text);
 // Deletes the string in *field, then stores StrDupTrimmed(text) (null text:
 // the field stays null).
 void StrAssign(char** field, const char* text);

@@ -168,7 +168,7 @@ void PrepareForGeneration(FONT* font, unsigned flags) {
     GLYPH* g = font->GetGlyph(i);
     if (!g || !g->hints) continue;
     TEMPINDEX index(g);
-    if (g->HasHintConflicts()) g->BuildHintReplacement();
+    if (g->HasHintConflicts() && !g->HasCompleteReplaceTable()) g->BuildHintReplacement();
     g->UpdateHintReplaceFlags();
   }
 

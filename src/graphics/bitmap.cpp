@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "graphics/ext_gworld.h"
+
 int CBitmap::CreateBitmap(int width, int height, int /*planes*/, int bitsPerPixel, const void* bits) {
   m_pixMap.reset();
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return 0;
@@ -34,4 +36,9 @@ int CBitmap::CreateBitmap(int width, int height, int /*planes*/, int bitsPerPixe
 size_t CBitmap::SetBitmapBits(size_t count, const void* bits) {
   if (m_pixMap && m_pixMap->GetBaseAddress()) m_pixMap->SetData(count, bits, true);
   return count;
+}
+
+int CBitmap::LoadBitmap(int16_t resourceId) {
+  m_pixMap = LoadPictureToPixMap(resourceId, 32);
+  return m_pixMap ? 1 : 0;
 }

@@ -4,13 +4,18 @@
 #include <cstddef>
 #include <memory>
 
+#include "graphics/gdi_objects.h"
 #include "graphics/pixmap.h"
 
-class CBitmap {
+class CBitmap : public CGdiObject {
  public:
   CBitmap() = default;
-  virtual ~CBitmap() = default;
+  ~CBitmap() override = default;
+  void Apply() override {}
 
+  // The picture resource as a 32-bit pixmap; non-zero on success (the
+  // previous pixmap is gone either way).
+  int LoadBitmap(int16_t resourceId);
   // A pixmap of (0, 0, width, height) at bitsPerPixel over the caller's
   // bits (used in place, not copied), with rows of whole 16-bit words for
   // the depth. planes is ignored. Non-zero on success; on failure the

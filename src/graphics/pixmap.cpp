@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "graphics/inv_tab_storage_array.h"
-#include "graphics/pixel_access.h"
 #include "graphics/png_io.h"
-#include "graphics/system_color_tables.h"
 #include "platform/data_dir.h"
+#include "platform/qd/pixel_access.h"
+#include "platform/qd/system_color_tables.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ CTabHandle MakeGrayRampTable() {
 // ---------------------------------------------------------------------------
 // Construction
 
-CPixMap::CPixMap() = default;
+CPixMap::CPixMap() { SetDefaultColors(); }
 
 CPixMap::CPixMap(const Rect& bounds, int depth, CTabHandle table, int rowBytes, const void* data, bool copy) {
   Initialize(bounds, depth, table, rowBytes, data, copy);

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "graphics/color_word.h"
+#include "platform/qd/picture.h"
 #include "platform/qd_color.h"
 
 inline constexpr int32_t kErrAssert = 0x61737274;      // 'asrt'
@@ -120,6 +121,13 @@ class CPixMap {
   // Member of the source: fills a 1-bit destination by darkness.
   void ConvertWithThreshold(CPixMap& destination, const THRESHOLDOPTIONS& options) const;
   void Invert();
+
+  // Draws an 8-bit alpha channel into the current port as a blend of two
+  // colour words (colour0 where the value is 0, colour255 where 255).
+  void DrawComposited(const Rect& srcRect, const Rect& dstRect, COLORWORD colour0, COLORWORD colour255) const;
+  // A picture of the whole pixmap (32-bit pixels flattened over white by
+  // their alpha); the caller disposes of it. None when no world can be made.
+  PicHandle MakePicture() const;
 
   // Lays source over a 32-bit destination by the source's alpha; answers
   // the rectangle filled (target ∩ destination bounds ∩ area).

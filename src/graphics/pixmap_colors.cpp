@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "graphics/inv_color_table.h"
-#include "graphics/pixel_access.h"
 #include "graphics/pixmap.h"
+#include "platform/qd/pixel_access.h"
 
 void CPixMap::ReadColors(int col, int row, int count, COLORWORD* words) const {
   if (count <= 0) return;

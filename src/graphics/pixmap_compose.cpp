@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "graphics/pixel_access.h"
 #include "graphics/pixmap.h"
+#include "platform/qd/pixel_access.h"
 
 Rect CPixMap::DrawZoomedInto(const CPixMap& source, CPixMap& destination, Point origin, int /*zoom*/, const Rect& area,
                              const Rect& target, const void* /*tile*/) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/pixel_access.h"
+#include "platform/qd/pixel_access.h"
 
 CPixMapRowBuffer::CPixMapRowBuffer(const CPixMap& source, int width, bool raw)
     : m_source(&source), m_raw(raw), m_buffer(new uint32_t[size_t(std::max(width, 1))]()), m_width(width) {

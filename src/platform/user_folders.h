@@ -15,6 +15,9 @@ std::filesystem::path HomeDir();
 std::filesystem::path UserConfigDir();
 // $XDG_DATA_HOME/veltrax, else ~/.local/share/veltrax (not created here).
 std::filesystem::path UserDataDir();
+// The user's font folder, where installed fonts go: $XDG_DATA_HOME/fonts,
+// else ~/.local/share/fonts (not created here).
+std::filesystem::path UserFontsDir();
 // $TMPDIR when it names a folder, else /tmp.
 std::filesystem::path TempBaseDir();
 

@@ -449,6 +449,14 @@ bool BuildEdges() {
   g.shared = false;
   g.curRun = g.top;
   g.finishedRuns = 0;
+  // The header the first run will take starts empty: a contour that starts
+  // no run (a single point, or flat) closes it before any run was started,
+  // and must find no values rather than what an earlier render left there.
+  if (g.top + kHeaderWords > g.poolWords) return Fail(kScanErrOverflow);
+  F(g.curRun, kDirection) = 0;
+  F(g.curRun, kHeight) = 0;
+  F(g.curRun, kOffset) = g.top;
+  F(g.curRun, kNextInContour) = kNone;
   int start = 0;
   for (int c = 0; c < g.outline.contourCount; ++c) {
     int end = g.outline.contourEnds[c];

@@ -49,8 +49,9 @@ int ScanConvInit(void* pool, int32_t poolBytes);
 void ScanConvSetPrecision(int32_t high);
 // Renders into target (null: the previous call's target) with drop-out mode
 // `mode` (0, 3: none; 1, 2: the pixel before the gap; 4, 5: the pixel at
-// the gap's middle; 2 and 5 spare the ends of stubs). 1 on success, 0 on
-// failure with the last error set; finished bands stay drawn.
+// the ceiling of the gap's middle, which is the one after the gap; 2 and 5
+// spare the ends of stubs). 1 on success, 0 on failure with the last error
+// set; finished bands stay drawn. Contours of a single point draw nothing.
 int ScanConvRender(const SCANOUTLINE* outline, const SCANBITMAP* target, int mode);
 int32_t ScanConvGetLastError();
 // Forgets the pool and every setting, as before the first ScanConvInit.

@@ -1,6 +1,6 @@
 // The command line over real files: info and convert of native documents,
-// and damaged documents that must fail with a message and leave the output
-// path alone.
+// every extension the program knows, and damaged or unwritable files that
+// must fail with a message that says why and leave the output path alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -16,8 +16,12 @@
 #include <vector>
 
 #include "formats/native/native_save.h"
+#include "support/digitized_fixtures.h"
 #include "support/file_contents.h"
+#include "support/file_size_limit.h"
+#include "support/ikv_fixtures.h"
 #include "support/native_test_fonts.h"
+#include "support/older_native_document.h"
 #include "test_paths.h"
 
 namespace fs = std::filesystem;
@@ -200,4 +204,179 @@ TEST_F(Cli, Type1MetricsFilesTravelWithTheFont) {
   Outcome cmp = Exec({"-c", compare, (urw / "NimbusSans-Regular.afm").string(), (dir / "out.afm").string()});
   EXPECT_EQ(cmp.status, 0) << cmp.err;
   EXPECT_EQ(cmp.out, "widths equal\nkerning 3838 equal\n");
+}
+
+namespace {
+
+size_t FilesIn(const fs::path& folder) {
+  size_t n = 0;
+  for (const auto& e : fs::directory_iterator(folder)) n += e.is_regular_file();
+  return n;
+}
+
+}  // namespace
+
+// Every extension the open and generate procedures know, and one they do
+// not: convert either writes the file, which then opens, or fails with a
+// message that names the reason, leaving no file and an existing one as it
+// was; a file of a kind that is not written either opens or says why not.
+TEST_F(Cli, EveryExtensionWritesOrOpensOrSaysWhyNot) {
+  const fs::path source = dir / "font.kzd";
+  const std::string sfnt = ReadAll(fs::path(VX_FIXTURES_DIR) / "formats/sfnt/small.ttf");
+  ASSERT_FALSE(sfnt.empty());
+  const std::string older = kzatest::Document(
+      "", kzatest::Node(100, 100, 0x10) + kzatest::Node(400, 100, 0x00) + kzatest::Node(250, 600, 0x00));
+  const char* notSupported = "This file format is not supported.";
+  const char* onlyRead = "This file format is not supported: files of this kind are only read.";
+  struct {
+    const char* extension;
+    const char* writeError;  // null: the font is written
+    std::string bytes;       // of the file opened when nothing is written
+    const char* openError;   // null: the file opens
+  } cases[] = {
+      {"kzd", nullptr, "", nullptr},
+      {"bak", nullptr, "", nullptr},
+      {"pfb", nullptr, "", nullptr},
+      {"pfa", nullptr, "", nullptr},
+      {"ps", nullptr, "", nullptr},
+      {"kza", onlyRead, older, nullptr},
+      {"ttf", notSupported, sfnt, notSupported},
+      {"otf", notSupported, sfnt, notSupported},
+      {"tte", onlyRead, sfnt, notSupported},
+      {"ttc", onlyRead, "ttcf", "TrueType collections are not supported."},
+      {"cid", notSupported, "%!PS-Adobe-3.0 Resource-CIDFont", "CID-keyed fonts are not supported."},
+      {"ik", onlyRead, "x", "The outline font file cannot be read: the file is no IK font or is damaged."},
+      {"pnt", onlyRead, "x", "The outline font file cannot be read: the file is no PNT font or is damaged."},
+      {"ikv", onlyRead, "x", "The Inkvale database cannot be read."},
+      {"dfont", onlyRead, "x", notSupported},
+      {"xyz", "the file name's extension names no font format", "x", "The kind of the file is not known."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const fs::path out = dir / (std::string("out.") + c.extension);
+    Outcome written = Exec({"convert", source.string(), out.string()});
+    if (!c.writeError) {
+      ASSERT_EQ(written.status, 0) << written.err;
+      ASSERT_TRUE(fs::exists(out));
+      Outcome opened = Exec({"info", out.string()});
+      EXPECT_EQ(opened.status, 0) << opened.err;
+      EXPECT_NE(opened.out.find("Veltrax Test"), std::string::npos) << opened.out;
+      // Without the multiple-master flag a Type 1 font is the instance of
+      // the two masters.
+      const bool native = out.extension() == ".kzd" || out.extension() == ".bak";
+      EXPECT_NE(opened.out.find(native ? "Masters:       2" : "Masters:       1"), std::string::npos) << opened.out;
+      continue;
+    }
+    EXPECT_NE(written.status, 0);
+    EXPECT_NE(written.err.find(c.writeError), std::string::npos) << written.err;
+    EXPECT_FALSE(fs::exists(out));
+    std::ofstream(out) << "keep me";
+    Outcome again = Exec({"convert", source.string(), out.string()});
+    EXPECT_NE(again.status, 0);
+    EXPECT_EQ(ReadAll(out), "keep me");
+
+    std::ofstream(out, std::ios::binary) << c.bytes;
+    Outcome opened = Exec({"info", out.string()});
+    if (!c.openError) {
+      EXPECT_EQ(opened.status, 0) << opened.err;
+    } else {
+      EXPECT_NE(opened.status, 0);
+      EXPECT_NE(opened.err.find(c.openError), std::string::npos) << opened.err;
+    }
+  }
+  // A second reader takes the written instance.
+  program = "/usr/libexec/afdko/tx";
+  if (fs::exists(program)) {
+    Outcome tx = Exec({"-mtx", (dir / "out.pfb").string()});
+    EXPECT_EQ(tx.status, 0) << tx.err;
+    EXPECT_NE(tx.out.find("{A,0x41,"), std::string::npos) << tx.out;
+  }
+}
+
+// Projects are written by convert and run only by the application; the
+// legacy formats open and convert to native documents.
+TEST_F(Cli, ProjectsAndLegacyFiles) {
+  Outcome project = Exec({"convert", (dir / "font.kzd").string(), (dir / "work.vxw").string()});
+  ASSERT_EQ(project.status, 0) << project.err;
+  EXPECT_EQ(ReadAll(dir / "work.vxw"), "vx.Open(r\"" + (dir / "font.kzd").string() + "\")\n");
+  Outcome run = Exec({"info", (dir / "work.vxw").string()});
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.err.find("project files are run only by the application"), std::string::npos) << run.err;
+
+  std::ofstream(dir / "db.ikv", std::ios::binary) << ikvtest::Blocked(ikvtest::Database());
+  Outcome info = Exec({"info", (dir / "db.ikv").string()});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("Font name:     Test-Bold"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Glyphs:        2"), std::string::npos) << info.out;
+  std::vector<digitest::PntSlot> slots(1);
+  slots[0].points = {{1, 0, 0}, {2, 100, 0}, {2, 100, 100}};
+  std::ofstream(dir / "old.pnt", std::ios::binary) << digitest::PntFile(slots);
+  Outcome convert = Exec({"convert", (dir / "old.pnt").string(), (dir / "old.kzd").string()});
+  ASSERT_EQ(convert.status, 0) << convert.err;
+  Outcome back = Exec({"info", (dir / "old.kzd").string()});
+  EXPECT_NE(back.out.find("Font name:     Pnt Sans"), std::string::npos) << back.out;
+}
+
+// The older native variant opens as a font and converts to a document.
+TEST_F(Cli, OlderNativeDocumentsOpen) {
+  const fs::path older = dir / "older.kza";
+  std::ofstream(older, std::ios::binary) << kzatest::Document(
+      "", kzatest::Node(100, 100, 0x10) + kzatest::Node(400, 100, 0x00) + kzatest::Node(250, 600, 0x00));
+  Outcome info = Exec({"info", older.string()});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("Glyphs:        2"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("components, kerning"), std::string::npos) << info.out;
+  Outcome convert = Exec({"convert", older.string(), (dir / "newer.kzd").string()});
+  ASSERT_EQ(convert.status, 0) << convert.err;
+  Outcome back = Exec({"info", (dir / "newer.kzd").string()});
+  EXPECT_EQ(back.out.substr(back.out.find('\n')), info.out.substr(info.out.find('\n')));
+  // A damaged one says so.
+  std::string cut = ReadAll(older);
+  std::ofstream(older, std::ios::binary) << cut.substr(0, cut.size() / 2);
+  Outcome damaged = Exec({"info", older.string()});
+  EXPECT_NE(damaged.status, 0);
+  EXPECT_NE(damaged.err.find("native document is damaged"), std::string::npos) << damaged.err;
+}
+
+// The reason a reader or writer gave reaches the message: a write that runs
+// out of space (the old file stays, no temporary file is left), a damaged
+// Type 1 font, a file that cannot be read.
+TEST_F(Cli, MessagesSayWhy) {
+  const fs::path source = dir / "font.kzd";
+  for (const char* name : {"full.kzd", "full.pfb"}) {
+    SCOPED_TRACE(name);
+    const fs::path out = dir / name;
+    std::ofstream(out) << "keep me";
+    const size_t files = FilesIn(dir);
+    Outcome r;
+    {
+      FileSizeLimit full(512);
+      r = Exec({"convert", source.string(), out.string()});
+    }
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("The output file was left as it was; the font could not be written: "), std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadAll(out), "keep me");
+    EXPECT_EQ(FilesIn(dir), files);
+  }
+
+  ASSERT_EQ(Exec({"convert", source.string(), (dir / "good.pfb").string()}).status, 0);
+  const std::string pfb = ReadAll(dir / "good.pfb");
+  std::ofstream(dir / "cut.pfb", std::ios::binary) << pfb.substr(0, pfb.size() / 2);
+  Outcome cut = Exec({"info", (dir / "cut.pfb").string()});
+  EXPECT_NE(cut.status, 0);
+  EXPECT_NE(cut.err.find("The Type 1 font cannot be read: "), std::string::npos) << cut.err;
+  std::ofstream(dir / "empty.pfa") << "%!PS-AdobeFont-1.0: Empty\n";
+  Outcome empty = Exec({"info", (dir / "empty.pfa").string()});
+  EXPECT_NE(empty.status, 0);
+  EXPECT_NE(empty.err.find("The Type 1 font cannot be read: the file ends inside the CharStrings dictionary."),
+            std::string::npos)
+      << empty.err;
+
+  Outcome absent = Exec({"info", (dir / "a.pfb").string()});
+  EXPECT_NE(absent.err.find("cannot be opened for reading: No such file or directory."), std::string::npos)
+      << absent.err;
+  Outcome missing = Exec({"convert", source.string(), (dir / "no" / "x.kzd").string()});
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.err.find("the folder does not exist"), std::string::npos) << missing.err;
 }

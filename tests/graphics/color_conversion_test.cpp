@@ -6,7 +6,7 @@
 #include "graphics/inv_color_table.h"
 #include "graphics/inv_tab_storage_array.h"
 #include "graphics/pixmap.h"
-#include "graphics/system_color_tables.h"
+#include "platform/qd/system_color_tables.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "graphics/pixmap.h"
 #include "graphics/pixmap_row_buffer.h"
 #include "graphics/planes_pixmap.h"
-#include "graphics/system_color_tables.h"
+#include "platform/qd/system_color_tables.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -114,6 +116,103 @@ TEST_F(ScanConverterTest, MatchesFreeTypeOnRealGlyphs) {
   }
 }
 
+// Distance in pixels from the sample point of pixel (c, r) to the outline,
+// its arcs cut into 32 chords each.
+double DistanceToOutline(const ScanPoints& g, int c, int r) {
+  const double px = c, py = r;
+  double best = 1e9;
+  auto segment = [&](double x0, double y0, double x1, double y1) {
+    const double dx = x1 - x0, dy = y1 - y0, l = dx * dx + dy * dy;
+    double t = l > 0 ? ((px - x0) * dx + (py - y0) * dy) / l : 0;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    best = std::min(best, std::hypot(x0 + t * dx - px, y0 + t * dy - py));
+  };
+  size_t start = 0;
+  for (int16_t end : g.ends) {
+    const size_t n = size_t(end) + 1 - start;
+    auto X = [&](size_t i) { return g.x[start + i % n] / 64.0; };
+    auto Y = [&](size_t i) { return g.y[start + i % n] / 64.0; };
+    auto on = [&](size_t i) { return i % n == 0 || (g.flags[start + i % n] & 1); };
+    double x0 = X(0), y0 = Y(0);
+    for (size_t i = 1; i <= n; ++i) {
+      if (on(i)) {
+        segment(x0, y0, X(i), Y(i));
+        x0 = X(i), y0 = Y(i);
+        continue;
+      }
+      const double cx = X(i), cy = Y(i);
+      double ex = (cx + X(i + 1)) / 2, ey = (cy + Y(i + 1)) / 2;
+      if (on(i + 1)) ex = X(i + 1), ey = Y(i + 1), ++i;
+      double lx = x0, ly = y0;
+      for (int k = 1; k <= 32; ++k) {
+        const double t = k / 32.0, u = 1 - t;
+        const double qx = u * u * x0 + 2 * u * t * cx + t * t * ex, qy = u * u * y0 + 2 * u * t * cy + t * t * ey;
+        segment(lx, ly, qx, qy);
+        lx = qx, ly = qy;
+      }
+      x0 = ex, y0 = ey;
+    }
+    start = size_t(end) + 1;
+  }
+  return best;
+}
+
+// Every outline of DejaVu Sans at 24 pixels per em, each setting against
+// FreeType's rasteriser in the same setting: high precision against its
+// high precision (both sweep rows and columns), low precision against its
+// low precision sweeping rows only, which is what the low setting is.
+// Pixels may differ where the two round differently or choose another
+// drop-out pixel:
+// - crossings come from truncating divisions, up to 2/64 pixel behind at
+//   6 sub-pixel bits (FreeType rounds the first step of a line), and arcs
+//   are cut into chords up to S high;
+// - a drop-out sets the sample point after the gap, FreeType's the one
+//   nearer its middle; a span one pixel wide between two sample points
+//   sets only its left pixel.
+// So every differing pixel lies within a pixel of the outline, and they
+// are at most 0.5 % of the set pixels (measured: 0.33 % high, 0.40 % low,
+// in 685 and 1,344 of the 6,190 glyphs). FreeType's own default at this
+// size, low precision with a column sweep, differs from the low setting in
+// 0.87 % of the pixels: the other half are the ends and thin horizontal
+// strokes that only a column sweep keeps, which the low setting leaves to
+// the high one by design.
+TEST_F(ScanConverterTest, WholeFontWithinTheToleranceOfEachPrecision) {
+  constexpr double kMaxDifferingShare = 0.005;
+  FreeTypeFont face("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_TRUE(face.ok());
+  for (int high : {1, 0}) {
+    SCOPED_TRACE(high ? "high precision" : "low precision");
+    ScanConvSetPrecision(high);
+    long set = 0, differing = 0, failed = 0;
+    double farthest = 0;
+    for (int index = 0; index < face.GlyphCount(); ++index) {
+      FtGlyphRaster g;
+      if (!LoadRasterIndex(face, FT_UInt(index), 24, g,
+                           high ? RasterOracle::kHighPrecision : RasterOracle::kLowPrecisionRowsOnly))
+        continue;
+      SCANOUTLINE outline = g.Outline();
+      Bitmap bm(g.width, g.rows);
+      if (ScanConvRender(&outline, &bm.scan, 5) != 1) {
+        ADD_FAILURE() << "glyph " << index << ": error " << ScanConvGetLastError();
+        ++failed;
+        continue;
+      }
+      for (int r = 0; r < g.rows; ++r)
+        for (int c = 0; c < g.width; ++c) {
+          const int theirs = g.oracle[size_t(r * g.width + c)];
+          set += theirs;
+          if (bm.At(c, r) == bool(theirs)) continue;
+          ++differing;
+          farthest = std::max(farthest, DistanceToOutline(g, c, r));
+        }
+    }
+    EXPECT_EQ(failed, 0);
+    EXPECT_GT(set, 500000);
+    EXPECT_LE(double(differing) / double(set), kMaxDifferingShare) << differing << " of " << set;
+    EXPECT_LT(farthest, 1.0);
+  }
+}
+
 // Polygon contours given in pixels, all points on-curve.
 struct Poly : ScanPoints {
   void Contour(std::initializer_list<std::pair<double, double>> pts) {
@@ -208,6 +307,52 @@ TEST_F(ScanConverterTest, SpansTouchingSamplePoints) {
   Bitmap c(8, 5);
   ASSERT_EQ(ScanConvRender(&o3, &c.scan, 0), 1);
   EXPECT_EQ(Pixels(c), (std::vector<std::string>{"3,1", "4,1"}));
+}
+
+// A contour of one point draws nothing and does not stop the glyph (DejaVu
+// Sans' U+A781 is one beside a rectangle). The render before leaves its
+// runs in the pool, where a stale run header once made the converter fail
+// with a negative height.
+TEST_F(ScanConverterTest, SinglePointContoursDrawNothing) {
+  const std::pair<double, double> rect[] = {{2.5, 1.5}, {2.5, 9.5}, {5.5, 9.5}, {5.5, 1.5}};
+  struct Case {
+    const char* what;
+    std::vector<std::pair<double, double>> extra;
+    bool first;
+  };
+  const Case cases[] = {
+      {"point first", {{4.2, 11.1}}, true},
+      {"point last", {{4.2, 11.1}}, false},
+      {"point on a sample point", {{4.0, 11.0}}, true},
+  };
+  for (int high : {0, 1}) {
+    ScanConvSetPrecision(high);
+    Poly alone;
+    alone.Contour({rect[0], rect[1], rect[2], rect[3]});
+    SCANOUTLINE o = alone.Outline();
+    Bitmap expected(10, 12);
+    ASSERT_EQ(ScanConvRender(&o, &expected.scan, 5), 1);
+    ASSERT_EQ(expected.Count(), 3 * 8);
+    for (const Case& c : cases) {
+      Poly p;
+      auto addExtra = [&] {
+        for (auto pt : c.extra) {
+          p.x.push_back(int32_t(pt.first * 64));
+          p.y.push_back(int32_t(pt.second * 64));
+          p.flags.push_back(1);
+        }
+        p.ends.push_back(int16_t(p.x.size() - 1));
+      };
+      if (c.first) addExtra();
+      p.Contour({rect[0], rect[1], rect[2], rect[3]});
+      if (!c.first) addExtra();
+      SCANOUTLINE po = p.Outline();
+      Bitmap bm(10, 12);
+      EXPECT_EQ(ScanConvRender(&po, &bm.scan, 5), 1)
+          << c.what << " high " << high << ": error " << ScanConvGetLastError();
+      EXPECT_EQ(bm.bytes, expected.bytes) << c.what << " high " << high;
+    }
+  }
 }
 
 TEST_F(ScanConverterTest, HolesAndBothContourDirections) {

@@ -58,11 +58,17 @@ void AddContour(const FT_Outline& o, int first, int last, FtGlyphRaster& out) {
 
 }  // namespace
 
-bool LoadRaster(const FreeTypeFont& font, char32_t ch, int ppem, FtGlyphRaster& out) {
+bool LoadRaster(const FreeTypeFont& font, char32_t ch, int ppem, FtGlyphRaster& out, RasterOracle oracle) {
+  if (!font.ok()) return false;
+  FT_UInt index = FT_Get_Char_Index(font.face(), FT_ULong(ch));
+  return index != 0 && LoadRasterIndex(font, index, ppem, out, oracle);
+}
+
+bool LoadRasterIndex(const FreeTypeFont& font, FT_UInt index, int ppem, FtGlyphRaster& out, RasterOracle oracle) {
   FT_Face face = font.face();
   if (!face) return false;
   if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem))) return false;
-  if (FT_Load_Char(face, ch, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return false;
+  if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return false;
   FT_Outline& o = face->glyph->outline;
   if (o.n_contours <= 0) return false;
   FT_BBox box;
@@ -85,6 +91,9 @@ bool LoadRaster(const FreeTypeFont& font, char32_t ch, int ppem, FtGlyphRaster& 
   bm.buffer = buffer.data();
   o.flags |= FT_OUTLINE_SMART_DROPOUTS;
   o.flags &= ~(FT_OUTLINE_IGNORE_DROPOUTS | FT_OUTLINE_INCLUDE_STUBS);
+  if (oracle == RasterOracle::kHighPrecision) o.flags = (o.flags | FT_OUTLINE_HIGH_PRECISION) & ~FT_OUTLINE_SINGLE_PASS;
+  if (oracle == RasterOracle::kLowPrecisionRowsOnly)
+    o.flags = (o.flags | FT_OUTLINE_SINGLE_PASS) & ~FT_OUTLINE_HIGH_PRECISION;
   if (FT_Outline_Get_Bitmap(font.library(), &o, &bm)) return false;
   out.oracle.assign(size_t(out.width * out.rows), 0);
   for (int i = 0; i < out.rows; ++i)

@@ -35,6 +35,17 @@ struct FtGlyphRaster : ScanPoints {
   std::vector<uint8_t> oracle;
 };
 
+// The oracle's outline flags beyond smart drop-outs: as the font driver
+// leaves them (TrueType outlines ask for high precision below 24 pixels per
+// em), or forced to one of FreeType's two precisions. Low precision in a
+// single pass (no column sweep) is the analogue of the converter's low
+// setting.
+enum class RasterOracle { kAsLoaded, kHighPrecision, kLowPrecisionRowsOnly };
+
 // Loads the unhinted outline of `ch` at `ppem` with a margin of 2 pixels.
 // Cubic arcs (PostScript outlines) are flattened into short lines.
-bool LoadRaster(const FreeTypeFont& font, char32_t ch, int ppem, FtGlyphRaster& out);
+bool LoadRaster(const FreeTypeFont& font, char32_t ch, int ppem, FtGlyphRaster& out,
+                RasterOracle oracle = RasterOracle::kAsLoaded);
+// The same by glyph index; false for a glyph without contours.
+bool LoadRasterIndex(const FreeTypeFont& font, FT_UInt index, int ppem, FtGlyphRaster& out,
+                     RasterOracle oracle = RasterOracle::kAsLoaded);

@@ -4,6 +4,7 @@
 // and a '~' marks it smooth. Every layer gets the same points.
 #pragma once
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -96,4 +97,18 @@ inline GLYPH* MakeGlyph(const std::string& text, int layers = 1) {
   auto* g = new GLYPH(layers);
   ReadOutline(*g, text);
   return g;
+}
+
+// Each node of a one-layer outline as its header (hexadecimal) and its
+// first point: "11 20,0 1 300,0 23 160,600".
+inline std::string NodeHeaders(const CONTOUR* c) {
+  std::string out;
+  for (int i = 0; c && i < c->GetNodeCount(); ++i) {
+    const NODE* n = c->GetNode(i);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%x %d,%d", out.empty() ? "" : " ", n->header, n->X(0, 0, c->layers),
+                  n->Y(0, 0, c->layers));
+    out += buf;
+  }
+  return out;
 }

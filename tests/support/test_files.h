@@ -38,8 +38,10 @@ class TempDir {
 };
 
 // Runs a program with an argument vector (no shell) and returns its
-// standard output; empty when it cannot be started or fails.
-inline std::string RunCapture(const std::vector<std::string>& args) {
+// standard output; empty when it cannot be started or fails (with
+// `anyStatus`, whatever its exit status: for tools whose status says
+// nothing, such as otf2bdf).
+inline std::string RunCapture(const std::vector<std::string>& args, bool anyStatus = false) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   posix_spawn_file_actions_t fa;
@@ -60,7 +62,7 @@ inline std::string RunCapture(const std::vector<std::string>& args) {
     while ((n = read(fds[0], buf, sizeof(buf))) > 0) out.append(buf, static_cast<size_t>(n));
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.clear();
+    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && !anyStatus)) out.clear();
   }
   close(fds[0]);
   return out;

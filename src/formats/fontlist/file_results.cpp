@@ -1,6 +1,7 @@
 #include "formats/fontlist/file_results.h"
 
 #include <cstring>
+#include <string>
 
 const char* OpenResultKey(int code) {
   switch (code) {
@@ -74,10 +75,19 @@ const char* ResultText(const char* key) {
       {"IDSD_NO_FONT", "There is no font to write."},
       {"IDSD_CANCELLED", "Cancelled."},
       {"IDSD_INVALID_PATH", "The folder does not exist, or the file cannot be written."},
-      {"IDSD_GENERATE_FAILED", "The font could not be written; the output file was left as it was."},
+      {"IDSD_GENERATE_FAILED", "The output file was left as it was; the font could not be written."},
       {"IDSD_UNKNOWN_KIND", "The kind of the file is not known."},
   };
   for (const auto& t : kTexts)
     if (std::strcmp(t.key, key) == 0) return t.text;
   return key;
+}
+
+std::string FailureText(const char* key, const std::string& detail) {
+  std::string text = ResultText(key && *key ? key : "IDSE_STRANGEERROR");
+  if (detail.empty()) return text;
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  text += ": " + detail;
+  if (text.back() != '.') text += '.';
+  return text;
 }

@@ -2,6 +2,8 @@
 // stands for (the string key the main frame shows, and its English text).
 #pragma once
 
+#include <string>
+
 enum : int {
   kOpenOk = 0,
   kOpenNoKind = -1,
@@ -30,3 +32,7 @@ const char* OpenResultKey(int code);
 const char* GenerateResultKey(int code);
 // The English text of a key.
 const char* ResultText(const char* key);
+// The text of a key followed by the detail a reader or writer gave, when
+// there is one: "The Type 1 font cannot be read: the file holds no Type 1
+// font." A key without text gives the text of an unexpected error.
+std::string FailureText(const char* key, const std::string& detail);

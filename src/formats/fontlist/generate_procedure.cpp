@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/text_utils.h"
+#include "formats/fontlist/file_kinds.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
@@ -132,41 +133,48 @@ unsigned Type1PreparationFlags(const EXPORTOPTIONS& options) {
 }  // namespace
 
 int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int kind, int index) {
+  failureDetail.clear();
+  auto fail = [&](int failure, std::string detail) {
+    failureDetail = std::move(detail);
+    return failure;
+  };
   if (!font) return kGenerateNoFont;
   NoticeGuard notices(font);
   if (kind < 0) kind = KindFromExtension(path);
-  if (kind == 20 || kind == 21) {
-    kind -= 19;
+  if (kind == KindNumber(FileKind::kMultipleMasterPfb) || kind == KindNumber(FileKind::kMultipleMasterPfa)) {
+    const bool pfb = kind == KindNumber(FileKind::kMultipleMasterPfb);
+    kind = KindNumber(pfb ? FileKind::kType1Binary : FileKind::kType1Text);
     mmFlag = 1;
   }
   if (!FolderOfPathExists(path)) {
     if (interactive) SetCurrent(index);
-    return kGenerateBadPath;
+    return fail(kGenerateBadPath, "the folder does not exist");
   }
   // An existing output must be replaceable.
   if (access(path, F_OK) == 0 && access(path, W_OK) != 0) {
     if (interactive) SetCurrent(index);
-    return kGenerateBadPath;
+    return fail(kGenerateBadPath, "the existing file cannot be written");
   }
-  switch (kind) {
-    case 0: {
+  switch (FileKind(kind)) {
+    case FileKind::kNative: {
       int cellView = index >= 0 ? int(Notify(0x9000041E, 1003, index)) : -1;
       if (!notifier) cellView = -1;
       const OPTIONS* options = AfxGetOptions();
       bool backup = options ? options->Backup != 0 : true;
       std::string why;
-      if (!SaveNativeDocument(font, path, cellView, backup, &why)) return kGenerateFailed;
+      if (!SaveNativeDocument(font, path, cellView, backup, &why)) return fail(kGenerateFailed, why);
       StrAssign(&font->filePath, path);
       font->SetModified(0);
       font->ClearGlyphModifiedFlags();
       MarkSaved(index);
       return 0;
     }
-    case 4:
-    case 5:
+    case FileKind::kCid:
       return kNotSupported;
-    case 1:
-    case 2: {
+    case FileKind::kType1Binary:
+    case FileKind::kType1Text:
+    case FileKind::kMultipleMasterPfb:  // made kind 1 or 2 above
+    case FileKind::kMultipleMasterPfa: {
       // The font's own export options when they are meant for Type 1
       // output, else those of the preferences.
       OPTIONS defaults;
@@ -195,7 +203,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       if (interactive && encoding != 1 && font->encodingId != 1 && font->encodingId != 2 && font->encodingId != 8 &&
           font->info.ms_charset == 0 && questions.askEncodingExport) {
         int choice = -1, chosen = 0;
-        if (!questions.askEncodingExport(font, &choice, &chosen)) return kGenerateFailed;
+        if (!questions.askEncodingExport(font, &choice, &chosen)) return fail(kGenerateFailed, "cancelled");
         if (choice == 0) font->info.ms_charset = 200;
         if (choice == 1) font->info.ms_charset = 2;
         if (choice == 2) font->info.ms_charset = uint16_t(chosen);
@@ -221,22 +229,38 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         RestoreOnExit<double> angle(font->info.italic_angle);
         if (font->info.italic_angle == 0.0 && (font->info.font_style & 0x01)) font->info.italic_angle = -12.0;
         const T1ESTREAM::TextEditFn terminal = interactive && options.T1Terminal ? questions.editType1Text : nullptr;
-        ok = WriteType1File(font, path, kind == 2, flags, &why, glyphList.empty() ? nullptr : glyphList.data(),
-                            terminal);
+        ok = WriteType1File(font, path, FileKind(kind) == FileKind::kType1Text, flags, &why,
+                            glyphList.empty() ? nullptr : glyphList.data(), terminal, mmFlag != 0);
         if (ok) WriteType1Metrics(font, path, options, flags, mmFlag != 0);
       }
       if (interactive) CStatusDlg::End();
-      return ok ? 0 : kGenerateFailed;
+      return ok ? 0 : fail(kGenerateFailed, why);
+    }
+    case FileKind::kProject: {
+      if (SaveProjectFile(path)) return 0;
+      std::string why = failureDetail;
+      return fail(kGenerateFailed, why);
     }
     // Writers of these kinds are not built in yet.
-    case 3:
-    case 6:
-    case 7:
-    case 23:
+    case FileKind::kTrueType:
+    case FileKind::kOpenType:
+    case FileKind::kLwfn:
       return kNotSupported;
-    default:
-      return 0;
+    // Kinds that are read but never written here.
+    case FileKind::kOlderNative:
+    case FileKind::kIkOutline:
+    case FileKind::kPntOutline:
+    case FileKind::kTrueTypeImport:
+    case FileKind::kCollection:
+    case FileKind::kInkvale:
+    case FileKind::kSuitcase:
+    case FileKind::kDataForkSuitcase:
+      return fail(kNotSupported, "files of this kind are only read");
   }
+  // Writing nothing and answering success would leave the caller believing
+  // the font was written.
+  if (kind < 0) return fail(kNotSupported, "the file name's extension names no font format");
+  return kNotSupported;
 }
 
 int OPENFONTLIST::GenerateFont(int index, const char* path, int mmFlag, int kind) {

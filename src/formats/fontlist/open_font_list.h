@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/fontlist/file_kinds.h"
+
 class FONT;
 
 struct FONTSLOT {
@@ -62,6 +64,10 @@ class OPENFONTLIST {
   int32_t loadLimit = kMaxLoaded;
   // The code of the last failure of a swap-out or read-back (0 when none).
   int32_t lastError = 0;
+  // What the reader or writer said about the last failure of the open or
+  // generate procedure, shown after the text of its code (empty when it
+  // said nothing more than the code).
+  std::string failureDetail;
   Notifier notifier = nullptr;
 
   OPENFONTLIST() = default;
@@ -80,13 +86,31 @@ class OPENFONTLIST {
   // Whether slot i holds its font now (no read-back needed).
   bool IsLoaded(int index) const;
 
-  // File kinds: by extension, else by the file's content.
+  // File kinds (the numbers of FileKind, -1 for none): by extension, else
+  // by the file's content.
   static int KindFromExtension(const char* path);
   static int KindFromFileType(const char* path);
 
   // The open procedure (codes in file_results.h).
   int OpenFont(const char* path, int* index, int16_t face);
   FONT* ReadFontFile(const char* path, int* code, int16_t face, int addToList);
+  // The font name of a file of any kind the open procedure reads, without
+  // reading the font (UTF-8; 0 when no name was found).
+  int ReadFontNameOfFile(const char* path, char* buffer, int size);
+  // Saves every open font with a file name as a native document and writes
+  // a project file that reopens them (1 when everything was written; 0
+  // with failureDetail set, the old project file kept, otherwise).
+  int SaveProjectFile(const char* path);
+  // Installs a generated TrueType or OpenType file (kind 3 or 6) into the
+  // user's font folder: 0 on success, -1 for another kind or when a font of
+  // the same name is installed from another file (failureDetail says
+  // which), else a failure with failureDetail set.
+  int InstallFont(FONT* font, const char* path, int kind);
+  // The screen rectangle (left, top, right, bottom) of a font's window, set
+  // by the window layer; without it (or a window) a project reopens the
+  // font without placing its window.
+  bool (*fontWindowRect)(int index, int16_t rect[4]) = nullptr;
+
   // The generate procedure.
   int GenerateFontFile(FONT* font, const char* path, int mmFlag, int kind, int index);
   int GenerateFont(int index, const char* path, int mmFlag, int kind);
@@ -108,6 +132,8 @@ class OPENFONTLIST {
   }
 
  private:
+  // The IK and PNT branches of ReadFontFile.
+  FONT* ReadOlderOutlineFont(const char* path, FileKind kind, int* code);
   void Touch(int index);
   int SwapOutLast();
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,8 +14,12 @@
 #include <vector>
 
 #include "base/text_utils.h"
+#include "formats/fontlist/file_kinds.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/fontlist/open_questions.h"
+#include "formats/legacy/digitized.h"
+#include "formats/legacy/ikv_reader.h"
 #include "formats/metrics/metrics_files.h"
 #include "formats/native/kzd_file.h"
 #include "formats/postscript/default_features.h"
@@ -34,12 +39,19 @@
 
 namespace {
 
+// Tried in this order; the first match gives the kind.
 const struct {
   const char* extension;
-  int kind;
+  FileKind kind;
 } kExtensionKinds[] = {
-    {"kzd", 0}, {"pfb", 1},  {"pfa", 2}, {"ttf", 3},  {"kza", 4},  {"cid", 5}, {"otf", 6}, {"vxw", 7},
-    {"ps", 2},  {"tte", 10}, {"bak", 0}, {"ttc", 11}, {"ikv", 12}, {"ik", 8},  {"pnt", 9},
+    {"kzd", FileKind::kNative},      {"pfb", FileKind::kType1Binary},
+    {"pfa", FileKind::kType1Text},   {"ttf", FileKind::kTrueType},
+    {"kza", FileKind::kOlderNative}, {"cid", FileKind::kCid},
+    {"otf", FileKind::kOpenType},    {"vxw", FileKind::kProject},
+    {"ps", FileKind::kType1Text},    {"tte", FileKind::kTrueTypeImport},
+    {"bak", FileKind::kNative},      {"ttc", FileKind::kCollection},
+    {"ikv", FileKind::kInkvale},     {"ik", FileKind::kIkOutline},
+    {"pnt", FileKind::kPntOutline},  {"dfont", FileKind::kDataForkSuitcase},
 };
 
 bool BadTarget(const FONT* font, int index) {
@@ -150,44 +162,60 @@ void ReadType1Metrics(FONT* font, const char* path) {
 
 // The kind a file's first bytes show (Linux files carry no type codes).
 int KindFromContent(const char* path) {
+  auto kind = [](FileKind k) { return KindNumber(k); };
   std::ifstream in(path, std::ios::binary);
   if (!in) return -1;
-  char head[64] = {};
+  char head[1024] = {};
   in.read(head, sizeof head);
   size_t n = size_t(in.gcount());
   const uint8_t* b = reinterpret_cast<const uint8_t*>(head);
   auto starts = [&](const char* text) {
     return n >= std::strlen(text) && std::memcmp(head, text, std::strlen(text)) == 0;
   };
-  if (n >= 8 && b[0] == 0x1A && std::memcmp(head + 1, "QXV10\x03", 6) == 0) return 0;
-  if (n >= 6 && vx::GetU32LE(b) == 0x53564EFFu) return 4;
-  if (n >= 2 && b[0] == 0x80 && b[1] == 0x01) return 1;
-  if (starts("%!PS-AdobeFont") || starts("%!FontType1")) return 2;
-  if (starts("%!PS-Adobe-3.0 Resource-CIDFont")) return 5;
+  if (n >= 8 && b[0] == 0x1A && std::memcmp(head + 1, "QXV10\x03", 6) == 0) return kind(FileKind::kNative);
+  if (n >= 6 && vx::GetU32LE(b) == 0x53564EFFu) return kind(FileKind::kOlderNative);
+  if (n >= 2 && b[0] == 0x80 && b[1] == 0x01) return kind(FileKind::kType1Binary);
+  if (starts("%!PS-AdobeFont") || starts("%!FontType1")) return kind(FileKind::kType1Text);
+  if (starts("%!PS-Adobe-3.0 Resource-CIDFont")) return kind(FileKind::kCid);
   if (n >= 4) {
     uint32_t tag = vx::GetU32BE(b);
-    if (tag == 0x00010000 || tag == 0x74727565 /* true */) return 3;
-    if (tag == 0x4F54544F /* OTTO */) return 6;
-    if (tag == 0x74746366 /* ttcf */) return 11;
+    if (tag == 0x00010000 || tag == 0x74727565 /* true */) return kind(FileKind::kTrueType);
+    if (tag == 0x4F54544F /* OTTO */) return kind(FileKind::kOpenType);
+    if (tag == 0x74746366 /* ttcf */) return kind(FileKind::kCollection);
+  }
+  // Inkvale databases: an older IKV file, or a blocked one whose second
+  // four bytes are the complement of its first.
+  if (n >= 4 && std::memcmp(head, "IKV\0", 4) == 0) return kind(FileKind::kInkvale);
+  if (n >= 8 && (starts("Cff1") || starts("Cff2"))) {
+    bool complement = true;
+    for (int i = 0; i < 4; ++i) complement = complement && uint8_t(~b[i]) == b[4 + i];
+    if (complement) return kind(FileKind::kInkvale);
+  }
+  // PNT files mark their first index block; IK files carry "ik" at 98.
+  if (n >= 1024 && std::memcmp(head + 512 + 506, ".PNT", 4) == 0) return kind(FileKind::kPntOutline);
+  if (n >= 144) {
+    const char s0 = char(std::tolower(b[98])), s1 = char(std::tolower(b[99]));
+    if ((s0 == 'i' && s1 == 'k') || (s0 == 'k' && s1 == 'i')) return kind(FileKind::kIkOutline);
   }
   // A resource map in the data fork: header offsets 256 then the map.
   if (n >= 16 && vx::GetU32BE(b) == 256) {
     uint32_t dataLength = vx::GetU32BE(b + 8), mapOffset = vx::GetU32BE(b + 4);
-    if (mapOffset == 256 + dataLength) return 31;
+    if (mapOffset == 256 + dataLength) return kind(FileKind::kDataForkSuitcase);
   }
   return -1;
 }
 
-// A native document read, with the cell mapping the document asks for; null
-// (after deleting what was read) when it fails.
-FONT* ReadNative(KZDREADER& reader, bool interactive) {
+// A native document read (the older variant with `older`), with the cell
+// mapping the document asks for; null (after deleting what was read) when
+// it fails.
+FONT* ReadNative(KZDREADER& reader, bool interactive, bool older = false) {
   if (interactive) {
     CStatusDlg::Begin();
     CStatusDlg::SetText2Id("IDSD_IMPORTING_FONT");
   }
   FONT* font = nullptr;
   FONT* companion = nullptr;
-  int ok = reader.ReadFont(&font, &companion);
+  int ok = older ? reader.ReadOlderFont(&font) : reader.ReadFont(&font, &companion);
   delete companion;
   if (interactive) CStatusDlg::End();
   if (!ok) {
@@ -227,6 +255,65 @@ FONT* ReadEmbeddedDocument(vx::TTF_FILE& file) {
 
 }  // namespace
 
+FONT* OPENFONTLIST::ReadOlderOutlineFont(const char* path, FileKind kind, int* code) {
+  const bool ik = kind == FileKind::kIkOutline;
+  if (access(path, R_OK) != 0) {
+    *code = kOpenFileError;
+    failureDetail = std::strerror(errno);
+    return nullptr;
+  }
+  // The character file beside the font, or the one the user names.
+  std::string characters(path);
+  const size_t slash = characters.rfind('/');
+  const size_t dot = characters.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) characters.resize(dot);
+  characters += ik ? ".cha" : ".tbl";
+  OPENQUESTIONS& q = OpenQuestions();
+  if (access(characters.c_str(), F_OK) != 0) {
+    std::string chosen;
+    int useFile = q.useCharacterFile;
+    if (interactive && q.askCharacterFile) {
+      if (!q.askCharacterFile(KindNumber(kind), path, &chosen, &useFile)) {
+        if (ik) {
+          *code = kOpenHandled;
+          return nullptr;
+        }
+        chosen.clear();
+      }
+      if (ik) {
+        q.useCharacterFile = useFile;
+        if (!useFile) chosen.clear();
+      }
+    }
+    characters = chosen;
+  }
+  FONT* font = nullptr;
+  int ok;
+  if (ik) {
+    std::vector<CHARDEF> table;
+    std::ifstream in(characters, std::ios::binary);
+    if (characters.empty() || !in || !ReadIkCharTable(in, &table)) {
+      table.clear();
+      LoadDefaultIkCharTable(&table);
+    }
+    ok = ImportIkFont(path, &font, 0, &table);
+  } else {
+    std::vector<CHARLISTENTRY> list;
+    std::ifstream in(characters, std::ios::binary);
+    const bool named = !characters.empty() && in && ReadPntCharList(in, &list);
+    ok = ImportPntFont(path, &font, 0, named ? &list : nullptr);
+  }
+  if (!ok || !font) {
+    delete font;
+    // Both older formats report their failure with the same message.
+    *code = kOpenIkError;
+    failureDetail = ik ? "the file is no IK font or is damaged" : "the file is no PNT font or is damaged";
+    return nullptr;
+  }
+  font->MapCellsByEncoding();
+  return font;
+}
+
 int OPENFONTLIST::KindFromExtension(const char* path) {
   if (!path) return -1;
   const char* slash = std::strrchr(path, '/');
@@ -234,8 +321,7 @@ int OPENFONTLIST::KindFromExtension(const char* path) {
   const char* dot = std::strrchr(name, '.');
   if (dot)
     for (const auto& e : kExtensionKinds)
-      if (strcasecmp(dot + 1, e.extension) == 0) return e.kind;
-  if (dot && strcasecmp(dot + 1, "dfont") == 0) return 31;
+      if (strcasecmp(dot + 1, e.extension) == 0) return KindNumber(e.kind);
   return KindFromFileType(path);
 }
 
@@ -245,30 +331,31 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
   (void)face;
   (void)addToList;
   *code = 0;
-  int kind = KindFromExtension(path);
-  if (kind < 0) {
-    *code = kOpenNoKind;
+  failureDetail.clear();
+  auto fail = [&](int failure, std::string detail = {}) -> FONT* {
+    *code = failure;
+    failureDetail = std::move(detail);
     return nullptr;
-  }
+  };
+  // Why a file could not be opened, read right after the attempt.
+  auto systemError = [] { return std::string(errno ? std::strerror(errno) : ""); };
+  const int kind = KindFromExtension(path);
+  if (kind < 0) return fail(kOpenNoKind);
   FONT* font = nullptr;
-  switch (kind) {
-    case 0: {
+  errno = 0;
+  switch (FileKind(kind)) {
+    case FileKind::kNative:
+    case FileKind::kOlderNative: {
       KZDREADER reader(path);
-      if (!reader.IsOk()) {
-        *code = kOpenFileError;
-        return nullptr;
-      }
-      font = ReadNative(reader, interactive != 0);
-      if (!font) {
-        *code = kOpenNativeError;
-        return nullptr;
-      }
+      if (!reader.IsOk()) return fail(kOpenFileError, systemError());
+      font = ReadNative(reader, interactive != 0, FileKind(kind) == FileKind::kOlderNative);
+      if (!font) return fail(kOpenNativeError);
       DropBadComponents(font, true);
       break;
     }
-    case 3:
-    case 6:
-    case 10: {
+    case FileKind::kTrueType:
+    case FileKind::kOpenType:
+    case FileKind::kTrueTypeImport: {
       // A generated font that carries its native document opens as that
       // document; other sfnt files need the sfnt import.
       vx::TTF_FILE_BUFFERED file(path, 0);
@@ -283,13 +370,12 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       }
       break;
     }
-    case 1:
-    case 2: {
+    case FileKind::kType1Binary:
+    case FileKind::kType1Text:
+    case FileKind::kMultipleMasterPfb:
+    case FileKind::kMultipleMasterPfa: {
       T1IMPORT reader(path);
-      if (!reader.IsOpen()) {
-        *code = kOpenFileError;
-        return nullptr;
-      }
+      if (!reader.IsOpen()) return fail(kOpenFileError, systemError());
       if (interactive) {
         CStatusDlg::Begin();
         CStatusDlg::SetText2Id("IDSD_IMPORTING_FONT");
@@ -297,37 +383,51 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       }
       ImportType1Font(reader, font, interactive ? CStatusDlg::ProgressCallback : nullptr, kT1StandardEncodingId);
       if (interactive) CStatusDlg::End();
-      if (!font) {
-        *code = reader.error == kType1IntermediateMasters ? kOpenIntermediateMasters : kOpenType1Error;
-        return nullptr;
-      }
+      if (!font)
+        return fail(reader.error == kType1IntermediateMasters ? kOpenIntermediateMasters : kOpenType1Error,
+                    Type1ImportErrorText(reader.error));
       ReadType1Metrics(font, path);
       ReadFeatureFileBeside(font, path);
       Type1Defaults(font, reader.flexUsed != 0);
       break;
     }
-    case 5:
+    case FileKind::kCid:
       *code = kOpenNoCid;
       return nullptr;
-    case 11:
+    case FileKind::kCollection:
       *code = kOpenNoTtc;
       return nullptr;
-    case 7:
+    case FileKind::kProject:
+      // The main frame runs a project as a script; without one nobody
+      // would, and the file would seem opened when nothing happened.
+      if (!notifier) return fail(kNotSupported, "project files are run only by the application");
       Notify(0x9000042D, 0, reinterpret_cast<intptr_t>(path));
       *code = kOpenHandled;
       return nullptr;
+    case FileKind::kIkOutline:
+    case FileKind::kPntOutline: {
+      font = ReadOlderOutlineFont(path, FileKind(kind), code);
+      if (!font) return nullptr;
+      break;
+    }
+    case FileKind::kInkvale: {
+      vx::TTF_FILE_BUFFERED file(path, 0);
+      if (!file.IsOK()) return fail(kOpenFileError, systemError());
+      IKVREADER reader(&file);
+      font = reader.ImportFont();
+      if (!font) return fail(kOpenInkvaleError);
+      // The database names its glyph references itself: no clean-up.
+      return font;
+    }
     // Readers of these kinds are not built in yet.
-    case 8:
-    case 9:
-    case 12:
-    case 23:
-    case 30:
-    case 31:
+    case FileKind::kLwfn:
+    case FileKind::kSuitcase:
+    case FileKind::kDataForkSuitcase:
       *code = kNotSupported;
       return nullptr;
-    default:
-      return nullptr;
   }
+  // A kind number that names no kind has no reader.
+  if (!font) return fail(kNotSupported);
   CleanUp(font);
   return font;
 }
@@ -343,6 +443,7 @@ int OPENFONTLIST::OpenFont(const char* path, int* index, int16_t face) {
     if (strcasecmp(f->filePath, copy.c_str()) == 0) match = i;
   }
   if (index) *index = match;
+  failureDetail.clear();
   if (match >= 0) return kOpenHandled;
   int code = 0;
   FONT* font = ReadFontFile(copy.c_str(), &code, face, 1);

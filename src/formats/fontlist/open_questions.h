@@ -3,6 +3,8 @@
 // hooks through which the dialog layer asks them.
 #pragma once
 
+#include <string>
+
 #include "formats/postscript/t1_estream.h"
 
 class FONT;
@@ -25,6 +27,11 @@ struct OPENQUESTIONS {
   // and private text before they are encrypted (the writer's text-edit
   // callback: 0 new texts, -1 cancel, else keep them).
   T1ESTREAM::TextEditFn editType1Text = nullptr;
+  // Where the character file of an older outline font is, when it is not
+  // beside the font (kind 8: ".cha", kind 9: ".tbl"): 0 for Cancel, else
+  // non-zero with *path set (empty for none). For kind 8, *useFile is the
+  // dialog's option, preset from and stored back to useCharacterFile.
+  int (*askCharacterFile)(int kind, const char* fontPath, std::string* path, int* useFile) = nullptr;
 };
 
 OPENQUESTIONS& OpenQuestions();

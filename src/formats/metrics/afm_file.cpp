@@ -216,37 +216,40 @@ CHARCODES AssignCharCodes(const FONTINFO& r, const ENCODING& table) {
   const int n = r.characters.count;
   a.code.assign(static_cast<size_t>(n), -1);
   for (int c = 0; c < 256; ++c) a.record[c] = -1;
+  // Names are looked up through indexes built once, so the work grows with
+  // the number of characters, not with their square.
+  const NAMEINDEX characters = r.CharacterIndex();
   for (int c = 0; c < 256; ++c) {
     const char* name = table.GetName(c);
     if (!name || !*name) continue;
-    int i = -1;
-    if (!r.FindChar(name, &i) || a.code[i] >= 0) continue;
+    const int i = characters.Find(name);
+    if (i < 0 || a.code[i] >= 0) continue;
     a.record[c] = i;
     a.code[i] = c;
   }
+  const NAMEINDEX tableCodes = table.NameIndex();
   for (int i = 0; i < n; ++i) {
     const char* name = r.characters.data[i]->name;
     if (a.code[i] >= 0 || !name || IsNotdef(name)) continue;
-    int c = -1;
-    if (table.FindName(name, &c) && c >= 0 && c < 256 && a.record[c] < 0) {
+    const int c = tableCodes.Find(name);
+    if (c >= 0 && c < 256 && a.record[c] < 0) {
       a.record[c] = i;
       a.code[i] = c;
     }
   }
+  // The sort keys: a name's code in the record's own encoding, or -1.
+  const NAMEINDEX ownCodes = r.encoding.NameIndex();
+  std::vector<int> ownCode(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) ownCode[i] = ownCodes.Find(r.characters.data[i]->name);
   a.order.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) a.order[i] = i;
-  auto ownCode = [&](int i) {
-    int c = -1;
-    const char* name = r.characters.data[i]->name;
-    return name && r.encoding.FindName(name, &c) ? c : -1;
-  };
   std::stable_sort(a.order.begin(), a.order.end(), [&](int x, int y) {
     const char* nx = r.characters.data[x]->name;
     const char* ny = r.characters.data[y]->name;
     const bool lastX = !nx || IsNotdef(nx), lastY = !ny || IsNotdef(ny);
     if (lastX != lastY) return lastY;
     if (lastX) return false;
-    const int cx = ownCode(x), cy = ownCode(y);
+    const int cx = ownCode[x], cy = ownCode[y];
     if (cx >= 0 && cy >= 0) return cx < cy;
     if ((cx >= 0) != (cy >= 0)) return cx >= 0;
     return std::strcmp(nx, ny) < 0;
@@ -474,16 +477,21 @@ int ReadAFM(FONTINFO* rec, const char* path) {
           return true;
         });
         break;
-      case kwStartKernPairs:
+      case kwStartKernPairs: {
         rest();
+        // No record is added or renamed while the pairs are read: one
+        // index serves every pair, so reading costs time in proportion to
+        // the pairs, not to pairs times characters.
+        const NAMEINDEX names = r.CharacterIndex();
         ReadTokenLines(in, [&](const std::vector<std::string>& t) {
           if (t.empty() || t[0] != "KPX") return false;
-          int left = -1, right = -1;
-          if (t.size() >= 4 && r.FindChar(t[1].c_str(), &left) && r.FindChar(t[2].c_str(), &right))
-            r.characters.data[left]->SetKern(right, ScanInt(t[3]));
+          const int left = t.size() >= 4 ? names.Find(t[1].c_str()) : -1;
+          const int right = left >= 0 ? names.Find(t[2].c_str()) : -1;
+          if (right >= 0) r.characters.data[left]->SetKern(right, ScanInt(t[3]));
           return true;
         });
         break;
+      }
       default:
         rest();
         break;

@@ -1157,12 +1157,10 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       return true;
     }
     case 1277: {
+      // Kept as read (AddClass would trim the text's trailing controls).
       char* text = nullptr;
       if (!r.ReadString(&text, length)) return false;
-      if (text) {
-        font.AddClass(text);
-        StrFree(&text);
-      }
+      if (text) *font.classes.GetAt(font.classes.count) = text;
       return true;
     }
     default:

@@ -237,7 +237,10 @@ int KZDREADER::ReadString(char** field, uint32_t n) {
   if (!IsOk() || !Fits(n)) return 0;
   std::vector<char> text(size_t(n) + 1, 0);
   if (!ReadBytes(text.data(), n)) return 0;
-  *field = StrDupTrimmed(text.data());
+  // Byte for byte: a notice's closing line feed or a trailing tab is part of
+  // what the user typed, and a save and open must not change it. The text
+  // ends at its first zero byte, as the field holds it.
+  *field = StrDup(text.data());
   return 1;
 }
 

@@ -101,8 +101,8 @@ class KZDREADER {
   int ReadRecordHeader(int* id, uint32_t* length);
   int Skip(uint32_t n);
   int ReadBytes(void* buffer, uint32_t n);
-  // Frees the field and stores a trimmed heap copy of the n bytes (null
-  // when nothing remains).
+  // Frees the field and stores a heap copy of the n bytes, up to the first
+  // zero byte, unchanged (null when that is empty).
   int ReadString(char** field, uint32_t n);
   // Reads the n bytes of a packed record into the work stream, rewound and
   // limited to them, for the part's reader.

@@ -1,6 +1,7 @@
 #include "formats/postscript/autohint.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 
 #include "formats/postscript/contour_direction.h"
 #include "framework/settings/options.h"
+#include "geometry/curve_conversion.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 
@@ -25,17 +27,39 @@ namespace {
 
 // The child: reads "F <n>" (font information) and "G <n>" (a glyph) blocks
 // on stdin and answers "OK <n>" or "ER <n>" blocks. The hinter's own chatter
-// on stdout is sent to stderr so it cannot disturb the protocol.
+// on stdout is sent to stderr (which is /dev/null) so it cannot disturb the
+// protocol. Its log messages would go there too, so the hinter gets a quiet
+// stand-in for Python's logging module: loading the real one is most of the
+// child's start time. Should the hinter not load with the stand-in, it is
+// loaded again with the real module. At the end of its input the child
+// leaves at once: it holds nothing that needs tidying.
 constexpr const char* kBridgeScript = R"PY(
-import os, sys
+import os, sys, types
 out = os.fdopen(os.dup(1), 'wb')
 os.dup2(2, 1)
 inp = sys.stdin.buffer
 def reply(kind, data):
     out.write(kind + b' %d\n' % len(data) + data)
     out.flush()
+class QuietLogger:
+    def isEnabledFor(self, level):
+        return False
+    def __getattr__(self, name):
+        return lambda *args, **kwargs: None
+quiet = types.ModuleType('logging')
+quiet.getLogger = lambda *args, **kwargs: QuietLogger()
+quiet.DEBUG, quiet.INFO, quiet.WARNING, quiet.ERROR, quiet.CRITICAL = 10, 20, 30, 40, 50
+def load():
+    from psautohint import _psautohint
+    return _psautohint
 try:
-    from psautohint import _psautohint as ac
+    sys.modules['logging'] = quiet
+    try:
+        ac = load()
+    except Exception:
+        for name in [m for m in sys.modules if m == 'logging' or m.split('.')[0] == 'psautohint']:
+            del sys.modules[name]
+        ac = load()
 except Exception as e:
     reply(b'ER', ('psautohint cannot be loaded: %s' % e).encode())
     sys.exit(1)
@@ -54,30 +78,16 @@ while True:
         reply(b'OK', ac.autohint(info, data, False, True, False))
     except Exception as e:
         reply(b'ER', str(e).encode())
+os._exit(0)
 )PY";
 
-// The child's stdin is a socket, so a child that has died gives an error
-// here instead of a SIGPIPE for the whole program.
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = send(fd, p, n, MSG_NOSIGNAL);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-bool ReadAll(int fd, char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t r = read(fd, p, n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
+// A request's key: the font information and the glyph, which decide the
+// answer.
+std::string Key(const std::string& fontInfo, const std::string& bez) {
+  std::string key;
+  key.reserve(fontInfo.size() + 1 + bez.size());
+  key.append(fontInfo).push_back('\0');
+  return key.append(bez);
 }
 
 std::string StemList(const int32_t* v, int n) {
@@ -92,9 +102,28 @@ std::string StemList(const int32_t* v, int n) {
 // ---------------------------------------------------------------------------
 // The child process
 
+AUTOHINTPROCESS& SharedAutohintProcess() {
+  // A function's static: made on first use, destroyed (the child stopped)
+  // when the program exits.
+  static AUTOHINTPROCESS shared;
+  return shared;
+}
+
 AUTOHINTPROCESS::~AUTOHINTPROCESS() { Stop(); }
 
 void AUTOHINTPROCESS::Stop() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  StopLocked();
+}
+
+pid_t AUTOHINTPROCESS::Pid() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pid_;
+}
+
+void AUTOHINTPROCESS::StopLocked() {
+  // Closing its input ends the child; one still busy with requests sent
+  // ahead ends when it next writes to the closed pipe.
   if (toChild_ >= 0) close(toChild_);
   if (fromChild_ >= 0) close(fromChild_);
   toChild_ = fromChild_ = -1;
@@ -105,8 +134,31 @@ void AUTOHINTPROCESS::Stop() {
   }
   pid_ = -1;
   fontInfoSent_ = false;
+  outbox_.clear();
+  outboxSent_ = 0;
+  inbox_.clear();
+  inboxTaken_ = 0;
+  // What this child was still to answer will not come.
+  for (const std::string& key : pending_) {
+    const auto it = answers_.find(key);
+    if (it != answers_.end() && it->second.state == ANSWER::kWaiting) answers_.erase(it);
+  }
+  pending_.clear();
 }
 
+// Whether the child has ended since it last answered (it is then reaped).
+bool AUTOHINTPROCESS::HasExited() {
+  int status = 0;
+  pid_t r;
+  while ((r = waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (r == 0) return false;
+  pid_ = -1;  // reaped, or not ours to wait for any more
+  return true;
+}
+
+// Starts the child without waiting for it: its greeting is the first
+// answer to come.
 bool AUTOHINTPROCESS::Start(std::string& message) {
   int in[2], out[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) {
@@ -119,6 +171,10 @@ bool AUTOHINTPROCESS::Start(std::string& message) {
     close(in[1]);
     return false;
   }
+  // Our end of the answers only: the child's stdout stays blocking. A
+  // larger pipe lets the child run further ahead (best effort).
+  fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
+  fcntl(out[0], F_SETPIPE_SZ, 1 << 20);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[1], 0);
@@ -138,59 +194,164 @@ bool AUTOHINTPROCESS::Start(std::string& message) {
   }
   toChild_ = in[0];
   fromChild_ = out[0];
-  std::string kind, data;
-  if (!Receive(kind, data) || kind != "OK") {
-    message = data.empty() ? "the autohinter did not start" : data;
-    Stop();
-    return false;
-  }
+  pending_.emplace_back();  // the greeting
   return true;
 }
 
-bool AUTOHINTPROCESS::Send(const char* kind, const std::string& data) {
-  const std::string head = std::string(kind) + " " + std::to_string(data.size()) + "\n";
-  return WriteAll(toChild_, head.data(), head.size()) && WriteAll(toChild_, data.data(), data.size());
-}
-
-bool AUTOHINTPROCESS::Receive(std::string& kind, std::string& data) {
-  std::string head;
-  char c;
-  while (ReadAll(fromChild_, &c, 1)) {
-    if (c == '\n') break;
-    head += c;
-    if (head.size() > 64) return false;
-  }
-  const size_t sp = head.find(' ');
-  if (sp == std::string::npos) return false;
-  kind = head.substr(0, sp);
-  const long n = std::strtol(head.c_str() + sp + 1, nullptr, 10);
-  if (n < 0 || n > (64 << 20)) return false;
-  data.assign(static_cast<size_t>(n), '\0');
-  return ReadAll(fromChild_, data.data(), data.size());
-}
-
-bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message) {
-  if (pid_ < 0 && !Start(message)) return false;
+void AUTOHINTPROCESS::Enqueue(const std::string& fontInfo, const std::string& bez, const std::string& key, bool keep) {
+  auto block = [&](const char* kind, const std::string& data) {
+    outbox_.append(kind).append(" ").append(std::to_string(data.size())).append("\n").append(data);
+  };
   if (!fontInfoSent_ || fontInfo != fontInfo_) {
-    if (!Send("F", fontInfo)) {
-      message = "the autohinter stopped";
-      Stop();
-      return false;
-    }
+    block("F", fontInfo);
     fontInfo_ = fontInfo;
     fontInfoSent_ = true;
   }
-  std::string kind;
-  if (!Send("G", bez) || !Receive(kind, out)) {
-    message = "the autohinter stopped";
-    Stop();
-    return false;
+  block("G", bez);
+  ANSWER& answer = answers_[key];
+  answer.state = ANSWER::kWaiting;
+  answer.keep = keep;
+  pending_.push_back(key);
+}
+
+bool AUTOHINTPROCESS::Pump(bool wait) {
+  const bool writing = outboxSent_ < outbox_.size();
+  pollfd fds[2] = {{fromChild_, POLLIN, 0}, {toChild_, static_cast<short>(writing ? POLLOUT : 0), 0}};
+  int ready;
+  while ((ready = poll(fds, 2, wait ? -1 : 0)) < 0 && errno == EINTR) {
   }
-  if (kind != "OK") {
-    message = out;
-    return false;
+  if (ready < 0) return false;
+  // Answers first: a child that has ended may have answered before.
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    char buffer[65536];
+    const ssize_t r = read(fromChild_, buffer, sizeof buffer);
+    if (r == 0) return false;  // the child has gone
+    if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (r > 0) inbox_.append(buffer, static_cast<size_t>(r));
+  }
+  if (writing && (fds[1].revents & (POLLERR | POLLHUP))) return false;
+  if (fds[1].revents & POLLOUT) {
+    // The child's input is a socket, so a child that has died gives an
+    // error here instead of a SIGPIPE for the whole program.
+    const ssize_t w =
+        send(toChild_, outbox_.data() + outboxSent_, outbox_.size() - outboxSent_, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (w > 0) outboxSent_ += static_cast<size_t>(w);
+    if (outboxSent_ == outbox_.size()) {
+      outbox_.clear();
+      outboxSent_ = 0;
+    }
   }
   return true;
+}
+
+int AUTOHINTPROCESS::NextReply(std::string& kind, std::string& data) {
+  const size_t end = inbox_.find('\n', inboxTaken_);
+  if (end == std::string::npos) return inbox_.size() - inboxTaken_ > 64 ? -1 : 0;
+  const std::string head = inbox_.substr(inboxTaken_, end - inboxTaken_);
+  const size_t sp = head.find(' ');
+  if (sp == std::string::npos || head.size() > 64) return -1;
+  char* stop = nullptr;
+  const long n = std::strtol(head.c_str() + sp + 1, &stop, 10);
+  if (n < 0 || n > (64 << 20) || !stop || *stop) return -1;
+  if (inbox_.size() - (end + 1) < static_cast<size_t>(n)) return 0;
+  kind = head.substr(0, sp);
+  data.assign(inbox_, end + 1, static_cast<size_t>(n));
+  inboxTaken_ = end + 1 + static_cast<size_t>(n);
+  if (inboxTaken_ == inbox_.size() || inboxTaken_ > (1u << 20)) {
+    inbox_.erase(0, inboxTaken_);
+    inboxTaken_ = 0;
+  }
+  return 1;
+}
+
+// Takes answers in the order they were asked for until the one of `key`
+// has come; the others wait in `answers_` for their glyphs.
+AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::Await(const std::string& key, ANSWER& answer, std::string& message) {
+  for (;;) {
+    std::string kind, data;
+    int got;
+    while ((got = NextReply(kind, data)) > 0) {
+      if (pending_.empty()) return WAIT::kLost;  // an answer nobody asked for
+      const std::string asked = std::move(pending_.front());
+      pending_.pop_front();
+      if (asked.empty()) {
+        if (kind == "OK") continue;  // the greeting
+        message = data.empty() ? "the autohinter did not start" : data;
+        return WAIT::kNotLoaded;
+      }
+      const auto it = answers_.find(asked);
+      if (it == answers_.end()) continue;
+      it->second.state = kind == "OK" ? ANSWER::kHinted : ANSWER::kRefused;
+      it->second.text = std::move(data);
+      if (asked == key) {
+        answer = it->second;
+        if (!answer.keep) answers_.erase(it);
+        return WAIT::kAnswered;
+      }
+      if (!it->second.keep) answers_.erase(it);  // forgotten on its way
+    }
+    if (got < 0 || pending_.empty() || !Pump(true)) return WAIT::kLost;
+  }
+}
+
+bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string key = Key(fontInfo, bez);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ANSWER answer;
+    const auto it = answers_.find(key);
+    if (it != answers_.end() && it->second.state != ANSWER::kWaiting) {
+      answer = it->second;
+    } else {
+      if (pid_ > 0 && HasExited()) StopLocked();
+      const bool started = pid_ < 0;
+      if (started && !Start(message)) return false;
+      if (answers_.find(key) == answers_.end()) Enqueue(fontInfo, bez, key, false);
+      const WAIT wait = Await(key, answer, message);
+      if (wait == WAIT::kNotLoaded) {
+        StopLocked();
+        return false;
+      }
+      if (wait == WAIT::kLost) {
+        StopLocked();
+        message = "the autohinter stopped";
+        // A child that was started for this glyph died on it: another one
+        // would too.
+        if (started) return false;
+        continue;
+      }
+    }
+    if (answer.state == ANSWER::kHinted)
+      out = answer.text;
+    else
+      message = answer.text;
+    return answer.state == ANSWER::kHinted;
+  }
+  return false;
+}
+
+void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string key = Key(fontInfo, bez);
+  if (answers_.count(key)) return;  // an identical glyph was asked for
+  if (pid_ > 0 && HasExited()) StopLocked();
+  std::string ignored;  // a child that cannot start is reported by Run
+  if (pid_ < 0 && !Start(ignored)) return;
+  Enqueue(fontInfo, bez, key, true);
+  Pump(false);  // the child can begin at once
+}
+
+void AUTOHINTPROCESS::Forget() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = answers_.begin(); it != answers_.end();) {
+    if (it->second.state == ANSWER::kWaiting) {
+      it->second.keep = false;
+      ++it;
+    } else {
+      it = answers_.erase(it);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -287,6 +448,19 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
   return s.str();
 }
 
+namespace {
+
+// The hinter wants counter-clockwise outer contours; a clockwise glyph is
+// handed over reversed, and every path element remembers the node of the
+// user's outline that draws it, so hint sets map back exactly.
+std::string BezForHinter(const GLYPH* glyph, int master, bool* reverse, std::vector<int>* owners) {
+  const int layer = std::clamp(master, 0, glyph->layers - 1);
+  *reverse = glyph->nodeCount > 0 && IsOuterContourClockwise(glyph, layer);
+  return GlyphToBez(glyph, layer, *reverse, owners);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // CAutoColor
 
@@ -294,7 +468,7 @@ CAutoColor::CAutoColor(const AUTOHINTZONE* zones, int n, const AUTOHINTZONE* oth
                        int hCount, const int32_t* vStems, int vCount, int unitsPerEm, uint32_t bridgeFlags,
                        AUTOHINTPROCESS* process)
     : flags(bridgeFlags), process_(process) {
-  if (!process_) process_ = ownProcess_ = new AUTOHINTPROCESS();
+  if (!process_) process_ = &SharedAutohintProcess();
   std::ostringstream s;
   auto item = [&](const char* key, const std::string& value) { s << key << " " << value << "\n"; };
   auto num = [&](const char* key, int value) { item(key, std::to_string(value)); };
@@ -346,17 +520,13 @@ CAutoColor::CAutoColor(const AUTOHINTZONE* zones, int n, const AUTOHINTZONE* oth
   fontInfo = s.str();
 }
 
-CAutoColor::~CAutoColor() { delete ownProcess_; }
+CAutoColor::~CAutoColor() = default;
 
 int CAutoColor::HintGlyph(int master, GLYPH* glyph) {
   if (!glyph) return -1;
-  const int layer = std::clamp(master, 0, glyph->layers - 1);
-  // The hinter wants counter-clockwise outer contours; a clockwise glyph is
-  // handed over reversed, and every path element remembers the node of the
-  // user's outline that draws it, so hint sets map back exactly.
-  const bool reverse = glyph->nodeCount > 0 && IsOuterContourClockwise(glyph, layer);
+  bool reverse = false;
   std::vector<int> owners;
-  const std::string bez = GlyphToBez(glyph, layer, reverse, &owners);
+  const std::string bez = BezForHinter(glyph, master, &reverse, &owners);
   std::string result;
   if (!process_->Run(fontInfo, bez, result, lastMessage)) return -1;
 
@@ -458,7 +628,9 @@ CAutoHint::CAutoHint(uint32_t methodFlags, FONT* f) : method(methodFlags & 3), f
   if (const OPTIONS* options = AfxGetOptions()) removeHints = options->AutohintingRemoveHints != 0;
 }
 
-CAutoHint::~CAutoHint() = default;
+CAutoHint::~CAutoHint() {
+  if (askedAhead_) process->Forget();
+}
 
 void CAutoHint::SetMaster(int master) {
   if (!font || master == currentMaster || master < 0 || master >= kMaxMasters) {
@@ -478,6 +650,13 @@ void CAutoHint::SetMaster(int master) {
   currentMaster = master;
 }
 
+std::unique_ptr<CAutoColor> CAutoHint::Color() {
+  return std::make_unique<CAutoColor>(
+      zones.data(), static_cast<int>(zones.size()), otherZones.data(), static_cast<int>(otherZones.size()),
+      hStems.data(), static_cast<int>(hStems.size()), vStems.data(), static_cast<int>(vStems.size()),
+      static_cast<int>(unitsPerEm), removeHints ? 0u : static_cast<uint32_t>(CAutoColor::kKeepHints), process);
+}
+
 int CAutoHint::Autohint(int master, GLYPH* glyph) {
   if (!glyph) return -1;
   if (master >= 0) {
@@ -485,11 +664,33 @@ int CAutoHint::Autohint(int master, GLYPH* glyph) {
     SetMaster(master);
   }
   if (method != 1) return -1;
-  CAutoColor color(zones.data(), static_cast<int>(zones.size()), otherZones.data(), static_cast<int>(otherZones.size()),
-                   hStems.data(), static_cast<int>(hStems.size()), vStems.data(), static_cast<int>(vStems.size()),
-                   static_cast<int>(unitsPerEm), removeHints ? 0u : static_cast<uint32_t>(CAutoColor::kKeepHints),
-                   &process);
-  if (color.HintGlyph(master < 0 ? 0 : master, glyph) != 0) return -1;
+  if (Color()->HintGlyph(master < 0 ? 0 : master, glyph) != 0) return -1;
   glyph->UpdateHintReplaceFlags();
   return 0;
+}
+
+void CAutoHint::HintAhead(int master, const std::vector<int32_t>& indices) {
+  if (!font || method != 1 || master < 0) return;
+  SetMaster(master);
+  const std::string info = Color()->fontInfo;
+  for (const int32_t i : indices) {
+    const GLYPH* g = font->GetGlyph(i);
+    const bool hinted =
+        g && g->hints &&
+        (g->hints->HintCount(1) || g->hints->HintCount(2) || g->hints->LinkCount(1) || g->hints->LinkCount(2));
+    if (!g || hinted || g->nodeCount == 0 || (g->components && g->components->count) || (g->maskShown && g->mask))
+      continue;
+    // The outline as a Type 1 writer hands it over: cubic, outer contours
+    // counter-clockwise.
+    std::unique_ptr<GLYPH> copy;
+    if (g->HasOffCurvePoints() || IsOuterContourClockwise(g, 0)) {
+      copy = std::make_unique<GLYPH>(*g);
+      if (copy->HasOffCurvePoints()) ConvertToCubic(copy.get());
+      if (IsOuterContourClockwise(copy.get(), 0)) CorrectDirections(copy.get(), 0);
+      g = copy.get();
+    }
+    bool reverse = false;
+    process->Ahead(info, BezForHinter(g, master, &reverse, nullptr));
+    askedAhead_ = true;
+  }
 }

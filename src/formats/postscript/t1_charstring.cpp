@@ -46,15 +46,13 @@ void T1CHARSTRING::PushNumber(int32_t v) {
     const uint8_t b[2] = {static_cast<uint8_t>((w >> 8) + (v > 0 ? 247 : 251)), static_cast<uint8_t>(w & 255)};
     Bytes(b, 2);
   } else {
+    // Any other value as a 32-bit number. No "1 div" after a value beyond
+    // +-32000: readers that divide in 16.16 fixed point cannot hold the
+    // quotient, so a large subroutine number would fail to load.
     const uint32_t u = static_cast<uint32_t>(v);
     const uint8_t b[5] = {255, static_cast<uint8_t>(u >> 24), static_cast<uint8_t>(u >> 16),
                           static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u)};
     Bytes(b, 5);
-    if (v < -32000 || v > 32000) {
-      // Values beyond 16 bits reach the interpreter as v / 1.
-      const uint8_t d[3] = {140, 12, 12};
-      Bytes(d, 3);
-    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/exarray.h"
@@ -93,6 +94,8 @@ class T1ESTREAM : public std::ofstream {
   // subroutines (empty when it has none).
   std::vector<std::vector<uint8_t>> hintBlocks;
   std::vector<std::vector<int32_t>> hintSubrLists;
+  // Hint-replacement subroutines by their bytes (before encryption).
+  std::unordered_map<std::string, int32_t> sharedHintSubrs;
   std::vector<GLYPH*> prepared;
   std::vector<char> owned;
   int32_t flexThreshold = 0;
@@ -157,6 +160,7 @@ class T1ESTREAM : public std::ofstream {
  private:
   int WriteGlyphsAndTrailer(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress);
   void HintSwitch(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex, int value);
+  bool HasSwitch(const GLYPH* g, int glyphIndex, int value) const;
   int BeginContour(T1CHARSTRING& cs, const GLYPH* g, int hintIndex, int i, int lastMove);
   void EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABLE& table, const std::vector<REPLACERECORD>& set,
                      int restart);

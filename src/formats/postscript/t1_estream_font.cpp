@@ -254,7 +254,10 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   prepared.assign(static_cast<size_t>(count), nullptr);
   owned.assign(static_cast<size_t>(count), 0);
   std::unique_ptr<CAutoHint> hinter;
-  if (options & kAutohint) hinter = std::make_unique<CAutoHint>(1, font);
+  if (options & kAutohint) {
+    hinter = std::make_unique<CAutoHint>(1, font);
+    hinter->HintAhead(0, indices);  // the hinter works while the glyphs are prepared
+  }
   const EXARRAY<GLYPH*>& glyphs = *font->glyphs;
   for (size_t i = 0; i < indices.size(); ++i) {
     if (i % 10 == 0 && progress && progress(1, static_cast<intptr_t>(i))) {
@@ -294,7 +297,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
                                          cur->hints->LinkCount(1) == 0 && cur->hints->LinkCount(2) == 0);
     if (hinter && noHints && cur->nodeCount > 0) hinter->Autohint(0, own());
     cur = copy ? copy : g;
-    if (cur->HasHintConflicts()) own()->BuildHintReplacement();
+    if (cur->HasHintConflicts() && !cur->HasCompleteReplaceTable()) own()->BuildHintReplacement();
     prepared[static_cast<size_t>(gi)] = copy ? copy : g;
     owned[static_cast<size_t>(gi)] = copy ? 1 : 0;
   }
@@ -361,7 +364,9 @@ void T1ESTREAM::WriteFontInfo(FONT* font, const char* dictLine) {
   WriteToken("/UnderlineThickness");
   WriteClampedInt(info.underline_thickness, -2000, 2000);
   WriteToken("def", true);
-  if (options & kFSType) {
+  // An embedding restriction the font carries is written even when the
+  // option does not ask for the entry, so that a conversion keeps it.
+  if ((options & kFSType) || font->ttInfo.os2_fs_type != 0) {
     WriteToken("/FSType");
     WriteClampedInt(static_cast<int32_t>(font->ttInfo.os2_fs_type), 0, 64);
     WriteToken("def", true);
@@ -552,12 +557,14 @@ void T1ESTREAM::WritePrivate(FONT* font) {
     WriteInt(info.unique_id);
     WriteToken("def", true);
   }
-  if (hStemCount > 1) {
+  // A single stem is written as a snap array too: a font that has one
+  // StemSnapH or StemSnapV value keeps it.
+  if (hStemCount > 0) {
     WriteToken("/StemSnapH");
     WriteIntArray(r.stem_snap_h, hStemCount, 1, -4000, 4000);
     WriteToken(" ND", true);
   }
-  if (vStemCount > 1) {
+  if (vStemCount > 0) {
     WriteToken("/StemSnapV");
     WriteIntArray(r.stem_snap_v, vStemCount, 1, -4000, 4000);
     WriteToken(" ND", true);
@@ -570,13 +577,14 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
   const bool test = (options & kTestFont) != 0;
   if (!glyphList && (options & kSortCharStrings)) {
     const ENCODING* enc = test ? &standardEncoding : font->encoding;
+    const NAMEINDEX codes = enc ? enc->NameIndex() : NAMEINDEX();  // the sort looks each name up many times
     auto rank = [&](int gi, int& group, int& code) {
       const GLYPH* g = font->GetGlyph(gi);
       code = 0;
       if (!g || !g->name) return group = 4, void();
       if (std::strcmp(g->name, ".notdef") == 0) return group = 0, void();
       if (std::strcmp(g->name, "space") == 0) return group = 1, void();
-      const int c = enc ? enc->IndexOfName(g->name) : -1;
+      const int c = codes.Find(g->name);
       if (c >= 0) {
         group = 2;
         code = c;

@@ -16,14 +16,25 @@ int16_t XMin(const GLYPH& g) {
   return r[0] == 32767 ? 0 : r[0];
 }
 
-// The stems of a glyph, links included, in 16-pair records.
+// The stems of a glyph, links included, in 16-pair records. A negative
+// width becomes positive, except the ghost widths -20 and -21, which keep
+// their meaning in both directions (fonts carry vertical ghost stems too).
 void CollectStems(const GLYPH* g, T1HINTTABLE& t) {
   int hc = 0, vc = 0;
   g->hints->CountStems(&hc, &vc, nullptr);
   const int hl = g->hints->LinkCount(1), vl = g->hints->LinkCount(2);
   t.h.assign(static_cast<size_t>(std::max(hc + hl, 1)) * 16, SHINT());
   t.v.assign(static_cast<size_t>(std::max(vc + vl, 1)) * 16, SHINT());
-  GLYPH::CollectHints(g->hints, g, t.h.data(), t.v.data(), &t.hn, &t.vn, true);
+  GLYPH::CollectHints(g->hints, g, t.h.data(), t.v.data(), &t.hn, &t.vn, false);
+  for (auto [stems, n] : {std::pair{&t.h, t.hn}, std::pair{&t.v, t.vn}})
+    for (int i = 0; i < n; ++i) {
+      SHINT* s = stems->data() + static_cast<size_t>(i) * 16;
+      if (s[0].width >= 0 || s[0].width == -20 || s[0].width == -21) continue;
+      for (int l = 0; l < g->hints->layers; ++l) {
+        s[l].position = static_cast<int16_t>(s[l].position + s[l].width);
+        s[l].width = static_cast<int16_t>(-s[l].width);
+      }
+    }
 }
 
 }  // namespace
@@ -78,6 +89,7 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
     const GLYPH* g =
         gi >= 0 && gi < static_cast<int32_t>(prepared.size()) ? prepared[static_cast<size_t>(gi)] : nullptr;
     if (!g || g->nodeCount == 0 || !g->hints) continue;
+    hintSubrLists[static_cast<size_t>(gi)].clear();  // a glyph listed twice
     // An instance is written from the one-layer blend of the glyph.
     std::unique_ptr<GLYPH> blended;
     const GLYPH* src = g;
@@ -109,7 +121,8 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
           sets.back().push_back(rep.data[i]);
       }
     }
-    // Set 0 is the glyph's hint block; every later set a subroutine.
+    // Set 0 is the glyph's hint block; every later set a subroutine, shared
+    // by every glyph whose set encodes to the same bytes.
     cs.Empty();
     cs.hCandidates = cs.vCandidates = 0;
     EncodeHintSet(cs, src, table, sets[0], 0);
@@ -120,33 +133,45 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       cs.LeadIn();
       EncodeHintSet(cs, src, table, sets[s], 4);
       cs.Op(11);
-      hintSubrLists[static_cast<size_t>(gi)].push_back(subrs.count);
-      AddSubr(cs.buffer, cs.Length());
+      auto [at, added] =
+          sharedHintSubrs.try_emplace(std::string(reinterpret_cast<const char*>(cs.buffer), cs.Length()), subrs.count);
+      if (added) AddSubr(cs.buffer, cs.Length());
+      hintSubrLists[static_cast<size_t>(gi)].push_back(at->second);
     }
     cs.hCandidates = cs.vCandidates = 0;
   }
 }
 
+// Every replacement point of the glyph at `value` (in table order) calls the
+// subroutine of the hint set that follows it, so no set is left out when
+// two points fall on the same place.
 void T1ESTREAM::HintSwitch(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex, int value) {
   if (!g->hints || g->hints->replace.count == 0 || glyphIndex < 0 ||
       glyphIndex >= static_cast<int>(hintSubrLists.size()))
     return;
   const std::vector<int32_t>& list = hintSubrLists[static_cast<size_t>(glyphIndex)];
-  if (list.empty()) return;
   const EXARRAY<REPLACERECORD>& rep = g->hints->replace;
-  for (int i = 0; i < rep.count; ++i) {
-    if (rep.data[i].type != 255 || rep.data[i].index != value) continue;
-    if (cs.hintSubrCounter < static_cast<int>(list.size())) {
-      const int32_t s = list[static_cast<size_t>(cs.hintSubrCounter)];
-      if (s >= 0) {
-        cs.PushNumber(s);
-        cs.PushNumber(4);
-        cs.Op(10);
-        ++cs.hintSubrCounter;
-      }
-    }
-    return;
+  size_t set = 0;
+  for (int i = 0; i < rep.count && set < list.size(); ++i) {
+    if (rep.data[i].type != 255) continue;
+    const int32_t s = list[set++];
+    if (rep.data[i].index != value || s < 0) continue;
+    cs.PushNumber(s);
+    cs.PushNumber(4);
+    cs.Op(10);
+    ++cs.hintSubrCounter;
   }
+}
+
+// Whether the glyph replaces its hints at node `value`.
+bool T1ESTREAM::HasSwitch(const GLYPH* g, int glyphIndex, int value) const {
+  if (!g->hints || glyphIndex < 0 || glyphIndex >= static_cast<int>(hintSubrLists.size()) ||
+      hintSubrLists[static_cast<size_t>(glyphIndex)].empty())
+    return false;
+  const EXARRAY<REPLACERECORD>& rep = g->hints->replace;
+  for (int i = 0; i < rep.count; ++i)
+    if (rep.data[i].type == 255 && rep.data[i].index == value) return true;
+  return false;
 }
 
 // p: S, A, B, J of the first curve, then C, D, E of the second.
@@ -327,7 +352,8 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       pt(node, 1, q[1]);
       pt(node, 2, q[2]);
       pt(node, 0, q[3]);
-      if ((options & kFlex) && i + 1 < n && g->GetNode(i + 1)->Type() == nCURVE) {
+      // A flex hides its middle node, so hints cannot change there.
+      if ((options & kFlex) && i + 1 < n && g->GetNode(i + 1)->Type() == nCURVE && !HasSwitch(g, hintIndex, i + 1)) {
         const NODE* next = g->GetNode(i + 1);
         pt(next, 1, q[4]);
         pt(next, 2, q[5]);

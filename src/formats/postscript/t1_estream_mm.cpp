@@ -278,10 +278,10 @@ void T1ESTREAM::WriteBlendPrivate(FONT* font) {
     WriteIntArray(v, N, 1, -4000, 4000);
     WriteToken("] def", true);
   }
-  if (hStemCount > 1)
+  if (hStemCount > 0)
     perMaster(
         "/StemSnapH", [](MASTERRECORD& r) { return r.stem_snap_h; }, hStemCount, 0, 2000, true);
-  if (vStemCount > 1)
+  if (vStemCount > 0)
     perMaster(
         "/StemSnapV", [](MASTERRECORD& r) { return r.stem_snap_v; }, vStemCount, 0, 2000, true);
 }

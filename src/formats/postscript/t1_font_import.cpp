@@ -48,6 +48,7 @@ struct IMPORTSTATE {
   uint16_t flags;
   bool inPrivate = false, inBlend = false, fontInfoSeen = false, ignoring = false;
   bool stdHWSeen = false, stdVWSeen = false;
+  bool underlineSeen[2] = {false, false};  // position, thickness
   int32_t fontType = 1;
   double xScale = 1.0;
   // Values that go to the TrueType data once it has been reset.
@@ -281,7 +282,12 @@ void IMPORTSTATE::HandleKey(int key) {
           t.error = T1IMPORT::errArrayCapacity;
           break;
         }
+        // The units per em bring default underline values; those that
+        // FontInfo gave stay.
+        const int16_t underline[2] = {info.underline_position, info.underline_thickness};
         info.SetUnitsPerEm(upm);
+        if (underlineSeen[0]) info.underline_position = underline[0];
+        if (underlineSeen[1]) info.underline_thickness = underline[1];
         if (reals[0] != reals[3]) xScale = reals[0] / reals[3];
         // The skew in font units: c / d, whatever the units per em.
         info.slant_angle =
@@ -459,8 +465,10 @@ void IMPORTSTATE::HandleKey(int key) {
       break;
     case 42:
     case 43:
-      if (!ignoring)
+      if (!ignoring) {
         (key == 42 ? info.underline_position : info.underline_thickness) = static_cast<int16_t>(t.ReadInt());
+        underlineSeen[key == 42 ? 0 : 1] = true;
+      }
       t.SkipTo("def");
       break;
     case 44:
@@ -772,7 +780,7 @@ const char* Type1ImportErrorText(int code) {
 }
 
 bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message,
-                    const int32_t* glyphList, T1ESTREAM::TextEditFn textEdit) {
+                    const int32_t* glyphList, T1ESTREAM::TextEditFn textEdit, bool multipleMaster) {
   auto fail = [&](const std::string& text) {
     if (message) *message = text;
     return false;
@@ -788,7 +796,8 @@ bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, st
     T1ESTREAM out(file.TempPath().c_str(), pfa ? 1 : 0);
     out.glyphList = glyphList;
     out.textEdit = textEdit;
-    if (out.is_open()) ok = out.WriteFont(font, options, nullptr);
+    if (out.is_open())
+      ok = multipleMaster ? out.WriteFont(font, options, nullptr) : out.WriteInstance(font, options, nullptr, nullptr);
     error = out.error;
     out.close();
     if (out.fail()) ok = 0;

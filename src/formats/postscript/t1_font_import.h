@@ -32,9 +32,12 @@ FONT* ReadType1File(const char* path, int* error = nullptr);
 // over the path when complete. True on success; else the message says why
 // and an existing file at the path is left as it was. A glyph list
 // ([0] = n, then n glyph indices) writes those glyphs in that order; a
-// text-edit callback sees the texts before they are encrypted.
+// text-edit callback sees the texts before they are encrypted. A font with
+// several masters is written as a multiple-master font, or, with
+// `multipleMaster` false, as the instance of its weight vector.
 bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message = nullptr,
-                    const int32_t* glyphList = nullptr, T1ESTREAM::TextEditFn textEdit = nullptr);
+                    const int32_t* glyphList = nullptr, T1ESTREAM::TextEditFn textEdit = nullptr,
+                    bool multipleMaster = true);
 
 // Text of an import error code.
 const char* Type1ImportErrorText(int code);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "base/exarray.h"
@@ -167,6 +168,7 @@ class T1IMPORT {
   void AddNode(uint16_t type, const int16_t (*pts)[16][2], int npts);
   void AddHint(int kind, int i1, int i2);
   void FlexPoint();
+  const T1SUBR* FindSubr(int32_t n);
 
   std::vector<uint8_t> data_;
   std::vector<std::pair<size_t, size_t>> binaryRanges_;  // flat ranges of PFB type-2 segments
@@ -183,4 +185,8 @@ class T1IMPORT {
   int32_t flexOn_ = 0;
   int32_t flexCount_ = 0;
   int16_t flexPts_[8][16][2] = {};
+  int32_t contourStart_ = 0;                        // node index of the current contour's move node
+  int32_t lastSwitch_ = -1;                         // replaceList index of the last replacement point
+  std::unordered_map<int32_t, int32_t> subrIndex_;  // declared number -> first record
+  int32_t subrIndexCount_ = -1;
 };

@@ -30,6 +30,18 @@ int BlendResults(int othersubr) {
 
 }  // namespace
 
+// The first subroutine declared with number n. Numbers are looked up
+// through an index, built again whenever the subroutine count changes.
+const T1SUBR* T1IMPORT::FindSubr(int32_t n) {
+  if (subrIndexCount_ != subrs.count) {
+    subrIndex_.clear();
+    for (int i = subrs.count - 1; i >= 0; --i) subrIndex_[subrs.data[i].number] = i;
+    subrIndexCount_ = subrs.count;
+  }
+  const auto it = subrIndex_.find(n);
+  return it == subrIndex_.end() ? nullptr : &subrs.data[it->second];
+}
+
 void T1IMPORT::Push(int32_t v) {
   if (stack.count >= T1STACK::kMaxOperands) {
     stack.error = gerrOverflow;
@@ -111,6 +123,7 @@ void T1IMPORT::AddNode(uint16_t type, const int16_t (*pts)[16][2], int npts) {
     type = 0x11;
     npts = 1;
   }
+  if (type == 0x11) contourStart_ = tempGlyph->nodeCount;
   NODE rec;
   NODE::Init(&rec, layers_, type);
   for (int p = 0; p < npts; ++p)
@@ -170,8 +183,13 @@ bool T1IMPORT::BuildGlyph(const uint8_t* bytes, int size, int glyphIndex, int la
   flexOn_ = flexCount_ = 0;
   replaceList.count = 0;
   replaceCount = 0;
+  contourStart_ = 0;
+  lastSwitch_ = -1;
   InterpretType1Charstring(bytes, size, glyphIndex, 0);
-  if (replaceCount > 0) {
+  // The order of hints and replacement points becomes the glyph's table.
+  // Without replacement points it is kept only where stems overlap, so
+  // that the one set the font has is written again as it is, not rebuilt.
+  if (replaceCount > 0 || (tempGlyph->hints && replaceList.count > 0 && tempGlyph->HasHintConflicts())) {
     GLYPHHINTS* hints = tempGlyph->GetHints();
     hints->replace.Assign(&replaceList);
   }
@@ -297,6 +315,11 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
         DropArgs(4);
         break;
       case 9:  // closepath: contours close implicitly
+        // Hints replaced just before the closepath belong to the closing
+        // segment: the point is the contour's last node reached again.
+        if (lastSwitch_ >= 0 && replaceList.data[lastSwitch_].index == tempGlyph->nodeCount &&
+            tempGlyph->nodeCount - contourStart_ > 1)
+          replaceList.data[lastSwitch_].index = 1 - tempGlyph->nodeCount;
         break;
       case 13:  // hsbw sbx wx
         if (!need(2)) break;
@@ -319,9 +342,7 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
       case 10: {  // callsubr
         const int32_t n = Pop();
         if (stack.error) break;
-        const T1SUBR* found = nullptr;
-        for (int i = 0; i < subrs.count && !found; ++i)
-          if (subrs.data[i].number == n) found = &subrs.data[i];
+        const T1SUBR* found = FindSubr(n);
         if (!found) {
           stack.error = gerrSubr;
           break;
@@ -393,6 +414,7 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
               REPLACERECORD r;
               r.type = 255;
               r.index = tempGlyph->nodeCount;
+              lastSwitch_ = replaceList.count;
               replaceList.Append(&r, 1);
               DropArgs(1);
             } else if (BlendResults(n)) {

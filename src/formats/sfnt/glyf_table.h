@@ -52,12 +52,24 @@ class TTglyphName {
   void SetText(const std::string& text) {
     text_ = text;
     index = -1;
+    asRead_ = false;
+  }
+  // A name that a font file stored as a string: it goes back as a string.
+  // Eight standard names are spelt here otherwise than other readers spell
+  // them ("null" for ".null", "CR" for "nonmarkingreturn"...); a font may
+  // hold both a standard ".null" and a glyph really named "null", and
+  // turning the second into the standard index would rename it.
+  void SetTextAsRead(const std::string& text) {
+    SetText(text);
+    asRead_ = true;
   }
   void SetIndex(int16_t i) {
     index = i;
     text_.clear();
+    asRead_ = false;
   }
   bool HasText() const { return !text_.empty(); }
+  bool IsTextAsRead() const { return asRead_ && HasText(); }
   // The name it denotes: the text, else the standard name of the index.
   std::string Text() const;
 
@@ -65,6 +77,7 @@ class TTglyphName {
 
  private:
   std::string text_;
+  bool asRead_ = false;
 };
 
 class TTGLYPH : public TTStreamed {

@@ -74,7 +74,7 @@ int postTABLE::Read() {
       else if (v < 258)
         g->name.SetIndex(int16_t(v));
       else if (size_t(v - 258) < strings.size())
-        g->name.SetText(strings[size_t(v - 258)]);
+        g->name.SetTextAsRead(strings[size_t(v - 258)]);
       else
         g->name.SetIndex(0);  // an index past the block names nothing
     }
@@ -117,7 +117,7 @@ int postTABLE::Write() {
   for (int32_t i = 0; i < n; ++i) {
     TTglyphName& nm = glyf->Glyph(i)->name;
     if (!nm.HasText()) continue;
-    int std = FindStandardMacGlyphName(nm.Text());
+    int std = nm.IsTextAsRead() ? -1 : FindStandardMacGlyphName(nm.Text());
     if (std >= 0)
       nm.SetIndex(int16_t(std));
     else

@@ -274,6 +274,10 @@ bool ENCODING::FindName(const char* name, int* index) const {
   return false;
 }
 
+NAMEINDEX ENCODING::NameIndex() const {
+  return NAMEINDEX(names.count, [this](int i) { return names.data[i]; });
+}
+
 bool ENCODING::HasName(const char* name) const {
   int i = -1;
   return FindName(name, &i);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/exarray.h"
+#include "base/name_index.h"
 
 class ENCODING {
  public:
@@ -24,6 +25,9 @@ class ENCODING {
   // Sets the name of a code (a copy; null clears it), growing the table.
   void SetName(int code, const char* name);
   bool FindName(const char* name, int* index) const;
+  // The first code of each name, as FindName over all entries finds it:
+  // valid while the table stays as it is.
+  NAMEINDEX NameIndex() const;
   bool HasName(const char* name) const;
   int IndexOfName(const char* name) const;
   bool Covers(const ENCODING& other) const;

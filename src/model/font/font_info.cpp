@@ -95,6 +95,10 @@ int FONTINFO::FindChar(const char* text, int* index) const {
   return 0;
 }
 
+NAMEINDEX FONTINFO::CharacterIndex() const {
+  return NAMEINDEX(characters.count, [this](int i) { return characters.data[i]->name; });
+}
+
 namespace {
 
 int RoundScaled(double v) { return RoundToLong(v); }

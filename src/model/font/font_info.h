@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/exarray.h"
+#include "base/name_index.h"
 #include "base/weight_vector.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font_info_block.h"
@@ -57,6 +58,9 @@ class FONTINFO : public FONTINFOBLOCK {
   void FillFromFont(const FONT* font, const WEIGHTVECTOR* weights, bool rename, const EXARRAY<int>* list);
   // 1 and the index of the first record of that name, or 0 and -1.
   int FindChar(const char* name, int* index) const;
+  // What FindChar finds, for many names at once: valid while the records
+  // and their names stay as they are.
+  NAMEINDEX CharacterIndex() const;
   void ClearCharacters();
   // A new empty character record appended to the list.
   CHARMETRICRECORD* AddChar();

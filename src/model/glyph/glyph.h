@@ -221,6 +221,11 @@ class GLYPH : public CONTOUR {
   static void CollectHints(const GLYPHHINTS* hints, const GLYPH* glyph, SHINT* hbuf, SHINT* vbuf, int* hn, int* vn,
                            bool normalise);
   bool HasHintConflicts() const;
+  // Whether the glyph's replacement table names every stem (hints and
+  // links) in some hint set. Such a table, read from a font or set by hand,
+  // is kept even where its stems touch or overlap: building it again would
+  // leave stems out.
+  bool HasCompleteReplaceTable() const;
   void UpdateHintReplaceFlags();
   void BuildHintReplacement();
   // Replacement points set by hand (the hint-replacement tool).

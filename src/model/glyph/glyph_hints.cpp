@@ -682,6 +682,23 @@ bool GLYPH::HasHintConflicts() const {
   return false;
 }
 
+bool GLYPH::HasCompleteReplaceTable() const {
+  if (!hints || hints->replace.count == 0) return false;
+  int hc = 0, vc = 0;
+  hints->CountStems(&hc, &vc, nullptr);
+  std::vector<char> used[3] = {
+      {}, std::vector<char>(static_cast<size_t>(hc)), std::vector<char>(static_cast<size_t>(vc))};
+  for (int i = 0; i < hints->replace.count; ++i) {
+    const REPLACERECORD& r = hints->replace.data[i];
+    if ((r.type == 1 || r.type == 2) && r.index >= 0 && r.index < static_cast<int>(used[r.type].size()))
+      used[r.type][static_cast<size_t>(r.index)] = 1;
+  }
+  for (int kind = 1; kind <= 2; ++kind)
+    for (char u : used[kind])
+      if (!u) return false;
+  return true;
+}
+
 void GLYPH::UpdateHintReplaceFlags() {
   flags &= ~(gfHintConflict | gfHintReplace);
   if (!hints) return;

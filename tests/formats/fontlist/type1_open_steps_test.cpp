@@ -2,7 +2,7 @@
 // (feature file, boxes, vertical metrics, preferences, PANOSE) and what the
 // generate procedure adds to a Type 1 file (glyph preparation, character
 // set and terminal questions, italic angle, flex, trademark, glyph order,
-// whose export options hold).
+// whose export options hold), and what a conversion of free fonts keeps.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -32,6 +32,7 @@
 #include "opentype/font_layout.h"
 #include "platform/data_dir.h"
 #include "support/file_contents.h"
+#include "support/t1_disasm.h"
 
 extern char** environ;
 
@@ -246,11 +247,9 @@ TEST_F(Type1OpenSteps, GeneratingAppliesFontAndPreferenceFlags) {
   EXPECT_NE(text.find("/ItalicAngle -12"), std::string::npos);
   EXPECT_EQ(font->info.italic_angle, 0.0);
   {
-    std::ifstream afm(dir / "plain.afm");
-    ASSERT_TRUE(afm) << "no AFM beside the generated font";
-    std::stringstream afmText;
-    afmText << afm.rdbuf();
-    EXPECT_NE(afmText.str().find("ItalicAngle -12"), std::string::npos) << afmText.str().substr(0, 400);
+    ASSERT_TRUE(fs::exists(dir / "plain.afm")) << "no AFM beside the generated font";
+    const std::string afmText = ReadAll(dir / "plain.afm");
+    EXPECT_NE(afmText.find("ItalicAngle -12"), std::string::npos) << afmText.substr(0, 400);
   }
   EXPECT_NE(text.find("/Copyright (Copyright of the test)"), std::string::npos);
   // The flex curve is written as flex again.
@@ -434,3 +433,100 @@ TEST_F(Type1OpenSteps, TerminalEditsTheTextsBeforeEncryption) {
     EXPECT_FALSE(Disassemble(out).empty());
   }
 }
+
+namespace {
+
+std::vector<fs::path> FontsIn(const char* folder, const char* extension) {
+  std::vector<fs::path> out;
+  if (!fs::exists(folder)) return out;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().extension() == extension) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string Text(const t1disasm::HintSets& sets) {
+  std::ostringstream s;
+  for (const auto& set : sets) {
+    s << "[";
+    for (const auto& [kind, pos, width] : set) s << " " << kind << pos << "," << width;
+    s << " ]";
+  }
+  return s.str();
+}
+
+// Zone values as sorted pairs, stem arrays as sorted values without zeros
+// and repeats: the writer may order them, but must keep each one.
+std::string Canonical(const std::string& key, const std::string& value) {
+  std::istringstream in(value);
+  std::vector<long> v;
+  for (std::string w; in >> w;) v.push_back(std::strtol(w.c_str(), nullptr, 10));
+  if (key.find("Blue") != std::string::npos && key != "BlueScale") {
+    std::vector<std::pair<long, long>> pairs;
+    for (size_t i = 0; i + 1 < v.size(); i += 2) pairs.push_back({v[i], v[i + 1]});
+    std::sort(pairs.begin(), pairs.end());
+    std::ostringstream s;
+    for (auto [a, b] : pairs) s << a << " " << b << " ";
+    return s.str();
+  }
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  v.erase(std::remove(v.begin(), v.end(), 0L), v.end());
+  std::ostringstream s;
+  for (long x : v) s << x << " ";
+  return s.str();
+}
+
+// Free Type 1 families converted to .pfb without metrics files beside them:
+// t1disasm reads source and result, and every glyph keeps its hint sets
+// (the alternatives of hint replacement included) and the font the values
+// of its dictionaries.
+TEST_F(Type1OpenSteps, FreeFamiliesKeepHintSetsAndDictionaryValues) {
+  // The fonts are hinted already; metrics files are not compared.
+  options.T1Autohint = 0;
+  options.T1PFM = 0;
+  options.T1AFM = 0;
+  std::vector<fs::path> fonts = FontsIn("/usr/share/fonts/type1/urw-base35", ".t1");
+  // Every style of Latin Modern, at its 10-point design size.
+  for (const fs::path& p : FontsIn("/usr/share/texmf/fonts/type1/public/lm", ".pfb"))
+    if (p.stem().string().ends_with("10")) fonts.push_back(p);
+  if (fonts.empty()) GTEST_SKIP() << "no free Type 1 fonts installed";
+  for (const fs::path& source : fonts) {
+    SCOPED_TRACE(source.string());
+    const fs::path copy = dir / source.filename(), out = dir / "out.pfb";
+    fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
+    ResetFontList();
+    TheFontList().interactive = 0;
+    int index = -1;
+    ASSERT_EQ(TheFontList().OpenFont(copy.c_str(), &index, -1), 0);
+    ASSERT_EQ(TheFontList().GenerateFontFile(TheFontList().GetCurrentFont(), out.c_str(), 0, -1, 0), 0);
+    const t1disasm::Font a = t1disasm::Load(copy), b = t1disasm::Load(out);
+    ASSERT_FALSE(b.charStrings.empty());
+    int differing = 0;
+    for (const auto& [name, tokens] : a.charStrings) {
+      const t1disasm::HintSets before = t1disasm::HintSetsOf(a, tokens);
+      if (before.size() == 1 && before[0].empty()) continue;  // unhinted
+      auto it = b.charStrings.find(name);
+      ASSERT_NE(it, b.charStrings.end()) << name;
+      const t1disasm::HintSets after = t1disasm::HintSetsOf(b, it->second);
+      if (after != before && ++differing <= 3) ADD_FAILURE() << name << "\n " << Text(before) << "\n " << Text(after);
+    }
+    EXPECT_EQ(differing, 0);
+    for (const char* key : {"UnderlinePosition", "UnderlineThickness", "ItalicAngle", "isFixedPitch", "BlueValues",
+                            "OtherBlues", "BlueScale", "StdHW", "StdVW", "StemSnapH", "StemSnapV", "ForceBold"}) {
+      const std::string va = t1disasm::Value(a, key), vb = t1disasm::Value(b, key);
+      if (Canonical(key, va).empty() && key[0] == 'S') continue;  // an empty or zero stem entry
+      if (va.empty()) continue;
+      if (std::string(key) == "BlueScale")
+        EXPECT_DOUBLE_EQ(std::strtod(va.c_str(), nullptr), std::strtod(vb.c_str(), nullptr)) << key;
+      else if (std::string(key) == "ItalicAngle")  // written to hundredths of a degree
+        EXPECT_NEAR(std::strtod(va.c_str(), nullptr), std::strtod(vb.c_str(), nullptr), 0.005) << key;
+      else if (std::string(key) == "isFixedPitch" || std::string(key) == "ForceBold")
+        EXPECT_EQ(va, vb) << key;
+      else
+        EXPECT_EQ(Canonical(key, va), Canonical(key, vb)) << key << ": " << va << " -> " << vb;
+    }
+  }
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/text_utils.h"
 #include "formats/metrics/metrics_files.h"
@@ -191,6 +193,46 @@ TEST_F(AfmTest, ReadingCharactersKerningAndFlags) {
   ASSERT_EQ(a->kerning.count, 1);                    // W set, then removed by 0; Q unknown
   EXPECT_EQ(a->kerning.data[0].right, 1);
   EXPECT_EQ(a->kerning.data[0].value, -80);
+}
+
+// Names are matched through indexes: a name that several records (or
+// several codes) carry always means the first of them, as a scan finds it.
+TEST_F(AfmTest, DuplicateNamesMeanTheFirstRecordOrCode) {
+  TempFolder tmp;
+  const std::string path = tmp.Write("d.afm",
+                                     "StartFontMetrics 2.0\n"
+                                     "StartCharMetrics 3\n"
+                                     "C -1 ; WX 500 ; N A ;\nC -1 ; WX 600 ; N A ;\nC -1 ; WX 300 ; N V ;\n"
+                                     "EndCharMetrics\n"
+                                     "StartKernData\nStartKernPairs 2\n"
+                                     "KPX A V -80\nKPX V A -20\n"
+                                     "EndKernPairs\nEndKernData\nEndFontMetrics\n");
+  FONTINFO read;
+  ASSERT_EQ(ReadAFM(&read, path.c_str()), 0);
+  ASSERT_EQ(read.characters.count, 3);
+  ASSERT_EQ(read.characters.data[0]->kerning.count, 1);
+  EXPECT_EQ(read.characters.data[0]->kerning.data[0].right, 2);
+  EXPECT_EQ(read.characters.data[1]->kerning.count, 0);
+  ASSERT_EQ(read.characters.data[2]->kerning.count, 1);
+  EXPECT_EQ(read.characters.data[2]->kerning.data[0].right, 0);
+
+  // Codes: the table names A twice and Z beyond 255; the record's own
+  // encoding orders the unencoded records.
+  FONTINFO r;
+  for (const char* name : {"B", "A", "A", "Z", ".notdef", static_cast<const char*>(nullptr), "y", "x", "w"})
+    Char(r, name, 100);
+  r.encoding.Clear();
+  for (auto [code, name] : {std::pair<int, const char*>{3, "w"}, {5, "x"}, {7, "A"}, {8, "w"}})
+    r.encoding.SetName(code, name);
+  ENCODING table;
+  for (auto [code, name] : {std::pair<int, const char*>{65, "A"}, {66, "B"}, {67, "A"}, {300, "Z"}})
+    table.SetName(code, name);
+  const CHARCODES a = AssignCharCodes(r, table);
+  EXPECT_EQ(a.code, (std::vector<int>{66, 65, -1, -1, -1, -1, -1, -1, -1}));
+  EXPECT_EQ(a.record[65], 1);
+  EXPECT_EQ(a.record[66], 0);
+  EXPECT_EQ(a.record[67], -1);
+  EXPECT_EQ(a.order, (std::vector<int>{8, 7, 1, 2, 0, 3, 6, 4, 5}));
 }
 
 TEST_F(AfmTest, UnreadableAndUnwritableFilesFail) {

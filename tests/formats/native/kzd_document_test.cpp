@@ -3,6 +3,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "formats/native/kzd_file.h"
 #include "model/encoding/encoding.h"
@@ -299,4 +300,92 @@ TEST(KzdDocument, DesignWeightsSurviveReading) {
   EXPECT_NEAR(back->info.weight_vector.h[0], 0.25, 1e-9);
   EXPECT_NEAR(back->info.weight_vector.h[1], 0.75, 1e-9);
   EXPECT_EQ(FirstDifference(WriteToBytes(back.get()), first), "");
+}
+
+// A save and open keeps every text byte for byte: a notice's closing line
+// feed, CR LF line ends, blanks at either end, a trailing tab, UTF-8.
+TEST(KzdDocument, TextsSurviveSaveAndOpenByteForByte) {
+  const std::string texts[] = {
+      "Copyright (c) 2003 by Acme. All rights reserved.\n",
+      "First line\r\nsecond line\r\n",
+      "  blanks at both ends  ",
+      "tab\t",
+      "\n",
+      "D\xC3\xA9j\xC3\xA0 vu \xE2\x80\x94 \xE2\x9C\x93",
+  };
+  struct Field {
+    const char* what;
+    char** (*at)(FONT&);
+    const char* prefix;  // what the text must start with to stay valid
+  };
+#define VX_INFO_FIELD(member)                            \
+  {                                                      \
+#member, [](FONT & f) { return &f.info.member; }, "" \
+  }
+  const Field fields[] = {
+      VX_INFO_FIELD(font_name),
+      VX_INFO_FIELD(version),
+      VX_INFO_FIELD(notice),
+      VX_INFO_FIELD(full_name),
+      VX_INFO_FIELD(family_name),
+      VX_INFO_FIELD(pref_family_name),
+      VX_INFO_FIELD(menu_name),
+      VX_INFO_FIELD(apple_name),
+      VX_INFO_FIELD(weight),
+      VX_INFO_FIELD(width),
+      VX_INFO_FIELD(license),
+      VX_INFO_FIELD(license_url),
+      VX_INFO_FIELD(copyright),
+      VX_INFO_FIELD(trademark),
+      VX_INFO_FIELD(designer),
+      VX_INFO_FIELD(designer_url),
+      VX_INFO_FIELD(vendor_url),
+      VX_INFO_FIELD(source),
+      VX_INFO_FIELD(tt_version),
+      VX_INFO_FIELD(tt_u_id),
+      VX_INFO_FIELD(style_name),
+      VX_INFO_FIELD(pref_style_name),
+      VX_INFO_FIELD(mac_compatible),
+      VX_INFO_FIELD(sample_text),
+      VX_INFO_FIELD(pcl_chars_set),
+#undef VX_INFO_FIELD
+      {"default character", [](FONT& f) { return &f.defaultCharacter; }, ""},
+      {"custom data", [](FONT& f) { return &f.customData; }, ""},
+      {"custom dictionary", [](FONT& f) { return &f.customDict; }, ""},
+      {"class", [](FONT& f) { return &f.classes.data[0]; }, "_AB: A B"},
+      {"glyph note", [](FONT& f) { return &f.GetGlyph(0)->note; }, ""},
+      {"glyph dictionary", [](FONT& f) { return &f.GetGlyph(0)->customdict; }, ""},
+  };
+  for (const std::string& text : texts)
+    for (const Field& field : fields) {
+      const std::string value = field.prefix + text;
+      SCOPED_TRACE(std::string(field.what) + " = \"" + value + "\"");
+      std::unique_ptr<FONT> font(MakeRichFont());
+      char** slot = field.at(*font);
+      StrFree(slot);
+      *slot = StrDup(value.c_str());
+      const std::string first = WriteToBytes(font.get());
+      std::unique_ptr<FONT> back(ReadFromBytes(first));
+      ASSERT_TRUE(back);
+      ASSERT_TRUE(*field.at(*back));
+      EXPECT_EQ(std::string(*field.at(*back)), value);
+      EXPECT_EQ(FirstDifference(WriteToBytes(back.get()), first), "");
+    }
+
+  // Name records hold code points; they too come back unchanged.
+  for (const std::string& text : texts) {
+    std::unique_ptr<FONT> font(MakeRichFont());
+    auto* record = new FONTNAMERECORD();
+    record->nid = 0;
+    record->SetText(text.c_str());
+    *font->ttInfo.names.GetAt(font->ttInfo.names.count) = record;
+    std::unique_ptr<FONT> back(ReadFromBytes(WriteToBytes(font.get())));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->ttInfo.names.count, 1);
+    std::vector<uint32_t> want, got;
+    for (const uint32_t* c = record->text; c && *c; ++c) want.push_back(*c);
+    for (const uint32_t* c = back->ttInfo.names.data[0]->text; c && *c; ++c) got.push_back(*c);
+    EXPECT_FALSE(want.empty()) << text;
+    EXPECT_EQ(got, want) << text;
+  }
 }

@@ -82,7 +82,8 @@ TEST(KzdRecordFrame, LongFrameWithSmallLengthAndStrings) {
   EXPECT_EQ(id, 1034);
   ASSERT_EQ(r.ReadString(&field, length), 1);
   EXPECT_STREQ(field, "abc");
-  const char* expected[] = {"Name", text511.c_str(), text512.c_str(), nullptr, nullptr};
+  // Texts come back as written, line ends and tabs included.
+  const char* expected[] = {"Name\r\n", text511.c_str(), text512.c_str(), nullptr, "\t\n"};
   for (const char* want : expected) {
     ASSERT_EQ(r.ReadRecordHeader(&id, &length), 1);
     ASSERT_EQ(r.ReadString(&field, length), 1);

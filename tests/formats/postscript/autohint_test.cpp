@@ -2,19 +2,27 @@
 #include "formats/postscript/autohint.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "formats/postscript/contour_direction.h"
+#include "formats/postscript/t1_estream.h"
+#include "formats/postscript/t1_font_import.h"
 #include "formats/postscript/t1_import.h"
 #include "geometry/contour_direction.h"
+#include "model/font/font.h"
 #include "model/glyph/glyph.h"
 
 namespace {
 
 bool HaveHinter() { return std::system("/usr/bin/python3 -c 'import psautohint' 2>/dev/null") == 0; }
+
+const char* kNimbus = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
 
 void AddPolygon(GLYPH& g, std::initializer_list<std::pair<int, int>> pts) {
   bool first = true;
@@ -25,6 +33,22 @@ void AddPolygon(GLYPH& g, std::initializer_list<std::pair<int, int>> pts) {
     g.AppendNode(&rec);
     first = false;
   }
+}
+
+// An H: stems at x 50 and 400 (90 wide) and a bar at y 300 (80 high).
+void AddH(GLYPH& g) {
+  AddPolygon(g, {{50, 0},
+                 {140, 0},
+                 {140, 300},
+                 {400, 300},
+                 {400, 0},
+                 {490, 0},
+                 {490, 700},
+                 {400, 700},
+                 {400, 380},
+                 {140, 380},
+                 {140, 700},
+                 {50, 700}});
 }
 
 bool HasHint(const GLYPH& g, int kind, int pos, int width) {
@@ -61,18 +85,7 @@ TEST(Autohint, StemsOfAnH) {
   hinter.vStems = {90};
   for (bool clockwise : {false, true}) {
     GLYPH g(1);
-    AddPolygon(g, {{50, 0},
-                   {140, 0},
-                   {140, 300},
-                   {400, 300},
-                   {400, 0},
-                   {490, 0},
-                   {490, 700},
-                   {400, 700},
-                   {400, 380},
-                   {140, 380},
-                   {140, 700},
-                   {50, 700}});
+    AddH(g);
     if (clockwise) g.ReverseContours(nullptr);
     GLYPH before(g);
     ASSERT_EQ(hinter.Autohint(0, &g), 0) << clockwise;
@@ -110,8 +123,10 @@ TEST(Autohint, ReplacementMapsBackToTheUsersNodes) {
 }
 
 TEST(Autohint, FailureLeavesTheGlyphAlone) {
+  AUTOHINTPROCESS missing;
+  missing.python = "/nonexistent/python3";
   CAutoHint hinter(1, nullptr);
-  hinter.process.python = "/nonexistent/python3";
+  hinter.process = &missing;
   GLYPH g(1);
   AddPolygon(g, {{0, 0}, {100, 0}, {100, 300}, {0, 300}});
   SHINT h{10, 20};
@@ -123,9 +138,113 @@ TEST(Autohint, FailureLeavesTheGlyphAlone) {
   EXPECT_EQ(own.Autohint(0, &g), -1);
 }
 
+// One child serves every font the program writes: two fonts generated one
+// after the other, each with glyphs stripped of their hints, come out
+// hinted, and the child that hinted the first hints the second.
+TEST(Autohint, OneChildServesEveryFont) {
+  if (!HaveHinter() || !std::filesystem::exists(kNimbus)) GTEST_SKIP();
+  char dir[] = "/tmp/vxautohintXXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  pid_t first = -1;
+  for (const char* name : {"H", "O"}) {
+    std::unique_ptr<FONT> font(ReadType1File(kNimbus));
+    ASSERT_TRUE(font);
+    GLYPH* g = font->GetGlyphByName(name);
+    ASSERT_TRUE(g && g->hints);
+    delete g->hints;
+    g->hints = nullptr;
+    const std::string out = std::string(dir) + "/" + name + ".pfb";
+    ASSERT_TRUE(WriteType1File(font.get(), out.c_str(), false, T1ESTREAM::kAutohint));
+    if (first < 0) first = SharedAutohintProcess().Pid();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(SharedAutohintProcess().Pid(), first) << name;
+    std::unique_ptr<FONT> back(ReadType1File(out.c_str()));
+    ASSERT_TRUE(back);
+    const GLYPH* hinted = back->GetGlyphByName(name);
+    ASSERT_TRUE(hinted && hinted->hints) << name;
+    EXPECT_GT(hinted->hints->HintCount(1), 0) << name;
+    EXPECT_GT(hinted->hints->HintCount(2), 0) << name;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A child that has died is replaced on the next glyph, which is hinted as
+// if nothing had happened: a child idle between glyphs, and one killed with
+// glyphs asked for ahead.
+TEST(Autohint, ADeadChildIsReplaced) {
+  if (!HaveHinter()) GTEST_SKIP() << "psautohint is not installed";
+  for (bool ahead : {false, true}) {
+    AUTOHINTPROCESS process;
+    CAutoHint hinter(1, nullptr);
+    hinter.process = &process;
+    GLYPH a(1);
+    AddH(a);
+    ASSERT_EQ(hinter.Autohint(0, &a), 0);
+    const pid_t dead = process.Pid();
+    ASSERT_GT(dead, 0);
+    GLYPH b(1);
+    AddH(b);
+    if (ahead) {
+      CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0, &process);
+      for (int i = 1; i <= 20; ++i)  // other glyphs: b itself must go to the dead child
+        process.Ahead(color.fontInfo, GlyphToBez(&b, 0, false, nullptr) + std::string(i, ' '));
+    }
+    ASSERT_EQ(kill(dead, SIGKILL), 0);
+    ASSERT_EQ(hinter.Autohint(0, &b), 0) << ahead;
+    EXPECT_TRUE(HasHint(b, 2, 50, 90)) << ahead;
+    EXPECT_TRUE(HasHint(b, 1, 300, 80)) << ahead;
+    EXPECT_GT(process.Pid(), 0);
+    EXPECT_NE(process.Pid(), dead);
+    process.Stop();
+    EXPECT_EQ(process.Pid(), -1);
+  }
+}
+
+// The hints of a whole font asked for ahead, far more than the pipes hold,
+// are those that hinting glyph by glyph gives; a glyph changed after it was
+// asked for gets the hints of what it is now.
+TEST(Autohint, HintingAheadGivesTheHintsOfEachGlyph) {
+  if (!HaveHinter() || !std::filesystem::exists(kNimbus)) GTEST_SKIP();
+  std::unique_ptr<FONT> ahead(ReadType1File(kNimbus)), alone(ReadType1File(kNimbus));
+  ASSERT_TRUE(ahead && alone);
+  std::vector<int32_t> all;
+  for (FONT* font : {ahead.get(), alone.get()})
+    for (int i = 0; i < font->GlyphCount(); ++i) {
+      if (font == ahead.get()) all.push_back(i);
+      delete font->GetGlyph(i)->hints;
+      font->GetGlyph(i)->hints = nullptr;
+    }
+  AUTOHINTPROCESS first, second;
+  CAutoHint hintAhead(1, ahead.get()), hintAlone(1, alone.get());
+  hintAhead.process = &first;
+  hintAlone.process = &second;
+  hintAhead.HintAhead(0, all);
+  for (FONT* font : {ahead.get(), alone.get()}) font->GetGlyphByName("H")->Shift(0, PackShortPoint(100, 0));
+  for (int i = 0; i < ahead->GlyphCount(); ++i) {
+    GLYPH* a = ahead->GetGlyph(i);
+    GLYPH* b = alone->GetGlyph(i);
+    if (a->nodeCount == 0) continue;
+    ASSERT_EQ(hintAhead.Autohint(0, a), hintAlone.Autohint(0, b)) << a->name;
+    ASSERT_EQ(a->hints != nullptr, b->hints != nullptr) << a->name;
+    if (!a->hints) continue;
+    for (int kind : {1, 2}) {
+      ASSERT_EQ(a->hints->HintCount(kind), b->hints->HintCount(kind)) << a->name;
+      for (int k = 0; k < a->hints->HintCount(kind); ++k) {
+        EXPECT_EQ(a->hints->Hint(kind, k)->position, b->hints->Hint(kind, k)->position) << a->name;
+        EXPECT_EQ(a->hints->Hint(kind, k)->width, b->hints->Hint(kind, k)->width) << a->name;
+      }
+    }
+    ASSERT_EQ(a->hints->replace.count, b->hints->replace.count) << a->name;
+    for (int k = 0; k < a->hints->replace.count; ++k) {
+      EXPECT_EQ(a->hints->replace.data[k].type, b->hints->replace.data[k].type) << a->name;
+      EXPECT_EQ(a->hints->replace.data[k].index, b->hints->replace.data[k].index) << a->name;
+    }
+  }
+}
+
 // A URW glyph without its hints gets stems on its main stems again.
 TEST(Autohint, UrwGlyphGetsItsMainStems) {
-  const char* path = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+  const char* path = kNimbus;
   if (!HaveHinter() || !std::filesystem::exists(path)) GTEST_SKIP();
   T1IMPORT t(path);
   EXARRAY<GLYPH*> glyphs;

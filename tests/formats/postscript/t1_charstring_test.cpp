@@ -36,7 +36,10 @@ TEST(T1CharString, NumberEncoding) {
   EXPECT_EQ(Num(-108), V({251, 0}));
   EXPECT_EQ(Num(-1131), V({254, 255}));
   EXPECT_EQ(Num(1132), V({255, 0, 0, 4, 108}));
-  EXPECT_EQ(Num(40000), V({255, 0, 0, 156, 64, 140, 12, 12}));
+  // Beyond +-32000 still a plain 32-bit number: a "1 div" after it would
+  // overflow the 16.16 division of FreeType and others.
+  EXPECT_EQ(Num(40000), V({255, 0, 0, 156, 64}));
+  EXPECT_EQ(Num(-40000), V({255, 255, 255, 99, 192}));
 }
 
 // A private temporary file for the stream (the tests read the charstrings

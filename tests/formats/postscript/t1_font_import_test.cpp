@@ -166,6 +166,36 @@ TEST(T1FontImport, DictionaryValues) {
   }
 }
 
+// What the font's dictionaries carry is what is written again: the
+// underline values of FontInfo (which come before the font matrix and its
+// default underline), the embedding type, a single StemSnapV value.
+TEST(T1FontImport, DictionaryValuesSurviveAWrite) {
+  std::string clear = Clear("/FSType 4 def\r/FontMatrix [0.000488281 0 0 0.000488281 0 0] readonly def\r");
+  clear.replace(clear.find("-100"), 4, "-151");
+  clear.replace(clear.find("Thickness 50"), 12, "Thickness 73");
+  const std::string priv = Private(kSubrs, kGlyphs, "/StemSnapV [ 70 ] def\r");
+  int error = 0;
+  auto font = Import(MakeType1File(clear, priv, 0), &error);
+  ASSERT_TRUE(font) << Type1ImportErrorText(error);
+  EXPECT_EQ(font->info.upm, 2048);
+  EXPECT_EQ(font->info.underline_position, -151);
+  EXPECT_EQ(font->info.underline_thickness, 73);
+  TempFolder tmp;
+  const std::string path = tmp.path + "/values.pfb";
+  ASSERT_TRUE(WriteType1File(font.get(), path.c_str(), false, 0));
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
+  for (const char* text : {"/UnderlinePosition -151 def", "/UnderlineThickness 73 def", "/FSType 4 def",
+                           "/StdVW [ 70 ] ND", "/StemSnapV [ 70 ] ND", "/StemSnapH [ 40 50 60 ] ND"})
+    EXPECT_NE(dis.find(text), std::string::npos) << text;
+  // Without a FontInfo value the units per em give the defaults.
+  std::string bare = clear;
+  bare.erase(bare.find("/UnderlinePosition"), bare.find("end readonly def") - bare.find("/UnderlinePosition"));
+  auto plain = Import(MakeType1File(bare, priv, 0), &error);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->info.underline_position, -205);
+  EXPECT_EQ(plain->info.underline_thickness, 102);
+}
+
 TEST(T1FontImport, DamagedFilesAreErrorsNotFonts) {
   const std::vector<uint8_t> good = MakeType1File(Clear(), Private(kSubrs, kGlyphs), 3);
   struct Case {

@@ -120,6 +120,46 @@ TEST(T1Interp, HintsAreSharedAndRecordedForReplacement) {
   EXPECT_EQ(r.data[4].index, 1);
 }
 
+// Hints replaced right before a closepath belong to the closing segment
+// (the contour's last node reached again), those after it to the next
+// contour: two points, not two at the same node.
+TEST(T1Interp, ReplacementBeforeClosepathIsTheClosingPoint) {
+  T1IMPORT t(nullptr, 0);
+  for (int n : {5, 6}) {
+    CS sub;
+    sub.ns({n * 100, 20}).op(1).op(11);
+    T1SUBR rec{n, static_cast<uint8_t*>(malloc(sub.b.size())), static_cast<int32_t>(sub.b.size())};
+    memcpy(rec.bytes, sub.b.data(), sub.b.size());
+    *t.subrs.GetAt(t.subrs.count) = rec;
+  }
+  CS cs;
+  cs.ns({0, 600}).op(13).ns({0, 20}).op(1);
+  cs.ns({0, 0}).op(21).ns({100}).op(6).ns({100}).op(7);  // nodes 0 to 2
+  cs.ns({5, 1, 3}).esc(16).esc(17).op(10).op(9);         // switch, closepath
+  cs.ns({6, 1, 3}).esc(16).esc(17).op(10);               // switch before the next contour
+  cs.ns({0, 300}).op(21).ns({50}).op(6).ns({50}).op(7).op(9).op(14);
+  auto g = Build(t, cs);
+  ASSERT_TRUE(g && g->hints);
+  std::vector<int> points;
+  for (int i = 0; i < g->hints->replace.count; ++i)
+    if (g->hints->replace.data[i].type == 255) points.push_back(g->hints->replace.data[i].index);
+  EXPECT_EQ(points, std::vector<int>({-2, 3}));
+}
+
+// Stems that overlap in the one set a charstring has keep that set as the
+// glyph's table, so that writing it does not rebuild (and thin) it.
+TEST(T1Interp, OverlappingStemsWithoutReplacementKeepTheirSet) {
+  T1IMPORT t(nullptr, 0);
+  CS overlapping, separate;
+  overlapping.ns({0, 500}).op(13).ns({-20, 20}).op(1).ns({0, 58}).op(1).ns({0, 0}).op(21).ns({10}).op(6).op(14);
+  separate.ns({0, 500}).op(13).ns({-20, 10}).op(1).ns({0, 58}).op(1).ns({0, 0}).op(21).ns({10}).op(6).op(14);
+  auto a = Build(t, overlapping), b = Build(t, separate);
+  ASSERT_TRUE(a && a->hints && b && b->hints);
+  EXPECT_EQ(a->hints->replace.count, 2);
+  EXPECT_TRUE(a->HasCompleteReplaceTable());
+  EXPECT_EQ(b->hints->replace.count, 0);
+}
+
 TEST(T1Interp, FlexBecomesTwoCurves) {
   T1IMPORT t(nullptr, 0);
   CS cs;

@@ -7,12 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "formats/postscript/t1_crypt.h"
+#include "model/font/font.h"
+#include "model/font/mm_design.h"
+#include "model/glyph/glyph.h"
 
 // The eexec encryption of a text, as raw bytes.
 inline std::string EexecText(const std::string& plain) {
@@ -102,3 +106,43 @@ struct TempFolder {
     if (!path.empty()) RunProgram({"/bin/rm", "-rf", path});
   }
 };
+
+// A glyph of rectangles ({x0, y0, x1, y1} each), counter-clockwise, in every
+// layer alike unless `second` gives the second layer's rectangles.
+inline GLYPH* AddRectGlyph(FONT& font, const char* name, int width, const std::vector<std::array<int, 4>>& rects,
+                           const std::vector<std::array<int, 4>>& second = {}) {
+  const int layers = font.LayerCount();
+  auto* g = new GLYPH(layers);
+  g->SetName(name, false);
+  for (int l = 0; l < layers; ++l) g->SetAdvance(l, width, 0);
+  for (size_t r = 0; r < rects.size(); ++r)
+    for (int i = 0; i < 4; ++i) {
+      NODE rec;
+      NODE::Init(&rec, layers, i == 0 ? nMOVE : nLINE);
+      for (int l = 0; l < layers; ++l) {
+        const auto& b = l > 0 && !second.empty() ? second[r] : rects[r];
+        rec.SetXY(0, l, layers, i == 1 || i == 2 ? b[2] : b[0], i >= 2 ? b[3] : b[1]);
+      }
+      g->AppendNode(&rec);
+    }
+  *font.glyphs->GetAt(font.glyphs->count) = g;
+  font.InvalidateNameIndex();
+  return g;
+}
+
+// Two masters on one weight axis (design 200 to 900), written at their
+// middle.
+inline void TwoMasterWeightDesign(FONT& font) {
+  MMDESIGN& d = *font.design;
+  d.ClearAxes();
+  d.AddAxis("Weight");
+  d.masterCount = 2;
+  d.masters[0].position[0] = 0;
+  d.masters[1].position[0] = 1;
+  d.mapCount[0] = 2;
+  d.map[0][0] = {200, 0};
+  d.map[0][1] = {900, 1};
+  font.info.weight_vector.Init(2);
+  font.info.weight_vector.h[0] = font.info.weight_vector.v[0] = 0.5;
+  font.info.weight_vector.h[1] = font.info.weight_vector.v[1] = 0.5;
+}

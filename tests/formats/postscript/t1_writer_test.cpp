@@ -197,19 +197,7 @@ TEST(T1Writer, ExistingFileSurvivesAFailedWrite) {
 namespace {
 
 GLYPH* Rect(FONT& font, const char* name, int x0, int y0, int x1, int y1, int width) {
-  auto* g = new GLYPH(1);
-  g->SetName(name, false);
-  g->SetAdvance(0, width, 0);
-  const int pts[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};  // counter-clockwise
-  for (int i = 0; i < 4; ++i) {
-    NODE rec;
-    NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
-    rec.SetXY(0, 0, 1, pts[i][0], pts[i][1]);
-    g->AppendNode(&rec);
-  }
-  *font.glyphs->GetAt(font.glyphs->count) = g;
-  font.InvalidateNameIndex();
-  return g;
+  return AddRectGlyph(font, name, width, {{x0, y0, x1, y1}});
 }
 
 TEST(T1Writer, ComposedGlyphsAsSeacOrOutlines) {
@@ -331,18 +319,7 @@ TEST(T1Writer, MultipleMasterFont) {
   TempFolder tmp;
   FONT font(1);
   font.info.SetUnitsPerEm(1000);
-  MMDESIGN& d = *font.design;
-  d.ClearAxes();
-  d.AddAxis("Weight");
-  d.masterCount = 2;
-  d.masters[0].position[0] = 0;
-  d.masters[1].position[0] = 1;
-  d.mapCount[0] = 2;
-  d.map[0][0] = {200, 0};
-  d.map[0][1] = {900, 1};
-  font.info.weight_vector.Init(2);
-  font.info.weight_vector.h[0] = font.info.weight_vector.v[0] = 0.5;
-  font.info.weight_vector.h[1] = font.info.weight_vector.v[1] = 0.5;
+  TwoMasterWeightDesign(font);
   font.info.blue_values_num = 2;
   font.masters.masters[0].blue_values[0] = -15;
   font.masters.masters[1].blue_values[0] = -20;
@@ -464,6 +441,51 @@ TEST(T1Writer, ConflictingHintsGetReplacement) {
   for (int i = 0; i < r->hints->replace.count; ++i) switches += r->hints->replace.data[i].type == 255;
   EXPECT_GE(switches, 1);
   EXPECT_EQ(r->hints->HintCount(2), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Glyphs that switch to the same hint sets share the subroutines: two
+// glyphs of two replacement points each need two, not four.
+TEST(T1Writer, IdenticalHintSetsShareSubroutines) {
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  for (const char* name : {"X", "Y"}) {
+    GLYPH* g = Rect(font, name, 0, 0, 100, 300, 400);
+    NODE rec;
+    for (int c = 0; c < 2; ++c) {
+      const int y = 400 + 200 * c;
+      const int pts[4][2] = {{50, y}, {150, y}, {150, y + 100}, {50, y + 100}};
+      for (int i = 0; i < 4; ++i) {
+        NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
+        rec.SetXY(0, 0, 1, pts[i][0], pts[i][1]);
+        g->AppendNode(&rec);
+      }
+    }
+    SHINT a{0, 100}, b{50, 100}, c{0, 300}, d{400, 100}, e{600, 100};
+    GLYPHHINTS* h = g->GetHints();
+    h->AddHint(2, &a);
+    h->AddHint(2, &b);
+    h->AddHint(1, &c);
+    h->AddHint(1, &d);
+    h->AddHint(1, &e);
+    const REPLACERECORD table[] = {{1, 0}, {2, 0}, {255, 4}, {1, 1}, {2, 1}, {255, 8}, {1, 2}, {2, 1}};
+    for (const REPLACERECORD& r : table) h->replace.Append(&r, 1);
+  }
+  const std::string path = tmp.path + "/shared.pfb";
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0));
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
+  EXPECT_NE(dis.find("/Subrs 7 array"), std::string::npos);
+  for (const char* name : {"/X ", "/Y "}) {
+    const size_t at = dis.find(name);
+    ASSERT_NE(at, std::string::npos);
+    const std::string body = dis.substr(at, dis.find('}', at) - at);
+    EXPECT_NE(body.find("5 4 callsubr"), std::string::npos) << body;
+    EXPECT_NE(body.find("6 4 callsubr"), std::string::npos) << body;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "formats/sfnt/post_table.h"
 #include "formats/sfnt/ttf.h"
 #include "sfnt_test_util.h"
+#include "test_paths.h"
 
 namespace vx {
 namespace {
@@ -299,6 +300,43 @@ TEST(postTABLE, IndicesAndLongNames) {
   EXPECT_EQ(font.GetGlyph(0)->Name(), ".notdef");
   EXPECT_EQ(font.GetGlyph(1)->Name().size(), 200u);
   EXPECT_EQ(font.GetGlyph(2)->Name(), ".notdef");  // past the block
+}
+
+// Names that a font stores as strings keep their spelling through a read
+// and a write, even where it is this program's own spelling of a standard
+// name: fontTools reads back the glyph order it built.
+TEST(postTABLE, StoredNamesKeepTheirSpelling) {
+  const std::vector<std::string> names = {".notdef",          ".null",  "null",      "CR",
+                                          "nonmarkingreturn", "Delta",  "increment", "middot",
+                                          "periodcentered",   "dcroat", "dslash",    "A"};
+  test::TempDir tmp;
+  const std::string script = std::string(VX_FIXTURES_DIR) + "/formats/sfnt/glyph_names.py";
+  const std::string source = (tmp.path() / "names.ttf").string(), written = (tmp.path() / "written.ttf").string();
+  std::vector<std::string> make = {"/usr/bin/python3", script, "make", source};
+  make.insert(make.end(), names.begin(), names.end());
+  std::string msg;
+  ASSERT_EQ(test::Run(make, &msg), 0) << msg;
+
+  auto font = test::LoadFont(ReadBytes(source));
+  ASSERT_TRUE(font.ok);
+  // The standard ".null" is glyph 1; the string "null" stays a string.
+  EXPECT_EQ(font.font->GetGlyph(1)->name.index, 1);
+  EXPECT_TRUE(font.font->GetGlyph(2)->name.IsTextAsRead());
+  const auto bytes = test::WriteFont(*font.font);
+  ASSERT_FALSE(bytes.empty());
+  WriteBytes(written, bytes);
+
+  std::string listed;
+  ASSERT_EQ(test::Run({"/usr/bin/python3", script, "list", written}, &listed), 0) << listed;
+  std::string expected;
+  for (const std::string& n : names) expected += n + "\n";
+  EXPECT_EQ(listed, expected);
+
+  // A name given by the program (not read) still takes the standard index.
+  font.font->GetGlyph(2)->SetName("CR");
+  WriteBytes(written, test::WriteFont(*font.font));
+  ASSERT_EQ(test::Run({"/usr/bin/python3", script, "list", written}, &listed), 0) << listed;
+  EXPECT_EQ(listed.substr(0, listed.find("CR")), ".notdef\n.null\nnonmarkingreturn\n");
 }
 
 // ----------------------------------------------------------- hmtx, head, maxp

@@ -1,4 +1,4 @@
-#include "graphics/system_color_tables.h"
+#include "platform/qd/system_color_tables.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,153 @@
+#include "platform/display/backend.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/data_dir.h"
+#include "platform/qd/png_file.h"
+
+namespace vx::display {
+
+namespace {
+
+// Whether `file` is "<name>_<x>_<y>.png", and its hot spot.
+bool CursorFileOf(const std::string& file, const std::string& name, int& hotX, int& hotY) {
+  const std::string suffix = ".png";
+  if (file.size() < name.size() + suffix.size() + 4 || file.compare(0, name.size(), name) != 0 ||
+      file[name.size()] != '_' || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  std::string rest = file.substr(name.size() + 1, file.size() - name.size() - 1 - suffix.size());
+  size_t sep = rest.find('_');
+  if (sep == std::string::npos || sep == 0 || sep + 1 >= rest.size()) return false;
+  std::string x = rest.substr(0, sep), y = rest.substr(sep + 1);
+  auto digits = [](const std::string& s) {
+    return !s.empty() && s.size() < 4 && s.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (!digits(x) || !digits(y)) return false;
+  hotX = std::atoi(x.c_str());
+  hotY = std::atoi(y.c_str());
+  return true;
+}
+
+}  // namespace
+
+bool LoadCursor(const std::string& name, CursorImage& cursor, std::string* error) {
+  std::filesystem::path dir = ApplicationDataDir() / "cursors";
+  std::error_code ec;
+  // "<name>_<x>_<y>.png", the name itself free of path parts.
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+    if (error) *error = "bad cursor name";
+    return false;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    int hotX = 0, hotY = 0;
+    if (!CursorFileOf(entry.path().filename().string(), name, hotX, hotY)) continue;
+    ARGBImage image;
+    if (!ReadPNGImage(entry.path().string(), image, error, 256, 256)) return false;
+    cursor.width = image.width;
+    cursor.height = image.height;
+    cursor.hotX = std::min(hotX, image.width - 1);
+    cursor.hotY = std::min(hotY, image.height - 1);
+    cursor.argb.resize(size_t(image.width) * size_t(image.height));
+    for (size_t i = 0; i < cursor.argb.size(); ++i) {
+      const uint8_t* p = &image.pixels[i * 4];
+      cursor.argb[i] = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    }
+    return true;
+  }
+  if (error) *error = "no cursor " + name + " in " + dir.string();
+  return false;
+}
+
+bool Backend::Screenshot(const std::string& path, std::string* error) {
+  Present();
+  const Screen& s = GetScreen();
+  return WritePNGImage(
+      path, s.Width(), s.Height(),
+      [&](int row, uint8_t* rgba) {
+        for (int x = 0; x < s.Width(); ++x) {
+          uint32_t v = s.PixelAt(x, row);
+          rgba[4 * x] = uint8_t(v >> 16);
+          rgba[4 * x + 1] = uint8_t(v >> 8);
+          rgba[4 * x + 2] = uint8_t(v);
+          rgba[4 * x + 3] = 255;
+        }
+      },
+      error);
+}
+
+// ---------------------------------------------------------------------------
+// Headless
+
+bool HeadlessBackend::Open(int32_t width, int32_t height, const std::string&, std::string* error) {
+  if (width <= 0 || height <= 0) {
+    if (error) *error = "bad screen size";
+    return false;
+  }
+  screen_ = std::make_unique<Screen>(width, height);
+  shown_.assign(size_t(screen_->Width()) * size_t(screen_->Height()), 0);
+  return true;
+}
+
+void HeadlessBackend::Present() {
+  if (!screen_) return;
+  ++presents_;
+  for (const IRect& r : screen_->Compose())
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x)
+        shown_[size_t(y) * size_t(screen_->Width()) + size_t(x)] = screen_->PixelAt(x, y);
+}
+
+bool HeadlessBackend::WaitEvent(InputEvent& event, int32_t) {
+  if (queue_.empty()) return false;
+  event = queue_.front();
+  queue_.pop_front();
+  if (event.kind == InputEvent::kResize && screen_) {
+    screen_->Resize(event.x, event.y);
+    shown_.assign(size_t(screen_->Width()) * size_t(screen_->Height()), 0);
+  }
+  return true;
+}
+
+void HeadlessBackend::SetCursor(const CursorImage* cursor) {
+  hasCursor_ = cursor != nullptr;
+  if (cursor) cursor_ = *cursor;
+}
+
+uint32_t HeadlessBackend::PresentedAt(int32_t x, int32_t y) const {
+  if (!screen_ || x < 0 || y < 0 || x >= screen_->Width() || y >= screen_->Height()) return 0;
+  return shown_[size_t(y) * size_t(screen_->Width()) + size_t(x)];
+}
+
+// ---------------------------------------------------------------------------
+// Choosing
+
+std::unique_ptr<Backend> OpenDisplay(const char* name, int32_t width, int32_t height, const std::string& title,
+                                     std::string* chosen, std::string* error) {
+  std::string want = name && *name ? name : "";
+  if (want.empty()) {
+    const char* env = std::getenv("VELTRAX_DISPLAY");
+    if (env && *env) want = env;
+  }
+  if (want.empty()) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    want = (x11 && *x11) || (wayland && *wayland) ? "sdl" : "headless";
+  }
+  if (want == "sdl") {
+    std::unique_ptr<Backend> sdl = CreateSdlBackend();
+    if (sdl->Open(width, height, title, error)) {
+      if (chosen) *chosen = sdl->Name();
+      return sdl;
+    }
+  } else if (want != "headless") {
+    if (error) *error = "unknown display \"" + want + "\"";
+    return nullptr;
+  }
+  auto headless = std::make_unique<HeadlessBackend>();
+  if (!headless->Open(width, height, title, error)) return nullptr;
+  if (chosen) *chosen = headless->Name();
+  return headless;
+}
+
+}  // namespace vx::display

@@ -1,0 +1,110 @@
+// The back ends that show the screen and bring the person's input: one
+// window of SDL2, or the memory of a headless run (tests, scripts) whose
+// input a caller queues. Events arrive raw, in Mac terms: Mac virtual key
+// codes, Mac modifier bits (Ctrl is Command, Alt is Option, the Super key is
+// Control), the secondary button for a right click, and typed text as UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/screen.h"
+
+namespace vx::display {
+
+// Modifier bits of events, as the Mac has them.
+enum : uint32_t {
+  kCmdKey = 0x0100,
+  kShiftKey = 0x0200,
+  kAlphaLock = 0x0400,
+  kOptionKey = 0x0800,
+  kControlKey = 0x1000,
+};
+
+struct InputEvent {
+  enum Kind { kNone, kMouseDown, kMouseUp, kMouseMove, kWheel, kKeyDown, kKeyUp, kText, kFileDrop, kResize, kQuit };
+  Kind kind = kNone;
+  int32_t x = 0, y = 0;  // screen points; the new size for kResize
+  int32_t button = 0;    // 1 primary, 2 secondary (the contextual click), 3 middle
+  int32_t clicks = 0;
+  uint32_t modifiers = 0;
+  uint16_t keyCode = 0;  // Mac virtual key code
+  bool repeat = false;
+  double wheelX = 0, wheelY = 0;
+  std::string text;   // typed text, or a dropped file's path
+  uint32_t time = 0;  // milliseconds
+};
+
+// A cursor image: 0xAARRGGBB pixels and its hot spot.
+struct CursorImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t hotX = 0;
+  int32_t hotY = 0;
+  std::vector<uint32_t> argb;
+};
+// Reads data/cursors/<name>_<x>_<y>.png: the hot spot is in the file name.
+bool LoadCursor(const std::string& name, CursorImage& cursor, std::string* error = nullptr);
+
+// The Mac virtual key code of an SDL scan code (0xFFFF for none), and the
+// Mac modifier bits of SDL's modifier state.
+uint16_t MacKeyCode(int32_t sdlScancode);
+uint32_t MacModifiers(uint32_t sdlModifiers);
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual const char* Name() const = 0;
+  // Opens a screen of width x height points.
+  virtual bool Open(int32_t width, int32_t height, const std::string& title, std::string* error) = 0;
+  virtual Screen& GetScreen() = 0;
+  // Composes what changed and shows it.
+  virtual void Present() = 0;
+  // The next event within timeoutMs (0: do not wait); false when none came.
+  virtual bool WaitEvent(InputEvent& event, int32_t timeoutMs) = 0;
+  // Shows a cursor (the standard arrow for none).
+  virtual void SetCursor(const CursorImage* cursor) = 0;
+  // Screen pixels per point (a whole number).
+  virtual int32_t ScaleFactor() const { return 1; }
+  // Writes what the screen shows as a PNG file.
+  bool Screenshot(const std::string& path, std::string* error = nullptr);
+};
+
+// The memory screen: Present keeps a copy of what it was shown, and the
+// events are the ones a caller queued.
+class HeadlessBackend : public Backend {
+ public:
+  const char* Name() const override { return "headless"; }
+  bool Open(int32_t width, int32_t height, const std::string& title, std::string* error) override;
+  Screen& GetScreen() override { return *screen_; }
+  void Present() override;
+  bool WaitEvent(InputEvent& event, int32_t timeoutMs) override;
+  void SetCursor(const CursorImage* cursor) override;
+
+  void PushEvent(const InputEvent& event) { queue_.push_back(event); }
+  // What was presented last, 0xAARRGGBB.
+  uint32_t PresentedAt(int32_t x, int32_t y) const;
+  const CursorImage* Cursor() const { return hasCursor_ ? &cursor_ : nullptr; }
+  int32_t PresentCount() const { return presents_; }
+
+ private:
+  std::unique_ptr<Screen> screen_;
+  std::vector<uint32_t> shown_;
+  std::deque<InputEvent> queue_;
+  CursorImage cursor_;
+  bool hasCursor_ = false;
+  int32_t presents_ = 0;
+};
+
+// The back end by name ("sdl" or "headless"); with none, VELTRAX_DISPLAY
+// decides, else SDL when a display is there and headless otherwise. An SDL
+// window that cannot be opened falls back to headless; `chosen` says which
+// one came.
+std::unique_ptr<Backend> OpenDisplay(const char* name, int32_t width, int32_t height, const std::string& title,
+                                     std::string* chosen, std::string* error);
+std::unique_ptr<Backend> CreateSdlBackend();
+
+}  // namespace vx::display

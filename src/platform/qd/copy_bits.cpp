@@ -1,0 +1,243 @@
+#include "platform/qd/copy_bits.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/data_dir.h"
+#include "platform/qd/picture.h"
+#include "platform/qd/png_file.h"
+#include "platform/qd/raster.h"
+
+using qd_raster::CombineSource;
+using qd_raster::ModeColors;
+using qd_raster::PixelIO;
+
+namespace {
+
+// How a pixmap's coordinates meet its pixels: the current port's pixmap
+// goes through the port's origin and scale, any other through its bounds.
+struct Placement {
+  int32_t scale = 1;
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;  // device pixels
+  int32_t height = 0;
+  int32_t X(int32_t h) const { return int32_t((int64_t(h) - left) * scale); }
+  int32_t Y(int32_t v) const { return int32_t((int64_t(v) - top) * scale); }
+};
+
+Placement PlacementOf(const PixMap& pm, const GrafPort* port) {
+  Placement p;
+  p.left = pm.bounds.left;
+  p.top = pm.bounds.top;
+  p.scale = port ? port->scale : 1;
+  p.width = (pm.bounds.right - pm.bounds.left) * p.scale;
+  p.height = (pm.bounds.bottom - pm.bounds.top) * p.scale;
+  return p;
+}
+
+bool SameIndexedFormat(const PixelIO& a, const PixelIO& b) {
+  if (a.Depth() != b.Depth() || a.Depth() > 8) return false;
+  const ColorTable* ta = a.Table();
+  const ColorTable* tb = b.Table();
+  if (ta == tb) return true;
+  if (!ta || !tb || ta->ctTable.size() != tb->ctTable.size()) return false;
+  for (size_t i = 0; i < ta->ctTable.size(); ++i)
+    if (qd_raster::RGBOf(ta->ctTable[i].rgb) != qd_raster::RGBOf(tb->ctTable[i].rgb)) return false;
+  return true;
+}
+
+// The copy itself. `clip` (device pixels of the destination) limits it,
+// `maskAt` (when given) says which destination pixels the mask allows.
+template <class MaskFn>
+void CopyPixels(const PixMap& src, const PixMap& dst, const GrafPort* dstPort, const Rect& srcRect, const Rect& dstRect,
+                int16_t mode, const MacRegion* clip, const ModeColors& colours, MaskFn maskAt) {
+  if (!src.baseAddr || !dst.baseAddr) return;
+  IRect sr = ToIRect(srcRect), dr0 = ToIRect(dstRect);
+  if (sr.IsEmpty() || dr0.IsEmpty()) return;
+  Placement dp = PlacementOf(dst, dstPort);
+  IRect dr{dp.X(dr0.left), dp.Y(dr0.top), dp.X(dr0.right), dp.Y(dr0.bottom)};
+  MacRegion area;
+  area.SetRect(SectIRect(dr, IRect{0, 0, dp.width, dp.height}));
+  if (clip) area = CombineRegions(area, *clip, RegionOp::kSect);
+  if (area.IsEmpty()) return;
+
+  PixelIO in(src), out(dst);
+  int32_t srcLeft = src.bounds.left, srcTop = src.bounds.top;
+  int32_t srcW = src.bounds.right - src.bounds.left, srcH = src.bounds.bottom - src.bounds.top;
+  int64_t sw = int64_t(sr.right) - sr.left, sh = int64_t(sr.bottom) - sr.top;
+  int64_t dw = int64_t(dr.right) - dr.left, dh = int64_t(dr.bottom) - dr.top;
+  int plainMode = mode & ~ditherCopy;
+  bool copy = plainMode == srcCopy && colours.plain;
+  bool raw = copy && (SameIndexedFormat(in, out) || (in.Depth() == out.Depth() && in.Depth() >= 16));
+  for (const MacRegion::Band& band : area.bands) {
+    for (int32_t y = band.top; y < band.bottom; ++y) {
+      int64_t sy = sr.top + (int64_t(y) - dr.top) * sh / dh - srcTop;
+      if (sy < 0 || sy >= srcH) continue;
+      const uint8_t* srow = in.Row(int32_t(sy));
+      uint8_t* drow = out.Row(y);
+      for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {
+        for (int32_t x = band.xs[k]; x < band.xs[k + 1]; ++x) {
+          int64_t sx = sr.left + (int64_t(x) - dr.left) * sw / dw - srcLeft;
+          if (sx < 0 || sx >= srcW || !maskAt(x, y)) continue;
+          if (raw) {
+            if (in.Depth() == 32) {
+              // Alpha travels with a colour-word copy; a screen layout stays
+              // opaque.
+              uint32_t argb = in.Read32(srow, int32_t(sx));
+              out.Write32(drow, x, out.Native() ? argb | 0xFF000000u : argb);
+            } else {
+              out.WriteRaw(drow, x, in.ReadRaw(srow, int32_t(sx)));
+            }
+            continue;
+          }
+          uint32_t s = in.Read(srow, int32_t(sx));
+          if (copy) {
+            out.Write(drow, x, s);
+            continue;
+          }
+          if (plainMode == transparent && s == colours.back) continue;
+          out.Write(drow, x, CombineSource(plainMode, s, out.Read(drow, x), colours));
+        }
+      }
+    }
+  }
+}
+
+bool IsPortPixMap(const PixMap* pm, GrafPort& port) { return pm == &port.portPixMap; }
+
+}  // namespace
+
+void StdBits(const PixMap* srcBits, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle maskRgn) {
+  if (!srcBits || !srcRect || !dstRect) return;
+  GrafPort& port = CurrentPort();
+  if (port.picSave) {
+    PicOp op;
+    op.kind = PicOp::kBits;
+    op.bits = CopyPicBits(*srcBits);
+    op.srcRect = *srcRect;
+    op.dstRect = *dstRect;
+    op.mode = mode;
+    if (maskRgn) {
+      op.hasMask = true;
+      op.region = *maskRgn;
+    }
+    RecordPicOp(port, std::move(op));
+  }
+  if (port.pnVis < 0) return;
+  MacRegion clip = qd_raster::DeviceClip(port);
+  if (maskRgn) clip = CombineRegions(clip, qd_raster::ToDevice(port, *maskRgn), RegionOp::kSect);
+  CopyPixels(*srcBits, port.portPixMap, &port, *srcRect, *dstRect, mode, &clip, qd_raster::ColorsOf(port),
+             [](int32_t, int32_t) { return true; });
+}
+
+void CopyBits(const PixMap* srcBits, const PixMap* dstBits, const Rect* srcRect, const Rect* dstRect, int16_t mode,
+              RgnHandle maskRgn) {
+  if (!srcBits || !dstBits || !srcRect || !dstRect) return;
+  GrafPort& port = CurrentPort();
+  if (IsPortPixMap(dstBits, port)) {
+    if (port.grafProcs && port.grafProcs->bitsProc)
+      port.grafProcs->bitsProc(srcBits, srcRect, dstRect, mode, maskRgn);
+    else
+      StdBits(srcBits, srcRect, dstRect, mode, maskRgn);
+    return;
+  }
+  // Another pixmap: only the mask limits the copy.
+  MacRegion mask;
+  if (maskRgn) {
+    mask = *maskRgn;
+    mask.Offset(-dstBits->bounds.left, -dstBits->bounds.top);
+  }
+  CopyPixels(*srcBits, *dstBits, nullptr, *srcRect, *dstRect, mode, maskRgn ? &mask : nullptr,
+             qd_raster::ColorsOf(port), [](int32_t, int32_t) { return true; });
+}
+
+void CopyMask(const PixMap* srcBits, const PixMap* maskBits, const PixMap* dstBits, const Rect* srcRect,
+              const Rect* maskRect, const Rect* dstRect) {
+  if (!srcBits || !maskBits || !dstBits || !srcRect || !maskRect || !dstRect || !maskBits->baseAddr) return;
+  GrafPort& port = CurrentPort();
+  bool intoPort = IsPortPixMap(dstBits, port);
+  if (intoPort && port.pnVis < 0) return;
+  Placement dp = PlacementOf(*dstBits, intoPort ? &port : nullptr);
+  IRect dr{dp.X(dstRect->left), dp.Y(dstRect->top), dp.X(dstRect->right), dp.Y(dstRect->bottom)};
+  IRect mr = ToIRect(*maskRect);
+  PixelIO mask(*maskBits);
+  int32_t mw = maskBits->bounds.right - maskBits->bounds.left, mh = maskBits->bounds.bottom - maskBits->bounds.top;
+  auto maskAt = [&](int32_t x, int32_t y) {
+    if (dr.IsEmpty()) return false;
+    int64_t mx = mr.left + (int64_t(x) - dr.left) * (int64_t(mr.right) - mr.left) / (int64_t(dr.right) - dr.left) -
+                 maskBits->bounds.left;
+    int64_t my = mr.top + (int64_t(y) - dr.top) * (int64_t(mr.bottom) - mr.top) / (int64_t(dr.bottom) - dr.top) -
+                 maskBits->bounds.top;
+    if (mx < 0 || my < 0 || mx >= mw || my >= mh) return false;
+    return (mask.Read(mask.Row(int32_t(my)), int32_t(mx)) & 0x808080) != 0x808080;  // dark enough
+  };
+  MacRegion clip;
+  if (intoPort) clip = qd_raster::DeviceClip(port);
+  CopyPixels(*srcBits, *dstBits, intoPort ? &port : nullptr, *srcRect, *dstRect, srcCopy, intoPort ? &clip : nullptr,
+             qd_raster::ColorsOf(port), maskAt);
+}
+
+// ---------------------------------------------------------------------------
+// Colour icons
+
+CIconHandle NewCIconFromARGB(const uint32_t* argb, int32_t width, int32_t height) {
+  if (!argb || width <= 0 || height <= 0 || width > 1024 || height > 1024) return nullptr;
+  auto* icon = new CIcon();
+  icon->pixels.resize(size_t(width) * size_t(height) * 4);
+  int32_t maskRow = ((width + 15) / 16) * 2;
+  icon->maskBits.assign(size_t(maskRow) * size_t(height), 0);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      uint32_t v = argb[size_t(y) * size_t(width) + size_t(x)];
+      uint8_t* p = &icon->pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+      p[0] = uint8_t(v >> 24);
+      p[1] = uint8_t(v >> 16);
+      p[2] = uint8_t(v >> 8);
+      p[3] = uint8_t(v);
+      if ((v >> 24) >= 128) icon->maskBits[size_t(y * maskRow + x / 8)] |= uint8_t(0x80 >> (x & 7));
+    }
+  PixMap& pm = icon->iconPMap;
+  pm.baseAddr = icon->pixels.data();
+  pm.rowBytes = int16_t((width * 4) | 0x8000);
+  pm.bounds = Rect{0, 0, int16_t(height), int16_t(width)};
+  pm.pixelType = 16;
+  pm.pixelSize = 32;
+  pm.cmpCount = 3;
+  pm.cmpSize = 8;
+  pm.pixelFormat = k32ARGBPixelFormat;
+  PixMap& mask = icon->iconMask;
+  mask.baseAddr = icon->maskBits.data();
+  mask.rowBytes = int16_t(maskRow);
+  mask.bounds = pm.bounds;
+  mask.pixelSize = 1;
+  mask.cmpCount = 1;
+  mask.cmpSize = 1;
+  return icon;
+}
+
+CIconHandle GetCIcon(int16_t id) {
+  vx::ARGBImage image;
+  std::string path = (vx::ApplicationDataDir() / "icons" / (std::to_string(id) + ".png")).string();
+  if (!vx::ReadPNGImage(path, image, nullptr, 1024, 1024)) return nullptr;
+  std::vector<uint32_t> argb(size_t(image.width) * size_t(image.height));
+  for (size_t i = 0; i < argb.size(); ++i) {
+    const uint8_t* p = &image.pixels[i * 4];
+    argb[i] = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+  }
+  return NewCIconFromARGB(argb.data(), image.width, image.height);
+}
+
+void DisposeCIcon(CIconHandle icon) { delete icon; }
+
+void PlotCIcon(const Rect* r, CIconHandle icon) {
+  if (!r || !icon) return;
+  GrafPort& port = CurrentPort();
+  // The icon's own colours, whatever the port's.
+  RGBColor fore = port.rgbFgColor, back = port.rgbBkColor;
+  port.rgbFgColor = RGBColor{0, 0, 0};
+  port.rgbBkColor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+  CopyMask(&icon->iconPMap, &icon->iconMask, &port.portPixMap, &icon->iconPMap.bounds, &icon->iconMask.bounds, r);
+  port.rgbFgColor = fore;
+  port.rgbBkColor = back;
+}

@@ -1,0 +1,89 @@
+#include "platform/qd/png_file.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/safe_file.h"
+
+namespace vx {
+
+namespace {
+
+void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+}  // namespace
+
+bool ReadPNGImage(const std::string& path, ARGBImage& image, std::string* error, int maxWidth, int maxHeight) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) {
+    SetError(error, path + ": " + png.message);
+    return false;
+  }
+  if (png.width == 0 || png.height == 0 || png.width > uint32_t(maxWidth) || png.height > uint32_t(maxHeight)) {
+    png_image_free(&png);
+    SetError(error, path + ": image too large");
+    return false;
+  }
+  png.format = PNG_FORMAT_ARGB;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+    SetError(error, path + ": " + png.message);
+    png_image_free(&png);
+    return false;
+  }
+  image.width = int(png.width);
+  image.height = int(png.height);
+  image.pixels = std::move(pixels);
+  return true;
+}
+
+bool WritePNGImage(const std::string& path, int width, int height, const std::function<void(int, uint8_t*)>& fill,
+                   std::string* error) {
+  if (width <= 0 || height <= 0) {
+    SetError(error, "cannot write an empty image");
+    return false;
+  }
+  SafeFile out(path);
+  if (!out.IsOpen()) {
+    SetError(error, "cannot create a file beside " + path + ": " + std::strerror(out.Errno()));
+    return false;
+  }
+  FILE* file = out.File();
+  if (!file) {
+    SetError(error, "cannot open " + out.TempPath());
+    return false;
+  }
+  std::vector<png_byte> row(size_t(width) * 4);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  volatile bool ok = png && info;
+  if (ok && setjmp(png_jmpbuf(png))) {
+    ok = false;
+  } else if (ok) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int r = 0; r < height; ++r) {
+      fill(r, row.data());
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  if (!ok || !out.Commit()) {
+    out.Discard();
+    SetError(error, "cannot write " + path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vx

@@ -1,0 +1,33 @@
+// PNG files as rows of 8-bit channels: the one place that speaks libpng,
+// for pictures and cursors read from the data folder, screenshots and the
+// pixmaps' PNG files.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+// An image as bytes alpha, red, green, blue per pixel (the colour-word
+// order), rows top to bottom without padding.
+struct ARGBImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+// Reads a PNG file. False with a message in `error` when the file cannot be
+// read, is not a valid PNG or is larger than maxWidth by maxHeight.
+bool ReadPNGImage(const std::string& path, ARGBImage& image, std::string* error = nullptr, int maxWidth = 32767,
+                  int maxHeight = 32767);
+
+// Writes a width x height PNG with straight alpha; `row` fills the 4 x width
+// bytes red, green, blue, alpha of one row. The file is written beside the
+// target and renamed over it, so an existing file is replaced only by a
+// complete one.
+bool WritePNGImage(const std::string& path, int width, int height,
+                   const std::function<void(int row, uint8_t* rgba)>& row, std::string* error = nullptr);
+
+}  // namespace vx

@@ -1,0 +1,349 @@
+#include "platform/qd/raster.h"
+
+#include <algorithm>
+#include <bit>
+#include <unordered_map>
+
+#include "platform/qd/pixel_access.h"
+#include "platform/qd/system_color_tables.h"
+
+namespace qd_raster {
+
+namespace {
+
+// Nearest entries already found, per colour table. A table is known by its
+// address, seed and size; PixelIO checks the entries once per use, so a
+// table rebuilt at the same address is noticed.
+struct InverseCache {
+  int32_t seed = 0;
+  int16_t size = -1;
+  std::vector<uint32_t> entries;
+  std::unordered_map<uint32_t, uint8_t> nearest;
+};
+
+std::unordered_map<const ColorTable*, InverseCache>& Caches() {
+  static std::unordered_map<const ColorTable*, InverseCache> caches;
+  return caches;
+}
+
+InverseCache& CacheFor(const ColorTable& table, bool check) {
+  InverseCache& c = Caches()[&table];
+  bool stale = c.seed != table.ctSeed || c.size != table.ctSize || c.entries.size() != table.ctTable.size();
+  if (!stale && check)
+    for (size_t i = 0; i < table.ctTable.size() && !stale; ++i) stale = c.entries[i] != RGBOf(table.ctTable[i].rgb);
+  if (stale) {
+    c.seed = table.ctSeed;
+    c.size = table.ctSize;
+    c.entries.clear();
+    for (const ColorSpec& e : table.ctTable) c.entries.push_back(RGBOf(e.rgb));
+    c.nearest.clear();
+  }
+  return c;
+}
+
+uint32_t Channel(uint32_t rgb, int shift) { return (rgb >> shift) & 255; }
+
+template <class F>
+uint32_t PerChannel(uint32_t s, uint32_t d, F f) {
+  uint32_t out = 0;
+  for (int shift : {16, 8, 0}) out |= (uint32_t(f(Channel(s, shift), Channel(d, shift), shift)) & 255) << shift;
+  return out;
+}
+
+}  // namespace
+
+CTabHandle StandardTable(int depth) {
+  LoadSystemColorTables();
+  return GetSystemColorTable(depth, true);
+}
+
+uint32_t NearestIndex(const ColorTable& table, uint32_t rgb) {
+  InverseCache& c = CacheFor(table, false);
+  auto it = c.nearest.find(rgb);
+  if (it != c.nearest.end()) return it->second;
+  uint32_t best = 0;
+  int64_t bestDistance = INT64_MAX;
+  for (size_t i = 0; i < c.entries.size(); ++i) {
+    int64_t dr = int64_t(Channel(rgb, 16)) - Channel(c.entries[i], 16);
+    int64_t dg = int64_t(Channel(rgb, 8)) - Channel(c.entries[i], 8);
+    int64_t db = int64_t(Channel(rgb, 0)) - Channel(c.entries[i], 0);
+    int64_t d = dr * dr + dg * dg + db * db;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = uint32_t(i);
+    }
+  }
+  if (c.nearest.size() > 65536) c.nearest.clear();
+  c.nearest.emplace(rgb, uint8_t(best));
+  return best;
+}
+
+// ---------------------------------------------------------------------------
+// PixelIO
+
+PixelIO::PixelIO(const PixMap& pm)
+    : base_(pm.baseAddr),
+      rowBytes_(pm.rowBytes & 0x7FFF),
+      width_(pm.bounds.right - pm.bounds.left),
+      height_(pm.bounds.bottom - pm.bounds.top),
+      depth_(pm.pixelSize),
+      native_(IsNativeARGB(pm)),
+      table_(pm.pmTable) {
+  if (depth_ <= 8) {
+    if (!table_) table_ = StandardTable(depth_ <= 1 ? 1 : depth_ <= 2 ? 2 : depth_ <= 4 ? 4 : 8);
+    if (table_) CacheFor(*table_, true);
+  }
+}
+
+uint32_t PixelIO::ReadRaw(const uint8_t* row, int32_t x) const { return vx_pixels::LoadRaw(row, int(x), depth_); }
+
+void PixelIO::WriteRaw(uint8_t* row, int32_t x, uint32_t value) const {
+  switch (depth_) {
+    case 1:
+    case 2:
+    case 4:
+      vx_pixels::StoreSub(row, int(x), depth_, value);
+      break;
+    case 8:
+      row[x] = uint8_t(value);
+      break;
+    case 16:
+      vx_pixels::Store16(row + 2 * x, uint16_t(value));
+      break;
+    default:
+      vx_pixels::Store32(row + 4 * x, value);
+      break;
+  }
+}
+
+uint32_t PixelIO::Read32(const uint8_t* row, int32_t x) const {
+  uint32_t v = vx_pixels::Load32(row + 4 * x);
+  if (native_) return v;
+  // Colour-word bytes: alpha, red, green, blue in memory.
+  const uint8_t* p = row + 4 * x;
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+void PixelIO::Write32(uint8_t* row, int32_t x, uint32_t argb) const {
+  if (native_) {
+    vx_pixels::Store32(row + 4 * x, argb);
+    return;
+  }
+  uint8_t* p = row + 4 * x;
+  p[0] = uint8_t(argb >> 24);
+  p[1] = uint8_t(argb >> 16);
+  p[2] = uint8_t(argb >> 8);
+  p[3] = uint8_t(argb);
+}
+
+uint32_t PixelIO::Read(const uint8_t* row, int32_t x) const {
+  switch (depth_) {
+    case 32:
+      return Read32(row, x) & 0xFFFFFF;
+    case 16: {
+      uint32_t v = vx_pixels::Load16(row + 2 * x);
+      auto widen = [](uint32_t c) { return (c << 3) | (c >> 2); };
+      return (widen((v >> 10) & 31) << 16) | (widen((v >> 5) & 31) << 8) | widen(v & 31);
+    }
+    default: {
+      uint32_t index = ReadRaw(row, x);
+      if (table_ && index < table_->ctTable.size()) return RGBOf(table_->ctTable[index].rgb);
+      return index ? 0 : 0xFFFFFF;
+    }
+  }
+}
+
+void PixelIO::Write(uint8_t* row, int32_t x, uint32_t rgb) const {
+  switch (depth_) {
+    case 32:
+      Write32(row, x, 0xFF000000u | (rgb & 0xFFFFFF));
+      return;
+    case 16:
+      vx_pixels::Store16(row + 2 * x, uint16_t(((Channel(rgb, 16) >> 3) << 10) | ((Channel(rgb, 8) >> 3) << 5) |
+                                               (Channel(rgb, 0) >> 3)));
+      return;
+    default:
+      WriteRaw(row, x, table_ ? NearestIndex(*table_, rgb) : (rgb & 0x800000 ? 0 : 1));
+      return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Device geometry
+
+DeviceMap MapOf(const GrafPort& port) { return DeviceMap{port.scale, port.portRect.left, port.portRect.top}; }
+
+MacRegion ToDevice(const GrafPort& port, const MacRegion& local) {
+  MacRegion r = local;
+  DeviceMap m = MapOf(port);
+  r.ScaleAndOffset(m.scale, int32_t(-int64_t(m.left) * m.scale), int32_t(-int64_t(m.top) * m.scale));
+  return r;
+}
+
+MacRegion DeviceClip(const GrafPort& port) {
+  MacRegion buffer;
+  const PixMap& pm = port.portPixMap;
+  if (!pm.baseAddr) return buffer;
+  // The buffer of a scaled port is scale times its bounds.
+  buffer.SetRect(
+      IRect{0, 0, (pm.bounds.right - pm.bounds.left) * port.scale, (pm.bounds.bottom - pm.bounds.top) * port.scale});
+  MacRegion vis = port.visRgn ? ToDevice(port, *port.visRgn) : buffer;
+  MacRegion clip = port.clipRgn ? ToDevice(port, *port.clipRgn) : buffer;
+  return CombineRegions(CombineRegions(vis, clip, RegionOp::kSect), buffer, RegionOp::kSect);
+}
+
+ModeColors ColorsOf(const GrafPort& port) {
+  ModeColors c;
+  c.fore = RGBOf(port.rgbFgColor);
+  c.back = RGBOf(port.rgbBkColor);
+  c.op = RGBOf(port.rgbOpColor);
+  c.hilite = RGBOf(port.rgbHiliteColor);
+  c.plain = c.fore == 0 && c.back == 0xFFFFFF;
+  return c;
+}
+
+// ---------------------------------------------------------------------------
+// Modes
+
+uint32_t CombineSource(int mode, uint32_t src, uint32_t dst, const ModeColors& c) {
+  mode &= ~ditherCopy;
+  src &= 0xFFFFFF;
+  dst &= 0xFFFFFF;
+  if (mode >= 0 && mode < 8) {
+    uint32_t s = (mode & 4) ? ~src & 0xFFFFFF : src;
+    if (!c.plain) s = ((~s & c.fore) | (s & c.back)) & 0xFFFFFF;
+    switch (mode & 3) {
+      case 0:
+        return s;
+      case 1:
+        return dst & s;
+      case 2:
+        return (dst ^ ~s) & 0xFFFFFF;
+      default:
+        return (dst | ~s) & 0xFFFFFF;
+    }
+  }
+  switch (mode) {
+    case blend:
+      return PerChannel(src, dst, [&](uint32_t s, uint32_t d, int shift) {
+        uint32_t w = Channel(c.op, shift);
+        return (s * w + d * (255 - w)) / 255;
+      });
+    case addPin:
+      return PerChannel(src, dst,
+                        [&](uint32_t s, uint32_t d, int shift) { return std::min(s + d, Channel(c.op, shift)); });
+    case addOver:
+      return PerChannel(src, dst, [](uint32_t s, uint32_t d, int) { return (s + d) & 255; });
+    case subPin:
+      return PerChannel(src, dst, [&](uint32_t s, uint32_t d, int shift) {
+        int v = int(d) - int(s);
+        return uint32_t(std::max(v, int(Channel(c.op, shift))));
+      });
+    case transparent:
+      return src == c.back ? dst : src;
+    case addMax:
+      return PerChannel(src, dst, [](uint32_t s, uint32_t d, int) { return std::max(s, d); });
+    case subOver:
+      return PerChannel(src, dst, [](uint32_t s, uint32_t d, int) { return (d - s) & 255; });
+    case adMin:
+      return PerChannel(src, dst, [](uint32_t s, uint32_t d, int) { return std::min(s, d); });
+    case grayishTextOr:
+      return CombineSource(srcOr, src, dst, c);
+    case hilite:
+      // Under the source's dark pixels the background and hilite colours
+      // trade places.
+      if (src == 0xFFFFFF) return dst;
+      if (dst == c.back) return c.hilite;
+      if (dst == c.hilite) return c.back;
+      return dst;
+    default:
+      return CombineSource(srcCopy, src, dst, c);
+  }
+}
+
+uint32_t CombinePattern(int mode, uint32_t pat, bool ink, uint32_t dst, const ModeColors& c) {
+  mode &= ~ditherCopy;
+  if (mode >= 0 && mode < 16) {
+    dst &= 0xFFFFFF;
+    switch (mode & 3) {
+      case 0:
+        return pat & 0xFFFFFF;
+      case 1:
+        return dst & pat;
+      case 2:
+        return ink ? ~dst & 0xFFFFFF : dst;
+      default:
+        return (dst | ~pat) & 0xFFFFFF;
+    }
+  }
+  ModeColors plain = c;
+  plain.plain = true;
+  return CombineSource(mode, pat, dst, plain);
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+namespace {
+
+// The pattern pixel at local (lx, ly) for a mode: the not-modes swap the
+// bits (and invert the colours of a full-colour pattern).
+inline uint32_t PatternPixel(const PixPat& pp, int32_t lx, int32_t ly, int mode, const ModeColors& c, bool* ink) {
+  bool notMode = mode >= 8 && mode < 16 ? (mode & 4) != 0 : mode < 8 && (mode & 4) != 0;
+  uint32_t fore = c.fore, back = c.back;
+  RGBColor f = ColorOf(notMode ? back : fore), b = ColorOf(notMode ? fore : back);
+  bool bit = false;
+  uint32_t colour = RGBOf(PixPatColor(pp, lx, ly, f, b, &bit));
+  if (notMode) {
+    bit = !bit;
+    if (pp.patType != PixPat::kOldPattern) colour = ~colour & 0xFFFFFF;
+  }
+  *ink = bit;
+  return colour;
+}
+
+}  // namespace
+
+void PaintArea(GrafPort& port, const MacRegion& area, const MacRegion& clip, const PaintSpec& spec) {
+  if (!port.portPixMap.baseAddr) return;
+  MacRegion target = CombineRegions(area, clip, RegionOp::kSect);
+  if (target.IsEmpty()) return;
+  PixelIO io(port.portPixMap);
+  ModeColors colours = ColorsOf(port);
+  int mode = spec.mode & ~ditherCopy;
+  static const PixPat kSolid;
+  const PixPat& pp = spec.pattern ? *spec.pattern : kSolid;
+  int32_t scale = port.scale > 0 ? port.scale : 1;
+  int32_t left = port.portRect.left, top = port.portRect.top;
+  bool uniform = spec.kind == PaintSpec::kPattern && IsUniformPixPat(pp);
+  bool uniformInk = false;
+  uint32_t uniformColour = uniform ? PatternPixel(pp, 0, 0, mode, colours, &uniformInk) : 0;
+  bool copy = (mode >= 8 && mode < 16 && (mode & 3) == 0) || (mode < 8 && (mode & 3) == 0);
+
+  for (const MacRegion::Band& band : target.bands) {
+    for (int32_t y = band.top; y < band.bottom; ++y) {
+      uint8_t* row = io.Row(y);
+      int32_t ly = y / scale + top;
+      for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {
+        int32_t x0 = band.xs[k], x1 = band.xs[k + 1];
+        if (spec.kind == PaintSpec::kInvert) {
+          for (int32_t x = x0; x < x1; ++x) io.Write(row, x, ~io.Read(row, x) & 0xFFFFFF);
+          continue;
+        }
+        if (uniform && copy && io.Depth() == 32) {
+          uint32_t word = 0xFF000000u | uniformColour;
+          for (int32_t x = x0; x < x1; ++x) io.Write32(row, x, word);
+          continue;
+        }
+        for (int32_t x = x0; x < x1; ++x) {
+          bool ink = uniformInk;
+          uint32_t p = uniform ? uniformColour : PatternPixel(pp, x / scale + left, ly, mode, colours, &ink);
+          uint32_t d = copy ? 0 : io.Read(row, x);
+          io.Write(row, x, CombinePattern(mode < 8 ? mode + 8 : mode, p, ink, d, colours));
+        }
+      }
+    }
+  }
+}
+
+}  // namespace qd_raster

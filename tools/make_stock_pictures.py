@@ -1,0 +1,237 @@
+#!/usr/bin/python3
+"""Writes the stock pictures of the drawing layer as PNG files into
+data/pictures/: the node-marker sheets, digit strips, marker sheets and small
+icons that the stock drawing objects load by resource number, and the
+standard cursor into data/cursors/ (its hot spot in the file name). Cell
+sizes are fixed by the code that draws them; the drawings are ours.
+
+Usage: tools/make_stock_pictures.py [DATA_DIR]
+"""
+import os
+import struct
+import sys
+import zlib
+
+WHITE = (255, 255, 255, 255)
+BLACK = (0, 0, 0, 255)
+CLEAR = (255, 255, 255, 0)
+
+
+def png(path, pixels):
+    """pixels: rows of (r, g, b, a)."""
+    height, width = len(pixels), len(pixels[0])
+    raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in pixels)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def canvas(w, h, fill=WHITE):
+    return [[fill] * w for _ in range(h)]
+
+
+def draw(img, x0, y0, rows, colour=BLACK):
+    """Sets the pixels marked '#' in a list of strings."""
+    for y, row in enumerate(rows):
+        for x, ch in enumerate(row):
+            if ch == "#":
+                img[y0 + y][x0 + x] = colour
+
+
+# Digits of the small (3 x 5 in 4 x 5 cells) and large (5 x 7 in 6 x 8 cells)
+# strips: 0 to 9, then the minus sign.
+SMALL = [
+    ["###", "#.#", "#.#", "#.#", "###"], [".#.", "##.", ".#.", ".#.", "###"], ["###", "..#", "###", "#..", "###"],
+    ["###", "..#", ".##", "..#", "###"], ["#.#", "#.#", "###", "..#", "..#"], ["###", "#..", "###", "..#", "###"],
+    ["###", "#..", "###", "#.#", "###"], ["###", "..#", ".#.", ".#.", ".#."], ["###", "#.#", "###", "#.#", "###"],
+    ["###", "#.#", "###", "..#", "###"], ["...", "...", "###", "...", "..."],
+]
+LARGE = [
+    [".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."],
+    ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
+    ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
+    ["...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."],
+    ["#####", "#....", "####.", "....#", "....#", "#...#", ".###."],
+    [".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."],
+    ["#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."],
+    [".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."],
+    [".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."],
+    [".....", ".....", ".....", "#####", ".....", ".....", "....."],
+]
+
+# Node-marker shapes in 7 x 7 cells: the outline (drawn first, "or") and the
+# inside (drawn second, "add max": black leaves the outline alone).
+SQUARE = ["#######", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#", "#######"]
+SQUARE_IN = [".......", ".#####.", ".#####.", ".#####.", ".#####.", ".#####.", "......."]
+CIRCLE = ["..###..", ".#...#.", "#.....#", "#.....#", "#.....#", ".#...#.", "..###.."]
+CIRCLE_IN = [".......", "..###..", ".#####.", ".#####.", ".#####.", "..###..", "......."]
+START = ["#######", "##....#", "#.#...#", "#..#..#", "#...#.#", "#....##", "#######"]
+SMALL_CIRCLE = [".......", "..###..", ".#...#.", ".#...#.", ".#...#.", "..###..", "......."]
+SMALL_CIRCLE_IN = [".......", ".......", "..###..", "..###..", "..###..", ".......", "......."]
+DIAMOND = ["...#...", "..#.#..", ".#...#.", "#.....#", ".#...#.", "..#.#..", "...#..."]
+DIAMOND_IN = [".......", "...#...", "..###..", ".#####.", "..###..", "...#...", "......."]
+TRIANGLE = ["...#...", "..#.#..", "..#.#..", ".#...#.", ".#...#.", "#.....#", "#######"]
+TRIANGLE_IN = [".......", "...#...", "...#...", "..###..", "..###..", ".#####.", "......."]
+SMALL_SQUARE = [".......", ".#####.", ".#...#.", ".#...#.", ".#...#.", ".#####.", "......."]
+SMALL_SQUARE_IN = [".......", ".......", "..###..", "..###..", "..###..", ".......", "......."]
+NONE = ["......."] * 7
+
+
+SMALL_DIAMOND = [".......", "...#...", "..#.#..", ".#...#.", "..#.#..", "...#...", "......."]
+SMALL_DIAMOND_IN = [".......", ".......", "...#...", "..###..", "...#...", ".......", "......."]
+SMALL_TRIANGLE = [".......", "...#...", "..#.#..", "..#.#..", ".#...#.", ".#####.", "......."]
+SMALL_TRIANGLE_IN = [".......", ".......", "...#...", "...#...", "..###..", ".......", "......."]
+SMALL_START = [".......", ".#####.", ".##..#.", ".#.#.#.", ".#..##.", ".#####.", "......."]
+# The small sheet draws every shape within 5 x 5 pixels of its cell.
+SMALLER = {
+    id(SQUARE): SMALL_SQUARE, id(SQUARE_IN): SMALL_SQUARE_IN, id(CIRCLE): SMALL_CIRCLE,
+    id(CIRCLE_IN): SMALL_CIRCLE_IN, id(START): SMALL_START, id(DIAMOND): SMALL_DIAMOND,
+    id(DIAMOND_IN): SMALL_DIAMOND_IN, id(TRIANGLE): SMALL_TRIANGLE, id(TRIANGLE_IN): SMALL_TRIANGLE_IN,
+}
+
+
+def shrink(rows):
+    return SMALLER.get(id(rows), rows)
+
+
+def node_sheet(small):
+    cols = 17
+    img = canvas(cols * 7, 8 * 7)
+    shapes = {
+        0: (SQUARE, SQUARE_IN), 1: (START, SQUARE_IN), 2: (CIRCLE, CIRCLE_IN), 3: (SMALL_CIRCLE, SMALL_CIRCLE_IN),
+        4: (DIAMOND, DIAMOND_IN), 5: (SMALL_CIRCLE, SMALL_CIRCLE_IN), 6: (SMALL_SQUARE, SMALL_SQUARE_IN),
+        14: (TRIANGLE, TRIANGLE_IN), 15: (CIRCLE, CIRCLE_IN), 16: (TRIANGLE, TRIANGLE_IN),
+    }
+    for col in (0, 1, 2, 3, 4):
+        shapes[col + 8] = shapes[col]
+    for col, (outline, inside) in shapes.items():
+        if small:
+            outline, inside = shrink(outline), shrink(inside)
+        selected = col >= 8
+        for base in (0, 2, 4, 6):
+            # Row base: inside on black (add max keeps what lies under black).
+            top = (base) * 7
+            for y in range(7):
+                for x in range(7):
+                    img[top + y][col * 7 + x] = BLACK
+            tint = (0, 0, 0, 255) if selected else ((255, 255, 255, 255) if base in (0, 4) else (255, 200, 200, 255))
+            draw(img, col * 7, top, inside, tint)
+            # Row base + 1: the outline in black on white ("or").
+            draw(img, col * 7, (base + 1) * 7, outline)
+    # The fixed-handle mark, 3 x 3 at (35, 7).
+    for y in range(3):
+        for x in range(3):
+            img[7 + y][35 + x] = WHITE
+    draw(img, 35, 7, ["###", "#.#", "###"])
+    return img
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data")
+    pictures = os.path.join(out, "pictures")
+    os.makedirs(pictures, exist_ok=True)
+
+    def save(pid, img):
+        png(os.path.join(pictures, f"{pid}.png"), img)
+
+    save(213, node_sheet(False))
+    save(214, node_sheet(True))
+
+    img = canvas(15, 3)  # the selected-node dot at (12, 0)
+    draw(img, 12, 0, ["###", "###", "###"])
+    save(221, img)
+
+    img = canvas(11 * 4, 5)
+    for i, d in enumerate(SMALL):
+        draw(img, i * 4, 0, d)
+    save(227, img)
+    img = canvas(11 * 6, 8)
+    for i, d in enumerate(LARGE):
+        draw(img, i * 6, 0, d)
+    save(235, img)
+
+    img = canvas(4 * 7, 14)  # metric markers: rows 0 and 7
+    marks = [["#######", ".#####.", "..###..", "...#...", ".......", ".......", "......."],
+             [".......", ".......", ".......", "...#...", "..###..", ".#####.", "#######"],
+             ["#......", "##.....", "###....", "####...", "###....", "##.....", "#......"],
+             ["......#", ".....##", "....###", "...####", "....###", ".....##", "......#"]]
+    for i, m in enumerate(marks):
+        draw(img, i * 7, 0, m)
+        draw(img, i * 7, 7, m, (128, 128, 128, 255))
+    save(234, img)
+
+    img = canvas(55, 11)  # an icon strip with an 11 x 11 icon at x 44
+    draw(img, 44, 0, ["...#####...", "..#.....#..", ".#.......#.", "#....#....#", "#....#....#", "#..#####..#",
+                      "#....#....#", "#....#....#", ".#.......#.", "..#.....#..", "...#####..."])
+    save(224, img)
+
+    img = canvas(8 * 7, 7)  # the marker sheet of the drawing context (XOR)
+    cells = [SQUARE, CIRCLE, ["###....", "#......", "#......", ".......", ".......", ".......", "......."],
+             ["...#...", "...#...", "...#...", "#######", "...#...", "...#...", "...#..."],
+             ["#.....#", ".#...#.", "..#.#..", "...#...", "..#.#..", ".#...#.", "#.....#"], DIAMOND, TRIANGLE,
+             SMALL_SQUARE]
+    for i, c in enumerate(cells):
+        draw(img, i * 7, 0, c)
+    save(228, img)
+
+    # The problem mark (11 x 11 image over its mask) and the note icon
+    # (10 x 10 over its mask).
+    ring = ["...#####...", "..#######..", ".###...###.", "###.....###", "##.......##", "##.......##",
+            "##.......##", "###.....###", ".###...###.", "..#######..", "...#####..."]
+    disc = ["...#####...", "..#######..", ".#########.", "###########", "###########", "###########",
+            "###########", "###########", ".#########.", "..#######..", "...#####..."]
+    img = canvas(11, 22)
+    draw(img, 0, 0, disc, (255, 220, 0, 255))
+    draw(img, 0, 0, ring, (200, 0, 0, 255))
+    draw(img, 0, 0, [".....", ".....", ".....", ".....#", ".....#", ".....#", ".....#", ".....", ".....#"],
+         (0, 0, 0, 255))
+    draw(img, 0, 11, disc)
+    save(212, img)
+    note = ["##########", "#........#", "#.######.#", "#........#", "#.######.#", "#........#", "#.####...#",
+            "#........#", "#.......##", "########.."]
+    solid = ["##########"] * 9 + ["########.."]
+    img = canvas(10, 20)
+    draw(img, 0, 0, [r.replace(".", "o") for r in note], (255, 255, 170, 255))
+    draw(img, 0, 0, note)
+    draw(img, 0, 10, solid)
+    save(222, img)
+
+    img = canvas(33, 11)  # three anchor cells
+    anchor = ["....#......", "...###.....", "....#......", "....#......", "#...#...#..", "##..#..##..",
+              ".#..#..#...", "..#####....", "...........", "...........", "..........."]
+    for i, colour in enumerate([BLACK, (0, 0, 200, 255), (200, 0, 0, 255)]):
+        draw(img, i * 11, 0, anchor, colour)
+    save(200, img)
+
+    img = canvas(14, 7)  # master-point dots at (6, 1) and (11, 1)
+    draw(img, 6, 1, ["###", "###", "###"])
+    draw(img, 11, 1, [".#.", "###", ".#."])
+    save(218, img)
+
+    # The standard arrow cursor, hot spot (1, 1).
+    cursors = os.path.join(out, "cursors")
+    os.makedirs(cursors, exist_ok=True)
+    arrow = ["#...........", "##..........", "#o#.........", "#oo#........", "#ooo#.......", "#oooo#......",
+             "#ooooo#.....", "#oooooo#....", "#ooooooo#...", "#oooooooo#..", "#ooooo#####.", "#oo#oo#.....",
+             "#o#.#oo#....", "##..#oo#....", "#....#oo#...", ".....#oo#...", "......##...."]
+    img = canvas(12, 17, CLEAR)
+    draw(img, 0, 0, [r.replace("o", ".") for r in arrow])
+    draw(img, 0, 0, [r.replace("#", ".").replace("o", "#") for r in arrow], WHITE)
+    png(os.path.join(cursors, "arrow_1_1.png"), img)
+
+    # Pictures the stock set loads that nothing draws from a fixed cell.
+    for pid in (220, 223, 225, 233, 245):
+        img = canvas(16, 16)
+        draw(img, 0, 0, ["################"] + ["#..............#"] * 14 + ["################"])
+        save(pid, img)
+
+
+if __name__ == "__main__":
+    main()
