@@ -241,7 +241,8 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       std::string why = failureDetail;
       return fail(kGenerateFailed, why);
     }
-    // Writers of these kinds are not built in yet.
+    // Writers of these kinds are not built in yet. A TrueType or OpenType
+    // file, once written, goes through SignGeneratedFont(font, path).
     case FileKind::kTrueType:
     case FileKind::kOpenType:
     case FileKind::kLwfn:

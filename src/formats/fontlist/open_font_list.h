@@ -114,6 +114,16 @@ class OPENFONTLIST {
   // The generate procedure.
   int GenerateFontFile(FONT* font, const char* path, int mmFlag, int kind, int index);
   int GenerateFont(int index, const char* path, int mmFlag, int kind);
+  // The signing step of generated TrueType and OpenType files: with the
+  // DSIG_Use preference on, signs the file at `path` in place (through a
+  // private temporary file beside it, renamed over it only when signed).
+  // -1 when signing is off or the password was not given, else the result
+  // of SignFont. The generation's own result does not change with it.
+  int SignGeneratedFont(FONT* font, const char* path);
+  // Signs the font file `input` into `output` with the preferences'
+  // certificate, key, password and time-stamp setting; 0 when signed, -1
+  // when signing is off or cancelled, else the signing result (shown).
+  int SignFont(FONT* font, const char* input, const char* output);
 
   // Questions of the open and generate procedures; with the interactive
   // flag clear they take their defaults without asking.

@@ -3,6 +3,7 @@
 // hooks through which the dialog layer asks them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "formats/postscript/t1_estream.h"
@@ -27,6 +28,12 @@ struct OPENQUESTIONS {
   // and private text before they are encrypted (the writer's text-edit
   // callback: 0 new texts, -1 cancel, else keep them).
   T1ESTREAM::TextEditFn editType1Text = nullptr;
+  // The password of the signing key when the preferences hold none: 0 for
+  // Cancel, else non-zero with the password in `out` (size bytes).
+  int (*askSigningPassword)(const char* keyPath, char* out, size_t size) = nullptr;
+  // A message of the signing step: the text of a result key (a failure),
+  // or a warning with an empty key.
+  void (*showSigningMessage)(const char* key, const char* text) = nullptr;
   // Where the character file of an older outline font is, when it is not
   // beside the font (kind 8: ".cha", kind 9: ".tbl"): 0 for Cancel, else
   // non-zero with *path set (empty for none). For kind 8, *useFile is the
