@@ -2,6 +2,8 @@
 // feature blocks, the named classes and the "languagesystem" lines.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <sstream>
 
 #include "opentype/ot_data.h"
@@ -48,25 +50,60 @@ void OT_LSS_SINGLE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
 
 void OT_LSS_MULTIPLE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   for (size_t i = 0; i < sequences.size() && i < coverage.glyphs.size(); ++i) {
-    out << "    sub " << coverage.glyphs[i].name << " by ";
-    WriteList(out, *sequences[i], d, 0);
+    out << "    sub " << d.FeatureGlyphName(coverage.glyphs[i]) << " by ";
+    // An empty sequence deletes the glyph.
+    if (sequences[i]->glyphs.empty())
+      out << "NULL";
+    else
+      WriteList(out, *sequences[i], d, 0);
     out << ";\n";
   }
 }
 
 void OT_LSS_ALTERNATE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   for (size_t i = 0; i < sequences.size() && i < coverage.glyphs.size(); ++i) {
-    out << "    sub " << coverage.glyphs[i].name << (sequences[i]->Count() == 1 ? " by " : " from ");
+    out << "    sub " << d.FeatureGlyphName(coverage.glyphs[i]) << (sequences[i]->Count() == 1 ? " by " : " from ");
     WriteList(out, *sequences[i], d, 1);
     out << ";\n";
   }
 }
 
+namespace {
+
+using GlyphSequence = std::vector<std::string>;
+
+GlyphSequence SequenceOf(const OT_COVERAGE& c) {
+  GlyphSequence names;
+  for (const OT_GLYPHREF& g : c.glyphs) names.push_back(g.name);
+  return names;
+}
+
+// Component sequences of the ligatures before the subtable in its lookup:
+// only the first ligature of a sequence is ever applied.
+std::set<GlyphSequence> EarlierLigatures(const OT_LOOKUP* lookup, const OT_LOOKUP_SUBTABLE* subtable) {
+  std::set<GlyphSequence> seen;
+  if (!lookup) return seen;
+  for (auto& s : lookup->subtables) {
+    if (s.get() == subtable) break;
+    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+      for (auto& c : ligature->components) seen.insert(SequenceOf(*c));
+  }
+  return seen;
+}
+
+}  // namespace
+
 void OT_LSS_LIGATURE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
-  for (size_t i = 0; i < components.size(); ++i) {
-    out << "    sub ";
+  // A "ligature" of one glyph is a single substitution in feature text; the
+  // lookup writer puts those into a lookup of their own. A ligature whose
+  // glyphs an earlier one has already taken never applies: it stays as a
+  // comment, since the compiler would let the later one win.
+  std::set<GlyphSequence> seen = EarlierLigatures(d.writingLookup, this);
+  for (size_t i = 0; i < components.size() && i < ligatures.glyphs.size(); ++i) {
+    if (components[i]->Count() < 2) continue;
+    out << (seen.insert(SequenceOf(*components[i])).second ? "    sub " : "#    sub ");
     WriteList(out, *components[i], d, 0);
-    out << " by " << ligatures.glyphs[i].name << ";\n";
+    out << " by " << d.FeatureGlyphName(ligatures.glyphs[i]) << ";\n";
   }
 }
 
@@ -74,64 +111,175 @@ void OT_LSS_CHAINED_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   for (auto& r : rules) r->WriteFeatureText(out, d);
 }
 
-void OT_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA& d) {
-  const int32_t n = int32_t(input.size());
-  std::vector<int32_t> at(size_t(n), -1);
-  int32_t applying = 0;
-  bool ligature = false;
-  for (int32_t p = 0; p < n; ++p) {
-    at[size_t(p)] = LookupAt(p, d);
-    OT_LOOKUP* lookup = d.LookupAtIndex(at[size_t(p)]);
-    if (!lookup) continue;
-    if (input[size_t(p)]->glyphs.empty())
-      for (auto& s : lookup->subtables) s->CollectInput(*input[size_t(p)]);
-    ++applying;
-    ligature = lookup->lookupType == 4;
-  }
-  const bool hasRecords = !records.empty();
-  out << (hasRecords ? "    sub" : "    ignore sub");
-  for (size_t b = backtrack.size(); b-- > 0;) {
-    out << " ";
-    WriteList(out, *backtrack[b], d, 1);
-  }
-  for (int32_t p = 0; p < n; ++p) {
-    out << " ";
-    WriteList(out, *input[size_t(p)], d, 1);
-    if (hasRecords ? at[size_t(p)] >= 0 && d.LookupAtIndex(at[size_t(p)]) : p == 0) out << "'";
-  }
-  for (auto& c : lookahead) {
-    out << " ";
-    WriteList(out, *c, d, 1);
-  }
-  if (hasRecords) {
-    out << " by";
-    bool stop = false;
-    for (int32_t p = 0; p < n && !stop; ++p) {
-      OT_LOOKUP* lookup = d.LookupAtIndex(at[size_t(p)]);
-      if (!lookup) continue;
-      int32_t span = 1;
-      for (int32_t q = p + 1; q < n; ++q)
-        if (at[size_t(q)] == at[size_t(p)]) ++span;
-      OT_COVERAGE collected;
-      for (int32_t k = 0; k < input[size_t(p)]->Count(); ++k) {
-        OT_COVERAGE run, result;
-        for (int32_t q = p; q < p + span && q < n; ++q) {
-          const OT_COVERAGE& c = *input[size_t(q)];
-          if (c.glyphs.empty()) continue;
-          run.glyphs.push_back(c.glyphs[size_t(std::min(k, c.Count() - 1))]);
-        }
-        lookup->Substitute(run, result, d, 0);
-        for (auto& g : result.glyphs) collected.glyphs.push_back(g);
-      }
-      out << " ";
-      if (ligature && applying >= 2) {
-        if (!collected.glyphs.empty()) out << collected.glyphs[0].name;
-        stop = true;
-      } else {
-        WriteList(out, collected, d, 1);
-      }
-      p += span - 1;
+namespace {
+
+bool SameFlag(const OT_LOOKUP& a, const OT_LOOKUP& b) {
+  if (a.lookupFlag != b.lookupFlag) return false;
+  return !(a.lookupFlag & OT_FLAG_USE_MARK_FILTERING_SET) || a.markFilteringSet == b.markFilteringSet;
+}
+
+// What a single substitution lookup makes of glyph g (its first subtable
+// that covers g), or null.
+const OT_GLYPHREF* SingleSubstitute(const OT_LOOKUP& lookup, const OT_GLYPHREF& g) {
+  for (auto& s : lookup.subtables)
+    if (const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s.get())) {
+      const int32_t k = single->coverage.IndexOf(g);
+      if (k >= 0 && k < single->substitutes.Count()) return &single->substitutes.glyphs[size_t(k)];
     }
+  return nullptr;
+}
+
+const OT_COVERAGE* MultipleSequence(const OT_LOOKUP& lookup, const OT_GLYPHREF& g) {
+  for (auto& s : lookup.subtables)
+    if (const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s.get())) {
+      const int32_t k = multiple->coverage.IndexOf(g);
+      if (k >= 0 && size_t(k) < multiple->sequences.size()) return multiple->sequences[size_t(k)].get();
+    }
+  return nullptr;
+}
+
+// The ligature that a ligature lookup makes of exactly the run, or null when
+// it makes none or when a shorter ligature or a longer one that the run
+// begins comes first (text after the run then decides).
+const OT_GLYPHREF* LigatureOf(const OT_LOOKUP& lookup, const OT_COVERAGE& run) {
+  const int32_t n = run.Count();
+  for (auto& s : lookup.subtables) {
+    const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get());
+    if (!ligature) continue;
+    for (size_t i = 0; i < ligature->components.size() && i < ligature->ligatures.glyphs.size(); ++i) {
+      const OT_COVERAGE& c = *ligature->components[i];
+      if (!c.Count() || !c.glyphs[0].SameGlyph(run.glyphs[0])) continue;
+      const int32_t k = std::min(c.Count(), n);
+      bool match = true;
+      for (int32_t j = 1; j < k && match; ++j) match = c.glyphs[size_t(j)].SameGlyph(run.glyphs[size_t(j)]);
+      if (!match) continue;
+      return c.Count() == n ? &ligature->ligatures.glyphs[i] : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+bool HasOneGlyphLigatures(const OT_LOOKUP& lookup) {
+  for (auto& s : lookup.subtables)
+    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+      for (auto& c : ligature->components)
+        if (c->Count() == 1) return true;
+  return false;
+}
+
+void WriteOneGlyphLigatures(std::ostream& out, const OT_LOOKUP& lookup, OT_DATA& d) {
+  std::set<std::string> seen;
+  for (auto& s : lookup.subtables)
+    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+      for (size_t i = 0; i < ligature->components.size() && i < ligature->ligatures.glyphs.size(); ++i)
+        if (ligature->components[i]->Count() == 1)
+          out << (seen.insert(ligature->components[i]->glyphs[0].name).second ? "    sub " : "#    sub ")
+              << d.FeatureGlyphName(ligature->components[i]->glyphs[0]) << " by "
+              << d.FeatureGlyphName(ligature->ligatures.glyphs[i]) << ";\n";
+}
+
+}  // namespace
+
+bool OT_CONTEXT::NeverApplies() const {
+  bool empty = input.empty();
+  for (auto* list : {&backtrack, &input, &lookahead})
+    for (auto& c : *list) empty = empty || c->glyphs.empty();
+  return empty;
+}
+
+OT_CONTEXT_FORM OT_CONTEXT::FeatureForm(OT_DATA& d, const OT_LOOKUP* owner,
+                                        std::vector<OT_LOOKUPRECORD>& applied) const {
+  applied.clear();
+  if (NeverApplies()) return OT_CONTEXT_FORM::kNever;
+  // Records that do something, in the order of their positions: that is
+  // the only order the feature text can give them.
+  for (const OT_LOOKUPRECORD& r : records)
+    if (r.sequenceIndex < input.size() && d.LookupWritesRules(int64_t(r.lookupIndex) + d.lookupBase))
+      applied.push_back(r);
+  std::stable_sort(applied.begin(), applied.end(), [](const OT_LOOKUPRECORD& a, const OT_LOOKUPRECORD& b) {
+    return a.sequenceIndex < b.sequenceIndex;
+  });
+  if (applied.empty()) return OT_CONTEXT_FORM::kIgnore;
+  if (applied.size() > 1) return OT_CONTEXT_FORM::kLookups;
+  const OT_LOOKUP& lookup = *d.LookupAtIndex(int64_t(applied[0].lookupIndex) + d.lookupBase);
+  const OT_COVERAGE& first = *input[0];
+  if (input.size() == 1 && lookup.lookupType == 1) {
+    for (const OT_GLYPHREF& g : first.glyphs)
+      if (!SingleSubstitute(lookup, g)) return OT_CONTEXT_FORM::kLookups;
+    return OT_CONTEXT_FORM::kSingle;
+  }
+  if (input.size() == 1 && lookup.lookupType == 2 && first.Count() == 1) {
+    // A sequence of one would be read back as a single substitution.
+    const OT_COVERAGE* sequence = MultipleSequence(lookup, first.glyphs[0]);
+    return sequence && sequence->Count() != 1 ? OT_CONTEXT_FORM::kMultiple : OT_CONTEXT_FORM::kLookups;
+  }
+  if (input.size() >= 2 && lookup.lookupType == 4 && applied[0].sequenceIndex == 0 &&
+      (!owner || SameFlag(*owner, lookup))) {
+    OT_COVERAGE run;
+    for (auto& c : input) {
+      if (c->Count() != 1) return OT_CONTEXT_FORM::kLookups;
+      run.glyphs.push_back(c->glyphs[0]);
+    }
+    return LigatureOf(lookup, run) ? OT_CONTEXT_FORM::kLigature : OT_CONTEXT_FORM::kLookups;
+  }
+  return OT_CONTEXT_FORM::kLookups;
+}
+
+void OT_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA& d) {
+  std::vector<OT_LOOKUPRECORD> applied;
+  const OT_CONTEXT_FORM form = FeatureForm(d, d.writingLookup, applied);
+  const bool never = form == OT_CONTEXT_FORM::kNever;
+  auto list = [&](const OT_COVERAGE& c) {
+    out << " ";
+    if (c.glyphs.empty())
+      out << "[]";
+    else
+      WriteList(out, c, d, 1);
+  };
+  // A rule with an empty glyph class never applies; it stays as a comment.
+  out << (never ? "#" : "") << "    " << (form == OT_CONTEXT_FORM::kIgnore ? "ignore " : "") << "sub";
+  for (size_t b = backtrack.size(); b-- > 0;) list(*backtrack[b]);
+  const OT_LOOKUP* lookup = applied.empty() ? nullptr : d.LookupAtIndex(int64_t(applied[0].lookupIndex) + d.lookupBase);
+  for (size_t p = 0; p < input.size(); ++p) {
+    list(*input[p]);
+    // Every form marks the rule's whole input, so that the compiled rule
+    // has the same input and context as the one read.
+    out << "'";
+    if (form == OT_CONTEXT_FORM::kLookups || never)
+      for (const OT_LOOKUPRECORD& r : applied)
+        if (r.sequenceIndex == p) d.WriteLookupReference(out, int64_t(r.lookupIndex) + d.lookupBase);
+  }
+  for (auto& c : lookahead) list(*c);
+  switch (form) {
+    case OT_CONTEXT_FORM::kSingle: {
+      OT_COVERAGE substitutes;
+      for (const OT_GLYPHREF& g : input[0]->glyphs) substitutes.glyphs.push_back(*SingleSubstitute(*lookup, g));
+      bool same = true;
+      for (const OT_GLYPHREF& g : substitutes.glyphs) same = same && g.SameGlyph(substitutes.glyphs[0]);
+      if (same) substitutes.glyphs.resize(1);
+      out << " by ";
+      WriteList(out, substitutes, d, 1);
+      break;
+    }
+    case OT_CONTEXT_FORM::kMultiple: {
+      const OT_COVERAGE* sequence = MultipleSequence(*lookup, input[0]->glyphs[0]);
+      out << " by ";
+      if (sequence->glyphs.empty())
+        out << "NULL";
+      else
+        WriteList(out, *sequence, d, 0);
+      break;
+    }
+    case OT_CONTEXT_FORM::kLigature: {
+      OT_COVERAGE run;
+      for (auto& c : input) run.glyphs.push_back(c->glyphs[0]);
+      out << " by " << d.FeatureGlyphName(*LigatureOf(*lookup, run));
+      break;
+    }
+    case OT_CONTEXT_FORM::kNever:
+    case OT_CONTEXT_FORM::kIgnore:
+    case OT_CONTEXT_FORM::kLookups:
+      break;
   }
   out << ";\n";
 }
@@ -148,7 +296,7 @@ void OT_LSP_SINGLE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
     }
   } else {
     for (size_t i = 0; i < values.size() && i < coverage.glyphs.size(); ++i) {
-      out << "    pos " << coverage.glyphs[i].name << " ";
+      out << "    pos " << d.FeatureGlyphName(coverage.glyphs[i]) << " ";
       OT_VALUE::WriteFull(values[i], out);
       out << ";\n";
     }
@@ -156,37 +304,83 @@ void OT_LSP_SINGLE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
 }
 
 void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
+  // A class subtable decides every pair whose first glyph it covers, so
+  // the pairs of a later subtable with such a first glyph never apply; the
+  // compiler would put them first. They stay as comments.
+  std::set<std::string> decided;
+  if (d.writingLookup)
+    for (auto& s : d.writingLookup->subtables) {
+      if (s.get() == this) break;
+      if (const auto* pair = dynamic_cast<const OT_LSP_PAIR*>(s.get()); pair && pair->format == 2)
+        for (const OT_GLYPHREF& g : pair->coverage.glyphs) decided.insert(g.name);
+    }
+  auto writeRule = [&](const OT_COVERAGE& first, const OT_COVERAGE& second, const OT_VALUE& firstValue,
+                       const OT_VALUE& secondValue, bool comment) {
+    int mode = (format == 2 || first.Count() >= 2 || second.Count() >= 2) ? 2 : 0;
+    out << (commentOut || comment ? "#    pos " : "    pos ");
+    WriteList(out, first, d, mode);
+    if (!valueFormat2) {
+      out << " ";
+      WriteList(out, second, d, mode);
+      if (valueFormat1) {
+        out << " ";
+        OT_VALUE::Write(firstValue, out);
+      }
+    } else {
+      // A value for the second glyph needs the form that gives each glyph
+      // its own record: a value after both glyphs belongs to the first.
+      out << " ";
+      if (valueFormat1)
+        OT_VALUE::WriteFull(firstValue, out);
+      else
+        out << "<NULL>";
+      out << " ";
+      WriteList(out, second, d, mode);
+      out << " ";
+      OT_VALUE::WriteFull(secondValue, out);
+    }
+    out << ";\n";
+  };
+  std::set<std::string> firsts;
   for (auto& r : rules) {
-    int mode = (format == 2 || r->first.Count() >= 2 || r->second.Count() >= 2) ? 2 : 0;
     if (r->first.classIndex >= 0 && size_t(r->first.classIndex) < d.classRecords.size() &&
         std::strcmp(d.classRecords[size_t(r->first.classIndex)].name, "_space") == 0 && r->second.Count() < 4 &&
         r->first.Count() > 100)
       continue;
-    out << (commentOut ? "#    pos " : "    pos ");
-    WriteList(out, r->first, d, mode);
-    out << " ";
-    WriteList(out, r->second, d, mode);
-    if (valueFormat1) {
-      out << " ";
-      OT_VALUE::Write(r->firstValue, out);
-    }
-    if (valueFormat2) {
-      out << " ";
-      if (valueFormat1)
-        OT_VALUE::Write(r->secondValue, out);
-      else
-        out << r->secondValue.XAdvance();
-    }
-    out << ";\n";
+    for (const OT_GLYPHREF& g : r->first.glyphs) firsts.insert(g.name);
+    writeRule(r->first, r->second, r->firstValue, r->secondValue,
+              format == 1 && r->first.Count() == 1 && decided.count(r->first.glyphs[0].name));
   }
+  if (format != 2) return;
+  // Covered glyphs whose values are all zero have no rule, yet the subtable
+  // decides their pairs: a zero rule keeps them covered.
+  OT_COVERAGE zero;
+  for (const OT_GLYPHREF& g : coverage.glyphs)
+    if (!firsts.count(g.name) && !decided.count(g.name)) zero.glyphs.push_back(g);
+  if (zero.glyphs.empty()) return;
+  OT_COVERAGE second;
+  if (!rules.empty())
+    second = rules[0]->second;
+  else
+    second.glyphs.push_back(zero.glyphs[0]);
+  writeRule(zero, second, OT_VALUE(), OT_VALUE(), false);
 }
 
-void OT_LSP_CURSIVE::WriteFeatureText(std::ostream& out, OT_DATA&) {
+void OT_LSP_CURSIVE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
+  auto anchor = [&](const OT_ANCHOR& a) {
+    if (!a.Present()) {
+      out << "<anchor NULL>";
+      return;
+    }
+    out << "<anchor " << a.x << " " << a.y;
+    if (a.point >= 0) out << " contourpoint " << a.point;
+    out << ">";
+  };
   for (size_t i = 0; i < coverage.glyphs.size() && i < records.size(); ++i) {
-    out << "    pos cursive " << coverage.glyphs[i].name << " ";
-    WriteAnchor(out, records[i].entry);
-    out << ", ";
-    WriteAnchor(out, records[i].exit);
+    out << "    pos cursive " << d.FeatureGlyphName(coverage.glyphs[i]) << " ";
+    anchor(records[i].entry);
+    out << " ";
+    anchor(records[i].exit);
     out << ";\n";
   }
 }
@@ -196,7 +390,7 @@ void OT_LSP_MARKTOBASE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
     OT_COVERAGE marks;
     for (size_t i = 0; i < markRecords.size() && i < markCoverage.glyphs.size(); ++i) {
       if (markRecords[i].markClass != c) continue;
-      out << "#    mark " << markCoverage.glyphs[i].name << " ";
+      out << "#    mark " << d.FeatureGlyphName(markCoverage.glyphs[i]) << " ";
       WriteAnchor(out, markRecords[i].anchor);
       out << ";\n";
       marks.glyphs.push_back(markCoverage.glyphs[i]);
@@ -204,7 +398,7 @@ void OT_LSP_MARKTOBASE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
     for (size_t j = 0; j < baseCoverage.glyphs.size(); ++j) {
       size_t k = size_t(classCount) * j + c;
       if (k >= baseAnchors.size()) break;
-      out << "#    pos " << baseCoverage.glyphs[j].name << " mark ";
+      out << "#    pos " << d.FeatureGlyphName(baseCoverage.glyphs[j]) << " mark ";
       WriteList(out, marks, d, 1);
       out << " ";
       WriteAnchor(out, baseAnchors[k]);
@@ -216,19 +410,99 @@ void OT_LSP_MARKTOBASE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
 // --------------------------------------------------------------- holder
 
 void OT_DATA::WriteLookupFlag(std::ostream& out, int32_t flag) {
-  if (flag == lastLookupFlag) return;
+  // A bare flag cannot say which mark filtering set it means; its mark
+  // attachment class is still found in GDEF's classes.
+  OT_LOOKUP plain;
+  plain.lookupFlag = uint16_t(flag & ~OT_FLAG_USE_MARK_FILTERING_SET);
+  WriteLookupFlag(out, plain);
+}
+
+void OT_DATA::WriteLookupFlag(std::ostream& out, const OT_LOOKUP& lookup) {
+  // Bits 0x20 to 0x80 mean nothing; without them a flag may be 0.
+  const int32_t flag = lookup.lookupFlag & ~0x00E0;
+  const bool filtered = flag & OT_FLAG_USE_MARK_FILTERING_SET;
+  const int32_t set = filtered ? lookup.markFilteringSet : -1;
+  if (flag == lastLookupFlag && set == lastMarkFilteringSet) return;
   lastLookupFlag = flag;
+  lastMarkFilteringSet = set;
   out << "lookupflag";
   if (!flag) {
     out << " 0;\n";
     return;
   }
+  // A mark class or set without glyphs (or one GDEF does not hold) lets
+  // no mark through: the compiler has no empty class, so that is written
+  // as IgnoreMarks.
+  auto classOf = [](const std::vector<std::unique_ptr<OT_COVERAGE>>& list, size_t index) -> const OT_COVERAGE* {
+    return index < list.size() && list[index]->Count() ? list[index].get() : nullptr;
+  };
+  const size_t attach = size_t(flag) >> 8;
+  const OT_COVERAGE* attachClass = attach ? classOf(markAttachClasses, attach) : nullptr;
+  const OT_COVERAGE* filterSet = filtered ? classOf(markGlyphSets, size_t(set)) : nullptr;
+  const bool ignoreMarks = (flag & OT_FLAG_IGNORE_MARKS) || (attach && !attachClass) || (filtered && !filterSet);
   if (flag & OT_FLAG_IGNORE_BASE) out << " IgnoreBaseGlyphs";
   if (flag & OT_FLAG_IGNORE_LIGATURES) out << " IgnoreLigatures";
-  if (flag & OT_FLAG_IGNORE_MARKS) out << " IgnoreMarks";
+  if (ignoreMarks) out << " IgnoreMarks";
   if (flag & OT_FLAG_RIGHT_TO_LEFT) out << " RightToLeft";
+  if (attachClass) {
+    out << " MarkAttachmentType ";
+    OT_COVERAGE::Write(*attachClass, out, *this, 0, -1, 2);
+  }
+  if (filterSet) {
+    out << " UseMarkFilteringSet ";
+    OT_COVERAGE::Write(*filterSet, out, *this, 0, -1, 2);
+  }
   out << ";\n";
 }
+
+namespace {
+
+// The flag and subtables of one lookup.
+void WriteLookupBody(OT_DATA& d, std::ostream& out, OT_LOOKUP& lookup, bool commentOut, bool kern) {
+  d.writingLookup = &lookup;
+  d.WriteLookupFlag(out, lookup);
+  auto writeSub = [&](OT_LOOKUP_SUBTABLE& s) {
+    s.commentOut = commentOut;
+    s.WriteFeatureText(out, d);
+    s.commentOut = 0;
+  };
+  // Pair subtables keep their order apart: the glyph pairs first, as the
+  // compiler puts them, then each class subtable after a break.
+  const bool pair = lookup.tableKind == OT_KIND_GPOS && lookup.lookupType == 2;
+  if (kern || pair) {
+    for (auto& s : lookup.subtables)
+      if (!(pair && s->format == 2)) writeSub(*s);
+    if (pair)
+      for (size_t i = 0; i < lookup.subtables.size(); ++i) {
+        OT_LOOKUP_SUBTABLE& s = *lookup.subtables[i];
+        if (s.format == 1) continue;
+        writeSub(s);
+        if (i + 1 < lookup.subtables.size()) out << "   subtable;\n";
+      }
+  } else {
+    for (auto& s : lookup.subtables) writeSub(*s);
+  }
+  d.writingLookup = nullptr;
+}
+
+// The one-glyph "ligatures" of a ligature lookup, as the lookup block
+// name + "_1" of single substitutions with the same flag.
+void WriteOneGlyphBlock(OT_DATA& d, std::ostream& out, const OT_LOOKUP& lookup, const std::string& name) {
+  out << "lookup " << name << "_1 {\n";
+  d.WriteLookupFlag(out, lookup);
+  WriteOneGlyphLigatures(out, lookup, d);
+  out << "} " << name << "_1;\n";
+}
+
+bool HasLigatureRules(const OT_LOOKUP& lookup) {
+  for (auto& s : lookup.subtables)
+    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+      for (auto& c : ligature->components)
+        if (c->Count() >= 2) return true;
+  return false;
+}
+
+}  // namespace
 
 void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32_t>& list, OT_TAG tag,
                            std::vector<int32_t>& written, bool kern) {
@@ -238,37 +512,154 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32_t>& list, 
   for (int32_t L : list) {
     OT_LOOKUP* lookup = LookupAtIndex(L);
     if (!lookup) continue;
-    std::string name = std::string(TagToString(tag)) + std::to_string(L);
-    if (std::find(written.begin(), written.end(), L) != written.end()) {
-      out << "lookup " << name << ";\n";
+    // "aalt" takes no lookup statements: its lookups are written in full.
+    const bool aalt = tag == kaalt;
+    const bool oneGlyph = !aalt && lookup->tableKind == OT_KIND_GSUB && HasOneGlyphLigatures(*lookup);
+    auto reference = [&](const std::string& name) {
+      if (!oneGlyph || HasLigatureRules(*lookup)) out << "lookup " << name << ";\n";
+      if (oneGlyph) out << "lookup " << name << "_1;\n";
+    };
+    if (!aalt && IsNestedLookup(L)) {
+      reference(NestedLookupName(L));
       continue;
     }
-    if (wrap) {
+    std::string name = std::string(TagToString(tag)) + std::to_string(L);
+    if (std::find(written.begin(), written.end(), L) != written.end()) {
+      reference(name);
+      continue;
+    }
+    // A lookup with one-glyph ligatures is written as two blocks, so that
+    // both can be named again.
+    const bool wrapped = wrap || oneGlyph;
+    if (wrapped) {
       out << "lookup " << name << " {\n";
       written.push_back(L);
     }
-    WriteLookupFlag(out, lookup->lookupFlag);
-    auto writeSub = [&](OT_LOOKUP_SUBTABLE& s) {
-      s.commentOut = commentOut;
-      s.WriteFeatureText(out, *this);
-      s.commentOut = 0;
-    };
-    const bool pair = lookup->tableKind == OT_KIND_GPOS && lookup->lookupType == 2;
-    if (kern) {
-      for (auto& s : lookup->subtables)
-        if (!(pair && s->format == 2)) writeSub(*s);
-      if (pair)
-        for (size_t i = 0; i < lookup->subtables.size(); ++i) {
-          OT_LOOKUP_SUBTABLE& s = *lookup->subtables[i];
-          if (s.format == 1) continue;
-          writeSub(s);
-          if (i + 1 < lookup->subtables.size()) out << "   subtable;\n";
-        }
-    } else {
-      for (auto& s : lookup->subtables) writeSub(*s);
-    }
-    if (wrap) out << "} " << name << ";\n";
+    WriteLookupBody(*this, out, *lookup, commentOut, kern);
+    if (wrapped) out << "} " << name << ";\n";
+    if (oneGlyph) WriteOneGlyphBlock(*this, out, *lookup, name);
   }
+}
+
+bool OT_DATA::IsNestedLookup(int64_t index) const {
+  return index >= 0 && size_t(index) < nestedSet_.size() && nestedSet_[size_t(index)];
+}
+
+std::string OT_DATA::NestedLookupName(int64_t index) const {
+  static const char* const kGsub[] = {"lookup",  "single", "multiple",  "alternate", "ligature",
+                                      "context", "chain",  "extension", "reverse"};
+  static const char* const kGpos[] = {"lookup",        "single_pos", "pair",        "cursive",   "mark_base",
+                                      "mark_ligature", "mark_mark",  "context_pos", "chain_pos", "extension_pos"};
+  const OT_LOOKUP* lookup = LookupAtIndex(index);
+  const char* word = "lookup";
+  if (lookup && lookup->tableKind == OT_KIND_GSUB && lookup->lookupType <= 8) word = kGsub[lookup->lookupType];
+  if (lookup && lookup->tableKind == OT_KIND_GPOS && lookup->lookupType <= 9) word = kGpos[lookup->lookupType];
+  return word + std::to_string(index);
+}
+
+bool OT_DATA::LookupWritesRules(int64_t index) {
+  OT_LOOKUP* lookup = LookupAtIndex(index);
+  if (!lookup || lookup->tableKind != OT_KIND_GSUB) return false;
+  bool rules = false;
+  for (auto& s : lookup->subtables) {
+    if (const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s.get())) rules = rules || single->coverage.Count() > 0;
+    if (const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s.get()))
+      rules = rules || !multiple->sequences.empty();
+    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+      rules = rules || !ligature->components.empty();
+    if (const auto* context = dynamic_cast<const OT_LSS_CHAINED_CONTEXT*>(s.get()))
+      for (auto& r : context->rules) rules = rules || !r->NeverApplies();
+    if (rules) break;
+  }
+  return rules;
+}
+
+void OT_DATA::WriteLookupReference(std::ostream& out, int64_t index) {
+  const OT_LOOKUP* lookup = LookupAtIndex(index);
+  if (!lookup) return;
+  const std::string name = NestedLookupName(index);
+  const bool oneGlyph = HasOneGlyphLigatures(*lookup);
+  if (!oneGlyph || HasLigatureRules(*lookup)) out << " lookup " << name;
+  if (oneGlyph) out << " lookup " << name << "_1";
+}
+
+void OT_DATA::FindNestedLookups() {
+  nestedLookups.clear();
+  nestedSet_.assign(lookups.size(), false);
+  // The lookups that the rules of lookup L name, for rules written with
+  // lookup references.
+  std::vector<OT_LOOKUPRECORD> applied;
+  auto named = [&](int32_t L) {
+    std::vector<int32_t> targets;
+    OT_LOOKUP* lookup = LookupAtIndex(L);
+    if (!lookup || lookup->tableKind != OT_KIND_GSUB) return targets;
+    for (auto& s : lookup->subtables)
+      if (const auto* context = dynamic_cast<const OT_LSS_CHAINED_CONTEXT*>(s.get()))
+        for (auto& rule : context->rules)
+          if (rule->FeatureForm(*this, lookup, applied) == OT_CONTEXT_FORM::kLookups)
+            for (const OT_LOOKUPRECORD& r : applied) targets.push_back(int32_t(r.lookupIndex) + lookupBase);
+    return targets;
+  };
+  // Depth first, without recursion (rules may nest lookups deeply): a
+  // lookup is listed once all it names are.
+  enum : char { kNew, kOpen, kDone };
+  std::vector<char> state(lookups.size(), kNew);
+  struct Frame {
+    int32_t lookup;
+    std::vector<int32_t> targets;
+    size_t next = 0;
+  };
+  std::vector<Frame> stack;
+  auto list = [&](int32_t L) {
+    nestedSet_[size_t(L)] = true;
+    nestedLookups.push_back(L);
+  };
+  for (auto& f : features)
+    for (int32_t root : f->lookupIndices) {
+      if (!LookupAtIndex(root) || state[size_t(root)] != kNew) continue;
+      state[size_t(root)] = kOpen;
+      stack.push_back({root, named(root)});
+      while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next < top.targets.size()) {
+          const int32_t t = top.targets[top.next++];
+          if (state[size_t(t)] == kNew) {
+            state[size_t(t)] = kOpen;
+            nestedSet_[size_t(t)] = true;  // listed when done
+            stack.push_back({t, named(t)});
+          } else if (!nestedSet_[size_t(t)]) {
+            list(t);  // a feature's lookup written already, or one that names itself
+          }
+          continue;
+        }
+        const int32_t L = top.lookup;
+        stack.pop_back();
+        state[size_t(L)] = kDone;
+        if (nestedSet_[size_t(L)]) nestedLookups.push_back(L);
+      }
+    }
+}
+
+void OT_DATA::WriteNestedLookups(std::ostream& out) {
+  FindNestedLookups();
+  for (int32_t L : nestedLookups) {
+    OT_LOOKUP& lookup = *LookupAtIndex(L);
+    const std::string name = NestedLookupName(L);
+    // The compiler starts a stand-alone lookup with flag 0.
+    lastLookupFlag = 0;
+    lastMarkFilteringSet = -1;
+    const bool oneGlyph = HasOneGlyphLigatures(lookup);
+    if (!oneGlyph || HasLigatureRules(lookup)) {
+      out << "lookup " << name << " {\n";
+      WriteLookupBody(*this, out, lookup, false, false);
+      out << "} " << name << ";\n";
+      lastLookupFlag = 0;
+      lastMarkFilteringSet = -1;
+    }
+    if (oneGlyph) WriteOneGlyphBlock(*this, out, lookup, name);
+  }
+  lastLookupFlag = 0;
+  lastMarkFilteringSet = -1;
 }
 
 void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrideTag) {
@@ -308,8 +699,11 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     OT_LANGUAGE* language = entries[e].language;
     OT_TAG script = scriptTagOf(language);
     if (script != lastScript) {
-      lastLookupFlag = 0;
+      // The compiler starts every script with flag 0: the lookups pending
+      // from the script before still take the flag in force.
       flush();
+      lastLookupFlag = 0;
+      lastMarkFilteringSet = -1;
       if (script != kDFLT) {
         if (T == kaalt) break;
         out << " script " << TagToString(script) << ";";
@@ -371,6 +765,7 @@ void OT_DATA::WriteFeaturePrefix(std::ostream& out) {
     WriteList(out, inlineList, *this, 1);
     out << ";\n";
   }
+  WriteNestedLookups(out);
 }
 
 void OT_DATA::WriteLanguageSystems(std::ostream& out) {
@@ -419,6 +814,7 @@ void OT_DATA::BuildFeatureCode(bool withText) {
       return a.lookupIndex < c.lookupIndex;
     });
   if (!withText) return;
+  FindNestedLookups();
   for (size_t i = 0; i < featureBlocks.size(); ++i) {
     std::ostringstream text;
     WriteFeature(text, int32_t(i));

@@ -35,6 +35,17 @@ void OT_DATA::RegisterClass(OT_COVERAGE& coverage, bool kern) {
   classRecords.push_back(r);
 }
 
+void OT_DATA::RegisterMarkClass(OT_COVERAGE& coverage, const std::string& name) {
+  // A class definition needs brackets, which the prefix writes only for two
+  // glyphs or more; smaller sets stay inline.
+  if (coverage.Count() < 2) return;
+  OT_CLASSRECORD r;
+  r.coverage = &coverage;
+  r.useCount = 1;
+  SetRecordName(r, name);
+  classRecords.push_back(r);
+}
+
 int32_t OT_DATA::FindClassRecord(const OT_COVERAGE& coverage) const {
   for (size_t i = 0; i < classRecords.size(); ++i)
     if (classRecords[i].coverage == &coverage) return int32_t(i);
@@ -121,6 +132,8 @@ void OT_DATA::Clear() {
   features.clear();
   lookups.clear();
   classRecords.clear();  // they point into the lookups' coverages
+  markAttachClasses.clear();
+  markGlyphSets.clear();
   featureIndexMap.clear();
   featureBase = lookupBase = 0;
 }
@@ -131,6 +144,8 @@ void OT_DATA::TakeFrom(OT_DATA& other, bool withFeatureCode) {
   features = std::move(other.features);
   lookups = std::move(other.lookups);
   classRecords = std::move(other.classRecords);
+  markAttachClasses = std::move(other.markAttachClasses);
+  markGlyphSets = std::move(other.markGlyphSets);
   featureIndexMap = std::move(other.featureIndexMap);
   featureBase = other.featureBase;
   lookupBase = other.lookupBase;

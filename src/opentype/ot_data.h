@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,13 +43,18 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   int32_t lookupBase = 0;
   std::vector<std::unique_ptr<OT_FEATURE_INFO>> featureBlocks;
   std::vector<OT_CLASSRECORD> classRecords;
+  // From GDEF, for the lookup flags that name them: the mark attachment
+  // classes (index = class value; 0 stays empty) and the mark glyph sets.
+  std::vector<std::unique_ptr<OT_COVERAGE>> markAttachClasses;
+  std::vector<std::unique_ptr<OT_COVERAGE>> markGlyphSets;
   bool hasPrefix = false;
   std::string prefixText;
   bool hasLanguageSystems = false;
   std::string languageSystemText;
   int32_t kernReplaced = 0;
   int32_t lastLookupFlag = 0;
-  int32_t nestingDepth = 0;  // guards lookups that reach themselves through contexts
+  int32_t lastMarkFilteringSet = -1;  // with the flag: the set last written, -1 none
+  int32_t nestingDepth = 0;           // guards lookups that reach themselves through contexts
   // Glyph references one table may still create. Offsets may point many
   // times at one large coverage; past this a table is taken as forged
   // (OT_EXCEPTION -200) instead of exhausting memory.
@@ -63,12 +69,17 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   // Reads one whole table (GPOS first, then GSUB) into this holder; 0 or a
   // negative code. Never throws.
   int32_t ReadTable(uint8_t* bytes, uint32_t size, uint16_t kind, const OT_GLYPHSOURCE* font);
+  // Reads the mark attachment classes and mark glyph sets of a GDEF table
+  // and registers them as named classes; 0 or a negative code.
+  int32_t ReadGDEF(uint8_t* bytes, uint32_t size, const OT_GLYPHSOURCE* font);
   int32_t ReadLookupList(uint32_t offset, const OT_GLYPHSOURCE* font);
   int32_t ReadFeatureList(uint32_t offset);
   int32_t ReadScriptList(uint32_t offset);
   void ReadLangSys(OT_LANGUAGE& language, uint32_t offset);
   std::unique_ptr<OT_LOOKUP_SUBTABLE> CreateSubtable(uint16_t kind, uint16_t type);
   void RegisterClass(OT_COVERAGE& coverage, bool kern);
+  // A class that lookup flags name: always written as a named class.
+  void RegisterMarkClass(OT_COVERAGE& coverage, const std::string& name);
   void NameClasses();
   // Names unnamed glyphs from the substitutions of the features, then
   // resolves every glyph of every subtable again from the font.
@@ -86,7 +97,38 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   void WriteFeature(std::ostream& out, int32_t blockIndex, const char* overrideTag = nullptr);
   void WriteLookups(std::ostream& out, const std::vector<int32_t>& lookupIndices, OT_TAG tag,
                     std::vector<int32_t>& written, bool kern);
+  // Lookups that contextual rules name: each is written once, stand-alone,
+  // after the classes of the prefix, and referred to by its name (see
+  // NestedLookupName) wherever a feature or rule uses it. In the order
+  // written: a lookup comes after those its own rules name.
+  std::vector<int32_t> nestedLookups;
+  void FindNestedLookups();
+  // The stand-alone blocks of the nested lookups (found anew).
+  void WriteNestedLookups(std::ostream& out);
+  bool IsNestedLookup(int64_t index) const;
+  std::string NestedLookupName(int64_t index) const;
+  // Whether the lookup is written with at least one rule, so that a
+  // contextual rule may name it.
+  bool LookupWritesRules(int64_t index);
+  // " lookup " and the name of each block the lookup is written in.
+  void WriteLookupReference(std::ostream& out, int64_t index);
+  // The lookup whose subtables are being written (null outside).
+  const OT_LOOKUP* writingLookup = nullptr;
+  // A glyph's name as the feature text writes it: its own name when feature
+  // text can hold it (with a backslash before a name that is a keyword),
+  // else the alias given to it.
+  std::string FeatureGlyphName(const OT_GLYPHREF& glyph) const;
+  // Gives every glyph of the layout data whose name feature text cannot
+  // hold ("a#1", "87") an alias that no glyph of the font has. Reading and
+  // NameGlyphs do it; the writer makes any alias still missing.
+  void AliasGlyphNames(const OT_GLYPHSOURCE* font);
+  // Glyph name -> the alias written for it. Whoever compiles the text gives
+  // these glyphs the aliases (or maps them back).
+  const std::map<std::string, std::string>& GlyphAliases() const { return glyphAliases_; }
   void WriteLookupFlag(std::ostream& out, int32_t flag);
+  // The lookup's flag with the mark attachment class and mark filtering set
+  // it names; nothing when the flag in force is the same.
+  void WriteLookupFlag(std::ostream& out, const OT_LOOKUP& lookup);
   void WriteFeaturePrefix(std::ostream& out);
   void WriteLanguageSystems(std::ostream& out);
   void BuildFeatureCode(bool withText);
@@ -111,6 +153,14 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   std::string FeatureCodeBlockPiece(int32_t index);
 
   std::map<std::string, int32_t> classNameMap_;
+  std::vector<bool> nestedSet_;  // by lookup index: in nestedLookups
+  // The alias of a name, made when it has none: the name with "_" for each
+  // character the syntax does not take, unique among the aliases, the
+  // taken names and the font's names.
+  const std::string& AliasOf(const char* name, const OT_GLYPHSOURCE* font, const std::set<std::string>& taken) const;
+  // Filled while writing too, so mutable.
+  mutable std::map<std::string, std::string> glyphAliases_;
+  mutable std::set<std::string> aliasNames_;
 };
 
 // Tokenises text in place; the first token equal to word, skipping comments.

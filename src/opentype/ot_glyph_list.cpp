@@ -133,13 +133,13 @@ void OT_COVERAGE::Write(const OT_COVERAGE& coverage, std::ostream& out, const OT
   int32_t end = count < 0 ? n : std::min<int64_t>(int64_t(start) + count, n);
   if (start < 0 || start >= end) return;
   if (end - start == 1 && mode != 2) {
-    out << coverage.glyphs[size_t(start)].name;
+    out << data.FeatureGlyphName(coverage.glyphs[size_t(start)]);
     return;
   }
   if (mode) out << "[";
   for (int32_t i = start; i < end; ++i) {
     if (i > start) out << " ";
-    out << coverage.glyphs[size_t(i)].name;
+    out << data.FeatureGlyphName(coverage.glyphs[size_t(i)]);
   }
   if (mode) out << "]";
 }

@@ -1,5 +1,9 @@
 // Naming glyphs that a font file left unnamed, from the substitutions that
-// produce them: "a" + "smcp" gives "a.smcp", "f" "f" "i" give "f_f_i".
+// produce them: "a" + "smcp" gives "a.smcp", "f" "f" "i" give "f_f_i"; and
+// the names under which glyphs are written into feature text.
+#include <algorithm>
+#include <cstring>
+
 #include "opentype/ot_data.h"
 
 namespace {
@@ -75,4 +79,121 @@ void OT_DATA::NameGlyphs(const OT_GLYPHSOURCE* font, const OT_PROGRESS& progress
     }
   }
   RefreshGlyphs(font);
+  AliasGlyphNames(font);
+}
+
+// ------------------------------------------------------ feature text names
+
+namespace {
+
+// What the feature-file syntax takes as a glyph name: a letter, "_" or "."
+// first, then letters, digits and ._*+-:^~, at most 63 characters.
+bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.'; }
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || (c && std::strchr("*+-:^~", c)); }
+
+bool IsFeatureGlyphName(const char* name) {
+  const size_t n = std::strlen(name);
+  if (n == 0 || n > 63 || !IsNameStart(name[0])) return false;
+  return std::all_of(name + 1, name + n, IsNameChar);
+}
+
+// Words of the syntax that a glyph may be named; such a name is written
+// after a backslash.
+bool IsKeyword(const char* name) {
+  static const std::set<std::string> kKeywords = {"anchor",
+                                                  "anchorDef",
+                                                  "anon",
+                                                  "anonymous",
+                                                  "by",
+                                                  "contour",
+                                                  "contourpoint",
+                                                  "cursive",
+                                                  "device",
+                                                  "enum",
+                                                  "enumerate",
+                                                  "exclude_dflt",
+                                                  "feature",
+                                                  "from",
+                                                  "ignore",
+                                                  "IgnoreBaseGlyphs",
+                                                  "IgnoreLigatures",
+                                                  "IgnoreMarks",
+                                                  "include",
+                                                  "include_dflt",
+                                                  "language",
+                                                  "languagesystem",
+                                                  "lookup",
+                                                  "lookupflag",
+                                                  "mark",
+                                                  "MarkAttachmentType",
+                                                  "markClass",
+                                                  "nameid",
+                                                  "NULL",
+                                                  "parameters",
+                                                  "pos",
+                                                  "position",
+                                                  "required",
+                                                  "reversesub",
+                                                  "RightToLeft",
+                                                  "rsub",
+                                                  "script",
+                                                  "sub",
+                                                  "substitute",
+                                                  "subtable",
+                                                  "table",
+                                                  "useExtension",
+                                                  "UseMarkFilteringSet",
+                                                  "valueRecordDef",
+                                                  "base",
+                                                  "ligature",
+                                                  "ligComponent",
+                                                  "excludeDFLT",
+                                                  "includeDFLT"};
+  return kKeywords.count(name) > 0;
+}
+
+}  // namespace
+
+const std::string& OT_DATA::AliasOf(const char* name, const OT_GLYPHSOURCE* font,
+                                    const std::set<std::string>& taken) const {
+  auto found = glyphAliases_.find(name);
+  if (found != glyphAliases_.end()) return found->second;
+  std::string base;
+  for (const char* p = name; *p; ++p) base += IsNameChar(*p) ? *p : '_';
+  if (base.empty() || !IsNameStart(base[0])) base = "_" + base;
+  base.resize(std::min<size_t>(base.size(), 63));
+  std::string alias = base;
+  for (int n = 1; aliasNames_.count(alias) || taken.count(alias) || (font && font->NameTaken(alias)); ++n) {
+    const std::string suffix = "_" + std::to_string(n);
+    alias = base.substr(0, 63 - suffix.size()) + suffix;
+  }
+  aliasNames_.insert(alias);
+  return glyphAliases_[name] = alias;
+}
+
+std::string OT_DATA::FeatureGlyphName(const OT_GLYPHREF& glyph) const {
+  if (!IsFeatureGlyphName(glyph.name)) return AliasOf(glyph.name, nullptr, {});
+  if (IsKeyword(glyph.name)) return std::string("\\") + glyph.name;
+  return glyph.name;
+}
+
+void OT_DATA::AliasGlyphNames(const OT_GLYPHSOURCE* font) {
+  // The names of the layout data count as taken too, for data without a font.
+  std::set<std::string> names;
+  auto each = [&](const std::function<void(OT_COVERAGE&)>& f) {
+    for (auto& l : lookups)
+      for (auto& s : l->subtables) s->ForEachGlyphList(f);
+    for (auto* list : {&markAttachClasses, &markGlyphSets})
+      for (auto& c : *list) f(*c);
+  };
+  bool invalid = false;
+  each([&](OT_COVERAGE& c) {
+    for (const OT_GLYPHREF& g : c.glyphs) invalid = invalid || !IsFeatureGlyphName(g.name);
+  });
+  if (!invalid) return;
+  each([&](OT_COVERAGE& c) {
+    for (const OT_GLYPHREF& g : c.glyphs) names.insert(g.name);
+  });
+  for (const std::string& name : names)
+    if (!IsFeatureGlyphName(name.c_str())) AliasOf(name.c_str(), font, names);
 }

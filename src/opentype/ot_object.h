@@ -78,6 +78,8 @@ enum : uint16_t {
   OT_FLAG_IGNORE_BASE = 2,
   OT_FLAG_IGNORE_LIGATURES = 4,
   OT_FLAG_IGNORE_MARKS = 8,
+  OT_FLAG_USE_MARK_FILTERING_SET = 0x10,
+  OT_FLAG_MARK_ATTACHMENT_TYPE = 0xFF00,  // the GDEF mark attachment class, in the high byte
 };
 
 // One glyph's position adjustments in the preview.
@@ -99,6 +101,9 @@ class OT_LOOKUP : public OT_TAGOBJECT {
   uint16_t tableKind = 0;  // OT_KIND_GPOS or OT_KIND_GSUB
   uint16_t lookupType = 0;
   uint16_t lookupFlag = 0;
+  // Index of the GDEF mark glyph set the lookup filters marks with, when
+  // its flag has OT_FLAG_USE_MARK_FILTERING_SET.
+  uint16_t markFilteringSet = 0;
   int32_t used = 0;
   std::vector<std::unique_ptr<OT_LOOKUP_SUBTABLE>> subtables;
 };

@@ -69,7 +69,55 @@ int32_t OT_DATA::ReadTable(uint8_t* bytes, uint32_t size, uint16_t kind, const O
   if (!result) result = r;
   r = scriptList ? ReadScriptList(scriptList) : 0;
   if (!result) result = r;
+  AliasGlyphNames(font);
   return result;
+}
+
+int32_t OT_DATA::ReadGDEF(uint8_t* bytes, uint32_t size, const OT_GLYPHSOURCE* font) {
+  SetData(bytes, size);
+  glyphBudget = kGlyphBudget;
+  // A second GDEF replaces the first: drop the class records of the old lists.
+  std::set<const OT_COVERAGE*> old;
+  for (auto& c : markAttachClasses) old.insert(c.get());
+  for (auto& c : markGlyphSets) old.insert(c.get());
+  std::erase_if(classRecords, [&](const OT_CLASSRECORD& r) { return old.count(r.coverage) > 0; });
+  markAttachClasses.clear();
+  markGlyphSets.clear();
+  try {
+    const uint32_t version = ReadU32(0);
+    const uint16_t attachClassDef = ReadU16(10);
+    const uint16_t setsDef = version >= 0x00010002 ? ReadU16(12) : 0;
+    if (attachClassDef) {
+      OT_CLASSDEFINITION classes;
+      OT_CLASSDEFINITION::Read(classes, *this, attachClassDef, font);
+      // Lookup flags hold the class in one byte.
+      uint16_t highest = 0;
+      for (uint16_t c : classes.classes)
+        if (c <= 0xFF) highest = std::max(highest, c);
+      for (uint16_t c = 0; c <= highest; ++c) {
+        markAttachClasses.push_back(std::make_unique<OT_COVERAGE>());
+        if (c) classes.CollectClass(*markAttachClasses.back(), c);
+      }
+    }
+    if (setsDef) {
+      if (ReadU16(setsDef) != 1) throw OT_EXCEPTION(OT_ERR_UNSUPPORTED);
+      const uint16_t count = ReadU16();
+      for (uint16_t i = 0; i < count; ++i) {
+        auto set = std::make_unique<OT_COVERAGE>();
+        OT_COVERAGE::Read(*set, *this, setsDef + ReadU32(setsDef + 4 + 4u * i), font);
+        markGlyphSets.push_back(std::move(set));
+      }
+    }
+  } catch (OT_EXCEPTION& e) {
+    markAttachClasses.clear();
+    markGlyphSets.clear();
+    return OnReadError(&e.code);
+  }
+  for (size_t c = 1; c < markAttachClasses.size(); ++c)
+    RegisterMarkClass(*markAttachClasses[c], "markAttach" + std::to_string(c));
+  for (size_t i = 0; i < markGlyphSets.size(); ++i) RegisterMarkClass(*markGlyphSets[i], "markSet" + std::to_string(i));
+  AliasGlyphNames(font);
+  return 0;
 }
 
 std::unique_ptr<OT_LOOKUP_SUBTABLE> OT_DATA::CreateSubtable(uint16_t kind, uint16_t type) {
@@ -132,6 +180,8 @@ int32_t OT_DATA::ReadLookupList(uint32_t offset, const OT_GLYPHSOURCE* font) {
         lookup->subtables.push_back(std::move(subtable));
         lookup->subtables.back()->RegisterClasses(*this);
       }
+      if (lookup->lookupFlag & OT_FLAG_USE_MARK_FILTERING_SET)
+        lookup->markFilteringSet = ReadU16(pos + 6 + 2u * subCount);
       static const char kGpos[] = "spcblmtxU", kGsub[] = "smaltxUU";
       uint16_t t = lookup->lookupType;
       char letter = 'U';
@@ -372,18 +422,29 @@ void OT_LSS_LIGATURE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* fo
 
 namespace {
 
-// Glyphs of class cls; class 0 at the first input position means the
-// coverage glyphs the class definition does not list.
-std::unique_ptr<OT_COVERAGE> ClassCoverage(const OT_CLASSDEFINITION& classes, uint16_t cls,
-                                           const OT_COVERAGE* coverage) {
+// Glyphs of class cls. Class 0 holds every glyph without another class:
+// at the first input position the coverage glyphs, elsewhere every glyph
+// of the font (none without a font to count them).
+std::unique_ptr<OT_COVERAGE> ClassCoverage(const OT_CLASSDEFINITION& classes, uint16_t cls, const OT_COVERAGE* coverage,
+                                           const OT_GLYPHSOURCE* font = nullptr) {
   auto c = std::make_unique<OT_COVERAGE>();
-  if (cls == 0 && coverage) {
-    std::set<uint16_t> listed;
-    for (const OT_GLYPHREF& g : classes.glyphs) listed.insert(g.glyphId);
-    for (const OT_GLYPHREF& g : coverage->glyphs)
-      if (!listed.count(g.glyphId)) c->glyphs.push_back(g);
-  } else {
+  if (cls != 0) {
     classes.CollectClass(*c, cls);
+    return c;
+  }
+  std::set<uint16_t> classed;
+  for (size_t i = 0; i < classes.glyphs.size(); ++i)
+    if (classes.classes[i]) classed.insert(classes.glyphs[i].glyphId);
+  if (coverage) {
+    for (const OT_GLYPHREF& g : coverage->glyphs)
+      if (!classed.count(g.glyphId)) c->glyphs.push_back(g);
+  } else if (font) {
+    OT_GLYPHREF ref;
+    for (uint32_t id = 0; id <= 0xFFFF && font->GlyphExists(uint16_t(id)); ++id) {
+      if (classed.count(uint16_t(id))) continue;
+      OT_GLYPHREF::Resolve(ref, font, uint16_t(id));
+      c->glyphs.push_back(ref);
+    }
   }
   return c;
 }
@@ -398,25 +459,32 @@ void ReadSequenceRules(OT_DATA& data, uint32_t pos, uint16_t fmt, bool chained, 
   OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
   OT_CLASSDEFINITION backtrackClasses, inputClasses, lookaheadClasses;
   uint32_t p = pos + 4;
-  if (fmt == 2) {
-    if (chained) {
-      OT_CLASSDEFINITION::Read(backtrackClasses, data, pos + data.ReadU16(p), font);
-      p += 2;
-    }
-    OT_CLASSDEFINITION::Read(inputClasses, data, pos + data.ReadU16(p), font);
+  // A class definition at offset 0 is absent: every glyph has class 0.
+  auto readClasses = [&](OT_CLASSDEFINITION& classes) {
+    if (uint16_t offset = data.ReadU16(p)) OT_CLASSDEFINITION::Read(classes, data, pos + offset, font);
     p += 2;
-    if (chained) {
-      OT_CLASSDEFINITION::Read(lookaheadClasses, data, pos + data.ReadU16(p), font);
-      p += 2;
-    }
+  };
+  if (fmt == 2) {
+    if (chained) readClasses(backtrackClasses);
+    readClasses(inputClasses);
+    if (chained) readClasses(lookaheadClasses);
   }
   const uint16_t setCount = data.ReadU16(p);
   const uint32_t sets = p + 2;
   if (fmt == 1 && setCount > coverage.Count()) throw OT_EXCEPTION(OT_ERR_COUNTS);
   OT_GLYPHREF ref;
+  // Class 0 of a definition may hold most of the font: it is made once.
+  std::map<const OT_CLASSDEFINITION*, std::unique_ptr<OT_COVERAGE>> others;
   auto item = [&](const OT_CLASSDEFINITION& classes, uint16_t value) {
     if (fmt == 2) {
-      auto c = ClassCoverage(classes, value, nullptr);
+      std::unique_ptr<OT_COVERAGE> c;
+      if (value == 0) {
+        auto& other = others[&classes];
+        if (!other) other = ClassCoverage(classes, 0, nullptr, font);
+        c = std::make_unique<OT_COVERAGE>(*other);
+      } else {
+        c = ClassCoverage(classes, value, nullptr);
+      }
       data.SpendGlyphs(c->glyphs.size());
       return c;
     }
@@ -557,7 +625,8 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
         auto rule = std::make_unique<OT_PAIRRECORD>();
         OT_VALUE::Read(rule->firstValue, data, rp + 2, valueFormat1);
         OT_VALUE::Read(rule->secondValue, data, rp + 2 + size1, valueFormat2);
-        if (rule->firstValue.IsZero() && rule->secondValue.IsZero()) continue;
+        // A pair of zero values is kept: it still decides the pair, so that
+        // the subtables after it do not.
         rule->first.glyphs.push_back(coverage.glyphs[size_t(i)]);
         OT_GLYPHREF::Resolve(ref, font, second);
         rule->second.glyphs.push_back(ref);
@@ -570,17 +639,13 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
     uint16_t count1 = data.ReadU16();
     uint16_t count2 = data.ReadU16();
     OT_CLASSDEFINITION def1, def2;
-    OT_CLASSDEFINITION::Read(def1, data, pos + cd1, font);
-    OT_CLASSDEFINITION::Read(def2, data, pos + cd2, font);
+    if (cd1) OT_CLASSDEFINITION::Read(def1, data, pos + cd1, font);
+    if (cd2) OT_CLASSDEFINITION::Read(def2, data, pos + cd2, font);
     const uint32_t start = pos + 16, recordSize = size1 + size2;
     if (!recordSize) return;
     if (uint64_t(count1) * count2 * recordSize > uint64_t(data.length) - std::min(start, data.length))
       throw OT_EXCEPTION(OT_ERR_READ_PAST_END);
-    OT_COVERAGE class0;
-    std::set<uint16_t> listed;
-    for (const OT_GLYPHREF& g : def1.glyphs) listed.insert(g.glyphId);
-    for (const OT_GLYPHREF& g : coverage.glyphs)
-      if (!listed.count(g.glyphId)) class0.glyphs.push_back(g);
+    OT_COVERAGE class0 = std::move(*ClassCoverage(def1, 0, &coverage));
     std::vector<OT_COVERAGE> seconds(count2);
     for (uint16_t c2 = 1; c2 < count2; ++c2) def2.CollectClass(seconds[c2], c2);
     for (uint16_t c1 = 0; c1 < count1; ++c1) {
@@ -697,38 +762,40 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
   }
 }
 
-// -------------------------------------------------------------- refreshing
+// ------------------------------------------------------ glyph lists
 
-void OT_LSS_SINGLE::RefreshGlyphs(const OT_GLYPHSOURCE* f) {
-  coverage.Refresh(f);
-  substitutes.Refresh(f);
+void OT_LSS_SINGLE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) {
+  f(coverage);
+  f(substitutes);
 }
-void OT_LSS_MULTIPLE::RefreshGlyphs(const OT_GLYPHSOURCE* f) {
-  coverage.Refresh(f);
-  for (auto& s : sequences) s->Refresh(f);
+void OT_LSS_MULTIPLE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) {
+  f(coverage);
+  for (auto& s : sequences) f(*s);
 }
-void OT_LSS_LIGATURE::RefreshGlyphs(const OT_GLYPHSOURCE* f) {
-  ligatures.Refresh(f);
-  for (auto& c : components) c->Refresh(f);
+void OT_LSS_LIGATURE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) {
+  f(ligatures);
+  for (auto& c : components) f(*c);
 }
-void OT_LSS_CHAINED_CONTEXT::RefreshGlyphs(const OT_GLYPHSOURCE* f) {
-  for (auto& r : rules) r->ForEachCoverage([&](OT_COVERAGE& c) { c.Refresh(f); });
+void OT_LSS_CHAINED_CONTEXT::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) {
+  for (auto& r : rules) r->ForEachCoverage(f);
 }
-void OT_LSP_SINGLE::RefreshGlyphs(const OT_GLYPHSOURCE* f) { coverage.Refresh(f); }
-void OT_LSP_PAIR::RefreshGlyphs(const OT_GLYPHSOURCE* f) {
-  coverage.Refresh(f);
+void OT_LSP_SINGLE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) { f(coverage); }
+void OT_LSP_PAIR::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) {
+  f(coverage);
   for (auto& r : rules) {
-    r->first.Refresh(f);
-    r->second.Refresh(f);
+    f(r->first);
+    f(r->second);
   }
 }
-void OT_LSP_CURSIVE::RefreshGlyphs(const OT_GLYPHSOURCE* f) { coverage.Refresh(f); }
-void OT_LSP_MARKTOBASE::RefreshGlyphs(const OT_GLYPHSOURCE* f) {
-  markCoverage.Refresh(f);
-  baseCoverage.Refresh(f);
+void OT_LSP_CURSIVE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) { f(coverage); }
+void OT_LSP_MARKTOBASE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) {
+  f(markCoverage);
+  f(baseCoverage);
 }
 
 void OT_DATA::RefreshGlyphs(const OT_GLYPHSOURCE* font) {
   for (auto& l : lookups)
     for (auto& s : l->subtables) s->RefreshGlyphs(font);
+  for (auto& c : markAttachClasses) c->Refresh(font);
+  for (auto& c : markGlyphSets) c->Refresh(font);
 }

@@ -32,7 +32,12 @@ class OT_LOOKUP_SUBTABLE : public OT_OBJECT {
   // Gives glyphs that have only automatic names a name from their source
   // glyphs and the feature tag.
   virtual void NameGlyphs(OT_DATA&, OT_TAG, const OT_GLYPHSOURCE*, const OT_PROGRESS&) {}
-  virtual void RefreshGlyphs(const OT_GLYPHSOURCE* font) = 0;
+  // Every glyph list the subtable holds.
+  virtual void ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) = 0;
+  // Resolves every glyph again from the font by its glyph id.
+  virtual void RefreshGlyphs(const OT_GLYPHSOURCE* font) {
+    ForEachGlyphList([&](OT_COVERAGE& c) { c.Refresh(font); });
+  }
 
   uint16_t format = 0;
   int32_t commentOut = 0;  // set by the writer while it writes the subtable
@@ -50,7 +55,7 @@ class OT_LSS_SINGLE : public OT_LOOKUP_SUBTABLE {
   void RegisterClasses(OT_DATA&) override;
   void MarkClassUse(OT_DATA&, int32_t) override;
   void NameGlyphs(OT_DATA&, OT_TAG, const OT_GLYPHSOURCE*, const OT_PROGRESS&) override;
-  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+  void ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) override;
 };
 
 class OT_LSS_MULTIPLE : public OT_LOOKUP_SUBTABLE {
@@ -65,7 +70,7 @@ class OT_LSS_MULTIPLE : public OT_LOOKUP_SUBTABLE {
   void GetCounts(int32_t&, int32_t&) override;
   void RegisterClasses(OT_DATA&) override;
   void MarkClassUse(OT_DATA&, int32_t) override;
-  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+  void ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) override;
 };
 
 class OT_LSS_ALTERNATE : public OT_LSS_MULTIPLE {
@@ -86,13 +91,18 @@ class OT_LSS_LIGATURE : public OT_LOOKUP_SUBTABLE {
   void CollectInput(OT_COVERAGE& c) override;
   void GetCounts(int32_t&, int32_t&) override;
   void NameGlyphs(OT_DATA&, OT_TAG, const OT_GLYPHSOURCE*, const OT_PROGRESS&) override;
-  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+  void ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) override;
 };
 
 struct OT_LOOKUPRECORD {
   uint16_t sequenceIndex = 0;
   uint16_t lookupIndex = 0;  // relative to the table the rule was read from
 };
+
+// How a contextual rule is written as feature text: commented out (a glyph
+// class is empty, so it never applies), "ignore sub", the substitution
+// written out ("by ..."), or the lookups it applies named at their glyphs.
+enum class OT_CONTEXT_FORM { kNever, kIgnore, kSingle, kMultiple, kLigature, kLookups };
 
 // One rule of a contextual subtable.
 class OT_CONTEXT : public OT_OBJECT {
@@ -109,6 +119,12 @@ class OT_CONTEXT : public OT_OBJECT {
   // Applies the rule at p: appends its output to out, moves p past the input.
   int32_t Apply(const OT_COVERAGE& run, OT_COVERAGE& out, OT_DATA& data, int32_t& p) const;
   void WriteFeatureText(std::ostream& out, OT_DATA& data);
+  // A rule with an empty glyph list matches nothing.
+  bool NeverApplies() const;
+  // The form the rule is written in, with the records that apply a lookup
+  // that is written, in the order of their positions. owner, the lookup the
+  // rule belongs to, may be null.
+  OT_CONTEXT_FORM FeatureForm(OT_DATA& data, const OT_LOOKUP* owner, std::vector<OT_LOOKUPRECORD>& applied) const;
   template <class F>
   void ForEachCoverage(F f) {
     for (auto& c : backtrack) f(*c);
@@ -127,7 +143,7 @@ class OT_LSS_CHAINED_CONTEXT : public OT_LOOKUP_SUBTABLE {
   void RegisterClasses(OT_DATA&) override;
   void MarkClassUse(OT_DATA&, int32_t) override;
   void NameGlyphs(OT_DATA&, OT_TAG, const OT_GLYPHSOURCE*, const OT_PROGRESS&) override;
-  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+  void ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) override;
 };
 
 class OT_LSS_CONTEXT : public OT_LSS_CHAINED_CONTEXT {
@@ -145,7 +161,7 @@ class OT_LSP_SINGLE : public OT_LOOKUP_SUBTABLE {
   void Position(const OT_COVERAGE&, OT_POSITION*, int32_t, OT_DATA&, int32_t&) override;
   void RegisterClasses(OT_DATA&) override;
   void MarkClassUse(OT_DATA&, int32_t) override;
-  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+  void ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) override;
 };
 
 struct OT_PAIRRECORD {
@@ -163,7 +179,7 @@ class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
   void WriteFeatureText(std::ostream&, OT_DATA&) override;
   void Position(const OT_COVERAGE&, OT_POSITION*, int32_t, OT_DATA&, int32_t&) override;
   void RegisterClasses(OT_DATA&) override;
-  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+  void ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) override;
   int32_t FindRecord(uint16_t firstId, uint16_t secondId) const;
 };
 
@@ -178,7 +194,7 @@ class OT_LSP_CURSIVE : public OT_LOOKUP_SUBTABLE {
   void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
   void WriteFeatureText(std::ostream&, OT_DATA&) override;
   void RegisterClasses(OT_DATA&) override;
-  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+  void ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) override;
 };
 
 struct OT_MARKRECORD {
@@ -195,5 +211,5 @@ class OT_LSP_MARKTOBASE : public OT_LOOKUP_SUBTABLE {
   void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
   void WriteFeatureText(std::ostream&, OT_DATA&) override;
   void RegisterClasses(OT_DATA&) override;
-  void RefreshGlyphs(const OT_GLYPHSOURCE*) override;
+  void ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) override;
 };

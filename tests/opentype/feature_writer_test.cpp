@@ -146,14 +146,256 @@ TEST(FeatureWriter, PairValues) {
   pair.rules.push_back(std::move(rule));
   std::ostringstream out;
   pair.WriteFeatureText(out, d);
-  EXPECT_EQ(out.str(), "    pos A V -80;\n");  // value format 2 alone: its x advance
+  // Each glyph its own value record: a value after both would be the first's.
+  EXPECT_EQ(out.str(), "    pos A <NULL> V <0 0 -80 0>;\n");
 
   pair.valueFormat1 = 5;
   pair.rules[0]->firstValue.v[0] = 3;
   pair.rules[0]->firstValue.v[2] = 7;
   std::ostringstream out2;
   pair.WriteFeatureText(out2, d);
-  EXPECT_EQ(out2.str(), "    pos A V <3 0 7 0> -80;\n");
+  EXPECT_EQ(out2.str(), "    pos A <3 0 7 0> V <0 0 -80 0>;\n");
+}
+
+// ---------------------------------------------------------------------------
+// Whole feature files of hand-built layout data, in the forms the compiler
+// accepts.
+
+// A holder whose features all belong to the given scripts (their default
+// languages), with lookups added one by one.
+struct Layout {
+  OT_DATA d;
+  explicit Layout(std::initializer_list<const char*> scriptTags = {"DFLT"}) {
+    for (const char* s : scriptTags) {
+      auto script = std::make_unique<OT_SCRIPT>(MakeTag(s));
+      script->defaultLanguage = std::make_unique<OT_LANGUAGE>(MakeTag("dflt"));
+      script->defaultLanguage->scriptIndex = int32_t(d.scripts.size());
+      d.scripts.push_back(std::move(script));
+    }
+  }
+  OT_LOOKUP& Add(uint16_t kind, uint16_t type, uint16_t flag = 0) {
+    auto lookup = std::make_unique<OT_LOOKUP>();
+    lookup->tableKind = kind;
+    lookup->lookupType = type;
+    lookup->lookupFlag = flag;
+    d.lookups.push_back(std::move(lookup));
+    return *d.lookups.back();
+  }
+  void Feature(const char* tag, std::vector<int32_t> lookups) {
+    auto feature = std::make_unique<OT_FEATURE>(MakeTag(tag));
+    feature->lookupIndices = std::move(lookups);
+    for (auto& s : d.scripts) feature->languages.push_back(s->defaultLanguage.get());
+    d.features.push_back(std::move(feature));
+  }
+  std::string Text() {
+    d.NameClasses();
+    d.BuildFeatureCode(true);
+    std::ostringstream out;
+    d.WriteFeatureCode(out, "");
+    std::string text = out.str();
+    std::erase(text, '\r');  // the stored blocks end their lines with CR LF
+    return text;
+  }
+};
+
+std::unique_ptr<OT_LSS_SINGLE> Single(std::initializer_list<const char*> from, std::initializer_list<const char*> to) {
+  auto s = std::make_unique<OT_LSS_SINGLE>();
+  s->coverage = List(from);
+  s->substitutes = List(to);
+  return s;
+}
+
+std::unique_ptr<OT_LSS_LIGATURE> Ligatures(std::vector<std::pair<std::vector<const char*>, const char*>> ligatures) {
+  auto s = std::make_unique<OT_LSS_LIGATURE>();
+  for (auto& [components, ligature] : ligatures) {
+    auto c = std::make_unique<OT_COVERAGE>();
+    for (const char* n : components) c->glyphs.push_back(G(n));
+    s->components.push_back(std::move(c));
+    s->ligatures.glyphs.push_back(G(ligature));
+  }
+  return s;
+}
+
+TEST(FeatureWriter, LookupFlagsNameTheirMarkClassesAndSets) {
+  OT_DATA d;
+  d.markAttachClasses.push_back(std::make_unique<OT_COVERAGE>());
+  d.markAttachClasses.push_back(std::make_unique<OT_COVERAGE>(List({"acute", "grave"})));
+  for (auto set : {List({"acute", "grave", "tilde"}), List({"dotbelow"}), List({})})
+    d.markGlyphSets.push_back(std::make_unique<OT_COVERAGE>(set));
+  d.RegisterMarkClass(*d.markAttachClasses[1], "markAttach1");
+  for (size_t i = 0; i < 3; ++i) d.RegisterMarkClass(*d.markGlyphSets[i], "markSet" + std::to_string(i));
+  d.NameClasses();
+  std::ostringstream out;
+  for (auto [flag, set] : std::vector<std::pair<uint16_t, uint16_t>>{
+           {0x0100, 0}, {0x0011, 0}, {0x0011, 1}, {0x0010, 2}, {0x0200, 0}, {0x00E0, 0}, {0x0000, 0}}) {
+    OT_LOOKUP lookup;
+    lookup.lookupFlag = flag;
+    lookup.markFilteringSet = set;
+    d.WriteLookupFlag(out, lookup);
+  }
+  d.WriteLookupFlag(out, 0x0100);  // a bare flag keeps its attachment class
+  // A set of one glyph stays inline; a class or set without glyphs (or one
+  // GDEF does not hold) lets no mark through; reserved bits mean nothing.
+  EXPECT_EQ(out.str(),
+            "lookupflag MarkAttachmentType @markAttach1;\n"
+            "lookupflag RightToLeft UseMarkFilteringSet @markSet0;\n"
+            "lookupflag RightToLeft UseMarkFilteringSet [dotbelow];\n"
+            "lookupflag IgnoreMarks;\n"
+            "lookupflag IgnoreMarks;\n"
+            "lookupflag 0;\n"
+            "lookupflag MarkAttachmentType @markAttach1;\n");
+}
+
+TEST(FeatureWriter, EachScriptRestatesTheFlagInForce) {
+  // The compiler starts every script with flag 0: a lookup written again
+  // after " script" without its flag would be another lookup.
+  Layout l({"DFLT", "latn"});
+  l.Add(OT_KIND_GSUB, 1, 8).subtables.push_back(Single({"a"}, {"a.alt"}));
+  l.Feature("salt", {0});
+  EXPECT_NE(l.Text().find("feature salt {\n\n"
+                          "lookupflag IgnoreMarks;\n    sub a by a.alt;\n"
+                          " script latn;\n"
+                          "lookupflag IgnoreMarks;\n    sub a by a.alt;\n"
+                          "} salt;\n"),
+            std::string::npos)
+      << l.Text();
+}
+
+TEST(FeatureWriter, LigatureLookupsHoldOnlyLigatures) {
+  // One-glyph "ligatures" go into a lookup of their own beside it; a
+  // ligature whose glyphs an earlier one takes never applies.
+  Layout l({"DFLT", "latn"});
+  l.Add(OT_KIND_GSUB, 4, 8)
+      .subtables.push_back(
+          Ligatures({{{"f", "i"}, "fi"}, {{"uni2215"}, "slash"}, {{"f", "i"}, "fi.alt"}, {{"uni2215"}, "fraction"}}));
+  l.Feature("frac", {0});
+  EXPECT_NE(l.Text().find("lookup frac0 {\nlookupflag IgnoreMarks;\n"
+                          "    sub f i by fi;\n"
+                          "#    sub f i by fi.alt;\n"
+                          "} frac0;\n"
+                          "lookup frac0_1 {\n"
+                          "    sub uni2215 by slash;\n"
+                          "#    sub uni2215 by fraction;\n"
+                          "} frac0_1;\n"
+                          " script latn;\n"
+                          "lookup frac0;\nlookup frac0_1;\n"),
+            std::string::npos)
+      << l.Text();
+}
+
+// Context rules over lookups 0 (single), 1 (multiple) and 2 (ligature).
+TEST(FeatureWriter, ContextRulesNameOrSpellOutWhatTheyApply) {
+  auto rule = [](std::vector<std::vector<const char*>> backtrack, std::vector<std::vector<const char*>> input,
+                 std::vector<std::vector<const char*>> lookahead, std::vector<OT_LOOKUPRECORD> records) {
+    auto r = std::make_unique<OT_CONTEXT>();
+    auto lists = [](std::vector<std::vector<const char*>>& from, std::vector<std::unique_ptr<OT_COVERAGE>>& to) {
+      for (auto& names : from) {
+        auto c = std::make_unique<OT_COVERAGE>();
+        for (const char* n : names) c->glyphs.push_back(G(n));
+        to.push_back(std::move(c));
+      }
+    };
+    lists(backtrack, r->backtrack);
+    lists(input, r->input);
+    lists(lookahead, r->lookahead);
+    r->records = std::move(records);
+    return r;
+  };
+  struct Case {
+    std::unique_ptr<OT_CONTEXT> rule;
+    const char* line;
+    bool nested;  // the rule names lookup 0, defined stand-alone
+  };
+  Case cases[] = {
+      {rule({{"x"}}, {{"a"}, {"b"}}, {{"y"}}, {}), "    ignore sub x a' b' y;\n", false},
+      {rule({{}}, {{"a"}}, {}, {{0, 0}}), "#    sub [] a';\n", false},
+      {rule({{"x"}}, {{"a", "b"}}, {}, {{0, 0}}), "    sub x [a b]' by [a.alt b.alt];\n", false},
+      {rule({}, {{"a", "c"}}, {}, {{0, 0}}), "    sub [a c]' lookup single0;\n", true},
+      {rule({}, {{"a"}, {"b"}}, {}, {{1, 0}, {0, 0}}), "    sub a' lookup single0 b' lookup single0;\n", true},
+      {rule({}, {{"i"}}, {{"acute"}}, {{0, 1}}), "    sub i' acute by dotlessi dotaccent;\n", false},
+      {rule({}, {{"j"}}, {}, {{0, 1}}), "    sub j' by NULL;\n", false},
+      {rule({}, {{"f"}, {"f"}, {"i"}}, {}, {{0, 2}}), "    sub f' f' i' by f_f_i;\n", false},
+      {rule({}, {{"f"}, {"f"}}, {}, {{0, 2}}), "    sub f' lookup ligature2 f';\n", false},
+      {rule({}, {{"a"}}, {}, {{0, 9}}), "    ignore sub a';\n", false},
+  };
+  for (Case& c : cases) {
+    Layout l;
+    l.Add(OT_KIND_GSUB, 1).subtables.push_back(Single({"a", "b"}, {"a.alt", "b.alt"}));
+    auto multiple = std::make_unique<OT_LSS_MULTIPLE>();
+    multiple->coverage = List({"i", "j"});
+    multiple->sequences.push_back(std::make_unique<OT_COVERAGE>(List({"dotlessi", "dotaccent"})));
+    multiple->sequences.push_back(std::make_unique<OT_COVERAGE>());
+    l.Add(OT_KIND_GSUB, 2).subtables.push_back(std::move(multiple));
+    // "f f i" comes first, so "f f" alone depends on what follows.
+    l.Add(OT_KIND_GSUB, 4).subtables.push_back(Ligatures({{{"f", "f", "i"}, "f_f_i"}, {{"f", "f"}, "f_f"}}));
+    auto context = std::make_unique<OT_LSS_CHAINED_CONTEXT>();
+    context->rules.push_back(std::move(c.rule));
+    l.Add(OT_KIND_GSUB, 6).subtables.push_back(std::move(context));
+    l.Feature("calt", {3});
+    const std::string text = l.Text();
+    EXPECT_NE(text.find(c.line), std::string::npos) << c.line << text;
+    const size_t definition = text.find("lookup single0 {\n    sub [a b] by [a.alt b.alt];\n} single0;\n");
+    EXPECT_EQ(definition != std::string::npos, c.nested) << text;
+    if (c.nested) {
+      EXPECT_LT(definition, text.find("feature calt")) << text;
+    }
+  }
+}
+
+TEST(FeatureWriter, PairSubtablesKeepWhatDecidesEachPair) {
+  // A class subtable decides every pair whose first glyph it covers, even
+  // where its values are all zero (C); a later subtable's pairs for those
+  // glyphs never apply (A T); an explicit zero pair decides its pair (E T).
+  Layout l;
+  OT_LOOKUP& kern = l.Add(OT_KIND_GPOS, 2);
+  auto classes = std::make_unique<OT_LSP_PAIR>();
+  classes->format = 2;
+  classes->valueFormat1 = 4;
+  classes->coverage = List({"A", "B", "C"});
+  auto rule = std::make_unique<OT_PAIRRECORD>();
+  rule->first = List({"A", "B"});
+  rule->second = List({"V", "W"});
+  rule->firstValue.v[2] = -50;
+  classes->rules.push_back(std::move(rule));
+  kern.subtables.push_back(std::move(classes));
+  auto pairs = std::make_unique<OT_LSP_PAIR>();
+  pairs->format = 1;
+  pairs->valueFormat1 = 4;
+  for (auto [first, value] : {std::pair{"A", -20}, {"D", -10}, {"E", 0}}) {
+    auto p = std::make_unique<OT_PAIRRECORD>();
+    p->first = List({first});
+    p->second = List({"T"});
+    p->firstValue.v[2] = int16_t(value);
+    pairs->rules.push_back(std::move(p));
+  }
+  kern.subtables.push_back(std::move(pairs));
+  l.Feature("kern", {0});
+  EXPECT_NE(l.Text().find("lookup kern0 {\n"
+                          "#    pos A T -20;\n"
+                          "    pos D T -10;\n"
+                          "    pos E T 0;\n"
+                          "    pos [A B] [V W] -50;\n"
+                          "    pos [C] [V W] 0;\n"
+                          "   subtable;\n"
+                          "} kern0;\n"),
+            std::string::npos)
+      << l.Text();
+}
+
+TEST(FeatureWriter, GlyphNamesTheSyntaxCannotHoldAreAliased) {
+  struct Font : OT_GLYPHSOURCE {
+    bool GlyphExists(uint16_t) const override { return false; }
+    std::string GlyphName(uint16_t) const override { return {}; }
+    bool NameTaken(const std::string& name) const override { return name == "a_1"; }
+  } font;
+  Layout l;
+  l.Add(OT_KIND_GSUB, 1).subtables.push_back(Single({"a#1", "87", "b"}, {"by", "a.sc", "a#2"}));
+  l.Feature("ss01", {0});
+  l.d.AliasGlyphNames(&font);
+  // A name that is a keyword is escaped; aliases avoid the font's names.
+  EXPECT_NE(l.Text().find("    sub [a_1_1 _87 b] by [\\by a.sc a_2];\n"), std::string::npos) << l.Text();
+  const std::map<std::string, std::string> aliases = {{"87", "_87"}, {"a#1", "a_1_1"}, {"a#2", "a_2"}};
+  EXPECT_EQ(l.d.GlyphAliases(), aliases);
 }
 
 }  // namespace

@@ -79,8 +79,9 @@ TEST(GsubReader, SingleSubstitutionDeltaWrapsAround) {
 }
 
 // A lookup list of one lookup whose one subtable is `subtable`, of `type`,
-// optionally reached through an extension subtable.
-Bytes OneLookup(uint16_t type, const Bytes& subtable, bool extension, uint16_t extType = 7) {
+// optionally reached through an extension subtable, optionally filtering
+// marks with a GDEF mark glyph set.
+Bytes OneLookup(uint16_t type, const Bytes& subtable, bool extension, uint16_t extType = 7, int32_t markSet = -1) {
   LayoutTable t;
   Bytes& b = t.b;
   b.Patch(t.scriptHole, 0);
@@ -93,8 +94,9 @@ Bytes OneLookup(uint16_t type, const Bytes& subtable, bool extension, uint16_t e
   size_t l0 = b.Hole();
   size_t lookup = b.size();
   b.Patch(l0, lookupList);
-  b.U16s({extension ? extType : type, 0, 1});
+  b.U16s({extension ? extType : type, uint16_t(markSet >= 0 ? OT_FLAG_USE_MARK_FILTERING_SET : 0), 1});
   size_t sub = b.Hole();
+  if (markSet >= 0) b.U16(uint16_t(markSet));
   size_t start = b.size();
   b.Patch(sub, lookup);
   if (extension) {
@@ -180,7 +182,79 @@ TEST(GposReader, ZeroAnchorOffsetsMeanNoAnchor) {
   EXPECT_EQ(cu->records[0].exit.point, 3);
   std::ostringstream out2;
   cu->WriteFeatureText(out2, data2);
-  EXPECT_EQ(out2.str(), "    pos cursive _7 0, 5 6 3;\n");
+  EXPECT_EQ(out2.str(), "    pos cursive _7 <anchor NULL> <anchor 5 6 contourpoint 3>;\n");
+}
+
+TEST(GsubReader, ClassZeroOfAChainingRuleIsEveryOtherGlyph) {
+  // Chaining by classes over a font of ten glyphs: input class 1 = {5},
+  // lookahead class 1 = {7}, no backtrack class definition (offset 0). The
+  // rule "class 0, 5, class 0" reads as "any glyph, 5, any glyph but 7".
+  Bytes s;
+  s.U16(2);
+  size_t cov = s.Hole();
+  s.U16(0);  // no backtrack class definition
+  size_t input = s.Hole(), lookahead = s.Hole();
+  s.U16s({2, 0});
+  size_t set = s.Hole();
+  s.Patch(cov, 0);
+  s.U16s({1, 1, 5});
+  s.Patch(input, 0);
+  s.U16s({1, 5, 1, 1});
+  s.Patch(lookahead, 0);
+  s.U16s({1, 7, 1, 1});
+  size_t setStart = s.size();
+  s.Patch(set, 0);
+  s.U16(1);
+  size_t rule = s.Hole();
+  s.Patch(rule, setStart);
+  s.U16s({1, 0, 1, 1, 0, 0});  // backtrack [0], input 5 alone, lookahead [0], no records
+  struct TenGlyphs : OT_GLYPHSOURCE {
+    bool GlyphExists(uint16_t id) const override { return id < 10; }
+    std::string GlyphName(uint16_t id) const override { return "g" + std::to_string(id); }
+  } font;
+  Bytes gsub = OneLookup(6, s, false);
+  OT_DATA data;
+  ASSERT_EQ(data.ReadTable(gsub.data.data(), uint32_t(gsub.size()), OT_KIND_GSUB, &font), 0);
+  auto* chain = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(data.lookups[0]->subtables[0].get());
+  ASSERT_NE(chain, nullptr);
+  ASSERT_EQ(chain->rules.size(), 1u);
+  const OT_CONTEXT& r = *chain->rules[0];
+  ASSERT_EQ(r.backtrack.size(), 1u);
+  ASSERT_EQ(r.lookahead.size(), 1u);
+  std::ostringstream out;
+  chain->WriteFeatureText(out, data);
+  EXPECT_EQ(out.str(), "    ignore sub [g0 g1 g2 g3 g4 g5 g6 g7 g8 g9] g5' [g0 g1 g2 g3 g4 g5 g6 g8 g9];\n");
+}
+
+TEST(LayoutReader, LookupFlagsFindTheirMarkSetsInGDEF) {
+  Bytes gdef;
+  gdef.U32(0x00010002);
+  gdef.U16s({0, 0, 0});
+  size_t attach = gdef.Hole(), sets = gdef.Hole();
+  gdef.Patch(attach, 0);
+  gdef.U16s({2, 1, 10, 11, 1});  // mark attachment class 1: glyphs 10 and 11
+  gdef.Patch(sets, 0);
+  gdef.U16s({1, 1});
+  gdef.U32(8);                // set 0: the coverage that follows
+  gdef.U16s({1, 2, 10, 12});  // glyphs 10 and 12
+  Bytes single;               // glyph 10 by glyph 11
+  single.U16s({1, 6, 1, 1, 1, 10});
+  Bytes gsub = OneLookup(1, single, false, 7, 0);
+  OT_DATA data;
+  ASSERT_EQ(data.ReadGDEF(gdef.data.data(), uint32_t(gdef.size()), nullptr), 0);
+  ASSERT_EQ(data.ReadTable(gsub.data.data(), uint32_t(gsub.size()), OT_KIND_GSUB, nullptr), 0);
+  ASSERT_EQ(data.markAttachClasses.size(), 2u);
+  EXPECT_EQ(data.markAttachClasses[1]->Count(), 2);
+  ASSERT_EQ(data.markGlyphSets.size(), 1u);
+  EXPECT_EQ(data.markGlyphSets[0]->glyphs[1].glyphId, 12);
+  EXPECT_EQ(data.lookups[0]->markFilteringSet, 0);
+  data.NameClasses();
+  std::ostringstream out;
+  data.WriteFeaturePrefix(out);
+  data.WriteLookupFlag(out, *data.lookups[0]);
+  EXPECT_EQ(out.str(),
+            "@markAttach1 = [_10 _11];\n@markSet0 = [_10 _12];\n"
+            "lookupflag UseMarkFilteringSet @markSet0;\n");
 }
 
 // Damaged hand-made tables: each fails with its code, keeps what was read

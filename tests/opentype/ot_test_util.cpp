@@ -95,8 +95,13 @@ int32_t ReadLayout(OT_DATA& data, const std::string& fontPath, const OT_GLYPHSOU
                    std::vector<uint8_t>& gsub) {
   gpos = ReadSfntTable(fontPath, "GPOS");
   gsub = ReadSfntTable(fontPath, "GSUB");
+  std::vector<uint8_t> gdef = ReadSfntTable(fontPath, "GDEF");
   int32_t result = 0;
-  if (!gpos.empty()) result = data.ReadTable(gpos.data(), uint32_t(gpos.size()), OT_KIND_GPOS, glyphs);
+  if (!gdef.empty()) result = data.ReadGDEF(gdef.data(), uint32_t(gdef.size()), glyphs);
+  if (!gpos.empty()) {
+    int32_t r = data.ReadTable(gpos.data(), uint32_t(gpos.size()), OT_KIND_GPOS, glyphs);
+    if (!result) result = r;
+  }
   if (!gsub.empty()) {
     int32_t r = data.ReadTable(gsub.data(), uint32_t(gsub.size()), OT_KIND_GSUB, glyphs);
     if (!result) result = r;

@@ -44,6 +44,7 @@ class FontGlyphs : public OT_GLYPHSOURCE {
     auto it = classes_.find(id);
     return it == classes_.end() ? 0 : it->second;
   }
+  bool NameTaken(const std::string& name) const override { return IdOf(name) != 0xFFFF; }
   uint16_t IdOf(const std::string& name) const;
   size_t Count() const { return names_.size(); }
 
@@ -52,7 +53,8 @@ class FontGlyphs : public OT_GLYPHSOURCE {
   std::map<uint16_t, uint16_t> classes_;
 };
 
-// Reads GPOS then GSUB of the font into data (as the sfnt import does).
+// Reads the mark classes of GDEF, then GPOS and GSUB of the font into data
+// (as the sfnt import does).
 // Returns the first non-zero reading code.
 int32_t ReadLayout(OT_DATA& data, const std::string& fontPath, const OT_GLYPHSOURCE* glyphs, std::vector<uint8_t>& gpos,
                    std::vector<uint8_t>& gsub);
