@@ -20,6 +20,7 @@
 
 #include "formats/native/native_save.h"
 #include "support/digitized_fixtures.h"
+#include "support/file_contents.h"
 #include "support/file_size_limit.h"
 #include "support/freetype_outline.h"
 #include "support/ikv_fixtures.h"
@@ -37,13 +38,6 @@ struct Outcome {
   int status = -1;
   std::string out, err;
 };
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class Cli : public testing::Test {
  protected:

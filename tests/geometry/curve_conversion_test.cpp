@@ -11,7 +11,7 @@
 #include "base/curve.h"
 #include "model/outline/contour_iterator.h"
 #include "model/outline/to_bspline.h"
-#include "support/freetype_outline.h"
+#include "support/freetype_font.h"
 #include "support/outline_text.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "geometry/stem_finder.h"
 #include "model/glyph/glyph.h"
-#include "support/ft_glyph_loader.h"
+#include "support/freetype_font.h"
 
 namespace {
 
@@ -90,10 +90,11 @@ TEST(GlyphAutoHint, ConflictingHintsGetAReplacementTable) {
 }
 
 TEST(GlyphAutoHint, NimbusSansLettersGetStemHints) {
-  FtType1Face face("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
+  FreeTypeFont face("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
+  ASSERT_TRUE(face.ok());
   for (const char* name : {"H", "O", "n"}) {
     GLYPH g(1);
-    ASSERT_TRUE(face.Load(name, g));
+    ASSERT_TRUE(face.LoadPoints(face.Index(name), &g));
     AutoHint(&g, 0, nullptr, 0, 0, face.UnitsPerEm(), nullptr);
     int stems = 0;
     for (const auto& h : Hints(g, 2)) stems += h.second >= 80 && h.second <= 100;  // StdVW 93

@@ -5,7 +5,7 @@
 
 #include "geometry/stem_finder.h"
 #include "model/glyph/glyph.h"
-#include "support/ft_glyph_loader.h"
+#include "support/freetype_font.h"
 
 namespace {
 
@@ -153,7 +153,8 @@ bool HasStemNear(const Pairs& hints, int position, int width, int slack) {
 }
 
 TEST(StemFinderRun, NimbusSansStems) {
-  FtType1Face face(kNimbusSans);
+  FreeTypeFont face(kNimbusSans);
+  ASSERT_TRUE(face.ok());
   // StdVW 93 and StdHW 81 in the font's private dictionary.
   struct Case {
     const char* name;
@@ -161,7 +162,7 @@ TEST(StemFinderRun, NimbusSansStems) {
   } cases[] = {{"H", 2, 1}, {"O", 2, 2}, {"n", 2, 0}};
   for (const Case& c : cases) {
     GLYPH g(1);
-    ASSERT_TRUE(face.Load(c.name, g)) << c.name;
+    ASSERT_TRUE(face.LoadPoints(face.Index(c.name), &g)) << c.name;
     STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
     f.unitsPerEm = face.UnitsPerEm();
     f.Run();

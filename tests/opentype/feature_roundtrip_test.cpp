@@ -77,15 +77,14 @@ TEST_P(FeatureRoundTrip, CompiledLookupsEqualTheOriginals) {
   FeatureFile fea = FeatureFileOf(font, &code);
   EXPECT_EQ(code, 0);
   TempDir dir;
-  WriteFile(dir.path() / "features.fea", fea.text);
+  WriteAll(dir.path() / "features.fea", fea.text);
   std::vector<std::string> args = {font, (dir.path() / "features.fea").string()};
   if (!fea.names.empty()) {
-    WriteFile(dir.path() / "names.txt", fea.names);
+    WriteAll(dir.path() / "names.txt", fea.names);
     args.push_back((dir.path() / "names.txt").string());
   }
   int exitCode = 0;
-  std::vector<uint8_t> script = ReadFile(VX_FIXTURES_DIR "/opentype/compare_layout.py");
-  std::string report = RunPython(std::string(script.begin(), script.end()), args, &exitCode);
+  std::string report = RunPython(ReadAll(VX_FIXTURES_DIR "/opentype/compare_layout.py"), args, &exitCode);
   EXPECT_EQ(exitCode, 0) << report;
   EXPECT_NE(report.find("compared "), std::string::npos) << report;
   EXPECT_EQ(report.find("MISMATCH"), std::string::npos) << report;

@@ -119,7 +119,7 @@ TEST(KernFeature, CompilesWithFeaLib) {
   k.Pair("T", "o", -100);
   std::string fea = "languagesystem DFLT dflt;\n@_A = [A Agrave Aacute];\n@_V = [V W];\n" + k.Text();
   TempDir dir;
-  WriteFile(dir.path() / "kern.fea", fea);
+  WriteAll(dir.path() / "kern.fea", fea);
   int code = 0;
   std::string out = RunPython(
       "import sys\n"

@@ -30,18 +30,8 @@ TempDir::~TempDir() {
   if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
 std::vector<uint8_t> ReadSfntTable(const std::string& fontPath, const char* tag) {
-  std::vector<uint8_t> file = ReadFile(fontPath);
+  std::vector<uint8_t> file = ReadBytes(fontPath);
   if (file.size() < 12) return {};
   uint16_t count = vx::GetU16BE(file.data() + 4);
   for (uint16_t i = 0; i < count; ++i) {
@@ -58,7 +48,7 @@ std::vector<uint8_t> ReadSfntTable(const std::string& fontPath, const char* tag)
 std::string RunPython(const std::string& script, const std::vector<std::string>& args, int* exitCode) {
   TempDir dir;
   auto scriptPath = dir.path() / "script.py", outPath = dir.path() / "out.txt";
-  WriteFile(scriptPath, script);
+  WriteAll(scriptPath, script);
   std::vector<std::string> argv = {"/usr/bin/python3", scriptPath.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
@@ -72,7 +62,7 @@ std::string RunPython(const std::string& script, const std::vector<std::string>&
   if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ) == 0) waitpid(pid, &status, 0);
   posix_spawn_file_actions_destroy(&actions);
   if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::vector<uint8_t> out = ReadFile(outPath.string());
+  std::vector<uint8_t> out = ReadBytes(outPath.string());
   return std::string(out.begin(), out.end());
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "opentype/ot_data.h"
+#include "support/file_contents.h"
 
 namespace ottest {
 
@@ -27,8 +28,6 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-std::vector<uint8_t> ReadFile(const std::string& path);
-void WriteFile(const std::filesystem::path& path, const std::string& text);
 // The bytes of one table of an sfnt file (empty when it has none).
 std::vector<uint8_t> ReadSfntTable(const std::string& fontPath, const char* tag);
 

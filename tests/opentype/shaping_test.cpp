@@ -170,7 +170,7 @@ TEST(PreviewShaping, DejaVuSansMatchesItsTables) {
   data.boundaryGlyph = glyphs.IdOf("space");
 
   int code = 0;
-  std::vector<uint8_t> script = ReadFile(VX_FIXTURES_DIR "/opentype/expected_shaping.py");
+  std::vector<uint8_t> script = ReadBytes(VX_FIXTURES_DIR "/opentype/expected_shaping.py");
   std::string expected = RunPython(std::string(script.begin(), script.end()), {kDejaVuSans, "ffi", "fi", "A,V"}, &code);
   ASSERT_EQ(code, 0);
 

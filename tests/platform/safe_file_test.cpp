@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "support/file_contents.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
@@ -14,13 +15,6 @@ namespace fs = std::filesystem;
 using vx::SafeFile;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 unsigned ModeOf(const fs::path& p) {
   struct stat st;
@@ -43,7 +37,7 @@ TEST(SafeFile, CommitReplacesTheContentAndKeepsTheOldMode) {
   std::string path = tmp.Write("font.pfb", "old content");
   for (unsigned mode : {0640u, 0644u, 0604u}) {
     ASSERT_EQ(chmod(path.c_str(), mode), 0);
-    const std::string before = Slurp(path);
+    const std::string before = ReadAll(path);
     {
       SafeFile out(path);
       ASSERT_TRUE(out.IsOpen()) << out.Error();
@@ -51,10 +45,10 @@ TEST(SafeFile, CommitReplacesTheContentAndKeepsTheOldMode) {
       ASSERT_TRUE(out.Write("new "));
       ASSERT_TRUE(out.Write(std::to_string(mode)));
       // The old file is untouched until the commit.
-      EXPECT_EQ(Slurp(path), before);
+      EXPECT_EQ(ReadAll(path), before);
       ASSERT_TRUE(out.Commit()) << out.Error();
     }
-    EXPECT_EQ(Slurp(path), "new " + std::to_string(mode));
+    EXPECT_EQ(ReadAll(path), "new " + std::to_string(mode));
     EXPECT_EQ(ModeOf(path), mode);
     EXPECT_EQ(EntriesIn(tmp.path), 1);
   }
@@ -68,7 +62,7 @@ TEST(SafeFile, NewFileGetsTheUsualModeLessTheUmask) {
     fs::path path = tmp.path / "picture.png";
     EXPECT_EQ(vx::WriteFileAtomically(path, "png"), "");
     EXPECT_EQ(ModeOf(path), 0666u & ~unsigned(mask)) << std::oct << mask;
-    EXPECT_EQ(Slurp(path), "png");
+    EXPECT_EQ(ReadAll(path), "png");
   }
 }
 
@@ -80,7 +74,7 @@ TEST(SafeFile, GivenModeWinsOverTheOldOne) {
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
   EXPECT_EQ(vx::WriteFileAtomically(path, "new", 0600), "");
   EXPECT_EQ(ModeOf(path), 0600u);
-  EXPECT_EQ(Slurp(path), "new");
+  EXPECT_EQ(ReadAll(path), "new");
 }
 
 TEST(SafeFile, StdioAndPathWritersAreCommittedToo) {
@@ -94,13 +88,13 @@ TEST(SafeFile, StdioAndPathWritersAreCommittedToo) {
     ASSERT_TRUE(out.Write("stdio"));
     ASSERT_TRUE(out.Commit()) << out.Error();
   }
-  EXPECT_EQ(Slurp(path), "through stdio");
+  EXPECT_EQ(ReadAll(path), "through stdio");
   {
     SafeFile out(path);
     std::ofstream(out.TempPath(), std::ios::binary) << "by its path";
     ASSERT_TRUE(out.Commit()) << out.Error();
   }
-  EXPECT_EQ(Slurp(path), "by its path");
+  EXPECT_EQ(ReadAll(path), "by its path");
   EXPECT_EQ(EntriesIn(tmp.path), 1);
 }
 
@@ -112,7 +106,7 @@ TEST(SafeFile, AbandonedOrFailedWritesLeaveTheOldFile) {
     SafeFile out(path);
     ASSERT_TRUE(out.Write("half of it"));
   }  // never committed
-  EXPECT_EQ(Slurp(path), "old content");
+  EXPECT_EQ(ReadAll(path), "old content");
   EXPECT_EQ(EntriesIn(tmp.path), 1);
 
   for (bool stdio : {false, true}) {
@@ -133,7 +127,7 @@ TEST(SafeFile, AbandonedOrFailedWritesLeaveTheOldFile) {
     EXPECT_EQ(out.Errno(), EFBIG);
     EXPECT_NE(out.Error().find("kept.otf"), std::string::npos) << out.Error();
     EXPECT_FALSE(out.Commit()) << "a failed write must never be committed";
-    EXPECT_EQ(Slurp(path), "old content");
+    EXPECT_EQ(ReadAll(path), "old content");
     EXPECT_EQ(ModeOf(path), 0644u);
     EXPECT_EQ(EntriesIn(tmp.path), 1) << "the temporary file was left behind";
   }

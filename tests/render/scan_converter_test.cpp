@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/ft_glyph_outline.h"
+#include "support/freetype_raster.h"
 
 namespace {
 
@@ -90,11 +90,12 @@ TEST_F(ScanConverterTest, MatchesFreeTypeOnRealGlyphs) {
       {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf", U"agQRS@"},
   };
   for (const FontCase& font : fonts) {
-    FtFace face(font.path);
+    FreeTypeFont face(font.path);
+    ASSERT_TRUE(face.ok()) << font.path;
     for (int ppem : {9, 12, 17, 24, 48, 100}) {
       for (const char32_t* p = font.text; *p; ++p) {
         FtGlyphRaster g;
-        ASSERT_TRUE(face.Load(*p, ppem, g)) << font.path;
+        ASSERT_TRUE(LoadRaster(face, *p, ppem, g)) << font.path;
         SCANOUTLINE outline = g.Outline();
         for (int high : {1, 0}) {
           Bitmap bm(g.width, g.rows);
@@ -177,7 +178,8 @@ double DistanceToOutline(const ScanPoints& g, int c, int r) {
 // the high one by design.
 TEST_F(ScanConverterTest, WholeFontWithinTheToleranceOfEachPrecision) {
   constexpr double kMaxDifferingShare = 0.005;
-  FtFace face("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  FreeTypeFont face("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_TRUE(face.ok());
   for (int high : {1, 0}) {
     SCOPED_TRACE(high ? "high precision" : "low precision");
     ScanConvSetPrecision(high);
@@ -185,7 +187,8 @@ TEST_F(ScanConverterTest, WholeFontWithinTheToleranceOfEachPrecision) {
     double farthest = 0;
     for (int index = 0; index < face.GlyphCount(); ++index) {
       FtGlyphRaster g;
-      if (!face.LoadIndex(FT_UInt(index), 24, g, high ? FtFace::kHighPrecision : FtFace::kLowPrecisionRowsOnly))
+      if (!LoadRasterIndex(face, FT_UInt(index), 24, g,
+                           high ? RasterOracle::kHighPrecision : RasterOracle::kLowPrecisionRowsOnly))
         continue;
       SCANOUTLINE outline = g.Outline();
       Bitmap bm(g.width, g.rows);
@@ -424,9 +427,9 @@ TEST_F(ScanConverterTest, FirstOffCurvePointCountsAsOnCurve) {
 }
 
 TEST_F(ScanConverterTest, SmallPoolsRenderInBands) {
-  FtFace face("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  FreeTypeFont face("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   FtGlyphRaster g;
-  ASSERT_TRUE(face.Load(U'@', 100, g));
+  ASSERT_TRUE(LoadRaster(face, U'@', 100, g));
   SCANOUTLINE o = g.Outline();
   ScanConvSetPrecision(1);
   Bitmap whole(g.width, g.rows);

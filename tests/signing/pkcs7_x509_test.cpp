@@ -12,6 +12,7 @@
 #include "signing/streams.h"
 #include "signing/time_stamp.h"
 #include "signing_test_util.h"
+#include "support/file_contents.h"
 #include "support/signing_keys.h"
 
 using namespace vx;
@@ -24,11 +25,6 @@ namespace {
 
 ::testing::Environment* const kCleanup = ::testing::AddGlobalTestEnvironment(new vxtest::SigningKeysCleanup);
 
-std::vector<uint8_t> FileBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
-
 // A certificate of the signer's key made for one test (PEM in, DER out).
 std::vector<uint8_t> Certificate(const std::string& name, const std::vector<std::string>& extra) {
   std::string pem = (TestKeys().dir / (name + ".pem")).string();
@@ -38,7 +34,7 @@ std::vector<uint8_t> Certificate(const std::string& name, const std::vector<std:
   args.insert(args.end(), {"-out", pem});
   EXPECT_TRUE(vxtest::Openssl(args));
   EXPECT_TRUE(vxtest::Openssl({"x509", "-in", pem, "-outform", "DER", "-out", der}));
-  return FileBytes(der);
+  return ReadBytes(der);
 }
 
 CountedRef<PKCS7_certificate> Parsed(const std::vector<uint8_t>& der) {
@@ -97,14 +93,14 @@ TEST(Pkcs7, ContentInfoAndSignedDataEncoding) {
 }
 
 TEST(Pkcs7, CertificateFilesReadBack) {
-  std::vector<uint8_t> spc = FileBytes(TestKeys().spc);
+  std::vector<uint8_t> spc = ReadBytes(TestKeys().spc);
   PKCS7_SignedData chain;
   ASSERT_TRUE(DecodeFromMemory(chain, spc.data(), int32_t(spc.size())));
   ASSERT_EQ(chain.certificates.Count(), 1);
   EXPECT_EQ(chain.signerInfos.Count(), 0);
   auto* cert = static_cast<PKCS7_certificate*>(chain.certificates.At(0).get());
   // Written again, the certificate is the bytes it was read from.
-  std::vector<uint8_t> der = FileBytes(TestKeys().certDer);
+  std::vector<uint8_t> der = ReadBytes(TestKeys().certDer);
   EXPECT_EQ(EncodeToVector(*cert), der);
   const X509_certificate& x = *cert->x509;
   EXPECT_EQ(x.issuer.front(), 0x30);
@@ -151,7 +147,7 @@ TEST(Pkcs7, CodeSigningPurposes) {
   ASSERT_TRUE(vxtest::Openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
                                "-keyout", (TestKeys().dir / "ec.key").string(), "-subj", "/CN=EC", "-out", ec}));
   ASSERT_TRUE(vxtest::Openssl({"x509", "-in", ec, "-outform", "DER", "-out", ecDer}));
-  EXPECT_FALSE(Parsed(FileBytes(ecDer)));  // only RSA keys sign here
+  EXPECT_FALSE(Parsed(ReadBytes(ecDer)));  // only RSA keys sign here
 }
 
 TEST(IndirectData, DigestContent) {
@@ -185,9 +181,9 @@ TEST(SignatureAssembly, SignerInfoAndCertificates) {
     ASSERT_TRUE(vxtest::Openssl({"req", "-x509", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout",
                                  (TestKeys().dir / "foreign.key").string(), "-subj", "/CN=Foreign", "-out", pem}));
     ASSERT_TRUE(vxtest::Openssl({"x509", "-in", pem, "-outform", "DER", "-out", der}));
-    otherKeyCert = FileBytes(der);
+    otherKeyCert = ReadBytes(der);
   }
-  auto signer = Parsed(FileBytes(TestKeys().certDer));
+  auto signer = Parsed(ReadBytes(TestKeys().certDer));
   std::vector<CountedRef<PKCS7_certificate>> list{Parsed(otherKeyCert), signer};
   std::vector<uint8_t> out;
   const X509_certificate* used = nullptr;

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "signing/streams.h"
+#include "support/file_contents.h"
 #include "support/signing_keys.h"
 
 using namespace vx;
@@ -69,30 +70,25 @@ int32_t Read(const std::vector<uint8_t>& file, const char* password, RSA_KEY* ke
   return ReadPVKPrivateKey(&m, password, key, weak);
 }
 
-std::vector<uint8_t> FileBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
-
 }  // namespace
 
 TEST(PvkKey, FilesOfOpenssl) {
   ASSERT_TRUE(TestKeys().ok);
   RSA_KEY key;
   bool weak = true;
-  ASSERT_EQ(Read(FileBytes(TestKeys().pvk), kKeyPassword, &key, &weak), kPvkOk);
+  ASSERT_EQ(Read(ReadBytes(TestKeys().pvk), kKeyPassword, &key, &weak), kPvkOk);
   EXPECT_FALSE(weak);
   EXPECT_EQ(key.Size(), 256);
   // The 40-bit form opens with the same password, on the second key.
-  ASSERT_EQ(Read(FileBytes(TestKeys().pvkWeak), kKeyPassword, &key, &weak), kPvkOk);
+  ASSERT_EQ(Read(ReadBytes(TestKeys().pvkWeak), kKeyPassword, &key, &weak), kPvkOk);
   EXPECT_TRUE(weak);
   EXPECT_EQ(key.Size(), 256);  // the second reading replaced the first key
-  EXPECT_EQ(Read(FileBytes(TestKeys().pvk), "wrong", &key), kPvkBadPassword);
+  EXPECT_EQ(Read(ReadBytes(TestKeys().pvk), "wrong", &key), kPvkBadPassword);
   // Without encryption there is no salt: no password is refused as not a
   // usable file, any password fails to open the blob.
-  EXPECT_EQ(Read(FileBytes(TestKeys().pvkNone), "", &key), kPvkNotPvk);
-  EXPECT_EQ(Read(FileBytes(TestKeys().pvkNone), kKeyPassword, &key), kPvkBadPassword);
-  EXPECT_EQ(Read(FileBytes(TestKeys().pvk), kKeyPassword, nullptr), kPvkBadBlob);
+  EXPECT_EQ(Read(ReadBytes(TestKeys().pvkNone), "", &key), kPvkNotPvk);
+  EXPECT_EQ(Read(ReadBytes(TestKeys().pvkNone), kKeyPassword, &key), kPvkBadPassword);
+  EXPECT_EQ(Read(ReadBytes(TestKeys().pvk), kKeyPassword, nullptr), kPvkBadBlob);
 }
 
 TEST(PvkKey, HeadersAndLengthsThatLie) {

@@ -18,6 +18,7 @@
 #include "formats/sfnt/ttf.h"
 #include "formats/sfnt/ttf_file.h"
 #include "signing/sign_font.h"
+#include "support/file_contents.h"
 #include "support/signing_keys.h"
 #include "test_paths.h"
 
@@ -131,11 +132,7 @@ TEST_F(SignFontTest, SignedFontsVerifyAndStayValid) {
 
 TEST_F(SignFontTest, CertificateFilesInEveryForm) {
   std::string in = Generated(kDejaVu, "in.ttf");
-  std::string pem;
-  {
-    std::ifstream f(TestKeys().certPem);
-    pem.assign(std::istreambuf_iterator<char>(f), {});
-  }
+  const std::string pem = ReadAll(TestKeys().certPem);
   std::string bare = pem.substr(pem.find('\n') + 1);
   bare = bare.substr(0, bare.find("-----END"));
   std::string wide;
@@ -167,20 +164,12 @@ TEST_F(SignFontTest, CertificateFilesInEveryForm) {
 
 TEST_F(SignFontTest, FailuresLeaveNoFileBehind) {
   std::string in = Generated(kDejaVu, "in.ttf");
-  std::vector<char> truncated;
-  {
-    std::ifstream f(TestKeys().pvk, std::ios::binary);
-    truncated.assign(std::istreambuf_iterator<char>(f), {});
-  }
+  std::string truncated = ReadAll(TestKeys().pvk);
   truncated.resize(truncated.size() - 100);
-  std::ofstream(Path("truncated.pvk"), std::ios::binary).write(truncated.data(), std::streamsize(truncated.size()));
-  std::vector<char> broken;
-  {
-    std::ifstream f(in, std::ios::binary);
-    broken.assign(std::istreambuf_iterator<char>(f), {});
-  }
+  WriteAll(Path("truncated.pvk"), truncated);
+  std::string broken = ReadAll(in);
   broken.resize(broken.size() / 2);
-  std::ofstream(Path("broken.ttf"), std::ios::binary).write(broken.data(), std::streamsize(broken.size()));
+  WriteAll(Path("broken.ttf"), broken);
   struct {
     const char* what;
     std::string input, key;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_contents.h"
+
 extern char** environ;
 
 // A private folder made with mkdtemp, removed with its contents.
@@ -34,11 +36,6 @@ class TempDir {
  private:
   std::string path_;
 };
-
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Runs a program with an argument vector (no shell) and returns its
 // standard output; empty when it cannot be started or fails (with

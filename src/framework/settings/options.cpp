@@ -59,6 +59,41 @@ char* CopyDict(const char* text) {
   return copy;
 }
 
+// One key each, out of line: the expansions of the key list in Save and
+// Load stay plain lists of calls, which keeps those functions small enough
+// to compile quickly with the sanitizers and debug information on.
+template <class T>
+void SaveNumber(CAppPreferences* app, const char* key, T value) {
+  app->WriteOptionInt(key, int32_t(value));
+}
+
+template <class T>
+void LoadNumber(CAppPreferences* app, const char* key, T& field) {
+  field = T(app->GetOptionInt(key, int32_t(field)));
+}
+
+void LoadColor(CAppPreferences* app, const char* key, OPTIONCOLOR& field) {
+  field = OPTIONCOLOR::FromARGB(uint32_t(app->GetOptionInt(key, int32_t(field.ToARGB()))));
+}
+
+// A missing key keeps the field exactly, also beyond the persisted precision.
+void LoadScaled(CAppPreferences* app, const char* key, double& field, int scale) {
+  int32_t current = ScaleToInt(field, scale);
+  int32_t stored = app->GetOptionInt(key, current);
+  if (stored != current) field = double(stored) / scale;
+}
+
+void LoadRatio(CAppPreferences* app, const char* key, double& field) {
+  CRefString text = app->GetOptionString(key, "");
+  if (!text.IsEmpty()) ParseRatio(text.ToStdString(), field);
+}
+
+// `always`: an empty stored text is copied too, else it keeps the field.
+void LoadText(CAppPreferences* app, const char* key, char* field, size_t capacity, bool always) {
+  CRefString text = app->GetOptionString(key, field);
+  if (always || !text.IsEmpty()) CopyText(field, capacity, text.c_str());
+}
+
 }  // namespace
 
 OPTIONS* AfxGetOptions() { return g_options; }
@@ -178,13 +213,13 @@ void OPTIONS::SetDefaults() {
 void OPTIONS::Save(CAppPreferences* app) {
   if (!app) app = AfxGetAppPreferences();
   if (!app) return;
-#define OPT_INT(name, def) app->WriteOptionInt(#name, name);
-#define OPT_S16(name, def) app->WriteOptionInt(#name, int32_t(name));
-#define OPT_U16(name, def) app->WriteOptionInt(#name, int32_t(uint32_t(name)));
-#define OPT_U8(name, def) app->WriteOptionInt(#name, int32_t(uint32_t(name)));
-#define OPT_CODE(name, def) app->WriteOptionInt(#name, int32_t(name));
-#define OPT_COLOR(name, def) app->WriteOptionInt(#name, int32_t(name.ToARGB()));
-#define OPT_SCALED(name, def, scale) app->WriteOptionInt(#name, ScaleToInt(name, scale));
+#define OPT_INT(name, def) SaveNumber(app, #name, name);
+#define OPT_S16(name, def) SaveNumber(app, #name, name);
+#define OPT_U16(name, def) SaveNumber(app, #name, name);
+#define OPT_U8(name, def) SaveNumber(app, #name, name);
+#define OPT_CODE(name, def) SaveNumber(app, #name, name);
+#define OPT_COLOR(name, def) SaveNumber(app, #name, name.ToARGB());
+#define OPT_SCALED(name, def, scale) SaveNumber(app, #name, ScaleToInt(name, scale));
 #define OPT_RATIO(name, def) app->WriteOptionString(#name, FormatRatio(name).c_str());
 #define OPT_TEXT(name, capacity, def, always) app->WriteOptionString(#name, name);
 #define OPT_METRICS                                            \
@@ -217,29 +252,15 @@ void OPTIONS::Load(CAppPreferences* app) {
   if (!app) return;
   // Older settings keep this one under "WinNT"; the saved key wins.
   UnicodeStrings = app->GetOptionInt("WinNT", UnicodeStrings);
-#define OPT_INT(name, def) name = app->GetOptionInt(#name, name);
-#define OPT_S16(name, def) name = int16_t(app->GetOptionInt(#name, name));
-#define OPT_U16(name, def) name = uint16_t(app->GetOptionInt(#name, int32_t(name)));
-#define OPT_U8(name, def) name = uint8_t(app->GetOptionInt(#name, int32_t(name)));
-#define OPT_CODE(name, def) name = OSType(app->GetOptionInt(#name, int32_t(name)));
-#define OPT_COLOR(name, def) name = OPTIONCOLOR::FromARGB(uint32_t(app->GetOptionInt(#name, int32_t(name.ToARGB()))));
-// A missing key keeps the field exactly, also beyond the persisted precision.
-#define OPT_SCALED(name, def, scale)                      \
-  {                                                       \
-    int32_t current = ScaleToInt(name, scale);            \
-    int32_t stored = app->GetOptionInt(#name, current);   \
-    if (stored != current) name = double(stored) / scale; \
-  }
-#define OPT_RATIO(name, def)                                   \
-  {                                                            \
-    CRefString text = app->GetOptionString(#name, "");         \
-    if (!text.IsEmpty()) ParseRatio(text.ToStdString(), name); \
-  }
-#define OPT_TEXT(name, capacity, def, always)                                \
-  {                                                                          \
-    CRefString text = app->GetOptionString(#name, name);                     \
-    if ((always) || !text.IsEmpty()) CopyText(name, capacity, text.c_str()); \
-  }
+#define OPT_INT(name, def) LoadNumber(app, #name, name);
+#define OPT_S16(name, def) LoadNumber(app, #name, name);
+#define OPT_U16(name, def) LoadNumber(app, #name, name);
+#define OPT_U8(name, def) LoadNumber(app, #name, name);
+#define OPT_CODE(name, def) LoadNumber(app, #name, name);
+#define OPT_COLOR(name, def) LoadColor(app, #name, name);
+#define OPT_SCALED(name, def, scale) LoadScaled(app, #name, name, scale);
+#define OPT_RATIO(name, def) LoadRatio(app, #name, name);
+#define OPT_TEXT(name, capacity, def, always) LoadText(app, #name, name, capacity, always);
 #define OPT_METRICS                                                        \
   for (int i = 0; i < 4; ++i) {                                            \
     char key[32];                                                          \

@@ -18,6 +18,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/byte_order.h"
+#include "support/file_contents.h"
 #include "support/file_size_limit.h"
 #include "support/native_test_fonts.h"
 
@@ -25,18 +26,6 @@ namespace fs = std::filesystem;
 using namespace nativetest;
 
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
 
 FONT* NamedFont(const char* name) {
   FONT* f = new FONT(1);

@@ -16,6 +16,7 @@
 #include "model/font/font.h"
 #include "platform/user_folders.h"
 #include "signing/sign_font.h"
+#include "support/file_contents.h"
 #include "support/signing_keys.h"
 #include "test_paths.h"
 
@@ -36,11 +37,6 @@ int Answer(const char*, char* out, size_t size) {
   if (g_answer.empty()) return 0;
   std::snprintf(out, size, "%s", g_answer.c_str());
   return 1;
-}
-
-std::string Contents(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
 class SignStep : public ::testing::Test {
@@ -91,10 +87,10 @@ class SignStep : public ::testing::Test {
 };
 
 TEST_F(SignStep, SignsInPlaceOnlyWhenAsked) {
-  const std::string before = Contents(font_);
+  const std::string before = ReadAll(font_);
   options_.DSIG_Use = 0;
   EXPECT_EQ(TheFontList().SignGeneratedFont(&fontObject_, font_.c_str()), -1);
-  EXPECT_EQ(Contents(font_), before);
+  EXPECT_EQ(ReadAll(font_), before);
   options_.DSIG_Use = 1;
   ASSERT_EQ(TheFontList().SignGeneratedFont(&fontObject_, font_.c_str()), 0);
   EXPECT_NE(Verify().find("OK signer=CN=Veltrax Test Signer"), std::string::npos);
@@ -107,10 +103,10 @@ TEST_F(SignStep, SignsInPlaceOnlyWhenAsked) {
 }
 
 TEST_F(SignStep, FailureKeepsTheUnsignedFontAndSaysWhy) {
-  const std::string before = Contents(font_);
+  const std::string before = ReadAll(font_);
   std::snprintf(options_.DSIG_Password, sizeof options_.DSIG_Password, "not the password");
   EXPECT_EQ(TheFontList().SignGeneratedFont(&fontObject_, font_.c_str()), vx::kSignWrongPassword);
-  EXPECT_EQ(Contents(font_), before);
+  EXPECT_EQ(ReadAll(font_), before);
   EXPECT_TRUE(OnlyTheFont());
   ASSERT_EQ(g_messages.size(), 1u);
   EXPECT_EQ(g_messages[0].first, "IDSD_FONT_WAS_NOT_SIGNED_PASSWORD_DOESNT_MATCH_PRIVATE_KEY_FILE");
@@ -120,11 +116,11 @@ TEST_F(SignStep, FailureKeepsTheUnsignedFontAndSaysWhy) {
 TEST_F(SignStep, PasswordAskedWhenThePreferencesHaveNone) {
   options_.DSIG_Password[0] = 0;
   TheFontList().interactive = 1;
-  const std::string before = Contents(font_);
+  const std::string before = ReadAll(font_);
   EXPECT_EQ(TheFontList().SignGeneratedFont(&fontObject_, font_.c_str()), -1);  // cancelled
   EXPECT_EQ(g_asked, 1);
   EXPECT_TRUE(g_messages.empty());
-  EXPECT_EQ(Contents(font_), before);
+  EXPECT_EQ(ReadAll(font_), before);
   g_answer = vxtest::kKeyPassword;
   EXPECT_EQ(TheFontList().SignGeneratedFont(&fontObject_, font_.c_str()), 0);
   EXPECT_EQ(g_asked, 2);

@@ -31,6 +31,7 @@
 #include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
 #include "platform/data_dir.h"
+#include "support/file_contents.h"
 #include "support/t1_disasm.h"
 
 extern char** environ;
@@ -102,18 +103,11 @@ bool Run(std::vector<std::string> args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The cleartext and charstrings of a Type 1 file as t1disasm shows them.
 std::string Disassemble(const fs::path& file) {
   const fs::path out = file.string() + ".txt";
   if (!Run({"/usr/bin/t1disasm", file.string(), out.string()})) return "";
-  return ReadText(out);
+  return ReadAll(out);
 }
 
 // NimbusSans with one glyph's charstring replaced, as text after hsbw.
@@ -253,11 +247,9 @@ TEST_F(Type1OpenSteps, GeneratingAppliesFontAndPreferenceFlags) {
   EXPECT_NE(text.find("/ItalicAngle -12"), std::string::npos);
   EXPECT_EQ(font->info.italic_angle, 0.0);
   {
-    std::ifstream afm(dir / "plain.afm");
-    ASSERT_TRUE(afm) << "no AFM beside the generated font";
-    std::stringstream afmText;
-    afmText << afm.rdbuf();
-    EXPECT_NE(afmText.str().find("ItalicAngle -12"), std::string::npos) << afmText.str().substr(0, 400);
+    ASSERT_TRUE(fs::exists(dir / "plain.afm")) << "no AFM beside the generated font";
+    const std::string afmText = ReadAll(dir / "plain.afm");
+    EXPECT_NE(afmText.find("ItalicAngle -12"), std::string::npos) << afmText.substr(0, 400);
   }
   EXPECT_NE(text.find("/Copyright (Copyright of the test)"), std::string::npos);
   // The flex curve is written as flex again.
@@ -389,7 +381,7 @@ TEST_F(Type1OpenSteps, CharacterSetQuestionHoldsForOneGeneration) {
     EXPECT_EQ(font->info.ms_charset, c.preset);
     EXPECT_EQ(fs::exists(out), c.written >= 0);
     if (c.written >= 0) {
-      EXPECT_NE(ReadText(dir / c.folder / "out.inf").find("WindowsCharSet " + std::to_string(c.written)),
+      EXPECT_NE(ReadAll(dir / c.folder / "out.inf").find("WindowsCharSet " + std::to_string(c.written)),
                 std::string::npos);
     }
   }
@@ -432,7 +424,7 @@ TEST_F(Type1OpenSteps, TerminalEditsTheTextsBeforeEncryption) {
     std::ofstream(out) << "older output";
     EXPECT_EQ(TheFontList().GenerateFontFile(font, out.c_str(), 0, -1, 0), c.result);
     EXPECT_EQ(calls, c.calls);
-    const std::string text = ReadText(out);
+    const std::string text = ReadAll(out);
     if (c.result != 0) {
       EXPECT_EQ(text, "older output");
       continue;

@@ -2,8 +2,8 @@
 // must read glyph for glyph as FreeType's own BDF driver reads them, and
 // their bitmaps must equal the rasters FreeType makes from the TrueType
 // source. Hand-made files show each rule of the format and each error.
-#include <ft2build.h>
-#include FT_FREETYPE_H
+
+#include "formats/legacy/bdf_font.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <sstream>
 #include <string>
 
-#include "formats/legacy/bdf_font.h"
 #include "model/encoding/name_data.h"
 #include "model/encoding/name_table.h"
+#include "support/freetype_font.h"
 #include "support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -48,13 +48,6 @@ std::string MakeBdf(const TempDir& dir, int pixels) {
   return path;
 }
 
-class FtLibrary {
- public:
-  FtLibrary() { FT_Init_FreeType(&lib); }
-  ~FtLibrary() { FT_Done_FreeType(lib); }
-  FT_Library lib = nullptr;
-};
-
 // The rows of a FreeType one-bit bitmap as BDF rows (rowBytes each).
 std::string Rows(const FT_Bitmap& b, int rowBytes) {
   std::string out;
@@ -84,7 +77,6 @@ Ink FromCorner(const Ink& ink) {
 
 TEST(BdfFont, OtfToBdfFontsReadAsFreeTypeReadsThem) {
   TempDir dir;
-  FtLibrary ft;
   for (int pixels : {12, 16}) {
     SCOPED_TRACE(pixels);
     const std::string path = MakeBdf(dir, pixels);
@@ -98,9 +90,10 @@ TEST(BdfFont, OtfToBdfFontsReadAsFreeTypeReadsThem) {
     EXPECT_EQ(font->bitsPerPixel, 1);
     EXPECT_NE(std::string(font->name).find("DejaVu Sans"), std::string::npos) << font->name;
 
-    FT_Face bdf = nullptr, ttf = nullptr;
-    ASSERT_EQ(FT_New_Face(ft.lib, path.c_str(), 0, &bdf), 0);
-    ASSERT_EQ(FT_New_Face(ft.lib, kDejaVu, 0, &ttf), 0);
+    const FreeTypeFont bdfFont(path), ttfFont(kDejaVu);
+    ASSERT_TRUE(bdfFont.ok());
+    ASSERT_TRUE(ttfFont.ok());
+    FT_Face bdf = bdfFont.face(), ttf = ttfFont.face();
     ASSERT_EQ(FT_Set_Pixel_Sizes(ttf, 0, FT_UInt(pixels)), 0);
     // FreeType's BDF driver adds no glyph of its own beyond the file's.
     EXPECT_GE(int(font->glyphs.size()), 400);
@@ -138,8 +131,6 @@ TEST(BdfFont, OtfToBdfFontsReadAsFreeTypeReadsThem) {
       ++compared;
     }
     EXPECT_GT(compared, 300);
-    FT_Done_Face(bdf);
-    FT_Done_Face(ttf);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "base/text_utils.h"
 #include "formats/metrics/metrics_files.h"
 #include "model/font/font_info.h"
+#include "support/file_contents.h"
 #include "support/font_fixture.h"
 #include "support/model_test_util.h"
 #include "test_paths.h"
@@ -107,11 +108,6 @@ TEST_F(AfmTest, UrwFilesAgreeWithAfmLibAndSurviveAWriteBack) {
     EXPECT_EQ(Dump(again), Dump(r)) << path << " read again";
   }
   EXPECT_EQ(files, 35);
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 CHARMETRICRECORD* Char(FONTINFO& r, const char* name, int width) {

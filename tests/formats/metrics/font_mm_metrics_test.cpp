@@ -8,16 +8,12 @@
 #include "base/text_utils.h"
 #include "formats/metrics/metrics_files.h"
 #include "model/font/font_info.h"
+#include "support/file_contents.h"
 #include "support/font_fixture.h"
 #include "support/model_test_util.h"
 #include "test_paths.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class BinaryMetricsTest : public FontTest {
  protected:

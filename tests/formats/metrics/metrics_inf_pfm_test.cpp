@@ -11,6 +11,7 @@
 #include "model/font/font_info.h"
 #include "model/font/font_naming.h"
 #include "platform/byte_order.h"
+#include "support/file_contents.h"
 #include "support/font_fixture.h"
 #include "support/model_test_util.h"
 #include "test_paths.h"
@@ -18,11 +19,6 @@
 namespace {
 
 const char* kSansAfm = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.afm";
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // "key v1 v2 ..." lines of dump_pfm.py, by key.
 std::map<std::string, std::vector<std::string>> PfmDump(const std::string& path) {

@@ -1,8 +1,8 @@
 // Type 1 font import: the URW fonts against t1disasm and FreeType, and the
 // dictionary handlers on small made-up fonts.
-#include <ft2build.h>
+#include "formats/postscript/t1_font_import.h"
+
 #include <gtest/gtest.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "formats/postscript/t1_font_import.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
+#include "support/file_contents.h"
+#include "support/freetype_font.h"
 #include "t1_test_util.h"
 
 namespace {
@@ -37,8 +38,6 @@ std::vector<int> IntsAfter(const std::string& text, const std::string& key) {
 TEST(T1FontImport, UrwFontsMatchTheirDictionaries) {
   const std::filesystem::path dir = "/usr/share/fonts/type1/urw-base35";
   if (!std::filesystem::exists(dir)) GTEST_SKIP();
-  FT_Library lib;
-  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
   int fonts = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".t1") continue;
@@ -82,8 +81,9 @@ TEST(T1FontImport, UrwFontsMatchTheirDictionaries) {
       EXPECT_GT(checked, 100) << path;
     }
     // Glyph names and advance widths against FreeType.
-    FT_Face face;
-    ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
+    const FreeTypeFont ft(path);
+    ASSERT_TRUE(ft.ok()) << path;
+    FT_Face face = ft.face();
     EXPECT_EQ(font->GlyphCount(), face->num_glyphs) << path;
     for (int i = 0; i < font->GlyphCount(); ++i) {
       const GLYPH* g = font->GetGlyph(i);
@@ -91,9 +91,7 @@ TEST(T1FontImport, UrwFontsMatchTheirDictionaries) {
       ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
       EXPECT_EQ(face->glyph->metrics.horiAdvance, PackedX(g->GetAdvance(0, nullptr))) << path << " " << g->name;
     }
-    FT_Done_Face(face);
   }
-  FT_Done_FreeType(lib);
   EXPECT_GT(fonts, 30);
 }
 
@@ -270,9 +268,8 @@ TEST(T1FontImport, CancelAndSlantInOwnUnits) {
 // as a crash or a read out of bounds.
 TEST(T1FontImport, DamagedRealFontsNeverCrash) {
   const char* path = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Italic.t1";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) GTEST_SKIP();
-  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+  const std::vector<uint8_t> file = ReadBytes(path);
+  if (file.empty()) GTEST_SKIP();
   uint32_t seed = 12345;
   auto next = [&]() { return seed = seed * 1103515245u + 12345u; };
   for (int k = 1; k <= 12; ++k) {

@@ -2,10 +2,8 @@
 // Ghostscript loads it and draws a line of its glyphs with ink, fontTools'
 // t1Lib parses it and draws every glyph, FreeType loads every glyph (with
 // and without hinting) and AFDKO's tx dumps it.
-#include <ft2build.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include FT_FREETYPE_H
 
 #include <array>
 #include <cstring>
@@ -20,6 +18,7 @@
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
+#include "support/freetype_font.h"
 #include "t1_test_util.h"
 
 namespace {
@@ -223,10 +222,9 @@ TEST_P(T1OtherReaders, LoadAndDraw) {
   EXPECT_EQ(std::atoi(count.c_str()), font.GlyphCount() + 1) << kind.name;  // and .notdef
 
   // FreeType: every glyph, unhinted and hinted.
-  FT_Library lib;
-  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-  FT_Face face;
-  ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
+  const FreeTypeFont ft(path);
+  ASSERT_TRUE(ft.ok());
+  FT_Face face = ft.face();
   EXPECT_EQ(face->num_glyphs, font.GlyphCount() + 1);
   int failed = 0;
   for (FT_Long i = 0; i < face->num_glyphs; ++i) {
@@ -236,8 +234,6 @@ TEST_P(T1OtherReaders, LoadAndDraw) {
     if (FT_Load_Glyph(face, static_cast<FT_UInt>(i), FT_LOAD_DEFAULT) != 0) ++failed;
   }
   EXPECT_EQ(failed, 0) << kind.name;
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
 
   RunProgram({"/usr/libexec/afdko/tx", "-dump", path}, &status);
   EXPECT_EQ(status, 0) << "tx failed on the " << kind.name << " font";

@@ -1,9 +1,6 @@
 // The reader and the charstring interpreter against FreeType on the URW
 // base35 Type 1 fonts: every glyph's outline point for point.
-#include <ft2build.h>
 #include <gtest/gtest.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
 
 #include <cstring>
 #include <filesystem>
@@ -12,6 +9,7 @@
 
 #include "formats/postscript/t1_import.h"
 #include "model/glyph/glyph.h"
+#include "support/freetype_font.h"
 
 namespace {
 
@@ -81,8 +79,6 @@ bool ReadGlyphs(T1IMPORT& t, EXARRAY<GLYPH*>& glyphs) {
 TEST(T1Urw, OutlinesMatchFreeType) {
   const std::filesystem::path dir = "/usr/share/fonts/type1/urw-base35";
   if (!std::filesystem::exists(dir)) GTEST_SKIP() << "URW base35 fonts are not installed";
-  FT_Library lib;
-  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
   int fonts = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".t1") continue;
@@ -92,8 +88,9 @@ TEST(T1Urw, OutlinesMatchFreeType) {
     ASSERT_TRUE(t.IsOpen());
     EXARRAY<GLYPH*> glyphs;
     ASSERT_TRUE(ReadGlyphs(t, glyphs)) << path << " error " << t.error;
-    FT_Face face;
-    ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
+    const FreeTypeFont ft(path);
+    ASSERT_TRUE(ft.ok()) << path;
+    FT_Face face = ft.face();
     EXPECT_EQ(glyphs.count, face->num_glyphs) << path;
     int mismatches = 0;
     for (int i = 0; i < glyphs.count; ++i) {
@@ -106,10 +103,8 @@ TEST(T1Urw, OutlinesMatchFreeType) {
         ADD_FAILURE() << path << " " << g->name;
     }
     EXPECT_EQ(mismatches, 0) << path;
-    FT_Done_Face(face);
     for (int i = 0; i < glyphs.count; ++i) delete glyphs.data[i];
   }
-  FT_Done_FreeType(lib);
   EXPECT_GT(fonts, 30);
 }
 

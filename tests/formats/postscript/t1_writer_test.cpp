@@ -1,10 +1,7 @@
 // Type 1 files written from fonts: read back by t1disasm, FreeType, tx and
 // the import, with the same outlines and widths.
-#include <ft2build.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
 
 #include <cctype>
 #include <cstring>
@@ -20,15 +17,12 @@
 #include "formats/postscript/t1_font_import.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
-#include FT_MULTIPLE_MASTERS_H
+#include "support/file_contents.h"
+#include "support/freetype_font.h"
 #include "t1_test_util.h"
+#include FT_MULTIPLE_MASTERS_H
 
 namespace {
-
-std::vector<uint8_t> Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 // Every glyph's outline and advance by name, through FreeType.
 struct FTGLYPH {
@@ -38,13 +32,13 @@ struct FTGLYPH {
   bool operator==(const FTGLYPH& o) const { return points == o.points && ends == o.ends && advance == o.advance; }
 };
 
-std::map<std::string, FTGLYPH> LoadWithFreeType(FT_Library lib, const std::string& path) {
+std::map<std::string, FTGLYPH> LoadWithFreeType(const std::string& path) {
   std::map<std::string, FTGLYPH> out;
-  FT_Face face;
-  if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) return out;
+  const FreeTypeFont ft(path);
+  FT_Face face = ft.face();
+  if (!face) return out;
   for (FT_Long i = 0; i < face->num_glyphs; ++i) {
-    char name[128];
-    FT_Get_Glyph_Name(face, static_cast<FT_UInt>(i), name, sizeof(name));
+    const std::string name = ft.Name(int(i));
     if (FT_Load_Glyph(face, static_cast<FT_UInt>(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) continue;
     FTGLYPH g;
     const FT_Outline& o = face->glyph->outline;
@@ -57,15 +51,12 @@ std::map<std::string, FTGLYPH> LoadWithFreeType(FT_Library lib, const std::strin
     g.advance = face->glyph->metrics.horiAdvance;
     out[name] = g;
   }
-  FT_Done_Face(face);
   return out;
 }
 
 TEST(T1Writer, UrwFontsRoundTrip) {
   const std::filesystem::path dir = "/usr/share/fonts/type1/urw-base35";
   if (!std::filesystem::exists(dir)) GTEST_SKIP();
-  FT_Library lib;
-  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
   TempFolder tmp;
   int fonts = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -78,8 +69,8 @@ TEST(T1Writer, UrwFontsRoundTrip) {
     ASSERT_TRUE(font) << src;
     std::string message;
     ASSERT_TRUE(WriteType1File(font.get(), out.c_str(), pfa, 0, &message)) << message;
-    const auto original = LoadWithFreeType(lib, src);
-    const auto written = LoadWithFreeType(lib, out);
+    const auto original = LoadWithFreeType(src);
+    const auto written = LoadWithFreeType(out);
     ASSERT_FALSE(written.empty()) << out;
     int differing = 0;
     for (const auto& [name, g] : original) {
@@ -105,7 +96,6 @@ TEST(T1Writer, UrwFontsRoundTrip) {
     EXPECT_EQ(back->info.blue_values_num, font->info.blue_values_num);
     EXPECT_EQ(back->masters.masters[0].stem_snap_v[0], font->masters.masters[0].stem_snap_v[0]);
   }
-  FT_Done_FreeType(lib);
   EXPECT_GT(fonts, 30);
 }
 
@@ -130,7 +120,7 @@ TEST(T1Writer, FileLayout) {
   const std::string pfb = tmp.path + "/a.pfb", pfa = tmp.path + "/a.pfa";
   ASSERT_TRUE(WriteType1File(&font, pfb.c_str(), false, 0x1000));
   ASSERT_TRUE(WriteType1File(&font, pfa.c_str(), true, 0));
-  const std::vector<uint8_t> b = Bytes(pfb);
+  const std::vector<uint8_t> b = ReadBytes(pfb);
   ASSERT_GT(b.size(), 20u);
   EXPECT_EQ(b[0], 0x80);
   EXPECT_EQ(b[1], 0x01);
@@ -154,7 +144,7 @@ TEST(T1Writer, FileLayout) {
   EXPECT_NE(dis.find("/Encoding StandardEncoding def"), std::string::npos);
   EXPECT_NE(dis.find("/.notdef"), std::string::npos);
   // PFA: lower-case hex lines of 72 digits ended by CR.
-  const std::vector<uint8_t> a = Bytes(pfa);
+  const std::vector<uint8_t> a = ReadBytes(pfa);
   const std::string text(a.begin(), a.end());
   const size_t ee = text.find("currentfile eexec\r");
   ASSERT_NE(ee, std::string::npos);
@@ -198,7 +188,7 @@ TEST(T1Writer, ExistingFileSurvivesAFailedWrite) {
   }
   EXPECT_FALSE(WriteType1File(&font, path.c_str(), false, 0, &message));
   EXPECT_FALSE(message.empty());
-  EXPECT_EQ(Bytes(path), std::vector<uint8_t>({'o', 'l', 'd'}));
+  EXPECT_EQ(ReadBytes(path), std::vector<uint8_t>({'o', 'l', 'd'}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path), {}), 1);
 }
 
@@ -253,10 +243,7 @@ TEST(T1Writer, ComposedGlyphsAsSeacOrOutlines) {
   EXPECT_EQ(PackedY(g->components->data[1].shift[0]), 20);
   EXPECT_EQ(back->GetGlyphByName("Bacute")->nodeCount, 8);
   // FreeType composes the seac glyph where the components say.
-  FT_Library lib;
-  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-  const auto glyphs = LoadWithFreeType(lib, path);
-  FT_Done_FreeType(lib);
+  const auto glyphs = LoadWithFreeType(path);
   ASSERT_TRUE(glyphs.count("Aacute"));
   const std::vector<long>& p = glyphs.at("Aacute").points;
   ASSERT_EQ(p.size(), 24u);
@@ -278,7 +265,7 @@ TEST(T1Writer, CancelledTextEditWritesNothingMore) {
     EXPECT_EQ(out.WriteFont(&font, 0, nullptr), 0);
     EXPECT_EQ(out.error, T1ESTREAM::errCancel);
   }
-  EXPECT_EQ(Bytes(path).size(), 6u);
+  EXPECT_EQ(ReadBytes(path).size(), 6u);
 }
 
 TEST(T1Writer, NewAndRewrittenFilesAreReadableByOthers) {
@@ -366,10 +353,9 @@ TEST(T1Writer, MultipleMasterFont) {
         "/BlendDesignMap [[[200 0 ][900 1 ]]] def", "/BlueValues [[ -15 -20 ][ 0 0 ]] def"})
     EXPECT_NE(dis.find(text), std::string::npos) << text;
   // FreeType takes it as a multiple-master font with the masters' outlines.
-  FT_Library lib;
-  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-  FT_Face face;
-  ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
+  const FreeTypeFont ft(path);
+  ASSERT_TRUE(ft.ok());
+  FT_Face face = ft.face();
   EXPECT_TRUE(FT_HAS_MULTIPLE_MASTERS(face));
   for (int m = 0; m < 2; ++m) {
     FT_Fixed coords[1] = {m * 65536};
@@ -384,8 +370,6 @@ TEST(T1Writer, MultipleMasterFont) {
     }
     EXPECT_EQ(face->glyph->metrics.horiAdvance, m ? 400 : 300);
   }
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
   // The import reads both masters back.
   int error = 0;
   std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));

@@ -13,7 +13,7 @@
 namespace vx {
 namespace {
 
-std::vector<uint8_t> Small() { return test::ReadFileBytes(std::string(VX_FIXTURES_DIR) + "/formats/sfnt/small.ttf"); }
+std::vector<uint8_t> Small() { return ReadBytes(std::string(VX_FIXTURES_DIR) + "/formats/sfnt/small.ttf"); }
 
 // Offset and length of a table in the directory (0, 0 when absent).
 std::pair<uint32_t, uint32_t> Find(const std::vector<uint8_t>& b, const char (&tag)[5]) {

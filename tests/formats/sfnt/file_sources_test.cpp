@@ -62,7 +62,7 @@ TEST(TTFFileBuffered, MissingPathIsNotOk) {
 TEST(TTFFileBuffered, SeekFromEndLandsAtTheEnd) {
   test::TempDir tmp;
   auto p = tmp.path() / "f.bin";
-  test::WriteFileBytes(p, std::vector<uint8_t>(100, 1));
+  WriteBytes(p, std::vector<uint8_t>(100, 1));
   TTF_FILE_BUFFERED f(p.string(), O_RDONLY);
   EXPECT_EQ(f.Seek(0, 2), 100);
 }
@@ -93,7 +93,7 @@ TEST(TTFFileBuffered, LargeAndSmallWritesReadBack) {
     EXPECT_EQ(c[1], 9);
     EXPECT_EQ(c[5], big[69994]);
   }
-  auto disk = test::ReadFileBytes(p);
+  auto disk = ReadBytes(p);
   ASSERT_EQ(disk.size(), 70000u);
   EXPECT_EQ(disk[69991], 9);
   EXPECT_EQ(disk[12345], big[12345]);

@@ -235,7 +235,7 @@ TEST(TTFWriter, NoOutputFileIsError2) {
 
 TEST(TTF, EmbeddedDocument) {
   test::TempDir tmp;
-  auto small = test::ReadFileBytes(std::string(VX_FIXTURES_DIR) + "/formats/sfnt/small.ttf");
+  auto small = ReadBytes(std::string(VX_FIXTURES_DIR) + "/formats/sfnt/small.ttf");
   {
     TTF_FILE_RAM f(small.data(), int32_t(small.size()));
     TTF font;
@@ -255,9 +255,9 @@ TEST(TTF, EmbeddedDocument) {
   TTF_FILE_RAM in(written.data(), int32_t(written.size()));
   TTF reader;
   auto out = tmp.path() / "doc.kzd";
-  test::WriteFileBytes(out, std::vector<uint8_t>(20000, 'x'));  // a longer file is replaced whole
+  WriteBytes(out, std::vector<uint8_t>(20000, 'x'));  // a longer file is replaced whole
   ASSERT_TRUE(reader.ExtractEmbeddedDocument(&in, out.string()));
-  EXPECT_EQ(test::ReadFileBytes(out), payload);
+  EXPECT_EQ(ReadBytes(out), payload);
 }
 
 }  // namespace

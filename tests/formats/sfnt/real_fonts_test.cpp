@@ -49,7 +49,7 @@ TEST_F(RealFonts, EveryFontRoundTripsAndSanitizes) {
   test::TempDir tmp;
   for (const auto& path : fonts) {
     SCOPED_TRACE(path.string());
-    auto f = LoadFont(test::ReadFileBytes(path));
+    auto f = LoadFont(ReadBytes(path));
     ASSERT_TRUE(f.ok) << "error " << int(f.font->error);
     auto written = WriteFont(*f.font);
     ASSERT_FALSE(written.empty());
@@ -58,7 +58,7 @@ TEST_F(RealFonts, EveryFontRoundTripsAndSanitizes) {
     ASSERT_TRUE(again.ok);
     EXPECT_TRUE(WriteFont(*again.font) == written) << "second write differs";
     fs::path out = tmp.path() / path.filename();
-    test::WriteFileBytes(out, written);
+    WriteBytes(out, written);
     std::string msg;
     EXPECT_EQ(test::Run({"/usr/bin/ots-sanitize", out.string()}, &msg), 0) << msg;
   }
@@ -78,9 +78,9 @@ TEST_F(RealFonts, WindowedFilesGiveTheSameFont) {
     TTF_FILE_BUFFERED dest(out, O_RDWR | O_CREAT | O_TRUNC);
     ASSERT_TRUE(font.WriteTo(&dest));
   }
-  auto viaMemory = LoadFont(test::ReadFileBytes(name), TTF::kLoadGlyphsOnDemand);
+  auto viaMemory = LoadFont(ReadBytes(name), TTF::kLoadGlyphsOnDemand);
   ASSERT_TRUE(viaMemory.ok);
-  EXPECT_TRUE(test::ReadFileBytes(out) == WriteFont(*viaMemory.font));
+  EXPECT_TRUE(ReadBytes(out) == WriteFont(*viaMemory.font));
   std::string msg;
   EXPECT_EQ(
       test::Run({"/usr/bin/python3", std::string(VX_FIXTURES_DIR) + "/formats/sfnt/ttx_compare.py", name, out}, &msg),
@@ -99,10 +99,10 @@ TEST_F(RealFonts, WrittenFontsDumpLikeTheOriginals) {
   test::TempDir tmp;
   std::vector<std::string> args = {"/usr/bin/python3", std::string(VX_FIXTURES_DIR) + "/formats/sfnt/ttx_compare.py"};
   for (const char* name : names) {
-    auto f = LoadFont(test::ReadFileBytes(name));
+    auto f = LoadFont(ReadBytes(name));
     ASSERT_TRUE(f.ok) << name;
     fs::path out = tmp.path() / fs::path(name).filename();
-    test::WriteFileBytes(out, WriteFont(*f.font));
+    WriteBytes(out, WriteFont(*f.font));
     args.push_back(name);
     args.push_back(out.string());
   }

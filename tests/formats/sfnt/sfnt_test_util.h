@@ -16,6 +16,7 @@
 
 #include "formats/sfnt/ttf.h"
 #include "formats/sfnt/ttf_file.h"
+#include "support/file_contents.h"
 
 extern char** environ;
 
@@ -38,16 +39,6 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
-
-inline std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteFileBytes(const std::filesystem::path& p, const std::vector<uint8_t>& b) {
-  std::ofstream out(p, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
 
 // Runs a program with arguments; returns its exit status and its output.
 inline int Run(const std::vector<std::string>& argv, std::string* output = nullptr) {

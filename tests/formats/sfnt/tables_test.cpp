@@ -317,14 +317,14 @@ TEST(postTABLE, StoredNamesKeepTheirSpelling) {
   std::string msg;
   ASSERT_EQ(test::Run(make, &msg), 0) << msg;
 
-  auto font = test::LoadFont(test::ReadFileBytes(source));
+  auto font = test::LoadFont(ReadBytes(source));
   ASSERT_TRUE(font.ok);
   // The standard ".null" is glyph 1; the string "null" stays a string.
   EXPECT_EQ(font.font->GetGlyph(1)->name.index, 1);
   EXPECT_TRUE(font.font->GetGlyph(2)->name.IsTextAsRead());
   const auto bytes = test::WriteFont(*font.font);
   ASSERT_FALSE(bytes.empty());
-  test::WriteFileBytes(written, bytes);
+  WriteBytes(written, bytes);
 
   std::string listed;
   ASSERT_EQ(test::Run({"/usr/bin/python3", script, "list", written}, &listed), 0) << listed;
@@ -334,7 +334,7 @@ TEST(postTABLE, StoredNamesKeepTheirSpelling) {
 
   // A name given by the program (not read) still takes the standard index.
   font.font->GetGlyph(2)->SetName("CR");
-  test::WriteFileBytes(written, test::WriteFont(*font.font));
+  WriteBytes(written, test::WriteFont(*font.font));
   ASSERT_EQ(test::Run({"/usr/bin/python3", script, "list", written}, &listed), 0) << listed;
   EXPECT_EQ(listed.substr(0, listed.find("CR")), ".notdef\n.null\nnonmarkingreturn\n");
 }

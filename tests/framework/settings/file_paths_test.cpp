@@ -77,11 +77,11 @@ TEST(FilePaths, TempFolderWithoutDataFolders) {
 
 TEST(FilePaths, FindFilesOfOneFolder) {
   TempDir tmp;
-  WriteFile(tmp.path / "a.kzd", "aa");
-  WriteFile(tmp.path / "B.KZD", "b");
-  WriteFile(tmp.path / "c.txt", "c");
+  WriteAll(tmp.path / "a.kzd", "aa");
+  WriteAll(tmp.path / "B.KZD", "b");
+  WriteAll(tmp.path / "c.txt", "c");
   fs::create_directories(tmp.path / "sub.d");
-  WriteFile(tmp.path / "sub.d" / "deep.kzd", "d");
+  WriteAll(tmp.path / "sub.d" / "deep.kzd", "d");
   FINDFILEDATA data;
   std::set<std::string> seen;
   ASSERT_GT(FindFirstFile((tmp.path.string() + "/*.*").c_str(), nullptr, &data), 0);
@@ -111,21 +111,21 @@ TEST(FilePaths, FindFilesOfOneFolder) {
 TEST(FilePaths, ExchangeFiles) {
   TempDir tmp;
   std::string a = tmp / "a", b = tmp / "b";
-  WriteFile(b, "B");
+  WriteAll(b, "B");
   EXPECT_EQ(ExchangeFiles(a.c_str(), b.c_str()), noErr);
-  EXPECT_EQ(ReadFile(a), "B");
+  EXPECT_EQ(ReadAll(a), "B");
   EXPECT_FALSE(fs::exists(b));
-  WriteFile(b, "new B");
+  WriteAll(b, "new B");
   EXPECT_EQ(ExchangeFiles(a.c_str(), b.c_str()), noErr);
-  EXPECT_EQ(ReadFile(a), "new B");
-  EXPECT_EQ(ReadFile(b), "B");
+  EXPECT_EQ(ReadAll(a), "new B");
+  EXPECT_EQ(ReadAll(b), "B");
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), 2);
   EXPECT_EQ(ExchangeFiles((tmp / "x").c_str(), (tmp / "y").c_str()), paramErr);
 }
 
 TEST(FilePaths, ReferencesAndUnicodeNames) {
   TempDir tmp;
-  WriteFile(tmp.path / "f.txt", "x");
+  WriteAll(tmp.path / "f.txt", "x");
   FSRef ref;
   HFSUniStr255 name;
   ASSERT_EQ(PathToFSRef((tmp / "f.txt").c_str(), &ref, &name), noErr);
@@ -157,7 +157,7 @@ TEST(FilePaths, ReferencesAndUnicodeNames) {
 
 TEST(FilePaths, FinderCodesOfPaths) {
   TempDir tmp;
-  WriteFile(tmp.path / "f.kzd", "x");
+  WriteAll(tmp.path / "f.kzd", "x");
   OSType type = 0, creator = 0;
   EXPECT_EQ(GetFileTypeAndCreator((tmp / "f.kzd").c_str(), &type, &creator), noErr);
   EXPECT_EQ(type, FourCC("KZD1"));

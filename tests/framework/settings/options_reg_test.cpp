@@ -23,7 +23,7 @@ TEST(OptionsReg, ExportWritesTheHeaderAndOneLinePerKey) {
   std::strcpy(o.DSIG_Password, "hunter2");
   std::string message;
   ASSERT_TRUE(ExportOptionsFile(o, (tmp / "all.reg").c_str(), &message, &app)) << message;
-  std::string text = ReadFile(tmp / "all.reg");
+  std::string text = ReadAll(tmp / "all.reg");
   ASSERT_EQ(text.compare(0, std::strlen(kHead), kHead), 0);
   std::string rest = text.substr(std::strlen(kHead));
   EXPECT_EQ(rest.compare(0, 34, "\"UnicodeKeyboard\"=dword:00000000\r\n"), 0);
@@ -121,7 +121,7 @@ TEST(OptionsReg, ParserCases) {
       {"too large a number", head + "\"Shift10\"=dword:100000000\r\n", false, 10, 1, "no readable number"},
   };
   for (const auto& c : cases) {
-    WriteFile(tmp / "in.reg", c.text);
+    WriteAll(tmp / "in.reg", c.text);
     OPTIONS o;
     std::string message;
     EXPECT_EQ(ImportOptionsFile(o, (tmp / "in.reg").c_str(), &message, &app), c.ok) << c.what;
@@ -147,12 +147,12 @@ TEST(OptionsReg, FailedExportLeavesTheOldFile) {
   EXPECT_FALSE(ExportOptionsFile(o, (tmp / "no/such/folder/o.reg").c_str(), &message, &app));
   EXPECT_FALSE(message.empty());
   // An export that is begun but never ended leaves the existing file alone.
-  WriteFile(tmp / "old.reg", "old");
+  WriteAll(tmp / "old.reg", "old");
   ASSERT_EQ(app.BeginOptionsExport((tmp / "old.reg").c_str()), 1);
   app.WriteOptionInt("Shift10", 3);
-  EXPECT_EQ(ReadFile(tmp / "old.reg"), "old");
+  EXPECT_EQ(ReadAll(tmp / "old.reg"), "old");
   ASSERT_TRUE(app.EndOptionsExport());
-  EXPECT_NE(ReadFile(tmp / "old.reg").find("\"Shift10\"=dword:00000003"), std::string::npos);
+  EXPECT_NE(ReadAll(tmp / "old.reg").find("\"Shift10\"=dword:00000003"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), 1);  // no leftovers
 }
 
@@ -178,7 +178,7 @@ TEST(OptionsReg, MutatedFilesNeverBreakTheImport) {
   o.CustomDict = new char[8];
   std::strcpy(o.CustomDict, "{'x':1}");
   ASSERT_TRUE(ExportOptionsFile(o, (tmp / "o.reg").c_str(), nullptr, &app));
-  const std::string good = ReadFile(tmp / "o.reg");
+  const std::string good = ReadAll(tmp / "o.reg");
   std::mt19937 rng(7);
   for (int round = 0; round < 120; ++round) {
     std::string text = good;
@@ -189,7 +189,7 @@ TEST(OptionsReg, MutatedFilesNeverBreakTheImport) {
       else
         text.erase(at, 1 + rng() % 40);
     }
-    WriteFile(tmp / "m.reg", text);
+    WriteAll(tmp / "m.reg", text);
     OPTIONS back;
     std::string message;
     ImportOptionsFile(back, (tmp / "m.reg").c_str(), &message, &app);

@@ -242,7 +242,7 @@ TEST(Options, PasswordStaysInMemoryOnly) {
   o.Save(&app);
   o.Load(&app);
   EXPECT_STREQ(o.DSIG_Password, "s3cret pass");  // the running program keeps it
-  std::string text = ReadFile(file);
+  std::string text = ReadAll(file);
   EXPECT_EQ(text.find("s3cret"), std::string::npos);
   EXPECT_EQ(text.find("old secret"), std::string::npos);
   EXPECT_EQ(text.find("DSIG_Password"), std::string::npos);

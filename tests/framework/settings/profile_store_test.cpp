@@ -144,7 +144,7 @@ TEST(ProfileStore, ListsAndSectionsWithoutPreference) {
 TEST(ProfileStore, DamagedSettingsFileGivesDefaultsAndIsReplaced) {
   TempDir tmp;
   const std::string file = tmp / "settings";
-  WriteFile(file, "VELTRAX SETTINGS 1\nsection \"Options\"\nint \"Shift10\" 1");  // cut short
+  WriteAll(file, "VELTRAX SETTINGS 1\nsection \"Options\"\nint \"Shift10\" 1");  // cut short
   {
     CProfileStore store(file);
     EXPECT_EQ(store.GetInt("Options", "Shift10", 10), 10);

@@ -44,7 +44,7 @@ std::string Path(OSErr err, const char* buf) { return err == noErr ? std::string
 
 TEST(SharedFiles, FreshMachineGetsItsUserFoldersAndReadsTheApplicationData) {
   Machine m;
-  WriteFile(m.application / "Data" / "groups.txt", "app");
+  WriteAll(m.application / "Data" / "groups.txt", "app");
   auto mgr = m.Manager();
   EXPECT_EQ(mgr->status, noErr);
   char buf[1024];
@@ -69,18 +69,18 @@ TEST(SharedFiles, LookupsFollowTheSearchOrder) {
   Machine m;
   auto mgr = m.Manager();
   char buf[1024];
-  WriteFile(m.shared / "Data" / "groups.txt", "level 2");
-  WriteFile(m.user / "Data" / "groups.txt", "level 0");
-  WriteFile(m.application / "Data" / "groups.txt", "level 1");
+  WriteAll(m.shared / "Data" / "groups.txt", "level 2");
+  WriteAll(m.user / "Data" / "groups.txt", "level 0");
+  WriteAll(m.application / "Data" / "groups.txt", "level 1");
   mgr = m.Manager();
   ASSERT_EQ(mgr->GetDomainPath("Data", "groups.txt", buf, sizeof buf, 0), noErr);
-  EXPECT_EQ(ReadFile(buf), "level 0");
+  EXPECT_EQ(ReadAll(buf), "level 0");
   fs::remove(m.user / "Data" / "groups.txt");
   ASSERT_EQ(mgr->GetDomainPath("Data", "groups.txt", buf, sizeof buf, 0), noErr);
-  EXPECT_EQ(ReadFile(buf), "level 2");
+  EXPECT_EQ(ReadAll(buf), "level 2");
   fs::remove(m.shared / "Data" / "groups.txt");
   ASSERT_EQ(mgr->GetDomainPath("Data", "groups.txt", buf, sizeof buf, 0), noErr);
-  EXPECT_EQ(ReadFile(buf), "level 1");
+  EXPECT_EQ(ReadAll(buf), "level 1");
   // A mask of the application level alone.
   fs::remove(m.application / "Data" / "groups.txt");
   EXPECT_EQ(mgr->GetDomainPath("Data", "groups.txt", buf, sizeof buf, 0), fnfErr);
@@ -114,11 +114,11 @@ TEST(SharedFiles, WriteLookupsAndFolders) {
 
 TEST(SharedFiles, IteratorsListEachNameOnceFromItsFirstLevel) {
   Machine m;
-  WriteFile(m.user / "Encoding" / "Greek.enc", "0");
-  WriteFile(m.shared / "Encoding" / "greek.ENC", "2");
-  WriteFile(m.shared / "Encoding" / "sub" / "deep.enc", "2");
-  WriteFile(m.application / "Encoding" / "latin.enc", "1");
-  WriteFile(m.application / "Encoding" / "notes.txt", "1");
+  WriteAll(m.user / "Encoding" / "Greek.enc", "0");
+  WriteAll(m.shared / "Encoding" / "greek.ENC", "2");
+  WriteAll(m.shared / "Encoding" / "sub" / "deep.enc", "2");
+  WriteAll(m.application / "Encoding" / "latin.enc", "1");
+  WriteAll(m.application / "Encoding" / "notes.txt", "1");
   auto mgr = m.Manager();
   SharedIteratorParams params;
   params.mode = 2;
@@ -129,7 +129,7 @@ TEST(SharedFiles, IteratorsListEachNameOnceFromItsFirstLevel) {
   ASSERT_EQ(CSharedFilesIterator::GetPath(it, 0, buf, sizeof buf), noErr);
   EXPECT_EQ(fs::path(buf), m.shared / "Encoding" / "sub" / "deep.enc");
   ASSERT_EQ(CSharedFilesIterator::GetPath(it, 1, buf, sizeof buf), noErr);
-  EXPECT_EQ(ReadFile(buf), "0");  // the level-0 "Greek.enc" wins over level 2
+  EXPECT_EQ(ReadAll(buf), "0");  // the level-0 "Greek.enc" wins over level 2
   EXPECT_EQ(it->files[1]->searchPosition, 0);
   EXPECT_EQ(CSharedFilesIterator::GetPath(it, 3, buf, sizeof buf), -1);
   CSharedFilesIterator::Delete(it);
@@ -158,8 +158,8 @@ TEST(SharedFiles, DefaultIteratorMaskSkipsTheTemporaryLevel) {
   auto mgr = m.Manager();
   char buf[1024];
   ASSERT_EQ(mgr->GetDomainFolder("Temporary", 1, buf, sizeof buf, 0), noErr);  // level 4
-  WriteFile(std::string(buf) + "t.ttf", "x");
-  WriteFile(m.user / "Temporary" / "u.ttf", "x");
+  WriteAll(std::string(buf) + "t.ttf", "x");
+  WriteAll(m.user / "Temporary" / "u.ttf", "x");
   SharedIteratorParams params;
   CSharedFilesIterator* it = mgr->NewIterator("Temporary", params);
   EXPECT_EQ(CSharedFilesIterator::GetCount(it), 1);

@@ -83,12 +83,12 @@ TEST(MacroRegistry, ScanTheMacroFolders) {
   ScopedEnv app("VELTRAX_DATA", (tmp.path / "app").string());
   fs::path user = tmp.path / "home" / "veltrax" / "Macros" / "system";
   fs::path shipped = tmp.path / "app" / "Macros" / "system";
-  WriteFile(user / "Glyph.Tidy.py", "#VXM: Make Bold\r\nprint(1)\r\n\r\n  \n");
-  WriteFile(user / "Unknown.py", "x");
-  WriteFile(user / "notes.txt", "x");
-  WriteFile(user / "Font" / "Names.py", "pass");
-  WriteFile(user / "Other" / "Skipped.py", "pass");
-  WriteFile(shipped / "Gl.py", "pass");
+  WriteAll(user / "Glyph.Tidy.py", "#VXM: Make Bold\r\nprint(1)\r\n\r\n  \n");
+  WriteAll(user / "Unknown.py", "x");
+  WriteAll(user / "notes.txt", "x");
+  WriteAll(user / "Font" / "Names.py", "pass");
+  WriteAll(user / "Other" / "Skipped.py", "pass");
+  WriteAll(shipped / "Gl.py", "pass");
   auto mgr = std::make_unique<CSharedFilesMgr>("Veltrax", "Corvale 5", CSharedFilesMgr::kDefaultMask, nullptr, nullptr);
   mgr->RegisterDomain("Macros", 0x03000003);
   AfxSetSharedFilesMgr(mgr.get());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/user_folders.h"
+#include "support/file_contents.h"
 
 namespace vxtest {
 
@@ -48,17 +49,5 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
-
-inline std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void WriteFile(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
 
 }  // namespace vxtest

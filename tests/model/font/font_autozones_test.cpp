@@ -9,7 +9,7 @@
 #include "geometry/font_stems.h"
 #include "model/font/font_naming.h"
 #include "support/font_fixture.h"
-#include "support/ft_glyph_loader.h"
+#include "support/freetype_font.h"
 #include "support/progress_probe.h"
 #include "support/rect_glyph.h"
 
@@ -19,12 +19,13 @@ const char* kUrw = "/usr/share/fonts/type1/urw-base35/";
 
 // Every glyph of a Type 1 font (outline, name, advance) in a one-master font.
 void LoadType1(FONT& font, const std::string& path) {
-  FtType1Face face(path);
+  FreeTypeFont face(path);
+  ASSERT_TRUE(face.ok()) << path;
   font.info.SetUnitsPerEm(face.UnitsPerEm());
   for (int i = 0; i < face.GlyphCount(); ++i) {
-    const std::string name = face.GlyphName(i);
+    const std::string name = face.Name(i);
     GLYPH* g = MakeGlyph(name.c_str());
-    face.Load(name.c_str(), *g);
+    face.LoadPoints(face.Index(name), g);
     g->SetAdvance(0, face.Advance());
     Fill(font, {g});
   }

@@ -5,7 +5,7 @@
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/tth_command.h"
-#include "support/freetype_outline.h"
+#include "support/freetype_font.h"
 #include "support/link_commands.h"
 #include "support/outline_builder.h"
 
@@ -58,8 +58,8 @@ TEST(Components, DecomposeMatchesPartsTransformedByHand) {
   FreeTypeFont ft("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
   ASSERT_TRUE(ft.ok());
   Font font;
-  const int a = FT_Get_Name_Index(ft.face(), const_cast<char*>("a"));
-  const int acute = FT_Get_Name_Index(ft.face(), const_cast<char*>("acute"));
+  const int a = ft.Index("a");
+  const int acute = ft.Index("acute");
   ASSERT_GT(a, 0);
   ASSERT_GT(acute, 0);
   ASSERT_TRUE(ft.Load(a, font.Add(new GLYPH(1))));

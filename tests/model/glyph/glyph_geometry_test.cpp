@@ -11,7 +11,7 @@
 #include "model/glyph/flattener.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/point_functions.h"
-#include "support/freetype_outline.h"
+#include "support/freetype_font.h"
 #include "support/outline_builder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/tth_command.h"
 #include "model/outline/outline_iterators.h"
-#include "support/freetype_outline.h"
+#include "support/freetype_font.h"
 #include "support/link_commands.h"
 #include "support/outline_builder.h"
 #include "support/outline_distance.h"
@@ -55,7 +55,7 @@ TEST(NodeEditing, InsertOnCurvesKeepsTheShape) {
   ASSERT_TRUE(ft.ok());
   int tested = 0;
   for (const char* name : {"S", "O", "g", "at", "ampersand", "Q"}) {
-    const int gid = FT_Get_Name_Index(ft.face(), const_cast<char*>(name));
+    const int gid = ft.Index(name);
     GLYPH g(1);
     ASSERT_TRUE(ft.Load(gid, &g)) << name;
     GLYPH before(g);

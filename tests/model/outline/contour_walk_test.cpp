@@ -3,7 +3,7 @@
 #include "model/glyph/glyph.h"
 #include "model/outline/contour.h"
 #include "model/outline/outline_iterators.h"
-#include "support/freetype_outline.h"
+#include "support/freetype_font.h"
 #include "support/outline_builder.h"
 #include "support/outline_distance.h"
 #include "support/recording_iterator.h"

@@ -1,5 +1,3 @@
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <hb-ft.h>
 #include <hb.h>
@@ -11,6 +9,7 @@
 #include "platform/qd/text_layout.h"
 #include "platform/qd/text_traits.h"
 #include "platform/text_encoding.h"
+#include "support/freetype_font.h"
 #include "support/qd_canvas.h"
 
 namespace {
@@ -31,16 +30,11 @@ std::string FaceFile(Style style) {
 }
 
 struct FreeType {
-  FT_Library lib = nullptr;
-  FT_Face face = nullptr;
-  FreeType(const std::string& file, int ppem) {
-    FT_Init_FreeType(&lib);
-    EXPECT_EQ(FT_New_Face(lib, file.c_str(), 0, &face), 0) << file;
-    FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem));
-  }
-  ~FreeType() {
-    FT_Done_Face(face);
-    FT_Done_FreeType(lib);
+  FreeTypeFont font;
+  FT_Face face;
+  FreeType(const std::string& file, int ppem) : font(file), face(font.face()) {
+    EXPECT_TRUE(font.ok()) << file;
+    if (face) FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem));
   }
   // Whole-pixel advances as FreeType hints them, or exact ones.
   int Width(const std::u32string& text, bool fractional) {
