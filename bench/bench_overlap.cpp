@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "../tests/support/freetype_outline.h"
+#include "../tests/support/freetype_font.h"
 #include "../tests/support/turned_copy.h"
 #include "geometry/glyph_overlap.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../tests/support/ft_glyph_outline.h"
+#include "../tests/support/freetype_raster.h"
 #include "render/scan_converter.h"
 
 namespace {
@@ -17,10 +17,10 @@ struct Prepared {
 
 Prepared Prepare(int ppem) {
   Prepared p;
-  FtFace face("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const FreeTypeFont face("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   for (char32_t ch = U'A'; ch <= U'z'; ++ch) {
     FtGlyphRaster g;
-    if (!face.Load(ch, ppem, g)) continue;
+    if (!LoadRaster(face, ch, ppem, g)) continue;
     p.maxBytes = std::max(p.maxBytes, ((g.width + 15) >> 4) * 2 * g.rows);
     p.glyphs.push_back(std::move(g));
   }

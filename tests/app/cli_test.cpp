@@ -22,7 +22,7 @@
 #include "support/digitized_fixtures.h"
 #include "support/file_contents.h"
 #include "support/file_size_limit.h"
-#include "support/freetype_outline.h"
+#include "support/freetype_font.h"
 #include "support/ikv_fixtures.h"
 #include "support/native_test_fonts.h"
 #include "support/older_native_document.h"

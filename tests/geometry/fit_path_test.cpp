@@ -12,7 +12,7 @@
 #include "base/curve.h"
 #include "geometry/cleanup_fitting.h"
 #include "model/glyph/glyph.h"
-#include "support/ft_glyph_loader.h"
+#include "support/freetype_font.h"
 #include "support/outline_distance.h"
 #include "support/outline_text.h"
 
@@ -186,10 +186,11 @@ GLYPH* Flatten(const GLYPH& g) {
 
 TEST(CleanupByFitting, FitsDenselyNodedGlyphsBackAtEveryPreset) {
   const char* path = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1";
-  FtType1Face face(path);
+  const FreeTypeFont face(path);
+  ASSERT_TRUE(face.ok()) << path;
   for (const char* name : {"a", "g", "S", "O", "B", "R", "ampersand", "at", "eight", "Q"}) {
     GLYPH original;
-    ASSERT_TRUE(face.Load(name, original)) << name;
+    ASSERT_TRUE(face.LoadPoints(face.Index(name), &original)) << name;
     std::unique_ptr<GLYPH> dense(Flatten(original));
     ASSERT_GT(dense->nodeCount, 4 * original.nodeCount) << name;
     int16_t box[4];

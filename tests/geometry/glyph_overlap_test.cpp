@@ -15,7 +15,7 @@
 
 #include "framework/settings/options.h"
 #include "geometry/overlap.h"
-#include "support/freetype_outline.h"
+#include "support/freetype_font.h"
 #include "support/ft_render_outline.h"
 #include "support/outline_area.h"
 #include "support/outline_text.h"

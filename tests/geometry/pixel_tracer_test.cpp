@@ -11,7 +11,7 @@
 
 #include "model/glyph/glyph.h"
 #include "model/outline/contour.h"
-#include "support/ft_glyph_outline.h"
+#include "support/freetype_raster.h"
 #include "support/ft_render_outline.h"
 
 namespace {
@@ -181,10 +181,11 @@ std::vector<uint8_t> RenderPolygon(const CONTOUR& c, int width, int rows) {
 TEST(PixelTracer, RealGlyphsTraceBackToTheirRaster) {
   for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                            "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1"}) {
-    FtFace face(path);
+    const FreeTypeFont face(path);
+    ASSERT_TRUE(face.ok()) << path;
     for (char32_t ch : {U'a', U'g', U'B', U'&', U'8', U'%', U'@'}) {
       FtGlyphRaster raster;
-      ASSERT_TRUE(face.Load(ch, 200, raster)) << path << " " << char(ch);
+      ASSERT_TRUE(LoadRaster(face, ch, 200, raster)) << path << " " << char(ch);
       // The oracle's rows, bottom first, as a bitmap with row 0 on top.
       const int w = raster.width, h = raster.rows, rowBytes = (w + 7) / 8;
       std::vector<uint8_t> bits(size_t(rowBytes * h), 0);

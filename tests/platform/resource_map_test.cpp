@@ -12,6 +12,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/resources.h"
+#include "support/file_contents.h"
 #include "support/model_test_util.h"
 #include "support/temp_dir.h"
 
@@ -42,11 +43,6 @@ ResourceMap Sample() {
 }
 
 std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // What fontTools reads: one line per resource.
 std::string FontToolsListing(const std::string& path) {

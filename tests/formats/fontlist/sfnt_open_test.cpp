@@ -14,7 +14,8 @@
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
-#include "support/freetype_outline.h"
+#include "support/file_contents.h"
+#include "support/freetype_font.h"
 #include "test_paths.h"
 
 namespace {
@@ -60,8 +61,8 @@ TEST(SfntOpen, EveryPackagedFontOpens) {
 
 // Damaged files: the open fails with the TrueType code and a reason.
 TEST(SfntOpen, DamagedFontsFailWithAReason) {
-  const auto small = vx::test::ReadFileBytes(std::string(VX_FIXTURES_DIR) + "/formats/sfnt/small.ttf");
-  const auto nimbus = vx::test::ReadFileBytes("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+  const auto small = ReadBytes(std::string(VX_FIXTURES_DIR) + "/formats/sfnt/small.ttf");
+  const auto nimbus = ReadBytes("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
   ASSERT_FALSE(small.empty());
   ASSERT_FALSE(nimbus.empty());
   // The bytes of a font with one table's tag or data changed.
@@ -106,7 +107,7 @@ TEST(SfntOpen, DamagedFontsFailWithAReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path path = dir.path() / (std::string("damaged.") + c.extension);
-    vx::test::WriteFileBytes(path, c.bytes);
+    WriteBytes(path, c.bytes);
     auto o = Open(path.string());
     EXPECT_EQ(o->code, kOpenSfntError);
     EXPECT_NE(o->list.failureDetail.find(c.reason), std::string::npos) << o->list.failureDetail;
@@ -137,7 +138,7 @@ TEST(SfntOpen, Type42FileOpensByItsContent) {
   const std::string ttf = (dir.path() / "f.ttf").string();
   ASSERT_EQ(vx::test::Run({"/usr/bin/python3", std::string(VX_FIXTURES_DIR) + "/formats/sfnt/make_tt_font.py", ttf}),
             0);
-  const auto bytes = vx::test::ReadFileBytes(ttf);
+  const auto bytes = ReadBytes(ttf);
   std::ostringstream ps;
   ps << "%!PS-TrueTypeFont-1.0-1.0\n/FontName /Fixture def\n/FontType 42 def\n/FontMatrix [1 0 0 1 0 0] def\n"
      << "/sfnts [<";

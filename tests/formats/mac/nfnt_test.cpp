@@ -10,6 +10,7 @@
 #include "formats/mac/mac_nfnt.h"
 #include "formats/mac/vxx_mac_suit.h"
 #include "platform/byte_order.h"
+#include "support/file_contents.h"
 
 namespace {
 
@@ -100,9 +101,8 @@ TEST(NFNT, DamagedStrikesFailCleanly) {
 
 // A rendered strike holds FreeType's own monochrome images of the codes.
 TEST(NFNT, RenderedStrikesMatchFreeType) {
-  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-  ASSERT_TRUE(in);
-  const std::vector<uint8_t> font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> font = ReadBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_FALSE(font.empty());
   std::vector<uint8_t> bytes;
   ASSERT_EQ(CVXXMacSuit::RenderStrike(font, 12, &bytes), 0);
   CMacNFNT strike(bytes.data(), bytes.size());

@@ -12,6 +12,7 @@
 #include "formats/sfnt/tt_import.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "support/file_contents.h"
 #include "test_paths.h"
 
 namespace {
@@ -51,7 +52,7 @@ class Type42Import : public ::testing::Test {
     const std::string path = (dir_.path() / "fixture.ttf").string();
     ASSERT_EQ(vx::test::Run({"/usr/bin/python3", std::string(VX_FIXTURES_DIR) + "/formats/sfnt/make_tt_font.py", path}),
               0);
-    sfnt_ = vx::test::ReadFileBytes(path);
+    sfnt_ = ReadBytes(path);
     vx::TT_IMPORTER im(path.c_str());
     ASSERT_EQ(im.ImportTrueTypeFont(reference_, nullptr, vx::kTTIKeepHints), vx::kTTImportOk);
   }

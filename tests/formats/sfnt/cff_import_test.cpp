@@ -13,6 +13,7 @@
 #include "formats/sfnt/sfnt_test_util.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "support/file_contents.h"
 
 namespace vx {
 namespace {
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 // The bytes of a font's "CFF " table.
 std::vector<uint8_t> CffTable(const fs::path& path) {
-  auto bytes = test::ReadFileBytes(path);
+  auto bytes = ReadBytes(path);
   TTF_FILE_RAM file(bytes.data(), int32_t(bytes.size()));
   TTF ttf;
   if (!ttf.Load(&file, 0)) return {};

@@ -15,6 +15,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
+#include "support/file_contents.h"
 #include "test_paths.h"
 
 namespace vx {
@@ -217,7 +218,7 @@ TEST_F(LayoutFonts, VariableFontMastersAreTheInstancesAtTheCorners) {
 
 // Damaged layout tables are left out and reported; the font still opens.
 TEST_F(LayoutFonts, DamagedLayoutTablesAreLeftOut) {
-  auto bytes = test::ReadFileBytes(Path("aat.ttf"));
+  auto bytes = ReadBytes(Path("aat.ttf"));
   auto patch = [&](const char* tag, auto edit) {
     TTF_FILE_RAM file(bytes.data(), int32_t(bytes.size()));
     OTF_READER reader;
@@ -233,7 +234,7 @@ TEST_F(LayoutFonts, DamagedLayoutTablesAreLeftOut) {
   patch("morx", [](uint8_t* p, uint32_t) { p[12] = p[13] = 0x7F; });
   test::TempDir dir;
   const fs::path damaged = dir.path() / "damaged.ttf";
-  test::WriteFileBytes(damaged, bytes);
+  WriteBytes(damaged, bytes);
   auto o = Open(damaged.string());
   ASSERT_EQ(o->result, 0) << o->notes.failure;
   EXPECT_EQ(o->notes.skipped.size(), 2u);
@@ -243,10 +244,10 @@ TEST_F(LayoutFonts, DamagedLayoutTablesAreLeftOut) {
 TEST(SfntImport, DamagedDirectoryFailsWithItsCode) {
   test::TempDir dir;
   const fs::path empty = dir.path() / "empty.ttf", bad = dir.path() / "bad.ttf";
-  test::WriteFileBytes(empty, {});
-  auto small = test::ReadFileBytes(Fixture("small.ttf"));
+  WriteBytes(empty, {});
+  auto small = ReadBytes(Fixture("small.ttf"));
   small[4] = 1;  // 257 tables or more
-  test::WriteFileBytes(bad, small);
+  WriteBytes(bad, small);
   EXPECT_EQ(Open(empty.string())->result, kSfntEmptyFile);
   EXPECT_EQ(Open(bad.string())->result, kSfntBadDirectory);
 }

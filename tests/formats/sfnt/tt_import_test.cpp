@@ -18,7 +18,7 @@
 #include "formats/sfnt/sfnt_test_util.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
-#include "support/freetype_outline.h"
+#include "support/freetype_font.h"
 #include "test_paths.h"
 
 namespace vx {

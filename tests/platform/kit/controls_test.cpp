@@ -18,6 +18,7 @@
 #include "platform/kit/l_window.h"
 #include "platform/kit/layout.h"
 #include "platform/kit/registrar.h"
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 #include "support/window_harness.h"
 #include "test_paths.h"
@@ -85,8 +86,7 @@ class ControlsTest : public ::testing::Test {
 };
 
 LWindow* BuildFixture(LCommander* super) {
-  std::ifstream in(std::string(VX_FIXTURES_DIR) + "/layouts/controls.layout");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = ReadAll(std::string(VX_FIXTURES_DIR) + "/layouts/controls.layout");
   LayoutNode root;
   std::string error;
   EXPECT_TRUE(ParseLayout(text, root, &error)) << error;
