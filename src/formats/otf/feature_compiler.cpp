@@ -417,7 +417,9 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
     args.push_back(kFeatureName);
   }
   args.push_back(flags & kOtfSubroutinize ? "-S" : "-nS");
-  if (!(flags & kOtfNoReorder)) args.push_back("-ga");
+  // The compiler keeps an order only from the glyph order file; left to
+  // itself it puts the encoded glyphs first.
+  if (flags & kOtfNoReorder) args.push_back("-ga");
   if (font->info.font_style & 0x20) args.push_back("-b");
   if (font->info.font_style & 0x01) args.push_back("-i");
   std::error_code ec;

@@ -26,7 +26,7 @@ struct FEATURETABLES {
 
 // WriteOTF flag words.
 enum : uint16_t {
-  kOtfNoReorder = 0x2000,  // keep the Type 1 font's glyph order
+  kOtfNoReorder = 0x2000,  // keep the font's glyph order (else the compiler orders the glyphs)
   kOtfSubroutinize = 0x20,
 };
 enum : uint16_t {

@@ -328,15 +328,18 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
   std::sort(font->classes.data, font->classes.data + font->classes.count,
             [](const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") < 0; });
   font->UpdateKeyGlyphClasses();
-  // 14. The prefix: class definitions (unless classes go to the font) and
-  // the language systems.
+  // 14. The prefix: the language systems, which the compiler wants before
+  // any block, then class definitions (unless classes go to the font) and
+  // the stand-alone lookups that contextual rules name.
   std::ostringstream prefix;
-  if (!options.OTAddClasses) {
-    data->WriteFeaturePrefix(prefix);
-    prefix << "\r\n";
-  }
   data->WriteLanguageSystems(prefix);
   prefix << "\r\n";
+  std::ostringstream blocks;
+  if (!options.OTAddClasses)
+    data->WriteFeaturePrefix(blocks);
+  else
+    data->WriteNestedLookups(blocks);
+  if (!blocks.str().empty()) prefix << blocks.str() << "\r\n";
   data->SetPrefix(prefix.str().c_str());
   data->SetLanguageSystems(nullptr);
   // 15. Kerning classes; converted Apple data lives on in the feature code.

@@ -17,7 +17,9 @@
 #include "model/font/font.h"
 #include "opentype/font_layout.h"
 #include "platform/data_dir.h"
+#include "support/glyph_shapes.h"
 #include "support/test_files.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +38,11 @@ class OpenTypeGenerate : public testing::Test {
     ResetFontList();
     ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
     g_messages.clear();
+    Listen();
+  }
+  // The compiler's messages are collected from the list (made anew by
+  // ResetFontList).
+  static void Listen() {
     TheFontList().notifier = [](uint32_t message, intptr_t, intptr_t text) -> intptr_t {
       if (message == 0x9000042A) g_messages.push_back(reinterpret_cast<const char*>(text));
       return 0;
@@ -182,6 +189,65 @@ TEST_F(OpenTypeGenerate, Type1FontsBecomeOpenTypeFontsWithTheirOutlinesAndKernin
     const std::string ext = e.path().extension().string();
     EXPECT_TRUE(ext == ".t1" || ext == ".afm" || ext == ".otf") << e.path();
   }
+}
+
+// Compares the lookups of a generated font, feature by feature, with those
+// of the source font it has the glyph order of; the report ends with
+// "compared ..." and names the features, and says MISMATCH for each lookup
+// that differs.
+std::string CompareLayout(const std::string& source, const std::string& generated) {
+  return RunCapture(
+      {"/usr/bin/python3", VX_FIXTURES_DIR "/opentype/compare_layout.py", source, "--compiled", generated});
+}
+
+// Whether every character of the source's cmap leads to the glyph index it
+// has in the source (the generated font may map more characters).
+std::string CmapIndexesKept(const std::string& source, const std::string& generated) {
+  const std::string script = R"(
+import sys
+from fontTools.ttLib import TTFont
+a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+ia = {c: a.getGlyphID(n) for c, n in a.getBestCmap().items()}
+ib = {c: b.getGlyphID(n) for c, n in b.getBestCmap().items()}
+moved = ['U+%04X %d %s' % (c, g, ib.get(c)) for c, g in sorted(ia.items()) if ib.get(c) != g]
+print('kept' if not moved else ' '.join(moved[:8]))
+)";
+  return RunCapture({"/usr/bin/python3", "-c", script, source, generated});
+}
+
+// A TrueType source: quadratic outlines become cubic ones, the glyph order
+// stays (the binary layout tables kept from the source name glyphs by
+// index), and the lookups, the kern feature's pair values among them, equal
+// the source's.
+TEST_F(OpenTypeGenerate, TrueTypeFontBecomesOpenTypeFontWithItsOutlinesAndLayout) {
+  const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!fs::exists(ttf)) GTEST_SKIP() << "no DejaVu Sans";
+  OPENFONTLIST& list = TheFontList();
+  list.interactive = 0;
+  int index = -1;
+  ASSERT_EQ(list.OpenFont(ttf.c_str(), &index, -1), 0);
+  FONT* font = list.GetCurrentFont();
+  ASSERT_NE(font, nullptr);
+  ASSERT_GE(font->FindStoredTable("GPOS"), 0);
+  const std::string out = dir.path() + "/DejaVuSans.otf";
+  ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
+  std::string report;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  EXPECT_EQ(RunStatus({kAfdko + "spot", "-t", "name,OS/2,hhea,head,cmap,GSUB,GPOS", out}, &report), 0) << report;
+  const std::string tables = FontToolsTables(out);
+  for (const char* tag : {"CFF ", "GDEF", "GPOS", "GSUB"}) EXPECT_NE(tables.find(tag), std::string::npos) << tables;
+  EXPECT_EQ(tables.find("glyf"), std::string::npos) << tables;
+  EXPECT_EQ(CmapIndexesKept(ttf, out), "kept\n");
+
+  FreeTypeFont source(ttf), written(out);
+  ASSERT_TRUE(source.ok() && written.ok());
+  EXPECT_EQ(written.GlyphCount(), source.GlyphCount());
+  EXPECT_GT(CompareGlyphShapes(source, written, 7), 500);
+
+  const std::string layout = CompareLayout(ttf, out);
+  EXPECT_NE(layout.find("compared "), std::string::npos) << layout;
+  EXPECT_NE(layout.find(" kern"), std::string::npos) << layout;
+  EXPECT_EQ(layout.find("MISMATCH"), std::string::npos) << layout;
 }
 
 TEST_F(OpenTypeGenerate, DefaultFeaturesCompile) {

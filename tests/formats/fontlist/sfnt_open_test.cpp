@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "formats/fontlist/file_results.h"
@@ -14,6 +15,7 @@
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "opentype/font_layout.h"
 #include "support/file_contents.h"
 #include "support/freetype_font.h"
 #include "test_paths.h"
@@ -154,6 +156,45 @@ TEST(SfntOpen, Type42FileOpensByItsContent) {
   ASSERT_EQ(o->code, 0) << o->list.failureDetail;
   EXPECT_STREQ(o->font->GetGlyph(3)->name, "A");
   EXPECT_EQ(o->font->GlyphCount(), 11);
+}
+
+}  // namespace
+
+namespace {
+
+// The feature text of an opened font (its classes kept with the font) names
+// only lookups it defines, and states its language systems before any
+// block, as the compiler asks: DejaVu Sans has contextual rules that name
+// stand-alone lookups.
+TEST(SfntOpen, FeatureTextDefinesTheLookupsItNamesAfterItsLanguageSystems) {
+  auto o = Open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_NE(o->font, nullptr);
+  std::ostringstream text;
+  FontWriteFeatureCode(o->font, text, nullptr);
+  std::istringstream lines(text.str());
+  std::set<std::string> defined, named;
+  std::string line;
+  bool blockSeen = false;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string first, name, third;
+    words >> first >> name >> third;
+    if (first == "lookup" && third == "{") defined.insert(name), blockSeen = true;
+    if (first == "feature") blockSeen = true;
+    if (first == "languagesystem") {
+      EXPECT_FALSE(blockSeen) << line;
+    }
+    for (size_t at = line.find("lookup "); at != std::string::npos; at = line.find("lookup ", at + 1)) {
+      std::istringstream rest(line.substr(at + 7));
+      std::string target;
+      rest >> target;
+      if (!target.empty() && target.back() == ';') target.pop_back();
+      if (!target.empty() && target[0] != '{' && line.find('{') == std::string::npos && line[0] != '#')
+        named.insert(target);
+    }
+  }
+  ASSERT_FALSE(named.empty());
+  for (const std::string& n : named) EXPECT_TRUE(defined.count(n)) << n << " is named but not defined";
 }
 
 }  // namespace
