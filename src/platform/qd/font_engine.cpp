@@ -345,10 +345,10 @@ void DrawGlyphRun(GrafPort& port, FaceEntry& face, const std::vector<PlacedGlyph
     PixPat solid;
     RGBColor fore = port.rgbFgColor;
     port.rgbFgColor = port.rgbBkColor;
-    qd_raster::PaintSpec spec;
-    spec.pattern = &solid;
-    spec.mode = patCopy;
-    qd_raster::PaintArea(port, box, clip, spec);
+    qd_raster::PaintSpec fill;
+    fill.pattern = &solid;
+    fill.mode = patCopy;
+    qd_raster::PaintArea(port, box, clip, fill);
     port.rgbFgColor = fore;
   }
   bool outlined = (style & (outline | shadow)) != 0;

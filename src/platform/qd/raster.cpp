@@ -304,18 +304,18 @@ inline uint32_t PatternPixel(const PixPat& pp, int32_t lx, int32_t ly, int mode,
 
 }  // namespace
 
-void PaintArea(GrafPort& port, const MacRegion& area, const MacRegion& clip, const PaintSpec& spec) {
+void PaintArea(GrafPort& port, const MacRegion& area, const MacRegion& clip, const PaintSpec& fill) {
   if (!port.portPixMap.baseAddr) return;
   MacRegion target = CombineRegions(area, clip, RegionOp::kSect);
   if (target.IsEmpty()) return;
   PixelIO io(port.portPixMap);
   ModeColors colours = ColorsOf(port);
-  int mode = spec.mode & ~ditherCopy;
+  int mode = fill.mode & ~ditherCopy;
   static const PixPat kSolid;
-  const PixPat& pp = spec.pattern ? *spec.pattern : kSolid;
+  const PixPat& pp = fill.pattern ? *fill.pattern : kSolid;
   int32_t scale = port.scale > 0 ? port.scale : 1;
   int32_t left = port.portRect.left, top = port.portRect.top;
-  bool uniform = spec.kind == PaintSpec::kPattern && IsUniformPixPat(pp);
+  bool uniform = fill.kind == PaintSpec::kPattern && IsUniformPixPat(pp);
   bool uniformInk = false;
   uint32_t uniformColour = uniform ? PatternPixel(pp, 0, 0, mode, colours, &uniformInk) : 0;
   bool copy = (mode >= 8 && mode < 16 && (mode & 3) == 0) || (mode < 8 && (mode & 3) == 0);
@@ -326,7 +326,7 @@ void PaintArea(GrafPort& port, const MacRegion& area, const MacRegion& clip, con
       int32_t ly = y / scale + top;
       for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {
         int32_t x0 = band.xs[k], x1 = band.xs[k + 1];
-        if (spec.kind == PaintSpec::kInvert) {
+        if (fill.kind == PaintSpec::kInvert) {
           for (int32_t x = x0; x < x1; ++x) io.Write(row, x, ~io.Read(row, x) & 0xFFFFFF);
           continue;
         }

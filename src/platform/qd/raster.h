@@ -83,7 +83,7 @@ struct PaintSpec {
   int16_t mode = patCopy;
 };
 // Paints a device-pixel area of the port, clipped to `clip`.
-void PaintArea(GrafPort& port, const MacRegion& area, const MacRegion& clip, const PaintSpec& spec);
+void PaintArea(GrafPort& port, const MacRegion& area, const MacRegion& clip, const PaintSpec& fill);
 
 // The colours a combination needs.
 struct ModeColors {

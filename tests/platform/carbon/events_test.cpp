@@ -79,13 +79,13 @@ OSStatus WrapD(EventHandlerCallRef c, EventRef e, void* d) {
 
 TEST_F(EventsTest, HandlersRunNewestFirstAndPassOnToTheParent) {
   Log log;
-  EventTypeSpec spec{kTestClass, 1};
+  EventTypeSpec eventKind{kTestClass, 1};
   EventTargetRef parent = NewEventTarget(nullptr);
   EventTargetRef child = NewEventTarget(parent);
-  ASSERT_EQ(InstallEventHandler(parent, TakeB, 1, &spec, &log, nullptr), noErr);
-  ASSERT_EQ(InstallEventHandler(child, PassC, 1, &spec, &log, nullptr), noErr);
+  ASSERT_EQ(InstallEventHandler(parent, TakeB, 1, &eventKind, &log, nullptr), noErr);
+  ASSERT_EQ(InstallEventHandler(child, PassC, 1, &eventKind, &log, nullptr), noErr);
   EventHandlerRef a;
-  ASSERT_EQ(InstallEventHandler(child, PassA, 1, &spec, &log, &a), noErr);
+  ASSERT_EQ(InstallEventHandler(child, PassA, 1, &eventKind, &log, &a), noErr);
   EventRef e = Make(1);
   EXPECT_EQ(SendEventToEventTarget(e, child), noErr);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"A1", "C1", "B1"}));
@@ -94,7 +94,7 @@ TEST_F(EventsTest, HandlersRunNewestFirstAndPassOnToTheParent) {
   // followed by them a second time.
   log.lines.clear();
   RemoveEventHandler(a);
-  InstallEventHandler(child, WrapD, 1, &spec, &log, nullptr);
+  InstallEventHandler(child, WrapD, 1, &eventKind, &log, nullptr);
   EXPECT_EQ(SendEventToEventTarget(e, child), noErr);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"D<1", "C1", "B1", "D>1"}));
 
@@ -115,10 +115,10 @@ OSStatus DisposeOwnTarget(EventHandlerCallRef, EventRef, void* data) {
 
 TEST_F(EventsTest, ATargetDisposedByItsOwnHandlerStopsCleanly) {
   Log log;
-  EventTypeSpec spec{kTestClass, 1};
+  EventTypeSpec eventKind{kTestClass, 1};
   EventTargetRef t = NewEventTarget(nullptr);
-  InstallEventHandler(t, PassA, 1, &spec, &log, nullptr);
-  InstallEventHandler(t, DisposeOwnTarget, 1, &spec, t, nullptr);
+  InstallEventHandler(t, PassA, 1, &eventKind, &log, nullptr);
+  InstallEventHandler(t, DisposeOwnTarget, 1, &eventKind, t, nullptr);
   EventRef e = Make(1);
   EXPECT_EQ(SendEventToEventTarget(e, t), eventNotHandledErr);
   EXPECT_TRUE(log.lines.empty());  // the older handler went with its target
@@ -247,8 +247,8 @@ OSStatus RecurseForever(EventHandlerCallRef, EventRef, void* data) {
 
 TEST_F(EventsTest, LoopsInsideLoopsStopAtTheDepthLimit) {
   int deepest = 0;
-  EventTypeSpec spec{kTestClass, 1};
-  InstallApplicationEventHandler(RecurseForever, 1, &spec, &deepest, nullptr);
+  EventTypeSpec eventKind{kTestClass, 1};
+  InstallApplicationEventHandler(RecurseForever, 1, &eventKind, &deepest, nullptr);
   PostTest(1);
   RunApplicationEventLoop();  // returns: the innermost loop was refused
   EXPECT_EQ(deepest, kMaxEventLoopDepth);

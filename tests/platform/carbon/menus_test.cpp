@@ -153,8 +153,8 @@ TEST_F(MenusTest, MenuKeyMatchesKeysAndModifiersAfterTheEnablingEvent) {
   EXPECT_EQ(GetHilitedMenu(), 130);
 
   int enabling = 0;
-  EventTypeSpec spec{kEventClassMenu, kEventMenuEnableItems};
-  InstallApplicationEventHandler(EnableUndo, 1, &spec, &enabling, nullptr);
+  EventTypeSpec eventKind{kEventClassMenu, kEventMenuEnableItems};
+  InstallApplicationEventHandler(EnableUndo, 1, &eventKind, &enabling, nullptr);
   EXPECT_EQ(key(0x06, kCmdKey), (130 << 16) | 1);
   EXPECT_EQ(enabling, 3);  // File, Recent and Edit were asked
 }
@@ -205,8 +205,8 @@ OSStatus TakeCommand(EventHandlerCallRef, EventRef e, void* data) {
 
 TEST_F(MenusTest, AClickInTheBarSendsTheCommandToTheFocus) {
   std::vector<UInt32> commands;
-  EventTypeSpec spec{kEventClassCommand, kEventCommandProcess};
-  InstallApplicationEventHandler(TakeCommand, 1, &spec, &commands, nullptr);
+  EventTypeSpec eventKind{kEventClassCommand, kEventCommandProcess};
+  InstallApplicationEventHandler(TakeCommand, 1, &eventKind, &commands, nullptr);
   Point edit = TitleCenter(130);
   Rect editTitle;
   GetMenuTitleBounds(130, &editTitle);

@@ -126,8 +126,8 @@ OSStatus DrawContent(EventHandlerCallRef, EventRef e, void* data) {
 TEST_F(WindowsTest, UpdatesDrawOnlyWhatWasInvalidIntoTheScreen) {
   Paint paint{{0xFFFF, 0, 0}};
   WindowRef w = Make(kDocumentWindowClass, 100, 100, 200, 100);
-  EventTypeSpec spec{kEventClassWindow, kEventWindowDrawContent};
-  InstallEventHandler(GetWindowEventTarget(w), DrawContent, 1, &spec, &paint, nullptr);
+  EventTypeSpec eventKind{kEventClassWindow, kEventWindowDrawContent};
+  InstallEventHandler(GetWindowEventTarget(w), DrawContent, 1, &eventKind, &paint, nullptr);
   UpdateAndPresent();
   EXPECT_EQ(paint.draws, 1);
   EXPECT_EQ(backend_.PresentedAt(150, 150), 0xFFFF0000u);
@@ -216,8 +216,8 @@ WindowRef OpenDialog(Modal* modal, int16_t left) {
   WindowRef d = nullptr;
   CreateNewWindow(kMovableModalWindowClass, 0, &r, &d);
   ShowWindow(d);
-  EventTypeSpec spec{kEventClassWindow, kEventWindowClickContentRgn};
-  InstallEventHandler(GetWindowEventTarget(d), ContentClick, 1, &spec, modal, nullptr);
+  EventTypeSpec eventKind{kEventClassWindow, kEventWindowClickContentRgn};
+  InstallEventHandler(GetWindowEventTarget(d), ContentClick, 1, &eventKind, modal, nullptr);
   modal->dialogs.push_back(d);
   return d;
 }
@@ -249,8 +249,8 @@ TEST_F(WindowsTest, ModalLoopsNestAndBlockClicksBehindThem) {
   Modal modal;
   WindowRef doc = Make(kDocumentWindowClass, 10, 40, 150, 300);
   modal.dialogs.push_back(doc);
-  EventTypeSpec spec{kEventClassWindow, kEventWindowClickContentRgn};
-  InstallEventHandler(GetWindowEventTarget(doc), ContentClick, 1, &spec, &modal, nullptr);
+  EventTypeSpec eventKind{kEventClassWindow, kEventWindowClickContentRgn};
+  InstallEventHandler(GetWindowEventTarget(doc), ContentClick, 1, &eventKind, &modal, nullptr);
   int beeps = SysBeepCount();
   h_.Click(50, 100);                           // the document opens dialog 1 (at 200..350, 100..200)
   h_.Click(50, 100);                           // behind dialog 1: beeps
