@@ -515,17 +515,22 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         for (int m = 0; m < kMaxMasters; ++m) startX[m] = int16_t(currentX[m]), startY[m] = int16_t(currentY[m]);
         // The second curve of the horizontal flexes: its last point is dx
         // along and back on the starting y; p holds its two control points.
+        // The second curve's node: p holds its two control points and its
+        // end; a curve node stores the end first.
+        auto AddSecondCurve = [&](const int32_t(&p)[3][kMaxMasters][2]) {
+          int32_t node[3][kMaxMasters][2];
+          for (int m = 0; m < kMaxMasters; ++m)
+            for (int c = 0; c < 2; ++c)
+              node[0][m][c] = p[2][m][c], node[1][m][c] = p[0][m][c], node[2][m][c] = p[1][m][c];
+          AddNode(g, nCURVE, node, 3);
+        };
         auto EndAtStartY = [&](int32_t(&p)[3][kMaxMasters][2], int dx) {
           MoveBy(dx, -1);
           for (int m = 0; m < kMaxMasters; ++m) {
             currentY[m] = startY[m];
             p[2][m][0] = currentX[m], p[2][m][1] = currentY[m];
           }
-          int32_t node[3][kMaxMasters][2];
-          for (int m = 0; m < kMaxMasters; ++m)
-            for (int c = 0; c < 2; ++c)
-              node[0][m][c] = p[2][m][c], node[1][m][c] = p[0][m][c], node[2][m][c] = p[1][m][c];
-          AddNode(g, nCURVE, node, 3);
+          AddSecondCurve(p);
         };
         if (op == t2hflex) {
           // dx1 dx2 dy2 dx3 dx4 dx5 dx6
@@ -576,11 +581,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
             }
             p[2][m][0] = currentX[m], p[2][m][1] = currentY[m];
           }
-          int32_t node[3][kMaxMasters][2];
-          for (int m = 0; m < kMaxMasters; ++m)
-            for (int c = 0; c < 2; ++c)
-              node[0][m][c] = p[2][m][c], node[1][m][c] = p[0][m][c], node[2][m][c] = p[1][m][c];
-          AddNode(g, nCURVE, node, 3);
+          AddSecondCurve(p);
           // Flex hints read are written again when the font is generated.
           if (font) font->info.export_flag = 1;
         }
