@@ -104,8 +104,10 @@ bool Run(std::vector<std::string> args) {
 }
 
 // The cleartext and charstrings of a Type 1 file as t1disasm shows them.
-std::string Disassemble(const fs::path& file) {
-  const fs::path out = file.string() + ".txt";
+// The text goes into `folder` (by default beside the file): never beside a
+// system font, which parallel tests share and which may not be writable.
+std::string Disassemble(const fs::path& file, const fs::path& folder = {}) {
+  const fs::path out = (folder.empty() ? file.parent_path() : folder) / (file.filename().string() + ".txt");
   if (!Run({"/usr/bin/t1disasm", file.string(), out.string()})) return "";
   return ReadAll(out);
 }
@@ -113,7 +115,7 @@ std::string Disassemble(const fs::path& file) {
 // NimbusSans with one glyph's charstring replaced, as text after hsbw.
 bool MakeEditedFont(const fs::path& folder, const std::string& glyph, const std::string& body) {
   fs::create_directories(folder);
-  std::string text = Disassemble(kUrw / "NimbusSans-Regular.t1");
+  std::string text = Disassemble(kUrw / "NimbusSans-Regular.t1", folder);
   const size_t start = text.find("/" + glyph + " {");
   const size_t end = text.find("}ND", start);
   if (start == std::string::npos || end == std::string::npos) return false;
@@ -126,7 +128,7 @@ bool MakeEditedFont(const fs::path& folder, const std::string& glyph, const std:
 // NimbusSans without its space glyph.
 bool MakeFontWithoutSpace(const fs::path& folder) {
   fs::create_directories(folder);
-  std::string text = Disassemble(kUrw / "NimbusSans-Regular.t1");
+  std::string text = Disassemble(kUrw / "NimbusSans-Regular.t1", folder);
   const size_t start = text.find("/space {");
   const size_t end = text.find("}ND", start);
   if (start == std::string::npos || end == std::string::npos) return false;
