@@ -4,7 +4,8 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 
-int ImportFONDKerning(const CMacFOND& family, uint16_t style, const std::vector<std::string>& codeNames, FONT* font) {
+int ImportFONDKerning(const CMacFOND& family, uint16_t style, const std::vector<std::string>& codeNames, FONT* font,
+                      int master) {
   if (!font) return 0;
   const double k = font->UnitsPerEm() / 1000.0;
   int set = 0;
@@ -15,7 +16,7 @@ int ImportFONDKerning(const CMacFOND& family, uint16_t style, const std::vector<
       continue;
     GLYPH* g = font->GetGlyph(left);
     if (!g || !font->GetGlyph(right)) continue;
-    g->SetKerningPair(right, int(Thousandths412(int16_t(value)) * k), 0, false, nullptr);
+    g->SetKerningPair(right, int(Thousandths412(int16_t(value)) * k), master, false, nullptr);
     g->SetModified(1);
     ++set;
   }

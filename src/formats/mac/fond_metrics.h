@@ -10,10 +10,11 @@
 class CMacFOND;
 class FONT;
 
-// Sets the style's kerning pairs on the font's first master (values in
+// Sets the style's kerning pairs on one master of the font (values in
 // font units); pairs whose glyphs the font lacks are skipped. The number
 // of pairs set.
-int ImportFONDKerning(const CMacFOND& family, uint16_t style, const std::vector<std::string>& codeNames, FONT* font);
+int ImportFONDKerning(const CMacFOND& family, uint16_t style, const std::vector<std::string>& codeNames, FONT* font,
+                      int master = 0);
 
 // The same for face `face` of the suitcase at `path`, whose font program
 // (sfnt or PFB bytes) names the codes. -1 when the face or its family is
