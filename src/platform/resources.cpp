@@ -347,6 +347,28 @@ Handle GetResource(ResType type, int16_t id) {
   return nullptr;
 }
 
+Handle GetIndResource(ResType type, int16_t index) {
+  ResourceState& s = Res();
+  auto from = std::find(s.chain.rbegin(), s.chain.rend(), s.current);
+  int left = index;
+  for (auto it = from; it != s.chain.rend() && left >= 1; ++it) {
+    const std::vector<vx::ResourceEntry*> list = s.files[*it].map.OfType(type);
+    if (size_t(left) <= list.size()) {
+      s.error = noErr;
+      return HandleFor(*it, *list[size_t(left) - 1]);
+    }
+    left -= int(list.size());
+  }
+  s.error = resNotFound;
+  return nullptr;
+}
+
+ResFileRefNum HomeResFile(Handle h) {
+  ResourceRef* r = RefOf(h);
+  Res().error = r ? OSErr(noErr) : OSErr(resNotFound);
+  return r ? r->file : ResFileRefNum(-1);
+}
+
 // Resources are always read whole; the switch is kept for callers that
 // turn it off around an information query.
 void SetResLoad(bool load) { Res().load = load; }

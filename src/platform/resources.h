@@ -77,6 +77,11 @@ Handle Get1IndResource(ResType type, int16_t index);
 Handle Get1Resource(ResType type, int16_t id);
 // Searches the current file, then the files opened before it.
 Handle GetResource(ResType type, int16_t id);
+// The index-th resource of a type (from 1) over the current file and the
+// files opened before it, and the file a resource handle belongs to (-1
+// for a detached or unknown handle).
+Handle GetIndResource(ResType type, int16_t index);
+ResFileRefNum HomeResFile(Handle h);
 void SetResLoad(bool load);
 void LoadResource(Handle h);
 

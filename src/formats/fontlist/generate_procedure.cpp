@@ -28,6 +28,7 @@
 #include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
 #include "geometry/font_generation.h"
+#include "model/encoding/data_files.h"
 #include "model/encoding/encoding.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
@@ -39,6 +40,31 @@ namespace {
 // The bit of a font's export flags that says its own export options are
 // meant for Type 1 output.
 constexpr uint16_t kType1FormatClass = 2;
+
+// An LWFN file gets the Finder icons of the shipped template when the
+// preferences ask for it, else a bundle from the program's own resources
+// with the font's name as the owner's text. Icons are a courtesy: a file
+// that gets none is still a complete font.
+void GiveLWFNIcons(const FONT* font, const std::string& path) {
+  CProfileStore* store = AfxGetProfileStore();
+  bool done = false;
+  if (!store || store->GetInt("MacSuitcasePolicy", "UseLWFNTemplate", 1) != 0) {
+    const CRefString name = store ? store->GetString("MacSuitcasePolicy", "LWFNTemplateName", "template.lwfn")
+                                  : CRefString("template.lwfn");
+    const std::string templatePath = FindSharedDataFile("Data", name.c_str());
+    vx::ForkContainer fork;
+    ResFileRefNum source = -1;
+    if (!templatePath.empty() && vx::DetectForkContainer(templatePath, &fork) == noErr &&
+        OpenResourceFile(templatePath, fork, fsRdPerm, &source) == noErr) {
+      done = SetCustomFileIcon(source, path, nullptr) == 0;
+      CloseResFile(source);
+    }
+  }
+  if (!done) {
+    const char* text = font->info.full_name && *font->info.full_name ? font->info.full_name : font->info.font_name;
+    SetCustomFileIcon(0, path, text);
+  }
+}
 
 // The font's own listener, still told everything while generation listens.
 FONT::GlyphEventFunc g_previousNotice = nullptr;
@@ -275,6 +301,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         const int r = ConvertPFBToLWFN(pfb, path, vx::ForkContainer::kAppleDouble, &why);
         if (r != 0 && why.empty()) why = "the Type 1 font could not be carried into the LWFN file";
         result = r == 0 ? 0 : kGenerateFailed;
+        if (r == 0) GiveLWFNIcons(font, path);
       } else {
         CProfileStore* store = AfxGetProfileStore();
         const CRefString sizeText =

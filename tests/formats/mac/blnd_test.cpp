@@ -10,7 +10,7 @@
 #include "formats/mac/mac_suit.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
-#include "support/temp_dir.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace {
 // three-point map; two instances.
 std::unique_ptr<FONT> TwoAxisFont(double weightNow = 0.5, double widthNow = 0.5) {
   auto f = std::make_unique<FONT>();
-  f->design = new MMDESIGN;
+  if (!f->design) f->design = new MMDESIGN;
   MMDESIGN& d = *f->design;
   d.AddAxis("Weight");
   d.AddAxis("Width");
@@ -182,7 +182,7 @@ TEST(Blnd, DamagedResourcesAreRefusedAndCreateNothing) {
 
 TEST(Blnd, FontFileKeepsTheResourceAndTheFontTakesItsDesign) {
   TempDir dir;
-  const std::string path = (dir.path / "TesSerMM").string();
+  const std::string path = dir.path() + "/TesSerMM";
   ASSERT_EQ(CreateResourceFile(path, vx::ForkContainer::kDataFork, FourCC("LWFN"), FourCC("VXDG")), noErr);
   auto font = TwoAxisFont();
   {
@@ -192,14 +192,11 @@ TEST(Blnd, FontFileKeepsTheResourceAndTheFontTakesItsDesign) {
     ASSERT_EQ(w.Write(font.get()), noErr);
   }
   // Another reader finds the resource where it belongs.
-  const std::string check = "/usr/bin/python3 -c \"from fontTools.misc.macRes import ResourceReader as R; r = R('" +
-                            path + "'); b = r['BLND'][0]; print(b.id, len(b.data))\"";
-  FILE* p = popen(check.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char line[64] = "";
-  ASSERT_NE(fgets(line, sizeof line, p), nullptr);
-  pclose(p);
-  EXPECT_EQ(std::string(line).substr(0, 4), "501 ");
+  const std::string found = RunCapture(
+      {"/usr/bin/python3", "-c",
+       "import sys\nfrom fontTools.misc.macRes import ResourceReader as R\nb = R(sys.argv[1])['BLND'][0]\nprint(b.id)",
+       path});
+  EXPECT_EQ(found, "501\n");
 
   CMacXBLND r(path, false);
   ASSERT_EQ(r.status, 0);
@@ -215,7 +212,7 @@ TEST(Blnd, FontFileKeepsTheResourceAndTheFontTakesItsDesign) {
   EXPECT_EQ(r.ApplyToFont(&other, nullptr, 0), -1);
 
   // A file without the resource leaves the status -1.
-  const std::string empty = (dir.path / "Empty").string();
+  const std::string empty = dir.path() + "/Empty";
   ASSERT_EQ(CreateResourceFile(empty, vx::ForkContainer::kDataFork), noErr);
   EXPECT_EQ(CMacXBLND(empty, false).status, -1);
 }
