@@ -242,6 +242,72 @@ int16_t CMacSuit::AddFOND(std::unique_ptr<CMacFOND> fond) {
   return 0;
 }
 
+std::string CMacSuit::GetUnderscoreSuffix(const std::string& name) {
+  const size_t at = name.find('_');
+  return at == std::string::npos ? std::string() : name.substr(at);
+}
+
+int16_t CMacSuit::SplitStyleFamilies(bool shortNames) {
+  int nextId = -1;
+  for (const auto& f : fonds_) nextId = std::max<int>(nextId, f->familyId);
+  ++nextId;
+  const size_t existing = fonds_.size();
+  for (size_t i = 0; i < existing; ++i) {
+    CMacFOND* family = fonds_[i].get();
+    CFONDStyleTable* table = family->GetStyleTable();
+    const std::string* plain = table ? table->FindStyleName(0) : nullptr;
+    if (!plain) continue;
+    // A family's own and its members' names: the style's full name, or the
+    // short file name that keeps a multiple-master "%" and the suffix.
+    auto shortForm = [&](const std::string& styleName, const std::string& familyName) {
+      return (familyName.rfind('%', 0) == 0 ? std::string("%M") : std::string()) + MakePSFileName(styleName, false) +
+             GetUnderscoreSuffix(familyName);
+    };
+    std::string names[4];
+    for (int s = 0; s < 4; ++s)
+      if (const std::string* n = table->FindStyleName(s)) names[s] = *n;
+    family->name = shortNames ? shortForm(names[0], family->name) : names[0];
+    for (int s = 1; s <= 3; ++s) {
+      if (names[s].empty()) continue;
+      auto member = std::make_unique<CMacFOND>(this);
+      member->familyId = int16_t(nextId++);
+      member->name = shortNames ? shortForm(names[s], family->name) : names[s];
+      member->flags = family->flags;
+      member->firstChar = family->firstChar, member->lastChar = family->lastChar;
+      member->ascent = family->ascent, member->descent = family->descent;
+      member->leading = family->leading, member->widMax = family->widMax;
+      std::copy(std::begin(family->properties), std::end(family->properties), member->properties);
+      member->version = family->version;
+      member->NewStyleTable(table->baseName);
+      CFONDStyleTable* memberTable = member->GetStyleTable();
+      memberTable->BuildStyleMap();
+      memberTable->fontClass = table->fontClass;
+      for (int j = s; j <= 3; ++j) {
+        if ((j & s) != s || names[j].empty()) continue;
+        const uint16_t d = uint16_t(j == s ? 0 : (j & ~s));
+        memberTable->SetStyleName(d, names[j]);
+        memberTable->BuildFromNames(true);
+        memberTable->BuildStyleMap();
+        if (const CFONDBBoxItem* b = family->FindBBox(uint16_t(j))) member->AddBBoxEntry(d, b->b1, b->b2, b->b3, b->b4);
+        if (const CFONDWidthItem* w = family->FindWidth(uint16_t(j))) member->AddWidthEntry(d, w->widths);
+        if (const CFONDKernItem* k = family->FindKern(uint16_t(j))) member->AddKernEntry(d, k->pairs);
+        // Strikes are shared: the entry is written, the resource is not
+        // copied again.
+        for (int a = 0; a < family->GetAssocCount(); ++a) {
+          const CFONDAssocItem* e = family->GetAssoc(a);
+          if (e->style != j || e->size < 1) continue;
+          CFONDAssocItem* copy = member->AddAssocEntry(e->size, d, e->id);
+          copy->name = e->name;
+          copy->attributes = e->attributes;
+          copy->state = kAssocDataLoaded | kAssocSharedCopy;
+        }
+      }
+      AddFOND(std::move(member));
+    }
+  }
+  return 0;
+}
+
 int16_t CMacSuit::CheckResourceID(ResType type, int16_t id) {
   status = 0;
   for (const auto& f : fonds_) {

@@ -191,6 +191,13 @@ class CMacSuit {
   CMacFOND* FindFOND(int16_t id) const;
   CMacFOND* FindFONDByName(const std::string& name) const;
   int16_t AddFOND(std::unique_ptr<CMacFOND> fond);
+  // Gives each family's bold, italic and bold-italic members families of
+  // their own (their widths, kerning, boxes and strikes move along; the
+  // outlines stay with the family they came from). With `shortNames` the
+  // new families take short PostScript file names. 0.
+  int16_t SplitStyleFamilies(bool shortNames);
+  // The part of a name from its first underscore on ("" without one).
+  static std::string GetUnderscoreSuffix(const std::string& name);
   void RemoveFOND(int i) {
     if (GetFOND(i)) fonds_.erase(fonds_.begin() + i);
   }

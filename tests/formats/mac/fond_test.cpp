@@ -305,3 +305,67 @@ TEST_F(Suitcases, WritesIntoAFileThatRefusesThemFail) {
 }
 
 }  // namespace
+
+// Bold, italic and bold italic members become families of their own,
+// written and read back from a .dfont.
+TEST_F(Suitcases, StyleMembersBecomeFamiliesOfTheirOwn) {
+  for (bool shortNames : {false, true}) {
+    SCOPED_TRACE(shortNames ? "short names" : "full names");
+    CMacOSXSuitcase suitcase(vx::ForkContainer::kDataFork);
+    auto f = std::make_unique<CMacFOND>(&suitcase);
+    f->familyId = 400;
+    f->name = "Times";
+    f->ascent = 3000;
+    f->SetStyleTable(std::make_unique<CFONDStyleTable>(TimesTable()));
+    ASSERT_EQ(f->GetStyleTable()->BuildFromNames(false), 0);
+    f->GetStyleTable()->BuildStyleMap();
+    for (uint16_t s = 0; s < 4; ++s) {
+      f->AddWidthEntry(s, {int16_t(100 + s)});
+      f->AddKernEntry(s, {{'A', 'V', int16_t(-10 - s)}});
+      f->AddBBoxEntry(s, 0, 0, int16_t(s), 0);
+    }
+    CFONDAssocItem* strike = f->AddAssocEntry(12, 3, 1300);
+    strike->data = {1, 2, 3};
+    strike->state = kAssocDataLoaded;
+    f->AddAssocEntry(0, 1, 0)->state = kAssocDataLoaded;  // an outline: stays behind
+    suitcase.AddFOND(std::move(f));
+    ASSERT_EQ(suitcase.SplitStyleFamilies(shortNames), 0);
+
+    ASSERT_EQ(suitcase.GetFamilyCount(), 4);
+    const CMacFOND* plain = suitcase.GetFOND(0);
+    const CMacFOND* bold = suitcase.GetFOND(1);
+    const CMacFOND* italic = suitcase.GetFOND(2);
+    const CMacFOND* boldItalic = suitcase.GetFOND(3);
+    EXPECT_EQ(plain->name, shortNames ? "Times" : "Times");
+    EXPECT_EQ(bold->name, shortNames ? "TimesBol" : "Times-Bold");
+    EXPECT_EQ(boldItalic->name, shortNames ? "TimesBolIta" : "Times-BoldItalic");
+    EXPECT_EQ(bold->familyId, 401);
+    EXPECT_EQ(boldItalic->familyId, 403);
+    EXPECT_EQ(bold->ascent, 3000);
+    // The bold family: its plain style is the bold name, its italic the bold italic.
+    EXPECT_EQ(bold->GetStyleTable()->ComposeStyleName(0), "Times-Bold");
+    EXPECT_EQ(bold->GetStyleTable()->ComposeStyleName(2), "Times-BoldItalic");
+    EXPECT_EQ(bold->FindWidth(0)->widths[0], 101);
+    EXPECT_EQ(bold->FindWidth(2)->widths[0], 103);
+    EXPECT_EQ(italic->FindKern(0)->pairs[0].value, -12);
+    EXPECT_EQ(boldItalic->FindBBox(0)->b3, 3);
+    // The strike of style 3 is shared by the bold (as italic) and the bold
+    // italic (as plain) families; the outline stays in the first family.
+    ASSERT_NE(bold->FindAssoc(2, 12), nullptr);
+    EXPECT_EQ(bold->FindAssoc(2, 12)->id, 1300);
+    ASSERT_NE(boldItalic->FindAssoc(0, 12), nullptr);
+    EXPECT_EQ(bold->GetAssocCount(), 1);
+    EXPECT_EQ(plain->GetAssocCount(), 2);
+
+    // The split suitcase writes (strike resource once) and reads back.
+    const std::string path = dir.path() + (shortNames ? "/short.dfont" : "/full.dfont");
+    ASSERT_EQ(suitcase.CreateAtPath(path, false), 0);
+    CMacOSXSuitcase back(path, fsRdPerm);
+    ASSERT_EQ(back.status, 0);
+    ASSERT_EQ(back.GetFamilyCount(), 4);
+    const CMacFOND* readBold = back.FindFOND(401);
+    ASSERT_NE(readBold, nullptr);
+    EXPECT_EQ(readBold->GetStyleTable()->ComposeStyleName(2), "Times-BoldItalic");
+    ASSERT_NE(readBold->FindAssoc(2, 12), nullptr);
+  }
+}
