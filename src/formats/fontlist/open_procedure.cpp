@@ -484,7 +484,7 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       failureDetail = detail;
       // A PostScript face keeps its kerning in the family record.
       if (font && postScript && FileKind(kind) != FileKind::kLwfn)
-        ImportSuitcaseFaceKerning(path, face < 0 ? 0 : face, bytes, font);
+        ImportSuitcaseFaceMetrics(path, face < 0 ? 0 : face, font);
       return font;
     }
   }

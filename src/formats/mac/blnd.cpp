@@ -8,9 +8,10 @@
 #include <memory>
 
 #include "base/rounding.h"
-#include "formats/mac/fond_metrics.h"
 #include "formats/mac/mac_suit.h"
+#include "formats/mac/vxx_mac_suit.h"
 #include "model/font/font.h"
+#include "model/font/font_info.h"
 #include "model/font/font_naming.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
@@ -288,18 +289,18 @@ int CMacXBLND::ApplyToFont(FONT* font, CMacSuit* suitcase, uint16_t style) {
   for (size_t m = 0; m < masterNames.size() && !family; ++m)
     if ((family = suitcase->FindFONDByName(masterNames[m]))) master = int(m);
   if (!family || master >= kMaxDesignMasters) return 0;
-  // The family's vertical metrics and kerning are in 4.12 fractions of
-  // the em; the font's units per em give them their size.
-  const double em = font->UnitsPerEm();
-  MASTERRECORD& record = font->masters.masters[master];
-  record.ascender = RoundToLong(family->ascent * em / 4096.0);
-  record.descender = RoundToLong(family->descent * em / 4096.0);
-  std::vector<std::string> codeNames(256);
-  for (uint32_t c = 0; c < 256; ++c) {
-    const GLYPH* g = font->GetGlyph(font->GlyphIndexForCharCode(c));
-    if (g && g->name) codeNames[c] = g->name;
-  }
-  ImportFONDKerning(*family, style, codeNames, font, master);
+  // Master m's metrics: a record of 1000 units from that master, given the
+  // family's ascent and descent and the style's widths and kerning, merged
+  // into the master (vertical metrics and kerning replaced).
+  WEIGHTVECTOR single(font->LayerCount() > 1 ? font->LayerCount() : 1);
+  single.SetSingleMaster(font->LayerCount() > 1 ? master : 0);
+  FONTINFO record(font, &single, false);
+  record.master.ascender = RoundToLong(family->ascent * 1000.0 / 4096.0);
+  record.master.descender = RoundToLong(family->descent * 1000.0 / 4096.0);
+  CVXXMacSuit importer(vx::ForkContainer::kDataFork);
+  CVXXMacSuit::BuildFONDEncoding(font, &record);
+  importer.ImportFONDMetrics(*family, &record, style, 0, kFondWidths | kFondKerning);
+  font->ApplyMetrics(record, 272, 0.1, master);
   return 0;
 }
 

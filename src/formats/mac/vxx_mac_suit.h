@@ -12,6 +12,10 @@
 
 #include "formats/mac/mac_suit.h"
 
+class FONT;
+class FONTINFO;
+class WEIGHTVECTOR;
+
 // 4.12 fixed point of value / unit (4096 = one em), as the family record stores it.
 int16_t FixRatio412(int32_t value, int32_t unit);
 // Thousandths of an em of a 4.12 value: ceil(v / 4096 * 1000 - 0.5).
@@ -21,6 +25,7 @@ int Thousandths412(int16_t v);
 enum : uint32_t {
   kFondWidths = 1,
   kFondKerning = 2,
+  kFondKerningAdded = 4,  // import only: kerning added to what the font has
   kFondBBox = 8,
   kFondSetFamily = 16,
   kFondWidenFamily = 32,
@@ -57,6 +62,25 @@ class CVXXMacSuit : public CMacOSXSuitcase {
   int16_t AddType1Font(CMacFOND* family, const std::vector<uint8_t>& pfb, uint16_t style,
                        const std::string& postScriptName, const std::string& suitcasePath, vx::ForkContainer lwfnFork,
                        const int16_t* sizes, int sizeCount, const std::string& metrics = {});
+  // Family metrics from and into the font model (records of 1000 units).
+  // The codes of the family record are named through the record's
+  // encoding, which BuildFONDEncoding fills from the font.
+  static void BuildFONDEncoding(const FONT* font, FONTINFO* record);
+  // Widths, kerning and family vertical metrics of one style: 0, or -6
+  // for more than 32767 kerning pairs (no kerning entry is written).
+  int16_t SetFONDMetrics(CMacFOND* family, const FONTINFO& record, uint16_t style, uint32_t flags);
+  // The same from a font (one master, or with master -1 the blend of the
+  // weights), with the style's bounding box and the family's leading.
+  int16_t FillFONDFromFont(CMacFOND* family, const FONT* font, uint16_t style, int master, const WEIGHTVECTOR* weights,
+                           uint32_t flags);
+  // Reads one style's widths and kerning into the record; the answer is
+  // the kerning flag for FONT::ApplyMetrics (16 replace, 32 add, 0 none).
+  int ImportFONDMetrics(const CMacFOND& family, FONTINFO* record, uint16_t style, int unused, uint32_t flags);
+  int ImportFONDMetricsAt(int index, FONTINFO* record, uint16_t style, int unused, uint32_t flags);
+  // One style's metrics (and with flags 16 or 32 the family's vertical
+  // metrics) merged into a master of the font.
+  int16_t ImportFamilyForType1(const CMacFOND& family, FONT* font, uint16_t style, int master, uint32_t flags);
+
   // One strike of the font at `size` pixels per em (72 dpi points).
   static int16_t RenderStrike(const std::vector<uint8_t>& font, int size, std::vector<uint8_t>* strike);
 
@@ -74,6 +98,10 @@ class CVXXMacSuit : public CMacOSXSuitcase {
                      std::vector<std::vector<uint8_t>>* strikes);
   static uint32_t MetricFlags(const CMacFOND& family);
 };
+
+// Whether the family carries the Macintosh re-encoding class bit and, on
+// export, names its codes by the Mac standard encoding: 0 or 1.
+int NeedsMacReencoding(const FONT* font);
 
 // The glyph names of codes 0 to 255 of a font file read by FreeType (empty
 // names for codes it does not map).

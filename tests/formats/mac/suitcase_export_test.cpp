@@ -18,11 +18,13 @@
 #include "formats/mac/vxx_mac_suit.h"
 #include "formats/postscript/t1_font_import.h"
 #include "formats/postscript/t1_import.h"
+#include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/byte_order.h"
 #include "platform/resources.h"
 #include "platform/safe_file.h"
+#include "support/font_fixture.h"
 #include "support/test_files.h"
 
 namespace {
@@ -33,7 +35,12 @@ const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/";
 const char* const kUrw = "/usr/share/fonts/type1/urw-base35/";
 
 struct MacExport : ::testing::Test {
-  void TearDown() override { ResetResourceFiles(); }
+  // Fonts read here name their codes through the shipped encodings.
+  void SetUp() override { ENCODINGLIBRARY::LoadFromFolders({DataPath("Encoding")}); }
+  void TearDown() override {
+    ResetResourceFiles();
+    ENCODINGLIBRARY::Clear();
+  }
   TempDir dir;
   std::string In(const std::string& name) const { return dir.path() + "/" + name; }
 };
@@ -284,7 +291,7 @@ TEST_F(MacExport, Type1SuitcaseWithLwfnAndStrikesReadsBackThroughFondu) {
     std::unique_ptr<FONT> owned(font);
     for (int i = 0; i < font->GlyphCount(); ++i)
       if (font->GetGlyph(i)) font->GetGlyph(i)->ClearKerning();
-    ASSERT_GT(ImportSuitcaseFaceKerning(out, 0, std::vector<uint8_t>(bytes.begin(), bytes.end()), font), 100);
+    ASSERT_EQ(ImportSuitcaseFaceMetrics(out, 0, font), 0);
     int a = -1, v = -1;
     ASSERT_TRUE(font->FindGlyphByName("A", &a, 0));
     ASSERT_TRUE(font->FindGlyphByName("V", &v, 0));
