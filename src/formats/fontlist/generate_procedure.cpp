@@ -277,7 +277,9 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
     case FileKind::kDataForkSuitcase: {
       // The Type 1 font is generated into the private temporary folder
       // first, then carried into the LWFN file or the suitcase; the target
-      // changes only when that worked.
+      // changes only when that worked. A suitcase takes a multiple-master
+      // font whole: a family per master and per design position.
+      if (FileKind(kind) != FileKind::kLwfn && font->LayerCount() > 1 && font->design) mmFlag = 1;
       const std::string folder = GetPrivateTempFolder();
       std::string pattern = folder + "/macoutXXXXXX.pfb";
       std::vector<char> name(pattern.begin(), pattern.end());
@@ -310,7 +312,11 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         const int count = ParseSizeList(sizeText.c_str(), sizes);
         const vx::ForkContainer fork =
             FileKind(kind) == FileKind::kDataForkSuitcase ? vx::ForkContainer::kDataFork : SuitcaseForkForPath(path);
-        result = ExportSuitcase({{pfb, 0}}, path, fork, sizes, count, &why) == 0 ? 0 : kGenerateFailed;
+        // A multiple-master font becomes a family per master and design position.
+        const int r = mmFlag && font->LayerCount() > 1 && font->design
+                          ? ExportMultipleMasterSuitcase(font, pfb, path, fork, &why)
+                          : ExportSuitcase({{pfb, 0}}, path, fork, sizes, count, &why);
+        result = r == 0 ? 0 : kGenerateFailed;
       }
       cleanUp();
       return result == 0 ? 0 : fail(result, why);

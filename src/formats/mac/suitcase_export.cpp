@@ -11,9 +11,12 @@
 #include <iterator>
 #include <map>
 
+#include "formats/mac/blnd.h"
 #include "formats/mac/fond_style_table.h"
 #include "formats/mac/lwfn.h"
 #include "formats/mac/vxx_mac_suit.h"
+#include "model/font/font.h"
+#include "model/font/mm_design.h"
 
 namespace {
 
@@ -48,6 +51,29 @@ bool Facts(const std::vector<uint8_t>& bytes, FontFacts* facts) {
   return ok && !facts->family.empty();
 }
 
+// The suitcase to write: the existing one at `out` (its status says
+// whether it could be read), or a new one.
+std::unique_ptr<CVXXMacSuit> OpenTarget(const std::string& out, vx::ForkContainer fork) {
+  struct stat st;
+  const bool update = stat(out.c_str(), &st) == 0 || (fork == vx::ForkContainer::kAppleDouble &&
+                                                      stat(vx::AppleDoubleCompanion(out).c_str(), &st) == 0);
+  return update ? std::make_unique<CVXXMacSuit>(out, fsRdPerm) : std::make_unique<CVXXMacSuit>(fork);
+}
+
+// Adds the new families, replacing those of the same names, and writes
+// the suitcase.
+int WriteFamilies(CVXXMacSuit& suit, std::vector<std::unique_ptr<CMacFOND>> made, const std::string& out,
+                  std::string* detail) {
+  for (auto& family : made) {
+    for (int i = suit.GetFamilyCount() - 1; i >= 0; --i)
+      if (suit.GetFOND(i)->name == family->name) suit.RemoveFOND(i);
+    suit.AddFOND(std::move(family));
+  }
+  const int16_t r = suit.CreateAtPath(out, true);
+  if (r != 0 && detail) *detail = suit.Detail().empty() ? "cannot write " + out : suit.Detail();
+  return r;
+}
+
 }  // namespace
 
 vx::ForkContainer SuitcaseForkForPath(const std::string& path) {
@@ -80,15 +106,8 @@ int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& 
     return code;
   };
   struct stat st;
-  const bool update = stat(out.c_str(), &st) == 0 || (fork == vx::ForkContainer::kAppleDouble &&
-                                                      stat(vx::AppleDoubleCompanion(out).c_str(), &st) == 0);
-  std::unique_ptr<CVXXMacSuit> suit;
-  if (update) {
-    suit = std::make_unique<CVXXMacSuit>(out, fsRdPerm);
-    if (suit->status != 0) return fail(suit->status, "the existing file " + out + " is no suitcase that can be read");
-  } else {
-    suit = std::make_unique<CVXXMacSuit>(fork);
-  }
+  std::unique_ptr<CVXXMacSuit> suit = OpenTarget(out, fork);
+  if (suit->status != 0) return fail(suit->status, "the existing file " + out + " is no suitcase that can be read");
   std::map<std::string, CMacFOND*> families;
   std::vector<std::unique_ptr<CMacFOND>> made;
   for (const SuitcaseSource& source : fonts) {
@@ -118,10 +137,7 @@ int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& 
     }
     if (r != 0) return fail(r, source.path + ": " + suit->detail);
   }
-  // Families of the same name in the existing suitcase are replaced.
   for (auto& family : made) {
-    for (int i = suit->GetFamilyCount() - 1; i >= 0; --i)
-      if (suit->GetFOND(i)->name == family->name) suit->RemoveFOND(i);
     CMacFOND* f = family.get();
     if (CFONDStyleTable* table = f->GetStyleTable(); table && table->styleMap.empty()) {
       // TrueType families name their styles after the fonts' PostScript names.
@@ -132,11 +148,8 @@ int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& 
       else
         f->NewStyleTable(f->name);
     }
-    suit->AddFOND(std::move(family));
   }
-  const int16_t r = suit->CreateAtPath(out, true);
-  if (r != 0) return fail(r, suit->Detail().empty() ? "cannot write " + out : suit->Detail());
-  return 0;
+  return WriteFamilies(*suit, std::move(made), out, detail);
 }
 
 int ReadSuitcaseFace(const std::string& path, int face, std::vector<uint8_t>* bytes, bool* postScript,
@@ -165,4 +178,94 @@ int ReadSuitcaseFace(const std::string& path, int face, std::vector<uint8_t>* by
   if (!lwfn.empty() && ReadLWFN(lwfn, bytes) == 0) return 0;
   if (detail) *detail = "the printer font file " + name + " is missing";
   return -1;
+}
+
+int ExportMultipleMasterSuitcase(const FONT* font, const std::string& pfb, const std::string& out,
+                                 vx::ForkContainer fork, std::string* detail) {
+  auto fail = [&](int code, const std::string& why) {
+    if (detail) *detail = why;
+    return code;
+  };
+  if (!font || !font->design || font->LayerCount() < 2) return fail(-1, "the font has no design space");
+  std::unique_ptr<CVXXMacSuit> suit = OpenTarget(out, fork);
+  if (suit->status != 0) return fail(suit->status, "the existing file " + out + " is no suitcase that can be read");
+  std::vector<uint8_t> bytes;
+  FontFacts facts;
+  if (!ReadFile(pfb, &bytes)) return fail(fnfErr, "cannot read " + pfb);
+  if (!Facts(bytes, &facts) || !facts.type1) return fail(-2, pfb + " is no Type 1 font that can be read");
+
+  // The LWFN file and its BLND resource come first: the families name it.
+  const std::string fileName = MakePSFileName(facts.postScript, true);
+  if (!IsPlainFileName(fileName))
+    return fail(-1, "the PostScript name \"" + facts.postScript + "\" gives no usable LWFN file name");
+  const std::string lwfn = FolderOf(out) + "/" + fileName;
+  std::string why;
+  const vx::ForkContainer lwfnFork = fork == vx::ForkContainer::kDataFork ? vx::ForkContainer::kAppleDouble : fork;
+  if (int r = WriteLWFN(bytes.data(), bytes.size(), lwfn, lwfnFork, &why))
+    return fail(r, "cannot write the LWFN file " + fileName + (why.empty() ? "" : ": " + why));
+  int16_t familyBase = MacRandomFondID(0, false);
+  auto idFree = [&](int16_t id) { return !suit->FindFOND(id); };
+  const int masters = font->design->masterCount;
+  const int positions = font->instances.count + 1;  // at most: the current position may lead
+  while (familyBase > 16383 - masters - positions || !idFree(familyBase)) familyBase = MacRandomFondID(0, false);
+  while (suit->CheckResourceID(FourCC("NFNT"), suit->nextBitmapId) != 0) ++suit->nextBitmapId;
+  CMacXBLND blnd(lwfn, true);
+  if (blnd.status != 0) return fail(blnd.status, "cannot open the LWFN file " + fileName + " for its design");
+  blnd.firstIdBase = familyBase;
+  blnd.secondIdBase = suit->nextBitmapId;
+  blnd.BuildFromFont(font);
+  if (OSErr err = blnd.Write(font)) return fail(err, "cannot write the design of " + fileName);
+
+  std::vector<std::unique_ptr<CMacFOND>> made;
+  // One family per master, then one per design position, each with the
+  // master's (or the position's) metrics and a strike drawn there.
+  auto addFamily = [&](const std::string& name, int16_t id, int16_t bitmapId, int master, const WEIGHTVECTOR* weights,
+                       const int* coordinates, const std::string& styleName) -> int {
+    std::unique_ptr<CMacFOND> family = suit->NewFamily(name, id);
+    CFONDStyleTable* table = family->GetStyleTable();
+    table->SetStyleName(0, styleName);
+    if (table->BuildFromNames(true) == 0) table->BuildStyleMap();
+    constexpr uint32_t kNewFamily = kFondWidths | kFondKerning | kFondBBox | kFondSetFamily | kFondSetLeading;
+    if (int16_t r = suit->FillFONDFromFont(family.get(), font, 0, master, weights, kNewFamily)) return r;
+    std::vector<long> design(coordinates, coordinates + font->design->axisCount);
+    std::vector<uint8_t> strike;
+    if (int16_t r = CVXXMacSuit::RenderStrike(bytes, 10, &strike, design)) return r;
+    CFONDAssocItem* entry = family->AddAssocEntry(10, 0, bitmapId);
+    entry->data = std::move(strike);
+    entry->state = kAssocDataLoaded;
+    COutlineFamilyFont listed;
+    listed.familyName = table->baseName;
+    listed.fontName = facts.postScript;
+    listed.postScript = 1;
+    listed.familyId = id;
+    listed.familyResourceName = name;
+    family->AddFontEntry(listed);
+    made.push_back(std::move(family));
+    return 0;
+  };
+  for (int m = 0;; ++m) {
+    int16_t id = 0, bitmapId = 0;
+    std::string name, familyName;
+    int coordinates[4];
+    if (blnd.GetMasterInfo(m, font, &id, &bitmapId, &name, &familyName, coordinates) < 0) break;
+    WEIGHTVECTOR single(font->LayerCount());
+    single.SetSingleMaster(m);
+    if (int r = addFamily(familyName, id, bitmapId, m, &single, coordinates, facts.postScript))
+      return fail(r, "the metrics or the strike of master " + std::to_string(m + 1) + " cannot be made");
+  }
+  for (int k = 0;; ++k) {
+    int16_t id = 0, bitmapId = 0;
+    std::string familyName, fontName, styleName;
+    int coordinates[4];
+    if (blnd.GetInstanceInfo(k, font, &id, &bitmapId, &familyName, &fontName, &styleName, coordinates) < 0) break;
+    double design[kMaxAxes] = {};
+    for (int a = 0; a < font->design->axisCount && a < kMaxAxes; ++a) design[a] = coordinates[a];
+    WEIGHTVECTOR weights(font->LayerCount());
+    font->design->GetWeightVector(design, weights);
+    if (int r =
+            addFamily(familyName + styleName, id, bitmapId, -1, &weights, coordinates, facts.postScript + styleName))
+      return fail(r, "the metrics or the strike of design position " + std::to_string(k + 1) + " cannot be made");
+  }
+  suit->nextBitmapId = int16_t(blnd.secondIdBase + masters + int(blnd.positions.size()));
+  return WriteFamilies(*suit, std::move(made), out, detail);
 }

@@ -36,3 +36,14 @@ bool SplitFaceSuffix(const std::string& text, std::string* path, int* face);
 // The form of resource fork a suitcase path is written in: .dfont in the
 // data fork, .bin as MacBinary, anything else with an AppleDouble companion.
 vx::ForkContainer SuitcaseForkForPath(const std::string& path);
+
+class FONT;
+
+// A multiple-master Type 1 font, whose PFB the generator wrote, as one
+// family per master and one per named design position: the LWFN file with
+// its BLND resource beside the suitcase, each family with the metrics of
+// its master or position and a 10-point strike drawn there. Families of
+// the same names in an existing suitcase are replaced, and the suitcase is
+// written only when every family could be made.
+int ExportMultipleMasterSuitcase(const FONT* font, const std::string& pfb, const std::string& out,
+                                 vx::ForkContainer fork, std::string* detail);

@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MULTIPLE_MASTERS_H
 
 #include <algorithm>
 #include <cmath>
@@ -182,10 +183,17 @@ int16_t CVXXMacSuit::FillFONDFromFontFile(CMacFOND* family, const std::vector<ui
   return status = 0;
 }
 
-int16_t CVXXMacSuit::RenderStrike(const std::vector<uint8_t>& font, int size, std::vector<uint8_t>* strike) {
+int16_t CVXXMacSuit::RenderStrike(const std::vector<uint8_t>& font, int size, std::vector<uint8_t>* strike,
+                                  const std::vector<long>& design) {
   Face face(font);
   FT_Face f = face.get();
   if (!f || size < 1 || FT_Set_Pixel_Sizes(f, 0, FT_UInt(size)) != 0) return -2;
+  if (!design.empty()) {
+    std::vector<FT_Long> coordinates(design.begin(), design.end());
+    // FreeType answers -1 when the font already stands at that position.
+    const FT_Error set = FT_Set_MM_Design_Coordinates(f, FT_UInt(coordinates.size()), coordinates.data());
+    if (set != 0 && set != -1) return -2;
+  }
   CMacNFNT nfnt;
   auto render = [&](FT_UInt g, int16_t code) -> bool {
     if (FT_Load_Glyph(f, g, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) return false;

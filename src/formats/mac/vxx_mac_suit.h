@@ -82,7 +82,9 @@ class CVXXMacSuit : public CMacOSXSuitcase {
   int16_t ImportFamilyForType1(const CMacFOND& family, FONT* font, uint16_t style, int master, uint32_t flags);
 
   // One strike of the font at `size` pixels per em (72 dpi points).
-  static int16_t RenderStrike(const std::vector<uint8_t>& font, int size, std::vector<uint8_t>* strike);
+  // A multiple-master font is drawn at the given design coordinates.
+  static int16_t RenderStrike(const std::vector<uint8_t>& font, int size, std::vector<uint8_t>* strike,
+                              const std::vector<long>& design = {});
 
   // The pairs of a style's kerning table as glyph names: the codes are the
   // absolute character codes the export writes, named by the style-mapping

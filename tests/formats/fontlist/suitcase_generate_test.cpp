@@ -1,0 +1,126 @@
+// A multiple-master font generated into a suitcase: a family per master and
+// per design position, the LWFN file beside it with its design resource.
+#include <ft2build.h>
+#include <gtest/gtest.h>
+#include FT_FREETYPE_H
+#include FT_MULTIPLE_MASTERS_H
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "base/text_utils.h"
+#include "formats/fontlist/open_font_list.h"
+#include "formats/mac/blnd.h"
+#include "formats/mac/lwfn.h"
+#include "formats/mac/mac_suit.h"
+#include "model/encoding/encoding.h"
+#include "model/font/font.h"
+#include "model/font/mm_design.h"
+#include "model/glyph/glyph.h"
+#include "platform/resources.h"
+#include "support/test_files.h"
+
+namespace {
+
+// A glyph of one rectangle per layer (x0, y0, x1, y1 of each layer).
+GLYPH* TwoLayerRect(FONT& font, const char* name, int code, std::array<int, 4> light, std::array<int, 4> bold) {
+  auto* g = new GLYPH(2);
+  g->SetName(name, false);
+  g->SetAdvance(0, light[2] + 50, 0);
+  g->SetAdvance(1, bold[2] + 50, 0);
+  for (int i = 0; i < 4; ++i) {
+    NODE n;
+    NODE::Init(&n, 2, i == 0 ? nMOVE : nLINE);
+    for (int l = 0; l < 2; ++l) {
+      const auto& b = l ? bold : light;
+      n.SetXY(0, l, 2, i == 1 || i == 2 ? b[2] : b[0], i >= 2 ? b[3] : b[1]);
+    }
+    g->AppendNode(&n);
+  }
+  *font.glyphs->GetAt(font.glyphs->count) = g;
+  font.InvalidateNameIndex();
+  if (font.encoding) font.encoding->SetName(code, name);
+  return g;
+}
+
+}  // namespace
+
+TEST(SuitcaseGenerate, MultipleMasterFontBecomesAFamilyPerMasterAndPosition) {
+  TempDir dir;
+  ResetFontList();
+  auto* font = new FONT();
+  StrAssign(&font->info.font_name, "TestMM");
+  StrAssign(&font->info.family_name, "Test MM");
+  MMDESIGN& d = *font->design;
+  d.ClearAxes();
+  d.AddAxis("Weight");
+  d.masterCount = 2;
+  d.masters[0].position[0] = 0, d.masters[1].position[0] = 1;
+  d.mapCount[0] = 2;
+  d.map[0][0] = {200, 0}, d.map[0][1] = {900, 1};
+  font->info.weight_vector.Init(2);
+  font->info.weight_vector.h[0] = font->info.weight_vector.v[0] = 0.5;
+  font->info.weight_vector.h[1] = font->info.weight_vector.v[1] = 0.5;
+  font->masters.masters[1] = font->masters.masters[0];
+  TwoLayerRect(*font, ".notdef", 0, {50, 0, 400, 700}, {50, 0, 500, 700});
+  TwoLayerRect(*font, "space", 32, {0, 0, 0, 0}, {0, 0, 0, 0});
+  TwoLayerRect(*font, "I", 73, {100, 0, 180, 700}, {100, 0, 300, 700});
+  TwoLayerRect(*font, "L", 76, {100, 0, 400, 700}, {100, 0, 500, 700});
+  MMINSTANCE heavy{};
+  heavy.position[0] = 800;
+  font->instances.Append(&heavy, 1);
+  TheFontList().interactive = 0;
+  TheFontList().AddFont(font, (dir.path() + "/TestMM.kzd").c_str());
+
+  const std::string out = dir.path() + "/TestMM.dfont";
+  ASSERT_EQ(TheFontList().GenerateFont(TheFontList().Count() - 1, out.c_str(), 0, -1), 0)
+      << TheFontList().failureDetail;
+
+  // Two masters, the current position (550) and the instance (800).
+  CMacOSXSuitcase suitcase(out, fsRdPerm);
+  ASSERT_EQ(suitcase.status, 0);
+  ASSERT_EQ(suitcase.GetFamilyCount(), 4);
+  std::vector<std::string> names;
+  for (int i = 0; i < 4; ++i) {
+    const CMacFOND* f = suitcase.GetFOND(i);
+    names.push_back(f->name);
+    EXPECT_NE(f->FindAssoc(0, 10), nullptr) << f->name;  // the 10-point strike
+    ASSERT_NE(f->FindWidth(0), nullptr) << f->name;
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "%MTestMM_200"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "%MTestMM_900"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "TestMM_800_Wt"), names.end());
+  // The bold master's I is wider than the light one's.
+  const CMacFOND* light = suitcase.FindFONDByName("%MTestMM_200");
+  const CMacFOND* bold = suitcase.FindFONDByName("%MTestMM_900");
+  ASSERT_TRUE(light && bold);
+  const int i = 'I' - light->firstChar;
+  EXPECT_LT(light->FindWidth(0)->widths[size_t(i)], bold->FindWidth(0)->widths[size_t(i)]);
+
+  // Another reader lists the four families.
+  const std::string listed = RunCapture({"/usr/bin/showfond", out}, true);
+  for (const std::string& n : names) EXPECT_NE(listed.find(n), std::string::npos) << n << "\n" << listed;
+
+  // The LWFN file holds the design, and FreeType reads its font as a
+  // multiple-master font.
+  const std::string lwfn = dir.path() + "/TestMM";
+  CMacXBLND blnd(lwfn, false);
+  ASSERT_EQ(blnd.status, 0);
+  ASSERT_NE(blnd.design, nullptr);
+  EXPECT_EQ(blnd.design->masterCount, 2);
+  EXPECT_EQ(blnd.positions.size(), 2u);
+  std::vector<uint8_t> pfb;
+  ASSERT_EQ(ReadLWFN(lwfn, &pfb), 0);
+  FT_Library library;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Memory_Face(library, pfb.data(), FT_Long(pfb.size()), 0, &face), 0);
+  FT_Multi_Master mm;
+  EXPECT_EQ(FT_Get_Multi_Master(face, &mm), 0);
+  EXPECT_EQ(mm.num_designs, 2u);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  ResetFontList();
+}
