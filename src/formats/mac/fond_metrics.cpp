@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/mac/blnd.h"
 #include "formats/mac/fond_style_table.h"
 #include "formats/mac/vxx_mac_suit.h"
 #include "framework/settings/options.h"
@@ -20,6 +21,14 @@ int ImportSuitcaseFaceMetrics(const std::string& path, int face, FONT* font) {
   const COutlineFamilyFont* entry = suit.GetFontEntry(face);
   const CMacFOND* family = entry ? suit.FindFOND(entry->familyId) : nullptr;
   if (!family) return -1;
+  // A multiple-master face takes its design space, named positions and
+  // each master's metrics from the design resource of its LWFN file.
+  if (font->design && font->LayerCount() > 1) {
+    const std::string lwfn = suit.FindLWFNFile(MakePSFileName(entry->fontName, true));
+    if (lwfn.empty()) return -1;
+    CMacXBLND blnd(lwfn, false);
+    return blnd.status == 0 ? blnd.ApplyToFont(font, &suit, uint16_t(entry->style)) : blnd.status;
+  }
   // Widths, kerning, box, and the family's vertical metrics widened.
   return suit.ImportFamilyForType1(*family, font, uint16_t(entry->style), -1, 171);
 }

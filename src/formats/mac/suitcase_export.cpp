@@ -222,6 +222,8 @@ int ExportMultipleMasterSuitcase(const FONT* font, const std::string& pfb, const
   auto addFamily = [&](const std::string& name, int16_t id, int16_t bitmapId, int master, const WEIGHTVECTOR* weights,
                        const int* coordinates, const std::string& styleName) -> int {
     std::unique_ptr<CMacFOND> family = suit->NewFamily(name, id);
+    // The style names share the font family's base name, not the record's.
+    family->NewStyleTable(facts.family);
     CFONDStyleTable* table = family->GetStyleTable();
     table->SetStyleName(0, styleName);
     if (table->BuildFromNames(true) == 0) table->BuildStyleMap();

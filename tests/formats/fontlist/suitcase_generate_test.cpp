@@ -122,5 +122,17 @@ TEST(SuitcaseGenerate, MultipleMasterFontBecomesAFamilyPerMasterAndPosition) {
   EXPECT_EQ(mm.num_designs, 2u);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
+
+  // Opened again, a master's face takes the design and the named positions
+  // from the LWFN file.
+  int index = -1;
+  ASSERT_EQ(TheFontList().OpenFont(out.c_str(), &index, 0), 0) << TheFontList().failureDetail;
+  const FONT* back = TheFontList().GetCurrentFont();
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back->design, nullptr);
+  EXPECT_EQ(back->design->masterCount, 2);
+  EXPECT_EQ(back->design->map[0][1].design, 900);
+  ASSERT_EQ(back->instances.count, 2);
+  EXPECT_EQ(back->instances.data[1].position[0], 800);
   ResetFontList();
 }
