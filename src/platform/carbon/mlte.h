@@ -237,4 +237,5 @@ Boolean TXNKeyDown(TXNObject object, const EventRecord* event);
 OSStatus TXNTypeText(TXNObject object, const std::string& utf8);
 
 // Draws UTF-8 text wrapped to the box in the current port.
-OSStatus TXNDrawUTF8TextBox(const std::string& utf8, const Rect* box, int16_t font, int16_t size, const RGBColor& color);
+OSStatus TXNDrawUTF8TextBox(const std::string& utf8, const Rect* box, int16_t font, int16_t size,
+                            const RGBColor& color);
