@@ -16,6 +16,7 @@
 #include "platform/qd/qd_text.h"
 #include "platform/qd/region.h"
 #include "platform/qd/text_layout.h"
+#include "platform/resources.h"
 #include "platform/text_encoding.h"
 
 namespace {

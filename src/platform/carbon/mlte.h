@@ -13,7 +13,7 @@
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/qd/quartz.h"
-#include "platform/resources.h"
+using Handle = char**;  // as the Resource Manager has it
 
 struct OpaqueTXNObject;
 using TXNObject = OpaqueTXNObject*;

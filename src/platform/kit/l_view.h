@@ -48,6 +48,8 @@ class LView : public LPane {
 
   // Port coordinates of the image origin.
   SPoint32 PortImageOrigin() const;
+  // A subview's image was resized or scrolled (a scroller follows it).
+  virtual void SubImageChanged(LView* sub) { (void)sub; }
 
  protected:
   std::vector<LPane*> subPanes_;
