@@ -400,11 +400,13 @@ TxStyle StyleBeforeCaret(TXNObject o) {
 void SetSel(TXNObject o, uint32_t anchor, uint32_t active) {
   anchor = Clip(o, anchor);
   active = Clip(o, active);
+  bool moved = std::min(anchor, active) != o->selStart || std::max(anchor, active) != o->selEnd;
   o->anchor = anchor;
   o->selStart = std::min(anchor, active);
   o->selEnd = std::max(anchor, active);
-  // A caret placed in the text types in the style before it.
-  if (anchor == active && !o->text.empty()) o->typing = StyleBeforeCaret(o);
+  // A caret placed in the text types in the style before it; one left
+  // where it is keeps the style set for typing.
+  if (moved && anchor == active && !o->text.empty()) o->typing = StyleBeforeCaret(o);
   o->typingOpen = false;
   o->caretOn = true;
   Invalidate(o);

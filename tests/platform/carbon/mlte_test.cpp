@@ -8,6 +8,7 @@
 
 #include "platform/carbon/clipboard.h"
 #include "platform/carbon/unicode_text.h"
+#include "platform/resources.h"
 #include "support/window_harness.h"
 
 namespace {
@@ -207,6 +208,14 @@ TEST_F(MLTETest, StylesOfRangesTheTypingStyleAndContinuity) {
   TXNSelectAll(o_);
   TXNGetContinuousTypeAttributes(o_, &flags, 2, query);
   EXPECT_EQ(query[1].data.dataValue >> 16, 18u);
+  // A style set at the caret is kept while the caret stays put.
+  TXNSetSelection(o_, 1, 1);
+  TXNSetTypeAttributes(o_, 1, &face, kTXNUseCurrentSelection, kTXNUseCurrentSelection);
+  TXNSetSelection(o_, 1, 1);
+  TXNTypeText(o_, "Z");
+  TXNSetSelection(o_, 1, 2);
+  TXNGetContinuousTypeAttributes(o_, &flags, 1, query);
+  EXPECT_EQ(query[0].data.dataValue, UInt32(bold));
   TXNTypeAttributes unknown;
   unknown.tag = FourCC("zzzz");
   EXPECT_NE(TXNSetTypeAttributes(o_, 1, &unknown, 0, 1), noErr);

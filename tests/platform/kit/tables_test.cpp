@@ -10,7 +10,10 @@
 #include "platform/kit/l_outline_table.h"
 #include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_table_view.h"
+#include "platform/kit/l_text_edit.h"
 #include "platform/kit/l_window.h"
+#include "platform/kit/layout.h"
+#include "platform/kit/registrar.h"
 #include "support/window_harness.h"
 
 namespace {
@@ -310,6 +313,53 @@ TEST_F(TablesTest, AMarqueeDragSelectsWhatItTouchesAndLeavesNoBand) {
   EXPECT_EQ(receiver.last.bottom, r.top + 80);
   UpdateAndPresent();
   EXPECT_EQ(pixel(Point{to.v, from.h}), corner);  // the band is gone
+}
+
+}  // namespace
+
+namespace {
+
+// The classes' stream fields are read in the order they are registered.
+TEST(NewClassLayoutTest, LayoutsBuildTextViewsTablesAndScrollers) {
+  WindowHarness h;
+  ASSERT_TRUE(h.Open(640, 480));
+  auto* app = new LCommander(nullptr);
+  RegisterKitClasses();
+  RegisterTextClasses();
+  RegisterTableClasses();
+  RegisterScrollerClasses();
+  const char* text =
+      "window title=T\n"
+      "  column\n"
+      "    pane class=txtv id=1 width=200 height=60 attributes=1 size=18\n"
+      "    pane class=tabv id=2 colwidth=50 rowheight=20\n"
+      "    pane class=otab id=3 width=120\n"
+      "    pane class=sclv id=4 width=100 height=50 hbar=0\n";
+  LayoutNode root;
+  std::string error;
+  ASSERT_TRUE(ParseLayout(text, root, &error)) << error;
+  auto* window = dynamic_cast<LWindow*>(BuildLayout(root, app, nullptr, &error));
+  ASSERT_NE(window, nullptr) << error;
+  auto* view = dynamic_cast<LTextEditView*>(window->FindPaneByID(1));
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->IsEditable());
+  TXNTypeAttributes size;
+  size.tag = kTXNQDFontSizeAttribute;
+  TXNGetContinuousTypeAttributes(view->GetTextObject(), nullptr, 1, &size);
+  EXPECT_EQ(size.data.dataValue >> 16, 18u);
+  auto* table = dynamic_cast<LTableView*>(window->FindPaneByID(2));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->GetColWidth(1), 50);
+  EXPECT_EQ(table->GetRowHeight(1), 20);
+  EXPECT_NE(dynamic_cast<LOutlineTable*>(window->FindPaneByID(3)), nullptr);
+  auto* scroller = dynamic_cast<LScrollerView*>(window->FindPaneByID(4));
+  ASSERT_NE(scroller, nullptr);
+  EXPECT_EQ(scroller->GetHorizontalBar(), nullptr);
+  EXPECT_NE(scroller->GetVerticalBar(), nullptr);
+  delete window;
+  delete app;
+  URegistrar::Reset();
+  h.Close();
 }
 
 }  // namespace
