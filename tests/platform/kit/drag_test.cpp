@@ -8,6 +8,7 @@
 
 #include "platform/kit/l_drag_and_drop.h"
 #include "platform/kit/l_window.h"
+#include "support/pane_points.h"
 #include "support/window_harness.h"
 
 namespace {
@@ -95,13 +96,7 @@ class DragTest : public ::testing::Test {
     ResetDragManager();
     h_.Close();
   }
-  Point Global(LPane* pane, int dx, int dy) {
-    Rect r;
-    pane->CalcPortFrameRect(r);
-    Point p{int16_t(r.top + dy), int16_t(r.left + dx)};
-    pane->PortToGlobalPoint(p);
-    return p;
-  }
+  static Point Global(LPane* pane, int dx, int dy) { return PaneGlobalPoint(pane, dx, dy); }
   // Queues a drag from the source to `to` and takes the mouse-down.
   EventRecord Drag(Point to, uint32_t modifiers = 0) {
     Point from = Global(source_, 10, 10);

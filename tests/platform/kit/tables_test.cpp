@@ -14,6 +14,7 @@
 #include "platform/kit/l_window.h"
 #include "platform/kit/layout.h"
 #include "platform/kit/registrar.h"
+#include "support/pane_points.h"
 #include "support/window_harness.h"
 
 namespace {
@@ -35,13 +36,7 @@ class TablesTest : public ::testing::Test {
     delete app_;
     h_.Close();
   }
-  Point Global(LPane* pane, int dx, int dy) {
-    Rect r;
-    pane->CalcPortFrameRect(r);
-    Point p{int16_t(r.top + dy), int16_t(r.left + dx)};
-    pane->PortToGlobalPoint(p);
-    return p;
-  }
+  static Point Global(LPane* pane, int dx, int dy) { return PaneGlobalPoint(pane, dx, dy); }
   void ClickAt(LPane* pane, int dx, int dy, uint32_t modifiers = 0) {
     Point p = Global(pane, dx, dy);
     h_.Mouse(InputEvent::kMouseDown, p.h, p.v, 1, modifiers);

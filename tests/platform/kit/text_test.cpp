@@ -11,6 +11,7 @@
 #include "platform/kit/l_event_dispatcher.h"
 #include "platform/kit/l_text_edit.h"
 #include "platform/kit/l_window.h"
+#include "support/pane_points.h"
 #include "support/window_harness.h"
 
 namespace {
@@ -37,10 +38,7 @@ class TextPanesTest : public ::testing::Test {
     h_.Close();
   }
   void ClickAt(LPane* pane, int dx, int dy) {
-    Rect r;
-    pane->CalcPortFrameRect(r);
-    Point p{int16_t(r.top + dy), int16_t(r.left + dx)};
-    pane->PortToGlobalPoint(p);
+    Point p = PaneGlobalPoint(pane, dx, dy);
     h_.Click(p.h, p.v);
   }
   static std::string UndoText(LCommander* c, bool* enabled) {
