@@ -8,6 +8,7 @@
 #include "platform/carbon/unicode_text.h"
 #include "platform/exception.h"
 #include "platform/kit/l_stream.h"
+#include "platform/kit/l_window.h"
 #include "platform/kit/registrar.h"
 #include "platform/qd/shapes.h"
 #include "platform/text_encoding.h"
@@ -256,115 +257,99 @@ void LStaticText::DrawSelf() { DrawThemeTextBox(text_, Frame(*this), Ink(*this),
 
 LEditText::LEditText(const SPaneInfo& info, LCommander* super, const std::string& text, MessageT message)
     : LControlPane(info, message, 0, 0, 0, text), LCommander(super) {
-  selStart_ = selEnd_ = int32_t(Units().size());
+  Init(text);
 }
 
 LEditText::LEditText(LStream* stream) : LControlPane(stream), LCommander(GetDefaultCommander()) {
   *stream >> maxLength_;
-  selStart_ = selEnd_ = int32_t(Units().size());
+  Init(text_);
 }
 
-std::u16string LEditText::Units() const {
-  std::u16string u;
-  vx::carbon::Utf8ToUtf16(text_, u);
-  return u;
+void LEditText::Init(const std::string& text) {
+  HIRect frame{{0, 0}, {double(std::max<int16_t>(1, frameSize_.width)), double(frameSize_.height)}};
+  TXNCreateObject(&frame, kTXNSingleLineOnlyMask | kTXNDontDrawSelectionWhenInactiveMask | kTXNMonostyledTextMask,
+                  &textObject_);
+  SetText(text);
+}
+
+LEditText::~LEditText() {
+  TXNDeleteObject(textObject_);
+  textObject_ = nullptr;
 }
 
 void LEditText::SetText(const std::string& utf8) {
-  LPane::SetText(utf8);
-  selStart_ = selEnd_ = int32_t(Units().size());
+  EndTyping();
+  std::string valid = vx::IsValidUtf8(utf8) ? utf8 : vx::MacRomanToUtf8(utf8);
+  TXNSetUTF8Text(textObject_, valid, kTXNStartOffset, kTXNEndOffset);
+  TXNClearUndo(textObject_);
+  text_ = TXNGetUTF8Text(textObject_);
+  Refresh();
 }
 
-void LEditText::SelectAll() { SetSelection(0, int32_t(Units().size())); }
+void LEditText::SelectAll() { SetSelection(0, kTXNEndOffset); }
 
 void LEditText::SetSelection(int32_t start, int32_t end) {
-  int32_t n = int32_t(Units().size());
-  selStart_ = std::clamp(std::min(start, end), 0, n);
-  selEnd_ = std::clamp(std::max(start, end), 0, n);
+  EndTyping();
+  TXNSetSelection(textObject_, TXNOffset(std::max(0, std::min(start, end))), TXNOffset(std::max({0, start, end})));
   Refresh();
 }
 
 void LEditText::GetSelection(int32_t& start, int32_t& end) const {
-  start = selStart_;
-  end = selEnd_;
+  TXNOffset s = 0, e = 0;
+  TXNGetSelection(textObject_, &s, &e);
+  start = int32_t(s);
+  end = int32_t(e);
 }
 
-void LEditText::Replace(const std::u16string& with) {
-  std::u16string u = Units();
-  std::u16string inserted = with;
+std::string LEditText::FitText(const std::string& utf8) {
+  std::u16string u;
+  if (!vx::carbon::Utf8ToUtf16(utf8, u)) return {};
+  // One line: the first line break ends what is taken.
+  if (size_t cut = u.find_first_of(u"\r\n"); cut != std::u16string::npos) u.resize(cut);
   if (maxLength_ > 0) {
-    size_t room = size_t(std::max(0, maxLength_ - int32_t(u.size()) + (selEnd_ - selStart_)));
-    if (inserted.size() > room) inserted.resize(room);
+    TXNOffset s = 0, e = 0;
+    TXNGetSelection(textObject_, &s, &e);
+    int32_t length = int32_t(TXNDataSize(textObject_) / 2);
+    size_t room = size_t(std::max(0, maxLength_ - length + int32_t(e - s)));
+    if (u.size() > room) u.resize(room);
     // Never leave half of a surrogate pair.
-    if (!inserted.empty() && inserted.back() >= 0xD800 && inserted.back() < 0xDC00) inserted.pop_back();
+    if (!u.empty() && u.back() >= 0xD800 && u.back() < 0xDC00) u.pop_back();
   }
-  u.replace(size_t(selStart_), size_t(selEnd_ - selStart_), inserted);
-  text_ = vx::carbon::Utf16ToUtf8(u);
-  selStart_ = selEnd_ = selStart_ + int32_t(inserted.size());
+  return vx::carbon::Utf16ToUtf8(u);
+}
+
+void LEditText::TextChangedByUser() {
+  text_ = TXNGetUTF8Text(textObject_);
   Refresh();
-  BroadcastValueMessage();
+  UserChangedText();
 }
 
 bool LEditText::HandleTextInput(const std::string& utf8) {
-  std::u16string u;
-  if (!IsEnabled() || !vx::carbon::Utf8ToUtf16(utf8, u)) return false;
-  Replace(u);
-  return true;
+  if (!IsEnabled()) return false;
+  return TextInput(this, this, utf8, true);
 }
 
 bool LEditText::HandleKeyPress(const EventRecord& event) {
   if (event.what == keyUp) return false;
-  UInt8 c = UInt8(event.message & charCodeMask);
-  if (event.modifiers & 0x0100) return LCommander::HandleKeyPress(event);
-  int32_t n = int32_t(Units().size());
-  auto step = [&](int32_t at, int32_t dir) {
-    std::u16string u = Units();
-    at += dir;
-    // Over a surrogate pair in one step.
-    if (at > 0 && at < n && u[size_t(at)] >= 0xDC00 && u[size_t(at)] < 0xE000) at += dir;
-    return std::clamp(at, 0, n);
-  };
-  switch (c) {
-    case 0x08:  // backspace
-      if (selStart_ == selEnd_) selStart_ = step(selStart_, -1);
-      Replace(u"");
-      return true;
-    case 0x7F:  // forward delete
-      if (selStart_ == selEnd_) selEnd_ = step(selEnd_, 1);
-      Replace(u"");
-      return true;
-    case 0x1C:  // left
-      selStart_ = selEnd_ = selStart_ == selEnd_ ? step(selStart_, -1) : selStart_;
-      Refresh();
-      return true;
-    case 0x1D:  // right
-      selStart_ = selEnd_ = selStart_ == selEnd_ ? step(selEnd_, 1) : selEnd_;
-      Refresh();
-      return true;
-    case 0x01:  // home
-    case 0x04:  // end
-      selStart_ = selEnd_ = c == 0x01 ? 0 : n;
-      Refresh();
-      return true;
-    default:
-      return LCommander::HandleKeyPress(event);
+  AlignTextEditRects();
+  if (TextKeyPress(this, this, event, IsEnabled())) {
+    Refresh();
+    return true;
   }
+  return LCommander::HandleKeyPress(event);
 }
 
 bool LEditText::ObeyCommand(CommandT command, void* ioParam) {
-  if (command == cmd_SelectAll) {
-    SelectAll();
+  if (ObeyTextCommand(this, this, command, IsEnabled())) {
+    Refresh();
     return true;
   }
   return LCommander::ObeyCommand(command, ioParam);
 }
 
 void LEditText::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) {
-  if (command == cmd_SelectAll) {
-    enabled = !text_.empty();
-    return;
-  }
-  LCommander::FindCommandStatus(command, enabled, usesMark, mark, name);
+  if (!FindTextCommandStatus(this, command, IsEnabled(), enabled))
+    LCommander::FindCommandStatus(command, enabled, usesMark, mark, name);
 }
 
 void LEditText::SetDataTag(ControlPartCode part, OSType tag, UInt32 size, const void* data) {
@@ -390,37 +375,59 @@ UInt32 LEditText::GetDataTag(ControlPartCode part, OSType tag, UInt32 size, void
     return UInt32(roman.size());
   }
   if (tag == kControlEditTextSelectionTag) {
-    ControlEditTextSelectionRec sel{int16_t(std::min(selStart_, 32767)), int16_t(std::min(selEnd_, 32767))};
+    int32_t s = 0, e = 0;
+    GetSelection(s, e);
+    ControlEditTextSelectionRec sel{int16_t(std::min(s, 32767)), int16_t(std::min(e, 32767))};
     if (data) std::memcpy(data, &sel, std::min<size_t>(size, sizeof sel));
     return sizeof sel;
   }
   if (tag == kControlEditTextCharCount) {
-    UInt32 count = UInt32(Units().size());
+    UInt32 count = TXNDataSize(textObject_) / 2;
     if (data) std::memcpy(data, &count, std::min<size_t>(size, sizeof count));
     return sizeof count;
   }
   return LControlPane::GetDataTag(part, tag, size, data);
 }
 
-void LEditText::ClickSelf(const SMouseDownEvent&) {
-  SwitchTarget(this);
+void LEditText::AlignTextEditRects() {
+  LWindow* w = GetWindow();
+  WindowRef window = w ? w->GetMacWindow() : nullptr;
+  if (TXNGetWindowRef(textObject_) != window) TXNAttachObjectToWindowRef(textObject_, window);
+  Rect r = Frame(*this);
+  HIRect inner{{double(r.left + 4), double(r.top + 3)},
+               {double(std::max(1, r.right - r.left - 8)), double(std::max(1, r.bottom - r.top - 6))}};
+  HIRect now;
+  TXNGetHIRect(textObject_, kTXNViewRectKey, &now);
+  if (now.origin.x != inner.origin.x || now.origin.y != inner.origin.y || now.size.width != inner.size.width ||
+      now.size.height != inner.size.height)
+    TXNSetHIRectBounds(textObject_, &inner, &inner, false);
+}
+
+void LEditText::ClickSelf(const SMouseDownEvent& event) {
+  if (!IsTarget()) SwitchTarget(this);
+  EndTyping();
+  AlignTextEditRects();
+  if (event.macEvent) TXNClick(textObject_, event.macEvent);
+  Refresh();
+}
+
+void LEditText::BeTarget() {
+  TXNFocus(textObject_, true);
+  Refresh();
+}
+
+void LEditText::DontBeTarget() {
+  EndTyping();
+  TXNFocus(textObject_, false);
   Refresh();
 }
 
 void LEditText::DrawSelf() {
+  AlignTextEditRects();
   Rect r = Frame(*this);
   FillThemeRect(r, kThemeWhite);
   FrameThemeRect(r, kThemeEdge);
-  Rect inner{r.top, int16_t(r.left + 4), r.bottom, int16_t(r.right - 4)};
-  std::u16string u = Units();
-  std::string before = vx::carbon::Utf16ToUtf8(u.substr(0, size_t(selStart_)));
-  std::string chosen = vx::carbon::Utf16ToUtf8(u.substr(size_t(selStart_), size_t(selEnd_ - selStart_)));
-  int32_t x0 = inner.left + ThemeTextWidth(before);
-  if (IsTarget()) {
-    Rect sel{int16_t(r.top + 3), int16_t(x0), int16_t(r.bottom - 3), int16_t(x0 + std::max(1, ThemeTextWidth(chosen)))};
-    FillThemeRect(sel, selStart_ == selEnd_ ? kThemeText : kThemeFacePressed);
-  }
-  DrawThemeTextBox(text_, inner, Ink(*this), false);
+  TXNDrawObject(textObject_, nullptr, kTXNDrawItemAllMask);
   DrawThemeFocusRect(r, IsTarget());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/l_commander.h"
 #include "platform/kit/l_control.h"
+#include "platform/kit/l_text_edit.h"
 #include "platform/kit/l_view.h"
 
 inline constexpr OSStatus errDataNotSupported = -30587;
@@ -156,19 +157,23 @@ class LStaticText : public LControlPane {
   void DrawSelf() override;
 };
 
-// One line of editable text that takes the keyboard focus; its offsets
-// count UTF-16 units. The value message is broadcast when the text changes.
-class LEditText : public LControlPane, public LCommander {
+// One line of editable text that takes the keyboard focus, over a text
+// object; its offsets count UTF-16 units. The value message is broadcast
+// when the person changes the text; edits post undoable text actions.
+class LEditText : public LControlPane, public LCommander, public LTextOwner {
  public:
   LEditText(const SPaneInfo& info, LCommander* super, const std::string& text, MessageT message);
   // The control pane's fields (the title is the initial text), then the
-  // maximum length (32 bits; 0 for none).
+  // maximum length (32 bits, UTF-16 units; 0 for none).
   explicit LEditText(LStream* stream);
+  ~LEditText() override;
 
+  TXNObject GetTextObject() const override { return textObject_; }
   void SetText(const std::string& utf8) override;
   void SelectAll();
   void SetSelection(int32_t start, int32_t end);
   void GetSelection(int32_t& start, int32_t& end) const;
+  void SetMaxChars(int32_t maxChars) { maxLength_ = maxChars; }
   void SetDataTag(ControlPartCode part, OSType tag, UInt32 size, const void* data) override;
   UInt32 GetDataTag(ControlPartCode part, OSType tag, UInt32 size, void* data) const override;
 
@@ -176,18 +181,23 @@ class LEditText : public LControlPane, public LCommander {
   bool HandleTextInput(const std::string& utf8) override;
   bool ObeyCommand(CommandT command, void* ioParam) override;
   void FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) override;
+  std::string FitText(const std::string& utf8) override;
 
  protected:
+  void TextChangedByUser() override;
+  // The person changed the text: broadcasts the value message.
+  virtual void UserChangedText() { BroadcastValueMessage(); }
   void ClickSelf(const SMouseDownEvent& event) override;
   void DrawSelf() override;
-  void BeTarget() override { Refresh(); }
-  void DontBeTarget() override { Refresh(); }
+  void BeTarget() override;
+  void DontBeTarget() override;
+  // Lays the text object inside the frame and on the pane's window.
+  void AlignTextEditRects();
+
+  TXNObject textObject_ = nullptr;
 
  private:
-  void Replace(const std::u16string& with);
-  std::u16string Units() const;
-  int32_t selStart_ = 0;
-  int32_t selEnd_ = 0;
+  void Init(const std::string& text);
   int32_t maxLength_ = 0;
 };
 

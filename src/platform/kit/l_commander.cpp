@@ -9,6 +9,28 @@
 LCommander* LCommander::sTarget = nullptr;
 LCommander* LCommander::sTopCommander = nullptr;
 LCommander* LCommander::sDefaultCommander = nullptr;
+bool LCommander::sUpdateCommandStatus = false;
+
+namespace {
+
+std::vector<CommandT>& CommandFilters() {
+  static auto* filters = new std::vector<CommandT>;
+  return *filters;
+}
+
+}  // namespace
+
+void LCommander::AddCommandFilter(CommandT command) {
+  if (!IsCommandFiltered(command)) CommandFilters().push_back(command);
+}
+
+void LCommander::RemoveCommandFilter(CommandT command) { std::erase(CommandFilters(), command); }
+void LCommander::ClearCommandFilters() { CommandFilters().clear(); }
+
+bool LCommander::IsCommandFiltered(CommandT command) {
+  const auto& filters = CommandFilters();
+  return std::find(filters.begin(), filters.end(), command) != filters.end();
+}
 
 LCommander::LCommander() {
   if (!sTopCommander) {
@@ -98,6 +120,7 @@ void LCommander::RestoreTarget() {
 }
 
 bool LCommander::ProcessCommand(CommandT command, void* ioParam) {
+  if (!IsCommandFiltered(command)) sUpdateCommandStatus = true;
   if (!ExecuteAttachments(command, ioParam)) return true;
   return ObeyCommand(command, ioParam);
 }

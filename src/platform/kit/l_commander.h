@@ -66,6 +66,18 @@ class LCommander : public virtual LAttachable {
   // holds becomes a key press of the target chain.
   virtual bool HandleTextInput(const std::string& utf8);
 
+  // The command filter list: commands that travel the chain as private
+  // messages and so never mark the command states as out of date.
+  static void AddCommandFilter(CommandT command);
+  static void RemoveCommandFilter(CommandT command);
+  static void ClearCommandFilters();
+  static bool IsCommandFiltered(CommandT command);
+  // Whether the menus' command states need updating (raised by every
+  // processed command outside the filter list, and by panes whose state
+  // changed); the application clears it when it updates them.
+  static bool GetUpdateCommandStatus() { return sUpdateCommandStatus; }
+  static void SetUpdateCommandStatus(bool update) { sUpdateCommandStatus = update; }
+
   // Gives the action to the nearest undoer up the chain (a null action
   // closes the one pending); without an undoer a postable action is done
   // and dropped.
@@ -82,6 +94,7 @@ class LCommander : public virtual LAttachable {
   static LCommander* sTarget;
   static LCommander* sTopCommander;
   static LCommander* sDefaultCommander;
+  static bool sUpdateCommandStatus;
   LCommander* super_ = nullptr;
   std::vector<LCommander*> subs_;
   LCommander* latentSub_ = nullptr;

@@ -56,6 +56,7 @@ SPoint32 LView::PortImageOrigin() const {
 void LView::ResizeImageTo(int32_t width, int32_t height, bool refresh) {
   imageSize_ = {std::max(0, width), std::max(0, height)};
   if (refresh) Refresh();
+  if (superView_) superView_->SubImageChanged(this);
 }
 
 void LView::ScrollImageBy(int32_t dh, int32_t dv, bool refresh) {
@@ -63,6 +64,7 @@ void LView::ScrollImageBy(int32_t dh, int32_t dv, bool refresh) {
   scrollPos_.h += dh;
   scrollPos_.v += dv;
   if (refresh) Refresh();
+  if (superView_) superView_->SubImageChanged(this);
 }
 
 void LView::ScrollImageTo(int32_t h, int32_t v, bool refresh) {

@@ -2,6 +2,7 @@
 // scroll; their subpanes lie in the image. A view owns its subpanes.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/kit/l_pane.h"
@@ -25,6 +26,8 @@ class LView : public LPane {
   void GetImageSize(SDimension32& size) const { size = imageSize_; }
   void ResizeImageTo(int32_t width, int32_t height, bool refresh);
   void GetScrollPosition(SPoint32& position) const { position = scrollPos_; }
+  void GetScrollUnit(SPoint32& unit) const { unit = scrollUnit_; }
+  void SetScrollUnit(const SPoint32& unit) { scrollUnit_ = {std::max(1, unit.h), std::max(1, unit.v)}; }
   virtual void ScrollImageBy(int32_t dh, int32_t dv, bool refresh);
   void ScrollImageTo(int32_t h, int32_t v, bool refresh);
   void ScrollPinnedImageBy(int32_t dh, int32_t dv, bool refresh);
@@ -48,6 +51,8 @@ class LView : public LPane {
 
   // Port coordinates of the image origin.
   SPoint32 PortImageOrigin() const;
+  // A subview's image was resized or scrolled (a scroller follows it).
+  virtual void SubImageChanged(LView* sub) { (void)sub; }
 
  protected:
   std::vector<LPane*> subPanes_;

@@ -122,7 +122,10 @@ TEST_F(ControlsTest, ClicksKeysAndValues) {
   Click(Find<LPane>(w, 7));  // stays on
   Click(Find<LPane>(w, 6));  // push bevel broadcasts
   // Typing: the first field takes the keys; Tab and Shift-Tab move the focus.
-  Click(Find<LPane>(w, 11));
+  // A click past the end of the text puts the caret there.
+  SDimension16 field;
+  Find<LPane>(w, 11)->GetFrameSize(field);
+  Click(Find<LPane>(w, 11), field.width - 6);
   h_.Type("xy");
   h_.Key(0x33);  // backspace
   h_.Key(0x30);  // Tab to the second field

@@ -1,0 +1,181 @@
+// The kit's text panes over the text object, driven by input in a headless
+// window: a multi-line view that grows its image and keeps the caret in
+// view, typing, cutting and pasting undone through the undoer, and the
+// edit-text control's length limit and one-line paste.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/carbon/clipboard.h"
+#include "platform/kit/controls.h"
+#include "platform/kit/l_event_dispatcher.h"
+#include "platform/kit/l_text_edit.h"
+#include "platform/kit/l_window.h"
+#include "support/pane_points.h"
+#include "support/window_harness.h"
+
+namespace {
+
+using vx::display::InputEvent;
+
+class TextPanesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(h_.Open(640, 480));
+    ResetClipboard();
+    app_ = new LCommander(nullptr);
+    undoer_ = new LUndoer;
+    app_->AddAttachment(undoer_);
+    dispatcher_ = new LEventDispatcher;
+    window_ =
+        new LWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, Rect{60, 60, 360, 460}, "Text", app_);
+  }
+  void TearDown() override {
+    delete window_;
+    delete dispatcher_;
+    delete app_;
+    ResetClipboard();
+    h_.Close();
+  }
+  void ClickAt(LPane* pane, int dx, int dy) {
+    Point p = PaneGlobalPoint(pane, dx, dy);
+    h_.Click(p.h, p.v);
+  }
+  static std::string UndoText(LCommander* c, bool* enabled) {
+    bool mark = false;
+    UInt16 markChar = 0;
+    Str255 name;
+    name[0] = 0;
+    c->ProcessCommandStatus(cmd_Undo, *enabled, mark, markChar, name);
+    return PascalToString(name);
+  }
+
+  WindowHarness h_;
+  LCommander* app_ = nullptr;
+  LUndoer* undoer_ = nullptr;
+  LEventDispatcher* dispatcher_ = nullptr;
+  LWindow* window_ = nullptr;
+};
+
+TEST_F(TextPanesTest, AMultiLineViewGrowsItsImageScrollsToTheCaretAndUndoesTyping) {
+  SPaneInfo info;
+  info.superView = window_;
+  info.paneID = 5;
+  info.width = 200;
+  info.height = 60;
+  info.left = 20;
+  info.top = 20;
+  auto* view = new LTextEditView(info, SViewInfo{}, 0, window_);
+  window_->Show();
+  h_.Run();
+
+  ClickAt(view, 10, 10);
+  h_.Type("first");
+  for (int i = 0; i < 6; ++i) {
+    h_.Key(0x24);  // Return
+    h_.Type("line");
+  }
+  h_.Run();
+  EXPECT_TRUE(view->IsTarget());
+  EXPECT_EQ(view->GetText(), "first\rline\rline\rline\rline\rline\rline");
+  SDimension32 image;
+  view->GetImageSize(image);
+  EXPECT_GT(image.height, 60);
+  SPoint32 scroll;
+  view->GetScrollPosition(scroll);
+  EXPECT_EQ(scroll.v, image.height - 60);  // the caret on the last line shows
+
+  // The arrows move through lines; Up from the last line lands on the one before.
+  h_.Key(0x7E);  // up arrow
+  h_.Run();
+  TXNOffset s = 0, e = 0;
+  view->GetSelectionRange(s, e);
+  EXPECT_EQ(TXNLineOfOffset(view->GetTextObject(), s), 5u);
+
+  // One typing action holds it all; Undo and Redo go through the undoer.
+  bool enabled = false;
+  UndoText(view, &enabled);
+  EXPECT_TRUE(enabled);
+  view->ProcessCommand(cmd_Undo);
+  EXPECT_EQ(view->GetText(), "");
+  view->ProcessCommand(cmd_Undo);  // the undoer's second Undo redoes
+  EXPECT_EQ(view->GetText(), "first\rline\rline\rline\rline\rline\rline");
+
+  // Copy, then paste over a selection; the paste is undone alone.
+  view->SetSelectionRange(0, 5);
+  view->ProcessCommand(cmd_Copy);
+  view->SetSelectionRange(6, 10);
+  view->ProcessCommand(cmd_Paste);
+  EXPECT_EQ(view->GetText().substr(0, 11), "first\rfirst");
+  view->ProcessCommand(cmd_Undo);
+  EXPECT_EQ(view->GetText().substr(0, 10), "first\rline");
+
+  // A read-only view still selects and copies, but refuses edits.
+  view->SetEditable(false);
+  view->SelectAll();
+  enabled = true;
+  bool mark = false;
+  UInt16 markChar = 0;
+  view->ProcessCommandStatus(cmd_Cut, enabled, mark, markChar, nullptr);
+  EXPECT_FALSE(enabled);
+  h_.Type("zzz");
+  h_.Run();
+  EXPECT_EQ(view->GetText().substr(0, 10), "first\rline");
+}
+
+// Keeps only the first line of pasted text.
+class FirstLinePaste : public LTEPasteAction {
+ public:
+  using LTEPasteAction::LTEPasteAction;
+
+ protected:
+  std::string PasteText(const std::string& text) override { return text.substr(0, text.find_first_of("\r\n")); }
+};
+
+TEST_F(TextPanesTest, EditTextKeepsItsLimitAndItsActionsUndo) {
+  SPaneInfo info;
+  info.superView = window_;
+  info.paneID = 7;
+  info.width = 150;
+  info.height = 22;
+  info.left = 20;
+  info.top = 100;
+  auto* field = new LEditText(info, window_, "", 7);
+  field->SetMaxChars(5);
+  window_->Show();
+  h_.Run();
+  LCommander::SwitchTarget(field);
+  h_.Type("abcdefgh");
+  h_.Run();
+  EXPECT_EQ(field->GetText(), "abcde");
+  int beeps = SysBeepCount();
+  h_.Type("x");
+  h_.Run();
+  EXPECT_EQ(SysBeepCount(), beeps + 1);  // full
+
+  field->SetSelection(1, 3);
+  field->ProcessCommand(cmd_Cut);
+  EXPECT_EQ(field->GetText(), "ade");
+  bool enabled = false;
+  EXPECT_EQ(UndoText(field, &enabled), "Undo");
+  field->ProcessCommand(cmd_Undo);
+  EXPECT_EQ(field->GetText(), "abcde");
+
+  // A paste never brings in a line break, and a subclassed paste action trims.
+  ScrapRef scrap;
+  ClearCurrentScrap();
+  GetCurrentScrap(&scrap);
+  std::string two = "12\r34";
+  PutScrapFlavor(scrap, kScrapFlavorTypeText, 0, int32_t(two.size()), two.data());
+  field->SetSelection(0, 5);
+  field->ProcessCommand(cmd_Paste);
+  EXPECT_EQ(field->GetText(), "12");
+  field->SelectAll();
+  field->PostAction(new FirstLinePaste(field));
+  EXPECT_EQ(field->GetText(), "12");
+  // Deleting the field leaves the undoer an action that does nothing.
+  delete field;
+  app_->ProcessCommand(cmd_Undo);
+}
+
+}  // namespace
