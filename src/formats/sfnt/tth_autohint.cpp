@@ -639,8 +639,8 @@ void Autohinter::Corners() {
 
 void TTH_INTERPRETER::AutohintGlyph(GLYPH* g, uint32_t options) {
   if (!g || !g->hints || g->nodeCount == 0 || g->HasOpenContours()) return;
-  // The commands name the points of the TrueType outline: the glyph must be
-  // that outline (one point per node).
-  if (g->nodeCount != GlyphPointCount() || g->HasCurves()) return;
+  // The commands name the interpreter's points by the glyph's node indices:
+  // a glyph whose outline was decomposed for the interpreter does not fit.
+  if (g->nodeCount != GlyphPointCount()) return;
   Autohinter(*this, *g, options).Run();
 }

@@ -36,7 +36,7 @@ int TTH_FONT_HINTER::HintGlyph(GLYPH* outline, const GLYPH* commands, bool autoh
 }
 
 bool TthAutohintGlyph(FONT* font, GLYPH* glyph, uint32_t options) {
-  if (!glyph || (glyph->components && glyph->components->count > 0) || glyph->HasCurves()) return false;
+  if (!glyph || (glyph->components && glyph->components->count > 0)) return false;
   if (!glyph->hints || glyph->nodeCount == 0 || glyph->HasOpenContours()) return false;
   TTH_INTERPRETER in(glyph, font);
   in.SetPPM(48);

@@ -43,9 +43,9 @@ class TTH_FONT_HINTER {
 };
 
 // Autohints one glyph of the font and stores the commands in it (at 48
-// ppem, as the autohint action does). The glyph must be a TrueType outline
-// (quadratic, without components); others are left alone. Answers whether
-// the glyph was hinted.
+// ppem, as the autohint action does). Glyphs with components are left
+// alone; the commands name the glyph's nodes, so a glyph meant for TrueType
+// output should be quadratic. Answers whether the glyph was hinted.
 bool TthAutohintGlyph(FONT* font, GLYPH* glyph, uint32_t options);
 // Autohints every such glyph of the font; answers how many were hinted.
 int TthAutohintFont(FONT* font, uint32_t options);

@@ -367,12 +367,14 @@ void TTH_INTERPRETER::InitOutline(const WEIGHTVECTOR* instance) {
     std::unique_ptr<GLYPH> copy;
     const GLYPH* src = glyph;
     const bool hasComponents = glyph->components && glyph->components->count > 0;
-    if (glyph->layers > 1 || hasComponents || glyph->HasCurves()) {
-      // Points are counted as the TrueType outline has them: one layer,
-      // components decomposed, quadratic.
+    if (glyph->layers > 1 || hasComponents) {
+      // One layer of the current instance; components decomposed and, with
+      // them, the outline made quadratic as the TrueType file stores it.
       copy.reset(glyph->layers > 1 ? new GLYPH(*glyph, -1, weights) : new GLYPH(*glyph));
-      if (hasComponents && font) copy->Decompose(font->glyphs, 0);
-      if (copy->HasCurves()) ConvertToQuadratic(copy.get());
+      if (hasComponents && font) {
+        copy->Decompose(font->glyphs, 0);
+        if (copy->HasCurves()) ConvertToQuadratic(copy.get());
+      }
       src = copy.get();
     }
     BuildOutlineFrom(src);
