@@ -58,8 +58,7 @@ void BM_StemEvenness(benchmark::State& state) {
   const char* tool = std::getenv("TTFAUTOHINT");
   const std::string ttfautohint = tool ? tool : "/usr/bin/ttfautohint";
   int byReference = -1;
-  if (std::filesystem::exists(ttfautohint) && vx::test::Run({ttfautohint, plain, reference}) == 0)
-    byReference = -2;
+  if (std::filesystem::exists(ttfautohint) && vx::test::Run({ttfautohint, plain, reference}) == 0) byReference = -2;
   int ours = 0, none = 0;
   for (auto _ : state) {
     ours = vx::test::EvenStemSizes(*font, hinted, true);

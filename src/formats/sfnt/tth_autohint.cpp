@@ -287,7 +287,7 @@ void Autohinter::VerticalPass() {
           else
             Add(new TTH_COMMAND_SINGLELINKV(P, k, -1, Y(k) == farY ? -1 : 0));
           yHandled_[size_t(k)] = 1;
-          if ((options_ & kTthThinDeltas) && P < 0 && RoundPointTest(k)) ThinDeltas(k, s, false, -sign, 1, 2);
+          if ((options_ & kTthThinDeltas) && P < 0 && RoundPointTest(k)) ThinDeltas(k, s, false, sign, 1, 2);
           P = k;
         }
         continue;

@@ -30,9 +30,9 @@
 namespace vx {
 namespace {
 
-using test::HintedFace;
 using test::EvenStemSizes;
 using test::GenerateHinted;
+using test::HintedFace;
 using test::HintedFontGlyph;
 using test::SubsetFont;
 

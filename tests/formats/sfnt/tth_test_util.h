@@ -10,18 +10,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/sfnt/sfnt_test_util.h"
-#include "formats/sfnt/tth_programs.h"
 #include "formats/sfnt/tth_hinting.h"
 #include "formats/sfnt/tth_interpreter.h"
+#include "formats/sfnt/tth_programs.h"
 #include "geometry/curve_conversion.h"
 #include "geometry/font_stems.h"
 #include "geometry/glyph_autohint.h"
@@ -136,7 +136,8 @@ class HintedFace {
   FT_Face face_ = nullptr;
 };
 
-inline const char* const kLatin = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,:;!?-()[]{}/&@#%$*+=<>\"'";
+inline const char* const kLatin =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,:;!?-()[]{}/&@#%$*+=<>\"'";
 
 // The printable ASCII glyphs of a font file as a font of TrueType outlines
 // (quadratic, one point per node), hinted as the TrueType import does:
