@@ -1,0 +1,53 @@
+// Visual TrueType hinting for font generation and the autohint action.
+#include "formats/sfnt/tth_hinting.h"
+
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+
+TTH_FONT_HINTER::TTH_FONT_HINTER(FONT* font, bool keepPrograms) : font_(font) {
+  interpreter_.SetFont(font);
+  builder_.Create(font->ttInfo, font->UnitsPerEm(), keepPrograms);
+  builder_.Attach(&interpreter_);
+  builder_.BuildControlProgram();
+}
+
+int TTH_FONT_HINTER::HintGlyph(GLYPH* outline, const GLYPH* commands, bool autohint, uint32_t options,
+                               std::vector<uint8_t>* program, bool* vertical) {
+  program->clear();
+  if (vertical) *vertical = false;
+  interpreter_.problems.clear();
+  interpreter_.SetFont(font_);
+  interpreter_.SetGlyph(outline);
+  interpreter_.SetPPM(48);
+  if (autohint) {
+    interpreter_.AutohintGlyph(outline, options);
+    interpreter_.NormalizeDeltas();
+    interpreter_.SortProgram();
+  } else {
+    interpreter_.LoadGlyphCommands(const_cast<GLYPH*>(commands));
+  }
+  const int result = builder_.CompileGlyph();
+  if (result == TTH_PROGRAM_BUILDER::kOk) {
+    *program = builder_.GlyphProgram();
+    if (vertical) *vertical = !program->empty() && interpreter_.HasVerticalCommands();
+  }
+  interpreter_.commands.DeleteAll();
+  return result;
+}
+
+bool TthAutohintGlyph(FONT* font, GLYPH* glyph, uint32_t options) {
+  if (!glyph || (glyph->components && glyph->components->count > 0)) return false;
+  if (!glyph->hints || glyph->nodeCount == 0 || glyph->HasOpenContours()) return false;
+  TTH_INTERPRETER in(glyph, font);
+  in.SetPPM(48);
+  in.AutohintGlyph(glyph, options);
+  in.SaveProgram(glyph);
+  return true;
+}
+
+int TthAutohintFont(FONT* font, uint32_t options) {
+  int n = 0;
+  for (int i = 0; i < font->GlyphCount(); ++i)
+    if (TthAutohintGlyph(font, font->GetGlyph(i), options)) ++n;
+  return n;
+}
