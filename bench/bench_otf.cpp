@@ -1,8 +1,11 @@
 // OpenType (CFF) generation through the open-font list: NimbusSans-Regular
 // (855 glyphs, 3,838 kerning pairs from its AFM) written as .otf, with the
 // compiler's share of the time, and the compiler alone on the same font
-// and kerning for comparison. Wall-clock times: the compiler is a child
-// process.
+// and kerning for comparison. Then DejaVu Sans (6,253 TrueType glyphs)
+// written as .otf, its layout copied from the source (arg 0, as the command
+// line does) or compiled from its feature text (arg 1), and the compiler
+// alone on that Type 1 font and feature text. Wall-clock times: the
+// compiler is a child process.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,8 +14,15 @@
 #include <string>
 
 #include "formats/fontlist/open_font_list.h"
+#include "formats/otf/compiler_names.h"
 #include "formats/otf/feature_compiler.h"
+#include "formats/otf/otf_generate.h"
+#include "formats/postscript/t1_font_import.h"
+#include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
+#include "model/font/export_options.h"
+#include "model/font/font.h"
+#include "opentype/compiler_text.h"
 #include "platform/data_dir.h"
 #include "platform/process.h"
 
@@ -106,5 +116,86 @@ void BM_MakeOtfAlone(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MakeOtfAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+FONT* OpenDejaVu() {
+  int index = -1;
+  return TheFontList().OpenFont(kDejaVu, &index, -1) == 0 ? TheFontList().GetCurrentFont() : nullptr;
+}
+
+// The generation job of the command line, with the layout compiled from
+// feature text when asked.
+struct DejaVuJob {
+  OPTIONS preferences;
+  EXPORTOPTIONS options;
+  OTFGENERATION job;
+  DejaVuJob(FONT* font, bool compiled) {
+    LoadOpenTypeExportOptions(font, preferences, &options);
+    job.options = &options;
+    job.preferences = &preferences;
+    job.unicodeMode = true;
+    job.preferBinary = !compiled;
+  }
+};
+
+void BM_GenerateOpenTypeDejaVu(benchmark::State& state) {
+  FONT* font = OpenDejaVu();
+  if (!font) return state.SkipWithError("DejaVu Sans cannot be opened");
+  DejaVuJob dejavu(font, state.range(0) != 0);
+  const std::string out = (Space().dir / "dejavu.otf").string();
+  double total = 0;
+  const double compilerBefore = FEATURECOMPILER::CompilerSeconds;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::string why;
+    if (GenerateOpenTypeFont(font, out.c_str(), dejavu.job, &why) != 0) return state.SkipWithError(why.c_str());
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["compiler_share"] = total > 0 ? (FEATURECOMPILER::CompilerSeconds - compilerBefore) / total : 0;
+  ResetFontList();
+}
+BENCHMARK(BM_GenerateOpenTypeDejaVu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// makeotfexe alone on DejaVu Sans as a Type 1 font with the feature text
+// and glyph order the generation hands it, subroutinized.
+void BM_MakeOtfAloneDejaVu(benchmark::State& state) {
+  FONT* font = OpenDejaVu();
+  if (!font) return state.SkipWithError("DejaVu Sans cannot be opened");
+  DejaVuJob dejavu(font, true);
+  const fs::path pfb = Space().dir / "dejavu.pfb", fea = Space().dir / "dejavu.fea",
+                 goadb = Space().dir / "dejavu.goadb";
+  std::string message;
+  if (!WriteType1File(font, pfb.c_str(), false, 400, &message)) return state.SkipWithError(message.c_str());
+  {
+    std::FILE* out = std::fopen(fea.c_str(), "w");
+    std::fputs(CompilableFeatureText(OpenTypeFeatureText(font, dejavu.job)).c_str(), out);
+    std::fclose(out);
+    const COMPILERNAMES names = CompilerGlyphNames(font);
+    out = std::fopen(goadb.c_str(), "w");
+    for (size_t i = 0; i < names.working.size(); ++i)
+      if (!names.working[i].empty()) std::fprintf(out, "%s\t%s\n", names.final[i].c_str(), names.working[i].c_str());
+    std::fclose(out);
+  }
+  ResetFontList();
+  const std::vector<std::string> argv{"/usr/libexec/afdko/makeotfexe",
+                                      "-f",
+                                      pfb.string(),
+                                      "-o",
+                                      (Space().dir / "dejavu-alone.otf").string(),
+                                      "-ff",
+                                      fea.string(),
+                                      "-gf",
+                                      goadb.string(),
+                                      "-ga",
+                                      "-S"};
+  vx::ProgramOptions options;
+  options.collectErrors = true;
+  for (auto _ : state) {
+    std::string output, why;
+    if (vx::RunProgram(argv, options, &output, &why) != 0) return state.SkipWithError((why + output).c_str());
+  }
+}
+BENCHMARK(BM_MakeOtfAloneDejaVu)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

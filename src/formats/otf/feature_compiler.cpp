@@ -9,11 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "formats/otf/compiler_names.h"
+#include "formats/otf/otf_generate.h"
 #include "formats/postscript/t1_crypt.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "opentype/compiler_text.h"
 #include "platform/process.h"
 #include "platform/safe_file.h"
 #include "platform/user_folders.h"
@@ -282,6 +286,8 @@ void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* feat
     text = ReadAll(featurePath, &ok);
     if (!ok) Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + mainFeaturePath_ + "]");
   }
+  // Blocks that hold only comments (what the text cannot carry) stay out.
+  text = CompilableFeatureText(text);
   // Relative include files are looked for in the font's folder, the
   // caller's feature folder and the PathNames folder, in that order; the
   // compiler gets the path found. A file found nowhere stays as written
@@ -347,10 +353,19 @@ bool FEATURECOMPILER::Run(const FEATUREMESSAGE& sink, const std::vector<std::str
     int type;
     std::string text;
     SplitMessage(line, &type, &text);
+    // One pass: the caller's own name may hold the staged one.
     const std::string staged = (folder_ / kFeatureName).string();
-    for (const std::string& from : {staged, std::string(kFeatureName)}) {
-      for (size_t at; (at = text.find(from)) != std::string::npos;)
-        text.replace(at, from.size(), mainFeaturePath_.empty() ? "features" : mainFeaturePath_);
+    const std::string own = mainFeaturePath_.empty() ? "features" : mainFeaturePath_;
+    for (size_t at = 0; at < text.size();) {
+      const size_t found = text.find(kFeatureName, at);
+      if (found == std::string::npos) break;
+      const size_t begin =
+          found >= staged.size() - std::strlen(kFeatureName) &&
+                  text.compare(found + std::strlen(kFeatureName) - staged.size(), staged.size(), staged) == 0
+              ? found + std::strlen(kFeatureName) - staged.size()
+              : found;
+      text.replace(begin, found + std::strlen(kFeatureName) - begin, own);
+      at = begin + own.size();
     }
     if (type >= 2 && ErrorLine == 0) Where(text, &ErrorFile, &ErrorLine);
     if (type >= 2) failed = true;
@@ -374,14 +389,16 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   const std::string fontFolder = font->filePath ? FolderOf(font->filePath) : "";
   StageFeatures(sink, featurePath, FontTablesFeatureText(font, userText), fontFolder);
 
-  // Glyph order, Unicode values and menu names.
+  // Glyph order, Unicode values and menu names. The input calls glyphs by
+  // the names feature text can hold; the real names come back afterwards.
+  const COMPILERNAMES glyphNames = CompilerGlyphNames(font);
   std::string goadb, psName;
   {
     const bool unicode = flags2 & kOtfUnicodeMode;
     for (int i = 0; i < font->GlyphCount(); ++i) {
       const GLYPH* g = font->GetGlyph(i);
-      if (!g || !g->name || !*g->name) continue;
-      goadb += std::string(g->name) + "\t" + g->name;
+      if (!g || glyphNames.working[size_t(i)].empty()) continue;
+      goadb += glyphNames.final[size_t(i)] + "\t" + glyphNames.working[size_t(i)];
       if (unicode && g->UnicodeCount() > 0) {
         goadb += "\t";
         for (int u = 0; u < g->UnicodeCount(); ++u) {
@@ -428,6 +445,12 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   bool ok = false;
   std::string bytes = ReadAll(folder_ / kOutputName, &ok);
   if (!ok || bytes.size() < 12) Fatal(sink, "Output file error: 0\n");
+  if (!glyphNames.realNames.empty()) {
+    std::vector<uint8_t> cff = TableOf(bytes, "CFF ");
+    if (!RenameCffGlyphs(cff, glyphNames.realNames)) Fatal(sink, "the compiled glyph names cannot be replaced");
+    bytes = PatchSfntTables(bytes, {{uint32_t('C') << 24 | uint32_t('F') << 16 | uint32_t('F') << 8 | ' ', cff}});
+    if (bytes.empty()) Fatal(sink, "Output file error: 0\n");
+  }
   const std::vector<uint8_t> os2 = TableOf(bytes, "OS/2");
   maxContext_ = os2.size() >= 96 ? os2[94] << 8 | os2[95] : 0;
   return bytes;
@@ -447,21 +470,34 @@ int FEATURECOMPILER::CollectTables(int, FONT* font, const char* featurePath, FEA
   if (!result) return 0;
   *result = FEATURETABLES();
   if (!font) Fatal(sink_, "no font");
-  // Glyph names in identifier order; a glyph without a usable name gets one
+  // Glyph names in identifier order, as the feature text calls them (the
+  // alias of a name it cannot hold); a glyph without a usable name gets one
   // that no feature text can name, so that the identifiers stay in step.
+  const COMPILERNAMES glyphNames = CompilerGlyphNames(font);
   std::vector<std::string> names;
   const int count = map ? mapLength : font->GlyphCount();
   for (int i = 0; i < count; ++i) {
     const int index = map ? map[i] : i;
-    const GLYPH* g = font->GetGlyph(index);
-    std::string name = g && g->name ? g->name : "";
+    std::string name = index >= 0 && size_t(index) < glyphNames.working.size() ? glyphNames.working[size_t(index)] : "";
     if (name.empty() || name.find_first_of(" \t\r\n/()[]{}<>%") != std::string::npos)
       name = "vx.unnamed." + std::to_string(i);
     names.push_back(name);
   }
   for (const std::string& added : addedGlyphs_) names.push_back(added);
+  // The glyph order file skips a line whose final name it does not take,
+  // which would move the glyph: those get a stand-in (the tables carry no
+  // names).
+  std::set<std::string> taken(names.begin(), names.end());
   std::string goadb;
-  for (const std::string& name : names) goadb += name + "\t" + name + "\n";
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string final = names[i];
+    if (!IsFinalGlyphName(final)) {
+      final = "vx.glyph." + std::to_string(i);
+      for (int n = 1; taken.count(final); ++n) final = "vx.glyph." + std::to_string(i) + "." + std::to_string(n);
+      taken.insert(final);
+    }
+    goadb += final + "\t" + names[i] + "\n";
+  }
   std::string fontName = font->info.font_name && *font->info.font_name ? font->info.font_name : "Untitled";
   fontName = PostScriptNameCandidate(fontName.substr(0, 254), "Regular");
   if (fontName.empty()) fontName = "Untitled";

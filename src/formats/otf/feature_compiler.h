@@ -50,7 +50,9 @@ class FEATURECOMPILER {
 
   // Builds the OpenType font from the Type 1 file and the font's
   // information, with the feature file (none: no features), and returns its
-  // bytes. Throws the integer 1 on failure after reporting it to the sink.
+  // bytes. The Type 1 file names the glyphs as CompilerGlyphNames does; the
+  // built font carries their own names. Throws the integer 1 on failure
+  // after reporting it to the sink.
   std::string BuildOTF(const FEATUREMESSAGE& sink, FONT* font, const char* type1Path, const char* featurePath,
                        uint16_t flags, uint16_t flags2);
   // The same, written atomically to outputPath (none: beside the Type 1
@@ -60,7 +62,8 @@ class FEATURECOMPILER {
                 const char* featurePath, uint16_t flags, uint16_t flags2);
 
   // Compiles the feature file against the font's glyph names (map: the
-  // glyph order, else the font's own). Returns 0 without a result record,
+  // glyph order, else the font's own), aliases standing for the names
+  // feature text cannot hold. Returns 0 without a result record,
   // 1 after a compile; throws the integer 1 when the compile fails.
   int CollectTables(int ignored, FONT* font, const char* featurePath, FEATURETABLES* result, int compileFlag,
                     const int32_t* map, int mapLength);

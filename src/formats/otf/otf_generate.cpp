@@ -2,14 +2,17 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "formats/otf/compiler_names.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
 #include "framework/settings/options.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
 #include "model/font/tt_info.h"
+#include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
 #include "opentype/ot_data.h"
 #include "platform/safe_file.h"
@@ -32,6 +35,66 @@ bool HasBinaryLayout(const FONT* font) {
 bool HasFeatureCode(FONT* font) {
   OT_DATA* data = FontLayoutData(font, false);
   return data && (!data->featureBlocks.empty() || !data->prefixText.empty());
+}
+
+// While it lives, the font's glyphs go by the names the compiler knows
+// them by (see CompilerGlyphNames); their own names come back after.
+class CompilerNamesInFont {
+ public:
+  explicit CompilerNamesInFont(FONT* font) : font_(font) {
+    const COMPILERNAMES names = CompilerGlyphNames(font);
+    for (int i = 0; i < font->GlyphCount(); ++i) {
+      GLYPH* g = font->GetGlyph(i);
+      if (!g || !g->name || names.working[size_t(i)].empty() || names.working[size_t(i)] == g->name) continue;
+      swapped_.push_back({g, g->name, names.working[size_t(i)]});
+    }
+    for (Swap& s : swapped_) s.glyph->name = s.working.data();
+    if (!swapped_.empty()) font_->InvalidateNameIndex();
+  }
+  ~CompilerNamesInFont() {
+    for (Swap& s : swapped_) s.glyph->name = s.own;
+    if (!swapped_.empty()) font_->InvalidateNameIndex();
+  }
+  CompilerNamesInFont(const CompilerNamesInFont&) = delete;
+  CompilerNamesInFont& operator=(const CompilerNamesInFont&) = delete;
+
+ private:
+  struct Swap {
+    GLYPH* glyph;
+    char* own;
+    std::string working;
+  };
+  FONT* font_;
+  std::vector<Swap> swapped_;
+};
+
+// The class lines "@name=[glyphs];" of the font with each glyph named as
+// the compiler knows it.
+std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
+  const COMPILERNAMES names = CompilerGlyphNames(font);
+  std::map<std::string, std::string> working;
+  for (int i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (g && g->name && !names.working[size_t(i)].empty() && names.working[size_t(i)] != g->name)
+      working[g->name] = names.working[size_t(i)];
+  }
+  if (working.empty()) return classes;
+  std::istringstream in(classes);
+  std::string out, line;
+  while (std::getline(in, line)) {
+    const size_t open = line.find("=["), close = line.rfind("];");
+    if (open != std::string::npos && close != std::string::npos && close > open) {
+      std::istringstream words(line.substr(open + 2, close - open - 2));
+      std::string list, word;
+      while (words >> word) {
+        const auto to = working.find(word);
+        list += (list.empty() ? "" : " ") + (to != working.end() ? to->second : word);
+      }
+      line = line.substr(0, open + 2) + list + line.substr(close);
+    }
+    out += line + "\n";
+  }
+  return out;
 }
 
 }  // namespace
@@ -65,10 +128,13 @@ std::string OpenTypeFeatureText(FONT* font, const OTFGENERATION& job) {
   if ((features || kern) && job.preferences->OTAddClasses) {
     std::string classes;
     font->WriteClassesFeatureText(classes);
-    out << classes;
+    out << ClassesUnderCompilerNames(font, classes);
   }
   if (features) FontWriteFeatureCode(font, out, nullptr);
-  if (kern && !(features && FontFindFeature(font, "kern") >= 0)) WriteKernFeature(font, out);
+  if (kern && !(features && FontFindFeature(font, "kern") >= 0)) {
+    CompilerNamesInFont names(font);
+    WriteKernFeature(font, out);
+  }
   return out.str();
 }
 
@@ -98,8 +164,12 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   flags |= job.type1Flags;
   const std::string type1 = (host->Folder() / "font.pfb").string();
   std::string message;
-  if (!WriteType1File(font, type1.c_str(), false, flags, &message, nullptr, nullptr, false))
-    return fail(message.empty() ? "the font could not be written for the compiler" : message);
+  bool written;
+  {
+    CompilerNamesInFont names(font);
+    written = WriteType1File(font, type1.c_str(), false, flags, &message, nullptr, nullptr, false);
+  }
+  if (!written) return fail(message.empty() ? "the font could not be written for the compiler" : message);
 
   // Binary layout tables stored with the font replace compiled ones when
   // glyphs keep their order (their glyph identifiers stay valid).

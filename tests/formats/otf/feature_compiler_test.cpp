@@ -102,22 +102,27 @@ TEST_F(FontTest, SyntaxErrorIsReportedWithItsLineAndThrows) {
   FONT font;
   FillLatin(font);
   TempDir dir;
-  const std::string fea = dir.File("bad.fea", "languagesystem DFLT dflt;\nfeature liga {\n sub f i by\n} liga;\n");
-  Host h;
-  FEATURETABLES t;
-  EXPECT_THROW(h.host->CollectTables(0, &font, fea.c_str(), &t, 0, nullptr, 0), int);
-  EXPECT_EQ(FEATURECOMPILER::ErrorLine, 4) << h.All();
-  EXPECT_EQ(FEATURECOMPILER::ErrorFile, fea);
-  bool fatal = false, named = false;
-  for (const auto& m : h.messages) {
-    fatal = fatal || m.first == 3;
-    // The caller's file is named, never the private copy.
-    named = named || m.second.find(fea + " 4]") != std::string::npos;
+  // The second name is that of the private copy, which the messages name.
+  for (const char* name : {"bad.fea", "features.fea"}) {
+    SCOPED_TRACE(name);
+    const std::string fea = dir.File(name, "languagesystem DFLT dflt;\nfeature liga {\n sub f i by\n} liga;\n");
+    Host h;
+    FEATURETABLES t;
+    EXPECT_THROW(h.host->CollectTables(0, &font, fea.c_str(), &t, 0, nullptr, 0), int);
+    EXPECT_EQ(FEATURECOMPILER::ErrorLine, 4) << h.All();
+    EXPECT_EQ(FEATURECOMPILER::ErrorFile, fea);
+    bool fatal = false, named = false;
+    for (const auto& m : h.messages) {
+      fatal = fatal || m.first == 3;
+      // The caller's file is named, never the private copy.
+      named = named || m.second.find("[" + fea + " 4]") != std::string::npos;
+    }
+    EXPECT_TRUE(fatal) << h.All();
+    EXPECT_TRUE(named) << h.All();
   }
-  EXPECT_TRUE(fatal) << h.All();
-  EXPECT_TRUE(named) << h.All();
 
   Host missing;
+  FEATURETABLES t;
   EXPECT_THROW(missing.host->CollectTables(0, &font, (dir.path() + "/none.fea").c_str(), &t, 0, nullptr, 0), int);
   ASSERT_FALSE(missing.messages.empty());
   EXPECT_EQ(missing.messages[0].second, "Specifed feature file not found: " + dir.path() + "/none.fea ");

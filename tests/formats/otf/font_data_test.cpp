@@ -3,10 +3,12 @@
 #include <filesystem>
 
 #include "base/text_utils.h"
+#include "formats/otf/compiler_names.h"
 #include "formats/otf/feature_compiler.h"
 #include "formats/otf/otf_generate.h"
 #include "model/font/font.h"
 #include "model/font/tt_info.h"
+#include "support/file_contents.h"
 #include "support/test_files.h"
 
 namespace {
@@ -110,6 +112,49 @@ TEST(PatchSfntTables, TablesAreAddedReplacedAndRemoved) {
   std::string ots;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &ots), 0) << ots;
   EXPECT_TRUE(PatchSfntTables("not a font", {}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> TableBytes(const std::string& font, const char* tag) {
+  const std::string script =
+      "import sys\nfrom fontTools.ttLib import "
+      "TTFont\nsys.stdout.buffer.write(TTFont(sys.argv[1]).reader[sys.argv[2]])";
+  const std::string bytes = RunCapture({"/usr/bin/python3", "-c", script, font, tag});
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// A renamed CFF table, put back into its font, reads with the new names in
+// fontTools and tx; a table that cannot be read is left as it was.
+TEST(RenameCffGlyphs, NamesChangeAndEverythingElseStays) {
+  const std::string source = "/usr/share/fonts/opentype/freefont/FreeSans.otf";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << "no FreeSans";
+  std::vector<uint8_t> cff = TableBytes(source, "CFF ");
+  ASSERT_GT(cff.size(), 1000u);
+  const std::vector<uint8_t> original = cff;
+  ASSERT_TRUE(RenameCffGlyphs(cff, {{"A", "A#1"}, {"B", "b+2"}, {"C", "C"}, {"notthere", "x"}}));
+  auto tag = [](const char* t) { return uint32_t(t[0]) << 24 | uint32_t(t[1]) << 16 | uint32_t(t[2]) << 8 | t[3]; };
+  TempDir dir;
+  const std::string out = dir.File("renamed.otf", PatchSfntTables(ReadAll(source), {{tag("CFF "), cff}}));
+  const std::string script =
+      "import sys\nfrom fontTools.ttLib import TTFont\na, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
+      "oa, ob = a.getGlyphOrder(), b.getGlyphOrder()\n"
+      "print(len(oa) == len(ob), [(x, y) for x, y in zip(oa, ob) if x != y])\n"
+      "ca, cb = a['CFF '].cff.topDictIndex[0].CharStrings, b['CFF '].cff.topDictIndex[0].CharStrings\n"
+      "print(all(ca[x].bytecode == cb[y].bytecode for x, y in zip(oa, ob)))";
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source, out}), "True [('A', 'A#1'), ('B', 'b+2')]\nTrue\n");
+  std::string report;
+  EXPECT_EQ(RunStatus({"/usr/libexec/afdko/tx", "-dump", "-4", "-g", "A#1,b+2", out}, &report), 0) << report;
+  EXPECT_TRUE(Has(report, "{A#1,") && Has(report, "{b+2,")) << report.substr(0, 400);
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+
+  for (size_t keep : {size_t(0), size_t(3), size_t(40), original.size() / 2}) {
+    std::vector<uint8_t> cut(original.begin(), original.begin() + long(keep));
+    EXPECT_FALSE(RenameCffGlyphs(cut, {{"A", "A#1"}})) << keep;
+    EXPECT_EQ(cut.size(), keep);
+  }
 }
 
 }  // namespace

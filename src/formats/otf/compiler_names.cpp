@@ -1,0 +1,293 @@
+#include "formats/otf/compiler_names.h"
+
+#include <set>
+
+#include "formats/sfnt/cff_reader.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "opentype/font_layout.h"
+
+namespace {
+
+bool IsFinalStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.'; }
+
+}  // namespace
+
+bool IsFinalGlyphName(const std::string& name) {
+  if (name.empty() || name.size() > 63 || !IsFinalStart(name[0])) return false;
+  for (char c : name)
+    if (!IsFinalStart(c) && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
+
+COMPILERNAMES CompilerGlyphNames(FONT* font) {
+  COMPILERNAMES out;
+  if (!font) return out;
+  const OT_DATA* data = FontLayoutData(font, false);
+  static const std::map<std::string, std::string> kNone;
+  const std::map<std::string, std::string>& aliases = data ? data->GlyphAliases() : kNone;
+  const int count = font->GlyphCount();
+  std::set<std::string> taken;
+  for (int i = 0; i < count; ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (g && g->name) taken.insert(g->name);
+  }
+  for (const auto& [name, alias] : aliases) taken.insert(alias);
+  out.working.resize(size_t(count));
+  out.final.resize(size_t(count));
+  for (int i = 0; i < count; ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->name || !*g->name) continue;
+    const std::string real = g->name;
+    const auto alias = aliases.find(real);
+    std::string working = alias != aliases.end() ? alias->second : real;
+    std::string final = working;
+    if (!IsFinalGlyphName(final)) {
+      final = "vx.glyph." + std::to_string(i);
+      for (int n = 1; taken.count(final); ++n) final = "vx.glyph." + std::to_string(i) + "." + std::to_string(n);
+      taken.insert(final);
+    }
+    if (working != real) out.realNames[working] = real;
+    if (final != real) out.realNames[final] = real;
+    out.working[size_t(i)] = std::move(working);
+    out.final[size_t(i)] = std::move(final);
+  }
+  return out;
+}
+
+// ---- CFF ----
+
+namespace {
+
+struct DictEntry {
+  std::vector<uint8_t> operands;  // raw bytes
+  std::vector<int32_t> values;    // integer operands (reals read as 0)
+  int op = -1;                    // 0..21, or 1200 + n for "12 n"
+};
+
+// The entries of DICT data; false for bytes that are no DICT.
+bool ReadDict(const uint8_t* d, size_t size, std::vector<DictEntry>& out) {
+  DictEntry e;
+  size_t at = 0;
+  while (at < size) {
+    const uint8_t b = d[at];
+    const size_t start = at;
+    if (b <= 21) {
+      if (b == 12) {
+        if (at + 1 >= size) return false;
+        e.op = 1200 + d[at + 1];
+        at += 2;
+      } else {
+        e.op = b;
+        ++at;
+      }
+      out.push_back(std::move(e));
+      e = DictEntry();
+      continue;
+    }
+    int32_t v = 0;
+    if (b >= 32 && b <= 246) {
+      v = int32_t(b) - 139;
+      at += 1;
+    } else if (b >= 247 && b <= 254) {
+      if (at + 1 >= size) return false;
+      v = b <= 250 ? (int32_t(b) - 247) * 256 + d[at + 1] + 108 : -(int32_t(b) - 251) * 256 - d[at + 1] - 108;
+      at += 2;
+    } else if (b == 28) {
+      if (at + 2 >= size) return false;
+      v = int16_t(uint16_t(d[at + 1] << 8 | d[at + 2]));
+      at += 3;
+    } else if (b == 29) {
+      if (at + 4 >= size) return false;
+      v = int32_t(uint32_t(d[at + 1]) << 24 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 8 | d[at + 4]);
+      at += 5;
+    } else if (b == 30) {
+      ++at;
+      bool end = false;
+      while (at < size && !end) {
+        end = (d[at] >> 4) == 0xF || (d[at] & 0xF) == 0xF;
+        ++at;
+      }
+      if (!end) return false;
+    } else {
+      return false;
+    }
+    e.operands.insert(e.operands.end(), d + start, d + at);
+    e.values.push_back(v);
+  }
+  return e.operands.empty();
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+}
+
+// An INDEX of the items, with the smallest offset size that holds them.
+std::vector<uint8_t> MakeIndex(const std::vector<std::string>& items) {
+  std::vector<uint8_t> out{uint8_t(items.size() >> 8), uint8_t(items.size())};
+  if (items.empty()) return out;
+  size_t total = 1;
+  for (const std::string& s : items) total += s.size();
+  const int offSize = total <= 0xFF ? 1 : total <= 0xFFFF ? 2 : total <= 0xFFFFFF ? 3 : 4;
+  out.push_back(uint8_t(offSize));
+  size_t offset = 1;
+  auto put = [&](size_t v) {
+    for (int k = offSize - 1; k >= 0; --k) out.push_back(uint8_t(v >> (8 * k)));
+  };
+  put(offset);
+  for (const std::string& s : items) put(offset += s.size());
+  for (const std::string& s : items) out.insert(out.end(), s.begin(), s.end());
+  return out;
+}
+
+}  // namespace
+
+bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std::string>& names) {
+  const uint8_t* t = cff.data();
+  const uint32_t size = uint32_t(cff.size());
+  if (size < 4 || t[0] != 1) return false;
+  uint32_t pos = t[2];
+  int error = 0;
+  vx::CFF_INDEX nameIndex, topIndex, stringIndex, gsubrIndex, charStrings;
+  if (!nameIndex.Read(t, size, pos, error)) return false;
+  const uint32_t topStart = pos;
+  if (!topIndex.Read(t, size, pos, error) || topIndex.count != 1) return false;
+  if (!stringIndex.Read(t, size, pos, error)) return false;
+  const uint32_t gsubrStart = pos;
+  if (!gsubrIndex.Read(t, size, pos, error)) return false;
+  const uint32_t restStart = pos;
+
+  std::vector<DictEntry> top;
+  if (!ReadDict(t + topIndex.offsets[0], topIndex.Length(0), top)) return false;
+  int32_t charsetOffset = 0, charStringsOffset = -1;
+  for (const DictEntry& e : top) {
+    if (e.op == 1230) return false;  // CID-keyed: names are not glyph names there
+    if (e.op == 15 && e.values.size() == 1) charsetOffset = e.values[0];
+    if (e.op == 17 && e.values.size() == 1) charStringsOffset = e.values[0];
+  }
+  if (charStringsOffset < int32_t(restStart)) return false;
+  uint32_t at = uint32_t(charStringsOffset);
+  if (!charStrings.Read(t, size, at, error) || charStrings.count == 0) return false;
+  const size_t glyphs = charStrings.count;
+
+  // The SID of every glyph.
+  std::vector<uint16_t> sids(glyphs, 0);
+  if (charsetOffset >= 0 && charsetOffset <= 2) {
+    const std::vector<uint16_t>& predefined = vx::CffPredefinedCharset(charsetOffset);
+    for (size_t g = 1; g < glyphs; ++g) sids[g] = g < predefined.size() ? predefined[g] : 0;
+  } else {
+    size_t p = size_t(charsetOffset);
+    if (p >= size) return false;
+    const uint8_t format = t[p++];
+    size_t g = 1;
+    while (g < glyphs) {
+      if (format == 0) {
+        if (p + 2 > size) return false;
+        sids[g++] = uint16_t(t[p] << 8 | t[p + 1]);
+        p += 2;
+      } else if (format == 1 || format == 2) {
+        const size_t need = format == 1 ? 3 : 4;
+        if (p + need > size) return false;
+        const uint16_t first = uint16_t(t[p] << 8 | t[p + 1]);
+        const size_t left = format == 1 ? t[p + 2] : size_t(t[p + 2] << 8 | t[p + 3]);
+        p += need;
+        for (size_t k = 0; k <= left && g < glyphs; ++k) sids[g++] = uint16_t(first + k);
+      } else {
+        return false;
+      }
+    }
+  }
+
+  std::vector<std::string> strings;
+  for (uint16_t i = 0; i < stringIndex.count; ++i)
+    strings.emplace_back(reinterpret_cast<const char*>(t + stringIndex.offsets[i]), stringIndex.Length(i));
+  auto text = [&](uint16_t sid) -> std::string {
+    if (sid < 391) {
+      const char* s = vx::CffStandardString(sid);
+      return s ? s : "";
+    }
+    return size_t(sid - 391) < strings.size() ? strings[size_t(sid - 391)] : "";
+  };
+  std::map<std::string, uint16_t> sidOf;
+  auto sidFor = [&](const std::string& name) -> uint16_t {
+    if (sidOf.empty()) {
+      for (int s = 0; s < 391; ++s)
+        if (const char* standard = vx::CffStandardString(s)) sidOf.emplace(standard, uint16_t(s));
+      for (size_t i = 0; i < strings.size(); ++i) sidOf.emplace(strings[i], uint16_t(391 + i));
+    }
+    const auto found = sidOf.find(name);
+    if (found != sidOf.end()) return found->second;
+    strings.push_back(name);
+    return sidOf[name] = uint16_t(390 + strings.size());
+  };
+  bool renamed = false;
+  for (size_t g = 1; g < glyphs; ++g) {
+    const auto to = names.find(text(sids[g]));
+    if (to == names.end() || to->second == to->first) continue;
+    sids[g] = sidFor(to->second);
+    renamed = true;
+  }
+  if (!renamed) return true;
+  if (strings.size() + 391 > 0xFFFF) return false;
+
+  // The Top DICT again, every offset in five bytes so that its length no
+  // longer depends on them; the data after the global subroutines moves by
+  // the growth of the String INDEX and the Top DICT, and the new charset
+  // (format 0) goes to the end.
+  auto build = [&](int64_t shift, uint32_t charset) {
+    std::vector<uint8_t> dict;
+    for (const DictEntry& e : top) {
+      const bool offsets =
+          e.op == 15 || e.op == 17 || e.op == 18 || (e.op == 16 && e.values.size() == 1 && e.values[0] > 1);
+      if (!offsets) {
+        dict.insert(dict.end(), e.operands.begin(), e.operands.end());
+      } else {
+        for (size_t k = 0; k < e.values.size(); ++k) {
+          int64_t v = e.values[k];
+          if (e.op == 15)
+            v = charset;
+          else if (e.op != 18 || k == 1)
+            v += shift;
+          dict.push_back(29);
+          Put32(dict, uint32_t(v));
+        }
+      }
+      if (e.op >= 1200) {
+        dict.push_back(12);
+        dict.push_back(uint8_t(e.op - 1200));
+      } else {
+        dict.push_back(uint8_t(e.op));
+      }
+    }
+    return dict;
+  };
+  for (const DictEntry& e : top)
+    if ((e.op == 16 && e.values.size() == 1 && e.values[0] > 1 && e.values[0] < int32_t(restStart)) ||
+        (e.op == 18 && (e.values.size() != 2 || e.values[1] < int32_t(restStart))))
+      return false;
+  bool hasCharset = false;
+  for (const DictEntry& e : top) hasCharset = hasCharset || e.op == 15;
+  if (!hasCharset) top.push_back(DictEntry{{29, 0, 0, 0, 0}, {0}, 15});
+
+  const std::vector<uint8_t> strIndex = MakeIndex(strings);
+  const size_t dictLength = build(0, 0).size();
+  const size_t topLength =
+      MakeIndex({std::string(dictLength, '\0')}).size();  // the Top DICT INDEX, whatever the offsets in it
+  const uint32_t newRest = uint32_t(topStart + topLength + strIndex.size() + (restStart - gsubrStart));
+  const int64_t shift = int64_t(newRest) - int64_t(restStart);
+  const uint32_t charset = uint32_t(newRest + (size - restStart));
+  const std::vector<uint8_t> dict = build(shift, charset);
+
+  std::vector<uint8_t> out(t, t + topStart);
+  const std::vector<uint8_t> topIdx = MakeIndex({std::string(dict.begin(), dict.end())});
+  out.insert(out.end(), topIdx.begin(), topIdx.end());
+  out.insert(out.end(), strIndex.begin(), strIndex.end());
+  out.insert(out.end(), t + gsubrStart, t + size);
+  out.push_back(0);
+  for (size_t g = 1; g < glyphs; ++g) {
+    out.push_back(uint8_t(sids[g] >> 8));
+    out.push_back(uint8_t(sids[g]));
+  }
+  cff = std::move(out);
+  return true;
+}

@@ -1,0 +1,36 @@
+// The names the AFDKO compiler knows a font's glyphs by, and the real names
+// put back into the font it builds. Feature text cannot hold every glyph
+// name ("a#1", "87"): the layout data writes such a glyph under an alias,
+// so the compiler's input calls the glyph by that alias too. The glyph
+// order file takes as a final name only letters, digits, "_" and "." (not
+// starting with a digit) and skips any other line, which would move the
+// glyph out of its place; such glyphs get a stand-in final name there, and
+// the real name goes into the compiled CFF table afterwards.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class FONT;
+
+struct COMPILERNAMES {
+  // By glyph index: the name of the glyph in the Type 1 input and the
+  // feature text (its alias, else its own name; empty for a glyph without
+  // a name), and the final name of its glyph order line.
+  std::vector<std::string> working, final;
+  // A name the compiled font may carry (working or final) -> the glyph's
+  // own name, for the glyphs where they differ.
+  std::map<std::string, std::string> realNames;
+};
+
+COMPILERNAMES CompilerGlyphNames(FONT* font);
+
+// Whether the glyph order file takes the name as a final name.
+bool IsFinalGlyphName(const std::string& name);
+
+// Gives the glyphs of a CFF table (not CID-keyed) the names the map gives
+// for their present ones. False, the table unchanged, when the table
+// cannot be read.
+bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std::string>& names);

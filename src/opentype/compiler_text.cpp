@@ -1,0 +1,200 @@
+#include "opentype/compiler_text.h"
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+struct Token {
+  size_t begin, end;
+};
+
+// The tokens of feature text: words, quoted strings and single punctuation
+// characters; comments are skipped.
+std::vector<Token> Lex(const std::string& text) {
+  static const char kPunctuation[] = "{};[]()<>',=";
+  std::vector<Token> tokens;
+  size_t at = 0;
+  const size_t n = text.size();
+  while (at < n) {
+    const char c = text[at];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+      ++at;
+    } else if (c == '#') {
+      while (at < n && text[at] != '\n' && text[at] != '\r') ++at;
+    } else if (c == '"') {
+      const size_t close = text.find('"', at + 1);
+      const size_t end = close == std::string::npos ? n : close + 1;
+      tokens.push_back({at, end});
+      at = end;
+    } else if (std::strchr(kPunctuation, c)) {
+      tokens.push_back({at, at + 1});
+      ++at;
+    } else {
+      const size_t begin = at;
+      while (at < n && !std::strchr(" \t\r\n\f\v#\"", text[at]) && !std::strchr(kPunctuation, text[at])) ++at;
+      tokens.push_back({begin, at});
+    }
+  }
+  return tokens;
+}
+
+// One statement: its tokens first..last (the closing ";" included), its
+// first two words, and for a block the tokens of its braces.
+struct Statement {
+  size_t first = 0, last = 0;
+  std::string head, name;
+  bool block = false;
+  size_t open = 0, close = 0;
+};
+
+class Parser {
+ public:
+  explicit Parser(const std::string& text) : text_(text), tokens_(Lex(text)) {}
+
+  size_t Count() const { return tokens_.size(); }
+  std::string Word(size_t i) const {
+    return i < tokens_.size() ? text_.substr(tokens_[i].begin, tokens_[i].end - tokens_[i].begin) : std::string();
+  }
+  const Token& At(size_t i) const { return tokens_[i]; }
+
+  // The statements of the tokens from..to; false when they do not end
+  // where the range does, or hold a block whose text is not feature syntax.
+  bool Statements(size_t from, size_t to, std::vector<Statement>& out) const {
+    size_t i = from;
+    while (i < to) {
+      Statement s;
+      s.first = i;
+      s.head = Word(i);
+      s.name = i + 1 < to ? Word(i + 1) : "";
+      if (s.head == "anon" || s.head == "anonymous") return false;
+      if (s.head == "include") {
+        // include(file), with or without a semicolon after it.
+        size_t j = i + 1;
+        while (j < to && Word(j) != ")") ++j;
+        if (j >= to) return false;
+        if (j + 1 < to && Word(j + 1) == ";") ++j;
+        s.last = j;
+        out.push_back(s);
+        i = j + 1;
+        continue;
+      }
+      int depth = 0;
+      size_t j = i;
+      for (; j < to; ++j) {
+        const std::string w = Word(j);
+        if (w == "{") {
+          if (depth++ == 0 && !s.block) {
+            s.block = true;
+            s.open = j;
+          }
+        } else if (w == "}") {
+          if (depth == 0) return false;
+          if (--depth == 0 && s.close == 0) s.close = j;
+        } else if (w == ";" && depth == 0) {
+          break;
+        }
+      }
+      if (j >= to) return false;
+      s.last = j;
+      out.push_back(s);
+      i = j + 1;
+    }
+    return true;
+  }
+
+ private:
+  const std::string& text_;
+  std::vector<Token> tokens_;
+};
+
+// Statements that set how rules apply but are no rules themselves.
+bool IsRule(const std::string& head) {
+  return head != "lookupflag" && head != "script" && head != "language" && head != "subtable";
+}
+
+}  // namespace
+
+std::string CompilableFeatureText(const std::string& text) {
+  const Parser parser(text);
+  std::vector<Statement> top;
+  if (!parser.Statements(0, parser.Count(), top)) return text;
+
+  // Every feature block with its statements, and the lookup blocks that
+  // hold no rule, wherever they stand.
+  struct Feature {
+    const Statement* block;
+    std::vector<Statement> body;
+  };
+  std::vector<Feature> features;
+  std::set<std::string> emptyLookups;
+  auto lookupIsEmpty = [&](const Statement& s, bool* ok) {
+    std::vector<Statement> body;
+    if (!parser.Statements(s.open + 1, s.close, body)) *ok = false;
+    for (const Statement& b : body)
+      if (IsRule(b.head)) return false;
+    return true;
+  };
+  bool ok = true;
+  for (const Statement& s : top) {
+    if (!s.block) continue;
+    if (s.head == "lookup" && lookupIsEmpty(s, &ok)) emptyLookups.insert(s.name);
+    if (s.head != "feature") continue;
+    Feature f{&s, {}};
+    if (!parser.Statements(s.open + 1, s.close, f.body)) return text;
+    for (const Statement& b : f.body)
+      if (b.block && b.head == "lookup" && lookupIsEmpty(b, &ok)) emptyLookups.insert(b.name);
+    features.push_back(std::move(f));
+  }
+  if (!ok) return text;
+
+  // Whether a statement of a feature block still does something once the
+  // empty lookups and features are gone. A feature tag counts as gone when
+  // all its blocks are; one the text does not define stays.
+  std::map<std::string, bool> tagHasRules;
+  for (const Feature& f : features) tagHasRules.emplace(f.block->name, false);
+  auto counts = [&](const Statement& b) {
+    if (b.head == "lookup") return !emptyLookups.count(b.name);
+    if (b.head == "feature" && !b.block) {
+      auto it = tagHasRules.find(b.name);
+      return it == tagHasRules.end() || it->second;
+    }
+    return IsRule(b.head);
+  };
+  // A feature that names features ("aalt") loses rules as those go: repeat
+  // until nothing changes.
+  std::vector<bool> hasRules(features.size(), true);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (auto& [tag, any] : tagHasRules) any = false;
+    for (size_t i = 0; i < features.size(); ++i)
+      if (hasRules[i]) tagHasRules[features[i].block->name] = true;
+    for (size_t i = 0; i < features.size(); ++i) {
+      bool any = false;
+      for (const Statement& b : features[i].body) any = any || counts(b);
+      if (any != hasRules[i]) {
+        hasRules[i] = any;
+        changed = true;
+      }
+    }
+  }
+
+  std::string out = text;
+  auto blank = [&](const Statement& s) {
+    for (size_t at = parser.At(s.first).begin; at < parser.At(s.last).end; ++at)
+      if (out[at] != '\n' && out[at] != '\r') out[at] = ' ';
+  };
+  for (const Statement& s : top)
+    if (s.block && s.head == "lookup" && emptyLookups.count(s.name)) blank(s);
+  for (size_t i = 0; i < features.size(); ++i) {
+    if (!hasRules[i]) {
+      blank(*features[i].block);
+      continue;
+    }
+    for (const Statement& b : features[i].body)
+      if ((b.head == "lookup" || (b.head == "feature" && !b.block)) && !counts(b)) blank(b);
+  }
+  return out;
+}

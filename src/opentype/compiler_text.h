@@ -1,0 +1,16 @@
+// Feature text as the feature compiler takes it. The feature writer keeps
+// what the text cannot carry (mark attachment and the like) as lookup and
+// feature blocks that hold only comments and lookup flags, so that the user
+// sees it; the compiler refuses an empty block and fails on a feature
+// without rules, so those blocks are left out of what it gets.
+#pragma once
+
+#include <string>
+
+// The text with every lookup block that holds no rule, every reference to
+// such a lookup, and every feature block left without rules (an "aalt"
+// block among them once the features it names are gone) blanked out. Line
+// ends stay where they were, so the compiler's line numbers are those of
+// the text. Text that cannot be followed (an unclosed block, an anonymous
+// block) is given back as it is: the compiler reports it.
+std::string CompilableFeatureText(const std::string& text);

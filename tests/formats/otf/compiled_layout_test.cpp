@@ -1,0 +1,230 @@
+// Fonts whose layout goes to the compiler as feature text: DejaVu Sans (with
+// lookups the text cannot carry) and a small font whose glyph names feature
+// text cannot hold. Compiled alone or as part of an OpenType font, the
+// lookups must equal the source's, and the font must keep its glyph order
+// and names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "formats/fontlist/open_font_list.h"
+#include "formats/otf/feature_compiler.h"
+#include "formats/otf/otf_generate.h"
+#include "framework/settings/options.h"
+#include "model/encoding/encoding.h"
+#include "model/font/export_options.h"
+#include "model/font/font.h"
+#include "opentype/font_layout.h"
+#include "platform/data_dir.h"
+#include "support/file_contents.h"
+#include "support/glyph_shapes.h"
+#include "support/test_files.h"
+#include "test_paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kAfdko = "/usr/libexec/afdko/";
+const char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A CFF-based font with glyphs named "a#1", "87" and "a+b" in the middle of
+// its glyph order, which substitutions and pair adjustments name: feature
+// text holds the first two only under aliases, and the glyph order file
+// takes none of them as a final name.
+std::string MakeAliasFont(const std::string& path) {
+  const std::string script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+from fontTools.otlLib import builder as otl
+from fontTools.ttLib import newTable
+from fontTools.ttLib.tables import otTables as ot
+order = ['.notdef', 'a', 'a#1', '87', 'b', 'c', 'a+b', 'd']
+def box(w):
+    p = T2CharStringPen(600, None)
+    p.moveTo((50, 0)); p.lineTo((50, 500)); p.lineTo((w, 500)); p.lineTo((w, 0)); p.closePath()
+    return p.getCharString()
+def layout(tag, features):
+    t = getattr(ot, tag)(); t.Version = 0x00010000
+    t.LookupList = ot.LookupList(); t.LookupList.Lookup = []
+    t.FeatureList = ot.FeatureList(); t.FeatureList.FeatureRecord = []
+    for feature, lookups in features:
+        r = ot.FeatureRecord(); r.FeatureTag = feature; r.Feature = ot.Feature(); r.Feature.FeatureParams = None
+        first = len(t.LookupList.Lookup)
+        t.LookupList.Lookup += lookups
+        r.Feature.LookupListIndex = list(range(first, len(t.LookupList.Lookup)))
+        t.FeatureList.FeatureRecord.append(r)
+    ls = ot.LangSys(); ls.LookupOrder = None; ls.ReqFeatureIndex = 0xFFFF
+    ls.FeatureIndex = list(range(len(features)))
+    script = ot.Script(); script.DefaultLangSys = ls; script.LangSysRecord = []
+    record = ot.ScriptRecord(); record.ScriptTag = 'DFLT'; record.Script = script
+    t.ScriptList = ot.ScriptList(); t.ScriptList.ScriptRecord = [record]
+    table = newTable(tag); table.table = t
+    return table
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(order)
+fb.setupCharacterMap({0x61: 'a', 0x62: 'b', 0x63: 'c', 0x64: 'd'})
+fb.setupCFF('AliasTest-Regular', {'FullName': 'Alias Test'}, {g: box(100 + 50 * i) for i, g in enumerate(order)}, {})
+fb.setupHorizontalMetrics({g: (600, 50) for g in order})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Alias Test', 'styleName': 'Regular'})
+fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+fb.setupPost()
+glyphMap = {g: i for i, g in enumerate(order)}
+fb.font['GSUB'] = layout('GSUB', [
+    ('salt', [otl.buildLookup([otl.buildSingleSubstSubtable({'a': 'a#1', 'b': '87'})])]),
+    ('liga', [otl.buildLookup([otl.buildLigatureSubstSubtable({('a', 'b'): 'a+b', ('a#1', '87'): 'd'})])])])
+pairs = {('87', 'c'): (otl.buildValue({'XAdvance': -50}), None), ('a#1', 'a+b'): (otl.buildValue({'XAdvance': 30}), None),
+         ('a+b', 'd'): (otl.buildValue({'XAdvance': -20}), None)}
+fb.font['GPOS'] = layout('GPOS', [('kern', [otl.buildLookup(otl.buildPairPosGlyphs(pairs, glyphMap))])])
+fb.save(sys.argv[1])
+)";
+  return RunCapture({"/usr/bin/python3", "-c", script, path}, true);
+}
+
+// The lookups of the second font against the first, feature by feature
+// (see compare_layout.py): "compared ..." with no "MISMATCH" line.
+std::string CompareLayout(const std::string& source, const std::string& compiled) {
+  return RunCapture(
+      {"/usr/bin/python3", VX_FIXTURES_DIR "/opentype/compare_layout.py", source, "--compiled", compiled});
+}
+
+// The glyph names of a font file, a line each.
+std::string GlyphOrder(const std::string& font) {
+  return RunCapture({"/usr/bin/python3", "-c",
+                     "import sys\nfrom fontTools.ttLib import TTFont\n"
+                     "print(''.join(n + '\\n' for n in TTFont(sys.argv[1]).getGlyphOrder()), end='')",
+                     font});
+}
+
+// The first line where two texts differ (with its number), or "".
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string l, m;
+  for (int n = 0;; ++n) {
+    const bool more = bool(std::getline(x, l)), moreToo = bool(std::getline(y, m));
+    if (!more && !moreToo) return "";
+    if (more != moreToo || l != m)
+      return std::to_string(n) + ": " + (more ? l : "(end)") + " / " + (moreToo ? m : "(end)");
+  }
+}
+
+// Reads every table with fontTools; prints the table tags.
+std::string FontToolsTables(const std::string& font) {
+  return RunCapture({"/usr/bin/python3", "-c",
+                     "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                     "for t in sorted(f.keys()):\n    f[t]\n    print(t)",
+                     font});
+}
+
+uint32_t Tag(const char* t) {
+  return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 | uint8_t(t[3]);
+}
+
+class CompiledLayout : public testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kAfdko + "makeotfexe")) GTEST_SKIP() << "no AFDKO";
+    ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
+    source = GetParam();
+    if (source == "alias") {
+      source = dir.path() + "/AliasTest.otf";
+      ASSERT_EQ(MakeAliasFont(source), "");
+      ASSERT_TRUE(fs::exists(source));
+    } else if (!fs::exists(source)) {
+      GTEST_SKIP() << source << " is not installed";
+    }
+    list.interactive = 0;
+    ASSERT_EQ(list.OpenFont(source.c_str(), nullptr, -1), 0) << list.failureDetail;
+    font = list.GetFont(0);
+    ASSERT_NE(font, nullptr);
+    LoadOpenTypeExportOptions(font, preferences, &options);
+    job.options = &options;
+    job.preferences = &preferences;
+    job.unicodeMode = true;
+    job.preferBinary = false;
+    job.sink = [this](int type, const std::string& text) {
+      if (type >= 2) messages += text + "\n";
+    };
+  }
+  void TearDown() override { ENCODINGLIBRARY::Clear(); }
+
+  TempDir dir;
+  std::string source, messages;
+  OPENFONTLIST list;
+  FONT* font = nullptr;
+  OPTIONS preferences;
+  EXPORTOPTIONS options;
+  OTFGENERATION job;
+};
+
+// The feature text alone, compiled against the font's glyph names, puts
+// back the lookups of the source when its tables replace the source's.
+TEST_P(CompiledLayout, FeatureTextCompilesToTheSourceLookups) {
+  const std::string text = OpenTypeFeatureText(font, job);
+  ASSERT_FALSE(text.empty());
+  const std::string fea = dir.File("features.fea", text);
+  FEATURECOMPILER* host = FEATURECOMPILER::CreateForFont("", job.sink);
+  FEATURETABLES tables;
+  int result = 0;
+  try {
+    result = host->CollectTables(0, font, fea.c_str(), &tables, 0, nullptr, 0);
+  } catch (int) {
+  }
+  FEATURECOMPILER::Destroy(host);
+  ASSERT_EQ(result, 1) << messages;
+  ASSERT_FALSE(tables.gsub.empty());
+  ASSERT_FALSE(tables.gpos.empty());
+  const std::string patched = PatchSfntTables(
+      ReadAll(source), {{Tag("GSUB"), tables.gsub}, {Tag("GPOS"), tables.gpos}, {Tag("GDEF"), tables.gdef}});
+  ASSERT_FALSE(patched.empty());
+  const std::string copy = dir.File("compiled.ttf", patched);
+  std::string report;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", copy}, &report), 0) << report;
+  report = CompareLayout(source, copy);
+  EXPECT_NE(report.find("compared "), std::string::npos) << report;
+  EXPECT_NE(report.find(" kern"), std::string::npos) << report;
+  EXPECT_EQ(report.find("MISMATCH"), std::string::npos) << report;
+}
+
+// The whole font, its features compiled from text: readers take it whole,
+// the glyphs keep their order and names, and the lookups are the source's.
+TEST_P(CompiledLayout, OpenTypeFontCarriesTheCompiledLookupsAndTheRealNames) {
+  const std::string out = dir.path() + "/out.otf";
+  std::string why;
+  ASSERT_EQ(GenerateOpenTypeFont(font, out.c_str(), job, &why), 0) << why << messages;
+  std::string report;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  EXPECT_EQ(RunStatus({kAfdko + "spot", "-t", "name,OS/2,cmap,GSUB,GPOS", out}, &report), 0) << report;
+  EXPECT_EQ(RunStatus({kAfdko + "tx", "-dump", "-0", out}, &report), 0) << report;
+  const std::string tables = FontToolsTables(out);
+  for (const char* tag : {"CFF ", "GPOS", "GSUB"}) EXPECT_NE(tables.find(tag), std::string::npos) << tables;
+  // The glyphs keep their order and the names they have in the font.
+  std::string names;
+  for (int i = 0; i < font->GlyphCount(); ++i) names += std::string(font->GetGlyph(i)->name) + "\n";
+  EXPECT_EQ(FirstDifference(GlyphOrder(out), names), "");
+
+  FreeTypeFont original(source), written(out);
+  ASSERT_TRUE(original.ok() && written.ok());
+  EXPECT_EQ(written.GlyphCount(), original.GlyphCount());
+  EXPECT_GT(CompareGlyphShapes(original, written, 7), 0);
+
+  report = CompareLayout(source, out);
+  EXPECT_NE(report.find("compared "), std::string::npos) << report;
+  EXPECT_EQ(report.find("MISMATCH"), std::string::npos) << report;
+  // The user's font keeps its own names.
+  for (int i = 0; i < font->GlyphCount(); ++i) {
+    const char* name = font->GetGlyph(i)->name;
+    EXPECT_EQ(name ? std::string(name).find("vx.") : std::string::npos, std::string::npos) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, CompiledLayout, testing::Values(kDejaVu, "alias"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "alias" ? std::string("GlyphNamesNeedingAliases")
+                                                                     : std::string("DejaVuSans");
+                         });
+
+}  // namespace
