@@ -240,41 +240,30 @@ void NODE_DRAG::AlignOwnInHandle(SP c) {
     Put(index, 2, Sum(x, Rnd(D(Diff(x, L(r))).Normalize() * d2)));
 }
 
-void NODE_DRAG::MirrorPrevHandle(SP c) {
+// Places the dragged handle (point k of the dragged node) and mirrors it
+// through the pivot into point otherK of node `other`; with
+// kMoveAllLayers in every layer, through node pivotNode's point of each.
+void NODE_DRAG::Mirror(SP c, int k, SP pivot, int other, int otherK, int pivotNode) {
   SetPoint(c);
   const bool all = (options & kMoveAllLayers) != 0;
   if (all)
     for (int l = 0; l < layers; ++l)
       if (l != layer) PutInLayer(index, point, l, L(c));
-  const LONGPOINT x = Get(index, 1);
-  if (Near(L(q), x) || !IsType(prev, nCURVE)) return;
-  Put(prev, 2, Diff(Sum(L(q), L(q)), x));
+  const LONGPOINT x = Get(index, k);
+  if (Near(L(pivot), x) || !IsType(other, nCURVE)) return;
+  Put(other, otherK, Diff(Sum(L(pivot), L(pivot)), x));
   if (!all) return;
-  const NODE* pn = glyph->GetNode(prev);
+  const NODE* pn = glyph->GetNode(pivotNode);
   for (int l = 0; l < layers; ++l) {
     if (l == layer) continue;
     const LONGPOINT f(pn->X(0, l, layers), pn->Y(0, l, layers));
-    PutInLayer(prev, 2, l, Diff(Sum(f, f), L(c)));
+    PutInLayer(other, otherK, l, Diff(Sum(f, f), L(c)));
   }
 }
 
-void NODE_DRAG::MirrorNextHandle(SP c) {
-  SetPoint(c);
-  const bool all = (options & kMoveAllLayers) != 0;
-  if (all)
-    for (int l = 0; l < layers; ++l)
-      if (l != layer) PutInLayer(index, point, l, L(c));
-  const LONGPOINT x = Get(index, 2);
-  if (Near(L(r), x) || !IsType(next, nCURVE)) return;
-  Put(next, 1, Diff(Sum(L(r), L(r)), x));
-  if (!all) return;
-  const NODE* own = glyph->GetNode(index);
-  for (int l = 0; l < layers; ++l) {
-    if (l == layer) continue;
-    const LONGPOINT f(own->X(0, l, layers), own->Y(0, l, layers));
-    PutInLayer(next, 1, l, Diff(Sum(f, f), L(c)));
-  }
-}
+void NODE_DRAG::MirrorPrevHandle(SP c) { Mirror(c, 1, q, prev, 2, prev); }
+
+void NODE_DRAG::MirrorNextHandle(SP c) { Mirror(c, 2, r, next, 1, index); }
 
 void NODE_DRAG::ArcHandles(SP c) {
   SetPoint(c);

@@ -100,6 +100,7 @@ struct NODE_DRAG {
   bool Near(LONGPOINT p1, LONGPOINT p2) const;
 
  private:
+  void Mirror(SP c, int k, SP pivot, int other, int otherK, int pivotNode);
   void Refresh(DRAWPARAMS* params, bool withExtras);
   void RunRule(SP* c);
 };
