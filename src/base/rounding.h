@@ -32,3 +32,7 @@ inline int32_t TruncToLong(double v) {
 // 16- and 32-bit points wrap on overflow rather than trap).
 inline int32_t Wrap32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
 inline int16_t Wrap16(int64_t v) { return int16_t(uint16_t(uint64_t(v))); }
+
+// A coordinate kept inside the 16-bit range instead of wrapping round: what
+// an interactive edit writes when the cursor would carry a point beyond it.
+inline int16_t Saturate16(int64_t v) { return int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }

@@ -80,6 +80,7 @@ void GLYPHTTDATA::SetHdmx(const uint8_t* bytes, int n) {
 
 void (*GLYPH::freeProblemList)(void*) = nullptr;
 void (*GLYPH::freeDragRecord)(NODE_DRAG*) = nullptr;
+void (*GLYPH::renumberDragRecord)(NODE_DRAG*, int, int) = nullptr;
 
 GLYPH::GLYPH(int layerCount) : CONTOUR(layerCount) {
   SetEmptyRect(image_rect);

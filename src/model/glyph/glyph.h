@@ -146,6 +146,9 @@ class GLYPH : public CONTOUR {
   // the code that creates them.
   static void (*freeProblemList)(void*);
   static void (*freeDragRecord)(NODE_DRAG*);
+  // Lowers the drag record's node indices when nodes first .. first + count
+  // - 1 are about to go (RemoveNodeRefs); set with the record.
+  static void (*renumberDragRecord)(NODE_DRAG*, int first, int count);
 
   explicit GLYPH(int layers = 1);
   GLYPH(const GLYPH& source);

@@ -257,6 +257,7 @@ void GLYPH::RemoveNodeRefs(DRAWPARAMS* invalidate, int first, int count) {
       secondNode -= count;
     }
   }
+  if (drag && renumberDragRecord) renumberDragRecord(drag, first, count);
   if (maskShown) return;
   ClearTrueTypeData();
   EditCommands(this, [&](TTH_EMPTY_COMMAND* c) { return c->RemovePoints(first, count); });

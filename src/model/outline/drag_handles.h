@@ -11,7 +11,8 @@
 #include "model/outline/node.h"
 
 // Sets point 1 of `record` in `layer` to base1 + (p - start) x factor1 and
-// point 2 to base2 + (p - start) x factor2 (16-bit arithmetic, the scaled
-// difference rounded as ceil(v - 0.5)). Nothing else changes.
+// point 2 to base2 + (p - start) x factor2 (the scaled difference rounded as
+// ceil(v - 0.5); a result beyond the 16-bit range stops at its edge).
+// Nothing else changes.
 void BendCurveHandles(NODE* record, int layers, int layer, __POINT<short, short> base1, __POINT<short, short> base2,
                       __POINT<short, short> start, double factor1, double factor2, __POINT<short, short> p);
