@@ -245,6 +245,8 @@ bool blend_path_finder::Prepare(const CONTOUR* a, const CONTOUR* b, int layerA, 
   samplesA = SampleCurves(curvesA[size_t(layerA)], stepA);
   samplesB = SampleCurves(curvesB[size_t(layerB)], stepB);
   if (samplesA.size() < 2 || samplesB.size() < 2) return false;
+  tooLarge = int64_t(samplesA.size()) * int64_t(samplesB.size()) > kMaxCells;
+  if (tooLarge) return false;
   auto frame = [](const std::vector<BLENDSAMPLE>& s, std::vector<int>& nodes, double box[4], DOUBLEPOINT& scale) {
     nodes.clear();
     box[0] = box[2] = s[0].x;
@@ -447,9 +449,18 @@ std::unique_ptr<CONTOUR> BlendContours(int* ok, const CONTOUR* a, CONTOUR* b, in
     if (matched) {
       for (size_t k = 0; k < listA.size(); ++k) {
         blend_path_finder pf;
-        if (!pf.Prepare(listA[k].get(), listB[k].get(), layerA, layerB)) continue;
+        if (!pf.Prepare(listA[k].get(), listB[k].get(), layerA, layerB)) {
+          if (!pf.tooLarge) continue;
+          matched = 0;
+          break;
+        }
         pf.FindBestStart();
-        if (pf.path.empty()) continue;
+        if (pf.path.empty()) {
+          // No correspondence within the band: the pair cannot be made
+          // compatible, so neither can the glyphs.
+          matched = 0;
+          break;
+        }
         PIECES pieces = CutAlongPath(pf, layerA);
         if (interpolate) {
           const std::vector<CURVE>& own = pieces.b[size_t(layerB)];
@@ -467,9 +478,13 @@ std::unique_ptr<CONTOUR> BlendContours(int* ok, const CONTOUR* a, CONTOUR* b, in
         pieces.b[size_t(layerB)] = std::move(pieces.a);
         listB[k] = Rebuild(pieces.b);
       }
-      CONTOUR rebuilt(b->layers);
-      for (const auto& c : listB) rebuilt.AppendNodes(c.get(), 0, c->nodeCount);
-      b->CONTOUR::Assign(&rebuilt);
+      if (matched) {
+        CONTOUR rebuilt(b->layers);
+        for (const auto& c : listB) rebuilt.AppendNodes(c.get(), 0, c->nodeCount);
+        b->CONTOUR::Assign(&rebuilt);
+      } else if (result) {
+        result = std::make_unique<CONTOUR>(1);
+      }
     }
   }
   if (ok) *ok = matched;

@@ -75,10 +75,17 @@ class blend_path_finder : public path_finder {
   double boxA[4] = {}, boxB[4] = {};  // min x, min y, max x, max y of the samples
   DOUBLEPOINT scaleA, scaleB;         // 1000 / width, 1000 / height
   int shift = 0;
+  // Set by Prepare when the grid would pass kMaxCells.
+  bool tooLarge = false;
+  // The grids' and caches' size grows with the square of the contours'
+  // nodes, the work with its cube: contours of some 650 nodes and more are
+  // refused rather than left to exhaust memory and time.
+  static constexpr int64_t kMaxCells = 4 << 20;
 
   // Builds the cubic lists, samples layer a of A and layer b of B about
   // three times per node of A, and sizes the grid. False when either
-  // contour has no length (the pair is then left as it is).
+  // contour has no length (the pair is then left as it is) or the grid
+  // would be too large (tooLarge).
   bool Prepare(const CONTOUR* a, const CONTOUR* b, int layerA, int layerB);
   // Tries every node of B as its start (the first cheapest wins), keeps
   // that path and rotates B's samples so the path refers to them.
@@ -102,7 +109,8 @@ std::vector<BLENDSAMPLE> SampleCurves(const std::vector<CURVE>& curves, int step
 // Makes glyph B point-compatible with glyph A: for every contour pair B's
 // contour is cut wherever either contour has a node, in all of B's layers,
 // and B's layer b takes A's layer a cut the same way. *ok receives
-// MatchContours' result; when it is 0, B is unchanged. With factorX >= 0 the
+// MatchContours' result, or 0 when a pair has too many nodes to be warped;
+// when it is 0, B is unchanged. With factorX >= 0 the
 // result is a new one-layer outline A + (B - A) x factor from the pairs of
 // pieces (empty when the contours could not be matched); otherwise null.
 std::unique_ptr<CONTOUR> BlendContours(int* ok, const CONTOUR* a, CONTOUR* b, int layerA, int layerB, double factorX,

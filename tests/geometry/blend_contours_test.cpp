@@ -144,6 +144,32 @@ TEST(BlendContours, PairsWithoutLengthAndUnmatchedGlyphsAreLeftAlone) {
   EXPECT_EQ(mix->nodeCount, 0);
 }
 
+// A contour of a thousand nodes would need a grid of some 9 million cells
+// for every one of its nodes as start: the blend refuses it and changes
+// nothing, also in the pairs before it.
+TEST(BlendContours, ContoursTooLargeToWarpLeaveTheGlyphUnchanged) {
+  auto polygon = [](int count, int r) {
+    std::string text = "M 0 0 L 100 0 L 100 100 L 0 100";
+    for (int k = 0; k < count; ++k) {
+      const double a = 2 * M_PI * k / count;
+      text += std::string(k ? " L " : " M ") + std::to_string(int(1000 + r * std::cos(a))) + " " +
+              std::to_string(int(1000 + r * std::sin(a)));
+    }
+    return text;
+  };
+  GLYPH a(1);
+  ReadOutline(a, polygon(1000, 800));
+  GLYPH b(1);
+  ReadOutline(b, polygon(1000, 900));
+  const std::string before = WriteOutline(b);
+  int ok = -1;
+  std::unique_ptr<CONTOUR> mix = BlendGlyphs(&ok, &a, &b, 0, 0, 0.5);
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(WriteOutline(b), before);
+  ASSERT_NE(mix, nullptr);
+  EXPECT_EQ(mix->nodeCount, 0);
+}
+
 // Quadratic contours (off-curve runs with implied on-curve points) take
 // part as cubics: the rebuilt outline has no off-curve node and every layer
 // keeps its area.
