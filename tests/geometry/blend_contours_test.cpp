@@ -121,6 +121,18 @@ TEST(BlendContours, FactorsInterpolateBetweenTheOutlines) {
   }
 }
 
+// A blend that B cannot take part in: the flag is 0, B keeps its outline
+// and the interpolated outline is empty.
+void ExpectRefused(const GLYPH& a, GLYPH* b) {
+  const std::string before = WriteOutline(*b);
+  int ok = -1;
+  std::unique_ptr<CONTOUR> mix = BlendGlyphs(&ok, &a, b, 0, 0, 0.5);
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(WriteOutline(*b), before);
+  ASSERT_NE(mix, nullptr);
+  EXPECT_EQ(mix->nodeCount, 0);
+}
+
 // A glyph of two contours, one a single point: that pair has no length and
 // is left as it is, the other is blended. Glyphs of different contour
 // counts are not touched; the interpolated outline is then empty.
@@ -136,12 +148,7 @@ TEST(BlendContours, PairsWithoutLengthAndUnmatchedGlyphsAreLeftAlone) {
 
   GLYPH c(1);
   ReadOutline(c, "M 0 0 L 100 0 L 100 100 L 0 100 M 20 20 L 20 40 L 40 40 M 60 60 L 60 80 L 80 80");
-  const std::string before = WriteOutline(c);
-  std::unique_ptr<CONTOUR> mix = BlendGlyphs(&ok, &a, &c, 0, 0, 0.5);
-  EXPECT_EQ(ok, 0);
-  EXPECT_EQ(WriteOutline(c), before);
-  ASSERT_NE(mix, nullptr);
-  EXPECT_EQ(mix->nodeCount, 0);
+  ExpectRefused(a, &c);
 }
 
 // A contour of a thousand nodes would need a grid of some 9 million cells
@@ -161,13 +168,7 @@ TEST(BlendContours, ContoursTooLargeToWarpLeaveTheGlyphUnchanged) {
   ReadOutline(a, polygon(1000, 800));
   GLYPH b(1);
   ReadOutline(b, polygon(1000, 900));
-  const std::string before = WriteOutline(b);
-  int ok = -1;
-  std::unique_ptr<CONTOUR> mix = BlendGlyphs(&ok, &a, &b, 0, 0, 0.5);
-  EXPECT_EQ(ok, 0);
-  EXPECT_EQ(WriteOutline(b), before);
-  ASSERT_NE(mix, nullptr);
-  EXPECT_EQ(mix->nodeCount, 0);
+  ExpectRefused(a, &b);
 }
 
 // Quadratic contours (off-curve runs with implied on-curve points) take

@@ -144,77 +144,6 @@ TEST_F(SetLayer, AOneLayerGlyphTakesTheOutline) {
   EXPECT_EQ(g.GetAdvance(0, nullptr), PackShortPoint(333, 7));
 }
 
-// The node counts of a glyph's contours, in ascending order.
-std::vector<int> ContourSizes(const CONTOUR& c) {
-  std::vector<int> sizes;
-  for (int s = 0; s < c.nodeCount; s = c.GetContourEnd(s) + 1) sizes.push_back(c.GetContourEnd(s) - s + 1);
-  std::sort(sizes.begin(), sizes.end());
-  return sizes;
-}
-
-// Two masters from the Type 1 fonts NimbusSans-Regular and -Bold: where a
-// glyph has the same contours in both, each contour of the bold master is
-// paired with the regular one's and restarted where its structure matches,
-// and the instance halfway between them crosses none of its contours.
-TEST(MasterLayers, NimbusRegularAndBoldBecomeCompatible) {
-  const std::string folder = "/usr/share/fonts/type1/urw-base35/";
-  std::unique_ptr<FONT> regular(ReadType1File((folder + "NimbusSans-Regular.t1").c_str()));
-  std::unique_ptr<FONT> bold(ReadType1File((folder + "NimbusSans-Bold.t1").c_str()));
-  if (!regular || !bold) GTEST_SKIP() << "the URW fonts are not installed";
-  int sameCount = 0, matched = 0;
-  std::string unmatched;
-  for (int i = 0; i < regular->GlyphCount(); ++i) {
-    const GLYPH* a = regular->GetGlyph(i);
-    const GLYPH* b0 = bold->GetGlyphByName(a->name);
-    if (!b0 || a->nodeCount == 0 || a->GetContourIndex(-1) != b0->GetContourIndex(-1)) continue;
-    ++sameCount;
-    GLYPH b(*b0);
-    if (MatchStartPoints(&b, a, 0, 3) != 1) {
-      if (ContourSizes(*a) == ContourSizes(b)) unmatched += std::string(" ") + a->name;
-      continue;
-    }
-    ++matched;
-    SCOPED_TRACE(a->name);
-    ASSERT_EQ(b.nodeCount, a->nodeCount);
-    // Structures compare alike with a line against a curve: the line takes
-    // handles at its thirds.
-    auto points = [](const CONTOUR& c, int k, bool asCurve, LONGPOINT out[3]) {
-      const NODE* n = c.GetNode(k);
-      out[0] = LONGPOINT(n->X(0, 0, 1), n->Y(0, 0, 1));
-      if (n->Type() == nCURVE) {
-        for (int p = 1; p < 3; ++p) out[p] = LONGPOINT(n->X(p, 0, 1), n->Y(p, 0, 1));
-      } else if (asCurve) {
-        const NODE* m = c.GetNode(k - 1);
-        const LONGPOINT s(m->X(0, 0, 1), m->Y(0, 0, 1));
-        out[1] = LONGPOINT(s.x + (out[0].x - s.x) / 3, s.y + (out[0].y - s.y) / 3);
-        out[2] = LONGPOINT(s.x + 2 * (out[0].x - s.x) / 3, s.y + 2 * (out[0].y - s.y) / 3);
-      }
-    };
-    CONTOUR half(1);
-    for (int k = 0; k < a->nodeCount; ++k) {
-      const bool curve = a->GetNode(k)->Type() == nCURVE || b.GetNode(k)->Type() == nCURVE;
-      LONGPOINT pa[3], pb[3];
-      points(*a, k, curve, pa);
-      points(b, k, curve, pb);
-      NODE rec;
-      NODE::Init(&rec, 1, curve ? nCURVE : a->GetNode(k)->Type());
-      for (int p = 0; p < rec.PointCount(); ++p) rec.SetXY(p, 0, 1, (pa[p].x + pb[p].x) / 2, (pa[p].y + pb[p].y) / 2);
-      half.AppendNode(&rec);
-    }
-    EXPECT_EQ(CountContourCrossings(FlattenOutline(half)), 0);
-  }
-  // 569 of the 765 glyphs of equal contour counts match. The others differ
-  // in their nodes (the bold curves are split elsewhere, like J and c, or
-  // have more nodes); only blend matching could make them compatible. The
-  // list names those of equal node counts per contour.
-  EXPECT_GT(sameCount, 700);
-  EXPECT_GE(matched, 560) << "not matched, though of equal node counts per contour:" << unmatched;
-}
-
-}  // namespace
-
-namespace {
-
 // The instance halfway between layers 0 and 1 of a glyph, as one layer.
 std::unique_ptr<CONTOUR> HalfwayInstance(const CONTOUR& g) {
   auto half = std::make_unique<CONTOUR>(1);
@@ -251,9 +180,80 @@ class NimbusMasters : public testing::TestWithParam<const char*> {
     g->AssignAnyLayers(a, 0);
     return SetLayerOutline(g, b, b->GetAdvance(0, nullptr), 1, kLayerMatchStarts);
   }
+  // The pairs of glyphs of one name whose masters have the same number of
+  // contours.
+  static std::vector<std::pair<const GLYPH*, const GLYPH*>> EqualContourCounts() {
+    std::vector<std::pair<const GLYPH*, const GLYPH*>> pairs;
+    for (int i = 0; i < regular_->GlyphCount(); ++i) {
+      const GLYPH* a = regular_->GetGlyph(i);
+      const GLYPH* b = bold_->GetGlyphByName(a->name);
+      if (b && a->nodeCount > 0 && a->GetContourIndex(-1) == b->GetContourIndex(-1)) pairs.emplace_back(a, b);
+    }
+    return pairs;
+  }
   static std::unique_ptr<FONT> regular_, bold_;
 };
 std::unique_ptr<FONT> NimbusMasters::regular_, NimbusMasters::bold_;
+
+// The node counts of a glyph's contours, in ascending order.
+std::vector<int> ContourSizes(const CONTOUR& c) {
+  std::vector<int> sizes;
+  for (int s = 0; s < c.nodeCount; s = c.GetContourEnd(s) + 1) sizes.push_back(c.GetContourEnd(s) - s + 1);
+  std::sort(sizes.begin(), sizes.end());
+  return sizes;
+}
+
+// Two masters from the Type 1 fonts NimbusSans-Regular and -Bold: where a
+// glyph has the same contours in both, each contour of the bold master is
+// paired with the regular one's and restarted where its structure matches,
+// and the instance halfway between them crosses none of its contours.
+TEST_F(NimbusMasters, RegularAndBoldBecomeCompatibleByStartPoints) {
+  int sameCount = 0, matched = 0;
+  std::string unmatched;
+  for (const auto& [a, b0] : EqualContourCounts()) {
+    ++sameCount;
+    GLYPH b(*b0);
+    if (MatchStartPoints(&b, a, 0, 3) != 1) {
+      if (ContourSizes(*a) == ContourSizes(b)) unmatched += std::string(" ") + a->name;
+      continue;
+    }
+    ++matched;
+    SCOPED_TRACE(a->name);
+    ASSERT_EQ(b.nodeCount, a->nodeCount);
+    // Structures compare alike with a line against a curve: the line takes
+    // handles at its thirds.
+    auto points = [](const CONTOUR& c, int k, bool asCurve, LONGPOINT out[3]) {
+      const NODE* n = c.GetNode(k);
+      out[0] = LONGPOINT(n->X(0, 0, 1), n->Y(0, 0, 1));
+      if (n->Type() == nCURVE) {
+        for (int p = 1; p < 3; ++p) out[p] = LONGPOINT(n->X(p, 0, 1), n->Y(p, 0, 1));
+      } else if (asCurve) {
+        const NODE* m = c.GetNode(k - 1);
+        const LONGPOINT s(m->X(0, 0, 1), m->Y(0, 0, 1));
+        out[1] = LONGPOINT(s.x + (out[0].x - s.x) / 3, s.y + (out[0].y - s.y) / 3);
+        out[2] = LONGPOINT(s.x + 2 * (out[0].x - s.x) / 3, s.y + 2 * (out[0].y - s.y) / 3);
+      }
+    };
+    CONTOUR half(1);
+    for (int k = 0; k < a->nodeCount; ++k) {
+      const bool curve = a->GetNode(k)->Type() == nCURVE || b.GetNode(k)->Type() == nCURVE;
+      LONGPOINT pa[3], pb[3];
+      points(*a, k, curve, pa);
+      points(b, k, curve, pb);
+      NODE rec;
+      NODE::Init(&rec, 1, curve ? nCURVE : a->GetNode(k)->Type());
+      for (int p = 0; p < rec.PointCount(); ++p) rec.SetXY(p, 0, 1, (pa[p].x + pb[p].x) / 2, (pa[p].y + pb[p].y) / 2);
+      half.AppendNode(&rec);
+    }
+    EXPECT_EQ(CountContourCrossings(FlattenOutline(half)), 0);
+  }
+  // 569 of the 850 glyphs of equal contour counts match. The others differ
+  // in their nodes (the bold curves are split elsewhere, like J and c, or
+  // have more nodes) and are left to blend matching (below). The list names
+  // those of equal node counts per contour.
+  EXPECT_GT(sameCount, 700);
+  EXPECT_GE(matched, 560) << "not matched, though of equal node counts per contour:" << unmatched;
+}
 
 // Glyphs whose masters differ in their nodes (split elsewhere, more or fewer
 // nodes, several contours): each layer keeps its own shape, every node lies
@@ -299,10 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, NimbusMasters,
 TEST_F(NimbusMasters, EveryGlyphOfEqualContourCountsPairs) {
   int same = 0, clean = 0;
   std::string failed;
-  for (int i = 0; i < regular_->GlyphCount(); ++i) {
-    const GLYPH* a = regular_->GetGlyph(i);
-    const GLYPH* b = bold_->GetGlyphByName(a->name);
-    if (!b || a->nodeCount == 0 || a->GetContourIndex(-1) != b->GetContourIndex(-1)) continue;
+  for (const auto& [a, b] : EqualContourCounts()) {
     ++same;
     GLYPH g(2);
     if (BoldIntoRegular(a, b, &g) == 1 && CountContourCrossings(FlattenOutline(*HalfwayInstance(g))) == 0)
