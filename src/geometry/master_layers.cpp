@@ -9,7 +9,9 @@
 
 #include "base/rounding.h"
 #include "framework/settings/options.h"
+#include "geometry/blend_contours.h"
 #include "geometry/contour_matching.h"
+#include "geometry/outline_optimizer.h"
 #include "geometry/start_nodes.h"
 #include "model/glyph/glyph.h"
 
@@ -97,6 +99,33 @@ void PutNodeByNode(GLYPH* g, const CONTOUR* source, int L) {
   }
   out.RemoveNullSegments();
   g->CONTOUR::Assign(&out);
+}
+
+// The source made compatible with the glyph by blend matching: the glyph's
+// contours are cut wherever either outline has a node, in all its layers,
+// and layer L takes the source; the optimiser then merges what the cuts
+// left mergeable. Where the contours cannot be paired the source becomes
+// the mask.
+int BlendIntoLayer(GLYPH* g, const CONTOUR* source, uint32_t advance, int L, int flags) {
+  g->RemoveNullSegments();
+  GLYPH copy(source->layers);
+  copy.CopyNodes(source);
+  if (copy.IsOuterContourClockwise(0) != g->IsOuterContourClockwise(L)) copy.ReverseContours(nullptr);
+  int ok = 0;
+  BlendGlyphs(&ok, &copy, g, std::min(L, source->layers - 1), L, -1.0);
+  if (ok) {
+    OUTLINE_OPTIMIZER optimizer;
+    optimizer.mergeTolerance = 8.0;
+    optimizer.probeTolerance = 3;
+    optimizer.snapRatio = 0;
+    optimizer.SetGlyph(g);
+    optimizer.Run(L);
+  } else {
+    KeepAsMask(g, source, advance, flags);
+  }
+  if (!(flags & kLayerKeepMetrics) && !AdvanceUnset(advance)) g->SetAdvance(L, PackedX(advance), PackedY(advance));
+  g->MarkSmoothNodes(0);
+  return ok;
 }
 
 }  // namespace
@@ -190,8 +219,8 @@ int SetLayerOutline(GLYPH* g, const CONTOUR* source, uint32_t advance, int layer
   bool matched = false;
   if ((flags & kLayerMatchStarts) && !(flags & kLayerCompareDirectly))
     matched = MatchStartPoints(g, &src, layer, 3) == 1;
-  // Blend matching of incompatible outlines is not available: such a source
-  // is compared node by node and otherwise kept as the mask.
+  if (!matched && !(flags & (kLayerNoBlend | kLayerCompareDirectly)))
+    return BlendIntoLayer(g, &src, advance, layer, flags);
   FixClosedFlags(g);
   if (!matched && !g->CompareOutlines(&src, 1)) {
     KeepAsMask(g, &src, advance, flags);

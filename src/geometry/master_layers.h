@@ -30,9 +30,13 @@ int MatchStartPoints(GLYPH* g, const CONTOUR* reference, int layer, int toleranc
 // Matches every layer to master M: 0 some layer failed (nothing changed),
 // 1 layers changed, 2 already compatible (also for one-layer glyphs).
 int MatchLayersToMaster(GLYPH* g, int master);
-// Puts a one-layer outline into layer L. Advances are packed (x low, y
-// high); an x of GLYPH::kMaskMetricsUnset leaves the metrics alone. 1 on
-// success, 0 when the source could not be fitted and became the mask.
+// Puts a one-layer outline into layer L: node by node where the structures
+// agree (after MatchStartPoints with kLayerMatchStarts), otherwise, unless
+// kLayerNoBlend or kLayerCompareDirectly, by blend matching, which cuts the
+// glyph's contours in all layers where either outline has a node. Advances
+// are packed (x low, y high); an x of GLYPH::kMaskMetricsUnset leaves the
+// metrics alone. 1 on success, 0 when the source could not be fitted and
+// became the mask.
 int SetLayerOutline(GLYPH* g, const CONTOUR* source, uint32_t advance, int layer, int flags);
 // The glyph's mask into layer L with the saved mask metric of that layer.
 void MaskToLayer(GLYPH* g, int layer, int flags);

@@ -8,6 +8,7 @@
 
 #include "base/curve_fitting.h"
 #include "base/rounding.h"
+#include "framework/settings/options.h"
 #include "geometry/curve_conversion.h"
 #include "model/glyph/glyph.h"
 
@@ -41,6 +42,10 @@ void OUTLINE_OPTIMIZER::SetFromPreferences(int align, int reduce) {
   snapRatio = (2 * align - 1) * 0.01 + 0.03;
   mergeTolerance = 5.0 * reduce;
   probeTolerance = reduce ? reduce + 1 : 0;
+}
+
+void OUTLINE_OPTIMIZER::SetFromPreferences(const OPTIONS& options) {
+  SetFromPreferences(options.OptimizeAlign, options.OptimizeReduce);
 }
 
 int OUTLINE_OPTIMIZER::SetGlyph(GLYPH* g) {

@@ -18,6 +18,7 @@
 #include "base/curve.h"
 
 class GLYPH;
+class OPTIONS;
 
 class OUTLINE_OPTIMIZER {
  public:
@@ -45,6 +46,8 @@ class OUTLINE_OPTIMIZER {
   // The settings of the clean-up commands from the preferences OptimizeAlign
   // (a) and OptimizeReduce (r).
   void SetFromPreferences(int align, int reduce);
+  // The same from the preferences record, as the window commands take them.
+  void SetFromPreferences(const OPTIONS& options);
   // 0 for a null glyph; otherwise takes the glyph and its hint edges.
   int SetGlyph(GLYPH* g);
   // 1 when extreme nodes were added, else 0. Refuses (0, glyph untouched) a

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "framework/settings/options.h"
 #include "model/glyph/glyph.h"
 #include "support/outline_text.h"
 
@@ -145,6 +146,25 @@ TEST(OutlineOptimizer, RefusesWhatItCannotWorkOn) {
   e.SetGlyph(&round);
   EXPECT_EQ(e.Run(0), 1);
   EXPECT_EQ(round.nodeCount, 3) << WriteOutline(round);
+}
+
+// The clean-up commands' settings from the preferences: the default levels
+// 2 and 2 give a snap ratio of 0.06, a merge tolerance of 10 and a probe
+// tolerance of 3; a reduce level of 0 turns the probe tolerance to 0.
+TEST(OutlineOptimizer, SettingsFromThePreferences) {
+  OPTIONS options;
+  options.SetDefaults();
+  OUTLINE_OPTIMIZER o;
+  o.SetFromPreferences(options);
+  EXPECT_DOUBLE_EQ(o.snapRatio, 0.06);
+  EXPECT_DOUBLE_EQ(o.mergeTolerance, 10.0);
+  EXPECT_EQ(o.probeTolerance, 3);
+  options.OptimizeAlign = 5;
+  options.OptimizeReduce = 0;
+  o.SetFromPreferences(options);
+  EXPECT_DOUBLE_EQ(o.snapRatio, 0.12);
+  EXPECT_DOUBLE_EQ(o.mergeTolerance, 0.0);
+  EXPECT_EQ(o.probeTolerance, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -96,6 +97,31 @@ inline std::string WriteOutline(const CONTOUR& c, int layer = 0, bool marks = fa
 inline GLYPH* MakeGlyph(const std::string& text, int layers = 1) {
   auto* g = new GLYPH(layers);
   ReadOutline(*g, text);
+  return g;
+}
+
+// A glyph of as many layers as texts, layer l read from texts[l]; the texts
+// must describe the same node structure.
+inline GLYPH* MakeLayeredGlyph(std::initializer_list<std::string> texts) {
+  const int L = int(texts.size());
+  auto* g = new GLYPH(L);
+  int l = 0;
+  for (const std::string& text : texts) {
+    CONTOUR one(1);
+    ReadOutline(one, text);
+    if (l == 0) {
+      for (int k = 0; k < one.nodeCount; ++k) {
+        NODE n;
+        NODE::Init(&n, L, one.GetNode(k)->header);
+        g->AppendNode(&n);
+      }
+    }
+    for (int k = 0; k < one.nodeCount && k < g->nodeCount; ++k) {
+      const NODE* s = one.GetNode(k);
+      for (int p = 0; p < s->PointCount(); ++p) g->GetNode(k)->SetXY(p, l, L, s->X(p, 0, 1), s->Y(p, 0, 1));
+    }
+    ++l;
+  }
   return g;
 }
 
