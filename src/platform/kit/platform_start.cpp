@@ -2,6 +2,7 @@
 
 #include "platform/bundle.h"
 #include "platform/carbon/app_resources.h"
+#include "platform/carbon/apple_events.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/carbon/clipboard.h"
@@ -47,11 +48,13 @@ std::unique_ptr<display::Backend> StartWindowPlatform(const WindowPlatformOption
   SetSystemClipboardBridge([screen](std::string* text) { return screen->GetClipboardText(text); },
                            [screen](const std::string& text) { screen->SetClipboardText(text); });
   LUndoer::SetUndoTextSource(KitUndoText);
+  InstallAppleEventDispatch();
   InitCursor();
   return backend;
 }
 
 void StopWindowPlatform() {
+  ResetAppleEvents();
   LUndoer::SetUndoTextSource(nullptr);
   ResetClipboard();
   ResetCursors();

@@ -4,7 +4,9 @@
 // window and menu managers on the screen, opens the program's own resources
 // at the root of the resource chain, registers the kit's and the standard
 // controls' classes, connects the clipboard to the system's through the
-// screen back end, gives the kit's undoer its texts and shows the arrow.
+// screen back end, gives the kit's undoer its texts, lets Apple events (a
+// dropped file's open-documents event) reach their handlers and shows the
+// arrow.
 #pragma once
 
 #include <cstdint>
