@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Writes the program's cursors as PNG files into data/cursors/, each named
+"""Writes the program's cursors and icons as PNG files. Cursors go into
+data/cursors/, each named
 <name>_<x>_<y>.png with its hot spot in the name: the theme cursors by name
 (ibeam, watch, cross...) and the cursor resources the program sets by number
 (9000 to 9003 for the resize edges, 179 and 180 for refused and accepted
@@ -10,6 +11,10 @@ cursors are 16 by 16, so that they also serve as 'CURS' resources.
 The drawings below mark black pixels '#', white ones 'o' and clear ones '.';
 a white edge is added around the black wherever it meets clear pixels, so
 every cursor shows on dark and light backgrounds alike.
+
+Icons go into data/icons/: the arrows of the scrolling bars (19200 down,
+19201 up, drawn as colour icon resources) and the alert icons that Icon
+Services finds by type (stop.png, caut.png, note.png).
 
 Usage: tools/make_cursors.py [DATA_DIR]
 """
@@ -166,5 +171,63 @@ def main():
         png(os.path.join(cursors, "%s_%d_%d.png" % (name, x, y)), image(grid))
 
 
+def alert_icons(icons):
+    """The 32 by 32 alert icons: a red octagon, a yellow triangle, a blue disc."""
+    size = 32
+
+    def shape(inside, fill, mark):
+        img = [[CLEAR] * size for _ in range(size)]
+        for y in range(size):
+            for x in range(size):
+                cx, cy = x + 0.5, y + 0.5
+                if inside(cx, cy, 0):
+                    img[y][x] = BLACK if not inside(cx, cy, 2) else fill
+        for y, row in enumerate(mark):
+            for x, ch in enumerate(row):
+                if ch == "#":
+                    img[y + (size - len(mark)) // 2 + 2][x + (size - len(row)) // 2] = WHITE if fill != YELLOW else BLACK
+        return img
+
+    def octagon(x, y, inset):
+        d = 15.5 - inset
+        dx, dy = abs(x - 16), abs(y - 16)
+        return dx <= d and dy <= d and dx + dy <= d * 1.42
+
+    def triangle(x, y, inset):
+        top, bottom = 2 + inset * 2, 30 - inset
+        if y < top or y > bottom:
+            return False
+        half = (y - 2) * 0.55 - inset
+        return abs(x - 16) <= half
+
+    def disc(x, y, inset):
+        return (x - 16) ** 2 + (y - 16) ** 2 <= (15.5 - inset) ** 2
+
+    hand = ["###", "###", "###", "###", "###", "###", "###", "###", "...", "###", "###"]
+    bang = ["###", "###", "###", "###", "###", "###", "...", "###", "###"]
+    info = ["###", "###", "...", "###", "###", "###", "###", "###", "###", "###"]
+    png(os.path.join(icons, "stop.png"), shape(octagon, (200, 30, 30, 255), hand))
+    png(os.path.join(icons, "caut.png"), shape(triangle, YELLOW, bang))
+    png(os.path.join(icons, "note.png"), shape(disc, (40, 90, 200, 255), info))
+
+
+YELLOW = (250, 210, 40, 255)
+
+
+def icons_main(out):
+    icons = os.path.join(out, "icons")
+    os.makedirs(icons, exist_ok=True)
+    down = ["#########", ".#######.", "..#####..", "...###...", "....#...."]
+    for pid, rows in ((19200, down), (19201, down[::-1])):
+        img = [[CLEAR] * 9 for _ in range(5)]
+        for y, row in enumerate(rows):
+            for x, ch in enumerate(row):
+                if ch == "#":
+                    img[y][x] = BLACK
+        png(os.path.join(icons, "%d.png" % pid), img)
+    alert_icons(icons)
+
+
 if __name__ == "__main__":
     main()
+    icons_main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data"))

@@ -211,10 +211,7 @@ bool BuildApplicationResources(const std::filesystem::path& dataDir, vx::Resourc
       image.height = png.height;
       image.hotX = std::atoi(hx.c_str());
       image.hotY = std::atoi(hy.c_str());
-      // The image's bytes are alpha, red, green, blue.
-      for (size_t i = 0; i + 3 < png.pixels.size(); i += 4)
-        image.argb.push_back((uint32_t(png.pixels[i]) << 24) | (uint32_t(png.pixels[i + 1]) << 16) |
-                             (uint32_t(png.pixels[i + 2]) << 8) | png.pixels[i + 3]);
+      image.argb = vx::ARGBWords(png);
       vx::ResourceEntry e;
       e.type = FourCC("CURS");
       e.id = id;

@@ -248,6 +248,21 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
+struct OpaqueNavDialogRef;
+
+namespace {
+
+// Tells the dialog which of the caller's controls acted, whatever message
+// the control sends.
+struct CustomForward : LListener {
+  OpaqueNavDialogRef* dialog;
+  PaneIDT id;
+  CustomForward(OpaqueNavDialogRef* d, PaneIDT pane) : dialog(d), id(pane) {}
+  void ListenToMessage(MessageT message, void*) override;
+};
+
+}  // namespace
+
 struct OpaqueNavDialogRef : LListener {
   enum Kind { kGetFile, kChooseFile, kChooseFolder, kPutFile };
   Kind kind = kGetFile;
@@ -274,6 +289,7 @@ struct OpaqueNavDialogRef : LListener {
   LControl* action = nullptr;
   LControl* cancel = nullptr;
   bool adjusting = false;
+  std::vector<std::unique_ptr<CustomForward>> forwards;
 
   void Callback(NavEventCallbackMessage message, int16_t itemHit = 0) {
     if (!eventProc) return;
@@ -469,14 +485,11 @@ struct OpaqueNavDialogRef : LListener {
         Accept();
     } else if (message == kNameField) {
       UpdateAction();
-    } else if (custom && message != msg_BroadcasterDied) {
-      // A control of the caller's area.
-      Callback(kNavCBEvent, int16_t(message));
     }
   }
 
-  // The caller's panes go into the custom area; each control's value
-  // message is taken as its item number (its pane ID in the layouts).
+  // The caller's panes go into the custom area; a control that acts is
+  // reported by its pane ID.
   OSStatus AddCustomLayout(ResIDT id) {
     if (!custom) return paramErr;
     std::string error;
@@ -494,8 +507,10 @@ struct OpaqueNavDialogRef : LListener {
         panes.insert(panes.end(), v->GetSubPanes().begin(), v->GetSubPanes().end());
       if (!firstCustomID && p->GetPaneID() > 0) firstCustomID = p->GetPaneID();
       if (auto* c = dynamic_cast<LControl*>(p)) {
+        // A control without a message of its own sends its pane ID.
         if (c->GetValueMessage() == msg_Nothing) c->SetValueMessage(MessageT(c->GetPaneID()));
-        c->AddListener(this);
+        forwards.push_back(std::make_unique<CustomForward>(this, c->GetPaneID()));
+        c->AddListener(forwards.back().get());
       }
     }
     custom->FinishCreate();
@@ -630,6 +645,7 @@ struct OpaqueNavDialogRef : LListener {
   void Dispose() {
     if (nameField) saveName = nameField->GetText();
     delete window;
+    forwards.clear();
     window = nullptr;
     list = nullptr;
     nameField = nullptr;
@@ -638,6 +654,14 @@ struct OpaqueNavDialogRef : LListener {
     action = cancel = nullptr;
   }
 };
+
+namespace {
+
+void CustomForward::ListenToMessage(MessageT message, void*) {
+  if (message != msg_BroadcasterDied) dialog->Callback(kNavCBEvent, int16_t(id));
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 
