@@ -837,6 +837,43 @@ OSStatus NavCustomControl(NavDialogRef dialog, NavCustomControlMessage selector,
   return kNavInvalidCustomControlMessageErr;
 }
 
+OSErr NavGetDefaultDialogOptions(NavDialogOptions* options) {
+  if (!options) return paramErr;
+  *options = NavDialogOptions();
+  options->dialogOptionFlags = kNavDontAddTranslateItems | kNavAllowStationery | kNavAllowPreviews;
+  return noErr;
+}
+
+OSErr NavChooseFile(const AEDesc* defaultLocation, NavReplyRecord* reply, const NavDialogOptions* options,
+                    NavEventUPP eventProc, NavPreviewUPP previewProc, NavObjectFilterUPP filterProc,
+                    NavTypeListHandle typeList, void* userData) {
+  if (!reply) return paramErr;
+  *reply = NavReplyRecord();
+  NavDialogCreationOptions o;
+  NavGetDefaultDialogCreationOptions(&o);
+  if (options) {
+    auto text = [](const unsigned char* pascal) {
+      return vx::MacRomanToUtf8(std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]));
+    };
+    o.optionFlags = options->dialogOptionFlags;
+    o.location = options->location;
+    o.clientName = text(options->clientName);
+    o.windowTitle = text(options->windowTitle);
+    o.actionButtonLabel = text(options->actionButtonLabel);
+    o.cancelButtonLabel = text(options->cancelButtonLabel);
+    o.message = text(options->message);
+    o.preferenceKey = options->preferenceKey;
+  }
+  NavDialogRef dialog = nullptr;
+  OSStatus err = NavCreateChooseFileDialog(&o, typeList, eventProc, previewProc, filterProc, userData, &dialog);
+  if (err == noErr && defaultLocation && defaultLocation->descriptorType == typeFSRef)
+    NavCustomControl(dialog, kNavCtlSetLocation, const_cast<AEDesc*>(defaultLocation));
+  if (err == noErr) err = NavDialogRun(dialog);
+  if (err == noErr) err = NavDialogGetReply(dialog, reply);
+  NavDialogDispose(dialog);
+  return OSErr(err);
+}
+
 std::string NavDefaultLocation() {
   bool folder = false;
   if (!gLastLocation.empty() && Exists(gLastLocation, &folder) && folder) return gLastLocation;

@@ -199,6 +199,27 @@ std::string NavDialogGetSaveFileName(NavDialogRef dialog);
 OSStatus NavDialogSetSaveFileName(NavDialogRef dialog, const std::string& name);
 OSStatus NavCustomControl(NavDialogRef dialog, NavCustomControlMessage selector, void* parms);
 
+// The dialog options of the older calls (Pascal strings in the Mac
+// encoding), and the older choose-file call: runs a choose-file dialog at
+// `defaultLocation` (a typeFSRef descriptor, or none) and answers its reply;
+// userCanceledErr when the person cancels.
+struct NavDialogOptions {
+  UInt16 version = 0;
+  NavDialogOptionFlags dialogOptionFlags = 0;
+  Point location{-1, -1};
+  Str255 clientName = {};
+  Str255 windowTitle = {};
+  Str255 actionButtonLabel = {};
+  Str255 cancelButtonLabel = {};
+  Str255 savedFileName = {};
+  Str255 message = {};
+  UInt32 preferenceKey = 0;
+};
+OSErr NavGetDefaultDialogOptions(NavDialogOptions* options);
+OSErr NavChooseFile(const AEDesc* defaultLocation, NavReplyRecord* reply, const NavDialogOptions* options,
+                    NavEventUPP eventProc, NavPreviewUPP previewProc, NavObjectFilterUPP filterProc,
+                    NavTypeListHandle typeList, void* userData);
+
 // The folder the dialogs open in when the caller names none: the last one
 // a dialog accepted in, else the home folder.
 std::string NavDefaultLocation();

@@ -167,6 +167,30 @@ TEST_F(NavServicesTest, OpenDialogBrowsesWithTheFilterAndAnswersTheChosenFile) {
   NavDialogDispose(d);
 }
 
+// The older call: options in Pascal strings, the answer in the reply.
+TEST_F(NavServicesTest, ChooseFileTheOlderWay) {
+  NavDialogOptions o;
+  ASSERT_EQ(NavGetDefaultDialogOptions(&o), noErr);
+  const char title[] = "Choose plugin application";
+  o.windowTitle[0] = sizeof title - 1;
+  std::copy(title, title + sizeof title - 1, o.windowTitle + 1);
+  AEDesc start;
+  FSRef ref{(dir_.path / "Fonts").string()};
+  AECreateDesc(typeFSRef, &ref, sizeof ref, &start);
+  script_.onStart = [&](NavCBRecPtr rec) {
+    LWindow* w = Window(rec);
+    EXPECT_EQ(w->GetText(), title);
+    Click(Row(w, 2));  // e.pfb
+    Click(Button(w, 900));
+  };
+  NavReplyRecord reply;
+  ASSERT_EQ(NavChooseFile(&start, &reply, &o, Callback, nullptr, nullptr, nullptr, &script_), noErr);
+  EXPECT_EQ(Paths(reply), std::vector<std::string>{(dir_.path / "Fonts" / "e.pfb").string()});
+  script_.onStart = [&](NavCBRecPtr) { h_.Key(0x35); };
+  EXPECT_EQ(NavChooseFile(&start, &reply, &o, Callback, nullptr, nullptr, nullptr, &script_), userCanceledErr);
+  EXPECT_FALSE(reply.validRecord);
+}
+
 // Several files with Shift; the Where pop-up goes back up; Escape cancels.
 TEST_F(NavServicesTest, SeveralFilesTheWherePopupAndCancel) {
   NavDialogRef d = nullptr;
