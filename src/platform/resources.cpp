@@ -211,6 +211,24 @@ OSErr OpenResourceFile(const std::string& path, vx::ForkContainer fork, int8_t p
   return s.error = noErr;
 }
 
+OSErr OpenResourceMapAtRoot(vx::ResourceMap map, const std::string& name, ResFileRefNum* refNum) {
+  ResourceState& s = Res();
+  if (refNum) *refNum = -1;
+  s.detail.clear();
+  if (s.files.size() >= 0x7000) return s.error = memFullErr;
+  OpenFile f;
+  f.path = name;
+  f.permission = fsRdPerm;
+  f.map = std::move(map);
+  while (s.files.count(s.next) || s.next <= 0) s.next = ResFileRefNum(s.next <= 0 ? 1 : s.next + 1);
+  const ResFileRefNum n = s.next++;
+  s.files[n] = std::move(f);
+  s.chain.insert(s.chain.begin(), n);
+  if (s.current < 0) s.current = n;
+  if (refNum) *refNum = n;
+  return s.error = noErr;
+}
+
 void UpdateResFile(ResFileRefNum refNum) {
   ResourceState& s = Res();
   auto it = s.files.find(refNum);

@@ -60,6 +60,11 @@ OSErr OpenResourceFile(const std::string& path, vx::ForkContainer fork, int8_t p
 // Creates an empty resource file (an empty map); dupFNErr when the file,
 // or for AppleDouble its companion, exists already.
 OSErr CreateResourceFile(const std::string& path, vx::ForkContainer fork, OSType type = 0, OSType creator = 0);
+// Opens a map held in memory (the program's own resources, built from its
+// data files) read-only at the root of the chain: GetResource looks in it
+// after every other open file. It becomes the current file only when no
+// other file is open. `name` is what GetResFileInfo answers as its path.
+OSErr OpenResourceMapAtRoot(vx::ResourceMap map, const std::string& name, ResFileRefNum* refNum);
 void CloseResFile(ResFileRefNum refNum);
 void UpdateResFile(ResFileRefNum refNum);
 void UseResFile(ResFileRefNum refNum);

@@ -5,7 +5,7 @@
 
 #include "platform/qd/qd_text.h"
 #include "platform/qd/shapes.h"
-#include "platform/text_encoding.h"
+#include "platform/qd/text_layout.h"
 
 OSStatus GetThemeMetric(ThemeMetric metric, SInt32* value) {
   if (!value) return paramErr;
@@ -56,44 +56,23 @@ bool FontsReady() {
   return ready == 1;
 }
 
-std::string Roman(const std::string& utf8) {
-  std::string roman;
-  vx::Utf8ToMacRoman(utf8, roman, true);
-  if (roman.size() > 255) roman.resize(255);
-  return roman;
-}
-
 }  // namespace
 
 int32_t ThemeTextWidth(const std::string& utf8, int16_t font, int16_t size) {
-  std::string roman = Roman(utf8);
-  if (!FontsReady()) return int32_t(roman.size()) * 7;
-  static GWorldPtr scratch = nullptr;
-  if (!scratch) {
-    Rect r{0, 0, 1, 1};
-    NewGWorld(&scratch, 32, &r, nullptr, nullptr, 0);
-  }
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(scratch);
-  TextFont(font);
-  TextSize(size ? size : 12);
-  TextFace(normal);
-  int32_t w = TextWidth(roman.data(), 0, int16_t(roman.size()));
-  SetPort(saved);
-  return w;
+  if (!FontsReady()) return int32_t(utf8.size()) * 7;
+  // Shaped as UTF-8, so no character is lost to the 8-bit encoding and no
+  // text is cut at 255 bytes.
+  return MeasureUTF8Text(utf8.data(), utf8.size(), font, int16_t(size ? size : 12), normal).width;
 }
 
 void DrawThemeText(const std::string& utf8, int32_t h, int32_t v, const RGBColor& color, int16_t font, int16_t size) {
   if (!FontsReady() || utf8.empty()) return;
-  std::string roman = Roman(utf8);
   TextFont(font);
   TextSize(size ? size : 12);
   TextFace(normal);
   TextMode(srcOr);
   RGBForeColor(&color);
-  MoveTo(h, v);
-  DrawText(roman.data(), 0, int16_t(roman.size()));
+  DrawUTF8TextAt(utf8.data(), utf8.size(), h, v);
 }
 
 void DrawThemeTextBox(const std::string& utf8, const Rect& box, const RGBColor& color, bool centred) {

@@ -1,7 +1,7 @@
 // The Appearance stand-in: the platform's one look for frames, buttons and
-// text. Interface text is UTF-8, drawn and measured in the system font
-// (12 points unless given), in the application encoding where the font
-// path needs it; theme metrics give the sizes controls are drawn with.
+// text. Interface text is UTF-8, shaped, drawn and measured in the system
+// font (12 points unless given) whatever its script or length; theme
+// metrics give the sizes controls are drawn with.
 #pragma once
 
 #include <string>

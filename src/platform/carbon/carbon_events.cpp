@@ -95,6 +95,7 @@ struct State {
 
   vx::display::Backend* backend = nullptr;
   std::function<void()> presenter;
+  std::function<void()> mouseMoved;
 
   bool testClock = false;
   EventTime testNow = 0;
@@ -646,6 +647,7 @@ void AcceptInput(const vx::display::InputEvent& in) {
       break;
     }
     case InputEvent::kMouseMove: {
+      if (s.mouseMoved) s.mouseMoved();
       EventKind kind = s.arrivalButton ? kEventMouseDragged : kEventMouseMoved;
       if (EventRef last = CoalescibleMove(kind, in.modifiers)) {
         SetParamValue(last, kEventParamMouseLocation, typeQDPoint, where);
@@ -1152,6 +1154,7 @@ int32_t SysBeepCount() { return S().beeps; }
 void SetEventSource(vx::display::Backend* backend) { S().backend = backend; }
 vx::display::Backend* GetEventSource() { return S().backend; }
 void SetEventPresenter(std::function<void()> presenter) { S().presenter = std::move(presenter); }
+void SetMouseMovedObserver(std::function<void()> observer) { S().mouseMoved = std::move(observer); }
 
 void UseTestEventClock(EventTime start) {
   State& s = S();

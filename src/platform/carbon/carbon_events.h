@@ -364,6 +364,9 @@ int32_t SysBeepCount();
 void SetEventSource(vx::display::Backend* backend);
 vx::display::Backend* GetEventSource();
 void SetEventPresenter(std::function<void()> presenter);
+// Runs as each mouse move arrives from the back end (an obscured cursor
+// shows again).
+void SetMouseMovedObserver(std::function<void()> observer);
 
 // The test clock: time stands at `start` and moves only by
 // AdvanceTestEventClock or, during waits, up to the allowed horizon.

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/bundle.h"
 #include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/display/backend.h"
@@ -140,6 +141,15 @@ std::string KeyName(const Item& item) {
   if (item.key > 0x20 && item.key < 0x7F) return std::string(1, char(std::toupper(item.key)));
   if (item.key > 0x7F && item.key < 0x100) return vx::MacRomanToUtf8(std::string(1, char(item.key)));
   return {};
+}
+
+// The shown name of a key or modifier: the text of AFX_KEY_<NAME> (upper
+// case, without blanks) in string table "AFX", else the English name.
+std::string KeyText(const std::string& name) {
+  std::string key = "AFX_KEY_";
+  for (char c : name)
+    if (c != ' ') key += char(std::toupper(uint8_t(c)));
+  return name.size() <= 1 ? name : vx::BundleCopyLocalizedString(key, name, "AFX");
 }
 
 // Geometry of an open menu: the rows of its items, in menu coordinates.
@@ -883,11 +893,11 @@ std::string GetMenuItemShortcutText(MenuRef menu, MenuItemIndex item) {
   if (key.empty()) return {};
   // Command is typed with Ctrl here, Option with Alt, Control with Super.
   std::string text;
-  if (!(it->modifiers & kMenuNoCommandModifier)) text += "Ctrl+";
-  if (it->modifiers & kMenuOptionModifier) text += "Alt+";
-  if (it->modifiers & kMenuShiftModifier) text += "Shift+";
-  if (it->modifiers & kMenuControlModifier) text += "Super+";
-  return text + key;
+  if (!(it->modifiers & kMenuNoCommandModifier)) text += KeyText("Ctrl") + "+";
+  if (it->modifiers & kMenuOptionModifier) text += KeyText("Alt") + "+";
+  if (it->modifiers & kMenuShiftModifier) text += KeyText("Shift") + "+";
+  if (it->modifiers & kMenuControlModifier) text += KeyText("Super") + "+";
+  return text + KeyText(key);
 }
 
 OSStatus SetMenuItemHierarchicalID(MenuRef menu, MenuItemIndex item, MenuID submenu) {

@@ -121,6 +121,12 @@ OSStatus GetMenuItemIconID(MenuRef menu, MenuItemIndex item, int32_t* iconID);
 OSStatus SetMenuItemFontID(MenuRef menu, MenuItemIndex item, int16_t fontID);
 OSStatus GetMenuItemFontID(MenuRef menu, MenuItemIndex item, int16_t* fontID);
 
+// The menu of the 'MENU' resource of that ID in the resource chain (texts
+// from Mac Roman; an item with a submenu names it by ID, and the item key
+// equivalents, marks, icons and enabled states come along); the same menu
+// again while it lives. Null when there is none or it is damaged.
+MenuRef GetMenu(int16_t resourceID);
+
 // The menu bar: menus in order, and hierarchical menus found by ID.
 void InsertMenu(MenuRef menu, MenuID beforeID);
 void DeleteMenu(MenuID id);

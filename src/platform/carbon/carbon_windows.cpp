@@ -35,6 +35,8 @@ struct OpaqueWindowPtr {
   HISize maxSize{8000, 8000};
   IRect userState;
   bool zoomedOut = false;
+  WindowDefProcPtr defProc = nullptr;  // a custom definition, and the frame it gave
+  int32_t defFrame[4] = {0, 0, 0, 0};  // left, top, right, bottom
 };
 
 namespace {
@@ -106,6 +108,7 @@ bool HidesOnSuspend(WindowRef w) {
 }
 
 Frame FrameOf(WindowRef w) {
+  if (w->defProc) return {w->defFrame[0], w->defFrame[1], w->defFrame[2], w->defFrame[3], 0};
   int32_t title = 0;
   switch (w->windowClass) {
     case kDocumentWindowClass:
@@ -279,6 +282,16 @@ void DrawFrame(WindowRef w) {
   GWorldPtr world = screen->LayerPort(w->layer);
   Frame f = FrameOf(w);
   w->frameDirty = false;
+  if (world && w->defProc) {
+    // The definition draws its own frame, in the structure's coordinates.
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(world);
+    w->defProc(0, w, kWindowMsgDraw, 0);
+    SetPort(saved);
+    screen->InvalidateLayer(w->layer);
+    return;
+  }
   if (!world || (f.left == 0 && f.top == 0)) return;
   GrafPtr saved;
   GetPort(&saved);
@@ -497,9 +510,45 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, c
   return noErr;
 }
 
+OSStatus CreateCustomWindow(const WindowDefSpec* def, WindowClass windowClass, WindowAttributes attributes,
+                            const Rect* contentBounds, WindowRef* outWindow) {
+  if (!def || def->defType != kWindowDefProcPtr || !def->u.defProc || !outWindow) return paramErr;
+  WindowRef w = nullptr;
+  if (OSStatus err = CreateNewWindow(windowClass, attributes, contentBounds, &w)) return err;
+  // No frame while the definition is asked, so that its own questions about
+  // the window's bounds see the content.
+  w->defProc = def->u.defProc;
+  w->defProc(0, w, kWindowMsgInitialize, 0);
+  IRect regions[2];
+  const WindowRegionCode codes[2] = {kWindowStructureRgn, kWindowContentRgn};
+  for (int i = 0; i < 2; ++i) {
+    GetWindowRegionRec rec{NewRgn(), codes[i]};
+    Rect r;
+    RectRgn(rec.winRgn, &(r = ToQDRect(w->content)));
+    w->defProc(0, w, kWindowMsgGetRegion, long(reinterpret_cast<intptr_t>(&rec)));
+    GetRegionBounds(rec.winRgn, &r);
+    regions[i] = ToIRect(r);
+    DisposeRgn(rec.winRgn);
+  }
+  // The content is where the caller put it; the frame is what the
+  // structure holds around it.
+  const IRect& st = regions[0];
+  const IRect& ct = regions[1];
+  w->defFrame[0] = std::max(0, ct.left - st.left);
+  w->defFrame[1] = std::max(0, ct.top - st.top);
+  w->defFrame[2] = std::max(0, st.right - ct.right);
+  w->defFrame[3] = std::max(0, st.bottom - ct.bottom);
+  PlaceLayer(w);
+  BindPort(w);
+  w->frameDirty = true;
+  *outWindow = w;
+  return noErr;
+}
+
 void DisposeWindow(WindowRef window) {
   Manager& m = M();
   if (!Valid(window)) return;
+  if (window->defProc) window->defProc(0, window, kWindowMsgCleanUp, 0);
   DropWindow(window);
   m.windows.erase(std::remove_if(m.windows.begin(), m.windows.end(), [&](auto& p) { return p.get() == window; }),
                   m.windows.end());
@@ -907,6 +956,26 @@ WindowPartCode FindWindow(Point where, WindowRef* window) {
     IRect s = Structure(w);
     if (!In(s, where.h, where.v)) continue;
     if (window) *window = w;
+    if (w->defProc) {
+      const long hit =
+          w->defProc(0, w, kWindowMsgHitTest, long((uint32_t(uint16_t(where.v)) << 16) | uint16_t(where.h)));
+      switch (hit) {
+        case wInContent:
+          return inContent;
+        case wInDrag:
+          return inDrag;
+        case wInGrow:
+          return inGrow;
+        case wInGoAway:
+          return inGoAway;
+        case wInZoomIn:
+          return inZoomIn;
+        case wInZoomOut:
+          return inZoomOut;
+        default:
+          return inStructure;
+      }
+    }
     int32_t x = where.h - s.left, y = where.v - s.top;
     if (In(CloseBox(w), x, y)) return inGoAway;
     if (In(ZoomBox(w), x, y)) return w->zoomedOut ? inZoomIn : inZoomOut;

@@ -148,6 +148,41 @@ vx::display::Backend* GetWindowManagerBackend();
 OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, const Rect* bounds,
                          WindowRef* outWindow);
 void DisposeWindow(WindowRef window);
+
+// Custom window definitions: a procedure that the manager asks for the
+// window's features, its structure and content regions (which fix the
+// frame around the content), what a point hits, and to draw the frame.
+using WindowDefProcPtr = long (*)(int16_t varCode, WindowRef window, int16_t message, long param);
+using WindowDefUPP = WindowDefProcPtr;
+inline WindowDefUPP NewWindowDefUPP(WindowDefProcPtr p) { return p; }
+inline void DisposeWindowDefUPP(WindowDefUPP) {}
+enum : UInt32 { kWindowDefProcPtr = 1 };
+struct WindowDefSpec {
+  UInt32 defType = kWindowDefProcPtr;
+  struct {
+    WindowDefUPP defProc = nullptr;
+  } u;
+};
+// The messages, and the answers of the hit test (its param: the global
+// point, v in the high half, h in the low).
+enum : int16_t {
+  kWindowMsgDraw = 0,
+  kWindowMsgHitTest = 1,
+  kWindowMsgInitialize = 3,
+  kWindowMsgCleanUp = 4,
+  kWindowMsgGetFeatures = 7,
+  kWindowMsgGetRegion = 8,
+};
+enum : long { wNoHit = 0, wInContent = 1, wInDrag = 2, wInGrow = 3, wInGoAway = 4, wInZoomIn = 5, wInZoomOut = 6 };
+// kWindowMsgGetRegion's param: the region to fill (global coordinates).
+struct GetWindowRegionRec {
+  RgnHandle winRgn;
+  WindowRegionCode regionCode;
+};
+// A window of the class's layer whose frame the definition gives; the
+// regions are asked once, when it is made.
+OSStatus CreateCustomWindow(const WindowDefSpec* def, WindowClass windowClass, WindowAttributes attributes,
+                            const Rect* contentBounds, WindowRef* outWindow);
 bool IsValidWindowPtr(WindowRef window);
 
 WindowClass GetWindowClass(WindowRef window);

@@ -48,11 +48,7 @@ bool LoadCursor(const std::string& name, CursorImage& cursor, std::string* error
     cursor.height = image.height;
     cursor.hotX = std::min(hotX, image.width - 1);
     cursor.hotY = std::min(hotY, image.height - 1);
-    cursor.argb.resize(size_t(image.width) * size_t(image.height));
-    for (size_t i = 0; i < cursor.argb.size(); ++i) {
-      const uint8_t* p = &image.pixels[i * 4];
-      cursor.argb[i] = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-    }
+    cursor.argb = ARGBWords(image);
     return true;
   }
   if (error) *error = "no cursor " + name + " in " + dir.string();

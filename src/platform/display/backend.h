@@ -67,6 +67,12 @@ class Backend {
   virtual bool WaitEvent(InputEvent& event, int32_t timeoutMs) = 0;
   // Shows a cursor (the standard arrow for none).
   virtual void SetCursor(const CursorImage* cursor) = 0;
+  // Hides or shows the cursor, whichever it is.
+  virtual void SetCursorVisible(bool) {}
+  // The system clipboard's text (UTF-8); false where there is none (the
+  // memory screen has no system to share it with).
+  virtual bool GetClipboardText(std::string*) { return false; }
+  virtual void SetClipboardText(const std::string&) {}
   // Screen pixels per point (a whole number).
   virtual int32_t ScaleFactor() const { return 1; }
   // Writes what the screen shows as a PNG file.
@@ -83,11 +89,13 @@ class HeadlessBackend : public Backend {
   void Present() override;
   bool WaitEvent(InputEvent& event, int32_t timeoutMs) override;
   void SetCursor(const CursorImage* cursor) override;
+  void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
 
   void PushEvent(const InputEvent& event) { queue_.push_back(event); }
   // What was presented last, 0xAARRGGBB.
   uint32_t PresentedAt(int32_t x, int32_t y) const;
   const CursorImage* Cursor() const { return hasCursor_ ? &cursor_ : nullptr; }
+  bool CursorVisible() const { return cursorVisible_; }
   int32_t PresentCount() const { return presents_; }
 
  private:
@@ -96,6 +104,7 @@ class HeadlessBackend : public Backend {
   std::deque<InputEvent> queue_;
   CursorImage cursor_;
   bool hasCursor_ = false;
+  bool cursorVisible_ = true;
   int32_t presents_ = 0;
 };
 

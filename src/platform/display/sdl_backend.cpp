@@ -75,6 +75,18 @@ class SdlBackend : public Backend {
     if (cursor_) SDL_SetCursor(cursor_);
   }
 
+  void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+  bool GetClipboardText(std::string* text) override {
+    if (!SDL_HasClipboardText()) return false;
+    char* got = SDL_GetClipboardText();
+    if (!got) return false;
+    *text = got;
+    SDL_free(got);
+    return true;
+  }
+  void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+
   int32_t ScaleFactor() const override {
     int w = 1, h = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window_, &w, &h);

@@ -188,7 +188,9 @@ LPopupButton::LPopupButton(const SPaneInfo& info, MessageT message, MenuRef menu
 LPopupButton::LPopupButton(LStream* stream) : LControlPane(stream) {
   int16_t menuID;
   *stream >> menuID;
-  SetMacMenuH(GetMenuHandle(menuID));
+  // A menu of the bar's list first, else the 'MENU' resource of that ID.
+  MenuRef menu = GetMenuHandle(menuID);
+  SetMacMenuH(menu ? menu : GetMenu(menuID));
 }
 
 LPopupButton::~LPopupButton() { ReleaseMenu(menu_); }

@@ -130,7 +130,7 @@ class LPopupButton : public LControlPane {
  public:
   LPopupButton(const SPaneInfo& info, MessageT message, MenuRef menu);
   // The control pane's fields, then the menu ID (16 bits; from the bar's
-  // hierarchical menus).
+  // hierarchical menus, else a 'MENU' resource).
   explicit LPopupButton(LStream* stream);
   ~LPopupButton() override;
   MenuRef GetMacMenuH() const { return menu_; }

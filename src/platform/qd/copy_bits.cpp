@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/byte_order.h"
 #include "platform/data_dir.h"
 #include "platform/qd/picture.h"
+#include "platform/qd/pixel_access.h"
 #include "platform/qd/png_file.h"
 #include "platform/qd/raster.h"
+#include "platform/resources.h"
 
 using qd_raster::CombineSource;
 using qd_raster::ModeColors;
@@ -216,15 +219,67 @@ CIconHandle NewCIconFromARGB(const uint32_t* argb, int32_t width, int32_t height
   return icon;
 }
 
+namespace {
+
+// The icon of a 'cicn' resource: a pixel map header, the mask and 1-bit
+// bitmap headers, the icon data handle, then the mask's bits, the bitmap's
+// bits, the colour table and the pixels (1, 2, 4 or 8 bits, indexed). The
+// bytes come from files: every size and offset is checked first.
+CIconHandle CIconFromResource(const uint8_t* d, size_t n) {
+  if (n < 82) return nullptr;
+  auto rows = [&](size_t at, size_t& rowBytes, int& height) {
+    rowBytes = vx::GetU16BE(d + at + 4) & 0x3FFF;
+    height = vx::GetS16BE(d + at + 10) - vx::GetS16BE(d + at + 6);
+  };
+  size_t pixRow, maskRow, bmapRow;
+  int height, maskHeight, bmapHeight;
+  rows(0, pixRow, height);
+  rows(50, maskRow, maskHeight);
+  rows(64, bmapRow, bmapHeight);
+  const int width = vx::GetS16BE(d + 12) - vx::GetS16BE(d + 8);
+  const int depth = vx::GetU16BE(d + 32);
+  if (width <= 0 || height <= 0 || width > 256 || height > 256 || maskHeight < 0 || bmapHeight < 0) return nullptr;
+  if ((depth != 1 && depth != 2 && depth != 4 && depth != 8) || pixRow * 8 < size_t(width * depth)) return nullptr;
+  size_t at = 82;
+  const size_t mask = at;
+  at += maskRow * size_t(maskHeight);
+  at += bmapRow * size_t(bmapHeight);
+  if (at + 8 > n) return nullptr;
+  const bool byPosition = (vx::GetU16BE(d + at + 4) & 0x8000) != 0;
+  const size_t entries = size_t(vx::GetU16BE(d + at + 6)) + 1;
+  const size_t table = at + 8;
+  at = table + entries * 8;
+  const size_t pixels = at;
+  at += pixRow * size_t(height);
+  if (entries > 256 || at > n) return nullptr;
+  const bool masked = maskHeight >= height && maskRow * 8 >= size_t(width);
+  std::vector<uint32_t> argb(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* row = d + pixels + size_t(y) * pixRow;
+      const uint32_t index = depth == 8 ? row[x] : vx_pixels::LoadSub(row, x, depth);
+      const uint8_t* colour = nullptr;
+      for (size_t e = 0; e < entries && !colour; ++e) {
+        const uint8_t* entry = d + table + e * 8;
+        if (byPosition ? e == index : vx::GetU16BE(entry) == index) colour = entry;
+      }
+      const bool opaque = !masked || vx_pixels::LoadSub(d + mask + size_t(y) * maskRow, x, 1);
+      const uint32_t rgb = colour ? (uint32_t(colour[2]) << 16) | (uint32_t(colour[4]) << 8) | colour[6] : 0;
+      argb[size_t(y) * size_t(width) + size_t(x)] = (opaque ? 0xFF000000u : 0u) | rgb;
+    }
+  return NewCIconFromARGB(argb.data(), width, height);
+}
+
+}  // namespace
+
 CIconHandle GetCIcon(int16_t id) {
+  if (Handle h = GetResource(FourCC("cicn"), id))
+    if (CIconHandle icon = CIconFromResource(reinterpret_cast<const uint8_t*>(*h), size_t(GetHandleSize(h))))
+      return icon;
   vx::ARGBImage image;
   std::string path = (vx::ApplicationDataDir() / "icons" / (std::to_string(id) + ".png")).string();
   if (!vx::ReadPNGImage(path, image, nullptr, 1024, 1024)) return nullptr;
-  std::vector<uint32_t> argb(size_t(image.width) * size_t(image.height));
-  for (size_t i = 0; i < argb.size(); ++i) {
-    const uint8_t* p = &image.pixels[i * 4];
-    argb[i] = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-  }
+  const std::vector<uint32_t> argb = vx::ARGBWords(image);
   return NewCIconFromARGB(argb.data(), image.width, image.height);
 }
 

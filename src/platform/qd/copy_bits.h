@@ -28,8 +28,9 @@ struct CIcon {
 };
 using CIconHandle = CIcon*;
 
-// The icon data/icons/<id>.png (pixels with alpha of 128 or more are in the
-// mask), or none. The caller disposes of it.
+// The 'cicn' resource of the resource chain, else the icon
+// data/icons/<id>.png (pixels with alpha of 128 or more are in the mask),
+// or none. The caller disposes of it.
 CIconHandle GetCIcon(int16_t id);
 // An icon from 0xAARRGGBB pixels.
 CIconHandle NewCIconFromARGB(const uint32_t* argb, int32_t width, int32_t height);

@@ -18,6 +18,15 @@ void SetError(std::string* error, const std::string& text) {
 
 }  // namespace
 
+std::vector<uint32_t> ARGBWords(const ARGBImage& image) {
+  std::vector<uint32_t> words(image.pixels.size() / 4);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const uint8_t* p = &image.pixels[i * 4];
+    words[i] = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+  }
+  return words;
+}
+
 bool ReadPNGImage(const std::string& path, ARGBImage& image, std::string* error, int maxWidth, int maxHeight) {
   png_image png;
   std::memset(&png, 0, sizeof png);

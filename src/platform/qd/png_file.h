@@ -23,6 +23,9 @@ struct ARGBImage {
 bool ReadPNGImage(const std::string& path, ARGBImage& image, std::string* error = nullptr, int maxWidth = 32767,
                   int maxHeight = 32767);
 
+// The image's pixels as 0xAARRGGBB words, row by row.
+std::vector<uint32_t> ARGBWords(const ARGBImage& image);
+
 // Writes a width x height PNG with straight alpha; `row` fills the 4 x width
 // bytes red, green, blue, alpha of one row. The file is written beside the
 // target and renamed over it, so an existing file is replaced only by a

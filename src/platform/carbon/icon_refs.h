@@ -1,0 +1,32 @@
+// Icon Services, as far as the program uses it: icons found by creator and
+// type (the alert icons 'stop', 'caut' and 'note' of the system), drawn
+// into a rectangle of the current port. The pictures are the program's own,
+// data/icons/<type>.png ("stop.png"...).
+#pragma once
+
+#include "platform/mac_types.h"
+#include "platform/qd/copy_bits.h"
+
+struct OpaqueIconRef;
+using IconRef = OpaqueIconRef*;
+using IconAlignmentType = int16_t;
+using IconTransformType = int16_t;
+using IconServicesUsageFlags = UInt32;
+
+enum : IconAlignmentType { kAlignNone = 0, kAlignAbsoluteCenter = 5 };
+enum : IconTransformType { kTransformNone = 0, kTransformDisabled = 1, kTransformSelected = 0x4000 };
+enum : IconServicesUsageFlags { kIconServicesNormalUsageFlag = 0 };
+inline constexpr OSType kSystemIconsCreator = FourCC("macs");
+inline constexpr OSType kAlertStopIcon = FourCC("stop");
+inline constexpr OSType kAlertCautionIcon = FourCC("caut");
+inline constexpr OSType kAlertNoteIcon = FourCC("note");
+enum : OSErr { noSuchIconErr = -2582 };
+
+// The icon of a type (the creator and volume are not needed here); the
+// caller releases it. noSuchIconErr when there is no picture for the type.
+OSErr GetIconRef(int16_t vRefNum, OSType creator, OSType iconType, IconRef* icon);
+OSErr ReleaseIconRef(IconRef icon);
+// Draws the icon into the rectangle: scaled down to fit, never up, and
+// centred for kAlignAbsoluteCenter (else at the top-left).
+OSErr PlotIconRef(const Rect* rect, IconAlignmentType align, IconTransformType transform, IconServicesUsageFlags usage,
+                  IconRef icon);

@@ -1,0 +1,890 @@
+#include "platform/kit/nav_services.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/bundle.h"
+#include "platform/carbon/appearance.h"
+#include "platform/carbon/carbon_menus.h"
+#include "platform/kit/controls.h"
+#include "platform/kit/l_stream.h"
+#include "platform/kit/l_window.h"
+#include "platform/kit/layout.h"
+#include "platform/kit/registrar.h"
+#include "platform/text_encoding.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Pane IDs of the dialog layouts.
+enum : PaneIDT {
+  kMessagePane = 1,
+  kNameField = 3,
+  kWherePopup = 5,
+  kFileList = 6,
+  kCustomArea = 7,
+  kActionButton = 900,
+  kCancelButton = 901,
+};
+// What the file list broadcasts besides its value message (selection
+// changed): an item opened by a double click.
+constexpr MessageT kListOpenMessage = FourCC("nOpn");
+constexpr MenuID kWhereMenuID = 32000;
+constexpr int32_t kRowHeight = 18;
+
+std::string Text(const char* key, const char* fallback) { return vx::BundleCopyLocalizedString(key, fallback, "AFX"); }
+
+std::string gLastLocation;
+
+// The items of a folder as the list shows them.
+struct Entry {
+  std::string name;     // the name on disk
+  std::string display;  // as UTF-8 (a name that is not is read as Mac Roman)
+  bool folder = false;
+  bool enabled = true;
+};
+
+Rect FrameOf(const LPane& pane) {
+  Rect r;
+  pane.CalcPortFrameRect(r);
+  return r;
+}
+
+// The list of a folder's items: one row each, folders marked; a click
+// selects (Shift extends, Ctrl toggles where several may be chosen), a
+// double click opens, the arrow keys move the selection.
+class NavFileList : public LControlPane, public LCommander {
+ public:
+  explicit NavFileList(LStream* stream) : LControlPane(stream), LCommander(GetDefaultCommander()) {}
+
+  void SetEntries(std::vector<Entry> entries) {
+    entries_ = std::move(entries);
+    selected_.assign(entries_.size(), false);
+    top_ = 0;
+    anchor_ = -1;
+    Refresh();
+  }
+  const std::vector<Entry>& Entries() const { return entries_; }
+  std::vector<int> Selection() const {
+    std::vector<int> rows;
+    for (size_t i = 0; i < selected_.size(); ++i)
+      if (selected_[i]) rows.push_back(int(i));
+    return rows;
+  }
+  void SetMultiple(bool multiple) { multiple_ = multiple; }
+  int RowAt(Point portPt) const {
+    Rect r = FrameOf(*this);
+    int row = top_ + (portPt.v - r.top - 1) / kRowHeight;
+    return portPt.v > r.top && row >= 0 && row < int(entries_.size()) ? row : -1;
+  }
+  // The port rectangle of a row (empty when it is scrolled out of sight).
+  Rect RowRect(int row) const {
+    Rect r = FrameOf(*this);
+    int top = r.top + 1 + (row - top_) * kRowHeight;
+    if (row < top_ || top + kRowHeight > r.bottom) return Rect{};
+    return Rect{int16_t(top), int16_t(r.left + 1), int16_t(top + kRowHeight), int16_t(r.right - 1)};
+  }
+  void Select(int row, bool extend, bool toggle) {
+    if (row < 0 || row >= int(entries_.size()) || !entries_[size_t(row)].enabled) {
+      if (!extend && !toggle) selected_.assign(entries_.size(), false);
+    } else if (multiple_ && toggle) {
+      selected_[size_t(row)] = !selected_[size_t(row)];
+      anchor_ = row;
+    } else if (multiple_ && extend && anchor_ >= 0) {
+      selected_.assign(entries_.size(), false);
+      for (int i = std::min(anchor_, row); i <= std::max(anchor_, row); ++i)
+        selected_[size_t(i)] = entries_[size_t(i)].enabled;
+    } else {
+      selected_.assign(entries_.size(), false);
+      selected_[size_t(row)] = true;
+      anchor_ = row;
+    }
+    if (row >= 0) ShowRow(row);
+    Refresh();
+    BroadcastMessage(valueMessage_, this);
+  }
+
+  bool HandleKeyPress(const EventRecord& event) override {
+    if (event.what == keyUp) return false;
+    const char c = char(event.message & charCodeMask);
+    if (c != 0x1E && c != 0x1F) return LCommander::HandleKeyPress(event);
+    const std::vector<int> rows = Selection();
+    int row = rows.empty() ? (c == 0x1F ? -1 : int(entries_.size())) : (c == 0x1F ? rows.back() : rows.front());
+    const int step = c == 0x1F ? 1 : -1;
+    for (row += step; row >= 0 && row < int(entries_.size()); row += step)
+      if (entries_[size_t(row)].enabled) {
+        Select(row, false, false);
+        break;
+      }
+    return true;
+  }
+
+ protected:
+  void ClickSelf(const SMouseDownEvent& event) override {
+    SwitchTarget(this);
+    const int row = RowAt(event.wherePort);
+    const UInt32 when = event.macEvent ? event.macEvent->when : TickCount();
+    const UInt16 mods = event.macEvent ? event.macEvent->modifiers : 0;
+    // A second click on the same row soon after the first opens it.
+    const bool twice = row >= 0 && row == lastRow_ && when - lastWhen_ <= 30;
+    lastRow_ = twice ? -1 : row;
+    lastWhen_ = when;
+    Select(row, (mods & 0x0200) != 0, (mods & 0x0100) != 0);
+    if (twice && entries_[size_t(row)].enabled) BroadcastMessage(kListOpenMessage, &lastWhen_);
+  }
+
+  void DrawSelf() override {
+    Rect r = FrameOf(*this);
+    FillThemeRect(r, kThemeWhite);
+    FrameThemeRect(r, IsTarget() ? kThemeFocus : kThemeEdge);
+    for (int row = top_; row < int(entries_.size()); ++row) {
+      Rect rr = RowRect(row);
+      if (rr.bottom <= rr.top) break;
+      const Entry& e = entries_[size_t(row)];
+      const bool on = selected_[size_t(row)];
+      if (on) FillThemeRect(rr, kThemeSelection);
+      const RGBColor ink = on ? kThemeWhite : e.enabled ? kThemeText : kThemeTextDisabled;
+      if (e.folder) {
+        Rect icon{int16_t(rr.top + 4), int16_t(rr.left + 4), int16_t(rr.bottom - 4), int16_t(rr.left + 16)};
+        FillThemeRect(icon, on ? kThemeWhite : RGBColor{0x6666, 0x9999, 0xCCCC});
+      }
+      DrawThemeText(e.display, rr.left + 22, rr.bottom - 5, ink);
+    }
+  }
+  void BeTarget() override { Refresh(); }
+  void DontBeTarget() override { Refresh(); }
+
+ private:
+  void ShowRow(int row) {
+    Rect r = FrameOf(*this);
+    const int visible = std::max(1, (r.bottom - r.top - 2) / kRowHeight);
+    if (row < top_) top_ = row;
+    if (row >= top_ + visible) top_ = row - visible + 1;
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<bool> selected_;
+  int top_ = 0;
+  int anchor_ = -1;
+  bool multiple_ = false;
+  int lastRow_ = -1;
+  UInt32 lastWhen_ = 0;
+};
+
+LPane* MakeFileList(LStream* stream) { return new NavFileList(stream); }
+
+// Return and Enter press the action button, Escape the Cancel button.
+class DialogKeys : public LAttachment {
+ public:
+  DialogKeys(LControl* action, LControl* cancel) : LAttachment(msg_KeyPress, true), action_(action), cancel_(cancel) {}
+
+ protected:
+  void ExecuteSelf(MessageT, void* ioParam) override {
+    auto* event = static_cast<EventRecord*>(ioParam);
+    if (event->what == keyUp) return;
+    const char c = char(event->message & charCodeMask);
+    const UInt8 key = UInt8((event->message & keyCodeMask) >> 8);
+    LControl* button = c == 0x0D || c == 0x03 ? action_ : key == 0x35 ? cancel_ : nullptr;
+    if (!button) return;
+    SetExecuteHost(false);
+    if (button->IsEnabled()) button->SimulateHotSpotClick(1);
+  }
+  bool Execute(MessageT message, void* ioParam) override {
+    SetExecuteHost(true);
+    return LAttachment::Execute(message, ioParam);
+  }
+
+ private:
+  LControl* action_;
+  LControl* cancel_;
+};
+
+// A small modal question with two buttons; true for the action button.
+struct Question : LListener {
+  LWindow* window = nullptr;
+  bool yes = false;
+  void ListenToMessage(MessageT message, void*) override {
+    if (message != kActionButton && message != kCancelButton) return;
+    yes = message == kActionButton;
+    QuitAppModalLoopForWindow(window->GetMacWindow());
+  }
+};
+
+bool AskToReplace(const std::string& name) {
+  std::string error;
+  Question q;
+  q.window =
+      dynamic_cast<LWindow*>(CreateFromLayout(kNavReplaceAlertLayout, LCommander::GetTopCommander(), nullptr, &error));
+  if (!q.window) return false;  // without the question nothing is replaced
+  std::string text = Text("AFX_NAV_REPLACE", "\xe2\x80\x9c%s\xe2\x80\x9d already exists. Do you want to replace it?");
+  if (size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
+  if (LPane* message = q.window->FindPaneByID(kMessagePane)) message->SetText(text);
+  for (PaneIDT id : {kActionButton, kCancelButton})
+    if (auto* b = dynamic_cast<LControl*>(q.window->FindPaneByID(id))) b->AddListener(&q);
+  auto* cancel = dynamic_cast<LControl*>(q.window->FindPaneByID(kCancelButton));
+  q.window->AddAttachment(new DialogKeys(cancel, cancel));  // Return does not replace by accident
+  q.window->Show();
+  q.window->Select();
+  const OSStatus status = RunAppModalLoopForWindow(q.window->GetMacWindow());
+  delete q.window;
+  return status == noErr && q.yes;
+}
+
+bool Exists(const std::string& path, bool* folder = nullptr) {
+  std::error_code ec;
+  fs::file_status st = fs::status(path, ec);
+  if (ec || !fs::exists(st)) return false;
+  if (folder) *folder = fs::is_directory(st);
+  return true;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
+
+struct OpaqueNavDialogRef;
+
+namespace {
+
+// Tells the dialog which of the caller's controls acted, whatever message
+// the control sends.
+struct CustomForward : LListener {
+  OpaqueNavDialogRef* dialog;
+  PaneIDT id;
+  CustomForward(OpaqueNavDialogRef* d, PaneIDT pane) : dialog(d), id(pane) {}
+  void ListenToMessage(MessageT message, void*) override;
+};
+
+}  // namespace
+
+struct OpaqueNavDialogRef : LListener {
+  enum Kind { kGetFile, kChooseFile, kChooseFolder, kPutFile };
+  Kind kind = kGetFile;
+  NavDialogCreationOptions options;
+  NavEventUPP eventProc = nullptr;
+  NavPreviewUPP previewProc = nullptr;
+  NavObjectFilterUPP filterProc = nullptr;
+  void* userData = nullptr;
+  OSType fileType = 0, creator = 0;
+
+  std::string location;
+  std::string saveName;
+  NavActionState actionState = kNavNormalState;
+  NavUserAction userAction = kNavUserActionNone;
+  NavReplyRecord reply;
+  PaneIDT firstCustomID = 0;
+  Rect customRect;
+
+  LWindow* window = nullptr;
+  NavFileList* list = nullptr;
+  LEditText* nameField = nullptr;
+  LPopupButton* where = nullptr;
+  LView* custom = nullptr;
+  LControl* action = nullptr;
+  LControl* cancel = nullptr;
+  bool adjusting = false;
+  std::vector<std::unique_ptr<CustomForward>> forwards;
+
+  void Callback(NavEventCallbackMessage message, int16_t itemHit = 0) {
+    if (!eventProc) return;
+    NavCBRec rec;
+    rec.context = this;
+    rec.window = window ? window->GetMacWindow() : nullptr;
+    rec.customRect = customRect;
+    rec.eventData.itemHit = itemHit;
+    rec.userAction = userAction;
+    EventRecord event;
+    MakeNullEventRecord(&event);
+    rec.eventData.eventDataParms.event = &event;
+    eventProc(message, &rec, userData);
+    if (message == kNavCBCustomize) customRect = rec.customRect;  // the size the caller asks for
+  }
+
+  bool Shows(const std::string& path, bool folder) {
+    if (!filterProc) return true;
+    AEDesc item;
+    FSRef ref{path};
+    AECreateDesc(typeFSRef, &ref, Size(sizeof ref), &item);
+    NavFileOrFolderInfo info;
+    info.isFolder = folder;
+    return filterProc(&item, &info, userData, kNavFilteringBrowserList);
+  }
+
+  void Relist() {
+    std::vector<Entry> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(location, ec), end; !ec && it != end; it.increment(ec)) {
+      Entry e;
+      e.name = it->path().filename().string();
+      if (e.name.empty() || (e.name[0] == '.' && !(options.optionFlags & kNavAllowInvisibleFiles))) continue;
+      std::error_code sec;
+      e.folder = it->is_directory(sec);
+      if (kind == kChooseFolder && !e.folder) continue;
+      const std::string path = Join(location, e.name);
+      if (!Shows(path, e.folder)) continue;
+      e.display = vx::IsValidUtf8(e.name) ? e.name : vx::MacRomanToUtf8(e.name);
+      e.enabled = e.folder || kind != kPutFile;
+      entries.push_back(std::move(e));
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      return std::lexicographical_compare(
+          a.display.begin(), a.display.end(), b.display.begin(), b.display.end(),
+          [](char x, char y) { return std::tolower(uint8_t(x)) < std::tolower(uint8_t(y)); });
+    });
+    if (list) list->SetEntries(std::move(entries));
+    RebuildWhere();
+    UpdateAction();
+  }
+
+  // The Where pop-up: this folder, then each folder above it to the root.
+  std::vector<std::string> Ancestors() const {
+    std::vector<std::string> up;
+    fs::path p = fs::path(location).lexically_normal();
+    while (true) {
+      std::string s = p.string();
+      if (s.size() > 1 && s.back() == '/') s.pop_back();
+      up.push_back(s.empty() ? "/" : s);
+      if (!p.has_relative_path() || p == p.parent_path()) break;
+      p = p.parent_path();
+    }
+    return up;
+  }
+
+  void RebuildWhere() {
+    if (!where) return;
+    MenuRef menu = nullptr;
+    CreateNewMenu(kWhereMenuID, 0, &menu);
+    for (const std::string& folder : Ancestors()) {
+      std::string name = fs::path(folder).filename().string();
+      if (name.empty()) name = folder;
+      AppendMenuItemText(menu, vx::IsValidUtf8(name) ? name : vx::MacRomanToUtf8(name), 0, 0, nullptr);
+    }
+    adjusting = true;
+    where->SetMacMenuH(menu);
+    where->SetValue(1);
+    adjusting = false;
+    ReleaseMenu(menu);
+  }
+
+  bool GoTo(const std::string& folder) {
+    bool isFolder = false;
+    if (!Exists(folder, &isFolder) || !isFolder) return false;
+    location = fs::path(folder).lexically_normal().string();
+    if (location.size() > 1 && location.back() == '/') location.pop_back();
+    Relist();
+    Callback(kNavCBNewLocation);
+    return true;
+  }
+
+  std::vector<std::string> SelectedPaths(bool folders) const {
+    std::vector<std::string> paths;
+    if (!list) return paths;
+    for (int row : list->Selection()) {
+      const Entry& e = list->Entries()[size_t(row)];
+      if (e.folder == folders) paths.push_back(Join(location, e.name));
+    }
+    return paths;
+  }
+
+  void UpdateAction() {
+    if (!action) return;
+    bool can = true;
+    if (kind == kPutFile) {
+      can = nameField && !nameField->GetText().empty() && !(actionState & kNavDontSaveState);
+    } else if (kind == kChooseFolder) {
+      can = !(actionState & kNavDontChooseState);
+    } else {
+      can = list && !list->Selection().empty() && !(actionState & kNavDontOpenState);
+    }
+    can ? action->Enable() : action->Disable();
+    action->Refresh();
+  }
+
+  void End(NavUserAction what) {
+    userAction = what;
+    if (window) QuitAppModalLoopForWindow(window->GetMacWindow());
+  }
+
+  void Accept() {
+    NavReplyRecord r;
+    AECreateList(nullptr, 0, false, &r.selection);
+    auto add = [&](const std::string& path) {
+      FSRef ref{path};
+      AEPutPtr(&r.selection, 0, typeFSRef, &ref, Size(sizeof ref));
+    };
+    if (kind == kPutFile) {
+      const std::string name = nameField ? nameField->GetText() : saveName;
+      bool isFolder = false;
+      if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+          (actionState & kNavDontSaveState)) {
+        SysBeep(1);
+        return;
+      }
+      const std::string target = Join(location, name);
+      if (Exists(target, &isFolder)) {
+        if (isFolder) {  // a folder's name: go into it rather than over it
+          GoTo(target);
+          return;
+        }
+        if (!(options.optionFlags & kNavDontConfirmReplacement) && !AskToReplace(name)) return;
+        r.replacing = true;
+      }
+      saveName = name;
+      r.saveFileName = name;
+      add(location);
+    } else if (kind == kChooseFolder) {
+      std::vector<std::string> folders = SelectedPaths(true);
+      add(folders.empty() ? location : folders.front());
+    } else {
+      std::vector<std::string> files = SelectedPaths(false);
+      if (files.empty()) {
+        // A folder alone is opened to browse it.
+        std::vector<std::string> folders = SelectedPaths(true);
+        if (folders.size() == 1) GoTo(folders.front());
+        return;
+      }
+      if (actionState & kNavDontOpenState) {
+        SysBeep(1);
+        return;
+      }
+      if (!(options.optionFlags & kNavAllowMultipleFiles)) files.resize(1);
+      for (const std::string& f : files) add(f);
+    }
+    r.validRecord = true;
+    reply = std::move(r);
+    gLastLocation = location;
+    End(kind == kPutFile                               ? kNavUserActionSaveAs
+        : kind == kChooseFolder || kind == kChooseFile ? kNavUserActionChoose
+                                                       : kNavUserActionOpen);
+  }
+
+  void ListenToMessage(MessageT message, void* ioParam) override {
+    if (adjusting) return;
+    if (message == kActionButton) {
+      Accept();
+    } else if (message == kCancelButton) {
+      End(kNavUserActionCancel);
+    } else if (message == kWherePopup && ioParam) {
+      const int32_t item = *static_cast<int32_t*>(ioParam);
+      std::vector<std::string> up = Ancestors();
+      if (item > 1 && item <= int32_t(up.size())) GoTo(up[size_t(item - 1)]);
+    } else if (message == kFileList) {
+      UpdateAction();
+      Callback(kNavCBSelectEntry);
+    } else if (message == kListOpenMessage) {
+      std::vector<int> rows = list->Selection();
+      if (rows.size() == 1 && list->Entries()[size_t(rows[0])].folder && kind != kChooseFolder)
+        GoTo(Join(location, list->Entries()[size_t(rows[0])].name));
+      else if (kind != kPutFile)
+        Accept();
+    } else if (message == kNameField) {
+      UpdateAction();
+    }
+  }
+
+  // The caller's panes go into the custom area; a control that acts is
+  // reported by its pane ID.
+  OSStatus AddCustomLayout(ResIDT id) {
+    if (!custom) return paramErr;
+    std::string error;
+    LView* built = nullptr;
+    try {
+      built = CreateFromLayout(id, window, custom, &error);
+    } catch (...) {
+      built = nullptr;
+    }
+    if (!built) return paramErr;
+    std::vector<LPane*> panes(custom->GetSubPanes().begin(), custom->GetSubPanes().end());
+    for (size_t i = 0; i < panes.size(); ++i) {
+      LPane* p = panes[i];
+      if (auto* v = dynamic_cast<LView*>(p))
+        panes.insert(panes.end(), v->GetSubPanes().begin(), v->GetSubPanes().end());
+      if (!firstCustomID && p->GetPaneID() > 0) firstCustomID = p->GetPaneID();
+      if (auto* c = dynamic_cast<LControl*>(p)) {
+        // A control without a message of its own sends its pane ID.
+        if (c->GetValueMessage() == msg_Nothing) c->SetValueMessage(MessageT(c->GetPaneID()));
+        forwards.push_back(std::make_unique<CustomForward>(this, c->GetPaneID()));
+        c->AddListener(forwards.back().get());
+      }
+    }
+    custom->FinishCreate();
+    custom->Refresh();
+    return noErr;
+  }
+
+  // Makes room for a custom area of the size the caller asked for.
+  void GrowCustomArea(int16_t width, int16_t height) {
+    if (!custom || (width <= 0 && height <= 0)) return;
+    SDimension16 size;
+    custom->GetFrameSize(size);
+    const int16_t dh = int16_t(std::max<int>(0, height - size.height));
+    const int16_t dw = int16_t(std::max<int>(0, width - size.width));
+    custom->ResizeFrameBy(dw, dh, false);
+    Rect area = FrameOf(*custom);
+    for (PaneIDT id : {kActionButton, kCancelButton})
+      if (LPane* b = window->FindPaneByID(id)) b->MoveBy(dw, dh, false);
+    Rect content;
+    GetWindowBounds(window->GetMacWindow(), kWindowContentRgn, &content);
+    content.bottom = int16_t(content.bottom + dh);
+    content.right = int16_t(content.right + dw);
+    window->DoSetBounds(content);
+    customRect = Rect{area.top, area.left, int16_t(area.top + height), int16_t(area.left + width)};
+  }
+
+  OSStatus Run() {
+    if (window) return paramErr;
+    // Each run answers afresh.
+    NavDisposeReply(&reply);
+    userAction = kNavUserActionNone;
+    actionState = kNavNormalState;
+    firstCustomID = 0;
+    std::string error;
+    LView* built = nullptr;
+    try {
+      built = CreateFromLayout(kind == kPutFile ? kNavSaveDialogLayout : kNavOpenDialogLayout,
+                               LCommander::GetTopCommander(), nullptr, &error);
+    } catch (...) {
+      built = nullptr;
+    }
+    window = dynamic_cast<LWindow*>(built);
+    if (!window) {
+      delete built;
+      return kNavMissingKindStringErr;
+    }
+    list = dynamic_cast<NavFileList*>(window->FindPaneByID(kFileList));
+    nameField = dynamic_cast<LEditText*>(window->FindPaneByID(kNameField));
+    where = dynamic_cast<LPopupButton*>(window->FindPaneByID(kWherePopup));
+    custom = dynamic_cast<LView*>(window->FindPaneByID(kCustomArea));
+    action = dynamic_cast<LControl*>(window->FindPaneByID(kActionButton));
+    cancel = dynamic_cast<LControl*>(window->FindPaneByID(kCancelButton));
+    if (!list || !action || !cancel || (kind == kPutFile && !nameField)) {
+      Dispose();
+      return kNavMissingKindStringErr;
+    }
+    list->SetMultiple(kind == kGetFile && (options.optionFlags & kNavAllowMultipleFiles));
+    for (LBroadcaster* b : std::initializer_list<LBroadcaster*>{list, action, cancel}) b->AddListener(this);
+    if (where) where->AddListener(this);
+    if (nameField) nameField->AddListener(this);
+    window->AddAttachment(new DialogKeys(action, cancel));
+
+    const char* titleKey = kind == kPutFile        ? "AFX_NAV_SAVE_TITLE"
+                           : kind == kChooseFolder ? "AFX_NAV_CHOOSE_FOLDER_TITLE"
+                           : kind == kChooseFile   ? "AFX_NAV_CHOOSE_FILE_TITLE"
+                                                   : "AFX_NAV_OPEN_TITLE";
+    const char* titleText = kind == kPutFile        ? "Save"
+                            : kind == kChooseFolder ? "Choose a Folder"
+                            : kind == kChooseFile   ? "Choose a File"
+                                                    : "Open";
+    window->SetText(options.windowTitle.empty() ? Text(titleKey, titleText) : options.windowTitle);
+    action->SetText(!options.actionButtonLabel.empty() ? options.actionButtonLabel
+                    : kind == kPutFile                 ? Text("AFX_NAV_SAVE", "Save")
+                    : kind == kGetFile                 ? Text("AFX_NAV_OPEN", "Open")
+                                                       : Text("AFX_NAV_CHOOSE", "Choose"));
+    if (!options.cancelButtonLabel.empty()) cancel->SetText(options.cancelButtonLabel);
+    if (LPane* message = window->FindPaneByID(kMessagePane)) {
+      message->SetText(options.message);
+      if (options.message.empty()) message->Hide();
+    }
+    if (nameField) nameField->SetText(saveName.empty() ? options.saveFileName : saveName);
+
+    // The caller sizes its area, then adds its panes when the dialog starts.
+    if (custom) {
+      Rect area = FrameOf(*custom);
+      customRect = Rect{area.top, area.left, area.top, area.left};
+      Callback(kNavCBCustomize);
+      GrowCustomArea(int16_t(customRect.right - customRect.left), int16_t(customRect.bottom - customRect.top));
+    }
+    if (location.empty()) location = NavDefaultLocation();
+    if (!GoTo(location)) GoTo(NavDefaultLocation());
+    if (options.location.h >= 0 && options.location.v >= 0)
+      MoveWindow(window->GetMacWindow(), options.location.h, options.location.v, false);
+    window->Show();
+    window->Select();
+    if (nameField) {
+      LCommander::SwitchTarget(nameField);
+      SelectBaseName();
+    } else {
+      LCommander::SwitchTarget(list);
+    }
+    Callback(kNavCBStart);
+    UpdateAction();
+
+    OSStatus status = RunAppModalLoopForWindow(window->GetMacWindow());
+    if (status != noErr) {
+      Dispose();
+      return status;
+    }
+    // A loop that ended with no answer (nothing more could come) cancels.
+    if (userAction == kNavUserActionNone) userAction = kNavUserActionCancel;
+    Callback(kNavCBUserAction);
+    Callback(userAction == kNavUserActionCancel ? kNavCBCancel : kNavCBAccept);
+    Callback(kNavCBTerminate);
+    Dispose();
+    return noErr;
+  }
+
+  // The name without its extension is selected, ready to be typed over.
+  void SelectBaseName() {
+    if (!nameField) return;
+    const std::string name = nameField->GetText();
+    size_t dot = name.rfind('.');
+    const std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    std::u32string chars;
+    vx::DecodeUtf8(base, chars);
+    int32_t count = 0;
+    for (char32_t c : chars) count += c > 0xFFFF ? 2 : 1;
+    nameField->SetSelection(0, count);
+  }
+
+  void Dispose() {
+    if (nameField) saveName = nameField->GetText();
+    delete window;
+    forwards.clear();
+    window = nullptr;
+    list = nullptr;
+    nameField = nullptr;
+    where = nullptr;
+    custom = nullptr;
+    action = cancel = nullptr;
+  }
+};
+
+namespace {
+
+void CustomForward::ListenToMessage(MessageT message, void*) {
+  if (message != msg_BroadcasterDied) dialog->Callback(kNavCBEvent, int16_t(id));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+OSStatus NavGetDefaultDialogCreationOptions(NavDialogCreationOptions* options) {
+  if (!options) return paramErr;
+  *options = NavDialogCreationOptions();
+  options->optionFlags = kNavDontAddTranslateItems | kNavAllowStationery | kNavAllowPreviews | kNavAllowMultipleFiles;
+  options->clientName = Text("AFX_IDS_APPL_MENU", "Veltrax");
+  return noErr;
+}
+
+namespace {
+
+OSStatus Create(OpaqueNavDialogRef::Kind kind, const NavDialogCreationOptions* options, NavEventUPP eventProc,
+                NavPreviewUPP previewProc, NavObjectFilterUPP filterProc, void* userData, NavDialogRef* outDialog) {
+  if (!outDialog) return paramErr;
+  RegisterNavClasses();
+  auto* d = new OpaqueNavDialogRef;
+  d->kind = kind;
+  if (options)
+    d->options = *options;
+  else
+    NavGetDefaultDialogCreationOptions(&d->options);
+  d->eventProc = eventProc;
+  d->previewProc = previewProc;
+  d->filterProc = filterProc;
+  d->userData = userData;
+  d->saveName = d->options.saveFileName;
+  *outDialog = d;
+  return noErr;
+}
+
+}  // namespace
+
+OSStatus NavCreateGetFileDialog(const NavDialogCreationOptions* options, NavTypeListHandle, NavEventUPP eventProc,
+                                NavPreviewUPP previewProc, NavObjectFilterUPP filterProc, void* userData,
+                                NavDialogRef* outDialog) {
+  return Create(OpaqueNavDialogRef::kGetFile, options, eventProc, previewProc, filterProc, userData, outDialog);
+}
+
+OSStatus NavCreateChooseFileDialog(const NavDialogCreationOptions* options, NavTypeListHandle, NavEventUPP eventProc,
+                                   NavPreviewUPP previewProc, NavObjectFilterUPP filterProc, void* userData,
+                                   NavDialogRef* outDialog) {
+  return Create(OpaqueNavDialogRef::kChooseFile, options, eventProc, previewProc, filterProc, userData, outDialog);
+}
+
+OSStatus NavCreateChooseFolderDialog(const NavDialogCreationOptions* options, NavEventUPP eventProc,
+                                     NavObjectFilterUPP filterProc, void* userData, NavDialogRef* outDialog) {
+  return Create(OpaqueNavDialogRef::kChooseFolder, options, eventProc, nullptr, filterProc, userData, outDialog);
+}
+
+OSStatus NavCreatePutFileDialog(const NavDialogCreationOptions* options, OSType fileType, OSType fileCreator,
+                                NavEventUPP eventProc, void* userData, NavDialogRef* outDialog) {
+  OSStatus err = Create(OpaqueNavDialogRef::kPutFile, options, eventProc, nullptr, nullptr, userData, outDialog);
+  if (err == noErr) {
+    (*outDialog)->fileType = fileType;
+    (*outDialog)->creator = fileCreator;
+  }
+  return err;
+}
+
+OSStatus NavDialogRun(NavDialogRef dialog) { return dialog ? dialog->Run() : paramErr; }
+
+NavUserAction NavDialogGetUserAction(NavDialogRef dialog) { return dialog ? dialog->userAction : kNavUserActionNone; }
+
+OSStatus NavDialogGetReply(NavDialogRef dialog, NavReplyRecord* reply) {
+  if (!dialog || !reply) return paramErr;
+  if (!dialog->reply.validRecord) return userCanceledErr;
+  *reply = dialog->reply;
+  return noErr;
+}
+
+OSStatus NavDisposeReply(NavReplyRecord* reply) {
+  if (!reply) return paramErr;
+  *reply = NavReplyRecord();
+  return noErr;
+}
+
+void NavDialogDispose(NavDialogRef dialog) {
+  if (!dialog) return;
+  dialog->Dispose();
+  delete dialog;
+}
+
+WindowRef NavDialogGetWindow(NavDialogRef dialog) {
+  return dialog && dialog->window ? dialog->window->GetMacWindow() : nullptr;
+}
+
+std::string NavDialogGetSaveFileName(NavDialogRef dialog) {
+  if (!dialog) return {};
+  return dialog->nameField ? dialog->nameField->GetText() : dialog->saveName;
+}
+
+OSStatus NavDialogSetSaveFileName(NavDialogRef dialog, const std::string& name) {
+  if (!dialog || dialog->kind != OpaqueNavDialogRef::kPutFile) return paramErr;
+  dialog->saveName = name;
+  if (dialog->nameField) {
+    dialog->nameField->SetText(name);
+    dialog->UpdateAction();
+  }
+  return noErr;
+}
+
+OSStatus NavCustomControl(NavDialogRef dialog, NavCustomControlMessage selector, void* parms) {
+  if (!dialog) return paramErr;
+  OpaqueNavDialogRef& d = *dialog;
+  switch (selector) {
+    case kNavCtlGetLocation: {
+      if (!parms) return paramErr;
+      FSRef ref{d.location.empty() ? NavDefaultLocation() : d.location};
+      return AECreateDesc(typeFSRef, &ref, Size(sizeof ref), static_cast<AEDesc*>(parms));
+    }
+    case kNavCtlSetLocation: {
+      FSRef ref;
+      auto* desc = static_cast<AEDesc*>(parms);
+      if (!desc || desc->descriptorType != typeFSRef) return paramErr;
+      ref.path.assign(desc->data.begin(), desc->data.end());
+      bool folder = false;
+      if (!Exists(ref.path, &folder) || !folder) return fnfErr;
+      if (!d.window) {
+        d.location = ref.path;
+        return noErr;
+      }
+      return d.GoTo(ref.path) ? noErr : fnfErr;
+    }
+    case kNavCtlGetSelection: {
+      auto* out = static_cast<AEDescList*>(parms);
+      if (!out) return paramErr;
+      AECreateList(nullptr, 0, false, out);
+      for (bool folders : {true, false})
+        for (const std::string& path : d.SelectedPaths(folders)) {
+          FSRef ref{path};
+          AEPutPtr(out, 0, typeFSRef, &ref, Size(sizeof ref));
+        }
+      return noErr;
+    }
+    case kNavCtlCancel:
+    case kNavCtlTerminate:
+      d.End(kNavUserActionCancel);
+      return noErr;
+    case kNavCtlAccept:
+      d.Accept();
+      return noErr;
+    case kNavCtlAddControlList:
+      return parms ? d.AddCustomLayout(*static_cast<const ResIDT*>(parms)) : paramErr;
+    case kNavCtlGetFirstControlID:
+      if (!parms || !d.firstCustomID) return paramErr;
+      *static_cast<UInt16*>(parms) = UInt16(d.firstCustomID);
+      return noErr;
+    case kNavCtlGetEditFileName:
+      if (!parms) return paramErr;
+      *static_cast<std::string*>(parms) = NavDialogGetSaveFileName(dialog);
+      return noErr;
+    case kNavCtlSetEditFileName:
+      return parms ? NavDialogSetSaveFileName(dialog, *static_cast<const std::string*>(parms)) : paramErr;
+    case kNavCtlSelectEditFileName: {
+      auto* sel = static_cast<const ControlEditTextSelectionRec*>(parms);
+      if (!sel || !d.nameField) return paramErr;
+      d.nameField->SetSelection(sel->selStart, sel->selEnd);
+      return noErr;
+    }
+    case kNavCtlGotoParent:
+      return d.GoTo(fs::path(d.location).parent_path().string()) ? noErr : fnfErr;
+    case kNavCtlSetActionState:
+      if (!parms) return paramErr;
+      d.actionState = *static_cast<const NavActionState*>(parms);
+      d.UpdateAction();
+      return noErr;
+    case kNavCtlBrowserRedraw:
+      if (d.window) d.Relist();
+      return noErr;
+  }
+  return kNavInvalidCustomControlMessageErr;
+}
+
+OSErr NavGetDefaultDialogOptions(NavDialogOptions* options) {
+  if (!options) return paramErr;
+  *options = NavDialogOptions();
+  options->dialogOptionFlags = kNavDontAddTranslateItems | kNavAllowStationery | kNavAllowPreviews;
+  return noErr;
+}
+
+OSErr NavChooseFile(const AEDesc* defaultLocation, NavReplyRecord* reply, const NavDialogOptions* options,
+                    NavEventUPP eventProc, NavPreviewUPP previewProc, NavObjectFilterUPP filterProc,
+                    NavTypeListHandle typeList, void* userData) {
+  if (!reply) return paramErr;
+  *reply = NavReplyRecord();
+  NavDialogCreationOptions o;
+  NavGetDefaultDialogCreationOptions(&o);
+  if (options) {
+    auto text = [](const unsigned char* pascal) {
+      return vx::MacRomanToUtf8(std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]));
+    };
+    o.optionFlags = options->dialogOptionFlags;
+    o.location = options->location;
+    o.clientName = text(options->clientName);
+    o.windowTitle = text(options->windowTitle);
+    o.actionButtonLabel = text(options->actionButtonLabel);
+    o.cancelButtonLabel = text(options->cancelButtonLabel);
+    o.message = text(options->message);
+    o.preferenceKey = options->preferenceKey;
+  }
+  NavDialogRef dialog = nullptr;
+  OSStatus err = NavCreateChooseFileDialog(&o, typeList, eventProc, previewProc, filterProc, userData, &dialog);
+  if (err == noErr && defaultLocation && defaultLocation->descriptorType == typeFSRef)
+    NavCustomControl(dialog, kNavCtlSetLocation, const_cast<AEDesc*>(defaultLocation));
+  if (err == noErr) err = NavDialogRun(dialog);
+  if (err == noErr) err = NavDialogGetReply(dialog, reply);
+  NavDialogDispose(dialog);
+  return OSErr(err);
+}
+
+std::string NavDefaultLocation() {
+  bool folder = false;
+  if (!gLastLocation.empty() && Exists(gLastLocation, &folder) && folder) return gLastLocation;
+  const char* home = std::getenv("HOME");
+  if (home && *home && Exists(home, &folder) && folder) return home;
+  return "/";
+}
+
+void RegisterNavClasses() {
+  if (URegistrar::Find(FourCC("NvLs"))) return;
+  std::vector<StreamField> fields = ControlStreamFields();
+  fields.push_back({"title", FieldType::kStringText, ""});
+  URegistrar::RegisterClass({FourCC("NvLs"), MakeFileList, fields, 400, 200});
+}
