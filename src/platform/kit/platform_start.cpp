@@ -9,6 +9,9 @@
 #include "platform/carbon/cursors.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_commander.h"
+#include "platform/kit/l_scroller_view.h"
+#include "platform/kit/l_table_view.h"
+#include "platform/kit/l_text_edit.h"
 #include "platform/kit/registrar.h"
 #include "platform/qd/font_engine.h"
 
@@ -44,6 +47,9 @@ std::unique_ptr<display::Backend> StartWindowPlatform(const WindowPlatformOption
   InitMenuManager();
   RegisterKitClasses();
   RegisterControlClasses();
+  RegisterTextClasses();
+  RegisterTableClasses();
+  RegisterScrollerClasses();
   display::Backend* screen = backend.get();
   SetSystemClipboardBridge([screen](std::string* text) { return screen->GetClipboardText(text); },
                            [screen](const std::string& text) { screen->SetClipboardText(text); });

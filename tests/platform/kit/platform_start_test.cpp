@@ -48,6 +48,9 @@ TEST_F(PlatformStartTest, StartsEverythingOnTheMemoryScreenAndStopsIt) {
   EXPECT_NE(GetCursor(9003), nullptr);
   EXPECT_NE(URegistrar::Find(FourCC("pane")), nullptr);
   EXPECT_NE(URegistrar::Find(FourCC("push")), nullptr);
+  // The text, table and scroller panes are registered too.
+  const char kPanes[][5] = {"txtv", "tabv", "otab", "sclv"};
+  for (const auto& kind : kPanes) EXPECT_NE(URegistrar::Find(FourCC(kind)), nullptr) << kind;
   auto* headless = static_cast<vx::display::HeadlessBackend*>(screen.get());
   ASSERT_NE(headless->Cursor(), nullptr) << "the arrow is shown";
   EXPECT_EQ(CurrentThemeCursor(), int32_t(kThemeArrowCursor));
