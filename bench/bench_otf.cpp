@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_workspace.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/otf/feature_compiler.h"
 #include "model/encoding/encoding.h"
@@ -21,26 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kUrw = "/usr/share/fonts/type1/urw-base35";
-
-struct Workspace {
-  fs::path dir;
-  Workspace() {
-    char pattern[] = "/tmp/vxbenchotfXXXXXX";
-    if (mkdtemp(pattern)) dir = pattern;
-    ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
-    TheFontList().interactive = 0;
-  }
-  ~Workspace() {
-    ResetFontList();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
-
-Workspace& Space() {
-  static Workspace w;
-  return w;
-}
 
 int OpenNimbus() {
   const fs::path t1 = Space().dir / "NimbusSans-Regular.t1";

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_workspace.h"
 #include "formats/fontlist/open_font_list.h"
 #include "model/encoding/encoding.h"
 #include "platform/data_dir.h"
@@ -16,26 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-struct Workspace {
-  fs::path dir;
-  Workspace() {
-    char pattern[] = "/tmp/vxbenchttfXXXXXX";
-    if (mkdtemp(pattern)) dir = pattern;
-    ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
-    TheFontList().interactive = 0;
-  }
-  ~Workspace() {
-    ResetFontList();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
-
-Workspace& Space() {
-  static Workspace w;
-  return w;
-}
 
 int OpenDejaVu() {
   int index = -1;
