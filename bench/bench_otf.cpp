@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_workspace.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/otf/compiler_names.h"
 #include "formats/otf/feature_compiler.h"
@@ -31,26 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kUrw = "/usr/share/fonts/type1/urw-base35";
-
-struct Workspace {
-  fs::path dir;
-  Workspace() {
-    char pattern[] = "/tmp/vxbenchotfXXXXXX";
-    if (mkdtemp(pattern)) dir = pattern;
-    ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
-    TheFontList().interactive = 0;
-  }
-  ~Workspace() {
-    ResetFontList();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
-
-Workspace& Space() {
-  static Workspace w;
-  return w;
-}
 
 int OpenNimbus() {
   const fs::path t1 = Space().dir / "NimbusSans-Regular.t1";

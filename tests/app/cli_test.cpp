@@ -143,10 +143,10 @@ TEST_F(Cli, DamagedDocumentsFailAndLeaveTheOutput) {
   Outcome missing = Exec({"info", (dir / "none.kzd").string()});
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.err.find("cannot be opened"), std::string::npos) << missing.err;
-  Outcome unsupported = Exec({"convert", (dir / "font.kzd").string(), (dir / "x.ttf").string()});
+  Outcome unsupported = Exec({"convert", (dir / "font.kzd").string(), (dir / "x.cid").string()});
   EXPECT_NE(unsupported.status, 0);
   EXPECT_NE(unsupported.err.find("not supported"), std::string::npos) << unsupported.err;
-  EXPECT_FALSE(fs::exists(dir / "x.ttf"));
+  EXPECT_FALSE(fs::exists(dir / "x.cid"));
 }
 
 TEST_F(Cli, Type1ThroughNativeDocument) {
@@ -269,7 +269,7 @@ TEST_F(Cli, EveryExtensionWritesOrOpensOrSaysWhyNot) {
       {"pfa", nullptr, "", nullptr},
       {"ps", nullptr, "", nullptr},
       {"kza", onlyRead, older, nullptr},
-      {"ttf", notSupported, sfnt, nullptr},
+      {"ttf", nullptr, "", nullptr},
       {"otf", nullptr, "", nullptr},
       {"tte", onlyRead, sfnt, nullptr},
       {"ttc", onlyRead, "ttcf", "TrueType collections are not supported."},

@@ -356,10 +356,8 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       SignGeneratedFont(font, path);
       return 0;
     }
-    // Writers of these kinds are not built in yet. A TrueType file, once
-    // written, goes through SignGeneratedFont(font, path).
     case FileKind::kTrueType:
-      return kNotSupported;
+      return GenerateTrueTypeFile(font, path, index);
     // Kinds that are read but never written here.
     case FileKind::kOlderNative:
     case FileKind::kIkOutline:

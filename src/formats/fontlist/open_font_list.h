@@ -117,6 +117,10 @@ class OPENFONTLIST {
   // The generate procedure.
   int GenerateFontFile(FONT* font, const char* path, int mmFlag, int kind, int index);
   int GenerateFont(int index, const char* path, int mmFlag, int kind);
+  // The TrueType branch of the generate procedure: 0 when written,
+  // kGenerateCancelled when stopped, kGenerateFailed (with failureDetail)
+  // when the file could not be made; the old file then stays as it was.
+  int GenerateTrueTypeFile(FONT* font, const char* path, int index);
   // The signing step of generated TrueType and OpenType files: with the
   // DSIG_Use preference on, signs the file at `path` in place (through a
   // private temporary file beside it, renamed over it only when signed).

@@ -1,0 +1,138 @@
+// The TrueType branch of the generate procedure: the export flags from the
+// export options and the preferences, the choice between the font's stored
+// binary layout tables and its compiled features, the code-page glyph list,
+// and the file written whole beside the target and renamed over it.
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/fontlist/file_results.h"
+#include "formats/fontlist/open_font_list.h"
+#include "formats/otf/otf_generate.h"
+#include "formats/sfnt/truetype/tt_export.h"
+#include "framework/progress/status_dlg.h"
+#include "framework/settings/options.h"
+#include "geometry/font_generation.h"
+#include "model/encoding/code_page.h"
+#include "model/font/export_options.h"
+#include "model/font/font.h"
+#include "opentype/font_layout.h"
+#include "platform/safe_file.h"
+
+namespace {
+
+bool HasStoredLayout(FONT* font) { return font->RemoveBinaryLayoutTables(true) != 0; }
+
+bool HasFeatureCode(FONT* font) {
+  OT_DATA* data = FontLayoutData(font, false);
+  return data && (!data->featureBlocks.empty() || !data->prefixText.empty());
+}
+
+}  // namespace
+
+int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) {
+  failureDetail.clear();
+  OPTIONS defaults;
+  const OPTIONS* prefs = AfxGetOptions();
+  const OPTIONS& preferences = prefs ? *prefs : defaults;
+  EXPORTOPTIONS options;
+  LoadOpenTypeExportOptions(font, preferences, &options);
+
+  PrepareForGeneration(font, (font->ttInfo.head_flags & 0x40000) ? 104 : 32);
+  const bool unicode = (options.TTEExportUnicode & 1) || font->cellKind == FONT::ckGlyphIndex;
+  uint32_t flags = 0;
+  if (interactive) {
+    const int answer = CheckOpenContours(font, index);
+    if (answer == 0x1000) return kGenerateCancelled;
+    if (answer == 3) flags |= vx::kTTESkipOpenContours;
+  }
+  // A code page for a font written in Unicode mode.
+  const int32_t* codePage = nullptr;
+  if (unicode && (options.TTEExportUnicode & 2)) {
+    const int page = (options.TTEExportUnicode >> 2) & 0xFFF;
+    if (page < CodePageCount())
+      if (const CODEPAGE* cp = CodePageAt(page)) codePage = cp->table + 1;
+  }
+  if (options.TTEWriteBitmaps) flags |= vx::kTTEBitmaps;
+  if (options.TTEHint) flags |= vx::kTTEHint;
+  if (options.TTEAutohint) flags |= vx::kTTEAutohint;
+  if (options.TTEKeep) flags |= vx::kTTEKeepInstructions;
+  if (options.TTEVisual) flags |= vx::kTTEVisualHints;
+  if (options.TTENoReorder) flags |= vx::kTTEKeepOrder;
+  if (preferences.TTEExportOT) flags |= vx::kTTEFeatures;
+  if (unicode) flags |= vx::kTTEUnicode;
+  if (preferences.CacheTTUse && preferences.CacheTTPath[0]) {
+    struct stat st;
+    if (stat(preferences.CacheTTPath, &st) == 0) flags |= vx::kTTENoDeviceMetrics;
+  }
+  if (options.CopyHDMXData) flags |= vx::kTTEComponentMetrics;
+  if (options.TTEWriteKernTable) flags |= vx::kTTEKernTable;
+
+  // Stored binary layout tables win over compiled features when the glyph
+  // order stays (their glyph indices remain valid).
+  const bool binary = preferences.TTEExportOT && options.TTENoReorder && HasStoredLayout(font);
+  if (binary || !preferences.OTCompileFeatures || !HasFeatureCode(font)) flags &= ~uint32_t(vx::kTTEFeatures);
+
+  // The glyphs of a code-page font: ".notdef", then the glyph of each code.
+  std::vector<int32_t> glyphList;
+  if ((options.TTEExportUnicode & 0x8000) && unicode && font->IsUnicodeMapped() && codePage) {
+    glyphList.push_back(0);
+    std::vector<bool> listed(size_t(font->GlyphCount()), false);
+    int g = -1;
+    if (font->FindGlyphByName(".notdef", &g, 1) && g >= 0) {
+      glyphList.push_back(g);
+      listed[size_t(g)] = true;
+    }
+    for (int c = 0; c < 256; ++c) {
+      const int32_t u = codePage[c];
+      const int glyph = u >= 0 && u < 0xFFFF ? font->UnicodeToGlyphIndex(uint32_t(u)) : -1;
+      if (glyph < 0 || glyph >= font->GlyphCount() || listed[size_t(glyph)]) continue;
+      listed[size_t(glyph)] = true;
+      glyphList.push_back(glyph);
+    }
+    glyphList[0] = int32_t(glyphList.size() - 1);
+    flags |= vx::kTTECodePage;
+  }
+
+  // A multiple-master font is written as its current instance.
+  std::unique_ptr<FONT> instance;
+  FONT* source = font;
+  if (font->LayerCount() >= 2) {
+    FONT* made = nullptr;
+    font->GenerateInstance(&made, font->info.weight_vector, true, nullptr);
+    if (!made) return kGenerateFailed;
+    instance.reset(made);
+    source = made;
+  }
+
+  if (interactive) {
+    CStatusDlg::Begin();
+    CStatusDlg::SetTextId("IDSD_EXPORTING_TRUETYPE_FONT");
+    CStatusDlg::SetText2Id("IDSD_WORKING");
+  }
+  vx::TTF_FILE_RAM memory(1 << 20);
+  vx::TT_EXPORT_CONTEXT context(&memory);
+  context.preferences = &preferences;
+  context.binaryLayout = binary;
+  context.log = [](int severity, const std::string& text) { CompilerMessage(nullptr, severity, text.c_str()); };
+  const uint32_t status = vx::BuildTrueTypeFont(context, source, interactive ? CStatusDlg::ProgressCallback : nullptr,
+                                                flags, codePage, glyphList.empty() ? nullptr : glyphList.data());
+  if (interactive) CStatusDlg::End();
+  if (status != vx::kTTEOk) {
+    // Nothing was written; the old file stays as it was.
+    if (context.cancelled) return kGenerateCancelled;
+    failureDetail = "the TrueType font could not be built";
+    return kGenerateFailed;
+  }
+  const std::string error = vx::WriteFileAtomically(
+      path, std::string_view(reinterpret_cast<const char*>(memory.GetBuffer()), size_t(memory.GetLength())));
+  if (!error.empty()) {
+    failureDetail = error;
+    return kGenerateFailed;
+  }
+  // A signing failure is shown by the signing step; the font stands.
+  SignGeneratedFont(font, path);
+  return 0;
+}

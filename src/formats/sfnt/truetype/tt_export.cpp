@@ -1,0 +1,369 @@
+#include "formats/sfnt/truetype/tt_export.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "base/rounding.h"
+#include "formats/sfnt/cmap_table.h"
+#include "formats/sfnt/device_tables.h"
+#include "formats/sfnt/glyf_table.h"
+#include "formats/sfnt/header_tables.h"
+#include "formats/sfnt/name_table.h"
+#include "formats/sfnt/os2_table.h"
+#include "formats/sfnt/post_table.h"
+#include "formats/sfnt/truetype/tt_export_outline.h"
+#include "formats/sfnt/truetype/tt_export_stages.h"
+#include "framework/settings/options.h"
+#include "model/encoding/code_page.h"
+#include "model/font/font.h"
+
+namespace vx {
+
+namespace {
+
+TT_EXPORT_HINTER* g_hinter = nullptr;
+
+constexpr int kMacRomanSlot = 9;
+
+// The export's progress: kind 2 with the range once, then kind 1 with a
+// position; a non-zero answer to kind 1 cancels.
+bool ReportPosition(TTExportProgress progress, int32_t position) {
+  return progress && progress(1, intptr_t(position)) != 0;
+}
+
+// The font's cells 0 to 255 by Unicode value (the font's own code-page
+// cells, or the Mac code page's).
+void BuildMacCells(TT_EXPORT_CONTEXT& c, const FONT* font) {
+  c.macCells.assign(65536, 0xFFFF);
+  const bool ownCells = !(c.flags & kTTEMacCodePage) && font->encoding && font->cellKind == FONT::ckCodePage;
+  for (int cell = 0; cell < 256; ++cell) {
+    uint32_t u = 0xFFFF;
+    if (ownCells) {
+      u = font->GetCellCode(cell);
+    } else if (c.macCodePage) {
+      const int32_t v = c.macCodePage[1 + cell];
+      u = v < 0 ? 0xFFFF : uint32_t(v);
+    }
+    if (u < 0x10000 && u != 0xFFFF) c.macCells[u] = uint16_t(cell);
+  }
+}
+
+void BuildGlyphOrder(TT_EXPORT_CONTEXT& c, FONT* font, const int32_t* glyphList) {
+  const int32_t fontCount = font->GlyphCount();
+  const int S = c.standardGlyphs;
+  const size_t room = size_t(std::max({fontCount, S, c.glyphCount}));
+  c.order.assign(room, -1);
+  c.reverse.assign(size_t(std::max(fontCount, S)), -1);
+  if (glyphList || (c.flags & kTTETestFont) || (c.flags & kTTEKeepOrder)) {
+    for (int32_t i = 0; i < c.glyphCount; ++i) c.order[size_t(i)] = glyphList ? glyphList[1 + i] : i;
+  } else {
+    std::vector<bool> placed(size_t(std::max(fontCount, S)), false);
+    int32_t n = 0;
+    auto place = [&](int32_t g) {
+      placed[size_t(g)] = true;
+      c.order[size_t(n++)] = g;
+    };
+    for (int32_t g = 0; g < S; ++g) place(g);
+    constexpr int32_t kEarly = 256;
+    if ((c.flags & kTTEUnicode) && (c.flags & kTTEMacCodePage)) {
+      const bool symbol = font->info.ms_charset == 2;
+      for (int32_t g = S; g < fontCount && n < kEarly; ++g) {
+        const GLYPH* glyph = font->GetGlyph(g);
+        if (!glyph) continue;
+        for (int k = 0; k < glyph->UnicodeCount() && !placed[size_t(g)]; ++k) {
+          uint32_t u = glyph->GetUnicode(k);
+          if (u >= 0xFFFF) continue;
+          if (symbol && u >= 0xF000) u -= 0xF000;
+          if (c.macCells[u] != 0xFFFF) place(g);
+        }
+      }
+    } else if (font->encoding && font->cellKind == FONT::ckEncoding) {
+      if (!font->cellMapBuilt) font->RebuildCellMap();
+      const int last = std::min(font->lastCell, 255);
+      for (int cell = 0; cell <= last && n < kEarly; ++cell) {
+        const int g = font->CellToGlyphIndex(cell);
+        if (g >= 2 && g < fontCount && !placed[size_t(g)]) place(g);
+      }
+    }
+    for (int32_t g = S; g < fontCount; ++g)
+      if (!placed[size_t(g)]) place(g);
+    c.glyphCount = n;
+  }
+  c.order.resize(size_t(c.glyphCount));
+  for (int32_t i = 0; i < c.glyphCount; ++i) {
+    const int32_t g = c.order[size_t(i)];
+    if (g >= 0 && size_t(g) < c.reverse.size()) c.reverse[size_t(g)] = i;
+  }
+}
+
+// The glyph written at a generated index: the synthetic ".notdef" as glyph
+// 0 of a test font, else the font's glyph (null when missing).
+GLYPH* SourceGlyph(TT_EXPORT_CONTEXT& c, FONT* font, GLYPH* notdef, int32_t i) {
+  if (i == 0 && (c.flags & kTTETestFont)) return notdef;
+  const int32_t g = c.Source(i);
+  return g >= 0 && g < font->GlyphCount() ? font->GetGlyph(g) : nullptr;
+}
+
+void CopyStoredPrograms(const TTINFO& tt, TTF* ttf) {
+  auto make = [&](int known) -> TTF_TABLE* {
+    TTF_TABLE* t = ttf->Table(known);
+    if (!t) {
+      t = CreateKnownTable(known, KnownTableAt(known)->tag, ttf, 0, 0, 0);
+      ttf->AddTable(t);
+      t->Reset();
+    }
+    return t;
+  };
+  if (tt.prep && tt.prep_length > 0)
+    static_cast<prepTABLE*>(make(kprep))->SetProgram(tt.prep, uint16_t(std::min<uint32_t>(tt.prep_length, 0xFFFF)));
+  if (tt.fpgm && tt.fpgm_length > 0)
+    static_cast<fpgmTABLE*>(make(kfpgm))->SetProgram(tt.fpgm, uint16_t(std::min<uint32_t>(tt.fpgm_length, 0xFFFF)));
+  if (tt.cvt && tt.cvt_length > 1) {
+    std::vector<int16_t> values(tt.cvt_length / 2);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = int16_t(uint16_t(tt.cvt[2 * i] << 8 | tt.cvt[2 * i + 1]));
+    static_cast<cvtTABLE*>(make(kcvt))->SetValues(values.data(), uint16_t(std::min<size_t>(values.size(), 0xFFFF)));
+  }
+  if (auto* maxp = ttf->Get<maxpTABLE>(kmaxp)) {
+    maxp->maxZones = uint16_t(std::max<uint32_t>(tt.max_zones, 1));
+    maxp->maxTwilightPoints = uint16_t(tt.max_twilight_points);
+    maxp->maxStorage = uint16_t(tt.max_storage);
+    maxp->maxFunctionDefs = uint16_t(tt.max_function_defs);
+    maxp->maxInstructionDefs = uint16_t(tt.max_instruction_defs);
+    maxp->maxStackElements = uint16_t(tt.max_stack_elements);
+  }
+}
+
+}  // namespace
+
+void SetTrueTypeExportHinter(TT_EXPORT_HINTER* hinter) { g_hinter = hinter; }
+TT_EXPORT_HINTER* TrueTypeExportHinter() { return g_hinter; }
+
+TT_EXPORT_CONTEXT::TT_EXPORT_CONTEXT(TTF_FILE* file) : output(file) {
+  if (!file || file->status < 0) result = kTTENoOutput;
+}
+
+int32_t TT_EXPORT_CONTEXT::Generated(int32_t g) const {
+  if (reverse.empty()) return g;
+  return g >= 0 && size_t(g) < reverse.size() ? reverse[size_t(g)] : -1;
+}
+
+int32_t TT_EXPORT_CONTEXT::Source(int32_t i) const {
+  if (order.empty()) return i;
+  return i >= 0 && size_t(i) < order.size() ? order[size_t(i)] : -1;
+}
+
+uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress progress, uint32_t flags,
+                           const int32_t* exportCodePage, const int32_t* glyphList) {
+  if (!font) {
+    c.result = kTTEStopped;
+    if (c.output) c.output->Close();
+    return c.result;
+  }
+  const OPTIONS& prefs = ExportPreferences(c);
+  // 1. Set-up.
+  c.flags = flags;
+  auto ttf = std::make_unique<TTF>();
+  auto* head = ttf->Get<headTABLE>(khead);
+  auto* hhea = ttf->Get<hheaTABLE>(khhea);
+  auto* maxp = ttf->Get<maxpTABLE>(kmaxp);
+  hhea->Reset();
+  if (font->exportOptions && (font->exportFlags & 1))
+    c.options = *font->exportOptions;
+  else
+    c.options.LoadDefaults(prefs);
+  const int fontUpm = font->UnitsPerEm();
+  head->unitsPerEm = uint16_t(font->ttInfo.head_units_per_em ? font->ttInfo.head_units_per_em : fontUpm);
+
+  // 2. Glyph count, Mac code page, standard glyphs.
+  c.glyphCount = glyphList ? glyphList[0] : font->GlyphCount();
+  GLYPH notdef(1);
+  notdef.SetName(".notdef", false);
+  notdef.SetAdvance(0, RoundToLong(fontUpm * 0.5));
+  c.macCodePage = CodePageByIndex(kMacRomanSlot);
+  if (c.options.TTECmap10 != 1) {
+    c.flags |= kTTEMacCodePage;
+    if (c.options.TTECmap10 >= 2)
+      if (const CODEPAGE* page = CodePageAt(c.options.TTECmap10 - 2)) c.macCodePage = page->table;
+  }
+  BuildMacCells(c, font);
+  c.standardGlyphs = (font->ttInfo.head_flags & 0x40000) ? 4 : 1;
+
+  // 3. Glyph order.
+  BuildGlyphOrder(c, font, glyphList);
+
+  // 4. Progress start.
+  if (progress) {
+    int32_t range[2] = {0, c.glyphCount};
+    progress(2, reinterpret_cast<intptr_t>(range));
+  }
+
+  // 5. Hinting decision and scale.
+  const bool hinting = (c.flags & (kTTETestFont | kTTEHint)) != 0;
+  bool keep = hinting && (c.flags & kTTEKeepInstructions);
+  const bool commands = hinting && (c.flags & (kTTETestFont | kTTEVisualHints));
+  bool autohint = hinting && (c.flags & kTTEAutohint);
+  bool anyInstructions = false, anyNeedsHints = false, anyCommands = false;
+  for (int32_t i = 0; i < c.glyphCount; ++i) {
+    const GLYPH* g = SourceGlyph(c, font, &notdef, i);
+    if (!g) continue;
+    const bool hasCommands = commands && HasHintCommands(g);
+    const bool hasInstructions = keep && HasCachedInstructions(g);
+    anyCommands |= hasCommands;
+    anyInstructions |= hasInstructions;
+    anyNeedsHints |= !hasInstructions && g->nodeCount > 1 && !hasCommands;
+  }
+  keep = keep && anyInstructions;
+  autohint = autohint && anyNeedsHints;
+  const bool useCommands = commands && anyCommands;
+  c.keep = keep;
+  if (!keep) head->unitsPerEm = uint16_t(fontUpm);
+  c.scale = fontUpm ? double(head->unitsPerEm) / fontUpm : 1.0;
+
+  // 6. Hinting preparation: the font programs come from the hinter, or
+  // are the font's stored ones.
+  TT_EXPORT_HINTER* hinter = hinting && (autohint || useCommands) ? g_hinter : nullptr;
+  if (hinter)
+    hinter->PrepareFont(c, font, ttf.get(), keep);
+  else if (keep)
+    CopyStoredPrograms(font->ttInfo, ttf.get());
+
+  // 7. Device metric sizes.
+  const TTINFO& tt = font->ttInfo;
+  if (!(c.flags & kTTENoDeviceMetrics)) {
+    const bool useStored = keep && tt.hdmx && tt.hdmx_count > 0;
+    if (useStored)
+      c.hdmxSizes.assign(tt.hdmx, tt.hdmx + tt.hdmx_count);
+    else if (tt.ppem_list2 && tt.ppem_list2_count > 0)
+      c.hdmxSizes.assign(tt.ppem_list2, tt.ppem_list2 + tt.ppem_list2_count);
+  }
+  hdmxTABLE* hdmx = nullptr;
+  if (!c.hdmxSizes.empty()) {
+    hdmx = new hdmxTABLE(ttf.get());
+    ttf->AddTable(hdmx);
+    hdmx->Reset();
+    auto* ltsh = new ltshTABLE(ttf.get());
+    ttf->AddTable(ltsh);
+    ltsh->Reset();
+    ltsh->state = ttsChanged;
+    hdmx->numRecords = int16_t(c.hdmxSizes.size());
+    for (uint8_t ppem : c.hdmxSizes) {
+      HdmxRecord r;
+      r.pixelSize = ppem;
+      r.widths.assign(size_t(std::max(c.glyphCount, 0)), 0);
+      hdmx->records.push_back(std::move(r));
+    }
+    hdmx->state = ttsChanged;
+  }
+  auto* glyf = ttf->Get<glyfTABLE>(kglyf);
+  glyf->SetGlyphCount(c.glyphCount);
+  c.hintKinds.assign(size_t(std::max(c.glyphCount, 0)), kTTHintNone);
+
+  // 8. The glyph loop.
+  const int U = head->unitsPerEm;
+  for (int32_t i = 0; i < c.glyphCount && c.result == kTTEOk; ++i) {
+    GLYPH* source = SourceGlyph(c, font, &notdef, i);
+    std::unique_ptr<GLYPH> copy(PrepareExportGlyph(c, font, source));
+    TTGLYPH* tg = glyf->Glyph(i);
+    ConvertGlyphToTrueType(c, copy.get(), font, tg);
+    tg->glyphIndex = uint16_t(i);
+    if (hinting && keep && !tg->instructions.empty())
+      c.hintKinds[size_t(i)] = kTTHintKept;
+    else
+      tg->SetInstructions(nullptr, 0);
+    if (copy) {
+      const bool ownCommands = useCommands && HasHintCommands(source);
+      const bool autohintThis = hinting && autohint && !ownCommands && tg->kind == TTGLYPH::kSimple &&
+                                tg->instructions.empty() && copy->nodeCount >= 2;
+      if (hdmx) {
+        const GLYPHTTDATA* cache = copy->ttdata;
+        const bool cached = keep && cache && cache->hdmx && cache->hdmxCount == tt.hdmx_count;
+        const int a = RoundToLong(copy->metrics[0][0] * c.scale);
+        for (size_t k = c.hdmxSizes.size(); k-- > 0;) {
+          const int64_t w = (int64_t(a) * c.hdmxSizes[k] * 64 + U / 2) / U;
+          uint8_t width = uint8_t(std::clamp<int64_t>((w + 32) >> 6, 0, 255));
+          if (cached && k < cache->hdmxCount) width = cache->hdmx[k];
+          hdmx->records[k].widths[size_t(i)] = width;
+        }
+      }
+      if (hinter && (useCommands || autohintThis) && tg->kind != TTGLYPH::kEmpty && tg->instructions.empty())
+        c.hintKinds[size_t(i)] = hinter->HintGlyph(c, font, copy.get(), tg, autohintThis);
+      if (tg->ltsh >= 2) c.advanceChanges = true;
+    }
+    if (i % 5 == 0 && ReportPosition(progress, i)) {
+      c.result = kTTEStopped;
+      c.cancelled = true;
+    }
+  }
+
+  // 9. After the loop.
+  if (c.flags & kTTETestFont) {
+    auto* spacer = new TTGLYPH();
+    spacer->SetName("._vx_spacer");
+    spacer->advanceWidth = 4096;
+    spacer->outlineLoaded = true;
+    glyf->AddGlyph(spacer);
+  }
+  if (c.result == kTTEOk) {
+    for (int32_t i = 0; i < glyf->ChildCount(); ++i) {
+      TTGLYPH* tg = glyf->Glyph(i);
+      tg->ComputeBounds();
+      tg->leftSideBearing = tg->xMin;
+    }
+    if (hdmx && (c.flags & kTTEComponentMetrics))
+      for (int32_t i = 0; i < c.glyphCount; ++i) {
+        const GLYPH* g = SourceGlyph(c, font, &notdef, i);
+        if (!g || !g->components || g->components->count == 0) continue;
+        const int32_t first = g->components->data[0].index;
+        const GLYPH* base = first >= 0 && first < font->GlyphCount() ? font->GetGlyph(first) : nullptr;
+        const int32_t j = c.Generated(first);
+        if (!base || j < 0 || base->metrics[0][0] != g->metrics[0][0]) continue;
+        for (HdmxRecord& r : hdmx->records) r.widths[size_t(i)] = r.widths[size_t(j)];
+      }
+  }
+  if (hdmx)
+    for (HdmxRecord& r : hdmx->records)
+      r.maxWidth = r.widths.empty() ? 0 : *std::max_element(r.widths.begin(), r.widths.end());
+  if (c.result != kTTEOk) {
+    if (c.output) c.output->Close();
+    return c.result;
+  }
+
+  // 10. Summary values.
+  maxp->UpdateFromGlyphs();
+  hhea->UpdateFromGlyphs();
+
+  // 11. Names, kern and the header tables.
+  ExportNames(c, font, ttf.get());
+  if ((c.flags & kTTEKernTable) && !(c.flags & kTTETestFont)) BuildKernTable(c, font, ttf.get());
+  ExportHeaderTables(c, font, ttf.get());
+
+  // 12. Device metrics stay only where hinting changes advance widths.
+  if (c.hdmxSizes.empty() || !(head->flags & 0x10)) {
+    if (!(c.flags & kTTETestFont) && (c.flags & kTTENoDeviceMetrics) && tt.ppem_list2_count > 0) head->flags |= 0x10;
+    ttf->RemoveTable(khdmx);
+    ttf->RemoveTable(kLTSH);
+  }
+
+  // 13 to 17.
+  ExportCmap(c, font, ttf.get(), exportCodePage);
+  ExportDerivedValues(c, font, ttf.get());
+  if (!(c.flags & kTTENoDeviceMetrics) && (tt.head_flags & 0x20000)) ExportVdmx(c, font, ttf.get());
+  ExportLayout(c, font, ttf.get());
+  ExportStoredTables(c, font, ttf.get());
+
+  // 18. Finish and write.
+  head->UpdateFromGlyphs();
+  try {
+    if (!c.output || !ttf->WriteTo(c.output)) c.result = kTTEStopped;
+  } catch (int) {
+    if (c.log)
+      c.log(3, "<" + c.fullName +
+                   "> 'name' table size exceeds the limit. Please reduce the size of some strings (license, notice, "
+                   "etc.) and try again.");
+    c.result = kTTEStopped;
+  }
+  if (c.output) c.output->Close();
+  return c.result;
+}
+
+}  // namespace vx

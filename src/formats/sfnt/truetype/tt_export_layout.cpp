@@ -1,0 +1,277 @@
+// The tables of an exported TrueType font that come from beyond the
+// outlines: VDMX, OpenType layout (GDEF from the glyphs' layout data, GSUB
+// and GPOS compiled from the feature code) and the font's stored tables.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "base/rounding.h"
+#include "formats/otf/feature_compiler.h"
+#include "formats/sfnt/cmap_table.h"
+#include "formats/sfnt/device_tables.h"
+#include "formats/sfnt/glyf_table.h"
+#include "formats/sfnt/header_tables.h"
+#include "formats/sfnt/os2_table.h"
+#include "formats/sfnt/sfnt_catalogues.h"
+#include "formats/sfnt/truetype/tt_export.h"
+#include "formats/sfnt/truetype/tt_export_stages.h"
+#include "framework/settings/options.h"
+#include "model/font/font.h"
+#include "opentype/font_layout.h"
+#include "opentype/ot_tag.h"
+
+namespace vx {
+
+namespace {
+
+uint32_t TagOf(const TT_CUSTOM_TABLE* t) {
+  // Stored tables keep the tag's first character in the lowest byte.
+  return (t->tag & 0xFF) << 24 | ((t->tag >> 8) & 0xFF) << 16 | ((t->tag >> 16) & 0xFF) << 8 | (t->tag >> 24);
+}
+
+bool IsTest(const TT_EXPORT_CONTEXT& c) { return (c.flags & kTTETestFont) != 0; }
+
+}  // namespace
+
+void PutRawTable(TTF* ttf, uint32_t tag, const uint8_t* bytes, uint32_t length) {
+  const int known = FindKnownTable(tag);
+  if (known >= 0 && known != kGDEF && known != kGPOS && known != kGSUB && known != kmort) {
+    ttf->RemoveTable(known);
+  } else {
+    for (int32_t i = 0; i < ttf->ChildCount(); ++i) {
+      auto* t = dynamic_cast<TTF_TABLE*>(ttf->Child(i));
+      if (!t || t->tag != tag) continue;
+      ttf->RemoveChild(i);
+      for (auto& s : ttf->slots)
+        if (s > i) --s;
+      ttf->otherTables.erase(std::remove(ttf->otherTables.begin(), ttf->otherTables.end(), i), ttf->otherTables.end());
+      for (auto& o : ttf->otherTables)
+        if (o > i) --o;
+      break;
+    }
+  }
+  auto* table = new TTF_TABLE(tag, ttf, length, 0, 0);
+  table->data.assign(bytes, bytes + length);
+  table->dataSize = length;
+  table->loaded = true;
+  table->state = ttsChanged;
+  ttf->AddTable(table);
+}
+
+// -------------------------------------------------------------------- VDMX
+
+void ExportVdmx(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
+  const TTINFO& tt = font->ttInfo;
+  auto* head = ttf->Get<headTABLE>(khead);
+  auto* os2 = ttf->Get<OS2TABLE>(kOS2);
+  auto* cmap = ttf->Get<cmapTABLE>(kcmap);
+  if (!head || !os2 || head->unitsPerEm == 0) return;
+  const int64_t U = head->unitsPerEm, A = os2->usWinAscent, D = os2->usWinDescent;
+  const bool symbol = font->info.ms_charset == 2;
+
+  // The glyphs of the codes 0x20 to 0xFF.
+  std::vector<int32_t> glyphs;
+  TTcmapSubtable* sub = cmapTABLE::FindSubtable(cmap, 3, symbol ? 0 : 1);
+  bool macSub = false;
+  if (!sub) sub = cmapTABLE::FindSubtable(cmap, 0, 3);
+  if (!sub) {
+    sub = cmapTABLE::FindSubtable(cmap, 1, 0);
+    macSub = sub != nullptr;
+  }
+  for (uint32_t c = 0x20; c <= 0xFF; ++c) {
+    int32_t g = 0;
+    const uint32_t u = symbol ? 0xF000 + c : WindowsLatin1Char(int(c));
+    if (sub)
+      g = sub->Glyph(macSub || sub->format == 0 ? c : u);
+    else
+      g = context.Generated(font->FindGlyphByUnicode(u));
+    if (g > 0) glyphs.push_back(g);
+  }
+
+  bool needed = IsTest(context);
+  std::vector<VdmxEntry> records;
+  for (int64_t p = 8; p <= 255; ++p) {
+    const int16_t yMax = int16_t((A * p + U - 1) / U);
+    const int16_t yMin = int16_t(-((D * p + U - 1) / U));
+    records.push_back({uint16_t(p), yMax, yMin});
+  }
+  // Zone deltas act on the hinting's zones, which the hinter prepares;
+  // without one there is no zone for them to move.
+  const double r = TrueTypeValueRatio(font, ttf);
+  if (A != RoundToLong(tt.os2_us_win_ascent * r) || D != RoundToLong(tt.os2_us_win_descent * r)) needed = true;
+  if (context.keep && tt.vdmx && tt.vdmx_count > 0)
+    for (VdmxEntry& e : records)
+      for (int i = 0; i < tt.vdmx_count; ++i)
+        if (tt.vdmx[i].y_pel_height == e.yPelHeight) {
+          e.yMin = std::min(e.yMin, tt.vdmx[i].y_min);
+          e.yMax = std::max(e.yMax, tt.vdmx[i].y_max);
+          break;
+        }
+  for (int32_t G : glyphs) {
+    const GLYPH* fg = font->GetGlyph(context.Source(G));
+    std::vector<std::pair<int32_t, int>> entries{{G, 0}};
+    if (fg && fg->components)
+      for (int c = 0; c < fg->components->count; ++c)
+        entries.emplace_back(context.Generated(fg->components->data[c].index),
+                             PackedY(fg->components->data[c].shift[0]));
+    for (const auto& [g, dy] : entries) {
+      if (g < 0 || g >= int32_t(context.hintKinds.size())) continue;
+      if (context.hintKinds[size_t(g)] == kTTHintKept) continue;
+      const TTGLYPH* tg = ttf->GetGlyph(G);
+      if (!tg) continue;
+      if (A <= tg->yMax + dy || tg->yMin + dy <= -D) needed = true;
+    }
+  }
+  if (!needed && tt.vdmx && tt.vdmx_count > 0) {
+    records.clear();
+    for (int i = 0; i < tt.vdmx_count; ++i)
+      records.push_back({tt.vdmx[i].y_pel_height, tt.vdmx[i].y_max, tt.vdmx[i].y_min});
+  }
+  if (records.empty()) return;
+  auto* vdmx = ttf->Get<vdmxTABLE>(kVDMX);
+  if (!vdmx) {
+    vdmx = new vdmxTABLE(ttf);
+    ttf->AddTable(vdmx);
+  }
+  vdmx->Reset();
+  vdmx->version = 1;
+  VdmxRatio ratio;
+  ratio.bCharSet = 1, ratio.xRatio = 1, ratio.yStartRatio = 1, ratio.yEndRatio = 1, ratio.group = 0;
+  vdmx->ratios = {ratio};
+  vdmx->numRatios = 1;
+  VdmxGroup group;
+  group.recs = uint16_t(records.size());
+  uint16_t lo = 0xFFFF, hi = 0;
+  for (const VdmxEntry& e : records) lo = std::min(lo, e.yPelHeight), hi = std::max(hi, e.yPelHeight);
+  group.startsz = uint8_t(std::min<uint16_t>(lo, 255));
+  group.endsz = uint8_t(std::min<uint16_t>(hi, 255));
+  group.entries = records;
+  vdmx->groups = {group};
+  vdmx->numRecs = 1;
+  vdmx->state = ttsChanged;
+}
+
+// ------------------------------------------------------------------ layout
+
+void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
+  if (IsTest(context)) return;
+  const OPTIONS& prefs = ExportPreferences(context);
+  OT_DATA* data = FontLayoutData(font, false);
+  const bool features =
+      (context.flags & kTTEFeatures) && data && (!data->featureBlocks.empty() || !data->prefixText.empty());
+  // A kern feature compiled beside stored layout tables would replace
+  // their GPOS and lose every lookup in it.
+  const bool kern = font->CountKerningPairs(0) > 0 && context.options.TTEWriteKernFeature && !context.binaryLayout;
+  if (!features && !kern) return;
+  if (data && prefs.TTEExportOT && prefs.OTWriteGDEF) {
+    std::vector<GDEF_GLYPH> glyphs(size_t(std::max(context.glyphCount, 0)));
+    bool any = false;
+    for (int32_t i = 0; i < context.glyphCount; ++i) {
+      const GLYPH* glyph = font->GetGlyph(context.Source(i));
+      if (!glyph || !glyph->otdata) continue;
+      GDEF_GLYPH& d = glyphs[size_t(i)];
+      d.hasData = true;
+      d.glyphClass = glyph->otdata->glyphClass;
+      for (int c = 0; c < glyph->otdata->carets.count; ++c) d.carets.push_back(glyph->otdata->carets.data[c].value);
+      any = true;
+    }
+    uint32_t size = 0;
+    if (any)
+      if (auto bytes = BuildGDEFTable(size, &glyphs, GDEF_PART_CLASSES | GDEF_PART_CARETS); bytes && size) {
+        PutRawTable(ttf, FourCC("GDEF"), bytes.get(), size);
+        context.madeGDEF = true;
+      }
+  }
+  const bool blocks = data && (!data->prefixText.empty() ||
+                               std::any_of(data->featureBlocks.begin(), data->featureBlocks.end(),
+                                           [](const auto& b) { return b && !OpenTypeTagEquals(b->tag, "MORT"); }));
+  if (!prefs.TTEExportOT || !(kern || (features && blocks))) return;
+
+  FEATURECOMPILER* host = nullptr;
+  const FEATUREMESSAGE sink = [&](int type, const std::string& text) {
+    if (context.log) context.log(type, text);
+  };
+  try {
+    host = FEATURECOMPILER::CreateForFont(context.featureFolder.c_str(), sink);
+  } catch (...) {
+    if (context.log) context.log(2, "no temporary folder for the feature compiler");
+    return;
+  }
+  struct Release {
+    FEATURECOMPILER* host;
+    ~Release() { FEATURECOMPILER::DestroyForFont(host); }
+  } release{host};
+  std::ostringstream text;
+  if (prefs.OTAddClasses) {
+    std::string classes;
+    font->WriteClassesFeatureText(classes);
+    text << classes;
+  }
+  if (features) FontWriteFeatureCode(font, text, "MORT");
+  if (kern && !(features && FontFindFeature(font, "kern") >= 0)) WriteKernFeature(font, text);
+  // The feature text lives in the compiler's private folder only.
+  const std::string path = (host->Folder() / "export.fea").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << text.str();
+    if (!out.flush()) return;
+  }
+  FEATURETABLES tables;
+  try {
+    if (!host->CollectTables(0, font, path.c_str(), &tables, prefs.OTOldContextRule, context.order.data(),
+                             int(context.order.size())))
+      return;
+  } catch (...) {
+    // The compiler has reported the failure through the sink.
+    return;
+  }
+  if (auto* os2 = ttf->Get<OS2TABLE>(kOS2)) os2->usMaxContext = uint16_t(host->CompilerCall());
+  if (!tables.gsub.empty()) {
+    PutRawTable(ttf, FourCC("GSUB"), tables.gsub.data(), uint32_t(tables.gsub.size()));
+    context.madeGSUB = true;
+  }
+  if (!tables.gpos.empty()) {
+    PutRawTable(ttf, FourCC("GPOS"), tables.gpos.data(), uint32_t(tables.gpos.size()));
+    context.madeGPOS = true;
+    if (!context.madeGSUB) {
+      static const uint8_t kEmptyGSUB[16] = {0, 1, 0, 0, 0, 0x0A, 0, 0x0C, 0, 0x0E, 0, 0, 0, 0, 0, 0};
+      PutRawTable(ttf, FourCC("GSUB"), kEmptyGSUB, 16);
+      context.madeGSUB = true;
+    }
+  }
+  if (!tables.gdef.empty() && !context.madeGDEF && prefs.OTWriteGDEF) {
+    PutRawTable(ttf, FourCC("GDEF"), tables.gdef.data(), uint32_t(tables.gdef.size()));
+    context.madeGDEF = true;
+  }
+}
+
+// ----------------------------------------------------------- stored tables
+
+void ExportStoredTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
+  const OPTIONS& prefs = ExportPreferences(context);
+  const bool keepOrder = (context.flags & kTTEKeepOrder) != 0;
+  // The tables the export builds itself; a stored copy would undo the
+  // user's edits, and a signature would no longer match the new bytes.
+  static const uint32_t kBuilt[] = {FourCC("glyf"), FourCC("loca"), FourCC("head"), FourCC("hhea"), FourCC("maxp"),
+                                    FourCC("hmtx"), FourCC("vhea"), FourCC("vmtx"), FourCC("post"), FourCC("cmap"),
+                                    FourCC("name"), FourCC("OS/2"), FourCC("hdmx"), FourCC("LTSH"), FourCC("VDMX"),
+                                    FourCC("kern"), FourCC("DSIG")};
+  for (int i = 0; i < font->storedTables.count; ++i) {
+    const TT_CUSTOM_TABLE* t = font->storedTables.data[i];
+    if (!t) continue;
+    const uint32_t tag = TagOf(t);
+    if (std::any_of(std::begin(kBuilt), std::end(kBuilt), [&](uint32_t b) { return b == tag; })) continue;
+    // Nor does it replace the hinting programs or gasp made for this file.
+    const int known = FindKnownTable(tag);
+    if (known >= 0 && known != kGDEF && known != kGPOS && known != kGSUB && ttf->HasContents(known)) continue;
+    if (tag == FourCC("GDEF") && !(keepOrder && prefs.TTEExportOT && prefs.OTWriteGDEF && !context.madeGDEF)) continue;
+    if (tag == FourCC("GPOS") && !(keepOrder && prefs.TTEExportOT && !context.madeGPOS)) continue;
+    if (tag == FourCC("GSUB") && !(keepOrder && prefs.TTEExportOT && !context.madeGSUB)) continue;
+    PutRawTable(ttf, tag, t->data, t->data ? t->length : 0);
+  }
+}
+
+}  // namespace vx

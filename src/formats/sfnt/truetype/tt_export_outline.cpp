@@ -1,0 +1,216 @@
+#include "formats/sfnt/truetype/tt_export_outline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/rounding.h"
+#include "formats/postscript/contour_direction.h"
+#include "formats/sfnt/truetype/tt_export.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+
+namespace vx {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+int16_t Clamp16(long v) { return int16_t(std::clamp<long>(v, -32768, 32767)); }
+
+}  // namespace
+
+bool HasCachedInstructions(const GLYPH* glyph) {
+  return glyph && glyph->ttdata && glyph->ttdata->instructionCount > 0 && glyph->ttdata->instructions;
+}
+
+bool HasHintCommands(const GLYPH* glyph) { return glyph && glyph->instructions && glyph->instructionLength > 0; }
+
+// ------------------------------------------------------------------ walker
+
+TT_EXPORT_ITERATOR::TT_EXPORT_ITERATOR(TTGLYPH* target) : glyph_(target) { points_.reserve(1000); }
+
+void TT_EXPORT_ITERATOR::Add(long x, long y, bool onCurve) {
+  TTglyphPoint p;
+  p.flags = onCurve ? kPtOnCurve : 0;
+  p.x = Clamp16(x);
+  p.y = Clamp16(y);
+  points_.push_back(p);
+}
+
+void TT_EXPORT_ITERATOR::Move(LONGPOINT p, int) { Add(p.x, p.y, true); }
+void TT_EXPORT_ITERATOR::Line(LONGPOINT p) { Add(p.x, p.y, true); }
+void TT_EXPORT_ITERATOR::Segment(const LONGPOINT seg[2]) { Add(seg[1].x, seg[1].y, true); }
+
+void TT_EXPORT_ITERATOR::Curve(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT p3) {
+  // Cubic curves are made quadratic before the walk; one that gets here
+  // all the same is split into n pieces, each replaced by the quadratic
+  // through its ends whose control is the mean of the two that the end
+  // tangents give. The error of that replacement falls with n^3.
+  const double dx = p3.x - 3.0 * p2.x + 3.0 * p1.x - p0.x;
+  const double dy = p3.y - 3.0 * p2.y + 3.0 * p1.y - p0.y;
+  const double error = std::sqrt(3.0) / 36.0 * std::hypot(dx, dy);
+  const int n = std::clamp(int(std::ceil(std::cbrt(error / 0.25))), 1, 64);
+  auto at = [&](double t, double a, double b, double c, double d) {
+    const double u = 1 - t;
+    return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+  };
+  auto slope = [&](double t, double a, double b, double c, double d) {
+    const double u = 1 - t;
+    return 3 * (u * u * (b - a) + 2 * u * t * (c - b) + t * t * (d - c));
+  };
+  for (int i = 0; i < n; ++i) {
+    const double t0 = double(i) / n, t1 = double(i + 1) / n, h = (t1 - t0) / 3.0;
+    const double sx = at(t0, p0.x, p1.x, p2.x, p3.x), sy = at(t0, p0.y, p1.y, p2.y, p3.y);
+    const double ex = at(t1, p0.x, p1.x, p2.x, p3.x), ey = at(t1, p0.y, p1.y, p2.y, p3.y);
+    const double c1x = sx + h * slope(t0, p0.x, p1.x, p2.x, p3.x), c1y = sy + h * slope(t0, p0.y, p1.y, p2.y, p3.y);
+    const double c2x = ex - h * slope(t1, p0.x, p1.x, p2.x, p3.x), c2y = ey - h * slope(t1, p0.y, p1.y, p2.y, p3.y);
+    const double qx = (3 * (c1x + c2x) - sx - ex) / 4, qy = (3 * (c1y + c2y) - sy - ey) / 4;
+    Add(RoundToLong(qx), RoundToLong(qy), false);
+    if (i + 1 < n)
+      Add(RoundToLong(ex), RoundToLong(ey), true);
+    else
+      Add(p3.x, p3.y, true);
+  }
+}
+
+void TT_EXPORT_ITERATOR::Quad(LONGPOINT, LONGPOINT b, LONGPOINT c, int last) {
+  // Doubled coordinates; halving truncates toward zero.
+  Add(b.x / 2, b.y / 2, false);
+  if (last) Add(c.x / 2, c.y / 2, true);
+}
+
+void TT_EXPORT_ITERATOR::Close() {
+  // A contour that returns to its start on-curve would repeat its first
+  // point.
+  if (points_.size() > 2) {
+    const TTglyphPoint& first = points_.front();
+    const TTglyphPoint& last = points_.back();
+    if ((last.flags & kPtOnCurve) && last.x == first.x && last.y == first.y) points_.pop_back();
+  }
+  if (points_.size() >= 2 && glyph_) glyph_->AddContour(points_.data(), int32_t(points_.size()));
+  points_.clear();
+}
+
+// ------------------------------------------------------- the working copy
+
+GLYPH* PrepareExportGlyph(TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* source) {
+  if (!source) return nullptr;
+  const bool mask = source->maskShown != 0;
+  if (mask) GLYPH::SwapMask(source, 0);
+  GLYPH* copy = new GLYPH(*source);
+  if (mask) GLYPH::SwapMask(source, 0);
+
+  if (copy->components && copy->components->count > 0) {
+    bool decompose = copy->nodeCount > 0;
+    for (int c = 0; !decompose && c < copy->components->count; ++c) {
+      const int32_t index = copy->components->data[c].index;
+      decompose = index < 0 || index >= font->GlyphCount() || !font->GetGlyph(index) || context.Generated(index) < 0;
+    }
+    if (decompose) copy->Decompose(font->glyphs, 7);
+  }
+  if (context.flags & kTTESlant) {
+    const double s = std::sin(font->info.slant_angle * kPi / 180.0);
+    for (int i = 0; i < copy->nodeCount; ++i) {
+      NODE* n = copy->GetNode(i);
+      for (int p = 0; p < n->PointCount(); ++p) {
+        const int x = n->X(p, 0, copy->layers), y = n->Y(p, 0, copy->layers);
+        n->SetXY(p, 0, copy->layers, int(x + y * s), y);
+      }
+    }
+    copy->ClearTrueTypeData();
+  }
+  // Cubic curves become quadratic pieces in the walk, within a quarter of a
+  // unit: the editor's own conversion allows two units, which small round
+  // shapes (dots, rings) do not survive unchanged.
+  const bool cached = HasCachedInstructions(copy);
+  if (!(context.keep && cached) && !context.keep) copy->ClearTrueTypeData();
+  if (copy->nodeCount > 0 && !HasHintCommands(copy) && (!context.keep || !cached) && !copy->IsOuterContourClockwise(0))
+    CorrectDirections(copy, 1);
+  if ((context.flags & kTTESkipOpenContours) && copy->HasOpenContours()) copy->ClearTrueTypeCaches();
+  return copy;
+}
+
+// ------------------------------------------------------------ the TTGLYPH
+
+TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* font, TTGLYPH* glyph) {
+  if (!glyph) glyph = new TTGLYPH();
+  if (!copy) return glyph;
+  const double s = context.scale;
+  if (copy->name && *copy->name)
+    glyph->SetName(copy->name);
+  else
+    glyph->SetStandardName(0);
+  glyph->outlineLoaded = true;
+  glyph->kind = TTGLYPH::kEmpty;
+
+  const bool composite = copy->components && copy->components->count > 0;
+  if (composite) {
+    const int advance = copy->metrics[0][0];
+    for (int c = 0; c < copy->components->count; ++c) {
+      const SEACDATA& d = copy->components->data[c];
+      const int32_t target = context.Generated(d.index);
+      const int16_t dx = RoundToShort(PackedX(d.shift[0]) * s), dy = RoundToShort(PackedY(d.shift[0]) * s);
+      const GLYPH* base = d.index >= 0 && d.index < font->GlyphCount() ? font->GetGlyph(d.index) : nullptr;
+      const bool useMetrics =
+          c == 0 && base && base->metrics[0][0] == advance && d.scale[0][0] == 1.0 && d.scale[0][1] == 1.0;
+      const int16_t sx = int16_t(int32_t(d.scale[0][0] * 16384 + 0.5));
+      const int16_t sy = int16_t(int32_t(d.scale[0][1] * 16384 + 0.5));
+      glyph->AddComponent(uint16_t(std::max(target, 0)), dx, dy, true, false, useMetrics, sx, sy);
+    }
+  } else if (copy->nodeCount > 1) {
+    glyph->kind = TTGLYPH::kSimple;
+  }
+
+  const int a = RoundToLong(copy->metrics[0][0] * s);
+  const GLYPHTTDATA* cache = copy->ttdata;
+  if (!cache || cache->advanceWidth != a) {
+    if (s != 1.0) {
+      copy->ScaleNodes(0, s, 0, -1);
+      copy->InvalidateCaches();
+    }
+    if (!composite && copy->nodeCount > 1) {
+      TT_EXPORT_ITERATOR it(glyph);
+      copy->Walk(&it, 0, 0, (context.flags & kTTESkipOpenContours) ? 1 : 0);
+      if (glyph->endPoints.empty()) glyph->kind = TTGLYPH::kEmpty;
+    }
+    glyph->advanceWidth = uint16_t(std::clamp(a, 0, 65535));
+    glyph->ComputeBounds();
+    const int v = RoundToLong(copy->metrics[0][1] * s);
+    const int b = copy->vsb ? RoundToLong(copy->vsb[0] * s) : 0;
+    glyph->advanceHeight = v ? uint16_t(std::clamp(v - b, 0, 65535)) : 0;
+    glyph->topSideBearing = v ? Clamp16(v - glyph->yMax) : 0;
+  } else {
+    if (!composite && cache->pointCount > 0 && cache->points && cache->contourCount > 0 && cache->endPoints) {
+      std::vector<TTglyphPoint> pts(size_t(cache->pointCount));
+      for (size_t i = 0; i < pts.size(); ++i) {
+        pts[i].flags = cache->points[i].flag & kPtOnCurve;
+        pts[i].x = cache->points[i].x;
+        pts[i].y = cache->points[i].y;
+      }
+      glyph->SetPoints(pts.data(), uint16_t(pts.size()));
+      if (!glyph->SetEndPoints(cache->endPoints, cache->contourCount)) {
+        glyph->error = tteNone;
+        glyph->points.clear();
+        glyph->pointCount = 0;
+        glyph->kind = TTGLYPH::kEmpty;
+      }
+    }
+    if (cache->instructionCount > 0 && cache->instructions)
+      glyph->SetInstructions(cache->instructions, uint16_t(cache->instructionCount));
+    glyph->advanceWidth = cache->advanceWidth;
+    glyph->leftSideBearing = cache->lsb;
+    glyph->advanceHeight = cache->advanceHeight;
+    glyph->topSideBearing = cache->tsb;
+    glyph->xMin = cache->bbox[0], glyph->yMin = cache->bbox[1];
+    glyph->xMax = cache->bbox[2], glyph->yMax = cache->bbox[3];
+    if (cache->y_pels >= 2)
+      glyph->ltsh = cache->y_pels;
+    else
+      glyph->ltsh = context.hdmxSizes.empty() ? 1 : context.hdmxSizes.back();
+  }
+  glyph->leftSideBearing = glyph->xMin;
+  glyph->state = ttsChanged;
+  return glyph;
+}
+
+}  // namespace vx

@@ -1,0 +1,56 @@
+// The outline side of the TrueType export: the working copy of a glyph made
+// ready for TrueType (mask layer, decomposition, slant, quadratic curves,
+// TrueType contour direction), the contour walker that turns its nodes into
+// glyf points, and the filling of one TTGLYPH from the copy.
+#pragma once
+
+#include <vector>
+
+#include "formats/sfnt/glyf_table.h"
+#include "model/outline/contour_iterator.h"
+
+class FONT;
+class GLYPH;
+
+namespace vx {
+
+class TT_EXPORT_CONTEXT;
+
+// Collects the walked contours of one glyph as glyf points (bit 0 of the
+// flags: on-curve). Quadratic control points become off-curve points; the
+// implied midpoints of runs are not written. A cubic curve that reaches
+// the walker is split into quadratic pieces within a quarter unit.
+class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
+ public:
+  explicit TT_EXPORT_ITERATOR(TTGLYPH* target);
+
+  void Begin() override {}
+  void Move(LONGPOINT p, int open) override;
+  void Line(LONGPOINT p) override;
+  void Segment(const LONGPOINT seg[2]) override;
+  void Curve(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT p3) override;
+  void Quad(LONGPOINT a, LONGPOINT b, LONGPOINT c, int last) override;
+  void Close() override;
+  void End() override {}
+
+ private:
+  void Add(long x, long y, bool onCurve);
+
+  TTGLYPH* glyph_;
+  std::vector<TTglyphPoint> points_;
+};
+
+// The working copy of a font glyph for export (owned by the caller), or
+// null for a missing glyph.
+GLYPH* PrepareExportGlyph(TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* source);
+
+// Fills the TTGLYPH (a new one when null) from the working copy; with a null
+// copy only returns the glyph.
+TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* font, TTGLYPH* glyph);
+
+// Whether the glyph's cached TrueType data carry instructions.
+bool HasCachedInstructions(const GLYPH* glyph);
+// Whether the glyph carries visual hint commands.
+bool HasHintCommands(const GLYPH* glyph);
+
+}  // namespace vx

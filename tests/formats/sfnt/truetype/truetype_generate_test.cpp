@@ -1,0 +1,166 @@
+// TrueType output of the generate procedure on real fonts: DejaVu generated
+// straight and through a native document keeps its outlines, metrics,
+// character map, names, kerning and every layout lookup; URW Type 1 fonts
+// become TrueType fonts that FreeType, fontTools, the OpenType sanitizer and
+// the AFDKO tools accept, with their shapes within the conversion tolerance.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "formats/fontlist/open_font_list.h"
+#include "framework/settings/options.h"
+#include "model/encoding/encoding.h"
+#include "model/font/font.h"
+#include "platform/data_dir.h"
+#include "support/glyph_shapes.h"
+#include "support/test_files.h"
+#include "test_paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu";
+const fs::path kUrw = "/usr/share/fonts/type1/urw-base35";
+const std::string kAfdko = "/usr/libexec/afdko/";
+
+class TrueTypeGenerate : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetFontList();
+    ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
+    AfxSetOptions(&prefs);
+    TheFontList().interactive = 0;
+  }
+  void TearDown() override {
+    AfxSetOptions(nullptr);
+    ResetFontList();
+    ENCODINGLIBRARY::Clear();
+  }
+  FONT* Open(const std::string& path) {
+    int index = -1;
+    EXPECT_EQ(TheFontList().OpenFont(path.c_str(), &index, -1), 0) << path;
+    return TheFontList().GetCurrentFont();
+  }
+  int Generate(const std::string& path) {
+    return TheFontList().GenerateFont(TheFontList().current, path.c_str(), 0, -1);
+  }
+  // ots-sanitize, spot and tx all accept the file (spot is not asked for
+  // the kern table: it crashes on the kern tables of DejaVu itself).
+  static void ExpectAccepted(const std::string& font) {
+    std::string report;
+    EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", font}, &report), 0) << report;
+    if (!fs::exists(kAfdko + "spot")) return;
+    EXPECT_EQ(RunStatus({kAfdko + "spot", "-t", "name,OS/2,hhea,head,cmap,post", font}, &report), 0) << report;
+    EXPECT_EQ(RunStatus({kAfdko + "tx", "-mtx", font}, &report), 0) << report;
+  }
+  OPTIONS prefs;
+  TempDir dir;
+};
+
+// Source and generated font compared by fontTools: every table loads, and
+// advances, cmap, names, kern pairs and layout lookups agree.
+std::string CompareFonts(const std::string& source, const std::string& generated) {
+  return RunCapture({"/usr/bin/python3", VX_FIXTURES_DIR "/truetype/compare_ttf.py", source, generated});
+}
+
+TEST_F(TrueTypeGenerate, DejaVuKeepsOutlinesMetricsNamesAndLayout) {
+  struct Case {
+    const char* font;
+    bool throughNative;
+  } cases[] = {{"DejaVuSans.ttf", false},
+               {"DejaVuSerif-Bold.ttf", false},
+               {"DejaVuSans.ttf", true},
+               {"DejaVuSerif-Bold.ttf", true}};
+  for (const Case& c : cases) {
+    const std::string source = (kDejaVu / c.font).string();
+    if (!fs::exists(source)) GTEST_SKIP() << "no DejaVu fonts";
+    SCOPED_TRACE(std::string(c.font) + (c.throughNative ? " through .kzd" : ""));
+    ResetFontList();
+    TheFontList().interactive = 0;
+    ASSERT_NE(Open(source), nullptr);
+    if (c.throughNative) {
+      const std::string native = dir.path() + "/font.kzd";
+      ASSERT_EQ(Generate(native), 0) << TheFontList().failureDetail;
+      ResetFontList();
+      TheFontList().interactive = 0;
+      ASSERT_NE(Open(native), nullptr);
+    }
+    const std::string out = dir.path() + "/out.ttf";
+    ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
+    ExpectAccepted(out);
+    const std::string report = CompareFonts(source, out);
+    EXPECT_EQ(report.rfind("compared ", 0), 0u) << report;
+
+    FreeTypeFont a(source), b(out);
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_EQ(b.GlyphCount(), a.GlyphCount());
+    EXPECT_GT(CompareGlyphShapes(a, b, 1), 3000);
+  }
+}
+
+// Type 1 outlines become quadratic ones within the conversion tolerance;
+// FreeType renders every glyph, hinted and not, at 9 to 48 ppem.
+TEST_F(TrueTypeGenerate, Type1FontsBecomeTrueTypeFonts) {
+  for (const char* name : {"NimbusSans-Regular", "C059-Italic"}) {
+    const fs::path source = kUrw / (std::string(name) + ".t1");
+    if (!fs::exists(source)) GTEST_SKIP() << "no URW fonts";
+    SCOPED_TRACE(name);
+    ResetFontList();
+    TheFontList().interactive = 0;
+    ASSERT_NE(Open(source.string()), nullptr);
+    const std::string out = dir.path() + "/" + name + ".ttf";
+    ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
+    ExpectAccepted(out);
+    EXPECT_EQ(RunStatus({"/usr/bin/python3", "-c",
+                         "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                         "for t in f.keys(): f[t]\nassert f['hhea'].ascent > 0 and f['hhea'].descent < 0",
+                         out}),
+              0);
+    FreeTypeFont a(source.string()), b(out);
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_GT(CompareGlyphShapes(a, b, 1), 500);
+    int failures = 0;
+    for (int gid = 0; gid < b.GlyphCount(); ++gid)
+      for (int ppem = 9; ppem <= 48; ++ppem) {
+        FT_Set_Pixel_Sizes(b.face(), 0, FT_UInt(ppem));
+        for (FT_Int32 load : {FT_Int32(FT_LOAD_DEFAULT), FT_Int32(FT_LOAD_NO_HINTING)})
+          failures += FT_Load_Glyph(b.face(), FT_UInt(gid), load) != 0;
+      }
+    EXPECT_EQ(failures, 0);
+  }
+}
+
+// The options of the generate procedure give the tables they ask for.
+TEST_F(TrueTypeGenerate, OptionsGiveTheirTables) {
+  const std::string source = (kDejaVu / "DejaVuSans.ttf").string();
+  if (!fs::exists(source)) GTEST_SKIP() << "no DejaVu fonts";
+  struct Case {
+    const char* what;
+    void (*set)(OPTIONS&);
+    const char* expected;  // kern, hdmx, VDMX, MATH (a stored table)
+  } cases[] = {
+      {"defaults", [](OPTIONS&) {}, "(True, True, True, False)"},
+      {"no kern table", [](OPTIONS& o) { o.TTEWriteKernTable = 0; }, "(False, True, True, False)"},
+      {"instructions not kept", [](OPTIONS& o) { o.TTEKeep = 0; }, "(True, False, True, False)"},
+      {"stored tables", [](OPTIONS& o) { o.TTIStoreTables = 1; }, "(True, True, True, True)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefs.SetDefaults();
+    c.set(prefs);
+    ResetFontList();
+    TheFontList().interactive = 0;
+    ASSERT_NE(Open(source), nullptr);
+    const std::string out = dir.path() + "/options.ttf";
+    ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
+    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
+                          "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                          "print(('kern' in f, 'hdmx' in f, 'VDMX' in f, 'MATH' in f))",
+                          out}),
+              std::string(c.expected) + "\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The TrueType export on small fonts made here: the outline walker, the
+// tables each export flag asks for, kerning split into subtables, the
+// character maps, header values, stored tables and cancelling. Every file is
+// read back by fontTools.
+#include "formats/sfnt/truetype/tt_export.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/text_utils.h"
+#include "formats/sfnt/glyf_table.h"
+#include "formats/sfnt/truetype/tt_export_outline.h"
+#include "framework/settings/options.h"
+#include "model/encoding/code_page.h"
+#include "model/font/font.h"
+#include "support/outline_builder.h"
+#include "support/rect_glyph.h"
+#include "support/test_files.h"
+
+namespace {
+
+using namespace vx;
+
+GLYPH* Add(FONT& font, GLYPH* g) {
+  font.glyphs->Append(&g, 1);
+  return g;
+}
+
+// A font of a ".notdef", "A" and "B" (rectangles with Unicode values) and a
+// "space".
+void FillFont(FONT& font) {
+  Add(font, RectGlyph(".notdef", 50, 0, 450, 700));
+  Add(font, RectGlyph("A", 10, 0, 590, 700, 600))->AddUnicode(0x41);
+  Add(font, RectGlyph("B", 20, 0, 520, 700, 560))->AddUnicode(0x42);
+  Add(font, MakeGlyph("space", {0x20}, 250));
+  StrAssign(&font.info.family_name, "Test Sans");
+  StrAssign(&font.info.style_name, "Bold Italic");
+}
+
+class TrueTypeExport : public FontTest {
+ protected:
+  // Layout is compiled only where a test asks for it (the compiler is a
+  // program of its own).
+  TrueTypeExport() { prefs.TTEExportOT = 0; }
+  // Exports the font with the flags into a file of the test folder; the
+  // export's result.
+  uint32_t Export(FONT& font, uint32_t flags, const std::string& name = "out.ttf",
+                  TTExportProgress progress = nullptr) {
+    TTF_FILE_RAM memory(4096);
+    TT_EXPORT_CONTEXT context(&memory);
+    context.preferences = &prefs;
+    const uint32_t result = BuildTrueTypeFont(context, &font, progress, flags, nullptr, nullptr);
+    path = dir.path() + "/" + name;
+    dir.File(name, std::string(reinterpret_cast<const char*>(memory.GetBuffer()), size_t(memory.GetLength())));
+    return result;
+  }
+  // Evaluates a Python expression on the font read by fontTools (as f).
+  std::string Py(const std::string& expression) const {
+    return RunCapture(
+        {"/usr/bin/python3", "-c",
+         "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\nr = (" + expression + ")\nprint(r)",
+         path});
+  }
+  OPTIONS prefs;
+  TempDir dir;
+  std::string path;
+};
+
+// A run of two off-curve points stays two off-curve points (TrueType
+// implies the midpoint), and a cubic curve that reaches the walker is
+// written as quadratic pieces that follow it, not as a line to its end.
+TEST_F(TrueTypeExport, WalkerWritesQuadraticRunsAndNeverFlattensCubics) {
+  GLYPH quad(1);
+  Add(quad, Pt(nMOVE, 0, 0));
+  Add(quad, Pt(nOFF, 100, 0));
+  Add(quad, Pt(nOFF, 200, 100));
+  Add(quad, Pt(nLINE, 200, 200));
+  TTGLYPH out;
+  TT_EXPORT_ITERATOR walker(&out);
+  quad.Walk(&walker, 0, 0, 0);
+  ASSERT_EQ(out.points.size(), 4u);
+  EXPECT_EQ(out.points[1].flags & kPtOnCurve, 0);
+  EXPECT_EQ(out.points[2].flags & kPtOnCurve, 0);
+  EXPECT_EQ(out.points[2].x, 200);
+  EXPECT_EQ(out.points[2].y, 100);
+
+  GLYPH cubic(1);
+  Add(cubic, Pt(nMOVE, 0, 0));
+  Add(cubic, Curve(0, 500, 500, 500, 500, 0));
+  TTGLYPH curved;
+  TT_EXPORT_ITERATOR second(&curved);
+  cubic.Walk(&second, 0, 0, 0);
+  ASSERT_GT(curved.points.size(), 3u);
+  curved.ComputeBounds();
+  // The cubic's top lies at y = 375.
+  EXPECT_NEAR(curved.yMax, 375, 25);
+}
+
+// The tables each flag and option asks for, read back by fontTools.
+TEST_F(TrueTypeExport, FlagsGiveTheirTables) {
+  FONT font(0);
+  FillFont(font);
+  font.GetGlyph(1)->SetKerningPair(2, -40, 0, true, nullptr);
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    uint32_t ttFlags;  // switches of the font's TrueType information
+    const char* expected;
+  } cases[] = {
+      {"plain", kTTEUnicode, 0, "False, False, False"},
+      {"kern table", kTTEUnicode | kTTEKernTable, 0, "True, False, False"},
+      {"VDMX switch", kTTEUnicode, 0x20000, "False, True, False"},
+      {"no device metrics", kTTEUnicode | kTTENoDeviceMetrics, 0x20000, "False, False, False"},
+      {"vertical metrics", kTTEUnicode, 0x100000, "False, False, True"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    font.ttInfo.head_flags = c.ttFlags;
+    ASSERT_EQ(Export(font, c.flags), kTTEOk);
+    EXPECT_EQ(Py("'kern' in f, 'VDMX' in f, 'vhea' in f"), std::string("(") + c.expected + ")\n");
+    std::string report;
+    EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", path}, &report), 0) << report;
+  }
+  EXPECT_EQ(Py("hex(f['vhea'].tableVersion)"), "0x11000\n");
+}
+
+// Unicode and symbol fonts get their own character maps; the standard
+// glyphs take their Mac codes.
+TEST_F(TrueTypeExport, CharacterMapsFollowTheCharacterSet) {
+  FONT font(0);
+  FillFont(font);
+  ASSERT_EQ(Export(font, kTTEUnicode), kTTEOk);
+  EXPECT_EQ(Py("sorted((t.platformID, t.platEncID, t.format) for t in f['cmap'].tables)"),
+            "[(0, 3, 4), (1, 0, 6), (3, 1, 4)]\n");
+  EXPECT_EQ(Py("f.getBestCmap()[0x41], f['cmap'].getcmap(1, 0).cmap[0x42]"), "('A', 'B')\n");
+
+  font.info.ms_charset = 2;
+  ASSERT_EQ(Export(font, 0), kTTEOk);
+  EXPECT_EQ(Py("sorted((t.platformID, t.platEncID) for t in f['cmap'].tables)"), "[(1, 0), (3, 0)]\n");
+
+  font.info.ms_charset = 0;
+  font.GetGlyph(2)->AddUnicode(0x1D400);
+  ASSERT_EQ(Export(font, kTTEUnicode), kTTEOk);
+  EXPECT_EQ(Py("f['cmap'].getcmap(3, 10).cmap[0x1D400], f['cmap'].getcmap(3, 10).cmap[0x41]"), "('B', 'A')\n");
+}
+
+// A stored cmap record of a code page: a character without a glyph in the
+// font leads to glyph 0, never to an index past the glyphs.
+TEST_F(TrueTypeExport, StoredCodePageRecordsMapMissingCharactersToGlyphZero) {
+  const std::string page = dir.File("test.cpg", "%%VELTRAX CODEPAGE: 1; Test Page\n0x41 0x0041\n0x42 0x1D400\n");
+  ASSERT_EQ(LoadCodePageFiles({page}), 1);
+  FONT font(0);
+  FillFont(font);
+  font.exportFlags |= 4;
+  auto* rec = new CMAPTABLERECORD();
+  rec->pid = 3, rec->eid = 1, rec->format = 4, rec->type = 1;
+  std::snprintf(rec->pagename, sizeof rec->pagename, "Test Page");
+  font.ttInfo.cmaps.Append(&rec, 1);
+  const uint32_t result = Export(font, kTTEUnicode);
+  FreeCodePages();
+  ASSERT_EQ(result, kTTEOk);
+  EXPECT_EQ(Py("sorted(f['cmap'].getcmap(3, 1).cmap.items())"), "[(65, 'A')]\n");
+}
+
+// Kerning pairs beyond what one subtable's 16-bit length holds go into
+// further subtables; of two values for one pair the larger stays.
+TEST_F(TrueTypeExport, KernTableSplitsLargePairLists) {
+  FONT font(0);
+  FillFont(font);
+  // 105 glyphs kerning with 105 others: 11,025 pairs.
+  for (int i = 0; i < 110; ++i) Add(font, RectGlyph(("g" + std::to_string(i)).c_str(), 0, 0, 100, 100));
+  for (int l = 4; l < 109; ++l)
+    for (int r = 4; r < 109; ++r) font.GetGlyph(l)->SetKerningPair(r, -10 - (r % 7), 0, true, nullptr);
+  font.GetGlyph(1)->SetKerningPair(2, -40, 0, true, nullptr);
+  ASSERT_EQ(Export(font, kTTEKeepOrder | kTTEKernTable), kTTEOk);
+  EXPECT_EQ(Py("[len(t.kernTable) for t in f['kern'].kernTables]"), "[10920, 106]\n");
+  EXPECT_EQ(Py("f['kern'].kernTables[0].kernTable[('A', 'B')]"), "-40\n");
+}
+
+// Header values: the italic angle keeps its fraction, the revision its
+// minor version, the caret follows the angle.
+TEST_F(TrueTypeExport, HeaderValuesFromTheFont) {
+  FONT font(0);
+  FillFont(font);
+  font.info.italic_angle = -12.5;
+  font.info.version_major = 1;
+  font.info.version_minor = 500;
+  ASSERT_EQ(Export(font, kTTEUnicode), kTTEOk);
+  EXPECT_EQ(Py("f['post'].italicAngle, round(f['head'].fontRevision * 65536)"), "(-12.5, 98303)\n");
+  EXPECT_EQ(Py("f['hhea'].caretSlopeRise, f['hhea'].caretSlopeRun"), "(1000, 222)\n");
+  EXPECT_EQ(Py("f['name'].getDebugName(4), f['name'].getDebugName(6)"),
+            "('Test Sans Bold Italic', 'TestSans-BoldItalic')\n");
+}
+
+// Stored tables are written unless the export builds that table itself;
+// a stored signature is dropped, stored layout needs the kept glyph order.
+TEST_F(TrueTypeExport, StoredTablesNeverReplaceBuiltOnes) {
+  FONT font(0);
+  FillFont(font);
+  auto store = [&](const char* tag, std::vector<uint8_t> bytes) {
+    auto* t = new TT_CUSTOM_TABLE();
+    t->tag = uint8_t(tag[0]) | uint32_t(uint8_t(tag[1])) << 8 | uint32_t(uint8_t(tag[2])) << 16 |
+             uint32_t(uint8_t(tag[3])) << 24;
+    t->SetData(bytes.data(), int(bytes.size()));
+    font.storedTables.Append(&t, 1);
+  };
+  store("cmap", {0, 0, 0, 0});
+  store("DSIG", {0, 0, 0, 1, 0, 0, 0, 0});
+  store("TEST", {1, 2, 3, 4});
+  store("GSUB", {0, 1, 0, 0, 0, 10, 0, 12, 0, 14, 0, 0, 0, 0, 0, 0});
+  ASSERT_EQ(Export(font, kTTEUnicode), kTTEOk);
+  EXPECT_EQ(Py("'DSIG' in f, 'GSUB' in f, f.reader['TEST'], len(f['cmap'].tables) > 1"),
+            "(False, False, b'\\x01\\x02\\x03\\x04', True)\n");
+  prefs.TTEExportOT = 1;
+  ASSERT_EQ(Export(font, kTTEUnicode | kTTEKeepOrder), kTTEOk);
+  EXPECT_EQ(Py("'GSUB' in f"), "True\n");
+}
+
+// A font with kerning and no feature code gets a GPOS from its generated
+// kern feature, and an empty GSUB beside it.
+TEST_F(TrueTypeExport, KerningBecomesAKernFeature) {
+  if (!std::filesystem::exists("/usr/libexec/afdko/makeotfexe")) GTEST_SKIP() << "no AFDKO";
+  FONT font(0);
+  FillFont(font);
+  font.GetGlyph(1)->SetKerningPair(2, -40, 0, true, nullptr);
+  prefs.TTEExportOT = 1;
+  ASSERT_EQ(Export(font, kTTEUnicode | kTTEFeatures), kTTEOk);
+  EXPECT_EQ(Py("len(f['GSUB'].table.LookupList.Lookup), "
+               "f['GPOS'].table.LookupList.Lookup[0].SubTable[0].PairSet[0].PairValueRecord[0].Value1.XAdvance"),
+            "(0, -40)\n");
+}
+
+int32_t CancelAtOnce(int32_t kind, intptr_t) { return kind == 1 ? 1 : 0; }
+
+TEST_F(TrueTypeExport, CancelWritesNothing) {
+  FONT font(0);
+  FillFont(font);
+  TTF_FILE_RAM memory(16);
+  TT_EXPORT_CONTEXT context(&memory);
+  context.preferences = &prefs;
+  EXPECT_EQ(BuildTrueTypeFont(context, &font, CancelAtOnce, kTTEUnicode, nullptr, nullptr), kTTEStopped);
+  EXPECT_TRUE(context.cancelled);
+  EXPECT_EQ(memory.GetLength(), 0);
+}
+
+}  // namespace
