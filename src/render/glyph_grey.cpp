@@ -186,13 +186,12 @@ CPixMap* MakeGlyphIcon(GLYPHREF* ref, const FONT* font, int emSize, bool selecte
   world->BeginDrawing();
   {
     AFXDC dc(0);
+    dc.BeginPaint();
     GLYPH copy(*ref->glyph);
     PrepareGlyphForFill(ref, &params, &copy, font, true);
     FitRasterView(&copy, &params, __RECT<long>(0, 0, side, side), font, 0, emSize);
-    dc.BeginOffscreen();
     DrawGlyphInPreview(ref, &params, &dc, RGB(0, 0, 0), font, 0, 100);
-    dc.CopyPixMapToPort();
-    dc.ReleasePixMap();
+    dc.EndPaint();
   }
   world->EndDrawing();
   auto icon = std::make_unique<CPixMap>(*world, true);
