@@ -19,6 +19,7 @@
 #include "graphics/stock_objects.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
+#include "render/glyph_fill.h"
 #include "render/glyph_overlays.h"
 #include "render/glyph_ref.h"
 #include "support/qd_canvas.h"
@@ -184,6 +185,51 @@ TEST_F(GlyphDrawingTest, NothingOptionAndInvisibleBoxDrawNothing) {
   // With 0x200 the outline and its markers are not drawn.
   EXPECT_EQ(Differ(skipped, empty, Dev(300, 0).x, Dev(300, 0).y, 3), 0);
   EXPECT_GT(Differ(blank, empty, Dev(300, 0).x, Dev(300, 0).y, 3), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The filled glyph by each of its three fills: polygons, a raster copied
+// into the port, and (overlaps removed) a Quartz path. The inside of a
+// square is black, the outside and the hole of a ring-shaped overlap white.
+TEST_F(GlyphDrawingTest, PrintFillsAgreeInsideAndOutside) {
+  auto g = std::make_unique<GLYPH>(1);
+  Add(*g, nMOVE, {100, 0});
+  Add(*g, nLINE, {500, 0});
+  Add(*g, nLINE, {500, 400});
+  Add(*g, nLINE, {100, 400});
+  Add(*g, nMOVE, {300, 200});
+  Add(*g, nLINE, {700, 200});
+  Add(*g, nLINE, {700, 600});
+  Add(*g, nLINE, {300, 600});
+  g->metrics[0][0] = 800;
+  for (uint32_t flags : {0u, uint32_t(kFillByRaster), uint32_t(kFillNoOutline | kFillRemoveOverlap)}) {
+    Canvas canvas(32, kWidth, kHeight, kNativeEndianPixMap);
+    canvas.Fill(0xFFFFFF);
+    SetDirectDrawing(true);
+    {
+      AFXDC dc(0);
+      dc.BeginPaint();
+      DRAWPARAMS p(0, nullptr, 0, &view_, 1);
+      GLYPHREF ref(g.get());
+      DrawGlyphForPrint(&ref, &p, &dc, kNoPen, nullptr, nullptr, 0, flags);
+      dc.EndPaint();
+    }
+    SetDirectDrawing(false);
+    auto at = [&](int x, int y) {
+      const LONGPOINT d = Dev(x, y);
+      return canvas.At(d.x, d.y) & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(200, 100), 0u) << flags;
+    EXPECT_EQ(at(400, 300), 0u) << flags << ": both squares overlap here";
+    EXPECT_EQ(at(600, 500), 0u) << flags;
+    EXPECT_EQ(at(600, 100), 0xFFFFFFu) << flags;
+    EXPECT_EQ(at(200, 500), 0xFFFFFFu) << flags;
+  }
+  // The glyph is the caller's: its overlap stays.
+  EXPECT_EQ(g->nodeCount, 8);
 }
 
 }  // namespace
