@@ -16,4 +16,6 @@ set_tests_properties(
   T1FontImport.UrwFontsMatchTheirDictionaries
   Inkvale.DamagedFilesFailCleanly
   T1Urw.OutlinesMatchFreeType
+  GlyphRasterTest.MonochromeRastersDifferOnlyAtEdges
+  GlyphRasterTest.GreyCoverageAndCellPlanesMatchFreeType
   PROPERTIES COST 1000)

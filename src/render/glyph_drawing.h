@@ -1,0 +1,69 @@
+// Glyph drawing into a drawing context: the editable picture of a glyph
+// (components, echo, outline, handles, node markers and the current
+// node's marks) for one master or a blend, the stroking of a one-layer
+// outline with per-segment pens, and the node markers copied from the
+// stock marker sheets. Every routine saves the context's state and
+// restores it, and leaves the glyph unchanged.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/afxdc.h"
+#include "graphics/color_word.h"
+
+class CONTOUR;
+class DRAWPARAMS;
+class FONT;
+class GLYPH;
+class PixPatBrush;
+struct GLYPHREF;
+
+// Option bits of glyph drawing (DRAWPARAMS::options).
+enum : uint32_t {
+  kDrawNodes = 0x00000001,
+  kDrawHandles = 0x00000002,
+  kDrawTypeMarks = 0x00000004,
+  kDrawSelection = 0x00000010,
+  kDrawCloseArrows = 0x00000040,
+  kDrawBackground = 0x00000080,
+  kDrawMasterWeights = 0x00000100,
+  kDrawNothing = 0x00000200,
+  kDrawNoComponents = 0x00000400,
+  kDrawMetrics = 0x00000800,
+  kDrawTemplate = 0x00002000,
+  kDrawHints = 0x00010000,
+  kDrawGuides = 0x00040000,
+  kDrawGrid = 0x00080000,
+  kDrawMask = 0x00100000,
+  kDrawProblems = 0x00400000,
+  kDrawAnchors = 0x00800000,
+  kDrawNoLinks = 0x02000000,
+  kDrawLabels = 0x04000000,
+  kDrawComponent = 0x08000000,
+  kDrawOpenCrosses = 0x10000000,
+  kDrawStartArrows = 0x20000000,
+  kDrawNoLabels = 0x40000000,
+  kDrawNoOutline = 0x80000000,
+};
+
+// pen: null for the outline pen; font resolves components (null: none);
+// isMain: the edited glyph itself (only it gets the current-node marks).
+void DrawGlyphWithOptions(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBrush* pen, const FONT* font, bool isMain,
+                          double slant);
+// The other visible masters in their colours, then the glyph.
+void DrawGlyphLayers(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, int32_t unused, const FONT* font, double slant);
+
+// Strokes a one-layer outline (font units of the layer or blend) through
+// the context's paths.
+void StrokeGlyphOutline(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, const CONTOUR* contour, PixPatBrush* openPen,
+                        PixPatBrush* selectionPen, PixPatBrush* closedPen);
+
+// The marker column of a node of a contour (no selection offsets).
+int GetNodeMarkerKind(GLYPHREF* ref, const CONTOUR* contour, int index);
+// "x,y" of the font-unit point beside its device position; backColour -1
+// fills the box in (230, 230, 230).
+void DrawCoordinateLabel(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, uint32_t point, COLORWORD textColour,
+                         int32_t unused, int64_t backColour);
+// The one-layer working copy of a glyph for the parameters' layer or blend,
+// slanted, in font units. The caller deletes it.
+CONTOUR* MakeWorkingCopy(const GLYPH* glyph, const DRAWPARAMS* params, double slant);
