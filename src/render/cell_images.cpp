@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "base/view_map.h"
+#include "geometry/glyph_view.h"
 #include "model/font/font.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "render/glyph_fill.h"
 #include "render/glyph_raster.h"
 #include "render/glyph_ref.h"
-#include "render/raster_view.h"
 #include "render/render_options.h"
 
 namespace {
@@ -102,7 +102,10 @@ void MakeChartCellGrey(GLYPHREF* ref, uint32_t size, const FONT* font, int emSiz
   PrepareGlyphForFill(ref, &params, &copy, font, true);
   const bool image = copy.nodeCount == 0 && g->image.HasContent();
   if (image) params.options |= 0x80;
-  FitRasterView(&copy, &params, __RECT<long>(0, 0, width, height), font, 0, emSize);
+  {
+    __RECT<long> device(0, 0, width, height);
+    FitGlyphView(&copy, &params, 100, &device, font, 0, emSize);
+  }
   auto* planes = static_cast<uint8_t*>(std::calloc(size_t(std::max(planeBytes * 3, 1)), 1));
   if (!planes) return;
   if (image) {

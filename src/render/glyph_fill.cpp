@@ -23,7 +23,6 @@
 #include "platform/qd/region.h"
 #include "render/glyph_raster.h"
 #include "render/glyph_ref.h"
-#include "render/raster_view.h"
 #include "render/render_options.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "base/view_map.h"
 #include "base/weight_vector.h"
+#include "geometry/glyph_view.h"
 #include "graphics/ext_gworld.h"
 #include "graphics/pixmap.h"
 #include "model/font/font.h"
@@ -18,7 +19,6 @@
 #include "render/glyph_fill.h"
 #include "render/glyph_raster.h"
 #include "render/glyph_ref.h"
-#include "render/raster_view.h"
 #include "render/render_options.h"
 
 namespace {
@@ -78,7 +78,10 @@ void RenderGlyphGrey(GLYPHREF* ref, uint32_t size, const FONT* font, int emSize,
   DRAWPARAMS params(-1, weights ? weights : FontWeights(font), 0, &view);
   GLYPH copy(*ref->glyph);
   PrepareGlyphForFill(ref, &params, &copy, font, true);
-  FitRasterView(&copy, &params, __RECT<long>(0, 0, width, height), font, 0, emSize);
+  {
+    __RECT<long> device(0, 0, width, height);
+    FitGlyphView(&copy, &params, 100, &device, font, 0, emSize);
+  }
   ScaleView(&view, 64);
   GLYPHFTOUTLINE outline;
   BuildGlyphFTOutline(&copy, &params, 0, nullptr, &outline);
@@ -189,7 +192,10 @@ CPixMap* MakeGlyphIcon(GLYPHREF* ref, const FONT* font, int emSize, bool selecte
     dc.BeginPaint();
     GLYPH copy(*ref->glyph);
     PrepareGlyphForFill(ref, &params, &copy, font, true);
-    FitRasterView(&copy, &params, __RECT<long>(0, 0, side, side), font, 0, emSize);
+    {
+      __RECT<long> device(0, 0, side, side);
+      FitGlyphView(&copy, &params, 100, &device, font, 0, emSize);
+    }
     DrawGlyphInPreview(ref, &params, &dc, RGB(0, 0, 0), font, 0, 100);
     dc.EndPaint();
   }

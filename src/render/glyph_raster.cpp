@@ -9,11 +9,11 @@
 #include "base/view_map.h"
 #include "base/weight_vector.h"
 #include "geometry/contour_cuts.h"
+#include "geometry/glyph_view.h"
 #include "model/font/font.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "render/glyph_ref.h"
-#include "render/raster_view.h"
 #include "render/render_options.h"
 #include "render/scan_converter.h"
 
@@ -131,7 +131,10 @@ uint8_t* RasteriseGlyph(GLYPHREF* ref, uint32_t size, const FONT* font, int fit,
   DRAWPARAMS params(-1, weights ? weights : &equal, 0, &view);
   GLYPH copy(*ref->glyph);
   PrepareGlyphForFill(ref, &params, &copy, font, true);
-  FitRasterView(&copy, &params, __RECT<long>(0, 0, width, height), font, fit, font ? font->UnitsPerEm() : 1000);
+  {
+    __RECT<long> device(0, 0, width, height);
+    FitGlyphView(&copy, &params, 100, &device, font, fit, font ? font->UnitsPerEm() : 1000);
+  }
   view.originX *= 64;
   view.originY *= 64;
   view.scaleX *= 64.0;

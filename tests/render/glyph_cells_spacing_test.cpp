@@ -15,6 +15,7 @@
 #include "base/view_map.h"
 #include "base/weight_vector.h"
 #include "framework/settings/options.h"
+#include "geometry/glyph_view.h"
 #include "graphics/afxdc.h"
 #include "graphics/pixmap.h"
 #include "model/glyph/draw_params.h"
@@ -24,7 +25,6 @@
 #include "render/glyph_fill.h"
 #include "render/glyph_raster.h"
 #include "render/glyph_ref.h"
-#include "render/raster_view.h"
 #include "support/qd_canvas.h"
 
 namespace {
@@ -94,7 +94,10 @@ TEST_F(RenderFixture, CellBitmapsKeepTheirLayoutAndLargeCellsDoNotWrap) {
   const int size = 1200;
   VIEWMAP v;
   DRAWPARAMS p(-1, &one_, 0, &v);
-  FitRasterView(square.get(), &p, __RECT<long>(0, 0, size, size), nullptr, 0, 1000);
+  {
+    __RECT<long> device(0, 0, size, size);
+    FitGlyphView(square.get(), &p, 100, &device, nullptr, 0, 1000);
+  }
   GLYPHREF sr(square.get());
   bits = RasteriseGlyph(&sr, PackCellSize(size, size), nullptr, 0, &one_);
   const int rb = CellRowBytes(size);
@@ -149,7 +152,10 @@ TEST_F(RenderFixture, GreyCellsLevelsAndImages) {
   MakeChartCellGrey(&ref, PackCellSize(20, 20), nullptr, 1000, &one_);
   VIEWMAP v;
   DRAWPARAMS p(-1, &one_, 0x80, &v);
-  FitRasterView(g.get(), &p, __RECT<long>(0, 0, 20, 20), nullptr, 0, 1000);
+  {
+    __RECT<long> device(0, 0, 20, 20);
+    FitGlyphView(g.get(), &p, 100, &device, nullptr, 0, 1000);
+  }
   const LONGPOINT mid = v.ToDeviceXY(250, 250), out = v.ToDeviceXY(250, 800);
   EXPECT_EQ(planeLevel(*g, 20, 20, mid.x, mid.y), 0);
   EXPECT_EQ(planeLevel(*g, 20, 20, out.x, out.y), 7);

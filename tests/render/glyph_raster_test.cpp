@@ -19,6 +19,7 @@
 #include "base/view_map.h"
 #include "base/weight_vector.h"
 #include "formats/postscript/t1_font_import.h"
+#include "geometry/glyph_view.h"
 #include "graphics/pixmap.h"
 #include "model/font/font.h"
 #include "model/glyph/draw_params.h"
@@ -27,7 +28,6 @@
 #include "render/glyph_fill.h"
 #include "render/glyph_raster.h"
 #include "render/glyph_ref.h"
-#include "render/raster_view.h"
 #include "support/freetype_font.h"
 
 namespace {
@@ -95,7 +95,10 @@ bool HasOffCurveContour(FT_Face face) {
 VIEWMAP FittedView(GLYPH* g, int width, int height, int upm, const WEIGHTVECTOR* w) {
   VIEWMAP v;
   DRAWPARAMS p(-1, w, 0, &v);
-  FitRasterView(g, &p, __RECT<long>(0, 0, width, height), nullptr, 0, upm);
+  {
+    __RECT<long> device(0, 0, width, height);
+    FitGlyphView(g, &p, 100, &device, nullptr, 0, upm);
+  }
   return v;
 }
 

@@ -279,7 +279,10 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       // first, then carried into the LWFN file or the suitcase; the target
       // changes only when that worked. A suitcase takes a multiple-master
       // font whole: a family per master and per design position.
-      if (FileKind(kind) != FileKind::kLwfn && font->LayerCount() > 1 && font->design) mmFlag = 1;
+      // (Layers without design axes are no design space: such a font goes
+      // in as its current instance.)
+      const bool designSpace = font->design && font->design->axisCount > 0 && font->LayerCount() > 1;
+      if (FileKind(kind) != FileKind::kLwfn && designSpace) mmFlag = 1;
       const std::string folder = GetPrivateTempFolder();
       std::string pattern = folder + "/macoutXXXXXX.pfb";
       std::vector<char> name(pattern.begin(), pattern.end());
@@ -313,7 +316,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         const vx::ForkContainer fork =
             FileKind(kind) == FileKind::kDataForkSuitcase ? vx::ForkContainer::kDataFork : SuitcaseForkForPath(path);
         // A multiple-master font becomes a family per master and design position.
-        const int r = mmFlag && font->LayerCount() > 1 && font->design
+        const int r = mmFlag && designSpace
                           ? ExportMultipleMasterSuitcase(font, pfb, path, fork, &why)
                           : ExportSuitcase({{pfb, 0}}, path, fork, sizes, count, &why);
         result = r == 0 ? 0 : kGenerateFailed;

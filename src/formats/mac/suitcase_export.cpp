@@ -186,7 +186,8 @@ int ExportMultipleMasterSuitcase(const FONT* font, const std::string& pfb, const
     if (detail) *detail = why;
     return code;
   };
-  if (!font || !font->design || font->LayerCount() < 2) return fail(-1, "the font has no design space");
+  if (!font || !font->design || font->design->axisCount < 1 || font->LayerCount() < 2)
+    return fail(-1, "the font has no design space");
   std::unique_ptr<CVXXMacSuit> suit = OpenTarget(out, fork);
   if (suit->status != 0) return fail(suit->status, "the existing file " + out + " is no suitcase that can be read");
   std::vector<uint8_t> bytes;
