@@ -267,8 +267,8 @@ OSStatus AEProcessEvent(EventRef event) {
 
 void InstallAppleEventDispatch() {
   if (A().dispatch) RemoveEventHandler(A().dispatch);
-  const EventTypeSpec spec{kEventClassAppleEvent, kEventAppleEvent};
-  InstallApplicationEventHandler(DispatchHandler, 1, &spec, nullptr, &A().dispatch);
+  const EventTypeSpec eventType{kEventClassAppleEvent, kEventAppleEvent};
+  InstallApplicationEventHandler(DispatchHandler, 1, &eventType, nullptr, &A().dispatch);
 }
 
 void ResetAppleEvents() {

@@ -268,7 +268,7 @@ TEST_F(NavServicesTest, SaveDialogTakesTheNameAndAsksBeforeReplacing) {
     int questions = 0;
   } asked{this, {}};
   EventHandlerRef shown = nullptr;
-  EventTypeSpec spec{kEventClassWindow, kEventWindowShown};
+  EventTypeSpec eventType{kEventClassWindow, kEventWindowShown};
   InstallApplicationEventHandler(
       [](EventHandlerCallRef, EventRef e, void* data) -> OSStatus {
         auto* a = static_cast<Asked*>(data);
@@ -282,7 +282,7 @@ TEST_F(NavServicesTest, SaveDialogTakesTheNameAndAsksBeforeReplacing) {
         if (a->questions == 1) a->test->h_.Click(a->save.h, a->save.v);
         return eventNotHandledErr;
       },
-      1, &spec, &asked, &shown);
+      1, &eventType, &asked, &shown);
   script_.onStart = [&](NavCBRecPtr rec) {
     asked.save = Button(Window(rec), 900);
     Click(asked.save);
