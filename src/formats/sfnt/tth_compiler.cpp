@@ -147,50 +147,47 @@ void TTH_INTERPRETER::NormalizeDeltas() {
   for (TTH_BASIC_COMMAND* c : list) Append(c);
   // 2. Sort within each delta code.
   SortCommands(*this, DeltaLess);
-  // 3. Merge deltas of one size: the more extreme shift stays.
-  list.clear();
-  for (int i = 0; i < Count(); ++i) {
-    TTH_BASIC_COMMAND* c = Command(i);
-    TTH_BASIC_COMMAND* kept = nullptr;
-    if (c->IsDelta())
-      for (TTH_BASIC_COMMAND* k : list)
-        if (k->code == c->code && k->params[0] == c->params[0] && k->params[2] <= c->params[2] &&
-            c->params[2] <= k->params[3])
-          kept = k;
-    if (!kept) {
-      list.push_back(c);
-      continue;
+  // Steps 3 and 5 fold each delta into an earlier kept one that matches it;
+  // a delta folded away is deleted, and `keep` decides about the others.
+  auto fold = [&](auto matches, auto merge, auto keep) {
+    list.clear();
+    for (int i = 0; i < Count(); ++i) {
+      TTH_BASIC_COMMAND* c = Command(i);
+      TTH_BASIC_COMMAND* kept = nullptr;
+      if (c->IsDelta())
+        for (TTH_BASIC_COMMAND* k : list)
+          if (k->code == c->code && k->params[0] == c->params[0] && matches(*k, *c)) kept = k;
+      if (kept) {
+        merge(*kept, *c);
+        delete c;
+      } else if (keep(*c)) {
+        list.push_back(c);
+      } else {
+        delete c;
+      }
     }
-    kept->params[1] =
-        kept->params[1] <= 0 ? std::min(kept->params[1], c->params[1]) : std::max(kept->params[1], c->params[1]);
-    delete c;
-  }
-  commands.count = 0;
-  for (TTH_BASIC_COMMAND* c : list) Append(c);
+    commands.count = 0;
+    for (TTH_BASIC_COMMAND* c : list) Append(c);
+  };
+  // 3. Merge deltas of one size: the more extreme shift stays.
+  fold([](const TTH_BASIC_COMMAND& k,
+          const TTH_BASIC_COMMAND& c) { return k.params[2] <= c.params[2] && c.params[2] <= k.params[3]; },
+       [](TTH_BASIC_COMMAND& k, const TTH_BASIC_COMMAND& c) {
+         k.params[1] = k.params[1] <= 0 ? std::min(k.params[1], c.params[1]) : std::max(k.params[1], c.params[1]);
+       },
+       [](const TTH_BASIC_COMMAND&) { return true; });
   // 4. Sort again.
   SortCommands(*this, DeltaLess);
-  // 5. Join neighbouring sizes of one shift into ranges.
-  list.clear();
-  for (int i = 0; i < Count(); ++i) {
-    TTH_BASIC_COMMAND* c = Command(i);
-    TTH_BASIC_COMMAND* kept = nullptr;
-    if (c->IsDelta())
-      for (TTH_BASIC_COMMAND* k : list)
-        if (k->code == c->code && k->params[0] == c->params[0] && k->params[1] == c->params[1] &&
-            k->params[2] - 1 <= c->params[2] && c->params[3] <= k->params[3] + 1)
-          kept = k;
-    if (kept) {
-      kept->params[2] = std::min(kept->params[2], c->params[2]);
-      kept->params[3] = std::max(kept->params[3], c->params[3]);
-      delete c;
-    } else if (!c->IsDelta() || c->params[1] != 0) {
-      list.push_back(c);
-    } else {
-      delete c;
-    }
-  }
-  commands.count = 0;
-  for (TTH_BASIC_COMMAND* c : list) Append(c);
+  // 5. Join neighbouring sizes of one shift into ranges; a shift of 0 goes.
+  fold(
+      [](const TTH_BASIC_COMMAND& k, const TTH_BASIC_COMMAND& c) {
+        return k.params[1] == c.params[1] && k.params[2] - 1 <= c.params[2] && c.params[3] <= k.params[3] + 1;
+      },
+      [](TTH_BASIC_COMMAND& k, const TTH_BASIC_COMMAND& c) {
+        k.params[2] = std::min(k.params[2], c.params[2]);
+        k.params[3] = std::max(k.params[3], c.params[3]);
+      },
+      [](const TTH_BASIC_COMMAND& c) { return !c.IsDelta() || c.params[1] != 0; });
 }
 
 void TTH_INTERPRETER::SortProgram() {

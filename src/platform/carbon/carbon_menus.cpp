@@ -722,25 +722,37 @@ OSStatus ChangeMenuItemAttributes(MenuRef menu, MenuItemIndex item, MenuItemAttr
   return noErr;
 }
 
-OSStatus GetMenuItemAttributes(MenuRef menu, MenuItemIndex item, MenuItemAttributes* attributes) {
+namespace {
+
+// One field of an item, set or read; paramErr for a missing item or output.
+template <class Field, class Value>
+OSStatus SetItemField(MenuRef menu, MenuItemIndex item, Field Item::*field, Value value) {
   Item* it = ItemAt(menu, item);
-  if (!it || !attributes) return paramErr;
-  *attributes = it->attributes;
+  if (!it) return paramErr;
+  it->*field = Field(value);
   return noErr;
+}
+
+template <class Field, class Value>
+OSStatus GetItemField(MenuRef menu, MenuItemIndex item, Field Item::*field, Value* out) {
+  Item* it = ItemAt(menu, item);
+  if (!it || !out) return paramErr;
+  *out = Value(it->*field);
+  return noErr;
+}
+
+}  // namespace
+
+OSStatus GetMenuItemAttributes(MenuRef menu, MenuItemIndex item, MenuItemAttributes* attributes) {
+  return GetItemField(menu, item, &Item::attributes, attributes);
 }
 
 OSStatus SetMenuItemCommandID(MenuRef menu, MenuItemIndex item, MenuCommand command) {
-  Item* it = ItemAt(menu, item);
-  if (!it) return paramErr;
-  it->command = command;
-  return noErr;
+  return SetItemField(menu, item, &Item::command, command);
 }
 
 OSStatus GetMenuItemCommandID(MenuRef menu, MenuItemIndex item, MenuCommand* command) {
-  Item* it = ItemAt(menu, item);
-  if (!it || !command) return paramErr;
-  *command = it->command;
-  return noErr;
+  return GetItemField(menu, item, &Item::command, command);
 }
 
 namespace {
@@ -828,17 +840,11 @@ void GetItemMark(MenuRef menu, MenuItemIndex item, CharParameter* mark) {
 }
 
 OSStatus SetMenuItemRefCon(MenuRef menu, MenuItemIndex item, intptr_t refCon) {
-  Item* it = ItemAt(menu, item);
-  if (!it) return paramErr;
-  it->refCon = refCon;
-  return noErr;
+  return SetItemField(menu, item, &Item::refCon, refCon);
 }
 
 OSStatus GetMenuItemRefCon(MenuRef menu, MenuItemIndex item, intptr_t* refCon) {
-  Item* it = ItemAt(menu, item);
-  if (!it || !refCon) return paramErr;
-  *refCon = it->refCon;
-  return noErr;
+  return GetItemField(menu, item, &Item::refCon, refCon);
 }
 
 void SetItemCmd(MenuRef menu, MenuItemIndex item, CharParameter key) {
@@ -855,17 +861,11 @@ void GetItemCmd(MenuRef menu, MenuItemIndex item, CharParameter* key) {
 }
 
 OSStatus SetMenuItemModifiers(MenuRef menu, MenuItemIndex item, UInt8 modifiers) {
-  Item* it = ItemAt(menu, item);
-  if (!it) return paramErr;
-  it->modifiers = modifiers;
-  return noErr;
+  return SetItemField(menu, item, &Item::modifiers, modifiers);
 }
 
 OSStatus GetMenuItemModifiers(MenuRef menu, MenuItemIndex item, UInt8* modifiers) {
-  Item* it = ItemAt(menu, item);
-  if (!it || !modifiers) return paramErr;
-  *modifiers = it->modifiers;
-  return noErr;
+  return GetItemField(menu, item, &Item::modifiers, modifiers);
 }
 
 OSStatus SetMenuItemCommandKey(MenuRef menu, MenuItemIndex item, Boolean virtualKey, UInt16 key) {
@@ -880,10 +880,7 @@ OSStatus SetMenuItemCommandKey(MenuRef menu, MenuItemIndex item, Boolean virtual
 }
 
 OSStatus SetMenuItemKeyGlyph(MenuRef menu, MenuItemIndex item, int16_t glyph) {
-  Item* it = ItemAt(menu, item);
-  if (!it) return paramErr;
-  it->glyph = glyph;
-  return noErr;
+  return SetItemField(menu, item, &Item::glyph, glyph);
 }
 
 std::string GetMenuItemShortcutText(MenuRef menu, MenuItemIndex item) {
@@ -934,31 +931,19 @@ OSStatus GetMenuItemHierarchicalMenu(MenuRef menu, MenuItemIndex item, MenuRef* 
 }
 
 OSStatus SetMenuItemIconID(MenuRef menu, MenuItemIndex item, int32_t iconID) {
-  Item* it = ItemAt(menu, item);
-  if (!it) return paramErr;
-  it->icon = iconID;
-  return noErr;
+  return SetItemField(menu, item, &Item::icon, iconID);
 }
 
 OSStatus GetMenuItemIconID(MenuRef menu, MenuItemIndex item, int32_t* iconID) {
-  Item* it = ItemAt(menu, item);
-  if (!it || !iconID) return paramErr;
-  *iconID = it->icon;
-  return noErr;
+  return GetItemField(menu, item, &Item::icon, iconID);
 }
 
 OSStatus SetMenuItemFontID(MenuRef menu, MenuItemIndex item, int16_t fontID) {
-  Item* it = ItemAt(menu, item);
-  if (!it) return paramErr;
-  it->font = fontID;
-  return noErr;
+  return SetItemField(menu, item, &Item::font, fontID);
 }
 
 OSStatus GetMenuItemFontID(MenuRef menu, MenuItemIndex item, int16_t* fontID) {
-  Item* it = ItemAt(menu, item);
-  if (!it || !fontID) return paramErr;
-  *fontID = it->font;
-  return noErr;
+  return GetItemField(menu, item, &Item::font, fontID);
 }
 
 // The bar -------------------------------------------------------------------
