@@ -210,9 +210,17 @@ def main():
         draw(img, i * 11, 0, anchor, colour)
     save(200, img)
 
-    img = canvas(14, 7)  # master-point dots at (6, 1) and (11, 1)
-    draw(img, 6, 1, ["###", "###", "###"])
-    draw(img, 11, 1, [".#.", "###", ".#."])
+    # Master and mask point cells: 5 x 5 cells in row 0 and 7 x 7 cells
+    # from row 5, each set a contour start, a node and a control point.
+    # The 3 x 3 master-point dots at (6, 1) (nodes) and (11, 1) (control
+    # points) are the middles of the small node and control cells.
+    img = canvas(21, 12)
+    draw(img, 0, 0, ["#####", "#...#", "#...#", "#...#", "#####"])
+    draw(img, 5, 0, [".....", ".###.", ".###.", ".###.", "....."])
+    draw(img, 10, 0, [".....", "..#..", ".###.", "..#..", "....."])
+    draw(img, 0, 5, SQUARE)
+    draw(img, 7, 5, SMALL_SQUARE)
+    draw(img, 14, 5, SMALL_CIRCLE)
     save(218, img)
 
     # The standard arrow cursor, hot spot (1, 1).

@@ -318,6 +318,26 @@ void DrawMarker(AFXDC* dc, const CPixMap* sheet, int kind, int row, LONGPOINT p)
 
 }  // namespace
 
+void ConnectMasterPoints(const GLYPH* g, const DRAWPARAMS* params, AFXDC* dc, int i, int k, bool toPort) {
+  if (i < 0 || i >= g->nodeCount || k >= g->GetNode(i)->PointCount()) return;
+  const NODE* n = g->GetNode(i);
+  const int opacity = RenderOptions().EditBCVOpacity / 2;
+  LONGPOINT prev{0, 0};
+  bool have = false;
+  for (int l = 0; l < g->layers; ++l) {
+    if (l != params->layer && !(params->layerMask & (1u << l))) continue;
+    const LONGPOINT d = params->ToDeviceXY(n->X(k, l, g->layers), n->Y(k, l, g->layers));
+    if (have) {
+      if (toPort)
+        dc->AntialiasedLineToPort(prev.x, prev.y, d.x, d.y, RGB(0, 128, 128), opacity);
+      else
+        dc->AntialiasedLine(prev.x, prev.y, d.x, d.y, RGB(0, 128, 128), opacity);
+    }
+    prev = d;
+    have = true;
+  }
+}
+
 COLORWORD DarkenedColour(COLORWORD c) {
   auto down = [](uint8_t v) { return uint8_t(v > 40 ? v - 40 : 0); };
   return MakeColorWord(ColorAlpha(c), down(ColorRed(c)), down(ColorGreen(c)), down(ColorBlue(c)));
@@ -437,23 +457,6 @@ void TypeMarksOfSegment(GLYPHREF* ref, DRAWPARAMS* view, AFXDC* dc, const CONTOU
   uint16_t header = n->header;
   if (EndsContour(copy, k) && SamePoint(n, copy->GetNode(copy->GetContourStart(k)))) header = 0;
   DrawSegmentTangentMarks(ref, view, pts, dc, p->header, header);
-}
-
-// The glyph's own points of node i (point k) joined across the
-// parameters' layer and the visible masters, in layer order.
-void ConnectMasters(const GLYPH* g, const DRAWPARAMS* params, AFXDC* dc, int i, int k) {
-  if (i < 0 || i >= g->nodeCount || k >= g->GetNode(i)->PointCount()) return;
-  const NODE* n = g->GetNode(i);
-  const int opacity = RenderOptions().EditBCVOpacity / 2;
-  LONGPOINT prev{0, 0};
-  bool have = false;
-  for (int l = 0; l < g->layers; ++l) {
-    if (l != params->layer && !(params->layerMask & (1u << l))) continue;
-    const LONGPOINT d = params->ToDeviceXY(n->X(k, l, g->layers), n->Y(k, l, g->layers));
-    if (have) dc->AntialiasedLineToPort(prev.x, prev.y, d.x, d.y, RGB(0, 128, 128), opacity);
-    prev = d;
-    have = true;
-  }
 }
 
 void DrawMarkerRowOne(AFXDC* dc, const CPixMap* sheet, int kind, int row, LONGPOINT p) {
@@ -773,19 +776,19 @@ void DrawGlyphWithOptions(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBr
           dc->SetColors(outlineColour, RGB(255, 255, 255));
           for (int k = 1; k <= 2; ++k) {
             const LONGPOINT c = Device(&view, n, k);
-            if (dots) dc->DrawPixMap(dots, c.x - 1, c.y - 1, 3, 3, 11, 1, 1);
+            if (dots) dc->DrawPixMap(dots, c.x - 1, c.y - 1, 3, 3, 11, 1, InPortColours(1));
           }
           if (o.EditConnectMasters)
-            for (int k = 1; k <= 2; ++k) ConnectMasters(g, params, dc, i, k);
+            for (int k = 1; k <= 2; ++k) ConnectMasterPoints(g, params, dc, i, k, true);
         }
       }
       if (pen) {
         if (o.EditShowMasterPoints && dots) {
           const LONGPOINT p = Device(&view, n, 0);
           dc->SetColors(DarkenedColour(outlineColour), RGB(255, 255, 255));
-          dc->DrawPixMap(dots, p.x - 1, p.y - 1, 3, 3, 6, 1, 1);
+          dc->DrawPixMap(dots, p.x - 1, p.y - 1, 3, 3, 6, 1, InPortColours(1));
         }
-        if (o.EditConnectMasters) ConnectMasters(g, params, dc, i, 0);
+        if (o.EditConnectMasters) ConnectMasterPoints(g, params, dc, i, 0, true);
       }
     }
   }

@@ -18,6 +18,11 @@ class GLYPH;
 class PixPatBrush;
 struct GLYPHREF;
 
+// A pixmap transfer mode applied in the port's colours (its foreground and
+// background colour the pixmap's black and white), as the pixmap drawing
+// takes it: the mode's complement.
+constexpr int16_t InPortColours(int16_t mode) { return int16_t(~mode); }
+
 // Option bits of glyph drawing (DRAWPARAMS::options).
 enum : uint32_t {
   kDrawNodes = 0x00000001,
@@ -81,6 +86,10 @@ void DrawCoordinateLabel(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, uint32_t 
 // marked when header is a curve's, the start when previousHeader is not.
 void DrawSegmentTangentMarks(GLYPHREF* ref, DRAWPARAMS* params, const uint32_t points[4], AFXDC* dc,
                              uint16_t previousHeader, uint16_t header);
+// Point k of the glyph's node i joined across the parameters' layer and
+// the visible masters, in layer order (teal, half the handle opacity),
+// into the port or the context's alpha pixmap.
+void ConnectMasterPoints(const GLYPH* glyph, const DRAWPARAMS* params, AFXDC* dc, int node, int point, bool toPort);
 // The colour 40 darker in each of red, green and blue (not below 0).
 COLORWORD DarkenedColour(COLORWORD colour);
 // The one-layer working copy of a glyph for the parameters' layer or blend,

@@ -39,11 +39,11 @@ __RECT<long> DeviceBox(const GLYPH* g, const DRAWPARAMS* params, const FONT* fon
   return __RECT<long>(box);
 }
 
+}  // namespace
+
 int FlattenerVisible(const __RECT<long>& box, void* context) {
   return ClipVisibleTest(box, static_cast<AFXDC*>(context));
 }
-
-}  // namespace
 
 int ClipVisibleTest(const __RECT<long>& box, AFXDC* dc) {
   if (!dc || !dc->GetClipRegion()) return 1;

@@ -57,6 +57,8 @@ COLORWORD HSLColour(double hue, double lightness, double saturation);
 // The flattener's visibility test: whether a piece's box meets the
 // context's clip region (always, without one).
 int ClipVisibleTest(const __RECT<long>& box, AFXDC* dc);
+// The same as the flattener's filter, its context the drawing context.
+int FlattenerVisible(const __RECT<long>& box, void* context);
 // The bounds of the port's clip region (left, top, right, bottom).
 void GetPortClipBounds(CGrafPtr port, __RECT<long>* rect);
 
