@@ -35,15 +35,10 @@ void DrawGlyphConstruction(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, int32_t
   GLYPH* g = ref ? ref->glyph : nullptr;
   if (!g || !dc) return;
   const uint32_t opt = params->options;
-  if (g->components && g->components->count && font && font->glyphs && !(opt & kConstructionComponentsOff)) {
-    DRAWPARAMS cp(params->layer, params->weights, opt & kDrawMasterWeights, params->viewmap, params->layerMask);
-    for (int k = 0; k < g->components->count; ++k) {
-      std::unique_ptr<GLYPH> t(g->components->data[k].GetTransformedGlyph(font->glyphs));
-      if (!t) continue;
-      GLYPHREF r(t.get());
-      DrawGlyphConstruction(&r, &cp, dc, size, nullptr, resolution);
-    }
-  }
+  // Components of components are not expanded: their calls get no font.
+  if (!(opt & kConstructionComponentsOff))
+    ForEachComponent(g, params, font, opt & kDrawMasterWeights,
+                     [&](GLYPHREF* r, DRAWPARAMS* cp) { DrawGlyphConstruction(r, cp, dc, size, nullptr, resolution); });
 
   dc->SaveDC();
   std::unique_ptr<CONTOUR> copy(MakeWorkingCopy(g, params, 0));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "base/rounding.h"
@@ -316,7 +317,29 @@ void DrawMarker(AFXDC* dc, const CPixMap* sheet, int kind, int row, LONGPOINT p)
   dc->DrawPixMap(sheet, p.x - 3, p.y - 3, 7, 7, 7 * kind, 7 * row, 37);
 }
 
+// Master-weight colouring: whether the parameters show one master at its
+// full weight (no weights, or exactly 1.0). A blend is coloured as the
+// outline.
+bool PureMaster(const DRAWPARAMS* params) {
+  const int l = params->layer;
+  if (l < 0) return false;
+  const WEIGHTVECTOR* w = params->weights;
+  return !w || (l < w->count ? w->h[l] : w->h[0]) == 1.0;
+}
+
 }  // namespace
+
+void ForEachComponent(const GLYPH* g, const DRAWPARAMS* params, const FONT* font, uint32_t options,
+                      const std::function<void(GLYPHREF*, DRAWPARAMS*)>& draw) {
+  if (!g->components || !g->components->count || !font || !font->glyphs) return;
+  DRAWPARAMS cp(params->layer, params->weights, options, params->viewmap, params->layerMask);
+  for (int k = 0; k < g->components->count; ++k) {
+    std::unique_ptr<GLYPH> t(g->components->data[k].GetTransformedGlyph(font->glyphs));
+    if (!t) continue;
+    GLYPHREF r(t.get());
+    draw(&r, &cp);
+  }
+}
 
 void ConnectMasterPoints(const GLYPH* g, const DRAWPARAMS* params, AFXDC* dc, int i, int k, bool toPort) {
   if (i < 0 || i >= g->nodeCount || k >= g->GetNode(i)->PointCount()) return;
@@ -594,11 +617,7 @@ void DrawGlyphWithOptions(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBr
     outlinePen = pen;
     outlineColour = pen->GetColour();
   } else if ((opt & kDrawMasterWeights) && !g->maskShown) {
-    const int l = params->layer;
-    const bool pure = !params->weights || l < 0 ||
-                      (l < params->weights->count ? params->weights->h[l] : params->weights->h[0]) == 1.0;
-    // A blend is coloured as the outline.
-    if (pure && l >= 0) {
+    if (PureMaster(params)) {
       outlinePen = StockPen(7);
       outlineColour = RGB(128, 128, 128);
     }
@@ -707,16 +726,10 @@ void DrawGlyphWithOptions(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBr
   dc->RestoreDC();
 
   // Components, each transformed and drawn as a component outline.
-  if (g->components && g->components->count && font && font->glyphs && !(opt & kDrawNoComponents)) {
-    DRAWPARAMS cp(params->layer, params->weights, (opt & kDrawOpenCrosses) | kDrawComponent, params->viewmap,
-                  params->layerMask);
-    for (int k = 0; k < g->components->count; ++k) {
-      std::unique_ptr<GLYPH> t(g->components->data[k].GetTransformedGlyph(font->glyphs));
-      if (!t) continue;
-      GLYPHREF r(t.get());
-      DrawGlyphWithOptions(&r, &cp, dc, pen ? pen : StockPen(12), nullptr, false, slant);
-    }
-  }
+  if (!(opt & kDrawNoComponents))
+    ForEachComponent(g, params, font, (opt & kDrawOpenCrosses) | kDrawComponent, [&](GLYPHREF* r, DRAWPARAMS* cp) {
+      DrawGlyphWithOptions(r, cp, dc, pen ? pen : StockPen(12), nullptr, false, slant);
+    });
 
   // The handles of selected curves.
   if (!skipOutline && o.EditShowSelection && (!pen || o.EditShowMasterPoints) && !(opt & kDrawHandles)) {
@@ -879,24 +892,15 @@ void DrawGlyphSmooth(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBrush* 
   if (!g || !dc) return;
   const uint32_t opt = params->options;
   const OPTIONS& o = RenderOptions();
-  if (g->components && g->components->count && font && font->glyphs && !(opt & kDrawNoComponents)) {
-    DRAWPARAMS cp(params->layer, params->weights, (opt & kDrawOpenCrosses) | kDrawComponent, params->viewmap,
-                  params->layerMask);
-    for (int k = 0; k < g->components->count; ++k) {
-      std::unique_ptr<GLYPH> t(g->components->data[k].GetTransformedGlyph(font->glyphs));
-      if (!t) continue;
-      GLYPHREF r(t.get());
-      DrawGlyphSmooth(&r, &cp, dc, pen ? pen : StockPen(12), font, slant);
-    }
-  }
+  if (!(opt & kDrawNoComponents))
+    ForEachComponent(g, params, font, (opt & kDrawOpenCrosses) | kDrawComponent, [&](GLYPHREF* r, DRAWPARAMS* cp) {
+      DrawGlyphSmooth(r, cp, dc, pen ? pen : StockPen(12), nullptr, slant);
+    });
   std::unique_ptr<CONTOUR> copy(MakeWorkingCopy(g, params, slant));
   const COLORWORD other = pen ? pen->GetColour() : Pref(o.ColorForegroundMetrics);
   COLORWORD colour = other;
   if (!pen && (opt & kDrawMasterWeights) && !g->maskShown) {
-    const int l = params->layer;
-    const bool pure = !params->weights || l < 0 ||
-                      (l < params->weights->count ? params->weights->h[l] : params->weights->h[0]) == 1.0;
-    colour = pure && l >= 0 ? RGB(128, 128, 128) : Outline(o);
+    colour = PureMaster(params) ? RGB(128, 128, 128) : Outline(o);
   }
   if (!dc->GetOwnPixMap()) dc->BeginOffscreen();
   DRAWPARAMS view(0, nullptr, opt, params->viewmap, params->layerMask);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "graphics/afxdc.h"
 #include "graphics/color_word.h"
@@ -90,6 +91,12 @@ void DrawSegmentTangentMarks(GLYPHREF* ref, DRAWPARAMS* params, const uint32_t p
 // the visible masters, in layer order (teal, half the handle opacity),
 // into the port or the context's alpha pixmap.
 void ConnectMasterPoints(const GLYPH* glyph, const DRAWPARAMS* params, AFXDC* dc, int node, int point, bool toPort);
+// Each component of the glyph built transformed (skipped when it cannot
+// be) and handed to draw with its reference and a parameters record of
+// the caller's layer, weights and view and the given options. Nothing
+// without a font.
+void ForEachComponent(const GLYPH* glyph, const DRAWPARAMS* params, const FONT* font, uint32_t options,
+                      const std::function<void(GLYPHREF*, DRAWPARAMS*)>& draw);
 // The colour 40 darker in each of red, green and blue (not below 0).
 COLORWORD DarkenedColour(COLORWORD colour);
 // The one-layer working copy of a glyph for the parameters' layer or blend,

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include "base/view_map.h"
 #include "geometry/shapeprobe.h"
@@ -52,19 +51,7 @@ void DrawOutlinePolylines(const CONTOUR* outline, DRAWPARAMS* params, AFXDC* dc,
   dc->SelectPen(pen);
   dc->SetROP2(8);
   FLATTENER flat(&temp, &p, clip.IsEmpty() ? nullptr : &clip, nullptr, 0, 0, FlattenerVisible, dc);
-  LONGPOINT* points = nullptr;
-  int* counts = nullptr;
-  const int n = flat.Flatten(&points, &counts);
-  if (n > 0 && points) {
-    if (counts) {
-      std::vector<int32_t> c(counts, counts + n);
-      dc->PolyPolyline(points, c.data(), n);
-    } else {
-      dc->Polyline(points, n);
-    }
-  }
-  std::free(points);
-  std::free(counts);
+  DrawFlattened(flat, dc, false);
   dc->RestoreDC();
 }
 
@@ -128,7 +115,8 @@ void DrawGlyphNoteIcon(AFXDC* dc, const GLYPH* glyph, const LONGRECT* bounds, LO
 }
 
 bool BackgroundImageFits(const IMAGE& image) {
-  if (!image.pixels || image.width <= 0 || image.height <= 0) return false;
+  if (!image.pixels || image.width <= 0 || image.height <= 0 || image.width > 32767 || image.height > 32767)
+    return false;
   // A pixel map row holds at most 0x3FFF bytes; the rows must cover the
   // width and all of them lie inside the block.
   const int64_t minRow = (int64_t(image.width) + 7) / 8;

@@ -13,6 +13,7 @@
 
 #include "base/view_map.h"
 #include "framework/settings/options.h"
+#include "geometry/shapeprobe.h"
 #include "graphics/afxdc.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
@@ -433,6 +434,113 @@ TEST_F(OverlayTest, PrintGuideLinesAreDashedPairsAtTheMetrics) {
   EXPECT_GT(inked, kW / 2);
   EXPECT_GT(gaps, kW / 8) << "dashed";
   EXPECT_FALSE(px.Blank(x, 100, x + 1, 120)) << "advance line";
+}
+
+TEST_F(OverlayTest, SelectedCurveShowsItsHandlesWithoutTheHandleOption) {
+  auto g = Square();
+  const LONGPOINT c1 = Dev(130, 30);
+  for (bool selected : {false, true}) {
+    for (int i : {1, 2})
+      g->GetNode(i)->header =
+          uint16_t(selected ? g->GetNode(i)->header | nSELECTED : g->GetNode(i)->header & ~nSELECTED);
+    const Pixels px = Draw([&](AFXDC& dc) {
+      DRAWPARAMS p(0, nullptr, 0, &view_, 1);
+      GLYPHREF ref(g.get());
+      DrawGlyphWithOptions(&ref, &p, &dc, nullptr, nullptr, true, 0);
+    });
+    EXPECT_EQ(px.Blank(c1.x - 2, c1.y - 2, c1.x + 2, c1.y + 2), !selected);
+  }
+}
+
+TEST_F(OverlayTest, CaretsSkipTheDraggedOneAndLeaveTheirPenSelected) {
+  auto g = Square();
+  const Pixels none = Draw([&](AFXDC& dc) {
+    DRAWPARAMS p(0, nullptr, kDrawAnchors, &view_, 1);
+    GLYPHREF ref(g.get());
+    DrawLigatureCarets(&ref, &p, &dc, nullptr, area_);
+  });
+  EXPECT_TRUE(none.AllBlank()) << "no OpenType data";
+  g->GetOTData()->AddCaret(30);
+  g->GetOTData()->AddCaret(70);
+  const Pixels px = Draw([&](AFXDC& dc) {
+    DRAWPARAMS p(0, nullptr, kDrawAnchors, &view_, 1);
+    GLYPHREF ref(g.get());
+    ref.skipCaret = 1;
+    DrawLigatureCarets(&ref, &p, &dc, nullptr, area_);
+    EXPECT_EQ(dc.GetPen(), StockPen(4));
+    EXPECT_EQ(dc.GetTextColor() & kColorMaskRGB, RGB(255, 255, 255) & kColorMaskRGB);
+  });
+  EXPECT_FALSE(px.Blank(Dev(30, 0).x, 100, Dev(30, 0).x, 200));
+  EXPECT_TRUE(px.Blank(Dev(70, 0).x, 100, Dev(70, 0).x, 200));
+}
+
+TEST_F(OverlayTest, ProblemMarksStandAtTheirProblems) {
+  auto g = Square();
+  SPLIST* list = GlyphProblemList(g.get());
+  auto* problem = new SP_CLOSEPATH();
+  problem->Set(1, 1.0);  // at node 1, (100, 0)
+  *list->GetAt(list->count) = problem;
+  auto draw = [&](uint32_t options) {
+    return Draw([&](AFXDC& dc) {
+      DRAWPARAMS p(0, nullptr, options, &view_, 1);
+      GLYPHREF ref(g.get());
+      DrawProblemMarks(&ref, &p, &dc);
+    });
+  };
+  const LONGPOINT d = Dev(100, 0);
+  const auto b = draw(kDrawProblems).Inked();
+  EXPECT_GE(b[0], d.x);
+  EXPECT_GE(b[1], d.y);
+  EXPECT_LE(b[2], d.x + 10);
+  EXPECT_LE(b[3], d.y + 10);
+  EXPECT_LE(b[0], d.x + 2);
+  EXPECT_TRUE(draw(0).AllBlank());
+}
+
+TEST_F(OverlayTest, ArrowsAndNodeRangesFollowTheSegments) {
+  auto g = std::make_unique<GLYPH>(1);
+  Add(*g, nMOVE, {0, 0});
+  Add(*g, nLINE, {200, 0});
+  Add(*g, nLINE, {200, 200});
+  Add(*g, nLINE, {0, 200});
+  const Pixels arrows = Draw([&](AFXDC& dc) {
+    DRAWPARAMS p(0, nullptr, 0, &view_, 1);
+    GLYPHREF ref(g.get());
+    DrawGlyphArrows(&ref, &p, &dc, nullptr);
+  });
+  // An arrowhead at the middle of each side, closing side included; the
+  // sides themselves are not drawn.
+  for (const LONGPOINT m : {Dev(100, 0), Dev(200, 100), Dev(100, 200), Dev(0, 100)})
+    EXPECT_FALSE(arrows.Blank(m.x - 6, m.y - 6, m.x + 6, m.y + 6)) << m.x << "," << m.y;
+  const LONGPOINT quarter = Dev(40, 0);
+  EXPECT_TRUE(arrows.Blank(quarter.x - 1, quarter.y - 1, quarter.x + 1, quarter.y + 1));
+
+  // Nodes 1 to 2: the bottom side (from node 0) and the right side only.
+  const Pixels range = Draw([&](AFXDC& dc) {
+    DRAWPARAMS p(0, nullptr, 0, &view_, 1);
+    GLYPHREF ref(g.get());
+    DrawNodeRange(&ref, &p, &dc, 1, 2, 0, 0, nullptr);
+  });
+  EXPECT_FALSE(range.Blank(quarter.x, quarter.y, quarter.x, quarter.y));
+  const LONGPOINT right = Dev(200, 100), top = Dev(100, 200), left = Dev(0, 100);
+  EXPECT_FALSE(range.Blank(right.x, right.y, right.x, right.y));
+  EXPECT_TRUE(range.Blank(top.x, top.y - 1, top.x, top.y + 1));
+  EXPECT_TRUE(range.Blank(left.x - 1, left.y, left.x + 1, left.y));
+}
+
+TEST_F(OverlayTest, VerticalMetricsBoxSitsOnTheVerticalOrigin) {
+  auto g = Square();
+  const Pixels px = Draw([&](AFXDC& dc) {
+    DRAWPARAMS p(0, nullptr, kDrawMetrics, &view_, 1);
+    GLYPHREF ref(g.get());
+    DrawVMetricsBox(&ref, &p, &dc, area_, 100);
+  });
+  // The em box runs from y -12 to 88; its centre lines cross at (50, 38).
+  EXPECT_NE(px.At(Dev(20, 0).x, Dev(0, -12).y), 0xFFFFFFu);
+  EXPECT_NE(px.At(Dev(20, 0).x, Dev(0, 88).y), 0xFFFFFFu);
+  EXPECT_NE(px.At(Dev(50, 0).x, Dev(0, 70).y), 0xFFFFFFu);
+  EXPECT_NE(px.At(Dev(20, 0).x, Dev(0, 38).y), 0xFFFFFFu);
+  EXPECT_EQ(px.At(Dev(20, 0).x, Dev(0, 60).y), 0xFFFFFFu);
 }
 
 }  // namespace
