@@ -22,6 +22,7 @@
 #include "model/glyph/ot_glyph_data.h"
 #include "render/construction_marks.h"
 #include "render/glyph_drawing.h"
+#include "render/glyph_fill.h"
 #include "render/glyph_ref.h"
 #include "support/qd_canvas.h"
 
@@ -120,8 +121,8 @@ TEST_F(OverlayTest, TangentMarkIsAsLongAsAShortHandleAndAtMostSevenPixels) {
   // first control lies above, so the mark points down the device.
   struct Case {
     int handle;
-    int below;  // lowest inked row under E: the mark's length + its cell's 3
-  } cases[] = {{0, 3}, {4, 7}, {100, 10}};
+    int below;  // lowest inked row under E: the mark's length + 2 for its shape
+  } cases[] = {{0, 2}, {4, 6}, {100, 9}};
   for (const Case& c : cases) {
     const uint32_t pts[4] = {PackShortPoint(0, 0), PackShortPoint(100, 0), PackShortPoint(50, 40),
                              PackShortPoint(100 - c.handle, 0)};
@@ -541,6 +542,23 @@ TEST_F(OverlayTest, VerticalMetricsBoxSitsOnTheVerticalOrigin) {
   EXPECT_NE(px.At(Dev(50, 0).x, Dev(0, 70).y), 0xFFFFFFu);
   EXPECT_NE(px.At(Dev(20, 0).x, Dev(0, 38).y), 0xFFFFFFu);
   EXPECT_EQ(px.At(Dev(20, 0).x, Dev(0, 60).y), 0xFFFFFFu);
+}
+
+TEST_F(OverlayTest, AnchorsAreDrawnInTheirHue) {
+  auto g = Square();
+  OTANCHOR* a = g->GetOTData()->AddAnchor("top");
+  a->positions[0][0] = 50;
+  a->positions[0][1] = 150;
+  a->mark = 40;
+  const Pixels px = Draw([&](AFXDC& dc) {
+    DRAWPARAMS p(0, nullptr, kDrawAnchors, &view_, 1);
+    GLYPHREF ref(g.get());
+    DrawAnchors(&ref, &p, &dc);
+  });
+  const COLORWORD hue = HSLColour((40 + 0.5) / 255, 0.45, 1.0);
+  const uint32_t rgb = (uint32_t(ColorRed(hue)) << 16) | (uint32_t(ColorGreen(hue)) << 8) | ColorBlue(hue);
+  const LONGPOINT d = Dev(50, 150);
+  EXPECT_TRUE(px.Has(d.x - 5, d.y - 5, d.x + 5, d.y + 5, rgb));
 }
 
 }  // namespace
