@@ -307,6 +307,19 @@ TEST_F(OverlayTest, EchoShowsTheOutlineBeforeTheEditWhereItMoved) {
   // An echo of another node count is not drawn.
   Add(*g->savedOutline, nLINE, {50, 50});
   EXPECT_FALSE(draw().Has(0, 0, kW - 1, kH - 1, 0x00C800));
+
+  // A quadratic whose control stayed but whose end moved has changed: its
+  // old curve is part of the echo.
+  g = std::make_unique<GLYPH>(1);
+  Add(*g, nMOVE, {0, 0});
+  Add(*g, nLINE, {100, 0});
+  Add(*g, nOFF, {160, 50});
+  Add(*g, nLINE, {100, 100});
+  Add(*g, nLINE, {0, 100});
+  g->SaveOutline(0, nullptr);
+  g->GetNode(3)->SetXY(0, 0, 1, 100, 160);
+  const LONGPOINT apex = Dev(130, 50);
+  EXPECT_TRUE(draw().Has(apex.x - 2, apex.y - 2, apex.x + 2, apex.y + 2, 0x00C800));
 }
 
 TEST_F(OverlayTest, CurrentNodeGetsItsHandlesWithoutAnyOption) {
