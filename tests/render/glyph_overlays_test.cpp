@@ -193,6 +193,8 @@ TEST_F(OverlayTest, GridLinesFallAboutTenPixelsApart) {
   // Steps of 100 units are 5 pixels: the grid doubles them to 200.
   for (int x : {0, 200, 400, 2000}) EXPECT_NE(px.At(Dev(x, 0).x, 7), 0xFFFFFFu) << x;
   for (int x : {100, 300}) EXPECT_EQ(px.At(Dev(x, 0).x, 7), 0xFFFFFFu) << x;
+  for (int y : {0, 200, 2000}) EXPECT_NE(px.At(7, Dev(0, y).y), 0xFFFFFFu) << y;
+  for (int y : {100, 300}) EXPECT_EQ(px.At(7, Dev(0, y).y), 0xFFFFFFu) << y;
 }
 
 TEST_F(OverlayTest, GuidesTakeTheirOwnColourAndShowAnAngleOnlyWhenSlanted) {
