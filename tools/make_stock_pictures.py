@@ -114,6 +114,13 @@ def node_sheet(small):
     for col, (outline, inside) in shapes.items():
         if small:
             outline, inside = shrink(outline), shrink(inside)
+        if col in (5, 6):
+            # The node-type marks are drawn once, exclusive-or: their shape
+            # in black on white.
+            for base in (0, 2, 4, 6):
+                draw(img, col * 7, base * 7, outline)
+                draw(img, col * 7, base * 7, inside)
+            continue
         selected = col >= 8
         for base in (0, 2, 4, 6):
             # Row base: inside on black (add max keeps what lies under black).
@@ -203,16 +210,29 @@ def main():
     draw(img, 0, 10, solid)
     save(222, img)
 
-    img = canvas(33, 11)  # three anchor cells
-    anchor = ["....#......", "...###.....", "....#......", "....#......", "#...#...#..", "##..#..##..",
-              ".#..#..#...", "..#####....", "...........", "...........", "..........."]
-    for i, colour in enumerate([BLACK, (0, 0, 200, 255), (200, 0, 0, 255)]):
-        draw(img, i * 11, 0, anchor, colour)
+    # Three anchor cells drawn over each other, each in its own colour: the
+    # anchor (in the anchor's hue), a ring around it (grey) and a light
+    # grey cell left empty; their pixels do not meet.
+    img = canvas(33, 11)
+    anchor = ["...........", ".....#.....", "....#.#....", ".....#.....", ".....#.....", ".#...#...#.",
+              ".##..#..##.", "..#..#..#..", "...#####...", "...........", "..........."]
+    ring = ["...#####...", ".##.....##.", ".#.......#.", "#.........#", "#.........#", "#.........#",
+            "#.........#", "#.........#", ".#.......#.", ".##.....##.", "...#####..."]
+    draw(img, 0, 0, anchor)
+    draw(img, 11, 0, ring)
     save(200, img)
 
-    img = canvas(14, 7)  # master-point dots at (6, 1) and (11, 1)
-    draw(img, 6, 1, ["###", "###", "###"])
-    draw(img, 11, 1, [".#.", "###", ".#."])
+    # Master and mask point cells: 5 x 5 cells in row 0 and 7 x 7 cells
+    # from row 5, each set a contour start, a node and a control point.
+    # The 3 x 3 master-point dots at (6, 1) (nodes) and (11, 1) (control
+    # points) are the middles of the small node and control cells.
+    img = canvas(21, 12)
+    draw(img, 0, 0, ["#####", "#...#", "#...#", "#...#", "#####"])
+    draw(img, 5, 0, [".....", ".###.", ".###.", ".###.", "....."])
+    draw(img, 10, 0, [".....", "..#..", ".###.", "..#..", "....."])
+    draw(img, 0, 5, SQUARE)
+    draw(img, 7, 5, SMALL_SQUARE)
+    draw(img, 14, 5, SMALL_CIRCLE)
     save(218, img)
 
     # The standard arrow cursor, hot spot (1, 1).

@@ -39,11 +39,32 @@ __RECT<long> DeviceBox(const GLYPH* g, const DRAWPARAMS* params, const FONT* fon
   return __RECT<long>(box);
 }
 
+}  // namespace
+
+void DrawFlattened(FLATTENER& flat, AFXDC* dc, bool fill) {
+  LONGPOINT* points = nullptr;
+  int* counts = nullptr;
+  const int n = flat.Flatten(&points, &counts);
+  if (n > 0 && points) {
+    if (counts) {
+      std::vector<int32_t> c(counts, counts + n);
+      if (fill)
+        dc->PolyPolygon(points, c.data(), n, false);
+      else
+        dc->PolyPolyline(points, c.data(), n);
+    } else if (fill) {
+      dc->Polygon(points, n, false);
+    } else {
+      dc->Polyline(points, n);
+    }
+  }
+  std::free(points);
+  std::free(counts);
+}
+
 int FlattenerVisible(const __RECT<long>& box, void* context) {
   return ClipVisibleTest(box, static_cast<AFXDC*>(context));
 }
-
-}  // namespace
 
 int ClipVisibleTest(const __RECT<long>& box, AFXDC* dc) {
   if (!dc || !dc->GetClipRegion()) return 1;
@@ -236,19 +257,7 @@ void DrawGlyphForPrint(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBrush
   } else {
     FLATTENER flat(copy.get(), params, &clip, nullptr, slant, o.EditNotFillOpen ? FLATTENER::kSkipOpen : 0,
                    FlattenerVisible, dc);
-    LONGPOINT* points = nullptr;
-    int* counts = nullptr;
-    const int n = flat.Flatten(&points, &counts);
-    if (n > 0 && points) {
-      if (counts) {
-        std::vector<int32_t> c(counts, counts + n);
-        dc->PolyPolygon(points, c.data(), n, false);
-      } else {
-        dc->Polygon(points, n, false);
-      }
-    }
-    std::free(points);
-    std::free(counts);
+    DrawFlattened(flat, dc, true);
   }
   dc->RestoreDC();
   DeleteBrushObject(ownBrush);

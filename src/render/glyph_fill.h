@@ -19,6 +19,7 @@
 
 class CPixMap;
 class DRAWPARAMS;
+class FLATTENER;
 class FONT;
 class GLYPH;
 class PixPatBrush;
@@ -57,6 +58,11 @@ COLORWORD HSLColour(double hue, double lightness, double saturation);
 // The flattener's visibility test: whether a piece's box meets the
 // context's clip region (always, without one).
 int ClipVisibleTest(const __RECT<long>& box, AFXDC* dc);
+// Runs the flattener and fills (polygons) or strokes (polylines) what it
+// gives; the points are freed.
+void DrawFlattened(FLATTENER& flat, AFXDC* dc, bool fill);
+// The same as the flattener's filter, its context the drawing context.
+int FlattenerVisible(const __RECT<long>& box, void* context);
 // The bounds of the port's clip region (left, top, right, bottom).
 void GetPortClipBounds(CGrafPtr port, __RECT<long>* rect);
 
