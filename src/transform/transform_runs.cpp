@@ -296,8 +296,12 @@ void RenameTransformedFont(FONT* font, const char* suffix) {
   if (S.empty()) {
     const int width = WidthClassFromName(in.width);
     if ((width >= 1 && width <= 4) || (width >= 6 && width <= 9)) S = Text(in.width);
-    const int weight = WeightClassFromName(in.weight);
-    if ((weight >= 0 && weight <= 4) || (weight >= 9 && weight <= 22)) {
+    // Weight names other than the plain ones ("Regular", "Plain", "Normal",
+    // "Roman") and the catch-alls ("All", "Any") name a style.
+    const bool plainWeight =
+        in.weight && (strcasecmp(in.weight, "Regular") == 0 || strcasecmp(in.weight, "Plain") == 0 ||
+                      strcasecmp(in.weight, "Normal") == 0 || strcasecmp(in.weight, "Roman") == 0);
+    if (WeightClassFromName(in.weight) > 0 && !plainWeight) {
       if (!S.empty()) S += " ";
       S += Text(in.weight);
     }
