@@ -18,8 +18,9 @@ const char* const kTransformUsage =
     "            [--rename SUFFIX] FONT...\n"
     "                 apply the transformation program to every glyph of each FONT\n"
     "                 and write the result into DIR (or beside its source): F is\n"
-    "                 0-9 or an extension (ttf, otf, pfb, pfa, kzd; default: the\n"
-    "                 source's), --suffix adds TEXT to the output file names,\n"
+    "                 0-9 or an extension (ttf, otf, pfb, pfa, kzd, suit, dfont;\n"
+    "                 default: the source's), --suffix adds TEXT to the output\n"
+    "                 file names,\n"
     "                 --rename adds SUFFIX to the family name; a source is never\n"
     "                 replaced\n";
 
@@ -78,7 +79,7 @@ int TransformCommand(int argc, char** argv) {
     return 2;
   }
   CRefString name;
-  if (!CTransform::ReadProgram(programPath, name)) {
+  if (!ReadTransformProgram(programPath, name)) {
     std::fprintf(stderr, "veltrax: %s: not a transformation program, or damaged\n", programPath);
     return 1;
   }

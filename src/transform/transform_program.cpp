@@ -88,7 +88,7 @@ std::vector<std::string> SplitProgramLines(const std::string& text) {
   return lines;
 }
 
-int CTransform::WriteProgram(const CRefString& path, const CRefString& name) {
+int WriteTransformProgram(const CRefString& path, const CRefString& name) {
   std::string text = kProgramHeader;
   // A line end in the name would end the header line early: blanks stand
   // for them.
@@ -108,13 +108,13 @@ int CTransform::WriteProgram(const CRefString& path, const CRefString& name) {
   return 1;
 }
 
-int CTransform::ReadProgramName(const char* path, CRefString& name) {
+int ReadTransformProgramName(const char* path, CRefString& name) {
   std::string line;
   if (!path || !ReadFirstLine(path, &line)) return 0;
   return HeaderName(line, name) ? 1 : 0;
 }
 
-int CTransform::ReadProgram(const char* path, CRefString& name, void* host, std::vector<std::string>* steps) {
+int ReadTransformProgram(const char* path, CRefString& name, void* host, std::vector<std::string>* steps) {
   std::string text;
   if (!path || !ReadWhole(path, &text)) return 0;
   const std::vector<std::string> lines = SplitProgramLines(text);
@@ -150,10 +150,10 @@ int CTransform::ReadProgram(const char* path, CRefString& name, void* host, std:
   return 1;
 }
 
-int CTransform::ProgramFileFilter(const char* path) {
+int TransformProgramFileFilter(const char* path) {
   if (!path) return -50;
   const std::string file = std::filesystem::path(path).filename().string();
   if (file.size() < 4 || strcasecmp(file.c_str() + file.size() - 4, ".prg") != 0) return -50;
   CRefString name;
-  return ReadProgramName(path, name) ? 0 : -50;
+  return ReadTransformProgramName(path, name) ? 0 : -50;
 }

@@ -13,10 +13,12 @@
 #include "base/text_utils.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/mac/suitcase_export.h"
 #include "framework/progress/status_dlg.h"
 #include "model/font/font.h"
 #include "model/font/font_naming.h"
 #include "model/glyph/glyph.h"
+#include "platform/user_folders.h"
 #include "transform/action_base.h"
 #include "transform/transform_program.h"
 
@@ -265,6 +267,34 @@ std::string Text(const char* s) { return s ? s : ""; }
 
 // The kind number as an output the generate procedure writes.
 bool GenerateKind(int kind) { return kind == 0 || kind == 1 || kind == 2 || kind == 3 || kind == 6; }
+bool SuitcaseKind(int kind) { return kind == 30 || kind == 31; }
+
+// A suitcase output: the font generated into a private folder (TrueType
+// and OpenType sources as such, others as a PFB), then put into the
+// suitcase, which the writer replaces only when the whole export worked.
+int WriteSuitcase(OPENFONTLIST& list, int index, FONT* font, int sourceKind, const std::string& output,
+                  std::string* why) {
+  std::error_code ec;
+  const fs::path tmp = vx::MakePrivateTempDir("vx-transform-", ec);
+  if (ec) {
+    *why = "no temporary folder: " + ec.message();
+    return -1;
+  }
+  const int kind = sourceKind == 3 || sourceKind == 6 ? sourceKind : 1;
+  const std::string inner = (tmp / (fs::path(output).stem().string() + (kind == 3   ? ".ttf"
+                                                                        : kind == 6 ? ".otf"
+                                                                                    : ".pfb")))
+                                .string();
+  int result = list.GenerateFont(index, inner.c_str(), font->LayerCount() > 1 ? 1 : 0, kind);
+  if (result != 0) {
+    *why = FailureText(GenerateResultKey(result), list.failureDetail);
+  } else {
+    const int16_t sizes[] = {10, 12};
+    result = ExportSuitcase({{inner, -1}}, output, SuitcaseForkForPath(output), sizes, 2, why);
+  }
+  fs::remove_all(tmp, ec);
+  return result;
+}
 
 }  // namespace
 
@@ -375,7 +405,7 @@ std::vector<TRANSFORMFILERESULT> RunOnFontFiles(const TRANSFORMBATCH& batch,
         fr.message = "refused: the output was already written by this run";
       } else if (!batch.sameFolder && !fs::is_directory(batch.destination)) {
         fr.message = "the destination folder does not exist";
-      } else if (!GenerateKind(kind)) {
+      } else if (!GenerateKind(kind) && !SuitcaseKind(kind)) {
         fr.message = "this output format cannot be written yet";
       } else {
         int index = -1;
@@ -394,12 +424,19 @@ std::vector<TRANSFORMFILERESULT> RunOnFontFiles(const TRANSFORMBATCH& batch,
             for (int a = 0; a < program.count; ++a) program.data[a]->Apply(glyph, font, 0);
           }
           if (batch.rename) RenameTransformedFont(font, batch.nameSuffix.c_str());
-          const int result = list.GenerateFont(index, fr.output.c_str(), font->LayerCount() > 1 ? 1 : 0, kind);
+          int result;
+          std::string why;
+          if (SuitcaseKind(kind)) {
+            result = WriteSuitcase(list, index, font, OPENFONTLIST::KindFromExtension(path.c_str()), fr.output, &why);
+          } else {
+            result = list.GenerateFont(index, fr.output.c_str(), font->LayerCount() > 1 ? 1 : 0, kind);
+            if (result != 0) why = FailureText(GenerateResultKey(result), list.failureDetail);
+          }
           if (result == 0) {
             fr.written = true;
             written.insert(out);
           } else {
-            fr.message = FailureText(GenerateResultKey(result), list.failureDetail);
+            fr.message = why;
           }
           list.RemoveFont(index);
         }

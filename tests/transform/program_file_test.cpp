@@ -58,7 +58,7 @@ TEST_F(ProgramFile, EveryKindWritesAndReadsBack) {
   }
   const auto before = Steps();
   const std::string path = dir.path() + "/all.prg";
-  ASSERT_EQ(CTransform::WriteProgram(path.c_str(), "All kinds: one of each"), 1);
+  ASSERT_EQ(WriteTransformProgram(path.c_str(), "All kinds: one of each"), 1);
   const std::string text = ReadFile(path);
   EXPECT_EQ(text.substr(0, 49), "%%VELTRAX TRANSFORMATION: All kinds: one of each\n");
   EXPECT_EQ(text.substr(text.size() - 6), "%%END\n");
@@ -67,14 +67,14 @@ TEST_F(ProgramFile, EveryKindWritesAndReadsBack) {
   SetProgram({{0, "1 2 0"}});
   CRefString name;
   std::vector<std::string> rows;
-  ASSERT_EQ(CTransform::ReadProgram(path.c_str(), name, nullptr, &rows), 1);
+  ASSERT_EQ(ReadTransformProgram(path.c_str(), name, nullptr, &rows), 1);
   EXPECT_STREQ(name.c_str(), "All kinds: one of each");
   EXPECT_EQ(Steps(), before);
   EXPECT_EQ(rows.size(), size_t(kActionKindCount));
   CRefString only;
-  EXPECT_EQ(CTransform::ReadProgramName(path.c_str(), only), 1);
+  EXPECT_EQ(ReadTransformProgramName(path.c_str(), only), 1);
   EXPECT_STREQ(only.c_str(), "All kinds: one of each");
-  EXPECT_EQ(CTransform::ProgramFileFilter(path.c_str()), 0);
+  EXPECT_EQ(TransformProgramFileFilter(path.c_str()), 0);
 }
 
 TEST_F(ProgramFile, AcceptedLineForms) {
@@ -99,7 +99,7 @@ TEST_F(ProgramFile, AcceptedLineForms) {
     SetProgram({{2, ""}});
     const std::string path = dir.File("p.prg", c.text);
     CRefString name;
-    EXPECT_EQ(CTransform::ReadProgram(path.c_str(), name), 1) << c.name;
+    EXPECT_EQ(ReadTransformProgram(path.c_str(), name), 1) << c.name;
     EXPECT_EQ(Steps(), c.steps) << c.name;
     EXPECT_STREQ(name.c_str(), c.programName) << c.name;
   }
@@ -126,13 +126,13 @@ TEST_F(ProgramFile, DamagedFilesKeepTheCurrentProgram) {
     const auto before = Steps();
     const std::string path = dir.File("bad.prg", c.text);
     CRefString name = "kept";
-    EXPECT_EQ(CTransform::ReadProgram(path.c_str(), name), 0) << c.name;
+    EXPECT_EQ(ReadTransformProgram(path.c_str(), name), 0) << c.name;
     EXPECT_EQ(Steps(), before) << c.name;
     EXPECT_STREQ(name.c_str(), "kept") << c.name;
   }
   CRefString name;
-  EXPECT_EQ(CTransform::ReadProgram((dir.path() + "/missing.prg").c_str(), name), 0);
-  EXPECT_EQ(CTransform::ProgramFileFilter(dir.File("notes.txt", h + "P\n%%END\n").c_str()), -50);
+  EXPECT_EQ(ReadTransformProgram((dir.path() + "/missing.prg").c_str(), name), 0);
+  EXPECT_EQ(TransformProgramFileFilter(dir.File("notes.txt", h + "P\n%%END\n").c_str()), -50);
 }
 
 TEST_F(ProgramFile, LongLinesAreReadWhole) {
@@ -144,12 +144,12 @@ TEST_F(ProgramFile, LongLinesAreReadWhole) {
   text += padded + "\n%%END\n";
   SetProgram({});
   CRefString name;
-  ASSERT_EQ(CTransform::ReadProgram(dir.File("long.prg", text).c_str(), name), 1);
+  ASSERT_EQ(ReadTransformProgram(dir.File("long.prg", text).c_str(), name), 1);
   EXPECT_EQ(Steps(), (std::vector<std::pair<int, std::string>>{{0, "5 6 0"}}));
   // A program name of 600 characters reads back whole.
   const std::string longName(600, 'n');
-  ASSERT_EQ(CTransform::WriteProgram((dir.path() + "/n.prg").c_str(), longName.c_str()), 1);
-  ASSERT_EQ(CTransform::ReadProgram((dir.path() + "/n.prg").c_str(), name), 1);
+  ASSERT_EQ(WriteTransformProgram((dir.path() + "/n.prg").c_str(), longName.c_str()), 1);
+  ASSERT_EQ(ReadTransformProgram((dir.path() + "/n.prg").c_str(), name), 1);
   EXPECT_EQ(std::string(name.c_str()), longName);
 }
 
@@ -157,11 +157,11 @@ TEST_F(ProgramFile, WritingNeverLeavesAHalfFile) {
   SetProgram({{0, "1 2 0"}});
   const std::string path = dir.File("old.prg", "old content");
   // A folder that does not exist: nothing written, 0.
-  EXPECT_EQ(CTransform::WriteProgram((dir.path() + "/no/such/p.prg").c_str(), "P"), 0);
+  EXPECT_EQ(WriteTransformProgram((dir.path() + "/no/such/p.prg").c_str(), "P"), 0);
   // A name with line ends cannot break the header line.
-  ASSERT_EQ(CTransform::WriteProgram(path.c_str(), "two\nlines"), 1);
+  ASSERT_EQ(WriteTransformProgram(path.c_str(), "two\nlines"), 1);
   CRefString name;
-  ASSERT_EQ(CTransform::ReadProgram(path.c_str(), name), 1);
+  ASSERT_EQ(ReadTransformProgram(path.c_str(), name), 1);
   EXPECT_STREQ(name.c_str(), "two lines");
   EXPECT_EQ(Steps(), (std::vector<std::pair<int, std::string>>{{0, "1 2 0"}}));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/text_utils.h"
+#include "formats/mac/suitcase_export.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
@@ -179,13 +180,13 @@ TEST_F(Runs, FontFilesNeverReplaceTheirSources) {
   TRANSFORMBATCH slash = twice;
   slash.fonts = {src};
   slash.fileSuffix = "/../x", slash.fileSuffixFlag = 1;
-  TRANSFORMBATCH suitcase = slash;
-  suitcase.fileSuffixFlag = 0, suitcase.format = tfSuitcaseResource;
+  TRANSFORMBATCH unknown = slash;
+  unknown.fileSuffixFlag = 0, unknown.format = 42;
   TRANSFORMBATCH missing = slash;
   missing.fileSuffixFlag = 0, missing.fonts = {dir.path() + "/none.t1"};
   const Case cases[] = {
       {"same folder, same format, no suffix", same, {false}}, {"a file listed twice", twice, {true, false}},
-      {"a suffix leaving the folder", slash, {false}},        {"a format not written yet", suitcase, {false}},
+      {"a suffix leaving the folder", slash, {false}},        {"an unknown format", unknown, {false}},
       {"a file that cannot be opened", missing, {false}},
   };
   for (const Case& c : cases) {
@@ -200,6 +201,28 @@ TEST_F(Runs, FontFilesNeverReplaceTheirSources) {
   }
   EXPECT_EQ(RunCapture({"/usr/bin/cat", src}), bytes);
   EXPECT_FALSE(fs::exists(dir.path() + "/x.t1"));
+}
+
+TEST_F(Runs, FontFilesIntoSuitcases) {
+  TempDir dir;
+  const std::string src = dir.path() + "/a.t1";
+  fs::copy_file("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", src);
+  fs::create_directory(dir.path() + "/out");
+  for (int format : {tfSuitcase, tfDataForkSuitcase}) {
+    TRANSFORMBATCH batch;
+    batch.fonts = {src};
+    batch.destination = dir.path() + "/out";
+    batch.format = format;
+    const auto results = RunOnFontFiles(batch, nullptr);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0].written) << results[0].message;
+    std::vector<uint8_t> face;
+    bool postScript = false;
+    std::string why;
+    EXPECT_EQ(ReadSuitcaseFace(results[0].output, 0, &face, &postScript, &why), 0) << why;
+    EXPECT_TRUE(postScript);
+    EXPECT_GT(face.size(), 10000u);
+  }
 }
 
 TEST_F(Runs, RenamingAddsTheSuffixAndTheStyle) {
@@ -276,4 +299,11 @@ TEST(TransformCommand, WritesRenamedType1FontsAndRefusesToReplaceSources) {
   EXPECT_EQ(RunStatus(again, &output), 1);
   EXPECT_NE(output.find("refused"), std::string::npos) << output;
   EXPECT_EQ(RunCapture({"/usr/bin/cat", sources[0]}), before[0]);
+}
+
+TEST(GlyphList, MetricsTextKeepsWholeCodePoints) {
+  const char32_t codes[] = {U'/', U'a', U' ', 0xE9, 0x416, 0x1D11E, 0};
+  EXPECT_EQ(GlyphListFromCodes(codes), "/a \xC3\xA9\xD0\x96\xF0\x9D\x84\x9E");
+  std::u32string many(20000, U'x');
+  EXPECT_EQ(GlyphListFromCodes(many.c_str()).size(), 16384u);
 }
