@@ -21,6 +21,11 @@
 #include "platform/data_dir.h"
 #include "platform/platform_info.h"
 
+// The transform command lives with the transformations, which link above
+// this folder: declared here rather than included.
+int TransformCommand(int argc, char** argv);
+extern const char* const kTransformUsage;
+
 namespace {
 
 void PrintUsage(FILE* out) {
@@ -28,12 +33,14 @@ void PrintUsage(FILE* out) {
                "Usage: veltrax [OPTION]\n"
                "       veltrax info FILE\n"
                "       veltrax convert IN OUT\n"
+               "       veltrax transform PROGRAM.prg (--to DIR | --same-folder) [OPTIONS] FONT...\n"
                "A professional font editor: outlines, metrics and kerning, hinting,\n"
                "OpenType features, multiple masters and font generation.\n"
                "\n"
                "Commands:\n"
                "  info FILE      print what the font file holds\n"
                "  convert IN OUT open IN and write it as OUT, in the format of OUT's extension\n"
+               "%s"
                "\n"
                "Mac suitcases: IN may name one face of a suitcase or .dfont file with a\n"
                "'#N' suffix (X.dfont#1 is its second face; without one, the first is read).\n"
@@ -44,7 +51,8 @@ void PrintUsage(FILE* out) {
                "\n"
                "Options:\n"
                "  --version   print the program's version and exit\n"
-               "  --help      print this text and exit\n");
+               "  --help      print this text and exit\n",
+               kTransformUsage);
 }
 
 // Progress of the file procedures on standard error.
@@ -191,6 +199,7 @@ int main(int argc, char** argv) {
     std::printf("Veltrax %s (%s)\n", VX_VERSION, vx::PlatformName());
     return 0;
   }
+  if (std::strcmp(argv[1], "transform") == 0) return TransformCommand(argc - 2, argv + 2);
   bool info = std::strcmp(argv[1], "info") == 0 && argc == 3;
   bool convert = std::strcmp(argv[1], "convert") == 0 && argc == 4;
   if (info || convert) {

@@ -265,6 +265,9 @@ class GLYPH : public CONTOUR {
   void ApplyPointFunction(int layer, PointFunction f, const double* params, uint32_t reference, int flags);
   void Transform(int layer, double sx, double sy, uint32_t reference, int flags);
   void Skew(int layer, double kx, double ky, uint32_t reference, int flags);
+  // Counter-clockwise rotation by the angle whose sine and cosine are given,
+  // about the doubled reference point; the flags are those of Transform.
+  void TransformRotate(int layer, double sine, double cosine, uint32_t reference, int flags);
 
   void SetKerningPair(int right, int value, int layer, bool allLayers, const uint16_t* otherLayers);
   int FindKerningPair(int right) const;

@@ -467,6 +467,12 @@ void GLYPH::Skew(int layer, double kx, double ky, uint32_t ref, int flags) {
   ApplyPointFunction(layer, SkewPointCallback, p, ref, flags);
 }
 
+void GLYPH::TransformRotate(int layer, double sine, double cosine, uint32_t ref, int flags) {
+  if (!(flags & 32)) ClearTrueTypeCaches();
+  const double p[2] = {sine, cosine};
+  ApplyPointFunction(layer, RotatePointCallback, p, ref, flags);
+}
+
 // ---- FLATTENER ---------------------------------------------------------------
 
 FLATTENER::FLATTENER(const GLYPH* g, const DRAWPARAMS* p, const __RECT<long>* c, int* out, double s, uint16_t f,

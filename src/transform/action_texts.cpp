@@ -1,0 +1,539 @@
+// The kinds' constructors with their defaults, their parameter texts (read
+// with scanf forms tried in turn, written in the first, longest form) and
+// their one-line descriptions.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "framework/settings/options.h"
+#include "transform/action_kinds.h"
+#include "transform/action_support.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A single-precision real stored into an integer field: truncated toward
+// zero (held inside the 32-bit range).
+int32_t Trunc(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0f) return INT32_MAX;
+  if (v <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+int16_t Trunc16(float v) { return static_cast<int16_t>(Trunc(v)); }
+int Flag(int32_t v) { return v != 0; }
+
+CRefString Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+CRefString Text(const char* format, ...) {
+  CRefString s;
+  va_list args;
+  va_start(args, format);
+  s.FormatV(format, args);
+  va_end(args);
+  return s;
+}
+
+const char* CentreLetter(int mode) { return mode == 0 ? "Z" : mode == 1 ? "C" : mode == 2 ? "A" : "?"; }
+const char* BearingLetter(int mode) {
+  static const char* const letters[] = {"S", "I", "D", "N"};
+  return mode >= 0 && mode <= 3 ? letters[mode] : "?";
+}
+const char* WidthLetter(int mode) {
+  static const char* const letters[] = {"C", "L", "R", "K"};
+  return mode >= 0 && mode <= 3 ? letters[mode] : "?";
+}
+const char* BothLetter(int bits, int one, int two) {
+  static const char* const letters[] = {"N", "H", "V", "B"};
+  return letters[((bits & one) ? 1 : 0) | ((bits & two) ? 2 : 0)];
+}
+
+OPTIONS* Options() { return AfxGetOptions(); }
+
+}  // namespace
+
+// ---- SHIFT ----
+ACTION_SHIFT::ACTION_SHIFT(void* h) : ACTION_BASE(akShift, 532, "IDSA_SHIFT", "IDSA_SHIFT_L", acOutline, h) {}
+void ACTION_SHIFT::ParseParameters(const char* text) {
+  float a, b, c;
+  if (std::sscanf(text, " %f %f %f", &a, &b, &c) == 3) {
+    x = Trunc16(a), y = Trunc16(b), maskFlag = Trunc(c);
+  } else if (std::sscanf(text, " %f %f", &a, &b) == 2) {
+    x = Trunc16(a), y = Trunc16(b), maskFlag = 0;
+  }
+}
+CRefString ACTION_SHIFT::FormatParameters() { return Text("%d %d %d", x, y, maskFlag); }
+CRefString ACTION_SHIFT::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_SHIFT_F"), int(x), int(y));
+  if (maskFlag) s += " M";
+  return s;
+}
+
+// ---- MIRROR ----
+ACTION_MIRROR::ACTION_MIRROR(void* h) : ACTION_BASE(akMirror, 542, "IDSA_MIRROR", "IDSA_MIRROR_L", acOutline, h) {}
+void ACTION_MIRROR::ParseParameters(const char* text) {
+  int a, b, c;
+  if (std::sscanf(text, " %d %d %d", &a, &b, &c) == 3) {
+    horizontal = a, vertical = b, sidebearing = c;
+  } else if (std::sscanf(text, " %d %d", &a, &b) == 2) {
+    horizontal = a, vertical = b, sidebearing = 0;
+  }
+}
+CRefString ACTION_MIRROR::FormatParameters() { return Text("%d %d %d", horizontal, vertical, sidebearing); }
+CRefString ACTION_MIRROR::GetDescription() {
+  CRefString s = shortName;
+  if (horizontal || vertical) {
+    s += " [";
+    if (horizontal) s += "H";
+    if (vertical) s += "V";
+    s += "]";
+  }
+  if (sidebearing) s += " M";
+  return s;
+}
+
+// ---- SCALE ----
+ACTION_SCALE::ACTION_SCALE(void* h) : ACTION_BASE(akScale, 529, "IDSA_SCALE", "IDSA_SCALE_L", acOutline, h) {}
+void ACTION_SCALE::ParseParameters(const char* text) {
+  float a, b;
+  int c, d, e;
+  auto factor = [](float v) { return std::ceil(double(v) * 1000 - 0.5) / 1000; };
+  if (std::sscanf(text, " %f %f %d %d %d", &a, &b, &c, &d, &e) == 5) {
+    sx = factor(a), sy = factor(b), hints = c, centre = d, metrics = e;
+  } else if (std::sscanf(text, " %f %f %d %d", &a, &b, &c, &d) == 4) {
+    sx = factor(a), sy = factor(b), hints = c, centre = d, metrics = 0;
+  } else if (std::sscanf(text, " %f %f %d", &a, &b, &c) == 3) {
+    sx = factor(a), sy = factor(b), hints = c, centre = 0, metrics = 0;
+  }
+}
+CRefString ACTION_SCALE::FormatParameters() {
+  return Text("%.6g %.6g %d %d %d", sx, sy, Flag(hints), centre, Flag(metrics));
+}
+CRefString ACTION_SCALE::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_SCALE_F"), sx * 100, sy * 100, int(centre));
+  s += " ";
+  if (hints) s += "H";
+  if (metrics) s += "M";
+  s += CentreLetter(centre);
+  return s;
+}
+
+// ---- ROTATE ----
+ACTION_ROTATE::ACTION_ROTATE(void* h)
+    : ACTION_BASE(akRotate, 296, "IDSA_ROTATE", "IDSA_ROTATE_L", acOutline, h), angle(15 * kPi / 180) {}
+void ACTION_ROTATE::ParseParameters(const char* text) {
+  float d;
+  int c, m, px, py;
+  if (std::sscanf(text, " %f %d %d %d %d", &d, &c, &m, &px, &py) == 5) {
+    angle = double(d) * kPi / 180, clockwise = c, centre = m, cx = int16_t(px), cy = int16_t(py);
+  }
+}
+CRefString ACTION_ROTATE::FormatParameters() {
+  return Text("%.2f %d %d %d %d", angle * 180 / kPi, Flag(clockwise), centre, centre == 3 ? cx : 0,
+              centre == 3 ? cy : 0);
+}
+CRefString ACTION_ROTATE::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_ROTATE_F"), angle * 180 / kPi);
+  s += clockwise ? "CW) " : "CCW) ";
+  if (centre == 3)
+    s += Text("[%d, %d]", cx, cy);
+  else
+    s += CentreLetter(centre);
+  return s;
+}
+
+// ---- SLANT ----
+ACTION_SLANT::ACTION_SLANT(void* h)
+    : ACTION_BASE(akSlant, 530, "IDSA_SLANT", "IDSA_SLANT_L", acOutline, h), angle(12 * kPi / 180) {}
+void ACTION_SLANT::ParseParameters(const char* text) {
+  float d;
+  int a, b;
+  if (std::sscanf(text, " %f %d %d", &d, &a, &b) == 3) {
+    angle = double(d) * kPi / 180, direction = a, centre = b;
+  } else if (std::sscanf(text, " %f %d", &d, &a) == 2) {
+    angle = double(d) * kPi / 180, direction = a, centre = 0;
+  }
+}
+CRefString ACTION_SLANT::FormatParameters() { return Text("%.2f %d %d", angle * 180 / kPi, direction, centre); }
+CRefString ACTION_SLANT::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_SLANT_F"), angle * 180 / kPi);
+  s += direction ? "L)" : "R)";
+  s += CentreLetter(centre);
+  return s;
+}
+
+// ---- REMOVE ----
+ACTION_REMOVE::ACTION_REMOVE(void* h) : ACTION_BASE(akRemove, 533, "IDSA_REMOVE", "IDSA_REMOVE_L", acHinting, h) {}
+void ACTION_REMOVE::ParseParameters(const char* text) {
+  unsigned a;
+  if (std::sscanf(text, " %x", &a) == 1) mask = int32_t(a);
+}
+CRefString ACTION_REMOVE::FormatParameters() { return Text("%.4X", unsigned(mask)); }
+CRefString ACTION_REMOVE::GetDescription() {
+  CRefString s = shortName;
+  s += " [";
+  s += BothLetter(mask, 1, 2);
+  if (mask & 4) s += "L";
+  s += " ";
+  s += BothLetter(mask, 16, 32);
+  s += "]";
+  return s;
+}
+
+// ---- Kinds without parameters ----
+ACTION_AUTOHINT::ACTION_AUTOHINT(void* h)
+    : ACTION_BASE(akAutohint, -1, "IDSA_AUTOHINT", "IDSA_AUTOHINT_L", acHinting, h) {}
+ACTION_TT_AUTOHINT::ACTION_TT_AUTOHINT(void* h)
+    : ACTION_BASE(akTTAutohint, -1, "IDSA_TT_AUTOHINT", "IDSA_TT_AUTOHINT_L", acHinting, h) {}
+ACTION_AUTOREPLACE::ACTION_AUTOREPLACE(void* h)
+    : ACTION_BASE(akAutoReplace, -1, "IDSA_AUTOREPLACE", "IDSA_AUTOREPLACE_L", acHinting, h) {}
+ACTION_TOLINKS::ACTION_TOLINKS(void* h)
+    : ACTION_BASE(akToLinks, -1, "IDSA_TO_LINKS", "IDSA_TO_LINKS_L", acHinting, h) {}
+ACTION_TOHINTS::ACTION_TOHINTS(void* h)
+    : ACTION_BASE(akToHints, -1, "IDSA_TO_HINTS", "IDSA_TO_HINTS_L", acHinting, h) {}
+ACTION_DECOMPOSE::ACTION_DECOMPOSE(void* h)
+    : ACTION_BASE(akDecompose, -1, "IDSA_DECOMPOSE", "IDSA_DECOMPOSE_L", acOutline, h) {}
+ACTION_CONVERT3::ACTION_CONVERT3(void* h) : ACTION_BASE(akConvert3, -1, "IDSA_T1", "IDSA_T1_L", acOutline, h) {}
+ACTION_CONVERT2::ACTION_CONVERT2(void* h) : ACTION_BASE(akConvert2, -1, "IDSA_TT", "IDSA_TT_L", acOutline, h) {}
+ACTION_ALIGNMENT::ACTION_ALIGNMENT(void* h)
+    : ACTION_BASE(akAlignment, -1, "IDSA_CONNECTIONS", "IDSA_CONNECTIONS_L", acOutline, h) {}
+ACTION_EXTREMES::ACTION_EXTREMES(void* h)
+    : ACTION_BASE(akExtremes, -1, "IDSA_EXTREMES", "IDSA_EXTREMES_L", acOutline, h) {}
+ACTION_OVERLAP::ACTION_OVERLAP(void* h)
+    : ACTION_BASE(akOverlap, -1, "IDSA_REMOVE_OVERLAP", "IDSA_REMOVE_OVERLAP_L", acOutline, h) {}
+ACTION_ALIGNWIDTH::ACTION_ALIGNWIDTH(void* h)
+    : ACTION_BASE(akAlignWidth, -1, "IDSA_CENTER", "IDSA_CENTER_L", acMetrics, h) {}
+ACTION_MAKELAYER::ACTION_MAKELAYER(void* h)
+    : ACTION_BASE(akMakeLayer, -1, "IDSA_MAKELAYER", "IDSA_MAKELAYER_L", acOutline, h) {}
+ACTION_DROP_TTH::ACTION_DROP_TTH(void* h)
+    : ACTION_BASE(akDropTTH, -1, "IDSA_DROP_TTH", "IDSA_DROP_TTH_L", acHinting, h) {}
+ACTION_TT_REASSIGN::ACTION_TT_REASSIGN(void* h)
+    : ACTION_BASE(akTTReassign, -1, "IDSA_TT_REASSIGN", "IDSA_TT_REASSIGN_L", acHinting, h) {}
+ACTION_TT_REASSIGNZONES::ACTION_TT_REASSIGNZONES(void* h)
+    : ACTION_BASE(akTTReassignZones, -1, "IDSA_TT_REASSIGNZONES", "IDSA_TT_REASSIGNZONES_L", acHinting, h) {}
+
+// ---- REVERSE_ALL ----
+ACTION_REVERSE_ALL::ACTION_REVERSE_ALL(void* h)
+    : ACTION_BASE(akReverseAll, 561, "IDSA_REVERSE", "IDSA_REVERSE_L", acOutline, h) {}
+void ACTION_REVERSE_ALL::ParseParameters(const char* text) {
+  int a;
+  if (std::sscanf(text, " %d", &a) == 1) mode = a;
+}
+CRefString ACTION_REVERSE_ALL::FormatParameters() { return Text("%.4X", unsigned(mode)); }
+CRefString ACTION_REVERSE_ALL::GetDescription() {
+  CRefString s = shortName;
+  s += " [";
+  s += mode == 0 ? "N" : mode == 1 ? "TT" : mode == 2 ? "T1" : "";
+  s += "]";
+  return s;
+}
+
+// ---- WIDTH ----
+ACTION_WIDTH::ACTION_WIDTH(void* h) : ACTION_BASE(akWidth, 534, "IDSA_WIDTH", "IDSA_WIDTH_L", acMetrics, h) {}
+void ACTION_WIDTH::ParseParameters(const char* text) {
+  int a, b, c;
+  if (std::sscanf(text, " %d %d %d", &a, &b, &c) == 3) {
+    width = a, mode = b, maskFlag = c;
+  } else if (std::sscanf(text, " %d %d", &a, &b) == 2) {
+    width = a, mode = b, maskFlag = 0;
+  }
+}
+CRefString ACTION_WIDTH::FormatParameters() { return Text("%d %d %d", width, mode, maskFlag); }
+CRefString ACTION_WIDTH::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_WIDTH_F"), int(width), WidthLetter(mode), maskFlag ? " m" : "");
+  return s;
+}
+
+// ---- BEARING ----
+// One scan of the nine-field form; the number of fields it converted
+// chooses the form (9, 8, 7; 5 and 4 the short forms), any other count
+// changes nothing.
+ACTION_BEARING::ACTION_BEARING(void* h)
+    : ACTION_BASE(akBearing, 535, "IDSA_BEARINGS", "IDSA_BEARINGS_L", acMetrics, h) {}
+void ACTION_BEARING::ParseParameters(const char* text) {
+  float l, r, lm, rm, h1, h2;
+  int m, mk, c;
+  const int n = std::sscanf(text, " %f %f %f %f %d %f %f %d %d", &l, &r, &lm, &rm, &m, &h1, &h2, &mk, &c);
+  switch (n) {
+    case 9:
+    case 8:
+    case 7:
+      left = Trunc(l), right = Trunc(r), leftMode = Trunc(lm), rightMode = Trunc(rm), measure = m;
+      height1 = Trunc(h1), height2 = Trunc(h2);
+      maskFlag = n >= 8 ? mk : 0;
+      compensate = n == 9 ? c : 0;
+      break;
+    case 5:
+    case 4:
+      left = Trunc(l), right = Trunc(r), leftMode = Trunc(lm), rightMode = Trunc(rm);
+      maskFlag = n == 5 ? m : 0;
+      height1 = height2 = measure = compensate = 0;
+      break;
+    default:
+      break;
+  }
+}
+CRefString ACTION_BEARING::FormatParameters() {
+  return Text("%d %d %d %d %d %d %d %d %d", left, right, leftMode, rightMode, measure, height1, height2, maskFlag,
+              compensate);
+}
+CRefString ACTION_BEARING::GetDescription() {
+  CRefString s;
+  const char* m = maskFlag ? " m" : "";
+  if (measure)
+    s.Format(STRINGID("IDSA_BEARINGS_FL"), BearingLetter(leftMode), int(left), BearingLetter(rightMode), int(right),
+             int(height1), int(height2), m);
+  else
+    s.Format(STRINGID("IDSA_BEARINGS_F"), BearingLetter(leftMode), int(left), BearingLetter(rightMode), int(right), m);
+  if (compensate) s += " c";
+  return s;
+}
+
+// ---- AUTOSPACING ----
+// The indices select rows of fixed tables: a program file is outside input,
+// so they are held to 0..4 when read.
+ACTION_AUTOSPACING::ACTION_AUTOSPACING(void* h)
+    : ACTION_BASE(akAutoSpacing, 547, "IDSA_AUTOSPACE", "IDSA_AUTOSPACE_L", acMetrics, h) {}
+void ACTION_AUTOSPACING::ParseParameters(const char* text) {
+  float a, b;
+  if (std::sscanf(text, " %f %f", &a, &b) == 2) {
+    spacing = std::clamp(Trunc(a), 0, 4), proportion = std::clamp(Trunc(b), 0, 4);
+  }
+}
+CRefString ACTION_AUTOSPACING::FormatParameters() { return Text("%d %d", spacing, proportion); }
+CRefString ACTION_AUTOSPACING::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_AUTOSPACE_F"), int(spacing), int(proportion));
+  return s;
+}
+
+// ---- BOLD ----
+ACTION_BOLD::ACTION_BOLD(void* hd) : ACTION_BASE(akBold, 536, "IDSA_BOLD", "IDSA_BOLD_F", acEffects, hd) {}
+void ACTION_BOLD::ParseParameters(const char* text) {
+  float a, b;
+  int c, d, e;
+  if (std::sscanf(text, " %f %f %d %d %d", &a, &b, &c, &d, &e) == 5) {
+    h = Trunc16(a), v = Trunc16(b), keepHeight = c, rFlag = d, style = e;
+  }
+}
+CRefString ACTION_BOLD::FormatParameters() {
+  return Text("%d %d %d %d %d", h, v, Flag(keepHeight), Flag(rFlag), style);
+}
+CRefString ACTION_BOLD::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID(style != 0 ? "IDSA_BOLD_F1" : "IDSA_BOLD_F2"), int(h), int(v));
+  if (keepHeight) s += "K";
+  if (rFlag) s += "R";
+  return s;
+}
+
+// ---- COLLEGE ----
+ACTION_COLLEGE::ACTION_COLLEGE(void* h) : ACTION_BASE(akCollege, 543, "IDSA_COLLEGE", "IDSA_COLLEGE_L", acEffects, h) {}
+void ACTION_COLLEGE::ParseParameters(const char* text) {
+  float a, b;
+  if (std::sscanf(text, " %f %f", &a, &b) == 2) first = Trunc(a), second = Trunc(b);
+}
+CRefString ACTION_COLLEGE::FormatParameters() { return Text("%d %d", first, second); }
+CRefString ACTION_COLLEGE::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_COLLEGE_F"), int(first), int(second));
+  return s;
+}
+
+// ---- SHADOW and 3D ----
+ACTION_SHADOW::ACTION_SHADOW(void* h) : ACTION_SHADOW(akShadow, "IDSA_SHADOW", "IDSA_SHADOW_L", h) {}
+ACTION_SHADOW::ACTION_SHADOW(int kind, const char* nameId, const char* longNameId, void* h)
+    : ACTION_BASE(kind, 541, nameId, longNameId, acEffects, h) {}
+ACTION_3D::ACTION_3D(void* h) : ACTION_SHADOW(ak3D, "IDSA_EXTRUDE", "IDSA_EXTRUDE_L", h) {}
+void ACTION_SHADOW::ParseParameters(const char* text) {
+  float a, b, c;
+  if (std::sscanf(text, " %f %f %f", &a, &b, &c) == 3) x = Trunc16(a), y = Trunc16(b), width = Trunc(c);
+}
+CRefString ACTION_SHADOW::FormatParameters() { return Text("%d %d %d", x, y, width); }
+CRefString ACTION_SHADOW::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_SHADOW_F"), int(x), int(y), int(width));
+  return s;
+}
+CRefString ACTION_3D::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_EXTRUDE_F"), int(x), int(y), int(width));
+  return s;
+}
+
+// ---- 3DROTATE ----
+ACTION_3DROTATE::ACTION_3DROTATE(void* h) : ACTION_BASE(ak3DRotate, 540, "IDSA_3D", "IDSA_3D_L", acEffects, h) {}
+void ACTION_3DROTATE::ParseParameters(const char* text) {
+  float a, b;
+  if (std::sscanf(text, " %f %f", &a, &b) == 2) yAngle = a, zAngle = b;
+}
+CRefString ACTION_3DROTATE::FormatParameters() { return Text("%f %f", yAngle, zAngle); }
+CRefString ACTION_3DROTATE::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_3D_F"), yAngle * 180 / kPi, zAngle * 180 / kPi);
+  return s;
+}
+
+// ---- GRADIENT ----
+ACTION_GRADIENT::ACTION_GRADIENT(void* h)
+    : ACTION_BASE(akGradient, 545, "IDSA_GRADIENT", "IDSA_GRADIENT_L", acEffects, h),
+      lower(Options() ? Options()->FitDescender : -400),
+      upper(Options() ? Options()->FitAscender : 1000) {}
+void ACTION_GRADIENT::ParseParameters(const char* text) {
+  float a, b, c, d, e;
+  if (std::sscanf(text, " %f %f %f %f %f", &a, &b, &c, &d, &e) == 5)
+    lower = Trunc(a), upper = Trunc(b), steps = Trunc(c), direction = Trunc(d), spare = Trunc(e);
+}
+CRefString ACTION_GRADIENT::FormatParameters() { return Text("%d %d %d %d %d", lower, upper, steps, direction, spare); }
+CRefString ACTION_GRADIENT::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_GRADIENT_F"), int(steps), int(lower), int(upper), int(spare));
+  s += direction ? "T-B" : "B-T";
+  return s;
+}
+
+// ---- RANDOM ----
+ACTION_RANDOM::ACTION_RANDOM(void* hd) : ACTION_BASE(akRandom, 564, "IDSA_RANDOM", "IDSA_RANDOM_L", acEffects, hd) {}
+void ACTION_RANDOM::ParseParameters(const char* text) {
+  float a, b;
+  if (std::sscanf(text, " %f %f", &a, &b) == 2) h = Trunc16(a), v = Trunc16(b);
+}
+CRefString ACTION_RANDOM::FormatParameters() { return Text("%d %d", h, v); }
+CRefString ACTION_RANDOM::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_RANDOM_F"), int(h), int(v) * 100);
+  return s;
+}
+
+// ---- ENVELOPE ----
+ACTION_ENVELOPE::ACTION_ENVELOPE(void* h)
+    : ACTION_BASE(akEnvelope, 551, "IDSA_ENVELOPE", "IDSA_ENVELOPE_L", acEffects, h) {}
+void ACTION_ENVELOPE::ParseParameters(const char* text) {
+  float a, b, c;
+  if (std::sscanf(text, " %f %f %f", &a, &b, &c) == 3) preset = Trunc(a), amount = Trunc(b), random = Trunc(c);
+}
+CRefString ACTION_ENVELOPE::FormatParameters() { return Text("%d %d %d", preset, amount, random); }
+CRefString ACTION_ENVELOPE::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_ENVELOPE_F"), int(preset), int(amount));
+  if (random) s += " R";
+  return s;
+}
+
+// ---- OPTIMIZE ----
+ACTION_OPTIMIZE::ACTION_OPTIMIZE(void* h)
+    : ACTION_BASE(akOptimize, 27284, "IDSA_OPTIMIZE", "IDSA_OPTIMIZE_L", acOutline, h) {}
+void ACTION_OPTIMIZE::ParseParameters(const char* text) {
+  int a, b;
+  if (std::sscanf(text, " %d %d", &a, &b) == 2) first = a, second = b;
+}
+CRefString ACTION_OPTIMIZE::FormatParameters() { return Text("%d %d", first, second); }
+CRefString ACTION_OPTIMIZE::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_OPTIMIZE_F"), int(first), int(second));
+  return s;
+}
+
+// ---- ADJUST ----
+ACTION_ADJUST::ACTION_ADJUST(void* h) : ACTION_BASE(akAdjust, 27310, "IDSA_ADJUST", "IDSA_ADJUST_L", acMetrics, h) {}
+void ACTION_ADJUST::ParseParameters(const char* text) {
+  unsigned a;
+  int b, c, d, e;
+  if (std::sscanf(text, " %x %d %d %d %d", &a, &b, &c, &d, &e) == 5) {
+    parts = int16_t(a), value = b, percent = c, maskFlag = d, compensate = e;
+  } else if (std::sscanf(text, " %x %d %d %d", &a, &b, &c, &d) == 4) {
+    parts = int16_t(a), value = b, percent = c, maskFlag = d, compensate = 1;
+  }
+}
+CRefString ACTION_ADJUST::FormatParameters() {
+  return Text("%.1x %d %d %d %d", unsigned(uint16_t(parts)), value, percent, maskFlag, compensate);
+}
+CRefString ACTION_ADJUST::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_ADJUST_F"), int(parts), int(value), percent ? "%" : "units", maskFlag ? " m" : "");
+  if (measure) s += " L";
+  if (compensate) s += " c";
+  return s;
+}
+
+// ---- BLEND ----
+ACTION_BLEND::ACTION_BLEND(void* h) : ACTION_BASE(akBlend, 27368, "IDSA_BLEND", "IDSA_BLEND_L", acOutline, h) {}
+void ACTION_BLEND::ParseParameters(const char* text) {
+  float a;
+  if (std::sscanf(text, " %f", &a) == 1) percentage = Trunc(a);
+}
+CRefString ACTION_BLEND::FormatParameters() { return Text("%d", percentage); }
+CRefString ACTION_BLEND::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_BLEND_F"), int(percentage));
+  return s;
+}
+
+// ---- PARALLEL ----
+ACTION_PARALLEL::ACTION_PARALLEL(void* h)
+    : ACTION_BASE(akParallel, 568, "IDSA_PARALLEL", "IDSA_PARALLEL_L", acEffects, h) {}
+void ACTION_PARALLEL::ParseParameters(const char* text) {
+  int a, b, c, d, e;
+  if (std::sscanf(text, " %d %d %d %d %d", &a, &b, &c, &d, &e) == 5)
+    x = int16_t(a), y = int16_t(b), side = c, connect = d, replace = e;
+}
+CRefString ACTION_PARALLEL::FormatParameters() { return Text("%d %d %d %d %d", x, y, side, connect, replace); }
+CRefString ACTION_PARALLEL::GetDescription() {
+  char code[4] = {side == 0 ? 'L' : side == 1 ? 'R' : 'B', connect ? 'C' : 'O', replace ? 'R' : ' ', 0};
+  CRefString s;
+  s.Format(STRINGID("IDSA_PARALLEL_F"), int(x), int(y), code);
+  return s;
+}
+
+// ---- EXPAND ----
+ACTION_EXPAND::ACTION_EXPAND(void* h) : ACTION_BASE(akExpand, 566, "IDSA_EXPAND", "IDSA_EXPAND_L", acEffects, h) {}
+void ACTION_EXPAND::ParseParameters(const char* text) {
+  int a, b, c, d, e, f;
+  if (std::sscanf(text, " %d %d %d %d %d %d", &a, &b, &c, &d, &e, &f) == 6)
+    width = a, angle = b, size = c, penMode = d, style1 = e, style2 = f;
+}
+CRefString ACTION_EXPAND::FormatParameters() {
+  return Text("%d %d %d %d %d %d", width, angle, size, penMode, style1, style2);
+}
+CRefString ACTION_EXPAND::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_EXPAND_F"), int(width), int(angle), int(size), int(penMode), int(style1), int(style2));
+  return s;
+}
+
+// ---- ADDNODES ----
+ACTION_ADDNODES::ACTION_ADDNODES(void* h)
+    : ACTION_BASE(akAddNodes, 567, "IDSA_ADDNODES", "IDSA_ADDNODES_L", acEffects, h) {}
+void ACTION_ADDNODES::ParseParameters(const char* text) {
+  float a, b, c;
+  if (std::sscanf(text, " %f %f %f", &a, &b, &c) == 3) step = Trunc(a), random = Trunc(b), linesOnly = Trunc(c);
+}
+CRefString ACTION_ADDNODES::FormatParameters() { return Text("%d %d %d", step, random, linesOnly); }
+CRefString ACTION_ADDNODES::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_ADDNODES_F"), int(step), int(random), int(linesOnly));
+  return s;
+}
+
+// ---- CLEANUP ----
+ACTION_CLEANUP::ACTION_CLEANUP(void* h) : ACTION_BASE(akCleanup, 27473, nullptr, nullptr, acOutline, h) {
+  shortName = "Clean Up";
+  longName = "Clean Up Paths";
+}
+void ACTION_CLEANUP::ParseParameters(const char* text) {
+  int a, b;
+  if (std::sscanf(text, " %d %d", &a, &b) == 2) extra = a, preset = b, fitting = b > 0 ? 1 : 0;
+}
+CRefString ACTION_CLEANUP::FormatParameters() { return Text("%d %d", extra, fitting ? preset : 0); }
+CRefString ACTION_CLEANUP::GetDescription() {
+  CRefString s;
+  s.Format(STRINGID("IDSA_CLEANUP_F"), extra ? 'E' : ' ', int(fitting ? preset : 0));
+  return s;
+}

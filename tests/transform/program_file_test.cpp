@@ -1,0 +1,167 @@
+// Transformation program files: a program of every kind written and read
+// back, the accepted line forms, and damaged files that must leave the
+// current program as it was.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/test_files.h"
+#include "transform/action_kinds.h"
+#include "transform/transform_program.h"
+
+namespace {
+
+// (type, parameter text) of every step of the current program.
+std::vector<std::pair<int, std::string>> Steps() {
+  std::vector<std::pair<int, std::string>> out;
+  const EXARRAY<ACTION_BASE*>& p = TransformProgram();
+  for (int i = 0; i < p.count; ++i) out.emplace_back(p.data[i]->type, p.data[i]->FormatParameters().c_str());
+  return out;
+}
+
+void SetProgram(std::initializer_list<std::pair<int, const char*>> steps) {
+  FreeTransformProgram();
+  for (auto [type, text] : steps) {
+    ACTION_BASE* a = ACTION_BASE::Create(type, nullptr);
+    a->ParseParameters(text);
+    AppendToProgram(a);
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ProgramFile : public ::testing::Test {
+ protected:
+  void TearDown() override { FreeTransformProgram(); }
+  TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(ProgramFile, EveryKindWritesAndReadsBack) {
+  FreeTransformProgram();
+  for (int k = kActionKindCount - 1; k >= 0; --k) {
+    ACTION_BASE* a = ACTION_BASE::Create(k, nullptr);
+    // Non-default values where the kind has parameters.
+    if (k == akScale) a->ParseParameters("1.5 0.25 0 2 1");
+    if (k == akBearing) a->ParseParameters("-10 30 2 1 1 -100 700 1 0");
+    if (k == akRotate) a->ParseParameters("-33.5 0 3 12 -7");
+    AppendToProgram(a);
+  }
+  const auto before = Steps();
+  const std::string path = dir.path() + "/all.prg";
+  ASSERT_EQ(WriteTransformProgram(path.c_str(), "All kinds: one of each"), 1);
+  const std::string text = ReadFile(path);
+  EXPECT_EQ(text.substr(0, 49), "%%VELTRAX TRANSFORMATION: All kinds: one of each\n");
+  EXPECT_EQ(text.substr(text.size() - 6), "%%END\n");
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+
+  SetProgram({{0, "1 2 0"}});
+  CRefString name;
+  std::vector<std::string> rows;
+  ASSERT_EQ(ReadTransformProgram(path.c_str(), name, nullptr, &rows), 1);
+  EXPECT_STREQ(name.c_str(), "All kinds: one of each");
+  EXPECT_EQ(Steps(), before);
+  EXPECT_EQ(rows.size(), size_t(kActionKindCount));
+  CRefString only;
+  EXPECT_EQ(ReadTransformProgramName(path.c_str(), only), 1);
+  EXPECT_STREQ(only.c_str(), "All kinds: one of each");
+  EXPECT_EQ(TransformProgramFileFilter(path.c_str()), 0);
+}
+
+TEST_F(ProgramFile, AcceptedLineForms) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<int, std::string>> steps;
+    const char* programName;
+  };
+  const std::string h = "%%VELTRAX TRANSFORMATION: ";
+  const Case cases[] = {
+      {"empty program", h + "P\n%%END\n", {}, "P"},
+      {"empty name", h + "\n3 : 90 0 0 0 0\n%%END\n", {{3, "90.00 0 0 0 0"}}, ""},
+      {"blanks before the id, no blanks at the colon", h + "Q\n  12:text\n%%END", {{12, ""}}, "Q"},
+      {"parameter text with colons", h + "R\n18 : 610 : 2\n%%END\n", {{18, "600 0 0"}}, "R"},
+      {"CR line ends", h + "S\r0 : 5 6 0\r%%END\r", {{0, "5 6 0"}}, "S"},
+      {"CR LF line ends", h + "T\r\n0 : 5 6 0\r\n%%END\r\n", {{0, "5 6 0"}}, "T"},
+      {"LF CR line ends", h + "U\n\r0 : 5 6 0\n\r%%END\n\r", {{0, "5 6 0"}}, "U"},
+      {"text after %%END", h + "V\n0 : 1 1 0\n%%END of it\n0 : 2 2 0\n", {{0, "1 1 0"}}, "V"},
+  };
+  for (const Case& c : cases) {
+    SetProgram({{2, ""}});
+    const std::string path = dir.File("p.prg", c.text);
+    CRefString name;
+    EXPECT_EQ(ReadTransformProgram(path.c_str(), name), 1) << c.name;
+    EXPECT_EQ(Steps(), c.steps) << c.name;
+    EXPECT_STREQ(name.c_str(), c.programName) << c.name;
+  }
+}
+
+TEST_F(ProgramFile, DamagedFilesKeepTheCurrentProgram) {
+  const std::string h = "%%VELTRAX TRANSFORMATION: ";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no header", "0 : 1 1 0\n%%END\n"},
+      {"header without its final blank", "%%VELTRAX TRANSFORMATION:\n%%END\n"},
+      {"type id 41", h + "P\n3 : 10 0 0 0 0\n41 : 1\n%%END\n"},
+      {"type id -1", h + "P\n3 : 10 0 0 0 0\n-1 : 1\n%%END\n"},
+      {"no number before the colon", h + "P\nx : 1\n%%END\n"},
+      {"a line without colon", h + "P\n3 : 10 0 0 0 0\nnothing\n%%END\n"},
+      {"no %%END", h + "P\n3 : 10 0 0 0 0\n"},
+      {"empty file", ""},
+  };
+  for (const Case& c : cases) {
+    SetProgram({{18, "640 1 0"}, {14, "0"}});
+    const auto before = Steps();
+    const std::string path = dir.File("bad.prg", c.text);
+    CRefString name = "kept";
+    EXPECT_EQ(ReadTransformProgram(path.c_str(), name), 0) << c.name;
+    EXPECT_EQ(Steps(), before) << c.name;
+    EXPECT_STREQ(name.c_str(), "kept") << c.name;
+  }
+  CRefString name;
+  EXPECT_EQ(ReadTransformProgram((dir.path() + "/missing.prg").c_str(), name), 0);
+  EXPECT_EQ(TransformProgramFileFilter(dir.File("notes.txt", h + "P\n%%END\n").c_str()), -50);
+}
+
+TEST_F(ProgramFile, LongLinesAreReadWhole) {
+  // A 600-character action line: one line, not 511 characters and a rest
+  // ("18 : 700 1 1" and blanks) that would be read as a second action.
+  std::string text = "%%VELTRAX TRANSFORMATION: P\n";
+  std::string padded = "0 : 5 6 0" + std::string(501, ' ') + "18 : 700 1 1" + std::string(78, ' ');
+  ASSERT_EQ(padded.size(), 600u);
+  text += padded + "\n%%END\n";
+  SetProgram({});
+  CRefString name;
+  ASSERT_EQ(ReadTransformProgram(dir.File("long.prg", text).c_str(), name), 1);
+  EXPECT_EQ(Steps(), (std::vector<std::pair<int, std::string>>{{0, "5 6 0"}}));
+  // A program name of 600 characters reads back whole.
+  const std::string longName(600, 'n');
+  ASSERT_EQ(WriteTransformProgram((dir.path() + "/n.prg").c_str(), longName.c_str()), 1);
+  ASSERT_EQ(ReadTransformProgram((dir.path() + "/n.prg").c_str(), name), 1);
+  EXPECT_EQ(std::string(name.c_str()), longName);
+}
+
+TEST_F(ProgramFile, WritingNeverLeavesAHalfFile) {
+  SetProgram({{0, "1 2 0"}});
+  const std::string path = dir.File("old.prg", "old content");
+  // A folder that does not exist: nothing written, 0.
+  EXPECT_EQ(WriteTransformProgram((dir.path() + "/no/such/p.prg").c_str(), "P"), 0);
+  // A name with line ends cannot break the header line.
+  ASSERT_EQ(WriteTransformProgram(path.c_str(), "two\nlines"), 1);
+  CRefString name;
+  ASSERT_EQ(ReadTransformProgram(path.c_str(), name), 1);
+  EXPECT_STREQ(name.c_str(), "two lines");
+  EXPECT_EQ(Steps(), (std::vector<std::pair<int, std::string>>{{0, "1 2 0"}}));
+}
