@@ -43,6 +43,14 @@ FT_Error RequestFace(FTC_FaceID faceID, FT_Library library, FT_Pointer requestDa
   return 0;
 }
 
+bool HasInk(const FT_Bitmap& bm) {
+  int32_t pitch = bm.pitch < 0 ? -bm.pitch : bm.pitch;
+  const uint8_t* first = bm.pitch < 0 ? bm.buffer - ptrdiff_t(pitch) * (int32_t(bm.rows) - 1) : bm.buffer;
+  for (size_t i = 0, n = size_t(pitch) * bm.rows; i < n; ++i)
+    if (first[i]) return true;
+  return false;
+}
+
 FIEPoint Pixel(const FT_Vector* v) { return FIEPoint{float(v->x) / 64.0f, float(-v->y) / 64.0f}; }
 
 int MoveTo(const FT_Vector* to, void* user) {
@@ -299,7 +307,9 @@ int32_t CFIEFTScaler::Render(bool byChar, uint32_t value, PixMap** bitmap, FIEGl
   }
   if (!bitmap) return error = 0;
   Rect box{int16_t(-top), int16_t(left), int16_t(rows - top), int16_t(left + width)};
-  if (IsEmptyRect(box) || !bm.buffer) {
+  // FreeType's black-and-white rasteriser keeps a blank pixel for empty
+  // glyphs such as the space: a glyph that covers no pixel has no bitmap.
+  if (IsEmptyRect(box) || !bm.buffer || !HasInk(bm)) {
     *bitmap = nullptr;
     return error = 0;
   }

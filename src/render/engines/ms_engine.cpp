@@ -177,14 +177,10 @@ int32_t CFIEMSScalerScaler::Render(int32_t requested, uint32_t value, PixMap** b
   FT_GlyphSlot slot = face_->glyph;
   int32_t advance = RoundPixels(slot->advance.x);
   FT_Render_Mode renderMode = antiAlias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
-  if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0 &&
-      (error = FT_Render_Glyph(slot, renderMode)) != 0)
-    return error;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE && (error = FT_Render_Glyph(slot, renderMode)) != 0) return error;
   const FT_Bitmap& bm = slot->bitmap;
-  bool rendered = slot->format == FT_GLYPH_FORMAT_BITMAP;
-  int32_t left = rendered ? slot->bitmap_left : RoundPixels(slot->metrics.horiBearingX);
-  int32_t top = rendered ? slot->bitmap_top : 0;
-  int32_t width = rendered ? int32_t(bm.width) : 0, rows = rendered ? int32_t(bm.rows) : 0;
+  int32_t left = slot->bitmap_left, top = slot->bitmap_top;
+  int32_t width = int32_t(bm.width), rows = int32_t(bm.rows);
   Rect box{int16_t(-top), int16_t(left), int16_t(rows - top), int16_t(left + width)};
   if (metrics) {
     metrics->advanceX = float(advance);
@@ -196,16 +192,20 @@ int32_t CFIEMSScalerScaler::Render(int32_t requested, uint32_t value, PixMap** b
     metrics->noGlyph = 0;
   }
   if (!bitmap) return error = 0;
-  if (IsEmptyRect(box) || !bm.buffer) {
-    *bitmap = nullptr;
-    return error = 0;
-  }
   bool grey = bm.pixel_mode == FT_PIXEL_MODE_GRAY;
   int32_t pitch = bm.pitch < 0 ? -bm.pitch : bm.pitch;
   std::vector<uint8_t> rowsCopy(size_t(pitch) * size_t(rows));
-  for (int32_t r = 0; r < rows; ++r) {
+  bool inked = false;
+  for (int32_t r = 0; r < rows && bm.buffer; ++r) {
     const uint8_t* src = bm.pitch < 0 ? bm.buffer - ptrdiff_t(pitch) * r : bm.buffer + ptrdiff_t(pitch) * r;
     std::memcpy(&rowsCopy[size_t(r) * size_t(pitch)], src, size_t(pitch));
+  }
+  for (uint8_t c : rowsCopy) inked |= c != 0;
+  // The black-and-white rasteriser keeps a blank pixel for empty glyphs:
+  // a glyph that covers no pixel has no bitmap.
+  if (IsEmptyRect(box) || !inked) {
+    *bitmap = nullptr;
+    return error = 0;
   }
   if (grey) {
     // The kit's coverage has as many levels as its ramp.
