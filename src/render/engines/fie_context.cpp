@@ -1,6 +1,6 @@
 #include "render/engines/fie_context.h"
 
-// ATSUI_INCLUDE
+#include "render/engines/atsui_engine.h"
 #include "render/engines/engine_bitmap.h"
 #include "render/engines/ft_engine.h"
 #include "render/engines/ms_engine.h"
@@ -26,7 +26,7 @@ FIEContextRef FIE_CreateContext() {
   auto* context = new FIEContext;
   g_systemVersion = 0x1040;
   g_macOSX = g_systemVersion >= 0x1000;
-  CFIEEngine* made[2] = {new CFIEFTEngine, new CFIEMSScalerEngine};
+  CFIEEngine* made[3] = {new CFIEATSUIEngine, new CFIEFTEngine, new CFIEMSScalerEngine};
   for (CFIEEngine* engine : made) {
     if (engine->error != 0)
       delete engine;

@@ -119,7 +119,8 @@ uint8_t ValueAt(const PixMap& pm, int x, int y) {
 
 // Renders the text through the selected engine and compares each glyph,
 // placed by the returned advances, with the reference.
-void CompareText(FIEContextRef c, Reference& ref, int ppem, bool grey, int kitLevels, const std::string& what) {
+void CompareText(FIEContextRef c, Reference& ref, int ppem, bool grey, int kitLevels, const std::string& what,
+                 bool trimmed = false) {
   ASSERT_EQ(FIE_SetSize(c, int16_t(ppem)), 0);
   ASSERT_EQ(FIE_SetFlag(c, grey ? 1 : 0), 0);
   ASSERT_EQ(FIE_SetBitDepth(c, grey ? 8 : 1), 0);
@@ -141,16 +142,30 @@ void CompareText(FIEContextRef c, Reference& ref, int ppem, bool grey, int kitLe
     } else {
       ASSERT_NE(bitmap, nullptr);
       EXPECT_EQ(bitmap->pixelSize, grey ? 8 : 1);
-      EXPECT_EQ(bitmap->bounds.left, e.left);
-      EXPECT_EQ(bitmap->bounds.top, -e.top);
-      EXPECT_EQ(bitmap->bounds.right - bitmap->bounds.left, e.width);
-      EXPECT_EQ(bitmap->bounds.bottom - bitmap->bounds.top, e.rows);
-      EXPECT_EQ(int(m.left), e.left);
-      EXPECT_EQ(int(m.top), -e.top);
+      const Rect& b = bitmap->bounds;
+      if (!trimmed) {
+        EXPECT_EQ(b.left, e.left);
+        EXPECT_EQ(b.top, -e.top);
+        EXPECT_EQ(b.right - b.left, e.width);
+        EXPECT_EQ(b.bottom - b.top, e.rows);
+        EXPECT_EQ(int(m.left), e.left);
+        EXPECT_EQ(int(m.top), -e.top);
+      } else {
+        // Trimmed to the inked pixels, inside FreeType's box.
+        EXPECT_GE(b.left, e.left);
+        EXPECT_GE(b.top, -e.top);
+        EXPECT_LE(b.right, e.left + e.width);
+        EXPECT_LE(b.bottom, e.rows - e.top);
+        EXPECT_EQ(int(m.left), b.left);
+        EXPECT_EQ(int(m.bottom), b.bottom);
+      }
       int differing = 0;
       for (int y = 0; y < e.rows; ++y)
-        for (int x = 0; x < e.width; ++x)
-          differing += ValueAt(*bitmap, e.left + x, y - e.top) != e.values[size_t(y * e.width + x)];
+        for (int x = 0; x < e.width; ++x) {
+          int gx = e.left + x, gy = y - e.top;
+          bool inside = gx >= b.left && gx < b.right && gy >= b.top && gy < b.bottom;
+          differing += (inside ? ValueAt(*bitmap, gx, gy) : 0) != e.values[size_t(y * e.width + x)];
+        }
       EXPECT_EQ(differing, 0);
     }
     FIE_DisposeBitmap(bitmap);
@@ -187,6 +202,25 @@ TEST(FreeTypeEngine, RendersLikeFreeTypeItself) {
     ASSERT_EQ(OpenFirstFont(c, path, path == kDejaVu, Bytes(path)), 0) << path;
     for (int ppem : {12, 40})
       for (bool g : {false, true}) CompareText(c, ref, ppem, g, 0, path);
+  }
+  EXPECT_EQ(FIE_ResetEngine(c), 0);
+  FIE_DisposeContext(c);
+}
+
+TEST(TypeServicesEngine, RendersLikeFreeTypeItself) {
+  ASSERT_FALSE(ExportedType1().empty());
+  FIEContextRef c = FIE_CreateContext();
+  ASSERT_EQ(FIE_SelectEngine(c, kFIEEngineATSUI), 0);
+  ASSERT_EQ(FIE_SetEngineOption(c, FourCC("atsu")), 0);
+  FIEColorTableSpec grey{40, nullptr};
+  ASSERT_EQ(FIE_SetParameter(c, FourCC("colr"), sizeof grey, &grey), 0);
+  ASSERT_EQ(FIE_SetHinting(c, 1), 0);
+  for (const std::string& path : {std::string(kDejaVu), std::string(kNimbusOTF), ExportedType1()}) {
+    Reference ref(path, false);
+    ASSERT_TRUE(ref.ok()) << path;
+    ASSERT_EQ(OpenFirstFont(c, path, path == kDejaVu, Bytes(path)), 0) << path;
+    for (int ppem : {12, 40})
+      for (bool g : {false, true}) CompareText(c, ref, ppem, g, 0, "type services " + path, true);
   }
   EXPECT_EQ(FIE_ResetEngine(c), 0);
   FIE_DisposeContext(c);
