@@ -329,84 +329,99 @@ TEST(FreeTypeEngine, FontsFromMemoryLiveInAPrivateFileUntilReleased) {
   FIE_DisposeContext(c);
 }
 
-TEST(FreeTypeEngine, OutlinesEqualFreeTypesDecomposition) {
+// The FreeType engine closes the outline once, after the decomposition; the
+// type-services engine closes every contour. Cubic outlines have no point
+// form in the type services.
+TEST(Engines, OutlinesEqualFreeTypesDecomposition) {
   FIEContextRef c = FIE_CreateContext();
-  ASSERT_EQ(FIE_SelectEngine(c, kFIEEngineFreeType), 0);
-  for (const char* path : {kDejaVu, kNimbusOTF}) {
-    ASSERT_EQ(OpenFirstFont(c, path, false), 0);
-    ASSERT_EQ(FIE_SetSize(c, 40), 0);
-    Reference ref(path, false);
-    FT_Set_Pixel_Sizes(ref.face(), 40, 40);
-    FT_Select_Charmap(ref.face(), FT_ENCODING_UNICODE);
-    for (int16_t format : {0, 3}) {
-      ASSERT_EQ(FIE_SetOutlineFormat(c, format), 0);
-      for (char16_t ch : {u'a', u'O', u'4'}) {
-        SCOPED_TRACE(std::string(path) + " format " + std::to_string(format) + " " + char(ch));
-        Handle h = nullptr;
-        ASSERT_EQ(FIE_GetUnicodeOutline(c, ch, &h), 0);
-        ASSERT_NE(h, nullptr);
-        ASSERT_EQ(FT_Load_Glyph(ref.face(), FT_Get_Char_Index(ref.face(), ch), FT_LOAD_NO_BITMAP), 0);
-        FT_Outline& o = ref.face()->glyph->outline;
-        // What the handle should hold: points with flags for quadratic
-        // outlines in format 3, the decomposition otherwise.
-        std::vector<std::pair<uint16_t, std::vector<float>>> want;
-        bool cubic = false;
-        for (int i = 0; i < o.n_points; ++i) cubic |= FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_CUBIC;
-        if (format == 3 && !cubic) {
-          int start = 0;
-          for (int k = 0; k < o.n_contours; ++k) {
-            for (int i = start; i <= o.contours[k]; ++i) {
-              uint16_t type = FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON ? 5 : 6;
-              if (i == start) type |= 0x80;
-              if (i == o.contours[k]) type |= 0x40;
-              want.push_back({type, {o.points[i].x / 64.0f, -o.points[i].y / 64.0f}});
-            }
-            start = o.contours[k] + 1;
+  for (uint32_t engine : {kFIEEngineFreeType, kFIEEngineATSUI})
+    for (const char* path : {kDejaVu, kNimbusOTF}) {
+      ASSERT_EQ(FIE_SelectEngine(c, engine), 0);
+      bool perContour = engine == kFIEEngineATSUI;
+      ASSERT_EQ(OpenFirstFont(c, path, false), 0);
+      ASSERT_EQ(FIE_SetSize(c, 40), 0);
+      Reference ref(path, false);
+      FT_Set_Pixel_Sizes(ref.face(), 40, 40);
+      FT_Select_Charmap(ref.face(), FT_ENCODING_UNICODE);
+      for (int16_t format : {0, 3}) {
+        ASSERT_EQ(FIE_SetOutlineFormat(c, format), 0);
+        for (char16_t ch : {u'a', u'O', u'4'}) {
+          SCOPED_TRACE(std::string(path) + " engine " + std::to_string(engine) + " format " + std::to_string(format) +
+                       " " + char(ch));
+          ASSERT_EQ(FT_Load_Glyph(ref.face(), FT_Get_Char_Index(ref.face(), ch), FT_LOAD_NO_BITMAP), 0);
+          FT_Outline& o = ref.face()->glyph->outline;
+          Handle h = nullptr;
+          bool cubicOutline = false;
+          for (int i = 0; i < o.n_points; ++i) cubicOutline |= FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_CUBIC;
+          if (perContour && format == 3 && cubicOutline) {
+            EXPECT_NE(FIE_GetUnicodeOutline(c, ch, &h), 0);
+            continue;
           }
-        } else {
-          struct Sink {
-            std::vector<std::pair<uint16_t, std::vector<float>>>* out;
-            void Add(uint16_t type, std::initializer_list<const FT_Vector*> pts) {
-              std::vector<float> v;
-              for (const FT_Vector* p : pts) {
-                v.push_back(p->x / 64.0f);
-                v.push_back(-p->y / 64.0f);
+          ASSERT_EQ(FIE_GetUnicodeOutline(c, ch, &h), 0);
+          ASSERT_NE(h, nullptr);
+          // What the handle should hold: points with flags for quadratic
+          // outlines in format 3, the decomposition otherwise.
+          std::vector<std::pair<uint16_t, std::vector<float>>> want;
+          bool cubic = false;
+          for (int i = 0; i < o.n_points; ++i) cubic |= FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_CUBIC;
+          if (format == 3 && !cubic) {
+            int start = 0;
+            for (int k = 0; k < o.n_contours; ++k) {
+              for (int i = start; i <= o.contours[k]; ++i) {
+                uint16_t type = FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON ? 5 : 6;
+                if (i == start) type |= 0x80;
+                if (i == o.contours[k]) type |= 0x40;
+                want.push_back({type, {o.points[i].x / 64.0f, -o.points[i].y / 64.0f}});
               }
-              out->push_back({uint16_t(type | (out->empty() ? 0x80 : 0)), v});
+              start = o.contours[k] + 1;
             }
-          } sink{&want};
-          FT_Outline_Funcs f{[](const FT_Vector* to, void* u) { return static_cast<Sink*>(u)->Add(1, {to}), 0; },
-                             [](const FT_Vector* to, void* u) { return static_cast<Sink*>(u)->Add(2, {to}), 0; },
-                             [](const FT_Vector* c1, const FT_Vector* to, void* u) {
-                               return static_cast<Sink*>(u)->Add(3, {c1, to}), 0;
-                             },
-                             [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u) {
-                               return static_cast<Sink*>(u)->Add(4, {c1, c2, to}), 0;
-                             },
-                             0,
-                             0};
-          ASSERT_EQ(FT_Outline_Decompose(&o, &f, &sink), 0);
-          want.back().first |= 0x40;
-        }
-        FIEOutlineReader r = FIE_OpenOutline(h);
-        uint16_t type = 0, count = 0;
-        FIEPoint pts[3];
-        size_t i = 0;
-        for (; FIE_NextOutlineElement(r, &type, &count, pts); ++i) {
-          ASSERT_LT(i, want.size());
-          EXPECT_EQ(type, want[i].first) << i;
-          ASSERT_EQ(size_t(count) * 2, want[i].second.size()) << i;
-          for (int k = 0; k < count; ++k) {
-            EXPECT_EQ(pts[k].x, want[i].second[size_t(2 * k)]);
-            EXPECT_EQ(pts[k].y, want[i].second[size_t(2 * k + 1)]);
+          } else {
+            struct Sink {
+              std::vector<std::pair<uint16_t, std::vector<float>>>* out;
+              bool perContour;
+              void Add(uint16_t type, std::initializer_list<const FT_Vector*> pts) {
+                std::vector<float> v;
+                for (const FT_Vector* p : pts) {
+                  v.push_back(p->x / 64.0f);
+                  v.push_back(-p->y / 64.0f);
+                }
+                bool starts = out->empty() || (perContour && type == 1);
+                if (starts && !out->empty()) out->back().first |= 0x40;
+                out->push_back({uint16_t(type | (starts ? 0x80 : 0)), v});
+              }
+            } sink{&want, perContour};
+            FT_Outline_Funcs f{[](const FT_Vector* to, void* u) { return static_cast<Sink*>(u)->Add(1, {to}), 0; },
+                               [](const FT_Vector* to, void* u) { return static_cast<Sink*>(u)->Add(2, {to}), 0; },
+                               [](const FT_Vector* c1, const FT_Vector* to, void* u) {
+                                 return static_cast<Sink*>(u)->Add(3, {c1, to}), 0;
+                               },
+                               [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u) {
+                                 return static_cast<Sink*>(u)->Add(4, {c1, c2, to}), 0;
+                               },
+                               0,
+                               0};
+            ASSERT_EQ(FT_Outline_Decompose(&o, &f, &sink), 0);
+            want.back().first |= 0x40;
           }
+          FIEOutlineReader r = FIE_OpenOutline(h);
+          uint16_t type = 0, count = 0;
+          FIEPoint pts[3];
+          size_t i = 0;
+          for (; FIE_NextOutlineElement(r, &type, &count, pts); ++i) {
+            ASSERT_LT(i, want.size());
+            EXPECT_EQ(type, want[i].first) << i;
+            ASSERT_EQ(size_t(count) * 2, want[i].second.size()) << i;
+            for (int k = 0; k < count; ++k) {
+              EXPECT_EQ(pts[k].x, want[i].second[size_t(2 * k)]);
+              EXPECT_EQ(pts[k].y, want[i].second[size_t(2 * k + 1)]);
+            }
+          }
+          EXPECT_EQ(i, want.size());
+          FIE_CloseOutline(r);
+          DisposeHandle(h);
         }
-        EXPECT_EQ(i, want.size());
-        FIE_CloseOutline(r);
-        DisposeHandle(h);
       }
     }
-  }
   Handle none = reinterpret_cast<Handle>(1);
   ASSERT_EQ(FIE_GetUnicodeOutline(c, ' ', &none), 0);
   EXPECT_EQ(none, nullptr);
