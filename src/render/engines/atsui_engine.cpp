@@ -273,12 +273,6 @@ int32_t CFIEATSUIScaler::BuildUnicodeMap(uint16_t** table) {
   return error = 0;
 }
 
-int32_t CFIEATSUIScaler::SetOutlineFormat(int16_t format) {
-  if (format < 0 || format > 3) return error = kFIEUnsupported;
-  outlineFormat = uint16_t(format);
-  return error = 0;
-}
-
 int32_t CFIEATSUIScaler::SetBitDepth(int16_t d) {
   depth = d;
   UpdateWorld(false);
@@ -473,16 +467,7 @@ int32_t CFIEATSUIScaler::GetGlyphIndexOutline(uint32_t glyph, Handle* outline) {
     if (error) return error;
     collector.CloseContour();
   }
-  Handle h = nullptr;
-  if (collector.Count() > 0) {
-    h = collector.MakeOutlineHandle();
-    if (!h) return error = kFIEMemFull;
-  }
-  if (outline)
-    *outline = h;
-  else
-    DisposeHandle(h);
-  return error = 0;
+  return error = DeliverOutline(collector, outline);
 }
 
 int32_t CFIEATSUIScaler::GetUnicodeOutline(uint16_t c, Handle* outline) {

@@ -40,7 +40,7 @@ class CFIEATSUIScaler : public CFIEScaler {
   // The table is 65,536 glyph IDs (0xFFFF where none) from malloc: the
   // caller frees it with free().
   int32_t BuildUnicodeMap(uint16_t** table) override;
-  int32_t SetOutlineFormat(int16_t format) override;
+  int32_t SetOutlineFormat(int16_t format) override { return StoreOutlineFormat(format); }
   int32_t SetBitDepth(int16_t depth) override;
   int32_t SetAntiAlias(uint8_t on) override;
   int32_t SetHinting(uint8_t on) override;

@@ -96,6 +96,23 @@ PixMap* WrapPixelRows(int16_t depth, int32_t width, int32_t height, int32_t rowL
   return pm;
 }
 
+int32_t RowsToEngineBitmap(int16_t depth, const Rect& box, int16_t rowsDepth, int32_t rowLength, const uint8_t* rows,
+                           bool bottomUp, CTabHandle rowsTable, PixMap** out) {
+  PixMap* bitmap = NewEngineBitmap(depth, box);
+  PixMap* wrap = bitmap
+                     ? WrapPixelRows(rowsDepth, box.right - box.left, box.bottom - box.top, rowLength, rows, bottomUp)
+                     : nullptr;
+  if (!wrap) {
+    DisposeEngineBitmap(bitmap);
+    return -108;
+  }
+  if (rowsTable) wrap->pmTable = rowsTable;
+  CopyBits(wrap, bitmap, &wrap->bounds, &bitmap->bounds, srcCopy, nullptr);
+  DisposeEngineBitmap(wrap);
+  *out = bitmap;
+  return 0;
+}
+
 void DisposeEngineBitmap(PixMap* bitmap) {
   if (!bitmap) return;
   std::free(bitmap->baseAddr);

@@ -20,6 +20,11 @@ PixMap* NewEngineBitmap(int16_t depth, const Rect& box);
 // pixels or memory.
 PixMap* WrapPixelRows(int16_t depth, int32_t width, int32_t height, int32_t rowLength, const uint8_t* pixels,
                       bool bottomUp);
+// A new output bitmap of `depth` for the box holding a rasteriser's rows
+// (depth 1 or 8, of the box's size; `rowsTable` colours 8-bit rows, else
+// the current table does), converted by CopyBits: 0, or -108 without memory.
+int32_t RowsToEngineBitmap(int16_t depth, const Rect& box, int16_t rowsDepth, int32_t rowLength, const uint8_t* rows,
+                           bool bottomUp, CTabHandle rowsTable, PixMap** out);
 // Frees the pixels, then the record; null is accepted.
 void DisposeEngineBitmap(PixMap* bitmap);
 

@@ -59,6 +59,12 @@ class CFIEScaler {
 
  protected:
   int32_t Unsupported() { return error = kFIEUnsupported; }
+  // Keeps an outline format of 0 to 3; 5 for others.
+  int32_t StoreOutlineFormat(int16_t format) {
+    if (format < 0 || format > 3) return error = kFIEUnsupported;
+    outlineFormat = uint16_t(format);
+    return error = 0;
+  }
 };
 
 class CFIEEngine {

@@ -10,7 +10,6 @@
 
 #include <cstring>
 
-#include "platform/qd/copy_bits.h"
 #include "render/engines/engine_bitmap.h"
 #include "render/engines/outline_collector.h"
 
@@ -243,12 +242,6 @@ int32_t CFIEFTScaler::CountGlyphs(uint32_t* count) {
   return error;
 }
 
-int32_t CFIEFTScaler::SetOutlineFormat(int16_t format) {
-  if (format < 0 || format > 3) return error = kFIEUnsupported;
-  outlineFormat = uint16_t(format);
-  return error = 0;
-}
-
 int32_t CFIEFTScaler::SetBitDepth(int16_t d) {
   depth = d;
   return error = 0;
@@ -313,20 +306,12 @@ int32_t CFIEFTScaler::Render(bool byChar, uint32_t value, PixMap** bitmap, FIEGl
     *bitmap = nullptr;
     return error = 0;
   }
-  PixMap* out = NewEngineBitmap(depth, box);
   bool grey = bm.pixel_mode == FT_PIXEL_MODE_GRAY;
   int32_t pitch = bm.pitch < 0 ? -bm.pitch : bm.pitch;
   const uint8_t* first = bm.pitch < 0 ? bm.buffer - ptrdiff_t(pitch) * (rows - 1) : bm.buffer;
-  PixMap* wrap = out ? WrapPixelRows(grey ? 8 : 1, width, rows, pitch, first, bm.pitch < 0) : nullptr;
-  if (!wrap) {
-    DisposeEngineBitmap(out);
-    return error = kFIEMemFull;
-  }
-  if (grey) wrap->pmTable = GetCTable(40);
-  CopyBits(wrap, out, &wrap->bounds, &out->bounds, srcCopy, nullptr);
-  DisposeEngineBitmap(wrap);
-  *bitmap = out;
-  return error = 0;
+  // The 8-bit grey table's index is the coverage (0 white, 255 black).
+  return error = RowsToEngineBitmap(depth, box, grey ? 8 : 1, pitch, first, bm.pitch < 0,
+                                    grey ? GetCTable(40) : nullptr, bitmap);
 }
 
 int32_t CFIEFTScaler::Outline(bool byChar, uint32_t value, Handle* outline) {
@@ -348,27 +333,13 @@ int32_t CFIEFTScaler::Outline(bool byChar, uint32_t value, Handle* outline) {
   for (int i = 0; quadraticPoints && i < o.n_points; ++i)
     if (FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_CUBIC) quadraticPoints = false;
   if (quadraticPoints) {
-    int start = 0;
-    for (int c = 0; c < o.n_contours; ++c) {
-      collector.CloseContour();
-      for (int i = start; i <= o.contours[c]; ++i)
-        collector.AddPoint(Pixel(&o.points[i]), FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON);
-      start = o.contours[c] + 1;
-    }
-    collector.CloseContour();
+    AddOutlinePoints(collector, o);
   } else {
     FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
     if ((error = FT_Outline_Decompose(&o, &funcs, &collector)) != 0) return error;
     collector.CloseContour();
   }
-  Handle h = collector.MakeOutlineHandle();
-  if (!h && collector.Count() > 0) return error = kFIEMemFull;
-  if (outline) {
-    *outline = h;
-  } else {
-    DisposeHandle(h);
-  }
-  return error = 0;
+  return error = DeliverOutline(collector, outline);
 }
 
 int32_t CFIEFTScaler::RenderCharCode(uint8_t c, int16_t, PixMap** bitmap, FIEGlyphMetrics* metrics) {

@@ -29,7 +29,7 @@ class CFIEFTScaler : public CFIEScaler {
   int32_t SetSize(int16_t size) override;
   int32_t SetParameter(uint32_t tag, uint32_t count, void* data) override;
   int32_t CountGlyphs(uint32_t* count) override;
-  int32_t SetOutlineFormat(int16_t format) override;
+  int32_t SetOutlineFormat(int16_t format) override { return StoreOutlineFormat(format); }
   int32_t SetBitDepth(int16_t depth) override;
   int32_t SetAntiAlias(uint8_t on) override;
   int32_t SetHinting(uint8_t on) override;

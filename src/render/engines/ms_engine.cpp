@@ -11,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/qd/copy_bits.h"
 #include "render/engines/engine_bitmap.h"
 #include "render/engines/outline_collector.h"
 
@@ -216,40 +215,14 @@ int32_t CFIEMSScalerScaler::Render(int32_t requested, uint32_t value, PixMap** b
     ramp.table = ctMode ? GreyRamp17() : GreyRamp65();
     SetCurrentColorTable(ramp);
   }
-  PixMap* out = NewEngineBitmap(depth, box);
-  PixMap* wrap = out ? WrapPixelRows(grey ? 8 : 1, width, rows, pitch, rowsCopy.data(), false) : nullptr;
-  if (!wrap) {
-    DisposeEngineBitmap(out);
-    return error = kFIEMemFull;
-  }
-  CopyBits(wrap, out, &wrap->bounds, &out->bounds, srcCopy, nullptr);
-  DisposeEngineBitmap(wrap);
-  *bitmap = out;
-  return error = 0;
+  return error = RowsToEngineBitmap(depth, box, grey ? 8 : 1, pitch, rowsCopy.data(), false, nullptr, bitmap);
 }
 
 int32_t CFIEMSScalerScaler::Outline(int32_t requested, uint32_t value, Handle* outline) {
   if ((error = Load(requested, value)) != 0) return error;
   FIEOutline collector;
-  if (face_->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-    const FT_Outline& o = face_->glyph->outline;
-    int start = 0;
-    for (int c = 0; c < o.n_contours; ++c) {
-      collector.CloseContour();
-      for (int i = start; i <= o.contours[c]; ++i)
-        collector.AddPoint(FIEPoint{float(o.points[i].x) / 64.0f, float(-o.points[i].y) / 64.0f},
-                           FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON);
-      start = o.contours[c] + 1;
-    }
-    collector.CloseContour();
-  }
-  Handle h = collector.MakeOutlineHandle();
-  if (!h && collector.Count() > 0) return error = kFIEMemFull;
-  if (outline)
-    *outline = h;
-  else
-    DisposeHandle(h);
-  return error = 0;
+  if (face_->glyph->format == FT_GLYPH_FORMAT_OUTLINE) AddOutlinePoints(collector, face_->glyph->outline);
+  return error = DeliverOutline(collector, outline);
 }
 
 int32_t CFIEMSScalerScaler::RenderCharCode(uint8_t c, int16_t, PixMap** bitmap, FIEGlyphMetrics* metrics) {

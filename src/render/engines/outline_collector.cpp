@@ -1,5 +1,8 @@
 #include "render/engines/outline_collector.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cstring>
 
 int FIEPointCount(uint16_t type) {
@@ -101,6 +104,28 @@ void FIEOutline::ReadHandle(Handle h) {
     }
     elements_.Add(s);
   }
+}
+
+int32_t DeliverOutline(const FIEOutline& collector, Handle* outline) {
+  Handle h = collector.MakeOutlineHandle();
+  if (!h && collector.Count() > 0) return -108;
+  if (outline)
+    *outline = h;
+  else
+    DisposeHandle(h);
+  return 0;
+}
+
+void AddOutlinePoints(FIEOutline& collector, const FT_Outline_& o) {
+  int start = 0;
+  for (int c = 0; c < o.n_contours; ++c) {
+    collector.CloseContour();
+    for (int i = start; i <= o.contours[c]; ++i)
+      collector.AddPoint(FIEPoint{float(o.points[i].x) / 64.0f, float(-o.points[i].y) / 64.0f},
+                         FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON);
+    start = o.contours[c] + 1;
+  }
+  collector.CloseContour();
 }
 
 FIEOutlineReader FIE_OpenOutline(Handle outline) {

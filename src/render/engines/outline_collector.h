@@ -65,6 +65,15 @@ class FIEOutline {
   ARRAY<_FIE_Spline> elements_{10};
 };
 
+// Hands the collected outline to the caller (or drops it when `outline` is
+// null): 0, or -108 when the handle cannot be made.
+int32_t DeliverOutline(const FIEOutline& collector, Handle* outline);
+
+// Every contour of a FreeType outline as points with on-curve flags
+// (x / 64, -y / 64), each contour closed.
+struct FT_Outline_;
+void AddOutlinePoints(FIEOutline& collector, const FT_Outline_& outline);
+
 using FIEOutlineReader = FIEOutline*;
 
 FIEOutlineReader FIE_OpenOutline(Handle outline);

@@ -177,3 +177,24 @@ TEST(TypeServicesEngine, ReleasedFilesAreNoLongerActive) {
   FSSpec missing{(dir.path / "gone.ttf").string()};
   EXPECT_NE(FIE_OpenFontFile(e.c, &missing, 0), 0);
 }
+
+TEST(TypeServicesEngine, WithoutAStyleObjectTheEngineStaysListedAndAnswers8) {
+  Engine e;
+  CFIEATSUIScaler& s = e.Scaler();
+  ATSUDisposeStyle(s.style);
+  s.style = nullptr;
+  EXPECT_EQ(FIE_HasEngine(e.c, kFIEEngineATSUI), 1);
+  ASSERT_EQ(FIE_UseInstalledFonts(e.c), 0);
+  Str255 geneva =
+      "\x06"
+      "Geneva";
+  PixMap* bitmap = nullptr;
+  Handle h = nullptr;
+  EXPECT_EQ(FIE_SetFont(e.c, geneva, 0, 12), kFIENoStyle);
+  EXPECT_EQ(FIE_SetFontID(e.c, 1, 0, 12), kFIENoStyle);
+  EXPECT_EQ(FIE_SetSize(e.c, 12), kFIENoStyle);
+  EXPECT_EQ(FIE_SetFlag(e.c, 1), kFIENoStyle);
+  EXPECT_EQ(FIE_RenderUnicode(e.c, 'a', &bitmap, nullptr), kFIENoStyle);
+  EXPECT_EQ(FIE_GetUnicodeOutline(e.c, 'a', &h), kFIENoStyle);
+  EXPECT_EQ(bitmap, nullptr);
+}

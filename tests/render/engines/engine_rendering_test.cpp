@@ -427,3 +427,48 @@ TEST(Engines, OutlinesEqualFreeTypesDecomposition) {
   EXPECT_EQ(none, nullptr);
   FIE_DisposeContext(c);
 }
+
+TEST(FreeTypeEngine, CollectionsRegisterEveryFaceAndType1CodesUseTheAdobeMaps) {
+  TempDir dir;
+  std::string ttc = (dir.path / "pair.ttc").string();
+  std::string script =
+      "/usr/bin/python3 -c \"from fontTools.ttLib import TTFont; from fontTools.ttLib.ttCollection import "
+      "TTCollection; c = TTCollection(); c.fonts = [TTFont('" +
+      std::string(kDejaVu) + "'), TTFont('/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf')]; c.save('" + ttc +
+      "')\"";
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  FIEContextRef c = FIE_CreateContext();
+  ASSERT_EQ(FIE_SelectEngine(c, kFIEEngineFreeType), 0);
+  FSSpec spec{ttc};
+  ASSERT_EQ(FIE_OpenFontFile(c, &spec, 0), 0);
+  EXPECT_EQ(c->engines[c->currentEngine]->CountFonts(), 2);
+  const char* names[] = {"DejaVu Sans Book", "DejaVu Sans Bold"};
+  uint32_t widths[2] = {};
+  for (int16_t i = 0; i < 2; ++i) {
+    Str255 name = {0};
+    ASSERT_EQ(FIE_GetFontName(c, i, name, nullptr), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), names[i]);
+    ASSERT_EQ(FIE_SetFont(c, name, 0, 40), 0);
+    FIEGlyphMetrics m;
+    ASSERT_EQ(FIE_RenderUnicode(c, 'H', nullptr, &m), 0);
+    widths[i] = uint32_t(m.right - m.left);
+  }
+  EXPECT_GT(widths[1], widths[0]) << "the second face is the bold one";
+  // Character codes of a Type 1 font without an Apple Roman map go through
+  // its Adobe maps (here the standard one).
+  ASSERT_EQ(OpenFirstFont(c, kNimbusT1, false), 0);
+  ASSERT_EQ(FIE_SetBitDepth(c, 8), 0);
+  PixMap *byCode = nullptr, *byUnicode = nullptr;
+  FIEGlyphMetrics mc, mu;
+  ASSERT_EQ(FIE_RenderGlyph(c, 'H', 0, &byCode, &mc), 0);
+  ASSERT_EQ(FIE_RenderUnicode(c, 'H', &byUnicode, &mu), 0);
+  ASSERT_NE(byCode, nullptr);
+  EXPECT_EQ(mc.noGlyph, 0);
+  EXPECT_EQ(mc.advanceX, mu.advanceX);
+  EXPECT_EQ(std::memcmp(byCode->baseAddr, byUnicode->baseAddr,
+                        size_t(byCode->rowBytes & 0x7FFF) * size_t(byCode->bounds.bottom - byCode->bounds.top)),
+            0);
+  FIE_DisposeBitmap(byCode);
+  FIE_DisposeBitmap(byUnicode);
+  FIE_DisposeContext(c);
+}
