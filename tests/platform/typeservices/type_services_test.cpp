@@ -1,8 +1,7 @@
 // The type-services stand-in: layouts shaped with the font's own GSUB and
 // GPOS, activations, styles and glyph paths.
-#include <gtest/gtest.h>
-
 #include <ft2build.h>
+#include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
 #include <cstdlib>
