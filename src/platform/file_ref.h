@@ -15,3 +15,9 @@ struct HFSUniStr255 {
   UInt16 length = 0;
   UniChar unicode[255] = {};
 };
+
+// The older file specification record: here, like FSRef, the POSIX path of
+// the file (which need not exist yet).
+struct FSSpec {
+  std::string path;
+};

@@ -129,6 +129,11 @@ bool Initialise(std::string* error) {
   return s.ok;
 }
 
+FT_Library Library() {
+  Initialise(nullptr);
+  return State().library;
+}
+
 int16_t NumberFromName(std::string_view name, bool* found) {
   if (found) *found = false;
   if (!Initialise(nullptr)) return 0;

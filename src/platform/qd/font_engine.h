@@ -15,6 +15,7 @@
 #include "platform/qd/qd_procs.h"
 
 typedef struct FT_FaceRec_* FT_Face;
+typedef struct FT_LibraryRec_* FT_Library;
 
 namespace qd_fonts {
 
@@ -55,6 +56,9 @@ class FaceEntry {
 
 // Reads the font list and finds the interface font (once).
 bool Initialise(std::string* error);
+// The FreeType library the faces are opened with (null when FreeType
+// cannot start).
+FT_Library Library();
 // The number of a listed name (0, and found false, for other names).
 int16_t NumberFromName(std::string_view name, bool* found = nullptr);
 std::string NameFromNumber(int16_t number);

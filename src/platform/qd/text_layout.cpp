@@ -14,18 +14,12 @@
 
 namespace {
 
-struct Shaped {
-  std::vector<hb_glyph_info_t> infos;
-  std::vector<hb_glyph_position_t> positions;
-};
-
-// Shapes the text in the face at its current size. HarfBuzz reads exactly
-// `length` bytes and puts U+FFFD for every invalid sequence.
-Shaped Shape(qd_fonts::FaceEntry& face, const char* text, size_t length) {
-  Shaped out;
-  if (!text || length == 0) return out;
+// Shapes what `fill` put into the buffer.
+template <class Fill>
+ShapedText ShapeBuffer(qd_fonts::FaceEntry& face, Fill fill) {
+  ShapedText out;
   std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), hb_buffer_destroy);
-  hb_buffer_add_utf8(buffer.get(), text, int(std::min<size_t>(length, size_t(INT32_MAX))), 0, -1);
+  fill(buffer.get());
   hb_buffer_guess_segment_properties(buffer.get());
   hb_shape(face.HarfBuzz(), buffer.get(), nullptr, 0);
   unsigned n = 0;
@@ -35,6 +29,24 @@ Shaped Shape(qd_fonts::FaceEntry& face, const char* text, size_t length) {
   out.positions.assign(positions, positions + n);
   return out;
 }
+
+}  // namespace
+
+ShapedText ShapeUTF8(qd_fonts::FaceEntry& face, const char* text, size_t length) {
+  if (!text || length == 0) return ShapedText();
+  return ShapeBuffer(face, [&](hb_buffer_t* b) {
+    hb_buffer_add_utf8(b, text, int(std::min<size_t>(length, size_t(INT32_MAX))), 0, -1);
+  });
+}
+
+ShapedText ShapeUTF16(qd_fonts::FaceEntry& face, const uint16_t* text, size_t length) {
+  if (!text || length == 0) return ShapedText();
+  return ShapeBuffer(face, [&](hb_buffer_t* b) {
+    hb_buffer_add_utf16(b, text, int(std::min<size_t>(length, size_t(INT32_MAX))), 0, -1);
+  });
+}
+
+namespace {
 
 struct Setting {
   qd_fonts::FaceEntry* face;
@@ -49,7 +61,7 @@ Setting SettingFor(int16_t font, int16_t size, Style style, int32_t scale) {
 }
 
 // The advance of each glyph in 26.6 device pixels.
-std::vector<int64_t> Advances(const Setting& s, const Shaped& shaped) {
+std::vector<int64_t> Advances(const Setting& s, const ShapedText& shaped) {
   std::vector<int64_t> out;
   int64_t extra = int64_t(qd_fonts::StyleExtra(s.style)) * s.scale * 64;
   for (const hb_glyph_position_t& p : shaped.positions) out.push_back(int64_t(p.x_advance) + extra);
@@ -68,7 +80,7 @@ UTF8TextMetrics Measure(const Setting& s, const char* text, size_t length) {
   m.descent = int16_t((fi.descent + s.scale - 1) / s.scale);
   m.leading = int16_t(fi.leading / s.scale);
   int64_t sum = 0;
-  for (int64_t a : Advances(s, Shape(*s.face, text, length))) sum += a;
+  for (int64_t a : Advances(s, ShapeUTF8(*s.face, text, length))) sum += a;
   m.width = LocalWidth(sum, s.scale);
   return m;
 }
@@ -89,7 +101,7 @@ void DrawUTF8TextAt(const char* text, size_t length, int32_t h, int32_t v) {
   port.pnLoc = QDLongPoint{h, v};
   if (!text || length == 0) return;
   Setting s = SettingFor(port.txFont, port.txSize, port.txFace, std::max<int32_t>(1, port.scale));
-  Shaped shaped = Shape(*s.face, text, length);
+  ShapedText shaped = ShapeUTF8(*s.face, text, length);
   std::vector<int64_t> advances = Advances(s, shaped);
   int64_t sum = 0;
   for (int64_t a : advances) sum += a;
@@ -127,7 +139,7 @@ size_t UTF8LineBreak(const char* text, size_t length, int32_t width, bool mustTa
   if (!text || length == 0) return 0;
   GrafPort& port = CurrentPort();
   Setting s = SettingFor(port.txFont, port.txSize, port.txFace, std::max<int32_t>(1, port.scale));
-  Shaped shaped = Shape(*s.face, text, length);
+  ShapedText shaped = ShapeUTF8(*s.face, text, length);
   std::vector<int64_t> advances = Advances(s, shaped);
   // Widths by cluster (the byte offset each glyph starts at).
   int64_t limit = int64_t(width) * s.scale * 64, sum = 0;

@@ -5,10 +5,17 @@
 // U+FFFD and is never read past its length.
 #pragma once
 
+#include <hb.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/qd/qd_procs.h"
+
+namespace qd_fonts {
+class FaceEntry;
+}
 
 struct UTF8TextMetrics {
   int32_t width = 0;  // the rounded sum of the shaped advances
@@ -28,3 +35,14 @@ void DrawUTF8TextAt(const char* text, size_t length, int32_t h, int32_t v);
 // fits (blanks included), else as many whole characters as fit (at least
 // one when `mustTakeOne`). The whole length when everything fits.
 size_t UTF8LineBreak(const char* text, size_t length, int32_t width, bool mustTakeOne);
+
+// The one text layout of the program: text shaped with HarfBuzz in a face
+// at its current size. Glyph indices, clusters (offsets into the text in
+// its own units) and positions in 26.6 pixels; invalid sequences shape as
+// U+FFFD and nothing is read past the length.
+struct ShapedText {
+  std::vector<hb_glyph_info_t> infos;
+  std::vector<hb_glyph_position_t> positions;
+};
+ShapedText ShapeUTF8(qd_fonts::FaceEntry& face, const char* text, size_t length);
+ShapedText ShapeUTF16(qd_fonts::FaceEntry& face, const uint16_t* text, size_t length);
