@@ -7,7 +7,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const PACKSTREAM& s) { return {s.start, s.start + s.GetLength()}; }
+std::vector<uint8_t> StreamBytes(const PACKSTREAM& s) { return {s.start, s.start + s.GetLength()}; }
 
 TEST(PackStream, NumberCodingOfEverySizeClass) {
   const struct {
@@ -33,7 +33,7 @@ TEST(PackStream, NumberCodingOfEverySizeClass) {
     PACKSTREAM s;
     s.Create(16);
     s.WriteNumber(c.v);
-    EXPECT_EQ(Bytes(s), c.bytes) << c.v;
+    EXPECT_EQ(StreamBytes(s), c.bytes) << c.v;
     s.Rewind();
     EXPECT_EQ(s.ReadNumber(), c.v);
     EXPECT_EQ(s.GetLength(), int32_t(c.bytes.size()));
@@ -77,7 +77,7 @@ TEST(PackStream, Strings) {
   s.Create(32);
   s.WriteString(nullptr);
   s.WriteString("abcde");
-  EXPECT_EQ(Bytes(s), (std::vector<uint8_t>{139, 144, 'a', 'b', 'c', 'd', 'e'}));
+  EXPECT_EQ(StreamBytes(s), (std::vector<uint8_t>{139, 144, 'a', 'b', 'c', 'd', 'e'}));
   s.Rewind();
   char buf[4];
   std::memset(buf, 'x', sizeof buf);
@@ -133,7 +133,7 @@ TEST(PackStream, GrowthAndDroppedWrites) {
   g.WriteNumber(2);
   EXPECT_EQ(mine[0], 139);
   EXPECT_EQ(g.owns, 1);
-  EXPECT_EQ(Bytes(g), (std::vector<uint8_t>{139, 140, 141}));
+  EXPECT_EQ(StreamBytes(g), (std::vector<uint8_t>{139, 140, 141}));
 }
 
 }  // namespace

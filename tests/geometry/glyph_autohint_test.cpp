@@ -8,22 +8,10 @@
 #include "geometry/stem_finder.h"
 #include "model/glyph/glyph.h"
 #include "support/freetype_font.h"
+#include "support/glyph_fixture.h"
+#include "support/outline_builder.h"
 
 namespace {
-
-void AddPoint(GLYPH& g, uint16_t type, int x, int y) {
-  NODE n;
-  NODE::Init(&n, g.layers, type);
-  for (int l = 0; l < g.layers; ++l) n.SetXY(0, l, g.layers, x, y);
-  g.AppendNode(&n);
-}
-
-std::vector<std::pair<int, int>> Hints(const GLYPH& g, int kind) {
-  std::vector<std::pair<int, int>> out;
-  for (int i = 0; g.hints && i < g.hints->HintCount(kind); ++i)
-    out.emplace_back(g.hints->Hint(kind, i)->position, g.hints->Hint(kind, i)->width);
-  return out;
-}
 
 // An "H" of lines, counter-clockwise or clockwise.
 void BuildH(GLYPH& g, bool clockwise) {
@@ -41,10 +29,10 @@ TEST(GlyphAutoHint, DirectionDoesNotChangeHintsOrOutline) {
   before.Assign(&cw);
   AutoHint(&ccw, 0, nullptr, 0, 0, 1000, nullptr);
   AutoHint(&cw, 0, nullptr, 0, 0, 1000, nullptr);
-  EXPECT_EQ(Hints(ccw, 2), (std::vector<std::pair<int, int>>{{0, 100}, {400, 100}}));
-  EXPECT_EQ(Hints(ccw, 1), (std::vector<std::pair<int, int>>{{300, 80}, {21, -21}, {700, -20}}));
-  EXPECT_EQ(Hints(cw, 2), Hints(ccw, 2));
-  EXPECT_EQ(Hints(cw, 1), Hints(ccw, 1));
+  EXPECT_EQ(HintPairs(ccw, 2), (std::vector<std::pair<int, int>>{{0, 100}, {400, 100}}));
+  EXPECT_EQ(HintPairs(ccw, 1), (std::vector<std::pair<int, int>>{{300, 80}, {21, -21}, {700, -20}}));
+  EXPECT_EQ(HintPairs(cw, 2), HintPairs(ccw, 2));
+  EXPECT_EQ(HintPairs(cw, 1), HintPairs(ccw, 1));
   EXPECT_TRUE(cw.IsEqual(&before, -1, -1));  // its own outline is back
   EXPECT_EQ(cw.flags & (GLYPH::gfHintConflict | GLYPH::gfHintReplace), 0u);
 }
@@ -62,7 +50,7 @@ TEST(GlyphAutoHint, QuadraticGlyphKeepsItsOutline) {
   AutoHint(&g, 0, nullptr, 0, 0, 1000, nullptr);
   EXPECT_TRUE(g.IsEqual(&before, -1, -1));
   EXPECT_EQ(g.nodeCount, 6);
-  EXPECT_EQ(Hints(g, 2), (std::vector<std::pair<int, int>>{{0, 100}}));
+  EXPECT_EQ(HintPairs(g, 2), (std::vector<std::pair<int, int>>{{0, 100}}));
 }
 
 TEST(GlyphAutoHint, LargeGlyphsAreLeftAlone) {
@@ -83,7 +71,7 @@ TEST(GlyphAutoHint, ConflictingHintsGetAReplacementTable) {
                                               {160, 700}, {60, 700}, {60, 400},  {0, 400}};
   for (size_t k = 0; k < p.size(); ++k) AddPoint(g, k ? nLINE : nMOVE, p[k].first, p[k].second);
   AutoHint(&g, 0, nullptr, 0, 0, 1000, nullptr);
-  ASSERT_EQ(Hints(g, 2).size(), 2u);
+  ASSERT_EQ(HintPairs(g, 2).size(), 2u);
   EXPECT_GT(g.hints->replace.count, 0);
   EXPECT_NE(g.flags & GLYPH::gfHintReplace, 0u);
   EXPECT_EQ(g.flags & GLYPH::gfHintConflict, 0u);
@@ -97,7 +85,7 @@ TEST(GlyphAutoHint, NimbusSansLettersGetStemHints) {
     ASSERT_TRUE(face.LoadPoints(face.Index(name), &g));
     AutoHint(&g, 0, nullptr, 0, 0, face.UnitsPerEm(), nullptr);
     int stems = 0;
-    for (const auto& h : Hints(g, 2)) stems += h.second >= 80 && h.second <= 100;  // StdVW 93
+    for (const auto& h : HintPairs(g, 2)) stems += h.second >= 80 && h.second <= 100;  // StdVW 93
     EXPECT_EQ(stems, 2) << name;
   }
 }

@@ -33,7 +33,7 @@ struct Bitmap {
 };
 
 // Records the contours as "M x y L x y ... | M ...".
-class Recorder : public CPixelTracer {
+class TraceRecorder : public CPixelTracer {
  public:
   using CPixelTracer::CPixelTracer;
   std::string text;
@@ -47,7 +47,7 @@ class Recorder : public CPixelTracer {
 
 std::string TraceText(const std::vector<std::string>& rows) {
   Bitmap b(rows);
-  Recorder r(b.bits.data(), b.width, b.height, b.rowBytes);
+  TraceRecorder r(b.bits.data(), b.width, b.height, b.rowBytes);
   EXPECT_EQ(r.Trace(1, 1, 0, 0), CPixelTracer::kOk);
   EXPECT_EQ(r.begins, r.text.empty() ? 0 : 1);
   return r.text;
@@ -79,7 +79,7 @@ TEST(PixelTracer, FollowsThePixelEdgesCornerByCorner) {
 
 TEST(PixelTracer, MapsGridPointsToFontUnits) {
   Bitmap b({"#"});
-  Recorder r(b.bits.data(), b.width, b.height, b.rowBytes);
+  TraceRecorder r(b.bits.data(), b.width, b.height, b.rowBytes);
   // Row 0 on top: y flipped about the bitmap's height.
   EXPECT_EQ(r.Trace(10, -10, 5, -1), CPixelTracer::kOk);
   EXPECT_EQ(r.text, "M 50 10 L 60 10 L 60 0 L 50 0 L 50 10");
@@ -95,7 +95,7 @@ TEST(PixelTracer, RefusesBitmapsOutsideItsBounds) {
        {Case{nullptr, 8, 1, 2, CPixelTracer::kBadBitmap}, Case{row.data(), 17, 1, 2, CPixelTracer::kBadBitmap},
         Case{row.data(), 40000, 1, 8192, CPixelTracer::kTooLarge},
         Case{row.data(), 8, 40000, 0, CPixelTracer::kBadBitmap}}) {
-    Recorder r(c.bits, c.width, c.height, c.rowBytes);
+    TraceRecorder r(c.bits, c.width, c.height, c.rowBytes);
     EXPECT_EQ(r.Trace(1, 1, 0, 0), c.error) << c.width << "x" << c.height;
     EXPECT_EQ(r.begins, 0);
     EXPECT_EQ(r.text, "");
@@ -105,7 +105,7 @@ TEST(PixelTracer, RefusesBitmapsOutsideItsBounds) {
   std::vector<uint8_t> board(size_t(side / 8 * side));
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side / 8; ++x) board[size_t(y * side / 8 + x)] = y % 2 ? 0x55 : 0xAA;
-  Recorder r(board.data(), side, side, side / 8);
+  TraceRecorder r(board.data(), side, side, side / 8);
   EXPECT_EQ(r.Trace(1, 1, 0, 0), CPixelTracer::kTooLarge);
   EXPECT_EQ(r.begins, 0);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct StartCase {
+struct StartNodeCase {
   const char* name;
   const char* before;
   int node;
@@ -18,10 +18,10 @@ struct StartCase {
   const char* after;
 };
 
-class SetStartNodeTest : public ::testing::TestWithParam<StartCase> {};
+class SetStartNodeTest : public ::testing::TestWithParam<StartNodeCase> {};
 
 TEST_P(SetStartNodeTest, RotatesTheContourWithoutChangingItsShape) {
-  const StartCase& c = GetParam();
+  const StartNodeCase& c = GetParam();
   std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
   int delta = 99;
   EXPECT_EQ(SetStartNode(g.get(), c.node, &delta), c.result);
@@ -31,21 +31,21 @@ TEST_P(SetStartNodeTest, RotatesTheContourWithoutChangingItsShape) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetStartNodeTest,
-    ::testing::Values(StartCase{"CurveIntoStart", "M 0 0 C 30 -10 70 -10 100 0 L 100 100 C 50 150 0 50 0 0", 1, 1, 0,
-                                "M 100 0 L 100 100 C 50 150 0 50 0 0 C 30 -10 70 -10 100 0"},
-                      StartCase{"StraightClosing", "M 0 0 L 100 0 L 100 100 L 0 100", 2, 1, 0,
-                                "M 100 100 L 0 100 L 0 0 L 100 0"},
-                      StartCase{"LineIntoCurveClosedStart", "M 0 0 L 100 0 L 100 100 C 50 150 0 50 0 0", 2, 1, -1,
-                                "M 100 100 C 50 150 0 50 0 0 L 100 0"},
-                      StartCase{"OffCurveAfterOnCurve", "M 0 0 L 100 0 Q 150 50 L 100 100 L 0 100", 2, 1, 0,
-                                "M 100 0 Q 150 50 L 100 100 L 0 100 L 0 0"},
-                      StartCase{"BetweenTwoOffCurves", "M 0 0 L 100 0 Q 150 0 Q 150 101 L 100 100", 3, 1, 1,
-                                "M 150 50 Q 150 101 L 100 100 L 0 0 L 100 0 Q 150 0"},
-                      StartCase{"AlreadyTheStart", "M 0 0 L 100 0 L 100 100", 0, 0, 0, "M 0 0 L 100 0 L 100 100"},
-                      StartCase{"OffCurveAtIndexZeroRefused", "Q 5 5 L 0 0", 0, 0, 0, "Q 5 5 L 0 0"},
-                      StartCase{"OpenContourSplits", "m 0 0 L 100 0 L 200 0", 1, 1, 1, "m 0 0 L 100 0 m 100 0 L 200 0"},
-                      StartCase{"SecondContour", "M 0 0 L 10 0 L 10 10 M 50 50 L 60 50 L 60 60", 4, 1, 0,
-                                "M 0 0 L 10 0 L 10 10 M 60 50 L 60 60 L 50 50"}),
+    ::testing::Values(
+        StartNodeCase{"CurveIntoStart", "M 0 0 C 30 -10 70 -10 100 0 L 100 100 C 50 150 0 50 0 0", 1, 1, 0,
+                      "M 100 0 L 100 100 C 50 150 0 50 0 0 C 30 -10 70 -10 100 0"},
+        StartNodeCase{"StraightClosing", "M 0 0 L 100 0 L 100 100 L 0 100", 2, 1, 0, "M 100 100 L 0 100 L 0 0 L 100 0"},
+        StartNodeCase{"LineIntoCurveClosedStart", "M 0 0 L 100 0 L 100 100 C 50 150 0 50 0 0", 2, 1, -1,
+                      "M 100 100 C 50 150 0 50 0 0 L 100 0"},
+        StartNodeCase{"OffCurveAfterOnCurve", "M 0 0 L 100 0 Q 150 50 L 100 100 L 0 100", 2, 1, 0,
+                      "M 100 0 Q 150 50 L 100 100 L 0 100 L 0 0"},
+        StartNodeCase{"BetweenTwoOffCurves", "M 0 0 L 100 0 Q 150 0 Q 150 101 L 100 100", 3, 1, 1,
+                      "M 150 50 Q 150 101 L 100 100 L 0 0 L 100 0 Q 150 0"},
+        StartNodeCase{"AlreadyTheStart", "M 0 0 L 100 0 L 100 100", 0, 0, 0, "M 0 0 L 100 0 L 100 100"},
+        StartNodeCase{"OffCurveAtIndexZeroRefused", "Q 5 5 L 0 0", 0, 0, 0, "Q 5 5 L 0 0"},
+        StartNodeCase{"OpenContourSplits", "m 0 0 L 100 0 L 200 0", 1, 1, 1, "m 0 0 L 100 0 m 100 0 L 200 0"},
+        StartNodeCase{"SecondContour", "M 0 0 L 10 0 L 10 10 M 50 50 L 60 50 L 60 60", 4, 1, 0,
+                      "M 0 0 L 10 0 L 10 10 M 60 50 L 60 60 L 50 50"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SetStartNode, TheNewStartKeepsTheSelectionOfItsNode) {

@@ -6,18 +6,13 @@
 #include "geometry/stem_finder.h"
 #include "model/glyph/glyph.h"
 #include "support/freetype_font.h"
+#include "support/glyph_fixture.h"
+#include "support/outline_builder.h"
 
 namespace {
 
 const AUTOHINTSETTINGS kSettings;
 const char* kNimbusSans = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
-
-void AddPoint(GLYPH& g, uint16_t type, int x, int y) {
-  NODE n;
-  NODE::Init(&n, g.layers, type);
-  for (int l = 0; l < g.layers; ++l) n.SetXY(0, l, g.layers, x, y);
-  g.AppendNode(&n);
-}
 
 void AddCurve(GLYPH& g, int x1, int y1, int x2, int y2, int x, int y) {
   NODE n;
@@ -28,40 +23,24 @@ void AddCurve(GLYPH& g, int x1, int y1, int x2, int y2, int x, int y) {
   g.AppendNode(&n);
 }
 
-// Counter-clockwise rectangle.
-void Rect(GLYPH& g, int x0, int y0, int x1, int y1) {
-  AddPoint(g, nMOVE, x0, y0);
-  AddPoint(g, nLINE, x1, y0);
-  AddPoint(g, nLINE, x1, y1);
-  AddPoint(g, nLINE, x0, y1);
-}
-
-std::vector<std::pair<int, int>> Hints(const GLYPH& g, int kind) {
-  std::vector<std::pair<int, int>> out;
-  if (!g.hints) return out;
-  for (int i = 0; i < g.hints->HintCount(kind); ++i)
-    out.emplace_back(g.hints->Hint(kind, i)->position, g.hints->Hint(kind, i)->width);
-  return out;
-}
-
 using Pairs = std::vector<std::pair<int, int>>;
 
 TEST(StemFinderRun, RectangleGivesOneVerticalStemAndGhosts) {
   GLYPH g(1);
-  Rect(g, 0, 0, 100, 700);
+  AddRect(g, 0, 0, 100, 700);
   STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
   f.unitsPerEm = 1000;
   f.Run();
-  EXPECT_EQ(Hints(g, 2), (Pairs{{0, 100}}));
+  EXPECT_EQ(HintPairs(g, 2), (Pairs{{0, 100}}));
   // The horizontal edges are 700 apart: no stem, but the bottom and top
   // nodes lie in the box zones.
-  EXPECT_EQ(Hints(g, 1), (Pairs{{21, -21}, {700, -20}}));
+  EXPECT_EQ(HintPairs(g, 1), (Pairs{{21, -21}, {700, -20}}));
   EXPECT_EQ(f.hBuffer, nullptr);  // the run released its buffers
 }
 
 TEST(StemFinderRun, ExistingHintsRemovedAndStemsEnteredOnce) {
   GLYPH g(1);
-  Rect(g, 0, 0, 100, 700);
+  AddRect(g, 0, 0, 100, 700);
   SHINT old{300, 40};
   g.GetHints()->AddHint(1, &old);
   for (int pass = 0; pass < 2; ++pass) {
@@ -69,13 +48,13 @@ TEST(StemFinderRun, ExistingHintsRemovedAndStemsEnteredOnce) {
     f.unitsPerEm = 1000;
     f.Run();
   }
-  EXPECT_EQ(Hints(g, 2), (Pairs{{0, 100}}));
-  EXPECT_EQ(Hints(g, 1).size(), 2u);
+  EXPECT_EQ(HintPairs(g, 2), (Pairs{{0, 100}}));
+  EXPECT_EQ(HintPairs(g, 1).size(), 2u);
 }
 
 TEST(StemFinderRun, SegmentsNearlyStraightCountOthersNot) {
   GLYPH g(1);
-  Rect(g, 0, 0, 1000, 1000);
+  AddRect(g, 0, 0, 1000, 1000);
   STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
   const double deg = M_PI / 180;
   auto P = [](double x, double y) {
@@ -106,13 +85,13 @@ TEST(StemFinderRun, GhostHintOnlyWhereNoStemEdgeLies) {
   // A bar 0..80 high and 0..500 wide, plus a separate square whose bottom
   // lies in the given zone at -10..0 but at -5.
   GLYPH g(1);
-  Rect(g, 0, 0, 500, 80);
-  Rect(g, 600, -5, 700, 400);
+  AddRect(g, 0, 0, 500, 80);
+  AddRect(g, 600, -5, 700, 400);
   const SHINT zones[1] = {{-10, 10}};
   STEMFINDER f(&g, 0, 0, zones, 1, &kSettings);
   f.unitsPerEm = 1000;
   f.Run();
-  const Pairs h = Hints(g, 1);
+  const Pairs h = HintPairs(g, 1);
   // The bar is a horizontal stem 0..80; its nodes at y = 0 get no ghost;
   // the square's bottom at -5 does (a bottom zone: width -21).
   EXPECT_NE(std::find(h.begin(), h.end(), std::make_pair(0, 80)), h.end());
@@ -139,8 +118,8 @@ TEST(StemFinderRun, CurvedBowlIsOneStemOnItsExtrema) {
   STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
   f.unitsPerEm = 1000;
   f.Run();
-  EXPECT_EQ(Hints(g, 2), (Pairs{{0, 80}, {520, 80}}));
-  const Pairs h = Hints(g, 1);
+  EXPECT_EQ(HintPairs(g, 2), (Pairs{{0, 80}, {520, 80}}));
+  const Pairs h = HintPairs(g, 1);
   EXPECT_NE(std::find(h.begin(), h.end(), std::make_pair(0, 80)), h.end());
   EXPECT_NE(std::find(h.begin(), h.end(), std::make_pair(520, 80)), h.end());
 }
@@ -167,17 +146,17 @@ TEST(StemFinderRun, NimbusSansStems) {
     f.unitsPerEm = face.UnitsPerEm();
     f.Run();
     int v = 0, h = 0;
-    for (const auto& p : Hints(g, 2))
+    for (const auto& p : HintPairs(g, 2))
       if (p.second >= 70 && p.second <= 110) ++v;
-    for (const auto& p : Hints(g, 1))
+    for (const auto& p : HintPairs(g, 1))
       if (p.second >= 70 && p.second <= 110) ++h;
     EXPECT_GE(v, c.vstems) << c.name;
     EXPECT_GE(h, c.hstems) << c.name;
     if (std::string(c.name) == "H") {
       int16_t box[4];
       g.GetBoundingBox(box, 0);
-      EXPECT_TRUE(HasStemNear(Hints(g, 2), box[0], 93, 12)) << "left stem of H";
-      EXPECT_TRUE(HasStemNear(Hints(g, 2), box[2] - 93, 93, 12)) << "right stem of H";
+      EXPECT_TRUE(HasStemNear(HintPairs(g, 2), box[0], 93, 12)) << "left stem of H";
+      EXPECT_TRUE(HasStemNear(HintPairs(g, 2), box[2] - 93, 93, 12)) << "right stem of H";
     }
   }
 }

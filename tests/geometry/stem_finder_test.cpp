@@ -11,14 +11,6 @@
 
 namespace {
 
-void Rect(GLYPH& g, int x0, int y0, int x1, int y1) {
-  const int L = g.layers;
-  Add(g, Pt(nMOVE, x0, y0, L));
-  Add(g, Pt(nLINE, x1, y0, L));
-  Add(g, Pt(nLINE, x1, y1, L));
-  Add(g, Pt(nLINE, x0, y1, L));
-}
-
 EDGERECORD Edge(int position, int length, int node, std::initializer_list<int> cells) {
   EDGERECORD e{};
   e.position = position;
@@ -28,12 +20,12 @@ EDGERECORD Edge(int position, int length, int node, std::initializer_list<int> c
   return e;
 }
 
-const AUTOHINTSETTINGS kSettings;
+const AUTOHINTSETTINGS kStemSettings;
 
 TEST(StemFinder, ConstructionClampsLayerAndKeepsZones) {
   GLYPH two(2);
-  Rect(two, 0, 0, 100, 700);
-  STEMFINDER a(&two, 5, 0, nullptr, 3, &kSettings);
+  AddRect(two, 0, 0, 100, 700);
+  STEMFINDER a(&two, 5, 0, nullptr, 3, &kStemSettings);
   EXPECT_EQ(a.layer, 1);
   EXPECT_EQ(a.zoneCount, 3);  // count stored even without pairs
   for (const SHINT& z : a.zones) {
@@ -48,27 +40,27 @@ TEST(StemFinder, ConstructionClampsLayerAndKeepsZones) {
   EXPECT_GE(a.vEdges->capacity, 100);
 
   GLYPH one(1);
-  Rect(one, 0, 0, 10, 10);
+  AddRect(one, 0, 0, 10, 10);
   const SHINT given[2] = {{-15, 15}, {500, 12}};
-  STEMFINDER b(&one, 0, 0, given, 2, &kSettings);
+  STEMFINDER b(&one, 0, 0, given, 2, &kStemSettings);
   EXPECT_EQ(b.layer, 0);
   EXPECT_EQ(b.zones[1].position, 500);
   EXPECT_EQ(b.zones[2].width, 21);
 
   // More zones than the table can hold with the two the run adds.
   std::vector<SHINT> many(40, SHINT{1, 2});
-  STEMFINDER c(&one, 0, 0, many.data(), 40, &kSettings);
+  STEMFINDER c(&one, 0, 0, many.data(), 40, &kStemSettings);
   EXPECT_EQ(c.zoneCount, STEMFINDER::kMaxZones - 2);
 
-  STEMFINDER none(nullptr, 0, 0, nullptr, 0, &kSettings);
+  STEMFINDER none(nullptr, 0, 0, nullptr, 0, &kStemSettings);
   EXPECT_EQ(none.hEdges, nullptr);
   none.Run();  // does nothing
 }
 
 TEST(StemFinder, AddVHintNormalisesAndSkipsDuplicates) {
   GLYPH g(1);
-  Rect(g, 0, 0, 100, 700);
-  STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
+  AddRect(g, 0, 0, 100, 700);
+  STEMFINDER f(&g, 0, 0, nullptr, 0, &kStemSettings);
   *f.vEdges->GetAt(0) = Edge(100, 700, 2, {});
   *f.vEdges->GetAt(1) = Edge(0, -700, 0, {});
   ASSERT_EQ(g.hints, nullptr);
@@ -85,8 +77,8 @@ TEST(StemFinder, AddVHintNormalisesAndSkipsDuplicates) {
 
 TEST(StemFinder, OneLayerHintsUseEdgePositionsAndMastersUseNodes) {
   GLYPH g(1);
-  Rect(g, 0, 0, 100, 700);
-  STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
+  AddRect(g, 0, 0, 100, 700);
+  STEMFINDER f(&g, 0, 0, nullptr, 0, &kStemSettings);
   *f.hEdges->GetAt(0) = Edge(0, 100, 1, {});
   *f.hEdges->GetAt(1) = Edge(80, -100, 3, {});  // the node lies at 700 now
   f.AddHHint(0, 1);
@@ -97,7 +89,7 @@ TEST(StemFinder, OneLayerHintsUseEdgePositionsAndMastersUseNodes) {
   Add(m, MakeNode(nMOVE, {{{0, 0}, {0, 10}}}, 2));
   Add(m, MakeNode(nLINE, {{{100, 0}, {120, 10}}}, 2));
   Add(m, MakeNode(nLINE, {{{100, 50}, {120, 90}}}, 2));
-  STEMFINDER fm(&m, 0, 0, nullptr, 0, &kSettings);
+  STEMFINDER fm(&m, 0, 0, nullptr, 0, &kStemSettings);
   *fm.hEdges->GetAt(0) = Edge(0, 100, 1, {});
   *fm.hEdges->GetAt(1) = Edge(999, -100, 2, {});
   fm.AddHHint(0, 1);
@@ -110,8 +102,8 @@ TEST(StemFinder, OneLayerHintsUseEdgePositionsAndMastersUseNodes) {
 
 TEST(StemFinder, HorizontalRecordKeepsGhostWidths) {
   GLYPH g(2);
-  Rect(g, 0, 0, 100, 100);
-  STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
+  AddRect(g, 0, 0, 100, 100);
+  STEMFINDER f(&g, 0, 0, nullptr, 0, &kStemSettings);
   SHINT t[16] = {{100, -20}, {100, -21}};
   f.AddHHintRecord(t);
   SHINT u[16] = {{100, -22}, {50, -22}};
@@ -129,8 +121,8 @@ TEST(StemFinder, HorizontalRecordKeepsGhostWidths) {
 
 TEST(StemFinder, HintBufferDropsWhatItCannotHold) {
   GLYPH g(1);
-  Rect(g, 0, 0, 10, 10);
-  STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
+  AddRect(g, 0, 0, 10, 10);
+  STEMFINDER f(&g, 0, 0, nullptr, 0, &kStemSettings);
   std::vector<SHINT> buffer(2 * 16);
   f.hBuffer = buffer.data();
   f.hCapacity = 2;
@@ -146,8 +138,8 @@ TEST(StemFinder, HintBufferDropsWhatItCannotHold) {
 
 TEST(EdgeTables, SearchAndClassify) {
   GLYPH g(1);
-  Rect(g, 0, 0, 10, 10);
-  STEMFINDER f(&g, 0, 0, nullptr, 0, &kSettings);
+  AddRect(g, 0, 0, 10, 10);
+  STEMFINDER f(&g, 0, 0, nullptr, 0, &kStemSettings);
   f.unitsPerEm = 1000;
   f.tolerance = 12;
   EXARRAY<EDGERECORD>& e = *f.vEdges;
@@ -195,7 +187,7 @@ TEST(EdgeTables, SearchAndClassify) {
 TEST(EdgeTables, ZonesContainValuesBetweenTheirEnds) {
   GLYPH g(1);
   const SHINT zones[3] = {{-15, 15}, {700, -10}, {480, 20}};
-  STEMFINDER f(&g, 0, 0, zones, 3, &kSettings);
+  STEMFINDER f(&g, 0, 0, zones, 3, &kStemSettings);
   EXPECT_EQ(f.FindHintAt(-15), 0);
   EXPECT_EQ(f.FindHintAt(0), 0);
   EXPECT_EQ(f.FindHintAt(1), -1);

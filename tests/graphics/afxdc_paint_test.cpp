@@ -9,11 +9,10 @@
 #include "graphics/pixmap.h"
 #include "graphics/stock_objects.h"
 #include "platform/qd/shapes.h"
+#include "support/drawing_values.h"
 #include "support/qd_canvas.h"
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0;
 
 class StockTest : public ::testing::Test {
  protected:

@@ -10,11 +10,10 @@
 #include "graphics/port_colors.h"
 #include "platform/exception.h"
 #include "platform/qd/shapes.h"
+#include "support/drawing_values.h"
 #include "support/qd_canvas.h"
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0;
 
 struct Pane : DrawingPane {
   CGrafPtr port = nullptr;

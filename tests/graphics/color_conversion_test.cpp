@@ -7,13 +7,9 @@
 #include "graphics/inv_tab_storage_array.h"
 #include "graphics/pixmap.h"
 #include "platform/qd/system_color_tables.h"
+#include "support/drawing_values.h"
 
 namespace {
-
-Rect R(int top, int left, int bottom, int right) {
-  return Rect{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
-}
-COLORWORD W(int a, int r, int g, int b) { return MakeColorWord(uint8_t(a), uint8_t(r), uint8_t(g), uint8_t(b)); }
 
 TEST(ColorWordTest, ConstantsAndBytesInMemoryOrder) {
   EXPECT_EQ(RGB(0, 0, 0), kColorWords[7]);
@@ -111,7 +107,7 @@ TEST(ColorWordTest, DepthConversionTable) {
   };
   for (const Case& c : cases) {
     CTabHandle table = c.depth <= 8 ? GetSystemColorTable(c.depth, c.colourTable) : nullptr;
-    CPixMap pm(R(0, 0, 1, 1), c.depth, table);
+    CPixMap pm(QdRect(0, 0, 1, 1), c.depth, table);
     pm.WriteColors(0, 0, 1, &c.in);
     COLORWORD out = 0;
     pm.ReadColors(0, 0, 1, &out);
@@ -121,7 +117,7 @@ TEST(ColorWordTest, DepthConversionTable) {
 
 TEST(ColorWordTest, IndexZeroIsTheBackgroundWhateverTheTable) {
   ColorTable t = MakeColorTable({RGBColor{0, 0, 0}, RGBColor{0xFFFF, 0, 0}});
-  CPixMap pm(R(0, 0, 1, 2), 8, &t);
+  CPixMap pm(QdRect(0, 0, 1, 2), 8, &t);
   pm.SetPixel(1, 0, 1);
   COLORWORD w[3];
   pm.ReadColors(0, 0, 3, w);
@@ -161,21 +157,21 @@ TEST(InvColorTableTest, StoreKeepsOneTablePerSeedInOrder) {
   EXPECT_TRUE(ta->IsGrey());
 
   ColorTable shared = MakeColorTable({RGBColor{0xFFFF, 0xFFFF, 0xFFFF}, RGBColor{0x8000, 0, 0}});
-  CPixMap p1(R(0, 0, 1, 1), 8, &shared), p2(R(0, 0, 1, 1), 8, &shared);
+  CPixMap p1(QdRect(0, 0, 1, 1), 8, &shared), p2(QdRect(0, 0, 1, 1), 8, &shared);
   int before = InvTabStorage().GetCount();
   EXPECT_EQ(p1.GetInvTable(), p2.GetInvTable());
   EXPECT_EQ(InvTabStorage().GetCount(), before + 1);
 }
 
 TEST(ColorWordTest, BlackAndWhiteAndOpaque) {
-  CPixMap pm(R(0, 0, 1, 3), 32);
+  CPixMap pm(QdRect(0, 0, 1, 3), 32);
   const COLORWORD bw[3] = {kColorOpaqueBlack, kColorOpaqueWhite, kColorBackground};
   pm.WriteRow(0, 0, 3, bw);
   EXPECT_TRUE(pm.IsBlackAndWhite());
   pm.SetPixel(2, 0, W(128, 0, 0, 0));
   EXPECT_FALSE(pm.IsBlackAndWhite());
 
-  CPixMap clear(R(0, 0, 1, 2), 32);
+  CPixMap clear(QdRect(0, 0, 1, 2), 32);
   clear.SetPixel(1, 0, W(1, 9, 9, 9));
   clear.MakeOpaque(true);
   EXPECT_EQ(clear.GetPixel(0, 0), kColorBackground);
@@ -200,7 +196,7 @@ TEST(ColorWordTest, CompareColorTables) {
   LoadSystemColorTables();
   ColorTable look = *GetSystemColorTable(4, true);
   look.ctSeed = GetCTSeed();
-  CPixMap pm(R(0, 0, 1, 1), 4, &look);
+  CPixMap pm(QdRect(0, 0, 1, 1), 4, &look);
   CPixMap copy(pm, true);
   EXPECT_EQ(copy.GetColorTable(), GetSystemColorTable(4, true));
 }

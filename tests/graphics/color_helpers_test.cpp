@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/qd_color.h"
+#include "support/drawing_values.h"
 
 namespace {
 
-Rect R(int top, int left, int bottom, int right) {
-  return Rect{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
-}
 bool Same(const Rect& a, const Rect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
@@ -54,28 +52,28 @@ TEST(ColorHelpersTest, AdjustColor) {
 }
 
 TEST(ColorHelpersTest, Rectangles) {
-  Rect r = R(10, 20, 0, 5);
+  Rect r = QdRect(10, 20, 0, 5);
   NormalizeRect(r);
-  EXPECT_TRUE(Same(r, R(0, 5, 10, 20)));
+  EXPECT_TRUE(Same(r, QdRect(0, 5, 10, 20)));
 
-  Rect box = R(0, 0, 10, 10);
-  CenterRectIn(box, R(0, 0, 15, 15));
-  EXPECT_TRUE(Same(box, R(2, 2, 12, 12)));
+  Rect box = QdRect(0, 0, 10, 10);
+  CenterRectIn(box, QdRect(0, 0, 15, 15));
+  EXPECT_TRUE(Same(box, QdRect(2, 2, 12, 12)));
 
-  Rect grow = R(10, 10, 20, 20);
+  Rect grow = QdRect(10, 10, 20, 20);
   InflateRectSides(grow, 1, 2, 3, 4);
-  EXPECT_TRUE(Same(grow, R(8, 9, 24, 23)));
+  EXPECT_TRUE(Same(grow, QdRect(8, 9, 24, 23)));
   DeflateRectSides(grow, 1, 2, 3, 4);
-  EXPECT_TRUE(Same(grow, R(10, 10, 20, 20)));
+  EXPECT_TRUE(Same(grow, QdRect(10, 10, 20, 20)));
 
-  Rect result = R(0, 0, 0, 0);
-  const Rect other = R(5, 5, 9, 9);
+  Rect result = QdRect(0, 0, 0, 0);
+  const Rect other = QdRect(5, 5, 9, 9);
   EXPECT_TRUE(UnionRectIgnoringEmpty(result, result, other));
   EXPECT_TRUE(Same(result, other));
-  Rect empty = R(0, 0, 0, 0);
-  Rect into = R(1, 1, 2, 2);
+  Rect empty = QdRect(0, 0, 0, 0);
+  Rect into = QdRect(1, 1, 2, 2);
   EXPECT_TRUE(UnionRectIgnoringEmpty(into, empty, other));  // plain union
-  EXPECT_TRUE(Same(into, R(0, 0, 9, 9)));
+  EXPECT_TRUE(Same(into, QdRect(0, 0, 9, 9)));
 }
 
 }  // namespace

@@ -6,13 +6,9 @@
 #include "graphics/pixmap_row_buffer.h"
 #include "graphics/planes_pixmap.h"
 #include "platform/qd/system_color_tables.h"
+#include "support/drawing_values.h"
 
 namespace {
-
-Rect R(int top, int left, int bottom, int right) {
-  return Rect{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
-}
-COLORWORD W(int a, int r, int g, int b) { return MakeColorWord(uint8_t(a), uint8_t(r), uint8_t(g), uint8_t(b)); }
 
 CTabHandle Grey8() {
   LoadSystemColorTables();
@@ -20,23 +16,23 @@ CTabHandle Grey8() {
 }
 
 TEST(PixMapCopyTest, ColourToGreyAndGreyToAlpha) {
-  CPixMap colour(R(0, 0, 1, 3), 32);
+  CPixMap colour(QdRect(0, 0, 1, 3), 32);
   const COLORWORD in[3] = {RGB(127, 127, 127), kColorBackground, W(128, 0, 0, 0)};
   colour.WriteRow(0, 0, 3, in);
-  CPixMap grey(R(0, 0, 1, 3), 8, Grey8());
+  CPixMap grey(QdRect(0, 0, 1, 3), 8, Grey8());
   grey.CopyFrom(colour, 0, 0);
   EXPECT_EQ(grey.GetPixel(0, 0), 128u);  // darkness of grey 127
   EXPECT_EQ(grey.GetPixel(1, 0), 0u);    // transparent → index 0
   EXPECT_EQ(grey.GetPixel(2, 0), 128u);  // black at alpha 128 over white: grey 127
 
-  CPixMap back(R(0, 0, 1, 3), 32);
+  CPixMap back(QdRect(0, 0, 1, 3), 32);
   back.CopyFrom(grey, 0, 0);
   EXPECT_EQ(back.GetPixel(0, 0), W(128, 0, 0, 0));  // black with alpha 255 - blue byte (127)
   EXPECT_EQ(back.GetPixel(1, 0), kColorBackground);
   EXPECT_EQ(back.GetPixel(2, 0), W(128, 0, 0, 0));
 
   LoadSystemColorTables();
-  CPixMap coloured(R(0, 0, 1, 3), 8, GetSystemColorTable(8, true));
+  CPixMap coloured(QdRect(0, 0, 1, 3), 8, GetSystemColorTable(8, true));
   coloured.CopyFrom(grey, 0, 0);
   COLORWORD w;
   coloured.ReadColors(0, 0, 1, &w);
@@ -44,28 +40,28 @@ TEST(PixMapCopyTest, ColourToGreyAndGreyToAlpha) {
 }
 
 TEST(PixMapCopyTest, OffsetsAndClipping) {
-  CPixMap src(R(0, 0, 2, 10), 32), dst(R(0, 0, 2, 10), 32);
+  CPixMap src(QdRect(0, 0, 2, 10), 32), dst(QdRect(0, 0, 2, 10), 32);
   for (int h = 0; h < 10; ++h) src.SetPixel(h, 0, RGB(uint8_t(h), 0, 0));
   dst.CopyRect(dst.GetBounds(), 5, 0, src);
   EXPECT_EQ(dst.GetPixel(0, 0), RGB(5, 0, 0));
   for (int h = 5; h < 10; ++h) EXPECT_EQ(dst.GetPixel(h, 0), kColorBackground) << h;
 
   CPixMap before(dst, true);
-  dst.CopyRectClipped(src, R(0, 0, 2, 10), R(20, 20, 30, 30));
+  dst.CopyRectClipped(src, QdRect(0, 0, 2, 10), QdRect(20, 20, 30, 30));
   for (int h = 0; h < 10; ++h) EXPECT_EQ(dst.GetPixel(h, 0), before.GetPixel(h, 0));
 
   // Same-format 1-bit copies move single bits; outside the source reads clear.
-  CPixMap from(R(0, 0, 1, 12), 1), to(R(0, 0, 1, 12), 1);
+  CPixMap from(QdRect(0, 0, 1, 12), 1), to(QdRect(0, 0, 1, 12), 1);
   from.SetPixel(4, 0, 1);
   from.SetPixel(11, 0, 1);
   to.FillRowSpan(0, 11, 0, 1);
-  to.CopyRect(R(0, 2, 1, 12), 3, 0, from);
+  to.CopyRect(QdRect(0, 2, 1, 12), 3, 0, from);
   std::vector<uint32_t> bits(12);
   to.ReadRow(0, 0, 12, bits.data(), 0);
   EXPECT_EQ(bits, (std::vector<uint32_t>{1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
 
   // Equal sizes, different row bytes: each row copies the shorter length.
-  CPixMap a(R(0, 0, 2, 9), 1, nullptr, 2), b(R(0, 0, 2, 9), 1, nullptr, 4);
+  CPixMap a(QdRect(0, 0, 2, 9), 1, nullptr, 2), b(QdRect(0, 0, 2, 9), 1, nullptr, 4);
   a.GetBaseAddress()[0] = 0xAB;
   a.GetBaseAddress()[1] = 0xCD;
   b.GetBaseAddress()[2] = 0x77;
@@ -76,10 +72,10 @@ TEST(PixMapCopyTest, OffsetsAndClipping) {
 }
 
 TEST(PixMapCopyTest, ThresholdAndInvert) {
-  CPixMap src(R(0, 0, 1, 3), 32);
+  CPixMap src(QdRect(0, 0, 1, 3), 32);
   const COLORWORD in[3] = {RGB(127, 127, 127), RGB(128, 128, 128), W(0, 0, 0, 0)};
   src.WriteRow(0, 0, 3, in);
-  CPixMap bits(R(0, 0, 1, 3), 1);
+  CPixMap bits(QdRect(0, 0, 1, 3), 1);
   src.ConvertWithThreshold(bits, THRESHOLDOPTIONS{});
   EXPECT_EQ(bits.GetPixel(0, 0), 1u);
   EXPECT_EQ(bits.GetPixel(1, 0), 0u);
@@ -125,13 +121,13 @@ TEST(PixMapCopyTest, BlendingAndTransferModes) {
 }
 
 TEST(PixMapCopyTest, MaskedCopies) {
-  CPixMap src(R(0, 0, 2, 4), 32), dst(R(0, 0, 2, 4), 32);
+  CPixMap src(QdRect(0, 0, 2, 4), 32), dst(QdRect(0, 0, 2, 4), 32);
   for (int v = 0; v < 2; ++v)
     for (int h = 0; h < 4; ++h) {
       src.SetPixel(h, v, RGB(0, 0, 200));
       dst.SetPixel(h, v, RGB(0, 0, 7));
     }
-  CAlphaChannel mask(R(0, 0, 2, 4));
+  CAlphaChannel mask(QdRect(0, 0, 2, 4));
   mask.SetPixel(1, 1, 255);
   dst.CopyRect(dst.GetBounds(), 0, 0, src, &mask, 0);
   EXPECT_EQ(dst.GetPixel(1, 1), RGB(0, 0, 200));
@@ -147,14 +143,14 @@ TEST(PixMapCopyTest, MaskedCopies) {
   EXPECT_EQ(dst.GetPixel(0, 0), RGB(0, 0, 7) ^ RGB(0, 0, 200));
 
   // A mask whose content lies right of the span gives no coverage.
-  CAlphaChannel right(R(0, 0, 1, 20));
+  CAlphaChannel right(QdRect(0, 0, 1, 20));
   right.SetPixel(15, 0, 255);
   CPixMapMaskedRowBuffer buffer(src, 4, true, &right, 0);
   EXPECT_FALSE(buffer.ReadMask(0, 0, Point{0, 0}));
 
   // Colour words into an 8-bit mask store their darkness.
-  CAlphaChannel target(R(0, 0, 1, 2));
-  CPixMap colours(R(0, 0, 1, 2), 32);
+  CAlphaChannel target(QdRect(0, 0, 1, 2));
+  CPixMap colours(QdRect(0, 0, 1, 2), 32);
   colours.SetPixel(0, 0, kColorOpaqueBlack);
   colours.SetPixel(1, 0, kColorOpaqueWhite);
   target.CopyRect(target.GetBounds(), 0, 0, colours, nullptr, 4);
@@ -163,7 +159,7 @@ TEST(PixMapCopyTest, MaskedCopies) {
 }
 
 TEST(PixMapCopyTest, ComposeOverOpaquePixels) {
-  CPixMap dst(R(0, 0, 1, 3), 32), src(R(0, 0, 1, 3), 32);
+  CPixMap dst(QdRect(0, 0, 1, 3), 32), src(QdRect(0, 0, 1, 3), 32);
   const COLORWORD under[3] = {kColorOpaqueWhite, W(0, 10, 20, 30), RGB(1, 2, 3)};
   const COLORWORD over[3] = {W(128, 255, 0, 0), W(0, 99, 99, 99), W(255, 4, 5, 6)};
   dst.WriteRow(0, 0, 3, under);
@@ -174,14 +170,14 @@ TEST(PixMapCopyTest, ComposeOverOpaquePixels) {
   EXPECT_EQ(dst.GetPixel(1, 0), W(255, 10, 20, 30));
   EXPECT_EQ(dst.GetPixel(2, 0), W(255, 4, 5, 6));
 
-  Rect none = CPixMap::DrawZoomedInto(src, dst, Point{0, 0}, 1, dst.GetBounds(), R(5, 5, 9, 9), nullptr);
+  Rect none = CPixMap::DrawZoomedInto(src, dst, Point{0, 0}, 1, dst.GetBounds(), QdRect(5, 5, 9, 9), nullptr);
   EXPECT_TRUE(EmptyRect(none));
 
   // The composing formula over a grid of alphas and channel values.
   for (int a : {0, 1, 64, 127, 128, 200, 254, 255})
     for (int d : {0, 77, 255})
       for (int s : {0, 130, 255}) {
-        CPixMap one(R(0, 0, 1, 1), 32), top(R(0, 0, 1, 1), 32);
+        CPixMap one(QdRect(0, 0, 1, 1), 32), top(QdRect(0, 0, 1, 1), 32);
         one.SetPixel(0, 0, W(a == 0 ? 0 : 90, d, d, 255 - d));
         top.SetPixel(0, 0, W(a, s, 255 - s, s));
         CPixMap::DrawZoomedInto(top, one, Point{0, 0}, 1, one.GetBounds(), one.GetBounds(), nullptr);

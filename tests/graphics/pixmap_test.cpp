@@ -6,12 +6,9 @@
 #include <vector>
 
 #include "graphics/bitmap.h"
+#include "support/drawing_values.h"
 
 namespace {
-
-Rect R(int top, int left, int bottom, int right) {
-  return Rect{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
-}
 
 // Restores the process-wide row alignment after each test.
 class PixMapTest : public ::testing::Test {
@@ -23,13 +20,13 @@ TEST_F(PixMapTest, RowBytesFollowTheAlignmentClass) {
   const int expected[5] = {2, 2, 4, 8, 16};
   for (int cls = 0; cls < 5; ++cls) {
     SetRowAlignment(cls);
-    CPixMap pm(R(0, 0, 3, 10), 1);
+    CPixMap pm(QdRect(0, 0, 3, 10), 1);
     EXPECT_EQ(pm.GetRowBytes(), expected[cls]) << "class " << cls;
     EXPECT_EQ(pm.GetPixMapRecord().rowBytes & 0x8000, 0x8000);
   }
   EXPECT_EQ(SetRowAlignment(0), 4);
   try {
-    CPixMap wide(R(0, 0, 1, 9000), 32);
+    CPixMap wide(QdRect(0, 0, 1, 9000), 32);
     FAIL() << "a row of 36,000 bytes was accepted";
   } catch (int32_t code) {
     EXPECT_EQ(code, kErrAssert);
@@ -37,17 +34,17 @@ TEST_F(PixMapTest, RowBytesFollowTheAlignmentClass) {
 }
 
 TEST_F(PixMapTest, ConstructionEdgeCases) {
-  CPixMap empty(R(5, 0, 5, 10), 8);
+  CPixMap empty(QdRect(5, 0, 5, 10), 8);
   EXPECT_TRUE(empty.IsEmpty());
   EXPECT_EQ(empty.GetBaseAddress(), nullptr);
   empty.Clear();  // does nothing
 
-  EXPECT_THROW(CPixMap(R(0, 0, 2, 2), 8, nullptr, -1), int32_t);
-  CPixMap roomy(R(0, 0, 2, 2), 8, nullptr, 40);
+  EXPECT_THROW(CPixMap(QdRect(0, 0, 2, 2), 8, nullptr, -1), int32_t);
+  CPixMap roomy(QdRect(0, 0, 2, 2), 8, nullptr, 40);
   EXPECT_EQ(roomy.GetRowBytes(), 40);
   EXPECT_EQ(roomy.GetDataSize(), 80u);
 
-  CPixMap p16(R(0, 0, 3, 3), 16), p32(R(0, 0, 3, 3), 32), p4(R(0, 0, 3, 3), 4);
+  CPixMap p16(QdRect(0, 0, 3, 3), 16), p32(QdRect(0, 0, 3, 3), 32), p4(QdRect(0, 0, 3, 3), 4);
   for (int v = 0; v < 3; ++v)
     for (int h = 0; h < 3; ++h) {
       EXPECT_EQ(p16.GetPixel(h, v), 0xFFFFu);
@@ -65,7 +62,7 @@ TEST_F(PixMapTest, ConstructionEdgeCases) {
 }
 
 TEST_F(PixMapTest, RawStoresClampAndGiveTheBackgroundNoMeaningInRows) {
-  CPixMap pm(R(0, 0, 1, 4), 8);
+  CPixMap pm(QdRect(0, 0, 1, 4), 8);
   pm.SetPixelValue(0, 0, kColorBackground);
   pm.SetPixelValue(1, 0, 300);
   EXPECT_EQ(pm.GetPixel(0, 0), 0u);
@@ -75,7 +72,7 @@ TEST_F(PixMapTest, RawStoresClampAndGiveTheBackgroundNoMeaningInRows) {
   EXPECT_EQ(pm.GetPixel(2, 0), 255u);
 
   EXPECT_EQ(pm.GetPixel(4, 0), kColorBackground);  // outside
-  CAlphaChannel alpha(R(0, 0, 2, 2));
+  CAlphaChannel alpha(QdRect(0, 0, 2, 2));
   EXPECT_EQ(alpha.GetPixel(-1, 0), 0u);
 }
 
@@ -89,7 +86,7 @@ TEST_F(PixMapTest, SubBytePixelsSitMostSignificantFirst) {
   const Case cases[] = {{1, 1, 0, 0x80}, {1, 1, 7, 0x01},   {2, 3, 0, 0xC0},
                         {2, 1, 3, 0x01}, {4, 0xF, 0, 0xF0}, {4, 0x9, 1, 0x09}};
   for (const Case& c : cases) {
-    CPixMap pm(R(0, 0, 1, 8), c.depth);
+    CPixMap pm(QdRect(0, 0, 1, 8), c.depth);
     pm.SetPixel(c.column, 0, c.value);
     EXPECT_EQ(pm.GetBaseAddress()[0], c.byte) << "depth " << c.depth;
     EXPECT_EQ(pm.GetPixel(c.column, 0), c.value);
@@ -97,7 +94,7 @@ TEST_F(PixMapTest, SubBytePixelsSitMostSignificantFirst) {
 }
 
 TEST_F(PixMapTest, RowRunsClipAndFill) {
-  CPixMap pm(R(0, 0, 1, 2), 8);
+  CPixMap pm(QdRect(0, 0, 1, 2), 8);
   pm.SetPixel(0, 0, 7);
   pm.SetPixel(1, 0, 9);
   uint32_t out[5];
@@ -111,7 +108,7 @@ TEST_F(PixMapTest, RowRunsClipAndFill) {
   EXPECT_EQ(pm.GetPixel(1, 0), 3u);
 
   // 1-bit rows expand whole blank and solid bytes like single pixels.
-  CPixMap bits(R(0, 0, 1, 20), 1);
+  CPixMap bits(QdRect(0, 0, 1, 20), 1);
   bits.GetBaseAddress()[0] = 0xFF;
   bits.GetBaseAddress()[1] = 0x00;
   bits.GetBaseAddress()[2] = 0xA0;
@@ -119,7 +116,7 @@ TEST_F(PixMapTest, RowRunsClipAndFill) {
   bits.ReadRow(0, 0, 20, b, 0);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(b[i], i < 8 || i == 16 || i == 18 ? 1u : 0u) << i;
 
-  CPixMap two(R(0, 0, 1, 4), 2);
+  CPixMap two(QdRect(0, 0, 1, 4), 2);
   const uint8_t in2[4] = {0, 1, 2, 3};
   two.WriteRowBytes(0, 0, 4, in2);
   uint8_t mask[4];
@@ -130,7 +127,7 @@ TEST_F(PixMapTest, RowRunsClipAndFill) {
 }
 
 TEST_F(PixMapTest, SpansCountsAndContentBounds) {
-  CPixMap pm(R(0, 0, 10, 20), 1);
+  CPixMap pm(QdRect(0, 0, 10, 20), 1);
   Rect r;
   EXPECT_FALSE(pm.GetContentBounds(r, true));
   EXPECT_EQ(r.top | r.left | r.bottom | r.right, 0);
@@ -147,7 +144,7 @@ TEST_F(PixMapTest, SpansCountsAndContentBounds) {
   pm.FillColumnSpan(0, 9, 0, 1);
   EXPECT_EQ(pm.CountColumnContent(0, 9, 0, true), 10);
 
-  CPixMap p32(R(0, 0, 1, 4), 32);
+  CPixMap p32(QdRect(0, 0, 1, 4), 32);
   p32.SetPixel(1, 0, MakeColorWord(1, 255, 255, 255));
   p32.SetPixel(2, 0, MakeColorWord(0, 0, 0, 0));
   EXPECT_EQ(p32.CountRowContent(0, 3, 0, true), 1);
@@ -158,24 +155,24 @@ TEST_F(PixMapTest, ResizeLimitsTheSizeAndKeepsTheOverlap) {
     int w, h, ew, eh;
   };
   for (const Case& c : {Case{10000, 1000, 7071, 707}, Case{4000, 4000, 2236, 2236}, Case{8000, 100, 8000, 100}}) {
-    CPixMap pm(R(0, 0, 1, 1), 32);
-    pm.Resize(R(0, 0, c.h, c.w), 0, false);
+    CPixMap pm(QdRect(0, 0, 1, 1), 32);
+    pm.Resize(QdRect(0, 0, c.h, c.w), 0, false);
     EXPECT_EQ(pm.GetWidth(), c.ew);
     EXPECT_EQ(pm.GetHeight(), c.eh);
   }
-  CPixMap pm(R(0, 0, 4, 4), 8);
+  CPixMap pm(QdRect(0, 0, 4, 4), 8);
   pm.SetPixel(1, 1, 11);
   pm.SetPixel(3, 3, 33);
-  pm.Resize(R(1, 1, 3, 6), 0, true);
+  pm.Resize(QdRect(1, 1, 3, 6), 0, true);
   EXPECT_EQ(pm.GetPixel(1, 1), 11u);
   EXPECT_EQ(pm.GetPixel(5, 2), 0u);
   EXPECT_EQ(pm.GetPixel(3, 3), kColorBackground);  // outside now
-  pm.Resize(R(0, 0, 0, 0), 0, true);
+  pm.Resize(QdRect(0, 0, 0, 0), 0, true);
   EXPECT_TRUE(pm.IsEmpty());
 }
 
 TEST_F(PixMapTest, CopiesViewsAndData) {
-  CPixMap src(R(2, 3, 5, 9), 8);
+  CPixMap src(QdRect(2, 3, 5, 9), 8);
   src.SetPixel(4, 3, 77);
   CPixMap copy(src, true);
   EXPECT_NE(copy.GetBaseAddress(), src.GetBaseAddress());
@@ -184,18 +181,18 @@ TEST_F(PixMapTest, CopiesViewsAndData) {
   EXPECT_EQ(view.GetBaseAddress(), src.GetBaseAddress());
   EXPECT_FALSE(view.OwnsData());
 
-  Rect part = R(3, 4, 4, 6);
+  Rect part = QdRect(3, 4, 4, 6);
   CPixMap piece(src, &part, true);
   EXPECT_EQ(piece.GetWidth(), 2);
   EXPECT_EQ(piece.GetPixel(4, 3), 77u);
-  Rect away = R(50, 50, 60, 60);
+  Rect away = QdRect(50, 50, 60, 60);
   CPixMap none(src, &away, false);  // over the source's bounds, nothing copied
   EXPECT_EQ(none.GetPixel(4, 3), 0u);
 
   EXPECT_THROW(CPixMap().SetData(4, "abcd", true), int32_t);
 
   // CopyDataTo with twice the stride leaves zeros between the rows.
-  CPixMap small(R(0, 0, 2, 2), 8);
+  CPixMap small(QdRect(0, 0, 2, 2), 8);
   small.SetPixel(0, 0, 1);
   small.SetPixel(1, 0, 2);
   small.SetPixel(0, 1, 3);
@@ -207,7 +204,7 @@ TEST_F(PixMapTest, CopiesViewsAndData) {
 }
 
 TEST_F(PixMapTest, FlipsAndAlphaChannels) {
-  CPixMap pm(R(0, 0, 2, 3), 4);
+  CPixMap pm(QdRect(0, 0, 2, 3), 4);
   pm.SetPixel(0, 0, 5);
   pm.FlipHorizontal();
   EXPECT_EQ(pm.GetPixel(2, 0), 5u);
@@ -215,7 +212,7 @@ TEST_F(PixMapTest, FlipsAndAlphaChannels) {
   EXPECT_EQ(pm.GetPixel(2, 1), 5u);
 
   uint8_t memory[4] = {0, 10, 200, 255};
-  CAlphaChannel alpha(R(0, 0, 1, 4), 0, memory, false, true);
+  CAlphaChannel alpha(QdRect(0, 0, 1, 4), 0, memory, false, true);
   EXPECT_EQ(std::vector<int>(memory, memory + 4), (std::vector<int>{255, 245, 55, 0}));
   EXPECT_TRUE(alpha.IsMask());
   ASSERT_NE(alpha.GetColorTable(), nullptr);

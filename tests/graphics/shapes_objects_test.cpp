@@ -12,11 +12,10 @@
 #include "graphics/pix_pat_brush.h"
 #include "graphics/stock_objects.h"
 #include "platform/qd/shapes.h"
+#include "support/drawing_values.h"
 #include "support/qd_canvas.h"
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0, kRed = 0xFF0000;
 
 class ShapesTest : public ::testing::Test {
  protected:

@@ -6,11 +6,10 @@
 #include "graphics/afxdc.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/text_layout.h"
+#include "support/drawing_values.h"
 #include "support/qd_canvas.h"
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFF;
 
 // The rows and columns that got ink.
 IRect InkBox(const Canvas& c, int w, int h) {

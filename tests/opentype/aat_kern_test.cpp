@@ -16,13 +16,13 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TableBytes = std::vector<uint8_t>;
 
-void U16(Bytes& b, int v) { b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)}); }
-void U32(Bytes& b, uint32_t v) { U16(b, int(v >> 16)), U16(b, int(v & 0xFFFF)); }
+void U16(TableBytes& b, int v) { b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)}); }
+void U32(TableBytes& b, uint32_t v) { U16(b, int(v >> 16)), U16(b, int(v & 0xFFFF)); }
 
 // A font of n named glyphs at 1000 units, read from a 2048-unit file.
-std::unique_ptr<FONT> Glyphs(int n) {
+std::unique_ptr<FONT> FontWithGlyphs(int n) {
   auto font = std::make_unique<FONT>(1);
   font->info.upm = 1000;
   font->ttInfo.head_units_per_em = 2048;
@@ -37,8 +37,8 @@ std::unique_ptr<FONT> Glyphs(int n) {
 }
 
 // A 16-bit table of format 0 subtables, each a list of (left, right, value).
-Bytes PairTable(const std::vector<std::vector<std::array<int, 3>>>& subtables) {
-  Bytes b;
+TableBytes PairTable(const std::vector<std::vector<std::array<int, 3>>>& subtables) {
+  TableBytes b;
   U16(b, 0), U16(b, int(subtables.size()));
   for (const auto& pairs : subtables) {
     U16(b, 0), U16(b, 6 + 8 + 6 * int(pairs.size())), U16(b, 0x0001);
@@ -49,16 +49,16 @@ Bytes PairTable(const std::vector<std::vector<std::array<int, 3>>>& subtables) {
 }
 
 // An Apple table with one format 3 subtable over `glyphs` glyphs.
-Bytes Format3(int glyphs, const Bytes& left, const Bytes& right, int leftCount, int rightCount, const Bytes& index,
-              const std::vector<int>& values) {
-  Bytes body;
+TableBytes Format3(int glyphs, const TableBytes& left, const TableBytes& right, int leftCount, int rightCount,
+                   const TableBytes& index, const std::vector<int>& values) {
+  TableBytes body;
   U16(body, glyphs);
   body.insert(body.end(), {uint8_t(values.size()), uint8_t(leftCount), uint8_t(rightCount), 0});
   for (int v : values) U16(body, v);
   body.insert(body.end(), left.begin(), left.end());
   body.insert(body.end(), right.begin(), right.end());
   body.insert(body.end(), index.begin(), index.end());
-  Bytes b;
+  TableBytes b;
   U32(b, 0x00010000), U32(b, 1);
   U32(b, uint32_t(8 + body.size())), U16(b, 0x0003), U16(b, 0);
   b.insert(b.end(), body.begin(), body.end());
@@ -66,9 +66,9 @@ Bytes Format3(int glyphs, const Bytes& left, const Bytes& right, int leftCount, 
 }
 
 TEST(AATKern, PairSubtablesAreKeptAndAnswerFromTheFirst) {
-  auto font = Glyphs(4);
+  auto font = FontWithGlyphs(4);
   OT_DATA data;
-  Bytes table = PairTable({{{1, 2, -50}, {2, 3, 10}}, {{1, 2, -90}}});
+  TableBytes table = PairTable({{{1, 2, -50}, {2, 3, 10}}, {{1, 2, -90}}});
   AATKerningReader reader;
   reader.SetData(table.data(), uint32_t(table.size()));
   int classes = -1;
@@ -88,10 +88,10 @@ TEST(AATKern, PairSubtablesAreKeptAndAnswerFromTheFirst) {
 }
 
 TEST(AATKern, ClassSubtableBecomesAScaledKernLookup) {
-  auto font = Glyphs(3);
+  auto font = FontWithGlyphs(3);
   OT_DATA data;
   // Glyphs 0, 1 left classes 0, 1; right classes 0, 1; value -50 for (1, 1).
-  Bytes table = Format3(3, {0, 1, 1}, {0, 1, 1}, 2, 2, {0, 0, 0, 1}, {0, -50});
+  TableBytes table = Format3(3, {0, 1, 1}, {0, 1, 1}, 2, 2, {0, 0, 0, 1}, {0, -50});
   AATKerningReader reader;
   reader.SetData(table.data(), uint32_t(table.size()));
   int classes = 0;
@@ -111,10 +111,10 @@ TEST(AATKern, ClassSubtableBecomesAScaledKernLookup) {
 
 // Classes and indices past what the subtable holds are errors.
 TEST(AATKern, ClassesPastTheirArraysAreErrors) {
-  auto font = Glyphs(3);
+  auto font = FontWithGlyphs(3);
   const struct {
     const char* what;
-    Bytes table;
+    TableBytes table;
   } cases[] = {
       {"a left class past the class count", Format3(3, {0, 5, 1}, {0, 1, 1}, 2, 2, {0, 0, 0, 1}, {0, -50})},
       {"a right class past the class count", Format3(3, {0, 1, 1}, {0, 1, 2}, 2, 2, {0, 0, 0, 1}, {0, -50})},
@@ -125,7 +125,7 @@ TEST(AATKern, ClassesPastTheirArraysAreErrors) {
     SCOPED_TRACE(c.what);
     OT_DATA data;
     AATKerningReader reader;
-    Bytes table = c.table;
+    TableBytes table = c.table;
     reader.SetData(table.data(), uint32_t(table.size()));
     int classes = 0;
     EXPECT_THROW(reader.Import(font.get(), data, 0, classes), OT_EXCEPTION);

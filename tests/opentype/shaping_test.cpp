@@ -13,7 +13,7 @@ using namespace ottest;
 
 namespace {
 
-OT_GLYPHREF G(const char* name, uint16_t id, uint16_t cls = 1) {
+OT_GLYPHREF Gc(const char* name, uint16_t id, uint16_t cls = 1) {
   OT_GLYPHREF g;
   g.SetName(name);
   g.glyphId = id;
@@ -21,7 +21,7 @@ OT_GLYPHREF G(const char* name, uint16_t id, uint16_t cls = 1) {
   return g;
 }
 
-OT_COVERAGE Glyphs(std::initializer_list<OT_GLYPHREF> glyphs) {
+OT_COVERAGE Cover(std::initializer_list<OT_GLYPHREF> glyphs) {
   OT_COVERAGE c;
   c.glyphs = glyphs;
   return c;
@@ -34,14 +34,14 @@ std::string Names(const OT_COVERAGE& c) {
 }
 
 TEST(PositionalForms, JoiningAroundBoundariesAndMarks) {
-  const OT_GLYPHREF a = G("a", 1), b = G("b", 2), mark = G("m", 3, 3), space = G("space", 9);
-  EXPECT_EQ(GetPositionalForm(Glyphs({a}), 0, 9), OT_FORM_ISOLATED);
-  EXPECT_EQ(GetPositionalForm(Glyphs({space, a, space}), 1, 9), OT_FORM_ISOLATED);
-  EXPECT_EQ(GetPositionalForm(Glyphs({a, mark, b}), 0, 9), OT_FORM_INITIAL);  // the mark is passed over
-  EXPECT_EQ(GetPositionalForm(Glyphs({a, mark, b}), 2, 9), OT_FORM_FINAL);
-  EXPECT_EQ(GetPositionalForm(Glyphs({a, b, a}), 1, 9), OT_FORM_MEDIAL);
-  EXPECT_EQ(GetPositionalForm(Glyphs({a, space}), 1, 9), 0);
-  EXPECT_EQ(GetPositionalForm(Glyphs({}), 0, 9), 0);
+  const OT_GLYPHREF a = Gc("a", 1), b = Gc("b", 2), mark = Gc("m", 3, 3), space = Gc("space", 9);
+  EXPECT_EQ(GetPositionalForm(Cover({a}), 0, 9), OT_FORM_ISOLATED);
+  EXPECT_EQ(GetPositionalForm(Cover({space, a, space}), 1, 9), OT_FORM_ISOLATED);
+  EXPECT_EQ(GetPositionalForm(Cover({a, mark, b}), 0, 9), OT_FORM_INITIAL);  // the mark is passed over
+  EXPECT_EQ(GetPositionalForm(Cover({a, mark, b}), 2, 9), OT_FORM_FINAL);
+  EXPECT_EQ(GetPositionalForm(Cover({a, b, a}), 1, 9), OT_FORM_MEDIAL);
+  EXPECT_EQ(GetPositionalForm(Cover({a, space}), 1, 9), 0);
+  EXPECT_EQ(GetPositionalForm(Cover({}), 0, 9), 0);
 }
 
 std::unique_ptr<OT_LOOKUP> Lookup(uint16_t kind, uint16_t type) {
@@ -51,7 +51,7 @@ std::unique_ptr<OT_LOOKUP> Lookup(uint16_t kind, uint16_t type) {
   return l;
 }
 
-std::unique_ptr<OT_LSS_LIGATURE> Ligatures(std::vector<std::pair<std::vector<OT_GLYPHREF>, OT_GLYPHREF>> ligs) {
+std::unique_ptr<OT_LSS_LIGATURE> LigatureSubst(std::vector<std::pair<std::vector<OT_GLYPHREF>, OT_GLYPHREF>> ligs) {
   auto s = std::make_unique<OT_LSS_LIGATURE>();
   for (auto& [comps, lig] : ligs) {
     auto c = std::make_unique<OT_COVERAGE>();
@@ -63,27 +63,27 @@ std::unique_ptr<OT_LSS_LIGATURE> Ligatures(std::vector<std::pair<std::vector<OT_
 }
 
 TEST(Substitution, LigatureOrderMasksAndContexts) {
-  const OT_GLYPHREF f = G("f", 1), i = G("i", 2), ff = G("f_f", 3), ffi = G("f_f_i", 4), x = G("x", 5);
+  const OT_GLYPHREF f = Gc("f", 1), i = Gc("i", 2), ff = Gc("f_f", 3), ffi = Gc("f_f_i", 4), x = Gc("x", 5);
   OT_DATA data;
   // Stored order decides: the three-component ligature first wins "ffi".
   auto longFirst = Lookup(OT_KIND_GSUB, 4);
-  longFirst->subtables.push_back(Ligatures({{{f, f, i}, ffi}, {{f, f}, ff}}));
+  longFirst->subtables.push_back(LigatureSubst({{{f, f, i}, ffi}, {{f, f}, ff}}));
   OT_COVERAGE out;
-  longFirst->Substitute(Glyphs({f, f, i, x}), out, data, 0);
+  longFirst->Substitute(Cover({f, f, i, x}), out, data, 0);
   EXPECT_EQ(Names(out), "f_f_i x");
   auto shortFirst = Lookup(OT_KIND_GSUB, 4);
-  shortFirst->subtables.push_back(Ligatures({{{f, f}, ff}, {{f, f, i}, ffi}}));
-  shortFirst->Substitute(Glyphs({f, f, i}), out, data, 0);
+  shortFirst->subtables.push_back(LigatureSubst({{{f, f}, ff}, {{f, f, i}, ffi}}));
+  shortFirst->Substitute(Cover({f, f, i}), out, data, 0);
   EXPECT_EQ(Names(out), "f_f i");
 
   // A single substitution masked to initial forms.
   auto init = Lookup(OT_KIND_GSUB, 1);
   auto single = std::make_unique<OT_LSS_SINGLE>();
-  single->coverage = Glyphs({f});
-  single->substitutes = Glyphs({G("f.init", 6)});
+  single->coverage = Cover({f});
+  single->substitutes = Cover({Gc("f.init", 6)});
   init->subtables.push_back(std::move(single));
   data.boundaryGlyph = 9;
-  init->Substitute(Glyphs({f, f, G("space", 9), f}), out, data, OT_FORM_INITIAL);
+  init->Substitute(Cover({f, f, Gc("space", 9), f}), out, data, OT_FORM_INITIAL);
   EXPECT_EQ(Names(out), "f.init f space f");
 
   // A context rule "x f' f' i'" whose lookup is the ligature lookup: the
@@ -92,12 +92,12 @@ TEST(Substitution, LigatureOrderMasksAndContexts) {
   auto context = Lookup(OT_KIND_GSUB, 6);
   auto chained = std::make_unique<OT_LSS_CHAINED_CONTEXT>();
   auto rule = std::make_unique<OT_CONTEXT>();
-  rule->backtrack.push_back(std::make_unique<OT_COVERAGE>(Glyphs({x})));
-  for (const OT_GLYPHREF& g : {f, f, i}) rule->input.push_back(std::make_unique<OT_COVERAGE>(Glyphs({g})));
+  rule->backtrack.push_back(std::make_unique<OT_COVERAGE>(Cover({x})));
+  for (const OT_GLYPHREF& g : {f, f, i}) rule->input.push_back(std::make_unique<OT_COVERAGE>(Cover({g})));
   rule->records.push_back({0, 0});
   chained->rules.push_back(std::move(rule));
   context->subtables.push_back(std::move(chained));
-  context->Substitute(Glyphs({f, f, i, x, f, f, i}), out, data, 0);
+  context->Substitute(Cover({f, f, i, x, f, f, i}), out, data, 0);
   EXPECT_EQ(Names(out), "f f i x f_f_i");
   std::ostringstream text;
   context->subtables[0]->WriteFeatureText(text, data);
@@ -106,25 +106,25 @@ TEST(Substitution, LigatureOrderMasksAndContexts) {
   // A rule that names its own lookup stops instead of recursing forever.
   data.lookups.push_back(std::move(context));
   static_cast<OT_LSS_CHAINED_CONTEXT*>(data.lookups[1]->subtables[0].get())->rules[0]->records[0].lookupIndex = 1;
-  data.lookups[1]->Substitute(Glyphs({x, f, f, i}), out, data, 0);
+  data.lookups[1]->Substitute(Cover({x, f, f, i}), out, data, 0);
   EXPECT_EQ(out.Count(), 4);
 }
 
 TEST(Positioning, SingleSubtablesAddAndPairsApplyOnce) {
-  const OT_GLYPHREF a = G("A", 1), v = G("V", 2);
+  const OT_GLYPHREF a = Gc("A", 1), v = Gc("V", 2);
   OT_DATA data;
   auto single = Lookup(OT_KIND_GPOS, 1);
   for (int16_t dx : {10, 5}) {
     auto s = std::make_unique<OT_LSP_SINGLE>();
     s->format = 1;
-    s->coverage = Glyphs({a});
+    s->coverage = Cover({a});
     OT_VALUE value;
     value.v[0] = dx;
     s->values.push_back(value);
     single->subtables.push_back(std::move(s));
   }
   OT_POSITION records[3];
-  OT_COVERAGE run = Glyphs({a, v, a});
+  OT_COVERAGE run = Cover({a, v, a});
   for (int k = 0; k < 3; ++k) records[k].glyphId = run.glyphs[size_t(k)].glyphId;
   single->Position(run, records, 3, data, 0);
   EXPECT_EQ(records[0].xPlacement, 15);  // both subtables covering A
@@ -136,12 +136,12 @@ TEST(Positioning, SingleSubtablesAddAndPairsApplyOnce) {
   p->valueFormat1 = 4;
   for (auto [first, second, dx] : {std::tuple{a, v, -80}, std::tuple{v, a, -60}}) {
     auto r = std::make_unique<OT_PAIRRECORD>();
-    r->first = Glyphs({first});
-    r->second = Glyphs({second});
+    r->first = Cover({first});
+    r->second = Cover({second});
     r->firstValue.v[2] = int16_t(dx);
     p->rules.push_back(std::move(r));
   }
-  p->coverage = Glyphs({a, v});
+  p->coverage = Cover({a, v});
   pair->subtables.push_back(std::move(p));
   pair->Position(run, records, 3, data, 0);
   EXPECT_EQ(records[0].xAdvance, -80);

@@ -63,7 +63,7 @@ TEST(GdefTable, ClassRangesAndCaretsReadBackByFontTools) {
   EXPECT_FALSE(BuildGDEFTable(size, &plain, GDEF_PART_CLASSES | GDEF_PART_CARETS));
   EXPECT_EQ(size, 0u);
   EXPECT_FALSE(BuildGDEFTable(size, &glyphs, 0));
-  EXPECT_FALSE(BuildGDEFTable(size, nullptr, GDEF_PART_CLASSES));
+  EXPECT_FALSE(BuildGDEFTable(size, static_cast<const std::vector<GDEF_GLYPH>*>(nullptr), GDEF_PART_CLASSES));
 }
 
 TEST(VoltProject, GlyphsGroupsScriptsAndLookups) {

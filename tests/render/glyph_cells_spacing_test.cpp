@@ -46,7 +46,7 @@ std::unique_ptr<GLYPH> Polygons(std::initializer_list<std::vector<std::pair<int,
   return g;
 }
 
-std::unique_ptr<GLYPH> Rect(int x0, int y0, int x1, int y1, int advance) {
+std::unique_ptr<GLYPH> RectGlyph(int x0, int y0, int x1, int y1, int advance) {
   return Polygons({{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}}, advance);
 }
 
@@ -77,7 +77,7 @@ TEST_F(RenderFixture, CellBitmapsKeepTheirLayoutAndLargeCellsDoNotWrap) {
   ASSERT_NE(bits, nullptr);
   for (int i = 0; i < 4 * 20; ++i) EXPECT_EQ(bits[i], 0);
   std::free(bits);
-  auto square = Rect(100, 0, 600, 500, 700);
+  auto square = RectGlyph(100, 0, 600, 500, 700);
   empty->mask = new CONTOUR(1);
   empty->mask->Assign(static_cast<const CONTOUR*>(square.get()));
   empty->metrics[0][0] = 700;
@@ -167,14 +167,14 @@ TEST_F(RenderFixture, GreyCellsLevelsAndImages) {
 
   // Black-and-white cells when the chart style asks for them.
   options_.ChartStyle &= ~0x800;
-  auto r = Rect(0, 0, 500, 500, 500);
+  auto r = RectGlyph(0, 0, 500, 500, 500);
   GLYPHREF rr(r.get());
   MakeChartCellImage(&rr, PackCellSize(20, 20), nullptr, 1000, &one_);
   EXPECT_EQ(r->cellBytes, 4u * 20u);
 }
 
 TEST_F(RenderFixture, BackgroundImageFromOutlineIsOnePixelPerUnitAtSizeOfEm) {
-  auto g = Rect(10, 0, 40, 20, 60);
+  auto g = RectGlyph(10, 0, 40, 20, 60);
   GLYPHREF ref(g.get());
   DRAWPARAMS layer(0);
   RasterizeGlyphToImage(&ref, &layer, 1000, nullptr, 1000);
@@ -193,7 +193,7 @@ TEST_F(RenderFixture, BackgroundImageFromOutlineIsOnePixelPerUnitAtSizeOfEm) {
 }
 
 TEST_F(RenderFixture, PreviewBlendsByOpacityWithAndWithoutOwnPixmap) {
-  auto g = Rect(0, 0, 400, 400, 500);
+  auto g = RectGlyph(0, 0, 400, 400, 500);
   GLYPHREF ref(g.get());
   // The context's own pixmap made by the caller, or by the preview itself.
   for (bool offscreen : {true, false}) {
@@ -221,7 +221,7 @@ TEST_F(RenderFixture, PreviewBlendsByOpacityWithAndWithoutOwnPixmap) {
 }
 
 TEST_F(RenderFixture, IconsAreFramedTintedAndMarkedWhenSelected) {
-  auto g = Rect(100, 0, 500, 700, 600);
+  auto g = RectGlyph(100, 0, 500, 700, 600);
   GLYPHREF ref(g.get());
   for (bool selected : {false, true}) {
     std::unique_ptr<CPixMap> icon(MakeGlyphIcon(&ref, nullptr, 1000, selected, 24, nullptr));
@@ -249,7 +249,7 @@ TEST_F(RenderFixture, AutoMetricsSetsSidebearingsUnlessWithinTolerance) {
       {0, 10, 0, 100, 600},          // tolerance above the change: untouched
   };
   for (const Case& c : cases) {
-    auto g = Rect(100, 0, 400, 700, 600);
+    auto g = RectGlyph(100, 0, 400, 700, 600);
     GLYPHREF ref(g.get());
     AUTOMETRICSSETTINGS s{50, 60, c.tolerance, c.whiteSpace};
     EXPECT_EQ(AutoMetricsFromProfile(&ref, &s, 0, nullptr), c.result);
@@ -290,9 +290,9 @@ TEST_F(RenderFixture, AutoKerningFromFacingProfiles) {
   // Left glyph ink 0..100, advance 200; right glyph ink from 50: the inks
   // are 150 units apart, so a target of 100 asks for about -50.
   EXARRAY<GLYPH*> glyphs;
-  auto left = Rect(0, 0, 100, 500, 200);
-  auto right = Rect(50, 0, 150, 500, 200);
-  auto high = Rect(50, 800, 150, 900, 200);
+  auto left = RectGlyph(0, 0, 100, 500, 200);
+  auto right = RectGlyph(50, 0, 150, 500, 200);
+  auto high = RectGlyph(50, 800, 150, 900, 200);
   GLYPH* list[3] = {left.get(), right.get(), high.get()};
   glyphs.Append(list, 3);
   GLYPHREF ref(left.get());
@@ -339,7 +339,7 @@ TEST_F(RenderFixture, AutoKerningFromFacingProfiles) {
 TEST_F(RenderFixture, ProfileStringsOfAStraightAndASlantedSide) {
   // A parallelogram leaning right: its left side steps inwards going up,
   // its right side outwards; a rectangle's sides are straight.
-  auto rect = Rect(0, 0, 200, 400, 300);
+  auto rect = RectGlyph(0, 0, 200, 400, 300);
   auto slant = Polygons({{{0, 0}, {200, 0}, {400, 400}, {200, 400}}}, 500);
   char left[64], right[64];
   GLYPHREF rr(rect.get());

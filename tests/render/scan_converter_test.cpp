@@ -48,13 +48,13 @@ class ScanConverterTest : public ::testing::Test {
 // Differences against FreeType's bitmap: all of them, and those that are
 // not on the oracle's edge (no neighbour, diagonals included, of the other
 // colour).
-struct Diff {
+struct RasterDiff {
   int total = 0;
   int inner = 0;
 };
 
-Diff Compare(const FtGlyphRaster& g, const std::vector<uint8_t>& bytes, int bytesPerRow) {
-  Diff d;
+RasterDiff Compare(const FtGlyphRaster& g, const std::vector<uint8_t>& bytes, int bytesPerRow) {
+  RasterDiff d;
   auto oracle = [&](int c, int r) -> int {
     if (c < 0 || r < 0 || c >= g.width || r >= g.rows) return 0;
     return g.oracle[size_t(r * g.width + c)];
@@ -101,7 +101,7 @@ TEST_F(ScanConverterTest, MatchesFreeTypeOnRealGlyphs) {
           Bitmap bm(g.width, g.rows);
           ScanConvSetPrecision(high);
           ASSERT_EQ(ScanConvRender(&outline, &bm.scan, 5), 1);
-          Diff d = Compare(g, bm.bytes, bm.scan.bytesPerRow);
+          RasterDiff d = Compare(g, bm.bytes, bm.scan.bytesPerRow);
           // Pixels whose sample point lies within rounding distance of the
           // outline, and the choice of pixel for a drop-out (this converter
           // takes the one at the ceiling of the gap's middle, FreeType the

@@ -23,8 +23,6 @@ using vxtest::ToHex;
 
 namespace {
 
-::testing::Environment* const kCleanup = ::testing::AddGlobalTestEnvironment(new vxtest::SigningKeysCleanup);
-
 // A certificate of the signer's key made for one test (PEM in, DER out).
 std::vector<uint8_t> Certificate(const std::string& name, const std::vector<std::string>& extra) {
   std::string pem = (TestKeys().dir / (name + ".pem")).string();

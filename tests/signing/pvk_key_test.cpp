@@ -21,8 +21,6 @@ using vxtest::TestKeys;
 
 namespace {
 
-::testing::Environment* const kCleanup = ::testing::AddGlobalTestEnvironment(new vxtest::SigningKeysCleanup);
-
 void PutLE32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
@@ -44,10 +42,15 @@ std::vector<uint8_t> MakePvk(const std::vector<uint8_t>& body, const char* passw
   keyText.insert(keyText.end(), password, password + std::strlen(password));
   uint8_t digest[20];
   SHA1(keyText.data(), keyText.size(), digest);
+  // RC4 is deprecated in OpenSSL 3, but the old key files use it; the
+  // define above does not help when OpenSSL's headers came in earlier.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   RC4_KEY rc4;
   RC4_set_key(&rc4, 16, digest);
   std::vector<uint8_t> sealed(body.size());
   RC4(&rc4, body.size(), body.data(), sealed.data());
+#pragma GCC diagnostic pop
   const uint8_t header[8] = {7, 2, 0, 0, 0, 0xA4, 0, 0};
   out.insert(out.end(), header, header + 8);
   out.insert(out.end(), sealed.begin(), sealed.end());

@@ -28,8 +28,6 @@ using vxtest::TestKeys;
 
 namespace {
 
-::testing::Environment* const kCleanup = ::testing::AddGlobalTestEnvironment(new vxtest::SigningKeysCleanup);
-
 const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* kNimbus = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
 

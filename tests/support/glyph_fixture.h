@@ -4,9 +4,18 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "model/glyph/glyph.h"
+
+// The glyph's hints of one kind as (position, width) pairs.
+inline std::vector<std::pair<int, int>> HintPairs(const GLYPH& g, int kind) {
+  std::vector<std::pair<int, int>> out;
+  for (int i = 0; g.hints && i < g.hints->HintCount(kind); ++i)
+    out.emplace_back(g.hints->Hint(kind, i)->position, g.hints->Hint(kind, i)->width);
+  return out;
+}
 
 inline void AddNode(GLYPH& g, uint16_t header, std::initializer_list<int> coords) {
   NODE n;

@@ -36,14 +36,19 @@ inline NODE Curve(int x1, int y1, int x2, int y2, int x, int y, int layers = 1) 
 
 inline void Add(CONTOUR& c, const NODE& n) { c.AppendNode(&n); }
 
-// A closed square of lines, (x, y) to (x + s, y + s), counter-clockwise.
-inline void AddSquare(CONTOUR& c, int x, int y, int s) {
-  const int L = c.layers;
-  Add(c, Pt(nMOVE, x, y, L));
-  Add(c, Pt(nLINE, x + s, y, L));
-  Add(c, Pt(nLINE, x + s, y + s, L));
-  Add(c, Pt(nLINE, x, y + s, L));
+// A node with the same point in every layer of `c`.
+inline void AddPoint(CONTOUR& c, uint16_t type, int x, int y) { Add(c, Pt(type, x, y, c.layers)); }
+
+// A closed rectangle of lines, (x0, y0) to (x1, y1), counter-clockwise.
+inline void AddRect(CONTOUR& c, int x0, int y0, int x1, int y1) {
+  AddPoint(c, nMOVE, x0, y0);
+  AddPoint(c, nLINE, x1, y0);
+  AddPoint(c, nLINE, x1, y1);
+  AddPoint(c, nLINE, x0, y1);
 }
+
+// A closed square of lines, (x, y) to (x + s, y + s), counter-clockwise.
+inline void AddSquare(CONTOUR& c, int x, int y, int s) { AddRect(c, x, y, x + s, y + s); }
 
 // Types and point 0 of every node in layer 0, for compact comparisons.
 inline std::vector<std::vector<int>> Dump(const CONTOUR& c, int layer = 0) {

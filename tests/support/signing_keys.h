@@ -114,4 +114,7 @@ class SigningKeysCleanup : public ::testing::Environment {
   }
 };
 
+// Registered once per test program, however many of its files use the keys.
+inline ::testing::Environment* const kSigningKeysCleanup = ::testing::AddGlobalTestEnvironment(new SigningKeysCleanup);
+
 }  // namespace vxtest

@@ -18,6 +18,7 @@
 #include "opentype/font_layout.h"
 #include "platform/data_dir.h"
 #include "support/glyph_shapes.h"
+#include "support/system_fonts.h"
 #include "support/test_files.h"
 #include "test_paths.h"
 
@@ -25,7 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kUrw = "/usr/share/fonts/type1/urw-base35";
 const std::string kAfdko = "/usr/libexec/afdko/";
 
 std::vector<std::string> g_messages;
@@ -33,7 +33,7 @@ std::vector<std::string> g_messages;
 class OpenTypeGenerate : public testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(kUrw / "NimbusSans-Regular.t1") || !fs::exists(kAfdko + "makeotfexe"))
+    if (!fs::exists(kUrwBase35 / "NimbusSans-Regular.t1") || !fs::exists(kAfdko + "makeotfexe"))
       GTEST_SKIP() << "no URW fonts or no AFDKO";
     ResetFontList();
     ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
@@ -55,8 +55,8 @@ class OpenTypeGenerate : public testing::Test {
   }
   FONT* Open(const std::string& name) {
     // The AFM beside the font brings its kerning.
-    fs::copy_file(kUrw / (name + ".t1"), fs::path(dir.path()) / (name + ".t1"));
-    fs::copy_file(kUrw / (name + ".afm"), fs::path(dir.path()) / (name + ".afm"));
+    fs::copy_file(kUrwBase35 / (name + ".t1"), fs::path(dir.path()) / (name + ".t1"));
+    fs::copy_file(kUrwBase35 / (name + ".afm"), fs::path(dir.path()) / (name + ".afm"));
     OPENFONTLIST& list = TheFontList();
     list.interactive = 0;
     int index = -1;
@@ -170,7 +170,7 @@ TEST_F(OpenTypeGenerate, Type1FontsBecomeOpenTypeFontsWithTheirOutlinesAndKernin
     const std::string tables = FontToolsTables(out);
     EXPECT_NE(tables.find("CFF "), std::string::npos) << tables;
     EXPECT_NE(tables.find("GPOS"), std::string::npos) << tables;
-    const std::string source = GlyphPaths((kUrw / (std::string(name) + ".t1")).string());
+    const std::string source = GlyphPaths((kUrwBase35 / (std::string(name) + ".t1")).string());
     ASSERT_FALSE(source.empty());
     std::istringstream a(source), b(GlyphPaths(out));
     std::string la, lb;
@@ -181,7 +181,7 @@ TEST_F(OpenTypeGenerate, Type1FontsBecomeOpenTypeFontsWithTheirOutlinesAndKernin
     }
     EXPECT_FALSE(std::getline(b, lb)) << "more glyphs in the output";
     EXPECT_EQ(differing, 0);
-    EXPECT_EQ(GposPairs(out), AfmPairs(kUrw / (std::string(name) + ".afm")));
+    EXPECT_EQ(GposPairs(out), AfmPairs(kUrwBase35 / (std::string(name) + ".afm")));
     ResetFontList();
   }
   // Nothing is left beside the outputs.

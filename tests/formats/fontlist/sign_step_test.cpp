@@ -25,13 +25,11 @@ using vxtest::TestKeys;
 
 namespace {
 
-::testing::Environment* const kCleanup = ::testing::AddGlobalTestEnvironment(new vxtest::SigningKeysCleanup);
-
-std::vector<std::pair<std::string, std::string>> g_messages;
+std::vector<std::pair<std::string, std::string>> g_signMessages;
 std::string g_answer;
 int g_asked = 0;
 
-void Record(const char* key, const char* text) { g_messages.emplace_back(key, text); }
+void Record(const char* key, const char* text) { g_signMessages.emplace_back(key, text); }
 int Answer(const char*, char* out, size_t size) {
   ++g_asked;
   if (g_answer.empty()) return 0;
@@ -57,7 +55,7 @@ class SignStep : public ::testing::Test {
     StrAssign(&fontObject_.info.full_name, "DejaVu Sans Signed");
     OpenQuestions().showSigningMessage = Record;
     OpenQuestions().askSigningPassword = Answer;
-    g_messages.clear();
+    g_signMessages.clear();
     g_asked = 0;
     g_answer.clear();
   }
@@ -98,7 +96,7 @@ TEST_F(SignStep, SignsInPlaceOnlyWhenAsked) {
   struct stat info {};
   ASSERT_EQ(stat(font_.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);  // the generated file's permissions stay
-  EXPECT_TRUE(g_messages.empty());
+  EXPECT_TRUE(g_signMessages.empty());
   EXPECT_EQ(g_asked, 0);
 }
 
@@ -108,9 +106,9 @@ TEST_F(SignStep, FailureKeepsTheUnsignedFontAndSaysWhy) {
   EXPECT_EQ(TheFontList().SignGeneratedFont(&fontObject_, font_.c_str()), vx::kSignWrongPassword);
   EXPECT_EQ(ReadAll(font_), before);
   EXPECT_TRUE(OnlyTheFont());
-  ASSERT_EQ(g_messages.size(), 1u);
-  EXPECT_EQ(g_messages[0].first, "IDSD_FONT_WAS_NOT_SIGNED_PASSWORD_DOESNT_MATCH_PRIVATE_KEY_FILE");
-  EXPECT_EQ(g_messages[0].second.find("not the password"), std::string::npos);
+  ASSERT_EQ(g_signMessages.size(), 1u);
+  EXPECT_EQ(g_signMessages[0].first, "IDSD_FONT_WAS_NOT_SIGNED_PASSWORD_DOESNT_MATCH_PRIVATE_KEY_FILE");
+  EXPECT_EQ(g_signMessages[0].second.find("not the password"), std::string::npos);
 }
 
 TEST_F(SignStep, PasswordAskedWhenThePreferencesHaveNone) {
@@ -119,7 +117,7 @@ TEST_F(SignStep, PasswordAskedWhenThePreferencesHaveNone) {
   const std::string before = ReadAll(font_);
   EXPECT_EQ(TheFontList().SignGeneratedFont(&fontObject_, font_.c_str()), -1);  // cancelled
   EXPECT_EQ(g_asked, 1);
-  EXPECT_TRUE(g_messages.empty());
+  EXPECT_TRUE(g_signMessages.empty());
   EXPECT_EQ(ReadAll(font_), before);
   g_answer = vxtest::kKeyPassword;
   EXPECT_EQ(TheFontList().SignGeneratedFont(&fontObject_, font_.c_str()), 0);
@@ -134,8 +132,8 @@ TEST_F(SignStep, TimeStampThatFailsIsReported) {
                 "http://127.0.0.1:1/scripts/timstamp.dll");
   ASSERT_EQ(TheFontList().SignGeneratedFont(&fontObject_, font_.c_str()), 0);
   EXPECT_FALSE(Verify().empty());
-  ASSERT_EQ(g_messages.size(), 1u);
-  EXPECT_NE(g_messages[0].second.find("without a time stamp"), std::string::npos) << g_messages[0].second;
+  ASSERT_EQ(g_signMessages.size(), 1u);
+  EXPECT_NE(g_signMessages[0].second.find("without a time stamp"), std::string::npos) << g_signMessages[0].second;
 }
 
 TEST(SignStepPreferences, TimeStampingIsOffAndSecureByDefault) {

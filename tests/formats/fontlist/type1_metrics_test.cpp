@@ -15,17 +15,16 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
+#include "support/system_fonts.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kUrw = "/usr/share/fonts/type1/urw-base35";
-
 class Type1Metrics : public testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(kUrw / "NimbusSans-Regular.t1") || !fs::exists(kUrw / "NimbusSans-Regular.afm"))
+    if (!fs::exists(kUrwBase35 / "NimbusSans-Regular.t1") || !fs::exists(kUrwBase35 / "NimbusSans-Regular.afm"))
       GTEST_SKIP() << "no URW fonts";
     char pattern[] = "/tmp/vxt1metricsXXXXXX";
     ASSERT_TRUE(mkdtemp(pattern));
@@ -45,8 +44,8 @@ class Type1Metrics : public testing::Test {
   // Opens NimbusSans from `folder`, with its AFM beside it when asked.
   FONT* OpenNimbus(const char* folder, bool withAfm) {
     fs::create_directories(dir / folder);
-    fs::copy_file(kUrw / "NimbusSans-Regular.t1", dir / folder / "NimbusSans-Regular.t1");
-    if (withAfm) fs::copy_file(kUrw / "NimbusSans-Regular.afm", dir / folder / "NimbusSans-Regular.afm");
+    fs::copy_file(kUrwBase35 / "NimbusSans-Regular.t1", dir / folder / "NimbusSans-Regular.t1");
+    if (withAfm) fs::copy_file(kUrwBase35 / "NimbusSans-Regular.afm", dir / folder / "NimbusSans-Regular.afm");
     OPENFONTLIST& list = TheFontList();
     list.interactive = 0;
     int index = -1;

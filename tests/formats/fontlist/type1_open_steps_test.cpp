@@ -32,6 +32,7 @@
 #include "opentype/font_layout.h"
 #include "platform/data_dir.h"
 #include "support/file_contents.h"
+#include "support/system_fonts.h"
 #include "support/t1_disasm.h"
 
 extern char** environ;
@@ -40,12 +41,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kUrw = "/usr/share/fonts/type1/urw-base35";
-
 class Type1OpenSteps : public testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(kUrw / "NimbusSans-Regular.t1") || !fs::exists(kUrw / "NimbusMonoPS-Regular.t1"))
+    if (!fs::exists(kUrwBase35 / "NimbusSans-Regular.t1") || !fs::exists(kUrwBase35 / "NimbusMonoPS-Regular.t1"))
       GTEST_SKIP() << "no URW fonts";
     char pattern[] = "/tmp/vxt1stepsXXXXXX";
     ASSERT_TRUE(mkdtemp(pattern));
@@ -74,8 +73,8 @@ class Type1OpenSteps : public testing::Test {
   FONT* Open(const char* face, const char* folder, const char* features = nullptr) {
     fs::create_directories(dir / folder);
     const fs::path font = dir / folder / (std::string(face) + ".t1");
-    fs::copy_file(kUrw / (std::string(face) + ".t1"), font);
-    fs::copy_file(kUrw / (std::string(face) + ".afm"), dir / folder / (std::string(face) + ".afm"));
+    fs::copy_file(kUrwBase35 / (std::string(face) + ".t1"), font);
+    fs::copy_file(kUrwBase35 / (std::string(face) + ".afm"), dir / folder / (std::string(face) + ".afm"));
     if (features) std::ofstream(dir / folder / (std::string(face) + ".fea")) << features;
     int index = -1;
     EXPECT_EQ(TheFontList().OpenFont(font.c_str(), &index, -1), 0);
@@ -115,20 +114,20 @@ std::string Disassemble(const fs::path& file, const fs::path& folder = {}) {
 // NimbusSans with one glyph's charstring replaced, as text after hsbw.
 bool MakeEditedFont(const fs::path& folder, const std::string& glyph, const std::string& body) {
   fs::create_directories(folder);
-  std::string text = Disassemble(kUrw / "NimbusSans-Regular.t1", folder);
+  std::string text = Disassemble(kUrwBase35 / "NimbusSans-Regular.t1", folder);
   const size_t start = text.find("/" + glyph + " {");
   const size_t end = text.find("}ND", start);
   if (start == std::string::npos || end == std::string::npos) return false;
   text.replace(start, end - start, "/" + glyph + " {\n" + body + "\n\t");
   std::ofstream(folder / "edited.txt") << text;
-  fs::copy_file(kUrw / "NimbusSans-Regular.afm", folder / "NimbusSans-Regular.afm");
+  fs::copy_file(kUrwBase35 / "NimbusSans-Regular.afm", folder / "NimbusSans-Regular.afm");
   return Run({"/usr/bin/t1asm", "-a", (folder / "edited.txt").string(), (folder / "NimbusSans-Regular.t1").string()});
 }
 
 // NimbusSans without its space glyph.
 bool MakeFontWithoutSpace(const fs::path& folder) {
   fs::create_directories(folder);
-  std::string text = Disassemble(kUrw / "NimbusSans-Regular.t1", folder);
+  std::string text = Disassemble(kUrwBase35 / "NimbusSans-Regular.t1", folder);
   const size_t start = text.find("/space {");
   const size_t end = text.find("}ND", start);
   if (start == std::string::npos || end == std::string::npos) return false;

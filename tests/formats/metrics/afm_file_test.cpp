@@ -110,7 +110,7 @@ TEST_F(AfmTest, UrwFilesAgreeWithAfmLibAndSurviveAWriteBack) {
   EXPECT_EQ(files, 35);
 }
 
-CHARMETRICRECORD* Char(FONTINFO& r, const char* name, int width) {
+CHARMETRICRECORD* AfmChar(FONTINFO& r, const char* name, int width) {
   CHARMETRICRECORD* c = r.AddChar();
   StrAssign(&c->name, name);
   c->width = width;
@@ -124,7 +124,7 @@ TEST_F(AfmTest, EncodingSchemesAndLineEnds) {
   const std::string out = tmp.File("a.afm");
   {
     FONTINFO r;
-    Char(r, "A", 500);
+    AfmChar(r, "A", 500);
     r.ms_charset = 204;
     r.encodingNumber = 1;
     ASSERT_EQ(WriteAFM(&r, out.c_str(), 2), 0);
@@ -134,9 +134,9 @@ TEST_F(AfmTest, EncodingSchemesAndLineEnds) {
   }
   {
     FONTINFO r;
-    Char(r, "A", 500);
-    Char(r, "A", 600);  // a second A is written unencoded
-    Char(r, ".notdef", 0);
+    AfmChar(r, "A", 500);
+    AfmChar(r, "A", 600);  // a second A is written unencoded
+    AfmChar(r, ".notdef", 0);
     r.encodingNumber = 1;
     ASSERT_EQ(WriteAFM(&r, out.c_str(), 1 | 0x2000), 0);
     const std::string t = ReadAll(out);
@@ -149,9 +149,9 @@ TEST_F(AfmTest, EncodingSchemesAndLineEnds) {
   }
   {
     FONTINFO r;
-    CHARMETRICRECORD* a = Char(r, "A", 500);
-    Char(r, "V", 500);
-    CHARMETRICRECORD* nd = Char(r, ".notdef", 0);
+    CHARMETRICRECORD* a = AfmChar(r, "A", 500);
+    AfmChar(r, "V", 500);
+    CHARMETRICRECORD* nd = AfmChar(r, ".notdef", 0);
     a->SetKern(1, -80);
     a->SetKern(2, -5);
     nd->SetKern(0, 30);
@@ -220,7 +220,7 @@ TEST_F(AfmTest, DuplicateNamesMeanTheFirstRecordOrCode) {
   // encoding orders the unencoded records.
   FONTINFO r;
   for (const char* name : {"B", "A", "A", "Z", ".notdef", static_cast<const char*>(nullptr), "y", "x", "w"})
-    Char(r, name, 100);
+    AfmChar(r, name, 100);
   r.encoding.Clear();
   for (auto [code, name] : {std::pair<int, const char*>{3, "w"}, {5, "x"}, {7, "A"}, {8, "w"}})
     r.encoding.SetName(code, name);

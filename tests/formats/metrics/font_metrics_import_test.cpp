@@ -13,7 +13,7 @@ namespace {
 
 class ApplyMetricsTest : public FontTest {};
 
-CHARMETRICRECORD* Char(FONTINFO& r, const char* name, int width, int xMin = 0) {
+CHARMETRICRECORD* MetricChar(FONTINFO& r, const char* name, int width, int xMin = 0) {
   CHARMETRICRECORD* c = r.AddChar();
   StrAssign(&c->name, name);
   c->width = width;
@@ -32,10 +32,10 @@ TEST_F(ApplyMetricsTest, UnitsWidthRulesAndKerning) {
   Fill(f, {RectGlyph("A", 50, 0, 150, 700, 500), RectGlyph("V", 50, 0, 150, 700, 500), MakeGlyph("space", {}, 0)});
   FONTINFO r;
   r.upm = 2048;
-  Char(r, "A", 1229, 60)->SetKern(1, -161);
-  Char(r, "V", 1000);
-  Char(r, "space", 512);
-  Char(r, "nothere", 600);
+  MetricChar(r, "A", 1229, 60)->SetKern(1, -161);
+  MetricChar(r, "V", 1000);
+  MetricChar(r, "space", 512);
+  MetricChar(r, "nothere", 600);
   EXPECT_EQ(f.ApplyMetrics(r, 0, 0, 0), 0);
   EXPECT_EQ(f.modified, 0);
   ASSERT_EQ(f.ApplyMetrics(r, 1 | 16, 0, 0), 1);
@@ -71,7 +71,7 @@ TEST_F(ApplyMetricsTest, ConditionalWidths) {
     f.info.SetUnitsPerEm(1000);
     Fill(f, {MakeGlyph("x", {}, c.old)});
     FONTINFO r;
-    Char(r, "x", c.record);
+    MetricChar(r, "x", c.record);
     f.ApplyMetrics(r, c.flags, 0.1, 0);
     EXPECT_EQ(Width(f, "x"), c.expected) << c.flags << " " << c.record << " " << c.old;
   }
@@ -109,10 +109,10 @@ TEST_F(ApplyMetricsTest, Comparison) {
   f.info.SetUnitsPerEm(1000);
   Fill(f, {MakeGlyph("A", {}, 500), MakeGlyph("B", {}, 500), MakeGlyph("C", {}, 500), MakeGlyph("D", {}, 0)});
   FONTINFO r;
-  Char(r, "A", 520)->SetKern(1, -10);
-  Char(r, "B", 500)->SetKern(0, -20);
-  Char(r, "C", 480);
-  Char(r, "Z", 480);
+  MetricChar(r, "A", 520)->SetKern(1, -10);
+  MetricChar(r, "B", 500)->SetKern(0, -20);
+  MetricChar(r, "C", 480);
+  MetricChar(r, "Z", 480);
   f.GetGlyphByName("A")->SetKerningPair(1, -10, 0, true, nullptr);
   METRICSCOMPARISON st;
   f.CompareMetrics(r, 0, st);

@@ -40,7 +40,7 @@ std::map<std::string, std::vector<std::string>> PfmDump(const std::string& path)
   return out;
 }
 
-CHARMETRICRECORD* Char(FONTINFO& r, const char* name, int width) {
+CHARMETRICRECORD* PfmChar(FONTINFO& r, const char* name, int width) {
   CHARMETRICRECORD* c = r.AddChar();
   StrAssign(&c->name, name);
   c->width = width;
@@ -127,10 +127,10 @@ TEST_F(InfPfmTest, PfmFieldsStylesAndPairOrder) {
   const std::string pfm = tmp.File("b.pfm");
   FONTINFO r;
   r.encodingNumber = 1;
-  CHARMETRICRECORD* a = Char(r, "A", 600);
-  Char(r, "B", 610);
-  Char(r, "V", 620);
-  Char(r, "space", 250);
+  CHARMETRICRECORD* a = PfmChar(r, "A", 600);
+  PfmChar(r, "B", 610);
+  PfmChar(r, "V", 620);
+  PfmChar(r, "space", 250);
   a->SetKern(2, -80);                     // A V
   r.characters.data[1]->SetKern(0, -20);  // B A
   r.weight_code = -1;
@@ -176,9 +176,9 @@ TEST_F(InfPfmTest, PfmFieldsStylesAndPairOrder) {
 TEST_F(InfPfmTest, OldStylePfmReadsEveryWidthAndBadFilesFail) {
   TempFolder tmp;
   FONTINFO r;
-  Char(r, "A", 600);
-  Char(r, "B", 610);
-  CHARMETRICRECORD* c = Char(r, "C", 620);
+  PfmChar(r, "A", 600);
+  PfmChar(r, "B", 610);
+  CHARMETRICRECORD* c = PfmChar(r, "C", 620);
   r.characters.data[0]->SetKern(1, -30);
   (void)c;
   const std::string pfm = tmp.File("n.pfm");

@@ -15,6 +15,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph_stream.h"
 #include "opentype/ot_data.h"
+#include "support/older_native_document.h"
 #include "support/type1_font.h"
 
 namespace {
@@ -82,16 +83,9 @@ uint32_t TagLow(const char* t) {
   return uint8_t(t[0]) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 | uint32_t(uint8_t(t[3])) << 24;
 }
 
-// A record frame: u16 id, u16 length, body.
-Bytes Rec(int id, const Bytes& body = "") {
-  Bytes b;
-  b += char(id & 0xFF);
-  b += char(id >> 8);
-  b += char(body.size() & 0xFF);
-  b += char(body.size() >> 8);
-  return b + body;
-}
-Bytes U16(int v) { return Bytes{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
+// Record frames (u16 id, u16 length, body) and little-endian words.
+using kzatest::Record;
+using kzatest::U16;
 Bytes U32(uint32_t v) { return U16(int(v & 0xFFFF)) + U16(int(v >> 16)); }
 // A packed body.
 Bytes Packed(const std::vector<int>& numbers) {
@@ -103,7 +97,7 @@ Bytes Packed(const std::vector<int>& numbers) {
 }
 
 // The information section around the given records.
-bool ReadInfo(const Bytes& records, FONT& font) { return ReadDocument(Rec(257) + records + Rec(513), font); }
+bool ReadInfo(const Bytes& records, FONT& font) { return ReadDocument(Record(257) + records + Record(513), font); }
 
 // Compares what two fonts hold, part by part, through the model's own
 // accessors (not through the writer).
@@ -225,8 +219,8 @@ TEST(FontRecords, InformationFieldsFollowTheirRecordRules) {
   ASSERT_EQ(WriteFontInfoSection(w, font), 1);
   const Bytes bytes = out.str();
   // Neither 1057 nor 1058 is written for negative identifiers.
-  EXPECT_EQ(bytes.find(Rec(1057).substr(0, 2)), Bytes::npos);
-  EXPECT_EQ(bytes.find(Rec(1058).substr(0, 2)), Bytes::npos);
+  EXPECT_EQ(bytes.find(Record(1057).substr(0, 2)), Bytes::npos);
+  EXPECT_EQ(bytes.find(Record(1058).substr(0, 2)), Bytes::npos);
   FONT back(0);
   std::istringstream in(bytes);
   KZDREADER r(in);
@@ -244,31 +238,31 @@ TEST(FontRecords, InformationFieldsFollowTheirRecordRules) {
     bool (*check)(const FONT&);
   };
   const Case cases[] = {
-      {"pcl id zero-extended", Rec(1057, U16(40000)), [](const FONT& f) { return f.info.pcl_id == 40000; }},
-      {"measurement beyond 5 em", Rec(2032, U16(6000)), [](const FONT& f) { return f.measurement == 0; }},
-      {"measurement kept", Rec(2032, U16(uint16_t(-4999))), [](const FONT& f) { return f.measurement == -4999; }},
-      {"values of tag 50 only", Rec(1264, Packed({}).append(1, char(50))),
+      {"pcl id zero-extended", Record(1057, U16(40000)), [](const FONT& f) { return f.info.pcl_id == 40000; }},
+      {"measurement beyond 5 em", Record(2032, U16(6000)), [](const FONT& f) { return f.measurement == 0; }},
+      {"measurement kept", Record(2032, U16(uint16_t(-4999))), [](const FONT& f) { return f.measurement == -4999; }},
+      {"values of tag 50 only", Record(1264, Packed({}).append(1, char(50))),
        [](const FONT& f) { return f.ttInfo.os2_us_weight_class == 400 && f.ttInfo.os2_fs_type == 0; }},
-      {"values without the end tag", Rec(1264, Bytes(1, char(62)) + Packed({700})),
+      {"values without the end tag", Record(1264, Bytes(1, char(62)) + Packed({700})),
        [](const FONT& f) { return f.ttInfo.os2_us_weight_class == 700; }},
-      {"strongest embedding bit", Rec(1264, Bytes(1, char(64)) + Packed({0x020C}) + Bytes(1, char(50))),
+      {"strongest embedding bit", Record(1264, Bytes(1, char(64)) + Packed({0x020C}) + Bytes(1, char(50))),
        [](const FONT& f) { return f.ttInfo.os2_fs_type == 0x0208; }},
-      {"vendor's unprintable tail", Rec(1121, Bytes("AB\x01\x80", 4)),
+      {"vendor's unprintable tail", Record(1121, Bytes("AB\x01\x80", 4)),
        [](const FONT& f) { return std::memcmp(f.info.vendor, "AB\0\0", 4) == 0; }},
-      {"vendor's blank padding kept", Rec(1121, "AB  "),
+      {"vendor's blank padding kept", Record(1121, "AB  "),
        [](const FONT& f) { return std::memcmp(f.info.vendor, "AB  ", 4) == 0; }},
-      {"name record without text", Rec(1138, Packed({2, 1, 3, 1, 1033, 0, 4, 3, 1, 1033, 1, 'x'})),
+      {"name record without text", Record(1138, Packed({2, 1, 3, 1, 1033, 0, 4, 3, 1, 1033, 1, 'x'})),
        [](const FONT& f) {
          return f.ttInfo.names.count == 2 && !f.ttInfo.names.data[0]->text && f.ttInfo.names.data[1]->nid == 4 &&
                 f.ttInfo.names.data[1]->text[0] == 'x' && f.ttInfo.names.data[1]->text[1] == 0;
        }},
-      {"two name records of the smallest form", Rec(1138, Packed({2, 1, 3, 1, 9, 0, 2, 3, 1, 9, 0})),
+      {"two name records of the smallest form", Record(1138, Packed({2, 1, 3, 1, 9, 0, 2, 3, 1, 9, 0})),
        [](const FONT& f) { return f.ttInfo.names.count == 2 && f.ttInfo.names.data[1]->nid == 2; }},
       {"zone deltas beyond the zones dropped",
-       Rec(1255, Packed({1, 500, 12}) + Packed({0}) + Packed({0})) + Rec(1273, Packed({2, 0, 10, 8, 1, 10, 8})),
+       Record(1255, Packed({1, 500, 12}) + Packed({0}) + Packed({0})) + Record(1273, Packed({2, 0, 10, 8, 1, 10, 8})),
        [](const FONT& f) { return f.ttInfo.zone_deltas.count == 1 && f.ttInfo.zone_deltas.data[0].zone == 0; }},
-      {"style 0 becomes regular", Rec(1267, U16(0)), [](const FONT& f) { return f.info.font_style == 64; }},
-      {"unknown record skipped", Rec(1999, "junk") + Rec(1135, U16(2048)),
+      {"style 0 becomes regular", Record(1267, U16(0)), [](const FONT& f) { return f.info.font_style == 64; }},
+      {"unknown record skipped", Record(1999, "junk") + Record(1135, U16(2048)),
        [](const FONT& f) { return f.info.upm == 2048; }},
   };
   for (const Case& c : cases) {
@@ -295,7 +289,7 @@ TEST(FontRecords, CmapRecordsAndStoredTableTags) {
   KZDWRITER w(out);
   ASSERT_EQ(WriteFontInfoSection(w, font), 1);
   const Bytes bytes = out.str();
-  EXPECT_NE(bytes.find(Rec(2014, "BUSGxy")), Bytes::npos);
+  EXPECT_NE(bytes.find(Record(2014, "BUSGxy")), Bytes::npos);
   FONT again(0);
   ASSERT_TRUE(ReadDocument(bytes, again));
   ASSERT_EQ(again.ttInfo.cmaps.count, 1);
@@ -316,7 +310,7 @@ TEST(FontRecords, EncodingSectionForms) {
   KZDWRITER w(out);
   ASSERT_EQ(WriteEncodingSection(w, font, false), 1);
   // Without a custom encoding 262 is followed directly by the entries.
-  EXPECT_EQ(out.str().substr(0, 4 + 4), Rec(262) + Rec(1500).substr(0, 2) + U16(3));
+  EXPECT_EQ(out.str().substr(0, 4 + 4), Record(262) + Record(1500).substr(0, 2) + U16(3));
 
   font.customEncoding = new ENCODING();
   font.customEncoding->Clear();
@@ -335,7 +329,7 @@ TEST(FontRecords, EncodingSectionForms) {
   EXPECT_EQ(back.encoding->GetName(66), nullptr);
 
   // Codes of 256 and above go to the caller's list, never past the table.
-  Bytes wide = Rec(1500, U16(300) + "uni0100") + Rec(518);
+  Bytes wide = Record(1500, U16(300) + "uni0100") + Record(518);
   std::istringstream in(wide);
   KZDREADER r(in);
   std::vector<std::pair<int, std::string>> extra;
@@ -382,7 +376,7 @@ TEST(FontRecords, MultipleMasterSectionRoundTrip) {
 }
 
 TEST(FontRecords, DamagedRecordsFailTheRead) {
-  const Bytes mm = Rec(257) + Rec(1503, U16(2)) + Rec(513);
+  const Bytes mm = Record(257) + Record(1503, U16(2)) + Record(513);
   struct Case {
     const char* what;
     Bytes bytes;
@@ -390,19 +384,21 @@ TEST(FontRecords, DamagedRecordsFailTheRead) {
   Bytes maps(16, 0);
   maps[0] = 11;
   const Case cases[] = {
-      {"no masters", Rec(257) + Rec(1503, U16(0)) + Rec(513)},
-      {"17 masters", Rec(257) + Rec(1503, U16(17)) + Rec(513)},
-      {"weight code of one byte", Rec(257) + Rec(1048, "x") + Rec(513)},
-      {"unicode ranges short", Rec(257) + Rec(2021, U32(1)) + Rec(513)},
-      {"packed body cut", Rec(257) + Rec(1255, Packed({5, 1})) + Rec(513)},
-      {"name record longer than its body", Rec(257) + Rec(1138, Packed({1, 1, 3, 1, 1033, 90, 65})) + Rec(513)},
-      {"five axes", mm + Rec(271) + Rec(1513, U16(5)) + Rec(527)},
-      {"axis names missing", mm + Rec(271) + Rec(1513, U16(2)) + Rec(1514, "a") + Rec(527)},
-      {"eleven design-map points", mm + Rec(271) + Rec(1515, maps) + Rec(527)},
-      {"more master names than masters", mm + Rec(271) + Rec(1504, "a") + Rec(1504, "b") + Rec(1504, "c") + Rec(527)},
-      {"more master records than masters",
-       mm + Rec(271) + Rec(1536, Bytes(400, 0)) + Rec(1536, Bytes(400, 0)) + Rec(1536, Bytes(400, 0)) + Rec(527)},
-      {"frame past the data", Rec(257) + Rec(1054).substr(0, 2) + U16(16) + "ab"},
+      {"no masters", Record(257) + Record(1503, U16(0)) + Record(513)},
+      {"17 masters", Record(257) + Record(1503, U16(17)) + Record(513)},
+      {"weight code of one byte", Record(257) + Record(1048, "x") + Record(513)},
+      {"unicode ranges short", Record(257) + Record(2021, U32(1)) + Record(513)},
+      {"packed body cut", Record(257) + Record(1255, Packed({5, 1})) + Record(513)},
+      {"name record longer than its body",
+       Record(257) + Record(1138, Packed({1, 1, 3, 1, 1033, 90, 65})) + Record(513)},
+      {"five axes", mm + Record(271) + Record(1513, U16(5)) + Record(527)},
+      {"axis names missing", mm + Record(271) + Record(1513, U16(2)) + Record(1514, "a") + Record(527)},
+      {"eleven design-map points", mm + Record(271) + Record(1515, maps) + Record(527)},
+      {"more master names than masters",
+       mm + Record(271) + Record(1504, "a") + Record(1504, "b") + Record(1504, "c") + Record(527)},
+      {"more master records than masters", mm + Record(271) + Record(1536, Bytes(400, 0)) +
+                                               Record(1536, Bytes(400, 0)) + Record(1536, Bytes(400, 0)) + Record(527)},
+      {"frame past the data", Record(257) + Record(1054).substr(0, 2) + U16(16) + "ab"},
   };
   for (const Case& c : cases) {
     FONT f(0);
@@ -410,6 +406,6 @@ TEST(FontRecords, DamagedRecordsFailTheRead) {
   }
   // Records with a wrong length that are only skipped.
   FONT f(0);
-  EXPECT_TRUE(ReadDocument(mm + Rec(271) + Rec(1536, Bytes(12, 0)) + Rec(1252, Bytes(7, 0)) + Rec(527), f));
+  EXPECT_TRUE(ReadDocument(mm + Record(271) + Record(1536, Bytes(12, 0)) + Record(1252, Bytes(7, 0)) + Record(527), f));
   EXPECT_EQ(f.axisRecords.count, 0);
 }

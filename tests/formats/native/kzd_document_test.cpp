@@ -16,17 +16,13 @@
 #include "opentype/ot_data.h"
 #include "platform/byte_order.h"
 #include "support/native_test_fonts.h"
+#include "support/older_native_document.h"
 
 using namespace nativetest;
 
 namespace {
 
-std::string Record(int id, const std::string& data) {
-  std::string r(4, '\0');
-  vx::PutU16LE(reinterpret_cast<uint8_t*>(r.data()), uint16_t(id));
-  vx::PutU16LE(reinterpret_cast<uint8_t*>(r.data()) + 2, uint16_t(data.size()));
-  return r + data;
-}
+using kzatest::Record;
 
 std::string Header() {
   std::string h(44, '\0');

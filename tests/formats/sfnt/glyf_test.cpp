@@ -9,7 +9,7 @@
 namespace vx {
 namespace {
 
-TTglyphPoint Pt(int x, int y, bool on = true) {
+TTglyphPoint GlyfPt(int x, int y, bool on = true) {
   TTglyphPoint p;
   p.flags = on ? kPtOnCurve : 0;
   p.x = int16_t(x);
@@ -31,8 +31,8 @@ std::unique_ptr<TTGLYPH> RoundTrip(TTGLYPH& g, std::vector<uint8_t>* bytes = nul
 
 TEST(TTGLYPH, LongFlagRunIsSplitAt256) {
   TTGLYPH g;
-  std::vector<TTglyphPoint> pts(300, Pt(0, 0));
-  for (int i = 0; i < 300; ++i) pts[size_t(i)] = Pt((i + 1) * 300 % 30000, 0);  // dx needs a word, dy is 0
+  std::vector<TTglyphPoint> pts(300, GlyfPt(0, 0));
+  for (int i = 0; i < 300; ++i) pts[size_t(i)] = GlyfPt((i + 1) * 300 % 30000, 0);  // dx needs a word, dy is 0
   g.AddContour(pts.data(), 300);
   std::vector<uint8_t> bytes;
   auto back = RoundTrip(g, &bytes);
@@ -80,7 +80,7 @@ struct SmallFont {
     TTGLYPH* empty = glyf->AddGlyph(new TTGLYPH());
     (void)empty;
     TTGLYPH* square = glyf->AddGlyph(new TTGLYPH());
-    TTglyphPoint sq[4] = {Pt(0, 0), Pt(0, 100), Pt(50, 100), Pt(50, 0)};
+    TTglyphPoint sq[4] = {GlyfPt(0, 0), GlyfPt(0, 100), GlyfPt(50, 100), GlyfPt(50, 0)};
     square->AddContour(sq, 4);
     for (int i = 0; i < glyf->ChildCount(); ++i) glyf->Glyph(i)->glyphIndex = uint16_t(i);
   }
@@ -229,7 +229,7 @@ TEST(locaTABLE, FormatFollowsTheGlyfSize) {
 TEST(TTGLYPH, ScaledPoints) {
   SetTargetUnitsPerEm(1000);
   TTGLYPH g;
-  TTglyphPoint p[2] = {Pt(1024, -1024), Pt(1, -1)};
+  TTglyphPoint p[2] = {GlyfPt(1024, -1024), GlyfPt(1, -1)};
   g.AddContour(p, 2);
   g.unitsPerEm = 2048;
   g.xMin = 0;

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/";
 
-std::string Fixture(const std::string& name) { return std::string(VX_FIXTURES_DIR) + "/formats/sfnt/" + name; }
+std::string SfntFixture(const std::string& name) { return std::string(VX_FIXTURES_DIR) + "/formats/sfnt/" + name; }
 
 struct Imported {
   FONT* font = nullptr;
@@ -231,7 +231,7 @@ class TrueTypeFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = (dir_.path() / "fixture.ttf").string();
-    ASSERT_EQ(test::Run({"/usr/bin/python3", Fixture("make_tt_font.py"), path_}), 0);
+    ASSERT_EQ(test::Run({"/usr/bin/python3", SfntFixture("make_tt_font.py"), path_}), 0);
   }
   GLYPH* Glyph(FONT* f, const char* name) {
     int i = -1;
@@ -301,7 +301,7 @@ TEST_F(TrueTypeFixture, OneQuadraticSegmentBecomesTheExactCubic) {
 
 TEST_F(TrueTypeFixture, AFontWithoutNamesIsUntitled) {
   const std::string noname = (dir_.path() / "noname.ttf").string();
-  ASSERT_EQ(test::Run({"/usr/bin/python3", Fixture("make_tt_font.py"), noname, "noname"}), 0);
+  ASSERT_EQ(test::Run({"/usr/bin/python3", SfntFixture("make_tt_font.py"), noname, "noname"}), 0);
   auto r = Import(noname, 0);
   ASSERT_EQ(r->result, kTTImportOk);
   EXPECT_STREQ(r->font->info.family_name, "UntitledTrueType");
@@ -343,7 +343,7 @@ TEST(TrueTypeImport, NamesUnicodesAndKerningMatchFontTools) {
     auto r = Import(path, 0);
     ASSERT_EQ(r->result, kTTImportOk);
     std::string dump;
-    ASSERT_EQ(test::Run({"/usr/bin/python3", Fixture("dump_font.py"), path}, &dump), 0) << dump;
+    ASSERT_EQ(test::Run({"/usr/bin/python3", SfntFixture("dump_font.py"), path}, &dump), 0) << dump;
     std::istringstream in(dump);
     std::string line;
     std::map<std::pair<int, int>, int> pairs;

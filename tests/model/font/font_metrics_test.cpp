@@ -13,7 +13,7 @@
 
 namespace {
 
-GLYPH* AddGlyph(FONT& f, const char* name, uint32_t unicode = 0, int width = 500, int square = 100) {
+GLYPH* AddMetricGlyph(FONT& f, const char* name, uint32_t unicode = 0, int width = 500, int square = 100) {
   auto* g = new GLYPH(f.LayerCount());
   g->SetName(name, false);
   if (unicode) g->AddUnicode(unicode);
@@ -33,8 +33,8 @@ TEST(FontMerge, UnicodeConflictsFollowTheFlags) {
   } cases[] = {{0, true, true}, {8, false, true}, {16, true, false}, {8 | 16, false, true}};
   for (const auto& c : cases) {
     FONT font(0), source(0);
-    AddGlyph(font, "B", 0x41);
-    AddGlyph(source, "A", 0x41);
+    AddMetricGlyph(font, "B", 0x41);
+    AddMetricGlyph(source, "A", 0x41);
     font.MergeFonts(&source, c.flags);
     ASSERT_EQ(font.GlyphCount(), 2) << c.flags;
     EXPECT_EQ(font.GetGlyph(1)->FindUnicode(0x41) >= 0, c.addedKeeps) << c.flags;
@@ -45,9 +45,9 @@ TEST(FontMerge, UnicodeConflictsFollowTheFlags) {
 
 TEST(FontMerge, NamesMarksReplacementAndComponents) {
   FONT font(0), source(0);
-  AddGlyph(font, "A", 0x41, 600);
-  AddGlyph(source, "A", 0x41, 700, 200);
-  GLYPH* aacute = AddGlyph(source, "Aacute", 0xC1, 700, 0);
+  AddMetricGlyph(font, "A", 0x41, 600);
+  AddMetricGlyph(source, "A", 0x41, 700, 200);
+  GLYPH* aacute = AddMetricGlyph(source, "Aacute", 0xC1, 700, 0);
   EXARRAY<GLYPH*>* glyphs = source.glyphs;
   aacute->AddComponent(nullptr, 0, glyphs, nullptr, 0);
   ASSERT_TRUE(aacute->components && aacute->components->count == 1);
@@ -56,7 +56,7 @@ TEST(FontMerge, NamesMarksReplacementAndComponents) {
   // Flag 4 skips the existing A: Aacute's component would name a glyph left
   // behind, so it becomes outline from the source's A.
   FONT skip(0);
-  AddGlyph(skip, "A", 0x41, 600);
+  AddMetricGlyph(skip, "A", 0x41, 600);
   skip.MergeFonts(&source, 4 | 2);
   ASSERT_EQ(skip.GlyphCount(), 2);
   const GLYPH* added = skip.GetGlyph(1);
@@ -68,7 +68,7 @@ TEST(FontMerge, NamesMarksReplacementAndComponents) {
 
   // Flag 8 renames the incoming A; its pair and Aacute's component follow it.
   FONT renamed(0);
-  AddGlyph(renamed, "A", 0x41, 600);
+  AddMetricGlyph(renamed, "A", 0x41, 600);
   renamed.MergeFonts(&source, 8);
   ASSERT_EQ(renamed.GlyphCount(), 3);
   EXPECT_STRNE(renamed.GetGlyph(1)->name, "A");
@@ -80,7 +80,7 @@ TEST(FontMerge, NamesMarksReplacementAndComponents) {
 
   // Flag 32 replaces the content of the glyph of the same name.
   FONT replaced(0);
-  AddGlyph(replaced, "A", 0x41, 600);
+  AddMetricGlyph(replaced, "A", 0x41, 600);
   replaced.MergeFonts(&source, 32 | 2);
   EXPECT_EQ(replaced.GetGlyph(0)->mark, 170);
   ASSERT_EQ(replaced.GlyphCount(), 2);
@@ -91,8 +91,8 @@ TEST(FontMerge, NamesMarksReplacementAndComponents) {
 TEST(FontMerge, OtherUnitsPerEmAreScaled) {
   FONT font(0), source(0);
   source.info.upm = 2048;
-  AddGlyph(source, "A", 0x41, 2048, 1024);
-  AddGlyph(source, "V", 0x56, 1024, 0);
+  AddMetricGlyph(source, "A", 0x41, 2048, 1024);
+  AddMetricGlyph(source, "V", 0x56, 1024, 0);
   source.GetGlyph(0)->SetKerningPair(1, -200, 0, false, nullptr);
   font.MergeFonts(&source, 0);
   ASSERT_EQ(font.GlyphCount(), 2);
@@ -156,10 +156,10 @@ TEST(FontMetrics, AverageWidthsAndBoundingBox) {
   const char* letters = "abcdefghijklmnopqrstuvwxyz";
   for (const char* p = letters; *p; ++p) {
     const char name[2] = {*p, 0};
-    AddGlyph(font, name, uint32_t(*p), *p == 'e' ? 600 : 500, 0);
+    AddMetricGlyph(font, name, uint32_t(*p), *p == 'e' ? 600 : 500, 0);
   }
-  AddGlyph(font, "space", 0x20, 250, 0);
-  AddGlyph(font, "M", 0x4D, 900, 0);
+  AddMetricGlyph(font, "space", 0x20, 250, 0);
+  AddMetricGlyph(font, "M", 0x4D, 900, 0);
   font.CalcAverageWidth(-1);
   // Weighted: 1000 * 500 - 166 * 250 + 100 * 100 (e) over 1000.
   EXPECT_EQ(font.masters.masters[0].avg_width, (500 * 1000 - 166 * 250 + 100 * 100) / 1000);
@@ -171,7 +171,7 @@ TEST(FontMetrics, AverageWidthsAndBoundingBox) {
 
   FONT boxes(0);
   boxes.info.upm = 2000;
-  AddGlyph(boxes, "a", 0x61, 500, 400);
+  AddMetricGlyph(boxes, "a", 0x61, 500, 400);
   font.CalcBoundingBox(-1, false, false);
   boxes.CalcBoundingBox(0, false, true);
   const MASTERBBOX& b = boxes.masters.masters[0].bbox;

@@ -10,15 +10,6 @@
 
 namespace {
 
-// Rectangle (x0, y0) - (x1, y1) as a closed contour of lines.
-void Rect(GLYPH& g, int x0, int y0, int x1, int y1) {
-  const int L = g.layers;
-  Add(g, Pt(nMOVE, x0, y0, L));
-  Add(g, Pt(nLINE, x1, y0, L));
-  Add(g, Pt(nLINE, x1, y1, L));
-  Add(g, Pt(nLINE, x0, y1, L));
-}
-
 std::vector<SHINT> Hint(int L, int pos, int width) {
   return std::vector<SHINT>(static_cast<size_t>(L), SHINT{static_cast<int16_t>(pos), static_cast<int16_t>(width)});
 }
@@ -53,7 +44,7 @@ void ExpectValidTable(const GLYPH& g) {
 
 TEST(GlyphHints, GhostHintsBecomeLinksAndBack) {
   GLYPH g(2);
-  Rect(g, 0, 479, 100, 500);
+  AddRect(g, 0, 479, 100, 500);
   GLYPHHINTS* h = g.GetHints();
   h->AddHint(1, Hint(2, 500, -21).data());
   h->AddHint(1, Hint(2, 500, -20).data());
@@ -72,7 +63,7 @@ TEST(GlyphHints, GhostHintsBecomeLinksAndBack) {
 
 TEST(GlyphHints, EqualityOverlapAndFlags) {
   GLYPH g(1);
-  Rect(g, 0, 100, 50, 150);
+  AddRect(g, 0, 100, 50, 150);
   GLYPHHINTS* h = g.GetHints();
   h->AddHint(1, Hint(1, 100, 50).data());
   EXPECT_EQ(h->FindEqualHint(1, Hint(1, 150, -50).data()), 0);
@@ -162,7 +153,7 @@ TEST(GlyphHints, GuideNamesCompareByContent) {
 
 TEST(GlyphHints, NestedChangesConvertOnce) {
   GLYPH g(1);
-  Rect(g, 0, 0, 100, 80);
+  AddRect(g, 0, 0, 100, 80);
   GLYPHHINTS* h = g.GetHints();
   h->AddHint(1, Hint(1, 0, 80).data());
   ASSERT_TRUE(h->ConvertHintToLink(&g, 0, 1, true));
@@ -178,7 +169,7 @@ TEST(GlyphHints, NestedChangesConvertOnce) {
   // A balanced pair on a glyph without links leaves the level at 0, so a
   // link added later is converted by the next change.
   GLYPH plain(1);
-  Rect(plain, 0, 0, 10, 10);
+  AddRect(plain, 0, 0, 10, 10);
   plain.GetHints()->BeginChange(&plain);
   plain.hints->EndChange(&plain);
   EXPECT_EQ(plain.hints->changeLevel, 0);
@@ -186,7 +177,7 @@ TEST(GlyphHints, NestedChangesConvertOnce) {
 
 TEST(GlyphHints, AHintWithoutNodesStaysAHint) {
   GLYPH g(1);
-  Rect(g, 0, 0, 100, 80);
+  AddRect(g, 0, 0, 100, 80);
   GLYPHHINTS* h = g.GetHints();
   h->AddHint(1, Hint(1, 0, 90).data());  // nothing within 3 units of y 90
   EXPECT_FALSE(h->ConvertHintToLink(&g, 0, 1, true));
@@ -200,8 +191,8 @@ TEST(GlyphHints, AHintWithoutNodesStaysAHint) {
 // rebuilt against the new node order.
 TEST(GlyphHints, LinksAndTableFollowOutlineChanges) {
   GLYPH g(2);
-  Rect(g, 0, 0, 50, 100);      // nodes 0-3: stem y 0..100
-  Rect(g, 100, 80, 150, 200);  // nodes 4-7: stem y 80..200, overlapping
+  AddRect(g, 0, 0, 50, 100);      // nodes 0-3: stem y 0..100
+  AddRect(g, 100, 80, 150, 200);  // nodes 4-7: stem y 80..200, overlapping
   GLYPHHINTS* h = g.GetHints();
   h->AddHint(1, Hint(2, 0, 100).data());
   h->AddHint(1, Hint(2, 80, 120).data());
@@ -292,7 +283,7 @@ TEST(GlyphHints, AppendFromRenumbersStemsAndNodes) {
 // the same positions in the new outline.
 TEST(GlyphHints, PermanentMaskExchangeKeepsLinksOnTheirEdges) {
   GLYPH g(1);
-  Rect(g, 0, 0, 100, 80);
+  AddRect(g, 0, 0, 100, 80);
   g.mask = new CONTOUR(1);
   Add(*g.mask, Pt(nMOVE, 500, 500));
   Add(*g.mask, Pt(nLINE, 600, 80));  // y 80 first in the mask
@@ -316,7 +307,7 @@ TEST(GlyphHints, PermanentMaskExchangeKeepsLinksOnTheirEdges) {
   EXPECT_EQ(LinkSpan(g, 0), std::make_pair(0, 80));
   // Parts of a glyph of another layer count are never copied.
   GLYPH two(2);
-  Rect(two, 0, 0, 5, 5);
+  AddRect(two, 0, 0, 5, 5);
   g.CopyParts(&two, 1, -1);
   EXPECT_EQ(g.nodeCount, 4);
   EXPECT_EQ(g.GetNode(2)->X(0, 0, 1), 100);
@@ -324,8 +315,8 @@ TEST(GlyphHints, PermanentMaskExchangeKeepsLinksOnTheirEdges) {
 
 TEST(GlyphHints, ReplacementPointsSetByHand) {
   GLYPH g(1);
-  Rect(g, 0, 0, 50, 100);
-  Rect(g, 100, 80, 150, 200);
+  AddRect(g, 0, 0, 50, 100);
+  AddRect(g, 100, 80, 150, 200);
   GLYPHHINTS* h = g.GetHints();
   h->AddHint(1, Hint(1, 0, 100).data());
   h->AddHint(1, Hint(1, 80, 120).data());

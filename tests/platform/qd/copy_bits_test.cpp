@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/qd/shapes.h"
+#include "support/drawing_values.h"
 #include "support/qd_canvas.h"
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0, kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
 
 void Put(Canvas& c, int x, int y, uint32_t rgb) {
   qd_raster::PixelIO io(c.world->portPixMap);

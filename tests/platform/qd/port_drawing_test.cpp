@@ -5,11 +5,10 @@
 
 #include "platform/qd/shapes.h"
 #include "platform/qd/system_color_tables.h"
+#include "support/drawing_values.h"
 #include "support/qd_canvas.h"
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0, kRed = 0xFF0000, kCyan = 0x00FFFF, kBlue = 0x0000FF;
 
 TEST(PortDrawingTest, LinesCoverBothEndPixels) {
   Canvas c(32, 20, 10);
