@@ -5,3 +5,6 @@
 
 // The URW base 35 Type 1 fonts with their AFM files.
 inline const std::filesystem::path kUrwBase35{"/usr/share/fonts/type1/urw-base35"};
+
+// DejaVu Sans, the TrueType font most tests read.
+inline const char* const kDejaVuSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -12,6 +12,7 @@
 #include "support/rect_glyph.h"
 #include "transform/action_kinds.h"
 #include "transform/stroke_services.h"
+#include "transform_test_util.h"
 
 namespace {
 
@@ -30,16 +31,6 @@ __RECT<short> Box(const GLYPH& g, int layer = 0) {
 std::pair<int, int> Point0(const GLYPH& g, int node, int layer = 0) {
   const NODE* n = g.GetNode(node);
   return {n->X(0, layer, g.layers), n->Y(0, layer, g.layers)};
-}
-
-// Messages the actions send, recorded while a test runs.
-std::vector<std::pair<uint32_t, intptr_t>>& Sent() {
-  static std::vector<std::pair<uint32_t, intptr_t>> sent;
-  return sent;
-}
-intptr_t Record(uint32_t message, intptr_t wParam, intptr_t) {
-  Sent().emplace_back(message, wParam);
-  return 0;
 }
 
 class Actions : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "support/test_files.h"
 #include "transform/action_kinds.h"
 #include "transform/transform_program.h"
+#include "transform_test_util.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ std::vector<std::pair<int, std::string>> Steps() {
   const EXARRAY<ACTION_BASE*>& p = TransformProgram();
   for (int i = 0; i < p.count; ++i) out.emplace_back(p.data[i]->type, p.data[i]->FormatParameters().c_str());
   return out;
-}
-
-void SetProgram(std::initializer_list<std::pair<int, const char*>> steps) {
-  FreeTransformProgram();
-  for (auto [type, text] : steps) {
-    ACTION_BASE* a = ACTION_BASE::Create(type, nullptr);
-    a->ParseParameters(text);
-    AppendToProgram(a);
-  }
 }
 
 std::string ReadFile(const std::string& path) {

@@ -22,32 +22,16 @@
 #include "transform/action_kinds.h"
 #include "transform/transform_program.h"
 #include "transform/transform_runs.h"
+#include "transform_test_util.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::pair<uint32_t, intptr_t>>& Sent() {
-  static std::vector<std::pair<uint32_t, intptr_t>> sent;
-  return sent;
-}
-intptr_t Record(uint32_t message, intptr_t wParam, intptr_t) {
-  Sent().emplace_back(message, wParam);
-  return 0;
-}
 int Count(uint32_t message) {
   int n = 0;
   for (auto [m, w] : Sent()) n += m == message;
   return n;
-}
-
-void SetProgram(std::initializer_list<std::pair<int, const char*>> steps) {
-  FreeTransformProgram();
-  for (auto [type, text] : steps) {
-    ACTION_BASE* a = ACTION_BASE::Create(type, nullptr);
-    a->ParseParameters(text);
-    AppendToProgram(a);
-  }
 }
 
 // A font of n square glyphs (slot `hole` left empty), cells by glyph index.

@@ -12,10 +12,10 @@
 #include "render/engines/engine_bitmap.h"
 #include "render/engines/fie_context.h"
 #include "support/temp_dir.h"
+#include "support/system_fonts.h"
 
 namespace {
 
-const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 struct Engine {
   FIEContextRef c = FIE_CreateContext();
@@ -43,7 +43,7 @@ bool SamePixels(const PixMap* a, const PixMap* b) {
 
 TEST(TypeServicesEngine, CharacterCodesGoThroughMacRoman) {
   Engine e;
-  ASSERT_EQ(e.Open(kDejaVu), 0);
+  ASSERT_EQ(e.Open(kDejaVuSansFile), 0);
   ASSERT_EQ(FIE_SetBitDepth(e.c, 1), 0);
   PixMap *byCode = nullptr, *byUnicode = nullptr;
   FIEGlyphMetrics mc, mu;
@@ -85,7 +85,7 @@ TEST(TypeServicesEngine, CharacterCodesGoThroughMacRoman) {
 
 TEST(TypeServicesEngine, TheWorldFollowsTheFontSizeAndGrowsForLargeGlyphs) {
   Engine e;
-  ASSERT_EQ(e.Open(kDejaVu), 0);
+  ASSERT_EQ(e.Open(kDejaVuSansFile), 0);
   CFIEATSUIScaler& s = e.Scaler();
   EXPECT_EQ(s.worldRect.right, 256);
   EXPECT_EQ(s.worldOrigin.h, -64);
@@ -156,7 +156,7 @@ TEST(TypeServicesEngine, FontsAreChosenByNameOrFamilyNumber) {
 TEST(TypeServicesEngine, ReleasedFilesAreNoLongerActive) {
   TempDir dir;
   std::string copy = (dir.path / "copy.ttf").string();
-  std::filesystem::copy_file(kDejaVu, copy);
+  std::filesystem::copy_file(kDejaVuSansFile, copy);
   Engine e;
   ASSERT_EQ(e.Open(copy), 0);
   uint32_t generation = FMGetGeneration();

@@ -25,10 +25,10 @@
 #include "render/engines/ft_engine.h"
 #include "render/engines/ms_engine.h"
 #include "support/temp_dir.h"
+#include "support/system_fonts.h"
 
 namespace {
 
-const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* kNimbusOTF = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
 const char* kNimbusT1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
 const char16_t kText[] = u"Hamburgefonstiv 0123";
@@ -196,10 +196,10 @@ TEST(FreeTypeEngine, RendersLikeFreeTypeItself) {
   // A grey table whose index is the coverage, so grey pixels compare exactly.
   FIEColorTableSpec grey{40, nullptr};
   ASSERT_EQ(FIE_SetParameter(c, FourCC("colr"), sizeof grey, &grey), 0);
-  for (const std::string& path : {std::string(kDejaVu), std::string(kNimbusOTF), ExportedType1()}) {
+  for (const std::string& path : {std::string(kDejaVuSansFile), std::string(kNimbusOTF), ExportedType1()}) {
     Reference ref(path, false);
     ASSERT_TRUE(ref.ok()) << path;
-    ASSERT_EQ(OpenFirstFont(c, path, path == kDejaVu, Bytes(path)), 0) << path;
+    ASSERT_EQ(OpenFirstFont(c, path, path == kDejaVuSansFile, Bytes(path)), 0) << path;
     for (int ppem : {12, 40})
       for (bool g : {false, true}) CompareText(c, ref, ppem, g, 0, path);
   }
@@ -215,10 +215,10 @@ TEST(TypeServicesEngine, RendersLikeFreeTypeItself) {
   FIEColorTableSpec grey{40, nullptr};
   ASSERT_EQ(FIE_SetParameter(c, FourCC("colr"), sizeof grey, &grey), 0);
   ASSERT_EQ(FIE_SetHinting(c, 1), 0);
-  for (const std::string& path : {std::string(kDejaVu), std::string(kNimbusOTF), ExportedType1()}) {
+  for (const std::string& path : {std::string(kDejaVuSansFile), std::string(kNimbusOTF), ExportedType1()}) {
     Reference ref(path, false);
     ASSERT_TRUE(ref.ok()) << path;
-    ASSERT_EQ(OpenFirstFont(c, path, path == kDejaVu, Bytes(path)), 0) << path;
+    ASSERT_EQ(OpenFirstFont(c, path, path == kDejaVuSansFile, Bytes(path)), 0) << path;
     for (int ppem : {12, 40})
       for (bool g : {false, true}) CompareText(c, ref, ppem, g, 0, "type services " + path, true);
   }
@@ -230,10 +230,10 @@ TEST(KitEngine, RendersTrueTypeLikeTheClassicInterpreterAndRefusesOtherOutlines)
   ASSERT_FALSE(ExportedType1().empty());
   FIEContextRef c = FIE_CreateContext();
   ASSERT_EQ(FIE_SelectEngine(c, kFIEEngineKit), 0);
-  Reference ref(kDejaVu, true);
+  Reference ref(kDejaVuSansFile, true);
   for (bool ct : {false, true}) {
     ASSERT_EQ(FIE_SetEngineOption(c, FourCC(ct ? "msct" : "mssc")), 0);
-    ASSERT_EQ(OpenFirstFont(c, kDejaVu, ct, Bytes(kDejaVu)), 0);
+    ASSERT_EQ(OpenFirstFont(c, kDejaVuSansFile, ct, Bytes(kDejaVuSansFile)), 0);
     for (int ppem : {12, 40})
       for (bool g : {false, true}) CompareText(c, ref, ppem, g, ct ? 16 : 64, ct ? "msct" : "mssc");
     // Grey bitmaps carry the ramp of the mode, and it stays current.
@@ -265,7 +265,7 @@ TEST(FreeTypeEngine, FontChoiceAndItsFailures) {
   EXPECT_NE(FIE_RenderUnicode(c, 'H', &bitmap, &m), 0);
   EXPECT_NE(FIE_GetUnicodeOutline(c, 'H', &h), 0);
   EXPECT_NE(FIE_SetParameter(c, FourCC("hmtx"), sizeof fm, &fm), 0);
-  FSSpec spec{kDejaVu};
+  FSSpec spec{kDejaVuSansFile};
   ASSERT_EQ(FIE_OpenFontFile(c, &spec, 0), 0);
   Str255 name = {0};
   ASSERT_EQ(FIE_GetFontName(c, 0, name, nullptr), 0);
@@ -302,7 +302,7 @@ TEST(FreeTypeEngine, FontChoiceAndItsFailures) {
   EXPECT_EQ(FIE_SetParameter(c, FourCC("blnd"), sizeof v, &v), 0);
   EXPECT_EQ(FIE_SetParameter(c, 0, 0, nullptr), 0);
   // Paths are never cut: a long one naming another file is refused.
-  std::string longPath = std::string(kDejaVu);
+  std::string longPath = std::string(kDejaVuSansFile);
   while (longPath.size() <= 1024) longPath = "/." + longPath;
   FSSpec tooLong{longPath + "/../DejaVuSans.ttf"};
   FSSpec cut{longPath};
@@ -319,7 +319,7 @@ TEST(FreeTypeEngine, FontChoiceAndItsFailures) {
 TEST(FreeTypeEngine, FontsFromMemoryLiveInAPrivateFileUntilReleased) {
   FIEContextRef c = FIE_CreateContext();
   ASSERT_EQ(FIE_SelectEngine(c, kFIEEngineFreeType), 0);
-  std::string bytes = Bytes(kDejaVu);
+  std::string bytes = Bytes(kDejaVuSansFile);
   ASSERT_EQ(FIE_OpenFontMemory(c, bytes.data(), uint32_t(bytes.size()), 1), 0);
   auto* scaler = static_cast<CFIEFTScaler*>(c->engines[c->currentEngine]->scalers[0]);
   std::string file = scaler->temporaryFile.path;
@@ -335,7 +335,7 @@ TEST(FreeTypeEngine, FontsFromMemoryLiveInAPrivateFileUntilReleased) {
 TEST(Engines, OutlinesEqualFreeTypesDecomposition) {
   FIEContextRef c = FIE_CreateContext();
   for (uint32_t engine : {kFIEEngineFreeType, kFIEEngineATSUI})
-    for (const char* path : {kDejaVu, kNimbusOTF}) {
+    for (const char* path : {kDejaVuSansFile, kNimbusOTF}) {
       ASSERT_EQ(FIE_SelectEngine(c, engine), 0);
       bool perContour = engine == kFIEEngineATSUI;
       ASSERT_EQ(OpenFirstFont(c, path, false), 0);
@@ -434,7 +434,7 @@ TEST(FreeTypeEngine, CollectionsRegisterEveryFaceAndType1CodesUseTheAdobeMaps) {
   std::string script =
       "/usr/bin/python3 -c \"from fontTools.ttLib import TTFont; from fontTools.ttLib.ttCollection import "
       "TTCollection; c = TTCollection(); c.fonts = [TTFont('" +
-      std::string(kDejaVu) + "'), TTFont('/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf')]; c.save('" + ttc +
+      std::string(kDejaVuSansFile) + "'), TTFont('/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf')]; c.save('" + ttc +
       "')\"";
   ASSERT_EQ(std::system(script.c_str()), 0);
   FIEContextRef c = FIE_CreateContext();
