@@ -154,7 +154,7 @@ bool MatchNodesToPoints(GLYPH* copy, bool skipOpen) {
       return a.X(0, 0, 1) == b.X(0, 0, 1) && a.Y(0, 0, 1) == b.Y(0, 0, 1);
     };
     if (contour.size() > 2 && contour.back().Type() != nOFF && same(contour.back(), contour.front())) {
-      map[size_t(sources.back())] = int(nodes.size());  // the start's point stands for it
+      if (sources.back() >= 0) map[size_t(sources.back())] = int(nodes.size());  // the start's point stands for it
       contour.pop_back();
       sources.pop_back();
       changed = true;
