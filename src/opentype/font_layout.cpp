@@ -209,13 +209,15 @@ void WriteKernFeature(FONT* font, std::ostream& out) {
   if (block) out << block->name << "\n";
 }
 
-void WriteVoltProject(OT_DATA& data, std::ostream& out, FONT* font) {
+void WriteVoltProject(OT_DATA& data, std::ostream& out, FONT* font, const std::vector<int32_t>* order) {
   std::vector<VOLT_GLYPH> glyphs;
   std::vector<VOLT_CLASS> classes;
   if (font) {
-    for (int g = 0; g < font->GlyphCount(); ++g) {
+    const int count = order ? int(order->size()) : font->GlyphCount();
+    for (int i = 0; i < count; ++i) {
+      const int g = order ? (*order)[size_t(i)] : i;
       VOLT_GLYPH v;
-      if (GLYPH* glyph = font->GetGlyph(g)) {
+      if (GLYPH* glyph = g >= 0 && g < font->GlyphCount() ? font->GetGlyph(g) : nullptr) {
         if (glyph->name) v.name = glyph->name;
         for (int u = 0; u < glyph->UnicodeCount(); ++u) v.unicodes.push_back(glyph->GetUnicode(u));
         if (glyph->otdata) {

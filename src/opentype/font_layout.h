@@ -4,6 +4,9 @@
 // the VOLT project and GDEF table built from the font.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "opentype/gdef_table.h"
 #include "opentype/kern_feature.h"
 #include "opentype/ot_data.h"
@@ -52,5 +55,7 @@ std::unique_ptr<OT_FEATURE_INFO> MakeKernFeature(FONT* font, EXARRAY<CLASSFLAGS>
 // nothing for a null font or one without kerning pairs.
 void WriteKernFeature(FONT* font, std::ostream& out);
 
-void WriteVoltProject(OT_DATA& data, std::ostream& out, FONT* font);
+// The VOLT project of the layout data. With `order` (generated glyph index
+// to font glyph index) the glyph ids are those of a generated font.
+void WriteVoltProject(OT_DATA& data, std::ostream& out, FONT* font, const std::vector<int32_t>* order = nullptr);
 std::unique_ptr<uint8_t[]> BuildGDEFTable(uint32_t& size, FONT* font, uint32_t parts);

@@ -848,8 +848,7 @@ int WriteFontInfoSection(KZDWRITER& w, const FONT& font) {
     if (!t) continue;
     const uint32_t n = t->data ? t->length : 0;
     // The tag as the number whose high byte is the first character.
-    const uint32_t tag =
-        (t->tag & 0xFF) << 24 | ((t->tag >> 8) & 0xFF) << 16 | ((t->tag >> 16) & 0xFF) << 8 | (t->tag >> 24);
+    const uint32_t tag = t->FileTag();
     uint8_t head[4];
     vx::PutU32LE(head, tag);
     ok = w.WriteRecordHeader(2014, n + 4) && w.WriteBytes(head, 4) && w.WriteBytes(t->data, n);

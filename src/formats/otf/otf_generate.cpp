@@ -206,8 +206,10 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   if (job.preferences->TTEStoreTables) {
     for (int i = 0; i < font->storedTables.count; ++i) {
       const TT_CUSTOM_TABLE* t = font->storedTables.data[i];
-      if (!t || !t->data || !t->length || IsLayoutTag(t->tag)) continue;
-      patches.emplace_back(t->tag, std::vector<uint8_t>(t->data, t->data + t->length));
+      // Stored tags keep their first character in the lowest byte; the
+      // file's are the other way round.
+      if (!t || !t->data || !t->length || IsLayoutTag(t->FileTag())) continue;
+      patches.emplace_back(t->FileTag(), std::vector<uint8_t>(t->data, t->data + t->length));
     }
   }
   if (binary) {

@@ -12,7 +12,8 @@ TTH_FONT_HINTER::TTH_FONT_HINTER(FONT* font, bool keepPrograms) : font_(font) {
 }
 
 int TTH_FONT_HINTER::HintGlyph(GLYPH* outline, const GLYPH* commands, bool autohint, uint32_t options,
-                               std::vector<uint8_t>* program, bool* vertical) {
+                               std::vector<uint8_t>* program, bool* vertical, const std::vector<uint8_t>* sizes,
+                               std::vector<int>* widths) {
   program->clear();
   if (vertical) *vertical = false;
   interpreter_.problems.clear();
@@ -26,6 +27,7 @@ int TTH_FONT_HINTER::HintGlyph(GLYPH* outline, const GLYPH* commands, bool autoh
   } else {
     interpreter_.LoadGlyphCommands(const_cast<GLYPH*>(commands));
   }
+  if (sizes && widths) HintedWidths(*sizes, widths);
   const int result = builder_.CompileGlyph();
   if (result == TTH_PROGRAM_BUILDER::kOk) {
     *program = builder_.GlyphProgram();
@@ -33,6 +35,26 @@ int TTH_FONT_HINTER::HintGlyph(GLYPH* outline, const GLYPH* commands, bool autoh
   }
   interpreter_.commands.DeleteAll();
   return result;
+}
+
+void TTH_FONT_HINTER::HintedWidths(const std::vector<uint8_t>& sizes, std::vector<int>* widths) {
+  widths->assign(sizes.size(), -1);
+  const int origin = interpreter_.GlyphPointCount(), advance = origin + 1;
+  bool moves = false;
+  for (int i = 0; i < interpreter_.Count() && !moves; ++i) {
+    const TTH_BASIC_COMMAND* c = interpreter_.Command(i);
+    moves = c->MovesPoint(origin) || c->MovesPoint(advance) ||
+            (c->IsDelta() && c->GetDirection() == 1 && (c->params[0] == origin || c->params[0] == advance));
+  }
+  if (!moves) return;
+  for (size_t k = sizes.size(); k-- > 0;) {
+    interpreter_.RunProgram(sizes[k], false);
+    const int32_t a = TthRound(interpreter_.outline[size_t(advance)].x, 0);
+    const int32_t o = TthRound(interpreter_.outline[size_t(origin)].x, 0);
+    (*widths)[k] = (a - o) / 64;
+  }
+  // The compiler works at the ppem the commands were made at.
+  interpreter_.SetPPM(48);
 }
 
 bool TthAutohintGlyph(FONT* font, GLYPH* glyph, uint32_t options) {

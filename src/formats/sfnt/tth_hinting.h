@@ -29,14 +29,20 @@ class TTH_FONT_HINTER {
   // outline's hints and links by the options word instead. Answers
   // TTH_PROGRAM_BUILDER::kOk (an empty program when there are no commands)
   // or kProgramTooLarge. `vertical` tells whether a command works on y.
+  // With `sizes`, `widths` receives for each ppem of it the advance width
+  // in pixels after hinting, or -1 where no command moves a phantom point
+  // (the width is then the linear one).
   int HintGlyph(GLYPH* outline, const GLYPH* commands, bool autohint, uint32_t options, std::vector<uint8_t>* program,
-                bool* vertical = nullptr);
+                bool* vertical = nullptr, const std::vector<uint8_t>* sizes = nullptr,
+                std::vector<int>* widths = nullptr);
 
   const TTH_PROGRAM_BUILDER& Programs() const { return builder_; }
   // Problems of the glyph hinted last (dropped commands, loops).
   const std::vector<TTH_PROBLEM>& Problems() const { return interpreter_.problems; }
 
  private:
+  void HintedWidths(const std::vector<uint8_t>& sizes, std::vector<int>* widths);
+
   FONT* font_;
   TTH_INTERPRETER interpreter_;
   TTH_PROGRAM_BUILDER builder_;

@@ -98,6 +98,10 @@ struct TT_CUSTOM_TABLE {
   uint32_t length = 0;
   void* extra = nullptr;  // cleared whenever the data is set
 
+  // The tag as font files store it: the first character in the highest byte.
+  uint32_t FileTag() const {
+    return (tag & 0xFF) << 24 | ((tag >> 8) & 0xFF) << 16 | ((tag >> 16) & 0xFF) << 8 | tag >> 24;
+  }
   // The data becomes a new copy of n bytes (null for n < 1). The old data is
   // not freed here: callers free it.
   void SetData(const uint8_t* bytes, int n);

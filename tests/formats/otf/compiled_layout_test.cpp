@@ -221,6 +221,34 @@ TEST_P(CompiledLayout, OpenTypeFontCarriesTheCompiledLookupsAndTheRealNames) {
   }
 }
 
+// Stored tables go into the font under their own tags; stored layout
+// tables never replace the compiled ones, and a stored signature is dropped.
+TEST_P(CompiledLayout, StoredTablesKeepTheirTagsAndLeaveLayoutAndSignatureOut) {
+  auto store = [&](const char* tag, const std::string& bytes) {
+    auto* t = new TT_CUSTOM_TABLE();
+    // Stored tags keep their first character in the lowest byte.
+    t->tag = uint8_t(tag[0]) | uint32_t(uint8_t(tag[1])) << 8 | uint32_t(uint8_t(tag[2])) << 16 |
+             uint32_t(uint8_t(tag[3])) << 24;
+    t->SetData(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
+    t->length = uint32_t(bytes.size());
+    font->storedTables.Append(&t, 1);
+  };
+  store("vxTs", "TEST");
+  store("GPOS", "junk");
+  store("DSIG", "junk");
+  preferences.TTEStoreTables = 1;
+  const std::string out = dir.path() + "/stored.otf";
+  std::string why;
+  ASSERT_EQ(GenerateOpenTypeFont(font, out.c_str(), job, &why), 0) << why << messages;
+  std::string report;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
+                        "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                        "print(f.reader['vxTs'], 'sTxv' in f, 'DSIG' in f, f['GPOS'].table.LookupList is not None)",
+                        out}),
+            "b'TEST' False False True\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, CompiledLayout, testing::Values(kDejaVu, "alias"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param) == "alias" ? std::string("GlyphNamesNeedingAliases")

@@ -1,9 +1,12 @@
 #include "formats/sfnt/truetype/tt_export.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <memory>
 
 #include "base/rounding.h"
+#include "formats/sfnt/bitmap_tables.h"
 #include "formats/sfnt/cmap_table.h"
 #include "formats/sfnt/device_tables.h"
 #include "formats/sfnt/glyf_table.h"
@@ -16,12 +19,13 @@
 #include "framework/settings/options.h"
 #include "model/encoding/code_page.h"
 #include "model/font/font.h"
+#include "model/glyph/image.h"
 
 namespace vx {
 
 namespace {
 
-TT_EXPORT_HINTER* g_hinter = nullptr;
+TT_EXPORT_HINTER* g_hinter = BuiltInTrueTypeExportHinter();
 
 constexpr int kMacRomanSlot = 9;
 
@@ -105,15 +109,7 @@ GLYPH* SourceGlyph(TT_EXPORT_CONTEXT& c, FONT* font, GLYPH* notdef, int32_t i) {
 }
 
 void CopyStoredPrograms(const TTINFO& tt, TTF* ttf) {
-  auto make = [&](int known) -> TTF_TABLE* {
-    TTF_TABLE* t = ttf->Table(known);
-    if (!t) {
-      t = CreateKnownTable(known, KnownTableAt(known)->tag, ttf, 0, 0, 0);
-      ttf->AddTable(t);
-      t->Reset();
-    }
-    return t;
-  };
+  auto make = [&](int known) { return ProgramTable(ttf, known); };
   if (tt.prep && tt.prep_length > 0)
     static_cast<prepTABLE*>(make(kprep))->SetProgram(tt.prep, uint16_t(std::min<uint32_t>(tt.prep_length, 0xFFFF)));
   if (tt.fpgm && tt.fpgm_length > 0)
@@ -133,7 +129,80 @@ void CopyStoredPrograms(const TTINFO& tt, TTF* ttf) {
   }
 }
 
+// The font glyphs' bitmap strikes as EBDT glyph records of the generated
+// glyphs (EBLC is rebuilt from them when the file is written). The model
+// keeps bitmap rows bottom row first; the file top row first.
+void ExportBitmaps(TT_EXPORT_CONTEXT& c, FONT* font, GLYPH* notdef, TTF* ttf) {
+  ebdtTABLE* ebdt = nullptr;
+  std::map<uint16_t, TTBitmapTable*> strikes;
+  for (int32_t i = 0; i < c.glyphCount; ++i) {
+    const GLYPH* g = SourceGlyph(c, font, notdef, i);
+    if (!g || g == notdef) continue;
+    for (int b = 0; b < g->bitmaps.count; ++b) {
+      const GLYPHBITMAP& bm = g->bitmaps.data[b];
+      const IMAGE* image = bm.image;
+      if (!image || !image->HasContent() || bm.ppem == 0 || bm.ppem > 255 || image->width > 0xFFFF ||
+          image->height > 0xFFFF)
+        continue;
+      if (!ebdt) {
+        ebdt = ttf->Get<ebdtTABLE>(kEBDT);
+        if (!ebdt) {
+          ebdt = new ebdtTABLE(ttf);
+          ttf->AddTable(ebdt);
+          ebdt->Reset();
+        }
+      }
+      TTBitmapTable*& strike = strikes[bm.ppem];
+      if (!strike) {
+        strike = ebdt->AddStrike(new TTBitmapTable());
+        strike->ppem = uint8_t(bm.ppem);
+      }
+      // One record per glyph and size: a second bitmap of the same size is
+      // left out (the file has room for one).
+      bool present = false;
+      for (int32_t k = 0; k < strike->ChildCount() && !present; ++k)
+        present = strike->Glyph(k)->glyphIndex == uint16_t(i);
+      if (present) continue;
+      auto* record = new TTBitglyphTable();
+      record->glyphIndex = uint16_t(i);
+      record->width = uint16_t(image->width);
+      record->height = uint16_t(image->height);
+      record->rowBytes = uint16_t(2 * ((image->width + 15) / 16));
+      record->advance = int16_t(bm.advance);
+      record->bearingX = bm.xOffset;
+      record->bottom = bm.yOffset;
+      record->bitmap.assign(size_t(record->rowBytes) * record->height, 0);
+      const size_t bytes = std::min<size_t>(record->rowBytes, size_t(image->rowBytes));
+      for (int row = 0; row < image->height; ++row)
+        std::memcpy(record->bitmap.data() + size_t(row) * record->rowBytes,
+                    image->pixels + size_t(image->height - 1 - row) * size_t(image->rowBytes), bytes);
+      strike->AddChild(record);
+    }
+  }
+  // The strike's line metrics: the highest and lowest row of its images.
+  for (auto& [ppem, strike] : strikes) {
+    int top = 0, bottom = 0;
+    for (int32_t k = 0; k < strike->ChildCount(); ++k) {
+      const TTBitglyphTable* r = strike->Glyph(k);
+      top = std::max(top, r->bottom + r->height);
+      bottom = std::min(bottom, int(r->bottom));
+    }
+    strike->ascender = int16_t(std::clamp(top, -128, 127));
+    strike->descender = int16_t(std::clamp(bottom, -128, 127));
+  }
+}
+
 }  // namespace
+
+TTF_TABLE* ProgramTable(TTF* ttf, int known) {
+  TTF_TABLE* t = ttf->Table(known);
+  if (!t) {
+    t = CreateKnownTable(known, KnownTableAt(known)->tag, ttf, 0, 0, 0);
+    ttf->AddTable(t);
+    t->Reset();
+  }
+  return t;
+}
 
 void SetTrueTypeExportHinter(TT_EXPORT_HINTER* hinter) { g_hinter = hinter; }
 TT_EXPORT_HINTER* TrueTypeExportHinter() { return g_hinter; }
@@ -285,8 +354,20 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
           hdmx->records[k].widths[size_t(i)] = width;
         }
       }
-      if (hinter && (useCommands || autohintThis) && tg->kind != TTGLYPH::kEmpty && tg->instructions.empty())
+      if (hinter && (useCommands || autohintThis) && tg->kind != TTGLYPH::kEmpty && tg->instructions.empty()) {
+        c.hintedWidths.clear();
+        tg->ltsh = 1;
         c.hintKinds[size_t(i)] = hinter->HintGlyph(c, font, copy.get(), tg, autohintThis);
+        // Commands that move the phantom points change the device widths;
+        // 'LTSH' names the size above the largest where they do.
+        for (size_t k = std::min(c.hintedWidths.size(), hdmx ? c.hdmxSizes.size() : 0); k-- > 0;) {
+          if (c.hintedWidths[k] < 0) continue;
+          uint8_t& width = hdmx->records[k].widths[size_t(i)];
+          const uint8_t hinted = uint8_t(std::clamp(c.hintedWidths[k], 0, 255));
+          if (hinted != width && tg->ltsh == 1) tg->ltsh = uint8_t(std::min(c.hdmxSizes[k] + 1, 255));
+          width = hinted;
+        }
+      }
       if (tg->ltsh >= 2) c.advanceChanges = true;
     }
     if (i % 5 == 0 && ReportPosition(progress, i)) {
@@ -309,6 +390,7 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
       tg->ComputeBounds();
       tg->leftSideBearing = tg->xMin;
     }
+    if ((c.flags & kTTEBitmaps) && !(c.flags & kTTETestFont)) ExportBitmaps(c, font, &notdef, ttf.get());
     if (hdmx && (c.flags & kTTEComponentMetrics))
       for (int32_t i = 0; i < c.glyphCount; ++i) {
         const GLYPH* g = SourceGlyph(c, font, &notdef, i);

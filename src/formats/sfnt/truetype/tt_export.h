@@ -63,9 +63,13 @@ class TT_EXPORT_HINTER {
   // `autohint`, into the TTGLYPH's instructions. Answers the hinting kind.
   virtual uint8_t HintGlyph(TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* copy, TTGLYPH* glyph, bool autohint) = 0;
 };
-// The process-wide hinter (none by default); not owned.
+// The process-wide hinter (the built-in one by default; null turns hinting
+// off); not owned.
 void SetTrueTypeExportHinter(TT_EXPORT_HINTER* hinter);
 TT_EXPORT_HINTER* TrueTypeExportHinter();
+// The visual TrueType hinter: font programs from the font's zones and
+// stems, glyph programs from the glyphs' commands or by autohinting.
+TT_EXPORT_HINTER* BuiltInTrueTypeExportHinter();
 
 // Message severities of the export and the feature compiler: 0 note,
 // 1 warning, 2 error, 3 fatal.
@@ -114,6 +118,9 @@ class TT_EXPORT_CONTEXT {
   std::string fullName;
   // Set when the progress callback stopped the export.
   bool cancelled = false;
+  // The hinter's advance widths of the glyph hinted last, one per hdmx
+  // size in pixels, -1 where hinting keeps the linear width (empty: all).
+  std::vector<int> hintedWidths;
   // Set when some glyph's hinted advance differs from its linear one.
   bool advanceChanges = false;
   // Whether stored instructions are kept (settled by the hinting decision).

@@ -27,10 +27,7 @@ namespace vx {
 
 namespace {
 
-uint32_t TagOf(const TT_CUSTOM_TABLE* t) {
-  // Stored tables keep the tag's first character in the lowest byte.
-  return (t->tag & 0xFF) << 24 | ((t->tag >> 8) & 0xFF) << 16 | ((t->tag >> 16) & 0xFF) << 8 | (t->tag >> 24);
-}
+uint32_t TagOf(const TT_CUSTOM_TABLE* t) { return t->FileTag(); }
 
 bool IsTest(const TT_EXPORT_CONTEXT& c) { return (c.flags & kTTETestFont) != 0; }
 
@@ -156,6 +153,62 @@ void ExportVdmx(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
 
 // ------------------------------------------------------------------ layout
 
+namespace {
+
+// The generated font's glyphs, by generated index, for reading its
+// compiled tables.
+class GENERATED_GLYPHS : public OT_GLYPHSOURCE {
+ public:
+  GENERATED_GLYPHS(const TT_EXPORT_CONTEXT& context, FONT* font) : context_(context), font_(font) {}
+  bool GlyphExists(uint16_t id) const override { return Glyph(id) != nullptr; }
+  std::string GlyphName(uint16_t id) const override {
+    const GLYPH* g = Glyph(id);
+    return g && g->name ? g->name : "";
+  }
+
+ private:
+  const GLYPH* Glyph(uint16_t id) const {
+    const int32_t g = id < context_.glyphCount ? context_.Source(id) : -1;
+    return g >= 0 && g < font_->GlyphCount() ? font_->GetGlyph(g) : nullptr;
+  }
+  const TT_EXPORT_CONTEXT& context_;
+  FONT* font_;
+};
+
+// The compiled layout as VOLT project text in the font's stored table
+// "TSIV", replacing an older one. This changes the font.
+void StoreVoltProject(TT_EXPORT_CONTEXT& context, FONT* font, FEATURETABLES& tables) {
+  std::string text;
+  try {
+    OT_DATA data;
+    GENERATED_GLYPHS glyphs(context, font);
+    if (!tables.gpos.empty()) data.ReadTable(tables.gpos.data(), uint32_t(tables.gpos.size()), OT_KIND_GPOS, &glyphs);
+    if (!tables.gsub.empty()) data.ReadTable(tables.gsub.data(), uint32_t(tables.gsub.size()), OT_KIND_GSUB, &glyphs);
+    data.SetData(nullptr, 0);
+    std::ostringstream out;
+    std::vector<int32_t> order(context.order.begin(), context.order.end());
+    if (order.empty())
+      for (int32_t i = 0; i < context.glyphCount; ++i) order.push_back(i);
+    WriteVoltProject(data, out, font, &order);
+    text = out.str();
+  } catch (...) {
+    if (context.log) context.log(1, "the VOLT project could not be written");
+    return;
+  }
+  for (int i = font->FindStoredTable("TSIV"); i >= 0; i = font->FindStoredTable("TSIV")) {
+    delete[] font->storedTables.data[i]->data;
+    delete font->storedTables.data[i];
+    font->storedTables.RemoveAt(i);
+  }
+  auto* table = new TT_CUSTOM_TABLE();
+  table->tag = uint32_t('T') | uint32_t('S') << 8 | uint32_t('I') << 16 | uint32_t('V') << 24;
+  table->SetData(reinterpret_cast<const uint8_t*>(text.data()), int(text.size()));
+  table->length = uint32_t(text.size());
+  font->storedTables.Append(&table, 1);
+}
+
+}  // namespace
+
 void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
   if (IsTest(context)) return;
   const OPTIONS& prefs = ExportPreferences(context);
@@ -246,6 +299,7 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     PutRawTable(ttf, FourCC("GDEF"), tables.gdef.data(), uint32_t(tables.gdef.size()));
     context.madeGDEF = true;
   }
+  if (context.options.TTEExportVOLT) StoreVoltProject(context, font, tables);
 }
 
 // ----------------------------------------------------------- stored tables

@@ -27,23 +27,8 @@ bool HasHintCommands(const GLYPH* glyph) { return glyph && glyph->instructions &
 
 // ------------------------------------------------------------------ walker
 
-TT_EXPORT_ITERATOR::TT_EXPORT_ITERATOR(TTGLYPH* target) : glyph_(target) { points_.reserve(1000); }
-
-void TT_EXPORT_ITERATOR::Add(long x, long y, bool onCurve) {
-  TTglyphPoint p;
-  p.flags = onCurve ? kPtOnCurve : 0;
-  p.x = Clamp16(x);
-  p.y = Clamp16(y);
-  points_.push_back(p);
-}
-
-void TT_EXPORT_ITERATOR::Move(LONGPOINT p, int) { Add(p.x, p.y, true); }
-void TT_EXPORT_ITERATOR::Line(LONGPOINT p) { Add(p.x, p.y, true); }
-void TT_EXPORT_ITERATOR::Segment(const LONGPOINT seg[2]) { Add(seg[1].x, seg[1].y, true); }
-
-void TT_EXPORT_ITERATOR::Curve(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT p3) {
-  // Cubic curves are made quadratic before the walk; one that gets here
-  // all the same is split into n pieces, each replaced by the quadratic
+void CubicToQuadraticPieces(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT p3, std::vector<QuadPiece>* out) {
+  // The curve is split into n pieces, each replaced by the quadratic
   // through its ends whose control is the mean of the two that the end
   // tangents give. The error of that replacement falls with n^3.
   const double dx = p3.x - 3.0 * p2.x + 3.0 * p1.x - p0.x;
@@ -65,11 +50,33 @@ void TT_EXPORT_ITERATOR::Curve(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOI
     const double c1x = sx + h * slope(t0, p0.x, p1.x, p2.x, p3.x), c1y = sy + h * slope(t0, p0.y, p1.y, p2.y, p3.y);
     const double c2x = ex - h * slope(t1, p0.x, p1.x, p2.x, p3.x), c2y = ey - h * slope(t1, p0.y, p1.y, p2.y, p3.y);
     const double qx = (3 * (c1x + c2x) - sx - ex) / 4, qy = (3 * (c1y + c2y) - sy - ey) / 4;
-    Add(RoundToLong(qx), RoundToLong(qy), false);
-    if (i + 1 < n)
-      Add(RoundToLong(ex), RoundToLong(ey), true);
-    else
-      Add(p3.x, p3.y, true);
+    QuadPiece q;
+    q.control = LONGPOINT(RoundToLong(qx), RoundToLong(qy));
+    q.end = i + 1 < n ? LONGPOINT(RoundToLong(ex), RoundToLong(ey)) : p3;
+    out->push_back(q);
+  }
+}
+
+TT_EXPORT_ITERATOR::TT_EXPORT_ITERATOR(TTGLYPH* target) : glyph_(target) { points_.reserve(1000); }
+
+void TT_EXPORT_ITERATOR::Add(long x, long y, bool onCurve) {
+  TTglyphPoint p;
+  p.flags = onCurve ? kPtOnCurve : 0;
+  p.x = Clamp16(x);
+  p.y = Clamp16(y);
+  points_.push_back(p);
+}
+
+void TT_EXPORT_ITERATOR::Move(LONGPOINT p, int) { Add(p.x, p.y, true); }
+void TT_EXPORT_ITERATOR::Line(LONGPOINT p) { Add(p.x, p.y, true); }
+void TT_EXPORT_ITERATOR::Segment(const LONGPOINT seg[2]) { Add(seg[1].x, seg[1].y, true); }
+
+void TT_EXPORT_ITERATOR::Curve(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT p3) {
+  std::vector<QuadPiece> pieces;
+  CubicToQuadraticPieces(p0, p1, p2, p3, &pieces);
+  for (const QuadPiece& q : pieces) {
+    Add(q.control.x, q.control.y, false);
+    Add(q.end.x, q.end.y, true);
   }
 }
 
@@ -130,6 +137,97 @@ GLYPH* PrepareExportGlyph(TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* source)
   return copy;
 }
 
+// ----------------------------------------------- nodes as the file's points
+
+bool MatchNodesToPoints(GLYPH* copy, bool skipOpen) {
+  if (!copy || copy->layers != 1) return false;
+  const int count = copy->nodeCount;
+  if (count == 0) return true;
+  std::vector<int> map(size_t(count) + 2, -1);
+  std::vector<NODE> nodes, contour;
+  std::vector<int> sources;  // source node of each contour node
+  std::vector<QuadPiece> pieces;
+  bool changed = false;
+  auto finish = [&]() {
+    if (contour.empty()) return;
+    auto same = [](const NODE& a, const NODE& b) {
+      return a.X(0, 0, 1) == b.X(0, 0, 1) && a.Y(0, 0, 1) == b.Y(0, 0, 1);
+    };
+    if (contour.size() > 2 && contour.back().Type() != nOFF && same(contour.back(), contour.front())) {
+      if (sources.back() >= 0) map[size_t(sources.back())] = int(nodes.size());  // the start's point stands for it
+      contour.pop_back();
+      sources.pop_back();
+      changed = true;
+    }
+    if (contour.size() < 2) {
+      changed = true;
+    } else {
+      for (size_t k = 0; k < contour.size(); ++k) {
+        if (sources[k] >= 0 && (k + 1 == contour.size() || sources[k + 1] != sources[k]))
+          map[size_t(sources[k])] = int(nodes.size() + k);
+        nodes.push_back(contour[k]);
+      }
+    }
+    contour.clear();
+    sources.clear();
+  };
+  bool skipping = false;
+  LONGPOINT prev(0, 0);
+  for (int i = 0; i < count; ++i) {
+    const NODE* n = copy->GetNode(i);
+    if (!n) break;
+    const int type = n->Type();
+    if (type == nMOVE) {
+      finish();
+      skipping = skipOpen && (n->header & nOPEN);
+      changed |= skipping;
+    }
+    const LONGPOINT at(n->X(0, 0, 1), n->Y(0, 0, 1));
+    if (skipping) {
+      prev = at;
+      continue;
+    }
+    if (type == nCURVE) {
+      pieces.clear();
+      CubicToQuadraticPieces(prev, LONGPOINT(n->X(1, 0, 1), n->Y(1, 0, 1)), LONGPOINT(n->X(2, 0, 1), n->Y(2, 0, 1)), at,
+                             &pieces);
+      for (size_t k = 0; k < pieces.size(); ++k) {
+        const QuadPiece& q = pieces[k];
+        NODE rec;
+        NODE::Init(&rec, 1, nOFF);
+        rec.SetXY(0, 0, 1, int(q.control.x), int(q.control.y));
+        contour.push_back(rec);
+        sources.push_back(-1);
+        NODE::Init(&rec, 1, uint16_t(nLINE | (n->header & (nMARK1 | nMARK2 | nKEEP))));
+        rec.SetXY(0, 0, 1, int(q.end.x), int(q.end.y));
+        contour.push_back(rec);
+        sources.push_back(k + 1 == pieces.size() ? i : -1);
+      }
+      changed = true;
+    } else if (type == nMOVE || type == nLINE || type == nOFF) {
+      NODE rec;
+      NODE::Init(&rec, 1, n->header);
+      rec.SetXY(0, 0, 1, int(at.x), int(at.y));
+      contour.push_back(rec);
+      sources.push_back(i);
+    } else {
+      changed = true;
+    }
+    prev = at;
+  }
+  finish();
+  if (!changed) return true;
+  map[size_t(count)] = int(nodes.size());
+  map[size_t(count) + 1] = int(nodes.size()) + 1;
+  CONTOUR out(1);
+  for (const NODE& n : nodes) out.AppendNode(&n);
+  if (copy->hints) copy->hints->BeginChange(copy);
+  copy->ApplyNodeMap(map.data());
+  copy->CONTOUR::Assign(&out);
+  if (copy->hints) copy->hints->EndChange(copy);
+  return true;
+}
+
 // ------------------------------------------------------------ the TTGLYPH
 
 TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* font, TTGLYPH* glyph) {
@@ -156,6 +254,13 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
       const int16_t sx = int16_t(int32_t(d.scale[0][0] * 16384 + 0.5));
       const int16_t sy = int16_t(int32_t(d.scale[0][1] * 16384 + 0.5));
       glyph->AddComponent(uint16_t(std::max(target, 0)), dx, dy, true, false, useMetrics, sx, sy);
+      // The glyph's own component flags (rounding to the grid, kept from an
+      // imported font or set on new glyphs) join the record's. Bits that
+      // would change the record's layout are not taken: the transform is
+      // always written as an x and y scale.
+      uint32_t& f = glyph->components.back().flags;
+      f |= copy->flags & GLYPH::gfUserMask & ~uint32_t(WE_HAVE_A_SCALE | WE_HAVE_AN_X_AND_Y_SCALE);
+      f = (f & ~uint32_t(WE_HAVE_A_TWO_BY_TWO)) | ARGS_ARE_XY_VALUES;
     }
   } else if (copy->nodeCount > 1) {
     glyph->kind = TTGLYPH::kSimple;
@@ -169,6 +274,8 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
       copy->InvalidateCaches();
     }
     if (!composite && copy->nodeCount > 1) {
+      // The hinter reads the copy's nodes as the glyph's points.
+      MatchNodesToPoints(copy, (context.flags & kTTESkipOpenContours) != 0);
       TT_EXPORT_ITERATOR it(glyph);
       copy->Walk(&it, 0, 0, (context.flags & kTTESkipOpenContours) ? 1 : 0);
       if (glyph->endPoints.empty()) glyph->kind = TTGLYPH::kEmpty;

@@ -16,6 +16,14 @@ namespace vx {
 
 class TT_EXPORT_CONTEXT;
 
+// One quadratic piece of a cubic curve: its control point and its end.
+struct QuadPiece {
+  LONGPOINT control, end;
+};
+// The quadratic pieces that follow a cubic curve within a quarter unit; the
+// last piece ends exactly on the curve's end.
+void CubicToQuadraticPieces(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT p3, std::vector<QuadPiece>* out);
+
 // Collects the walked contours of one glyph as glyf points (bit 0 of the
 // flags: on-curve). Quadratic control points become off-curve points; the
 // implied midpoints of runs are not written. A cubic curve that reaches
@@ -43,6 +51,14 @@ class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
 // The working copy of a font glyph for export (owned by the caller), or
 // null for a missing glyph.
 GLYPH* PrepareExportGlyph(TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* source);
+
+// Rewrites a one-layer working copy so that its nodes are, one for one and
+// in order, the points the contour walker writes: cubic curves become their
+// quadratic pieces, a closing on-curve node on the contour's start, open
+// contours (with `skipOpen`) and contours of fewer than two points go.
+// Links, hint replacement and visual hint commands follow the nodes.
+// Answers false (and leaves the copy alone) for copies of several layers.
+bool MatchNodesToPoints(GLYPH* copy, bool skipOpen);
 
 // Fills the TTGLYPH (a new one when null) from the working copy; with a null
 // copy only returns the glyph.

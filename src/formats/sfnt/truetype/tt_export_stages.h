@@ -35,6 +35,11 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf);
 // The font's stored tables that are to be written.
 void ExportStoredTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf);
 
+// The file's table of a known index ('prep', 'fpgm', 'cvt '...), created
+// empty when absent.
+class TTF_TABLE;
+TTF_TABLE* ProgramTable(TTF* ttf, int known);
+
 // Adds (or replaces) a table of raw bytes.
 void PutRawTable(TTF* ttf, uint32_t tag, const uint8_t* bytes, uint32_t length);
 

@@ -3,7 +3,11 @@
 // character map, names, kerning and every layout lookup; URW Type 1 fonts
 // become TrueType fonts that FreeType, fontTools, the OpenType sanitizer and
 // the AFDKO tools accept, with their shapes within the conversion tolerance.
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
 
 #include <filesystem>
 #include <string>
@@ -13,6 +17,7 @@
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "platform/data_dir.h"
+#include "support/file_contents.h"
 #include "support/glyph_shapes.h"
 #include "support/test_files.h"
 #include "test_paths.h"
@@ -132,6 +137,72 @@ TEST_F(TrueTypeGenerate, Type1FontsBecomeTrueTypeFonts) {
   }
 }
 
+// "TrueType with autohinting", the default of the generate options, on
+// fonts without TrueType instructions: a DejaVu Sans subset stripped of its
+// hinting and a URW Type 1 font. Every outlined glyph gets a program that
+// ttx disassembles and that both FreeType interpreters run at 8 to 72 ppem
+// without a bytecode error; the shapes stay the source's.
+TEST_F(TrueTypeGenerate, AutohintedFontsRunCleanlyInBothInterpreters) {
+  const std::string dejavu = (kDejaVu / "DejaVuSans.ttf").string();
+  const std::string nimbus = (kUrw / "NimbusSans-Regular.t1").string();
+  if (!fs::exists(dejavu) || !fs::exists(nimbus)) GTEST_SKIP() << "no DejaVu or URW fonts";
+  const std::string subset = dir.path() + "/DejaVuSubset.ttf";
+  std::string log;
+  ASSERT_EQ(RunStatus({"/usr/bin/python3", "-m", "fontTools.subset", dejavu, "--unicodes=U+0020-007E,U+00C0-00FF",
+                       "--no-hinting", "--glyph-names", "--output-file=" + subset},
+                      &log),
+            0)
+      << log;
+  for (const std::string& source : {subset, nimbus}) {
+    SCOPED_TRACE(source);
+    ResetFontList();
+    TheFontList().interactive = 0;
+    ASSERT_NE(Open(source), nullptr);
+    const std::string out = dir.path() + "/hinted.ttf";
+    ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
+    ExpectAccepted(out);
+    const std::string ttx = out + ".ttx";
+    ASSERT_EQ(RunStatus({"/usr/bin/python3", "-m", "fontTools.ttx", "-q", "-o", ttx, "-t", "fpgm", "-t", "prep", "-t",
+                         "cvt ", "-t", "glyf", out},
+                        &log),
+              0)
+        << log;
+    const std::string text = ReadAll(ttx);
+    EXPECT_NE(text.find("FDEF[ ]"), std::string::npos);
+    EXPECT_NE(text.find("IUP[1]"), std::string::npos);
+    // Simple glyphs with outlines and without a program.
+    const std::string unhinted =
+        RunCapture({"/usr/bin/python3", "-c",
+                    "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\ng = f['glyf']\n"
+                    "simple = [n for n in f.getGlyphOrder() if g[n].numberOfContours > 0]\n"
+                    "bare = [n for n in simple if not g[n].program.getBytecode()]\n"
+                    "print(len(simple) > 50, len(bare) * 20 < len(simple), bare[:8])",
+                    out});
+    EXPECT_EQ(unhinted.rfind("True True", 0), 0u) << unhinted;
+    for (unsigned version : {35u, 40u}) {
+      FT_Library lib = nullptr;
+      FT_Face face = nullptr;
+      ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+      FT_Property_Set(lib, "truetype", "interpreter-version", &version);
+      ASSERT_EQ(FT_New_Face(lib, out.c_str(), 0, &face), 0);
+      int failures = 0;
+      for (int gid = 0; gid < int(face->num_glyphs); ++gid)
+        for (int ppem = 8; ppem <= 72; ++ppem) {
+          FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem));
+          const FT_Error e =
+              FT_Load_Glyph(face, FT_UInt(gid), FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_PEDANTIC);
+          if (e && ++failures <= 5) ADD_FAILURE() << "v" << version << " glyph " << gid << " at " << ppem << ": " << e;
+        }
+      EXPECT_EQ(failures, 0) << "v" << version;
+      FT_Done_Face(face);
+      FT_Done_FreeType(lib);
+    }
+    FreeTypeFont a(source), b(out);
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_GT(CompareGlyphShapes(a, b, 1), 90);
+  }
+}
+
 // The options of the generate procedure give the tables they ask for.
 TEST_F(TrueTypeGenerate, OptionsGiveTheirTables) {
   const std::string source = (kDejaVu / "DejaVuSans.ttf").string();
@@ -143,7 +214,10 @@ TEST_F(TrueTypeGenerate, OptionsGiveTheirTables) {
   } cases[] = {
       {"defaults", [](OPTIONS&) {}, "(True, True, True, False)"},
       {"no kern table", [](OPTIONS& o) { o.TTEWriteKernTable = 0; }, "(False, True, True, False)"},
-      {"instructions not kept", [](OPTIONS& o) { o.TTEKeep = 0; }, "(True, False, True, False)"},
+      {"no hinting", [](OPTIONS& o) { o.TTEHint = 0; }, "(True, False, True, False)"},
+      // Autohinting instead of the kept instructions: the autohinter's
+      // commands move advance widths, so the device widths stay.
+      {"instructions not kept", [](OPTIONS& o) { o.TTEKeep = 0; }, "(True, True, True, False)"},
       {"stored tables", [](OPTIONS& o) { o.TTIStoreTables = 1; }, "(True, True, True, True)"},
   };
   for (const Case& c : cases) {

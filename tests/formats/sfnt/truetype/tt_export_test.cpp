@@ -6,17 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/text_utils.h"
 #include "formats/sfnt/glyf_table.h"
 #include "formats/sfnt/truetype/tt_export_outline.h"
+#include "formats/sfnt/tth_test_util.h"
 #include "framework/settings/options.h"
 #include "model/encoding/code_page.h"
 #include "model/font/font.h"
+#include "model/glyph/image.h"
+#include "opentype/font_layout.h"
 #include "support/outline_builder.h"
 #include "support/rect_glyph.h"
 #include "support/test_files.h"
@@ -232,6 +237,206 @@ TEST_F(TrueTypeExport, KerningBecomesAKernFeature) {
   EXPECT_EQ(Py("len(f['GSUB'].table.LookupList.Lookup), "
                "f['GPOS'].table.LookupList.Lookup[0].SubTable[0].PairSet[0].PairValueRecord[0].Value1.XAdvance"),
             "(0, -40)\n");
+}
+
+// An "O" of cubic curves: an outer and an inner ellipse.
+GLYPH* RingGlyph(const char* name, uint32_t unicode) {
+  GLYPH* g = MakeGlyph(name, {unicode}, 600);
+  auto ellipse = [&](int cx, int cy, int rx, int ry) {
+    const int kx = rx * 55 / 100, ky = ry * 55 / 100;
+    Add(*g, Pt(nMOVE, cx, cy + ry));
+    Add(*g, Curve(cx + kx, cy + ry, cx + rx, cy + ky, cx + rx, cy));
+    Add(*g, Curve(cx + rx, cy - ky, cx + kx, cy - ry, cx, cy - ry));
+    Add(*g, Curve(cx - kx, cy - ry, cx - rx, cy - ky, cx - rx, cy));
+    Add(*g, Curve(cx - rx, cy + ky, cx - kx, cy + ry, cx, cy + ry));
+  };
+  ellipse(300, 350, 260, 360);
+  ellipse(300, 350, 170, 270);
+  return g;
+}
+
+// The glyph's nodes, one per point: (x, y, on-curve).
+std::vector<std::array<int, 3>> NodePoints(const GLYPH& g) {
+  std::vector<std::array<int, 3>> out;
+  for (int k = 0; k < g.nodeCount; ++k) {
+    const NODE* n = g.GetNode(k);
+    out.push_back({n->X(0, 0, 1), n->Y(0, 0, 1), n->Type() == nOFF ? 0 : 1});
+  }
+  return out;
+}
+
+std::vector<std::array<int, 3>> FilePoints(const TTGLYPH& g) {
+  std::vector<std::array<int, 3>> out;
+  for (const TTglyphPoint& p : g.points) out.push_back({p.x, p.y, (p.flags & kPtOnCurve) ? 1 : 0});
+  return out;
+}
+
+// Before the walk, the working copy is rewritten so that its nodes are the
+// points the file gets, one for one: cubic curves become their quadratic
+// pieces, a closing node on the start, an open contour (when skipped) and
+// a lone move go. Links and hint commands follow their nodes.
+TEST_F(TrueTypeExport, NodesOfTheWorkingCopyAreTheWrittenPoints) {
+  GLYPH g(1);
+  Add(g, Pt(nMOVE, 0, 0));
+  Add(g, Pt(nLINE, 0, 400));                    // 1
+  Add(g, Curve(100, 600, 400, 600, 500, 400));  // 2
+  Add(g, Pt(nLINE, 500, 0));                    // 3: a link's first node
+  Add(g, Pt(nLINE, 0, 0));                      // 4: closes on the start
+  Add(g, Pt(nMOVE | nOPEN, 600, 0));            // 5: an open contour
+  Add(g, Pt(nLINE, 700, 100));
+  Add(g, Pt(nMOVE, 900, 900));  // 7: a lone move
+  Add(g, Pt(nMOVE, 100, 100));  // 8
+  Add(g, Pt(nOFF, 200, 100));
+  Add(g, Pt(nOFF, 300, 200));
+  Add(g, Pt(nLINE, 300, 300));  // 11: the link's second node
+  g.hints = new GLYPHHINTS(1);
+  HLINK link;
+  link.node1 = 3;
+  link.node2 = 11;
+  g.hints->AddLink(2, link);
+
+  for (const bool skipOpen : {true, false}) {
+    SCOPED_TRACE(skipOpen ? "open contours skipped" : "open contours kept");
+    GLYPH copy(g);
+    ASSERT_TRUE(MatchNodesToPoints(&copy, skipOpen));
+    EXPECT_FALSE(copy.HasCurves());
+    TTGLYPH out;
+    TT_EXPORT_ITERATOR walker(&out);
+    copy.Walk(&walker, 0, 0, skipOpen ? 1 : 0);
+    EXPECT_EQ(FilePoints(out), NodePoints(copy));
+    EXPECT_EQ(out.endPoints.size(), skipOpen ? 2u : 3u);
+    ASSERT_EQ(copy.hints->LinkCount(2), 1);
+    const HLINK& moved = copy.hints->vlinks->data[0];
+    EXPECT_EQ(copy.GetNode(moved.node1)->X(0, 0, 1), 500);
+    EXPECT_EQ(copy.GetNode(moved.node2)->Y(0, 0, 1), 300);
+  }
+}
+
+// "TrueType with autohinting": the file carries fpgm, prep and cvt and a
+// program for every outlined glyph, on the points written; FreeType runs
+// them under both interpreters without a bytecode error, and ttx
+// disassembles them.
+TEST_F(TrueTypeExport, AutohintedFontsCarryProgramsThatRunCleanly) {
+  FONT font(0);
+  FillFont(font);
+  Add(font, RingGlyph("O", 'O'));
+  Add(font, RectGlyph("I", 80, 0, 170, 700, 250))->AddUnicode('I');
+  ASSERT_EQ(Export(font, kTTEUnicode | kTTEHint | kTTEAutohint), kTTEOk);
+  std::string report;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", path}, &report), 0) << report;
+  EXPECT_EQ(Py("'fpgm' in f, 'prep' in f, len(f['cvt '].values) > 0, "
+               "[g for g in f.getGlyphOrder() if f['glyf'][g].numberOfContours > 0 and "
+               "not f['glyf'][g].program.getBytecode()]"),
+            "(True, True, True, [])\n");
+  EXPECT_EQ(RunStatus({"/usr/bin/python3", "-m", "fontTools.ttx", "-q", "-o", path + ".ttx", "-t", "fpgm", "-t", "prep",
+                       "-t", "glyf", path},
+                      &report),
+            0)
+      << report;
+  for (unsigned version : {35u, 40u}) {
+    test::HintedFace face(path, version);
+    ASSERT_NE(face.face(), nullptr);
+    for (int gid = 0; gid < int(face.face()->num_glyphs); ++gid)
+      for (int ppem = 8; ppem <= 72; ++ppem) ASSERT_EQ(face.Load(gid, ppem), 0) << version << " " << gid << " " << ppem;
+  }
+  // The ring's glyph program is its own, not an empty one.
+  EXPECT_EQ(Py("len(f['glyf']['O'].program.getBytecode()) > 20"), "True\n");
+}
+
+// The glyphs' bitmap strikes become EBDT and EBLC: each size a strike,
+// the rows top first; FreeType draws the same pixels at that size.
+TEST_F(TrueTypeExport, BitmapStrikesAreWrittenAsEmbeddedBitmaps) {
+  FONT font(0);
+  FillFont(font);
+  auto addBitmap = [](GLYPH* g, uint16_t ppem, int w, int h) {
+    auto* image = new IMAGE();
+    image->Allocate(w, h);
+    image->Clear(0);
+    for (int y = 0; y < h; ++y) image->SetPixel(y % w, y, 1);  // row 0 is the bottom row
+    GLYPHBITMAP* b = g->bitmaps.GetAt(g->bitmaps.count);
+    *b = GLYPHBITMAP{ppem, 1, -1, image, uint16_t(w + 2), 0};
+  };
+  addBitmap(font.GetGlyph(1), 12, 10, 9);
+  addBitmap(font.GetGlyph(1), 16, 17, 12);
+  addBitmap(font.GetGlyph(2), 12, 8, 9);
+  ASSERT_EQ(Export(font, kTTEUnicode | kTTEBitmaps), kTTEOk);
+  EXPECT_EQ(Py("[(s.bitmapSizeTable.ppemY, sorted(g for st in s.indexSubTables for g in st.names)) for s in "
+               "f['EBLC'].strikes]"),
+            "[(12, ['A', 'B']), (16, ['A'])]\n");
+  FreeTypeFont ft(path);
+  ASSERT_TRUE(ft.ok());
+  FT_Face face = ft.face();
+  ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 12), 0);
+  ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, 'A'), FT_LOAD_DEFAULT), 0);
+  const FT_GlyphSlot slot = face->glyph;
+  ASSERT_EQ(slot->format, FT_GLYPH_FORMAT_BITMAP);
+  ASSERT_EQ(slot->bitmap.width, 10u);
+  ASSERT_EQ(slot->bitmap.rows, 9u);
+  EXPECT_EQ(slot->bitmap_left, 1);
+  EXPECT_EQ(slot->bitmap_top, 8);  // bottom -1, height 9
+  EXPECT_EQ(slot->advance.x, 12 * 64);
+  for (int row = 0; row < 9; ++row) {
+    const int y = 8 - row;  // the model's row from the bottom
+    for (int x = 0; x < 10; ++x) {
+      const bool on = slot->bitmap.buffer[row * slot->bitmap.pitch + (x >> 3)] & (0x80 >> (x & 7));
+      EXPECT_EQ(on, x == y % 10) << row << " " << x;
+    }
+  }
+  // Without the flag the font has no bitmaps.
+  ASSERT_EQ(Export(font, kTTEUnicode), kTTEOk);
+  EXPECT_EQ(Py("'EBDT' in f, 'EBLC' in f"), "(False, False)\n");
+}
+
+// A composite's own flag word (rounding to the grid, kept from the file or
+// set on new glyphs) reaches its component records; the offsets stay x and
+// y values and the transform stays a scale.
+TEST_F(TrueTypeExport, CompositesCarryTheGlyphsComponentFlags) {
+  FONT font(0);
+  FillFont(font);
+  auto composite = [&](const char* name, uint32_t unicode, uint32_t flags) {
+    GLYPH* g = MakeGlyph(name, {unicode}, 600);
+    const uint32_t at[2] = {0, PackShortPoint(0, 100)};
+    g->AddComponent(nullptr, 1, font.glyphs, &at[0], 0);
+    g->AddComponent(nullptr, 2, font.glyphs, &at[1], 0);
+    g->flags = (g->flags & ~GLYPH::gfUserMask) | flags;
+    Add(font, g);
+  };
+  composite("C1", 0x100, ROUND_XY_TO_GRID);
+  composite("C2", 0x101, 0);
+  composite("C3", 0x102, WE_HAVE_A_TWO_BY_TWO | WE_HAVE_A_SCALE);
+  ASSERT_EQ(Export(font, kTTEUnicode), kTTEOk);
+  // fontTools keeps ARGS_ARE_XY_VALUES out of the flags it shows.
+  EXPECT_EQ(Py("[[(c.flags & 0x8c, hasattr(c, 'x')) for c in f['glyf'][n].components] for n in ('C1', 'C2', 'C3')]"),
+            "[[(4, True), (4, True)], [(0, True), (0, True)], [(0, True), (0, True)]]\n");
+  std::string report;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", path}, &report), 0) << report;
+}
+
+// With the VOLT option the compiled layout is stored in the font as VOLT
+// project text ("TSIV"), in the generated glyph order; a second export
+// replaces it.
+TEST_F(TrueTypeExport, CompiledLayoutIsStoredAsVoltProject) {
+  if (!std::filesystem::exists("/usr/libexec/afdko/makeotfexe")) GTEST_SKIP() << "no AFDKO";
+  FONT font(0);
+  FillFont(font);
+  font.GetGlyph(1)->SetKerningPair(2, -40, 0, true, nullptr);
+  std::istringstream code("feature salt { sub A by B; } salt;\n");
+  FontReadFeatureCode(&font, code, code.str().size());
+  prefs.TTEExportOT = 1;
+  prefs.TTEExportVOLT = 1;
+  for (int pass = 0; pass < 2; ++pass) ASSERT_EQ(Export(font, kTTEUnicode | kTTEFeatures), kTTEOk);
+  int count = 0;
+  std::string text;
+  for (int i = 0; i < font.storedTables.count; ++i)
+    if (font.storedTables.data[i]->FileTag() == 0x54534956) {  // "TSIV"
+      ++count;
+      text.assign(reinterpret_cast<const char*>(font.storedTables.data[i]->data), font.storedTables.data[i]->length);
+    }
+  EXPECT_EQ(count, 1);
+  EXPECT_NE(text.find("DEF_GLYPH \"A\" ID 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("DEF_LOOKUP"), std::string::npos) << text;
+  EXPECT_NE(text.find("DEF_FEATURE NAME"), std::string::npos) << text;
+  EXPECT_NE(text.find("END_SUB"), std::string::npos) << text;
 }
 
 int32_t CancelAtOnce(int32_t kind, intptr_t) { return kind == 1 ? 1 : 0; }

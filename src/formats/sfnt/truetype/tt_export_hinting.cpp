@@ -1,0 +1,144 @@
+// The export's TrueType hinting: the interpreter and program builder of one
+// generated font (zones, stems, fpgm, prep, cvt and the 'maxp' limits), and
+// each glyph's program, compiled from its visual hint commands or
+// autohinted, on the points the file stores for it.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/sfnt/device_tables.h"
+#include "formats/sfnt/glyf_table.h"
+#include "formats/sfnt/header_tables.h"
+#include "formats/sfnt/truetype/tt_export.h"
+#include "formats/sfnt/truetype/tt_export_stages.h"
+#include "formats/sfnt/tth_hinting.h"
+#include "geometry/font_stems.h"
+#include "geometry/glyph_autohint.h"
+#include "geometry/stem_finder.h"
+#include "model/font/font.h"
+#include "model/font/font_info.h"
+#include "model/glyph/glyph.h"
+
+namespace vx {
+
+namespace {
+
+// The PostScript zones of the first master as (lower edge, height) pairs.
+std::vector<SHINT> BlueZones(const FONT& font) {
+  int16_t pairs[STEMFINDER::kMaxZones][2];
+  int count = 0;
+  GetZones(font, pairs, &count, 0);
+  std::vector<SHINT> zones;
+  for (int z = 0; z < std::min(count, STEMFINDER::kMaxZones); ++z) zones.push_back(SHINT{pairs[z][0], pairs[z][1]});
+  return zones;
+}
+
+bool HasStoredPrograms(const TTINFO& tt) {
+  return (tt.prep && tt.prep_length > 0) || (tt.fpgm && tt.fpgm_length > 0) || (tt.cvt && tt.cvt_length > 1);
+}
+
+class BUILT_IN_EXPORT_HINTER : public TT_EXPORT_HINTER {
+ public:
+  void PrepareFont(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf, bool keep) override;
+  uint8_t HintGlyph(TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* copy, TTGLYPH* glyph, bool autohint) override;
+
+ private:
+  std::unique_ptr<TTH_FONT_HINTER> hinter_;
+  const FONT* font_ = nullptr;
+  std::vector<SHINT> zones_;
+  AUTOHINTSETTINGS settings_;
+};
+
+void BUILT_IN_EXPORT_HINTER::PrepareFont(TT_EXPORT_CONTEXT& c, FONT* font, TTF* ttf, bool keep) {
+  hinter_.reset();
+  font_ = font;
+  const bool autohint = (c.flags & kTTEAutohint) != 0;
+  // Zones for the glyphs' PostScript hints, derived from the outlines when
+  // the font has no blue values.
+  zones_ = BlueZones(*font);
+  const bool hadBlues = !zones_.empty();
+  if (autohint && zones_.empty()) {
+    font->AutoZones();
+    zones_ = BlueZones(*font);
+  }
+  TTINFO& tt = font->ttInfo;
+  if (tt.hstem_data.count == 0 && tt.vstem_data.count == 0) AutoStems(font, 0, 6, 6, false);
+  if (autohint && tt.top_zones.count + tt.bottom_zones.count == 0 && (hadBlues || !zones_.empty()))
+    ZonesFromBlueValues(*font);
+  const EXPORTOPTIONS& o = c.options;
+  settings_.minHLen = o.AutohintingMinHLen;
+  settings_.minVLen = o.AutohintingMinVLen;
+  settings_.minHWidth = o.AutohintingMinHWidth;
+  settings_.minVWidth = o.AutohintingMinVWidth;
+  settings_.maxHWidth = o.AutohintingMaxHWidth;
+  settings_.maxVWidth = o.AutohintingMaxVWidth;
+
+  SetTthBasePpem(tt.head_lowest_rec_ppem > 0 ? int(tt.head_lowest_rec_ppem) : 9);
+  hinter_ = std::make_unique<TTH_FONT_HINTER>(font, keep && HasStoredPrograms(tt));
+  const TTH_PROGRAM_BUILDER& b = hinter_->Programs();
+
+  if (auto* maxp = ttf->Get<maxpTABLE>(kmaxp)) {
+    maxp->maxZones = std::max<uint16_t>(b.maxZones, keep ? uint16_t(tt.max_zones) : 0);
+    maxp->maxTwilightPoints = keep ? uint16_t(tt.max_twilight_points) : 0;
+    maxp->maxStorage = std::max<uint16_t>(b.maxStorage, keep ? uint16_t(tt.max_storage) : 0);
+    maxp->maxFunctionDefs = b.maxFunctionDefs;
+    maxp->maxInstructionDefs = keep ? uint16_t(tt.max_instruction_defs) : 0;
+    maxp->maxStackElements = std::max<uint16_t>(b.maxStackElements, keep ? uint16_t(tt.max_stack_elements) : 0);
+  }
+  if (!b.cvt.values.empty())
+    static_cast<cvtTABLE*>(ProgramTable(ttf, kcvt))
+        ->SetValues(b.cvt.values.data(), uint16_t(std::min<size_t>(b.cvt.values.size(), 0xFFFF)));
+  const std::vector<uint8_t> prep = b.ControlProgram(), fpgm = b.FontProgram();
+  if (!prep.empty())
+    static_cast<prepTABLE*>(ProgramTable(ttf, kprep))
+        ->SetProgram(prep.data(), uint16_t(std::min<size_t>(prep.size(), 0xFFFF)));
+  if (!fpgm.empty())
+    static_cast<fpgmTABLE*>(ProgramTable(ttf, kfpgm))
+        ->SetProgram(fpgm.data(), uint16_t(std::min<size_t>(fpgm.size(), 0xFFFF)));
+}
+
+uint8_t BUILT_IN_EXPORT_HINTER::HintGlyph(TT_EXPORT_CONTEXT& c, FONT* font, GLYPH* copy, TTGLYPH* glyph,
+                                          bool autohint) {
+  if (!hinter_ || font != font_ || !copy) return kTTHintNone;
+  // The commands name points by node index: a simple glyph is hinted only
+  // when its nodes are the points written.
+  if (glyph->kind == TTGLYPH::kSimple && (copy->layers != 1 || glyph->pointCount != copy->nodeCount)) {
+    if (c.log) c.log(1, std::string("glyph ") + (copy->name ? copy->name : "?") + " is not hinted: its points differ");
+    return kTTHintNone;
+  }
+  if (autohint) {
+    const GLYPHHINTS* h = copy->hints;
+    auto hintCount = [&](int kind) { return h->Hints(kind) ? h->HintCount(kind) : 0; };
+    const bool none = !h || hintCount(1) + hintCount(2) + h->LinkCount(1) + h->LinkCount(2) == 0;
+    if (none) {
+      if (copy->hints) copy->hints->ClearReplaceTable();
+      copy->BuildNodeIndex();
+      AutoHint(copy, 0, zones_.data(), int(zones_.size()), 0, font->UnitsPerEm(), &settings_);
+      copy->UpdateHintReplaceFlags();
+    }
+  }
+  std::vector<uint8_t> program;
+  bool vertical = false;
+  const int result = hinter_->HintGlyph(copy, copy, autohint, uint32_t(c.options.TTHHintingOptions), &program,
+                                        &vertical, &c.hdmxSizes, &c.hintedWidths);
+  for (const TTH_PROBLEM& p : hinter_->Problems())
+    if (c.log && p.id == IDS_TTH_BAD_INDEX)
+      c.log(1, std::string("glyph ") + (copy->name ? copy->name : "?") + ": a hint command was dropped");
+  if (result != TTH_PROGRAM_BUILDER::kOk) {
+    if (c.log) c.log(2, std::string("glyph ") + (copy->name ? copy->name : "?") + ": the hinting program is too large");
+    return kTTHintNone;
+  }
+  if (program.empty()) return kTTHintNone;
+  glyph->SetInstructions(program.data(), uint16_t(program.size()));
+  return vertical ? kTTHintCompiledY : kTTHintCompiled;
+}
+
+}  // namespace
+
+TT_EXPORT_HINTER* BuiltInTrueTypeExportHinter() {
+  static BUILT_IN_EXPORT_HINTER hinter;
+  return &hinter;
+}
+
+}  // namespace vx
