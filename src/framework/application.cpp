@@ -137,6 +137,8 @@ AFXMainFrameWndHandler::AFXMainFrameWndHandler(AFXMainFrameWnd* mainFrame) : fra
   InstallApplicationEventHandler(MouseMovedHandler, uint32_t(std::size(kMouse)), kMouse, this, &handlers_[4]);
   InstallApplicationEventHandler(ApplicationActivatedHandler, 1, kActivated, this, &handlers_[5]);
   gAppObject = this;
+  AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, HandleOpenDocuments, reinterpret_cast<SRefCon>(this), false);
+  AEInstallEventHandler(kCoreEventClass, kAEPrintDocuments, HandlePrintDocuments, 0, false);
   InstallEventLoopIdleTimer(GetMainEventLoop(), 2.0 / 3.0, 2.0 / 3.0, UserIdleTimer, this, &userIdle_);
   InstallEventLoopIdleTimer(GetMainEventLoop(), 1.0 / 600.0, 1.0 / 12.0, PeriodicTimer, this, &periodic_);
 }
@@ -146,8 +148,33 @@ AFXMainFrameWndHandler::~AFXMainFrameWndHandler() {
     if (h) RemoveEventHandler(h);
   if (userIdle_) RemoveEventLoopTimer(userIdle_);
   if (periodic_) RemoveEventLoopTimer(periodic_);
+  AERemoveEventHandler(kCoreEventClass, kAEOpenDocuments, HandleOpenDocuments, false);
+  AERemoveEventHandler(kCoreEventClass, kAEPrintDocuments, HandlePrintDocuments, false);
   if (gAppObject == this) gAppObject = nullptr;
 }
+
+OSErr AFXMainFrameWndHandler::HandleOpenDocuments(const AppleEvent* event, AppleEvent*, SRefCon refCon) {
+  auto* self = reinterpret_cast<AFXMainFrameWndHandler*>(refCon);
+  AEDescList files;
+  OSErr err = AEGetParamDesc(event, keyDirectObject, typeAEList, &files);
+  if (err != noErr) return err;
+  long count = 0;
+  AECountItems(&files, &count);
+  std::vector<AFXFileFlavor> flavors;
+  for (long i = 1; i <= count; ++i) {
+    FSRef ref;
+    AEKeyword keyword;
+    DescType type;
+    Size size;
+    if (AEGetNthPtr(&files, i, typeFSRef, &keyword, &type, &ref, sizeof ref, &size) == noErr && !ref.path.empty())
+      flavors.push_back({0, 0, 0, ref.path});
+  }
+  AEDisposeDesc(&files);
+  if (!flavors.empty()) self->SendToTarget(WM_OPENDOCUMENTS, 0, reinterpret_cast<LPARAM>(&flavors));
+  return noErr;
+}
+
+OSErr AFXMainFrameWndHandler::HandlePrintDocuments(const AppleEvent*, AppleEvent*, SRefCon) { return noErr; }
 
 void AFXMainFrameWndHandler::Initialize() {
   RegisterSkippedCommands(true);

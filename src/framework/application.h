@@ -11,14 +11,27 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/afx_host.h"
 #include "framework/message_source.h"
 #include "framework/settings/app_preferences.h"
 #include "framework/toolbar_services.h"
+#include "platform/carbon/apple_events.h"
 #include "platform/kit/l_application.h"
 
 class AFXMainFrameWndHandler;
+
+// One file of an open-documents message (0xF000008E, lParam points at the
+// array). Linux files carry no type or creator: both are 0, and readers
+// decide by extension and content.
+struct AFXFileFlavor {
+  OSType fileType = 0;
+  OSType fileCreator = 0;
+  uint16_t finderFlags = 0;
+  std::string path;
+};
 
 class AFXApplication : public CAppPreferences {
  public:
@@ -83,6 +96,10 @@ class AFXMainFrameWndHandler : public LApplication, public AFXMessageSource {
   // 0xF0000094 down the target chain, then the idle step.
   void IdlePass();
   int SendClose();
+  // The kit's Apple events: open documents (sent to the main frame as
+  // 0xF000008E), print documents (ignored); others get the defaults.
+  static OSErr HandleOpenDocuments(const AppleEvent* event, AppleEvent* reply, SRefCon refCon);
+  static OSErr HandlePrintDocuments(const AppleEvent* event, AppleEvent* reply, SRefCon refCon);
   int RememberTarget();
   AFXMainFrameWnd* GetMainFrame() const { return frame_; }
   int32_t focusValue = 0;

@@ -33,6 +33,9 @@ struct LoopState {
   bool fellThrough = false;
   bool suppress = false;
   EventRef keyEvent = nullptr;
+  // The Command-Space event the dispatcher's hook already routed: the
+  // application's key handler passes it on instead of routing it twice.
+  EventRef hooked = nullptr;
   std::vector<SMouseLeaveTrackData> leave;
 };
 
@@ -84,6 +87,7 @@ OSStatus EventLoopHandler(EventHandlerCallRef, EventRef, void*) {
     status = ReceiveNextEvent(0, nullptr, kEventDurationForever, true, &event);
     if (status == noErr) {
       SendEventToEventTarget(event, GetEventDispatcherTarget());
+      s.hooked = nullptr;
       ReleaseEvent(event);
       continue;
     }
@@ -221,12 +225,19 @@ OSStatus CommandSpaceKeyHook(EventHandlerCallRef call, EventRef event, void* dat
   UInt32 code = 0, modifiers = 0;
   GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);
   GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers);
-  if (L().keyHookOn && code == 49 && (modifiers & 0x0100)) return RawKeyHandler(call, event, data);
-  return eventNotHandledErr;
+  if (!L().keyHookOn || code != 49 || !(modifiers & 0x0100)) return eventNotHandledErr;
+  L().hooked = nullptr;
+  OSStatus r = RawKeyHandler(call, event, data);
+  L().hooked = event;
+  return r;
 }
 
 OSStatus RawKeyHandler(EventHandlerCallRef, EventRef event, void*) {
   if (!L().keyHookOn) return eventNotHandledErr;
+  if (L().hooked == event) {
+    L().hooked = nullptr;
+    return eventNotHandledErr;
+  }
   UInt32 code = 0, modifiers = 0;
   char c = 0;
   GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);

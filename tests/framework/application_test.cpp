@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "framework/event_loop.h"
+#include "framework/nib_windows.h"
 #include "platform/kit/l_menu.h"
+#include "platform/kit/l_window.h"
 #include "support/app_harness.h"
 
 namespace {
@@ -29,6 +31,7 @@ struct Seen {
 class TestFrame : public AFXMainFrameWnd {
  public:
   std::vector<Seen> seen;
+  std::vector<std::string> opened;
   bool enableState = true;
   LRESULT WindowProc(uint32_t message, WPARAM w, LPARAM l) override {
     seen.push_back({message, w, l, EventLoopDepth()});
@@ -44,6 +47,9 @@ class TestFrame : public AFXMainFrameWnd {
       }
       case kMsgCommand + kPlainCommand:
       case kMsgCommand + kStateCommand:
+        return 1;
+      case WM_OPENDOCUMENTS:
+        for (const AFXFileFlavor& f : *reinterpret_cast<std::vector<AFXFileFlavor>*>(l)) opened.push_back(f.path);
         return 1;
       case kMsgCommandState + kStateCommand:
         reinterpret_cast<CCmdUI*>(l)->Enable(enableState);
@@ -74,6 +80,23 @@ class Child : public AFXHost {
     return AFXHost::WindowProc(message, w, l);
   }
 };
+
+// A capture host that takes the keys it is sent.
+class KeyTaker : public Child {
+ public:
+  using Child::Child;
+  void OnKeyDown(uint32_t, uint32_t, uint32_t) override {}
+};
+
+OSStatus CountKeys(EventHandlerCallRef, EventRef, void* data) {
+  ++*static_cast<int*>(data);
+  return eventNotHandledErr;
+}
+
+bool LeaveCallback(void* data) {
+  int* calls = static_cast<int*>(data);
+  return ++*calls >= 2;  // the second call ends the tracking
+}
 
 class ApplicationTest : public ::testing::Test {
  protected:
@@ -242,6 +265,76 @@ TEST_F(ApplicationTest, HostTimersFireOnTheTestClockAndZeroMeansOneSecond) {
   h.RunFor(1.0);
   EXPECT_EQ(count(5), 0);
   EXPECT_EQ(count(6), 4);
+  h.Finish();
+}
+
+TEST_F(ApplicationTest, CommandSpaceRunsTheKeyRoutineOnceAndStillReachesTheSystem) {
+  // Installed before the application's handlers, so it runs after them:
+  // it stands for the system that also wants Command-Space.
+  int reached = 0;
+  const EventTypeSpec key{kEventClassKeyboard, kEventRawKeyDown};
+  EventHandlerRef later = nullptr;
+  InstallApplicationEventHandler(CountKeys, 1, &key, &reached, &later);
+  TestFrame frame;
+  h.Start(&frame);
+  KeyTaker capture(&frame);
+  capture.SetCapture();
+  h.Key(49, 0x0100);  // Ctrl+Space
+  h.Key(0, 0x0100);   // Ctrl+A, taken by the capture host
+  h.Run();
+  int spaces = 0, letters = 0;
+  for (const Seen& s : capture.seen) {
+    spaces += s.message == WM_KEYDOWN && s.w == 49;
+    letters += s.message == WM_KEYDOWN && s.w == 0;
+  }
+  EXPECT_EQ(spaces, 1);
+  EXPECT_EQ(letters, 1);
+  EXPECT_EQ(reached, 1);  // Command-Space only: the taken Ctrl+A stops
+  AFXHost::ReleaseCapture();
+  RemoveEventHandler(later);
+  h.Finish();
+}
+
+TEST_F(ApplicationTest, DroppedFilesReachTheMainFrameAsOpenDocuments) {
+  TestFrame frame;
+  h.Start(&frame);
+  vx::display::InputEvent drop;
+  drop.kind = vx::display::InputEvent::kFileDrop;
+  drop.text = "/tmp/fonts/A.kzd";
+  h.Push(drop);
+  h.Run();
+  EXPECT_EQ(frame.opened, std::vector<std::string>{"/tmp/fonts/A.kzd"});
+  h.Finish();
+}
+
+TEST_F(ApplicationTest, MouseLeaveTrackingCallsBackAndDropsPanesThatDied) {
+  TestFrame frame;
+  h.Start(&frame);
+  LWindow* window = CreateWindowByID(20000, nullptr);
+  window->Show();
+  h.Run();
+  LPane* ok = window->FindPaneByID(900);
+  LPane* cancel = window->FindPaneByID(901);
+  ASSERT_TRUE(ok && cancel);
+  int okCalls = 0, cancelCalls = 0;
+  TrackMouseLeave(ok, LeaveCallback, &okCalls);
+  TrackMouseLeave(cancel, LeaveCallback, &cancelCalls);
+  EXPECT_EQ(MouseLeaveRecordCount(), 2);
+  Rect frameRect;
+  ok->CalcPortFrameRect(frameRect);
+  Point inside{int16_t(frameRect.top + 2), int16_t(frameRect.left + 2)};
+  ok->PortToGlobalPoint(inside);
+  CheckMouseLeave(inside);  // inside OK, outside Cancel
+  EXPECT_EQ(okCalls, 0);
+  EXPECT_EQ(cancelCalls, 1);
+  CheckMouseLeave(Point{5, 5});
+  EXPECT_EQ(okCalls, 1);
+  EXPECT_EQ(cancelCalls, 2);  // answered true: no longer tracked
+  EXPECT_EQ(MouseLeaveRecordCount(), 1);
+  delete window;  // OK goes with its record's watcher
+  CheckMouseLeave(Point{5, 5});
+  EXPECT_EQ(okCalls, 1);
+  EXPECT_EQ(MouseLeaveRecordCount(), 0);
   h.Finish();
 }
 

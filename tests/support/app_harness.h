@@ -17,6 +17,7 @@
 #include "platform/kit/l_pane.h"
 #include "platform/kit/platform_start.h"
 #include "support/temp_dir.h"
+#include "support/window_harness.h"
 
 struct AppHarness {
   std::unique_ptr<vx::display::Backend> backend;
@@ -88,14 +89,8 @@ struct AppHarness {
     e.text = text;
     Push(e);
   }
-  void Mouse(vx::display::InputEvent::Kind kind, int x, int y, uint32_t modifiers = 0, int button = 1) {
-    vx::display::InputEvent e;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    e.button = button;
-    e.modifiers = modifiers;
-    Push(e);
+  void Mouse(vx::display::InputEvent::Kind kind, int x, int y, int button = 1, uint32_t modifiers = 0) {
+    Push(MouseInput(kind, x, y, button, modifiers));
   }
   void Click(int x, int y) {
     Mouse(vx::display::InputEvent::kMouseDown, x, y);
