@@ -16,6 +16,7 @@
 #include "platform/carbon/cursors.h"
 #include "platform/exception.h"
 #include "platform/kit/controls.h"
+#include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_view.h"
 
 const Rect rectDefault = {0, 0, 400, 600};
@@ -73,6 +74,8 @@ bool AfxWasExpanded() { return G().wasExpanded; }
 AFXHost* AfxGetMainWnd() { return G().mainWnd; }
 void AfxSetMainWnd(AFXHost* host) { G().mainWnd = host; }
 bool AfxIsLiveHost(const AFXHost* host) { return host && G().live.count(host) != 0; }
+void BeginWaitCursor() { SetThemeCursor(kThemeWatchCursor); }
+void EndWaitCursor() { SetThemeCursor(kThemeArrowCursor); }
 bool IsLeftButtonDown() { return (G().buttons & 1) != 0; }
 bool IsRightButtonDown() { return (G().buttons & 2) != 0; }
 bool AreBothButtonsDown() { return (G().buttons & 3) == 3; }
@@ -589,6 +592,61 @@ void AFXHost::ClientToScreen(Point* p) {
     p->v = int16_t(p->v + frame.top);
   }
   pane_->PortToGlobalPoint(*p);
+}
+
+void AFXHost::CalcWindowRect(Rect* rect) {
+  if (!HasOwnWindow()) return;
+  Rect s, c;
+  GetWindowBounds(window_->GetMacWindow(), kWindowStructureRgn, &s);
+  GetWindowBounds(window_->GetMacWindow(), kWindowContentRgn, &c);
+  rect->left = int16_t(rect->left - (c.left - s.left));
+  rect->top = int16_t(rect->top - (c.top - s.top));
+  rect->right = int16_t(rect->right + (s.right - c.right));
+  rect->bottom = int16_t(rect->bottom + (s.bottom - c.bottom));
+}
+
+void AFXHost::ScreenToClientRect(Rect* rect) {
+  Point tl{rect->top, rect->left}, br{rect->bottom, rect->right};
+  ScreenToClient(&tl);
+  ScreenToClient(&br);
+  *rect = Rect{tl.v, tl.h, br.v, br.h};
+}
+
+void AFXHost::ClientToScreenRect(Rect* rect) {
+  Point tl{rect->top, rect->left}, br{rect->bottom, rect->right};
+  ClientToScreen(&tl);
+  ClientToScreen(&br);
+  *rect = Rect{tl.v, tl.h, br.v, br.h};
+}
+
+void AFXHost::SetResizable(bool horizontal, bool vertical) {
+  if (!HasOwnWindow()) return;
+  WindowRef w = window_->GetMacWindow();
+  if (!horizontal && !vertical) {
+    ChangeWindowAttributes(w, 0, kWindowResizableAttribute);
+    return;
+  }
+  ChangeWindowAttributes(w, kWindowResizableAttribute, 0);
+  Rect content;
+  GetWindowBounds(w, kWindowContentRgn, &content);
+  HISize minimum, maximum;
+  GetWindowResizeLimits(w, &minimum, &maximum);
+  if (!horizontal) minimum.width = maximum.width = content.right - content.left;
+  if (!vertical) minimum.height = maximum.height = content.bottom - content.top;
+  SetWindowResizeLimits(w, &minimum, &maximum);
+}
+
+bool AFXHost::IsInScroller() const { return pane_ && dynamic_cast<LScrollerView*>(pane_->GetSuperView()) != nullptr; }
+
+void AFXHost::AnswerClientRect(int32_t kind, Rect* rect) {
+  if (kind == 1 && rect) GetClientRect(rect);
+}
+
+void AFXHost::ListenToControl(int32_t id, LBroadcaster* broadcaster) {
+  if (id == 0 || id == -1 || !broadcaster || !messageSource_) return;
+  for (AFXHost* child : children_)
+    if (child->paneID_ == id && child->pane_) return;
+  messageSource_->ListenTo(broadcaster);
 }
 
 void AFXHost::SetWindowPos(int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags) {

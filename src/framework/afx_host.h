@@ -222,6 +222,16 @@ class AFXHost : public LListener {
   virtual void GetClientRect(Rect* rect);
   void ScreenToClient(Point* p);
   void ClientToScreen(Point* p);
+  // A content rectangle grown by the window's frame insets.
+  virtual void CalcWindowRect(Rect* rect);
+  void ScreenToClientRect(Rect* rect);
+  void ClientToScreenRect(Rect* rect);
+  // Both false: the window is not resizable; otherwise the other dimension
+  // is fixed at its current size.
+  void SetResizable(bool horizontal, bool vertical);
+  bool IsInScroller() const;
+  // Kind 1 with a rectangle: the client rectangle.
+  void AnswerClientRect(int32_t kind, Rect* rect);
   void SetWindowPos(int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags);
   void MoveWindow(const Rect& rect);
   bool IsWindowOnScreen();
@@ -273,6 +283,10 @@ class AFXHost : public LListener {
   LRESULT OnMouseUp(bool right, Point point, uint32_t modifiers);
   LRESULT OnMouseMove(Point point, uint32_t modifiers);
   intptr_t GetKeyFocusValue();
+
+  // Makes the host's message source hear a control, unless the ID is 0 or
+  // -1 or a child host took the control already.
+  void ListenToControl(int32_t id, LBroadcaster* broadcaster);
 
   // Timers.
   void SetTimer(uint32_t id, uint32_t milliseconds);
@@ -354,6 +368,9 @@ inline Point PointFromParam(LPARAM l) { return Point{int16_t(uint32_t(l) >> 16),
 
 // Shows a host with code 5 (true) or hides it (false); nothing for null.
 void ShowHostWindow(AFXHost* host, bool flag);
+// The watch cursor while a long step runs, and the arrow again.
+void BeginWaitCursor();
+void EndWaitCursor();
 bool IsLeftButtonDown();
 bool IsRightButtonDown();
 bool AreBothButtonsDown();

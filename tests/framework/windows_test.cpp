@@ -244,4 +244,45 @@ TEST_F(WindowsTest, AnExplicitRectangleIgnoresTheSavedPlaceAndWindowsResizeToFif
   AfxSetMainWnd(nullptr);
 }
 
+TEST_F(WindowsTest, WindowGeometryInsetsFramesAndResizing) {
+  AFXHost main;
+  AfxSetMainWnd(&main);
+  AFXWindow window(&main);
+  ASSERT_EQ(window.CreateWindow("w", 0x10000000u, Rect{100, 100, 300, 400}, &main, 9), 1);
+  Rect structure = WindowRect(&window);
+  EXPECT_TRUE(SameRect(structure, Rect{100, 100, 300, 400}));
+  Rect client;
+  window.GetClientRect(&client);
+  // The client rectangle grown by the frame is the structure again, in
+  // global coordinates.
+  Rect global = client;
+  window.ClientToScreenRect(&global);
+  window.CalcWindowRect(&global);
+  EXPECT_TRUE(SameRect(global, structure));
+  window.ScreenToClientRect(&global);
+  EXPECT_LT(global.left, 0);
+  // Insets larger than the window give an empty rectangle at the clamped
+  // edge, never a negative one.
+  window.insets[0] = 500;
+  window.insets[3] = 900;
+  window.GetClientRect(&client);
+  EXPECT_EQ(client.bottom, client.top);
+  EXPECT_EQ(client.right, client.left);
+  WindowRef w = window.GetWindow()->GetMacWindow();
+  window.SetResizable(false, false);
+  WindowAttributes attributes = 0;
+  GetWindowAttributes(w, &attributes);
+  EXPECT_EQ(attributes & kWindowResizableAttribute, 0u);
+  window.SetResizable(true, false);
+  GetWindowAttributes(w, &attributes);
+  EXPECT_NE(attributes & kWindowResizableAttribute, 0u);
+  HISize minimum, maximum;
+  GetWindowResizeLimits(w, &minimum, &maximum);
+  EXPECT_EQ(minimum.height, maximum.height);  // the height is fixed now
+  EXPECT_TRUE(window.IsWindowOnScreen());
+  window.DestroyWindow();
+  EXPECT_EQ(window.GetPane(), nullptr);  // a plain window host stays, without its pane
+  AfxSetMainWnd(nullptr);
+}
+
 }  // namespace
