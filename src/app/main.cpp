@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/window_app.h"
 #include "build_info.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
-#include "formats/sfnt/sfnt_import.h"
 #include "formats/mac/suitcase_export.h"
+#include "formats/sfnt/sfnt_import.h"
 #include "framework/progress/status_dlg.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
@@ -30,7 +31,8 @@ namespace {
 
 void PrintUsage(FILE* out) {
   std::fprintf(out,
-               "Usage: veltrax [OPTION]\n"
+               "Usage: veltrax [--screenshot FILE.png]\n"
+               "       veltrax [OPTION]\n"
                "       veltrax info FILE\n"
                "       veltrax convert IN OUT\n"
                "       veltrax transform PROGRAM.prg (--to DIR | --same-folder) [OPTIONS] FONT...\n"
@@ -49,7 +51,11 @@ void PrintUsage(FILE* out) {
                "fonts as LWFN files beside a .suit file, with 10 and 12 point bitmaps.\n"
                "An existing suitcase is updated: its other families stay.\n"
                "\n"
+               "Without a command the editor's window opens (SDL, or the memory screen\n"
+               "with VELTRAX_DISPLAY=headless or when no display is there).\n"
+               "\n"
                "Options:\n"
+               "  --screenshot FILE.png  write the screen once the window is idle, then quit\n"
                "  --version   print the program's version and exit\n"
                "  --help      print this text and exit\n",
                kTransformUsage);
@@ -191,7 +197,8 @@ int Convert(const char* in, const char* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+  if (argc < 2 || std::strcmp(argv[1], "--screenshot") == 0) return RunWindowCommand(argc, argv);
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     PrintUsage(stdout);
     return 0;
   }

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/endian_flippers.h"
+
 namespace {
 
 // A handle's block: the master pointer comes first, so a Handle (char**)
@@ -91,8 +93,17 @@ Handle HandleFor(ResFileRefNum file, const vx::ResourceEntry& e) {
     return nullptr;
   }
   if (!e.data.empty()) std::memcpy(*h, e.data.data(), e.data.size());
+  // Types with a registered flipper reach the program in its own order.
+  if (!e.data.empty()) CoreEndianFlipData(kCoreEndianResourceManagerDomain, e.type, e.id, *h, e.data.size(), false);
   Res().resources[h] = ResourceRef{file, e.type, e.id, false};
   return h;
+}
+
+// The handle's data as the file keeps it: big-endian for flipped types.
+void StoreHandleData(vx::ResourceEntry& e, Handle h) {
+  e.data.assign(*h, *h + GetHandleSize(h));
+  if (!e.data.empty())
+    CoreEndianFlipData(kCoreEndianResourceManagerDomain, e.type, e.id, e.data.data(), e.data.size(), true);
 }
 
 std::string FromPascal(ConstStringPtr name) {
@@ -239,7 +250,7 @@ void UpdateResFile(ResFileRefNum refNum) {
   OpenFile& f = it->second;
   for (auto& [h, r] : s.resources) {
     if (r.file != refNum || !r.changed) continue;
-    if (vx::ResourceEntry* e = f.map.Find(r.type, r.id)) e->data.assign(*h, *h + GetHandleSize(h));
+    if (vx::ResourceEntry* e = f.map.Find(r.type, r.id)) StoreHandleData(*e, h);
     r.changed = false;
     f.changed = true;
   }
@@ -461,7 +472,7 @@ void AddResource(Handle h, ResType type, int16_t id, ConstStringPtr name) {
   e.type = type;
   e.id = id;
   e.name = FromPascal(name);
-  e.data.assign(*h, *h + GetHandleSize(h));
+  StoreHandleData(e, h);
   // A resource of that type and ID is replaced; its old handle lets go.
   for (auto it = s.resources.begin(); it != s.resources.end();)
     it = it->second.file == s.current && it->second.type == type && it->second.id == id ? s.resources.erase(it)
@@ -494,7 +505,7 @@ void WriteResource(Handle h) {
     return;
   }
   if (r->changed) {
-    e->data.assign(*h, *h + GetHandleSize(h));
+    StoreHandleData(*e, h);
     r->changed = false;
     Res().files[r->file].changed = true;
   }

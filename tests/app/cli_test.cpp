@@ -102,7 +102,7 @@ TEST_F(Cli, InfoAndConvert) {
   ASSERT_EQ(copied.status, 0) << copied.err;
   EXPECT_EQ(copied.out.substr(copied.out.find('\n')), info.out.substr(info.out.find('\n')));
 
-  Outcome usage = Exec({});
+  Outcome usage = Exec({"--help"});
   EXPECT_EQ(usage.status, 0);
   EXPECT_NE(usage.out.find("veltrax convert IN OUT"), std::string::npos);
 }

@@ -9,6 +9,18 @@
 #include "platform/carbon/carbon_windows.h"
 #include "platform/display/backend.h"
 
+// A mouse event as the screen back end brings it.
+inline vx::display::InputEvent MouseInput(vx::display::InputEvent::Kind kind, int x, int y, int button = 1,
+                                          uint32_t modifiers = 0) {
+  vx::display::InputEvent e;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  e.button = button;
+  e.modifiers = modifiers;
+  return e;
+}
+
 struct WindowHarness {
   vx::display::HeadlessBackend backend;
 
@@ -25,13 +37,7 @@ struct WindowHarness {
   }
 
   void Mouse(vx::display::InputEvent::Kind kind, int x, int y, int button = 1, uint32_t modifiers = 0) {
-    vx::display::InputEvent e;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    e.button = button;
-    e.modifiers = modifiers;
-    backend.PushEvent(e);
+    backend.PushEvent(MouseInput(kind, x, y, button, modifiers));
   }
   void Click(int x, int y) {
     Mouse(vx::display::InputEvent::kMouseDown, x, y);

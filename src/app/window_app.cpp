@@ -1,0 +1,91 @@
+// The start-up and run sequence of the desktop application.
+#include "app/window_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "app/fmain.h"
+#include "app/veltrax_app.h"
+#include "framework/application.h"
+#include "framework/event_loop.h"
+#include "framework/resource_flippers.h"
+#include "graphics/afxdc.h"
+#include "platform/carbon/carbon_windows.h"
+#include "platform/kit/platform_start.h"
+
+namespace {
+
+struct ScreenshotJob {
+  vx::display::Backend* backend = nullptr;
+  std::string path;
+  int status = 0;
+  EventLoopTimerRef timer = nullptr;
+};
+
+// Fires until nothing waits in the queue and no idle work is pending, then
+// writes the screen and ends the loop.
+void TakeScreenshotWhenIdle(EventLoopTimerRef, void* data) {
+  auto* job = static_cast<ScreenshotJob*>(data);
+  if (GetNumEventsInQueue(GetMainEventQueue()) > 0 || AfxIdlePending()) return;
+  UpdateAndPresent();
+  std::string error;
+  if (!job->backend->Screenshot(job->path, &error)) {
+    std::fprintf(stderr, "veltrax: %s: the screenshot cannot be written: %s\n", job->path.c_str(), error.c_str());
+    job->status = 1;
+  }
+  QuitApplicationEventLoop();
+}
+
+}  // namespace
+
+int RunWindowApplication(const WindowAppOptions& options) {
+  FlipperRegistry* flippers = InstallResourceFlippers();
+  std::srand(unsigned(std::clock()));
+  vx::WindowPlatformOptions platform;
+  platform.display = options.display;
+  std::string error;
+  std::unique_ptr<vx::display::Backend> backend = vx::StartWindowPlatform(platform, &error);
+  if (!backend) {
+    std::fprintf(stderr, "veltrax: the window cannot be opened: %s\n", error.c_str());
+    RemoveResourceFlippers(flippers);
+    return 1;
+  }
+  CreateSharedOffscreenWorld();
+  AfxSetSystemIs104OrLater(true);  // the platform answers as 10.5 would
+  int status = 0;
+  {
+    CVeltraxApp app;
+    InitKit();
+    if (InitStartupPaths(&app.GetProfileStore())) {
+      FMAIN mainFrame;
+      ScreenshotJob job;
+      job.backend = backend.get();
+      job.path = options.screenshot;
+      if (!job.path.empty())
+        mainFrame.onLoopStarted = [&job] {
+          InstallEventLoopTimer(GetMainEventLoop(), 0.05, 0.05, TakeScreenshotWhenIdle, &job, &job.timer);
+        };
+      RunMainWindow(&app, &mainFrame);
+      if (job.timer) RemoveEventLoopTimer(job.timer);
+      status = job.status;
+    }
+  }
+  DisposeSharedOffscreenWorld();
+  vx::StopWindowPlatform();
+  RemoveResourceFlippers(flippers);
+  return status;
+}
+
+int RunWindowCommand(int argc, char** argv) {
+  WindowAppOptions options;
+  if (argc >= 2) {
+    if (argc != 3) {
+      std::fprintf(stderr, "veltrax: --screenshot needs one file name\n");
+      return 2;
+    }
+    options.screenshot = argv[2];
+  }
+  return RunWindowApplication(options);
+}

@@ -1,0 +1,18 @@
+// The desktop application: what `veltrax` without a command runs. It starts
+// the window platform (the SDL window, or the memory screen with
+// VELTRAX_DISPLAY=headless or without a display), builds the main frame and
+// runs the event loop until the person quits; with a screenshot path it
+// writes the screen as a PNG once the loop is idle, and quits.
+#pragma once
+
+#include <string>
+
+struct WindowAppOptions {
+  std::string display;     // "sdl", "headless" or empty for the environment's choice
+  std::string screenshot;  // PNG to write once idle (then quit); empty for none
+};
+
+// The process's exit status.
+int RunWindowApplication(const WindowAppOptions& options);
+// `veltrax` or `veltrax --screenshot FILE.png`: 2 for a missing path.
+int RunWindowCommand(int argc, char** argv);

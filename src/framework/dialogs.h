@@ -1,0 +1,96 @@
+// AFXDialog: the base of every dialog and panel. A dialog is built from a
+// layout, runs modally (its own modal loop inside the event loop, while the
+// modal counter disables the menu commands) or modelessly, moves values
+// between its controls and its member variables in a data-exchange pass,
+// ends with a result (900 OK, 901 Cancel), presses its default and cancel
+// buttons for Return, Enter, Escape and Command-period, its other buttons
+// for Command and a letter of their titles, and moves the focus with Tab.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/windows.h"
+
+class AFXDialog;
+class LView;
+
+// The record of one data-exchange pass.
+struct CDataExchange {
+  bool m_bSaveAndValidate;  // true: controls into variables
+  AFXDialog* m_pDlgWnd;
+  LPane* m_pCurrent = nullptr;
+  bool m_bEditField = false;
+};
+
+class AFXDialog : public AFXWindow {
+ public:
+  explicit AFXDialog(int32_t templateId, AFXHost* parent = nullptr);
+  ~AFXDialog() override;
+
+  virtual void SetUserValue(int32_t value) { userValue_ = value; }
+  virtual void DoDataExchange(CDataExchange*) {}
+  virtual int UpdateData(bool save);
+  virtual int DoModal();
+  virtual int RunModalLoop();
+  virtual int OnInitDialog();
+  virtual void EndDialog(int result);
+  virtual void OnOK();
+  virtual void OnCancel();
+  virtual void SetFloatingClass(bool flag);
+  void BroadcastActivation(bool flag);
+  void SetButtonRole(int role, int32_t id);
+
+  uint32_t GetWindowAttributes() override { return 0x88620000u; }
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  int PreTranslateMessage(MSG_RECORD* record) override;
+  int OnCreate(LPARAM lParam) override;
+  void OnDestroy() override;
+  void OnKeyDown(uint32_t keyCode, uint32_t repeat, uint32_t modifiers) override;
+  void OnClose() override { OnOK(); }
+  void OnUnhandledNotify(uint32_t, uint32_t, LPARAM) override { UpdateData(true); }
+
+  int32_t GetResult() const { return result_; }
+  bool InModalLoop() const { return inModal_; }
+  int32_t GetDefaultButton() const { return defaultId_; }
+  int32_t GetCancelButton() const { return cancelId_; }
+  int32_t templateId;
+
+ protected:
+  // Presses the button with the ID as a click would.
+  bool PressButton(int32_t id);
+
+ private:
+  int32_t result_ = -1;
+  bool inModal_ = false;
+  bool floating_ = false;
+  int32_t defaultId_ = -1;
+  int32_t cancelId_ = -1;
+  int32_t userValue_ = 0;
+};
+
+// A dialog without a template (its window comes from elsewhere).
+inline AFXDialog* AFXDialogNoTemplate(AFXHost* parent) { return new AFXDialog(-1, parent); }
+const std::vector<AFXDialog*>& AfxOpenDialogs();
+
+// The commander of a dialog's window: Tab moves the target to the next (or
+// previous) commander that takes it, wrapping around.
+class AFXTabGroup {
+ public:
+  explicit AFXTabGroup(LWindow* window) : window_(window) {}
+  virtual ~AFXTabGroup() = default;
+  virtual void RotateTarget(bool backward);
+
+ private:
+  LWindow* window_;
+};
+
+// Data exchange: each looks the item up (throwing 'nilP' when it is
+// missing) and lets the dialog hear it; loads run with broadcasting off.
+void DDX_Control(CDataExchange* dx, int32_t id, AFXHost& control);
+void DDX_Value(CDataExchange* dx, int32_t id, int32_t& value);
+void DDX_Text(CDataExchange* dx, int32_t id, CRefString& text);
+void DDX_TextDouble(CDataExchange* dx, int32_t id, double& value);
+void DDX_Radio(CDataExchange* dx, int32_t firstId, int32_t& index);
+void DDX_CBIndex(CDataExchange* dx, int32_t id, int32_t& index);
+void DDX_CBString(CDataExchange* dx, int32_t id, CRefString& text);

@@ -1,0 +1,172 @@
+// The fixture dialog run modally on the memory screen: typing, Tab and
+// Return end it with 900 and the exchange fills the variables; Escape ends
+// it with 901; a failing exchange keeps it open; menu commands are disabled
+// while it runs. Then the exchange functions and button roles without a
+// loop.
+#include "framework/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/kit/controls.h"
+#include "support/app_harness.h"
+
+namespace {
+
+constexpr int32_t kFixtureDialog = 20000;
+constexpr uint32_t kProbe = 0x90000600;
+
+class FixtureDialog : public AFXDialog {
+ public:
+  explicit FixtureDialog(AFXHost* parent) : AFXDialog(kFixtureDialog, parent) {}
+  int32_t outline = 1;
+  CRefString name = "abc";
+  int32_t size = 2;
+  bool failSave = false;
+  int saves = 0;
+  struct States {
+    bool newCommand, minusTwo, high;
+    int32_t modal;
+  };
+  std::vector<States> probes;
+
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Value(dx, 1, outline);
+    DDX_Text(dx, 3, name);
+    DDX_CBIndex(dx, 4, size);
+    if (dx->m_bSaveAndValidate) {
+      ++saves;
+      if (failSave) throw 1;
+    }
+  }
+  int OnInitDialog() override {
+    int r = AFXDialog::OnInitDialog();
+    SetButtonRole(1, 900);
+    return r;
+  }
+  LRESULT WindowProc(uint32_t message, WPARAM w, LPARAM l) override {
+    if (message == kProbe) {
+      LCommander* target = LCommander::GetTarget();
+      auto state = [&](CommandT c) {
+        bool enabled = false, mark = false;
+        UInt16 m = 0;
+        Str255 text{0};
+        target->ProcessCommandStatus(c, enabled, mark, m, text);
+        return enabled;
+      };
+      probes.push_back({state(cmd_New), state(-2), state(0x10000), AfxModalCount()});
+      return 1;
+    }
+    return AFXDialog::WindowProc(message, w, l);
+  }
+};
+
+class Frame : public AFXMainFrameWnd {
+ public:
+  LRESULT WindowProc(uint32_t message, WPARAM w, LPARAM l) override {
+    if (message == kMsgCommandState + cmd_New) {
+      reinterpret_cast<CCmdUI*>(l)->Enable(true);
+      return 1;
+    }
+    return AFXMainFrameWnd::WindowProc(message, w, l);
+  }
+};
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(h.Open(800, 600));
+    h.Start(&frame);
+  }
+  void TearDown() override { h.Close(); }
+  AppHarness h;
+  Frame frame;
+};
+
+TEST_F(DialogsTest, TypingTabAndReturnEndTheDialogWithOKAndTheExchangeFillsTheVariables) {
+  FixtureDialog dialog(&frame);
+  dialog.PostMessage(kProbe);
+  h.Key(48);  // Tab into the edit field (its text selected)
+  h.Type("Glyph");
+  h.Key(36);  // Return
+  EXPECT_EQ(dialog.DoModal(), 900);
+  EXPECT_STREQ(dialog.name.c_str(), "Glyph");
+  EXPECT_EQ(dialog.outline, 1);
+  EXPECT_EQ(dialog.size, 2);
+  EXPECT_GE(dialog.saves, 1);
+  // Commands below 0x10000 are disabled while it runs; -2 is not.
+  ASSERT_EQ(dialog.probes.size(), 1u);
+  EXPECT_EQ(dialog.probes[0].modal, 1);
+  EXPECT_FALSE(dialog.probes[0].newCommand);
+  EXPECT_TRUE(dialog.probes[0].minusTwo);
+  EXPECT_EQ(AfxModalCount(), 0);
+  // After the dialog the command is enabled again.
+  bool enabled = false, mark = false;
+  UInt16 m = 0;
+  Str255 text{0};
+  frame.GetApplicationObject()->ProcessCommandStatus(cmd_New, enabled, mark, m, text);
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(dialog.GetPane(), nullptr);  // the window made for the run is gone
+  h.Finish();
+}
+
+TEST_F(DialogsTest, EscapeCancelsAndTheVariablesFollowedTheControlsMeanwhile) {
+  FixtureDialog dialog(&frame);
+  h.Key(48);
+  h.Type("Changed");
+  h.Key(53);  // Escape
+  EXPECT_EQ(dialog.DoModal(), 901);
+  // Each change that no handler took ran an exchange (controls into
+  // variables); Cancel runs none after the loop.
+  EXPECT_STREQ(dialog.name.c_str(), "Changed");
+  EXPECT_EQ(dialog.GetResult(), 901);
+  h.Finish();
+}
+
+TEST_F(DialogsTest, AFailingExchangeKeepsTheDialogOpen) {
+  FixtureDialog dialog(&frame);
+  dialog.failSave = true;
+  h.Key(36);  // OK refused: the exchange fails
+  h.Key(53);  // the dialog is still there to cancel
+  EXPECT_EQ(dialog.DoModal(), 901);
+  EXPECT_EQ(dialog.saves, 1);
+  h.Finish();
+}
+
+TEST_F(DialogsTest, TheExchangeLoadsTheControlsAndANestedPassDoesNothing) {
+  FixtureDialog dialog(&frame);
+  ASSERT_TRUE(dialog.CreateFromResource(kFixtureDialog, &frame, false, -1));
+  // Creation ran the first exchange: variables into the controls.
+  EXPECT_EQ(dialog.GetDlgItemValue(1), 1);
+  EXPECT_STREQ(dialog.GetDlgItemText(3).c_str(), "abc");
+  EXPECT_EQ(dialog.GetDlgItemValue(4), 3);
+  EXPECT_EQ(dialog.GetDefaultButton(), 900);
+  EXPECT_EQ(dialog.GetCancelButton(), 901);
+  auto* ok = dynamic_cast<LPushButton*>(dialog.FindChildPane(900));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_TRUE(ok->IsDefaultButton());
+  dialog.SetDlgItemValue(1, 0);
+  dialog.pauseCount = 1;  // an exchange is running
+  EXPECT_EQ(dialog.UpdateData(true), 1);
+  EXPECT_EQ(dialog.outline, 1);
+  dialog.pauseCount = 0;
+  EXPECT_EQ(dialog.UpdateData(true), 1);
+  EXPECT_EQ(dialog.outline, 0);
+  // A missing item makes the pass fail.
+  struct Missing : FixtureDialog {
+    using FixtureDialog::FixtureDialog;
+    void DoDataExchange(CDataExchange* dx) override {
+      int32_t v = 0;
+      DDX_Value(dx, 77, v);
+    }
+  };
+  Missing missing(&frame);
+  EXPECT_EQ(missing.CreateFromResource(kFixtureDialog, &frame, false, -1), 1);
+  EXPECT_EQ(missing.UpdateData(true), 0);
+  missing.DestroyWindow();
+  dialog.DestroyWindow();
+  h.Finish();
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The harness of the framework's window tests: the window platform started
+// as the program starts it, on the memory screen and the test clock, an
+// application object over a private settings file, and a main frame run
+// through the framework's own loop. Tests inject mouse, key and text input
+// as a person would give it, run the loop until nothing more can come, and
+// read pane state and screen pixels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/application.h"
+#include "framework/event_loop.h"
+#include "platform/carbon/carbon_windows.h"
+#include "platform/display/backend.h"
+#include "platform/kit/l_pane.h"
+#include "platform/kit/platform_start.h"
+#include "support/temp_dir.h"
+#include "support/window_harness.h"
+
+struct AppHarness {
+  std::unique_ptr<vx::display::Backend> backend;
+  vx::display::HeadlessBackend* screen = nullptr;
+  TempDir dir;
+  std::unique_ptr<AFXApplication> app;
+  AFXMainFrameWnd* frame = nullptr;
+
+  // The platform and an application object; false when the platform cannot start.
+  bool Open(int32_t width = 1024, int32_t height = 768) {
+    ResetEventPlatform();
+    vx::WindowPlatformOptions options;
+    options.display = "headless";
+    options.width = width;
+    options.height = height;
+    std::string error;
+    backend = vx::StartWindowPlatform(options, &error);
+    if (!backend) return false;
+    screen = dynamic_cast<vx::display::HeadlessBackend*>(backend.get());
+    UseTestEventClock(0);
+    app = std::make_unique<AFXApplication>(dir.path / "settings.plist");
+    return screen != nullptr;
+  }
+  // Runs the main frame's start (up to the loop) and the loop until idle.
+  void Start(AFXMainFrameWnd* mainFrame) {
+    frame = mainFrame;
+    AfxSetMainWnd(frame);
+    frame->StartApplication();
+    Run();
+  }
+  // The loop, until nothing more can come; then the screen is drawn.
+  void Run() {
+    RunEventLoop();
+    UpdateAndPresent();
+  }
+  // Lets the test clock move up to `seconds` while the loop runs.
+  void RunFor(double seconds) {
+    AllowTestEventClock(seconds);
+    Run();
+  }
+  void Finish() {
+    if (frame) frame->FinishApplication();
+    frame = nullptr;
+  }
+  void Close() {
+    Finish();
+    AfxSetMainWnd(nullptr);
+    app.reset();
+    vx::StopWindowPlatform();
+    ResetEventLoopState();
+    AfxResetHostGlobals();
+    ResetEventPlatform();
+    backend.reset();
+  }
+
+  void Push(vx::display::InputEvent e) { screen->PushEvent(e); }
+  void Key(uint16_t code, uint32_t modifiers = 0) {
+    vx::display::InputEvent e;
+    e.kind = vx::display::InputEvent::kKeyDown;
+    e.keyCode = code;
+    e.modifiers = modifiers;
+    Push(e);
+    e.kind = vx::display::InputEvent::kKeyUp;
+    Push(e);
+  }
+  void Type(const std::string& text) {
+    vx::display::InputEvent e;
+    e.kind = vx::display::InputEvent::kText;
+    e.text = text;
+    Push(e);
+  }
+  void Mouse(vx::display::InputEvent::Kind kind, int x, int y, int button = 1, uint32_t modifiers = 0) {
+    Push(MouseInput(kind, x, y, button, modifiers));
+  }
+  void Click(int x, int y) {
+    Mouse(vx::display::InputEvent::kMouseDown, x, y);
+    Mouse(vx::display::InputEvent::kMouseUp, x, y);
+  }
+  // A change of the held modifiers alone (a modifier key pressed or let go).
+  void Modifiers(uint32_t modifiers) {
+    vx::display::InputEvent e;
+    e.kind = vx::display::InputEvent::kKeyDown;
+    e.keyCode = 56;  // a modifier key: only the change is posted
+    e.modifiers = modifiers;
+    Push(e);
+  }
+  uint32_t PixelAt(int x, int y) const { return screen->PresentedAt(x, y); }
+};
