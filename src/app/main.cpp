@@ -12,14 +12,21 @@
 #include "build_info.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
-#include "formats/sfnt/sfnt_import.h"
 #include "formats/mac/suitcase_export.h"
+#include "formats/sfnt/sfnt_import.h"
 #include "framework/progress/status_dlg.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
 #include "platform/platform_info.h"
+
+// The script runner lives in the scripting library, which is listed after
+// this folder; the program links every library, so it is declared here
+// rather than included.
+namespace vx::script {
+int RunScriptCommand(const std::string& path, const std::vector<std::string>& args);
+}
 
 namespace {
 
@@ -28,12 +35,14 @@ void PrintUsage(FILE* out) {
                "Usage: veltrax [OPTION]\n"
                "       veltrax info FILE\n"
                "       veltrax convert IN OUT\n"
+               "       veltrax script FILE.py [ARG...]\n"
                "A professional font editor: outlines, metrics and kerning, hinting,\n"
                "OpenType features, multiple masters and font generation.\n"
                "\n"
                "Commands:\n"
                "  info FILE      print what the font file holds\n"
                "  convert IN OUT open IN and write it as OUT, in the format of OUT's extension\n"
+               "  script FILE.py run a Python script with the VX module imported; ARGs go to sys.argv\n"
                "\n"
                "Mac suitcases: IN may name one face of a suitcase or .dfont file with a\n"
                "'#N' suffix (X.dfont#1 is its second face; without one, the first is read).\n"
@@ -191,6 +200,8 @@ int main(int argc, char** argv) {
     std::printf("Veltrax %s (%s)\n", VX_VERSION, vx::PlatformName());
     return 0;
   }
+  if (std::strcmp(argv[1], "script") == 0 && argc >= 3)
+    return vx::script::RunScriptCommand(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   bool info = std::strcmp(argv[1], "info") == 0 && argc == 3;
   bool convert = std::strcmp(argv[1], "convert") == 0 && argc == 4;
   if (info || convert) {
