@@ -27,6 +27,13 @@
 int TransformCommand(int argc, char** argv);
 extern const char* const kTransformUsage;
 
+// The script runner lives in the scripting library, which is listed after
+// this folder; the program links every library, so it is declared here
+// rather than included.
+namespace vx::script {
+int RunScriptCommand(const std::string& path, const std::vector<std::string>& args);
+}
+
 namespace {
 
 void PrintUsage(FILE* out) {
@@ -36,6 +43,7 @@ void PrintUsage(FILE* out) {
                "       veltrax info FILE\n"
                "       veltrax convert IN OUT\n"
                "       veltrax transform PROGRAM.prg (--to DIR | --same-folder) [OPTIONS] FONT...\n"
+               "       veltrax script FILE.py [ARG...]\n"
                "A professional font editor: outlines, metrics and kerning, hinting,\n"
                "OpenType features, multiple masters and font generation.\n"
                "\n"
@@ -43,6 +51,7 @@ void PrintUsage(FILE* out) {
                "  info FILE      print what the font file holds\n"
                "  convert IN OUT open IN and write it as OUT, in the format of OUT's extension\n"
                "%s"
+               "  script FILE.py run a Python script with the VX module imported; ARGs go to sys.argv\n"
                "\n"
                "Mac suitcases: IN may name one face of a suitcase or .dfont file with a\n"
                "'#N' suffix (X.dfont#1 is its second face; without one, the first is read).\n"
@@ -207,6 +216,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (std::strcmp(argv[1], "transform") == 0) return TransformCommand(argc - 2, argv + 2);
+  if (std::strcmp(argv[1], "script") == 0 && argc >= 3)
+    return vx::script::RunScriptCommand(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   bool info = std::strcmp(argv[1], "info") == 0 && argc == 3;
   bool convert = std::strcmp(argv[1], "convert") == 0 && argc == 4;
   if (info || convert) {

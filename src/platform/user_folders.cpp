@@ -32,6 +32,8 @@ fs::path UserConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config") / "veltra
 
 fs::path UserDataDir() { return XdgDir("XDG_DATA_HOME", ".local/share") / "veltrax"; }
 
+fs::path UserCacheDir() { return XdgDir("XDG_CACHE_HOME", ".cache") / "veltrax"; }
+
 fs::path UserFontsDir() { return XdgDir("XDG_DATA_HOME", ".local/share") / "fonts"; }
 
 fs::path TempBaseDir() {

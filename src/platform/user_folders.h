@@ -15,6 +15,8 @@ std::filesystem::path HomeDir();
 std::filesystem::path UserConfigDir();
 // $XDG_DATA_HOME/veltrax, else ~/.local/share/veltrax (not created here).
 std::filesystem::path UserDataDir();
+// $XDG_CACHE_HOME/veltrax, else ~/.cache/veltrax (not created here).
+std::filesystem::path UserCacheDir();
 // The user's font folder, where installed fonts go: $XDG_DATA_HOME/fonts,
 // else ~/.local/share/fonts (not created here).
 std::filesystem::path UserFontsDir();

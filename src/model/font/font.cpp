@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/script_handles.h"
 #include "base/text_utils.h"
 #include "model/font/font_records.h"
 #include "model/font/font_refs.h"
@@ -74,6 +75,7 @@ FONT::FONT(int withEncoding)
 }
 
 FONT::~FONT() {
+  ScriptHandles::Retire(this);
   delete[] auxBlock;
   auxBlock = nullptr;
   StrFree(&customData);

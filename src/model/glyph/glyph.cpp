@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/script_handles.h"
 #include "base/text_utils.h"
 
 namespace {
@@ -156,6 +157,7 @@ void GLYPH::FreeMetrics() {
 }
 
 GLYPH::~GLYPH() {
+  ScriptHandles::Retire(this);
   Clear();
   ClearBitmaps();
   image.Free();

@@ -1,0 +1,67 @@
+// The helper layer every scripting type is built on: strict conversions of
+// script values, the guard that turns C++ failures into Python errors, the
+// shared number slots and comparison, and the base class of the types.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "CXX/Extensions.hxx"
+#include "CXX/Objects.hxx"
+
+namespace vx::script {
+
+// The error texts the helper layer raises itself.
+inline constexpr const char* kCxxTypeError = "CXX: type error.";
+inline constexpr const char* kMissingMethod = "Extension object missing a required method.";
+inline constexpr const char* kIndexOutOfRange = "List index is out of range";
+
+[[noreturn]] void ThrowRuntime(const std::string& text);
+[[noreturn]] void ThrowType(const std::string& text);
+[[noreturn]] void ThrowIndex(const std::string& text);
+// Throws for an error already set in the interpreter.
+[[noreturn]] void ThrowPending();
+
+// Sets the Python error for the exception being handled (call in a catch
+// block): Python errors stay as they are, std::bad_alloc becomes MemoryError,
+// a thrown text RuntimeError with that text, anything else RuntimeError
+// "internal error in <where>".
+void SetErrorFromCurrentException(const char* where) noexcept;
+
+// Runs f and lets only Python errors leave it.
+template <class F>
+auto Guarded(const char* where, F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (Py::BaseException&) {
+    throw;
+  } catch (...) {
+    SetErrorFromCurrentException(where);
+    ThrowPending();
+  }
+}
+
+// Number checks: an int or float (bools and subclasses included).
+bool IsNumber(PyObject* o);
+// Single precision value of a number; 0 for anything else (raises nothing).
+float FloatFromPyObject(PyObject* o);
+// FloatFromPyObject of a number; RuntimeError(message) for anything else.
+float FloatFromArg(PyObject* o, const std::string& message);
+// A "plain int": an int in signed 32-bit range, else TypeError "CXX: type error.".
+int32_t PlainInt(PyObject* o);
+// A value converted as int() converts (floats truncate, digit strings parse),
+// then held to signed 32 bits like PlainInt.
+int32_t IntLike(PyObject* o);
+// Argument i of a call; IndexError "tuple index out of range" past the end.
+PyObject* Arg(const Py::Tuple& args, size_t i);
+
+// Text of a str value as the model keeps it (UTF-8, undecodable bytes
+// carried through surrogateescape); TypeError(message) for anything else.
+std::string TextFromObject(PyObject* o, const char* message = kCxxTypeError);
+// A str from the model's text, legacy bytes carried as surrogates.
+Py::Object TextToObject(std::string_view text);
+// printf-style %g of a double, as the types' texts show numbers.
+std::string FormatG(double v);
+
+}  // namespace vx::script

@@ -1,0 +1,34 @@
+#include "scripting/script_command.h"
+
+#include <cstdio>
+
+#include "scripting/script_runtime.h"
+
+namespace vx::script {
+
+int RunScriptCommand(const std::string& path, const std::vector<std::string>& args) {
+  ScriptStartOptions options;
+  options.hooks.out = [](std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  };
+  options.hooks.err = [](std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  };
+  if (!StartScripting(options)) return 1;
+  ScriptResult r = RunScriptFile(path, args);
+  ShutdownScripting();
+  switch (r.status) {
+    case ScriptStatus::kOk:
+      return 0;
+    case ScriptStatus::kSystemExit:
+      return r.exitCode;
+    case ScriptStatus::kError:
+    case ScriptStatus::kStopped:
+      return 1;
+  }
+  return 1;
+}
+
+}  // namespace vx::script

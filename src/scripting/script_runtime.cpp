@@ -1,0 +1,416 @@
+#include "scripting/script_runtime.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "platform/text_encoding.h"
+#include "platform/user_folders.h"
+#include "scripting/py_support.h"
+#include "scripting/vx_module.h"
+#include "scripting/vx_pickle.h"
+
+// libpython keeps allocations for the life of the process (interned
+// strings, static types), which the leak checker would report at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3.11.so\n"; }
+
+namespace vx::script {
+namespace {
+
+ScriptHooks g_hooks;
+bool g_running = false;
+bool g_busy = false;
+std::atomic<bool> g_stop{false};
+
+// References into the interpreter, reset before it is finalised.
+std::optional<Py::Dict> g_main;
+std::optional<Py::Object> g_settrace;
+std::optional<Py::Object> g_myTrace;
+std::optional<Py::Object> g_macroStopped;
+
+// The signal by which the heartbeat thread wakes the interpreter.
+int HeartbeatSignal() { return SIGRTMIN + 3; }
+
+// The program's stream objects, the trace that stops a running script and
+// the heartbeat handler (which Python runs between bytecodes, also inside a
+// one-line loop that emits no line events).
+constexpr const char* kVxsysSource = R"PY(
+import sys, io, signal
+import vxsysc
+
+class MacroStopped(KeyboardInterrupt):
+    pass
+
+class _Stream:
+    encoding = 'utf-8'
+    errors = 'backslashreplace'
+    def __init__(self, write):
+        self._write = write
+    def write(self, text):
+        self._write(text)
+        return len(text)
+    def writelines(self, lines):
+        for line in lines:
+            self.write(line)
+    def flush(self):
+        pass
+    def isatty(self):
+        return False
+    def writable(self):
+        return True
+
+sys.stdout = _Stream(vxsysc.VX_StdOutMessage)
+sys.stderr = _Stream(vxsysc.VX_StdErrMessage)
+sys.stdin = io.StringIO()
+
+def my_trace(frame, event, arg):
+    if event == 'line' and vxsysc.VX_DebugTrace(frame.f_lineno) == 0:
+        raise MacroStopped()
+    return my_trace
+
+def _heartbeat(signum, frame):
+    if vxsysc._heartbeat() == 0:
+        raise MacroStopped()
+
+signal.signal(vxsysc.HEARTBEAT_SIGNAL, _heartbeat)
+signal.siginterrupt(vxsysc.HEARTBEAT_SIGNAL, False)
+
+import __main__
+exec('from VX import *', __main__.__dict__)
+)PY";
+
+// Script output as UTF-8: str (unencodable parts escaped, cut at NUL) or
+// bytes as they are. Returns false for other objects.
+bool OutputText(PyObject* o, std::string& text) {
+  if (PyUnicode_Check(o)) {
+    Py::Object b(PyUnicode_AsEncodedString(o, "utf-8", "backslashreplace"), true);
+    if (!b.ptr()) return false;
+    text = PyBytes_AS_STRING(b.ptr());
+    return true;
+  }
+  if (PyBytes_Check(o)) {
+    text.assign(PyBytes_AS_STRING(o), static_cast<size_t>(PyBytes_GET_SIZE(o)));
+    return true;
+  }
+  return false;
+}
+
+PyObject* StdOutMessage(PyObject*, PyObject* args) {
+  PyObject* o;
+  if (!PyArg_ParseTuple(args, "O", &o)) return nullptr;
+  std::string text;
+  if (OutputText(o, text) && g_hooks.out) g_hooks.out(text);
+  PyErr_Clear();
+  Py_RETURN_NONE;
+}
+
+PyObject* StdErrMessage(PyObject*, PyObject* args) {
+  PyObject* o;
+  if (!PyArg_ParseTuple(args, "O", &o)) return nullptr;
+  std::string text;
+  if (!OutputText(o, text)) {
+    if (!PyErr_Occurred()) PyErr_SetString(PyExc_TypeError, "text expected");
+    return nullptr;
+  }
+  if (g_hooks.err) g_hooks.err(text);
+  Py_RETURN_NONE;
+}
+
+PyObject* DebugTrace(PyObject*, PyObject* args) {
+  int line = 0;
+  if (!PyArg_ParseTuple(args, "i", &line)) return nullptr;
+  long go = 1;
+  if (g_stop)
+    go = 0;
+  else if (g_hooks.trace)
+    go = g_hooks.trace(line);
+  return PyLong_FromLong(go);
+}
+
+PyObject* Heartbeat(PyObject*, PyObject*) {
+  if (g_hooks.pump) g_hooks.pump();
+  return PyLong_FromLong(g_stop ? 0 : 1);
+}
+
+PyMethodDef g_vxsyscMethods[] = {
+    {"VX_StdOutMessage", StdOutMessage, METH_VARARGS, ""},
+    {"VX_StdErrMessage", StdErrMessage, METH_VARARGS, ""},
+    {"VX_DebugTrace", DebugTrace, METH_VARARGS, ""},
+    {"_heartbeat", Heartbeat, METH_VARARGS, ""},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef g_vxsyscDef = {
+    PyModuleDef_HEAD_INIT, "vxsysc", nullptr, -1, g_vxsyscMethods, nullptr, nullptr, nullptr, nullptr};
+
+void InstallVxsysc() {
+  Py::Object m(PyModule_Create(&g_vxsyscDef), true);
+  if (!m.ptr()) ThrowPending();
+  if (PyModule_AddIntConstant(m.ptr(), "HEARTBEAT_SIGNAL", HeartbeatSignal()) < 0) ThrowPending();
+  // PyModule_Create does not make a module importable.
+  if (PyDict_SetItemString(PyImport_GetModuleDict(), "vxsysc", m.ptr()) < 0) ThrowPending();
+}
+
+Py::Object ExecModule(const char* name, const char* source) {
+  std::string file = std::string("<") + name + ">";
+  Py::Object code(Py_CompileString(source, file.c_str(), Py_file_input), true);
+  if (!code.ptr()) ThrowPending();
+  Py::Object module(PyImport_ExecCodeModule(name, code.ptr()), true);
+  if (!module.ptr()) ThrowPending();
+  return module;
+}
+
+void AppendSearchFolders(const std::vector<std::string>& folders) {
+  PyObject* path = PySys_GetObject("path");  // borrowed
+  if (!path || !PyList_Check(path)) return;
+  for (const std::string& f : folders) {
+    Py::Object s(PyUnicode_DecodeFSDefault(f.c_str()), true);
+    if (!s.ptr() || PyList_Append(path, s.ptr()) < 0) ThrowPending();
+  }
+}
+
+void CallIgnoringErrors(PyObject* callable, PyObject* arg) {
+  if (!callable) return;
+  PyObject* r = arg ? PyObject_CallOneArg(callable, arg) : PyObject_CallNoArgs(callable);
+  Py_XDECREF(r);
+  PyErr_Clear();
+}
+
+void FlushStreams() {
+  for (const char* name : {"stdout", "stderr"}) {
+    PyObject* s = PySys_GetObject(name);  // borrowed
+    if (!s) continue;
+    PyObject* r = PyObject_CallMethod(s, "flush", nullptr);
+    Py_XDECREF(r);
+    PyErr_Clear();
+  }
+}
+
+void InstallTrace() {
+  if (g_settrace && g_myTrace) CallIgnoringErrors(g_settrace->ptr(), g_myTrace->ptr());
+}
+
+// Wakes the interpreter about every 100 ms while a script runs. The thread
+// calls no Python function: it only sends the signal whose handler Python
+// runs on the main thread.
+class HeartbeatThread {
+ public:
+  HeartbeatThread() : main_(pthread_self()) {
+    thread_ = std::thread([this] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      while (!cv_.wait_for(lock, std::chrono::milliseconds(100), [this] { return quit_; }))
+        pthread_kill(main_, HeartbeatSignal());
+    });
+  }
+  ~HeartbeatThread() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  pthread_t main_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
+// Whether a line is a coding declaration: a comment naming "coding:" or
+// "coding=" (Python's own rule, PEP 263).
+bool IsCodingLine(std::string_view line) {
+  size_t i = line.find_first_not_of(" \t\f");
+  if (i == std::string_view::npos || line[i] != '#') return false;
+  size_t at = line.find("coding", i);
+  return at != std::string_view::npos && at + 6 < line.size() && (line[at + 6] == ':' || line[at + 6] == '=');
+}
+
+// Script text as the compiler reads it: UTF-8 as it is, text with a coding
+// declaration on one of its first two lines as it declares, anything else
+// taken as Mac Roman.
+std::string SourceText(std::string_view text) {
+  if (IsValidUtf8(text)) return std::string(text);
+  std::string_view rest = text;
+  for (int i = 0; i < 2 && !rest.empty(); ++i) {
+    size_t end = rest.find_first_of("\r\n");
+    if (IsCodingLine(rest.substr(0, end))) return std::string(text);
+    if (end == std::string_view::npos) break;
+    bool crlf = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n';
+    rest.remove_prefix(end + (crlf ? 2 : 1));
+  }
+  return MacRomanToUtf8(text);
+}
+
+// Reports a SystemExit without letting Python exit the program.
+ScriptResult TakeSystemExit() {
+  PyObject *type, *value, *tb;
+  PyErr_Fetch(&type, &value, &tb);
+  PyErr_NormalizeException(&type, &value, &tb);
+  ScriptResult result{ScriptStatus::kSystemExit, 0};
+  Py::Object code(value ? PyObject_GetAttrString(value, "code") : nullptr, true);
+  PyErr_Clear();
+  std::string shown = "None";
+  if (code.ptr() && code.ptr() != Py_None) {
+    if (PyLong_Check(code.ptr())) {
+      result.exitCode = static_cast<int>(PyLong_AsLong(code.ptr()));
+    } else {
+      result.exitCode = 1;
+    }
+    Py::Object s(PyObject_Str(code.ptr()), true);
+    std::string text;
+    if (s.ptr() && OutputText(s.ptr(), text)) shown = text;
+    PyErr_Clear();
+  }
+  Py_XDECREF(type);
+  Py_XDECREF(value);
+  Py_XDECREF(tb);
+  if (g_hooks.err) g_hooks.err("SystemExit: " + shown + "\n");
+  return result;
+}
+
+}  // namespace
+
+bool StartScripting(const ScriptStartOptions& options) {
+  if (g_running) return true;
+  g_hooks = ScriptHooks{};
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer sees every block only when Python allocates with malloc.
+  PyPreConfig pre;
+  PyPreConfig_InitIsolatedConfig(&pre);
+  pre.allocator = PYMEM_ALLOCATOR_MALLOC;
+  PyStatus preStatus = Py_PreInitialize(&pre);
+  if (PyStatus_Exception(preStatus)) {
+    std::fprintf(stderr, "veltrax: Python cannot start: %s\n", preStatus.err_msg ? preStatus.err_msg : "?");
+    return false;
+  }
+#endif
+  PyConfig config;
+  PyConfig_InitIsolatedConfig(&config);
+  PyConfig_SetString(&config, &config.program_name, L"/usr/bin/python3");
+  wchar_t argv0[] = L"Corvale 5";
+  wchar_t* argv[] = {argv0};
+  PyConfig_SetArgv(&config, 1, argv);
+  config.parse_argv = 0;
+  config.install_signal_handlers = 0;
+  std::string cache = (UserCacheDir() / "pycache").string();
+  PyConfig_SetBytesString(&config, &config.pycache_prefix, cache.c_str());
+  PyStatus status = Py_InitializeFromConfig(&config);
+  PyConfig_Clear(&config);
+  if (PyStatus_Exception(status)) {
+    std::fprintf(stderr, "veltrax: Python cannot start: %s\n", status.err_msg ? status.err_msg : "?");
+    return false;
+  }
+  g_running = true;
+  try {
+    InitScriptingModules();
+    InstallVxsysc();
+    InstallVxPickle();
+    AppendSearchFolders(options.searchFolders);
+    Py::Object vxsys = ExecModule("vxsys", kVxsysSource);
+    g_myTrace.emplace(vxsys.getAttr("my_trace"));
+    g_macroStopped.emplace(vxsys.getAttr("MacroStopped"));
+    Py::Object sys(PyImport_ImportModule("sys"), true);
+    if (!sys.ptr()) ThrowPending();
+    g_settrace.emplace(sys.getAttr("settrace"));
+    Py::Object mainModule(PyImport_AddModule("__main__"));  // borrowed, counted here
+    g_main.emplace(mainModule.getAttr("__dict__"));
+  } catch (Py::BaseException&) {
+    PyErr_PrintEx(0);
+    ShutdownScripting();
+    return false;
+  }
+  g_hooks = options.hooks;
+  InstallTrace();
+  return true;
+}
+
+bool IsScriptingRunning() { return g_running; }
+
+void RequestScriptStop() { g_stop = true; }
+
+ScriptResult RunScriptText(std::string_view text, const std::string& path) {
+  if (!g_running || g_busy) {
+    if (g_hooks.err) g_hooks.err("veltrax: the interpreter is not running\n");
+    return {ScriptStatus::kError, 1};
+  }
+  g_busy = true;
+  g_stop = false;
+  std::string source = SourceText(text);
+  PyObject* result = nullptr;
+  {
+    HeartbeatThread heartbeat;
+    Py::Object code(Py_CompileStringExFlags(source.c_str(), path.c_str(), Py_file_input, nullptr, -1), true);
+    if (code.ptr()) result = PyEval_EvalCode(code.ptr(), g_main->ptr(), g_main->ptr());
+  }
+  ScriptResult r;
+  if (result) {
+    Py_DECREF(result);
+  } else if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
+    r = TakeSystemExit();
+  } else {
+    bool stopped = g_macroStopped && PyErr_ExceptionMatches(g_macroStopped->ptr());
+    r = {stopped ? ScriptStatus::kStopped : ScriptStatus::kError, 1};
+    PyErr_PrintEx(0);
+  }
+  FlushStreams();
+  InstallTrace();
+  g_stop = false;
+  g_busy = false;
+  return r;
+}
+
+ScriptResult RunScriptFile(const std::string& path, const std::vector<std::string>& args) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (!in || !(text << in.rdbuf())) {
+    if (g_hooks.err) g_hooks.err("veltrax: cannot read " + path + "\n");
+    return {ScriptStatus::kError, 1};
+  }
+  if (g_running && !g_busy) {
+    Py::List argv;
+    argv.append(Py::Object(PyUnicode_DecodeFSDefault(path.c_str()), true));
+    for (const std::string& a : args) argv.append(Py::Object(PyUnicode_DecodeFSDefault(a.c_str()), true));
+    PySys_SetObject("argv", argv.ptr());
+  }
+  CurrentMacroPath() = path;
+  ScriptResult r = RunScriptText(text.str(), path);
+  CurrentMacroPath().clear();
+  return r;
+}
+
+void ShutdownScripting() {
+  if (!g_running || g_busy) return;
+  g_hooks = ScriptHooks{};
+  CallIgnoringErrors(g_settrace ? g_settrace->ptr() : nullptr, Py_None);
+  for (const char* name : {"stdout", "stderr"}) {
+    std::string saved = std::string("__") + name + "__";
+    PyObject* original = PySys_GetObject(saved.c_str());  // borrowed
+    if (original) PySys_SetObject(name, original);
+  }
+  PyErr_Clear();
+  // Every reference the program holds goes before the interpreter does: a
+  // release after Py_FinalizeEx aborts.
+  g_main.reset();
+  g_macroStopped.reset();
+  g_myTrace.reset();
+  g_settrace.reset();
+  ReleaseVxPickle();
+  ReleaseScriptingModules();
+  Py_FinalizeEx();
+  CleanupScriptingModules();
+  g_running = false;
+}
+
+}  // namespace vx::script

@@ -1,0 +1,58 @@
+// The embedded interpreter's life: an isolated start with the program's
+// modules, running script text in `__main__`, stopping a running script,
+// and a shutdown that releases every held reference before finalising.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx::script {
+
+// What the host (the main frame, or the command line) gives the runtime.
+// Every hook may be empty.
+struct ScriptHooks {
+  // Text a script writes to sys.stdout / sys.stderr (UTF-8).
+  std::function<void(std::string_view)> out;
+  std::function<void(std::string_view)> err;
+  // Called on each line a script runs; 0 stops the script.
+  std::function<int(int line)> trace;
+  // Called about every 100 ms while a script runs: one event is pumped.
+  std::function<void()> pump;
+};
+
+struct ScriptStartOptions {
+  ScriptHooks hooks;
+  // Folders appended to sys.path (the program's macro folders).
+  std::vector<std::string> searchFolders;
+};
+
+// Starts the interpreter and builds the modules; false (with the reason
+// printed on stderr) when the interpreter cannot start.
+bool StartScripting(const ScriptStartOptions& options);
+bool IsScriptingRunning();
+
+// How a run ended.
+enum class ScriptStatus { kOk, kError, kSystemExit, kStopped };
+struct ScriptResult {
+  ScriptStatus status = ScriptStatus::kOk;
+  int exitCode = 0;  // the SystemExit code (0 for None, 1 for a non-int)
+};
+
+// Runs script text in `__main__`; `path` names it in tracebacks. Errors
+// print their traceback through the err hook.
+ScriptResult RunScriptText(std::string_view text, const std::string& path);
+// Reads a file and runs it with sys.argv = [path, args...] and
+// VX.__path__-free CurrentMacroPath set to the file while it runs.
+ScriptResult RunScriptFile(const std::string& path, const std::vector<std::string>& args);
+
+// Asks the running script to stop (any thread): it raises MacroStopped at
+// its next line or heartbeat.
+void RequestScriptStop();
+
+// Releases the program's references, finalises the interpreter and frees
+// the module holders. Does nothing while a script runs or when stopped.
+void ShutdownScripting();
+
+}  // namespace vx::script

@@ -1,0 +1,195 @@
+// The named integer constants of module `VX`, in the order scripts have
+// always seen them registered.
+#include "graphics/color_word.h"
+#include "scripting/vx_module.h"
+
+namespace vx::script {
+namespace {
+
+constexpr int32_t Word(uint32_t w) { return static_cast<int32_t>(w); }
+constexpr int32_t Colour(uint8_t r, uint8_t g, uint8_t b) { return Word(RGB(r, g, b)); }
+
+const NamedConstant kConstants[] = {
+    // Font file kinds.
+    {"ftVELTRAX", 0},
+    {"ftTYPE1", 1},
+    {"ftTYPE1_MM", 20},
+    {"ftTYPE1ASCII", 2},
+    {"ftTYPE1ASCII_MM", 21},
+    {"ftTRUETYPE", 3},
+    {"ftOPENTYPE", 6},
+    {"ftMACTYPE1", 23},
+    {"ftMACTRUETYPE", 30},
+    {"ftMACTRUETYPE_DFONT", 31},
+    // Merging flags.
+    {"mfOVERLAP_IGNORE", 1},
+    {"mfMARK_RESULT", 2},
+    {"mfOVERLAP_SKIP", 4},
+    {"mfOVERLAP_RENAME_SOURCE", 8},
+    {"mfOVERLAP_RENAME_DEST", 16},
+    {"mfOVERLAP_REPLACE", 32},
+    // Metrics modes.
+    {"metricsSAMPLE", 0},
+    {"metricsMETRICS", 1},
+    {"metricsKERNING", 2},
+    {"metricsTEXT", 3},
+    // Control kinds.
+    {"EDITCONTROL", 0},
+    {"STATICCONTROL", 1},
+    {"CHECKBOXCONTROL", 2},
+    {"BUTTONCONTROL", 3},
+    {"LISTCONTROL", 4},
+    {"CHOICECONTROL", 5},
+    {"PREVIEWCONTROL", 6},
+    // Automatic placement of scripted dialog controls (first part).
+    {"aALIGN", -100},
+    {"aNEXT", -101},
+    // Character-map kinds.
+    {"CMAPTYPE_UNICODE", 0},
+    {"CMAPTYPE_CODEPAGE", 1},
+    {"CMAPTYPE_FONTWINDOW", 2},
+    // Automatic placement (second part).
+    {"aIDENT", -102},
+    {"aIDENT2", -103},
+    {"aIDENT3", -104},
+    {"aAUTO", -105},
+    {"aSAME", -106},
+    // Pen, brush and rectangle styles.
+    {"cPEN_SOLID", 0},
+    {"cPEN_NULL", 1},
+    {"cPEN_DOT", 2},
+    {"cPEN_DASH", 3},
+    {"cBRUSH_SOLID", 0},
+    {"cBRUSH_NULL", 1},
+    {"cRECT_RECTANGLE", 0},
+    {"cRECT_ELLIPSE", 1},
+    {"cRECT_3DDOWN", 2},
+    {"cRECT_3DDOWN_SOLID", 3},
+    {"cRECT_3DUP", 4},
+    {"cRECT_3DUP_SOLID", 5},
+    {"cRECT_3DDOWN_FLAT", 6},
+    {"cRECT_3DUP_FLAT", 7},
+    {"cRECT_BLACK_FRAME", 8},
+    {"cRECT_BLACK_THICK_FRAME", 9},
+    {"cRECT_BLACK_SOLID", 10},
+    {"cRECT_FOCUS", 11},
+    {"cRECT_SIZE", 12},
+    {"cRECT_GRAY_FRAME", 13},
+    {"cRECT_GRAY_SOLID", 14},
+    {"cRECT_LTGRAY_SOLID", 15},
+    {"cRECT_WHITE_SOLID", 16},
+    {"cRECT_YELLOW_FRAME", 17},
+    {"cRECT_YELLOW_SOLID", 18},
+    {"cRECT_INVERT", 19},
+    // Text alignment flags.
+    {"cTO_LEFT", 0},
+    {"cTO_RIGHT", 2},
+    {"cTO_CENTER", 1},
+    {"cTO_TOP", 0},
+    {"cTO_BOTTOM", 8},
+    {"cTO_VCENTER", 4},
+    // Colours.
+    {"cRGB_WHITE", Colour(255, 255, 255)},
+    {"cRGB_BLACK", Colour(0, 0, 0)},
+    {"cRGB_RED", Colour(255, 0, 0)},
+    {"cRGB_GREEN", Colour(0, 255, 0)},
+    {"cRGB_BLUE", Colour(0, 0, 255)},
+    {"cRGB_GRAY", Colour(128, 128, 128)},
+    {"cRGB_LTGRAY", Colour(192, 192, 192)},
+    {"cRGB_YELLOW", Colour(255, 255, 128)},
+    // Node types and alignments.
+    {"nMOVE", 17},
+    {"nLINE", 1},
+    {"nCURVE", 35},
+    {"nOFF", 65},
+    {"nSHARP", 0},
+    {"nSMOOTH", 4096},
+    {"nFIXED", 12288},
+    // Drawing modes.
+    {"cDS_COPY", 8},
+    {"cDS_NOTCOPY", 12},
+    {"cDS_XOR", 10},
+    {"cDS_NOTXOR", 14},
+    // TrueType creation flags.
+    {"TTFLAGS_CREATE_VDMX", 0x00020000},
+    {"TTFLAGS_CREATE_CHARACTERS", 0x00040000},
+    {"TTFLAGS_CREATE_HDMX", 0x00080000},
+    {"TTFLAGS_CREATE_VMTX", 0x00100000},
+    // Window style flags.
+    {"WS_BORDER", 0x00800000},
+    {"WS_CAPTION", 0x00C00000},
+    {"WS_CHILD", 0x40000000},
+    {"WS_CLIPCHILDREN", 0x02000000},
+    {"WS_CLIPSIBLINGS", 0x04000000},
+    {"WS_DISABLED", 0x08000000},
+    {"WS_DLGFRAME", 0x00400000},
+    {"WS_GROUP", 0x00020000},
+    {"WS_HSCROLL", 0x00100000},
+    {"WS_MAXIMIZE", 0x01000000},
+    {"WS_MAXIMIZEBOX", 0x00010000},
+    {"WS_MINIMIZE", 0x20000000},
+    {"WS_MINIMIZEBOX", 0x00020000},
+    {"WS_OVERLAPPED", 0x00000000},
+    {"WS_OVERLAPPEDWINDOW", 0x00CF0000},
+    {"WS_POPUP", Word(0x80000000u)},
+    {"WS_POPUPWINDOW", Word(0x80880000u)},
+    {"WS_SYSMENU", 0x00080000},
+    {"WS_TABSTOP", 0x00010000},
+    {"WS_THICKFRAME", 0x00040000},
+    {"WS_VISIBLE", 0x10000000},
+    {"WS_VSCROLL", 0x00200000},
+    // Control styles.
+    {"STYLE_LABEL", 0x10000000},
+    {"STYLE_FRAME", 0x10000007},
+    {"STYLE_CHECKBOX", 0x10000003},
+    {"STYLE_EDIT", 0x10800000},
+    {"STYLE_CUSTOM", 0x10800000},
+    {"STYLE_LIST", 0x10A00000},
+    {"STYLE_CHOICE", 0x10A00000},
+    {"STYLE_BUTTON", 0x10000000},
+    {"STYLE_BEVELBUTTON", 0x1000000E},
+    // Transformation action codes.
+    {"TR_CODE_SHIFT", 0},
+    {"TR_CODE_MIRROR", 1},
+    {"TR_CODE_SCALE", 2},
+    {"TR_CODE_ROTATE", 3},
+    {"TR_CODE_SLANT", 4},
+    {"TR_CODE_REMOVE", 5},
+    {"TR_CODE_AUTOHINT", 6},
+    {"TR_CODE_TT_AUTOHINT", 7},
+    {"TR_CODE_AUTOREPLACE", 8},
+    {"TR_CODE_TOLINKS", 9},
+    {"TR_CODE_TOHINTS", 10},
+    {"TR_CODE_DECOMPOSE", 11},
+    {"TR_CODE_CONVERT3", 12},
+    {"TR_CODE_CONVERT2", 13},
+    {"TR_CODE_REVERSE_ALL", 14},
+    {"TR_CODE_ALIGNMENT", 15},
+    {"TR_CODE_EXTREMES", 16},
+    {"TR_CODE_OVERLAP", 17},
+    {"TR_CODE_WIDTH", 18},
+    {"TR_CODE_BEARING", 19},
+    {"TR_CODE_ALIGNWIDTH", 20},
+    {"TR_CODE_AUTOSPACING", 21},
+    {"TR_CODE_BOLD", 22},
+    {"TR_CODE_COLLEGE", 23},
+    {"TR_CODE_SHADOW", 24},
+    {"TR_CODE_3D", 25},
+    {"TR_CODE_3DROTATE", 26},
+    {"TR_CODE_GRADIENT", 27},
+    {"TR_CODE_RANDOM", 28},
+    {"TR_CODE_ENVELOPE", 29},
+    {"TR_CODE_MAKELAYER", 30},
+    {"TR_CODE_OPTIMIZE", 31},
+    {"TR_CODE_DROP_TTH", 32},
+    {"TR_CODE_ADJUST", 33},
+};
+
+}  // namespace
+
+const NamedConstant* VXConstants(size_t* count) {
+  *count = sizeof kConstants / sizeof kConstants[0];
+  return kConstants;
+}
+
+}  // namespace vx::script
