@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Seen {
+struct SeenMessage {
   uint32_t message;
   WPARAM w;
   LPARAM l;
@@ -23,7 +23,7 @@ struct Seen {
 class RecordingHost : public AFXHost {
  public:
   using AFXHost::AFXHost;
-  std::vector<Seen> seen;
+  std::vector<SeenMessage> seen;
   LRESULT answer = 0;
   LRESULT WindowProc(uint32_t message, WPARAM w, LPARAM l) override {
     seen.push_back({message, w, l});
@@ -32,7 +32,7 @@ class RecordingHost : public AFXHost {
     return answer;
   }
   bool Saw(uint32_t message) const {
-    for (const Seen& s : seen)
+    for (const SeenMessage& s : seen)
       if (s.message == message) return true;
     return false;
   }
@@ -255,7 +255,7 @@ TEST_F(HostTest, MouseOverReportsLeavingOneControlBeforeEnteringTheNext) {
   TrackMouseOverPane(&host, &inner);
   TrackMouseOverPane(&host, nullptr);
   std::vector<uint32_t> messages;
-  for (const Seen& s : host.seen) messages.push_back(s.message);
+  for (const SeenMessage& s : host.seen) messages.push_back(s.message);
   EXPECT_EQ(messages, (std::vector<uint32_t>{0xDFF8000C, 0xDFF7000C, 0xDFF8000D, 0xDFF7000D, 0xDFF80028, 0xDFF70028}));
   ForgetMouseOverHost(&host);
 }

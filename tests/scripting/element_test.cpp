@@ -12,14 +12,8 @@
 
 namespace {
 
-struct Snippet {
-  const char* code;
-  const char* expected;
-};
-
-void RunTable(const std::vector<Snippet>& table) {
-  for (const Snippet& s : table) EXPECT_EQ(vxtest::Probe(s.code), s.expected) << s.code;
-}
+using vxtest::RunTable;
+using vxtest::Snippet;
 
 TEST(TrueTypeTableType, FreeTables) {
   RunTable({

@@ -12,10 +12,8 @@
 
 namespace {
 
-struct Snippet {
-  const char* code;
-  const char* expected;
-};
+using vxtest::RunTable;
+using vxtest::Snippet;
 
 class OptionsType : public ::testing::Test {
  protected:
@@ -27,9 +25,6 @@ class OptionsType : public ::testing::Test {
   void TearDown() override {
     AfxSetOptions(previous_);
     vx::script::VX_Options::ChangedHook() = nullptr;
-  }
-  void RunTable(const std::vector<Snippet>& table) {
-    for (const Snippet& s : table) EXPECT_EQ(vxtest::Probe(s.code), s.expected) << s.code;
   }
   OPTIONS record_;
   OPTIONS* previous_ = nullptr;

@@ -73,4 +73,8 @@ void SetProbeValue(const char* name, PyObject* value) {
   PyDict_SetItemString(PyTuple_GET_ITEM(defaults.ptr(), 0), name, value);
 }
 
+void RunTable(const std::vector<Snippet>& table) {
+  for (const Snippet& sn : table) EXPECT_EQ(Probe(sn.code), sn.expected) << sn.code;
+}
+
 }  // namespace vxtest

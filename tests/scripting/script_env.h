@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "scripting/py_support.h"
 #include "scripting/script_runtime.h"
@@ -29,5 +30,12 @@ void EnsureScripting();
 std::string Probe(const std::string& code);
 // Binds `name` to `value` in the probe's namespace (a new reference is taken).
 void SetProbeValue(const char* name, PyObject* value);
+
+// A table of snippets, each with the text Probe must answer.
+struct Snippet {
+  const char* code;
+  const char* expected;
+};
+void RunTable(const std::vector<Snippet>& table);
 
 }  // namespace vxtest
