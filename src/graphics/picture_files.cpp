@@ -22,6 +22,7 @@
 #include "graphics/png_io.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/byte_order.h"
 #include "platform/safe_file.h"
 
 namespace {
@@ -82,9 +83,8 @@ struct Cursor {
   uint8_t U8() { return Need(1) ? p[pos++] : 0; }
   uint16_t U16() {
     if (!Need(2)) return 0;
-    const uint16_t v = uint16_t(p[pos] << 8 | p[pos + 1]);
     pos += 2;
-    return v;
+    return vx::GetU16BE(p + pos - 2);
   }
   int16_t S16() { return int16_t(U16()); }
   uint32_t U32() {

@@ -50,12 +50,6 @@ Traced Trace(IMAGE& im, int mode, int tolerance = 1, float scale = 1) {
   return t;
 }
 
-int Contours(const CONTOUR& c) {
-  int n = 0;
-  for (int i = 0; i < c.nodeCount; ++i) n += c.GetNode(i)->Type() == nMOVE;
-  return n;
-}
-
 TEST(BitmapTracer, EmptyAndFullImagesGiveNothing) {
   IMAGE full = Picture({"....", "....", "...."});
   Traced t = Trace(full, 3);
@@ -88,7 +82,7 @@ TEST(BitmapTracer, RectangleInPolygonModeIsOneClosedPolygon) {
   EXPECT_EQ(t.records.back().x, t.records.front().x);
   EXPECT_EQ(t.records.back().y, t.records.front().y);
   for (const RECORD& r : t.records) EXPECT_NE(r.code, 14);
-  EXPECT_EQ(Contours(*t.contour), 1);
+  EXPECT_EQ(CountContours(*t.contour), 1);
   for (int i = 1; i < t.contour->nodeCount; ++i) EXPECT_EQ(t.contour->GetNode(i)->Type(), nLINE);
   // The polygon lies on the ink's boundary: columns 1 to 5, rows 1 to 3
   // (counted from the bottom).
@@ -103,7 +97,7 @@ TEST(BitmapTracer, RectangleInPolygonModeIsOneClosedPolygon) {
 TEST(BitmapTracer, InkTouchingTheBorderIsClosedAlongIt) {
   IMAGE im = Picture({"####....", "####....", "####....", "........"});
   Traced t = Trace(im, 1);
-  ASSERT_EQ(Contours(*t.contour), 1);
+  ASSERT_EQ(CountContours(*t.contour), 1);
   int16_t box[4];
   t.contour->GetBoundingBox(box, 0);
   EXPECT_EQ(box[0], 0);

@@ -92,17 +92,13 @@ TEST(Brushes, FlatBrushCutsRunsWhereThePathCrossesTheNib) {
   CONTOUR c(1);
   SIMPLE_ITERATOR sink(&c);
   ASSERT_EQ(b.Stroke(&sink), 1);
-  int moves = 0;
-  for (int i = 0; i < c.nodeCount; ++i) moves += c.GetNode(i)->Type() == nMOVE;
-  EXPECT_EQ(moves, 3);
+  EXPECT_EQ(CountContours(c), 3);
   // Smoothed, the same path still gives three closed runs.
   b.polygonal = 0;
   CONTOUR s(1);
   SIMPLE_ITERATOR smooth(&s);
   ASSERT_EQ(b.Stroke(&smooth), 1);
-  moves = 0;
-  for (int i = 0; i < s.nodeCount; ++i) moves += s.GetNode(i)->Type() == nMOVE;
-  EXPECT_EQ(moves, 3);
+  EXPECT_EQ(CountContours(s), 3);
 }
 
 TEST(Brushes, RoundBrushStrokeCoversItsPath) {

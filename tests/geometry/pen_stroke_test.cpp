@@ -22,12 +22,6 @@ STROKEOPTIONS RoundPen(int width) {
   return o;
 }
 
-int Contours(const CONTOUR& c) {
-  int n = 0;
-  for (int i = 0; i < c.nodeCount; ++i) n += c.GetNode(i)->Type() == nMOVE;
-  return n;
-}
-
 TEST(PenStroke, PenIsANineteenGonOfTheHalfWidth) {
   for (double angle : {0.0, 30.0, 77.0}) {
     PENPOLYGON pen;
@@ -56,7 +50,7 @@ TEST(PenStroke, StraightStrokeHasRoundOrFlatEnds) {
     STROKEOPTIONS o = RoundPen(40);
     o.cap = k.cap;
     std::unique_ptr<CONTOUR> c(ExpandStroke(&line, 0, &o, 1));
-    ASSERT_EQ(Contours(*c), 1) << k.cap;
+    ASSERT_EQ(CountContours(*c), 1) << k.cap;
     CairoView v;
     v.unitsPerPixel = 1;
     v.left = -50;
@@ -94,7 +88,7 @@ TEST(PenStroke, ClosedSquareGivesTwoContoursWithSharpCorners) {
   STROKEOPTIONS o = RoundPen(40);
   o.join = 2;  // bevelled: the outer corners are cut, the inner ones meet
   std::unique_ptr<CONTOUR> c(ExpandStroke(&sq, 0, &o, 1));
-  ASSERT_EQ(Contours(*c), 2);
+  ASSERT_EQ(CountContours(*c), 2);
   // The inner contour's corners lie at (20, 20) .. (380, 380).
   bool inner[4] = {};
   for (int i = 0; i < c->nodeCount; ++i) {
@@ -144,11 +138,11 @@ TEST(PenStroke, SelectionLimitsTheStrokedContours) {
   c.GetNode(5)->header |= nSELECTED;
   std::unique_ptr<CONTOUR> r(ExpandStroke(&c, 0, nullptr, 0));
   // The first square comes through unchanged, the second as two contours.
-  ASSERT_EQ(Contours(*r), 3);
+  ASSERT_EQ(CountContours(*r), 3);
   EXPECT_EQ(Dump(*r)[0], (std::vector<int>{nMOVE, 0, 0}));
   EXPECT_EQ(Dump(*r)[3], (std::vector<int>{nLINE, 0, 100}));
   std::unique_ptr<CONTOUR> all(ExpandStroke(&c, 0, nullptr, 1));
-  EXPECT_EQ(Contours(*all), 4);
+  EXPECT_EQ(CountContours(*all), 4);
 }
 
 // ExpandStroke with a round pen of width 40 against Cairo's round-joined,

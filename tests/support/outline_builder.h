@@ -45,6 +45,13 @@ inline void AddSquare(CONTOUR& c, int x, int y, int s) {
   Add(c, Pt(nLINE, x, y + s, L));
 }
 
+// The number of contours (move nodes).
+inline int CountContours(const CONTOUR& c) {
+  int n = 0;
+  for (int i = 0; i < c.nodeCount; ++i) n += c.GetNode(i)->Type() == nMOVE;
+  return n;
+}
+
 // Types and point 0 of every node in layer 0, for compact comparisons.
 inline std::vector<std::vector<int>> Dump(const CONTOUR& c, int layer = 0) {
   std::vector<std::vector<int>> out;
