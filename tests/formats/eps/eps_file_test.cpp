@@ -14,6 +14,8 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/outline_iterators.h"
+#include "platform/qd/png_file.h"
+#include "render/scan_converter.h"
 #include "support/outline_builder.h"
 #include "support/test_files.h"
 #include "support/type1_font.h"
@@ -241,6 +243,45 @@ TEST_F(EpsTest, ImportAddsTheContoursAsTheSelectionAndNotifies) {
   EXPECT_EQ(messages.size(), 2u);
 }
 
+// DejaVu Sans (2048 units per em) written as EPS and imported into empty
+// glyphs: every on-curve point comes back within one unit.
+TEST_F(EpsTest, DejaVuGlyphsComeBackWithinOneUnit) {
+  int code = 0;
+  std::unique_ptr<FONT> font(
+      TheFontList().ReadFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", &code, 0, 0));
+  if (!font) GTEST_SKIP() << "DejaVu Sans missing";
+  TempDir dir;
+  int compared = 0;
+  for (const char* name : {"a", "g", "R", "eight", "S", "ampersand", "at"}) {
+    const GLYPH* g = font->GetGlyphByName(name);
+    ASSERT_TRUE(g) << name;
+    const std::string path = dir.path() + "/" + name + ".eps";
+    ASSERT_EQ(WriteEPSFile(path.c_str(), font.get(), g, 0), 1);
+    CONTOUR work(1);
+    {
+      SIMPLE_ITERATOR sink(&work);
+      TO_CURVES_ITERATOR curves(&sink, g);
+      g->CONTOUR::Walk(&curves, 0, 0, 0);
+    }
+    GLYPH* target = new GLYPH(1);
+    const int index = font->GlyphCount();
+    *font->glyphs->GetAt(index) = target;
+    ResetEPSImportScale();
+    ASSERT_EQ(ImportEPSIntoGlyph(font.get(), index, nullptr, path.c_str()), 1) << name;
+    const auto want = Dump(work);
+    const auto got = Dump(*target);
+    size_t k = 0;
+    for (size_t j = 0; j < want.size(); ++j, ++k) {
+      if (k < got.size() && want[j][0] == nMOVE && got[k][0] == nLINE) ++k;  // closing line
+      ASSERT_LT(k, got.size()) << name;
+      ASSERT_EQ(got[k][0], want[j][0]) << name << " node " << j;
+      for (size_t v = 1; v < want[j].size(); ++v) EXPECT_NEAR(got[k][v], want[j][v], 1) << name << " node " << j;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 100);
+}
+
 // Every glyph of URW Nimbus Sans written as EPS: Ghostscript's bounding box
 // of the painted glyph lies inside the written one, and the file read back
 // into an empty glyph gives the written points again.
@@ -314,6 +355,120 @@ TEST_F(EpsTest, NimbusSansGlyphsAgreeWithGhostscriptAndReadBack) {
     ++page;
   }
   EXPECT_EQ(page, files.size());
+}
+
+// Ghostscript's raster of our EPS at one pixel per unit (no antialiasing)
+// against our scan converter's raster of the same outline: they differ only
+// on edges, in a handful of pixels per glyph (both sample pixel centres, but
+// gs flattens curves its own way).
+TEST_F(EpsTest, GhostscriptRasterMatchesTheScanConverter) {
+  std::unique_ptr<FONT> font = LoadType1Font("NimbusSans-Regular");
+  if (!font) GTEST_SKIP() << "URW fonts missing";
+  TempDir dir;
+  std::vector<int32_t> pool(1 << 18);
+  ScanConvReset();
+  ASSERT_EQ(ScanConvInit(pool.data(), int32_t(pool.size() * 4)), 1);
+  const int kSize = 1400, kShift = 300;  // the page, and where the origin lies on it
+  int glyphs = 0;
+  for (const char* name : {"a", "g", "R", "eight", "S", "at", "ampersand", "Oslash", "Q", "percent"}) {
+    const GLYPH* g = font->GetGlyphByName(name);
+    ASSERT_TRUE(g) << name;
+    const std::string eps = dir.path() + "/" + name + ".eps";
+    const std::string png = dir.path() + "/" + name + ".png";
+    ASSERT_EQ(WriteEPSFile(eps.c_str(), font.get(), g, 0), 1);
+    const std::string shift = std::to_string(kShift);
+    std::string out;
+    ASSERT_EQ(
+        RunStatus({"/usr/bin/gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r72",
+                   "-dGraphicsAlphaBits=1", "-g" + std::to_string(kSize) + "x" + std::to_string(kSize),
+                   "-sOutputFile=" + png, "-c",
+                   // Pixel centres decide, as in our converter (no fill adjustment).
+                   "<</Install {" + shift + " " + shift + " translate 0 0 .setfilladjust2}>> setpagedevice", "-f", eps},
+                  &out),
+        0)
+        << out;
+    vx::ARGBImage image;
+    ASSERT_TRUE(vx::ReadPNGImage(png, image));
+    ASSERT_EQ(image.width, kSize);
+
+    // The same outline for the scan converter: curves flattened finely,
+    // pixel centres (whole coordinates there) on gs's pixel centres.
+    CONTOUR work(1);
+    {
+      SIMPLE_ITERATOR sink(&work);
+      TO_CURVES_ITERATOR curves(&sink, g);
+      g->CONTOUR::Walk(&curves, 0, 0, 0);
+    }
+    std::vector<int32_t> xs, ys;
+    std::vector<uint8_t> flags;
+    std::vector<int16_t> ends;
+    auto add = [&](double x, double y) {
+      xs.push_back(int32_t(std::lround((x + kShift - 0.5) * 64)));
+      ys.push_back(int32_t(std::lround((y + kShift - 0.5) * 64)));
+      flags.push_back(1);
+    };
+    LONGPOINT prev;
+    for (int i = 0; i < work.nodeCount; ++i) {
+      const NODE* n = work.GetNode(i);
+      const LONGPOINT p(n->X(0, 0, 1), n->Y(0, 0, 1));
+      if (n->Type() == nMOVE) {
+        if (!xs.empty()) ends.push_back(int16_t(xs.size() - 1));
+        add(p.x, p.y);
+      } else if (n->Type() == nCURVE) {
+        const CURVE c(prev, {n->X(1, 0, 1), n->Y(1, 0, 1)}, {n->X(2, 0, 1), n->Y(2, 0, 1)}, p);
+        for (int k = 1; k <= 32; ++k) {
+          const DOUBLEPOINT q = c.PointAtDouble(k / 32.0);
+          add(q.x, q.y);
+        }
+      } else {
+        add(p.x, p.y);
+      }
+      prev = p;
+    }
+    ends.push_back(int16_t(xs.size() - 1));
+    SCANOUTLINE outline;
+    outline.contourCount = int32_t(ends.size());
+    outline.contourEnds = ends.data();
+    outline.pointCount = int32_t(xs.size());
+    outline.x = xs.data();
+    outline.y = ys.data();
+    outline.flags = flags.data();
+    SCANBITMAP bitmap;
+    bitmap.width = kSize;
+    bitmap.rows = kSize;
+    bitmap.bytesPerRow = (kSize + 15) / 16 * 2;
+    std::vector<uint8_t> bits(size_t(bitmap.bytesPerRow) * kSize);
+    bitmap.buffer = bits.data();
+    bitmap.size = int32_t(bits.size());
+    ASSERT_EQ(ScanConvRender(&outline, &bitmap, 0), 1) << name;
+
+    auto ours = [&](int c, int r) {  // r counted from the top, as in the PNG
+      const int row = kSize - 1 - r;
+      return (bits[size_t(row) * size_t(bitmap.bytesPerRow) + size_t(c / 8)] >> (7 - c % 8)) & 1;
+    };
+    auto theirs = [&](int c, int r) { return image.pixels[(size_t(r) * kSize + size_t(c)) * 4 + 1] < 128 ? 1 : 0; };
+    int differing = 0, inner = 0, ink = 0;
+    for (int r = 0; r < kSize; ++r)
+      for (int c = 0; c < kSize; ++c) {
+        const int t = theirs(c, r);
+        ink += t;
+        if (t == ours(c, r)) continue;
+        ++differing;
+        bool edge = false;
+        for (int dr = -1; dr <= 1 && !edge; ++dr)
+          for (int dc = -1; dc <= 1 && !edge; ++dc) {
+            const int R = r + dr, C = c + dc;
+            edge = R >= 0 && C >= 0 && R < kSize && C < kSize && theirs(C, R) != t;
+          }
+        inner += !edge;
+      }
+    EXPECT_GT(ink, 1000) << name;
+    EXPECT_EQ(inner, 0) << name;
+    EXPECT_LE(differing, ink / 200) << name << " of " << ink;
+    ++glyphs;
+  }
+  ScanConvReset();
+  EXPECT_EQ(glyphs, 10);
 }
 
 }  // namespace
