@@ -9,6 +9,7 @@
 #include "platform/kit/l_marquee_task.h"
 #include "platform/kit/l_outline_table.h"
 #include "platform/kit/l_scroller_view.h"
+#include "platform/kit/l_table_keys.h"
 #include "platform/kit/l_table_view.h"
 #include "platform/kit/l_text_edit.h"
 #include "platform/kit/l_window.h"
@@ -237,6 +238,140 @@ TEST_F(TablesTest, OutlineRowsFollowExpandingAndCollapsing) {
   EXPECT_EQ(b->doubleClicks, 1);
   outline->RemoveItem(a->GetSubItems().front());
   EXPECT_EQ(names(), (std::vector<std::string>{"a", "a.2", "a.3", "b"}));
+}
+
+// A table that takes keys, as the program's lists do; keys the attachments
+// leave reach its own handling.
+struct KeyTable : LTableView, LCommander {
+  int passedOn = 0;
+  KeyTable(const SPaneInfo& info, LCommander* super) : LTableView(info, SViewInfo{}), LCommander(super) {}
+  bool HandleKeyPress(const EventRecord&) override { return ++passedOn, true; }
+};
+
+enum : uint16_t { kKeyHome = 0x73, kKeyEnd = 0x77, kKeyPageUp = 0x74, kKeyPageDown = 0x79 };
+enum : uint16_t { kKeyLeft = 0x7B, kKeyRight = 0x7C, kKeyDown = 0x7D, kKeyUp = 0x7E };
+
+TEST_F(TablesTest, ArrowKeysMoveTheSelectionAndPageKeysScroll) {
+  SPaneInfo info;
+  info.superView = window_;
+  info.width = 200;
+  info.height = 180;
+  auto* table = new KeyTable(info, window_);
+  table->InsertCols(2, 0);
+  table->InsertRows(30, 0);
+  table->SetTableSelector(new LTableMultiSelector(table));
+  table->AddAttachment(new LKeyScrollAttachment(table));
+  table->AddAttachment(new LTableKeySelector(table));
+  SelectionLog log;
+  table->AddListener(&log);
+  window_->Show();
+  LCommander::SwitchTarget(table);
+  h_.Run();
+  auto selected = [&] {
+    std::vector<std::pair<TableIndexT, TableIndexT>> cells;
+    STableCell cell;
+    while (table->GetNextSelectedCell(cell)) cells.push_back({cell.row, cell.col});
+    return cells;
+  };
+  using Cells = std::vector<std::pair<TableIndexT, TableIndexT>>;
+  struct Step {
+    uint16_t key;
+    uint32_t modifiers;
+    Cells after;
+  };
+  const Step steps[] = {
+      {kKeyDown, 0, {{1, 1}}},                               // from nothing: the first cell
+      {kKeyUp, 0, {{1, 1}}},                                 // stops at the top
+      {kKeyDown, 0, {{2, 1}}},                               //
+      {kKeyRight, 0, {{2, 2}}},                              //
+      {kKeyRight, 0, {{2, 2}}},                              // stops at the last column
+      {kKeyDown, vx::display::kShiftKey, {{2, 2}, {3, 2}}},  // Shift extends
+      {kKeyDown, vx::display::kShiftKey, {{2, 2}, {3, 2}, {4, 2}}},
+      {kKeyLeft, 0, {{4, 1}}},  // a plain arrow leaves one cell, moved from the last reached
+  };
+  for (const Step& step : steps) {
+    h_.Key(step.key, step.modifiers);
+    h_.Run();
+    EXPECT_EQ(selected(), step.after) << "key " << step.key;
+  }
+  EXPECT_EQ(table->passedOn, 0);
+  const int changes = log.changes;
+  h_.Key(kKeyUp);
+  h_.Key(kKeyUp);
+  h_.Key(kKeyUp);
+  h_.Key(kKeyUp);  // at the top already: nothing changes
+  h_.Run();
+  EXPECT_EQ(selected(), (Cells{{1, 1}}));
+  EXPECT_EQ(log.changes, changes + 3 * 2);  // each move: the old cell goes, the new one comes
+
+  // Moving past the frame scrolls the cell into sight.
+  for (int i = 0; i < 20; ++i) h_.Key(kKeyDown);
+  h_.Run();
+  SPoint32 pos;
+  table->GetScrollPosition(pos);
+  EXPECT_EQ(selected(), (Cells{{21, 1}}));
+  EXPECT_EQ(pos.v, 21 * 18 - 180);
+
+  // Page keys scroll by a frame less one scroll unit (a pixel here), Home
+  // and End to the ends, without touching the selection.
+  struct Scroll {
+    uint16_t key;
+    int32_t v;
+  };
+  const int32_t bottom = 30 * 18 - 180;
+  for (const Scroll& s : {Scroll{kKeyHome, 0}, Scroll{kKeyPageDown, 179}, Scroll{kKeyPageDown, 2 * 179},
+                          Scroll{kKeyPageDown, bottom}, Scroll{kKeyPageUp, bottom - 179}, Scroll{kKeyEnd, bottom}}) {
+    h_.Key(s.key);
+    h_.Run();
+    table->GetScrollPosition(pos);
+    EXPECT_EQ(pos.v, s.v) << "key " << s.key;
+  }
+  EXPECT_EQ(selected(), (Cells{{21, 1}}));
+  h_.Key(0x24);  // Return: not a key of the attachments
+  h_.Run();
+  EXPECT_EQ(table->passedOn, 1);
+}
+
+struct KeyOutline : LOutlineTable, LCommander {
+  KeyOutline(const SPaneInfo& info, LCommander* super) : LOutlineTable(info, SViewInfo{}), LCommander(super) {}
+};
+
+TEST_F(TablesTest, LeftAndRightCollapseAndExpandTheSelectedItem) {
+  SPaneInfo info;
+  info.superView = window_;
+  info.width = 300;
+  info.height = 200;
+  auto* outline = new KeyOutline(info, window_);
+  auto* a = new Folder("a", 2);
+  outline->InsertItem(new Folder("b", 0), nullptr, nullptr);
+  outline->InsertItem(a, nullptr, nullptr);
+  outline->AddAttachment(new LOutlineKeySelector(outline, msg_BroadcasterDied));
+  window_->Show();
+  LCommander::SwitchTarget(outline);
+  h_.Run();
+  auto current = [&] {
+    LOutlineItem* item = outline->FindItemForRow(outline->GetFirstSelectedCell().row);
+    return item ? static_cast<Folder*>(item)->name : std::string("-");
+  };
+  struct Step {
+    uint16_t key;
+    const char* selected;
+    bool aOpen;
+  };
+  const Step steps[] = {
+      {kKeyDown, "a", false},    {kKeyRight, "a", true},
+      {kKeyDown, "a.1", true},   {kKeyRight, "a.1", true},  // a.1 opens
+      {kKeyDown, "a.1.1", true}, {kKeyLeft, "a.1", true},   // a closed item goes up to its holder
+      {kKeyLeft, "a.1", true},                              // a.1 closes
+      {kKeyLeft, "a", true},     {kKeyLeft, "a", false},
+      {kKeyDown, "b", false},    {kKeyRight, "b", false},  // nothing under b
+  };
+  for (const Step& step : steps) {
+    h_.Key(step.key);
+    h_.Run();
+    EXPECT_EQ(current(), step.selected) << "key " << step.key;
+    EXPECT_EQ(a->IsExpanded(), step.aOpen) << "key " << step.key;
+  }
 }
 
 // Selects the rows of a table that the band touches.
