@@ -492,4 +492,82 @@ TEST(NewClassLayoutTest, LayoutsBuildTextViewsTablesAndScrollers) {
   h.Close();
 }
 
+// A scroller scrolls the view it holds, or a view made to hold its panes.
+TEST(NewClassLayoutTest, ScrollersInLayoutsHoldAViewOrPanes) {
+  WindowHarness h;
+  ASSERT_TRUE(h.Open(640, 480));
+  auto* app = new LCommander(nullptr);
+  RegisterKitClasses();
+  RegisterTableClasses();
+  RegisterScrollerClasses();
+  const char* text =
+      "window title=T\n"
+      "  column\n"
+      "    scroller id=4 width=200 height=100 hbar=0\n"
+      "      pane class=tabv id=5 colwidth=50 rowheight=20\n"
+      "    scroller id=6 height=80 hbar=0 viewid=7 spacing=4\n"
+      "      pane class=pane id=10 height=40\n"
+      "      pane class=pane id=11 height=40\n"
+      "      row\n"
+      "        pane class=pane id=12 height=40\n"
+      "        pane class=pane id=13 height=40\n"
+      "      pane class=pane id=14 height=40\n"
+      "    scroller id=8 hbar=0 vbar=0\n"
+      "      pane class=pane id=9\n";
+  LayoutNode root;
+  std::string error;
+  ASSERT_TRUE(ParseLayout(text, root, &error)) << error;
+  auto* window = dynamic_cast<LWindow*>(BuildLayout(root, app, nullptr, &error));
+  ASSERT_NE(window, nullptr) << error;
+
+  // A view pane is the scrolled view, filling the room beside the bar.
+  auto* tableScroller = dynamic_cast<LScrollerView*>(window->FindPaneByID(4));
+  ASSERT_NE(tableScroller, nullptr);
+  auto* table = dynamic_cast<LTableView*>(window->FindPaneByID(5));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(tableScroller->GetScrollingView(), table);
+  SDimension16 frame;
+  table->GetFrameSize(frame);
+  EXPECT_EQ(frame.width, 200 - LScrollerView::kBarWidth + 1);
+  EXPECT_EQ(frame.height, 100);
+  table->InsertCols(1, 0);
+  table->InsertRows(12, 0);
+  EXPECT_EQ(tableScroller->GetVerticalBar()->GetMaxValue(), 12 * 20 - 100);
+
+  // Panes go into a view whose image holds them as a column; the scroller
+  // fills the column's width and its bar scrolls them.
+  auto* scroller = dynamic_cast<LScrollerView*>(window->FindPaneByID(6));
+  ASSERT_NE(scroller, nullptr);
+  auto* view = dynamic_cast<LView*>(window->FindPaneByID(7));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(scroller->GetScrollingView(), view);
+  EXPECT_EQ(window->FindPaneByID(13)->GetSuperView(), view);
+  SDimension32 image;
+  view->GetImageSize(image);
+  view->GetFrameSize(frame);
+  EXPECT_EQ(frame.width, 200 - LScrollerView::kBarWidth + 1);
+  EXPECT_EQ(frame.height, 80);
+  EXPECT_EQ(image.width, frame.width);
+  EXPECT_EQ(image.height, 4 * 40 + 3 * 4);
+  EXPECT_EQ(window->FindPaneByID(14)->GetFrameLocationInSuper().v, 3 * 44);
+  EXPECT_EQ(window->FindPaneByID(13)->GetFrameLocationInSuper().h, 80 + 8);
+  SPoint32 before, after;
+  window->FindPaneByID(14)->GetFrameLocation(before);
+  scroller->GetVerticalBar()->SetValue(50);
+  window->FindPaneByID(14)->GetFrameLocation(after);
+  EXPECT_EQ(after.v, before.v - 50);
+
+  // A lone pane that is no view is put in one too.
+  auto* plain = dynamic_cast<LScrollerView*>(window->FindPaneByID(8));
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(plain->GetScrollingView(), nullptr);
+  EXPECT_EQ(window->FindPaneByID(9)->GetSuperView(), plain->GetScrollingView());
+  EXPECT_EQ(plain->GetVerticalBar(), nullptr);
+
+  delete window;
+  delete app;
+  URegistrar::Reset();
+  h.Close();
+}
+
 }  // namespace
