@@ -307,12 +307,16 @@ class LProgressBar : public LControlPane {
   void DrawSelf() override;
 };
 
-// A colour swatch: a click broadcasts the value message with the colour.
+// A colour swatch: a click opens the colour dialog (prompted with the
+// swatch's title) and a colour chosen there becomes the swatch's, broadcast
+// with the value message. A swatch that does not pick broadcasts its
+// colour at each click.
 class LColorSwatch : public LControlPane {
  public:
   using LControlPane::LControlPane;
   void SetSwatchColor(const RGBColor& color);
   RGBColor GetSwatchColor() const { return color_; }
+  void SetPicksColor(bool picks) { picks_ = picks; }
 
  protected:
   void HotSpotResult(int16_t hotSpot) override;
@@ -320,6 +324,7 @@ class LColorSwatch : public LControlPane {
 
  private:
   RGBColor color_{0, 0, 0};
+  bool picks_ = true;
 };
 
 // Registers the controls' class IDs: 'push', 'cbox', 'rdbt', 'bbut', 'popb',

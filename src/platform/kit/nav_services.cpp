@@ -10,6 +10,7 @@
 #include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/controls.h"
+#include "platform/kit/dialog_keys.h"
 #include "platform/kit/l_stream.h"
 #include "platform/kit/l_window.h"
 #include "platform/kit/layout.h"
@@ -177,32 +178,6 @@ class NavFileList : public LControlPane, public LCommander {
 
 LPane* MakeFileList(LStream* stream) { return new NavFileList(stream); }
 
-// Return and Enter press the action button, Escape the Cancel button.
-class DialogKeys : public LAttachment {
- public:
-  DialogKeys(LControl* action, LControl* cancel) : LAttachment(msg_KeyPress, true), action_(action), cancel_(cancel) {}
-
- protected:
-  void ExecuteSelf(MessageT, void* ioParam) override {
-    auto* event = static_cast<EventRecord*>(ioParam);
-    if (event->what == keyUp) return;
-    const char c = char(event->message & charCodeMask);
-    const UInt8 key = UInt8((event->message & keyCodeMask) >> 8);
-    LControl* button = c == 0x0D || c == 0x03 ? action_ : key == 0x35 ? cancel_ : nullptr;
-    if (!button) return;
-    SetExecuteHost(false);
-    if (button->IsEnabled()) button->SimulateHotSpotClick(1);
-  }
-  bool Execute(MessageT message, void* ioParam) override {
-    SetExecuteHost(true);
-    return LAttachment::Execute(message, ioParam);
-  }
-
- private:
-  LControl* action_;
-  LControl* cancel_;
-};
-
 // A small modal question with two buttons; true for the action button.
 struct Question : LListener {
   LWindow* window = nullptr;
@@ -226,7 +201,7 @@ bool AskToReplace(const std::string& name) {
   for (PaneIDT id : {kActionButton, kCancelButton})
     if (auto* b = dynamic_cast<LControl*>(q.window->FindPaneByID(id))) b->AddListener(&q);
   auto* cancel = dynamic_cast<LControl*>(q.window->FindPaneByID(kCancelButton));
-  q.window->AddAttachment(new DialogKeys(cancel, cancel));  // Return does not replace by accident
+  q.window->AddAttachment(new LDialogKeys(cancel, cancel));  // Return does not replace by accident
   q.window->Show();
   q.window->Select();
   const OSStatus status = RunAppModalLoopForWindow(q.window->GetMacWindow());
@@ -571,7 +546,7 @@ struct OpaqueNavDialogRef : LListener {
     for (LBroadcaster* b : std::initializer_list<LBroadcaster*>{list, action, cancel}) b->AddListener(this);
     if (where) where->AddListener(this);
     if (nameField) nameField->AddListener(this);
-    window->AddAttachment(new DialogKeys(action, cancel));
+    window->AddAttachment(new LDialogKeys(action, cancel));
 
     const char* titleKey = kind == kPutFile        ? "AFX_NAV_SAVE_TITLE"
                            : kind == kChooseFolder ? "AFX_NAV_CHOOSE_FOLDER_TITLE"
