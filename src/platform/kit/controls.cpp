@@ -327,6 +327,12 @@ void LEditText::TextChangedByUser() {
   UserChangedText();
 }
 
+bool LEditText::HandleInlineInput(const std::string& utf8, UInt32 caret) {
+  if (!IsEnabled() || TXNSetInlineInput(textObject_, utf8, caret) != noErr) return false;
+  Refresh();
+  return true;
+}
+
 bool LEditText::HandleTextInput(const std::string& utf8) {
   if (!IsEnabled()) return false;
   return TextInput(this, this, utf8, true);

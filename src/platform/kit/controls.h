@@ -179,6 +179,7 @@ class LEditText : public LControlPane, public LCommander, public LTextOwner {
 
   bool HandleKeyPress(const EventRecord& event) override;
   bool HandleTextInput(const std::string& utf8) override;
+  bool HandleInlineInput(const std::string& utf8, UInt32 caret) override;
   bool ObeyCommand(CommandT command, void* ioParam) override;
   void FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) override;
   std::string FitText(const std::string& utf8) override;
