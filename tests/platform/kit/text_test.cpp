@@ -41,6 +41,17 @@ class TextPanesTest : public ::testing::Test {
     Point p = PaneGlobalPoint(pane, dx, dy);
     h_.Click(p.h, p.v);
   }
+  // An empty one-line field, pane 7, in the window.
+  LEditText* MakeField() {
+    SPaneInfo info;
+    info.superView = window_;
+    info.paneID = 7;
+    info.width = 150;
+    info.height = 22;
+    info.left = 20;
+    info.top = 100;
+    return new LEditText(info, window_, "", 7);
+  }
   static std::string UndoText(LCommander* c, bool* enabled) {
     bool mark = false;
     UInt16 markChar = 0;
@@ -135,14 +146,7 @@ class FirstLinePaste : public LTEPasteAction {
 // An input method's composing reaches the target field through the event
 // dispatcher and shows underlined; the committed text is what stays.
 TEST_F(TextPanesTest, ComposedTextReachesTheFieldAndIsUnderlined) {
-  SPaneInfo info;
-  info.superView = window_;
-  info.paneID = 7;
-  info.width = 150;
-  info.height = 22;
-  info.left = 20;
-  info.top = 100;
-  auto* field = new LEditText(info, window_, "", 7);
+  LEditText* field = MakeField();
   window_->Show();
   LCommander::SwitchTarget(field);
   h_.Type("n");
@@ -192,14 +196,7 @@ TEST_F(TextPanesTest, ComposedTextReachesTheFieldAndIsUnderlined) {
 }
 
 TEST_F(TextPanesTest, EditTextKeepsItsLimitAndItsActionsUndo) {
-  SPaneInfo info;
-  info.superView = window_;
-  info.paneID = 7;
-  info.width = 150;
-  info.height = 22;
-  info.left = 20;
-  info.top = 100;
-  auto* field = new LEditText(info, window_, "", 7);
+  LEditText* field = MakeField();
   field->SetMaxChars(5);
   window_->Show();
   h_.Run();
