@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/display/backend.h"
+
 namespace {
 
 struct Flavor {
@@ -258,9 +260,25 @@ void Track(DragTrackingMessage message, WindowRef window, DragRef drag) {
 
 }  // namespace
 
-OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle) {
+namespace {
+
+// Shows the drag region (global coordinates, where the drag began) moved
+// with the mouse, over every window; an empty region takes it away.
+void ShowDragOutline(const MacRegion& region, Point origin, Point mouse) {
+  vx::display::Backend* backend = GetWindowManagerBackend();
+  if (!backend) return;
+  MacRegion moved = region;
+  moved.Offset(mouse.h - origin.h, mouse.v - origin.v);
+  backend->GetScreen().SetOverlay(moved);
+  UpdateAndPresent();
+}
+
+}  // namespace
+
+OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle dragRegion) {
   if (!Valid(drag)) return badDragRefErr;
   if (!event) return paramErr;
+  const MacRegion outline = dragRegion ? *dragRegion : MacRegion();
   drag->origin = drag->mouse = event->where;
   drag->downModifiers = drag->modifiers = SInt16(event->modifiers);
   FindWindow(event->where, &drag->sender);
@@ -282,6 +300,7 @@ OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle) {
       if (current) Track(kDragTrackingEnterWindow, current, drag);
     }
     if (current) Track(kDragTrackingInWindow, current, drag);
+    if (!outline.IsEmpty()) ShowDragOutline(outline, drag->origin, where);
   };
   moveTo(event->where);
   while (StillDown()) {
@@ -293,6 +312,7 @@ OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle) {
   GetGlobalMouse(&up);
   moveTo(up);
   drag->upModifiers = SInt16(GetCurrentKeyModifiers());
+  if (!outline.IsEmpty()) ShowDragOutline(MacRegion(), drag->origin, up);
   OSErr result = userCanceledErr;
   if (current) {
     for (auto h : std::vector<Handler<DragReceiveHandlerUPP>>(Receivers()))

@@ -305,7 +305,7 @@ OSStatus GetEventParameter(EventRef event, EventParamName name, EventParamType d
         (p.type == typeUInt32 || p.type == typeSInt32) && (desiredType == typeUInt32 || desiredType == typeSInt32);
     if (p.type == typeUnicodeText && desiredType == typeUTF8Text) {
       std::u16string u(p.data.size() / 2, u'\0');
-      std::memcpy(u.data(), p.data.data(), u.size() * 2);
+      if (!u.empty()) std::memcpy(u.data(), p.data.data(), u.size() * 2);
       std::string s = vx::carbon::Utf16ToUtf8(u);
       converted.assign(s.begin(), s.end());
     } else if (p.type == typeUTF8Text && desiredType == typeUnicodeText) {
@@ -313,7 +313,7 @@ OSStatus GetEventParameter(EventRef event, EventParamName name, EventParamType d
       if (!vx::carbon::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(p.data.data()), p.data.size()), u))
         return errAECoercionFail;
       converted.resize(u.size() * 2);
-      std::memcpy(converted.data(), u.data(), converted.size());
+      if (!u.empty()) std::memcpy(converted.data(), u.data(), converted.size());
     } else if (!intTypes) {
       return errAECoercionFail;
     } else {
@@ -324,7 +324,7 @@ OSStatus GetEventParameter(EventRef event, EventParamName name, EventParamType d
   }
   if (actualType) *actualType = type;
   if (actualSize) *actualSize = UInt32(bytes->size());
-  if (data) std::memcpy(data, bytes->data(), std::min<size_t>(bufferSize, bytes->size()));
+  if (data && !bytes->empty()) std::memcpy(data, bytes->data(), std::min<size_t>(bufferSize, bytes->size()));
   return noErr;
 }
 
@@ -624,6 +624,25 @@ void PostText(const std::string& utf8) {
   Post(e);
 }
 
+// Text an input method is composing, shown in place until it is typed
+// (committed) or taken back (empty).
+void PostComposedText(const std::string& utf8, int32_t cursor) {
+  std::u16string u;
+  if (!vx::carbon::Utf8ToUtf16(utf8, u)) return;
+  // The caret comes in code points; the text object counts UTF-16 units.
+  TextRange caret;
+  caret.fHiliteStyle = kCaretPosition;
+  for (size_t i = 0; i < u.size() && cursor > 0; ++i)
+    if (!(u[i] >= 0xDC00 && u[i] < 0xE000)) --cursor, caret.fStart = SInt32(i + 1);
+  while (size_t(caret.fStart) < u.size() && u[size_t(caret.fStart)] >= 0xDC00 && u[size_t(caret.fStart)] < 0xE000)
+    ++caret.fStart;
+  caret.fEnd = caret.fStart;
+  EventRef e = NewInputEvent(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+  SetParam(e, kEventParamTextInputSendText, typeUnicodeText, u.data(), u.size() * 2);
+  SetParam(e, kEventParamTextInputSendHiliteRng, typeTextRange, &caret, sizeof caret);
+  Post(e);
+}
+
 void AcceptInput(const vx::display::InputEvent& in) {
   using vx::display::InputEvent;
   State& s = S();
@@ -690,6 +709,9 @@ void AcceptInput(const vx::display::InputEvent& in) {
     }
     case InputEvent::kText:
       PostText(in.text);
+      break;
+    case InputEvent::kTextEditing:
+      PostComposedText(in.text, in.editCursor);
       break;
     case InputEvent::kFileDrop: {
       // A dropped path is data: kept as it came, if it is valid UTF-8.

@@ -95,7 +95,7 @@ enum : EventKind {
   kEventRawKeyUp = 3,
   kEventRawKeyModifiersChanged = 4,
 };
-enum : EventKind { kEventTextInputUnicodeForKeyEvent = 2 };
+enum : EventKind { kEventTextInputUpdateActiveInputArea = 1, kEventTextInputUnicodeForKeyEvent = 2 };
 enum : EventKind {
   kEventAppActivated = 1,
   kEventAppDeactivated = 2,
@@ -118,6 +118,9 @@ inline constexpr EventParamName kEventParamKeyCode = FourCC("kcod");
 inline constexpr EventParamName kEventParamKeyMacCharCodes = FourCC("kchr");
 inline constexpr EventParamName kEventParamTextInputSendText = FourCC("tstx");
 inline constexpr EventParamName kEventParamTextInputSendKeyboardEvent = FourCC("tske");
+// The caret in the text an input method is composing (typeTextRange, one
+// kCaretPosition range; offsets in UTF-16 units).
+inline constexpr EventParamName kEventParamTextInputSendHiliteRng = FourCC("tshi");
 inline constexpr EventParamName kEventParamAEEventClass = FourCC("eccl");
 inline constexpr EventParamName kEventParamAEEventID = FourCC("evid");
 inline constexpr EventParamName kEventParamFilePath = FourCC("fpth");  // ours: a dropped file, UTF-8
@@ -143,6 +146,13 @@ inline constexpr EventParamType typeWindowRef = FourCC("wind");
 inline constexpr EventParamType typeControlRef = FourCC("ctrl");
 inline constexpr EventParamType typeMenuRef = FourCC("menu");
 inline constexpr EventParamType typeHICommand = FourCC("hcmd");
+inline constexpr EventParamType typeTextRange = FourCC("txrn");
+struct TextRange {
+  SInt32 fStart = 0;
+  SInt32 fEnd = 0;
+  SInt16 fHiliteStyle = 0;
+};
+enum : SInt16 { kCaretPosition = 1 };
 inline constexpr EventParamType typeVoidPtr = FourCC("void");
 
 // A command of a menu item or control, as the command events carry it.

@@ -130,6 +130,9 @@ struct OpaqueTXNObject {
   int32_t goalX = -1;  // where Up and Down aim
   UInt32 lastClickTick = 0;
   uint32_t lastClickOffset = UINT32_MAX;
+  // Text an input method is still composing: [inlineStart, + inlineLength).
+  bool inlineActive = false;
+  uint32_t inlineStart = 0, inlineLength = 0;
 };
 
 namespace {
@@ -391,6 +394,17 @@ void Replace(TXNObject o, uint32_t start, uint32_t end, const std::u16string& wi
   ShowOffset(o, o->selEnd);
 }
 
+// Takes away text an input method was still composing (none of it was
+// ever part of the text's history); the caret goes where it began.
+void DropInline(TXNObject o) {
+  if (!o->inlineActive) return;
+  o->inlineActive = false;
+  Splice(o, o->inlineStart, std::min<uint32_t>(o->inlineLength, uint32_t(o->text.size()) - o->inlineStart), u"", {});
+  o->selStart = o->selEnd = o->anchor = o->inlineStart;
+  o->inlineLength = 0;
+  Changed(o);
+}
+
 TxStyle StyleBeforeCaret(TXNObject o) {
   if (o->selStart > 0) return o->styles[o->selStart - 1];
   if (!o->text.empty()) return o->styles[0];
@@ -430,6 +444,14 @@ std::u16string Decode(TXNDataType type, const void* data, ByteCount size) {
 OSStatus HandleTextInput(EventHandlerCallRef, EventRef event, void* data) {
   auto* o = static_cast<TXNObject>(data);
   std::string text;
+  if (GetEventKind(event) == kEventTextInputUpdateActiveInputArea) {
+    if (!Valid(o)) return eventNotHandledErr;
+    GetEventTextParameter(event, kEventParamTextInputSendText, text);  // none: composing ended
+    TextRange caret;
+    caret.fStart = kTXNEndOffset;
+    GetEventParameter(event, kEventParamTextInputSendHiliteRng, typeTextRange, nullptr, sizeof caret, nullptr, &caret);
+    return TXNSetInlineInput(o, text, UInt32(caret.fStart)) == noErr ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
+  }
   if (!Valid(o) || !GetEventTextParameter(event, kEventParamTextInputSendText, text)) return eventNotHandledErr;
   return TXNTypeText(o, text) == noErr ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
 }
@@ -443,8 +465,9 @@ OSStatus TXNCreateObject(const HIRect* frame, TXNFrameOptions options, TXNObject
   o->options = options;
   o->readOnly = (options & kTXNReadOnlyMask) != 0;
   o->target = NewEventTarget(GetApplicationEventTarget());
-  static const EventTypeSpec kTextEvents[] = {{kEventClassTextInput, kEventTextInputUnicodeForKeyEvent}};
-  InstallEventHandler(o->target, HandleTextInput, 1, kTextEvents, o, &o->handler);
+  static const EventTypeSpec kTextEvents[] = {{kEventClassTextInput, kEventTextInputUnicodeForKeyEvent},
+                                              {kEventClassTextInput, kEventTextInputUpdateActiveInputArea}};
+  InstallEventHandler(o->target, HandleTextInput, 2, kTextEvents, o, &o->handler);
   Objects().insert(o);
   *outObject = o;
   return noErr;
@@ -478,6 +501,7 @@ ByteCount TXNDataSize(TXNObject object) { return Valid(object) ? ByteCount(objec
 OSStatus TXNSetData(TXNObject object, TXNDataType type, const void* data, ByteCount size, TXNOffset start,
                     TXNOffset end) {
   if (!Valid(object)) return paramErr;
+  DropInline(object);
   if (type != kTXNUnicodeTextData && type != kTXNTextData && type != kTXNUTF8TextData) return kTXNDataTypeNotAllowedErr;
   if (start == kTXNUseCurrentSelection) {
     start = object->selStart;
@@ -520,6 +544,7 @@ OSStatus TXNSetUTF8Text(TXNObject object, const std::string& utf8, TXNOffset sta
 
 OSStatus TXNClear(TXNObject object) {
   if (!Valid(object)) return paramErr;
+  DropInline(object);
   if (object->readOnly) return permErr;
   Replace(object, object->selStart, object->selEnd, u"", kTXNClearAction);
   object->typingOpen = false;
@@ -538,6 +563,7 @@ OSStatus TXNCopy(TXNObject object) {
 
 OSStatus TXNCut(TXNObject object) {
   if (!Valid(object)) return paramErr;
+  DropInline(object);
   if (object->readOnly) return permErr;
   if (object->selStart == object->selEnd) return noErr;
   if (OSStatus err = TXNCopy(object); err != noErr) return err;
@@ -555,6 +581,7 @@ Boolean TXNIsScrapPastable() {
 
 OSStatus TXNPaste(TXNObject object) {
   if (!Valid(object)) return paramErr;
+  DropInline(object);
   if (object->readOnly) return permErr;
   ScrapRef scrap;
   int32_t size = 0;
@@ -583,7 +610,9 @@ Boolean TXNCanRedo(TXNObject object, TXNActionKey* action) {
 }
 
 void TXNUndo(TXNObject object) {
-  if (!Valid(object) || object->undo.empty()) return;
+  if (!Valid(object)) return;
+  DropInline(object);
+  if (object->undo.empty()) return;
   Edit e = std::move(object->undo.back());
   object->undo.pop_back();
   Splice(object, e.at, uint32_t(e.inserted.size()), e.removed, e.removedStyles);
@@ -597,7 +626,9 @@ void TXNUndo(TXNObject object) {
 }
 
 void TXNRedo(TXNObject object) {
-  if (!Valid(object) || object->redo.empty()) return;
+  if (!Valid(object)) return;
+  DropInline(object);
+  if (object->redo.empty()) return;
   Edit e = std::move(object->redo.back());
   object->redo.pop_back();
   Splice(object, e.at, uint32_t(e.removed.size()), e.inserted, e.insertedStyles);
@@ -625,6 +656,7 @@ void TXNGetSelection(TXNObject object, TXNOffset* start, TXNOffset* end) {
 
 OSStatus TXNSetSelection(TXNObject object, TXNOffset start, TXNOffset end) {
   if (!Valid(object)) return paramErr;
+  if (Clip(object, start) != object->selStart || Clip(object, end) != object->selEnd) DropInline(object);
   SetSel(object, start, end);
   object->anchor = object->selStart;
   return noErr;
@@ -948,6 +980,14 @@ void TXNDrawObject(TXNObject object, const HIRect* clip, TXNDrawItems items) {
         if (!IsLow(object->text[i]) || i == k) x += CharWidth(object->styles[i], CodePointAt(object->text, i));
       k = runEnd;
     }
+    // Text still being composed is underlined.
+    const uint32_t inlineEnd = object->inlineStart + object->inlineLength;
+    if (object->inlineActive && object->inlineStart < line.end && inlineEnd > line.start) {
+      int32_t x0 = XInLine(object, line, std::max(object->inlineStart, line.start));
+      int32_t x1 = XInLine(object, line, std::min(inlineEnd, line.end));
+      Rect under{int16_t(y + line.ascent + 1), int16_t(left + x0), int16_t(y + line.ascent + 2), int16_t(left + x1)};
+      FillThemeRect(under, kThemeText);
+    }
   }
   bool caret = object->focused && object->active && object->caretOn && object->selStart == object->selEnd &&
                !(object->options & kTXNNoSelectionMask) && !object->readOnly;
@@ -1000,6 +1040,7 @@ void TXNIdle(TXNObject object) {
 
 void TXNClick(TXNObject object, const EventRecord* event) {
   if (!Valid(object) || !event || (object->options & kTXNNoSelectionMask)) return;
+  DropInline(object);
   auto local = [&](Point global) {
     Rect content{};
     if (object->window) GetWindowBounds(object->window, kWindowContentRgn, &content);
@@ -1054,6 +1095,7 @@ uint32_t StepForward(TXNObject o, uint32_t at) {
 
 Boolean TXNKeyDown(TXNObject object, const EventRecord* event) {
   if (!Valid(object) || !event || event->what == keyUp) return false;
+  DropInline(object);
   if (event->modifiers & 0x0100) return false;  // Command keys are commands
   UInt8 c = UInt8(event->message & charCodeMask);
   bool shift = (event->modifiers & 0x0200) != 0;
@@ -1160,9 +1202,44 @@ Boolean TXNKeyDown(TXNObject object, const EventRecord* event) {
   return true;
 }
 
+OSStatus TXNSetInlineInput(TXNObject object, const std::string& utf8, UInt32 caret) {
+  if (!Valid(object)) return paramErr;
+  if (object->readOnly) return permErr;
+  std::u16string u;
+  if (!vx::carbon::Utf8ToUtf16(utf8, u)) return paramErr;
+  std::erase_if(u, [](char16_t c) { return c < 0x20; });
+  if (u.empty()) {
+    DropInline(object);
+    return noErr;
+  }
+  if (!object->inlineActive) {
+    // Composing replaces the selection, as typing would.
+    if (object->selStart != object->selEnd) Replace(object, object->selStart, object->selEnd, u"", kTXNTypingAction);
+    object->inlineActive = true;
+    object->inlineStart = object->selStart;
+    object->inlineLength = 0;
+  }
+  Splice(object, object->inlineStart, object->inlineLength, u, std::vector<TxStyle>(u.size(), object->typing));
+  object->inlineLength = uint32_t(u.size());
+  uint32_t at = std::min<uint32_t>(caret, object->inlineLength);
+  if (at < object->inlineLength && IsLow(u[at])) ++at;  // never inside a pair
+  object->selStart = object->selEnd = object->anchor = object->inlineStart + at;
+  Changed(object);
+  ShowOffset(object, object->selEnd);
+  return noErr;
+}
+
+Boolean TXNGetInlineInputRange(TXNObject object, TXNOffset* start, TXNOffset* end) {
+  if (!Valid(object) || !object->inlineActive) return false;
+  if (start) *start = object->inlineStart;
+  if (end) *end = object->inlineStart + object->inlineLength;
+  return true;
+}
+
 OSStatus TXNTypeText(TXNObject object, const std::string& utf8) {
   if (!Valid(object)) return paramErr;
   if (object->readOnly) return permErr;
+  DropInline(object);  // the committed text takes its place
   std::u16string u;
   if (!vx::carbon::Utf8ToUtf16(utf8, u)) return paramErr;
   std::erase_if(u, [](char16_t c) { return c < 0x20 && c != u'\t' && !IsBreak(c); });

@@ -233,8 +233,16 @@ void TXNClick(TXNObject object, const EventRecord* event);
 // extends), Home (1), End (4), Page Up (11), Page Down (12), Delete (8),
 // Forward Delete (127), Return (13). False for keys the object leaves.
 Boolean TXNKeyDown(TXNObject object, const EventRecord* event);
-// Typed text, UTF-8, as the text-input handler inserts it.
+// Typed text, UTF-8, as the text-input handler inserts it; it takes the
+// place of text an input method was composing.
 OSStatus TXNTypeText(TXNObject object, const std::string& utf8);
+// Text an input method is composing (UTF-8), with the caret `caret`
+// UTF-16 units into it: shown underlined in place of the selection and
+// replaced by each update, never part of undo. Empty text ends it, and so
+// does any edit, click, key or new selection.
+OSStatus TXNSetInlineInput(TXNObject object, const std::string& utf8, UInt32 caret);
+// Where composed text lies; false when none is.
+Boolean TXNGetInlineInputRange(TXNObject object, TXNOffset* start, TXNOffset* end);
 
 // Draws UTF-8 text wrapped to the box in the current port.
 OSStatus TXNDrawUTF8TextBox(const std::string& utf8, const Rect* box, int16_t font, int16_t size,

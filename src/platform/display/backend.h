@@ -25,7 +25,20 @@ enum : uint32_t {
 };
 
 struct InputEvent {
-  enum Kind { kNone, kMouseDown, kMouseUp, kMouseMove, kWheel, kKeyDown, kKeyUp, kText, kFileDrop, kResize, kQuit };
+  enum Kind {
+    kNone,
+    kMouseDown,
+    kMouseUp,
+    kMouseMove,
+    kWheel,
+    kKeyDown,
+    kKeyUp,
+    kText,
+    kFileDrop,
+    kResize,
+    kQuit,
+    kTextEditing,  // text an input method is composing (empty: none), the caret at editCursor
+  };
   Kind kind = kNone;
   int32_t x = 0, y = 0;  // screen points; the new size for kResize
   int32_t button = 0;    // 1 primary, 2 secondary (the contextual click), 3 middle
@@ -34,8 +47,9 @@ struct InputEvent {
   uint16_t keyCode = 0;  // Mac virtual key code
   bool repeat = false;
   double wheelX = 0, wheelY = 0;
-  std::string text;   // typed text, or a dropped file's path
-  uint32_t time = 0;  // milliseconds
+  std::string text;        // typed or composed text, or a dropped file's path
+  int32_t editCursor = 0;  // kTextEditing: the caret, in code points into the text
+  uint32_t time = 0;       // milliseconds
 };
 
 // A cursor image: 0xAARRGGBB pixels and its hot spot.

@@ -169,6 +169,16 @@ void Screen::InvalidateLayer(LayerId id) {
 
 void Screen::InvalidateScreen(const IRect& area) { Dirty(area); }
 
+void Screen::SetOverlay(const MacRegion& region) {
+  if (region == overlay_) return;
+  // Only the bands that change are composed again.
+  MacRegion changed = CombineRegions(overlay_, region, RegionOp::kXor);
+  overlay_ = region;
+  MacRegion screen;
+  screen.SetRect(IRect{0, 0, width_, height_});
+  dirty_ = CombineRegions(dirty_, CombineRegions(changed, screen, RegionOp::kSect), RegionOp::kUnion);
+}
+
 std::vector<IRect> Screen::Compose() {
   std::vector<IRect> changed;
   for (const MacRegion::Band& band : dirty_.bands)
@@ -191,6 +201,14 @@ std::vector<IRect> Screen::Compose() {
           std::memcpy(dst, src, size_t(part.right - part.left) * 4);
           for (int32_t i = 0; i < part.right - part.left; ++i) dst[i] |= 0xFF000000u;
         }
+      }
+      // The overlay over all, inverted on every other pixel.
+      for (const MacRegion::Band& ob : overlay_.bands) {
+        const int32_t top = std::max(ob.top, r.top), bottom = std::min(ob.bottom, r.bottom);
+        for (int32_t y = top; y < bottom; ++y)
+          for (size_t j = 0; j + 1 < ob.xs.size(); j += 2)
+            for (int32_t x = std::max(ob.xs[j], r.left); x < std::min(ob.xs[j + 1], r.right); ++x)
+              if (((x + y) & 1) == 0) pixels_[size_t(y) * size_t(width_) + size_t(x)] ^= 0x00FFFFFFu;
       }
     }
   dirty_ = MacRegion();

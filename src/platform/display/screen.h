@@ -54,6 +54,12 @@ class Screen {
   void InvalidateScreen(const IRect& area);
   bool HasChanges() const { return !dirty_.IsEmpty(); }
 
+  // An outline shown over every layer (a drag's feedback), in screen
+  // coordinates: its pixels are inverted in a grey checkerboard. An empty
+  // region takes it away.
+  void SetOverlay(const MacRegion& region);
+  const MacRegion& Overlay() const { return overlay_; }
+
   // Composes what changed; answers the screen rectangles that did.
   std::vector<IRect> Compose();
 
@@ -73,6 +79,7 @@ class Screen {
   std::vector<std::unique_ptr<Layer>> layers_;  // back to front
   LayerId nextId_ = 1;
   MacRegion dirty_;
+  MacRegion overlay_;
 };
 
 }  // namespace vx::display

@@ -166,6 +166,12 @@ class SdlBackend : public Backend {
         out.text = e.text.text;
         out.time = e.text.timestamp;
         return true;
+      case SDL_TEXTEDITING:
+        out.kind = InputEvent::kTextEditing;
+        out.text = e.edit.text;
+        out.editCursor = e.edit.start;
+        out.time = e.edit.timestamp;
+        return true;
       case SDL_DROPFILE:
         out.kind = InputEvent::kFileDrop;
         if (e.drop.file) {

@@ -7,6 +7,7 @@
 #include "platform/carbon/appearance.h"
 #include "platform/carbon/unicode_text.h"
 #include "platform/exception.h"
+#include "platform/kit/color_picker.h"
 #include "platform/kit/l_stream.h"
 #include "platform/kit/l_window.h"
 #include "platform/kit/registrar.h"
@@ -324,6 +325,12 @@ void LEditText::TextChangedByUser() {
   text_ = TXNGetUTF8Text(textObject_);
   Refresh();
   UserChangedText();
+}
+
+bool LEditText::HandleInlineInput(const std::string& utf8, UInt32 caret) {
+  if (!IsEnabled() || TXNSetInlineInput(textObject_, utf8, caret) != noErr) return false;
+  Refresh();
+  return true;
 }
 
 bool LEditText::HandleTextInput(const std::string& utf8) {
@@ -698,6 +705,12 @@ void LColorSwatch::SetSwatchColor(const RGBColor& color) {
 }
 
 void LColorSwatch::HotSpotResult(int16_t) {
+  if (picks_) {
+    RGBColor chosen;
+    if (!RunColorDialog(GetText(), color_, &chosen)) return;
+    if (chosen.red == color_.red && chosen.green == color_.green && chosen.blue == color_.blue) return;
+    SetSwatchColor(chosen);
+  }
   if (valueMessage_ != msg_Nothing) BroadcastMessage(valueMessage_, &color_);
 }
 

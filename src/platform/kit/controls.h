@@ -179,6 +179,7 @@ class LEditText : public LControlPane, public LCommander, public LTextOwner {
 
   bool HandleKeyPress(const EventRecord& event) override;
   bool HandleTextInput(const std::string& utf8) override;
+  bool HandleInlineInput(const std::string& utf8, UInt32 caret) override;
   bool ObeyCommand(CommandT command, void* ioParam) override;
   void FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) override;
   std::string FitText(const std::string& utf8) override;
@@ -307,12 +308,16 @@ class LProgressBar : public LControlPane {
   void DrawSelf() override;
 };
 
-// A colour swatch: a click broadcasts the value message with the colour.
+// A colour swatch: a click opens the colour dialog (prompted with the
+// swatch's title) and a colour chosen there becomes the swatch's, broadcast
+// with the value message. A swatch that does not pick broadcasts its
+// colour at each click.
 class LColorSwatch : public LControlPane {
  public:
   using LControlPane::LControlPane;
   void SetSwatchColor(const RGBColor& color);
   RGBColor GetSwatchColor() const { return color_; }
+  void SetPicksColor(bool picks) { picks_ = picks; }
 
  protected:
   void HotSpotResult(int16_t hotSpot) override;
@@ -320,6 +325,7 @@ class LColorSwatch : public LControlPane {
 
  private:
   RGBColor color_{0, 0, 0};
+  bool picks_ = true;
 };
 
 // Registers the controls' class IDs: 'push', 'cbox', 'rdbt', 'bbut', 'popb',

@@ -167,6 +167,10 @@ bool LCommander::HandleTextInput(const std::string& utf8) {
   return handled;
 }
 
+bool LCommander::HandleInlineInput(const std::string& utf8, UInt32 caret) {
+  return super_ ? super_->HandleInlineInput(utf8, caret) : false;
+}
+
 void LCommander::PostAction(LAction* action) {
   for (LCommander* c = this; c; c = c->super_) {
     for (LAttachment* a : c->GetAttachments())

@@ -65,6 +65,9 @@ class LCommander : public virtual LAttachable {
   // Typed text, UTF-8. Default: each character the application's encoding
   // holds becomes a key press of the target chain.
   virtual bool HandleTextInput(const std::string& utf8);
+  // Text an input method is composing, the caret `caret` UTF-16 units into
+  // it (empty: composing ended). Default: the super commander's.
+  virtual bool HandleInlineInput(const std::string& utf8, UInt32 caret);
 
   // The command filter list: commands that travel the chain as private
   // messages and so never mark the command states as out of date.

@@ -10,9 +10,13 @@
 namespace {
 
 constexpr EventTypeSpec kEvents[] = {
-    {kEventClassKeyboard, kEventRawKeyDown},    {kEventClassKeyboard, kEventRawKeyRepeat},
-    {kEventClassKeyboard, kEventRawKeyUp},      {kEventClassTextInput, kEventTextInputUnicodeForKeyEvent},
-    {kEventClassCommand, kEventCommandProcess}, {kEventClassMenu, kEventMenuEnableItems},
+    {kEventClassKeyboard, kEventRawKeyDown},
+    {kEventClassKeyboard, kEventRawKeyRepeat},
+    {kEventClassKeyboard, kEventRawKeyUp},
+    {kEventClassTextInput, kEventTextInputUnicodeForKeyEvent},
+    {kEventClassTextInput, kEventTextInputUpdateActiveInputArea},
+    {kEventClassCommand, kEventCommandProcess},
+    {kEventClassMenu, kEventMenuEnableItems},
 };
 
 void UpdateMenu(MenuRef menu, LCommander* target) {
@@ -60,6 +64,14 @@ OSStatus LEventDispatcher::Handle(EventHandlerCallRef, EventRef event, void*) {
     }
     case kEventClassTextInput: {
       std::string text;
+      if (GetEventKind(event) == kEventTextInputUpdateActiveInputArea) {
+        GetEventTextParameter(event, kEventParamTextInputSendText, text);  // none: composing ended
+        TextRange caret;
+        caret.fStart = 0x7FFFFFFF;  // no caret given: at the end
+        GetEventParameter(event, kEventParamTextInputSendHiliteRng, typeTextRange, nullptr, sizeof caret, nullptr,
+                          &caret);
+        return target->HandleInlineInput(text, UInt32(caret.fStart)) ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
+      }
       if (!GetEventTextParameter(event, kEventParamTextInputSendText, text)) return eventNotHandledErr;
       return target->HandleTextInput(text) ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
     }

@@ -274,7 +274,7 @@ void LTableArrayStorage::GetCellData(const STableCell& cell, void* data, UInt32&
     return;
   }
   const auto& bytes = cells_[cell.row - 1][cell.col - 1];
-  if (data) std::memcpy(data, bytes.data(), std::min<size_t>(size, bytes.size()));
+  if (data && !bytes.empty()) std::memcpy(data, bytes.data(), std::min<size_t>(size, bytes.size()));
   size = UInt32(bytes.size());
 }
 

@@ -339,6 +339,13 @@ bool LTextEditView::HandleKeyPress(const EventRecord& event) {
   return LCommander::HandleKeyPress(event);
 }
 
+bool LTextEditView::HandleInlineInput(const std::string& utf8, UInt32 caret) {
+  if (!IsEditable() || TXNSetInlineInput(textObject_, utf8, caret) != noErr)
+    return LCommander::HandleInlineInput(utf8, caret);
+  Refresh();
+  return true;
+}
+
 bool LTextEditView::HandleTextInput(const std::string& utf8) {
   return TextInput(this, this, utf8, IsEditable()) || LCommander::HandleTextInput(utf8);
 }

@@ -142,6 +142,7 @@ class LTextEditView : public LView, public LCommander, public LPeriodical, publi
 
   bool HandleKeyPress(const EventRecord& event) override;
   bool HandleTextInput(const std::string& utf8) override;
+  bool HandleInlineInput(const std::string& utf8, UInt32 caret) override;
   bool ObeyCommand(CommandT command, void* ioParam) override;
   void FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) override;
   void SpendTime(const EventRecord& event) override;

@@ -13,6 +13,7 @@
 #include "platform/exception.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_commander.h"
+#include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_stream.h"
 #include "platform/kit/l_view.h"
 #include "platform/kit/l_window.h"
@@ -26,7 +27,7 @@ std::string LayoutNode::Get(const std::string& key, const std::string& fallback)
 
 namespace {
 
-const char* const kKinds[] = {"window", "view", "row", "column", "group", "tabs", "tab", "pane", "space"};
+const char* const kKinds[] = {"window", "view", "row", "column", "group", "tabs", "tab", "scroller", "pane", "space"};
 
 bool Fail(std::string* error, int line, const std::string& message) {
   if (error) *error = "line " + std::to_string(line) + ": " + message;
@@ -170,6 +171,13 @@ class Builder {
       return true;
     }
     if (n.kind == "space") return Number(n, "width", 8, size.w) && Number(n, "height", 8, size.h);
+    if (n.kind == "scroller") {
+      // Without a size of its own a scroller shows all it holds.
+      Size content;
+      if (!MeasureContent(n, content)) return false;
+      return Number(n, "width", content.w + BarRoom(n, "vbar"), size.w) &&
+             Number(n, "height", content.h + BarRoom(n, "hbar"), size.h);
+    }
     std::vector<Size> sizes;
     for (const LayoutNode& c : n.children) {
       Size s;
@@ -192,6 +200,60 @@ class Builder {
     int32_t w, h;
     if (!Number(n, "width", size.w, w) || !Number(n, "height", size.h, h)) return false;
     size = {std::max(w, size.w), std::max(h, size.h)};
+    return true;
+  }
+
+  // What a scroller's contents need when they are laid out as a column.
+  bool MeasureContent(const LayoutNode& n, Size& content) {
+    LayoutNode column = n;
+    column.kind = "column";
+    column.attributes.erase("width");
+    column.attributes.erase("height");
+    return Measure(column, content);
+  }
+
+  // The width a scroller's bar takes from its contents (the bar's edge
+  // overlaps the frame by a pixel).
+  static int32_t BarRoom(const LayoutNode& n, const std::string& bar) {
+    return n.Get(bar, "1") == "0" ? 0 : LScrollerView::kBarWidth - 1;
+  }
+
+  // A scroller holds one view pane (a table, a text view) that it scrolls,
+  // or panes laid out as a column in a view whose image fits them.
+  bool ArrangeScroller(const LayoutNode& n, LView* parent, int32_t x, int32_t y, Size s) {
+    LayoutNode holder = n;
+    holder.attributes.erase("title");
+    auto* scroller = dynamic_cast<LScrollerView*>(MakePane(holder, FourCC("sclv"), parent, x, y, s));
+    if (!scroller) return false;
+    const Size room{std::max(0, s.w - BarRoom(n, "vbar")), std::max(0, s.h - BarRoom(n, "hbar"))};
+    if (n.children.size() == 1 && n.children[0].kind == "pane") {
+      LayoutNode only = n.children[0];
+      only.attributes["bind"] = "ltrb";
+      LPane* pane = MakePane(only, FourCC(only.Get("class", "pane")), scroller, 0, 0, room);
+      if (!pane) return false;
+      if (auto* view = dynamic_cast<LView*>(pane)) {
+        scroller->InstallView(view);
+        return true;
+      }
+      delete pane;  // not a view: it goes into one like any other contents
+    }
+    Size content;
+    if (!MeasureContent(n, content)) return false;
+    const Size image{std::max(room.w, content.w), content.h};
+    LayoutNode viewNode;
+    viewNode.line = n.line;
+    viewNode.attributes = {{"bind", "ltrb"},
+                           {"imagewidth", std::to_string(image.w)},
+                           {"imageheight", std::to_string(image.h)},
+                           {"scrollunith", n.Get("scrollunit", "1")},
+                           {"scrollunitv", n.Get("scrollunit", "1")}};
+    if (!n.Get("viewid").empty()) viewNode.attributes["id"] = n.Get("viewid");
+    auto* view = dynamic_cast<LView*>(MakePane(viewNode, FourCC("view"), scroller, 0, 0, room));
+    if (!view) return false;
+    LayoutNode column = n;
+    column.kind = "column";
+    if (!Arrange(column, view, 0, 0, image)) return false;
+    scroller->InstallView(view);
     return true;
   }
 
@@ -271,6 +333,7 @@ class Builder {
     if (!Number(n, "spacing", 8, spacing) || !Number(n, "margin", n.kind == "window" ? 12 : 0, margin)) return false;
     if (n.kind == "pane") return MakePane(n, FourCC(n.Get("class", "pane")), parent, x, y, s) != nullptr;
     if (n.kind == "space") return true;
+    if (n.kind == "scroller") return ArrangeScroller(n, parent, x, y, s);
     if (n.kind == "group" || n.kind == "tabs") {
       // A group is a group box when the controls are registered, else a
       // plain view; tabs are a view holding the tabs control and a page

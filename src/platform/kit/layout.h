@@ -16,6 +16,13 @@
 //       row align=right
 //         pane class=push id=900 title=OK message=900
 //
+//       scroller id=20 height=120 vbar=1 hbar=0 viewid=21
+//         pane class=chbx id=22 title=PREF_ITALIC message=22
+//         ...
+//
+// A scroller scrolls the one view pane it holds (a table, a text view)
+// filling the room its bars leave, or else a view (pane viewid) whose image
+// holds its contents laid out as a column.
 // Rows, columns, groups and tabs size themselves from their contents;
 // panes take their size hints (width, height, grow=h|v|hv) or their class's
 // size, widened to their title. Titles are string keys looked up in the
@@ -37,7 +44,7 @@ class LView;
 class LWindow;
 
 struct LayoutNode {
-  std::string kind;  // window, view, row, column, group, tabs, tab, pane, space
+  std::string kind;  // window, view, row, column, group, tabs, tab, scroller, pane, space
   std::map<std::string, std::string> attributes;
   std::vector<LayoutNode> children;
   int line = 0;

@@ -4,17 +4,21 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "platform/bundle.h"
 #include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/controls.h"
+#include "platform/kit/dialog_keys.h"
 #include "platform/kit/l_stream.h"
 #include "platform/kit/l_window.h"
 #include "platform/kit/layout.h"
 #include "platform/kit/registrar.h"
 #include "platform/text_encoding.h"
+#include "platform/user_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +31,10 @@ enum : PaneIDT {
   kWherePopup = 5,
   kFileList = 6,
   kCustomArea = 7,
+  kDesktopButton = 8,
+  kSortPopup = 9,
+  kNewFolderButton = 10,
+  kPreviewArea = 11,
   kActionButton = 900,
   kCancelButton = 901,
 };
@@ -34,6 +42,9 @@ enum : PaneIDT {
 // changed): an item opened by a double click.
 constexpr MessageT kListOpenMessage = FourCC("nOpn");
 constexpr MenuID kWhereMenuID = 32000;
+constexpr MenuID kSortMenuID = 32001;
+// The orders of the sort pop-up, in its order.
+enum SortOrder { kByName = 1, kByNameReversed, kNewestFirst, kOldestFirst };
 constexpr int32_t kRowHeight = 18;
 
 std::string Text(const char* key, const char* fallback) { return vx::BundleCopyLocalizedString(key, fallback, "AFX"); }
@@ -46,7 +57,50 @@ struct Entry {
   std::string display;  // as UTF-8 (a name that is not is read as Mac Roman)
   bool folder = false;
   bool enabled = true;
+  fs::file_time_type modified{};
 };
+
+// Sorts the items in one of the pop-up's orders; names compare without
+// regard to case, and break ties of dates.
+void SortEntries(std::vector<Entry>& entries, int order) {
+  auto byName = [](const Entry& a, const Entry& b) {
+    return std::lexicographical_compare(
+        a.display.begin(), a.display.end(), b.display.begin(), b.display.end(),
+        [](char x, char y) { return std::tolower(uint8_t(x)) < std::tolower(uint8_t(y)); });
+  };
+  std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    if (order == kByNameReversed) return byName(b, a);
+    if ((order == kNewestFirst || order == kOldestFirst) && a.modified != b.modified)
+      return order == kNewestFirst ? a.modified > b.modified : a.modified < b.modified;
+    return byName(a, b);
+  });
+}
+
+// The desktop folder: XDG_DESKTOP_DIR (from the environment or the user's
+// user-dirs.dirs), else ~/Desktop, else the home folder.
+std::string DesktopFolder() {
+  const std::string home = vx::HomeDir().string();
+  std::string desktop;
+  if (const char* env = std::getenv("XDG_DESKTOP_DIR"); env && *env) desktop = env;
+  if (desktop.empty()) {
+    std::ifstream dirs(vx::UserConfigDir() / "user-dirs.dirs");
+    for (std::string line; std::getline(dirs, line);) {
+      const std::string key = "XDG_DESKTOP_DIR=\"";
+      if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+      desktop = line.substr(key.size(), line.size() - key.size() - 1);
+      if (desktop.rfind("$HOME", 0) == 0) desktop = home + desktop.substr(5);
+    }
+  }
+  if (desktop.empty()) desktop = home + "/Desktop";
+  std::error_code ec;
+  return fs::is_directory(desktop, ec) ? desktop : home;
+}
+
+// A name a new folder may take: not empty, no path, not "." or "..".
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
 
 Rect FrameOf(const LPane& pane) {
   Rect r;
@@ -177,32 +231,6 @@ class NavFileList : public LControlPane, public LCommander {
 
 LPane* MakeFileList(LStream* stream) { return new NavFileList(stream); }
 
-// Return and Enter press the action button, Escape the Cancel button.
-class DialogKeys : public LAttachment {
- public:
-  DialogKeys(LControl* action, LControl* cancel) : LAttachment(msg_KeyPress, true), action_(action), cancel_(cancel) {}
-
- protected:
-  void ExecuteSelf(MessageT, void* ioParam) override {
-    auto* event = static_cast<EventRecord*>(ioParam);
-    if (event->what == keyUp) return;
-    const char c = char(event->message & charCodeMask);
-    const UInt8 key = UInt8((event->message & keyCodeMask) >> 8);
-    LControl* button = c == 0x0D || c == 0x03 ? action_ : key == 0x35 ? cancel_ : nullptr;
-    if (!button) return;
-    SetExecuteHost(false);
-    if (button->IsEnabled()) button->SimulateHotSpotClick(1);
-  }
-  bool Execute(MessageT message, void* ioParam) override {
-    SetExecuteHost(true);
-    return LAttachment::Execute(message, ioParam);
-  }
-
- private:
-  LControl* action_;
-  LControl* cancel_;
-};
-
 // A small modal question with two buttons; true for the action button.
 struct Question : LListener {
   LWindow* window = nullptr;
@@ -213,6 +241,52 @@ struct Question : LListener {
     QuitAppModalLoopForWindow(window->GetMacWindow());
   }
 };
+
+// The name of a new folder, asked in a small modal dialog (data/layouts
+// 32004); empty when the person cancels.
+std::string AskFolderName() {
+  std::string error;
+  Question q;
+  q.window =
+      dynamic_cast<LWindow*>(CreateFromLayout(kNavNewFolderLayout, LCommander::GetTopCommander(), nullptr, &error));
+  if (!q.window) return {};
+  auto* field = dynamic_cast<LEditText*>(q.window->FindPaneByID(kNameField));
+  auto* action = dynamic_cast<LControl*>(q.window->FindPaneByID(kActionButton));
+  auto* cancel = dynamic_cast<LControl*>(q.window->FindPaneByID(kCancelButton));
+  if (!field || !action || !cancel) {
+    delete q.window;
+    return {};
+  }
+  for (LControl* b : {action, cancel}) b->AddListener(&q);
+  q.window->AddAttachment(new LDialogKeys(action, cancel));
+  field->SetText(Text("AFX_NAV_UNTITLED_FOLDER", "untitled folder"));
+  q.window->Show();
+  q.window->Select();
+  LCommander::SwitchTarget(field);
+  field->SelectAll();
+  const OSStatus status = RunAppModalLoopForWindow(q.window->GetMacWindow());
+  const std::string name = status == noErr && q.yes ? field->GetText() : std::string();
+  delete q.window;
+  return name;
+}
+
+// The preview area: the caller's preview procedure draws the one chosen
+// file in it.
+class NavPreview : public LPane {
+ public:
+  explicit NavPreview(LStream* stream) : LPane(stream) {}
+  std::function<void(const Rect&)> draw;
+
+ protected:
+  void DrawSelf() override {
+    const Rect r = FrameOf(*this);
+    FillThemeRect(r, kThemeWhite);
+    FrameThemeRect(r, kThemeEdge);
+    if (draw) draw(Rect{int16_t(r.top + 1), int16_t(r.left + 1), int16_t(r.bottom - 1), int16_t(r.right - 1)});
+  }
+};
+
+LPane* MakePreview(LStream* stream) { return new NavPreview(stream); }
 
 bool AskToReplace(const std::string& name) {
   std::string error;
@@ -226,7 +300,7 @@ bool AskToReplace(const std::string& name) {
   for (PaneIDT id : {kActionButton, kCancelButton})
     if (auto* b = dynamic_cast<LControl*>(q.window->FindPaneByID(id))) b->AddListener(&q);
   auto* cancel = dynamic_cast<LControl*>(q.window->FindPaneByID(kCancelButton));
-  q.window->AddAttachment(new DialogKeys(cancel, cancel));  // Return does not replace by accident
+  q.window->AddAttachment(new LDialogKeys(cancel, cancel));  // Return does not replace by accident
   q.window->Show();
   q.window->Select();
   const OSStatus status = RunAppModalLoopForWindow(q.window->GetMacWindow());
@@ -288,6 +362,9 @@ struct OpaqueNavDialogRef : LListener {
   LView* custom = nullptr;
   LControl* action = nullptr;
   LControl* cancel = nullptr;
+  LPopupButton* sort = nullptr;
+  NavPreview* preview = nullptr;
+  int sortOrder = kByName;
   bool adjusting = false;
   std::vector<std::unique_ptr<CustomForward>> forwards;
 
@@ -330,13 +407,10 @@ struct OpaqueNavDialogRef : LListener {
       if (!Shows(path, e.folder)) continue;
       e.display = vx::IsValidUtf8(e.name) ? e.name : vx::MacRomanToUtf8(e.name);
       e.enabled = e.folder || kind != kPutFile;
+      e.modified = it->last_write_time(sec);
       entries.push_back(std::move(e));
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      return std::lexicographical_compare(
-          a.display.begin(), a.display.end(), b.display.begin(), b.display.end(),
-          [](char x, char y) { return std::tolower(uint8_t(x)) < std::tolower(uint8_t(y)); });
-    });
+    SortEntries(entries, sortOrder);
     if (list) list->SetEntries(std::move(entries));
     RebuildWhere();
     UpdateAction();
@@ -476,6 +550,7 @@ struct OpaqueNavDialogRef : LListener {
       if (item > 1 && item <= int32_t(up.size())) GoTo(up[size_t(item - 1)]);
     } else if (message == kFileList) {
       UpdateAction();
+      if (preview) preview->Refresh();
       Callback(kNavCBSelectEntry);
     } else if (message == kListOpenMessage) {
       std::vector<int> rows = list->Selection();
@@ -483,9 +558,42 @@ struct OpaqueNavDialogRef : LListener {
         GoTo(Join(location, list->Entries()[size_t(rows[0])].name));
       else if (kind != kPutFile)
         Accept();
+    } else if (message == kDesktopButton) {
+      GoTo(DesktopFolder());
+    } else if (message == kSortPopup && ioParam) {
+      sortOrder = *static_cast<int32_t*>(ioParam);
+      Relist();
+    } else if (message == kNewFolderButton) {
+      MakeNewFolder();
     } else if (message == kNameField) {
       UpdateAction();
     }
+  }
+
+  // A folder made in the one shown, under a name the person gives, and
+  // opened; a name that is no plain name or is taken already beeps.
+  void MakeNewFolder() {
+    const std::string name = AskFolderName();
+    if (name.empty()) return;
+    const std::string path = Join(location, name);
+    std::error_code ec;
+    if (!IsPlainName(name) || Exists(path) || !fs::create_directory(path, ec)) {
+      SysBeep(1);
+      return;
+    }
+    GoTo(path);
+  }
+
+  // The caller's preview procedure draws the one file chosen.
+  void DrawPreview(const Rect& area) {
+    std::vector<std::string> files = SelectedPaths(false);
+    if (files.size() != 1 || (list && list->Selection().size() != 1)) return;
+    NavCBRec rec;
+    rec.context = this;
+    rec.window = window ? window->GetMacWindow() : nullptr;
+    rec.customRect = customRect;
+    rec.previewRect = area;
+    previewProc(&rec, userData);
   }
 
   // The caller's panes go into the custom area; a control that acts is
@@ -527,14 +635,54 @@ struct OpaqueNavDialogRef : LListener {
     const int16_t dw = int16_t(std::max<int>(0, width - size.width));
     custom->ResizeFrameBy(dw, dh, false);
     Rect area = FrameOf(*custom);
-    for (PaneIDT id : {kActionButton, kCancelButton})
-      if (LPane* b = window->FindPaneByID(id)) b->MoveBy(dw, dh, false);
+    // The buttons' row stays below the area, New Folder at its left.
+    for (PaneIDT id : {kActionButton, kCancelButton, kNewFolderButton})
+      if (LPane* b = window->FindPaneByID(id)) b->MoveBy(id == kNewFolderButton ? 0 : dw, dh, false);
     Rect content;
     GetWindowBounds(window->GetMacWindow(), kWindowContentRgn, &content);
     content.bottom = int16_t(content.bottom + dh);
     content.right = int16_t(content.right + dw);
     window->DoSetBounds(content);
     customRect = Rect{area.top, area.left, int16_t(area.top + height), int16_t(area.left + width)};
+  }
+
+  // The desktop button, the sort pop-up, New Folder (where folders are
+  // chosen or saved into) and the preview (for a caller that draws one;
+  // else the list takes its room).
+  void SetUpBrowsingControls() {
+    if (auto* desktop = dynamic_cast<LControl*>(window->FindPaneByID(kDesktopButton))) desktop->AddListener(this);
+    if (auto* make = dynamic_cast<LControl*>(window->FindPaneByID(kNewFolderButton))) {
+      if (kind == kPutFile || kind == kChooseFolder)
+        make->AddListener(this);
+      else
+        make->Hide();
+    }
+    sort = dynamic_cast<LPopupButton*>(window->FindPaneByID(kSortPopup));
+    if (sort) {
+      MenuRef menu = nullptr;
+      CreateNewMenu(kSortMenuID, 0, &menu);
+      for (const auto& [key, text] : {std::pair{"AFX_NAV_SORT_NAME", "Name"},
+                                      {"AFX_NAV_SORT_NAME_REVERSED", "Name, Z to A"},
+                                      {"AFX_NAV_SORT_NEWEST", "Newest First"},
+                                      {"AFX_NAV_SORT_OLDEST", "Oldest First"}})
+        AppendMenuItemText(menu, Text(key, text), 0, 0, nullptr);
+      adjusting = true;
+      sort->SetMacMenuH(menu);
+      sort->SetValue(sortOrder);
+      adjusting = false;
+      ReleaseMenu(menu);
+      sort->AddListener(this);
+    }
+    preview = dynamic_cast<NavPreview*>(window->FindPaneByID(kPreviewArea));
+    if (!preview) return;
+    if (previewProc && (options.optionFlags & kNavAllowPreviews)) {
+      preview->draw = [this](const Rect& area) { DrawPreview(area); };
+      return;
+    }
+    const Rect shown = FrameOf(*preview), listed = FrameOf(*list);
+    preview->Hide();
+    preview = nullptr;
+    list->ResizeFrameBy(int16_t(shown.right - listed.right), 0, false);
   }
 
   OSStatus Run() {
@@ -568,10 +716,11 @@ struct OpaqueNavDialogRef : LListener {
       return kNavMissingKindStringErr;
     }
     list->SetMultiple(kind == kGetFile && (options.optionFlags & kNavAllowMultipleFiles));
+    SetUpBrowsingControls();
     for (LBroadcaster* b : std::initializer_list<LBroadcaster*>{list, action, cancel}) b->AddListener(this);
     if (where) where->AddListener(this);
     if (nameField) nameField->AddListener(this);
-    window->AddAttachment(new DialogKeys(action, cancel));
+    window->AddAttachment(new LDialogKeys(action, cancel));
 
     const char* titleKey = kind == kPutFile        ? "AFX_NAV_SAVE_TITLE"
                            : kind == kChooseFolder ? "AFX_NAV_CHOOSE_FOLDER_TITLE"
@@ -651,6 +800,8 @@ struct OpaqueNavDialogRef : LListener {
     nameField = nullptr;
     where = nullptr;
     custom = nullptr;
+    sort = nullptr;
+    preview = nullptr;
     action = cancel = nullptr;
   }
 };
@@ -887,4 +1038,5 @@ void RegisterNavClasses() {
   std::vector<StreamField> fields = ControlStreamFields();
   fields.push_back({"title", FieldType::kStringText, ""});
   URegistrar::RegisterClass({FourCC("NvLs"), MakeFileList, fields, 400, 200});
+  URegistrar::RegisterClass({FourCC("NvPv"), MakePreview, PaneStreamFields(), 150, 200});
 }

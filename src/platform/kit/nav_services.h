@@ -1,9 +1,12 @@
 // The Navigation Services stand-in: the open, save and choose dialogs as
 // the program's own modal windows (data/layouts 32000 and 32001): a
 // "Where" pop-up of the folders up to the root, a list of the folder's
-// items that the caller's filter thins out, a name field for saving, the
-// caller's own panes in a custom area (a layout, where the Mac took a
-// 'DITL'), and the action and Cancel buttons. The caller's event callback
+// items that the caller's filter thins out (sorted by name or date as the
+// sort pop-up says), a Desktop button, a preview area the caller's preview
+// procedure draws the chosen file in, a name field for saving, New Folder
+// where folders are chosen or saved into, the caller's own panes in a
+// custom area (a layout, where the Mac took a 'DITL'), and the action and
+// Cancel buttons. The caller's event callback
 // hears the start, the custom area's controls, selection and location
 // changes, the person's action and the end; NavCustomControl lets it move
 // the dialog to a folder, edit the name, add its panes and accept or
@@ -110,6 +113,7 @@ enum : OSStatus { kNavInvalidCustomControlMessageErr = -5697, kNavMissingKindStr
 inline constexpr ResIDT kNavOpenDialogLayout = 32000;
 inline constexpr ResIDT kNavSaveDialogLayout = 32001;
 inline constexpr ResIDT kNavReplaceAlertLayout = 32002;
+inline constexpr ResIDT kNavNewFolderLayout = 32004;
 
 struct NavDialogCreationOptions {
   UInt16 version = 0;
@@ -223,5 +227,6 @@ OSErr NavChooseFile(const AEDesc* defaultLocation, NavReplyRecord* reply, const 
 // The folder the dialogs open in when the caller names none: the last one
 // a dialog accepted in, else the home folder.
 std::string NavDefaultLocation();
-// Registers the file list's pane class ('NvLs'); the create calls do it.
+// Registers the file list's and the preview's pane classes ('NvLs',
+// 'NvPv'); the create calls do it.
 void RegisterNavClasses();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/carbon/clipboard.h"
 #include "platform/carbon/unicode_text.h"
@@ -94,6 +95,55 @@ TEST_F(MLTETest, TypingDeletingAndUndoStepByStep) {
   EXPECT_EQ(*reinterpret_cast<char16_t*>(*h), u'\u00E9');
   DisposeHandle(h);
   EXPECT_EQ(TXNDataSize(o_), 2u);
+}
+
+// Text an input method composes sits in place of the selection, changes
+// with each update, and leaves no trace in undo: only what is typed in the
+// end (or nothing, when composing is taken back) stays.
+TEST_F(MLTETest, ComposedTextShowsInPlaceAndOnlyTheCommittedTextStays) {
+  ASSERT_EQ(TXNTypeText(o_, "ab"), noErr);
+  ASSERT_EQ(TXNSetSelection(o_, 1, 2), noErr);
+  TXNOffset start = 0, end = 0;
+  struct Step {
+    const char* text;
+    UInt32 caret;
+    const char* whole;
+    TXNOffset from, to, at;
+  };
+  const Step steps[] = {
+      {"\xE3\x81\x8B", 1, "a\xE3\x81\x8B", 1, 2, 2},                          // か replaces "b"
+      {"\xE3\x81\x8B\xE3\x81\xAA", 1, "a\xE3\x81\x8B\xE3\x81\xAA", 1, 3, 2},  // かな, the caret after か
+      {"\xF0\x9F\x98\x80x", 1, "a\xF0\x9F\x98\x80x", 1, 4, 3},                // a pair: the caret never splits it
+  };
+  for (const Step& step : steps) {
+    ASSERT_EQ(TXNSetInlineInput(o_, step.text, step.caret), noErr);
+    EXPECT_EQ(Text(), step.whole);
+    ASSERT_TRUE(TXNGetInlineInputRange(o_, &start, &end));
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(step.from, step.to));
+    EXPECT_EQ(Selection(), std::make_pair(step.at, step.at));
+  }
+  // Committed: the composed text gives way to what is typed.
+  ASSERT_EQ(TXNTypeText(o_, "\xE6\xBC\xA2"), noErr);
+  EXPECT_EQ(Text(), "a\xE6\xBC\xA2");
+  EXPECT_FALSE(TXNGetInlineInputRange(o_, nullptr, nullptr));
+  EXPECT_EQ(Selection(), std::make_pair(TXNOffset(2), TXNOffset(2)));
+  // Taken back: the text is as it was.
+  ASSERT_EQ(TXNSetInlineInput(o_, "zz", 2), noErr);
+  EXPECT_EQ(Text(), "a\xE6\xBC\xA2zz");
+  ASSERT_EQ(TXNSetInlineInput(o_, "", 0), noErr);
+  EXPECT_EQ(Text(), "a\xE6\xBC\xA2");
+  // A key while composing drops the composed text before it acts.
+  ASSERT_EQ(TXNSetInlineInput(o_, "q", 1), noErr);
+  Press(0x08);
+  EXPECT_EQ(Text(), "a");
+  // Undo and redo never bring composed text back.
+  std::vector<std::string> seen;
+  while (TXNCanUndo(o_, nullptr)) TXNUndo(o_), seen.push_back(Text());
+  while (TXNCanRedo(o_, nullptr)) TXNRedo(o_), seen.push_back(Text());
+  EXPECT_EQ(seen.back(), "a");
+  for (const std::string& text : seen)
+    for (const char* composed : {"\xE3\x81", "\xF0\x9F", "zz", "q"})
+      EXPECT_EQ(text.find(composed), std::string::npos) << text;
 }
 
 TEST_F(MLTETest, ReadOnlyObjectsMoveButNeverChange) {

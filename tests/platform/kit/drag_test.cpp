@@ -136,6 +136,40 @@ TEST_F(DragTest, ItemsReachThePaneThatAcceptsThem) {
   EXPECT_TRUE(attributes & kDragHasLeftSenderWindow);
 }
 
+// The items' outline follows the mouse over every window and is gone after
+// the drop.
+TEST_F(DragTest, TheOutlineFollowsTheMouseAndIsGoneAfterTheDrop) {
+  TextDrop drop(b_->GetMacWindow(), target_);
+  const Point from = Global(source_, 10, 10), to = Global(target_, 50, 30);
+  // The source pane's frame in global coordinates, where the drag begins.
+  const Rect item{int16_t(from.v - 10), int16_t(from.h - 10), int16_t(from.v + 50), int16_t(from.h + 90)};
+  struct Probe {
+    WindowHarness* h;
+    Point edge, inside;
+    uint32_t edgePixel = 0, insidePixel = 0;
+  } probe{&h_, {}, {}};
+  // A pixel of the moved outline's top edge that the checkerboard inverts,
+  // and one inside it.
+  probe.edge = Point{int16_t(to.v - 10), int16_t(to.h - 10 + ((to.v + to.h) & 1))};
+  probe.inside = Point{int16_t(to.v + 5), int16_t(to.h)};
+  auto sample = +[](DragTrackingMessage message, WindowRef, void* refCon, DragRef) -> OSErr {
+    auto* p = static_cast<Probe*>(refCon);
+    if (message == kDragTrackingInWindow) {
+      p->edgePixel = p->h->backend.PresentedAt(p->edge.h, p->edge.v);
+      p->insidePixel = p->h->backend.PresentedAt(p->inside.h, p->inside.v);
+    }
+    return noErr;
+  };
+  ASSERT_EQ(InstallTrackingHandler(sample, b_->GetMacWindow(), &probe), noErr);
+  LDragTask task(Drag(to), item, 1, kText, "x", 1, 0);
+  EXPECT_EQ(task.DoDrag(), noErr);
+  EXPECT_EQ(drop.received, (std::vector<std::string>{"x"}));
+  h_.Run();
+  EXPECT_TRUE(h_.backend.GetScreen().Overlay().IsEmpty());
+  EXPECT_EQ(probe.edgePixel, h_.backend.PresentedAt(probe.edge.h, probe.edge.v) ^ 0x00FFFFFFu);
+  EXPECT_EQ(probe.insidePixel, h_.backend.PresentedAt(probe.inside.h, probe.inside.v));
+}
+
 TEST_F(DragTest, ADropOutsideEveryAcceptingAreaIsNoDrop) {
   TextDrop drop(b_->GetMacWindow(), target_);
   // A pane that takes only another flavour refuses the text.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -35,6 +36,10 @@ struct Script {
   std::vector<std::string> listedAtStart;
   std::function<void(NavCBRecPtr)> onCustomize;
   std::function<void(NavCBRecPtr)> onStart;
+  struct {
+    std::vector<std::string> files;
+    Rect area{};
+  } previews;
 };
 
 void Callback(NavEventCallbackMessage message, NavCBRecPtr rec, void* data) {
@@ -296,6 +301,127 @@ TEST_F(NavServicesTest, SaveDialogTakesTheNameAndAsksBeforeReplacing) {
   EXPECT_TRUE(reply.replacing);
   EXPECT_EQ(reply.saveFileName, "a.kzd");
   EXPECT_EQ(Paths(reply), std::vector<std::string>{dir_.path.string()});
+  NavDialogDispose(d);
+}
+
+// Notes what the caller's preview procedure was asked to draw.
+Boolean DrawPreview(NavCBRecPtr rec, void* data) {
+  auto* p = static_cast<Script*>(data);
+  AEDescList chosen;
+  NavCustomControl(rec->context, kNavCtlGetSelection, &chosen);
+  FSRef ref;
+  AEKeyword k;
+  DescType t;
+  Size size = 0;
+  AEGetNthPtr(&chosen, 1, typeFSRef, &k, &t, &ref, sizeof ref, &size);
+  p->previews.files.push_back(fs::path(ref.path).filename().string());
+  p->previews.area = rec->previewRect;
+  return true;
+}
+
+// The sort pop-up orders the list, the preview shows the one chosen file,
+// the Desktop button goes there; an open dialog offers no New Folder, and
+// without a preview procedure the list takes the preview's room.
+TEST_F(NavServicesTest, SortingPreviewAndTheDesktop) {
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(dir_.path / "a.kzd", now - std::chrono::hours(3));
+  fs::last_write_time(dir_.path / "b.otf", now - std::chrono::hours(1));
+  fs::last_write_time(dir_.path / "notes.txt", now - std::chrono::hours(2));
+  fs::last_write_time(dir_.path / "Fonts", now - std::chrono::hours(4));
+  const char* old = std::getenv("XDG_DESKTOP_DIR");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DESKTOP_DIR", (dir_.path / "Fonts").c_str(), 1);
+
+  NavDialogRef d = nullptr;
+  NavDialogCreationOptions o = Options();
+  ASSERT_EQ(NavCreateGetFileDialog(&o, nullptr, Callback, DrawPreview, nullptr, &script_, &d), noErr);
+  StartIn(d, dir_.path);
+  std::vector<std::string> firstRows;
+  std::string desktop;
+  script_.onStart = [&](NavCBRecPtr rec) {
+    LWindow* w = Window(rec);
+    EXPECT_FALSE(w->FindPaneByID(10)->IsVisible()) << "no New Folder when opening files";
+    EXPECT_TRUE(w->FindPaneByID(11)->IsVisible());
+    auto first = [&] {
+      AEDescList chosen;
+      NavCustomControl(rec->context, kNavCtlGetSelection, &chosen);
+      NavReplyRecord r;
+      r.selection = chosen;
+      return fs::path(Paths(r).front()).filename().string();
+    };
+    for (int order = 1; order <= 4; ++order) {
+      dynamic_cast<LControl*>(w->FindPaneByID(9))->SetValue(order);
+      h_.Key(0x7D);  // Down: the first row
+      h_.Run();
+      firstRows.push_back(first());
+    }
+    // One file chosen: the preview draws it inside its frame.
+    Click(Row(w, 1));
+    h_.Run();
+    Rect frame;
+    w->FindPaneByID(11)->CalcPortFrameRect(frame);
+    EXPECT_GT(script_.previews.area.right, script_.previews.area.left);
+    EXPECT_GE(script_.previews.area.left, frame.left);
+    EXPECT_LE(script_.previews.area.bottom, frame.bottom);
+    Click(Button(w, 8));
+    h_.Run();
+    AEDesc where;
+    NavCustomControl(rec->context, kNavCtlGetLocation, &where);
+    desktop = std::string(where.data.begin(), where.data.end());
+    h_.Key(0x35);
+  };
+  ASSERT_EQ(NavDialogRun(d), noErr);
+  // By name, name reversed, newest and oldest first.
+  EXPECT_EQ(firstRows, (std::vector<std::string>{"a.kzd", "notes.txt", "b.otf", "Fonts"}));
+  ASSERT_FALSE(script_.previews.files.empty());
+  EXPECT_EQ(script_.previews.files.back(), "a.kzd") << "the second row, oldest first";
+  EXPECT_EQ(desktop, (dir_.path / "Fonts").string());
+  NavDialogDispose(d);
+
+  // Without a preview procedure the list is as wide as the dialog.
+  ASSERT_EQ(NavCreateGetFileDialog(&o, nullptr, Callback, nullptr, nullptr, &script_, &d), noErr);
+  script_.onStart = [&](NavCBRecPtr rec) {
+    LWindow* w = Window(rec);
+    EXPECT_FALSE(w->FindPaneByID(11)->IsVisible());
+    SDimension16 size;
+    w->FindPaneByID(6)->GetFrameSize(size);
+    EXPECT_EQ(size.width, 480);
+    h_.Key(0x35);
+  };
+  ASSERT_EQ(NavDialogRun(d), noErr);
+  NavDialogDispose(d);
+  old ? setenv("XDG_DESKTOP_DIR", saved.c_str(), 1) : unsetenv("XDG_DESKTOP_DIR");
+}
+
+// New Folder makes a folder of the name given and goes into it; a name
+// with a path in it, or one taken already, makes nothing.
+TEST_F(NavServicesTest, NewFolderInTheSaveDialog) {
+  NavDialogRef d = nullptr;
+  NavDialogCreationOptions o = Options();
+  o.saveFileName = "out.kzd";
+  ASSERT_EQ(NavCreatePutFileDialog(&o, 0, 0, Callback, &script_, &d), noErr);
+  StartIn(d, dir_.path);
+  const int beeps = SysBeepCount();
+  script_.onStart = [&](NavCBRecPtr rec) {
+    LWindow* w = Window(rec);
+    for (const char* name : {"../outside", "Fonts", "Proofs"}) {
+      Click(Button(w, 10));
+      h_.Type(name);
+      h_.Key(0x24);
+    }
+    Click(Button(w, 10));
+    h_.Key(0x35);  // cancelled: nothing made
+    Click(Button(w, 900));
+  };
+  ASSERT_EQ(NavDialogRun(d), noErr);
+  EXPECT_EQ(SysBeepCount() - beeps, 2);
+  EXPECT_FALSE(fs::exists(dir_.path.parent_path() / "outside"));
+  EXPECT_TRUE(fs::is_directory(dir_.path / "Proofs"));
+  EXPECT_FALSE(fs::exists(dir_.path / "Proofs" / "untitled folder"));
+  NavReplyRecord reply;
+  ASSERT_EQ(NavDialogGetReply(d, &reply), noErr);
+  EXPECT_EQ(Paths(reply), std::vector<std::string>{(dir_.path / "Proofs").string()});
+  EXPECT_EQ(reply.saveFileName, "out.kzd");
   NavDialogDispose(d);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/kit/l_marquee_task.h"
 #include "platform/kit/l_outline_table.h"
 #include "platform/kit/l_scroller_view.h"
+#include "platform/kit/l_table_keys.h"
 #include "platform/kit/l_table_view.h"
 #include "platform/kit/l_text_edit.h"
 #include "platform/kit/l_window.h"
@@ -239,6 +240,140 @@ TEST_F(TablesTest, OutlineRowsFollowExpandingAndCollapsing) {
   EXPECT_EQ(names(), (std::vector<std::string>{"a", "a.2", "a.3", "b"}));
 }
 
+// A table that takes keys, as the program's lists do; keys the attachments
+// leave reach its own handling.
+struct KeyTable : LTableView, LCommander {
+  int passedOn = 0;
+  KeyTable(const SPaneInfo& info, LCommander* super) : LTableView(info, SViewInfo{}), LCommander(super) {}
+  bool HandleKeyPress(const EventRecord&) override { return ++passedOn, true; }
+};
+
+enum : uint16_t { kKeyHome = 0x73, kKeyEnd = 0x77, kKeyPageUp = 0x74, kKeyPageDown = 0x79 };
+enum : uint16_t { kKeyLeft = 0x7B, kKeyRight = 0x7C, kKeyDown = 0x7D, kKeyUp = 0x7E };
+
+TEST_F(TablesTest, ArrowKeysMoveTheSelectionAndPageKeysScroll) {
+  SPaneInfo info;
+  info.superView = window_;
+  info.width = 200;
+  info.height = 180;
+  auto* table = new KeyTable(info, window_);
+  table->InsertCols(2, 0);
+  table->InsertRows(30, 0);
+  table->SetTableSelector(new LTableMultiSelector(table));
+  table->AddAttachment(new LKeyScrollAttachment(table));
+  table->AddAttachment(new LTableKeySelector(table));
+  SelectionLog log;
+  table->AddListener(&log);
+  window_->Show();
+  LCommander::SwitchTarget(table);
+  h_.Run();
+  auto selected = [&] {
+    std::vector<std::pair<TableIndexT, TableIndexT>> cells;
+    STableCell cell;
+    while (table->GetNextSelectedCell(cell)) cells.push_back({cell.row, cell.col});
+    return cells;
+  };
+  using Cells = std::vector<std::pair<TableIndexT, TableIndexT>>;
+  struct Step {
+    uint16_t key;
+    uint32_t modifiers;
+    Cells after;
+  };
+  const Step steps[] = {
+      {kKeyDown, 0, {{1, 1}}},                               // from nothing: the first cell
+      {kKeyUp, 0, {{1, 1}}},                                 // stops at the top
+      {kKeyDown, 0, {{2, 1}}},                               //
+      {kKeyRight, 0, {{2, 2}}},                              //
+      {kKeyRight, 0, {{2, 2}}},                              // stops at the last column
+      {kKeyDown, vx::display::kShiftKey, {{2, 2}, {3, 2}}},  // Shift extends
+      {kKeyDown, vx::display::kShiftKey, {{2, 2}, {3, 2}, {4, 2}}},
+      {kKeyLeft, 0, {{4, 1}}},  // a plain arrow leaves one cell, moved from the last reached
+  };
+  for (const Step& step : steps) {
+    h_.Key(step.key, step.modifiers);
+    h_.Run();
+    EXPECT_EQ(selected(), step.after) << "key " << step.key;
+  }
+  EXPECT_EQ(table->passedOn, 0);
+  const int changes = log.changes;
+  h_.Key(kKeyUp);
+  h_.Key(kKeyUp);
+  h_.Key(kKeyUp);
+  h_.Key(kKeyUp);  // at the top already: nothing changes
+  h_.Run();
+  EXPECT_EQ(selected(), (Cells{{1, 1}}));
+  EXPECT_EQ(log.changes, changes + 3 * 2);  // each move: the old cell goes, the new one comes
+
+  // Moving past the frame scrolls the cell into sight.
+  for (int i = 0; i < 20; ++i) h_.Key(kKeyDown);
+  h_.Run();
+  SPoint32 pos;
+  table->GetScrollPosition(pos);
+  EXPECT_EQ(selected(), (Cells{{21, 1}}));
+  EXPECT_EQ(pos.v, 21 * 18 - 180);
+
+  // Page keys scroll by a frame less one scroll unit (a pixel here), Home
+  // and End to the ends, without touching the selection.
+  struct Scroll {
+    uint16_t key;
+    int32_t v;
+  };
+  const int32_t bottom = 30 * 18 - 180;
+  for (const Scroll& s : {Scroll{kKeyHome, 0}, Scroll{kKeyPageDown, 179}, Scroll{kKeyPageDown, 2 * 179},
+                          Scroll{kKeyPageDown, bottom}, Scroll{kKeyPageUp, bottom - 179}, Scroll{kKeyEnd, bottom}}) {
+    h_.Key(s.key);
+    h_.Run();
+    table->GetScrollPosition(pos);
+    EXPECT_EQ(pos.v, s.v) << "key " << s.key;
+  }
+  EXPECT_EQ(selected(), (Cells{{21, 1}}));
+  h_.Key(0x24);  // Return: not a key of the attachments
+  h_.Run();
+  EXPECT_EQ(table->passedOn, 1);
+}
+
+struct KeyOutline : LOutlineTable, LCommander {
+  KeyOutline(const SPaneInfo& info, LCommander* super) : LOutlineTable(info, SViewInfo{}), LCommander(super) {}
+};
+
+TEST_F(TablesTest, LeftAndRightCollapseAndExpandTheSelectedItem) {
+  SPaneInfo info;
+  info.superView = window_;
+  info.width = 300;
+  info.height = 200;
+  auto* outline = new KeyOutline(info, window_);
+  auto* a = new Folder("a", 2);
+  outline->InsertItem(new Folder("b", 0), nullptr, nullptr);
+  outline->InsertItem(a, nullptr, nullptr);
+  outline->AddAttachment(new LOutlineKeySelector(outline, msg_BroadcasterDied));
+  window_->Show();
+  LCommander::SwitchTarget(outline);
+  h_.Run();
+  auto current = [&] {
+    LOutlineItem* item = outline->FindItemForRow(outline->GetFirstSelectedCell().row);
+    return item ? static_cast<Folder*>(item)->name : std::string("-");
+  };
+  struct Step {
+    uint16_t key;
+    const char* selected;
+    bool aOpen;
+  };
+  const Step steps[] = {
+      {kKeyDown, "a", false},    {kKeyRight, "a", true},
+      {kKeyDown, "a.1", true},   {kKeyRight, "a.1", true},  // a.1 opens
+      {kKeyDown, "a.1.1", true}, {kKeyLeft, "a.1", true},   // a closed item goes up to its holder
+      {kKeyLeft, "a.1", true},                              // a.1 closes
+      {kKeyLeft, "a", true},     {kKeyLeft, "a", false},
+      {kKeyDown, "b", false},    {kKeyRight, "b", false},  // nothing under b
+  };
+  for (const Step& step : steps) {
+    h_.Key(step.key);
+    h_.Run();
+    EXPECT_EQ(current(), step.selected) << "key " << step.key;
+    EXPECT_EQ(a->IsExpanded(), step.aOpen) << "key " << step.key;
+  }
+}
+
 // Selects the rows of a table that the band touches.
 struct RowReceiver : LMarqueeReceiver {
   LTableView* table;
@@ -351,6 +486,84 @@ TEST(NewClassLayoutTest, LayoutsBuildTextViewsTablesAndScrollers) {
   ASSERT_NE(scroller, nullptr);
   EXPECT_EQ(scroller->GetHorizontalBar(), nullptr);
   EXPECT_NE(scroller->GetVerticalBar(), nullptr);
+  delete window;
+  delete app;
+  URegistrar::Reset();
+  h.Close();
+}
+
+// A scroller scrolls the view it holds, or a view made to hold its panes.
+TEST(NewClassLayoutTest, ScrollersInLayoutsHoldAViewOrPanes) {
+  WindowHarness h;
+  ASSERT_TRUE(h.Open(640, 480));
+  auto* app = new LCommander(nullptr);
+  RegisterKitClasses();
+  RegisterTableClasses();
+  RegisterScrollerClasses();
+  const char* text =
+      "window title=T\n"
+      "  column\n"
+      "    scroller id=4 width=200 height=100 hbar=0\n"
+      "      pane class=tabv id=5 colwidth=50 rowheight=20\n"
+      "    scroller id=6 height=80 hbar=0 viewid=7 spacing=4\n"
+      "      pane class=pane id=10 height=40\n"
+      "      pane class=pane id=11 height=40\n"
+      "      row\n"
+      "        pane class=pane id=12 height=40\n"
+      "        pane class=pane id=13 height=40\n"
+      "      pane class=pane id=14 height=40\n"
+      "    scroller id=8 hbar=0 vbar=0\n"
+      "      pane class=pane id=9\n";
+  LayoutNode root;
+  std::string error;
+  ASSERT_TRUE(ParseLayout(text, root, &error)) << error;
+  auto* window = dynamic_cast<LWindow*>(BuildLayout(root, app, nullptr, &error));
+  ASSERT_NE(window, nullptr) << error;
+
+  // A view pane is the scrolled view, filling the room beside the bar.
+  auto* tableScroller = dynamic_cast<LScrollerView*>(window->FindPaneByID(4));
+  ASSERT_NE(tableScroller, nullptr);
+  auto* table = dynamic_cast<LTableView*>(window->FindPaneByID(5));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(tableScroller->GetScrollingView(), table);
+  SDimension16 frame;
+  table->GetFrameSize(frame);
+  EXPECT_EQ(frame.width, 200 - LScrollerView::kBarWidth + 1);
+  EXPECT_EQ(frame.height, 100);
+  table->InsertCols(1, 0);
+  table->InsertRows(12, 0);
+  EXPECT_EQ(tableScroller->GetVerticalBar()->GetMaxValue(), 12 * 20 - 100);
+
+  // Panes go into a view whose image holds them as a column; the scroller
+  // fills the column's width and its bar scrolls them.
+  auto* scroller = dynamic_cast<LScrollerView*>(window->FindPaneByID(6));
+  ASSERT_NE(scroller, nullptr);
+  auto* view = dynamic_cast<LView*>(window->FindPaneByID(7));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(scroller->GetScrollingView(), view);
+  EXPECT_EQ(window->FindPaneByID(13)->GetSuperView(), view);
+  SDimension32 image;
+  view->GetImageSize(image);
+  view->GetFrameSize(frame);
+  EXPECT_EQ(frame.width, 200 - LScrollerView::kBarWidth + 1);
+  EXPECT_EQ(frame.height, 80);
+  EXPECT_EQ(image.width, frame.width);
+  EXPECT_EQ(image.height, 4 * 40 + 3 * 4);
+  EXPECT_EQ(window->FindPaneByID(14)->GetFrameLocationInSuper().v, 3 * 44);
+  EXPECT_EQ(window->FindPaneByID(13)->GetFrameLocationInSuper().h, 80 + 8);
+  SPoint32 before, after;
+  window->FindPaneByID(14)->GetFrameLocation(before);
+  scroller->GetVerticalBar()->SetValue(50);
+  window->FindPaneByID(14)->GetFrameLocation(after);
+  EXPECT_EQ(after.v, before.v - 50);
+
+  // A lone pane that is no view is put in one too.
+  auto* plain = dynamic_cast<LScrollerView*>(window->FindPaneByID(8));
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(plain->GetScrollingView(), nullptr);
+  EXPECT_EQ(window->FindPaneByID(9)->GetSuperView(), plain->GetScrollingView());
+  EXPECT_EQ(plain->GetVerticalBar(), nullptr);
+
   delete window;
   delete app;
   URegistrar::Reset();

@@ -41,6 +41,17 @@ class TextPanesTest : public ::testing::Test {
     Point p = PaneGlobalPoint(pane, dx, dy);
     h_.Click(p.h, p.v);
   }
+  // An empty one-line field, pane 7, in the window.
+  LEditText* MakeField() {
+    SPaneInfo info;
+    info.superView = window_;
+    info.paneID = 7;
+    info.width = 150;
+    info.height = 22;
+    info.left = 20;
+    info.top = 100;
+    return new LEditText(info, window_, "", 7);
+  }
   static std::string UndoText(LCommander* c, bool* enabled) {
     bool mark = false;
     UInt16 markChar = 0;
@@ -132,15 +143,60 @@ class FirstLinePaste : public LTEPasteAction {
   std::string PasteText(const std::string& text) override { return text.substr(0, text.find_first_of("\r\n")); }
 };
 
+// An input method's composing reaches the target field through the event
+// dispatcher and shows underlined; the committed text is what stays.
+TEST_F(TextPanesTest, ComposedTextReachesTheFieldAndIsUnderlined) {
+  LEditText* field = MakeField();
+  window_->Show();
+  LCommander::SwitchTarget(field);
+  h_.Type("n");
+  h_.Run();
+  auto compose = [&](const std::string& text, int32_t cursor) {
+    vx::display::InputEvent e;
+    e.kind = vx::display::InputEvent::kTextEditing;
+    e.text = text;
+    e.editCursor = cursor;
+    h_.backend.PushEvent(e);
+    h_.Run();
+  };
+  compose("\xE3\x81\x8B\xE3\x81\xAA", 1);  // かな, the caret after か
+  EXPECT_EQ(TXNGetUTF8Text(field->GetTextObject()), "n\xE3\x81\x8B\xE3\x81\xAA");
+  TXNOffset start = 0, end = 0;
+  ASSERT_TRUE(TXNGetInlineInputRange(field->GetTextObject(), &start, &end));
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(TXNOffset(1), TXNOffset(3)));
+  int32_t s0 = 0, s1 = 0;
+  field->GetSelection(s0, s1);
+  EXPECT_EQ(s0, 2);
+  // An unbroken line of text colour runs under the composed characters
+  // (glyphs alone leave gaps between them), and none under "n".
+  HIPoint from, to, first;
+  TXNOffsetToHIPoint(field->GetTextObject(), 0, &first);
+  TXNOffsetToHIPoint(field->GetTextObject(), 1, &from);
+  TXNOffsetToHIPoint(field->GetTextObject(), 3, &to);
+  auto underlined = [&](double x0, double x1) {
+    Point p{int16_t(from.y), int16_t(x0)};
+    field->PortToGlobalPoint(p);
+    for (int dy = 0; dy < 22; ++dy) {
+      bool line = true;
+      for (int x = 1; x < int(x1 - x0) - 1 && line; ++x)
+        line = h_.backend.PresentedAt(p.h + x, p.v + dy) == 0xFF000000u;
+      if (line) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(underlined(from.x, to.x));
+  EXPECT_FALSE(underlined(first.x, from.x));
+  h_.Type("\xE9\x87\x91");  // committed
+  h_.Run();
+  EXPECT_EQ(field->GetText(), "n\xE9\x87\x91");
+  EXPECT_FALSE(TXNGetInlineInputRange(field->GetTextObject(), nullptr, nullptr));
+  compose("x", 1);
+  compose("", 0);  // taken back
+  EXPECT_EQ(TXNGetUTF8Text(field->GetTextObject()), "n\xE9\x87\x91");
+}
+
 TEST_F(TextPanesTest, EditTextKeepsItsLimitAndItsActionsUndo) {
-  SPaneInfo info;
-  info.superView = window_;
-  info.paneID = 7;
-  info.width = 150;
-  info.height = 22;
-  info.left = 20;
-  info.top = 100;
-  auto* field = new LEditText(info, window_, "", 7);
+  LEditText* field = MakeField();
   field->SetMaxChars(5);
   window_->Show();
   h_.Run();
