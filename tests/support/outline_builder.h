@@ -47,17 +47,15 @@ inline void AddRect(CONTOUR& c, int x0, int y0, int x1, int y1) {
   AddPoint(c, nLINE, x0, y1);
 }
 
-<<<<<<< HEAD
 // A closed square of lines, (x, y) to (x + s, y + s), counter-clockwise.
 inline void AddSquare(CONTOUR& c, int x, int y, int s) { AddRect(c, x, y, x + s, y + s); }
-=======
+
 // The number of contours (move nodes).
 inline int CountContours(const CONTOUR& c) {
   int n = 0;
   for (int i = 0; i < c.nodeCount; ++i) n += c.GetNode(i)->Type() == nMOVE;
   return n;
 }
->>>>>>> i34-gengines
 
 // Types and point 0 of every node in layer 0, for compact comparisons.
 inline std::vector<std::vector<int>> Dump(const CONTOUR& c, int layer = 0) {
