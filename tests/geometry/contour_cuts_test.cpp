@@ -23,11 +23,11 @@ class OpenContourAtTest : public ::testing::TestWithParam<OpenCase> {};
 
 TEST_P(OpenContourAtTest, OpensOrSplits) {
   const OpenCase& c = GetParam();
-  std::unique_ptr<GLYPH> probe(MakeGlyph(c.before));
+  std::unique_ptr<GLYPH> probe(GlyphFromText(c.before));
   int i = c.node;
   EXPECT_EQ(OpenContourAt(probe.get(), nullptr, &i, 1), c.result) << "test only";
-  EXPECT_EQ(WriteOutline(*probe), WriteOutline(*std::unique_ptr<GLYPH>(MakeGlyph(c.before))));
-  std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
+  EXPECT_EQ(WriteOutline(*probe), WriteOutline(*std::unique_ptr<GLYPH>(GlyphFromText(c.before))));
+  std::unique_ptr<GLYPH> g(GlyphFromText(c.before));
   i = c.node;
   EXPECT_EQ(OpenContourAt(g.get(), nullptr, &i, 0), c.result);
   EXPECT_EQ(WriteOutline(*g), c.after);
@@ -59,7 +59,7 @@ class JoinContoursTest : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(JoinContoursTest, JoinsOpenEnds) {
   const JoinCase& c = GetParam();
-  std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
+  std::unique_ptr<GLYPH> g(GlyphFromText(c.before));
   int a = c.a, b = c.b;
   EXPECT_EQ(JoinContours(g.get(), nullptr, &a, &b, 1), c.result) << "test only";
   a = c.a;
@@ -89,57 +89,57 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JoinAll, JoinsEndsWithinTheTolerance) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("m 0 0 L 10 0 m 11 1 L 20 0 m 50 50 L 60 60"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("m 0 0 L 10 0 m 11 1 L 20 0 m 50 50 L 60 60"));
   EXPECT_EQ(JoinAll(g.get(), nullptr, 2), 1);
   EXPECT_EQ(WriteOutline(*g), "m 0 0 L 10 0 L 20 0 m 50 50 L 60 60");
-  std::unique_ptr<GLYPH> far(MakeGlyph("m 0 0 L 10 0 m 13 0 L 20 0"));
+  std::unique_ptr<GLYPH> far(GlyphFromText("m 0 0 L 10 0 m 13 0 L 20 0"));
   EXPECT_EQ(JoinAll(far.get(), nullptr, 2), 0);
 }
 
 TEST(JoinAll, RefusesLargeGlyphsAndManyEnds) {
   std::string big;
   for (int k = 0; k < 1001; ++k) big += (k ? " L " : "m ") + std::to_string(k) + " 0";
-  std::unique_ptr<GLYPH> g(MakeGlyph(big + " m 1000 1 L 2000 0"));
+  std::unique_ptr<GLYPH> g(GlyphFromText(big + " m 1000 1 L 2000 0"));
   EXPECT_EQ(JoinAll(g.get(), nullptr, 5), 0);
   std::string ends;
   for (int k = 0; k < 51; ++k) ends += "m " + std::to_string(k * 10) + " 0 L " + std::to_string(k * 10 + 10) + " 0 ";
-  std::unique_ptr<GLYPH> many(MakeGlyph(ends));
+  std::unique_ptr<GLYPH> many(GlyphFromText(ends));
   const std::string before = WriteOutline(*many);
   EXPECT_EQ(JoinAll(many.get(), nullptr, 5), 0);
   EXPECT_EQ(WriteOutline(*many), before);
 }
 
 TEST(JoinSelectedEnds, JoinsSelectedOntoUnselected) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("m 0 0 L* 10 0 m 11 1 L 20 0"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("m 0 0 L* 10 0 m 11 1 L 20 0"));
   EXPECT_EQ(JoinSelectedEnds(g.get(), nullptr, 2), 1);
   EXPECT_EQ(WriteOutline(*g), "m 0 0 L 10 0 L 20 0");
-  std::unique_ptr<GLYPH> none(MakeGlyph("m 0 0 L 10 0 m 11 1 L 20 0"));
+  std::unique_ptr<GLYPH> none(GlyphFromText("m 0 0 L 10 0 m 11 1 L 20 0"));
   EXPECT_EQ(JoinSelectedEnds(none.get(), nullptr, 2), 0);
 }
 
 TEST(KnifeCut, AMissChangesNothing) {
-  std::unique_ptr<GLYPH> g(MakeGlyph(kSquare));
+  std::unique_ptr<GLYPH> g(GlyphFromText(kSquare));
   const int32_t line[4] = {200, -10, 200, 110};
   EXPECT_EQ(KnifeCut(g.get(), nullptr, line, 0, 2), 0);
   EXPECT_EQ(WriteOutline(*g), kSquare);
 }
 
 TEST(KnifeCut, InsertsNodesWhereTheLineCrosses) {
-  std::unique_ptr<GLYPH> g(MakeGlyph(kSquare));
+  std::unique_ptr<GLYPH> g(GlyphFromText(kSquare));
   const int32_t line[4] = {50, -10, 50, 110};
   EXPECT_EQ(KnifeCut(g.get(), nullptr, line, 0, 0), 1);
   EXPECT_EQ(WriteOutline(*g), "M 0 0 L 50 0 L 100 0 L 100 100 L 50 100 L 0 100");
 }
 
 TEST(KnifeCut, SplitsAClosedContourIntoTwoClosedOnes) {
-  std::unique_ptr<GLYPH> g(MakeGlyph(kSquare));
+  std::unique_ptr<GLYPH> g(GlyphFromText(kSquare));
   const int32_t line[4] = {50, -10, 50, 110};
   EXPECT_EQ(KnifeCut(g.get(), nullptr, line, 0, 2), 1);
   EXPECT_EQ(WriteOutline(*g), "M 50 0 L 100 0 L 100 100 L 50 100 M 50 100 L 0 100 L 0 0 L 50 0");
 }
 
 TEST(KnifeCut, ARingCutAcrossBecomesOneContour) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 300 0 L 300 300 L 0 300 M 100 100 L 100 200 L 200 200 L 200 100"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 300 0 L 300 300 L 0 300 M 100 100 L 100 200 L 200 200 L 200 100"));
   const int32_t line[4] = {150, 150, 150, -50};
   EXPECT_EQ(KnifeCut(g.get(), nullptr, line, 0, 2), 1);
   EXPECT_EQ(g->GetContourIndex(-1), 1);
@@ -150,7 +150,7 @@ TEST(KnifeCut, ARingCutAcrossBecomesOneContour) {
 }
 
 TEST(KnifeCut, OpensTheContourAtEveryCrossing) {
-  std::unique_ptr<GLYPH> g(MakeGlyph(kSquare));
+  std::unique_ptr<GLYPH> g(GlyphFromText(kSquare));
   const int32_t line[4] = {50, -10, 50, 110};
   EXPECT_EQ(KnifeCut(g.get(), nullptr, line, 0, 1), 1);
   EXPECT_EQ(WriteOutline(*g), "m 50 0 L 100 0 L 100 100 L 50 100 m 50 100 L 0 100 L 0 0 L 50 0");

@@ -23,7 +23,7 @@ class ReverseContourNodesTest : public ::testing::TestWithParam<ReverseCase> {};
 
 TEST_P(ReverseContourNodesTest, ReversesOneContour) {
   const ReverseCase& c = GetParam();
-  std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
+  std::unique_ptr<GLYPH> g(GlyphFromText(c.before));
   EXPECT_EQ(ReverseContourNodes(g.get(), c.node, nullptr), c.delta);
   EXPECT_EQ(WriteOutline(*g), c.after);
 }
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReverseContourNodes, TwiceGivesTheOutlineBack) {
   for (const char* text : {"M 0 0 L 100 0 L 100 100 L 0 100", "M 0 0 L 50 0 Q 100 0 Q 100 100 L 0 100",
                            "M 0 0 C 10 20 30 40 50 0 L 50 -50 L 0 -50"}) {
-    std::unique_ptr<GLYPH> g(MakeGlyph(text));
+    std::unique_ptr<GLYPH> g(GlyphFromText(text));
     ReverseContourNodes(g.get(), 0, nullptr);
     ReverseContourNodes(g.get(), 0, nullptr);
     EXPECT_EQ(WriteOutline(*g), text);
@@ -54,8 +54,8 @@ TEST(ReverseContourNodes, TwiceGivesTheOutlineBack) {
 }
 
 TEST(ReverseContourNodes, MapSendsEveryOldNodeToTheNodeAtItsPoint) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 1 1 L 2 2 M 0 0 L 100 0 C 80 80 20 80 0 0 M 9 9 L 8 8"));
-  std::unique_ptr<GLYPH> old(MakeGlyph(WriteOutline(*g)));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 1 1 L 2 2 M 0 0 L 100 0 C 80 80 20 80 0 0 M 9 9 L 8 8"));
+  std::unique_ptr<GLYPH> old(GlyphFromText(WriteOutline(*g)));
   std::vector<int> map(static_cast<size_t>(g->nodeCount) + 2, -1);
   EXPECT_EQ(ReverseContourNodes(g.get(), 3, map.data()), -1);
   for (int k = 0; k < old->nodeCount; ++k) {
@@ -109,7 +109,7 @@ std::vector<int> AreaSigns(const GLYPH& g) {
 TEST_P(DirectionTest, OuterContoursEndCounterClockwise) {
   const DirectionCase& c = GetParam();
   for (int clockwise : {0, 1}) {
-    std::unique_ptr<GLYPH> g(MakeGlyph(c.outline));
+    std::unique_ptr<GLYPH> g(GlyphFromText(c.outline));
     const int count = g->GetContourIndex(-1);
     CorrectDirections(g.get(), clockwise);
     ASSERT_EQ(g->GetContourIndex(-1), count);
@@ -140,10 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReverseSelectedContours, OnlyFullySelectedContours) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M* 0 0 L* 1 0 L* 1 1 M* 5 5 L 6 5 L* 6 6 M* 9 9 L* 9 8 L* 8 8 L* 7 7"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M* 0 0 L* 1 0 L* 1 1 M* 5 5 L 6 5 L* 6 6 M* 9 9 L* 9 8 L* 8 8 L* 7 7"));
   EXPECT_EQ(ReverseSelectedContours(g.get()), 1);
   EXPECT_EQ(WriteOutline(*g), "M 1 1 L 1 0 L 0 0 M 5 5 L 6 5 L 6 6 M 7 7 L 8 8 L 9 8 L 9 9");
-  std::unique_ptr<GLYPH> none(MakeGlyph("M 0 0 L* 1 0 L 1 1"));
+  std::unique_ptr<GLYPH> none(GlyphFromText("M 0 0 L* 1 0 L 1 1"));
   EXPECT_EQ(ReverseSelectedContours(none.get()), 0);
 }
 
@@ -161,7 +161,7 @@ constexpr const char* kThree = "M 0 0 L 1 1 M 10 10 L 11 11 L 12 12 M 20 20";
 
 TEST_P(ReorderContourTest, MovesAContour) {
   const ReorderCase& c = GetParam();
-  std::unique_ptr<GLYPH> g(MakeGlyph(kThree));
+  std::unique_ptr<GLYPH> g(GlyphFromText(kThree));
   EXPECT_EQ(ReorderContour(g.get(), c.node, c.target), c.result);
   EXPECT_EQ(WriteOutline(*g), c.after);
 }

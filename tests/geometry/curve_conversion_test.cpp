@@ -163,10 +163,10 @@ TEST(ConvertToCubic, DejaVuRunsBecomeCurvesOnTheQuadraticOutline) {
 }
 
 TEST(ConvertToCubic, SingleQuadraticPieceIsOneCubic) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 Q 150 300 L 300 0"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 Q 150 300 L 300 0"));
   ConvertToCubic(g.get());
   EXPECT_EQ(WriteOutline(*g), "M 0 0 C 100 200 200 200 300 0");
-  std::unique_ptr<GLYPH> lines(MakeGlyph("M 0 0 L 100 0 L 100 100"));
+  std::unique_ptr<GLYPH> lines(GlyphFromText("M 0 0 L 100 0 L 100 100"));
   ConvertToCubic(lines.get());
   EXPECT_EQ(WriteOutline(*lines), "M 0 0 L 100 0 L 100 100");
 }
@@ -306,12 +306,12 @@ TEST(ConvertToQuadratic, ImpliedMidpointsStayImpliedForOddSums) {
 
 TEST(MakeExtremeNodes, SplitsCurvesAtTheirExtremes) {
   // A quarter-circle-like bulge with its x extreme inside the curve.
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 100 0 C 200 0 200 100 100 100 L 0 100"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 100 0 C 200 0 200 100 100 100 L 0 100"));
   EXPECT_EQ(MakeExtremeNodes(g.get(), 0, 0.0), 1);
   EXPECT_EQ(g->nodeCount, 5);
   EXPECT_EQ(g->GetNode(2)->X(0, 0, 1), 175);
   EXPECT_EQ(g->GetNode(2)->Y(0, 0, 1), 50);
-  std::unique_ptr<GLYPH> lines(MakeGlyph("M 0 0 L 100 0 L 100 100"));
+  std::unique_ptr<GLYPH> lines(GlyphFromText("M 0 0 L 100 0 L 100 100"));
   EXPECT_EQ(MakeExtremeNodes(lines.get(), 0, 0.2), 0);
   EXPECT_EQ(lines->nodeCount, 3);
 }

@@ -90,7 +90,7 @@ TEST(FitPathStore, AnErrorStopsTheLibraryUntilReset) {
   EXPECT_EQ(FitPath_Error(), kFitBadPath);
 
   // Clean-up starts the library afresh each time.
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 C 0 100 100 200 200 200 L 200 0"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 C 0 100 100 200 200 200 L 200 0"));
   std::unique_ptr<CONTOUR> c(CleanupGlyphByFitting(g.get(), 1, false, 1, 1000, 0));
   EXPECT_TRUE(c);
   EXPECT_EQ(FitPath_Error(), 0);
@@ -111,7 +111,7 @@ TEST(FitPathStore, TooMuchWorkIsAnErrorNotACrash) {
   std::unique_ptr<GLYPH> empty(new GLYPH);
   std::unique_ptr<CONTOUR> none(CleanupGlyphByFitting(empty.get(), 1, false, 2, 1000, 0));
   EXPECT_TRUE(!none || none->nodeCount == 0);
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 0 100 L 100 100 L 100 0"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 0 100 L 100 100 L 100 0"));
   std::unique_ptr<CONTOUR> c(CleanupGlyphByFitting(g.get(), 1, false, 2, 1000, 0));
   ASSERT_TRUE(c);
   EXPECT_EQ(WriteOutline(*c), "M 0 0 L 0 100 L 100 100 L 100 0");
@@ -120,13 +120,13 @@ TEST(FitPathStore, TooMuchWorkIsAnErrorNotACrash) {
 // ---- Clean-up --------------------------------------------------------------------
 
 TEST(CleanupByFitting, PresetsOutsideTheTableMakeNothing) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 C 0 100 100 200 200 200 L 200 0"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 C 0 100 100 200 200 200 L 200 0"));
   EXPECT_EQ(CleanupGlyphByFitting(g.get(), 1, false, 0, 1000, 0), nullptr);
   EXPECT_EQ(CleanupGlyphByFitting(g.get(), 1, true, 6, 1000, 0), nullptr);
 }
 
 TEST(CleanupByFitting, ExtremesOnlySplitsCurvesAndKeepsTheShape) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 C -100 200 300 300 400 100 L 200 -100"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 C -100 200 300 300 400 100 L 200 -100"));
   std::unique_ptr<CONTOUR> c(CleanupGlyphByFitting(g.get(), 0, true, 1, 1000, 0));
   ASSERT_TRUE(c);
   EXPECT_GT(c->nodeCount, g->nodeCount);
@@ -135,7 +135,7 @@ TEST(CleanupByFitting, ExtremesOnlySplitsCurvesAndKeepsTheShape) {
 }
 
 TEST(CleanupByFitting, QuadraticContoursComeBackCubic) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 Q 0 100 L 100 100 Q 200 100 L 200 0"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 Q 0 100 L 100 100 Q 200 100 L 200 0"));
   std::unique_ptr<CONTOUR> c(CleanupGlyphByFitting(g.get(), 1, true, 1, 1000, 0));
   ASSERT_TRUE(c);
   EXPECT_FALSE(c->HasOffCurvePoints()) << WriteOutline(*c);
@@ -144,7 +144,7 @@ TEST(CleanupByFitting, QuadraticContoursComeBackCubic) {
 }
 
 TEST(CleanupByFitting, AnOpenContourStaysOpen) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("m 0 0 L 100 0 L 200 10 L 300 40 L 400 90 L 500 160"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("m 0 0 L 100 0 L 200 10 L 300 40 L 400 90 L 500 160"));
   std::unique_ptr<CONTOUR> c(CleanupGlyphByFitting(g.get(), 1, false, 2, 1000, 0));
   ASSERT_TRUE(c);
   ASSERT_GT(c->nodeCount, 1);

@@ -40,7 +40,7 @@ Hit Probe(const GLYPH& g, const DRAWPARAMS& p, int tol, int x, int y, int flags 
 }
 
 TEST(HitTest, NodesControlPointsAndSegments) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 100 0 C 100 50 150 100 200 100 L 200 300"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 100 0 C 100 50 150 100 200 100 L 200 300"));
   DRAWPARAMS p(0, nullptr, kAllNodes | kControls);
   struct {
     const char* what;
@@ -68,7 +68,7 @@ TEST(HitTest, NodesControlPointsAndSegments) {
 
 TEST(HitTest, OrderSelectionAndExclusion) {
   // Two nodes within the tolerance: the later one in node order wins.
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 100 0 L 102 1 L 100 100"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 100 0 L 102 1 L 100 100"));
   DRAWPARAMS all(0, nullptr, kAllNodes);
   EXPECT_EQ(Probe(*g, all, 3, 101, 0).node, 2);
   EXPECT_EQ(Probe(*g, all, 3, 101, 0, kHitNodes, 2).node, 1);
@@ -86,7 +86,7 @@ TEST(HitTest, OrderSelectionAndExclusion) {
 }
 
 TEST(HitTest, ControlPointOnItsNodeReportsTheNode) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 C 0 0 100 100 100 0"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 C 0 0 100 100 100 0"));
   DRAWPARAMS p(0, nullptr, kAllNodes | kControls);
   const Hit h = Probe(*g, p, 3, 0, 0);
   EXPECT_EQ(h.node, 0);
@@ -95,7 +95,7 @@ TEST(HitTest, ControlPointOnItsNodeReportsTheNode) {
 
 TEST(HitTest, QuadraticPiecesAndTheirLegs) {
   // A run of two off-curve points: pieces meet at their midpoint (100, 100).
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 Q 0 100 Q 200 100 L 200 0"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 Q 0 100 Q 200 100 L 200 0"));
   DRAWPARAMS p(0, nullptr, kAllNodes);
   // On the first piece (0,0)-(0,100)-(100,100) at t = 0.5: (25, 75).
   Hit h = Probe(*g, p, 2, 25, 75);
@@ -117,9 +117,9 @@ TEST(HitTest, QuadraticPiecesAndTheirLegs) {
 
 TEST(HitTest, ComponentsAndOtherLayers) {
   EXARRAY<GLYPH*> glyphs;
-  GLYPH* base = MakeGlyph("M 0 0 L 100 0 L 100 100 L 0 100");
+  GLYPH* base = GlyphFromText("M 0 0 L 100 0 L 100 100 L 0 100");
   glyphs.Append(&base, 1);
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 500 0 L 600 0 L 600 100", 2));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 500 0 L 600 0 L 600 100", 2));
   g->components = NewComponentArray();
   SEACDATA c;
   c.index = 0;
@@ -215,7 +215,7 @@ TEST(HitTest, RealGlyphsAtSeveralScales) {
 // ---- Snapping ------------------------------------------------------------------
 
 TEST(SnapPoint, GridGuidesHintsAndNodesWithinTheTolerance) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 300 0 L 300 500 L 0 500"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 300 0 L 300 500 L 0 500"));
   g->hints = new GLYPHHINTS(1);
   SHINT h{200, 80};
   g->hints->AddHint(1, &h);  // edges y = 200 and y = 280
@@ -257,7 +257,7 @@ TEST(SnapPoint, GridGuidesHintsAndNodesWithinTheTolerance) {
 TEST(SnapPoint, PointListMetricsSecondGlyphAndAnchors) {
   OPTIONS options;
   AfxSetOptions(&options);
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 300 0 L 300 500"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 300 0 L 300 500"));
   g->metrics[0][0] = 600;
   DRAWPARAMS p(0, nullptr, 0x800 | 0x2000 | 0x800000);
   EXARRAY<uint32_t> list;
@@ -276,11 +276,11 @@ TEST(SnapPoint, PointListMetricsSecondGlyphAndAnchors) {
   // The advance width and the base line.
   EXPECT_EQ(snap(kSnapMetrics, 598, 2, nullptr), std::make_pair(600, 0));
   // A second glyph, unless it has 500 nodes or more.
-  std::unique_ptr<GLYPH> other(MakeGlyph("M 1000 1000 L 1200 1000"));
+  std::unique_ptr<GLYPH> other(GlyphFromText("M 1000 1000 L 1200 1000"));
   EXPECT_EQ(snap(kSnapSecondGlyph, 1100, 1002, other.get()), std::make_pair(1100, 1000));
   std::string big = "M 1000 1000";
   for (int k = 0; k < 499; ++k) big += " L " + std::to_string(1000 + k) + " 1000";
-  std::unique_ptr<GLYPH> crowded(MakeGlyph(big));
+  std::unique_ptr<GLYPH> crowded(GlyphFromText(big));
   ASSERT_EQ(crowded->nodeCount, 500);
   EXPECT_EQ(snap(kSnapSecondGlyph, 1100, 1002, crowded.get()), std::make_pair(1100, 1002));
   // An anchor.

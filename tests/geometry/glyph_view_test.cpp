@@ -13,7 +13,7 @@ namespace {
 TEST(FitGlyphView, ZoomedViewsShowTheEmAroundTheAdvance) {
   // An empty glyph at 100 % is centred on its advance, between y = -400
   // and y = 1000 for 1000 units per em.
-  std::unique_ptr<GLYPH> g(MakeGlyph(""));
+  std::unique_ptr<GLYPH> g(GlyphFromText(""));
   g->metrics[0][0] = 500;
   VIEWMAP map;
   DRAWPARAMS p(0, nullptr, 0, &map);
@@ -34,7 +34,7 @@ TEST(FitGlyphView, ZoomedViewsShowTheEmAroundTheAdvance) {
 }
 
 TEST(FitGlyphView, FitToWindowAndTheFallbackOfATooLargeZoom) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 200 100 L 600 100 L 600 500 L 200 500"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 200 100 L 600 100 L 600 500 L 200 500"));
   g->metrics[0][0] = 800;
   VIEWMAP map;
   DRAWPARAMS p(0, nullptr, 0, &map);
@@ -64,7 +64,7 @@ TEST(FitGlyphView, FitToWindowAndTheFallbackOfATooLargeZoom) {
 }
 
 TEST(GetViewKerning, ScaledToTheViewOrMissing) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 10 0 L 10 10"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 10 0 L 10 10"));
   g->SetKerningPair(7, -50, 0, true, nullptr);
   DRAWPARAMS fontUnits(0);
   EXPECT_EQ(GetViewKerning(g.get(), &fontUnits, 7), -50);
@@ -73,7 +73,7 @@ TEST(GetViewKerning, ScaledToTheViewOrMissing) {
   DRAWPARAMS view(0, nullptr, 0, &quarter);
   EXPECT_EQ(GetViewKerning(g.get(), &view, 7), -13);  // ceil(-12.5 - 0.5)
   EXPECT_EQ(GetViewKerning(g.get(), &view, 8), kNoViewKerning);
-  std::unique_ptr<GLYPH> none(MakeGlyph("M 0 0 L 10 0"));
+  std::unique_ptr<GLYPH> none(GlyphFromText("M 0 0 L 10 0"));
   EXPECT_EQ(GetViewKerning(none.get(), &view, 7), kNoViewKerning);
 }
 

@@ -22,7 +22,7 @@ namespace {
 // Two squares, each a move and three lines; in layer 1 the contours are
 // stored the other way round and the first one starts at another corner.
 GLYPH* ScrambledMasters() {
-  GLYPH* g = MakeGlyph("M 0 0 L 100 0 L 100 100 L 0 100 M 300 0 L 400 0 L 400 100 L 300 100", 2);
+  GLYPH* g = GlyphFromText("M 0 0 L 100 0 L 100 100 L 0 100 M 300 0 L 400 0 L 400 100 L 300 100", 2);
   const int xy[8][2] = {{430, 120}, {310, 120}, {310, 0}, {430, 0}, {0, 0}, {120, 0}, {120, 120}, {0, 120}};
   for (int i = 0; i < 8; ++i) g->GetNode(i)->SetXY(0, 1, 2, xy[i][0], xy[i][1]);
   return g;
@@ -69,7 +69,7 @@ class SetLayer : public testing::Test {
 };
 
 TEST_F(SetLayer, PutsACompatibleOutlineNodeByNode) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 100 0 L 100 100 L 0 100", 2));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 100 0 L 100 100 L 0 100", 2));
   g->SetAdvance(1, 500, 0);
   CONTOUR src(1);
   ReadOutline(src, "M 0 0 L 120 0 L 120 130 L 0 130");
@@ -84,7 +84,7 @@ TEST_F(SetLayer, PutsACompatibleOutlineNodeByNode) {
 }
 
 TEST_F(SetLayer, ALineFacingACurveKeepsItsShapeInTheOtherLayers) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 300 0 L 300 300", 2));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 300 0 L 300 300", 2));
   CONTOUR src(1);
   ReadOutline(src, "M 0 0 C 100 -50 200 -50 300 0 L 300 300");
   EXPECT_EQ(SetLayerOutline(g.get(), &src, 0, 1, kLayerNoBlend), 1);
@@ -95,7 +95,7 @@ TEST_F(SetLayer, ALineFacingACurveKeepsItsShapeInTheOtherLayers) {
 }
 
 TEST_F(SetLayer, AnOutlineThatDoesNotFitBecomesTheMask) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 100 0 L 100 100 L 0 100", 2));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 100 0 L 100 100 L 0 100", 2));
   const std::string before = WriteOutline(*g, 1);
   CONTOUR src(1);
   ReadOutline(src, "M 0 0 L 100 0 L 50 80");
@@ -112,7 +112,7 @@ TEST_F(SetLayer, AnOutlineThatDoesNotFitBecomesTheMask) {
 // glyph has none), starts where the source starts, and layer 1 takes the
 // source's shape. A successful blend leaves the colour mark at 0.
 TEST_F(SetLayer, BlendsAnOutlineOfOtherNodesIntoTheLayer) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 100 0 L 100 100 L 0 100", 2));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 100 0 L 100 100 L 0 100", 2));
   g->mark = 7;
   CONTOUR src(1);
   ReadOutline(src, "M 120 120 L 0 120 L 0 0 L 60 -20 L 120 0");

@@ -21,7 +21,7 @@ class DeleteSelectedNodesTest : public ::testing::TestWithParam<DeleteCase> {};
 
 TEST_P(DeleteSelectedNodesTest, RemovesSelectedNodes) {
   const DeleteCase& c = GetParam();
-  std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
+  std::unique_ptr<GLYPH> g(GlyphFromText(c.before));
   EXPECT_EQ(DeleteSelectedNodes(g.get()), c.result);
   EXPECT_EQ(WriteOutline(*g), c.after);
 }
@@ -43,7 +43,7 @@ double Cross(int ax, int ay, int bx, int by) {
 TEST(DeleteSelectedNodes, MergedCurveKeepsTheTangentsOfSmoothNeighbours) {
   // Three curves of a quarter-circle-like arc; the middle node goes.
   std::unique_ptr<GLYPH> g(
-      MakeGlyph("m~ 0 0 C~ 0 30 10 60 30 80 C~* 50 100 80 110 110 110 C~ 140 110 170 100 190 80 L 300 0"));
+      GlyphFromText("m~ 0 0 C~ 0 30 10 60 30 80 C~* 50 100 80 110 110 110 C~ 140 110 170 100 190 80 L 300 0"));
   ASSERT_EQ(DeleteSelectedNodes(g.get()), 1);
   ASSERT_EQ(g->nodeCount, 4);
   const NODE* merged = g->GetNode(2);
@@ -57,28 +57,28 @@ TEST(DeleteSelectedNodes, MergedCurveKeepsTheTangentsOfSmoothNeighbours) {
 }
 
 TEST(CutSelectedNodes, ACornerOfAClosedSquareLeavesAnOpenPathBetweenItsNeighbours) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 100 0 L* 100 100 L 0 100"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 100 0 L* 100 100 L 0 100"));
   EXPECT_EQ(CutSelectedNodes(g.get(), nullptr), 1);
   EXPECT_EQ(WriteOutline(*g), "m 0 100 L 0 0 L 100 0");
-  std::unique_ptr<GLYPH> start(MakeGlyph("M* 0 0 L 100 0 L 100 100 L 0 100"));
+  std::unique_ptr<GLYPH> start(GlyphFromText("M* 0 0 L 100 0 L 100 100 L 0 100"));
   EXPECT_EQ(CutSelectedNodes(start.get(), nullptr), 1);
   EXPECT_EQ(WriteOutline(*start), "m 100 0 L 100 100 L 0 100");
 }
 
 TEST(CutSelectedNodes, BetweenTwoQuadraticRunsBothEndsBecomeOnCurve) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("m 0 0 Q 50 50 Q 100 50 L* 150 0 Q 200 -50 Q 250 -50 L 300 0"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("m 0 0 Q 50 50 Q 100 50 L* 150 0 Q 200 -50 Q 250 -50 L 300 0"));
   EXPECT_EQ(CutSelectedNodes(g.get(), nullptr), 1);
   EXPECT_EQ(WriteOutline(*g), "m 0 0 Q 50 50 L 75 50 m 225 -50 Q 250 -50 L 300 0");
 }
 
 TEST(CutSelectedNodes, OffCurveNodes) {
-  std::unique_ptr<GLYPH> open(MakeGlyph("m 0 0 Q 50 50 Q* 100 50 Q 150 50 L 200 0"));
+  std::unique_ptr<GLYPH> open(GlyphFromText("m 0 0 Q 50 50 Q* 100 50 Q 150 50 L 200 0"));
   EXPECT_EQ(CutSelectedNodes(open.get(), nullptr), 1);
   EXPECT_EQ(WriteOutline(*open), "m 0 0 Q 50 50 L 75 50 m 125 50 Q 150 50 L 200 0");
-  std::unique_ptr<GLYPH> closed(MakeGlyph("M 0 0 L 100 0 Q* 150 50 L 100 100 L 0 100"));
+  std::unique_ptr<GLYPH> closed(GlyphFromText("M 0 0 L 100 0 Q* 150 50 L 100 100 L 0 100"));
   EXPECT_EQ(CutSelectedNodes(closed.get(), nullptr), 1);
   EXPECT_EQ(WriteOutline(*closed), "m 100 100 L 0 100 L 0 0 L 100 0");
-  EXPECT_EQ(CutSelectedNodes(std::unique_ptr<GLYPH>(MakeGlyph("M 0 0 L 1 0 L 1 1")).get(), nullptr), 0);
+  EXPECT_EQ(CutSelectedNodes(std::unique_ptr<GLYPH>(GlyphFromText("M 0 0 L 1 0 L 1 1")).get(), nullptr), 0);
 }
 
 TEST(CutSegmentBefore, LeavesTheContourOpenThere) {
@@ -95,14 +95,14 @@ TEST(CutSegmentBefore, LeavesTheContourOpenThere) {
       {"M 0 0 L 100 0 C 100 50 50 100 0 0", 1, "m 100 0 C 100 50 50 100 0 0"},
   };
   for (const auto& c : cases) {
-    std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
+    std::unique_ptr<GLYPH> g(GlyphFromText(c.before));
     CutSegmentBefore(g.get(), nullptr, c.node);
     EXPECT_EQ(WriteOutline(*g), c.after) << c.before << " at " << c.node;
   }
 }
 
 TEST(DeleteSelectedContours, RemovesContoursHoldingASelectedNode) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 1 1 M* 5 5 L 6 6 M 9 9 L* 8 8 M 3 3 L 4 4"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 1 1 M* 5 5 L 6 6 M 9 9 L* 8 8 M 3 3 L 4 4"));
   EXPECT_EQ(DeleteSelectedContours(g.get()), 1);
   EXPECT_EQ(WriteOutline(*g), "M 0 0 L 1 1 M 3 3 L 4 4");
   EXPECT_EQ(DeleteSelectedContours(g.get()), 0);

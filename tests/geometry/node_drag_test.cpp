@@ -147,7 +147,7 @@ std::string Name(const ::testing::TestParamInfo<DragCase>& info) { return info.p
 // The glyph of a case with a link, a replacement point and a current node
 // that all refer to nodes by index.
 std::unique_ptr<GLYPH> CaseGlyph(const char* outline, int layers) {
-  std::unique_ptr<GLYPH> g(MakeGlyph(outline, layers));
+  std::unique_ptr<GLYPH> g(GlyphFromText(outline, layers));
   g->hints = new GLYPHHINTS(layers);
   g->hints->AddLink(1, HLINK{0, 1});
   REPLACERECORD r{255, 1};
@@ -202,17 +202,17 @@ TEST_P(NodeDragTest, SecondMaster) {
   ASSERT_NE(g->drag, nullptr);
   EXPECT_EQ(g->drag->rule, c.rule);
   MoveNodeTo(g.get(), &params, PackShortPoint(c.cx + dx, c.cy + dy));
-  std::unique_ptr<GLYPH> want(MakeGlyph(c.expected));
+  std::unique_ptr<GLYPH> want(GlyphFromText(c.expected));
   want->ShiftNodes(0, PackShortPoint(dx, dy), 0, want->nodeCount - 1);
   EXPECT_EQ(WriteOutline(*g, 1), WriteOutline(*want));
-  EXPECT_EQ(WriteOutline(*g, 0), WriteOutline(*std::unique_ptr<GLYPH>(MakeGlyph(c.outline))));
+  EXPECT_EQ(WriteOutline(*g, 0), WriteOutline(*std::unique_ptr<GLYPH>(GlyphFromText(c.outline))));
   ExpectReferencesKept(*g);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, NodeDragTest, ::testing::ValuesIn(kDrags), Name);
 
 TEST(NodeDrag, Rule31RunsTheCodeOfRule10) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 C 0 50 50 100 100 100 C 150 100 200 50 200 0"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 C 0 50 50 100 100 100 C 150 100 200 50 200 0"));
   DRAWPARAMS params(0);
   MoveNode(g.get(), &params, 1, 0, 1.0, 0);
   g->drag->rule = 31;
@@ -221,7 +221,7 @@ TEST(NodeDrag, Rule31RunsTheCodeOfRule10) {
 }
 
 TEST(NodeDrag, MirrorInEveryLayerThroughEachLayersNode) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 C~ 0 50 50 100 100 100 C 150 100 200 50 200 0", 2));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 C~ 0 50 50 100 100 100 C 150 100 200 50 200 0", 2));
   g->ShiftNodes(1, PackShortPoint(1000, 0), 0, g->nodeCount - 1);
   DRAWPARAMS params(0);
   MoveNode(g.get(), &params, 2, 1, 1.0, kMoveAllLayers);
@@ -238,7 +238,7 @@ TEST(NodeDrag, ClassificationByPreferences) {
   // grabs; EditSmoothIsSmooth off gives the near test its tolerance.
   OPTIONS options;
   AfxSetOptions(&options);
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 C 0 100 100 100 100 0"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 C 0 100 100 100 100 0"));
   DRAWPARAMS params(0);
   options.EditBCPsFixed = 1;
   MoveNode(g.get(), &params, 1, 0, 0.5, 0);
@@ -255,7 +255,7 @@ TEST(NodeDrag, ClassificationByPreferences) {
 }
 
 TEST(NodeDrag, GrabKindsAndDraggedNodes) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 100 0 C 100 100 200 100 200 0"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 100 0 C 100 100 200 100 200 0"));
   DRAWPARAMS params(0);
   struct {
     int node;
@@ -278,7 +278,7 @@ TEST(NodeDrag, GrabKindsAndDraggedNodes) {
 }
 
 TEST(NodeDrag, InvalidGrabsDoNothing) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 100 0 L 100 100"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 100 0 L 100 100"));
   DRAWPARAMS params(0);
   // Without a record the position comes back unchanged.
   EXPECT_EQ(MoveNodeTo(g.get(), &params, PackShortPoint(5, 6)), PackShortPoint(5, 6));
@@ -315,7 +315,7 @@ TEST(NodeDrag, CoordinatesStopAtTheRangeInsteadOfWrapping) {
       {"M 0 0 L 100 0 L 100 100", 1, 1.0, 0, 32767, -32768, "M 0 0 L 32767 -32768 L 100 100"},
   };
   for (const auto& c : cases) {
-    std::unique_ptr<GLYPH> g(MakeGlyph(c.outline));
+    std::unique_ptr<GLYPH> g(GlyphFromText(c.outline));
     DRAWPARAMS params(0);
     MoveNode(g.get(), &params, c.node, 0, c.t, c.options);
     MoveNodeTo(g.get(), &params, PackShortPoint(c.cx, c.cy));
@@ -324,7 +324,7 @@ TEST(NodeDrag, CoordinatesStopAtTheRangeInsteadOfWrapping) {
 }
 
 TEST(NodeDrag, RemovedNodesBeforeTheDragRenumberIt) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 10 0 L 20 0 L 100 0 C 150 0 200 50 200 100"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 10 0 L 20 0 L 100 0 C 150 0 200 50 200 100"));
   DRAWPARAMS params(0);
   MoveNode(g.get(), &params, 3, 0, 1.0, 0);
   ASSERT_EQ(g->drag->rule, 12);
@@ -354,7 +354,7 @@ TEST(PullHandle, ChoosesTheSideTheDragPointsAlong) {
       {"M 0 0 L 100 0 L 100 100 L 0 100", 1, 10, -10, 0, "M 0 0 L 100 0 L 100 100 L 0 100"},
   };
   for (const auto& c : cases) {
-    std::unique_ptr<GLYPH> g(MakeGlyph(c.outline));
+    std::unique_ptr<GLYPH> g(GlyphFromText(c.outline));
     DRAWPARAMS params(0);
     ASSERT_EQ(PullHandle(g.get(), &params, c.node, c.a, c.b), c.result) << c.outline;
     if (c.result) {

@@ -38,7 +38,7 @@ TEST(SmoothNode, AlignsTheHandlesOfASmoothNode) {
       {"SharpLine", "M 0 0 L 100 0 L 200 100", 0, 0, "M 0 0 L 100 0 L 200 100", false},
   };
   for (const SmoothCase& c : cases) {
-    std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
+    std::unique_ptr<GLYPH> g(GlyphFromText(c.before));
     DRAWPARAMS p(0);
     EXPECT_EQ(SmoothNode(g.get(), &p, 1, c.axis), c.result) << c.name;
     EXPECT_EQ(WriteOutline(*g), c.after) << c.name;
@@ -51,7 +51,7 @@ TEST(SmoothNode, ClosingNodeTakesTheStartsAlignmentInEveryLayer) {
   // node gets the start's alignment and the two handles around the start
   // are aligned, in each layer.
   std::unique_ptr<GLYPH> g(
-      MakeGlyph("M~ 0 0 C 0 -50 50 -100 100 -100 C 150 -100 200 -50 200 0 C 200 50 50 100 0 0", 2));
+      GlyphFromText("M~ 0 0 C 0 -50 50 -100 100 -100 C 150 -100 200 -50 200 0 C 200 50 50 100 0 0", 2));
   g->ShiftNodes(1, PackShortPoint(500, 0), 0, g->nodeCount - 1);
   DRAWPARAMS p(1);
   EXPECT_EQ(SmoothNodeAllLayers(g.get(), &p, 0, 0), 1);
@@ -85,7 +85,7 @@ TEST(SquareCorner, TurnsTheOutgoingLegToARightAngle) {
       {"M -100 0 L 0 0 C 20 80 100 100 100 200", 1, 1, "M -100 0 L 0 0 C 0 82 100 100 100 200"},
   };
   for (const auto& c : cases) {
-    std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
+    std::unique_ptr<GLYPH> g(GlyphFromText(c.before));
     DRAWPARAMS p(0);
     EXPECT_EQ(SquareCorner(g.get(), &p, 1, c.apply), c.result) << c.before;
     EXPECT_EQ(WriteOutline(*g), c.after) << c.before;
@@ -93,7 +93,7 @@ TEST(SquareCorner, TurnsTheOutgoingLegToARightAngle) {
 }
 
 TEST(SnapNodes, GridHintsAndGuidesWithinTheTolerance) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 203 96 L 210 96 L 50 347 L 417 600"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 203 96 L 210 96 L 50 347 L 417 600"));
   g->hints = new GLYPHHINTS(1);
   SHINT h{300, 50};
   g->hints->AddHint(1, &h);
@@ -106,14 +106,14 @@ TEST(SnapNodes, GridHintsAndGuidesWithinTheTolerance) {
   EXPECT_EQ(WriteOutline(*g), "M 200 100 L 210 100 L 50 350 L 420 600");
   EXPECT_EQ(g->drag, nullptr);
   // Without the snap word's bits nothing snaps.
-  std::unique_ptr<GLYPH> k(MakeGlyph("M 203 96 L 210 96"));
+  std::unique_ptr<GLYPH> k(GlyphFromText("M 203 96 L 210 96"));
   DRAWPARAMS off(0, nullptr, 0x80000);
   SnapNodes(k.get(), &off, 5);
   EXPECT_EQ(WriteOutline(*k), "M 203 96 L 210 96");
 }
 
 TEST(MoveNodesOnGuide, CarriesTheNodesOnTheGuide) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 10 101 L 20 102 L 30 300"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 10 101 L 20 102 L 30 300"));
   DRAWPARAMS p(0);
   const SHINT oldGuide{100, 0}, newGuide{150, 0};
   EXPECT_EQ(MoveNodesOnGuide(g.get(), &p, oldGuide, newGuide, 1, 1000, 0), 1);
@@ -126,19 +126,19 @@ TEST(MoveNodesOnGuide, CarriesTheNodesOnTheGuide) {
 }
 
 TEST(AlignSelectedNodes, WideSelectionsGetTheLowestY) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L* 0 20 L* 150 60 L* 300 40 L 300 500"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L* 0 20 L* 150 60 L* 300 40 L 300 500"));
   DRAWPARAMS p(0);
   EXPECT_EQ(AlignSelectedNodes(g.get(), &p), 1);
   EXPECT_EQ(WriteOutline(*g), "M 0 0 L 0 20 L 150 20 L 300 20 L 300 500");
-  std::unique_ptr<GLYPH> tall(MakeGlyph("M 0 0 L* 30 20 L* 10 300 L 300 500"));
+  std::unique_ptr<GLYPH> tall(GlyphFromText("M 0 0 L* 30 20 L* 10 300 L 300 500"));
   EXPECT_EQ(AlignSelectedNodes(tall.get(), &p), 1);
   EXPECT_EQ(WriteOutline(*tall), "M 0 0 L 10 20 L 10 300 L 300 500");
-  std::unique_ptr<GLYPH> none(MakeGlyph("M 0 0 L 30 20"));
+  std::unique_ptr<GLYPH> none(GlyphFromText("M 0 0 L 30 20"));
   EXPECT_EQ(AlignSelectedNodes(none.get(), &p), 0);
 }
 
 TEST(FitBackgroundToOutline, InkBoxLandsOnTheOutlineBox) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 100 0 L 300 0 L 300 100 L 100 100"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 100 0 L 300 0 L 300 100 L 100 100"));
   g->image.Allocate(101, 51);
   g->image.Clear(1);  // no ink: the whole image fits
   FitBackgroundToOutline(g.get(), 0, nullptr, 500);
@@ -156,7 +156,7 @@ TEST(FitBackgroundToOutline, InkBoxLandsOnTheOutlineBox) {
   EXPECT_EQ(g->image_rect[2], 500);
   EXPECT_EQ(g->image_rect[3], 150);
   // Without an outline the image is `height` units tall at the origin.
-  std::unique_ptr<GLYPH> empty(MakeGlyph(""));
+  std::unique_ptr<GLYPH> empty(GlyphFromText(""));
   empty->image.Allocate(101, 51);
   empty->image.Clear(1);
   FitBackgroundToOutline(empty.get(), 0, nullptr, 500);
@@ -168,7 +168,7 @@ TEST(FitBackgroundToOutline, InkBoxLandsOnTheOutlineBox) {
 
 TEST(FindNearestContour, NearestEdgeWithin178Units) {
   std::unique_ptr<GLYPH> g(
-      MakeGlyph("M 0 0 L 100 0 L 100 100 L 0 100 M 1000 0 L 1100 0 L 1100 100 L 1000 100 M 2000 2000"));
+      GlyphFromText("M 0 0 L 100 0 L 100 100 L 0 100 M 1000 0 L 1100 0 L 1100 100 L 1000 100 M 2000 2000"));
   DRAWPARAMS p(0);
   struct {
     int x, y, contour;
@@ -181,7 +181,7 @@ TEST(FindNearestContour, NearestEdgeWithin178Units) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FindNearestContour(g.get(), &p, PackShortPoint(c.x, c.y)), c.contour) << c.x << "," << c.y;
-  std::unique_ptr<GLYPH> empty(MakeGlyph(""));
+  std::unique_ptr<GLYPH> empty(GlyphFromText(""));
   EXPECT_EQ(FindNearestContour(empty.get(), &p, 0), -1);
 }
 

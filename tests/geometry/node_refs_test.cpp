@@ -43,7 +43,7 @@ class NodeRefsTest : public ::testing::TestWithParam<RefCase> {
 
 TEST_P(NodeRefsTest, LinksStayOnTheirNodes) {
   const RefCase& c = GetParam();
-  std::unique_ptr<GLYPH> g(MakeGlyph(c.outline));
+  std::unique_ptr<GLYPH> g(GlyphFromText(c.outline));
   HLINK link;
   link.node1 = c.node1;
   link.node2 = c.node2;
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NodeRefs, CopyingASelectionThroughTheStartKeepsTheExactLinkNodes) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M* 0 0 L 100 0 L 100 100 L* 0 100"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M* 0 0 L 100 0 L 100 100 L* 0 100"));
   HLINK link;
   link.node1 = 0;
   link.node2 = 3;

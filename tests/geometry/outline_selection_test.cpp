@@ -12,7 +12,7 @@
 namespace {
 
 std::string Copy(const char* text, const char** glyphAfter = nullptr) {
-  std::unique_ptr<GLYPH> g(MakeGlyph(text));
+  std::unique_ptr<GLYPH> g(GlyphFromText(text));
   const std::string before = WriteOutline(*g, 0, true);
   std::unique_ptr<CONTOUR> c(CopySelection(g.get(), 1));
   EXPECT_EQ(WriteOutline(*g, 0, true), before) << "copying leaves the glyph as it was";
@@ -52,7 +52,7 @@ TEST(CutSelection, KeepsTheUnselectedSegments) {
       {"M 7 7 M 0 0 L* 10 0 L* 10 10 m 8 8", "M 7 7 m 10 10 L 0 0 L 10 0 m 8 8"},
   };
   for (const auto& c : cases) {
-    std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
+    std::unique_ptr<GLYPH> g(GlyphFromText(c.before));
     const int layer = 0;
     CutSelection(g.get(), &layer);
     EXPECT_EQ(WriteOutline(*g), c.after) << c.before;
@@ -73,15 +73,15 @@ class DuplicateSelectionTest : public ::testing::Test {
 TEST_F(DuplicateSelectionTest, PutsAShiftedSelectedCopyFirst) {
   AfxGetOptions()->DuplicateX = 0;
   AfxGetOptions()->DuplicateY = 0;
-  std::unique_ptr<GLYPH> g(MakeGlyph("M* 0 0 L* 100 0 L 100 100 L 0 100"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M* 0 0 L* 100 0 L 100 100 L 0 100"));
   EXPECT_EQ(DuplicateSelection(g.get()), 1);
   EXPECT_EQ(WriteOutline(*g, 0, true), "m* 0 0 L* 100 0 M 0 0 L 100 0 L 100 100 L 0 100");
   AfxGetOptions()->DuplicateX = 10;
   AfxGetOptions()->DuplicateY = -5;
-  std::unique_ptr<GLYPH> h(MakeGlyph("M* 0 0 L* 100 0 L 100 100 L 0 100"));
+  std::unique_ptr<GLYPH> h(GlyphFromText("M* 0 0 L* 100 0 L 100 100 L 0 100"));
   EXPECT_EQ(DuplicateSelection(h.get()), 1);
   EXPECT_EQ(WriteOutline(*h, 0, true), "m* 10 -5 L* 110 -5 M 0 0 L 100 0 L 100 100 L 0 100");
-  std::unique_ptr<GLYPH> none(MakeGlyph("M 0 0 L 100 0"));
+  std::unique_ptr<GLYPH> none(GlyphFromText("M 0 0 L 100 0"));
   EXPECT_EQ(DuplicateSelection(none.get()), 0);
 }
 

@@ -29,7 +29,7 @@ TEST(SegmentToCurve, StraightSegmentsBecomeCurves) {
       {"M 0 0 Q 150 300 L 300 0", 2, 0, 1, 2, "M 0 0 C 100 200 200 200 300 0"},
   };
   for (const auto& c : cases) {
-    std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
+    std::unique_ptr<GLYPH> g(GlyphFromText(c.before));
     DRAWPARAMS params;
     int i = c.node;
     EXPECT_EQ(SegmentToCurve(g.get(), &params, &i, c.flags), c.result) << c.before;
@@ -41,7 +41,7 @@ TEST(SegmentToCurve, StraightSegmentsBecomeCurves) {
 }
 
 TEST(SegmentToCurve, CollectsTheTouchedNodes) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 90 0 L 90 90"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 90 0 L 90 90"));
   DRAWPARAMS params;
   int i = 2;
   ASSERT_EQ(SegmentToCurve(g.get(), &params, &i, 0), 1);
@@ -50,7 +50,7 @@ TEST(SegmentToCurve, CollectsTheTouchedNodes) {
 }
 
 TEST(QuadraticRunToCubic, ReplacesTheRun) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 Q 150 300 L 300 0 L 300 -50"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 Q 150 300 L 300 0 L 300 -50"));
   DRAWPARAMS params;
   EXPECT_EQ(QuadraticRunToCubic(g.get(), &params, 1), 1);
   EXPECT_EQ(WriteOutline(*g), "M 0 0 C 100 200 200 200 300 0 L 300 -50");
@@ -58,7 +58,7 @@ TEST(QuadraticRunToCubic, ReplacesTheRun) {
 }
 
 TEST(QuadraticRunToCubic, ARunThroughTheStartKeepsTheStartNode) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 100 0 Q 200 0 Q 200 100 Q 100 200 Q 0 200"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 100 0 Q 200 0 Q 200 100 Q 100 200 Q 0 200"));
   EXPECT_EQ(QuadraticRunToCubic(g.get(), nullptr, 3), 1);
   EXPECT_FALSE(g->HasOffCurvePoints());
   EXPECT_EQ(WriteOutline(*g).substr(0, 16), "M 0 0 L 100 0 C ");
@@ -79,7 +79,7 @@ TEST(QuadraticRunToCubic, EveryMasterKeepsItsOwnPoints) {
 }
 
 TEST(SegmentToQuadratic, CubicBecomesQuadraticPiecesOnTheSameEnds) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 C 0 60 40 100 100 100 L 100 0"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 C 0 60 40 100 100 100 L 100 0"));
   HLINK link;
   link.node1 = 1;  // x 100 at the curve's end ...
   link.node2 = 0;  // ... and x 0

@@ -58,7 +58,7 @@ struct LimitCase {
 class ShapeProbeLimits : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(ShapeProbeLimits, FindsExactlyWhatCrossesTheLimit) {
-  std::unique_ptr<GLYPH> g(MakeGlyph(GetParam().outline));
+  std::unique_ptr<GLYPH> g(GlyphFromText(GetParam().outline));
   EXPECT_EQ(Check(g.get()), GetParam().found);
 }
 
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShapeProbe, ALoopIsFoundAtItsFirstCrossingParameter) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("m 0 0 C 380 150 390 210 -140 -90"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("m 0 0 C 380 150 390 210 -140 -90"));
   ListOwner owner;
   RunShapeProbe(owner.list, 0, g.get(), {});
   ASSERT_GE(owner.list->count, 1);
@@ -108,7 +108,7 @@ TEST(ShapeProbe, ALoopIsFoundAtItsFirstCrossingParameter) {
 }
 
 TEST(ShapeProbe, TheMaskChoosesTheChecks) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("m 0 0 L 62 2 L 62 2"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("m 0 0 L 62 2 L 62 2"));
   EXPECT_EQ(Check(g.get()), "IDS_SP_VD_H@1 IDS_SP_EMPTYLINE@2 IDS_SP_TOO_SHORT@2");
   EXPECT_EQ(Check(g.get(), 0, {~uint32_t(kSpVectorDirection | kSpTooShort), 3}), "IDS_SP_EMPTYLINE@2");
   // A larger threshold makes the first line too short instead.
@@ -129,7 +129,7 @@ class ShapeProbePlanted : public ::testing::TestWithParam<PlantedCase> {};
 
 TEST_P(ShapeProbePlanted, FoundRepairedAndGone) {
   const PlantedCase& c = GetParam();
-  std::unique_ptr<GLYPH> g(MakeGlyph(c.outline));
+  std::unique_ptr<GLYPH> g(GlyphFromText(c.outline));
   ListOwner owner;
   RunShapeProbe(owner.list, 0, g.get(), {});
   std::set<std::string> allowed{c.kind};
@@ -189,12 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Repairs that need more than one layer or a particular join -----------
 
 TEST(ShapeProbeRepair, MastersNotProportionalIsReportedAndNotRepaired) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 C 0 50 50 100 100 100 L 100 0", 2));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 C 0 50 50 100 100 100 L 100 0", 2));
   g->GetNode(1)->SetXY(1, 1, 2, 0, 10);  // layer 1: a short first handle
   ListOwner owner;
   RunShapeProbe(owner.list, 0, g.get(), {});
   ASSERT_EQ(Describe(owner.list), "IDS_SP_MM_NOTPROPORTIONAL@1");
-  std::unique_ptr<GLYPH> one(MakeGlyph("M 0 0 C 0 50 50 100 100 100 L 100 0"));
+  std::unique_ptr<GLYPH> one(GlyphFromText("M 0 0 C 0 50 50 100 100 100 L 100 0"));
   EXPECT_EQ(Check(one.get()), "") << "one layer is never out of proportion";
   const std::string before = WriteOutline(*g, 0) + "|" + WriteOutline(*g, 1);
   DRAWPARAMS params(0);
@@ -216,7 +216,7 @@ TEST(ShapeProbeRepair, EditsTheLayerOfTheDrawingParameters) {
                         Case{"M 0 0 L 2 100 L 100 100 L 100 0", "IDS_SP_VD_V", "M 0 0 L 0 100 L 100 100 L 100 0"},
                         Case{"M 0 0 L 100 0 C 200 5 300 100 300 200 L 0 200", "IDS_SP_NOTSMOOTH",
                              "M 0 0 L 100 0 C 200 0 300 100 300 200 L 0 200"}}) {
-    std::unique_ptr<GLYPH> g(MakeGlyph(c.outline, 2));
+    std::unique_ptr<GLYPH> g(GlyphFromText(c.outline, 2));
     ListOwner owner;
     RunShapeProbe(owner.list, 1, g.get(), {~uint32_t(kSpMMNotProportional), 3});
     ASSERT_EQ(owner.list->count, 1) << c.kind;
@@ -244,7 +244,7 @@ TEST(ShapeProbeRepair, SmoothsJoins) {
            Case{"m 0 0 C 50 0 60 20 100 60 C 144 100 160 140 170 200",
                 "m 0 0 C 50 0 60 20 101 59 C 144 100 160 140 170 200"},
        }) {
-    std::unique_ptr<GLYPH> g(MakeGlyph(c.outline));
+    std::unique_ptr<GLYPH> g(GlyphFromText(c.outline));
     ListOwner owner;
     RunShapeProbe(owner.list, 0, g.get(), {kSpNotSmooth, 3});
     ASSERT_EQ(Describe(owner.list), "IDS_SP_NOTSMOOTH@1") << c.outline;
@@ -256,7 +256,7 @@ TEST(ShapeProbeRepair, SmoothsJoins) {
 }
 
 TEST(ShapeProbeRepair, EmptyMoveGoesAndTheNextContourKeepsItsStart) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 0 100 L 100 100 M 500 500 M 600 600 L 700 600 L 700 700"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 0 100 L 100 100 M 500 500 M 600 600 L 700 600 L 700 700"));
   ListOwner owner;
   RunShapeProbe(owner.list, 0, g.get(), {kSpDummy, 3});
   ASSERT_EQ(Describe(owner.list), "IDS_SP_EMPTYMOVE@4");
@@ -267,7 +267,7 @@ TEST(ShapeProbeRepair, EmptyMoveGoesAndTheNextContourKeepsItsStart) {
 // ---- Markers under the mouse ------------------------------------------------
 
 TEST(ShapeProbe, FindProblemAtHitsTheMarkerAtItsOffset) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("m 0 0 L 100 0 L 100 100 L 100 200"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("m 0 0 L 100 0 L 100 100 L 100 200"));
   ListOwner owner;
   RunShapeProbe(owner.list, 0, g.get(), {});
   ASSERT_EQ(Describe(owner.list), "IDS_SP_TWO_VECTORS@2");
@@ -289,7 +289,7 @@ TEST(ShapeProbe, FindProblemAtHitsTheMarkerAtItsOffset) {
 }
 
 TEST(ShapeProbe, TheGlyphOwnsItsList) {
-  auto* g = MakeGlyph("m 0 0 L 62 2");
+  auto* g = GlyphFromText("m 0 0 L 62 2");
   SPLIST* list = GlyphProblemList(g);
   EXPECT_EQ(GlyphProblemList(g), list);
   RunShapeProbe(list, 0, g, {});

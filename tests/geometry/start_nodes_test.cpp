@@ -22,7 +22,7 @@ class SetStartNodeTest : public ::testing::TestWithParam<StartNodeCase> {};
 
 TEST_P(SetStartNodeTest, RotatesTheContourWithoutChangingItsShape) {
   const StartNodeCase& c = GetParam();
-  std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
+  std::unique_ptr<GLYPH> g(GlyphFromText(c.before));
   int delta = 99;
   EXPECT_EQ(SetStartNode(g.get(), c.node, &delta), c.result);
   EXPECT_EQ(delta, c.delta);
@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SetStartNode, TheNewStartKeepsTheSelectionOfItsNode) {
   std::unique_ptr<GLYPH> g(
-      MakeGlyph("M~ 100 0 C~* 100 55 55 100 0 100 C~ -55 100 -100 55 -100 0 C~ -100 -55 -55 -100 0 -100 "
-                "C~ 55 -100 100 -55 100 0"));
+      GlyphFromText("M~ 100 0 C~* 100 55 55 100 0 100 C~ -55 100 -100 55 -100 0 C~ -100 -55 -55 -100 0 -100 "
+                    "C~ 55 -100 100 -55 100 0"));
   ASSERT_EQ(SetStartNode(g.get(), 1), 1);
   EXPECT_TRUE(g->GetNode(0)->IsSelected());
   EXPECT_EQ(g->nodeCount, 5);
@@ -70,8 +70,8 @@ class AutoStartPointsTest : public ::testing::TestWithParam<AutoCase> {};
 
 TEST_P(AutoStartPointsTest, StartsNearTheChosenCorner) {
   const AutoCase& c = GetParam();
-  std::unique_ptr<GLYPH> g(MakeGlyph(c.before));
-  std::unique_ptr<GLYPH> probe(MakeGlyph(c.before));
+  std::unique_ptr<GLYPH> g(GlyphFromText(c.before));
+  std::unique_ptr<GLYPH> probe(GlyphFromText(c.before));
   EXPECT_EQ(AutoStartPoints(probe.get(), 0, c.corner, 1, 1), c.result) << "test only";
   EXPECT_EQ(WriteOutline(*probe), WriteOutline(*g)) << "test only changes nothing";
   EXPECT_EQ(AutoStartPoints(g.get(), 0, c.corner, 1, 0), c.result);
@@ -108,22 +108,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AutoStartPoints, WithASelectionOnlyItsContoursUnlessAll) {
   const char* text = "M 10 0 L 10 10 L 0 10 L 0 0 M 110 0 L* 110 10 L 100 10 L 100 0";
-  std::unique_ptr<GLYPH> g(MakeGlyph(text));
+  std::unique_ptr<GLYPH> g(GlyphFromText(text));
   EXPECT_EQ(AutoStartPoints(g.get(), 0, 3, 0, 0), 1);
   EXPECT_EQ(WriteOutline(*g), "M 10 0 L 10 10 L 0 10 L 0 0 M 100 0 L 110 0 L 110 10 L 100 10");
-  std::unique_ptr<GLYPH> all(MakeGlyph(text));
+  std::unique_ptr<GLYPH> all(GlyphFromText(text));
   EXPECT_EQ(AutoStartPoints(all.get(), 0, 3, 1, 0), 1);
   EXPECT_EQ(WriteOutline(*all), "M 0 0 L 10 0 L 10 10 L 0 10 M 100 0 L 110 0 L 110 10 L 100 10");
 }
 
 TEST(StartAtSelection, ModeZeroStartsAtTheFirstSelectedNode) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M 0 0 L 100 0 L* 100 100 L 0 100 m 0 0 L* 5 5 M* 1 1 L* 2 2 L 3 3"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 100 0 L* 100 100 L 0 100 m 0 0 L* 5 5 M* 1 1 L* 2 2 L 3 3"));
   StartAtSelection(g.get(), 0);
   EXPECT_EQ(WriteOutline(*g, 0, true), "M* 100 100 L 0 100 L 0 0 L 100 0 m 0 0 L* 5 5 M* 1 1 L* 2 2 L 3 3");
 }
 
 TEST(StartAtSelection, ModeOneJoinsASelectedRunThroughTheStart) {
-  std::unique_ptr<GLYPH> g(MakeGlyph("M* 0 0 L 100 0 L 100 100 L* 0 100 M* 1 1 L* 2 2 L* 3 3"));
+  std::unique_ptr<GLYPH> g(GlyphFromText("M* 0 0 L 100 0 L 100 100 L* 0 100 M* 1 1 L* 2 2 L* 3 3"));
   StartAtSelection(g.get(), 1);
   EXPECT_EQ(WriteOutline(*g, 0, true), "M* 0 100 L* 0 0 L 100 0 L 100 100 M* 1 1 L* 2 2 L* 3 3");
 }

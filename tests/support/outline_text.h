@@ -94,7 +94,7 @@ inline std::string WriteOutline(const CONTOUR& c, int layer = 0, bool marks = fa
   return out.str();
 }
 
-inline GLYPH* MakeGlyph(const std::string& text, int layers = 1) {
+inline GLYPH* GlyphFromText(const std::string& text, int layers = 1) {
   auto* g = new GLYPH(layers);
   ReadOutline(*g, text);
   return g;

@@ -17,7 +17,7 @@ struct TestFont {
   EXARRAY<GLYPH*> glyphs;
 
   GLYPH* Add(const std::string& outline, int advance, int layers = 1) {
-    owned.emplace_back(MakeGlyph(outline, layers));
+    owned.emplace_back(GlyphFromText(outline, layers));
     GLYPH* g = owned.back().get();
     for (int l = 0; l < layers; ++l) g->SetAdvance(l, advance);
     *glyphs.GetAt(glyphs.count) = g;
@@ -77,7 +77,7 @@ TEST(GlyphParts, SideBearings) {
     GLYPH* src = font.Add(c.source, c.sourceAdvance);
     GLYPH* dst = font.Add(c.target, 500);
     dst->CopyParts(src, c.parts, -1, &font.glyphs, &font.glyphs, c.destHeight, c.srcHeight);
-    std::unique_ptr<GLYPH> expected(MakeGlyph(c.outline));
+    std::unique_ptr<GLYPH> expected(GlyphFromText(c.outline));
     EXPECT_EQ(WriteOutline(*dst), WriteOutline(*expected));
     EXPECT_EQ(dst->metrics[0][0], c.advance);
   }
