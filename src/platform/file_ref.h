@@ -16,7 +16,7 @@ struct HFSUniStr255 {
   UniChar unicode[255] = {};
 };
 
-// The older file specification record: here, like FSRef, the POSIX path of
+// The older file record (FSSpec): here, like FSRef, the POSIX path of
 // the file (which need not exist yet).
 struct FSSpec {
   std::string path;

@@ -329,9 +329,9 @@ std::vector<ATSFontInstance> ATSUFontInstances(ATSUFontID font) {
   return out;
 }
 
-OSStatus ATSFontActivateFromFileSpecification(const FSSpec* spec, ATSFontContainerRef* container) {
-  if (!spec || spec->path.empty()) return paramErr;
-  return Activate(spec->path, {}, container);
+OSStatus ATSFontActivateFromFileSpecification(const FSSpec* fileSpec, ATSFontContainerRef* container) {
+  if (!fileSpec || fileSpec->path.empty()) return paramErr;
+  return Activate(fileSpec->path, {}, container);
 }
 
 OSStatus ATSFontActivateFromMemory(const void* data, uint32_t count, ATSFontContainerRef* container) {

@@ -89,7 +89,7 @@ struct ATSFontInstance {
 std::vector<ATSFontInstance> ATSUFontInstances(ATSUFontID font);
 
 // Activation for this process only (nothing is installed).
-OSStatus ATSFontActivateFromFileSpecification(const FSSpec* spec, ATSFontContainerRef* container);
+OSStatus ATSFontActivateFromFileSpecification(const FSSpec* fileSpec, ATSFontContainerRef* container);
 OSStatus ATSFontActivateFromMemory(const void* data, uint32_t count, ATSFontContainerRef* container);
 OSStatus ATSFontDeactivate(ATSFontContainerRef container);
 // The fonts of a container, at most `limit`.

@@ -86,13 +86,13 @@ int32_t CFIEATSUIScaler::OpenFontHandle(Handle h, uint32_t format) {
   return OpenFontMemory(*h, uint32_t(GetHandleSize(h)), format);
 }
 
-int32_t CFIEATSUIScaler::OpenFontFile(const FSSpec* spec, uint8_t flag, uint32_t) {
+int32_t CFIEATSUIScaler::OpenFontFile(const FSSpec* fileSpec, uint8_t flag, uint32_t) {
   ReleaseFont();
   byFamilyNumber = flag;
-  error = ATSFontActivateFromFileSpecification(spec, &container);
+  error = ATSFontActivateFromFileSpecification(fileSpec, &container);
   if (error == 0) {
     sourceMode = kATSUSourceFile;
-    sourceFile = *spec;
+    sourceFile = *fileSpec;
   }
   return error;
 }

@@ -26,7 +26,7 @@ class CFIEATSUIScaler : public CFIEScaler {
   int32_t UseInstalledFonts() override;
   int32_t OpenFontMemory(const void* data, uint32_t count, uint32_t format) override;
   int32_t OpenFontHandle(Handle h, uint32_t format) override;
-  int32_t OpenFontFile(const FSSpec* spec, uint8_t flag, uint32_t format) override;
+  int32_t OpenFontFile(const FSSpec* fileSpec, uint8_t flag, uint32_t format) override;
   int32_t ReleaseFont() override;
   int16_t CountFonts() override;
   int32_t GetFontRef(int16_t index, uint32_t* ref, uint8_t* flag) override;

@@ -130,7 +130,9 @@ CTabHandle GetCTable(int16_t id) {
 
 CTabHandle CurrentColorTable() { return g_current; }
 
-void SetCurrentColorTable(const FIEColorTableSpec& spec) { g_current = spec.id >= 0 ? GetCTable(spec.id) : spec.table; }
+void SetCurrentColorTable(const FIEColorTableSpec& tableSpec) {
+  g_current = tableSpec.id >= 0 ? GetCTable(tableSpec.id) : tableSpec.table;
+}
 
 void BuildGreyRamps() {
   if (g_ramp17) return;
@@ -244,8 +246,8 @@ const std::filesystem::path& PrivateFontFolder(std::error_code& ec) {
 
 }  // namespace
 
-OSErr WriteTemporaryFontFile(const void* data, uint32_t count, FSSpec* spec) {
-  if (!spec || (!data && count)) return paramErr;
+OSErr WriteTemporaryFontFile(const void* data, uint32_t count, FSSpec* fileSpec) {
+  if (!fileSpec || (!data && count)) return paramErr;
   std::error_code ec;
   const std::filesystem::path& folder = PrivateFontFolder(ec);
   if (folder.empty()) return ioErr;
@@ -270,6 +272,6 @@ OSErr WriteTemporaryFontFile(const void* data, uint32_t count, FSSpec* spec) {
     unlink(name.c_str());
     return err;
   }
-  spec->path = name;
+  fileSpec->path = name;
   return noErr;
 }

@@ -34,7 +34,7 @@ void DisposeEngineBitmap(PixMap* bitmap);
 CTabHandle GetCTable(int16_t id);
 // The colour table given to every indexed bitmap the engines make.
 CTabHandle CurrentColorTable();
-void SetCurrentColorTable(const FIEColorTableSpec& spec);
+void SetCurrentColorTable(const FIEColorTableSpec& tableSpec);
 // The kit engine's ramps, built once: 17 entries (coverage 0 to 16) and 65
 // entries (0 to 64), white first, black last.
 void BuildGreyRamps();
@@ -64,4 +64,4 @@ bool IsEmptyRect(const Rect& rect);
 // Writes the bytes to a new file of the process's private temporary folder
 // (made with mode 0700 and removed at exit), created exclusively; a file
 // that cannot be completely written is removed. noErr, or a status.
-OSErr WriteTemporaryFontFile(const void* data, uint32_t count, FSSpec* spec);
+OSErr WriteTemporaryFontFile(const void* data, uint32_t count, FSSpec* fileSpec);

@@ -94,11 +94,11 @@ int32_t FIE_GetCurrentScaler(FIEContextRef context) {
 int32_t FIE_GetScalerInfo(FIEContextRef context, int16_t index,
                           FIEInfo* info){VX_ENGINE_CALL(GetScalerInfo(index, info))} int32_t
     FIE_UseInstalledFonts(FIEContextRef context){VX_ENGINE_CALL(UseInstalledFonts())} int32_t
-    FIE_OpenFontFile(FIEContextRef context, const FSSpec* spec, uint8_t flag) {
-  return FIE_OpenFontFileEx(context, spec, flag, 0);
+    FIE_OpenFontFile(FIEContextRef context, const FSSpec* fileSpec, uint8_t flag) {
+  return FIE_OpenFontFileEx(context, fileSpec, flag, 0);
 }
-int32_t FIE_OpenFontFileEx(FIEContextRef context, const FSSpec* spec, uint8_t flag,
-                           uint32_t format){VX_ENGINE_CALL(OpenFontFile(spec, flag, format))} int32_t
+int32_t FIE_OpenFontFileEx(FIEContextRef context, const FSSpec* fileSpec, uint8_t flag,
+                           uint32_t format){VX_ENGINE_CALL(OpenFontFile(fileSpec, flag, format))} int32_t
     FIE_OpenFontMemory(FIEContextRef context, const void* data, uint32_t count,
                        uint32_t format){VX_ENGINE_CALL(OpenFontMemory(data, count, format))} int32_t
     FIE_GetFontName(FIEContextRef context, int16_t index, Str255 name,

@@ -32,9 +32,9 @@ int32_t CFIEScaler::SetParameter(uint32_t tag, uint32_t count, void* data) {
                     : tag == kShap || tag == kGshp ? &preserveShape
                                                    : nullptr;
   if (tag == kColr && count == sizeof(FIEColorTableSpec) && data) {
-    FIEColorTableSpec spec;
-    std::memcpy(&spec, data, sizeof spec);
-    SetCurrentColorTable(spec);
+    FIEColorTableSpec tableSpec;
+    std::memcpy(&tableSpec, data, sizeof tableSpec);
+    SetCurrentColorTable(tableSpec);
     return error;
   }
   if (!stored || count != 1 || !data) return error = kFIEUnsupported;
@@ -103,9 +103,9 @@ int32_t CFIEEngine::UseInstalledFonts(){
     VX_FORWARD(UseInstalledFonts())} int32_t CFIEEngine::OpenFontMemory(const void* data, uint32_t count,
                                                                         uint32_t format){
     VX_FORWARD(OpenFontMemory(data, count, format))} int32_t CFIEEngine::OpenFontHandle(Handle h, uint32_t format){
-    VX_FORWARD(OpenFontHandle(h, format))} int32_t CFIEEngine::OpenFontFile(const FSSpec* spec, uint8_t flag,
+    VX_FORWARD(OpenFontHandle(h, format))} int32_t CFIEEngine::OpenFontFile(const FSSpec* fileSpec, uint8_t flag,
                                                                             uint32_t format){
-    VX_FORWARD(OpenFontFile(spec, flag, format))} int32_t CFIEEngine::ReleaseFont(){
+    VX_FORWARD(OpenFontFile(fileSpec, flag, format))} int32_t CFIEEngine::ReleaseFont(){
     VX_FORWARD(ReleaseFont())} int16_t CFIEEngine::CountFonts() {
   CFIEScaler* s = Current();
   if (!s) return kFIENoScaler;

@@ -84,7 +84,7 @@ class CFIEEngine {
   virtual int32_t UseInstalledFonts();
   virtual int32_t OpenFontMemory(const void* data, uint32_t count, uint32_t format);
   virtual int32_t OpenFontHandle(Handle h, uint32_t format);
-  virtual int32_t OpenFontFile(const FSSpec* spec, uint8_t flag, uint32_t format);
+  virtual int32_t OpenFontFile(const FSSpec* fileSpec, uint8_t flag, uint32_t format);
   virtual int32_t ReleaseFont();
   virtual int16_t CountFonts();
   virtual int32_t GetFontRef(int16_t index, uint32_t* ref, uint8_t* flag);

@@ -27,7 +27,7 @@ OSErr StatusOf(int error) {
 
 }  // namespace
 
-FILE_PC::FILE_PC(const FSSpec& s, int16_t perm, int16_t fork, bool keep) : spec(s), permission(perm) {
+FILE_PC::FILE_PC(const FSSpec& s, int16_t perm, int16_t fork, bool keep) : fileSpec(s), permission(perm) {
   Open(fork, keep);
 }
 
@@ -41,7 +41,7 @@ void FILE_PC::Open(int16_t fork, bool keep) {
   bool writing = (permission & 2) != 0;
   int flags = writing ? ((permission & 1) || permission == 2 ? O_RDWR : O_WRONLY) | O_CREAT : O_RDONLY;
   if (writing && !keep) flags |= O_TRUNC;
-  fd = ::open(spec.path.c_str(), flags | O_CLOEXEC, 0644);
+  fd = ::open(fileSpec.path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) status = StatusOf(errno);
 }
 

@@ -33,7 +33,7 @@ class FILE_PC : public THE_FILE {
   // Permission 1 read, 2 write, 3 both (writing creates the file, and
   // truncates it unless `keep`); fork 2 is the resource fork, which files
   // on this system do not have (the open fails with fnfErr).
-  FILE_PC(const FSSpec& spec, int16_t permission, int16_t fork, bool keep);
+  FILE_PC(const FSSpec& fileSpec, int16_t permission, int16_t fork, bool keep);
   ~FILE_PC() override;
   void OpenResourceFork() override;
   int32_t Write(const void* buffer, int32_t count) override;
@@ -46,7 +46,7 @@ class FILE_PC : public THE_FILE {
   int32_t Close() override;
 
   int fd = -1;  // the fork reference; -1 when closed
-  FSSpec spec;
+  FSSpec fileSpec;
   int16_t permission = 0;
 
  private:

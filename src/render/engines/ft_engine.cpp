@@ -122,10 +122,10 @@ int32_t CFIEFTScaler::RegisterFaces(const std::string& path) {
   return 0;
 }
 
-int32_t CFIEFTScaler::OpenFontFile(const FSSpec* spec, uint8_t, uint32_t) {
+int32_t CFIEFTScaler::OpenFontFile(const FSSpec* fileSpec, uint8_t, uint32_t) {
   ReleaseFont();
-  if (!spec) return error = paramErr;
-  return error = RegisterFaces(spec->path);
+  if (!fileSpec) return error = paramErr;
+  return error = RegisterFaces(fileSpec->path);
 }
 
 int32_t CFIEFTScaler::OpenFontMemory(const void* data, uint32_t count, uint32_t) {

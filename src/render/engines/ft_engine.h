@@ -19,7 +19,7 @@ class CFIEFTScaler : public CFIEScaler {
   ~CFIEFTScaler() override;
 
   int32_t Activate() override { return error = 0; }
-  int32_t OpenFontFile(const FSSpec* spec, uint8_t flag, uint32_t format) override;
+  int32_t OpenFontFile(const FSSpec* fileSpec, uint8_t flag, uint32_t format) override;
   int32_t OpenFontMemory(const void* data, uint32_t count, uint32_t format) override;
   int32_t OpenFontHandle(Handle h, uint32_t format) override;
   int32_t ReleaseFont() override;

@@ -120,11 +120,11 @@ int32_t CFIEMSScalerScaler::SetUp(int32_t requested) {
   return 0;
 }
 
-int32_t CFIEMSScalerScaler::OpenFontFile(const FSSpec* spec, uint8_t, uint32_t) {
+int32_t CFIEMSScalerScaler::OpenFontFile(const FSSpec* fileSpec, uint8_t, uint32_t) {
   CloseFace();
   stream.reset();
-  if (!spec) return error = paramErr;
-  stream = std::make_unique<FILE_PC>(*spec, 1, 1, false);
+  if (!fileSpec) return error = paramErr;
+  stream = std::make_unique<FILE_PC>(*fileSpec, 1, 1, false);
   return error = SetUp(kKitModeNone);
 }
 

@@ -26,7 +26,7 @@ class CFIEMSScalerScaler : public CFIEScaler {
   ~CFIEMSScalerScaler() override;
 
   int32_t GetInfo(FIEInfo* info) override;
-  int32_t OpenFontFile(const FSSpec* spec, uint8_t flag, uint32_t format) override;
+  int32_t OpenFontFile(const FSSpec* fileSpec, uint8_t flag, uint32_t format) override;
   int32_t OpenFontMemory(const void* data, uint32_t count, uint32_t format) override;
   int32_t ReleaseFont() override;
   int32_t SetSize(int16_t size) override;

@@ -22,8 +22,8 @@ struct ActiveFont {
   ATSUStyle style = nullptr;
   ATSUFontID font = 0;
   explicit ActiveFont(int pixels) {
-    FSSpec spec{kDejaVu};
-    EXPECT_EQ(ATSFontActivateFromFileSpecification(&spec, &container), noErr);
+    FSSpec fileSpec{kDejaVu};
+    EXPECT_EQ(ATSFontActivateFromFileSpecification(&fileSpec, &container), noErr);
     std::vector<ATSUFontID> fonts = ATSFontFindFromContainer(container, 128);
     EXPECT_EQ(fonts.size(), 1u);
     font = fonts.empty() ? 0 : fonts[0];

@@ -11,11 +11,10 @@
 
 #include "render/engines/engine_bitmap.h"
 #include "render/engines/fie_context.h"
-#include "support/temp_dir.h"
 #include "support/system_fonts.h"
+#include "support/temp_dir.h"
 
 namespace {
-
 
 struct Engine {
   FIEContextRef c = FIE_CreateContext();
@@ -23,8 +22,8 @@ struct Engine {
   ~Engine() { FIE_DisposeContext(c); }
   CFIEATSUIScaler& Scaler() { return *static_cast<CFIEATSUIScaler*>(c->engines[c->currentEngine]->scalers[0]); }
   int32_t Open(const std::string& path) {
-    FSSpec spec{path};
-    int32_t err = FIE_OpenFontFile(c, &spec, 0);
+    FSSpec fileSpec{path};
+    int32_t err = FIE_OpenFontFile(c, &fileSpec, 0);
     if (err) return err;
     Str255 name = {0};
     FIE_GetFontName(c, 0, name, nullptr);

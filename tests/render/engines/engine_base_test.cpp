@@ -71,9 +71,9 @@ TEST(EngineBase, CommonParametersOfTheScaler) {
   EXPECT_EQ(s.SetParameter(FourCC("otln"), 1, &byte), 0);
   EXPECT_EQ(s.outlinePreferred, 0);
   EXPECT_EQ(s.SetParameter(FourCC("what"), 1, &byte), kFIEUnsupported);
-  FIEColorTableSpec spec{40, nullptr};
-  EXPECT_EQ(s.SetParameter(FourCC("colr"), 5, &spec), kFIEUnsupported);
-  EXPECT_EQ(s.SetParameter(FourCC("colr"), sizeof spec, &spec), 0);
+  FIEColorTableSpec tableSpec{40, nullptr};
+  EXPECT_EQ(s.SetParameter(FourCC("colr"), 5, &tableSpec), kFIEUnsupported);
+  EXPECT_EQ(s.SetParameter(FourCC("colr"), sizeof tableSpec, &tableSpec), 0);
   EXPECT_EQ(CurrentColorTable(), GetCTable(40));
 }
 
@@ -114,13 +114,13 @@ TEST(FIEContext, EveryForwardedCallNeedsAnEngine) {
   FIEGlyphMetrics m;
   Handle h = nullptr;
   FIEInfo info;
-  FSSpec spec{"/nowhere"};
+  FSSpec fileSpec{"/nowhere"};
   uint8_t byte = 0;
   const std::function<int32_t()> calls[] = {
       [&] { return FIE_SetEngineOption(c, FourCC("free")); },
       [&] { return FIE_GetScalerInfo(c, 0, &info); },
       [&] { return FIE_UseInstalledFonts(c); },
-      [&] { return FIE_OpenFontFile(c, &spec, 0); },
+      [&] { return FIE_OpenFontFile(c, &fileSpec, 0); },
       [&] { return FIE_OpenFontMemory(c, "x", 1, 0); },
       [&] { return FIE_GetFontName(c, 0, name, &style); },
       [&] { return FIE_SetFont(c, name, 0, 12); },
@@ -175,8 +175,8 @@ TEST(FIEContext, UnknownEnginesAreRefusedBeforeAnythingCloses) {
   EXPECT_EQ(FIE_SetBitDepth(c, 4), kFIEUnsupported);
   FIEFontMetrics metrics;
   EXPECT_EQ(FIE_SetParameter(c, FourCC("hmtx"), sizeof metrics, &metrics), kFIEUnsupported);
-  FIEColorTableSpec spec{8, nullptr};
-  EXPECT_EQ(FIE_SetParameter(c, FourCC("colr"), 5, &spec), kFIEUnsupported);
+  FIEColorTableSpec tableSpec{8, nullptr};
+  EXPECT_EQ(FIE_SetParameter(c, FourCC("colr"), 5, &tableSpec), kFIEUnsupported);
   EXPECT_EQ(CurrentColorTable(), GetCTable(72));
   FIE_DisposeContext(c);
 }

@@ -304,15 +304,15 @@ TEST(FontStreams, MemoryStreamsGrowAndReadBack) {
 
 TEST(FontStreams, FileStreamsReadWriteAndStayInsideTheFork) {
   TempDir dir;
-  FSSpec spec{(dir.path / "font.bin").string()};
+  FSSpec fileSpec{(dir.path / "font.bin").string()};
   {
-    FILE_PC out(spec, 2, 1, false);
+    FILE_PC out(fileSpec, 2, 1, false);
     ASSERT_TRUE(out.IsOK());
     EXPECT_EQ(out.Write("abcdef", 6), 6);
     out.PutChar('g');
     out.PutChar(-1);
   }
-  FILE_PC in(spec, 1, 1, false);
+  FILE_PC in(fileSpec, 1, 1, false);
   ASSERT_TRUE(in.IsOK());
   EXPECT_EQ(in.GetSize(), 7);
   EXPECT_EQ(in.Seek(100, 0), 7);
@@ -330,7 +330,7 @@ TEST(FontStreams, FileStreamsReadWriteAndStayInsideTheFork) {
   EXPECT_EQ(in.Tell(), 0);
   EXPECT_EQ(in.Read(buf, 1), 0);
   {
-    FILE_PC again(spec, 2, 1, false);  // writing without keep truncates
+    FILE_PC again(fileSpec, 2, 1, false);  // writing without keep truncates
     EXPECT_EQ(again.GetSize(), 0);
   }
   FILE_PC missing(FSSpec{(dir.path / "none").string()}, 1, 1, false);

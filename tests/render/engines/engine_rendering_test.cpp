@@ -24,8 +24,8 @@
 #include "render/engines/fie_context.h"
 #include "render/engines/ft_engine.h"
 #include "render/engines/ms_engine.h"
-#include "support/temp_dir.h"
 #include "support/system_fonts.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -176,9 +176,9 @@ void CompareText(FIEContextRef c, Reference& ref, int ppem, bool grey, int kitLe
 
 // Opens the file in the current engine and chooses its first font.
 int32_t OpenFirstFont(FIEContextRef c, const std::string& path, bool fromMemory, const std::string& bytes = "") {
-  FSSpec spec{path};
+  FSSpec fileSpec{path};
   int32_t err =
-      fromMemory ? FIE_OpenFontMemory(c, bytes.data(), uint32_t(bytes.size()), 1) : FIE_OpenFontFile(c, &spec, 0);
+      fromMemory ? FIE_OpenFontMemory(c, bytes.data(), uint32_t(bytes.size()), 1) : FIE_OpenFontFile(c, &fileSpec, 0);
   if (err) return err;
   Str255 name = {0};
   uint8_t style = 0;
@@ -242,10 +242,10 @@ TEST(KitEngine, RendersTrueTypeLikeTheClassicInterpreterAndRefusesOtherOutlines)
   // Fonts without TrueType outlines are refused, from a file or from memory.
   for (const std::string& path : {std::string(kNimbusOTF), ExportedType1()})
     for (bool memory : {false, true}) {
-      FSSpec spec{path};
+      FSSpec fileSpec{path};
       std::string bytes = Bytes(path);
       int32_t err =
-          memory ? FIE_OpenFontMemory(c, bytes.data(), uint32_t(bytes.size()), 1) : FIE_OpenFontFile(c, &spec, 0);
+          memory ? FIE_OpenFontMemory(c, bytes.data(), uint32_t(bytes.size()), 1) : FIE_OpenFontFile(c, &fileSpec, 0);
       EXPECT_EQ(err, kKitNotTrueType) << path << (memory ? " from memory" : " from the file");
       PixMap* bitmap = nullptr;
       EXPECT_NE(FIE_RenderUnicode(c, 'H', &bitmap, nullptr), 0);
@@ -265,8 +265,8 @@ TEST(FreeTypeEngine, FontChoiceAndItsFailures) {
   EXPECT_NE(FIE_RenderUnicode(c, 'H', &bitmap, &m), 0);
   EXPECT_NE(FIE_GetUnicodeOutline(c, 'H', &h), 0);
   EXPECT_NE(FIE_SetParameter(c, FourCC("hmtx"), sizeof fm, &fm), 0);
-  FSSpec spec{kDejaVuSansFile};
-  ASSERT_EQ(FIE_OpenFontFile(c, &spec, 0), 0);
+  FSSpec fileSpec{kDejaVuSansFile};
+  ASSERT_EQ(FIE_OpenFontFile(c, &fileSpec, 0), 0);
   Str255 name = {0};
   ASSERT_EQ(FIE_GetFontName(c, 0, name, nullptr), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "DejaVu Sans Book");
@@ -310,7 +310,7 @@ TEST(FreeTypeEngine, FontChoiceAndItsFailures) {
   EXPECT_EQ(FIE_OpenFontFile(c, &tooLong, 0), -1);
   EXPECT_EQ(FIE_SetFont(c, other, 0, 12), kFIEUnsupported) << "a failed open leaves no font";
   // Selecting the engine again closes the font source.
-  ASSERT_EQ(FIE_OpenFontFile(c, &spec, 0), 0);
+  ASSERT_EQ(FIE_OpenFontFile(c, &fileSpec, 0), 0);
   ASSERT_EQ(FIE_SelectEngine(c, kFIEEngineFreeType), 0);
   EXPECT_EQ(FIE_SetFont(c, other, 0, 12), kFIEUnsupported);
   FIE_DisposeContext(c);
@@ -434,13 +434,13 @@ TEST(FreeTypeEngine, CollectionsRegisterEveryFaceAndType1CodesUseTheAdobeMaps) {
   std::string script =
       "/usr/bin/python3 -c \"from fontTools.ttLib import TTFont; from fontTools.ttLib.ttCollection import "
       "TTCollection; c = TTCollection(); c.fonts = [TTFont('" +
-      std::string(kDejaVuSansFile) + "'), TTFont('/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf')]; c.save('" + ttc +
-      "')\"";
+      std::string(kDejaVuSansFile) + "'), TTFont('/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf')]; c.save('" +
+      ttc + "')\"";
   ASSERT_EQ(std::system(script.c_str()), 0);
   FIEContextRef c = FIE_CreateContext();
   ASSERT_EQ(FIE_SelectEngine(c, kFIEEngineFreeType), 0);
-  FSSpec spec{ttc};
-  ASSERT_EQ(FIE_OpenFontFile(c, &spec, 0), 0);
+  FSSpec fileSpec{ttc};
+  ASSERT_EQ(FIE_OpenFontFile(c, &fileSpec, 0), 0);
   EXPECT_EQ(c->engines[c->currentEngine]->CountFonts(), 2);
   const char* names[] = {"DejaVu Sans Book", "DejaVu Sans Bold"};
   uint32_t widths[2] = {};
