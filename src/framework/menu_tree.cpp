@@ -139,13 +139,23 @@ void AFXMenuNode::SetText(const char* t) {
   *text = t ? t : "";
 }
 
-void AFXMenuNode::InsertAfter(AFXMenuNode* chain) {
-  if (!chain) return;
+namespace {
+
+// Gives every node of a chain of siblings the parent; answers the last.
+AFXMenuNode* AdoptChain(AFXMenuNode* chain, AFXMenuNode* parent) {
   AFXMenuNode* last = chain;
   for (AFXMenuNode* n = chain; n; n = n->next) {
     n->parent = parent;
     last = n;
   }
+  return last;
+}
+
+}  // namespace
+
+void AFXMenuNode::InsertAfter(AFXMenuNode* chain) {
+  if (!chain) return;
+  AFXMenuNode* last = AdoptChain(chain, parent);
   last->next = next;
   if (next) next->prev = last;
   next = chain;
@@ -154,11 +164,7 @@ void AFXMenuNode::InsertAfter(AFXMenuNode* chain) {
 
 void AFXMenuNode::InsertBefore(AFXMenuNode* chain) {
   if (!chain) return;
-  AFXMenuNode* last = chain;
-  for (AFXMenuNode* n = chain; n; n = n->next) {
-    n->parent = parent;
-    last = n;
-  }
+  AFXMenuNode* last = AdoptChain(chain, parent);
   chain->prev = prev;
   if (prev) prev->next = chain;
   last->next = this;
@@ -172,7 +178,7 @@ AFXMenuNode* AFXMenuNode::AppendChild(AFXMenuNode* node) {
     firstChild = node;
     node->parent = this;
     node->prev = nullptr;
-    for (AFXMenuNode* n = node->next; n; n = n->next) n->parent = this;
+    AdoptChain(node, this);
   } else {
     AFXMenuNode* last = firstChild;
     while (last->next) last = last->next;
