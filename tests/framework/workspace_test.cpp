@@ -334,7 +334,7 @@ TEST_F(WorkspaceTest, NestingPopupsAndItemsAreBounded) {
   ASSERT_EQ(ws->GetMenuCount(), 2);
   EXPECT_LE(ws->menuBars[0]->GetCount(), kWorkspaceMaxDepth);
   EXPECT_EQ(Popup(1, 0)->itemCount, kWorkspaceMaxItems);
-  // Writing such a model stays within the limits and reads back.
+  // The same file read again gives the same bounded model.
   ws = std::make_unique<WORKSPACE>();
   ASSERT_TRUE(Read(text));
 }
