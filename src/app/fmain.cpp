@@ -1,9 +1,12 @@
-// The main frame with its code-built menu bar.
+// The main frame and its workspace.
 #include "app/fmain.h"
 
+#include <fstream>
+#include <iostream>
 #include <string>
 
 #include "platform/bundle.h"
+#include "platform/data_dir.h"
 #include "platform/kit/l_menu.h"
 #include "toolbars/toolbar_manager.h"
 
@@ -17,7 +20,10 @@ std::string AfxText(const char* key) { return vx::BundleCopyLocalizedString(key,
 
 FMAIN* AfxGetMainFrame() { return gMainFrame; }
 
-FMAIN::FMAIN() : options_(std::make_unique<OPTIONS>()) {
+FMAIN::FMAIN()
+    : commands_(std::make_unique<AFXCommands>()),
+      workspace_(std::make_unique<WORKSPACE>()),
+      options_(std::make_unique<OPTIONS>()) {
   gMainFrame = this;
   options_->SetDefaults();
   if (AfxGetAppPreferences()) options_->Load();
@@ -30,29 +36,26 @@ FMAIN::~FMAIN() {
   for (AFXMDIWindow* doc : std::vector<AFXMDIWindow*>(AfxDocumentWindows()))
     if (AfxIsLiveHost(doc)) doc->DestroyWindow();
   if (AfxGetOptions() == options_.get()) AfxSetOptions(nullptr);
+  // The shown menu bar and the popups go before the command table.
+  workspace_.reset();
   if (gMainFrame == this) gMainFrame = nullptr;
 }
 
-void FMAIN::BuildMenuBar() {
-  LMenuBar* bar = LMenuBar::GetCurrentMenuBar();
-  if (!bar) bar = new LMenuBar;
-  auto* app = new LMenu(kMenuApplication, AfxText("AFX_IDS_APPL_MENU"));
-  app->InsertCommand(AfxText("AFX_IDS_MENU_ABOUT"), cmd_About, 0);
-  app->InsertCommand("-", cmd_Nothing, 1);
-  app->InsertCommand(AfxText("AFX_IDS_MENU_QUIT"), cmd_Quit, 2);
-  SetItemCmd(app->GetMacMenuH(), 3, 'Q');
-  auto* file = new LMenu(kMenuFile, AfxText("AFX_IDS_MENU_FILE"));
-  file->InsertCommand(AfxText("AFX_IDS_MENU_NEW"), cmd_New, 0);
-  file->InsertCommand(AfxText("AFX_IDS_MENU_CLOSE"), cmd_Close, 1);
-  file->InsertCommand("-", cmd_Nothing, 2);
-  file->InsertCommand(AfxText("AFX_IDS_MENU_QUIT"), cmd_Quit, 3);
-  SetItemCmd(file->GetMacMenuH(), 1, 'N');
-  SetItemCmd(file->GetMacMenuH(), 2, 'W');
-  auto* window = new LMenu(kMenuWindow, AfxText("AFX_IDS_MENU_WINDOW"));
-  bar->InstallMenu(app, 0);
-  bar->InstallMenu(file, 0);
-  bar->InstallMenu(window, 0);
-  DrawMenuBar();
+bool FMAIN::LoadWorkspace(const std::filesystem::path& file, std::string* error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot read the workspace " + file.string();
+    return false;
+  }
+  workspace_->Clear();
+  WORKSPACE_HEADER header;
+  WORKSPACE::Reset(header);
+  if (!workspace_->ReadFile(header, in) || !workspace_->FindMenu(kMainMenuBarID)) {
+    if (error) *error = "the workspace " + file.string() + " has no main menu bar";
+    return false;
+  }
+  workspace_->SwitchMenuBar(kMainMenuBarID);
+  return true;
 }
 
 AFXMDIWindow* FMAIN::NewDocumentWindow() {
@@ -69,9 +72,12 @@ void FMAIN::OnLoopStarted() {
 
 LRESULT FMAIN::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_RUN_BEFORE:
-      BuildMenuBar();
+    case WM_RUN_BEFORE: {
+      std::string error;
+      if (!LoadWorkspace(vx::ApplicationDataDir() / "workspaces" / "VX5.rc", &error))
+        std::cerr << "veltrax: " << error << "\n";
       return 1;  // the kit builds no menu bar of its own
+    }
     case kMsgCommand + cmd_New:
       NewDocumentWindow();
       return 1;
@@ -79,6 +85,6 @@ LRESULT FMAIN::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       reinterpret_cast<CCmdUI*>(lParam)->Enable(true);
       return 1;
     default:
-      return AFXMainFrameWnd::WindowProc(message, wParam, lParam);
+      return VXFrameWnd::WindowProc(message, wParam, lParam);
   }
 }

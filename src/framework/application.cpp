@@ -6,6 +6,7 @@
 #include "framework/event_loop.h"
 #include "framework/settings/shared_files.h"
 #include "framework/windows.h"
+#include "framework/workspace.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/carbon/cursors.h"
 
@@ -91,8 +92,19 @@ int AFXMainFrameWnd::PreTranslateMessage(MSG_RECORD* record) {
   EventRef key = AfxCurrentKeyEvent();
   LMenuBar* bar = LMenuBar::GetCurrentMenuBar();
   if (!key || !bar) return 0;
-  CommandT command = bar->CommandFromChoice(MenuEvent(key));
-  HiliteMenu(0);
+  CommandT command = cmd_Nothing;
+  if (auto* workspaceBar = dynamic_cast<AFXMenuBar*>(bar)) {
+    // The menus' key equivalents and then the command table's shortcuts.
+    EventRecord event;
+    event.what = keyDown;
+    event.message = UInt32(GetLastKeyChar()) | (UInt32(record->wParam & 0xFF) << 8);
+    event.modifiers = UInt16((uint32_t(record->lParam) >> 16) & 0xFFFF);
+    SInt32 choice = 0;
+    command = workspaceBar->FindKeyCommand(event, choice);
+  } else {
+    command = bar->CommandFromChoice(MenuEvent(key));
+    HiliteMenu(0);
+  }
   if (command == cmd_Nothing) return 0;
   return RunShortcutCommand(command) ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/afx_commands.h"
 #include "framework/application.h"
 #include "framework/toolbar_services.h"
 #include "platform/carbon/carbon_menus.h"
@@ -201,13 +202,11 @@ bool RunShortcutCommand(CommandT command) {
 }
 
 int TranslateShortcutInContext(const SShortcutDef* table, int32_t rowCount, MSG_RECORD* record) {
-  if (!table || !record || record->message != WM_KEYDOWN || !GetKeyTarget() || L().suppress) return 0;
+  if (!table || rowCount <= 0 || !record || record->message != WM_KEYDOWN || !GetKeyTarget() || L().suppress) return 0;
   uint16_t code = uint16_t(record->wParam);
-  uint16_t modifiers = uint16_t((uint32_t(record->lParam) >> 16) & 0x1B00);
-  for (int32_t i = 0; i < rowCount; ++i)
-    if (table[i].keyCode == code && table[i].modifiers == modifiers)
-      return RunShortcutCommand(CommandT(table[i].command));
-  return 0;
+  uint32_t modifiers = (uint32_t(record->lParam) >> 16) & 0x1B00;
+  uint32_t command = AFXCommands::MatchShortcutTable(code, modifiers, table, size_t(rowCount));
+  return command ? RunShortcutCommand(CommandT(command)) : 0;
 }
 
 int IsNotEditCommandKey() {
@@ -359,4 +358,4 @@ void ResetEventLoopState() {
   s = LoopState{};
 }
 
-static_assert(sizeof(SShortcutDef) == 8);
+static_assert(sizeof(SShortcutDef) == 12);

@@ -9,16 +9,8 @@
 #include <cstdint>
 
 #include "framework/afx_host.h"
+#include "framework/shortcuts.h"
 #include "platform/kit/l_attachment.h"
-
-// A row of a document window's own shortcuts: a virtual key code with the
-// exact modifier word (Command 0x100, Shift 0x200, Option 0x800, Control
-// 0x1000) and the command it runs.
-struct SShortcutDef {
-  uint16_t keyCode;
-  uint16_t modifiers;
-  uint32_t command;
-};
 
 inline constexpr EventClass kEventClassStart = FourCC("KWIN");
 inline constexpr EventKind kEventStart = FourCC("KWIN");

@@ -5,11 +5,40 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/mac_types.h"
 #include "platform/qd_color.h"
 
 class LWindow;
+// A bar of the toolbar manager (defined there).
+class CToolbarObject;
+
+// One item of a toolbar block of a workspace file: kind -1 a button, -2 a
+// menu button, else the identifier of an item view; its place in the bar.
+struct AFXToolbarItem {
+  int32_t kind = -1;
+  uint32_t command = 0;
+  int16_t v = 0, h = 0, width = 0, height = 0;
+};
+
+// A toolbar as a workspace file describes it.
+struct AFXToolbarBlock {
+  uint32_t number = 0;
+  std::string title;
+  int32_t flags = 1;
+  int32_t dockState = 2;
+  int32_t position[4] = {};
+  std::vector<AFXToolbarItem> items;
+};
+
+// Where a bar was last: dock side (1 floating, 2 to 5 the edges) and its
+// position values.
+struct AFXToolbarPlace {
+  int32_t side = 0;
+  int32_t position[4] = {};
+};
 
 class AFXToolbarServices {
  public:
@@ -21,6 +50,19 @@ class AFXToolbarServices {
   virtual void CloseToolbarsOfWindow(LWindow*) {}
   virtual void RepositionOwnedBars(LWindow*) {}
   virtual void SaveLayout() {}
+  // The number of toolbar container views on dock side 2 to 5.
+  virtual int32_t CountDockViews(int32_t) const { return 0; }
+  // The toolbars of workspace files: a bar made from a block (null when
+  // the manager makes none), its number, and its closing.
+  virtual CToolbarObject* MakeWorkspaceToolbar(const AFXToolbarBlock&) { return nullptr; }
+  virtual uint32_t ToolbarNumber(const CToolbarObject*) const { return 0; }
+  virtual void CloseToolbar(CToolbarObject*, bool) {}
+  // Whether the bar with that number is shown, recording where it is when
+  // it is; and its last place.
+  virtual bool StoreLastPlaceOfShown(uint32_t) { return false; }
+  virtual bool GetLastPlace(uint32_t, AFXToolbarPlace*) const { return false; }
+  // The width of the item view that the item factory makes for a kind.
+  virtual int16_t ItemViewWidth(int32_t) const { return 24; }
   // The enabled answer for commands of modal toolbar windows.
   uint8_t state = 0;
 };

@@ -1,5 +1,5 @@
 // The desktop application: `veltrax --screenshot` on the memory screen
-// writes a PNG that shows the menu bar, and the main frame's code-built
+// writes a PNG that shows the menu bar, and the main frame's workspace
 // menus open and close document windows by their shortcuts.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -72,16 +72,16 @@ class MainFrameTest : public ::testing::Test {
   AppHarness h;
 };
 
-TEST_F(MainFrameTest, TheCodeBuiltMenusOpenAndCloseDocumentWindows) {
+TEST_F(MainFrameTest, TheWorkspaceMenusOpenAndCloseDocumentWindows) {
   {
     FMAIN frame;
     h.Start(&frame);
     LMenuBar* bar = LMenuBar::GetCurrentMenuBar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_NE(bar->FetchMenu(kMenuApplication), nullptr);
-    ASSERT_NE(bar->FetchMenu(kMenuFile), nullptr);
-    ASSERT_NE(bar->FetchMenu(kMenuWindow), nullptr);
-    EXPECT_EQ(GetMenuItemText(bar->FetchMenu(kMenuFile)->GetMacMenuH(), 1), "New");
+    ASSERT_NE(bar->FetchMenu(kApplicationMenuID), nullptr);
+    AFXPopup* file = frame.GetWorkspace()->FindMenu(kMainMenuBarID)->GetPopup(1, true);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(GetMenuItemText(file->menu->GetMacMenuH(), 1), "New");
     h.Key(45, 0x0100);  // Ctrl+N
     h.Key(45, 0x0100);
     h.Run();

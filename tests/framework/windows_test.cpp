@@ -170,7 +170,7 @@ TEST_F(WindowsTest, KeysOpenCascadeAndCloseDocumentWindowsAndPlacementsPersist) 
 
 TEST_F(WindowsTest, ADocumentWindowsOwnShortcutsAreTriedBeforeTheMenus) {
   // Ctrl+M is the menu's command 400 and, in the window's own table, 401.
-  static const SShortcutDef context[] = {{46, 0x0100, kWindowCommand}};
+  static const SShortcutDef context[] = {{46, kWindowCommand, kAccelNamedKey, 0}};
   DocFrame frame;
   h.Start(&frame);
   h.Key(45, 0x0100);

@@ -225,8 +225,10 @@ void LUndoer::ExecuteSelf(MessageT message, void* ioParam) {
     return;
   }
   if (message == msg_CommandStatus) {
+    // Command 6 (Save As) runs through the attachments under the same
+    // number, without a status record.
     auto* status = static_cast<SCommandStatus*>(ioParam);
-    if (status->command != cmd_Undo) return;
+    if (!status || status->command != cmd_Undo) return;
     SetExecuteHost(false);
     *status->enabled = action_ && (action_->CanUndo() || action_->CanRedo());
     *status->usesMark = false;

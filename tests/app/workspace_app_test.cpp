@@ -1,0 +1,125 @@
+// The main frame over the default workspace on the memory screen: typed
+// shortcuts reach their commands (through the menus' key equivalents and
+// through the command table, a window-limited one only while its kind of
+// window is active), each menu item shows one shortcut, and a shortcut
+// given to another command moves in the menus and on the keyboard. The
+// panel commands open and close their panels.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "app/fmain.h"
+#include "platform/carbon/carbon_menus.h"
+#include "support/app_harness.h"
+#include "toolbars/toolbar_manager.h"
+
+namespace {
+
+// A main frame that enables a few commands and notes those that run.
+class CommandLogFrame : public FMAIN {
+ public:
+  std::vector<uint32_t> ran;
+  std::set<uint32_t> enabled = {5, 6, 27, 33003, 32864};
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message >= kMsgCommandState && message < kMsgCommandState + 0x10000 &&
+        enabled.count(message - kMsgCommandState)) {
+      reinterpret_cast<CCmdUI*>(lParam)->Enable(true);
+      return 1;
+    }
+    if (message >= kMsgCommand && message < kMsgCommand + 0x10000 && enabled.count(message - kMsgCommand)) {
+      ran.push_back(message - kMsgCommand);
+      return 1;
+    }
+    return FMAIN::WindowProc(message, wParam, lParam);
+  }
+  std::string ShortcutShown(uint32_t command) {
+    AFXMenu* bar = GetWorkspace()->FindMenu(kMainMenuBarID);
+    for (AFXPopup* p : bar->popups)
+      if (SInt16 item = p->menu->IndexFromCommand(CommandT(command)))
+        return GetMenuItemShortcutText(p->menu->GetMacMenuH(), MenuItemIndex(item));
+    return "(not in the menus)";
+  }
+};
+
+class WorkspaceAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(h.Open(1024, 768)); }
+  void TearDown() override { h.Close(); }
+  // Presses a key and answers the commands it ran.
+  std::vector<uint32_t> Press(CommandLogFrame& frame, uint16_t code, uint32_t modifiers) {
+    frame.ran.clear();
+    h.Key(code, modifiers);
+    h.Run();
+    return frame.ran;
+  }
+  AppHarness h;
+};
+
+using Ran = std::vector<uint32_t>;
+
+TEST_F(WorkspaceAppTest, TypedShortcutsRunTheirCommands) {
+  CommandLogFrame frame;
+  h.Start(&frame);
+  ASSERT_NE(dynamic_cast<AFXWorkspaceMenuBar*>(LMenuBar::GetCurrentMenuBar()), nullptr);
+  EXPECT_EQ(Press(frame, 1, 0x0100), Ran{5});  // Ctrl+S: Save
+  EXPECT_EQ(Press(frame, 1, 0x0300), Ran{6});  // Ctrl+Shift+S: Save As
+  EXPECT_EQ(Press(frame, 109, 0), Ran{27});    // F10: Preferences
+  EXPECT_EQ(Press(frame, 47, 0), Ran{32864});  // the period key: next glyph
+  EXPECT_EQ(Press(frame, 1, 0x1000), Ran{});   // Super+S: nothing
+  // A shortcut limited to document windows works only while one is active.
+  SAcceleratorList list;
+  list.Parse("Cmd-Shift-E(MDI_ID=1001)");
+  frame.GetCommands()->SetAccelerators(33003, list);
+  EXPECT_EQ(Press(frame, 14, 0x0300), Ran{});
+  frame.NewDocumentWindow();
+  h.Run();
+  EXPECT_EQ(Press(frame, 14, 0x0300), Ran{33003});
+  h.Finish();
+}
+
+TEST_F(WorkspaceAppTest, EachItemShowsOneShortcutAndAGivenOneMoves) {
+  CommandLogFrame frame;
+  h.Start(&frame);
+  EXPECT_EQ(frame.ShortcutShown(5), "Ctrl+S");
+  EXPECT_EQ(frame.ShortcutShown(6), "Ctrl+Shift+S");
+  EXPECT_EQ(frame.ShortcutShown(11), "Ctrl+Z");  // and Alt+Backspace, not shown
+  EXPECT_EQ(frame.ShortcutShown(27), "F10");
+  EXPECT_EQ(frame.ShortcutShown(frame.GetCommands()->FindCommandByName("ID_ZOOM_50")), "Ctrl+4");
+  SAcceleratorList list;
+  list.Parse("Cmd-S");
+  AFXCommands* commands = frame.GetCommands();
+  commands->SetAccelerators(33003, list);
+  commands->ClearMenuShortcuts(nullptr);
+  commands->ApplyAcceleratorsToMenus(nullptr);
+  EXPECT_EQ(frame.ShortcutShown(5), "");
+  EXPECT_EQ(frame.ShortcutShown(33003), "Ctrl+S");
+  EXPECT_EQ(Press(frame, 1, 0x0100), Ran{33003});
+  h.Finish();
+}
+
+TEST_F(WorkspaceAppTest, PanelCommandsOpenAndCloseTheirPanels) {
+  CommandLogFrame frame;
+  h.Start(&frame);
+  CToolbarManager* manager = AfxGetToolbarManager();
+  ASSERT_NE(manager, nullptr);
+  frame.SendMessage(WM_COMMAND, 1208, -1);
+  CToolbarObject* bar = manager->FindToolbarObject(208, 0, nullptr);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetDockSide(), 3);
+  frame.SendMessage(WM_COMMAND, 1208, -1);
+  EXPECT_EQ(manager->FindToolbarObject(208, 0, nullptr), nullptr);
+  frame.SendMessage(WM_COMMAND, 1208, -1);
+  EXPECT_NE(manager->FindToolbarObject(208, 0, nullptr), nullptr);
+  // A number between the listed ones is not the frame's.
+  bool enabled = false, usesMark = false;
+  UInt16 mark = 0;
+  Str255 name = {0};
+  frame.GetApplicationObject()->FindCommandStatus(1209, enabled, usesMark, mark, name);
+  EXPECT_FALSE(enabled);
+  frame.GetApplicationObject()->FindCommandStatus(1213, enabled, usesMark, mark, name);
+  EXPECT_TRUE(enabled);
+  h.Finish();
+}
+
+}  // namespace
