@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <new>
 
+#include "controls/clipboard_text.h"
 #include "controls/te32k.h"
 #include "controls/te32k_internal.h"
 #include "platform/carbon/carbon_events.h"
-#include "platform/carbon/clipboard.h"
 #include "platform/carbon/cursors.h"
 #include "platform/text_encoding.h"
 
@@ -396,21 +396,9 @@ void TE32KCopy(TE32KHandle te) {
   }
 }
 
-namespace {
-
-// The engine's one door to the clipboard.
-void PutTextOnClipboard(const std::string& utf8) {
-  ClearCurrentScrap();
-  ScrapRef scrap = nullptr;
-  if (GetCurrentScrap(&scrap) == noErr)
-    PutScrapFlavor(scrap, kScrapFlavorTypeText, 0, int32_t(utf8.size()), utf8.data());
-}
-
-}  // namespace
-
 OSErr TE32KExportScrap() {
   if (!gScrap || gScrap->empty()) return -100;
-  PutTextOnClipboard(*gScrap);
+  PutClipboardText(*gScrap);
   return 0;
 }
 
