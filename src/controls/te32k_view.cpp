@@ -226,7 +226,6 @@ LTE32KTypingAction::LTE32KTypingAction(CTE32KActionOwner* owner) : LTE32KAction(
 void LTE32KTypingAction::Reset() {
   TE32KHandle te = owner_ ? owner_->ActionRecord() : nullptr;
   if (!te) return;
-  if (!IsDone()) Redo();  // an undone run is taken up again as done
   typed_.clear();
   selStart_ = te->selStart;
   selEnd_ = te->selEnd;
@@ -632,6 +631,8 @@ void CTE32KView::DontBeTarget() {
 }
 
 LTE32KTypingAction* CTE32KView::OpenTypingAction() {
+  // An undone run is not taken up again: the next key starts a new one.
+  if (typing_ && !typing_->IsDone()) typing_ = nullptr;
   if (!typing_) {
     auto* action = new LTE32KTypingAction(this);
     typing_ = action;

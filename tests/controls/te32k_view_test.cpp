@@ -19,33 +19,8 @@
 
 namespace {
 
-using vx::display::InputEvent;
-
-constexpr uint16_t kReturnKey = 0x24, kTabKey = 0x30, kBackspaceKey = 0x33, kForwardDeleteKey = 0x75, kLeftKey = 0x7B,
-                   kRightKey = 0x7C, kDownKey = 0x7D, kUpKey = 0x7E;
-constexpr uint32_t kShift = 0x0200;
-
-class TE32KViewTest : public ::testing::Test {
+class TE32KViewTest : public TE32KWindowTest {
  public:
-  void SetUp() override {
-    ASSERT_TRUE(h_.Open(640, 480));
-    ResetClipboard();
-    app_ = new LCommander(nullptr);
-    undoer_ = new LUndoer;
-    app_->AddAttachment(undoer_);
-    dispatcher_ = new LEventDispatcher;
-    window_ =
-        new LWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, Rect{60, 60, 420, 560}, "Text", app_);
-  }
-  void TearDown() override {
-    delete window_;
-    delete dispatcher_;
-    delete app_;
-    ResetClipboard();
-    TE32KResetScrap();
-    h_.Close();
-  }
-
   CTE32KView* MakeView(const std::string& text, int16_t width = 200) {
     SPaneInfo info;
     info.superView = window_;
@@ -64,41 +39,6 @@ class TE32KViewTest : public ::testing::Test {
     h_.Run();
     return view;
   }
-  // The global point of an offset's caret place, a little below its top.
-  Point PointOf(CTE32KView* view, int32_t offset, int dx = 0) {
-    TE32KHandle te = view->GetTE32KHandle();
-    TE32KPoint p;
-    TE32KPointOfOffset(offset, &p, te);
-    Point q{int16_t(p.v - 3), int16_t(p.h + dx)};
-    view->PortToGlobalPoint(q);
-    return q;
-  }
-  void ClickOffset(CTE32KView* view, int32_t offset, int dx = 2, uint32_t modifiers = 0) {
-    Point p = PointOf(view, offset, dx);
-    h_.Mouse(InputEvent::kMouseDown, p.h, p.v, 1, modifiers);
-    h_.Mouse(InputEvent::kMouseUp, p.h, p.v, 1, modifiers);
-    h_.Run();
-  }
-  void Key(uint16_t code, uint32_t modifiers = 0) {
-    h_.Key(code, modifiers);
-    h_.Run();
-  }
-  void Type(const std::string& text) {
-    h_.Type(text);
-    h_.Run();
-  }
-  // A pause longer than a double click.
-  void Pause() { AdvanceTestEventClock(2.0); }
-  void Command(CTE32KView* view, CommandT command) {
-    view->ProcessCommand(command);
-    h_.Run();
-  }
-
-  WindowHarness h_;
-  LCommander* app_ = nullptr;
-  LUndoer* undoer_ = nullptr;
-  LEventDispatcher* dispatcher_ = nullptr;
-  LWindow* window_ = nullptr;
 };
 
 std::vector<int32_t> LineStarts(TE32KHandle te) {
