@@ -65,7 +65,8 @@ CTE32KField::CTE32KField(LStream* stream) : LPane(stream), LCommander(GetDefault
   maxChars_ = maxChars;
   filter_ = SelectTE32KKeyFilter(filterID);
   if (!filter_) filter_ = SelectTE32KKeyFilter(3);
-  Finish(TE32KValidUTF8(reinterpret_cast<const char*>(text + 1), text[0]));
+  // Descriptions hold their texts in the application's 8-bit encoding.
+  Finish(vx::MacRomanToUtf8(std::string(reinterpret_cast<const char*>(text + 1), text[0])));
 }
 
 CTE32KField::CTE32KField(const SPaneInfo& pane, const std::string& text, int16_t traitsID, int16_t maxChars,

@@ -13,7 +13,6 @@
 #include "platform/carbon/cursors.h"
 #include "platform/exception.h"
 #include "platform/kit/l_stream.h"
-#include "platform/kit/registrar.h"
 #include "platform/qd/qd_text.h"
 #include "platform/text_encoding.h"
 
@@ -814,23 +813,4 @@ void CTE32KView::FindCommandStatus(CommandT command, bool& enabled, bool& usesMa
 
 void CTE32KView::SpendTime(const EventRecord&) {
   if (te_ && IsSelectable() && FocusDraw()) TE32KIdle(te_);
-}
-
-namespace {
-
-LPane* CreateTE32KView(LStream* stream) { return new CTE32KView(stream); }
-
-}  // namespace
-
-void RegisterTE32KViewClass() {
-  ClassInfo info;
-  info.classID = FourCC("v32k");
-  info.creator = CreateTE32KView;
-  info.fields = ViewStreamFields();
-  info.fields.push_back({"attributes", FieldType::kInt16, "28672"});
-  info.fields.push_back({"traits", FieldType::kInt16, "0"});
-  info.fields.push_back({"unused", FieldType::kInt16, "0"});
-  info.defaultWidth = 200;
-  info.defaultHeight = 100;
-  URegistrar::RegisterClass(info);
 }

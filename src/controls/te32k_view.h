@@ -254,6 +254,3 @@ class CTE32KView : public LView, public LCommander, public LPeriodical, public C
   static bool ClickLoop(TE32KHandle te);
   static CTE32KView* sAutoScrollView;
 };
-
-// Registers 'tx32' (CTE32KView) with the kit's registrar.
-void RegisterTE32KViewClass();
