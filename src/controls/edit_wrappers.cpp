@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "controls/combo_edit_text.h"
 #include "graphics/color_word.h"
 #include "platform/kit/controls.h"
 
@@ -48,7 +49,9 @@ int CEdit::Create(const char*, const char* text, uint32_t style, const Rect& rec
   SetParent(parent);
   auto* view = parent ? dynamic_cast<LView*>(parent->GetPane()) : nullptr;
   if (!view) throw kErrNilP;
-  auto* pane = new LEditText(PaneInfoFor(style, rect, id, view), parent->GetSuperCommander(), text ? text : "", 0);
+  const SPaneInfo info = PaneInfoFor(style, rect, id, view);
+  LEditText* pane = (style & 0x00800000u) ? new LEditText(info, parent->GetSuperCommander(), text ? text : "", 0)
+                                          : new CComboEditText(info, parent->GetSuperCommander(), text ? text : "", 0);
   pane->SetMaxChars(255);
   AttachPane(pane, true);
   return AttachChild(pane);
@@ -190,7 +193,9 @@ bool CEdit::Copy() { return commander_ && commander_->ProcessCommand(cmd_Copy); 
 int32_t CEdit::GetLineCount() const { return customTE32K_ ? customTE32K_->GetLineCount() : 0; }
 
 void CEdit::SetReadOnly(bool readOnly) {
-  if (field_)
+  if (auto* combo = dynamic_cast<CComboEditText*>(editText_))
+    combo->SetReadOnly(readOnly);
+  else if (field_)
     field_->SetReadOnly(readOnly);
   else if (view_)
     view_->SetEditable(!readOnly);

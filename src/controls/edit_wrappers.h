@@ -17,8 +17,8 @@ class LEditText;
 class CEdit : public AFXHost {
  public:
   CEdit() = default;
-  // Style bit 0x00800000 asks for a password field; the pane is the kit's
-  // one-line edit text either way.
+  // A combo-box edit text; with style bit 0x00800000 (a password field)
+  // the kit's plain edit text.
   int Create(const char* className, const char* text, uint32_t style, const Rect& rect, AFXHost* parent, int32_t id);
   int AttachChild(LPane* pane) override;
   int OnNotifyUnhandled(MessageT message, void* ioParam) override;

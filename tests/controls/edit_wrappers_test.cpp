@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/combo_edit_text.h"
 #include "controls/te32k_window_fixture.h"
 #include "graphics/color_word.h"
 #include "platform/kit/controls.h"
@@ -148,6 +149,22 @@ TEST_F(EditWrappersTest, TheColouredFieldTakesAFieldColour) {
   other.SubclassDlgItem(1, &dialog_);
   EXPECT_THROW(other.SetFieldColor(0), int32_t);
   other.Detach();
+}
+
+TEST_F(EditWrappersTest, CreatedEditsAreComboEditTextsAndColouredFields) {
+  CEdit edit;
+  ASSERT_EQ(edit.Create(nullptr, "made", 0x10000000u, Rect{200, 220, 222, 380}, &dialog_, 30), 1);
+  auto* combo = dynamic_cast<CComboEditText*>(edit.GetPane());
+  ASSERT_NE(combo, nullptr);
+  CRefString text;
+  edit.GetWindowText(text);
+  EXPECT_STREQ(text.c_str(), "made");
+  edit.SetReadOnly(true);
+  EXPECT_TRUE(combo->IsReadOnly());
+  CEditEx coloured;
+  ASSERT_EQ(coloured.Create(nullptr, "ex", 0x10000000u, Rect{230, 220, 252, 380}, &dialog_, 31), 1);
+  EXPECT_NE(dynamic_cast<LAMEEditText*>(coloured.GetPane()), nullptr);
+  coloured.SetFieldColor(0);
 }
 
 }  // namespace
