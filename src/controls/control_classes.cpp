@@ -1,6 +1,7 @@
 // The controls' pane classes and the fields their descriptions hold.
 #include "controls/control_classes.h"
 
+#include "controls/combo_edit_text.h"
 #include "controls/te32k_field.h"
 #include "controls/tool_tips.h"
 #include "platform/kit/registrar.h"
@@ -42,7 +43,18 @@ void Register(ClassIDT id, ClassCreatorFunc creator, std::vector<StreamField> fi
 
 }  // namespace
 
+// The kit's edit-text description: the control's fields, then the maximum
+// length.
+static std::vector<StreamField> ComboEditFields() {
+  const ClassInfo* kit = URegistrar::Find(FourCC("etxt"));
+  if (kit) return kit->fields;
+  std::vector<StreamField> fields = ControlStreamFields();
+  fields.push_back({"maxlength", FieldType::kInt32, "0"});
+  return fields;
+}
+
 void RegisterVeltraxPaneClasses() {
+  Register(FourCC("CCEt"), Make<CComboEditText>, ComboEditFields(), 120, 22);
   Register(FourCC("C32K"), Make<LCustomTE32KView>, TE32KViewFields(), 200, 100);
   Register(FourCC("e32k"), Make<CTE32KField>, TE32KFieldFields(), 120, 22);
   Register(FourCC("v32k"), Make<CTE32KView>, TE32KViewFields(), 200, 100);

@@ -3,6 +3,7 @@
 // tool-tip timer.
 #pragma once
 
-// Registers 'v32k' (CTE32KView), 'C32K' (LCustomTE32KView), 'e32k'
-// (CTE32KField) and 'AmEd' (LAMEEditText); registering again replaces.
+// Registers 'CCEt' (CComboEditText), 'C32K' (LCustomTE32KView), 'e32k'
+// (CTE32KField), 'v32k' (CTE32KView) and 'AmEd' (LAMEEditText), in the
+// order of the full list; registering again replaces.
 void RegisterVeltraxPaneClasses();
