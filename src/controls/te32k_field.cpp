@@ -101,12 +101,6 @@ void CTE32KField::Finish(const std::string& text) {
 
 CTE32KField::~CTE32KField() {
   StopIdling();
-  if (typing_) {
-    try {
-      PostAction(nullptr);
-    } catch (...) {
-    }
-  }
   OrphanActions();
   TE32KDispose(te_);
 }
@@ -204,7 +198,7 @@ std::string CTE32KField::GetText() const { return te_ ? te_->text : std::string(
 
 void CTE32KField::SetText(const std::string& utf8) {
   if (!te_) return;
-  if (typing_) PostAction(nullptr);
+  CloseTypingRun();
   const std::string valid = TE32KValidUTF8(utf8.data(), int32_t(utf8.size()));
   TE32KSetText(valid.data(), int32_t(valid.size()), te_);
   AlignTextEditRects();
@@ -235,15 +229,6 @@ bool CTE32KField::FocusDraw(LPane* subPane) {
     te_->inPort = port;
   }
   return focused;
-}
-
-void CTE32KField::OpenTypingAction() {
-  // An undone run is not taken up again: the next key starts a new one.
-  if (typing_ && !typing_->IsDone()) typing_ = nullptr;
-  if (!typing_) {
-    typing_ = new LTE32KTypingAction(this);
-    PostAction(typing_);
-  }
 }
 
 bool CTE32KField::TypeKey(const EventRecord& event, const std::string& character) {
@@ -294,24 +279,13 @@ bool CTE32KField::TypeKey(const EventRecord& event, const std::string& character
           }
         }
       }
-      OpenTypingAction();
-      try {
-        if (typing_) typing_->InputCharacter(int32_t(bytes.size()));
-      } catch (...) {
-        PostAction(nullptr);
-      }
-      if (bytes.size() == 1)
-        TE32KTypeKey(uint8_t(bytes[0]), te_);
-      else
-        TE32KTypeUTF8(bytes, te_);
+      TypeInRun(bytes);
       UserChangedText();
       break;
     }
     case keyStatus_TEDelete:
       if (te_->selEnd > 0) {
-        OpenTypingAction();
-        if (typing_) typing_->BackwardErase();
-        TE32KTypeKey(8, te_);
+        EraseBackwardInRun();
         UserChangedText();
       }
       break;
@@ -325,10 +299,7 @@ bool CTE32KField::TypeKey(const EventRecord& event, const std::string& character
         TE32KSetSelection(0, 0, te_);
       } else if (c == 127) {
         if (te_->selStart < te_->teLength) {
-          OpenTypingAction();
-          if (typing_) typing_->ForwardErase();
-          if (te_->selStart == te_->selEnd) te_->selEnd = TE32KNextChar(te_, te_->selStart);
-          TE32KDelete(te_);
+          EraseForwardInRun();
           UserChangedText();
         }
       } else {
@@ -376,7 +347,7 @@ bool CTE32KField::ObeyCommand(CommandT command, void* ioParam) {
     case cmd_Cut:
     case cmd_Clear:
       if (!readOnly_ && te_) {
-        if (typing_) PostAction(nullptr);
+        CloseTypingRun();
         FocusDraw();
         PostAction(command == cmd_Cut ? static_cast<LAction*>(new LTE32KCutAction(this))
                                       : static_cast<LAction*>(new LTE32KClearAction(this)));
@@ -386,7 +357,7 @@ bool CTE32KField::ObeyCommand(CommandT command, void* ioParam) {
       if (!readOnly_ && te_) {
         const int32_t size = ClipboardTextSize();
         if (size > 0 && !TooLongForField(size)) {
-          if (typing_) PostAction(nullptr);
+          CloseTypingRun();
           FocusDraw();
           PostAction(new LTE32KPasteAction(this));
         } else {
@@ -399,7 +370,7 @@ bool CTE32KField::ObeyCommand(CommandT command, void* ioParam) {
       TE32KExportScrap();
       return true;
     case cmd_ActionDeleted:
-      if (!readOnly_ && ioParam == typing_) typing_ = nullptr;
+      if (!readOnly_) ForgetTypingAction(ioParam);
       return true;
     case cmd_ActionCut:
     case cmd_ActionPaste:

@@ -84,12 +84,10 @@ class CTE32KField : public LPane, public LCommander, public LPeriodical, public 
   void DontBeTarget() override;
   // One key or character through the filter and the field's rules.
   bool TypeKey(const EventRecord& event, const std::string& character);
-  void OpenTypingAction();
   Rect TextRect() const;
 
   TE32KHandle te_ = nullptr;
   TE32KKeyFilter filter_ = nullptr;
-  LTE32KTypingAction* typing_ = nullptr;
   int16_t maxChars_ = 255;
   int16_t traitsID_ = 0;
   bool hasBox_ = false;

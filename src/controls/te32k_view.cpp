@@ -134,11 +134,77 @@ bool ApplyTextTraitsIDToTE32K(int16_t traitsID, TE32KHandle te, RGBColor* color)
 
 // Actions.
 
-CTE32KActionOwner::~CTE32KActionOwner() { OrphanActions(); }
+CTE32KActionOwner::~CTE32KActionOwner() {
+  // The owning pane has closed the run already; nothing can be posted from
+  // here, the pane being gone.
+  typing_ = nullptr;
+  for (LTE32KAction* action : actions_) action->OwnerGone();
+}
 
 void CTE32KActionOwner::OrphanActions() {
+  if (typing_) {
+    try {
+      ActionCommander()->PostAction(nullptr);
+    } catch (...) {
+    }
+  }
+  typing_ = nullptr;
   for (LTE32KAction* action : actions_) action->OwnerGone();
   actions_.clear();
+}
+
+void CTE32KActionOwner::CloseTypingRun() {
+  if (typing_) ActionCommander()->PostAction(nullptr);
+  typing_ = nullptr;
+}
+
+LTE32KTypingAction* CTE32KActionOwner::OpenTypingAction() {
+  // An undone run is not taken up again: the next key starts a new one.
+  if (typing_ && !typing_->IsDone()) typing_ = nullptr;
+  if (!typing_) {
+    auto* action = new LTE32KTypingAction(this);
+    typing_ = action;
+    ActionCommander()->PostAction(action);
+  }
+  return typing_;
+}
+
+// A failure to merge the key into the run closes the run; the edit still
+// happens.
+void CTE32KActionOwner::TypeInRun(const std::string& character) {
+  TE32KHandle te = ActionRecord();
+  OpenTypingAction();
+  try {
+    if (typing_) typing_->InputCharacter(int32_t(character.size()));
+  } catch (...) {
+    CloseTypingRun();
+  }
+  if (character.size() == 1)
+    TE32KTypeKey(uint8_t(character[0]), te);
+  else
+    TE32KTypeUTF8(character, te);
+}
+
+void CTE32KActionOwner::EraseBackwardInRun() {
+  OpenTypingAction();
+  try {
+    if (typing_) typing_->BackwardErase();
+  } catch (...) {
+    CloseTypingRun();
+  }
+  TE32KTypeKey(8, ActionRecord());
+}
+
+void CTE32KActionOwner::EraseForwardInRun() {
+  TE32KHandle te = ActionRecord();
+  OpenTypingAction();
+  try {
+    if (typing_) typing_->ForwardErase();
+  } catch (...) {
+    CloseTypingRun();
+  }
+  if (te->selStart == te->selEnd) te->selEnd = TE32KNextChar(te, te->selStart);
+  TE32KDelete(te);
 }
 
 LTE32KAction::LTE32KAction(int16_t undoKind, CommandT actionCommand, CTE32KActionOwner* owner, bool alreadyDone)
@@ -335,13 +401,6 @@ void CTE32KView::Init() {
 CTE32KView::~CTE32KView() {
   StopIdling();
   if (sAutoScrollView == this) sAutoScrollView = nullptr;
-  if (typing_) {
-    try {
-      PostAction(nullptr);
-    } catch (...) {
-    }
-  }
-  typing_ = nullptr;
   OrphanActions();
   TE32KDispose(te_);
   te_ = nullptr;
@@ -491,7 +550,7 @@ void CTE32KView::SetTextPtr(const char* bytes, int32_t length) {
   if (!te_) return;
   // Text from outside is taken as UTF-8; what is not valid becomes U+FFFD.
   const std::string valid = TE32KValidUTF8(bytes, length);
-  if (typing_) PostAction(nullptr);
+  CloseTypingRun();
   TE32KSetText(valid.data(), int32_t(valid.size()), te_);
   AdjustImageToText();
   Refresh();
@@ -571,10 +630,6 @@ void CTE32KView::DisposeTextState(TextState& state) {
   state.text = nullptr;
 }
 
-void CTE32KView::ForgetTypingAction(LAction* action) {
-  if (action == typing_) typing_ = nullptr;
-}
-
 void CTE32KView::DrawSelf() {
   if (!te_ || !IsVisible()) return;
   FocusDraw();
@@ -629,28 +684,8 @@ void CTE32KView::DontBeTarget() {
   sAutoScrollView = nullptr;
 }
 
-LTE32KTypingAction* CTE32KView::OpenTypingAction() {
-  // An undone run is not taken up again: the next key starts a new one.
-  if (typing_ && !typing_->IsDone()) typing_ = nullptr;
-  if (!typing_) {
-    auto* action = new LTE32KTypingAction(this);
-    typing_ = action;
-    PostAction(action);
-  }
-  return typing_;
-}
-
 void CTE32KView::TypeCharacter(const std::string& character, const TE32KRect& previousDest) {
-  OpenTypingAction();
-  try {
-    if (typing_) typing_->InputCharacter(int32_t(character.size()));
-  } catch (...) {
-    PostAction(nullptr);
-  }
-  if (character.size() == 1)
-    TE32KTypeKey(uint8_t(character[0]), te_);
-  else
-    TE32KTypeUTF8(character, te_);
+  TypeInRun(character);
   ForceAutoScroll(previousDest);
   UserChangedText();
 }
@@ -681,13 +716,7 @@ bool CTE32KView::HandleKeyPress(const EventRecord& event) {
       break;
     case keyStatus_TEDelete:
       if (te_->selEnd > 0) {
-        OpenTypingAction();
-        try {
-          if (typing_) typing_->BackwardErase();
-        } catch (...) {
-          PostAction(nullptr);
-        }
-        TE32KTypeKey(8, te_);
+        EraseBackwardInRun();
         ForceAutoScroll(dest);
         UserChangedText();
       }
@@ -699,14 +728,7 @@ bool CTE32KView::HandleKeyPress(const EventRecord& event) {
     case keyStatus_ExtraEdit:
       if (c == 127) {
         if (te_->selStart < te_->teLength) {
-          OpenTypingAction();
-          try {
-            if (typing_) typing_->ForwardErase();
-          } catch (...) {
-            PostAction(nullptr);
-          }
-          if (te_->selStart == te_->selEnd) te_->selEnd = TE32KNextChar(te_, te_->selStart);
-          TE32KDelete(te_);
+          EraseForwardInRun();
           ForceAutoScroll(dest);
           UserChangedText();
         }
@@ -758,7 +780,7 @@ bool CTE32KView::ObeyCommand(CommandT command, void* ioParam) {
     case cmd_Clear: {
       if (!IsEditable()) return true;
       if (command == cmd_Paste && ClipboardTextSize() <= 0) throw LException(kErrAssert);
-      if (typing_) PostAction(nullptr);
+      CloseTypingRun();
       FocusDraw();
       LAction* action = command == cmd_Cut     ? static_cast<LAction*>(new LTE32KCutAction(this))
                         : command == cmd_Paste ? static_cast<LAction*>(new LTE32KPasteAction(this))

@@ -64,10 +64,27 @@ class CTE32KActionOwner {
   virtual TE32KHandle ActionRecord() const = 0;
   void ActionBorn(class LTE32KAction* action) { actions_.insert(action); }
   void ActionGone(class LTE32KAction* action) { actions_.erase(action); }
+  // The action being deleted was the open typing run: forget it.
+  void ForgetTypingAction(const void* action) {
+    if (action == typing_) typing_ = nullptr;
+  }
 
  protected:
-  // The owner dies: its actions do nothing from then on.
+  // The owner dies: its actions do nothing from then on (an open typing
+  // run is closed first).
   void OrphanActions();
+  // Closes the open typing run: the next key starts a new undo step.
+  void CloseTypingRun();
+  // The person's edits inside the typing run (one undo step for a run of
+  // keys at its end), each followed by the engine's edit.
+  void TypeInRun(const std::string& character);
+  void EraseBackwardInRun();
+  void EraseForwardInRun();
+
+  class LTE32KTypingAction* typing_ = nullptr;
+
+ private:
+  class LTE32KTypingAction* OpenTypingAction();
 
  private:
   std::set<class LTE32KAction*> actions_;
@@ -228,7 +245,6 @@ class CTE32KView : public LView, public LCommander, public LPeriodical, public C
   LCommander* ActionCommander() override { return this; }
   void FocusForAction() override { FocusDraw(); }
   TE32KHandle ActionRecord() const override { return te_; }
-  void ForgetTypingAction(LAction* action);
 
  protected:
   void DrawSelf() override;
@@ -240,10 +256,8 @@ class CTE32KView : public LView, public LCommander, public LPeriodical, public C
   // Types one character (bytes of UTF-8, or a single key byte) as the
   // person does: in the open typing action, then reported.
   void TypeCharacter(const std::string& character, const TE32KRect& previousDest);
-  LTE32KTypingAction* OpenTypingAction();
 
   TE32KHandle te_ = nullptr;
-  LTE32KTypingAction* typing_ = nullptr;
   int16_t traitsID_ = 0;
   uint16_t attributes_ = 0;
   RGBColor background_{0xFFFF, 0xFFFF, 0xFFFF};
