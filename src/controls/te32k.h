@@ -133,5 +133,8 @@ void TE32KInitScrap();
 const std::string& TE32KScrap();
 void TE32KResetScrap();
 
+// The selected bytes.
+std::string TE32KSelectedText(TE32KHandle te);
+
 // UTF-8 text with every invalid sequence replaced by U+FFFD.
 std::string TE32KValidUTF8(const char* bytes, int32_t length);

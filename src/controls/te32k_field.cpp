@@ -35,11 +35,6 @@ int32_t LeadingInteger(const std::string& text) {
   return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-std::string SelectedBytes(TE32KHandle te) {
-  if (!te || te->selEnd <= te->selStart) return {};
-  return te->text.substr(size_t(te->selStart), size_t(te->selEnd - te->selStart));
-}
-
 }  // namespace
 
 int32_t CopyWholeCharacters(const std::string& text, char* buffer, int32_t size) {
@@ -207,7 +202,7 @@ void CTE32KField::SetText(const std::string& utf8) {
   Refresh();
 }
 
-std::string CTE32KField::GetSelection() const { return SelectedBytes(te_); }
+std::string CTE32KField::GetSelection() const { return TE32KSelectedText(te_); }
 
 void CTE32KField::ResizeFrameBy(int16_t dw, int16_t dh, bool refresh) {
   LPane::ResizeFrameBy(dw, dh, refresh);

@@ -410,6 +410,11 @@ int32_t TE32KNextChar(TE32KHandle te, int32_t offset) { return te ? NextChar(*te
 int32_t TE32KPrevChar(TE32KHandle te, int32_t offset) { return te ? PrevChar(*te, offset) : 0; }
 int32_t TE32KSnapOffset(TE32KHandle te, int32_t offset) { return te ? Snap(*te, offset) : 0; }
 
+std::string TE32KSelectedText(TE32KHandle te) {
+  if (!te || te->selEnd <= te->selStart) return {};
+  return te->text.substr(size_t(te->selStart), size_t(te->selEnd - te->selStart));
+}
+
 std::string TE32KValidUTF8(const char* bytes, int32_t length) {
   std::string out;
   if (!bytes || length <= 0) return out;

@@ -28,11 +28,6 @@ constexpr int32_t kErrAssert = 0x61737274;  // 'asrt'
 int32_t CharBefore(TE32KHandle te, int32_t offset) { return offset - TE32KPrevChar(te, offset); }
 int32_t CharAfter(TE32KHandle te, int32_t offset) { return TE32KNextChar(te, offset) - offset; }
 
-std::string Selected(TE32KHandle te) {
-  if (!te || te->selEnd <= te->selStart) return {};
-  return te->text.substr(size_t(te->selStart), size_t(te->selEnd - te->selStart));
-}
-
 EKeyStatus ClassifySpecial(uint16_t message, bool* special) {
   const auto c = uint8_t(message & 0xFF), code = uint8_t(message >> 8);
   *special = true;
@@ -217,7 +212,7 @@ LTE32KAction::LTE32KAction(int16_t undoKind, CommandT actionCommand, CTE32KActio
   }
   selStart_ = te->selStart;
   selEnd_ = te->selEnd;
-  deleted_ = Selected(te);
+  deleted_ = TE32KSelectedText(te);
 }
 
 LTE32KAction::~LTE32KAction() {
@@ -295,7 +290,7 @@ void LTE32KTypingAction::Reset() {
   selStart_ = te->selStart;
   selEnd_ = te->selEnd;
   typingStart_ = typingEnd_ = selStart_;
-  deleted_ = Selected(te);
+  deleted_ = TE32KSelectedText(te);
   LCommander::SetUpdateCommandStatus(true);
 }
 
@@ -441,7 +436,7 @@ void CTE32KView::SetDescriptor(const unsigned char* descriptor) {
   SetTextPtr(reinterpret_cast<const char*>(descriptor + 1), descriptor[0]);
 }
 
-std::string CTE32KView::GetSelection() const { return Selected(te_); }
+std::string CTE32KView::GetSelection() const { return TE32KSelectedText(te_); }
 
 void CTE32KView::ResizeFrameBy(int16_t dw, int16_t dh, bool refresh) {
   LView::ResizeFrameBy(dw, dh, false);
