@@ -7,7 +7,7 @@
 #include "controls/te32k.h"
 #include "platform/carbon/clipboard.h"
 
-void PutClipboardText(const std::string& utf8) {
+void WriteClipboardText(const std::string& utf8) {
   ClearCurrentScrap();
   ScrapRef scrap = nullptr;
   if (GetCurrentScrap(&scrap) == noErr)
@@ -21,7 +21,7 @@ int32_t ClipboardTextSize() {
   return size;
 }
 
-bool GetClipboardText(std::string* utf8) {
+bool ReadClipboardText(std::string* utf8) {
   ScrapRef scrap = nullptr;
   int32_t size = 0;
   if (GetCurrentScrap(&scrap) != noErr || GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &size) != noErr || size < 0)

@@ -6,9 +6,9 @@
 #include <string>
 
 // Empties the clipboard and puts the text (UTF-8) on it.
-void PutClipboardText(const std::string& utf8);
+void WriteClipboardText(const std::string& utf8);
 // The clipboard's text, valid UTF-8 (invalid bytes become U+FFFD); false
 // when it holds no text or cannot be read.
-bool GetClipboardText(std::string* utf8);
+bool ReadClipboardText(std::string* utf8);
 // The byte length of the clipboard's text, 0 for none.
 int32_t ClipboardTextSize();

@@ -66,7 +66,7 @@ bool CComboEditText::ObeyCommand(CommandT command, void* ioParam) {
   if (readOnly_ && edit) return true;
   if (command == cmd_Paste) {
     std::string clip;
-    if (!GetClipboardText(&clip)) return true;
+    if (!ReadClipboardText(&clip)) return true;
     std::u16string units;
     vx::carbon::Utf8ToUtf16(clip.substr(0, clip.find_first_of("\r\n")), units);
     std::u16string fitted;

@@ -398,7 +398,7 @@ void TE32KCopy(TE32KHandle te) {
 
 OSErr TE32KExportScrap() {
   if (!gScrap || gScrap->empty()) return -100;
-  PutClipboardText(*gScrap);
+  WriteClipboardText(*gScrap);
   return 0;
 }
 

@@ -254,7 +254,7 @@ void LTE32KAction::DoUndo(TE32KHandle te) {
 void LTE32KCutAction::DoRedo(TE32KHandle te) {
   TE32KSetSelection(selStart_, selEnd_, te);
   TE32KDelete(te);
-  PutClipboardText(deleted_);
+  WriteClipboardText(deleted_);
 }
 
 void LTE32KClearAction::DoRedo(TE32KHandle te) {
@@ -263,7 +263,7 @@ void LTE32KClearAction::DoRedo(TE32KHandle te) {
 }
 
 LTE32KPasteAction::LTE32KPasteAction(CTE32KActionOwner* owner) : LTE32KAction(5, cmd_ActionPaste, owner, false) {
-  if (!GetClipboardText(&pasted_)) pasted_.clear();
+  if (!ReadClipboardText(&pasted_)) pasted_.clear();
 }
 
 void LTE32KPasteAction::DoRedo(TE32KHandle te) {

@@ -40,7 +40,7 @@ class ComboEditTextTest : public TE32KWindowTest {
 
 TEST_F(ComboEditTextTest, APasteKeepsTheFirstLineAndKeysBroadcastWhenAsked) {
   CComboEditText* combo = MakeCombo();
-  PutClipboardText("first\rsecond");
+  WriteClipboardText("first\rsecond");
   Command(combo, cmd_Paste);
   EXPECT_EQ(combo->GetText(), "first");
 

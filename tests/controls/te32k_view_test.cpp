@@ -174,7 +174,7 @@ TEST_F(TE32KViewTest, TextCasesByInjectedInput) {
          t.Command(v, cmd_Cut);
          EXPECT_EQ(v->GetText(), "world");
          std::string clip;
-         EXPECT_TRUE(GetClipboardText(&clip));
+         EXPECT_TRUE(ReadClipboardText(&clip));
          EXPECT_EQ(clip, "héllo ");
          t.Command(v, cmd_Undo);
        },
@@ -184,7 +184,7 @@ TEST_F(TE32KViewTest, TextCasesByInjectedInput) {
        [](T& t, CTE32KView* v) {
          t.Command(v, cmd_Copy);
          std::string clip;
-         EXPECT_TRUE(GetClipboardText(&clip));
+         EXPECT_TRUE(ReadClipboardText(&clip));
          EXPECT_EQ(clip, "wörld");
          v->SetSelectionRange(6, 6);
          t.Command(v, cmd_Paste);
@@ -192,7 +192,7 @@ TEST_F(TE32KViewTest, TextCasesByInjectedInput) {
        "wörldwörld", 12, 12},
       {"pasted bytes that are not UTF-8 become U+FFFD", "", 0, 0,
        [](T& t, CTE32KView* v) {
-         PutClipboardText("a\xFF");
+         WriteClipboardText("a\xFF");
          t.Command(v, cmd_Paste);
        },
        "a\xEF\xBF\xBD", 4, 4},
