@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/clipboard_text.h"
 #include "controls/te32k.h"
+#include "platform/carbon/clipboard.h"
 #include "platform/qd/qd_text.h"
 
 namespace {
@@ -221,7 +223,12 @@ TEST(TE32KEditing, ThePrivateScrapExportsToTheClipboard) {
   TE32KSetSelection(0, 6, te);
   TE32KCopy(te);
   EXPECT_EQ(TE32KScrap(), "héllo");
+  ResetClipboard();
   EXPECT_EQ(TE32KExportScrap(), 0);
+  std::string clip;
+  EXPECT_TRUE(ReadClipboardText(&clip));
+  EXPECT_EQ(clip, "héllo");
+  ResetClipboard();
   TE32KResetScrap();
 }
 
