@@ -1,0 +1,9 @@
+// Registration of the controls' pane classes with the kit's registrar, done
+// once at start-up before the first window is built, and the start of the
+// tool-tip timer.
+#pragma once
+
+// Registers 'CCEt' (CComboEditText), 'C32K' (LCustomTE32KView), 'e32k'
+// (CTE32KField), 'v32k' (CTE32KView) and 'AmEd' (LAMEEditText), in the
+// order of the full list; registering again replaces.
+void RegisterVeltraxPaneClasses();

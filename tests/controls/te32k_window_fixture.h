@@ -1,0 +1,81 @@
+// A headless window for the controls' text panes, with an undoer at the
+// top of the commander chain, and input as a person gives it: keys, typed
+// text, clicks at a text offset and pauses longer than a double click.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "controls/te32k.h"
+#include "platform/carbon/clipboard.h"
+#include "platform/kit/l_event_dispatcher.h"
+#include "platform/kit/l_pane.h"
+#include "platform/kit/l_window.h"
+#include "support/window_harness.h"
+
+using vx::display::InputEvent;
+
+constexpr uint16_t kReturnKey = 0x24, kTabKey = 0x30, kBackspaceKey = 0x33, kForwardDeleteKey = 0x75, kLeftKey = 0x7B,
+                   kRightKey = 0x7C, kDownKey = 0x7D, kUpKey = 0x7E;
+constexpr uint32_t kShift = 0x0200;
+
+class TE32KWindowTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ASSERT_TRUE(h_.Open(640, 480));
+    ResetClipboard();
+    app_ = new LCommander(nullptr);
+    undoer_ = new LUndoer;
+    app_->AddAttachment(undoer_);
+    dispatcher_ = new LEventDispatcher;
+    window_ =
+        new LWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, Rect{60, 60, 420, 560}, "Text", app_);
+  }
+  void TearDown() override {
+    delete window_;
+    delete dispatcher_;
+    delete app_;
+    ResetClipboard();
+    TE32KResetScrap();
+    h_.Close();
+  }
+
+  // The global point of an offset's caret place, a little below its top.
+  template <class Pane>
+  Point PointOf(Pane* view, int32_t offset, int dx = 0) {
+    TE32KHandle te = view->GetTE32KHandle();
+    TE32KPoint p;
+    TE32KPointOfOffset(offset, &p, te);
+    Point q{int16_t(p.v - 3), int16_t(p.h + dx)};
+    view->PortToGlobalPoint(q);
+    return q;
+  }
+  template <class Pane>
+  void ClickOffset(Pane* view, int32_t offset, int dx = 2, uint32_t modifiers = 0) {
+    Point p = PointOf(view, offset, dx);
+    h_.Mouse(InputEvent::kMouseDown, p.h, p.v, 1, modifiers);
+    h_.Mouse(InputEvent::kMouseUp, p.h, p.v, 1, modifiers);
+    h_.Run();
+  }
+  void Key(uint16_t code, uint32_t modifiers = 0) {
+    h_.Key(code, modifiers);
+    h_.Run();
+  }
+  void Type(const std::string& text) {
+    h_.Type(text);
+    h_.Run();
+  }
+  // A pause longer than a double click.
+  void Pause() { AdvanceTestEventClock(2.0); }
+  void Command(LCommander* view, CommandT command) {
+    view->ProcessCommand(command);
+    h_.Run();
+  }
+
+  WindowHarness h_;
+  LCommander* app_ = nullptr;
+  LUndoer* undoer_ = nullptr;
+  LEventDispatcher* dispatcher_ = nullptr;
+  LWindow* window_ = nullptr;
+};
