@@ -257,6 +257,8 @@ class OLQUEUE {
   int64_t TopKey() const;
   void Push(int64_t key, OLEDGE* edge);
   OLEDGE* Pop();
+  // The head when its key is `key`, else null (nothing taken).
+  OLEDGE* PopAt(int64_t key);
   void Freeze();
   void Clear();
   void Release();

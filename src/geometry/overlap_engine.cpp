@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "geometry/overlap.h"
 
@@ -99,12 +100,45 @@ OLEDGE* OLQUEUE::Pop() {
   return heap.Pop();
 }
 
+OLEDGE* OLQUEUE::PopAt(int64_t key) {
+  if (next <= sorted.count && (heap.Empty() || sorted[next].key <= heap.items[1].key))
+    return sorted[next].key == key ? sorted[next++].item : nullptr;
+  if (heap.Empty() || heap.items[1].key != key) return nullptr;
+  return heap.Pop();
+}
+
 void OLQUEUE::Freeze() {
   if (frozen) return;
-  std::stable_sort(&sorted[1], &sorted[1] + sorted.count,
-                   [](const OLHEAP<OLEDGE>::Entry& a, const OLHEAP<OLEDGE>::Entry& b) { return a.key < b.key; });
   next = 1;
   frozen = true;
+  using Entry = OLHEAP<OLEDGE>::Entry;
+  Entry* first = &sorted[1];
+  const size_t count = size_t(sorted.count);
+  // Keys of points within the engine's range and up to a million entries
+  // fit one 64-bit word each with the entry's place (22 bits per
+  // coordinate, 20 for the place), which sorts faster than the entries and
+  // keeps equal keys in the order they were queued.
+  constexpr int64_t kBias = int64_t(1) << 21;
+  constexpr uint64_t kCoordinateLimit = uint64_t(1) << 22;
+  constexpr size_t kPlaceLimit = size_t(1) << 20;
+  if (count < kPlaceLimit) {
+    std::vector<uint64_t> packed;
+    packed.reserve(count);
+    bool fits = true;
+    for (size_t i = 0; i < count && fits; ++i) {
+      const uint64_t x = uint64_t((first[i].key >> 32) + kBias);
+      const uint64_t y = uint64_t((first[i].key & 0xFFFFFFFFLL) - 2147483648LL + kBias);
+      fits = x < kCoordinateLimit && y < kCoordinateLimit;
+      packed.push_back(x << 42 | y << 20 | uint64_t(i));
+    }
+    if (fits) {
+      std::sort(packed.begin(), packed.end());
+      std::vector<Entry> entries(first, first + count);
+      for (size_t i = 0; i < count; ++i) first[i] = entries[size_t(packed[i] & (kPlaceLimit - 1))];
+      return;
+    }
+  }
+  std::stable_sort(first, first + count, [](const Entry& a, const Entry& b) { return a.key < b.key; });
 }
 
 void OLQUEUE::Clear() {
@@ -433,7 +467,10 @@ uint8_t PieceFlags(int flags, bool first, bool last) {
 int CurveSteps(const CURVE& c, double flatness) {
   if (flatness <= 0) return kMaxFlattenSteps;
   auto second = [](LONGPOINT a, LONGPOINT b, LONGPOINT d) {
-    return std::hypot(double(a.x) - 2.0 * b.x + d.x, double(a.y) - 2.0 * b.y + d.y);
+    // The differences are far below where the plain square root could
+    // overflow, so hypot's care is not needed.
+    const double x = double(a.x) - 2.0 * b.x + d.x, y = double(a.y) - 2.0 * b.y + d.y;
+    return std::sqrt(x * x + y * y);
   };
   const double m = std::max(second(c.p0, c.p1, c.p2), second(c.p1, c.p2, c.p3));
   const double n = std::ceil(std::sqrt(0.75 * m / flatness));

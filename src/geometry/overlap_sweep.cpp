@@ -99,8 +99,7 @@ void OVERLAP::SweepPass() {
     starting.Clear();
     sweepKey = events.TopKey();
     int ends = 0;
-    while (!events.Empty() && events.TopKey() == sweepKey) {
-      OLEDGE* e = events.Pop();
+    while (OLEDGE* e = events.PopAt(sweepKey)) {
       if (e->flags & OLEDGE::kStartPending) {
         e->flags &= uint8_t(~OLEDGE::kStartPending);
         if (!(e->flags & OLEDGE::kEndQueued)) {
@@ -133,10 +132,12 @@ void OVERLAP::SweepPass() {
     }
     for (int32_t i = 1; i <= starting.count; ++i) InsertActive(starting[i]);
   }
-  starting.Release();
-  events.Release();
-  active.Release();
-  pending.Release();
+  // Kept for the next pass and for linking the vertices; the engine frees
+  // them when it is done.
+  starting.Clear();
+  events.Clear();
+  active.Clear();
+  pending.Clear();
 }
 
 void OVERLAP::InsertActive(OLEDGE* e) {
@@ -298,44 +299,24 @@ int64_t DirCross(const OLEDGE* a, const OLEDGE* b) {
 
 namespace {
 
-// Orders the visits by vertex, in their given order at one vertex; the
-// first `split` visits are the leaving ones. Points
-// within the engine's range and up to a million visits fit one 64-bit word
-// each (22 bits per coordinate, 20 for the order), which sorts several times
-// faster than the records; anything larger takes the plain sort.
-template <class Visit>
-void SortVisits(std::vector<Visit>& visits, size_t split) {
-  constexpr int64_t kBias = int64_t(1) << 21;
-  constexpr uint64_t kCoordinateLimit = uint64_t(1) << 22;
-  constexpr size_t kOrderLimit = size_t(1) << 20;
-  bool packable = visits.size() < kOrderLimit;
-  std::vector<uint64_t> packed;
-  if (packable) {
-    packed.reserve(visits.size());
-    for (size_t i = 0; i < visits.size() && packable; ++i) {
-      const uint64_t x = uint64_t((visits[i].key >> 32) + kBias);
-      const uint64_t y = uint64_t((visits[i].key & 0xFFFFFFFFLL) - 2147483648LL + kBias);
-      packable = x < kCoordinateLimit && y < kCoordinateLimit;
-      packed.push_back(x << 42 | y << 20 | uint64_t(i));
-    }
+// Sorts ascending a run that is mostly in order already: the entries that
+// break the order are taken out, sorted on their own and merged back, so a
+// nearly sorted run costs little more than one look at each entry. The
+// entries are distinct.
+void SortMostlySorted(uint64_t* first, uint64_t* last, std::vector<uint64_t>& spare) {
+  if (std::is_sorted(first, last)) return;
+  spare.clear();
+  uint64_t* kept = first;
+  for (uint64_t* p = first; p != last; ++p) {
+    if (kept != first && *p < kept[-1])
+      spare.push_back(*p);
+    else
+      *kept++ = *p;
   }
-  if (!packable) {
-    std::sort(visits.begin(), visits.end(),
-              [](const Visit& a, const Visit& b) { return a.key < b.key || (a.key == b.key && a.order < b.order); });
-    return;
-  }
-  // The visits are made in their order, so the index is the order. The
-  // leaving visits come first, and the sweep finishes edges nearly in the
-  // order of their starts: each half is sorted on its own (the first often
-  // is already) and the two are merged.
-  const auto mid = packed.begin() + std::ptrdiff_t(split);
-  if (!std::is_sorted(packed.begin(), mid)) std::sort(packed.begin(), mid);
-  std::sort(mid, packed.end());
-  std::inplace_merge(packed.begin(), mid, packed.end());
-  std::vector<Visit> sorted;
-  sorted.reserve(visits.size());
-  for (const uint64_t w : packed) sorted.push_back(visits[size_t(w & (kOrderLimit - 1))]);
-  visits.swap(sorted);
+  // Many entries out of order: the plain sort does better.
+  std::sort(spare.begin(), spare.end());
+  std::copy(spare.begin(), spare.end(), kept);
+  std::inplace_merge(first, kept, last);
 }
 
 }  // namespace
@@ -345,29 +326,75 @@ void OVERLAP::LinkVertices() {
     finishedEdges.Release();
     return;
   }
-  // Every edge once at its start vertex (leaving) and once at its end
-  // (arriving), by vertex.
-  struct Visit {
-    int64_t key;
-    int32_t order;  // keeps the sort stable
-    bool leaves;
-    OLEDGE* edge;
-  };
-  std::vector<Visit> visits;
+  // Every edge is visited once at its start vertex (leaving) and once at
+  // its end (arriving), by vertex; at one vertex the leaving visits come
+  // first, each half in the order of the finished edges. Visit v < n leaves
+  // along finishedEdges[v + 1], visit v >= n arrives along
+  // finishedEdges[v - n + 1].
   const int32_t n = finishedEdges.count;
-  visits.reserve(size_t(n) * 2);
-  for (int32_t i = 1; i <= n; ++i) visits.push_back({StartKey(finishedEdges[i]), i, true, finishedEdges[i]});
-  for (int32_t i = 1; i <= n; ++i) visits.push_back({EndKey(finishedEdges[i]), n + i, false, finishedEdges[i]});
-  SortVisits(visits, size_t(n));
+  const size_t count = size_t(n) * 2;
+  auto visitKey = [&](size_t v) {
+    return v < size_t(n) ? StartKey(finishedEdges[int32_t(v) + 1]) : EndKey(finishedEdges[int32_t(v - n) + 1]);
+  };
+  // Points within the engine's range and up to a million visits fit one
+  // 64-bit word each (22 bits per coordinate, 20 for the visit), which
+  // sorts several times faster than records; anything larger takes the
+  // plain sort of the visit numbers.
+  constexpr int64_t kBias = int64_t(1) << 21;
+  constexpr uint64_t kCoordinateLimit = uint64_t(1) << 22;
+  constexpr size_t kVisitLimit = size_t(1) << 20;
+  std::vector<uint64_t> order;
+  order.reserve(count);
+  bool packed = count < kVisitLimit;
+  for (size_t v = 0; v < count && packed; ++v) {
+    const int64_t key = visitKey(v);
+    const uint64_t x = uint64_t((key >> 32) + kBias);
+    const uint64_t y = uint64_t((key & 0xFFFFFFFFLL) - 2147483648LL + kBias);
+    packed = x < kCoordinateLimit && y < kCoordinateLimit;
+    order.push_back(x << 42 | y << 20 | uint64_t(v));
+  }
+  if (packed) {
+    // The sweep finishes edges nearly in the order of their starts and ends,
+    // so each half is nearly sorted already.
+    std::vector<uint64_t> spare;
+    SortMostlySorted(order.data(), order.data() + n, spare);
+    SortMostlySorted(order.data() + n, order.data() + count, spare);
+    std::inplace_merge(order.begin(), order.begin() + n, order.end());
+  } else {
+    order.resize(count);
+    for (size_t v = 0; v < count; ++v) order[v] = v;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint64_t a, uint64_t b) { return visitKey(size_t(a)) < visitKey(size_t(b)); });
+  }
   OLLIST<OLEDGE*>& around = active;
   OLLIST<OLEDGE*> arrivals;
-  for (size_t v = 0; v < visits.size();) {
-    const int64_t vertex = visits[v].key;
+  // A packed word holds the vertex above the visit number.
+  auto vertexOf = [&](size_t i) { return packed ? int64_t(order[i] >> 20) : visitKey(size_t(order[i])); };
+  const uint64_t visitMask = packed ? kVisitLimit - 1 : ~uint64_t(0);
+  for (size_t i = 0; i < count;) {
+    const int64_t vertex = vertexOf(i);
+    // Most vertices join one piece of a contour to the next: one edge
+    // leaves, one arrives, and they pair as PairAtVertex would pair them.
+    if (i + 1 < count && vertexOf(i + 1) == vertex && (i + 2 == count || vertexOf(i + 2) != vertex)) {
+      const size_t v = size_t(order[i] & visitMask), w = size_t(order[i + 1] & visitMask);
+      if (v < size_t(n) && w >= size_t(n)) {
+        OLEDGE* leaving = finishedEdges[int32_t(v) + 1];
+        OLEDGE* arriving = finishedEdges[int32_t(w - n) + 1];
+        leaving->flags = uint8_t((leaving->flags & ~OLEDGE::kStartPending) | OLEDGE::kEndQueued);
+        arriving->flags &= uint8_t(~OLEDGE::kEndQueued);
+        leaving->rank = 1;
+        const bool la = LeavesAlongContour(leaving), lb = LeavesAlongContour(arriving);
+        if (la != lb) (la ? arriving : leaving)->next = la ? leaving : arriving;
+        i += 2;
+        continue;
+      }
+    }
     around.Clear();
     arrivals.Clear();
-    for (; v < visits.size() && visits[v].key == vertex; ++v) {
-      OLEDGE* e = visits[v].edge;
-      if (visits[v].leaves) {
+    for (; i < count && vertexOf(i) == vertex; ++i) {
+      const size_t v = size_t(order[i] & visitMask);
+      if (v < size_t(n)) {
+        OLEDGE* e = finishedEdges[int32_t(v) + 1];
         e->flags = uint8_t((e->flags & ~OLEDGE::kStartPending) | OLEDGE::kEndQueued);
         around.Append(e);
         int32_t p = around.count;
@@ -377,6 +404,7 @@ void OVERLAP::LinkVertices() {
         }
         around[p] = e;
       } else {
+        OLEDGE* e = finishedEdges[int32_t(v - n) + 1];
         e->flags &= uint8_t(~OLEDGE::kEndQueued);
         arrivals.Append(e);
         int32_t p = arrivals.count;
@@ -393,8 +421,8 @@ void OVERLAP::LinkVertices() {
     // Clockwise around the vertex: leaving edges from the most upward to
     // the most downward, then the arrivals from the lower left to the
     // upper left.
-    for (int32_t i = 1; i <= around.count; ++i) around[i]->rank = i;
-    for (int32_t i = 1; i <= arrivals.count; ++i) around.Append(arrivals[i]);
+    for (int32_t k = 1; k <= around.count; ++k) around[k]->rank = k;
+    for (int32_t k = 1; k <= arrivals.count; ++k) around.Append(arrivals[k]);
     PairAtVertex(around);
   }
   around.Release();
@@ -402,6 +430,14 @@ void OVERLAP::LinkVertices() {
 }
 
 void OVERLAP::PairAtVertex(OLLIST<OLEDGE*>& list) {
+  // Most vertices join one piece to the next: one edge leaves, one arrives.
+  if (list.count == 2 && ((list[1]->flags ^ list[2]->flags) & OLEDGE::kEndQueued)) {
+    OLEDGE* a = list[1];
+    OLEDGE* b = list[2];
+    const bool la = LeavesAlongContour(a), lb = LeavesAlongContour(b);
+    if (la != lb) (la ? b : a)->next = la ? a : b;
+    return;
+  }
   auto closeUp = [&list] {
     int32_t w = 0;
     for (int32_t r = 1; r <= list.count; ++r)
