@@ -1,6 +1,7 @@
 #include "scripting/vx_module.h"
 
 #include <optional>
+#include <vector>
 
 #include "scripting/vx_matrix.h"
 #include "scripting/vx_options.h"
@@ -23,6 +24,11 @@ VXModule* g_cmdHolder = nullptr;
 std::optional<Py::Dict> g_vxDict;
 std::optional<Py::Dict> g_cmdDict;
 std::optional<Py::Object> g_vx;
+
+std::vector<TypeFamily>& Families() {
+  static auto* families = new std::vector<TypeFamily>;
+  return *families;
+}
 
 void SetInt(Py::Dict& d, const char* name, long value) {
   Py::Object v(PyLong_FromLong(value), true);
@@ -53,6 +59,7 @@ void InitScriptingModules() {
   VX_TTTable::InitType();
   VX_Uni::InitType();
   VX_Options::InitType();
+  for (const TypeFamily& f : Families()) f.initTypes();
 
   g_vxHolder = new VXModule("VX");
   VX_Point::AddModuleFunction(*g_vxHolder);
@@ -63,6 +70,7 @@ void InitScriptingModules() {
   VX_TTTable::AddModuleFunction(*g_vxHolder);
   VX_Uni::AddModuleFunction(*g_vxHolder);
   VX_Options::AddModuleFunction(*g_vxHolder);
+  for (const TypeFamily& f : Families()) f.addFunctions(*g_vxHolder);
   g_vxDict.emplace(g_vxHolder->Initialize());
 
   g_vx.emplace(VX_Veltrax::Own(new VX_Veltrax));
@@ -77,6 +85,12 @@ void InitScriptingModules() {
 
   g_cmdHolder = new VXModule("vx_cmd");
   g_cmdDict.emplace(g_cmdHolder->Initialize());
+}
+
+void AddTypeFamily(const TypeFamily& family) {
+  for (const TypeFamily& f : Families())
+    if (f.initTypes == family.initTypes) return;
+  Families().push_back(family);
 }
 
 Py::Dict VXDictionary() {

@@ -1,0 +1,734 @@
+#include "scripting/objects/vx_glyph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "model/encoding/name_table.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "scripting/element_path.h"
+#include "scripting/objects/vx_font.h"
+#include "scripting/objects/vx_image.h"
+#include "scripting/vx_matrix.h"
+#include "scripting/vx_module.h"
+#include "scripting/vx_pickle.h"
+#include "scripting/vx_point.h"
+#include "scripting/vx_rect.h"
+#include "scripting/vx_uni.h"
+
+namespace vx::script {
+namespace {
+
+constexpr const char* kDoc =
+    "===============================================\n"
+    "  Glyph - class to represent glyph\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  Glyph() - generic constructor, creates an empty glyph\n"
+    "  Glyph(Glyph) - copy constructor\n"
+    "  Glyph(masterscount) - creates a glyph with 'masterscount' number of masters\n"
+    "  Glyph(masterscount, [Node, ...]) - creates a glyph with 'masterscount' number of masters and assigns a list of "
+    "nodes\n";
+
+bool ValidLayerCount(int n) { return n == 1 || n == 2 || n == 4 || n == 8 || n == 16; }
+
+// The 16-bit storage of a value: low 16 bits.
+int16_t Low16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
+
+// A coordinate of a Point as an integer: integer kinds as they are, reals
+// truncated toward zero.
+int32_t PointInt(VX_Point& p, int i) { return i == 0 ? p.IX() : p.IY(); }
+
+// A text cut to at most n bytes, at a character boundary.
+std::string CutText(std::string s, size_t n) {
+  if (s.size() <= n) return s;
+  size_t cut = n;
+  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+  return s.substr(0, cut);
+}
+
+int LayerArg(const Py::Tuple& args, size_t i, int layers, const char* text) {
+  int layer = IntLike(Arg(args, i));
+  if (layer < 0 || layer >= layers) ThrowRuntime(text);
+  return layer;
+}
+
+Py::Object NewGlyphFunction(const Py::Tuple& args) {
+  switch (args.size()) {
+    case 0:
+      return VX_Glyph::Own(new VX_Glyph);
+    case 1: {
+      PyObject* a = Arg(args, 0);
+      if (VX_Glyph* src = VX_Glyph::Cast(a)) return VX_Glyph::Own(new VX_Glyph(new GLYPH(src->Glyph())));
+      if (!PyNumber_Check(a) || PyUnicode_Check(a))
+        ThrowRuntime("Glyph or integer is expected in arg 1:\n  Glyph(integer layers_number)\n  Glyph(Glyph g)");
+      int n = IntLike(a);
+      if (!ValidLayerCount(n))
+        ThrowRuntime("Glyph can contain only 1, 2, 4, 8 or 16 layers:\n  Glyph(integer layers_number)");
+      return VX_Glyph::Own(new VX_Glyph(new GLYPH(n)));
+    }
+    case 2: {
+      int n = IntLike(Arg(args, 0));
+      if (!ValidLayerCount(n))
+        ThrowRuntime(
+            "Glyph can contain only 1, 2, 4, 8 or 16 layers:\n  Glyph(integer layers_number, sequence<Node> s)");
+      if (!PySequence_Check(Arg(args, 1)))
+        ThrowRuntime("Sequence of nodes is expected in arg 2:\n  Glyph(integer layers_number, sequence<Node> s)");
+      // Nodes come with the node type of the scripting core.
+      ThrowNotAvailable("Glyph.Glyph(integer layers_number, sequence<Node> s)");
+    }
+    default:
+      ThrowRuntime(
+          "Incorrect # of args:\n  Glyph()\n  Glyph(integer layers_number)\n  Glyph(Glyph g)\n  Glyph(integer "
+          "layers_number, sequence<Node> s)");
+  }
+}
+
+// g * Matrix: a transformed orphan copy.
+Py::Object GlyphMul(PyObject* a, const Py::Object& b) {
+  VX_Matrix* m =
+      VX_Matrix::FromPyObject(b.ptr(), "Matrix is expected in arg 2:\n  Glyph.operator* (Glyph g, Matrix m)");
+  auto copy = std::make_unique<GLYPH>(VX_Glyph::Cast(a)->Glyph());
+  TransformGlyphNodes(*copy, m->v, -1);
+  return VX_Glyph::Own(new VX_Glyph(copy.release()));
+}
+
+Coerce GlyphCoerce(PyObject*, PyObject*, Py::Object&) { return Coerce::Keep; }
+
+// Finds the x of a node point pair for the Point views of Layer: the
+// selector packs node index, point and layer.
+void* NodePair(PyObject* parent, intptr_t selector) {
+  VX_Glyph* w = VX_Glyph::Cast(parent);
+  if (!w) ThrowRuntime("Point refers to a glyph that no longer exists");
+  GLYPH& g = w->Glyph();
+  int node = static_cast<int>(selector >> 8), point = static_cast<int>((selector >> 4) & 0xF),
+      layer = static_cast<int>(selector & 0xF);
+  if (node >= g.nodeCount || layer >= g.layers) ThrowRuntime("Point refers to a node that no longer exists");
+  NODE* n = g.GetNode(node);
+  if (point >= n->PointCount()) ThrowRuntime("Point refers to a node that no longer exists");
+  return &n->xy[(point * g.layers + layer) * 2];
+}
+
+}  // namespace
+
+void ThrowNotAvailable(const char* typeAndMethod) {
+  ThrowRuntime(std::string(typeAndMethod) + " is not available yet");
+}
+
+void TransformGlyphNodes(GLYPH& g, const double* m, int layer) {
+  const int L = g.layers;
+  for (int i = 0; i < g.nodeCount; ++i) {
+    NODE* n = g.GetNode(i);
+    for (int p = 0; p < n->PointCount(); ++p)
+      for (int l = 0; l < L; ++l) {
+        if (layer >= 0 && l != layer) continue;
+        double x = n->X(p, l, L), y = n->Y(p, l, L);
+        double nx = m[0] * x + m[1] * y + m[4], ny = m[2] * x + m[3] * y + m[5];
+        n->SetXY(p, l, L, Low16(static_cast<int32_t>(std::ceil(nx - 0.5))),
+                 Low16(static_cast<int32_t>(std::ceil(ny - 0.5))));
+      }
+  }
+  g.InvalidateCaches();
+}
+
+void ChangeGlyphLayers(GLYPH& glyph, int layers) {
+  while (glyph.layers < layers) {
+    std::unique_ptr<GLYPH> doubled(glyph.DoubleLayers());
+    if (!doubled) ThrowRuntime("the glyph's layers could not be changed");
+    glyph.Assign(doubled.get());
+  }
+  if (glyph.layers > layers) {
+    int pairs[32];
+    for (int k = 0; k < layers; ++k) pairs[2 * k] = pairs[2 * k + 1] = k;
+    std::unique_ptr<GLYPH> reduced(glyph.ReduceLayers(layers, pairs, 0));
+    if (!reduced) ThrowRuntime("the glyph's layers could not be changed");
+    glyph.Assign(reduced.get());
+  }
+}
+
+int CountContours(const GLYPH& g) {
+  int n = 0;
+  for (int i = 0; i < g.nodeCount; ++i)
+    if (g.GetNode(i)->Type() == nMOVE) ++n;
+  return n;
+}
+
+int ContourBegin(const GLYPH& g, int c) {
+  if (c < 0) return -1;
+  for (int i = 0, k = -1; i < g.nodeCount; ++i)
+    if (g.GetNode(i)->Type() == nMOVE && ++k == c) return i;
+  return -1;
+}
+
+int ContourLength(const GLYPH& g, int c) {
+  int begin = c == -1 ? 0 : ContourBegin(g, c);
+  if (begin < 0) return -1;
+  int i = c == -1 ? 0 : begin + 1;
+  while (i < g.nodeCount && g.GetNode(i)->Type() != nMOVE) ++i;
+  return i - begin;
+}
+
+VX_Glyph::VX_Glyph(GLYPH* glyph) : own_(glyph ? glyph : new GLYPH(1)) {}
+
+VX_Glyph::~VX_Glyph() = default;
+
+VX_Glyph* VX_Glyph::NewAttached(PyObject* parent, FONT* font, int index) {
+  GLYPH* g = font->GetGlyph(index);
+  if (!g) ThrowRuntime("internal error: no glyph at that index");
+  auto* w = new VX_Glyph;
+  w->own_.reset();
+  w->parent_ = Py::Object(parent);
+  w->font_ = ScriptHandles::Acquire(font);
+  w->glyph_ = ScriptHandles::Acquire(g);
+  w->index_ = index;
+  return w;
+}
+
+GLYPH& VX_Glyph::Glyph() {
+  if (own_) return *own_;
+  FONT* f = ResolveOwner<FONT>(font_, kName);
+  GLYPH* g = ResolveOwner<GLYPH>(glyph_, kName);
+  if (f->GetGlyph(index_) != g) {
+    // The font renumbered its glyphs: find ours again.
+    int found = -1;
+    for (int i = 0; i < f->GlyphCount() && found < 0; ++i)
+      if (f->GetGlyph(i) == g) found = i;
+    if (found < 0) ThrowOwnerGone(kName);
+    index_ = found;
+  }
+  return *g;
+}
+
+FONT* VX_Glyph::Font() {
+  if (own_) return nullptr;
+  Glyph();
+  return static_cast<FONT*>(ScriptHandles::Resolve(font_));
+}
+
+void VX_Glyph::Detach(GLYPH* copy) {
+  if (own_) {
+    delete copy;
+    return;
+  }
+  own_.reset(copy);
+  parent_ = Py::Object(nullptr);
+  font_ = {};
+  glyph_ = {};
+  index_ = -1;
+}
+
+void VX_Glyph::Setup(Py::PythonType& b) {
+  b.doc(kDoc);
+  b.supportSequenceType(Py::PythonType::support_sequence_length);
+  NumberRules rules;
+  rules.coerce = GlyphCoerce;
+  rules.ops[static_cast<int>(NumOp::Mul)] = GlyphMul;
+  InstallNumberRules(b, rules);
+}
+
+void VX_Glyph::AddMethods() {
+  AddMethod<&VX_Glyph::Assign>("Assign");
+  AddMethod<&VX_Glyph::SetLayersNumber>("SetLayersNumber");
+  AddMethod<&VX_Glyph::Clear>("clear");
+  AddMethod<&VX_Glyph::Clear>("Clear");
+  AddMethod<&VX_Glyph::Delete>("Delete");
+  AddMethod<&VX_Glyph::ExpandLayer>("ExpandLayer");
+  AddMethod<&VX_Glyph::Shift>("Shift");
+  AddMethod<&VX_Glyph::Transform>("Transform");
+  AddMethod<&VX_Glyph::Scale>("Scale");
+  AddMethod<&VX_Glyph::Layer>("Layer");
+  AddMethod<&VX_Glyph::SelectAll>("SelectAll");
+  AddMethod<&VX_Glyph::UnselectAll>("UnselectAll");
+  AddMethod<&VX_Glyph::InvertSelection>("InvertSelection");
+  AddMethod<&VX_Glyph::IsAnySelected>("isAnySelected");
+  AddMethod<&VX_Glyph::SelectedCount>("SelectedCount");
+  AddMethod<&VX_Glyph::SelectRect>("SelectRect");
+  AddMethod<&VX_Glyph::UnselectRect>("UnselectRect");
+  AddMethod<&VX_Glyph::GetBoundingRect>("GetBoundingRect");
+  AddMethod<&VX_Glyph::GetMetrics>("GetMetrics");
+  AddMethod<&VX_Glyph::SetMetrics>("SetMetrics");
+  AddMethod<&VX_Glyph::GetContoursNumber>("GetContoursNumber");
+  AddMethod<&VX_Glyph::GetContourBegin>("GetContourBegin");
+  AddMethod<&VX_Glyph::GetContourLength>("GetContourLength");
+  AddMethod<&VX_Glyph::FindAnchor>("FindAnchor");
+  AddMethod<&VX_Glyph::DeleteContour>("DeleteContour");
+  AddMethod<&VX_Glyph::IsContourClockwise>("isContourClockwise");
+}
+
+void VX_Glyph::AddModuleFunction(VXModule& m) { m.AddFunction("Glyph", ModuleFunction<NewGlyphFunction>, "Glyph()"); }
+
+PyCxx_ssize_t VX_Glyph::sequence_length() {
+  return Guarded(kName, [&] { return static_cast<PyCxx_ssize_t>(Glyph().nodeCount); });
+}
+
+std::string VX_Glyph::Repr() {
+  if (!own_ && (!ScriptHandles::Resolve(glyph_) || !ScriptHandles::Resolve(font_)))
+    return "<Glyph: refers to a font or glyph that no longer exists>";
+  GLYPH& g = Glyph();
+  std::string name = g.name ? g.name : "";
+  std::string where;
+  if (own_) {
+    where = "orphan";
+  } else {
+    const char* fn = Font()->GetFullOrFontName();
+    where = "index: " + std::to_string(index_) + ", parent: '" + (fn ? fn : "") + "'";
+  }
+  return "<Glyph: '" + name + "', " + std::to_string(g.nodeCount) + " nodes, " + where + ">";
+}
+
+bool VX_Glyph::GetAttr(const char* name, Py::Object& out) {
+  std::string n(name);
+  if (n == "parent") {
+    out = own_ || !parent_.ptr() ? Py::None() : parent_;
+    return true;
+  }
+  if (n == "index") {
+    Glyph();
+    out = Py::Long(index_);
+    return true;
+  }
+  GLYPH& g = Glyph();
+  if (n == "modified") {
+    out = Py::Long(g.modified);
+  } else if (n == "mask") {
+    if (!g.mask) {
+      out = Py::None();
+    } else {
+      auto copy = std::make_unique<GLYPH>(g.mask->layers);
+      copy->CopyNodes(g.mask);
+      std::string maskName = CutText(std::string(g.name ? g.name : "") + ".mask", 255);
+      copy->SetName(maskName.c_str(), true);
+      out = Own(new VX_Glyph(copy.release()));
+    }
+  } else if (n == "customdata") {
+    if (!g.customData || g.customDataLength <= 0)
+      out = Py::None();
+    else
+      out =
+          Py::Object(PyBytes_FromStringAndSize(reinterpret_cast<const char*>(g.customData), g.customDataLength), true);
+  } else if (n == "handle") {
+    out = Py::Long(g.HasActiveHandle() ? static_cast<long>(g.handle) : -1L);
+  } else if (n == "image") {
+    if (imageView)
+      out = Py::Object(imageView);
+    else
+      out = VX_Image::Own(VX_Image::NewGlyphView(this));
+  } else if (n == "image_rect") {
+    out = VX_Rect::Own(VX_Rect::NewView16(
+        this, [](PyObject* p, intptr_t s) -> void* { return &VX_Glyph::Cast(p)->Glyph().image_rect[s]; }, 0, 2));
+  } else if (n == "note") {
+    out = g.note ? TextToObject(g.note) : Py::None();
+  } else if (n == "mark") {
+    out = Py::Long(static_cast<long>(g.mark));
+  } else if (n == "rpoint") {
+    out = VX_Point::Own(VX_Point::NewCopy16(g.rpoint[0], g.rpoint[1]));
+  } else if (n == "customdict") {
+    out = LoadCustomDict(g.customdict ? g.customdict : "");
+  } else if (n == "layers_number") {
+    out = Py::Long(g.layers);
+  } else if (n == "flags") {
+    out = Py::Long(static_cast<long>(g.flags & 0xFFFF));
+  } else if (n == "nodes_number") {
+    out = Py::Long(g.nodeCount);
+  } else if (n == "type") {
+    out = Py::Long(g.otdata ? static_cast<long>(g.otdata->glyphClass) : 0L);
+  } else if (n == "width") {
+    out = Py::Long(g.metrics[0][0]);
+  } else if (n == "height") {
+    out = Py::Long(static_cast<long>(g.metrics[0][1]) - g.vsb[0]);
+  } else if (n == "vsb") {
+    out = Py::Long(g.vsb[0]);
+  } else if (n == "unicode") {
+    out = g.UnicodeCount() > 0 ? Py::Object(PyLong_FromUnsignedLong(g.GetUnicode(0)), true) : Py::None();
+  } else if (n == "unicodes") {
+    Py::List list;
+    for (int i = 0; i < g.UnicodeCount(); ++i) list.append(Py::Object(PyLong_FromUnsignedLong(g.GetUnicode(i)), true));
+    out = list;
+  } else if (n == "name") {
+    out = g.name ? TextToObject(g.name) : Py::None();
+  } else if (n == "hhints" || n == "vhints" || n == "hguides" || n == "vguides" || n == "hlinks" || n == "vlinks" ||
+             n == "anchors" || n == "components" || n == "replace_table" || n == "kerning" || n == "nodes") {
+    ThrowNotAvailable(("Glyph." + n).c_str());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void VX_Glyph::SetAttr(const char* name, const Py::Object& value) {
+  std::string n(name);
+  PyObject* v = value.ptr();
+  if (n == "parent") ThrowRuntime("Attempt to write to read-only attribute \"parent\" of class Glyph");
+  if (n == "anchors" || n == "hhints" || n == "vhints" || n == "hlinks" || n == "vlinks" || n == "nodes" ||
+      n == "components" || n == "replacetable" || n == "layersnumber" || n == "nodesnumber")
+    ThrowRuntime("Attempt to write to read-only attribute \"" + n + "\" of class Glyph");
+  GLYPH& g = Glyph();
+  if (n == "name") {
+    std::string text = CutText(TextFromObject(v), 1023);
+    g.SetName(text.c_str(), true);
+  } else if (n == "note") {
+    std::string text = CutText(TextFromObject(v), 1023);
+    g.SetNote(text.c_str());
+  } else if (n == "mask") {
+    VX_Glyph* src = FromPyObject(v, "Glyph is expected to be assigned to 'mask' property");
+    GLYPH& s = src->Glyph();
+    if (s.layers != g.layers) ThrowRuntime("Glyph and assigned mask have different number of masters");
+    if (!g.mask) g.mask = new CONTOUR(g.layers);
+    g.mask->CopyNodes(&s);
+  } else if (n == "width") {
+    g.metrics[0][0] = Low16(PlainInt(v));
+  } else if (n == "image") {
+    VX_Image* img = VX_Image::FromPyObject(v, "Image type expected to be assigned to attribute \"image\"");
+    IMAGE& src = img->Bitmap();
+    if (&src != &g.image) src.Copy(g.image);
+  } else if (n == "image_rect") {
+    VX_Rect* r = VX_Rect::FromPyObject(v, "Rect type expected to be assigned to attribute \"image_rect\"");
+    int16_t c[4] = {Low16(r->ll().IX()), Low16(r->ll().IY()), Low16(r->ur().IX()), Low16(r->ur().IY())};
+    std::memcpy(g.image_rect, c, sizeof c);
+  } else if (n == "rpoint") {
+    VX_Point* p = VX_Point::FromPyObject(v, "Point type expected to be assigned to attribute \"rpoint\"");
+    g.rpoint[0] = Low16(p->IX());
+    g.rpoint[1] = Low16(p->IY());
+  } else if (n == "modified") {
+    g.SetModified(PlainInt(v));
+  } else if (n == "flags") {
+    g.flags = (g.flags & 0xFFFF0000u) | (static_cast<uint32_t>(PlainInt(v)) & 0xFFFFu);
+  } else if (n == "customdict") {
+    if (!PyDict_Check(v)) ThrowRuntime("Only dictionary object can be assigned to \"customdict\"");
+    std::string text = DumpCustomDict(value);
+    g.SetCustomDict(text.c_str());
+  } else if (n == "customdata") {
+    // Checked before anything changes: None and empty values clear.
+    std::string bytes;
+    if (PyBytes_Check(v)) {
+      bytes.assign(PyBytes_AS_STRING(v), static_cast<size_t>(PyBytes_GET_SIZE(v)));
+    } else if (PyByteArray_Check(v)) {
+      bytes.assign(PyByteArray_AS_STRING(v), static_cast<size_t>(PyByteArray_GET_SIZE(v)));
+    } else if (PyUnicode_Check(v)) {
+      bytes = TextFromObject(v);
+    } else if (v != Py_None) {
+      ThrowRuntime("String, bytes or None is expected to be assigned to \"customdata\" of class Glyph");
+    }
+    g.SetCustomData(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+  } else if (n == "type") {
+    int32_t t = PlainInt(v);
+    if (!g.otdata && t == 0) return;
+    g.GetOTData()->glyphClass = static_cast<uint16_t>(t & 0xFFFF);
+  } else if (n == "mark") {
+    g.mark = static_cast<uint16_t>(PlainInt(v) & 0xFFFF);
+  } else if (n == "height") {
+    g.metrics[0][1] = static_cast<int16_t>(Low16(PlainInt(v)) + g.vsb[0]);
+  } else if (n == "vsb") {
+    g.vsb[0] = Low16(PlainInt(v));
+  } else if (n == "handle") {
+    g.handle = static_cast<uint16_t>(PlainInt(v));
+  } else if (n == "unicode") {
+    int32_t u = PlainInt(v);
+    if (u == -1) return;
+    if (g.UnicodeCount() > 0)
+      g.SetUnicodeAt(static_cast<uint32_t>(u), 0);
+    else
+      g.AddUnicode(static_cast<uint32_t>(u));
+  } else if (n == "unicodes") {
+    if (!PySequence_Check(v) || PyUnicode_Check(v))
+      ThrowRuntime("Sequence is expected to be assigned to argument \"unicodes\" of class Glyph");
+    // Every element is converted before the glyph changes; values keep
+    // their 32 bits.
+    Py::Object fast(PySequence_Fast(v, "unicodes"), true);
+    if (!fast.ptr()) ThrowPending();
+    std::vector<uint32_t> values;
+    for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(fast.ptr()); ++i) {
+      PyObject* e = PySequence_Fast_GET_ITEM(fast.ptr(), i);
+      if (PyNumber_Check(e) && !PyUnicode_Check(e)) {
+        values.push_back(static_cast<uint32_t>(IntLike(e)));
+      } else if (PyUnicode_Check(e)) {
+        if (!NAMETABLE::global) continue;
+        int u = NAMETABLE::global->UnicodeForName(TextFromObject(e).c_str());
+        if (u >= 0) values.push_back(static_cast<uint32_t>(u));
+      } else if (VX_Uni* uni = VX_Uni::Cast(e)) {
+        values.push_back(uni->value);
+      } else {
+        ThrowRuntime(
+            "Wrong type of sequence element assigned to \"unicodes\" of class Glyph\nUni, integer or string "
+            "expected");
+      }
+    }
+    g.ResetUnicodes();
+    for (uint32_t u : values)
+      if (u != 0xFFFF && u != 0xFFFFFFFFu && g.FindUnicode(u) < 0) g.AddUnicode(u);
+  } else if (n == "kerning") {
+    ThrowNotAvailable("Glyph.kerning");
+  } else {
+    ThrowRuntime("Class Glyph has no attribute " + n + " or it's read-only");
+  }
+}
+
+Py::Object VX_Glyph::Assign(const Py::Tuple& args) {
+  if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.Assign(Glyph g)");
+  VX_Glyph* src = FromPyObject(Arg(args, 0), "Glyph is expected in arg 1:\n  Glyph.Assign(Glyph g)");
+  GLYPH& g = Glyph();
+  GLYPH& s = src->Glyph();
+  if (&g == &s) return Py::None();
+  int layers = g.layers;
+  // A copy first: a failure leaves the glyph as it was.
+  auto copy = std::make_unique<GLYPH>(s);
+  if (!own_ && copy->layers != layers) ChangeGlyphLayers(*copy, layers);
+  g.Assign(copy.get());
+  return Py::None();
+}
+
+Py::Object VX_Glyph::SetLayersNumber(const Py::Tuple& args) {
+  if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.SetLayersNumber(integer layers_number)");
+  int n = IntLike(Arg(args, 0));
+  if (!own_) ThrowRuntime("SetLayersNumber is applicable only to glyphs that have no parent");
+  if (!ValidLayerCount(n)) ThrowRuntime("Glyph can contain only 1, 2, 4, 8 or 16 layers");
+  ChangeGlyphLayers(Glyph(), n);
+  return Py::None();
+}
+
+Py::Object VX_Glyph::Clear(const Py::Tuple&) {
+  GLYPH& g = Glyph();
+  g.RemoveNodeRefs(nullptr, 0, g.nodeCount);
+  g.DeleteNodes(0, g.nodeCount);
+  g.InvalidateCaches();
+  return Py::None();
+}
+
+Py::Object VX_Glyph::Delete(const Py::Tuple& args) {
+  if (args.size() != 1 && args.size() != 2)
+    ThrowRuntime("Incorrect # of args:\n  Glyph.Delete(integer node_index[, integer count])");
+  int first = IntLike(Arg(args, 0));
+  int count = args.size() == 2 ? IntLike(Arg(args, 1)) : 1;
+  GLYPH& g = Glyph();
+  if (first < 0 || first >= g.nodeCount || count < 1) return Py::None();
+  if (count > g.nodeCount - first) count = g.nodeCount - first;
+  // Links, replacement entries and TrueType commands follow the nodes; an
+  // index past the end leaves no error behind to block later calls.
+  g.RemoveNodeRefs(nullptr, first, count);
+  g.DeleteNodes(first, count);
+  g.InvalidateCaches();
+  return Py::None();
+}
+
+Py::Object VX_Glyph::ExpandLayer(const Py::Tuple& args) {
+  constexpr const char* form = "  Glyph.ExpandLayer(integer source_layer_index[, integer dest_layer_index])";
+  if (args.size() != 1 && args.size() != 2) ThrowRuntime(std::string("Incorrect # of args:\n") + form);
+  GLYPH& g = Glyph();
+  int src = IntLike(Arg(args, 0));
+  int dst = args.size() == 2 ? IntLike(Arg(args, 1)) : -1;
+  if (src < 0 || src >= g.layers) ThrowRuntime(std::string("Arg 1 is out of range:\n") + form);
+  if (args.size() == 1) {
+    g.ExpandLayer(src);
+  } else {
+    if (dst < 0 || dst >= g.layers) ThrowRuntime(std::string("Arg 2 is out of range:\n") + form);
+    const int L = g.layers;
+    for (int i = 0; i < g.nodeCount; ++i) {
+      NODE* n = g.GetNode(i);
+      for (int p = 0; p < n->PointCount(); ++p) n->SetXY(p, dst, L, n->X(p, src, L), n->Y(p, src, L));
+    }
+  }
+  g.InvalidateCaches();
+  return Py::None();
+}
+
+Py::Object VX_Glyph::Shift(const Py::Tuple& args) {
+  if (args.size() != 1 && args.size() != 2)
+    ThrowRuntime("Incorrect # of args:\n  Glyph.Shift(Point p[, integer layer_index]");
+  int layer = args.size() == 2 ? IntLike(Arg(args, 1)) : 0;
+  VX_Point* p = VX_Point::FromPyObject(Arg(args, 0),
+                                       "Point is expected in arg 1:\n  Glyph.Shift(Point p[, integer layer_index])");
+  GLYPH& g = Glyph();
+  if (layer < 0 || layer >= g.layers)
+    ThrowRuntime("Specified layer is out of Glyph's range:\n  Glyph.Shift(Point p[, integer layer_index]");
+  int dx = PointInt(*p, 0), dy = PointInt(*p, 1);
+  const int L = g.layers;
+  for (int i = 0; i < g.nodeCount; ++i) {
+    NODE* n = g.GetNode(i);
+    for (int pt = 0; pt < n->PointCount(); ++pt)
+      n->SetXY(pt, layer, L, Low16(n->X(pt, layer, L) + dx), Low16(n->Y(pt, layer, L) + dy));
+  }
+  g.InvalidateCaches();
+  return Py::None();
+}
+
+Py::Object VX_Glyph::Transform(const Py::Tuple& args) {
+  if (args.size() != 1 && args.size() != 2)
+    ThrowRuntime("Incorrect # of args:\n Glyph.Transform(Matrix m[, integer layer_index])");
+  VX_Matrix* m = VX_Matrix::FromPyObject(
+      Arg(args, 0), "Matrix is expected in arg 1:\n Glyph.Transform(Matrix m[, integer layer_index])");
+  GLYPH& g = Glyph();
+  int layer = -1;
+  if (args.size() == 2)
+    layer = LayerArg(args, 1, g.layers,
+                     "Specified layer is out of Glyph's range:\n Glyph.Transform(Matrix m[, integer layer_index])");
+  TransformGlyphNodes(g, m->v, layer);
+  return Py::None();
+}
+
+Py::Object VX_Glyph::Scale(const Py::Tuple& args) {
+  constexpr const char* kind =
+      "Point is expected in arg 1:\n  Glyph.Scale(Point scale[, Point center[, integer layer_index]])";
+  if (args.size() < 1 || args.size() > 4)
+    ThrowRuntime("Incorrect # of args:\n  Glyph.Scale(Point scale[, Point center[, integer layer_index]])");
+  int flags = args.size() == 4 ? IntLike(Arg(args, 3)) : 13;
+  int layer = args.size() >= 3 ? IntLike(Arg(args, 2)) : 0;
+  int cx = 0, cy = 0;
+  if (args.size() >= 2) {
+    VX_Point* c = VX_Point::FromPyObject(Arg(args, 1), kind);
+    cx = Low16(PointInt(*c, 0));
+    cy = Low16(PointInt(*c, 1));
+  }
+  VX_Point* s = VX_Point::FromPyObject(Arg(args, 0), kind);
+  GLYPH& g = Glyph();
+  if (layer < 0 || layer >= g.layers)
+    ThrowRuntime(
+        "Specified layer is out of Glyph's range:\n  Glyph.Scale(Point scale[, Point center[, integer layer_index]])");
+  g.Transform(layer, s->X(), s->Y(), PackShortPoint(Low16(cx * 2), Low16(cy * 2)), flags);
+  g.InvalidateCaches();
+  return Py::None();
+}
+
+Py::Object VX_Glyph::Layer(const Py::Tuple& args) {
+  if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.Layer(integer layer_index)");
+  GLYPH& g = Glyph();
+  int layer = LayerArg(args, 0, g.layers, "Arg 1 is out of Glyph's layers range:\n  Glyph.Layer(integer layer_index)");
+  Py::List list;
+  for (int i = 0; i < g.nodeCount; ++i)
+    for (int p = 0; p < g.GetNode(i)->PointCount(); ++p)
+      list.append(VX_Point::Own(
+          VX_Point::NewView(kPoint16, this, NodePair, (static_cast<intptr_t>(i) << 8) | (p << 4) | layer)));
+  return list;
+}
+
+Py::Object VX_Glyph::SelectAll(const Py::Tuple&) {
+  Glyph().SelectAll();
+  return Py::None();
+}
+Py::Object VX_Glyph::UnselectAll(const Py::Tuple&) {
+  Glyph().UnselectAll();
+  return Py::None();
+}
+Py::Object VX_Glyph::InvertSelection(const Py::Tuple&) {
+  Glyph().InvertSelection();
+  return Py::None();
+}
+Py::Object VX_Glyph::IsAnySelected(const Py::Tuple&) { return Py::Long(Glyph().IsAnySelected() ? 1 : 0); }
+Py::Object VX_Glyph::SelectedCount(const Py::Tuple&) {
+  int last = 0;
+  return Py::Long(Glyph().CountSelected(&last));
+}
+
+void VX_Glyph::SelectInRect(const Py::Tuple& args, bool select) {
+  std::string form = select ? "  Glyph.SelectRect(Rect r[, integer layer_index])"
+                            : "  Glyph.UnselectRect(Rect r[, integer layer_index])";
+  if (args.size() != 1 && args.size() != 2) ThrowRuntime("Incorrect # of args:\n" + form);
+  GLYPH& g = Glyph();
+  int layer = 0;
+  if (args.size() == 2) {
+    layer = IntLike(Arg(args, 1));
+    if (layer < 0 || layer >= g.layers) ThrowRuntime("Specified layer is out of Glyph's range:\n" + form);
+  }
+  VX_Rect* r = VX_Rect::FromPyObject(Arg(args, 0), "Rect is expected in arg 1:\n" + form);
+  double x0 = std::min(r->ll().X(), r->ur().X()), x1 = std::max(r->ll().X(), r->ur().X());
+  double y0 = std::min(r->ll().Y(), r->ur().Y()), y1 = std::max(r->ll().Y(), r->ur().Y());
+  r->Set(x0, y0, x1, y1);
+  int ix0 = r->ll().IX(), iy0 = r->ll().IY(), ix1 = r->ur().IX(), iy1 = r->ur().IY();
+  for (int i = 0; i < g.nodeCount; ++i) {
+    NODE* n = g.GetNode(i);
+    int x = n->X(0, layer, g.layers), y = n->Y(0, layer, g.layers);
+    if (x < ix0 || x > ix1 || y < iy0 || y > iy1) continue;
+    if (select)
+      n->header |= nSELECTED;
+    else
+      n->header &= static_cast<uint16_t>(~nSELECTED);
+  }
+}
+
+Py::Object VX_Glyph::SelectRect(const Py::Tuple& args) {
+  SelectInRect(args, true);
+  return Py::None();
+}
+Py::Object VX_Glyph::UnselectRect(const Py::Tuple& args) {
+  SelectInRect(args, false);
+  return Py::None();
+}
+
+Py::Object VX_Glyph::GetBoundingRect(const Py::Tuple& args) {
+  if (args.size() > 1) ThrowRuntime("Incorrect # of args:\n  Glyph.GetBoundingBox([integer layer_index])");
+  GLYPH& g = Glyph();
+  int layer = args.size() == 1
+                  ? LayerArg(args, 0, g.layers,
+                             "Specified layer is out of Glyph's range:\n  Glyph.GetBoundingBox([integer layer_index])")
+                  : 0;
+  FONT* f = Font();
+  __RECT<short> box;
+  g.GetBoundingBox(layer, &box, f ? f->glyphs : nullptr);
+  auto* r = new VX_Rect;
+  Py::Object out = VX_Rect::Own(r);
+  r->Set(box.left, box.top, box.right, box.bottom);
+  return out;
+}
+
+Py::Object VX_Glyph::GetMetrics(const Py::Tuple& args) {
+  if (args.size() > 1) ThrowRuntime("Incorrect # of args:\n  Glyph.GetMetrics([integer layer_index])");
+  GLYPH& g = Glyph();
+  int layer = args.size() == 1 ? LayerArg(args, 0, g.layers, "Specified layer is out of Glyph's range") : 0;
+  return VX_Point::Own(new VX_Point(g.metrics[layer][0], static_cast<double>(g.metrics[layer][1]) - g.vsb[layer]));
+}
+
+Py::Object VX_Glyph::SetMetrics(const Py::Tuple& args) {
+  constexpr const char* form = "  Glyph.SetMetrics(Point p[, integer layer_index])";
+  if (args.size() != 1 && args.size() != 2) ThrowRuntime(std::string("Incorrect # of args:\n") + form);
+  GLYPH& g = Glyph();
+  int layer = args.size() == 2 ? LayerArg(args, 1, g.layers,
+                                          (std::string("Specified layer is out of Glyph's range:\n") + form).c_str())
+                               : 0;
+  VX_Point* p = VX_Point::FromPyObject(Arg(args, 0), std::string("Point is expected in arg 1:\n") + form);
+  g.metrics[layer][0] = Low16(p->IX());
+  g.metrics[layer][1] = Low16(p->IY() + g.vsb[layer]);
+  return Py::None();
+}
+
+Py::Object VX_Glyph::GetContoursNumber(const Py::Tuple&) { return Py::Long(CountContours(Glyph())); }
+
+Py::Object VX_Glyph::GetContourBegin(const Py::Tuple& args) {
+  if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.GetContourBegin(integer contour_index)");
+  return Py::Long(ContourBegin(Glyph(), IntLike(Arg(args, 0))));
+}
+
+Py::Object VX_Glyph::GetContourLength(const Py::Tuple& args) {
+  if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.GetContourLength(integer contour_index)");
+  return Py::Long(ContourLength(Glyph(), IntLike(Arg(args, 0))));
+}
+
+Py::Object VX_Glyph::FindAnchor(const Py::Tuple& args) {
+  if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.FindAnchor(string name)");
+  std::string name = TextFromObject(Arg(args, 0));
+  GLYPH& g = Glyph();
+  return Py::Long(g.otdata ? g.otdata->FindAnchor(name.c_str(), false) : -1);
+}
+
+Py::Object VX_Glyph::IsContourClockwise(const Py::Tuple& args) {
+  if (args.size() != 1 && args.size() != 2)
+    ThrowRuntime("Incorrect # of args:\n  Glyph.isContourClockwise(integer contour_index[, integer layer_index])");
+  GLYPH& g = Glyph();
+  int begin = ContourBegin(g, IntLike(Arg(args, 0)));
+  int layer = args.size() == 2 ? IntLike(Arg(args, 1)) : 0;
+  if (begin < 0 || layer < 0 || layer >= g.layers) return Py::None();
+  return Py::Long(g.IsContourClockwise(begin, layer) ? 1 : 0);
+}
+
+Py::Object VX_Glyph::DeleteContour(const Py::Tuple& args) {
+  if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.DeleteContour(integer contour_index)");
+  GLYPH& g = Glyph();
+  int c = IntLike(Arg(args, 0));
+  if (c < 0 || c >= CountContours(g)) return Py::None();
+  g.DeleteContour(c);
+  g.InvalidateCaches();
+  return Py::None();
+}
+
+}  // namespace vx::script

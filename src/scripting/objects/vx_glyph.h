@@ -1,0 +1,107 @@
+// The scripting Glyph: a script's handle on one glyph, either attached to
+// a font (reached again through the font's handle and the glyph's index at
+// every call) or an orphan that owns a glyph of its own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "base/script_handles.h"
+#include "scripting/vx_type.h"
+
+class FONT;
+class GLYPH;
+
+namespace vx::script {
+
+class VX_Image;
+
+class VX_Glyph : public VXType<VX_Glyph> {
+ public:
+  static constexpr const char* kName = "Glyph";
+  static void Setup(Py::PythonType& b);
+  static void AddMethods();
+  static void AddModuleFunction(class VXModule& m);
+
+  // An orphan owning `glyph` (a new one-layer glyph when null).
+  explicit VX_Glyph(GLYPH* glyph = nullptr);
+  ~VX_Glyph() override;
+  // A wrapper over glyph `index` of `font`; `parent` (the Font wrapper, or
+  // null) is kept alive by it.
+  static VX_Glyph* NewAttached(PyObject* parent, FONT* font, int index);
+
+  // The glyph shown: the orphan's own, or the font's (looked up again at
+  // every call); RuntimeError once the font or the glyph is gone.
+  GLYPH& Glyph();
+  // The font holding an attached glyph, null for an orphan.
+  FONT* Font();
+  bool IsOrphan() const { return own_ != nullptr; }
+  int Index() const { return index_; }
+  // An attached wrapper takes `copy` as its own glyph and becomes an orphan
+  // (the glyph left its font); an orphan is left as it is.
+  void Detach(GLYPH* copy);
+
+  bool GetAttr(const char* name, Py::Object& out);
+  void SetAttr(const char* name, const Py::Object& value);
+  std::string Repr();
+  PyCxx_ssize_t sequence_length() override;
+
+  Py::Object Assign(const Py::Tuple& args);
+  Py::Object SetLayersNumber(const Py::Tuple& args);
+  Py::Object Clear(const Py::Tuple& args);
+  Py::Object Delete(const Py::Tuple& args);
+  Py::Object ExpandLayer(const Py::Tuple& args);
+  Py::Object Shift(const Py::Tuple& args);
+  Py::Object Transform(const Py::Tuple& args);
+  Py::Object Scale(const Py::Tuple& args);
+  Py::Object Layer(const Py::Tuple& args);
+  Py::Object SelectAll(const Py::Tuple& args);
+  Py::Object UnselectAll(const Py::Tuple& args);
+  Py::Object InvertSelection(const Py::Tuple& args);
+  Py::Object IsAnySelected(const Py::Tuple& args);
+  Py::Object SelectedCount(const Py::Tuple& args);
+  Py::Object SelectRect(const Py::Tuple& args);
+  Py::Object UnselectRect(const Py::Tuple& args);
+  Py::Object GetBoundingRect(const Py::Tuple& args);
+  Py::Object GetMetrics(const Py::Tuple& args);
+  Py::Object SetMetrics(const Py::Tuple& args);
+  Py::Object GetContoursNumber(const Py::Tuple& args);
+  Py::Object GetContourBegin(const Py::Tuple& args);
+  Py::Object GetContourLength(const Py::Tuple& args);
+  Py::Object FindAnchor(const Py::Tuple& args);
+  Py::Object IsContourClockwise(const Py::Tuple& args);
+  Py::Object DeleteContour(const Py::Tuple& args);
+
+  // Cache slot of the glyph's image view (cleared by the view).
+  VX_Image* imageView = nullptr;
+
+ private:
+  void SelectInRect(const Py::Tuple& args, bool select);
+
+  std::unique_ptr<GLYPH> own_;
+  Py::Object parent_{nullptr};
+  ScriptHandle font_;
+  ScriptHandle glyph_;
+  int index_ = -1;
+};
+
+// The glyph's layer count becomes `layers` (1, 2, 4, 8 or 16); every
+// per-layer part (nodes, advances, hints, guides, links, kerning values,
+// component shifts, anchors) takes layer l from layer l mod the old count.
+void ChangeGlyphLayers(GLYPH& glyph, int layers);
+
+// Every point of every node, in one layer or (layer -1) in all, mapped by
+// the matrix entries a, b, c, d, e, f and rounded to 16 bits.
+void TransformGlyphNodes(GLYPH& glyph, const double* matrix, int layer);
+
+// Contour numbering over the move nodes: the count, the node that starts
+// contour c and its node count (-1 when there is no contour c; for c = -1
+// the nodes before the first move node).
+int CountContours(const GLYPH& g);
+int ContourBegin(const GLYPH& g, int c);
+int ContourLength(const GLYPH& g, int c);
+
+// The error text of an engine this build does not have yet.
+[[noreturn]] void ThrowNotAvailable(const char* typeAndMethod);
+
+}  // namespace vx::script

@@ -1,0 +1,87 @@
+// The scripting Font: construction, glyph lookup and assignment by key,
+// text and number fields with their check-before-change rule, and a save
+// read back by a new Font.
+#include "model/font/font.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "model/glyph/glyph.h"
+#include "script_env.h"
+#include "scripting/objects/objects_module.h"
+#include "support/font_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using vxtest::Probe;
+using vxtest::RunTable;
+
+const bool kFontTypesRegistered = (vx::script::RegisterObjectTypes(), true);
+
+TEST(FontType, LookupAndAssignmentByKey) {
+  ASSERT_TRUE(kFontTypesRegistered);
+  RunTable({
+      {"f = Font(); (len(f), f[0], f[-1], f['A'])", "ok"},
+      {"(len(f), f[0], f[-1], f['A'])", "(0, None, None, None)"},
+      {"a = Glyph(); a.width = 321; a.unicode = 0x41; f['A'] = a", "ok"},
+      {"(len(f), f['A'].width, f['A'].name, f[0].index, f.FindGlyph('A'), f.has_key('A'))", "(1, 321, 'A', 0, 0, 1)"},
+      {"f[Uni(0x41)].name", "'A'"},
+      // An existing glyph keeps its place; a negative key appends a copy.
+      {"a.width = 99; f['A'] = a; f[-1] = a", "ok"},
+      {"(len(f), f[0].width, f[1].width)", "(2, 99, 99)"},
+      {"f[2.5]", "TypeError: CXX: type error."},
+      {"f[None]", "RuntimeError: Font supports only integer, string and Uni types as a subscript"},
+      {"f[0] = 5", "RuntimeError: Glyph is expected to be assigned:\n  Font[index] = value"},
+      {"del f[0]", "RuntimeError: Glyph is expected to be assigned:\n  Font[index] = value"},
+      // A glyph of another layer count is brought to the font's.
+      {"f[0] = Glyph(4); f[0].layers_number", "ok"},
+      {"f[0].layers_number", "1"},
+      {"Font(5)", "RuntimeError: String or Font is expected in arg 1:\n  Font(string filename)\n Font(Font f)"},
+  });
+}
+
+TEST(FontType, TextAndNumberFields) {
+  RunTable({
+      {"f = Font(); f.family_name = 'Family'; f.upm = 2048; f.italic_angle = -12.5; f.vendor = 'ABCDEF'", "ok"},
+      {"(f.family_name, f.upm, f.italic_angle, f.vendor)", "('Family', 2048, -12.5, 'ABCD')"},
+      // A wrong kind raises and keeps the text.
+      {"f.family_name = 5", "TypeError: CXX: type error."},
+      {"f.family_name", "'Family'"},
+      {"f.family_name = None; f.family_name", "ok"},
+      {"f.family_name", "None"},
+      {"f.underline_position = 70000; f.underline_position", "ok"},
+      {"f.underline_position", "4464"},
+      {"f.upm = 1.5", "TypeError: CXX: type error."},
+      {"f.nothing = 1", "RuntimeError: Class Font has no attribute nothing or it is read-only"},
+      {"f.customdict = {'a': 1}; f.customdict", "ok"},
+      {"f.customdict", "{'a': 1}"},
+  });
+}
+
+TEST(FontType, SavedFontsReadBack) {
+  TempDir dir;
+  std::string path = (dir.path / "x.d").string();
+  std::filesystem::create_directory(path);
+  path += "/saved.kzd";
+  vxtest::SetProbeValue("path", Py::String(path).ptr());
+  RunTable({
+      {"f = Font(); f.family_name = 'Fam'; f.full_name = 'Fam Bold'; f.upm = 1000; g = Glyph(); g.width = 250", "ok"},
+      {"g.note = 'n\\u00e9'; g.customdata = b'\\x01\\x02'; f['space'] = g", "ok"},
+      {"f.Save(path)", "1"},
+      {"r = Font(path); (r.family_name, r.full_name, r.upm, len(r))", "ok"},
+      {"(r.family_name, r.full_name, r.upm, len(r))", "('Fam', 'Fam Bold', 1000, 1)"},
+      {"(r['space'].width, r['space'].note, r['space'].customdata)", "(250, 'n\u00e9', b'\\x01\\x02')"},
+      {"r", "<Font: 'Fam Bold'>"},
+      // A file that cannot be read raises; Open of it changes nothing.
+      {"r.Open(path + '.missing')", "0"},
+      {"len(r)", "1"},
+      {"f.Save('/nonexistent-folder/x.kzd')", "0"},
+  });
+  EXPECT_EQ(Probe("Font(path + '.missing')"),
+            "RuntimeError: Font(string filename): cannot read \"" + path + ".missing\"");
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The scripting Glyph: construction forms, attributes with their wrapping
+// and check-before-change rules, geometry methods checked against the
+// model's own operations on a copy, and glyphs whose font or record is gone.
+#include "model/glyph/glyph.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/font/font.h"
+#include "script_env.h"
+#include "scripting/objects/objects_module.h"
+#include "scripting/objects/vx_font.h"
+#include "scripting/objects/vx_glyph.h"
+#include "support/font_fixture.h"
+#include "support/outline_builder.h"
+
+namespace {
+
+using vxtest::Probe;
+using vxtest::RunTable;
+
+// The object types join VX before the shared interpreter starts.
+const bool kRegistered = (vx::script::RegisterObjectTypes(), true);
+
+// A glyph of two contours: a square and a triangle.
+GLYPH* TwoContourGlyph(const char* name, int layers = 1) {
+  GLYPH* g = MakeGlyph(name, {}, 600, layers);
+  AddRect(*g, 100, 0, 300, 200);
+  AddPoint(*g, nMOVE, 400, 0);
+  AddPoint(*g, nLINE, 500, 0);
+  AddPoint(*g, nLINE, 450, 100);
+  return g;
+}
+
+// Binds `name` to a Font wrapper over `font` (owned by the test).
+void BindFont(const char* name, FONT* font) {
+  Py::Object w(vx::script::VX_Font::NewAttached(font), true);
+  vxtest::SetProbeValue(name, w.ptr());
+}
+
+TEST(GlyphType, FreeGlyphsAndTheirAttributes) {
+  ASSERT_TRUE(kRegistered);
+  RunTable({
+      {"g = Glyph()", "ok"},
+      {"(g.name, g.note, g.unicode, g.unicodes, g.customdata, g.customdict, g.mask, g.mark, g.type)",
+       "(None, None, None, [], None, {}, None, 0, 0)"},
+      {"(g.width, g.height, g.vsb, g.layers_number, g.nodes_number, g.index, g.parent, len(g))",
+       "(0, 0, 0, 1, 0, -1, None, 0)"},
+      {"g", "<Glyph: '', 0 nodes, orphan>"},
+      {"Glyph(3)", "RuntimeError: Glyph can contain only 1, 2, 4, 8 or 16 layers:\n  Glyph(integer layers_number)"},
+      {"Glyph(4.7).layers_number", "4"},
+      {"Glyph('4')",
+       "RuntimeError: Glyph or integer is expected in arg 1:\n  Glyph(integer layers_number)\n  Glyph(Glyph g)"},
+      {"Glyph(1, 2, 3)",
+       "RuntimeError: Incorrect # of args:\n  Glyph()\n  Glyph(integer layers_number)\n  Glyph(Glyph g)\n  "
+       "Glyph(integer layers_number, sequence<Node> s)"},
+      // 16-bit fields keep the low 16 bits; ints only.
+      {"g.width = 70000; g.mark = -1; g.flags = 0x12345", "ok"},
+      {"(g.width, g.mark, g.flags)", "(4464, 65535, 9029)"},
+      {"g.width = 2.5", "TypeError: CXX: type error."},
+      {"g.vsb = 100; g.height = 700; (g.height, g.vsb)", "ok"},
+      {"(g.height, g.vsb)", "(700, 100)"},
+      {"g.name = 'a' * 2000; len(g.name)", "ok"},
+      {"len(g.name)", "1023"},
+      // A wrong kind keeps the stored value.
+      {"g.name = 'A'; g.name = 5", "TypeError: CXX: type error."},
+      {"g.name", "'A'"},
+      {"g.customdata = b'a\\x00b'; g.customdata", "ok"},
+      {"g.customdata", "b'a\\x00b'"},
+      {"g.customdata = 5",
+       "RuntimeError: String, bytes or None is expected to be assigned to \"customdata\" of class Glyph"},
+      {"g.customdata", "b'a\\x00b'"},
+      {"g.customdata = None; g.customdata", "ok"},
+      {"g.customdata", "None"},
+      {"g.customdict = {'k': [1, 2]}; g.customdict", "ok"},
+      {"g.customdict", "{'k': [1, 2]}"},
+      {"g.customdict = [1]", "RuntimeError: Only dictionary object can be assigned to \"customdict\""},
+      // Unicode values keep 32 bits; a bad element changes nothing.
+      {"g.unicode = 0x1F600; g.unicode", "ok"},
+      {"g.unicode", "128512"},
+      {"g.unicode = -1; g.unicode", "ok"},
+      {"g.unicode", "128512"},
+      {"g.unicodes = [0x41, 0x1F601, 0x41, Uni(0x42), 3.7]; g.unicodes", "ok"},
+      {"g.unicodes", "[65, 128513, 66, 3]"},
+      {"g.unicodes = [0x43, None]",
+       "RuntimeError: Wrong type of sequence element assigned to \"unicodes\" of class Glyph\nUni, integer or string "
+       "expected"},
+      {"g.unicodes", "[65, 128513, 66, 3]"},
+      {"g.unicodes = 5", "RuntimeError: Sequence is expected to be assigned to argument \"unicodes\" of class Glyph"},
+      {"g.nodes = []", "RuntimeError: Attempt to write to read-only attribute \"nodes\" of class Glyph"},
+      {"g.nodes_number = 1", "RuntimeError: Class Glyph has no attribute nodes_number or it's read-only"},
+      {"g.parent = None", "RuntimeError: Attempt to write to read-only attribute \"parent\" of class Glyph"},
+      {"g.rpoint = Point(10.9, -3.9); g.rpoint", "ok"},
+      {"(g.rpoint.x, g.rpoint.y)", "(10, -3)"},
+      {"g.type = 0; g.type = 70000; g.type", "ok"},
+      {"g.type", "4464"},
+      {"del g.name", "RuntimeError: Attempt to delete attribute \"name\" of class Glyph"},
+      {"bool(g)", "RuntimeError: Extension object missing a required method."},
+      {"g * 2", "RuntimeError: Matrix is expected in arg 2:\n  Glyph.operator* (Glyph g, Matrix m)"},
+      {"2 * g", "TypeError: unsupported operand type(s) for *: 'int' and 'Glyph'"},
+      {"m = Glyph(2); m.mask = Glyph()", "RuntimeError: Glyph and assigned mask have different number of masters"},
+      {"g.mask = 5", "RuntimeError: Glyph is expected to be assigned to 'mask' property"},
+  });
+}
+
+TEST(GlyphType, GeometryMatchesTheModelOnACopy) {
+  auto font = std::make_unique<FONT>(1);
+  Fill(*font, {TwoContourGlyph("sq")});
+  BindFont("f", font.get());
+  GLYPH* model = font->GetGlyph(0);
+  GLYPH expected(*model);
+
+  RunTable({
+      {"g = f['sq']; (len(g), g.GetContoursNumber(), g.GetContourBegin(1), g.GetContourLength(1))", "ok"},
+      {"(len(g), g.GetContoursNumber(), g.GetContourBegin(1), g.GetContourLength(1), g.GetContourLength(-1))",
+       "(7, 2, 4, 3, 0)"},
+      {"r = g.GetBoundingRect(); (r.ll.x, r.ll.y, r.ur.x, r.ur.y)", "ok"},
+      {"(r.ll.x, r.ll.y, r.ur.x, r.ur.y)", "(100.0, 0.0, 500.0, 200.0)"},
+      {"g.Shift(Point(10.9, -10.9)); g.Scale(Point(0.5, 0.5)); g.Transform(Matrix(1, 0, 0, 1, 3, 4))", "ok"},
+      {"g.Shift(Point(1, 1), 1)",
+       "RuntimeError: Specified layer is out of Glyph's range:\n  Glyph.Shift(Point p[, integer layer_index]"},
+      {"g.Transform(5)",
+       "RuntimeError: Matrix is expected in arg 1:\n Glyph.Transform(Matrix m[, integer layer_index])"},
+  });
+  // The same operations done by the model: shift by (10, -10), scale about
+  // the origin rounding halves down, then the matrix's translation.
+  expected.ShiftNodes(0, PackShortPoint(10, -10), 0, expected.nodeCount - 1);
+  expected.Transform(0, 0.5, 0.5, 0, 13);
+  expected.ShiftNodes(0, PackShortPoint(3, 4), 0, expected.nodeCount - 1);
+  ASSERT_EQ(model->nodeCount, expected.nodeCount);
+  for (int i = 0; i < model->nodeCount; ++i)
+    EXPECT_EQ(model->GetNode(i)->GetPoint(0, 0, 1), expected.GetNode(i)->GetPoint(0, 0, 1)) << "node " << i;
+
+  // g * Matrix is an orphan copy; the font's glyph stays.
+  RunTable({
+      {"h = g * Matrix(-1, 0, 0, -1, 0, 0); (h.index, h.Layer(0)[0].x == -g.Layer(0)[0].x)", "ok"},
+      {"(h.index, h.Layer(0)[0].x == -g.Layer(0)[0].x, h.Layer(0)[0].y == -g.Layer(0)[0].y)", "(-1, True, True)"},
+      {"p = g.Layer(0)[1]; p.x = 1234", "ok"},
+      {"g.SetMetrics(Point(500, 700)); m = g.GetMetrics(); (m.x, m.y)", "ok"},
+      {"(m.x, m.y)", "(500.0, 700.0)"},
+      {"r = Rect(Point(10000, 10000), Point(-10000, -10000)); g.SelectRect(r)", "ok"},
+      {"(g.SelectedCount(), r.ll.x, r.ur.x)", "(7, -10000.0, 10000.0)"},
+      {"g.UnselectAll(); n = g.isAnySelected()", "ok"},
+      {"n", "0"},
+  });
+  EXPECT_EQ(model->GetNode(1)->X(0, 0, 1), 1234);
+}
+
+TEST(GlyphType, DeletingNodesRenumbersTheLinksThatNameThem) {
+  auto font = std::make_unique<FONT>(1);
+  Fill(*font, {TwoContourGlyph("sq")});
+  BindFont("f", font.get());
+  GLYPH* g = font->GetGlyph(0);
+  g->GetHints()->AddLink(1, HLINK{4, 6});
+  RunTable({
+      {"g = f[0]; g.Delete(0, 4); g.Delete(100)", "ok"},
+      {"(len(g), g.GetContoursNumber())", "(3, 1)"},
+      {"g.Delete(0)", "None"},
+  });
+  // Nodes 4 and 6 became 0 and 2; the last Delete then removed node 0, and
+  // the link naming it went with it.
+  EXPECT_EQ(g->nodeCount, 2);
+  EXPECT_EQ(g->hints->LinkCount(1), 0);
+}
+
+TEST(GlyphType, LayerChangesSpreadEveryPerLayerPart) {
+  std::unique_ptr<GLYPH> g(TwoContourGlyph("a", 2));
+  g->SetAdvance(0, 500);
+  g->SetAdvance(1, 700);
+  SHINT hint[2] = {{10, 50}, {20, 60}};
+  g->GetHints()->AddHint(1, hint);
+  vx::script::ChangeGlyphLayers(*g, 8);
+  ASSERT_EQ(g->layers, 8);
+  for (int l = 0; l < 8; ++l) {
+    EXPECT_EQ(g->metrics[l][0], l % 2 ? 700 : 500) << l;
+    EXPECT_EQ(g->hints->Hint(1, 0)[l].position, l % 2 ? 20 : 10) << l;
+  }
+  vx::script::ChangeGlyphLayers(*g, 1);
+  EXPECT_EQ(g->layers, 1);
+  EXPECT_EQ(g->metrics[0][0], 500);
+  EXPECT_EQ(g->hints->Hint(1, 0)[0].position, 10);
+}
+
+TEST(GlyphType, WrappersOfAClosedFontOrADeletedGlyphRaise) {
+  auto font = std::make_unique<FONT>(1);
+  Fill(*font, {TwoContourGlyph("a"), TwoContourGlyph("b")});
+  BindFont("f", font.get());
+  RunTable({
+      {"ga = f[0]; gb = f['b']; img = gb.image", "ok"},
+      {"(ga.index, gb.index, gb.name)", "(0, 1, 'b')"},
+  });
+  // The font renumbers: the wrapper finds its glyph again.
+  font->SwapGlyphs(0, 1);
+  EXPECT_EQ(Probe("(gb.index, gb.name)"), "(0, 'b')");
+  // The glyph leaves the font.
+  font->DeleteGlyphs(0, 0);
+  RunTable({
+      {"gb.name", "RuntimeError: Glyph object refers to a font or glyph that no longer exists"},
+      {"gb", "<Glyph: refers to a font or glyph that no longer exists>"},
+      {"img.width", "RuntimeError: Glyph object refers to a font or glyph that no longer exists"},
+      {"ga.name", "'a'"},
+  });
+  font.reset();
+  RunTable({
+      {"ga.width", "RuntimeError: Glyph object refers to a font or glyph that no longer exists"},
+      {"len(f)", "RuntimeError: Font object refers to a font or glyph that no longer exists"},
+      {"f", "<Font: refers to a font that no longer exists>"},
+  });
+}
+
+}  // namespace
