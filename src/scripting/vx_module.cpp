@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "scripting/vx_arrays.h"
 #include "scripting/vx_matrix.h"
+#include "scripting/vx_node.h"
 #include "scripting/vx_options.h"
 #include "scripting/vx_point.h"
 #include "scripting/vx_rect.h"
@@ -53,6 +55,9 @@ void InitScriptingModules() {
   VX_TTTable::InitType();
   VX_Uni::InitType();
   VX_Options::InitType();
+  VX_Node::InitType();
+  InitArrayTypes();
+  VExTTTables::InitType();
 
   g_vxHolder = new VXModule("VX");
   VX_Point::AddModuleFunction(*g_vxHolder);
@@ -63,6 +68,8 @@ void InitScriptingModules() {
   VX_TTTable::AddModuleFunction(*g_vxHolder);
   VX_Uni::AddModuleFunction(*g_vxHolder);
   VX_Options::AddModuleFunction(*g_vxHolder);
+  VX_Node::AddModuleFunction(*g_vxHolder);
+  AddSequenceModuleFunctions(*g_vxHolder);
   g_vxDict.emplace(g_vxHolder->Initialize());
 
   g_vx.emplace(VX_Veltrax::Own(new VX_Veltrax));
