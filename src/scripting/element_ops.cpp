@@ -11,8 +11,6 @@ FONT::ChangedFunc g_scriptingChangeHook = nullptr;
 
 namespace {
 
-int LayersOf(const GLYPH* g) { return g ? g->layers : kMaxLayers; }
-
 // Hint kinds of the glyph containers: 1 horizontal, 2 vertical.
 int KindOf(int direction) { return direction ? 2 : 1; }
 
