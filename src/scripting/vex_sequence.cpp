@@ -105,6 +105,13 @@ void VExSequenceBase::DeleteAt(int i) {
   Renumber(i);
 }
 
+void VExSequenceBase::ForgetElement(int i) {
+  if (i < 0 || i >= Sync()) return;
+  DetachCached(i);
+  cache_.erase(cache_.begin() + i);
+  Renumber(i);
+}
+
 void VExSequenceBase::AssignItem(int i, PyObject* value) {
   const int n = Sync();
   if (i < 0 || i >= n) ThrowIndex(kIndexOutOfRange);

@@ -105,6 +105,10 @@ class VExSequenceBase {
   void Insert(PyObject* position, PyObject* element);
   void Clean();
   std::string Text();
+  // Element i is about to leave the list through a model operation (a
+  // link turned into a hint, a component pasted): a wrapper held for it
+  // keeps a copy and becomes free, the later ones move down.
+  void ForgetElement(int i);
 
  protected:
   VExSequenceBase(const SeqKindOps& ops, PyObject* self) : ops_(ops), self_(self) {}

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "scripting/vx_arrays.h"
+#include "scripting/vx_glyph_records.h"
 #include "scripting/vx_matrix.h"
 #include "scripting/vx_node.h"
 #include "scripting/vx_options.h"
@@ -10,6 +11,7 @@
 #include "scripting/vx_rect.h"
 #include "scripting/vx_tttable.h"
 #include "scripting/vx_uni.h"
+#include "scripting/vx_varray.h"
 #include "scripting/vx_veltrax.h"
 #include "scripting/vx_weight_vector.h"
 
@@ -57,6 +59,8 @@ void InitScriptingModules() {
   VX_Options::InitType();
   VX_Node::InitType();
   InitArrayTypes();
+  VX_VArray::InitType();
+  InitGlyphRecordTypes();
   VExTTTables::InitType();
 
   g_vxHolder = new VXModule("VX");
@@ -70,6 +74,8 @@ void InitScriptingModules() {
   VX_Options::AddModuleFunction(*g_vxHolder);
   VX_Node::AddModuleFunction(*g_vxHolder);
   AddSequenceModuleFunctions(*g_vxHolder);
+  VX_VArray::AddModuleFunction(*g_vxHolder);
+  AddGlyphRecordFunctions(*g_vxHolder);
   g_vxDict.emplace(g_vxHolder->Initialize());
 
   g_vx.emplace(VX_Veltrax::Own(new VX_Veltrax));
