@@ -4,6 +4,7 @@
 
 #include "scripting/vx_arrays.h"
 #include "scripting/vx_glyph_records.h"
+#include "scripting/vx_kerning.h"
 #include "scripting/vx_matrix.h"
 #include "scripting/vx_node.h"
 #include "scripting/vx_options.h"
@@ -61,6 +62,8 @@ void InitScriptingModules() {
   InitArrayTypes();
   VX_VArray::InitType();
   InitGlyphRecordTypes();
+  VX_KerningPair::InitType();
+  VX_KerningArray::InitType();
   VExTTTables::InitType();
 
   g_vxHolder = new VXModule("VX");
@@ -76,6 +79,8 @@ void InitScriptingModules() {
   AddSequenceModuleFunctions(*g_vxHolder);
   VX_VArray::AddModuleFunction(*g_vxHolder);
   AddGlyphRecordFunctions(*g_vxHolder);
+  VX_KerningPair::AddModuleFunction(*g_vxHolder);
+  VX_KerningArray::AddModuleFunction(*g_vxHolder);
   g_vxDict.emplace(g_vxHolder->Initialize());
 
   g_vx.emplace(VX_Veltrax::Own(new VX_Veltrax));

@@ -256,7 +256,8 @@ void VX_Node::AssignItem(Py_ssize_t i, PyObject* value) {
   if (!value || !VX_Point::Cast(value)) ThrowRuntime("Point is expected to be assigned");
   int layers = 0;
   NODE* r = Record(&layers);
-  if (i < 0 || i >= r->PointCount()) return;
+  // A write past the points would be lost without a word.
+  if (i < 0 || i >= r->PointCount()) ThrowIndex("Index is out of range");
   WritePoint(static_cast<int>(i), value);
 }
 

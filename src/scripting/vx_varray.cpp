@@ -215,7 +215,7 @@ void VX_VArray::AssignItem(int i, PyObject* value) {
   if (IsOrphan()) return;
   int n = 0;
   Element(i, &n);
-  if (i < 0 || i >= n) return;
+  if (i < 0 || i >= n) ThrowIndex(kIndexError);
   // The value is converted before the record is looked up again for the write.
   int32_t iv = 0;
   double dv = 0;

@@ -48,6 +48,7 @@ TEST(GlyphRecordTypes, FreeRecords) {
       {"p[16:17]", "RuntimeError: Extension object missing a required method."},
       {"(p[0].x, p[1].x, p[1].y)", "(10, 2, -2)"},
       {"p[16]", "IndexError: Index is out of range"},
+      {"p[16] = Point()", "IndexError: Index is out of range"},
       {"c.scales[0] = 1", "RuntimeError: Point expected to be assigned"},
       {"VArray()", "RuntimeError: This auxiliary object cannot be created explicitly"},
       {"c.Paste()", "RuntimeError: In order to be pasted, component must not be an orphan"},

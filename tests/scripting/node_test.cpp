@@ -25,7 +25,8 @@ TEST(NodeType, FreeNodes) {
       {"(repr(s), s.type, s.alignment)", "('<Node: type=0x1001, x=1, y=2>', 1, 4096)"},
       // Item reads past the points give None; iteration ends at the count.
       {"(n[5], n[-1].x, len(list(c)))", "(None, 0, 3)"},
-      {"n[5] = Point(1, 1); n[0] = 5", "RuntimeError: Point is expected to be assigned"},
+      {"n[0] = 5", "RuntimeError: Point is expected to be assigned"},
+      {"n[5] = Point(1, 1)", "IndexError: Index is out of range"},
       {"n.point = Point(2.9, -2.9); (n.x, n.y, n.Section(0)[15].x)", "ok"},
       {"(n.x, n.y, n.Section(0)[15].x)", "(2, -2, 2)"},
       {"n.x = 70000; n.x", "ok"},
