@@ -3,12 +3,17 @@
 #include <optional>
 #include <vector>
 
+#include "scripting/vx_arrays.h"
+#include "scripting/vx_glyph_records.h"
+#include "scripting/vx_kerning.h"
 #include "scripting/vx_matrix.h"
+#include "scripting/vx_node.h"
 #include "scripting/vx_options.h"
 #include "scripting/vx_point.h"
 #include "scripting/vx_rect.h"
 #include "scripting/vx_tttable.h"
 #include "scripting/vx_uni.h"
+#include "scripting/vx_varray.h"
 #include "scripting/vx_veltrax.h"
 #include "scripting/vx_weight_vector.h"
 
@@ -59,6 +64,13 @@ void InitScriptingModules() {
   VX_TTTable::InitType();
   VX_Uni::InitType();
   VX_Options::InitType();
+  VX_Node::InitType();
+  InitArrayTypes();
+  VX_VArray::InitType();
+  InitGlyphRecordTypes();
+  VX_KerningPair::InitType();
+  VX_KerningArray::InitType();
+  VExTTTables::InitType();
   for (const TypeFamily& f : Families()) f.initTypes();
 
   g_vxHolder = new VXModule("VX");
@@ -70,6 +82,12 @@ void InitScriptingModules() {
   VX_TTTable::AddModuleFunction(*g_vxHolder);
   VX_Uni::AddModuleFunction(*g_vxHolder);
   VX_Options::AddModuleFunction(*g_vxHolder);
+  VX_Node::AddModuleFunction(*g_vxHolder);
+  AddSequenceModuleFunctions(*g_vxHolder);
+  VX_VArray::AddModuleFunction(*g_vxHolder);
+  AddGlyphRecordFunctions(*g_vxHolder);
+  VX_KerningPair::AddModuleFunction(*g_vxHolder);
+  VX_KerningArray::AddModuleFunction(*g_vxHolder);
   for (const TypeFamily& f : Families()) f.addFunctions(*g_vxHolder);
   g_vxDict.emplace(g_vxHolder->Initialize());
 

@@ -271,6 +271,11 @@ bool VX_Font::GetAttr(const char* name, Py::Object& out) {
     out = LoadCustomDict(f.customDict ? f.customDict : "");
   } else if (n == "modified") {
     out = Py::Long(f.modified);
+  } else if (n == "glyphs") {
+    if (glyphsView_)
+      out = Py::Object(static_cast<PyObject*>(glyphsView_));
+    else
+      out = VExGlyphArray::New(this, ScriptHandles::Acquire(&f), 0, &glyphsView_);
   } else {
     return false;
   }

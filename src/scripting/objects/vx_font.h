@@ -53,6 +53,7 @@ class VX_Font : public VXType<VX_Font> {
 
   std::unique_ptr<FONT> own_;
   ScriptHandle font_;
+  void* glyphsView_ = nullptr;
 };
 
 // A file name given by a script: str, bytes or a path object.

@@ -8,11 +8,18 @@
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "scripting/element_ops.h"
 #include "scripting/element_path.h"
+#include "scripting/objects/vx_anchor.h"
 #include "scripting/objects/vx_font.h"
 #include "scripting/objects/vx_image.h"
+#include "scripting/objects/vx_stem.h"
+#include "scripting/seq_router.h"
+#include "scripting/vx_glyph_records.h"
+#include "scripting/vx_kerning.h"
 #include "scripting/vx_matrix.h"
 #include "scripting/vx_module.h"
+#include "scripting/vx_node.h"
 #include "scripting/vx_pickle.h"
 #include "scripting/vx_point.h"
 #include "scripting/vx_rect.h"
@@ -75,10 +82,20 @@ Py::Object NewGlyphFunction(const Py::Tuple& args) {
       if (!ValidLayerCount(n))
         ThrowRuntime(
             "Glyph can contain only 1, 2, 4, 8 or 16 layers:\n  Glyph(integer layers_number, sequence<Node> s)");
-      if (!PySequence_Check(Arg(args, 1)))
+      PyObject* seq = Arg(args, 1);
+      if (!PySequence_Check(seq) || PyUnicode_Check(seq))
         ThrowRuntime("Sequence of nodes is expected in arg 2:\n  Glyph(integer layers_number, sequence<Node> s)");
-      // Nodes come with the node type of the scripting core.
-      ThrowNotAvailable("Glyph.Glyph(integer layers_number, sequence<Node> s)");
+      Py::Object r = VX_Glyph::Own(new VX_Glyph(new GLYPH(n)));
+      VX_Glyph* g = VX_Glyph::Cast(r.ptr());
+      Py::Tuple add(1);
+      add[0] = Py::Object(seq);
+      Py::Object fast(PySequence_Fast(seq, "nodes"), true);
+      if (!fast.ptr()) ThrowPending();
+      for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(fast.ptr()); ++i)
+        if (!VX_Node::Cast(PySequence_Fast_GET_ITEM(fast.ptr(), i)))
+          ThrowRuntime("Sequence of NODES is expected in arg 2:\n  Glyph(integer layers_number, sequence<Node> s)");
+      g->Add(add);
+      return r;
     }
     default:
       ThrowRuntime(
@@ -98,6 +115,14 @@ Py::Object GlyphMul(PyObject* a, const Py::Object& b) {
 
 Coerce GlyphCoerce(PyObject*, PyObject*, Py::Object&) { return Coerce::Keep; }
 
+Py::Object GlyphAdd(PyObject* a, const Py::Object& b) { return VX_Glyph::Cast(a)->Plus(b.ptr()); }
+
+constexpr const char* kPlusKinds =
+    "Glyph, Node or Sequence of Nodes is expected in arg 2:\n  Glyph.operator+ (Glyph g1, Glyph g2)\n  "
+    "Glyph.operator+ (Glyph g, Node n)\n  Glyph.operator+ (Glyph g, sequence<Node> s)";
+constexpr const char* kPlusElements =
+    "Sequence<Node> is expected in arg 2:\n  Glyph.operator+ (Glyph g, sequence<Node> s)";
+
 // Finds the x of a node point pair for the Point views of Layer: the
 // selector packs node index, point and layer.
 void* NodePair(PyObject* parent, intptr_t selector) {
@@ -113,10 +138,6 @@ void* NodePair(PyObject* parent, intptr_t selector) {
 }
 
 }  // namespace
-
-void ThrowNotAvailable(const char* typeAndMethod) {
-  ThrowRuntime(std::string(typeAndMethod) + " is not available yet");
-}
 
 void TransformGlyphNodes(GLYPH& g, const double* m, int layer) {
   const int L = g.layers;
@@ -189,6 +210,12 @@ VX_Glyph* VX_Glyph::NewAttached(PyObject* parent, FONT* font, int index) {
 
 GLYPH& VX_Glyph::Glyph() {
   if (own_) return *own_;
+  if (IsBound()) {
+    FONT* f = ResolveOwner<FONT>(Sequence()->Handle(), kName);
+    GLYPH* g = f->GetGlyph(Index());
+    if (!g) ThrowElementGone(kName);
+    return *g;
+  }
   FONT* f = ResolveOwner<FONT>(font_, kName);
   GLYPH* g = ResolveOwner<GLYPH>(glyph_, kName);
   if (f->GetGlyph(index_) != g) {
@@ -205,27 +232,92 @@ GLYPH& VX_Glyph::Glyph() {
 FONT* VX_Glyph::Font() {
   if (own_) return nullptr;
   Glyph();
+  if (IsBound()) return static_cast<FONT*>(ScriptHandles::Resolve(Sequence()->Handle()));
   return static_cast<FONT*>(ScriptHandles::Resolve(font_));
 }
 
-void VX_Glyph::Detach(GLYPH* copy) {
-  if (own_) {
-    delete copy;
-    return;
-  }
-  own_.reset(copy);
+int VX_Glyph::Index() const { return IsBound() ? SeqElement::Index() : index_; }
+
+void VX_Glyph::Detach() {
+  if (own_) return;
+  own_ = std::make_unique<GLYPH>(Glyph());
   parent_ = Py::Object(nullptr);
   font_ = {};
   glyph_ = {};
   index_ = -1;
 }
 
+VX_Glyph* VX_Glyph::NewSequenceElement() {
+  auto* w = new VX_Glyph;
+  w->own_.reset();
+  return w;
+}
+
+void CopyNodeLayers(NODE* dest, int layers, const NODE* src, int srcLayers) {
+  NODE::Init(dest, layers, src->header);
+  for (int p = 0; p < src->PointCount(); ++p)
+    for (int l = 0; l < layers; ++l)
+      dest->SetXY(p, l, layers, src->X(p, l % srcLayers, srcLayers), src->Y(p, l % srcLayers, srcLayers));
+}
+
+int GlyphSeq::Count(VExSequenceBase& s) { return ResolveOwner<FONT>(s.Handle(), kName)->GlyphCount(); }
+void GlyphSeq::Remove(VExSequenceBase& s, int i) { RemoveFontGlyph(ResolveOwner<FONT>(s.Handle(), kName), i); }
+void GlyphSeq::Store(VExSequenceBase& s, int i, VX_Glyph& e) {
+  StoreFontGlyph(ResolveOwner<FONT>(s.Handle(), kName), i, &e.Glyph());
+}
+void GlyphSeq::Insert(VExSequenceBase& s, int i, VX_Glyph& e) {
+  InsertFontGlyph(ResolveOwner<FONT>(s.Handle(), kName), i, &e.Glyph());
+}
+VX_Glyph* GlyphSeq::FreeCopy(VX_Glyph& e) { return new VX_Glyph(new GLYPH(e.Glyph())); }
+
+Py::Object VX_Glyph::CachedView(View v) {
+  if (views_[v]) return Py::Object(static_cast<PyObject*>(views_[v]));
+  GLYPH& g = Glyph();
+  ScriptHandle h = ScriptHandles::Acquire(&g);
+  void** slot = &views_[v];
+  switch (v) {
+    case kHHints:
+    case kVHints:
+      StemList(&g, v == kVHints, false, true);
+      return VExHintArray::New(this, h, v == kVHints, slot);
+    case kHGuides:
+    case kVGuides:
+      StemList(&g, v == kVGuides, true, true);
+      return VExGuideArray::New(this, h, v == kVGuides, slot);
+    case kHLinks:
+    case kVLinks:
+      LinkList(&g, v == kVLinks, true);
+      return VExLinkArray::New(this, h, v == kVLinks, slot);
+    case kComponents:
+      ComponentList(&g, true);
+      return VExSeacArray::New(this, h, 0, slot);
+    case kReplace:
+      g.GetHints();
+      return VExReplaceArray::New(this, h, 0, slot);
+    case kAnchors:
+      AnchorList(&g, true);
+      return VExAnchorArray::New(this, h, 0, slot);
+    default:
+      ThrowRuntime("internal error: unknown view");
+  }
+}
+
+Py::Object VX_Glyph::HintView(int direction, int index) {
+  Py::Object hints = CachedView(direction ? kVHints : kHHints);
+  return VExHintArray::Cast(hints.ptr())->Item(index);
+}
+
+Py::Object VX_Glyph::NodeView(int i) { return VX_Node::Own(VX_Node::NewView(this, &Glyph(), i)); }
+
 void VX_Glyph::Setup(Py::PythonType& b) {
   b.doc(kDoc);
-  b.supportSequenceType(Py::PythonType::support_sequence_length);
+  b.supportSequenceType(Py::PythonType::support_sequence_length | Py::PythonType::support_sequence_item |
+                        Py::PythonType::support_sequence_concat);
+  b.supportMappingType(Py::PythonType::support_mapping_subscript | Py::PythonType::support_mapping_ass_subscript);
   NumberRules rules;
   rules.coerce = GlyphCoerce;
   rules.ops[static_cast<int>(NumOp::Mul)] = GlyphMul;
+  rules.ops[static_cast<int>(NumOp::Add)] = GlyphAdd;
   InstallNumberRules(b, rules);
 }
 
@@ -234,6 +326,8 @@ void VX_Glyph::AddMethods() {
   AddMethod<&VX_Glyph::SetLayersNumber>("SetLayersNumber");
   AddMethod<&VX_Glyph::Clear>("clear");
   AddMethod<&VX_Glyph::Clear>("Clear");
+  AddMethod<&VX_Glyph::Add>("Add");
+  AddMethod<&VX_Glyph::Insert>("Insert");
   AddMethod<&VX_Glyph::Delete>("Delete");
   AddMethod<&VX_Glyph::ExpandLayer>("ExpandLayer");
   AddMethod<&VX_Glyph::Shift>("Shift");
@@ -264,17 +358,229 @@ PyCxx_ssize_t VX_Glyph::sequence_length() {
   return Guarded(kName, [&] { return static_cast<PyCxx_ssize_t>(Glyph().nodeCount); });
 }
 
-std::string VX_Glyph::Repr() {
-  if (!own_ && (!ScriptHandles::Resolve(glyph_) || !ScriptHandles::Resolve(font_)))
-    return "<Glyph: refers to a font or glyph that no longer exists>";
+Py::Object VX_Glyph::sequence_item(Py_ssize_t i) {
+  return Guarded(kName, [&] {
+    // Past the end is an IndexError, so that iteration stops.
+    if (i < 0 || i >= Glyph().nodeCount) ThrowIndex(kIndexOutOfRange);
+    return NodeView(static_cast<int>(i));
+  });
+}
+
+Py::Object VX_Glyph::sequence_concat(const Py::Object& other) {
+  return Guarded(kName, [&] { return Plus(other.ptr()); });
+}
+
+Py::Object VX_Glyph::mapping_subscript(const Py::Object& key) {
+  return Guarded(kName, [&]() -> Py::Object {
+    GLYPH& g = Glyph();
+    SimpleSlice sl;
+    switch (ClassifyKey(key.ptr(), g.nodeCount, &sl)) {
+      case KeyKind::kSlice: {
+        // Both bounds are included: g[0:2] has three nodes.
+        Py::List list;
+        if (g.nodeCount == 0) return list;
+        int lo = std::clamp(sl.low, 0, g.nodeCount - 1), hi = std::clamp(sl.high, 0, g.nodeCount - 1);
+        if (lo > hi) std::swap(lo, hi);
+        for (int i = lo; i <= hi; ++i) list.append(NodeView(i));
+        return list;
+      }
+      case KeyKind::kInt: {
+        int i = sl.low < 0 ? sl.low + g.nodeCount : sl.low;
+        if (i < 0 || i >= g.nodeCount) return Py::None();
+        return NodeView(i);
+      }
+      default:
+        ThrowWrongIndexType(key.ptr());
+    }
+  });
+}
+
+int VX_Glyph::mapping_ass_subscript(const Py::Object& key, const Py::Object& value) {
+  return Guarded(kName, [&]() -> int {
+    GLYPH& g = Glyph();
+    SimpleSlice sl;
+    switch (ClassifyKey(key.ptr(), g.nodeCount, &sl)) {
+      case KeyKind::kSlice:
+        SetSlice(sl.low, sl.high, value.ptr());
+        return 0;
+      case KeyKind::kInt: {
+        int i = sl.low < 0 ? sl.low + g.nodeCount : sl.low;
+        if (i < 0 || i >= g.nodeCount) return 0;
+        VX_Node* n = VX_Node::FromPyObject(value.ptr(), "Node is expected to be assigned");
+        int layers = 0;
+        NODE* src = n->Record(&layers);
+        NODE copy;
+        CopyNodeLayers(&copy, g.layers, src, layers);
+        g.DeleteNode(i);
+        g.InsertNode(&copy, i);
+        g.InvalidateCaches();
+        return 0;
+      }
+      default:
+        ThrowWrongIndexType(key.ptr());
+    }
+  });
+}
+
+void VX_Glyph::SetSlice(int low, int high, PyObject* value) {
   GLYPH& g = Glyph();
+  int lo = -1, hi = -1;
+  if (g.nodeCount > 0) {
+    lo = std::clamp(low, 0, g.nodeCount - 1);
+    hi = std::clamp(high, 0, g.nodeCount - 1);
+    if (lo > hi) std::swap(lo, hi);
+  }
+  if (!value) {
+    // del g[i:j] removes the nodes the slice covers.
+    if (lo < 0) return;
+    g.RemoveNodeRefs(nullptr, lo, hi - lo + 1);
+    g.DeleteNodes(lo, hi - lo + 1);
+    g.InvalidateCaches();
+    return;
+  }
+  if (VX_Node* n = VX_Node::Cast(value)) {
+    int layers = 0;
+    NODE* src = n->Record(&layers);
+    NODE copy;
+    CopyNodeLayers(&copy, g.layers, src, layers);
+    for (int k = lo; lo >= 0 && k <= hi; ++k) {
+      g.DeleteNode(k);
+      g.InsertNode(&copy, k);
+    }
+    g.InvalidateCaches();
+    return;
+  }
+  if (!PySequence_Check(value) || PyUnicode_Check(value)) return;
+  // Every element is checked before a node goes.
+  std::vector<NODE> nodes;
+  if (!CollectNodes(value, g.layers, nodes, "Sequence<Node> is expected to be assigned"))
+    ThrowRuntime("Sequence<Node> is expected to be assigned");
+  if (lo >= 0) {
+    g.RemoveNodeRefs(nullptr, lo, hi - lo + 1);
+    g.DeleteNodes(lo, hi - lo + 1);
+  } else {
+    lo = 0;
+  }
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    int at = lo + static_cast<int>(k);
+    if (at >= g.nodeCount)
+      g.AppendNode(&nodes[k]);
+    else
+      g.InsertNode(&nodes[k], at);
+  }
+  g.InvalidateCaches();
+}
+
+bool VX_Glyph::CollectNodes(PyObject* x, int layers, std::vector<NODE>& out, const char* elementError) {
+  if (VX_Glyph* other = Cast(x)) {
+    GLYPH& s = other->Glyph();
+    out.resize(static_cast<size_t>(s.nodeCount));
+    for (int i = 0; i < s.nodeCount; ++i) CopyNodeLayers(&out[static_cast<size_t>(i)], layers, s.GetNode(i), s.layers);
+    return true;
+  }
+  if (VX_Node* n = VX_Node::Cast(x)) {
+    int nl = 0;
+    NODE* src = n->Record(&nl);
+    out.resize(1);
+    CopyNodeLayers(&out[0], layers, src, nl);
+    return true;
+  }
+  if (!PySequence_Check(x) || PyUnicode_Check(x)) return false;
+  Py::Object fast(PySequence_Fast(x, "nodes"), true);
+  if (!fast.ptr()) ThrowPending();
+  Py_ssize_t count = PySequence_Fast_GET_SIZE(fast.ptr());
+  for (Py_ssize_t i = 0; i < count; ++i)
+    if (!VX_Node::Cast(PySequence_Fast_GET_ITEM(fast.ptr(), i))) ThrowRuntime(elementError);
+  out.resize(static_cast<size_t>(count));
+  for (Py_ssize_t i = 0; i < count; ++i) {
+    int nl = 0;
+    NODE* r = VX_Node::Cast(PySequence_Fast_GET_ITEM(fast.ptr(), i))->Record(&nl);
+    CopyNodeLayers(&out[static_cast<size_t>(i)], layers, r, nl);
+  }
+  return true;
+}
+
+Py::Object VX_Glyph::Plus(PyObject* x) {
+  GLYPH& g = Glyph();
+  std::vector<NODE> nodes;
+  if (!CollectNodes(x, g.layers, nodes, kPlusElements)) ThrowRuntime(kPlusKinds);
+  auto copy = std::make_unique<GLYPH>(g);
+  for (NODE& n : nodes) copy->AppendNode(&n);
+  return Own(new VX_Glyph(copy.release()));
+}
+
+Py::Object VX_Glyph::Add(const Py::Tuple& args) {
+  if (args.size() != 1 && args.size() != 3)
+    ThrowRuntime(
+        "Incorrect # of args:\n  Glyph.Add(Node | Glyph | sequence<Node>)\n  Glyph.Add(Glyph g, integer from, integer "
+        "count)");
+  GLYPH& g = Glyph();
+  std::vector<NODE> nodes;
+  if (!CollectNodes(Arg(args, 0), g.layers, nodes,
+                    "Sequence<Node> is expected in arg 1:\n  Glyph.Add(sequence<Node> s)"))
+    ThrowRuntime("Glyph, Node or Sequence of Nodes is expected in arg 1:\n  Glyph.Add(Node | Glyph | sequence<Node>)");
+  size_t from = 0, count = nodes.size();
+  if (args.size() == 3) {
+    if (!Cast(Arg(args, 0)))
+      ThrowRuntime("Glyph is expected in arg 1:\n  Glyph.Add(Glyph g, integer from, integer count)");
+    int f = IntLike(Arg(args, 1)), c = IntLike(Arg(args, 2));
+    from = static_cast<size_t>(std::clamp(f, 0, static_cast<int>(nodes.size())));
+    count = static_cast<size_t>(std::clamp(c, 0, static_cast<int>(nodes.size() - from)));
+  }
+  for (size_t k = from; k < from + count; ++k) g.AppendNode(&nodes[k]);
+  g.InvalidateCaches();
+  return Py::None();
+}
+
+Py::Object VX_Glyph::Insert(const Py::Tuple& args) {
+  if (args.size() < 1 || args.size() > 4)
+    ThrowRuntime(
+        "Incorrect # of args:\n  Glyph.Insert(Node | Glyph | sequence<Node>[, integer at])\n  Glyph.Insert(Glyph g, "
+        "integer at, integer from, integer count)");
+  GLYPH& g = Glyph();
+  std::vector<NODE> nodes;
+  if (!CollectNodes(Arg(args, 0), g.layers, nodes,
+                    "Sequence<Node> is expected in arg 1:\n  Glyph.Insert(sequence<Node> s[, integer at])"))
+    ThrowRuntime(
+        "Glyph, Node or Sequence of Nodes is expected in arg 1:\n  Glyph.Insert(Node | Glyph | sequence<Node>[, "
+        "integer at])");
+  int at = args.size() >= 2 ? IntLike(Arg(args, 1)) : 0;
+  size_t from = 0, count = nodes.size();
+  if (args.size() == 4) {
+    int f = IntLike(Arg(args, 2)), c = IntLike(Arg(args, 3));
+    from = static_cast<size_t>(std::clamp(f, 0, static_cast<int>(nodes.size())));
+    count = static_cast<size_t>(std::clamp(c, 0, static_cast<int>(nodes.size() - from)));
+  }
+  at = std::clamp(at, 0, g.nodeCount);
+  // Links and other node references after the insertion point move up.
+  g.RenumberNodeRefs(at, static_cast<int>(count));
+  for (size_t k = 0; k < count; ++k) {
+    int pos = at + static_cast<int>(k);
+    if (pos >= g.nodeCount)
+      g.AppendNode(&nodes[from + k]);
+    else
+      g.InsertNode(&nodes[from + k], pos);
+  }
+  g.InvalidateCaches();
+  return Py::None();
+}
+
+std::string VX_Glyph::Repr() {
+  GLYPH* live = nullptr;
+  try {
+    live = &Glyph();
+  } catch (Py::BaseException&) {
+    PyErr_Clear();
+    return "<Glyph: refers to a font or glyph that no longer exists>";
+  }
+  GLYPH& g = *live;
   std::string name = g.name ? g.name : "";
   std::string where;
   if (own_) {
     where = "orphan";
   } else {
     const char* fn = Font()->GetFullOrFontName();
-    where = "index: " + std::to_string(index_) + ", parent: '" + (fn ? fn : "") + "'";
+    where = "index: " + std::to_string(Index()) + ", parent: '" + (fn ? fn : "") + "'";
   }
   return "<Glyph: '" + name + "', " + std::to_string(g.nodeCount) + " nodes, " + where + ">";
 }
@@ -282,12 +588,15 @@ std::string VX_Glyph::Repr() {
 bool VX_Glyph::GetAttr(const char* name, Py::Object& out) {
   std::string n(name);
   if (n == "parent") {
-    out = own_ || !parent_.ptr() ? Py::None() : parent_;
+    if (IsBound())
+      out = Sequence()->Owner() ? Py::Object(Sequence()->Owner()) : Py::None();
+    else
+      out = own_ || !parent_.ptr() ? Py::None() : parent_;
     return true;
   }
   if (n == "index") {
     Glyph();
-    out = Py::Long(index_);
+    out = Py::Long(Index());
     return true;
   }
   GLYPH& g = Glyph();
@@ -349,9 +658,30 @@ bool VX_Glyph::GetAttr(const char* name, Py::Object& out) {
     out = list;
   } else if (n == "name") {
     out = g.name ? TextToObject(g.name) : Py::None();
-  } else if (n == "hhints" || n == "vhints" || n == "hguides" || n == "vguides" || n == "hlinks" || n == "vlinks" ||
-             n == "anchors" || n == "components" || n == "replace_table" || n == "kerning" || n == "nodes") {
-    ThrowNotAvailable(("Glyph." + n).c_str());
+  } else if (n == "anchors") {
+    out = CachedView(kAnchors);
+  } else if (n == "hhints") {
+    out = CachedView(kHHints);
+  } else if (n == "vhints") {
+    out = CachedView(kVHints);
+  } else if (n == "hguides") {
+    out = CachedView(kHGuides);
+  } else if (n == "vguides") {
+    out = CachedView(kVGuides);
+  } else if (n == "hlinks") {
+    out = CachedView(kHLinks);
+  } else if (n == "vlinks") {
+    out = CachedView(kVLinks);
+  } else if (n == "components") {
+    out = CachedView(kComponents);
+  } else if (n == "replace_table") {
+    out = CachedView(kReplace);
+  } else if (n == "kerning") {
+    out = VX_KerningArray::New(this, &g);
+  } else if (n == "nodes") {
+    Py::List list;
+    for (int i = 0; i < g.nodeCount; ++i) list.append(NodeView(i));
+    out = list;
   } else {
     return false;
   }
@@ -460,7 +790,7 @@ void VX_Glyph::SetAttr(const char* name, const Py::Object& value) {
     for (uint32_t u : values)
       if (u != 0xFFFF && u != 0xFFFFFFFFu && g.FindUnicode(u) < 0) g.AddUnicode(u);
   } else if (n == "kerning") {
-    ThrowNotAvailable("Glyph.kerning");
+    ThrowNotAvailable("Glyph", "kerning");
   } else {
     ThrowRuntime("Class Glyph has no attribute " + n + " or it's read-only");
   }
@@ -708,7 +1038,10 @@ Py::Object VX_Glyph::FindAnchor(const Py::Tuple& args) {
   if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.FindAnchor(string name)");
   std::string name = TextFromObject(Arg(args, 0));
   GLYPH& g = Glyph();
-  return Py::Long(g.otdata ? g.otdata->FindAnchor(name.c_str(), false) : -1);
+  int i = g.otdata ? g.otdata->FindAnchor(name.c_str(), false) : -1;
+  if (i < 0) return Py::None();
+  Py::Object anchors = CachedView(kAnchors);
+  return VExAnchorArray::Cast(anchors.ptr())->Item(i);
 }
 
 Py::Object VX_Glyph::IsContourClockwise(const Py::Tuple& args) {

@@ -5,8 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/script_handles.h"
+#include "model/outline/node.h"
+#include "scripting/owner_hooks.h"
+#include "scripting/vex_sequence.h"
 #include "scripting/vx_type.h"
 
 class FONT;
@@ -16,7 +20,7 @@ namespace vx::script {
 
 class VX_Image;
 
-class VX_Glyph : public VXType<VX_Glyph> {
+class VX_Glyph : public VXType<VX_Glyph>, public SeqElement {
  public:
   static constexpr const char* kName = "Glyph";
   static void Setup(Py::PythonType& b);
@@ -36,15 +40,30 @@ class VX_Glyph : public VXType<VX_Glyph> {
   // The font holding an attached glyph, null for an orphan.
   FONT* Font();
   bool IsOrphan() const { return own_ != nullptr; }
-  int Index() const { return index_; }
-  // An attached wrapper takes `copy` as its own glyph and becomes an orphan
-  // (the glyph left its font); an orphan is left as it is.
-  void Detach(GLYPH* copy);
+  int Index() const;
+  // An attached wrapper takes a copy of its glyph as its own and becomes an
+  // orphan (the glyph leaves its font); an orphan is left as it is.
+  void Detach();
+  // A wrapper for an element of a font's glyph sequence (bound by it).
+  static VX_Glyph* NewSequenceElement();
 
   bool GetAttr(const char* name, Py::Object& out);
   void SetAttr(const char* name, const Py::Object& value);
   std::string Repr();
   PyCxx_ssize_t sequence_length() override;
+  Py::Object sequence_item(Py_ssize_t i) override;
+  Py::Object sequence_concat(const Py::Object& other) override;
+  Py::Object mapping_subscript(const Py::Object& key) override;
+  int mapping_ass_subscript(const Py::Object& key, const Py::Object& value) override;
+
+  // g + x: an orphan copy with x's nodes (a Glyph, a Node or a sequence of
+  // Nodes) appended.
+  Py::Object Plus(PyObject* x);
+  Py::Object Add(const Py::Tuple& args);
+  Py::Object Insert(const Py::Tuple& args);
+  // Hint `index` of the glyph's horizontal (0) or vertical (1) hints, as an
+  // element of the glyph's hint sequence.
+  Py::Object HintView(int direction, int index);
 
   Py::Object Assign(const Py::Tuple& args);
   Py::Object SetLayersNumber(const Py::Tuple& args);
@@ -76,7 +95,17 @@ class VX_Glyph : public VXType<VX_Glyph> {
   VX_Image* imageView = nullptr;
 
  private:
+  enum View { kAnchors, kHHints, kVHints, kHGuides, kVGuides, kHLinks, kVLinks, kComponents, kReplace, kViewCount };
   void SelectInRect(const Py::Tuple& args, bool select);
+  // The cached sequence view `v`, made when the script holds none.
+  Py::Object CachedView(View v);
+  Py::Object NodeView(int i);
+  // The nodes of a Glyph, a Node or a sequence of Nodes (each checked
+  // before anything changes), converted to `layers`; false for another kind.
+  bool CollectNodes(PyObject* x, int layers, std::vector<NODE>& out, const char* elementError);
+  void SetSlice(int low, int high, PyObject* value);
+
+  void* views_[kViewCount] = {};
 
   std::unique_ptr<GLYPH> own_;
   Py::Object parent_{nullptr};
@@ -90,6 +119,24 @@ class VX_Glyph : public VXType<VX_Glyph> {
 // component shifts, anchors) takes layer l from layer l mod the old count.
 void ChangeGlyphLayers(GLYPH& glyph, int layers);
 
+// A copy of `src` (a node of a container with `srcLayers` layers) for a
+// container with `layers` layers: layer l takes the source's l mod srcLayers.
+void CopyNodeLayers(NODE* dest, int layers, const NODE* src, int srcLayers);
+
+// The list of a font's glyphs: the sequence's handle names the FONT.
+struct GlyphSeq {
+  static constexpr const char* kName = "VExGlyphArray";
+  using Element = VX_Glyph;
+  static int Count(VExSequenceBase& s);
+  static VX_Glyph* NewBound(VExSequenceBase&, int) { return VX_Glyph::NewSequenceElement(); }
+  static void Detach(VX_Glyph& e) { e.Detach(); }
+  static void Remove(VExSequenceBase& s, int i);
+  static void Store(VExSequenceBase& s, int i, VX_Glyph& e);
+  static void Insert(VExSequenceBase& s, int i, VX_Glyph& e);
+  static VX_Glyph* FreeCopy(VX_Glyph& e);
+};
+using VExGlyphArray = VExSequence<GlyphSeq>;
+
 // Every point of every node, in one layer or (layer -1) in all, mapped by
 // the matrix entries a, b, c, d, e, f and rounded to 16 bits.
 void TransformGlyphNodes(GLYPH& glyph, const double* matrix, int layer);
@@ -100,8 +147,5 @@ void TransformGlyphNodes(GLYPH& glyph, const double* matrix, int layer);
 int CountContours(const GLYPH& g);
 int ContourBegin(const GLYPH& g, int c);
 int ContourLength(const GLYPH& g, int c);
-
-// The error text of an engine this build does not have yet.
-[[noreturn]] void ThrowNotAvailable(const char* typeAndMethod);
 
 }  // namespace vx::script

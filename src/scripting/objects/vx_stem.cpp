@@ -5,8 +5,10 @@
 #include <numbers>
 
 #include "model/glyph/glyph.h"
+#include "scripting/element_ops.h"
 #include "scripting/element_path.h"
 #include "scripting/objects/vx_glyph.h"
+#include "scripting/vx_glyph_records.h"
 #include "scripting/vx_matrix.h"
 #include "scripting/vx_module.h"
 
@@ -30,16 +32,13 @@ int16_t MapValue(double v, double s, double o) { return Low16(static_cast<int32_
 
 template <class T>
 void CopyLayersFrom(T* target, T* source) {
-  SHINT* from = source->Layers(T::kName);
-  int n = source->LayerCount(T::kName);
-  SHINT* to = target->Layers(T::kName);
-  for (int i = 0; i < 16; ++i) to[i] = from[i % n];
+  CopyLayerPairs(target->Layers(), 16, source->Layers(), source->LayerCount());
 }
 
 Py::Object NewHint(const Py::Tuple& args) {
   Py::Object r = VX_Hint::Own(new VX_Hint);
   VX_Hint* h = VX_Hint::Cast(r.ptr());
-  SHINT* l = h->Layers(VX_Hint::kName);
+  SHINT* l = h->Layers();
   if (args.size() == 1) {
     CopyLayersFrom(h, VX_Hint::FromPyObject(Arg(args, 0), "Hint type is expected in arg 1: Hint(Hint)"));
   } else if (args.size() == 2) {
@@ -54,7 +53,7 @@ Py::Object NewHint(const Py::Tuple& args) {
 Py::Object NewGuide(const Py::Tuple& args) {
   Py::Object r = VX_Guide::Own(new VX_Guide);
   VX_Guide* g = VX_Guide::Cast(r.ptr());
-  SHINT* l = g->Layers(VX_Guide::kName);
+  SHINT* l = g->Layers();
   if (args.size() == 1) {
     PyObject* a = Arg(args, 0);
     if (VX_Guide* src = VX_Guide::Cast(a)) {
@@ -83,8 +82,8 @@ void TransformCall(StemRecord& r, const char* type, const Py::Tuple& args, bool 
     if (args.size() != 1 && args.size() != 2)
       ThrowRuntime("Incorrect # of args to\n transform(Matrix M)\n transform(Matrix M,int Direction)");
     VX_Matrix* m = VX_Matrix::FromPyObject(Arg(args, 0), "Matrix is expected in arg 1: " + t + ".transform(Matrix)");
-    int direction = args.size() == 2 ? IntLike(Arg(args, 1)) : r.kind;
-    r.TransformLayersPublic(type, m->v, direction, -1, widths);
+    int direction = args.size() == 2 ? IntLike(Arg(args, 1)) : r.Direction();
+    r.TransformLayers(m->v, direction, -1, widths);
     return;
   }
   if (args.size() != 2 && args.size() != 3)
@@ -93,10 +92,10 @@ void TransformCall(StemRecord& r, const char* type, const Py::Tuple& args, bool 
         "layer)");
   VX_Matrix* m =
       VX_Matrix::FromPyObject(Arg(args, 0), "Matrix is expected in arg 1: " + t + ".transformlayer(Matrix,int layer)");
-  int direction = args.size() == 3 ? IntLike(Arg(args, 1)) : r.kind;
+  int direction = args.size() == 3 ? IntLike(Arg(args, 1)) : r.Direction();
   int layer = IntLike(Arg(args, args.size() - 1));
-  if (layer < -1 || layer >= r.LayerCount(type)) ThrowRuntime("Specified layer is out of " + t + "'s layers range");
-  r.TransformLayersPublic(type, m->v, direction, layer, widths);
+  if (layer < -1 || layer >= r.LayerCount()) ThrowRuntime("Specified layer is out of " + t + "'s layers range");
+  r.TransformLayers(m->v, direction, layer, widths);
 }
 
 }  // namespace
@@ -109,41 +108,39 @@ int16_t SlantFromAngle(double degrees) {
 
 float AngleFromSlant(int slant) { return static_cast<float>(std::atan2(slant, 10000.0) * 180 / std::numbers::pi); }
 
-StemRecord::StemRecord() {
+StemRecord::StemRecord() : StemRecord(false) {}
+
+StemRecord::StemRecord(bool guide) : guide_(guide) {
   for (SHINT& s : own_) s = {0, 21};
 }
 
-VX_Glyph* StemRecord::ParentGlyph() const { return VX_Glyph::Cast(parent_.ptr()); }
-
-void StemRecord::BindElement(PyObject* glyph, int direction, int i, bool guide) {
-  parent_ = Py::Object(glyph);
-  kind = direction ? 1 : 0;
-  index = i;
-  guide_ = guide;
+Py::Object StemRecord::Parent() const {
+  return IsBound() && Sequence()->Owner() ? Py::Object(Sequence()->Owner()) : Py::None();
 }
 
-SHINT* StemRecord::Layers(const char* type) {
-  if (IsOrphan()) return own_;
-  GLYPH& g = ParentGlyph()->Glyph();
-  EXARRAY<SHINT>* a = nullptr;
-  int modelKind = kind ? 2 : 1;
-  if (guide_)
-    a = g.guides ? g.guides->Guides(modelKind) : nullptr;
-  else
-    a = g.hints ? g.hints->Hints(modelKind) : nullptr;
-  if (!a || a->itemsPerRecord != g.layers) ThrowElementGone(type);
-  return &ElementAt(a->data, a->count * a->itemsPerRecord, index * a->itemsPerRecord, type);
+SHINT* StemRecord::Layers() {
+  if (!IsBound()) return own_;
+  GLYPH* g = SequenceGlyph(*Sequence(), TypeName());
+  EXARRAY<SHINT>* a = StemList(g, Sequence()->Selector(), guide_, false);
+  if (!a) ThrowElementGone(TypeName());
+  return &ElementAt(a->data, a->count * a->itemsPerRecord, Index() * a->itemsPerRecord, TypeName());
 }
 
-int StemRecord::LayerCount(const char* type) {
-  if (IsOrphan()) return 16;
-  Layers(type);
-  return ParentGlyph()->Glyph().layers;
+int StemRecord::LayerCount() {
+  if (!IsBound()) return 16;
+  Layers();
+  return SequenceGlyph(*Sequence(), TypeName())->layers;
 }
 
-void StemRecord::TransformLayers(const char* type, const double* m, int direction, int layer, bool widths) {
-  SHINT* l = Layers(type);
-  int n = LayerCount(type);
+void StemRecord::Detach() {
+  SHINT copy[16];
+  CopyLayerPairs(copy, 16, Layers(), LayerCount());
+  std::copy(copy, copy + 16, own_);
+}
+
+void StemRecord::TransformLayers(const double* m, int direction, int layer, bool widths) {
+  SHINT* l = Layers();
+  int n = LayerCount();
   double s = direction ? m[0] : m[3], o = direction ? m[4] : m[5];
   for (int i = 0; i < n; ++i) {
     if (layer != -1 && i != layer) continue;
@@ -152,6 +149,38 @@ void StemRecord::TransformLayers(const char* type, const double* m, int directio
     if (widths) l[i].width = MapValue(l[i].width, s, 0);
   }
 }
+
+template <class E, bool kGuides>
+int StemSeq<E, kGuides>::Count(VExSequenceBase& s) {
+  EXARRAY<SHINT>* a = StemList(SequenceGlyph(s, kName), s.Selector(), kGuides, false);
+  return a ? a->count : 0;
+}
+template <class E, bool kGuides>
+void StemSeq<E, kGuides>::Remove(VExSequenceBase& s, int i) {
+  RemoveStem(SequenceGlyph(s, kName), s.Selector(), kGuides, i);
+}
+template <class E, bool kGuides>
+void StemSeq<E, kGuides>::Store(VExSequenceBase& s, int i, E& e) {
+  SHINT copy[16];
+  int n = e.LayerCount();
+  std::copy(e.Layers(), e.Layers() + n, copy);
+  StoreStem(SequenceGlyph(s, kName), s.Selector(), kGuides, i, copy, n);
+}
+template <class E, bool kGuides>
+void StemSeq<E, kGuides>::Insert(VExSequenceBase& s, int i, E& e) {
+  SHINT copy[16];
+  int n = e.LayerCount();
+  std::copy(e.Layers(), e.Layers() + n, copy);
+  InsertStem(SequenceGlyph(s, kName), s.Selector(), kGuides, i, copy, n);
+}
+template <class E, bool kGuides>
+E* StemSeq<E, kGuides>::FreeCopy(E& e) {
+  auto* c = new E;
+  CopyLayerPairs(c->Layers(), 16, e.Layers(), e.LayerCount());
+  return c;
+}
+template struct StemSeq<VX_Hint, false>;
+template struct StemSeq<VX_Guide, true>;
 
 // ---- Hint
 
@@ -165,22 +194,16 @@ void VX_Hint::AddMethods() {
 
 void VX_Hint::AddModuleFunction(VXModule& m) { m.AddFunction("Hint", ModuleFunction<NewHint>, "Hint()"); }
 
-VX_Hint* VX_Hint::NewElement(PyObject* glyph, int direction, int index) {
-  auto* h = new VX_Hint;
-  h->BindElement(glyph, direction, index, false);
-  return h;
-}
-
 bool VX_Hint::GetAttr(const char* name, Py::Object& out) {
   std::string n(name);
   if (n == "parent") {
-    out = IsOrphan() ? Py::None() : parent_;
+    out = Parent();
   } else if (n == "position") {
-    out = Py::Long(Layers(kName)[0].position);
+    out = Py::Long(Layers()[0].position);
   } else if (n == "width") {
-    out = Py::Long(Layers(kName)[0].width);
+    out = Py::Long(Layers()[0].width);
   } else if (n == "positions" || n == "widths") {
-    ThrowNotAvailable(("Hint." + n).c_str());
+    ThrowNotAvailable("Hint", n.c_str());
   } else {
     return false;
   }
@@ -193,17 +216,17 @@ void VX_Hint::SetAttr(const char* name, const Py::Object& value) {
     ThrowRuntime("Attempt to write read only attribute \"" + n + "\" of class Hint");
   if (n != "position" && n != "width") ThrowRuntime("class Hint has no attribute " + n);
   int16_t v = Low16(PlainInt(value.ptr()));
-  SHINT* l = Layers(kName);
-  int count = LayerCount(kName);
+  SHINT* l = Layers();
+  int count = LayerCount();
   for (int i = 0; i < count; ++i) (n == "position" ? l[i].position : l[i].width) = v;
 }
 
 std::string VX_Hint::Repr() {
-  SHINT& l = Layers(kName)[0];
+  SHINT& l = Layers()[0];
   std::string pw = "p=" + std::to_string(l.position) + ", w=" + std::to_string(l.width);
   if (IsOrphan()) return "<Hint: " + pw + ", orphan>";
-  GLYPH& g = ParentGlyph()->Glyph();
-  return std::string("<") + (kind ? 'V' : 'H') + "Hint: " + pw + ", parent: \"" + (g.name ? g.name : "") + "\">";
+  GLYPH& g = *SequenceGlyph(*Sequence(), kName);
+  return std::string("<") + (Direction() ? 'V' : 'H') + "Hint: " + pw + ", parent: \"" + (g.name ? g.name : "") + "\">";
 }
 
 Py::Object VX_Hint::Transform(const Py::Tuple& args) {
@@ -219,10 +242,16 @@ Py::Object VX_Hint::TransformLayer(const Py::Tuple& args) {
 Py::Object VX_Hint::ToLink(const Py::Tuple& args) {
   if (args.size() != 0) ThrowRuntime("Incorrect # of args to:\n  Hint.ToLink()");
   if (IsOrphan()) ThrowRuntime("In order to be converted to a Link, Hint must not be an orphan");
-  GLYPH& g = ParentGlyph()->Glyph();
+  GLYPH& g = *SequenceGlyph(*Sequence(), kName);
   if (!g.hints) ThrowRuntime("Internal error. Parent of the Hint has no Hints at all");
-  Layers(kName);
-  return Py::Long(g.hints->ConvertHintToLink(&g, index, kind ? 2 : 1, true) ? 1 : 0);
+  Layers();
+  int index = Index(), kind = Direction() ? 2 : 1;
+  if (!g.hints->ConvertHintToLink(&g, index, kind, false)) return Py::Long(0);
+  // The hint leaves the glyph's list: this wrapper keeps a copy.
+  VExSequenceBase* seq = Sequence();
+  seq->ForgetElement(index);
+  g.hints->ConvertHintToLink(&g, index, kind, true);
+  return Py::Long(1);
 }
 
 // ---- Guide
@@ -236,24 +265,18 @@ void VX_Guide::AddMethods() {
 
 void VX_Guide::AddModuleFunction(VXModule& m) { m.AddFunction("Guide", ModuleFunction<NewGuide>, "Guide()"); }
 
-VX_Guide* VX_Guide::NewElement(PyObject* glyph, int direction, int index) {
-  auto* g = new VX_Guide;
-  g->BindElement(glyph, direction, index, true);
-  return g;
-}
-
 bool VX_Guide::GetAttr(const char* name, Py::Object& out) {
   std::string n(name);
   if (n == "parent") {
-    out = IsOrphan() ? Py::None() : parent_;
+    out = Parent();
   } else if (n == "position") {
-    out = Py::Long(Layers(kName)[0].position);
+    out = Py::Long(Layers()[0].position);
   } else if (n == "width") {
-    out = Py::Float(Layers(kName)[0].width);
+    out = Py::Float(Layers()[0].width);
   } else if (n == "angle") {
-    out = Py::Float(AngleFromSlant(Layers(kName)[0].width));
+    out = Py::Float(AngleFromSlant(Layers()[0].width));
   } else if (n == "positions" || n == "widths") {
-    ThrowNotAvailable(("Guide." + n).c_str());
+    ThrowNotAvailable("Guide", n.c_str());
   } else {
     return false;
   }
@@ -266,19 +289,20 @@ void VX_Guide::SetAttr(const char* name, const Py::Object& value) {
     ThrowRuntime("Attempt to write read only attribute \"" + n + "\" of class Guide");
   if (n != "position" && n != "width" && n != "angle") ThrowRuntime("class Guide has no attribute " + n);
   int16_t v = n == "angle" ? SlantFromAngle(FloatFromPyObject(value.ptr())) : Low16(PlainInt(value.ptr()));
-  SHINT* l = Layers(kName);
-  int count = LayerCount(kName);
+  SHINT* l = Layers();
+  int count = LayerCount();
   for (int i = 0; i < count; ++i) (n == "position" ? l[i].position : l[i].width) = v;
 }
 
 std::string VX_Guide::Repr() {
-  SHINT& l = Layers(kName)[0];
+  SHINT& l = Layers()[0];
   char a[32];
   std::snprintf(a, sizeof a, "%.1f", static_cast<double>(AngleFromSlant(l.width)));
   std::string pa = "p=" + std::to_string(l.position) + ", a=" + a;
   if (IsOrphan()) return "<Guide: " + pa + ", orphan>";
-  GLYPH& g = ParentGlyph()->Glyph();
-  return std::string("<") + (kind ? 'V' : 'H') + "Guide: " + pa + ", parent: \"" + (g.name ? g.name : "") + "\">";
+  GLYPH& g = *SequenceGlyph(*Sequence(), kName);
+  return std::string("<") + (Direction() ? 'V' : 'H') + "Guide: " + pa + ", parent: \"" + (g.name ? g.name : "") +
+         "\">";
 }
 
 Py::Object VX_Guide::Transform(const Py::Tuple& args) {

@@ -9,8 +9,6 @@
 #include "script_env.h"
 #include "scripting/objects/objects_module.h"
 #include "scripting/objects/vx_font.h"
-#include "scripting/objects/vx_glyph.h"
-#include "scripting/objects/vx_stem.h"
 #include "support/font_fixture.h"
 
 namespace {
@@ -97,11 +95,11 @@ TEST(HintAndGuideTypes, RecordsOfAGlyph) {
   model->GetHints()->AddHint(2, v);
   model->GetGuides()->AddGuide(1, v);
   Py::Object fw(vx::script::VX_Font::NewAttached(font.get()), true);
-  Py::Object gw(vx::script::VX_Glyph::NewAttached(fw.ptr(), font.get(), 0), true);
-  Py::Object hint(vx::script::VX_Hint::NewElement(gw.ptr(), 1, 0), true);
-  Py::Object guide(vx::script::VX_Guide::NewElement(gw.ptr(), 0, 0), true);
-  vxtest::SetProbeValue("h", hint.ptr());
-  vxtest::SetProbeValue("gd", guide.ptr());
+  vxtest::SetProbeValue("f", fw.ptr());
+  RunTable({
+      {"g = f[0]; h = g.vhints[0]; gd = g.hguides[0]", "ok"},
+      {"(g.vhints is g.vhints, len(g.hhints), len(g.vhints))", "(True, 0, 1)"},
+  });
   RunTable({
       {"h", "<VHint: p=100, w=40, parent: \"a\">"},
       {"h.position = 120; c = Hint(h); (c.position, c.parent)", "ok"},
@@ -115,7 +113,7 @@ TEST(HintAndGuideTypes, RecordsOfAGlyph) {
   model->hints->RemoveHint(2, 0);
   EXPECT_EQ(Probe("h.position"), "RuntimeError: Hint element no longer exists");
   font->DeleteGlyphs(0, 0);
-  EXPECT_EQ(Probe("gd.position"), "RuntimeError: Glyph object refers to a font or glyph that no longer exists");
+  EXPECT_EQ(Probe("gd.position"), "RuntimeError: Guide object refers to a font or glyph that no longer exists");
   EXPECT_EQ(Probe("c.position"), "120");
 }
 

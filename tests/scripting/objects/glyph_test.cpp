@@ -147,6 +147,56 @@ TEST(GlyphType, GeometryMatchesTheModelOnACopy) {
   EXPECT_EQ(model->GetNode(1)->X(0, 0, 1), 1234);
 }
 
+TEST(GlyphType, GlyphsBuiltFromNodesAndTheirSlices) {
+  RunTable({
+      {"sq = [Node(nMOVE, Point(0, 0)), Node(nLINE, Point(100, 0)), Node(nLINE, Point(100, 100)), "
+       "Node(nLINE, Point(0, 100))]",
+       "ok"},
+      {"tri = [Node(nMOVE, Point(200, 0)), Node(nLINE, Point(300, 0)), Node(nLINE, Point(250, 80))]", "ok"},
+      {"g = Glyph(2, sq + tri); (len(g), g.GetContoursNumber(), g.layers_number)", "ok"},
+      {"(len(g), g.GetContoursNumber(), g.layers_number)", "(7, 2, 2)"},
+      // Slices include both bounds.
+      {"(len(g[0:2]), len(g[1:1]), len(g[:]), len(g[:-1]), g[7], g[-1].x)", "(3, 1, 7, 7, None, 250)"},
+      {"[n.x for n in g]", "[0, 100, 100, 0, 200, 300, 250]"},
+      {"g[1].x = 150; g[0] = Node(nMOVE, Point(-5, -5)); g.Insert(Node(nLINE, Point(50, -20)), 1)", "ok"},
+      {"[(n.x, n.y) for n in g.nodes][:3]", "[(-5, -5), (50, -20), (150, 0)]"},
+      {"g.Delete(1); g[1:2] = [Node(nLINE, Point(7, 7))]; len(g)", "ok"},
+      {"(len(g), g[1].x, g[2].x)", "(6, 7, 0)"},
+      {"g[1:2] = [Node(), 5]", "RuntimeError: Sequence<Node> is expected to be assigned"},
+      {"len(g)", "6"},
+      {"h = g + g; (len(h), len(g), h.index)", "ok"},
+      {"(len(h), len(g), h.index)", "(12, 6, -1)"},
+      {"g + 5",
+       "RuntimeError: Glyph, Node or Sequence of Nodes is expected in arg 2:\n  Glyph.operator+ (Glyph g1, Glyph g2)\n "
+       " "
+       "Glyph.operator+ (Glyph g, Node n)\n  Glyph.operator+ (Glyph g, sequence<Node> s)"},
+      {"g + [Node(), 1]",
+       "RuntimeError: Sequence<Node> is expected in arg 2:\n  Glyph.operator+ (Glyph g, sequence<Node> s)"},
+      {"Glyph(2, [5])",
+       "RuntimeError: Sequence of NODES is expected in arg 2:\n  Glyph(integer layers_number, sequence<Node> s)"},
+      // A Node keeps its glyph alive and writes into it.
+      {"n = Glyph(1, sq)[2]; n.x = 42; n.parent[2].x", "ok"},
+      {"n.parent[2].x", "42"},
+      {"m = Glyph(4, Glyph(1, [Node(nMOVE, Point(1, 2))]).nodes); p = m[0].Layer(3)[0]", "ok"},
+      {"(p.x, p.y)", "(1, 2)"},
+  });
+}
+
+TEST(GlyphType, FontGlyphSequenceDetachesWhatItRemoves) {
+  auto font = std::make_unique<FONT>(1);
+  Fill(*font, {TwoContourGlyph("a"), TwoContourGlyph("b")});
+  BindFont("f", font.get());
+  RunTable({
+      {"s = f.glyphs; held = s[0]; direct = f[0]; (s is f.glyphs, len(s), held.name)", "ok"},
+      {"(s is f.glyphs, len(s), held.name, held.index)", "(True, 2, 'a', 0)"},
+      {"del f.glyphs[0]", "ok"},
+      // The sequence's wrapper keeps a free copy; a direct wrapper raises.
+      {"(held.name, held.index, held.parent, len(f))", "('a', -1, None, 1)"},
+      {"direct.name", "RuntimeError: Glyph object refers to a font or glyph that no longer exists"},
+      {"f.glyphs[0].name", "'b'"},
+  });
+}
+
 TEST(GlyphType, DeletingNodesRenumbersTheLinksThatNameThem) {
   auto font = std::make_unique<FONT>(1);
   Fill(*font, {TwoContourGlyph("sq")});
