@@ -3,6 +3,7 @@
 
 #include "scripting/objects/vx_anchor.h"
 #include "scripting/objects/vx_font.h"
+#include "scripting/objects/vx_font_records.h"
 #include "scripting/objects/vx_glyph.h"
 #include "scripting/objects/vx_image.h"
 #include "scripting/objects/vx_stem.h"
@@ -44,6 +45,10 @@ void InitObjectTypes() {
   VExGuideArray::InitType();
   VExAnchorArray::InitType();
   VExGlyphArray::InitType();
+  VX_FontName::InitType();
+  VX_CmapRecord::InitType();
+  VExFontNames::InitType();
+  VExCmapTables::InitType();
   VX_Image::InitType();
   VX_Hint::InitType();
   VX_Guide::InitType();
@@ -57,6 +62,8 @@ void AddObjectFunctions(VXModule& m) {
   VX_Hint::AddModuleFunction(m);
   VX_Guide::AddModuleFunction(m);
   VX_Font::AddModuleFunction(m);
+  VX_FontName::AddModuleFunction(m);
+  VX_CmapRecord::AddModuleFunction(m);
 }
 
 }  // namespace

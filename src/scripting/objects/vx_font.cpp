@@ -9,9 +9,12 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "scripting/element_path.h"
+#include "scripting/objects/vx_font_records.h"
 #include "scripting/objects/vx_glyph.h"
+#include "scripting/vx_glyph_records.h"
 #include "scripting/vx_module.h"
 #include "scripting/vx_pickle.h"
+#include "scripting/vx_tttable.h"
 #include "scripting/vx_uni.h"
 
 namespace vx::script {
@@ -276,6 +279,22 @@ bool VX_Font::GetAttr(const char* name, Py::Object& out) {
       out = Py::Object(static_cast<PyObject*>(glyphsView_));
     else
       out = VExGlyphArray::New(this, ScriptHandles::Acquire(&f), 0, &glyphsView_);
+  } else if (n == "fontnames") {
+    if (namesView_)
+      out = Py::Object(static_cast<PyObject*>(namesView_));
+    else
+      out = VExFontNames::New(this, ScriptHandles::Acquire(&f), 0, &namesView_);
+  } else if (n == "cmaptables") {
+    if (cmapsView_)
+      out = Py::Object(static_cast<PyObject*>(cmapsView_));
+    else
+      out = VExCmapTables::New(this, ScriptHandles::Acquire(&f), 0, &cmapsView_);
+  } else if (n == "truetypetables") {
+    out = tablesView_ ? Py::Object(static_cast<PyObject*>(tablesView_))
+                      : VExTTTables::New(this, ScriptHandles::Acquire(&f), 0, &tablesView_);
+  } else if (n == "features") {
+    out = featuresView_ ? Py::Object(static_cast<PyObject*>(featuresView_))
+                        : VExOTFeatures::New(this, ScriptHandles::Acquire(&f), 0, &featuresView_);
   } else {
     return false;
   }

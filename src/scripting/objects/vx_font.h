@@ -54,6 +54,10 @@ class VX_Font : public VXType<VX_Font> {
   std::unique_ptr<FONT> own_;
   ScriptHandle font_;
   void* glyphsView_ = nullptr;
+  void* namesView_ = nullptr;
+  void* cmapsView_ = nullptr;
+  void* tablesView_ = nullptr;
+  void* featuresView_ = nullptr;
 };
 
 // A file name given by a script: str, bytes or a path object.

@@ -84,4 +84,35 @@ TEST(FontType, SavedFontsReadBack) {
             "RuntimeError: Font(string filename): cannot read \"" + path + ".missing\"");
 }
 
+TEST(FontType, NameAndCmapRecords) {
+  RunTable({
+      {"NameRecord()", "<FontName: nid=0, pid=3, eid=1, lid=1033, name=..., orphan>"},
+      {"r = NameRecord((1, 1, 0, 0, 'Mac\\\\41')); (r.nid, r.pid, r.name)", "ok"},
+      {"(r.nid, r.pid, r.name)", "(1, 1, 'MacA')"},
+      {"(NameRecord(4, 3, 1, 1033, 'W\\\\0041x').name, NameRecord('plain').nid)", "('WAx', 0)"},
+      {"NameRecord((1, 2))",
+       "RuntimeError: Incorrect number of arguments in tuple:\n FontName((Nid, Pid, Eid, Lid, string Name))"},
+      {"NameRecord(1, 2, 3, 4, 5)",
+       "RuntimeError: Incorrect type of arguments:\n FontName(Nid, Pid, Eid, Lid, string Name)"},
+      {"NameRecord(5)",
+       "RuntimeError: FontName or string is expected in arg 1:\n FontName(FontName)\n FontName(string Name)"},
+      {"r.nid = 70000; r.nid", "ok"},
+      {"r.nid", "4464"},
+      {"r.nid = 1.5", "TypeError: CXX: type error."},
+      {"r.other = 1", "RuntimeError: class FontName has no attribute other"},
+      {"f = Font(); f.full_name = 'F'; f.fontnames.append(r); n = f.fontnames[0]; n.name = 'changed'", "ok"},
+      {"(len(f.fontnames), f.fontnames[0].name, r.name, n.parent is f, f.fontnames is f.fontnames)",
+       "(1, 'changed', 'MacA', True, True)"},
+      {"n", "<FontName: nid=4464, pid=1, eid=0, lid=0, name=changed..., parent: 'F'>"},
+      {"del f.fontnames[0]; (n.name, n.parent, len(f.fontnames))", "ok"},
+      {"(n.name, n.parent, len(f.fontnames))", "('changed', None, 0)"},
+      {"c = CmapTable(3, 10, 0, 12, 0, 'x' * 100); (c.pid, c.eid, c.format, len(c.pagename))", "ok"},
+      {"(c.pid, c.eid, c.format, len(c.pagename))", "(3, 10, 12, 63)"},
+      {"CmapTable('x')",
+       "RuntimeError: Incorrect type of arguments:\n CmapRecord((Pid, Eid, Lid, Format, Type, string PageName))"},
+      {"c.type = -1; f.cmaptables.append(c); f.cmaptables[0].type", "ok"},
+      {"f.cmaptables[0].type", "-1"},
+  });
+}
+
 }  // namespace
