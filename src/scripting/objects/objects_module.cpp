@@ -2,6 +2,7 @@
 #include "scripting/objects/objects_module.h"
 
 #include "scripting/objects/vx_anchor.h"
+#include "scripting/objects/vx_encoding.h"
 #include "scripting/objects/vx_font.h"
 #include "scripting/objects/vx_font_records.h"
 #include "scripting/objects/vx_glyph.h"
@@ -46,6 +47,8 @@ void InitObjectTypes() {
   VExAnchorArray::InitType();
   VExGlyphArray::InitType();
   VX_FontName::InitType();
+  VX_Encoding::InitType();
+  VX_EncodingRecord::InitType();
   VX_CmapRecord::InitType();
   VExFontNames::InitType();
   VExCmapTables::InitType();
@@ -63,6 +66,7 @@ void AddObjectFunctions(VXModule& m) {
   VX_Guide::AddModuleFunction(m);
   VX_Font::AddModuleFunction(m);
   VX_FontName::AddModuleFunction(m);
+  VX_Encoding::AddModuleFunction(m);
   VX_CmapRecord::AddModuleFunction(m);
 }
 

@@ -9,6 +9,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "scripting/element_path.h"
+#include "scripting/objects/vx_encoding.h"
 #include "scripting/objects/vx_font_records.h"
 #include "scripting/objects/vx_glyph.h"
 #include "scripting/vx_glyph_records.h"
@@ -279,6 +280,8 @@ bool VX_Font::GetAttr(const char* name, Py::Object& out) {
       out = Py::Object(static_cast<PyObject*>(glyphsView_));
     else
       out = VExGlyphArray::New(this, ScriptHandles::Acquire(&f), 0, &glyphsView_);
+  } else if (n == "encoding") {
+    out = VX_Encoding::Own(VX_Encoding::NewOfFont(this, ScriptHandles::Acquire(&f)));
   } else if (n == "fontnames") {
     if (namesView_)
       out = Py::Object(static_cast<PyObject*>(namesView_));

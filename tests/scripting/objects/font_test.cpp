@@ -115,4 +115,33 @@ TEST(FontType, NameAndCmapRecords) {
   });
 }
 
+TEST(EncodingType, RecordsKeepTheirValuesAndFilesRoundTrip) {
+  TempDir dir;
+  std::string path = (dir.path / "test.enc").string();
+  vxtest::SetProbeValue("epath", Py::String(path).ptr());
+  RunTable({
+      {"e = Encoding(); n = len(e); e.append(EncodingRecord('A', 0x1F600)); e.insert(0, EncodingRecord('B', 0x10041))",
+       "ok"},
+      {"(n, len(e), e[0].name, e[0].unicode, e[n + 1].name, e[n + 1].unicode)", "(256, 258, 'B', 65601, 'A', 128512)"},
+      {"e.FindName('A')", "257"},
+      {"r = e[257]; del e[257]; r.name", "RuntimeError: EncodingRecord element no longer exists"},
+      {"len(e)", "257"},
+      {"e[300]", "IndexError: Index is out of range"},
+      {"e[0] = 5", "RuntimeError: EncodingRecord expected to be assigned"},
+      {"e[1] = EncodingRecord('c\x01\x02'); e[1].name", "ok"},
+      {"e[1].name", "'c'"},
+      {"EncodingRecord(1, 2, 3)",
+       "RuntimeError: Incorrect # of args to: \n EncodingRecord() \n EncodingRecord(EncodingRecord)\n "
+       "EncodingRecord(String name)\n EncodingRecord(Int unicode)"},
+      {"e.FillUnencoded(); saved = e.Save(epath, 'Test', 12345); l = Encoding(); loaded = l.Load(epath)", "ok"},
+      {"(saved, loaded)", "(1, 1)"},
+      {"(len(l), l[0].name, l[1].name, l[2].name)", "(257, 'B', 'c', '_0002')"},
+      // A file that cannot be read changes nothing.
+      {"l.Load(epath + '.missing')", "0"},
+      {"(len(l), l[0].name)", "(257, 'B')"},
+      {"f = Font(); fe = f.encoding; fe.append(EncodingRecord('Z', 90)); f.encoding[len(fe) - 1].name", "ok"},
+      {"f.encoding[len(fe) - 1].name", "'Z'"},
+  });
+}
+
 }  // namespace
