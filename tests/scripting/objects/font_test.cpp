@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/text_utils.h"
+#include "formats/native/kzd_file.h"
 #include "model/glyph/glyph.h"
 #include "script_env.h"
 #include "scripting/objects/objects_module.h"
+#include "scripting/objects/vx_font.h"
 #include "support/font_fixture.h"
 #include "support/temp_dir.h"
 
@@ -113,6 +116,45 @@ TEST(FontType, NameAndCmapRecords) {
       {"c.type = -1; f.cmaptables.append(c); f.cmaptables[0].type", "ok"},
       {"f.cmaptables[0].type", "-1"},
   });
+}
+
+TEST(FontType, RefusedCustomDictionariesSurviveASave) {
+  // A stored pickle that would run a command: opening and saving never
+  // unpickle it, reading raises and the bytes stay.
+  const char* evil = "cos\nsystem\n(S'echo owned'\ntR.";
+  TempDir dir;
+  std::string path = (dir.path / "evil.kzd").string();
+  std::string copy = (dir.path / "copy.kzd").string();
+  auto font = std::make_unique<FONT>(1);
+  Fill(*font, {MakeGlyph("a")});
+  StrAssign(&font->customDict, evil);
+  font->GetGlyph(0)->SetCustomDict(evil);
+  vxtest::SetProbeValue("path", Py::String(path).ptr());
+  vxtest::SetProbeValue("copy", Py::String(copy).ptr());
+  {
+    Py::Object w(vx::script::VX_Font::NewAttached(font.get()), true);
+    vxtest::SetProbeValue("src", w.ptr());
+  }
+  RunTable({
+      {"src.Save(path)", "1"},
+      {"f = Font(path); saved = f.Save(copy)", "ok"},
+      {"(len(f), saved)", "(1, 1)"},
+      {"f.customdict", "UnpicklingError: customdict: global 'os.system' refused"},
+      {"f[0].customdict", "UnpicklingError: customdict: global 'os.system' refused"},
+      {"g = Font(copy); g.customdict", "UnpicklingError: customdict: global 'os.system' refused"},
+      {"g.customdict = {'safe': 1}; g.customdict", "ok"},
+      {"g.customdict", "{'safe': 1}"},
+  });
+  auto reread = std::make_unique<FONT>(1);
+  KZDREADER reader(copy.c_str());
+  FONT* read = nullptr;
+  FONT* companion = nullptr;
+  ASSERT_TRUE(reader.ReadFont(&read, &companion));
+  std::unique_ptr<FONT> kept(read);
+  delete companion;
+  ASSERT_NE(kept->customDict, nullptr);
+  EXPECT_STREQ(kept->customDict, evil);
+  EXPECT_STREQ(kept->GetGlyph(0)->customdict, evil);
 }
 
 TEST(EncodingType, RecordsKeepTheirValuesAndFilesRoundTrip) {
