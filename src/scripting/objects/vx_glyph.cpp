@@ -350,6 +350,7 @@ void VX_Glyph::AddMethods() {
   AddMethod<&VX_Glyph::FindAnchor>("FindAnchor");
   AddMethod<&VX_Glyph::DeleteContour>("DeleteContour");
   AddMethod<&VX_Glyph::IsContourClockwise>("isContourClockwise");
+  AddMethod<&VX_Glyph::Iterate>("Iterate");
 }
 
 void VX_Glyph::AddModuleFunction(VXModule& m) { m.AddFunction("Glyph", ModuleFunction<NewGlyphFunction>, "Glyph()"); }
@@ -1061,6 +1062,45 @@ Py::Object VX_Glyph::DeleteContour(const Py::Tuple& args) {
   if (c < 0 || c >= CountContours(g)) return Py::None();
   g.DeleteContour(c);
   g.InvalidateCaches();
+  return Py::None();
+}
+
+Py::Object VX_Glyph::Iterate(const Py::Tuple& args) {
+  if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.Iterate(Iterator itr)");
+  PyObject* itr = Arg(args, 0);
+  // A failing callback stops the walk; its own error gives way to ours.
+  auto call = [&](const char* method, const char* text, PyObject* node) {
+    Py::Object r(node ? PyObject_CallMethod(itr, method, "O", node) : PyObject_CallMethod(itr, method, nullptr), true);
+    if (!r.ptr()) {
+      PyErr_Clear();
+      ThrowRuntime(text);
+    }
+  };
+  call("Start", "Error calling iterator method Start()", nullptr);
+  // The node count is read again at every step: a callback may change it.
+  for (int i = 0; i < Glyph().nodeCount; ++i) {
+    int type = Glyph().GetNode(i)->Type();
+    Py::Object node = NodeView(i);
+    switch (type) {
+      case nMOVE:
+        if (i > 0) call("ClosePath", "Error calling iterator method ClosePath()", nullptr);
+        call("StartPath", "Error calling iterator method StartPath(Node n)", node.ptr());
+        break;
+      case nLINE:
+        call("LineTo", "Error calling iterator method LineTo(Node n)", node.ptr());
+        break;
+      case nCURVE:
+        call("CurveTo", "Error calling iterator method CurveTo(Node n)", node.ptr());
+        break;
+      case nOFF:
+        call("SplineTo", "Error calling iterator method SplineTo(Node n)", node.ptr());
+        break;
+      default:
+        break;
+    }
+  }
+  call("ClosePath", "Error calling iterator method ClosePath()", nullptr);
+  call("Finish", "Error calling iterator method Finish()", nullptr);
   return Py::None();
 }
 

@@ -90,6 +90,7 @@ class VX_Glyph : public VXType<VX_Glyph>, public SeqElement {
   Py::Object FindAnchor(const Py::Tuple& args);
   Py::Object IsContourClockwise(const Py::Tuple& args);
   Py::Object DeleteContour(const Py::Tuple& args);
+  Py::Object Iterate(const Py::Tuple& args);
 
   // Cache slot of the glyph's image view (cleared by the view).
   VX_Image* imageView = nullptr;

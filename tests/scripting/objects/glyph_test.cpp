@@ -182,6 +182,38 @@ TEST(GlyphType, GlyphsBuiltFromNodesAndTheirSlices) {
   });
 }
 
+TEST(GlyphType, IterateReportsWhatARecordingPenRecords) {
+  RunTable({
+      {R"(from fontTools.pens.recordingPen import RecordingPen
+class ToPen:
+    def __init__(self, pen): self.pen = pen
+    def Start(self): pass
+    def Finish(self): pass
+    def StartPath(self, n): self.pen.moveTo((n.x, n.y))
+    def LineTo(self, n): self.pen.lineTo((n.x, n.y))
+    def CurveTo(self, n):
+        p = n.Layer(0)
+        self.pen.curveTo((p[1].x, p[1].y), (p[2].x, p[2].y), (p[0].x, p[0].y))
+    def SplineTo(self, n): pass
+    def ClosePath(self): self.pen.closePath()
+c = Node(nCURVE, Point(0, 0)); c.Layer(0)[1].x = 10; c.Layer(0)[2].y = 20
+g = Glyph(1, [Node(nMOVE, Point(0, 0)), Node(nLINE, Point(100, 0)), Node(nLINE, Point(100, 100)), c,
+              Node(nMOVE, Point(200, 0)), Node(nLINE, Point(300, 0))])
+got = RecordingPen(); g.Iterate(ToPen(got))
+want = RecordingPen()
+want.moveTo((0, 0)); want.lineTo((100, 0)); want.lineTo((100, 100)); want.curveTo((10, 0), (0, 20), (0, 0))
+want.closePath(); want.moveTo((200, 0)); want.lineTo((300, 0)); want.closePath())",
+       "ok"},
+      {"got.value == want.value", "True"},
+      {"empty = RecordingPen(); Glyph().Iterate(ToPen(empty)); empty.value", "ok"},
+      {"empty.value", "[('closePath', ())]"},
+      {"g.Iterate(5)", "RuntimeError: Error calling iterator method Start()"},
+      {"class Half(ToPen):\n    def LineTo(self, n): raise ValueError('no')\ng.Iterate(Half(RecordingPen()))",
+       "RuntimeError: Error calling iterator method LineTo(Node n)"},
+      {"g.Iterate()", "RuntimeError: Incorrect # of args:\n  Glyph.Iterate(Iterator itr)"},
+  });
+}
+
 TEST(GlyphType, FontGlyphSequenceDetachesWhatItRemoves) {
   auto font = std::make_unique<FONT>(1);
   Fill(*font, {TwoContourGlyph("a"), TwoContourGlyph("b")});
