@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/glyph_overlap.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -351,6 +352,13 @@ void VX_Glyph::AddMethods() {
   AddMethod<&VX_Glyph::DeleteContour>("DeleteContour");
   AddMethod<&VX_Glyph::IsContourClockwise>("isContourClockwise");
   AddMethod<&VX_Glyph::Iterate>("Iterate");
+  AddMethod<&VX_Glyph::RemoveOverlap>("RemoveOverlap");
+  AddMethod<&VX_Glyph::RemoveHints>("RemoveHints");
+  AddMethod<&VX_Glyph::Badd>("Badd");
+  AddMethod<&VX_Glyph::Bsubtract>("Bsubtract");
+  AddMethod<&VX_Glyph::Bintersect>("Bintersect");
+  AddMethod<&VX_Glyph::Present>("Present");
+  AddMethod<&VX_Glyph::Decompose>("Decompose");
 }
 
 void VX_Glyph::AddModuleFunction(VXModule& m) { m.AddFunction("Glyph", ModuleFunction<NewGlyphFunction>, "Glyph()"); }
@@ -1101,6 +1109,105 @@ Py::Object VX_Glyph::Iterate(const Py::Tuple& args) {
   }
   call("ClosePath", "Error calling iterator method ClosePath()", nullptr);
   call("Finish", "Error calling iterator method Finish()", nullptr);
+  return Py::None();
+}
+
+Py::Object VX_Glyph::RemoveOverlap(const Py::Tuple& args) {
+  if (args.size() > 1) ThrowRuntime("Incorrect # of args:\n  Glyph.RemoveOverlap([integer layer_index])");
+  GLYPH& g = Glyph();
+  int layer = args.size() == 1 ? LayerArg(args, 0, g.layers,
+                                          "Specified layer is out of Glyph's range:\n  Glyph.RemoveOverlap([integer "
+                                          "layer_index])")
+                               : 0;
+  // The engine works on a copy: a failure raises and leaves the glyph.
+  auto copy = std::make_unique<GLYPH>(g);
+  int rc = ::RemoveOverlap(copy.get(), layer, 0);
+  if (rc != 0) ThrowRuntime("Glyph.RemoveOverlap failed (error " + std::to_string(rc) + "); the glyph is unchanged");
+  g.Assign(copy.get());
+  return Py::None();
+}
+
+Py::Object VX_Glyph::RemoveHints(const Py::Tuple& args) {
+  if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.RemoveHints(integer mode)");
+  int mode = IntLike(Arg(args, 0));
+  GLYPH& g = Glyph();
+  if (!g.hints) return Py::None();
+  for (int kind = 1; kind <= 2; ++kind) {
+    if (!(mode & kind)) continue;
+    EXARRAY<SHINT>* hints = g.hints->Hints(kind);
+    EXARRAY<HLINK>* links = g.hints->Links(kind);
+    if ((hints && hints->count) || (links && links->count)) g.hints->ClearReplaceTable();
+    if (hints) hints->RemoveAt(0, hints->count, true);
+    if (links) links->RemoveAt(0, links->count, true);
+  }
+  return Py::None();
+}
+
+void VX_Glyph::Boolean(const Py::Tuple& args, BoolOp op, const char* name) {
+  std::string n(name);
+  std::string forms =
+      "  Glyph." + n + "(Glyph g[, integer layer_index])\n  Glyph." + n + "(sequence<Node> s[, integer layer_index])";
+  if (args.size() != 1 && args.size() != 2) ThrowRuntime("Incorrect # of args:\n" + forms);
+  GLYPH& g = Glyph();
+  int layer = args.size() == 2 ? LayerArg(args, 1, g.layers,
+                                          ("Specified layer is out of Glyph's range:\n  Glyph." + n +
+                                           "(sequence<Node> s[, integer layer_index])")
+                                              .c_str())
+                               : 0;
+  std::vector<NODE> nodes;
+  if (!CollectNodes(
+          Arg(args, 0), g.layers, nodes,
+          ("Sequence<Node> is expected in arg 1:\n  Glyph." + n + "(sequence<Node> s[, integer layer_index])").c_str()))
+    ThrowRuntime("Glyph or sequence<Node> is expected in arg 1:\n" + forms);
+  CONTOUR operand(g.layers);
+  for (NODE& node : nodes) operand.AppendNode(&node);
+  // Every master is combined with the operand's same master, on a copy: a
+  // failing engine raises and the glyph stays as it was.
+  auto result = std::make_unique<GLYPH>(g);
+  int rc = 0;
+  switch (op) {
+    case BoolOp::kAdd:
+      result->AppendNodes(&operand, 0, operand.nodeCount);
+      rc = ::RemoveOverlap(result.get(), layer, kOverlapAllContours);
+      break;
+    case BoolOp::kSubtract:
+      rc = SubtractOutline(result.get(), &operand, layer);
+      break;
+    case BoolOp::kIntersect: {
+      // A and B = A - (A - B).
+      GLYPH outside(g);
+      rc = SubtractOutline(&outside, &operand, layer);
+      if (rc == 0) rc = SubtractOutline(result.get(), &outside, layer);
+      break;
+    }
+  }
+  if (rc != 0) ThrowRuntime("Glyph." + n + " failed (error " + std::to_string(rc) + "); the glyph is unchanged");
+  g.Assign(result.get());
+}
+
+Py::Object VX_Glyph::Badd(const Py::Tuple& args) {
+  Boolean(args, BoolOp::kAdd, "Badd");
+  return Py::None();
+}
+Py::Object VX_Glyph::Bsubtract(const Py::Tuple& args) {
+  Boolean(args, BoolOp::kSubtract, "Bsubtract");
+  return Py::None();
+}
+Py::Object VX_Glyph::Bintersect(const Py::Tuple& args) {
+  Boolean(args, BoolOp::kIntersect, "Bintersect");
+  return Py::None();
+}
+
+Py::Object VX_Glyph::Present(const Py::Tuple& args) {
+  if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.Present(integer code)");
+  uint32_t code = static_cast<uint32_t>(IntLike(Arg(args, 0)));
+  return Py::Long(Glyph().Present(code) ? 1 : 0);
+}
+
+Py::Object VX_Glyph::Decompose(const Py::Tuple&) {
+  GLYPH& g = Glyph();
+  FONT* f = Font();
+  if (f) g.Decompose(f->glyphs, 0);
   return Py::None();
 }
 

@@ -91,6 +91,13 @@ class VX_Glyph : public VXType<VX_Glyph>, public SeqElement {
   Py::Object IsContourClockwise(const Py::Tuple& args);
   Py::Object DeleteContour(const Py::Tuple& args);
   Py::Object Iterate(const Py::Tuple& args);
+  Py::Object RemoveOverlap(const Py::Tuple& args);
+  Py::Object RemoveHints(const Py::Tuple& args);
+  Py::Object Badd(const Py::Tuple& args);
+  Py::Object Bsubtract(const Py::Tuple& args);
+  Py::Object Bintersect(const Py::Tuple& args);
+  Py::Object Present(const Py::Tuple& args);
+  Py::Object Decompose(const Py::Tuple& args);
 
   // Cache slot of the glyph's image view (cleared by the view).
   VX_Image* imageView = nullptr;
@@ -105,6 +112,8 @@ class VX_Glyph : public VXType<VX_Glyph>, public SeqElement {
   // before anything changes), converted to `layers`; false for another kind.
   bool CollectNodes(PyObject* x, int layers, std::vector<NODE>& out, const char* elementError);
   void SetSlice(int low, int high, PyObject* value);
+  enum class BoolOp { kAdd, kSubtract, kIntersect };
+  void Boolean(const Py::Tuple& args, BoolOp op, const char* name);
 
   void* views_[kViewCount] = {};
 

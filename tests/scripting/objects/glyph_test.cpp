@@ -214,6 +214,40 @@ want.closePath(); want.moveTo((200, 0)); want.lineTo((300, 0)); want.closePath()
   });
 }
 
+TEST(GlyphType, BooleanOperationsWorkOnEveryMasterByItself) {
+  // Two masters of different sizes: each keeps its own shape.
+  RunTable({
+      {R"(def sq(x0, y0, x1, y1, grow):
+    nodes = []
+    for t, x, y in ((nMOVE, x0, y0), (nLINE, x1, y0), (nLINE, x1, y1), (nLINE, x0, y1)):
+        n = Node(t, Point(x, y))
+        n.Layer(1)[0].x = x * grow
+        n.Layer(1)[0].y = y * grow
+        nodes.append(n)
+    return nodes
+g = Glyph(2, sq(0, 0, 100, 100, 2))
+def box(g, l):
+    r = g.GetBoundingRect(l)
+    return (r.ll.x, r.ll.y, r.ur.x, r.ur.y))",
+       "ok"},
+      {"a = Glyph(g); a.Badd(sq(50, 50, 150, 150, 2)); (box(a, 0), box(a, 1), a.GetContoursNumber())", "ok"},
+      {"(box(a, 0), box(a, 1), a.GetContoursNumber())", "((0.0, 0.0, 150.0, 150.0), (0.0, 0.0, 300.0, 300.0), 1)"},
+      {"s = Glyph(g); s.Bsubtract(sq(50, -10, 150, 110, 2)); (box(s, 0), box(s, 1))", "ok"},
+      {"(box(s, 0), box(s, 1))", "((0.0, 0.0, 50.0, 100.0), (0.0, 0.0, 100.0, 200.0))"},
+      {"i = Glyph(g); i.Bintersect(sq(50, 50, 150, 150, 2)); (box(i, 0), box(i, 1))", "ok"},
+      {"(box(i, 0), box(i, 1))", "((50.0, 50.0, 100.0, 100.0), (100.0, 100.0, 200.0, 200.0))"},
+      {"g.Badd(5)",
+       "RuntimeError: Glyph or sequence<Node> is expected in arg 1:\n  Glyph.Badd(Glyph g[, integer layer_index])\n  "
+       "Glyph.Badd(sequence<Node> s[, integer layer_index])"},
+      {"g.Bsubtract([Node(), 5])",
+       "RuntimeError: Sequence<Node> is expected in arg 1:\n  Glyph.Bsubtract(sequence<Node> s[, integer "
+       "layer_index])"},
+      {"(len(g), box(g, 1))", "(4, (0.0, 0.0, 200.0, 200.0))"},
+      {"o = Glyph(1, sq(0, 0, 100, 100, 1) + sq(50, 0, 150, 100, 1)); o.RemoveOverlap(); o.GetContoursNumber()", "ok"},
+      {"(o.GetContoursNumber(), box(o, 0))", "(1, (0.0, 0.0, 150.0, 100.0))"},
+  });
+}
+
 TEST(GlyphType, FontGlyphSequenceDetachesWhatItRemoves) {
   auto font = std::make_unique<FONT>(1);
   Fill(*font, {TwoContourGlyph("a"), TwoContourGlyph("b")});
