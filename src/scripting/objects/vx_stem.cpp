@@ -11,6 +11,7 @@
 #include "scripting/vx_glyph_records.h"
 #include "scripting/vx_matrix.h"
 #include "scripting/vx_module.h"
+#include "scripting/vx_varray.h"
 
 namespace vx::script {
 namespace {
@@ -138,6 +139,28 @@ void StemRecord::Detach() {
   std::copy(copy, copy + 16, own_);
 }
 
+namespace {
+
+StemRecord* StemOf(PyObject* o) {
+  if (VX_Hint* h = VX_Hint::Cast(o)) return h;
+  return VX_Guide::Cast(o);
+}
+
+void* StemValues(PyObject* parent, intptr_t which, int* count) {
+  StemRecord* r = StemOf(parent);
+  SHINT* l = r->Layers();
+  *count = r->LayerCount();
+  return which ? static_cast<void*>(&l[0].width) : static_cast<void*>(&l[0].position);
+}
+
+}  // namespace
+
+Py::Object StemRecord::ValuesView(PyObject* self, int which) {
+  if (views_[which]) return Py::Object(static_cast<PyObject*>(views_[which]));
+  Layers();
+  return VX_VArray::Own(VX_VArray::NewView(self, StemValues, which, kVInt16, sizeof(SHINT), &views_[which]));
+}
+
 void StemRecord::TransformLayers(const double* m, int direction, int layer, bool widths) {
   SHINT* l = Layers();
   int n = LayerCount();
@@ -203,7 +226,7 @@ bool VX_Hint::GetAttr(const char* name, Py::Object& out) {
   } else if (n == "width") {
     out = Py::Long(Layers()[0].width);
   } else if (n == "positions" || n == "widths") {
-    ThrowNotAvailable("Hint", n.c_str());
+    out = ValuesView(this, n == "widths");
   } else {
     return false;
   }
@@ -276,7 +299,7 @@ bool VX_Guide::GetAttr(const char* name, Py::Object& out) {
   } else if (n == "angle") {
     out = Py::Float(AngleFromSlant(Layers()[0].width));
   } else if (n == "positions" || n == "widths") {
-    ThrowNotAvailable("Guide", n.c_str());
+    out = ValuesView(this, n == "widths");
   } else {
     return false;
   }

@@ -34,12 +34,16 @@ class StemRecord : public SeqElement {
   // position' = ceil(position * s + o - 0.5) with (a, e) for a vertical
   // record and (d, f) for a horizontal one; widths too when asked.
   void TransformLayers(const double* m, int direction, int layer, bool widths);
+  // The live view of the positions (0) or widths (1) of every layer, the
+  // same object while the script holds it; `self` is this wrapper.
+  Py::Object ValuesView(PyObject* self, int which);
 
  protected:
   explicit StemRecord(bool guide);
   const char* TypeName() const { return guide_ ? "Guide" : "Hint"; }
   bool guide_ = false;
   SHINT own_[16];
+  class VX_VArray* views_[2] = {};
 };
 
 class VX_Hint : public VXType<VX_Hint>, public StemRecord {

@@ -62,6 +62,8 @@ TEST(ImageType, GlyphImagesAndTracing) {
 TEST(HintAndGuideTypes, FreeRecords) {
   RunTable({
       {"Hint()", "<Hint: p=0, w=21, orphan>"},
+      {"v = Hint(7, 30); p = v.positions; p[3] = 9; (len(p), p[0], p[3], v.positions is p, v.widths[15])", "ok"},
+      {"(len(p), p[0], p[3], v.positions is p, v.widths[15])", "(16, 7, 9, True, 30)"},
       {"h = Hint(7.9, 30); (h.position, h.width)", "ok"},
       {"(h.position, h.width)", "(7, 30)"},
       {"h.position = 1.5", "TypeError: CXX: type error."},
@@ -98,7 +100,7 @@ TEST(HintAndGuideTypes, RecordsOfAGlyph) {
   vxtest::SetProbeValue("f", fw.ptr());
   RunTable({
       {"g = f[0]; h = g.vhints[0]; gd = g.hguides[0]", "ok"},
-      {"(g.vhints is g.vhints, len(g.hhints), len(g.vhints))", "(True, 0, 1)"},
+      {"(g.vhints is g.vhints, len(g.hhints), len(g.vhints), len(h.positions))", "(True, 0, 1, 1)"},
   });
   RunTable({
       {"h", "<VHint: p=100, w=40, parent: \"a\">"},
