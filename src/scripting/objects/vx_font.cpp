@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "base/text_utils.h"
+#include "formats/metrics/metrics_files.h"
 #include "formats/native/kzd_file.h"
 #include "formats/native/native_save.h"
 #include "model/font/font.h"
+#include "model/font/font_info.h"
 #include "model/glyph/glyph.h"
 #include "scripting/element_path.h"
 #include "scripting/objects/vx_encoding.h"
@@ -177,6 +179,8 @@ void VX_Font::AddMethods() {
   AddMethod<&VX_Font::New>("New");
   AddMethod<&VX_Font::Open>("Open");
   AddMethod<&VX_Font::Save>("Save");
+  AddMethod<&VX_Font::SaveAFM>("SaveAFM");
+  AddMethod<&VX_Font::OpenAFM>("OpenAFM");
   AddMethod<&VX_Font::FindGlyph>("FindGlyph");
   AddMethod<&VX_Font::GenerateUnicode>("GenerateUnicode");
   AddMethod<&VX_Font::GenerateNames>("GenerateNames");
@@ -387,6 +391,43 @@ Py::Object VX_Font::Save(const Py::Tuple& args) {
   std::string error;
   int ok = SaveNativeDocument(&Font(), path.c_str(), -1, false, &error);
   return Py::Long(ok);
+}
+
+std::string InfPathFor(const std::string& afmPath) {
+  size_t slash = afmPath.rfind('/');
+  size_t dot = afmPath.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return afmPath.substr(0, dot) + ".inf";
+  return afmPath + ".inf";
+}
+
+Py::Object VX_Font::SaveAFM(const Py::Tuple& args) {
+  if (args.size() != 1) ThrowRuntime("Incorrect # of args to:\n  Font.SaveAFM(string filename)");
+  std::string path = FileNameFromObject(Arg(args, 0), "String is expected in arg 1:\n  Font.SaveAFM(string filename)");
+  FONT& f = Font();
+  FONTINFO record(&f, &f.info.weight_vector, false);
+  // A file that cannot be written raises instead of passing unnoticed.
+  if (WriteAFM(&record, path.c_str(), 0) != 0) ThrowRuntime("Font.SaveAFM: cannot write \"" + path + "\"");
+  std::string inf = InfPathFor(path);
+  if (WriteINF(&record, inf.c_str(), 0) != 0) ThrowRuntime("Font.SaveAFM: cannot write \"" + inf + "\"");
+  return Py::None();
+}
+
+Py::Object VX_Font::OpenAFM(const Py::Tuple& args) {
+  if (args.size() != 2 && args.size() != 3)
+    ThrowRuntime("Incorrect # of args to:\n  Font.OpenAFM(string filename, int mode)");
+  int master = args.size() == 3 ? IntLike(Arg(args, 2)) : 0;
+  std::string path =
+      FileNameFromObject(Arg(args, 0), "String is expected in arg 1:\n  Font.OpenAFM(string filename, int mode)");
+  FONT& f = Font();
+  if (master < 0 || master >= f.LayerCount())
+    ThrowRuntime("Font.OpenAFM: the font has no master " + std::to_string(master));
+  FONTINFO record;
+  int error = ReadAFM(&record, path.c_str()) != 0 ? 1 : 0;
+  if (error == 0) {
+    int mode = IntLike(Arg(args, 1));
+    f.ApplyMetrics(record, static_cast<unsigned>(mode) & 0xFFFFu, 0.1, master);
+  }
+  return Py::Long(error);
 }
 
 Py::Object VX_Font::FindGlyph(const Py::Tuple& args) {

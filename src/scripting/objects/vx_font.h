@@ -44,6 +44,8 @@ class VX_Font : public VXType<VX_Font> {
   Py::Object New(const Py::Tuple& args);
   Py::Object Open(const Py::Tuple& args);
   Py::Object Save(const Py::Tuple& args);
+  Py::Object SaveAFM(const Py::Tuple& args);
+  Py::Object OpenAFM(const Py::Tuple& args);
   Py::Object FindGlyph(const Py::Tuple& args);
   Py::Object GenerateUnicode(const Py::Tuple& args);
   Py::Object GenerateNames(const Py::Tuple& args);
@@ -59,6 +61,10 @@ class VX_Font : public VXType<VX_Font> {
   void* tablesView_ = nullptr;
   void* featuresView_ = nullptr;
 };
+
+// The INF file beside an AFM file: the file name's extension (only a dot of
+// the name itself, not of a folder) replaced by ".inf".
+std::string InfPathFor(const std::string& afmPath);
 
 // A file name given by a script: str, bytes or a path object.
 std::string FileNameFromObject(PyObject* o, const char* message);

@@ -118,6 +118,27 @@ TEST(FontType, NameAndCmapRecords) {
   });
 }
 
+TEST(FontType, MetricsFilesRoundTrip) {
+  EXPECT_EQ(vx::script::InfPathFor("/x.d/name"), "/x.d/name.inf");
+  EXPECT_EQ(vx::script::InfPathFor("/x.d/name.afm"), "/x.d/name.inf");
+  TempDir dir;
+  std::string afm = (dir.path / "m.afm").string();
+  vxtest::SetProbeValue("afm", Py::String(afm).ptr());
+  RunTable({
+      {"f = Font(); f.font_name = 'Test-Regular'; f.full_name = 'Test Regular'; f.family_name = 'Test'", "ok"},
+      {"g = Glyph(); g.width = 250; g.unicode = 32; f['space'] = g; f.SaveAFM(afm)", "ok"},
+      {"from fontTools import afmLib; a = afmLib.AFM(afm)", "ok"},
+      {"(a.FontName, a['space'][1])", "('Test-Regular', 250)"},
+      {"f['space'].width = 999; r = f.OpenAFM(afm, 1); (r, f['space'].width)", "ok"},
+      {"(r, f['space'].width)", "(0, 250)"},
+      {"f.OpenAFM(afm + '.missing', 1)", "1"},
+      {"f.SaveAFM('/nonexistent-folder/m.afm')",
+       "RuntimeError: Font.SaveAFM: cannot write \"/nonexistent-folder/m.afm\""},
+      {"f.SaveAFM(5)", "RuntimeError: String is expected in arg 1:\n  Font.SaveAFM(string filename)"},
+  });
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "m.inf"));
+}
+
 TEST(FontType, RefusedCustomDictionariesSurviveASave) {
   // A stored pickle that would run a command: opening and saving never
   // unpickle it, reading raises and the bytes stay.
