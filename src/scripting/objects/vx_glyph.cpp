@@ -799,7 +799,36 @@ void VX_Glyph::SetAttr(const char* name, const Py::Object& value) {
     for (uint32_t u : values)
       if (u != 0xFFFF && u != 0xFFFFFFFFu && g.FindUnicode(u) < 0) g.AddUnicode(u);
   } else if (n == "kerning") {
-    ThrowNotAvailable("Glyph", "kerning");
+    // Every pair is read before the glyph's pairs go, so a wrong value (or
+    // the glyph's own kerning) leaves or gives back what was there.
+    std::vector<std::pair<int32_t, std::vector<int16_t>>> pairs;
+    auto take = [&](VX_KerningPair* p) {
+      std::vector<int16_t> values(static_cast<size_t>(g.layers));
+      int m = p->LayerCount();
+      for (int l = 0; l < g.layers; ++l)
+        values[static_cast<size_t>(l)] = static_cast<int16_t>(p->ValueForMaster(l % m));
+      pairs.emplace_back(p->Key(), std::move(values));
+    };
+    if (VX_KerningArray* a = VX_KerningArray::Cast(v)) {
+      for (int i = 0; i < a->Count(); ++i) take(VX_KerningPair::Cast(a->Item(i).ptr()));
+    } else if (PySequence_Check(v) && !PyUnicode_Check(v)) {
+      Py::Object fast(PySequence_Fast(v, "kerning"), true);
+      if (!fast.ptr()) ThrowPending();
+      Py_ssize_t count = PySequence_Fast_GET_SIZE(fast.ptr());
+      if (count > 0 && VX_KerningPair::Cast(PySequence_Fast_GET_ITEM(fast.ptr(), 0)))
+        for (Py_ssize_t i = 0; i < count; ++i)
+          take(VX_KerningPair::FromPyObject(PySequence_Fast_GET_ITEM(fast.ptr(), i),
+                                            "Sequence of KerningPair objects is expected to be assigned"));
+    } else {
+      ThrowRuntime("KerningArray or sequence is expected to be assigned to argument \"kerning\" of class Glyph");
+    }
+    g.ClearKerning();
+    for (auto& [key, values] : pairs) {
+      *g.kernRight.GetAt(g.kernRight.count) = key;
+      if (!g.kernValues) g.kernValues = new EXARRAY<short>(g.layers);
+      short* row = g.kernValues->GetAt(g.kernRight.count - 1);
+      for (int l = 0; l < g.layers; ++l) row[l] = values[static_cast<size_t>(l)];
+    }
   } else {
     ThrowRuntime("Class Glyph has no attribute " + n + " or it's read-only");
   }

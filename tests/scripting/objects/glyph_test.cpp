@@ -248,6 +248,27 @@ def box(g, l):
   });
 }
 
+TEST(GlyphType, KerningIsCheckedBeforeItIsReplaced) {
+  RunTable({
+      {"a = Glyph(2); a.kerning = [KerningPair(3, -40), KerningPair(7, 25)]; [(p.key, p.value) for p in a.kerning]",
+       "ok"},
+      {"[(p.key, p.value) for p in a.kerning]", "[(3, -40), (7, 25)]"},
+      {"b = Glyph(4); b.kerning = a.kerning; (len(b.kerning), b.kerning[1].key, b.kerning[1].value)", "ok"},
+      {"(len(b.kerning), b.kerning[1].key, b.kerning[1].value)", "(2, 7, 25)"},
+      // A wrong element raises and keeps the pairs; an empty list clears.
+      {"a.kerning = [KerningPair(1, 1), 5]",
+       "RuntimeError: Sequence of KerningPair objects is expected to be assigned"},
+      {"len(a.kerning)", "2"},
+      {"a.kerning = 5",
+       "RuntimeError: KerningArray or sequence is expected to be assigned to argument \"kerning\" of class Glyph"},
+      {"len(a.kerning)", "2"},
+      {"a.kerning = a.kerning; len(a.kerning)", "ok"},
+      {"len(a.kerning)", "2"},
+      {"a.kerning = []; len(a.kerning)", "ok"},
+      {"len(a.kerning)", "0"},
+  });
+}
+
 TEST(GlyphType, FontGlyphSequenceDetachesWhatItRemoves) {
   auto font = std::make_unique<FONT>(1);
   Fill(*font, {TwoContourGlyph("a"), TwoContourGlyph("b")});
