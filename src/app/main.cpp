@@ -32,7 +32,8 @@ extern const char* const kTransformUsage;
 // rather than included.
 namespace vx::script {
 int RunScriptCommand(const std::string& path, const std::vector<std::string>& args);
-}
+void RegisterObjectTypes();
+}  // namespace vx::script
 
 namespace {
 
@@ -216,8 +217,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (std::strcmp(argv[1], "transform") == 0) return TransformCommand(argc - 2, argv + 2);
-  if (std::strcmp(argv[1], "script") == 0 && argc >= 3)
+  if (std::strcmp(argv[1], "script") == 0 && argc >= 3) {
+    vx::script::RegisterObjectTypes();
     return vx::script::RunScriptCommand(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+  }
   bool info = std::strcmp(argv[1], "info") == 0 && argc == 3;
   bool convert = std::strcmp(argv[1], "convert") == 0 && argc == 4;
   if (info || convert) {

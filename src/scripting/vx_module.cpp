@@ -1,13 +1,19 @@
 #include "scripting/vx_module.h"
 
 #include <optional>
+#include <vector>
 
+#include "scripting/vx_arrays.h"
+#include "scripting/vx_glyph_records.h"
+#include "scripting/vx_kerning.h"
 #include "scripting/vx_matrix.h"
+#include "scripting/vx_node.h"
 #include "scripting/vx_options.h"
 #include "scripting/vx_point.h"
 #include "scripting/vx_rect.h"
 #include "scripting/vx_tttable.h"
 #include "scripting/vx_uni.h"
+#include "scripting/vx_varray.h"
 #include "scripting/vx_veltrax.h"
 #include "scripting/vx_weight_vector.h"
 
@@ -23,6 +29,11 @@ VXModule* g_cmdHolder = nullptr;
 std::optional<Py::Dict> g_vxDict;
 std::optional<Py::Dict> g_cmdDict;
 std::optional<Py::Object> g_vx;
+
+std::vector<TypeFamily>& Families() {
+  static auto* families = new std::vector<TypeFamily>;
+  return *families;
+}
 
 void SetInt(Py::Dict& d, const char* name, long value) {
   Py::Object v(PyLong_FromLong(value), true);
@@ -53,6 +64,14 @@ void InitScriptingModules() {
   VX_TTTable::InitType();
   VX_Uni::InitType();
   VX_Options::InitType();
+  VX_Node::InitType();
+  InitArrayTypes();
+  VX_VArray::InitType();
+  InitGlyphRecordTypes();
+  VX_KerningPair::InitType();
+  VX_KerningArray::InitType();
+  VExTTTables::InitType();
+  for (const TypeFamily& f : Families()) f.initTypes();
 
   g_vxHolder = new VXModule("VX");
   VX_Point::AddModuleFunction(*g_vxHolder);
@@ -63,6 +82,13 @@ void InitScriptingModules() {
   VX_TTTable::AddModuleFunction(*g_vxHolder);
   VX_Uni::AddModuleFunction(*g_vxHolder);
   VX_Options::AddModuleFunction(*g_vxHolder);
+  VX_Node::AddModuleFunction(*g_vxHolder);
+  AddSequenceModuleFunctions(*g_vxHolder);
+  VX_VArray::AddModuleFunction(*g_vxHolder);
+  AddGlyphRecordFunctions(*g_vxHolder);
+  VX_KerningPair::AddModuleFunction(*g_vxHolder);
+  VX_KerningArray::AddModuleFunction(*g_vxHolder);
+  for (const TypeFamily& f : Families()) f.addFunctions(*g_vxHolder);
   g_vxDict.emplace(g_vxHolder->Initialize());
 
   g_vx.emplace(VX_Veltrax::Own(new VX_Veltrax));
@@ -77,6 +103,12 @@ void InitScriptingModules() {
 
   g_cmdHolder = new VXModule("vx_cmd");
   g_cmdDict.emplace(g_cmdHolder->Initialize());
+}
+
+void AddTypeFamily(const TypeFamily& family) {
+  for (const TypeFamily& f : Families())
+    if (f.initTypes == family.initTypes) return;
+  Families().push_back(family);
 }
 
 Py::Dict VXDictionary() {

@@ -45,4 +45,13 @@ void CleanupScriptingModules();
 // The `VX` module's dictionary while the interpreter runs.
 Py::Dict VXDictionary();
 
+// Types of the folders above this one (glyphs, fonts and their records)
+// join `VX` through a family registered before the interpreter starts:
+// `initTypes` runs once per process, `addFunctions` at every start.
+struct TypeFamily {
+  void (*initTypes)();
+  void (*addFunctions)(VXModule& module);
+};
+void AddTypeFamily(const TypeFamily& family);
+
 }  // namespace vx::script

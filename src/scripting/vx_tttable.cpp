@@ -121,31 +121,78 @@ std::string TagToText(uint32_t tag) {
 VX_TTTable::VX_TTTable() : own_(new TT_CUSTOM_TABLE) {}
 
 VX_TTTable::~VX_TTTable() {
-  if (backSlot_ && *backSlot_ == this) *backSlot_ = nullptr;
   if (own_) {
     delete[] own_->data;
     delete own_;
   }
 }
 
-VX_TTTable* VX_TTTable::NewElement(PyObject* parent, FONT* font, int index, VX_TTTable** backSlot) {
+VX_TTTable* VX_TTTable::NewCopy(const TT_CUSTOM_TABLE& src) {
   auto* t = new VX_TTTable;
-  delete t->own_;
-  t->own_ = nullptr;
-  t->parent_ = Py::Object(parent);
-  t->font_ = ScriptHandles::Acquire(font);
-  t->index_ = index;
-  t->backSlot_ = backSlot;
-  if (backSlot) *backSlot = t;
+  t->own_->tag = src.tag;
+  t->own_->SetData(src.data, static_cast<int>(src.length));
   return t;
 }
 
 TT_CUSTOM_TABLE& VX_TTTable::Record() {
   if (own_) return *own_;
-  FONT* f = ResolveOwner<FONT>(font_, kName);
-  TT_CUSTOM_TABLE* t = ElementAt(f->storedTables.data, f->storedTables.count, index_, kName);
+  if (!IsBound()) ThrowElementGone(kName);
+  FONT* f = ResolveOwner<FONT>(Sequence()->Handle(), kName);
+  TT_CUSTOM_TABLE* t = ElementAt(f->storedTables.data, f->storedTables.count, Index(), kName);
   if (!t) ThrowElementGone(kName);
   return *t;
+}
+
+void VX_TTTable::Detach() {
+  TT_CUSTOM_TABLE& r = Record();
+  auto* copy = new TT_CUSTOM_TABLE;
+  copy->tag = r.tag;
+  copy->SetData(r.data, static_cast<int>(r.length));
+  own_ = copy;
+}
+
+namespace {
+FONT* TableFont(VExSequenceBase& s) { return ResolveOwner<FONT>(s.Handle(), VX_TTTable::kName); }
+TT_CUSTOM_TABLE* CopyTable(const TT_CUSTOM_TABLE& src) {
+  auto* t = new TT_CUSTOM_TABLE;
+  t->tag = src.tag;
+  t->SetData(src.data, static_cast<int>(src.length));
+  return t;
+}
+void FreeTable(TT_CUSTOM_TABLE* t) {
+  if (!t) return;
+  delete[] t->data;
+  delete t;
+}
+}  // namespace
+
+int TTTableList::Count(VExSequenceBase& s) { return TableFont(s)->storedTables.count; }
+
+VX_TTTable* TTTableList::NewBound(VExSequenceBase&, int) {
+  auto* t = new VX_TTTable;
+  delete t->own_;
+  t->own_ = nullptr;
+  return t;
+}
+
+void TTTableList::Remove(VExSequenceBase& s, int i) {
+  FONT* f = TableFont(s);
+  FreeTable(ElementAt(f->storedTables.data, f->storedTables.count, i, VX_TTTable::kName));
+  f->storedTables.RemoveAt(i, 1, true);
+}
+
+void TTTableList::Store(VExSequenceBase& s, int i, VX_TTTable& e) {
+  // Copy first, then free: the element may show the record it replaces.
+  TT_CUSTOM_TABLE* copy = CopyTable(e.Record());
+  FONT* f = TableFont(s);
+  TT_CUSTOM_TABLE*& slot = ElementAt(f->storedTables.data, f->storedTables.count, i, VX_TTTable::kName);
+  FreeTable(slot);
+  slot = copy;
+}
+
+void TTTableList::Insert(VExSequenceBase& s, int i, VX_TTTable& e) {
+  TT_CUSTOM_TABLE* copy = CopyTable(e.Record());
+  TableFont(s)->storedTables.InsertAt(&copy, i, 1);
 }
 
 void VX_TTTable::Setup(Py::PythonType& b) { b.doc(kDoc); }
@@ -157,7 +204,7 @@ void VX_TTTable::AddModuleFunction(VXModule& m) {
 bool VX_TTTable::GetAttr(const char* name, Py::Object& out) {
   std::string n(name);
   if (n == "parent") {
-    out = parent_.ptr() ? parent_ : Py::None();
+    out = IsBound() && Sequence()->Owner() ? Py::Object(Sequence()->Owner()) : Py::None();
   } else if (n == "tag") {
     std::string tag = TagToText(Record().tag);
     out = Py::Object(PyUnicode_DecodeLatin1(tag.data(), static_cast<Py_ssize_t>(tag.size()), nullptr), true);
@@ -196,11 +243,11 @@ void VX_TTTable::SetAttr(const char* name, const Py::Object& value) {
 
 std::string VX_TTTable::Repr() {
   if (IsOrphan()) return "<TTTable: tag=" + TagToText(Record().tag) + ", orphan>";
-  FONT* f = static_cast<FONT*>(ScriptHandles::Resolve(font_));
-  if (!f || index_ >= f->storedTables.count || !f->storedTables.data[index_])
+  FONT* f = static_cast<FONT*>(ScriptHandles::Resolve(Sequence()->Handle()));
+  if (!f || Index() >= f->storedTables.count || !f->storedTables.data[Index()])
     return "<TTTable: refers to a font that no longer exists>";
   const char* fontName = f->GetFullOrFontName();
-  return "<TTTable: tag=" + TagToText(f->storedTables.data[index_]->tag) + ", parent: '" + (fontName ? fontName : "") +
+  return "<TTTable: tag=" + TagToText(f->storedTables.data[Index()]->tag) + ", parent: '" + (fontName ? fontName : "") +
          "'>";
 }
 

@@ -6,14 +6,18 @@
 #include <string>
 
 #include "base/script_handles.h"
-#include "scripting/vx_type.h"
+#include "scripting/vex_sequence.h"
 
 class FONT;
 struct TT_CUSTOM_TABLE;
 
 namespace vx::script {
+struct TTTableList;
+}
 
-class VX_TTTable : public VXType<VX_TTTable> {
+namespace vx::script {
+
+class VX_TTTable : public VXType<VX_TTTable>, public SeqElement {
  public:
   static constexpr const char* kName = "TrueTypeTable";
   static void Setup(Py::PythonType& b);
@@ -22,29 +26,39 @@ class VX_TTTable : public VXType<VX_TTTable> {
 
   VX_TTTable();
   ~VX_TTTable() override;
-  // Record `index` of the font's stored tables, shown in place; `parent`
-  // (the font's wrapper, or null) is kept alive by the element, and
-  // `backSlot`, when given, is cleared when the element dies.
-  static VX_TTTable* NewElement(PyObject* parent, FONT* font, int index, VX_TTTable** backSlot = nullptr);
-  // The element moved to another index of the same list.
-  void Rebind(int index) { index_ = index; }
+  // A copy of `src` owned by a new free table.
+  static VX_TTTable* NewCopy(const TT_CUSTOM_TABLE& src);
 
-  // The record shown: the font's (looked up again at every call) or the
-  // table's own.
+  // The record shown: the font's (looked up again at every call through
+  // the sequence) or the table's own.
   TT_CUSTOM_TABLE& Record();
-  bool IsOrphan() const { return !font_.slot; }
+  bool IsOrphan() const { return !IsBound(); }
+  // Makes the table free with a copy of the record it showed.
+  void Detach();
 
   bool GetAttr(const char* name, Py::Object& out);
   void SetAttr(const char* name, const Py::Object& value);
   std::string Repr();
 
  private:
+  friend struct TTTableList;
   TT_CUSTOM_TABLE* own_ = nullptr;
-  Py::Object parent_{nullptr};
-  ScriptHandle font_;
-  int index_ = -1;
-  VX_TTTable** backSlot_ = nullptr;
 };
+
+// The custom tables of a font (`VExTTTables`); the sequence's handle names
+// the FONT, its owner is the font's wrapper.
+struct TTTableList {
+  static constexpr const char* kName = "VExTTTables";
+  using Element = VX_TTTable;
+  static int Count(VExSequenceBase& s);
+  static VX_TTTable* NewBound(VExSequenceBase& s, int i);
+  static void Detach(VX_TTTable& e) { e.Detach(); }
+  static void Remove(VExSequenceBase& s, int i);
+  static void Store(VExSequenceBase& s, int i, VX_TTTable& e);
+  static void Insert(VExSequenceBase& s, int i, VX_TTTable& e);
+  static VX_TTTable* FreeCopy(VX_TTTable& e) { return VX_TTTable::NewCopy(e.Record()); }
+};
+using VExTTTables = VExSequence<TTTableList>;
 
 // A tag from its text: the first four characters (Latin-1), zero bytes
 // after a shorter text; and back, up to the first zero byte.

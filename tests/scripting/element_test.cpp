@@ -60,8 +60,9 @@ TEST(TrueTypeTableType, ElementOutlivingItsRecordAndFont) {
   record->SetData(bytes, 3);
   font->storedTables.Append(&record, 1);
 
-  Py::Object element(vx::script::VX_TTTable::NewElement(nullptr, font.get(), 0), true);
-  vxtest::SetProbeValue("e", element.ptr());
+  Py::Object tables = vx::script::VExTTTables::New(nullptr, ScriptHandles::Acquire(font.get()));
+  vxtest::SetProbeValue("tables", tables.ptr());
+  vxtest::Probe("e = tables[0]; tables = None");
   RunTable({
       {"(e.tag, e.value)", "('TEST', b'\\x01\\x02\\x03')"},
       {"e.value = b'\\x09'; c = TrueTypeTable(e)", "ok"},

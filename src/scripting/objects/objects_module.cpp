@@ -1,0 +1,77 @@
+// Joins the glyph and font objects to the VX module.
+#include "scripting/objects/objects_module.h"
+
+#include "scripting/objects/vx_anchor.h"
+#include "scripting/objects/vx_encoding.h"
+#include "scripting/objects/vx_font.h"
+#include "scripting/objects/vx_font_records.h"
+#include "scripting/objects/vx_glyph.h"
+#include "scripting/objects/vx_image.h"
+#include "scripting/objects/vx_stem.h"
+#include "scripting/owner_hooks.h"
+#include "scripting/vx_module.h"
+
+namespace vx::script {
+namespace {
+
+// What the element types of the folder below need of glyphs and fonts.
+void FillOwnerHooks() {
+  OwnerHooks& h = Hooks();
+  h.fontOfGlyph = [](PyObject* o) -> FONT* {
+    VX_Glyph* g = VX_Glyph::Cast(o);
+    return g ? g->Font() : nullptr;
+  };
+  h.fontOf = [](PyObject* o) -> FONT* {
+    VX_Font* f = VX_Font::Cast(o);
+    return f ? &f->Font() : nullptr;
+  };
+  h.newOrphanGlyph = [](GLYPH* g) -> PyObject* { return new VX_Glyph(g); };
+  h.newHintView = [](PyObject* o, int direction, int index) -> PyObject* {
+    return Py::new_reference_to(VX_Glyph::FromPyObject(o, "Glyph expected")->HintView(direction, index));
+  };
+  h.hintPlace = [](PyObject* o, int* direction, int* index) -> bool {
+    VX_Hint* hint = VX_Hint::Cast(o);
+    if (!hint) return false;
+    *direction = hint->Direction();
+    *index = hint->IsBound() ? hint->Index() : -1;
+    return true;
+  };
+}
+
+void InitObjectTypes() {
+  FillOwnerHooks();
+  VX_Glyph::InitType();
+  VX_Anchor::InitType();
+  VExHintArray::InitType();
+  VExGuideArray::InitType();
+  VExAnchorArray::InitType();
+  VExGlyphArray::InitType();
+  VX_FontName::InitType();
+  VX_Encoding::InitType();
+  VX_EncodingRecord::InitType();
+  VX_CmapRecord::InitType();
+  VExFontNames::InitType();
+  VExCmapTables::InitType();
+  VX_Image::InitType();
+  VX_Hint::InitType();
+  VX_Guide::InitType();
+  VX_Font::InitType();
+}
+
+void AddObjectFunctions(VXModule& m) {
+  VX_Glyph::AddModuleFunction(m);
+  VX_Anchor::AddModuleFunction(m);
+  VX_Image::AddModuleFunction(m);
+  VX_Hint::AddModuleFunction(m);
+  VX_Guide::AddModuleFunction(m);
+  VX_Font::AddModuleFunction(m);
+  VX_FontName::AddModuleFunction(m);
+  VX_Encoding::AddModuleFunction(m);
+  VX_CmapRecord::AddModuleFunction(m);
+}
+
+}  // namespace
+
+void RegisterObjectTypes() { AddTypeFamily({InitObjectTypes, AddObjectFunctions}); }
+
+}  // namespace vx::script

@@ -1,0 +1,341 @@
+#include "scripting/objects/vx_stem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "model/glyph/glyph.h"
+#include "scripting/element_ops.h"
+#include "scripting/element_path.h"
+#include "scripting/objects/vx_glyph.h"
+#include "scripting/vx_glyph_records.h"
+#include "scripting/vx_matrix.h"
+#include "scripting/vx_module.h"
+#include "scripting/vx_varray.h"
+
+namespace vx::script {
+namespace {
+
+constexpr const char* kHintDoc =
+    "===============================================\n"
+    "  Hint - class to represent hint\n"
+    "===============================================\n"
+    "This class is Multiple Master - compatible\n";
+constexpr const char* kGuideDoc =
+    "===============================================\n"
+    "  Guide - class to represent guideline\n"
+    "===============================================\n"
+    "This class is Multiple Master - compatible\n";
+
+int16_t Low16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
+
+int16_t MapValue(double v, double s, double o) { return Low16(static_cast<int32_t>(std::ceil(v * s + o - 0.5))); }
+
+template <class T>
+void CopyLayersFrom(T* target, T* source) {
+  CopyLayerPairs(target->Layers(), 16, source->Layers(), source->LayerCount());
+}
+
+Py::Object NewHint(const Py::Tuple& args) {
+  Py::Object r = VX_Hint::Own(new VX_Hint);
+  VX_Hint* h = VX_Hint::Cast(r.ptr());
+  SHINT* l = h->Layers();
+  if (args.size() == 1) {
+    CopyLayersFrom(h, VX_Hint::FromPyObject(Arg(args, 0), "Hint type is expected in arg 1: Hint(Hint)"));
+  } else if (args.size() == 2) {
+    int16_t p = Low16(IntLike(Arg(args, 0))), w = Low16(IntLike(Arg(args, 1)));
+    for (int i = 0; i < 16; ++i) l[i] = {p, w};
+  } else if (args.size() != 0) {
+    ThrowRuntime("Incorrect # of args to: \n Hint() \n Hint(int pos,int width)\n Hint(Hint H)");
+  }
+  return r;
+}
+
+Py::Object NewGuide(const Py::Tuple& args) {
+  Py::Object r = VX_Guide::Own(new VX_Guide);
+  VX_Guide* g = VX_Guide::Cast(r.ptr());
+  SHINT* l = g->Layers();
+  if (args.size() == 1) {
+    PyObject* a = Arg(args, 0);
+    if (VX_Guide* src = VX_Guide::Cast(a)) {
+      CopyLayersFrom(g, src);
+    } else if (IsNumber(a)) {
+      int16_t p = Low16(static_cast<int32_t>(FloatFromPyObject(a)));
+      for (int i = 0; i < 16; ++i) l[i] = {p, 0};
+    } else {
+      ThrowRuntime("Guide type is expected in arg 1: Guide(Guide)");
+    }
+  } else if (args.size() == 2) {
+    int16_t p = Low16(IntLike(Arg(args, 0)));
+    int16_t w = SlantFromAngle(FloatFromPyObject(Arg(args, 1)));
+    for (int i = 0; i < 16; ++i) l[i] = {p, w};
+  } else if (args.size() != 0) {
+    ThrowRuntime("Incorrect # of args to: \n Guide() \n Guide(int pos,int width)\n Guide(Guide H)");
+  }
+  return r;
+}
+
+// Transform(m [, direction]) and TransformLayer(m, [direction,] layer) of
+// both types.
+void TransformCall(StemRecord& r, const char* type, const Py::Tuple& args, bool oneLayer, bool widths) {
+  std::string t(type);
+  if (!oneLayer) {
+    if (args.size() != 1 && args.size() != 2)
+      ThrowRuntime("Incorrect # of args to\n transform(Matrix M)\n transform(Matrix M,int Direction)");
+    VX_Matrix* m = VX_Matrix::FromPyObject(Arg(args, 0), "Matrix is expected in arg 1: " + t + ".transform(Matrix)");
+    int direction = args.size() == 2 ? IntLike(Arg(args, 1)) : r.Direction();
+    r.TransformLayers(m->v, direction, -1, widths);
+    return;
+  }
+  if (args.size() != 2 && args.size() != 3)
+    ThrowRuntime(
+        "Incorrect # of args to\n transformlayer(Matrix M,int layer)\n transformlayer(Matrix M,int Direction,int "
+        "layer)");
+  VX_Matrix* m =
+      VX_Matrix::FromPyObject(Arg(args, 0), "Matrix is expected in arg 1: " + t + ".transformlayer(Matrix,int layer)");
+  int direction = args.size() == 3 ? IntLike(Arg(args, 1)) : r.Direction();
+  int layer = IntLike(Arg(args, args.size() - 1));
+  if (layer < -1 || layer >= r.LayerCount()) ThrowRuntime("Specified layer is out of " + t + "'s layers range");
+  r.TransformLayers(m->v, direction, layer, widths);
+}
+
+}  // namespace
+
+int16_t SlantFromAngle(double degrees) {
+  float a = static_cast<float>(std::clamp(degrees, -45.0, 45.0));
+  float r = static_cast<float>(a * std::numbers::pi / 180);
+  return Low16(static_cast<int32_t>(std::ceil(10000 * std::sin(r) / std::cos(r) - 0.5)));
+}
+
+float AngleFromSlant(int slant) { return static_cast<float>(std::atan2(slant, 10000.0) * 180 / std::numbers::pi); }
+
+StemRecord::StemRecord() : StemRecord(false) {}
+
+StemRecord::StemRecord(bool guide) : guide_(guide) {
+  for (SHINT& s : own_) s = {0, 21};
+}
+
+Py::Object StemRecord::Parent() const {
+  return IsBound() && Sequence()->Owner() ? Py::Object(Sequence()->Owner()) : Py::None();
+}
+
+SHINT* StemRecord::Layers() {
+  if (!IsBound()) return own_;
+  GLYPH* g = SequenceGlyph(*Sequence(), TypeName());
+  EXARRAY<SHINT>* a = StemList(g, Sequence()->Selector(), guide_, false);
+  if (!a) ThrowElementGone(TypeName());
+  return &ElementAt(a->data, a->count * a->itemsPerRecord, Index() * a->itemsPerRecord, TypeName());
+}
+
+int StemRecord::LayerCount() {
+  if (!IsBound()) return 16;
+  Layers();
+  return SequenceGlyph(*Sequence(), TypeName())->layers;
+}
+
+void StemRecord::Detach() {
+  SHINT copy[16];
+  CopyLayerPairs(copy, 16, Layers(), LayerCount());
+  std::copy(copy, copy + 16, own_);
+}
+
+namespace {
+
+StemRecord* StemOf(PyObject* o) {
+  if (VX_Hint* h = VX_Hint::Cast(o)) return h;
+  return VX_Guide::Cast(o);
+}
+
+void* StemValues(PyObject* parent, intptr_t which, int* count) {
+  StemRecord* r = StemOf(parent);
+  SHINT* l = r->Layers();
+  *count = r->LayerCount();
+  return which ? static_cast<void*>(&l[0].width) : static_cast<void*>(&l[0].position);
+}
+
+}  // namespace
+
+Py::Object StemRecord::ValuesView(PyObject* self, int which) {
+  if (views_[which]) return Py::Object(static_cast<PyObject*>(views_[which]));
+  Layers();
+  return VX_VArray::Own(VX_VArray::NewView(self, StemValues, which, kVInt16, sizeof(SHINT), &views_[which]));
+}
+
+void StemRecord::TransformLayers(const double* m, int direction, int layer, bool widths) {
+  SHINT* l = Layers();
+  int n = LayerCount();
+  double s = direction ? m[0] : m[3], o = direction ? m[4] : m[5];
+  for (int i = 0; i < n; ++i) {
+    if (layer != -1 && i != layer) continue;
+    l[i].position = MapValue(l[i].position, s, o);
+    // Widths are scaled like the stem they measure, without the offset.
+    if (widths) l[i].width = MapValue(l[i].width, s, 0);
+  }
+}
+
+template <class E, bool kGuides>
+int StemSeq<E, kGuides>::Count(VExSequenceBase& s) {
+  EXARRAY<SHINT>* a = StemList(SequenceGlyph(s, kName), s.Selector(), kGuides, false);
+  return a ? a->count : 0;
+}
+template <class E, bool kGuides>
+void StemSeq<E, kGuides>::Remove(VExSequenceBase& s, int i) {
+  RemoveStem(SequenceGlyph(s, kName), s.Selector(), kGuides, i);
+}
+template <class E, bool kGuides>
+void StemSeq<E, kGuides>::Store(VExSequenceBase& s, int i, E& e) {
+  SHINT copy[16];
+  int n = e.LayerCount();
+  std::copy(e.Layers(), e.Layers() + n, copy);
+  StoreStem(SequenceGlyph(s, kName), s.Selector(), kGuides, i, copy, n);
+}
+template <class E, bool kGuides>
+void StemSeq<E, kGuides>::Insert(VExSequenceBase& s, int i, E& e) {
+  SHINT copy[16];
+  int n = e.LayerCount();
+  std::copy(e.Layers(), e.Layers() + n, copy);
+  InsertStem(SequenceGlyph(s, kName), s.Selector(), kGuides, i, copy, n);
+}
+template <class E, bool kGuides>
+E* StemSeq<E, kGuides>::FreeCopy(E& e) {
+  auto* c = new E;
+  CopyLayerPairs(c->Layers(), 16, e.Layers(), e.LayerCount());
+  return c;
+}
+template struct StemSeq<VX_Hint, false>;
+template struct StemSeq<VX_Guide, true>;
+
+// ---- Hint
+
+void VX_Hint::Setup(Py::PythonType& b) { b.doc(kHintDoc); }
+
+void VX_Hint::AddMethods() {
+  AddMethod<&VX_Hint::Transform>("Transform");
+  AddMethod<&VX_Hint::TransformLayer>("TransformLayer");
+  AddMethod<&VX_Hint::ToLink>("ToLink");
+}
+
+void VX_Hint::AddModuleFunction(VXModule& m) { m.AddFunction("Hint", ModuleFunction<NewHint>, "Hint()"); }
+
+bool VX_Hint::GetAttr(const char* name, Py::Object& out) {
+  std::string n(name);
+  if (n == "parent") {
+    out = Parent();
+  } else if (n == "position") {
+    out = Py::Long(Layers()[0].position);
+  } else if (n == "width") {
+    out = Py::Long(Layers()[0].width);
+  } else if (n == "positions" || n == "widths") {
+    out = ValuesView(this, n == "widths");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void VX_Hint::SetAttr(const char* name, const Py::Object& value) {
+  std::string n(name);
+  if (n == "parent" || n == "positions" || n == "widths")
+    ThrowRuntime("Attempt to write read only attribute \"" + n + "\" of class Hint");
+  if (n != "position" && n != "width") ThrowRuntime("class Hint has no attribute " + n);
+  int16_t v = Low16(PlainInt(value.ptr()));
+  SHINT* l = Layers();
+  int count = LayerCount();
+  for (int i = 0; i < count; ++i) (n == "position" ? l[i].position : l[i].width) = v;
+}
+
+std::string VX_Hint::Repr() {
+  SHINT& l = Layers()[0];
+  std::string pw = "p=" + std::to_string(l.position) + ", w=" + std::to_string(l.width);
+  if (IsOrphan()) return "<Hint: " + pw + ", orphan>";
+  GLYPH& g = *SequenceGlyph(*Sequence(), kName);
+  return std::string("<") + (Direction() ? 'V' : 'H') + "Hint: " + pw + ", parent: \"" + (g.name ? g.name : "") + "\">";
+}
+
+Py::Object VX_Hint::Transform(const Py::Tuple& args) {
+  TransformCall(*this, kName, args, false, true);
+  return Py::None();
+}
+
+Py::Object VX_Hint::TransformLayer(const Py::Tuple& args) {
+  TransformCall(*this, kName, args, true, true);
+  return Py::None();
+}
+
+Py::Object VX_Hint::ToLink(const Py::Tuple& args) {
+  if (args.size() != 0) ThrowRuntime("Incorrect # of args to:\n  Hint.ToLink()");
+  if (IsOrphan()) ThrowRuntime("In order to be converted to a Link, Hint must not be an orphan");
+  GLYPH& g = *SequenceGlyph(*Sequence(), kName);
+  if (!g.hints) ThrowRuntime("Internal error. Parent of the Hint has no Hints at all");
+  Layers();
+  int index = Index(), kind = Direction() ? 2 : 1;
+  if (!g.hints->ConvertHintToLink(&g, index, kind, false)) return Py::Long(0);
+  // The hint leaves the glyph's list: this wrapper keeps a copy.
+  VExSequenceBase* seq = Sequence();
+  seq->ForgetElement(index);
+  g.hints->ConvertHintToLink(&g, index, kind, true);
+  return Py::Long(1);
+}
+
+// ---- Guide
+
+void VX_Guide::Setup(Py::PythonType& b) { b.doc(kGuideDoc); }
+
+void VX_Guide::AddMethods() {
+  AddMethod<&VX_Guide::Transform>("Transform");
+  AddMethod<&VX_Guide::TransformLayer>("TransformLayer");
+}
+
+void VX_Guide::AddModuleFunction(VXModule& m) { m.AddFunction("Guide", ModuleFunction<NewGuide>, "Guide()"); }
+
+bool VX_Guide::GetAttr(const char* name, Py::Object& out) {
+  std::string n(name);
+  if (n == "parent") {
+    out = Parent();
+  } else if (n == "position") {
+    out = Py::Long(Layers()[0].position);
+  } else if (n == "width") {
+    out = Py::Float(Layers()[0].width);
+  } else if (n == "angle") {
+    out = Py::Float(AngleFromSlant(Layers()[0].width));
+  } else if (n == "positions" || n == "widths") {
+    out = ValuesView(this, n == "widths");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void VX_Guide::SetAttr(const char* name, const Py::Object& value) {
+  std::string n(name);
+  if (n == "parent" || n == "positions" || n == "widths")
+    ThrowRuntime("Attempt to write read only attribute \"" + n + "\" of class Guide");
+  if (n != "position" && n != "width" && n != "angle") ThrowRuntime("class Guide has no attribute " + n);
+  int16_t v = n == "angle" ? SlantFromAngle(FloatFromPyObject(value.ptr())) : Low16(PlainInt(value.ptr()));
+  SHINT* l = Layers();
+  int count = LayerCount();
+  for (int i = 0; i < count; ++i) (n == "position" ? l[i].position : l[i].width) = v;
+}
+
+std::string VX_Guide::Repr() {
+  SHINT& l = Layers()[0];
+  char a[32];
+  std::snprintf(a, sizeof a, "%.1f", static_cast<double>(AngleFromSlant(l.width)));
+  std::string pa = "p=" + std::to_string(l.position) + ", a=" + a;
+  if (IsOrphan()) return "<Guide: " + pa + ", orphan>";
+  GLYPH& g = *SequenceGlyph(*Sequence(), kName);
+  return std::string("<") + (Direction() ? 'V' : 'H') + "Guide: " + pa + ", parent: \"" + (g.name ? g.name : "") +
+         "\">";
+}
+
+Py::Object VX_Guide::Transform(const Py::Tuple& args) {
+  TransformCall(*this, kName, args, false, false);
+  return Py::None();
+}
+
+Py::Object VX_Guide::TransformLayer(const Py::Tuple& args) {
+  TransformCall(*this, kName, args, true, false);
+  return Py::None();
+}
+
+}  // namespace vx::script
