@@ -71,40 +71,6 @@ CairoRaster Grown(const CONTOUR& c, const CairoView& v, double r, cairo_line_joi
   return Union(DrawContour(c, 0, v), DrawContour(c, 0, v, 2 * r, join, CAIRO_LINE_CAP_BUTT));
 }
 
-// The outline moved by (shift, shift) and scaled about the origin, filled
-// or (width > 0) stroked with mitred joins before the move and the scaling.
-CairoRaster DrawMovedAndScaled(const CONTOUR& c, const CairoView& v, double shift, double sx, double sy, double width) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, v.width, v.height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_translate(cr, 0, v.height);
-  cairo_scale(cr, 1 / v.unitsPerPixel, -1 / v.unitsPerPixel);
-  cairo_translate(cr, -v.left, -v.bottom);
-  cairo_scale(cr, sx, sy);
-  cairo_translate(cr, shift, shift);
-  AddContourPath(cr, c, 0);
-  if (width > 0) {
-    cairo_set_line_width(cr, width);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-    cairo_set_miter_limit(cr, 100);
-    cairo_stroke(cr);
-  } else {
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    cairo_fill(cr);
-  }
-  cairo_surface_flush(surface);
-  CairoRaster r;
-  r.width = v.width, r.height = v.height;
-  r.pixels.resize(size_t(v.width) * v.height);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < v.height; ++y)
-    for (int x = 0; x < v.width; ++x) r.pixels[size_t(y) * v.width + x] = data[y * stride + x] ? 1 : 0;
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-  return r;
-}
-
 struct StrokedCase {
   std::string glyph;
   std::function<void(GLYPH*)> apply;
@@ -222,7 +188,11 @@ void CheckStrokerKinds(const FONT& font, const std::vector<std::string>& glyphs)
                           g.GetBoundingBox(0, &b);
                           const double sx = double(b.right - b.left) / (60 + b.right - b.left);
                           const double sy = double(b.bottom - b.top) / (60 + b.bottom - b.top);
-                          auto draw = [&](double width) { return DrawMovedAndScaled(g, v, 30, sx, sy, width); };
+                          CairoView moved = v;
+                          moved.shift = 30, moved.scaleX = sx, moved.scaleY = sy;
+                          auto draw = [&](double width) {
+                            return DrawContour(g, 0, moved, width, CAIRO_LINE_JOIN_MITER, CAIRO_LINE_CAP_BUTT);
+                          };
                           return Union(Without(Union(draw(0), draw(60)), Union(draw(0), draw(40))), draw(0));
                         }),
                     5);
