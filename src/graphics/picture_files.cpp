@@ -289,7 +289,7 @@ int StateOpcodeLength(uint16_t op) {
 
 // The shapes a picture draws, replayed through QuickDraw into the world
 // the bit images are written to: lines, rectangles, rounded rectangles,
-// ovals and polygons with their five verbs (frame, paint, erase, invert,
+// ovals, arcs and polygons with their five verbs (frame, paint, erase, invert,
 // fill), with the pen size and mode, the patterns and the colours set
 // before them. The "same" opcodes repeat the last rectangle or polygon.
 class PICTSHAPES {
@@ -373,7 +373,7 @@ class PICTSHAPES {
     }
     const int verb = op & 7, shape = op & 0xF0;
     const bool same = (op & 8) != 0;
-    if (op < 0x30 || op > 0x7F || verb > 4 || shape == 0x60) return false;
+    if (op < 0x30 || op > 0x7F || verb > 4) return false;
     if (shape == 0x70) {
       if (!same && !ReadPoly(c)) return false;
       if (!poly_) return false;
@@ -397,9 +397,33 @@ class PICTSHAPES {
       return true;
     }
     if (!same) rect_ = c.ReadRect();
-    if (!c.ok) return false;
     const Rect* r = &rect_;
     const int16_t w = ovalWidth_, h = ovalHeight_;
+    if (shape == 0x60) {
+      // An arc: its rectangle (or the last one), then its start and arc
+      // angles in degrees.
+      const int16_t start = c.S16(), angle = c.S16();
+      if (!c.ok) return false;
+      switch (verb) {
+        case 0:
+          FrameArc(r, start, angle);
+          break;
+        case 1:
+          PaintArc(r, start, angle);
+          break;
+        case 2:
+          EraseArc(r, start, angle);
+          break;
+        case 3:
+          InvertArc(r, start, angle);
+          break;
+        default:
+          FillArc(r, start, angle, &fill_);
+          break;
+      }
+      return true;
+    }
+    if (!c.ok) return false;
     if (shape == 0x30) {
       switch (verb) {
         case 0:
@@ -571,7 +595,7 @@ int ReadPict(const std::vector<uint8_t>& file, std::unique_ptr<CPixMap>* out) {
         *out = std::make_unique<CPixMap>(*world, true);
         return kPictureOk;
       default:
-        // Text, arcs, regions and the other opcodes we do not replay: their
+        // Text, regions and the other opcodes we do not replay: their
         // lengths are not all known, so the picture cannot be read on.
         return kPictureUnreadable;
     }

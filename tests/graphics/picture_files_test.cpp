@@ -170,7 +170,8 @@ TEST(PictureFiles, VersionOnePicturesOfBitmapsAreRead) {
 }
 
 // A version 2 picture of shapes: a painted rectangle with an erased hole,
-// a painted oval, a line drawn with a 2 x 2 pen and a painted triangle.
+// a painted oval, a line drawn with a 2 x 2 pen, a painted triangle and a
+// painted quarter of an ellipse.
 TEST(PictureFiles, ShapesOfPicturesAreDrawn) {
   std::string d(512, '\0');
   auto u8 = [&](int v) { d += char(v); };
@@ -186,6 +187,7 @@ TEST(PictureFiles, ShapesOfPicturesAreDrawn) {
   u16(0x0007), u16(2), u16(2);                     // pen size
   u16(0x0020), u16(15), u16(2), u16(15), u16(20);  // line (v, h) to (v, h)
   u16(0x0071), u16(22), rect(12, 2, 18, 8), u16(12), u16(2), u16(18), u16(2), u16(18), u16(8);
+  u16(0x0061), rect(10, 24, 20, 40), u16(90), u16(90);  // paint arc: the lower right quarter
   u16(0x00FF);
   TempDir dir;
   const std::string path = (dir.path / "shapes.pict").string();
@@ -199,9 +201,10 @@ TEST(PictureFiles, ShapesOfPicturesAreDrawn) {
   };
   const Probe probes[] = {
       {2, 2, '#'},   {19, 9, '#'},  {20, 9, '.'},  {4, 4, '.'},   {5, 5, '.'}, {6, 6, '#'},  // rectangle, hole
-      {31, 10, '#'}, {24, 2, '.'},  {37, 17, '.'},                                           // oval
+      {31, 10, '#'}, {24, 2, '.'},  {37, 4, '.'},                                            // oval
       {2, 15, '#'},  {20, 16, '#'}, {10, 17, '.'}, {11, 14, '.'},                            // line
       {3, 17, '#'},  {7, 13, '.'},                                                           // triangle
+      {34, 18, '#'}, {30, 18, '.'}, {39, 14, '.'},                                           // arc
   };
   for (const Probe& p : probes) EXPECT_EQ(ink[size_t(p.y)][size_t(p.x)], p.expected) << p.x << ", " << p.y;
   // Text is not replayed: such a picture is refused.
