@@ -63,6 +63,47 @@ void RemoveLoops(std::vector<STROKEPOINT>& env, size_t first) {
   }
 }
 
+// The points of an outline in grid units, curves flattened after scaling so
+// that the path keeps the grid's precision, in chords fine enough to stay
+// within a few hundredths of a unit of curves of glyph size (a chord bends
+// off a curve by its radius times 1 - cos of half its angle); quadratic
+// arcs are flattened as their exact cubics.
+class GRIDFLATTENER : public CONTOUR_ITERATOR {
+ public:
+  GRIDFLATTENER(std::vector<STROKEPOINT>* out, int grid) : out_(out), grid_(grid) {}
+  void Begin() override {}
+  void Move(LONGPOINT p, int) override { Add(Grid(p)); }
+  void Line(LONGPOINT p) override { Add(Grid(p)); }
+  void Segment(const LONGPOINT seg[2]) override { Add(Grid(seg[1])); }
+  void Curve(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT p3) override {
+    Flatten(CURVE(Grid(p0), Grid(p1), Grid(p2), Grid(p3)));
+  }
+  void Quad(LONGPOINT a, LONGPOINT b, LONGPOINT c, int) override {
+    // Doubled coordinates.
+    const DP A(a.x * grid_ / 2.0, a.y * grid_ / 2.0), B(b.x * grid_ / 2.0, b.y * grid_ / 2.0),
+        C(c.x * grid_ / 2.0, c.y * grid_ / 2.0);
+    Flatten(CURVE(A.Round(), (A + (B - A) * (2.0 / 3)).Round(), (C + (B - C) * (2.0 / 3)).Round(), C.Round()));
+  }
+  void Close() override {}
+  void End() override {}
+
+ private:
+  std::vector<STROKEPOINT>* out_;
+  int grid_;
+
+  LONGPOINT Grid(LONGPOINT p) const { return {p.x * grid_, p.y * grid_}; }
+  void Add(LONGPOINT p) {
+    if (!out_->empty() && out_->back().x == p.x && out_->back().y == p.y) return;
+    out_->push_back({p.x, p.y, 1024});
+  }
+  void Flatten(const CURVE& c) {
+    LONGPOINT pts[kMaxFlattenSteps + 1];
+    const int n = c.Flatten(pts, kMaxFlattenSteps);
+    for (int i = 0; i + 1 < n; ++i) Add(pts[i]);
+    Add(c.p3);
+  }
+};
+
 // A closed path's two sides are not joined where the path starts and
 // ends: starting it in the middle of its longest segment puts that seam on
 // a straight piece, so that no corner of the contour loses its join.
@@ -96,6 +137,8 @@ void PENPOLYGON::Build(double halfWidth, double ratio, double angleDegrees) {
   const double r = halfWidth * grid;
   const double a = angleDegrees * M_PI / 180;
   const double ca = std::cos(a), sa = std::sin(a);
+  axisX_ = r, axisY_ = r * ratio, cos_ = ca, sin_ = sa;
+  halfWidth_ = halfWidth, ratio_ = ratio, angle_ = angleDegrees;
   for (int k = 0; k < kVertices; ++k) {
     const double t = k * 2 * M_PI / kVertices;
     const double x = r * std::cos(t), y = r * ratio * std::sin(t);
@@ -106,6 +149,30 @@ void PENPOLYGON::Build(double halfWidth, double ratio, double angleDegrees) {
 LONGPOINT PENPOLYGON::Scaled(int k, double f) const {
   const LONGPOINT v = vertices[size_t(k)];
   return {RoundToLong(v.x * f), RoundToLong(v.y * f)};
+}
+
+PENPOLYGON PENPOLYGON::AtGrid(int32_t cells) const {
+  if (cells == grid || Count() == 0) return *this;
+  PENPOLYGON p;
+  p.grid = cells;
+  p.Build(halfWidth_, ratio_, angle_);
+  return p;
+}
+
+LONGPOINT PENPOLYGON::Touch(LONGPOINT a, LONGPOINT b, double f) const { return Touch(UnitOf(a, b), f); }
+
+LONGPOINT PENPOLYGON::Touch(DOUBLEPOINT d, double f) const {
+  // The right-hand normal of the direction, turned into the pen's frame;
+  // the ellipse's support point for it is (A² n.x, B² n.y) / |(A n.x, B n.y)|.
+  const double nx = d.y, ny = -d.x;
+  const double u = nx * cos_ + ny * sin_, v = -nx * sin_ + ny * cos_;
+  const double A = axisX_, B = axisY_;
+  const double len = std::sqrt(A * A * u * u + B * B * v * v);
+  if (!(len > 0) || Count() == 0)
+    return Count() ? Scaled(FindSupportVertex({0, 0}, {RoundToLong(d.x * 1e6), RoundToLong(d.y * 1e6)}, f, 0), f)
+                   : LONGPOINT();
+  const double x = A * A * u / len, y = B * B * v / len;
+  return {RoundToLong(f * (x * cos_ - y * sin_)), RoundToLong(f * (x * sin_ + y * cos_))};
 }
 
 int PENPOLYGON::FindSupportVertex(LONGPOINT a, LONGPOINT b, double f, int start, double* measure) const {
@@ -147,15 +214,8 @@ void STROKEPATH::SetLongPoints(const LONGPOINT* pts, int count) {
 void STROKEPATH::InitFromContour(const CONTOUR* contour) {
   *this = STROKEPATH();
   if (!contour) return;
-  EXARRAY<LONGPOINT> flat;
-  RENDER_ITERATOR it(&flat);
-  it.scale = grid;
-  contour->Walk(&it, 0, 0, 0);
-  for (int i = 0; i < flat.count; ++i) {
-    const LONGPOINT p = flat.data[i];
-    if (!points.empty() && points.back().x == p.x && points.back().y == p.y) continue;
-    points.push_back({p.x, p.y, 1024});
-  }
+  GRIDFLATTENER flat(&points, grid);
+  contour->Walk(&flat, 0, 0, 0);
 }
 
 double STROKEPATH::Length() const {
@@ -234,13 +294,17 @@ void STROKEPATH::BuildSide(const PENPOLYGON& pen, std::vector<STROKEPOINT>& env,
     const double cr = d1.x * d2.y - d1.y * d2.x, dt = d1.x * d2.x + d1.y * d2.y;
     if (k1 == k2) {
       const bool corner = (cr < 0 && -cr > leftTurnLimit) || cr > rightTurnLimit || dt <= 0;
-      Push(env, Plus(b, pen.Scaled(k1, f)), corner ? kEnvelopeCorner : kEnvelopeSmooth);
+      // The pen touches the side where the path's tangent runs between the
+      // two segments' directions.
+      const DP mid = d1 + d2;
+      const double l = std::hypot(mid.x, mid.y);
+      const LONGPOINT touch = l > 1e-9 ? pen.Touch(DP(mid.x / l, mid.y / l), f) : pen.Scaled(k1, f);
+      Push(env, Plus(b, touch), corner ? kEnvelopeCorner : kEnvelopeSmooth);
     } else if (cr < 0) {
       const bool corner = -cr > leftTurnLimit || dt < 0;
       const int16_t mark = corner ? kEnvelopeCorner : kEnvelopeSmooth;
-      const LONGPOINT a0 = At(env, env.size() - 1), a1 = Plus(b, pen.Scaled(k1, f));
-      const int k3 = pen.FindSupportVertex(b, c, fn, k2);
-      const LONGPOINT b0 = Plus(b, pen.Scaled(k2, f)), b1 = Plus(c, pen.Scaled(k3, fn));
+      const LONGPOINT a0 = At(env, env.size() - 1), a1 = Plus(b, pen.Touch(d1, f));
+      const LONGPOINT b0 = Plus(b, pen.Touch(d2, f)), b1 = Plus(c, pen.Touch(d2, fn));
       DP x;
       if (VECTOR::Intersect(VECTOR(a0, a1), VECTOR(b0, b1), &x, nullptr)) {
         Push(env, x.Round(), mark);
@@ -251,18 +315,19 @@ void STROKEPATH::BuildSide(const PENPOLYGON& pen, std::vector<STROKEPOINT>& env,
     } else {
       const bool cornerEnds = cr > rightTurnLimit || dt <= 0;
       const int16_t endMark = cornerEnds ? kEnvelopeCorner : kEnvelopeSmooth;
-      Push(env, Plus(b, pen.Scaled(k1, f)), endMark);
+      Push(env, Plus(b, pen.Touch(d1, f)), endMark);
       if (!bevel)
         for (int k = (k1 + 1) % pen.Count(); k != k2; k = (k + 1) % pen.Count())
           Push(env, Plus(b, pen.Scaled(k, f)), kEnvelopeSmooth);
-      Push(env, Plus(b, pen.Scaled(k2, f)), endMark);
+      Push(env, Plus(b, pen.Touch(d2, f)), endMark);
     }
     prevK = k2;
   }
 }
 
-void STROKEPATH::BuildEnvelope(const PENPOLYGON& pen, std::vector<STROKEPOINT>& env, int flags) const {
+void STROKEPATH::BuildEnvelope(const PENPOLYGON& built, std::vector<STROKEPOINT>& env, int flags) const {
   env.clear();
+  const PENPOLYGON pen = built.AtGrid(grid);
   const int n = int(points.size());
   if (n == 0 || pen.Count() == 0) return;
   if (n == 1) {
@@ -272,15 +337,19 @@ void STROKEPATH::BuildEnvelope(const PENPOLYGON& pen, std::vector<STROKEPOINT>& 
     return;
   }
   const int N = pen.Count();
-  auto arc = [&](LONGPOINT centre, int from, int to, double f) {
-    Push(env, Plus(centre, pen.Scaled(from, f)), kEnvelopeCorner);
+  // The pen arc around a path end between the touching points of two
+  // directions, through the vertices that lie between them.
+  auto arc = [&](LONGPOINT centre, int from, int to, DP dFrom, DP dTo, double f) {
+    Push(env, Plus(centre, pen.Touch(dFrom, f)), kEnvelopeCorner);
     for (int k = (from + 1) % N; k != to; k = (k + 1) % N) Push(env, Plus(centre, pen.Scaled(k, f)), kEnvelopeSmooth);
-    Push(env, Plus(centre, pen.Scaled(to, f)), kEnvelopeCorner);
+    Push(env, Plus(centre, pen.Touch(dTo, f)), kEnvelopeCorner);
   };
 
   const double f0 = Factor(0), fl = Factor(n - 1);
+  const DP dFirst = UnitOf(P(0), P(1)), dLast = UnitOf(P(n - 2), P(n - 1));
+  const DP dFirstBack(-dFirst.x, -dFirst.y), dLastBack(-dLast.x, -dLast.y);
   const int kStart = pen.FindSupportVertex(P(0), P(1), f0, 0);
-  Push(env, Plus(P(0), pen.Scaled(kStart, f0)), kEnvelopeSmooth);
+  Push(env, Plus(P(0), pen.Touch(dFirst, f0)), kEnvelopeSmooth);
   BuildSide(pen, env, true, flags);
   RemoveLoops(env, 0);
 
@@ -288,15 +357,15 @@ void STROKEPATH::BuildEnvelope(const PENPOLYGON& pen, std::vector<STROKEPOINT>& 
   const int kb = pen.FindSupportVertex(P(n - 1), P(n - 2), fl, 0);
   size_t secondSide = env.size();
   if (flags & kStrokeClosed) {
-    Push(env, Plus(P(n - 1), pen.Scaled(ka, fl)), kEnvelopeContourEnd);
+    Push(env, Plus(P(n - 1), pen.Touch(dLast, fl)), kEnvelopeContourEnd);
     secondSide = env.size();
-    Push(env, Plus(P(n - 1), pen.Scaled(kb, fl)), kEnvelopeSmooth);
+    Push(env, Plus(P(n - 1), pen.Touch(dLastBack, fl)), kEnvelopeSmooth);
   } else if (flags & kStrokeFlatEnd) {
-    Push(env, Plus(P(n - 1), pen.Scaled(ka, fl)), kEnvelopeCorner);
+    Push(env, Plus(P(n - 1), pen.Touch(dLast, fl)), kEnvelopeCorner);
     secondSide = env.size();
-    Push(env, Plus(P(n - 1), pen.Scaled(kb, fl)), kEnvelopeCorner);
+    Push(env, Plus(P(n - 1), pen.Touch(dLastBack, fl)), kEnvelopeCorner);
   } else {
-    arc(P(n - 1), ka, kb, fl);
+    arc(P(n - 1), ka, kb, dLast, dLastBack, fl);
     secondSide = env.size() - 1;
   }
   BuildSide(pen, env, false, flags);
@@ -304,12 +373,12 @@ void STROKEPATH::BuildEnvelope(const PENPOLYGON& pen, std::vector<STROKEPOINT>& 
 
   const int kc = pen.FindSupportVertex(P(1), P(0), f0, 0);
   if (flags & kStrokeClosed) {
-    Push(env, Plus(P(0), pen.Scaled(kc, f0)), kEnvelopeContourEnd);
+    Push(env, Plus(P(0), pen.Touch(dFirstBack, f0)), kEnvelopeContourEnd);
   } else if (flags & kStrokeFlatStart) {
-    Push(env, Plus(P(0), pen.Scaled(kc, f0)), kEnvelopeCorner);
+    Push(env, Plus(P(0), pen.Touch(dFirstBack, f0)), kEnvelopeCorner);
     env[0].value = kEnvelopeCorner;
   } else {
-    arc(P(0), kc, kStart, f0);
+    arc(P(0), kc, kStart, dFirstBack, dFirst, f0);
   }
 }
 

@@ -1,6 +1,9 @@
-// The pen stroke engine: an elliptic pen (a 19-gon) swept along a path whose
-// points carry width factors; the envelope of the swept pen is fitted with
-// cubic curves into outline contours. It serves the round-brush sub-tool and
+// The pen stroke engine: an elliptic pen (a 19-gon on the ellipse) swept
+// along a path whose points carry width factors; the envelope of the swept
+// pen is fitted with cubic curves into outline contours. Where the pen
+// touches a side of the stroke it touches with the ellipse itself, not
+// with a polygon vertex, so the stroke keeps its full width in every
+// direction. It serves the round-brush sub-tool and
 // ExpandStroke, which replaces contours by the outlines of strokes drawn
 // along them. Paths are kept in a fine integer grid (16 or 2 cells per font
 // unit) so that the envelope keeps sub-unit precision.
@@ -9,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/curve.h"
 #include "base/point.h"
 
 class CONTOUR;
@@ -29,10 +33,23 @@ class PENPOLYGON {
     Build(halfWidth, ratio, angleDegrees);
   }
   int Count() const { return static_cast<int>(vertices.size()); }
+  // The same pen built for another grid (a path of the round-brush
+  // sub-tool has 2 cells per unit); itself when the grid matches.
+  PENPOLYGON AtGrid(int32_t cells) const;
+  // The point of the ellipse (scaled by f, rounded) farthest to the right
+  // of the direction a -> b: where the pen touches a side running that way.
+  // The support vertex when the direction is null.
+  LONGPOINT Touch(LONGPOINT a, LONGPOINT b, double f) const;
+  LONGPOINT Touch(DOUBLEPOINT direction, double f) const;
   // The vertex farthest to the right of the direction a -> b at width
   // factor f, searched from `start`; the measure is its distance.
   int FindSupportVertex(LONGPOINT a, LONGPOINT b, double f, int start, double* measure = nullptr) const;
   LONGPOINT Scaled(int k, double f) const;
+
+ private:
+  // The ellipse of the last Build: half axes in grid units, rotation.
+  double axisX_ = 0, axisY_ = 0, cos_ = 1, sin_ = 0;
+  double halfWidth_ = 0, ratio_ = 1, angle_ = 0;
 };
 
 // A point of a stroke (width factor in 1/1024) or of an envelope (mark).
@@ -73,6 +90,7 @@ class STROKEPATH {
   // Width factors along the length of the path, interpolated linearly.
   void ApplyWidthProfile(const double* factors, int count);
   double Length() const;
+  // The pen is taken at the path's grid whatever grid it was built for.
   void BuildEnvelope(const PENPOLYGON& pen, std::vector<STROKEPOINT>& envelope, int flags) const;
   // The envelope, fitted with curves (flag 4) or as a polygon, appended to
   // `out` in font units. The two integers are unused (0).

@@ -18,11 +18,14 @@
 
 #include "base/rounding.h"
 #include "formats/fontlist/open_font_list.h"
+#include "graphics/ext_gworld.h"
 #include "graphics/pixmap.h"
 #include "graphics/png_io.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/byte_order.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 #include "platform/safe_file.h"
 
 namespace {
@@ -162,14 +165,15 @@ struct PictColor {
 
 // One bitmap or pixmap opcode: reads its record and rows and draws them
 // into the destination pixmap (the picture's frame at its origin).
-bool ReadBitsOpcode(Cursor& c, uint16_t op, const Rect& frame, CPixMap& dest) {
+bool ReadBitsOpcode(Cursor& c, uint16_t op, const Rect& frame, CPixMap& dest, bool bitmapsOnly) {
   const bool direct = op == 0x9A || op == 0x9B;
   const bool packed = op != 0x90 && op != 0x91;
   const bool region = op == 0x91 || op == 0x99 || op == 0x9B;
   if (direct) c.Skip(4);  // base address
   const uint16_t rowWord = c.U16();
   const bool isPixMap = direct || (rowWord & 0x8000);
-  const size_t rowBytes = rowWord & 0x3FFF;
+  if (isPixMap && bitmapsOnly) return false;
+  const size_t rowBytes = rowWord & (bitmapsOnly ? 0x7FFF : 0x3FFF);
   const Rect bounds = c.ReadRect();
   int depth = 1, packType = 0, cmpCount = 1;
   std::vector<PictColor> table = {{255, 255, 255}, {0, 0, 0}};
@@ -263,22 +267,306 @@ bool ReadBitsOpcode(Cursor& c, uint16_t op, const Rect& frame, CPixMap& dest) {
   return true;
 }
 
+// The data length of the opcodes that only set the text's state (font,
+// face, mode, extra space, size, ratio), which neither the bit images nor
+// the shapes use; -1 for every other opcode.
+int StateOpcodeLength(uint16_t op) {
+  switch (op) {
+    case 0x03:  // text font
+    case 0x05:  // text mode
+    case 0x0D:  // text size
+      return 2;
+    case 0x04:  // text face
+      return 1;
+    case 0x06:  // extra space
+      return 4;
+    case 0x10:  // text ratio
+      return 8;
+    default:
+      return -1;
+  }
+}
+
+// The shapes a picture draws, replayed through QuickDraw into the world
+// the bit images are written to: lines, rectangles, rounded rectangles,
+// ovals, arcs and polygons with their five verbs (frame, paint, erase, invert,
+// fill), with the pen size and mode, the patterns and the colours set
+// before them. The "same" opcodes repeat the last rectangle or polygon.
+class PICTSHAPES {
+ public:
+  ~PICTSHAPES() {
+    if (poly_) KillPoly(poly_);
+  }
+  // False for an opcode that is not one of these.
+  bool Replay(Cursor& c, uint16_t op, bool version1) {
+    auto point = [&]() {
+      const int16_t v = c.S16(), h = c.S16();
+      return std::pair<int16_t, int16_t>{h, v};
+    };
+    switch (op) {
+      case 0x07: {  // pen size
+        const auto [h, v] = point();
+        PenSize(h, v);
+        return true;
+      }
+      case 0x08:
+        PenMode(c.S16());
+        return true;
+      case 0x09:
+      case 0x0A: {
+        Pattern p;
+        for (uint8_t& b : p.pat) b = c.U8();
+        if (op == 0x09)
+          PenPat(&p);
+        else
+          fill_ = p;
+        return true;
+      }
+      case 0x0B: {
+        const auto [h, v] = point();
+        ovalWidth_ = h, ovalHeight_ = v;
+        return true;
+      }
+      case 0x0E:
+        ForeColor(int32_t(c.U32()));
+        return true;
+      case 0x0F:
+        BackColor(int32_t(c.U32()));
+        return true;
+      case 0x1A:
+      case 0x1B: {
+        if (version1) return false;
+        RGBColor rgb;
+        rgb.red = c.U16(), rgb.green = c.U16(), rgb.blue = c.U16();
+        if (op == 0x1A)
+          RGBForeColor(&rgb);
+        else
+          RGBBackColor(&rgb);
+        return true;
+      }
+      case 0x20: {
+        const auto [h0, v0] = point();
+        const auto [h1, v1] = point();
+        MoveTo(h0, v0);
+        LineTo(h1, v1);
+        return true;
+      }
+      case 0x21: {
+        const auto [h, v] = point();
+        LineTo(h, v);
+        return true;
+      }
+      case 0x22: {
+        const auto [h, v] = point();
+        const int8_t dh = int8_t(c.U8()), dv = int8_t(c.U8());
+        MoveTo(h, v);
+        LineTo(h + dh, v + dv);
+        return true;
+      }
+      case 0x23: {
+        const int8_t dh = int8_t(c.U8()), dv = int8_t(c.U8());
+        Line(dh, dv);
+        return true;
+      }
+      default:
+        break;
+    }
+    const int verb = op & 7, shape = op & 0xF0;
+    const bool same = (op & 8) != 0;
+    if (op < 0x30 || op > 0x7F || verb > 4) return false;
+    if (shape == 0x70) {
+      if (!same && !ReadPoly(c)) return false;
+      if (!poly_) return false;
+      switch (verb) {
+        case 0:
+          FramePoly(poly_);
+          break;
+        case 1:
+          PaintPoly(poly_);
+          break;
+        case 2:
+          ErasePoly(poly_);
+          break;
+        case 3:
+          InvertPoly(poly_);
+          break;
+        default:
+          FillPoly(poly_, &fill_);
+          break;
+      }
+      return true;
+    }
+    if (!same) rect_ = c.ReadRect();
+    const Rect* r = &rect_;
+    const int16_t w = ovalWidth_, h = ovalHeight_;
+    if (shape == 0x60) {
+      // An arc: its rectangle (or the last one), then its start and arc
+      // angles in degrees.
+      const int16_t start = c.S16(), angle = c.S16();
+      if (!c.ok) return false;
+      switch (verb) {
+        case 0:
+          FrameArc(r, start, angle);
+          break;
+        case 1:
+          PaintArc(r, start, angle);
+          break;
+        case 2:
+          EraseArc(r, start, angle);
+          break;
+        case 3:
+          InvertArc(r, start, angle);
+          break;
+        default:
+          FillArc(r, start, angle, &fill_);
+          break;
+      }
+      return true;
+    }
+    if (!c.ok) return false;
+    if (shape == 0x30) {
+      switch (verb) {
+        case 0:
+          FrameRect(r);
+          break;
+        case 1:
+          PaintRect(r);
+          break;
+        case 2:
+          EraseRect(r);
+          break;
+        case 3:
+          InvertRect(r);
+          break;
+        default:
+          FillRect(r, &fill_);
+          break;
+      }
+    } else if (shape == 0x40) {
+      switch (verb) {
+        case 0:
+          FrameRoundRect(r, w, h);
+          break;
+        case 1:
+          PaintRoundRect(r, w, h);
+          break;
+        case 2:
+          EraseRoundRect(r, w, h);
+          break;
+        case 3:
+          InvertRoundRect(r, w, h);
+          break;
+        default:
+          FillRoundRect(r, w, h, &fill_);
+          break;
+      }
+    } else {
+      switch (verb) {
+        case 0:
+          FrameOval(r);
+          break;
+        case 1:
+          PaintOval(r);
+          break;
+        case 2:
+          EraseOval(r);
+          break;
+        case 3:
+          InvertOval(r);
+          break;
+        default:
+          FillOval(r, &fill_);
+          break;
+      }
+    }
+    return true;
+  }
+
+ private:
+  Rect rect_{};
+  PolyHandle poly_ = nullptr;
+  Pattern fill_{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+  int16_t ovalWidth_ = 0, ovalHeight_ = 0;
+
+  // A polygon record: its size in bytes, its box, then (size - 10) / 4
+  // points.
+  bool ReadPoly(Cursor& c) {
+    const int size = c.U16();
+    c.Skip(8);
+    if (!c.ok || size < 14 || (size - 10) % 4 != 0) return false;
+    const int count = (size - 10) / 4;
+    if (!c.Need(size_t(count) * 4)) return false;
+    if (poly_) KillPoly(poly_);
+    poly_ = OpenPoly();
+    for (int k = 0; k < count; ++k) {
+      const int16_t v = c.S16(), h = c.S16();
+      if (k == 0)
+        MoveTo(h, v);
+      else
+        LineTo(h, v);
+    }
+    ClosePoly();
+    return true;
+  }
+};
+
+// Version 2 pictures (0x0011 0x02FF) have 16-bit opcodes on even offsets;
+// version 1 pictures (0x11 0x01) byte opcodes, packed one after another,
+// and only bitmaps.
 int ReadPict(const std::vector<uint8_t>& file, std::unique_ptr<CPixMap>* out) {
   if (file.size() < 512) return kPictureNoConverter;
   Cursor c{file.data() + 512, file.size() - 512};
   c.Skip(2);  // size: the low 16 bits only, so the data's length rules
   const Rect frame = c.ReadRect();
-  if (c.U16() != 0x0011 || c.U16() != 0x02FF || !c.ok) return kPictureUnreadable;
+  const size_t versionAt = c.pos;
+  bool version1 = false;
+  if (c.U8() == 0x11 && c.U8() == 0x01) {
+    version1 = true;
+  } else {
+    c.pos = versionAt;
+    if (c.U16() != 0x0011 || c.U16() != 0x02FF) return kPictureUnreadable;
+  }
+  if (!c.ok) return kPictureUnreadable;
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   if (width <= 0 || height <= 0 || !CPixMapFile::HasMemoryFor(width, height, 32)) return kPictureUnreadable;
-  auto pm = NewPixMap(width, height);
+  // The picture's frame is the world's bounds, so shapes are drawn in the
+  // picture's own coordinates.
+  std::unique_ptr<LExtGWorld> world;
+  try {
+    world = std::make_unique<LExtGWorld>(frame, int16_t(32), nullptr);
+  } catch (...) {
+    return kPictureUnreadable;
+  }
+  {
+    std::vector<COLORWORD> white(static_cast<size_t>(width), kColorOpaqueWhite);
+    for (int r = 0; r < height; ++r) world->WriteColors(0, r, width, white.data());
+  }
+  world->BeginDrawing();
+  struct EndDrawingOnExit {
+    LExtGWorld* w;
+    ~EndDrawingOnExit() { w->EndDrawing(); }
+  } endDrawing{world.get()};
+  PenNormal();
+  ForeColor(33);  // black
+  BackColor(30);  // white
+  PICTSHAPES shapes;
   for (;;) {
-    if (c.pos & 1) c.Skip(1);  // opcodes start on even offsets
-    const uint16_t op = c.U16();
+    if (!version1 && (c.pos & 1)) c.Skip(1);  // opcodes start on even offsets
+    const uint16_t op = version1 ? c.U8() : c.U16();
     if (!c.ok) return kPictureUnreadable;
+    if (shapes.Replay(c, op, version1)) {
+      if (!c.ok) return kPictureUnreadable;
+      continue;
+    }
+    if (const int skip = StateOpcodeLength(op); skip >= 0) {
+      c.Skip(size_t(skip));
+      continue;
+    }
     switch (op) {
       case 0x0000:
+        break;
       case 0x001E:
+        if (version1) return kPictureUnreadable;
         break;
       case 0x0C00:
         c.Skip(24);
@@ -297,16 +585,18 @@ int ReadPict(const std::vector<uint8_t>& file, std::unique_ptr<CPixMap>* out) {
       case 0x0091:
       case 0x0098:
       case 0x0099:
+        if (!ReadBitsOpcode(c, op, frame, *world, version1)) return kPictureUnreadable;
+        break;
       case 0x009A:
       case 0x009B:
-        if (!ReadBitsOpcode(c, op, frame, *pm)) return kPictureUnreadable;
+        if (version1 || !ReadBitsOpcode(c, op, frame, *world, false)) return kPictureUnreadable;
         break;
       case 0x00FF:
-        *out = std::move(pm);
+        *out = std::make_unique<CPixMap>(*world, true);
         return kPictureOk;
       default:
-        // An opcode of drawing we do not replay: its length is unknown,
-        // so the picture cannot be read on.
+        // Text, regions and the other opcodes we do not replay: their
+        // lengths are not all known, so the picture cannot be read on.
         return kPictureUnreadable;
     }
     if (!c.ok) return kPictureUnreadable;

@@ -1,10 +1,11 @@
 // Background pictures of glyphs: image files read into pixmaps and written
 // from them through a fixed list of converters (our own PICT reader and
-// writer of the bitmap and pixmap opcodes; PNG, JPEG and the first page of a
-// PDF read through libpng, libjpeg and Poppler), one-bit glyph images made
-// from them, placed over the glyph and saved back. Converters decide by a
-// file's content (and PICT also by its extension); files are written
-// through vx::SafeFile, so a failed write leaves the old file alone.
+// writer of the bitmap and pixmap opcodes, version 1 and 2 pictures; PNG,
+// JPEG and the first page of a PDF read through libpng, libjpeg and Poppler),
+// one-bit glyph images made from them, placed over the glyph and saved
+// back. Converters decide by a file's content (and PICT also by its
+// extension); files are written through vx::SafeFile, so a failed write
+// leaves the old file alone.
 #pragma once
 
 #include <cstdint>

@@ -20,25 +20,6 @@
 #include "transform/outline_effects.h"
 #include "transform/stroke_services.h"
 
-STROKESERVICES StrokeServices;
-
-const char* StrokeServiceMissing(int kind) {
-  static const char* const kMissing = "the outline stroker is not available yet";
-  switch (kind) {
-    case akBold:
-    case akCollege:
-    case akShadow:
-    case ak3D:
-      return StrokeServices.stroke ? nullptr : kMissing;
-    case akExpand:
-      return StrokeServices.expand ? nullptr : kMissing;
-    case akParallel:
-      return StrokeServices.parallel ? nullptr : kMissing;
-    default:
-      return nullptr;
-  }
-}
-
 namespace {
 
 void EmptyArray(EXARRAY<SHINT>* a) {

@@ -40,8 +40,8 @@ TEST(PenStroke, StraightStrokeHasRoundOrFlatEnds) {
   Add(line, Pt(nMOVE | nOPEN, 0, 0));
   Add(line, Pt(nLINE, 200, 0));
   // The ink's extent at one unit per pixel: round caps reach the pen's
-  // radius beyond the ends, flat caps stop at them (within the few units
-  // by which the 19-gon's support vertices lie off the perpendicular).
+  // radius beyond the ends, flat caps stop at them (the pen touches the
+  // sides at the ends of its diameter across the path).
   struct {
     int cap;
     bool roundStart, roundEnd;
@@ -70,15 +70,38 @@ TEST(PenStroke, StraightStrokeHasRoundOrFlatEnds) {
     if (k.roundStart) {
       EXPECT_NEAR(left, -20, 1) << k.cap;
     } else {
-      EXPECT_NEAR(left, -2, 2) << k.cap;
+      EXPECT_NEAR(left, 0, 1) << k.cap;
     }
     if (k.roundEnd) {
       EXPECT_NEAR(right, 220, 1) << k.cap;
     } else {
-      EXPECT_NEAR(right, 202, 2) << k.cap;
+      EXPECT_NEAR(right, 200, 1) << k.cap;
     }
     EXPECT_NEAR(bottom, -20, 1) << k.cap;
     EXPECT_NEAR(top, 20, 1) << k.cap;
+  }
+}
+
+// The round-brush sub-tool builds its pen first and then sets its path to 2
+// cells per unit: the pen follows the path's grid, so the stroke keeps the
+// brush's width whatever grid the pen was built for.
+TEST(PenStroke, PenFollowsThePathGrid) {
+  for (int grid : {16, 2}) {
+    PENPOLYGON pen;
+    pen.InitAndBuild(15, 1.0, 0);
+    STROKEPATH path;
+    path.grid = grid;
+    path.cell = 1.0 / grid;
+    const uint32_t mouse[] = {PackShortPoint(0, 0), PackShortPoint(100, 0), PackShortPoint(200, 0)};
+    path.SetPoints(mouse, 3);
+    CONTOUR out(1);
+    path.BuildOutline(&out, pen, 0, 0, kStrokeFitCurves | kStrokeFlatStart | kStrokeFlatEnd);
+    int16_t box[4];
+    out.GetBoundingBox(box, 0);
+    EXPECT_EQ(box[0], 0) << grid;
+    EXPECT_EQ(box[2], 200) << grid;
+    EXPECT_NEAR(box[1], -15, 1) << grid;
+    EXPECT_NEAR(box[3], 15, 1) << grid;
   }
 }
 
@@ -147,9 +170,8 @@ TEST(PenStroke, SelectionLimitsTheStrokedContours) {
 
 // ExpandStroke with a round pen of width 40 against Cairo's round-joined,
 // round-capped stroke of the same contours, both rasterised at 4 units per
-// pixel: what differs lies on an edge. The pen is a 19-gon whose sides run
-// up to 0.27 units inside the circle, which flips scattered edge pixels:
-// 1.3 to 1.9 % of the ink (measured), so the bound is 2 %.
+// pixel: what differs lies on an edge and is at most 1 % of the ink (0.3 to
+// 0.9 % measured; Cairo's own stroke keeps to 0.1 pixel).
 void CompareWithCairo(const FONT& font, const char* names[], int count) {
   for (int k = 0; k < count; ++k) {
     const GLYPH* g = font.GetGlyphByName(names[k]);
@@ -169,7 +191,7 @@ void CompareWithCairo(const FONT& font, const char* names[], int count) {
     const CairoRaster theirs = DrawContour(source, 0, v, 40);
     const RasterDifference d = CompareRasters(theirs, ours);
     EXPECT_EQ(d.awayFromEdges, 0) << names[k];
-    EXPECT_LE(d.differing, theirs.Ink() / 50) << names[k] << " of " << theirs.Ink();
+    EXPECT_LE(d.differing, theirs.Ink() / 100) << names[k] << ": " << d.differing << " of " << theirs.Ink();
   }
 }
 

@@ -129,6 +129,92 @@ TEST(PictureFiles, SavedPictReadsBackPixelEqual) {
   }
 }
 
+// A version 1 picture, written by hand: byte opcodes without padding, a
+// comment and state opcodes of odd and even lengths before two bitmaps,
+// one plain and one with packed rows.
+TEST(PictureFiles, VersionOnePicturesOfBitmapsAreRead) {
+  std::string d(512, '\0');
+  auto u8 = [&](int v) { d += char(v); };
+  auto u16 = [&](int v) { u8(v >> 8), u8(v & 0xFF); };
+  auto rect = [&](int top, int left, int bottom, int right) { u16(top), u16(left), u16(bottom), u16(right); };
+  u16(0);
+  rect(0, 0, 4, 16);
+  u8(0x11), u8(0x01);
+  u8(0xA0), u16(130);        // short comment
+  u8(0x04), u8(1);           // text face: one byte
+  u8(0x07), u16(2), u16(2);  // pen size
+  // Rows 0 and 1: bits 0xF0 0x0F.
+  u8(0x90), u16(2), rect(0, 0, 2, 16), rect(0, 0, 2, 16), rect(0, 0, 2, 16), u16(0);
+  for (int r = 0; r < 2; ++r) u8(0xF0), u8(0x0F);
+  // Rows 2 and 3 from an 8-byte-wide bitmap, packed: a run of three 0xFF
+  // bytes, then five literal bytes; only its first 16 columns are drawn.
+  u8(0x98), u16(8), rect(0, 0, 2, 64), rect(0, 0, 2, 16), rect(2, 0, 4, 16), u16(0);
+  for (int r = 0; r < 2; ++r) {
+    u8(8), u8(0xFE), u8(0xFF), u8(4), u8(1), u8(2), u8(3), u8(4), u8(5);
+  }
+  u8(0xFF);
+  TempDir dir;
+  const std::string path = (dir.path / "v1.pict").string();
+  std::ofstream(path, std::ios::binary) << d;
+  std::unique_ptr<IMAGE> im(ReadPictureImage(path.c_str()));
+  ASSERT_TRUE(im);
+  EXPECT_EQ(Ink(*im),
+            (std::vector<std::string>{"####........####", "####........####", "################", "################"}));
+  // An origin change (0x0C) moves what follows and is not replayed: the
+  // picture is refused rather than drawn wrong.
+  std::string moved = d;
+  moved.insert(512 + 12, std::string("\x0C\x00\x01\x00\x01", 5));
+  const std::string movedPath = (dir.path / "moved.pict").string();
+  std::ofstream(movedPath, std::ios::binary) << moved;
+  EXPECT_FALSE(ReadPictureImage(movedPath.c_str()));
+}
+
+// A version 2 picture of shapes: a painted rectangle with an erased hole,
+// a painted oval, a line drawn with a 2 x 2 pen, a painted triangle and a
+// painted quarter of an ellipse.
+TEST(PictureFiles, ShapesOfPicturesAreDrawn) {
+  std::string d(512, '\0');
+  auto u8 = [&](int v) { d += char(v); };
+  auto u16 = [&](int v) { u8(v >> 8), u8(v & 0xFF); };
+  auto rect = [&](int top, int left, int bottom, int right) { u16(top), u16(left), u16(bottom), u16(right); };
+  u16(0);
+  rect(0, 0, 20, 40);
+  u16(0x0011), u16(0x02FF), u16(0x0C00);
+  d += std::string(24, '\0');
+  u16(0x0031), rect(2, 2, 10, 20);                 // paint rectangle
+  u16(0x0032), rect(4, 4, 6, 6);                   // erase rectangle
+  u16(0x0051), rect(2, 24, 18, 38);                // paint oval
+  u16(0x0007), u16(2), u16(2);                     // pen size
+  u16(0x0020), u16(15), u16(2), u16(15), u16(20);  // line (v, h) to (v, h)
+  u16(0x0071), u16(22), rect(12, 2, 18, 8), u16(12), u16(2), u16(18), u16(2), u16(18), u16(8);
+  u16(0x0061), rect(10, 24, 20, 40), u16(90), u16(90);  // paint arc: the lower right quarter
+  u16(0x00FF);
+  TempDir dir;
+  const std::string path = (dir.path / "shapes.pict").string();
+  std::ofstream(path, std::ios::binary) << d;
+  std::unique_ptr<IMAGE> im(ReadPictureImage(path.c_str()));
+  ASSERT_TRUE(im);
+  const std::vector<std::string> ink = Ink(*im);
+  struct Probe {
+    int x, y;
+    char expected;
+  };
+  const Probe probes[] = {
+      {2, 2, '#'},   {19, 9, '#'},  {20, 9, '.'},  {4, 4, '.'},   {5, 5, '.'}, {6, 6, '#'},  // rectangle, hole
+      {31, 10, '#'}, {24, 2, '.'},  {37, 4, '.'},                                            // oval
+      {2, 15, '#'},  {20, 16, '#'}, {10, 17, '.'}, {11, 14, '.'},                            // line
+      {3, 17, '#'},  {7, 13, '.'},                                                           // triangle
+      {34, 18, '#'}, {30, 18, '.'}, {39, 14, '.'},                                           // arc
+  };
+  for (const Probe& p : probes) EXPECT_EQ(ink[size_t(p.y)][size_t(p.x)], p.expected) << p.x << ", " << p.y;
+  // Text is not replayed: such a picture is refused.
+  std::string text = d;
+  text.insert(text.size() - 2, std::string("\x00\x28\x00\x05\x00\x05\x01\x41", 8));
+  const std::string textPath = (dir.path / "text.pict").string();
+  std::ofstream(textPath, std::ios::binary) << text;
+  EXPECT_FALSE(ReadPictureImage(textPath.c_str()));
+}
+
 TEST(PictureFiles, OnePagePdfIsDrawnAtA4Size) {
   TempDir dir;
   const std::string path = (dir.path / "page.pdf").string();

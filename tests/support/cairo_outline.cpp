@@ -55,6 +55,8 @@ CairoRaster DrawContour(const CONTOUR& c, int layer, const CairoView& v, double 
   cairo_translate(cr, 0, v.height);
   cairo_scale(cr, 1 / v.unitsPerPixel, -1 / v.unitsPerPixel);
   cairo_translate(cr, -v.left, -v.bottom);
+  cairo_scale(cr, v.scaleX, v.scaleY);
+  cairo_translate(cr, v.shift, v.shift);
   AddContourPath(cr, c, layer);
   if (lineWidth > 0) {
     cairo_set_line_width(cr, lineWidth);

@@ -23,6 +23,9 @@ struct CairoView {
   double unitsPerPixel = 4;
   double left = 0, bottom = 0;
   int width = 0, height = 0;
+  // The outline is first moved by (shift, shift) and then scaled about the
+  // origin; strokes are drawn before both.
+  double shift = 0, scaleX = 1, scaleY = 1;
 };
 
 // Adds the contours of one layer to the context's path (open contours are

@@ -257,11 +257,15 @@ TEST_F(Actions, RefusalsLeaveTheGlyphAlone) {
   EXPECT_EQ(Action(akToLinks)->Apply(nullptr, nullptr, -1), 1);
   for (int k = 0; k < kActionKindCount; ++k)
     EXPECT_EQ(Action(k)->Apply(nullptr, nullptr, -1), k == akToLinks || k == akToHints ? 1 : 0) << k;
-  // Kinds that need the outline stroker say so until it is linked in.
+  // Without the stroke services the kinds that need them say so and act
+  // on nothing.
+  const STROKESERVICES linked = StrokeServices;
+  StrokeServices = STROKESERVICES{};
   for (int k : {akBold, akCollege, akShadow, ak3D, akExpand, akParallel}) {
-    if (!StrokeServiceMissing(k)) continue;
+    EXPECT_STREQ(StrokeServiceMissing(k), "the outline stroker is not available yet") << k;
     EXPECT_EQ(Action(k)->Apply(g.get(), nullptr, -1), 0) << k;
   }
+  StrokeServices = linked;
   EXPECT_EQ(Dump(*g), Dump(before));
 }
 
