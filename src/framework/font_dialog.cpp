@@ -20,8 +20,6 @@
 namespace {
 
 constexpr uint32_t kStatusTextMessage = 0x90000416;
-constexpr uint32_t kListSelection = 0xE0040000;
-constexpr uint32_t kListDoubleClick = 0xE0050000;
 FIEFontList* gFontList = nullptr;
 
 std::string FamilyName(FIEFontList* list, uint32_t family) {
@@ -42,69 +40,6 @@ bool FamilyMember(FIEFontList* list, uint32_t family, uint32_t member, ATSUFontI
 }
 
 }  // namespace
-
-// CTextList ------------------------------------------------------------------------
-
-CTextList::CTextList(const SPaneInfo& info, AFXHost* host) : LTableView(info, SViewInfo()), host_(host) {
-  InsertCols(1, 0, nullptr, 0, false);
-  SetColWidth(UInt16(std::max<int16_t>(1, info.width)), 1, 1);
-}
-
-void CTextList::AddRow(const std::string& text, intptr_t data) {
-  rows_.emplace_back(text, data);
-  InsertRows(1, TableIndexT(rows_.size() - 1), nullptr, 0, true);
-}
-
-void CTextList::Clear() {
-  ++quiet_;
-  UnselectAllCells();
-  RemoveAllRows(true);
-  rows_.clear();
-  --quiet_;
-}
-
-int32_t CTextList::GetSel() const {
-  STableCell cell = GetFirstSelectedCell();
-  return cell.IsNullCell() ? -1 : int32_t(cell.row) - 1;
-}
-
-void CTextList::SetSel(int32_t row) {
-  ++quiet_;
-  if (row < 0 || row >= Count()) {
-    UnselectAllCells();
-  } else {
-    STableCell cell(TableIndexT(row + 1), 1);
-    SelectCell(cell);
-    ScrollCellIntoFrame(cell);
-  }
-  --quiet_;
-}
-
-int32_t CTextList::FindText(const std::string& text) const {
-  for (int32_t i = 0; i < Count(); ++i)
-    if (rows_[size_t(i)].first == text) return i;
-  return -1;
-}
-
-void CTextList::DrawCell(const STableCell& cell, const Rect& rect) {
-  if (cell.row < 1 || cell.row > rows_.size()) return;
-  const std::string& text = rows_[cell.row - 1].first;
-  UTF8TextMetrics m = MeasureUTF8TextInPort(text.data(), text.size());
-  DrawUTF8TextAt(text.data(), text.size(), rect.left + 4, rect.top + m.ascent + 1);
-}
-
-void CTextList::ClickCell(const STableCell& cell, const SMouseDownEvent& event) {
-  UInt32 when = event.macEvent ? event.macEvent->when : TickCount();
-  bool twice = cell.row == lastRow_ && when - lastTicks_ <= 30;
-  lastRow_ = twice ? 0 : cell.row;
-  lastTicks_ = when;
-  if (twice && host_) host_->SendMessage(kListDoubleClick + uint32_t(GetPaneID() & 0xFFFF), GetPaneID(), 0);
-}
-
-void CTextList::SelectionChanged() {
-  LTableView::SelectionChanged();
-  if (quiet_ == 0 && host_) host_->SendMessage(kListSelection + uint32_t(GetPaneID() & 0xFFFF), GetPaneID(), 0);
-}
 
 // CFontCaption ---------------------------------------------------------------------
 
@@ -354,8 +289,8 @@ void CFontDialog::UpdatePreview() {
 
 LRESULT CFontDialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kListSelection + kFamilyList:
-    case kListDoubleClick + kFamilyList: {
+    case kMsgListSelection + kFamilyList:
+    case kMsgListDoubleClick + kFamilyList: {
       UpdateData(true);
       if (CTextList* families = List(kFamilyList); families && familyIndex_ >= 0)
         font_ = ATSUFontID(families->RowData(familyIndex_));
@@ -363,15 +298,15 @@ LRESULT CFontDialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       faceIndex_ = 0;
       ShowValues();
       UpdatePreview();
-      if (message == kListDoubleClick + kFamilyList) OnOK();
+      if (message == kMsgListDoubleClick + kFamilyList) OnOK();
       return 1;
     }
-    case kListSelection + kFaceList:
+    case kMsgListSelection + kFaceList:
       UpdateData(true);
       if (CTextList* faces = List(kFaceList); faces && faceIndex_ >= 0) font_ = ATSUFontID(faces->RowData(faceIndex_));
       UpdatePreview();
       return 1;
-    case kListSelection + kSizeList:
+    case kMsgListSelection + kSizeList:
       UpdateData(true);
       if (sizeIndex_ >= 0 && sizeIndex_ < int32_t(StandardSizes().size())) size_ = StandardSizes()[size_t(sizeIndex_)];
       ShowValues();
@@ -386,8 +321,8 @@ LRESULT CFontDialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       UpdatePreview();
       return 1;
     }
-    case kListDoubleClick + kFaceList:
-    case kListDoubleClick + kSizeList:
+    case kMsgListDoubleClick + kFaceList:
+    case kMsgListDoubleClick + kSizeList:
       return 1;
     default:
       return AFXDialog::WindowProc(message, wParam, lParam);

@@ -12,42 +12,13 @@
 #include <vector>
 
 #include "framework/dialogs.h"
+#include "framework/text_list.h"
 #include "graphics/gdi_objects.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_table_view.h"
 #include "platform/typeservices/type_services.h"
 
 struct FIEFontList;
-
-// A one-column list of texts over the kit's table, each row with a data
-// word. A selection made by the person is told to the host as 0xE0040000
-// plus the pane's ID, a double click as 0xE0050000 plus the ID; selecting
-// from code tells nobody.
-class CTextList : public LTableView {
- public:
-  CTextList(const SPaneInfo& info, AFXHost* host);
-  void AddRow(const std::string& text, intptr_t data = 0);
-  void Clear();
-  int32_t Count() const { return int32_t(rows_.size()); }
-  const std::string& RowText(int32_t row) const { return rows_[size_t(row)].first; }
-  intptr_t RowData(int32_t row) const { return rows_[size_t(row)].second; }
-  // 0-based, -1 for none.
-  int32_t GetSel() const;
-  void SetSel(int32_t row);
-  int32_t FindText(const std::string& text) const;
-
- protected:
-  void DrawCell(const STableCell& cell, const Rect& rect) override;
-  void ClickCell(const STableCell& cell, const SMouseDownEvent& event) override;
-  void SelectionChanged() override;
-
- private:
-  AFXHost* host_;
-  std::vector<std::pair<std::string, intptr_t>> rows_;
-  int32_t quiet_ = 0;
-  TableIndexT lastRow_ = 0;
-  UInt32 lastTicks_ = 0;
-};
 
 // Draws its text in one installed font at one size (class 'CFct').
 class CFontCaption : public LPane {

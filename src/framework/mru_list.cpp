@@ -9,11 +9,13 @@
 #include "framework/message_box.h"
 #include "framework/settings/file_paths.h"
 #include "framework/settings/profile_store.h"
+#include "framework/text_list.h"
 #include "framework/toolbar_services.h"
 #include "framework/window_handlers.h"
 #include "framework/window_services.h"
 #include "framework/windows.h"
 #include "platform/bundle.h"
+#include "platform/kit/controls.h"
 
 // CInlineMenuList ------------------------------------------------------------------
 
@@ -175,6 +177,11 @@ int AFXWinMenu::HandleCommand(MenuCommand command) {
       Refill();
       ArrangeWindows(command, windows_);
       return 1;
+    case kWindowsDialogCommand: {
+      AFXWindowsDialog dialog(AfxGetMainWnd());
+      dialog.DoModal();
+      return 1;
+    }
     default:
       break;
   }
@@ -307,4 +314,141 @@ void ArrangeWindows(MenuCommand command, const std::vector<AFXMDIWindow*>& windo
     shown[i]->SetWindowPos(r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
     if (command == kCascadeCommand) shown[i]->SelectWindow();
   }
+}
+
+// AFXWindowsDialog -----------------------------------------------------------------
+
+namespace {
+
+std::string Text(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
+
+}  // namespace
+
+AFXWindowsDialog::AFXWindowsDialog(AFXHost* parent) : AFXDialog(-1, parent) {}
+
+AFXWindowsDialog::~AFXWindowsDialog() {
+  if (GetPane()) DestroyWindow();
+}
+
+int AFXWindowsDialog::DoModal() {
+  if (!GetPane()) CreateWindow(Text("IDSD_WINDOWS_TITLE").c_str(), 0x400000, Rect{120, 200, 400, 620}, parent_, -1);
+  return AFXDialog::DoModal();
+}
+
+int AFXWindowsDialog::OnCreate(LPARAM lParam) {
+  auto* view = dynamic_cast<LView*>(GetPane());
+  if (!view) throw kErrNilP;
+  auto info = [&](int32_t id, int32_t left, int32_t top, int32_t width, int32_t height) {
+    SPaneInfo i;
+    i.paneID = id;
+    i.left = left;
+    i.top = top;
+    i.width = int16_t(width);
+    i.height = int16_t(height);
+    i.superView = view;
+    return i;
+  };
+  new CTextList(info(kList, 12, 12, 260, 250), this, true);
+  const struct {
+    int32_t id;
+    const char* key;
+  } buttons[] = {{kActivate, "IDSD_WINDOWS_ACTIVATE"},
+                 {kCloseWindows, "IDSD_WINDOWS_CLOSE"},
+                 {kCascade, "IDSD_WINDOWS_CASCADE"},
+                 {kTileRows, "IDSD_WINDOWS_TILE_ROWS"},
+                 {kTileColumns, "IDSD_WINDOWS_TILE_COLUMNS"},
+                 {kMinimize, "IDSD_WINDOWS_MINIMIZE"},
+                 {901, "IDSD_WINDOWS_DONE"}};
+  int32_t top = 12;
+  for (const auto& b : buttons) {
+    new LPushButton(info(b.id, 284, top, 120, 20), MessageT(b.id), 0, 0, 0, Text(b.key));
+    top += b.id == kMinimize ? 50 : 30;
+  }
+  return AFXDialog::OnCreate(lParam);
+}
+
+int AFXWindowsDialog::OnInitDialog() {
+  int r = AFXDialog::OnInitDialog();
+  SetButtonRole(1, kActivate);
+  SetButtonRole(2, 901);
+  Fill();
+  return r;
+}
+
+void AFXWindowsDialog::Fill() {
+  auto* list = dynamic_cast<CTextList*>(FindChildPane(kList));
+  if (!list) return;
+  list->Clear();
+  listed_.clear();
+  for (AFXMDIWindow* w = GetActiveMDIWindow(); w; w = GetNextMDIWindow(w)) {
+    if (std::find(listed_.begin(), listed_.end(), w) != listed_.end()) break;
+    listed_.push_back(w);
+    list->AddRow(w->GetWindow() ? GetWindowTitle(w->GetWindow()->GetMacWindow()) : std::string(),
+                 reinterpret_cast<intptr_t>(w));
+  }
+  list->SetSel(listed_.empty() ? -1 : 0);
+  UpdateButtons();
+}
+
+void AFXWindowsDialog::UpdateButtons() {
+  auto* list = dynamic_cast<CTextList*>(FindChildPane(kList));
+  bool any = list && list->GetSel() >= 0;
+  for (int32_t id : {kActivate, kCloseWindows, kCascade, kTileRows, kTileColumns, kMinimize}) EnableDlgItem(id, any);
+}
+
+void AFXWindowsDialog::Act(int32_t button) {
+  auto* list = dynamic_cast<CTextList*>(FindChildPane(kList));
+  if (!list) return;
+  std::vector<AFXMDIWindow*> chosen;
+  const auto& live = AfxDocumentWindows();
+  for (int32_t row : list->GetSelection()) {
+    auto* w = reinterpret_cast<AFXMDIWindow*>(list->RowData(row));
+    if (std::find(live.begin(), live.end(), w) != live.end()) chosen.push_back(w);
+  }
+  switch (button) {
+    case kActivate:
+      for (AFXMDIWindow* w : chosen) {
+        w->ShowWindow(5);
+        w->SelectWindow();
+      }
+      break;
+    case kCloseWindows:
+      for (AFXMDIWindow* w : chosen) w->SendMessage(WM_CLOSE);
+      PostMessage(kRefill);
+      break;
+    case kCascade:
+    case kTileRows:
+    case kTileColumns:
+      for (AFXMDIWindow* w : chosen) {
+        w->ShowWindow(5);
+        w->SelectWindow();
+      }
+      ArrangeWindows(button == kCascade    ? kCascadeCommand
+                     : button == kTileRows ? kTileRowsCommand
+                                           : kTileColumnsCommand,
+                     chosen);
+      break;
+    case kMinimize:
+      for (AFXMDIWindow* w : chosen) w->ShowWindow(6);
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT AFXWindowsDialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == kRefill) {
+    Fill();
+    return 1;
+  }
+  if (message == kMsgListSelection + kList) {
+    UpdateButtons();
+    return 1;
+  }
+  if (message >= kMsgControlNotify + kActivate && message <= kMsgControlNotify + kMinimize &&
+      (message - kMsgControlNotify) % 10 == 0) {
+    Act(int32_t(message - kMsgControlNotify));
+    return 1;
+  }
+  return AFXDialog::WindowProc(message, wParam, lParam);
 }

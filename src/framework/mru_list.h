@@ -115,3 +115,32 @@ std::vector<Rect> TileColumnsRects(const Rect& area, int32_t n);
 Rect ArrangementArea();
 // Cascades, tiles in rows or in columns (the command) the visible windows.
 void ArrangeWindows(MenuCommand command, const std::vector<AFXMDIWindow*>& windows);
+
+// The Windows dialog: the open document windows in a list, and buttons that
+// show, close, arrange or collapse the selected ones.
+class AFXWindowsDialog : public AFXDialog {
+ public:
+  static constexpr int32_t kList = 9705;
+  static constexpr int32_t kActivate = 9710;
+  static constexpr int32_t kCloseWindows = 9720;
+  static constexpr int32_t kCascade = 9730;
+  static constexpr int32_t kTileRows = 9740;
+  static constexpr int32_t kTileColumns = 9750;
+  static constexpr int32_t kMinimize = 9760;
+  // The message that makes the dialog list the windows again.
+  static constexpr uint32_t kRefill = 0xF00000B5;
+
+  explicit AFXWindowsDialog(AFXHost* parent = nullptr);
+  ~AFXWindowsDialog() override;
+  int DoModal() override;
+  int OnCreate(LPARAM lParam) override;
+  int OnInitDialog() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  const std::vector<AFXMDIWindow*>& Listed() const { return listed_; }
+
+ private:
+  void Fill();
+  void UpdateButtons();
+  void Act(int32_t button);
+  std::vector<AFXMDIWindow*> listed_;
+};

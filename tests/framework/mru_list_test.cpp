@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/settings/profile_store.h"
+#include "framework/text_list.h"
 #include "support/app_harness.h"
+#include "support/pane_points.h"
 
 namespace {
 
@@ -199,6 +202,90 @@ TEST_F(WinMenuTest, WindowsAreListedFrontFirstWithoutTheirBracketsAndTileOnComma
   EXPECT_EQ(GetActiveMDIWindow(), docs[0]);
   EXPECT_EQ(menu.HandleCommand(12345), 0);
   for (AFXMDIWindow* d : docs) d->DestroyWindow();
+  h.Finish();
+}
+
+constexpr uint32_t kWindowsProbe = 0x90000602;
+
+// The Windows dialog, its steps run one posted message at a time.
+class StepWindowsDialog : public AFXWindowsDialog {
+ public:
+  using AFXWindowsDialog::AFXWindowsDialog;
+  std::vector<std::function<bool()>> steps;
+  size_t next = 0;
+  int tries = 0;
+  LRESULT WindowProc(uint32_t message, WPARAM w, LPARAM l) override {
+    if (message == kWindowsProbe) {
+      if (next < steps.size()) {
+        if (steps[next]()) ++next;
+        if (++tries < 200) PostMessage(kWindowsProbe);
+      }
+      return 1;
+    }
+    return AFXWindowsDialog::WindowProc(message, w, l);
+  }
+};
+
+// The dialog lists the windows front first with the first selected; the
+// buttons act on the selected windows only and are off without a selection.
+TEST_F(WinMenuTest, TheWindowsDialogArrangesAndClosesTheSelectedWindows) {
+  std::vector<AFXMDIWindow*> docs;
+  for (const char* title : {"One", "Two", "Three"}) {
+    auto* doc = new AFXMDIWindow(&frame);
+    doc->CreateMDI(title, 0x10000000u, Rect{100, 100, 300, 400}, &frame, 0);
+    docs.push_back(doc);
+  }
+  h.Run();
+  StepWindowsDialog d(&frame);
+  auto list = [&] { return dynamic_cast<CTextList*>(d.FindChildPane(AFXWindowsDialog::kList)); };
+  auto row = [&](int r) {
+    Rect cell;
+    list()->GetLocalCellRect(STableCell(TableIndexT(r + 1), 1), cell);
+    Point p{int16_t(cell.top + 4), int16_t(cell.left + 10)};
+    list()->PortToGlobalPoint(p);
+    return p;
+  };
+  auto click = [&](int32_t id) {
+    Point p = PaneGlobalPoint(d.FindChildPane(id), 10, 8);
+    h.Click(p.h, p.v);
+  };
+  d.steps = {
+      [&] {
+        EXPECT_EQ(d.Listed(), (std::vector<AFXMDIWindow*>{docs[2], docs[1], docs[0]}));
+        EXPECT_EQ(list()->GetSelection(), std::vector<int32_t>{0});
+        EXPECT_TRUE(d.FindChildPane(AFXWindowsDialog::kTileColumns)->IsEnabled());
+        Point a = row(0), c = row(2);
+        h.Click(a.h, a.v);
+        h.Mouse(vx::display::InputEvent::kMouseDown, c.h, c.v, 1, 0x0100);  // Command adds a row
+        h.Mouse(vx::display::InputEvent::kMouseUp, c.h, c.v, 1, 0x0100);
+        return true;
+      },
+      [&] {
+        if (list()->GetSelection() != std::vector<int32_t>{0, 2}) return false;
+        click(AFXWindowsDialog::kTileColumns);
+        return true;
+      },
+      [&] {
+        Rect three, one;
+        docs[2]->GetWindowRect(&three);
+        docs[0]->GetWindowRect(&one);
+        std::vector<Rect> expected = TileColumnsRects(ArrangementArea(), 2);
+        if (three.left != expected[0].left) return false;
+        EXPECT_EQ(one.left, expected[1].left);
+        click(AFXWindowsDialog::kCloseWindows);
+        return true;
+      },
+      [&] {
+        if (d.Listed().size() != 1) return false;
+        EXPECT_EQ(d.Listed()[0], docs[1]);
+        h.Key(53);
+        return true;
+      },
+  };
+  d.PostMessage(kWindowsProbe);
+  EXPECT_EQ(d.DoModal(), 901);
+  EXPECT_EQ(AfxDocumentWindows().size(), 1u);
+  docs[1]->DestroyWindow();
   h.Finish();
 }
 
