@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/code_panes.h"
 #include "framework/string_utils.h"
 #include "platform/bundle.h"
 #include "platform/carbon/unicode_text.h"
@@ -188,14 +189,7 @@ int CFontDialog::OnCreate(LPARAM lParam) {
   auto* view = dynamic_cast<LView*>(GetPane());
   if (!view) throw kErrNilP;
   auto info = [&](int32_t id, int32_t left, int32_t top, int32_t width, int32_t height) {
-    SPaneInfo i;
-    i.paneID = id;
-    i.left = left;
-    i.top = top;
-    i.width = int16_t(width);
-    i.height = int16_t(height);
-    i.superView = view;
-    return i;
+    return PaneInfoIn(view, id, left, top, width, height);
   };
   new CTextList(info(kFamilyList, 12, 12, 190, 200), this);
   new CTextList(info(kFaceList, 210, 12, 120, 200), this);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "framework/code_panes.h"
 #include "framework/event_loop.h"
 #include "framework/string_utils.h"
 #include "framework/window_services.h"
@@ -114,14 +115,8 @@ int CMessageBox::OnCreate(LPARAM lParam) {
   GetClientRect(&client);
   int32_t width = client.right - client.left, height = client.bottom - client.top;
   for (int32_t pane = kFirstButton; pane < kFirstButton + 3; ++pane) {
-    SPaneInfo info;
-    info.paneID = pane;
-    info.width = kButtonWidth;
-    info.height = kButtonHeight;
-    info.left = ButtonLeft(width, pane);
-    info.top = height - 40;
-    info.superView = view;
-    new LPushButton(info, MessageT(pane), 0, 0, 0, "");
+    new LPushButton(PaneInfoIn(view, pane, ButtonLeft(width, pane), height - 40, kButtonWidth, kButtonHeight),
+                    MessageT(pane), 0, 0, 0, "");
   }
   return AFXDialog::OnCreate(lParam);
 }

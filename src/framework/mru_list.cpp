@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "framework/application.h"
+#include "framework/code_panes.h"
 #include "framework/message_box.h"
 #include "framework/settings/file_paths.h"
 #include "framework/settings/profile_store.h"
@@ -339,14 +340,7 @@ int AFXWindowsDialog::OnCreate(LPARAM lParam) {
   auto* view = dynamic_cast<LView*>(GetPane());
   if (!view) throw kErrNilP;
   auto info = [&](int32_t id, int32_t left, int32_t top, int32_t width, int32_t height) {
-    SPaneInfo i;
-    i.paneID = id;
-    i.left = left;
-    i.top = top;
-    i.width = int16_t(width);
-    i.height = int16_t(height);
-    i.superView = view;
-    return i;
+    return PaneInfoIn(view, id, left, top, width, height);
   };
   new CTextList(info(kList, 12, 12, 260, 250), this, true);
   const struct {

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "framework/code_panes.h"
 #include "framework/dialogs.h"
 #include "framework/message_box.h"
 #include "framework/settings/system_helpers.h"
@@ -484,14 +485,7 @@ class CPrintDialog : public AFXDialog {
     auto* view = dynamic_cast<LView*>(GetPane());
     if (!view) throw kErrNilP;
     auto info = [&](int32_t id, int32_t left, int32_t top, int32_t width, int32_t height) {
-      SPaneInfo i;
-      i.paneID = id;
-      i.left = left;
-      i.top = top;
-      i.width = int16_t(width);
-      i.height = int16_t(height);
-      i.superView = view;
-      return i;
+      return PaneInfoIn(view, id, left, top, width, height);
     };
     LCommander* super = dynamic_cast<LCommander*>(GetPane());
     new LStaticText(info(0, 16, 18, 110, 18), 0, 0, 0, 0, Text("IDSD_PRINT_PAGES"));
