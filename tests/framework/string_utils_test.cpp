@@ -7,8 +7,11 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/window_services.h"
+#include "platform/qd/qd_procs.h"
 #include "platform/qd/qd_text.h"
 
 namespace {
@@ -112,6 +115,44 @@ TEST(StringUtils, WrappedTextHeightCountsLines) {
   for (int i = 0; i < 40; ++i) longText += "word ";
   EXPECT_GE(GetWrappedTextHeight(longText.c_str(), -1, -1, 100), 5 * line);
   EXPECT_EQ(GetWrappedTextHeight(nullptr, -1, -1, 100), 0);
+}
+
+std::vector<std::pair<std::string, int32_t>> gTabbedSegments;
+
+void RecordTabbedSegment(int16_t count, const void* text, Point, Point) {
+  gTabbedSegments.emplace_back(std::string(static_cast<const char*>(text), size_t(count)), CurrentPort().pnLoc.h);
+}
+
+// Segments start at the origin plus each tab stop in quarters of the
+// dialog base width; tabs beyond the count stay in the text.
+TEST(StringUtils, TabbedTextStartsSegmentsAtTheTabStops) {
+  ASSERT_TRUE(InitQuickDrawFonts());
+  Rect bounds{0, 0, 100, 600};
+  GWorldPtr world = nullptr;
+  ASSERT_EQ(NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0), 0);
+  CGrafPtr saved;
+  GDHandle device;
+  GetGWorld(&saved, &device);
+  SetGWorld(world, nullptr);
+  CQDProcs procs;
+  SetStdCProcs(&procs);
+  procs.textProc = RecordTabbedSegment;
+  SetPortGrafProcs(world, &procs);
+  int32_t unit = int32_t(GetDialogBaseUnits() & 0xFFFF);
+  const int32_t stops[] = {40, 100};
+  gTabbedSegments.clear();
+  DrawTabbedText(stops, 2, "a\tb\tc", -1, Point{20, 10}, 1, false);
+  ASSERT_EQ(gTabbedSegments.size(), 3u);
+  EXPECT_EQ(gTabbedSegments[0], (std::pair<std::string, int32_t>{"a", 10}));
+  EXPECT_EQ(gTabbedSegments[1], (std::pair<std::string, int32_t>{"b", 10 + 40 * unit / 4}));
+  EXPECT_EQ(gTabbedSegments[2], (std::pair<std::string, int32_t>{"c", 10 + 100 * unit / 4}));
+  gTabbedSegments.clear();
+  DrawTabbedText(stops, 1, "a\tb\tc", -1, Point{20, 10}, 1, false);
+  ASSERT_EQ(gTabbedSegments.size(), 2u);
+  EXPECT_EQ(gTabbedSegments[1].first, "b\tc");
+  SetPortGrafProcs(world, nullptr);
+  SetGWorld(saved, device);
+  DisposeGWorld(world);
 }
 
 }  // namespace
