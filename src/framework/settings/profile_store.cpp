@@ -27,26 +27,29 @@ std::optional<std::string> CreateCFStringFromUTF8(const char* text, bool* usedUt
   return utf8 ? std::string(text) : vx::MacRomanToUtf8(text);
 }
 
-std::string EscapeProfilePath(const char* path) {
+std::optional<std::string> EscapePathWithMask(const char* path, uint32_t mask, size_t bufferSize) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
   if (!path) return out;
-  size_t n = strnlen(path, 1023);
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char c = (unsigned char)path[i];
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
-        c == '.' || c == '@' || c == '_') {
-      out += char(c);
-    } else if (c == ':') {
+  for (const char* p = path; *p; ++p) {
+    unsigned char c = (unsigned char)*p;
+    bool keep = (mask & 1) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
+                               c == '-' || c == '.' || c == '@' || c == '_');
+    if (c == ':') {
       out += '/';
+    } else if (keep) {
+      out += char(c);
     } else {
       out += '%';
       out += hex[c >> 4];
       out += hex[c & 15];
     }
+    if (out.size() >= bufferSize) return std::nullopt;
   }
   return out;
 }
+
+std::optional<std::string> EscapeProfilePath(const char* path) { return EscapePathWithMask(path, 1, 1024); }
 
 std::string UnescapeProfilePath(const char* text) {
   auto digit = [](char c) -> int {
@@ -196,7 +199,8 @@ CRefString CProfileStore::GetPath(const char* key) {
 }
 
 void CProfileStore::WritePath(const char* path, const char* key) {
-  WriteString("Pathes", key, EscapeProfilePath(path).c_str());
+  // A path too long to keep whole is not stored: the old value stays.
+  if (std::optional<std::string> escaped = EscapeProfilePath(path)) WriteString("Pathes", key, escaped->c_str());
 }
 
 CRefString CProfileStore::GetKeyName(const char* section, int32_t index) {

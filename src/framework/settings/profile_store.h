@@ -88,7 +88,12 @@ CProfileStore* AfxGetProfileStore();
 std::optional<std::string> CreateCFStringFromUTF8(const char* text, bool* usedUtf8 = nullptr);
 
 // The escaped form of paths in section "Pathes": letters, digits and
-// "*-.@_" stay, ":" becomes "/", every other byte "%XX"; the path is cut to
-// 1023 bytes first. Unescaping reverses it.
-std::string EscapeProfilePath(const char* path);
+// "*-.@_" stay, ":" becomes "/", every other byte "%XX". A path whose
+// escaped form (with its terminator) does not fit 1024 bytes is refused:
+// none, never a cut path that would name another file. Unescaping
+// reverses it.
+std::optional<std::string> EscapeProfilePath(const char* path);
+// The same with a mask of the escape classes (1 keeps letters, digits and
+// "*-.@_"; a mask without that bit escapes them too) and a buffer size.
+std::optional<std::string> EscapePathWithMask(const char* path, uint32_t mask, size_t bufferSize);
 std::string UnescapeProfilePath(const char* text);

@@ -5,8 +5,14 @@
 #include <wctype.h>
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <new>
+#include <sstream>
 #include <string>
 
 #include "platform/text_encoding.h"
@@ -115,9 +121,25 @@ void WriteStateFlag(uint8_t value) {
   if (g_stateFlag != value) g_stateFlag = value;
 }
 
+uint64_t ParseMemAvailable(std::string_view meminfo) {
+  // "MemAvailable:   123456 kB": what can be had without swapping, page
+  // cache and reclaimable memory included (free pages alone are far less).
+  size_t at = meminfo.find("MemAvailable:");
+  if (at == std::string_view::npos || (at > 0 && meminfo[at - 1] != '\n')) return 0;
+  std::string line(meminfo.substr(at + 13, meminfo.find('\n', at) - at - 13));
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long kb = std::strtoull(line.c_str(), &end, 10);
+  if (errno || end == line.c_str()) return 0;
+  while (*end == ' ') ++end;
+  if (std::strncmp(end, "kB", 2) != 0) return 0;
+  return kb > UINT64_MAX / 1024 ? 0 : uint64_t(kb) * 1024;
+}
+
 uint64_t GetFreePhysicalMemory() {
-  long pages = sysconf(_SC_AVPHYS_PAGES);
-  long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return 0;
-  return uint64_t(pages) * uint64_t(pageSize);
+  std::ifstream in("/proc/meminfo");
+  if (!in) return 0;
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseMemAvailable(text.str());
 }

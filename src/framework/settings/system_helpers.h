@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/mac_types.h"
 
@@ -51,5 +52,9 @@ volatile uint8_t* GetStateFlagAddress();
 uint8_t ReadStateFlag();
 void WriteStateFlag(uint8_t value);
 
-// Free physical memory in bytes, 0 when it cannot be told.
+// The memory available to programs in bytes (the system's MemAvailable),
+// 0 when it cannot be told.
 uint64_t GetFreePhysicalMemory();
+// MemAvailable of the text of /proc/meminfo in bytes, 0 when it is missing
+// or unreadable.
+uint64_t ParseMemAvailable(std::string_view meminfo);

@@ -145,6 +145,13 @@ int16_t NumberFromName(std::string_view name, bool* found) {
   return 0;
 }
 
+std::vector<int16_t> ListedNumbers() {
+  std::vector<int16_t> out;
+  if (!Initialise(nullptr)) return out;
+  for (const FontEntry& e : State().list) out.push_back(e.number);
+  return out;
+}
+
 std::string NameFromNumber(int16_t number) {
   if (!Initialise(nullptr)) return std::string();
   const FontEntry* e = EntryFor(number);

@@ -62,6 +62,8 @@ FT_Library Library();
 // The number of a listed name (0, and found false, for other names).
 int16_t NumberFromName(std::string_view name, bool* found = nullptr);
 std::string NameFromNumber(int16_t number);
+// The numbers of the list, in its order.
+std::vector<int16_t> ListedNumbers();
 
 // The face of a font number and style (bold and italic choose the face);
 // throws 'nilP' when the interface font cannot be found.

@@ -379,6 +379,19 @@ OSStatus ATSUFONDtoFontID(int16_t family, Style style, ATSUFontID* font) {
   return noErr;
 }
 
+OSStatus ATSUFontIDtoFOND(ATSUFontID font, int16_t* family, Style* style) {
+  for (int16_t number : qd_fonts::ListedNumbers())
+    for (Style s : {Style(normal), Style(bold), Style(italic), Style(bold | italic)}) {
+      ATSUFontID id = 0;
+      if (ATSUFONDtoFontID(number, s, &id) == noErr && id == font) {
+        if (family) *family = number;
+        if (style) *style = s;
+        return noErr;
+      }
+    }
+  return kATSInvalidFontFamilyAccess;
+}
+
 uint32_t ATSFontGetGlyphCount(ATSUFontID font) {
   qd_fonts::FaceEntry* face = FaceOf(font);
   return face ? uint32_t(face->Face()->num_glyphs) : 0;

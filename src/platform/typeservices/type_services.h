@@ -98,6 +98,10 @@ std::vector<ATSUFontID> ATSFontFindFromContainer(ATSFontContainerRef container, 
 // (0 when unknown), and the catalogue font behind a family and style.
 int16_t GetFNum(const std::string& name);
 OSStatus ATSUFONDtoFontID(int16_t family, Style style, ATSUFontID* font);
+// The reverse: the first family of the list (and the bold and italic
+// style) whose face the font is; kATSInvalidFontFamilyAccess for a font no
+// listed family draws.
+OSStatus ATSUFontIDtoFOND(ATSUFontID font, int16_t* family, Style* style);
 uint32_t ATSFontGetGlyphCount(ATSUFontID font);
 
 // Font-wide metrics in em units (descent negative).

@@ -123,7 +123,13 @@ TEST(ProfileStore, PathsAreEscapedAndReadBack) {
   EXPECT_EQ(UnescapeProfilePath("%4G%41"), std::string("\x40"
                                                        "A"));
   EXPECT_EQ(UnescapeProfilePath("abc%4"), std::string("abc\x40"));
-  EXPECT_EQ(EscapeProfilePath(std::string(2000, 'a').c_str()).size(), 1023u);
+  // What does not fit is refused whole, never cut (not even inside a %XX),
+  // and the stored path stays.
+  EXPECT_EQ(EscapeProfilePath(std::string(1023, 'a').c_str())->size(), 1023u);
+  EXPECT_FALSE(EscapeProfilePath(std::string(1024, 'a').c_str()));
+  EXPECT_FALSE(EscapeProfilePath((std::string(1021, 'a') + " ").c_str()));
+  store.WritePath(std::string(2000, 'a').c_str(), "EPSOpen");
+  EXPECT_EQ(store.GetPath("EPSOpen"), path);
 }
 
 TEST(ProfileStore, ListsAndSectionsWithoutPreference) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "framework/settings/crash_guard.h"
 #include "framework/settings/macro_registry.h"
@@ -66,6 +67,17 @@ TEST(SystemHelpers, FlagCreatorAndMemory) {
   WriteStateFlag(0);
   EXPECT_EQ(ReadStateFlag(), 0);
   EXPECT_GT(GetFreePhysicalMemory(), 0u);
+}
+
+// The memory a program can have is MemAvailable, not the free pages; a
+// missing or garbled reading is unknown (0).
+TEST(SystemHelpers, MemAvailableOfMeminfo) {
+  const std::string meminfo =
+      "MemTotal:       16000000 kB\nMemFree:          200000 kB\nMemAvailable:    9000000 kB\nBuffers: 1 kB\n";
+  EXPECT_EQ(ParseMemAvailable(meminfo), 9000000ull * 1024);
+  EXPECT_EQ(ParseMemAvailable("MemTotal: 1 kB\nMemFree: 2 kB\n"), 0u);
+  EXPECT_EQ(ParseMemAvailable("MemAvailable: lots\n"), 0u);
+  EXPECT_EQ(ParseMemAvailable("XMemAvailable: 5 kB\n"), 0u);
 }
 
 TEST(MacroRegistry, CategoriesOfNames) {

@@ -1,0 +1,448 @@
+// Recent files, the Window menu and the window arrangements.
+#include "framework/mru_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "framework/application.h"
+#include "framework/code_panes.h"
+#include "framework/message_box.h"
+#include "framework/settings/file_paths.h"
+#include "framework/settings/profile_store.h"
+#include "framework/text_list.h"
+#include "framework/toolbar_services.h"
+#include "framework/window_handlers.h"
+#include "framework/window_services.h"
+#include "framework/windows.h"
+#include "platform/bundle.h"
+#include "platform/kit/controls.h"
+
+// CInlineMenuList ------------------------------------------------------------------
+
+CInlineMenuList::CInlineMenuList(MenuCommand first, MenuCommand last, MenuCommand placeholder)
+    : first_(first), last_(last), placeholder_(placeholder) {}
+
+void CInlineMenuList::Rebuild(MenuRef menu) {
+  MenuRef holder = nullptr;
+  MenuItemIndex at = 0;
+  if (!menu || GetIndMenuItemWithCommandID(menu, placeholder_, 1, &holder, &at) != noErr) return;
+  // The items of the last rebuild follow the placeholder.
+  MenuCommand command = 0;
+  while (at < CountMenuItems(holder) && GetMenuItemCommandID(holder, MenuItemIndex(at + 1), &command) == noErr &&
+         OwnsCommand(command))
+    DeleteMenuItem(holder, MenuItemIndex(at + 1));
+  for (int32_t i = 0; i < int32_t(entries_.size()) && i < Capacity(); ++i)
+    InsertMenuItemText(holder, MakeItemTitle(i), MenuItemIndex(at + i), 0, MenuCommand(first_ + MenuCommand(i)));
+  dirty_ = false;
+}
+
+// CMRUList -------------------------------------------------------------------------
+
+namespace {
+
+CMRUList* gMRUList = nullptr;
+constexpr const char* kMRUSection = "MRUFiles";
+
+CProfileStore* StoreOf(CProfileStore* store) {
+  if (store) return store;
+  AFXApplication* app = AfxGetApp();
+  return app ? &app->GetProfileStore() : nullptr;
+}
+
+}  // namespace
+
+CMRUList* GetMRUList() { return gMRUList; }
+
+CMRUList::CMRUList(CProfileStore* store)
+    : CInlineMenuList(kFirstRecentFileCommand, kLastRecentFileCommand, kRecentFilesPlaceholder),
+      store_(StoreOf(store)) {
+  gMRUList = this;
+  Load();
+}
+
+CMRUList::~CMRUList() {
+  if (gMRUList == this) gMRUList = nullptr;
+}
+
+void CMRUList::Add(const char* path, bool onlyIfExists) {
+  if (!path || !*path) return;
+  if (onlyIfExists && !FileExists(path)) return;
+  auto same = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.text == path; });
+  if (same != entries_.end()) entries_.erase(same);
+  entries_.insert(entries_.begin(), Entry{path, 0});
+  if (int32_t(entries_.size()) > Capacity()) entries_.resize(size_t(Capacity()));
+  dirty_ = true;
+  Save();
+}
+
+void CMRUList::Load() {
+  entries_.clear();
+  dirty_ = true;
+  if (!store_) return;
+  int32_t count = std::min(store_->GetInt(kMRUSection, "Count", 0), Capacity());
+  for (int32_t i = 0; i < count; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "Item%.3d", int(i));
+    CRefString path = store_->GetString(kMRUSection, key, "");
+    if (!path.IsEmpty() && FileExists(path.c_str())) entries_.push_back(Entry{path.c_str(), 0});
+  }
+}
+
+void CMRUList::Save() {
+  if (!store_) return;
+  store_->WriteInt(kMRUSection, "Count", Capacity());
+  for (int32_t i = 0; i < Capacity(); ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "Item%.3d", int(i));
+    store_->WriteString(kMRUSection, key, i < int32_t(entries_.size()) ? entries_[size_t(i)].text.c_str() : "");
+  }
+}
+
+std::string CMRUList::MakeItemTitle(int32_t index) const {
+  const std::string& path = entries_[size_t(index)].text;
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void CMRUList::Rebuild(MenuRef menu) {
+  CInlineMenuList::Rebuild(menu);
+  MenuRef holder = nullptr;
+  MenuItemIndex item = 0;
+  for (int32_t i = int32_t(entries_.size()) - 1; i >= 0; --i)
+    if (!FileExists(entries_[size_t(i)].text.c_str()) &&
+        GetIndMenuItemWithCommandID(menu, FirstCommand() + MenuCommand(i), 1, &holder, &item) == noErr)
+      DeleteMenuItem(holder, item);
+}
+
+int CMRUList::HandleCommand(MenuCommand command) {
+  if (!OwnsCommand(command)) return 0;
+  size_t index = command - FirstCommand();
+  AFXApplication* app = AfxGetApp();
+  if (index >= entries_.size() || !app) return 1;
+  std::string path = entries_[index].text;
+  if (FileExists(path.c_str())) {
+    app->AddMainFrameString(path.c_str());
+    Add(path.c_str(), false);
+  } else {
+    std::string text = vx::BundleCopyLocalizedString("IDSD_DOCUMENT_NOT_FOUND", "This document cannot be found.");
+    AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION);
+    entries_.erase(entries_.begin() + std::ptrdiff_t(index));
+    dirty_ = true;
+    Save();
+  }
+  return 1;
+}
+
+// AFXWinMenu -----------------------------------------------------------------------
+
+std::string WindowMenuTitle(const std::string& title) { return title.substr(0, title.find('[')); }
+
+AFXWinMenu::AFXWinMenu() : CInlineMenuList(kFirstWindowCommand, kLastWindowCommand, kWindowsDialogCommand) {}
+AFXWinMenu::~AFXWinMenu() = default;
+
+void AFXWinMenu::Refill() {
+  windows_.clear();
+  entries_.clear();
+  visible_ = 0;
+  for (AFXMDIWindow* w = GetActiveMDIWindow(); w; w = GetNextMDIWindow(w)) {
+    if (std::find(windows_.begin(), windows_.end(), w) != windows_.end()) break;
+    windows_.push_back(w);
+    if (w->IsWindowVisible() && !w->IsIconic()) ++visible_;
+  }
+  for (AFXMDIWindow* w : windows_) {
+    if (int32_t(entries_.size()) >= Capacity()) break;
+    std::string title = w->GetWindow() ? GetWindowTitle(w->GetWindow()->GetMacWindow()) : std::string();
+    entries_.push_back(Entry{WindowMenuTitle(title), reinterpret_cast<intptr_t>(w)});
+  }
+  dirty_ = true;
+}
+
+void AFXWinMenu::Update(MenuRef menu) {
+  if (!AfxWindowListChanged()) return;
+  AfxSetWindowListChanged(false);
+  Refill();
+  Rebuild(menu);
+  InvalMenuBar();
+}
+
+int AFXWinMenu::HandleCommand(MenuCommand command) {
+  switch (command) {
+    case 57648:
+    case 57649:
+    case 57653:
+      return 1;
+    case kCascadeCommand:
+    case kTileRowsCommand:
+    case kTileColumnsCommand:
+      Refill();
+      ArrangeWindows(command, windows_);
+      return 1;
+    case kWindowsDialogCommand: {
+      AFXWindowsDialog dialog(AfxGetMainWnd());
+      dialog.DoModal();
+      return 1;
+    }
+    default:
+      break;
+  }
+  if (!OwnsCommand(command)) return 0;
+  size_t index = command - FirstCommand();
+  if (index < entries_.size()) {
+    auto* w = reinterpret_cast<AFXMDIWindow*>(entries_[index].data);
+    const auto& live = AfxDocumentWindows();
+    if (std::find(live.begin(), live.end(), w) != live.end()) {
+      w->ShowWindow(5);
+      w->SelectWindow();
+    }
+  }
+  return 1;
+}
+
+// Arrangements ---------------------------------------------------------------------
+
+namespace {
+
+Rect Place(int32_t left, int32_t top, int32_t width, int32_t height) {
+  return Rect{int16_t(top), int16_t(left), int16_t(top + height), int16_t(left + width)};
+}
+
+// Windows left to right in rows of perRow, each of the given size, the
+// cells (cellWidth, cellHeight) apart.
+std::vector<Rect> Grid(const Rect& area, int32_t n, int32_t perRow, int32_t cellWidth, int32_t cellHeight,
+                       int32_t width, int32_t height) {
+  std::vector<Rect> out;
+  for (int32_t i = 0; i < n; ++i)
+    out.push_back(Place(area.left + (i % perRow) * cellWidth, area.top + (i / perRow) * cellHeight, width, height));
+  return out;
+}
+
+}  // namespace
+
+std::vector<Rect> CascadeRects(const Rect& area, int32_t n, int32_t titleHeight) {
+  std::vector<Rect> out;
+  int32_t aw = area.right - area.left, ah = area.bottom - area.top;
+  int32_t w = aw * 9 / 10, h = ah * 7 / 10;
+  int32_t step = titleHeight, hstep = step / 2 + 1;
+  int32_t x = area.left, y = area.top, offset = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (y + h > area.bottom) {
+      offset += 20;
+      x = area.left + offset;
+      y = area.top;
+    }
+    out.push_back(Place(x, y, w, h));
+    x += hstep;
+    y += step;
+  }
+  return out;
+}
+
+std::vector<Rect> TileRowsRects(const Rect& area, int32_t n) {
+  int32_t aw = area.right - area.left, ah = area.bottom - area.top;
+  if (n < 1) return {};
+  if (n == 2) return Grid(area, 2, 1, aw, ah / 2, aw - 1, ah / 2 - 1);
+  int32_t k = int32_t(std::floor(std::sqrt(double(n + 1))));
+  int32_t perRow = n / k;
+  int32_t w = aw / perRow, h = ah / (n % k ? k + 1 : k);
+  return Grid(area, n, perRow, w, h, w - 1, h - 1);
+}
+
+std::vector<Rect> TileColumnsRects(const Rect& area, int32_t n) {
+  int32_t aw = area.right - area.left, ah = area.bottom - area.top;
+  if (n < 2) return {};
+  if (n >= 13) {
+    int32_t k = int32_t(std::floor(std::sqrt(double(n))));
+    int32_t perRow = n / k;
+    int32_t w = aw / perRow - 1, h = ah / (n % k ? k + 1 : k) - 1;
+    return Grid(area, n, perRow, w + 1, h + 1, w, h);
+  }
+  std::vector<int32_t> columns;
+  switch (n) {
+    case 2:
+      columns = {1, 1};
+      break;
+    case 3:
+      columns = {1, 1, 1};
+      break;
+    case 6:
+      columns = {2, 2, 2};
+      break;
+    case 8:
+      columns = {3, 3, 2};
+      break;
+    default: {
+      int32_t first = int32_t(std::lround(std::sqrt(double(n))));
+      columns = {first, n - first};
+    }
+  }
+  std::vector<Rect> out;
+  int32_t c = int32_t(columns.size());
+  for (int32_t col = 0; col < c; ++col) {
+    int32_t m = columns[size_t(col)];
+    for (int32_t j = 0; j < m; ++j)
+      out.push_back(Place(area.left + col * (aw / c), area.top + j * (ah / m), aw / c - 1, ah / m - 1));
+  }
+  return out;
+}
+
+Rect ArrangementArea() {
+  Rect area{};
+  AfxGetFreeDesktopRect(nullptr, &area, nullptr);
+  InsetRectBy(&area, 1, 1);
+  return area;
+}
+
+void ArrangeWindows(MenuCommand command, const std::vector<AFXMDIWindow*>& windows) {
+  std::vector<AFXMDIWindow*> shown;
+  for (AFXMDIWindow* w : windows)
+    if (w && w->IsWindowVisible()) shown.push_back(w);
+  Rect area = ArrangementArea();
+  std::vector<Rect> places;
+  int32_t n = int32_t(shown.size());
+  if (command == kCascadeCommand) {
+    int32_t title = 0;
+    if (AFXMDIWindow* front = GetActiveMDIWindow(); front && front->GetWindow())
+      title = GetWindowFrameInsets(front->GetWindow()->GetMacWindow()).top;
+    places = CascadeRects(area, n, title);
+  } else if (command == kTileRowsCommand) {
+    places = TileRowsRects(area, n);
+  } else if (command == kTileColumnsCommand) {
+    places = TileColumnsRects(area, n);
+  }
+  for (size_t i = 0; i < places.size() && i < shown.size(); ++i) {
+    const Rect& r = places[i];
+    shown[i]->SetWindowPos(r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
+    if (command == kCascadeCommand) shown[i]->SelectWindow();
+  }
+}
+
+// AFXWindowsDialog -----------------------------------------------------------------
+
+namespace {
+
+std::string Text(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
+
+}  // namespace
+
+AFXWindowsDialog::AFXWindowsDialog(AFXHost* parent) : AFXDialog(-1, parent) {}
+
+AFXWindowsDialog::~AFXWindowsDialog() {
+  if (GetPane()) DestroyWindow();
+}
+
+int AFXWindowsDialog::DoModal() {
+  if (!GetPane()) CreateWindow(Text("IDSD_WINDOWS_TITLE").c_str(), 0x400000, Rect{120, 200, 400, 620}, parent_, -1);
+  return AFXDialog::DoModal();
+}
+
+int AFXWindowsDialog::OnCreate(LPARAM lParam) {
+  auto* view = dynamic_cast<LView*>(GetPane());
+  if (!view) throw kErrNilP;
+  auto info = [&](int32_t id, int32_t left, int32_t top, int32_t width, int32_t height) {
+    return PaneInfoIn(view, id, left, top, width, height);
+  };
+  new CTextList(info(kList, 12, 12, 260, 250), this, true);
+  const struct {
+    int32_t id;
+    const char* key;
+  } buttons[] = {{kActivate, "IDSD_WINDOWS_ACTIVATE"},
+                 {kCloseWindows, "IDSD_WINDOWS_CLOSE"},
+                 {kCascade, "IDSD_WINDOWS_CASCADE"},
+                 {kTileRows, "IDSD_WINDOWS_TILE_ROWS"},
+                 {kTileColumns, "IDSD_WINDOWS_TILE_COLUMNS"},
+                 {kMinimize, "IDSD_WINDOWS_MINIMIZE"},
+                 {901, "IDSD_WINDOWS_DONE"}};
+  int32_t top = 12;
+  for (const auto& b : buttons) {
+    new LPushButton(info(b.id, 284, top, 120, 20), MessageT(b.id), 0, 0, 0, Text(b.key));
+    top += b.id == kMinimize ? 50 : 30;
+  }
+  return AFXDialog::OnCreate(lParam);
+}
+
+int AFXWindowsDialog::OnInitDialog() {
+  int r = AFXDialog::OnInitDialog();
+  SetButtonRole(1, kActivate);
+  SetButtonRole(2, 901);
+  Fill();
+  return r;
+}
+
+void AFXWindowsDialog::Fill() {
+  auto* list = dynamic_cast<CTextList*>(FindChildPane(kList));
+  if (!list) return;
+  list->Clear();
+  listed_.clear();
+  for (AFXMDIWindow* w = GetActiveMDIWindow(); w; w = GetNextMDIWindow(w)) {
+    if (std::find(listed_.begin(), listed_.end(), w) != listed_.end()) break;
+    listed_.push_back(w);
+    list->AddRow(w->GetWindow() ? GetWindowTitle(w->GetWindow()->GetMacWindow()) : std::string(),
+                 reinterpret_cast<intptr_t>(w));
+  }
+  list->SetSel(listed_.empty() ? -1 : 0);
+  UpdateButtons();
+}
+
+void AFXWindowsDialog::UpdateButtons() {
+  auto* list = dynamic_cast<CTextList*>(FindChildPane(kList));
+  bool any = list && list->GetSel() >= 0;
+  for (int32_t id : {kActivate, kCloseWindows, kCascade, kTileRows, kTileColumns, kMinimize}) EnableDlgItem(id, any);
+}
+
+void AFXWindowsDialog::Act(int32_t button) {
+  auto* list = dynamic_cast<CTextList*>(FindChildPane(kList));
+  if (!list) return;
+  std::vector<AFXMDIWindow*> chosen;
+  const auto& live = AfxDocumentWindows();
+  for (int32_t row : list->GetSelection()) {
+    auto* w = reinterpret_cast<AFXMDIWindow*>(list->RowData(row));
+    if (std::find(live.begin(), live.end(), w) != live.end()) chosen.push_back(w);
+  }
+  switch (button) {
+    case kActivate:
+      for (AFXMDIWindow* w : chosen) {
+        w->ShowWindow(5);
+        w->SelectWindow();
+      }
+      break;
+    case kCloseWindows:
+      for (AFXMDIWindow* w : chosen) w->SendMessage(WM_CLOSE);
+      PostMessage(kRefill);
+      break;
+    case kCascade:
+    case kTileRows:
+    case kTileColumns:
+      for (AFXMDIWindow* w : chosen) {
+        w->ShowWindow(5);
+        w->SelectWindow();
+      }
+      ArrangeWindows(button == kCascade    ? kCascadeCommand
+                     : button == kTileRows ? kTileRowsCommand
+                                           : kTileColumnsCommand,
+                     chosen);
+      break;
+    case kMinimize:
+      for (AFXMDIWindow* w : chosen) w->ShowWindow(6);
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT AFXWindowsDialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == kRefill) {
+    Fill();
+    return 1;
+  }
+  if (message == kMsgListSelection + kList) {
+    UpdateButtons();
+    return 1;
+  }
+  if (message >= kMsgControlNotify + kActivate && message <= kMsgControlNotify + kMinimize &&
+      (message - kMsgControlNotify) % 10 == 0) {
+    Act(int32_t(message - kMsgControlNotify));
+    return 1;
+  }
+  return AFXDialog::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,146 @@
+// Two dynamic menu lists: CMRUList, the recent-files list of the File menu
+// (16 full paths, newest first, kept in the settings section "MRUFiles"),
+// and AFXWinMenu, the open document windows in the Window menu with the
+// cascade and tiling commands. Both show their entries inline after a
+// placeholder item of the menu that holds it. The arrangements are also
+// given as plain functions of an area and a window count.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/dialogs.h"
+#include "platform/carbon/carbon_menus.h"
+
+class CProfileStore;
+class AFXMDIWindow;
+
+// The list behind a placeholder item: entries (a text and a data word)
+// shown as items with consecutive commands after the placeholder.
+class CInlineMenuList {
+ public:
+  struct Entry {
+    std::string text;
+    intptr_t data = 0;
+  };
+  CInlineMenuList(MenuCommand first, MenuCommand last, MenuCommand placeholder);
+  virtual ~CInlineMenuList() = default;
+
+  const std::vector<Entry>& Entries() const { return entries_; }
+  int32_t Capacity() const { return int32_t(last_ - first_ + 1); }
+  MenuCommand FirstCommand() const { return first_; }
+  bool OwnsCommand(MenuCommand command) const { return command >= first_ && command <= last_; }
+  // Puts the entries' items after the placeholder of the menu (or of its
+  // submenus), replacing the items an earlier rebuild put there.
+  virtual void Rebuild(MenuRef menu);
+  virtual std::string MakeItemTitle(int32_t index) const { return entries_[size_t(index)].text; }
+  virtual int HandleCommand(MenuCommand command) = 0;
+  bool NeedsRebuild() const { return dirty_; }
+
+ protected:
+  std::vector<Entry> entries_;
+  bool dirty_ = true;
+
+ private:
+  MenuCommand first_, last_, placeholder_;
+};
+
+// Commands of the recent files and of the Window menu.
+enum : MenuCommand {
+  kFirstRecentFileCommand = 0xE110,
+  kLastRecentFileCommand = 0xE11F,
+  kRecentFilesPlaceholder = 3,
+  kFirstWindowCommand = 0xFF01,
+  kLastWindowCommand = 0xFF0F,
+  kWindowsDialogCommand = 57656,
+  kCascadeCommand = 57650,
+  kTileRowsCommand = 57651,
+  kTileColumnsCommand = 57652,
+};
+
+class CMRUList : public CInlineMenuList {
+ public:
+  // Reads the list from the store (the application's when none is given).
+  explicit CMRUList(CProfileStore* store = nullptr);
+  ~CMRUList() override;
+
+  // Adds a path at the top (moving an equal one there; paths are compared
+  // exactly, as Linux names are); with onlyIfExists nothing happens for a
+  // path without a file. The oldest entry drops off beyond 16. Saved.
+  void Add(const char* path, bool onlyIfExists);
+  // Reads "Count" entries in order, keeping those whose file exists.
+  void Load();
+  void Save();
+  // The part after the last slash.
+  std::string MakeItemTitle(int32_t index) const override;
+  // After the items are rebuilt, items of files that are gone are removed
+  // from the menu (their entries stay).
+  void Rebuild(MenuRef menu) override;
+  // Opens entry n through the application (moving it to the top), or shows
+  // "This document cannot be found." and removes it. 0 for other commands.
+  int HandleCommand(MenuCommand command) override;
+
+ private:
+  CProfileStore* store_;
+};
+CMRUList* GetMRUList();
+
+class AFXWinMenu : public CInlineMenuList {
+ public:
+  AFXWinMenu();
+  ~AFXWinMenu() override;
+  int HandleCommand(MenuCommand command) override;
+  // Refills when the window list changed since the last look.
+  void Update(MenuRef menu);
+  // The document windows front first (up to 15 entries), titles cut before
+  // their first "[".
+  virtual void Refill();
+  const std::vector<AFXMDIWindow*>& Windows() const { return windows_; }
+  int32_t VisibleCount() const { return visible_; }
+
+ private:
+  std::vector<AFXMDIWindow*> windows_;
+  int32_t visible_ = 0;
+};
+
+// The title of a window as the Window menu lists it: cut before the "[".
+std::string WindowMenuTitle(const std::string& title);
+
+// Arrangements of n windows in an area (window rectangles in order).
+std::vector<Rect> CascadeRects(const Rect& area, int32_t n, int32_t titleHeight);
+std::vector<Rect> TileRowsRects(const Rect& area, int32_t n);
+std::vector<Rect> TileColumnsRects(const Rect& area, int32_t n);
+// The area: the desktop less docked bars, inset by 1.
+Rect ArrangementArea();
+// Cascades, tiles in rows or in columns (the command) the visible windows.
+void ArrangeWindows(MenuCommand command, const std::vector<AFXMDIWindow*>& windows);
+
+// The Windows dialog: the open document windows in a list, and buttons that
+// show, close, arrange or collapse the selected ones.
+class AFXWindowsDialog : public AFXDialog {
+ public:
+  static constexpr int32_t kList = 9705;
+  static constexpr int32_t kActivate = 9710;
+  static constexpr int32_t kCloseWindows = 9720;
+  static constexpr int32_t kCascade = 9730;
+  static constexpr int32_t kTileRows = 9740;
+  static constexpr int32_t kTileColumns = 9750;
+  static constexpr int32_t kMinimize = 9760;
+  // The message that makes the dialog list the windows again.
+  static constexpr uint32_t kRefill = 0xF00000B5;
+
+  explicit AFXWindowsDialog(AFXHost* parent = nullptr);
+  ~AFXWindowsDialog() override;
+  int DoModal() override;
+  int OnCreate(LPARAM lParam) override;
+  int OnInitDialog() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  const std::vector<AFXMDIWindow*>& Listed() const { return listed_; }
+
+ private:
+  void Fill();
+  void UpdateButtons();
+  void Act(int32_t button);
+  std::vector<AFXMDIWindow*> listed_;
+};
