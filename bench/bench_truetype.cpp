@@ -1,11 +1,13 @@
 // TrueType generation through the open-font list: DejaVu Sans (6,253
 // glyphs, hinted, with binary layout tables) opened and written again as a
-// TrueType font, and the two halves on their own; and a URW Type 1 font
-// written as TrueType with autohinting (the default options). Wall-clock
-// times.
+// TrueType font, and the two halves on their own, with and without the
+// hinter (also of the font stripped of its instructions, where every glyph
+// is autohinted); and a URW Type 1 font written as TrueType with
+// autohinting (the default options). Wall-clock times.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -70,18 +72,38 @@ void BM_GenerateTrueTypeWithoutHinter(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateTrueTypeWithoutHinter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Autohinting on the way: every outlined glyph gets zones, stems and a
-// compiled program.
-void BM_GenerateAutohintedTrueType(benchmark::State& state) {
-  if (!fs::exists(kNimbus)) return state.SkipWithError("no NimbusSans");
+// Opens a font and times its generation as TrueType.
+void TimeGeneration(benchmark::State& state, const std::string& source, const char* outName) {
   int index = -1;
-  if (TheFontList().OpenFont(kNimbus.c_str(), &index, -1) != 0) return state.SkipWithError("cannot open");
+  if (TheFontList().OpenFont(source.c_str(), &index, -1) != 0) return state.SkipWithError("cannot open");
   index = TheFontList().current;
-  const std::string out = (Space().dir / "nimbus.ttf").string();
+  const std::string out = (Space().dir / outName).string();
   for (auto _ : state)
     if (TheFontList().GenerateFont(index, out.c_str(), 0, -1) != 0) return state.SkipWithError("generation failed");
   ResetFontList();
   TheFontList().interactive = 0;
+}
+
+// The same font without its instructions: every one of its 6,253 glyphs
+// with an outline is autohinted on the way (stems found, commands made,
+// device widths run at each hdmx size and the program compiled).
+void BM_GenerateUninstructedTrueType(benchmark::State& state) {
+  if (!fs::exists(kDejaVu)) return state.SkipWithError("no DejaVu Sans");
+  const std::string source = (Space().dir / "DejaVuSans-nohinting.ttf").string();
+  const std::string subset = "/usr/bin/python3 -m fontTools.subset " + kDejaVu.string() +
+                             " --unicodes='*' --no-hinting --glyph-names --notdef-outline --layout-features='*'"
+                             " --output-file=" +
+                             source + " 2>/dev/null";
+  if (std::system(subset.c_str()) != 0) return state.SkipWithError("fontTools cannot strip the hinting");
+  TimeGeneration(state, source, "uninstructed.ttf");
+}
+BENCHMARK(BM_GenerateUninstructedTrueType)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Autohinting on the way: every outlined glyph gets zones, stems and a
+// compiled program.
+void BM_GenerateAutohintedTrueType(benchmark::State& state) {
+  if (!fs::exists(kNimbus)) return state.SkipWithError("no NimbusSans");
+  TimeGeneration(state, kNimbus.string(), "nimbus.ttf");
 }
 BENCHMARK(BM_GenerateAutohintedTrueType)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -18,13 +18,26 @@ double Factorial(int n) {
 }
 double Binomial(int n, int k) { return Factorial(n) / (Factorial(k) * Factorial(n - k)); }
 
+// The powers 0 to 5 of a piece's start and length, each as std::pow gives
+// it: taken once per piece instead of at every term (the sums below come out
+// the same to the last bit).
+struct PIECEPOWERS {
+  double s0[6], h[6];
+  PIECEPOWERS(double start, double length) {
+    for (int e = 0; e <= 5; ++e) {
+      s0[e] = std::pow(start, e);
+      h[e] = std::pow(length, e);
+    }
+  }
+};
+
 // Integral over s from s0 to s0 + h of s^m times the Bernstein polynomial
 // B(deg, j) of t = (s - s0) / h. Expanding s^m = (s0 + h t)^m gives terms
 // of one sign for a forward piece, so nothing cancels.
-double BernsteinMoment(int deg, int j, int m, double s0, double h) {
+double BernsteinMoment(int deg, int j, int m, const PIECEPOWERS& p, double h) {
   double sum = 0;
   for (int k = 0; k <= m; ++k)
-    sum += Binomial(m, k) * std::pow(s0, m - k) * std::pow(h, k) * Factorial(deg) * Factorial(j + k) /
+    sum += Binomial(m, k) * p.s0[m - k] * p.h[k] * Factorial(deg) * Factorial(j + k) /
            (Factorial(j) * Factorial(deg + k + 1));
   return h * sum;
 }
@@ -32,9 +45,10 @@ double BernsteinMoment(int deg, int j, int m, double s0, double h) {
 // The pieces' exact contributions to the sums: P(s) is a Bernstein
 // polynomial in t of degree deg with control points pts.
 void AddBernsteinMoments(DP* moments, int deg, const DP* pts, double s0, double h) {
+  const PIECEPOWERS powers(s0, h);
   for (int m = 1; m <= 5; ++m) {
     DP sum;
-    for (int j = 0; j <= deg; ++j) sum = sum + pts[j] * BernsteinMoment(deg, j, m, s0, h);
+    for (int j = 0; j <= deg; ++j) sum = sum + pts[j] * BernsteinMoment(deg, j, m, powers, h);
     moments[m - 1] = moments[m - 1] + sum * double((m + 1) * (m + 2));
   }
 }
@@ -42,6 +56,7 @@ void AddBernsteinMoments(DP* moments, int deg, const DP* pts, double s0, double 
 // 5040 * integral of s^m |P(s)|^2 ds for m = 1 and 2 over a piece of degree
 // deg: |P|^2 is a Bernstein polynomial of degree 2 deg.
 void AddNormSums(double* sum1, double* sum2, int deg, const DP* pts, double s0, double h) {
+  const PIECEPOWERS powers(s0, h);
   for (int q = 0; q <= 2 * deg; ++q) {
     double c = 0;
     for (int i = 0; i <= deg; ++i) {
@@ -49,8 +64,8 @@ void AddNormSums(double* sum1, double* sum2, int deg, const DP* pts, double s0, 
       if (j < 0 || j > deg) continue;
       c += Binomial(deg, i) * Binomial(deg, j) / Binomial(2 * deg, q) * Dot(pts[i], pts[j]);
     }
-    *sum1 += 5040 * c * BernsteinMoment(2 * deg, q, 1, s0, h);
-    *sum2 += 5040 * c * BernsteinMoment(2 * deg, q, 2, s0, h);
+    *sum1 += 5040 * c * BernsteinMoment(2 * deg, q, 1, powers, h);
+    *sum2 += 5040 * c * BernsteinMoment(2 * deg, q, 2, powers, h);
   }
 }
 

@@ -28,18 +28,7 @@ int FindNamed(const FONT& font, std::initializer_list<const char*> names) {
 bool IsEmptyGlyph(const GLYPH* g) { return g && g->nodeCount == 0 && !(g->components && g->components->count); }
 
 AUTOHINTSETTINGS FontAutohintSettings(const FONT& font) {
-  if (const EXPORTOPTIONS* e = font.exportOptions) {
-    AUTOHINTSETTINGS s;
-    s.minHLen = e->AutohintingMinHLen;
-    s.minVLen = e->AutohintingMinVLen;
-    s.minHWidth = e->AutohintingMinHWidth;
-    s.minVWidth = e->AutohintingMinVWidth;
-    s.maxHWidth = e->AutohintingMaxHWidth;
-    s.maxVWidth = e->AutohintingMaxVWidth;
-    s.hRatio = e->AutohintingHRatio;
-    s.vRatio = e->AutohintingVRatio;
-    return s;
-  }
+  if (const EXPORTOPTIONS* e = font.exportOptions) return AUTOHINTSETTINGS::FromOptions(*e);
   const OPTIONS* o = AfxGetOptions();
   return o ? AUTOHINTSETTINGS::FromOptions(*o) : AUTOHINTSETTINGS();
 }

@@ -6,10 +6,15 @@
 
 #include "base/rect.h"
 #include "framework/settings/options.h"
+#include "model/font/export_options.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 
-AUTOHINTSETTINGS AUTOHINTSETTINGS::FromOptions(const OPTIONS& o) {
+namespace {
+
+// The preferences and the export options name the limits alike.
+template <class SOURCE>
+AUTOHINTSETTINGS SettingsFrom(const SOURCE& o) {
   AUTOHINTSETTINGS s;
   s.minHLen = o.AutohintingMinHLen;
   s.minVLen = o.AutohintingMinVLen;
@@ -21,6 +26,12 @@ AUTOHINTSETTINGS AUTOHINTSETTINGS::FromOptions(const OPTIONS& o) {
   s.vRatio = o.AutohintingVRatio;
   return s;
 }
+
+}  // namespace
+
+AUTOHINTSETTINGS AUTOHINTSETTINGS::FromOptions(const OPTIONS& o) { return SettingsFrom(o); }
+
+AUTOHINTSETTINGS AUTOHINTSETTINGS::FromOptions(const EXPORTOPTIONS& o) { return SettingsFrom(o); }
 
 STEMFINDER::STEMFINDER(GLYPH* g, int requestedLayer, uint16_t optionWord, const SHINT* givenZones, int givenCount,
                        const AUTOHINTSETTINGS* s)

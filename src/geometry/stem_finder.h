@@ -13,6 +13,7 @@
 
 class GLYPH;
 class OPTIONS;
+struct EXPORTOPTIONS;
 
 // An edge of the outline: the 256-bit coverage over the stem finder's grid
 // (x cells for a horizontal edge, y cells for a vertical one), the cross
@@ -46,6 +47,8 @@ struct AUTOHINTSETTINGS {
   double vRatio = 2.0;
 
   static AUTOHINTSETTINGS FromOptions(const OPTIONS& options);
+  // A font's own generation settings (the fields of the same names).
+  static AUTOHINTSETTINGS FromOptions(const EXPORTOPTIONS& options);
 };
 
 class STEMFINDER {

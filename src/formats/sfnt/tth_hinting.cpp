@@ -4,9 +4,10 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 
-TTH_FONT_HINTER::TTH_FONT_HINTER(FONT* font, bool keepPrograms) : font_(font) {
+TTH_FONT_HINTER::TTH_FONT_HINTER(FONT* font, bool keepPrograms, double scale) : font_(font) {
+  interpreter_.scale = scale;
   interpreter_.SetFont(font);
-  builder_.Create(font->ttInfo, font->UnitsPerEm(), keepPrograms);
+  builder_.Create(font->ttInfo, interpreter_.upm, keepPrograms);
   builder_.Attach(&interpreter_);
   builder_.BuildControlProgram();
 }
@@ -48,7 +49,7 @@ void TTH_FONT_HINTER::HintedWidths(const std::vector<uint8_t>& sizes, std::vecto
   }
   if (!moves) return;
   for (size_t k = sizes.size(); k-- > 0;) {
-    interpreter_.RunProgram(sizes[k], false);
+    interpreter_.RunHorizontalCommands(sizes[k]);
     const int32_t a = TthRound(interpreter_.outline[size_t(advance)].x, 0);
     const int32_t o = TthRound(interpreter_.outline[size_t(origin)].x, 0);
     (*widths)[k] = (a - o) / 64;

@@ -18,9 +18,11 @@ class GLYPH;
 class TTH_FONT_HINTER {
  public:
   // `keepPrograms`: the font's own fpgm, prep and cvt (from an imported
-  // TrueType font) stay and are extended. The base ppem of the deltas
-  // (SetTthBasePpem) must be set before.
-  TTH_FONT_HINTER(FONT* font, bool keepPrograms);
+  // TrueType font) stay and are extended. `scale`: the file's units per em
+  // over the font's (TTH_INTERPRETER::scale); the glyphs handed over are in
+  // the file's units. The base ppem of the deltas (SetTthBasePpem) must be
+  // set before.
+  TTH_FONT_HINTER(FONT* font, bool keepPrograms, double scale = 1.0);
 
   // The program of one glyph. `outline` is the glyph as the TrueType file
   // stores it (one layer, quadratic, components decomposed: one point per

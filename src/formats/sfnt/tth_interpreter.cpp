@@ -2,12 +2,12 @@
 #include "formats/sfnt/tth_interpreter.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "base/rounding.h"
 #include "geometry/curve_conversion.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -321,18 +321,18 @@ void TTH_INTERPRETER::SetFont(FONT* f) {
     upm = 1000;
     return;
   }
-  upm = f->UnitsPerEm() > 0 ? f->UnitsPerEm() : 1000;
+  const auto scaled = [this](int v) { return scale == 1.0 ? v : int(RoundToLong(v * scale)); };
+  upm = f->UnitsPerEm() > 0 ? scaled(f->UnitsPerEm()) : 1000;
   const TTINFO& tt = f->ttInfo;
   topZones.clear();
   bottomZones.clear();
-  for (int i = 0; i < tt.top_zones.count; ++i)
-    topZones.push_back({tt.top_zones.data[i].position, tt.top_zones.data[i].height});
-  for (int i = 0; i < tt.bottom_zones.count; ++i)
-    bottomZones.push_back({tt.bottom_zones.data[i].position, tt.bottom_zones.data[i].height});
+  auto zone = [&](const auto& z) { return TTH_ZONE{int16_t(scaled(z.position)), int16_t(scaled(z.height))}; };
+  for (int i = 0; i < tt.top_zones.count; ++i) topZones.push_back(zone(tt.top_zones.data[i]));
+  for (int i = 0; i < tt.bottom_zones.count; ++i) bottomZones.push_back(zone(tt.bottom_zones.data[i]));
   hstems.clear();
   vstems.clear();
-  for (int i = 0; i < tt.hstem_data.count; ++i) hstems.push_back(tt.hstem_data.data[i].width);
-  for (int i = 0; i < tt.vstem_data.count; ++i) vstems.push_back(tt.vstem_data.data[i].width);
+  for (int i = 0; i < tt.hstem_data.count; ++i) hstems.push_back(scaled(tt.hstem_data.data[i].width));
+  for (int i = 0; i < tt.vstem_data.count; ++i) vstems.push_back(scaled(tt.vstem_data.data[i].width));
   baseTopZones = topZones;
   baseBottomZones = bottomZones;
   baseHstems = hstems;
@@ -391,6 +391,7 @@ void TTH_INTERPRETER::InitOutline(const WEIGHTVECTOR* instance) {
   baseOutline.push_back(p0);
   baseOutline.push_back(p1);
   outline = baseOutline;
+  unscaledOutline_ = baseOutline;
 }
 
 int TTH_INTERPRETER::StemPixels(int index, bool vertical) const {
@@ -422,6 +423,11 @@ void TTH_INTERPRETER::SetPPM(int newPpm) {
   if (newPpm >= 0) ppm = newPpm;
   InitOutline(nullptr);
   if (font) SetFont(font);
+  ScaleToPPM();
+}
+
+void TTH_INTERPRETER::ScaleToPPM() {
+  outline = unscaledOutline_;
   const int p = ppm;
   for (TTH_POINT& pt : outline) {
     pt.x = MulDivRound(pt.x, p, upm);
@@ -512,6 +518,17 @@ void TTH_INTERPRETER::RunProgram(int atPpm, bool sort) {
   InterpolateUntouched(false);
   for (int i = 0; i < commands.count; ++i)
     if (Command(i)->code >= 22) Command(i)->Execute(this);
+}
+
+void TTH_INTERPRETER::RunHorizontalCommands(int atPpm) {
+  problems.clear();
+  if (atPpm >= 0) ppm = atPpm;
+  ScaleToPPM();
+  DropInvalidCommands();
+  for (int i = 0; i < commands.count; ++i)
+    if (Command(i)->code < 22 && Command(i)->GetDirection() == 1) Command(i)->Execute(this);
+  for (int i = 0; i < commands.count; ++i)
+    if (Command(i)->code >= 22 && Command(i)->GetDirection() == 1) Command(i)->Execute(this);
 }
 
 void TTH_INTERPRETER::InterpolateUntouched(bool xAxis) {

@@ -156,6 +156,10 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   std::vector<TTH_PROBLEM> problems;
   int32_t upm = 1000;
   int32_t ppm = 0;
+  // The units the glyphs come in over the font's units per em (a TrueType
+  // file written with another unitsPerEm): SetFont multiplies the units per
+  // em, stems and zones by it. The glyphs are taken as they are.
+  double scale = 1.0;
 
   TTH_INTERPRETER();
   TTH_INTERPRETER(GLYPH* g, FONT* f);
@@ -179,6 +183,11 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
 
   // Running.
   void RunProgram(int atPpm, bool sort);
+  // Runs only the commands on x at a size, without the interpolation of
+  // untouched points: the phantom points come out as RunProgram leaves
+  // them (no interpolation moves a contour of one point), the others not.
+  // The glyph and font are taken as the last SetPPM read them.
+  void RunHorizontalCommands(int atPpm);
   // Executes one command on the outline (no interpolation of untouched
   // points); false when the command names something that does not exist.
   bool RunCommand(int i);
@@ -238,6 +247,11 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
  private:
   void BuildOutlineFrom(const GLYPH* g);
   void InterpolateUntouched(bool xAxis);
+  // Outline, zones and stems scaled to ppm from the unscaled outline and
+  // the base lists.
+  void ScaleToPPM();
+
+  std::vector<TTH_POINT> unscaledOutline_;  // the outline InitOutline made
 };
 
 // The base ppem of the generated programs: the first size of the deltas.

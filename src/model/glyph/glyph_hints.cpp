@@ -725,6 +725,8 @@ class REPLACEBUILDER {
   int rangeEnd = 0;
   std::vector<REPLACERECORD> block;
   std::vector<REPLACERECORD> output;
+  std::vector<char> touched[3];
+  int touchedEnd = -1;
 
   bool LiesOn(int node, int kind, int j) const {
     const SHINT* s = stems.Stem(kind, j);
@@ -790,12 +792,26 @@ class REPLACEBUILDER {
     block.clear();
   }
 
+  // Whether some node before rangeEnd lies on stem j of a direction. The
+  // nodes and stems stay while the builder works, so the answers are kept
+  // until rangeEnd changes.
+  bool Touched(int kind, int j) {
+    if (touchedEnd != rangeEnd) {
+      touchedEnd = rangeEnd;
+      for (int k = 1; k <= 2; ++k) {
+        touched[k].assign(static_cast<size_t>(stems.Count(k)), 0);
+        for (int i = 0; i < stems.Count(k); ++i)
+          for (int n = 0; n < rangeEnd && !touched[k][static_cast<size_t>(i)]; ++n)
+            touched[k][static_cast<size_t>(i)] = LiesOn(n, k, i);
+      }
+    }
+    return touched[kind][static_cast<size_t>(j)] != 0;
+  }
+
   void AddUntouched(int kind) {
     for (int j = 0; j < stems.Count(kind); ++j) {
       if (InBlock(kind, j)) continue;
-      bool touched = false;
-      for (int n = 0; n < rangeEnd && !touched; ++n) touched = LiesOn(n, kind, j);
-      if (!touched) Add(kind, j, false);
+      if (!Touched(kind, j)) Add(kind, j, false);
     }
   }
 

@@ -203,8 +203,10 @@ inline std::vector<int> RunsAt(FT_Face face, int height) {
 
 // Sizes of 9 to 24 ppem at which the vertical stems of H, n, o and l have
 // equal pixel widths inside each glyph and across glyphs that share a font
-// stem.
-inline int EvenStemSizes(FONT& font, const std::string& path, bool hinted) {
+// stem (the stems of `font`, made from the same outlines). The file's glyphs
+// are found by their names with `byName`, else at the font's glyph order
+// after .notdef.
+inline int EvenStemSizes(FONT& font, const std::string& path, bool hinted, bool byName = false) {
   struct Probe {
     char c;
     double height;  // fraction of the glyph's height where the row is taken
@@ -219,11 +221,11 @@ inline int EvenStemSizes(FONT& font, const std::string& path, bool hinted) {
     bool ok = true;
     std::map<int, int> stemWidth;  // font stem -> pixel width
     for (const Probe& p : probes) {
-      // The generated fonts keep the font's glyph order after .notdef.
       const int index = font.FindGlyphByUnicode(uint32_t(p.c));
       const GLYPH* g = font.GetGlyph(index);
       if (!g) return -1;
-      const FT_UInt gid = FT_UInt(index + 1);
+      const FT_UInt gid = !byName ? FT_UInt(index + 1) : face.face() ? FT_Get_Name_Index(face.face(), g->name) : 0;
+      if (gid == 0) return -1;
       FT_Set_Pixel_Sizes(face.face(), 0, FT_UInt(ppem));
       const FT_Int32 flags = FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_MONO | (hinted ? 0 : FT_LOAD_NO_HINTING);
       if (FT_Load_Glyph(face.face(), gid, flags) || FT_Render_Glyph(face.face()->glyph, FT_RENDER_MODE_MONO)) return -1;

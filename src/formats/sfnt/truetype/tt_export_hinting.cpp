@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/rounding.h"
 #include "formats/sfnt/device_tables.h"
 #include "formats/sfnt/glyf_table.h"
 #include "formats/sfnt/header_tables.h"
@@ -34,6 +35,33 @@ std::vector<SHINT> BlueZones(const FONT& font) {
   return zones;
 }
 
+int16_t Scaled(int v, double scale) { return int16_t(std::clamp<int32_t>(RoundToLong(v * scale), -32768, 32767)); }
+
+// The working copy's hints and advance brought to the file's units, as its
+// nodes already are; the advance is put back by the destructor.
+class FILE_UNITS {
+ public:
+  FILE_UNITS(GLYPH* g, double scale) : g_(g), advance_(g->metrics[0][0]) {
+    if (scale == 1.0) return;
+    g->metrics[0][0] = Scaled(advance_, scale);
+    if (!g->hints) return;
+    for (int kind : {1, 2})
+      for (int i = 0; g->hints->Hints(kind) && i < g->hints->HintCount(kind); ++i) {
+        SHINT* h = g->hints->Hint(kind, i);
+        h->position = Scaled(h->position, scale);
+        // Ghost hints keep their marker widths.
+        if (h->width != -20 && h->width != -21) h->width = Scaled(h->width, scale);
+      }
+  }
+  ~FILE_UNITS() { g_->metrics[0][0] = advance_; }
+  FILE_UNITS(const FILE_UNITS&) = delete;
+  FILE_UNITS& operator=(const FILE_UNITS&) = delete;
+
+ private:
+  GLYPH* g_;
+  int16_t advance_;
+};
+
 bool HasStoredPrograms(const TTINFO& tt) {
   return (tt.prep && tt.prep_length > 0) || (tt.fpgm && tt.fpgm_length > 0) || (tt.cvt && tt.cvt_length > 1);
 }
@@ -46,7 +74,9 @@ class BUILT_IN_EXPORT_HINTER : public TT_EXPORT_HINTER {
  private:
   std::unique_ptr<TTH_FONT_HINTER> hinter_;
   const FONT* font_ = nullptr;
-  std::vector<SHINT> zones_;
+  std::vector<SHINT> zones_;  // in the file's units
+  int upm_ = 1000;            // the file's units per em
+  double scale_ = 1.0;
   AUTOHINTSETTINGS settings_;
 };
 
@@ -66,16 +96,15 @@ void BUILT_IN_EXPORT_HINTER::PrepareFont(TT_EXPORT_CONTEXT& c, FONT* font, TTF* 
   if (tt.hstem_data.count == 0 && tt.vstem_data.count == 0) AutoStems(font, 0, 6, 6, false);
   if (autohint && tt.top_zones.count + tt.bottom_zones.count == 0 && (hadBlues || !zones_.empty()))
     ZonesFromBlueValues(*font);
-  const EXPORTOPTIONS& o = c.options;
-  settings_.minHLen = o.AutohintingMinHLen;
-  settings_.minVLen = o.AutohintingMinVLen;
-  settings_.minHWidth = o.AutohintingMinHWidth;
-  settings_.minVWidth = o.AutohintingMinVWidth;
-  settings_.maxHWidth = o.AutohintingMaxHWidth;
-  settings_.maxVWidth = o.AutohintingMaxVWidth;
-
+  settings_ = AUTOHINTSETTINGS::FromOptions(c.options);
+  // Kept instructions keep the file's unitsPerEm: the working copies come
+  // scaled to it, and so do the zones and stems they are hinted with.
+  scale_ = c.scale;
+  upm_ = RoundToLong(font->UnitsPerEm() * scale_);
+  if (scale_ != 1.0)
+    for (SHINT& z : zones_) z = SHINT{Scaled(z.position, scale_), Scaled(z.width, scale_)};
   SetTthBasePpem(tt.head_lowest_rec_ppem > 0 ? int(tt.head_lowest_rec_ppem) : 9);
-  hinter_ = std::make_unique<TTH_FONT_HINTER>(font, keep && HasStoredPrograms(tt));
+  hinter_ = std::make_unique<TTH_FONT_HINTER>(font, keep && HasStoredPrograms(tt), scale_);
   const TTH_PROGRAM_BUILDER& b = hinter_->Programs();
 
   if (auto* maxp = ttf->Get<maxpTABLE>(kmaxp)) {
@@ -107,6 +136,28 @@ uint8_t BUILT_IN_EXPORT_HINTER::HintGlyph(TT_EXPORT_CONTEXT& c, FONT* font, GLYP
     if (c.log) c.log(1, std::string("glyph ") + (copy->name ? copy->name : "?") + " is not hinted: its points differ");
     return kTTHintNone;
   }
+  // A composite's commands name the points of its decomposed outline as the
+  // interpreter makes it, which converts cubic components with the editor's
+  // looser conversion: those points are not the ones the file's component
+  // glyphs get, so such a composite is left unhinted. In another file unit
+  // the interpreter is handed the composite decomposed and scaled here,
+  // since it would take the components from the font as they are.
+  std::unique_ptr<GLYPH> flat;
+  if (glyph->kind == TTGLYPH::kComposite) {
+    flat = std::make_unique<GLYPH>(*copy);
+    flat->Decompose(font->glyphs, 0);
+    if (flat->HasCurves()) {
+      if (c.log)
+        c.log(1, std::string("glyph ") + (copy->name ? copy->name : "?") +
+                     " is not hinted: its commands name points of cubic components");
+      return kTTHintNone;
+    }
+    if (scale_ != 1.0)
+      flat->ScaleNodes(0, scale_, 0, -1);
+    else
+      flat.reset();
+  }
+  const FILE_UNITS units(flat ? flat.get() : copy, scale_);
   if (autohint) {
     const GLYPHHINTS* h = copy->hints;
     auto hintCount = [&](int kind) { return h->Hints(kind) ? h->HintCount(kind) : 0; };
@@ -114,14 +165,14 @@ uint8_t BUILT_IN_EXPORT_HINTER::HintGlyph(TT_EXPORT_CONTEXT& c, FONT* font, GLYP
     if (none) {
       if (copy->hints) copy->hints->ClearReplaceTable();
       copy->BuildNodeIndex();
-      AutoHint(copy, 0, zones_.data(), int(zones_.size()), 0, font->UnitsPerEm(), &settings_);
+      AutoHint(copy, 0, zones_.data(), int(zones_.size()), 0, upm_, &settings_);
       copy->UpdateHintReplaceFlags();
     }
   }
   std::vector<uint8_t> program;
   bool vertical = false;
-  const int result = hinter_->HintGlyph(copy, copy, autohint, uint32_t(c.options.TTHHintingOptions), &program,
-                                        &vertical, &c.hdmxSizes, &c.hintedWidths);
+  const int result = hinter_->HintGlyph(flat ? flat.get() : copy, copy, autohint, uint32_t(c.options.TTHHintingOptions),
+                                        &program, &vertical, &c.hdmxSizes, &c.hintedWidths);
   for (const TTH_PROBLEM& p : hinter_->Problems())
     if (c.log && p.id == IDS_TTH_BAD_INDEX)
       c.log(1, std::string("glyph ") + (copy->name ? copy->name : "?") + ": a hint command was dropped");

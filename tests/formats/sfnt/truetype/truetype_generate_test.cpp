@@ -9,10 +9,14 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "formats/fontlist/open_font_list.h"
+#include "formats/sfnt/tth_test_util.h"
 #include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
@@ -200,7 +204,60 @@ TEST_F(TrueTypeGenerate, AutohintedFontsRunCleanlyInBothInterpreters) {
     FreeTypeFont a(source), b(out);
     ASSERT_TRUE(a.ok() && b.ok());
     EXPECT_GT(CompareGlyphShapes(a, b, 1), 90);
+    // The programs even the vertical stems of H, n, o and l at most sizes
+    // of 9 to 24 ppem; the same outlines unhinted do not.
+    std::unique_ptr<FONT> stems = vx::test::SubsetFont(source);
+    ASSERT_TRUE(stems);
+    const int even = vx::test::EvenStemSizes(*stems, out, true, true);
+    const int evenUnhinted = vx::test::EvenStemSizes(*stems, out, false, true);
+    std::printf("%s: stems even at %d of 16 sizes hinted, %d unhinted\n", source.c_str(), even, evenUnhinted);
+    EXPECT_GE(even, 12);
+    EXPECT_GT(even, evenUnhinted);
   }
+}
+
+// DejaVu Sans (2048 units per em, instructed) opened at 1000 units per em
+// keeps its instructions and its unitsPerEm; the glyphs it leaves without
+// instructions are autohinted in the file's units, so the stems and zones
+// the programs add to the control values are those of the font opened at
+// its own units, within the rounding of the two routes.
+TEST_F(TrueTypeGenerate, KeptInstructionsOfAnotherUnitsPerEmGetHintingInTheFilesUnits) {
+  const std::string source = (kDejaVu / "DejaVuSans.ttf").string();
+  if (!fs::exists(source)) GTEST_SKIP() << "no DejaVu fonts";
+  const std::string script =
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+      "print(f['head'].unitsPerEm, len(f['cvt '].values), ' '.join(str(v) for v in f['cvt '].values))";
+  std::vector<std::string> reports;
+  for (const bool thousand : {false, true}) {
+    SCOPED_TRACE(thousand ? "opened at 1000 units" : "opened at its own units");
+    prefs.SetDefaults();
+    prefs.TTIScale1000 = thousand;
+    ResetFontList();
+    TheFontList().interactive = 0;
+    FONT* font = Open(source);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->UnitsPerEm(), thousand ? 1000 : 2048);
+    const std::string out = dir.path() + (thousand ? "/thousand.ttf" : "/own.ttf");
+    ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
+    ExpectAccepted(out);
+    reports.push_back(RunCapture({"/usr/bin/python3", "-c", script, out}));
+  }
+  std::istringstream own(reports[0]), thousand(reports[1]);
+  int upmA = 0, upmB = 0, countA = 0, countB = 0;
+  own >> upmA >> countA;
+  thousand >> upmB >> countB;
+  EXPECT_EQ(upmA, 2048);
+  EXPECT_EQ(upmB, 2048);
+  ASSERT_EQ(countA, countB);
+  ASSERT_GT(countA, 255);  // DejaVu's own 255 values and the added ones
+  int differing = 0;
+  for (int i = 0; i < countA; ++i) {
+    int a = 0, b = 0;
+    own >> a;
+    thousand >> b;
+    if (std::abs(a - b) > 4 && ++differing <= 5) ADD_FAILURE() << "cvt " << i << ": " << a << " and " << b;
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 // The options of the generate procedure give the tables they ask for.

@@ -58,6 +58,7 @@ class TrueTypeExport : public FontTest {
     TTF_FILE_RAM memory(4096);
     TT_EXPORT_CONTEXT context(&memory);
     context.preferences = &prefs;
+    context.log = [this](int, const std::string& text) { log += text + "\n"; };
     const uint32_t result = BuildTrueTypeFont(context, &font, progress, flags, nullptr, nullptr);
     path = dir.path() + "/" + name;
     dir.File(name, std::string(reinterpret_cast<const char*>(memory.GetBuffer()), size_t(memory.GetLength())));
@@ -73,6 +74,7 @@ class TrueTypeExport : public FontTest {
   OPTIONS prefs;
   TempDir dir;
   std::string path;
+  std::string log;  // the export log of every export of the test
 };
 
 // A run of two off-curve points stays two off-curve points (TrueType
@@ -410,6 +412,37 @@ TEST_F(TrueTypeExport, CompositesCarryTheGlyphsComponentFlags) {
             "[[(4, True), (4, True)], [(0, True), (0, True)], [(0, True), (0, True)]]\n");
   std::string report;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", path}, &report), 0) << report;
+}
+
+// A composite's hint commands name the points of its decomposed outline.
+// Quadratic components are written as they are, so the commands are
+// compiled; cubic ones are converted by the interpreter unlike the file's
+// component glyphs, so the composite is left unhinted, with a warning.
+TEST_F(TrueTypeExport, CompositeCommandsAreCompiledOnlyOnTheWrittenPoints) {
+  for (const bool cubic : {true, false}) {
+    SCOPED_TRACE(cubic ? "cubic components" : "quadratic components");
+    FONT font(0);
+    FillFont(font);
+    GLYPH* ring = Add(font, RingGlyph("O", 'O'));
+    if (!cubic) ConvertToQuadratic(ring);
+    GLYPH* q = MakeGlyph("Q", {'Q'}, 600);
+    const uint32_t at = 0;
+    q->AddComponent(nullptr, font.GlyphCount() - 1, font.glyphs, &at, 0);
+    Add(font, q);
+    TTH_INTERPRETER commands(q, &font);
+    commands.SetPPM(48);
+    commands.Append(new TTH_COMMAND_ALIGNV(0, 0));
+    commands.Append(new TTH_COMMAND_ALIGNH(2, 0));
+    commands.SaveProgram(q);
+    ASSERT_GT(q->instructionLength, 0);
+    log.clear();
+    ASSERT_EQ(Export(font, kTTEUnicode | kTTEHint | kTTEVisualHints), kTTEOk);
+    EXPECT_EQ(Py("hasattr(f['glyf']['Q'], 'program') and len(f['glyf']['Q'].program.getBytecode()) > 0"),
+              cubic ? "False\n" : "True\n");
+    EXPECT_EQ(log.find("glyph Q is not hinted") != std::string::npos, cubic) << log;
+    std::string report;
+    EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", path}, &report), 0) << report;
+  }
 }
 
 // With the VOLT option the compiled layout is stored in the font as VOLT
