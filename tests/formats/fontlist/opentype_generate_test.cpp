@@ -309,14 +309,6 @@ TEST_F(OpenTypeGenerate, KernAndCmapTablesOfTheTrueTypeExporter) {
   EXPECT_EQ(kerning.x, -71);
 }
 
-// The tables of a font file, a tag a line.
-std::string TableTags(const std::string& font) {
-  return RunCapture({"/usr/bin/python3", "-c",
-                     "import sys\nfrom fontTools.ttLib import TTFont\n"
-                     "print(' '.join(sorted(t.strip() for t in TTFont(sys.argv[1]).reader.keys())))",
-                     font});
-}
-
 // A user's answers change what is written; a question nobody answers
 // leaves generation as it is without a user.
 TEST_F(OpenTypeGenerate, QuestionsOfAUserDecideWhatIsWritten) {
@@ -391,14 +383,15 @@ TEST_F(OpenTypeGenerate, QuestionsOfAUserDecideWhatIsWritten) {
   answer = 1;
   ASSERT_EQ(generate(), 0) << list.failureDetail << Messages();
   EXPECT_EQ(asked, "order binary tables ");
-  EXPECT_EQ(TableTags(out), "CFF GSUB OS/2 cmap head hhea hmtx kern maxp name post vxTs\n");
+  EXPECT_EQ(FontToolsTables(out),
+            "CFF \nGSUB\nGlyphOrder\nOS/2\ncmap\nhead\nhhea\nhmtx\nkern\nmaxp\nname\npost\nvxTs\n");
 
   // No to all: the compiler orders the glyphs (no kern table), the
   // layout is compiled, and the stored table stays out.
   answer = 0;
   ASSERT_EQ(generate(), 0) << list.failureDetail << Messages();
   EXPECT_EQ(asked, "order tables ");
-  EXPECT_EQ(TableTags(out), "CFF GPOS OS/2 cmap head hhea hmtx maxp name post\n");
+  EXPECT_EQ(FontToolsTables(out), "CFF \nGPOS\nGlyphOrder\nOS/2\ncmap\nhead\nhhea\nhmtx\nmaxp\nname\npost\n");
 
   // Few Unicode values are asked about; only OpenType names without
   // name records: No stops.

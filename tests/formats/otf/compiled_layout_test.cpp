@@ -151,6 +151,18 @@ class CompiledLayout : public testing::TestWithParam<const char*> {
     };
   }
   void TearDown() override { ENCODINGLIBRARY::Clear(); }
+  // The feature file compiled against the font's glyph names alone: 1, or
+  // 0 when the compile failed (the messages say why).
+  int CompileAlone(const std::string& fea, FEATURETABLES* tables) {
+    FEATURECOMPILER* host = FEATURECOMPILER::CreateForFont("", job.sink);
+    int result = 0;
+    try {
+      result = host->CollectTables(0, font, fea.c_str(), tables, 0, nullptr, 0);
+    } catch (int) {
+    }
+    FEATURECOMPILER::Destroy(host);
+    return result;
+  }
 
   TempDir dir;
   std::string source, messages;
@@ -167,14 +179,8 @@ TEST_P(CompiledLayout, FeatureTextCompilesToTheSourceLookups) {
   const std::string text = OpenTypeFeatureText(font, job);
   ASSERT_FALSE(text.empty());
   const std::string fea = dir.File("features.fea", text);
-  FEATURECOMPILER* host = FEATURECOMPILER::CreateForFont("", job.sink);
   FEATURETABLES tables;
-  int result = 0;
-  try {
-    result = host->CollectTables(0, font, fea.c_str(), &tables, 0, nullptr, 0);
-  } catch (int) {
-  }
-  FEATURECOMPILER::Destroy(host);
+  const int result = CompileAlone(fea, &tables);
   ASSERT_EQ(result, 1) << messages;
   ASSERT_FALSE(tables.gsub.empty());
   ASSERT_FALSE(tables.gpos.empty());
@@ -254,14 +260,8 @@ TEST_P(CompiledLayout, KernFeatureFromKerningNamesGlyphsByTheirAliases) {
   const std::string text = CompilerFeatureText(font, true, false, true, nullptr);
   EXPECT_EQ(text.find("a#1"), std::string::npos) << text;
   const std::string fea = dir.File("kern.fea", text);
-  FEATURECOMPILER* host = FEATURECOMPILER::CreateForFont("", job.sink);
   FEATURETABLES tables;
-  int result = 0;
-  try {
-    result = host->CollectTables(0, font, fea.c_str(), &tables, 0, nullptr, 0);
-  } catch (int) {
-  }
-  FEATURECOMPILER::Destroy(host);
+  const int result = CompileAlone(fea, &tables);
   ASSERT_EQ(result, 1) << messages << text;
   const std::string copy = dir.File("kerned.otf", PatchSfntTables(ReadAll(source), {{Tag("GPOS"), tables.gpos}}));
   EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
