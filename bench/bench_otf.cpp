@@ -3,11 +3,15 @@
 // compiler's share of the time, and the compiler alone on the same font
 // and kerning for comparison. Then DejaVu Sans (6,253 TrueType glyphs)
 // written as .otf, its layout copied from the source (arg 0, as the command
-// line does) or compiled from its feature text (arg 1), and the compiler
-// alone on that Type 1 font and feature text. Wall-clock times: the
-// compiler is a child process.
+// line does), compiled from its feature text (arg 1) or copied without
+// autohinting the glyphs (arg 2), and the compiler alone on that Type 1
+// font (unhinted, arg 0, or autohinted as generation hands it over, arg 1)
+// and feature text.
+// Wall-clock times: the compiler and the autohinter are child processes;
+// compiler_cpu is the compiler's processor seconds per run.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,6 +22,7 @@
 #include "formats/otf/compiler_names.h"
 #include "formats/otf/feature_compiler.h"
 #include "formats/otf/otf_generate.h"
+#include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
 #include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
@@ -30,6 +35,15 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Processor seconds of the children waited for so far (the compiler runs;
+// the autohinter lives on and is not counted).
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 const fs::path kUrw = "/usr/share/fonts/type1/urw-base35";
 
@@ -48,13 +62,15 @@ void BM_GenerateOpenType(benchmark::State& state) {
   if (index < 0) return state.SkipWithError("NimbusSans-Regular cannot be opened");
   const std::string out = (Space().dir / "out.otf").string();
   double total = 0;
-  const double compilerBefore = FEATURECOMPILER::CompilerSeconds;
+  const double compilerBefore = FEATURECOMPILER::CompilerSeconds, cpuBefore = ChildrenCpuSeconds();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     if (TheFontList().GenerateFont(index, out.c_str(), 0, -1) != 0) return state.SkipWithError("generation failed");
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["compiler_share"] = total > 0 ? (FEATURECOMPILER::CompilerSeconds - compilerBefore) / total : 0;
+  state.counters["compiler_cpu"] =
+      state.iterations() ? (ChildrenCpuSeconds() - cpuBefore) / double(state.iterations()) : 0;
   ResetFontList();
 }
 BENCHMARK(BM_GenerateOpenType)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -91,10 +107,12 @@ void BM_MakeOtfAlone(benchmark::State& state) {
                                       "-S"};
   vx::ProgramOptions options;
   options.collectErrors = true;
+  const double cpuBefore = ChildrenCpuSeconds();
   for (auto _ : state) {
     std::string output, why;
     if (vx::RunProgram(argv, options, &output, &why) != 0) return state.SkipWithError(why.c_str());
   }
+  state.counters["compiler_cpu"] = (ChildrenCpuSeconds() - cpuBefore) / double(state.iterations());
 }
 BENCHMARK(BM_MakeOtfAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -106,13 +124,14 @@ FONT* OpenDejaVu() {
 }
 
 // The generation job of the command line, with the layout compiled from
-// feature text when asked.
+// feature text when asked, and without autohinting when asked.
 struct DejaVuJob {
   OPTIONS preferences;
   EXPORTOPTIONS options;
   OTFGENERATION job;
-  DejaVuJob(FONT* font, bool compiled) {
+  DejaVuJob(FONT* font, bool compiled, bool autohint = true) {
     LoadOpenTypeExportOptions(font, preferences, &options);
+    if (!autohint) options.T1Autohint &= ~2;
     job.options = &options;
     job.preferences = &preferences;
     job.unicodeMode = true;
@@ -123,10 +142,10 @@ struct DejaVuJob {
 void BM_GenerateOpenTypeDejaVu(benchmark::State& state) {
   FONT* font = OpenDejaVu();
   if (!font) return state.SkipWithError("DejaVu Sans cannot be opened");
-  DejaVuJob dejavu(font, state.range(0) != 0);
+  DejaVuJob dejavu(font, state.range(0) == 1, state.range(0) != 2);
   const std::string out = (Space().dir / "dejavu.otf").string();
   double total = 0;
-  const double compilerBefore = FEATURECOMPILER::CompilerSeconds;
+  const double compilerBefore = FEATURECOMPILER::CompilerSeconds, cpuBefore = ChildrenCpuSeconds();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     std::string why;
@@ -134,9 +153,11 @@ void BM_GenerateOpenTypeDejaVu(benchmark::State& state) {
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["compiler_share"] = total > 0 ? (FEATURECOMPILER::CompilerSeconds - compilerBefore) / total : 0;
+  state.counters["compiler_cpu"] =
+      state.iterations() ? (ChildrenCpuSeconds() - cpuBefore) / double(state.iterations()) : 0;
   ResetFontList();
 }
-BENCHMARK(BM_GenerateOpenTypeDejaVu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenerateOpenTypeDejaVu)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // makeotfexe alone on DejaVu Sans as a Type 1 font with the feature text
 // and glyph order the generation hands it, subroutinized.
@@ -147,7 +168,11 @@ void BM_MakeOtfAloneDejaVu(benchmark::State& state) {
   const fs::path pfb = Space().dir / "dejavu.pfb", fea = Space().dir / "dejavu.fea",
                  goadb = Space().dir / "dejavu.goadb";
   std::string message;
-  if (!WriteType1File(font, pfb.c_str(), false, 400, &message)) return state.SkipWithError(message.c_str());
+  // The Type 1 font as generation hands it to the compiler: its glyphs
+  // autohinted as the default options ask (arg 1), or not (arg 0, as
+  // generation with arg 2 does).
+  const uint32_t flags = 400 | (state.range(0) && (dejavu.options.T1Autohint & 2) ? T1ESTREAM::kAutohint : 0);
+  if (!WriteType1File(font, pfb.c_str(), false, flags, &message)) return state.SkipWithError(message.c_str());
   {
     std::FILE* out = std::fopen(fea.c_str(), "w");
     std::fputs(CompilableFeatureText(OpenTypeFeatureText(font, dejavu.job)).c_str(), out);
@@ -172,11 +197,13 @@ void BM_MakeOtfAloneDejaVu(benchmark::State& state) {
                                       "-S"};
   vx::ProgramOptions options;
   options.collectErrors = true;
+  const double cpuBefore = ChildrenCpuSeconds();
   for (auto _ : state) {
     std::string output, why;
     if (vx::RunProgram(argv, options, &output, &why) != 0) return state.SkipWithError((why + output).c_str());
   }
+  state.counters["compiler_cpu"] = (ChildrenCpuSeconds() - cpuBefore) / double(state.iterations());
 }
-BENCHMARK(BM_MakeOtfAloneDejaVu)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MakeOtfAloneDejaVu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "formats/otf/otf_generate.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
+#include "formats/sfnt/truetype/tt_export.h"
 #include "framework/progress/status_dlg.h"
 #include "framework/settings/file_paths.h"
 #include "framework/settings/options.h"
@@ -64,6 +65,39 @@ void GiveLWFNIcons(const FONT* font, const std::string& path) {
     const char* text = font->info.full_name && *font->info.full_name ? font->info.full_name : font->info.font_name;
     SetCustomFileIcon(0, path, text);
   }
+}
+
+// The TrueType exporter's 'kern' table and its 'cmap' from the font's own
+// cmap records, for a compiled OpenType font whose glyph identifiers hold
+// the font glyphs of `order`.
+SFNTTABLES ExporterTablesForOpenType(FONT* font, const EXPORTOPTIONS& options, const OPTIONS& preferences,
+                                     const std::vector<int32_t>& order, bool kern, bool cmap) {
+  vx::TTF_FILE_RAM unused(16);
+  vx::TT_EXPORT_CONTEXT context(&unused);
+  context.options = options;
+  context.preferences = &preferences;
+  context.order = order;
+  context.glyphCount = int32_t(order.size());
+  context.reverse.assign(size_t(font->GlyphCount()), -1);
+  for (size_t id = 0; id < order.size(); ++id)
+    if (order[id] >= 0 && size_t(order[id]) < context.reverse.size() && context.reverse[size_t(order[id])] < 0)
+      context.reverse[size_t(order[id])] = int32_t(id);
+  SFNTTABLES tables;
+  // Each table from a file of its own: a new file holds empty default
+  // tables, a cmap among them.
+  auto take = [&](int known, void (*build)(vx::TT_EXPORT_CONTEXT&, FONT*, vx::TTF*)) {
+    vx::TTF ttf;
+    ttf.RemoveTable(known);
+    build(context, font, &ttf);
+    vx::TTF_TABLE* table = ttf.Table(known);
+    if (!table || table->state != vx::ttsChanged) return;
+    vx::TTF_FILE_RAM bytes(16384);
+    if (!table->WriteTo(&bytes) || bytes.GetLength() <= 0) return;
+    tables.emplace_back(table->tag, std::vector<uint8_t>(bytes.GetBuffer(), bytes.GetBuffer() + bytes.GetLength()));
+  };
+  if (kern) take(vx::kkern, vx::BuildKernTable);
+  if (cmap) take(vx::kcmap, vx::BuildCmapFromStoredRecords);
+  return tables;
 }
 
 // The font's own listener, still told everything while generation listens.
@@ -316,9 +350,8 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         const vx::ForkContainer fork =
             FileKind(kind) == FileKind::kDataForkSuitcase ? vx::ForkContainer::kDataFork : SuitcaseForkForPath(path);
         // A multiple-master font becomes a family per master and design position.
-        const int r = mmFlag && designSpace
-                          ? ExportMultipleMasterSuitcase(font, pfb, path, fork, &why)
-                          : ExportSuitcase({{pfb, 0}}, path, fork, sizes, count, &why);
+        const int r = mmFlag && designSpace ? ExportMultipleMasterSuitcase(font, pfb, path, fork, &why)
+                                            : ExportSuitcase({{pfb, 0}}, path, fork, sizes, count, &why);
         result = r == 0 ? 0 : kGenerateFailed;
       }
       cleanUp();
@@ -326,13 +359,26 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
     }
     case FileKind::kOpenType: {
       OPTIONS defaults;
-      const OPTIONS* prefs = AfxGetOptions();
+      OPTIONS* prefs = AfxGetOptions();
       const OPTIONS& preferences = prefs ? *prefs : defaults;
       EXPORTOPTIONS options;
       LoadOpenTypeExportOptions(font, preferences, &options);
       OTFGENERATION job;
       job.options = &options;
       job.preferences = &preferences;
+      OPENQUESTIONS& questions = OpenQuestions();
+      // The questions are asked only of a user; unanswered, each keeps
+      // what generation does without one.
+      if (interactive && font->info.upm != 1000 && !questions.skipOtUpmWarning && questions.askOpenTypeUnitsPerEm) {
+        SetCurrent(index);
+        int doNotShow = questions.skipOtUpmWarning;
+        const int fontInfo = questions.askOpenTypeUnitsPerEm(font, &doNotShow);
+        questions.skipOtUpmWarning = doNotShow;
+        if (fontInfo) {
+          Notify(0x9000041F, 2002, -1);
+          return kGenerateOpenFontInfo;
+        }
+      }
       if (interactive) {
         const int answer = CheckOpenContours(font, index);
         if (answer == 0x1000) return kGenerateCancelled;
@@ -343,9 +389,52 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       if (!store || store->GetInt("Options", "GenerateSpace", 1) != 0) prepare |= 8;
       if (options.T1Autohint & 2) prepare |= 1;
       PrepareForGeneration(font, prepare);
-      job.unicodeMode = (options.TTEExportUnicode & 1) || font->cellKind == FONT::ckGlyphIndex;
+      if (interactive && options.TTEWriteKernTable && !options.TTENoReorder && questions.askKeepOrderForKernTable) {
+        SetCurrent(index);
+        if (questions.askKeepOrderForKernTable(font)) options.TTENoReorder = 1;
+      }
+      if (interactive && options.TTEFontNames == 2 && font->ttInfo.names.count == 0 &&
+          questions.askContinueWithoutNameRecords) {
+        SetCurrent(index);
+        if (!questions.askContinueWithoutNameRecords(font)) return fail(kGenerateFailed, "cancelled");
+        // The preference itself, which the font information handed to
+        // the compiler reads.
+        if (prefs) prefs->TTEFontNames = 0;
+      }
       job.preferBinary = !interactive;
+      const unsigned sources = OpenTypeLayoutSources(font, job);
+      if (interactive && (sources & kOtfBinaryLayout) && (sources & (kOtfCompiledFeatures | kOtfKernFeature)) &&
+          questions.askBinaryLayout) {
+        SetCurrent(index);
+        job.preferBinary = questions.askBinaryLayout(font) != 0;
+      }
+      if (interactive && (sources & kOtfCompiledFeatures) && !UsesBinaryLayout(sources, job))
+        AskRebuildKernFeature(font, index);
+      job.unicodeMode = (options.TTEExportUnicode & 1) || font->cellKind == FONT::ckGlyphIndex;
+      if (interactive && job.unicodeMode && font->cellKind != FONT::ckGlyphIndex && questions.askUnicodeMode) {
+        int values = 0;
+        for (int i = 0; i < font->GlyphCount(); ++i)
+          if (const GLYPH* g = font->GetGlyph(i)) values += g->UnicodeCount();
+        if (values < font->GlyphCount() / 5 && !questions.askUnicodeMode(font)) job.unicodeMode = false;
+      }
+      if (interactive && preferences.TTEStoreTables && questions.chooseCustomTables) {
+        int count = 0;
+        for (int i = 0; i < font->storedTables.count; ++i) {
+          const TT_CUSTOM_TABLE* t = font->storedTables.data[i];
+          const uint32_t tag = t ? t->FileTag() : 0;
+          if (t && tag != FourCC("GPOS") && tag != FourCC("GSUB") && tag != FourCC("GDEF") && tag != FourCC("EULA") &&
+              tag != FourCC("DSIG"))
+            ++count;
+        }
+        if (count > 0) {
+          SetCurrent(index);
+          questions.chooseCustomTables(font, &job.leftOutTables);
+        }
+      }
       job.sink = [](int type, const std::string& text) { CompilerMessage(nullptr, type, text.c_str()); };
+      job.extraTables = [&](FONT* f, const std::vector<int32_t>& order, bool kern, bool cmap) {
+        return ExporterTablesForOpenType(f, options, preferences, order, kern, cmap);
+      };
       if (interactive) {
         CStatusDlg::Begin();
         CStatusDlg::SetTextId("IDSD_EXPORTING_OPENTYPE");

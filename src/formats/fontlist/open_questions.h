@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "formats/postscript/t1_estream.h"
 
@@ -39,6 +41,25 @@ struct OPENQUESTIONS {
   // non-zero with *path set (empty for none). For kind 8, *useFile is the
   // dialog's option, preset from and stored back to useCharacterFile.
   int (*askCharacterFile)(int kind, const char* fontPath, std::string* path, int* useFile) = nullptr;
+
+  // OpenType generation. Units per em other than 1000: non-zero for "Font
+  // Info" (generation stops so that the user can change them); *doNotShow
+  // is the check box, preset from and stored back to skipOtUpmWarning.
+  int (*askOpenTypeUnitsPerEm)(FONT* font, int* doNotShow) = nullptr;
+  // A kern table needs the glyph order kept: non-zero for Yes (keep it).
+  int (*askKeepOrderForKernTable)(FONT* font) = nullptr;
+  // Only OpenType name records are to be written and the font has none:
+  // 0 for No (generation stops).
+  int (*askContinueWithoutNameRecords)(FONT* font) = nullptr;
+  // Stored binary layout tables and features to compile: non-zero for the
+  // binary tables.
+  int (*askBinaryLayout)(FONT* font) = nullptr;
+  // Unicode mode for a font with few Unicode values: 0 for "Names" (the
+  // cmap then follows the glyph names).
+  int (*askUnicodeMode)(FONT* font) = nullptr;
+  // The stored tables to write: the dialog puts the file tags of those
+  // not to be written into *leftOut.
+  void (*chooseCustomTables)(FONT* font, std::vector<uint32_t>* leftOut) = nullptr;
 };
 
 OPENQUESTIONS& OpenQuestions();

@@ -140,9 +140,22 @@ std::vector<uint8_t> MakeIndex(const std::vector<std::string>& items) {
   return out;
 }
 
-}  // namespace
+// The parts of a CFF table (not CID-keyed) that name its glyphs.
+struct CffNaming {
+  uint32_t topStart = 0, gsubrStart = 0, restStart = 0;
+  std::vector<DictEntry> top;
+  std::vector<uint16_t> sids;        // by glyph
+  std::vector<std::string> strings;  // the String INDEX
+  std::string Text(uint16_t sid) const {
+    if (sid < 391) {
+      const char* s = vx::CffStandardString(sid);
+      return s ? s : "";
+    }
+    return size_t(sid - 391) < strings.size() ? strings[size_t(sid - 391)] : "";
+  }
+};
 
-bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std::string>& names) {
+bool ReadCffNaming(const std::vector<uint8_t>& cff, CffNaming& out) {
   const uint8_t* t = cff.data();
   const uint32_t size = uint32_t(cff.size());
   if (size < 4 || t[0] != 1) return false;
@@ -150,28 +163,28 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   int error = 0;
   vx::CFF_INDEX nameIndex, topIndex, stringIndex, gsubrIndex, charStrings;
   if (!nameIndex.Read(t, size, pos, error)) return false;
-  const uint32_t topStart = pos;
+  out.topStart = pos;
   if (!topIndex.Read(t, size, pos, error) || topIndex.count != 1) return false;
   if (!stringIndex.Read(t, size, pos, error)) return false;
-  const uint32_t gsubrStart = pos;
+  out.gsubrStart = pos;
   if (!gsubrIndex.Read(t, size, pos, error)) return false;
-  const uint32_t restStart = pos;
+  out.restStart = pos;
 
-  std::vector<DictEntry> top;
-  if (!ReadDict(t + topIndex.offsets[0], topIndex.Length(0), top)) return false;
+  if (!ReadDict(t + topIndex.offsets[0], topIndex.Length(0), out.top)) return false;
   int32_t charsetOffset = 0, charStringsOffset = -1;
-  for (const DictEntry& e : top) {
+  for (const DictEntry& e : out.top) {
     if (e.op == 1230) return false;  // CID-keyed: names are not glyph names there
     if (e.op == 15 && e.values.size() == 1) charsetOffset = e.values[0];
     if (e.op == 17 && e.values.size() == 1) charStringsOffset = e.values[0];
   }
-  if (charStringsOffset < int32_t(restStart)) return false;
+  if (charStringsOffset < int32_t(out.restStart)) return false;
   uint32_t at = uint32_t(charStringsOffset);
   if (!charStrings.Read(t, size, at, error) || charStrings.count == 0) return false;
   const size_t glyphs = charStrings.count;
 
   // The SID of every glyph.
-  std::vector<uint16_t> sids(glyphs, 0);
+  std::vector<uint16_t>& sids = out.sids;
+  sids.assign(glyphs, 0);
   if (charsetOffset >= 0 && charsetOffset <= 2) {
     const std::vector<uint16_t>& predefined = vx::CffPredefinedCharset(charsetOffset);
     for (size_t g = 1; g < glyphs; ++g) sids[g] = g < predefined.size() ? predefined[g] : 0;
@@ -197,17 +210,32 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
       }
     }
   }
-
-  std::vector<std::string> strings;
   for (uint16_t i = 0; i < stringIndex.count; ++i)
-    strings.emplace_back(reinterpret_cast<const char*>(t + stringIndex.offsets[i]), stringIndex.Length(i));
-  auto text = [&](uint16_t sid) -> std::string {
-    if (sid < 391) {
-      const char* s = vx::CffStandardString(sid);
-      return s ? s : "";
-    }
-    return size_t(sid - 391) < strings.size() ? strings[size_t(sid - 391)] : "";
-  };
+    out.strings.emplace_back(reinterpret_cast<const char*>(t + stringIndex.offsets[i]), stringIndex.Length(i));
+  return true;
+}
+
+}  // namespace
+
+bool CffGlyphNames(const std::vector<uint8_t>& cff, std::vector<std::string>* names) {
+  CffNaming naming;
+  if (!names || !ReadCffNaming(cff, naming)) return false;
+  names->clear();
+  for (uint16_t sid : naming.sids) names->push_back(naming.Text(sid));
+  return true;
+}
+
+bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std::string>& names) {
+  CffNaming naming;
+  if (!ReadCffNaming(cff, naming)) return false;
+  const uint8_t* t = cff.data();
+  const uint32_t size = uint32_t(cff.size());
+  const uint32_t topStart = naming.topStart, gsubrStart = naming.gsubrStart, restStart = naming.restStart;
+  std::vector<DictEntry>& top = naming.top;
+  std::vector<uint16_t>& sids = naming.sids;
+  std::vector<std::string>& strings = naming.strings;
+  const size_t glyphs = sids.size();
+  auto text = [&](uint16_t sid) { return naming.Text(sid); };
   std::map<std::string, uint16_t> sidOf;
   auto sidFor = [&](const std::string& name) -> uint16_t {
     if (sidOf.empty()) {

@@ -30,6 +30,10 @@ COMPILERNAMES CompilerGlyphNames(FONT* font);
 // Whether the glyph order file takes the name as a final name.
 bool IsFinalGlyphName(const std::string& name);
 
+// The glyph names of a CFF table (not CID-keyed) by glyph identifier;
+// false when the table cannot be read.
+bool CffGlyphNames(const std::vector<uint8_t>& cff, std::vector<std::string>* names);
+
 // Gives the glyphs of a CFF table (not CID-keyed) the names the map gives
 // for their present ones. False, the table unchanged, when the table
 // cannot be read.

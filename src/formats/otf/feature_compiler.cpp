@@ -92,27 +92,6 @@ void Where(const std::string& text, std::string* file, int32_t* line) {
   *line = std::atoi(number.c_str());
 }
 
-uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
-  return at + 4 <= b.size() ? uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3]
-                            : 0;
-}
-
-// The tables of an sfnt image by tag (empty when absent or broken).
-std::vector<uint8_t> TableOf(const std::string& font, const char* tag) {
-  std::vector<uint8_t> b(font.begin(), font.end());
-  const uint32_t count = b.size() >= 12 ? uint32_t(b[4] << 8 | b[5]) : 0;
-  const uint32_t want = uint32_t(uint8_t(tag[0])) << 24 | uint32_t(uint8_t(tag[1])) << 16 |
-                        uint32_t(uint8_t(tag[2])) << 8 | uint8_t(tag[3]);
-  for (uint32_t i = 0; i < count; ++i) {
-    const size_t entry = 12 + 16 * size_t(i);
-    if (Be32(b, entry) != want) continue;
-    const size_t offset = Be32(b, entry + 8), length = Be32(b, entry + 12);
-    if (offset > b.size() || length > b.size() - offset) return {};
-    return std::vector<uint8_t>(b.begin() + long(offset), b.begin() + long(offset + length));
-  }
-  return {};
-}
-
 // A Type 1 number in charstring encoding.
 void PutCharstringNumber(std::string& s, int v) {
   if (v >= -107 && v <= 107) {
@@ -446,12 +425,12 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   std::string bytes = ReadAll(folder_ / kOutputName, &ok);
   if (!ok || bytes.size() < 12) Fatal(sink, "Output file error: 0\n");
   if (!glyphNames.realNames.empty()) {
-    std::vector<uint8_t> cff = TableOf(bytes, "CFF ");
+    std::vector<uint8_t> cff = SfntTableBytes(bytes, "CFF ");
     if (!RenameCffGlyphs(cff, glyphNames.realNames)) Fatal(sink, "the compiled glyph names cannot be replaced");
     bytes = PatchSfntTables(bytes, {{uint32_t('C') << 24 | uint32_t('F') << 16 | uint32_t('F') << 8 | ' ', cff}});
     if (bytes.empty()) Fatal(sink, "Output file error: 0\n");
   }
-  const std::vector<uint8_t> os2 = TableOf(bytes, "OS/2");
+  const std::vector<uint8_t> os2 = SfntTableBytes(bytes, "OS/2");
   maxContext_ = os2.size() >= 96 ? os2[94] << 8 | os2[95] : 0;
   return bytes;
 }
@@ -510,10 +489,10 @@ int FEATURECOMPILER::CollectTables(int, FONT* font, const char* featurePath, FEA
            {"-f", kStubName, "-o", kOutputName, "-ff", kFeatureName, "-gf", kGlyphOrderName, "-ga", "-nS", "-shw"}))
     throw 1;
   const std::string bytes = ReadAll(folder_ / kOutputName);
-  result->gsub = TableOf(bytes, "GSUB");
-  result->gpos = TableOf(bytes, "GPOS");
-  result->gdef = TableOf(bytes, "GDEF");
-  const std::vector<uint8_t> os2 = TableOf(bytes, "OS/2");
+  result->gsub = SfntTableBytes(bytes, "GSUB");
+  result->gpos = SfntTableBytes(bytes, "GPOS");
+  result->gdef = SfntTableBytes(bytes, "GDEF");
+  const std::vector<uint8_t> os2 = SfntTableBytes(bytes, "OS/2");
   maxContext_ = os2.size() >= 96 ? os2[94] << 8 | os2[95] : 0;
   return 1;
 }

@@ -1,5 +1,6 @@
 #include "formats/otf/otf_generate.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -99,8 +100,45 @@ std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
 
 }  // namespace
 
-std::string PatchSfntTables(const std::string& image,
-                            const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables) {
+std::vector<uint8_t> SfntTableBytes(const std::string& image, const char* tag) {
+  auto be32 = [&](size_t at) {
+    return at + 4 <= image.size() ? uint32_t(uint8_t(image[at])) << 24 | uint32_t(uint8_t(image[at + 1])) << 16 |
+                                        uint32_t(uint8_t(image[at + 2])) << 8 | uint8_t(image[at + 3])
+                                  : 0;
+  };
+  const uint32_t count = image.size() >= 12 ? be32(4) >> 16 : 0;
+  const uint32_t want = Tag(tag);
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t entry = 12 + 16 * size_t(i);
+    if (be32(entry) != want) continue;
+    const size_t offset = be32(entry + 8), length = be32(entry + 12);
+    if (offset > image.size() || length > image.size() - offset) return {};
+    return std::vector<uint8_t>(image.begin() + long(offset), image.begin() + long(offset + length));
+  }
+  return {};
+}
+
+std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::string& image) {
+  std::vector<std::string> names;
+  if (!font || !CffGlyphNames(SfntTableBytes(image, "CFF "), &names)) return {};
+  // The compiler renames a few glyphs by its own table (".null" becomes
+  // "NULL"); with the glyph order kept, the glyph at their identifier is
+  // the one the order file listed there.
+  std::vector<int32_t> listed;
+  const COMPILERNAMES working = CompilerGlyphNames(font);
+  for (int i = 0; i < font->GlyphCount(); ++i)
+    if (!working.working[size_t(i)].empty()) listed.push_back(i);
+  std::vector<int32_t> order;
+  for (size_t id = 0; id < names.size(); ++id) {
+    int index = -1;
+    if (!font->FindGlyphByName(names[id].c_str(), &index, 1) || index < 0)
+      index = listed.size() == names.size() ? listed[id] : -1;
+    order.push_back(index);
+  }
+  return order;
+}
+
+std::string PatchSfntTables(const std::string& image, const SFNTTABLES& tables) {
   std::vector<uint8_t> bytes(image.begin(), image.end());
   vx::TTF_FILE_RAM input(bytes.data(), int32_t(bytes.size()));
   vx::MY_TT_FONT font;
@@ -120,22 +158,40 @@ std::string PatchSfntTables(const std::string& image,
   return std::string(reinterpret_cast<const char*>(output.GetBuffer()), size_t(output.GetLength()));
 }
 
-std::string OpenTypeFeatureText(FONT* font, const OTFGENERATION& job) {
-  const EXPORTOPTIONS& options = *job.options;
-  const bool kern = options.TTEWriteKernFeature && font->HasKerning();
-  const bool features = job.preferences->OTCompileFeatures && options.TTEExportOT && HasFeatureCode(font);
+std::string CompilerFeatureText(FONT* font, bool classes, bool features, bool kern, const char* leftOut) {
   std::ostringstream out;
-  if ((features || kern) && job.preferences->OTAddClasses) {
-    std::string classes;
-    font->WriteClassesFeatureText(classes);
-    out << ClassesUnderCompilerNames(font, classes);
+  if (!font || !(features || kern)) return "";
+  if (classes) {
+    std::string text;
+    font->WriteClassesFeatureText(text);
+    out << ClassesUnderCompilerNames(font, text);
   }
-  if (features) FontWriteFeatureCode(font, out, nullptr);
+  if (features) FontWriteFeatureCode(font, out, leftOut);
   if (kern && !(features && FontFindFeature(font, "kern") >= 0)) {
     CompilerNamesInFont names(font);
     WriteKernFeature(font, out);
   }
   return out.str();
+}
+
+unsigned OpenTypeLayoutSources(FONT* font, const OTFGENERATION& job) {
+  const EXPORTOPTIONS& options = *job.options;
+  unsigned sources = 0;
+  if (options.TTEExportOT && options.TTENoReorder && HasBinaryLayout(font)) sources |= kOtfBinaryLayout;
+  if (job.preferences->OTCompileFeatures && options.TTEExportOT && HasFeatureCode(font))
+    sources |= kOtfCompiledFeatures;
+  if (options.TTEWriteKernFeature && font->HasKerning()) sources |= kOtfKernFeature;
+  return sources;
+}
+
+bool UsesBinaryLayout(unsigned sources, const OTFGENERATION& job) {
+  return (sources & kOtfBinaryLayout) && (!(sources & (kOtfCompiledFeatures | kOtfKernFeature)) || job.preferBinary);
+}
+
+std::string OpenTypeFeatureText(FONT* font, const OTFGENERATION& job) {
+  const unsigned sources = OpenTypeLayoutSources(font, job);
+  return CompilerFeatureText(font, job.preferences->OTAddClasses != 0, sources & kOtfCompiledFeatures,
+                             sources & kOtfKernFeature, nullptr);
 }
 
 int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job, std::string* why) {
@@ -173,10 +229,9 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
 
   // Binary layout tables stored with the font replace compiled ones when
   // glyphs keep their order (their glyph identifiers stay valid).
-  const bool binaryAvailable = options.TTEExportOT && options.TTENoReorder && HasBinaryLayout(font);
-  std::string featureText = OpenTypeFeatureText(font, job);
-  const bool binary = binaryAvailable && (featureText.empty() || job.preferBinary);
-  if (binary) featureText.clear();
+  const bool binary = UsesBinaryLayout(OpenTypeLayoutSources(font, job), job);
+  std::string featureText;
+  if (!binary) featureText = OpenTypeFeatureText(font, job);
   std::string featurePath;
   if (!featureText.empty()) {
     featurePath = (host->Folder() / "font.fea").string();
@@ -202,13 +257,15 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
 
   // Tables the compiler does not make: the font's stored tables, and its
   // binary layout tables when they were chosen.
-  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> patches;
+  SFNTTABLES patches;
   if (job.preferences->TTEStoreTables) {
     for (int i = 0; i < font->storedTables.count; ++i) {
       const TT_CUSTOM_TABLE* t = font->storedTables.data[i];
       // Stored tags keep their first character in the lowest byte; the
       // file's are the other way round.
       if (!t || !t->data || !t->length || IsLayoutTag(t->FileTag())) continue;
+      if (std::find(job.leftOutTables.begin(), job.leftOutTables.end(), t->FileTag()) != job.leftOutTables.end())
+        continue;
       patches.emplace_back(t->FileTag(), std::vector<uint8_t>(t->data, t->data + t->length));
     }
   }
@@ -219,6 +276,16 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       patches.emplace_back(Tag(tag),
                            t && t->data ? std::vector<uint8_t>(t->data, t->data + t->length) : std::vector<uint8_t>());
     }
+  }
+  // The exporter's kern table, and its cmap from the font's own cmap
+  // records, fit only a font that kept its glyph order.
+  const bool kernTable = options.TTENoReorder && options.TTEWriteKernTable && font->HasKerning();
+  const bool cmapTable = options.TTENoReorder && (font->exportFlags & 4) && font->ttInfo.cmaps.count > 0;
+  if (job.extraTables && (kernTable || cmapTable)) {
+    const std::vector<int32_t> order = CompiledGlyphOrder(font, image);
+    if (order.empty()) return fail("the compiled font could not be read back");
+    for (auto& table : job.extraTables(font, order, kernTable, cmapTable))
+      if (!table.second.empty()) patches.push_back(std::move(table));
   }
   if (!patches.empty()) {
     image = PatchSfntTables(image, patches);

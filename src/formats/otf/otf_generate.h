@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,15 @@ class FONT;
 struct EXPORTOPTIONS;
 struct OPTIONS;
 
+// Raw sfnt tables by tag (the first character in the highest byte).
+using SFNTTABLES = std::vector<std::pair<uint32_t, std::vector<uint8_t>>>;
+
+// Builds the 'kern' table (when `kern`) and the 'cmap' table from the
+// font's stored cmap records (when `cmap`) for a compiled font whose glyph
+// identifiers hold the font glyphs of `order` (-1: a glyph the font does
+// not have). The TrueType exporter builds them; it lies above this folder.
+using OTFEXTRATABLES = std::function<SFNTTABLES(FONT* font, const std::vector<int32_t>& order, bool kern, bool cmap)>;
+
 // What one OpenType generation uses beyond the font.
 struct OTFGENERATION {
   const EXPORTOPTIONS* options = nullptr;  // the export options in effect
@@ -25,7 +35,23 @@ struct OTFGENERATION {
   bool preferBinary = true;  // both binary tables and features: use the binary ones
   FEATUREMESSAGE sink;       // the compiler's messages
   std::string featureFolder;
+  // The 'kern' and 'cmap' tables of a font that keeps its glyph order
+  // (none: the compiled font keeps the compiler's cmap and has no kern).
+  OTFEXTRATABLES extraTables;
+  // File tags of stored tables the user chose not to write.
+  std::vector<uint32_t> leftOutTables;
 };
+
+// Where the layout of an OpenType font can come from.
+enum : unsigned {
+  kOtfBinaryLayout = 1,      // stored GDEF, GSUB or GPOS tables that fit (the glyph order is kept)
+  kOtfCompiledFeatures = 2,  // feature code to compile
+  kOtfKernFeature = 4,       // kerning to write as a kern feature
+};
+unsigned OpenTypeLayoutSources(FONT* font, const OTFGENERATION& job);
+// Whether the stored binary layout tables are used: they are the only
+// source, or the job prefers them.
+bool UsesBinaryLayout(unsigned sources, const OTFGENERATION& job);
 
 // The font's own export options when it marks them for use (bit 0 of its
 // export flags), else those of the preferences.
@@ -40,7 +66,21 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
 // its own. Empty when there is nothing to compile.
 std::string OpenTypeFeatureText(FONT* font, const OTFGENERATION& job);
 
+// The feature text of a compile of the font, glyphs named as the compiler
+// knows them (see CompilerGlyphNames): its classes when `classes`, its
+// feature code without the feature tagged `leftOut` (none: all) when
+// `features`, and a kern feature from its kerning when `kern` and its
+// feature code has none. Empty when neither features nor kern is asked.
+std::string CompilerFeatureText(FONT* font, bool classes, bool features, bool kern, const char* leftOut);
+
 // Replaces or adds tables of an sfnt image (an empty block removes the
 // tag); gives the new image, or empty when the image cannot be read.
-std::string PatchSfntTables(const std::string& image,
-                            const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables);
+std::string PatchSfntTables(const std::string& image, const SFNTTABLES& tables);
+
+// The bytes of the table of an sfnt image (empty when absent or broken).
+std::vector<uint8_t> SfntTableBytes(const std::string& image, const char* tag);
+
+// Font glyph index of each glyph identifier of a compiled CFF-based font,
+// matched by glyph name (-1 for a name the font lacks); empty when its CFF
+// table cannot be read.
+std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::string& image);

@@ -12,11 +12,15 @@
 
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/fontlist/open_questions.h"
 #include "formats/postscript/default_features.h"
+#include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
+#include "model/font/export_options.h"
 #include "model/font/font.h"
 #include "opentype/font_layout.h"
 #include "platform/data_dir.h"
+#include "support/freetype_font.h"
 #include "support/glyph_shapes.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
@@ -248,6 +252,162 @@ TEST_F(OpenTypeGenerate, TrueTypeFontBecomesOpenTypeFontWithItsOutlinesAndLayout
   EXPECT_NE(layout.find("compared "), std::string::npos) << layout;
   EXPECT_NE(layout.find(" kern"), std::string::npos) << layout;
   EXPECT_EQ(layout.find("MISMATCH"), std::string::npos) << layout;
+}
+
+// Every pair of the kern table as "left right value" lines, sorted.
+std::string KernTablePairs(const std::string& font) {
+  const std::string script = R"(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1]); out = set()
+for t in f['kern'].kernTables:
+    for (a, b), v in t.kernTable.items(): out.add((a, b, v))
+print(''.join('%s %s %d\n' % p for p in sorted(out)), end='')
+)";
+  return RunCapture({"/usr/bin/python3", "-c", script, font});
+}
+
+// A font that keeps its glyph order gets the TrueType exporter's kern
+// table (the same pairs as the kern feature) and, when it says so, the
+// cmap of its own records in place of the compiler's; FreeType and
+// HarfBuzz find the glyphs through it.
+TEST_F(OpenTypeGenerate, KernAndCmapTablesOfTheTrueTypeExporter) {
+  FONT* font = Open("NimbusSans-Regular");
+  ASSERT_NE(font, nullptr);
+  for (const auto& [name, code] :
+       {std::pair<const char*, uint32_t>{"A", 0x41}, {"V", 0x56}, {"eacute", 0xE9}, {"quoteright", 0x2019}})
+    font->GetGlyphByName(name)->AddUnicode(code);
+  font->exportFlags |= 4;
+  for (uint16_t pid : {0, 3}) {
+    auto* rec = new CMAPTABLERECORD();
+    rec->pid = pid, rec->eid = pid == 0 ? 3 : 1, rec->format = 4, rec->type = 0;
+    font->ttInfo.cmaps.Append(&rec, 1);
+  }
+  const std::string out = dir.path() + "/tables.otf";
+  ASSERT_EQ(TheFontList().GenerateFont(TheFontList().current, out.c_str(), 0, -1), 0)
+      << TheFontList().failureDetail << Messages();
+  std::string ots;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &ots), 0) << ots;
+  // (Debian's spot crashes on any kern table, DejaVu's own too.)
+  EXPECT_EQ(RunStatus({kAfdko + "spot", "-t", "cmap", out}), 0);
+  const std::string pairs = AfmPairs(kUrwBase35 / "NimbusSans-Regular.afm");
+  EXPECT_EQ(KernTablePairs(out), pairs);
+  EXPECT_EQ(GposPairs(out), pairs);
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
+                        "import sys\nfrom fontTools.ttLib import TTFont\nc = TTFont(sys.argv[1])['cmap']\n"
+                        "print([(t.platformID, t.platEncID) for t in c.tables], c.getcmap(3, 1).cmap[0xE9], "
+                        "c.getcmap(3, 1).cmap[0x2019])",
+                        out}),
+            "[(0, 3), (3, 1)] eacute quoteright\n");
+  // FreeType finds the glyphs through that cmap and the pair in that table.
+  FreeTypeFont written(out);
+  ASSERT_TRUE(written.ok());
+  const FT_UInt a = FT_Get_Char_Index(written.face(), 'A'), v = FT_Get_Char_Index(written.face(), 'V');
+  EXPECT_EQ(written.Name(int(a)) + written.Name(int(v)), "AV");
+  FT_Vector kerning{};
+  ASSERT_EQ(FT_Get_Kerning(written.face(), a, v, FT_KERNING_UNSCALED, &kerning), 0);
+  EXPECT_EQ(kerning.x, -71);
+}
+
+// A user's answers change what is written; a question nobody answers
+// leaves generation as it is without a user.
+TEST_F(OpenTypeGenerate, QuestionsOfAUserDecideWhatIsWritten) {
+  FONT* font = Open("NimbusSans-Regular");
+  ASSERT_NE(font, nullptr);
+  OPENFONTLIST& list = TheFontList();
+  static OPTIONS preferences;
+  preferences = OPTIONS();
+  preferences.TTEStoreTables = 1;
+  AfxSetOptions(&preferences);
+  list.interactive = 1;
+  OPENQUESTIONS& q = OpenQuestions();
+  struct Restore {
+    OPENQUESTIONS kept = OpenQuestions();
+    ~Restore() {
+      OpenQuestions() = kept;
+      TheFontList().interactive = 0;
+      AfxSetOptions(nullptr);
+    }
+  } restore;
+  static std::string asked;
+  static int answer;
+  asked.clear();
+  // The font's own options: glyphs may be reordered, only OpenType names.
+  font->exportOptions = new EXPORTOPTIONS();
+  font->exportOptions->LoadDefaults(preferences);
+  font->exportOptions->TTENoReorder = 0;
+  font->exportFlags |= 1;
+  auto store = [&](const char* tag, const std::vector<uint8_t>& bytes) {
+    auto* t = new TT_CUSTOM_TABLE();
+    t->tag = uint8_t(tag[0]) | uint32_t(uint8_t(tag[1])) << 8 | uint32_t(uint8_t(tag[2])) << 16 |
+             uint32_t(uint8_t(tag[3])) << 24;
+    t->SetData(bytes.data(), int(bytes.size()));
+    t->length = uint32_t(bytes.size());
+    font->storedTables.Append(&t, 1);
+  };
+  for (int i = 0; i < font->GlyphCount(); ++i) font->GetGlyph(i)->AddUnicode(0xE000 + uint32_t(i));
+  store("GSUB", {0, 1, 0, 0, 0, 10, 0, 12, 0, 14, 0, 0, 0, 0, 0, 0});
+  store("vxTs", {'T', 'E', 'S', 'T'});
+  q.askOpenTypeUnitsPerEm = [](FONT*, int* doNotShow) {
+    asked += "upm ";
+    *doNotShow = 1;
+    return answer;
+  };
+  q.askKeepOrderForKernTable = [](FONT*) { return asked += "order ", answer; };
+  q.askContinueWithoutNameRecords = [](FONT*) { return asked += "names ", answer; };
+  q.askBinaryLayout = [](FONT*) { return asked += "binary ", answer; };
+  q.askUnicodeMode = [](FONT*) { return asked += "unicode ", answer; };
+  q.chooseCustomTables = [](FONT*, std::vector<uint32_t>* leftOut) {
+    asked += "tables ";
+    if (!answer) leftOut->push_back(uint32_t('v') << 24 | uint32_t('x') << 16 | uint32_t('T') << 8 | 's');
+  };
+  const std::string out = dir.path() + "/asked.otf";
+  auto generate = [&] {
+    asked.clear();
+    return list.GenerateFont(list.current, out.c_str(), 0, -1);
+  };
+
+  // Units per em other than 1000: "Font Info" stops before anything is
+  // written, and the check box is kept.
+  font->info.upm = 2048;
+  answer = 1;
+  EXPECT_EQ(generate(), kGenerateOpenFontInfo);
+  EXPECT_EQ(asked, "upm ");
+  EXPECT_EQ(q.skipOtUpmWarning, 1);
+  EXPECT_FALSE(fs::exists(out));
+  font->info.upm = 1000;
+
+  // Yes to all: the glyph order is kept (for this file: the font's own
+  // options stay), so the kern table and the stored binary GSUB are
+  // written (no GPOS from the compiler then).
+  answer = 1;
+  ASSERT_EQ(generate(), 0) << list.failureDetail << Messages();
+  EXPECT_EQ(asked, "order binary tables ");
+  EXPECT_EQ(FontToolsTables(out),
+            "CFF \nGSUB\nGlyphOrder\nOS/2\ncmap\nhead\nhhea\nhmtx\nkern\nmaxp\nname\npost\nvxTs\n");
+
+  // No to all: the compiler orders the glyphs (no kern table), the
+  // layout is compiled, and the stored table stays out.
+  answer = 0;
+  ASSERT_EQ(generate(), 0) << list.failureDetail << Messages();
+  EXPECT_EQ(asked, "order tables ");
+  EXPECT_EQ(FontToolsTables(out), "CFF \nGPOS\nGlyphOrder\nOS/2\ncmap\nhead\nhhea\nhmtx\nmaxp\nname\npost\n");
+
+  // Few Unicode values are asked about; only OpenType names without
+  // name records: No stops.
+  font->ClearAllUnicodes();
+  font->exportOptions->TTEFontNames = 2;
+  EXPECT_EQ(generate(), kGenerateFailed);
+  EXPECT_EQ(asked, "order names ");
+  font->exportOptions->TTEFontNames = 0;
+  ASSERT_EQ(generate(), 0) << list.failureDetail << Messages();
+  EXPECT_EQ(asked, "order unicode tables ");
+
+  // Nobody to answer: generation goes on as without a user.
+  q = OPENQUESTIONS();
+  font->info.upm = 2048;
+  EXPECT_EQ(generate(), 0) << list.failureDetail << Messages();
+  font->info.upm = 1000;
 }
 
 TEST_F(OpenTypeGenerate, DefaultFeaturesCompile) {

@@ -11,6 +11,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "formats/otf/feature_compiler.h"
 #include "formats/otf/otf_generate.h"
+#include "formats/sfnt/truetype/tt_export.h"
 #include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
 #include "model/font/export_options.h"
@@ -150,6 +151,18 @@ class CompiledLayout : public testing::TestWithParam<const char*> {
     };
   }
   void TearDown() override { ENCODINGLIBRARY::Clear(); }
+  // The feature file compiled against the font's glyph names alone: 1, or
+  // 0 when the compile failed (the messages say why).
+  int CompileAlone(const std::string& fea, FEATURETABLES* tables) {
+    FEATURECOMPILER* host = FEATURECOMPILER::CreateForFont("", job.sink);
+    int result = 0;
+    try {
+      result = host->CollectTables(0, font, fea.c_str(), tables, 0, nullptr, 0);
+    } catch (int) {
+    }
+    FEATURECOMPILER::Destroy(host);
+    return result;
+  }
 
   TempDir dir;
   std::string source, messages;
@@ -166,14 +179,8 @@ TEST_P(CompiledLayout, FeatureTextCompilesToTheSourceLookups) {
   const std::string text = OpenTypeFeatureText(font, job);
   ASSERT_FALSE(text.empty());
   const std::string fea = dir.File("features.fea", text);
-  FEATURECOMPILER* host = FEATURECOMPILER::CreateForFont("", job.sink);
   FEATURETABLES tables;
-  int result = 0;
-  try {
-    result = host->CollectTables(0, font, fea.c_str(), &tables, 0, nullptr, 0);
-  } catch (int) {
-  }
-  FEATURECOMPILER::Destroy(host);
+  const int result = CompileAlone(fea, &tables);
   ASSERT_EQ(result, 1) << messages;
   ASSERT_FALSE(tables.gsub.empty());
   ASSERT_FALSE(tables.gpos.empty());
@@ -219,6 +226,51 @@ TEST_P(CompiledLayout, OpenTypeFontCarriesTheCompiledLookupsAndTheRealNames) {
     const char* name = font->GetGlyph(i)->name;
     EXPECT_EQ(name ? std::string(name).find("vx.") : std::string::npos, std::string::npos) << name;
   }
+}
+
+// The TrueType export compiles the same feature text against the glyphs
+// it writes: its GSUB and GPOS carry the source's lookups.
+TEST_P(CompiledLayout, TrueTypeExportCompilesTheFeatureText) {
+  vx::TTF_FILE_RAM memory(1 << 20);
+  vx::TT_EXPORT_CONTEXT context(&memory);
+  context.preferences = &preferences;
+  context.log = job.sink;
+  ASSERT_EQ(vx::BuildTrueTypeFont(context, font, nullptr, vx::kTTEUnicode | vx::kTTEKeepOrder | vx::kTTEFeatures,
+                                  nullptr, nullptr),
+            vx::kTTEOk)
+      << messages;
+  EXPECT_TRUE(context.madeGSUB && context.madeGPOS) << messages;
+  const std::string out =
+      dir.File("out.ttf", std::string(reinterpret_cast<const char*>(memory.GetBuffer()), size_t(memory.GetLength())));
+  std::string report;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  report = CompareLayout(source, out);
+  EXPECT_NE(report.find("compared "), std::string::npos) << report;
+  EXPECT_EQ(report.find("MISMATCH"), std::string::npos) << report;
+}
+
+// Kerning written as a kern feature names glyphs as the compiler knows
+// them: a pair of glyphs that feature text cannot name compiles.
+TEST_P(CompiledLayout, KernFeatureFromKerningNamesGlyphsByTheirAliases) {
+  if (GetParam() != std::string("alias")) GTEST_SKIP() << "only glyph names that need aliases";
+  // (The font's pairs are its GPOS's: "a#1" already kerns with "a+b".)
+  int left = -1, right = -1;
+  ASSERT_TRUE(font->FindGlyphByName("a#1", &left, 0) && font->FindGlyphByName("87", &right, 0));
+  font->GetGlyph(left)->SetKerningPair(right, -70, 0, true, nullptr);
+  const std::string text = CompilerFeatureText(font, true, false, true, nullptr);
+  EXPECT_EQ(text.find("a#1"), std::string::npos) << text;
+  const std::string fea = dir.File("kern.fea", text);
+  FEATURETABLES tables;
+  const int result = CompileAlone(fea, &tables);
+  ASSERT_EQ(result, 1) << messages << text;
+  const std::string copy = dir.File("kerned.otf", PatchSfntTables(ReadAll(source), {{Tag("GPOS"), tables.gpos}}));
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
+                        "import sys\nfrom fontTools.ttLib import TTFont\n"
+                        "s = TTFont(sys.argv[1])['GPOS'].table.LookupList.Lookup[0].SubTable[0]\n"
+                        "p = s.PairSet[s.Coverage.glyphs.index('a#1')].PairValueRecord\n"
+                        "print([(r.SecondGlyph, r.Value1.XAdvance) for r in p])",
+                        copy}),
+            "[('87', -70), ('a+b', 30)]\n");
 }
 
 // Stored tables go into the font under their own tags; stored layout

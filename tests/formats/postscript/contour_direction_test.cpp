@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/glyph/glyph.h"
+#include "support/freetype_font.h"
 
 namespace {
 
@@ -112,6 +115,39 @@ TEST(ContourDirection, ContainsPointIsEvenOddWithComponents) {
   EXPECT_FALSE(GlyphContainsPoint(0, nullptr, &comp, PackShortPoint(250, 50), &glyphs));
   GLYPH empty(1);
   EXPECT_FALSE(GlyphContainsPoint(0, nullptr, &empty, 0, nullptr));
+}
+
+// The directions of real glyphs (DejaVu Sans, quadratic outlines with
+// nested counters, islands and overlapping parts) are those that testing
+// every contour's first and middle points against every other contour
+// gives.
+TEST(ContourDirection, RealGlyphsNestAsPointTestsSay) {
+  const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  FreeTypeFont font(path);
+  if (!font.ok()) GTEST_SKIP() << "no DejaVu Sans";
+  int compared = 0;
+  for (int gid = 0; gid < std::min(font.GlyphCount(), 2500); ++gid) {
+    GLYPH g(1);
+    if (!font.Load(gid, &g)) continue;
+    const std::vector<FLATCONTOUR> contours = FlattenContours(&g, 0, nullptr);
+    if (contours.size() < 2) continue;
+    std::vector<bool> want(contours.size(), false);
+    for (size_t i = 0; i < contours.size(); ++i)
+      for (size_t j = 0; j < contours.size(); ++j) {
+        const auto& pj = contours[j].points;
+        if (i == j || pj.empty()) continue;
+        const std::vector<const std::vector<LONGPOINT>*> region{&contours[i].points};
+        if (PointInPolygons(region, pj.front().x, pj.front().y) &&
+            PointInPolygons(region, pj[pj.size() / 2].x, pj[pj.size() / 2].y))
+          want[j] = !want[j];
+      }
+    for (size_t k = 0; k < contours.size(); ++k)
+      if (contours[k].open || contours[k].points.size() < 3) want[k] = SignedArea2(contours[k].points) < 0;
+    CorrectDirections(&g, 0);
+    EXPECT_EQ(Directions(g), want) << "glyph " << gid << " " << font.Name(gid);
+    ++compared;
+  }
+  EXPECT_GT(compared, 500);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "base/rounding.h"
 #include "formats/otf/feature_compiler.h"
+#include "formats/otf/otf_generate.h"
 #include "formats/sfnt/cmap_table.h"
 #include "formats/sfnt/device_tables.h"
 #include "formats/sfnt/glyf_table.h"
@@ -257,19 +258,13 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     FEATURECOMPILER* host;
     ~Release() { FEATURECOMPILER::DestroyForFont(host); }
   } release{host};
-  std::ostringstream text;
-  if (prefs.OTAddClasses) {
-    std::string classes;
-    font->WriteClassesFeatureText(classes);
-    text << classes;
-  }
-  if (features) FontWriteFeatureCode(font, text, "MORT");
-  if (kern && !(features && FontFindFeature(font, "kern") >= 0)) WriteKernFeature(font, text);
-  // The feature text lives in the compiler's private folder only.
+  // Glyphs go by the names the compiler knows them by, as in the stub font
+  // it compiles against; the text lives in its private folder only.
+  const std::string text = CompilerFeatureText(font, prefs.OTAddClasses != 0, features, kern, "MORT");
   const std::string path = (host->Folder() / "export.fea").string();
   {
     std::ofstream out(path, std::ios::binary);
-    out << text.str();
+    out << text;
     if (!out.flush()) return;
   }
   FEATURETABLES tables;
