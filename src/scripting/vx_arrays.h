@@ -170,11 +170,13 @@ struct VSFields {
 template <class T, class C>
 using VSResolver = VSFields<T, C> (*)(PyObject* owner, intptr_t selector);
 
-// Traits A of an integer array: kName, T, C.
+// Traits A of an integer array: kName, T (stored), V (the value type a
+// script sees: T, or int8_t for bytes read signed), C (the count).
 template <class A>
 class VSIntArray : public VXType<VSIntArray<A>> {
  public:
   using T = typename A::T;
+  using V = typename A::V;
   using C = typename A::C;
   static constexpr const char* kName = A::kName;
 
@@ -222,7 +224,7 @@ class VSIntArray : public VXType<VSIntArray<A>> {
   }
   Py::Object Item(int i) {
     if (i < 0 || i >= Count()) ThrowIndex(kIndexOutOfRange);
-    return Py::Long(static_cast<long>((*Fields().data)[i]));
+    return Py::Long(static_cast<long>(static_cast<V>((*Fields().data)[i])));
   }
   void AssignItem(int i, PyObject* v) {
     if (i < 0) ThrowIndex(kIndexOutOfRange);
@@ -290,21 +292,25 @@ class VSIntArray : public VXType<VSIntArray<A>> {
 struct BByteTraits {
   static constexpr const char* kName = "VSBByteArray";
   using T = uint8_t;
+  using V = uint8_t;
   using C = uint8_t;
 };
 struct SByteTraits {
   static constexpr const char* kName = "VSSByteArray";
   using T = uint8_t;
+  using V = uint8_t;
   using C = int16_t;
 };
 struct ICharTraits {
   static constexpr const char* kName = "VSICharArray";
-  using T = int8_t;
+  using T = uint8_t;
+  using V = int8_t;
   using C = int32_t;
 };
 struct SWordTraits {
   static constexpr const char* kName = "VSSWordArray";
   using T = uint16_t;
+  using V = uint16_t;
   using C = int16_t;
 };
 using VSBByteArray = VSIntArray<BByteTraits>;

@@ -10,6 +10,7 @@
 #include "scripting/vx_options.h"
 #include "scripting/vx_point.h"
 #include "scripting/vx_rect.h"
+#include "scripting/vx_ttinfo.h"
 #include "scripting/vx_tttable.h"
 #include "scripting/vx_uni.h"
 #include "scripting/vx_varray.h"
@@ -64,6 +65,7 @@ void InitScriptingModules() {
   InitGlyphRecordTypes();
   VX_KerningPair::InitType();
   VX_KerningArray::InitType();
+  InitTrueTypeTypes();
   VExTTTables::InitType();
 
   g_vxHolder = new VXModule("VX");
@@ -81,6 +83,7 @@ void InitScriptingModules() {
   AddGlyphRecordFunctions(*g_vxHolder);
   VX_KerningPair::AddModuleFunction(*g_vxHolder);
   VX_KerningArray::AddModuleFunction(*g_vxHolder);
+  AddTrueTypeFunctions(*g_vxHolder);
   g_vxDict.emplace(g_vxHolder->Initialize());
 
   g_vx.emplace(VX_Veltrax::Own(new VX_Veltrax));
