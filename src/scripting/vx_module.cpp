@@ -10,6 +10,7 @@
 #include "scripting/vx_options.h"
 #include "scripting/vx_point.h"
 #include "scripting/vx_rect.h"
+#include "scripting/vx_tth.h"
 #include "scripting/vx_ttinfo.h"
 #include "scripting/vx_tttable.h"
 #include "scripting/vx_uni.h"
@@ -66,6 +67,7 @@ void InitScriptingModules() {
   VX_KerningPair::InitType();
   VX_KerningArray::InitType();
   InitTrueTypeTypes();
+  InitHintingTypes();
   VExTTTables::InitType();
 
   g_vxHolder = new VXModule("VX");
@@ -84,6 +86,7 @@ void InitScriptingModules() {
   VX_KerningPair::AddModuleFunction(*g_vxHolder);
   VX_KerningArray::AddModuleFunction(*g_vxHolder);
   AddTrueTypeFunctions(*g_vxHolder);
+  AddHintingFunctions(*g_vxHolder);
   g_vxDict.emplace(g_vxHolder->Initialize());
 
   g_vx.emplace(VX_Veltrax::Own(new VX_Veltrax));
