@@ -8,6 +8,7 @@
 #include "model/glyph/glyph.h"
 #include "scripting/element_path.h"
 #include "scripting/owner_hooks.h"
+#include "scripting/seq_router.h"
 #include "scripting/vx_arrays.h"
 #include "scripting/vx_module.h"
 #include "scripting/vx_point.h"
@@ -398,54 +399,13 @@ Py::Object NewTTH(const Py::Tuple& args) {
   return r;
 }
 
-PyObject* TTHIter(PyObject* self) {
-  try {
-    VX_TTH* t = VX_TTH::Cast(self);
-    Py::List items;
-    for (int i = 0; i < t->Count(); ++i) items.append(t->Item(i));
-    return PyObject_GetIter(items.ptr());
-  } catch (...) {
-    SetErrorFromCurrentException("TTH");
-    return nullptr;
-  }
-}
-
-Py_ssize_t TTHLength(PyObject* self) {
-  try {
-    return VX_TTH::Cast(self)->Count();
-  } catch (...) {
-    SetErrorFromCurrentException("TTH");
-    return -1;
-  }
-}
-PyObject* TTHItem(PyObject* self, Py_ssize_t i) {
-  try {
-    return Py::new_reference_to(VX_TTH::Cast(self)->Item(i > INT32_MAX || i < INT32_MIN ? -1 : static_cast<int>(i)));
-  } catch (...) {
-    SetErrorFromCurrentException("TTH");
-    return nullptr;
-  }
-}
-int TTHAssItem(PyObject* self, Py_ssize_t i, PyObject* v) {
-  try {
-    VX_TTH::Cast(self)->AssignItem(i > INT32_MAX || i < INT32_MIN ? -1 : static_cast<int>(i), v);
-    return 0;
-  } catch (...) {
-    SetErrorFromCurrentException("TTH");
-    return -1;
-  }
-}
-
 }  // namespace
 
 void VX_TTH::Setup(Py::PythonType& b) {
   b.doc(kTTHDoc);
   InstallContainerSlots(b);
   PyTypeObject* t = b.type_object();
-  t->tp_as_sequence->sq_length = TTHLength;
-  t->tp_as_sequence->sq_item = TTHItem;
-  t->tp_as_sequence->sq_ass_item = TTHAssItem;
-  t->tp_iter = TTHIter;
+  InstallItemSlots<VX_TTH>(t);
 }
 
 void VX_TTH::AddMethods() {
@@ -572,13 +532,7 @@ void VX_TTH::SetAttr(const char* name, const Py::Object& value) {
     std::vector<int32_t> values;
     if (v != Py_None) {
       if (!PySequence_Check(v)) ThrowType(kCxxTypeError);
-      Py_ssize_t m = PySequence_Size(v);
-      if (m < 0) ThrowPending();
-      for (Py_ssize_t k = 0; k < m; ++k) {
-        Py::Object item(PySequence_GetItem(v, k), true);
-        if (!item.ptr()) ThrowPending();
-        values.push_back(PlainInt(item.ptr()));
-      }
+      values = ConvertItems(v, PlainInt);
     }
     std::vector<int32_t>& l = n == "hstems"        ? in.hstems
                               : n == "vstems"      ? in.vstems

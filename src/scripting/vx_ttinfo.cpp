@@ -359,29 +359,6 @@ Py::Object NewInfo(const Py::Tuple& args) {
   return r;
 }
 
-// Low 8 bits of every item of a byte list, all checked before the list changes.
-std::vector<uint8_t> ByteItems(PyObject* v) {
-  if (!PySequence_Check(v)) ThrowRuntime("Sequence expected to be assigned");
-  Py_ssize_t n = PySequence_Size(v);
-  if (n < 0) ThrowPending();
-  std::vector<uint8_t> bytes;
-  for (Py_ssize_t k = 0; k < n; ++k) {
-    Py::Object item(PySequence_GetItem(v, k), true);
-    if (!item.ptr()) ThrowPending();
-    bytes.push_back(static_cast<uint8_t>(PlainInt(item.ptr())));
-  }
-  return bytes;
-}
-
-template <class C>
-void ReplaceBytes(VSFields<uint8_t, C> f, const std::vector<uint8_t>& bytes) {
-  if (static_cast<int64_t>(bytes.size()) > REFARRAY<uint8_t, C>::MaxCount()) throw kRefArrayError;
-  REFARRAY<uint8_t, C> r;
-  r.Attach(f.data, f.count);
-  r.SetCount(0);
-  for (uint8_t b : bytes) r.Append(b);
-}
-
 }  // namespace
 
 // ---- TTInfo
@@ -433,11 +410,11 @@ void VX_TTInfo::SetAttr(const char* name, const Py::Object& value) {
   TTINFO& t = Block();
   if (SetIntField(kInfoFields, t, n, v)) return;
   if (n == "prep" || n == "fpgm" || n == "cvt") {
-    std::vector<uint8_t> bytes = ByteItems(v);
-    ReplaceBytes(InfoBytes(this, n == "prep" ? kPrep : n == "fpgm" ? kFpgm : kCvt), bytes);
+    Py::Object list = VSICharArray::New(this, InfoBytes, n == "prep" ? kPrep : n == "fpgm" ? kFpgm : kCvt);
+    VSICharArray::Cast(list.ptr())->Replace(v);
   } else if (n == "hdmx") {
-    std::vector<uint8_t> bytes = ByteItems(v);
-    ReplaceBytes(InfoHdmx(this, 0), bytes);
+    Py::Object list = VSBByteArray::New(this, InfoHdmx);
+    VSBByteArray::Cast(list.ptr())->Replace(v);
   } else if (n == "gasp") {
     Py::Object list = VSITTGaspArray::New(this, InfoGasp);
     VSITTGaspArray::Cast(list.ptr())->Replace(v);
@@ -448,13 +425,7 @@ void VX_TTInfo::SetAttr(const char* name, const Py::Object& value) {
     std::vector<TTINFO_STEMRECORD> stems;
     if (v != Py_None) {
       if (!PySequence_Check(v)) ThrowType(kCxxTypeError);
-      Py_ssize_t m = PySequence_Size(v);
-      if (m < 0) ThrowPending();
-      for (Py_ssize_t k = 0; k < m; ++k) {
-        Py::Object item(PySequence_GetItem(v, k), true);
-        if (!item.ptr()) ThrowPending();
-        stems.push_back(StemValues::In(item.ptr()));
-      }
+      stems = ConvertItems(v, StemValues::In);
     }
     EXARRAY<TTINFO_STEMRECORD>& list = n == "hstem_data" ? t.hstem_data : t.vstem_data;
     list.count = 0;

@@ -111,162 +111,34 @@ struct StemValues {
 };
 using VExTTStemArray = VExValueArray<StemValues>;
 
-// A sequence of records kept as a data pointer and a count; E is the
-// element type (a VSPElement).
+// Record elements: a copy of an element of exactly type E goes in; element
+// i comes out as a new E bound to record i.
 template <class E>
-class VSRecordArray : public VXType<VSRecordArray<E>> {
- public:
-  using R = typename E::Record_t;
+struct RecordItems {
+  using T = typename E::Record_t;
   using C = typename E::Count_t;
-  static const char* const kName;
-
-  static Py::Object New(PyObject* owner, VSResolver<R, C> resolve, intptr_t selector = 0) {
-    auto* a = new VSRecordArray;
-    a->owner_ = Py::Object(owner);
-    a->resolve_ = resolve;
-    a->selector_ = selector;
-    return VSRecordArray::Own(a);
-  }
-  static void Setup(Py::PythonType& b) {
-    b.doc(kName);
-    InstallArraySlots<VSRecordArray<E>>(b);
-  }
-  static void AddMethods() {
-    VXType<VSRecordArray<E>>::template AddMethod<&VSRecordArray::AppendM>("append");
-    VXType<VSRecordArray<E>>::template AddMethod<&VSRecordArray::InsertM>("insert");
-    VXType<VSRecordArray<E>>::template AddMethod<&VSRecordArray::CleanM>("clean");
-  }
-  bool GetAttr(const char*, Py::Object&) { return false; }
-  void SetAttr(const char* name, const Py::Object&) {
-    ThrowRuntime(std::string("class ") + kName + " has no attribute " + name);
-  }
-  std::string Repr() { return "<VSArray: " + std::to_string(static_cast<long>(*Fields().count)) + " elements>"; }
-
-  int Count() {
-    C n = *Fields().count;
-    return n < 1 ? 0 : static_cast<int>(n);
-  }
-  Py::Object Item(int i) {
-    if (i < 0 || i >= Count()) ThrowIndex(kIndexOutOfRange);
-    return E::Own(E::NewBound(owner_.ptr(), resolve_, selector_, i));
-  }
-  void AssignItem(int i, PyObject* v) {
-    if (i < 0) ThrowIndex(kIndexOutOfRange);
-    REFARRAY<R, C> r;
-    if (!v) {
-      if (i >= Count()) ThrowIndex(kIndexOutOfRange);
-      Attach(r);
-      r.RemoveAt(i);
-      return;
-    }
-    const R rec = In(v);
-    Attach(r);
-    *r.ElementAt(i) = rec;  // grows the array to i + 1
-  }
-  Py::Object GetSlice(int low, int high) {
-    ClampSlice(&low, &high, Count());
-    Py::List out;
-    for (int i = low; i < high; ++i) out.append(Item(i));
-    return out;
-  }
-  void SetSlice(int low, int high, PyObject* value) {
-    CheckStrictSlice(low, high, Count());
-    const int n = high - low;
-    REFARRAY<R, C> r;
-    if (!value) {
-      Attach(r);
-      r.RemoveAt(low, n);
-      return;
-    }
-    if (!PySequence_Check(value)) {
-      const R rec = In(value);
-      Attach(r);
-      for (int i = low; i < high; ++i) *r.ElementAt(i) = rec;
-      return;
-    }
-    // Every item checked and copied before the first change.
-    std::vector<R> items = Items(value);
-    const int m = static_cast<int>(items.size());
-    if (Count() - n + m > REFARRAY<R, C>::MaxCount()) throw kRefArrayError;
-    Attach(r);
-    if (m < n) r.RemoveAt(low, n - m);
-    if (m > n) r.InsertAt(items[0], low, m - n);
-    for (int k = 0; k < m; ++k) *r.ElementAt(low + k) = items[static_cast<size_t>(k)];
-  }
-  // The whole array becomes copies of the items (all checked first).
-  void Replace(PyObject* value) {
-    if (!PySequence_Check(value)) ThrowRuntime("Sequence expected to be assigned");
-    std::vector<R> items = Items(value);
-    if (static_cast<int64_t>(items.size()) > REFARRAY<R, C>::MaxCount()) throw kRefArrayError;
-    REFARRAY<R, C> r;
-    Attach(r);
-    r.SetCount(0);
-    for (const R& rec : items) r.Append(rec);
-  }
-
-  Py::Object AppendM(const Py::Tuple& args) {
-    const R rec = In(Arg(args, 0));
-    REFARRAY<R, C> r;
-    Attach(r);
-    r.Append(rec);
-    return Py::None();
-  }
-  Py::Object InsertM(const Py::Tuple& args) {
-    int32_t i = IntLike(Arg(args, 0));
-    if (i < 0) ThrowIndex(kIndexOutOfRange);
-    const R rec = In(Arg(args, 1));
-    REFARRAY<R, C> r;
-    Attach(r);
-    if (i >= Count())
-      r.Append(rec);
-    else
-      r.InsertAt(rec, i);
-    return Py::None();
-  }
-  Py::Object CleanM(const Py::Tuple&) {
-    REFARRAY<R, C> r;
-    Attach(r);
-    r.SetCount(0);
-    return Py::None();
-  }
-
- private:
-  static R In(PyObject* o) {
+  static constexpr bool kRecords = true;
+  static T In(PyObject* o) {
     E* e = E::Cast(o);
     if (!e) ThrowRuntime(kInappropriateElement);
     return e->Record();
   }
-  static std::vector<R> Items(PyObject* seq) {
-    Py_ssize_t m = PySequence_Size(seq);
-    if (m < 0) ThrowPending();
-    std::vector<R> items;
-    for (Py_ssize_t k = 0; k < m; ++k) {
-      Py::Object item(PySequence_GetItem(seq, k), true);
-      if (!item.ptr()) ThrowPending();
-      items.push_back(In(item.ptr()));
-    }
-    return items;
+  static Py::Object Out(PyObject* owner, VSResolver<T, C> resolve, intptr_t selector, int i, const T&) {
+    return E::Own(E::NewBound(owner, resolve, selector, i));
   }
-  VSFields<R, C> Fields() { return resolve_(owner_.ptr(), selector_); }
-  void Attach(REFARRAY<R, C>& r) {
-    VSFields<R, C> f = Fields();
-    r.Attach(f.data, f.count);
-  }
-
-  Py::Object owner_{nullptr};
-  VSResolver<R, C> resolve_ = nullptr;
-  intptr_t selector_ = 0;
 };
-
-using VSITTGaspArray = VSRecordArray<VX_TTGasp>;
-using VSITTVdmxArray = VSRecordArray<VX_TTVdmx>;
-using VSSTTPointArray = VSRecordArray<VX_TTPoint>;
-template <>
-inline const char* const VSITTGaspArray::kName = "VSITTGaspArray";
-template <>
-inline const char* const VSITTVdmxArray::kName = "VSITTVdmxArray";
-template <>
-inline const char* const VSSTTPointArray::kName = "VSSTTPointArray";
+struct GaspTraits : RecordItems<VX_TTGasp> {
+  static constexpr const char* kName = "VSITTGaspArray";
+};
+struct VdmxTraits : RecordItems<VX_TTVdmx> {
+  static constexpr const char* kName = "VSITTVdmxArray";
+};
+struct TTPointTraits : RecordItems<VX_TTPoint> {
+  static constexpr const char* kName = "VSSTTPointArray";
+};
+using VSITTGaspArray = VSArray<GaspTraits>;
+using VSITTVdmxArray = VSArray<VdmxTraits>;
+using VSSTTPointArray = VSArray<TTPointTraits>;
 
 // The TrueType points of a glyph (its cached TrueType outline, made empty
 // when it has none), shown for `glyphWrapper`.
