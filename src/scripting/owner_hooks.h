@@ -14,6 +14,8 @@ namespace vx::script {
 struct OwnerHooks {
   // The font holding the glyph of a Glyph wrapper, or null (an orphan glyph).
   FONT* (*fontOfGlyph)(PyObject* glyphWrapper) = nullptr;
+  // The GLYPH of a Glyph wrapper, or null when `o` is not a Glyph.
+  GLYPH* (*glyphOf)(PyObject* o) = nullptr;
   // The FONT of a Font wrapper, or null when `o` is not a Font.
   FONT* (*fontOf)(PyObject* o) = nullptr;
   // A new orphan Glyph wrapper owning `glyph`.

@@ -1,5 +1,6 @@
 // REFARRAY<T, C>: edits in place a model array kept as two loose fields, a
-// malloc'd data pointer and a count of its own width (8, 16 or 32 bits).
+// data pointer (a new[] block, as the model allocates and frees these
+// arrays) and a count of its own width (8, 16 or 32 bits).
 // The scripting sequences build one per call over the model's fields; the
 // block always holds exactly `count` records once an operation is done.
 #pragma once
@@ -68,14 +69,14 @@ class REFARRAY {
     }
     if (n > MaxCount()) throw kRefArrayError;
     if (n == 0) {
-      std::free(*data_);
+      delete[] * data_;
       *data_ = nullptr;
       *count_ = 0;
       capacity_ = 0;
       return;
     }
     if (!*data_) {
-      *data_ = Allocate(nullptr, n);
+      *data_ = Allocate(nullptr, 0, n);
       capacity_ = static_cast<C>(n);
       for (int i = 0; i < n; ++i) (*data_)[i] = *default_;
       if (n < *count_) *count_ = static_cast<C>(n);
@@ -83,7 +84,7 @@ class REFARRAY {
     }
     int held = (flags & kOwnCapacity) ? capacity_ : *count_;
     if (n == held) return;
-    *data_ = Allocate(*data_, n);
+    *data_ = Allocate(*data_, held, n);
     for (int i = held; i < n; ++i) (*data_)[i] = *default_;
     capacity_ = static_cast<C>(n);
     if ((flags & kOwnCapacity) && *count_ > n) *count_ = static_cast<C>(n);
@@ -166,12 +167,12 @@ class REFARRAY {
 
   void Compact() {
     if (*count_ < 1) {
-      std::free(*data_);
+      delete[] * data_;
       *data_ = nullptr;
       capacity_ = 0;
       *count_ = 0;
     } else if ((flags & kOwnCapacity) && capacity_ > *count_) {
-      *data_ = Allocate(*data_, *count_);
+      *data_ = Allocate(*data_, capacity_, *count_);
       capacity_ = *count_;
     }
   }
@@ -185,10 +186,13 @@ class REFARRAY {
   static void CheckRoom(int64_t base, int64_t n) {
     if (base + n > MaxCount()) throw kRefArrayError;
   }
-  static T* Allocate(T* old, int n) {
-    void* p = std::realloc(old, sizeof(T) * static_cast<size_t>(n));
-    if (!p) throw std::bad_alloc();
-    return static_cast<T*>(p);
+  // A block of n records holding the first of the old block's `held`
+  // records; the old block is freed once they are copied.
+  static T* Allocate(T* old, int held, int n) {
+    T* p = new T[static_cast<size_t>(n)];
+    if (old && held > 0) std::memcpy(static_cast<void*>(p), old, sizeof(T) * static_cast<size_t>(held < n ? held : n));
+    delete[] old;
+    return p;
   }
 
   T** data_ = nullptr;

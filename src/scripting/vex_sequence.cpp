@@ -201,15 +201,10 @@ void VExSequenceBase::SetSlice(int low, int high, PyObject* value) {
     return;
   }
   if (!PySequence_Check(value)) ThrowRuntime(kInappropriateElement);
-  Py_ssize_t length = PySequence_Size(value);
-  if (length < 0) ThrowPending();
-  std::vector<Py::Object> items;
-  for (Py_ssize_t k = 0; k < length; ++k) {
-    Py::Object item(PySequence_GetItem(value, k), true);
-    if (!item.ptr()) ThrowPending();
-    if (!ElementOf(item.ptr())) ThrowRuntime(kBadSequenceItem);
-    items.push_back(item);
-  }
+  std::vector<Py::Object> items = ConvertItems(value, [this](PyObject* item) {
+    if (!ElementOf(item)) ThrowRuntime(kBadSequenceItem);
+    return Py::Object(item);
+  });
   // Copies first: an item may be a live element of this list outside the
   // run, which moves while the run is resized.
   std::vector<Py::Object> copies;

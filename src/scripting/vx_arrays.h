@@ -122,7 +122,7 @@ class VExValueArray : public VXType<VExValueArray<V>> {
       return;
     }
     // Every item is converted before the list changes.
-    std::vector<T> items = ConvertItems(value);
+    std::vector<T> items = ConvertItems(value, V::In);
     const int m = static_cast<int>(items.size());
     EXARRAY<T>& l = List();
     if (m < n) l.RemoveAt(low, n - m, true);
@@ -132,18 +132,6 @@ class VExValueArray : public VXType<VExValueArray<V>> {
   int Count() { return List().count; }
 
  private:
-  static std::vector<T> ConvertItems(PyObject* seq) {
-    Py_ssize_t m = PySequence_Size(seq);
-    if (m < 0) ThrowPending();
-    std::vector<T> items;
-    for (Py_ssize_t k = 0; k < m; ++k) {
-      Py::Object item(PySequence_GetItem(seq, k), true);
-      if (!item.ptr()) ThrowPending();
-      items.push_back(V::In(item.ptr()));
-    }
-    return items;
-  }
-
   EXARRAY<T> own_;
   Py::Object owner_{nullptr};
   ExListResolver<T> resolve_ = nullptr;
@@ -170,26 +158,31 @@ struct VSFields {
 template <class T, class C>
 using VSResolver = VSFields<T, C> (*)(PyObject* owner, intptr_t selector);
 
-// Traits A of an integer array: kName, T, C.
+// Traits A of such an array: kName; T (stored) and C (the count);
+// `static T In(PyObject*)` converts or refuses a value (before anything
+// changes); `static Py::Object Out(PyObject* owner, VSResolver<T, C>,
+// intptr_t selector, int i, const T& value)` hands element i out;
+// kRecords: the array holds records (it then has `clean`).
 template <class A>
-class VSIntArray : public VXType<VSIntArray<A>> {
+class VSArray : public VXType<VSArray<A>> {
  public:
   using T = typename A::T;
   using C = typename A::C;
   static constexpr const char* kName = A::kName;
 
   static Py::Object New(PyObject* owner, VSResolver<T, C> resolve, intptr_t selector = 0) {
-    auto* a = new VSIntArray;
+    auto* a = new VSArray;
     a->owner_ = Py::Object(owner);
     a->resolve_ = resolve;
     a->selector_ = selector;
-    return VSIntArray::Own(a);
+    return VSArray::Own(a);
   }
 
   static void Setup(Py::PythonType& b);
   static void AddMethods() {
-    VXType<VSIntArray<A>>::template AddMethod<&VSIntArray::AppendM>("append");
-    VXType<VSIntArray<A>>::template AddMethod<&VSIntArray::InsertM>("insert");
+    VXType<VSArray<A>>::template AddMethod<&VSArray::AppendM>("append");
+    VXType<VSArray<A>>::template AddMethod<&VSArray::InsertM>("insert");
+    if constexpr (A::kRecords) VXType<VSArray<A>>::template AddMethod<&VSArray::CleanM>("clean");
   }
   bool GetAttr(const char*, Py::Object&) { return false; }
   void SetAttr(const char* name, const Py::Object&) {
@@ -198,7 +191,7 @@ class VSIntArray : public VXType<VSIntArray<A>> {
   std::string Repr() { return "<VSArray: " + std::to_string(static_cast<long>(*Fields().count)) + " elements>"; }
 
   Py::Object AppendM(const Py::Tuple& args) {
-    T v = In(Arg(args, 0));
+    const T v = A::In(Arg(args, 0));
     REFARRAY<T, C> r;
     Attach(r);
     r.Append(v);
@@ -207,7 +200,7 @@ class VSIntArray : public VXType<VSIntArray<A>> {
   Py::Object InsertM(const Py::Tuple& args) {
     int32_t i = IntLike(Arg(args, 0));
     if (i < 0) ThrowIndex(kIndexOutOfRange);
-    T v = In(Arg(args, 1));
+    const T v = A::In(Arg(args, 1));
     REFARRAY<T, C> r;
     Attach(r);
     if (i >= Count())
@@ -216,13 +209,19 @@ class VSIntArray : public VXType<VSIntArray<A>> {
       r.InsertAt(v, i);
     return Py::None();
   }
+  Py::Object CleanM(const Py::Tuple&) {
+    REFARRAY<T, C> r;
+    Attach(r);
+    r.SetCount(0);
+    return Py::None();
+  }
   int Count() {
     C n = *Fields().count;
     return n < 1 ? 0 : static_cast<int>(n);
   }
   Py::Object Item(int i) {
     if (i < 0 || i >= Count()) ThrowIndex(kIndexOutOfRange);
-    return Py::Long(static_cast<long>((*Fields().data)[i]));
+    return A::Out(owner_.ptr(), resolve_, selector_, i, (*Fields().data)[i]);
   }
   void AssignItem(int i, PyObject* v) {
     if (i < 0) ThrowIndex(kIndexOutOfRange);
@@ -233,7 +232,7 @@ class VSIntArray : public VXType<VSIntArray<A>> {
       r.RemoveAt(i);
       return;
     }
-    T value = In(v);
+    const T value = A::In(v);
     Attach(r);
     *r.ElementAt(i) = value;  // grows the array to i + 1
   }
@@ -253,29 +252,32 @@ class VSIntArray : public VXType<VSIntArray<A>> {
       return;
     }
     if (!PySequence_Check(value)) {
-      T v = In(value);
+      const T v = A::In(value);
       Attach(r);
       for (int i = low; i < high; ++i) *r.ElementAt(i) = v;
       return;
     }
     // Every item converted, and the new length checked, before the first change.
-    Py_ssize_t m = PySequence_Size(value);
-    if (m < 0) ThrowPending();
-    std::vector<T> items;
-    for (Py_ssize_t k = 0; k < m; ++k) {
-      Py::Object item(PySequence_GetItem(value, k), true);
-      if (!item.ptr()) ThrowPending();
-      items.push_back(In(item.ptr()));
-    }
+    std::vector<T> items = ConvertItems(value, A::In);
+    const int m = static_cast<int>(items.size());
     if (Count() - n + m > REFARRAY<T, C>::MaxCount()) throw kRefArrayError;
     Attach(r);
-    if (m < n) r.RemoveAt(low, n - static_cast<int>(m));
-    if (m > n) r.InsertAt(items[0], low, static_cast<int>(m) - n);
+    if (m < n) r.RemoveAt(low, n - m);
+    if (m > n) r.InsertAt(items[0], low, m - n);
     for (int k = 0; k < m; ++k) *r.ElementAt(low + k) = items[static_cast<size_t>(k)];
+  }
+  // The whole array becomes the items of a sequence (all converted first).
+  void Replace(PyObject* value) {
+    if (!PySequence_Check(value)) ThrowRuntime("Sequence expected to be assigned");
+    std::vector<T> items = ConvertItems(value, A::In);
+    if (static_cast<int64_t>(items.size()) > REFARRAY<T, C>::MaxCount()) throw kRefArrayError;
+    REFARRAY<T, C> r;
+    Attach(r);
+    r.SetCount(0);
+    for (const T& v : items) r.Append(v);
   }
 
  private:
-  static T In(PyObject* o) { return static_cast<T>(PlainInt(o)); }  // low bits kept
   VSFields<T, C> Fields() { return resolve_(owner_.ptr(), selector_); }
   void Attach(REFARRAY<T, C>& r) {
     VSFields<T, C> f = Fields();
@@ -287,30 +289,34 @@ class VSIntArray : public VXType<VSIntArray<A>> {
   intptr_t selector_ = 0;
 };
 
-struct BByteTraits {
+// Integer elements: stored as T, seen as V (int8_t for bytes read signed),
+// low bits kept on writes.
+template <class T_, class V, class C_>
+struct IntItems {
+  using T = T_;
+  using C = C_;
+  static constexpr bool kRecords = false;
+  static T In(PyObject* o) { return static_cast<T>(PlainInt(o)); }
+  static Py::Object Out(PyObject*, VSResolver<T, C>, intptr_t, int, const T& v) {
+    return Py::Long(static_cast<long>(static_cast<V>(v)));
+  }
+};
+struct BByteTraits : IntItems<uint8_t, uint8_t, uint8_t> {
   static constexpr const char* kName = "VSBByteArray";
-  using T = uint8_t;
-  using C = uint8_t;
 };
-struct SByteTraits {
+struct SByteTraits : IntItems<uint8_t, uint8_t, int16_t> {
   static constexpr const char* kName = "VSSByteArray";
-  using T = uint8_t;
-  using C = int16_t;
 };
-struct ICharTraits {
+struct ICharTraits : IntItems<uint8_t, int8_t, int32_t> {
   static constexpr const char* kName = "VSICharArray";
-  using T = int8_t;
-  using C = int32_t;
 };
-struct SWordTraits {
+struct SWordTraits : IntItems<uint16_t, uint16_t, int16_t> {
   static constexpr const char* kName = "VSSWordArray";
-  using T = uint16_t;
-  using C = int16_t;
 };
-using VSBByteArray = VSIntArray<BByteTraits>;
-using VSSByteArray = VSIntArray<SByteTraits>;
-using VSICharArray = VSIntArray<ICharTraits>;
-using VSSWordArray = VSIntArray<SWordTraits>;
+using VSBByteArray = VSArray<BByteTraits>;
+using VSSByteArray = VSArray<SByteTraits>;
+using VSICharArray = VSArray<ICharTraits>;
+using VSSWordArray = VSArray<SWordTraits>;
 
 // Registers the types of this header and the VX functions of the 22
 // sequence kinds.
@@ -331,22 +337,7 @@ void InstallArraySlots(Py::PythonType& b) {
       return -1;
     }
   };
-  t->tp_as_sequence->sq_length = [](PyObject* o) -> Py_ssize_t {
-    try {
-      return S::Cast(o)->Count();
-    } catch (...) {
-      SetErrorFromCurrentException(S::kName);
-      return -1;
-    }
-  };
-  t->tp_as_sequence->sq_item = [](PyObject* o, Py_ssize_t i) -> PyObject* {
-    try {
-      return Py::new_reference_to(S::Cast(o)->Item(i > INT32_MAX || i < INT32_MIN ? -1 : static_cast<int>(i)));
-    } catch (...) {
-      SetErrorFromCurrentException(S::kName);
-      return nullptr;
-    }
-  };
+  InstallItemSlots<S>(t);
   t->tp_as_mapping->mp_subscript = [](PyObject* o, PyObject* key) -> PyObject* {
     try {
       S* s = S::Cast(o);
@@ -394,9 +385,9 @@ void VExValueArray<V>::Setup(Py::PythonType& b) {
 }
 
 template <class A>
-void VSIntArray<A>::Setup(Py::PythonType& b) {
+void VSArray<A>::Setup(Py::PythonType& b) {
   b.doc(A::kName);
-  InstallArraySlots<VSIntArray<A>>(b);
+  InstallArraySlots<VSArray<A>>(b);
 }
 
 }  // namespace vx::script

@@ -5,6 +5,7 @@
 
 #include "model/glyph/glyph.h"
 #include "scripting/element_path.h"
+#include "scripting/seq_router.h"
 #include "scripting/vx_module.h"
 #include "scripting/vx_varray.h"
 
@@ -205,44 +206,13 @@ std::string VX_KerningPair::Repr() {
 
 // ---- KerningArray
 
-namespace {
-
-Py_ssize_t SlotLength(PyObject* self) {
-  try {
-    return VX_KerningArray::Cast(self)->Count();
-  } catch (...) {
-    SetErrorFromCurrentException("KerningArray");
-    return -1;
-  }
-}
-PyObject* SlotItem(PyObject* self, Py_ssize_t i) {
-  try {
-    return Py::new_reference_to(
-        VX_KerningArray::Cast(self)->Item(i > INT_MAX || i < INT_MIN ? -1 : static_cast<int>(i)));
-  } catch (...) {
-    SetErrorFromCurrentException("KerningArray");
-    return nullptr;
-  }
-}
-int SlotAssItem(PyObject* self, Py_ssize_t i, PyObject* v) {
-  try {
-    VX_KerningArray::Cast(self)->AssignItem(i > INT_MAX || i < INT_MIN ? -1 : static_cast<int>(i), v);
-    return 0;
-  } catch (...) {
-    SetErrorFromCurrentException("KerningArray");
-    return -1;
-  }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void VX_KerningArray::Setup(Py::PythonType& b) {
   b.doc("KerningArray(void)");
   b.supportSequenceType(0);
   PyTypeObject* t = b.type_object();
-  t->tp_as_sequence->sq_length = SlotLength;
-  t->tp_as_sequence->sq_item = SlotItem;
-  t->tp_as_sequence->sq_ass_item = SlotAssItem;
+  InstallItemSlots<VX_KerningArray>(t);
 }
 
 void VX_KerningArray::AddMethods() {

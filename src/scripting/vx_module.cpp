@@ -11,6 +11,8 @@
 #include "scripting/vx_options.h"
 #include "scripting/vx_point.h"
 #include "scripting/vx_rect.h"
+#include "scripting/vx_tth.h"
+#include "scripting/vx_ttinfo.h"
 #include "scripting/vx_tttable.h"
 #include "scripting/vx_uni.h"
 #include "scripting/vx_varray.h"
@@ -70,6 +72,8 @@ void InitScriptingModules() {
   InitGlyphRecordTypes();
   VX_KerningPair::InitType();
   VX_KerningArray::InitType();
+  InitTrueTypeTypes();
+  InitHintingTypes();
   VExTTTables::InitType();
   for (const TypeFamily& f : Families()) f.initTypes();
 
@@ -88,6 +92,8 @@ void InitScriptingModules() {
   AddGlyphRecordFunctions(*g_vxHolder);
   VX_KerningPair::AddModuleFunction(*g_vxHolder);
   VX_KerningArray::AddModuleFunction(*g_vxHolder);
+  AddTrueTypeFunctions(*g_vxHolder);
+  AddHintingFunctions(*g_vxHolder);
   for (const TypeFamily& f : Families()) f.addFunctions(*g_vxHolder);
   g_vxDict.emplace(g_vxHolder->Initialize());
 

@@ -8,6 +8,7 @@
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "scripting/element_path.h"
+#include "scripting/seq_router.h"
 #include "scripting/vx_matrix.h"
 #include "scripting/vx_module.h"
 #include "scripting/vx_point.h"
@@ -114,47 +115,6 @@ Py::Object OpMul(PyObject* a, const Py::Object& b) {
   return r;
 }
 
-Py_ssize_t SlotLength(PyObject* self) {
-  try {
-    return VX_Node::Cast(self)->Count();
-  } catch (...) {
-    SetErrorFromCurrentException("Node");
-    return -1;
-  }
-}
-
-PyObject* SlotItem(PyObject* self, Py_ssize_t i) {
-  try {
-    return Py::new_reference_to(VX_Node::Cast(self)->Item(i));
-  } catch (...) {
-    SetErrorFromCurrentException("Node");
-    return nullptr;
-  }
-}
-
-int SlotAssItem(PyObject* self, Py_ssize_t i, PyObject* v) {
-  try {
-    VX_Node::Cast(self)->AssignItem(i, v);
-    return 0;
-  } catch (...) {
-    SetErrorFromCurrentException("Node");
-    return -1;
-  }
-}
-
-// Iteration ends after the last point (item reads past it give None).
-PyObject* SlotIter(PyObject* self) {
-  try {
-    VX_Node* n = VX_Node::Cast(self);
-    Py::List points;
-    for (int i = 0; i < n->Count(); ++i) points.append(n->Item(i));
-    return PyObject_GetIter(points.ptr());
-  } catch (...) {
-    SetErrorFromCurrentException("Node");
-    return nullptr;
-  }
-}
-
 }  // namespace
 
 void TransformNodePoint(int16_t* pair, const VX_Matrix& m) {
@@ -212,10 +172,7 @@ void VX_Node::Setup(Py::PythonType& b) {
   InstallNumberRules(b, rules);
   b.supportSequenceType(0);
   PyTypeObject* t = b.type_object();
-  t->tp_as_sequence->sq_length = SlotLength;
-  t->tp_as_sequence->sq_item = SlotItem;
-  t->tp_as_sequence->sq_ass_item = SlotAssItem;
-  t->tp_iter = SlotIter;
+  InstallItemSlots<VX_Node>(t);
 }
 
 void VX_Node::AddMethods() {
@@ -335,20 +292,13 @@ void VX_Node::SetAttr(const char* name, const Py::Object& value) {
     Py_ssize_t len = PySequence_Size(v);
     if (len < 0) ThrowPending();
     if (len != Count()) ThrowRuntime("Incorrect length of sequence assigned to \"points\" of class Node");
-    std::vector<Py::Object> items;
-    for (Py_ssize_t i = 0; i < len; ++i) {
-      Py::Object item(PySequence_GetItem(v, i), true);
-      if (!item.ptr()) ThrowPending();
-      if (!VX_Point::Cast(item.ptr())) ThrowRuntime("Sequence<Point> is expected to be assigned");
-      items.push_back(item);
-    }
-    // Read every value before the first write: an item may view this node.
-    std::vector<std::pair<int, int>> values;
-    for (auto& item : items) {
+    // Every value is read before the first write: an item may view this node.
+    std::vector<std::pair<int, int>> values = ConvertItems(v, [](PyObject* item) {
+      if (!VX_Point::Cast(item)) ThrowRuntime("Sequence<Point> is expected to be assigned");
       int x, y;
-      PointValues(VX_Point::Cast(item.ptr()), &x, &y);
-      values.emplace_back(x, y);
-    }
+      PointValues(VX_Point::Cast(item), &x, &y);
+      return std::pair<int, int>(x, y);
+    });
     NODE* r = Record(&layers);
     for (size_t i = 0; i < values.size(); ++i)
       for (int l = 0; l < layers; ++l) r->SetXY(static_cast<int>(i), l, layers, values[i].first, values[i].second);

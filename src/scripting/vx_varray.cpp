@@ -52,34 +52,6 @@ void* ElementPair(PyObject* view, intptr_t i) { return VX_VArray::Cast(view)->El
 
 Py::Object Auxiliary(const Py::Tuple&) { ThrowRuntime("This auxiliary object cannot be created explicitly"); }
 
-Py_ssize_t SlotLength(PyObject* self) {
-  try {
-    return VX_VArray::Cast(self)->Count();
-  } catch (...) {
-    SetErrorFromCurrentException("VArray");
-    return -1;
-  }
-}
-
-PyObject* SlotItem(PyObject* self, Py_ssize_t i) {
-  try {
-    return Py::new_reference_to(VX_VArray::Cast(self)->Item(i > INT_MAX || i < INT_MIN ? -1 : static_cast<int>(i)));
-  } catch (...) {
-    SetErrorFromCurrentException("VArray");
-    return nullptr;
-  }
-}
-
-int SlotAssItem(PyObject* self, Py_ssize_t i, PyObject* v) {
-  try {
-    VX_VArray::Cast(self)->AssignItem(i > INT_MAX || i < INT_MIN ? -1 : static_cast<int>(i), v);
-    return 0;
-  } catch (...) {
-    SetErrorFromCurrentException("VArray");
-    return -1;
-  }
-}
-
 // Positions only; slices are not provided.
 PyObject* SlotSubscript(PyObject* self, PyObject* key) {
   try {
@@ -104,31 +76,15 @@ int SlotAssSubscript(PyObject* self, PyObject* key, PyObject* value) {
   }
 }
 
-// Iteration ends at the count, also for an orphan.
-PyObject* SlotIter(PyObject* self) {
-  try {
-    VX_VArray* v = VX_VArray::Cast(self);
-    Py::List items;
-    for (int i = 0, n = v->Count(); i < n; ++i) items.append(v->Item(i));
-    return PyObject_GetIter(items.ptr());
-  } catch (...) {
-    SetErrorFromCurrentException("VArray");
-    return nullptr;
-  }
-}
-
 }  // namespace
 
 void VX_VArray::Setup(Py::PythonType& b) {
   b.doc("VArray(void)");
   InstallContainerSlots(b);
   PyTypeObject* t = b.type_object();
-  t->tp_as_sequence->sq_length = SlotLength;
-  t->tp_as_sequence->sq_item = SlotItem;
-  t->tp_as_sequence->sq_ass_item = SlotAssItem;
+  InstallItemSlots<VX_VArray>(t);
   t->tp_as_mapping->mp_subscript = SlotSubscript;
   t->tp_as_mapping->mp_ass_subscript = SlotAssSubscript;
-  t->tp_iter = SlotIter;
 }
 
 void VX_VArray::AddModuleFunction(VXModule& m) { m.AddFunction("VArray", ModuleFunction<Auxiliary>, "VArray(void)"); }

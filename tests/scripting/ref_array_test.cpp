@@ -17,7 +17,7 @@ template <class T, class C>
 struct Fields {
   T* data = nullptr;
   C count = 0;
-  ~Fields() { std::free(data); }
+  ~Fields() { delete[] data; }
 };
 
 std::string Thrown(const std::function<void()>& f) {

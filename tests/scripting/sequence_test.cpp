@@ -114,7 +114,7 @@ TEST_F(TableSequence, ASequenceOutlivingItsFontRaises) {
 struct WordField {
   uint16_t* data = nullptr;
   int16_t count = 0;
-  ~WordField() { std::free(data); }
+  ~WordField() { delete[] data; }
 };
 WordField g_words;
 
