@@ -17,6 +17,7 @@
 #include "formats/sfnt/sfnt_import.h"
 #include "framework/progress/status_dlg.h"
 #include "model/encoding/encoding.h"
+#include "model/encoding/name_data.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
@@ -225,11 +226,15 @@ int main(int argc, char** argv) {
   bool convert = std::strcmp(argv[1], "convert") == 0 && argc == 4;
   if (info || convert) {
     ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
+    // The glyph names give an opened Type 1 font its Unicode values, which
+    // the cmap of a generated TrueType or OpenType font is built from.
+    LoadGlyphNameData(nullptr);
     CStatusDlg::Create();
     if (isatty(STDERR_FILENO)) CStatusDlg::SetObserver(ShowProgress);
     int status = info ? Info(argv[2]) : Convert(argv[2], argv[3]);
     CStatusDlg::Close();
     ResetFontList();
+    FreeGlyphNameData();
     ENCODINGLIBRARY::Clear();
     return status;
   }

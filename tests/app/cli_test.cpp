@@ -235,6 +235,28 @@ TEST_F(Cli, Type1MetricsFilesTravelWithTheFont) {
   EXPECT_EQ(cmp.out, "widths equal\nkerning 3838 equal\n");
 }
 
+// A Type 1 font carries no character codes of its own: the glyph names
+// give it Unicode values when it opens, and the cmap of a generated
+// TrueType font maps the characters to those glyphs.
+TEST_F(Cli, Type1ToTrueTypeMapsItsCharacters) {
+  const fs::path urw = "/usr/share/fonts/type1/urw-base35";
+  const std::string python = "/usr/bin/python3";
+  if (!fs::exists(urw / "NimbusSans-Regular.t1") || !fs::exists(python)) GTEST_SKIP() << "no URW fonts or Python";
+  Outcome convert = Exec({"convert", (urw / "NimbusSans-Regular.t1").string(), (dir / "out.ttf").string()});
+  ASSERT_EQ(convert.status, 0) << convert.err;
+  const char* cmap =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1])\n"
+      "for pid, eid in ((3, 1), (0, 3)):\n"
+      "    t = f['cmap'].getcmap(pid, eid)\n"
+      "    print(pid, eid, t.cmap.get(0x41), t.cmap.get(0xE9), len(t.cmap) > 200)\n";
+  program = python;
+  Outcome read = Exec({"-c", cmap, (dir / "out.ttf").string()});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, "3 1 A eacute True\n0 3 A eacute True\n");
+}
+
 namespace {
 
 size_t FilesIn(const fs::path& folder) {
