@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scripting/vx_arrays.h"
+#include "scripting/vx_cmd_table.h"
 #include "scripting/vx_glyph_records.h"
 #include "scripting/vx_kerning.h"
 #include "scripting/vx_matrix.h"
@@ -109,6 +110,8 @@ void InitScriptingModules() {
 
   g_cmdHolder = new VXModule("vx_cmd");
   g_cmdDict.emplace(g_cmdHolder->Initialize());
+  // In table order, so a name given twice keeps its later command.
+  for (const auto& [name, id] : ResolveCommandConstants()) SetInt(*g_cmdDict, name.c_str(), id);
 }
 
 void AddTypeFamily(const TypeFamily& family) {
