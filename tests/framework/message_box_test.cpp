@@ -34,16 +34,7 @@ const SetCase kSets[] = {
     {MB_RETRYCANCEL, {{502, IDRETRY}, {503, IDCANCEL}}, IDRETRY, IDCANCEL},
 };
 
-class MessageBoxTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(h.Open(1024, 768));
-    h.Start(&frame);
-  }
-  void TearDown() override { h.Close(); }
-  AppHarness h;
-  AFXMainFrameWnd frame;
-};
+class MessageBoxTest : public MainFrameTest {};
 
 TEST_F(MessageBoxTest, EachButtonSetAnswersClicksReturnAndEscape) {
   for (const SetCase& set : kSets) {

@@ -161,16 +161,7 @@ TEST(WindowArrangements, TilesAndCascadesMatchTheTables) {
   for (const Rect& r : cascade) EXPECT_LE(r.bottom, small.bottom);
 }
 
-class WinMenuTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(h.Open(1024, 768));
-    h.Start(&frame);
-  }
-  void TearDown() override { h.Close(); }
-  AppHarness h;
-  AFXMainFrameWnd frame;
-};
+class WinMenuTest : public MainFrameTest {};
 
 TEST_F(WinMenuTest, WindowsAreListedFrontFirstWithoutTheirBracketsAndTileOnCommand) {
   std::vector<AFXMDIWindow*> docs;

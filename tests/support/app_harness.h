@@ -6,6 +6,8 @@
 // read pane state and screen pixels.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -105,4 +107,17 @@ struct AppHarness {
     Push(e);
   }
   uint32_t PixelAt(int x, int y) const { return screen->PresentedAt(x, y); }
+};
+
+// Tests of one framework service over a plain main frame on a 1024 x 768
+// screen.
+class MainFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(h.Open(1024, 768));
+    h.Start(&frame);
+  }
+  void TearDown() override { h.Close(); }
+  AppHarness h;
+  AFXMainFrameWnd frame;
 };
