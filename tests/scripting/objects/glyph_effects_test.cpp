@@ -23,6 +23,7 @@
 #include "support/outline_text.h"
 #include "support/temp_dir.h"
 #include "transform/outline_effects.h"
+#include "transform/stroke_services.h"
 
 namespace {
 
@@ -132,6 +133,24 @@ TEST(GlyphEffects, OutlineEffectsWorkOnEveryMasterByItself) {
        "RuntimeError: Incorrect # of args:\n  Glyph.Gradient([integer outline_width, integer direction, integer "
        "stripes[, integer start, integer finish]])"},
   });
+}
+
+TEST(GlyphEffects, AFailingEngineRaisesAndLeavesTheGlyph) {
+  // Master 1 is a point: its distance outline is empty and cannot be
+  // matched with master 0's square.
+  const char* square = "M 0 0 L 100 0 L 100 100 L 0 100";
+  GLYPH* g = BindEffectGlyph("g", MakeLayeredGlyph({square, "M 5 5 L 5 5 L 5 5 L 5 5"}));
+  const std::string before = WriteOutline(*g, 0) + " / " + WriteOutline(*g, 1);
+  EXPECT_EQ(Probe("g.Distance()"),
+            "RuntimeError: Glyph.Distance failed: the masters' outlines could not be matched; the glyph is unchanged");
+  EXPECT_EQ(WriteOutline(*g, 0) + " / " + WriteOutline(*g, 1), before);
+
+  // Without the outline stroker the stroked effects are not available.
+  const STROKESERVICES linked = StrokeServices;
+  StrokeServices = STROKESERVICES{};
+  EXPECT_EQ(Probe("g.Shadow()"), "RuntimeError: Glyph.Shadow is not available yet");
+  StrokeServices = linked;
+  EXPECT_EQ(WriteOutline(*g, 0) + " / " + WriteOutline(*g, 1), before);
 }
 
 TEST(GlyphEffects, WarpBendsOneMasterOrEachByItsOwnBox) {
