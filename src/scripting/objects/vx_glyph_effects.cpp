@@ -193,6 +193,19 @@ Py::Object VX_Glyph::Rotate3D(const Py::Tuple& args) {
 
 namespace {
 
+// The configured effect applied to each master of the glyph by itself.
+template <class Effect>
+void ApplyEffect(VX_Glyph& w, const Effect& configured, const char* method) {
+  FONT* font = w.Font();
+  ApplyPerMaster(
+      w.Glyph(), -1,
+      [&](GLYPH& one) {
+        Effect e = configured;
+        e.Apply(&one, font, 0);
+      },
+      std::string("Glyph.") + method);
+}
+
 // Extrude3D and Shadow: (outline width, shift) or the defaults 10, (50, -50).
 template <class Effect>
 void OutlineAndShift(VX_Glyph& w, const Py::Tuple& args, const char* method, const char* shown) {
@@ -207,17 +220,11 @@ void OutlineAndShift(VX_Glyph& w, const Py::Tuple& args, const char* method, con
     ThrowRuntime(std::string("Incorrect # of args:\n  Glyph.") + shown + "([integer outline_width, Point p_shift])");
   }
   NeedStroker(method);
-  FONT* font = w.Font();
-  ApplyPerMaster(
-      w.Glyph(), -1,
-      [&](GLYPH& one) {
-        Effect e;
-        e.width = width;
-        e.x = Low16(dx);
-        e.y = Low16(dy);
-        e.Apply(&one, font, 0);
-      },
-      std::string("Glyph.") + method);
+  Effect e;
+  e.width = width;
+  e.x = Low16(dx);
+  e.y = Low16(dy);
+  ApplyEffect(w, e, method);
 }
 
 }  // namespace
@@ -241,32 +248,28 @@ Py::Object VX_Glyph::College(const Py::Tuple& args) {
     ThrowRuntime("Incorrect # of args:\n  Glyph.College([integer outline_width, integer distance_to_outline])");
   }
   NeedStroker("College");
-  FONT* font = Font();
-  ApplyPerMaster(
-      Glyph(), -1,
-      [&](GLYPH& one) {
-        EFFECT_COLLEGE e;
-        e.first = distance;
-        e.second = width;
-        e.Apply(&one, font, 0);
-      },
-      "Glyph.College");
+  EFFECT_COLLEGE e;
+  e.first = distance;
+  e.second = width;
+  ApplyEffect(*this, e, "College");
   return Py::None();
 }
 
 Py::Object VX_Glyph::Gradient(const Py::Tuple& args) {
+  // Start and finish default to the preferences' descender and ascender.
   EFFECT_GRADIENT e;
-  int width = 10, direction = 0, stripes = 40;
-  int lower = e.lower, upper = e.upper;
+  e.spare = 10;
+  e.direction = 0;
+  e.steps = 40;
   switch (args.size()) {
     case 5:
-      lower = IntLike(Arg(args, 3));
-      upper = IntLike(Arg(args, 4));
+      e.lower = IntLike(Arg(args, 3));
+      e.upper = IntLike(Arg(args, 4));
       [[fallthrough]];
     case 3:
-      width = IntLike(Arg(args, 0));
-      direction = IntLike(Arg(args, 1));
-      stripes = IntLike(Arg(args, 2));
+      e.spare = IntLike(Arg(args, 0));
+      e.direction = IntLike(Arg(args, 1));
+      e.steps = IntLike(Arg(args, 2));
       [[fallthrough]];
     case 0:
       break;
@@ -275,19 +278,7 @@ Py::Object VX_Glyph::Gradient(const Py::Tuple& args) {
           "Incorrect # of args:\n  Glyph.Gradient([integer outline_width, integer direction, integer stripes[, "
           "integer start, integer finish]])");
   }
-  FONT* font = Font();
-  ApplyPerMaster(
-      Glyph(), -1,
-      [&](GLYPH& one) {
-        EFFECT_GRADIENT stripesEffect;
-        stripesEffect.spare = width;
-        stripesEffect.direction = direction;
-        stripesEffect.steps = stripes;
-        stripesEffect.lower = lower;
-        stripesEffect.upper = upper;
-        stripesEffect.Apply(&one, font, 0);
-      },
-      "Glyph.Gradient");
+  ApplyEffect(*this, e, "Gradient");
   return Py::None();
 }
 
@@ -349,17 +340,53 @@ Py::Object VX_Glyph::Distance(const Py::Tuple& args) {
       one.RemoveSmallContours(0, std::min(w, h) / 20);
     }
   };
-  CONTOUR out(g.layers);
-  if (d.layers == g.layers) {
-    PerMasterOutline(g, d, layer, op, "Glyph.Distance", out);
-  } else {
-    // An orphan of another master count takes the source's masters.
-    PerMasterOutline(g, g, -1, op, "Glyph.Distance", out);
+  // An orphan of another master count takes the source's masters, every
+  // per-master part converted; the other masters keep its outline.
+  std::unique_ptr<GLYPH> converted;
+  if (d.layers != g.layers) {
+    converted = std::make_unique<GLYPH>(d);
+    ChangeGlyphLayers(*converted, g.layers);
   }
-  d.CONTOUR::Assign(&out);
+  CONTOUR out(g.layers);
+  PerMasterOutline(g, converted ? *converted : d, layer, op, "Glyph.Distance", out);
+  if (converted) {
+    converted->CONTOUR::Assign(&out);
+    d.Assign(converted.get());
+  } else {
+    d.CONTOUR::Assign(&out);
+  }
   d.InvalidateCaches();
   return Py::None();
 }
+
+namespace {
+
+// Each master (or the one given) warped through the envelope of its own
+// box, the 24 points displaced by f times the half width and height.
+void WarpMasters(GLYPH& g, int layer, double f, const double* dx, const double* dy) {
+  ApplyPerMaster(
+      g, layer,
+      [&](GLYPH& one) {
+        __RECT<short> bounds;
+        one.GetBoundingBox(0, &bounds, nullptr);
+        const __RECT<long> rect = WarpRectFromBounds(bounds);
+        if (rect.left > rect.right || rect.top > rect.bottom) return;
+        LONGPOINT points[24];
+        DefaultEnvelope(rect.left, rect.top, rect.right, rect.bottom, points);
+        const double hw = std::ceil((rect.right - rect.left) * 0.5 - 0.5);
+        const double hh = std::ceil((rect.bottom - rect.top) * 0.5 - 0.5);
+        for (int i = 0; i < 24; ++i) {
+          points[i].x += static_cast<long>(std::ceil(f * dx[i] * hw - 0.5));
+          points[i].y += static_cast<long>(std::ceil(f * dy[i] * hh - 0.5));
+        }
+        CONTOUR warped(1);
+        WarpGlyphLayer(&one, 0, rect, points, &warped);
+        one.CONTOUR::Assign(&warped);
+      },
+      "Glyph.Warp");
+}
+
+}  // namespace
 
 Py::Object VX_Glyph::Warp(const Py::Tuple& args) {
   constexpr const char* form = "  Glyph.Warp(sequence<Point> s, float force=100, integer layer_index = 0)";
@@ -387,28 +414,19 @@ Py::Object VX_Glyph::Warp(const Py::Tuple& args) {
     dy[i] = p->Y();
   }
   const double f = force / 100.0;
-  ApplyPerMaster(
-      g, layer,
-      [&](GLYPH& one) {
-        __RECT<short> bounds;
-        one.GetBoundingBox(0, &bounds, nullptr);
-        const __RECT<long> rect = WarpRectFromBounds(bounds);
-        if (rect.left > rect.right || rect.top > rect.bottom) return;
-        LONGPOINT points[24];
-        DefaultEnvelope(rect.left, rect.top, rect.right, rect.bottom, points);
-        const double hw = std::ceil((rect.right - rect.left) * 0.5 - 0.5);
-        const double hh = std::ceil((rect.bottom - rect.top) * 0.5 - 0.5);
-        for (int i = 0; i < 24; ++i) {
-          points[i].x += static_cast<long>(std::ceil(f * dx[i] * hw - 0.5));
-          points[i].y += static_cast<long>(std::ceil(f * dy[i] * hh - 0.5));
-        }
-        CONTOUR warped(1);
-        WarpGlyphLayer(&one, 0, rect, points, &warped);
-        one.CONTOUR::Assign(&warped);
-      },
-      "Glyph.Warp");
-  // The links named nodes of the former outline.
-  if (g.hints) g.hints->ConvertLinksToHints(&g);
+  // Links name nodes of the outline being replaced: they become hints
+  // first, and come back as they were when the warp fails.
+  std::unique_ptr<GLYPH> before;
+  if (g.hints && (g.hints->LinkCount(1) || g.hints->LinkCount(2))) {
+    before = std::make_unique<GLYPH>(g);
+    g.hints->ConvertLinksToHints(&g);
+  }
+  try {
+    WarpMasters(g, layer, f, dx, dy);
+  } catch (...) {
+    if (before) g.Assign(before.get());
+    throw;
+  }
   return Py::None();
 }
 

@@ -112,6 +112,10 @@ TEST(GlyphEffects, OutlineEffectsWorkOnEveryMasterByItself) {
        "Node(nLINE, Point(0, 100))]); d = Glyph(); g.Distance(20, 20, 1, d); r = d.GetBoundingRect()",
        "ok"},
       {"(g.GetBoundingRect().ur.x, r.ll.x, r.ll.y, r.ur.x, r.ur.y)", "(100.0, -20.0, -20.0, 120.0, 120.0)"},
+      // An orphan of one master takes the source's two, each per-master part
+      // with them.
+      {"two = Glyph(2, g.nodes); one = Glyph(); one.width = 300; two.Distance(20, 20, 1, one)", "ok"},
+      {"(one.layers_number, one.GetMetrics(1).x, one.GetBoundingRect(1).ur.x)", "(2, 300.0, 120.0)"},
       {"g.Distance(10, 10, 0)", "RuntimeError: Invalid brushstyle. It should be within the range from 1 to 3"},
       {"g.Distance(5)", "RuntimeError: Destination Glyph is expected in arg 1:\n  Glyph.Distance(Glyph destination)"},
       {"g.Distance(1, 2)",
@@ -155,6 +159,7 @@ TEST(GlyphEffects, AFailingEngineRaisesAndLeavesTheGlyph) {
 
 TEST(GlyphEffects, WarpBendsOneMasterOrEachByItsOwnBox) {
   GLYPH* g = BindEffectGlyph("g", TwoMasterSquare(100));
+  g->GetHints()->AddLink(1, HLINK{0, 1});
   BindEffectGlyph("small", GlyphFromText("M 0 0 L 0 100 L 100 100 L 100 0"));
   BindEffectGlyph("large", GlyphFromText("M 0 0 L 0 200 L 200 200 L 200 0"));
   RunTable({
@@ -180,6 +185,9 @@ TEST(GlyphEffects, WarpBendsOneMasterOrEachByItsOwnBox) {
        "layer_index = 0)"},
   });
   EXPECT_EQ(g->layers, 2);
+  // A link named nodes of the former outline: it became a hint.
+  EXPECT_EQ(g->hints->LinkCount(1), 0);
+  EXPECT_EQ(g->hints->HintCount(1), 1);
 }
 
 TEST(GlyphEffects, RasterizeBlendAndEps) {

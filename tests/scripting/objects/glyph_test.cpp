@@ -27,6 +27,21 @@ using vxtest::RunTable;
 // The object types join VX before the shared interpreter starts.
 const bool kRegistered = (vx::script::RegisterObjectTypes(), true);
 
+// A callback object that draws what Iterate reports into a fontTools pen.
+constexpr const char* kToPen = R"(from fontTools.pens.recordingPen import RecordingPen
+class ToPen:
+    def __init__(self, pen): self.pen = pen
+    def Start(self): pass
+    def Finish(self): pass
+    def StartPath(self, n): self.pen.moveTo((n.x, n.y))
+    def LineTo(self, n): self.pen.lineTo((n.x, n.y))
+    def CurveTo(self, n):
+        p = n.Layer(0)
+        self.pen.curveTo((p[1].x, p[1].y), (p[2].x, p[2].y), (p[0].x, p[0].y))
+    def SplineTo(self, n): pass
+    def ClosePath(self): self.pen.closePath()
+)";
+
 // A glyph of two contours: a square and a triangle.
 GLYPH* TwoContourGlyph(const char* name, int layers = 1) {
   GLYPH* g = MakeGlyph(name, {}, 600, layers);
@@ -188,25 +203,14 @@ TEST(GlyphType, GlyphsBuiltFromNodesAndTheirSlices) {
 
 TEST(GlyphType, IterateReportsWhatARecordingPenRecords) {
   RunTable({
-      {R"(from fontTools.pens.recordingPen import RecordingPen
-class ToPen:
-    def __init__(self, pen): self.pen = pen
-    def Start(self): pass
-    def Finish(self): pass
-    def StartPath(self, n): self.pen.moveTo((n.x, n.y))
-    def LineTo(self, n): self.pen.lineTo((n.x, n.y))
-    def CurveTo(self, n):
-        p = n.Layer(0)
-        self.pen.curveTo((p[1].x, p[1].y), (p[2].x, p[2].y), (p[0].x, p[0].y))
-    def SplineTo(self, n): pass
-    def ClosePath(self): self.pen.closePath()
-c = Node(nCURVE, Point(0, 0)); c.Layer(0)[1].x = 10; c.Layer(0)[2].y = 20
+      {(std::string(kToPen) + R"(c = Node(nCURVE, Point(0, 0)); c.Layer(0)[1].x = 10; c.Layer(0)[2].y = 20
 g = Glyph(1, [Node(nMOVE, Point(0, 0)), Node(nLINE, Point(100, 0)), Node(nLINE, Point(100, 100)), c,
               Node(nMOVE, Point(200, 0)), Node(nLINE, Point(300, 0))])
 got = RecordingPen(); g.Iterate(ToPen(got))
 want = RecordingPen()
 want.moveTo((0, 0)); want.lineTo((100, 0)); want.lineTo((100, 100)); want.curveTo((10, 0), (0, 20), (0, 0))
-want.closePath(); want.moveTo((200, 0)); want.lineTo((300, 0)); want.closePath())",
+want.closePath(); want.moveTo((200, 0)); want.lineTo((300, 0)); want.closePath())")
+           .c_str(),
        "ok"},
       {"got.value == want.value", "True"},
       {"empty = RecordingPen(); Glyph().Iterate(ToPen(empty)); empty.value", "ok"},
@@ -282,23 +286,8 @@ TEST(GlyphType, TwoContoursBuiltFromNodesEditedAndTransformedAsTheModelDoes) {
   EXPECT_EQ(WriteOutline(turned->Glyph()), WriteOutline(*want));
 
   // Iterate reports to a RecordingPen what the pen records for the outline.
-  RunTable({
-      {R"(from fontTools.pens.recordingPen import RecordingPen
-class Recorder:
-    def __init__(self): self.pen = RecordingPen()
-    def Start(self): pass
-    def Finish(self): pass
-    def StartPath(self, n): self.pen.moveTo((n.x, n.y))
-    def LineTo(self, n): self.pen.lineTo((n.x, n.y))
-    def CurveTo(self, n):
-        p = n.Layer(0)
-        self.pen.curveTo((p[1].x, p[1].y), (p[2].x, p[2].y), (p[0].x, p[0].y))
-    def SplineTo(self, n): pass
-    def ClosePath(self): self.pen.closePath()
-rec = Recorder(); h.Iterate(rec))",
-       "ok"},
-  });
-  EXPECT_EQ(Probe("rec.pen.value"), PenCalls(turned->Glyph()));
+  EXPECT_EQ(Probe(std::string(kToPen) + "rec = RecordingPen(); h.Iterate(ToPen(rec))"), "ok");
+  EXPECT_EQ(Probe("rec.value"), PenCalls(turned->Glyph()));
 }
 
 TEST(GlyphType, BooleanOperationsWorkOnEveryMasterByItself) {
