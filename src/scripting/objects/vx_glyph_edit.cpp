@@ -42,6 +42,14 @@ int CheckedLayer(PyObject* o, int layers, const char* text) {
   return layer;
 }
 
+// The layer of a method called as (form) "([integer layer_index])": 0
+// when it is not given.
+int OptionalLayer(const Py::Tuple& args, int layers, const std::string& form) {
+  if (args.size() > 1) ThrowRuntime("Incorrect # of args:\n" + form);
+  if (args.size() == 0) return 0;
+  return CheckedLayer(Arg(args, 0), layers, ("Specified layer is out of Glyph's range:\n" + form).c_str());
+}
+
 // A real as the object layer converts it to double precision.
 double DoubleArg(PyObject* o) {
   Py::Object f(PyNumber_Float(o), true);
@@ -250,24 +258,16 @@ Py::Object VX_Glyph::ExchangeMask(const Py::Tuple&) {
 }
 
 Py::Object VX_Glyph::MakeExtremeNodes(const Py::Tuple& args) {
-  if (args.size() > 1) ThrowRuntime("Incorrect # of args:\n  Glyph.MakeExtremeNodes([integer layer_index])");
   GLYPH& g = Glyph();
-  int layer = args.size() == 1 ? CheckedLayer(Arg(args, 0), g.layers,
-                                              "Specified layer is out of Glyph's range:\n  "
-                                              "Glyph.MakeExtremeNodes([integer layer_index])")
-                               : 0;
+  const int layer = OptionalLayer(args, g.layers, "  Glyph.MakeExtremeNodes([integer layer_index])");
   ::MakeExtremeNodes(&g, layer, 0.2);
   g.InvalidateCaches();
   return Py::None();
 }
 
 Py::Object VX_Glyph::Autohint(const Py::Tuple& args) {
-  if (args.size() > 1) ThrowRuntime("Incorrect # of args:\n  Glyph.Autohint([integer layer_index])");
   GLYPH& g = Glyph();
-  int layer = args.size() == 1 ? CheckedLayer(Arg(args, 0), g.layers,
-                                              "Specified layer is out of Glyph's range:\n  "
-                                              "Glyph.Autohint([integer layer_index])")
-                               : 0;
+  const int layer = OptionalLayer(args, g.layers, "  Glyph.Autohint([integer layer_index])");
   FONT* font = Font();
   // The zones of that master and the font's own settings (the program's
   // when the font has none); an orphan has no zones and 1000 units per em.
