@@ -2,6 +2,7 @@
 #include "scripting/objects/objects_module.h"
 
 #include "scripting/objects/vx_anchor.h"
+#include "scripting/objects/vx_audit.h"
 #include "scripting/objects/vx_encoding.h"
 #include "scripting/objects/vx_font.h"
 #include "scripting/objects/vx_font_records.h"
@@ -56,6 +57,8 @@ void InitObjectTypes() {
   VX_Hint::InitType();
   VX_Guide::InitType();
   VX_Font::InitType();
+  VX_GlyphAudit::InitType();
+  VX_AuditRecord::InitType();
 }
 
 void AddObjectFunctions(VXModule& m) {
@@ -68,6 +71,8 @@ void AddObjectFunctions(VXModule& m) {
   VX_FontName::AddModuleFunction(m);
   VX_Encoding::AddModuleFunction(m);
   VX_CmapRecord::AddModuleFunction(m);
+  VX_GlyphAudit::AddModuleFunction(m);
+  VX_AuditRecord::AddModuleFunction(m);
 }
 
 }  // namespace
