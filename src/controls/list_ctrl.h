@@ -17,6 +17,7 @@
 #include "controls/te32k_field.h"
 #include "controls/tool_tips.h"
 #include "framework/afx_host.h"
+#include "framework/print_support.h"
 #include "platform/kit/l_commander.h"
 #include "platform/kit/l_marquee_task.h"
 #include "platform/kit/l_table_view.h"
@@ -26,7 +27,6 @@
 class CImageList;
 class LCustomListCtrl;
 class LCLCTitles;
-class CPMSupport;
 
 // Messages the list broadcasts (parameters in brackets).
 inline constexpr MessageT msg_LCLCSelectionChanged = FourCC("SlCh");  // [LCLC_Notify*]
@@ -72,6 +72,8 @@ enum : uint32_t {
   kLCLCCheckBoxes = 0x4,
   kLCLCFitColumns = 0x4000,
 };
+// Modifier bits of events.
+enum : uint32_t { kLCLCCmdKey = 0x0100, kLCLCShiftKey = 0x0200, kLCLCControlKey = 0x1000 };
 // Item state and item-record mask bits.
 enum : uint32_t {
   kLCLCSelected = 0x2,
@@ -270,18 +272,17 @@ class LCLCInPlaceEditField : public CTE32KField {
   // Closes the list's edit: hides the field and clears the editing flag.
   void EndEditing();
   void ListGone() { list_ = nullptr; }
+  bool IsLosingTarget() const { return losing_; }
 
  protected:
   void DontBeTarget() override;
 
  private:
   LCustomListCtrl* list_;
+  bool losing_ = false;
 };
 
-class LCustomListCtrl : public LTableView,
-                        public LCommander,
-                        public LListener,
-                        public CToolTipMixIn {
+class LCustomListCtrl : public LTableView, public LCommander, public LListener, public CToolTipMixIn {
  public:
   // The kit table's fields, then the row height (32), the text-traits ID
   // (16) and the style (32).
@@ -380,10 +381,14 @@ class LCustomListCtrl : public LTableView,
   void CommitEdit(const std::string& text);
   void EditFieldGone();
 
-  // Prints the list with its titles as pages of rows into the job's
-  // output; `percentages` (one per column, 0xFFFFFFFF keeps a width) share
-  // the page width. The page caption shows the title and "[n/m]".
-  OSStatus PrintList(CPMSupport& job, const std::string& title, const std::vector<uint32_t>* percentages);
+  // Prints the list with its titles as pages of rows by the job settings
+  // (pages, paper, output file); `percentages` (one per column, 0xFFFFFFFF
+  // keeps a width) share the page width among the other columns. Each
+  // page's caption shows the title and "[n/m]", numbered within the range
+  // printed.
+  OSStatus PrintList(const PMJobSettings& settings, const std::string& title, const std::vector<uint32_t>* percentages);
+  // One cell in its printing form at a rectangle of the current port.
+  void PaintCellForPrint(const STableCell& cell, const Rect& rect);
 
   // Commander and listener.
   bool HandleKeyPress(const EventRecord& event) override;
@@ -416,6 +421,7 @@ class LCustomListCtrl : public LTableView,
   friend class LCLCTitles;
   void Init(int32_t rowHeight, int16_t traitsID, uint32_t style);
   void RefreshRow(TableIndexT row);
+  void HandleClick(const SMouseDownEvent& event);
   void TrackCheckBox(TableIndexT row, const Rect& checkRect);
   void ScrollForWheel(const MSG_RECORD* record);
   int32_t ClickCountFor(const STableCell& cell, const SMouseDownEvent& event);
