@@ -339,6 +339,9 @@ class LCustomListCtrl : public LTableView, public LCommander, public LListener, 
   void SetTextTraitsID(int16_t id) { traitsID_ = id; }
   int32_t GetListRowHeight() const { return rowHeight_; }
   LCLCTitles* GetTitlePane() const { return titles_; }
+  void TitlesGone(LCLCTitles* titles) {
+    if (titles_ == titles) titles_ = nullptr;
+  }
   LCustomListCtrlStorage* GetListStorage() const { return storage_; }
   LCLCSelector* GetListSelector() const { return selector_; }
   // The selector's single-row change of the selected bit; true when it changed.
@@ -463,6 +466,8 @@ class LCLCTitles : public LView, public LBroadcaster {
  public:
   LCLCTitles(const SPaneInfo& pane, LCustomListCtrl* list);
   explicit LCLCTitles(LStream* stream);
+  ~LCLCTitles() override;
+  void ListGone() { list_ = nullptr; }
   // The visible columns (non-zero width) and their right edges, in port
   // coordinates of the list.
   void VisibleColumns(std::vector<TableIndexT>& columns, std::vector<int32_t>& rights) const;

@@ -347,6 +347,10 @@ LCLCTitles::LCLCTitles(const SPaneInfo& pane, LCustomListCtrl* list) : LView(pan
 
 LCLCTitles::LCLCTitles(LStream* stream) : LView(stream), list_(nullptr) {}
 
+LCLCTitles::~LCLCTitles() {
+  if (list_) list_->TitlesGone(this);
+}
+
 void LCLCTitles::VisibleColumns(std::vector<TableIndexT>& columns, std::vector<int32_t>& rights) const {
   columns.clear();
   rights.clear();

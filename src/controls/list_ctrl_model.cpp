@@ -377,6 +377,7 @@ LCustomListCtrl::~LCustomListCtrl() {
     editField_ = nullptr;
   }
   if (titles_) {
+    titles_->ListGone();
     titles_->RemoveListener(this);
     titles_ = nullptr;  // its superview deletes it
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "graphics/ext_gworld.h"
 #include "graphics/pixmap.h"
 #include "support/window_harness.h"
@@ -11,16 +13,16 @@
 namespace {
 
 // A strip 100 wide and 10 high whose pixel (16k, 0) holds k + 1.
-CPixMap MakeNumberedStrip() {
-  CPixMap strip(Rect{0, 0, 10, 100}, 32);
-  for (int k = 0; k < 7; ++k) strip.SetPixel(16 * k, 0, uint32_t(0xFF000000u | (k + 1)));
+std::unique_ptr<CPixMap> MakeNumberedStrip() {
+  auto strip = std::make_unique<CPixMap>(Rect{0, 0, 10, 100}, 32);
+  for (int k = 0; k < 7; ++k) strip->SetPixel(16 * k, 0, uint32_t(0xFF000000u | (k + 1)));
   return strip;
 }
 
 TEST(ImageListTest, AStripIsCutIntoImagesOfTheGivenWidth) {
-  const CPixMap strip = MakeNumberedStrip();
+  const std::unique_ptr<CPixMap> strip = MakeNumberedStrip();
   CImageList list;
-  EXPECT_EQ(list.CreateFromStrip(strip, 16, 4), 1);
+  EXPECT_EQ(list.CreateFromStrip(*strip, 16, 4), 1);
   ASSERT_EQ(list.GetImageCount(), 7) << "100 / 16 rounded up";
   EXPECT_EQ(list.GetHeight(), 10);
   for (int k = 0; k < 7; ++k) {
@@ -37,7 +39,7 @@ TEST(ImageListTest, AStripIsCutIntoImagesOfTheGivenWidth) {
   EXPECT_EQ(list.GetImage(7)->GetPixel(0, 0) & 0xFFFFFF, 3u);
   EXPECT_EQ(list.Replace(7, *list.GetImage(0)), 1);
   EXPECT_EQ(list.GetImage(7)->GetPixel(0, 0) & 0xFFFFFF, 1u);
-  EXPECT_EQ(list.Replace(8, strip), 0);
+  EXPECT_EQ(list.Replace(8, *strip), 0);
   EXPECT_EQ(list.Draw(nullptr, -1, Point{0, 0}, 0), 0);
   EXPECT_EQ(list.Draw(nullptr, list.GetImageCount(), Point{0, 0}, 0), 0);
   EXPECT_EQ(list.RemoveAll(), 1);
@@ -75,14 +77,16 @@ TEST_F(ImageListDrawTest, AnIconIsCentredAndImagesDrawAtTheirPoint) {
   for (int v = 0; v < 9; ++v)
     for (int h = 0; h < 13; ++h) {
       const bool inside = h >= 2 && h < 11 && v >= 2 && v < 7;
-      if (!inside) EXPECT_EQ(image.GetPixel(h, v), background) << h << "," << v;
+      if (!inside) {
+        EXPECT_EQ(image.GetPixel(h, v), background) << h << "," << v;
+      }
       inked = inked || (inside && image.GetPixel(h, v) != background);
     }
   EXPECT_TRUE(inked);
 
-  const CPixMap strip = MakeNumberedStrip();
+  const std::unique_ptr<CPixMap> strip = MakeNumberedStrip();
   CImageList numbers;
-  numbers.CreateFromStrip(strip, 16, 0);
+  numbers.CreateFromStrip(*strip, 16, 0);
   LExtGWorld target(Rect{0, 0, 20, 40}, 32, nullptr);
   ASSERT_TRUE(target.BeginDrawing());
   EXPECT_EQ(numbers.Draw(nullptr, 2, Point{3, 5}, 0), 1);

@@ -108,7 +108,7 @@ class ListCtrlTest : public TE32KWindowTest {
 };
 
 using Rows = std::vector<int32_t>;
-using Texts = std::vector<std::string>;
+using Strings = std::vector<std::string>;
 
 int CompareDescending(intptr_t a, intptr_t b, intptr_t) { return a > b ? -1 : a < b ? 1 : 0; }
 
@@ -118,17 +118,17 @@ TEST_F(ListCtrlTest, SortedInsertionAndSortingKeepTheSelectionOnItsItems) {
   EXPECT_EQ(list_->InsertItem(0, "a"), 0);
   // The answer and the state follow the row where it went.
   EXPECT_EQ(list_->InsertItem(0, "c", -1, 2, kLCLCSelected, kLCLCSelected), 2);
-  EXPECT_EQ(Texts(), (Texts{"a", "b", "c"}));
+  EXPECT_EQ(Texts(), (Strings{"a", "b", "c"}));
   EXPECT_EQ(Selected(), Rows{2});
   EXPECT_EQ(list_->InsertItem(2, "0"), 2);  // only index 0 sorts
-  EXPECT_EQ(Texts(), (Texts{"a", "b", "0", "c"}));
+  EXPECT_EQ(Texts(), (Strings{"a", "b", "0", "c"}));
 
   for (int32_t r = 0; r < 4; ++r) list_->SetItemData(r, r);
   list_->SetItemState(3, 0, kLCLCSelected);
   list_->SetItemState(1, kLCLCSelected, kLCLCSelected);  // "b"
   recorder_.Clear();
   list_->SortItems(CompareDescending, 0);
-  EXPECT_EQ(Texts(), (Texts{"c", "0", "b", "a"}));
+  EXPECT_EQ(Texts(), (Strings{"c", "0", "b", "a"}));
   EXPECT_EQ(Selected(), Rows{2}) << "the moved item stays selected";
   EXPECT_TRUE(recorder_.messages.empty());
   EXPECT_TRUE(list_->IsBroadcasting());
@@ -189,8 +189,8 @@ TEST_F(ListCtrlTest, ClicksWithShiftAndCommandSelectRowsByTheAnchor) {
   EXPECT_EQ(Selected(), Rows{7}) << "without an anchor Shift-click selects the row alone";
   // Clicking below the rows of a report list deselects everything.
   const Point below = CellPoint(8);
-  h_.Mouse(InputEvent::kMouseDown, below.h, below.v + 40);
-  h_.Mouse(InputEvent::kMouseUp, below.h, below.v + 40);
+  h_.Mouse(InputEvent::kMouseDown, below.h, below.v + 14);
+  h_.Mouse(InputEvent::kMouseUp, below.h, below.v + 14);
   h_.Run();
   EXPECT_TRUE(Selected().empty());
   EXPECT_GE(recorder_.Count(msg_LCLCClick), 6);
@@ -278,7 +278,7 @@ TEST_F(ListCtrlTest, InPlaceEditingOpensOnAClickAndEndsByReturnOrEscape) {
   Key(kReturnKey);
   EXPECT_FALSE(list_->IsEditing());
   EXPECT_STREQ(list_->GetItemText(1, 1), "Grüße");
-  EXPECT_EQ(recorder_.edits, (Texts{"second 1->Grüße"}));
+  EXPECT_EQ(recorder_.edits, (Strings{"second 1->Grüße"}));
   EXPECT_EQ(LCommander::GetTarget(), list_);
 
   recorder_.Clear();
