@@ -369,6 +369,9 @@ class LCustomListCtrl : public LTableView, public LCommander, public LListener, 
   bool IsPrinting() const { return printing_; }
   // Creates, refreshes or removes the title strip as the columns need.
   void UpdateTitlePane();
+  // In a scroller: the vertical bar for the icon and report views, the
+  // horizontal one for the others; the list fills the rest of the room.
+  void LayOutScrollBars();
 
   // Selection movement by keys.
   void MoveSelectionUp(int32_t n, bool extend);

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "controls/list_ctrl.h"
+#include "platform/kit/controls.h"
+#include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_stream.h"
 
 namespace {
@@ -629,6 +631,7 @@ int LCustomListCtrl::ModifyStyle(uint32_t remove, uint32_t add) {
   const uint32_t oldView = ViewKind();
   style_ = (style_ & ~remove) | add;
   if (ViewKind() != oldView) {
+    LayOutScrollBars();
     UpdateTitlePane();
     LayOutTable();
   }
@@ -813,7 +816,26 @@ void LCustomListCtrl::SendToParentOfOwner(uint32_t message, intptr_t wParam, int
   BroadcastMessage(msg_LCLCParentMessage, &record);
 }
 
+void LCustomListCtrl::LayOutScrollBars() {
+  auto* scroller = dynamic_cast<LScrollerView*>(superView_);
+  if (!scroller || scroller->GetScrollingView() != this) return;
+  const bool vertical = ViewKind() == kLCLCIconView || ViewKind() == kLCLCReportView;
+  LScrollBar* shown = vertical ? scroller->GetVerticalBar() : scroller->GetHorizontalBar();
+  LScrollBar* hidden = vertical ? scroller->GetHorizontalBar() : scroller->GetVerticalBar();
+  if (hidden) hidden->Hide();
+  if (shown) shown->Show();
+  SDimension16 room;
+  scroller->GetFrameSize(room);
+  SDimension16 bar{0, 0};
+  if (shown) shown->GetFrameSize(bar);
+  const SPoint32 at = GetFrameLocationInSuper();
+  const int32_t width = room.width - at.h - 1 - (vertical ? bar.width : 0);
+  const int32_t height = room.height - at.v - 1 - (vertical ? 0 : bar.height);
+  ResizeFrameTo(int16_t(std::max(0, width)), int16_t(std::max(0, height)), true);
+}
+
 void LCustomListCtrl::FinishCreateSelf() {
+  LayOutScrollBars();
   LayOutTable();
   UpdateTitlePane();
 }

@@ -12,6 +12,7 @@
 
 #include "controls/te32k_window_fixture.h"
 #include "platform/kit/controls.h"
+#include "platform/kit/l_scroller_view.h"
 
 namespace {
 
@@ -213,8 +214,14 @@ TEST_F(ListBoxTest, AReportListMadeAtRunTimeSitsInAScroller) {
   report.InsertItem(0, "one");
   EXPECT_EQ(report.GetItemCount(), 1);
   EXPECT_EQ(report.GetStyle() & kLCLCViewMask, kLCLCReportView);
+  auto* scroller = dynamic_cast<LScrollerView*>(report.GetOuterPane());
+  ASSERT_NE(scroller, nullptr);
+  EXPECT_TRUE(scroller->GetVerticalBar()->IsVisible());
+  EXPECT_FALSE(scroller->GetHorizontalBar()->IsVisible());
   report.ModifyStyle(kLCLCViewMask, kLCLCListView);
   EXPECT_EQ(report.GetList()->GetTitlePane(), nullptr);
+  EXPECT_FALSE(scroller->GetVerticalBar()->IsVisible()) << "list views scroll sideways";
+  EXPECT_TRUE(scroller->GetHorizontalBar()->IsVisible());
   delete CListCtrl::NewImageList();
 }
 

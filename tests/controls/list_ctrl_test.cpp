@@ -231,9 +231,16 @@ TEST_F(ListCtrlTest, KeysMoveAndExtendTheSelection) {
   EXPECT_EQ(Selected(), Rows{5});
   Key(0x79);  // page down: the frame's height in rows (180 / 18)
   EXPECT_EQ(Selected(), Rows{15});
-  std::vector<int32_t> visible;
   Rect r;
   EXPECT_TRUE(list_->GetLocalCellRect(STableCell(16, 1), r)) << "the new row was scrolled into view";
+  // The wheel scrolls by rows: two notches down are 36 pixels.
+  SPoint32 before, after;
+  list_->ScrollImageTo(0, 0, false);
+  list_->GetScrollPosition(before);
+  MSG_RECORD wheel{WM_MOUSEWHEEL, WPARAM(uint32_t(uint16_t(-2)) << 16), 0};
+  EXPECT_TRUE(list_->ProcessCommand(kCmdMessage, &wheel));
+  list_->GetScrollPosition(after);
+  EXPECT_EQ(after.v - before.v, 36);
 }
 
 TEST_F(ListCtrlTest, TheMarqueeSelectsTheRowsItPasses) {
