@@ -4,6 +4,7 @@
 #include "controls/combo_edit_text.h"
 #include "controls/te32k_field.h"
 #include "controls/tool_tips.h"
+#include "framework/afx_host.h"
 #include "platform/kit/registrar.h"
 
 namespace {
@@ -60,4 +61,6 @@ void RegisterVeltraxPaneClasses() {
   Register(FourCC("v32k"), Make<CTE32KView>, TE32KViewFields(), 200, 100);
   Register(FourCC("AmEd"), Make<LAMEEditText>, TE32KFieldFields(), 120, 22);
   InstallToolTipTimer();
+  AfxSetToolTipSetter(
+      [](LPane* pane, const char* utf8) { return utf8 ? SetPaneToolTip(pane, utf8) : RemovePaneToolTip(pane); });
 }
