@@ -61,6 +61,10 @@ void RegisterVeltraxPaneClasses() {
   Register(FourCC("v32k"), Make<CTE32KView>, TE32KViewFields(), 200, 100);
   Register(FourCC("AmEd"), Make<LAMEEditText>, TE32KFieldFields(), 120, 22);
   InstallToolTipTimer();
-  AfxSetToolTipSetter(
-      [](LPane* pane, const char* utf8) { return utf8 ? SetPaneToolTip(pane, utf8) : RemovePaneToolTip(pane); });
+  AfxSetToolTipSetter([](LPane* pane, const char* utf8) {
+    if (utf8) return SetPaneToolTip(pane, utf8);
+    // A plain pane's tip lives in its attachment: an empty text never shows.
+    if (!dynamic_cast<CToolTipMixIn*>(pane)) SetPaneToolTip(pane, "");
+    return RemovePaneToolTip(pane);
+  });
 }

@@ -1,6 +1,9 @@
 // A framework host's tooltip setters reach the tool tips once the controls
-// are registered: the tip given to the host shows over its pane.
+// are registered: the tip given to the host shows over its pane, a new
+// text replaces the old one, and a removed tip shows no more.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "controls/control_classes.h"
 #include "controls/tool_tips.h"
@@ -27,17 +30,30 @@ TEST(HostToolTips, AHostsTipShowsOverItsPane) {
   RegisterVeltraxPaneClasses();
   AFXHost host;
   host.AttachPane(pane, false);
+  // Rests the mouse on the pane until a tip could show; the text shown.
+  int dx = 5;
+  auto rest = [&]() -> std::string {
+    // Input counts as new activity only when the clock moved since the
+    // tip timer last started.
+    HideCurrentTip();
+    AdvanceTestEventClock(0.05);
+    Point p = PaneGlobalPoint(pane, dx++, 10);
+    screen.Mouse(vx::display::InputEvent::kMouseMove, p.h, p.v);
+    screen.Run();
+    AdvanceTestEventClock(1.0);
+    screen.Run();
+    CToolTipMixIn* owner = GetCurrentTipOwner();
+    if (!owner || owner->GetOwner() != pane || !owner->GetTipWindow()) return "<none>";
+    return owner->GetTipWindow()->TipText();
+  };
+  host.SetToolTipText("Zoom");
+  screen.Run();
+  EXPECT_EQ(rest(), "Zoom");
+  // A new text replaces the old one; removing leaves no tip.
   host.SetToolTipFromId("IDS_YES");
-  screen.Run();
-  Point p = PaneGlobalPoint(pane, 10, 10);
-  screen.Mouse(vx::display::InputEvent::kMouseMove, p.h, p.v);
-  screen.Run();
-  AdvanceTestEventClock(1.0);
-  screen.Run();
-  ASSERT_NE(GetCurrentTipOwner(), nullptr);
-  ASSERT_NE(GetCurrentTipOwner()->GetTipWindow(), nullptr);
-  EXPECT_EQ(GetCurrentTipOwner()->GetOwner(), pane);
-  EXPECT_EQ(GetCurrentTipOwner()->GetTipWindow()->TipText(), "Yes");
+  EXPECT_EQ(rest(), "Yes");
+  host.RemoveToolTip();
+  EXPECT_EQ(rest(), "<none>");
   HideCurrentTip();
   RemoveToolTipTimer();
   AfxSetToolTipSetter(nullptr);
