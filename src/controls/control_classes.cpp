@@ -4,6 +4,7 @@
 #include "controls/combo_edit_text.h"
 #include "controls/te32k_field.h"
 #include "controls/tool_tips.h"
+#include "framework/afx_host.h"
 #include "platform/kit/registrar.h"
 
 namespace {
@@ -60,4 +61,10 @@ void RegisterVeltraxPaneClasses() {
   Register(FourCC("v32k"), Make<CTE32KView>, TE32KViewFields(), 200, 100);
   Register(FourCC("AmEd"), Make<LAMEEditText>, TE32KFieldFields(), 120, 22);
   InstallToolTipTimer();
+  AfxSetToolTipSetter([](LPane* pane, const char* utf8) {
+    if (utf8) return SetPaneToolTip(pane, utf8);
+    // A plain pane's tip lives in its attachment: an empty text never shows.
+    if (!dynamic_cast<CToolTipMixIn*>(pane)) SetPaneToolTip(pane, "");
+    return RemovePaneToolTip(pane);
+  });
 }

@@ -145,6 +145,14 @@ int SetPaneToolTip(LPane* pane, const std::string& utf8) {
     mixIn->SetTipText(utf8);
     return 1;
   }
+  // A pane given a tip again keeps its one mix-in: a second would never
+  // show, the first registered answering for the pane.
+  for (CToolTipMixIn* mixIn : gRegistry)
+    if (mixIn->GetOwner() == pane) {
+      mixIn->SetTipCommand(0);
+      mixIn->SetTipText(utf8);
+      return 1;
+    }
   auto* attachment = new CToolTipAttachment(pane);
   attachment->GetMixIn()->SetTipText(utf8);
   pane->AddAttachment(attachment);
