@@ -10,6 +10,7 @@
 #include "scripting/objects/vx_stem.h"
 #include "scripting/owner_hooks.h"
 #include "scripting/vx_module.h"
+#include "scripting/vx_tth.h"
 
 namespace vx::script {
 namespace {
@@ -33,8 +34,14 @@ void FillOwnerHooks() {
     VX_Hint* hint = VX_Hint::Cast(o);
     if (!hint) return false;
     *direction = hint->Direction();
-    *index = hint->IsBound() ? hint->Index() : -1;
+    // An alignment zone is no hint of a glyph.
+    *index = hint->IsBound() && !hint->InZoneList() ? hint->Index() : -1;
     return true;
+  };
+  h.newZoneList = [](PyObject* tth, int which) -> PyObject* {
+    void*& cached = VX_TTH::Cast(tth)->zoneViews[which];
+    if (cached) return Py::new_reference_to(static_cast<PyObject*>(cached));
+    return Py::new_reference_to(VExZoneArray::New(tth, ScriptHandle{}, which, &cached));
   };
 }
 
@@ -43,6 +50,7 @@ void InitObjectTypes() {
   VX_Glyph::InitType();
   VX_Anchor::InitType();
   VExHintArray::InitType();
+  VExZoneArray::InitType();
   VExGuideArray::InitType();
   VExAnchorArray::InitType();
   VExGlyphArray::InitType();

@@ -113,6 +113,7 @@ void WriteInt(void* p, int width, int32_t v) {
 
 Py::Object NewFontFunction(const Py::Tuple& args) {
   if (args.size() == 0) return VX_Font::Own(new VX_Font);
+  if (args.size() == 2) return FontInstanceAt(Arg(args, 0), Arg(args, 1));
   if (args.size() != 1) ThrowRuntime("Incorrect # of args to:\n  Font()\n  Font(Font f)\n  Font(string filename)");
   PyObject* a = Arg(args, 0);
   if (VX_Font* src = VX_Font::Cast(a)) {
@@ -140,7 +141,7 @@ std::string FileNameFromObject(PyObject* o, const char* message) {
 
 VX_Font::VX_Font(FONT* font) : own_(font ? font : new FONT(1)) { font_ = ScriptHandles::Acquire(own_.get()); }
 
-VX_Font::~VX_Font() = default;
+VX_Font::~VX_Font() { DropGuideCarrier(); }
 
 VX_Font* VX_Font::NewAttached(FONT* font) {
   auto* w = new VX_Font;
@@ -163,6 +164,7 @@ bool VX_Font::LoadFromFile(const std::string& path) {
   // The wrapper takes the new font as its own; a font of the open-font
   // list is never replaced behind its owner's back, and wrappers of the
   // old font's glyphs raise from now on.
+  ReleaseChildViews();
   own_ = std::move(font);
   font_ = ScriptHandles::Acquire(own_.get());
   return true;
@@ -181,9 +183,20 @@ void VX_Font::AddMethods() {
   AddMethod<&VX_Font::Save>("Save");
   AddMethod<&VX_Font::SaveAFM>("SaveAFM");
   AddMethod<&VX_Font::OpenAFM>("OpenAFM");
+  AddMethod<&VX_Font::Reencode>("Reencode");
   AddMethod<&VX_Font::FindGlyph>("FindGlyph");
+  AddMethod<&VX_Font::DefineAxis>("DefineAxis");
+  AddMethod<&VX_Font::DeleteAxis>("DeleteAxis");
   AddMethod<&VX_Font::GenerateUnicode>("GenerateUnicode");
   AddMethod<&VX_Font::GenerateNames>("GenerateNames");
+  AddMethod<&VX_Font::GenerateGlyph>("GenerateGlyph");
+  AddMethod<&VX_Font::GenerateInstance>("GenerateInstance");
+  AddMethod<&VX_Font::MergeFonts>("MergeFonts");
+  AddMethod<&VX_Font::SetClassFlags>("SetClassFlags");
+  AddMethod<&VX_Font::GetClassLeft>("GetClassLeft");
+  AddMethod<&VX_Font::GetClassRight>("GetClassRight");
+  AddMethod<&VX_Font::GetClassMetricsFlags>("GetClassMetricsFlags");
+  AddMethod<&VX_Font::MakeKernFeature>("MakeKernFeature");
 }
 
 void VX_Font::AddModuleFunction(VXModule& m) { m.AddFunction("Font", ModuleFunction<NewFontFunction>, "Font()"); }
@@ -302,7 +315,7 @@ bool VX_Font::GetAttr(const char* name, Py::Object& out) {
   } else if (n == "features") {
     out = featuresView_ ? Py::Object(static_cast<PyObject*>(featuresView_))
                         : VExOTFeatures::New(this, ScriptHandles::Acquire(&f), 0, &featuresView_);
-  } else {
+  } else if (!GetViewAttr(n, out)) {
     return false;
   }
   return true;
@@ -358,20 +371,19 @@ void VX_Font::SetAttr(const char* name, const Py::Object& value) {
     StrAssign(&f.customDict, text.c_str());
   } else if (n == "modified") {
     f.SetModified(PlainInt(v));
-  } else {
+  } else if (!SetViewAttr(n, v)) {
     ThrowRuntime("Class Font has no attribute " + n + " or it is read-only");
   }
 }
 
 Py::Object VX_Font::HasKey(const Py::Tuple& args) {
-  if (args.size() != 1) ThrowRuntime("Incorrect # of args to:\n  Font.has_key(key)");
-  int index = IndexForKey(Arg(args, 0));
-  FONT& f = Font();
-  return Py::Long(index >= 0 && index < f.GlyphCount() && f.GetGlyph(index) ? 1 : 0);
+  return Py::Long(LookUpGlyph(args, "has_key", "unicode") >= 0 ? 1 : 0);
 }
 
-Py::Object VX_Font::New(const Py::Tuple&) {
+Py::Object VX_Font::New(const Py::Tuple& args) {
+  if (args.size() != 0) ThrowRuntime("Incorrect # of args to:\n  Font.New()");
   if (!own_) ThrowRuntime("Font.New() works on fonts the script made itself");
+  ReleaseChildViews();
   own_.reset(new FONT(1));
   font_ = ScriptHandles::Acquire(own_.get());
   return Py::None();
@@ -430,29 +442,38 @@ Py::Object VX_Font::OpenAFM(const Py::Tuple& args) {
   return Py::Long(error);
 }
 
-Py::Object VX_Font::FindGlyph(const Py::Tuple& args) {
-  if (args.size() != 1)
-    ThrowRuntime("Incorrect # of args to:\n  Font.FindGlyph(string name)\n  Font.FindGlyph(Uni unicode)");
+Py::Object VX_Font::FindGlyph(const Py::Tuple& args) { return Py::Long(LookUpGlyph(args, "FindGlyph", "uncode")); }
+
+int VX_Font::LookUpGlyph(const Py::Tuple& args, const char* method, const char* uniWord) {
+  const std::string m = std::string("Font.") + method;
+  const std::string calls = "  " + m + "(string name)\n  " + m + "(integer unicode)\n  " + m + "(Uni " + uniWord + ")";
+  if (args.size() != 1) ThrowRuntime("Incorrect # of args to:\n" + calls);
   PyObject* a = Arg(args, 0);
   FONT& f = Font();
+  // A number is a Unicode value, converted as int() converts it.
+  if (PyNumber_Check(a) && !PyUnicode_Check(a)) return f.FindGlyphByUnicode(static_cast<uint32_t>(IntLike(a)));
   if (PyUnicode_Check(a)) {
     int index = -1;
     std::string name = TextFromObject(a);
-    return Py::Long(f.FindGlyphByName(name.c_str(), &index, 1) ? index : -1);
+    return f.FindGlyphByName(name.c_str(), &index, 1) ? index : -1;
   }
-  if (VX_Uni* u = VX_Uni::Cast(a)) return Py::Long(f.FindGlyphByUnicode(u->value));
-  if (PyLong_Check(a)) return Py::Long(f.FindGlyphByUnicode(static_cast<uint32_t>(PlainInt(a))));
-  ThrowRuntime(
-      "String, Uni or Integer is expected in arg 1:\n  Font.FindGlyph(string name)\n  Font.FindGlyph(Uni unicode)");
+  if (VX_Uni* u = VX_Uni::Cast(a)) return f.FindGlyphByUnicode(u->value);
+  ThrowRuntime("String, integer or Uni is expected in arg 1:\n" + calls);
 }
 
-Py::Object VX_Font::GenerateUnicode(const Py::Tuple&) {
-  Font().GenerateUnicode(0, nullptr);
+Py::Object VX_Font::GenerateUnicode(const Py::Tuple& args) {
+  if (args.size() > 1) ThrowRuntime("Incorrect # of args to:\n  Font.GenerateUnicode()");
+  // Without an argument the values are derived anew from the names.
+  bool keep = args.size() == 1 && IntLike(Arg(args, 0)) != 0;
+  Font().GenerateUnicode(keep ? 1u : 0u, nullptr);
   return Py::None();
 }
 
-Py::Object VX_Font::GenerateNames(const Py::Tuple&) {
-  Font().GenerateNames(0, nullptr);
+Py::Object VX_Font::GenerateNames(const Py::Tuple& args) {
+  if (args.size() > 1) ThrowRuntime("Incorrect # of args to:\n  Font.GenerateNames()");
+  // Without an argument the names of glyphs without Unicode values stay.
+  bool keep = args.size() == 0 || IntLike(Arg(args, 0)) != 0;
+  Font().GenerateNames(keep ? 4u : 0u, nullptr);
   return Py::None();
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
+#include <vector>
 
 #include "model/glyph/glyph.h"
 #include "scripting/element_ops.h"
@@ -11,6 +13,7 @@
 #include "scripting/vx_glyph_records.h"
 #include "scripting/vx_matrix.h"
 #include "scripting/vx_module.h"
+#include "scripting/vx_tth.h"
 #include "scripting/vx_varray.h"
 
 namespace vx::script {
@@ -119,8 +122,56 @@ Py::Object StemRecord::Parent() const {
   return IsBound() && Sequence()->Owner() ? Py::Object(Sequence()->Owner()) : Py::None();
 }
 
+namespace {
+
+bool IsZoneSequence(const VExSequenceBase* s) {
+  return s && Py_TYPE(s->Self()) == reinterpret_cast<PyTypeObject*>(VExZoneArray::type_object());
+}
+
+// A zone record has a hint record's layout: one layer of it.
+static_assert(sizeof(TTH_ZONE) == sizeof(SHINT) && offsetof(TTH_ZONE, position) == offsetof(SHINT, position) &&
+              offsetof(TTH_ZONE, width) == offsetof(SHINT, width));
+
+std::vector<TTH_ZONE>& ZoneList(VExSequenceBase& s) {
+  VX_TTH* t = VX_TTH::Cast(s.Owner());
+  if (!t) ThrowElementGone(VX_Hint::kName);
+  TTH_INTERPRETER& in = t->Interp();
+  switch (s.Selector()) {
+    case 0:
+      return in.topZones;
+    case 1:
+      return in.bottomZones;
+    case 2:
+      return in.baseTopZones;
+    default:
+      return in.baseBottomZones;
+  }
+}
+
+TTH_ZONE ZoneOf(StemRecord& e) {
+  SHINT* l = e.Layers();
+  TTH_ZONE z;
+  z.position = l[0].position;
+  z.width = l[0].width;
+  return z;
+}
+
+}  // namespace
+
+bool StemRecord::InZoneList() const { return IsZoneSequence(Sequence()); }
+
+int StemRecord::Direction() const {
+  if (!IsBound() || InZoneList()) return 0;
+  return Sequence()->Selector();
+}
+
 SHINT* StemRecord::Layers() {
   if (!IsBound()) return own_;
+  if (InZoneList()) {
+    std::vector<TTH_ZONE>& zones = ZoneList(*Sequence());
+    TTH_ZONE& z = ElementAt(zones.data(), static_cast<int>(zones.size()), Index(), TypeName());
+    return reinterpret_cast<SHINT*>(&z);
+  }
   GLYPH* g = SequenceGlyph(*Sequence(), TypeName());
   EXARRAY<SHINT>* a = StemList(g, Sequence()->Selector(), guide_, false);
   if (!a) ThrowElementGone(TypeName());
@@ -130,6 +181,7 @@ SHINT* StemRecord::Layers() {
 int StemRecord::LayerCount() {
   if (!IsBound()) return 16;
   Layers();
+  if (InZoneList()) return 1;
   return SequenceGlyph(*Sequence(), TypeName())->layers;
 }
 
@@ -205,6 +257,32 @@ E* StemSeq<E, kGuides>::FreeCopy(E& e) {
 template struct StemSeq<VX_Hint, false>;
 template struct StemSeq<VX_Guide, true>;
 
+int ZoneSeq::Count(VExSequenceBase& s) { return static_cast<int>(ZoneList(s).size()); }
+
+void ZoneSeq::Remove(VExSequenceBase& s, int i) {
+  std::vector<TTH_ZONE>& zones = ZoneList(s);
+  if (i >= 0 && i < static_cast<int>(zones.size())) zones.erase(zones.begin() + i);
+}
+
+void ZoneSeq::Store(VExSequenceBase& s, int i, VX_Hint& e) {
+  TTH_ZONE z = ZoneOf(e);  // before the list changes: e may be the entry replaced
+  std::vector<TTH_ZONE>& zones = ZoneList(s);
+  if (i >= static_cast<int>(zones.size())) zones.resize(static_cast<size_t>(i) + 1);
+  zones[static_cast<size_t>(i)] = z;
+}
+
+void ZoneSeq::Insert(VExSequenceBase& s, int i, VX_Hint& e) {
+  TTH_ZONE z = ZoneOf(e);
+  std::vector<TTH_ZONE>& zones = ZoneList(s);
+  zones.insert(zones.begin() + std::clamp(i, 0, static_cast<int>(zones.size())), z);
+}
+
+VX_Hint* ZoneSeq::FreeCopy(VX_Hint& e) {
+  auto* c = new VX_Hint;
+  CopyLayerPairs(c->Layers(), 16, e.Layers(), e.LayerCount());
+  return c;
+}
+
 // ---- Hint
 
 void VX_Hint::Setup(Py::PythonType& b) { b.doc(kHintDoc); }
@@ -265,6 +343,7 @@ Py::Object VX_Hint::TransformLayer(const Py::Tuple& args) {
 Py::Object VX_Hint::ToLink(const Py::Tuple& args) {
   if (args.size() != 0) ThrowRuntime("Incorrect # of args to:\n  Hint.ToLink()");
   if (IsOrphan()) ThrowRuntime("In order to be converted to a Link, Hint must not be an orphan");
+  if (InZoneList()) ThrowRuntime("In order to be converted to a Link, Hint must be a hint of a glyph");
   GLYPH& g = *SequenceGlyph(*Sequence(), kName);
   if (!g.hints) ThrowRuntime("Internal error. Parent of the Hint has no Hints at all");
   Layers();
