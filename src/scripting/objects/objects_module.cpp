@@ -22,6 +22,10 @@ void FillOwnerHooks() {
     VX_Glyph* g = VX_Glyph::Cast(o);
     return g ? g->Font() : nullptr;
   };
+  h.glyphOf = [](PyObject* o) -> GLYPH* {
+    VX_Glyph* g = VX_Glyph::Cast(o);
+    return g ? &g->Glyph() : nullptr;
+  };
   h.fontOf = [](PyObject* o) -> FONT* {
     VX_Font* f = VX_Font::Cast(o);
     return f ? &f->Font() : nullptr;

@@ -45,4 +45,15 @@ TEST(TTHZones, ZoneListsAreHintsOverTheInterpreter) {
   vxtest::Probe("t = h = held = None");
 }
 
+TEST(TTHZones, TTHOfAFontGlyph) {
+  RunTable({
+      {"f = Font(); f.upm = 2048; f['H'] = Glyph(1, [Node(nMOVE, Point(0, 0)), Node(nLINE, Point(0, 700)), "
+       "Node(nLINE, Point(100, 700))])",
+       "ok"},
+      {"t = TTH(f['H'], f)", "ok"},
+      {"(len(t.outline) >= 3, t.upm, repr(t))", "(True, 2048, '<TTH: Glyph: \"H\", Font: \"\">')"},
+  });
+  vxtest::Probe("t = f = None");
+}
+
 }  // namespace
