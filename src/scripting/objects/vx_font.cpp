@@ -287,7 +287,7 @@ bool VX_Font::GetAttr(const char* name, Py::Object& out) {
     std::string v(f.info.vendor, strnlen(f.info.vendor, 4));
     out = Py::Object(PyUnicode_DecodeLatin1(v.data(), static_cast<Py_ssize_t>(v.size()), nullptr), true);
   } else if (n == "customdata") {
-    out = f.customData ? TextToObject(f.customData) : Py::None();
+    out = f.customData && *f.customData ? Py::Object(PyBytes_FromString(f.customData), true) : Py::None();
   } else if (n == "customdict") {
     out = LoadCustomDict(f.customDict ? f.customDict : "");
   } else if (n == "modified") {
@@ -336,14 +336,19 @@ void VX_Font::SetAttr(const char* name, const Py::Object& value) {
       }
       return;
     }
+  // The VP identifier is written under the name "vpid".
+  const std::string field = n == "vpid" ? "vp_id" : n == "vp_id" ? "" : n;
   for (const IntField& i : kIntFields)
-    if (n == i.name) {
+    if (field == i.name) {
       WriteInt(i.at(f), i.width, PlainInt(v));
       return;
     }
-  if (n == "italic_angle" || n == "slant_angle") {
-    if (!IsNumber(v)) ThrowType(kCxxTypeError);
-    (n == "italic_angle" ? f.info.italic_angle : f.info.slant_angle) = PyFloat_AsDouble(v);
+  if (n == "italic_angle") {
+    if (!IsNumber(v)) ThrowRuntime("\"italic_angle\" must be number");
+    f.info.italic_angle = PyFloat_Check(v) ? PyFloat_AsDouble(v) : PlainInt(v);
+  } else if (n == "slant_angle") {
+    if (!PyFloat_Check(v)) ThrowType(kCxxTypeError);
+    f.info.slant_angle = PyFloat_AsDouble(v);
   } else if (n == "default_character") {
     if (v == Py_None) {
       StrAssign(&f.defaultCharacter, nullptr);
@@ -359,11 +364,24 @@ void VX_Font::SetAttr(const char* name, const Py::Object& value) {
     std::memset(f.info.vendor, 0, 4);
     std::memcpy(f.info.vendor, PyBytes_AS_STRING(b.ptr()), std::min<size_t>(4, PyBytes_GET_SIZE(b.ptr())));
   } else if (n == "customdata") {
-    if (v == Py_None) {
-      StrAssign(&f.customData, nullptr);
-    } else {
-      std::string text = TextFromObject(v, "String or None is expected to be assigned to \"customdata\" of class Font");
-      StrAssign(&f.customData, text.c_str());
+    // Checked before anything changes; the font keeps a zero-terminated
+    // text, so the data end at a zero byte. None and empty values clear.
+    std::string bytes;
+    if (PyBytes_Check(v)) {
+      bytes.assign(PyBytes_AS_STRING(v), static_cast<size_t>(PyBytes_GET_SIZE(v)));
+    } else if (PyByteArray_Check(v)) {
+      bytes.assign(PyByteArray_AS_STRING(v), static_cast<size_t>(PyByteArray_GET_SIZE(v)));
+    } else if (PyUnicode_Check(v)) {
+      bytes = TextFromObject(v);
+    } else if (v != Py_None) {
+      ThrowRuntime("String, bytes or None is expected to be assigned to \"customdata\" of class Font");
+    }
+    bytes.resize(strnlen(bytes.c_str(), bytes.size()));
+    // Kept byte for byte (the text helpers would trim blanks and controls).
+    StrFree(&f.customData);
+    if (!bytes.empty()) {
+      f.customData = new char[bytes.size() + 1];
+      std::memcpy(f.customData, bytes.c_str(), bytes.size() + 1);
     }
   } else if (n == "customdict") {
     if (!PyDict_Check(v)) ThrowRuntime("Only dictionary object can be assigned to \"customdict\"");

@@ -86,9 +86,17 @@ TEST(FontViews, BitSetsAndClassesAreCheckedBeforeTheyChange) {
       {"f.classes = 7", "RuntimeError: Sequence is expected to assigned to argument \"classes\" of class Font"},
       {"f.classes", "['_A: A Agrave', 'O: O Q']"},
       {"f.customdata = 'keep'; f.customdata = 5",
-       "TypeError: String or None is expected to be assigned to "
-       "\"customdata\" of class Font"},
-      {"f.customdata", "'keep'"},
+       "RuntimeError: String, bytes or None is expected to be assigned to \"customdata\" of class Font"},
+      {"f.customdata", "b'keep'"},
+      {"f.customdata = bytearray(b'\\x01\\x02'); f.customdata", "ok"},
+      {"f.customdata", "b'\\x01\\x02'"},
+      {"f.customdata = b''", "ok"},
+      {"f.customdata", "None"},
+      {"f.italic_angle = 12; f.vpid = 3; f.slant_angle = 1.5", "ok"},
+      {"(f.italic_angle, f.vp_id, f.slant_angle)", "(12.0, 3, 1.5)"},
+      {"f.italic_angle = 'x'", "RuntimeError: \"italic_angle\" must be number"},
+      {"f.slant_angle = 12", "TypeError: CXX: type error."},
+      {"f.vp_id = 4", "RuntimeError: Class Font has no attribute vp_id or it is read-only"},
       {"f.customdict = [1]", "RuntimeError: Only dictionary object can be assigned to \"customdict\""},
   });
   EXPECT_EQ(f.ttInfo.os2_ul_code_page_range2, 0x80000000u);

@@ -219,6 +219,7 @@ TEST_F(NimbusFont, WritableAttributesSurviveASave) {
       {"fond_id", "300"},
       {"ms_charset", "2"},
       {"ms_id", "3"},
+      {"vpid", "17"},
       {"pcl_id", "9"},
       {"pcl_chars_set", "'PC'"},
       {"measurement", "450"},
@@ -233,7 +234,7 @@ TEST_F(NimbusFont, WritableAttributesSurviveASave) {
       {"unicoderanges", "[0, 1, 2, 91]"},
       {"classes", "['_A: A Aacute', 'o: o oacute']"},
       {"ot_classes", "'@x = [A B];\\n'"},
-      {"customdata", "'data'"},
+      {"customdata", "b'data'"},
       {"customdict", "{'k': [1, 2]}"},
   };
   // Values set through the views.
@@ -262,7 +263,9 @@ TEST_F(NimbusFont, WritableAttributesSurviveASave) {
   ASSERT_EQ(Probe("f.Save(saved)"), "1");
   ASSERT_EQ(Probe("r = Font(saved)"), "ok");
   ASSERT_EQ(Probe("len(r) == len(f)"), "True");
-  for (const auto& [name, value] : writes) EXPECT_EQ(Probe("r." + name + " == " + value), "True") << name;
+  // The VP identifier is written as "vpid" and read as "vp_id".
+  for (const auto& [name, value] : writes)
+    EXPECT_EQ(Probe("r." + (name == "vpid" ? std::string("vp_id") : name) + " == " + value), "True") << name;
   for (const auto& [name, value] : views) EXPECT_EQ(Probe("r." + name + " == " + value), "True") << name;
   EXPECT_EQ(Probe("(r.hguides[0].position, list(r.collection))"), "(333, [5])");
 }
