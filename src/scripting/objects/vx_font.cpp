@@ -366,16 +366,8 @@ void VX_Font::SetAttr(const char* name, const Py::Object& value) {
   } else if (n == "customdata") {
     // Checked before anything changes; the font keeps a zero-terminated
     // text, so the data end at a zero byte. None and empty values clear.
-    std::string bytes;
-    if (PyBytes_Check(v)) {
-      bytes.assign(PyBytes_AS_STRING(v), static_cast<size_t>(PyBytes_GET_SIZE(v)));
-    } else if (PyByteArray_Check(v)) {
-      bytes.assign(PyByteArray_AS_STRING(v), static_cast<size_t>(PyByteArray_GET_SIZE(v)));
-    } else if (PyUnicode_Check(v)) {
-      bytes = TextFromObject(v);
-    } else if (v != Py_None) {
-      ThrowRuntime("String, bytes or None is expected to be assigned to \"customdata\" of class Font");
-    }
+    std::string bytes =
+        DataFromObject(v, "String, bytes or None is expected to be assigned to \"customdata\" of class Font");
     bytes.resize(strnlen(bytes.c_str(), bytes.size()));
     // Kept byte for byte (the text helpers would trim blanks and controls).
     StrFree(&f.customData);
