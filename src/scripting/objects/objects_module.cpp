@@ -55,6 +55,7 @@ void InitObjectTypes() {
   VX_Anchor::InitType();
   VExHintArray::InitType();
   VExZoneArray::InitType();
+  VExFontGuideArray::InitType();
   VExGuideArray::InitType();
   VExAnchorArray::InitType();
   VExGlyphArray::InitType();

@@ -9,7 +9,6 @@
 #include "scripting/vx_type.h"
 
 class FONT;
-class GLYPH;
 
 namespace vx::script {
 
@@ -70,9 +69,8 @@ class VX_Font : public VXType<VX_Font> {
   // (vx_font_views.cpp): false for a name none of them has.
   bool GetViewAttr(const std::string& name, Py::Object& out);
   bool SetViewAttr(const std::string& name, PyObject* value);
-  // Held value views become empty, cached sequences are forgotten and the
-  // glyph carrying the font-wide guides is dropped: run before the font
-  // is replaced or its masters change.
+  // Held value views become empty and cached sequences are forgotten: run
+  // before the font is replaced.
   void ReleaseChildViews();
 
   // Slots of the cached value views: 11 font-wide, then 6 arrays x 16
@@ -84,10 +82,6 @@ class VX_Font : public VXType<VX_Font> {
   // has_key and FindGlyph: the index of the glyph named by a name, a Uni
   // or a number (a Unicode value), -1 when there is none.
   int LookUpGlyph(const Py::Tuple& args, const char* method, const char* uniWord);
-  // The glyph whose guides are the font's font-wide guides (made with the
-  // font's layer count, and the container, when missing).
-  GLYPH& GuideCarrier();
-  void DropGuideCarrier();
 
   std::unique_ptr<FONT> own_;
   ScriptHandle font_;
@@ -98,7 +92,6 @@ class VX_Font : public VXType<VX_Font> {
   void* featuresView_ = nullptr;
   void* guideViews_[2] = {};
   VX_VArray* valueViews_[kValueViewSlots] = {};
-  std::unique_ptr<GLYPH> guideCarrier_;
 };
 
 // The INF file beside an AFM file: the file name's extension (only a dot of

@@ -120,8 +120,6 @@ Py::Object VX_Font::DefineAxis(const Py::Tuple& args) {
   }
   FONT& f = Font();
   if (!f.design || !f.DefineAxis(name.c_str())) return Py::Long(-1);
-  // The font-wide guides were rebuilt for the doubled masters.
-  DropGuideCarrier();
   const int axes = f.design->axisCount;
   MMAXIS* axis = f.design->axes[axes - 1];
   if (axis && args.size() >= 2) CopyCut(axis->typeName, sizeof axis->typeName, type);
@@ -143,9 +141,7 @@ Py::Object VX_Font::DeleteAxis(const Py::Tuple& args) {
   FONT& f = Font();
   // An axis the font does not have changes nothing.
   if (!f.design || index < 0 || index >= f.design->axisCount) return Py::Long(0);
-  int done = f.DeleteAxis(index, position);
-  DropGuideCarrier();
-  return Py::Long(done);
+  return Py::Long(f.DeleteAxis(index, position));
 }
 
 Py::Object VX_Font::GenerateInstance(const Py::Tuple& args) {

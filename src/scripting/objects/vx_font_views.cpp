@@ -8,7 +8,6 @@
 
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
-#include "model/glyph/glyph.h"
 #include "opentype/ot_data.h"
 #include "scripting/objects/vx_font.h"
 #include "scripting/objects/vx_stem.h"
@@ -133,33 +132,11 @@ std::string WithLineFeeds(const std::string& text) {
 
 }  // namespace
 
-GLYPH& VX_Font::GuideCarrier() {
-  FONT& f = Font();
-  const int layers = f.LayerCount();
-  // A carrier left on another container or layer count (the masters
-  // changed) is dropped: its held sequences raise instead of reading it.
-  if (guideCarrier_ && (guideCarrier_->layers != layers || guideCarrier_->guides != f.guides)) DropGuideCarrier();
-  if (!f.guides) f.guides = new GLYPHGUIDES(layers);
-  if (!guideCarrier_) {
-    guideCarrier_ = std::make_unique<GLYPH>(layers);
-    guideCarrier_->guides = f.guides;
-  }
-  return *guideCarrier_;
-}
-
-void VX_Font::DropGuideCarrier() {
-  guideViews_[0] = guideViews_[1] = nullptr;
-  if (!guideCarrier_) return;
-  // The container is the font's: it must not go with the carrier.
-  guideCarrier_->guides = nullptr;
-  guideCarrier_.reset();
-}
-
 void VX_Font::ReleaseChildViews() {
   for (VX_VArray*& v : valueViews_)
     if (v) v->Detach();
   glyphsView_ = namesView_ = cmapsView_ = tablesView_ = featuresView_ = nullptr;
-  DropGuideCarrier();
+  guideViews_[0] = guideViews_[1] = nullptr;
 }
 
 bool VX_Font::GetViewAttr(const std::string& n, Py::Object& out) {
@@ -198,10 +175,10 @@ bool VX_Font::GetViewAttr(const std::string& n, Py::Object& out) {
     out = VExIntArray::NewView(this, CollectionOf);
   } else if (n == "hguides" || n == "vguides") {
     const int direction = n == "vguides";
-    if (guideViews_[direction] && guideCarrier_ && guideCarrier_->guides == f.guides)
+    if (guideViews_[direction])
       out = Py::Object(static_cast<PyObject*>(guideViews_[direction]));
     else
-      out = VExGuideArray::New(this, ScriptHandles::Acquire(&GuideCarrier()), direction, &guideViews_[direction]);
+      out = VExFontGuideArray::New(this, ScriptHandles::Acquire(&f), direction, &guideViews_[direction]);
   } else if (n == "ttinfo") {
     out = VX_TTInfo::NewAttached(this, &f);
   } else if (n == "weight_vector") {

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "scripting/element_ops.h"
 #include "scripting/element_path.h"
@@ -148,6 +149,22 @@ std::vector<TTH_ZONE>& ZoneList(VExSequenceBase& s) {
   }
 }
 
+bool IsFontGuideSequence(const VExSequenceBase* s) {
+  return s && Py_TYPE(s->Self()) == reinterpret_cast<PyTypeObject*>(VExFontGuideArray::type_object());
+}
+
+// The font of a font-guide sequence and its guides in the sequence's
+// direction (made when `create`; null when the font has none).
+EXARRAY<SHINT>* FontGuides(VExSequenceBase& s, bool create, int* layers = nullptr) {
+  FONT* f = ResolveOwner<FONT>(s.Handle(), VX_Guide::kName);
+  if (!f->guides) {
+    if (!create) return nullptr;
+    f->guides = new GLYPHGUIDES(f->LayerCount());
+  }
+  if (layers) *layers = f->guides->layers;
+  return f->guides->Guides(s.Selector() ? 2 : 1);
+}
+
 TTH_ZONE ZoneOf(StemRecord& e) {
   SHINT* l = e.Layers();
   TTH_ZONE z;
@@ -172,6 +189,11 @@ SHINT* StemRecord::Layers() {
     TTH_ZONE& z = ElementAt(zones.data(), static_cast<int>(zones.size()), Index(), TypeName());
     return reinterpret_cast<SHINT*>(&z);
   }
+  if (IsFontGuideSequence(Sequence())) {
+    EXARRAY<SHINT>* a = FontGuides(*Sequence(), false);
+    if (!a) ThrowElementGone(TypeName());
+    return &ElementAt(a->data, a->count * a->itemsPerRecord, Index() * a->itemsPerRecord, TypeName());
+  }
   GLYPH* g = SequenceGlyph(*Sequence(), TypeName());
   EXARRAY<SHINT>* a = StemList(g, Sequence()->Selector(), guide_, false);
   if (!a) ThrowElementGone(TypeName());
@@ -182,6 +204,11 @@ int StemRecord::LayerCount() {
   if (!IsBound()) return 16;
   Layers();
   if (InZoneList()) return 1;
+  if (IsFontGuideSequence(Sequence())) {
+    int layers = 1;
+    FontGuides(*Sequence(), false, &layers);
+    return layers;
+  }
   return SequenceGlyph(*Sequence(), TypeName())->layers;
 }
 
@@ -275,6 +302,36 @@ void ZoneSeq::Insert(VExSequenceBase& s, int i, VX_Hint& e) {
   TTH_ZONE z = ZoneOf(e);
   std::vector<TTH_ZONE>& zones = ZoneList(s);
   zones.insert(zones.begin() + std::clamp(i, 0, static_cast<int>(zones.size())), z);
+}
+
+int FontGuideSeq::Count(VExSequenceBase& s) {
+  EXARRAY<SHINT>* a = FontGuides(s, false);
+  return a ? a->count : 0;
+}
+
+void FontGuideSeq::Remove(VExSequenceBase& s, int i) {
+  EXARRAY<SHINT>* a = FontGuides(s, false);
+  if (a && i >= 0 && i < a->count) a->RemoveAt(i, 1, true);
+}
+
+void FontGuideSeq::Store(VExSequenceBase& s, int i, VX_Guide& e) {
+  SHINT copy[16];
+  CopyLayerPairs(copy, 16, e.Layers(), e.LayerCount());  // before the list may move
+  int layers = 1;
+  SHINT* rec = FontGuides(s, true, &layers)->GetAt(i);
+  std::copy(copy, copy + layers, rec);
+}
+
+void FontGuideSeq::Insert(VExSequenceBase& s, int i, VX_Guide& e) {
+  SHINT copy[16];
+  CopyLayerPairs(copy, 16, e.Layers(), e.LayerCount());
+  FontGuides(s, true)->InsertAt(copy, i, 1);
+}
+
+VX_Guide* FontGuideSeq::FreeCopy(VX_Guide& e) {
+  auto* c = new VX_Guide;
+  CopyLayerPairs(c->Layers(), 16, e.Layers(), e.LayerCount());
+  return c;
 }
 
 VX_Hint* ZoneSeq::FreeCopy(VX_Hint& e) {

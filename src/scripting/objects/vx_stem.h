@@ -113,6 +113,22 @@ struct ZoneSeq {
 };
 using VExZoneArray = VExSequence<ZoneSeq>;
 
+// The font-wide guides of a font: the sequence's handle names the FONT,
+// its selector the direction; the font's guide container is made when a
+// guide is added.
+struct FontGuideSeq {
+  static constexpr const char* kName = "VExGuideArray";
+  using Element = VX_Guide;
+  static int Count(VExSequenceBase& s);
+  static VX_Guide* NewBound(VExSequenceBase&, int) { return new VX_Guide; }
+  static void Detach(VX_Guide& e) { e.Detach(); }
+  static void Remove(VExSequenceBase& s, int i);
+  static void Store(VExSequenceBase& s, int i, VX_Guide& e);
+  static void Insert(VExSequenceBase& s, int i, VX_Guide& e);
+  static VX_Guide* FreeCopy(VX_Guide& e);
+};
+using VExFontGuideArray = VExSequence<FontGuideSeq>;
+
 // The slant value (slope x 10000) of an angle in degrees, clamped to
 // -45..45, and back.
 int16_t SlantFromAngle(double degrees);

@@ -32,6 +32,9 @@ TEST(FontMethods, AxesDoubleAndJoinMasters) {
       // The weight axis is joined at its end: the names follow the design position.
       {"(f.DeleteAxis(7), f.DeleteAxis(0, 1.0), f['a'].layers_number, f.weight, f.weight_code)",
        "(0, 1, 8, 'Heavy', 900)"},
+      {"(len(Font().__doc__.split('\\n')), Font().__doc__.split('\\n')[8], Font().__doc__.endswith('LSB, RSB and Width "
+       "flags of the metrics class'))",
+       "(108, 'ATTRIBUTES:', True)"},
       {"e = Font()", "ok"},
       {"e.DeleteAxis(0)", "0"},
   });

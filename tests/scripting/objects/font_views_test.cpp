@@ -126,7 +126,7 @@ TEST(FontViews, FontWideGuidesCollectionAndBlocks) {
       // The guides follow the masters when an axis doubles them.
       {"held = h[0]; f.DefineAxis('Weight')", "ok"},
       {"(len(f.hguides), f.hguides[0].position)", "(1, 120)"},
-      {"held.position", "RuntimeError: Guide object refers to a font or glyph that no longer exists"},
+      {"(held.position, held.parent is f, len(held.positions))", "(120, True, 2)"},
       {"f.collection.append(3); f.collection.append(7)", "ok"},
       {"list(f.collection)", "[3, 7]"},
       {"w = f.weight_vector", "ok"},

@@ -88,7 +88,7 @@ class NimbusFont : public ::testing::Test {
     font_ = OpenedFonts().back().get();
   }
   void TearDown() override {
-    Probe("f = r = g = n = h = a = w = held = byindex = inseq = t1 = afm = mine = pen = theirs = None");
+    Probe("f = r = g = n = h = a = w = held = byindex = inseq = t1 = afm = mine = pen = theirs = fg = None");
     OpenedFonts().clear();
     AfxSetOptions(previous_);
   }
@@ -274,6 +274,7 @@ TEST_F(NimbusFont, HeldWrappersRaiseOnceTheFontIsClosed) {
   RunTable({
       {"g = f['A']; n = g[0]; h = g.hhints[0] if len(g.hhints) else g.vhints[0]", "ok"},
       {"g.anchors.append(Anchor('top', 300, 720)); a = g.anchors[0]; w = f.cap_height", "ok"},
+      {"f.hguides.append(Guide(250)); fg = f.hguides[0]", "ok"},
       {"(a.name, w[0])", "('top', 729)"},
       // A removed glyph: the sequence element becomes a free copy, the
       // wrapper found by index raises.
@@ -286,6 +287,7 @@ TEST_F(NimbusFont, HeldWrappersRaiseOnceTheFontIsClosed) {
       {"h.position", "RuntimeError: Hint object refers to a font or glyph that no longer exists"},
       {"a.name", "RuntimeError: Anchor object refers to a font or glyph that no longer exists"},
       {"len(f)", "RuntimeError: Font object refers to a font or glyph that no longer exists"},
+      {"fg.position", "RuntimeError: Guide object refers to a font or glyph that no longer exists"},
       {"w[0]", "RuntimeError: Font object refers to a font or glyph that no longer exists"},
       {"inseq.name == first", "True"},
   });
