@@ -70,6 +70,11 @@ TEST(FontMethods, NamesFromEncodingsRecipesAndTables) {
       {"(gen.name, len(f), gen.parent)", "('Acopy', 2, None)"},
       {"f.GenerateGlyph('A', 1, 0, 9)", "RuntimeError: Incorrect # of args to:\n  Font.GenerateGlyph(string name)"},
       {"f.GenerateGlyph(5)", "RuntimeError: String is expected in arg 1:\n  Font.GenerateGlyph(string name)"},
+      // A glyph in each of cells 65 and 66 (named by the font's encoding):
+      // an encoding naming them otherwise renames them through the cells.
+      {"r = Font(); a = r.encoding[65].name; b = r.encoding[66].name; r[a] = Glyph(); r[b] = Glyph()", "ok"},
+      {"e = Encoding(r.encoding); e[65].name = b; e[66].name = 'Z'", "ok"},
+      {"(r.Reencode(e, 1), r[0].name == b, r[1].name, r.Reencode(Encoding(r.encoding)))", "(1, True, 'Z', 1)"},
       {"f.Reencode(5)",
        "RuntimeError: Encoding is expected in arg 1:\n  Font.Reencode(Encoding E)\n  Font.Reencode(Encoding E, "
        "integer style)"},
