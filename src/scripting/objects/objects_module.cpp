@@ -11,6 +11,7 @@
 #include "scripting/objects/vx_stem.h"
 #include "scripting/owner_hooks.h"
 #include "scripting/vx_module.h"
+#include "scripting/vx_tth.h"
 
 namespace vx::script {
 namespace {
@@ -21,6 +22,10 @@ void FillOwnerHooks() {
   h.fontOfGlyph = [](PyObject* o) -> FONT* {
     VX_Glyph* g = VX_Glyph::Cast(o);
     return g ? g->Font() : nullptr;
+  };
+  h.glyphOf = [](PyObject* o) -> GLYPH* {
+    VX_Glyph* g = VX_Glyph::Cast(o);
+    return g ? &g->Glyph() : nullptr;
   };
   h.fontOf = [](PyObject* o) -> FONT* {
     VX_Font* f = VX_Font::Cast(o);
@@ -34,8 +39,14 @@ void FillOwnerHooks() {
     VX_Hint* hint = VX_Hint::Cast(o);
     if (!hint) return false;
     *direction = hint->Direction();
-    *index = hint->IsBound() ? hint->Index() : -1;
+    // An alignment zone is no hint of a glyph.
+    *index = hint->IsBound() && !hint->InZoneList() ? hint->Index() : -1;
     return true;
+  };
+  h.newZoneList = [](PyObject* tth, int which) -> PyObject* {
+    void*& cached = VX_TTH::Cast(tth)->zoneViews[which];
+    if (cached) return Py::new_reference_to(static_cast<PyObject*>(cached));
+    return Py::new_reference_to(VExZoneArray::New(tth, ScriptHandle{}, which, &cached));
   };
 }
 
@@ -44,6 +55,8 @@ void InitObjectTypes() {
   VX_Glyph::InitType();
   VX_Anchor::InitType();
   VExHintArray::InitType();
+  VExZoneArray::InitType();
+  VExFontGuideArray::InitType();
   VExGuideArray::InitType();
   VExAnchorArray::InitType();
   VExGlyphArray::InitType();
