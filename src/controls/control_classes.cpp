@@ -1,9 +1,15 @@
 // The controls' pane classes and the fields their descriptions hold.
 #include "controls/control_classes.h"
 
+#include "controls/combo_box.h"
 #include "controls/combo_edit_text.h"
+#include "controls/combo_wrappers.h"
 #include "controls/te32k_field.h"
+#include "controls/text_selected_view.h"
 #include "controls/tool_tips.h"
+#include "controls/wrapper_support.h"
+#include "framework/font_dialog.h"
+#include "platform/kit/l_scroller_view.h"
 #include "platform/kit/registrar.h"
 
 namespace {
@@ -53,11 +59,61 @@ static std::vector<StreamField> ComboEditFields() {
   return fields;
 }
 
+// A combo box: the view's fields, then its command.
+static std::vector<StreamField> ComboFields() {
+  std::vector<StreamField> fields = ViewStreamFields();
+  fields.push_back({"command", FieldType::kInt32, "0"});
+  return fields;
+}
+
+// The tree: the table's fields (column width and row height after the view's).
+static std::vector<StreamField> TreeFields() {
+  std::vector<StreamField> fields = ViewStreamFields();
+  fields.push_back({"colwidth", FieldType::kInt16, "200"});
+  fields.push_back({"rowheight", FieldType::kInt16, "18"});
+  return fields;
+}
+
+// A static text: the control's fields, then the title.
+static std::vector<StreamField> StaticTextFields() {
+  std::vector<StreamField> fields = ControlStreamFields();
+  fields.push_back({"title", FieldType::kStringText, ""});
+  return fields;
+}
+
+// The kit's scroller: the view's fields, the two bar flags and the
+// scrolled view's ID.
+static std::vector<StreamField> ScrollerFields() {
+  std::vector<StreamField> fields = ViewStreamFields();
+  fields.insert(
+      fields.end(),
+      {{"hbar", FieldType::kInt8, "1"}, {"vbar", FieldType::kInt8, "1"}, {"scrolledview", FieldType::kInt32, "-1"}});
+  return fields;
+}
+
+// The text-selected view: the view's fields, then its text traits.
+static std::vector<StreamField> TextSelectedFields() {
+  std::vector<StreamField> fields = ViewStreamFields();
+  fields.push_back({"textTraits", FieldType::kInt16, "0"});
+  return fields;
+}
+
+CStatusBarPane::CStatusBarPane(LStream* stream) : LStaticText(stream) {}
+
+void CStatusBarPane::SetStatus(const std::string& status) { status_ = CutWholeCharacters(status, 255); }
+
 void RegisterVeltraxPaneClasses() {
+  Register(FourCC("dtxt"), Make<CDynHeightStaticText>, StaticTextFields(), 20, 16);
+  Register(FourCC("LCmB"), Make<LComboBox>, ComboFields(), 160, 22);
+  Register(FourCC("CMbc"), Make<LBigComboBox>, ComboFields(), 160, 22);
   Register(FourCC("CCEt"), Make<CComboEditText>, ComboEditFields(), 120, 22);
+  Register(FourCC("LTcT"), Make<LTreeControlTable>, TreeFields(), 200, 120);
+  Register(FourCC("ascr"), Make<LScrollerView>, ScrollerFields(), 0, 0);
+  Register(FourCC("TSVw"), Make<LTextSelectedView>, TextSelectedFields(), 160, 24);
   Register(FourCC("C32K"), Make<LCustomTE32KView>, TE32KViewFields(), 200, 100);
   Register(FourCC("e32k"), Make<CTE32KField>, TE32KFieldFields(), 120, 22);
   Register(FourCC("v32k"), Make<CTE32KView>, TE32KViewFields(), 200, 100);
   Register(FourCC("AmEd"), Make<LAMEEditText>, TE32KFieldFields(), 120, 22);
+  Register(FourCC("CSTP"), Make<CStatusBarPane>, StaticTextFields(), 80, 16);
   InstallToolTipTimer();
 }

@@ -3,7 +3,26 @@
 // tool-tip timer.
 #pragma once
 
-// Registers 'CCEt' (CComboEditText), 'C32K' (LCustomTE32KView), 'e32k'
-// (CTE32KField), 'v32k' (CTE32KView) and 'AmEd' (LAMEEditText), in the
-// order of the full list; registering again replaces.
+#include <string>
+
+#include "platform/kit/controls.h"
+
+// A pane of the status bar: a static text with a status string of its own
+// (at most 255 bytes, empty at first).
+class CStatusBarPane : public LStaticText {
+ public:
+  explicit CStatusBarPane(LStream* stream);
+  const std::string& GetStatus() const { return status_; }
+  void SetStatus(const std::string& status);
+
+ private:
+  std::string status_;
+};
+
+// Registers the controls' classes, in the order of the full list:
+// 'dtxt' (CDynHeightStaticText), 'LCmB' (LComboBox), 'CMbc' (LBigComboBox),
+// 'CCEt' (CComboEditText), 'LTcT' (LTreeControlTable), 'ascr' (the kit's
+// scroller), 'TSVw' (LTextSelectedView), 'C32K' (LCustomTE32KView), 'e32k' (CTE32KField), 'v32k'
+// (CTE32KView), 'AmEd' (LAMEEditText) and 'CSTP' (CStatusBarPane);
+// registering again replaces.
 void RegisterVeltraxPaneClasses();

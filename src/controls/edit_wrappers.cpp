@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/combo_edit_text.h"
+#include "controls/wrapper_support.h"
 #include "graphics/color_word.h"
 #include "platform/kit/controls.h"
 
@@ -13,46 +14,16 @@ namespace {
 constexpr MessageT kMsgTextClicked = MessageT(0x63547843);  // 'cTxC'
 constexpr MessageT kMsgTextEdited = MessageT(0x63547845);   // 'cTxE'
 
-SPaneInfo PaneInfoFor(uint32_t style, const Rect& rect, int32_t id, LView* view) {
-  SPaneInfo info;
-  info.paneID = id;
-  info.width = int16_t(rect.right - rect.left);
-  info.height = int16_t(rect.bottom - rect.top);
-  info.left = rect.left;
-  info.top = rect.top;
-  info.visible = (style & 0x10000000u) != 0;
-  info.superView = view;
-  return info;
-}
-
-// Stops the host hearing its pane while code changes it.
-class StListeningStopper {
- public:
-  explicit StListeningStopper(LListener* listener) : listener_(listener), was_(listener->IsListening()) {
-    listener_->StopListening();
-  }
-  ~StListeningStopper() {
-    if (was_) listener_->StartListening();
-  }
-  StListeningStopper(const StListeningStopper&) = delete;
-  StListeningStopper& operator=(const StListeningStopper&) = delete;
-
- private:
-  LListener* listener_;
-  bool was_;
-};
-
 }  // namespace
 
 int CEdit::Create(const char*, const char* text, uint32_t style, const Rect& rect, AFXHost* parent, int32_t id) {
   style_ = style;
+  const SPaneInfo info = WrapperPaneInfo(style, rect, id, parent);
   SetParent(parent);
-  auto* view = parent ? dynamic_cast<LView*>(parent->GetPane()) : nullptr;
-  if (!view) throw kErrNilP;
-  const SPaneInfo info = PaneInfoFor(style, rect, id, view);
   LEditText* pane = (style & 0x00800000u) ? new LEditText(info, parent->GetSuperCommander(), text ? text : "", 0)
                                           : new CComboEditText(info, parent->GetSuperCommander(), text ? text : "", 0);
   pane->SetMaxChars(255);
+  if (!(style & 0x08000000u)) pane->Enable();
   AttachPane(pane, true);
   return AttachChild(pane);
 }
@@ -222,11 +193,11 @@ void CEdit::SetTextTraits(const TextTraitsRecord& traits) {
 
 int CEditEx::Create(const char*, const char* text, uint32_t style, const Rect& rect, AFXHost* parent, int32_t id) {
   style_ = style;
+  const SPaneInfo info = WrapperPaneInfo(style, rect, id, parent);
   SetParent(parent);
-  auto* view = parent ? dynamic_cast<LView*>(parent->GetPane()) : nullptr;
-  if (!view) throw kErrNilP;
-  auto* pane = new LAMEEditText(PaneInfoFor(style, rect, id, view), text ? text : "", 0, 255, true, false,
-                                SelectTE32KKeyFilter(3), parent->GetSuperCommander());
+  auto* pane = new LAMEEditText(info, text ? text : "", 0, 255, true, false, SelectTE32KKeyFilter(3),
+                                parent->GetSuperCommander());
+  if (!(style & 0x08000000u)) pane->Enable();
   AttachPane(pane, true);
   return AttachChild(pane);
 }
