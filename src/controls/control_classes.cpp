@@ -7,6 +7,7 @@
 #include "controls/te32k_field.h"
 #include "controls/text_selected_view.h"
 #include "controls/tool_tips.h"
+#include "controls/transparent_buttons.h"
 #include "controls/wrapper_support.h"
 #include "framework/font_dialog.h"
 #include "platform/kit/l_scroller_view.h"
@@ -98,6 +99,36 @@ static std::vector<StreamField> TextSelectedFields() {
   return fields;
 }
 
+// The transparent button: the control's fields, then its own.
+static std::vector<StreamField> TransparentButtonFields() {
+  std::vector<StreamField> fields = ControlStreamFields();
+  fields.insert(fields.end(), {{"command", FieldType::kInt32, "0"},
+                               {"tiplist", FieldType::kInt16, "0"},
+                               {"tipindex", FieldType::kInt16, "0"},
+                               {"iconkind", FieldType::kInt16, "0"},
+                               {"iconid", FieldType::kInt16, "0"},
+                               {"description", FieldType::kInt16, "-1"},
+                               {"flags", FieldType::kInt32, "0"},
+                               {"size", FieldType::kInt16, "0"}});
+  return fields;
+}
+
+static std::vector<StreamField> TransparentMenuButtonFields() {
+  std::vector<StreamField> fields = TransparentButtonFields();
+  fields.insert(fields.end(), {{"menu", FieldType::kInt16, "0"},
+                               {"facewidth", FieldType::kInt16, "24"},
+                               {"arroworientation", FieldType::kInt16, "1"},
+                               {"arrowsize", FieldType::kInt16, "1"},
+                               {"menutraits", FieldType::kInt16, "0"}});
+  return fields;
+}
+
+static std::vector<StreamField> TransparentTextMenuButtonFields() {
+  std::vector<StreamField> fields = TransparentMenuButtonFields();
+  fields.insert(fields.end(), {{"facechar", FieldType::kInt16, "0"}, {"text", FieldType::kPString, ""}});
+  return fields;
+}
+
 CStatusBarPane::CStatusBarPane(LStream* stream) : LStaticText(stream) {}
 
 void CStatusBarPane::SetStatus(const std::string& status) { status_ = CutWholeCharacters(status, 255); }
@@ -114,6 +145,9 @@ void RegisterVeltraxPaneClasses() {
   Register(FourCC("e32k"), Make<CTE32KField>, TE32KFieldFields(), 120, 22);
   Register(FourCC("v32k"), Make<CTE32KView>, TE32KViewFields(), 200, 100);
   Register(FourCC("AmEd"), Make<LAMEEditText>, TE32KFieldFields(), 120, 22);
+  Register(FourCC("TrBt"), Make<LTransparentButton>, TransparentButtonFields(), 24, 24);
+  Register(FourCC("TmBt"), Make<LTransparentMenuButton>, TransparentMenuButtonFields(), 36, 24);
+  Register(FourCC("Ttbt"), Make<LTransparentTextMenuButton>, TransparentTextMenuButtonFields(), 60, 24);
   Register(FourCC("CSTP"), Make<CStatusBarPane>, StaticTextFields(), 80, 16);
   InstallToolTipTimer();
 }

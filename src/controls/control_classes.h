@@ -23,6 +23,7 @@ class CStatusBarPane : public LStaticText {
 // 'dtxt' (CDynHeightStaticText), 'LCmB' (LComboBox), 'CMbc' (LBigComboBox),
 // 'CCEt' (CComboEditText), 'LTcT' (LTreeControlTable), 'ascr' (the kit's
 // scroller), 'TSVw' (LTextSelectedView), 'C32K' (LCustomTE32KView), 'e32k' (CTE32KField), 'v32k'
-// (CTE32KView), 'AmEd' (LAMEEditText) and 'CSTP' (CStatusBarPane);
+// (CTE32KView), 'AmEd' (LAMEEditText), the transparent buttons 'TrBt',
+// 'TmBt' and 'Ttbt', and 'CSTP' (CStatusBarPane);
 // registering again replaces.
 void RegisterVeltraxPaneClasses();

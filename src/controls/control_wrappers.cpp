@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
+#include "controls/te32k_field.h"
+#include "controls/transparent_buttons.h"
 #include "controls/wrapper_support.h"
 #include "framework/dialogs.h"
 #include "graphics/color_word.h"
+#include "platform/carbon/carbon_menus.h"
 
 // CStatic ---------------------------------------------------------------------------
 
@@ -73,6 +77,160 @@ void CButton::SetDefaultKind(int32_t kind) {
     if (kind == 1) dialog->SetButtonRole(1, paneID_);
     if (kind == 12) dialog->SetButtonRole(2, paneID_);
   }
+}
+
+// CMenuButton -----------------------------------------------------------------------
+
+std::vector<int32_t> ReadMenuCommandList(const uint8_t* data, size_t size) {
+  std::vector<int32_t> list;
+  if (!data || size < 2) return list;
+  const int16_t count = int16_t((data[0] << 8) | data[1]);
+  if (count < 0 || size_t(count) > (size - 2) / 4) return list;
+  for (int16_t i = 0; i < count; ++i) {
+    const uint8_t* p = data + 2 + 4 * size_t(i);
+    list.push_back(int32_t((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]));
+  }
+  return list;
+}
+
+std::vector<int32_t> ReadMenuCommandList(Handle resource) {
+  if (!resource || !*resource) return {};
+  return ReadMenuCommandList(reinterpret_cast<const uint8_t*>(*resource), size_t(GetHandleSize(resource)));
+}
+
+CMenuButton::~CMenuButton() = default;
+
+int CMenuButton::Create(const char* caption, uint32_t style, const Rect& rect, AFXHost* parent, int32_t id) {
+  style_ = style;
+  const SPaneInfo info = WrapperPaneInfo(style, rect, id, parent);
+  SetParent(parent);
+  MenuRef menu = nullptr;
+  CreateNewMenu(12345, 0, &menu);
+  auto* pane = new LPopupButton(info, MessageT(id), menu);
+  ::ReleaseMenu(menu);
+  pane->SetText(caption ? caption : "");
+  AttachPane(pane, true);
+  FinishWrapperPane(pane, style);
+  return AttachChild(pane);
+}
+
+int CMenuButton::AttachChild(LPane* pane) {
+  if (!AFXHost::AttachChild(pane)) return 0;
+  popup_ = dynamic_cast<LPopupButton*>(pane);
+  menuButton_ = dynamic_cast<LTransparentMenuButton*>(pane);
+  if (!popup_ && !menuButton_) throw kErrNilP;
+  LoadCommandList();
+  return 1;
+}
+
+MenuRef CMenuButton::GetMenuHandle() const {
+  if (popup_) return popup_->GetMacMenuH();
+  if (menuButton_) return menuButton_->GetMenu();
+  return nullptr;
+}
+
+void CMenuButton::LoadCommandList() {
+  commands_.clear();
+  if (MenuRef menu = GetMenuHandle()) {
+    Handle resource = GetResource(FourCC("Mcmd"), int16_t(GetMenuID(menu)));
+    commands_ = ReadMenuCommandList(resource);
+  }
+}
+
+void CMenuButton::SetMenuID(MenuRef menu, bool) {
+  if (!popup_) return;
+  StBroadcastingStopper quiet(popup_);
+  popup_->SetMacMenuH(menu);
+  LoadCommandList();
+}
+
+uint16_t CMenuButton::GetItemCount() const {
+  MenuRef menu = GetMenuHandle();
+  return menu ? CountMenuItems(menu) : 0;
+}
+
+int32_t CMenuButton::ItemFor(int32_t item, uint32_t flags) const {
+  if (flags & MF_BYPOSITION) return item + 1;
+  auto at = std::find(commands_.begin(), commands_.end(), item);
+  return at == commands_.end() ? 0 : int32_t(at - commands_.begin()) + 1;
+}
+
+void CMenuButton::DeleteAllItems() {
+  if (MenuRef menu = GetMenuHandle())
+    while (CountMenuItems(menu) > 0) DeleteMenuItem(menu, 1);
+  commands_.clear();
+  RefreshMenu();
+}
+
+void CMenuButton::AppendMenu(uint32_t flags, int32_t, const char* text) {
+  MenuRef menu = GetMenuHandle();
+  if (!menu) return;
+  if (flags & MF_SEPARATOR) {
+    AppendMenuItemText(menu, "-", 0, 0, nullptr);
+  } else {
+    AppendMenuItemText(menu, " ", 0, 0, nullptr);
+    SetMenuItemText(menu, CountMenuItems(menu), (flags & 4) || !text ? std::string() : std::string(text));
+  }
+  RefreshMenu();
+  if (flags & MF_CHECKED) {
+    const MenuItemIndex item = CountMenuItems(menu);
+    SetItemMark(menu, item, CharParameter(165));
+    if (LPane* pane = GetPane()) {
+      StBroadcastingStopper quiet(pane);
+      if (menuButton_)
+        menuButton_->SetCurrentItem(item);
+      else
+        pane->SetValue(item);
+    }
+  }
+}
+
+void CMenuButton::CheckMenuItem(int32_t item, uint32_t flags) {
+  MenuRef menu = GetMenuHandle();
+  const int32_t index = ItemFor(item, flags);
+  if (!menu || index < 1 || index > CountMenuItems(menu)) return;
+  SetItemMark(menu, MenuItemIndex(index), (flags & MF_CHECKED) ? CharParameter(165) : CharParameter(0));
+}
+
+void CMenuButton::EnableMenuItem(int32_t item, uint32_t flags) {
+  MenuRef menu = GetMenuHandle();
+  const int32_t index = ItemFor(item, flags);
+  if (!menu || index < 1 || index > CountMenuItems(menu)) return;
+  if (flags & (MF_GRAYED | MF_DISABLED))
+    DisableMenuItem(menu, MenuItemIndex(index));
+  else
+    ::EnableMenuItem(menu, MenuItemIndex(index));
+}
+
+void CMenuButton::GetMenuString(int32_t item, char* buffer, int32_t size, uint32_t flags) const {
+  if (!buffer || size < 0) return;
+  MenuRef menu = GetMenuHandle();
+  const int32_t index = ItemFor(item, flags);
+  std::string text;
+  if (menu && index >= 1 && index <= CountMenuItems(menu))
+    text = CutWholeCharacters(GetMenuItemText(menu, MenuItemIndex(index)), 255);
+  CopyWholeCharacters(text, buffer, size + 1);
+}
+
+void CMenuButton::RefreshMenu() {
+  if (!popup_) return;
+  StBroadcastingStopper quiet(popup_);
+  popup_->SetMacMenuH(popup_->GetMacMenuH());
+}
+
+void CMenuButton::ReleaseMenu() {
+  if (!popup_) return;
+  StBroadcastingStopper quiet(popup_);
+  popup_->SetMacMenuH(nullptr);
+  commands_.clear();
+}
+
+void CMenuButton::OnControlMessage(MessageT message, void* ioParam) {
+  // The pane's current item; an item number within the list becomes the
+  // command number the list holds for it.
+  int32_t current = menuButton_ ? menuButton_->GetCurrentItem() : popup_ ? popup_->GetValue() : 0;
+  selection = current >= 1 && size_t(current) <= commands_.size() ? commands_[size_t(current - 1)] : current;
+  AFXHost::OnControlMessage(message, ioParam);
 }
 
 uint32_t CColorButton::GetColor() {

@@ -7,10 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/ref_string.h"
 #include "framework/afx_host.h"
 #include "platform/kit/controls.h"
+#include "platform/resources.h"
+
+class LTransparentMenuButton;
 
 class CStatic : public AFXHost {
  public:
@@ -39,6 +43,50 @@ class CButton : public AFXHost {
   void SetCheck(int32_t value);
   // 1 default, 12 cancel; the parent dialog records the role.
   void SetDefaultKind(int32_t kind);
+};
+
+// The command numbers of an 'Mcmd' list: a signed 16-bit count, then that
+// many 32-bit numbers (big-endian). A count past the data's size or below
+// 0 gives an empty list.
+std::vector<int32_t> ReadMenuCommandList(const uint8_t* data, size_t size);
+std::vector<int32_t> ReadMenuCommandList(Handle resource);
+
+// A button with a menu: the kit's pop-up button (a bevel button has no
+// menu here) or a transparent menu button. Items are addressed by command
+// number through the 'Mcmd' list of the menu's ID, or by position with
+// flag 0x400.
+class CMenuButton : public CButton {
+ public:
+  enum : uint32_t { MF_BYPOSITION = 0x400, MF_CHECKED = 8, MF_DISABLED = 2, MF_GRAYED = 1, MF_SEPARATOR = 2048 };
+  ~CMenuButton() override;
+  // A pop-up button with an empty menu of ID 12345.
+  int Create(const char* caption, uint32_t style, const Rect& rect, AFXHost* parent, int32_t id);
+  // Throws the integer 'nilP' for a pane without a menu.
+  int AttachChild(LPane* pane) override;
+  void OnControlMessage(MessageT message, void* ioParam) override;
+
+  void SetMenuID(MenuRef menu, bool owns);
+  MenuRef GetMenuHandle() const;
+  uint16_t GetItemCount() const;
+  void DeleteAllItems();
+  void AppendMenu(uint32_t flags, int32_t id, const char* text);
+  void CheckMenuItem(int32_t item, uint32_t flags);
+  void EnableMenuItem(int32_t item, uint32_t flags);
+  // At most `size` bytes and a terminating 0 (the buffer holds size + 1).
+  void GetMenuString(int32_t item, char* buffer, int32_t size, uint32_t flags) const;
+  void RefreshMenu();
+  void ReleaseMenu();
+  // The command number (or item number) of the last choice.
+  int32_t selection = -1;
+  const std::vector<int32_t>& GetCommandList() const { return commands_; }
+
+ private:
+  void LoadCommandList();
+  // The 1-based item a command number or position names; 0 for none.
+  int32_t ItemFor(int32_t item, uint32_t flags) const;
+  LPopupButton* popup_ = nullptr;
+  LTransparentMenuButton* menuButton_ = nullptr;
+  std::vector<int32_t> commands_;
 };
 
 class CColorButton : public CButton {

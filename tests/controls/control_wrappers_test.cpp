@@ -18,6 +18,7 @@
 #include "controls/te32k_window_fixture.h"
 #include "controls/tool_tips.h"
 #include "graphics/color_word.h"
+#include "platform/carbon/carbon_menus.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_scroller_view.h"
 #include "platform/kit/layout.h"
@@ -330,6 +331,46 @@ TEST_F(WrappersLayoutTest, TheDropDownChoosesByClickDragAndKeys) {
     EXPECT_EQ(combo.GetCurSel(), 2);
     EXPECT_FALSE(combo_->GetDropDown()->IsVisible());
   }
+}
+
+TEST(MenuCommandLists, CountsAreCheckedAgainstTheData) {
+  const uint8_t two[] = {0, 2, 0, 0, 0x07, 0xD1, 0, 0, 0x07, 0xD2};
+  EXPECT_EQ(ReadMenuCommandList(two, sizeof two), (std::vector<int32_t>{2001, 2002}));
+  EXPECT_TRUE(ReadMenuCommandList(two, sizeof two - 1).empty());  // the second number is cut
+  const uint8_t negative[] = {0xFF, 0xFF, 0, 0, 0, 1};
+  EXPECT_TRUE(ReadMenuCommandList(negative, sizeof negative).empty());
+  EXPECT_TRUE(ReadMenuCommandList(two, 1).empty());
+  EXPECT_TRUE(ReadMenuCommandList(Handle(nullptr)).empty());
+}
+
+TEST_F(WrappersLayoutTest, AMenuButtonWithoutACommandListAddressesItemsByPosition) {
+  CMenuButton button;
+  ASSERT_EQ(button.Create("Kinds", 0x10000000u, Rect{300, 20, 320, 140}, &dialog_, 50), 1);
+  button.AppendMenu(0, 0, "first");
+  button.AppendMenu(CMenuButton::MF_CHECKED, 0, "second");
+  button.AppendMenu(0, 0, "third");
+  EXPECT_EQ(button.GetItemCount(), 3);
+  EXPECT_EQ(button.GetPane()->GetValue(), 2);  // the checked item is current
+  EXPECT_TRUE(dialog_.notes.empty());
+  button.CheckMenuItem(0, CMenuButton::MF_BYPOSITION | CMenuButton::MF_CHECKED);
+  CharParameter mark = 0;
+  GetItemMark(button.GetMenuHandle(), 1, &mark);
+  EXPECT_EQ(mark, 165);
+  button.CheckMenuItem(4711, CMenuButton::MF_CHECKED);  // no such command: nothing
+  GetItemMark(button.GetMenuHandle(), 3, &mark);
+  EXPECT_EQ(mark, 0);
+  char text[8];
+  button.GetMenuString(2, text, 3, CMenuButton::MF_BYPOSITION);
+  EXPECT_STREQ(text, "thi");
+  button.GetMenuString(7, text, 3, CMenuButton::MF_BYPOSITION);
+  EXPECT_STREQ(text, "");
+  // A choice reports the item number when there is no list.
+  button.GetPane()->SetValue(3);
+  EXPECT_EQ(button.selection, 3);
+  EXPECT_TRUE(dialog_.Heard(0xE0010032u));
+  button.DeleteAllItems();
+  EXPECT_EQ(button.GetItemCount(), 0);
+  button.ReleaseMenu();
 }
 
 TEST(DropDownPlacement, OpensAboveTheComboNearTheBottomOfTheDesktop) {
