@@ -97,6 +97,16 @@ void CToolTipMixIn::ShowTip() {
   gCurrentOwner = this;
 }
 
+void CToolTipMixIn::OpenTipAt(const std::string& utf8, Point global, bool evenWhenDisabled) {
+  tip_ = new CToolTip(utf8);
+  tip_->AddAttachment(new CToolTipWatcher(this));
+  const bool enabled = gTipsEnabled;
+  if (evenWhenDisabled) gTipsEnabled = true;
+  tip_->Place(global);
+  gTipsEnabled = enabled;
+  gCurrentOwner = this;
+}
+
 CToolTip::CToolTip(const std::string& utf8)
     : LWindow(kHelpWindowClass, 0x01000000, Rect{0, 0, 10, 10}, "", nullptr), text_(utf8) {}
 
