@@ -4,6 +4,7 @@
 #include "controls/combo_box.h"
 #include "controls/combo_edit_text.h"
 #include "controls/combo_wrappers.h"
+#include "controls/list_ctrl.h"
 #include "controls/te32k_field.h"
 #include "controls/text_selected_view.h"
 #include "controls/tool_tips.h"
@@ -75,6 +76,16 @@ static std::vector<StreamField> TreeFields() {
   return fields;
 }
 
+// The list control: the table's fields, then its own row height (32),
+// text traits (16) and style (32).
+static std::vector<StreamField> ListCtrlFields() {
+  std::vector<StreamField> fields = TreeFields();
+  fields.insert(fields.end(), {{"listrowheight", FieldType::kInt32, "18"},
+                               {"textTraits", FieldType::kInt16, "0"},
+                               {"style", FieldType::kInt32, "0"}});
+  return fields;
+}
+
 // A static text: the control's fields, then the title.
 static std::vector<StreamField> StaticTextFields() {
   std::vector<StreamField> fields = ControlStreamFields();
@@ -138,6 +149,7 @@ void RegisterVeltraxPaneClasses() {
   Register(FourCC("LCmB"), Make<LComboBox>, ComboFields(), 160, 22);
   Register(FourCC("CMbc"), Make<LBigComboBox>, ComboFields(), 160, 22);
   Register(FourCC("CCEt"), Make<CComboEditText>, ComboEditFields(), 120, 22);
+  Register(FourCC("CLCt"), Make<LCustomListCtrl>, ListCtrlFields(), 200, 120);
   Register(FourCC("LTcT"), Make<LTreeControlTable>, TreeFields(), 200, 120);
   Register(FourCC("ascr"), Make<LScrollerView>, ScrollerFields(), 0, 0);
   Register(FourCC("TSVw"), Make<LTextSelectedView>, TextSelectedFields(), 160, 24);

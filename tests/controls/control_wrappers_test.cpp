@@ -15,6 +15,7 @@
 #include "controls/combo_wrappers.h"
 #include "controls/control_classes.h"
 #include "controls/edit_wrappers.h"
+#include "controls/list_box.h"
 #include "controls/te32k_window_fixture.h"
 #include "controls/tool_tips.h"
 #include "graphics/color_word.h"
@@ -217,6 +218,24 @@ TEST_F(WrappersLayoutTest, EveryWrapperRoundTripsItsValuesSilently) {
   EXPECT_EQ(tree.GetItemRect(a1, &rect), 0);
   EXPECT_EQ(tree.DeleteItem(a), 1);
   EXPECT_EQ(tree.GetCount(), 1);
+
+  CListBox list;
+  list.SubclassDlgItem(22, &dialog_);
+  EXPECT_EQ(list.AddString("one"), 0);
+  EXPECT_EQ(list.AddString("two"), 1);
+  list.SetCurSel(1);
+  EXPECT_EQ(list.GetCurSel(), 1);
+  list.GetText(0, text);
+  EXPECT_STREQ(text.c_str(), "one");
+
+  CListCtrl report;
+  report.SubclassDlgItem(23, &dialog_);
+  report.InsertColumn(0, "Name", 0, 80);
+  report.InsertColumn(1, "Size", 0, 60);
+  EXPECT_EQ(report.InsertItem(0, "glyph"), 0);
+  EXPECT_EQ(report.SetItemText(0, 1, "12"), 1);
+  EXPECT_STREQ(report.GetItemText(0, 1).c_str(), "12");
+  EXPECT_EQ(report.GetItemCount(), 1);
 
   CTabCtrl tabs;
   tabs.SubclassDlgItem(31, &dialog_);
