@@ -1,9 +1,11 @@
 // The controls' pane classes and the fields their descriptions hold.
 #include "controls/control_classes.h"
 
+#include "controls/carbon_edit_text.h"
 #include "controls/combo_box.h"
 #include "controls/combo_edit_text.h"
 #include "controls/combo_wrappers.h"
+#include "controls/custom_edit_view.h"
 #include "controls/list_ctrl.h"
 #include "controls/te32k_field.h"
 #include "controls/text_selected_view.h"
@@ -86,6 +88,17 @@ static std::vector<StreamField> ListCtrlFields() {
   return fields;
 }
 
+// The kit's text view: the view's fields, the attributes, the font and
+// size, and the text.
+static std::vector<StreamField> TextViewFields() {
+  std::vector<StreamField> fields = ViewStreamFields();
+  fields.insert(fields.end(), {{"textAttributes", FieldType::kInt16, "0"},
+                               {"font", FieldType::kInt16, "0"},
+                               {"size", FieldType::kInt16, "0"},
+                               {"text", FieldType::kLongText, ""}});
+  return fields;
+}
+
 // A static text: the control's fields, then the title.
 static std::vector<StreamField> StaticTextFields() {
   std::vector<StreamField> fields = ControlStreamFields();
@@ -153,6 +166,7 @@ void RegisterVeltraxPaneClasses() {
   Register(FourCC("LTcT"), Make<LTreeControlTable>, TreeFields(), 200, 120);
   Register(FourCC("ascr"), Make<LScrollerView>, ScrollerFields(), 0, 0);
   Register(FourCC("TSVw"), Make<LTextSelectedView>, TextSelectedFields(), 160, 24);
+  Register(FourCC("CTXT"), Make<LCustomEditView>, TextViewFields(), 200, 100);
   Register(FourCC("C32K"), Make<LCustomTE32KView>, TE32KViewFields(), 200, 100);
   Register(FourCC("e32k"), Make<CTE32KField>, TE32KFieldFields(), 120, 22);
   Register(FourCC("v32k"), Make<CTE32KView>, TE32KViewFields(), 200, 100);
@@ -161,5 +175,8 @@ void RegisterVeltraxPaneClasses() {
   Register(FourCC("TmBt"), Make<LTransparentMenuButton>, TransparentMenuButtonFields(), 36, 24);
   Register(FourCC("Ttbt"), Make<LTransparentTextMenuButton>, TransparentTextMenuButtonFields(), 60, 24);
   Register(FourCC("CSTP"), Make<CStatusBarPane>, StaticTextFields(), 80, 16);
+  std::vector<StreamField> carbonEdit = ComboEditFields();
+  carbonEdit.push_back({"keyfilter", FieldType::kInt16, "0"});
+  Register(FourCC("CCET"), Make<CCarbonEditText>, carbonEdit, 120, 22);
   InstallToolTipTimer();
 }

@@ -22,8 +22,9 @@ class CStatusBarPane : public LStaticText {
 // Registers the controls' classes, in the order of the full list:
 // 'dtxt' (CDynHeightStaticText), 'LCmB' (LComboBox), 'CMbc' (LBigComboBox),
 // 'CCEt' (CComboEditText), 'CLCt' (LCustomListCtrl), 'LTcT' (LTreeControlTable), 'ascr' (the kit's
-// scroller), 'TSVw' (LTextSelectedView), 'C32K' (LCustomTE32KView), 'e32k' (CTE32KField), 'v32k'
+// scroller), 'TSVw' (LTextSelectedView), 'CTXT' (LCustomEditView),
+// 'C32K' (LCustomTE32KView), 'e32k' (CTE32KField), 'v32k'
 // (CTE32KView), 'AmEd' (LAMEEditText), the transparent buttons 'TrBt',
-// 'TmBt' and 'Ttbt', and 'CSTP' (CStatusBarPane);
+// 'TmBt' and 'Ttbt', 'CSTP' (CStatusBarPane) and 'CCET' (CCarbonEditText);
 // registering again replaces.
 void RegisterVeltraxPaneClasses();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/combo_edit_text.h"
+#include "controls/custom_edit_view.h"
 #include "controls/wrapper_support.h"
 #include "graphics/color_word.h"
 #include "platform/kit/controls.h"
@@ -35,6 +36,7 @@ void CEdit::ClearKinds() {
   view_ = nullptr;
   textObject_ = nullptr;
   te_ = nullptr;
+  customEdit_ = nullptr;
 }
 
 int CEdit::AttachChild(LPane* pane) {
@@ -43,6 +45,11 @@ int CEdit::AttachChild(LPane* pane) {
   if (auto* edit = dynamic_cast<LEditText*>(pane)) {
     editText_ = edit;
     textObject_ = edit->GetTextObject();
+  } else if (auto* text = dynamic_cast<LCustomEditView*>(pane)) {
+    customEdit_ = text;
+    textObject_ = text->GetTextObject();
+    text->SetChangeMessage(kMsgTextEdited);
+    text->SetClickMessage(kMsgTextClicked);
   } else if (auto* custom = dynamic_cast<LCustomTE32KView*>(pane)) {
     customTE32K_ = custom;
     view_ = custom;
@@ -135,6 +142,8 @@ void CEdit::GetSel(int32_t& start, int32_t& end) const {
 void CEdit::SetSel(int32_t start, int32_t end, bool noScroll) {
   if (editText_) {
     editText_->SetSelection(start, end);
+  } else if (customEdit_) {
+    customEdit_->SetSelection(start, end);
   } else if (customTE32K_) {
     customTE32K_->SetSel(start, end);
     if (!noScroll) customTE32K_->ForceAutoScroll(te_->destRect);
@@ -161,7 +170,10 @@ void CEdit::ReplaceSel(const char* text) {
 
 bool CEdit::Copy() { return commander_ && commander_->ProcessCommand(cmd_Copy); }
 
-int32_t CEdit::GetLineCount() const { return customTE32K_ ? customTE32K_->GetLineCount() : 0; }
+int32_t CEdit::GetLineCount() const {
+  if (customEdit_) return customEdit_->GetLineCount();
+  return customTE32K_ ? customTE32K_->GetLineCount() : 0;
+}
 
 void CEdit::SetReadOnly(bool readOnly) {
   if (auto* combo = dynamic_cast<CComboEditText*>(editText_))

@@ -105,7 +105,7 @@ class WrappersLayoutTest : public TE32KWindowTest {
 };
 
 TEST_F(WrappersLayoutTest, EveryWrapperRoundTripsItsValuesSilently) {
-  for (int32_t id : {1, 2, 3, 4}) {
+  for (int32_t id : {1, 2, 3, 4, 12}) {
     SCOPED_TRACE(id);
     CEdit edit;
     edit.SubclassDlgItem(id, &dialog_);
