@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/image_list.h"
 #include "controls/te32k_window_fixture.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_scroller_view.h"

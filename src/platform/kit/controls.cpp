@@ -632,6 +632,12 @@ void LTabsControl::AddPage(LPane* page) {
   if (int32_t(pages_.size()) != value_) page->Hide();
 }
 
+void LTabsControl::AddTab(const std::string& title) {
+  titles_.push_back(title);
+  max_ = std::max<int32_t>(1, int32_t(titles_.size()));
+  Refresh();
+}
+
 void LTabsControl::FinishCreateSelf() { ValueChanged(); }
 
 Rect LTabsControl::TabRect(int32_t tab) const {

@@ -268,6 +268,8 @@ class LTabsControl : public LControlPane {
   // The control pane's fields; the title holds the tab titles split by "|".
   explicit LTabsControl(LStream* stream);
   void AddPage(LPane* page);
+  // A further tab with that title (its page, if any, is added apart).
+  void AddTab(const std::string& title);
   const std::vector<std::string>& GetTitles() const { return titles_; }
   Rect TabRect(int32_t tab) const;
 
