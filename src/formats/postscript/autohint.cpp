@@ -31,8 +31,10 @@ namespace {
 // on stdout is sent to stderr (which is /dev/null) so it cannot disturb the
 // protocol. Its log messages would go there too, so the hinter gets a quiet
 // stand-in for Python's logging module: loading the real one is most of the
-// child's start time. Should the hinter not load with the stand-in, it is
-// loaded again with the real module. At the end of its input the child
+// child's start time. The hinter logs many messages for every glyph, so the
+// stand-in's loggers drop them in builtins (len), without running any
+// Python code. Should the hinter not load with the stand-in, it is loaded
+// again with the real module. At the end of its input the child
 // leaves at once: it holds nothing that needs tidying.
 constexpr const char* kBridgeScript = R"PY(
 import os, sys, types
@@ -42,13 +44,15 @@ inp = sys.stdin.buffer
 def reply(kind, data):
     out.write(kind + b' %d\n' % len(data) + data)
     out.flush()
-class QuietLogger:
-    def isEnabledFor(self, level):
-        return False
-    def __getattr__(self, name):
-        return lambda *args, **kwargs: None
+def never(*args, **kwargs):
+    return False
+silent = types.SimpleNamespace(debug=len, info=len, warning=len, error=len, critical=len, log=never,
+                               exception=never, isEnabledFor=never, setLevel=never, addHandler=never)
+class Loggers(dict):
+    def __missing__(self, name):
+        return silent
 quiet = types.ModuleType('logging')
-quiet.getLogger = lambda *args, **kwargs: QuietLogger()
+quiet.getLogger = Loggers().__getitem__
 quiet.DEBUG, quiet.INFO, quiet.WARNING, quiet.ERROR, quiet.CRITICAL = 10, 20, 30, 40, 50
 def load():
     from psautohint import _psautohint
@@ -402,9 +406,9 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, s
     if (it != answers_.end() && it->second.state != ANSWER::kWaiting) {
       answer = it->second;
     } else {
-      StopExited();
       bool started = false;
       if (answers_.find(key) == answers_.end()) {
+        StopExited();
         CHILD* child = Route(started, message);
         if (!child) return false;
         Enqueue(*child, fontInfo, bez, key, false);
@@ -441,13 +445,18 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez)
     it->second.keep = true;
     return;
   }
-  StopExited();
+  // A child that has died is found by Pump (its answers end), and the
+  // glyphs it had are asked again by Run.
   bool started = false;
   std::string ignored;  // a child that cannot start is reported by Run
   CHILD* child = Route(started, ignored);
   if (!child) return;
+  const bool flowing = child->outboxSent == child->outbox.size();
   Enqueue(*child, fontInfo, bez, key, true);
-  Pump(false);  // the child can begin at once
+  // The child can begin at once. While its input is full, the requests
+  // wait in its outbox, and a look every few glyphs keeps the children fed
+  // with far fewer system calls.
+  if (flowing || ++aheadCount_ % 16 == 0) Pump(false);
 }
 
 void AUTOHINTPROCESS::Forget() {
@@ -779,8 +788,6 @@ int CAutoHint::Autohint(int master, GLYPH* glyph) {
 
 void CAutoHint::HintAhead(int master, const std::vector<int32_t>& indices) {
   if (!font || method != 1 || master < 0) return;
-  SetMaster(master);
-  const std::string info = Color()->fontInfo;
   for (const int32_t i : indices) {
     const GLYPH* g = font->GetGlyph(i);
     const bool hinted =
@@ -797,8 +804,14 @@ void CAutoHint::HintAhead(int master, const std::vector<int32_t>& indices) {
       if (IsOuterContourClockwise(copy.get(), 0)) CorrectDirections(copy.get(), 0);
       g = copy.get();
     }
-    bool reverse = false;
-    process->Ahead(info, BezForHinter(g, master, &reverse, nullptr));
-    askedAhead_ = true;
+    HintAhead(master, g);
   }
+}
+
+void CAutoHint::HintAhead(int master, const GLYPH* glyph) {
+  if (!glyph || method != 1 || master < 0) return;
+  SetMaster(master);
+  bool reverse = false;
+  process->Ahead(Color()->fontInfo, BezForHinter(glyph, master, &reverse, nullptr));
+  askedAhead_ = true;
 }

@@ -123,6 +123,7 @@ class AUTOHINTPROCESS {
   std::mutex mutex_;
   int size_ = 1;
   std::vector<CHILD> children_;
+  unsigned aheadCount_ = 0;                          // glyphs asked for ahead
   std::unordered_map<std::string, ANSWER> answers_;  // by key: font information, 0, bez
 };
 
@@ -177,6 +178,9 @@ class CAutoHint {
   // glyphs and Autohint finds their answers come. A glyph that changes
   // before Autohint (a composite decomposed, say) is simply asked again.
   void HintAhead(int master, const std::vector<int32_t>& indices);
+  // Asks ahead for the hints of one glyph exactly as it is (a writer's
+  // prepared outline), which Autohint of the same outline then finds.
+  void HintAhead(int master, const GLYPH* glyph);
 
   uint32_t unitsPerEm = 1000;
   int32_t currentMaster = -1;
