@@ -5,18 +5,10 @@
 #include "platform/kit/l_view.h"
 
 SPaneInfo WrapperPaneInfo(uint32_t style, const Rect& rect, int32_t id, AFXHost* parent) {
-  auto* view = parent ? dynamic_cast<LView*>(parent->GetPane()) : nullptr;
-  if (!view) throw kErrNilP;
-  SPaneInfo info;
-  info.paneID = id;
-  info.width = int16_t(rect.right - rect.left);
-  info.height = int16_t(rect.bottom - rect.top);
-  info.left = rect.left;
-  info.top = rect.top;
-  info.visible = (style & 0x10000000u) != 0;
+  // Wrapped panes start disabled; FinishWrapperPane enables them unless the
+  // style says otherwise.
+  SPaneInfo info = HostPaneInfo(style, rect, id, parent);
   info.enabled = false;
-  info.bindings = {(style & 0x4) != 0, (style & 0x1) != 0, (style & 0x8) != 0, (style & 0x2) != 0};
-  info.superView = view;
   return info;
 }
 

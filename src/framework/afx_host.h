@@ -347,6 +347,11 @@ class AFXHost : public LListener {
   uint64_t serial_;
 };
 
+// The pane description a host's Create makes from a window style: place and
+// size from the rectangle, visibility and bound edges from the style bits,
+// inside the parent host's view. Throws kErrNilP when the parent has none.
+SPaneInfo HostPaneInfo(uint32_t style, const Rect& rect, int32_t id, AFXHost* parent);
+
 // Framework globals of the hosts.
 AFXHost* AfxGetCreatingHost();
 void AfxSetCreatingHost(AFXHost* host);

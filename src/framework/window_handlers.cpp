@@ -321,9 +321,7 @@ void AFXView::ClickSelf(const SMouseDownEvent& event) {
 
 // Plain host panes -------------------------------------------------------------------
 
-int AFXHost::Create(uint32_t style, const Rect& rect, AFXHost* parent, int32_t id) {
-  style_ = style;
-  SetParent(parent);
+SPaneInfo HostPaneInfo(uint32_t style, const Rect& rect, int32_t id, AFXHost* parent) {
   auto* view = parent ? dynamic_cast<LView*>(parent->GetPane()) : nullptr;
   if (!view) throw kErrNilP;
   SPaneInfo info;
@@ -335,6 +333,13 @@ int AFXHost::Create(uint32_t style, const Rect& rect, AFXHost* parent, int32_t i
   info.visible = (style & 0x10000000u) != 0;
   info.bindings = {(style & 0x4) != 0, (style & 0x1) != 0, (style & 0x8) != 0, (style & 0x2) != 0};
   info.superView = view;
+  return info;
+}
+
+int AFXHost::Create(uint32_t style, const Rect& rect, AFXHost* parent, int32_t id) {
+  style_ = style;
+  SetParent(parent);
+  SPaneInfo info = HostPaneInfo(style, rect, id, parent);
   AfxSetCreatingHost(this);
   auto* pane = new AFXView(this, info, SViewInfo{}, parent->GetSuperCommander());
   AfxSetCreatingHost(nullptr);
