@@ -3,7 +3,9 @@
 // TrueType font, and the two halves on their own, with and without the
 // hinter (also of the font stripped of its instructions, where every glyph
 // is autohinted); and a URW Type 1 font written as TrueType with
-// autohinting (the default options). Wall-clock times.
+// autohinting (the default options). Wall-clock times; the glyphs are
+// shared out among one thread per processor core where no argument gives
+// the number of threads.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -30,9 +32,12 @@ int OpenDejaVu() {
 }
 
 // Open and generate: the work of `veltrax convert DejaVuSans.ttf out.ttf`.
+// The argument is the number of threads that share the glyphs (0: one per
+// processor core, as the program runs).
 void BM_OpenAndGenerateTrueType(benchmark::State& state) {
   if (!fs::exists(kDejaVu)) return state.SkipWithError("no DejaVu Sans");
   const std::string out = (Space().dir / "out.ttf").string();
+  vx::SetTrueTypeExportThreads(int(state.range(0)));
   for (auto _ : state) {
     const int index = OpenDejaVu();
     if (index < 0) return state.SkipWithError("DejaVu Sans cannot be opened");
@@ -40,8 +45,9 @@ void BM_OpenAndGenerateTrueType(benchmark::State& state) {
     ResetFontList();
     TheFontList().interactive = 0;
   }
+  vx::SetTrueTypeExportThreads(0);
 }
-BENCHMARK(BM_OpenAndGenerateTrueType)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenAndGenerateTrueType)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GenerateTrueType(benchmark::State& state) {
   if (!fs::exists(kDejaVu)) return state.SkipWithError("no DejaVu Sans");

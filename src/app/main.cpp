@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fmain.h"
 #include "app/window_app.h"
 #include "build_info.h"
 #include "formats/fontlist/file_results.h"
@@ -34,6 +35,7 @@ extern const char* const kTransformUsage;
 namespace vx::script {
 int RunScriptCommand(const std::string& path, const std::vector<std::string>& args);
 void RegisterObjectTypes();
+extern FONT::ChangedFunc g_scriptingChangeHook;
 }  // namespace vx::script
 
 namespace {
@@ -208,7 +210,13 @@ int Convert(const char* in, const char* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--screenshot") == 0) return RunWindowCommand(argc, argv);
+  if (argc < 2 || std::strcmp(argv[1], "--screenshot") == 0) {
+    // Scripts run in the window program see the glyph and font objects,
+    // and a glyph list they change reaches the windows.
+    vx::script::RegisterObjectTypes();
+    vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
+    return RunWindowCommand(argc, argv);
+  }
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     PrintUsage(stdout);
     return 0;

@@ -1,15 +1,11 @@
 #include "base/block_pool.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-int32_t g_totalBlocks = 0;
-
-// Freed blocks kept for reuse, linked through their headers.
-constexpr int32_t kCachedBlocks = 128;
-unsigned char* g_cache = nullptr;
-int32_t g_cached = 0;
+std::atomic<int32_t> g_totalBlocks{0};
 
 // Each block starts with the link to the previous block; the records follow
 // at an 8-byte boundary so that doubles and pointers in them are aligned.
@@ -17,6 +13,25 @@ constexpr size_t kHeader = 8;
 static_assert(sizeof(void*) <= kHeader, "the link fits the block header");
 
 unsigned char*& Link(unsigned char* block) { return *reinterpret_cast<unsigned char**>(block); }
+
+// Freed blocks kept for reuse, linked through their headers. Each thread
+// keeps its own (pools are used on several threads at once, each pool on
+// one), and frees them when it ends.
+constexpr int32_t kCachedBlocks = 128;
+struct BlockCache {
+  unsigned char* head = nullptr;
+  int32_t count = 0;
+  void Release() {
+    while (head) {
+      unsigned char* next = Link(head);
+      std::free(head);
+      head = next;
+    }
+    count = 0;
+  }
+  ~BlockCache() { Release(); }
+};
+thread_local BlockCache t_cache;
 }  // namespace
 
 BlockPool::~BlockPool() { FreePoolBlocks(this); }
@@ -33,10 +48,11 @@ void* BlockPool::Alloc(int32_t n) {
   int32_t at = (used + 7) & ~7;
   if (!current || int64_t(at) + n > usable) {
     unsigned char* block = nullptr;
-    if (g_cache && usable == kUsableBytes) {
-      block = g_cache;
-      g_cache = Link(block);
-      --g_cached;
+    BlockCache& cache = t_cache;
+    if (cache.head && usable == kUsableBytes) {
+      block = cache.head;
+      cache.head = Link(block);
+      --cache.count;
       std::memset(block, 0, kHeader + size_t(usable));
     } else {
       block = static_cast<unsigned char*>(std::calloc(1, kHeader + size_t(usable)));
@@ -56,12 +72,13 @@ int32_t BlockPool::TotalBlocks() { return g_totalBlocks; }
 
 void FreePoolBlocks(BlockPool* pool) {
   if (!pool) return;
+  BlockCache& cache = t_cache;
   while (pool->current) {
     unsigned char* previous = Link(pool->current);
-    if (g_cached < kCachedBlocks && pool->usable == BlockPool::kUsableBytes) {
-      Link(pool->current) = g_cache;
-      g_cache = pool->current;
-      ++g_cached;
+    if (cache.count < kCachedBlocks && pool->usable == BlockPool::kUsableBytes) {
+      Link(pool->current) = cache.head;
+      cache.head = pool->current;
+      ++cache.count;
     } else {
       std::free(pool->current);
     }
@@ -72,11 +89,4 @@ void FreePoolBlocks(BlockPool* pool) {
   pool->used = pool->blockSize;
 }
 
-void BlockPool::ReleaseCache() {
-  while (g_cache) {
-    unsigned char* next = Link(g_cache);
-    std::free(g_cache);
-    g_cache = next;
-  }
-  g_cached = 0;
-}
+void BlockPool::ReleaseCache() { t_cache.Release(); }

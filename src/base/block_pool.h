@@ -30,10 +30,11 @@ struct BlockPool {
 
   // Blocks held by all pools together.
   static int32_t TotalBlocks();
-  // Freed blocks are kept, up to a few hundred kilobytes, for the next pool
-  // that needs one: heavy users (the overlap engine, glyph by glyph) would
-  // otherwise hand the memory back to the system and fault it in again
-  // every time. Frees the kept blocks (tests, leak checks).
+  // Freed blocks are kept, up to a few hundred kilobytes per thread, for the
+  // next pool of that thread that needs one: heavy users (the overlap
+  // engine, glyph by glyph) would otherwise hand the memory back to the
+  // system and fault it in again every time. Frees the calling thread's
+  // kept blocks (tests, leak checks); a thread's are freed when it ends.
   static void ReleaseCache();
 };
 

@@ -1,33 +1,32 @@
-// The controls' clipboard text over the platform's scrap ('TEXT' holds
-// UTF-8 there).
+// The controls' clipboard text over the framework's clipboard connection.
 #include "controls/clipboard_text.h"
 
-#include <vector>
-
 #include "controls/te32k.h"
-#include "platform/carbon/clipboard.h"
+#include "framework/clipboard.h"
 
 void WriteClipboardText(const std::string& utf8) {
-  ClearCurrentScrap();
-  ScrapRef scrap = nullptr;
-  if (GetCurrentScrap(&scrap) == noErr)
-    PutScrapFlavor(scrap, kScrapFlavorTypeText, 0, int32_t(utf8.size()), utf8.data());
-}
-
-int32_t ClipboardTextSize() {
-  ScrapRef scrap = nullptr;
-  int32_t size = 0;
-  if (GetCurrentScrap(&scrap) != noErr || GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &size) != noErr) return 0;
-  return size;
+  const std::string valid = TE32KValidUTF8(utf8.data(), int32_t(utf8.size()));
+  OpenClipboard(false);
+  EmptyClipboard();
+  SetClipboardText(valid.data(), int32_t(valid.size()), true);
+  CloseClipboard();
 }
 
 bool ReadClipboardText(std::string* utf8) {
-  ScrapRef scrap = nullptr;
-  int32_t size = 0;
-  if (GetCurrentScrap(&scrap) != noErr || GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &size) != noErr || size < 0)
-    return false;
-  std::vector<char> bytes(size_t(size) + 1);
-  if (GetScrapFlavorData(scrap, kScrapFlavorTypeText, &size, bytes.data()) != noErr) return false;
-  *utf8 = TE32KValidUTF8(bytes.data(), size);
+  OpenClipboard(false);
+  HGLOBAL text = GetClipboardText();
+  CloseClipboard();
+  if (!text) return false;
+  const size_t size = GlobalSize(text);
+  const auto* bytes = static_cast<const char*>(GlobalLock(text));
+  // The handle ends in one terminating zero.
+  *utf8 = TE32KValidUTF8(bytes, int32_t(size > 0 ? size - 1 : 0));
+  GlobalUnlock(text);
+  GlobalFree(text);
   return true;
+}
+
+int32_t ClipboardTextSize() {
+  std::string text;
+  return ReadClipboardText(&text) ? int32_t(text.size()) : 0;
 }

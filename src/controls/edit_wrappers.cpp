@@ -5,6 +5,8 @@
 #include <string>
 
 #include "controls/combo_edit_text.h"
+#include "controls/custom_edit_view.h"
+#include "controls/wrapper_support.h"
 #include "graphics/color_word.h"
 #include "platform/kit/controls.h"
 
@@ -13,46 +15,16 @@ namespace {
 constexpr MessageT kMsgTextClicked = MessageT(0x63547843);  // 'cTxC'
 constexpr MessageT kMsgTextEdited = MessageT(0x63547845);   // 'cTxE'
 
-SPaneInfo PaneInfoFor(uint32_t style, const Rect& rect, int32_t id, LView* view) {
-  SPaneInfo info;
-  info.paneID = id;
-  info.width = int16_t(rect.right - rect.left);
-  info.height = int16_t(rect.bottom - rect.top);
-  info.left = rect.left;
-  info.top = rect.top;
-  info.visible = (style & 0x10000000u) != 0;
-  info.superView = view;
-  return info;
-}
-
-// Stops the host hearing its pane while code changes it.
-class StListeningStopper {
- public:
-  explicit StListeningStopper(LListener* listener) : listener_(listener), was_(listener->IsListening()) {
-    listener_->StopListening();
-  }
-  ~StListeningStopper() {
-    if (was_) listener_->StartListening();
-  }
-  StListeningStopper(const StListeningStopper&) = delete;
-  StListeningStopper& operator=(const StListeningStopper&) = delete;
-
- private:
-  LListener* listener_;
-  bool was_;
-};
-
 }  // namespace
 
 int CEdit::Create(const char*, const char* text, uint32_t style, const Rect& rect, AFXHost* parent, int32_t id) {
   style_ = style;
+  const SPaneInfo info = WrapperPaneInfo(style, rect, id, parent);
   SetParent(parent);
-  auto* view = parent ? dynamic_cast<LView*>(parent->GetPane()) : nullptr;
-  if (!view) throw kErrNilP;
-  const SPaneInfo info = PaneInfoFor(style, rect, id, view);
   LEditText* pane = (style & 0x00800000u) ? new LEditText(info, parent->GetSuperCommander(), text ? text : "", 0)
                                           : new CComboEditText(info, parent->GetSuperCommander(), text ? text : "", 0);
   pane->SetMaxChars(255);
+  if (!(style & 0x08000000u)) pane->Enable();
   AttachPane(pane, true);
   return AttachChild(pane);
 }
@@ -64,6 +36,7 @@ void CEdit::ClearKinds() {
   view_ = nullptr;
   textObject_ = nullptr;
   te_ = nullptr;
+  customEdit_ = nullptr;
 }
 
 int CEdit::AttachChild(LPane* pane) {
@@ -72,6 +45,11 @@ int CEdit::AttachChild(LPane* pane) {
   if (auto* edit = dynamic_cast<LEditText*>(pane)) {
     editText_ = edit;
     textObject_ = edit->GetTextObject();
+  } else if (auto* text = dynamic_cast<LCustomEditView*>(pane)) {
+    customEdit_ = text;
+    textObject_ = text->GetTextObject();
+    text->SetChangeMessage(kMsgTextEdited);
+    text->SetClickMessage(kMsgTextClicked);
   } else if (auto* custom = dynamic_cast<LCustomTE32KView*>(pane)) {
     customTE32K_ = custom;
     view_ = custom;
@@ -164,6 +142,8 @@ void CEdit::GetSel(int32_t& start, int32_t& end) const {
 void CEdit::SetSel(int32_t start, int32_t end, bool noScroll) {
   if (editText_) {
     editText_->SetSelection(start, end);
+  } else if (customEdit_) {
+    customEdit_->SetSelection(start, end);
   } else if (customTE32K_) {
     customTE32K_->SetSel(start, end);
     if (!noScroll) customTE32K_->ForceAutoScroll(te_->destRect);
@@ -190,7 +170,10 @@ void CEdit::ReplaceSel(const char* text) {
 
 bool CEdit::Copy() { return commander_ && commander_->ProcessCommand(cmd_Copy); }
 
-int32_t CEdit::GetLineCount() const { return customTE32K_ ? customTE32K_->GetLineCount() : 0; }
+int32_t CEdit::GetLineCount() const {
+  if (customEdit_) return customEdit_->GetLineCount();
+  return customTE32K_ ? customTE32K_->GetLineCount() : 0;
+}
 
 void CEdit::SetReadOnly(bool readOnly) {
   if (auto* combo = dynamic_cast<CComboEditText*>(editText_))
@@ -222,11 +205,11 @@ void CEdit::SetTextTraits(const TextTraitsRecord& traits) {
 
 int CEditEx::Create(const char*, const char* text, uint32_t style, const Rect& rect, AFXHost* parent, int32_t id) {
   style_ = style;
+  const SPaneInfo info = WrapperPaneInfo(style, rect, id, parent);
   SetParent(parent);
-  auto* view = parent ? dynamic_cast<LView*>(parent->GetPane()) : nullptr;
-  if (!view) throw kErrNilP;
-  auto* pane = new LAMEEditText(PaneInfoFor(style, rect, id, view), text ? text : "", 0, 255, true, false,
-                                SelectTE32KKeyFilter(3), parent->GetSuperCommander());
+  auto* pane = new LAMEEditText(info, text ? text : "", 0, 255, true, false, SelectTE32KKeyFilter(3),
+                                parent->GetSuperCommander());
+  if (!(style & 0x08000000u)) pane->Enable();
   AttachPane(pane, true);
   return AttachChild(pane);
 }

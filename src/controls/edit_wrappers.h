@@ -1,7 +1,8 @@
 // CEdit, the Windows-named edit control of the dialogs: bound to whichever
 // text pane carries its ID (the kit's edit text, the 32K text views and
 // fields), it carries every text operation out on that kind and turns the
-// pane's change and click broadcasts into the dialog's notifications.
+// pane's change and click broadcasts into the dialog's notifications. It
+// binds to the custom edit view on the kit's text view as well.
 // CEditEx is the same wrapper over a coloured LAMEEditText.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include "platform/carbon/mlte.h"
 
 class LEditText;
+class LCustomEditView;
 
 class CEdit : public AFXHost {
  public:
@@ -47,6 +49,7 @@ class CEdit : public AFXHost {
   LCustomTE32KView* customTE32K_ = nullptr;
   CTE32KField* field_ = nullptr;
   CTE32KView* view_ = nullptr;  // any 32K view, for the read-only state
+  LCustomEditView* customEdit_ = nullptr;
   TXNObject textObject_ = nullptr;
   TE32KHandle te_ = nullptr;
 };

@@ -97,6 +97,16 @@ void CToolTipMixIn::ShowTip() {
   gCurrentOwner = this;
 }
 
+void CToolTipMixIn::OpenTipAt(const std::string& utf8, Point global, bool evenWhenDisabled) {
+  tip_ = new CToolTip(utf8);
+  tip_->AddAttachment(new CToolTipWatcher(this));
+  const bool enabled = gTipsEnabled;
+  if (evenWhenDisabled) gTipsEnabled = true;
+  tip_->Place(global);
+  gTipsEnabled = enabled;
+  gCurrentOwner = this;
+}
+
 CToolTip::CToolTip(const std::string& utf8)
     : LWindow(kHelpWindowClass, 0x01000000, Rect{0, 0, 10, 10}, "", nullptr), text_(utf8) {}
 
@@ -135,6 +145,14 @@ int SetPaneToolTip(LPane* pane, const std::string& utf8) {
     mixIn->SetTipText(utf8);
     return 1;
   }
+  // A pane given a tip again keeps its one mix-in: a second would never
+  // show, the first registered answering for the pane.
+  for (CToolTipMixIn* mixIn : gRegistry)
+    if (mixIn->GetOwner() == pane) {
+      mixIn->SetTipCommand(0);
+      mixIn->SetTipText(utf8);
+      return 1;
+    }
   auto* attachment = new CToolTipAttachment(pane);
   attachment->GetMixIn()->SetTipText(utf8);
   pane->AddAttachment(attachment);

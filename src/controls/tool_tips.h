@@ -30,6 +30,11 @@ class CToolTipMixIn {
   void TipWindowGone() { tip_ = nullptr; }
 
  protected:
+  // Opens a tip window with the text, its top-left at the global point,
+  // and makes this mix-in the current tip owner; with `evenWhenDisabled`
+  // the tip shows although tips are switched off.
+  void OpenTipAt(const std::string& utf8, Point global, bool evenWhenDisabled);
+
   LPane* owner_;
   std::string text_;
   CToolTip* tip_ = nullptr;

@@ -18,6 +18,7 @@
 #include "platform/kit/controls.h"
 #include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_view.h"
+#include "platform/qd/copy_bits.h"
 
 const Rect rectDefault = {0, 0, 400, 600};
 
@@ -723,6 +724,57 @@ void AFXHost::ValidateRect(const Rect* rect) {
   ValidWindowRect(window_->GetMacWindow(), rect);
 }
 
+void AFXHost::ScrollWindow(int32_t dx, int32_t dy, const Rect* rect, const Rect* clip) {
+  if (!pane_ || !window_ || (dx == 0 && dy == 0) || !pane_->IsVisible()) return;
+  WindowRef w = window_->GetMacWindow();
+  // The area in port coordinates; client rectangles of pane hosts start
+  // at the pane's top left.
+  Rect frame;
+  if (HasOwnWindow())
+    GetWindowPortBounds(w, &frame);
+  else
+    pane_->CalcPortFrameRect(frame);
+  auto toPort = [&](Rect r) {
+    if (!HasOwnWindow()) OffsetRect(&r, frame.left, frame.top);
+    return r;
+  };
+  Rect area = frame, common;
+  for (const Rect* limit : {rect, clip}) {
+    if (!limit) continue;
+    if (!SectRect(area, toPort(*limit), &common)) return;
+    area = common;
+  }
+  int16_t h = int16_t(std::clamp<int32_t>(dx, -32767, 32767)), v = int16_t(std::clamp<int32_t>(dy, -32767, 32767));
+  RgnHandle areaRgn = NewRgn();
+  RectRgn(areaRgn, &area);
+  // The part of the pending update inside the area moves with the pixels.
+  RgnHandle pending = NewRgn();
+  GetWindowRegion(w, kWindowUpdateRgn, pending);
+  Rect content, port;
+  GetWindowBounds(w, kWindowContentRgn, &content);
+  GetWindowPortBounds(w, &port);
+  OffsetRgn(pending, port.left - content.left, port.top - content.top);
+  SectRgn(pending, areaRgn, pending);
+  ValidWindowRgn(w, pending);
+  OffsetRgn(pending, h, v);
+  SectRgn(pending, areaRgn, pending);
+  RgnHandle uncovered = NewRgn();
+  GrafPtr saved;
+  GetPort(&saved);
+  if (pane_->FocusDraw()) {
+    ScrollRect(&area, h, v, uncovered);
+    QDFlushPortBuffer(GetWindowPort(w), areaRgn);
+  } else {
+    CopyRgn(areaRgn, uncovered);
+  }
+  SetPort(saved);
+  InvalWindowRgn(w, pending);
+  InvalWindowRgn(w, uncovered);
+  DisposeRgn(uncovered);
+  DisposeRgn(pending);
+  DisposeRgn(areaRgn);
+}
+
 void AFXHost::UpdateWindow() {
   if (pane_) pane_->UpdatePort();
 }
@@ -947,6 +999,32 @@ void AFXHost::SetRange(int32_t minValue, int32_t maxValue) {
     c->SetMinValue(minValue);
     c->SetMaxValue(maxValue);
   }
+}
+
+namespace {
+AfxToolTipSetter gToolTipSetter = nullptr;
+}  // namespace
+
+void AfxSetToolTipSetter(AfxToolTipSetter setter) { gToolTipSetter = setter; }
+
+CIcon* LoadColorIcon(void*, int16_t iconId) { return GetCIcon(iconId); }
+
+void AFXHost::SetButtonIcon(int16_t iconId) {
+  if (auto* button = dynamic_cast<LBevelButton*>(pane_)) button->SetContentIcon(iconId);
+}
+
+void AFXHost::SetToolTipText(const char* text) {
+  if (pane_ && gToolTipSetter) gToolTipSetter(pane_, text ? text : "");
+}
+
+void AFXHost::SetToolTipFromId(STRINGID id) {
+  CRefString text;
+  text.LoadString(id);
+  SetToolTipText(text.c_str());
+}
+
+void AFXHost::RemoveToolTip() {
+  if (pane_ && gToolTipSetter) gToolTipSetter(pane_, nullptr);
 }
 
 void AFXHost::SetFontSize(int16_t size) {

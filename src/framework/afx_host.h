@@ -234,6 +234,10 @@ class AFXHost : public LListener {
   void AnswerClientRect(int32_t kind, Rect* rect);
   void SetWindowPos(int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags);
   void MoveWindow(const Rect& rect);
+  // Moves the pane's pixels inside `rect` (client coordinates; the whole
+  // pane for none, limited to `clip` when given) by (dx, dy): a pending
+  // update there moves with them and what the move uncovers is redrawn.
+  virtual void ScrollWindow(int32_t dx, int32_t dy, const Rect* rect = nullptr, const Rect* clip = nullptr);
   bool IsWindowOnScreen();
   void FillPlacement(int32_t* record);
 
@@ -273,6 +277,12 @@ class AFXHost : public LListener {
   LPane* FindSiblingPane(int32_t id);
   void SetRange(int32_t minValue, int32_t maxValue);
   void SetFontSize(int16_t size);
+  // A bevel button's content becomes the colour icon with that ID.
+  void SetButtonIcon(int16_t iconId);
+  // The pane's tooltip, from a text or from the string table; removed.
+  void SetToolTipText(const char* text);
+  void SetToolTipFromId(STRINGID id);
+  void RemoveToolTip();
 
   // Capture and mouse.
   static AFXHost* GetCapture();
@@ -365,6 +375,15 @@ void AfxSendMessageCommand(uint32_t message, WPARAM wParam, LPARAM lParam, LComm
 inline uint32_t AfxModifierKeyFlags(uint32_t modifiers) { return modifiers & 0xB00; }
 inline LPARAM MakePointParam(Point p) { return LPARAM(uint32_t(uint16_t(p.h)) | (uint32_t(uint16_t(p.v)) << 16)); }
 inline Point PointFromParam(LPARAM l) { return Point{int16_t(uint32_t(l) >> 16), int16_t(uint32_t(l) & 0xFFFF)}; }
+
+// The tool tips live above the framework: their owner registers how a
+// pane gets its tip (a text) or loses it (null). Without one the tooltip
+// setters do nothing.
+using AfxToolTipSetter = int (*)(LPane* pane, const char* utf8);
+void AfxSetToolTipSetter(AfxToolTipSetter setter);
+// Loads a colour icon resource (the caller disposes of it); the application
+// argument is kept for the callers' sake.
+struct CIcon* LoadColorIcon(void* application, int16_t iconId);
 
 // Shows a host with code 5 (true) or hides it (false); nothing for null.
 void ShowHostWindow(AFXHost* host, bool flag);

@@ -4,7 +4,9 @@
 #include <iterator>
 
 #include "framework/event_loop.h"
+#include "framework/mru_list.h"
 #include "framework/settings/shared_files.h"
+#include "framework/submenus.h"
 #include "framework/windows.h"
 #include "framework/workspace.h"
 #include "platform/carbon/carbon_menus.h"
@@ -36,7 +38,9 @@ AFXApplication::AFXApplication(const std::filesystem::path& settingsFile) : CApp
 AFXApplication::~AFXApplication() {
   if (gApp == this) gApp = nullptr;
 }
-void AFXApplication::AddRecentFile(const char*) {}
+void AFXApplication::AddRecentFile(const char* path) {
+  if (CMRUList* recent = GetMRUList()) recent->Add(path, true);
+}
 int AFXApplication::AddMainFrameString(const char*) { return 0; }
 AFXApplication* AfxGetApp() { return gApp; }
 
@@ -234,6 +238,7 @@ int AFXMainFrameWndHandler::RememberTarget() {
 
 void AFXMainFrameWndHandler::IdlePass() {
   SendToTargetCommander(WM_IDLEUPDATE, 0, 0);
+  RebuildAllSubMenus();
   IdleStep();
 }
 
@@ -258,6 +263,8 @@ bool AFXMainFrameWndHandler::ObeyCommand(CommandT command, void* ioParam) {
   }
   if (uint32_t(command) & 0xFFFF0000u) return LApplication::ObeyCommand(command, ioParam);
   if (frame_ && (frame_->SendMessage(WM_COMMAND, WPARAM(command), -1) & 0xFF)) return true;
+  // Recent files, windows and the other dynamic menu lists.
+  if (DispatchSubMenuCommand(uint32_t(command))) return true;
   return LApplication::ObeyCommand(command, ioParam);
 }
 
@@ -265,6 +272,10 @@ void AFXMainFrameWndHandler::FindCommandStatus(CommandT command, bool& enabled, 
                                                unsigned char* name) {
   if (command == -2) {
     enabled = true;
+    return;
+  }
+  if (command >= 0 && IsSubMenuCommand(uint32_t(command))) {
+    enabled = AfxModalCount() == 0;
     return;
   }
   if (command >= 0 && command < 0x10000) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -268,6 +269,74 @@ void DDX_Value(CDataExchange* dx, int32_t id, int32_t& value) {
   }
   StBroadcastingStopper quiet(pane);
   pane->SetValue(value);
+}
+
+namespace {
+
+// A whole number within 32 bits, spaces around it allowed.
+bool ParseWholeNumber(const std::string& text, int32_t* out) {
+  size_t begin = text.find_first_not_of(" \t");
+  size_t end = text.find_last_not_of(" \t");
+  if (begin == std::string::npos) return false;
+  const char* first = text.data() + begin;
+  const char* last = text.data() + end + 1;
+  if (*first == '+' && last - first > 1 && first[1] != '-') ++first;
+  int64_t value = 0;
+  auto [ptr, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || ptr != last || value < INT32_MIN || value > INT32_MAX) return false;
+  *out = int32_t(value);
+  return true;
+}
+
+}  // namespace
+
+void DDX_EditInt(CDataExchange* dx, int32_t id, int32_t& value) {
+  LPane* pane = PrepareItem(dx, id);
+  auto* edit = dynamic_cast<LEditText*>(pane);
+  if (!edit) {
+    // Number fields of their own (the 32K fields) keep their number as the
+    // pane's value.
+    DDX_Value(dx, id, value);
+    return;
+  }
+  if (dx->m_bSaveAndValidate) {
+    int32_t number = 0;
+    if (!ParseWholeNumber(edit->GetText(), &number)) {
+      if (edit->IsVisible() && edit->IsEnabled() && LCommander::SwitchTarget(edit)) edit->SelectAll();
+      throw int32_t(paramErr);
+    }
+    value = number;
+    return;
+  }
+  StBroadcastingStopper quiet(pane);
+  edit->SetText(std::to_string(value));
+}
+
+void DDX_CFText(CDataExchange* dx, int32_t id, std::string& text) {
+  LPane* pane = PrepareItem(dx, id);
+  if (dx->m_bSaveAndValidate) {
+    text = pane->GetText();
+    return;
+  }
+  StBroadcastingStopper quiet(pane);
+  pane->SetText(text);
+  pane->Refresh();
+}
+
+void DDX_DateTime(CDataExchange* dx, int32_t id, CTime& time) {
+  auto* clock = dynamic_cast<LControlPane*>(PrepareItem(dx, id));
+  if (!clock) throw kErrNilP;
+  double absolute = 0;
+  if (dx->m_bSaveAndValidate) {
+    if (clock->HasDataTag(kControlClockAbsoluteTimeTag) &&
+        clock->GetDataTag(0, kControlClockAbsoluteTimeTag, sizeof absolute, &absolute) == sizeof absolute)
+      time.SetAbsolute(absolute);
+    return;
+  }
+  StBroadcastingStopper quiet(clock);
+  absolute = time.GetAbsolute();
+  clock->SetDataTag(0, kControlClockAbsoluteTimeTag, sizeof absolute, &absolute);
+  clock->Refresh();
 }
 
 void DDX_Text(CDataExchange* dx, int32_t id, CRefString& text) {

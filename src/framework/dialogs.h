@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "framework/settings/system_services.h"
 #include "framework/windows.h"
 
 class AFXDialog;
@@ -89,8 +91,21 @@ class AFXTabGroup {
 // missing) and lets the dialog hear it; loads run with broadcasting off.
 void DDX_Control(CDataExchange* dx, int32_t id, AFXHost& control);
 void DDX_Value(CDataExchange* dx, int32_t id, int32_t& value);
+inline void DDX_Value2(CDataExchange* dx, int32_t id, int32_t& value) { DDX_Value(dx, id, value); }
+inline void DDX_Value3(CDataExchange* dx, int32_t id, int32_t& value) { DDX_Value(dx, id, value); }
+// The whole number an edit field shows. Saving a field whose text is no
+// whole number within 32 bits fails the pass (the field takes the focus
+// with its text selected), so OK keeps the dialog open with what the
+// person typed instead of storing a made-up 0.
+void DDX_EditInt(CDataExchange* dx, int32_t id, int32_t& value);
+inline void DDX_EditNumber(CDataExchange* dx, int32_t id, int32_t& value) { DDX_EditInt(dx, id, value); }
 void DDX_Text(CDataExchange* dx, int32_t id, CRefString& text);
+// A string of the platform's text (UTF-8); loading redraws the item.
+void DDX_CFText(CDataExchange* dx, int32_t id, std::string& text);
 void DDX_TextDouble(CDataExchange* dx, int32_t id, double& value);
 void DDX_Radio(CDataExchange* dx, int32_t firstId, int32_t& index);
 void DDX_CBIndex(CDataExchange* dx, int32_t id, int32_t& index);
 void DDX_CBString(CDataExchange* dx, int32_t id, CRefString& text);
+// The date and time of a clock control (its absolute-time tag); saving a
+// control that holds no time leaves the variable as it was.
+void DDX_DateTime(CDataExchange* dx, int32_t id, CTime& time);

@@ -6,6 +6,7 @@
 
 #include "framework/afx_commands.h"
 #include "framework/application.h"
+#include "framework/submenus.h"
 #include "framework/toolbar_services.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/carbon/carbon_windows.h"
@@ -278,6 +279,8 @@ OSStatus ModifiersChangedHandler(EventHandlerCallRef, EventRef event, void*) {
 OSStatus MenuEnablingHandler(EventHandlerCallRef, EventRef, void*) {
   if (AfxIdlePending())
     if (AFXMainFrameWndHandler* app = AfxGetAppObject()) app->IdlePass();
+  // A menu about to open shows the dynamic lists as they are now.
+  RebuildAllSubMenus();
   return eventNotHandledErr;
 }
 

@@ -146,6 +146,8 @@ FIEFontList* CFontDialog::CacheFontList() {
   return gFontList;
 }
 
+FIEFontList* CFontDialog::GetFontList() { return gFontList; }
+
 void CFontDialog::ReleaseFontList() {
   if (gFontList) FIE_DisposeFontList(gFontList);
   gFontList = nullptr;

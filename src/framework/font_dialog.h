@@ -72,6 +72,9 @@ class CFontDialog : public AFXDialog {
   // a status text meanwhile), and deleted.
   static FIEFontList* CacheFontList();
   static void ReleaseFontList();
+  // The list while it is held (null before the first fill and after the
+  // release).
+  static FIEFontList* GetFontList();
 
   int OnCreate(LPARAM lParam) override;
   int OnInitDialog() override;

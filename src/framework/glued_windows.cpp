@@ -8,6 +8,7 @@
 
 #include "framework/settings/options.h"
 #include "framework/toolbar_services.h"
+#include "platform/carbon/cursors.h"
 
 namespace {
 
@@ -213,17 +214,77 @@ std::vector<AFXGluedWindowHandler*>& GluedList() {
   return list;
 }
 
-constexpr EventTypeSpec kGlueEvents[] = {{kEventClassWindow, kEventWindowDragStarted},
-                                         {kEventClassWindow, kEventWindowDragCompleted},
-                                         {kEventClassWindow, kEventWindowResizeStarted},
-                                         {kEventClassWindow, kEventWindowResizeCompleted}};
+constexpr EventTypeSpec kGlueEvents[] = {
+    {kEventClassWindow, kEventWindowDragStarted},     {kEventClassWindow, kEventWindowDragCompleted},
+    {kEventClassWindow, kEventWindowResizeStarted},   {kEventClassWindow, kEventWindowResizeCompleted},
+    {kEventClassWindow, kEventWindowClickContentRgn}, {kEventClassWindow, kEventWindowClickDragRgn}};
+
+// The panel whose resize cursor is shown: it alone puts the arrow back.
+AFXGluedWindowHandler* gZoneCursorOwner = nullptr;
+
+// The resize cursors ('CURS' resources) of the zones 2, 4, 5 and 6.
+int16_t ZoneCursor(int zone) {
+  switch (zone) {
+    case 2:
+      return 9000;
+    case 5:
+      return 9001;
+    case 6:
+      return 9002;
+    case 4:
+      return 9003;
+    default:
+      return 0;
+  }
+}
 
 GluePanel PanelOf(AFXGluedWindowHandler* h) {
   GluePanel p;
   GetWindowBounds(h->GetMacWindow(), kWindowStructureRgn, &p.rect);
   p.visible = IsWindowVisible(h->GetMacWindow());
-  p.resizable = (h->KitAttributes() & windAttr_Resizable) != 0;
+  p.resizable = h->IsResizable();
   return p;
+}
+
+Rect StructureOf(const AFXGluedWindowHandler* h) {
+  Rect r;
+  GetWindowBounds(h->GetMacWindow(), kWindowStructureRgn, &r);
+  return r;
+}
+
+// Content bounds of a structure rectangle, with the window's own insets.
+void SetStructure(AFXGluedWindowHandler* h, const Rect& s) {
+  int16_t left, top, right, bottom;
+  h->GetFrameInsets(&left, &top, &right, &bottom);
+  Rect c{int16_t(s.top + top), int16_t(s.left + left), int16_t(s.bottom - bottom), int16_t(s.right - right)};
+  Rect now;
+  GetWindowBounds(h->GetMacWindow(), kWindowContentRgn, &now);
+  if (!SameRect(c, now)) SetWindowBounds(h->GetMacWindow(), kWindowContentRgn, &c);
+}
+
+// The window's smallest and largest content sizes, within 16 bits.
+void SizeLimits(WindowRef w, int* minW, int* minH, int* maxW, int* maxH) {
+  HISize minimum{0, 0}, maximum{32767, 32767};
+  GetWindowResizeLimits(w, &minimum, &maximum);
+  *minW = int(std::clamp(minimum.width, 1.0, 32767.0));
+  *minH = int(std::clamp(minimum.height, 1.0, 32767.0));
+  *maxW = int(std::clamp(maximum.width, double(*minW), 32767.0));
+  *maxH = int(std::clamp(maximum.height, double(*minH), 32767.0));
+}
+
+Point ClickPoint(EventRef event) {
+  Point p;
+  if (GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof p, nullptr, &p) != noErr)
+    GetGlobalMouse(&p);
+  return p;
+}
+
+uint32_t ClickModifiers(EventRef event) {
+  UInt32 modifiers = 0;
+  if (GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers) !=
+      noErr)
+    modifiers = GetCurrentKeyModifiers();
+  return modifiers;
 }
 
 }  // namespace
@@ -240,43 +301,165 @@ AFXGluedWindowHandler::AFXGluedWindowHandler(AFXHost* host, uint32_t kitAttribut
           (kitAttributes & ~(uint32_t(windAttr_SizeBox) | uint32_t(windAttr_Resizable))) | uint32_t(windAttr_Floating),
           bounds, super) {
   forwardCommands = true;
+  // The panel keeps its size box and resizable bits for itself.
+  AddKitAttributes(kitAttributes & (uint32_t(windAttr_SizeBox) | uint32_t(windAttr_Resizable)));
   GluedList().push_back(this);
   InstallEventHandler(GetWindowEventTarget(GetMacWindow()), HandleEvent, uint32_t(std::size(kGlueEvents)), kGlueEvents,
                       this, &glueHandler_);
+  static constexpr EventTypeSpec kMoved[] = {{kEventClassMouse, kEventMouseMoved}};
+  InstallApplicationEventHandler(HandleMouseMoved, 1, kMoved, this, &mouseHandler_);
 }
 
 AFXGluedWindowHandler::~AFXGluedWindowHandler() {
   auto& list = GluedList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   if (glueHandler_) RemoveEventHandler(glueHandler_);
+  if (mouseHandler_) RemoveEventHandler(mouseHandler_);
+  if (gZoneCursorOwner == this) gZoneCursorOwner = nullptr;
 }
 
 const std::vector<AFXGluedWindowHandler*>& AFXGluedWindowHandler::All() { return GluedList(); }
 
-OSStatus AFXGluedWindowHandler::HandleEvent(EventHandlerCallRef, EventRef event, void* data) {
-  auto* self = static_cast<AFXGluedWindowHandler*>(data);
-  EventKind kind = GetEventKind(event);
-  if (kind == kEventWindowDragStarted || kind == kEventWindowResizeStarted) {
-    GetWindowBounds(self->GetMacWindow(), kWindowStructureRgn, &self->before_);
-    return eventNotHandledErr;
-  }
-  if (!AfxGlueEnabled() || (GetCurrentKeyModifiers() & 0x0100)) return eventNotHandledErr;
+void RunGlueGesture(AFXGluedWindowHandler* panel, const Rect& old, int kind) {
   auto& list = GluedList();
   std::vector<GluePanel> panels;
   size_t index = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     panels.push_back(PanelOf(list[i]));
-    if (list[i] == self) index = i;
+    if (list[i] == panel) index = i;
   }
   GlueGroup group(panels);
   Rect desktop;
-  AfxGetFreeDesktopRect(nullptr, &desktop, &self->before_);
-  if (kind == kEventWindowDragCompleted)
-    group.SnapAndCarry(index, self->before_, desktop);
-  else
-    group.AfterResize(index, self->before_, desktop);
+  AfxGetFreeDesktopRect(nullptr, &desktop, &old);
+  if (kind == 1) group.SnapAndCarry(index, old, desktop);
+  if (kind & 2) group.AfterResize(index, old, desktop);
+  if (kind == 3) group.SnapAndCarry(index, Rect(group.panels[index].rect), desktop);
   for (size_t i = 0; i < list.size(); ++i)
-    if (!SameRect(group.panels[i].rect, panels[i].rect))
-      SetWindowBounds(list[i]->GetMacWindow(), kWindowStructureRgn, &group.panels[i].rect);
+    if (!SameRect(group.panels[i].rect, panels[i].rect)) SetStructure(list[i], group.panels[i].rect);
+}
+
+void AFXGluedWindowHandler::GlueAfterResize(const Rect& old, uint32_t modifiers) {
+  if (AfxGlueEnabled() && !(modifiers & 0x0100)) RunGlueGesture(this, old, 3);
+}
+
+bool AFXGluedWindowHandler::ClickFrame(Point p, uint32_t modifiers) {
+  if (!IsResizable()) return false;
+  const Rect r = StructureOf(this);
+  bool growBox = p.h >= r.right - 8 && p.h < r.right && p.v >= r.bottom - 8 && p.v < r.bottom;
+  bool left = p.h - r.left < 4, right = r.right - p.h < 4;
+  if (growBox || left || right) {
+    TrackEdgeResize(p, left && !growBox, growBox, growBox || r.bottom - p.v < 4);
+  } else if (r.bottom - p.v <= 3) {
+    TrackEdgeResize(p, false, false, true);  // the bottom edge: the width stays
+  } else {
+    return false;
+  }
+  GlueAfterResize(r, modifiers);
+  return true;
+}
+
+void AFXGluedWindowHandler::TrackEdgeResize(Point start, bool leftEdge, bool growBox, bool vertical) {
+  WindowRef w = GetMacWindow();
+  int minW, minH, maxW, maxH;
+  SizeLimits(w, &minW, &minH, &maxW, &maxH);
+  Rect content;
+  GetWindowBounds(w, kWindowContentRgn, &content);
+  tracking_ = true;
+  if (leftEdge) {
+    // The system has no left-edge resizing: the left edge follows the
+    // mouse's travel, within the window's size limits.
+    const Rect from = content;
+    for (;;) {
+      bool down = WaitMouseUp();
+      if (!IsValidWindowPtr(w)) return;
+      Point m;
+      GetGlobalMouse(&m);
+      Rect c = from;
+      int width = std::clamp(from.right - (from.left + m.h - start.h), minW, maxW);
+      c.left = int16_t(from.right - width);
+      if (vertical) c.bottom = int16_t(from.top + std::clamp(from.bottom - from.top + m.v - start.v, minH, maxH));
+      Rect now;
+      GetWindowBounds(w, kWindowContentRgn, &now);
+      if (!SameRect(c, now)) SetWindowBounds(w, kWindowContentRgn, &c);
+      if (!down) break;
+    }
+  } else {
+    // The system's live resizing, the width held for the bottom edge and
+    // the height held unless the click was near the bottom.
+    int width = content.right - content.left, height = content.bottom - content.top;
+    bool horizontal = growBox || StructureOf(this).right - start.h < 4;
+    Rect limits{int16_t(vertical ? minH : height), int16_t(horizontal ? minW : width),
+                int16_t(vertical ? maxH : height), int16_t(horizontal ? maxW : width)};
+    ResizeWindow(w, start, &limits, nullptr);
+  }
+  tracking_ = false;
+}
+
+bool AFXGluedWindowHandler::ClickTopEdge(Point p, uint32_t modifiers) {
+  if (!IsResizable()) return false;
+  const Rect old = StructureOf(this);
+  if (p.v - old.top > 3) return false;
+  int mode = p.h - old.left <= 3 ? 1 : old.right - p.h <= 3 ? 3 : 2;
+  Point m = p;
+  while (WaitMouseUp()) GetGlobalMouse(&m);
+  GetGlobalMouse(&m);
+  WindowRef w = GetMacWindow();
+  if (!IsValidWindowPtr(w)) return true;
+  int minW, minH, maxW, maxH;
+  SizeLimits(w, &minW, &minH, &maxW, &maxH);
+  Rect c;
+  GetWindowBounds(w, kWindowContentRgn, &c);
+  c.top = int16_t(c.bottom - std::clamp(c.bottom - (c.top + m.v - p.v), minH, maxH));
+  if (mode == 1) c.left = int16_t(c.right - std::clamp(c.right - (c.left + m.h - p.h), minW, maxW));
+  if (mode == 3) c.right = int16_t(c.left + std::clamp(c.right + m.h - p.h - c.left, minW, maxW));
+  Rect now;
+  GetWindowBounds(w, kWindowContentRgn, &now);
+  if (!SameRect(c, now)) SetWindowBounds(w, kWindowContentRgn, &c);
+  GlueAfterResize(old, modifiers);
+  return true;
+}
+
+bool AFXGluedWindowHandler::AdjustCursor(Point p) {
+  const Rect r = StructureOf(this);
+  WindowRef hit = nullptr;
+  FindWindow(p, &hit);  // the panel itself, not a window in front of it
+  int zone = IsResizable() && hit == GetMacWindow() ? HitZone(r, p) : 0;
+  if (!zone) {
+    if (gZoneCursorOwner == this) {
+      SetThemeCursor(kThemeArrowCursor);
+      gZoneCursorOwner = nullptr;
+    }
+    return false;
+  }
+  if (CursHandle cursor = GetCursor(ZoneCursor(zone)))
+    SetCursor(*cursor);
+  else
+    SetThemeCursor(kThemeArrowCursor);
+  gZoneCursorOwner = this;
+  return true;
+}
+
+OSStatus AFXGluedWindowHandler::HandleMouseMoved(EventHandlerCallRef, EventRef, void* data) {
+  Point mouse;
+  GetGlobalMouse(&mouse);
+  static_cast<AFXGluedWindowHandler*>(data)->AdjustCursor(mouse);
+  return eventNotHandledErr;
+}
+
+OSStatus AFXGluedWindowHandler::HandleEvent(EventHandlerCallRef, EventRef event, void* data) {
+  auto* self = static_cast<AFXGluedWindowHandler*>(data);
+  EventKind kind = GetEventKind(event);
+  if (kind == kEventWindowClickContentRgn)
+    return self->ClickFrame(ClickPoint(event), ClickModifiers(event)) ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
+  if (kind == kEventWindowClickDragRgn)
+    return self->ClickTopEdge(ClickPoint(event), ClickModifiers(event)) ? OSStatus(noErr)
+                                                                        : OSStatus(eventNotHandledErr);
+  if (self->tracking_) return eventNotHandledErr;  // the panel's own resize runs the glue itself
+  if (kind == kEventWindowDragStarted || kind == kEventWindowResizeStarted) {
+    GetWindowBounds(self->GetMacWindow(), kWindowStructureRgn, &self->before_);
+    return eventNotHandledErr;
+  }
+  if (!AfxGlueEnabled() || (GetCurrentKeyModifiers() & 0x0100)) return eventNotHandledErr;
+  RunGlueGesture(self, self->before_, kind == kEventWindowDragCompleted ? 1 : 2);
   return eventNotHandledErr;
 }

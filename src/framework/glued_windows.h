@@ -58,19 +58,46 @@ void SnapResizedEdges(const GluePanel& w, Rect* r, const std::vector<Rect>& visi
 // bottom-right corner, 5 left or right edge, 6 bottom-left corner.
 int HitZone(const Rect& r, Point p);
 
-// The handler of glued palette windows: after a drag or a resize by the
-// window manager the group snaps and follows.
+// The handler of glued palette windows: after a drag by the window
+// manager the group snaps and follows. The system window has no size box:
+// a resizable panel resizes itself from its frame edges (left, right and
+// bottom edges and the bottom-right corner in its content, the top edge
+// and corners in its title bar), and the group then follows.
 class AFXGluedWindowHandler : public AFXWindowHandler {
  public:
   AFXGluedWindowHandler(AFXHost* host, uint32_t kitAttributes, const Rect& bounds, LCommander* super);
   ~AFXGluedWindowHandler() override;
   static const std::vector<AFXGluedWindowHandler*>& All();
+  bool IsResizable() const { return (KitAttributes() & windAttr_Resizable) != 0; }
+  // A content click on a frame edge resizes; false when the click is not
+  // on one (or the panel is not resizable).
+  bool ClickFrame(Point p, uint32_t modifiers);
+  // A click in the top strip of the title bar resizes the top edge (and
+  // a top corner's side); false when it is not there.
+  bool ClickTopEdge(Point p, uint32_t modifiers);
+  // The cursor of the resize zone under a global point; false outside the
+  // zones (or for a panel that is not resizable).
+  bool AdjustCursor(Point p);
 
  private:
   static OSStatus HandleEvent(EventHandlerCallRef call, EventRef event, void* data);
+  static OSStatus HandleMouseMoved(EventHandlerCallRef call, EventRef event, void* data);
+  // Follows the mouse with the left edge (and the bottom when `vertical`)
+  // until the button goes up, or lets the window manager resize the right
+  // side.
+  void TrackEdgeResize(Point start, bool leftEdge, bool growBox, bool vertical);
+  // The glue steps after the panel's own resize from `old`.
+  void GlueAfterResize(const Rect& old, uint32_t modifiers);
   EventHandlerRef glueHandler_ = nullptr;
+  EventHandlerRef mouseHandler_ = nullptr;
   Rect before_{0, 0, 0, 0};
+  bool tracking_ = false;
 };
+
+// Runs one glue gesture of a panel over every glued panel and moves the
+// windows that changed: kind 1 snap and carry after a drag, 2 follow a
+// resize, 3 both (a resize from the frame).
+void RunGlueGesture(AFXGluedWindowHandler* panel, const Rect& old, int kind);
 
 // Whether glue is on (the preference, 1 until preferences are loaded).
 bool AfxGlueEnabled();

@@ -17,186 +17,151 @@
 #include "framework/windows.h"
 #include "platform/bundle.h"
 #include "platform/kit/controls.h"
-
-// CInlineMenuList ------------------------------------------------------------------
-
-CInlineMenuList::CInlineMenuList(MenuCommand first, MenuCommand last, MenuCommand placeholder)
-    : first_(first), last_(last), placeholder_(placeholder) {}
-
-void CInlineMenuList::Rebuild(MenuRef menu) {
-  MenuRef holder = nullptr;
-  MenuItemIndex at = 0;
-  if (!menu || GetIndMenuItemWithCommandID(menu, placeholder_, 1, &holder, &at) != noErr) return;
-  // The items of the last rebuild follow the placeholder.
-  MenuCommand command = 0;
-  while (at < CountMenuItems(holder) && GetMenuItemCommandID(holder, MenuItemIndex(at + 1), &command) == noErr &&
-         OwnsCommand(command))
-    DeleteMenuItem(holder, MenuItemIndex(at + 1));
-  for (int32_t i = 0; i < int32_t(entries_.size()) && i < Capacity(); ++i)
-    InsertMenuItemText(holder, MakeItemTitle(i), MenuItemIndex(at + i), 0, MenuCommand(first_ + MenuCommand(i)));
-  dirty_ = false;
-}
+#include "platform/kit/l_menu.h"
 
 // CMRUList -------------------------------------------------------------------------
 
 namespace {
 
 CMRUList* gMRUList = nullptr;
-constexpr const char* kMRUSection = "MRUFiles";
-
-CProfileStore* StoreOf(CProfileStore* store) {
-  if (store) return store;
-  AFXApplication* app = AfxGetApp();
-  return app ? &app->GetProfileStore() : nullptr;
-}
 
 }  // namespace
 
 CMRUList* GetMRUList() { return gMRUList; }
 
+// Inline after the last item of the menu that holds the Open command, no
+// fixed items after the list.
 CMRUList::CMRUList(CProfileStore* store)
-    : CInlineMenuList(kFirstRecentFileCommand, kLastRecentFileCommand, kRecentFilesPlaceholder),
-      store_(StoreOf(store)) {
+    : AFXSubMenuList(kFirstRecentFileCommand, kLastRecentFileCommand + 1, kRecentFilesPlaceholder, "MRUFiles", true, 0,
+                     true, 0),
+      store_(store) {
   gMRUList = this;
+  // Read now rather than at the first rebuild: files are added to the
+  // list before any menu shows it.
   Load();
+  needsLoad_ = false;
 }
 
 CMRUList::~CMRUList() {
   if (gMRUList == this) gMRUList = nullptr;
 }
 
+CProfileStore* CMRUList::GetStore() const { return store_ ? store_ : AFXSubMenuList::GetStore(); }
+
+bool CMRUList::IsValidItem(const char* text) const { return text && *text && FileExists(text); }
+
 void CMRUList::Add(const char* path, bool onlyIfExists) {
   if (!path || !*path) return;
   if (onlyIfExists && !FileExists(path)) return;
-  auto same = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.text == path; });
-  if (same != entries_.end()) entries_.erase(same);
-  entries_.insert(entries_.begin(), Entry{path, 0});
-  if (int32_t(entries_.size()) > Capacity()) entries_.resize(size_t(Capacity()));
-  dirty_ = true;
+  AFXSubMenuList::Add(path, 0, false, false);
   Save();
 }
 
-void CMRUList::Load() {
-  entries_.clear();
-  dirty_ = true;
-  if (!store_) return;
-  int32_t count = std::min(store_->GetInt(kMRUSection, "Count", 0), Capacity());
-  for (int32_t i = 0; i < count; ++i) {
-    char key[16];
-    std::snprintf(key, sizeof key, "Item%.3d", int(i));
-    CRefString path = store_->GetString(kMRUSection, key, "");
-    if (!path.IsEmpty() && FileExists(path.c_str())) entries_.push_back(Entry{path.c_str(), 0});
-  }
-}
-
-void CMRUList::Save() {
-  if (!store_) return;
-  store_->WriteInt(kMRUSection, "Count", Capacity());
-  for (int32_t i = 0; i < Capacity(); ++i) {
-    char key[16];
-    std::snprintf(key, sizeof key, "Item%.3d", int(i));
-    store_->WriteString(kMRUSection, key, i < int32_t(entries_.size()) ? entries_[size_t(i)].text.c_str() : "");
-  }
-}
-
-std::string CMRUList::MakeItemTitle(int32_t index) const {
-  const std::string& path = entries_[size_t(index)].text;
+std::string CMRUList::MakeItemTitle(const std::string& path) const {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void CMRUList::Rebuild(MenuRef menu) {
-  CInlineMenuList::Rebuild(menu);
-  MenuRef holder = nullptr;
-  MenuItemIndex item = 0;
-  for (int32_t i = int32_t(entries_.size()) - 1; i >= 0; --i)
-    if (!FileExists(entries_[size_t(i)].text.c_str()) &&
-        GetIndMenuItemWithCommandID(menu, FirstCommand() + MenuCommand(i), 1, &holder, &item) == noErr)
-      DeleteMenuItem(holder, item);
+void CMRUList::Rebuild() {
+  const bool wasDirty = dirty_;
+  AFXSubMenuList::Rebuild();
+  if (!wasDirty || dirty_) return;  // nothing was rebuilt
+  LMenuBar* bar = LMenuBar::GetCurrentMenuBar();
+  MenuRef menu = nullptr;
+  MenuItemIndex anchor = 0;
+  if (!bar || !AfxFindMenuItem(bar, CommandT(anchorCommand_), &menu, &anchor)) return;
+  for (UInt16 item = CountMenuItems(menu); item >= 1; --item) {
+    MenuCommand command = 0;
+    GetMenuItemCommandID(menu, item, &command);
+    if (!OwnsCommand(command)) continue;
+    int32_t index = int32_t(command - firstCommand_);
+    if (index < count_ && !FileExists(items_[size_t(index)].text.c_str())) DeleteMenuItem(menu, item);
+  }
 }
 
-int CMRUList::HandleCommand(MenuCommand command) {
-  if (!OwnsCommand(command)) return 0;
-  size_t index = command - FirstCommand();
+bool CMRUList::HandleCommand(uint32_t command) {
+  if (!OwnsCommand(command)) return false;
+  int32_t index = int32_t(command - firstCommand_);
   AFXApplication* app = AfxGetApp();
-  if (index >= entries_.size() || !app) return 1;
-  std::string path = entries_[index].text;
+  if (index >= count_ || !app) return true;
+  std::string path = items_[size_t(index)].text;
   if (FileExists(path.c_str())) {
     app->AddMainFrameString(path.c_str());
     Add(path.c_str(), false);
   } else {
     std::string text = vx::BundleCopyLocalizedString("IDSD_DOCUMENT_NOT_FOUND", "This document cannot be found.");
     AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION);
-    entries_.erase(entries_.begin() + std::ptrdiff_t(index));
-    dirty_ = true;
+    RemoveAt(index);
     Save();
   }
-  return 1;
+  return true;
 }
 
 // AFXWinMenu -----------------------------------------------------------------------
 
 std::string WindowMenuTitle(const std::string& title) { return title.substr(0, title.find('[')); }
 
-AFXWinMenu::AFXWinMenu() : CInlineMenuList(kFirstWindowCommand, kLastWindowCommand, kWindowsDialogCommand) {}
+// Inline just before the "Windows…" item, which stays after the list.
+AFXWinMenu::AFXWinMenu()
+    : AFXSubMenuList(kFirstWindowCommand, kLastWindowCommand + 1, kWindowsDialogCommand, nullptr, true, 1, false, 0) {}
 AFXWinMenu::~AFXWinMenu() = default;
 
 void AFXWinMenu::Refill() {
   windows_.clear();
-  entries_.clear();
+  count_ = 0;
   visible_ = 0;
+  dirty_ = true;
   for (AFXMDIWindow* w = GetActiveMDIWindow(); w; w = GetNextMDIWindow(w)) {
     if (std::find(windows_.begin(), windows_.end(), w) != windows_.end()) break;
     windows_.push_back(w);
     if (w->IsWindowVisible() && !w->IsIconic()) ++visible_;
   }
-  for (AFXMDIWindow* w : windows_) {
-    if (int32_t(entries_.size()) >= Capacity()) break;
+  for (size_t i = 0; i < windows_.size() && int32_t(i) < GetCapacity(); ++i) {
+    AFXMDIWindow* w = windows_[i];
     std::string title = w->GetWindow() ? GetWindowTitle(w->GetWindow()->GetMacWindow()) : std::string();
-    entries_.push_back(Entry{WindowMenuTitle(title), reinterpret_cast<intptr_t>(w)});
+    // The data is the window's place in the list: titles may repeat.
+    AFXSubMenuList::Add(WindowMenuTitle(title).c_str(), uint32_t(i), true, true);
   }
-  dirty_ = true;
 }
 
-void AFXWinMenu::Update(MenuRef menu) {
+void AFXWinMenu::Update() {
   if (!AfxWindowListChanged()) return;
   AfxSetWindowListChanged(false);
   Refill();
-  Rebuild(menu);
   InvalMenuBar();
 }
 
-int AFXWinMenu::HandleCommand(MenuCommand command) {
+bool AFXWinMenu::HandleCommand(uint32_t command) {
   switch (command) {
     case 57648:
     case 57649:
     case 57653:
-      return 1;
+      return true;
     case kCascadeCommand:
     case kTileRowsCommand:
     case kTileColumnsCommand:
       Refill();
       ArrangeWindows(command, windows_);
-      return 1;
+      return true;
     case kWindowsDialogCommand: {
       AFXWindowsDialog dialog(AfxGetMainWnd());
       dialog.DoModal();
-      return 1;
+      return true;
     }
     default:
       break;
   }
-  if (!OwnsCommand(command)) return 0;
-  size_t index = command - FirstCommand();
-  if (index < entries_.size()) {
-    auto* w = reinterpret_cast<AFXMDIWindow*>(entries_[index].data);
+  if (!OwnsCommand(command)) return false;
+  int32_t index = int32_t(command - firstCommand_);
+  if (index < count_ && items_[size_t(index)].data < windows_.size()) {
+    AFXMDIWindow* w = windows_[items_[size_t(index)].data];
     const auto& live = AfxDocumentWindows();
     if (std::find(live.begin(), live.end(), w) != live.end()) {
       w->ShowWindow(5);
       w->SelectWindow();
     }
   }
-  return 1;
+  return true;
 }
 
 // Arrangements ---------------------------------------------------------------------

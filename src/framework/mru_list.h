@@ -1,9 +1,11 @@
-// Two dynamic menu lists: CMRUList, the recent-files list of the File menu
-// (16 full paths, newest first, kept in the settings section "MRUFiles"),
-// and AFXWinMenu, the open document windows in the Window menu with the
-// cascade and tiling commands. Both show their entries inline after a
-// placeholder item of the menu that holds it. The arrangements are also
-// given as plain functions of an area and a window count.
+// Two dynamic menu lists on AFXSubMenuList: CMRUList, the recent-files list
+// (16 full paths, newest first, kept in the settings section "MRUFiles",
+// shown at the end of the menu that holds the Open command, the File
+// menu), and AFXWinMenu,
+// the open document windows in the Window menu, listed just before its
+// "Windows…" item, with the cascade and tiling commands. The menu bar
+// rebuilds both in its idle passes and when a menu opens. The arrangements
+// are also given as plain functions of an area and a window count.
 #pragma once
 
 #include <cstdint>
@@ -11,40 +13,11 @@
 #include <vector>
 
 #include "framework/dialogs.h"
+#include "framework/submenus.h"
 #include "platform/carbon/carbon_menus.h"
 
 class CProfileStore;
 class AFXMDIWindow;
-
-// The list behind a placeholder item: entries (a text and a data word)
-// shown as items with consecutive commands after the placeholder.
-class CInlineMenuList {
- public:
-  struct Entry {
-    std::string text;
-    intptr_t data = 0;
-  };
-  CInlineMenuList(MenuCommand first, MenuCommand last, MenuCommand placeholder);
-  virtual ~CInlineMenuList() = default;
-
-  const std::vector<Entry>& Entries() const { return entries_; }
-  int32_t Capacity() const { return int32_t(last_ - first_ + 1); }
-  MenuCommand FirstCommand() const { return first_; }
-  bool OwnsCommand(MenuCommand command) const { return command >= first_ && command <= last_; }
-  // Puts the entries' items after the placeholder of the menu (or of its
-  // submenus), replacing the items an earlier rebuild put there.
-  virtual void Rebuild(MenuRef menu);
-  virtual std::string MakeItemTitle(int32_t index) const { return entries_[size_t(index)].text; }
-  virtual int HandleCommand(MenuCommand command) = 0;
-  bool NeedsRebuild() const { return dirty_; }
-
- protected:
-  std::vector<Entry> entries_;
-  bool dirty_ = true;
-
- private:
-  MenuCommand first_, last_, placeholder_;
-};
 
 // Commands of the recent files and of the Window menu.
 enum : MenuCommand {
@@ -59,7 +32,7 @@ enum : MenuCommand {
   kTileColumnsCommand = 57652,
 };
 
-class CMRUList : public CInlineMenuList {
+class CMRUList : public AFXSubMenuList {
  public:
   // Reads the list from the store (the application's when none is given).
   explicit CMRUList(CProfileStore* store = nullptr);
@@ -69,30 +42,36 @@ class CMRUList : public CInlineMenuList {
   // exactly, as Linux names are); with onlyIfExists nothing happens for a
   // path without a file. The oldest entry drops off beyond 16. Saved.
   void Add(const char* path, bool onlyIfExists);
-  // Reads "Count" entries in order, keeping those whose file exists.
-  void Load();
-  void Save();
+  bool IsMostRecentFirst() const override { return true; }
+  // Stored paths whose file is gone are not read back.
+  bool IsValidItem(const char* text) const override;
+  bool SameItem(const std::string& a, const std::string& b) const override { return a == b; }
   // The part after the last slash.
-  std::string MakeItemTitle(int32_t index) const override;
+  std::string MakeItemTitle(const std::string& text) const override;
   // After the items are rebuilt, items of files that are gone are removed
   // from the menu (their entries stay).
-  void Rebuild(MenuRef menu) override;
+  void Rebuild() override;
   // Opens entry n through the application (moving it to the top), or shows
-  // "This document cannot be found." and removes it. 0 for other commands.
-  int HandleCommand(MenuCommand command) override;
+  // "This document cannot be found." and removes it. False for other
+  // commands.
+  bool HandleCommand(uint32_t command) override;
+
+ protected:
+  CProfileStore* GetStore() const override;
 
  private:
   CProfileStore* store_;
 };
 CMRUList* GetMRUList();
 
-class AFXWinMenu : public CInlineMenuList {
+class AFXWinMenu : public AFXSubMenuList {
  public:
   AFXWinMenu();
   ~AFXWinMenu() override;
-  int HandleCommand(MenuCommand command) override;
+  bool HandleCommand(uint32_t command) override;
   // Refills when the window list changed since the last look.
-  void Update(MenuRef menu);
+  void Update() override;
+  std::string MakeItemTitle(const std::string& text) const override { return text; }
   // The document windows front first (up to 15 entries), titles cut before
   // their first "[".
   virtual void Refill();

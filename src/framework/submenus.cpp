@@ -41,8 +41,7 @@ OSStatus PopUpContextualMenu(MenuRef menu, Point where, uint32_t* kind, int16_t*
 }
 
 int32_t AFXContextualMenusMixIn::ShowMenuById(int16_t menuID, Point where, LCommander* commander) {
-  MenuRef menu = GetMenuHandle(menuID);
-  if (!menu) menu = GetMenu(menuID);
+  MenuRef menu = GetMenu(menuID);
   return menu ? ShowMenuRef(menu, where, commander, true) : 0;
 }
 
@@ -212,12 +211,25 @@ void AFXSubMenuList::Add(const char* text, uint32_t data, bool byData, bool appe
   AfxSetMenusChanged(true);
 }
 
+CProfileStore* AFXSubMenuList::GetStore() const {
+  CAppPreferences* prefs = AfxGetAppPreferences();
+  return prefs ? &prefs->GetProfileStore() : nullptr;
+}
+
+void AFXSubMenuList::RemoveAt(int32_t index) {
+  if (index < 0 || index >= count_) return;
+  std::move(items_.begin() + index + 1, items_.begin() + count_, items_.begin() + index);
+  items_[size_t(--count_)] = Entry{};
+  dirty_ = true;
+  AfxSetMenusChanged(true);
+}
+
 void AFXSubMenuList::Load() {
   if (!stored_) return;
-  CAppPreferences* prefs = AfxGetAppPreferences();
   count_ = 0;
-  if (!prefs) return;
-  CProfileStore& store = prefs->GetProfileStore();
+  CProfileStore* found = GetStore();
+  if (!found) return;
+  CProfileStore& store = *found;
   int32_t n = store.GetInt(section_.c_str(), "Count", 0);
   for (int32_t i = 0; i < n && i < 1000; ++i) {
     char key[16];
@@ -229,9 +241,9 @@ void AFXSubMenuList::Load() {
 
 void AFXSubMenuList::Save() {
   if (!stored_) return;
-  CAppPreferences* prefs = AfxGetAppPreferences();
-  if (!prefs) return;
-  CProfileStore& store = prefs->GetProfileStore();
+  CProfileStore* found = GetStore();
+  if (!found) return;
+  CProfileStore& store = *found;
   store.WriteInt(section_.c_str(), "Count", capacity_);
   for (int32_t i = 0; i < capacity_; ++i) {
     char key[16];

@@ -14,6 +14,7 @@
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/kit_types.h"
 
+class CProfileStore;
 class LCommander;
 class LMenu;
 class LMenuBar;
@@ -25,7 +26,8 @@ inline constexpr uint32_t WM_EXITMENULOOP = 0xF00000A5u;
 class AFXContextualMenusMixIn {
  public:
   virtual ~AFXContextualMenusMixIn() = default;
-  // The menu with that ID (the menu manager's, else the 'MENU' resource).
+  // The 'MENU' resource with that ID, shown as the workspace popup of the
+  // same menu ID (0 when either is missing).
   virtual int32_t ShowMenuById(int16_t menuID, Point where, LCommander* commander);
   // Pops the kit menu up at the global point; the chosen command goes to
   // the commander (the current target when none or the top commander is
@@ -89,6 +91,11 @@ class AFXSubMenuList : public AFXDinamcSubMenu {
   bool IsDirty() const { return dirty_; }
 
  protected:
+  // The store the list is kept in: the application's.
+  virtual CProfileStore* GetStore() const;
+  // Takes entry i out of the list (a rebuild puts the menu right).
+  void RemoveAt(int32_t index);
+
   std::vector<Entry> items_;
   int32_t count_ = 0;
   uint32_t firstCommand_, lastCommand_, anchorCommand_;

@@ -1,17 +1,21 @@
 // Window and view handlers, and the creation of plain host panes.
 #include "framework/window_handlers.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "framework/application.h"
 #include "framework/event_loop.h"
+#include "framework/toolbar_services.h"
 #include "platform/kit/controls.h"
 
 namespace {
 
 bool gWindowListChanged = false;
 
-constexpr EventTypeSpec kHandlerEvents[] = {{kEventClassWindow, kEventWindowClickContentRgn}};
+constexpr EventTypeSpec kHandlerEvents[] = {{kEventClassWindow, kEventWindowClickContentRgn},
+                                            {kEventClassWindow, kEventWindowClickDragRgn},
+                                            {kEventClassWindow, kEventWindowZoom}};
 
 // What window and view handlers share: the private commands and the
 // commands below 0x10000 go to the host; true when handled.
@@ -189,8 +193,68 @@ void AFXWindowHandler::BeTarget() { SendToTarget(WM_SETFOCUS, 0, reinterpret_cas
 
 void AFXWindowHandler::DontBeTarget() { SendToTarget(WM_KILLFOCUS, 0, 0); }
 
+void PushOutFromDockedBars(const Rect& s, const Rect& r, const Rect& d, int* dh, int* dv) {
+  *dh = r.left <= s.left && s.left <= d.left ? d.left - s.left : 0;
+  *dv = r.top <= s.top && s.top <= d.top ? d.top - s.top : 0;
+}
+
+bool AFXWindowHandler::DragWithinFreeDesktop(Point start) {
+  if (kitAttributes_ & (windAttr_Floating | windAttr_Modal)) return false;
+  WindowRef w = GetMacWindow();
+  Rect before, limit;
+  GetWindowBounds(w, kWindowContentRgn, &before);
+  AfxGetFreeDesktopRect(nullptr, &limit, &before);
+  DragWindow(w, start, &limit);  // selects the window unless Command is held
+  if (!IsValidWindowPtr(w)) return true;
+  Rect s, r, d;
+  GetWindowBounds(w, kWindowStructureRgn, &s);
+  if (GetAvailableWindowPositioningBounds(nullptr, &r) != noErr) r = s;
+  AfxGetFreeDesktopRect(nullptr, &d, &s);
+  int dh, dv;
+  PushOutFromDockedBars(s, r, d, &dh, &dv);
+  Rect after;
+  GetWindowBounds(w, kWindowContentRgn, &after);
+  if (dh || dv) {
+    OffsetRect(&after, int16_t(dh), int16_t(dv));
+    SetWindowBounds(w, kWindowContentRgn, &after);
+  }
+  if (!SameRect(after, before))
+    if (AFXToolbarServices* bars = AfxGetToolbarServices()) bars->RepositionOwnedBars(this);
+  return true;
+}
+
+void AFXWindowHandler::SetZoomedStateToFreeDesktop() {
+  WindowRef w = GetMacWindow();
+  Rect content, zoomed;
+  GetWindowBounds(w, kWindowContentRgn, &content);
+  AfxGetFreeDesktopRect(nullptr, &zoomed, &content);
+  int16_t left, top, right, bottom;
+  GetFrameInsets(&left, &top, &right, &bottom);
+  zoomed.left = int16_t(zoomed.left + left);
+  zoomed.top = int16_t(zoomed.top + top);
+  zoomed.right = int16_t(zoomed.right - right);
+  zoomed.bottom = int16_t(zoomed.bottom - bottom);
+  HISize minimum, maximum;
+  if (GetWindowResizeLimits(w, &minimum, &maximum) == noErr) {
+    zoomed.right = int16_t(std::min<double>(zoomed.right, zoomed.left + maximum.width));
+    zoomed.bottom = int16_t(std::min<double>(zoomed.bottom, zoomed.top + maximum.height));
+  }
+  if (zoomed.right > zoomed.left && zoomed.bottom > zoomed.top) SetWindowStandardState(w, &zoomed);
+}
+
 OSStatus AFXWindowHandler::HandleEvent(EventHandlerCallRef, EventRef event, void* data) {
   auto* self = static_cast<AFXWindowHandler*>(data);
+  if (GetEventKind(event) == kEventWindowZoom) {
+    self->SetZoomedStateToFreeDesktop();
+    return eventNotHandledErr;  // the window manager zooms to it
+  }
+  if (GetEventKind(event) == kEventWindowClickDragRgn) {
+    Point start;
+    if (GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof start, nullptr, &start) !=
+        noErr)
+      GetGlobalMouse(&start);
+    return self->DragWithinFreeDesktop(start) ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
+  }
   AFXHost* capture = AFXHost::GetCapture();
   if (!capture) {
     AfxSetIdlePending();

@@ -55,6 +55,14 @@ class AFXWindowHandler : public LWindow, public AFXMessageSource {
   uint32_t KitAttributes() const { return kitAttributes_; }
   // The window's frame insets: left, top, right, bottom.
   void GetFrameInsets(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom) const;
+  // A document window dragged by its title bar stays within the free
+  // desktop and is then pushed out from under bars docked at the screen's
+  // left and top edges; true when it was dragged this way (floating and
+  // modal windows are left to the window manager).
+  bool DragWithinFreeDesktop(Point start);
+  // The zoomed state: the free desktop less the frame, within the
+  // window's largest size.
+  void SetZoomedStateToFreeDesktop();
   bool forwardCommands = false;
 
  protected:
@@ -63,6 +71,9 @@ class AFXWindowHandler : public LWindow, public AFXMessageSource {
   void DrawSelf() override;
   void BeTarget() override;
   void DontBeTarget() override;
+  // Kit attribute bits that the system window was made without (a glued
+  // panel resizes itself, with no size box of the system).
+  void AddKitAttributes(uint32_t bits) { kitAttributes_ |= bits; }
 
  private:
   static OSStatus HandleEvent(EventHandlerCallRef call, EventRef event, void* data);
@@ -89,6 +100,11 @@ class AFXView : public LView, public LCommander, public AFXMessageSource {
  private:
   AFXHostLink link_;
 };
+
+// Where a window dragged to `s` (its structure) moves so that it does not
+// stay under docked bars: `r` is the screen's available area and `d` the
+// free desktop; an edge between the two goes to the free desktop's edge.
+void PushOutFromDockedBars(const Rect& s, const Rect& r, const Rect& d, int* dh, int* dv);
 
 // The window-list-changed flag (the Window menu rebuilds when it is set).
 bool AfxWindowListChanged();

@@ -15,6 +15,7 @@ bool gMenusChanged = false;
 }  // namespace
 
 WORKSPACE* AfxGetWorkspace() { return gWorkspace; }
+void AfxSetWorkspace(WORKSPACE* workspace) { gWorkspace = workspace; }
 bool AfxMenusChanged() { return gMenusChanged; }
 void AfxSetMenusChanged(bool flag) { gMenusChanged = flag; }
 

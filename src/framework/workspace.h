@@ -107,6 +107,9 @@ class WORKSPACE {
 
 // The workspace while it exists.
 WORKSPACE* AfxGetWorkspace();
+// Makes the workspace the program's again (after a scratch model, which
+// takes the place while it lives, went away).
+void AfxSetWorkspace(WORKSPACE* workspace);
 // Set when menus changed (a switch of the menu bar, a dynamic submenu).
 bool AfxMenusChanged();
 void AfxSetMenusChanged(bool flag);

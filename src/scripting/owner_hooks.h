@@ -25,6 +25,9 @@ struct OwnerHooks {
   PyObject* (*newHintView)(PyObject* glyphWrapper, int direction, int index) = nullptr;
   // Whether `o` is a Hint; its direction and index (-1 for an orphan).
   bool (*hintPlace)(PyObject* o, int* direction, int* index) = nullptr;
+  // A new sequence of Hints over alignment zone list `which` (0 top,
+  // 1 bottom, 2 base top, 3 base bottom) of the TTH wrapper `tth`.
+  PyObject* (*newZoneList)(PyObject* tth, int which) = nullptr;
 };
 
 OwnerHooks& Hooks();

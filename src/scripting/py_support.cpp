@@ -91,6 +91,14 @@ std::string TextFromObject(PyObject* o, const char* message) {
   return std::string(s);
 }
 
+std::string DataFromObject(PyObject* o, const std::string& message) {
+  if (PyBytes_Check(o)) return std::string(PyBytes_AS_STRING(o), static_cast<size_t>(PyBytes_GET_SIZE(o)));
+  if (PyByteArray_Check(o)) return std::string(PyByteArray_AS_STRING(o), static_cast<size_t>(PyByteArray_GET_SIZE(o)));
+  if (PyUnicode_Check(o)) return TextFromObject(o);
+  if (o != Py_None) ThrowRuntime(message);
+  return std::string();
+}
+
 Py::Object TextToObject(std::string_view text) {
   PyObject* s = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
   if (!s) ThrowPending();

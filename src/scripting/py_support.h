@@ -59,6 +59,9 @@ PyObject* Arg(const Py::Tuple& args, size_t i);
 // Text of a str value as the model keeps it (UTF-8, undecodable bytes
 // carried through surrogateescape); TypeError(message) for anything else.
 std::string TextFromObject(PyObject* o, const char* message = kCxxTypeError);
+// Binary data given by a script: bytes and bytearray as they are, a str
+// as its UTF-8 text, None as no data; RuntimeError(message) otherwise.
+std::string DataFromObject(PyObject* o, const std::string& message);
 // A str from the model's text, legacy bytes carried as surrogates.
 Py::Object TextToObject(std::string_view text);
 // printf-style %g of a double, as the types' texts show numbers.

@@ -509,7 +509,10 @@ bool VX_TTH::GetAttr(const char* name, Py::Object& out) {
     }
     out = list;
   } else if (n == "top_zones" || n == "bottom_zones" || n == "base_top_zones" || n == "base_bottom_zones") {
-    ThrowNotAvailable(kName, name);
+    // The elements are Hints, a type of the layer above.
+    if (!Hooks().newZoneList) ThrowNotAvailable(kName, name);
+    const int which = n == "top_zones" ? 0 : n == "bottom_zones" ? 1 : n == "base_top_zones" ? 2 : 3;
+    out = Py::Object(Hooks().newZoneList(this, which), true);
   } else {
     return false;
   }

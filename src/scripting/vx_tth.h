@@ -154,6 +154,9 @@ class VX_TTH : public VXType<VX_TTH> {
   std::unique_ptr<TTH_INTERPRETER> interp;
   Py::Object glyph{nullptr};
   Py::Object font{nullptr};
+  // The zone sequences while scripts hold them (top, bottom, base top,
+  // base bottom), so that every read hands out the same one.
+  void* zoneViews[4] = {};
 
  private:
   GLYPH* ArgGlyph(const Py::Tuple& args, const char* message);

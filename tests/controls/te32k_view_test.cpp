@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controls/clipboard_text.h"
+#include "controls/te32k_window_fixture.h"
 #include "platform/carbon/clipboard.h"
 #include "platform/kit/l_event_dispatcher.h"
 #include "platform/kit/l_window.h"

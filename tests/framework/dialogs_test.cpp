@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/kit/controls.h"
@@ -165,6 +166,97 @@ TEST_F(DialogsTest, TheExchangeLoadsTheControlsAndANestedPassDoesNothing) {
   EXPECT_EQ(missing.CreateFromResource(kFixtureDialog, &frame, false, -1), 1);
   EXPECT_EQ(missing.UpdateData(true), 0);
   missing.DestroyWindow();
+  dialog.DestroyWindow();
+  h.Finish();
+}
+
+// The number, text and date exchanges over the fixture's items: the edit
+// field 3 as a number field, the label 2 as a platform string, and a clock
+// made in code as item 50.
+class NumbersDialog : public AFXDialog {
+ public:
+  explicit NumbersDialog(AFXHost* parent) : AFXDialog(kFixtureDialog, parent) {}
+  int32_t count = 7;
+  int32_t check = 1;
+  std::string label = "Name:";
+  CTime when;
+  bool withClock = false;
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Value2(dx, 1, check);
+    DDX_CFText(dx, 2, label);
+    if (withClock) DDX_DateTime(dx, 50, when);
+    DDX_EditInt(dx, 3, count);
+  }
+};
+
+TEST_F(DialogsTest, ANumberFieldTakesWholeNumbersOnlyAndAFailedSaveKeepsTheVariable) {
+  NumbersDialog dialog(&frame);
+  ASSERT_EQ(dialog.CreateFromResource(kFixtureDialog, &frame, false, -1), 1);
+  EXPECT_STREQ(dialog.GetDlgItemText(3).c_str(), "7");  // loaded at creation
+  dialog.ShowWindow(5);
+  struct Case {
+    const char* text;
+    int ok;
+    int32_t count;
+  } cases[] = {
+      {"42", 1, 42},         {" -7 ", 1, -7}, {"+5", 1, 5}, {"-2147483648", 1, INT32_MIN},
+      {"2147483648", 0, -1}, {"abc", 0, -1},  {"", 0, -1},  {"12abc", 0, -1},
+      {"1.5", 0, -1},        {"+-3", 0, -1},
+  };
+  for (const Case& c : cases) {
+    dialog.count = -1;
+    dialog.SetDlgItemText(3, c.text);
+    EXPECT_EQ(dialog.UpdateData(true), c.ok) << '"' << c.text << '"';
+    EXPECT_EQ(dialog.count, c.count) << '"' << c.text << '"';
+  }
+  // The refused field has the focus with its text selected, for retyping.
+  auto* edit = dynamic_cast<LEditText*>(dialog.FindChildPane(3));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(LCommander::GetTarget(), edit);
+  int32_t start = -1, end = -1;
+  edit->GetSelection(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 3);  // "+-3"
+  // Loading writes the number as text; the other exchanges ran too.
+  dialog.count = 1234;
+  dialog.label = "Größe:";
+  EXPECT_EQ(dialog.UpdateData(false), 1);
+  EXPECT_STREQ(dialog.GetDlgItemText(3).c_str(), "1234");
+  EXPECT_EQ(dialog.FindChildPane(2)->GetText(), "Größe:");
+  dialog.SetDlgItemValue(1, 0);
+  dialog.SetDlgItemText(2, "Width:");
+  EXPECT_EQ(dialog.UpdateData(true), 1);
+  EXPECT_EQ(dialog.check, 0);
+  EXPECT_EQ(dialog.label, "Width:");
+  dialog.DestroyWindow();
+  h.Finish();
+}
+
+TEST_F(DialogsTest, ADateExchangeMovesTheClocksAbsoluteTime) {
+  NumbersDialog dialog(&frame);
+  ASSERT_EQ(dialog.CreateFromResource(kFixtureDialog, &frame, false, -1), 1);
+  SPaneInfo info;
+  info.paneID = 50;
+  info.width = 120;
+  info.height = 20;
+  info.superView = dynamic_cast<LView*>(dialog.GetPane());
+  auto* clock = new LControlPane(info, 50, 0, 0, 0, "");
+  clock->FinishCreate();
+  dialog.withClock = true;
+  // A clock that holds no time leaves the variable alone.
+  dialog.when.SetAbsolute(1000.0);
+  EXPECT_EQ(dialog.UpdateData(true), 1);
+  EXPECT_EQ(dialog.when.GetAbsolute(), 1000.0);
+  dialog.when.SetAbsolute(7.5e8);
+  EXPECT_EQ(dialog.UpdateData(false), 1);
+  double shown = 0;
+  clock->GetDataTag(0, kControlClockAbsoluteTimeTag, sizeof shown, &shown);
+  EXPECT_EQ(shown, 7.5e8);
+  double later = 7.5e8 + 86400;
+  clock->SetDataTag(0, kControlClockAbsoluteTimeTag, sizeof later, &later);
+  EXPECT_EQ(dialog.UpdateData(true), 1);
+  EXPECT_EQ(dialog.when.GetAbsolute(), later);
+  EXPECT_EQ(dialog.when.GetSeconds(), uint32_t(later + CTime::kSeconds1904To2001));
   dialog.DestroyWindow();
   h.Finish();
 }

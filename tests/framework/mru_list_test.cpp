@@ -12,14 +12,15 @@
 
 #include "framework/settings/profile_store.h"
 #include "framework/text_list.h"
+#include "platform/kit/l_menu.h"
 #include "support/app_harness.h"
 #include "support/pane_points.h"
 
 namespace {
 
-std::vector<std::string> EntryTexts(const CInlineMenuList& list) {
+std::vector<std::string> EntryTexts(const AFXSubMenuList& list) {
   std::vector<std::string> out;
-  for (const auto& e : list.Entries()) out.push_back(e.text);
+  for (int32_t i = 0; i < list.GetCount(); ++i) out.push_back(list.GetEntry(i).text);
   return out;
 }
 
@@ -39,18 +40,18 @@ TEST_F(MRUListTest, SeventeenOpensKeepSixteenNewestFirstAndSurviveARestart) {
     EXPECT_EQ(GetMRUList(), &list);
     for (const std::string& p : paths) list.Add(p.c_str(), true);
     list.Add((dir.path / "absent.kzd").c_str(), true);  // no file: nothing
-    ASSERT_EQ(list.Entries().size(), 16u);
-    EXPECT_EQ(list.Entries().front().text, paths[16]);
-    EXPECT_EQ(list.Entries().back().text, paths[1]);  // the oldest dropped off
+    ASSERT_EQ(list.GetCount(), 16);
+    EXPECT_EQ(list.GetEntry(0).text, paths[16]);
+    EXPECT_EQ(list.GetEntry(15).text, paths[1]);  // the oldest dropped off
     // Opening a listed file moves it to the top; a name differing only in
     // case is another file on Linux.
     list.Add(paths[5].c_str(), false);
-    EXPECT_EQ(list.Entries().front().text, paths[5]);
-    EXPECT_EQ(list.Entries().size(), 16u);
+    EXPECT_EQ(list.GetEntry(0).text, paths[5]);
+    EXPECT_EQ(list.GetCount(), 16);
     std::string upper = File("FONT7.kzd");
     list.Add(upper.c_str(), true);
-    EXPECT_EQ(list.Entries()[0].text, upper);
-    EXPECT_EQ(list.Entries()[1].text, paths[5]);
+    EXPECT_EQ(list.GetEntry(0).text, upper);
+    EXPECT_EQ(list.GetEntry(1).text, paths[5]);
     EXPECT_EQ(store.GetInt("MRUFiles", "Count", 0), 16);
     EXPECT_EQ(std::string(store.GetString("MRUFiles", "Item000", "").c_str()), upper);
     ASSERT_TRUE(store.Flush());
@@ -74,33 +75,40 @@ TEST_F(MRUListTest, SeventeenOpensKeepSixteenNewestFirstAndSurviveARestart) {
   EXPECT_EQ(EntryTexts(list), expected);
 }
 
+// The recent files follow the last item of the menu that holds the Open
+// command.
 TEST_F(MRUListTest, TheMenuShowsNamesAfterThePlaceholderAndDropsMissingFiles) {
-  CProfileStore store(dir.path / "settings.plist");
-  CMRUList list(&store);
-  std::string a = File("a.kzd"), b = File("b.otf");
-  list.Add(a.c_str(), true);
-  list.Add(b.c_str(), true);
-  MenuRef menu = nullptr;
-  ASSERT_EQ(CreateNewMenu(130, 0, &menu), noErr);
-  AppendMenuItemText(menu, "Open...", 0, 2, nullptr);
-  AppendMenuItemText(menu, "-", 0, kRecentFilesPlaceholder, nullptr);
-  AppendMenuItemText(menu, "Quit", 0, 9, nullptr);
-  list.Rebuild(menu);
-  ASSERT_EQ(CountMenuItems(menu), 5);
-  EXPECT_EQ(GetMenuItemText(menu, 3), "b.otf");
-  EXPECT_EQ(GetMenuItemText(menu, 4), "a.kzd");
-  MenuCommand command = 0;
-  GetMenuItemCommandID(menu, 4, &command);
-  EXPECT_EQ(command, MenuCommand(kFirstRecentFileCommand + 1));
-  // A rebuild replaces the items; a file gone meanwhile loses its item but
-  // keeps its entry.
-  std::filesystem::remove(a);
-  list.Rebuild(menu);
-  EXPECT_EQ(CountMenuItems(menu), 4);
-  EXPECT_EQ(GetMenuItemText(menu, 4), "Quit");
-  EXPECT_EQ(list.Entries().size(), 2u);
-  EXPECT_EQ(list.HandleCommand(9), 0);
-  ReleaseMenu(menu);
+  ResetMenuManager();
+  auto* bar = new LMenuBar;
+  auto* recent = new LMenu(3000, "File");
+  recent->InsertCommand("Open...", kRecentFilesPlaceholder, 0);
+  bar->InstallMenu(recent, 0);
+  MenuRef menu = recent->GetMacMenuH();
+  {
+    CProfileStore store(dir.path / "settings.plist");
+    CMRUList list(&store);
+    std::string a = File("a.kzd"), b = File("b.otf");
+    list.Add(a.c_str(), true);
+    list.Add(b.c_str(), true);
+    list.Rebuild();
+    ASSERT_EQ(CountMenuItems(menu), 3);
+    EXPECT_EQ(GetMenuItemText(menu, 2), "b.otf");
+    EXPECT_EQ(GetMenuItemText(menu, 3), "a.kzd");
+    MenuCommand command = 0;
+    GetMenuItemCommandID(menu, 3, &command);
+    EXPECT_EQ(command, MenuCommand(kFirstRecentFileCommand + 1));
+    // A rebuild replaces the items; a file gone meanwhile loses its item but
+    // keeps its entry.
+    std::filesystem::remove(a);
+    list.Invalidate();
+    EXPECT_EQ(CountMenuItems(menu), 2);
+    EXPECT_EQ(GetMenuItemText(menu, 2), "b.otf");
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_FALSE(list.HandleCommand(9));
+  }
+  EXPECT_EQ(CountMenuItems(menu), 1);  // the list takes its items along
+  delete bar;
+  ResetMenuManager();
 }
 
 TEST(WindowArrangements, TilesAndCascadesMatchTheTables) {
@@ -173,12 +181,12 @@ TEST_F(WinMenuTest, WindowsAreListedFrontFirstWithoutTheirBracketsAndTileOnComma
   h.Run();
   AFXWinMenu menu;
   menu.Refill();
-  ASSERT_EQ(menu.Entries().size(), 3u);
-  EXPECT_EQ(menu.Entries()[0].text, "Font ");  // the last made is in front
-  EXPECT_EQ(menu.Entries()[2].text, "Glyph ");
+  ASSERT_EQ(menu.GetCount(), 3);
+  EXPECT_EQ(menu.GetEntry(0).text, "Font ");  // the last made is in front
+  EXPECT_EQ(menu.GetEntry(2).text, "Glyph ");
   EXPECT_EQ(menu.VisibleCount(), 3);
   // Tiling in columns gives three columns over the free area.
-  EXPECT_EQ(menu.HandleCommand(kTileColumnsCommand), 1);
+  EXPECT_TRUE(menu.HandleCommand(kTileColumnsCommand));
   Rect area = ArrangementArea();
   std::vector<Rect> expected = TileColumnsRects(area, 3);
   for (size_t i = 0; i < 3; ++i) {
@@ -188,10 +196,10 @@ TEST_F(WinMenuTest, WindowsAreListedFrontFirstWithoutTheirBracketsAndTileOnComma
     EXPECT_EQ(r.right - r.left, expected[i].right - expected[i].left) << i;
   }
   // Choosing a window's item brings it to the front.
-  EXPECT_EQ(menu.HandleCommand(kFirstWindowCommand + 2), 1);
+  EXPECT_TRUE(menu.HandleCommand(kFirstWindowCommand + 2));
   h.Run();
   EXPECT_EQ(GetActiveMDIWindow(), docs[0]);
-  EXPECT_EQ(menu.HandleCommand(12345), 0);
+  EXPECT_FALSE(menu.HandleCommand(12345));
   for (AFXMDIWindow* d : docs) d->DestroyWindow();
   h.Finish();
 }
@@ -287,15 +295,15 @@ TEST_F(WinMenuTest, ChoosingARecentFileOpensItOrReportsItGone) {
   std::string a = h.dir.Write("a.kzd", "x"), b = h.dir.Write("b.kzd", "x");
   list.Add(a.c_str(), true);
   list.Add(b.c_str(), true);
-  EXPECT_EQ(list.HandleCommand(kFirstRecentFileCommand + 1), 1);
+  EXPECT_TRUE(list.HandleCommand(kFirstRecentFileCommand + 1));
   EXPECT_EQ(EntryTexts(list), (std::vector<std::string>{a, b}));
   std::filesystem::remove(b);
   int32_t beeps = SysBeepCount();
   h.Key(36);  // answers "This document cannot be found."
-  EXPECT_EQ(list.HandleCommand(kFirstRecentFileCommand + 1), 1);
+  EXPECT_TRUE(list.HandleCommand(kFirstRecentFileCommand + 1));
   EXPECT_GT(SysBeepCount(), beeps);
   EXPECT_EQ(EntryTexts(list), (std::vector<std::string>{a}));
-  EXPECT_EQ(list.HandleCommand(kFirstRecentFileCommand + 5), 1);  // beyond the entries: no effect
+  EXPECT_TRUE(list.HandleCommand(kFirstRecentFileCommand + 5));  // beyond the entries: no effect
   EXPECT_EQ(EntryTexts(list), (std::vector<std::string>{a}));
   h.Finish();
 }

@@ -196,6 +196,10 @@ TEST(ContextualMenus, AChoiceGoesToTheCommanderAndADismissalToNoOne) {
     LMenu stray(3999, "Stray");
     EXPECT_EQ(menus.ShowMenuRef(stray.GetMacMenuH(), where, &obeyer, true), 0);
     EXPECT_EQ(doc->exits, 2);
+    // By its ID alone a menu comes from a 'MENU' resource, which the
+    // workspace's popups are not: nothing is shown.
+    EXPECT_EQ(menus.ShowMenuById(popup->menuID, where, &obeyer), 0);
+    EXPECT_EQ(doc->exits, 2);
     h.Finish();
   }
   h.Close();

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/application.h"
@@ -27,9 +29,14 @@ struct AppHarness {
   TempDir dir;
   std::unique_ptr<AFXApplication> app;
   AFXMainFrameWnd* frame = nullptr;
+  // XDG_DATA_HOME before Open: the user's data folders are the test's own
+  // while it runs, so nothing a main frame writes there reaches the home.
+  std::optional<std::string> savedDataHome;
 
   // The platform and an application object; false when the platform cannot start.
   bool Open(int32_t width = 1024, int32_t height = 768) {
+    if (const char* home = std::getenv("XDG_DATA_HOME")) savedDataHome = home;
+    setenv("XDG_DATA_HOME", (dir.path / "data").c_str(), 1);
     ResetEventPlatform();
     vx::WindowPlatformOptions options;
     options.display = "headless";
@@ -73,6 +80,11 @@ struct AppHarness {
     AfxResetHostGlobals();
     ResetEventPlatform();
     backend.reset();
+    if (savedDataHome)
+      setenv("XDG_DATA_HOME", savedDataHome->c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    savedDataHome.reset();
   }
 
   void Push(vx::display::InputEvent e) { screen->PushEvent(e); }
@@ -120,4 +132,23 @@ class MainFrameTest : public ::testing::Test {
   void TearDown() override { h.Close(); }
   AppHarness h;
   AFXMainFrameWnd frame;
+};
+
+// The same over a main frame of a class of its own (the program's), made
+// once the platform runs and gone before it stops.
+template <class Frame>
+class MainFrameTestWith : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(h.Open(1024, 768));
+    frame = std::make_unique<Frame>();
+    h.Start(frame.get());
+  }
+  void TearDown() override {
+    h.Finish();
+    frame.reset();
+    h.Close();
+  }
+  AppHarness h;
+  std::unique_ptr<Frame> frame;
 };

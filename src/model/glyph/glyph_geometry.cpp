@@ -74,31 +74,36 @@ void AddQuadraticBounds(BoxAcc& acc, DP s, DP q, DP e) {
 template <class Points>
 void BoxOfNodes(const CONTOUR* c, BoxAcc& acc, Points points) {
   const int n = c->nodeCount;
+  std::vector<const NODE*> nodes(static_cast<size_t>(n));
   std::vector<std::array<uint32_t, 3>> pts(static_cast<size_t>(n));
   uint32_t tmp[3 * kMaxLayers];
   for (int i = 0; i < n; ++i) {
-    points(c->GetNode(i), tmp);
-    for (int p = 0; p < c->GetNode(i)->PointCount() && p < 3; ++p)
-      pts[static_cast<size_t>(i)][static_cast<size_t>(p)] = tmp[p];
+    const NODE* node = nodes[static_cast<size_t>(i)] = c->GetNode(i);
+    points(node, tmp);
+    for (int p = 0; p < node->PointCount() && p < 3; ++p) pts[static_cast<size_t>(i)][static_cast<size_t>(p)] = tmp[p];
   }
   auto at = [&](int i) { return Long(pts[static_cast<size_t>(i)][0]); };
+  auto typeOf = [&](int i) { return nodes[static_cast<size_t>(i)]->Type(); };
   LONGPOINT prev;
+  int s = 0, e = -1;  // the first and last node of i's contour
   for (int i = 0; i < n; ++i) {
-    const NODE* node = c->GetNode(i);
-    const int type = node->Type();
+    const int type = typeOf(i);
+    if (i == 0 || type == nMOVE) {
+      s = i;
+      for (e = i + 1; e < n && typeOf(e) != nMOVE; ++e) {
+      }
+      --e;
+    }
     if (type != nMOVE && type != nLINE && type != nOFF && type != nCURVE) continue;
     const LONGPOINT p = at(i);
     if (type == nCURVE) {
       const auto& q = pts[static_cast<size_t>(i)];
       acc.Add(CURVE(prev, Long(q[1]), Long(q[2]), p).Bounds());
     } else if (type == nOFF && i > 0) {
-      const int s = c->GetContourStart(i), e = c->GetContourEnd(i);
       const int ni = i < e ? i + 1 : s;
-      const NODE* pn = c->GetNode(i - 1);
-      const NODE* nn = c->GetNode(ni);
       const DP dp = DP::FromLong(p);
-      const DP start = pn->Type() == nOFF ? (DP::FromLong(at(i - 1)) + dp) * 0.5 : DP::FromLong(at(i - 1));
-      const DP end = nn->Type() == nOFF ? (DP::FromLong(at(ni)) + dp) * 0.5 : DP::FromLong(at(ni));
+      const DP start = typeOf(i - 1) == nOFF ? (DP::FromLong(at(i - 1)) + dp) * 0.5 : DP::FromLong(at(i - 1));
+      const DP end = typeOf(ni) == nOFF ? (DP::FromLong(at(ni)) + dp) * 0.5 : DP::FromLong(at(ni));
       AddQuadraticBounds(acc, start, dp, end);
     } else {
       acc.Add(p);
@@ -128,6 +133,33 @@ uint32_t SlantPoint(uint32_t p, double slant) {
 }
 
 const CONTOUR* RealOutline(const GLYPH* g, int flags) { return ((flags & 1) && g->maskShown && g->mask) ? g->mask : g; }
+
+// AddComponentBoxes for the box of one layer: each component's points are
+// placed as SEACDATA::GetTransformedGlyph places them, without the copy of
+// the whole glyph.
+void AddComponentLayerBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, BoxAcc& acc, int layer, double slant) {
+  if (!glyphs || !glyph.components) return;
+  for (int i = 0; i < glyph.components->count; ++i) {
+    const SEACDATA& d = glyph.components->data[i];
+    if (d.index < 0 || d.index >= glyphs->count || !glyphs->data[d.index]) continue;
+    // The transformed copy works on the real outline, which a shown mask
+    // keeps.
+    const CONTOUR* src = RealOutline(glyphs->data[d.index], 1);
+    const int L = src->layers;
+    const int l = std::clamp(layer, 0, L - 1);
+    const SP shift = SP::FromPacked(d.shift[std::min(l, 15)]);
+    const double sx = d.scale[std::min(l, 15)][0], sy = d.scale[std::min(l, 15)][1];
+    BoxAcc part;
+    BoxOfNodes(src, part, [&](const NODE* n, uint32_t* pts) {
+      for (int p = 0; p < n->PointCount(); ++p) {
+        const SP placed(Wrap16(RoundToLong(n->X(p, l, L) * sx) + shift.x),
+                        Wrap16(RoundToLong(n->Y(p, l, L) * sy) + shift.y));
+        pts[p] = SlantPoint(placed.Get(), slant);
+      }
+    });
+    acc.Add(part.Box());
+  }
+}
 
 }  // namespace
 
@@ -177,8 +209,7 @@ void GLYPH::GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>*
                            int flags) const {
   layer = std::clamp(layer, 0, layers - 1);
   BoxAcc acc;
-  AddComponentBoxes(*this, glyphs, acc,
-                    [&](const GLYPH& t, __RECT<short>* b) { t.GetBoundingBox(layer, b, nullptr, slant, flags); });
+  AddComponentLayerBoxes(*this, glyphs, acc, layer, slant);
   const CONTOUR* src = RealOutline(this, flags);
   const int L = src->layers;
   const int sl = std::min(layer, L - 1);

@@ -35,6 +35,8 @@ struct OpaqueWindowPtr {
   HISize maxSize{8000, 8000};
   IRect userState;
   bool zoomedOut = false;
+  bool hasStandardState = false;
+  IRect standardState;                 // content, global; the largest size when not set
   WindowDefProcPtr defProc = nullptr;  // a custom definition, and the frame it gave
   int32_t defFrame[4] = {0, 0, 0, 0};  // left, top, right, bottom
 };
@@ -226,6 +228,23 @@ OSStatus SendWindowEvent(WindowRef w, EventKind kind) {
   return r;
 }
 
+// A click in a part of the window, with the mouse event's location,
+// modifiers and click count.
+OSStatus SendWindowClick(WindowRef w, EventKind kind, EventRef mouse) {
+  EventRef e = NewWindowEvent(w, kind);
+  Point where;
+  if (GetEventParameter(mouse, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof where, nullptr, &where) == noErr)
+    SetEventParameter(e, kEventParamMouseLocation, typeQDPoint, sizeof where, &where);
+  UInt32 value = 0;
+  if (GetEventParameter(mouse, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof value, nullptr, &value) == noErr)
+    SetEventParameter(e, kEventParamKeyModifiers, typeUInt32, sizeof value, &value);
+  if (GetEventParameter(mouse, kEventParamClickCount, typeUInt32, nullptr, sizeof value, nullptr, &value) == noErr)
+    SetEventParameter(e, kEventParamClickCount, typeUInt32, sizeof value, &value);
+  OSStatus r = SendEventToEventTarget(e, w->target);
+  ReleaseEvent(e);
+  return r;
+}
+
 bool Activates(WindowRef w) {
   return w->visible && !w->hiddenForSuspend && !IsFloating(w) && !(w->attributes & kWindowNoActivatesAttribute) &&
          w->windowClass != kHelpWindowClass && w->windowClass != kOverlayWindowClass;
@@ -353,13 +372,12 @@ OSStatus WindowDefault(EventHandlerCallRef, EventRef e, void* data) {
           SelectWindow(w);
           return noErr;  // the first click only activates
         }
-        return SendWindowEvent(w, kEventWindowClickContentRgn);
+        return SendWindowClick(w, kEventWindowClickContentRgn, e);
       case inDrag:
-        DragWindow(w, where, nullptr);
-        return noErr;
+        // Handlers of the window may drag it their own way.
+        return SendWindowClick(w, kEventWindowClickDragRgn, e);
       case inGrow:
-        ResizeWindow(w, where, nullptr, nullptr);
-        return noErr;
+        return SendWindowClick(w, kEventWindowClickResizeRgn, e);
       case inGoAway:
         if (TrackBox(w, where, part)) SendWindowEvent(w, kEventWindowClose);
         return noErr;
@@ -384,6 +402,17 @@ OSStatus WindowDefault(EventHandlerCallRef, EventRef e, void* data) {
     case kEventWindowZoom:
       ZoomWindow(w, w->zoomedOut ? inZoomIn : inZoomOut, true);
       return noErr;
+    case kEventWindowClickDragRgn:
+    case kEventWindowClickResizeRgn: {
+      Point where;
+      if (GetEventParameter(e, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof where, nullptr, &where) != noErr)
+        GetGlobalMouse(&where);
+      if (kind == kEventWindowClickDragRgn)
+        DragWindow(w, where, nullptr);
+      else
+        ResizeWindow(w, where, nullptr, nullptr);
+      return noErr;
+    }
     default:
       return eventNotHandledErr;
   }
@@ -1057,6 +1086,13 @@ void ZoomWindow(WindowRef window, WindowPartCode part, Boolean front) {
   if (!Valid(window)) return;
   if (part == inZoomOut) {
     if (!window->zoomedOut) window->userState = window->content;
+    if (window->hasStandardState) {
+      Rect standard = ToQDRect(window->standardState);
+      window->zoomedOut = true;
+      SetWindowBounds(window, kWindowContentRgn, &standard);
+      if (front) SelectWindow(window);
+      return;
+    }
     Rect avail;
     if (GetAvailableWindowPositioningBounds(nullptr, &avail) != noErr) return;
     Frame f = FrameOf(window);
@@ -1072,6 +1108,20 @@ void ZoomWindow(WindowRef window, WindowPartCode part, Boolean front) {
     SetWindowBounds(window, kWindowContentRgn, &user);
   }
   if (front) SelectWindow(window);
+}
+
+OSStatus SetWindowStandardState(WindowRef window, const Rect* state) {
+  if (!Valid(window)) return paramErr;
+  window->hasStandardState = state != nullptr;
+  if (state) window->standardState = ToIRect(*state);
+  return noErr;
+}
+
+OSStatus GetWindowStandardState(WindowRef window, Rect* state) {
+  if (!Valid(window) || !state) return paramErr;
+  if (!window->hasStandardState) return paramErr;
+  *state = ToQDRect(window->standardState);
+  return noErr;
 }
 
 OSStatus RunAppModalLoopForWindow(WindowRef window) {

@@ -260,6 +260,10 @@ void QDFlushPortBuffer(CGrafPtr port, RgnHandle region);
 void UpdateAndPresent();
 
 WindowPartCode FindWindow(Point where, WindowRef* window);
+// A click in the drag region (title bar) is sent as 'wind' 32 and one in
+// the grow box as 'wind' 33, with the click's location ('mloc'),
+// modifiers and click count; the standard behaviour drags or resizes, so
+// a handler of the window may do it its own way first.
 // Moves the window with the mouse until the button goes up (within
 // `limit`, the available bounds for none).
 void DragWindow(WindowRef window, Point start, const Rect* limit);
@@ -268,8 +272,13 @@ void DragWindow(WindowRef window, Point start, const Rect* limit);
 Boolean ResizeWindow(WindowRef window, Point start, const Rect* sizeConstraints, Rect* newContentRect);
 // Tracks a click in the close, zoom or collapse box: true when released in it.
 Boolean TrackBox(WindowRef window, Point start, WindowPartCode part);
-// Toggles between the user's size and the standard (largest) one.
+// Toggles between the user's size and the standard one: the state set
+// with SetWindowStandardState, else the largest size on the screen.
 void ZoomWindow(WindowRef window, WindowPartCode part, Boolean front);
+// The zoomed (standard) content bounds, global; none goes back to the
+// largest size. Get answers paramErr when none is set.
+OSStatus SetWindowStandardState(WindowRef window, const Rect* state);
+OSStatus GetWindowStandardState(WindowRef window, Rect* state);
 
 // Runs events until QuitAppModalLoopForWindow; clicks in other windows
 // beep. Fails with eventLoopTooDeepErr when too many loops run already.

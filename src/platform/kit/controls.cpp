@@ -11,6 +11,7 @@
 #include "platform/kit/l_stream.h"
 #include "platform/kit/l_window.h"
 #include "platform/kit/registrar.h"
+#include "platform/qd/copy_bits.h"
 #include "platform/qd/shapes.h"
 #include "platform/text_encoding.h"
 
@@ -153,6 +154,16 @@ LBevelButton::LBevelButton(LStream* stream) : LControlPane(stream) {
   SetDataTag(0, kControlBevelButtonKindTag, sizeof kind, &kind);
 }
 
+LBevelButton::~LBevelButton() { DisposeCIcon(icon_); }
+
+bool LBevelButton::SetContentIcon(int16_t iconId) {
+  DisposeCIcon(icon_);
+  icon_ = GetCIcon(iconId);
+  iconId_ = icon_ ? iconId : 0;
+  Refresh();
+  return icon_ != nullptr;
+}
+
 int16_t LBevelButton::GetKind() const {
   int16_t kind = kThemeMediumBevelButton;
   GetDataTag(0, kControlBevelButtonKindTag, sizeof kind, &kind);
@@ -176,7 +187,16 @@ void LBevelButton::DrawSelf() {
     Rect inner{int16_t(r.top + 1), int16_t(r.left + 1), int16_t(r.bottom - 1), int16_t(r.right - 1)};
     FrameThemeRect(inner, kThemeEdge);
   }
-  DrawThemeTextBox(text_, r, Ink(*this));
+  if (!icon_) {
+    DrawThemeTextBox(text_, r, Ink(*this));
+    return;
+  }
+  // The icon at its own size, centred.
+  const Rect& b = icon_->iconPMap.bounds;
+  int16_t w = int16_t(b.right - b.left), h = int16_t(b.bottom - b.top);
+  int16_t left = int16_t(r.left + (r.right - r.left - w) / 2), top = int16_t(r.top + (r.bottom - r.top - h) / 2);
+  Rect at{top, left, int16_t(top + h), int16_t(left + w)};
+  PlotCIcon(&at, icon_);
 }
 
 // Pop-up buttons --------------------------------------------------------------
@@ -610,6 +630,12 @@ LTabsControl::LTabsControl(LStream* stream) : LControlPane(stream) {
 void LTabsControl::AddPage(LPane* page) {
   pages_.push_back(page);
   if (int32_t(pages_.size()) != value_) page->Hide();
+}
+
+void LTabsControl::AddTab(const std::string& title) {
+  titles_.push_back(title);
+  max_ = std::max<int32_t>(1, int32_t(titles_.size()));
+  Refresh();
 }
 
 void LTabsControl::FinishCreateSelf() { ValueChanged(); }

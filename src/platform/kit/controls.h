@@ -30,6 +30,8 @@ inline constexpr OSType kControlFontStyleTag = FourCC("font");
 inline constexpr OSType kControlSizeTag = FourCC("size");
 inline constexpr OSType kControlStaticTextTextTag = FourCC("text");
 inline constexpr OSType kControlProgressBarIndeterminateTag = FourCC("inde");
+// A clock control's instant: the platform's absolute time (a double).
+inline constexpr OSType kControlClockAbsoluteTimeTag = FourCC("abst");
 
 // Theme button kinds a bevel button is drawn as.
 enum : int16_t {
@@ -109,13 +111,19 @@ class LRadioGroup : public LListener, public LBroadcaster {
 };
 
 // Bevel buttons: push (0), toggle (1: each click flips the value) or sticky
-// (2: a click turns it on); drawn as the theme kind in tag 'bebk'.
+// (2: a click turns it on); drawn as the theme kind in tag 'bebk'. A
+// button whose content is a colour icon shows the icon instead of its title.
 class LBevelButton : public LControlPane {
  public:
   LBevelButton(const SPaneInfo& info, MessageT message, int16_t behaviour, int16_t kind, const std::string& title);
   // The control pane's fields, then behaviour and kind (16 bits each).
   explicit LBevelButton(LStream* stream);
+  ~LBevelButton() override;
   int16_t GetKind() const;
+  // The content becomes the colour icon with that ID (GetCIcon); false,
+  // and the title again, when there is no such icon.
+  bool SetContentIcon(int16_t iconId);
+  int16_t GetContentIconID() const { return iconId_; }
 
  protected:
   void HotSpotResult(int16_t hotSpot) override;
@@ -123,6 +131,8 @@ class LBevelButton : public LControlPane {
 
  private:
   int16_t behaviour_ = 0;
+  int16_t iconId_ = 0;
+  struct CIcon* icon_ = nullptr;
 };
 
 // A pop-up menu button: the value is the chosen item.
@@ -258,6 +268,8 @@ class LTabsControl : public LControlPane {
   // The control pane's fields; the title holds the tab titles split by "|".
   explicit LTabsControl(LStream* stream);
   void AddPage(LPane* page);
+  // A further tab with that title (its page, if any, is added apart).
+  void AddTab(const std::string& title);
   const std::vector<std::string>& GetTitles() const { return titles_; }
   Rect TabRect(int32_t tab) const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/byte_order.h"
 #include "platform/data_dir.h"
@@ -9,6 +10,7 @@
 #include "platform/qd/pixel_access.h"
 #include "platform/qd/png_file.h"
 #include "platform/qd/raster.h"
+#include "platform/qd/shapes.h"
 #include "platform/resources.h"
 
 using qd_raster::CombineSource;
@@ -179,6 +181,39 @@ void CopyMask(const PixMap* srcBits, const PixMap* maskBits, const PixMap* dstBi
   if (intoPort) clip = qd_raster::DeviceClip(port);
   CopyPixels(*srcBits, *dstBits, intoPort ? &port : nullptr, *srcRect, *dstRect, srcCopy, intoPort ? &clip : nullptr,
              qd_raster::ColorsOf(port), maskAt);
+}
+
+void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn) {
+  if (updateRgn) SetEmptyRgn(updateRgn);
+  if (!r || EmptyRect(*r)) return;
+  GrafPort& port = CurrentPort();
+  Rect moved = *r;
+  OffsetRect(&moved, dh, dv);
+  Rect kept{0, 0, 0, 0};
+  const PixMap& pixels = port.portPixMap;
+  bool copy = port.scale == 1 && pixels.baseAddr && SectRect(*r, moved, &kept);
+  if (copy) {
+    // Source and destination overlap: the copy reads from a snapshot.
+    int32_t rowBytes = pixels.rowBytes & 0x3FFF;
+    int32_t rows = pixels.bounds.bottom - pixels.bounds.top;
+    std::vector<uint8_t> snapshot(pixels.baseAddr, pixels.baseAddr + size_t(rowBytes) * size_t(std::max(rows, 0)));
+    PixMap source = pixels;
+    source.baseAddr = snapshot.data();
+    Rect from = kept;
+    OffsetRect(&from, int16_t(-dh), int16_t(-dv));
+    CopyBits(&source, &port.portPixMap, &from, &kept, srcCopy, nullptr);
+  } else {
+    kept = Rect{0, 0, 0, 0};
+  }
+  RgnHandle uncovered = NewRgn();
+  RgnHandle keptRgn = NewRgn();
+  RectRgn(uncovered, r);
+  RectRgn(keptRgn, &kept);
+  DiffRgn(uncovered, keptRgn, uncovered);
+  EraseRgn(uncovered);
+  if (updateRgn) CopyRgn(uncovered, updateRgn);
+  DisposeRgn(keptRgn);
+  DisposeRgn(uncovered);
 }
 
 // ---------------------------------------------------------------------------

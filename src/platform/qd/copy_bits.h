@@ -19,6 +19,13 @@ void CopyBits(const PixMap* srcBits, const PixMap* dstBits, const Rect* srcRect,
 void CopyMask(const PixMap* srcBits, const PixMap* maskBits, const PixMap* dstBits, const Rect* srcRect,
               const Rect* maskRect, const Rect* dstRect);
 
+// Moves the current port's pixels inside `r` by (dh, dv), clipped to `r`
+// and to the port's visible and clip regions, and erases what the move
+// uncovers; `updateRgn` (when given) receives that uncovered area, in
+// local coordinates. Ports at a scale other than 1 move nothing: all of
+// `r` is erased and reported.
+void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn);
+
 // A colour icon: 32-bit colour-word pixels and a 1-bit mask of the same size.
 struct CIcon {
   PixMap iconPMap;

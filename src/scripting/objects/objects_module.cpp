@@ -2,6 +2,7 @@
 #include "scripting/objects/objects_module.h"
 
 #include "scripting/objects/vx_anchor.h"
+#include "scripting/objects/vx_audit.h"
 #include "scripting/objects/vx_encoding.h"
 #include "scripting/objects/vx_font.h"
 #include "scripting/objects/vx_font_records.h"
@@ -10,6 +11,7 @@
 #include "scripting/objects/vx_stem.h"
 #include "scripting/owner_hooks.h"
 #include "scripting/vx_module.h"
+#include "scripting/vx_tth.h"
 
 namespace vx::script {
 namespace {
@@ -20,6 +22,10 @@ void FillOwnerHooks() {
   h.fontOfGlyph = [](PyObject* o) -> FONT* {
     VX_Glyph* g = VX_Glyph::Cast(o);
     return g ? g->Font() : nullptr;
+  };
+  h.glyphOf = [](PyObject* o) -> GLYPH* {
+    VX_Glyph* g = VX_Glyph::Cast(o);
+    return g ? &g->Glyph() : nullptr;
   };
   h.fontOf = [](PyObject* o) -> FONT* {
     VX_Font* f = VX_Font::Cast(o);
@@ -33,8 +39,14 @@ void FillOwnerHooks() {
     VX_Hint* hint = VX_Hint::Cast(o);
     if (!hint) return false;
     *direction = hint->Direction();
-    *index = hint->IsBound() ? hint->Index() : -1;
+    // An alignment zone is no hint of a glyph.
+    *index = hint->IsBound() && !hint->InZoneList() ? hint->Index() : -1;
     return true;
+  };
+  h.newZoneList = [](PyObject* tth, int which) -> PyObject* {
+    void*& cached = VX_TTH::Cast(tth)->zoneViews[which];
+    if (cached) return Py::new_reference_to(static_cast<PyObject*>(cached));
+    return Py::new_reference_to(VExZoneArray::New(tth, ScriptHandle{}, which, &cached));
   };
 }
 
@@ -43,6 +55,8 @@ void InitObjectTypes() {
   VX_Glyph::InitType();
   VX_Anchor::InitType();
   VExHintArray::InitType();
+  VExZoneArray::InitType();
+  VExFontGuideArray::InitType();
   VExGuideArray::InitType();
   VExAnchorArray::InitType();
   VExGlyphArray::InitType();
@@ -56,6 +70,8 @@ void InitObjectTypes() {
   VX_Hint::InitType();
   VX_Guide::InitType();
   VX_Font::InitType();
+  VX_GlyphAudit::InitType();
+  VX_AuditRecord::InitType();
 }
 
 void AddObjectFunctions(VXModule& m) {
@@ -68,6 +84,8 @@ void AddObjectFunctions(VXModule& m) {
   VX_FontName::AddModuleFunction(m);
   VX_Encoding::AddModuleFunction(m);
   VX_CmapRecord::AddModuleFunction(m);
+  VX_GlyphAudit::AddModuleFunction(m);
+  VX_AuditRecord::AddModuleFunction(m);
 }
 
 }  // namespace

@@ -30,7 +30,115 @@ constexpr const char* kDoc =
     "\n"
     "CONSTRUCTOR:\n"
     "  Font() - generic constructor, creates an empty Font  Font(Font) - copy constructor\n"
-    "  Font(string filename) - creates a Font and assigns name of the file from which it was opened";
+    "  Font(string filename) - creates a Font and assigns name of the file from which it was opened\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "\n"
+    "  NAMES, COPYRIGHT AND IDENTIFICATION\n"
+    "  family_name(string) - font Family Name\n"
+    "  style_name\n"
+    "  full_name(string) - font Full Name\n"
+    "  font_name(string) - font Font Name\n"
+    "  font_style(integer) - Font Style\n"
+    "  menu_name(string) - font menu name\n"
+    "  weight\n"
+    "  weight_code\n"
+    "  width\n"
+    "  designer\n"
+    "  designer_url\n"
+    "  fontnames[NameRecord] - list of font name records\n"
+    "  copyright(string) - Copyright name field\n"
+    "  notice(string) - Notice field\n"
+    "  note(string) - Font note\n"
+    "  unique_id\n"
+    "  tt_u_id\n"
+    "  tt_version\n"
+    "  trademark\n"
+    "  x_u_id_num\n"
+    "  x_u_id\n"
+    "  vendor\n"
+    "  vendor_url\n"
+    "  version\n"
+    "  year\n"
+    "  version_major\n"
+    "  version_minor\n"
+    "  vp_id\n"
+    "  ms_charset\n"
+    "  ms_id\n"
+    "  panose[integer] - list of Panose values\n"
+    "  collection[collection] - list of glyph indexes in Veltrax collection\n"
+    "  pcl_chars_set\n"
+    "  pcl_id\n"
+    "\n"
+    "  DIMENSIONS\n"
+    "  upm\n"
+    "  ascender[integer] - list of ascenders, one for each master\n"
+    "  descender[integer] - list of descenders, one for each master\n"
+    "  cap_height[integer] - list of CapHeight records, one for each master\n"
+    "  x_height[integer] - list of xHeight values, one for each master\n"
+    "  default_width\n"
+    "  slant_angle\n"
+    "  italic_angle(float) - Italic Angle\n"
+    "  is_fixed_pitch\n"
+    "  underline_position\n"
+    "  underline_thickness\n"
+    "\n"
+    "  ALIGNMENT\n"
+    "  blue_fuzz\n"
+    "  blue_scale\n"
+    "  blue_shift\n"
+    "  blue_values_num(integer) - number of defined blue values\n"
+    "  blue_values[integer[integer]] - two-dimentional array of BlueValues - master index is top-level index\n"
+    "  family_blues_num(integer) - number of FamilyBlues records\n"
+    "  family_blues[integer[integer]] - two-dimentional array of FamilyBlues - master index is top-level index\n"
+    "  family_other_blues_num(integer) - number of FamilyOtherBlues records\n"
+    "  family_other_blues[integer[integer]] - two-dimentional array of FamilyOtherBlues - master index is top-level "
+    "index\n"
+    "  force_bold[integer] - list of Force Bold values, one for each master\n"
+    "  other_blues_num\n"
+    "  other_blues[integer[integer]] - two-dimentional array of OtherBlues - master index is top-level index\n"
+    "  stem_snap_h_num\n"
+    "  stem_snap_h\n"
+    "  stem_snap_v_num\n"
+    "  stem_snap_v\n"
+    "\n"
+    "  OTHER ATTRIBUTES\n"
+    "  classes[string] - list of glyph classes\n"
+    "  ot_classes - OpenType classes data\n"
+    "  classes_text - glyph classes compiled in ot_classes format\n"
+    "  features[Feature] - list of OpenType features\n"
+    "  customdata(string) - font custom data field\n"
+    "  truetypetables[TrueTypeTable] - list of custom TrueType tables\n"
+    "  ttinfo(TTInfo) - loaded TrueType information (mostly hinting-related tables)\n"
+    "  encoding\n"
+    "  glyphs[Glyph] - array of glyphs\n"
+    "  source\n"
+    "  weight_vector\n"
+    "  measurement - position of the measurement line for the font\n"
+    "\n"
+    "OPERATIONS:\n"
+    "  len - returns number of glyphs\n"
+    "  [] - accesses glyphs array\n"
+    "\n"
+    "METHODS\n"
+    "  New() - clears the font\n"
+    "  Open(string filename) - opens font from KZD format\n"
+    "  Save(string filename) - saves font in KZD format\n"
+    "  Reencode()  FindGlyph(string name) | (Uni unicode) | (integer Unicode) - finds glyph and return its index or "
+    "-1\n"
+    "  DefineAxis(string Name, string Type, string ShortName) - defines the new Multiple Master axis\n"
+    "  DeleteAxis(axisindex, float position) - removes the axis\n"
+    "  GenerateUnicode() - generates Unicode indexes for all glyphs\n"
+    "  GenerateNames() - generates names for all glyphs\n"
+    "  GenerateGlyph(string glyphname) - generates new glyph using 'glyphname' as a source of information about "
+    "glyph's composition\n"
+    "  MakeKernFeature([WeightVector vector]) - generates 'kern' feature using font kerning and classes\n"
+    "  MergeFonts(Font source[, flags]) - appends all glyphs from the source font. Check mfXXXX constants for options\n"
+    "  SetClassFlags(int class_index, bool left, bool right) - allows to set 'left' and 'right' properties of the "
+    "kerning class   SetClassFlags(int class_index, bool lsb, bool rsb, bool width) - allows to set 'lsb', 'rsb' and "
+    "'width' properties of the metrics class   GetClassLeft(int class_index) - returns the 'left' property of the "
+    "class  GetClassRight(int class_index) - returns the 'right' property of the class  GetClassMetricsFlags(int "
+    "class_index) - returns the tuple containing LSB, RSB and Width flags of the metrics class";
 
 constexpr const char* kSubscriptKinds = "Font supports only integer, string and Uni types as a subscript";
 
@@ -113,6 +221,7 @@ void WriteInt(void* p, int width, int32_t v) {
 
 Py::Object NewFontFunction(const Py::Tuple& args) {
   if (args.size() == 0) return VX_Font::Own(new VX_Font);
+  if (args.size() == 2) return FontInstanceAt(Arg(args, 0), Arg(args, 1));
   if (args.size() != 1) ThrowRuntime("Incorrect # of args to:\n  Font()\n  Font(Font f)\n  Font(string filename)");
   PyObject* a = Arg(args, 0);
   if (VX_Font* src = VX_Font::Cast(a)) {
@@ -163,6 +272,7 @@ bool VX_Font::LoadFromFile(const std::string& path) {
   // The wrapper takes the new font as its own; a font of the open-font
   // list is never replaced behind its owner's back, and wrappers of the
   // old font's glyphs raise from now on.
+  ReleaseChildViews();
   own_ = std::move(font);
   font_ = ScriptHandles::Acquire(own_.get());
   return true;
@@ -181,9 +291,20 @@ void VX_Font::AddMethods() {
   AddMethod<&VX_Font::Save>("Save");
   AddMethod<&VX_Font::SaveAFM>("SaveAFM");
   AddMethod<&VX_Font::OpenAFM>("OpenAFM");
+  AddMethod<&VX_Font::Reencode>("Reencode");
   AddMethod<&VX_Font::FindGlyph>("FindGlyph");
+  AddMethod<&VX_Font::DefineAxis>("DefineAxis");
+  AddMethod<&VX_Font::DeleteAxis>("DeleteAxis");
   AddMethod<&VX_Font::GenerateUnicode>("GenerateUnicode");
   AddMethod<&VX_Font::GenerateNames>("GenerateNames");
+  AddMethod<&VX_Font::GenerateGlyph>("GenerateGlyph");
+  AddMethod<&VX_Font::GenerateInstance>("GenerateInstance");
+  AddMethod<&VX_Font::MergeFonts>("MergeFonts");
+  AddMethod<&VX_Font::SetClassFlags>("SetClassFlags");
+  AddMethod<&VX_Font::GetClassLeft>("GetClassLeft");
+  AddMethod<&VX_Font::GetClassRight>("GetClassRight");
+  AddMethod<&VX_Font::GetClassMetricsFlags>("GetClassMetricsFlags");
+  AddMethod<&VX_Font::MakeKernFeature>("MakeKernFeature");
 }
 
 void VX_Font::AddModuleFunction(VXModule& m) { m.AddFunction("Font", ModuleFunction<NewFontFunction>, "Font()"); }
@@ -274,7 +395,7 @@ bool VX_Font::GetAttr(const char* name, Py::Object& out) {
     std::string v(f.info.vendor, strnlen(f.info.vendor, 4));
     out = Py::Object(PyUnicode_DecodeLatin1(v.data(), static_cast<Py_ssize_t>(v.size()), nullptr), true);
   } else if (n == "customdata") {
-    out = f.customData ? TextToObject(f.customData) : Py::None();
+    out = f.customData && *f.customData ? Py::Object(PyBytes_FromString(f.customData), true) : Py::None();
   } else if (n == "customdict") {
     out = LoadCustomDict(f.customDict ? f.customDict : "");
   } else if (n == "modified") {
@@ -302,7 +423,7 @@ bool VX_Font::GetAttr(const char* name, Py::Object& out) {
   } else if (n == "features") {
     out = featuresView_ ? Py::Object(static_cast<PyObject*>(featuresView_))
                         : VExOTFeatures::New(this, ScriptHandles::Acquire(&f), 0, &featuresView_);
-  } else {
+  } else if (!GetViewAttr(n, out)) {
     return false;
   }
   return true;
@@ -323,14 +444,19 @@ void VX_Font::SetAttr(const char* name, const Py::Object& value) {
       }
       return;
     }
+  // The VP identifier is written under the name "vpid".
+  const std::string field = n == "vpid" ? "vp_id" : n == "vp_id" ? "" : n;
   for (const IntField& i : kIntFields)
-    if (n == i.name) {
+    if (field == i.name) {
       WriteInt(i.at(f), i.width, PlainInt(v));
       return;
     }
-  if (n == "italic_angle" || n == "slant_angle") {
-    if (!IsNumber(v)) ThrowType(kCxxTypeError);
-    (n == "italic_angle" ? f.info.italic_angle : f.info.slant_angle) = PyFloat_AsDouble(v);
+  if (n == "italic_angle") {
+    if (!IsNumber(v)) ThrowRuntime("\"italic_angle\" must be number");
+    f.info.italic_angle = PyFloat_Check(v) ? PyFloat_AsDouble(v) : PlainInt(v);
+  } else if (n == "slant_angle") {
+    if (!PyFloat_Check(v)) ThrowType(kCxxTypeError);
+    f.info.slant_angle = PyFloat_AsDouble(v);
   } else if (n == "default_character") {
     if (v == Py_None) {
       StrAssign(&f.defaultCharacter, nullptr);
@@ -346,11 +472,16 @@ void VX_Font::SetAttr(const char* name, const Py::Object& value) {
     std::memset(f.info.vendor, 0, 4);
     std::memcpy(f.info.vendor, PyBytes_AS_STRING(b.ptr()), std::min<size_t>(4, PyBytes_GET_SIZE(b.ptr())));
   } else if (n == "customdata") {
-    if (v == Py_None) {
-      StrAssign(&f.customData, nullptr);
-    } else {
-      std::string text = TextFromObject(v, "String or None is expected to be assigned to \"customdata\" of class Font");
-      StrAssign(&f.customData, text.c_str());
+    // Checked before anything changes; the font keeps a zero-terminated
+    // text, so the data end at a zero byte. None and empty values clear.
+    std::string bytes =
+        DataFromObject(v, "String, bytes or None is expected to be assigned to \"customdata\" of class Font");
+    bytes.resize(strnlen(bytes.c_str(), bytes.size()));
+    // Kept byte for byte (the text helpers would trim blanks and controls).
+    StrFree(&f.customData);
+    if (!bytes.empty()) {
+      f.customData = new char[bytes.size() + 1];
+      std::memcpy(f.customData, bytes.c_str(), bytes.size() + 1);
     }
   } else if (n == "customdict") {
     if (!PyDict_Check(v)) ThrowRuntime("Only dictionary object can be assigned to \"customdict\"");
@@ -358,20 +489,19 @@ void VX_Font::SetAttr(const char* name, const Py::Object& value) {
     StrAssign(&f.customDict, text.c_str());
   } else if (n == "modified") {
     f.SetModified(PlainInt(v));
-  } else {
+  } else if (!SetViewAttr(n, v)) {
     ThrowRuntime("Class Font has no attribute " + n + " or it is read-only");
   }
 }
 
 Py::Object VX_Font::HasKey(const Py::Tuple& args) {
-  if (args.size() != 1) ThrowRuntime("Incorrect # of args to:\n  Font.has_key(key)");
-  int index = IndexForKey(Arg(args, 0));
-  FONT& f = Font();
-  return Py::Long(index >= 0 && index < f.GlyphCount() && f.GetGlyph(index) ? 1 : 0);
+  return Py::Long(LookUpGlyph(args, "has_key", "unicode") >= 0 ? 1 : 0);
 }
 
-Py::Object VX_Font::New(const Py::Tuple&) {
+Py::Object VX_Font::New(const Py::Tuple& args) {
+  if (args.size() != 0) ThrowRuntime("Incorrect # of args to:\n  Font.New()");
   if (!own_) ThrowRuntime("Font.New() works on fonts the script made itself");
+  ReleaseChildViews();
   own_.reset(new FONT(1));
   font_ = ScriptHandles::Acquire(own_.get());
   return Py::None();
@@ -430,29 +560,38 @@ Py::Object VX_Font::OpenAFM(const Py::Tuple& args) {
   return Py::Long(error);
 }
 
-Py::Object VX_Font::FindGlyph(const Py::Tuple& args) {
-  if (args.size() != 1)
-    ThrowRuntime("Incorrect # of args to:\n  Font.FindGlyph(string name)\n  Font.FindGlyph(Uni unicode)");
+Py::Object VX_Font::FindGlyph(const Py::Tuple& args) { return Py::Long(LookUpGlyph(args, "FindGlyph", "uncode")); }
+
+int VX_Font::LookUpGlyph(const Py::Tuple& args, const char* method, const char* uniWord) {
+  const std::string m = std::string("Font.") + method;
+  const std::string calls = "  " + m + "(string name)\n  " + m + "(integer unicode)\n  " + m + "(Uni " + uniWord + ")";
+  if (args.size() != 1) ThrowRuntime("Incorrect # of args to:\n" + calls);
   PyObject* a = Arg(args, 0);
   FONT& f = Font();
+  // A number is a Unicode value, converted as int() converts it.
+  if (PyNumber_Check(a) && !PyUnicode_Check(a)) return f.FindGlyphByUnicode(static_cast<uint32_t>(IntLike(a)));
   if (PyUnicode_Check(a)) {
     int index = -1;
     std::string name = TextFromObject(a);
-    return Py::Long(f.FindGlyphByName(name.c_str(), &index, 1) ? index : -1);
+    return f.FindGlyphByName(name.c_str(), &index, 1) ? index : -1;
   }
-  if (VX_Uni* u = VX_Uni::Cast(a)) return Py::Long(f.FindGlyphByUnicode(u->value));
-  if (PyLong_Check(a)) return Py::Long(f.FindGlyphByUnicode(static_cast<uint32_t>(PlainInt(a))));
-  ThrowRuntime(
-      "String, Uni or Integer is expected in arg 1:\n  Font.FindGlyph(string name)\n  Font.FindGlyph(Uni unicode)");
+  if (VX_Uni* u = VX_Uni::Cast(a)) return f.FindGlyphByUnicode(u->value);
+  ThrowRuntime("String, integer or Uni is expected in arg 1:\n" + calls);
 }
 
-Py::Object VX_Font::GenerateUnicode(const Py::Tuple&) {
-  Font().GenerateUnicode(0, nullptr);
+Py::Object VX_Font::GenerateUnicode(const Py::Tuple& args) {
+  if (args.size() > 1) ThrowRuntime("Incorrect # of args to:\n  Font.GenerateUnicode()");
+  // Without an argument the values are derived anew from the names.
+  bool keep = args.size() == 1 && IntLike(Arg(args, 0)) != 0;
+  Font().GenerateUnicode(keep ? 1u : 0u, nullptr);
   return Py::None();
 }
 
-Py::Object VX_Font::GenerateNames(const Py::Tuple&) {
-  Font().GenerateNames(0, nullptr);
+Py::Object VX_Font::GenerateNames(const Py::Tuple& args) {
+  if (args.size() > 1) ThrowRuntime("Incorrect # of args to:\n  Font.GenerateNames()");
+  // Without an argument the names of glyphs without Unicode values stay.
+  bool keep = args.size() == 0 || IntLike(Arg(args, 0)) != 0;
+  Font().GenerateNames(keep ? 4u : 0u, nullptr);
   return Py::None();
 }
 

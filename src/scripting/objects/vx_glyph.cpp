@@ -359,6 +359,35 @@ void VX_Glyph::AddMethods() {
   AddMethod<&VX_Glyph::Bintersect>("Bintersect");
   AddMethod<&VX_Glyph::Present>("Present");
   AddMethod<&VX_Glyph::Decompose>("Decompose");
+  AddMethod<&VX_Glyph::MoveNode>("MoveNode");
+  AddMethod<&VX_Glyph::DeleteNode>("DeleteNode");
+  AddMethod<&VX_Glyph::InsertNode>("InsertNode");
+  AddMethod<&VX_Glyph::Interpolate>("Interpolate");
+  AddMethod<&VX_Glyph::Section>("Section");
+  AddMethod<&VX_Glyph::Selection>("Selection");
+  AddMethod<&VX_Glyph::DeleteSelected>("DeleteSelected");
+  AddMethod<&VX_Glyph::FindContour>("FindContour");
+  AddMethod<&VX_Glyph::SelectContour>("SelectContour");
+  AddMethod<&VX_Glyph::ReverseContour>("ReverseContour");
+  AddMethod<&VX_Glyph::ReorderContour>("ReorderContour");
+  AddMethod<&VX_Glyph::SetStartNode>("SetStartNode");
+  AddMethod<&VX_Glyph::JoinAll>("JoinAll");
+  AddMethod<&VX_Glyph::EditMask>("EditMask");
+  AddMethod<&VX_Glyph::ExchangeMask>("ExchangeMask");
+  AddMethod<&VX_Glyph::MakeExtremeNodes>("MakeExtremeNodes");
+  AddMethod<&VX_Glyph::Autohint>("Autohint");
+  AddMethod<&VX_Glyph::Audit>("Audit");
+  AddMethod<&VX_Glyph::Rotate3D>("Rotate3D");
+  AddMethod<&VX_Glyph::Extrude3D>("Extrude3D");
+  AddMethod<&VX_Glyph::Shadow>("Shadow");
+  AddMethod<&VX_Glyph::College>("College");
+  AddMethod<&VX_Glyph::Gradient>("Gradient");
+  AddMethod<&VX_Glyph::Distance>("Distance");
+  AddMethod<&VX_Glyph::Warp>("Warp");
+  AddMethod<&VX_Glyph::Rasterize>("Rasterize");
+  AddMethod<&VX_Glyph::Blend>("Blend");
+  AddMethod<&VX_Glyph::LoadEPS>("LoadEPS");
+  AddMethod<&VX_Glyph::SaveEPS>("SaveEPS");
 }
 
 void VX_Glyph::AddModuleFunction(VXModule& m) { m.AddFunction("Glyph", ModuleFunction<NewGlyphFunction>, "Glyph()"); }
@@ -518,57 +547,93 @@ Py::Object VX_Glyph::Plus(PyObject* x) {
   return Own(new VX_Glyph(copy.release()));
 }
 
+namespace {
+
+// The nodes `from` to `from + count - 1` of a Glyph argument, after the
+// range check of Add and Insert.
+std::vector<NODE> NodeRange(std::vector<NODE> all, PyObject* fromArg, PyObject* countArg, const char* rangeText) {
+  int from = IntLike(fromArg), count = IntLike(countArg);
+  if (from < 0 || count < 0 || static_cast<int64_t>(from) + count > static_cast<int64_t>(all.size()))
+    ThrowRuntime(rangeText);
+  return std::vector<NODE>(all.begin() + from, all.begin() + from + count);
+}
+
+}  // namespace
+
 Py::Object VX_Glyph::Add(const Py::Tuple& args) {
-  if (args.size() != 1 && args.size() != 3)
-    ThrowRuntime(
-        "Incorrect # of args:\n  Glyph.Add(Node | Glyph | sequence<Node>)\n  Glyph.Add(Glyph g, integer from, integer "
-        "count)");
   GLYPH& g = Glyph();
   std::vector<NODE> nodes;
-  if (!CollectNodes(Arg(args, 0), g.layers, nodes,
-                    "Sequence<Node> is expected in arg 1:\n  Glyph.Add(sequence<Node> s)"))
-    ThrowRuntime("Glyph, Node or Sequence of Nodes is expected in arg 1:\n  Glyph.Add(Node | Glyph | sequence<Node>)");
-  size_t from = 0, count = nodes.size();
-  if (args.size() == 3) {
+  if (args.size() == 1) {
+    // Sources are read before anything changes: adding a glyph to itself
+    // appends one copy of its former nodes.
+    constexpr const char* element = "Sequence of nodes is expected in arg 1:\n  Glyph.Add(sequence<Node> s)";
+    PyObject* x = Arg(args, 0);
+    if (PyUnicode_Check(x)) ThrowRuntime(element);
+    if (!CollectNodes(x, g.layers, nodes, element))
+      ThrowRuntime(
+          "Node or Glyph is expected in arg 1:\n  Glyph.Add(Node n)\n  Glyph.Add(sequence<Node> s)\n  Glyph.Add(Glyph "
+          "g)");
+  } else if (args.size() == 3) {
     if (!Cast(Arg(args, 0)))
       ThrowRuntime("Glyph is expected in arg 1:\n  Glyph.Add(Glyph g, integer from, integer count)");
-    int f = IntLike(Arg(args, 1)), c = IntLike(Arg(args, 2));
-    from = static_cast<size_t>(std::clamp(f, 0, static_cast<int>(nodes.size())));
-    count = static_cast<size_t>(std::clamp(c, 0, static_cast<int>(nodes.size() - from)));
+    CollectNodes(Arg(args, 0), g.layers, nodes, "");
+    nodes = NodeRange(std::move(nodes), Arg(args, 1), Arg(args, 2),
+                      "Parameters must be within the Glyph's nodes range:\n  Glyph.Add(Glyph g, integer from, integer "
+                      "count)");
+  } else {
+    ThrowRuntime(
+        "Incorrect # of args:\n  Glyph.Add(Node n)\n  Glyph.Add(sequence<Node> s)\n  Glyph.Add(Glyph g)\n  "
+        "Glyph.Add(Glyph g, integer from, integer count)");
   }
-  for (size_t k = from; k < from + count; ++k) g.AppendNode(&nodes[k]);
+  for (NODE& n : nodes) g.AppendNode(&n);
   g.InvalidateCaches();
   return Py::None();
 }
 
 Py::Object VX_Glyph::Insert(const Py::Tuple& args) {
-  if (args.size() < 1 || args.size() > 4)
-    ThrowRuntime(
-        "Incorrect # of args:\n  Glyph.Insert(Node | Glyph | sequence<Node>[, integer at])\n  Glyph.Insert(Glyph g, "
-        "integer at, integer from, integer count)");
   GLYPH& g = Glyph();
   std::vector<NODE> nodes;
-  if (!CollectNodes(Arg(args, 0), g.layers, nodes,
-                    "Sequence<Node> is expected in arg 1:\n  Glyph.Insert(sequence<Node> s[, integer at])"))
+  int at = 0;
+  PyObject* x = args.size() >= 1 ? Arg(args, 0) : nullptr;
+  if (args.size() == 1) {
+    constexpr const char* element = "Sequence of nodes is expected in arg 1:\n  Glyph.Insert(sequence<Node> s)";
+    if (PyUnicode_Check(x)) ThrowRuntime(element);
+    if (!CollectNodes(x, g.layers, nodes, element))
+      ThrowRuntime(
+          "Node, sequence<Node> or Glyph is expected in arg 1:\n  Glyph.Insert(Node n)\n  Glyph.Insert(sequence<Node> "
+          "s)\n  Glyph.Insert(Glyph g)");
+  } else if (args.size() == 2) {
+    at = IntLike(Arg(args, 1));
+    constexpr const char* element =
+        "Sequence of nodes is expected in arg 1:\n  Glyph.Insert(sequence<Node> s, integer insert_at)";
+    if (PyUnicode_Check(x)) ThrowRuntime(element);
+    if (!CollectNodes(x, g.layers, nodes, element))
+      ThrowRuntime(
+          "Node or sequence<Node> is expected in arg 1:\n  Glyph.Insert(Node b, integer insert_at)\n  "
+          "Glyph.Insert(sequence<Node> s, integer insert_at)\n  Glyph.Insert(Glyph g, integer insert_at)");
+  } else if (args.size() == 4) {
+    if (!Cast(x))
+      ThrowRuntime(
+          "Glyph is expected in arg 1:\n  Glyph.Insert(Glyph g, integer insert_at, integer from, integer count)");
+    at = IntLike(Arg(args, 1));
+    CollectNodes(x, g.layers, nodes, "");
+    nodes = NodeRange(std::move(nodes), Arg(args, 2), Arg(args, 3),
+                      "Parameters must be within the Glyph's nodes range:  Glyph.Insert(Glyph g, integer insert_at, "
+                      "integer from, integer count)");
+  } else {
     ThrowRuntime(
-        "Glyph, Node or Sequence of Nodes is expected in arg 1:\n  Glyph.Insert(Node | Glyph | sequence<Node>[, "
-        "integer at])");
-  int at = args.size() >= 2 ? IntLike(Arg(args, 1)) : 0;
-  size_t from = 0, count = nodes.size();
-  if (args.size() == 4) {
-    int f = IntLike(Arg(args, 2)), c = IntLike(Arg(args, 3));
-    from = static_cast<size_t>(std::clamp(f, 0, static_cast<int>(nodes.size())));
-    count = static_cast<size_t>(std::clamp(c, 0, static_cast<int>(nodes.size() - from)));
+        "Incorrect # of args:\n  Glyph.Insert(Node n[, integer insert_at])\n  Glyph.Insert(sequence<Node> s[, integer "
+        "insert_at])\n  Glyph.Insert(Glyph g[, integer insert_at][, integer from, integer count])");
   }
   at = std::clamp(at, 0, g.nodeCount);
   // Links and other node references after the insertion point move up.
-  g.RenumberNodeRefs(at, static_cast<int>(count));
-  for (size_t k = 0; k < count; ++k) {
+  g.RenumberNodeRefs(at, static_cast<int>(nodes.size()));
+  for (size_t k = 0; k < nodes.size(); ++k) {
     int pos = at + static_cast<int>(k);
     if (pos >= g.nodeCount)
-      g.AppendNode(&nodes[from + k]);
+      g.AppendNode(&nodes[k]);
     else
-      g.InsertNode(&nodes[from + k], pos);
+      g.InsertNode(&nodes[k], pos);
   }
   g.InvalidateCaches();
   return Py::None();
@@ -608,6 +673,7 @@ bool VX_Glyph::GetAttr(const char* name, Py::Object& out) {
     out = Py::Long(Index());
     return true;
   }
+  if (GetTrueTypeAttr(n, out)) return true;
   GLYPH& g = Glyph();
   if (n == "modified") {
     out = Py::Long(g.modified);
@@ -704,6 +770,7 @@ void VX_Glyph::SetAttr(const char* name, const Py::Object& value) {
   if (n == "anchors" || n == "hhints" || n == "vhints" || n == "hlinks" || n == "vlinks" || n == "nodes" ||
       n == "components" || n == "replacetable" || n == "layersnumber" || n == "nodesnumber")
     ThrowRuntime("Attempt to write to read-only attribute \"" + n + "\" of class Glyph");
+  if (SetTrueTypeAttr(n, v)) return;
   GLYPH& g = Glyph();
   if (n == "name") {
     std::string text = CutText(TextFromObject(v), 1023);
@@ -843,21 +910,23 @@ Py::Object VX_Glyph::Assign(const Py::Tuple& args) {
   int layers = g.layers;
   // A copy first: a failure leaves the glyph as it was.
   auto copy = std::make_unique<GLYPH>(s);
-  if (!own_ && copy->layers != layers) ChangeGlyphLayers(*copy, layers);
+  if (copy->layers != layers) ChangeGlyphLayers(*copy, layers);
   g.Assign(copy.get());
   return Py::None();
 }
 
 Py::Object VX_Glyph::SetLayersNumber(const Py::Tuple& args) {
-  if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.SetLayersNumber(integer layers_number)");
+  if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.SetLayersNumber(integer layers_number");
+  if (!own_) ThrowRuntime("Number of layers can be changed only in orphan Glyph object");
   int n = IntLike(Arg(args, 0));
-  if (!own_) ThrowRuntime("SetLayersNumber is applicable only to glyphs that have no parent");
-  if (!ValidLayerCount(n)) ThrowRuntime("Glyph can contain only 1, 2, 4, 8 or 16 layers");
-  ChangeGlyphLayers(Glyph(), n);
+  if (!ValidLayerCount(n))
+    ThrowRuntime("Glyph can contain only 1, 2, 4, 8 or 16 layers:\n  Glyph.SetLayersNumber(integer layers_number)");
+  if (n != Glyph().layers) ChangeGlyphLayers(Glyph(), n);
   return Py::None();
 }
 
-Py::Object VX_Glyph::Clear(const Py::Tuple&) {
+Py::Object VX_Glyph::Clear(const Py::Tuple& args) {
+  if (args.size() != 0) ThrowRuntime("Incorrect # of args:\n  Glyph.Clear()");
   GLYPH& g = Glyph();
   g.RemoveNodeRefs(nullptr, 0, g.nodeCount);
   g.DeleteNodes(0, g.nodeCount);
@@ -971,20 +1040,49 @@ Py::Object VX_Glyph::Layer(const Py::Tuple& args) {
   return list;
 }
 
-Py::Object VX_Glyph::SelectAll(const Py::Tuple&) {
+Py::Object VX_Glyph::Section(const Py::Tuple& args) {
+  constexpr const char* form = "  Glyph.Section(integer layer_index, integer point_index, integer node_type)";
+  if (args.size() != 3) ThrowRuntime(std::string("Incorrect # of args:\n") + form);
+  int layer = IntLike(Arg(args, 0)), point = IntLike(Arg(args, 1)), type = IntLike(Arg(args, 2));
+  GLYPH& g = Glyph();
+  if (layer < -1 || layer >= g.layers) ThrowRuntime(std::string("Arg 1 is out of Glyph's layers range:\n") + form);
+  if (point < -1 || point > 2)
+    ThrowRuntime(std::string("Arg 2 is out of possible point index range [-1..2]:\n") + form);
+  Py::List list;
+  for (int i = 0; i < g.nodeCount; ++i) {
+    const NODE* n = g.GetNode(i);
+    if (type != -1 && n->Type() != (type & 0xFF)) continue;
+    for (int l = layer < 0 ? 0 : layer; l <= (layer < 0 ? g.layers - 1 : layer); ++l)
+      for (int p = 0; p < n->PointCount(); ++p) {
+        if (point >= 0 && p != point) continue;
+        list.append(
+            VX_Point::Own(VX_Point::NewView(kPoint16, this, NodePair, (static_cast<intptr_t>(i) << 8) | (p << 4) | l)));
+      }
+  }
+  return list;
+}
+
+Py::Object VX_Glyph::SelectAll(const Py::Tuple& args) {
+  if (args.size() != 0) ThrowRuntime("Incorrect # of args:\n  Glyph.SelectAll()");
   Glyph().SelectAll();
   return Py::None();
 }
-Py::Object VX_Glyph::UnselectAll(const Py::Tuple&) {
+Py::Object VX_Glyph::UnselectAll(const Py::Tuple& args) {
+  if (args.size() != 0) ThrowRuntime("Incorrect # of args:\n  Glyph.UnselectAll()");
   Glyph().UnselectAll();
   return Py::None();
 }
-Py::Object VX_Glyph::InvertSelection(const Py::Tuple&) {
+Py::Object VX_Glyph::InvertSelection(const Py::Tuple& args) {
+  if (args.size() != 0) ThrowRuntime("Incorrect # of args:\n  Glyph.InvertSelection()");
   Glyph().InvertSelection();
   return Py::None();
 }
-Py::Object VX_Glyph::IsAnySelected(const Py::Tuple&) { return Py::Long(Glyph().IsAnySelected() ? 1 : 0); }
-Py::Object VX_Glyph::SelectedCount(const Py::Tuple&) {
+Py::Object VX_Glyph::IsAnySelected(const Py::Tuple& args) {
+  if (args.size() != 0) ThrowRuntime("Incorrect # of args:\n  Glyph.IsAnySelected()");
+  return Py::Long(Glyph().IsAnySelected() ? 1 : 0);
+}
+Py::Object VX_Glyph::SelectedCount(const Py::Tuple& args) {
+  if (args.size() != 0) ThrowRuntime("Incorrect # of args:\n  Glyph.SelectedCount()");
   int last = 0;
   return Py::Long(Glyph().CountSelected(&last));
 }
@@ -1060,7 +1158,10 @@ Py::Object VX_Glyph::SetMetrics(const Py::Tuple& args) {
   return Py::None();
 }
 
-Py::Object VX_Glyph::GetContoursNumber(const Py::Tuple&) { return Py::Long(CountContours(Glyph())); }
+Py::Object VX_Glyph::GetContoursNumber(const Py::Tuple& args) {
+  if (args.size() != 0) ThrowRuntime("Incorrect # of args:\n  Glyph.GetContoursNumber()");
+  return Py::Long(CountContours(Glyph()));
+}
 
 Py::Object VX_Glyph::GetContourBegin(const Py::Tuple& args) {
   if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.GetContourBegin(integer contour_index)");
@@ -1073,10 +1174,12 @@ Py::Object VX_Glyph::GetContourLength(const Py::Tuple& args) {
 }
 
 Py::Object VX_Glyph::FindAnchor(const Py::Tuple& args) {
-  if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.FindAnchor(string name)");
-  std::string name = TextFromObject(Arg(args, 0));
   GLYPH& g = Glyph();
-  int i = g.otdata ? g.otdata->FindAnchor(name.c_str(), false) : -1;
+  // A glyph without OpenType data has no anchor, whatever is asked.
+  if (!g.otdata) return Py::None();
+  if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.FindAnchor(String anchor_name)");
+  std::string name = TextFromObject(Arg(args, 0));
+  int i = g.otdata->FindAnchor(name.c_str(), false);
   if (i < 0) return Py::None();
   Py::Object anchors = CachedView(kAnchors);
   return VExAnchorArray::Cast(anchors.ptr())->Item(i);
@@ -1084,11 +1187,14 @@ Py::Object VX_Glyph::FindAnchor(const Py::Tuple& args) {
 
 Py::Object VX_Glyph::IsContourClockwise(const Py::Tuple& args) {
   if (args.size() != 1 && args.size() != 2)
-    ThrowRuntime("Incorrect # of args:\n  Glyph.isContourClockwise(integer contour_index[, integer layer_index])");
+    ThrowRuntime("Incorrect # of args:\n  Glyph.IsContourClockwise(integer contour_index[, integer layer_index])");
   GLYPH& g = Glyph();
+  int layer = args.size() == 2 ? LayerArg(args, 1, g.layers,
+                                          "Specified layer is out of Glyph's range:\n  "
+                                          "Glyph.IsContourClockwise(integer contour_index, integer layer_index)")
+                               : 0;
   int begin = ContourBegin(g, IntLike(Arg(args, 0)));
-  int layer = args.size() == 2 ? IntLike(Arg(args, 1)) : 0;
-  if (begin < 0 || layer < 0 || layer >= g.layers) return Py::None();
+  if (begin < 0) return Py::None();
   return Py::Long(g.IsContourClockwise(begin, layer) ? 1 : 0);
 }
 
@@ -1230,13 +1336,19 @@ Py::Object VX_Glyph::Bintersect(const Py::Tuple& args) {
 Py::Object VX_Glyph::Present(const Py::Tuple& args) {
   if (args.size() != 1) ThrowRuntime("Incorrect # of args:\n  Glyph.Present(integer code)");
   uint32_t code = static_cast<uint32_t>(IntLike(Arg(args, 0)));
-  return Py::Long(Glyph().Present(code) ? 1 : 0);
+  GLYPH& g = Glyph();
+  if ((code & 0x100000) && g.HasCurves()) return Py::Long(1);
+  if ((code & 0x200000) && g.HasOffCurvePoints()) return Py::Long(1);
+  return Py::Long(g.Present(code) ? 1 : 0);
 }
 
-Py::Object VX_Glyph::Decompose(const Py::Tuple&) {
+Py::Object VX_Glyph::Decompose(const Py::Tuple& args) {
+  if (args.size() != 0) ThrowRuntime("Incorrect # of args:\n  Glyph.Decompose()");
   GLYPH& g = Glyph();
   FONT* f = Font();
-  if (f) g.Decompose(f->glyphs, 0);
+  // With the components' hints, the components removed, their
+  // instructions merged.
+  if (f) g.Decompose(f->glyphs, 7);
   return Py::None();
 }
 

@@ -3,6 +3,7 @@
 // every call) or an orphan that owns a glyph of its own.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,44 @@ class VX_Glyph : public VXType<VX_Glyph>, public SeqElement {
   Py::Object Present(const Py::Tuple& args);
   Py::Object Decompose(const Py::Tuple& args);
 
+  // Node editing, selection, contours and mask (vx_glyph_edit.cpp).
+  Py::Object MoveNode(const Py::Tuple& args);
+  Py::Object DeleteNode(const Py::Tuple& args);
+  Py::Object InsertNode(const Py::Tuple& args);
+  Py::Object Interpolate(const Py::Tuple& args);
+  Py::Object Section(const Py::Tuple& args);
+  Py::Object Selection(const Py::Tuple& args);
+  Py::Object DeleteSelected(const Py::Tuple& args);
+  Py::Object FindContour(const Py::Tuple& args);
+  Py::Object SelectContour(const Py::Tuple& args);
+  Py::Object ReverseContour(const Py::Tuple& args);
+  Py::Object ReorderContour(const Py::Tuple& args);
+  Py::Object SetStartNode(const Py::Tuple& args);
+  Py::Object JoinAll(const Py::Tuple& args);
+  Py::Object EditMask(const Py::Tuple& args);
+  Py::Object ExchangeMask(const Py::Tuple& args);
+  Py::Object MakeExtremeNodes(const Py::Tuple& args);
+  Py::Object Autohint(const Py::Tuple& args);
+  Py::Object Audit(const Py::Tuple& args);
+
+  // Outline effects, rendering, blending and EPS (vx_glyph_effects.cpp).
+  Py::Object Rotate3D(const Py::Tuple& args);
+  Py::Object Extrude3D(const Py::Tuple& args);
+  Py::Object Shadow(const Py::Tuple& args);
+  Py::Object College(const Py::Tuple& args);
+  Py::Object Gradient(const Py::Tuple& args);
+  Py::Object Distance(const Py::Tuple& args);
+  Py::Object Warp(const Py::Tuple& args);
+  Py::Object Rasterize(const Py::Tuple& args);
+  Py::Object Blend(const Py::Tuple& args);
+  Py::Object LoadEPS(const Py::Tuple& args);
+  Py::Object SaveEPS(const Py::Tuple& args);
+
+  // The stored TrueType attributes (vx_glyph_truetype.cpp): false for
+  // other names.
+  bool GetTrueTypeAttr(const std::string& name, Py::Object& out);
+  bool SetTrueTypeAttr(const std::string& name, PyObject* value);
+
   // Cache slot of the glyph's image view (cleared by the view).
   VX_Image* imageView = nullptr;
 
@@ -150,6 +189,13 @@ using VExGlyphArray = VExSequence<GlyphSeq>;
 // Every point of every node, in one layer or (layer -1) in all, mapped by
 // the matrix entries a, b, c, d, e, f and rounded to 16 bits.
 void TransformGlyphNodes(GLYPH& glyph, const double* matrix, int layer);
+
+// Runs `op` on a one-layer copy of each master of `glyph` (every master
+// for layer -1, else that one) and gives each master its own result; the
+// other masters keep their outline. Where the results' nodes differ the
+// masters are matched into one structure; when they cannot be matched
+// RuntimeError "<what> failed: ..." is raised and the glyph is unchanged.
+void ApplyPerMaster(GLYPH& glyph, int layer, const std::function<void(GLYPH& one)>& op, const std::string& what);
 
 // Contour numbering over the move nodes: the count, the node that starts
 // contour c and its node count (-1 when there is no contour c; for c = -1

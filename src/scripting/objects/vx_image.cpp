@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "framework/settings/options.h"
 #include "geometry/bitmap_tracer.h"
@@ -10,6 +11,7 @@
 #include "scripting/objects/vx_glyph.h"
 #include "scripting/vx_module.h"
 #include "scripting/vx_point.h"
+#include "scripting/vx_rect.h"
 
 namespace vx::script {
 namespace {
@@ -92,6 +94,7 @@ void VX_Image::AddMethods() {
   AddMethod<&VX_Image::Clear>("Clear");
   AddMethod<&VX_Image::Invert>("Invert");
   AddMethod<&VX_Image::HLine>("HLine");
+  AddMethod<&VX_Image::ImageBlt>("ImageBlt");
   AddMethod<&VX_Image::GetPixel>("GetPixel");
   AddMethod<&VX_Image::SetPixel>("SetPixel");
   AddMethod<&VX_Image::Trace>("Trace");
@@ -161,6 +164,45 @@ Py::Object VX_Image::Invert(const Py::Tuple& args) {
   RequireContent(img, "Image is empty:\n  Image.Invert()");
   if (args.size() != 0) ThrowRuntime("Incorrect # of args to:\n  Image.Invert()");
   for (int i = 0; i < img.size; ++i) img.pixels[i] = static_cast<uint8_t>(~img.pixels[i]);
+  return Py::None();
+}
+
+Py::Object VX_Image::ImageBlt(const Py::Tuple& args) {
+  constexpr const char* form = "  Image.ImageBlt(Image dest, Rect source_rect, Point dest_point)";
+  IMAGE& src = Bitmap();
+  RequireContent(src, (std::string("Image is empty:\n") + form).c_str());
+  if (args.size() != 3) ThrowRuntime(std::string("Incorrect # of args to:\n") + form);
+  VX_Image* destImage = FromPyObject(Arg(args, 0), "Image type is expected in arg 1: Image.ImageBlt(...)");
+  VX_Rect* r = VX_Rect::FromPyObject(Arg(args, 1), std::string("Rect is expected in arg 2:\n") + form);
+  VX_Point* at = VX_Point::FromPyObject(Arg(args, 2), std::string("Point is expected in arg 3:\n") + form);
+  IMAGE& dst = destImage->Bitmap();
+  RequireContent(dst, (std::string("Destination image is empty:\n") + form).c_str());
+  int64_t sx = r->ll().IX(), sy = r->ll().IY();
+  int64_t w = int64_t(r->ur().IX()) - sx, h = int64_t(r->ur().IY()) - sy;
+  int64_t dx = at->IX(), dy = at->IY();
+  // Clipping: a negative origin on either side shortens the block and
+  // moves the other origin on.
+  if (sx < 0) w += sx, dx -= sx, sx = 0;
+  if (sy < 0) h += sy, dy -= sy, sy = 0;
+  if (dx < 0) w += dx, sx -= dx, dx = 0;
+  if (dy < 0) h += dy, sy -= dy, dy = 0;
+  w = std::min({w, int64_t(src.width) - sx, int64_t(dst.width) - dx});
+  h = std::min({h, int64_t(src.height) - sy, int64_t(dst.height) - dy});
+  if (w <= 0 || h <= 0) return Py::None();
+  // Read first: the source and the destination may be one bitmap.
+  auto bit = [](const IMAGE& m, int64_t x, int64_t y) { return (m.pixels[y * m.rowBytes + x / 8] >> (7 - x % 8)) & 1; };
+  std::vector<uint8_t> block(static_cast<size_t>(w * h));
+  for (int64_t y = 0; y < h; ++y)
+    for (int64_t x = 0; x < w; ++x) block[static_cast<size_t>(y * w + x)] = uint8_t(bit(src, sx + x, sy + y));
+  for (int64_t y = 0; y < h; ++y)
+    for (int64_t x = 0; x < w; ++x) {
+      uint8_t& byte = dst.pixels[(dy + y) * dst.rowBytes + (dx + x) / 8];
+      const uint8_t mask = uint8_t(0x80 >> ((dx + x) % 8));
+      if (block[static_cast<size_t>(y * w + x)])
+        byte |= mask;
+      else
+        byte &= uint8_t(~mask);
+    }
   return Py::None();
 }
 

@@ -38,6 +38,7 @@ class VX_Image : public VXType<VX_Image> {
   Py::Object HLine(const Py::Tuple& args);
   Py::Object GetPixel(const Py::Tuple& args);
   Py::Object SetPixel(const Py::Tuple& args);
+  Py::Object ImageBlt(const Py::Tuple& args);
   Py::Object Trace(const Py::Tuple& args);
 
  private:

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
+#include <vector>
 
+#include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "scripting/element_ops.h"
 #include "scripting/element_path.h"
@@ -11,6 +14,7 @@
 #include "scripting/vx_glyph_records.h"
 #include "scripting/vx_matrix.h"
 #include "scripting/vx_module.h"
+#include "scripting/vx_tth.h"
 #include "scripting/vx_varray.h"
 
 namespace vx::script {
@@ -119,8 +123,77 @@ Py::Object StemRecord::Parent() const {
   return IsBound() && Sequence()->Owner() ? Py::Object(Sequence()->Owner()) : Py::None();
 }
 
+namespace {
+
+bool IsZoneSequence(const VExSequenceBase* s) {
+  return s && Py_TYPE(s->Self()) == reinterpret_cast<PyTypeObject*>(VExZoneArray::type_object());
+}
+
+// A zone record has a hint record's layout: one layer of it.
+static_assert(sizeof(TTH_ZONE) == sizeof(SHINT) && offsetof(TTH_ZONE, position) == offsetof(SHINT, position) &&
+              offsetof(TTH_ZONE, width) == offsetof(SHINT, width));
+
+std::vector<TTH_ZONE>& ZoneList(VExSequenceBase& s) {
+  VX_TTH* t = VX_TTH::Cast(s.Owner());
+  if (!t) ThrowElementGone(VX_Hint::kName);
+  TTH_INTERPRETER& in = t->Interp();
+  switch (s.Selector()) {
+    case 0:
+      return in.topZones;
+    case 1:
+      return in.bottomZones;
+    case 2:
+      return in.baseTopZones;
+    default:
+      return in.baseBottomZones;
+  }
+}
+
+bool IsFontGuideSequence(const VExSequenceBase* s) {
+  return s && Py_TYPE(s->Self()) == reinterpret_cast<PyTypeObject*>(VExFontGuideArray::type_object());
+}
+
+// The font of a font-guide sequence and its guides in the sequence's
+// direction (made when `create`; null when the font has none).
+EXARRAY<SHINT>* FontGuides(VExSequenceBase& s, bool create, int* layers = nullptr) {
+  FONT* f = ResolveOwner<FONT>(s.Handle(), VX_Guide::kName);
+  if (!f->guides) {
+    if (!create) return nullptr;
+    f->guides = new GLYPHGUIDES(f->LayerCount());
+  }
+  if (layers) *layers = f->guides->layers;
+  return f->guides->Guides(s.Selector() ? 2 : 1);
+}
+
+TTH_ZONE ZoneOf(StemRecord& e) {
+  SHINT* l = e.Layers();
+  TTH_ZONE z;
+  z.position = l[0].position;
+  z.width = l[0].width;
+  return z;
+}
+
+}  // namespace
+
+bool StemRecord::InZoneList() const { return IsZoneSequence(Sequence()); }
+
+int StemRecord::Direction() const {
+  if (!IsBound() || InZoneList()) return 0;
+  return Sequence()->Selector();
+}
+
 SHINT* StemRecord::Layers() {
   if (!IsBound()) return own_;
+  if (InZoneList()) {
+    std::vector<TTH_ZONE>& zones = ZoneList(*Sequence());
+    TTH_ZONE& z = ElementAt(zones.data(), static_cast<int>(zones.size()), Index(), TypeName());
+    return reinterpret_cast<SHINT*>(&z);
+  }
+  if (IsFontGuideSequence(Sequence())) {
+    EXARRAY<SHINT>* a = FontGuides(*Sequence(), false);
+    if (!a) ThrowElementGone(TypeName());
+    return &ElementAt(a->data, a->count * a->itemsPerRecord, Index() * a->itemsPerRecord, TypeName());
+  }
   GLYPH* g = SequenceGlyph(*Sequence(), TypeName());
   EXARRAY<SHINT>* a = StemList(g, Sequence()->Selector(), guide_, false);
   if (!a) ThrowElementGone(TypeName());
@@ -130,6 +203,12 @@ SHINT* StemRecord::Layers() {
 int StemRecord::LayerCount() {
   if (!IsBound()) return 16;
   Layers();
+  if (InZoneList()) return 1;
+  if (IsFontGuideSequence(Sequence())) {
+    int layers = 1;
+    FontGuides(*Sequence(), false, &layers);
+    return layers;
+  }
   return SequenceGlyph(*Sequence(), TypeName())->layers;
 }
 
@@ -205,6 +284,62 @@ E* StemSeq<E, kGuides>::FreeCopy(E& e) {
 template struct StemSeq<VX_Hint, false>;
 template struct StemSeq<VX_Guide, true>;
 
+int ZoneSeq::Count(VExSequenceBase& s) { return static_cast<int>(ZoneList(s).size()); }
+
+void ZoneSeq::Remove(VExSequenceBase& s, int i) {
+  std::vector<TTH_ZONE>& zones = ZoneList(s);
+  if (i >= 0 && i < static_cast<int>(zones.size())) zones.erase(zones.begin() + i);
+}
+
+void ZoneSeq::Store(VExSequenceBase& s, int i, VX_Hint& e) {
+  TTH_ZONE z = ZoneOf(e);  // before the list changes: e may be the entry replaced
+  std::vector<TTH_ZONE>& zones = ZoneList(s);
+  if (i >= static_cast<int>(zones.size())) zones.resize(static_cast<size_t>(i) + 1);
+  zones[static_cast<size_t>(i)] = z;
+}
+
+void ZoneSeq::Insert(VExSequenceBase& s, int i, VX_Hint& e) {
+  TTH_ZONE z = ZoneOf(e);
+  std::vector<TTH_ZONE>& zones = ZoneList(s);
+  zones.insert(zones.begin() + std::clamp(i, 0, static_cast<int>(zones.size())), z);
+}
+
+int FontGuideSeq::Count(VExSequenceBase& s) {
+  EXARRAY<SHINT>* a = FontGuides(s, false);
+  return a ? a->count : 0;
+}
+
+void FontGuideSeq::Remove(VExSequenceBase& s, int i) {
+  EXARRAY<SHINT>* a = FontGuides(s, false);
+  if (a && i >= 0 && i < a->count) a->RemoveAt(i, 1, true);
+}
+
+void FontGuideSeq::Store(VExSequenceBase& s, int i, VX_Guide& e) {
+  SHINT copy[16];
+  CopyLayerPairs(copy, 16, e.Layers(), e.LayerCount());  // before the list may move
+  int layers = 1;
+  SHINT* rec = FontGuides(s, true, &layers)->GetAt(i);
+  std::copy(copy, copy + layers, rec);
+}
+
+void FontGuideSeq::Insert(VExSequenceBase& s, int i, VX_Guide& e) {
+  SHINT copy[16];
+  CopyLayerPairs(copy, 16, e.Layers(), e.LayerCount());
+  FontGuides(s, true)->InsertAt(copy, i, 1);
+}
+
+VX_Guide* FontGuideSeq::FreeCopy(VX_Guide& e) {
+  auto* c = new VX_Guide;
+  CopyLayerPairs(c->Layers(), 16, e.Layers(), e.LayerCount());
+  return c;
+}
+
+VX_Hint* ZoneSeq::FreeCopy(VX_Hint& e) {
+  auto* c = new VX_Hint;
+  CopyLayerPairs(c->Layers(), 16, e.Layers(), e.LayerCount());
+  return c;
+}
+
 // ---- Hint
 
 void VX_Hint::Setup(Py::PythonType& b) { b.doc(kHintDoc); }
@@ -265,6 +400,7 @@ Py::Object VX_Hint::TransformLayer(const Py::Tuple& args) {
 Py::Object VX_Hint::ToLink(const Py::Tuple& args) {
   if (args.size() != 0) ThrowRuntime("Incorrect # of args to:\n  Hint.ToLink()");
   if (IsOrphan()) ThrowRuntime("In order to be converted to a Link, Hint must not be an orphan");
+  if (InZoneList()) ThrowRuntime("In order to be converted to a Link, Hint must be a hint of a glyph");
   GLYPH& g = *SequenceGlyph(*Sequence(), kName);
   if (!g.hints) ThrowRuntime("Internal error. Parent of the Hint has no Hints at all");
   Layers();

@@ -25,8 +25,11 @@ class StemRecord : public SeqElement {
   // The glyph's layer count for a bound record, 16 for a free one.
   int LayerCount();
   bool IsOrphan() const { return !IsBound(); }
-  // The record's direction: 0 horizontal, else vertical.
-  int Direction() const { return IsBound() ? Sequence()->Selector() : 0; }
+  // The record's direction: 0 horizontal, else vertical (alignment zones
+  // are horizontal).
+  int Direction() const;
+  // Whether the record is an alignment zone of a TTH's zone lists.
+  bool InZoneList() const;
   // The glyph wrapper of a bound record, or None.
   Py::Object Parent() const;
   // The record becomes the wrapper's own (it left its glyph).
@@ -93,6 +96,38 @@ struct StemSeq {
 };
 using VExHintArray = VExSequence<StemSeq<VX_Hint, false>>;
 using VExGuideArray = VExSequence<StemSeq<VX_Guide, true>>;
+
+// The alignment zones of a TTH (the owner wrapper), one position and width
+// each, shown as one-layer Hints; the selector names the list: 0 top,
+// 1 bottom, 2 base top, 3 base bottom.
+struct ZoneSeq {
+  static constexpr const char* kName = "VExHintArray";
+  using Element = VX_Hint;
+  static int Count(VExSequenceBase& s);
+  static VX_Hint* NewBound(VExSequenceBase&, int) { return new VX_Hint; }
+  static void Detach(VX_Hint& e) { e.Detach(); }
+  static void Remove(VExSequenceBase& s, int i);
+  static void Store(VExSequenceBase& s, int i, VX_Hint& e);
+  static void Insert(VExSequenceBase& s, int i, VX_Hint& e);
+  static VX_Hint* FreeCopy(VX_Hint& e);
+};
+using VExZoneArray = VExSequence<ZoneSeq>;
+
+// The font-wide guides of a font: the sequence's handle names the FONT,
+// its selector the direction; the font's guide container is made when a
+// guide is added.
+struct FontGuideSeq {
+  static constexpr const char* kName = "VExGuideArray";
+  using Element = VX_Guide;
+  static int Count(VExSequenceBase& s);
+  static VX_Guide* NewBound(VExSequenceBase&, int) { return new VX_Guide; }
+  static void Detach(VX_Guide& e) { e.Detach(); }
+  static void Remove(VExSequenceBase& s, int i);
+  static void Store(VExSequenceBase& s, int i, VX_Guide& e);
+  static void Insert(VExSequenceBase& s, int i, VX_Guide& e);
+  static VX_Guide* FreeCopy(VX_Guide& e);
+};
+using VExFontGuideArray = VExSequence<FontGuideSeq>;
 
 // The slant value (slope x 10000) of an angle in degrees, clamped to
 // -45..45, and back.

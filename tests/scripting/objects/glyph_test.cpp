@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "geometry/segment_conversion.h"
 #include "model/font/font.h"
+#include "model/glyph/draw_params.h"
 #include "script_env.h"
 #include "scripting/objects/objects_module.h"
 #include "scripting/objects/vx_font.h"
 #include "scripting/objects/vx_glyph.h"
 #include "support/font_fixture.h"
 #include "support/outline_builder.h"
+#include "support/outline_text.h"
 
 namespace {
 
@@ -22,6 +26,21 @@ using vxtest::RunTable;
 
 // The object types join VX before the shared interpreter starts.
 const bool kRegistered = (vx::script::RegisterObjectTypes(), true);
+
+// A callback object that draws what Iterate reports into a fontTools pen.
+constexpr const char* kToPen = R"(from fontTools.pens.recordingPen import RecordingPen
+class ToPen:
+    def __init__(self, pen): self.pen = pen
+    def Start(self): pass
+    def Finish(self): pass
+    def StartPath(self, n): self.pen.moveTo((n.x, n.y))
+    def LineTo(self, n): self.pen.lineTo((n.x, n.y))
+    def CurveTo(self, n):
+        p = n.Layer(0)
+        self.pen.curveTo((p[1].x, p[1].y), (p[2].x, p[2].y), (p[0].x, p[0].y))
+    def SplineTo(self, n): pass
+    def ClosePath(self): self.pen.closePath()
+)";
 
 // A glyph of two contours: a square and a triangle.
 GLYPH* TwoContourGlyph(const char* name, int layers = 1) {
@@ -184,25 +203,14 @@ TEST(GlyphType, GlyphsBuiltFromNodesAndTheirSlices) {
 
 TEST(GlyphType, IterateReportsWhatARecordingPenRecords) {
   RunTable({
-      {R"(from fontTools.pens.recordingPen import RecordingPen
-class ToPen:
-    def __init__(self, pen): self.pen = pen
-    def Start(self): pass
-    def Finish(self): pass
-    def StartPath(self, n): self.pen.moveTo((n.x, n.y))
-    def LineTo(self, n): self.pen.lineTo((n.x, n.y))
-    def CurveTo(self, n):
-        p = n.Layer(0)
-        self.pen.curveTo((p[1].x, p[1].y), (p[2].x, p[2].y), (p[0].x, p[0].y))
-    def SplineTo(self, n): pass
-    def ClosePath(self): self.pen.closePath()
-c = Node(nCURVE, Point(0, 0)); c.Layer(0)[1].x = 10; c.Layer(0)[2].y = 20
+      {(std::string(kToPen) + R"(c = Node(nCURVE, Point(0, 0)); c.Layer(0)[1].x = 10; c.Layer(0)[2].y = 20
 g = Glyph(1, [Node(nMOVE, Point(0, 0)), Node(nLINE, Point(100, 0)), Node(nLINE, Point(100, 100)), c,
               Node(nMOVE, Point(200, 0)), Node(nLINE, Point(300, 0))])
 got = RecordingPen(); g.Iterate(ToPen(got))
 want = RecordingPen()
 want.moveTo((0, 0)); want.lineTo((100, 0)); want.lineTo((100, 100)); want.curveTo((10, 0), (0, 20), (0, 0))
-want.closePath(); want.moveTo((200, 0)); want.lineTo((300, 0)); want.closePath())",
+want.closePath(); want.moveTo((200, 0)); want.lineTo((300, 0)); want.closePath())")
+           .c_str(),
        "ok"},
       {"got.value == want.value", "True"},
       {"empty = RecordingPen(); Glyph().Iterate(ToPen(empty)); empty.value", "ok"},
@@ -212,6 +220,74 @@ want.closePath(); want.moveTo((200, 0)); want.lineTo((300, 0)); want.closePath()
        "RuntimeError: Error calling iterator method LineTo(Node n)"},
       {"g.Iterate()", "RuntimeError: Incorrect # of args:\n  Glyph.Iterate(Iterator itr)"},
   });
+}
+
+// What a RecordingPen records when it draws the outline (line closing
+// segments left implicit, as Iterate's callbacks give them).
+std::string PenCalls(const GLYPH& g) {
+  auto pt = [](int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; };
+  std::string out = "[";
+  for (int i = 0; i < g.nodeCount; ++i) {
+    const NODE* n = g.GetNode(i);
+    const std::string at = pt(n->X(0, 0, g.layers), n->Y(0, 0, g.layers));
+    if (n->Type() == nMOVE && i > 0) out += "('closePath', ()), ";
+    if (n->Type() == nMOVE) out += "('moveTo', (" + at + ",)), ";
+    if (n->Type() == nLINE) out += "('lineTo', (" + at + ",)), ";
+    if (n->Type() == nCURVE)
+      out += "('curveTo', (" + pt(n->X(1, 0, g.layers), n->Y(1, 0, g.layers)) + ", " +
+             pt(n->X(2, 0, g.layers), n->Y(2, 0, g.layers)) + ", " + at + ")), ";
+  }
+  return out + "('closePath', ())]";
+}
+
+TEST(GlyphType, TwoContoursBuiltFromNodesEditedAndTransformedAsTheModelDoes) {
+  auto* built = new vx::script::VX_Glyph(new GLYPH(1));
+  auto* turned = new vx::script::VX_Glyph(new GLYPH(1));
+  Py::Object b(built, true), t(turned, true);
+  vxtest::SetProbeValue("g", b.ptr());
+  vxtest::SetProbeValue("h", t.ptr());
+  RunTable({
+      {"g.Add([Node(nMOVE, Point(0, 0)), Node(nLINE, Point(0, 100)), Node(nLINE, Point(100, 100)), "
+       "Node(nLINE, Point(100, 0)), Node(nMOVE, Point(200, 0)), Node(nLINE, Point(250, 80)), "
+       "Node(nLINE, Point(300, 0))])",
+       "None"},
+      {"g[1].x = 15; g[2].type = nCURVE; g.Insert(Node(nLINE, Point(50, -20)), 4); g.Delete(6)", "ok"},
+      {"g.Shift(Point(10.9, -10.9)); g.Scale(Point(0.5, 0.5), Point(100, 0)); h.Assign(g * Matrix(0, -1, 1, 0, 7, 0))",
+       "ok"},
+      {"r = g.GetBoundingRect(); box = (r.ll.x, r.ll.y, r.ur.x, r.ur.y)", "ok"},
+  });
+  // The same steps done by the model on a glyph of its own.
+  std::unique_ptr<GLYPH> want(GlyphFromText("M 0 0 L 0 100 L 100 100 L 100 0 M 200 0 L 250 80 L 300 0"));
+  want->GetNode(1)->SetXY(0, 0, 1, 15, 100);
+  DRAWPARAMS params(0);
+  int two = 2;
+  SegmentToCurve(want.get(), &params, &two, 1);
+  const NODE added = Pt(nLINE, 50, -20);
+  want->InsertNode(&added, 4);
+  want->DeleteNode(6);
+  want->ShiftNodes(0, PackShortPoint(10, -10), 0, -1);
+  want->Transform(0, 0.5, 0.5, PackShortPoint(200, 0), 13);
+  EXPECT_EQ(WriteOutline(built->Glyph()), WriteOutline(*want));
+  EXPECT_EQ(want->nodeCount, 7);
+  EXPECT_EQ(want->GetNode(2)->Type(), nCURVE);
+
+  int16_t box[4];
+  want->CONTOUR::GetBoundingBox(box, 0);
+  EXPECT_EQ(Probe("box"), "(" + std::to_string(box[0]) + ".0, " + std::to_string(box[1]) + ".0, " +
+                              std::to_string(box[2]) + ".0, " + std::to_string(box[3]) + ".0)");
+  // x' = -y + 7, y' = x: a quarter turn and a shift.
+  for (int i = 0; i < want->nodeCount; ++i) {
+    NODE* n = want->GetNode(i);
+    for (int p = 0; p < n->PointCount(); ++p) {
+      const int x = n->X(p, 0, 1), y = n->Y(p, 0, 1);
+      n->SetXY(p, 0, 1, -y + 7, x);
+    }
+  }
+  EXPECT_EQ(WriteOutline(turned->Glyph()), WriteOutline(*want));
+
+  // Iterate reports to a RecordingPen what the pen records for the outline.
+  EXPECT_EQ(Probe(std::string(kToPen) + "rec = RecordingPen(); h.Iterate(ToPen(rec))"), "ok");
+  EXPECT_EQ(Probe("rec.value"), PenCalls(turned->Glyph()));
 }
 
 TEST(GlyphType, BooleanOperationsWorkOnEveryMasterByItself) {

@@ -1,9 +1,15 @@
 #include "formats/sfnt/truetype/tt_export.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "base/rounding.h"
 #include "formats/sfnt/bitmap_tables.h"
@@ -26,6 +32,7 @@ namespace vx {
 namespace {
 
 TT_EXPORT_HINTER* g_hinter = BuiltInTrueTypeExportHinter();
+int g_threads = 0;
 
 constexpr int kMacRomanSlot = 9;
 
@@ -106,6 +113,150 @@ GLYPH* SourceGlyph(TT_EXPORT_CONTEXT& c, FONT* font, GLYPH* notdef, int32_t i) {
   if (i == 0 && (c.flags & kTTETestFont)) return notdef;
   const int32_t g = c.Source(i);
   return g >= 0 && g < font->GlyphCount() ? font->GetGlyph(g) : nullptr;
+}
+
+// The glyph loop of the export: each generated glyph's working copy made
+// into its TTGLYPH, with its hdmx widths and its program. The glyphs are
+// shared out among threads, each with a hinter of its own; a glyph's work
+// reads the font and writes only that glyph's records, so the file comes
+// out the same with any number of threads.
+struct GLYPH_LOOP {
+  TT_EXPORT_CONTEXT& c;
+  FONT* font;
+  GLYPH* notdef;
+  glyfTABLE* glyf;
+  hdmxTABLE* hdmx;
+  TT_EXPORT_HINTER* hinter;
+  int upm;  // the file's units per em
+  bool hinting, keep, autohint, useCommands;
+
+  // Copies made before the threads start: a glyph that shows its mask is
+  // changed (the mask swapped in and out) while it is copied.
+  std::vector<std::unique_ptr<GLYPH>> early;
+  // Each glyph's messages, logged in glyph order after the loop.
+  std::vector<std::vector<std::pair<int, std::string>>> messages;
+
+  void Run(TTExportProgress progress);
+  void Glyph(int32_t i, TT_EXPORT_HINTER* h, TT_GLYPH_HINTING& hinted);
+};
+
+// Fewer glyphs than this per thread are not worth a thread.
+constexpr int32_t kGlyphsPerThread = 64;
+
+void GLYPH_LOOP::Run(TTExportProgress progress) {
+  const int32_t n = c.glyphCount;
+  messages.assign(size_t(std::max(n, 0)), {});
+  for (int32_t i = 0; i < n; ++i) {
+    GLYPH* source = SourceGlyph(c, font, notdef, i);
+    if (!source || !source->maskShown) continue;
+    if (early.empty()) early.resize(size_t(n));
+    early[size_t(i)].reset(PrepareExportGlyph(c, font, source));
+  }
+  int threads = g_threads > 0 ? g_threads : int(std::thread::hardware_concurrency());
+  threads = std::clamp(threads, 1, std::max(1, n / kGlyphsPerThread));
+  std::vector<std::unique_ptr<TT_EXPORT_HINTER>> forks;
+  for (int t = 1; t < threads; ++t) {
+    if (!hinter) {
+      forks.push_back(nullptr);
+      continue;
+    }
+    std::unique_ptr<TT_EXPORT_HINTER> fork = hinter->Fork();
+    if (!fork) break;
+    forks.push_back(std::move(fork));
+  }
+
+  std::atomic<int32_t> next{0};
+  std::atomic<bool> stop{false};
+  bool cancelled = false;
+  std::mutex failureLock;
+  std::exception_ptr failure;
+  // The calling thread reports the progress (every fifth glyph or so) and
+  // takes the answer to cancel.
+  auto work = [&](TT_EXPORT_HINTER* h, bool reports) {
+    TT_GLYPH_HINTING hinted;
+    int32_t reported = -5;
+    try {
+      while (!stop.load(std::memory_order_relaxed)) {
+        const int32_t i = next.fetch_add(1, std::memory_order_relaxed);
+        if (i >= n) break;
+        Glyph(i, h, hinted);
+        if (reports && i >= reported + 5) {
+          reported = i;
+          if (ReportPosition(progress, i)) {
+            cancelled = true;
+            stop = true;
+          }
+        }
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(failureLock);
+      if (!failure) failure = std::current_exception();
+      stop = true;
+    }
+  };
+  std::vector<std::thread> pool;
+  for (const std::unique_ptr<TT_EXPORT_HINTER>& fork : forks) {
+    try {
+      pool.emplace_back(work, fork.get(), false);
+    } catch (const std::system_error&) {
+      break;  // no more threads: the others share the work
+    }
+  }
+  work(hinter, true);
+  for (std::thread& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
+  if (cancelled) {
+    c.result = kTTEStopped;
+    c.cancelled = true;
+  }
+  if (c.log)
+    for (const auto& list : messages)
+      for (const auto& [severity, text] : list) c.log(severity, text);
+}
+
+void GLYPH_LOOP::Glyph(int32_t i, TT_EXPORT_HINTER* h, TT_GLYPH_HINTING& hinted) {
+  GLYPH* source = SourceGlyph(c, font, notdef, i);
+  std::unique_ptr<GLYPH> copy(!early.empty() && early[size_t(i)] ? early[size_t(i)].release()
+                                                                 : PrepareExportGlyph(c, font, source));
+  TTGLYPH* tg = glyf->Glyph(i);
+  ConvertGlyphToTrueType(c, copy.get(), font, tg);
+  tg->glyphIndex = uint16_t(i);
+  if (hinting && keep && !tg->instructions.empty())
+    c.hintKinds[size_t(i)] = kTTHintKept;
+  else
+    tg->SetInstructions(nullptr, 0);
+  if (!copy) return;
+  const bool ownCommands = useCommands && HasHintCommands(source);
+  const bool autohintThis = hinting && autohint && !ownCommands && tg->kind == TTGLYPH::kSimple &&
+                            tg->instructions.empty() && copy->nodeCount >= 2;
+  if (hdmx) {
+    const TTINFO& tt = font->ttInfo;
+    const GLYPHTTDATA* cache = copy->ttdata;
+    const bool cached = keep && cache && cache->hdmx && cache->hdmxCount == tt.hdmx_count;
+    const int a = RoundToLong(copy->metrics[0][0] * c.scale);
+    for (size_t k = c.hdmxSizes.size(); k-- > 0;) {
+      const int64_t w = (int64_t(a) * c.hdmxSizes[k] * 64 + upm / 2) / upm;
+      uint8_t width = uint8_t(std::clamp<int64_t>((w + 32) >> 6, 0, 255));
+      if (cached && k < cache->hdmxCount) width = cache->hdmx[k];
+      hdmx->records[k].widths[size_t(i)] = width;
+    }
+  }
+  if (h && (useCommands || autohintThis) && tg->kind != TTGLYPH::kEmpty && tg->instructions.empty()) {
+    hinted.widths.clear();
+    hinted.messages.clear();
+    tg->ltsh = 1;
+    c.hintKinds[size_t(i)] = h->HintGlyph(c, font, copy.get(), tg, autohintThis, &hinted);
+    if (!hinted.messages.empty()) messages[size_t(i)] = std::move(hinted.messages);
+    // Commands that move the phantom points change the device widths;
+    // 'LTSH' names the size above the largest where they do.
+    for (size_t k = std::min(hinted.widths.size(), hdmx ? c.hdmxSizes.size() : 0); k-- > 0;) {
+      if (hinted.widths[k] < 0) continue;
+      uint8_t& width = hdmx->records[k].widths[size_t(i)];
+      const uint8_t value = uint8_t(std::clamp(hinted.widths[k], 0, 255));
+      if (value != width && tg->ltsh == 1) tg->ltsh = uint8_t(std::min(c.hdmxSizes[k] + 1, 255));
+      width = value;
+    }
+  }
 }
 
 void CopyStoredPrograms(const TTINFO& tt, TTF* ttf) {
@@ -206,6 +357,8 @@ TTF_TABLE* ProgramTable(TTF* ttf, int known) {
 
 void SetTrueTypeExportHinter(TT_EXPORT_HINTER* hinter) { g_hinter = hinter; }
 TT_EXPORT_HINTER* TrueTypeExportHinter() { return g_hinter; }
+void SetTrueTypeExportThreads(int threads) { g_threads = std::max(threads, 0); }
+int TrueTypeExportThreads() { return g_threads; }
 
 TT_EXPORT_CONTEXT::TT_EXPORT_CONTEXT(TTF_FILE* file) : output(file) {
   if (!file || file->status < 0) result = kTTENoOutput;
@@ -327,54 +480,15 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
   glyf->SetGlyphCount(c.glyphCount);
   c.hintKinds.assign(size_t(std::max(c.glyphCount, 0)), kTTHintNone);
 
-  // 8. The glyph loop.
-  const int U = head->unitsPerEm;
-  for (int32_t i = 0; i < c.glyphCount && c.result == kTTEOk; ++i) {
-    GLYPH* source = SourceGlyph(c, font, &notdef, i);
-    std::unique_ptr<GLYPH> copy(PrepareExportGlyph(c, font, source));
-    TTGLYPH* tg = glyf->Glyph(i);
-    ConvertGlyphToTrueType(c, copy.get(), font, tg);
-    tg->glyphIndex = uint16_t(i);
-    if (hinting && keep && !tg->instructions.empty())
-      c.hintKinds[size_t(i)] = kTTHintKept;
-    else
-      tg->SetInstructions(nullptr, 0);
-    if (copy) {
-      const bool ownCommands = useCommands && HasHintCommands(source);
-      const bool autohintThis = hinting && autohint && !ownCommands && tg->kind == TTGLYPH::kSimple &&
-                                tg->instructions.empty() && copy->nodeCount >= 2;
-      if (hdmx) {
-        const GLYPHTTDATA* cache = copy->ttdata;
-        const bool cached = keep && cache && cache->hdmx && cache->hdmxCount == tt.hdmx_count;
-        const int a = RoundToLong(copy->metrics[0][0] * c.scale);
-        for (size_t k = c.hdmxSizes.size(); k-- > 0;) {
-          const int64_t w = (int64_t(a) * c.hdmxSizes[k] * 64 + U / 2) / U;
-          uint8_t width = uint8_t(std::clamp<int64_t>((w + 32) >> 6, 0, 255));
-          if (cached && k < cache->hdmxCount) width = cache->hdmx[k];
-          hdmx->records[k].widths[size_t(i)] = width;
-        }
-      }
-      if (hinter && (useCommands || autohintThis) && tg->kind != TTGLYPH::kEmpty && tg->instructions.empty()) {
-        c.hintedWidths.clear();
-        tg->ltsh = 1;
-        c.hintKinds[size_t(i)] = hinter->HintGlyph(c, font, copy.get(), tg, autohintThis);
-        // Commands that move the phantom points change the device widths;
-        // 'LTSH' names the size above the largest where they do.
-        for (size_t k = std::min(c.hintedWidths.size(), hdmx ? c.hdmxSizes.size() : 0); k-- > 0;) {
-          if (c.hintedWidths[k] < 0) continue;
-          uint8_t& width = hdmx->records[k].widths[size_t(i)];
-          const uint8_t hinted = uint8_t(std::clamp(c.hintedWidths[k], 0, 255));
-          if (hinted != width && tg->ltsh == 1) tg->ltsh = uint8_t(std::min(c.hdmxSizes[k] + 1, 255));
-          width = hinted;
-        }
-      }
-      if (tg->ltsh >= 2) c.advanceChanges = true;
-    }
-    if (i % 5 == 0 && ReportPosition(progress, i)) {
-      c.result = kTTEStopped;
-      c.cancelled = true;
-    }
+  // 8. The glyph loop, on several threads: each glyph's work writes only
+  // its own records, and messages go to the log in glyph order afterwards.
+  if (c.result == kTTEOk) {
+    GLYPH_LOOP loop{c,       font, &notdef,  glyf,        hdmx, hinter, head->unitsPerEm,
+                    hinting, keep, autohint, useCommands, {},   {}};
+    loop.Run(progress);
   }
+  for (int32_t i = 0; i < c.glyphCount; ++i)
+    if (glyf->Glyph(i)->ltsh >= 2) c.advanceChanges = true;
 
   // 9. After the loop.
   if (c.flags & kTTETestFont) {

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/sfnt/ttf.h"
@@ -50,6 +52,15 @@ enum : uint8_t { kTTHintNone = 0, kTTHintKept = 1, kTTHintCompiled = 2, kTTHintC
 
 class TT_EXPORT_CONTEXT;
 
+// What hinting one glyph gives besides its program.
+struct TT_GLYPH_HINTING {
+  // The advance widths after hinting, one per hdmx size in pixels, -1
+  // where hinting keeps the linear width (empty: all).
+  std::vector<int> widths;
+  // Messages for the export log: severity (as TTExportLog) and text.
+  std::vector<std::pair<int, std::string>> messages;
+};
+
 // Where TrueType hinting plugs into the export: the instruction compiler
 // and the autohinter live elsewhere. Without a hinter, glyphs keep only the
 // instructions stored with them and the font its stored programs.
@@ -61,7 +72,14 @@ class TT_EXPORT_HINTER {
   virtual void PrepareFont(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf, bool keep) = 0;
   // Compiles the glyph's visual hint commands, or autohints it when
   // `autohint`, into the TTGLYPH's instructions. Answers the hinting kind.
-  virtual uint8_t HintGlyph(TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* copy, TTGLYPH* glyph, bool autohint) = 0;
+  // Changes nothing but the copy, the TTGLYPH, `out` and the hinter itself.
+  virtual uint8_t HintGlyph(const TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* copy, TTGLYPH* glyph, bool autohint,
+                            TT_GLYPH_HINTING* out) = 0;
+  // A hinter of its own for another thread, ready for the font that
+  // PrepareFont was given last: glyphs are hinted on several threads at
+  // once, each with its own hinter, and come out as one hinter makes them.
+  // Null (the default) keeps the hinting on one thread.
+  virtual std::unique_ptr<TT_EXPORT_HINTER> Fork() const { return nullptr; }
 };
 // The process-wide hinter (the built-in one by default; null turns hinting
 // off); not owned.
@@ -70,6 +88,10 @@ TT_EXPORT_HINTER* TrueTypeExportHinter();
 // The visual TrueType hinter: font programs from the font's zones and
 // stems, glyph programs from the glyphs' commands or by autohinting.
 TT_EXPORT_HINTER* BuiltInTrueTypeExportHinter();
+// The process-wide number of threads that share the glyphs of an export
+// (0, the default: one per processor core). The file is the same with any.
+void SetTrueTypeExportThreads(int threads);
+int TrueTypeExportThreads();
 
 // Message severities of the export and the feature compiler: 0 note,
 // 1 warning, 2 error, 3 fatal.
@@ -118,9 +140,6 @@ class TT_EXPORT_CONTEXT {
   std::string fullName;
   // Set when the progress callback stopped the export.
   bool cancelled = false;
-  // The hinter's advance widths of the glyph hinted last, one per hdmx
-  // size in pixels, -1 where hinting keeps the linear width (empty: all).
-  std::vector<int> hintedWidths;
   // Set when some glyph's hinted advance differs from its linear one.
   bool advanceChanges = false;
   // Whether stored instructions are kept (settled by the hinting decision).

@@ -69,13 +69,16 @@ bool HasStoredPrograms(const TTINFO& tt) {
 class BUILT_IN_EXPORT_HINTER : public TT_EXPORT_HINTER {
  public:
   void PrepareFont(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf, bool keep) override;
-  uint8_t HintGlyph(TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* copy, TTGLYPH* glyph, bool autohint) override;
+  uint8_t HintGlyph(const TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* copy, TTGLYPH* glyph, bool autohint,
+                    TT_GLYPH_HINTING* out) override;
+  std::unique_ptr<TT_EXPORT_HINTER> Fork() const override;
 
  private:
   std::unique_ptr<TTH_FONT_HINTER> hinter_;
-  const FONT* font_ = nullptr;
-  std::vector<SHINT> zones_;  // in the file's units
-  int upm_ = 1000;            // the file's units per em
+  FONT* font_ = nullptr;
+  bool keepPrograms_ = false;  // the font's stored programs are extended
+  std::vector<SHINT> zones_;   // in the file's units
+  int upm_ = 1000;             // the file's units per em
   double scale_ = 1.0;
   AUTOHINTSETTINGS settings_;
 };
@@ -104,7 +107,8 @@ void BUILT_IN_EXPORT_HINTER::PrepareFont(TT_EXPORT_CONTEXT& c, FONT* font, TTF* 
   if (scale_ != 1.0)
     for (SHINT& z : zones_) z = SHINT{Scaled(z.position, scale_), Scaled(z.width, scale_)};
   SetTthBasePpem(tt.head_lowest_rec_ppem > 0 ? int(tt.head_lowest_rec_ppem) : 9);
-  hinter_ = std::make_unique<TTH_FONT_HINTER>(font, keep && HasStoredPrograms(tt), scale_);
+  keepPrograms_ = keep && HasStoredPrograms(tt);
+  hinter_ = std::make_unique<TTH_FONT_HINTER>(font, keepPrograms_, scale_);
   const TTH_PROGRAM_BUILDER& b = hinter_->Programs();
 
   if (auto* maxp = ttf->Get<maxpTABLE>(kmaxp)) {
@@ -127,13 +131,31 @@ void BUILT_IN_EXPORT_HINTER::PrepareFont(TT_EXPORT_CONTEXT& c, FONT* font, TTF* 
         ->SetProgram(fpgm.data(), uint16_t(std::min<size_t>(fpgm.size(), 0xFFFF)));
 }
 
-uint8_t BUILT_IN_EXPORT_HINTER::HintGlyph(TT_EXPORT_CONTEXT& c, FONT* font, GLYPH* copy, TTGLYPH* glyph,
-                                          bool autohint) {
+std::unique_ptr<TT_EXPORT_HINTER> BUILT_IN_EXPORT_HINTER::Fork() const {
+  auto fork = std::make_unique<BUILT_IN_EXPORT_HINTER>();
+  if (!hinter_) return fork;
+  // The font's zones and stems were settled by PrepareFont; a hinter of
+  // the same font builds the same programs and cvt from them.
+  fork->font_ = font_;
+  fork->keepPrograms_ = keepPrograms_;
+  fork->zones_ = zones_;
+  fork->upm_ = upm_;
+  fork->scale_ = scale_;
+  fork->settings_ = settings_;
+  fork->hinter_ = std::make_unique<TTH_FONT_HINTER>(font_, keepPrograms_, scale_);
+  return fork;
+}
+
+uint8_t BUILT_IN_EXPORT_HINTER::HintGlyph(const TT_EXPORT_CONTEXT& c, FONT* font, GLYPH* copy, TTGLYPH* glyph,
+                                          bool autohint, TT_GLYPH_HINTING* out) {
   if (!hinter_ || font != font_ || !copy) return kTTHintNone;
+  auto log = [&](int severity, const char* text) {
+    out->messages.emplace_back(severity, std::string("glyph ") + (copy->name ? copy->name : "?") + text);
+  };
   // The commands name points by node index: a simple glyph is hinted only
   // when its nodes are the points written.
   if (glyph->kind == TTGLYPH::kSimple && (copy->layers != 1 || glyph->pointCount != copy->nodeCount)) {
-    if (c.log) c.log(1, std::string("glyph ") + (copy->name ? copy->name : "?") + " is not hinted: its points differ");
+    log(1, " is not hinted: its points differ");
     return kTTHintNone;
   }
   // A composite's commands name the points of its decomposed outline as the
@@ -147,9 +169,7 @@ uint8_t BUILT_IN_EXPORT_HINTER::HintGlyph(TT_EXPORT_CONTEXT& c, FONT* font, GLYP
     flat = std::make_unique<GLYPH>(*copy);
     flat->Decompose(font->glyphs, 0);
     if (flat->HasCurves()) {
-      if (c.log)
-        c.log(1, std::string("glyph ") + (copy->name ? copy->name : "?") +
-                     " is not hinted: its commands name points of cubic components");
+      log(1, " is not hinted: its commands name points of cubic components");
       return kTTHintNone;
     }
     if (scale_ != 1.0)
@@ -172,12 +192,11 @@ uint8_t BUILT_IN_EXPORT_HINTER::HintGlyph(TT_EXPORT_CONTEXT& c, FONT* font, GLYP
   std::vector<uint8_t> program;
   bool vertical = false;
   const int result = hinter_->HintGlyph(flat ? flat.get() : copy, copy, autohint, uint32_t(c.options.TTHHintingOptions),
-                                        &program, &vertical, &c.hdmxSizes, &c.hintedWidths);
+                                        &program, &vertical, &c.hdmxSizes, &out->widths);
   for (const TTH_PROBLEM& p : hinter_->Problems())
-    if (c.log && p.id == IDS_TTH_BAD_INDEX)
-      c.log(1, std::string("glyph ") + (copy->name ? copy->name : "?") + ": a hint command was dropped");
+    if (p.id == IDS_TTH_BAD_INDEX) log(1, ": a hint command was dropped");
   if (result != TTH_PROGRAM_BUILDER::kOk) {
-    if (c.log) c.log(2, std::string("glyph ") + (copy->name ? copy->name : "?") + ": the hinting program is too large");
+    log(2, ": the hinting program is too large");
     return kTTHintNone;
   }
   if (program.empty()) return kTTHintNone;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "formats/fontlist/open_font_list.h"
+#include "formats/sfnt/truetype/tt_export.h"
 #include "formats/sfnt/tth_test_util.h"
 #include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
@@ -295,3 +296,37 @@ TEST_F(TrueTypeGenerate, OptionsGiveTheirTables) {
 }
 
 }  // namespace
+
+// The export shares the glyphs out among threads: the file is the one a
+// single thread writes, table by table (the dates in 'head' aside), for a
+// font with kept instructions, composites and hdmx, and for one where every
+// glyph is autohinted.
+TEST_F(TrueTypeGenerate, ThreadsWriteTheSameFont) {
+  const std::string sameTables =
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
+      "def raw(f, t):\n"
+      "  d = bytearray(f.reader[t])\n"
+      "  if t == 'head': d[8:12], d[20:36] = bytes(4), bytes(16)\n"
+      "  return d\n"
+      "ta, tb = sorted(a.reader.keys()), sorted(b.reader.keys())\n"
+      "print([t for t in ta if t not in tb or raw(a, t) != raw(b, t)] if ta == tb else [ta, tb])";
+  for (const fs::path& source : {kDejaVu / "DejaVuSans.ttf", kUrw / "NimbusSans-Regular.t1"}) {
+    if (!fs::exists(source)) GTEST_SKIP() << "no " << source;
+    SCOPED_TRACE(source.filename().string());
+    std::string files[2];
+    for (int k = 0; k < 2; ++k) {
+      // Generation settles zones and stems in the font: each file from a
+      // freshly opened one.
+      ResetFontList();
+      TheFontList().interactive = 0;
+      ASSERT_NE(Open(source.string()), nullptr);
+      vx::SetTrueTypeExportThreads(k == 0 ? 1 : 5);
+      files[k] = dir.path() + "/threads" + std::to_string(k) + ".ttf";
+      const int result = Generate(files[k]);
+      vx::SetTrueTypeExportThreads(0);
+      ASSERT_EQ(result, 0) << TheFontList().failureDetail;
+    }
+    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", sameTables, files[0], files[1]}), "[]\n");
+  }
+}

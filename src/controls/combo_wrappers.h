@@ -1,0 +1,172 @@
+// The Windows-named combo box, tree and tab controls of the dialogs. Each
+// is bound to the pane of its ID (a combo box pane or a kit pop-up; the
+// tree table; the kit's tabs), takes 0-based items and tabs with -1 for
+// none, and turns the pane's broadcasts into the dialog's notifications.
+// Setters never notify the dialog. LTreeControlTable is the tree pane: an
+// outline table whose items carry a text and a 32-bit value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/ref_string.h"
+#include "controls/combo_box.h"
+#include "framework/afx_host.h"
+#include "platform/kit/l_outline_table.h"
+
+// The tree pane ---------------------------------------------------------------------
+
+class LTreeControlTable;
+
+class CTreeItem : public LOutlineItem {
+ public:
+  explicit CTreeItem(const std::string& text) : text_(text) {}
+  std::string GetCellText(TableIndexT) const override { return text_; }
+  const std::string& GetText() const { return text_; }
+  // At most 255 bytes, whole characters.
+  void SetText(const std::string& utf8);
+  uint32_t GetData() const { return data_; }
+  void SetData(uint32_t data) { data_ = data; }
+
+ protected:
+  void DoubleClick(const STableCell& cell, const SMouseDownEvent& event) override;
+
+ private:
+  std::string text_;
+  uint32_t data_ = 0;
+};
+
+inline constexpr MessageT msg_TreeDoubleClick = FourCC("DCCl");
+inline constexpr MessageT msg_TreeSelectionChanged = FourCC("SlCh");
+inline constexpr MessageT msg_TreeReturn = FourCC("rePr");
+
+class LTreeControlTable : public LOutlineTable {
+ public:
+  LTreeControlTable(const SPaneInfo& pane, const SViewInfo& view);
+  explicit LTreeControlTable(LStream* stream);
+
+  void SetTextTraitsID(int16_t id) { textTraitsID_ = id; }
+  int16_t GetTextTraitsID() const { return textTraitsID_; }
+  // Broadcasts 'SlCh' with the table.
+  void SelectionChanged() override;
+
+ private:
+  int16_t textTraitsID_ = 0;
+};
+
+// The wrappers ----------------------------------------------------------------------
+
+class CComboBox : public AFXHost {
+ public:
+  ~CComboBox() override;
+  // An LBigComboBox made from the style's high 16 bits (its command).
+  int Create(uint32_t style, const Rect& rect, AFXHost* parent, int32_t id) override;
+  int AttachChild(LPane* pane) override;
+  int OnNotifyUnhandled(MessageT message, void* ioParam) override;
+  void OnControlMessage(MessageT message, void* ioParam) override;
+
+  int32_t GetCount() const;
+  // The chosen item, -1 when nothing is chosen.
+  int32_t GetCurSel() const;
+  int32_t SetCurSel(int32_t index);
+  int32_t AddString(const char* text, int32_t flag = 0);
+  int32_t InsertString(int32_t index, const char* text);
+  int32_t DeleteString(int32_t index);
+  void ResetContent();
+  // A negative index gives the edit text (a pop-up: its title).
+  void GetLBText(int32_t index, CRefString& text) const;
+  int32_t GetLBTextToBuffer(int32_t index, char* buffer) const;
+  int32_t FindString(int32_t start, const char* text) const;
+  int32_t FindStringExact(int32_t start, const char* text) const;
+  int32_t SetItemData(int32_t index, uint32_t value);
+  uint32_t GetItemData(int32_t index) const;
+  void GetWindowText(CRefString& text);
+  void GetWindowTextToBuffer(char* buffer, int32_t size);
+  void SetWindowText(const char* text);
+  uint32_t GetEditSel() const;
+  int32_t SetEditSel(int32_t start, int32_t end);
+  void SetEditReadOnly(bool readOnly);
+  // Characters of the edit text; -1 without a combo pane.
+  virtual int32_t GetEditTextLength() const;
+
+  LComboBox* GetComboPane() const { return combo_; }
+
+ private:
+  void ClearKinds();
+  void RequirePane() const;
+  MenuRef Menu() const;
+
+  LComboBox* combo_ = nullptr;
+  LPopupButton* popup_ = nullptr;
+  std::vector<uint32_t> values_;
+};
+
+// The insert record of a tree item: mask bit 1 says that a text is given.
+struct TVITEM {
+  uint32_t mask = 0;
+  const char* pszText = nullptr;
+};
+struct TVINSERTSTRUCT {
+  CTreeItem* hParent = nullptr;
+  CTreeItem* hInsertAfter = nullptr;
+  TVITEM item;
+};
+using HTREEITEM = CTreeItem*;
+
+class CTreeCtrl : public AFXHost {
+ public:
+  ~CTreeCtrl() override;
+  int AttachChild(LPane* pane) override;
+  int OnNotifyUnhandled(MessageT message, void* ioParam) override;
+  void OnControlMessage(MessageT message, void* ioParam) override;
+
+  HTREEITEM InsertItem(const TVINSERTSTRUCT* record);
+  HTREEITEM InsertItemText(const char* text, HTREEITEM parent, HTREEITEM after);
+  int DeleteItem(HTREEITEM item);
+  int DeleteAllItems();
+  HTREEITEM GetRootItem() const;
+  HTREEITEM GetParentItem(HTREEITEM item) const;
+  HTREEITEM GetChildItem(HTREEITEM item) const;
+  // The next item in the depth-first order of all items.
+  HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
+  HTREEITEM GetNextChildItem(HTREEITEM parent, HTREEITEM previous) const;
+  HTREEITEM GetNextItem(HTREEITEM item, uint32_t code) const;
+  HTREEITEM GetSelectedItem() const;
+  HTREEITEM GetNextSelectedItem(HTREEITEM item) const;
+  int SelectItem(HTREEITEM item);
+  int EnsureVisible(HTREEITEM item);
+  int32_t GetCount() const;
+  int Expand(HTREEITEM item, uint32_t code);
+  bool ItemHasChildren(HTREEITEM item) const;
+  int GetItemRect(HTREEITEM item, Rect* rect) const;
+  uint32_t GetItemState(HTREEITEM item, uint32_t mask) const;
+  int SetItemData(HTREEITEM item, uint32_t value);
+  uint32_t GetItemData(HTREEITEM item) const;
+  int SetItemText(HTREEITEM item, const char* text);
+  CRefString GetItemText(HTREEITEM item) const;
+
+  LTreeControlTable* GetTreePane() const { return tree_; }
+
+ private:
+  std::vector<CTreeItem*> Flattened() const;
+  bool Contains(HTREEITEM item) const;
+  void ExpandAncestors(HTREEITEM item);
+  LTreeControlTable* tree_ = nullptr;
+};
+
+class CTabCtrl : public AFXHost {
+ public:
+  int Create(uint32_t style, const Rect& rect, AFXHost* parent, int32_t id) override;
+  int AttachChild(LPane* pane) override;
+  int OnNotifyUnhandled(MessageT message, void* ioParam) override;
+  void OnControlMessage(MessageT message, void* ioParam) override;
+
+  int32_t GetCurSel() const;
+  int32_t SetCurSel(int32_t index);
+  // Appends a tab with the title and makes it current.
+  int32_t InsertItem(int32_t index, const char* title);
+
+ private:
+  LTabsControl* tabs_ = nullptr;
+};
