@@ -8,13 +8,21 @@
 // font (unhinted, arg 0, or autohinted as generation hands it over, arg 1)
 // and feature text.
 // Wall-clock times: the compiler and the autohinter are child processes;
-// compiler_cpu is the compiler's processor seconds per run.
+// compiler_cpu is the compiler's processor seconds per run, hinter_cpu the
+// autohinter children's and own_cpu this process's. The DejaVu cases take
+// the pool of hinter children of the default size, or one child (second
+// arg 1).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "bench_workspace.h"
@@ -22,6 +30,7 @@
 #include "formats/otf/compiler_names.h"
 #include "formats/otf/feature_compiler.h"
 #include "formats/otf/otf_generate.h"
+#include "formats/postscript/autohint.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
 #include "framework/settings/options.h"
@@ -45,6 +54,44 @@ double ChildrenCpuSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Processor seconds of the running autohinter children (they live on
+// from run to run, so they are read from /proc).
+double HinterCpuSeconds() {
+  double total = 0;
+  for (const pid_t pid : SharedAutohintProcess().Pids()) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // After the name: state is field 3; utime and stime are 14 and 15.
+    for (int k = 3; k <= 15 && fields >> field; ++k)
+      if (k >= 14) ticks += std::atof(field.c_str());
+    total += ticks / double(sysconf(_SC_CLK_TCK));
+  }
+  return total;
+}
+
+double OwnCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The processor-time counters of a generation case, per run.
+struct CpuCounters {
+  double compiler = ChildrenCpuSeconds(), hinter = HinterCpuSeconds(), own = OwnCpuSeconds();
+  void Report(benchmark::State& state) const {
+    const double runs = state.iterations() ? double(state.iterations()) : 1;
+    state.counters["compiler_cpu"] = (ChildrenCpuSeconds() - compiler) / runs;
+    state.counters["hinter_cpu"] = (HinterCpuSeconds() - hinter) / runs;
+    state.counters["own_cpu"] = (OwnCpuSeconds() - own) / runs;
+  }
+};
+
 const fs::path kUrw = "/usr/share/fonts/type1/urw-base35";
 
 int OpenNimbus() {
@@ -62,15 +109,15 @@ void BM_GenerateOpenType(benchmark::State& state) {
   if (index < 0) return state.SkipWithError("NimbusSans-Regular cannot be opened");
   const std::string out = (Space().dir / "out.otf").string();
   double total = 0;
-  const double compilerBefore = FEATURECOMPILER::CompilerSeconds, cpuBefore = ChildrenCpuSeconds();
+  const double compilerBefore = FEATURECOMPILER::CompilerSeconds;
+  const CpuCounters cpu;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     if (TheFontList().GenerateFont(index, out.c_str(), 0, -1) != 0) return state.SkipWithError("generation failed");
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["compiler_share"] = total > 0 ? (FEATURECOMPILER::CompilerSeconds - compilerBefore) / total : 0;
-  state.counters["compiler_cpu"] =
-      state.iterations() ? (ChildrenCpuSeconds() - cpuBefore) / double(state.iterations()) : 0;
+  cpu.Report(state);
   ResetFontList();
 }
 BENCHMARK(BM_GenerateOpenType)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -144,8 +191,12 @@ void BM_GenerateOpenTypeDejaVu(benchmark::State& state) {
   if (!font) return state.SkipWithError("DejaVu Sans cannot be opened");
   DejaVuJob dejavu(font, state.range(0) == 1, state.range(0) != 2);
   const std::string out = (Space().dir / "dejavu.otf").string();
+  AUTOHINTPROCESS& hinter = SharedAutohintProcess();
+  const int poolSize = hinter.Size();
+  if (state.range(1) == 1) hinter.SetSize(1);
   double total = 0;
-  const double compilerBefore = FEATURECOMPILER::CompilerSeconds, cpuBefore = ChildrenCpuSeconds();
+  const double compilerBefore = FEATURECOMPILER::CompilerSeconds;
+  const CpuCounters cpu;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     std::string why;
@@ -153,11 +204,17 @@ void BM_GenerateOpenTypeDejaVu(benchmark::State& state) {
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["compiler_share"] = total > 0 ? (FEATURECOMPILER::CompilerSeconds - compilerBefore) / total : 0;
-  state.counters["compiler_cpu"] =
-      state.iterations() ? (ChildrenCpuSeconds() - cpuBefore) / double(state.iterations()) : 0;
+  cpu.Report(state);
+  if (hinter.Size() != poolSize) hinter.SetSize(poolSize);
   ResetFontList();
 }
-BENCHMARK(BM_GenerateOpenTypeDejaVu)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenerateOpenTypeDejaVu)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // makeotfexe alone on DejaVu Sans as a Type 1 font with the feature text
 // and glyph order the generation hands it, subroutinized.

@@ -18,4 +18,5 @@ set_tests_properties(
   T1Urw.OutlinesMatchFreeType
   GlyphRasterTest.MonochromeRastersDifferOnlyAtEdges
   GlyphRasterTest.GreyCoverageAndCellPlanesMatchFreeType
+  Fonts/HinterPool.PoolWritesTheFontOfOneChildAlsoWhenAChildDies/DejaVuSans
   PROPERTIES COST 1000)

@@ -8,7 +8,6 @@
 
 #include "formats/otf/compiler_names.h"
 #include "formats/postscript/t1_estream.h"
-#include "formats/postscript/t1_font_import.h"
 #include "framework/settings/options.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
@@ -96,6 +95,22 @@ std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
     out += line + "\n";
   }
   return out;
+}
+
+// The Type 1 font for the compiler, written straight into the host's
+// private folder. It is a scratch file, read once and removed with the
+// folder, so it goes without the flushes to disk that replacing a user's
+// file takes (WriteType1File).
+bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std::string* message) {
+  T1ESTREAM out(path.c_str(), 0);
+  const bool ok = out.is_open() && out.WriteInstance(font, flags, nullptr, nullptr) != 0;
+  const int error = out.error;
+  out.close();
+  if (ok && !out.fail()) return true;
+  *message = error == T1ESTREAM::errOverflow ? "a glyph is too complex for a Type 1 charstring"
+             : error == T1ESTREAM::errCancel ? "cancelled"
+                                             : "the font could not be written for the compiler";
+  return false;
 }
 
 }  // namespace
@@ -223,9 +238,9 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   bool written;
   {
     CompilerNamesInFont names(font);
-    written = WriteType1File(font, type1.c_str(), false, flags, &message, nullptr, nullptr, false);
+    written = WriteScratchType1(font, type1, flags, &message);
   }
-  if (!written) return fail(message.empty() ? "the font could not be written for the compiler" : message);
+  if (!written) return fail(message);
 
   // Binary layout tables stored with the font replace compiled ones when
   // glyphs keep their order (their glyph identifiers stay valid).

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "formats/postscript/contour_direction.h"
 #include "framework/settings/options.h"
@@ -30,8 +31,10 @@ namespace {
 // on stdout is sent to stderr (which is /dev/null) so it cannot disturb the
 // protocol. Its log messages would go there too, so the hinter gets a quiet
 // stand-in for Python's logging module: loading the real one is most of the
-// child's start time. Should the hinter not load with the stand-in, it is
-// loaded again with the real module. At the end of its input the child
+// child's start time. The hinter logs many messages for every glyph, so the
+// stand-in's loggers drop them in builtins (len), without running any
+// Python code. Should the hinter not load with the stand-in, it is loaded
+// again with the real module. At the end of its input the child
 // leaves at once: it holds nothing that needs tidying.
 constexpr const char* kBridgeScript = R"PY(
 import os, sys, types
@@ -41,13 +44,15 @@ inp = sys.stdin.buffer
 def reply(kind, data):
     out.write(kind + b' %d\n' % len(data) + data)
     out.flush()
-class QuietLogger:
-    def isEnabledFor(self, level):
-        return False
-    def __getattr__(self, name):
-        return lambda *args, **kwargs: None
+def never(*args, **kwargs):
+    return False
+silent = types.SimpleNamespace(debug=len, info=len, warning=len, error=len, critical=len, log=never,
+                               exception=never, isEnabledFor=never, setLevel=never, addHandler=never)
+class Loggers(dict):
+    def __missing__(self, name):
+        return silent
 quiet = types.ModuleType('logging')
-quiet.getLogger = lambda *args, **kwargs: QuietLogger()
+quiet.getLogger = Loggers().__getitem__
 quiet.DEBUG, quiet.INFO, quiet.WARNING, quiet.ERROR, quiet.CRITICAL = 10, 20, 30, 40, 50
 def load():
     from psautohint import _psautohint
@@ -100,14 +105,32 @@ std::string StemList(const int32_t* v, int n) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// The child process
+// The children
+
+namespace {
+
+// A child gets more glyphs to itself before the next one is started: a
+// start costs about as much as hinting this much bez text, and a single
+// glyph (the editor hinting a selection) never needs a second child.
+constexpr size_t kSpreadLoad = 16 << 10;
+
+int DefaultPoolSize() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp(static_cast<int>(cores), 1, AUTOHINTPROCESS::kMaxChildren);
+}
+
+}  // namespace
 
 AUTOHINTPROCESS& SharedAutohintProcess() {
-  // A function's static: made on first use, destroyed (the child stopped)
-  // when the program exits.
+  // A function's static: made on first use, destroyed (the children
+  // stopped) when the program exits.
   static AUTOHINTPROCESS shared;
   return shared;
 }
+
+AUTOHINTPROCESS::AUTOHINTPROCESS(int children)
+    : size_(children > 0 ? std::min(children, kMaxChildren) : DefaultPoolSize()),
+      children_(static_cast<size_t>(size_)) {}
 
 AUTOHINTPROCESS::~AUTOHINTPROCESS() { Stop(); }
 
@@ -118,48 +141,72 @@ void AUTOHINTPROCESS::Stop() {
 
 pid_t AUTOHINTPROCESS::Pid() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return pid_;
+  for (const CHILD& child : children_)
+    if (child.pid > 0) return child.pid;
+  return -1;
+}
+
+std::vector<pid_t> AUTOHINTPROCESS::Pids() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<pid_t> pids;
+  for (const CHILD& child : children_)
+    if (child.pid > 0) pids.push_back(child.pid);
+  return pids;
+}
+
+int AUTOHINTPROCESS::Size() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return size_;
+}
+
+void AUTOHINTPROCESS::SetSize(int children) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  StopLocked();
+  size_ = children > 0 ? std::min(children, kMaxChildren) : DefaultPoolSize();
+  children_.assign(static_cast<size_t>(size_), CHILD());
 }
 
 void AUTOHINTPROCESS::StopLocked() {
+  for (CHILD& child : children_) StopChild(child);
+}
+
+void AUTOHINTPROCESS::StopChild(CHILD& child) {
   // Closing its input ends the child; one still busy with requests sent
   // ahead ends when it next writes to the closed pipe.
-  if (toChild_ >= 0) close(toChild_);
-  if (fromChild_ >= 0) close(fromChild_);
-  toChild_ = fromChild_ = -1;
-  if (pid_ > 0) {
+  if (child.toChild >= 0) close(child.toChild);
+  if (child.fromChild >= 0) close(child.fromChild);
+  if (child.pid > 0) {
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  pid_ = -1;
-  fontInfoSent_ = false;
-  outbox_.clear();
-  outboxSent_ = 0;
-  inbox_.clear();
-  inboxTaken_ = 0;
   // What this child was still to answer will not come.
-  for (const std::string& key : pending_) {
-    const auto it = answers_.find(key);
+  for (const PENDING& p : child.pending) {
+    const auto it = answers_.find(p.key);
     if (it != answers_.end() && it->second.state == ANSWER::kWaiting) answers_.erase(it);
   }
-  pending_.clear();
+  child = CHILD();
 }
 
 // Whether the child has ended since it last answered (it is then reaped).
-bool AUTOHINTPROCESS::HasExited() {
+bool AUTOHINTPROCESS::HasExited(CHILD& child) {
   int status = 0;
   pid_t r;
-  while ((r = waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+  while ((r = waitpid(child.pid, &status, WNOHANG)) < 0 && errno == EINTR) {
   }
   if (r == 0) return false;
-  pid_ = -1;  // reaped, or not ours to wait for any more
+  child.pid = -1;  // reaped, or not ours to wait for any more
   return true;
+}
+
+void AUTOHINTPROCESS::StopExited() {
+  for (CHILD& child : children_)
+    if (child.pid > 0 && HasExited(child)) StopChild(child);
 }
 
 // Starts the child without waiting for it: its greeting is the first
 // answer to come.
-bool AUTOHINTPROCESS::Start(std::string& message) {
+bool AUTOHINTPROCESS::Start(CHILD& child, std::string& message) {
   int in[2], out[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) {
     message = std::strerror(errno);
@@ -181,117 +228,172 @@ bool AUTOHINTPROCESS::Start(std::string& message) {
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const char* argv[] = {python.c_str(), "-c", kBridgeScript, nullptr};
-  const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(in[1]);
   close(out[1]);
   if (rc != 0) {
     close(in[0]);
     close(out[0]);
-    pid_ = -1;
     message = "cannot start " + python + ": " + std::strerror(rc);
     return false;
   }
-  toChild_ = in[0];
-  fromChild_ = out[0];
-  pending_.emplace_back();  // the greeting
+  child = CHILD();
+  child.pid = pid;
+  child.toChild = in[0];
+  child.fromChild = out[0];
+  child.pending.push_back(PENDING());  // the greeting
   return true;
 }
 
-void AUTOHINTPROCESS::Enqueue(const std::string& fontInfo, const std::string& bez, const std::string& key, bool keep) {
+AUTOHINTPROCESS::CHILD* AUTOHINTPROCESS::Route(bool& started, std::string& message) {
+  started = false;
+  CHILD* best = nullptr;
+  for (CHILD& child : children_)
+    if (child.pid > 0 && (!best || child.load < best->load)) best = &child;
+  if (best && best->load < kSpreadLoad) return best;
+  for (CHILD& child : children_) {
+    if (child.pid > 0) continue;
+    std::string why;
+    if (Start(child, why)) {
+      started = true;
+      return &child;
+    }
+    if (!best) message = why;
+    break;
+  }
+  return best;
+}
+
+void AUTOHINTPROCESS::Enqueue(CHILD& child, const std::string& fontInfo, const std::string& bez, const std::string& key,
+                              bool keep) {
   auto block = [&](const char* kind, const std::string& data) {
-    outbox_.append(kind).append(" ").append(std::to_string(data.size())).append("\n").append(data);
+    child.outbox.append(kind).append(" ").append(std::to_string(data.size())).append("\n").append(data);
   };
-  if (!fontInfoSent_ || fontInfo != fontInfo_) {
+  if (!child.fontInfoSent || fontInfo != child.fontInfo) {
     block("F", fontInfo);
-    fontInfo_ = fontInfo;
-    fontInfoSent_ = true;
+    child.fontInfo = fontInfo;
+    child.fontInfoSent = true;
   }
   block("G", bez);
   ANSWER& answer = answers_[key];
   answer.state = ANSWER::kWaiting;
   answer.keep = keep;
-  pending_.push_back(key);
+  child.pending.push_back(PENDING{key, bez.size()});
+  child.load += bez.size();
 }
 
 bool AUTOHINTPROCESS::Pump(bool wait) {
-  const bool writing = outboxSent_ < outbox_.size();
-  pollfd fds[2] = {{fromChild_, POLLIN, 0}, {toChild_, static_cast<short>(writing ? POLLOUT : 0), 0}};
+  std::vector<pollfd> fds;
+  std::vector<CHILD*> owners;
+  for (CHILD& child : children_) {
+    if (child.pid <= 0) continue;
+    const bool writing = child.outboxSent < child.outbox.size();
+    fds.push_back({child.fromChild, POLLIN, 0});
+    fds.push_back({child.toChild, static_cast<short>(writing ? POLLOUT : 0), 0});
+    owners.push_back(&child);
+  }
+  if (owners.empty()) return false;
   int ready;
-  while ((ready = poll(fds, 2, wait ? -1 : 0)) < 0 && errno == EINTR) {
+  while ((ready = poll(fds.data(), fds.size(), wait ? -1 : 0)) < 0 && errno == EINTR) {
   }
   if (ready < 0) return false;
-  // Answers first: a child that has ended may have answered before.
-  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-    char buffer[65536];
-    const ssize_t r = read(fromChild_, buffer, sizeof buffer);
-    if (r == 0) return false;  // the child has gone
-    if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (r > 0) inbox_.append(buffer, static_cast<size_t>(r));
-  }
-  if (writing && (fds[1].revents & (POLLERR | POLLHUP))) return false;
-  if (fds[1].revents & POLLOUT) {
-    // The child's input is a socket, so a child that has died gives an
-    // error here instead of a SIGPIPE for the whole program.
-    const ssize_t w =
-        send(toChild_, outbox_.data() + outboxSent_, outbox_.size() - outboxSent_, MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (w > 0) outboxSent_ += static_cast<size_t>(w);
-    if (outboxSent_ == outbox_.size()) {
-      outbox_.clear();
-      outboxSent_ = 0;
+  for (size_t k = 0; k < owners.size(); ++k) {
+    CHILD& child = *owners[k];
+    const pollfd& in = fds[2 * k];
+    const pollfd& out = fds[2 * k + 1];
+    bool gone = false;
+    // Answers first: a child that has ended may have answered before.
+    if (in.revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[65536];
+      const ssize_t r = read(child.fromChild, buffer, sizeof buffer);
+      if (r == 0) gone = true;
+      if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) gone = true;
+      if (r > 0) child.inbox.append(buffer, static_cast<size_t>(r));
     }
+    const bool writing = child.outboxSent < child.outbox.size();
+    if (writing && (out.revents & (POLLERR | POLLHUP))) gone = true;
+    if (!gone && (out.revents & POLLOUT)) {
+      // The child's input is a socket, so a child that has died gives an
+      // error here instead of a SIGPIPE for the whole program.
+      const ssize_t w = send(child.toChild, child.outbox.data() + child.outboxSent,
+                             child.outbox.size() - child.outboxSent, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) gone = true;
+      if (w > 0) child.outboxSent += static_cast<size_t>(w);
+      if (child.outboxSent == child.outbox.size()) {
+        child.outbox.clear();
+        child.outboxSent = 0;
+      }
+    }
+    if (gone) StopChild(child);
   }
   return true;
 }
 
-int AUTOHINTPROCESS::NextReply(std::string& kind, std::string& data) {
-  const size_t end = inbox_.find('\n', inboxTaken_);
-  if (end == std::string::npos) return inbox_.size() - inboxTaken_ > 64 ? -1 : 0;
-  const std::string head = inbox_.substr(inboxTaken_, end - inboxTaken_);
+int AUTOHINTPROCESS::NextReply(CHILD& child, std::string& kind, std::string& data) {
+  std::string& inbox = child.inbox;
+  const size_t end = inbox.find('\n', child.inboxTaken);
+  if (end == std::string::npos) return inbox.size() - child.inboxTaken > 64 ? -1 : 0;
+  const std::string head = inbox.substr(child.inboxTaken, end - child.inboxTaken);
   const size_t sp = head.find(' ');
   if (sp == std::string::npos || head.size() > 64) return -1;
   char* stop = nullptr;
   const long n = std::strtol(head.c_str() + sp + 1, &stop, 10);
   if (n < 0 || n > (64 << 20) || !stop || *stop) return -1;
-  if (inbox_.size() - (end + 1) < static_cast<size_t>(n)) return 0;
+  if (inbox.size() - (end + 1) < static_cast<size_t>(n)) return 0;
   kind = head.substr(0, sp);
-  data.assign(inbox_, end + 1, static_cast<size_t>(n));
-  inboxTaken_ = end + 1 + static_cast<size_t>(n);
-  if (inboxTaken_ == inbox_.size() || inboxTaken_ > (1u << 20)) {
-    inbox_.erase(0, inboxTaken_);
-    inboxTaken_ = 0;
+  data.assign(inbox, end + 1, static_cast<size_t>(n));
+  child.inboxTaken = end + 1 + static_cast<size_t>(n);
+  if (child.inboxTaken == inbox.size() || child.inboxTaken > (1u << 20)) {
+    inbox.erase(0, child.inboxTaken);
+    child.inboxTaken = 0;
   }
   return 1;
 }
 
-// Takes answers in the order they were asked for until the one of `key`
-// has come; the others wait in `answers_` for their glyphs.
-AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::Await(const std::string& key, ANSWER& answer, std::string& message) {
-  for (;;) {
+// Files each child's answers in the order they were asked for; the one of
+// `key` stays even when it was not asked for ahead (its Run takes it).
+AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::TakeReplies(const std::string& key, std::string& message) {
+  for (CHILD& child : children_) {
+    if (child.pid <= 0) continue;
     std::string kind, data;
     int got;
-    while ((got = NextReply(kind, data)) > 0) {
-      if (pending_.empty()) return WAIT::kLost;  // an answer nobody asked for
-      const std::string asked = std::move(pending_.front());
-      pending_.pop_front();
-      if (asked.empty()) {
+    while ((got = NextReply(child, kind, data)) > 0) {
+      if (child.pending.empty()) break;  // an answer nobody asked for
+      const PENDING asked = std::move(child.pending.front());
+      child.pending.pop_front();
+      child.load -= asked.size;
+      if (asked.key.empty()) {
         if (kind == "OK") continue;  // the greeting
         message = data.empty() ? "the autohinter did not start" : data;
         return WAIT::kNotLoaded;
       }
-      const auto it = answers_.find(asked);
+      const auto it = answers_.find(asked.key);
       if (it == answers_.end()) continue;
       it->second.state = kind == "OK" ? ANSWER::kHinted : ANSWER::kRefused;
       it->second.text = std::move(data);
-      if (asked == key) {
-        answer = it->second;
-        if (!answer.keep) answers_.erase(it);
-        return WAIT::kAnswered;
-      }
-      if (!it->second.keep) answers_.erase(it);  // forgotten on its way
+      if (!it->second.keep && asked.key != key) answers_.erase(it);  // forgotten on its way
     }
-    if (got < 0 || pending_.empty() || !Pump(true)) return WAIT::kLost;
+    // A child that speaks out of turn is not to be trusted with the rest.
+    if (got != 0 && child.pid > 0) StopChild(child);
+  }
+  return WAIT::kAnswered;
+}
+
+// Takes the children's answers until the one of `key` has come; the others
+// wait in `answers_` for their glyphs.
+AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::Await(const std::string& key, ANSWER& answer, std::string& message) {
+  for (;;) {
+    if (TakeReplies(key, message) == WAIT::kNotLoaded) return WAIT::kNotLoaded;
+    const auto it = answers_.find(key);
+    if (it == answers_.end()) return WAIT::kLost;  // its child has gone
+    if (it->second.state != ANSWER::kWaiting) {
+      answer = it->second;
+      if (!answer.keep) answers_.erase(it);
+      return WAIT::kAnswered;
+    }
+    if (!Pump(true)) return WAIT::kLost;
   }
 }
 
@@ -304,17 +406,22 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, s
     if (it != answers_.end() && it->second.state != ANSWER::kWaiting) {
       answer = it->second;
     } else {
-      if (pid_ > 0 && HasExited()) StopLocked();
-      const bool started = pid_ < 0;
-      if (started && !Start(message)) return false;
-      if (answers_.find(key) == answers_.end()) Enqueue(fontInfo, bez, key, false);
+      bool started = false;
+      if (answers_.find(key) == answers_.end()) {
+        StopExited();
+        CHILD* child = Route(started, message);
+        if (!child) return false;
+        Enqueue(*child, fontInfo, bez, key, false);
+      }
       const WAIT wait = Await(key, answer, message);
       if (wait == WAIT::kNotLoaded) {
         StopLocked();
         return false;
       }
       if (wait == WAIT::kLost) {
-        StopLocked();
+        // Nothing left to wait on while the glyph is still asked for: start
+        // afresh.
+        if (answers_.count(key)) StopLocked();
         message = "the autohinter stopped";
         // A child that was started for this glyph died on it: another one
         // would too.
@@ -334,12 +441,22 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, s
 void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez) {
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string key = Key(fontInfo, bez);
-  if (answers_.count(key)) return;  // an identical glyph was asked for
-  if (pid_ > 0 && HasExited()) StopLocked();
+  if (const auto it = answers_.find(key); it != answers_.end()) {  // an identical glyph was asked for
+    it->second.keep = true;
+    return;
+  }
+  // A child that has died is found by Pump (its answers end), and the
+  // glyphs it had are asked again by Run.
+  bool started = false;
   std::string ignored;  // a child that cannot start is reported by Run
-  if (pid_ < 0 && !Start(ignored)) return;
-  Enqueue(fontInfo, bez, key, true);
-  Pump(false);  // the child can begin at once
+  CHILD* child = Route(started, ignored);
+  if (!child) return;
+  const bool flowing = child->outboxSent == child->outbox.size();
+  Enqueue(*child, fontInfo, bez, key, true);
+  // The child can begin at once. While its input is full, the requests
+  // wait in its outbox, and a look every few glyphs keeps the children fed
+  // with far fewer system calls.
+  if (flowing || ++aheadCount_ % 16 == 0) Pump(false);
 }
 
 void AUTOHINTPROCESS::Forget() {
@@ -671,8 +788,6 @@ int CAutoHint::Autohint(int master, GLYPH* glyph) {
 
 void CAutoHint::HintAhead(int master, const std::vector<int32_t>& indices) {
   if (!font || method != 1 || master < 0) return;
-  SetMaster(master);
-  const std::string info = Color()->fontInfo;
   for (const int32_t i : indices) {
     const GLYPH* g = font->GetGlyph(i);
     const bool hinted =
@@ -689,8 +804,14 @@ void CAutoHint::HintAhead(int master, const std::vector<int32_t>& indices) {
       if (IsOuterContourClockwise(copy.get(), 0)) CorrectDirections(copy.get(), 0);
       g = copy.get();
     }
-    bool reverse = false;
-    process->Ahead(info, BezForHinter(g, master, &reverse, nullptr));
-    askedAhead_ = true;
+    HintAhead(master, g);
   }
+}
+
+void CAutoHint::HintAhead(int master, const GLYPH* glyph) {
+  if (!glyph || method != 1 || master < 0) return;
+  SetMaster(master);
+  bool reverse = false;
+  process->Ahead(Color()->fontInfo, BezForHinter(glyph, master, &reverse, nullptr));
+  askedAhead_ = true;
 }

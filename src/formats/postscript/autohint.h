@@ -1,15 +1,18 @@
 // The autohinting bridge: PostScript stem hints and hint replacement for a
 // glyph from the AFDKO autohinter (psautohint, Debian's Python module).
 //
-// The hinter runs in a /usr/bin/python3 child (AUTOHINTPROCESS). Starting
-// one costs far more than generating a font, so the whole program shares
-// one child: started when the first glyph needs hints, kept for every later
-// glyph and font, replaced when it has died, and stopped when the program
-// exits. Glyphs go to it in "bez" form and come back with their hints; a
-// font's unhinted glyphs are sent ahead in one stream, so the child works
-// while the writer prepares the font instead of waking once per glyph. The
-// child is started with an argument vector and its own pipes, never through
-// a shell.
+// The hinter runs in /usr/bin/python3 children (AUTOHINTPROCESS), a small
+// pool of them so that a font's glyphs are hinted on several cores.
+// Starting one costs far more than generating a font, so the whole program
+// shares one pool: a child is started when a glyph needs it, kept for
+// every later glyph and font, replaced when it has died, and stopped when
+// the program exits. Glyphs go to a child in "bez" form and come back with
+// their hints; a font's unhinted glyphs are sent ahead in one stream, so
+// the children work while the writer prepares the font instead of waking
+// once per glyph. The answer for a glyph depends only on the glyph and the
+// font information, never on which child gave it, so the output is the
+// same whatever the pool's size. Children are started with an argument
+// vector and their own pipes, never through a shell.
 #pragma once
 
 #include <sys/types.h>
@@ -27,10 +30,14 @@ class GLYPH;
 
 class AUTOHINTPROCESS {
  public:
-  AUTOHINTPROCESS() = default;
+  // At most `children` children (0: as many as the processor has cores,
+  // up to kMaxChildren).
+  explicit AUTOHINTPROCESS(int children = 0);
   ~AUTOHINTPROCESS();
   AUTOHINTPROCESS(const AUTOHINTPROCESS&) = delete;
   AUTOHINTPROCESS& operator=(const AUTOHINTPROCESS&) = delete;
+
+  static constexpr int kMaxChildren = 4;
 
   // Hints one glyph: false with a message when the hinter failed or could
   // not be started. An answer asked for ahead is taken, or waited for. A
@@ -39,19 +46,25 @@ class AUTOHINTPROCESS {
   // more. A glyph that kills the child started for it fails. Safe to call
   // from several threads.
   bool Run(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message);
-  // Asks for a glyph's hints without waiting for them, so that the child
-  // hints while the caller prepares other glyphs; Run with the same font
-  // information and bez takes the answer, and so does every later Run of
-  // an identical glyph. Starts the child when none runs, without waiting
-  // for it to be ready.
+  // Asks for a glyph's hints without waiting for them, so that the
+  // children hint while the caller prepares other glyphs; Run with the same
+  // font information and bez takes the answer, and so does every later Run
+  // of an identical glyph. Starts a child when the running ones have enough
+  // to do (or none runs), without waiting for it to be ready.
   void Ahead(const std::string& fontInfo, const std::string& bez);
   // Drops the answers asked for ahead (those still on their way are dropped
   // when they come).
   void Forget();
-  // Ends the child (it sees its input close and exits) and waits for it.
+  // Ends the children (each sees its input close and exits) and waits for
+  // them.
   void Stop();
-  // The running child's process id, -1 when none runs.
+  // The process id of the first running child, -1 when none runs.
   pid_t Pid();
+  // The process ids of the running children.
+  std::vector<pid_t> Pids();
+  // The most children the pool runs; a new size stops the running ones.
+  int Size();
+  void SetSize(int children);
 
   std::string python = "/usr/bin/python3";  // the interpreter with Debian's psautohint
 
@@ -62,37 +75,59 @@ class AUTOHINTPROCESS {
     std::string text;   // the hinted bez, or why the hinter refused
     bool keep = false;  // asked for ahead: kept for later glyphs until Forget
   };
-  bool Start(std::string& message);
+  struct PENDING {
+    std::string key;  // the request's key, "" for the child's greeting
+    size_t size = 0;  // the length of its bez
+  };
+  // One child and what travels to and from it.
+  struct CHILD {
+    pid_t pid = -1;
+    int toChild = -1;
+    int fromChild = -1;
+    std::string fontInfo;  // the font information last sent to the child
+    bool fontInfoSent = false;
+    std::string outbox;  // requests not yet written, from outboxSent on
+    size_t outboxSent = 0;
+    std::string inbox;  // answers read and not yet taken, from inboxTaken on
+    size_t inboxTaken = 0;
+    // The answers still to come, in the order they were asked for.
+    std::deque<PENDING> pending;
+    size_t load = 0;  // bytes of the glyphs still to answer
+  };
+  bool Start(CHILD& child, std::string& message);
+  void StopChild(CHILD& child);
   void StopLocked();
-  bool HasExited();
-  void Enqueue(const std::string& fontInfo, const std::string& bez, const std::string& key, bool keep);
-  // Writes what the child can take and reads what it has answered; with
-  // `wait`, first waits until one of them can be done. False when the
-  // child is gone.
+  bool HasExited(CHILD& child);
+  // Stops the children that have ended since they last answered.
+  void StopExited();
+  // The child a new glyph goes to: the least busy running one, or a new
+  // one while the running ones all have work enough and the pool has room.
+  // Null (with `message`) when a child was needed and could not be started;
+  // `started` tells whether it was started for this glyph.
+  CHILD* Route(bool& started, std::string& message);
+  void Enqueue(CHILD& child, const std::string& fontInfo, const std::string& bez, const std::string& key, bool keep);
+  // Writes what the children can take and reads what they have answered;
+  // with `wait`, first waits until one of them can be done. A child that
+  // has gone is stopped (its glyphs still to answer are dropped). False
+  // when no child is left to wait for.
   bool Pump(bool wait);
-  // The next complete answer read: 1, 0 when it is not all there yet, -1
-  // when the bytes are not an answer.
-  int NextReply(std::string& kind, std::string& data);
+  // The next complete answer read from the child: 1, 0 when it is not all
+  // there yet, -1 when the bytes are not an answer.
+  int NextReply(CHILD& child, std::string& kind, std::string& data);
+  // Files the complete answers of every child (a child that answers out of
+  // turn is stopped); kNotLoaded (with `message`) when a child could not
+  // load the hinter.
+  WAIT TakeReplies(const std::string& key, std::string& message);
   WAIT Await(const std::string& key, ANSWER& answer, std::string& message);
 
   std::mutex mutex_;
-
-  pid_t pid_ = -1;
-  int toChild_ = -1;
-  int fromChild_ = -1;
-  std::string fontInfo_;  // the font information last sent to the child
-  bool fontInfoSent_ = false;
-  std::string outbox_;  // requests not yet written, from outboxSent_ on
-  size_t outboxSent_ = 0;
-  std::string inbox_;  // answers read and not yet taken, from inboxTaken_ on
-  size_t inboxTaken_ = 0;
-  // The answers still to come, in the order they were asked for: the key
-  // of each request ("" for the child's greeting when it has started).
-  std::deque<std::string> pending_;
+  int size_ = 1;
+  std::vector<CHILD> children_;
+  unsigned aheadCount_ = 0;                          // glyphs asked for ahead
   std::unordered_map<std::string, ANSWER> answers_;  // by key: font information, 0, bez
 };
 
-// The child every font of the run shares (made on first use).
+// The children every font of the run shares (made on first use).
 AUTOHINTPROCESS& SharedAutohintProcess();
 
 // One zone as the hinter takes it: lower and upper edge.
@@ -107,7 +142,7 @@ class CAutoColor {
 
   CAutoColor(const AUTOHINTZONE* zones, int zoneCount, const AUTOHINTZONE* otherZones, int otherCount,
              const int32_t* hStems, int hCount, const int32_t* vStems, int vCount, int unitsPerEm, uint32_t flags,
-             AUTOHINTPROCESS* process = nullptr);  // null: the shared child
+             AUTOHINTPROCESS* process = nullptr);  // null: the shared children
   virtual ~CAutoColor();
   CAutoColor(const CAutoColor&) = delete;
   CAutoColor& operator=(const CAutoColor&) = delete;
@@ -143,6 +178,9 @@ class CAutoHint {
   // glyphs and Autohint finds their answers come. A glyph that changes
   // before Autohint (a composite decomposed, say) is simply asked again.
   void HintAhead(int master, const std::vector<int32_t>& indices);
+  // Asks ahead for the hints of one glyph exactly as it is (a writer's
+  // prepared outline), which Autohint of the same outline then finds.
+  void HintAhead(int master, const GLYPH* glyph);
 
   uint32_t unitsPerEm = 1000;
   int32_t currentMaster = -1;

@@ -254,24 +254,34 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   prepared.assign(static_cast<size_t>(count), nullptr);
   owned.assign(static_cast<size_t>(count), 0);
   std::unique_ptr<CAutoHint> hinter;
-  if (options & kAutohint) {
-    hinter = std::make_unique<CAutoHint>(1, font);
-    hinter->HintAhead(0, indices);  // the hinter works while the glyphs are prepared
-  }
+  if (options & kAutohint) hinter = std::make_unique<CAutoHint>(1, font);
   const EXARRAY<GLYPH*>& glyphs = *font->glyphs;
-  for (size_t i = 0; i < indices.size(); ++i) {
-    if (i % 10 == 0 && progress && progress(1, static_cast<intptr_t>(i))) {
-      error = errCancel;
-      return;
+  auto own = [&](int gi) {
+    GLYPH*& copy = prepared[static_cast<size_t>(gi)];
+    if (!owned[static_cast<size_t>(gi)]) {
+      copy = new GLYPH(*copy);
+      owned[static_cast<size_t>(gi)] = 1;
     }
+    return copy;
+  };
+  auto noHints = [](const GLYPH* g) {
+    return !g->hints || (g->hints->HintCount(1) == 0 && g->hints->HintCount(2) == 0 && g->hints->LinkCount(1) == 0 &&
+                         g->hints->LinkCount(2) == 0);
+  };
+  // Each half of the preparation moves the progress half its share.
+  auto cancelled = [&](size_t i, size_t half) {
+    if (i % 10 != 0 || !progress || !progress(1, static_cast<intptr_t>((half * indices.size() + i) / 2))) return false;
+    error = errCancel;
+    return true;
+  };
+  // First the outlines as they are written; each glyph that needs hints is
+  // asked for at once, so the hinter works while the others are prepared.
+  for (size_t i = 0; i < indices.size(); ++i) {
+    if (cancelled(i, 0)) return;
     const int gi = indices[i];
     GLYPH* g = font->GetGlyph(gi);
-    if (!g) continue;
-    GLYPH* copy = nullptr;
-    auto own = [&]() {
-      if (!copy) copy = new GLYPH(*g);
-      return copy;
-    };
+    if (!g || prepared[static_cast<size_t>(gi)]) continue;  // (a glyph listed twice is prepared once)
+    prepared[static_cast<size_t>(gi)] = g;
     if (g->components && g->components->count > 0) {
       bool seac = !(options & kDecompose) && !glyphList && g->nodeCount == 0 && g->components->count == 2;
       for (int c = 0; seac && c < 2; ++c) {
@@ -286,20 +296,24 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
             seac = false;
         }
       }
-      if (!seac) Decompose(own(), glyphs);
+      if (!seac) Decompose(own(gi), glyphs);
     }
-    if (g->maskShown && g->mask) GLYPH::SwapMask(own(), 0);  // the outline, not the mask shown in its place
-    if ((copy ? copy : g)->HasOffCurvePoints()) ConvertToCubic(own());
-    GLYPH* cur = copy ? copy : g;
-    if (cur->nodeCount > 0 && IsOuterContourClockwise(cur, 0)) CorrectDirections(own(), 0);
-    cur = copy ? copy : g;
-    const bool noHints = !cur->hints || (cur->hints->HintCount(1) == 0 && cur->hints->HintCount(2) == 0 &&
-                                         cur->hints->LinkCount(1) == 0 && cur->hints->LinkCount(2) == 0);
-    if (hinter && noHints && cur->nodeCount > 0) hinter->Autohint(0, own());
-    cur = copy ? copy : g;
-    if (cur->HasHintConflicts() && !cur->HasCompleteReplaceTable()) own()->BuildHintReplacement();
-    prepared[static_cast<size_t>(gi)] = copy ? copy : g;
-    owned[static_cast<size_t>(gi)] = copy ? 1 : 0;
+    if (g->maskShown && g->mask) GLYPH::SwapMask(own(gi), 0);  // the outline, not the mask shown in its place
+    if (prepared[static_cast<size_t>(gi)]->HasOffCurvePoints()) ConvertToCubic(own(gi));
+    const GLYPH* cur = prepared[static_cast<size_t>(gi)];
+    if (cur->nodeCount > 0 && IsOuterContourClockwise(cur, 0)) CorrectDirections(own(gi), 0);
+    cur = prepared[static_cast<size_t>(gi)];
+    if (hinter && noHints(cur) && cur->nodeCount > 0) hinter->HintAhead(0, cur);
+  }
+  // Then the hints, answers taken in glyph order.
+  for (size_t i = 0; i < indices.size(); ++i) {
+    if (cancelled(i, 1)) return;
+    const int gi = indices[i];
+    const GLYPH* cur = gi >= 0 && gi < count ? prepared[static_cast<size_t>(gi)] : nullptr;
+    if (!cur) continue;
+    if (hinter && noHints(cur) && cur->nodeCount > 0) hinter->Autohint(0, own(gi));
+    cur = prepared[static_cast<size_t>(gi)];
+    if (cur->HasHintConflicts() && !cur->HasCompleteReplaceTable()) own(gi)->BuildHintReplacement();
   }
 }
 

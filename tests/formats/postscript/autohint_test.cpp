@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -138,10 +139,10 @@ TEST(Autohint, FailureLeavesTheGlyphAlone) {
   EXPECT_EQ(own.Autohint(0, &g), -1);
 }
 
-// One child serves every font the program writes: two fonts generated one
-// after the other, each with glyphs stripped of their hints, come out
+// The children serve every font the program writes: two fonts generated
+// one after the other, each with a glyph stripped of its hints, come out
 // hinted, and the child that hinted the first hints the second.
-TEST(Autohint, OneChildServesEveryFont) {
+TEST(Autohint, TheChildrenServeEveryFont) {
   if (!HaveHinter() || !std::filesystem::exists(kNimbus)) GTEST_SKIP();
   char dir[] = "/tmp/vxautohintXXXXXX";
   ASSERT_TRUE(mkdtemp(dir));
@@ -200,9 +201,10 @@ TEST(Autohint, ADeadChildIsReplaced) {
   }
 }
 
-// The hints of a whole font asked for ahead, far more than the pipes hold,
-// are those that hinting glyph by glyph gives; a glyph changed after it was
-// asked for gets the hints of what it is now.
+// The hints of a whole font asked for ahead of a pool of children, far
+// more than the pipes hold, are those that hinting glyph by glyph in one
+// child gives, also when a child dies with glyphs still to answer; a glyph
+// changed after it was asked for gets the hints of what it is now.
 TEST(Autohint, HintingAheadGivesTheHintsOfEachGlyph) {
   if (!HaveHinter() || !std::filesystem::exists(kNimbus)) GTEST_SKIP();
   std::unique_ptr<FONT> ahead(ReadType1File(kNimbus)), alone(ReadType1File(kNimbus));
@@ -214,11 +216,14 @@ TEST(Autohint, HintingAheadGivesTheHintsOfEachGlyph) {
       delete font->GetGlyph(i)->hints;
       font->GetGlyph(i)->hints = nullptr;
     }
-  AUTOHINTPROCESS first, second;
+  AUTOHINTPROCESS pool(3), single(1);
   CAutoHint hintAhead(1, ahead.get()), hintAlone(1, alone.get());
-  hintAhead.process = &first;
-  hintAlone.process = &second;
+  hintAhead.process = &pool;
+  hintAlone.process = &single;
   hintAhead.HintAhead(0, all);
+  const std::vector<pid_t> started = pool.Pids();
+  ASSERT_EQ(started.size(), 3u) << "the font's glyphs are spread over the pool";
+  ASSERT_EQ(kill(started[1], SIGKILL), 0);
   for (FONT* font : {ahead.get(), alone.get()}) font->GetGlyphByName("H")->Shift(0, PackShortPoint(100, 0));
   for (int i = 0; i < ahead->GlyphCount(); ++i) {
     GLYPH* a = ahead->GetGlyph(i);
@@ -240,6 +245,9 @@ TEST(Autohint, HintingAheadGivesTheHintsOfEachGlyph) {
       EXPECT_EQ(a->hints->replace.data[k].index, b->hints->replace.data[k].index) << a->name;
     }
   }
+  const std::vector<pid_t> after = pool.Pids();
+  EXPECT_EQ(std::count(after.begin(), after.end(), started[1]), 0);
+  EXPECT_EQ(single.Pids().size(), 1u);
 }
 
 // A URW glyph without its hints gets stems on its main stems again.
