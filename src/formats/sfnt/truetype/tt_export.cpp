@@ -152,7 +152,7 @@ void GLYPH_LOOP::Run(TTExportProgress progress) {
     if (early.empty()) early.resize(size_t(n));
     early[size_t(i)].reset(PrepareExportGlyph(c, font, source));
   }
-  int threads = g_threads > 0 ? g_threads : int(std::thread::hardware_concurrency());
+  int threads = g_threads > 0 ? g_threads : 1;
   threads = std::clamp(threads, 1, std::max(1, n / kGlyphsPerThread));
   std::vector<std::unique_ptr<TT_EXPORT_HINTER>> forks;
   for (int t = 1; t < threads; ++t) {
