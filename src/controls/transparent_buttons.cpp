@@ -8,14 +8,16 @@
 #include "framework/afx_commands.h"
 #include "framework/afx_host.h"
 #include "platform/carbon/appearance.h"
-#include "platform/carbon/icon_refs.h"
+#include "platform/carbon/carbon_windows.h"
 #include "platform/carbon/cursors.h"
+#include "platform/carbon/icon_refs.h"
 #include "platform/kit/l_commander.h"
 #include "platform/kit/l_stream.h"
 #include "platform/kit/l_view.h"
 #include "platform/qd/copy_bits.h"
 #include "platform/qd/picture.h"
 #include "platform/qd/port.h"
+#include "platform/qd/region.h"
 #include "platform/qd/shapes.h"
 #include "platform/text_encoding.h"
 
@@ -256,6 +258,22 @@ void LTransparentButton::DrawContent(const Rect& rect, int32_t state) {
   }
 }
 
+void LTransparentButton::DrawAtOnce(int32_t state) {
+  if (!FocusDraw()) return;
+  DrawButton(state);
+  // Drawn outside an update: the screen is told what changed, the frame
+  // and the pixel around it.
+  Rect frame;
+  if (!CalcPortFrameRect(frame)) return;
+  frame = Rect{int16_t(frame.top - 1), int16_t(frame.left - 1), int16_t(frame.bottom + 1), int16_t(frame.right + 1)};
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  RgnHandle changed = NewRgn();
+  RectRgn(changed, &frame);
+  QDFlushPortBuffer(port, changed);
+  DisposeRgn(changed);
+}
+
 bool LTransparentButton::PointIsInFrame(int32_t h, int32_t v) const {
   return IsVisible() && LControl::PointIsInFrame(h, v);
 }
@@ -269,7 +287,7 @@ void LTransparentButton::ClickSelf(const SMouseDownEvent& event) {
 void LTransparentButton::HotSpotAction(int16_t, bool currInside, bool prevInside) {
   if (currInside == prevInside) return;
   trackState_ = kStateEnabled | kStateHover | (value_ ? kStateOn : 0) | (currInside ? kStatePressed : 0);
-  if (FocusDraw()) DrawButton(trackState_);
+  DrawAtOnce(trackState_);
 }
 
 LCommander* LTransparentButton::CommandHandler() const {
@@ -303,13 +321,13 @@ void LTransparentButton::AdjustMouseSelf(Point, const EventRecord&, RgnHandle) {
   SetThemeCursor(kThemeArrowCursor);
   if (hover_) return;
   hover_ = true;
-  if (FocusDraw()) DrawButton(DrawState());
+  DrawAtOnce(DrawState());
 }
 
 void LTransparentButton::MouseLeave() {
   if (!hover_) return;
   hover_ = false;
-  if (FocusDraw()) DrawButton(DrawState());
+  DrawAtOnce(DrawState());
 }
 
 void LTransparentButton::SpendTime(const EventRecord&) {
@@ -458,9 +476,9 @@ void LTransparentMenuButton::PopMenu() {
   CalcPortFrameRect(frame);
   Point corner{int16_t(frame.bottom + 1), frame.left};
   PortToGlobalPoint(corner);
-  if (FocusDraw()) DrawButton(kStateEnabled | kStatePressed | kStateHover);
+  DrawAtOnce(kStateEnabled | kStatePressed | kStateHover);
   const SInt32 choice = PopUpMenuSelect(menu_, corner.v, corner.h, 1);
-  if (FocusDraw()) DrawButton(kStateEnabled | kStateHover);
+  DrawAtOnce(kStateEnabled | kStateHover);
   const int32_t item = choice & 0xFFFF;
   if (item == 0) return;
   currentItem_ = item;

@@ -93,6 +93,9 @@ class LTransparentButton : public LControl, public CToolTipMixIn, public LPeriod
   // nearest commander among the superviews.
   LCommander* CommandHandler() const;
   void SendCommand(int32_t command);
+  // Draws the button in the state now (tracking, hover, the open menu) and
+  // shows it on the screen.
+  void DrawAtOnce(int32_t state);
   void ReleaseIcon();
   void IconFromCommandTable();
   void FitFace();

@@ -210,6 +210,24 @@ TEST_F(TransparentButtonTest, IconsAreDimmedWhenDisabledAndDarkenedWhenPressed) 
   KillPicture(picture);
 }
 
+TEST_F(TransparentButtonTest, TheHoverLookReachesTheScreenAtOnce) {
+  LTransparentButton* button = MakeButton(1, 0, 10);
+  window_->Show();
+  h_.Run();
+  auto pixel = [&](int dx, int dy) {
+    const Point p = PaneGlobalPoint(button, dx, dy);
+    return h_.backend.PresentedAt(p.h, p.v);
+  };
+  const uint32_t bare = pixel(3, 3);
+  // The mouse seen over the button, as the cursor adjusting reports it.
+  Rect frame;
+  button->CalcPortFrameRect(frame);
+  button->AdjustMouse(Point{int16_t(frame.top + 12), int16_t(frame.left + 12)}, EventRecord{}, nullptr);
+  h_.Run();
+  ASSERT_TRUE(button->IsHovered());
+  EXPECT_NE(pixel(3, 3), bare);  // the theme face, drawn outside an update
+}
+
 TEST_F(TransparentButtonTest, ADescribedButtonIsRounded) {
   RegisterVeltraxPaneClasses();
   LHandleStream s;
