@@ -150,7 +150,7 @@ class CMEPseudoButton : public T {
   // none: shown with no item marked, a choice broadcast as
   // msg_PseudoMenuChoice (the value is -1 before, so any item is a change).
   bool ShowOwnMenu() {
-    if constexpr (requires(T& button) { button.GetMacMenuH(); }) {
+    if constexpr (requires(T & button) { button.GetMacMenuH(); }) {
       MenuRef menu = this->GetMacMenuH();
       if (!IsValidMenu(menu) || GetMenuID(menu) == kPseudoButtonNoMenuID) return false;
       if (this->hilited_) {

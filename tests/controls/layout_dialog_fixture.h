@@ -32,8 +32,7 @@ class LayoutDialogTest : public TE32KWindowTest {
     RegisterVeltraxPaneClasses();
     LayoutNode root;
     std::string error;
-    ASSERT_TRUE(ParseLayout(ReadAll(std::string(VX_FIXTURES_DIR) + "/layouts/" + layoutName), root, &error))
-        << error;
+    ASSERT_TRUE(ParseLayout(ReadAll(std::string(VX_FIXTURES_DIR) + "/layouts/" + layoutName), root, &error)) << error;
     dialogWindow_ = dynamic_cast<LWindow*>(BuildLayout(root, app_, nullptr, &error));
     ASSERT_NE(dialogWindow_, nullptr) << error;
     dialogWindow_->Show();

@@ -2,8 +2,6 @@
 // its flags make, disposal of the menu with its own submenus, attaching
 // and forgetting), CToolTipCtrl (a tool's tip text comes from its string
 // key) and CButton::SetIcon over each pane kind.
-#include "controls/menu_wrapper.h"
-
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "controls/control_wrappers.h"
+#include "controls/menu_wrapper.h"
 #include "controls/te32k_window_fixture.h"
 #include "controls/tool_tip_ctrl.h"
 #include "controls/transparent_buttons.h"
@@ -68,7 +67,8 @@ TEST_F(MenuWrapper, FlagsMakeTextSubmenuAndSeparatorItems) {
       {CMenu::MF_BITMAP, 7002, "ignored", "", 7002, false, false},
       {CMenu::MF_SEPARATOR, 0, nullptr, "", 0, true, false},
       {CMenu::MF_POPUP, subID, "More", "More", 0, false, true},
-      {CMenu::MF_POPUP, 0, "Zero", "Zero", 0, false, false},  // no handle: a plain item
+      {CMenu::MF_POPUP, 0, "Zero", "Zero", 0, false, false},   // no handle: a plain item
+      {CMenu::MF_POPUP, 0x40, "Bad", "Bad", 0, false, false},  // no live menu: no submenu
       {CMenu::MF_STRING, 7003, nullptr, "", 7003, false, false},
   };
   for (const auto& c : cases) EXPECT_EQ(menu.AppendMenu(c.flags, c.id, c.text), 1);

@@ -199,13 +199,13 @@ TEST_F(TransparentButtonTest, IconsAreDimmedWhenDisabledAndDarkenedWhenPressed) 
     GetPort(&port);
     QDFlushPortBuffer(port, nullptr);
     h_.Run();
-    const uint32_t darkened = (((c.colour >> 16) & 0xFF) * 2 / 3) << 16 | (((c.colour >> 8) & 0xFF) * 2 / 3) << 8 |
-                              (c.colour & 0xFF) * 2 / 3;
+    const uint32_t darkened =
+        (((c.colour >> 16) & 0xFF) * 2 / 3) << 16 | (((c.colour >> 8) & 0xFF) * 2 / 3) << 8 | (c.colour & 0xFF) * 2 / 3;
     EXPECT_EQ(pixel(12, 12), darkened);
   }
   EXPECT_EQ(B::TransformFor(B::kStateEnabled | B::kStateHover), kTransformNone);
   EXPECT_EQ(B::TransformFor(B::kStatePressed), kTransformDisabled);  // not enabled: dimmed
-  button->SetIcon(0, 0);  // lets go of the handles, which it does not own
+  button->SetIcon(0, 0);                                             // lets go of the handles, which it does not own
   DisposeCIcon(icon);
   KillPicture(picture);
 }

@@ -336,8 +336,8 @@ void LClock::DrawSelf() {
   for (const Piece& p : Layout()) {
     const bool selected = p.field >= 0 && p.field == selected_ && IsTarget();
     if (selected) {
-      const Rect band{int16_t(frame.top + kClockBandInset), int16_t(p.left - 1), int16_t(frame.bottom - kClockBandInset),
-                      int16_t(p.right + 1)};
+      const Rect band{int16_t(frame.top + kClockBandInset), int16_t(p.left - 1),
+                      int16_t(frame.bottom - kClockBandInset), int16_t(p.right + 1)};
       FillThemeRect(band, kThemeSelection);
     }
     DrawThemeText(p.text, p.left, baseline, selected ? kThemeWhite : ink);
@@ -347,9 +347,9 @@ void LClock::DrawSelf() {
 
 void RegisterClockClass() {
   std::vector<StreamField> fields = ControlStreamFields();
-  fields.insert(fields.end(), {{"title", FieldType::kStringText, ""},
-                               {"kind", FieldType::kInt16, "242"},
-                               {"flags", FieldType::kInt16, "0"}});
-  URegistrar::RegisterClass({FourCC("clck"), [](LStream* stream) -> LPane* { return new LClock(stream); }, fields,
-                             100, 22});
+  fields.insert(
+      fields.end(),
+      {{"title", FieldType::kStringText, ""}, {"kind", FieldType::kInt16, "242"}, {"flags", FieldType::kInt16, "0"}});
+  URegistrar::RegisterClass(
+      {FourCC("clck"), [](LStream* stream) -> LPane* { return new LClock(stream); }, fields, 100, 22});
 }
