@@ -79,6 +79,18 @@ void CButton::SetDefaultKind(int32_t kind) {
   }
 }
 
+void CButton::SetIcon(int16_t iconId) {
+  LPane* pane = FindOwnPane();
+  if (!pane) return;
+  if (auto* bevel = dynamic_cast<LBevelButton*>(pane)) {
+    bevel->SetContentIcon(iconId);
+  } else if (auto* transparent = dynamic_cast<LTransparentButton*>(pane)) {
+    transparent->SetIcon(2, iconId);  // a colour icon resource
+  } else {
+    throw kErrNilP;
+  }
+}
+
 // CMenuButton -----------------------------------------------------------------------
 
 std::vector<int32_t> ReadMenuCommandList(const uint8_t* data, size_t size) {

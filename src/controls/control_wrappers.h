@@ -43,6 +43,9 @@ class CButton : public AFXHost {
   void SetCheck(int32_t value);
   // 1 default, 12 cancel; the parent dialog records the role.
   void SetDefaultKind(int32_t kind);
+  // A bevel button or a transparent button shows the colour icon of that
+  // ID; nothing without a pane; another pane throws the integer 'nilP'.
+  void SetIcon(int16_t iconId);
 };
 
 // The command numbers of an 'Mcmd' list: a signed 16-bit count, then that

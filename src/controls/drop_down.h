@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "controls/dialog_box.h"
+#include "platform/carbon/carbon_menus.h"
 #include "platform/kit/l_commander.h"
 #include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_table_view.h"
@@ -19,6 +20,11 @@
 inline constexpr MessageT msg_ComboChoice = FourCC("CBpb");     // a cell was chosen
 inline constexpr MessageT msg_ComboSelection = FourCC("CSpb");  // the selection changed
 inline constexpr MessageT msg_ComboOutsideClick = FourCC("CPcl");
+// An item chosen from a pseudo button's own menu (a Control-click), with
+// the item number.
+inline constexpr MessageT msg_PseudoMenuChoice = FourCC("CCpb");
+// A pseudo button whose menu has this ID has no menu of its own to show.
+inline constexpr MenuID kPseudoButtonNoMenuID = 9999;
 
 // The items: one text column; a click in a cell chooses it, the selection
 // follows the mouse.
@@ -90,7 +96,9 @@ class CBigComboBoxListDlg : public CVXDialogBox {
 
 // A button that opens a large combo box's drop-down list instead of a menu
 // (T: the kit's LPopupButton, or LFakeBevelButton). The combo that makes it
-// hands it the drop-down window and list.
+// hands it the drop-down window and list. A Control-click on a pop-up
+// button that has a menu of its own (not of ID 9999) shows that menu
+// instead; the bevel button has none.
 template <class T>
 class CMEPseudoButton : public T {
  public:
@@ -117,7 +125,9 @@ class CMEPseudoButton : public T {
   // The control's own click tracking (not the pop-up's menu).
   void ClickSelf(const SMouseDownEvent& event) override { this->LControl::ClickSelf(event); }
   void HotSpotResult(int16_t) override { this->BroadcastValueMessage(); }
-  bool TrackHotSpot(int16_t part, Point, int16_t) override {
+  bool TrackHotSpot(int16_t part, Point, int16_t modifiers) override {
+    // Control-click: the button's own menu instead of the list.
+    if ((uint16_t(modifiers) & 0x1000) && ShowOwnMenu()) return false;
     Pressed(part, true);
     // The anchor is the combo, or the view around it when the button is
     // about as wide as the combo.
@@ -136,6 +146,27 @@ class CMEPseudoButton : public T {
   }
 
  private:
+  // The pop-up button's menu, when it has one that is not the stand-in for
+  // none: shown with no item marked, a choice broadcast as
+  // msg_PseudoMenuChoice (the value is -1 before, so any item is a change).
+  bool ShowOwnMenu() {
+    if constexpr (requires(T & button) { button.GetMacMenuH(); }) {
+      MenuRef menu = this->GetMacMenuH();
+      if (!IsValidMenu(menu) || GetMenuID(menu) == kPseudoButtonNoMenuID) return false;
+      if (this->hilited_) {
+        this->hilited_ = false;
+        this->Refresh();
+      }
+      for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i) SetItemMark(menu, i, noMark);
+      const MessageT message = this->GetValueMessage();
+      this->SetValueMessage(msg_PseudoMenuChoice);
+      this->value_ = -1;
+      this->T::ClickSelf(SMouseDownEvent{});
+      this->SetValueMessage(message);
+      return true;
+    }
+    return false;
+  }
   void Pressed(int16_t part, bool pressed) {
     const bool was = this->IsBroadcasting();
     this->StopBroadcasting();

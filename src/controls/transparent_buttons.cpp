@@ -3,17 +3,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "framework/afx_commands.h"
 #include "framework/afx_host.h"
 #include "platform/carbon/appearance.h"
+#include "platform/carbon/carbon_windows.h"
 #include "platform/carbon/cursors.h"
+#include "platform/carbon/icon_refs.h"
 #include "platform/kit/l_commander.h"
 #include "platform/kit/l_stream.h"
 #include "platform/kit/l_view.h"
 #include "platform/qd/copy_bits.h"
 #include "platform/qd/picture.h"
 #include "platform/qd/port.h"
+#include "platform/qd/region.h"
 #include "platform/qd/shapes.h"
 #include "platform/text_encoding.h"
 
@@ -22,6 +26,30 @@ namespace {
 Rect Centred(const Rect& r, int32_t width, int32_t height) {
   const int32_t left = (r.left + r.right - width) / 2, top = (r.top + r.bottom - height) / 2;
   return Rect{int16_t(top), int16_t(left), int16_t(top + height), int16_t(left + width)};
+}
+
+// What a picture draws, as an icon of its frame's size: drawn once on white
+// and once on black, the pixels that came out the same are the picture's
+// and the others stay clear.
+CIconHandle PictureAsIcon(PicHandle picture) {
+  const Rect& f = picture->picFrame;
+  const int32_t width = f.right - f.left, height = f.bottom - f.top;
+  if (width <= 0 || height <= 0 || width > 1024 || height > 1024) return nullptr;
+  const Rect frame{0, 0, int16_t(height), int16_t(width)};
+  std::vector<uint32_t> onWhite(size_t(width) * size_t(height), 0xFFFFFFFFu);
+  std::vector<uint32_t> onBlack(onWhite.size(), 0xFF000000u);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  for (std::vector<uint32_t>* pixels : {&onWhite, &onBlack}) {
+    GrafPtr port = NewPortOnBuffer(reinterpret_cast<uint8_t*>(pixels->data()), width, height, width * 4);
+    SetPort(port);
+    DrawPicture(picture, &frame);
+    SetPort(saved);
+    DisposePort(port);
+  }
+  for (size_t i = 0; i < onWhite.size(); ++i)
+    if (onWhite[i] != onBlack[i]) onWhite[i] = 0;
+  return NewCIconFromARGB(onWhite.data(), width, height);
 }
 
 }  // namespace
@@ -188,32 +216,62 @@ void LTransparentButton::DrawButton(int32_t state) {
   DrawContent(frame, state);
 }
 
+IconTransformType LTransparentButton::TransformFor(int32_t state) {
+  if (!(state & kStateEnabled)) return kTransformDisabled;
+  if (state & kStatePressed) return kTransformSelected;
+  return kTransformNone;
+}
+
 void LTransparentButton::DrawContent(const Rect& rect, int32_t state) {
   const RGBColor& ink = (state & kStateEnabled) ? kThemeText : kThemeTextDisabled;
+  const IconTransformType transform = TransformFor(state);
   switch (iconKind_) {
     case kIconColor: {
       auto* icon = static_cast<CIconHandle>(icon_);
       const Rect& b = icon->iconPMap.bounds;
       const Rect r = Centred(rect, b.right - b.left, b.bottom - b.top);
-      PlotCIcon(&r, icon);
+      PlotCIconHandle(&r, kAlignNone, transform, icon);
       break;
     }
     case kIconPicture: {
       auto* picture = static_cast<PicHandle>(icon_);
       const Rect& f = picture->picFrame;
       const Rect r = Centred(rect, f.right - f.left, f.bottom - f.top);
-      DrawPicture(picture, &r);
+      if (transform == kTransformNone) {
+        DrawPicture(picture, &r);
+        break;
+      }
+      // A picture takes the transform as an icon of what it draws.
+      CIconHandle icon = PictureAsIcon(picture);
+      PlotCIconHandle(&r, kAlignNone, transform, icon);
+      DisposeCIcon(icon);
       break;
     }
     case kIconRef: {
       const int16_t size = IconPlotSize(rect);
       const Rect r = Centred(rect, size, size);
-      PlotCIcon(&r, static_cast<CIconHandle>(icon_));
+      PlotCIconHandle(&r, kAlignNone, transform, static_cast<CIconHandle>(icon_));
       break;
     }
     default:
       DrawThemeTextBox(LPane::text_, rect, ink, false);
   }
+}
+
+void LTransparentButton::DrawAtOnce(int32_t state) {
+  if (!FocusDraw()) return;
+  DrawButton(state);
+  // Drawn outside an update: the screen is told what changed, the frame
+  // and the pixel around it.
+  Rect frame;
+  if (!CalcPortFrameRect(frame)) return;
+  frame = Rect{int16_t(frame.top - 1), int16_t(frame.left - 1), int16_t(frame.bottom + 1), int16_t(frame.right + 1)};
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  RgnHandle changed = NewRgn();
+  RectRgn(changed, &frame);
+  QDFlushPortBuffer(port, changed);
+  DisposeRgn(changed);
 }
 
 bool LTransparentButton::PointIsInFrame(int32_t h, int32_t v) const {
@@ -229,7 +287,7 @@ void LTransparentButton::ClickSelf(const SMouseDownEvent& event) {
 void LTransparentButton::HotSpotAction(int16_t, bool currInside, bool prevInside) {
   if (currInside == prevInside) return;
   trackState_ = kStateEnabled | kStateHover | (value_ ? kStateOn : 0) | (currInside ? kStatePressed : 0);
-  if (FocusDraw()) DrawButton(trackState_);
+  DrawAtOnce(trackState_);
 }
 
 LCommander* LTransparentButton::CommandHandler() const {
@@ -263,13 +321,13 @@ void LTransparentButton::AdjustMouseSelf(Point, const EventRecord&, RgnHandle) {
   SetThemeCursor(kThemeArrowCursor);
   if (hover_) return;
   hover_ = true;
-  if (FocusDraw()) DrawButton(DrawState());
+  DrawAtOnce(DrawState());
 }
 
 void LTransparentButton::MouseLeave() {
   if (!hover_) return;
   hover_ = false;
-  if (FocusDraw()) DrawButton(DrawState());
+  DrawAtOnce(DrawState());
 }
 
 void LTransparentButton::SpendTime(const EventRecord&) {
@@ -418,9 +476,9 @@ void LTransparentMenuButton::PopMenu() {
   CalcPortFrameRect(frame);
   Point corner{int16_t(frame.bottom + 1), frame.left};
   PortToGlobalPoint(corner);
-  if (FocusDraw()) DrawButton(kStateEnabled | kStatePressed | kStateHover);
+  DrawAtOnce(kStateEnabled | kStatePressed | kStateHover);
   const SInt32 choice = PopUpMenuSelect(menu_, corner.v, corner.h, 1);
-  if (FocusDraw()) DrawButton(kStateEnabled | kStateHover);
+  DrawAtOnce(kStateEnabled | kStateHover);
   const int32_t item = choice & 0xFFFF;
   if (item == 0) return;
   currentItem_ = item;

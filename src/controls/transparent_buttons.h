@@ -14,6 +14,7 @@
 
 #include "controls/tool_tips.h"
 #include "platform/carbon/carbon_menus.h"
+#include "platform/carbon/icon_refs.h"
 #include "platform/kit/l_control.h"
 #include "platform/kit/l_periodical.h"
 
@@ -50,7 +51,12 @@ class LTransparentButton : public LControl, public CToolTipMixIn, public LPeriod
   void SetValue(int32_t value) override;
   virtual void DrawButton(int32_t state);
   void SpendTime(const EventRecord& event) override;
+  // An icon or picture is drawn dimmed when the state is not enabled and
+  // darkened when it is enabled and pressed; a text is drawn in the
+  // state's ink.
   virtual void DrawContent(const Rect& rect, int32_t state);
+  // The icon transform of a draw state.
+  static IconTransformType TransformFor(int32_t state);
 
   // The state DrawSelf draws: on, enabled, hovered (or the tracking state).
   int32_t DrawState() const;
@@ -78,10 +84,18 @@ class LTransparentButton : public LControl, public CToolTipMixIn, public LPeriod
   void AdjustMouseSelf(Point portPt, const EventRecord& event, RgnHandle mouseRgn) override;
   void MouseLeave() override;
   bool PointIsInFrame(int32_t h, int32_t v) const override;
+  // The look follows activation and enabling at once.
+  void EnableSelf() override { Refresh(); }
+  void DisableSelf() override { Refresh(); }
+  void ActivateSelf() override { Refresh(); }
+  void DeactivateSelf() override { Refresh(); }
   // The commander that gets the command: the target, or with flag 0x8 the
   // nearest commander among the superviews.
   LCommander* CommandHandler() const;
   void SendCommand(int32_t command);
+  // Draws the button in the state now (tracking, hover, the open menu) and
+  // shows it on the screen.
+  void DrawAtOnce(int32_t state);
   void ReleaseIcon();
   void IconFromCommandTable();
   void FitFace();

@@ -1,17 +1,24 @@
 // The transparent buttons: which states frame the face, the theme kind and
 // icon size rules, the command sent by a click (or the pane ID broadcast),
-// and the command status that the idle step applies.
+// the command status that the idle step applies, and the icon transforms
+// seen in the pixels (dimmed when disabled, darkened when pressed).
 #include "controls/transparent_buttons.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "controls/control_classes.h"
 #include "controls/te32k_window_fixture.h"
 #include "framework/afx_host.h"
+#include "platform/carbon/carbon_windows.h"
 #include "platform/kit/l_stream.h"
 #include "platform/kit/registrar.h"
+#include "platform/qd/copy_bits.h"
+#include "platform/qd/picture.h"
+#include "platform/qd/shapes.h"
+#include "support/pane_points.h"
 
 namespace {
 
@@ -137,6 +144,88 @@ TEST_F(TransparentButtonTest, ClicksSendTheCommandAndIdleStepsApplyItsStatus) {
   EXPECT_TRUE(withCommand->ShowsTheme(withCommand->DrawState()));  // a checked command looks on
   LCommander::SwitchTarget(app_);
   AfxResetHostGlobals();
+}
+
+// Each component halfway to the background's, as a half-transparent icon.
+uint32_t Dimmed(uint32_t rgb, uint32_t background) {
+  uint32_t out = 0;
+  for (int shift : {16, 8, 0}) out |= ((((rgb >> shift) & 0xFF) + ((background >> shift) & 0xFF) + 1) / 2) << shift;
+  return out;
+}
+
+TEST_F(TransparentButtonTest, IconsAreDimmedWhenDisabledAndDarkenedWhenPressed) {
+  using B = LTransparentButton;
+  LTransparentButton* button = MakeButton(1, 0, 10);
+  window_->Show();
+  h_.Run();
+  auto pixel = [&](int dx, int dy) {
+    const Point p = PaneGlobalPoint(button, dx, dy);
+    return h_.backend.PresentedAt(p.h, p.v) & 0xFFFFFFu;
+  };
+  // A colour icon of one colour, and a picture that paints its frame in another.
+  const uint32_t iconColour = 0x4080C0u, pictureColour = 0xC06030u;
+  std::vector<uint32_t> argb(16 * 16, 0xFF000000u | iconColour);
+  CIconHandle icon = NewCIconFromARGB(argb.data(), 16, 16);
+  ASSERT_TRUE(button->FocusDraw());
+  const Rect pictureFrame{0, 0, 12, 12};
+  PicHandle picture = OpenPicture(&pictureFrame);
+  const RGBColor paint{0xC0C0, 0x6060, 0x3030};
+  RGBForeColor(&paint);
+  PaintRect(&pictureFrame);
+  ClosePicture();
+
+  const struct {
+    uint8_t kind;
+    void* handle;
+    uint32_t colour;
+  } contents[] = {{B::kIconColor, icon, iconColour}, {B::kIconPicture, picture, pictureColour}};
+  for (const auto& c : contents) {
+    SCOPED_TRACE(int(c.kind));
+    button->SetIcon(c.kind, 0, c.handle);
+    button->Enable();
+    h_.Run();
+    EXPECT_EQ(pixel(12, 12), c.colour);  // enabled and at rest: as it is
+    const uint32_t background = pixel(1, 1);
+    button->Disable();
+    h_.Run();
+    EXPECT_EQ(pixel(12, 12), Dimmed(c.colour, background));
+    EXPECT_EQ(pixel(1, 1), background);  // only the icon is dimmed
+    button->Enable();
+    h_.Run();
+    // Pressed, as the click tracking draws it: each component to two thirds.
+    ASSERT_TRUE(button->FocusDraw());
+    button->DrawButton(B::kStateEnabled | B::kStatePressed | B::kStateHover);
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    QDFlushPortBuffer(port, nullptr);
+    h_.Run();
+    const uint32_t darkened =
+        (((c.colour >> 16) & 0xFF) * 2 / 3) << 16 | (((c.colour >> 8) & 0xFF) * 2 / 3) << 8 | (c.colour & 0xFF) * 2 / 3;
+    EXPECT_EQ(pixel(12, 12), darkened);
+  }
+  EXPECT_EQ(B::TransformFor(B::kStateEnabled | B::kStateHover), kTransformNone);
+  EXPECT_EQ(B::TransformFor(B::kStatePressed), kTransformDisabled);  // not enabled: dimmed
+  button->SetIcon(0, 0);                                             // lets go of the handles, which it does not own
+  DisposeCIcon(icon);
+  KillPicture(picture);
+}
+
+TEST_F(TransparentButtonTest, TheHoverLookReachesTheScreenAtOnce) {
+  LTransparentButton* button = MakeButton(1, 0, 10);
+  window_->Show();
+  h_.Run();
+  auto pixel = [&](int dx, int dy) {
+    const Point p = PaneGlobalPoint(button, dx, dy);
+    return h_.backend.PresentedAt(p.h, p.v);
+  };
+  const uint32_t bare = pixel(3, 3);
+  // The mouse seen over the button, as the cursor adjusting reports it.
+  Rect frame;
+  button->CalcPortFrameRect(frame);
+  button->AdjustMouse(Point{int16_t(frame.top + 12), int16_t(frame.left + 12)}, EventRecord{}, nullptr);
+  h_.Run();
+  ASSERT_TRUE(button->IsHovered());
+  EXPECT_NE(pixel(3, 3), bare);  // the theme face, drawn outside an update
 }
 
 TEST_F(TransparentButtonTest, ADescribedButtonIsRounded) {

@@ -7,6 +7,7 @@
 
 #include "platform/data_dir.h"
 #include "platform/qd/png_file.h"
+#include "platform/qd/port.h"
 
 struct OpaqueIconRef {
   CIconHandle icon = nullptr;
@@ -39,12 +40,13 @@ OSErr ReleaseIconRef(IconRef icon) {
   return noErr;
 }
 
-OSErr PlotIconRef(const Rect* rect, IconAlignmentType align, IconTransformType, IconServicesUsageFlags, IconRef icon) {
-  if (!rect || !icon || !icon->icon) return paramErr;
-  const int32_t boxW = rect->right - rect->left, boxH = rect->bottom - rect->top;
-  if (boxW <= 0 || boxH <= 0) return noErr;
-  // Scaled down to fit, keeping its proportions.
-  int32_t w = icon->width, h = icon->height;
+namespace {
+
+// Where an icon of the size goes in the rectangle: scaled down to fit,
+// keeping its proportions, and centred or at the top-left.
+Rect IconPlace(const Rect& box, int32_t width, int32_t height, IconAlignmentType align) {
+  const int32_t boxW = box.right - box.left, boxH = box.bottom - box.top;
+  int32_t w = width, h = height;
   if (w > boxW || h > boxH) {
     if (int64_t(w) * boxH > int64_t(h) * boxW) {
       h = std::max<int32_t>(1, int32_t(int64_t(h) * boxW / w));
@@ -54,12 +56,62 @@ OSErr PlotIconRef(const Rect* rect, IconAlignmentType align, IconTransformType, 
       h = boxH;
     }
   }
-  int32_t left = rect->left, top = rect->top;
+  int32_t left = box.left, top = box.top;
   if (align == kAlignAbsoluteCenter) {
     left += (boxW - w) / 2;
     top += (boxH - h) / 2;
   }
-  Rect r{int16_t(top), int16_t(left), int16_t(top + h), int16_t(left + w)};
-  PlotCIcon(&r, icon->icon);
+  return Rect{int16_t(top), int16_t(left), int16_t(top + h), int16_t(left + w)};
+}
+
+// Plots the icon, or a transformed copy of it.
+void PlotTransformed(const Rect& r, CIconHandle icon, IconTransformType transform) {
+  if (transform != kTransformDisabled && transform != kTransformSelected) {
+    PlotCIcon(&r, icon);
+    return;
+  }
+  CIconHandle copy = NewTransformedCIcon(icon, transform, CurrentPort().rgbBkColor);
+  PlotCIcon(&r, copy ? copy : icon);
+  DisposeCIcon(copy);
+}
+
+}  // namespace
+
+CIconHandle NewTransformedCIcon(CIconHandle icon, IconTransformType transform, const RGBColor& background) {
+  if (!icon) return nullptr;
+  const Rect& b = icon->iconPMap.bounds;
+  const int32_t width = b.right - b.left, height = b.bottom - b.top;
+  if (width <= 0 || height <= 0 || icon->pixels.size() < size_t(width) * size_t(height) * 4) return nullptr;
+  const uint32_t backdrop[3] = {uint32_t(background.red >> 8), uint32_t(background.green >> 8),
+                                uint32_t(background.blue >> 8)};
+  std::vector<uint32_t> argb(size_t(width) * size_t(height));
+  for (size_t i = 0; i < argb.size(); ++i) {
+    // Icon pixels are colour words: bytes alpha, red, green, blue.
+    const uint8_t* p = &icon->pixels[i * 4];
+    uint32_t c[3] = {p[1], p[2], p[3]};
+    for (int k = 0; k < 3; ++k) c[k] = transform == kTransformDisabled ? (c[k] + backdrop[k] + 1) / 2 : c[k] * 2 / 3;
+    argb[i] = (uint32_t(p[0]) << 24) | (c[0] << 16) | (c[1] << 8) | c[2];
+  }
+  CIconHandle copy = NewCIconFromARGB(argb.data(), width, height);
+  // The same pixels are masked as in the original.
+  if (copy && copy->maskBits.size() == icon->maskBits.size())
+    std::copy(icon->maskBits.begin(), icon->maskBits.end(), copy->maskBits.begin());
+  return copy;
+}
+
+OSErr PlotCIconHandle(const Rect* rect, IconAlignmentType align, IconTransformType transform, CIconHandle icon) {
+  if (!rect || !icon) return paramErr;
+  if (rect->right <= rect->left || rect->bottom <= rect->top) return noErr;
+  const Rect& b = icon->iconPMap.bounds;
+  const Rect r = align == kAlignNone ? *rect : IconPlace(*rect, b.right - b.left, b.bottom - b.top, align);
+  PlotTransformed(r, icon, transform);
+  return noErr;
+}
+
+OSErr PlotIconRef(const Rect* rect, IconAlignmentType align, IconTransformType transform, IconServicesUsageFlags,
+                  IconRef icon) {
+  if (!rect || !icon || !icon->icon) return paramErr;
+  if (rect->right <= rect->left || rect->bottom <= rect->top) return noErr;
+  PlotTransformed(IconPlace(*rect, icon->width, icon->height, align), icon->icon, transform);
   return noErr;
 }

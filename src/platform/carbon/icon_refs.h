@@ -6,6 +6,7 @@
 
 #include "platform/mac_types.h"
 #include "platform/qd/copy_bits.h"
+#include "platform/qd_color.h"
 
 struct OpaqueIconRef;
 using IconRef = OpaqueIconRef*;
@@ -27,6 +28,17 @@ enum : OSErr { noSuchIconErr = -2582 };
 OSErr GetIconRef(int16_t vRefNum, OSType creator, OSType iconType, IconRef* icon);
 OSErr ReleaseIconRef(IconRef icon);
 // Draws the icon into the rectangle: scaled down to fit, never up, and
-// centred for kAlignAbsoluteCenter (else at the top-left).
+// centred for kAlignAbsoluteCenter (else at the top-left); with a transform
+// as PlotCIconHandle.
 OSErr PlotIconRef(const Rect* rect, IconAlignmentType align, IconTransformType transform, IconServicesUsageFlags usage,
                   IconRef icon);
+
+// Draws a colour icon into the rectangle: scaled to it for kAlignNone, at
+// its own size (scaled down to fit) and centred for kAlignAbsoluteCenter.
+// kTransformDisabled dims it (halfway to the port's background colour, as
+// a half-transparent icon looks); kTransformSelected darkens it (each
+// component to two thirds).
+OSErr PlotCIconHandle(const Rect* rect, IconAlignmentType align, IconTransformType transform, CIconHandle icon);
+// A copy of the icon with the transform applied; the caller disposes it.
+// `background` is the colour a disabled icon is dimmed towards.
+CIconHandle NewTransformedCIcon(CIconHandle icon, IconTransformType transform, const RGBColor& background);

@@ -8,6 +8,7 @@
 #include "platform/carbon/unicode_text.h"
 #include "platform/exception.h"
 #include "platform/kit/color_picker.h"
+#include "platform/kit/l_clock.h"
 #include "platform/kit/l_stream.h"
 #include "platform/kit/l_window.h"
 #include "platform/kit/registrar.h"
@@ -777,4 +778,5 @@ void RegisterControlClasses() {
   URegistrar::RegisterClass({FourCC("plcd"), Make<LPlacard>, pane, 80, 16, 12});
   URegistrar::RegisterClass({FourCC("pbar"), Make<LProgressBar>, pane, 120, 14});
   URegistrar::RegisterClass({FourCC("cswt"), Make<LColorSwatch>, pane, 40, 20});
+  RegisterClockClass();
 }

@@ -342,5 +342,5 @@ class LColorSwatch : public LControlPane {
 
 // Registers the controls' class IDs: 'push', 'cbox', 'rdbt', 'bbut', 'popb',
 // 'stxt', 'etxt', 'larr', 'sbar', 'slid', 'tabs', 'gbox', 'sepa', 'plcd',
-// 'pbar', 'cswt'.
+// 'pbar', 'cswt', and the clock 'clck' (l_clock.h).
 void RegisterControlClasses();
