@@ -449,11 +449,13 @@ void LCustomListCtrl::ListenToMessage(MessageT message, void* ioParam) {
 
 void LCustomListCtrl::BeTarget() {
   Refresh();
+  if (frame_) frame_->RefreshFocus();
   if (titles_) titles_->Refresh();
 }
 
 void LCustomListCtrl::DontBeTarget() {
   Refresh();
+  if (frame_) frame_->RefreshFocus();
   if (titles_) titles_->Refresh();
 }
 
