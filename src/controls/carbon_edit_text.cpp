@@ -663,12 +663,16 @@ void CCarbonEditText::DrawSelf() {
   ReleaseEvent(event);
 }
 
-void CCarbonEditText::HideSelf() {
+void CCarbonEditText::HandTargetUp() {
   if (IsOnDuty() && GetSuperCommander()) SwitchTarget(GetSuperCommander());
+}
+
+void CCarbonEditText::HideSelf() {
+  HandTargetUp();
   LEditText::HideSelf();
 }
 
 void CCarbonEditText::DisableSelf() {
-  if (IsOnDuty() && GetSuperCommander()) SwitchTarget(GetSuperCommander());
+  HandTargetUp();
   LEditText::DisableSelf();
 }

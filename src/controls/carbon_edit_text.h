@@ -166,6 +166,7 @@ class CCarbonEditText : public LEditText {
 
  private:
   void Init();
+  void HandTargetUp();
   static OSStatus HandleEvent(EventHandlerCallRef call, EventRef event, void* field);
   static OSStatus SystemControl(EventHandlerCallRef call, EventRef event, void* field);
   OSStatus Typing(EventHandlerCallRef call, EventRef event);

@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "controls/clip_to_rect.h"
 #include "controls/wrapper_support.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/exception.h"
 #include "platform/kit/l_scroller_view.h"
-#include "platform/qd/port.h"
 #include "platform/qd/qd_procs.h"
 #include "platform/qd/qd_text.h"
-#include "platform/qd/region.h"
 #include "platform/qd/text_layout.h"
 #include "platform/qd/text_traits.h"
 
@@ -42,16 +41,8 @@ void CTreeItem::DrawCell(const STableCell& cell, const Rect& contentRect) {
   // The line centred on the cell, the odd pixel below.
   const int32_t room = contentRect.bottom - contentRect.top - (font.ascent + font.descent);
   const int32_t baseline = contentRect.top + room / 2 + font.ascent;
-  RgnHandle saved = NewRgn();
-  GetClip(saved);
-  RgnHandle clip = NewRgn();
-  RectRgn(clip, &contentRect);
-  SectRgn(clip, saved, clip);
-  SetClip(clip);
+  ClipToRect clip(contentRect);
   DrawUTF8TextAt(text_.data(), text_.size(), contentRect.left, baseline);
-  SetClip(saved);
-  DisposeRgn(clip);
-  DisposeRgn(saved);
 }
 
 LTreeControlTable::LTreeControlTable(const SPaneInfo& pane, const SViewInfo& view) : LOutlineTable(pane, view) {}

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "controls/clip_to_rect.h"
 #include "controls/image_list.h"
 #include "controls/list_ctrl.h"
 #include "framework/print_support.h"
@@ -34,28 +35,6 @@ RGBColor WordColor(uint32_t w) {
 bool SameColor(const RGBColor& a, const RGBColor& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
-
-// Clips drawing to a rectangle (within the clip there was) while it lives.
-class ClipToRect {
- public:
-  explicit ClipToRect(const Rect& r) : saved_(NewRgn()) {
-    GetClip(saved_);
-    RgnHandle clip = NewRgn();
-    RectRgn(clip, &r);
-    SectRgn(clip, saved_, clip);
-    SetClip(clip);
-    DisposeRgn(clip);
-  }
-  ~ClipToRect() {
-    SetClip(saved_);
-    DisposeRgn(saved_);
-  }
-  ClipToRect(const ClipToRect&) = delete;
-  ClipToRect& operator=(const ClipToRect&) = delete;
-
- private:
-  RgnHandle saved_;
-};
 
 int32_t TextWidthInPort(const char* text, size_t length) { return MeasureUTF8TextInPort(text, length).width; }
 
