@@ -58,7 +58,22 @@ class CarbonEditTextTest : public TE32KWindowTest {
     field->SetSelection(int32_t(text.size()), int32_t(text.size()));
     return field;
   }
-  void Undo(CCarbonEditText* field) { Command(field, cmd_Undo); }
+  // A menu command as the menus send it: a command event through the queue
+  // to the target.
+  void MenuCommand(CommandT command) {
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &event);
+    HICommand hc;
+    hc.commandID = UInt32(command);
+    SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof hc, &hc);
+    PostEventToQueue(GetMainEventQueue(), event, kEventPriorityStandard);
+    ReleaseEvent(event);
+    h_.Run();
+  }
+  void Undo(CCarbonEditText* field) {
+    ASSERT_TRUE(field->IsTarget());
+    MenuCommand(cmd_Undo);
+  }
   std::pair<int32_t, int32_t> Selection(CCarbonEditText* field) {
     int32_t s = 0, e = 0;
     field->GetSelection(s, e);
@@ -157,7 +172,7 @@ TEST_F(CarbonEditTextTest, CutPasteAndClearAreUndoneAndRedone) {
   std::string before = field->GetText();
   for (const auto& c : cases) {
     field->SetSelection(c.start, c.end);
-    Command(field, c.command);
+    MenuCommand(c.command);
     EXPECT_EQ(field->GetText(), c.after) << c.command;
     Undo(field);
     EXPECT_EQ(field->GetText(), before) << c.command;
@@ -171,7 +186,7 @@ TEST_F(CarbonEditTextTest, CutPasteAndClearAreUndoneAndRedone) {
   EXPECT_EQ(clip, "hello ");
   // Copy changes nothing and leaves the undoer's step alone.
   field->SetSelection(0, 2);
-  Command(field, cmd_Copy);
+  MenuCommand(cmd_Copy);
   Undo(field);
   EXPECT_EQ(field->GetText(), "worldhello ");
 }
@@ -207,7 +222,7 @@ TEST_F(CarbonEditTextTest, AFullFieldStillDeletesAndMovesAndEachChangeIsToldOnce
   EXPECT_EQ(notices_.count, 1);
   Key(kRightKey);
   EXPECT_EQ(notices_.count, 1) << "a moved caret is no change of the text";
-  Command(field, cmd_Cut);  // nothing selected: nothing happens
+  MenuCommand(cmd_Cut);  // nothing selected: nothing happens
   EXPECT_EQ(notices_.count, 1);
   // The letter went on where Backspace ended: one step with it.
   Undo(field);
