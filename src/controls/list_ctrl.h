@@ -437,8 +437,11 @@ class LCustomListCtrl : public LTableView,
   void ClickCell(const STableCell& cell, const SMouseDownEvent& event) override;
   void AdjustMouseSelf(Point portPt, const EventRecord& event, RgnHandle mouseRgn) override;
   void FinishCreateSelf() override;
-  void ActivateSelf() override { Refresh(); }
-  void DeactivateSelf() override { Refresh(); }
+  void ActivateSelf() override;
+  void DeactivateSelf() override;
+  // The focus frame's ring comes and goes with the list.
+  void ShowSelf() override;
+  void HideSelf() override;
   void BeTarget() override;
   void DontBeTarget() override;
 

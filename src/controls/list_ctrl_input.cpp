@@ -447,6 +447,24 @@ void LCustomListCtrl::ListenToMessage(MessageT message, void* ioParam) {
   StartListening();
 }
 
+void LCustomListCtrl::ActivateSelf() {
+  Refresh();
+  if (frame_) frame_->RefreshFocus();
+}
+
+void LCustomListCtrl::DeactivateSelf() {
+  Refresh();
+  if (frame_) frame_->RefreshFocus();
+}
+
+void LCustomListCtrl::ShowSelf() {
+  if (frame_) frame_->RefreshFocus();
+}
+
+void LCustomListCtrl::HideSelf() {
+  if (frame_) frame_->RefreshFocus();
+}
+
 void LCustomListCtrl::BeTarget() {
   Refresh();
   if (frame_) frame_->RefreshFocus();

@@ -532,6 +532,16 @@ TEST_F(ListCtrlTest, TheFocusFrameShowsTheRingWhileTheListIsTheTarget) {
   h_.Run();
   EXPECT_EQ(ScreenColor(h_, list_, -3, mid), 0xFFFFFFu) << "the ring is erased";
   EXPECT_EQ(ScreenColor(h_, list_, -1, mid), Word(kThemeEdge));
+  list_->Deactivate();
+  h_.Run();
+  EXPECT_EQ(ScreenColor(h_, list_, -1, mid), Word(kThemeTextDisabled)) << "an inactive list's frame";
+  list_->Activate();
+  list_->Hide();
+  h_.Run();
+  EXPECT_EQ(ScreenColor(h_, list_, -1, mid), 0xFFFFFFu) << "a hidden list has no frame";
+  list_->Show();
+  h_.Run();
+  EXPECT_EQ(ScreenColor(h_, list_, -1, mid), Word(kThemeEdge));
 
   // The frame follows the list; deleting the list takes the frame along.
   list_->MoveBy(10, 5, true);
