@@ -11,6 +11,7 @@
 #include "controls/clipboard_text.h"
 #include "controls/te32k.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/carbon/cursors.h"
 #include "platform/carbon/mlte.h"
 #include "platform/carbon/unicode_text.h"
 #include "platform/exception.h"
@@ -662,6 +663,8 @@ void CCarbonEditText::DrawSelf() {
   SendEventToEventTarget(event, target_);
   ReleaseEvent(event);
 }
+
+void CCarbonEditText::AdjustMouseSelf(Point, const EventRecord&, RgnHandle) { SetThemeCursor(kThemeIBeamCursor); }
 
 void CCarbonEditText::HandTargetUp() {
   if (IsOnDuty() && GetSuperCommander()) SwitchTarget(GetSuperCommander());

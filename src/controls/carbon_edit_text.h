@@ -159,6 +159,7 @@ class CCarbonEditText : public LEditText {
   // A click on a field that is not the target only makes it the target.
   void ClickSelf(const SMouseDownEvent& event) override;
   void DrawSelf() override;
+  void AdjustMouseSelf(Point portPt, const EventRecord& event, RgnHandle mouseRgn) override;
   // A hidden or disabled field on duty hands the target to its super
   // commander first.
   void HideSelf() override;
