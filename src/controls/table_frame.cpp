@@ -40,9 +40,7 @@ void LFocusBox::RefreshFocus() {
 
 // Table frame -----------------------------------------------------------------
 
-CTableFrame::CTableFrame(LPane* table, LCommander* focusOwner) : focusOwner_(focusOwner) {
-  AttachTable(table, false);
-}
+CTableFrame::CTableFrame(LPane* table, LCommander* focusOwner) : focusOwner_(focusOwner) { AttachTable(table, false); }
 
 CTableFrame::~CTableFrame() {
   if (auto* holder = dynamic_cast<CTableFrameHolder*>(table_)) holder->TableFrameGone(this);
