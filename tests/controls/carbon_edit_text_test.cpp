@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "controls/clipboard_text.h"
+#include "controls/edit_wrappers.h"
 #include "controls/te32k_window_fixture.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/kit/l_broadcaster.h"
@@ -264,6 +265,24 @@ TEST_F(CarbonEditTextTest, ActionsOutliveTheirFieldHarmlessly) {
   Type("y");  // the undoer replaces the second field's step
   EXPECT_EQ(second->GetCurrentTypingAction(), nullptr);
   EXPECT_NE(third->GetCurrentTypingAction(), nullptr);
+}
+
+TEST_F(CarbonEditTextTest, TheEditWrapperReadsBackWhatItReplaced) {
+  CCarbonEditText* field = MakeField(0, 255, "hello");
+  field->SetPaneID(40);
+  AFXHost dialog;
+  dialog.AttachPane(window_, false);
+  {
+    CEdit edit;
+    edit.SubclassDlgItem(40, &dialog);
+    edit.SetSel(0, 5);
+    edit.ReplaceSel("bye");
+    char buffer[16] = {};
+    edit.GetWindowTextToBuffer(buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "bye");
+  }
+  dialog.Detach();
+  AfxResetHostGlobals();
 }
 
 }  // namespace
