@@ -11,6 +11,7 @@
 #include "controls/combo_wrappers.h"
 #include "controls/te32k_window_fixture.h"
 #include "framework/afx_host.h"
+#include "framework/code_panes.h"
 #include "platform/carbon/mlte.h"
 #include "platform/kit/l_scroller_view.h"
 #include "platform/qd/text_traits.h"
@@ -33,17 +34,6 @@ class FontSetterTest : public TE32KWindowTest {
     dialog_.Detach();
     TE32KWindowTest::TearDown();
     AfxResetHostGlobals();
-  }
-
-  static SPaneInfo Info(PaneIDT id, int16_t left, int16_t top, int16_t width, int16_t height, LView* super) {
-    SPaneInfo info;
-    info.paneID = id;
-    info.left = left;
-    info.top = top;
-    info.width = width;
-    info.height = height;
-    info.superView = super;
-    return info;
   }
 
   // The screen colour (0xRRGGBB) at a port point of the window.
@@ -69,7 +59,7 @@ class FontSetterTest : public TE32KWindowTest {
 };
 
 TEST_F(FontSetterTest, TheComboEditTextTakesTheTraits) {
-  auto* pane = new LBigComboBox(Info(20, 20, 20, 220, 22, window_), SViewInfo{}, 0);
+  auto* pane = new LBigComboBox(PaneInfoIn(window_, 20, 20, 20, 220, 22), SViewInfo{}, 0);
   pane->FinishCreate();
   CComboBox box;
   box.SubclassDlgItem(20, &dialog_);
@@ -106,7 +96,7 @@ TEST_F(FontSetterTest, TheComboEditTextTakesTheTraits) {
 }
 
 TEST_F(FontSetterTest, TheTreeDrawsItsItemsInTheTraitsAndAnswersItsScroller) {
-  auto* tree = new LTreeControlTable(Info(21, 20, 20, 260, 120, window_), SViewInfo{});
+  auto* tree = new LTreeControlTable(PaneInfoIn(window_, 21, 20, 20, 260, 120), SViewInfo{});
   CTreeCtrl wrapper;
   wrapper.SubclassDlgItem(21, &dialog_);
   HTREEITEM item = wrapper.InsertItemText("Wide wide item text", nullptr, nullptr);
@@ -126,8 +116,8 @@ TEST_F(FontSetterTest, TheTreeDrawsItsItemsInTheTraitsAndAnswersItsScroller) {
   EXPECT_EQ(wrapper.GetOuterPane(), tree);
 
   // In a scroller, the scroller is the outermost pane.
-  auto* scroller = new LScrollerView(Info(30, 300, 20, 150, 120, window_), SViewInfo{}, false, true);
-  auto* inner = new LTreeControlTable(Info(31, 0, 0, 135, 120, scroller), SViewInfo{});
+  auto* scroller = new LScrollerView(PaneInfoIn(window_, 30, 300, 20, 150, 120), SViewInfo{}, false, true);
+  auto* inner = new LTreeControlTable(PaneInfoIn(scroller, 31, 0, 0, 135, 120), SViewInfo{});
   scroller->InstallView(inner);
   CTreeCtrl scrolled;
   scrolled.SubclassDlgItem(31, &dialog_);
