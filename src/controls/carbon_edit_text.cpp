@@ -1,18 +1,41 @@
-// The Carbon edit text and its key filters.
+// The Carbon edit text: its key filters, its event handlers and its undo
+// actions.
 #include "controls/carbon_edit_text.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "controls/clipboard_text.h"
+#include "controls/te32k.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/carbon/cursors.h"
 #include "platform/carbon/mlte.h"
 #include "platform/carbon/unicode_text.h"
+#include "platform/exception.h"
+#include "platform/kit/l_menu.h"
 #include "platform/kit/l_stream.h"
 
 namespace {
 
 constexpr uint32_t kCommandModifier = 0x0100;
+constexpr EventKind kCarbonEditControlDraw = 4;
+constexpr uint16_t kKeypadClearKeyCode = 71;
+
+// The command numbers the actions report, and the one an action that dies
+// sends its field.
+constexpr CommandT kActionDeleted = 20;
+constexpr CommandT kTabSelect = 201;
+constexpr CommandT kRedoCommand = 28;
+
+constexpr EventTypeSpec kFieldEvents[] = {
+    {kEventClassTextInput, kEventTextInputUpdateActiveInputArea},
+    {kEventClassTextInput, kEventTextInputUnicodeForKeyEvent},
+    {kEventClassControl, kCarbonEditControlDraw},
+    {kEventClassCommand, kEventCommandProcess},
+};
 
 bool IsPrinting(char32_t c) { return c > 31 && c != 127; }
 bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
@@ -24,6 +47,18 @@ std::u16string Units(const std::string& utf8) {
   std::u16string u;
   vx::carbon::Utf8ToUtf16(utf8, u);
   return u;
+}
+
+// One key's control character (backspace, arrows, Home, End...), which
+// edits or moves rather than types.
+bool IsControlKey(const std::string& text) {
+  return text.size() == 1 && (uint8_t(text[0]) < 0x20 || uint8_t(text[0]) == 0x7F);
+}
+
+// The actions alive now, so that a field that dies first can tell its own.
+std::set<CCarbonEditTextAction*>& LiveFieldActions() {
+  static auto* actions = new std::set<CCarbonEditTextAction*>;
+  return *actions;
 }
 
 }  // namespace
@@ -62,10 +97,54 @@ uint8_t CarbonKeyFilterVerdict(int16_t filter, const std::string& text, uint32_t
   return accepted ? kFilterPass : kFilterRefuse;
 }
 
+// Actions ---------------------------------------------------------------------
+
+CCarbonEditTextAction::CCarbonEditTextAction(int16_t undoKind, CommandT command, CCarbonEditText* field,
+                                             const std::string& text, int32_t start, int32_t end)
+    : LAction(undoKind, true), field_(field), savedText_(text), savedStart_(start), savedEnd_(end), command_(command) {
+  LiveFieldActions().insert(this);
+}
+
+CCarbonEditTextAction::~CCarbonEditTextAction() { LiveFieldActions().erase(this); }
+
+bool CCarbonEditTextAction::CanRedo() const { return !IsDone() && field_ && field_->IsOnDuty(); }
+
+bool CCarbonEditTextAction::CanUndo() const { return IsDone() && field_ && field_->IsOnDuty(); }
+
+void CCarbonEditTextAction::Exchange() {
+  if (!field_) return;
+  // The field's text after its last seen change takes the saved text's
+  // place, so that the next exchange brings it back.
+  std::string now = field_->GetRememberedText();
+  int32_t start = 0, end = 0;
+  field_->GetRememberedSelection(start, end);
+  field_->RestoreState(savedText_, savedStart_, savedEnd_);
+  savedText_ = std::move(now);
+  savedStart_ = start;
+  savedEnd_ = end;
+  field_->ProcessCommand(command_, this);
+}
+
+CCarbonEditTextTypingAction::~CCarbonEditTextTypingAction() {
+  if (field_) field_->ProcessCommand(kActionDeleted, this);
+}
+
+bool CCarbonEditTextTypingAction::Merge(const CCarbonEditTextTypingAction& next) {
+  int32_t start = 0, end = 0;
+  next.GetSavedSelection(start, end);
+  if (start != afterStart_ || end != afterEnd_) return false;
+  afterStart_ = next.afterStart_;
+  afterEnd_ = next.afterEnd_;
+  return true;
+}
+
+// The field -------------------------------------------------------------------
+
 CCarbonEditText::CCarbonEditText(const SPaneInfo& info, LCommander* super, const std::string& text, MessageT message,
                                  int16_t filter, int32_t maxChars)
     : LEditText(info, super, text, message), filter_(filter) {
   SetMaxLength(maxChars);
+  Init();
 }
 
 CCarbonEditText::CCarbonEditText(LStream* stream) : LEditText(stream) {
@@ -73,6 +152,22 @@ CCarbonEditText::CCarbonEditText(LStream* stream) : LEditText(stream) {
   *stream >> filter;
   filter_ = filter;
   SetMaxLength(255);
+  Init();
+}
+
+void CCarbonEditText::Init() {
+  // No parent: what the handlers and the text object leave stops here
+  // rather than coming back to the field through the application.
+  target_ = NewEventTarget(nullptr);
+  SetEventTargetDefaultHandler(target_, SystemControl, this);
+  InstallEventHandler(target_, HandleEvent, uint32_t(std::size(kFieldEvents)), kFieldEvents, this, &handler_);
+  RememberState();
+}
+
+CCarbonEditText::~CCarbonEditText() {
+  for (CCarbonEditTextAction* action : LiveFieldActions())
+    if (action->GetField() == this) action->FieldGone();
+  DisposeEventTarget(target_);
 }
 
 void CCarbonEditText::SetMaxLength(int32_t maxChars) {
@@ -88,64 +183,67 @@ bool CCarbonEditText::WouldExceedMaxLength(int32_t added) const {
   return int64_t(GetTextLength()) + added - int64_t(e - s) > maxChars_;
 }
 
+bool CCarbonEditText::HasSelection() const { return !TXNIsSelectionEmpty(textObject_); }
+
+std::string CCarbonEditText::GetText() const { return TXNGetUTF8Text(textObject_); }
+
 int32_t CCarbonEditText::GetValue() const { return int32_t(std::strtol(GetText().c_str(), nullptr, 10)); }
 
 void CCarbonEditText::SetValue(int32_t value) { SetText(std::to_string(value)); }
 
-bool CCarbonEditText::HandleTextInput(const std::string& utf8) {
-  if (!filter_) {
-    if (WouldExceedMaxLength(int32_t(Units(utf8).size()))) {
-      SysBeep(1);
-      return true;
-    }
-    return LEditText::HandleTextInput(utf8);
-  }
-  TXNOffset s = 0, e = 0;
-  TXNGetSelection(textObject_, &s, &e);
-  switch (CarbonKeyFilterVerdict(filter_, utf8, 0, int32_t(s))) {
-    case kFilterPass:
-      if (WouldExceedMaxLength(int32_t(Units(utf8).size()))) {
-        SysBeep(1);
-        return true;
-      }
-      return LEditText::HandleTextInput(utf8);
-    case kFilterRefuse:
-      SysBeep(1);
-      return true;
-    case kFilterIgnore:
-      return true;
-    default:
-      return LEditText::HandleTextInput(utf8);
-  }
+void CCarbonEditText::RememberState() {
+  rememberedText_ = TXNGetUTF8Text(textObject_);
+  GetSelection(rememberedStart_, rememberedEnd_);
 }
 
-bool CCarbonEditText::HandleKeyPress(const EventRecord& event) {
-  const char c = char(event.message & charCodeMask);
-  if (Effective(filter_) == 5 && c == 13 && !(event.modifiers & kCommandModifier) && event.what != keyUp) {
-    // Filter 5 takes Return as a character of the text.
-    if (WouldExceedMaxLength(1)) {
-      SysBeep(1);
-      return true;
-    }
-    TXNSetUTF8Text(textObject_, "\r", kTXNUseCurrentSelection, kTXNUseCurrentSelection);
-    TextChangedByUser();
-    return true;
-  }
-  return LEditText::HandleKeyPress(event);
+void CCarbonEditText::RestoreState(const std::string& text, int32_t start, int32_t end) {
+  SetText(text);
+  SetSelection(start, end);
+  RememberState();
 }
 
-bool CCarbonEditText::ObeyCommand(CommandT command, void* ioParam) {
-  if (command == cmd_Paste) {
-    std::string clip;
-    if (ReadClipboardText(&clip) && WouldExceedMaxLength(int32_t(Units(clip).size()))) {
-      SysBeep(1);
-      return true;
-    }
-    const bool done = LEditText::ObeyCommand(command, ioParam);
-    if (filter_ && CleanUp()) SysBeep(1);
-    return done;
+void CCarbonEditText::SyncText() {
+  text_ = TXNGetUTF8Text(textObject_);
+  Refresh();
+}
+
+void CCarbonEditText::UserChangedText() {
+  LCommander::SetUpdateCommandStatus(true);
+  if (GetValueMessage() != msg_Nothing) BroadcastMessage(GetValueMessage(), this);
+}
+
+void CCarbonEditText::Changed() {
+  SyncText();
+  if (!checkFollows_) UserChangedText();
+}
+
+void CCarbonEditText::CheckForChange(bool typing) {
+  const std::string text = TXNGetUTF8Text(textObject_);
+  int32_t start = 0, end = 0;
+  GetSelection(start, end);
+  if (text == rememberedText_) {
+    if (start != rememberedStart_ || end != rememberedEnd_) LCommander::SetUpdateCommandStatus(true);
+    RememberState();
+    return;
   }
-  return LEditText::ObeyCommand(command, ioParam);
+  SyncText();
+  if (typing) {
+    auto* action = new CCarbonEditTextTypingAction(this, rememberedText_, rememberedStart_, rememberedEnd_, start, end);
+    // Only a step that is still done continues: typing after an undo that
+    // went on where the undone typing had ended must not vanish into it.
+    if (currentTyping_ && currentTyping_->IsDone() && currentTyping_->Merge(*action)) {
+      delete action;
+    } else {
+      // The current step is set first: without an undoer the posting
+      // deletes the action, which then clears it again.
+      currentTyping_ = action;
+      PostAction(action);
+    }
+  } else if (filter_ && CleanUp()) {
+    SysBeep(1);
+  }
+  UserChangedText();
+  RememberState();
 }
 
 bool CCarbonEditText::CleanUp() {
@@ -169,6 +267,417 @@ bool CCarbonEditText::CleanUp() {
   return true;
 }
 
-void CCarbonEditText::UserChangedText() {
-  if (GetValueMessage() != msg_Nothing) BroadcastMessage(GetValueMessage(), this);
+// Events of the field ----------------------------------------------------------
+
+OSStatus CCarbonEditText::HandleEvent(EventHandlerCallRef call, EventRef event, void* data) {
+  auto* field = static_cast<CCarbonEditText*>(data);
+  switch (GetEventClass(event)) {
+    case kEventClassTextInput:
+      try {
+        return GetEventKind(event) == kEventTextInputUnicodeForKeyEvent ? field->Typing(call, event)
+                                                                        : field->InlineInput(call, event);
+      } catch (const LException& e) {
+        return OSStatus(e.GetErrorCode());
+      } catch (...) {
+        return eventNotHandledErr;
+      }
+    case kEventClassControl:
+      // A hidden field never draws.
+      return field->GetVisibleState() == triState_On ? CallNextEventHandler(call, event) : OSStatus(noErr);
+    case kEventClassCommand:
+      return field->Command(call, event);
+    default:
+      return eventNotHandledErr;
+  }
+}
+
+OSStatus CCarbonEditText::SystemControl(EventHandlerCallRef, EventRef event, void* data) {
+  return static_cast<CCarbonEditText*>(data)->SystemBehaviour(event);
+}
+
+OSStatus CCarbonEditText::SystemBehaviour(EventRef event) {
+  switch (GetEventClass(event)) {
+    case kEventClassTextInput: {
+      std::string text;
+      GetEventTextParameter(event, kEventParamTextInputSendText, text);
+      AlignTextEditRects();
+      if (GetEventKind(event) == kEventTextInputUpdateActiveInputArea) {
+        TextRange caret;
+        caret.fStart = 0x7FFFFFFF;
+        GetEventParameter(event, kEventParamTextInputSendHiliteRng, typeTextRange, nullptr, sizeof caret, nullptr,
+                          &caret);
+        if (TXNSetInlineInput(textObject_, text, UInt32(caret.fStart)) != noErr) return eventNotHandledErr;
+        SyncText();
+        return noErr;
+      }
+      EventRef raw = nullptr;
+      EventRecord key;
+      if (IsControlKey(text) &&
+          GetEventParameter(event, kEventParamTextInputSendKeyboardEvent, typeEventRef, nullptr, sizeof raw, nullptr,
+                            &raw) == noErr &&
+          ConvertEventRefToEventRecord(raw, &key)) {
+        if (!TXNKeyDown(textObject_, &key)) return eventNotHandledErr;
+      } else {
+        const std::string fitted = FitText(text);
+        if (fitted.empty() || TXNTypeText(textObject_, fitted) != noErr) return eventNotHandledErr;
+      }
+      SyncText();
+      return noErr;
+    }
+    case kEventClassCommand: {
+      HICommand command;
+      if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr,
+                            &command) != noErr)
+        return eventNotHandledErr;
+      OSStatus status = noErr;
+      switch (command.commandID) {
+        case FourCC("cut "):
+          status = TXNCut(textObject_);
+          break;
+        case FourCC("copy"):
+          status = TXNCopy(textObject_);
+          break;
+        case FourCC("past"): {
+          // One line of the clipboard's text, as a one-line field holds.
+          std::string clip;
+          if (!ReadClipboardText(&clip)) return eventNotHandledErr;
+          status = TXNSetUTF8Text(textObject_, FitText(clip), kTXNUseCurrentSelection, kTXNUseCurrentSelection);
+          break;
+        }
+        case FourCC("clea"):
+          status = TXNClear(textObject_);
+          break;
+        case FourCC("sall"):
+          TXNSelectAll(textObject_);
+          break;
+        default:
+          return eventNotHandledErr;
+      }
+      SyncText();
+      return status;
+    }
+    case kEventClassControl:
+      LEditText::DrawSelf();
+      return noErr;
+    default:
+      return eventNotHandledErr;
+  }
+}
+
+OSStatus CCarbonEditText::Typing(EventHandlerCallRef call, EventRef event) {
+  std::string text;
+  if (!GetEventTextParameter(event, kEventParamTextInputSendText, text)) return eventNotHandledErr;
+  UInt32 keyCode = 0, modifiers = GetCurrentEventKeyModifiers();
+  EventRef raw = nullptr;
+  if (GetEventParameter(event, kEventParamTextInputSendKeyboardEvent, typeEventRef, nullptr, sizeof raw, nullptr,
+                        &raw) == noErr &&
+      raw) {
+    GetEventParameter(raw, kEventParamKeyCode, typeUInt32, nullptr, sizeof keyCode, nullptr, &keyCode);
+    GetEventParameter(raw, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers);
+  }
+  RememberState();
+  FocusDraw();
+  int32_t start = 0, end = 0;
+  GetSelection(start, end);
+  // A field without a filter still treats the keys that edit or move as
+  // keys: a full field must let Backspace and the arrows work.
+  uint8_t verdict = kFilterPass;
+  if (filter_)
+    verdict = CarbonKeyFilterVerdict(filter_, text, modifiers, start);
+  else if (IsControlKey(text))
+    verdict = CarbonKeyFilterVerdict(3, text, modifiers, start);
+  const char c = text.empty() ? 0 : text[0];
+  switch (verdict) {
+    case kFilterPass: {
+      if (WouldExceedMaxLength(int32_t(Units(text).size()))) {
+        SysBeep(1);
+        return noErr;
+      }
+      const OSStatus status = CallNextEventHandler(call, event);
+      if (status == noErr) Changed();
+      return status;
+    }
+    case kFilterBackspace: {
+      const OSStatus status = CallNextEventHandler(call, event);
+      if (status == noErr) Changed();
+      return status;
+    }
+    case kFilterSpecial:
+      if (c == 4 || c == 1) {
+        const int32_t at = c == 4 ? GetTextLength() : 0;
+        SetSelection(at, at);
+      } else if (c == 27 && keyCode == kKeypadClearKeyCode) {
+        SendCommand(FourCC("clea"));
+      } else if (c == 127) {
+        const OSStatus status = CallNextEventHandler(call, event);
+        if (status == noErr) Changed();
+        return status;
+      }
+      return noErr;
+    case kFilterIgnore:
+      return noErr;
+    case kFilterRefuse:
+      SysBeep(1);
+      return noErr;
+    case kFilterCommandKey: {
+      EventRecord key;
+      key.what = keyDown;
+      key.message = UInt8(c) | ((keyCode & 0xFF) << 8);
+      key.when = TickCount();
+      key.modifiers = UInt16(modifiers);
+      SInt32 choice = 0;
+      LMenuBar* bar = LMenuBar::GetCurrentMenuBar();
+      if (const CommandT command = bar ? bar->FindKeyCommand(key, choice) : cmd_Nothing; command != cmd_Nothing) {
+        LCommander::SetUpdateCommandStatus(true);
+        ProcessCommand(command, &choice);
+      } else {
+        LCommander::HandleKeyPress(key);
+      }
+      return noErr;
+    }
+    case kFilterInsertText:
+    case kFilterInsertReturn: {
+      if (WouldExceedMaxLength(int32_t(Units(text).size()))) {
+        SysBeep(1);
+        return noErr;
+      }
+      // The field puts the characters in itself, at the selection.
+      TXNSetUTF8Text(textObject_, text, kTXNUseCurrentSelection, kTXNUseCurrentSelection);
+      const int32_t caret = start + int32_t(Units(text).size());
+      TXNSetSelection(textObject_, TXNOffset(caret), TXNOffset(caret));
+      Changed();
+      return noErr;
+    }
+    default:
+      // Arrows and whatever else the filter lets by: the text object's.
+      return CallNextEventHandler(call, event);
+  }
+}
+
+OSStatus CCarbonEditText::InlineInput(EventHandlerCallRef call, EventRef event) {
+  RememberState();
+  FocusDraw();
+  const OSStatus status = CallNextEventHandler(call, event);
+  if (status == noErr) Changed();
+  return status;
+}
+
+OSStatus CCarbonEditText::Command(EventHandlerCallRef call, EventRef event) {
+  HICommand command;
+  if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command, nullptr, &command) !=
+      noErr)
+    return eventNotHandledErr;
+  OSStatus status = eventNotHandledErr;
+  try {
+    switch (command.commandID) {
+      case FourCC("cut "):
+      case FourCC("clea"): {
+        FocusDraw();
+        RememberState();
+        // Nothing selected, nothing to take back: the undoer keeps the
+        // step it holds.
+        if (!HasSelection()) return noErr;
+        if (command.commandID == FourCC("cut "))
+          PostAction(new CCarbonEditTextCutAction(this, rememberedText_, rememberedStart_, rememberedEnd_));
+        else
+          PostAction(new CCarbonEditTextClearAction(this, rememberedText_, rememberedStart_, rememberedEnd_));
+        status = CallNextEventHandler(call, event);
+        CheckForChange(false);
+        return status;
+      }
+      case FourCC("past"): {
+        RememberState();
+        std::string clip;
+        if (!ReadClipboardText(&clip) || clip.empty()) return noErr;
+        if (WouldExceedMaxLength(int32_t(Units(clip).size()))) {
+          SysBeep(1);
+          return noErr;
+        }
+        PostAction(new CCarbonEditTextPasteAction(this, rememberedText_, rememberedStart_, rememberedEnd_));
+        status = CallNextEventHandler(call, event);
+        CheckForChange(false);
+        return status;
+      }
+      case FourCC("undo"):
+        LCommander::SetUpdateCommandStatus(true);
+        ProcessCommand(cmd_Undo);
+        return noErr;
+      case FourCC("redo"):
+        LCommander::SetUpdateCommandStatus(true);
+        ProcessCommand(kRedoCommand);
+        return noErr;
+      case FourCC("sall"):
+        LCommander::SetUpdateCommandStatus(true);
+        return CallNextEventHandler(call, event);
+      default:
+        return eventNotHandledErr;
+    }
+  } catch (const LException&) {
+    return status;
+  }
+}
+
+OSStatus CCarbonEditText::SendCommand(UInt32 commandID) {
+  EventRef event = nullptr;
+  if (CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &event) != noErr)
+    return eventNotHandledErr;
+  HICommand command;
+  command.commandID = commandID;
+  const UInt32 modifiers = GetCurrentKeyModifiers();
+  SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof command, &command);
+  SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
+  const OSStatus status = SendEventToEventTarget(event, target_);
+  ReleaseEvent(event);
+  return status;
+}
+
+void CCarbonEditText::SendTextInput(const std::string& utf8, const EventRecord& key) {
+  EventRef raw = nullptr, event = nullptr;
+  CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, GetCurrentEventTime(), 0, &raw);
+  CreateEvent(nullptr, kEventClassTextInput, kEventTextInputUnicodeForKeyEvent, GetCurrentEventTime(), 0, &event);
+  const UInt32 keyCode = (key.message & keyCodeMask) >> 8, modifiers = key.modifiers;
+  const char c = char(key.message & charCodeMask);
+  SetEventParameter(raw, kEventParamKeyCode, typeUInt32, sizeof keyCode, &keyCode);
+  SetEventParameter(raw, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
+  SetEventParameter(raw, kEventParamKeyMacCharCodes, typeChar, 1, &c);
+  SetEventParameter(event, kEventParamTextInputSendText, typeUTF8Text, UInt32(utf8.size()), utf8.data());
+  SetEventParameter(event, kEventParamTextInputSendKeyboardEvent, typeEventRef, sizeof raw, &raw);
+  ++checkFollows_;
+  SendEventToEventTarget(event, target_);
+  --checkFollows_;
+  ReleaseEvent(event);
+  ReleaseEvent(raw);
+}
+
+// Commander -------------------------------------------------------------------
+
+bool CCarbonEditText::HandleKeyPress(const EventRecord& event) {
+  if (event.what == keyUp) return false;
+  const char c = char(event.message & charCodeMask);
+  // Tab, Enter, Return and Escape belong to the dialog, except the Return
+  // that filter 5 takes as text.
+  const bool dialogKey = c == 9 || c == 3 || c == 13 || c == 27;
+  if ((event.modifiers & kCommandModifier) || (dialogKey && !(c == 13 && Effective(filter_) == 5)))
+    return LCommander::HandleKeyPress(event);
+  if (!IsEnabled()) return false;
+  AlignTextEditRects();
+  SendTextInput(std::string(1, c), event);
+  CheckForChange(true);
+  return true;
+}
+
+bool CCarbonEditText::HandleTextInput(const std::string& utf8) {
+  if (!IsEnabled()) return false;
+  EventRecord key;
+  key.what = keyDown;
+  key.modifiers = UInt16(GetCurrentEventKeyModifiers());
+  // Bytes that are not UTF-8 become U+FFFD rather than reach the text.
+  SendTextInput(TE32KValidUTF8(utf8.data(), int32_t(utf8.size())), key);
+  CheckForChange(true);
+  return true;
+}
+
+bool CCarbonEditText::HandleInlineInput(const std::string& utf8, UInt32 caret) {
+  if (!IsEnabled()) return false;
+  EventRef event = nullptr;
+  CreateEvent(nullptr, kEventClassTextInput, kEventTextInputUpdateActiveInputArea, GetCurrentEventTime(), 0, &event);
+  SetEventParameter(event, kEventParamTextInputSendText, typeUTF8Text, UInt32(utf8.size()), utf8.data());
+  TextRange range;
+  range.fStart = range.fEnd = SInt32(std::min<UInt32>(caret, 0x7FFFFFFF));
+  range.fHiliteStyle = kCaretPosition;
+  SetEventParameter(event, kEventParamTextInputSendHiliteRng, typeTextRange, sizeof range, &range);
+  const OSStatus status = SendEventToEventTarget(event, target_);
+  ReleaseEvent(event);
+  return status == noErr;
+}
+
+bool CCarbonEditText::ObeyCommand(CommandT command, void* ioParam) {
+  switch (command) {
+    case cmd_Cut:
+      SendCommand(FourCC("cut "));
+      return true;
+    case cmd_Copy:
+      SendCommand(FourCC("copy"));
+      return true;
+    case cmd_Clear:
+      SendCommand(FourCC("clea"));
+      return true;
+    case cmd_SelectAll:
+      SendCommand(FourCC("sall"));
+      return true;
+    case cmd_Paste:
+      SendCommand(FourCC("past"));
+      return true;
+    case kActionDeleted:
+      if (ioParam && ioParam == currentTyping_) currentTyping_ = nullptr;
+      return true;
+    case 22:  // an action of the field was done, undone or redone
+    case 24:
+    case 25:
+    case 26:
+      UserChangedText();
+      return true;
+    case kTabSelect:
+      SelectAll();
+      return true;
+    case cmd_Undo:
+    case kRedoCommand:
+      RememberState();
+      return LCommander::ObeyCommand(command, ioParam);
+    default:
+      return LCommander::ObeyCommand(command, ioParam);
+  }
+}
+
+void CCarbonEditText::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark,
+                                        unsigned char* name) {
+  switch (command) {
+    case cmd_Cut:
+    case cmd_Copy:
+    case cmd_Clear:
+      enabled = HasSelection();
+      return;
+    case cmd_Paste:
+      enabled = ClipboardTextSize() > 0;
+      return;
+    case cmd_SelectAll:
+      enabled = GetTextLength() > 0;
+      return;
+    default:
+      LCommander::FindCommandStatus(command, enabled, usesMark, mark, name);
+  }
+}
+
+// Pane ------------------------------------------------------------------------
+
+void CCarbonEditText::ClickSelf(const SMouseDownEvent& event) {
+  if (!IsTarget()) {
+    SwitchTarget(this);
+    return;
+  }
+  LEditText::ClickSelf(event);
+}
+
+void CCarbonEditText::DrawSelf() {
+  EventRef event = nullptr;
+  if (CreateEvent(nullptr, kEventClassControl, kCarbonEditControlDraw, GetCurrentEventTime(), 0, &event) != noErr)
+    return;
+  SendEventToEventTarget(event, target_);
+  ReleaseEvent(event);
+}
+
+void CCarbonEditText::AdjustMouseSelf(Point, const EventRecord&, RgnHandle) { SetThemeCursor(kThemeIBeamCursor); }
+
+void CCarbonEditText::HandTargetUp() {
+  if (IsOnDuty() && GetSuperCommander()) SwitchTarget(GetSuperCommander());
+}
+
+void CCarbonEditText::HideSelf() {
+  HandTargetUp();
+  LEditText::HideSelf();
+}
+
+void CCarbonEditText::DisableSelf() {
+  HandTargetUp();
+  LEditText::DisableSelf();
 }

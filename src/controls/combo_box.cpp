@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "controls/combo_edit_text.h"
+#include "controls/custom_edit_view.h"
 #include "controls/te32k_field.h"
 #include "controls/wrapper_support.h"
 #include "framework/afx_host.h"
@@ -350,6 +351,19 @@ int32_t LComboBox::SetEditSel(int32_t start, int32_t end) {
 void LComboBox::SetReadOnly(bool readOnly) {
   readOnly_ = readOnly;
   if (auto* combo = dynamic_cast<CComboEditText*>(edit_)) combo->SetReadOnly(readOnly);
+}
+
+void LComboBox::SetTextTraitsID(int16_t traitsID) {
+  traitsID_ = traitsID;
+  TextTraitsRecord traits;
+  if (!LoadTextTraits(traitsID, traits)) traits = TextTraitsRecord{};
+  SetEditTextTraits(traits);
+}
+
+void LComboBox::SetEditTextTraits(const TextTraitsRecord& traits) {
+  if (!edit_) return;
+  SetTextObjectTraits(edit_->GetTextObject(), traits);
+  edit_->Refresh();
 }
 
 // LBigComboBox ----------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "platform/kit/controls.h"
 #include "platform/kit/l_broadcaster.h"
 #include "platform/kit/l_view.h"
+#include "platform/qd/text_traits.h"
 
 inline constexpr PaneIDT kComboEditID = FourCC("CBef");
 inline constexpr PaneIDT kComboButtonID = FourCC("CBpb");
@@ -84,6 +85,10 @@ class LComboBox : public LView, public LListener, public LBroadcaster {
   void SetReadOnly(bool readOnly);
   bool IsReadOnly() const { return readOnly_; }
   int32_t FindEditText() const { return FindTextInList(); }
+  // The edit part's text takes the traits (font, size, style and colour).
+  void SetTextTraitsID(int16_t traitsID);
+  int16_t GetTextTraitsID() const { return traitsID_; }
+  void SetEditTextTraits(const TextTraitsRecord& traits);
   CommandT GetCommand() const { return command_; }
 
   LEditText* GetEditPart() const { return edit_; }
@@ -116,6 +121,7 @@ class LComboBox : public LView, public LListener, public LBroadcaster {
   CommandT command_ = 0;
   std::vector<int32_t> values_;
   bool readOnly_ = false;
+  int16_t traitsID_ = 0;
 };
 
 class LBigComboBox : public LComboBox {

@@ -4,9 +4,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "controls/clip_to_rect.h"
 #include "controls/wrapper_support.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/exception.h"
+#include "platform/kit/l_scroller_view.h"
+#include "platform/qd/qd_procs.h"
+#include "platform/qd/qd_text.h"
+#include "platform/qd/text_layout.h"
+#include "platform/qd/text_traits.h"
 
 namespace {
 
@@ -22,11 +28,34 @@ void CTreeItem::DoubleClick(const STableCell&, const SMouseDownEvent&) {
   if (LOutlineTable* table = GetOutlineTable()) table->BroadcastMessage(msg_TreeDoubleClick, this);
 }
 
+void CTreeItem::DrawCell(const STableCell& cell, const Rect& contentRect) {
+  auto* tree = dynamic_cast<LTreeControlTable*>(GetOutlineTable());
+  TextTraitsRecord traits;
+  if (!tree || !tree->GetTextTraitsID() || !LoadTextTraits(tree->GetTextTraitsID(), traits)) {
+    LOutlineItem::DrawCell(cell, contentRect);
+    return;
+  }
+  SetPortTextTraits(traits);
+  FontInfo font;
+  GetFontInfo(&font);
+  // The line centred on the cell, the odd pixel below.
+  const int32_t room = contentRect.bottom - contentRect.top - (font.ascent + font.descent);
+  const int32_t baseline = contentRect.top + room / 2 + font.ascent;
+  ClipToRect clip(contentRect);
+  DrawUTF8TextAt(text_.data(), text_.size(), contentRect.left, baseline);
+}
+
 LTreeControlTable::LTreeControlTable(const SPaneInfo& pane, const SViewInfo& view) : LOutlineTable(pane, view) {}
 
 LTreeControlTable::LTreeControlTable(LStream* stream) : LOutlineTable(stream) {}
 
 void LTreeControlTable::SelectionChanged() { BroadcastMessage(msg_TreeSelectionChanged, this); }
+
+void LTreeControlTable::SetTextTraitsID(int16_t id) {
+  if (id == textTraitsID_) return;
+  textTraitsID_ = id;
+  Refresh();
+}
 
 // CComboBox -------------------------------------------------------------------------
 
@@ -278,9 +307,30 @@ void CComboBox::SetEditReadOnly(bool readOnly) {
 
 int32_t CComboBox::GetEditTextLength() const { return combo_ ? combo_->GetWindowTextLength() : -1; }
 
+void CComboBox::SetEditTextTraits(const TextTraitsRecord& traits) {
+  if (combo_) combo_->SetEditTextTraits(traits);
+}
+
+void CComboBox::SetFontSize(int16_t traitsID) {
+  if (combo_) combo_->SetTextTraitsID(traitsID);
+}
+
 // CTreeCtrl -------------------------------------------------------------------------
 
 CTreeCtrl::~CTreeCtrl() = default;
+
+void CTreeCtrl::SetFontSize(int16_t traitsID) {
+  if (tree_)
+    tree_->SetTextTraitsID(traitsID);
+  else
+    AFXHost::SetFontSize(traitsID);
+}
+
+LPane* CTreeCtrl::GetOuterPane() const {
+  if (!tree_) return pane_;
+  auto* scroller = dynamic_cast<LScrollerView*>(tree_->GetSuperView());
+  return scroller ? static_cast<LPane*>(scroller) : tree_;
+}
 
 int CTreeCtrl::AttachChild(LPane* pane) {
   if (!AFXHost::AttachChild(pane)) return 0;

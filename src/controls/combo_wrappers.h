@@ -14,6 +14,7 @@
 #include "controls/combo_box.h"
 #include "framework/afx_host.h"
 #include "platform/kit/l_outline_table.h"
+#include "platform/qd/text_traits.h"
 
 // The tree pane ---------------------------------------------------------------------
 
@@ -23,6 +24,8 @@ class CTreeItem : public LOutlineItem {
  public:
   explicit CTreeItem(const std::string& text) : text_(text) {}
   std::string GetCellText(TableIndexT) const override { return text_; }
+  // In the tree's text traits when it has some, else in the theme's font.
+  void DrawCell(const STableCell& cell, const Rect& contentRect) override;
   const std::string& GetText() const { return text_; }
   // At most 255 bytes, whole characters.
   void SetText(const std::string& utf8);
@@ -46,7 +49,8 @@ class LTreeControlTable : public LOutlineTable {
   LTreeControlTable(const SPaneInfo& pane, const SViewInfo& view);
   explicit LTreeControlTable(LStream* stream);
 
-  void SetTextTraitsID(int16_t id) { textTraitsID_ = id; }
+  // The items' texts are drawn in these traits (0: the theme's font).
+  void SetTextTraitsID(int16_t id);
   int16_t GetTextTraitsID() const { return textTraitsID_; }
   // Broadcasts 'SlCh' with the table.
   void SelectionChanged() override;
@@ -89,6 +93,10 @@ class CComboBox : public AFXHost {
   void SetEditReadOnly(bool readOnly);
   // Characters of the edit text; -1 without a combo pane.
   virtual int32_t GetEditTextLength() const;
+  // The combo pane's edit text in a traits record; nothing without one.
+  virtual void SetEditTextTraits(const TextTraitsRecord& traits);
+  // The text-traits ID goes to the combo pane (a pop-up keeps its look).
+  void SetFontSize(int16_t traitsID);
 
   LComboBox* GetComboPane() const { return combo_; }
 
@@ -145,8 +153,12 @@ class CTreeCtrl : public AFXHost {
   uint32_t GetItemData(HTREEITEM item) const;
   int SetItemText(HTREEITEM item, const char* text);
   CRefString GetItemText(HTREEITEM item) const;
+  // The text-traits ID of the items' texts; without a tree, the host's.
+  void SetFontSize(int16_t traitsID);
 
   LTreeControlTable* GetTreePane() const { return tree_; }
+  // The outermost pane: the tree, or the scroller around it.
+  LPane* GetOuterPane() const;
 
  private:
   std::vector<CTreeItem*> Flattened() const;

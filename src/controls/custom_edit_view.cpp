@@ -5,12 +5,31 @@
 
 #include "controls/te32k_field.h"
 #include "platform/carbon/mlte.h"
+#include "platform/qd/text_traits.h"
 
 namespace {
 
 int16_t Clamp16(int64_t value) { return int16_t(std::clamp<int64_t>(value, -32768, 32767)); }
 
 }  // namespace
+
+void SetTextObjectTraits(TXNObject object, const TextTraitsRecord& traits) {
+  RGBColor ink = traits.color;
+  TXNTypeAttributes attributes[4];
+  attributes[0].tag = kTXNQDFontFamilyIDAttribute;
+  attributes[0].size = kTXNQDFontFamilyIDAttributeSize;
+  attributes[0].data.dataValue = UInt32(uint16_t(traits.fontNumber));
+  attributes[1].tag = kTXNQDFontSizeAttribute;
+  attributes[1].size = kTXNFontSizeAttributeSize;
+  attributes[1].data.dataValue = UInt32(traits.size > 0 ? traits.size : 12) << 16;
+  attributes[2].tag = kTXNQDFontStyleAttribute;
+  attributes[2].size = kTXNQDFontStyleAttributeSize;
+  attributes[2].data.dataValue = UInt32(uint8_t(traits.style));
+  attributes[3].tag = kTXNQDFontColorAttribute;
+  attributes[3].size = kTXNQDFontColorAttributeSize;
+  attributes[3].data.dataPtr = &ink;
+  TXNSetTypeAttributes(object, 4, attributes, kTXNStartOffset, kTXNEndOffset);
+}
 
 LCustomEditView::LCustomEditView(const SPaneInfo& pane, const SViewInfo& view, UInt16 attributes, LCommander* super)
     : LTextEditView(pane, view, attributes, super) {}

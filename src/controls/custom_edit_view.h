@@ -11,6 +11,12 @@
 #include "platform/kit/l_broadcaster.h"
 #include "platform/kit/l_text_edit.h"
 
+struct TextTraitsRecord;
+
+// Font, size, style and colour of a whole text object from a text-traits
+// record (font 0 and size 0 are the system's).
+void SetTextObjectTraits(TXNObject object, const TextTraitsRecord& traits);
+
 class LCustomEditView : public LTextEditView, public LBroadcaster {
  public:
   LCustomEditView(const SPaneInfo& pane, const SViewInfo& view, UInt16 attributes, LCommander* super);

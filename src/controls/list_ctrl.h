@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/table_frame.h"
 #include "controls/te32k_field.h"
 #include "controls/tool_tips.h"
 #include "framework/afx_host.h"
@@ -282,7 +283,11 @@ class LCLCInPlaceEditField : public CTE32KField {
   bool losing_ = false;
 };
 
-class LCustomListCtrl : public LTableView, public LCommander, public LListener, public CToolTipMixIn {
+class LCustomListCtrl : public LTableView,
+                        public LCommander,
+                        public LListener,
+                        public CToolTipMixIn,
+                        public CTableFrameHolder {
  public:
   // The kit table's fields, then the row height (32), the text-traits ID
   // (16) and the style (32).
@@ -357,6 +362,7 @@ class LCustomListCtrl : public LTableView, public LCommander, public LListener, 
   void RemoveRows(UInt32 count, TableIndexT fromRow, bool refresh = true) override;
   void SetListRowHeight(UInt16 height);
   void ResizeFrameBy(int16_t dw, int16_t dh, bool refresh) override;
+  void MoveBy(int32_t dh, int32_t dv, bool refresh) override;
   // Image size, drag switch, scroll unit and refresh.
   void LayOutTable();
   void SelectionChanged() override;
@@ -364,6 +370,20 @@ class LCustomListCtrl : public LTableView, public LCommander, public LListener, 
   // Layout of one cell (1-based); the fitting form shrinks the text
   // rectangle to the text. Throws 'nilP' for a missing row.
   bool LayOutCell(const STableCell& cell, const Rect& cellRect, bool fitting, LCLC_CellLayout& layout) const;
+  // The selected cells of the revealed part as drag feedback: their fitted
+  // text rectangles and, in the first column with an image list, their
+  // image rectangles (port coordinates).
+  void GetHiliteRegion(RgnHandle region);
+  // A new region (the caller disposes of it) of the shown cells of row
+  // `item` from column `first` to `last` (0-based): each fitted text
+  // rectangle and first-column image rectangle inset by 1; in global
+  // coordinates when asked. Empty when the row does not show.
+  RgnHandle GetItemRegion(int32_t item, int32_t first, int32_t last, bool global);
+  // The focus frame of style bit 0x10000, else null.
+  CTableFrame* GetFocusFrame() const { return frame_; }
+  void TableFrameGone(CTableFrame* frame) override {
+    if (frame_ == frame) frame_ = nullptr;
+  }
   // The default drawing of a cell from an item draw record.
   void DrawCellDefault(const LCLC_ItemDraw& record);
   bool IsPrinting() const { return printing_; }
@@ -417,8 +437,11 @@ class LCustomListCtrl : public LTableView, public LCommander, public LListener, 
   void ClickCell(const STableCell& cell, const SMouseDownEvent& event) override;
   void AdjustMouseSelf(Point portPt, const EventRecord& event, RgnHandle mouseRgn) override;
   void FinishCreateSelf() override;
-  void ActivateSelf() override { Refresh(); }
-  void DeactivateSelf() override { Refresh(); }
+  void ActivateSelf() override;
+  void DeactivateSelf() override;
+  // The focus frame's ring comes and goes with the list.
+  void ShowSelf() override;
+  void HideSelf() override;
   void BeTarget() override;
   void DontBeTarget() override;
 
@@ -427,6 +450,9 @@ class LCustomListCtrl : public LTableView, public LCommander, public LListener, 
   friend class LCLCTitles;
   void Init(int32_t rowHeight, int16_t traitsID, uint32_t style);
   void RefreshRow(TableIndexT row);
+  void ResizeListFrame(int16_t dw, int16_t dh, bool refresh);
+  // Keeps the focus frame around the list after it moved or was resized.
+  void FollowWithFrame(bool refresh);
   void HandleClick(const SMouseDownEvent& event);
   void TrackCheckBox(TableIndexT row, const Rect& checkRect);
   void ScrollForWheel(const MSG_RECORD* record);
@@ -452,6 +478,7 @@ class LCustomListCtrl : public LTableView, public LCommander, public LListener, 
   std::vector<int32_t> tabStops_;
   std::vector<std::string> titles_text_;
   LCLCTitles* titles_ = nullptr;
+  CTableFrame* frame_ = nullptr;
   FontInfo font_{};
   RGBColor back_{0xFFFF, 0xFFFF, 0xFFFF}, fore_{0, 0, 0};
   int16_t just_ = 0;

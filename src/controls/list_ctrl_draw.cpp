@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "controls/clip_to_rect.h"
 #include "controls/image_list.h"
 #include "controls/list_ctrl.h"
 #include "framework/print_support.h"
@@ -34,28 +35,6 @@ RGBColor WordColor(uint32_t w) {
 bool SameColor(const RGBColor& a, const RGBColor& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
-
-// Clips drawing to a rectangle (within the clip there was) while it lives.
-class ClipToRect {
- public:
-  explicit ClipToRect(const Rect& r) : saved_(NewRgn()) {
-    GetClip(saved_);
-    RgnHandle clip = NewRgn();
-    RectRgn(clip, &r);
-    SectRgn(clip, saved_, clip);
-    SetClip(clip);
-    DisposeRgn(clip);
-  }
-  ~ClipToRect() {
-    SetClip(saved_);
-    DisposeRgn(saved_);
-  }
-  ClipToRect(const ClipToRect&) = delete;
-  ClipToRect& operator=(const ClipToRect&) = delete;
-
- private:
-  RgnHandle saved_;
-};
 
 int32_t TextWidthInPort(const char* text, size_t length) { return MeasureUTF8TextInPort(text, length).width; }
 
@@ -119,7 +98,7 @@ bool LCustomListCtrl::LayOutCell(const STableCell& cell, const Rect& cellRect, b
   layout.row = row;
   layout.just = just_;
   layout.text = cellRect;
-  if ((exStyle_ & kLCLCCheckBoxes) && view != kLCLCIconView && cell.col == 1) {
+  if (!fitting && (exStyle_ & kLCLCCheckBoxes) && view != kLCLCIconView && cell.col == 1) {
     SInt32 w = 0;
     if (GetThemeMetric(kThemeMetricCheckBoxHeight, &w) != noErr || w < 1) w = 16;
     w = std::max<SInt32>(w, 16);
@@ -202,6 +181,68 @@ void LCustomListCtrl::DrawSelf() {
       }
     }
   if ((exStyle_ & kLCLCGridLines) && ViewKind() == kLCLCReportView) DrawGridLines(frame);
+}
+
+// Drag feedback ----------------------------------------------------------------
+
+namespace {
+
+void AddRectToRgn(RgnHandle region, const Rect& r, int16_t inset) {
+  const Rect in{int16_t(r.top + inset), int16_t(r.left + inset), int16_t(r.bottom - inset), int16_t(r.right - inset)};
+  if (in.bottom <= in.top || in.right <= in.left) return;
+  RgnHandle part = NewRgn();
+  RectRgn(part, &in);
+  UnionRgn(region, part, region);
+  DisposeRgn(part);
+}
+
+// The fitted parts of one shown cell: its text rectangle and, in the first
+// column with an image list, its image rectangle.
+void AddFittedCell(const LCLC_CellLayout& layout, RgnHandle region, int16_t inset) {
+  AddRectToRgn(region, layout.text, inset);
+  if (layout.images) AddRectToRgn(region, layout.image, inset);
+}
+
+}  // namespace
+
+void LCustomListCtrl::GetHiliteRegion(RgnHandle region) {
+  SetEmptyRgn(region);
+  Rect revealed;
+  if (!CalcRevealedRect(revealed) || !FocusDraw()) return;
+  // The fitting form measures texts in the list's font.
+  ApplyTraits();
+  for (TableIndexT row = 1; row <= rows_; ++row) {
+    const LCLC_RowData* data = storage_->Row(row);
+    if (!data || !(data->state & kLCLCSelected)) continue;
+    for (TableIndexT col = 1; col <= cols_; ++col) {
+      Rect r;
+      if (!GetLocalCellRect(STableCell(row, col), r) || r.right <= revealed.left || r.left >= revealed.right ||
+          r.bottom <= revealed.top || r.top >= revealed.bottom)
+        continue;
+      LCLC_CellLayout layout;
+      if (LayOutCell(STableCell(row, col), r, true, layout)) AddFittedCell(layout, region, 0);
+    }
+  }
+}
+
+RgnHandle LCustomListCtrl::GetItemRegion(int32_t item, int32_t first, int32_t last, bool global) {
+  RgnHandle region = NewRgn();
+  if (item < 0 || item >= GetItemCount() || !FocusDraw()) return region;
+  ApplyTraits();
+  first = std::max(first, 0);
+  last = std::min(last, GetColumnCount() - 1);
+  for (int32_t col = first; col <= last; ++col) {
+    const STableCell cell(TableIndexT(item) + 1, TableIndexT(col) + 1);
+    Rect r;
+    LCLC_CellLayout layout;
+    if (GetLocalCellRect(cell, r) && LayOutCell(cell, r, true, layout)) AddFittedCell(layout, region, 1);
+  }
+  if (global && !EmptyRgn(region)) {
+    Point origin{0, 0};
+    PortToGlobalPoint(origin);
+    OffsetRgn(region, origin.h, origin.v);
+  }
+  return region;
 }
 
 void LCustomListCtrl::DrawGridLines(const Rect& frame) {

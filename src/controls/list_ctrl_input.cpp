@@ -447,13 +447,33 @@ void LCustomListCtrl::ListenToMessage(MessageT message, void* ioParam) {
   StartListening();
 }
 
+void LCustomListCtrl::ActivateSelf() {
+  Refresh();
+  if (frame_) frame_->RefreshFocus();
+}
+
+void LCustomListCtrl::DeactivateSelf() {
+  Refresh();
+  if (frame_) frame_->RefreshFocus();
+}
+
+void LCustomListCtrl::ShowSelf() {
+  if (frame_) frame_->RefreshFocus();
+}
+
+void LCustomListCtrl::HideSelf() {
+  if (frame_) frame_->RefreshFocus();
+}
+
 void LCustomListCtrl::BeTarget() {
   Refresh();
+  if (frame_) frame_->RefreshFocus();
   if (titles_) titles_->Refresh();
 }
 
 void LCustomListCtrl::DontBeTarget() {
   Refresh();
+  if (frame_) frame_->RefreshFocus();
   if (titles_) titles_->Refresh();
 }
 

@@ -369,9 +369,18 @@ void LCustomListCtrl::Init(int32_t rowHeight, int16_t traitsID, uint32_t style) 
   SetTableStorage(storage_);
   AddAttachment(new LCLCKeySelector(this));
   SetScrollUnit(SPoint32{20, rowHeight_});
+  if (style_ & kLCLCFocusFrame) {
+    frame_ = new CTableFrame(this, this);
+    frame_->Show();
+  }
 }
 
 LCustomListCtrl::~LCustomListCtrl() {
+  if (frame_) {
+    frame_->TableGone();
+    delete frame_;
+    frame_ = nullptr;
+  }
   if (editField_) {
     editField_->ListGone();
     editField_->Hide();
@@ -759,7 +768,24 @@ void LCustomListCtrl::SetListRowHeight(UInt16 height) {
   LTableView::SetRowHeight(height, 1, std::max<TableIndexT>(rows_, 1));
 }
 
+void LCustomListCtrl::MoveBy(int32_t dh, int32_t dv, bool refresh) {
+  LTableView::MoveBy(dh, dv, refresh);
+  FollowWithFrame(refresh);
+}
+
 void LCustomListCtrl::ResizeFrameBy(int16_t dw, int16_t dh, bool refresh) {
+  ResizeListFrame(dw, dh, refresh);
+  FollowWithFrame(refresh);
+}
+
+void LCustomListCtrl::FollowWithFrame(bool refresh) {
+  if (!frame_) return;
+  if (refresh) frame_->RefreshFocus();
+  frame_->AttachTable(this, false);
+  if (refresh) frame_->RefreshFocus();
+}
+
+void LCustomListCtrl::ResizeListFrame(int16_t dw, int16_t dh, bool refresh) {
   if (!(exStyle_ & kLCLCFitColumns) || cols_ == 0) {
     LTableView::ResizeFrameBy(dw, dh, refresh);
     LayOutTable();
@@ -835,6 +861,7 @@ void LCustomListCtrl::LayOutScrollBars() {
 }
 
 void LCustomListCtrl::FinishCreateSelf() {
+  if (frame_) frame_->AttachTable(this, false);
   LayOutScrollBars();
   LayOutTable();
   UpdateTitlePane();

@@ -1,15 +1,22 @@
 // The Carbon edit text: what each key filter says of a key, and the field
 // by injected input: the maximum length on typing and pasting, the minus
-// of filter 4, the clean-up after a paste and Return taken by filter 5.
+// of filter 4, the clean-up after a paste and Return taken by filter 5;
+// typing, cut, paste and clear undone and redone through the undoer, one
+// notice per change, the first click that only takes the focus, and
+// actions that outlive their field.
 #include "controls/carbon_edit_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "controls/clipboard_text.h"
+#include "controls/edit_wrappers.h"
 #include "controls/te32k_window_fixture.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/kit/l_broadcaster.h"
+#include "support/pane_points.h"
 
 namespace {
 
@@ -44,13 +51,41 @@ class CarbonEditTextTest : public TE32KWindowTest {
     info.left = 20;
     info.top = 20;
     info.superView = window_;
-    auto* field = new CCarbonEditText(info, window_, text, 0, filter, maxChars);
+    auto* field = new CCarbonEditText(info, window_, text, kFieldMessage, filter, maxChars);
+    field->AddListener(&notices_);
     window_->Show();
     h_.Run();
     LCommander::SwitchTarget(field);
     field->SetSelection(int32_t(text.size()), int32_t(text.size()));
     return field;
   }
+  // A menu command as the menus send it: a command event through the queue
+  // to the target.
+  void MenuCommand(CommandT command) {
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &event);
+    HICommand hc;
+    hc.commandID = UInt32(command);
+    SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof hc, &hc);
+    PostEventToQueue(GetMainEventQueue(), event, kEventPriorityStandard);
+    ReleaseEvent(event);
+    h_.Run();
+  }
+  void Undo(CCarbonEditText* field) {
+    ASSERT_TRUE(field->IsTarget());
+    MenuCommand(cmd_Undo);
+  }
+  std::pair<int32_t, int32_t> Selection(CCarbonEditText* field) {
+    int32_t s = 0, e = 0;
+    field->GetSelection(s, e);
+    return {s, e};
+  }
+
+  static constexpr MessageT kFieldMessage = 4711;
+  struct Notices : LListener {
+    int count = 0;
+    void ListenToMessage(MessageT message, void*) override { count += message == kFieldMessage; }
+  } notices_;
 };
 
 TEST_F(CarbonEditTextTest, TheMaximumHoldsOnTypingAndPasting) {
@@ -95,6 +130,159 @@ TEST_F(CarbonEditTextTest, APasteIsCleanedUpAndFilterFiveTakesReturn) {
   CCarbonEditText* plain = MakeField(3, 255, "ab");
   Key(kReturnKey);
   EXPECT_EQ(plain->GetText(), "ab");
+}
+
+TEST_F(CarbonEditTextTest, TypingIsOneUndoStepUntilTheCaretMoves) {
+  CCarbonEditText* field = MakeField(0, 255, "xy");
+  Type("a");
+  Type("b");
+  Type("c");
+  EXPECT_EQ(field->GetText(), "xyabc");
+  Undo(field);
+  EXPECT_EQ(field->GetText(), "xy");
+  EXPECT_EQ(Selection(field), std::make_pair(2, 2));
+  Undo(field);  // the undoer's second turn redoes
+  EXPECT_EQ(field->GetText(), "xyabc");
+  EXPECT_EQ(Selection(field), std::make_pair(5, 5));
+
+  // Moving the caret between letters makes separate steps.
+  Key(kLeftKey);
+  Type("d");
+  EXPECT_EQ(field->GetText(), "xyabdc");
+  Undo(field);
+  EXPECT_EQ(field->GetText(), "xyabc");
+  // Backspace is typing too.
+  Key(kBackspaceKey);
+  Key(kBackspaceKey);
+  EXPECT_EQ(field->GetText(), "xyc");
+  Undo(field);
+  EXPECT_EQ(field->GetText(), "xyabc");
+}
+
+TEST_F(CarbonEditTextTest, CutPasteAndClearAreUndoneAndRedone) {
+  CCarbonEditText* field = MakeField(0, 255, "hello world");
+  const struct {
+    CommandT command;
+    int32_t start, end;
+    const char* after;
+  } cases[] = {
+      {cmd_Cut, 0, 6, "world"},
+      {cmd_Paste, 5, 5, "worldhello "},  // the cut text, at the end
+      {cmd_Clear, 0, 5, "hello "},
+  };
+  std::string before = field->GetText();
+  for (const auto& c : cases) {
+    field->SetSelection(c.start, c.end);
+    MenuCommand(c.command);
+    EXPECT_EQ(field->GetText(), c.after) << c.command;
+    Undo(field);
+    EXPECT_EQ(field->GetText(), before) << c.command;
+    EXPECT_EQ(Selection(field), std::make_pair(c.start, c.end)) << c.command;
+    Undo(field);
+    EXPECT_EQ(field->GetText(), c.after) << c.command << " redone";
+    before = c.after;
+  }
+  std::string clip;
+  ASSERT_TRUE(ReadClipboardText(&clip));
+  EXPECT_EQ(clip, "hello ");
+  // Copy changes nothing and leaves the undoer's step alone.
+  field->SetSelection(0, 2);
+  MenuCommand(cmd_Copy);
+  Undo(field);
+  EXPECT_EQ(field->GetText(), "worldhello ");
+}
+
+TEST_F(CarbonEditTextTest, TypingAfterAnUndoNeverJoinsTheUndoneStep) {
+  CCarbonEditText* field = MakeField(0, 255, "xyzw");
+  field->SetSelection(2, 2);
+  Type("a");
+  Type("b");
+  Undo(field);
+  EXPECT_EQ(field->GetText(), "xyzw");
+  // The caret where the undone typing had ended: a new step all the same,
+  // so that Undo takes back this letter rather than redo the old ones.
+  field->SetSelection(4, 4);
+  Type("c");
+  EXPECT_EQ(field->GetText(), "xyzwc");
+  Undo(field);
+  EXPECT_EQ(field->GetText(), "xyzw");
+  Undo(field);
+  EXPECT_EQ(field->GetText(), "xyzwc");
+}
+
+TEST_F(CarbonEditTextTest, AFullFieldStillDeletesAndMovesAndEachChangeIsToldOnce) {
+  CCarbonEditText* field = MakeField(0, 3, "abc");
+  const int32_t beeps = SysBeepCount();
+  Key(kLeftKey);
+  EXPECT_EQ(Selection(field), std::make_pair(2, 2));
+  Key(kBackspaceKey);
+  EXPECT_EQ(field->GetText(), "ac");
+  EXPECT_EQ(SysBeepCount(), beeps);
+  notices_.count = 0;
+  Type("x");
+  EXPECT_EQ(notices_.count, 1);
+  Key(kRightKey);
+  EXPECT_EQ(notices_.count, 1) << "a moved caret is no change of the text";
+  MenuCommand(cmd_Cut);  // nothing selected: nothing happens
+  EXPECT_EQ(notices_.count, 1);
+  // The letter went on where Backspace ended: one step with it.
+  Undo(field);
+  EXPECT_EQ(field->GetText(), "abc");
+  EXPECT_EQ(notices_.count, 2);
+  // Setting the text from code tells nobody.
+  field->SetText("zz");
+  EXPECT_EQ(notices_.count, 2);
+}
+
+TEST_F(CarbonEditTextTest, TheFirstClickOnlyTakesTheFocus) {
+  CCarbonEditText* field = MakeField(0, 255, "hello");
+  CCarbonEditText* other = MakeField(0, 255, "other");  // the target now
+  other->MoveBy(0, 40, true);
+  h_.Run();
+  const Point p = PaneGlobalPoint(field, 5, 11);
+  h_.Click(p.h, p.v);
+  h_.Run();
+  Pause();
+  EXPECT_TRUE(field->IsTarget());
+  EXPECT_EQ(Selection(field), std::make_pair(5, 5)) << "the caret stays";
+  h_.Click(p.h, p.v);
+  h_.Run();
+  EXPECT_EQ(Selection(field), std::make_pair(0, 0));
+}
+
+TEST_F(CarbonEditTextTest, ActionsOutliveTheirFieldHarmlessly) {
+  CCarbonEditText* field = MakeField(0, 255, "");
+  Type("abc");
+  ASSERT_NE(undoer_->GetAction(), nullptr);
+  EXPECT_EQ(field->GetCurrentTypingAction(), undoer_->GetAction());
+  delete field;
+  EXPECT_FALSE(undoer_->GetAction()->CanUndo());
+  Command(window_, cmd_Undo);  // nothing to take back, nothing touched
+  // A field that outlives its action forgets it.
+  CCarbonEditText* second = MakeField(0, 255, "");
+  Type("x");
+  CCarbonEditText* third = MakeField(0, 255, "");
+  Type("y");  // the undoer replaces the second field's step
+  EXPECT_EQ(second->GetCurrentTypingAction(), nullptr);
+  EXPECT_NE(third->GetCurrentTypingAction(), nullptr);
+}
+
+TEST_F(CarbonEditTextTest, TheEditWrapperReadsBackWhatItReplaced) {
+  CCarbonEditText* field = MakeField(0, 255, "hello");
+  field->SetPaneID(40);
+  AFXHost dialog;
+  dialog.AttachPane(window_, false);
+  {
+    CEdit edit;
+    edit.SubclassDlgItem(40, &dialog);
+    edit.SetSel(0, 5);
+    edit.ReplaceSel("bye");
+    char buffer[16] = {};
+    edit.GetWindowTextToBuffer(buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "bye");
+  }
+  dialog.Detach();
+  AfxResetHostGlobals();
 }
 
 }  // namespace

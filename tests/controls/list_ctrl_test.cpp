@@ -1,19 +1,25 @@
 // The list control in a headless window, driven by injected clicks, keys
 // and drags: sorted insertion and sorting, click, Shift- and Command-click,
 // key and marquee selection, in-place editing, column titles resized and
-// hidden, check boxes, cell tips, geometry by view kind and a printed list
-// read back with pdftotext.
+// hidden, check boxes, cell tips, geometry by view kind, a printed list
+// read back with pdftotext, the focus frame by pixels as the list gains and
+// loses the target, and the drag feedback regions against known geometry.
 #include "controls/list_ctrl.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "controls/image_list.h"
+#include "controls/table_frame.h"
 #include "controls/te32k_window_fixture.h"
+#include "platform/carbon/appearance.h"
 #include "platform/qd/qd_text.h"
+#include "platform/qd/region.h"
 #include "support/pane_points.h"
 #include "support/temp_dir.h"
 
@@ -481,6 +487,142 @@ TEST_F(ListCtrlTest, APrintedListShowsTitlesRowsAndRelativePageNumbers) {
   EXPECT_NE(PdfText(settings.outputPath, 1).find("[1/2]"), std::string::npos);
   EXPECT_NE(PdfText(settings.outputPath, 2).find("[2/2]"), std::string::npos);
   EXPECT_EQ(FormatListPageText(3, 1, 2), "[2/2]");
+}
+
+// A colour of the screen as 0xRRGGBB, at a place of a pane.
+uint32_t ScreenColor(WindowHarness& h, const LPane* pane, int dx, int dy) {
+  const Point p = PaneGlobalPoint(pane, dx, dy);
+  return h.backend.GetScreen().PixelAt(p.h, p.v) & 0xFFFFFF;
+}
+
+uint32_t Word(const RGBColor& c) { return uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | (c.blue >> 8); }
+
+// A region of port rectangles {top, left, bottom, right}.
+RgnHandle RegionOf(std::initializer_list<Rect> rects) {
+  RgnHandle region = NewRgn(), part = NewRgn();
+  for (const Rect& r : rects) {
+    RectRgn(part, &r);
+    UnionRgn(region, part, region);
+  }
+  DisposeRgn(part);
+  return region;
+}
+
+TEST_F(ListCtrlTest, TheFocusFrameShowsTheRingWhileTheListIsTheTarget) {
+  MakeList(kLCLCReportView | kLCLCFocusFrame, 3);
+  CTableFrame* frame = list_->GetFocusFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetSuperView(), list_->GetSuperView());
+  EXPECT_TRUE(frame->IsVisible());
+  const int mid = 90;
+  // The ring lies two and three pixels outside the list, the list-box
+  // frame one pixel outside; the list's own pixels are its own.
+  const uint32_t inside = ScreenColor(h_, list_, 2, mid);
+  LCommander::SwitchTarget(window_);
+  h_.Run();
+  EXPECT_EQ(ScreenColor(h_, list_, -3, mid), 0xFFFFFFu);
+  EXPECT_EQ(ScreenColor(h_, list_, -1, mid), Word(kThemeEdge));
+  ClickRow(1);
+  EXPECT_TRUE(list_->IsTarget());
+  EXPECT_EQ(ScreenColor(h_, list_, -3, mid), Word(kThemeFocus));
+  EXPECT_EQ(ScreenColor(h_, list_, 302, mid), Word(kThemeFocus));
+  EXPECT_EQ(ScreenColor(h_, list_, 2, mid), inside) << "the ring leaves the list alone";
+  EXPECT_EQ(Selected(), Rows{1}) << "clicks go through the frame to the list";
+  LCommander::SwitchTarget(window_);
+  h_.Run();
+  EXPECT_EQ(ScreenColor(h_, list_, -3, mid), 0xFFFFFFu) << "the ring is erased";
+  EXPECT_EQ(ScreenColor(h_, list_, -1, mid), Word(kThemeEdge));
+  list_->Deactivate();
+  h_.Run();
+  EXPECT_EQ(ScreenColor(h_, list_, -1, mid), Word(kThemeTextDisabled)) << "an inactive list's frame";
+  list_->Activate();
+  list_->Hide();
+  h_.Run();
+  EXPECT_EQ(ScreenColor(h_, list_, -1, mid), 0xFFFFFFu) << "a hidden list has no frame";
+  list_->Show();
+  h_.Run();
+  EXPECT_EQ(ScreenColor(h_, list_, -1, mid), Word(kThemeEdge));
+
+  // The frame follows the list; deleting the list takes the frame along.
+  list_->MoveBy(10, 5, true);
+  SPoint32 at = frame->GetFrameLocationInSuper(), listAt = list_->GetFrameLocationInSuper();
+  EXPECT_EQ(at.h, listAt.h - LFocusBox::Inset());
+  EXPECT_EQ(at.v, listAt.v - LFocusBox::Inset());
+  list_->RemoveListener(&recorder_);
+  delete list_;
+  list_ = nullptr;
+  for (LPane* pane : window_->GetSubPanes()) EXPECT_EQ(dynamic_cast<CTableFrame*>(pane), nullptr);
+}
+
+TEST_F(ListCtrlTest, AListWithoutTheStyleBitHasNoFrameAndAFrameCanDieFirst) {
+  MakeList(kLCLCReportView, 1);
+  EXPECT_EQ(list_->GetFocusFrame(), nullptr);
+  MakeList(kLCLCReportView | kLCLCFocusFrame, 1);
+  delete list_->GetFocusFrame();
+  EXPECT_EQ(list_->GetFocusFrame(), nullptr);
+  LCommander::SwitchTarget(list_);
+  h_.Run();
+}
+
+TEST_F(ListCtrlTest, DragFeedbackRegionsFollowTheCellLayout) {
+  MakeList(kLCLCReportView, 3);
+  CImageList images;
+  images.Create(16, 16, 0, 0, 0);
+  list_->SetImageList(&images, 1);
+  LCLC_Item item;
+  item.mask = kLCLCMaskImage;
+  item.item = 1;
+  item.image = 0;
+  item.indent = 2;  // SetItem always sets the indent
+  list_->SetItem(item);
+  // The list's frame starts at (20, 40); rows are 18 high, the columns 120
+  // and 100 wide. Row 1 with an image: the image 2 pixels in (the indent)
+  // and centred, its text 2 pixels after the image.
+  const int16_t top = 40 + 18;
+  RgnHandle expected = RegionOf({{int16_t(top + 2), 23, int16_t(top + 16), 37},
+                                 {int16_t(top + 1), 41, int16_t(top + 17), 139},
+                                 {int16_t(top + 1), 141, int16_t(top + 17), 239}});
+  RgnHandle row = list_->GetItemRegion(1, 0, 1, false);
+  EXPECT_TRUE(EqualRgn(row, expected));
+  RgnHandle second = list_->GetItemRegion(1, 1, 5, false);
+  RgnHandle onlySecond = RegionOf({{int16_t(top + 1), 141, int16_t(top + 17), 239}});
+  EXPECT_TRUE(EqualRgn(second, onlySecond)) << "columns past the last are ignored";
+
+  // In global coordinates: the same region moved by the window's place.
+  RgnHandle global = list_->GetItemRegion(1, 0, 1, true);
+  Point origin{0, 0};
+  list_->PortToGlobalPoint(origin);
+  OffsetRgn(expected, origin.h, origin.v);
+  EXPECT_TRUE(EqualRgn(global, expected));
+
+  // The selected rows, uninset: row 0's whole cells, row 1's image and texts.
+  list_->SetItemState(0, kLCLCSelected, kLCLCSelected);
+  list_->SetItemState(1, kLCLCSelected, kLCLCSelected);
+  RgnHandle hilite = NewRgn();
+  list_->GetHiliteRegion(hilite);
+  RgnHandle selected =
+      RegionOf({{40, 20, 58, 240}, {int16_t(top + 1), 22, int16_t(top + 17), 38}, {top, 40, int16_t(top + 18), 240}});
+  EXPECT_TRUE(EqualRgn(hilite, selected));
+  for (RgnHandle r : {expected, row, second, onlySecond, global, hilite, selected}) DisposeRgn(r);
+  list_->SetImageList(nullptr, 1);
+}
+
+TEST_F(ListCtrlTest, FittedRegionsHugTheTextAndRowsOutOfSightHaveNone) {
+  MakeList(kLCLCListView, 30, 300, 100);
+  RgnHandle row = list_->GetItemRegion(1, 0, 0, false);
+  Rect bounds;
+  GetRegionBounds(row, &bounds);
+  Rect cell;
+  list_->GetItemRect(1, cell);
+  EXPECT_EQ(bounds.left, cell.left + 1);
+  EXPECT_GT(bounds.right, bounds.left + 10);
+  EXPECT_LT(bounds.right, cell.right - 40) << "the short text, not the whole cell";
+  // Five rows to a column, columns 120 wide: row 29 lies far right, out of sight.
+  RgnHandle hidden = list_->GetItemRegion(29, 0, 0, false);
+  EXPECT_TRUE(EmptyRgn(hidden));
+  RgnHandle missing = list_->GetItemRegion(30, 0, 0, false);
+  EXPECT_TRUE(EmptyRgn(missing));
+  for (RgnHandle r : {row, hidden, missing}) DisposeRgn(r);
 }
 
 }  // namespace
