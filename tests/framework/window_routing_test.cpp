@@ -52,6 +52,7 @@ class RoutingRecorder : public Base {
   std::vector<RoutedMessage> seen;
   std::vector<AFXMouseEventState> statesAtDown;
   bool takeKeyDown = false;
+  bool trackOnDown = false;  // follows the mouse itself until the release
   std::vector<uint32_t> Messages(bool withMoves = false) const {
     std::vector<uint32_t> out;
     for (const RoutedMessage& m : seen)
@@ -63,6 +64,9 @@ class RoutingRecorder : public Base {
     if (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_LBUTTONDBLCLK)
       statesAtDown.push_back(AfxCurrentMouseEvent());
     if (m == WM_KEYDOWN && takeKeyDown) return 1;
+    if (m == WM_LBUTTONDOWN && trackOnDown)
+      while (WaitMouseUp()) {
+      }
     return Base::WindowProc(m, w, l);
   }
 };
@@ -190,6 +194,25 @@ TEST_F(RoutingTest, AControlReleaseWhileBothButtonsAreDownIsNotARightClick) {
   h.Run();
   EXPECT_EQ(a_->Messages(), (std::vector<uint32_t>{WM_RBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONUP}));
   EXPECT_EQ(AfxMouseButtonState(), 0u);
+  h.Finish();
+}
+
+TEST_F(RoutingTest, AHostThatFollowsTheMouseItselfGetsItsReleaseAtOnce) {
+  a_->trackOnDown = true;
+  const Point p = In(a_);
+  h.Mouse(Kind::kMouseDown, p.h, p.v);
+  h.Mouse(Kind::kMouseMove, p.h + 3, p.v + 3);
+  h.Mouse(Kind::kMouseUp, p.h + 3, p.v + 3);
+  h.Run();
+  EXPECT_EQ(a_->Messages(), (std::vector<uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_EQ(PointFromParam(a_->seen[1].l).h, 13);  // where the button went up
+  EXPECT_EQ(AfxMouseButtonState(), 0u);
+  // The next click elsewhere is that host's alone.
+  const Point q = In(b_);
+  h.Click(q.h, q.v);
+  h.Run();
+  EXPECT_EQ(a_->Messages().size(), 2u);
+  EXPECT_EQ(b_->Messages(), (std::vector<uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
   h.Finish();
 }
 
