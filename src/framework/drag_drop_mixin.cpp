@@ -111,11 +111,8 @@ bool CDragDropMixIn::ItemIsAcceptable(DragReference drag, ItemReference item) {
   return false;
 }
 
-void CDragDropMixIn::ReceiveDragEvent(DragReference drag) {
-  if (!HasFiles(drag)) {
-    LDragAndDrop::ReceiveDragEvent(drag);
-    return;
-  }
+OSErr CDragDropMixIn::ReceiveDragEvent(DragReference drag) {
+  if (!HasFiles(drag)) return LDragAndDrop::ReceiveDragEvent(drag);
   // Every item's file record, in item order; a record that is not a whole,
   // well-formed one is left out.
   std::vector<AFXFileFlavor> files;
@@ -126,13 +123,13 @@ void CDragDropMixIn::ReceiveDragEvent(DragReference drag) {
       continue;
     files.push_back({file.fileType, file.fileCreator, file.fdFlags, file.fileSpec.path});
   }
-  if (files.empty()) return;
+  if (files.empty()) return paramErr;
   FocusDropArea();
   Point mouse;
   GetDragMouse(drag, &mouse, nullptr);
   pane_->GlobalToPortPoint(mouse);
   gDropPoint = mouse;
-  FilesDropped(files);
+  return FilesDropped(files);
 }
 
 OSErr CDragDropMixIn::FilesDropped(std::vector<AFXFileFlavor>& files) {

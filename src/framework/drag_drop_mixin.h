@@ -27,7 +27,7 @@ class CDragDropMixIn : public LDragAndDrop {
   bool ContainsFlavor(FlavorType type) const;
   bool DragIsAcceptable(DragReference drag) override;
   bool ItemIsAcceptable(DragReference drag, ItemReference item) override;
-  void ReceiveDragEvent(DragReference drag) override;
+  OSErr ReceiveDragEvent(DragReference drag) override;
   void ReceiveDragItem(DragReference drag, DragAttributes attributes, ItemReference item, Rect& itemBounds) override;
 
   // Dropped files: 0xF000008E (0, the list) to the host; 0 when the host

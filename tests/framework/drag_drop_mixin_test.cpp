@@ -102,6 +102,10 @@ TEST_F(DropTargetTest, AFileDroppedOnAHostWithADropTargetReachesItAndNoOtherHost
   EXPECT_EQ(DragTo(In(without_), kDragFlavorTypeHFS, FileRecord("/tmp/other.otf")), userCanceledErr);
   EXPECT_TRUE(without_->paths.empty());
   EXPECT_EQ(with_->paths.size(), 1u);
+  // A host that does not take the files makes the drop fail.
+  with_->answer = 0;
+  EXPECT_EQ(DragTo(In(with_), kDragFlavorTypeHFS, FileRecord("/tmp/refused.otf")), userCanceledErr);
+  EXPECT_EQ(with_->paths.size(), 2u);
   h.Finish();
 }
 
@@ -112,7 +116,8 @@ TEST_F(DropTargetTest, TextAndRecordsThatAreNoWholeFileRecordGiveTheHostNothing)
   std::vector<uint8_t> cut = FileRecord("/tmp/a.otf");
   cut.resize(6);
   std::vector<uint8_t> badUtf8 = FileRecord("/tmp/\xC3");
-  for (const auto* data : {&relative, &cut, &badUtf8}) DragTo(In(with_), kDragFlavorTypeHFS, *data);
+  for (const auto* data : {&relative, &cut, &badUtf8})
+    EXPECT_EQ(DragTo(In(with_), kDragFlavorTypeHFS, *data), userCanceledErr);
   EXPECT_TRUE(with_->paths.empty());
   h.Finish();
 }
