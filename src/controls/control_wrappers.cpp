@@ -56,6 +56,7 @@ int CButton::Create(const char* caption, uint32_t style, const Rect& rect, AFXHo
   FinishWrapperPane(pane, style);
   const int attached = AttachChild(pane);
   if (kind == 1 || kind == 12) SetDefaultKind(int32_t(kind));
+  if (style & 0x10u) EnableDropTarget();
   return attached;
 }
 
@@ -123,7 +124,9 @@ int CMenuButton::Create(const char* caption, uint32_t style, const Rect& rect, A
   pane->SetText(caption ? caption : "");
   AttachPane(pane, true);
   FinishWrapperPane(pane, style);
-  return AttachChild(pane);
+  const int attached = AttachChild(pane);
+  if (style & 0x10u) EnableDropTarget();
+  return attached;
 }
 
 int CMenuButton::AttachChild(LPane* pane) {

@@ -26,7 +26,9 @@ int CEdit::Create(const char*, const char* text, uint32_t style, const Rect& rec
   pane->SetMaxChars(255);
   if (!(style & 0x08000000u)) pane->Enable();
   AttachPane(pane, true);
-  return AttachChild(pane);
+  const int attached = AttachChild(pane);
+  if (style & 0x10u) EnableDropTarget();
+  return attached;
 }
 
 void CEdit::ClearKinds() {
@@ -211,7 +213,9 @@ int CEditEx::Create(const char*, const char* text, uint32_t style, const Rect& r
                                 parent->GetSuperCommander());
   if (!(style & 0x08000000u)) pane->Enable();
   AttachPane(pane, true);
-  return AttachChild(pane);
+  const int attached = AttachChild(pane);
+  if (style & 0x10u) EnableDropTarget();
+  return attached;
 }
 
 void CEditEx::SetFieldColor(uint32_t colorWord) {

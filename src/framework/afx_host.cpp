@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "framework/drag_drop_mixin.h"
 #include "framework/event_loop.h"
 #include "framework/message_source.h"
 #include "framework/toolbar_services.h"
@@ -166,6 +167,7 @@ AFXHost::AFXHost(AFXHost* parent) : serial_(G().nextSerial++) {
 
 AFXHost::~AFXHost() {
   G().live.erase(this);
+  DropTargetGone();
   while (!timers_.empty()) {
     delete timers_.back();
     timers_.pop_back();
@@ -365,6 +367,7 @@ void AFXHost::DetachPanesInWindow(LWindow* window) {
 // Binding --------------------------------------------------------------------
 
 void AFXHost::AttachPane(LPane* pane, bool owns) {
+  if (pane != pane_) DropTargetGone();
   if (source_ && HasBroadcaster(source_)) source_->RemoveListener(this);
   pane_ = pane;
   ownsPane_ = pane && owns;
@@ -422,6 +425,7 @@ LPane* AFXHost::FindOwnPane() {
 }
 
 void AFXHost::Detach() {
+  DropTargetGone();
   if (source_ && HasBroadcaster(source_)) source_->RemoveListener(this);
   source_ = nullptr;
   commander_ = nullptr;
@@ -1033,6 +1037,18 @@ void AFXHost::SetFontSize(int16_t size) {
     c->SetDataTag(0, kControlSizeTag, sizeof size, &size);
     c->Refresh();
   }
+}
+
+// Drop target ----------------------------------------------------------------------------
+
+void AFXHost::EnableDropTarget() {
+  if (!dropTarget_ && pane_ && window_) dropTarget_ = new CDragDropMixIn(this);
+}
+
+void AFXHost::DropTargetGone() {
+  CDragDropMixIn* target = dropTarget_;
+  dropTarget_ = nullptr;
+  delete target;
 }
 
 // Capture and mouse ---------------------------------------------------------------------

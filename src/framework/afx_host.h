@@ -24,6 +24,7 @@
 class LView;
 class AFXHost;
 class AFXMessageSource;
+class CDragDropMixIn;
 
 // Message words: the message code is 32-bit; wParam, lParam and results are
 // pointer-sized so that they can carry pointers on 64-bit Linux.
@@ -283,6 +284,12 @@ class AFXHost : public LListener {
   void SetToolTipText(const char* text);
   void SetToolTipFromId(STRINGID id);
   void RemoveToolTip();
+  // Makes the host's pane a drop target for files, on first use; the drop
+  // target goes with the host or its pane.
+  void EnableDropTarget();
+  CDragDropMixIn* GetDropTarget() const { return dropTarget_; }
+  // The drop target's pane is going: the drop target goes with it.
+  void DropTargetGone();
 
   // Capture and mouse.
   static AFXHost* GetCapture();
@@ -338,6 +345,7 @@ class AFXHost : public LListener {
   std::vector<AFXHost*> wrappers_;
   std::vector<AFXHostTimer*> timers_;
   AFXMessageSource* messageSource_ = nullptr;
+  CDragDropMixIn* dropTarget_ = nullptr;
   int32_t paneID_ = -1;
   bool attached_ = true;
   bool handled_ = false;

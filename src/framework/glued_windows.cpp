@@ -9,6 +9,7 @@
 #include "framework/settings/options.h"
 #include "framework/toolbar_services.h"
 #include "platform/carbon/cursors.h"
+#include "platform/display/backend.h"
 
 namespace {
 
@@ -216,8 +217,8 @@ std::vector<AFXGluedWindowHandler*>& GluedList() {
 
 constexpr EventTypeSpec kGlueEvents[] = {
     {kEventClassWindow, kEventWindowDragStarted},     {kEventClassWindow, kEventWindowDragCompleted},
-    {kEventClassWindow, kEventWindowResizeStarted},   {kEventClassWindow, kEventWindowResizeCompleted},
-    {kEventClassWindow, kEventWindowClickContentRgn}, {kEventClassWindow, kEventWindowClickDragRgn}};
+    {kEventClassWindow, kEventWindowResizeStarted}, {kEventClassWindow, kEventWindowResizeCompleted},
+    {kEventClassWindow, kEventWindowClickDragRgn}};
 
 // The panel whose resize cursor is shown: it alone puts the arrow back.
 AFXGluedWindowHandler* gZoneCursorOwner = nullptr;
@@ -400,18 +401,36 @@ bool AFXGluedWindowHandler::ClickTopEdge(Point p, uint32_t modifiers) {
   const Rect old = StructureOf(this);
   if (p.v - old.top > 3) return false;
   int mode = p.h - old.left <= 3 ? 1 : old.right - p.h <= 3 ? 3 : 2;
-  Point m = p;
-  while (WaitMouseUp()) GetGlobalMouse(&m);
-  GetGlobalMouse(&m);
   WindowRef w = GetMacWindow();
-  if (!IsValidWindowPtr(w)) return true;
   int minW, minH, maxW, maxH;
   SizeLimits(w, &minW, &minH, &maxW, &maxH);
   Rect c;
   GetWindowBounds(w, kWindowContentRgn, &c);
-  c.top = int16_t(c.bottom - std::clamp(c.bottom - (c.top + m.v - p.v), minH, maxH));
-  if (mode == 1) c.left = int16_t(c.right - std::clamp(c.right - (c.left + m.h - p.h), minW, maxW));
-  if (mode == 3) c.right = int16_t(c.left + std::clamp(c.right + m.h - p.h - c.left, minW, maxW));
+  // The content after a travel of the mouse from the click: the top follows
+  // it, and in a corner the left or right side too, within the size limits.
+  auto resized = [&](Point m) {
+    Rect r = c;
+    r.top = int16_t(r.bottom - std::clamp(r.bottom - (r.top + m.v - p.v), minH, maxH));
+    if (mode == 1) r.left = int16_t(r.right - std::clamp(r.right - (r.left + m.h - p.h), minW, maxW));
+    if (mode == 3) r.right = int16_t(r.left + std::clamp(r.right + m.h - p.h - r.left, minW, maxW));
+    return r;
+  };
+  // While the button is down the frame's outline shows where it goes:
+  // inverted screen pixels in the drag pattern, two pixels wide.
+  vx::display::Backend* screen = GetWindowManagerBackend();
+  Point m = p;
+  while (WaitMouseUp()) {
+    GetGlobalMouse(&m);
+    if (!screen || !IsValidWindowPtr(w)) continue;
+    const Rect r = resized(m);
+    screen->GetScreen().SetDragOutline(IRect{old.left + r.left - c.left, old.top + r.top - c.top,
+                                             old.right + r.right - c.right, old.bottom},
+                                       2);
+  }
+  if (screen) screen->GetScreen().SetDragOutline(IRect{}, 0);
+  GetGlobalMouse(&m);
+  if (!IsValidWindowPtr(w)) return true;
+  c = resized(m);
   Rect now;
   GetWindowBounds(w, kWindowContentRgn, &now);
   if (!SameRect(c, now)) SetWindowBounds(w, kWindowContentRgn, &c);
@@ -439,6 +458,10 @@ bool AFXGluedWindowHandler::AdjustCursor(Point p) {
   return true;
 }
 
+void AFXGluedWindowHandler::ClickInContent(const EventRecord& record, UInt16 clickCount) {
+  if (!ClickFrame(record.where, record.modifiers)) AFXWindowHandler::ClickInContent(record, clickCount);
+}
+
 OSStatus AFXGluedWindowHandler::HandleMouseMoved(EventHandlerCallRef, EventRef, void* data) {
   Point mouse;
   GetGlobalMouse(&mouse);
@@ -449,8 +472,6 @@ OSStatus AFXGluedWindowHandler::HandleMouseMoved(EventHandlerCallRef, EventRef, 
 OSStatus AFXGluedWindowHandler::HandleEvent(EventHandlerCallRef, EventRef event, void* data) {
   auto* self = static_cast<AFXGluedWindowHandler*>(data);
   EventKind kind = GetEventKind(event);
-  if (kind == kEventWindowClickContentRgn)
-    return self->ClickFrame(ClickPoint(event), ClickModifiers(event)) ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
   if (kind == kEventWindowClickDragRgn)
     return self->ClickTopEdge(ClickPoint(event), ClickModifiers(event)) ? OSStatus(noErr)
                                                                         : OSStatus(eventNotHandledErr);

@@ -78,6 +78,7 @@ class AFXGluedWindowHandler : public AFXWindowHandler {
   // The cursor of the resize zone under a global point; false outside the
   // zones (or for a panel that is not resizable).
   bool AdjustCursor(Point p);
+  void ClickInContent(const EventRecord& record, UInt16 clickCount) override;
 
  private:
   static OSStatus HandleEvent(EventHandlerCallRef call, EventRef event, void* data);

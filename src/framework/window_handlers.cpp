@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "framework/application.h"
 #include "framework/event_loop.h"
@@ -12,10 +13,91 @@
 namespace {
 
 bool gWindowListChanged = false;
+AFXMouseEventState gMouseEvent;
+AFXMouseUpTarget* gMouseUpTarget = nullptr;
+// Whether the click or release that the routing hands to the kit now is a
+// right click (-1 outside the routing): the Control bit alone cannot tell,
+// since a release with Control while both buttons are down is none.
+int gRoutedRight = -1;
 
-constexpr EventTypeSpec kHandlerEvents[] = {{kEventClassWindow, kEventWindowClickContentRgn},
-                                            {kEventClassWindow, kEventWindowClickDragRgn},
-                                            {kEventClassWindow, kEventWindowZoom}};
+constexpr EventTypeSpec kMouseEvents[] = {{kEventClassWindow, kEventWindowClickContentRgn},
+                                          {kEventClassMouse, kEventMouseUp},
+                                          {kEventClassMouse, kEventMouseMoved},
+                                          {kEventClassMouse, kEventMouseDragged}};
+constexpr EventTypeSpec kWheelEvents[] = {{kEventClassMouse, kEventMouseWheelMoved}};
+constexpr EventTypeSpec kDragRegionEvents[] = {{kEventClassWindow, kEventWindowClickDragRgn}};
+constexpr EventTypeSpec kZoomEvents[] = {{kEventClassWindow, kEventWindowZoom}};
+constexpr EventTypeSpec kBoundsEvents[] = {{kEventClassWindow, kEventWindowBoundsChanged}};
+
+// Control and right Control: a click with either is a right click.
+constexpr uint32_t kControlKeys = 0x9000;
+constexpr uint32_t kControlBit = 0x1000;
+constexpr uint32_t kShiftBit = 0x0200;
+
+template <class T>
+T EventValue(EventRef event, EventParamName name, EventParamType type, T otherwise) {
+  T value = otherwise;
+  if (GetEventParameter(event, name, type, nullptr, sizeof value, nullptr, &value) != noErr) return otherwise;
+  return value;
+}
+
+Point EventPoint(EventRef event) {
+  Point p;
+  if (GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof p, nullptr, &p) != noErr)
+    GetGlobalMouse(&p);
+  return p;
+}
+
+// A host's point for a global one.
+Point HostPoint(AFXHost* host, Point global) {
+  host->ScreenToClient(&global);
+  return global;
+}
+
+bool IsRightClick(const EventRecord& record) {
+  return gRoutedRight >= 0 ? gRoutedRight != 0 : (record.modifiers & kControlBit) != 0;
+}
+
+void HostMouseUp(AFXHost* host, const EventRecord& record) {
+  if (host) host->OnMouseUp(IsRightClick(record), HostPoint(host, record.where), record.modifiers);
+}
+
+// The mouse-down of the kit's click: the host's button-down; the pane then
+// takes the mouse-up.
+void HostClick(AFXHost* host, AFXMouseUpTarget* target, const SMouseDownEvent& event) {
+  EventRecord record;
+  if (event.macEvent)
+    record = *event.macEvent;
+  else
+    MakeNullEventRecord(&record);
+  AfxSetMouseUpTarget(target);
+  host->OnMouseDown(IsRightClick(record), LPane::GetClickCount(), HostPoint(host, record.where), record.modifiers);
+  // A host that tracked the mouse itself took the release too: it gets
+  // its button-up now, not at some later release.
+  if (AfxGetMouseUpTarget() == target && GetCurrentButtonState() == 0 && AfxIsLiveHost(host)) {
+    AfxSetMouseUpTarget(nullptr);
+    GetGlobalMouse(&record.where);
+    HostMouseUp(host, record);
+  }
+}
+
+// Names the right flag for the kit's handling of one routed event.
+class StRoutedRight {
+ public:
+  explicit StRoutedRight(bool right) : saved_(gRoutedRight) { gRoutedRight = right ? 1 : 0; }
+  ~StRoutedRight() { gRoutedRight = saved_; }
+  StRoutedRight(const StRoutedRight&) = delete;
+  StRoutedRight& operator=(const StRoutedRight&) = delete;
+
+ private:
+  int saved_;
+};
+
+// WM_SETCURSOR to the host, then its mouse move.
+void HostCursor(AFXMessageSource* source, AFXHost* host, const EventRecord& record) {
+  source->SendToTarget(WM_SETCURSOR, reinterpret_cast<WPARAM>(host), 1);
+  if (AfxIsLiveHost(host)) host->OnMouseMove(HostPoint(host, record.where), record.modifiers);
+}
 
 // What window and view handlers share: the private commands and the
 // commands below 0x10000 go to the host; true when handled.
@@ -67,6 +149,14 @@ bool HostKey(AFXHost* host, const EventRecord& event) {
 
 }  // namespace
 
+const AFXMouseEventState& AfxCurrentMouseEvent() { return gMouseEvent; }
+
+AFXMouseUpTarget::~AFXMouseUpTarget() {
+  if (gMouseUpTarget == this) gMouseUpTarget = nullptr;
+}
+void AfxSetMouseUpTarget(AFXMouseUpTarget* target) { gMouseUpTarget = target; }
+AFXMouseUpTarget* AfxGetMouseUpTarget() { return gMouseUpTarget; }
+
 bool AfxWindowListChanged() { return gWindowListChanged; }
 void AfxSetWindowListChanged(bool changed) { gWindowListChanged = changed; }
 
@@ -112,19 +202,160 @@ WindowAttributes AttributesOf(uint32_t kit) {
 
 }  // namespace
 
+// LToolbarWindow ---------------------------------------------------------------------
+
+void LToolbarWindow::ReapplyBoundsOfAllWindows() {
+  std::vector<WindowRef> windows;
+  for (WindowRef w = GetWindowList(); w; w = GetNextWindow(w)) windows.push_back(w);
+  for (WindowRef w : windows) {
+    LWindow* kit = LWindow::FetchWindowObject(w);  // null once a window went meanwhile
+    if (!kit) continue;
+    Rect bounds;
+    GetWindowBounds(w, kWindowContentRgn, &bounds);
+    kit->DoSetBounds(bounds);
+  }
+}
+
+void LToolbarWindow::WindowMoved() {
+  if (AFXToolbarServices* bars = AfxGetToolbarServices()) bars->RepositionOwnedBars(this);
+}
+
+// AFXWindowEventHandlers -----------------------------------------------------------
+
+AFXWindowEventHandlers::AFXWindowEventHandlers(AFXWindowHandler* owner) : owner_(owner) {
+  EventTargetRef target = GetWindowEventTarget(owner->GetMacWindow());
+  InstallEventHandler(target, OnMouse, uint32_t(std::size(kMouseEvents)), kMouseEvents, this, &handlers_[0]);
+  InstallEventHandler(target, OnWheel, uint32_t(std::size(kWheelEvents)), kWheelEvents, this, &handlers_[1]);
+  InstallEventHandler(target, OnDragRegion, uint32_t(std::size(kDragRegionEvents)), kDragRegionEvents, this,
+                      &handlers_[2]);
+  InstallEventHandler(target, OnZoom, uint32_t(std::size(kZoomEvents)), kZoomEvents, this, &handlers_[3]);
+  InstallEventHandler(target, OnBoundsChanged, uint32_t(std::size(kBoundsEvents)), kBoundsEvents, this,
+                      &handlers_[4]);
+}
+
+AFXWindowEventHandlers::~AFXWindowEventHandlers() {
+  for (EventHandlerRef& h : handlers_)
+    if (h) RemoveEventHandler(h);
+}
+
+OSStatus AFXWindowEventHandlers::OnMouse(EventHandlerCallRef, EventRef event, void* data) {
+  // The state names the event only while it is handled; nested tracking
+  // loops put theirs back.
+  const AFXMouseEventState saved = gMouseEvent;
+  OSStatus r = static_cast<AFXWindowEventHandlers*>(data)->RouteMouse(event);
+  gMouseEvent.event = saved.event;
+  return r;
+}
+
+OSStatus AFXWindowEventHandlers::RouteMouse(EventRef event) {
+  const bool isWindow = GetEventClass(event) == kEventClassWindow;
+  const EventKind kind = GetEventKind(event);
+  const bool up = !isWindow && kind == kEventMouseUp;
+  const bool moved = !isWindow && (kind == kEventMouseMoved || kind == kEventMouseDragged);
+  AFXMouseEventState& state = gMouseEvent;
+  state.event = event;
+  state.button = EventValue<EventMouseButton>(event, kEventParamMouseButton, typeMouseButton, 0);
+  state.clickCount = EventValue<UInt32>(event, kEventParamClickCount, typeUInt32, 0);
+  state.modifiers = EventValue<UInt32>(event, kEventParamKeyModifiers, typeUInt32, 0);
+  if (moved) {
+    const UInt32 tablet = EventValue<UInt32>(event, kEventParamTabletEventType, typeUInt32, 0);
+    if (tablet == kEventTabletPoint)
+      state.tabletPressure = EventValue(event, kEventParamTabletPointRec, typeTabletPointRec, TabletPointRec()).pressure;
+    else if (tablet == kEventTabletProximity)
+      state.tabletProximity =
+          EventValue(event, kEventParamTabletProximityRec, typeTabletProximityRec, TabletProximityRec()).enterProximity;
+    else
+      state.tabletProximity = 0;
+  }
+  // A right click: the secondary button, or Control held, except a release
+  // with Control while both buttons are down (the other button's release).
+  const bool right =
+      state.button == 2 || ((state.modifiers & kControlKeys) != 0 && !(up && AreBothButtonsDown()));
+  const uint32_t modifiers = right ? state.modifiers | kControlBit : state.modifiers;
+  const Point global = EventPoint(event);
+
+  if (AFXHost* capture = AFXHost::GetCapture()) {
+    const Point p = HostPoint(capture, global);
+    if (up) {
+      capture->OnMouseUp(right, p, modifiers);
+      AfxSetIdlePending();
+    } else if (moved) {
+      capture->OnMouseMove(p, modifiers);
+    } else {
+      capture->OnMouseDown(right, int(state.clickCount), p, modifiers);
+      AfxSetIdlePending();
+    }
+    return noErr;
+  }
+
+  EventRecord record;
+  MakeNullEventRecord(&record);
+  record.what = up ? mouseUp : isWindow ? mouseDown : nullEvent;
+  record.where = global;
+  record.modifiers = UInt16(modifiers);
+  StRoutedRight routed(right);
+  if (up) {
+    AFXMouseUpTarget* target = AfxGetMouseUpTarget();
+    if (!target) return eventNotHandledErr;
+    target->EventMouseUp(record);
+    AfxSetIdlePending();
+    return noErr;
+  }
+  if (moved) {
+    // The application's own watchers (mouse-leave tracking, the glued
+    // panels' zones) still see the move.
+    owner_->AdjustCursorAt(global, record);
+    return eventNotHandledErr;
+  }
+  owner_->ClickInContent(record, UInt16(std::max<UInt32>(state.clickCount, 1)));
+  AfxSetIdlePending();
+  return noErr;
+}
+
+OSStatus AFXWindowEventHandlers::OnWheel(EventHandlerCallRef, EventRef event, void*) {
+  const EventMouseWheelAxis axis = EventValue<EventMouseWheelAxis>(event, kEventParamMouseWheelAxis,
+                                                                  typeMouseWheelAxis, EventMouseWheelAxis(0xFFFF));
+  if (axis != 0 && axis != 1) return eventNotHandledErr;
+  const SInt32 delta = EventValue<SInt32>(event, kEventParamMouseWheelDelta, typeSInt32, 0);
+  uint32_t modifiers = EventValue<UInt32>(event, kEventParamKeyModifiers, typeUInt32, 0);
+  if (axis == 0) modifiers |= kShiftBit;  // a sideways wheel scrolls as Shift and the wheel do
+  const Point global = EventPoint(event);
+  AFXHost* host = AFXHost::HostFromPoint(global);
+  if (!host) return eventNotHandledErr;
+  host->SendMessage(WM_MOUSEWHEEL, WPARAM((uint32_t(delta) << 16) | (modifiers & 0xFFFF)), MakePointParam(global));
+  AfxSetIdlePending();
+  return noErr;
+}
+
+OSStatus AFXWindowEventHandlers::OnDragRegion(EventHandlerCallRef, EventRef event, void* data) {
+  auto* owner = static_cast<AFXWindowEventHandlers*>(data)->owner_;
+  return owner->DragWithinFreeDesktop(EventPoint(event)) ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
+}
+
+OSStatus AFXWindowEventHandlers::OnZoom(EventHandlerCallRef, EventRef, void* data) {
+  static_cast<AFXWindowEventHandlers*>(data)->owner_->SetZoomedStateToFreeDesktop();
+  return eventNotHandledErr;  // the window manager zooms to it
+}
+
+OSStatus AFXWindowEventHandlers::OnBoundsChanged(EventHandlerCallRef, EventRef, void* data) {
+  static_cast<AFXWindowEventHandlers*>(data)->owner_->AdjustToWindowBounds();
+  return noErr;
+}
+
+// AFXWindowHandler ---------------------------------------------------------------
+
 AFXWindowHandler::AFXWindowHandler(AFXHost* host, uint32_t kitAttributes, const Rect& bounds, LCommander* super)
-    : LWindow(ClassOf(kitAttributes), AttributesOf(kitAttributes), bounds, "", super),
+    : LToolbarWindow(ClassOf(kitAttributes), AttributesOf(kitAttributes), bounds, "", super),
       link_(host),
       kitAttributes_(kitAttributes) {
   SetTarget(host);
   if (host) host->AttachPane(this, true);
-  InstallEventHandler(GetWindowEventTarget(GetMacWindow()), HandleEvent, uint32_t(std::size(kHandlerEvents)),
-                      kHandlerEvents, this, &handler_);
+  events_ = std::make_unique<AFXWindowEventHandlers>(this);
   gWindowListChanged = true;
 }
 
 AFXWindowHandler::~AFXWindowHandler() {
-  if (handler_) RemoveEventHandler(handler_);
+  events_.reset();
   gWindowListChanged = true;
   AfxForgetRememberedTarget(this);
   ClearTarget();
@@ -164,6 +395,9 @@ void AFXWindowHandler::FindCommandStatus(CommandT command, bool& enabled, bool& 
 
 bool AFXWindowHandler::HandleKeyPress(const EventRecord& event) {
   if (HostKey(GetHost(), event)) return true;
+  // Tab with Command, Option or Control held is a key, not field navigation.
+  if (event.what != keyUp && (event.message & charCodeMask) == 0x09 && (event.modifiers & 0x1900))
+    return LCommander::HandleKeyPress(event);
   return LWindow::HandleKeyPress(event);
 }
 
@@ -242,35 +476,40 @@ void AFXWindowHandler::SetZoomedStateToFreeDesktop() {
   if (zoomed.right > zoomed.left && zoomed.bottom > zoomed.top) SetWindowStandardState(w, &zoomed);
 }
 
-OSStatus AFXWindowHandler::HandleEvent(EventHandlerCallRef, EventRef event, void* data) {
-  auto* self = static_cast<AFXWindowHandler*>(data);
-  if (GetEventKind(event) == kEventWindowZoom) {
-    self->SetZoomedStateToFreeDesktop();
-    return eventNotHandledErr;  // the window manager zooms to it
+void AFXWindowHandler::AdjustToWindowBounds() {
+  Rect port;
+  GetWindowPortBounds(GetMacWindow(), &port);
+  const int16_t dw = int16_t(port.right - port.left - frameSize_.width);
+  const int16_t dh = int16_t(port.bottom - port.top - frameSize_.height);
+  if (dw || dh) {
+    LView::ResizeFrameBy(dw, dh, true);
+    ResizeImageTo(frameSize_.width, frameSize_.height, true);
   }
-  if (GetEventKind(event) == kEventWindowClickDragRgn) {
-    Point start;
-    if (GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof start, nullptr, &start) !=
-        noErr)
-      GetGlobalMouse(&start);
-    return self->DragWithinFreeDesktop(start) ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
-  }
-  AFXHost* capture = AFXHost::GetCapture();
-  if (!capture) {
-    AfxSetIdlePending();
-    return eventNotHandledErr;  // the kit's click in the content
-  }
-  Point global;
-  GetGlobalMouse(&global);
-  Point p = global;
-  capture->ScreenToClient(&p);
-  UInt32 modifiers = GetCurrentEventKeyModifiers();
-  UInt32 clicks = 1;
-  GetEventParameter(event, kEventParamClickCount, typeUInt32, nullptr, sizeof clicks, nullptr, &clicks);
-  capture->OnMouseDown(false, int(clicks), p, modifiers);
-  (void)self;
-  AfxSetIdlePending();
-  return noErr;
+  WindowMoved();
+}
+
+void AFXWindowHandler::ClickInContent(const EventRecord& record, UInt16 clickCount) {
+  ClickContent(record, clickCount);
+}
+
+void AFXWindowHandler::AdjustCursorAt(Point global, const EventRecord& record) {
+  Point port = global;
+  GlobalToPortPoint(port);
+  LPane* pane = FindDeepSubPaneContaining(port.h, port.v);
+  (pane ? pane : this)->AdjustMouse(port, record, nullptr);
+}
+
+void AFXWindowHandler::ClickSelf(const SMouseDownEvent& event) {
+  if (AFXHost* host = GetHost()) HostClick(host, this, event);
+}
+
+void AFXWindowHandler::EventMouseUp(const EventRecord& record) { HostMouseUp(GetHost(), record); }
+
+void AFXWindowHandler::AdjustMouseSelf(Point portPt, const EventRecord& event, RgnHandle mouseRgn) {
+  if (AFXHost* host = GetHost())
+    HostCursor(this, host, event);
+  else
+    LToolbarWindow::AdjustMouseSelf(portPt, event, mouseRgn);
 }
 
 // AFXView --------------------------------------------------------------------------
@@ -309,14 +548,16 @@ void AFXView::DrawSelf() {
 }
 
 void AFXView::ClickSelf(const SMouseDownEvent& event) {
-  AFXHost* host = GetHost();
-  if (!host) return;
-  Rect frame;
-  CalcPortFrameRect(frame);
-  Point p{int16_t(event.wherePort.v - frame.top), int16_t(event.wherePort.h - frame.left)};
-  uint32_t modifiers = event.macEvent ? event.macEvent->modifiers : 0;
-  host->OnMouseDown(false, 1, p, modifiers);
-  host->OnMouseUp(false, p, modifiers);
+  if (AFXHost* host = GetHost()) HostClick(host, this, event);
+}
+
+void AFXView::EventMouseUp(const EventRecord& record) { HostMouseUp(GetHost(), record); }
+
+void AFXView::AdjustMouseSelf(Point portPt, const EventRecord& event, RgnHandle mouseRgn) {
+  if (AFXHost* host = GetHost())
+    HostCursor(this, host, event);
+  else
+    LView::AdjustMouseSelf(portPt, event, mouseRgn);
 }
 
 // Plain host panes -------------------------------------------------------------------
@@ -349,6 +590,7 @@ int AFXHost::Create(uint32_t style, const Rect& rect, AFXHost* parent, int32_t i
     pane->Disable();
   else
     pane->Enable();
+  if (style & 0x10u) EnableDropTarget();
   if (style & 0x10000000u) pane->Show();
   return 1;
 }

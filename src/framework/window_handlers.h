@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/afx_host.h"
 #include "framework/message_source.h"
@@ -41,7 +42,71 @@ class AFXHostLink {
   uint64_t serial_;
 };
 
-class AFXWindowHandler : public LWindow, public AFXMessageSource {
+// What the mouse routing keeps of the mouse event being handled: written
+// before anything else, so that hosts can read the button, the click count,
+// the modifiers as the event had them and the tablet's pen state.
+struct AFXMouseEventState {
+  EventRef event = nullptr;  // only while the event is being handled
+  uint16_t button = 0;       // 2 the secondary button
+  uint32_t clickCount = 0;
+  uint32_t modifiers = 0;
+  uint16_t tabletPressure = 0;  // of the last tablet point
+  uint8_t tabletProximity = 0;  // 1 while the pen is near; 0 for events without tablet data
+};
+const AFXMouseEventState& AfxCurrentMouseEvent();
+
+// The object that receives mouse-ups after the click it took (a window or
+// view whose host got the button-down): one at a time, until another click
+// or its end.
+class AFXMouseUpTarget {
+ public:
+  virtual ~AFXMouseUpTarget();
+  // The record's point is global; a right click has the Control bit.
+  virtual void EventMouseUp(const EventRecord& record) = 0;
+};
+void AfxSetMouseUpTarget(AFXMouseUpTarget* target);
+AFXMouseUpTarget* AfxGetMouseUpTarget();
+
+// A kit window that knows the free desktop left by docked bars.
+class LToolbarWindow : public LWindow {
+ public:
+  using LWindow::LWindow;
+  // Sets every window's bounds again to its current bounds (the toolbar
+  // manager calls it when docked bars change), front to back.
+  static void ReapplyBoundsOfAllWindows();
+  // Commands of a floating panel go on to the front document window.
+  bool forwardCommands = false;
+
+ protected:
+  // The window moved or changed size: the toolbar manager repositions the
+  // bars it owns.
+  virtual void WindowMoved();
+};
+
+class AFXWindowHandler;
+
+// The Carbon event handlers of a framework window: mouse routing (content
+// clicks, mouse up, moved and dragged), wheel routing, drag region clicks,
+// zoom and bounds changes.
+class AFXWindowEventHandlers {
+ public:
+  explicit AFXWindowEventHandlers(AFXWindowHandler* owner);
+  ~AFXWindowEventHandlers();
+  AFXWindowEventHandlers(const AFXWindowEventHandlers&) = delete;
+  AFXWindowEventHandlers& operator=(const AFXWindowEventHandlers&) = delete;
+
+ private:
+  static OSStatus OnMouse(EventHandlerCallRef call, EventRef event, void* data);
+  static OSStatus OnWheel(EventHandlerCallRef call, EventRef event, void* data);
+  static OSStatus OnDragRegion(EventHandlerCallRef call, EventRef event, void* data);
+  static OSStatus OnZoom(EventHandlerCallRef call, EventRef event, void* data);
+  static OSStatus OnBoundsChanged(EventHandlerCallRef call, EventRef event, void* data);
+  OSStatus RouteMouse(EventRef event);
+  AFXWindowHandler* owner_;
+  EventHandlerRef handlers_[5] = {};
+};
+
+class AFXWindowHandler : public LToolbarWindow, public AFXMessageSource, public AFXMouseUpTarget {
  public:
   AFXWindowHandler(AFXHost* host, uint32_t kitAttributes, const Rect& bounds, LCommander* super);
   ~AFXWindowHandler() override;
@@ -63,7 +128,16 @@ class AFXWindowHandler : public LWindow, public AFXMessageSource {
   // The zoomed state: the free desktop less the frame, within the
   // window's largest size.
   void SetZoomedStateToFreeDesktop();
-  bool forwardCommands = false;
+  // Runs on every bounds change: the frame and image follow the port's
+  // size, then the window's moved hook runs.
+  void AdjustToWindowBounds();
+  // The kit's click in the content (a glued panel first tries its frame
+  // edges); the record's point is global.
+  virtual void ClickInContent(const EventRecord& record, UInt16 clickCount);
+  // The cursor for a global point: the pane under it adjusts it (a host's
+  // pane sends WM_SETCURSOR and the host's mouse move).
+  void AdjustCursorAt(Point global, const EventRecord& record);
+  void EventMouseUp(const EventRecord& record) override;
 
  protected:
   void ActivateSelf() override;
@@ -71,20 +145,21 @@ class AFXWindowHandler : public LWindow, public AFXMessageSource {
   void DrawSelf() override;
   void BeTarget() override;
   void DontBeTarget() override;
+  void ClickSelf(const SMouseDownEvent& event) override;
+  void AdjustMouseSelf(Point portPt, const EventRecord& event, RgnHandle mouseRgn) override;
   // Kit attribute bits that the system window was made without (a glued
   // panel resizes itself, with no size box of the system).
   void AddKitAttributes(uint32_t bits) { kitAttributes_ |= bits; }
 
  private:
-  static OSStatus HandleEvent(EventHandlerCallRef call, EventRef event, void* data);
   AFXHostLink link_;
   uint32_t kitAttributes_;
-  EventHandlerRef handler_ = nullptr;
+  std::unique_ptr<AFXWindowEventHandlers> events_;
 };
 
 // The content view of a host inside a window built by others: a kit view
 // that can hold the keyboard target.
-class AFXView : public LView, public LCommander, public AFXMessageSource {
+class AFXView : public LView, public LCommander, public AFXMessageSource, public AFXMouseUpTarget {
  public:
   AFXView(AFXHost* host, const SPaneInfo& pane, const SViewInfo& view, LCommander* super);
   ~AFXView() override;
@@ -92,10 +167,12 @@ class AFXView : public LView, public LCommander, public AFXMessageSource {
   bool ObeyCommand(CommandT command, void* ioParam) override;
   void FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) override;
   bool HandleKeyPress(const EventRecord& event) override;
+  void EventMouseUp(const EventRecord& record) override;
 
  protected:
   void DrawSelf() override;
   void ClickSelf(const SMouseDownEvent& event) override;
+  void AdjustMouseSelf(Point portPt, const EventRecord& event, RgnHandle mouseRgn) override;
 
  private:
   AFXHostLink link_;

@@ -98,6 +98,7 @@ int AFXWindow::CreateWindow(const char* title, uint32_t style, const Rect& rectI
   SendMessage(WM_CREATE, 0, 0);
   HISize minimum{50, 50};
   SetWindowResizeLimits(handler->GetMacWindow(), &minimum, nullptr);
+  if (style & 0x10u) EnableDropTarget();
   if (style & 0x10000000u) ShowWindow(5);
   return 1;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "framework/window_handlers.h"
 #include "platform/kit/l_window.h"
 
 namespace {
@@ -16,6 +17,11 @@ int32_t DockSideOf(int32_t state) {
   if (state & 2) return 2;
   return 1;
 }
+}  // namespace
+
+namespace {
+// A shown bar at a window's or the screen's edge (sides 2 to 5).
+bool Docked(const CToolbarObject& bar) { return bar.IsShown() && bar.GetDockSide() >= 2 && bar.GetDockSide() <= 5; }
 }  // namespace
 
 CToolbarObject::CToolbarObject(const AFXToolbarBlock& description, int32_t dockSide, bool shown)
@@ -52,8 +58,12 @@ void CToolbarManager::CloseToolbar(CToolbarObject* bar, bool recordPlace) {
   auto it = std::find_if(bars_.begin(), bars_.end(), [&](const auto& b) { return b.get() == bar; });
   if (it == bars_.end()) return;
   if (recordPlace) StoreLastPlaceOfShown(bar->GetNumber());
+  const bool docked = Docked(*bar);
   bars_.erase(it);
+  if (docked) DockedBarsChanged();
 }
+
+void CToolbarManager::DockedBarsChanged() { LToolbarWindow::ReapplyBoundsOfAllWindows(); }
 
 bool CToolbarManager::StoreLastPlaceOfShown(uint32_t number) {
   CToolbarObject* bar = FindToolbarObject(number, 0, nullptr);
@@ -84,7 +94,9 @@ CToolbarObject* CToolbarManager::ShowToolbar(void*, uint32_t number, int32_t fla
     if (auto it = lastPlaces_.find(number); it != lastPlaces_.end()) side = it->second.side;
   bars_.push_back(std::make_unique<CToolbarObject>(block, side ? side : 1, visible));
   lastPlaces_[number].side = bars_.back()->GetDockSide();
-  return bars_.back().get();
+  CToolbarObject* bar = bars_.back().get();
+  if (Docked(*bar)) DockedBarsChanged();
+  return bar;
 }
 
 CToolbarManager* AfxGetToolbarManager() { return gManager; }

@@ -2,7 +2,8 @@
 // bars are records without panes: the toolbars a workspace file describes
 // and the panels the main frame opens are kept with their number, title,
 // items, dock side and last place, the free desktop is the screen less the
-// menu bar, and the notices about windows and the display change nothing.
+// menu bar, and the notices about windows and the display change nothing
+// but for the bounds that windows take again when a docked bar comes or goes.
 // The toolbar issues grow it into the docking manager.
 #pragma once
 
@@ -46,6 +47,10 @@ class CToolbarManager : public AFXToolbarServices {
   // Opens the bar with that number; flag 128 places it where it was last.
   CToolbarObject* ShowToolbar(void* owner, uint32_t number, int32_t flags, bool visible, int32_t reserved);
   int32_t GetToolbarCount() const { return int32_t(bars_.size()); }
+  // Bars docked at a window's or the screen's edge came or went: every
+  // window takes its bounds again, so that windows and their owned bars
+  // follow the new free desktop.
+  void DockedBarsChanged();
 
  private:
   int flag_;

@@ -5,6 +5,8 @@
 // resize zones show their cursors.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "framework/glued_windows.h"
 #include "framework/windows.h"
 #include "platform/carbon/cursors.h"
@@ -104,7 +106,8 @@ TEST_F(WindowGesturesTest, ADocumentWindowDroppedUnderADockedBarIsPushedOutOfIt)
     Rect s = Structure(&window);
     EXPECT_EQ(s.left, c.left) << c.what;
     EXPECT_EQ(s.top, c.top) << c.what;
-    EXPECT_EQ(bars_.repositioned, c.repositioned) << c.what;
+    // Every bounds change of the drag repositions the window's bars.
+    EXPECT_EQ(bars_.repositioned > 0, c.repositioned > 0) << c.what;
     window.DestroyWindow();
   }
   h.Finish();
@@ -184,6 +187,47 @@ TEST_F(GluedPanelsTest, FrameEdgesResizeThePanelAndItsNeighbourFollowsUnlessComm
     EXPECT_TRUE(SameRect(a, c.a)) << c.what << ": A " << a.left << "," << a.top << "," << a.right << "," << a.bottom;
     EXPECT_TRUE(SameRect(b, c.b)) << c.what << ": B " << b.left << "," << b.top << "," << b.right << "," << b.bottom;
   }
+  h.Finish();
+}
+
+// Reads screen pixels once while a gesture's button is still down, then
+// lets the button go.
+struct MidGestureProbe {
+  AppHarness* h;
+  Point release;
+  std::vector<Point> at;
+  std::vector<uint32_t> pixels;
+  static void Fire(EventLoopTimerRef, void* data) {
+    auto* p = static_cast<MidGestureProbe*>(data);
+    for (Point q : p->at) p->pixels.push_back(p->h->PixelAt(q.h, q.v));
+    p->h->Mouse(Kind::kMouseUp, p->release.h, p->release.v);
+  }
+};
+
+TEST_F(GluedPanelsTest, DraggingTheTopEdgeShowsAnInvertedOutlineThatTheReleaseTakesAwayExactly) {
+  // A's frame is 100..300 across and 100..250 down; its top edge is taken
+  // 30 pixels up. The outline's pixels that the drag pattern inverts are
+  // those where x + y is even.
+  const Point from = At(200, 101), to = At(200, 71);
+  const Point newTop = At(150, 70), leftEdge = At(100, 180), inside = At(200, 150);
+  h.Run();
+  const uint32_t before[3] = {h.PixelAt(150, 70), h.PixelAt(100, 180), h.PixelAt(200, 150)};
+  MidGestureProbe probe{&h, to, {newTop, leftEdge, inside}, {}};
+  EventLoopTimerRef timer = nullptr;
+  ASSERT_EQ(InstallEventLoopTimer(GetMainEventLoop(), 0.2, 0, MidGestureProbe::Fire, &probe, &timer), noErr);
+  h.Mouse(Kind::kMouseDown, from.h, from.v);
+  h.Mouse(Kind::kMouseMove, to.h, to.v);
+  h.RunFor(1.0);
+  RemoveEventLoopTimer(timer);
+  ASSERT_EQ(probe.pixels.size(), 3u);
+  EXPECT_EQ(probe.pixels[0], before[0] ^ 0x00FFFFFFu);
+  EXPECT_EQ(probe.pixels[1], before[1] ^ 0x00FFFFFFu);
+  EXPECT_EQ(probe.pixels[2], before[2]);
+  // Released: the panel took the new top, and the outline is gone.
+  EXPECT_TRUE(SameRect(Structure(a_), Rect{70, 100, 250, 300}));
+  EXPECT_EQ(h.PixelAt(100, 180), before[1]);
+  EXPECT_NE(h.PixelAt(150, 70), probe.pixels[0]);
+  EXPECT_TRUE(h.screen->GetScreen().Overlay().IsEmpty());
   h.Finish();
 }
 

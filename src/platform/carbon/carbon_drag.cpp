@@ -5,9 +5,12 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "platform/display/backend.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -363,4 +366,34 @@ OSErr RemoveReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window) {
 void ResetDragManager() {
   Trackers().clear();
   Receivers().clear();
+}
+
+// File flavours -------------------------------------------------------------------
+
+namespace {
+constexpr size_t kHFSHeader = 10;  // type, creator, flags
+constexpr size_t kMaxPathBytes = 4096;
+}  // namespace
+
+std::vector<uint8_t> FlattenHFSFlavor(const HFSFlavor& file) {
+  std::vector<uint8_t> data(kHFSHeader + file.fileSpec.path.size());
+  vx::PutU32BE(data.data(), file.fileType);
+  vx::PutU32BE(data.data() + 4, file.fileCreator);
+  vx::PutU16BE(data.data() + 8, file.fdFlags);
+  std::memcpy(data.data() + kHFSHeader, file.fileSpec.path.data(), file.fileSpec.path.size());
+  return data;
+}
+
+bool UnflattenHFSFlavor(const void* data, Size size, HFSFlavor* file) {
+  if (!data || size <= Size(kHFSHeader) || size > Size(kHFSHeader + kMaxPathBytes)) return false;
+  const auto* p = static_cast<const uint8_t*>(data);
+  std::string path(reinterpret_cast<const char*>(p + kHFSHeader), size_t(size) - kHFSHeader);
+  if (path[0] != '/' || path.find('\0') != std::string::npos || !vx::IsValidUtf8(path)) return false;
+  if (file) {
+    file->fileType = vx::GetU32BE(p);
+    file->fileCreator = vx::GetU32BE(p + 4);
+    file->fdFlags = vx::GetU16BE(p + 8);
+    file->fileSpec.path = std::move(path);
+  }
+  return true;
 }

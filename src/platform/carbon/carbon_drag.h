@@ -7,7 +7,11 @@
 // them answers noErr. Handlers installed for no window serve every window.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/carbon/carbon_windows.h"
+#include "platform/file_ref.h"
 
 struct OpaqueDragRef;
 using DragRef = OpaqueDragRef*;
@@ -51,6 +55,22 @@ enum : DragTrackingMessage {
   kDragTrackingLeaveWindow = 4,
   kDragTrackingLeaveHandler = 5,
 };
+
+// A file that a drag carries: the 'hfs ' flavour. Linux files have no type
+// or creator (both 0 unless the sender knows better); the file is its
+// absolute path. Flattened as big-endian type (4 bytes), creator (4),
+// Finder flags (2), then the path's UTF-8 bytes.
+inline constexpr FlavorType kDragFlavorTypeHFS = FourCC("hfs ");
+struct HFSFlavor {
+  OSType fileType = 0;
+  OSType fileCreator = 0;
+  UInt16 fdFlags = 0;
+  FSSpec fileSpec;
+};
+std::vector<uint8_t> FlattenHFSFlavor(const HFSFlavor& file);
+// False for data that is not one whole record of an absolute path in valid
+// UTF-8 (a drag's data comes from its sender: it is checked, not trusted).
+bool UnflattenHFSFlavor(const void* data, Size size, HFSFlavor* file);
 
 using DragTrackingHandlerUPP = OSErr (*)(DragTrackingMessage message, WindowRef window, void* refCon, DragRef drag);
 using DragReceiveHandlerUPP = OSErr (*)(WindowRef window, void* refCon, DragRef drag);

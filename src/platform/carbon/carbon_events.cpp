@@ -601,6 +601,7 @@ EventRef CoalescibleMove(EventKind kind, UInt32 modifiers) {
   EventRef last = q.back();
   UInt32 mods = 0;
   if (last->eventClass != kEventClassMouse || last->kind != kind) return nullptr;
+  if (last->params.count(kEventParamTabletEventType)) return nullptr;
   if (!ReadParam(last, kEventParamKeyModifiers, typeUInt32, mods) || mods != modifiers) return nullptr;
   return last;
 }
@@ -643,6 +644,24 @@ void PostComposedText(const std::string& utf8, int32_t cursor) {
   Post(e);
 }
 
+// The tablet data of a mouse event, when the input has any.
+void SetTabletParams(EventRef e, const vx::display::InputEvent& in) {
+  if (in.tablet == kEventTabletPoint) {
+    TabletPointRec point;
+    point.absX = in.x;
+    point.absY = in.y;
+    point.pressure = in.pressure;
+    SetParamValue(e, kEventParamTabletPointRec, typeTabletPointRec, point);
+  } else if (in.tablet == kEventTabletProximity) {
+    TabletProximityRec proximity;
+    proximity.enterProximity = in.enterProximity ? 1 : 0;
+    SetParamValue(e, kEventParamTabletProximityRec, typeTabletProximityRec, proximity);
+  } else {
+    return;
+  }
+  SetParamValue(e, kEventParamTabletEventType, typeUInt32, UInt32(in.tablet));
+}
+
 void AcceptInput(const vx::display::InputEvent& in) {
   using vx::display::InputEvent;
   State& s = S();
@@ -661,6 +680,7 @@ void AcceptInput(const vx::display::InputEvent& in) {
       SetParamValue(e, kEventParamMouseButton, typeMouseButton, EventMouseButton(in.button ? in.button : 1));
       SetParamValue(e, kEventParamClickCount, typeUInt32, UInt32(std::max(in.clicks, 1)));
       SetParamValue(e, kEventParamKeyModifiers, typeUInt32, in.modifiers);
+      SetTabletParams(e, in);
       Post(e);
       s.arrivalButton = down;
       break;
@@ -668,7 +688,9 @@ void AcceptInput(const vx::display::InputEvent& in) {
     case InputEvent::kMouseMove: {
       if (s.mouseMoved) s.mouseMoved();
       EventKind kind = s.arrivalButton ? kEventMouseDragged : kEventMouseMoved;
-      if (EventRef last = CoalescibleMove(kind, in.modifiers)) {
+      // A pen's points each carry their own pressure: never merged.
+      EventRef last = in.tablet ? nullptr : CoalescibleMove(kind, in.modifiers);
+      if (last) {
         SetParamValue(last, kEventParamMouseLocation, typeQDPoint, where);
         break;
       }
@@ -676,12 +698,13 @@ void AcceptInput(const vx::display::InputEvent& in) {
       EventRef e = NewInputEvent(kEventClassMouse, kind);
       SetParamValue(e, kEventParamMouseLocation, typeQDPoint, where);
       SetParamValue(e, kEventParamKeyModifiers, typeUInt32, in.modifiers);
+      SetTabletParams(e, in);
       Post(e);
       break;
     }
     case InputEvent::kWheel: {
-      const double deltas[2] = {in.wheelX, in.wheelY};
-      for (UInt16 axis = 0; axis < 2; ++axis) {
+      const double deltas[3] = {in.wheelX, in.wheelY, in.wheelZ};
+      for (UInt16 axis = 0; axis < 3; ++axis) {
         if (deltas[axis] == 0) continue;
         EventRef e = NewInputEvent(kEventClassMouse, kEventMouseWheelMoved);
         SetParamValue(e, kEventParamMouseLocation, typeQDPoint, where);

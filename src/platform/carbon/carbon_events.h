@@ -128,6 +128,11 @@ inline constexpr EventParamName kEventParamWindowRef = FourCC("wind");
 inline constexpr EventParamName kEventParamControlRef = FourCC("ctrl");
 inline constexpr EventParamName kEventParamMenuRef = FourCC("menu");
 inline constexpr EventParamName kEventParamHICommand = FourCC("hcmd");
+// Tablet data that a mouse event may carry: its kind ('tblt': a point or a
+// proximity change), and the point or proximity record.
+inline constexpr EventParamName kEventParamTabletEventType = FourCC("tblt");
+inline constexpr EventParamName kEventParamTabletPointRec = FourCC("tbrc");
+inline constexpr EventParamName kEventParamTabletProximityRec = FourCC("tbpx");
 
 inline constexpr EventParamType typeWildCard = FourCC("****");
 inline constexpr EventParamType typeQDPoint = FourCC("QDpt");
@@ -154,6 +159,26 @@ struct TextRange {
 };
 enum : SInt16 { kCaretPosition = 1 };
 inline constexpr EventParamType typeVoidPtr = FourCC("void");
+inline constexpr EventParamType typeTabletPointRec = FourCC("tbrc");
+inline constexpr EventParamType typeTabletProximityRec = FourCC("tbpx");
+enum : UInt32 { kEventTabletPoint = 1, kEventTabletProximity = 2 };
+// A pen's place and pressure (0 to 65535), as a tablet reports them.
+struct TabletPointRec {
+  SInt32 absX = 0, absY = 0, absZ = 0;
+  UInt16 buttons = 0;
+  UInt16 pressure = 0;
+  SInt16 tiltX = 0, tiltY = 0;
+  UInt16 rotation = 0;
+  SInt16 tangentialPressure = 0;
+  UInt16 deviceID = 0;
+};
+// A pen coming near the tablet (enterProximity 1) or leaving it (0).
+struct TabletProximityRec {
+  UInt16 vendorID = 0, tabletID = 0, pointerID = 0, deviceID = 0;
+  UInt32 pointerSerialNumber = 0;
+  UInt8 pointerType = 0;
+  UInt8 enterProximity = 0;
+};
 
 // A command of a menu item or control, as the command events carry it.
 struct HICommand {

@@ -229,7 +229,7 @@ OSStatus SendWindowEvent(WindowRef w, EventKind kind) {
 }
 
 // A click in a part of the window, with the mouse event's location,
-// modifiers and click count.
+// modifiers, button, click count and tablet data.
 OSStatus SendWindowClick(WindowRef w, EventKind kind, EventRef mouse) {
   EventRef e = NewWindowEvent(w, kind);
   Point where;
@@ -240,6 +240,22 @@ OSStatus SendWindowClick(WindowRef w, EventKind kind, EventRef mouse) {
     SetEventParameter(e, kEventParamKeyModifiers, typeUInt32, sizeof value, &value);
   if (GetEventParameter(mouse, kEventParamClickCount, typeUInt32, nullptr, sizeof value, nullptr, &value) == noErr)
     SetEventParameter(e, kEventParamClickCount, typeUInt32, sizeof value, &value);
+  EventMouseButton button = 0;
+  if (GetEventParameter(mouse, kEventParamMouseButton, typeMouseButton, nullptr, sizeof button, nullptr, &button) ==
+      noErr)
+    SetEventParameter(e, kEventParamMouseButton, typeMouseButton, sizeof button, &button);
+  if (GetEventParameter(mouse, kEventParamTabletEventType, typeUInt32, nullptr, sizeof value, nullptr, &value) ==
+      noErr) {
+    SetEventParameter(e, kEventParamTabletEventType, typeUInt32, sizeof value, &value);
+    TabletPointRec point;
+    if (GetEventParameter(mouse, kEventParamTabletPointRec, typeTabletPointRec, nullptr, sizeof point, nullptr,
+                          &point) == noErr)
+      SetEventParameter(e, kEventParamTabletPointRec, typeTabletPointRec, sizeof point, &point);
+    TabletProximityRec proximity;
+    if (GetEventParameter(mouse, kEventParamTabletProximityRec, typeTabletProximityRec, nullptr, sizeof proximity,
+                          nullptr, &proximity) == noErr)
+      SetEventParameter(e, kEventParamTabletProximityRec, typeTabletProximityRec, sizeof proximity, &proximity);
+  }
   OSStatus r = SendEventToEventTarget(e, w->target);
   ReleaseEvent(e);
   return r;

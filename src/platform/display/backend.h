@@ -47,6 +47,14 @@ struct InputEvent {
   uint16_t keyCode = 0;  // Mac virtual key code
   bool repeat = false;
   double wheelX = 0, wheelY = 0;
+  // A third wheel axis (a headless run's input only: SDL has none).
+  double wheelZ = 0;
+  // Tablet data of a mouse event, only from a headless run's input (the
+  // SDL screen has no tablet): 0 none, 1 a pen point with its pressure
+  // (0 to 65535), 2 the pen entering (enterProximity) or leaving.
+  uint32_t tablet = 0;
+  uint16_t pressure = 0;
+  bool enterProximity = false;
   std::string text;        // typed or composed text, or a dropped file's path
   int32_t editCursor = 0;  // kTextEditing: the caret, in code points into the text
   uint32_t time = 0;       // milliseconds

@@ -179,6 +179,18 @@ void Screen::SetOverlay(const MacRegion& region) {
   dirty_ = CombineRegions(dirty_, CombineRegions(changed, screen, RegionOp::kSect), RegionOp::kUnion);
 }
 
+void Screen::SetDragOutline(const IRect& frame, int32_t thickness) {
+  MacRegion outline;
+  if (!frame.IsEmpty() && thickness > 0) {
+    MacRegion inner;
+    outline.SetRect(frame);
+    inner.SetRect(IRect{frame.left + thickness, frame.top + thickness, frame.right - thickness,
+                        frame.bottom - thickness});
+    outline = CombineRegions(outline, inner, RegionOp::kDiff);
+  }
+  SetOverlay(outline);
+}
+
 std::vector<IRect> Screen::Compose() {
   std::vector<IRect> changed;
   for (const MacRegion::Band& band : dirty_.bands)

@@ -59,6 +59,12 @@ class Screen {
   // region takes it away.
   void SetOverlay(const MacRegion& region);
   const MacRegion& Overlay() const { return overlay_; }
+  // The overlay as the outline of a rectangle dragged on screen: a frame
+  // `thickness` points wide inside `frame` (the exclusive-or outline of a
+  // 2 by 2 pen). An empty frame takes it away; since the overlay is laid
+  // over the layers as they are composed, taking it away restores every
+  // pixel exactly.
+  void SetDragOutline(const IRect& frame, int32_t thickness);
 
   // Composes what changed; answers the screen rectangles that did.
   std::vector<IRect> Compose();

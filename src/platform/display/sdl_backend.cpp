@@ -151,7 +151,9 @@ class SdlBackend : public Backend {
         out.wheelX = e.wheel.preciseX;
         out.wheelY = e.wheel.preciseY;
         out.modifiers = MacModifiers(SDL_GetModState());
-        SDL_GetMouseState(&out.x, &out.y);
+        // Where the mouse was when the wheel turned (SDL 2.26 and later).
+        out.x = e.wheel.mouseX;
+        out.y = e.wheel.mouseY;
         return true;
       case SDL_KEYDOWN:
       case SDL_KEYUP:

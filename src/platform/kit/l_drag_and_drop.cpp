@@ -66,7 +66,7 @@ void LDropArea::LeaveDropArea(DragReference drag) {
   hilited_ = false;
 }
 
-void LDropArea::ReceiveDragEvent(DragReference drag) {
+OSErr LDropArea::ReceiveDragEvent(DragReference drag) {
   DragAttributes attributes = 0;
   GetDragAttributes(drag, &attributes);
   UInt16 count = 0;
@@ -78,6 +78,7 @@ void LDropArea::ReceiveDragEvent(DragReference drag) {
     GetDragItemBounds(drag, item, &bounds);
     ReceiveDragItem(drag, attributes, item, bounds);
   }
+  return noErr;
 }
 
 LDropArea* LDropArea::FindAreaFor(WindowRef window, DragRef drag) {
@@ -111,8 +112,7 @@ OSErr LDropArea::HandleReceive(WindowRef window, void*, DragRef drag) {
   if (sCurrent == area) area->LeaveDropArea(drag);
   sCurrent = nullptr;
   area->FocusDropArea();
-  area->ReceiveDragEvent(drag);
-  return noErr;
+  return area->ReceiveDragEvent(drag);
 }
 
 // Pane drop areas ---------------------------------------------------------------

@@ -29,8 +29,9 @@ class LDropArea {
   virtual void InsideDropArea(DragReference drag) { (void)drag; }
   virtual void HiliteDropArea(DragReference drag) { (void)drag; }
   virtual void UnhiliteDropArea(DragReference drag) { (void)drag; }
-  // Each item goes to ReceiveDragItem with its bounds.
-  virtual void ReceiveDragEvent(DragReference drag);
+  // Each item goes to ReceiveDragItem with its bounds. An error answers
+  // the drop as not taken.
+  virtual OSErr ReceiveDragEvent(DragReference drag);
   virtual void ReceiveDragItem(DragReference drag, DragAttributes attributes, ItemReference item, Rect& itemBounds) {
     (void)drag, (void)attributes, (void)item, (void)itemBounds;
   }

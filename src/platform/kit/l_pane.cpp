@@ -10,6 +10,7 @@
 #include "platform/text_encoding.h"
 
 LPane* LPane::sLastPaneClicked = nullptr;
+UInt16 LPane::sClickCount = 1;
 
 namespace {
 LView* gDefaultView = nullptr;

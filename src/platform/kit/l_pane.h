@@ -109,6 +109,9 @@ class LPane : public virtual LAttachable, public DrawingPane {
 
   // The pane last clicked (cleared when it dies).
   static LPane* GetLastPaneClicked() { return sLastPaneClicked; }
+  // The click count of the click being handled (2 for a double click).
+  static UInt16 GetClickCount() { return sClickCount; }
+  static void SetClickCount(UInt16 count) { sClickCount = count; }
 
  protected:
   virtual void FinishCreateSelf() {}
@@ -140,6 +143,7 @@ class LPane : public virtual LAttachable, public DrawingPane {
  private:
   void InitFrom(const SPaneInfo& info);
   static LPane* sLastPaneClicked;
+  static UInt16 sClickCount;
 };
 
 // The superview that panes read from a stream go into while a layout is

@@ -118,15 +118,14 @@ void LWindow::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark,
 
 void LWindow::ActivateSelf() { RestoreTarget(); }
 
-void LWindow::ClickContent() {
-  EventRecord record;
-  MakeNullEventRecord(&record);
-  record.what = mouseDown;
+void LWindow::ClickContent(const EventRecord& record, UInt16 clickCount) {
+  EventRecord copy = record;
   SMouseDownEvent event;
-  event.macEvent = &record;
-  event.wherePort = record.where;
+  event.macEvent = &copy;
+  event.wherePort = copy.where;
   GlobalToPortPoint(event.wherePort);
   event.whereLocal = event.wherePort;
+  SetClickCount(clickCount ? clickCount : 1);
   Click(event);
 }
 
@@ -136,9 +135,21 @@ OSStatus LWindow::HandleWindowEvent(EventHandlerCallRef, EventRef event, void* d
     case kEventWindowDrawContent:
       self->Draw(nullptr);
       return noErr;
-    case kEventWindowClickContentRgn:
-      self->ClickContent();
+    case kEventWindowClickContentRgn: {
+      EventRecord record;
+      MakeNullEventRecord(&record);
+      record.what = mouseDown;
+      GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof record.where, nullptr,
+                        &record.where);
+      UInt32 value = 0;
+      if (GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof value, nullptr, &value) ==
+          noErr)
+        record.modifiers = UInt16(value);
+      value = 1;
+      GetEventParameter(event, kEventParamClickCount, typeUInt32, nullptr, sizeof value, nullptr, &value);
+      self->ClickContent(record, UInt16(value));
       return noErr;
+    }
     case kEventWindowActivated:
       self->Activate();
       return eventNotHandledErr;

@@ -39,13 +39,15 @@ class LWindow : public LView, public LCommander {
   // panes in the panes' order.
   bool HandleKeyPress(const EventRecord& event) override;
   void FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) override;
+  // A click in the content: the pane under the mouse takes it. The record's
+  // point is global.
+  void ClickContent(const EventRecord& record, UInt16 clickCount);
 
  protected:
   void ActivateSelf() override;
 
  private:
   static OSStatus HandleWindowEvent(EventHandlerCallRef call, EventRef event, void* data);
-  void ClickContent();
   WindowRef window_ = nullptr;
   EventHandlerRef handler_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/carbon/carbon_events.h"
@@ -201,6 +202,66 @@ TEST_F(EventsTest, InputBecomesCarbonEvents) {
   EXPECT_EQ(where[3].h, 9);
   EXPECT_EQ(where[3].v, 8);
   EXPECT_EQ(GetCurrentEventKeyModifiers(), UInt32(kCmdKey | kShiftKey));
+}
+
+TEST_F(EventsTest, PenMovesKeepTheirTabletDataAndEachWheelAxisIsAnEventOfItsOwn) {
+  // Two pen points in a row stay two events, each with its pressure; a plain
+  // move after them is not merged into the second.
+  for (uint16_t pressure : {1000, 2000}) {
+    InputEvent pen;
+    pen.kind = InputEvent::kMouseMove;
+    pen.tablet = kEventTabletPoint;
+    pen.pressure = pressure;
+    backend_.PushEvent(pen);
+  }
+  InputEvent near;
+  near.kind = InputEvent::kMouseMove;
+  near.tablet = kEventTabletProximity;
+  near.enterProximity = true;
+  backend_.PushEvent(near);
+  Push(InputEvent::kMouseMove, 5, 5);
+  InputEvent wheel;
+  wheel.kind = InputEvent::kWheel;
+  wheel.wheelX = 1;
+  wheel.wheelY = -2;
+  wheel.wheelZ = 3;
+  backend_.PushEvent(wheel);
+
+  std::vector<UInt32> tablet;
+  std::vector<UInt16> pressures;
+  std::vector<UInt8> proximity;
+  std::vector<std::pair<UInt16, SInt32>> axes;
+  EventRef e;
+  while (ReceiveNextEvent(0, nullptr, kEventDurationNoWait, true, &e) == noErr) {
+    if (GetEventClass(e) != kEventClassMouse) {
+      ReleaseEvent(e);
+      continue;
+    }
+    if (GetEventKind(e) == kEventMouseWheelMoved) {
+      EventMouseWheelAxis axis = 0;
+      SInt32 delta = 0;
+      GetEventParameter(e, kEventParamMouseWheelAxis, typeMouseWheelAxis, nullptr, sizeof axis, nullptr, &axis);
+      GetEventParameter(e, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr, &delta);
+      axes.emplace_back(axis, delta);
+    } else {
+      UInt32 kind = 0;
+      GetEventParameter(e, kEventParamTabletEventType, typeUInt32, nullptr, sizeof kind, nullptr, &kind);
+      tablet.push_back(kind);
+      TabletPointRec point;
+      if (GetEventParameter(e, kEventParamTabletPointRec, typeTabletPointRec, nullptr, sizeof point, nullptr, &point) ==
+          noErr)
+        pressures.push_back(point.pressure);
+      TabletProximityRec rec;
+      if (GetEventParameter(e, kEventParamTabletProximityRec, typeTabletProximityRec, nullptr, sizeof rec, nullptr,
+                            &rec) == noErr)
+        proximity.push_back(rec.enterProximity);
+    }
+    ReleaseEvent(e);
+  }
+  EXPECT_EQ(tablet, (std::vector<UInt32>{kEventTabletPoint, kEventTabletPoint, kEventTabletProximity, 0}));
+  EXPECT_EQ(pressures, (std::vector<UInt16>{1000, 2000}));
+  EXPECT_EQ(proximity, std::vector<UInt8>{1});
+  EXPECT_EQ(axes, (std::vector<std::pair<UInt16, SInt32>>{{0, 1}, {1, -2}, {2, 3}}));
 }
 
 // Nested loops: kind 1 runs a loop inside the handler, which takes 2 and 3

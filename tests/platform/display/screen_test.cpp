@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/display/backend.h"
 #include "platform/qd/png_file.h"
 #include "platform/qd/qd_text.h"
@@ -175,6 +177,36 @@ TEST(ScreenTest, KeysAndModifiersInMacTerms) {
   EXPECT_EQ(MacModifiers(KMOD_RALT), kOptionKey);
   EXPECT_EQ(MacModifiers(KMOD_LGUI), kControlKey);
   EXPECT_EQ(MacModifiers(KMOD_LSHIFT | KMOD_CTRL), kCmdKey | kShiftKey);
+}
+
+TEST(ScreenTest, ADragOutlineInvertsItsFrameInTheDragPatternAndGoesAwayExactly) {
+  Screen s(60, 40);
+  LayerId a = s.AddLayer(30, 20);
+  Paint(s, a, kRed);
+  s.MoveLayer(a, 10, 10);
+  s.SetLayerVisible(a, true);
+  s.Compose();
+  std::vector<uint32_t> before;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) before.push_back(s.PixelAt(x, y));
+  auto was = [&](int x, int y) { return before[size_t(y) * 60 + size_t(x)]; };
+
+  // A frame two pixels wide, half over the layer and half over the desktop.
+  const IRect frame{20, 5, 50, 35};
+  s.SetDragOutline(frame, 2);
+  s.Compose();
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) {
+      bool inFrame = x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom;
+      bool inInner = x >= frame.left + 2 && x < frame.right - 2 && y >= frame.top + 2 && y < frame.bottom - 2;
+      bool inverted = inFrame && !inInner && ((x + y) & 1) == 0;
+      ASSERT_EQ(s.PixelAt(x, y), inverted ? was(x, y) ^ 0x00FFFFFFu : was(x, y)) << x << "," << y;
+    }
+  s.SetDragOutline(IRect{}, 2);
+  s.Compose();
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) ASSERT_EQ(s.PixelAt(x, y), was(x, y)) << x << "," << y;
+  EXPECT_TRUE(s.Overlay().IsEmpty());
 }
 
 TEST(ScreenTest, ChoosingTheDisplay) {
