@@ -88,6 +88,29 @@ while True:
 os._exit(0)
 )PY";
 
+// The program's environment for a child, with the log module (when there
+// is one) preloaded before anything the environment already preloads.
+// `preload` holds the one entry made here.
+std::vector<char*> ChildEnvironment(const std::string& logModule, std::string& preload) {
+  std::vector<char*> env;
+  const bool use = !logModule.empty() && access(logModule.c_str(), R_OK) == 0 &&
+                   logModule.find_first_of(": ") == std::string::npos;
+  std::string before;
+  for (char** e = environ; e && *e; ++e) {
+    if (use && std::strncmp(*e, "LD_PRELOAD=", 11) == 0) {
+      before = *e + 11;
+      continue;
+    }
+    env.push_back(*e);
+  }
+  if (use) {
+    preload = "LD_PRELOAD=" + logModule + (before.empty() ? "" : ":" + before);
+    env.push_back(preload.data());
+  }
+  env.push_back(nullptr);
+  return env;
+}
+
 // A request's key: the font information and the glyph, which decide the
 // answer.
 std::string Key(const std::string& fontInfo, const std::string& bez) {
@@ -130,6 +153,14 @@ AUTOHINTPROCESS& SharedAutohintProcess() {
   // stopped) when the program exits.
   static AUTOHINTPROCESS shared;
   return shared;
+}
+
+std::string AUTOHINTPROCESS::DefaultLogModule() {
+#ifdef VX_HINTER_LOG_MODULE
+  return VX_HINTER_LOG_MODULE;
+#else
+  return "";
+#endif
 }
 
 AUTOHINTPROCESS::AUTOHINTPROCESS(int children)
@@ -232,8 +263,10 @@ bool AUTOHINTPROCESS::Start(CHILD& child, std::string& message) {
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const char* argv[] = {python.c_str(), "-c", kBridgeScript, nullptr};
+  std::string preload;
+  const std::vector<char*> env = ChildEnvironment(logModule, preload);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), env.data());
   posix_spawn_file_actions_destroy(&actions);
   close(in[1]);
   close(out[1]);

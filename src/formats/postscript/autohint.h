@@ -68,6 +68,11 @@ class AUTOHINTPROCESS {
   void SetSize(int children);
 
   std::string python = "/usr/bin/python3";  // the interpreter with Debian's psautohint
+  // The module the children preload so that the hinter does not format the
+  // log messages the bridge drops (empty, or a file that is not there:
+  // none). The hints are the same either way.
+  std::string logModule = DefaultLogModule();
+  static std::string DefaultLogModule();
 
  private:
   enum class WAIT { kAnswered, kNotLoaded, kLost };
