@@ -228,7 +228,7 @@ void BM_MakeOtfAloneDejaVu(benchmark::State& state) {
   // The Type 1 font as generation hands it to the compiler: its glyphs
   // autohinted as the default options ask (arg 1), or not (arg 0, as
   // generation with arg 2 does).
-  const uint32_t flags = 400 | (state.range(0) && (dejavu.options.T1Autohint & 2) ? T1ESTREAM::kAutohint : 0);
+  const uint32_t flags = 400 | (state.range(0) && (dejavu.options.T1Autohint & 2) ? uint32_t(T1ESTREAM::kAutohint) : 0u);
   if (!WriteType1File(font, pfb.c_str(), false, flags, &message)) return state.SkipWithError(message.c_str());
   {
     std::FILE* out = std::fopen(fea.c_str(), "w");

@@ -81,6 +81,17 @@ void ExpectSameHints(const GLYPH* a, const GLYPH* b) {
   }
 }
 
+// Each glyph with an outline, hinted by both hinters, gets the same hints.
+void ExpectFontsHintAlike(CAutoHint& first, FONT& a, CAutoHint& second, FONT& b) {
+  for (int i = 0; i < a.GlyphCount(); ++i) {
+    GLYPH* x = a.GetGlyph(i);
+    GLYPH* y = b.GetGlyph(i);
+    if (x->nodeCount == 0) continue;
+    ASSERT_EQ(first.Autohint(0, x), second.Autohint(0, y)) << x->name;
+    ExpectSameHints(x, y);
+  }
+}
+
 // Whether the process has the file mapped (a preloaded module).
 bool ProcessMaps(pid_t pid, const std::string& file) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
@@ -254,13 +265,7 @@ TEST(Autohint, HintingAheadGivesTheHintsOfEachGlyph) {
   ASSERT_EQ(started.size(), 3u) << "the font's glyphs are spread over the pool";
   ASSERT_EQ(kill(started[1], SIGKILL), 0);
   for (FONT* font : {ahead.get(), alone.get()}) font->GetGlyphByName("H")->Shift(0, PackShortPoint(100, 0));
-  for (int i = 0; i < ahead->GlyphCount(); ++i) {
-    GLYPH* a = ahead->GetGlyph(i);
-    GLYPH* b = alone->GetGlyph(i);
-    if (a->nodeCount == 0) continue;
-    ASSERT_EQ(hintAhead.Autohint(0, a), hintAlone.Autohint(0, b)) << a->name;
-    ExpectSameHints(a, b);
-  }
+  ExpectFontsHintAlike(hintAhead, *ahead, hintAlone, *alone);
   const std::vector<pid_t> after = pool.Pids();
   EXPECT_EQ(std::count(after.begin(), after.end(), started[1]), 0);
   EXPECT_EQ(single.Pids().size(), 1u);
@@ -280,13 +285,7 @@ TEST(Autohint, LogModuleLeavesTheHintsAsTheyAre) {
   CAutoHint hintQuiet(1, quiet.get()), hintPlain(1, plain.get());
   hintQuiet.process = &withModule;
   hintPlain.process = &without;
-  for (int i = 0; i < quiet->GlyphCount(); ++i) {
-    GLYPH* a = quiet->GetGlyph(i);
-    GLYPH* b = plain->GetGlyph(i);
-    if (a->nodeCount == 0) continue;
-    ASSERT_EQ(hintQuiet.Autohint(0, a), hintPlain.Autohint(0, b)) << a->name;
-    ExpectSameHints(a, b);
-  }
+  ExpectFontsHintAlike(hintQuiet, *quiet, hintPlain, *plain);
   const std::string name = std::filesystem::path(module).filename().string();
   ASSERT_GT(withModule.Pid(), 0);
   EXPECT_TRUE(ProcessMaps(withModule.Pid(), name));
