@@ -140,10 +140,11 @@ namespace {
 constexpr size_t kSpreadLoad = 16 << 10;
 
 // One core is left to the program, which prepares the glyphs while the
-// children hint them.
+// children hint them; on two cores or fewer the hinting outweighs the
+// preparation, and every core hints.
 int DefaultPoolSize() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(static_cast<int>(cores) - 1, 1, AUTOHINTPROCESS::kMaxChildren);
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores > 2 ? cores - 1 : cores, 1, AUTOHINTPROCESS::kMaxChildren);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ struct AUTOHINTOUTLINE;
 class AUTOHINTPROCESS {
  public:
   // At most `children` children (0: one fewer than the processor has
-  // cores, at least one and up to kMaxChildren).
+  // cores when it has more than two, else one a core; up to kMaxChildren).
   explicit AUTOHINTPROCESS(int children = 0);
   ~AUTOHINTPROCESS();
   AUTOHINTPROCESS(const AUTOHINTPROCESS&) = delete;
