@@ -11,7 +11,7 @@
 // compiler_cpu is the compiler's processor seconds per run, hinter_cpu the
 // autohinter children's and own_cpu this process's. The DejaVu cases take
 // the pool of hinter children of the default size, or one child (second
-// arg 1).
+// arg 1); hinter_children is the pool's size.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -204,6 +204,7 @@ void BM_GenerateOpenTypeDejaVu(benchmark::State& state) {
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["compiler_share"] = total > 0 ? (FEATURECOMPILER::CompilerSeconds - compilerBefore) / total : 0;
+  state.counters["hinter_children"] = hinter.Size();
   cpu.Report(state);
   if (hinter.Size() != poolSize) hinter.SetSize(poolSize);
   ResetFontList();
