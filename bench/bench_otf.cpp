@@ -11,7 +11,7 @@
 // compiler_cpu is the compiler's processor seconds per run, hinter_cpu the
 // autohinter children's and own_cpu this process's. The DejaVu cases take
 // the pool of hinter children of the default size, or one child (second
-// arg 1).
+// arg 1); hinter_children is the pool's size.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -204,6 +204,7 @@ void BM_GenerateOpenTypeDejaVu(benchmark::State& state) {
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["compiler_share"] = total > 0 ? (FEATURECOMPILER::CompilerSeconds - compilerBefore) / total : 0;
+  state.counters["hinter_children"] = hinter.Size();
   cpu.Report(state);
   if (hinter.Size() != poolSize) hinter.SetSize(poolSize);
   ResetFontList();
@@ -228,7 +229,7 @@ void BM_MakeOtfAloneDejaVu(benchmark::State& state) {
   // The Type 1 font as generation hands it to the compiler: its glyphs
   // autohinted as the default options ask (arg 1), or not (arg 0, as
   // generation with arg 2 does).
-  const uint32_t flags = 400 | (state.range(0) && (dejavu.options.T1Autohint & 2) ? T1ESTREAM::kAutohint : 0);
+  const uint32_t flags = 400 | (state.range(0) && (dejavu.options.T1Autohint & 2) ? uint32_t(T1ESTREAM::kAutohint) : 0u);
   if (!WriteType1File(font, pfb.c_str(), false, flags, &message)) return state.SkipWithError(message.c_str());
   {
     std::FILE* out = std::fopen(fea.c_str(), "w");

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "formats/postscript/contour_direction.h"
@@ -86,6 +88,29 @@ while True:
 os._exit(0)
 )PY";
 
+// The program's environment for a child, with the log module (when there
+// is one) preloaded before anything the environment already preloads.
+// `preload` holds the one entry made here.
+std::vector<char*> ChildEnvironment(const std::string& logModule, std::string& preload) {
+  std::vector<char*> env;
+  const bool use = !logModule.empty() && access(logModule.c_str(), R_OK) == 0 &&
+                   logModule.find_first_of(": ") == std::string::npos;
+  std::string before;
+  for (char** e = environ; e && *e; ++e) {
+    if (use && std::strncmp(*e, "LD_PRELOAD=", 11) == 0) {
+      before = *e + 11;
+      continue;
+    }
+    env.push_back(*e);
+  }
+  if (use) {
+    preload = "LD_PRELOAD=" + logModule + (before.empty() ? "" : ":" + before);
+    env.push_back(preload.data());
+  }
+  env.push_back(nullptr);
+  return env;
+}
+
 // A request's key: the font information and the glyph, which decide the
 // answer.
 std::string Key(const std::string& fontInfo, const std::string& bez) {
@@ -114,9 +139,12 @@ namespace {
 // glyph (the editor hinting a selection) never needs a second child.
 constexpr size_t kSpreadLoad = 16 << 10;
 
+// One core is left to the program, which prepares the glyphs while the
+// children hint them; on two cores or fewer the hinting outweighs the
+// preparation, and every core hints.
 int DefaultPoolSize() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(static_cast<int>(cores), 1, AUTOHINTPROCESS::kMaxChildren);
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores > 2 ? cores - 1 : cores, 1, AUTOHINTPROCESS::kMaxChildren);
 }
 
 }  // namespace
@@ -126,6 +154,14 @@ AUTOHINTPROCESS& SharedAutohintProcess() {
   // stopped) when the program exits.
   static AUTOHINTPROCESS shared;
   return shared;
+}
+
+std::string AUTOHINTPROCESS::DefaultLogModule() {
+#ifdef VX_HINTER_LOG_MODULE
+  return VX_HINTER_LOG_MODULE;
+#else
+  return "";
+#endif
 }
 
 AUTOHINTPROCESS::AUTOHINTPROCESS(int children)
@@ -228,8 +264,10 @@ bool AUTOHINTPROCESS::Start(CHILD& child, std::string& message) {
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const char* argv[] = {python.c_str(), "-c", kBridgeScript, nullptr};
+  std::string preload;
+  const std::vector<char*> env = ChildEnvironment(logModule, preload);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), env.data());
   posix_spawn_file_actions_destroy(&actions);
   close(in[1]);
   close(out[1]);
@@ -474,15 +512,26 @@ void AUTOHINTPROCESS::Forget() {
 // ---------------------------------------------------------------------------
 // Glyphs in bez form
 
+namespace {
+
+void AppendNumber(std::string& s, long v) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  s.append(digits, end);
+}
+
+}  // namespace
+
 std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<int>* owners) {
-  std::ostringstream s;
+  std::string s;
+  s.reserve(64 + 24 * static_cast<size_t>(glyph->nodeCount));
   const int L = glyph->layers;
   const int l = std::clamp(layer, 0, L - 1);
   auto P = [&](int i, int p) {
     const NODE* n = glyph->GetNode(i);
     return std::pair<int, int>(n->X(p, l, L), n->Y(p, l, L));
   };
-  s << "% glyph\nsc\n";
+  s += "% glyph\nsc\n";
   if (owners) owners->clear();
   auto element = [&](int owner) {
     if (owners) owners->push_back(owner);
@@ -538,14 +587,26 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
     if (!offs.empty()) flush(end, sx, sy);
     // The implicit closing line, when the contour does not end on its start.
     if (!segs.empty() && (segs.back().x != sx || segs.back().y != sy)) segs.push_back({end, false, 0, 0, 0, 0, sx, sy});
-    auto num = [](double v) { return std::to_string(std::lround(v)); };
-    s << sx << " " << sy << " mt\n";
+    // Numbers and operators separated by single spaces, one element a line.
+    auto put = [&](long v) {
+      AppendNumber(s, v);
+      s += ' ';
+    };
+    put(sx);
+    put(sy);
+    s += "mt\n";
     element(start);
     auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner) {
-      if (curve)
-        s << num(ax) << " " << num(ay) << " " << num(bx) << " " << num(by) << " " << x << " " << y << " ct\n";
-      else
-        s << x << " " << y << " dt\n";
+      if (curve) {
+        for (const double v : {ax, ay, bx, by}) put(std::lround(v));
+        put(x);
+        put(y);
+        s += "ct\n";
+      } else {
+        put(x);
+        put(y);
+        s += "dt\n";
+      }
       element(owner);
     };
     if (!reverse) {
@@ -558,22 +619,42 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
         emit(g.curve, g.c2x, g.c2y, g.c1x, g.c1y, px, py, g.owner);
       }
     }
-    s << "cp\n";
+    s += "cp\n";
     i = end + 1;
   }
-  s << "ed\n";
-  return s.str();
+  s += "ed\n";
+  return s;
 }
-
-namespace {
 
 // The hinter wants counter-clockwise outer contours; a clockwise glyph is
 // handed over reversed, and every path element remembers the node of the
 // user's outline that draws it, so hint sets map back exactly.
-std::string BezForHinter(const GLYPH* glyph, int master, bool* reverse, std::vector<int>* owners) {
+AUTOHINTOUTLINE HinterOutline(const GLYPH* glyph, int master) {
+  AUTOHINTOUTLINE outline;
   const int layer = std::clamp(master, 0, glyph->layers - 1);
-  *reverse = glyph->nodeCount > 0 && IsOuterContourClockwise(glyph, layer);
-  return GlyphToBez(glyph, layer, *reverse, owners);
+  outline.reverse = glyph->nodeCount > 0 && IsOuterContourClockwise(glyph, layer);
+  outline.bez = GlyphToBez(glyph, layer, outline.reverse, &outline.owners);
+  return outline;
+}
+
+namespace {
+
+bool IsBezSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A word of the hinter's answer as a number, as strtod reads the whole
+// word; plain integers (nearly every word) are read without it.
+bool BezNumber(const char* begin, const char* end, double* value) {
+  const char* p = begin + (begin < end && *begin == '-');
+  if (p < end && end - p <= 15 && std::all_of(p, end, [](char c) { return c >= '0' && c <= '9'; })) {
+    long v = 0;
+    for (const char* q = p; q < end; ++q) v = v * 10 + (*q - '0');
+    *value = double(*begin == '-' ? -v : v);
+    return true;
+  }
+  const std::string word(begin, end);
+  char* stop = nullptr;
+  *value = std::strtod(word.c_str(), &stop);
+  return stop && *stop == 0;
 }
 
 }  // namespace
@@ -639,13 +720,15 @@ CAutoColor::CAutoColor(const AUTOHINTZONE* zones, int n, const AUTOHINTZONE* oth
 
 CAutoColor::~CAutoColor() = default;
 
-int CAutoColor::HintGlyph(int master, GLYPH* glyph) {
+int CAutoColor::HintGlyph(int master, GLYPH* glyph, const AUTOHINTOUTLINE* given) {
   if (!glyph) return -1;
-  bool reverse = false;
-  std::vector<int> owners;
-  const std::string bez = BezForHinter(glyph, master, &reverse, &owners);
+  AUTOHINTOUTLINE made;
+  if (!given) made = HinterOutline(glyph, master);
+  const AUTOHINTOUTLINE& outline = given ? *given : made;
+  const bool reverse = outline.reverse;
+  const std::vector<int>& owners = outline.owners;
   std::string result;
-  if (!process_->Run(fontInfo, bez, result, lastMessage)) return -1;
+  if (!process_->Run(fontInfo, outline.bez, result, lastMessage)) return -1;
 
   const int L = glyph->layers;
   GLYPHHINTS holder(L);
@@ -671,17 +754,22 @@ int CAutoColor::HintGlyph(int master, GLYPH* glyph) {
     }
     sets.back().push_back(REPLACERECORD{static_cast<uint16_t>(kind), index});
   };
-  std::istringstream in(result);
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t pct = line.find('%');
-    if (pct != std::string::npos) line.erase(pct);
-    std::istringstream words(line);
-    std::string w;
-    while (words >> w) {
-      char* end = nullptr;
-      const double v = std::strtod(w.c_str(), &end);
-      if (end && *end == 0) {
+  // Line by line ('%' starts a comment), word by word.
+  const char* const textEnd = result.data() + result.size();
+  for (const char* line = result.data(); line < textEnd;) {
+    const char* lineEnd = static_cast<const char*>(std::memchr(line, '\n', size_t(textEnd - line)));
+    if (!lineEnd) lineEnd = textEnd;
+    const char* stop = static_cast<const char*>(std::memchr(line, '%', size_t(lineEnd - line)));
+    if (!stop) stop = lineEnd;
+    for (const char* p = line;;) {
+      while (p < stop && IsBezSpace(*p)) ++p;
+      if (p == stop) break;
+      const char* wordEnd = p;
+      while (wordEnd < stop && !IsBezSpace(*wordEnd)) ++wordEnd;
+      const std::string_view w(p, size_t(wordEnd - p));
+      p = wordEnd;
+      double v;
+      if (BezNumber(w.data(), w.data() + w.size(), &v)) {
         nums.push_back(v);
         continue;
       }
@@ -702,6 +790,7 @@ int CAutoColor::HintGlyph(int master, GLYPH* glyph) {
       }
       nums.clear();
     }
+    line = lineEnd + 1;
   }
   // The set of every node of the user's outline, then the table in node order.
   EXARRAY<REPLACERECORD> table;
@@ -767,21 +856,37 @@ void CAutoHint::SetMaster(int master) {
   currentMaster = master;
 }
 
-std::unique_ptr<CAutoColor> CAutoHint::Color() {
-  return std::make_unique<CAutoColor>(
-      zones.data(), static_cast<int>(zones.size()), otherZones.data(), static_cast<int>(otherZones.size()),
-      hStems.data(), static_cast<int>(hStems.size()), vStems.data(), static_cast<int>(vStems.size()),
-      static_cast<int>(unitsPerEm), removeHints ? 0u : static_cast<uint32_t>(CAutoColor::kKeepHints), process);
+bool CAutoHint::COLORINPUT::operator==(const COLORINPUT& o) const {
+  auto same = [](const std::vector<AUTOHINTZONE>& a, const std::vector<AUTOHINTZONE>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const AUTOHINTZONE& x, const AUTOHINTZONE& y) {
+      return x.lower == y.lower && x.upper == y.upper;
+    });
+  };
+  return same(zones, o.zones) && same(otherZones, o.otherZones) && hStems == o.hStems && vStems == o.vStems &&
+         unitsPerEm == o.unitsPerEm && flags == o.flags && process == o.process;
 }
 
-int CAutoHint::Autohint(int master, GLYPH* glyph) {
+CAutoColor& CAutoHint::Color() {
+  COLORINPUT now{zones,     otherZones, hStems, vStems, unitsPerEm,
+                 removeHints ? 0u : static_cast<uint32_t>(CAutoColor::kKeepHints), process};
+  if (!color_ || !(now == colorInput_)) {
+    color_ = std::make_unique<CAutoColor>(
+        zones.data(), static_cast<int>(zones.size()), otherZones.data(), static_cast<int>(otherZones.size()),
+        hStems.data(), static_cast<int>(hStems.size()), vStems.data(), static_cast<int>(vStems.size()),
+        static_cast<int>(unitsPerEm), now.flags, process);
+    colorInput_ = std::move(now);
+  }
+  return *color_;
+}
+
+int CAutoHint::Autohint(int master, GLYPH* glyph, const AUTOHINTOUTLINE* outline) {
   if (!glyph) return -1;
   if (master >= 0) {
     master = std::clamp(master, 0, glyph->layers - 1);
     SetMaster(master);
   }
   if (method != 1) return -1;
-  if (Color()->HintGlyph(master < 0 ? 0 : master, glyph) != 0) return -1;
+  if (Color().HintGlyph(master < 0 ? 0 : master, glyph, outline) != 0) return -1;
   glyph->UpdateHintReplaceFlags();
   return 0;
 }
@@ -808,10 +913,11 @@ void CAutoHint::HintAhead(int master, const std::vector<int32_t>& indices) {
   }
 }
 
-void CAutoHint::HintAhead(int master, const GLYPH* glyph) {
-  if (!glyph || method != 1 || master < 0) return;
+AUTOHINTOUTLINE CAutoHint::HintAhead(int master, const GLYPH* glyph) {
+  if (!glyph || method != 1 || master < 0) return {};
   SetMaster(master);
-  bool reverse = false;
-  process->Ahead(Color()->fontInfo, BezForHinter(glyph, master, &reverse, nullptr));
+  AUTOHINTOUTLINE outline = HinterOutline(glyph, master);
+  process->Ahead(Color().fontInfo, outline.bez);
   askedAhead_ = true;
+  return outline;
 }

@@ -27,17 +27,18 @@
 
 class FONT;
 class GLYPH;
+struct AUTOHINTOUTLINE;
 
 class AUTOHINTPROCESS {
  public:
-  // At most `children` children (0: as many as the processor has cores,
-  // up to kMaxChildren).
+  // At most `children` children (0: one fewer than the processor has
+  // cores when it has more than two, else one a core; up to kMaxChildren).
   explicit AUTOHINTPROCESS(int children = 0);
   ~AUTOHINTPROCESS();
   AUTOHINTPROCESS(const AUTOHINTPROCESS&) = delete;
   AUTOHINTPROCESS& operator=(const AUTOHINTPROCESS&) = delete;
 
-  static constexpr int kMaxChildren = 4;
+  static constexpr int kMaxChildren = 16;
 
   // Hints one glyph: false with a message when the hinter failed or could
   // not be started. An answer asked for ahead is taken, or waited for. A
@@ -67,6 +68,11 @@ class AUTOHINTPROCESS {
   void SetSize(int children);
 
   std::string python = "/usr/bin/python3";  // the interpreter with Debian's psautohint
+  // The module the children preload so that the hinter does not format the
+  // log messages the bridge drops (empty, or a file that is not there:
+  // none). The hints are the same either way.
+  std::string logModule = DefaultLogModule();
+  static std::string DefaultLogModule();
 
  private:
   enum class WAIT { kAnswered, kNotLoaded, kLost };
@@ -148,7 +154,8 @@ class CAutoColor {
   CAutoColor& operator=(const CAutoColor&) = delete;
 
   // 0 on success, -1 when hinting failed (the glyph is then unchanged).
-  int HintGlyph(int master, GLYPH* glyph);
+  // `outline`, when given, is HinterOutline of the glyph as it is now.
+  int HintGlyph(int master, GLYPH* glyph, const AUTOHINTOUTLINE* outline = nullptr);
 
   uint32_t flags;
   std::string fontInfo;  // the font information text handed to the hinter
@@ -162,6 +169,18 @@ class CAutoColor {
 // every path element (for mapping hint sets back to the glyph).
 std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<int>* owners);
 
+// A glyph's outline as the hinter is sent it: the bez text, whether the
+// glyph was handed over reversed (the hinter wants counter-clockwise outer
+// contours), and the node of the glyph behind each path element. A writer
+// that asks ahead keeps it, so that taking the answer converts nothing
+// again.
+struct AUTOHINTOUTLINE {
+  std::string bez;
+  bool reverse = false;
+  std::vector<int> owners;
+};
+AUTOHINTOUTLINE HinterOutline(const GLYPH* glyph, int master);
+
 class CAutoHint {
  public:
   // Method 1 (the AFDKO autohinter) is the one built; 0 (the program's own
@@ -172,15 +191,18 @@ class CAutoHint {
   CAutoHint& operator=(const CAutoHint&) = delete;
 
   void SetMaster(int master);
-  int Autohint(int master, GLYPH* glyph);
+  // `outline`, when given, is what HintAhead gave for the glyph, which has
+  // not changed since.
+  int Autohint(int master, GLYPH* glyph, const AUTOHINTOUTLINE* outline = nullptr);
   // Asks ahead for the hints of those listed glyphs of the font that have
   // none, as they are, so the hinter works while the caller prepares the
   // glyphs and Autohint finds their answers come. A glyph that changes
   // before Autohint (a composite decomposed, say) is simply asked again.
   void HintAhead(int master, const std::vector<int32_t>& indices);
   // Asks ahead for the hints of one glyph exactly as it is (a writer's
-  // prepared outline), which Autohint of the same outline then finds.
-  void HintAhead(int master, const GLYPH* glyph);
+  // prepared outline), which Autohint of the same outline then finds; gives
+  // the outline sent (empty when nothing was asked).
+  AUTOHINTOUTLINE HintAhead(int master, const GLYPH* glyph);
 
   uint32_t unitsPerEm = 1000;
   int32_t currentMaster = -1;
@@ -192,6 +214,18 @@ class CAutoHint {
   AUTOHINTPROCESS* process = &SharedAutohintProcess();  // not owned
 
  private:
-  std::unique_ptr<CAutoColor> Color();
+  // The bridge for the current zones, stems and flags: made again only
+  // when one of them has changed (its font information text is the same
+  // for every glyph of a font).
+  CAutoColor& Color();
+  struct COLORINPUT {
+    std::vector<AUTOHINTZONE> zones, otherZones;
+    std::vector<int32_t> hStems, vStems;
+    uint32_t unitsPerEm = 0, flags = 0;
+    AUTOHINTPROCESS* process = nullptr;
+    bool operator==(const COLORINPUT& o) const;
+  };
+  std::unique_ptr<CAutoColor> color_;
+  COLORINPUT colorInput_;
   bool askedAhead_ = false;
 };

@@ -276,6 +276,8 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   };
   // First the outlines as they are written; each glyph that needs hints is
   // asked for at once, so the hinter works while the others are prepared.
+  // What was sent is kept for taking the answer.
+  std::vector<AUTOHINTOUTLINE> sent(hinter ? static_cast<size_t>(count) : 0);
   for (size_t i = 0; i < indices.size(); ++i) {
     if (cancelled(i, 0)) return;
     const int gi = indices[i];
@@ -303,7 +305,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     const GLYPH* cur = prepared[static_cast<size_t>(gi)];
     if (cur->nodeCount > 0 && IsOuterContourClockwise(cur, 0)) CorrectDirections(own(gi), 0);
     cur = prepared[static_cast<size_t>(gi)];
-    if (hinter && noHints(cur) && cur->nodeCount > 0) hinter->HintAhead(0, cur);
+    if (hinter && noHints(cur) && cur->nodeCount > 0) sent[static_cast<size_t>(gi)] = hinter->HintAhead(0, cur);
   }
   // Then the hints, answers taken in glyph order.
   for (size_t i = 0; i < indices.size(); ++i) {
@@ -311,7 +313,14 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     const int gi = indices[i];
     const GLYPH* cur = gi >= 0 && gi < count ? prepared[static_cast<size_t>(gi)] : nullptr;
     if (!cur) continue;
-    if (hinter && noHints(cur) && cur->nodeCount > 0) hinter->Autohint(0, own(gi));
+    if (hinter && noHints(cur) && cur->nodeCount > 0) {
+      // The outline sent ahead is this glyph's as it stands (a copy made
+      // now is the same); a glyph listed twice whose first hinting failed
+      // is converted again.
+      AUTOHINTOUTLINE& outline = sent[static_cast<size_t>(gi)];
+      hinter->Autohint(0, own(gi), outline.bez.empty() ? nullptr : &outline);
+      outline = AUTOHINTOUTLINE();
+    }
     cur = prepared[static_cast<size_t>(gi)];
     if (cur->HasHintConflicts() && !cur->HasCompleteReplaceTable()) own(gi)->BuildHintReplacement();
   }

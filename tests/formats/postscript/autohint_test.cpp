@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +60,44 @@ bool HasHint(const GLYPH& g, int kind, int pos, int width) {
     const SHINT* h = g.hints->Hint(kind, i);
     if (h->position == pos && h->width == width) return true;
   }
+  return false;
+}
+
+// Two glyphs carry the same stems and hint sets.
+void ExpectSameHints(const GLYPH* a, const GLYPH* b) {
+  ASSERT_EQ(a->hints != nullptr, b->hints != nullptr) << a->name;
+  if (!a->hints) return;
+  for (int kind : {1, 2}) {
+    ASSERT_EQ(a->hints->HintCount(kind), b->hints->HintCount(kind)) << a->name;
+    for (int k = 0; k < a->hints->HintCount(kind); ++k) {
+      EXPECT_EQ(a->hints->Hint(kind, k)->position, b->hints->Hint(kind, k)->position) << a->name;
+      EXPECT_EQ(a->hints->Hint(kind, k)->width, b->hints->Hint(kind, k)->width) << a->name;
+    }
+  }
+  ASSERT_EQ(a->hints->replace.count, b->hints->replace.count) << a->name;
+  for (int k = 0; k < a->hints->replace.count; ++k) {
+    EXPECT_EQ(a->hints->replace.data[k].type, b->hints->replace.data[k].type) << a->name;
+    EXPECT_EQ(a->hints->replace.data[k].index, b->hints->replace.data[k].index) << a->name;
+  }
+}
+
+// Each glyph with an outline, hinted by both hinters, gets the same hints.
+void ExpectFontsHintAlike(CAutoHint& first, FONT& a, CAutoHint& second, FONT& b) {
+  for (int i = 0; i < a.GlyphCount(); ++i) {
+    GLYPH* x = a.GetGlyph(i);
+    GLYPH* y = b.GetGlyph(i);
+    if (x->nodeCount == 0) continue;
+    ASSERT_EQ(first.Autohint(0, x), second.Autohint(0, y)) << x->name;
+    ExpectSameHints(x, y);
+  }
+}
+
+// Whether the process has the file mapped (a preloaded module).
+bool ProcessMaps(pid_t pid, const std::string& file) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.find(file) != std::string::npos) return true;
   return false;
 }
 
@@ -225,29 +265,55 @@ TEST(Autohint, HintingAheadGivesTheHintsOfEachGlyph) {
   ASSERT_EQ(started.size(), 3u) << "the font's glyphs are spread over the pool";
   ASSERT_EQ(kill(started[1], SIGKILL), 0);
   for (FONT* font : {ahead.get(), alone.get()}) font->GetGlyphByName("H")->Shift(0, PackShortPoint(100, 0));
-  for (int i = 0; i < ahead->GlyphCount(); ++i) {
-    GLYPH* a = ahead->GetGlyph(i);
-    GLYPH* b = alone->GetGlyph(i);
-    if (a->nodeCount == 0) continue;
-    ASSERT_EQ(hintAhead.Autohint(0, a), hintAlone.Autohint(0, b)) << a->name;
-    ASSERT_EQ(a->hints != nullptr, b->hints != nullptr) << a->name;
-    if (!a->hints) continue;
-    for (int kind : {1, 2}) {
-      ASSERT_EQ(a->hints->HintCount(kind), b->hints->HintCount(kind)) << a->name;
-      for (int k = 0; k < a->hints->HintCount(kind); ++k) {
-        EXPECT_EQ(a->hints->Hint(kind, k)->position, b->hints->Hint(kind, k)->position) << a->name;
-        EXPECT_EQ(a->hints->Hint(kind, k)->width, b->hints->Hint(kind, k)->width) << a->name;
-      }
-    }
-    ASSERT_EQ(a->hints->replace.count, b->hints->replace.count) << a->name;
-    for (int k = 0; k < a->hints->replace.count; ++k) {
-      EXPECT_EQ(a->hints->replace.data[k].type, b->hints->replace.data[k].type) << a->name;
-      EXPECT_EQ(a->hints->replace.data[k].index, b->hints->replace.data[k].index) << a->name;
-    }
-  }
+  ExpectFontsHintAlike(hintAhead, *ahead, hintAlone, *alone);
   const std::vector<pid_t> after = pool.Pids();
   EXPECT_EQ(std::count(after.begin(), after.end(), started[1]), 0);
   EXPECT_EQ(single.Pids().size(), 1u);
+}
+
+// The children's log module only spares them formatting messages: every
+// glyph of a font gets the hints that children without it give; and it is
+// in the children only.
+TEST(Autohint, LogModuleLeavesTheHintsAsTheyAre) {
+  if (!HaveHinter() || !std::filesystem::exists(kNimbus)) GTEST_SKIP();
+  const std::string module = AUTOHINTPROCESS::DefaultLogModule();
+  if (module.empty() || !std::filesystem::exists(module)) GTEST_SKIP() << "built without the log module";
+  std::unique_ptr<FONT> quiet(ReadType1File(kNimbus)), plain(ReadType1File(kNimbus));
+  ASSERT_TRUE(quiet && plain);
+  AUTOHINTPROCESS withModule(2), without(1);
+  without.logModule = "";
+  CAutoHint hintQuiet(1, quiet.get()), hintPlain(1, plain.get());
+  hintQuiet.process = &withModule;
+  hintPlain.process = &without;
+  ExpectFontsHintAlike(hintQuiet, *quiet, hintPlain, *plain);
+  const std::string name = std::filesystem::path(module).filename().string();
+  ASSERT_GT(withModule.Pid(), 0);
+  EXPECT_TRUE(ProcessMaps(withModule.Pid(), name));
+  EXPECT_FALSE(ProcessMaps(without.Pid(), name));
+  EXPECT_FALSE(ProcessMaps(getpid(), name));
+}
+
+// The hinting bridge of a CAutoHint is kept from glyph to glyph and made
+// again when its settings change: with "remove hints" off, a glyph keeps
+// the hints it had besides the new ones.
+TEST(Autohint, ChangedSettingsReachTheNextGlyph) {
+  if (!HaveHinter()) GTEST_SKIP() << "psautohint is not installed";
+  CAutoHint hinter(1, nullptr);
+  hinter.hStems = {80};
+  hinter.vStems = {90};
+  for (bool remove : {true, false, true}) {
+    hinter.removeHints = remove;
+    GLYPH g(1);
+    AddH(g);
+    g.hints = new GLYPHHINTS(1);
+    SHINT odd{};
+    odd.position = 10;
+    odd.width = 33;
+    g.hints->AddHint(2, &odd);
+    ASSERT_EQ(hinter.Autohint(0, &g), 0) << remove;
+    EXPECT_TRUE(HasHint(g, 2, 50, 90)) << remove;
+    EXPECT_EQ(HasHint(g, 2, 10, 33), !remove) << remove;
+  }
 }
 
 // A URW glyph without its hints gets stems on its main stems again.
