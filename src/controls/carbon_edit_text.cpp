@@ -185,8 +185,6 @@ bool CCarbonEditText::WouldExceedMaxLength(int32_t added) const {
 
 bool CCarbonEditText::HasSelection() const { return !TXNIsSelectionEmpty(textObject_); }
 
-std::string CCarbonEditText::GetText() const { return TXNGetUTF8Text(textObject_); }
-
 int32_t CCarbonEditText::GetValue() const { return int32_t(std::strtol(GetText().c_str(), nullptr, 10)); }
 
 void CCarbonEditText::SetValue(int32_t value) { SetText(std::to_string(value)); }

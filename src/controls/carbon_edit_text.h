@@ -124,9 +124,6 @@ class CCarbonEditText : public LEditText {
   // Characters (UTF-16 units) of the text.
   int32_t GetTextLength() const;
   bool WouldExceedMaxLength(int32_t added) const;
-  // The text object's text: right also after a change made on the object
-  // itself (an edit wrapper's replacement of the selection).
-  std::string GetText() const override;
   // The text read as a number; setting writes the number as the text.
   int32_t GetValue() const override;
   void SetValue(int32_t value) override;

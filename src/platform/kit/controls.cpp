@@ -310,6 +310,8 @@ void LEditText::SetText(const std::string& utf8) {
   Refresh();
 }
 
+std::string LEditText::GetText() const { return TXNGetUTF8Text(textObject_); }
+
 void LEditText::SelectAll() { SetSelection(0, kTXNEndOffset); }
 
 void LEditText::SetSelection(int32_t start, int32_t end) {
@@ -400,7 +402,7 @@ void LEditText::SetDataTag(ControlPartCode part, OSType tag, UInt32 size, const 
 UInt32 LEditText::GetDataTag(ControlPartCode part, OSType tag, UInt32 size, void* data) const {
   if (tag == kControlEditTextTextTag) {
     std::string roman;
-    vx::Utf8ToMacRoman(text_, roman, true);
+    vx::Utf8ToMacRoman(GetText(), roman, true);
     if (data) std::memcpy(data, roman.data(), std::min<size_t>(size, roman.size()));
     return UInt32(roman.size());
   }

@@ -179,6 +179,9 @@ class LEditText : public LControlPane, public LCommander, public LTextOwner {
   ~LEditText() override;
 
   TXNObject GetTextObject() const override { return textObject_; }
+  // The text object's text, so that an edit made on the object itself (an
+  // edit wrapper's replacement of the selection) reads back at once.
+  std::string GetText() const override;
   void SetText(const std::string& utf8) override;
   void SelectAll();
   void SetSelection(int32_t start, int32_t end);
