@@ -57,6 +57,22 @@ UInt32 LControlPane::GetDataTag(ControlPartCode, OSType tag, UInt32 size, void* 
   return UInt32(it->second.size());
 }
 
+OSStatus LControlPane::SetControlProperty(OSType creator, OSType tag, UInt32 size, const void* data) {
+  if (size && !data) return paramErr;
+  auto bytes = static_cast<const uint8_t*>(data);
+  properties_[{creator, tag}].assign(bytes, bytes + size);
+  return noErr;
+}
+
+OSStatus LControlPane::GetControlProperty(OSType creator, OSType tag, UInt32 bufferSize, UInt32* actualSize,
+                                          void* buffer) const {
+  auto it = properties_.find({creator, tag});
+  if (it == properties_.end()) return controlPropertyNotFoundErr;
+  if (buffer) std::memcpy(buffer, it->second.data(), std::min<size_t>(bufferSize, it->second.size()));
+  if (actualSize) *actualSize = UInt32(it->second.size());
+  return noErr;
+}
+
 void LControlPane::DrawSelf() { DrawThemeTextBox(text_, Frame(*this), Ink(*this)); }
 
 bool LPushButton::IsDefaultButton() const {
@@ -286,6 +302,10 @@ LEditText::LEditText(const SPaneInfo& info, LCommander* super, const std::string
 
 LEditText::LEditText(LStream* stream) : LControlPane(stream), LCommander(GetDefaultCommander()) {
   *stream >> maxLength_;
+  Init(text_);
+}
+
+LEditText::LEditText(LStream* stream, ControlFieldsOnly) : LControlPane(stream), LCommander(GetDefaultCommander()) {
   Init(text_);
 }
 
