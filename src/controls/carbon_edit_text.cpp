@@ -79,8 +79,9 @@ SPaneInfo PaneInfoOf(const LControlPane& control) {
   info.paneID = control.GetPaneID();
   info.width = size.width;
   info.height = size.height;
-  info.visible = control.IsVisible();
-  info.enabled = control.IsEnabled();
+  // Its own states: a control in a hidden or disabled view is latent.
+  info.visible = control.GetVisibleState() != triState_Off;
+  info.enabled = control.GetEnabledState() != triState_Off;
   control.GetFrameBinding(info.bindings);
   info.left = control.GetFrameLocationInSuper().h;
   info.top = control.GetFrameLocationInSuper().v;

@@ -356,9 +356,10 @@ TEST_F(CarbonEditTextTest, ALayoutDescribesTheField) {
   RegisterVeltraxPaneClasses();
   LayoutNode root;
   std::string error;
-  ASSERT_TRUE(ParseLayout("view\n  pane class=CCET id=31 title=\"42\" keyfilter=1 maxchars=3 message=5\n"
-                          "  pane class=CCET id=32\n",
-                          root, &error))
+  ASSERT_TRUE(
+      ParseLayout("view\n  pane class=CCET id=31 title=\"42\" keyfilter=1 maxchars=3 message=5\n"
+                  "  pane class=CCET id=32\n",
+                  root, &error))
       << error;
   ASSERT_NE(BuildLayout(root, window_, window_, &error), nullptr) << error;
   auto* digits = dynamic_cast<CCarbonEditText*>(window_->FindPaneByID(31));
@@ -408,6 +409,11 @@ TEST_F(CarbonEditTextTest, AFieldFromAControlTakesItsProperties) {
     field.GetFrameSize(size);
     EXPECT_EQ(size.width, 140);
     EXPECT_EQ(field.GetUserCon(), 99);
+    // Shown and enabled with the window, as the control is.
+    window_->Show();
+    EXPECT_TRUE(field.IsVisible());
+    EXPECT_TRUE(field.IsEnabled());
+    window_->Hide();
     EXPECT_EQ(field.GetText(), "-5");
     EXPECT_EQ(field.GetValueMessage(), 8u);
     EXPECT_EQ(field.GetKeyFilter(), 4);
@@ -421,8 +427,7 @@ TEST_F(CarbonEditTextTest, AFieldFromAControlTakesItsProperties) {
   EXPECT_EQ(field.GetKeyFilter(), 0);
   EXPECT_EQ(field.GetMaxChars(), 255);
   UInt32 size = 0;
-  EXPECT_EQ(other.GetControlProperty(GetCreatorCode(), FourCC("kflt"), 0, &size, nullptr),
-            controlPropertyNotFoundErr);
+  EXPECT_EQ(other.GetControlProperty(GetCreatorCode(), FourCC("kflt"), 0, &size, nullptr), controlPropertyNotFoundErr);
 }
 
 TEST_F(CarbonEditTextTest, TheSelectionAsTextAndTheDescriptorCut) {
@@ -444,8 +449,8 @@ TEST_F(CarbonEditTextTest, TheSelectionAsTextAndTheDescriptorCut) {
     std::string text;
     size_t kept;
   } cases[] = {
-      {std::string(254, 'a') + "\xC3\xA9", 254},       // the two-byte character would end at 256
-      {std::string(253, 'a') + "\xC3\xA9", 255},       // it ends at 255
+      {std::string(254, 'a') + "\xC3\xA9", 254},      // the two-byte character would end at 256
+      {std::string(253, 'a') + "\xC3\xA9", 255},      // it ends at 255
       {std::string(253, 'a') + "\xE2\x82\xAC", 253},  // a three-byte one is not split
       {"short", 5},
   };

@@ -55,5 +55,4 @@ class TE32KWindowTest : public UndoWindowTest {
     view->ProcessCommand(command);
     h_.Run();
   }
-
 };
