@@ -10,6 +10,8 @@
 
 #include "controls/clipboard_text.h"
 #include "controls/te32k.h"
+#include "controls/wrapper_support.h"
+#include "framework/settings/system_helpers.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/cursors.h"
 #include "platform/carbon/mlte.h"
@@ -17,6 +19,7 @@
 #include "platform/exception.h"
 #include "platform/kit/l_menu.h"
 #include "platform/kit/l_stream.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -28,7 +31,6 @@ constexpr uint16_t kKeypadClearKeyCode = 71;
 // sends its field.
 constexpr CommandT kActionDeleted = 20;
 constexpr CommandT kTabSelect = 201;
-constexpr CommandT kRedoCommand = 28;
 
 constexpr EventTypeSpec kFieldEvents[] = {
     {kEventClassTextInput, kEventTextInputUpdateActiveInputArea},
@@ -53,6 +55,39 @@ std::u16string Units(const std::string& utf8) {
 // edits or moves rather than types.
 bool IsControlKey(const std::string& text) {
   return text.size() == 1 && (uint8_t(text[0]) < 0x20 || uint8_t(text[0]) == 0x7F);
+}
+
+// The bytes of the field's own description after the control's: filter,
+// three ignored bytes, maximum length.
+constexpr int32_t kOwnFieldsSize = 8;
+constexpr int32_t kAssertFailed = int32_t(FourCC("asrt"));
+constexpr OSType kFilterProperty = FourCC("kflt");
+constexpr OSType kMaxLengthProperty = FourCC("max ");
+
+// A 4-byte property of the control under the application's creator code.
+bool ReadIntProperty(const LControlPane& control, OSType tag, int32_t& value) {
+  UInt32 size = 0;
+  if (control.GetControlProperty(GetCreatorCode(), tag, 0, &size, nullptr) != noErr || size != sizeof value)
+    return false;
+  return control.GetControlProperty(GetCreatorCode(), tag, sizeof value, &size, &value) == noErr;
+}
+
+SPaneInfo PaneInfoOf(const LControlPane& control) {
+  SPaneInfo info;
+  SDimension16 size;
+  control.GetFrameSize(size);
+  info.paneID = control.GetPaneID();
+  info.width = size.width;
+  info.height = size.height;
+  // Its own states: a control in a hidden or disabled view is latent.
+  info.visible = control.GetVisibleState() != triState_Off;
+  info.enabled = control.GetEnabledState() != triState_Off;
+  control.GetFrameBinding(info.bindings);
+  info.left = control.GetFrameLocationInSuper().h;
+  info.top = control.GetFrameLocationInSuper().v;
+  info.userCon = control.GetUserCon();
+  info.superView = control.GetSuperView();
+  return info;
 }
 
 // The actions alive now, so that a field that dies first can tell its own.
@@ -147,11 +182,25 @@ CCarbonEditText::CCarbonEditText(const SPaneInfo& info, LCommander* super, const
   Init();
 }
 
-CCarbonEditText::CCarbonEditText(LStream* stream) : LEditText(stream) {
-  int16_t filter = 0;
+CCarbonEditText::CCarbonEditText(LStream* stream) : LEditText(stream, ControlFieldsOnly{}) {
+  // Checked as a whole first: a damaged description builds no field.
+  if (stream->GetLength() - stream->GetMarker() < kOwnFieldsSize) throw LException(kAssertFailed);
+  uint8_t filter = 0, ignored[3];
+  int32_t maxChars = 0;
   *stream >> filter;
+  stream->ReadBlock(ignored, sizeof ignored);
+  *stream >> maxChars;
   filter_ = filter;
-  SetMaxLength(255);
+  SetMaxLength(maxChars);
+  Init();
+}
+
+CCarbonEditText::CCarbonEditText(const LControlPane& control, LCommander* super)
+    : LEditText(PaneInfoOf(control), super, control.GetText(), control.GetValueMessage()) {
+  int32_t maxChars = 255;
+  if (int32_t filter = 0; ReadIntProperty(control, kFilterProperty, filter)) filter_ = int16_t(filter);
+  ReadIntProperty(control, kMaxLengthProperty, maxChars);
+  SetMaxLength(maxChars);
   Init();
 }
 
@@ -185,7 +234,24 @@ bool CCarbonEditText::WouldExceedMaxLength(int32_t added) const {
 
 bool CCarbonEditText::HasSelection() const { return !TXNIsSelectionEmpty(textObject_); }
 
-std::string CCarbonEditText::GetText() const { return TXNGetUTF8Text(textObject_); }
+void CCarbonEditText::GetSelectionAsText(AEDesc& out) const {
+  AEDisposeDesc(&out);
+  TXNOffset s = 0, e = 0;
+  TXNGetSelection(textObject_, &s, &e);
+  if (s >= e) {
+    AECreateDesc(typeNull, nullptr, 0, &out);
+    return;
+  }
+  std::string roman;
+  vx::Utf8ToMacRoman(TXNGetUTF8Text(textObject_, s, e), roman, true);
+  AECreateDesc(typeChar, roman.data(), Size(roman.size()), &out);
+}
+
+void CCarbonEditText::SetCFDescriptor(const std::string& utf8) {
+  FocusDraw();
+  SetText(CutWholeCharacters(utf8, 255));
+  RememberState();
+}
 
 int32_t CCarbonEditText::GetValue() const { return int32_t(std::strtol(GetText().c_str(), nullptr, 10)); }
 
@@ -504,7 +570,7 @@ OSStatus CCarbonEditText::Command(EventHandlerCallRef call, EventRef event) {
         return noErr;
       case FourCC("redo"):
         LCommander::SetUpdateCommandStatus(true);
-        ProcessCommand(kRedoCommand);
+        ProcessCommand(cmd_Redo);
         return noErr;
       case FourCC("sall"):
         LCommander::SetUpdateCommandStatus(true);
@@ -621,7 +687,7 @@ bool CCarbonEditText::ObeyCommand(CommandT command, void* ioParam) {
       SelectAll();
       return true;
     case cmd_Undo:
-    case kRedoCommand:
+    case cmd_Redo:
       RememberState();
       return LCommander::ObeyCommand(command, ioParam);
     default:

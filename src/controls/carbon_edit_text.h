@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/carbon/apple_events.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/kit/controls.h"
 
@@ -113,8 +114,18 @@ class CCarbonEditText : public LEditText {
  public:
   CCarbonEditText(const SPaneInfo& info, LCommander* super, const std::string& text, MessageT message, int16_t filter,
                   int32_t maxChars = 255);
-  // The kit edit text's fields, then the key filter (16 bits).
+  // The kit control pane's fields (the title is the initial text), then
+  // the key filter (8 bits), three bytes that say nothing and the maximum
+  // length (32 bits). A stream too short for them throws 'asrt' before
+  // reading any of them.
   explicit CCarbonEditText(LStream* stream);
+  // Stands for a control made elsewhere (a nib's Unicode edit text): its
+  // pane ID, frame, bindings, states, user constant, super view, text and
+  // value message, with the key filter and maximum from its properties
+  // 'kflt' and 'max ' (4 bytes each, under the application's creator code;
+  // one that is absent or not 4 bytes leaves the default). The control is
+  // left as it is: the caller removes it.
+  CCarbonEditText(const LControlPane& control, LCommander* super);
   ~CCarbonEditText() override;
 
   void SetKeyFilter(int16_t filter) { filter_ = filter; }
@@ -124,13 +135,16 @@ class CCarbonEditText : public LEditText {
   // Characters (UTF-16 units) of the text.
   int32_t GetTextLength() const;
   bool WouldExceedMaxLength(int32_t added) const;
-  // The text object's text: right also after a change made on the object
-  // itself (an edit wrapper's replacement of the selection).
-  std::string GetText() const override;
   // The text read as a number; setting writes the number as the text.
   int32_t GetValue() const override;
   void SetValue(int32_t value) override;
   bool HasSelection() const;
+  // A non-empty selection as a 'TEXT' descriptor (the application
+  // encoding); else a null descriptor.
+  void GetSelectionAsText(AEDesc& out) const;
+  // Replaces the text, cut to 255 bytes on a character boundary, as the
+  // program does (no change by the person is told).
+  void SetCFDescriptor(const std::string& utf8);
 
   // The text and selection as the field last saw them.
   void RememberState();

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "controls/clip_to_rect.h"
 #include "controls/wrapper_support.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/exception.h"
 #include "platform/kit/l_scroller_view.h"
+#include "platform/qd/clip_to_rect.h"
 #include "platform/qd/qd_procs.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/text_layout.h"

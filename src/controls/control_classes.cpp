@@ -64,6 +64,19 @@ static std::vector<StreamField> ComboEditFields() {
   return fields;
 }
 
+// The Carbon edit text: the control's fields and its text, then the key
+// filter (8 bits), three unused bytes and the maximum length (32 bits).
+static std::vector<StreamField> CarbonEditFields() {
+  std::vector<StreamField> fields = ControlStreamFields();
+  fields.insert(fields.end(), {{"title", FieldType::kStringText, ""},
+                               {"keyfilter", FieldType::kInt8, "0"},
+                               {"unused1", FieldType::kInt8, "0"},
+                               {"unused2", FieldType::kInt8, "0"},
+                               {"unused3", FieldType::kInt8, "0"},
+                               {"maxchars", FieldType::kInt32, "255"}});
+  return fields;
+}
+
 // A combo box: the view's fields, then its command.
 static std::vector<StreamField> ComboFields() {
   std::vector<StreamField> fields = ViewStreamFields();
@@ -176,9 +189,7 @@ void RegisterVeltraxPaneClasses() {
   Register(FourCC("TmBt"), Make<LTransparentMenuButton>, TransparentMenuButtonFields(), 36, 24);
   Register(FourCC("Ttbt"), Make<LTransparentTextMenuButton>, TransparentTextMenuButtonFields(), 60, 24);
   Register(FourCC("CSTP"), Make<CStatusBarPane>, StaticTextFields(), 80, 16);
-  std::vector<StreamField> carbonEdit = ComboEditFields();
-  carbonEdit.push_back({"keyfilter", FieldType::kInt16, "0"});
-  Register(FourCC("CCET"), Make<CCarbonEditText>, carbonEdit, 120, 22);
+  Register(FourCC("CCET"), Make<CCarbonEditText>, CarbonEditFields(), 120, 22);
   InstallToolTipTimer();
   AfxSetToolTipSetter([](LPane* pane, const char* utf8) {
     if (utf8) return SetPaneToolTip(pane, utf8);

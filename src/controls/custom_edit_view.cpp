@@ -101,6 +101,16 @@ int16_t LCustomEditView::GetText(char* buffer, int32_t size) const {
   return Clamp16(CopyWholeCharacters(TXNGetUTF8Text(textObject_), buffer, size));
 }
 
+void LCustomEditView::ApplyTextTraits(const TextTraitsRecord& traits) {
+  if (attributes_ & kStyledText) return;
+  TXNOffset start = 0, end = 0;
+  GetSelectionRange(start, end);
+  SetTextObjectTraits(textObject_, traits);
+  AlignTextEditRects();
+  SetSelectionRange(start, end);
+  Refresh();
+}
+
 void LCustomEditView::ClickSelf(const SMouseDownEvent& event) {
   LTextEditView::ClickSelf(event);
   if (clickMessage_ != 0) {

@@ -40,6 +40,12 @@ class LCustomEditView : public LTextEditView, public LBroadcaster {
   void GetLine(int32_t line, char* buffer, int32_t size) const;
   int16_t GetText(char* buffer, int32_t size) const;
   using LTextEditView::GetText;
+  // Font, size, style and colour of the whole text, the selection kept;
+  // a view whose text keeps styles of its own (kStyledText) is left alone.
+  void ApplyTextTraits(const TextTraitsRecord& traits);
+
+  // The top bit of the view's text attributes.
+  static constexpr UInt16 kStyledText = 0x8000;
 
  protected:
   void ClickSelf(const SMouseDownEvent& event) override;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "controls/clip_to_rect.h"
 #include "controls/image_list.h"
 #include "controls/list_ctrl.h"
 #include "framework/print_support.h"
@@ -14,6 +13,7 @@
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/l_stream.h"
+#include "platform/qd/clip_to_rect.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/region.h"
 #include "platform/qd/shapes.h"

@@ -124,6 +124,8 @@ void LTransparentButton::ReleaseIcon() {
   if (ownsIcon_ && icon_) {
     if (iconKind_ == kIconPicture)
       KillPicture(static_cast<PicHandle>(icon_));
+    else if (iconKind_ == kIconRef)
+      ReleaseIconRef(static_cast<IconRef>(icon_));
     else
       DisposeCIcon(static_cast<CIconHandle>(icon_));
   }
@@ -141,13 +143,20 @@ void LTransparentButton::SetIcon(int32_t kind, int16_t resourceID, void* handle)
     }
   switch (kind) {
     case 2:
-    case 4:
-      // Colour icons and icon families both come from data/icons/<id>.png.
       if ((icon_ = GetCIcon(resourceID))) {
-        iconKind_ = kind == 2 ? kIconColor : kIconRef;
+        iconKind_ = kIconColor;
         ownsIcon_ = true;
       }
       break;
+    case 4: {
+      IconRef family = nullptr;
+      if (GetIconRefFromIconFamily(resourceID, &family) == noErr) {
+        icon_ = family;
+        iconKind_ = kIconRef;
+        ownsIcon_ = true;
+      }
+      break;
+    }
     case 3:
       if (resourceID != 0 && resourceID != 32767 && (icon_ = GetPicture(resourceID))) {
         iconKind_ = kIconPicture;
@@ -250,7 +259,7 @@ void LTransparentButton::DrawContent(const Rect& rect, int32_t state) {
     case kIconRef: {
       const int16_t size = IconPlotSize(rect);
       const Rect r = Centred(rect, size, size);
-      PlotCIconHandle(&r, kAlignNone, transform, static_cast<CIconHandle>(icon_));
+      PlotIconRef(&r, kAlignAbsoluteCenter, transform, kIconServicesNormalUsageFlag, static_cast<IconRef>(icon_));
       break;
     }
     default:

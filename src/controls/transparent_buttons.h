@@ -26,7 +26,8 @@ class LTransparentButton : public LControl, public CToolTipMixIn, public LPeriod
   enum : uint32_t { kAlwaysFramed = 0x2, kRoundedFlag = 0x4, kNearestCommander = 0x8 };
   // Draw state bits.
   enum : int32_t { kStateEnabled = 0x1, kStatePressed = 0x2, kStateHover = 0x4, kStateOn = 0x8 };
-  // Icon kinds held; kinds 2, 3 and 4 name resources to load.
+  // Icon kinds held (a CIconHandle, a PicHandle, an IconRef); kinds 2, 3
+  // and 4 name resources to load as them.
   enum : uint8_t { kIconNone = 0, kIconColor = 130, kIconPicture = 131, kIconRef = 132 };
 
   // From a toolbar record: the command's icon and text come from the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/qd/clip_to_rect.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/text_layout.h"
 #include "platform/text_encoding.h"
@@ -123,12 +124,7 @@ void DrawTextBox(const char* text, int32_t length, const Rect& rect, int16_t jus
                  TextEncoding encoding) {
   std::string utf8;
   if (!CFStringForText(text, length, encoding, utf8)) return;
-  RgnHandle savedClip = NewRgn();
-  GetClip(savedClip);
-  RgnHandle box = NewRgn();
-  RectRgn(box, &rect);
-  SectRgn(savedClip, box, box);
-  SetClip(box);
+  ClipToRect clip(rect);
   RGBColor fore;
   GetForeColor(&fore);
   if (state == kThemeStateInactive) {
@@ -156,9 +152,6 @@ void DrawTextBox(const char* text, int32_t length, const Rect& rect, int16_t jus
     baseline += line;
   }
   RGBForeColor(&fore);
-  SetClip(savedClip);
-  DisposeRgn(box);
-  DisposeRgn(savedClip);
 }
 
 void DrawUTF8Text(const char* bytes, int32_t, int32_t count) {

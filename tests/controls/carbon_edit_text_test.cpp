@@ -8,14 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "controls/clipboard_text.h"
+#include "controls/control_classes.h"
 #include "controls/edit_wrappers.h"
 #include "controls/te32k_window_fixture.h"
+#include "controls/tool_tips.h"
+#include "framework/settings/system_helpers.h"
+#include "platform/carbon/apple_events.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/kit/l_broadcaster.h"
+#include "platform/kit/l_stream.h"
+#include "platform/kit/layout.h"
+#include "platform/kit/registrar.h"
 #include "support/pane_points.h"
 
 namespace {
@@ -283,6 +292,174 @@ TEST_F(CarbonEditTextTest, TheEditWrapperReadsBackWhatItReplaced) {
   }
   dialog.Detach();
   AfxResetHostGlobals();
+}
+
+TEST_F(CarbonEditTextTest, RedoBringsBackWhatUndoTookBack) {
+  CCarbonEditText* field = MakeField(0, 255, "xy");
+  Type("ab");
+  Undo(field);
+  ASSERT_EQ(field->GetText(), "xy");
+  notices_.count = 0;
+  MenuCommand(cmd_Redo);
+  EXPECT_EQ(field->GetText(), "xyab");
+  EXPECT_EQ(Selection(field), std::make_pair(4, 4));
+  EXPECT_EQ(notices_.count, 1);
+  MenuCommand(cmd_Redo);  // nothing undone: nothing happens
+  EXPECT_EQ(field->GetText(), "xyab");
+  // Undone, then typed anew: the undone step is gone.
+  Undo(field);
+  Type("c");
+  MenuCommand(cmd_Redo);
+  EXPECT_EQ(field->GetText(), "xyc");
+}
+
+// The description's own bytes after the control's: the filter byte, three
+// bytes that say nothing, the big-endian maximum. A short one throws 'asrt'.
+TEST_F(CarbonEditTextTest, TheDescriptionGivesFilterAndMaximumAndAShortOneIsRefused) {
+  auto describe = [](const std::vector<uint8_t>& own) {
+    auto* s = new LHandleStream;
+    *s << int32_t(9) << int16_t(120) << int16_t(22) << uint8_t(1) << uint8_t(1);
+    for (int i = 0; i < 4; ++i) *s << uint8_t(0);
+    *s << int32_t(10) << int32_t(10) << int32_t(0) << uint8_t(0);  // not put in a view
+    *s << int32_t(77) << int32_t(0) << int32_t(0) << int32_t(0);   // message, value, minimum, maximum
+    s->WriteLongText("12");
+    s->WriteBlock(own.data(), int32_t(own.size()));
+    s->SetMarker(0);
+    return std::unique_ptr<LHandleStream>(s);
+  };
+  const std::vector<uint8_t> own = {4, 0xAA, 0xBB, 0xCC, 0x00, 0x00, 0x01, 0x2C};  // filter 4, maximum 300
+  {
+    auto stream = describe(own);
+    CCarbonEditText field(stream.get());
+    EXPECT_EQ(field.GetKeyFilter(), 4);
+    EXPECT_EQ(field.GetMaxChars(), 300);
+    EXPECT_EQ(field.GetText(), "12");
+    EXPECT_EQ(field.GetValueMessage(), 77u);
+    EXPECT_EQ(stream->GetMarker(), stream->GetLength());
+  }
+  for (size_t cut = 1; cut <= own.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    auto stream = describe(std::vector<uint8_t>(own.begin(), own.end() - int(cut)));
+    const int32_t before = stream->GetLength() - int32_t(own.size() - cut);
+    try {
+      CCarbonEditText field(stream.get());
+      ADD_FAILURE() << "a short description made a field";
+    } catch (const LException& e) {
+      EXPECT_EQ(e.GetErrorCode(), int32_t(FourCC("asrt")));
+    }
+    EXPECT_EQ(stream->GetMarker(), before);  // none of the field's own bytes read
+  }
+}
+
+TEST_F(CarbonEditTextTest, ALayoutDescribesTheField) {
+  RegisterKitClasses();
+  RegisterVeltraxPaneClasses();
+  LayoutNode root;
+  std::string error;
+  ASSERT_TRUE(
+      ParseLayout("view\n  pane class=CCET id=31 title=\"42\" keyfilter=1 maxchars=3 message=5\n"
+                  "  pane class=CCET id=32\n",
+                  root, &error))
+      << error;
+  ASSERT_NE(BuildLayout(root, window_, window_, &error), nullptr) << error;
+  auto* digits = dynamic_cast<CCarbonEditText*>(window_->FindPaneByID(31));
+  auto* plain = dynamic_cast<CCarbonEditText*>(window_->FindPaneByID(32));
+  ASSERT_NE(digits, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(digits->GetText(), "42");
+  EXPECT_EQ(digits->GetKeyFilter(), 1);
+  EXPECT_EQ(digits->GetMaxChars(), 3);
+  EXPECT_EQ(plain->GetKeyFilter(), 0);
+  EXPECT_EQ(plain->GetMaxChars(), 255);
+  // What the layout said holds for typing.
+  window_->Show();
+  h_.Run();
+  LCommander::SwitchTarget(digits);
+  digits->SetSelection(2, 2);
+  const int32_t beeps = SysBeepCount();
+  for (const char* key : {"a", "7", "8"}) Type(key);
+  EXPECT_EQ(digits->GetText(), "427");
+  EXPECT_EQ(SysBeepCount(), beeps + 2);  // the letter, and the digit past the maximum
+  RemoveToolTipTimer();
+  URegistrar::Reset();
+}
+
+// A field standing for a control made elsewhere takes its place, text and
+// message, and its filter and maximum from the application's properties.
+TEST_F(CarbonEditTextTest, AFieldFromAControlTakesItsProperties) {
+  SPaneInfo info;
+  info.paneID = 12;
+  info.width = 140;
+  info.height = 24;
+  info.left = 30;
+  info.top = 50;
+  info.userCon = 99;
+  info.superView = window_;
+  LEditText control(info, window_, "-5", 8);
+  const int32_t filter = 4, maxChars = 6, wrongSize = 2;
+  ASSERT_EQ(control.SetControlProperty(GetCreatorCode(), FourCC("kflt"), sizeof filter, &filter), noErr);
+  ASSERT_EQ(control.SetControlProperty(GetCreatorCode(), FourCC("max "), sizeof maxChars, &maxChars), noErr);
+  {
+    CCarbonEditText field(control, window_);
+    EXPECT_EQ(field.GetPaneID(), 12);
+    EXPECT_EQ(field.GetSuperView(), window_);
+    EXPECT_EQ(field.GetFrameLocationInSuper().h, control.GetFrameLocationInSuper().h);
+    EXPECT_EQ(field.GetFrameLocationInSuper().v, control.GetFrameLocationInSuper().v);
+    SDimension16 size;
+    field.GetFrameSize(size);
+    EXPECT_EQ(size.width, 140);
+    EXPECT_EQ(field.GetUserCon(), 99);
+    // Shown and enabled with the window, as the control is.
+    window_->Show();
+    EXPECT_TRUE(field.IsVisible());
+    EXPECT_TRUE(field.IsEnabled());
+    window_->Hide();
+    EXPECT_EQ(field.GetText(), "-5");
+    EXPECT_EQ(field.GetValueMessage(), 8u);
+    EXPECT_EQ(field.GetKeyFilter(), 4);
+    EXPECT_EQ(field.GetMaxChars(), 6);
+  }
+  // Another creator's property, or one not of 4 bytes, leaves the default.
+  LEditText other(info, window_, "", 0);
+  other.SetControlProperty(FourCC("abcd"), FourCC("kflt"), sizeof filter, &filter);
+  other.SetControlProperty(GetCreatorCode(), FourCC("max "), 1, &wrongSize);
+  CCarbonEditText field(other, window_);
+  EXPECT_EQ(field.GetKeyFilter(), 0);
+  EXPECT_EQ(field.GetMaxChars(), 255);
+  UInt32 size = 0;
+  EXPECT_EQ(other.GetControlProperty(GetCreatorCode(), FourCC("kflt"), 0, &size, nullptr), controlPropertyNotFoundErr);
+}
+
+TEST_F(CarbonEditTextTest, TheSelectionAsTextAndTheDescriptorCut) {
+  CCarbonEditText* field = MakeField(0, 255, "caf\xC3\xA9 au lait");
+  AEDesc desc;
+  field->SetSelection(2, 4);
+  field->GetSelectionAsText(desc);
+  EXPECT_EQ(desc.descriptorType, typeChar);
+  EXPECT_EQ(std::string(desc.data.begin(), desc.data.end()), "f\x8E");  // the application encoding
+  field->SetSelection(3, 3);
+  field->GetSelectionAsText(desc);
+  EXPECT_EQ(desc.descriptorType, typeNull);
+  EXPECT_TRUE(desc.data.empty());
+  AEDisposeDesc(&desc);
+
+  // 255 bytes at most, never half a character; no notice, nothing to undo.
+  notices_.count = 0;
+  const struct {
+    std::string text;
+    size_t kept;
+  } cases[] = {
+      {std::string(254, 'a') + "\xC3\xA9", 254},      // the two-byte character would end at 256
+      {std::string(253, 'a') + "\xC3\xA9", 255},      // it ends at 255
+      {std::string(253, 'a') + "\xE2\x82\xAC", 253},  // a three-byte one is not split
+      {"short", 5},
+  };
+  for (const auto& c : cases) {
+    field->SetCFDescriptor(c.text);
+    EXPECT_EQ(field->GetText(), c.text.substr(0, c.kept));
+  }
+  EXPECT_EQ(notices_.count, 0);
+  EXPECT_EQ(field->GetRememberedText(), "short");
 }
 
 }  // namespace

@@ -15,17 +15,12 @@
 #include "controls/combo_wrappers.h"
 #include "controls/control_classes.h"
 #include "controls/edit_wrappers.h"
+#include "controls/layout_dialog_fixture.h"
 #include "controls/list_box.h"
-#include "controls/te32k_window_fixture.h"
-#include "controls/tool_tips.h"
 #include "graphics/color_word.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/controls.h"
-#include "platform/kit/l_scroller_view.h"
-#include "platform/kit/layout.h"
-#include "platform/kit/registrar.h"
-#include "support/file_contents.h"
-#include "test_paths.h"
+#include "support/pane_points.h"
 
 namespace {
 
@@ -46,44 +41,18 @@ class WrapperDialog : public AFXHost {
   }
 };
 
-class WrappersLayoutTest : public TE32KWindowTest {
+class WrappersLayoutTest : public LayoutDialogTest {
  public:
   void SetUp() override {
-    TE32KWindowTest::SetUp();
-    RegisterKitClasses();
-    RegisterControlClasses();
-    RegisterTableClasses();
-    RegisterScrollerClasses();
-    RegisterVeltraxPaneClasses();
-    LayoutNode root;
-    std::string error;
-    ASSERT_TRUE(ParseLayout(ReadAll(std::string(VX_FIXTURES_DIR) + "/layouts/wrappers.layout"), root, &error)) << error;
-    dialogWindow_ = dynamic_cast<LWindow*>(BuildLayout(root, app_, nullptr, &error));
-    ASSERT_NE(dialogWindow_, nullptr) << error;
-    dialogWindow_->Show();
-    dialogWindow_->Select();
-    h_.Run();
-    dialog_.AttachPane(dialogWindow_, false);
-    combo_ = dynamic_cast<LBigComboBox*>(dialogWindow_->FindPaneByID(20));
+    LayoutDialogTest::SetUp();
+    BuildDialog("wrappers.layout", dialog_);
+    if (HasFatalFailure()) return;
+    combo_ = PaneOf<LBigComboBox>(20);
     ASSERT_NE(combo_, nullptr);
-  }
-  void TearDown() override {
-    dialog_.Detach();
-    delete dialogWindow_;
-    RemoveToolTipTimer();
-    URegistrar::Reset();
-    TE32KWindowTest::TearDown();
-    AfxResetHostGlobals();
   }
 
   // A point of a pane in global coordinates, (dx, dy) from its top-left.
-  static Point At(LPane* pane, int dx, int dy) {
-    Rect r;
-    pane->CalcPortFrameRect(r);
-    Point p{int16_t(r.top + dy), int16_t(r.left + dx)};
-    pane->PortToGlobalPoint(p);
-    return p;
-  }
+  static Point At(LPane* pane, int dx, int dy) { return PaneGlobalPoint(pane, dx, dy); }
   void Press(Point p) { h_.Mouse(InputEvent::kMouseDown, p.h, p.v); }
   void Release(Point p) { h_.Mouse(InputEvent::kMouseUp, p.h, p.v); }
   void Move(Point p) { h_.Mouse(InputEvent::kMouseMove, p.h, p.v); }
@@ -99,7 +68,6 @@ class WrappersLayoutTest : public TE32KWindowTest {
     for (const char* t : {"alpha", "beta", "gamma"}) box.AddString(t);
   }
 
-  LWindow* dialogWindow_ = nullptr;
   WrapperDialog dialog_;
   LBigComboBox* combo_ = nullptr;
 };

@@ -8,11 +8,8 @@
 #include <string>
 
 #include "controls/te32k.h"
-#include "platform/carbon/clipboard.h"
-#include "platform/kit/l_event_dispatcher.h"
 #include "platform/kit/l_pane.h"
-#include "platform/kit/l_window.h"
-#include "support/window_harness.h"
+#include "support/undo_window_fixture.h"
 
 using vx::display::InputEvent;
 
@@ -20,25 +17,11 @@ constexpr uint16_t kReturnKey = 0x24, kTabKey = 0x30, kBackspaceKey = 0x33, kFor
                    kRightKey = 0x7C, kDownKey = 0x7D, kUpKey = 0x7E;
 constexpr uint32_t kShift = 0x0200;
 
-class TE32KWindowTest : public ::testing::Test {
+class TE32KWindowTest : public UndoWindowTest {
  public:
-  void SetUp() override {
-    ASSERT_TRUE(h_.Open(640, 480));
-    ResetClipboard();
-    app_ = new LCommander(nullptr);
-    undoer_ = new LUndoer;
-    app_->AddAttachment(undoer_);
-    dispatcher_ = new LEventDispatcher;
-    window_ =
-        new LWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, Rect{60, 60, 420, 560}, "Text", app_);
-  }
   void TearDown() override {
-    delete window_;
-    delete dispatcher_;
-    delete app_;
-    ResetClipboard();
+    UndoWindowTest::TearDown();
     TE32KResetScrap();
-    h_.Close();
   }
 
   // The global point of an offset's caret place, a little below its top.
@@ -72,10 +55,4 @@ class TE32KWindowTest : public ::testing::Test {
     view->ProcessCommand(command);
     h_.Run();
   }
-
-  WindowHarness h_;
-  LCommander* app_ = nullptr;
-  LUndoer* undoer_ = nullptr;
-  LEventDispatcher* dispatcher_ = nullptr;
-  LWindow* window_ = nullptr;
 };

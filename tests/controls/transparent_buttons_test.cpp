@@ -13,10 +13,13 @@
 #include "controls/te32k_window_fixture.h"
 #include "framework/afx_host.h"
 #include "platform/carbon/carbon_windows.h"
+#include "platform/carbon/icon_refs.h"
+#include "platform/data_dir.h"
 #include "platform/kit/l_stream.h"
 #include "platform/kit/registrar.h"
 #include "platform/qd/copy_bits.h"
 #include "platform/qd/picture.h"
+#include "platform/qd/png_file.h"
 #include "platform/qd/shapes.h"
 #include "support/pane_points.h"
 
@@ -208,6 +211,63 @@ TEST_F(TransparentButtonTest, IconsAreDimmedWhenDisabledAndDarkenedWhenPressed) 
   button->SetIcon(0, 0);                                             // lets go of the handles, which it does not own
   DisposeCIcon(icon);
   KillPicture(picture);
+}
+
+// Each kind is drawn as what it holds: an icon reference (kind 132, or an
+// icon family loaded by kind 4) is plotted as one, at the plot size that
+// fits the frame, centred; a 32-pixel icon in a 40-pixel button shows its
+// own pixels one to one, at the same place as the same icon as a colour
+// icon (kind 130).
+TEST_F(TransparentButtonTest, AnIconReferenceIsPlottedAsOne) {
+  using B = LTransparentButton;
+  SPaneInfo info;
+  info.width = 40;
+  info.height = 40;
+  info.left = 10;
+  info.top = 10;
+  info.superView = window_;
+  auto* button = new LTransparentButton(info, 0, 1, false);
+  window_->Show();
+  h_.Run();
+  vx::ARGBImage image;
+  ASSERT_TRUE(vx::ReadPNGImage((vx::ApplicationDataDir() / "icons" / "stop.png").string(), image));
+  ASSERT_EQ(image.width, 32);
+  const std::vector<uint32_t> argb = vx::ARGBWords(image);
+  IconRef ref = nullptr;
+  ASSERT_EQ(GetIconRef(0, kSystemIconsCreator, kAlertStopIcon, &ref), noErr);
+  CIconHandle icon = NewCIconFromARGB(argb.data(), image.width, image.height);
+
+  auto opaquePixelsShown = [&] {
+    int compared = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const uint32_t want = argb[size_t(y) * 32 + size_t(x)];
+        if ((want >> 24) != 0xFF) continue;
+        const Point p = PaneGlobalPoint(button, 4 + x, 4 + y);
+        EXPECT_EQ(h_.backend.PresentedAt(p.h, p.v) & 0xFFFFFFu, want & 0xFFFFFFu) << x << "," << y;
+        if (HasFailure()) return false;
+        ++compared;
+      }
+    return compared > 100;
+  };
+  const struct {
+    uint8_t kind;
+    void* handle;
+  } held[] = {{B::kIconRef, ref}, {B::kIconColor, icon}};
+  for (const auto& c : held) {
+    SCOPED_TRACE(int(c.kind));
+    button->SetIcon(c.kind, 0, c.handle);
+    ASSERT_EQ(button->GetIconKind(), c.kind);
+    h_.Run();
+    EXPECT_TRUE(opaquePixelsShown());
+  }
+  // An icon family by resource ID becomes an icon reference the button owns.
+  button->SetIcon(4, 19201);
+  EXPECT_EQ(button->GetIconKind(), B::kIconRef);
+  h_.Run();
+  button->SetIcon(0, 0);
+  ReleaseIconRef(ref);
+  DisposeCIcon(icon);
 }
 
 TEST_F(TransparentButtonTest, TheHoverLookReachesTheScreenAtOnce) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/qd/clip_to_rect.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_layout.h"
@@ -79,16 +80,8 @@ void DrawThemeTextBox(const std::string& utf8, const Rect& box, const RGBColor& 
   int32_t w = ThemeTextWidth(utf8);
   int32_t h = centred ? box.left + std::max(0, (box.right - box.left - w) / 2) : box.left;
   int32_t v = (box.top + box.bottom) / 2 + 4;
-  RgnHandle saved = NewRgn();
-  GetClip(saved);
-  RgnHandle clip = NewRgn();
-  RectRgn(clip, &box);
-  SectRgn(clip, saved, clip);
-  SetClip(clip);
+  ClipToRect clip(box);
   DrawThemeText(utf8, h, v, color);
-  SetClip(saved);
-  DisposeRgn(clip);
-  DisposeRgn(saved);
 }
 
 void FillThemeRect(const Rect& r, const RGBColor& color) {

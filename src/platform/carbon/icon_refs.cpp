@@ -15,6 +15,18 @@ struct OpaqueIconRef {
   int32_t height = 0;
 };
 
+namespace {
+
+IconRef NewIconRef(CIconHandle icon) {
+  auto* ref = new OpaqueIconRef;
+  ref->icon = icon;
+  ref->width = icon->iconPMap.bounds.right - icon->iconPMap.bounds.left;
+  ref->height = icon->iconPMap.bounds.bottom - icon->iconPMap.bounds.top;
+  return ref;
+}
+
+}  // namespace
+
 OSErr GetIconRef(int16_t, OSType, OSType iconType, IconRef* icon) {
   if (!icon) return paramErr;
   *icon = nullptr;
@@ -25,11 +37,18 @@ OSErr GetIconRef(int16_t, OSType, OSType iconType, IconRef* icon) {
   if (!vx::ReadPNGImage((vx::ApplicationDataDir() / "icons" / (name + ".png")).string(), image, nullptr, 512, 512))
     return noSuchIconErr;
   const std::vector<uint32_t> argb = vx::ARGBWords(image);
-  auto* ref = new OpaqueIconRef;
-  ref->icon = NewCIconFromARGB(argb.data(), image.width, image.height);
-  ref->width = image.width;
-  ref->height = image.height;
-  *icon = ref;
+  CIconHandle pixels = NewCIconFromARGB(argb.data(), image.width, image.height);
+  if (!pixels) return noSuchIconErr;
+  *icon = NewIconRef(pixels);
+  return noErr;
+}
+
+OSErr GetIconRefFromIconFamily(int16_t resourceID, IconRef* icon) {
+  if (!icon) return paramErr;
+  *icon = nullptr;
+  CIconHandle family = GetCIcon(resourceID);
+  if (!family) return noSuchIconErr;
+  *icon = NewIconRef(family);
   return noErr;
 }
 

@@ -26,6 +26,9 @@ enum : OSErr { noSuchIconErr = -2582 };
 // The icon of a type (the creator and volume are not needed here); the
 // caller releases it. noSuchIconErr when there is no picture for the type.
 OSErr GetIconRef(int16_t vRefNum, OSType creator, OSType iconType, IconRef* icon);
+// The icon family of a resource ID (data/icons/<id>.png) as an icon
+// reference; the caller releases it. noSuchIconErr when there is none.
+OSErr GetIconRefFromIconFamily(int16_t resourceID, IconRef* icon);
 OSErr ReleaseIconRef(IconRef icon);
 // Draws the icon into the rectangle: scaled down to fit, never up, and
 // centred for kAlignAbsoluteCenter (else at the top-left); with a transform

@@ -57,6 +57,22 @@ UInt32 LControlPane::GetDataTag(ControlPartCode, OSType tag, UInt32 size, void* 
   return UInt32(it->second.size());
 }
 
+OSStatus LControlPane::SetControlProperty(OSType creator, OSType tag, UInt32 size, const void* data) {
+  if (size && !data) return paramErr;
+  auto bytes = static_cast<const uint8_t*>(data);
+  properties_[{creator, tag}].assign(bytes, bytes + size);
+  return noErr;
+}
+
+OSStatus LControlPane::GetControlProperty(OSType creator, OSType tag, UInt32 bufferSize, UInt32* actualSize,
+                                          void* buffer) const {
+  auto it = properties_.find({creator, tag});
+  if (it == properties_.end()) return controlPropertyNotFoundErr;
+  if (buffer) std::memcpy(buffer, it->second.data(), std::min<size_t>(bufferSize, it->second.size()));
+  if (actualSize) *actualSize = UInt32(it->second.size());
+  return noErr;
+}
+
 void LControlPane::DrawSelf() { DrawThemeTextBox(text_, Frame(*this), Ink(*this)); }
 
 bool LPushButton::IsDefaultButton() const {
@@ -289,6 +305,10 @@ LEditText::LEditText(LStream* stream) : LControlPane(stream), LCommander(GetDefa
   Init(text_);
 }
 
+LEditText::LEditText(LStream* stream, ControlFieldsOnly) : LControlPane(stream), LCommander(GetDefaultCommander()) {
+  Init(text_);
+}
+
 void LEditText::Init(const std::string& text) {
   HIRect frame{{0, 0}, {double(std::max<int16_t>(1, frameSize_.width)), double(frameSize_.height)}};
   TXNCreateObject(&frame, kTXNSingleLineOnlyMask | kTXNDontDrawSelectionWhenInactiveMask | kTXNMonostyledTextMask,
@@ -309,6 +329,8 @@ void LEditText::SetText(const std::string& utf8) {
   text_ = TXNGetUTF8Text(textObject_);
   Refresh();
 }
+
+std::string LEditText::GetText() const { return TXNGetUTF8Text(textObject_); }
 
 void LEditText::SelectAll() { SetSelection(0, kTXNEndOffset); }
 
@@ -400,7 +422,7 @@ void LEditText::SetDataTag(ControlPartCode part, OSType tag, UInt32 size, const 
 UInt32 LEditText::GetDataTag(ControlPartCode part, OSType tag, UInt32 size, void* data) const {
   if (tag == kControlEditTextTextTag) {
     std::string roman;
-    vx::Utf8ToMacRoman(text_, roman, true);
+    vx::Utf8ToMacRoman(GetText(), roman, true);
     if (data) std::memcpy(data, roman.data(), std::min<size_t>(size, roman.size()));
     return UInt32(roman.size());
   }

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/carbon/carbon_menus.h"
@@ -17,6 +18,7 @@
 #include "platform/kit/l_view.h"
 
 inline constexpr OSStatus errDataNotSupported = -30587;
+inline constexpr OSStatus controlPropertyNotFoundErr = -5603;
 using ControlPartCode = int16_t;
 
 // Data tags.
@@ -62,10 +64,18 @@ class LControlPane : public LControl {
   // Copies at most `size` bytes; answers the tag's whole size.
   virtual UInt32 GetDataTag(ControlPartCode part, OSType tag, UInt32 size, void* data) const;
   bool HasDataTag(OSType tag) const { return tags_.count(tag) != 0; }
+  // Properties an application hangs on a control, each owned by a creator
+  // code. Getting copies at most `bufferSize` bytes and tells the whole
+  // size; controlPropertyNotFoundErr when there is none.
+  OSStatus SetControlProperty(OSType creator, OSType tag, UInt32 size, const void* data);
+  OSStatus GetControlProperty(OSType creator, OSType tag, UInt32 bufferSize, UInt32* actualSize, void* buffer) const;
 
  protected:
   void DrawSelf() override;
   std::map<OSType, std::vector<uint8_t>> tags_;
+
+ private:
+  std::map<std::pair<OSType, OSType>, std::vector<uint8_t>> properties_;
 };
 
 class LPushButton : public LControlPane {
@@ -179,6 +189,9 @@ class LEditText : public LControlPane, public LCommander, public LTextOwner {
   ~LEditText() override;
 
   TXNObject GetTextObject() const override { return textObject_; }
+  // The text object's text, so that an edit made on the object itself (an
+  // edit wrapper's replacement of the selection) reads back at once.
+  std::string GetText() const override;
   void SetText(const std::string& utf8) override;
   void SelectAll();
   void SetSelection(int32_t start, int32_t end);
@@ -204,6 +217,10 @@ class LEditText : public LControlPane, public LCommander, public LTextOwner {
   void DontBeTarget() override;
   // Lays the text object inside the frame and on the pane's window.
   void AlignTextEditRects();
+  // For a subclass whose own fields follow the control pane's: reads the
+  // control pane's fields only (no maximum length).
+  struct ControlFieldsOnly {};
+  LEditText(LStream* stream, ControlFieldsOnly);
 
   TXNObject textObject_ = nullptr;
 

@@ -47,6 +47,7 @@ inline constexpr CommandT cmd_Copy = 13;
 inline constexpr CommandT cmd_Paste = 14;
 inline constexpr CommandT cmd_Clear = 15;
 inline constexpr CommandT cmd_SelectAll = 16;
+inline constexpr CommandT cmd_Redo = 28;
 inline constexpr CommandT cmd_UseMenuItem = -1;
 inline constexpr CommandT cmd_SubMenu = -2;
 

@@ -228,12 +228,14 @@ void LUndoer::ExecuteSelf(MessageT message, void* ioParam) {
     // Command 6 (Save As) runs through the attachments under the same
     // number, without a status record.
     auto* status = static_cast<SCommandStatus*>(ioParam);
-    if (!status || status->command != cmd_Undo) return;
+    if (!status || (status->command != cmd_Undo && status->command != cmd_Redo)) return;
     SetExecuteHost(false);
-    *status->enabled = action_ && (action_->CanUndo() || action_->CanRedo());
+    // Undo also redoes the action it took back; Redo only does that.
+    const bool redoOnly = status->command == cmd_Redo;
+    *status->enabled = action_ && (action_->CanRedo() || (!redoOnly && action_->CanUndo()));
     *status->usesMark = false;
     if (status->name) {
-      bool redo = action_ && !action_->CanUndo();
+      bool redo = redoOnly || (action_ && !action_->CanUndo());
       std::string text = gUndoText && action_ ? gUndoText(action_->GetUndoKind(), redo) : redo ? "Redo" : "Undo";
       CopyCStringToPascal(text.c_str(), status->name);
     }
@@ -246,5 +248,11 @@ void LUndoer::ExecuteSelf(MessageT message, void* ioParam) {
       action_->Undo();
     else if (action_->CanRedo())
       action_->Redo();
+    return;
+  }
+  if (message == cmd_Redo) {
+    // Only what Undo took back comes again; a new action replaced that.
+    SetExecuteHost(false);
+    if (action_ && action_->CanRedo()) action_->Redo();
   }
 }

@@ -130,8 +130,10 @@ class LAction {
   bool done_;
 };
 
-// Holds the last posted action and serves cmd_Undo for the commander it is
-// attached to.
+// Holds the last posted action and serves cmd_Undo and cmd_Redo for the
+// commander it is attached to: Undo takes the action back (and, taken back,
+// does it again); Redo does again only what Undo took back. A newly posted
+// action replaces the one held, so nothing is left to redo.
 class LUndoer : public LAttachment {
  public:
   LUndoer() : LAttachment(msg_AnyMessage, true) {}

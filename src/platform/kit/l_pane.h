@@ -65,6 +65,7 @@ class LPane : public virtual LAttachable, public DrawingPane {
   virtual void Hide();
   void SetVisible(bool visible) { visible ? Show() : Hide(); }
   bool IsEnabled() const { return enabled_ == triState_On; }
+  ETriState GetEnabledState() const { return enabled_; }
   virtual void Enable();
   virtual void Disable();
   bool IsActive() const { return active_ == triState_On; }

@@ -199,6 +199,56 @@ TEST(LCommanderTest, TargetChainDutyCommandsAndUndo) {
   EXPECT_EQ(LCommander::GetTopCommander(), nullptr);
 }
 
+// Redo brings back only what Undo took back, and a new action leaves
+// nothing to redo; Undo keeps its toggle.
+TEST(LCommanderTest, RedoDoesAgainWhatUndoTookBack) {
+  {
+    LCommander app(nullptr);
+    auto* undoer = new LUndoer;
+    app.AddAttachment(undoer);
+    auto status = [&](CommandT command, std::string* text) {
+      bool enabled = false, mark = false;
+      UInt16 markChar = 0;
+      Str255 name;
+      name[0] = 0;
+      app.ProcessCommandStatus(command, enabled, mark, markChar, name);
+      if (text) *text = PascalToString(name);
+      return enabled;
+    };
+    int first = 0, second = 0;
+    EXPECT_FALSE(status(cmd_Redo, nullptr));  // nothing held
+    app.PostAction(new Counter(&first));
+    ASSERT_EQ(first, 1);
+    std::string name;
+    EXPECT_FALSE(status(cmd_Redo, nullptr));  // done: nothing to redo
+    app.ProcessCommand(cmd_Redo);
+    EXPECT_EQ(first, 1);
+
+    app.ProcessCommand(cmd_Undo);
+    EXPECT_EQ(first, 0);
+    EXPECT_TRUE(status(cmd_Redo, &name));
+    EXPECT_EQ(name, "Redo");
+    app.ProcessCommand(cmd_Redo);
+    EXPECT_EQ(first, 1);
+    EXPECT_FALSE(status(cmd_Redo, nullptr));
+    app.ProcessCommand(cmd_Redo);  // a second Redo changes nothing
+    EXPECT_EQ(first, 1);
+    EXPECT_TRUE(status(cmd_Undo, &name));
+    EXPECT_EQ(name, "Undo");
+
+    // Undone, then a new action: the undone one is gone for good.
+    app.ProcessCommand(cmd_Undo);
+    ASSERT_EQ(first, 0);
+    app.PostAction(new Counter(&second));
+    EXPECT_EQ(second, 1);
+    EXPECT_FALSE(status(cmd_Redo, nullptr));
+    app.ProcessCommand(cmd_Redo);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+  }
+  EXPECT_EQ(LCommander::GetTopCommander(), nullptr);
+}
+
 // Panes in a headless window.
 class KitWindowTest : public ::testing::Test {
  protected:

@@ -12,31 +12,16 @@
 #include "platform/kit/l_text_edit.h"
 #include "platform/kit/l_window.h"
 #include "support/pane_points.h"
+#include "support/undo_window_fixture.h"
 #include "support/window_harness.h"
 
 namespace {
 
 using vx::display::InputEvent;
 
-class TextPanesTest : public ::testing::Test {
+class TextPanesTest : public UndoWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(h_.Open(640, 480));
-    ResetClipboard();
-    app_ = new LCommander(nullptr);
-    undoer_ = new LUndoer;
-    app_->AddAttachment(undoer_);
-    dispatcher_ = new LEventDispatcher;
-    window_ =
-        new LWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, Rect{60, 60, 360, 460}, "Text", app_);
-  }
-  void TearDown() override {
-    delete window_;
-    delete dispatcher_;
-    delete app_;
-    ResetClipboard();
-    h_.Close();
-  }
+  TextPanesTest() : UndoWindowTest(Rect{60, 60, 360, 460}) {}
   void ClickAt(LPane* pane, int dx, int dy) {
     Point p = PaneGlobalPoint(pane, dx, dy);
     h_.Click(p.h, p.v);
@@ -60,12 +45,6 @@ class TextPanesTest : public ::testing::Test {
     c->ProcessCommandStatus(cmd_Undo, *enabled, mark, markChar, name);
     return PascalToString(name);
   }
-
-  WindowHarness h_;
-  LCommander* app_ = nullptr;
-  LUndoer* undoer_ = nullptr;
-  LEventDispatcher* dispatcher_ = nullptr;
-  LWindow* window_ = nullptr;
 };
 
 TEST_F(TextPanesTest, AMultiLineViewGrowsItsImageScrollsToTheCaretAndUndoesTyping) {
@@ -232,6 +211,23 @@ TEST_F(TextPanesTest, EditTextKeepsItsLimitAndItsActionsUndo) {
   // Deleting the field leaves the undoer an action that does nothing.
   delete field;
   app_->ProcessCommand(cmd_Undo);
+}
+
+// An edit made on the text object itself (as an edit wrapper replaces the
+// selection) is what the field answers at once, by every reading.
+TEST_F(TextPanesTest, EditTextReadsThroughToItsTextObject) {
+  LEditText* field = MakeField();
+  field->SetText("hello");
+  field->SetSelection(0, 5);
+  ASSERT_EQ(TXNSetUTF8Text(field->GetTextObject(), "caf\xC3\xA9", kTXNUseCurrentSelection, kTXNUseCurrentSelection),
+            noErr);
+  EXPECT_EQ(field->GetText(), "caf\xC3\xA9");
+  char roman[16] = {};
+  const UInt32 size = field->GetDataTag(0, kControlEditTextTextTag, sizeof roman, roman);
+  EXPECT_EQ(std::string(roman, size), "caf\x8E");  // the application encoding
+  Str255 descriptor;
+  field->GetDescriptor(descriptor);
+  EXPECT_EQ(PascalToString(descriptor), "caf\x8E");
 }
 
 }  // namespace
