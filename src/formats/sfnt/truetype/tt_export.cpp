@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/parallel_for.h"
 #include "base/rounding.h"
 #include "formats/sfnt/bitmap_tables.h"
 #include "formats/sfnt/cmap_table.h"
@@ -273,16 +274,20 @@ void GLYPH_LOOP::Glyph(int32_t i, TT_EXPORT_HINTER* h, TT_GLYPH_HINTING& hinted)
 }
 
 void GLYPH_LOOP::Finish() {
-  for (int32_t i = 0; i < glyf->ChildCount(); ++i) {
-    TTGLYPH* tg = glyf->Glyph(i);
-    const int origin = size_t(i) < compositeOrigins.size() ? compositeOrigins[size_t(i)] : kNotComposite;
-    if (origin != kNotComposite) {
-      FinishCompositeMetrics(tg, origin);
-    } else {
-      tg->ComputeBounds();
-      tg->leftSideBearing = tg->xMin;
+  // Each glyph's measures are its own; the points they read stay as they
+  // are, so the glyphs are shared out among threads again.
+  ParallelFor(glyf->ChildCount(), 256, [this](int begin, int end) {
+    for (int32_t i = begin; i < end; ++i) {
+      TTGLYPH* tg = glyf->Glyph(i);
+      const int origin = size_t(i) < compositeOrigins.size() ? compositeOrigins[size_t(i)] : kNotComposite;
+      if (origin != kNotComposite) {
+        FinishCompositeMetrics(tg, origin);
+      } else {
+        tg->ComputeBounds();
+        tg->leftSideBearing = tg->xMin;
+      }
     }
-  }
+  });
 }
 
 void CopyStoredPrograms(const TTINFO& tt, TTF* ttf) {
@@ -508,8 +513,8 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
 
   // 8. The glyph loop, on several threads: each glyph's work writes only
   // its own records, and messages go to the log in glyph order afterwards.
-  GLYPH_LOOP loop{c,    font,     &notdef,     glyf, hdmx, hinter, head->unitsPerEm, hinting,
-                  keep, autohint, useCommands, {},   {},   {}};
+  GLYPH_LOOP loop{c,       font, &notdef,  glyf,        hdmx, hinter, head->unitsPerEm,
+                  hinting, keep, autohint, useCommands, {},   {},     {}};
   if (c.result == kTTEOk) loop.Run(progress);
   for (int32_t i = 0; i < c.glyphCount; ++i)
     if (glyf->Glyph(i)->ltsh >= 2) c.advanceChanges = true;
