@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include "opentype/ot_data.h"
 
@@ -395,12 +396,14 @@ void OT_LSP_MARKTOBASE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
       out << ";\n";
       marks.glyphs.push_back(markCoverage.glyphs[i]);
     }
+    // Every base names the same marks: their list is written once.
+    std::ostringstream list;
+    WriteList(list, marks, d, 1);
+    const std::string markList = list.str();
     for (size_t j = 0; j < baseCoverage.glyphs.size(); ++j) {
       size_t k = size_t(classCount) * j + c;
       if (k >= baseAnchors.size()) break;
-      out << "#    pos " << d.FeatureGlyphName(baseCoverage.glyphs[j]) << " mark ";
-      WriteList(out, marks, d, 1);
-      out << " ";
+      out << "#    pos " << d.FeatureGlyphName(baseCoverage.glyphs[j]) << " mark " << markList << " ";
       WriteAnchor(out, baseAnchors[k]);
       out << ";\n";
     }

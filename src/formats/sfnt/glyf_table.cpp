@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
+#include "base/parallel_for.h"
 #include "formats/sfnt/header_tables.h"
 #include "formats/sfnt/sfnt_catalogues.h"
 #include "formats/sfnt/ttf.h"
@@ -718,6 +720,9 @@ int glyfTABLE::Write() {
   TTF* file = File();
   SfntWriter w;
   int32_t n = ChildCount();
+  bool resident = true;
+  for (int32_t i = 0; i < n && resident; ++i) resident = Glyph(i)->resident;
+  if (resident) return WriteResident(file);
   for (int32_t i = 0; i < n; ++i) {
     TTGLYPH* g = Glyph(i);
     size_t pos = w.Size();
@@ -736,6 +741,38 @@ int glyfTABLE::Write() {
     g->offset = uint32_t(pos);
     g->length = uint32_t(w.Size() - pos);
     if (!wasResident) g->Unload();
+    if (i % 50 == 0 && file && file->progress && file->progress(1, intptr_t(n + i)) != 0) {
+      error = tteCancelled;
+      return 0;
+    }
+  }
+  return WriteBuffer(w);
+}
+
+int glyfTABLE::WriteResident(TTF* file) {
+  const int32_t n = ChildCount();
+  // Every glyph is in memory: the records are made on several threads, the
+  // boxes first (a composite's box reads its components' points, which
+  // making their records repacks), then each record apart.
+  ParallelFor(n, 256, [&](int begin, int end) {
+    for (int32_t i = begin; i < end; ++i)
+      if (TTGLYPH* g = Glyph(i); g->state != ttsRead) g->ComputeBounds();
+  });
+  std::vector<SfntWriter> records(size_t(std::max(n, 0)));
+  ParallelFor(n, 256, [&](int begin, int end) {
+    for (int32_t i = begin; i < end; ++i)
+      if (TTGLYPH* g = Glyph(i); !g->error) g->Encode(records[size_t(i)]);
+  });
+  SfntWriter w;
+  for (int32_t i = 0; i < n; ++i) {
+    TTGLYPH* g = Glyph(i);
+    if (g->error) {
+      error = g->error;
+      return 0;
+    }
+    g->offset = uint32_t(w.Size());
+    g->length = uint32_t(records[size_t(i)].Size());
+    w.Bytes(records[size_t(i)].bytes.data(), records[size_t(i)].Size());
     if (i % 50 == 0 && file && file->progress && file->progress(1, intptr_t(n + i)) != 0) {
       error = tteCancelled;
       return 0;

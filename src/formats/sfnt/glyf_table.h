@@ -159,6 +159,10 @@ class glyfTABLE : public TTF_TABLE {
   uint16_t CompositePointCount(int32_t i) const;
   uint16_t CompositeContourCount(int32_t i) const;
   uint16_t CompositeInstructionSize(int32_t i) const;
+
+ private:
+  // Write when every glyph is in memory.
+  int WriteResident(TTF* file);
 };
 
 // The module-wide target units per em of scaled imports.

@@ -244,7 +244,7 @@ int PhantomShift(TTF* ttf, TTGLYPH* tg, int depth) {
 // The outline of a glyph (decomposed when it is a composite) in target
 // units: x moved by the left side bearing minus xMin as the rasteriser
 // places it, both axes scaled.
-void ScaledOutline(TT_IMPORTER& im, TTGLYPH* tg, bool decompose) {
+void ScaledOutline(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, bool decompose) {
   im.points.clear();
   im.ends.clear();
   int32_t count = 0, contours = 0;
@@ -271,7 +271,7 @@ void ScaledOutline(TT_IMPORTER& im, TTGLYPH* tg, bool decompose) {
   }
 }
 
-void EmitOutline(TT_IMPORTER& im, GLYPH* g, uint32_t flags) {
+void EmitOutline(TT_GLYPH_CONVERSION& im, GLYPH* g, uint32_t flags) {
   if (im.points.empty() || im.ends.empty()) return;
   g->ReserveNodes(int(im.points.size()) + int(im.ends.size()));
   const bool reverse = flags & kTTIReverse;
@@ -309,7 +309,7 @@ struct ComponentResult {
 
 // The components of a composite as records of the model, flattening
 // nested composites; decompose is set when the model cannot hold them.
-ComponentResult CollectComponents(TT_IMPORTER& im, TTGLYPH* tg, int depth, std::vector<int>& stack) {
+ComponentResult CollectComponents(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int depth, std::vector<int>& stack) {
   ComponentResult r;
   TTF* ttf = im.Tables();
   const int32_t count = ttf->GetGlyphCount();
@@ -386,7 +386,7 @@ ComponentResult CollectComponents(TT_IMPORTER& im, TTGLYPH* tg, int depth, std::
 
 }  // namespace
 
-GLYPH* ConvertTrueTypeGlyph(TT_IMPORTER& im, FONT* font, TTGLYPH* tg, uint32_t flags) {
+GLYPH* ConvertTrueTypeGlyph(TT_GLYPH_CONVERSION& im, FONT* font, TTGLYPH* tg, uint32_t flags) {
   (void)font;
   const bool loaded = !tg->outlineLoaded && tg->kind != TTGLYPH::kEmpty;
   if (loaded) tg->Load(true);
@@ -430,7 +430,7 @@ GLYPH* ConvertTrueTypeGlyph(TT_IMPORTER& im, FONT* font, TTGLYPH* tg, uint32_t f
   return g;
 }
 
-int CopyTrueTypeGlyphData(TT_IMPORTER& im, GLYPH* g, TTGLYPH* tg) {
+int CopyTrueTypeGlyphData(TT_GLYPH_CONVERSION& im, GLYPH* g, TTGLYPH* tg) {
   if (tg->kind == TTGLYPH::kEmpty) return 0;
   auto* d = new GLYPHTTDATA();
   d->advanceWidth = tg->advanceWidth;

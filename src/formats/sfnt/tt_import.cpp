@@ -9,7 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "base/parallel_for.h"
 #include "base/rounding.h"
 #include "base/text_utils.h"
 #include "formats/sfnt/bitmap_tables.h"
@@ -549,9 +553,14 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
   }
   font->glyphs->SetSize(0);
   font->glyphs->Grow(count);
-  for (int32_t i = 0; i < count; ++i) {
+  // One glyph's conversion reads its TTGLYPH and those of its components
+  // and makes a new GLYPH. When every TTGLYPH is in memory (nothing is read
+  // from the file), the glyphs are converted on several threads, a batch at
+  // a time, each thread with its own scratch; they join the font in order,
+  // with the progress reported as one thread reports it.
+  auto convert = [&](TT_GLYPH_CONVERSION& conversion, int32_t i) {
     TTGLYPH* tg = ttf_->GetGlyph(i);
-    GLYPH* g = ConvertTrueTypeGlyph(*this, font, tg, flags);
+    std::unique_ptr<GLYPH> g(ConvertTrueTypeGlyph(conversion, font, tg, flags));
     // The post name, when the font has one; the others are named from
     // their Unicode values or by index later.
     if (post && (tg->name.HasText() || tg->name.index >= 0)) {
@@ -564,10 +573,36 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
       if ((flags & kTTIOuterCCW) && g->IsOuterContourClockwise(0)) g->ReverseContours(nullptr);
       g->InvalidateIndex();
     }
-    font->glyphs->Append(&g, 1);
-    if (progress && i % step == 0 && progress(1, i) != 0) {
-      abortCode = 2;
-      return kTTImportCancelled;
+    return g;
+  };
+  bool inMemory = true;
+  for (int32_t i = 0; i < count && inMemory; ++i) {
+    const TTGLYPH* tg = ttf_->GetGlyph(i);
+    inMemory = tg && tg->resident && (tg->outlineLoaded || tg->kind == TTGLYPH::kEmpty);
+  }
+  constexpr int32_t kBatch = 1024;
+  TT_GLYPH_CONVERSION conversion(*this);
+  std::vector<std::unique_ptr<GLYPH>> made;
+  for (int32_t first = 0; first < count; first += kBatch) {
+    const int32_t n = std::min(kBatch, count - first);
+    made.clear();
+    made.resize(size_t(n));
+    if (inMemory) {
+      ParallelFor(n, 128, [&](int begin, int end) {
+        TT_GLYPH_CONVERSION own(*this);
+        for (int k = begin; k < end; ++k) made[size_t(k)] = convert(own, first + k);
+      });
+    } else {
+      for (int32_t k = 0; k < n; ++k) made[size_t(k)] = convert(conversion, first + k);
+    }
+    for (int32_t k = 0; k < n; ++k) {
+      GLYPH* g = made[size_t(k)].release();
+      font->glyphs->Append(&g, 1);
+      const int32_t i = first + k;
+      if (progress && i % step == 0 && progress(1, i) != 0) {
+        abortCode = 2;
+        return kTTImportCancelled;
+      }
     }
   }
   font->InvalidateNameIndex();

@@ -83,13 +83,8 @@ class TT_IMPORTER {
   uint32_t headerOffset = 0;
   double scale = 1.0;
   std::string path;
-  // Scratch of the glyph conversion, reused for every glyph.
-  std::vector<TTglyphPoint> points;
-  std::vector<uint16_t> ends;
-  std::vector<TTglyphPoint> matchPoints;
 
  private:
-  friend GLYPH* ConvertTrueTypeGlyph(TT_IMPORTER& importer, FONT* font, TTGLYPH* glyph, uint32_t flags);
   bool LoadDirectory(uint32_t flags);
   void ImportNames(FONT* font);
   void ImportFontInfo(FONT* font, uint32_t flags);
@@ -112,12 +107,27 @@ class TT_IMPORTER {
   bool macRoman_ = false;
 };
 
+// What the conversion of glyphs reads (the importer's tables and scale) and
+// its scratch, reused from glyph to glyph: one per thread that converts.
+struct TT_GLYPH_CONVERSION {
+  explicit TT_GLYPH_CONVERSION(const TT_IMPORTER& importer) : tables(importer.Tables()), scale(importer.scale) {}
+  TTF* Tables() const { return tables; }
+
+  TTF* tables;
+  double scale;
+  std::vector<TTglyphPoint> points;
+  std::vector<uint16_t> ends;
+  std::vector<TTglyphPoint> matchPoints;
+};
+
 // Converts one glyph of the glyf table (its components, its outline and,
-// under kTTIKeepHints, its TrueType data) into a new one-layer GLYPH.
-GLYPH* ConvertTrueTypeGlyph(TT_IMPORTER& importer, FONT* font, TTGLYPH* glyph, uint32_t flags);
+// under kTTIKeepHints, its TrueType data) into a new one-layer GLYPH. It
+// changes nothing but the conversion's scratch (and the TTGLYPHs it loads
+// from the file, when they are not in memory).
+GLYPH* ConvertTrueTypeGlyph(TT_GLYPH_CONVERSION& conversion, FONT* font, TTGLYPH* glyph, uint32_t flags);
 // Keeps a glyph's TrueType data as read (advance, bearings, box, points,
 // contour ends, instructions); 0 for an empty glyph.
-int CopyTrueTypeGlyphData(TT_IMPORTER& importer, GLYPH* target, TTGLYPH* glyph);
+int CopyTrueTypeGlyphData(TT_GLYPH_CONVERSION& conversion, GLYPH* target, TTGLYPH* glyph);
 
 // Appends contours of TrueType points (bit 0 of flags: on-curve) to the
 // glyph, one point list per layer of the glyph, every list with the same

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/name_index.h"
 #include "framework/settings/options.h"
 #include "model/encoding/aliases.h"
 #include "model/encoding/encoding.h"
@@ -354,6 +355,9 @@ int FONT::MapCellsByEncoding() {
   cellMap->SetSize(size);
   for (int c = 0; c < size; ++c) cellMap->data[c] = -1;
   int extra = 0;
+  // The first code of each name, as the encoding's FindName finds it; the
+  // encoding stays as it is while the glyphs are placed.
+  const NAMEINDEX codes = encoding->NameIndex();
   for (int i = 0; i < n; ++i) {
     GLYPH* g = glyphs->data[i];
     if (!g) continue;
@@ -363,9 +367,9 @@ int FONT::MapCellsByEncoding() {
       g->SetName(buf, true);
       InvalidateNameIndex();
     }
-    int code = -1;
+    const int code = codes.Find(g->name);
     int cell;
-    if (encoding->FindName(g->name, &code) && code >= 0 && code < cellCount)
+    if (code >= 0 && code < cellCount)
       cell = code;
     else
       cell = cellCount + extra++;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/parallel_for.h"
 #include "base/rect.h"
 #include "base/rounding.h"
 #include "framework/settings/options.h"
@@ -218,12 +219,28 @@ void FONT::CalcBoundingBox(int master, bool useOs2, bool per1000) {
   const int first = master < 0 ? 0 : master;
   const int last = master < 0 ? LayerCount() - 1 : std::min(master, kMaxMasters - 1);
   for (int m = first; m <= last; ++m) masters.masters[m].SetEmptyBox();
-  for (int g = 0; g < GlyphCount(); ++g) {
-    const GLYPH* glyph = GetGlyph(g);
-    if (!glyph) continue;
+  if (last < first) return;
+  // The glyphs are measured on several threads. Measuring reads each
+  // outline's node index, which a first read would build: it is built here
+  // beforehand, so that the threads only read.
+  const int count = GlyphCount();
+  const size_t span = size_t(last - first + 1);
+  for (int g = 0; g < count; ++g)
+    if (const GLYPH* glyph = GetGlyph(g)) {
+      if (!glyph->indexValid) glyph->BuildNodeIndex();
+      if (glyph->mask && !glyph->mask->indexValid) glyph->mask->BuildNodeIndex();
+    }
+  std::vector<__RECT<short>> boxes(size_t(count) * span);
+  ParallelFor(count, 256, [&](int begin, int end) {
+    for (int g = begin; g < end; ++g)
+      if (const GLYPH* glyph = GetGlyph(g))
+        for (int m = first; m <= last; ++m)
+          glyph->GetBoundingBox(m, &boxes[size_t(g) * span + size_t(m - first)], glyphs, 0, 1);
+  });
+  for (int g = 0; g < count; ++g) {
+    if (!GetGlyph(g)) continue;
     for (int m = first; m <= last; ++m) {
-      __RECT<short> box;
-      glyph->GetBoundingBox(m, &box, glyphs, 0, 1);
+      const __RECT<short>& box = boxes[size_t(g) * span + size_t(m - first)];
       if (box.IsEmpty()) continue;
       MASTERBBOX& b = masters.masters[m].bbox;
       const int16_t x0 = RoundToShort(box.left * scale), y0 = RoundToShort(box.top * scale);

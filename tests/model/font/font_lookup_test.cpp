@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/settings/options.h"
+#include "model/encoding/encoding.h"
 #include "support/font_fixture.h"
 
 namespace {
@@ -65,6 +66,18 @@ TEST_F(FontLookup, EncodingCellsWithExtraCellsAndGeneratedNames) {
   Fill(g, {MakeGlyph(nullptr)});
   g.RebuildCellMap();
   EXPECT_STREQ(g.GetGlyph(7)->name, "_7");
+
+  // A name the encoding holds twice places its glyph at its first code.
+  FONT d(1);
+  Fill(d, {MakeGlyph("dup"), MakeGlyph("other")});
+  ASSERT_NE(d.encoding, nullptr);
+  d.encoding->Clear();
+  d.encoding->SetName(20, "dup");
+  d.encoding->SetName(10, "dup");
+  d.MapCellsByEncoding();
+  EXPECT_EQ(d.CellToGlyphIndex(10), 0);
+  EXPECT_EQ(d.CellToGlyphIndex(20), -1);
+  EXPECT_EQ(d.CellToGlyphIndex(256), 1);
 }
 
 TEST_F(FontLookup, UnicodeRangeCellsAndChartSorting) {

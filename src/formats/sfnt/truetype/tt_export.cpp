@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/parallel_for.h"
 #include "base/rounding.h"
 #include "formats/sfnt/bitmap_tables.h"
 #include "formats/sfnt/cmap_table.h"
@@ -119,7 +121,9 @@ GLYPH* SourceGlyph(TT_EXPORT_CONTEXT& c, FONT* font, GLYPH* notdef, int32_t i) {
 // into its TTGLYPH, with its hdmx widths and its program. The glyphs are
 // shared out among threads, each with a hinter of its own; a glyph's work
 // reads the font and writes only that glyph's records, so the file comes
-// out the same with any number of threads.
+// out the same with any number of threads. Nothing in it reads another
+// glyph's records: a composite's bounds, which are its components', are
+// measured after the loop (Finish).
 struct GLYPH_LOOP {
   TT_EXPORT_CONTEXT& c;
   FONT* font;
@@ -135,9 +139,16 @@ struct GLYPH_LOOP {
   std::vector<std::unique_ptr<GLYPH>> early;
   // Each glyph's messages, logged in glyph order after the loop.
   std::vector<std::vector<std::pair<int, std::string>>> messages;
+  // The vertical origin of each composite converted in the loop, whose
+  // bounds and top side bearing wait for its components (kNotComposite
+  // for every other glyph).
+  static constexpr int kNotComposite = INT_MIN;
+  std::vector<int> compositeOrigins;
 
   void Run(TTExportProgress progress);
   void Glyph(int32_t i, TT_EXPORT_HINTER* h, TT_GLYPH_HINTING& hinted);
+  // Every glyph's bounds and side bearings, once all are converted.
+  void Finish();
 };
 
 // Fewer glyphs than this per thread are not worth a thread.
@@ -146,13 +157,14 @@ constexpr int32_t kGlyphsPerThread = 64;
 void GLYPH_LOOP::Run(TTExportProgress progress) {
   const int32_t n = c.glyphCount;
   messages.assign(size_t(std::max(n, 0)), {});
+  compositeOrigins.assign(size_t(std::max(n, 0)), kNotComposite);
   for (int32_t i = 0; i < n; ++i) {
     GLYPH* source = SourceGlyph(c, font, notdef, i);
     if (!source || !source->maskShown) continue;
     if (early.empty()) early.resize(size_t(n));
     early[size_t(i)].reset(PrepareExportGlyph(c, font, source));
   }
-  int threads = g_threads > 0 ? g_threads : 1;
+  int threads = g_threads > 0 ? g_threads : int(std::thread::hardware_concurrency());
   threads = std::clamp(threads, 1, std::max(1, n / kGlyphsPerThread));
   std::vector<std::unique_ptr<TT_EXPORT_HINTER>> forks;
   for (int t = 1; t < threads; ++t) {
@@ -219,7 +231,9 @@ void GLYPH_LOOP::Glyph(int32_t i, TT_EXPORT_HINTER* h, TT_GLYPH_HINTING& hinted)
   std::unique_ptr<GLYPH> copy(!early.empty() && early[size_t(i)] ? early[size_t(i)].release()
                                                                  : PrepareExportGlyph(c, font, source));
   TTGLYPH* tg = glyf->Glyph(i);
-  ConvertGlyphToTrueType(c, copy.get(), font, tg);
+  int origin = kNotComposite;
+  ConvertGlyphToTrueType(c, copy.get(), font, tg, &origin);
+  compositeOrigins[size_t(i)] = origin;
   tg->glyphIndex = uint16_t(i);
   if (hinting && keep && !tg->instructions.empty())
     c.hintKinds[size_t(i)] = kTTHintKept;
@@ -257,6 +271,23 @@ void GLYPH_LOOP::Glyph(int32_t i, TT_EXPORT_HINTER* h, TT_GLYPH_HINTING& hinted)
       width = value;
     }
   }
+}
+
+void GLYPH_LOOP::Finish() {
+  // Each glyph's measures are its own; the points they read stay as they
+  // are, so the glyphs are shared out among threads again.
+  ParallelFor(glyf->ChildCount(), 256, [this](int begin, int end) {
+    for (int32_t i = begin; i < end; ++i) {
+      TTGLYPH* tg = glyf->Glyph(i);
+      const int origin = size_t(i) < compositeOrigins.size() ? compositeOrigins[size_t(i)] : kNotComposite;
+      if (origin != kNotComposite) {
+        FinishCompositeMetrics(tg, origin);
+      } else {
+        tg->ComputeBounds();
+        tg->leftSideBearing = tg->xMin;
+      }
+    }
+  });
 }
 
 void CopyStoredPrograms(const TTINFO& tt, TTF* ttf) {
@@ -482,11 +513,9 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
 
   // 8. The glyph loop, on several threads: each glyph's work writes only
   // its own records, and messages go to the log in glyph order afterwards.
-  if (c.result == kTTEOk) {
-    GLYPH_LOOP loop{c,       font, &notdef,  glyf,        hdmx, hinter, head->unitsPerEm,
-                    hinting, keep, autohint, useCommands, {},   {}};
-    loop.Run(progress);
-  }
+  GLYPH_LOOP loop{c,       font, &notdef,  glyf,        hdmx, hinter, head->unitsPerEm,
+                  hinting, keep, autohint, useCommands, {},   {},     {}};
+  if (c.result == kTTEOk) loop.Run(progress);
   for (int32_t i = 0; i < c.glyphCount; ++i)
     if (glyf->Glyph(i)->ltsh >= 2) c.advanceChanges = true;
 
@@ -499,11 +528,7 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
     glyf->AddGlyph(spacer);
   }
   if (c.result == kTTEOk) {
-    for (int32_t i = 0; i < glyf->ChildCount(); ++i) {
-      TTGLYPH* tg = glyf->Glyph(i);
-      tg->ComputeBounds();
-      tg->leftSideBearing = tg->xMin;
-    }
+    loop.Finish();
     if ((c.flags & kTTEBitmaps) && !(c.flags & kTTETestFont)) ExportBitmaps(c, font, &notdef, ttf.get());
     if (hdmx && (c.flags & kTTEComponentMetrics))
       for (int32_t i = 0; i < c.glyphCount; ++i) {

@@ -89,9 +89,7 @@ TT_EXPORT_HINTER* TrueTypeExportHinter();
 // stems, glyph programs from the glyphs' commands or by autohinting.
 TT_EXPORT_HINTER* BuiltInTrueTypeExportHinter();
 // The process-wide number of threads that share the glyphs of an export
-// (0, the default, means one). More than one is not safe yet: a composite
-// glyph's bounds are measured from its components' converted points, which
-// another thread may be writing at that moment.
+// (0, the default: one per processor core). The file is the same with any.
 void SetTrueTypeExportThreads(int threads);
 int TrueTypeExportThreads();
 

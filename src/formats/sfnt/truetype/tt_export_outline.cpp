@@ -230,7 +230,8 @@ bool MatchNodesToPoints(GLYPH* copy, bool skipOpen) {
 
 // ------------------------------------------------------------ the TTGLYPH
 
-TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* font, TTGLYPH* glyph) {
+TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* font, TTGLYPH* glyph,
+                                int* verticalOrigin) {
   if (!glyph) glyph = new TTGLYPH();
   if (!copy) return glyph;
   const double s = context.scale;
@@ -281,11 +282,18 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
       if (glyph->endPoints.empty()) glyph->kind = TTGLYPH::kEmpty;
     }
     glyph->advanceWidth = uint16_t(std::clamp(a, 0, 65535));
-    glyph->ComputeBounds();
     const int v = RoundToLong(copy->metrics[0][1] * s);
     const int b = copy->vsb ? RoundToLong(copy->vsb[0] * s) : 0;
     glyph->advanceHeight = v ? uint16_t(std::clamp(v - b, 0, 65535)) : 0;
-    glyph->topSideBearing = v ? Clamp16(v - glyph->yMax) : 0;
+    if (composite) {
+      // Its bounds are those of its components' points, which may not be
+      // converted yet (or are being converted on another thread).
+      glyph->topSideBearing = 0;
+      if (verticalOrigin) *verticalOrigin = v;
+    } else {
+      glyph->ComputeBounds();
+      glyph->topSideBearing = v ? Clamp16(v - glyph->yMax) : 0;
+    }
   } else {
     if (!composite && cache->pointCount > 0 && cache->points && cache->contourCount > 0 && cache->endPoints) {
       std::vector<TTglyphPoint> pts(size_t(cache->pointCount));
@@ -318,6 +326,12 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
   glyph->leftSideBearing = glyph->xMin;
   glyph->state = ttsChanged;
   return glyph;
+}
+
+void FinishCompositeMetrics(TTGLYPH* glyph, int verticalOrigin) {
+  glyph->ComputeBounds();
+  glyph->leftSideBearing = glyph->xMin;
+  glyph->topSideBearing = verticalOrigin ? Clamp16(verticalOrigin - glyph->yMax) : 0;
 }
 
 }  // namespace vx

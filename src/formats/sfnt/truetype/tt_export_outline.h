@@ -61,8 +61,17 @@ GLYPH* PrepareExportGlyph(TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* source)
 bool MatchNodesToPoints(GLYPH* copy, bool skipOpen);
 
 // Fills the TTGLYPH (a new one when null) from the working copy; with a null
-// copy only returns the glyph.
-TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* font, TTGLYPH* glyph);
+// copy only returns the glyph. A composite made here is not measured: its
+// bounds come from its components' points, which need not be converted yet,
+// so the caller sets them once every glyph is, and the top side bearing
+// from them and the vertical origin answered in `verticalOrigin` (see
+// FinishCompositeMetrics).
+TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* font, TTGLYPH* glyph,
+                                int* verticalOrigin = nullptr);
+// Measures a converted composite once its components are converted: its
+// bounds, its left side bearing and, from its vertical origin (0 for none),
+// its top side bearing.
+void FinishCompositeMetrics(TTGLYPH* glyph, int verticalOrigin);
 
 // Whether the glyph's cached TrueType data carry instructions.
 bool HasCachedInstructions(const GLYPH* glyph);

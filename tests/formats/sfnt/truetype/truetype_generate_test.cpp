@@ -302,8 +302,6 @@ TEST_F(TrueTypeGenerate, OptionsGiveTheirTables) {
 // font with kept instructions, composites and hdmx, and for one where every
 // glyph is autohinted.
 TEST_F(TrueTypeGenerate, ThreadsWriteTheSameFont) {
-  GTEST_SKIP() << "several threads race on composite glyphs: a composite's bounds read its "
-                  "components' points while another thread converts them";
   const std::string sameTables =
       "import sys\nfrom fontTools.ttLib import TTFont\n"
       "a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"

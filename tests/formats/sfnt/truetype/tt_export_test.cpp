@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "base/text_utils.h"
 #include "formats/sfnt/glyf_table.h"
+#include "formats/sfnt/header_tables.h"
 #include "formats/sfnt/truetype/tt_export_outline.h"
 #include "formats/sfnt/tth_test_util.h"
 #include "framework/settings/options.h"
@@ -470,6 +472,76 @@ TEST_F(TrueTypeExport, CompiledLayoutIsStoredAsVoltProject) {
   EXPECT_NE(text.find("DEF_LOOKUP"), std::string::npos) << text;
   EXPECT_NE(text.find("DEF_FEATURE NAME"), std::string::npos) << text;
   EXPECT_NE(text.find("END_SUB"), std::string::npos) << text;
+}
+
+std::time_t FixedExportClock() { return 1700000000; }
+
+// The glyphs are converted on several threads, and a composite's bounds
+// are its components'. Here each heavy glyph (many contours) is followed by
+// four composites that use it, so that they are taken while it is being
+// converted; each also uses a simple glyph converted after it and every
+// fourth one a composite of composites. With eight threads the file is
+// byte for byte the one a single thread writes (the dates fixed), and every
+// composite is measured on its whole outline: its bounds and side bearings
+// are those fontTools finds.
+TEST_F(TrueTypeExport, CompositesAreMeasuredAfterTheirComponents) {
+  FONT font(0);
+  Add(font, RectGlyph(".notdef", 50, 0, 450, 700));
+  constexpr int kBlocks = 50, kSimple = 300;
+  const int firstNested = 1 + 5 * kBlocks, firstSimple = firstNested + kBlocks;
+  for (int b = 0; b < kBlocks; ++b) {
+    GLYPH* h = Add(font, MakeGlyph(("heavy" + std::to_string(b)).c_str(), {}, 600));
+    for (int k = 0; k < 120; ++k) AddSquare(*h, (k % 12) * 40 + b, (k / 12) * 40 - b, 30);
+    for (int j = 0; j < 4; ++j) Add(font, MakeGlyph(("c" + std::to_string(4 * b + j)).c_str(), {}, 600));
+  }
+  for (int b = 0; b < kBlocks; ++b) Add(font, MakeGlyph(("m" + std::to_string(b)).c_str(), {}, 600));
+  for (int i = 0; i < kSimple; ++i)
+    Add(font, RectGlyph(("s" + std::to_string(i)).c_str(), i, -i, 100 + 2 * i, 500 + i, 600));
+  auto compose = [&](int glyph, int component, int dx, int dy) {
+    const uint32_t at = PackShortPoint(dx, dy);
+    ASSERT_EQ(font.GetGlyph(glyph)->AddComponent(nullptr, component, font.glyphs, &at, 0), 1);
+  };
+  // A composite named as a component while it is still empty stays a
+  // reference to it: the composites of composites.
+  for (int b = 0; b < kBlocks; ++b) compose(2 + 5 * b, firstNested + b, -20, 30);
+  for (int b = 0; b < kBlocks; ++b) {
+    compose(firstNested + b, 1 + 5 * ((b + 1) % kBlocks), 10 * b, -5 * b);
+    compose(firstNested + b, firstSimple + (7 * b) % kSimple, 0, 900);
+    for (int j = 0; j < 4; ++j) {
+      const int i = 4 * b + j;
+      compose(2 + 5 * b + j, 1 + 5 * b, i, i - 100);
+      compose(2 + 5 * b + j, firstSimple + (13 * i) % kSimple, 3 * i, 50);
+    }
+  }
+  // Vertical metrics, so that the top side bearings are written.
+  for (int g = 0; g < font.GlyphCount(); ++g) font.GetGlyph(g)->SetAdvance(0, 600, 1000);
+  font.ttInfo.head_flags |= 0x100000;
+
+  const auto clock = headTABLE::clock;
+  headTABLE::clock = FixedExportClock;
+  std::string files[2];
+  for (int k = 0; k < 2; ++k) {
+    SetTrueTypeExportThreads(k == 0 ? 1 : 8);
+    TTF_FILE_RAM memory(1 << 16);
+    TT_EXPORT_CONTEXT context(&memory);
+    context.preferences = &prefs;
+    const uint32_t result = BuildTrueTypeFont(context, &font, nullptr, kTTEKeepOrder, nullptr, nullptr);
+    SetTrueTypeExportThreads(0);
+    ASSERT_EQ(result, kTTEOk);
+    files[k].assign(reinterpret_cast<const char*>(memory.GetBuffer()), size_t(memory.GetLength()));
+  }
+  headTABLE::clock = clock;
+  EXPECT_TRUE(files[0] == files[1]) << "the threads wrote another file";
+
+  path = dir.path() + "/composites.ttf";
+  dir.File("composites.ttf", files[1]);
+  EXPECT_EQ(Py("[n for n in f.getGlyphOrder() if f['glyf'][n].isComposite() and "
+               "((lambda g, old: (g.recalcBounds(f['glyf']), old != (g.xMin, g.yMin, g.xMax, g.yMax) or "
+               "f['hmtx'][n][1] != g.xMin or f['vmtx'][n][1] != 1000 - g.yMax)[1])"
+               "(f['glyf'][n], (f['glyf'][n].xMin, f['glyf'][n].yMin, f['glyf'][n].xMax, f['glyf'][n].yMax)))]"),
+            "[]\n");
+  EXPECT_EQ(Py("sum(f['glyf'][n].isComposite() for n in f.getGlyphOrder()), f['maxp'].maxComponentDepth"),
+            "(250, 2)\n");
 }
 
 int32_t CancelAtOnce(int32_t kind, intptr_t) { return kind == 1 ? 1 : 0; }

@@ -1,0 +1,51 @@
+// ParallelFor: a loop over independent items shared out among threads, one
+// per processor core, in contiguous ranges. The caller keeps what each item
+// writes apart (one slot per item), so the result is the same with any
+// number of threads; a range too small to be worth a thread runs on the
+// calling thread alone.
+#pragma once
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+// Calls work(begin, end) for ranges that together cover [0, count) once,
+// with at least `minPerThread` items per thread. An exception from any range
+// is thrown again here, after every thread has ended.
+template <class Work>
+void ParallelFor(int count, int minPerThread, Work work) {
+  if (count <= 0) return;
+  const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+  const int threads = std::clamp(count / std::max(minPerThread, 1), 1, cores);
+  if (threads == 1) {
+    work(0, count);
+    return;
+  }
+  std::mutex failureLock;
+  std::exception_ptr failure;
+  auto run = [&](int begin, int end) {
+    try {
+      work(begin, end);
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(failureLock);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  const int step = (count + threads - 1) / threads;
+  std::vector<std::thread> pool;
+  int begin = step;  // the calling thread takes the first range
+  for (; begin < count; begin += step) {
+    try {
+      pool.emplace_back(run, begin, std::min(begin + step, count));
+    } catch (const std::system_error&) {
+      break;  // no more threads: the calling thread does the rest
+    }
+  }
+  run(0, std::min(step, count));
+  if (begin < count) run(begin, count);
+  for (std::thread& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
