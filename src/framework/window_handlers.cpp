@@ -25,7 +25,10 @@ constexpr EventTypeSpec kMouseEvents[] = {{kEventClassWindow, kEventWindowClickC
                                           {kEventClassMouse, kEventMouseMoved},
                                           {kEventClassMouse, kEventMouseDragged}};
 constexpr EventTypeSpec kWheelEvents[] = {{kEventClassMouse, kEventMouseWheelMoved}};
+constexpr EventTypeSpec kFocusEvents[] = {{kEventClassWindow, kEventWindowFocusAcquired},
+                                          {kEventClassWindow, kEventWindowFocusRelinquish}};
 constexpr EventTypeSpec kDragRegionEvents[] = {{kEventClassWindow, kEventWindowClickDragRgn}};
+constexpr EventTypeSpec kResizeRegionEvents[] = {{kEventClassWindow, kEventWindowClickResizeRgn}};
 constexpr EventTypeSpec kZoomEvents[] = {{kEventClassWindow, kEventWindowZoom}};
 constexpr EventTypeSpec kBoundsEvents[] = {{kEventClassWindow, kEventWindowBoundsChanged}};
 
@@ -231,6 +234,9 @@ AFXWindowEventHandlers::AFXWindowEventHandlers(AFXWindowHandler* owner) : owner_
   InstallEventHandler(target, OnZoom, uint32_t(std::size(kZoomEvents)), kZoomEvents, this, &handlers_[3]);
   InstallEventHandler(target, OnBoundsChanged, uint32_t(std::size(kBoundsEvents)), kBoundsEvents, this,
                       &handlers_[4]);
+  InstallEventHandler(target, OnFocus, uint32_t(std::size(kFocusEvents)), kFocusEvents, this, &handlers_[5]);
+  InstallEventHandler(target, OnResizeRegion, uint32_t(std::size(kResizeRegionEvents)), kResizeRegionEvents, this,
+                      &handlers_[6]);
 }
 
 AFXWindowEventHandlers::~AFXWindowEventHandlers() {
@@ -302,9 +308,13 @@ OSStatus AFXWindowEventHandlers::RouteMouse(EventRef event) {
     return noErr;
   }
   if (moved) {
-    // The application's own watchers (mouse-leave tracking, the glued
-    // panels' zones) still see the move.
-    owner_->AdjustCursorAt(global, record);
+    // The cursor, then the kit's mouse-moved step; the application's own
+    // watchers (mouse-leave tracking, the glued panels' zones) still see the
+    // move. A host may close the window meanwhile.
+    AFXWindowHandler* owner = owner_;
+    const WindowRef window = owner->GetMacWindow();
+    owner->AdjustCursorAt(global, record);
+    if (LWindow::FetchWindowObject(window) == owner) owner->MouseMoved(global, record);
     return eventNotHandledErr;
   }
   owner_->ClickInContent(record, UInt16(std::max<UInt32>(state.clickCount, 1)));
@@ -330,6 +340,29 @@ OSStatus AFXWindowEventHandlers::OnWheel(EventHandlerCallRef, EventRef event, vo
 OSStatus AFXWindowEventHandlers::OnDragRegion(EventHandlerCallRef, EventRef event, void* data) {
   auto* owner = static_cast<AFXWindowEventHandlers*>(data)->owner_;
   return owner->DragWithinFreeDesktop(EventPoint(event)) ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
+}
+
+OSStatus AFXWindowEventHandlers::OnFocus(EventHandlerCallRef, EventRef event, void* data) {
+  AFXWindowHandler* owner = static_cast<AFXWindowEventHandlers*>(data)->owner_;
+  const bool selected = GetEventKind(event) == kEventWindowFocusAcquired;
+  WindowRef window = EventValue<WindowRef>(event, kEventParamDirectObject, typeWindowRef, nullptr);
+  AFXWindowHandler* named = owner;
+  // An event about another window goes to that window's host when it has
+  // one; otherwise this window's host hears of it.
+  if (window && window != owner->GetMacWindow())
+    if (auto* other = dynamic_cast<AFXWindowHandler*>(LWindow::FetchWindowObject(window))) named = other;
+  named->SendWindowSelected(selected);
+  return eventNotHandledErr;
+}
+
+OSStatus AFXWindowEventHandlers::OnResizeRegion(EventHandlerCallRef, EventRef event, void* data) {
+  EventRecord record;
+  MakeNullEventRecord(&record);
+  record.what = mouseDown;
+  record.where = EventPoint(event);
+  record.modifiers = UInt16(EventValue<UInt32>(event, kEventParamKeyModifiers, typeUInt32, 0));
+  static_cast<AFXWindowEventHandlers*>(data)->owner_->ClickInGrow(record);
+  return noErr;
 }
 
 OSStatus AFXWindowEventHandlers::OnZoom(EventHandlerCallRef, EventRef, void* data) {
@@ -409,14 +442,12 @@ bool AFXWindowHandler::AllowBeTarget(LCommander* newTarget) {
 void AFXWindowHandler::ActivateSelf() {
   LWindow::ActivateSelf();
   SendToTarget(WM_ACTIVATE, 1, 0);
-  SendToTarget(WM_MAC_WINDOWSELECTED, 1, 0);
   gWindowListChanged = true;
 }
 
-void AFXWindowHandler::DeactivateSelf() {
-  SendToTarget(WM_ACTIVATE, 0, 0);
-  SendToTarget(WM_MAC_WINDOWSELECTED, 0, 0);
-}
+void AFXWindowHandler::DeactivateSelf() { SendToTarget(WM_ACTIVATE, 0, 0); }
+
+void AFXWindowHandler::SendWindowSelected(bool selected) { SendToTarget(WM_MAC_WINDOWSELECTED, selected ? 1 : 0, 0); }
 
 void AFXWindowHandler::DrawSelf() {
   SendToTarget(WM_ERASEBKGND, 0, 0);

@@ -86,8 +86,8 @@ class LToolbarWindow : public LWindow {
 class AFXWindowHandler;
 
 // The Carbon event handlers of a framework window: mouse routing (content
-// clicks, mouse up, moved and dragged), wheel routing, drag region clicks,
-// zoom and bounds changes.
+// clicks, mouse up, moved and dragged), wheel routing, focus changes, drag
+// and resize region clicks, zoom and bounds changes.
 class AFXWindowEventHandlers {
  public:
   explicit AFXWindowEventHandlers(AFXWindowHandler* owner);
@@ -98,12 +98,14 @@ class AFXWindowEventHandlers {
  private:
   static OSStatus OnMouse(EventHandlerCallRef call, EventRef event, void* data);
   static OSStatus OnWheel(EventHandlerCallRef call, EventRef event, void* data);
+  static OSStatus OnFocus(EventHandlerCallRef call, EventRef event, void* data);
   static OSStatus OnDragRegion(EventHandlerCallRef call, EventRef event, void* data);
+  static OSStatus OnResizeRegion(EventHandlerCallRef call, EventRef event, void* data);
   static OSStatus OnZoom(EventHandlerCallRef call, EventRef event, void* data);
   static OSStatus OnBoundsChanged(EventHandlerCallRef call, EventRef event, void* data);
   OSStatus RouteMouse(EventRef event);
   AFXWindowHandler* owner_;
-  EventHandlerRef handlers_[5] = {};
+  EventHandlerRef handlers_[7] = {};
 };
 
 class AFXWindowHandler : public LToolbarWindow, public AFXMessageSource, public AFXMouseUpTarget {
@@ -138,6 +140,9 @@ class AFXWindowHandler : public LToolbarWindow, public AFXMessageSource, public 
   // pane sends WM_SETCURSOR and the host's mouse move).
   void AdjustCursorAt(Point global, const EventRecord& record);
   void EventMouseUp(const EventRecord& record) override;
+  // The window gained (true) or lost the keyboard focus: WM_MAC_WINDOWSELECTED
+  // to the host.
+  void SendWindowSelected(bool selected);
 
  protected:
   void ActivateSelf() override;

@@ -200,6 +200,7 @@ TEST(ContextualMenus, AChoiceGoesToTheCommanderAndADismissalToNoOne) {
     // workspace's popups are not: nothing is shown.
     EXPECT_EQ(menus.ShowMenuById(popup->menuID, where, &obeyer), 0);
     EXPECT_EQ(doc->exits, 2);
+    doc->DestroyWindow();  // a frame window deletes itself
     h.Finish();
   }
   h.Close();

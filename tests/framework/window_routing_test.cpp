@@ -444,3 +444,182 @@ TEST_F(MainFrameTest, DockedBarsComingOrGoingMakeEveryWindowTakeItsBoundsAgain) 
 }
 
 }  // namespace
+
+namespace {
+
+// A window that keeps the selection and activation messages it gets.
+class SelectionNotedWindow : public AFXWindow {
+ public:
+  using AFXWindow::AFXWindow;
+  std::vector<RoutedMessage> seen;
+  std::vector<WPARAM> Selections() const {
+    std::vector<WPARAM> out;
+    for (const RoutedMessage& m : seen)
+      if (m.message == WM_MAC_WINDOWSELECTED) out.push_back(m.w);
+    return out;
+  }
+  LRESULT WindowProc(uint32_t m, WPARAM w, LPARAM l) override {
+    if (m == WM_MAC_WINDOWSELECTED || m == WM_ACTIVATE) seen.push_back({m, w, l});
+    return AFXWindow::WindowProc(m, w, l);
+  }
+};
+
+void SendFocusEvent(WindowRef to, EventKind kind, WindowRef named) {
+  EventRef e = nullptr;
+  ASSERT_EQ(CreateEvent(nullptr, kEventClassWindow, kind, 0, 0, &e), noErr);
+  SetEventParameter(e, kEventParamDirectObject, typeWindowRef, sizeof named, &named);
+  SendEventToEventTarget(e, GetWindowEventTarget(to));
+  ReleaseEvent(e);
+}
+
+}  // namespace
+
+TEST_F(MainFrameTest, TheWindowThatGainsOrLosesTheFocusIsToldOncePerChange) {
+  SelectionNotedWindow one(&frame), two(&frame);
+  ASSERT_EQ(one.CreateWindow("one", 0x10000000u, Rect{100, 100, 300, 400}, &frame, 85), 1);
+  ASSERT_EQ(two.CreateWindow("two", 0x10000000u, Rect{150, 450, 350, 750}, &frame, 86), 1);
+  h.Run();
+  EXPECT_EQ(two.Selections(), (std::vector<WPARAM>{1}));
+  EXPECT_EQ(one.Selections(), (std::vector<WPARAM>{1, 0}));
+  one.seen.clear();
+  two.seen.clear();
+  one.GetWindow()->Select();
+  h.Run();
+  EXPECT_EQ(one.Selections(), (std::vector<WPARAM>{1}));
+  EXPECT_EQ(two.Selections(), (std::vector<WPARAM>{0}));
+  // The activation message comes first.
+  ASSERT_EQ(one.seen.size(), 2u);
+  EXPECT_EQ(one.seen[0].message, uint32_t(WM_ACTIVATE));
+
+  // An event that names another window goes to that window's host, when
+  // it has one; else this window's host hears of it.
+  LWindow plain(kDocumentWindowClass, kWindowStandardDocumentAttributes, Rect{400, 100, 500, 300}, "plain", nullptr);
+  struct Case {
+    const char* what;
+    WindowRef named;
+    EventKind kind;
+    std::vector<WPARAM> toOne, toTwo;
+  } cases[] = {
+      {"this window", one.GetWindow()->GetMacWindow(), kEventWindowFocusRelinquish, {0}, {}},
+      {"a framework window", two.GetWindow()->GetMacWindow(), kEventWindowFocusAcquired, {}, {1}},
+      {"a plain kit window", plain.GetMacWindow(), kEventWindowFocusAcquired, {1}, {}},
+  };
+  for (const Case& c : cases) {
+    one.seen.clear();
+    two.seen.clear();
+    SendFocusEvent(one.GetWindow()->GetMacWindow(), c.kind, c.named);
+    EXPECT_EQ(one.Selections(), c.toOne) << c.what;
+    EXPECT_EQ(two.Selections(), c.toTwo) << c.what;
+  }
+  one.DestroyWindow();
+  two.DestroyWindow();
+  h.Finish();
+}
+
+namespace {
+
+// A window handler that counts the kit's grow clicks.
+class GrowNotingHandler : public AFXWindowHandler {
+ public:
+  using AFXWindowHandler::AFXWindowHandler;
+  int grows = 0;
+  void ClickInGrow(const EventRecord& record) override {
+    ++grows;
+    AFXWindowHandler::ClickInGrow(record);
+  }
+};
+
+class GrowNotedWindow : public AFXWindow {
+ public:
+  using AFXWindow::AFXWindow;
+  AFXWindowHandler* MakeHandler(uint32_t kitAttributes, const Rect& bounds, LCommander* super) override {
+    return new GrowNotingHandler(this, kitAttributes, bounds, super);
+  }
+};
+
+}  // namespace
+
+TEST_F(MainFrameTest, AClickInTheSizeBoxIsTheKitsGrowOperation) {
+  GrowNotedWindow window(&frame);
+  ASSERT_EQ(window.CreateWindow("grown", 0x10000000u, Rect{100, 100, 300, 400}, &frame, 87), 1);
+  h.Run();
+  WindowRef w = window.GetHandler()->GetMacWindow();
+  Rect before;
+  GetWindowBounds(w, kWindowContentRgn, &before);
+  const Point corner{int16_t(before.bottom - 3), int16_t(before.right - 3)};
+  h.Mouse(Kind::kMouseDown, corner.h, corner.v);
+  h.Mouse(Kind::kMouseMove, corner.h + 40, corner.v + 25);
+  h.Mouse(Kind::kMouseUp, corner.h + 40, corner.v + 25);
+  h.Run();
+  EXPECT_EQ(static_cast<GrowNotingHandler*>(window.GetHandler())->grows, 1);
+  Rect after;
+  GetWindowBounds(w, kWindowContentRgn, &after);
+  EXPECT_EQ(after.right - after.left, before.right - before.left + 40);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 25);
+  Rect frame;  // the kit's frame follows
+  window.GetHandler()->CalcPortFrameRect(frame);
+  EXPECT_EQ(frame.right - frame.left, after.right - after.left);
+  window.DestroyWindow();
+  h.Finish();
+}
+
+namespace {
+
+// A kit pane that keeps what the window's mouse-moved step told it.
+class MovedNotingPane : public LPane {
+ public:
+  MovedNotingPane(const SPaneInfo& info, char name, std::string* log) : LPane(info), name_(name), log_(log) {}
+  void MouseEnter(Point, const EventRecord&) override { *log_ += std::string(1, name_) + "+"; }
+  void MouseWithin(Point, const EventRecord&) override { *log_ += std::string(1, name_) + "="; }
+  void MouseLeave() override { *log_ += std::string(1, name_) + "-"; }
+
+ private:
+  char name_;
+  std::string* log_;
+};
+
+}  // namespace
+
+TEST_F(RoutingTest, MovesAndDragsTellThePaneUnderTheMouseItCameInMovedWithinOrLeft) {
+  std::string log;
+  SPaneInfo info;
+  info.superView = dynamic_cast<LView*>(window_->GetPane());
+  info.top = 160;
+  info.width = 60;
+  info.height = 40;
+  info.visible = true;
+  info.left = 20;
+  auto* x = new MovedNotingPane(info, 'x', &log);
+  info.left = 100;
+  auto* y = new MovedNotingPane(info, 'y', &log);
+  const Point px = PaneGlobalPoint(x, 5, 5), py = PaneGlobalPoint(y, 5, 5);
+  // Each move is run on its own: the platform merges moves that queue up.
+  for (Point p : {px, Point{px.v, int16_t(px.h + 2)}, py}) {
+    h.Mouse(Kind::kMouseMove, p.h, p.v);
+    h.Run();
+  }
+  EXPECT_EQ(log, "x+x=x-y+");
+  // A pane going away while the mouse is over it is not told later.
+  delete y;
+  log.clear();
+  h.Mouse(Kind::kMouseMove, px.h, px.v);
+  h.Run();
+  EXPECT_EQ(log, "x+");
+  // The host's own cursor adjustment still runs first.
+  Clear();
+  const Point pa = In(a_);
+  h.Mouse(Kind::kMouseMove, pa.h, pa.v);
+  h.Run();
+  EXPECT_EQ(log, "x+x-");
+  EXPECT_EQ(a_->Messages(true), (std::vector<uint32_t>{WM_MOUSEMOVE}));
+  // A drag with the button down is a move too.
+  log.clear();
+  h.Mouse(Kind::kMouseDown, pa.h, pa.v);
+  h.Run();
+  h.Mouse(Kind::kMouseMove, px.h, px.v);
+  h.Run();
+  h.Mouse(Kind::kMouseUp, px.h, px.v);
+  h.Run();
+  EXPECT_EQ(log, "x+");
+  h.Finish();
+}

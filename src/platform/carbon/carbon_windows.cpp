@@ -288,11 +288,15 @@ void UpdateActivation() {
     previous->hilited = false;
     previous->frameDirty = true;
     SendWindowEvent(previous, kEventWindowDeactivated);
+    // The keyboard focus follows the active window; a handler of the
+    // deactivation may have closed it.
+    if (Valid(previous)) SendWindowEvent(previous, kEventWindowFocusRelinquish);
   }
-  if (next) {
+  if (next && Valid(next) && m.active == next) {
     next->hilited = true;
     next->frameDirty = true;
     SendWindowEvent(next, kEventWindowActivated);
+    if (Valid(next) && m.active == next) SendWindowEvent(next, kEventWindowFocusAcquired);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/text_encoding.h"
 
 LPane* LPane::sLastPaneClicked = nullptr;
+LPane* LPane::sLastPaneMoused = nullptr;
 UInt16 LPane::sClickCount = 1;
 
 namespace {
@@ -56,6 +57,7 @@ void LPane::InitFrom(const SPaneInfo& info) {
 LPane::~LPane() {
   if (superView_) superView_->RemoveSubPane(this);
   if (sLastPaneClicked == this) sLastPaneClicked = nullptr;
+  if (sLastPaneMoused == this) sLastPaneMoused = nullptr;
 }
 
 void LPane::PutInside(LView* superView, bool) {

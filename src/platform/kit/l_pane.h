@@ -94,9 +94,14 @@ class LPane : public virtual LAttachable, public DrawingPane {
   virtual LPane* FindSubPaneHitBy(int32_t h, int32_t v) const;
   LPane* FindDeepSubPaneContaining(int32_t h, int32_t v) const;
   virtual void AdjustMouse(Point portPt, const EventRecord& event, RgnHandle mouseRgn);
+  // The window's mouse-moved step: the pane under the mouse hears that the
+  // mouse came in, then that it moves within; the pane it left, that it left.
   virtual void MouseEnter(Point portPt, const EventRecord& event) { (void)portPt, (void)event; }
   virtual void MouseLeave() {}
   virtual void MouseWithin(Point portPt, const EventRecord& event) { (void)portPt, (void)event; }
+  // The pane that the mouse was last over (cleared when it dies).
+  static LPane* GetLastPaneMoused() { return sLastPaneMoused; }
+  static void SetLastPaneMoused(LPane* pane) { sLastPaneMoused = pane; }
 
   virtual LPane* FindPaneByID(PaneIDT id);
   // Values and texts; a plain pane keeps its descriptor and has no value.
@@ -144,6 +149,7 @@ class LPane : public virtual LAttachable, public DrawingPane {
  private:
   void InitFrom(const SPaneInfo& info);
   static LPane* sLastPaneClicked;
+  static LPane* sLastPaneMoused;
   static UInt16 sClickCount;
 };
 

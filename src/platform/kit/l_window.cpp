@@ -129,6 +129,28 @@ void LWindow::ClickContent(const EventRecord& record, UInt16 clickCount) {
   Click(event);
 }
 
+void LWindow::ClickInGrow(const EventRecord& record) { ResizeWindow(window_, record.where, nullptr, nullptr); }
+
+void LWindow::MouseMoved(Point global, const EventRecord& record) {
+  Point port = global;
+  GlobalToPortPoint(port);
+  LPane* pane = FindDeepSubPaneContaining(port.h, port.v);
+  if (!pane) {
+    Rect frame;
+    if (CalcPortFrameRect(frame) && port.h >= frame.left && port.h < frame.right && port.v >= frame.top &&
+        port.v < frame.bottom)
+      pane = this;
+  }
+  LPane* last = GetLastPaneMoused();
+  if (pane == last) {
+    if (pane) pane->MouseWithin(port, record);
+    return;
+  }
+  SetLastPaneMoused(pane);
+  if (last) last->MouseLeave();
+  if (pane && GetLastPaneMoused() == pane) pane->MouseEnter(port, record);
+}
+
 OSStatus LWindow::HandleWindowEvent(EventHandlerCallRef, EventRef event, void* data) {
   auto* self = static_cast<LWindow*>(data);
   switch (GetEventKind(event)) {

@@ -42,6 +42,13 @@ class LWindow : public LView, public LCommander {
   // A click in the content: the pane under the mouse takes it. The record's
   // point is global.
   void ClickContent(const EventRecord& record, UInt16 clickCount);
+  // A click in the size box: the window manager resizes the window within
+  // its size limits while the button is down. The record's point is global.
+  virtual void ClickInGrow(const EventRecord& record);
+  // The mouse moved to a global point (button up or down): the pane under
+  // it, or the window itself, hears of it (MouseEnter, MouseWithin), and the
+  // pane it left gets MouseLeave.
+  virtual void MouseMoved(Point global, const EventRecord& record);
 
  protected:
   void ActivateSelf() override;

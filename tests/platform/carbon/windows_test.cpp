@@ -74,6 +74,47 @@ TEST_F(WindowsTest, LayersOrderWindowsAndDecideTheActiveOne) {
   EXPECT_EQ(ActiveNonFloatingWindow(), a);
 }
 
+struct ActivationNote {
+  EventKind kind;
+  WindowRef named;  // the window in the event's direct object
+  bool operator==(const ActivationNote&) const = default;
+};
+
+OSStatus NoteActivation(EventHandlerCallRef, EventRef e, void* data) {
+  WindowRef named = nullptr;
+  GetEventParameter(e, kEventParamDirectObject, typeWindowRef, nullptr, sizeof named, nullptr, &named);
+  auto* notes = static_cast<std::vector<ActivationNote>*>(data);
+  notes->push_back({GetEventKind(e), named});
+  return eventNotHandledErr;
+}
+
+TEST_F(WindowsTest, TheFocusFollowsTheActiveWindowAndEachEventNamesItsWindow) {
+  WindowRef a = Make(kDocumentWindowClass, 10, 40);
+  WindowRef b = Make(kDocumentWindowClass, 30, 60);
+  std::vector<ActivationNote> notes;
+  const EventTypeSpec kinds[] = {{kEventClassWindow, kEventWindowActivated},
+                                 {kEventClassWindow, kEventWindowDeactivated},
+                                 {kEventClassWindow, kEventWindowFocusAcquired},
+                                 {kEventClassWindow, kEventWindowFocusRelinquish}};
+  for (WindowRef w : {a, b}) InstallEventHandler(GetWindowEventTarget(w), NoteActivation, 4, kinds, &notes, nullptr);
+  SelectWindow(a);
+  EXPECT_EQ(notes, (std::vector<ActivationNote>{{kEventWindowDeactivated, b},
+                                                 {kEventWindowFocusRelinquish, b},
+                                                 {kEventWindowActivated, a},
+                                                 {kEventWindowFocusAcquired, a}}));
+  // No change, no event; a floating window takes neither the activation
+  // nor the focus.
+  notes.clear();
+  SelectWindow(a);
+  WindowRef f = Make(kFloatingWindowClass, 300, 40, 100, 100, kWindowStandardFloatingAttributes);
+  EXPECT_TRUE(notes.empty());
+  // The last window going: the focus goes with it, to the one behind.
+  DisposeWindow(a);
+  EXPECT_EQ(notes, (std::vector<ActivationNote>{{kEventWindowActivated, b},
+                                                 {kEventWindowFocusAcquired, b}}));
+  DisposeWindow(f);
+}
+
 TEST_F(WindowsTest, FindWindowNamesTheParts) {
   WindowRef w = Make(kDocumentWindowClass, 100, 100, 200, 100);
   Rect structure, close;
