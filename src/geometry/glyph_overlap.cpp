@@ -96,9 +96,17 @@ int ApplyToLayers(GLYPH* g, int layer, const CONTOUR& kept, const LayerOperation
       if (const int code = op(l, results.back().get())) return code;
     }
     outline.AppendNodes(&kept, 0, kept.nodeCount);
-    CONTOUR merged(L);
-    if (const int code = Assemble(results, ref, &merged)) return code;
-    outline.AppendNodes(&merged, 0, merged.nodeCount);
+    if (L == 1) {
+      // One layer: its result is the outline as it stands, without the
+      // node by node copy that puts several layers together.
+      const CONTOUR& only = *results[0];
+      outline.AppendNodes(&only, 0, only.nodeCount);
+      for (int i = kept.nodeCount; i < outline.nodeCount; ++i) outline.GetNode(i)->header &= uint16_t(~nSELECTED);
+    } else {
+      CONTOUR merged(L);
+      if (const int code = Assemble(results, ref, &merged)) return code;
+      outline.AppendNodes(&merged, 0, merged.nodeCount);
+    }
   } catch (const std::bad_alloc&) {
     return OVERLAP::kErrorMemory;
   }

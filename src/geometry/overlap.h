@@ -162,7 +162,10 @@ struct OLEDGE {
   double t0, t1;
   LINK* link;
   OLEDGE* next;  // following edge of its ring
-  int32_t rank;  // position among the edges leaving its start vertex
+  // Position among the edges leaving its start vertex, set by the linking.
+  // Before it the sweep keeps the edge's index in the active list here, and
+  // LinkAsFed the index in `edges` of the edge that follows along the contour.
+  int32_t rank;
   uint8_t flags;
 
   LONGPOINT StartPoint() const { return {x0, y0}; }
@@ -301,6 +304,11 @@ class OVERLAP : public CONTOUR_ITERATOR {
   OLLIST<OLRING*> ringOrder;  // rings of non-zero area, by decreasing area
   OLQUEUE events;
   OLLIST<OLEDGE*> finishedEdges;  // edges the sweep has passed, in the order it passed them
+  OLLIST<int32_t> contourStarts;  // index in edges of each fed contour's first edge
+  bool edgesAsFed = false;        // edges are as Prepare made them, one chain per contour
+  // Every outline goes through the sweep, also where LinkAsFed would do
+  // (tests compare the two ways).
+  bool alwaysSweep = false;
 
   OVERLAP() = default;
 
@@ -328,6 +336,10 @@ class OVERLAP : public CONTOUR_ITERATOR {
   void ResolveLinks(int flags);
   void Sweep();
   void LinkVertices();
+  // After Prepare: links the edges as fed, without the sweep, where that is
+  // sure to give what the sweep and LinkVertices would; false (nothing
+  // linked) otherwise.
+  bool LinkAsFed();
   void BuildRings();
   void OrderRings();
   void FindParents();
@@ -356,6 +368,9 @@ class OVERLAP : public CONTOUR_ITERATOR {
   int32_t FindActive(const OLEDGE* e) const;
   void Settle();
   int IntersectAdjacent(int32_t k);
+  void SetPair(int32_t k, OLEDGE* upper, OLEDGE* lower);
+  bool PairStaysApart(const OLEDGE* a, const OLEDGE* b, double margin) const;
+  bool SharesOnlyJoins(const OLEDGE* a, const OLEDGE* b) const;
   OLEDGE* SplitEdge(OLEDGE* e, LONGPOINT p);
   void PairAtVertex(OLLIST<OLEDGE*>& list);
   void ReleaseWork();

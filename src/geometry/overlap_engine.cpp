@@ -156,6 +156,7 @@ void OLQUEUE::Release() {
 }
 
 template class OLLIST<OLEDGE*>;
+template class OLLIST<int32_t>;
 template class OLLIST<OLRING>;
 template class OLLIST<OLRING*>;
 template class OLLIST<OLHEAP<OLEDGE>::Entry>;
@@ -271,7 +272,10 @@ int VECTORLINK::PieceOf(const OLEDGE* edge, LONGPOINT out[3]) const {
 }
 
 int CURVELINK::PieceOf(const OLEDGE* edge, LONGPOINT out[3]) const {
-  const CURVE part = Section(edge->t0, edge->t1);
+  // The whole piece, either way round, is what the section comes to.
+  const CURVE part = edge->t0 == 0 && edge->t1 == 1   ? CURVE(p0, p1, p2, p3)
+                     : edge->t0 == 1 && edge->t1 == 0 ? CURVE(p3, p2, p1, p0)
+                                                      : Section(edge->t0, edge->t1);
   const LONGPOINT s = edge->StartPoint(), e = edge->EndPoint();
   // The section's ends are replaced by the edge's (exact) ends; its handles
   // move with them.
@@ -282,7 +286,9 @@ int CURVELINK::PieceOf(const OLEDGE* edge, LONGPOINT out[3]) const {
 }
 
 int SPLINELINK::PieceOf(const OLEDGE* edge, LONGPOINT out[3]) const {
-  const SHORTSPLINE part = Section(edge->t0, edge->t1);
+  const SHORTSPLINE part = edge->t0 == 0 && edge->t1 == 1   ? SHORTSPLINE(p0, p1, p2)
+                           : edge->t0 == 1 && edge->t1 == 0 ? SHORTSPLINE(p2, p1, p0)
+                                                            : Section(edge->t0, edge->t1);
   const LONGPOINT s = edge->StartPoint();
   out[0] = LONGPOINT::Add(part.p1, LONGPOINT::Subtract(s, part.p0));
   out[1] = edge->EndPoint();
@@ -347,6 +353,7 @@ void OVERLAP::ReleaseWork() {
   ringOrder.Release();
   events.Release();
   finishedEdges.Release();
+  contourStarts.Release();
 }
 
 int OVERLAP::RemoveOverlaps(OVERLAP* engine, int flags) {
@@ -523,6 +530,10 @@ void SPLINELINK::MakeEdges(int flags, OVERLAP* engine) {
 void OVERLAP::Prepare() {
   events.Clear();
   edges.Clear();
-  for (OLCONTOUR* c = operand[0].contours; c; c = c->next)
+  contourStarts.Clear();
+  for (OLCONTOUR* c = operand[0].contours; c; c = c->next) {
+    contourStarts.Append(edges.count + 1);
     for (LINK* l = c->first; l; l = l->next) l->MakeEdges((l == c->first ? 1 : 0) | (l->next ? 0 : 2), this);
+  }
+  edgesAsFed = true;
 }

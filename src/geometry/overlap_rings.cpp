@@ -24,8 +24,11 @@ void ForRingEdges(OLEDGE* first, int32_t limit, F f) {
 }  // namespace
 
 void OVERLAP::ResolveLinks(int flags) {
-  Sweep();
-  LinkVertices();
+  if (!edgesAsFed || alwaysSweep || !LinkAsFed()) {
+    Sweep();
+    LinkVertices();
+  }
+  edgesAsFed = false;
   rings.Clear();
   ringOrder.Clear();
   BuildRings();

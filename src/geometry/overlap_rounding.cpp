@@ -84,11 +84,16 @@ class RING_ROUNDER {
   }
 
   void Round() {
+    bool choice = false;
     for (ROUNDPOINT& p : points) {
       p.quadratic = p.uses > 0 && p.uses == p.wholeQuadraticUses;
       p.value.x = Nearest(p.exact.x, p.quadratic);
       p.value.y = Nearest(p.exact.y, p.quadratic);
+      choice |= p.value != p.exact;
     }
+    // Every point already on its grid (an outline with nothing cut): no
+    // coordinate has another neighbour to move to, and no ring an error.
+    if (!choice) return;
     IndexDependencies();
     for (ROUNDRING& r : rings) {
       r.exactArea2 = RingArea2(r, true);

@@ -38,6 +38,48 @@ bool PassClose(const OLEDGE* a, const OLEDGE* b, double limit) {
   return close(a->StartPoint(), b) || close(a->EndPoint(), b) || close(b->StartPoint(), a) || close(b->EndPoint(), a);
 }
 
+// How the sweep's test of two neighbouring edges (a above b) begins, before
+// it changes anything: their boxes lie apart by more than the margin, they
+// are parallel on different lines, collinear, or their lines meet at a
+// grid point p that lies outside one of their boxes (a miss) or inside
+// both.
+enum class EdgePairKind { kApart, kParallel, kCollinear, kMiss, kMeet };
+
+EdgePairKind ClassifyEdgePair(const OLEDGE* A, const OLEDGE* B, double margin, LONGPOINT* P) {
+  // Most neighbours in the list are apart.
+  if (std::min(A->y0, A->y1) > std::max(B->y0, B->y1) + margin ||
+      std::min(B->y0, B->y1) > std::max(A->y0, A->y1) + margin || A->x0 > B->x1 + margin || B->x0 > A->x1 + margin)
+    return EdgePairKind::kApart;
+  const int64_t ax = int64_t(A->x1) - A->x0, ay = int64_t(A->y1) - A->y0;
+  const int64_t bx = int64_t(B->x1) - B->x0, by = int64_t(B->y1) - B->y0;
+  const int64_t den = Cross(ax, ay, bx, by);
+  if (den == 0)
+    return Cross(ax, ay, int64_t(A->x0) - B->x0, int64_t(A->y0) - B->y0) != 0 ? EdgePairKind::kParallel
+                                                                              : EdgePairKind::kCollinear;
+  const double s = double(Cross(int64_t(B->x0) - A->x0, int64_t(B->y0) - A->y0, bx, by)) / double(den);
+  *P = LONGPOINT(RoundToLong(A->x0 + ax * s), RoundToLong(A->y0 + ay * s));
+  return InBox(A, *P) && InBox(B, *P) ? EdgePairKind::kMeet : EdgePairKind::kMiss;
+}
+
+bool KeyInside(const OLEDGE* e, int64_t key) { return OVERLAP::StartKey(e) < key && key < OVERLAP::EndKey(e); }
+
+// Whether a collinear pair overlaps by more than a shared end (and would be
+// cut to the common part).
+bool CollinearOverlap(const OLEDGE* A, const OLEDGE* B) {
+  return KeyInside(A, OVERLAP::StartKey(B)) || KeyInside(B, OVERLAP::StartKey(A)) ||
+         KeyInside(A, OVERLAP::EndKey(B)) || KeyInside(B, OVERLAP::EndKey(A));
+}
+
+bool IsEndOf(const OLEDGE* e, LONGPOINT p) { return p == e->StartPoint() || p == e->EndPoint(); }
+
+int64_t DirCross(const OLEDGE* a, const OLEDGE* b) {
+  return Cross(int64_t(a->x1) - a->x0, int64_t(a->y1) - a->y0, int64_t(b->x1) - b->x0, int64_t(b->y1) - b->y0);
+}
+
+// The ends of an edge taken in its contour's direction.
+LONGPOINT AlongStart(const OLEDGE* e) { return (e->flags & OLEDGE::kReversed) ? e->EndPoint() : e->StartPoint(); }
+LONGPOINT AlongEnd(const OLEDGE* e) { return (e->flags & OLEDGE::kReversed) ? e->StartPoint() : e->EndPoint(); }
+
 }  // namespace
 
 int OLEDGE::Compare(const OLEDGE* a, const OLEDGE* b) {
@@ -126,6 +168,7 @@ void OVERLAP::SweepPass() {
         if (gap && w > 0) pending.Append(active[w]);
         gap = false;
         active[++w] = e;
+        e->rank = w;
       }
       active.count = w;
       Settle();
@@ -145,18 +188,22 @@ void OVERLAP::InsertActive(OLEDGE* e) {
   int32_t p = active.count;
   while (p > 1 && OLEDGE::Compare(e, active[p - 1]) == 1) {
     active[p] = active[p - 1];
+    active[p]->rank = p;
     --p;
   }
   active[p] = e;
+  e->rank = p;
   if (p > 1) pending.Append(active[p - 1]);
   pending.Append(e);
   Settle();
 }
 
 int32_t OVERLAP::FindActive(const OLEDGE* e) const {
-  for (int32_t i = 1; i <= active.count; ++i)
-    if (active[i] == e) return i;
-  return 0;
+  // Every write into the active list stores the index in the edge's rank;
+  // an edge that left the list may keep a stale one, which no longer
+  // points back to it.
+  const int32_t i = e->rank;
+  return i >= 1 && i <= active.count && active[i] == e ? i : 0;
 }
 
 void OVERLAP::Settle() {
@@ -178,7 +225,10 @@ void OVERLAP::Settle() {
         break;
       case kPairCrossed:
         // Both went back to the starting list; close the gap.
-        for (int32_t i = k; i + 2 <= active.count; ++i) active[i] = active[i + 2];
+        for (int32_t i = k; i + 2 <= active.count; ++i) {
+          active[i] = active[i + 2];
+          active[i]->rank = i;
+        }
         active.count -= 2;
         if (k > 1 && k <= active.count) pending.Append(active[k - 1]);
         break;
@@ -190,39 +240,32 @@ int OVERLAP::IntersectAdjacent(int32_t k) {
   OLEDGE* A = active[k];
   OLEDGE* B = active[k + 1];
   // Edges whose boxes lie apart (by more than a near miss) have nothing to
-  // cut; most neighbours in the list are such.
+  // cut.
   const double margin = flatness > 0 ? 2 * flatness : 0;
-  if (std::min(A->y0, A->y1) > std::max(B->y0, B->y1) + margin ||
-      std::min(B->y0, B->y1) > std::max(A->y0, A->y1) + margin || A->x0 > B->x1 + margin || B->x0 > A->x1 + margin)
-    return kPairUnchanged;
-  const int64_t ax = int64_t(A->x1) - A->x0, ay = int64_t(A->y1) - A->y0;
-  const int64_t bx = int64_t(B->x1) - B->x0, by = int64_t(B->y1) - B->y0;
-  const int64_t den = Cross(ax, ay, bx, by);
-  if (den == 0) {
-    if (Cross(ax, ay, int64_t(A->x0) - B->x0, int64_t(A->y0) - B->y0) != 0) {
+  LONGPOINT P;
+  switch (ClassifyEdgePair(A, B, margin, &P)) {
+    case EdgePairKind::kApart:
+      return kPairUnchanged;
+    case EdgePairKind::kParallel:
+    case EdgePairKind::kMiss:
       if (flatness > 0 && !nearMiss && (A->IsCut() || B->IsCut()) && PassClose(A, B, 2 * flatness)) nearMiss = true;
       return kPairUnchanged;
+    case EdgePairKind::kCollinear: {
+      // Collinear and overlapping: cut both to the common part.
+      const int64_t before = splitCount;
+      if (KeyInside(A, StartKey(B)))
+        A = SplitEdge(A, B->StartPoint());
+      else if (KeyInside(B, StartKey(A)))
+        B = SplitEdge(B, A->StartPoint());
+      if (KeyInside(A, EndKey(B)))
+        A = SplitEdge(A, B->EndPoint());
+      else if (KeyInside(B, EndKey(A)))
+        B = SplitEdge(B, A->EndPoint());
+      SetPair(k, A, B);
+      return splitCount != before ? kPairSplit : kPairUnchanged;
     }
-    // Collinear and overlapping: cut both to the common part.
-    const int64_t before = splitCount;
-    auto inside = [](const OLEDGE* e, int64_t key) { return StartKey(e) < key && key < EndKey(e); };
-    if (inside(A, StartKey(B)))
-      A = SplitEdge(A, B->StartPoint());
-    else if (inside(B, StartKey(A)))
-      B = SplitEdge(B, A->StartPoint());
-    if (inside(A, EndKey(B)))
-      A = SplitEdge(A, B->EndPoint());
-    else if (inside(B, EndKey(A)))
-      B = SplitEdge(B, A->EndPoint());
-    active[k] = A;
-    active[k + 1] = B;
-    return splitCount != before ? kPairSplit : kPairUnchanged;
-  }
-  const double s = double(Cross(int64_t(B->x0) - A->x0, int64_t(B->y0) - A->y0, bx, by)) / double(den);
-  const LONGPOINT P(RoundToLong(A->x0 + ax * s), RoundToLong(A->y0 + ay * s));
-  if (!InBox(A, P) || !InBox(B, P)) {
-    if (flatness > 0 && !nearMiss && (A->IsCut() || B->IsCut()) && PassClose(A, B, 2 * flatness)) nearMiss = true;
-    return kPairUnchanged;
+    case EdgePairKind::kMeet:
+      break;
   }
   bool splitA = false;
   if (P != A->StartPoint() && P != A->EndPoint()) {
@@ -235,14 +278,20 @@ int OVERLAP::IntersectAdjacent(int32_t k) {
     B = SplitEdge(B, P);
   }
   if (OLEDGE::Compare(A, B) >= 0) {
-    active[k] = A;
-    active[k + 1] = B;
+    SetPair(k, A, B);
     return kPairSplit;
   }
   // The pair changed order at the sweep position: both go in again.
   starting.Append(A);
   starting.Append(B);
   return kPairCrossed;
+}
+
+void OVERLAP::SetPair(int32_t k, OLEDGE* upper, OLEDGE* lower) {
+  active[k] = upper;
+  upper->rank = k;
+  active[k + 1] = lower;
+  lower->rank = k + 1;
 }
 
 OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, LONGPOINT p) {
@@ -282,6 +331,119 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, LONGPOINT p) {
   return e;
 }
 
+// ---- outlines that need no sweep ------------------------------------------------
+//
+// The sweep changes nothing but the edges' flags when every test it makes of
+// two neighbouring edges leaves them as they are and finds no near miss:
+// the edges, their order and their pieces stay as fed. If moreover no point
+// is shared by edges other than two that follow each other along a contour,
+// every vertex has one edge arriving and one leaving along its contour, and
+// the linking joins each edge to the next one of its contour, whatever
+// order the sweep finished them in. LinkAsFed proves both without the
+// sweep, by testing every pair of edges whose boxes lie within the margin
+// of each other (a superset of the pairs the sweep would test) in both
+// orders, and then links the edges as the sweep and the linking would have.
+
+bool OVERLAP::PairStaysApart(const OLEDGE* a, const OLEDGE* b, double margin) const {
+  const OLEDGE* order[2][2] = {{a, b}, {b, a}};
+  for (const auto& pair : order) {
+    const OLEDGE* A = pair[0];
+    const OLEDGE* B = pair[1];
+    LONGPOINT P;
+    switch (ClassifyEdgePair(A, B, margin, &P)) {
+      case EdgePairKind::kApart:
+        return true;  // in either order
+      case EdgePairKind::kParallel:
+      case EdgePairKind::kMiss:
+        if (flatness > 0 && (A->IsCut() || B->IsCut()) && PassClose(A, B, 2 * flatness)) return false;
+        break;
+      case EdgePairKind::kCollinear:
+        if (CollinearOverlap(A, B)) return false;
+        break;
+      case EdgePairKind::kMeet:
+        if (!IsEndOf(A, P) || !IsEndOf(B, P)) return false;
+        break;
+    }
+  }
+  return SharesOnlyJoins(a, b);
+}
+
+bool OVERLAP::SharesOnlyJoins(const OLEDGE* a, const OLEDGE* b) const {
+  // A point the two share must be where one of them hands over to the
+  // other along the contour (rank: the index of the following edge).
+  auto joins = [this](const OLEDGE* x, const OLEDGE* y, LONGPOINT p) {
+    return edges[x->rank] == y && AlongEnd(x) == p;
+  };
+  for (const LONGPOINT p : {a->StartPoint(), a->EndPoint()})
+    if (IsEndOf(b, p) && !joins(a, b, p) && !joins(b, a, p)) return false;
+  return true;
+}
+
+namespace {
+
+// An edge still open to tests with later ones, as LinkAsFed keeps it.
+struct FEDBOX {
+  int32_t right, low, high;
+  OLEDGE* edge;
+  const OLEDGE* following;  // the next edge along its contour
+};
+
+}  // namespace
+
+bool OVERLAP::LinkAsFed() {
+  const int32_t n = edges.count;
+  // The linking needs two edges; an outline with more positions than the
+  // sweep takes is left to the sweep, which fails on it.
+  if (n < 2 || int64_t(n) * 2 >= kMaxSweepKeys) return false;
+  for (int32_t c = 1; c <= contourStarts.count; ++c) {
+    const int32_t first = contourStarts[c];
+    const int32_t end = c < contourStarts.count ? contourStarts[c + 1] : n + 1;
+    if (end == first) continue;
+    if (end - first < 2) return false;
+    for (int32_t i = first; i < end; ++i) {
+      const int32_t following = i + 1 < end ? i + 1 : first;
+      if (AlongEnd(edges[i]) != AlongStart(edges[following])) return false;
+      edges[i]->rank = following;
+    }
+  }
+  // The pairs in the order of their start keys (x first): an edge stays
+  // open while later edges can still come within the margin of it. Points
+  // lie within kMaxCoordinate, so the bounds fit 32 bits.
+  events.Freeze();
+  const double margin = flatness > 0 ? 2 * flatness : 0;
+  const int32_t reach = int32_t(std::ceil(margin));
+  std::vector<FEDBOX> open;
+  for (int32_t j = 1; j <= events.sorted.count; ++j) {
+    OLEDGE* e = events.sorted[j].item;
+    const OLEDGE* following = edges[e->rank];
+    const int32_t low = std::min(e->y0, e->y1) - reach, high = std::max(e->y0, e->y1) + reach;
+    size_t w = 0;
+    for (size_t r = 0; r < open.size(); ++r) {
+      const FEDBOX& b = open[r];
+      if (b.right < e->x0) continue;
+      open[w++] = b;
+      if (b.low > high || b.high < low) continue;
+      if (b.following == e || following == b.edge) {
+        // Neighbours along a contour meet at their joint, where the sweep
+        // finds their lines meeting, unless they are collinear.
+        if (DirCross(b.edge, e) == 0 && (CollinearOverlap(b.edge, e) || !SharesOnlyJoins(b.edge, e)))
+          return false;
+      } else if (!PairStaysApart(b.edge, e, margin)) {
+        return false;
+      }
+    }
+    open.resize(w);
+    open.push_back({e->x1 + reach, std::min(e->y0, e->y1) - reach, std::max(e->y0, e->y1) + reach, e, following});
+  }
+  for (int32_t i = 1; i <= n; ++i) {
+    OLEDGE* e = edges[i];
+    e->next = edges[e->rank];
+    e->flags &= uint8_t(~(OLEDGE::kStartPending | OLEDGE::kEndQueued));
+  }
+  events.Clear();
+  return true;
+}
+
 // ---- linking at the vertices --------------------------------------------------
 
 namespace {
@@ -291,9 +453,6 @@ bool LeavesAlongContour(const OLEDGE* e) {
   return ((e->flags & OLEDGE::kEndQueued) != 0) != ((e->flags & OLEDGE::kReversed) != 0);
 }
 
-int64_t DirCross(const OLEDGE* a, const OLEDGE* b) {
-  return Cross(int64_t(a->x1) - a->x0, int64_t(a->y1) - a->y0, int64_t(b->x1) - b->x0, int64_t(b->y1) - b->y0);
-}
 
 }  // namespace
 
