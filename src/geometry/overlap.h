@@ -353,7 +353,13 @@ class OVERLAP : public CONTOUR_ITERATOR {
 
   // Used by the pieces while they cut themselves into edges.
   OLEDGE* NewEdge(LONGPOINT a, LONGPOINT b, double t0, double t1, LINK* link, uint8_t flags);
+  // Fills in an edge of the pool.
+  static OLEDGE* SetEdge(OLEDGE* e, LONGPOINT a, LONGPOINT b, double t0, double t1, LINK* link, uint8_t flags);
+  // Files a new edge in key order; its start event waits for QueueStarts,
+  // which queues those of all edges in the order they were filed (an
+  // outline linked as fed needs none).
   void QueueEdge(OLEDGE* e);
+  void QueueStarts();
   static void CheckRange(LONGPOINT p);
 
   // The sweep key: points ordered by x, then by y.

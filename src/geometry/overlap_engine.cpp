@@ -441,7 +441,10 @@ void OVERLAP::CheckRange(LONGPOINT p) {
 }
 
 OLEDGE* OVERLAP::NewEdge(LONGPOINT a, LONGPOINT b, double t0, double t1, LINK* link, uint8_t flags) {
-  auto* e = static_cast<OLEDGE*>(poolA.Alloc(int32_t(sizeof(OLEDGE))));
+  return SetEdge(static_cast<OLEDGE*>(poolA.Alloc(int32_t(sizeof(OLEDGE)))), a, b, t0, t1, link, flags);
+}
+
+OLEDGE* OVERLAP::SetEdge(OLEDGE* e, LONGPOINT a, LONGPOINT b, double t0, double t1, LINK* link, uint8_t flags) {
   e->x0 = a.x;
   e->y0 = a.y;
   e->x1 = b.x;
@@ -458,8 +461,12 @@ OLEDGE* OVERLAP::NewEdge(LONGPOINT a, LONGPOINT b, double t0, double t1, LINK* l
 void OVERLAP::QueueEdge(OLEDGE* e) {
   if (EndKey(e) < StartKey(e)) OLEDGE::Reverse(e);
   e->flags = uint8_t((e->flags | OLEDGE::kStartPending) & ~OLEDGE::kEndQueued);
-  events.Push(StartKey(e), e);
   edges.Append(e);
+}
+
+void OVERLAP::QueueStarts() {
+  events.Clear();
+  for (int32_t i = 1; i <= edges.count; ++i) events.Push(StartKey(edges[i]), edges[i]);
 }
 
 namespace {
@@ -491,21 +498,28 @@ void MakeCurveEdges(const CURVE& c, LINK* link, int flags, uint8_t kind, OVERLAP
   const int k = c.FlattenSteps(rec, CurveSteps(c, engine->flatness));
   if (k <= 0) return;
   const double n = rec[k - 1].step;
-  OLEDGE* made[kMaxFlattenSteps];
+  // The chords' ends first, then their edges, side by side in the pool.
+  int chord[kMaxFlattenSteps];
   int count = 0;
   LONGPOINT prev = c.p0;
-  double prevT = 0;
   for (int i = 0; i < k; ++i) {
     const LONGPOINT p(rec[i].x, rec[i].y);
     if (p == prev) continue;
+    chord[count++] = i;
+    prev = p;
+  }
+  if (count == 0) return;
+  auto* made = static_cast<OLEDGE*>(engine->poolA.Alloc(int32_t(sizeof(OLEDGE)) * count));
+  prev = c.p0;
+  double prevT = 0;
+  for (int j = 0; j < count; ++j) {
+    const int i = chord[j];
+    const LONGPOINT p(rec[i].x, rec[i].y);
     const double t = i == k - 1 ? 1.0 : rec[i].step / n;
-    made[count++] = engine->NewEdge(prev, p, prevT, t, link, kind);
+    OVERLAP::SetEdge(&made[j], prev, p, prevT, t, link, uint8_t(kind | PieceFlags(flags, j == 0, j == count - 1)));
+    engine->QueueEdge(&made[j]);
     prev = p;
     prevT = t;
-  }
-  for (int i = 0; i < count; ++i) {
-    made[i]->flags |= PieceFlags(flags, i == 0, i == count - 1);
-    engine->QueueEdge(made[i]);
   }
 }
 

@@ -25,6 +25,7 @@ void ForRingEdges(OLEDGE* first, int32_t limit, F f) {
 
 void OVERLAP::ResolveLinks(int flags) {
   if (!edgesAsFed || alwaysSweep || !LinkAsFed()) {
+    if (edgesAsFed) QueueStarts();
     Sweep();
     LinkVertices();
   }

@@ -93,16 +93,12 @@ void OLEDGE::Reverse(OLEDGE* e) {
   std::swap(e->x0, e->x1);
   std::swap(e->y0, e->y1);
   std::swap(e->t0, e->t1);
-  uint8_t f = e->flags;
-  auto swapBits = [&](uint8_t a, uint8_t b) {
-    const bool hasA = f & a, hasB = f & b;
-    f = uint8_t(f & ~(a | b));
-    if (hasA) f |= b;
-    if (hasB) f |= a;
-  };
-  swapBits(kStartPending, kEndQueued);
-  swapBits(kFirstPiece, kLastPiece);
-  e->flags = uint8_t(f ^ kReversed);
+  // The start and end flags come in neighbouring pairs of bits, which
+  // trade places.
+  static_assert(kEndQueued == kStartPending << 1 && kLastPiece == kFirstPiece << 1 && kFirstPiece == kStartPending << 2);
+  constexpr uint8_t kLow = kStartPending | kFirstPiece, kHigh = kEndQueued | kLastPiece;
+  const uint8_t f = e->flags;
+  e->flags = uint8_t((((f & kLow) << 1) | ((f & kHigh) >> 1) | (f & ~(kLow | kHigh))) ^ kReversed);
 }
 
 void OVERLAP::Sweep() {
@@ -381,11 +377,12 @@ bool OVERLAP::SharesOnlyJoins(const OLEDGE* a, const OLEDGE* b) const {
 
 namespace {
 
-// An edge still open to tests with later ones, as LinkAsFed keeps it.
+// An edge as LinkAsFed files it on its grid.
 struct FEDBOX {
-  int32_t right, low, high;
+  int32_t left, right, low, high;
+  int32_t cellX, cellY;  // the first cell its widened box covers
+  int32_t following;     // the box of the next edge along its contour
   OLEDGE* edge;
-  const OLEDGE* following;  // the next edge along its contour
 };
 
 }  // namespace
@@ -406,34 +403,63 @@ bool OVERLAP::LinkAsFed() {
       edges[i]->rank = following;
     }
   }
-  // The pairs in the order of their start keys (x first): an edge stays
-  // open while later edges can still come within the margin of it. Points
-  // lie within kMaxCoordinate, so the bounds fit 32 bits.
-  events.Freeze();
+  // The edges are filed on a grid of about four times as many square cells as
+  // there are edges, each under the cells its box covers when widened by
+  // half the margin on every side: two edges within the margin of each
+  // other share a cell, and are tested in the first cell they share.
+  // Points lie within kMaxCoordinate, so the bounds fit 32 bits.
   const double margin = flatness > 0 ? 2 * flatness : 0;
-  const int32_t reach = int32_t(std::ceil(margin));
-  std::vector<FEDBOX> open;
-  for (int32_t j = 1; j <= events.sorted.count; ++j) {
-    OLEDGE* e = events.sorted[j].item;
-    const OLEDGE* following = edges[e->rank];
-    const int32_t low = std::min(e->y0, e->y1) - reach, high = std::max(e->y0, e->y1) + reach;
-    size_t w = 0;
-    for (size_t r = 0; r < open.size(); ++r) {
-      const FEDBOX& b = open[r];
-      if (b.right < e->x0) continue;
-      open[w++] = b;
-      if (b.low > high || b.high < low) continue;
-      if (b.following == e || following == b.edge) {
-        // Neighbours along a contour meet at their joint, where the sweep
-        // finds their lines meeting, unless they are collinear.
-        if (DirCross(b.edge, e) == 0 && (CollinearOverlap(b.edge, e) || !SharesOnlyJoins(b.edge, e)))
-          return false;
-      } else if (!PairStaysApart(b.edge, e, margin)) {
-        return false;
+  const int32_t reach = int32_t(std::ceil(margin)), half = (reach + 1) / 2;
+  std::vector<FEDBOX> boxes(static_cast<size_t>(n));
+  int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+  for (int32_t i = 0; i < n; ++i) {
+    OLEDGE* e = edges[i + 1];
+    FEDBOX& b = boxes[size_t(i)];
+    b = {e->x0, e->x1, std::min(e->y0, e->y1), std::max(e->y0, e->y1), 0, 0, e->rank - 1, e};
+    minX = std::min(minX, b.left);
+    maxX = std::max(maxX, b.right);
+    minY = std::min(minY, b.low);
+    maxY = std::max(maxY, b.high);
+  }
+  const int32_t originX = minX - half, originY = minY - half;
+  const int64_t width = int64_t(maxX) - minX + 2 * half + 1, height = int64_t(maxY) - minY + 2 * half + 1;
+  int shift = 0;
+  while (((width >> shift) + 1) * ((height >> shift) + 1) > 4 * int64_t(n) + 16) ++shift;
+  const int32_t columns = int32_t(width >> shift) + 1;
+  std::vector<int32_t> head(size_t(columns) * size_t((height >> shift) + 1), -1);
+  std::vector<std::pair<int32_t, int32_t>> filed;  // (box, next entry of the cell)
+  filed.reserve(size_t(n) * 2);
+  // Long edges cover many cells; past this many the sweep does better.
+  int64_t cellsLeft = 16 * int64_t(n) + 4096;
+  for (int32_t i = 0; i < n; ++i) {
+    FEDBOX& b = boxes[size_t(i)];
+    const int32_t x0 = (b.left - half - originX) >> shift, x1 = (b.right + half - originX) >> shift;
+    const int32_t y0 = (b.low - half - originY) >> shift, y1 = (b.high + half - originY) >> shift;
+    b.cellX = x0;
+    b.cellY = y0;
+    cellsLeft -= int64_t(x1 - x0 + 1) * (y1 - y0 + 1);
+    if (cellsLeft < 0) return false;
+    for (int32_t cy = y0; cy <= y1; ++cy)
+      for (int32_t cx = x0; cx <= x1; ++cx) {
+        int32_t& cell = head[size_t(cy) * size_t(columns) + size_t(cx)];
+        for (int32_t k = cell; k >= 0; k = filed[size_t(k)].second) {
+          const int32_t j = filed[size_t(k)].first;
+          const FEDBOX& o = boxes[size_t(j)];
+          if (std::max(o.cellX, x0) != cx || std::max(o.cellY, y0) != cy) continue;
+          if (o.left > b.right + reach || b.left > o.right + reach || o.low > b.high + reach || b.low > o.high + reach)
+            continue;
+          if (o.following == i || b.following == j) {
+            // Neighbours along a contour meet at their joint, where the
+            // sweep finds their lines meeting, unless they are collinear.
+            if (DirCross(o.edge, b.edge) == 0 && (CollinearOverlap(o.edge, b.edge) || !SharesOnlyJoins(o.edge, b.edge)))
+              return false;
+          } else if (!PairStaysApart(o.edge, b.edge, margin)) {
+            return false;
+          }
+        }
+        filed.emplace_back(i, cell);
+        cell = int32_t(filed.size()) - 1;
       }
-    }
-    open.resize(w);
-    open.push_back({e->x1 + reach, std::min(e->y0, e->y1) - reach, std::max(e->y0, e->y1) + reach, e, following});
   }
   for (int32_t i = 1; i <= n; ++i) {
     OLEDGE* e = edges[i];
