@@ -377,12 +377,18 @@ bool OVERLAP::SharesOnlyJoins(const OLEDGE* a, const OLEDGE* b) const {
 
 namespace {
 
-// An edge as LinkAsFed files it on its grid.
-struct FEDBOX {
-  int32_t left, right, low, high;
-  int32_t cellX, cellY;  // the first cell its widened box covers
-  int32_t following;     // the box of the next edge along its contour
-  OLEDGE* edge;
+// A run of edges that follow each other along a contour and move the same
+// way in x and in y (or not at all): the box of any stretch of it is the
+// box of the stretch's two ends.
+struct FEDRUN {
+  int32_t first, last;  // indices in edges
+  int32_t box[4];       // left, right, low, high
+};
+
+// Two stretches of runs whose boxes come within the margin, as LinkAsFed
+// halves them.
+struct FEDSTRETCH {
+  int32_t lo1, hi1, lo2, hi2;
 };
 
 }  // namespace
@@ -392,74 +398,152 @@ bool OVERLAP::LinkAsFed() {
   // The linking needs two edges; an outline with more positions than the
   // sweep takes is left to the sweep, which fails on it.
   if (n < 2 || int64_t(n) * 2 >= kMaxSweepKeys) return false;
+  const double margin = flatness > 0 ? 2 * flatness : 0;
+  const int32_t reach = int32_t(std::ceil(margin));
+  // The edges' ends along their contours, by index in edges.
+  std::vector<LONGPOINT> from(size_t(n) + 1), to(size_t(n) + 1);
+  for (int32_t i = 1; i <= n; ++i) {
+    from[size_t(i)] = AlongStart(edges[i]);
+    to[size_t(i)] = AlongEnd(edges[i]);
+  }
+  std::vector<FEDRUN> runs;
+  // Edges no longer than the margin either way (between two edges of one
+  // run, only such can leave them near each other).
+  std::vector<uint8_t> tiny(size_t(n) + 1);
   for (int32_t c = 1; c <= contourStarts.count; ++c) {
     const int32_t first = contourStarts[c];
     const int32_t end = c < contourStarts.count ? contourStarts[c + 1] : n + 1;
     if (end == first) continue;
     if (end - first < 2) return false;
+    // The first move of the run in x and in y (0: none yet).
+    int32_t sx = 0, sy = 0;
+    LONGPOINT d = LONGPOINT::Subtract(to[size_t(first)], from[size_t(first)]);
     for (int32_t i = first; i < end; ++i) {
       const int32_t following = i + 1 < end ? i + 1 : first;
-      if (AlongEnd(edges[i]) != AlongStart(edges[following])) return false;
+      if (to[size_t(i)] != from[size_t(following)]) return false;
       edges[i]->rank = following;
+      // Neighbours along a contour meet at their joint, where the sweep
+      // finds their lines meeting, unless they are collinear.
+      const LONGPOINT e = LONGPOINT::Subtract(to[size_t(following)], from[size_t(following)]);
+      if (int64_t(d.x) * e.y == int64_t(d.y) * e.x &&
+          (CollinearOverlap(edges[i], edges[following]) || !SharesOnlyJoins(edges[i], edges[following])))
+        return false;
+      tiny[size_t(i)] = std::abs(d.x) <= reach && std::abs(d.y) <= reach;
+      if (i == first || int64_t(d.x) * sx < 0 || int64_t(d.y) * sy < 0) {
+        runs.push_back({i, i, {0, 0, 0, 0}});
+        sx = d.x;
+        sy = d.y;
+      } else {
+        runs.back().last = i;
+        if (!sx) sx = d.x;
+        if (!sy) sy = d.y;
+      }
+      d = e;
     }
   }
-  // The edges are filed on a grid of about four times as many square cells as
-  // there are edges, each under the cells its box covers when widened by
-  // half the margin on every side: two edges within the margin of each
-  // other share a cell, and are tested in the first cell they share.
-  // Points lie within kMaxCoordinate, so the bounds fit 32 bits.
-  const double margin = flatness > 0 ? 2 * flatness : 0;
-  const int32_t reach = int32_t(std::ceil(margin)), half = (reach + 1) / 2;
-  std::vector<FEDBOX> boxes(static_cast<size_t>(n));
-  int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
-  for (int32_t i = 0; i < n; ++i) {
-    OLEDGE* e = edges[i + 1];
-    FEDBOX& b = boxes[size_t(i)];
-    b = {e->x0, e->x1, std::min(e->y0, e->y1), std::max(e->y0, e->y1), 0, 0, e->rank - 1, e};
-    minX = std::min(minX, b.left);
-    maxX = std::max(maxX, b.right);
-    minY = std::min(minY, b.low);
-    maxY = std::max(maxY, b.high);
-  }
-  const int32_t originX = minX - half, originY = minY - half;
-  const int64_t width = int64_t(maxX) - minX + 2 * half + 1, height = int64_t(maxY) - minY + 2 * half + 1;
-  int shift = 0;
-  while (((width >> shift) + 1) * ((height >> shift) + 1) > 4 * int64_t(n) + 16) ++shift;
-  const int32_t columns = int32_t(width >> shift) + 1;
-  std::vector<int32_t> head(size_t(columns) * size_t((height >> shift) + 1), -1);
-  std::vector<std::pair<int32_t, int32_t>> filed;  // (box, next entry of the cell)
-  filed.reserve(size_t(n) * 2);
-  // Long edges cover many cells; past this many the sweep does better.
-  int64_t cellsLeft = 16 * int64_t(n) + 4096;
-  for (int32_t i = 0; i < n; ++i) {
-    FEDBOX& b = boxes[size_t(i)];
-    const int32_t x0 = (b.left - half - originX) >> shift, x1 = (b.right + half - originX) >> shift;
-    const int32_t y0 = (b.low - half - originY) >> shift, y1 = (b.high + half - originY) >> shift;
-    b.cellX = x0;
-    b.cellY = y0;
-    cellsLeft -= int64_t(x1 - x0 + 1) * (y1 - y0 + 1);
-    if (cellsLeft < 0) return false;
-    for (int32_t cy = y0; cy <= y1; ++cy)
-      for (int32_t cx = x0; cx <= x1; ++cx) {
-        int32_t& cell = head[size_t(cy) * size_t(columns) + size_t(cx)];
-        for (int32_t k = cell; k >= 0; k = filed[size_t(k)].second) {
-          const int32_t j = filed[size_t(k)].first;
-          const FEDBOX& o = boxes[size_t(j)];
-          if (std::max(o.cellX, x0) != cx || std::max(o.cellY, y0) != cy) continue;
-          if (o.left > b.right + reach || b.left > o.right + reach || o.low > b.high + reach || b.low > o.high + reach)
-            continue;
-          if (o.following == i || b.following == j) {
-            // Neighbours along a contour meet at their joint, where the
-            // sweep finds their lines meeting, unless they are collinear.
-            if (DirCross(o.edge, b.edge) == 0 && (CollinearOverlap(o.edge, b.edge) || !SharesOnlyJoins(o.edge, b.edge)))
-              return false;
-          } else if (!PairStaysApart(o.edge, b.edge, margin)) {
-            return false;
+  // Two edges that are not neighbours along a contour: the sweep must
+  // leave them as they are. Work is counted, and a pathological outline is
+  // left to the sweep.
+  int64_t workLeftHere = 64 * int64_t(n) + 4096;
+  auto pairStays = [&](int32_t i, int32_t j) {
+    const OLEDGE* a = edges[i];
+    const OLEDGE* b = edges[j];
+    if (a->rank == j || b->rank == i) return true;  // tested above
+    return PairStaysApart(a, b, margin);
+  };
+  // Within a run, the edges between two others part their boxes by the sum
+  // of their extents: only where those add up to no more than the margin
+  // in both directions can two edges of one run come near.
+  for (const FEDRUN& r : runs)
+    for (int32_t i = r.first; i + 2 <= r.last; ++i) {
+      if (!tiny[size_t(i) + 1]) continue;
+      int64_t gapX = 0, gapY = 0;
+      for (int32_t j = i + 2; j <= r.last; ++j) {
+        gapX += std::abs(int64_t(to[size_t(j - 1)].x) - from[size_t(j - 1)].x);
+        gapY += std::abs(int64_t(to[size_t(j - 1)].y) - from[size_t(j - 1)].y);
+        if (gapX > reach || gapY > reach) break;
+        if (--workLeftHere < 0 || !pairStays(i, j)) return false;
+      }
+    }
+  // Between runs: stretches whose boxes come within the margin are halved
+  // until single edges meet, which are tested.
+  auto boxOf = [&](int32_t lo, int32_t hi, int32_t box[4]) {
+    const LONGPOINT a = from[size_t(lo)], b = to[size_t(hi)];
+    box[0] = std::min(a.x, b.x);
+    box[1] = std::max(a.x, b.x);
+    box[2] = std::min(a.y, b.y);
+    box[3] = std::max(a.y, b.y);
+  };
+  auto near = [reach](const int32_t* p, const int32_t* q) {
+    return int64_t(p[0]) <= int64_t(q[1]) + reach && int64_t(q[0]) <= int64_t(p[1]) + reach &&
+           int64_t(p[2]) <= int64_t(q[3]) + reach && int64_t(q[2]) <= int64_t(p[3]) + reach;
+  };
+  std::vector<FEDSTRETCH> stack;
+  auto stretchesStay = [&](const FEDSTRETCH& top) {
+    int32_t p[4], q[4];
+    boxOf(top.lo1, top.hi1, p);
+    boxOf(top.lo2, top.hi2, q);
+    if (!near(p, q)) return true;
+    stack.clear();
+    stack.push_back(top);
+    while (!stack.empty()) {
+      const FEDSTRETCH s = stack.back();
+      stack.pop_back();
+      if (--workLeftHere < 0) return false;
+      if ((s.hi1 - s.lo1 + 1) * (s.hi2 - s.lo2 + 1) <= 16) {
+        // Few edges: each pair on its own.
+        for (int32_t i = s.lo1; i <= s.hi1; ++i) {
+          boxOf(i, i, p);
+          for (int32_t j = s.lo2; j <= s.hi2; ++j) {
+            boxOf(j, j, q);
+            if (near(p, q) && !pairStays(i, j)) return false;
           }
         }
-        filed.emplace_back(i, cell);
-        cell = int32_t(filed.size()) - 1;
+        continue;
       }
+      // The longer stretch is halved; the halves that come near the other
+      // stretch go on.
+      const bool first = s.hi1 - s.lo1 >= s.hi2 - s.lo2;
+      const int32_t lo = first ? s.lo1 : s.lo2, hi = first ? s.hi1 : s.hi2, mid = lo + (hi - lo) / 2;
+      int32_t other[4], half[4];
+      if (first)
+        boxOf(s.lo2, s.hi2, other);
+      else
+        boxOf(s.lo1, s.hi1, other);
+      for (const auto& [a, b] : {std::pair{lo, mid}, std::pair{mid + 1, hi}}) {
+        boxOf(a, b, half);
+        if (near(half, other)) stack.push_back(first ? FEDSTRETCH{a, b, s.lo2, s.hi2} : FEDSTRETCH{s.lo1, s.hi1, a, b});
+      }
+    }
+    return true;
+  };
+  // The runs in the order of their left sides; a run stays open while
+  // later ones can still come within the margin of it.
+  for (FEDRUN& r : runs) boxOf(r.first, r.last, r.box);
+  std::sort(runs.begin(), runs.end(), [](const FEDRUN& a, const FEDRUN& b) { return a.box[0] < b.box[0]; });
+  std::vector<const FEDRUN*> open;
+  for (const FEDRUN& r : runs) {
+    size_t w = 0;
+    for (size_t k = 0; k < open.size(); ++k) {
+      const FEDRUN* o = open[k];
+      if (int64_t(o->box[1]) + reach < r.box[0]) continue;
+      open[w++] = o;
+      if (!near(o->box, r.box)) continue;
+      // Runs that follow each other along a contour meet at the joint,
+      // where their neighbouring edges were tested above: the rest of each
+      // is taken against the other.
+      const FEDRUN* a = o;
+      const FEDRUN* b = &r;
+      if (edges[b->last]->rank == a->first) std::swap(a, b);
+      if (edges[a->last]->rank == b->first) {
+        if (a->first < a->last && !stretchesStay({a->first, a->last - 1, b->first, b->last})) return false;
+        if (b->first < b->last && !stretchesStay({a->last, a->last, b->first + 1, b->last})) return false;
+      } else if (!stretchesStay({o->first, o->last, r.first, r.last})) {
+        return false;
+      }
+    }
+    open.resize(w);
+    open.push_back(&r);
   }
   for (int32_t i = 1; i <= n; ++i) {
     OLEDGE* e = edges[i];
