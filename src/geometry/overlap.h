@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "base/block_pool.h"
 #include "base/curve.h"
@@ -173,7 +174,18 @@ struct OLEDGE {
   bool IsCut() const { return (flags & (kFromCubic | kFromQuadratic)) != 0; }
   // -1, 0 or +1: +1 when a lies left of (above) b's direction.
   static int Compare(const OLEDGE* a, const OLEDGE* b);
-  static void Reverse(OLEDGE* e);
+  static void Reverse(OLEDGE* e) {
+    std::swap(e->x0, e->x1);
+    std::swap(e->y0, e->y1);
+    std::swap(e->t0, e->t1);
+    // The start and end flags come in neighbouring pairs of bits, which
+    // trade places.
+    static_assert(kEndQueued == kStartPending << 1 && kLastPiece == kFirstPiece << 1 &&
+                  kFirstPiece == kStartPending << 2);
+    constexpr uint8_t kLow = kStartPending | kFirstPiece, kHigh = kEndQueued | kLastPiece;
+    const uint8_t f = e->flags;
+    e->flags = uint8_t((((f & kLow) << 1) | ((f & kHigh) >> 1) | (f & ~(kLow | kHigh))) ^ kReversed);
+  }
 };
 
 struct OLRING {
@@ -358,7 +370,11 @@ class OVERLAP : public CONTOUR_ITERATOR {
   // Files a new edge in key order; its start event waits for QueueStarts,
   // which queues those of all edges in the order they were filed (an
   // outline linked as fed needs none).
-  void QueueEdge(OLEDGE* e);
+  void QueueEdge(OLEDGE* e) {
+    if (EndKey(e) < StartKey(e)) OLEDGE::Reverse(e);
+    e->flags = uint8_t((e->flags | OLEDGE::kStartPending) & ~OLEDGE::kEndQueued);
+    edges.Append(e);
+  }
   void QueueStarts();
   static void CheckRange(LONGPOINT p);
 

@@ -458,12 +458,6 @@ OLEDGE* OVERLAP::SetEdge(OLEDGE* e, LONGPOINT a, LONGPOINT b, double t0, double 
   return e;
 }
 
-void OVERLAP::QueueEdge(OLEDGE* e) {
-  if (EndKey(e) < StartKey(e)) OLEDGE::Reverse(e);
-  e->flags = uint8_t((e->flags | OLEDGE::kStartPending) & ~OLEDGE::kEndQueued);
-  edges.Append(e);
-}
-
 void OVERLAP::QueueStarts() {
   events.Clear();
   for (int32_t i = 1; i <= edges.count; ++i) events.Push(StartKey(edges[i]), edges[i]);

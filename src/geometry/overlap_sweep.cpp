@@ -89,18 +89,6 @@ int OLEDGE::Compare(const OLEDGE* a, const OLEDGE* b) {
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-void OLEDGE::Reverse(OLEDGE* e) {
-  std::swap(e->x0, e->x1);
-  std::swap(e->y0, e->y1);
-  std::swap(e->t0, e->t1);
-  // The start and end flags come in neighbouring pairs of bits, which
-  // trade places.
-  static_assert(kEndQueued == kStartPending << 1 && kLastPiece == kFirstPiece << 1 && kFirstPiece == kStartPending << 2);
-  constexpr uint8_t kLow = kStartPending | kFirstPiece, kHigh = kEndQueued | kLastPiece;
-  const uint8_t f = e->flags;
-  e->flags = uint8_t((((f & kLow) << 1) | ((f & kHigh) >> 1) | (f & ~(kLow | kHigh))) ^ kReversed);
-}
-
 void OVERLAP::Sweep() {
   // Every split shortens an edge, so the work is bounded; the budget only
   // guards against a fault looping for ever.
