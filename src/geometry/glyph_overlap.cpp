@@ -44,6 +44,15 @@ void SplitContours(const GLYPH* g, int flags, CONTOUR* taking, CONTOUR* kept) {
   }
 }
 
+// Whether every contour takes part, so that the glyph itself can be fed.
+bool TakesEveryContour(const GLYPH* g, int flags) {
+  if (!(flags & kOverlapAllContours) && g->IsAnySelected()) return false;
+  if (EDITPREFERENCES::EditNotFillOpen() == 0) return true;
+  for (int s = 0; s < g->nodeCount; s = g->GetContourEnd(s) + 1)
+    if (g->GetNode(s)->header & nOPEN) return false;
+  return true;
+}
+
 void Feed(OVERLAP* engine, const CONTOUR* c, int layer, int walkFlags) {
   engine->Begin();
   c->Walk(engine, layer, -1, walkFlags);
@@ -96,9 +105,17 @@ int ApplyToLayers(GLYPH* g, int layer, const CONTOUR& kept, const LayerOperation
       if (const int code = op(l, results.back().get())) return code;
     }
     outline.AppendNodes(&kept, 0, kept.nodeCount);
-    CONTOUR merged(L);
-    if (const int code = Assemble(results, ref, &merged)) return code;
-    outline.AppendNodes(&merged, 0, merged.nodeCount);
+    if (L == 1) {
+      // One layer: its result is the outline as it stands, without the
+      // node by node copy that puts several layers together.
+      const CONTOUR& only = *results[0];
+      outline.AppendNodes(&only, 0, only.nodeCount);
+      for (int i = kept.nodeCount; i < outline.nodeCount; ++i) outline.GetNode(i)->header &= uint16_t(~nSELECTED);
+    } else {
+      CONTOUR merged(L);
+      if (const int code = Assemble(results, ref, &merged)) return code;
+      outline.AppendNodes(&merged, 0, merged.nodeCount);
+    }
   } catch (const std::bad_alloc&) {
     return OVERLAP::kErrorMemory;
   }
@@ -115,11 +132,16 @@ int ApplyToLayers(GLYPH* g, int layer, const CONTOUR& kept, const LayerOperation
 int Unite(GLYPH* g, int layer, int flags, int engineFlags, bool keepInner) {
   if (!g || g->nodeCount == 0) return 0;
   CONTOUR taking(g->layers), kept(g->layers);
-  SplitContours(g, flags, &taking, &kept);
-  if (taking.nodeCount == 0) return 0;
+  // The glyph is read only until every layer's result is made.
+  const CONTOUR* source = g;
+  if (!TakesEveryContour(g, flags)) {
+    SplitContours(g, flags, &taking, &kept);
+    source = &taking;
+  }
+  if (source->nodeCount == 0) return 0;
   return ApplyToLayers(g, layer, kept, [&](int l, CONTOUR* result) {
     OVERLAP engine;
-    Feed(&engine, &taking, l, 0);
+    Feed(&engine, source, l, 0);
     if (const int code = OVERLAP::RemoveOverlaps(&engine, engineFlags)) return code;
     Collect(engine, 1, result);
     if (keepInner) {
@@ -149,15 +171,19 @@ bool HaveSameContours(const CONTOUR* a, const CONTOUR* b) {
     return true;
   };
   // Every contour of a pairs with an equal, not yet paired contour of b.
-  std::vector<int> starts;
-  for (int s = 0; s < b->nodeCount; s = b->GetContourEnd(s) + 1) starts.push_back(s);
+  std::vector<int> starts, lengths;
+  for (int s = 0; s < b->nodeCount;) {
+    const int e = b->GetContourEnd(s);
+    starts.push_back(s);
+    lengths.push_back(e - s + 1);
+    s = e + 1;
+  }
   std::vector<bool> used(starts.size(), false);
   for (int s = 0; s < a->nodeCount;) {
     const int n = a->GetContourEnd(s) - s + 1;
     bool found = false;
     for (size_t j = 0; j < starts.size() && !found; ++j)
-      if (!used[j] && b->GetContourEnd(starts[j]) - starts[j] + 1 == n && sameRecords(a, s, b, starts[j], n))
-        found = used[j] = true;
+      if (!used[j] && lengths[j] == n && sameRecords(a, s, b, starts[j], n)) found = used[j] = true;
     if (!found) return false;
     s += n;
   }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "base/block_pool.h"
 #include "base/curve.h"
@@ -162,7 +163,10 @@ struct OLEDGE {
   double t0, t1;
   LINK* link;
   OLEDGE* next;  // following edge of its ring
-  int32_t rank;  // position among the edges leaving its start vertex
+  // Position among the edges leaving its start vertex, set by the linking.
+  // Before it the sweep keeps the edge's index in the active list here, and
+  // LinkAsFed the index in `edges` of the edge that follows along the contour.
+  int32_t rank;
   uint8_t flags;
 
   LONGPOINT StartPoint() const { return {x0, y0}; }
@@ -170,7 +174,18 @@ struct OLEDGE {
   bool IsCut() const { return (flags & (kFromCubic | kFromQuadratic)) != 0; }
   // -1, 0 or +1: +1 when a lies left of (above) b's direction.
   static int Compare(const OLEDGE* a, const OLEDGE* b);
-  static void Reverse(OLEDGE* e);
+  static void Reverse(OLEDGE* e) {
+    std::swap(e->x0, e->x1);
+    std::swap(e->y0, e->y1);
+    std::swap(e->t0, e->t1);
+    // The start and end flags come in neighbouring pairs of bits, which
+    // trade places.
+    static_assert(kEndQueued == kStartPending << 1 && kLastPiece == kFirstPiece << 1 &&
+                  kFirstPiece == kStartPending << 2);
+    constexpr uint8_t kLow = kStartPending | kFirstPiece, kHigh = kEndQueued | kLastPiece;
+    const uint8_t f = e->flags;
+    e->flags = uint8_t((((f & kLow) << 1) | ((f & kHigh) >> 1) | (f & ~(kLow | kHigh))) ^ kReversed);
+  }
 };
 
 struct OLRING {
@@ -301,6 +316,11 @@ class OVERLAP : public CONTOUR_ITERATOR {
   OLLIST<OLRING*> ringOrder;  // rings of non-zero area, by decreasing area
   OLQUEUE events;
   OLLIST<OLEDGE*> finishedEdges;  // edges the sweep has passed, in the order it passed them
+  OLLIST<int32_t> contourStarts;  // index in edges of each fed contour's first edge
+  bool edgesAsFed = false;        // edges are as Prepare made them, one chain per contour
+  // Every outline goes through the sweep, also where LinkAsFed would do
+  // (tests compare the two ways).
+  bool alwaysSweep = false;
 
   OVERLAP() = default;
 
@@ -328,6 +348,10 @@ class OVERLAP : public CONTOUR_ITERATOR {
   void ResolveLinks(int flags);
   void Sweep();
   void LinkVertices();
+  // After Prepare: links the edges as fed, without the sweep, where that is
+  // sure to give what the sweep and LinkVertices would; false (nothing
+  // linked) otherwise.
+  bool LinkAsFed();
   void BuildRings();
   void OrderRings();
   void FindParents();
@@ -341,7 +365,17 @@ class OVERLAP : public CONTOUR_ITERATOR {
 
   // Used by the pieces while they cut themselves into edges.
   OLEDGE* NewEdge(LONGPOINT a, LONGPOINT b, double t0, double t1, LINK* link, uint8_t flags);
-  void QueueEdge(OLEDGE* e);
+  // Fills in an edge of the pool.
+  static OLEDGE* SetEdge(OLEDGE* e, LONGPOINT a, LONGPOINT b, double t0, double t1, LINK* link, uint8_t flags);
+  // Files a new edge in key order; its start event waits for QueueStarts,
+  // which queues those of all edges in the order they were filed (an
+  // outline linked as fed needs none).
+  void QueueEdge(OLEDGE* e) {
+    if (EndKey(e) < StartKey(e)) OLEDGE::Reverse(e);
+    e->flags = uint8_t((e->flags | OLEDGE::kStartPending) & ~OLEDGE::kEndQueued);
+    edges.Append(e);
+  }
+  void QueueStarts();
   static void CheckRange(LONGPOINT p);
 
   // The sweep key: points ordered by x, then by y.
@@ -356,6 +390,9 @@ class OVERLAP : public CONTOUR_ITERATOR {
   int32_t FindActive(const OLEDGE* e) const;
   void Settle();
   int IntersectAdjacent(int32_t k);
+  void SetPair(int32_t k, OLEDGE* upper, OLEDGE* lower);
+  bool PairStaysApart(const OLEDGE* a, const OLEDGE* b, double margin) const;
+  bool SharesOnlyJoins(const OLEDGE* a, const OLEDGE* b) const;
   OLEDGE* SplitEdge(OLEDGE* e, LONGPOINT p);
   void PairAtVertex(OLLIST<OLEDGE*>& list);
   void ReleaseWork();

@@ -156,6 +156,7 @@ void OLQUEUE::Release() {
 }
 
 template class OLLIST<OLEDGE*>;
+template class OLLIST<int32_t>;
 template class OLLIST<OLRING>;
 template class OLLIST<OLRING*>;
 template class OLLIST<OLHEAP<OLEDGE>::Entry>;
@@ -271,7 +272,10 @@ int VECTORLINK::PieceOf(const OLEDGE* edge, LONGPOINT out[3]) const {
 }
 
 int CURVELINK::PieceOf(const OLEDGE* edge, LONGPOINT out[3]) const {
-  const CURVE part = Section(edge->t0, edge->t1);
+  // The whole piece, either way round, is what the section comes to.
+  const CURVE part = edge->t0 == 0 && edge->t1 == 1   ? CURVE(p0, p1, p2, p3)
+                     : edge->t0 == 1 && edge->t1 == 0 ? CURVE(p3, p2, p1, p0)
+                                                      : Section(edge->t0, edge->t1);
   const LONGPOINT s = edge->StartPoint(), e = edge->EndPoint();
   // The section's ends are replaced by the edge's (exact) ends; its handles
   // move with them.
@@ -282,7 +286,9 @@ int CURVELINK::PieceOf(const OLEDGE* edge, LONGPOINT out[3]) const {
 }
 
 int SPLINELINK::PieceOf(const OLEDGE* edge, LONGPOINT out[3]) const {
-  const SHORTSPLINE part = Section(edge->t0, edge->t1);
+  const SHORTSPLINE part = edge->t0 == 0 && edge->t1 == 1   ? SHORTSPLINE(p0, p1, p2)
+                           : edge->t0 == 1 && edge->t1 == 0 ? SHORTSPLINE(p2, p1, p0)
+                                                            : Section(edge->t0, edge->t1);
   const LONGPOINT s = edge->StartPoint();
   out[0] = LONGPOINT::Add(part.p1, LONGPOINT::Subtract(s, part.p0));
   out[1] = edge->EndPoint();
@@ -347,6 +353,7 @@ void OVERLAP::ReleaseWork() {
   ringOrder.Release();
   events.Release();
   finishedEdges.Release();
+  contourStarts.Release();
 }
 
 int OVERLAP::RemoveOverlaps(OVERLAP* engine, int flags) {
@@ -434,7 +441,10 @@ void OVERLAP::CheckRange(LONGPOINT p) {
 }
 
 OLEDGE* OVERLAP::NewEdge(LONGPOINT a, LONGPOINT b, double t0, double t1, LINK* link, uint8_t flags) {
-  auto* e = static_cast<OLEDGE*>(poolA.Alloc(int32_t(sizeof(OLEDGE))));
+  return SetEdge(static_cast<OLEDGE*>(poolA.Alloc(int32_t(sizeof(OLEDGE)))), a, b, t0, t1, link, flags);
+}
+
+OLEDGE* OVERLAP::SetEdge(OLEDGE* e, LONGPOINT a, LONGPOINT b, double t0, double t1, LINK* link, uint8_t flags) {
   e->x0 = a.x;
   e->y0 = a.y;
   e->x1 = b.x;
@@ -448,11 +458,9 @@ OLEDGE* OVERLAP::NewEdge(LONGPOINT a, LONGPOINT b, double t0, double t1, LINK* l
   return e;
 }
 
-void OVERLAP::QueueEdge(OLEDGE* e) {
-  if (EndKey(e) < StartKey(e)) OLEDGE::Reverse(e);
-  e->flags = uint8_t((e->flags | OLEDGE::kStartPending) & ~OLEDGE::kEndQueued);
-  events.Push(StartKey(e), e);
-  edges.Append(e);
+void OVERLAP::QueueStarts() {
+  events.Clear();
+  for (int32_t i = 1; i <= edges.count; ++i) events.Push(StartKey(edges[i]), edges[i]);
 }
 
 namespace {
@@ -484,21 +492,28 @@ void MakeCurveEdges(const CURVE& c, LINK* link, int flags, uint8_t kind, OVERLAP
   const int k = c.FlattenSteps(rec, CurveSteps(c, engine->flatness));
   if (k <= 0) return;
   const double n = rec[k - 1].step;
-  OLEDGE* made[kMaxFlattenSteps];
+  // The chords' ends first, then their edges, side by side in the pool.
+  int chord[kMaxFlattenSteps];
   int count = 0;
   LONGPOINT prev = c.p0;
-  double prevT = 0;
   for (int i = 0; i < k; ++i) {
     const LONGPOINT p(rec[i].x, rec[i].y);
     if (p == prev) continue;
+    chord[count++] = i;
+    prev = p;
+  }
+  if (count == 0) return;
+  auto* made = static_cast<OLEDGE*>(engine->poolA.Alloc(int32_t(sizeof(OLEDGE)) * count));
+  prev = c.p0;
+  double prevT = 0;
+  for (int j = 0; j < count; ++j) {
+    const int i = chord[j];
+    const LONGPOINT p(rec[i].x, rec[i].y);
     const double t = i == k - 1 ? 1.0 : rec[i].step / n;
-    made[count++] = engine->NewEdge(prev, p, prevT, t, link, kind);
+    OVERLAP::SetEdge(&made[j], prev, p, prevT, t, link, uint8_t(kind | PieceFlags(flags, j == 0, j == count - 1)));
+    engine->QueueEdge(&made[j]);
     prev = p;
     prevT = t;
-  }
-  for (int i = 0; i < count; ++i) {
-    made[i]->flags |= PieceFlags(flags, i == 0, i == count - 1);
-    engine->QueueEdge(made[i]);
   }
 }
 
@@ -523,6 +538,10 @@ void SPLINELINK::MakeEdges(int flags, OVERLAP* engine) {
 void OVERLAP::Prepare() {
   events.Clear();
   edges.Clear();
-  for (OLCONTOUR* c = operand[0].contours; c; c = c->next)
+  contourStarts.Clear();
+  for (OLCONTOUR* c = operand[0].contours; c; c = c->next) {
+    contourStarts.Append(edges.count + 1);
     for (LINK* l = c->first; l; l = l->next) l->MakeEdges((l == c->first ? 1 : 0) | (l->next ? 0 : 2), this);
+  }
+  edgesAsFed = true;
 }

@@ -24,8 +24,12 @@ void ForRingEdges(OLEDGE* first, int32_t limit, F f) {
 }  // namespace
 
 void OVERLAP::ResolveLinks(int flags) {
-  Sweep();
-  LinkVertices();
+  if (!edgesAsFed || alwaysSweep || !LinkAsFed()) {
+    if (edgesAsFed) QueueStarts();
+    Sweep();
+    LinkVertices();
+  }
+  edgesAsFed = false;
   rings.Clear();
   ringOrder.Clear();
   BuildRings();

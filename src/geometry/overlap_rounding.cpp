@@ -84,11 +84,16 @@ class RING_ROUNDER {
   }
 
   void Round() {
+    bool choice = false;
     for (ROUNDPOINT& p : points) {
       p.quadratic = p.uses > 0 && p.uses == p.wholeQuadraticUses;
       p.value.x = Nearest(p.exact.x, p.quadratic);
       p.value.y = Nearest(p.exact.y, p.quadratic);
+      choice |= p.value != p.exact;
     }
+    // Every point already on its grid (an outline with nothing cut): no
+    // coordinate has another neighbour to move to, and no ring an error.
+    if (!choice) return;
     IndexDependencies();
     for (ROUNDRING& r : rings) {
       r.exactArea2 = RingArea2(r, true);
@@ -263,7 +268,19 @@ class RING_ROUNDER {
 }  // namespace
 
 void OVERLAP::EmitRings(bool droppedCount) {
-  RING_ROUNDER rounder(2 * edges.count + 16);
+  // A piece adds at most three points: the tables are sized for the merged
+  // rings, which hold far fewer pieces than the sweep had edges.
+  int32_t pieces = 0;
+  for (int32_t i = 1; i <= ringOrder.count; ++i) {
+    const OLEDGE* e = ringOrder[i]->first;
+    int32_t n = 0;
+    do {
+      ++n;
+      e = e->next;
+    } while (e != ringOrder[i]->first && n <= edges.count);
+    pieces += n;
+  }
+  RING_ROUNDER rounder(3 * pieces + 16);
   for (int32_t i = 1; i <= ringOrder.count; ++i) {
     OLRING* r = ringOrder[i];
     // Dropped rings share their cut points with kept ones; their areas

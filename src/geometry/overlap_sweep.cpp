@@ -38,6 +38,48 @@ bool PassClose(const OLEDGE* a, const OLEDGE* b, double limit) {
   return close(a->StartPoint(), b) || close(a->EndPoint(), b) || close(b->StartPoint(), a) || close(b->EndPoint(), a);
 }
 
+// How the sweep's test of two neighbouring edges (a above b) begins, before
+// it changes anything: their boxes lie apart by more than the margin, they
+// are parallel on different lines, collinear, or their lines meet at a
+// grid point p that lies outside one of their boxes (a miss) or inside
+// both.
+enum class EdgePairKind { kApart, kParallel, kCollinear, kMiss, kMeet };
+
+EdgePairKind ClassifyEdgePair(const OLEDGE* A, const OLEDGE* B, double margin, LONGPOINT* P) {
+  // Most neighbours in the list are apart.
+  if (std::min(A->y0, A->y1) > std::max(B->y0, B->y1) + margin ||
+      std::min(B->y0, B->y1) > std::max(A->y0, A->y1) + margin || A->x0 > B->x1 + margin || B->x0 > A->x1 + margin)
+    return EdgePairKind::kApart;
+  const int64_t ax = int64_t(A->x1) - A->x0, ay = int64_t(A->y1) - A->y0;
+  const int64_t bx = int64_t(B->x1) - B->x0, by = int64_t(B->y1) - B->y0;
+  const int64_t den = Cross(ax, ay, bx, by);
+  if (den == 0)
+    return Cross(ax, ay, int64_t(A->x0) - B->x0, int64_t(A->y0) - B->y0) != 0 ? EdgePairKind::kParallel
+                                                                              : EdgePairKind::kCollinear;
+  const double s = double(Cross(int64_t(B->x0) - A->x0, int64_t(B->y0) - A->y0, bx, by)) / double(den);
+  *P = LONGPOINT(RoundToLong(A->x0 + ax * s), RoundToLong(A->y0 + ay * s));
+  return InBox(A, *P) && InBox(B, *P) ? EdgePairKind::kMeet : EdgePairKind::kMiss;
+}
+
+bool KeyInside(const OLEDGE* e, int64_t key) { return OVERLAP::StartKey(e) < key && key < OVERLAP::EndKey(e); }
+
+// Whether a collinear pair overlaps by more than a shared end (and would be
+// cut to the common part).
+bool CollinearOverlap(const OLEDGE* A, const OLEDGE* B) {
+  return KeyInside(A, OVERLAP::StartKey(B)) || KeyInside(B, OVERLAP::StartKey(A)) ||
+         KeyInside(A, OVERLAP::EndKey(B)) || KeyInside(B, OVERLAP::EndKey(A));
+}
+
+bool IsEndOf(const OLEDGE* e, LONGPOINT p) { return p == e->StartPoint() || p == e->EndPoint(); }
+
+int64_t DirCross(const OLEDGE* a, const OLEDGE* b) {
+  return Cross(int64_t(a->x1) - a->x0, int64_t(a->y1) - a->y0, int64_t(b->x1) - b->x0, int64_t(b->y1) - b->y0);
+}
+
+// The ends of an edge taken in its contour's direction.
+LONGPOINT AlongStart(const OLEDGE* e) { return (e->flags & OLEDGE::kReversed) ? e->EndPoint() : e->StartPoint(); }
+LONGPOINT AlongEnd(const OLEDGE* e) { return (e->flags & OLEDGE::kReversed) ? e->StartPoint() : e->EndPoint(); }
+
 }  // namespace
 
 int OLEDGE::Compare(const OLEDGE* a, const OLEDGE* b) {
@@ -45,22 +87,6 @@ int OLEDGE::Compare(const OLEDGE* a, const OLEDGE* b) {
   int64_t c = Cross(dx, dy, int64_t(a->x0) - b->x0, int64_t(a->y0) - b->y0);
   if (c == 0) c = Cross(dx, dy, int64_t(a->x1) - b->x0, int64_t(a->y1) - b->y0);
   return c < 0 ? -1 : c > 0 ? 1 : 0;
-}
-
-void OLEDGE::Reverse(OLEDGE* e) {
-  std::swap(e->x0, e->x1);
-  std::swap(e->y0, e->y1);
-  std::swap(e->t0, e->t1);
-  uint8_t f = e->flags;
-  auto swapBits = [&](uint8_t a, uint8_t b) {
-    const bool hasA = f & a, hasB = f & b;
-    f = uint8_t(f & ~(a | b));
-    if (hasA) f |= b;
-    if (hasB) f |= a;
-  };
-  swapBits(kStartPending, kEndQueued);
-  swapBits(kFirstPiece, kLastPiece);
-  e->flags = uint8_t(f ^ kReversed);
 }
 
 void OVERLAP::Sweep() {
@@ -126,6 +152,7 @@ void OVERLAP::SweepPass() {
         if (gap && w > 0) pending.Append(active[w]);
         gap = false;
         active[++w] = e;
+        e->rank = w;
       }
       active.count = w;
       Settle();
@@ -145,18 +172,22 @@ void OVERLAP::InsertActive(OLEDGE* e) {
   int32_t p = active.count;
   while (p > 1 && OLEDGE::Compare(e, active[p - 1]) == 1) {
     active[p] = active[p - 1];
+    active[p]->rank = p;
     --p;
   }
   active[p] = e;
+  e->rank = p;
   if (p > 1) pending.Append(active[p - 1]);
   pending.Append(e);
   Settle();
 }
 
 int32_t OVERLAP::FindActive(const OLEDGE* e) const {
-  for (int32_t i = 1; i <= active.count; ++i)
-    if (active[i] == e) return i;
-  return 0;
+  // Every write into the active list stores the index in the edge's rank;
+  // an edge that left the list may keep a stale one, which no longer
+  // points back to it.
+  const int32_t i = e->rank;
+  return i >= 1 && i <= active.count && active[i] == e ? i : 0;
 }
 
 void OVERLAP::Settle() {
@@ -178,7 +209,10 @@ void OVERLAP::Settle() {
         break;
       case kPairCrossed:
         // Both went back to the starting list; close the gap.
-        for (int32_t i = k; i + 2 <= active.count; ++i) active[i] = active[i + 2];
+        for (int32_t i = k; i + 2 <= active.count; ++i) {
+          active[i] = active[i + 2];
+          active[i]->rank = i;
+        }
         active.count -= 2;
         if (k > 1 && k <= active.count) pending.Append(active[k - 1]);
         break;
@@ -190,39 +224,32 @@ int OVERLAP::IntersectAdjacent(int32_t k) {
   OLEDGE* A = active[k];
   OLEDGE* B = active[k + 1];
   // Edges whose boxes lie apart (by more than a near miss) have nothing to
-  // cut; most neighbours in the list are such.
+  // cut.
   const double margin = flatness > 0 ? 2 * flatness : 0;
-  if (std::min(A->y0, A->y1) > std::max(B->y0, B->y1) + margin ||
-      std::min(B->y0, B->y1) > std::max(A->y0, A->y1) + margin || A->x0 > B->x1 + margin || B->x0 > A->x1 + margin)
-    return kPairUnchanged;
-  const int64_t ax = int64_t(A->x1) - A->x0, ay = int64_t(A->y1) - A->y0;
-  const int64_t bx = int64_t(B->x1) - B->x0, by = int64_t(B->y1) - B->y0;
-  const int64_t den = Cross(ax, ay, bx, by);
-  if (den == 0) {
-    if (Cross(ax, ay, int64_t(A->x0) - B->x0, int64_t(A->y0) - B->y0) != 0) {
+  LONGPOINT P;
+  switch (ClassifyEdgePair(A, B, margin, &P)) {
+    case EdgePairKind::kApart:
+      return kPairUnchanged;
+    case EdgePairKind::kParallel:
+    case EdgePairKind::kMiss:
       if (flatness > 0 && !nearMiss && (A->IsCut() || B->IsCut()) && PassClose(A, B, 2 * flatness)) nearMiss = true;
       return kPairUnchanged;
+    case EdgePairKind::kCollinear: {
+      // Collinear and overlapping: cut both to the common part.
+      const int64_t before = splitCount;
+      if (KeyInside(A, StartKey(B)))
+        A = SplitEdge(A, B->StartPoint());
+      else if (KeyInside(B, StartKey(A)))
+        B = SplitEdge(B, A->StartPoint());
+      if (KeyInside(A, EndKey(B)))
+        A = SplitEdge(A, B->EndPoint());
+      else if (KeyInside(B, EndKey(A)))
+        B = SplitEdge(B, A->EndPoint());
+      SetPair(k, A, B);
+      return splitCount != before ? kPairSplit : kPairUnchanged;
     }
-    // Collinear and overlapping: cut both to the common part.
-    const int64_t before = splitCount;
-    auto inside = [](const OLEDGE* e, int64_t key) { return StartKey(e) < key && key < EndKey(e); };
-    if (inside(A, StartKey(B)))
-      A = SplitEdge(A, B->StartPoint());
-    else if (inside(B, StartKey(A)))
-      B = SplitEdge(B, A->StartPoint());
-    if (inside(A, EndKey(B)))
-      A = SplitEdge(A, B->EndPoint());
-    else if (inside(B, EndKey(A)))
-      B = SplitEdge(B, A->EndPoint());
-    active[k] = A;
-    active[k + 1] = B;
-    return splitCount != before ? kPairSplit : kPairUnchanged;
-  }
-  const double s = double(Cross(int64_t(B->x0) - A->x0, int64_t(B->y0) - A->y0, bx, by)) / double(den);
-  const LONGPOINT P(RoundToLong(A->x0 + ax * s), RoundToLong(A->y0 + ay * s));
-  if (!InBox(A, P) || !InBox(B, P)) {
-    if (flatness > 0 && !nearMiss && (A->IsCut() || B->IsCut()) && PassClose(A, B, 2 * flatness)) nearMiss = true;
-    return kPairUnchanged;
+    case EdgePairKind::kMeet:
+      break;
   }
   bool splitA = false;
   if (P != A->StartPoint() && P != A->EndPoint()) {
@@ -235,14 +262,20 @@ int OVERLAP::IntersectAdjacent(int32_t k) {
     B = SplitEdge(B, P);
   }
   if (OLEDGE::Compare(A, B) >= 0) {
-    active[k] = A;
-    active[k + 1] = B;
+    SetPair(k, A, B);
     return kPairSplit;
   }
   // The pair changed order at the sweep position: both go in again.
   starting.Append(A);
   starting.Append(B);
   return kPairCrossed;
+}
+
+void OVERLAP::SetPair(int32_t k, OLEDGE* upper, OLEDGE* lower) {
+  active[k] = upper;
+  upper->rank = k;
+  active[k + 1] = lower;
+  lower->rank = k + 1;
 }
 
 OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, LONGPOINT p) {
@@ -282,6 +315,233 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, LONGPOINT p) {
   return e;
 }
 
+// ---- outlines that need no sweep ------------------------------------------------
+//
+// The sweep changes nothing but the edges' flags when every test it makes of
+// two neighbouring edges leaves them as they are and finds no near miss:
+// the edges, their order and their pieces stay as fed. If moreover no point
+// is shared by edges other than two that follow each other along a contour,
+// every vertex has one edge arriving and one leaving along its contour, and
+// the linking joins each edge to the next one of its contour, whatever
+// order the sweep finished them in. LinkAsFed proves both without the
+// sweep, by testing every pair of edges whose boxes lie within the margin
+// of each other (a superset of the pairs the sweep would test) in both
+// orders, and then links the edges as the sweep and the linking would have.
+
+bool OVERLAP::PairStaysApart(const OLEDGE* a, const OLEDGE* b, double margin) const {
+  const OLEDGE* order[2][2] = {{a, b}, {b, a}};
+  for (const auto& pair : order) {
+    const OLEDGE* A = pair[0];
+    const OLEDGE* B = pair[1];
+    LONGPOINT P;
+    switch (ClassifyEdgePair(A, B, margin, &P)) {
+      case EdgePairKind::kApart:
+        return true;  // in either order
+      case EdgePairKind::kParallel:
+      case EdgePairKind::kMiss:
+        if (flatness > 0 && (A->IsCut() || B->IsCut()) && PassClose(A, B, 2 * flatness)) return false;
+        break;
+      case EdgePairKind::kCollinear:
+        if (CollinearOverlap(A, B)) return false;
+        break;
+      case EdgePairKind::kMeet:
+        if (!IsEndOf(A, P) || !IsEndOf(B, P)) return false;
+        break;
+    }
+  }
+  return SharesOnlyJoins(a, b);
+}
+
+bool OVERLAP::SharesOnlyJoins(const OLEDGE* a, const OLEDGE* b) const {
+  // A point the two share must be where one of them hands over to the
+  // other along the contour (rank: the index of the following edge).
+  auto joins = [this](const OLEDGE* x, const OLEDGE* y, LONGPOINT p) {
+    return edges[x->rank] == y && AlongEnd(x) == p;
+  };
+  for (const LONGPOINT p : {a->StartPoint(), a->EndPoint()})
+    if (IsEndOf(b, p) && !joins(a, b, p) && !joins(b, a, p)) return false;
+  return true;
+}
+
+namespace {
+
+// A run of edges that follow each other along a contour and move the same
+// way in x and in y (or not at all): the box of any stretch of it is the
+// box of the stretch's two ends.
+struct FEDRUN {
+  int32_t first, last;  // indices in edges
+  int32_t box[4];       // left, right, low, high
+};
+
+// Two stretches of runs whose boxes come within the margin, as LinkAsFed
+// halves them.
+struct FEDSTRETCH {
+  int32_t lo1, hi1, lo2, hi2;
+};
+
+}  // namespace
+
+bool OVERLAP::LinkAsFed() {
+  const int32_t n = edges.count;
+  // The linking needs two edges; an outline with more positions than the
+  // sweep takes is left to the sweep, which fails on it.
+  if (n < 2 || int64_t(n) * 2 >= kMaxSweepKeys) return false;
+  const double margin = flatness > 0 ? 2 * flatness : 0;
+  const int32_t reach = int32_t(std::ceil(margin));
+  // The edges' ends along their contours, by index in edges.
+  std::vector<LONGPOINT> from(size_t(n) + 1), to(size_t(n) + 1);
+  for (int32_t i = 1; i <= n; ++i) {
+    from[size_t(i)] = AlongStart(edges[i]);
+    to[size_t(i)] = AlongEnd(edges[i]);
+  }
+  std::vector<FEDRUN> runs;
+  // Edges no longer than the margin either way (between two edges of one
+  // run, only such can leave them near each other).
+  std::vector<uint8_t> tiny(size_t(n) + 1);
+  for (int32_t c = 1; c <= contourStarts.count; ++c) {
+    const int32_t first = contourStarts[c];
+    const int32_t end = c < contourStarts.count ? contourStarts[c + 1] : n + 1;
+    if (end == first) continue;
+    if (end - first < 2) return false;
+    // The first move of the run in x and in y (0: none yet).
+    int32_t sx = 0, sy = 0;
+    LONGPOINT d = LONGPOINT::Subtract(to[size_t(first)], from[size_t(first)]);
+    for (int32_t i = first; i < end; ++i) {
+      const int32_t following = i + 1 < end ? i + 1 : first;
+      if (to[size_t(i)] != from[size_t(following)]) return false;
+      edges[i]->rank = following;
+      // Neighbours along a contour meet at their joint, where the sweep
+      // finds their lines meeting, unless they are collinear.
+      const LONGPOINT e = LONGPOINT::Subtract(to[size_t(following)], from[size_t(following)]);
+      if (int64_t(d.x) * e.y == int64_t(d.y) * e.x &&
+          (CollinearOverlap(edges[i], edges[following]) || !SharesOnlyJoins(edges[i], edges[following])))
+        return false;
+      tiny[size_t(i)] = std::abs(d.x) <= reach && std::abs(d.y) <= reach;
+      if (i == first || int64_t(d.x) * sx < 0 || int64_t(d.y) * sy < 0) {
+        runs.push_back({i, i, {0, 0, 0, 0}});
+        sx = d.x;
+        sy = d.y;
+      } else {
+        runs.back().last = i;
+        if (!sx) sx = d.x;
+        if (!sy) sy = d.y;
+      }
+      d = e;
+    }
+  }
+  // Two edges that are not neighbours along a contour: the sweep must
+  // leave them as they are. Work is counted, and a pathological outline is
+  // left to the sweep.
+  int64_t workLeftHere = 64 * int64_t(n) + 4096;
+  auto pairStays = [&](int32_t i, int32_t j) {
+    const OLEDGE* a = edges[i];
+    const OLEDGE* b = edges[j];
+    if (a->rank == j || b->rank == i) return true;  // tested above
+    return PairStaysApart(a, b, margin);
+  };
+  // Within a run, the edges between two others part their boxes by the sum
+  // of their extents: only where those add up to no more than the margin
+  // in both directions can two edges of one run come near.
+  for (const FEDRUN& r : runs)
+    for (int32_t i = r.first; i + 2 <= r.last; ++i) {
+      if (!tiny[size_t(i) + 1]) continue;
+      int64_t gapX = 0, gapY = 0;
+      for (int32_t j = i + 2; j <= r.last; ++j) {
+        gapX += std::abs(int64_t(to[size_t(j - 1)].x) - from[size_t(j - 1)].x);
+        gapY += std::abs(int64_t(to[size_t(j - 1)].y) - from[size_t(j - 1)].y);
+        if (gapX > reach || gapY > reach) break;
+        if (--workLeftHere < 0 || !pairStays(i, j)) return false;
+      }
+    }
+  // Between runs: stretches whose boxes come within the margin are halved
+  // until single edges meet, which are tested.
+  auto boxOf = [&](int32_t lo, int32_t hi, int32_t box[4]) {
+    const LONGPOINT a = from[size_t(lo)], b = to[size_t(hi)];
+    box[0] = std::min(a.x, b.x);
+    box[1] = std::max(a.x, b.x);
+    box[2] = std::min(a.y, b.y);
+    box[3] = std::max(a.y, b.y);
+  };
+  auto near = [reach](const int32_t* p, const int32_t* q) {
+    return int64_t(p[0]) <= int64_t(q[1]) + reach && int64_t(q[0]) <= int64_t(p[1]) + reach &&
+           int64_t(p[2]) <= int64_t(q[3]) + reach && int64_t(q[2]) <= int64_t(p[3]) + reach;
+  };
+  std::vector<FEDSTRETCH> stack;
+  auto stretchesStay = [&](const FEDSTRETCH& top) {
+    int32_t p[4], q[4];
+    boxOf(top.lo1, top.hi1, p);
+    boxOf(top.lo2, top.hi2, q);
+    if (!near(p, q)) return true;
+    stack.clear();
+    stack.push_back(top);
+    while (!stack.empty()) {
+      const FEDSTRETCH s = stack.back();
+      stack.pop_back();
+      if (--workLeftHere < 0) return false;
+      if ((s.hi1 - s.lo1 + 1) * (s.hi2 - s.lo2 + 1) <= 16) {
+        // Few edges: each pair on its own.
+        for (int32_t i = s.lo1; i <= s.hi1; ++i) {
+          boxOf(i, i, p);
+          for (int32_t j = s.lo2; j <= s.hi2; ++j) {
+            boxOf(j, j, q);
+            if (near(p, q) && !pairStays(i, j)) return false;
+          }
+        }
+        continue;
+      }
+      // The longer stretch is halved; the halves that come near the other
+      // stretch go on.
+      const bool first = s.hi1 - s.lo1 >= s.hi2 - s.lo2;
+      const int32_t lo = first ? s.lo1 : s.lo2, hi = first ? s.hi1 : s.hi2, mid = lo + (hi - lo) / 2;
+      int32_t other[4], half[4];
+      if (first)
+        boxOf(s.lo2, s.hi2, other);
+      else
+        boxOf(s.lo1, s.hi1, other);
+      for (const auto& [a, b] : {std::pair{lo, mid}, std::pair{mid + 1, hi}}) {
+        boxOf(a, b, half);
+        if (near(half, other)) stack.push_back(first ? FEDSTRETCH{a, b, s.lo2, s.hi2} : FEDSTRETCH{s.lo1, s.hi1, a, b});
+      }
+    }
+    return true;
+  };
+  // The runs in the order of their left sides; a run stays open while
+  // later ones can still come within the margin of it.
+  for (FEDRUN& r : runs) boxOf(r.first, r.last, r.box);
+  std::sort(runs.begin(), runs.end(), [](const FEDRUN& a, const FEDRUN& b) { return a.box[0] < b.box[0]; });
+  std::vector<const FEDRUN*> open;
+  for (const FEDRUN& r : runs) {
+    size_t w = 0;
+    for (size_t k = 0; k < open.size(); ++k) {
+      const FEDRUN* o = open[k];
+      if (int64_t(o->box[1]) + reach < r.box[0]) continue;
+      open[w++] = o;
+      if (!near(o->box, r.box)) continue;
+      // Runs that follow each other along a contour meet at the joint,
+      // where their neighbouring edges were tested above: the rest of each
+      // is taken against the other.
+      const FEDRUN* a = o;
+      const FEDRUN* b = &r;
+      if (edges[b->last]->rank == a->first) std::swap(a, b);
+      if (edges[a->last]->rank == b->first) {
+        if (a->first < a->last && !stretchesStay({a->first, a->last - 1, b->first, b->last})) return false;
+        if (b->first < b->last && !stretchesStay({a->last, a->last, b->first + 1, b->last})) return false;
+      } else if (!stretchesStay({o->first, o->last, r.first, r.last})) {
+        return false;
+      }
+    }
+    open.resize(w);
+    open.push_back(&r);
+  }
+  for (int32_t i = 1; i <= n; ++i) {
+    OLEDGE* e = edges[i];
+    e->next = edges[e->rank];
+    e->flags &= uint8_t(~(OLEDGE::kStartPending | OLEDGE::kEndQueued));
+  }
+  events.Clear();
+  return true;
+}
+
 // ---- linking at the vertices --------------------------------------------------
 
 namespace {
@@ -291,9 +551,6 @@ bool LeavesAlongContour(const OLEDGE* e) {
   return ((e->flags & OLEDGE::kEndQueued) != 0) != ((e->flags & OLEDGE::kReversed) != 0);
 }
 
-int64_t DirCross(const OLEDGE* a, const OLEDGE* b) {
-  return Cross(int64_t(a->x1) - a->x0, int64_t(a->y1) - a->y0, int64_t(b->x1) - b->x0, int64_t(b->y1) - b->y0);
-}
 
 }  // namespace
 

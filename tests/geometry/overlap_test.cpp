@@ -6,10 +6,14 @@
 
 #include <string>
 
+#include "model/glyph/glyph.h"
 #include "model/outline/outline_iterators.h"
+#include "support/freetype_font.h"
 #include "support/outline_area.h"
 #include "support/outline_text.h"
 #include "support/recording_iterator.h"
+#include "support/system_fonts.h"
+#include "support/turned_copy.h"
 
 namespace {
 
@@ -137,6 +141,122 @@ TEST(Overlap, CombineAndSubtractOfTwoSquares) {
   EXPECT_EQ(run(a, "M 200 0 L 300 0 L 300 100 L 200 100", false, 2), "");
   EXPECT_EQ(run(a, "", false, 1), "M 0 0 L 100 0 L 100 100 L 0 100");
   EXPECT_EQ(run(a, "M -10 -10 L 110 -10 L 110 110 L -10 110", true, 1), "");
+}
+
+// An outline whose edges neither cross nor touch except where a contour
+// goes on is linked as fed, without the sweep; the result must be the
+// sweep's, to the point, whatever the fill rule and direction flags.
+struct SweepFreeRun {
+  std::string kept, dropped;
+  int code = 0;
+  bool linkedAsFed = false;
+};
+
+// The outline fed as RemoveOverlaps feeds it, asked only whether it may
+// skip the sweep.
+bool LinksAsFed(const CONTOUR& in) {
+  OVERLAP probe;
+  probe.Begin();
+  in.Walk(&probe, 0, -1, 0);
+  probe.End();
+  probe.flatness = OVERLAP::kFlatness;
+  probe.Prepare();
+  return probe.LinkAsFed();
+}
+
+SweepFreeRun ResolveOutline(const CONTOUR& in, int flags, bool alwaysSweep) {
+  OVERLAP engine;
+  engine.alwaysSweep = alwaysSweep;
+  engine.Begin();
+  in.Walk(&engine, 0, -1, 0);
+  engine.End();
+  SweepFreeRun run;
+  run.linkedAsFed = LinksAsFed(in);
+  run.code = OVERLAP::RemoveOverlaps(&engine, flags);
+  CONTOUR kept(1), dropped(1);
+  SIMPLE_ITERATOR keptSink(&kept), droppedSink(&dropped);
+  engine.EmitResult(1, &keptSink);
+  engine.EmitResult(2, &droppedSink);
+  run.kept = WriteOutline(kept);
+  run.dropped = WriteOutline(dropped);
+  return run;
+}
+
+// Whether the outline is linked as fed; if so, that its results under every
+// fill rule are the sweep's.
+bool ExpectSameWithoutSweep(const CONTOUR& in) {
+  bool linkedAsFed = false;
+  for (int flags : {0, int(OVERLAP::kNormalise), int(OVERLAP::kEvenOdd | OVERLAP::kNormalise)}) {
+    SCOPED_TRACE(flags);
+    const SweepFreeRun fed = ResolveOutline(in, flags, false);
+    linkedAsFed = fed.linkedAsFed;
+    if (!linkedAsFed) break;  // both ways are the sweep's
+    const SweepFreeRun swept = ResolveOutline(in, flags, true);
+    EXPECT_EQ(fed.code, swept.code);
+    EXPECT_EQ(fed.kept, swept.kept);
+    EXPECT_EQ(fed.dropped, swept.dropped);
+  }
+  return linkedAsFed;
+}
+
+TEST(Overlap, OutlinesLinkedAsFedGiveTheSweepsResult) {
+  struct Case {
+    const char* input;
+    bool asFed;
+  };
+  const Case cases[] = {
+      {"M 0 0 L 100 0 L 100 100 L 0 100 M 200 0 L 300 0 L 300 100 L 200 100", true},
+      // Nested, the inner one of either direction: the rings still nest.
+      {"M 0 0 L 100 0 L 100 100 L 0 100 M 25 25 L 75 25 L 75 75 L 25 75", true},
+      {"M 0 0 L 100 0 L 100 100 L 0 100 M 25 25 L 25 75 L 75 75 L 75 25", true},
+      // A node on a straight run, a curve that returns to its start.
+      {"M 0 0 L 50 0 L 100 0 L 100 100 L 0 100", true},
+      {"M 0 0 C 100 100 -100 100 0 0", true},
+      // Contours that touch at a corner or along a side, a contour without
+      // area (it runs back over itself), a contour through its own vertex,
+      // one that crosses itself, a curve that passes a corner closer than
+      // its chords can tell.
+      {"M 0 0 L 100 0 L 200 0", false},
+      {"M 0 0 L 100 0 L 100 100 L 0 100 M 100 100 L 200 100 L 200 200 L 100 200", false},
+      {"M 0 0 L 100 0 L 100 100 L 0 100 M 100 0 L 200 0 L 200 100 L 100 100", false},
+      {"M 0 0 L 100 0 L 100 100 L 50 0 L 0 100", false},
+      {"M 0 0 L 100 0 L 0 100 L 100 100", false},
+      {"M 0 0 C 0 100 100 100 100 0 M 50 75 L 150 75 L 150 200 L 50 200", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    CONTOUR in(1);
+    ReadOutline(in, c.input);
+    EXPECT_EQ(ExpectSameWithoutSweep(in), c.asFed);
+  }
+}
+
+TEST(Overlap, RealGlyphsLinkedAsFedGiveTheSweepsResult) {
+  // Quadratic and cubic outlines, alone and over a turned copy (which the
+  // sweep must take).
+  struct FontRun {
+    std::string path;
+    bool truetype;
+    int every;
+  };
+  const FontRun fonts[] = {{kDejaVuSansFile, true, 4}, {(kUrwBase35 / "NimbusSans-Regular.t1").string(), false, 2}};
+  for (const FontRun& fc : fonts) {
+    FreeTypeFont font(fc.path);
+    if (!font.ok()) GTEST_SKIP() << fc.path << " is not installed";
+    int glyphs = 0, linked = 0, overlaidLinked = 0;
+    for (int gid = 0; gid < font.GlyphCount(); gid += fc.every) {
+      GLYPH g(1);
+      if (!(fc.truetype ? font.LoadPoints(gid, &g) : font.Load(gid, &g)) || g.nodeCount == 0) continue;
+      SCOPED_TRACE(testing::Message() << fc.path << " glyph " << gid);
+      ++glyphs;
+      linked += ExpectSameWithoutSweep(g);
+      AddTurnedCopy(g);
+      overlaidLinked += LinksAsFed(g);
+    }
+    // Most glyphs of a font have no overlaps; their turned copies all do.
+    EXPECT_GT(linked, glyphs / 2) << fc.path;
+    EXPECT_LT(overlaidLinked, glyphs / 20 + 1) << fc.path;
+  }
 }
 
 }  // namespace
