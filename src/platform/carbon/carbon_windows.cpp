@@ -168,9 +168,9 @@ IRect GrowBox(WindowRef w) {
 bool In(const IRect& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 // What a collapsed window keeps on the screen: the top of its frame.
-int32_t BarHeight(WindowRef w) { return std::max<int32_t>(1, FrameOf(w).top); }
+int32_t CollapseBarHeight(WindowRef w) { return std::max<int32_t>(1, FrameOf(w).top); }
 
-bool Shows(WindowRef w) { return w->visible && !w->hiddenForSuspend; }
+bool WindowShows(WindowRef w) { return w->visible && !w->hiddenForSuspend; }
 
 // Points the window's port at its pixels in the layer, keeping the port's
 // origin.
@@ -204,10 +204,10 @@ void SyncLayers() {
   for (auto it = m.order.rbegin(); it != m.order.rend(); ++it) {
     WindowRef w = *it;
     screen->BringToFront(w->layer);
-    screen->SetLayerVisible(w->layer, Shows(w) && !w->collapsed);
+    screen->SetLayerVisible(w->layer, WindowShows(w) && !w->collapsed);
     if (w->barLayer) {
       screen->BringToFront(w->barLayer);
-      screen->SetLayerVisible(w->barLayer, Shows(w) && w->collapsed);
+      screen->SetLayerVisible(w->barLayer, WindowShows(w) && w->collapsed);
     }
   }
   for (auto layer : m.topLayers) screen->BringToFront(layer);
@@ -225,8 +225,8 @@ void PlaceLayer(WindowRef w) {
   screen->MoveLayer(w->layer, s.left, s.top);
   if (w->barLayer) {
     IRect bar = screen->LayerBounds(w->barLayer);
-    if (bar.right - bar.left != s.right - s.left || bar.bottom - bar.top != BarHeight(w)) {
-      screen->ResizeLayer(w->barLayer, s.right - s.left, BarHeight(w));
+    if (bar.right - bar.left != s.right - s.left || bar.bottom - bar.top != CollapseBarHeight(w)) {
+      screen->ResizeLayer(w->barLayer, s.right - s.left, CollapseBarHeight(w));
       w->frameDirty = true;
     }
     screen->MoveLayer(w->barLayer, s.left, s.top);
@@ -234,7 +234,7 @@ void PlaceLayer(WindowRef w) {
 }
 
 // Copies the top of the frame, as DrawFrame left it, into the bar layer.
-void CopyBar(WindowRef w) {
+void CopyCollapseBar(WindowRef w) {
   Screen* screen = TheScreen();
   if (!screen || !w->barLayer) return;
   GWorldPtr from = screen->LayerPort(w->layer), to = screen->LayerPort(w->barLayer);
@@ -242,7 +242,7 @@ void CopyBar(WindowRef w) {
   IRect s = Structure(w);
   int32_t width = s.right - s.left;
   int32_t fromRow = from->portPixMap.rowBytes & 0x7FFF, toRow = to->portPixMap.rowBytes & 0x7FFF;
-  int32_t rows = std::min(BarHeight(w), s.bottom - s.top);
+  int32_t rows = std::min(CollapseBarHeight(w), s.bottom - s.top);
   if (width <= 0 || rows <= 0) return;
   for (int32_t y = 0; y < rows; ++y)
     std::memcpy(to->portPixMap.baseAddr + ptrdiff_t(y) * toRow, from->portPixMap.baseAddr + ptrdiff_t(y) * fromRow,
@@ -361,7 +361,7 @@ void DrawFrame(WindowRef w) {
     w->defProc(0, w, kWindowMsgDraw, 0);
     SetPort(saved);
     screen->InvalidateLayer(w->layer);
-    CopyBar(w);
+    CopyCollapseBar(w);
     return;
   }
   if (!world || (f.left == 0 && f.top == 0)) return;
@@ -403,7 +403,7 @@ void DrawFrame(WindowRef w) {
   screen->InvalidateLayer(w->layer, IRect{0, 0, f.left, height});
   screen->InvalidateLayer(w->layer, IRect{width - f.right, 0, width, height});
   screen->InvalidateLayer(w->layer, IRect{0, height - f.bottom, width, height});
-  CopyBar(w);
+  CopyCollapseBar(w);
 }
 
 // The standard behaviour of a window's target.
@@ -1040,7 +1040,7 @@ WindowPartCode FindWindow(Point where, WindowRef* window) {
   for (WindowRef w : m.order) {
     if (!w->visible || w->hiddenForSuspend) continue;
     IRect s = Structure(w);
-    if (w->collapsed) s.bottom = s.top + BarHeight(w);
+    if (w->collapsed) s.bottom = s.top + CollapseBarHeight(w);
     if (!In(s, where.h, where.v)) continue;
     if (window) *window = w;
     if (w->defProc) {
@@ -1235,7 +1235,7 @@ OSStatus CollapseWindow(WindowRef window, Boolean collapse) {
   Screen* screen = TheScreen();
   if (collapse && !window->barLayer && screen) {
     IRect s = Structure(window);
-    window->barLayer = screen->AddLayer(std::max<int32_t>(1, s.right - s.left), BarHeight(window));
+    window->barLayer = screen->AddLayer(std::max<int32_t>(1, s.right - s.left), CollapseBarHeight(window));
   }
   window->collapsed = collapse;
   window->frameDirty = true;
