@@ -8,6 +8,7 @@
 
 #include "app/fmain.h"
 #include "app/veltrax_app.h"
+#include "controls/te32k.h"
 #include "framework/application.h"
 #include "framework/event_loop.h"
 #include "framework/resource_flippers.h"
@@ -58,6 +59,7 @@ int RunWindowApplication(const WindowAppOptions& options) {
   {
     CVeltraxApp app;
     InitKit();
+    AfxSetTextScrapInit(TE32KInitScrap);
     if (InitStartupPaths(&app.GetProfileStore())) {
       FMAIN mainFrame;
       ScreenshotJob job;

@@ -1,9 +1,11 @@
-// Tool tips: the registry of mix-ins, the tip window and the idle timer.
+// Tool tips: the registry of mix-ins, the tip window and the listeners of
+// the user-idle timer.
 #include "controls/tool_tips.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "framework/application.h"
 #include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_windows.h"
@@ -16,7 +18,7 @@ std::vector<CToolTipMixIn*> gRegistry;
 CToolTipMixIn* gCurrentOwner = nullptr;
 bool gTipsEnabled = true;
 std::string (*gCommandText)(int32_t) = nullptr;
-EventLoopTimerRef gTimer = nullptr;
+bool gHoldsUserIdle = false;  // the tips hold the framework's user-idle timer
 
 // Tells the mix-in when its tip window goes away.
 class CToolTipWatcher : public LAttachment {
@@ -32,16 +34,6 @@ class CToolTipWatcher : public LAttachment {
  private:
   CToolTipMixIn* mixIn_;
 };
-
-void IdleTimer(EventLoopTimerRef, EventLoopIdleTimerMessage message, void*) {
-  if (message == kEventLoopIdleTimerStarted) {
-    Point mouse;
-    GetGlobalMouse(&mouse);
-    ShowTipAtPoint(mouse);
-  } else if (message == kEventLoopIdleTimerStopped) {
-    HideCurrentTip();
-  }
-}
 
 }  // namespace
 
@@ -195,10 +187,15 @@ bool AreToolTipsEnabled() { return gTipsEnabled; }
 void SetToolTipCommandTextSource(std::string (*source)(int32_t)) { gCommandText = source; }
 
 void InstallToolTipTimer() {
-  if (!gTimer) InstallEventLoopIdleTimer(GetMainEventLoop(), 2.0 / 3.0, 2.0 / 3.0, IdleTimer, nullptr, &gTimer);
+  AfxSetUserIdleHandlers(ShowTipAtPoint, HideCurrentTip);
+  // Taken anew, so that a timer lost with a reset event platform comes back.
+  if (gHoldsUserIdle) AfxRemoveUserIdleTimer();
+  AfxInstallUserIdleTimer();
+  gHoldsUserIdle = true;
 }
 
 void RemoveToolTipTimer() {
-  if (gTimer) RemoveEventLoopTimer(gTimer);
-  gTimer = nullptr;
+  AfxSetUserIdleHandlers(nullptr, nullptr);
+  if (gHoldsUserIdle) AfxRemoveUserIdleTimer();
+  gHoldsUserIdle = false;
 }

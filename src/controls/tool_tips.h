@@ -1,7 +1,8 @@
 // Tool tips: a small yellow window with a one-line help text that shows
 // under a pane when the mouse has rested on it for 2/3 second. Panes take
 // part by deriving from CToolTipMixIn or through SetPaneToolTip; every
-// mix-in is in one program-wide list that the idle timer searches.
+// mix-in is in one program-wide list that the framework's user-idle timer
+// searches.
 #pragma once
 
 #include <cstdint>
@@ -86,7 +87,10 @@ void SetToolTipsEnabled(bool enabled);
 bool AreToolTipsEnabled();
 // Where command tips come from (the command table); none: only own texts.
 void SetToolTipCommandTextSource(std::string (*source)(int32_t command));
-// The idle timer that shows the tip under the mouse after 2/3 second
-// without user activity and hides it at the next user action.
+// Makes the tips the listeners of the framework's user-idle timer (which
+// shows the tip under the mouse after 2/3 second without user activity,
+// unless a host captures the mouse, and hides it at the next user action)
+// and holds that timer, so that it runs without an application object too.
+// Remove lets both go.
 void InstallToolTipTimer();
 void RemoveToolTipTimer();

@@ -792,7 +792,8 @@ void AFXHost::ShowWindow(int code) {
       case 0:
         if (visible) window_->Hide();
         return;
-      case 6:  // windows here do not collapse
+      case 6:
+        if (visible) CollapseWindow(w, true);
         return;
       case 4:
       case 7:
@@ -803,7 +804,16 @@ void AFXHost::ShowWindow(int code) {
           window_->Refresh();
         }
         return;
-      default:  // 1, 2, 3, 5, 9, 11
+      case 3:
+      case 9:
+      case 11:
+        if (visible && IsWindowCollapsed(w)) {
+          CollapseWindow(w, false);
+          G().wasExpanded = true;
+          return;
+        }
+        [[fallthrough]];
+      default:  // 1, 2, 5
         if (visible) return;
         window_->Show();
         window_->Select();
@@ -840,10 +850,15 @@ void AFXHost::EnableWindow(bool flag) {
   if (!pane_) return;
   flag ? pane_->Enable() : pane_->Disable();
 }
-bool AFXHost::IsIconic() const { return false; }
+bool AFXHost::IsIconic() const { return window_ && IsWindowCollapsed(window_->GetMacWindow()); }
 
 void AFXHost::ActivateFrame() {
   if (!window_) return;
+  WindowRef w = window_->GetMacWindow();
+  if (IsWindowCollapsed(w)) {
+    CollapseWindow(w, false);
+    G().wasExpanded = true;
+  }
   window_->Show();
   window_->Select();
 }

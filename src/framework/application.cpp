@@ -8,15 +8,30 @@
 #include "framework/settings/shared_files.h"
 #include "framework/submenus.h"
 #include "framework/windows.h"
+#include "graphics/pixmap.h"
 #include "framework/workspace.h"
+#include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/carbon/cursors.h"
+#include "platform/qd/port.h"
 
 namespace {
 
 AFXApplication* gApp = nullptr;
 AFXMainFrameWndHandler* gAppObject = nullptr;
 LCommander* gRemembered = nullptr;
+
+// The one user-idle timer and who listens to it; installed while anyone
+// holds it.
+struct UserIdleRoad {
+  EventLoopTimerRef timer = nullptr;
+  int holders = 0;
+  AfxUserIdleStart start = nullptr;
+  AfxUserIdleStop stop = nullptr;
+};
+UserIdleRoad gUserIdle;
+
+AfxStartupHook gTextScrapInit = nullptr;
 
 constexpr EventTypeSpec kPosted[] = {{kEventClassAfx, kEventAfxPostMessage}};
 constexpr EventTypeSpec kKeys[] = {{kEventClassKeyboard, kEventRawKeyDown},
@@ -155,14 +170,14 @@ AFXMainFrameWndHandler::AFXMainFrameWndHandler(AFXMainFrameWnd* mainFrame) : fra
   gAppObject = this;
   AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, HandleOpenDocuments, reinterpret_cast<SRefCon>(this), false);
   AEInstallEventHandler(kCoreEventClass, kAEPrintDocuments, HandlePrintDocuments, 0, false);
-  InstallEventLoopIdleTimer(GetMainEventLoop(), 2.0 / 3.0, 2.0 / 3.0, UserIdleTimer, this, &userIdle_);
+  AfxInstallUserIdleTimer();
   InstallEventLoopIdleTimer(GetMainEventLoop(), 1.0 / 600.0, 1.0 / 12.0, PeriodicTimer, this, &periodic_);
 }
 
 AFXMainFrameWndHandler::~AFXMainFrameWndHandler() {
   for (EventHandlerRef& h : handlers_)
     if (h) RemoveEventHandler(h);
-  if (userIdle_) RemoveEventLoopTimer(userIdle_);
+  AfxRemoveUserIdleTimer();
   if (periodic_) RemoveEventLoopTimer(periodic_);
   AERemoveEventHandler(kCoreEventClass, kAEOpenDocuments, HandleOpenDocuments, false);
   AERemoveEventHandler(kCoreEventClass, kAEPrintDocuments, HandlePrintDocuments, false);
@@ -295,9 +310,41 @@ void AFXMainFrameWndHandler::FindCommandStatus(CommandT command, bool& enabled, 
   LApplication::FindCommandStatus(command, enabled, usesMark, mark, name);
 }
 
-void AFXMainFrameWndHandler::UserIdleTimer(EventLoopTimerRef, EventLoopIdleTimerMessage, void*) {
-  // The tool tips that the start and stop notices show and hide come with
-  // the controls; nothing else listens yet.
+void AFXMainFrameWndHandler::UserIdleTimer(EventLoopTimerRef, EventLoopIdleTimerMessage message, void*) {
+  const UserIdleRoad& road = gUserIdle;
+  // Only the start and the stop matter: the tip shows once the person
+  // rests and goes when they act again.
+  if (message == kEventLoopIdleTimerIdling) return;
+  GrafPtr saved;
+  GetPort(&saved);
+  try {
+    if (message == kEventLoopIdleTimerStarted) {
+      Point mouse;
+      GetGlobalMouse(&mouse);
+      if (!AFXHost::GetCapture() && road.start) road.start(mouse);
+    } else if (message == kEventLoopIdleTimerStopped) {
+      if (road.stop) road.stop();
+    }
+  } catch (...) {
+  }
+  SetPort(saved);
+}
+
+void AfxSetUserIdleHandlers(AfxUserIdleStart start, AfxUserIdleStop stop) {
+  gUserIdle.start = start;
+  gUserIdle.stop = stop;
+}
+
+void AfxInstallUserIdleTimer() {
+  if (gUserIdle.holders++ > 0) return;
+  InstallEventLoopIdleTimer(GetMainEventLoop(), 2.0 / 3.0, 2.0 / 3.0, AFXMainFrameWndHandler::UserIdleTimer, nullptr,
+                            &gUserIdle.timer);
+}
+
+void AfxRemoveUserIdleTimer() {
+  if (gUserIdle.holders == 0 || --gUserIdle.holders > 0) return;
+  if (gUserIdle.timer) RemoveEventLoopTimer(gUserIdle.timer);
+  gUserIdle.timer = nullptr;
 }
 
 void AFXMainFrameWndHandler::PeriodicTimer(EventLoopTimerRef, EventLoopIdleTimerMessage message, void* data) {
@@ -331,8 +378,12 @@ void AfxSetSystemIs104OrLater(bool flag) { gSystem104 = flag; }
 
 void InitKit() { LCommander::ClearCommandFilters(); }
 
+void AfxSetTextScrapInit(AfxStartupHook init) { gTextScrapInit = init; }
+
 int InitStartupPaths(CProfileStore* store) {
+  if (gTextScrapInit) gTextScrapInit();
   AfxCreateSharedFilesMgr(store);
+  LoadStandardColorTables();
   return 1;
 }
 

@@ -103,18 +103,32 @@ class AFXMainFrameWndHandler : public LApplication, public AFXMessageSource {
   int RememberTarget();
   AFXMainFrameWnd* GetMainFrame() const { return frame_; }
   int32_t focusValue = 0;
+  // The user-idle timer's notices (see AfxInstallUserIdleTimer).
+  static void UserIdleTimer(EventLoopTimerRef, EventLoopIdleTimerMessage message, void* data);
 
  protected:
   void Initialize() override;
 
  private:
-  static void UserIdleTimer(EventLoopTimerRef, EventLoopIdleTimerMessage message, void* data);
   static void PeriodicTimer(EventLoopTimerRef, EventLoopIdleTimerMessage message, void* data);
   AFXMainFrameWnd* frame_;
   EventHandlerRef handlers_[6] = {};
-  EventLoopTimerRef userIdle_ = nullptr;
   EventLoopTimerRef periodic_ = nullptr;
 };
+
+// The user-idle timer: its start notice comes after 2/3 second without
+// user activity, its stop notice with the next activity. The start goes to
+// the start handler with the global mouse position unless a host captures
+// the mouse; the stop goes to the stop handler. The program's start-up sets
+// the handlers (the tool tips show and hide their tips); the framework
+// cannot call the controls itself. There is one timer, installed while
+// anyone holds it: the application object for its life, and code running
+// without one (a controls harness); every install is undone by one remove.
+using AfxUserIdleStart = void (*)(Point globalMouse);
+using AfxUserIdleStop = void (*)();
+void AfxSetUserIdleHandlers(AfxUserIdleStart start, AfxUserIdleStop stop);
+void AfxInstallUserIdleTimer();
+void AfxRemoveUserIdleTimer();
 
 // The application object while one exists.
 AFXMainFrameWndHandler* AfxGetAppObject();
@@ -128,6 +142,11 @@ void AfxSetSystemIs104OrLater(bool flag);
 
 // Kit set-up before the first window.
 void InitKit();
-// The user paths and the shared data folders from the store; 1 when set up.
+// The start-up of the paths and shared tables: the 32K text engine's
+// private scrap (through the hook, the engine being the controls'), the
+// user paths and the shared data folders from the store, and the drawing
+// layer's standard colour tables; 1 when set up.
+using AfxStartupHook = void (*)();
+void AfxSetTextScrapInit(AfxStartupHook init);
 int InitStartupPaths(CProfileStore* store);
 void RunMainWindow(AFXApplication* application, AFXMainFrameWnd* mainFrame);

@@ -11,6 +11,7 @@
 #include <typeinfo>
 
 #include "framework/window_handlers.h"
+#include "platform/carbon/carbon_windows.h"
 #include "platform/kit/controls.h"
 
 namespace {
@@ -148,6 +149,7 @@ void AFXDialog::SetFloatingClass(bool flag) {
   if (inModal_ || !floating_ || !window_) return;
   WindowRef w = window_->GetMacWindow();
   HIWindowChangeClass(w, flag ? kUtilityWindowClass : kFloatingWindowClass);
+  ChangeWindowAttributes(w, kWindowNoActivatesAttribute, 0);
   ActivateWindow(w, flag);
 }
 
@@ -193,7 +195,29 @@ int AFXDialog::PreTranslateMessage(MSG_RECORD* record) {
   return 1;
 }
 
+bool AFXDialog::OverModalRun() const {
+  for (AFXHost* h = parent_; h; h = h->GetParent())
+    if (h->GetWindow()) {
+      auto* dialog = dynamic_cast<AFXDialog*>(h);
+      return dialog && dialog->InModalLoop();
+    }
+  return false;
+}
+
 int AFXDialog::OnCreate(LPARAM lParam) {
+  if (HasOwnWindow()) {
+    WindowRef w = window_->GetMacWindow();
+    if (inModal_) {
+      HIWindowChangeClass(w, kMovableModalWindowClass);
+    } else if (IsFloating() && OverModalRun()) {
+      // A palette of a dialog in its modal run: it floats without taking
+      // the activation from that dialog, and hides with the application.
+      HIWindowChangeClass(w, kUtilityWindowClass);
+      ChangeWindowAttributes(w, kWindowNoActivatesAttribute | kWindowHideOnSuspendAttribute, 0);
+      ActivateWindow(w, true);
+      floating_ = true;
+    }
+  }
   AFXWindow::OnCreate(lParam);
   if (auto* source = dynamic_cast<AFXMessageSource*>(pane_)) ListenToControls(source, pane_);
   SendMessage(WM_INITDIALOG, 0, 0);

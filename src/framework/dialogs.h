@@ -54,6 +54,9 @@ class AFXDialog : public AFXWindow {
 
   int32_t GetResult() const { return result_; }
   bool InModalLoop() const { return inModal_; }
+  // A modeless dialog made over a dialog in its modal run floats as a
+  // utility window until it is destroyed.
+  bool IsFloatingOverModal() const { return floating_; }
   int32_t GetDefaultButton() const { return defaultId_; }
   int32_t GetCancelButton() const { return cancelId_; }
   int32_t templateId;
@@ -63,6 +66,8 @@ class AFXDialog : public AFXWindow {
   bool PressButton(int32_t id);
 
  private:
+  // Whether the nearest ancestor with a window is a dialog in its modal run.
+  bool OverModalRun() const;
   int32_t result_ = -1;
   bool inModal_ = false;
   bool floating_ = false;

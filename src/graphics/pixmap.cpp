@@ -52,6 +52,8 @@ void ClearPixelBuffer(size_t size, int depth, void* buffer) {
   }
 }
 
+void LoadStandardColorTables() { LoadSystemColorTables(); }
+
 CTabHandle MakeGrayRampTable() {
   static ColorTable* table = [] {
     auto* t = new ColorTable();

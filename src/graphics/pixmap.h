@@ -181,3 +181,8 @@ int MaxPixMapWidth(int depth);
 void ClearPixelBuffer(size_t size, int depth, void* buffer);
 // The shared grey table of alpha channels: entry i is grey 255 - i.
 CTabHandle MakeGrayRampTable();
+// Fills the table cache that indexed pixmaps share with the standard colour
+// tables (ids 160 + depth and 192 + depth) of depths 1, 2, 4 and 8. The
+// tables come with the platform, so none is ever missing; tables already in
+// the cache stay, since pixmaps point at them.
+void LoadStandardColorTables();

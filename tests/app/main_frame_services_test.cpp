@@ -4,7 +4,7 @@
 // one gives way to the default, a frame without menus keeps the file as it
 // was); the data the program shares (encodings, glyph names, installed
 // fonts), the controls' pane classes and the tool-tip switch, held for the
-// frame's life; a script's change of a glyph list reaching the windows.
+// frame's life, the tool tips shown by the user-idle timer; a script's change of a glyph list reaching the windows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +24,7 @@
 #include "scripting/element_ops.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
+#include "support/pane_points.h"
 
 namespace {
 
@@ -157,6 +158,42 @@ TEST_F(MainFrameServices, TheSharedDataAndControlsLiveAsLongAsTheFrame) {
   EXPECT_EQ(ENCODINGLIBRARY::Records().count, 0);
   EXPECT_EQ(CFontDialog::GetFontList(), nullptr);
   SetToolTipsEnabled(true);
+}
+
+TEST_F(MainFrameServices, ToolTipsShowThroughTheUserIdleTimerUnlessAHostCaptures) {
+  auto* window = new LWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, Rect{100, 100, 300, 400}, "Tips",
+                             frame->GetApplicationObject());
+  SPaneInfo info;
+  info.superView = window;
+  info.paneID = 3;
+  info.width = 40;
+  info.height = 20;
+  info.left = 50;
+  info.top = 50;
+  auto* pane = new LPane(info);
+  window->Show();
+  SetPaneToolTip(pane, "Zoom");
+  int dx = 5;
+  auto rest = [&] {
+    h.RunFor(0.05);  // input counts as activity once the clock moved
+    Point p = PaneGlobalPoint(pane, dx++, 10);
+    h.Mouse(vx::display::InputEvent::kMouseMove, p.h, p.v);
+    h.RunFor(1.0);
+  };
+  rest();
+  ASSERT_NE(GetCurrentTipOwner(), nullptr);
+  ASSERT_NE(GetCurrentTipOwner()->GetTipWindow(), nullptr);
+  EXPECT_EQ(GetCurrentTipOwner()->GetTipWindow()->TipText(), "Zoom");
+  // The next action takes it away; while a host captures, none comes.
+  AFXHost capture(frame.get());
+  capture.SetCapture();
+  rest();
+  EXPECT_EQ(GetCurrentTipOwner(), nullptr);
+  AFXHost::ReleaseCapture();
+  rest();
+  EXPECT_NE(GetCurrentTipOwner(), nullptr);
+  HideCurrentTip();
+  delete window;
 }
 
 class GlyphListDoc : public AFXMDIWindow {

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "framework/event_loop.h"
 #include "framework/nib_windows.h"
+#include "framework/settings/shared_files.h"
+#include "platform/qd/system_color_tables.h"
 #include "platform/kit/l_menu.h"
 #include "platform/kit/l_window.h"
 #include "support/app_harness.h"
@@ -97,6 +100,15 @@ bool LeaveCallback(void* data) {
   int* calls = static_cast<int*>(data);
   return ++*calls >= 2;  // the second call ends the tracking
 }
+
+// What the user-idle timer told its handlers: 's' with the mouse for a
+// start, 'e' for a stop.
+std::vector<std::pair<char, Point>> gIdleNotices;
+void RecordIdleStart(Point mouse) { gIdleNotices.push_back({'s', mouse}); }
+void RecordIdleStop() { gIdleNotices.push_back({'e', Point{0, 0}}); }
+
+int gScrapInits = 0;
+void CountScrapInit() { ++gScrapInits; }
 
 class ApplicationTest : public ::testing::Test {
  protected:
@@ -336,6 +348,78 @@ TEST_F(ApplicationTest, MouseLeaveTrackingCallsBackAndDropsPanesThatDied) {
   EXPECT_EQ(okCalls, 1);
   EXPECT_EQ(MouseLeaveRecordCount(), 0);
   h.Finish();
+}
+
+TEST_F(ApplicationTest, TheUserIdleTimerShowsAtRestUnlessAHostCapturesAndStopsAtTheNextAction) {
+  gIdleNotices.clear();
+  AfxSetUserIdleHandlers(RecordIdleStart, RecordIdleStop);
+  TestFrame frame;
+  h.Start(&frame);
+  auto rest = [&](int x, int y) {
+    h.RunFor(0.05);  // input counts as activity once the clock moved
+    h.Mouse(vx::display::InputEvent::kMouseMove, x, y);
+    h.RunFor(0.5);
+  };
+  rest(300, 200);
+  EXPECT_TRUE(gIdleNotices.empty());  // not yet 2/3 second
+  h.RunFor(0.3);
+  ASSERT_EQ(gIdleNotices.size(), 1u);
+  EXPECT_EQ(gIdleNotices[0].first, 's');
+  EXPECT_EQ(gIdleNotices[0].second.h, 300);
+  EXPECT_EQ(gIdleNotices[0].second.v, 200);
+  h.RunFor(1.5);  // the repeating notices say nothing
+  EXPECT_EQ(gIdleNotices.size(), 1u);
+
+  // The next action stops it; with a capture host the start is not passed on.
+  Child capture(&frame);
+  capture.SetCapture();
+  rest(310, 200);
+  h.RunFor(0.3);
+  ASSERT_EQ(gIdleNotices.size(), 2u);
+  EXPECT_EQ(gIdleNotices[1].first, 'e');
+  AFXHost::ReleaseCapture();
+  rest(320, 200);
+  h.RunFor(0.3);
+  ASSERT_EQ(gIdleNotices.size(), 4u);
+  EXPECT_EQ(gIdleNotices[2].first, 'e');
+  EXPECT_EQ(gIdleNotices[3].first, 's');
+  EXPECT_EQ(gIdleNotices[3].second.h, 320);
+
+  // The timer goes with the application object.
+  h.Finish();
+  gIdleNotices.clear();
+  h.Mouse(vx::display::InputEvent::kMouseMove, 330, 200);
+  h.RunFor(2.0);
+  EXPECT_TRUE(gIdleNotices.empty());
+  AfxSetUserIdleHandlers(nullptr, nullptr);
+}
+
+TEST_F(ApplicationTest, StartupPathsMakeTheTextScrapTheSharedFoldersAndTheColourTables) {
+  gScrapInits = 0;
+  CSharedFilesMgr* previous = AfxGetSharedFilesMgr();
+  AfxSetTextScrapInit(CountScrapInit);
+  EXPECT_EQ(InitStartupPaths(&h.app->GetProfileStore()), 1);
+  AfxSetTextScrapInit(nullptr);
+  EXPECT_EQ(gScrapInits, 1);
+  std::unique_ptr<CSharedFilesMgr> made(AfxGetSharedFilesMgr());
+  ASSERT_NE(made.get(), nullptr);
+  EXPECT_NE(made.get(), previous);
+  for (int depth : {1, 2, 4, 8}) {
+    SCOPED_TRACE(depth);
+    CTabHandle colours = GetSystemColorTable(depth, true), greys = GetSystemColorTable(depth, false);
+    ASSERT_NE(colours, nullptr);
+    ASSERT_NE(greys, nullptr);
+    EXPECT_EQ(colours->ctSeed, 160 + depth);
+    EXPECT_EQ(greys->ctSeed, 192 + depth);
+    EXPECT_EQ(colours->ctSize + 1, 1 << depth);
+  }
+  // A second start-up keeps the tables that pixmaps already point at.
+  CTabHandle before = GetSystemColorTable(8, true);
+  EXPECT_EQ(InitStartupPaths(&h.app->GetProfileStore()), 1);
+  EXPECT_EQ(GetSystemColorTable(8, true), before);
+  EXPECT_EQ(gScrapInits, 1);
+  delete AfxGetSharedFilesMgr();
+  AfxSetSharedFilesMgr(previous);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,36 @@ class FixtureDialog : public AFXDialog {
       return 1;
     }
     return AFXDialog::WindowProc(message, w, l);
+  }
+};
+
+// A palette dialog: its window asks to float.
+class PaletteDialog : public AFXDialog {
+ public:
+  explicit PaletteDialog(AFXHost* parent) : AFXDialog(kFixtureDialog, parent) {}
+  int IsFloating() override { return 1; }
+};
+
+constexpr uint32_t kOpenPalette = 0x90000601;
+
+// A modal dialog that opens a palette over itself while it runs, and lets
+// the test look at it then.
+class OwnerDialog : public FixtureDialog {
+ public:
+  using FixtureDialog::FixtureDialog;
+  std::unique_ptr<PaletteDialog> palette;
+  WindowClass ownClass = 0;
+  std::function<void()> whileOpen;
+  LRESULT WindowProc(uint32_t message, WPARAM w, LPARAM l) override {
+    if (message == kOpenPalette) {
+      ownClass = GetWindowClass(GetWindow()->GetMacWindow());
+      palette = std::make_unique<PaletteDialog>(this);
+      palette->CreateFromResource(kFixtureDialog, this, false, -1);
+      if (whileOpen) whileOpen();
+      palette->DestroyWindow();
+      return 1;
+    }
+    return FixtureDialog::WindowProc(message, w, l);
   }
 };
 
@@ -258,6 +290,52 @@ TEST_F(DialogsTest, ADateExchangeMovesTheClocksAbsoluteTime) {
   EXPECT_EQ(dialog.when.GetAbsolute(), later);
   EXPECT_EQ(dialog.when.GetSeconds(), uint32_t(later + CTime::kSeconds1904To2001));
   dialog.DestroyWindow();
+  h.Finish();
+}
+
+TEST_F(DialogsTest, APaletteMadeOverADialogInItsModalRunFloatsAsAUtilityWindow) {
+  OwnerDialog owner(&frame);
+  int checked = 0;
+  owner.whileOpen = [&] {
+    ++checked;
+    ASSERT_TRUE(owner.palette->GetWindow());
+    PaletteDialog& palette = *owner.palette;
+    WindowRef w = palette.GetWindow()->GetMacWindow();
+    EXPECT_TRUE(palette.IsFloatingOverModal());
+    EXPECT_EQ(GetWindowClass(w), kUtilityWindowClass);
+    WindowAttributes attributes = 0;
+    GetWindowAttributes(w, &attributes);
+    EXPECT_EQ(attributes & (kWindowNoActivatesAttribute | kWindowHideOnSuspendAttribute),
+              kWindowNoActivatesAttribute | kWindowHideOnSuspendAttribute);
+    // The modal dialog keeps the activation.
+    EXPECT_EQ(ActiveNonFloatingWindow(), owner.GetWindow()->GetMacWindow());
+    // Its floating state follows the activation messages.
+    palette.SendMessage(WM_SETFLOATING, 0, 0);
+    EXPECT_EQ(GetWindowClass(w), kFloatingWindowClass);
+    palette.SendMessage(WM_SETFLOATING, 1, 0);
+    EXPECT_EQ(GetWindowClass(w), kUtilityWindowClass);
+  };
+  owner.PostMessage(kOpenPalette);
+  h.Key(53);
+  EXPECT_EQ(owner.DoModal(), 901);
+  EXPECT_EQ(checked, 1);
+  EXPECT_EQ(owner.ownClass, kMovableModalWindowClass);
+  EXPECT_FALSE(owner.palette->IsFloatingOverModal());  // destroying it ended the state
+
+  // The same palette over a dialog that runs no modal loop keeps its class
+  // and ignores the floating messages.
+  FixtureDialog modeless(&frame);
+  ASSERT_EQ(modeless.CreateFromResource(kFixtureDialog, &frame, false, -1), 1);
+  PaletteDialog loose(&modeless);
+  ASSERT_EQ(loose.CreateFromResource(kFixtureDialog, &modeless, false, -1), 1);
+  WindowRef lw = loose.GetWindow()->GetMacWindow();
+  const WindowClass before = GetWindowClass(lw);
+  EXPECT_NE(before, kUtilityWindowClass);
+  EXPECT_FALSE(loose.IsFloatingOverModal());
+  loose.SendMessage(WM_SETFLOATING, 0, 0);
+  EXPECT_EQ(GetWindowClass(lw), before);
+  loose.DestroyWindow();
+  modeless.DestroyWindow();
   h.Finish();
 }
 

@@ -285,4 +285,63 @@ TEST_F(WindowsTest, WindowGeometryInsetsFramesAndResizing) {
   AfxSetMainWnd(nullptr);
 }
 
+TEST_F(WindowsTest, ShowCodesCollapseAndExpandAWindowAndActivateFrameBringsItBack) {
+  AFXHost main;
+  AfxSetMainWnd(&main);
+  AFXWindow window(&main), other(&main);
+  ASSERT_EQ(window.CreateWindow("w", 0, Rect{100, 100, 300, 400}, &main, 9), 1);
+  ASSERT_EQ(other.CreateWindow("o", 0x10000000u, Rect{150, 500, 350, 800}, &main, 10), 1);
+  WindowRef w = window.GetWindow()->GetMacWindow();
+  enum Start { kHidden, kShown, kCollapsed };
+  struct Case {
+    Start start;
+    int code;
+    bool visible, collapsed, expanded;
+  } cases[] = {
+      {kShown, 6, true, true, false},       {kHidden, 6, false, false, false},
+      {kCollapsed, 9, true, false, true},   {kCollapsed, 3, true, false, true},
+      {kCollapsed, 11, true, false, true},  {kShown, 9, true, false, false},
+      {kHidden, 9, true, false, false},     {kCollapsed, 5, true, true, false},
+      {kCollapsed, 0, false, true, false},  {kCollapsed, 12, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start " << c.start << ", code " << c.code);
+    AfxResetHostGlobals();
+    AfxSetMainWnd(&main);
+    window.ShowWindow(c.start == kHidden ? 0 : 5);
+    CollapseWindow(w, c.start == kCollapsed);
+    other.SelectWindow();
+    window.ShowWindow(c.code);
+    h.Run();
+    EXPECT_EQ(bool(IsWindowVisible(w)), c.visible);
+    EXPECT_EQ(window.IsIconic(), c.collapsed);
+    EXPECT_EQ(AfxWasExpanded(), c.expanded);
+    // Expanding alone neither selects nor activates: the other window
+    // stays in front.
+    if (c.expanded) {
+      EXPECT_EQ(ActiveNonFloatingWindow(), other.GetWindow()->GetMacWindow());
+    }
+  }
+
+  // ActivateFrame expands, brings the window to the front and activates it.
+  AfxResetHostGlobals();
+  AfxSetMainWnd(&main);
+  window.ShowWindow(5);
+  window.ShowWindow(6);
+  other.SelectWindow();
+  ASSERT_TRUE(window.IsIconic());
+  window.ActivateFrame();
+  h.Run();
+  EXPECT_FALSE(window.IsIconic());
+  EXPECT_TRUE(AfxWasExpanded());
+  EXPECT_EQ(ActiveNonFloatingWindow(), w);
+  EXPECT_EQ(FrontWindow(), w);
+  // A host without a window of its own is never iconic.
+  AFXHost plain;
+  EXPECT_FALSE(plain.IsIconic());
+  other.DestroyWindow();
+  window.DestroyWindow();
+  AfxSetMainWnd(nullptr);
+}
+
 }  // namespace

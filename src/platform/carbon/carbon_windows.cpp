@@ -24,10 +24,12 @@ struct OpaqueWindowPtr {
   bool hilited = false;
   bool modified = false;
   bool hiddenForSuspend = false;
+  bool collapsed = false;  // only the title bar shows, from barLayer
   bool frameDirty = true;
   bool inUpdate = false;
   EventTargetRef target = nullptr;
   vx::display::LayerId layer = 0;
+  vx::display::LayerId barLayer = 0;  // the title bar of a collapsed window
   GrafPtr port = nullptr;
   MacRegion update;  // in port coordinates
   MacRegion savedVis;
@@ -165,6 +167,11 @@ IRect GrowBox(WindowRef w) {
 
 bool In(const IRect& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
+// What a collapsed window keeps on the screen: the top of its frame.
+int32_t CollapseBarHeight(WindowRef w) { return std::max<int32_t>(1, FrameOf(w).top); }
+
+bool WindowShows(WindowRef w) { return w->visible && !w->hiddenForSuspend; }
+
 // Points the window's port at its pixels in the layer, keeping the port's
 // origin.
 void BindPort(WindowRef w) {
@@ -197,7 +204,11 @@ void SyncLayers() {
   for (auto it = m.order.rbegin(); it != m.order.rend(); ++it) {
     WindowRef w = *it;
     screen->BringToFront(w->layer);
-    screen->SetLayerVisible(w->layer, w->visible && !w->hiddenForSuspend);
+    screen->SetLayerVisible(w->layer, WindowShows(w) && !w->collapsed);
+    if (w->barLayer) {
+      screen->BringToFront(w->barLayer);
+      screen->SetLayerVisible(w->barLayer, WindowShows(w) && w->collapsed);
+    }
   }
   for (auto layer : m.topLayers) screen->BringToFront(layer);
 }
@@ -212,6 +223,31 @@ void PlaceLayer(WindowRef w) {
     BindPort(w);
   }
   screen->MoveLayer(w->layer, s.left, s.top);
+  if (w->barLayer) {
+    IRect bar = screen->LayerBounds(w->barLayer);
+    if (bar.right - bar.left != s.right - s.left || bar.bottom - bar.top != CollapseBarHeight(w)) {
+      screen->ResizeLayer(w->barLayer, s.right - s.left, CollapseBarHeight(w));
+      w->frameDirty = true;
+    }
+    screen->MoveLayer(w->barLayer, s.left, s.top);
+  }
+}
+
+// Copies the top of the frame, as DrawFrame left it, into the bar layer.
+void CopyCollapseBar(WindowRef w) {
+  Screen* screen = TheScreen();
+  if (!screen || !w->barLayer) return;
+  GWorldPtr from = screen->LayerPort(w->layer), to = screen->LayerPort(w->barLayer);
+  if (!from || !to) return;
+  IRect s = Structure(w);
+  int32_t width = s.right - s.left;
+  int32_t fromRow = from->portPixMap.rowBytes & 0x7FFF, toRow = to->portPixMap.rowBytes & 0x7FFF;
+  int32_t rows = std::min(CollapseBarHeight(w), s.bottom - s.top);
+  if (width <= 0 || rows <= 0) return;
+  for (int32_t y = 0; y < rows; ++y)
+    std::memcpy(to->portPixMap.baseAddr + ptrdiff_t(y) * toRow, from->portPixMap.baseAddr + ptrdiff_t(y) * fromRow,
+                size_t(width) * 4);
+  screen->InvalidateLayer(w->barLayer);
 }
 
 EventRef NewWindowEvent(WindowRef w, EventKind kind) {
@@ -329,6 +365,7 @@ void DrawFrame(WindowRef w) {
     w->defProc(0, w, kWindowMsgDraw, 0);
     SetPort(saved);
     screen->InvalidateLayer(w->layer);
+    CopyCollapseBar(w);
     return;
   }
   if (!world || (f.left == 0 && f.top == 0)) return;
@@ -370,6 +407,7 @@ void DrawFrame(WindowRef w) {
   screen->InvalidateLayer(w->layer, IRect{0, 0, f.left, height});
   screen->InvalidateLayer(w->layer, IRect{width - f.right, 0, width, height});
   screen->InvalidateLayer(w->layer, IRect{0, height - f.bottom, width, height});
+  CopyCollapseBar(w);
 }
 
 // The standard behaviour of a window's target.
@@ -497,7 +535,10 @@ void DropWindow(WindowRef w) {
   m.order.erase(std::remove(m.order.begin(), m.order.end(), w), m.order.end());
   if (m.active == w) m.active = nullptr;
   if (m.pressWindow == w) m.pressWindow = nullptr;
-  if (Screen* screen = TheScreen()) screen->RemoveLayer(w->layer);
+  if (Screen* screen = TheScreen()) {
+    screen->RemoveLayer(w->layer);
+    if (w->barLayer) screen->RemoveLayer(w->barLayer);
+  }
   if (w->port) DisposePort(w->port);
   DisposeEventTarget(w->target);
 }
@@ -1003,6 +1044,7 @@ WindowPartCode FindWindow(Point where, WindowRef* window) {
   for (WindowRef w : m.order) {
     if (!w->visible || w->hiddenForSuspend) continue;
     IRect s = Structure(w);
+    if (w->collapsed) s.bottom = s.top + CollapseBarHeight(w);
     if (!In(s, where.h, where.v)) continue;
     if (window) *window = w;
     if (w->defProc) {
@@ -1028,6 +1070,7 @@ WindowPartCode FindWindow(Point where, WindowRef* window) {
     int32_t x = where.h - s.left, y = where.v - s.top;
     if (In(CloseBox(w), x, y)) return inGoAway;
     if (In(ZoomBox(w), x, y)) return w->zoomedOut ? inZoomIn : inZoomOut;
+    if (w->collapsed) return inDrag;
     if (In(GrowBox(w), where.h, where.v)) return inGrow;
     if (In(w->content, where.h, where.v)) return inContent;
     Frame f = FrameOf(w);
@@ -1189,3 +1232,21 @@ void RemoveTopLayer(int32_t layer) {
 }
 
 void SetMenuBarClickHandler(std::function<void(EventRef)> handler) { M().menuBarClick = std::move(handler); }
+
+OSStatus CollapseWindow(WindowRef window, Boolean collapse) {
+  if (!Valid(window)) return paramErr;
+  if (window->collapsed == bool(collapse)) return noErr;
+  Screen* screen = TheScreen();
+  if (collapse && !window->barLayer && screen) {
+    IRect s = Structure(window);
+    window->barLayer = screen->AddLayer(std::max<int32_t>(1, s.right - s.left), CollapseBarHeight(window));
+  }
+  window->collapsed = collapse;
+  window->frameDirty = true;
+  PlaceLayer(window);
+  SyncLayers();
+  SendWindowEvent(window, collapse ? kEventWindowCollapsed : kEventWindowExpanded);
+  return noErr;
+}
+
+Boolean IsWindowCollapsed(WindowRef window) { return Valid(window) && window->collapsed; }

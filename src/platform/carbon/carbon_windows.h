@@ -122,6 +122,8 @@ enum : EventKind {
   kEventWindowClickCloseRgn = 35,
   kEventWindowClickZoomRgn = 36,
   kEventWindowClickContentRgn = 37,
+  kEventWindowCollapsed = 67,
+  kEventWindowExpanded = 70,
   kEventWindowClose = 72,
   kEventWindowClosed = 73,
   kEventWindowZoom = 75,
@@ -203,6 +205,12 @@ void ShowWindow(WindowRef window);
 void HideWindow(WindowRef window);
 void ShowHide(WindowRef window, Boolean show);
 Boolean IsWindowVisible(WindowRef window);
+// A collapsed window shows only its title bar: its content is neither
+// drawn on the screen nor hit by clicks, and keeps its size and pixels for
+// when it is expanded. Each change sends 'wind' 67 (collapsed) or 70
+// (expanded) to the window.
+OSStatus CollapseWindow(WindowRef window, Boolean collapse);
+Boolean IsWindowCollapsed(WindowRef window);
 // Brings the window to the front of its layer and activates it.
 void SelectWindow(WindowRef window);
 void BringToFront(WindowRef window);

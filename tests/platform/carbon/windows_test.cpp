@@ -164,6 +164,57 @@ OSStatus DrawContent(EventHandlerCallRef, EventRef e, void* data) {
   return noErr;
 }
 
+OSStatus CountCollapseNotices(EventHandlerCallRef, EventRef e, void* data) {
+  static_cast<std::vector<EventKind>*>(data)->push_back(GetEventKind(e));
+  return eventNotHandledErr;
+}
+
+TEST_F(WindowsTest, ACollapsedWindowShowsAndTakesClicksOnlyInItsTitleBar) {
+  Paint paint{{0xFFFF, 0, 0}};
+  WindowRef w = Make(kDocumentWindowClass, 100, 100, 200, 100);
+  EventTypeSpec drawKind{kEventClassWindow, kEventWindowDrawContent};
+  InstallEventHandler(GetWindowEventTarget(w), DrawContent, 1, &drawKind, &paint, nullptr);
+  std::vector<EventKind> notices;
+  EventTypeSpec collapseKinds[] = {{kEventClassWindow, kEventWindowCollapsed},
+                                   {kEventClassWindow, kEventWindowExpanded}};
+  InstallEventHandler(GetWindowEventTarget(w), CountCollapseNotices, 2, collapseKinds, &notices, nullptr);
+  h_.Run();
+  const uint32_t title = backend_.PresentedAt(200, 85);
+  ASSERT_EQ(backend_.PresentedAt(150, 150), 0xFFFF0000u);
+
+  EXPECT_EQ(CollapseWindow(w, true), noErr);
+  h_.Run();
+  EXPECT_TRUE(IsWindowCollapsed(w));
+  EXPECT_TRUE(IsWindowVisible(w));
+  EXPECT_EQ(backend_.PresentedAt(200, 85), title);
+  EXPECT_NE(backend_.PresentedAt(150, 150), 0xFFFF0000u);
+  EXPECT_NE(backend_.PresentedAt(100, 100), 0xFFFF0000u);
+  WindowRef hit = nullptr;
+  EXPECT_EQ(FindWindow(Point{150, 150}, &hit), inDesk);
+  EXPECT_EQ(hit, nullptr);
+  EXPECT_EQ(FindWindow(Point{85, 200}, &hit), inDrag);
+  EXPECT_EQ(hit, w);
+  Rect close;
+  GetWindowBounds(w, kWindowCloseBoxRgn, &close);
+  EXPECT_EQ(FindWindow(Point{int16_t((close.top + close.bottom) / 2), int16_t((close.left + close.right) / 2)}, &hit),
+            inGoAway);
+  // Moving keeps the bar with the window; a second collapse changes nothing.
+  MoveWindow(w, 150, 200, false);
+  EXPECT_EQ(CollapseWindow(w, true), noErr);
+  h_.Run();
+  EXPECT_EQ(backend_.PresentedAt(250, 185), title);
+  EXPECT_EQ(FindWindow(Point{250, 250}, &hit), inDesk);
+
+  EXPECT_EQ(CollapseWindow(w, false), noErr);
+  h_.Run();
+  EXPECT_FALSE(IsWindowCollapsed(w));
+  EXPECT_EQ(backend_.PresentedAt(250, 250), 0xFFFF0000u);
+  EXPECT_EQ(FindWindow(Point{250, 250}, &hit), inContent);
+  EXPECT_EQ(notices, (std::vector<EventKind>{kEventWindowCollapsed, kEventWindowExpanded}));
+  EXPECT_EQ(CollapseWindow(nullptr, true), paramErr);
+  DisposeWindow(w);
+}
+
 TEST_F(WindowsTest, UpdatesDrawOnlyWhatWasInvalidIntoTheScreen) {
   Paint paint{{0xFFFF, 0, 0}};
   WindowRef w = Make(kDocumentWindowClass, 100, 100, 200, 100);
