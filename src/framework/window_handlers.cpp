@@ -449,6 +449,27 @@ void AFXWindowHandler::DeactivateSelf() { SendToTarget(WM_ACTIVATE, 0, 0); }
 
 void AFXWindowHandler::SendWindowSelected(bool selected) { SendToTarget(WM_MAC_WINDOWSELECTED, selected ? 1 : 0, 0); }
 
+namespace {
+// WM_SIZE after a frame resize: w is the kit's refresh flag, l the new
+// frame in port coordinates (valid during the call only).
+void SendFrameSize(LPane* pane, AFXMessageSource* source, int16_t dw, int16_t dh, bool refresh) {
+  if (dw == 0 && dh == 0) return;
+  Rect frame;
+  pane->CalcPortFrameRect(frame);
+  source->SendToTarget(WM_SIZE, refresh ? 1 : 0, reinterpret_cast<LPARAM>(&frame));
+}
+}  // namespace
+
+void AFXWindowHandler::ResizeFrameBy(int16_t dw, int16_t dh, bool refresh) {
+  LToolbarWindow::ResizeFrameBy(dw, dh, refresh);
+  SendFrameSize(this, this, dw, dh, refresh);
+}
+
+void AFXView::ResizeFrameBy(int16_t dw, int16_t dh, bool refresh) {
+  LView::ResizeFrameBy(dw, dh, refresh);
+  SendFrameSize(this, this, dw, dh, refresh);
+}
+
 void AFXWindowHandler::DrawSelf() {
   SendToTarget(WM_ERASEBKGND, 0, 0);
   SendToTarget(WM_PAINT, 0, 0);
@@ -513,7 +534,7 @@ void AFXWindowHandler::AdjustToWindowBounds() {
   const int16_t dw = int16_t(port.right - port.left - frameSize_.width);
   const int16_t dh = int16_t(port.bottom - port.top - frameSize_.height);
   if (dw || dh) {
-    LView::ResizeFrameBy(dw, dh, true);
+    ResizeFrameBy(dw, dh, true);  // tells the host (WM_SIZE)
     ResizeImageTo(frameSize_.width, frameSize_.height, true);
   }
   WindowMoved();

@@ -143,6 +143,9 @@ class AFXWindowHandler : public LToolbarWindow, public AFXMessageSource, public 
   // The window gained (true) or lost the keyboard focus: WM_MAC_WINDOWSELECTED
   // to the host.
   void SendWindowSelected(bool selected);
+  // A frame resized by a non-zero amount tells the host: WM_SIZE with the
+  // refresh flag and the new frame.
+  void ResizeFrameBy(int16_t dw, int16_t dh, bool refresh) override;
 
  protected:
   void ActivateSelf() override;
@@ -173,6 +176,7 @@ class AFXView : public LView, public LCommander, public AFXMessageSource, public
   void FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) override;
   bool HandleKeyPress(const EventRecord& event) override;
   void EventMouseUp(const EventRecord& record) override;
+  void ResizeFrameBy(int16_t dw, int16_t dh, bool refresh) override;
 
  protected:
   void DrawSelf() override;

@@ -7,6 +7,7 @@
 // free desktop, and windows take their bounds again when docked bars change.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "framework/window_handlers.h"
@@ -621,5 +622,42 @@ TEST_F(RoutingTest, MovesAndDragsTellThePaneUnderTheMouseItCameInMovedWithinOrLe
   h.Mouse(Kind::kMouseUp, px.h, px.v);
   h.Run();
   EXPECT_EQ(log, "x+");
+  h.Finish();
+}
+
+namespace {
+
+// A window host that keeps the frame each WM_SIZE carries once it is built
+// (while its view is attached WM_SIZE carries the image origin instead).
+class SizeNotedWindow : public AFXWindow {
+ public:
+  using AFXWindow::AFXWindow;
+  bool noting = false;
+  std::vector<std::pair<WPARAM, Rect>> sizes;
+  LRESULT WindowProc(uint32_t m, WPARAM w, LPARAM l) override {
+    if (m == WM_SIZE && noting) sizes.push_back({w, *reinterpret_cast<const Rect*>(l)});
+    return AFXWindow::WindowProc(m, w, l);
+  }
+};
+
+}  // namespace
+
+TEST_F(MainFrameTest, AResizedFrameTellsItsHostTheNewFrameAndAMoveDoesNot) {
+  SizeNotedWindow window(&frame);
+  ASSERT_EQ(window.CreateWindow("sized", 0x10000000u, Rect{100, 100, 300, 400}, &frame, 88), 1);
+  h.Run();
+  window.noting = true;
+  WindowRef w = window.GetHandler()->GetMacWindow();
+  MoveWindow(w, 140, 130, false);
+  h.Run();
+  EXPECT_TRUE(window.sizes.empty()) << "a move is no resize";
+
+  SizeWindow(w, 350, 260, true);
+  h.Run();
+  ASSERT_EQ(window.sizes.size(), 1u);
+  const Rect& r = window.sizes[0].second;
+  EXPECT_EQ(r.right - r.left, 350);
+  EXPECT_EQ(r.bottom - r.top, 260);
+  window.DestroyWindow();
   h.Finish();
 }
