@@ -84,10 +84,15 @@ OpaqueWindowPtr* Valid(WindowRef w) {
   return nullptr;
 }
 
+// Layers front to back: help and overlay windows, utility windows (which
+// float above modal panels too, so a palette made over a modal dialog can
+// be used), modal windows, floating windows, documents.
 int Rank(WindowClass c) {
   switch (c) {
     case kHelpWindowClass:
     case kOverlayWindowClass:
+      return 5;
+    case kUtilityWindowClass:
       return 4;
     case kAlertWindowClass:
     case kMovableAlertWindowClass:
@@ -97,7 +102,6 @@ int Rank(WindowClass c) {
     case kSheetAlertWindowClass:
       return 3;
     case kFloatingWindowClass:
-    case kUtilityWindowClass:
     case kToolbarWindowClass:
       return 2;
     default:
@@ -105,7 +109,10 @@ int Rank(WindowClass c) {
   }
 }
 
-bool IsFloating(WindowRef w) { return Rank(w->windowClass) == 2; }
+bool IsFloating(WindowRef w) {
+  const int rank = Rank(w->windowClass);
+  return rank == 2 || rank == 4;
+}
 bool HidesOnSuspend(WindowRef w) {
   return w->windowClass == kFloatingWindowClass || w->windowClass == kUtilityWindowClass ||
          (w->attributes & kWindowHideOnSuspendAttribute);
@@ -770,7 +777,7 @@ WindowRef FrontWindow() { return GetFrontWindowOfClass(kAllWindowClasses, true);
 
 WindowRef FrontNonFloatingWindow() {
   for (WindowRef w : M().order)
-    if (w->visible && Rank(w->windowClass) != 2 && Rank(w->windowClass) != 4) return w;
+    if (w->visible && (Rank(w->windowClass) == 1 || Rank(w->windowClass) == 3)) return w;
   return nullptr;
 }
 

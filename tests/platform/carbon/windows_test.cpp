@@ -74,6 +74,26 @@ TEST_F(WindowsTest, LayersOrderWindowsAndDecideTheActiveOne) {
   EXPECT_EQ(ActiveNonFloatingWindow(), a);
 }
 
+// A utility window (a palette made over a modal dialog) floats above modal
+// panels too, and like other floating windows never becomes the active one;
+// being in front of the modal panel, it takes clicks while the panel runs.
+TEST_F(WindowsTest, UtilityWindowsFloatAboveModalPanels) {
+  WindowRef a = Make(kDocumentWindowClass, 10, 40);
+  WindowRef m = Make(kMovableModalWindowClass, 100, 100);
+  WindowRef u = Make(kUtilityWindowClass, 300, 40, 100, 100, kWindowStandardFloatingAttributes);
+  WindowRef f = Make(kFloatingWindowClass, 420, 40, 100, 100, kWindowStandardFloatingAttributes);
+  WindowRef h = Make(kHelpWindowClass, 400, 300, 50, 20, 0);
+  std::vector<WindowRef> order;
+  for (WindowRef w = GetWindowList(); w; w = GetNextWindow(w)) order.push_back(w);
+  EXPECT_EQ(order, (std::vector<WindowRef>{h, u, m, f, a}));
+  EXPECT_EQ(ActiveNonFloatingWindow(), m);
+  EXPECT_EQ(FrontNonFloatingWindow(), m);
+  SelectWindow(u);
+  EXPECT_EQ(ActiveNonFloatingWindow(), m);
+  HideWindow(m);
+  EXPECT_EQ(ActiveNonFloatingWindow(), a);
+}
+
 struct ActivationNote {
   EventKind kind;
   WindowRef named;  // the window in the event's direct object
