@@ -1,5 +1,7 @@
 #include "opentype/compiler_text.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
@@ -33,8 +35,16 @@ std::vector<Token> Lex(const std::string& text) {
       tokens.push_back({at, at + 1});
       ++at;
     } else {
+      // Characters that end a word: white space, comments, strings and
+      // punctuation.
+      static const std::array<bool, 256> kEndsWord = [] {
+        std::array<bool, 256> ends{};
+        ends[0] = true;  // a NUL byte stands alone, as punctuation does
+        for (const char* p = " \t\r\n\f\v#\"{};[]()<>',="; *p; ++p) ends[uint8_t(*p)] = true;
+        return ends;
+      }();
       const size_t begin = at;
-      while (at < n && !std::strchr(" \t\r\n\f\v#\"", text[at]) && !std::strchr(kPunctuation, text[at])) ++at;
+      while (at < n && !kEndsWord[uint8_t(text[at])]) ++at;
       tokens.push_back({begin, at});
     }
   }
@@ -59,6 +69,11 @@ class Parser {
     return i < tokens_.size() ? text_.substr(tokens_[i].begin, tokens_[i].end - tokens_[i].begin) : std::string();
   }
   const Token& At(size_t i) const { return tokens_[i]; }
+  // Whether token i is the one character c (cheaper than Word for the
+  // punctuation the statement scan looks at on every token).
+  bool IsChar(size_t i, char c) const {
+    return i < tokens_.size() && tokens_[i].end - tokens_[i].begin == 1 && text_[tokens_[i].begin] == c;
+  }
 
   // The statements of the tokens from..to; false when they do not end
   // where the range does, or hold a block whose text is not feature syntax.
@@ -73,9 +88,9 @@ class Parser {
       if (s.head == "include") {
         // include(file), with or without a semicolon after it.
         size_t j = i + 1;
-        while (j < to && Word(j) != ")") ++j;
+        while (j < to && !IsChar(j, ')')) ++j;
         if (j >= to) return false;
-        if (j + 1 < to && Word(j + 1) == ";") ++j;
+        if (j + 1 < to && IsChar(j + 1, ';')) ++j;
         s.last = j;
         out.push_back(s);
         i = j + 1;
@@ -84,16 +99,15 @@ class Parser {
       int depth = 0;
       size_t j = i;
       for (; j < to; ++j) {
-        const std::string w = Word(j);
-        if (w == "{") {
+        if (IsChar(j, '{')) {
           if (depth++ == 0 && !s.block) {
             s.block = true;
             s.open = j;
           }
-        } else if (w == "}") {
+        } else if (IsChar(j, '}')) {
           if (depth == 0) return false;
           if (--depth == 0 && s.close == 0) s.close = j;
-        } else if (w == ";" && depth == 0) {
+        } else if (IsChar(j, ';') && depth == 0) {
           break;
         }
       }
