@@ -1,7 +1,7 @@
 // OpenType (CFF) generation through the open-font list: NimbusSans-Regular
 // (855 glyphs, 3,838 kerning pairs from its AFM) written as .otf, with the
 // compiler's share of the time, and the compiler alone on the same font
-// and kerning for comparison. Then DejaVu Sans (6,253 TrueType glyphs)
+// and the same feature text for comparison. Then DejaVu Sans (6,253 TrueType glyphs)
 // written as .otf, its layout copied from the source (arg 0, as the command
 // line does), compiled from its feature text (arg 1) or copied without
 // autohinting the glyphs (arg 2), and the compiler alone on that Type 1
@@ -122,27 +122,35 @@ void BM_GenerateOpenType(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateOpenType)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// makeotfexe alone on the URW Type 1 file with the same kerning as a kern
-// feature, subroutinized as the default preferences ask of generation.
+// The generation job of the command line, with the layout compiled from
+// feature text when asked, and without autohinting when asked.
+struct GenerationJob {
+  OPTIONS preferences;
+  EXPORTOPTIONS options;
+  OTFGENERATION job;
+  GenerationJob(FONT* font, bool compiled, bool autohint = true) {
+    LoadOpenTypeExportOptions(font, preferences, &options);
+    if (!autohint) options.T1Autohint &= ~2;
+    job.options = &options;
+    job.preferences = &preferences;
+    job.unicodeMode = true;
+    job.preferBinary = !compiled;
+  }
+};
+
+// makeotfexe alone on the URW Type 1 file with the feature text that
+// generation hands the compiler (the default features and the kerning as a
+// kern feature), subroutinized as the default preferences ask of
+// generation.
 void BM_MakeOtfAlone(benchmark::State& state) {
-  const fs::path fea = Space().dir / "kern.fea";
+  const fs::path fea = Space().dir / "nimbus.fea";
   {
-    std::string text = "languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nfeature kern {\n";
-    std::string afm;
-    std::FILE* f = std::fopen((kUrw / "NimbusSans-Regular.afm").c_str(), "r");
-    if (!f) return state.SkipWithError("no AFM");
-    char line[512];
-    while (std::fgets(line, sizeof line, f)) {
-      char a[128], b[128];
-      int v;
-      if (std::sscanf(line, "KPX %127s %127s %d", a, b, &v) == 3 && v)
-        text += "  pos " + std::string(a) + " " + b + " " + std::to_string(v) + ";\n";
-    }
-    std::fclose(f);
-    text += "} kern;\n";
-    std::FILE* out = std::fopen(fea.c_str(), "w");
-    std::fputs(text.c_str(), out);
-    std::fclose(out);
+    const int index = OpenNimbus();
+    if (index < 0) return state.SkipWithError("NimbusSans-Regular cannot be opened");
+    FONT* font = TheFontList().GetCurrentFont();
+    GenerationJob generation(font, true);
+    std::ofstream(fea) << CompilableFeatureText(OpenTypeFeatureText(font, generation.job));
+    ResetFontList();
   }
   const std::vector<std::string> argv{"/usr/libexec/afdko/makeotfexe",
                                       "-f",
@@ -157,7 +165,7 @@ void BM_MakeOtfAlone(benchmark::State& state) {
   const double cpuBefore = ChildrenCpuSeconds();
   for (auto _ : state) {
     std::string output, why;
-    if (vx::RunProgram(argv, options, &output, &why) != 0) return state.SkipWithError(why.c_str());
+    if (vx::RunProgram(argv, options, &output, &why) != 0) return state.SkipWithError((why + output).c_str());
   }
   state.counters["compiler_cpu"] = (ChildrenCpuSeconds() - cpuBefore) / double(state.iterations());
 }
@@ -170,26 +178,11 @@ FONT* OpenDejaVu() {
   return TheFontList().OpenFont(kDejaVu, &index, -1) == 0 ? TheFontList().GetCurrentFont() : nullptr;
 }
 
-// The generation job of the command line, with the layout compiled from
-// feature text when asked, and without autohinting when asked.
-struct DejaVuJob {
-  OPTIONS preferences;
-  EXPORTOPTIONS options;
-  OTFGENERATION job;
-  DejaVuJob(FONT* font, bool compiled, bool autohint = true) {
-    LoadOpenTypeExportOptions(font, preferences, &options);
-    if (!autohint) options.T1Autohint &= ~2;
-    job.options = &options;
-    job.preferences = &preferences;
-    job.unicodeMode = true;
-    job.preferBinary = !compiled;
-  }
-};
 
 void BM_GenerateOpenTypeDejaVu(benchmark::State& state) {
   FONT* font = OpenDejaVu();
   if (!font) return state.SkipWithError("DejaVu Sans cannot be opened");
-  DejaVuJob dejavu(font, state.range(0) == 1, state.range(0) != 2);
+  GenerationJob dejavu(font, state.range(0) == 1, state.range(0) != 2);
   const std::string out = (Space().dir / "dejavu.otf").string();
   AUTOHINTPROCESS& hinter = SharedAutohintProcess();
   const int poolSize = hinter.Size();
@@ -222,7 +215,7 @@ BENCHMARK(BM_GenerateOpenTypeDejaVu)
 void BM_MakeOtfAloneDejaVu(benchmark::State& state) {
   FONT* font = OpenDejaVu();
   if (!font) return state.SkipWithError("DejaVu Sans cannot be opened");
-  DejaVuJob dejavu(font, true);
+  GenerationJob dejavu(font, true);
   const fs::path pfb = Space().dir / "dejavu.pfb", fea = Space().dir / "dejavu.fea",
                  goadb = Space().dir / "dejavu.goadb";
   std::string message;
