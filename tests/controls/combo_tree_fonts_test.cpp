@@ -22,19 +22,8 @@ namespace {
 constexpr int16_t kSmallTraits = 10001;
 constexpr int16_t kBoldTraits = 10005;
 
-class FontSetterTest : public TE32KWindowTest {
+class FontSetterTest : public DialogWindowTest<AFXHost> {
  public:
-  void SetUp() override {
-    TE32KWindowTest::SetUp();
-    window_->Show();
-    h_.Run();
-    dialog_.AttachPane(window_, false);
-  }
-  void TearDown() override {
-    dialog_.Detach();
-    TE32KWindowTest::TearDown();
-    AfxResetHostGlobals();
-  }
 
   // The screen colour (0xRRGGBB) at a port point of the window.
   uint32_t Color(int h, int v) {
@@ -54,8 +43,6 @@ class FontSetterTest : public TE32KWindowTest {
       }
     return right;
   }
-
-  AFXHost dialog_;
 };
 
 TEST_F(FontSetterTest, TheComboEditTextTakesTheTraits) {

@@ -24,10 +24,9 @@ class DialogRecorder : public AFXHost {
   }
 };
 
-class EditWrappersTest : public TE32KWindowTest {
+class EditWrappersTest : public DialogWindowTest<DialogRecorder> {
  public:
-  void SetUp() override {
-    TE32KWindowTest::SetUp();
+  void MakePanes() override {
     SPaneInfo info;
     info.superView = window_;
     info.width = 200;
@@ -47,17 +46,8 @@ class EditWrappersTest : public TE32KWindowTest {
     info.height = 80;
     custom_ = new LCustomTE32KView(info, SViewInfo{},
                                    CTE32KView::kEditable | CTE32KView::kSelectable | CTE32KView::kWordWrap, 0, window_);
-    window_->Show();
-    h_.Run();
-    dialog_.AttachPane(window_, false);
-  }
-  void TearDown() override {
-    dialog_.Detach();
-    TE32KWindowTest::TearDown();
-    AfxResetHostGlobals();
   }
 
-  DialogRecorder dialog_;
   LEditText* kit_ = nullptr;
   CTE32KField* field_ = nullptr;
   LAMEEditText* ame_ = nullptr;

@@ -57,10 +57,9 @@ class OwnerList : public CListCtrl {
   }
 };
 
-class ListBoxTest : public TE32KWindowTest {
+class ListBoxTest : public DialogWindowTest<ListDialog> {
  public:
-  void SetUp() override {
-    TE32KWindowTest::SetUp();
+  void MakePanes() override {
     for (int32_t id : {9, 10}) {
       SPaneInfo info;
       info.superView = window_;
@@ -77,14 +76,6 @@ class ListBoxTest : public TE32KWindowTest {
     info.width = 40;
     info.height = 20;
     new LPane(info);
-    window_->Show();
-    h_.Run();
-    dialog_.AttachPane(window_, false);
-  }
-  void TearDown() override {
-    dialog_.Detach();
-    TE32KWindowTest::TearDown();
-    AfxResetHostGlobals();
   }
   void ClickPoint(LCustomListCtrl* list, int32_t row, int32_t column, int clicks = 1) {
     Rect r;
@@ -98,7 +89,6 @@ class ListBoxTest : public TE32KWindowTest {
     h_.Run();
     Pause();
   }
-  ListDialog dialog_;
 };
 
 TEST_F(ListBoxTest, TheListBoxSelectsQuietlyAndReportsDoubleClicks) {

@@ -20,6 +20,7 @@
 #include "platform/carbon/appearance.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/region.h"
+#include "support/model_test_util.h"
 #include "support/pane_points.h"
 #include "support/temp_dir.h"
 
@@ -441,16 +442,8 @@ TEST_F(ListCtrlTest, CheckBoxesToggleByClickAndTipsShowCutTexts) {
 }
 
 std::string PdfText(const std::string& pdf, int page) {
-  std::string out;
-  const std::string command =
-      "pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' - 2>/dev/null";
-  if (FILE* f = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    pclose(f);
-  }
-  return out;
+  return CommandOutput("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf +
+                       "' - 2>/dev/null");
 }
 
 TEST_F(ListCtrlTest, APrintedListShowsTitlesRowsAndRelativePageNumbers) {

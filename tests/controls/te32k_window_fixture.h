@@ -8,6 +8,7 @@
 #include <string>
 
 #include "controls/te32k.h"
+#include "framework/afx_host.h"
 #include "platform/kit/l_pane.h"
 #include "support/undo_window_fixture.h"
 
@@ -55,4 +56,27 @@ class TE32KWindowTest : public UndoWindowTest {
     view->ProcessCommand(command);
     h_.Run();
   }
+};
+
+// The window with a dialog host bound to it, for the wrappers: SetUp makes
+// the test's panes, shows the window and binds the host; TearDown unbinds it.
+template <class Dialog>
+class DialogWindowTest : public TE32KWindowTest {
+ public:
+  void SetUp() override {
+    TE32KWindowTest::SetUp();
+    MakePanes();
+    window_->Show();
+    h_.Run();
+    dialog_.AttachPane(window_, false);
+  }
+  void TearDown() override {
+    dialog_.Detach();
+    TE32KWindowTest::TearDown();
+    AfxResetHostGlobals();
+  }
+
+ protected:
+  virtual void MakePanes() {}
+  Dialog dialog_;
 };

@@ -14,28 +14,18 @@
 #include "platform/qd/shapes.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
+#include "support/model_test_util.h"
 
 namespace {
 
-std::string PopplerOutput(const std::string& command) {
-  std::string out;
-  if (FILE* f = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    pclose(f);
-  }
-  return out;
-}
-
 int PdfPages(const std::filesystem::path& pdf) {
-  std::string info = PopplerOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  std::string info = CommandOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null");
   size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
 std::string PdfPageText(const std::filesystem::path& pdf, int page) {
-  return PopplerOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf.string() +
+  return CommandOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf.string() +
                        "' - 2>/dev/null");
 }
 
@@ -101,7 +91,7 @@ TEST_F(PrintSupportTest, ATwoPageJobWritesAPdfWithEachPagesText) {
   // Text in the application's encoding comes out as its characters.
   EXPECT_NE(one.find("Caf\xC3\xA9"), std::string::npos) << one;
   // The page is the job's page rectangle (Letter, portrait).
-  EXPECT_NE(PopplerOutput("pdfinfo '" + pdf.string() + "'").find("612 x 792"), std::string::npos);
+  EXPECT_NE(CommandOutput("pdfinfo '" + pdf.string() + "'").find("612 x 792"), std::string::npos);
 }
 
 TEST_F(PrintSupportTest, ARangeBeyondTheCountPrintsUpToTheCount) {
