@@ -915,9 +915,14 @@ void CAutoHint::HintAhead(int master, const std::vector<int32_t>& indices) {
 
 AUTOHINTOUTLINE CAutoHint::HintAhead(int master, const GLYPH* glyph) {
   if (!glyph || method != 1 || master < 0) return {};
-  SetMaster(master);
   AUTOHINTOUTLINE outline = HinterOutline(glyph, master);
+  SendAhead(master, outline);
+  return outline;
+}
+
+void CAutoHint::SendAhead(int master, const AUTOHINTOUTLINE& outline) {
+  if (method != 1 || master < 0 || outline.bez.empty()) return;
+  SetMaster(master);
   process->Ahead(Color().fontInfo, outline.bez);
   askedAhead_ = true;
-  return outline;
 }

@@ -203,6 +203,10 @@ class CAutoHint {
   // prepared outline), which Autohint of the same outline then finds; gives
   // the outline sent (empty when nothing was asked).
   AUTOHINTOUTLINE HintAhead(int master, const GLYPH* glyph);
+  // Asks ahead with an outline already made by HinterOutline (which, unlike
+  // this, may run on several threads at once); the hinter itself is used
+  // from one thread.
+  void SendAhead(int master, const AUTOHINTOUTLINE& outline);
 
   uint32_t unitsPerEm = 1000;
   int32_t currentMaster = -1;

@@ -9,7 +9,9 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "base/parallel_for.h"
 #include "formats/postscript/autohint.h"
 #include "formats/postscript/contour_direction.h"
 #include "formats/postscript/t1_estream.h"
@@ -275,15 +277,32 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     return true;
   };
   // First the outlines as they are written; each glyph that needs hints is
-  // asked for at once, so the hinter works while the others are prepared.
-  // What was sent is kept for taking the answer.
+  // asked for as soon as its chunk is done, so the hinter works while the
+  // others are prepared. What was sent is kept for taking the answer.
+  //
+  // The glyphs are prepared on several threads. Each writes only its own
+  // slot of `prepared`, `owned` and `sent`, and changes only its own copy;
+  // shared glyphs are only read, which is safe once their node indexes
+  // (built lazily by const access) exist. A glyph listed twice is prepared
+  // once; progress, cancelling and the hinter stay on this thread.
   std::vector<AUTOHINTOUTLINE> sent(hinter ? static_cast<size_t>(count) : 0);
+  std::vector<int> todo;     // glyph indexes to prepare, first listing only
+  std::vector<size_t> from;  // where in `indices` each was listed
   for (size_t i = 0; i < indices.size(); ++i) {
-    if (cancelled(i, 0)) return;
     const int gi = indices[i];
     GLYPH* g = font->GetGlyph(gi);
-    if (!g || prepared[static_cast<size_t>(gi)]) continue;  // (a glyph listed twice is prepared once)
+    if (!g || prepared[static_cast<size_t>(gi)]) continue;
     prepared[static_cast<size_t>(gi)] = g;
+    todo.push_back(gi);
+    from.push_back(i);
+  }
+  for (int k = 0; k < count; ++k)
+    if (const GLYPH* g = font->GetGlyph(k)) {
+      if (!g->indexValid) g->BuildNodeIndex();
+      if (g->mask && !g->mask->indexValid) g->mask->BuildNodeIndex();
+    }
+  auto prepare = [&](int gi) {
+    const GLYPH* g = prepared[static_cast<size_t>(gi)];
     if (g->components && g->components->count > 0) {
       bool seac = !(options & kDecompose) && !glyphList && g->nodeCount == 0 && g->components->count == 2;
       for (int c = 0; seac && c < 2; ++c) {
@@ -305,7 +324,22 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     const GLYPH* cur = prepared[static_cast<size_t>(gi)];
     if (cur->nodeCount > 0 && IsOuterContourClockwise(cur, 0)) CorrectDirections(own(gi), 0);
     cur = prepared[static_cast<size_t>(gi)];
-    if (hinter && noHints(cur) && cur->nodeCount > 0) sent[static_cast<size_t>(gi)] = hinter->HintAhead(0, cur);
+    if (hinter && noHints(cur) && cur->nodeCount > 0) sent[static_cast<size_t>(gi)] = HinterOutline(cur, 0);
+  };
+  // Chunks small enough that the hinter starts early and a cancel is seen
+  // soon, large enough to be worth the threads.
+  constexpr size_t kChunk = 480;
+  for (size_t first = 0; first < todo.size(); first += kChunk) {
+    if (progress && progress(1, static_cast<intptr_t>(from[first] / 2))) {
+      error = errCancel;
+      return;
+    }
+    const size_t last = std::min(first + kChunk, todo.size());
+    ParallelFor(static_cast<int>(last - first), 16, [&](int begin, int end) {
+      for (int k = begin; k < end; ++k) prepare(todo[first + static_cast<size_t>(k)]);
+    });
+    if (hinter)
+      for (size_t k = first; k < last; ++k) hinter->SendAhead(0, sent[static_cast<size_t>(todo[k])]);
   }
   // Then the hints, answers taken in glyph order.
   for (size_t i = 0; i < indices.size(); ++i) {

@@ -17,6 +17,8 @@
 #include "formats/postscript/t1_font_import.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
+#include "model/glyph/glyph.h"
+#include "model/outline/node.h"
 #include "support/file_contents.h"
 #include "support/freetype_font.h"
 #include "t1_test_util.h"
@@ -486,6 +488,69 @@ TEST(T1Writer, IdenticalHintSetsShareSubroutines) {
     EXPECT_NE(body.find("5 4 callsubr"), std::string::npos) << body;
     EXPECT_NE(body.find("6 4 callsubr"), std::string::npos) << body;
   }
+}
+
+// Glyphs are prepared on several threads, in chunks: a font of many
+// composites of one clockwise quadratic glyph, each shifted, comes out with
+// every composite exactly the converted, turned base moved by its shift,
+// and the font's own glyphs are left as they were.
+TEST(T1Writer, ManyComposedGlyphsPreparedAlike) {
+  TempFolder tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  auto* base = new GLYPH(1);
+  base->SetName("base", false);
+  base->SetAdvance(0, 600, 0);
+  const int points[][3] = {{nMOVE, 0, 0}, {nLINE, 0, 700}, {nOFF, 250, 900}, {nLINE, 500, 700}, {nLINE, 500, 0}};
+  for (const auto& p : points) {
+    NODE rec;
+    NODE::Init(&rec, 1, static_cast<uint16_t>(p[0]));
+    rec.SetXY(0, 0, 1, p[1], p[2]);
+    base->AppendNode(&rec);
+  }
+  *font.glyphs->GetAt(0) = base;
+  const int count = 1300;  // more than one chunk, enough for every thread
+  for (int k = 1; k < count; ++k) {
+    auto* g = new GLYPH(1);
+    g->SetName(("c" + std::to_string(k)).c_str(), false);
+    g->SetAdvance(0, 600, 0);
+    g->components = new EXARRAY<SEACDATA>();
+    SEACDATA s;
+    s.index = 0;
+    s.shift[0] = PackShortPoint(k % 40, k / 40);
+    g->components->Append(&s, 1);
+    *font.glyphs->GetAt(k) = g;
+  }
+  font.InvalidateNameIndex();
+  const std::string path = tmp.path + "/many.pfb";
+  std::string message;
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0, &message)) << message;
+  EXPECT_EQ(font.GetGlyph(0)->nodeCount, 5);
+  EXPECT_TRUE(font.GetGlyph(0)->HasOffCurvePoints());
+  EXPECT_EQ(font.GetGlyph(1)->nodeCount, 0);
+  const auto glyphs = LoadWithFreeType(path);
+  ASSERT_TRUE(glyphs.count("base"));
+  const std::vector<long>& b = glyphs.at("base").points;
+  ASSERT_FALSE(b.empty());
+  for (int k = 1; k < count; ++k) {
+    const std::string name = "c" + std::to_string(k);
+    ASSERT_TRUE(glyphs.count(name)) << name;
+    std::vector<long> expected = b;
+    for (size_t i = 0; i + 2 < expected.size(); i += 3) {
+      expected[i] += k % 40;
+      expected[i + 1] += k / 40;
+    }
+    ASSERT_EQ(glyphs.at(name).points, expected) << name;
+  }
+  // Written again, the file is the same but for its creation date.
+  const std::string again = tmp.path + "/again.pfb";
+  ASSERT_TRUE(WriteType1File(&font, again.c_str(), false, 0, &message)) << message;
+  auto undated = [](std::string text) {
+    const size_t at = text.find("%%CreationDate:");
+    if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+    return text;
+  };
+  EXPECT_EQ(undated(ReadAll(path)), undated(ReadAll(again)));
 }
 
 }  // namespace
