@@ -3,6 +3,12 @@
 // writes apart (one slot per item), so the result is the same with any
 // number of threads; a range too small to be worth a thread runs on the
 // calling thread alone.
+//
+// The ranges run on a set of worker threads kept for the life of the
+// program (made on first use), since starting and ending threads for every
+// loop costs more than many loops take. A loop started while the workers
+// are busy with another caller's loop, or from inside a loop, gets threads
+// of its own as before.
 #pragma once
 
 #include <algorithm>
@@ -12,9 +18,19 @@
 #include <thread>
 #include <vector>
 
+namespace parallel_for_detail {
+
+// Calls task(context, r) for every r in [0, count), on the workers and the
+// calling thread, and returns once every call has returned. Gives false,
+// having called nothing, when the workers cannot take the job. `task` must
+// not throw.
+bool RunOnWorkers(int count, void (*task)(void* context, int r), void* context);
+
+}  // namespace parallel_for_detail
+
 // Calls work(begin, end) for ranges that together cover [0, count) once,
 // with at least `minPerThread` items per thread. An exception from any range
-// is thrown again here, after every thread has ended.
+// is thrown again here, after every range has ended.
 template <class Work>
 void ParallelFor(int count, int minPerThread, Work work) {
   if (count <= 0) return;
@@ -35,17 +51,23 @@ void ParallelFor(int count, int minPerThread, Work work) {
     }
   };
   const int step = (count + threads - 1) / threads;
-  std::vector<std::thread> pool;
-  int begin = step;  // the calling thread takes the first range
-  for (; begin < count; begin += step) {
-    try {
-      pool.emplace_back(run, begin, std::min(begin + step, count));
-    } catch (const std::system_error&) {
-      break;  // no more threads: the calling thread does the rest
+  const int ranges = (count + step - 1) / step;
+  auto range = [&](int r) { run(r * step, std::min(r * step + step, count)); };
+  const bool pooled = parallel_for_detail::RunOnWorkers(
+      ranges, [](void* context, int r) { (*static_cast<decltype(range)*>(context))(r); }, &range);
+  if (!pooled) {
+    std::vector<std::thread> pool;
+    int begin = step;  // the calling thread takes the first range
+    for (; begin < count; begin += step) {
+      try {
+        pool.emplace_back(run, begin, std::min(begin + step, count));
+      } catch (const std::system_error&) {
+        break;  // no more threads: the calling thread does the rest
+      }
     }
+    run(0, std::min(step, count));
+    if (begin < count) run(begin, count);
+    for (std::thread& t : pool) t.join();
   }
-  run(0, std::min(step, count));
-  if (begin < count) run(begin, count);
-  for (std::thread& t : pool) t.join();
   if (failure) std::rethrow_exception(failure);
 }
