@@ -725,11 +725,19 @@ int CAutoColor::HintGlyph(int master, GLYPH* glyph, const AUTOHINTOUTLINE* given
   AUTOHINTOUTLINE made;
   if (!given) made = HinterOutline(glyph, master);
   const AUTOHINTOUTLINE& outline = given ? *given : made;
+  std::string result;
+  if (!TakeAnswer(outline, &result, &lastMessage)) return -1;
+  ApplyAnswer(glyph, outline, result);
+  return 0;
+}
+
+bool CAutoColor::TakeAnswer(const AUTOHINTOUTLINE& outline, std::string* answer, std::string* message) {
+  return process_->Run(fontInfo, outline.bez, *answer, *message);
+}
+
+void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const std::string& result) const {
   const bool reverse = outline.reverse;
   const std::vector<int>& owners = outline.owners;
-  std::string result;
-  if (!process_->Run(fontInfo, outline.bez, result, lastMessage)) return -1;
-
   const int L = glyph->layers;
   GLYPHHINTS holder(L);
   if ((flags & kKeepHints) && glyph->hints) holder.Assign(glyph->hints);
@@ -823,7 +831,6 @@ int CAutoColor::HintGlyph(int master, GLYPH* glyph, const AUTOHINTOUTLINE* given
   if (table.count < 2) holder.ClearReplaceTable();
   if (!glyph->hints) glyph->hints = new GLYPHHINTS(L);
   glyph->hints->Assign(&holder);
-  return 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -918,6 +925,18 @@ AUTOHINTOUTLINE CAutoHint::HintAhead(int master, const GLYPH* glyph) {
   AUTOHINTOUTLINE outline = HinterOutline(glyph, master);
   SendAhead(master, outline);
   return outline;
+}
+
+bool CAutoHint::TakeAnswer(int master, const AUTOHINTOUTLINE& outline, std::string* answer) {
+  if (method != 1 || master < 0 || outline.bez.empty()) return false;
+  SetMaster(master);
+  std::string message;
+  return Color().TakeAnswer(outline, answer, &message);
+}
+
+void CAutoHint::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const std::string& answer) const {
+  color_->ApplyAnswer(glyph, outline, answer);
+  glyph->UpdateHintReplaceFlags();
 }
 
 void CAutoHint::SendAhead(int master, const AUTOHINTOUTLINE& outline) {

@@ -156,6 +156,12 @@ class CAutoColor {
   // 0 on success, -1 when hinting failed (the glyph is then unchanged).
   // `outline`, when given, is HinterOutline of the glyph as it is now.
   int HintGlyph(int master, GLYPH* glyph, const AUTOHINTOUTLINE* outline = nullptr);
+  // HintGlyph in two steps: the hinter's answer for the outline (false,
+  // with the reason, when it gave none), then the answer put into the glyph
+  // the outline was made from. Applying reads only this bridge's settings,
+  // so several threads may apply answers to different glyphs at once.
+  bool TakeAnswer(const AUTOHINTOUTLINE& outline, std::string* answer, std::string* message);
+  void ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const std::string& answer) const;
 
   uint32_t flags;
   std::string fontInfo;  // the font information text handed to the hinter
@@ -207,6 +213,11 @@ class CAutoHint {
   // this, may run on several threads at once); the hinter itself is used
   // from one thread.
   void SendAhead(int master, const AUTOHINTOUTLINE& outline);
+  // Autohint of a prepared outline in two steps, as CAutoColor's: the
+  // answer is taken on the thread that uses the hinter; applying it
+  // (glyph by glyph) may run on several threads at once.
+  bool TakeAnswer(int master, const AUTOHINTOUTLINE& outline, std::string* answer);
+  void ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const std::string& answer) const;
 
   uint32_t unitsPerEm = 1000;
   int32_t currentMaster = -1;

@@ -152,8 +152,11 @@ class T1ESTREAM : public std::ofstream {
 
   // Charstrings of prepared glyphs (the single-master builder).
   void BuildHintSubrs(const std::vector<int32_t>& indices);
+  // A charstring too long is cut and `*cut` set (the writer's `overflow`
+  // when null); apart from that the builder only reads the writer, so
+  // several threads may build at once with their own flags.
   uint8_t* BuildCharString(const GLYPH* glyph, int glyphIndex, int* count, int layer, const WEIGHTVECTOR* weights,
-                           const int* width);
+                           const int* width, bool* cut = nullptr);
   bool IsFlex(const int32_t (*p)[2]) const;
   void WriteFlex(T1CHARSTRING& cs, const int32_t (*p)[2]);
 

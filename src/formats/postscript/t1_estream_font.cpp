@@ -272,7 +272,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   };
   // Each half of the preparation moves the progress half its share.
   auto cancelled = [&](size_t i, size_t half) {
-    if (i % 10 != 0 || !progress || !progress(1, static_cast<intptr_t>((half * indices.size() + i) / 2))) return false;
+    if (!progress || !progress(1, static_cast<intptr_t>((half * indices.size() + i) / 2))) return false;
     error = errCancel;
     return true;
   };
@@ -330,10 +330,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   // soon, large enough to be worth the threads.
   constexpr size_t kChunk = 480;
   for (size_t first = 0; first < todo.size(); first += kChunk) {
-    if (progress && progress(1, static_cast<intptr_t>(from[first] / 2))) {
-      error = errCancel;
-      return;
-    }
+    if (cancelled(from[first], 0)) return;
     const size_t last = std::min(first + kChunk, todo.size());
     ParallelFor(static_cast<int>(last - first), 16, [&](int begin, int end) {
       for (int k = begin; k < end; ++k) prepare(todo[first + static_cast<size_t>(k)]);
@@ -341,22 +338,33 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     if (hinter)
       for (size_t k = first; k < last; ++k) hinter->SendAhead(0, sent[static_cast<size_t>(todo[k])]);
   }
-  // Then the hints, answers taken in glyph order.
-  for (size_t i = 0; i < indices.size(); ++i) {
-    if (cancelled(i, 1)) return;
-    const int gi = indices[i];
-    const GLYPH* cur = gi >= 0 && gi < count ? prepared[static_cast<size_t>(gi)] : nullptr;
-    if (!cur) continue;
-    if (hinter && noHints(cur) && cur->nodeCount > 0) {
-      // The outline sent ahead is this glyph's as it stands (a copy made
-      // now is the same); a glyph listed twice whose first hinting failed
-      // is converted again.
-      AUTOHINTOUTLINE& outline = sent[static_cast<size_t>(gi)];
-      hinter->Autohint(0, own(gi), outline.bez.empty() ? nullptr : &outline);
-      outline = AUTOHINTOUTLINE();
+  // Then the hints, chunk by chunk: the answers taken here in glyph order,
+  // then put into the glyphs (and their replacement tables built) on
+  // several threads, each glyph once.
+  std::vector<std::string> answers(kChunk);
+  std::vector<char> answered(kChunk);
+  for (size_t first = 0; first < todo.size(); first += kChunk) {
+    const size_t last = std::min(first + kChunk, todo.size());
+    for (size_t k = first; k < last; ++k) {
+      if (k % 10 == 0 && cancelled(from[k], 1)) return;
+      const int gi = todo[k];
+      const GLYPH* cur = prepared[static_cast<size_t>(gi)];
+      answered[k - first] = hinter && noHints(cur) && cur->nodeCount > 0 &&
+                            hinter->TakeAnswer(0, sent[static_cast<size_t>(gi)], &answers[k - first]);
     }
-    cur = prepared[static_cast<size_t>(gi)];
-    if (cur->HasHintConflicts() && !cur->HasCompleteReplaceTable()) own(gi)->BuildHintReplacement();
+    ParallelFor(static_cast<int>(last - first), 16, [&](int begin, int end) {
+      for (int j = begin; j < end; ++j) {
+        const size_t k = first + static_cast<size_t>(j);
+        const int gi = todo[k];
+        if (answered[static_cast<size_t>(j)]) {
+          hinter->ApplyAnswer(own(gi), sent[static_cast<size_t>(gi)], answers[static_cast<size_t>(j)]);
+          sent[static_cast<size_t>(gi)] = AUTOHINTOUTLINE();
+          answers[static_cast<size_t>(j)].clear();
+        }
+        const GLYPH* cur = prepared[static_cast<size_t>(gi)];
+        if (cur->HasHintConflicts() && !cur->HasCompleteReplaceTable()) own(gi)->BuildHintReplacement();
+      }
+    });
   }
 }
 
@@ -678,32 +686,63 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
   if (addNotdef) emptyGlyph(".notdef");
   const int n = static_cast<int>(glyphOrder.size());
   const int layer = masterCount > 1 ? -1 : 0;
-  for (int j = 0; j < n && !error; ++j) {
-    if (j % 10 == 0 && progress && progress(1, static_cast<intptr_t>(j + n + 20))) {
-      error = errCancel;
-      break;
-    }
-    const int gi = glyphOrder[static_cast<size_t>(j)];
-    if (test && j == 0) {
-      emptyGlyph(".notdef");
-      continue;
-    }
-    const GLYPH* g = gi >= 0 && gi < static_cast<int>(prepared.size()) ? prepared[static_cast<size_t>(gi)] : nullptr;
-    if (!g) continue;
-    std::string name = test ? NameToken(standardEncoding.GetName(j + 62)) : NameToken(g->name);
-    if (name.empty()) continue;
+  // A chunk's charstrings are built on several threads, then written here
+  // in order; a multiple-master font's blends are built one by one as they
+  // are written.
+  struct BUILT {
+    uint8_t* bytes = nullptr;
     int count = 0;
-    const bool before = overflow;
-    overflow = false;
-    uint8_t* bytes = multipleMaster ? BuildBlendCharString(g, gi, &count)
-                                    : BuildCharString(g, gi, &count, layer, &weightVector, nullptr);
-    if (overflow && progress) {
-      OVERFLOWREPORT report{-12, g->name, g->nodeCount, before ? 1 : 0};
-      progress(13, reinterpret_cast<intptr_t>(&report));
+    bool cut = false;
+  };
+  // Reading a glyph builds its node index when it has none; a glyph listed
+  // twice would be read by two threads.
+  for (const GLYPH* g : prepared)
+    if (g && !g->indexValid) g->BuildNodeIndex();
+  constexpr int kChunk = 512;
+  std::vector<BUILT> built(static_cast<size_t>(std::min(n, kChunk)));
+  auto glyphAt = [&](int j) -> const GLYPH* {
+    const int gi = glyphOrder[static_cast<size_t>(j)];
+    if ((test && j == 0) || gi < 0 || gi >= static_cast<int>(prepared.size())) return nullptr;
+    const GLYPH* g = prepared[static_cast<size_t>(gi)];
+    return g && !(test ? NameToken(standardEncoding.GetName(j + 62)) : NameToken(g->name)).empty() ? g : nullptr;
+  };
+  for (int first = 0; first < n && !error; first += kChunk) {
+    const int last = std::min(first + kChunk, n);
+    if (!multipleMaster)
+      ParallelFor(last - first, 32, [&](int begin, int end) {
+        for (int j = first + begin; j < first + end; ++j)
+          if (const GLYPH* g = glyphAt(j)) {
+            BUILT& b = built[static_cast<size_t>(j - first)];
+            b.bytes = BuildCharString(g, glyphOrder[static_cast<size_t>(j)], &b.count, layer, &weightVector, nullptr,
+                                      &b.cut);
+          }
+      });
+    for (int j = first; j < last; ++j) {
+      BUILT& b = built[static_cast<size_t>(j - first)];
+      if (!error && j % 10 == 0 && progress && progress(1, static_cast<intptr_t>(j + n + 20))) error = errCancel;
+      if (!error) {
+        if (test && j == 0) {
+          emptyGlyph(".notdef");
+        } else if (const GLYPH* g = glyphAt(j)) {
+          if (multipleMaster) {  // the blend builder flags the writer
+            const bool before = overflow;
+            overflow = false;
+            b.bytes = BuildBlendCharString(g, glyphOrder[static_cast<size_t>(j)], &b.count);
+            b.cut = overflow;
+            overflow = before;
+          }
+          if (b.cut && progress) {
+            OVERFLOWREPORT report{-12, g->name, g->nodeCount, overflow ? 1 : 0};
+            progress(13, reinterpret_cast<intptr_t>(&report));
+          }
+          overflow = overflow || b.cut;
+          const std::string name = test ? NameToken(standardEncoding.GetName(j + 62)) : NameToken(g->name);
+          WriteCharString(name.c_str(), b.bytes, b.count);
+        }
+      }
+      std::free(b.bytes);
+      b = BUILT();
     }
-    overflow = overflow || before;
-    WriteCharString(name.c_str(), bytes, count);
-    std::free(bytes);
   }
   if (overflow && !error) error = errOverflow;
 }

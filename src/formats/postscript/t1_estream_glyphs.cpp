@@ -225,7 +225,7 @@ int T1ESTREAM::BeginContour(T1CHARSTRING& cs, const GLYPH* g, int hintIndex, int
 }
 
 uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* count, int layer,
-                                    const WEIGHTVECTOR* weights, const int* width) {
+                                    const WEIGHTVECTOR* weights, const int* width, bool* cut) {
   *count = 0;
   T1CHARSTRING cs;
   cs.Init(1);
@@ -297,7 +297,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   };
   for (int i = 0; i < n; ++i) {
     if (cs.Length() > T1CHARSTRING::kOverflowMark) {
-      overflow = true;
+      (cut ? *cut : overflow) = true;
       break;
     }
     const NODE* node = g->GetNode(i);
