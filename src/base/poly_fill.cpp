@@ -1,6 +1,8 @@
 #include "base/poly_fill.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -169,6 +171,33 @@ int FillPolyPolygon32(const LONGPOINT* points, const int32_t* counts, int32_t po
   }
   if (edges != local) std::free(edges);
   return 1;
+}
+
+bool EvenOddFillContains(const LONGPOINT* points, int32_t count, int32_t x, int32_t y) {
+  if (!points || count < 2) return false;
+  // Where each edge crosses row y as the filler steps it: from its top
+  // point, k rows down, the whole part of |dx| / dy per row plus one more
+  // each time the error term (which starts at -1, or at -dy when the edge
+  // runs left) reaches zero.
+  std::vector<int64_t> crossings;
+  for (int32_t k = 0; k < count; ++k) {
+    const LONGPOINT& a = points[k];
+    const LONGPOINT& b = points[(k + 1) % count];
+    if (a.y == b.y) continue;
+    const LONGPOINT& top = b.y < a.y ? b : a;
+    const LONGPOINT& bottom = b.y < a.y ? a : b;
+    if (y < top.y || y >= bottom.y) continue;
+    const int64_t dy = int64_t(bottom.y) - top.y, dx = int64_t(bottom.x) - top.x;
+    const int64_t adx = dx < 0 ? -dx : dx, rows = int64_t(y) - top.y;
+    const int64_t start = dx < 0 ? -dy : -1;
+    const int64_t carries = (start + rows * (adx % dy) + dy) / dy;
+    crossings.push_back(top.x + (dx < 0 ? -1 : 1) * (rows * (adx / dy) + carries));
+  }
+  // The filler pairs the crossings in x order and paints [left, right).
+  std::sort(crossings.begin(), crossings.end());
+  for (size_t i = 0; i + 1 < crossings.size(); i += 2)
+    if (x >= crossings[i] && x < crossings[i + 1]) return true;
+  return false;
 }
 
 int32_t PixelSizeFromIndex(int32_t index) {

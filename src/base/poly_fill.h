@@ -68,6 +68,11 @@ int FillPolyPolygon(const LONGPOINT* points, const int32_t* counts, int32_t poly
 int FillPolyPolygon32(const LONGPOINT* points, const int32_t* counts, int32_t polygonCount, int alternate,
                       Span32Fn span);
 
+// Whether filling the one polygon of `count` points by the even-odd rule
+// (FillPolyPolygon32 with alternate set) paints pixel (x, y): the same
+// answer, worked out from the edges that cross row y alone.
+bool EvenOddFillContains(const LONGPOINT* points, int32_t count, int32_t x, int32_t y);
+
 // The span painter used for a null callback (the drawing layer installs
 // its line painter here); returns the previous one.
 SpanFn::Plain SetDefaultSpanCallback(SpanFn::Plain painter);

@@ -107,3 +107,41 @@ TEST(PolyFill, DefaultPainterForNullCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one-point test answers as the even-odd fill paints, pixel by pixel,
+// for polygons with steep, flat, leftward and crossing edges, shared
+// vertices and negative coordinates.
+TEST(PolyFill, EvenOddFillContainsAnswersAsTheFillPaints) {
+  std::vector<std::vector<LONGPOINT>> polygons = {
+      {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+      {{0, 0}, {37, 5}, {3, 29}},
+      {{-20, -7}, {15, 40}, {30, -3}, {-5, 25}, {2, -30}},  // a self-crossing star
+      {{0, 0}, {100, 1}, {99, 3}, {1, 2}},                    // nearly flat edges
+      {{5, 0}, {6, 50}, {4, 100}, {5, 50}},                   // nearly upright edges
+      {{0, 0}, {20, 0}, {20, 20}, {10, 5}, {0, 20}},          // a notch: four crossings a row
+  };
+  unsigned seed = 12345;
+  auto next = [&] { return int((seed = seed * 1103515245u + 12345u) >> 16) % 61 - 30; };
+  for (int p = 0; p < 40; ++p) {
+    std::vector<LONGPOINT> random;
+    for (int k = 0, n = 3 + p % 9; k < n; ++k) random.emplace_back(next(), next());
+    polygons.push_back(random);
+  }
+  for (size_t p = 0; p < polygons.size(); ++p) {
+    const std::vector<LONGPOINT>& poly = polygons[p];
+    const std::set<std::pair<int, int>> painted = Pixels(Fill(poly, {int32_t(poly.size())}, 1));
+    int left = poly[0].x, right = left, top = poly[0].y, bottom = top;
+    for (const LONGPOINT& q : poly) {
+      left = std::min<int>(left, q.x), right = std::max<int>(right, q.x);
+      top = std::min<int>(top, q.y), bottom = std::max<int>(bottom, q.y);
+    }
+    for (int y = top - 2; y <= bottom + 2; ++y)
+      for (int x = left - 2; x <= right + 2; ++x)
+        ASSERT_EQ(EvenOddFillContains(poly.data(), int32_t(poly.size()), x, y), painted.count({x, y}) == 1)
+            << "polygon " << p << " pixel " << x << "," << y;
+  }
+}
+
+}  // namespace

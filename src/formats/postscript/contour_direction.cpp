@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <utility>
 
 #include "base/curve.h"
@@ -134,9 +133,8 @@ void CorrectDirections(GLYPH* glyph, int clockwise) {
   std::vector<char> isClockwise(n), wanted(n, clockwise ? 1 : 0);
   for (size_t k = 0; k < n; ++k) isClockwise[k] = SignedArea2(contours[k].points) < 0;
   // A contour j lies inside contour i when its first and middle points do,
-  // as the filler decides (see PointInPolygons). Contour i is filled once
-  // for all the others, and not at all when none of their points lies
-  // within its bounds (the filler's rows and columns stay inside them).
+  // as the filler decides (see PointInPolygons), asked of the rows of those
+  // points only, and not at all when they lie outside contour i's bounds.
   for (size_t i = 0; i < n; ++i) {
     const std::vector<LONGPOINT>& region = contours[i].points;
     if (region.size() < 3) continue;
@@ -150,30 +148,14 @@ void CorrectDirections(GLYPH* glyph, int clockwise) {
       const long x = int16_t(p.x), y = int16_t(p.y);
       return x >= left - 1 && x <= right + 1 && y >= bottom - 1 && y <= top + 1;
     };
-    std::vector<size_t> candidates;
-    std::map<int16_t, std::vector<std::pair<int16_t, int16_t>>> rows;
+    auto inside = [&](const LONGPOINT& p) {
+      return EvenOddFillContains(region.data(), int32_t(region.size()), int16_t(p.x), int16_t(p.y));
+    };
     for (size_t j = 0; j < n; ++j) {
       if (i == j || contours[j].points.empty()) continue;
       const auto& pj = contours[j].points;
-      if (!within(pj.front()) || !within(pj[pj.size() / 2])) continue;
-      candidates.push_back(j);
-      rows[int16_t(pj.front().y)], rows[int16_t(pj[pj.size() / 2].y)];
-    }
-    if (candidates.empty()) continue;
-    const int32_t count = int32_t(region.size());
-    FillPolyPolygon(region.data(), &count, 1, 1, 1, [&](int16_t x0, int16_t row, int16_t x1, int16_t) {
-      const auto at = rows.find(row);
-      if (at != rows.end()) at->second.emplace_back(x0, x1);
-    });
-    auto inside = [&](const LONGPOINT& p) {
-      const int16_t x = int16_t(p.x);
-      for (const auto& [x0, x1] : rows[int16_t(p.y)])
-        if (x >= x0 && x <= x1) return true;
-      return false;
-    };
-    for (size_t j : candidates) {
-      const auto& pj = contours[j].points;
-      if (inside(pj.front()) && inside(pj[pj.size() / 2])) wanted[j] = !wanted[j];
+      if (within(pj.front()) && within(pj[pj.size() / 2]) && inside(pj.front()) && inside(pj[pj.size() / 2]))
+        wanted[j] = !wanted[j];
     }
   }
   int shift = 0;
