@@ -139,12 +139,11 @@ namespace {
 // glyph (the editor hinting a selection) never needs a second child.
 constexpr size_t kSpreadLoad = 16 << 10;
 
-// One core is left to the program, which prepares the glyphs while the
-// children hint them; on two cores or fewer the hinting outweighs the
-// preparation, and every core hints.
+// One child per core: the writers prepare glyphs on every core in short
+// bursts and mostly wait for the hinting, which outweighs the preparation.
 int DefaultPoolSize() {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores > 2 ? cores - 1 : cores, 1, AUTOHINTPROCESS::kMaxChildren);
+  return std::clamp(cores, 1, AUTOHINTPROCESS::kMaxChildren);
 }
 
 }  // namespace

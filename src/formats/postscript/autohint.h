@@ -31,8 +31,8 @@ struct AUTOHINTOUTLINE;
 
 class AUTOHINTPROCESS {
  public:
-  // At most `children` children (0: one fewer than the processor has
-  // cores when it has more than two, else one a core; up to kMaxChildren).
+  // At most `children` children (0: one a processor core, up to
+  // kMaxChildren).
   explicit AUTOHINTPROCESS(int children = 0);
   ~AUTOHINTPROCESS();
   AUTOHINTPROCESS(const AUTOHINTPROCESS&) = delete;
