@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/parallel_for.h"
 #include "formats/postscript/t1_crypt.h"
 #include "formats/postscript/t1_estream.h"
 #include "model/glyph/glyph.h"
@@ -79,66 +80,85 @@ void T1ESTREAM::EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABL
 }
 
 void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
-  T1CHARSTRING cs;
-  cs.Init(multipleMaster ? masterCount : 1);
   int32_t maxIndex = 0;
   for (int32_t gi : indices) maxIndex = std::max(maxIndex, gi + 1);
   hintBlocks.assign(static_cast<size_t>(maxIndex), {});
   hintSubrLists.assign(static_cast<size_t>(maxIndex), {});
-  for (int32_t gi : indices) {
-    const GLYPH* g =
-        gi >= 0 && gi < static_cast<int32_t>(prepared.size()) ? prepared[static_cast<size_t>(gi)] : nullptr;
-    if (!g || g->nodeCount == 0 || !g->hints) continue;
-    hintSubrLists[static_cast<size_t>(gi)].clear();  // a glyph listed twice
-    // An instance is written from the one-layer blend of the glyph.
-    std::unique_ptr<GLYPH> blended;
-    const GLYPH* src = g;
-    if (g->layers > 1 && !multipleMaster) {
-      blended = std::make_unique<GLYPH>(*g, -1, &weightVector);
-      src = blended.get();
-      if (!src->hints) continue;
+  // Each glyph's hint sets are encoded on several threads (a glyph listed
+  // twice once); the subroutines are then numbered here in list order.
+  std::vector<int32_t> glyphs;
+  std::vector<char> listed(static_cast<size_t>(maxIndex));
+  for (int32_t gi : indices)
+    if (gi >= 0 && !listed[static_cast<size_t>(gi)]) {
+      listed[static_cast<size_t>(gi)] = 1;
+      glyphs.push_back(gi);
     }
-    // One side bearing per master written (the blend's for an instance).
-    int16_t sb[16] = {};
-    for (int m = 0; m < (multipleMaster ? std::min(masterCount, src->layers) : 1); ++m) {
-      int16_t r[4];
-      src->GetBoundingBox(r, m);
-      sb[m] = r[0] == 32767 ? 0 : r[0];
-    }
-    cs.sideBearings = sb;
-    T1HINTTABLE table;
-    CollectStems(src, table);
-    std::vector<std::vector<REPLACERECORD>> sets(1);
-    const EXARRAY<REPLACERECORD>& rep = src->hints->replace;
-    if (rep.count == 0) {
-      for (int i = 0; i < table.hn; ++i) sets[0].push_back({1, i});
-      for (int i = 0; i < table.vn; ++i) sets[0].push_back({2, i});
-    } else {
-      for (int i = 0; i < rep.count; ++i) {
-        if (rep.data[i].type == 255)
-          sets.emplace_back();
-        else
-          sets.back().push_back(rep.data[i]);
+  std::vector<std::vector<std::string>> setBytes(static_cast<size_t>(maxIndex));
+  ParallelFor(static_cast<int>(glyphs.size()), 64, [&](int begin, int end) {
+    T1CHARSTRING cs;
+    cs.Init(multipleMaster ? masterCount : 1);
+    for (int k = begin; k < end; ++k) {
+      const int32_t gi = glyphs[static_cast<size_t>(k)];
+      const GLYPH* g = gi < static_cast<int32_t>(prepared.size()) ? prepared[static_cast<size_t>(gi)] : nullptr;
+      if (!g || g->nodeCount == 0 || !g->hints) continue;
+      // An instance is written from the one-layer blend of the glyph.
+      std::unique_ptr<GLYPH> blended;
+      const GLYPH* src = g;
+      if (g->layers > 1 && !multipleMaster) {
+        blended = std::make_unique<GLYPH>(*g, -1, &weightVector);
+        src = blended.get();
+        if (!src->hints) continue;
       }
-    }
-    // Set 0 is the glyph's hint block; every later set a subroutine, shared
-    // by every glyph whose set encodes to the same bytes.
-    cs.Empty();
-    cs.hCandidates = cs.vCandidates = 0;
-    EncodeHintSet(cs, src, table, sets[0], 0);
-    hintBlocks[static_cast<size_t>(gi)].assign(cs.buffer, cs.buffer + cs.Length());
-    for (size_t s = 1; s < sets.size(); ++s) {
+      // One side bearing per master written (the blend's for an instance).
+      int16_t sb[16] = {};
+      for (int m = 0; m < (multipleMaster ? std::min(masterCount, src->layers) : 1); ++m) {
+        int16_t r[4];
+        src->GetBoundingBox(r, m);
+        sb[m] = r[0] == 32767 ? 0 : r[0];
+      }
+      cs.sideBearings = sb;
+      T1HINTTABLE table;
+      CollectStems(src, table);
+      std::vector<std::vector<REPLACERECORD>> sets(1);
+      const EXARRAY<REPLACERECORD>& rep = src->hints->replace;
+      if (rep.count == 0) {
+        for (int i = 0; i < table.hn; ++i) sets[0].push_back({1, i});
+        for (int i = 0; i < table.vn; ++i) sets[0].push_back({2, i});
+      } else {
+        for (int i = 0; i < rep.count; ++i) {
+          if (rep.data[i].type == 255)
+            sets.emplace_back();
+          else
+            sets.back().push_back(rep.data[i]);
+        }
+      }
+      // Set 0 is the glyph's hint block; every later set a subroutine,
+      // shared by every glyph whose set encodes to the same bytes.
       cs.Empty();
       cs.hCandidates = cs.vCandidates = 0;
-      cs.LeadIn();
-      EncodeHintSet(cs, src, table, sets[s], 4);
-      cs.Op(11);
-      auto [at, added] =
-          sharedHintSubrs.try_emplace(std::string(reinterpret_cast<const char*>(cs.buffer), cs.Length()), subrs.count);
-      if (added) AddSubr(cs.buffer, cs.Length());
-      hintSubrLists[static_cast<size_t>(gi)].push_back(at->second);
+      EncodeHintSet(cs, src, table, sets[0], 0);
+      hintBlocks[static_cast<size_t>(gi)].assign(cs.buffer, cs.buffer + cs.Length());
+      for (size_t set = 1; set < sets.size(); ++set) {
+        cs.Empty();
+        cs.hCandidates = cs.vCandidates = 0;
+        cs.LeadIn();
+        EncodeHintSet(cs, src, table, sets[set], 4);
+        cs.Op(11);
+        setBytes[static_cast<size_t>(gi)].emplace_back(reinterpret_cast<const char*>(cs.buffer), cs.Length());
+      }
+      cs.hCandidates = cs.vCandidates = 0;
+      cs.sideBearings = nullptr;
     }
-    cs.hCandidates = cs.vCandidates = 0;
+  });
+  for (int32_t gi : indices) {
+    if (gi < 0) continue;
+    std::vector<int32_t>& list = hintSubrLists[static_cast<size_t>(gi)];
+    list.clear();  // a glyph listed twice
+    for (const std::string& bytes : setBytes[static_cast<size_t>(gi)]) {
+      auto [at, added] = sharedHintSubrs.try_emplace(bytes, subrs.count);
+      if (added) AddSubr(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+      list.push_back(at->second);
+    }
   }
 }
 
