@@ -338,34 +338,31 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     if (hinter)
       for (size_t k = first; k < last; ++k) hinter->SendAhead(0, sent[static_cast<size_t>(todo[k])]);
   }
-  // Then the hints, chunk by chunk: the answers taken here in glyph order,
-  // then put into the glyphs (and their replacement tables built) on
-  // several threads, each glyph once.
-  std::vector<std::string> answers(kChunk);
-  std::vector<char> answered(kChunk);
-  for (size_t first = 0; first < todo.size(); first += kChunk) {
-    const size_t last = std::min(first + kChunk, todo.size());
-    for (size_t k = first; k < last; ++k) {
-      if (k % 10 == 0 && cancelled(from[k], 1)) return;
-      const int gi = todo[k];
-      const GLYPH* cur = prepared[static_cast<size_t>(gi)];
-      answered[k - first] = hinter && noHints(cur) && cur->nodeCount > 0 &&
-                            hinter->TakeAnswer(0, sent[static_cast<size_t>(gi)], &answers[k - first]);
-    }
-    ParallelFor(static_cast<int>(last - first), 16, [&](int begin, int end) {
-      for (int j = begin; j < end; ++j) {
-        const size_t k = first + static_cast<size_t>(j);
-        const int gi = todo[k];
-        if (answered[static_cast<size_t>(j)]) {
-          hinter->ApplyAnswer(own(gi), sent[static_cast<size_t>(gi)], answers[static_cast<size_t>(j)]);
-          sent[static_cast<size_t>(gi)] = AUTOHINTOUTLINE();
-          answers[static_cast<size_t>(j)].clear();
-        }
-        const GLYPH* cur = prepared[static_cast<size_t>(gi)];
-        if (cur->HasHintConflicts() && !cur->HasCompleteReplaceTable()) own(gi)->BuildHintReplacement();
-      }
-    });
+  // Then the hints: every answer taken here in glyph order (progress and
+  // cancel stay on this thread), then put into the glyphs, and their
+  // replacement tables built, on several threads, each glyph once.
+  std::vector<std::string> answers(todo.size());
+  std::vector<char> answered(todo.size());
+  for (size_t k = 0; k < todo.size(); ++k) {
+    if (k % 10 == 0 && cancelled(from[k], 1)) return;
+    const int gi = todo[k];
+    const GLYPH* cur = prepared[static_cast<size_t>(gi)];
+    answered[k] = hinter && noHints(cur) && cur->nodeCount > 0 &&
+                  hinter->TakeAnswer(0, sent[static_cast<size_t>(gi)], &answers[k]);
   }
+  ParallelFor(static_cast<int>(todo.size()), 16, [&](int begin, int end) {
+    for (int j = begin; j < end; ++j) {
+      const size_t k = static_cast<size_t>(j);
+      const int gi = todo[k];
+      if (answered[k]) {
+        hinter->ApplyAnswer(own(gi), sent[static_cast<size_t>(gi)], answers[k]);
+        sent[static_cast<size_t>(gi)] = AUTOHINTOUTLINE();
+        std::string().swap(answers[k]);
+      }
+      const GLYPH* cur = prepared[static_cast<size_t>(gi)];
+      if (cur->HasHintConflicts() && !cur->HasCompleteReplaceTable()) own(gi)->BuildHintReplacement();
+    }
+  });
 }
 
 void T1ESTREAM::WriteStringItem(const char* key, const char* text) {
