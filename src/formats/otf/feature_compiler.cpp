@@ -366,7 +366,8 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   }
   const std::string userText = featurePath ? ReadAll(featurePath) : "";
   const std::string fontFolder = font->filePath ? FolderOf(font->filePath) : "";
-  StageFeatures(sink, featurePath, FontTablesFeatureText(font, userText), fontFolder);
+  const std::string tables = FontTablesFeatureText(font, userText);
+  StageFeatures(sink, featurePath, tables, fontFolder);
 
   // Glyph order, Unicode values and menu names. The input calls glyphs by
   // the names feature text can hold; the real names come back afterwards.
@@ -408,7 +409,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
 
   std::vector<std::string> args{"-f",           input.string(),      "-o", kOutputName, "-gf", kGlyphOrderName, "-mf",
                                 kMenuNamesName, "-overrideMenuNames"};
-  if (featurePath || !FontTablesFeatureText(font, userText).empty()) {
+  if (featurePath || !tables.empty()) {
     args.push_back("-ff");
     args.push_back(kFeatureName);
   }
