@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -55,7 +56,7 @@ std::vector<Token> Lex(const std::string& text) {
 // first two words, and for a block the tokens of its braces.
 struct Statement {
   size_t first = 0, last = 0;
-  std::string head, name;
+  std::string_view head, name;  // into the text
   bool block = false;
   size_t open = 0, close = 0;
 };
@@ -65,8 +66,9 @@ class Parser {
   explicit Parser(const std::string& text) : text_(text), tokens_(Lex(text)) {}
 
   size_t Count() const { return tokens_.size(); }
-  std::string Word(size_t i) const {
-    return i < tokens_.size() ? text_.substr(tokens_[i].begin, tokens_[i].end - tokens_[i].begin) : std::string();
+  std::string_view Word(size_t i) const {
+    return i < tokens_.size() ? std::string_view(text_).substr(tokens_[i].begin, tokens_[i].end - tokens_[i].begin)
+                              : std::string_view();
   }
   const Token& At(size_t i) const { return tokens_[i]; }
   // Whether token i is the one character c (cheaper than Word for the
@@ -125,7 +127,7 @@ class Parser {
 };
 
 // Statements that set how rules apply but are no rules themselves.
-bool IsRule(const std::string& head) {
+bool IsRule(std::string_view head) {
   return head != "lookupflag" && head != "script" && head != "language" && head != "subtable";
 }
 
@@ -143,7 +145,7 @@ std::string CompilableFeatureText(const std::string& text) {
     std::vector<Statement> body;
   };
   std::vector<Feature> features;
-  std::set<std::string> emptyLookups;
+  std::set<std::string_view> emptyLookups;
   auto lookupIsEmpty = [&](const Statement& s, bool* ok) {
     std::vector<Statement> body;
     if (!parser.Statements(s.open + 1, s.close, body)) *ok = false;
@@ -167,7 +169,7 @@ std::string CompilableFeatureText(const std::string& text) {
   // Whether a statement of a feature block still does something once the
   // empty lookups and features are gone. A feature tag counts as gone when
   // all its blocks are; one the text does not define stays.
-  std::map<std::string, bool> tagHasRules;
+  std::map<std::string_view, bool> tagHasRules;
   for (const Feature& f : features) tagHasRules.emplace(f.block->name, false);
   auto counts = [&](const Statement& b) {
     if (b.head == "lookup") return !emptyLookups.count(b.name);
