@@ -8,10 +8,14 @@
 // font (unhinted, arg 0, or autohinted as generation hands it over, arg 1)
 // and feature text.
 // Wall-clock times: the compiler and the autohinter are child processes;
-// compiler_cpu is the compiler's processor seconds per run, hinter_cpu the
-// autohinter children's and own_cpu this process's. The DejaVu cases take
-// the pool of hinter children of the default size, or one child (second
-// arg 1); hinter_children is the pool's size.
+// compiler_share is the compiler's part of a generation's wall time, so
+// 1 / compiler_share compares a generation with the compiler's own run on
+// the very same inputs, taken at the same moment (on a machine whose speed
+// drifts, steadier than two cases run one after the other). compiler_cpu
+// is the compiler's processor seconds per run, hinter_cpu the autohinter
+// children's and own_cpu this process's. The DejaVu cases take the pool of
+// hinter children of the default size, or one child (second arg 1);
+// hinter_children is the pool's size.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -187,6 +191,12 @@ void BM_GenerateOpenTypeDejaVu(benchmark::State& state) {
   AUTOHINTPROCESS& hinter = SharedAutohintProcess();
   const int poolSize = hinter.Size();
   if (state.range(1) == 1) hinter.SetSize(1);
+  // One generation first, untimed: the first in a program starts the
+  // hinter children (about 0.2 s more), which later ones find running.
+  {
+    std::string why;
+    if (GenerateOpenTypeFont(font, out.c_str(), dejavu.job, &why) != 0) return state.SkipWithError(why.c_str());
+  }
   double total = 0;
   const double compilerBefore = FEATURECOMPILER::CompilerSeconds;
   const CpuCounters cpu;
