@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/parallel_for.h"
 #include "base/text_utils.h"
 #include "framework/settings/options.h"
 #include "geometry/glyph_autohint.h"
@@ -152,14 +153,17 @@ void PrepareForGeneration(FONT* font, unsigned flags) {
   // 9. Zones.
   if (flags & 1) font->AutoZones();
 
-  // 10. Hint replacement where hints conflict.
-  for (int i = 0; i < font->GlyphCount(); ++i) {
-    GLYPH* g = font->GetGlyph(i);
-    if (!g || !g->hints) continue;
-    TEMPINDEX index(g);
-    if (g->HasHintConflicts() && !g->HasCompleteReplaceTable()) g->BuildHintReplacement();
-    g->UpdateHintReplaceFlags();
-  }
+  // 10. Hint replacement where hints conflict (each glyph on its own, on
+  // several threads).
+  ParallelFor(font->GlyphCount(), 64, [font](int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      GLYPH* g = font->GetGlyph(i);
+      if (!g || !g->hints) continue;
+      TEMPINDEX index(g);
+      if (g->HasHintConflicts() && !g->HasCompleteReplaceTable()) g->BuildHintReplacement();
+      g->UpdateHintReplaceFlags();
+    }
+  });
 
   // 11. Per master.
   const AUTOHINTSETTINGS settings = FontAutohintSettings(*font);
