@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "base/view_map.h"
-#include "geometry/node_drag.h"
+#include "geometry/editing/node_drag.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 

@@ -9,7 +9,7 @@
 
 #include "../tests/support/freetype_font.h"
 #include "../tests/support/turned_copy.h"
-#include "geometry/glyph_overlap.h"
+#include "geometry/boolean/glyph_overlap.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "base/curve.h"
 #include "formats/postscript/t1_font_import.h"
-#include "geometry/pixel_tracer.h"
-#include "geometry/shapeprobe.h"
+#include "geometry/fitting/pixel_tracer.h"
+#include "geometry/quality/shapeprobe.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 

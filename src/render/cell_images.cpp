@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/view_map.h"
-#include "geometry/glyph_view.h"
+#include "geometry/editing/glyph_view.h"
 #include "model/font/font.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"

@@ -9,7 +9,7 @@
 #include "base/curve.h"
 #include "base/view_map.h"
 #include "base/weight_vector.h"
-#include "geometry/glyph_overlap.h"
+#include "geometry/boolean/glyph_overlap.h"
 #include "graphics/color_helpers.h"
 #include "graphics/ext_gworld.h"
 #include "graphics/pix_pat_brush.h"

@@ -10,7 +10,7 @@
 
 #include "base/view_map.h"
 #include "base/weight_vector.h"
-#include "geometry/glyph_view.h"
+#include "geometry/editing/glyph_view.h"
 #include "graphics/ext_gworld.h"
 #include "graphics/pixmap.h"
 #include "model/font/font.h"

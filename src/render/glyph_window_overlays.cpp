@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "base/view_map.h"
-#include "geometry/shapeprobe.h"
+#include "geometry/quality/shapeprobe.h"
 #include "graphics/pix_pat_brush.h"
 #include "graphics/pixmap.h"
 #include "graphics/stock_objects.h"

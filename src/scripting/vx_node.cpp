@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "geometry/segment_conversion.h"
+#include "geometry/contours/segment_conversion.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "scripting/element_path.h"

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "formats/postscript/contour_direction.h"
-#include "geometry/blend_contours.h"
-#include "geometry/cleanup_fitting.h"
-#include "geometry/curve_conversion.h"
-#include "geometry/glyph_overlap.h"
-#include "geometry/outline_optimizer.h"
+#include "geometry/boolean/blend_contours.h"
+#include "geometry/fitting/cleanup_fitting.h"
+#include "geometry/contours/curve_conversion.h"
+#include "geometry/boolean/glyph_overlap.h"
+#include "geometry/quality/outline_optimizer.h"
 #include "model/font/font.h"
 #include "model/outline/node.h"
 #include "transform/action_kinds.h"

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "geometry/offset_paths.h"
-#include "geometry/outline_stroker.h"
-#include "geometry/pen_stroke.h"
+#include "geometry/stroking/offset_paths.h"
+#include "geometry/stroking/outline_stroker.h"
+#include "geometry/stroking/pen_stroke.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
 #include "transform/action_kinds.h"

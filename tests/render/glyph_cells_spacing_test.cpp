@@ -15,7 +15,7 @@
 #include "base/view_map.h"
 #include "base/weight_vector.h"
 #include "framework/settings/options.h"
-#include "geometry/glyph_view.h"
+#include "geometry/editing/glyph_view.h"
 #include "graphics/afxdc.h"
 #include "graphics/pixmap.h"
 #include "model/glyph/draw_params.h"

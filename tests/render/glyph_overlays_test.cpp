@@ -13,7 +13,7 @@
 
 #include "base/view_map.h"
 #include "framework/settings/options.h"
-#include "geometry/shapeprobe.h"
+#include "geometry/quality/shapeprobe.h"
 #include "graphics/afxdc.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"

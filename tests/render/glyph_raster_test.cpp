@@ -19,7 +19,7 @@
 #include "base/view_map.h"
 #include "base/weight_vector.h"
 #include "formats/postscript/t1_font_import.h"
-#include "geometry/glyph_view.h"
+#include "geometry/editing/glyph_view.h"
 #include "graphics/pixmap.h"
 #include "model/font/font.h"
 #include "model/glyph/draw_params.h"

@@ -28,7 +28,7 @@
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
-#include "geometry/font_generation.h"
+#include "geometry/hinting/font_generation.h"
 #include "model/encoding/data_files.h"
 #include "model/encoding/encoding.h"
 #include "model/font/export_options.h"

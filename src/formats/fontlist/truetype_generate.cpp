@@ -14,7 +14,7 @@
 #include "formats/sfnt/truetype/tt_export.h"
 #include "framework/progress/status_dlg.h"
 #include "framework/settings/options.h"
-#include "geometry/font_generation.h"
+#include "geometry/hinting/font_generation.h"
 #include "model/encoding/code_page.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"

@@ -20,7 +20,7 @@
 
 #include "formats/postscript/contour_direction.h"
 #include "framework/settings/options.h"
-#include "geometry/curve_conversion.h"
+#include "geometry/contours/curve_conversion.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 

@@ -8,7 +8,7 @@
 #include "base/curve.h"
 #include "base/poly_fill.h"
 #include "base/weight_vector.h"
-#include "geometry/contour_direction.h"
+#include "geometry/contours/contour_direction.h"
 #include "model/glyph/glyph.h"
 
 namespace {

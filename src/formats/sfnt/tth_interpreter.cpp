@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "base/rounding.h"
-#include "geometry/curve_conversion.h"
+#include "geometry/contours/curve_conversion.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "geometry/shapeprobe.h"
+#include "geometry/quality/shapeprobe.h"
 #include "scripting/vx_type.h"
 
 namespace vx::script {

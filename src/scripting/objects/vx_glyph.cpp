@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/glyph_overlap.h"
+#include "geometry/boolean/glyph_overlap.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/settings/options.h"
-#include "geometry/bitmap_tracer.h"
+#include "geometry/fitting/bitmap_tracer.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/image.h"
 #include "scripting/objects/vx_glyph.h"

@@ -17,7 +17,7 @@
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
 #include "formats/postscript/t1_import.h"
-#include "geometry/contour_direction.h"
+#include "geometry/contours/contour_direction.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 

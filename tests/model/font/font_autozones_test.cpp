@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/text_utils.h"
-#include "geometry/font_stems.h"
+#include "geometry/hinting/font_stems.h"
 #include "model/font/font_naming.h"
 #include "support/font_fixture.h"
 #include "support/freetype_font.h"

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <string>
 
-#include "geometry/shapeprobe.h"
+#include "geometry/quality/shapeprobe.h"
 #include "model/font/font.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "geometry/segment_conversion.h"
+#include "geometry/contours/segment_conversion.h"
 #include "model/font/font.h"
 #include "model/glyph/draw_params.h"
 #include "script_env.h"

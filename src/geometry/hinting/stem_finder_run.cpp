@@ -1,0 +1,295 @@
+// The automatic hint analysis of one glyph layer: collect the nearly
+// straight edges, pair opposite edges into stems, add ghost hints for nodes
+// that lie on alignment zones.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "base/point.h"
+#include "base/rounding.h"
+#include "framework/settings/options.h"
+#include "geometry/hinting/stem_finder.h"
+#include "model/glyph/glyph.h"
+
+namespace {
+
+using SPOINT = __POINT<short, short>;
+
+SPOINT PointOf(const NODE* n, int p, int layer, int layers) {
+  return SPOINT(n->X(p, layer, layers), n->Y(p, layer, layers));
+}
+
+int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+void SetCells(uint8_t* coverage, int c1, int c2) {
+  if (c1 > c2) std::swap(c1, c2);
+  if (c2 - c1 <= 2) return;
+  for (int c = std::max(c1 + 1, 0); c <= std::min(c2 - 1, 255); ++c) coverage[c >> 3] |= uint8_t(0x80 >> (c & 7));
+}
+
+bool RemoveHintsPreferred() {
+  const OPTIONS* o = AfxGetOptions();
+  return o ? o->AutohintingRemoveHints != 0 : true;
+}
+
+}  // namespace
+
+int STEMFINDER::AddSegmentSpan(EXARRAY<EDGERECORD>* list, int r, int position, int start, int end, int node) {
+  EDGERECORD* e;
+  if (r < 0) {
+    r = list->count;
+    e = list->GetAt(r);
+    std::fill(e->coverage, e->coverage + 32, uint8_t(0));
+    e->length = 0;
+    e->position = position;
+  } else {
+    e = list->GetAt(r);
+    if (std::abs(end - start) > std::abs(e->length)) e->position = position;
+  }
+  // Horizontal edges cover x cells, vertical edges y cells.
+  const bool horizontal = list == hEdges;
+  const int c1 = horizontal ? view.ToDeviceX(start) : view.ToDeviceY(start);
+  const int c2 = horizontal ? view.ToDeviceX(end) : view.ToDeviceY(end);
+  SetCells(e->coverage, c1, c2);
+  e->length += end - start;
+  e->node = node;
+  return r;
+}
+
+void STEMFINDER::AddSegment(uint32_t pa, uint32_t pb, int node, int mode, bool strong) {
+  if (pa == pb) return;
+  SPOINT a = SPOINT::FromPacked(pa), b = SPOINT::FromPacked(pb);
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  const double ux = dx / len, uy = dy / len;
+  const double f = strong ? 2.3 : 1.3;
+  if (std::fabs(ux) < 0.08 && uy != 0) {
+    int ay = a.y, by = b.y, position = 0;
+    if (mode == 1) {
+      by = ay + RoundToLong(f * (by - ay));
+      position = a.x;
+    } else if (mode == 2) {
+      ay = by - RoundToLong(f * (by - ay));
+      position = b.x;
+    } else if (mode == 0) {
+      position = (a.x + b.x) / 2;
+    }
+    const int r = FindEdge(vEdges, position, Sign(by - ay));
+    AddSegmentSpan(vEdges, r, position, ay, by, node);
+  } else if (std::fabs(uy) < 0.08 && ux != 0) {
+    int ax = a.x, bx = b.x, position = 0;
+    if (mode == 1) {
+      bx = ax + RoundToLong(f * (bx - ax));
+      position = a.y;
+    } else if (mode == 2) {
+      ax = bx - RoundToLong(f * (bx - ax));
+      position = b.y;
+    } else if (mode == 0) {
+      position = (a.y + b.y) / 2;
+    }
+    if (a.y == b.y) {
+      const int zone = FindHintAt(position);
+      if (zone >= 0) *zoneNodes.GetAt(zoneNodes.count) = ZONENODE{node, zone, 0};
+    }
+    const int r = FindEdge(hEdges, position, Sign(bx - ax));
+    AddSegmentSpan(hEdges, r, position, ax, bx, node);
+  }
+}
+
+namespace {
+
+// Whether the point P where two curves meet is an extremum: the handles
+// before and after P lie on one exactly horizontal or vertical line through
+// P, and the outer handles of both curves lie on the same side of it.
+bool IsExtremum(SPOINT before, SPOINT p, SPOINT after, SPOINT outerBefore, SPOINT outerAfter) {
+  if (!SPOINT::IsParallel(SPOINT::Subtract(p, before), SPOINT::Subtract(after, p))) return false;
+  const int dx = after.x - before.x, dy = after.y - before.y;
+  if (dx == 0 && dy == 0) return false;
+  if (dy == 0) return Sign(outerBefore.y - p.y) * Sign(outerAfter.y - p.y) > 0;
+  if (dx == 0) return Sign(outerBefore.x - p.x) * Sign(outerAfter.x - p.x) > 0;
+  return false;
+}
+
+}  // namespace
+
+void STEMFINDER::CollectEdges() {
+  const int L = layer, n = glyph->nodeCount, Ls = layers;
+  SPOINT P, start;
+  int startNode = -1, contourNodes = 0;
+  bool prevOff = false, skipping = false, inContour = false;
+  auto closeContour = [&](int mode) {
+    if (inContour && contourNodes > 1) AddSegment(P.Get(), start.Get(), startNode, mode, false);
+    inContour = false;
+  };
+  for (int i = 0; i < n; ++i) {
+    const NODE* node = glyph->GetNode(i);
+    const int type = node->Type();
+    const SPOINT F = PointOf(node, 0, L, Ls);
+    if (F.y == box[1]) *zoneNodes.GetAt(zoneNodes.count) = ZONENODE{i, zoneCount - 2, 0};
+    if (F.y == box[3]) *zoneNodes.GetAt(zoneNodes.count) = ZONENODE{i, zoneCount - 1, 0};
+    if (type == nMOVE) {
+      if (!skipping) closeContour(prevOff ? 2 : 0);
+      skipping = (node->header & nOPEN) != 0;
+      prevOff = false;
+      if (!skipping) {
+        inContour = true;
+        startNode = i;
+        start = F;
+        contourNodes = 1;
+      }
+      P = F;
+      continue;
+    }
+    if (skipping) {
+      P = F;
+      continue;
+    }
+    ++contourNodes;
+    if (type == nLINE) {
+      AddSegment(P.Get(), F.Get(), i, prevOff ? 2 : 0, false);
+      prevOff = false;
+    } else if (type == nOFF) {
+      AddSegment(P.Get(), F.Get(), i, 1, false);
+      prevOff = true;
+    } else if (type == nCURVE) {
+      const SPOINT H1 = PointOf(node, 1, L, Ls), H2 = PointOf(node, 2, L, Ls);
+      bool s1 = false, s2 = false;
+      const NODE* prev = i > 0 ? glyph->GetNode(i - 1) : nullptr;
+      if (prev && prev->Type() == nCURVE) s1 = IsExtremum(PointOf(prev, 2, L, Ls), P, H1, PointOf(prev, 1, L, Ls), H2);
+      // The curve that follows F: the next node, or after the contour's
+      // last node (when it ends on the start point) the node after the
+      // move node.
+      const NODE* next = i + 1 < n ? glyph->GetNode(i + 1) : nullptr;
+      if (!next || next->Type() == nMOVE) {
+        next = nullptr;
+        const NODE* mv = glyph->GetNode(startNode);
+        bool same = true;
+        for (int l = 0; l < Ls; ++l)
+          if (mv->GetPoint(0, l, Ls) != node->GetPoint(0, l, Ls)) same = false;
+        if (same && startNode + 1 < n) next = glyph->GetNode(startNode + 1);
+      }
+      if (next && next->Type() == nCURVE) s2 = IsExtremum(H2, F, PointOf(next, 1, L, Ls), H1, PointOf(next, 2, L, Ls));
+      AddSegment(P.Get(), H1.Get(), i - 1, 1, s1);
+      AddSegment(H2.Get(), F.Get(), i, 2, s2);
+      prevOff = false;
+    }
+    P = F;
+  }
+  if (!skipping) closeContour(0);
+}
+
+void STEMFINDER::PairStems(EXARRAY<EDGERECORD>* edges, int kind) {
+  auto classify = [&](int i, int j) {
+    return kind == 2 ? ClassifyVEdgePair(edges, i, j) : ClassifyHEdgePair(edges, i, j);
+  };
+  auto add = [&](int i, int j) {
+    if (kind == 2)
+      AddVHint(i, j);
+    else
+      AddHHint(i, j);
+  };
+  const int count = edges->count;
+  int i = 0, j = FindNextOverlapping(edges, i, i);
+  while (j >= 0 && i < count - 1) {
+    const int c = classify(i, j);
+    if (c == 1) {
+      j = FindNextOverlapping(edges, i, j);
+      continue;
+    }
+    if (c == 0) add(i, j);
+    i = NextSameDirection(edges, i);
+    j = FindNextOverlapping(edges, i, i);
+  }
+  i = count - 1;
+  j = FindPrevOverlapping(edges, i, i);
+  while (j >= 0 && i > 0) {
+    const int c = classify(i, j);
+    if (c == 1) {
+      j = FindPrevOverlapping(edges, i, j);
+      continue;
+    }
+    if (c == 0) add(i, j);
+    i = PrevSameDirection(edges, i);
+    j = FindPrevOverlapping(edges, i, i);
+  }
+}
+
+void STEMFINDER::AddGhostHints() {
+  for (int k = 0; k < zoneNodes.count; ++k) {
+    const ZONENODE zn = zoneNodes.data[k];
+    const NODE* node = glyph->GetNode(zn.node);
+    if (!node || zn.zone < 0 || zn.zone >= zoneCount) continue;
+    const int y = node->Y(0, layer, layers);
+    bool covered = false;
+    for (int h = 0; h < hCount && !covered; ++h) {
+      const SHINT& s = hBuffer[static_cast<size_t>(h) * 16 + layer];
+      covered = s.position == y || s.position + s.width == y;
+    }
+    if (covered) continue;
+    SHINT t[16];
+    const int16_t width = zones[zn.zone].width < 1 ? -20 : -21;
+    for (int l = 0; l < layers; ++l) {
+      t[l].position = static_cast<int16_t>(node->Y(0, l, layers) + (width == -21 ? 21 : 0));
+      t[l].width = width;
+    }
+    AddHHintRecord(t);
+  }
+}
+
+void STEMFINDER::Run() {
+  if (!glyph || !hEdges || !vEdges || !settings || layer < 0) return;
+  tolerance = unitsPerEm * 12 / 1000;
+  GLYPHHINTS* hints = glyph->hints;
+  if (hints && RemoveHintsPreferred()) {
+    hints->hhints->SetSize(0);
+    hints->vhints->SetSize(0);
+    delete hints->hlinks;
+    delete hints->vlinks;
+    hints->hlinks = hints->vlinks = nullptr;
+    hints->ClearReplaceTable();
+  }
+  if (glyph->nodeCount == 0) return;
+  zones[zoneCount++] = SHINT{box[1], 1};
+  zones[zoneCount++] = SHINT{box[3], -1};
+
+  int hc = 0, vc = 0;
+  if (hints) hints->CountStems(&hc, &vc, nullptr);
+  const int room = 2 * glyph->nodeCount;
+  hCapacity = std::max(hc, std::min(hc + room, kMaxHints));
+  vCapacity = std::max(vc, std::min(vc + room, kMaxHints));
+  std::vector<SHINT> hStore(static_cast<size_t>(hCapacity) * 16), vStore(static_cast<size_t>(vCapacity) * 16);
+  hBuffer = hStore.data();
+  vBuffer = vStore.data();
+  struct Release {
+    STEMFINDER* f;
+    ~Release() {
+      f->hBuffer = f->vBuffer = nullptr;
+      f->hCapacity = f->vCapacity = 0;
+    }
+  } release{this};
+  GLYPH::CollectHints(hints, glyph, hBuffer, vBuffer, &hCount, &vCount, true);
+
+  CollectEdges();
+
+  const double s = unitsPerEm / 1000.0;
+  auto prune = [](EXARRAY<EDGERECORD>* edges, int minLength) {
+    int kept = 0;
+    for (int k = 0; k < edges->count; ++k)
+      if (std::abs(edges->data[k].length) >= minLength) edges->data[kept++] = edges->data[k];
+    edges->SetSize(kept);
+    std::stable_sort(edges->data, edges->data + kept,
+                     [](const EDGERECORD& a, const EDGERECORD& b) { return CompareEdgePosition(&a, &b) < 0; });
+  };
+  prune(hEdges, static_cast<int>(s * settings->minHLen));
+  prune(vEdges, static_cast<int>(s * settings->minVLen));
+
+  PairStems(vEdges, 2);
+  PairStems(hEdges, 1);
+  AddGhostHints();
+
+  if (glyph->hints) {
+    glyph->hints->vhints->Compact(false);
+    glyph->hints->hhints->Compact(false);
+  }
+}

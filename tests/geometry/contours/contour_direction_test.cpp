@@ -1,0 +1,178 @@
+#include "formats/postscript/contour_direction.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/contours/contour_direction.h"
+#include "support/outline_text.h"
+
+namespace {
+
+struct ReverseCase {
+  const char* name;
+  const char* before;
+  int node;
+  int delta;
+  const char* after;
+};
+
+class ReverseContourNodesTest : public ::testing::TestWithParam<ReverseCase> {};
+
+TEST_P(ReverseContourNodesTest, ReversesOneContour) {
+  const ReverseCase& c = GetParam();
+  std::unique_ptr<GLYPH> g(GlyphFromText(c.before));
+  EXPECT_EQ(ReverseContourNodes(g.get(), c.node, nullptr), c.delta);
+  EXPECT_EQ(WriteOutline(*g), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReverseContourNodesTest,
+    ::testing::Values(
+        ReverseCase{"Lines", "M 0 0 L 100 0 L 100 100", 1, 0, "M 100 100 L 100 0 L 0 0"},
+        ReverseCase{"CurveIntoStart", "M 0 0 L 100 0 C 80 80 20 80 0 0", 2, -1, "M 0 0 C 20 80 80 80 100 0"},
+        ReverseCase{"HandlesSwap", "M 0 0 C 10 20 30 40 50 0 L 50 -50", 0, 0, "M 50 -50 L 50 0 C 30 40 10 20 0 0"},
+        ReverseCase{"QuadraticRunThroughStart", "M 0 0 L 100 0 Q 100 100 Q 0 100", 3, 0,
+                    "M 0 0 Q 0 100 Q 100 100 L 100 0"},
+        ReverseCase{"OpenContourStaysOpen", "m 0 0 L 100 0 C 120 20 120 80 100 100", 0, 0,
+                    "m 100 100 C 120 80 120 20 100 0 L 0 0"},
+        ReverseCase{"OnlyItsOwnContour", "M 0 0 L 5 5 M 10 10 L 20 10 L 20 20 M 7 7 L 8 8", 3, 0,
+                    "M 0 0 L 5 5 M 20 20 L 20 10 L 10 10 M 7 7 L 8 8"},
+        ReverseCase{"SingleNode", "M 3 4", 0, 0, "M 3 4"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReverseContourNodes, TwiceGivesTheOutlineBack) {
+  for (const char* text : {"M 0 0 L 100 0 L 100 100 L 0 100", "M 0 0 L 50 0 Q 100 0 Q 100 100 L 0 100",
+                           "M 0 0 C 10 20 30 40 50 0 L 50 -50 L 0 -50"}) {
+    std::unique_ptr<GLYPH> g(GlyphFromText(text));
+    ReverseContourNodes(g.get(), 0, nullptr);
+    ReverseContourNodes(g.get(), 0, nullptr);
+    EXPECT_EQ(WriteOutline(*g), text);
+  }
+}
+
+TEST(ReverseContourNodes, MapSendsEveryOldNodeToTheNodeAtItsPoint) {
+  std::unique_ptr<GLYPH> g(GlyphFromText("M 1 1 L 2 2 M 0 0 L 100 0 C 80 80 20 80 0 0 M 9 9 L 8 8"));
+  std::unique_ptr<GLYPH> old(GlyphFromText(WriteOutline(*g)));
+  std::vector<int> map(static_cast<size_t>(g->nodeCount) + 2, -1);
+  EXPECT_EQ(ReverseContourNodes(g.get(), 3, map.data()), -1);
+  for (int k = 0; k < old->nodeCount; ++k) {
+    ASSERT_GE(map[static_cast<size_t>(k)], 0) << k;
+    EXPECT_EQ(g->GetNode(map[static_cast<size_t>(k)])->GetPoint(0, 0, 1), old->GetNode(k)->GetPoint(0, 0, 1))
+        << "old node " << k;
+  }
+}
+
+// Signed area of a contour's polygon of on-curve and control points.
+double Area(const GLYPH& g, int s) {
+  const int e = g.GetContourEnd(s);
+  std::vector<std::pair<double, double>> pts;
+  for (int k = s; k <= e; ++k) {
+    const NODE* n = g.GetNode(k);
+    if (n->Type() == nCURVE) {
+      pts.push_back({n->X(1, 0, 1), n->Y(1, 0, 1)});
+      pts.push_back({n->X(2, 0, 1), n->Y(2, 0, 1)});
+    }
+    pts.push_back({n->X(0, 0, 1), n->Y(0, 0, 1)});
+  }
+  double a = 0;
+  for (size_t k = 0; k < pts.size(); ++k) {
+    const auto& p = pts[k];
+    const auto& q = pts[(k + 1) % pts.size()];
+    a += p.first * q.second - q.first * p.second;
+  }
+  return a / 2;
+}
+
+struct DirectionCase {
+  const char* name;
+  const char* outline;
+  std::vector<int> signs;  // expected sign of each contour's area afterwards
+};
+
+class DirectionTest : public ::testing::TestWithParam<DirectionCase> {};
+
+std::vector<int> AreaSigns(const GLYPH& g) {
+  std::vector<int> signs;
+  for (int s = 0; s < g.nodeCount; s = g.GetContourEnd(s) + 1) {
+    const double a = Area(g, s);
+    signs.push_back(a > 0 ? 1 : a < 0 ? -1 : 0);
+  }
+  return signs;
+}
+
+// Direction correction by nesting depth: with flag 0 (PostScript) outer
+// contours and islands end counter-clockwise (positive area, y up) and
+// counters clockwise; flag 1 (TrueType) gives the opposite of each.
+TEST_P(DirectionTest, OuterContoursEndCounterClockwise) {
+  const DirectionCase& c = GetParam();
+  for (int clockwise : {0, 1}) {
+    std::unique_ptr<GLYPH> g(GlyphFromText(c.outline));
+    const int count = g->GetContourIndex(-1);
+    CorrectDirections(g.get(), clockwise);
+    ASSERT_EQ(g->GetContourIndex(-1), count);
+    std::vector<int> want = c.signs;
+    if (clockwise)
+      for (int& w : want) w = -w;
+    EXPECT_EQ(AreaSigns(*g), want) << "flag " << clockwise << ": " << WriteOutline(*g);
+    // Correcting again changes nothing.
+    const std::string once = WriteOutline(*g);
+    CorrectDirections(g.get(), clockwise);
+    EXPECT_EQ(WriteOutline(*g), once) << "flag " << clockwise;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DirectionTest,
+    ::testing::Values(
+        DirectionCase{"ClockwiseSquare", "M 0 0 L 0 100 L 100 100 L 100 0", {1}},
+        DirectionCase{"NestedSquares",
+                      "M 0 0 L 0 300 L 300 300 L 300 0 M 100 100 L 200 100 L 200 200 L 100 200 "
+                      "M 130 130 L 130 170 L 170 170 L 170 130",
+                      {1, -1, 1}},
+        DirectionCase{"TouchingSquares", "M 0 0 L 0 100 L 100 100 L 100 0 M 100 0 L 200 0 L 200 100 L 100 100", {1, 1}},
+        DirectionCase{"CurvedOuterWithCounter",
+                      "M 0 0 L 0 300 L 300 300 L 300 0 C 300 -100 0 -100 0 0 M 100 100 L 200 100 L 200 200 L 100 200",
+                      {1, -1}},
+        DirectionCase{"SingleNode", "M 5 5 M 0 0 L 0 10 L 10 10 L 10 0", {0, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReverseSelectedContours, OnlyFullySelectedContours) {
+  std::unique_ptr<GLYPH> g(GlyphFromText("M* 0 0 L* 1 0 L* 1 1 M* 5 5 L 6 5 L* 6 6 M* 9 9 L* 9 8 L* 8 8 L* 7 7"));
+  EXPECT_EQ(ReverseSelectedContours(g.get()), 1);
+  EXPECT_EQ(WriteOutline(*g), "M 1 1 L 1 0 L 0 0 M 5 5 L 6 5 L 6 6 M 7 7 L 8 8 L 9 8 L 9 9");
+  std::unique_ptr<GLYPH> none(GlyphFromText("M 0 0 L* 1 0 L 1 1"));
+  EXPECT_EQ(ReverseSelectedContours(none.get()), 0);
+}
+
+struct ReorderCase {
+  const char* name;
+  int node;
+  int target;
+  int result;
+  const char* after;
+};
+
+class ReorderContourTest : public ::testing::TestWithParam<ReorderCase> {};
+
+constexpr const char* kThree = "M 0 0 L 1 1 M 10 10 L 11 11 L 12 12 M 20 20";
+
+TEST_P(ReorderContourTest, MovesAContour) {
+  const ReorderCase& c = GetParam();
+  std::unique_ptr<GLYPH> g(GlyphFromText(kThree));
+  EXPECT_EQ(ReorderContour(g.get(), c.node, c.target), c.result);
+  EXPECT_EQ(WriteOutline(*g), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReorderContourTest,
+    ::testing::Values(ReorderCase{"ToTheEnd", 1, -1, 1, "M 10 10 L 11 11 L 12 12 M 20 20 M 0 0 L 1 1"},
+                      ReorderCase{"FirstAfterThird", 0, 2, 1, "M 10 10 L 11 11 L 12 12 M 20 20 M 0 0 L 1 1"},
+                      ReorderCase{"ThirdFirst", 5, 0, 1, "M 20 20 M 0 0 L 1 1 M 10 10 L 11 11 L 12 12"},
+                      ReorderCase{"SecondAfterThird", 3, 2, 1, "M 0 0 L 1 1 M 20 20 M 10 10 L 11 11 L 12 12"},
+                      ReorderCase{"AlreadyThere", 3, 1, 0, kThree}, ReorderCase{"NoSuchContour", 3, 7, 0, kThree}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
