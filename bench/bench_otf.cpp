@@ -182,7 +182,6 @@ FONT* OpenDejaVu() {
   return TheFontList().OpenFont(kDejaVu, &index, -1) == 0 ? TheFontList().GetCurrentFont() : nullptr;
 }
 
-
 void BM_GenerateOpenTypeDejaVu(benchmark::State& state) {
   FONT* font = OpenDejaVu();
   if (!font) return state.SkipWithError("DejaVu Sans cannot be opened");
@@ -232,7 +231,8 @@ void BM_MakeOtfAloneDejaVu(benchmark::State& state) {
   // The Type 1 font as generation hands it to the compiler: its glyphs
   // autohinted as the default options ask (arg 1), or not (arg 0, as
   // generation with arg 2 does).
-  const uint32_t flags = 400 | (state.range(0) && (dejavu.options.T1Autohint & 2) ? uint32_t(T1ESTREAM::kAutohint) : 0u);
+  const uint32_t flags =
+      400 | (state.range(0) && (dejavu.options.T1Autohint & 2) ? uint32_t(T1ESTREAM::kAutohint) : 0u);
   if (!WriteType1File(font, pfb.c_str(), false, flags, &message)) return state.SkipWithError(message.c_str());
   {
     std::FILE* out = std::fopen(fea.c_str(), "w");

@@ -215,10 +215,11 @@ std::vector<AFXGluedWindowHandler*>& GluedList() {
   return list;
 }
 
-constexpr EventTypeSpec kGlueEvents[] = {
-    {kEventClassWindow, kEventWindowDragStarted},     {kEventClassWindow, kEventWindowDragCompleted},
-    {kEventClassWindow, kEventWindowResizeStarted}, {kEventClassWindow, kEventWindowResizeCompleted},
-    {kEventClassWindow, kEventWindowClickDragRgn}};
+constexpr EventTypeSpec kGlueEvents[] = {{kEventClassWindow, kEventWindowDragStarted},
+                                         {kEventClassWindow, kEventWindowDragCompleted},
+                                         {kEventClassWindow, kEventWindowResizeStarted},
+                                         {kEventClassWindow, kEventWindowResizeCompleted},
+                                         {kEventClassWindow, kEventWindowClickDragRgn}};
 
 // The panel whose resize cursor is shown: it alone puts the arrow back.
 AFXGluedWindowHandler* gZoneCursorOwner = nullptr;
@@ -423,9 +424,8 @@ bool AFXGluedWindowHandler::ClickTopEdge(Point p, uint32_t modifiers) {
     GetGlobalMouse(&m);
     if (!screen || !IsValidWindowPtr(w)) continue;
     const Rect r = resized(m);
-    screen->GetScreen().SetDragOutline(IRect{old.left + r.left - c.left, old.top + r.top - c.top,
-                                             old.right + r.right - c.right, old.bottom},
-                                       2);
+    screen->GetScreen().SetDragOutline(
+        IRect{old.left + r.left - c.left, old.top + r.top - c.top, old.right + r.right - c.right, old.bottom}, 2);
   }
   if (screen) screen->GetScreen().SetDragOutline(IRect{}, 0);
   GetGlobalMouse(&m);

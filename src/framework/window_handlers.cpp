@@ -232,8 +232,7 @@ AFXWindowEventHandlers::AFXWindowEventHandlers(AFXWindowHandler* owner) : owner_
   InstallEventHandler(target, OnDragRegion, uint32_t(std::size(kDragRegionEvents)), kDragRegionEvents, this,
                       &handlers_[2]);
   InstallEventHandler(target, OnZoom, uint32_t(std::size(kZoomEvents)), kZoomEvents, this, &handlers_[3]);
-  InstallEventHandler(target, OnBoundsChanged, uint32_t(std::size(kBoundsEvents)), kBoundsEvents, this,
-                      &handlers_[4]);
+  InstallEventHandler(target, OnBoundsChanged, uint32_t(std::size(kBoundsEvents)), kBoundsEvents, this, &handlers_[4]);
   InstallEventHandler(target, OnFocus, uint32_t(std::size(kFocusEvents)), kFocusEvents, this, &handlers_[5]);
   InstallEventHandler(target, OnResizeRegion, uint32_t(std::size(kResizeRegionEvents)), kResizeRegionEvents, this,
                       &handlers_[6]);
@@ -266,7 +265,8 @@ OSStatus AFXWindowEventHandlers::RouteMouse(EventRef event) {
   if (moved) {
     const UInt32 tablet = EventValue<UInt32>(event, kEventParamTabletEventType, typeUInt32, 0);
     if (tablet == kEventTabletPoint)
-      state.tabletPressure = EventValue(event, kEventParamTabletPointRec, typeTabletPointRec, TabletPointRec()).pressure;
+      state.tabletPressure =
+          EventValue(event, kEventParamTabletPointRec, typeTabletPointRec, TabletPointRec()).pressure;
     else if (tablet == kEventTabletProximity)
       state.tabletProximity =
           EventValue(event, kEventParamTabletProximityRec, typeTabletProximityRec, TabletProximityRec()).enterProximity;
@@ -275,8 +275,7 @@ OSStatus AFXWindowEventHandlers::RouteMouse(EventRef event) {
   }
   // A right click: the secondary button, or Control held, except a release
   // with Control while both buttons are down (the other button's release).
-  const bool right =
-      state.button == 2 || ((state.modifiers & kControlKeys) != 0 && !(up && AreBothButtonsDown()));
+  const bool right = state.button == 2 || ((state.modifiers & kControlKeys) != 0 && !(up && AreBothButtonsDown()));
   const uint32_t modifiers = right ? state.modifiers | kControlBit : state.modifiers;
   const Point global = EventPoint(event);
 
@@ -323,8 +322,8 @@ OSStatus AFXWindowEventHandlers::RouteMouse(EventRef event) {
 }
 
 OSStatus AFXWindowEventHandlers::OnWheel(EventHandlerCallRef, EventRef event, void*) {
-  const EventMouseWheelAxis axis = EventValue<EventMouseWheelAxis>(event, kEventParamMouseWheelAxis,
-                                                                  typeMouseWheelAxis, EventMouseWheelAxis(0xFFFF));
+  const EventMouseWheelAxis axis = EventValue<EventMouseWheelAxis>(event, kEventParamMouseWheelAxis, typeMouseWheelAxis,
+                                                                   EventMouseWheelAxis(0xFFFF));
   if (axis != 0 && axis != 1) return eventNotHandledErr;
   const SInt32 delta = EventValue<SInt32>(event, kEventParamMouseWheelDelta, typeSInt32, 0);
   uint32_t modifiers = EventValue<UInt32>(event, kEventParamKeyModifiers, typeUInt32, 0);

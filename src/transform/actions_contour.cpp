@@ -8,9 +8,9 @@
 
 #include "formats/postscript/contour_direction.h"
 #include "geometry/boolean/blend_contours.h"
-#include "geometry/fitting/cleanup_fitting.h"
-#include "geometry/contours/curve_conversion.h"
 #include "geometry/boolean/glyph_overlap.h"
+#include "geometry/contours/curve_conversion.h"
+#include "geometry/fitting/cleanup_fitting.h"
 #include "geometry/quality/outline_optimizer.h"
 #include "model/font/font.h"
 #include "model/outline/node.h"

@@ -118,9 +118,9 @@ TEST(PolyFill, EvenOddFillContainsAnswersAsTheFillPaints) {
       {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
       {{0, 0}, {37, 5}, {3, 29}},
       {{-20, -7}, {15, 40}, {30, -3}, {-5, 25}, {2, -30}},  // a self-crossing star
-      {{0, 0}, {100, 1}, {99, 3}, {1, 2}},                    // nearly flat edges
-      {{5, 0}, {6, 50}, {4, 100}, {5, 50}},                   // nearly upright edges
-      {{0, 0}, {20, 0}, {20, 20}, {10, 5}, {0, 20}},          // a notch: four crossings a row
+      {{0, 0}, {100, 1}, {99, 3}, {1, 2}},                  // nearly flat edges
+      {{5, 0}, {6, 50}, {4, 100}, {5, 50}},                 // nearly upright edges
+      {{0, 0}, {20, 0}, {20, 20}, {10, 5}, {0, 20}},        // a notch: four crossings a row
   };
   unsigned seed = 12345;
   auto next = [&] { return int((seed = seed * 1103515245u + 12345u) >> 16) % 61 - 30; };

@@ -24,7 +24,6 @@ constexpr int16_t kBoldTraits = 10005;
 
 class FontSetterTest : public DialogWindowTest<AFXHost> {
  public:
-
   // The screen colour (0xRRGGBB) at a port point of the window.
   uint32_t Color(int h, int v) {
     Point p{int16_t(v), int16_t(h)};

@@ -14,9 +14,9 @@
 #include "framework/event_loop.h"
 #include "framework/nib_windows.h"
 #include "framework/settings/shared_files.h"
-#include "platform/qd/system_color_tables.h"
 #include "platform/kit/l_menu.h"
 #include "platform/kit/l_window.h"
+#include "platform/qd/system_color_tables.h"
 #include "support/app_harness.h"
 
 namespace {

@@ -298,11 +298,10 @@ TEST_F(WindowsTest, ShowCodesCollapseAndExpandAWindowAndActivateFrameBringsItBac
     int code;
     bool visible, collapsed, expanded;
   } cases[] = {
-      {kShown, 6, true, true, false},       {kHidden, 6, false, false, false},
-      {kCollapsed, 9, true, false, true},   {kCollapsed, 3, true, false, true},
-      {kCollapsed, 11, true, false, true},  {kShown, 9, true, false, false},
-      {kHidden, 9, true, false, false},     {kCollapsed, 5, true, true, false},
-      {kCollapsed, 0, false, true, false},  {kCollapsed, 12, true, true, false},
+      {kShown, 6, true, true, false},      {kHidden, 6, false, false, false},   {kCollapsed, 9, true, false, true},
+      {kCollapsed, 3, true, false, true},  {kCollapsed, 11, true, false, true}, {kShown, 9, true, false, false},
+      {kHidden, 9, true, false, false},    {kCollapsed, 5, true, true, false},  {kCollapsed, 0, false, true, false},
+      {kCollapsed, 12, true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "start " << c.start << ", code " << c.code);

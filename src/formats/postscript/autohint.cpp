@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,8 +93,8 @@ os._exit(0)
 // `preload` holds the one entry made here.
 std::vector<char*> ChildEnvironment(const std::string& logModule, std::string& preload) {
   std::vector<char*> env;
-  const bool use = !logModule.empty() && access(logModule.c_str(), R_OK) == 0 &&
-                   logModule.find_first_of(": ") == std::string::npos;
+  const bool use =
+      !logModule.empty() && access(logModule.c_str(), R_OK) == 0 && logModule.find_first_of(": ") == std::string::npos;
   std::string before;
   for (char** e = environ; e && *e; ++e) {
     if (use && std::strncmp(*e, "LD_PRELOAD=", 11) == 0) {
@@ -873,8 +873,9 @@ bool CAutoHint::COLORINPUT::operator==(const COLORINPUT& o) const {
 }
 
 CAutoColor& CAutoHint::Color() {
-  COLORINPUT now{zones,     otherZones, hStems, vStems, unitsPerEm,
-                 removeHints ? 0u : static_cast<uint32_t>(CAutoColor::kKeepHints), process};
+  COLORINPUT now{zones,  otherZones, hStems,
+                 vStems, unitsPerEm, removeHints ? 0u : static_cast<uint32_t>(CAutoColor::kKeepHints),
+                 process};
   if (!color_ || !(now == colorInput_)) {
     color_ = std::make_unique<CAutoColor>(
         zones.data(), static_cast<int>(zones.size()), otherZones.data(), static_cast<int>(otherZones.size()),

@@ -710,8 +710,8 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
         for (int j = first + begin; j < first + end; ++j)
           if (const GLYPH* g = glyphAt(j)) {
             BUILT& b = built[static_cast<size_t>(j - first)];
-            b.bytes = BuildCharString(g, glyphOrder[static_cast<size_t>(j)], &b.count, layer, &weightVector, nullptr,
-                                      &b.cut);
+            b.bytes =
+                BuildCharString(g, glyphOrder[static_cast<size_t>(j)], &b.count, layer, &weightVector, nullptr, &b.cut);
           }
       });
     for (int j = first; j < last; ++j) {

@@ -8,8 +8,8 @@
 #include <new>
 #include <vector>
 
-#include "geometry/contours/contour_matching.h"
 #include "geometry/boolean/overlap.h"
+#include "geometry/contours/contour_matching.h"
 #include "model/glyph/edit_preferences.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/outline_iterators.h"

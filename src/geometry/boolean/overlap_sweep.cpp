@@ -66,8 +66,8 @@ bool KeyInside(const OLEDGE* e, int64_t key) { return OVERLAP::StartKey(e) < key
 // Whether a collinear pair overlaps by more than a shared end (and would be
 // cut to the common part).
 bool CollinearOverlap(const OLEDGE* A, const OLEDGE* B) {
-  return KeyInside(A, OVERLAP::StartKey(B)) || KeyInside(B, OVERLAP::StartKey(A)) ||
-         KeyInside(A, OVERLAP::EndKey(B)) || KeyInside(B, OVERLAP::EndKey(A));
+  return KeyInside(A, OVERLAP::StartKey(B)) || KeyInside(B, OVERLAP::StartKey(A)) || KeyInside(A, OVERLAP::EndKey(B)) ||
+         KeyInside(B, OVERLAP::EndKey(A));
 }
 
 bool IsEndOf(const OLEDGE* e, LONGPOINT p) { return p == e->StartPoint() || p == e->EndPoint(); }
@@ -550,7 +550,6 @@ namespace {
 bool LeavesAlongContour(const OLEDGE* e) {
   return ((e->flags & OLEDGE::kEndQueued) != 0) != ((e->flags & OLEDGE::kReversed) != 0);
 }
-
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 // Pulling a handle out of a corner node: the side of the node that the drag
 // points along becomes a curve with retracted handles (when it is a line),
 // and the drag of that curve's handle at the node begins.
-#include "geometry/editing/node_drag.h"
 #include "geometry/contours/segment_conversion.h"
+#include "geometry/editing/node_drag.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 

@@ -8,8 +8,8 @@
 
 #include "framework/settings/options.h"
 #include "geometry/contours/outline_edit.h"
-#include "geometry/editing/outline_pieces.h"
 #include "geometry/contours/start_nodes.h"
+#include "geometry/editing/outline_pieces.h"
 #include "model/glyph/glyph.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "framework/settings/options.h"
 #include "geometry/boolean/blend_contours.h"
 #include "geometry/contours/contour_matching.h"
-#include "geometry/quality/outline_optimizer.h"
 #include "geometry/contours/start_nodes.h"
+#include "geometry/quality/outline_optimizer.h"
 #include "model/glyph/glyph.h"
 
 namespace {

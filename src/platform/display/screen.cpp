@@ -184,8 +184,8 @@ void Screen::SetDragOutline(const IRect& frame, int32_t thickness) {
   if (!frame.IsEmpty() && thickness > 0) {
     MacRegion inner;
     outline.SetRect(frame);
-    inner.SetRect(IRect{frame.left + thickness, frame.top + thickness, frame.right - thickness,
-                        frame.bottom - thickness});
+    inner.SetRect(
+        IRect{frame.left + thickness, frame.top + thickness, frame.right - thickness, frame.bottom - thickness});
     outline = CombineRegions(outline, inner, RegionOp::kDiff);
   }
   SetOverlay(outline);

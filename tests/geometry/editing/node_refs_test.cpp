@@ -10,9 +10,9 @@
 #include "framework/settings/options.h"
 #include "geometry/contours/contour_cuts.h"
 #include "geometry/contours/contour_direction.h"
+#include "geometry/contours/start_nodes.h"
 #include "geometry/editing/node_deletion.h"
 #include "geometry/editing/outline_selection.h"
-#include "geometry/contours/start_nodes.h"
 #include "support/outline_text.h"
 
 namespace {

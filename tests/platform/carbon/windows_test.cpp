@@ -119,9 +119,9 @@ TEST_F(WindowsTest, TheFocusFollowsTheActiveWindowAndEachEventNamesItsWindow) {
   for (WindowRef w : {a, b}) InstallEventHandler(GetWindowEventTarget(w), NoteActivation, 4, kinds, &notes, nullptr);
   SelectWindow(a);
   EXPECT_EQ(notes, (std::vector<ActivationNote>{{kEventWindowDeactivated, b},
-                                                 {kEventWindowFocusRelinquish, b},
-                                                 {kEventWindowActivated, a},
-                                                 {kEventWindowFocusAcquired, a}}));
+                                                {kEventWindowFocusRelinquish, b},
+                                                {kEventWindowActivated, a},
+                                                {kEventWindowFocusAcquired, a}}));
   // No change, no event; a floating window takes neither the activation
   // nor the focus.
   notes.clear();
@@ -130,8 +130,7 @@ TEST_F(WindowsTest, TheFocusFollowsTheActiveWindowAndEachEventNamesItsWindow) {
   EXPECT_TRUE(notes.empty());
   // The last window going: the focus goes with it, to the one behind.
   DisposeWindow(a);
-  EXPECT_EQ(notes, (std::vector<ActivationNote>{{kEventWindowActivated, b},
-                                                 {kEventWindowFocusAcquired, b}}));
+  EXPECT_EQ(notes, (std::vector<ActivationNote>{{kEventWindowActivated, b}, {kEventWindowFocusAcquired, b}}));
   DisposeWindow(f);
 }
 
