@@ -460,14 +460,14 @@ int T1IMPORT::ReadFontName(char* dest, int size) {
     if (token[0] == '{') ++depth;
     if (token[0] == '}' && depth > 0) --depth;
     if (token[0] == '%' || depth > 0) continue;
-    const int key = LookupKeyword(token);
-    if (key == 2) {
+    const int id = LookupKeyword(token) - 1;
+    if (id == kwFontInfo) {
       SkipTo("begin");
-    } else if (key == 45 || key == 57) {
+    } else if (id == kwFontName || id == kwCIDFontName) {
       if (ReadToken(token)) std::snprintf(name, sizeof(name), "%s", token[0] ? token + 1 : token);
       SkipTo("def");
       break;
-    } else if (key == 1 || key == 3 || key == 25 || key == 65) {
+    } else if (id == kwPrivate || id == kwCharStrings || id == kwOtherSubrs || id == kwFDArray) {
       break;
     }
   }
