@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/error_texts.h"
 #include "base/ps_keywords.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t42_import.h"
@@ -788,49 +789,7 @@ FONT* ReadType1File(const char* path, int* error) {
   return font;
 }
 
-const char* Type1ImportErrorText(int code) {
-  switch (code) {
-    case 0:
-    case T1IMPORT::errFinished:
-      return "no error";
-    case -1:
-      return "the file cannot be read";
-    case T1IMPORT::errBool:
-      return "a boolean value was expected";
-    case T1IMPORT::errEncodingCode:
-      return "an encoding code is out of range";
-    case T1IMPORT::errDesignMapPair:
-    case T1IMPORT::errDesignMapAxes:
-    case T1IMPORT::errBracket:
-      return "the multiple-master design map is damaged";
-    case T1IMPORT::errMasterArray:
-      return "a per-master array does not fit the master count";
-    case T1IMPORT::errHexDigit:
-      return "the hexadecimal eexec data is damaged";
-    case T1IMPORT::errMultipleMaster:
-      return "multiple-master fonts are not accepted here";
-    case T1IMPORT::errDesignPosition:
-      return "a design position is not a whole number";
-    case T1IMPORT::errSegment:
-      return "a PFB segment is damaged or cut off";
-    case T1IMPORT::errSubrs:
-      return "the /Subrs array is damaged";
-    case T1IMPORT::errCharStrings:
-      return "the file ends inside the CharStrings dictionary";
-    case T1IMPORT::errArrayNesting:
-      return "an array is nested too deeply";
-    case T1IMPORT::errArrayCapacity:
-      return "an array holds more values than the font can keep";
-    case T1IMPORT::errType42:
-      return "the TrueType data of the Type 42 font cannot be read";
-    case T1IMPORT::errEmpty:
-      return "the file holds no Type 1 font";
-    case T1IMPORT::errCancel:
-      return "cancelled";
-    default:
-      return "the Type 1 font is damaged";
-  }
-}
+const char* Type1ImportErrorText(int code) { return vx::ErrorText(vx::ErrorDomain::kType1Import, code); }
 
 bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message,
                     const int32_t* glyphList, T1ESTREAM::TextEditFn textEdit, bool multipleMaster) {
