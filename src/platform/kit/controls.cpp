@@ -291,7 +291,17 @@ UInt32 LStaticText::GetDataTag(ControlPartCode part, OSType tag, UInt32 size, vo
   return UInt32(roman.size());
 }
 
-void LStaticText::DrawSelf() { DrawThemeTextBox(text_, Frame(*this), Ink(*this), false); }
+void LStaticText::DrawSelf() {
+  // The face of a 'font' style (a bold headline) is the one field drawn.
+  int16_t face = 0;
+  auto it = tags_.find(kControlFontStyleTag);
+  if (it != tags_.end() && it->second.size() == sizeof(ControlFontStyleRec)) {
+    ControlFontStyleRec style;
+    std::memcpy(&style, it->second.data(), sizeof style);
+    if (style.flags & kControlUseFaceMask) face = style.style;
+  }
+  DrawThemeTextBox(text_, Frame(*this), Ink(*this), false, face);
+}
 
 // Edit text -------------------------------------------------------------------
 
