@@ -71,16 +71,10 @@ int CompareRows(intptr_t a, intptr_t b, intptr_t) {
 void CDragListCtrl::ShowDropFeedback() {
   feedbackShown_ = true;
   LPane* pane = GetOuterPane();
-  if (!pane || !pane->FocusDraw()) return;
+  if (!pane) return;
   Rect r;
   pane->CalcPortFrameRect(r);
-  const RGBColor green{0, 0xFFFF, 0};
-  RGBForeColor(&green);
-  PenNormal();
-  FrameRect(&r);
-  Rect inner{int16_t(r.top + 1), int16_t(r.left + 1), int16_t(r.bottom - 1), int16_t(r.right - 1)};
-  FrameRect(&inner);
-  ForeColor(33);  // black
+  DrawDragFrame(pane, r);
 }
 
 void CDragListCtrl::HideDropFeedback() {
@@ -139,7 +133,7 @@ LRESULT CDragListCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam
       break;
     case WM_MOUSEMOVE:
       if (dragging) {
-        Point p = ParamPoint(lParam);
+        Point p = PointFromParam(lParam);
         ClientToScreen(&p);
         TrackDrag(p);
         return 1;
@@ -147,7 +141,7 @@ LRESULT CDragListCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam
       break;
     case WM_LBUTTONUP:
       if (dragging) {
-        Point p = ParamPoint(lParam);
+        Point p = PointFromParam(lParam);
         ClientToScreen(&p);
         EndDrag(p, false);
         return 1;

@@ -14,19 +14,12 @@ Rect CDragStaticCtrl::GetDragRect() {
 
 void CDragStaticCtrl::DrawHighlight(Point) {
   LPane* pane = GetPane();
-  if (!pane || !pane->FocusDraw()) return;
+  if (!pane) return;
   Rect frame;
   pane->CalcPortFrameRect(frame);
   const Rect client = GetDragRect();
-  Rect r{int16_t(frame.top + client.top), int16_t(frame.left + client.left), int16_t(frame.top + client.bottom),
-         int16_t(frame.left + client.right)};
-  const RGBColor green{0, 0xFFFF, 0};
-  RGBForeColor(&green);
-  PenNormal();
-  FrameRect(&r);
-  Rect inner{int16_t(r.top + 1), int16_t(r.left + 1), int16_t(r.bottom - 1), int16_t(r.right - 1)};
-  FrameRect(&inner);
-  ForeColor(33);  // black
+  DrawDragFrame(pane, Rect{int16_t(frame.top + client.top), int16_t(frame.left + client.left),
+                           int16_t(frame.top + client.bottom), int16_t(frame.left + client.right)});
 }
 
 void CDragStaticCtrl::EraseHighlight() {
@@ -73,13 +66,13 @@ LRESULT CDragStaticCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPar
 LRESULT CDragStatic::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_LBUTTONDOWN:
-      if (!dragging) BeginDrag(ParamPoint(lParam));
+      if (!dragging) BeginDrag(PointFromParam(lParam));
       return 1;
     case WM_MOUSEMOVE:
-      if (dragging) DragMove(ParamPoint(lParam));
+      if (dragging) DragMove(PointFromParam(lParam));
       return 1;
     case WM_LBUTTONUP:
-      if (dragging) EndDrag(ParamPoint(lParam), false);
+      if (dragging) EndDrag(PointFromParam(lParam), false);
       return 1;
     case kMsgDragQuery:
       return LRESULT(GetValue(int32_t(wParam)));

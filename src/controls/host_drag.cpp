@@ -2,6 +2,9 @@
 #include "controls/host_drag.h"
 
 #include "platform/carbon/cursors.h"
+#include "platform/kit/l_pane.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 
 namespace {
 
@@ -16,13 +19,15 @@ bool Accepts(AFXHost* host, intptr_t data, AFXHost* source) {
 
 }  // namespace
 
-LPARAM PointParam(Point p) { return LPARAM(uint16_t(p.h)) | (LPARAM(uint16_t(p.v)) << 16); }
-
-Point ParamPoint(LPARAM lParam) {
-  Point p;
-  p.h = int16_t(lParam & 0xFFFF);
-  p.v = int16_t((lParam >> 16) & 0xFFFF);
-  return p;
+void DrawDragFrame(LPane* pane, const Rect& r) {
+  if (!pane || !pane->FocusDraw()) return;
+  const RGBColor green{0, 0xFFFF, 0};
+  RGBForeColor(&green);
+  PenNormal();
+  FrameRect(&r);
+  const Rect inner{int16_t(r.top + 1), int16_t(r.left + 1), int16_t(r.bottom - 1), int16_t(r.right - 1)};
+  FrameRect(&inner);
+  ForeColor(33);  // black
 }
 
 void CHostDragSource::SetDragCursor(bool isAccepted) {
@@ -44,10 +49,11 @@ void CHostDragSource::TrackHostDrag(AFXHost* source, Point global) {
   if (!dragging) return;
   AFXHost* host = AFXHost::HostFromPoint(global);
   const bool takes = Accepts(host, dragData, source);
-  if (accepted && target && target != host) target->SendMessage(kMsgDragLeave, 0, PointParam(ToHost(target, global)));
+  if (accepted && target && target != host)
+    target->SendMessage(kMsgDragLeave, 0, MakePointParam(ToHost(target, global)));
   if (takes) {
     if (host == target) {
-      host->SendMessage(kMsgDragOver, 0, PointParam(ToHost(host, global)));
+      host->SendMessage(kMsgDragOver, 0, MakePointParam(ToHost(host, global)));
     } else {
       AFXHost::ReleaseCapture();
       host->SetFocus();
@@ -67,7 +73,7 @@ void CHostDragSource::FinishHostDrag(AFXHost* source, Point global, bool cancell
   dragging = 0;
   if (source->HasCapture()) AFXHost::ReleaseCapture();
   if (accepted && target) {
-    target->SendMessage(kMsgDragLeave, 0, PointParam(ToHost(target, global)));
+    target->SendMessage(kMsgDragLeave, 0, MakePointParam(ToHost(target, global)));
     target->SendMessage(kMsgDragEnd, 0, reinterpret_cast<LPARAM>(source));
     if (!cancelled) target->SendMessage(kMsgDragDrop, WPARAM(dragData), LPARAM(dropData));
   }

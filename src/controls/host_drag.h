@@ -22,9 +22,10 @@ enum : uint32_t {
 };
 inline constexpr LRESULT kDragAccepted = 12345;
 
-// A point as a message word: horizontal in the low half.
-LPARAM PointParam(Point p);
-Point ParamPoint(LPARAM lParam);
+class LPane;
+// The feedback of a drag source: a frame two pixels wide in pure green
+// just inside the port rectangle, drawn in the pane's port.
+void DrawDragFrame(LPane* pane, const Rect& portRect);
 
 class CHostDragSource {
  public:

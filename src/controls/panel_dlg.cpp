@@ -3,17 +3,6 @@
 
 #include "platform/kit/l_pane.h"
 
-namespace {
-
-Point PointOfParam(LPARAM lParam) {
-  Point p;
-  p.h = int16_t(lParam & 0xFFFF);
-  p.v = int16_t((lParam >> 16) & 0xFFFF);
-  return p;
-}
-
-}  // namespace
-
 CPanelDlg::CPanelDlg(int32_t templateId, AFXHost* parent) : AFXDialog(templateId, parent) {}
 
 CPanelDlg::~CPanelDlg() = default;
@@ -34,10 +23,10 @@ int CPanelDlg::OnInitDialog() {
 LRESULT CMyCheckBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_LBUTTONDOWN:
-      OnLButtonDown(uint32_t(wParam), PointOfParam(lParam));
+      OnLButtonDown(uint32_t(wParam), PointFromParam(lParam));
       return 1;
     case WM_LBUTTONUP:
-      OnLButtonUp(uint32_t(wParam), PointOfParam(lParam));
+      OnLButtonUp(uint32_t(wParam), PointFromParam(lParam));
       return 1;
     default:
       return CButton::WindowProc(message, wParam, lParam);

@@ -10,13 +10,6 @@
 
 namespace {
 
-Point PointParam(LPARAM lParam) {
-  Point p;
-  p.h = int16_t(lParam & 0xFFFF);
-  p.v = int16_t((lParam >> 16) & 0xFFFF);
-  return p;
-}
-
 Rect RectInParent(AFXHost* host, AFXHost* parent) {
   Rect r;
   host->GetWindowRect(&r);
@@ -85,14 +78,14 @@ LRESULT CSplitterBar::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
       SetCapture();
       dragging = 1;
       GetWindowRect(&barRect);
-      Feedback(PointParam(lParam), kStart);
+      Feedback(PointFromParam(lParam), kStart);
       return 1;
     case WM_MOUSEMOVE:
-      if (dragging && (wParam & 1)) Feedback(PointParam(lParam), kMove);
+      if (dragging && (wParam & 1)) Feedback(PointFromParam(lParam), kMove);
       return 1;
     case WM_LBUTTONUP: {
       if (!dragging) return 1;
-      Point p = PointParam(lParam);
+      Point p = PointFromParam(lParam);
       Feedback(p, kEnd);
       ClientToScreen(&p);
       // The limits in global coordinates, through the parent.
