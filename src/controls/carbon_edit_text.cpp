@@ -249,7 +249,7 @@ void CCarbonEditText::GetSelectionAsText(AEDesc& out) const {
 
 void CCarbonEditText::SetCFDescriptor(const std::string& utf8) {
   FocusDraw();
-  SetText(CutWholeCharacters(utf8, 255));
+  SetText(std::string(vx::Utf8Prefix(utf8, 255)));
   RememberState();
 }
 

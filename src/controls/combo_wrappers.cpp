@@ -13,6 +13,7 @@
 #include "platform/qd/qd_text.h"
 #include "platform/qd/text_layout.h"
 #include "platform/qd/text_traits.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr int32_t kErrAssertInt = 0x61737274;  // 'asrt'
 
 // Tree pane -------------------------------------------------------------------------
 
-void CTreeItem::SetText(const std::string& utf8) { text_ = CutWholeCharacters(utf8, 255); }
+void CTreeItem::SetText(const std::string& utf8) { text_ = vx::Utf8Prefix(utf8, 255); }
 
 void CTreeItem::DoubleClick(const STableCell&, const SMouseDownEvent&) {
   if (LOutlineTable* table = GetOutlineTable()) table->BroadcastMessage(msg_TreeDoubleClick, this);
@@ -231,7 +232,7 @@ int32_t CComboBox::FindString(int32_t start, const char* text) const {
   }
   MenuRef menu = Menu();
   if (!menu) return -1;
-  const std::string wanted = CutWholeCharacters(text ? text : "", 255);
+  const std::string wanted(vx::Utf8Prefix(text ? text : "", 255));
   for (int32_t i = std::max(start, 0); i < CountMenuItems(menu); ++i)
     if (GetMenuItemText(menu, MenuItemIndex(i + 1)).find(wanted) != std::string::npos) return i;
   return -1;
@@ -244,7 +245,7 @@ int32_t CComboBox::FindStringExact(int32_t start, const char* text) const {
   }
   MenuRef menu = Menu();
   if (!menu) return -1;
-  const std::string wanted = CutWholeCharacters(text ? text : "", 255);
+  const std::string wanted(vx::Utf8Prefix(text ? text : "", 255));
   for (int32_t i = std::max(start, 0); i < CountMenuItems(menu); ++i)
     if (GetMenuItemText(menu, MenuItemIndex(i + 1)) == wanted) return i;
   return -1;

@@ -16,6 +16,7 @@
 #include "framework/font_dialog.h"
 #include "platform/kit/l_scroller_view.h"
 #include "platform/kit/registrar.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ static std::vector<StreamField> TransparentTextMenuButtonFields() {
 
 CStatusBarPane::CStatusBarPane(LStream* stream) : LStaticText(stream) {}
 
-void CStatusBarPane::SetStatus(const std::string& status) { status_ = CutWholeCharacters(status, 255); }
+void CStatusBarPane::SetStatus(const std::string& status) { status_ = vx::Utf8Prefix(status, 255); }
 
 void RegisterVeltraxPaneClasses() {
   Register(FourCC("dtxt"), Make<CDynHeightStaticText>, StaticTextFields(), 20, 16);

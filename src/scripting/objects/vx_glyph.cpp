@@ -9,6 +9,7 @@
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/text_encoding.h"
 #include "scripting/element_ops.h"
 #include "scripting/element_path.h"
 #include "scripting/objects/vx_anchor.h"
@@ -49,14 +50,6 @@ int16_t Low16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v &
 // A coordinate of a Point as an integer: integer kinds as they are, reals
 // truncated toward zero.
 int32_t PointInt(VX_Point& p, int i) { return i == 0 ? p.IX() : p.IY(); }
-
-// A text cut to at most n bytes, at a character boundary.
-std::string CutText(std::string s, size_t n) {
-  if (s.size() <= n) return s;
-  size_t cut = n;
-  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-  return s.substr(0, cut);
-}
 
 int LayerArg(const Py::Tuple& args, size_t i, int layers, const char* text) {
   int layer = IntLike(Arg(args, i));
@@ -683,7 +676,7 @@ bool VX_Glyph::GetAttr(const char* name, Py::Object& out) {
     } else {
       auto copy = std::make_unique<GLYPH>(g.mask->layers);
       copy->CopyNodes(g.mask);
-      std::string maskName = CutText(std::string(g.name ? g.name : "") + ".mask", 255);
+      const std::string maskName(vx::Utf8Prefix(std::string(g.name ? g.name : "") + ".mask", 255));
       copy->SetName(maskName.c_str(), true);
       out = Own(new VX_Glyph(copy.release()));
     }
@@ -773,10 +766,10 @@ void VX_Glyph::SetAttr(const char* name, const Py::Object& value) {
   if (SetTrueTypeAttr(n, v)) return;
   GLYPH& g = Glyph();
   if (n == "name") {
-    std::string text = CutText(TextFromObject(v), 1023);
+    const std::string text(vx::Utf8Prefix(TextFromObject(v), 1023));
     g.SetName(text.c_str(), true);
   } else if (n == "note") {
-    std::string text = CutText(TextFromObject(v), 1023);
+    const std::string text(vx::Utf8Prefix(TextFromObject(v), 1023));
     g.SetNote(text.c_str());
   } else if (n == "mask") {
     VX_Glyph* src = FromPyObject(v, "Glyph is expected to be assigned to 'mask' property");
