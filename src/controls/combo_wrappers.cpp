@@ -13,6 +13,7 @@
 #include "platform/qd/qd_text.h"
 #include "platform/qd/text_layout.h"
 #include "platform/qd/text_traits.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ int32_t CComboBox::FindString(int32_t start, const char* text) const {
   }
   MenuRef menu = Menu();
   if (!menu) return -1;
-  const std::string wanted = CutWholeCharacters(text ? text : "", 255);
+  const std::string wanted(vx::Utf8Prefix(text ? text : "", 255));
   for (int32_t i = std::max(start, 0); i < CountMenuItems(menu); ++i)
     if (GetMenuItemText(menu, MenuItemIndex(i + 1)).find(wanted) != std::string::npos) return i;
   return -1;
@@ -207,7 +208,7 @@ int32_t CComboBox::FindStringExact(int32_t start, const char* text) const {
   }
   MenuRef menu = Menu();
   if (!menu) return -1;
-  const std::string wanted = CutWholeCharacters(text ? text : "", 255);
+  const std::string wanted(vx::Utf8Prefix(text ? text : "", 255));
   for (int32_t i = std::max(start, 0); i < CountMenuItems(menu); ++i)
     if (GetMenuItemText(menu, MenuItemIndex(i + 1)) == wanted) return i;
   return -1;

@@ -24,6 +24,7 @@
 #include "platform/kit/l_scroller_view.h"
 #include "platform/kit/radio_group_view.h"
 #include "platform/kit/registrar.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ static std::vector<StreamField> BevelFields(std::initializer_list<StreamField> e
 
 CStatusBarPane::CStatusBarPane(LStream* stream) : LStaticText(stream) {}
 
-void CStatusBarPane::SetStatus(const std::string& status) { status_ = CutWholeCharacters(status, 255); }
+void CStatusBarPane::SetStatus(const std::string& status) { status_ = vx::Utf8Prefix(status, 255); }
 
 void RegisterVeltraxPaneClasses() {
   Register(FourCC("dtxt"), Make<CDynHeightStaticText>, StaticTextFields(), 20, 16);

@@ -12,6 +12,7 @@
 #include "framework/dialogs.h"
 #include "graphics/color_word.h"
 #include "platform/carbon/carbon_menus.h"
+#include "platform/text_encoding.h"
 
 // CStatic ---------------------------------------------------------------------------
 
@@ -224,7 +225,7 @@ void CMenuButton::GetMenuString(int32_t item, char* buffer, int32_t size, uint32
   const int32_t index = ItemFor(item, flags);
   std::string text;
   if (menu && index >= 1 && index <= CountMenuItems(menu))
-    text = CutWholeCharacters(GetMenuItemText(menu, MenuItemIndex(index)), 255);
+    text = vx::Utf8Prefix(GetMenuItemText(menu, MenuItemIndex(index)), 255);
   CopyWholeCharacters(text, buffer, size + 1);
 }
 

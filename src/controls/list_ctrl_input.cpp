@@ -9,6 +9,7 @@
 #include "controls/te32k_view.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/qd/text_layout.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ bool RectsMeet(const Rect& a, const Rect& b) {
 bool PointIn(const Rect& r, Point p) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
 
 uint32_t Modifiers(const SMouseDownEvent& event) { return event.macEvent ? event.macEvent->modifiers : 0; }
-
-// The longest prefix of at most `limit` bytes that ends on a character boundary.
-std::string CutUTF8(const char* text, size_t limit) {
-  size_t n = std::strlen(text);
-  if (n <= limit) return text;
-  n = limit;
-  while (n > 0 && (uint8_t(text[n]) & 0xC0) == 0x80) --n;
-  return std::string(text, n);
-}
 
 }  // namespace
 
@@ -510,7 +502,7 @@ bool LCustomListCtrl::EditLabel(const STableCell& cell) {
   editing_ = true;
   editRow_ = cell.row;
   editCol_ = cell.col;
-  const std::string text = CutUTF8(layout.cellText, 255);
+  const std::string text(vx::Utf8Prefix(layout.cellText, 255));
   const SPoint32 origin = PortImageOrigin();
   const int32_t left = layout.text.left - origin.h, top = layout.text.top - origin.v;
   if (!editField_) {

@@ -54,7 +54,7 @@ LTreeControlItem::~LTreeControlItem() {
   if (selectedIcon_) DisposeCIcon(selectedIcon_);
 }
 
-void LTreeControlItem::SetText(const std::string& utf8) { text_ = CutWholeCharacters(utf8, 255); }
+void LTreeControlItem::SetText(const std::string& utf8) { text_ = vx::Utf8Prefix(utf8, 255); }
 
 bool LTreeControlItem::ShowsCheckBox() const {
   auto* tree = dynamic_cast<LTreeControlTable*>(GetOutlineTable());

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 #include "platform/bundle.h"
@@ -11,6 +10,7 @@
 #include "platform/carbon/carbon_windows.h"
 #include "platform/data_dir.h"
 #include "platform/exception.h"
+#include "platform/file_access.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_commander.h"
 #include "platform/kit/l_scroller_view.h"
@@ -544,11 +544,10 @@ LView* CreateFromLayout(ResIDT id, LCommander* super, LView* into, std::string* 
     if (error) *error = "no layout " + std::to_string(id) + " in the data folder";
     return nullptr;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text;
+  vx::ReadWholeFile(path, &text);  // an unreadable file parses as an empty one, and fails there
   LayoutNode root;
-  if (!ParseLayout(text.str(), root, error)) {
+  if (!ParseLayout(text, root, error)) {
     if (error) *error = path.filename().string() + ": " + *error;
     return nullptr;
   }

@@ -40,15 +40,6 @@ std::u16string RangeUTF16(TXNObject object, int32_t start, int32_t end) {
   return text;
 }
 
-// The longest prefix of at most `limit` bytes that ends on a character
-// boundary (the program's shared cut is to replace this one).
-size_t WholeCharactersIn(const std::string& utf8, size_t limit) {
-  if (utf8.size() <= limit) return utf8.size();
-  size_t n = limit;
-  while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
-  return n;
-}
-
 void SetAttribute(TXNObject object, TXNTypeRunAttributes tag, ByteCount size, UInt32 value, void* pointer,
                   int32_t start, int32_t end) {
   TXNTypeAttributes a;
@@ -184,7 +175,7 @@ int32_t GetText(TXNObject* slot, char* buffer, int32_t bufferBytes, int32_t star
   std::string bytes;
   if (encoding == kTextEncodingUTF8) {
     bytes = utf8;
-    bytes.resize(WholeCharactersIn(bytes, size_t(bufferBytes)));
+    bytes.resize(vx::Utf8Prefix(bytes, size_t(bufferBytes)).size());
   } else {
     // Characters the encoding cannot hold are dropped.
     std::u32string points;

@@ -9,6 +9,7 @@
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/text_encoding.h"
 #include "scripting/element_ops.h"
 #include "scripting/element_path.h"
 #include "scripting/objects/vx_anchor.h"
@@ -49,14 +50,6 @@ int16_t Low16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v &
 // A coordinate of a Point as an integer: integer kinds as they are, reals
 // truncated toward zero.
 int32_t PointInt(VX_Point& p, int i) { return i == 0 ? p.IX() : p.IY(); }
-
-// A text cut to at most n bytes, at a character boundary.
-std::string CutText(std::string s, size_t n) {
-  if (s.size() <= n) return s;
-  size_t cut = n;
-  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-  return s.substr(0, cut);
-}
 
 int LayerArg(const Py::Tuple& args, size_t i, int layers, const char* text) {
   int layer = IntLike(Arg(args, i));
@@ -763,7 +756,7 @@ const VX_Glyph::ATTRIBUTE* VX_Glyph::FindAttribute(const std::string& n) {
          }
          auto copy = std::make_unique<GLYPH>(g.mask->layers);
          copy->CopyNodes(g.mask);
-         std::string maskName = CutText(std::string(g.name ? g.name : "") + ".mask", 255);
+         std::string maskName(vx::Utf8Prefix(std::string(g.name ? g.name : "") + ".mask", 255));
          copy->SetName(maskName.c_str(), true);
          out = Own(new VX_Glyph(copy.release()));
        },
@@ -843,7 +836,7 @@ const VX_Glyph::ATTRIBUTE* VX_Glyph::FindAttribute(const std::string& n) {
        },
        [](Self& s, In& v) {
          GLYPH& g = s.Glyph();
-         std::string text = CutText(TextFromObject(v.ptr()), 1023);
+         std::string text(vx::Utf8Prefix(TextFromObject(v.ptr()), 1023));
          g.SetNote(text.c_str());
        },
        false},
@@ -937,7 +930,7 @@ const VX_Glyph::ATTRIBUTE* VX_Glyph::FindAttribute(const std::string& n) {
          out = g.name ? TextToObject(g.name) : Py::None();
        },
        [](Self& s, In& v) {
-         std::string text = CutText(TextFromObject(v.ptr()), 1023);
+         std::string text(vx::Utf8Prefix(TextFromObject(v.ptr()), 1023));
          s.Glyph().SetName(text.c_str(), true);
        },
        false},
