@@ -47,7 +47,7 @@ void PrintUsage(FILE* out) {
                "Usage: veltrax [--screenshot FILE.png]\n"
                "       veltrax [OPTION]\n"
                "       veltrax info FILE\n"
-               "       veltrax convert [--instance] IN OUT\n"
+               "       veltrax convert IN OUT\n"
                "       veltrax transform PROGRAM.prg (--to DIR | --same-folder) [OPTIONS] FONT...\n"
                "       veltrax script FILE.py [ARG...]\n"
                "A professional font editor: outlines, metrics and kerning, hinting,\n"
@@ -55,10 +55,7 @@ void PrintUsage(FILE* out) {
                "\n"
                "Commands:\n"
                "  info FILE      print what the font file holds\n"
-               "  convert IN OUT open IN and write it as OUT, in the format of OUT's extension;\n"
-               "                 a multiple-master font goes to .pfb or .pfa as a multiple-master\n"
-               "                 font with its .mmm file, or with --instance as the instance of\n"
-               "                 its current weights\n"
+               "  convert IN OUT open IN and write it as OUT, in the format of OUT's extension\n"
                "%s"
                "  script FILE.py run a Python script with the VX module imported; ARGs go to sys.argv\n"
                "\n"
@@ -187,7 +184,7 @@ int ConvertFileToSuitcase(const char* in, const char* out) {
   return 0;
 }
 
-int Convert(const char* in, const char* out, bool instance) {
+int Convert(const char* in, const char* out) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::is_directory(out, ec)) {
@@ -220,12 +217,7 @@ int Convert(const char* in, const char* out, bool instance) {
   };
   CStatusDlg::Begin();
   CStatusDlg::SetTitle("Writing");
-  // A font of several masters stays a multiple-master font in Type 1 output
-  // unless one instance is asked for; other formats take the instance.
-  FONT* font = list.GetCurrentFont();
-  const bool type1 = EndsWith(out, ".pfb") || EndsWith(out, ".pfa");
-  const int multipleMaster = font && font->LayerCount() > 1 && type1 && !instance ? 1 : 0;
-  int result = list.GenerateFont(list.current, out, multipleMaster, -1);
+  int result = list.GenerateFont(list.current, out, 0, -1);
   CStatusDlg::Finish();
   CStatusDlg::End();
   if (result != 0) return Fail(GenerateResultKey(result), out);
@@ -256,11 +248,10 @@ int main(int argc, char** argv) {
     return vx::script::RunScriptCommand(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   }
   bool info = std::strcmp(argv[1], "info") == 0 && argc == 3;
-  const bool instance = argc == 5 && std::strcmp(argv[1], "convert") == 0 && std::strcmp(argv[2], "--instance") == 0;
-  bool convert = std::strcmp(argv[1], "convert") == 0 && (argc == 4 || instance);
+  bool convert = std::strcmp(argv[1], "convert") == 0 && argc == 4;
   if (!info && !convert && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "convert") == 0)) {
     std::fprintf(stderr, "veltrax: %s takes %s\n", argv[1],
-                 argv[1][0] == 'i' ? "one file: info FILE" : "two files: convert [--instance] IN OUT");
+                 argv[1][0] == 'i' ? "one file: info FILE" : "two files: convert IN OUT");
     PrintUsage(stderr);
     return 2;
   }
@@ -271,7 +262,7 @@ int main(int argc, char** argv) {
     LoadGlyphNameData(nullptr);
     CStatusDlg::Create();
     if (isatty(STDERR_FILENO)) CStatusDlg::SetObserver(ShowProgress);
-    int status = info ? Info(argv[2]) : Convert(argv[argc - 2], argv[argc - 1], instance);
+    int status = info ? Info(argv[2]) : Convert(argv[2], argv[3]);
     CStatusDlg::Close();
     ResetFontList();
     FreeGlyphNameData();

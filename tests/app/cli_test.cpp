@@ -20,8 +20,6 @@
 #include <vector>
 
 #include "formats/native/native_save.h"
-#include "model/font/font.h"
-#include "model/font/mm_design.h"
 #include "support/digitized_fixtures.h"
 #include "support/file_contents.h"
 #include "support/file_size_limit.h"
@@ -30,10 +28,7 @@
 #include "support/ikv_fixtures.h"
 #include "support/native_test_fonts.h"
 #include "support/older_native_document.h"
-#include "support/test_files.h"
 #include "test_paths.h"
-
-#include FT_MULTIPLE_MASTERS_H
 
 namespace fs = std::filesystem;
 
@@ -338,11 +333,10 @@ TEST_F(Cli, EveryExtensionWritesOrOpensOrSaysWhyNot) {
       Outcome opened = Exec({"info", out.string()});
       EXPECT_EQ(opened.status, 0) << opened.err;
       EXPECT_NE(opened.out.find("Veltrax Test"), std::string::npos) << opened.out;
-      // The native document and Type 1 files (as a multiple-master font)
-      // keep both masters; the other formats hold the instance.
-      const bool masters = out.extension() == ".kzd" || out.extension() == ".bak" || out.extension() == ".pfb" ||
-                           out.extension() == ".pfa";
-      EXPECT_NE(opened.out.find(masters ? "Masters:       2" : "Masters:       1"), std::string::npos) << opened.out;
+      // Without the multiple-master flag a Type 1 font is the instance of
+      // the two masters.
+      const bool native = out.extension() == ".kzd" || out.extension() == ".bak";
+      EXPECT_NE(opened.out.find(native ? "Masters:       2" : "Masters:       1"), std::string::npos) << opened.out;
       continue;
     }
     EXPECT_NE(written.status, 0);
@@ -511,7 +505,7 @@ TEST_F(Cli, WrongFilesAreNamedForWhatTheyAre) {
     int status;
     const char* message;
   } cases[] = {
-      {{"convert", source.string()}, 2, "convert takes two files: convert [--instance] IN OUT"},
+      {{"convert", source.string()}, 2, "convert takes two files: convert IN OUT"},
       {{"convert", source.string(), source.string()}, 1, "refused: the output would replace the source file"},
       {{"convert", source.string(), (dir / "." / "font.kzd").string()}, 1, "would replace the source file"},
       {{"convert", source.string(), (dir / "folder").string()}, 1, "the output is a folder; name a file to write"},
@@ -564,57 +558,6 @@ TEST_F(Cli, WrongFilesAreNamedForWhatTheyAre) {
   EXPECT_EQ(full.out, "saved 0\n") << full.err;
   EXPECT_FALSE(fs::exists(dir / "big.kzd"));
   EXPECT_EQ(FilesIn(dir), files);
-}
-
-// A multiple-master document goes to .pfb as a multiple-master font with
-// its .mmm file, which FreeType and Ghostscript's own interpreter blend at
-// three weights; --instance writes the one instance.
-TEST_F(Cli, MultipleMasterDocumentsStayMultipleMaster) {
-  std::unique_ptr<FONT> font(nativetest::MakeRichFont());
-  MMDESIGN& d = *font->design;
-  d.ClearAxes();
-  d.AddAxis("Weight");
-  d.masters[0].position[0] = 0;
-  d.masters[1].position[0] = 1;
-  d.mapCount[0] = 2;
-  d.map[0][0] = {200, 0};
-  d.map[0][1] = {900, 1};
-  font->info.weight_vector.Init(2);
-  font->info.weight_vector.h[0] = font->info.weight_vector.v[0] = 0.5;
-  font->info.weight_vector.h[1] = font->info.weight_vector.v[1] = 0.5;
-  std::string why;
-  ASSERT_EQ(SaveNativeDocument(font.get(), (dir / "mm.kzd").c_str(), -1, false, &why), 1) << why;
-  const fs::path pfb = dir / "mm.pfb";
-  const Outcome r = Exec({"convert", (dir / "mm.kzd").string(), pfb.string()});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(fs::exists(dir / "mm.mmm"));
-
-  // A's advance is 500 in the first master and 600 in the second.
-  FreeTypeFont ft(pfb.string());
-  ASSERT_TRUE(ft.ok());
-  ASSERT_TRUE(FT_HAS_MULTIPLE_MASTERS(ft.face()));
-  const double blends[] = {0, 0.5, 1};
-  for (double b : blends) {
-    FT_Fixed coords[1] = {static_cast<FT_Fixed>(b * 65536)};
-    ASSERT_EQ(FT_Set_MM_Blend_Coordinates(ft.face(), 1, coords), 0);
-    ASSERT_EQ(FT_Load_Glyph(ft.face(), ft.Index("A"), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
-    EXPECT_EQ(ft.face()->glyph->metrics.horiAdvance, std::lround(500 + 100 * b)) << b;
-    EXPECT_GT(ft.face()->glyph->outline.n_points, 0);
-  }
-  // Ghostscript: the font with each weight vector, A's width in font units.
-  std::string program = "(" + pfb.string() + ") (r) file .loadfont ";
-  for (double b : blends)
-    program += "/Veltrax-Test findfont dup length dict copy dup /WeightVector [" + std::to_string(1 - b) + " " +
-               std::to_string(b) + "] put /T exch definefont 1000 scalefont setfont (A) stringwidth pop round cvi = ";
-  const std::string widths =
-      RunCapture({"/usr/bin/gs", "-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-dNOSAFER", "-c", program});
-  EXPECT_EQ(widths, "500\n550\n600\n");
-
-  const Outcome one = Exec({"convert", "--instance", (dir / "mm.kzd").string(), (dir / "one.pfb").string()});
-  ASSERT_EQ(one.status, 0) << one.err;
-  FreeTypeFont single((dir / "one.pfb").string());
-  ASSERT_TRUE(single.ok());
-  EXPECT_FALSE(FT_HAS_MULTIPLE_MASTERS(single.face()));
 }
 
 // Suitcases on the command line: a TrueType font into a .dfont, a face
