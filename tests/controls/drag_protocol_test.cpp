@@ -176,16 +176,19 @@ TEST_F(DragProtocolTest, ARowDraggedWithTheMouseMovesWithinTheList) {
     return all;
   };
   using vx::display::InputEvent;
-  // Select A, then press on it and move down over C.
-  const Point a = centre(0), c = centre(2);
-  h.Click(a.h, a.v);
-  h.Run();
-  AdvanceTestEventClock(2.0);
-  h.Mouse(InputEvent::kMouseDown, a.h, a.v);
-  h.Mouse(InputEvent::kMouseMove, a.h, a.v + 6);
-  h.Mouse(InputEvent::kMouseMove, c.h, c.v);
-  h.Mouse(InputEvent::kMouseUp, c.h, c.v);
-  h.Run();
+  // Selects the row at `from`, then presses on it, moves and lets go at `to`.
+  auto drag = [&](Point from, Point to) {
+    AdvanceTestEventClock(2.0);
+    h.Click(from.h, from.v);
+    h.Run();
+    AdvanceTestEventClock(2.0);
+    h.Mouse(InputEvent::kMouseDown, from.h, from.v);
+    h.Mouse(InputEvent::kMouseMove, from.h, from.v + 6);
+    h.Mouse(InputEvent::kMouseMove, to.h, to.v);
+    h.Mouse(InputEvent::kMouseUp, to.h, to.v);
+    h.Run();
+  };
+  drag(centre(0), centre(2));
   EXPECT_FALSE(list.internalDrag);
   EXPECT_EQ(list.draggedRow, 0);
   for (int32_t row = 0; row < 4; ++row) EXPECT_EQ(list.GetItemState(row, 8), 0u) << "no drop highlight left";
@@ -197,16 +200,7 @@ TEST_F(DragProtocolTest, ARowDraggedWithTheMouseMovesWithinTheList) {
   EXPECT_EQ(dialog.notices.back(), (std::pair<intptr_t, intptr_t>{2015, 2}));
   // A row released outside the list stays where it was.
   dialog.notices.clear();
-  AdvanceTestEventClock(2.0);
-  const Point b = centre(0), outside = PaneGlobalPoint(list.GetOuterPane(), 400, 50);
-  h.Click(b.h, b.v);
-  h.Run();
-  AdvanceTestEventClock(2.0);
-  h.Mouse(InputEvent::kMouseDown, b.h, b.v);
-  h.Mouse(InputEvent::kMouseMove, b.h, b.v + 6);
-  h.Mouse(InputEvent::kMouseMove, outside.h, outside.v);
-  h.Mouse(InputEvent::kMouseUp, outside.h, outside.v);
-  h.Run();
+  drag(centre(0), PaneGlobalPoint(list.GetOuterPane(), 400, 50));
   EXPECT_EQ(texts(), "BCAD");
   EXPECT_TRUE(dialog.notices.empty());
   list.DestroyWindow();
