@@ -10,6 +10,7 @@
 #include "controls/list_ctrl.h"
 #include "controls/string_helpers.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/settings/options.h"
 #include "graphics/color_word.h"
 #include "graphics/pixmap.h"
 #include "model/font/font.h"
@@ -324,7 +325,9 @@ std::unique_ptr<CPixMap> CellPicture(FONT* font, GLYPH* g, int side) {
   GLYPHREF ref;
   ref.glyph = g;
   ref.layers = font ? font->LayerCount() : 1;
-  MakeChartCellImage(&ref, PackCellSize(side, side), font, font ? font->info.upm : 1000, nullptr);
+  // Black and white or grey, as the user's font windows draw their cells.
+  MakeChartCellImage(&ref, PackCellSize(side, side), font, font ? font->info.upm : 1000, nullptr,
+                     AfxGetOptionsOrDefaults());
   uint8_t* const bits = g->cellPixels;
   const uint32_t bytes = g->cellBytes;
   g->cellPixels = savedPixels;
