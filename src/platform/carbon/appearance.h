@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/qd/port.h"
 
@@ -49,3 +50,12 @@ void FrameThemeRect(const Rect& r, const RGBColor& color);
 void DrawThemeFocusRect(const Rect& r, bool hasFocus);
 // A button face: raised, or pressed while the mouse holds it.
 void DrawThemeButtonFace(const Rect& r, bool pressed, bool enabled, bool rounded);
+
+// Theme sounds: the feedback of a control's tracking, named by four-letter
+// codes ('chkp' a check box pressed, 'chke' re-entered, 'chkx' left, 'chkr'
+// released inside). The platform plays nothing; it keeps the codes asked
+// for, so that what a control would have sounded can be read back.
+using ThemeSoundKind = OSType;
+OSStatus PlayThemeSound(ThemeSoundKind kind);
+const std::vector<ThemeSoundKind>& ThemeSoundsPlayed();
+void ResetThemeSounds();

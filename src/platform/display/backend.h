@@ -97,6 +97,9 @@ class Backend {
   virtual void SetClipboardText(const std::string&) {}
   // Screen pixels per point (a whole number).
   virtual int32_t ScaleFactor() const { return 1; }
+  // The caret of the text being typed, in screen points, so that an input
+  // method shows what it composes beside it.
+  virtual void SetTextInputRect(const IRect&) {}
   // Writes what the screen shows as a PNG file.
   bool Screenshot(const std::string& path, std::string* error = nullptr);
 };
@@ -112,12 +115,15 @@ class HeadlessBackend : public Backend {
   bool WaitEvent(InputEvent& event, int32_t timeoutMs) override;
   void SetCursor(const CursorImage* cursor) override;
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  void SetTextInputRect(const IRect& rect) override { textInputRect_ = rect; }
 
   void PushEvent(const InputEvent& event) { queue_.push_back(event); }
   // What was presented last, 0xAARRGGBB.
   uint32_t PresentedAt(int32_t x, int32_t y) const;
   const CursorImage* Cursor() const { return hasCursor_ ? &cursor_ : nullptr; }
   bool CursorVisible() const { return cursorVisible_; }
+  // Where the input method was told the caret is last (empty: never).
+  IRect TextInputRect() const { return textInputRect_; }
   int32_t PresentCount() const { return presents_; }
 
  private:
@@ -127,6 +133,7 @@ class HeadlessBackend : public Backend {
   CursorImage cursor_;
   bool hasCursor_ = false;
   bool cursorVisible_ = true;
+  IRect textInputRect_;
   int32_t presents_ = 0;
 };
 

@@ -86,6 +86,11 @@ class SdlBackend : public Backend {
     return true;
   }
   void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  // Screen points are the window's coordinates.
+  void SetTextInputRect(const IRect& rect) override {
+    SDL_Rect r{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    SDL_SetTextInputRect(&r);
+  }
 
   int32_t ScaleFactor() const override {
     int w = 1, h = 1, pw = 1, ph = 1;
