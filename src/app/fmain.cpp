@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/about_box.h"
 #include "controls/control_classes.h"
 #include "controls/tool_tips.h"
 #include "framework/font_dialog.h"
@@ -171,7 +172,13 @@ AFXMDIWindow* FMAIN::NewDocumentWindow() {
   auto* doc = new AFXMDIWindow(this);
   std::string title = AfxText("AFX_IDS_UNTITLED");
   if (++untitled_ > 1) title += " " + std::to_string(untitled_);
-  doc->CreateMDI(title.c_str(), 0x10000000u, rectDefault, this, kDocumentWindowID);
+  // A new document has no placement of its own: the last saved one belongs
+  // to another document (and may have been zoomed or squeezed), so new
+  // windows cascade from the default size.
+  Rect place = kNewDocumentRect;
+  doc->SetPaneID(kDocumentWindowID);
+  doc->CalcCascadePosition(&place);
+  doc->CreateMDI(title.c_str(), 0x10000000u, place, this, kDocumentWindowID);
   return doc;
 }
 
@@ -202,6 +209,12 @@ LRESULT FMAIN::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kMsgCommand + cmd_New:
       NewDocumentWindow();
       return 1;
+    case kMsgCommand + cmd_About: {
+      CAboutBox box(this);
+      box.DoModal();
+      return 1;
+    }
+    case kMsgCommandState + cmd_About:
     case kMsgCommandState + cmd_New:
     case kMsgCommandState + uint32_t(kWindowsDialogCommand):
       reinterpret_cast<CCmdUI*>(lParam)->Enable(true);

@@ -25,6 +25,9 @@
 inline constexpr int32_t kDocumentWindowID = 1001;
 // The main menu bar of the workspace (IDR_MAINFRAME).
 inline constexpr int32_t kMainMenuBarID = 26059;
+// The outer frame new documents start from (top, left, bottom, right),
+// cascaded from the free desktop's top-left.
+inline constexpr Rect kNewDocumentRect{0, 0, 480, 640};
 
 class AFXWinMenu;
 class CMRUList;
@@ -43,7 +46,8 @@ class FMAIN : public VXFrameWnd {
 
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void OnLoopStarted() override;
-  // A new, empty document window at its saved or cascaded place.
+  // A new, empty document window, cascaded from the last one at the
+  // default size.
   AFXMDIWindow* NewDocumentWindow();
   // Empties the workspace, reads the file and shows its main menu bar;
   // false (and a message in `error`) when the file cannot be read.
