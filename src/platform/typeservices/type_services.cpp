@@ -10,6 +10,7 @@
 #include FT_FONT_FORMATS_H
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -57,6 +58,7 @@ struct Catalogue {
   std::map<ATSUFontID, std::unique_ptr<FontRecord>> fonts;
   std::vector<ATSUFontID> installed, activated;
   uint32_t filesOpened = 0;
+  std::chrono::steady_clock::time_point diskChecked;
 };
 
 Catalogue& TheCatalogue() {
@@ -309,6 +311,12 @@ uint32_t ATSFontFilesOpened() { return TheCatalogue().filesOpened; }
 uint32_t FMGetGeneration() {
   Catalogue& c = TheCatalogue();
   qd_fonts::Initialise(nullptr);
+  // Whether fontconfig's folders changed on disk costs a look at every one
+  // of them: asked for each font of a list of thousands, it took seconds.
+  // Fonts installed meanwhile are seen within a second.
+  const auto now = std::chrono::steady_clock::now();
+  if (c.scanned && now - c.diskChecked < std::chrono::seconds(1)) return c.generation;
+  c.diskChecked = now;
   if (c.scanned && !FcConfigUptoDate(nullptr)) {
     FcInitBringUptoDate();
     ++c.generation;
