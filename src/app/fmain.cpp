@@ -79,7 +79,6 @@ FMAIN::FMAIN()
     LoadGlyphNameData(app ? &app->GetProfileStore() : nullptr);
     ownsNameData_ = true;
   }
-  CFontDialog::CacheFontList();
   recentFiles_ = std::make_unique<CMRUList>();
   windowMenu_ = std::make_unique<AFXWinMenu>();
 }
@@ -97,6 +96,7 @@ FMAIN::~FMAIN() {
   if (ownsNameData_) FreeGlyphNameData();
   if (ownsEncodings_) ENCODINGLIBRARY::Clear();
   RemoveToolTipTimer();
+  if (fontListTimer_) RemoveEventLoopTimer(fontListTimer_);
   if (gMainFrame == this) gMainFrame = nullptr;
 }
 
@@ -183,6 +183,17 @@ AFXMDIWindow* FMAIN::NewDocumentWindow() {
 }
 
 void FMAIN::OnLoopStarted() {
+  // The installed-font list grows with the fonts installed (thousands, on
+  // a type designer's machine): it is built once the window has shown its
+  // first picture, which the loop draws before it waits for the timer.
+  InstallEventLoopTimer(
+      GetMainEventLoop(), 0.01, 0,
+      [](EventLoopTimerRef, void* data) {
+        auto* frame = static_cast<FMAIN*>(data);
+        frame->fontListTimer_ = nullptr;
+        CFontDialog::CacheFontList();
+      },
+      this, &fontListTimer_);
   if (onLoopStarted) onLoopStarted();
 }
 

@@ -1,8 +1,8 @@
 // FMAIN: the program's main frame. It owns the command table, the
 // workspace, the preferences record, the toolbar manager and the dynamic
 // menu lists (recent files, the Window menu); it loads the data the
-// program shares (encodings, glyph names, the installed-font list) for its
-// lifetime, reads the user's current workspace file, or the default
+// program shares (encodings, glyph names, and once its window has shown,
+// the installed-font list) for its lifetime, reads the user's current workspace file, or the default
 // workspace (data/workspaces/VX5.rc) when there is none or it cannot be
 // read, shows its main menu bar, writes the current workspace back at
 // quit, and opens empty document windows for New. The toolbars and the
@@ -77,6 +77,7 @@ class FMAIN : public VXFrameWnd {
   std::unique_ptr<CMRUList> recentFiles_;
   std::unique_ptr<AFXWinMenu> windowMenu_;
   int32_t untitled_ = 0;
+  EventLoopTimerRef fontListTimer_ = nullptr;
   bool ownsNameData_ = false;
   bool ownsEncodings_ = false;
 };

@@ -4,7 +4,9 @@
 // one gives way to the default, a frame without menus keeps the file as it
 // was); the data the program shares (encodings, glyph names, installed
 // fonts), the controls' pane classes and the tool-tip switch, held for the
-// frame's life, the tool tips shown by the user-idle timer; a script's change of a glyph list reaching the windows.
+// frame's life (the font list built once the window has shown), the tool
+// tips shown by the user-idle timer; a script's change of a glyph list
+// reaching the windows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -184,6 +186,9 @@ TEST_F(MainFrameServices, TheSharedDataAndControlsLiveAsLongAsTheFrame) {
   ASSERT_NE(NAMETABLE::global, nullptr);
   EXPECT_EQ(NAMETABLE::global->UnicodeForName("Aacute"), 0xC1);
   EXPECT_GT(ENCODINGLIBRARY::Records().count, 0);
+  // The installed-font list comes once the window has shown.
+  EXPECT_EQ(CFontDialog::GetFontList(), nullptr);
+  h.RunFor(0.1);
   EXPECT_NE(CFontDialog::GetFontList(), nullptr);
   EXPECT_NE(URegistrar::Find(FourCC("CCEt")), nullptr);
   EXPECT_TRUE(AreToolTipsEnabled());
