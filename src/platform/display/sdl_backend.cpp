@@ -90,7 +90,21 @@ class SdlBackend : public Backend {
   bool WaitEvent(InputEvent& event, int32_t timeoutMs) override {
     SDL_Event e;
     for (;;) {
-      int got = timeoutMs > 0 ? SDL_WaitEventTimeout(&e, timeoutMs) : SDL_PollEvent(&e);
+      int got = 0;
+      if (timeoutMs > 0) {
+        got = SDL_WaitEventTimeout(&e, timeoutMs);
+        lastPump_ = SDL_GetTicks64();
+      } else {
+        // Asking the X server costs a round of system calls, and one pass
+        // of the loop may ask a dozen times: within two milliseconds of the
+        // last time only SDL's own queue is read.
+        const uint64_t now = SDL_GetTicks64();
+        if (now - lastPump_ >= 2) {
+          SDL_PumpEvents();
+          lastPump_ = now;
+        }
+        got = SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+      }
       if (!got) return false;
       if (Translate(e, event)) return true;
       timeoutMs = 0;  // after one event that meant nothing, do not wait again
@@ -303,6 +317,7 @@ class SdlBackend : public Backend {
   bool initialised_ = false;
   bool exposed_ = false;
   bool shown_ = false;
+  uint64_t lastPump_ = 0;  // SDL's milliseconds
   int32_t scale_ = 1;
   SDL_Window* window_ = nullptr;
   SDL_Cursor* cursor_ = nullptr;
