@@ -1,7 +1,8 @@
 // The program's window as a neighbour on a desktop, on a virtual X server
 // (Xvfb): the time from starting `veltrax` until its window shows its first
-// picture, with the system's fonts and with 5,000 more font files installed
-// in a test fontconfig setup; then, the window still, the CPU it uses (goal
+// picture (the fastest of five starts), with the system's fonts and with
+// 5,000 more font files installed in a test fontconfig setup; then, the
+// window of the last start still, the CPU its threads use (goal
 // under 0.5 % of a core), its threads, and where its resident memory goes
 // (goal under 60 MB), from /proc/PID/smaps: the heap and other anonymous
 // memory, thread stacks, shared libraries (the interpreter's apart), mapped
@@ -12,11 +13,14 @@
 // Skipped without Xvfb. The window opens hidden and shows with its first
 // picture, so "shown" is the first paint.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +34,7 @@
 #include <vector>
 
 #include "platform/typeservices/type_services.h"
+#include "platform/user_folders.h"
 #include "render/engines/font_list.h"
 
 // After the program's headers: Xlib's macros (None, Status, Bool) would
@@ -72,15 +77,13 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  int devnull = -1;
   if (keepFd < 0) {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0x1 /* O_WRONLY */, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0x1, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
   pid_t pid = -1;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
-  (void)devnull;
   return pid;
 }
 
@@ -118,28 +121,32 @@ struct FontSetup {
   fs::path dir;
   std::string configFile;
   explicit FontSetup(int count) {
-    char pattern[] = "/tmp/vx-bench-fonts-XXXXXX";
-    if (!mkdtemp(pattern)) return;
-    dir = pattern;
+    std::error_code ec;
+    dir = vx::MakePrivateTempDir("vx-bench-fonts-", ec);
+    if (dir.empty()) return;
     fs::create_directories(dir / "fonts");
     std::vector<fs::path> sources;
-    std::error_code ec;
     for (const auto& e : fs::recursive_directory_iterator("/usr/share/fonts", ec)) {
       const std::string ext = e.path().extension().string();
       if (ext == ".ttf" || ext == ".otf") sources.push_back(e.path());
     }
-    for (int i = 0; i < count && !sources.empty(); ++i)
-      fs::create_symlink(
-          sources[size_t(i) % sources.size()],
-          dir / "fonts" / ("f" + std::to_string(i) + sources[size_t(i) % sources.size()].extension().string()), ec);
+    for (int i = 0; i < count && !sources.empty(); ++i) {
+      const fs::path& source = sources[size_t(i) % sources.size()];
+      std::string name = "f";
+      name += std::to_string(i);
+      name += source.extension().string();
+      fs::create_symlink(source, dir / "fonts" / name, ec);
+    }
     configFile = (dir / "fonts.conf").string();
+    // The private cache folder first: fontconfig writes to the first one it
+    // may, and the system's would take this setup's cache otherwise.
     std::ofstream(configFile) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-                                 "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n  <dir>"
-                              << (dir / "fonts").string() << "</dir>\n  <cachedir>" << (dir / "cache").string()
-                              << "</cachedir>\n</fontconfig>\n";
+                              << "  <cachedir>" << (dir / "cache").string() << "</cachedir>\n"
+                              << "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                              << "  <dir>" << (dir / "fonts").string() << "</dir>\n</fontconfig>\n";
     const std::string fcCache = FindProgram("fc-cache");
     if (!fcCache.empty()) {
-      pid_t pid = Spawn({fcCache, (dir / "fonts").string()}, {"FONTCONFIG_FILE=" + configFile});
+      pid_t pid = Spawn({fcCache}, {"FONTCONFIG_FILE=" + configFile});
       if (pid > 0) waitpid(pid, nullptr, 0);
     }
   }
@@ -168,20 +175,17 @@ bool WindowShown(Display* display, const char* name) {
   return found;
 }
 
+// The time the process's threads ran on a CPU, in seconds (the scheduler's
+// nanoseconds: finer than the clock ticks of /proc/PID/stat).
 double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(in, line);
-  size_t paren = line.rfind(')');
-  if (paren == std::string::npos) return 0;
-  std::istringstream fields(line.substr(paren + 2));
-  std::string f;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> f; ++i) {
-    if (i == 14) utime = std::stoull(f);
-    if (i == 15) stime = std::stoull(f);
+  unsigned long long ns = 0;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "schedstat");
+    unsigned long long taskNs = 0;
+    if (in >> taskNs) ns += taskNs;
   }
-  return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+  return double(ns) / 1e9;
 }
 
 long StatusValue(pid_t pid, const char* key) {
@@ -267,8 +271,13 @@ void Session(benchmark::State& state, int extraFonts) {
     state.SkipWithError("the virtual screen cannot be opened");
     return;
   }
-  char home[] = "/tmp/vx-bench-home-XXXXXX";
-  if (!mkdtemp(home)) return;
+  std::error_code ec;
+  const std::string home = vx::MakePrivateTempDir("vx-bench-home-", ec).string();
+  if (home.empty()) {
+    state.SkipWithError("no temporary folder");
+    XCloseDisplay(display);
+    return;
+  }
   std::vector<std::string> env = {"DISPLAY=" + screen.display,
                                   "VELTRAX_DISPLAY=sdl",
                                   "VELTRAX_DATA=" VX_DATA_DIR,
@@ -277,13 +286,18 @@ void Session(benchmark::State& state, int extraFonts) {
                                   "XDG_CACHE_HOME=" + std::string(home),
                                   "SDL_VIDEODRIVER=x11"};
   if (fonts) env.push_back("FONTCONFIG_FILE=" + fonts->configFile);
-  double firstPaint = 0, cpu = 0;
+  // Another build of the program may be compared (VX_BENCH_VELTRAX).
+  const char* other = std::getenv("VX_BENCH_VELTRAX");
+  const std::string program = other && *other ? other : VX_VELTRAX_BIN;
+  double firstPaint = 1e9, cpu = 0;
   long rss = 0, threads = 0;
   std::map<std::string, long> breakdown;
   std::string libraries;
+  int64_t iteration = 0;
   for (auto _ : state) {
+    const bool last = ++iteration == state.max_iterations;
     const auto start = Clock::now();
-    pid_t pid = Spawn({VX_VELTRAX_BIN}, env);
+    pid_t pid = Spawn({program}, env);
     if (pid <= 0) {
       state.SkipWithError("veltrax cannot be started");
       break;
@@ -293,24 +307,26 @@ void Session(benchmark::State& state, int extraFonts) {
       shown = WindowShown(display, "Veltrax");
       if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    firstPaint = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    state.SetIterationTime(firstPaint / 1000);
-    // Still: after a second to settle, five seconds of idling.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const double before = CpuSeconds(pid);
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    cpu = (CpuSeconds(pid) - before) / 5 * 100;
-    rss = StatusValue(pid, "VmRSS:");
-    threads = StatusValue(pid, "Threads:");
-    breakdown = MemoryBreakdown(pid, &libraries);
+    const double paint = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    state.SetIterationTime(paint / 1000);
+    firstPaint = std::min(firstPaint, paint);
+    if (last && shown) {
+      // Still: after two seconds to settle, ten seconds of idling.
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      const double before = CpuSeconds(pid);
+      std::this_thread::sleep_for(std::chrono::seconds(10));
+      cpu = (CpuSeconds(pid) - before) / 10 * 100;
+      rss = StatusValue(pid, "VmRSS:");
+      threads = StatusValue(pid, "Threads:");
+      breakdown = MemoryBreakdown(pid, &libraries);
+    }
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     if (!shown) state.SkipWithError("the window did not show");
   }
   XCloseDisplay(display);
-  std::error_code ec;
   fs::remove_all(home, ec);
-  state.counters["first_paint_ms"] = firstPaint;
+  state.counters["first_paint_ms"] = firstPaint;  // the fastest of the runs
   state.counters["idle_cpu_pct"] = cpu;
   state.counters["rss_MB"] = double(rss) / 1024;
   state.counters["threads"] = double(threads);
@@ -325,8 +341,8 @@ void Session(benchmark::State& state, int extraFonts) {
 
 void BM_WindowSession_SystemFonts(benchmark::State& state) { Session(state, 0); }
 void BM_WindowSession_5000MoreFonts(benchmark::State& state) { Session(state, kExtraFonts); }
-BENCHMARK(BM_WindowSession_SystemFonts)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowSession_5000MoreFonts)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowSession_SystemFonts)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowSession_5000MoreFonts)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The installed-font list over the system's fonts and 5,000 more files: its
 // build time, and the font files it opened (none but variable fonts).
