@@ -34,9 +34,9 @@ struct AppHarness {
   std::optional<std::string> savedDataHome;
 
   // The platform and an application object, on a screen of `scale` pixels
-  // a point (0: VELTRAX_SCALE's, else 1); false when the platform cannot
-  // start.
-  bool Open(int32_t width = 1024, int32_t height = 768, int32_t scale = 0) {
+  // a point (1 unless a test asks for more, whatever VELTRAX_SCALE says);
+  // false when the platform cannot start.
+  bool Open(int32_t width = 1024, int32_t height = 768, int32_t scale = 1) {
     if (const char* home = std::getenv("XDG_DATA_HOME")) savedDataHome = home;
     setenv("XDG_DATA_HOME", (dir.path / "data").c_str(), 1);
     ResetEventPlatform();

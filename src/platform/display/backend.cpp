@@ -116,13 +116,7 @@ bool HeadlessBackend::Open(int32_t width, int32_t height, const std::string&, st
     if (error) *error = "bad screen size";
     return false;
   }
-  int32_t scale = requestedScale_;
-  if (scale <= 0) {
-    ScaleHints own;
-    own.veltraxScale = EnvironmentText("VELTRAX_SCALE");
-    scale = ChooseScale(own);
-  }
-  screen_ = std::make_unique<Screen>(width, height, scale);
+  screen_ = std::make_unique<Screen>(width, height, requestedScale_ > 0 ? requestedScale_ : 1);
   shown_.assign(size_t(screen_->PixelWidth()) * size_t(screen_->PixelHeight()), 0);
   return true;
 }
@@ -188,6 +182,13 @@ std::unique_ptr<Backend> OpenDisplay(const char* name, int32_t width, int32_t he
     return nullptr;
   }
   auto headless = std::make_unique<HeadlessBackend>();
+  // A scripted run draws the same wherever it runs: only the person's own
+  // VELTRAX_SCALE counts, never the desktop's.
+  if (scale <= 0) {
+    ScaleHints own;
+    own.veltraxScale = EnvironmentText("VELTRAX_SCALE");
+    scale = ChooseScale(own);
+  }
   headless->RequestScale(scale);
   if (!headless->Open(width, height, title, error)) return nullptr;
   if (chosen) *chosen = headless->Name();

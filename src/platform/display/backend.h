@@ -132,8 +132,7 @@ class Backend {
 
 // The memory screen: Present keeps a copy of what it was shown, and the
 // events are the ones a caller queued. Its scale is the requested one, else
-// VELTRAX_SCALE, else 1 (never the desktop's: a scripted run draws the same
-// wherever it runs).
+// 1.
 class HeadlessBackend : public Backend {
  public:
   const char* Name() const override { return "headless"; }
@@ -175,7 +174,8 @@ class HeadlessBackend : public Backend {
 // The back end by name ("sdl" or "headless"); with none, VELTRAX_DISPLAY
 // decides, else SDL when a display is there and headless otherwise. An SDL
 // window that cannot be opened falls back to headless; `chosen` says which
-// one came. `scale` as for RequestScale.
+// one came. `scale` as for RequestScale; with 0 the memory screen takes
+// VELTRAX_SCALE, else 1 (never the desktop's).
 std::unique_ptr<Backend> OpenDisplay(const char* name, int32_t width, int32_t height, const std::string& title,
                                      std::string* chosen, std::string* error, int32_t scale = 0);
 std::unique_ptr<Backend> CreateSdlBackend();
