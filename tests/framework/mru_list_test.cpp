@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -169,15 +170,31 @@ TEST(WindowArrangements, TilesAndCascadesMatchTheTables) {
   for (const Rect& r : cascade) EXPECT_LE(r.bottom, small.bottom);
 }
 
-class WinMenuTest : public MainFrameTest {};
+class WinMenuTest : public MainFrameTest {
+ protected:
+  // Document windows of these titles, made in this order at one place.
+  std::vector<AFXMDIWindow*> OpenDocuments(std::initializer_list<const char*> titles) {
+    std::vector<AFXMDIWindow*> docs;
+    for (const char* title : titles) {
+      auto* doc = new AFXMDIWindow(&frame);
+      doc->CreateMDI(title, 0x10000000u, Rect{100, 100, 300, 400}, &frame, 0);
+      docs.push_back(doc);
+    }
+    return docs;
+  }
+};
+
+// A point of a list row's text, on the screen.
+Point ListRowPoint(CTextList* list, int row) {
+  Rect cell;
+  list->GetLocalCellRect(STableCell(TableIndexT(row + 1), 1), cell);
+  Point p{int16_t(cell.top + 4), int16_t(cell.left + 10)};
+  list->PortToGlobalPoint(p);
+  return p;
+}
 
 TEST_F(WinMenuTest, WindowsAreListedFrontFirstWithoutTheirBracketsAndTileOnCommand) {
-  std::vector<AFXMDIWindow*> docs;
-  for (const char* title : {"Glyph [12]", "Metrics", "Font [3] copy"}) {
-    auto* doc = new AFXMDIWindow(&frame);
-    doc->CreateMDI(title, 0x10000000u, Rect{100, 100, 300, 400}, &frame, 0);
-    docs.push_back(doc);
-  }
+  std::vector<AFXMDIWindow*> docs = OpenDocuments({"Glyph [12]", "Metrics", "Font [3] copy"});
   h.Run();
   AFXWinMenu menu;
   menu.Refill();
@@ -228,22 +245,11 @@ class StepWindowsDialog : public AFXWindowsDialog {
 // The dialog lists the windows front first with the first selected; the
 // buttons act on the selected windows only and are off without a selection.
 TEST_F(WinMenuTest, TheWindowsDialogArrangesAndClosesTheSelectedWindows) {
-  std::vector<AFXMDIWindow*> docs;
-  for (const char* title : {"One", "Two", "Three"}) {
-    auto* doc = new AFXMDIWindow(&frame);
-    doc->CreateMDI(title, 0x10000000u, Rect{100, 100, 300, 400}, &frame, 0);
-    docs.push_back(doc);
-  }
+  std::vector<AFXMDIWindow*> docs = OpenDocuments({"One", "Two", "Three"});
   h.Run();
   StepWindowsDialog d(&frame);
   auto list = [&] { return dynamic_cast<CTextList*>(d.FindChildPane(AFXWindowsDialog::kList)); };
-  auto row = [&](int r) {
-    Rect cell;
-    list()->GetLocalCellRect(STableCell(TableIndexT(r + 1), 1), cell);
-    Point p{int16_t(cell.top + 4), int16_t(cell.left + 10)};
-    list()->PortToGlobalPoint(p);
-    return p;
-  };
+  auto row = [&](int r) { return ListRowPoint(list(), r); };
   auto click = [&](int32_t id) {
     Point p = PaneGlobalPoint(d.FindChildPane(id), 10, 8);
     h.Click(p.h, p.v);
@@ -291,12 +297,7 @@ TEST_F(WinMenuTest, TheWindowsDialogArrangesAndClosesTheSelectedWindows) {
 // A collapsed window takes no slot when the windows are tiled and keeps its
 // place; choosing it in the Window menu brings it back whole.
 TEST_F(WinMenuTest, ACollapsedWindowComesBackWhenChosenAndIsLeftOutOfTiling) {
-  std::vector<AFXMDIWindow*> docs;
-  for (const char* title : {"One", "Two", "Three"}) {
-    auto* doc = new AFXMDIWindow(&frame);
-    doc->CreateMDI(title, 0x10000000u, Rect{100, 100, 300, 400}, &frame, 0);
-    docs.push_back(doc);
-  }
+  std::vector<AFXMDIWindow*> docs = OpenDocuments({"One", "Two", "Three"});
   h.Run();
   docs[1]->ShowWindow(6);
   h.Run();
@@ -335,12 +336,7 @@ TEST_F(WinMenuTest, ACollapsedWindowComesBackWhenChosenAndIsLeftOutOfTiling) {
 // on the selection, dark on the white of the list, also after clicks; and
 // its Show button brings a collapsed window back.
 TEST_F(WinMenuTest, TheWindowsDialogsTitlesShowInEveryStateAndShowExpands) {
-  std::vector<AFXMDIWindow*> docs;
-  for (const char* title : {"Glyph A", "Glyph B", "Glyph C"}) {
-    auto* doc = new AFXMDIWindow(&frame);
-    doc->CreateMDI(title, 0x10000000u, Rect{100, 100, 300, 400}, &frame, 0);
-    docs.push_back(doc);
-  }
+  std::vector<AFXMDIWindow*> docs = OpenDocuments({"Glyph A", "Glyph B", "Glyph C"});
   docs[0]->ShowWindow(6);
   h.Run();
   StepWindowsDialog d(&frame);
@@ -367,13 +363,6 @@ TEST_F(WinMenuTest, TheWindowsDialogsTitlesShowInEveryStateAndShowExpands) {
       }
     return ink;
   };
-  auto rowPoint = [&](int r) {
-    Rect cell;
-    list()->GetLocalCellRect(STableCell(TableIndexT(r + 1), 1), cell);
-    Point p{int16_t(cell.top + 4), int16_t(cell.left + 10)};
-    list()->PortToGlobalPoint(p);
-    return p;
-  };
   auto expectInks = [&](int selected) {
     for (int r = 0; r < 3; ++r) {
       Ink ink = inkOf(r);
@@ -390,7 +379,7 @@ TEST_F(WinMenuTest, TheWindowsDialogsTitlesShowInEveryStateAndShowExpands) {
   d.steps = {
       [&] {
         expectInks(0);
-        Point p = rowPoint(2);  // "Glyph A", the collapsed one
+        Point p = ListRowPoint(list(), 2);  // "Glyph A", the collapsed one
         h.Click(p.h, p.v);
         return true;
       },
