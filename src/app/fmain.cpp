@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/about_box.h"
 #include "controls/control_classes.h"
 #include "controls/tool_tips.h"
 #include "formats/fontlist/open_font_list.h"
@@ -82,7 +83,6 @@ FMAIN::FMAIN()
     LoadGlyphNameData(app ? &app->GetProfileStore() : nullptr);
     ownsNameData_ = true;
   }
-  CFontDialog::CacheFontList();
   recentFiles_ = std::make_unique<CMRUList>();
   windowMenu_ = std::make_unique<AFXWinMenu>();
 }
@@ -101,6 +101,7 @@ FMAIN::~FMAIN() {
   if (ownsNameData_) FreeGlyphNameData();
   if (ownsEncodings_) ENCODINGLIBRARY::Clear();
   RemoveToolTipTimer();
+  if (fontListTimer_) RemoveEventLoopTimer(fontListTimer_);
   if (gMainFrame == this) gMainFrame = nullptr;
 }
 
@@ -176,11 +177,28 @@ AFXMDIWindow* FMAIN::NewDocumentWindow() {
   auto* doc = new AFXMDIWindow(this);
   std::string title = AfxText("AFX_IDS_UNTITLED");
   if (++untitled_ > 1) title += " " + std::to_string(untitled_);
-  doc->CreateMDI(title.c_str(), 0x10000000u, rectDefault, this, kDocumentWindowID);
+  // A new document has no placement of its own: the last saved one belongs
+  // to another document (and may have been zoomed or squeezed), so new
+  // windows cascade from the default size.
+  Rect place = kNewDocumentRect;
+  doc->SetPaneID(kDocumentWindowID);
+  doc->CalcCascadePosition(&place);
+  doc->CreateMDI(title.c_str(), 0x10000000u, place, this, kDocumentWindowID);
   return doc;
 }
 
 void FMAIN::OnLoopStarted() {
+  // The installed-font list grows with the fonts installed (thousands, on
+  // a type designer's machine): it is built once the window has shown its
+  // first picture, which the loop draws before it waits for the timer.
+  InstallEventLoopTimer(
+      GetMainEventLoop(), 0.01, 0,
+      [](EventLoopTimerRef, void* data) {
+        auto* frame = static_cast<FMAIN*>(data);
+        frame->fontListTimer_ = nullptr;
+        CFontDialog::CacheFontList();
+      },
+      this, &fontListTimer_);
   if (onLoopStarted) onLoopStarted();
 }
 
@@ -207,6 +225,12 @@ LRESULT FMAIN::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kMsgCommand + cmd_New:
       NewDocumentWindow();
       return 1;
+    case kMsgCommand + cmd_About: {
+      CAboutBox box(this);
+      box.DoModal();
+      return 1;
+    }
+    case kMsgCommandState + cmd_About:
     case kMsgCommandState + cmd_New:
     case kMsgCommandState + uint32_t(kWindowsDialogCommand):
       reinterpret_cast<CCmdUI*>(lParam)->Enable(true);

@@ -1,8 +1,8 @@
 // FMAIN: the program's main frame. It owns the command table, the
 // workspace, the preferences record, the toolbar manager and the dynamic
 // menu lists (recent files, the Window menu); it loads the data the
-// program shares (encodings, glyph names, the installed-font list) for its
-// lifetime, reads the user's current workspace file, or the default
+// program shares (encodings, glyph names, and once its window has shown,
+// the installed-font list) for its lifetime, reads the user's current workspace file, or the default
 // workspace (data/workspaces/VX5.rc) when there is none or it cannot be
 // read, shows its main menu bar, writes the current workspace back at
 // quit, and opens empty document windows for New. The toolbars and the
@@ -25,6 +25,9 @@
 inline constexpr int32_t kDocumentWindowID = 1001;
 // The main menu bar of the workspace (IDR_MAINFRAME).
 inline constexpr int32_t kMainMenuBarID = 26059;
+// The outer frame new documents start from (top, left, bottom, right),
+// cascaded from the free desktop's top-left.
+inline constexpr Rect kNewDocumentRect{0, 0, 480, 640};
 
 class AFXWinMenu;
 class CMRUList;
@@ -43,7 +46,8 @@ class FMAIN : public VXFrameWnd {
 
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void OnLoopStarted() override;
-  // A new, empty document window at its saved or cascaded place.
+  // A new, empty document window, cascaded from the last one at the
+  // default size.
   AFXMDIWindow* NewDocumentWindow();
   // Empties the workspace, reads the file and shows its main menu bar;
   // false (and a message in `error`) when the file cannot be read.
@@ -73,6 +77,7 @@ class FMAIN : public VXFrameWnd {
   std::unique_ptr<CMRUList> recentFiles_;
   std::unique_ptr<AFXWinMenu> windowMenu_;
   int32_t untitled_ = 0;
+  EventLoopTimerRef fontListTimer_ = nullptr;
   bool ownsNameData_ = false;
   bool ownsEncodings_ = false;
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/about_box.h"
 #include "app/fmain.h"
 #include "app/window_app.h"
 #include "build_info.h"
@@ -37,6 +38,7 @@ extern const char* const kTransformUsage;
 namespace vx::script {
 int RunScriptCommand(const std::string& path, const std::vector<std::string>& args);
 void RegisterObjectTypes();
+std::string PythonVersion();
 extern FONT::ChangedFunc g_scriptingChangeHook;
 }  // namespace vx::script
 
@@ -44,7 +46,7 @@ namespace {
 
 void PrintUsage(FILE* out) {
   std::fprintf(out,
-               "Usage: veltrax [--screenshot FILE.png]\n"
+               "Usage: veltrax [--screenshot FILE.png [FONT...]]\n"
                "       veltrax [OPTION]\n"
                "       veltrax info FILE\n"
                "       veltrax convert IN OUT\n"
@@ -70,7 +72,8 @@ void PrintUsage(FILE* out) {
                "with VELTRAX_DISPLAY=headless or when no display is there).\n"
                "\n"
                "Options:\n"
-               "  --screenshot FILE.png  write the screen once the window is idle, then quit\n"
+               "  --screenshot FILE.png [FONT...]\n"
+               "              open the fonts, write the screen once the windows are idle, then quit\n"
                "  --version   print the program's version and exit\n"
                "  --help      print this text and exit\n",
                kTransformUsage);
@@ -232,6 +235,7 @@ int main(int argc, char** argv) {
     // and a glyph list they change reaches the windows.
     vx::script::RegisterObjectTypes();
     vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
+    AddAboutBoxLibrary("Python", vx::script::PythonVersion());
     return RunWindowCommand(argc, argv);
   }
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "app/fmain.h"
@@ -13,6 +14,7 @@
 #include "framework/event_loop.h"
 #include "framework/resource_flippers.h"
 #include "graphics/afxdc.h"
+#include "platform/carbon/apple_events.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/platform_start.h"
 
@@ -39,6 +41,25 @@ void TakeScreenshotWhenIdle(EventLoopTimerRef, void* data) {
   QuitApplicationEventLoop();
 }
 
+// The documents, as the open-documents event of a drop would bring them.
+void OpenDocuments(const std::vector<std::string>& paths) {
+  AppleEvent event;
+  if (AECreateAppleEvent(kCoreEventClass, kAEOpenDocuments, nullptr, 0, 0, &event) != noErr) return;
+  AEDescList files;
+  AECreateList(nullptr, 0, false, &files);
+  for (const std::string& path : paths) {
+    FSRef ref;
+    ref.path = path;
+    AEPutPtr(&files, 0, typeFSRef, &ref, sizeof ref);
+  }
+  AEPutParamDesc(&event, keyDirectObject, &files);
+  AppleEvent reply;
+  AESendToSelf(&event, &reply);
+  AEDisposeDesc(&reply);
+  AEDisposeDesc(&files);
+  AEDisposeDesc(&event);
+}
+
 }  // namespace
 
 int RunWindowApplication(const WindowAppOptions& options) {
@@ -46,6 +67,7 @@ int RunWindowApplication(const WindowAppOptions& options) {
   std::srand(unsigned(std::clock()));
   vx::WindowPlatformOptions platform;
   platform.display = options.display;
+  platform.scale = options.scale;
   std::string error;
   std::unique_ptr<vx::display::Backend> backend = vx::StartWindowPlatform(platform, &error);
   if (!backend) {
@@ -65,10 +87,11 @@ int RunWindowApplication(const WindowAppOptions& options) {
       ScreenshotJob job;
       job.backend = backend.get();
       job.path = options.screenshot;
-      if (!job.path.empty())
-        mainFrame.onLoopStarted = [&job] {
+      mainFrame.onLoopStarted = [&job, &options] {
+        if (!options.documents.empty()) OpenDocuments(options.documents);
+        if (!job.path.empty())
           InstallEventLoopTimer(GetMainEventLoop(), 0.05, 0.05, TakeScreenshotWhenIdle, &job, &job.timer);
-        };
+      };
       RunMainWindow(&app, &mainFrame);
       if (job.timer) RemoveEventLoopTimer(job.timer);
       status = job.status;
@@ -83,11 +106,20 @@ int RunWindowApplication(const WindowAppOptions& options) {
 int RunWindowCommand(int argc, char** argv) {
   WindowAppOptions options;
   if (argc >= 2) {
-    if (argc != 3) {
-      std::fprintf(stderr, "veltrax: --screenshot needs one file name\n");
+    if (argc < 3 || argv[2][0] == 0) {
+      std::fprintf(stderr, "veltrax: --screenshot needs the file name of the picture\n");
       return 2;
     }
     options.screenshot = argv[2];
+    for (int i = 3; i < argc; ++i) {
+      std::error_code ec;
+      std::filesystem::path path = std::filesystem::absolute(argv[i], ec);
+      if (ec || !std::filesystem::exists(path, ec)) {
+        std::fprintf(stderr, "veltrax: %s: no such file\n", argv[i]);
+        return 2;
+      }
+      options.documents.push_back(path.string());
+    }
   }
   return RunWindowApplication(options);
 }

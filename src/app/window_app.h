@@ -2,17 +2,24 @@
 // the window platform (the SDL window, or the memory screen with
 // VELTRAX_DISPLAY=headless or without a display), builds the main frame and
 // runs the event loop until the person quits; with a screenshot path it
-// writes the screen as a PNG once the loop is idle, and quits.
+// writes the screen as a PNG once the loop is idle, and quits. Documents
+// named with it reach the program as one open-documents event (the one a
+// file dropped on the window sends) when the loop starts.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct WindowAppOptions {
-  std::string display;     // "sdl", "headless" or empty for the environment's choice
-  std::string screenshot;  // PNG to write once idle (then quit); empty for none
+  std::string display;                 // "sdl", "headless" or empty for the environment's choice
+  std::string screenshot;              // PNG to write once idle (then quit); empty for none
+  std::vector<std::string> documents;  // opened when the loop starts
+  int32_t scale = 0;                   // screen pixels per point; 0 for the desktop's
 };
 
 // The process's exit status.
 int RunWindowApplication(const WindowAppOptions& options);
-// `veltrax` or `veltrax --screenshot FILE.png`: 2 for a missing path.
+// `veltrax` or `veltrax --screenshot FILE.png [DOCUMENT...]`: 2 for a
+// missing path or a document that is not there.
 int RunWindowCommand(int argc, char** argv);
