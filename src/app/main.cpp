@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,18 @@ int ConvertFileToSuitcase(const char* in, const char* out) {
 }
 
 int Convert(const char* in, const char* out) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(out, ec)) {
+    std::fprintf(stderr, "veltrax: %s: the output is a folder; name a file to write\n", out);
+    return 1;
+  }
+  // The same file in and out (by any path) would replace the source with
+  // whatever the conversion makes of it.
+  if (fs::exists(out, ec) && fs::equivalent(in, out, ec)) {
+    std::fprintf(stderr, "veltrax: %s: refused: the output would replace the source file\n", out);
+    return 1;
+  }
   if ((EndsWith(out, ".dfont") || EndsWith(out, ".suit")) &&
       (EndsWith(in, ".ttf") || EndsWith(in, ".otf") || EndsWith(in, ".pfb")))
     return ConvertFileToSuitcase(in, out);
@@ -240,6 +253,12 @@ int main(int argc, char** argv) {
   }
   bool info = std::strcmp(argv[1], "info") == 0 && argc == 3;
   bool convert = std::strcmp(argv[1], "convert") == 0 && argc == 4;
+  if (!info && !convert && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "convert") == 0)) {
+    std::fprintf(stderr, "veltrax: %s takes %s\n", argv[1],
+                 argv[1][0] == 'i' ? "one file: info FILE" : "two files: convert IN OUT");
+    PrintUsage(stderr);
+    return 2;
+  }
   if (info || convert) {
     ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
     // The glyph names give an opened Type 1 font its Unicode values, which

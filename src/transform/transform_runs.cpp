@@ -384,7 +384,12 @@ std::vector<TRANSFORMFILERESULT> RunOnFontFiles(const TRANSFORMBATCH& batch,
       fr.output = (folder / name).string();
       const int kind = row.kind >= 0 ? row.kind : OPENFONTLIST::KindFromExtension(path.c_str());
       const std::string out = canonical(fr.output);
-      if (sources.count(out)) {
+      std::error_code ec;
+      if (!fs::exists(src, ec)) {
+        // Said first: a missing font in its own folder would otherwise seem
+        // to be replaced by its output.
+        fr.message = "the font file does not exist";
+      } else if (sources.count(out)) {
         fr.message = "refused: the output would replace a source file";
       } else if (written.count(out)) {
         fr.message = "refused: the output was already written by this run";

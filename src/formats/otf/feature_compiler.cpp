@@ -251,6 +251,10 @@ void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* feat
     if (int error = 0; !vx::ReadWholeFile(featurePath, &text, &error))
       Fatal(sink, "file error <" + std::string(std::strerror(error)) + "> [" + mainFeaturePath_ + "]");
   }
+  // A lookup that calls itself would compile into a font whose layout
+  // never ends: refused with its names.
+  if (const std::string cycle = LookupCycle(text); !cycle.empty())
+    Fatal(sink, "the feature text has lookups that call themselves: " + cycle);
   // Blocks that hold only comments (what the text cannot carry) stay out.
   text = CompilableFeatureText(text);
   // Relative include files are looked for in the font's folder, the
