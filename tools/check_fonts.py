@@ -82,10 +82,15 @@ def other_fields(f):
       out[name] = getattr(o, name)
     if o.version >= 2:
       out["usMaxContext"] = o.usMaxContext
-  if "name" in f:
-    out["names"] = sorted((n.nameID, n.platformID, n.platEncID, n.langID, n.toUnicode())
-                          for n in f["name"].names if n.nameID < 256 and n.nameID not in (3, 5))
   return out
+
+
+def name_records(f):
+  """The name records (ids below 256, less the unique id and the version)."""
+  if "name" not in f:
+    return set()
+  return set((n.nameID, n.platformID, n.platEncID, n.langID, n.toUnicode())
+             for n in f["name"].names if n.nameID < 256 and n.nameID not in (3, 5))
 
 
 def glyph_shapes(f):
@@ -152,7 +157,13 @@ def compare(src_path, out_path, dst_ext):
   fa, fb = other_fields(src), other_fields(dst)
   diff = [k for k in fa if fa.get(k) != fb.get(k)]
   if diff:
-    found["fields"] = ", ".join(k if k == "names" else "%s %s→%s" % (k, fa[k], fb.get(k)) for k in diff)
+    found["fields"] = ", ".join("%s %s→%s" % (k, fa[k], fb.get(k)) for k in diff)
+  # Records the source had that are missing or changed (added ones are not
+  # a loss: generation may add the Macintosh names).
+  lost = sorted(name_records(src) - name_records(dst))
+  if lost:
+    found["name records"] = "%d lost or changed, e.g. %s" % (len(lost), ", ".join("%d/%d/%d/0x%X" % r[:4]
+                                                                                  for r in lost[:5]))
   lost = tables_lost(src, dst, dst_ext)
   if lost:
     found["tables"] = " ".join(lost)
@@ -234,7 +245,7 @@ def main():
           print("    %s: %s" % (key, text))
       sys.stdout.flush()
   columns = ["fonts", "converted", "ots", "outline changed", "vertical metrics equal", "glyph names equal",
-             "cmap equal", "fields equal", "tables kept", "kern added"]
+             "cmap equal", "fields equal", "name records kept", "tables kept", "kern added"]
   print()
   print("| route | " + " | ".join(columns) + " |")
   print("|---" * (len(columns) + 1) + "|")
@@ -253,6 +264,7 @@ def main():
         sum("names" not in f for f in done),
         sum("cmap" not in f for f in done),
         sum("fields" not in f for f in done),
+        sum("name records" not in f for f in done),
         sum("tables" not in f for f in done),
         sum("kern" in f for f in done),
     ]

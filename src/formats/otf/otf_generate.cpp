@@ -308,10 +308,22 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     for (auto& table : job.extraTables(font, order, kernTable, cmapTable))
       if (!table.second.empty()) patches.push_back(std::move(table));
   }
+  // The font's grid-fitting ranges (gasp) hold for CFF outlines too.
+  const TTINFO& tt = font->ttInfo;
+  if (tt.gasp && tt.gasp_count > 0 && font->FindStoredTable("gasp") < 0) {
+    std::vector<uint8_t> gasp{0, 0, uint8_t(tt.gasp_count >> 8), uint8_t(tt.gasp_count)};
+    for (int i = 0; i < tt.gasp_count; ++i) {
+      if (tt.gasp[i].behavior & ~0x3) gasp[1] = 1;
+      for (uint16_t v : {uint16_t(tt.gasp[i].ppm), uint16_t(tt.gasp[i].behavior)}) {
+        gasp.push_back(uint8_t(v >> 8));
+        gasp.push_back(uint8_t(v));
+      }
+    }
+    patches.emplace_back(Tag("gasp"), std::move(gasp));
+  }
   // The OS/2 values of a font read from a file, which the feature syntax
   // cannot give the compiler: sub- and superscript, strikeout, family class,
   // and with layout tables kept as read, the context length read with them.
-  const TTINFO& tt = font->ttInfo;
   if (tt.os2_version >= 0) {
     std::vector<uint8_t> os2 = SfntTableBytes(image, "OS/2");
     if (os2.size() >= 32) {

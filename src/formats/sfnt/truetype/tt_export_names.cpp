@@ -182,7 +182,9 @@ void ExportHeaderTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     flags = uint16_t(context.advanceChanges ? (flags | 0x10) : (flags & ~0x10));
     if (!context.keep) flags |= 0x9;
     head->flags = flags;
-    head->macStyle = 0;
+    // Bold and italic follow the style; the other bits (underline, outline,
+    // shadow, condensed, extended) stay as read.
+    head->macStyle = uint16_t(tt.head_mac_style & ~3u);
     if (info.font_style & 0x20) head->macStyle |= 1;
     if (info.font_style & 0x01) head->macStyle |= 2;
     head->lowestRecPPEM = uint16_t(tt.head_lowest_rec_ppem);
