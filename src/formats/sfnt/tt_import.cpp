@@ -584,10 +584,13 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
     // A standard index is read as the published name other programs read
     // from it; a second ".notdef" by index counts as unnamed.
     if (post && (tg->name.HasText() || tg->name.index >= 0)) {
-      const bool text = tg->name.HasText();
-      std::string name = text                              ? tg->Name()
-                         : (i >= 1 && tg->name.index == 0) ? ""
-                                                           : PublishedMacGlyphName(tg->name.index);
+      // A text counts only as read from the table (a glyph of a font without
+      // names holds a placeholder).
+      const bool text = tg->name.IsTextAsRead();
+      std::string name = text ? tg->Name()
+                         : tg->name.HasText() || (i >= 1 && tg->name.index == 0)
+                             ? ""
+                             : PublishedMacGlyphName(tg->name.index);
       if (!name.empty()) g->SetName(name.c_str(), false);
     }
     if (g->nodeCount > 0) {
