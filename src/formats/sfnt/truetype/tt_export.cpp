@@ -28,6 +28,7 @@
 #include "model/encoding/code_page.h"
 #include "model/font/font.h"
 #include "model/glyph/image.h"
+#include "platform/cpu_count.h"
 
 namespace vx {
 
@@ -164,7 +165,7 @@ void GLYPH_LOOP::Run(TTExportProgress progress) {
     if (early.empty()) early.resize(size_t(n));
     early[size_t(i)].reset(PrepareExportGlyph(c, font, source));
   }
-  int threads = g_threads > 0 ? g_threads : int(std::thread::hardware_concurrency());
+  int threads = g_threads > 0 ? g_threads : vx::UsableCores();
   threads = std::clamp(threads, 1, std::max(1, n / kGlyphsPerThread));
   std::vector<std::unique_ptr<TT_EXPORT_HINTER>> forks;
   for (int t = 1; t < threads; ++t) {
