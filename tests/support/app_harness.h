@@ -36,7 +36,7 @@ struct AppHarness {
   // The platform and an application object; false when the platform cannot start.
   bool Open(int32_t width = 1024, int32_t height = 768) {
     if (const char* home = std::getenv("XDG_DATA_HOME")) savedDataHome = home;
-    setenv("XDG_DATA_HOME", (dir.path / "data").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
     ResetEventPlatform();
     vx::WindowPlatformOptions options;
     options.display = "headless";
@@ -47,7 +47,7 @@ struct AppHarness {
     if (!backend) return false;
     screen = dynamic_cast<vx::display::HeadlessBackend*>(backend.get());
     UseTestEventClock(0);
-    app = std::make_unique<AFXApplication>(dir.path / "settings.plist");
+    app = std::make_unique<AFXApplication>(dir.path() / "settings.plist");
     return screen != nullptr;
   }
   // Runs the main frame's start (up to the loop) and the loop until idle.

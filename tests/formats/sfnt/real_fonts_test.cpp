@@ -8,6 +8,7 @@
 
 #include "formats/sfnt/header_tables.h"
 #include "sfnt_test_util.h"
+#include "support/temp_dir.h"
 #include "test_paths.h"
 
 namespace vx {
@@ -46,7 +47,7 @@ class RealFonts : public ::testing::Test {
 TEST_F(RealFonts, EveryFontRoundTripsAndSanitizes) {
   auto fonts = SystemFonts();
   ASSERT_GE(fonts.size(), 50u);
-  test::TempDir tmp;
+  TempDir tmp;
   for (const auto& path : fonts) {
     SCOPED_TRACE(path.string());
     auto f = LoadFont(ReadBytes(path));
@@ -68,7 +69,7 @@ TEST_F(RealFonts, EveryFontRoundTripsAndSanitizes) {
 // and writing into one gives the same bytes as memory files do.
 TEST_F(RealFonts, WindowedFilesGiveTheSameFont) {
   const char* name = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-  test::TempDir tmp;
+  TempDir tmp;
   auto out = (tmp.path() / "out.ttf").string();
   {
     TTF_FILE_BUFFERED in(name, O_RDONLY);
@@ -96,7 +97,7 @@ TEST_F(RealFonts, WrittenFontsDumpLikeTheOriginals) {
                          "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
                          "/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf",
                          "/usr/share/fonts/opentype/urw-base35/C059-BdIta.otf"};
-  test::TempDir tmp;
+  TempDir tmp;
   std::vector<std::string> args = {"/usr/bin/python3", std::string(VX_FIXTURES_DIR) + "/formats/sfnt/ttx_compare.py"};
   for (const char* name : names) {
     auto f = LoadFont(ReadBytes(name));
