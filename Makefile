@@ -8,9 +8,11 @@ FUZZ_DIR    := build/fuzz
 JOBS        ?= $(shell nproc)
 ARGS        ?=
 FUZZ_SECONDS ?= 60
+# What each fuzz target gets in `make test`: a short run over its seeds.
+FUZZ_TEST_SECONDS ?= 4
 CMAKE_GEN   := -G Ninja
 
-.PHONY: all deps build build-test build-release test run bench fuzz clean check-fonts
+.PHONY: all deps build build-test build-release build-fuzz test run bench fuzz clean check-fonts
 
 all: build
 
@@ -32,9 +34,12 @@ build-test: deps
 	  -DVX_SANITIZE=ON -DVX_WERROR=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 
-test: build-test
+# The tests, then every fuzz target for FUZZ_TEST_SECONDS from its seeds
+# with a fixed random seed (the same short run each time).
+test: build-test build-fuzz
 	@cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	@cd $(FUZZ_DIR) && FUZZ_SECONDS=$(FUZZ_TEST_SECONDS) FUZZ_SEED=1 ctest --output-on-failure -j $(JOBS)
 
 run: build-release
 	@$(RELEASE_DIR)/veltrax $(ARGS)
@@ -53,15 +58,17 @@ check-fonts: build-release
 	@VELTRAX_DATA=$(CURDIR)/data /usr/bin/python3 tools/check_fonts.py --veltrax $(RELEASE_DIR)/veltrax \
 	  --jobs $(JOBS) $(CHECK_FONTS)
 
-# libFuzzer targets (clang), run for FUZZ_SECONDS from the test fixtures.
-fuzz: deps
+# The libFuzzer targets (clang, apart from the main build; see fuzz/).
+build-fuzz: deps
 	@tools/install-deps.sh tools/fuzz-packages.txt
 	@cmake -S fuzz -B $(FUZZ_DIR) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
-	@mkdir -p $(FUZZ_DIR)/corpus
-	@$(FUZZ_DIR)/fuzz_sfnt -max_total_time=$(FUZZ_SECONDS) -max_len=65536 $(FUZZ_DIR)/corpus tests/fixtures/formats/sfnt
-	@mkdir -p $(FUZZ_DIR)/corpus-cff
-	@$(FUZZ_DIR)/fuzz_cff -max_total_time=$(FUZZ_SECONDS) -max_len=65536 $(FUZZ_DIR)/corpus-cff tests/fixtures/formats/sfnt/cff
+
+# Every fuzz target for FUZZ_SECONDS from its seeds and what earlier runs
+# found (build/fuzz/corpus-NAME), each time with a new random seed.
+fuzz: build-fuzz
+	@cd $(FUZZ_DIR) && FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_SEED=0 \
+	  ctest --output-on-failure -j $(JOBS) --timeout $$(($(FUZZ_SECONDS) + 300))
 
 clean:
 	rm -rf build

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """Checks the libraries of a build against the order of tools/layers.txt.
 
-Usage: check_links.py BUILD_DIR [LAYERS_FILE]
+Usage: check_links.py BUILD_DIR [LAYERS_FILE [SOURCE_DIR]]
 
 Reads every library's symbols with nm and reports
+- a folder with sources (*.cpp or *.c directly in SOURCE_DIR/<folder>, by
+  default src/) whose library has no archive in the build: a partial build
+  would otherwise pass with the missing libraries unchecked,
 - a library that uses a symbol defined in a library listed after it (the
   libraries would depend on each other, or on a higher layer), and
 - a symbol defined, not weakly, in two object files (the link would take
@@ -19,13 +22,24 @@ STRONG = set("TDBRG")
 
 
 def read_layers(path):
-    libs = []
+    """[(folder, library)] in the file's order."""
+    layers = []
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.strip()
             if line and not line.startswith("#"):
-                libs.append(line.split()[2])
-    return libs
+                fields = line.split()
+                layers.append((fields[1], fields[2]))
+    return layers
+
+
+def has_sources(folder):
+    """True when the folder holds a .cpp or .c file of its own (its library is then an archive)."""
+    try:
+        names = os.listdir(folder)
+    except OSError:
+        return False
+    return any(n.endswith((".cpp", ".c")) and os.path.isfile(os.path.join(folder, n)) for n in names)
 
 
 def archive_symbols(archive):
@@ -59,18 +73,23 @@ def main():
     build = sys.argv[1]
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     layers = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "tools", "layers.txt")
-    order = read_layers(layers)
+    sources = sys.argv[3] if len(sys.argv) > 3 else os.path.join(root, "src")
+    folders = read_layers(layers)
+    order = [lib for _, lib in folders]
     owner = {}      # symbol -> [(library, object)]
     uses = {}       # library -> {symbol: [object]}
-    for lib in order:
+    problems = []
+    for folder, lib in folders:
         archive = os.path.join(build, f"lib{lib}.a")
         if not os.path.exists(archive):
+            # A folder without sources is an interface library: no archive.
+            if has_sources(os.path.join(sources, folder)):
+                problems.append(f"{lib}: no archive {archive}, though {folder} has sources (is the build complete?)")
             continue
         defined, undefined = archive_symbols(archive)
         for sym, members in defined.items():
             owner.setdefault(sym, []).extend((lib, m) for m in members)
         uses[lib] = undefined
-    problems = []
     for lib, undefined in uses.items():
         rank = order.index(lib)
         upward = {}

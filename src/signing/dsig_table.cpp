@@ -76,18 +76,20 @@ int DSIG_TABLE::Read() {
   signatures.resize(count);
   for (SignatureRecord& s : signatures) {
     s.format = r.U32();
-    r.Skip(8);  // block length and offset: the blocks follow the records
-  }
-  for (SignatureRecord& s : signatures) {
-    s.reserved1 = r.U16();
-    s.reserved2 = r.U16();
-    uint32_t n = r.U32();
-    if (r.Failed() || !r.Has(n)) {
+    const uint32_t blockLength = r.U32();
+    const uint32_t offset = r.U32();
+    // A block may stand anywhere in the table, in any order and with gaps
+    // between blocks: it is found by its offset from the table's start.
+    SfntReader block = r.Sub(offset, blockLength);
+    s.reserved1 = block.U16();
+    s.reserved2 = block.U16();
+    const uint32_t n = block.U32();
+    if (r.Failed() || block.Failed() || !block.Has(n)) {
       error = tteShort;
       return 0;
     }
     s.bytes.resize(n);
-    r.Bytes(s.bytes.data(), n);
+    block.Bytes(s.bytes.data(), n);
   }
   loaded = true;
   return 1;

@@ -27,8 +27,8 @@ class DSIG_TABLE : public TTF_TABLE {
   const char* TypeName() const override { return "type_DSIG_TABLE"; }
   VX_TT_CLONE(DSIG_TABLE)
   void Assign(const TTObject& source) override;
-  // Takes the signature blocks one after another after the records (the
-  // stored offsets are not followed), never reading past the table.
+  // Takes each signature block at its record's offset; a block (or the
+  // signature inside it) that reaches past the table fails with tteShort.
   int Read() override;
   int Write() override;
   // 8 + 20 per signature + the signatures' bytes, rounded up to 4.

@@ -68,7 +68,7 @@ TEST_F(MainFrameServices, RecentFilesAndWindowsAreListedWhenAMenuOpensAndChosenB
   std::string a = h.dir.Write("a.kzd", "x"), b = h.dir.Write("b.kzd", "x");
   AfxGetApp()->AddRecentFile(a.c_str());
   AfxGetApp()->AddRecentFile(b.c_str());
-  AfxGetApp()->AddRecentFile((h.dir.path / "gone.kzd").c_str());  // no file: not listed
+  AfxGetApp()->AddRecentFile((h.dir.path() / "gone.kzd").c_str());  // no file: not listed
   frame->NewDocumentWindow();
   frame->NewDocumentWindow();
   h.Run();
@@ -144,7 +144,7 @@ TEST_F(MainFrameServices, TheFileMenuEndsInALineOnlyBeforeRecentFiles) {
 
 TEST_F(MainFrameServices, TheCurrentWorkspaceIsWrittenAtQuitAndReadAtTheNextStart) {
   const std::filesystem::path file = frame->CurrentWorkspaceFile();
-  EXPECT_EQ(file, h.dir.path / "data" / "veltrax" / "Workspaces" / "CurrentWorkspace51.rc");
+  EXPECT_EQ(file, h.dir.path() / "data" / "veltrax" / "Workspaces" / "CurrentWorkspace51.rc");
   SAcceleratorList keys;
   keys.Parse("F11");
   frame->GetCommands()->SetAccelerators(33003, keys);

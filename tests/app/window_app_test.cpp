@@ -50,9 +50,9 @@ uint32_t Grey(const CPixMap& image, int h, int v) { return (image.GetPixel(h, v)
 
 TEST(WindowApp, AHeadlessScreenshotShowsTheMenuBar) {
   TempDir dir;
-  const std::string shot = (dir.path / "out.png").string();
-  const std::vector<std::string> env = {"VELTRAX_DISPLAY=headless", "XDG_CONFIG_HOME=" + dir.path.string(),
-                                        "XDG_DATA_HOME=" + dir.path.string()};
+  const std::string shot = (dir.path() / "out.png").string();
+  const std::vector<std::string> env = {"VELTRAX_DISPLAY=headless", "XDG_CONFIG_HOME=" + dir.path().string(),
+                                        "XDG_DATA_HOME=" + dir.path().string()};
   ASSERT_EQ(RunProgram({"--screenshot", shot}, env), 0);
   std::string error;
   std::unique_ptr<CPixMap> image = ReadPNGFile(shot, &error);

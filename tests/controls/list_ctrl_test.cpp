@@ -462,7 +462,7 @@ TEST_F(ListCtrlTest, APrintedListShowsTitlesRowsAndRelativePageNumbers) {
   list_->SetItemState(3, kLCLCSelected, kLCLCSelected);
   TempDir dir;
   PMJobSettings settings;
-  settings.outputPath = (dir.path / "list.pdf").string();
+  settings.outputPath = (dir.path() / "list.pdf").string();
   const std::vector<uint32_t> percentages{0xFFFFFFFFu, 50};
   ASSERT_EQ(list_->PrintList(settings, "Metrics", &percentages), 0);
   const std::string one = PdfText(settings.outputPath, 1);

@@ -73,7 +73,7 @@ TEST_F(NewClassesTest, EachClassBuildsFromItsLayoutLine) {
   EXPECT_EQ(PaneOf<LBevelButton>(3)->GetKind(), 3);
   h_.Run();
   TempDir dir;
-  const std::string png = (dir.path / "classes.png").string();
+  const std::string png = (dir.path() / "classes.png").string();
   ASSERT_TRUE(h_.backend.Screenshot(png));
   if (const char* keep = std::getenv("VX_KEEP_SCREENSHOT"))
     std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);

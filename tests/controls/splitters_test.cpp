@@ -26,7 +26,7 @@ class SplitterLayoutTest : public LayoutDialogTest {
  public:
   void SetUp() override {
     LayoutDialogTest::SetUp();
-    store_ = std::make_unique<CProfileStore>(dir_.path / "settings.plist");
+    store_ = std::make_unique<CProfileStore>(dir_.path() / "settings.plist");
     InstallEventHandler(GetEventDispatcherTarget(), &SplitterLayoutTest::OnProbe, 1, &kProbeSpec, this, &probe_);
   }
   void TearDown() override {

@@ -13,6 +13,7 @@
 #include "platform/kit/l_window.h"
 #include "support/app_harness.h"
 #include "support/pane_points.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ class FileDialogTest : public ::testing::Test {
 
 TEST_F(FileDialogTest, OpenShowsWhatTheFilterTakesAndAnswersTheFileAndItsKind) {
   ScriptedFileDialog d(true, "kzd", "", 0, "129", &frame);
-  d.initialFolder = files.path.string();
+  d.initialFolder = files.path().string();
   d.onStart = [&](LWindow* w) {
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w->FindPaneByID(CFileDialogEx::kFilterPopup), nullptr);
@@ -90,11 +91,11 @@ TEST_F(FileDialogTest, OpenShowsWhatTheFilterTakesAndAnswersTheFileAndItsKind) {
   };
   EXPECT_EQ(d.DoModal(), 900);
   EXPECT_TRUE(d.IsOK());
-  EXPECT_EQ(d.GetPathName(), (files.path / "d.kzd").string());
+  EXPECT_EQ(d.GetPathName(), (files.path() / "d.kzd").string());
   EXPECT_EQ(d.GetFileExt(), "kzd");
   EXPECT_EQ(d.GetFileKind(), 0);
   int32_t position = 1;
-  EXPECT_EQ(d.GetNextPathName(position), (files.path / "d.kzd").string());
+  EXPECT_EQ(d.GetNextPathName(position), (files.path() / "d.kzd").string());
   EXPECT_EQ(position, 0);
   EXPECT_EQ(AfxModalCount(), 0);
 
@@ -107,7 +108,7 @@ TEST_F(FileDialogTest, OpenShowsWhatTheFilterTakesAndAnswersTheFileAndItsKind) {
 
 TEST_F(FileDialogTest, SavingFollowsTheFilterChosenInThePopup) {
   ScriptedFileDialog d(false, "kzd", "", 0, "129", &frame);
-  d.initialFolder = files.path.string();
+  d.initialFolder = files.path().string();
   d.onStart = [&](LWindow* w) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(d.GetFileKind(), 0);
@@ -118,7 +119,7 @@ TEST_F(FileDialogTest, SavingFollowsTheFilterChosenInThePopup) {
     ClickAt(w->FindPaneByID(900), 10, 10);
   };
   EXPECT_EQ(d.DoModal(), 900);
-  EXPECT_EQ(d.GetPathName(), (files.path / "Untitled.pfa").string());
+  EXPECT_EQ(d.GetPathName(), (files.path() / "Untitled.pfa").string());
   EXPECT_EQ(d.GetFileKind(), 2);
   EXPECT_EQ(d.GetFileExt(), "pfa");
   h.Finish();
@@ -127,7 +128,7 @@ TEST_F(FileDialogTest, SavingFollowsTheFilterChosenInThePopup) {
 // A folder path near the system's limit and a long name: the path is
 // refused with a message, never cut to land elsewhere.
 TEST_F(FileDialogTest, ASavePathTooLongIsRefusedWithAMessage) {
-  std::filesystem::path deep = files.path;
+  std::filesystem::path deep = files.path();
   while (deep.string().size() < 3900) deep /= std::string(200, 'd');
   std::error_code ec;
   std::filesystem::create_directories(deep, ec);

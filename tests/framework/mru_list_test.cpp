@@ -16,6 +16,7 @@
 #include "platform/kit/l_menu.h"
 #include "support/app_harness.h"
 #include "support/pane_points.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class MRUListTest : public ::testing::Test {
 };
 
 TEST_F(MRUListTest, SeventeenOpensKeepSixteenNewestFirstAndSurviveARestart) {
-  std::filesystem::path settings = dir.path / "settings.plist";
+  std::filesystem::path settings = dir.path() / "settings.plist";
   std::vector<std::string> paths;
   for (int i = 0; i < 17; ++i) paths.push_back(File("font" + std::to_string(i) + ".kzd"));
   {
@@ -40,7 +41,7 @@ TEST_F(MRUListTest, SeventeenOpensKeepSixteenNewestFirstAndSurviveARestart) {
     CMRUList list(&store);
     EXPECT_EQ(GetMRUList(), &list);
     for (const std::string& p : paths) list.Add(p.c_str(), true);
-    list.Add((dir.path / "absent.kzd").c_str(), true);  // no file: nothing
+    list.Add((dir.path() / "absent.kzd").c_str(), true);  // no file: nothing
     ASSERT_EQ(list.GetCount(), 16);
     EXPECT_EQ(list.GetEntry(0).text, paths[16]);
     EXPECT_EQ(list.GetEntry(15).text, paths[1]);  // the oldest dropped off
@@ -64,7 +65,7 @@ TEST_F(MRUListTest, SeventeenOpensKeepSixteenNewestFirstAndSurviveARestart) {
     CMRUList list(&store);
     before = EntryTexts(list);
     ASSERT_EQ(before.size(), 16u);
-    EXPECT_EQ(before[0], dir.path / "FONT7.kzd");
+    EXPECT_EQ(before[0], dir.path() / "FONT7.kzd");
   }
   // A file deleted meanwhile is gone on the next load; the others keep
   // their stored order.
@@ -86,7 +87,7 @@ TEST_F(MRUListTest, TheMenuShowsNamesAfterThePlaceholderAndDropsMissingFiles) {
   bar->InstallMenu(recent, 0);
   MenuRef menu = recent->GetMacMenuH();
   {
-    CProfileStore store(dir.path / "settings.plist");
+    CProfileStore store(dir.path() / "settings.plist");
     CMRUList list(&store);
     std::string a = File("a.kzd"), b = File("b.otf");
     list.Add(a.c_str(), true);

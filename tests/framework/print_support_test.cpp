@@ -67,7 +67,7 @@ class PrintSupportTest : public ::testing::Test {
     ASSERT_TRUE(h.Open(800, 600));
     InitQuickDrawFonts();
     h.Start(&frame);
-    pdf = h.dir.path / "job.pdf";
+    pdf = h.dir.path() / "job.pdf";
   }
   void TearDown() override {
     CPMSupport::SetMemoryProbe(nullptr);
@@ -140,7 +140,7 @@ TEST_F(PrintSupportTest, LowMemoryAndAFailingPageStopTheJobAndKeepTheOldFile) {
 }
 
 TEST_F(PrintSupportTest, AnUnwritableOrOverlongPathIsRefusedWithAMessage) {
-  for (std::string path : {(h.dir.path / "missing" / "job.pdf").string(), std::string(), std::string(5000, 'a')}) {
+  for (std::string path : {(h.dir.path() / "missing" / "job.pdf").string(), std::string(), std::string(5000, 'a')}) {
     TextJob job(1);
     job.Settings().outputPath = path;
     int32_t beeps = SysBeepCount();

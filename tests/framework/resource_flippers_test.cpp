@@ -168,7 +168,7 @@ TEST(ResourceFlippers, CountsBeyondTheResourceAreRefusedAndTouchNothing) {
 // the file big-endian; other types stay as they are.
 TEST(ResourceFlippers, TheResourceManagerFlipsRegisteredTypesOnLoadAndWrite) {
   TempDir dir;
-  std::string path = (dir.path / "prefs.rsrc").string();
+  std::string path = (dir.path() / "prefs.rsrc").string();
   Bytes big = NoPt(2, 0, 0, 1);
   vx::PutU16BE(&big[0], 0x1234);
   vx::ResourceMap map;

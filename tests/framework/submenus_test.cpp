@@ -13,6 +13,7 @@
 #include "framework/workspace.h"
 #include "platform/kit/l_menu.h"
 #include "support/app_harness.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST_F(SubMenuMenusTest, InlineListsReplaceOnlyTheirOwnItems) {
 
 TEST_F(SubMenuMenusTest, SubmenuListsHangFromTheirAnchorAndAreStored) {
   TempDir dir;
-  CAppPreferences prefs(dir.path / "settings.plist");
+  CAppPreferences prefs(dir.path() / "settings.plist");
   {
     TextList list(500, 504, 499, "Recent Test", false, true);
     list.Add("/fonts/a.otf", 0, false, false);

@@ -67,7 +67,7 @@ TEST_F(WindowServices, OnlyWebAndMailAddressesAndExistingFilesGoToTheOpener) {
   // A relative path of an existing file is handed over absolute, so that it
   // can never read as one of the opener's options.
   std::filesystem::path saved = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path);
+  std::filesystem::current_path(dir.path());
   opened.clear();
   EXPECT_EQ(OpenURLOrFile("notes.txt"), 0);
   std::filesystem::current_path(saved);

@@ -274,7 +274,7 @@ TEST_F(WorkspaceTest, ToolbarBlocksAreBuiltOnlyForVersion5002) {
 
 TEST_F(WorkspaceTest, StoredToolbarsAndPanelsAreWrittenAndReadBack) {
   TempDir dir;
-  AFXApplication app(dir.path / "settings.plist");
+  AFXApplication app(dir.path() / "settings.plist");
   CProfileStore& store = app.GetProfileStore();
   std::vector<uint8_t> record(268 + 2 * 32, 0);
   const std::string title = "Zoom";

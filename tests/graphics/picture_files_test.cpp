@@ -91,10 +91,10 @@ std::string WriteJpeg(const std::string& path, const CPixMap& pm) {
 TEST(PictureFiles, PngJpegAndPictLoadAsOneBitImages) {
   TempDir dir;
   auto pm = Drawing(40, 30, 8, 5, 30, 20);
-  const std::string png = (dir.path / "a.png").string();
+  const std::string png = (dir.path() / "a.png").string();
   ASSERT_TRUE(WritePixMapPNG(*pm, png));
-  const std::string jpg = WriteJpeg((dir.path / "b.data").string(), *pm);  // found by content
-  const std::string pict = (dir.path / "c.pict").string();
+  const std::string jpg = WriteJpeg((dir.path() / "b.data").string(), *pm);  // found by content
+  const std::string pict = (dir.path() / "c.pict").string();
   ASSERT_EQ(CPixMapFile(pict.c_str()).Write(*pm, FourCC("PICT"), FourCC("Vltx"), 0), 1);
   for (const std::string& path : {png, jpg, pict}) {
     std::unique_ptr<IMAGE> im(ReadPictureImage(path.c_str()));
@@ -116,7 +116,7 @@ TEST(PictureFiles, SavedPictReadsBackPixelEqual) {
     }
   const std::vector<std::string> before = Ink(im);
   for (const char* name : {"saved.pict", "saved.png", "saved"}) {
-    const std::string path = (dir.path / name).string();
+    const std::string path = (dir.path() / name).string();
     ASSERT_EQ(SaveGlyphPicture(path.c_str(), &im), 1) << name;
     EXPECT_EQ(Ink(im), before);  // the glyph's image is left as it was
     // A type no converter writes (PNG here) falls back to PICT.
@@ -154,7 +154,7 @@ TEST(PictureFiles, VersionOnePicturesOfBitmapsAreRead) {
   }
   u8(0xFF);
   TempDir dir;
-  const std::string path = (dir.path / "v1.pict").string();
+  const std::string path = (dir.path() / "v1.pict").string();
   std::ofstream(path, std::ios::binary) << d;
   std::unique_ptr<IMAGE> im(ReadPictureImage(path.c_str()));
   ASSERT_TRUE(im);
@@ -164,7 +164,7 @@ TEST(PictureFiles, VersionOnePicturesOfBitmapsAreRead) {
   // picture is refused rather than drawn wrong.
   std::string moved = d;
   moved.insert(512 + 12, std::string("\x0C\x00\x01\x00\x01", 5));
-  const std::string movedPath = (dir.path / "moved.pict").string();
+  const std::string movedPath = (dir.path() / "moved.pict").string();
   std::ofstream(movedPath, std::ios::binary) << moved;
   EXPECT_FALSE(ReadPictureImage(movedPath.c_str()));
 }
@@ -190,7 +190,7 @@ TEST(PictureFiles, ShapesOfPicturesAreDrawn) {
   u16(0x0061), rect(10, 24, 20, 40), u16(90), u16(90);  // paint arc: the lower right quarter
   u16(0x00FF);
   TempDir dir;
-  const std::string path = (dir.path / "shapes.pict").string();
+  const std::string path = (dir.path() / "shapes.pict").string();
   std::ofstream(path, std::ios::binary) << d;
   std::unique_ptr<IMAGE> im(ReadPictureImage(path.c_str()));
   ASSERT_TRUE(im);
@@ -210,14 +210,14 @@ TEST(PictureFiles, ShapesOfPicturesAreDrawn) {
   // Text is not replayed: such a picture is refused.
   std::string text = d;
   text.insert(text.size() - 2, std::string("\x00\x28\x00\x05\x00\x05\x01\x41", 8));
-  const std::string textPath = (dir.path / "text.pict").string();
+  const std::string textPath = (dir.path() / "text.pict").string();
   std::ofstream(textPath, std::ios::binary) << text;
   EXPECT_FALSE(ReadPictureImage(textPath.c_str()));
 }
 
 TEST(PictureFiles, OnePagePdfIsDrawnAtA4Size) {
   TempDir dir;
-  const std::string path = (dir.path / "page.pdf").string();
+  const std::string path = (dir.path() / "page.pdf").string();
   cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), 200, 100);
   cairo_t* cr = cairo_create(s);
   cairo_set_source_rgb(cr, 0, 0, 0);
@@ -249,7 +249,7 @@ TEST(PictureFiles, BadFilesAreRefused) {
       {"broken.pdf", "%PDF-1.4 garbage", kPictureUnreadable},
   };
   for (const auto& c : cases) {
-    const std::string path = (dir.path / c.name).string();
+    const std::string path = (dir.path() / c.name).string();
     std::ofstream(path, std::ios::binary) << c.bytes;
     CPixMapFile f(path.c_str());
     EXPECT_FALSE(f.Read()) << c.name;
@@ -258,18 +258,18 @@ TEST(PictureFiles, BadFilesAreRefused) {
   // A PICT whose row counts and frame run past the data, or whose frame
   // is beyond the size limits: no picture, no read past the end.
   auto pm = Drawing(300, 20, 0, 0, 150, 20);
-  const std::string good = (dir.path / "good.pict").string();
+  const std::string good = (dir.path() / "good.pict").string();
   ASSERT_EQ(CPixMapFile(good.c_str()).Write(*pm, FourCC("PICT"), 0, 0), 1);
   const std::string bytes = ReadAll(good);
   for (size_t cut : {size_t(530), size_t(600), bytes.size() - 3}) {
-    const std::string path = (dir.path / ("cut" + std::to_string(cut) + ".pict")).string();
+    const std::string path = (dir.path() / ("cut" + std::to_string(cut) + ".pict")).string();
     std::ofstream(path, std::ios::binary) << bytes.substr(0, cut);
     EXPECT_FALSE(ReadPictureImage(path.c_str())) << cut;
   }
   std::string huge = bytes;
   huge[518] = '\x7F';  // frame bottom 0x7F..: taller than any picture may be
   huge[520] = '\x7F';
-  const std::string hugePath = (dir.path / "huge.pict").string();
+  const std::string hugePath = (dir.path() / "huge.pict").string();
   std::ofstream(hugePath, std::ios::binary) << huge;
   EXPECT_FALSE(ReadPictureImage(hugePath.c_str()));
   EXPECT_EQ(CPixMapFile::HasMemoryFor(32767, 10, 8), 1);
@@ -299,7 +299,7 @@ TEST(PictureFiles, PicturesArePlacedOverTheGlyph) {
   };
   for (const auto& c : cases) {
     auto pm = Drawing(c.w, c.h, 0, 0, 1, 1);
-    const std::string path = (dir.path / "p.png").string();
+    const std::string path = (dir.path() / "p.png").string();
     ASSERT_TRUE(WritePixMapPNG(*pm, path));
     ASSERT_EQ(LoadGlyphPicture(&font, c.index, nullptr, path.c_str(), 0), 1);
     const GLYPH* g = font.GetGlyph(c.index);
@@ -307,7 +307,7 @@ TEST(PictureFiles, PicturesArePlacedOverTheGlyph) {
     EXPECT_EQ(std::vector<int16_t>(g->image_rect, g->image_rect + 4), std::vector<int16_t>(c.rect, c.rect + 4))
         << c.w << "x" << c.h;
   }
-  EXPECT_EQ(LoadGlyphPicture(&font, 0, nullptr, (dir.path / "none.png").string().c_str(), 0), 0);
+  EXPECT_EQ(LoadGlyphPicture(&font, 0, nullptr, (dir.path() / "none.png").string().c_str(), 0), 0);
   EXPECT_EQ(LoadGlyphPicture(nullptr, 0, nullptr, "x", 0), 0);
   EXPECT_EQ(LoadGlyphPicture(&font, 7, nullptr, "x", 0), 0);
 }

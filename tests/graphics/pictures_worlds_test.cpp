@@ -120,14 +120,14 @@ TEST(PixMapPortTest, CompositedAlphaAndColourResets) {
 
 TEST(PixMapPortTest, ImagesAreDrawnWholeIntoTheirRectangle) {
   TempDir data;
-  std::filesystem::create_directories(data.path / "images");
+  std::filesystem::create_directories(data.path() / "images");
   CPixMap dot(R(0, 0, 1, 2), 32);
   dot.SetPixel(0, 0, RGB(255, 0, 0));
   dot.SetPixel(0, 1, RGB(0, 0, 255));
-  ASSERT_TRUE(WritePixMapPNG(dot, (data.path / "images" / "dot.png").string()));
+  ASSERT_TRUE(WritePixMapPNG(dot, (data.path() / "images" / "dot.png").string()));
   const char* saved = std::getenv("VELTRAX_DATA");
   std::string savedValue = saved ? saved : "";
-  setenv("VELTRAX_DATA", data.path.c_str(), 1);
+  setenv("VELTRAX_DATA", data.path().c_str(), 1);
   CPixMapImage image("dot");
   if (saved) setenv("VELTRAX_DATA", savedValue.c_str(), 1);
   ASSERT_FALSE(image.IsEmpty());

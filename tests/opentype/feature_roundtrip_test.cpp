@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ot_test_util.h"
+#include "support/temp_dir.h"
 #include "test_paths.h"
 
 using namespace ottest;

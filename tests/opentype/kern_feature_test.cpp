@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ot_test_util.h"
+#include "support/temp_dir.h"
 
 using namespace ottest;
 

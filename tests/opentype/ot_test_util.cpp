@@ -12,23 +12,11 @@
 #include <sstream>
 
 #include "platform/byte_order.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
 namespace ottest {
-
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/vx-ot-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back(0);
-  if (mkdtemp(buf.data())) path_ = buf.data();
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
 
 std::vector<uint8_t> ReadSfntTable(const std::string& fontPath, const char* tag) {
   std::vector<uint8_t> file = ReadBytes(fontPath);

@@ -17,17 +17,6 @@ inline const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 inline const char* kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 inline const char* kUrwBookman = "/usr/share/fonts/opentype/urw-base35/URWBookman-Light.otf";
 
-// A private temporary folder, removed with its contents.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // The bytes of one table of an sfnt file (empty when it has none).
 std::vector<uint8_t> ReadSfntTable(const std::string& fontPath, const char* tag);
 

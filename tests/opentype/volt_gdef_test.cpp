@@ -8,6 +8,7 @@
 #include "opentype/volt_project.h"
 #include "ot_test_util.h"
 #include "platform/byte_order.h"
+#include "support/temp_dir.h"
 
 using namespace ottest;
 

@@ -57,8 +57,8 @@ TEST(FinderInfo, StoredCodesWinAndZeroKeepsAField) {
 TEST(FinderInfo, MissingFilesAndFolders) {
   TempDir tmp;
   OSType t, c;
-  EXPECT_EQ(GetFinderTypeCreator((tmp.path / "none").string(), &t, &c), fnfErr);
-  EXPECT_EQ(GetFinderTypeCreator(tmp.path.string(), &t, &c), notAFileErr);
-  EXPECT_EQ(SetFinderTypeCreator(tmp.path.string(), FourCC("TEXT"), 0), notAFileErr);
+  EXPECT_EQ(GetFinderTypeCreator((tmp.path() / "none").string(), &t, &c), fnfErr);
+  EXPECT_EQ(GetFinderTypeCreator(tmp.path().string(), &t, &c), notAFileErr);
+  EXPECT_EQ(SetFinderTypeCreator(tmp.path().string(), FourCC("TEXT"), 0), notAFileErr);
   EXPECT_EQ(SetFinderTypeCreator("", FourCC("TEXT"), 0), fnfErr);
 }

@@ -81,7 +81,7 @@ TEST(PreferencesText, DamagedTextIsRefusedWhole) {
 
 TEST(PreferencesFile, FreshMachineHasNoValuesAndSavesOnSynchronize) {
   TempDir tmp;
-  fs::path file = tmp.path / "config" / "veltrax" / "settings";
+  fs::path file = tmp.path() / "config" / "veltrax" / "settings";
   {
     PreferencesFile prefs(file);
     EXPECT_EQ(prefs.CopyAppValue("Options"), nullptr);
@@ -107,7 +107,7 @@ TEST(PreferencesFile, FreshMachineHasNoValuesAndSavesOnSynchronize) {
 
 TEST(PreferencesFile, DamagedFileIsKeptAsideAndDefaultsAreUsed) {
   TempDir tmp;
-  fs::path file = tmp.path / "settings";
+  fs::path file = tmp.path() / "settings";
   std::string text = SerializePreferences(SampleDomain());
   std::string damaged = text.substr(0, text.size() - 10);
   WriteAll(file, damaged);
@@ -128,14 +128,14 @@ TEST(PreferencesFile, DamagedFileIsKeptAsideAndDefaultsAreUsed) {
 TEST(PreferencesFile, FailedSaveReportsAndLeavesNoPartialFile) {
   TempDir tmp;
   // A folder where the settings file should be: the final rename fails.
-  fs::path file = tmp.path / "settings";
+  fs::path file = tmp.path() / "settings";
   fs::create_directories(file / "keep");
   PreferencesFile prefs(file);
   prefs.SetAppValue("A", PrefDict{{"k", int32_t(2)}});
   EXPECT_FALSE(prefs.Synchronize());
   EXPECT_FALSE(prefs.LastError().empty());
   EXPECT_TRUE(fs::is_directory(file / "keep"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
 }
 
 TEST(PreferencesText, MutatedTextNeverBreaksTheParser) {

@@ -11,11 +11,11 @@ namespace {
 TEST(RunProgram, WorkingFolderAndErrorsCollected) {
   TempDir dir;
   vx::ProgramOptions options;
-  options.folder = dir.path;
+  options.folder = dir.path();
   options.collectErrors = true;
   std::string out, why;
   EXPECT_EQ(vx::RunProgram({"sh", "-c", "pwd; echo oops >&2; exit 3"}, options, &out, &why), 3);
-  EXPECT_NE(out.find(dir.path.string()), std::string::npos) << out;
+  EXPECT_NE(out.find(dir.path().string()), std::string::npos) << out;
   EXPECT_NE(out.find("oops"), std::string::npos) << out;
   EXPECT_NE(why.find("status 3"), std::string::npos);
 }

@@ -99,7 +99,7 @@ TEST(ResourceMap, EveryContainerKeepsTheMapAndTheFinderCodes) {
                {ForkContainer::kAppleSingle, "d.as"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = dir.path.string() + "/" + c.name;
+    const std::string path = dir.path().string() + "/" + c.name;
     ASSERT_EQ(vx::WriteResourceFork(path, c.container, map, FourCC("FFIL"), FourCC("DMOV")), noErr);
     ForkContainer found;
     ASSERT_EQ(vx::DetectForkContainer(path, &found), noErr);
@@ -114,8 +114,8 @@ TEST(ResourceMap, EveryContainerKeepsTheMapAndTheFinderCodes) {
     }
   }
   // The AppleDouble companion sits beside an (empty) data file.
-  EXPECT_TRUE(std::filesystem::exists(dir.path.string() + "/._c.suit"));
-  EXPECT_EQ(std::filesystem::file_size(dir.path.string() + "/c.suit"), 0u);
+  EXPECT_TRUE(std::filesystem::exists(dir.path().string() + "/._c.suit"));
+  EXPECT_EQ(std::filesystem::file_size(dir.path().string() + "/c.suit"), 0u);
 }
 
 // Every cut of a valid file, and fields that point outside it, fail with
@@ -172,7 +172,7 @@ TEST(ResourceMap, DamagedContainersFailCleanly) {
   TempDir dir;
   std::vector<uint8_t> fork;
   ASSERT_EQ(Sample().Serialize(&fork), noErr);
-  const std::string mb = dir.path.string() + "/x.bin";
+  const std::string mb = dir.path().string() + "/x.bin";
   ASSERT_EQ(vx::WriteResourceFork(mb, ForkContainer::kMacBinary, Sample()), noErr);
   std::string bytes = ReadAll(mb);
   vx::PutU32BE(reinterpret_cast<uint8_t*>(&bytes[87]), 0x7FFFFFFF);  // fork length past the file (mBIN kept)
@@ -180,16 +180,16 @@ TEST(ResourceMap, DamagedContainersFailCleanly) {
   ResourceMap out;
   EXPECT_EQ(vx::ReadResourceFork(mb, ForkContainer::kMacBinary, &out), mapReadErr);
 
-  const std::string ad = dir.path.string() + "/y";
+  const std::string ad = dir.path().string() + "/y";
   ASSERT_EQ(vx::WriteResourceFork(ad, ForkContainer::kAppleDouble, Sample()), noErr);
-  bytes = ReadAll(dir.path.string() + "/._y");
+  bytes = ReadAll(dir.path().string() + "/._y");
   vx::PutU32BE(reinterpret_cast<uint8_t*>(&bytes[42]), 0x7FFFFFF0);  // fork entry offset
   dir.Write("._y", bytes);
   EXPECT_EQ(vx::ReadResourceFork(ad, ForkContainer::kAppleDouble, &out), mapReadErr);
   bytes.resize(20);  // cut inside the header
   dir.Write("._y", bytes);
   EXPECT_EQ(vx::ReadResourceFork(ad, ForkContainer::kAppleDouble, &out), mapReadErr);
-  EXPECT_EQ(vx::ReadResourceFork(dir.path.string() + "/none", ForkContainer::kDataFork, &out), fnfErr);
+  EXPECT_EQ(vx::ReadResourceFork(dir.path().string() + "/none", ForkContainer::kDataFork, &out), fnfErr);
 }
 
 struct ResourceFiles : ::testing::Test {
@@ -198,7 +198,7 @@ struct ResourceFiles : ::testing::Test {
 
 TEST_F(ResourceFiles, ChangesReachTheFileOnlyWhenWrittenBack) {
   TempDir dir;
-  const std::string path = dir.path.string() + "/fonts.dfont";
+  const std::string path = dir.path().string() + "/fonts.dfont";
   ASSERT_EQ(CreateResourceFile(path, ForkContainer::kDataFork), noErr);
   EXPECT_EQ(CreateResourceFile(path, ForkContainer::kDataFork), dupFNErr);
   ResFileRefNum ref = -1;
@@ -273,7 +273,7 @@ TEST_F(ResourceFiles, ReadOnlyFilesAndBadHandlesAreRefused) {
 
   // A damaged file does not open.
   dir.Write("bad.dfont", std::string(300, '\xFF'));
-  EXPECT_EQ(OpenResourceFile(dir.path.string() + "/bad.dfont", ForkContainer::kDataFork, fsRdPerm, &ref), mapReadErr);
+  EXPECT_EQ(OpenResourceFile(dir.path().string() + "/bad.dfont", ForkContainer::kDataFork, fsRdPerm, &ref), mapReadErr);
   EXPECT_EQ(ref, -1);
 }
 

@@ -41,7 +41,7 @@ TEST(SafeFile, CommitReplacesTheContentAndKeepsTheOldMode) {
     {
       SafeFile out(path);
       ASSERT_TRUE(out.IsOpen()) << out.Error();
-      EXPECT_EQ(fs::path(out.TempPath()).parent_path(), tmp.path);
+      EXPECT_EQ(fs::path(out.TempPath()).parent_path(), tmp.path());
       ASSERT_TRUE(out.Write("new "));
       ASSERT_TRUE(out.Write(std::to_string(mode)));
       // The old file is untouched until the commit.
@@ -50,7 +50,7 @@ TEST(SafeFile, CommitReplacesTheContentAndKeepsTheOldMode) {
     }
     EXPECT_EQ(ReadAll(path), "new " + std::to_string(mode));
     EXPECT_EQ(ModeOf(path), mode);
-    EXPECT_EQ(EntriesIn(tmp.path), 1);
+    EXPECT_EQ(EntriesIn(tmp.path()), 1);
   }
 }
 
@@ -59,7 +59,7 @@ TEST(SafeFile, NewFileGetsTheUsualModeLessTheUmask) {
     TempDir tmp;
     UmaskScope scope(mask);
     EXPECT_EQ(vx::CurrentUmask(), unsigned(mask));
-    fs::path path = tmp.path / "picture.png";
+    fs::path path = tmp.path() / "picture.png";
     EXPECT_EQ(vx::WriteFileAtomically(path, "png"), "");
     EXPECT_EQ(ModeOf(path), 0666u & ~unsigned(mask)) << std::oct << mask;
     EXPECT_EQ(ReadAll(path), "png");
@@ -95,7 +95,7 @@ TEST(SafeFile, StdioAndPathWritersAreCommittedToo) {
     ASSERT_TRUE(out.Commit()) << out.Error();
   }
   EXPECT_EQ(ReadAll(path), "by its path");
-  EXPECT_EQ(EntriesIn(tmp.path), 1);
+  EXPECT_EQ(EntriesIn(tmp.path()), 1);
 }
 
 TEST(SafeFile, AbandonedOrFailedWritesLeaveTheOldFile) {
@@ -107,7 +107,7 @@ TEST(SafeFile, AbandonedOrFailedWritesLeaveTheOldFile) {
     ASSERT_TRUE(out.Write("half of it"));
   }  // never committed
   EXPECT_EQ(ReadAll(path), "old content");
-  EXPECT_EQ(EntriesIn(tmp.path), 1);
+  EXPECT_EQ(EntriesIn(tmp.path()), 1);
 
   for (bool stdio : {false, true}) {
     SafeFile out(path);
@@ -129,13 +129,13 @@ TEST(SafeFile, AbandonedOrFailedWritesLeaveTheOldFile) {
     EXPECT_FALSE(out.Commit()) << "a failed write must never be committed";
     EXPECT_EQ(ReadAll(path), "old content");
     EXPECT_EQ(ModeOf(path), 0644u);
-    EXPECT_EQ(EntriesIn(tmp.path), 1) << "the temporary file was left behind";
+    EXPECT_EQ(EntriesIn(tmp.path()), 1) << "the temporary file was left behind";
   }
 }
 
 TEST(SafeFile, MissingFolderIsReported) {
   TempDir tmp;
-  fs::path path = tmp.path / "no such folder" / "font.ttf";
+  fs::path path = tmp.path() / "no such folder" / "font.ttf";
   SafeFile out(path);
   EXPECT_FALSE(out.IsOpen());
   EXPECT_FALSE(out.Write("x"));
@@ -144,7 +144,7 @@ TEST(SafeFile, MissingFolderIsReported) {
   EXPECT_EQ(out.Error().rfind("cannot create a file in ", 0), 0u) << out.Error();
   EXPECT_NE(vx::WriteFileAtomically(path, "x"), "");
   EXPECT_FALSE(fs::exists(path));
-  EXPECT_EQ(EntriesIn(tmp.path), 0);
+  EXPECT_EQ(EntriesIn(tmp.path()), 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "formats/sfnt/ttf_file.h"
 #include "signing_test_util.h"
 
@@ -47,9 +49,6 @@ TEST(DsigTable, LayoutOfSignatures) {
       EXPECT_EQ(GetU32BE(bytes.data() + 16 + 12 * i), at);
       at += uint32_t(c.sizes[i]) + 8;
     }
-    // Read back, with the record offsets pointing elsewhere: the blocks
-    // are taken one after another.
-    for (size_t i = 0; i < c.sizes.size(); ++i) PutU32BE(bytes.data() + 16 + 12 * i, 0xFFFF);
     TTF_FILE_RAM in(bytes.data(), int32_t(bytes.size()));
     DSIG_TABLE back(&font, uint32_t(bytes.size()), 0, 0);
     back.inputFile = &in;
@@ -59,17 +58,57 @@ TEST(DsigTable, LayoutOfSignatures) {
   }
 }
 
-TEST(DsigTable, ReadingStaysInsideTheTable) {
+namespace {
+
+// Reads a DSIG table from bytes; the error code is kept for a failure.
+struct ReadDsig {
+  explicit ReadDsig(std::vector<uint8_t> bytes_) : bytes(std::move(bytes_)) {
+    TTF_FILE_RAM in(bytes.data(), int32_t(bytes.size()));
+    table = std::make_unique<DSIG_TABLE>(&font, uint32_t(bytes.size()), 0, 0);
+    table->inputFile = &in;
+    ok = table->Read();
+  }
+  std::vector<uint8_t> bytes;
   MY_TT_FONT font;
-  // One signature that claims more bytes than the table holds, and a
-  // count of records beyond it.
-  std::vector<uint8_t> lying =
-      vxtest::Hex("00000001 0001 0001  00000001 00000010 00000014  0000 0000 7FFFFFFF 01020304");
-  std::vector<uint8_t> many = vxtest::Hex("00000001 FFFF 0001");
-  for (auto* bytes : {&lying, &many}) {
-    TTF_FILE_RAM in(bytes->data(), int32_t(bytes->size()));
-    DSIG_TABLE t(&font, uint32_t(bytes->size()), 0, 0);
-    t.inputFile = &in;
-    EXPECT_FALSE(t.Read());
+  std::unique_ptr<DSIG_TABLE> table;
+  int ok = 0;
+};
+
+}  // namespace
+
+TEST(DsigTable, BlocksAreFoundByTheirOffsets) {
+  // Two signatures whose blocks stand in the other order, with gaps before,
+  // between and after them (other writers lay tables out this way).
+  ReadDsig read(
+      vxtest::Hex("00000001 0002 0001"
+                  "00000001 0000000B 00000030"    // signature 1: 11 bytes at 48
+                  "00000001 0000000A 00000024"    // signature 2: 10 bytes at 36
+                  "EEEEEEEE"                      // gap at 32
+                  "0000 0000 00000002 B1B2 EEEE"  // block of signature 2 at 36, padded
+                  "0000 0000 00000003 A1A2A3 EE"  // block of signature 1 at 48, padded
+                  "EEEEEEEE"));
+  ASSERT_TRUE(read.ok);
+  ASSERT_EQ(read.table->signatures.size(), 2u);
+  EXPECT_EQ(read.table->signatures[0].bytes, vxtest::Hex("A1A2A3"));
+  EXPECT_EQ(read.table->signatures[1].bytes, vxtest::Hex("B1B2"));
+}
+
+TEST(DsigTable, ReadingStaysInsideTheTable) {
+  const struct {
+    const char* what;
+    const char* hex;
+  } cases[] = {
+      {"signature longer than its block",
+       "00000001 0001 0001  00000001 00000010 00000014  0000 0000 7FFFFFFF 01020304"},
+      {"more records than the table holds", "00000001 FFFF 0001"},
+      {"block offset past the end", "00000001 0001 0001  00000001 00000008 00001000  0000 0000 00000000"},
+      {"block reaching past the end", "00000001 0001 0001  00000001 00000010 00000014  0000 0000 00000000"},
+      {"offset plus length wrapping around", "00000001 0001 0001  00000001 FFFFFFF0 00000014  0000 0000 00000000"},
+      {"block too short for its header", "00000001 0001 0001  00000001 00000004 00000014  0000 0000 00000000"},
+  };
+  for (const auto& c : cases) {
+    ReadDsig read(vxtest::Hex(c.hex));
+    EXPECT_FALSE(read.ok) << c.what;
+    EXPECT_EQ(read.table->error, tteShort) << c.what;
   }
 }

@@ -38,7 +38,7 @@ struct AppHarness {
   // false when the platform cannot start.
   bool Open(int32_t width = 1024, int32_t height = 768, int32_t scale = 1) {
     if (const char* home = std::getenv("XDG_DATA_HOME")) savedDataHome = home;
-    setenv("XDG_DATA_HOME", (dir.path / "data").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
     ResetEventPlatform();
     vx::WindowPlatformOptions options;
     options.display = "headless";
@@ -50,7 +50,7 @@ struct AppHarness {
     if (!backend) return false;
     screen = dynamic_cast<vx::display::HeadlessBackend*>(backend.get());
     UseTestEventClock(0);
-    app = std::make_unique<AFXApplication>(dir.path / "settings.plist");
+    app = std::make_unique<AFXApplication>(dir.path() / "settings.plist");
     return screen != nullptr;
   }
   // Runs the main frame's start (up to the loop) and the loop until idle.

@@ -1,4 +1,4 @@
-// Helpers of the model tests: a private temporary folder and small files.
+// Helpers of the model tests: small files and the shipped data folder.
 #pragma once
 
 #include <stdlib.h>
@@ -9,28 +9,6 @@
 #include <string>
 
 #include "build_info.h"
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vx-model-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::string p = File(name);
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-  }
-
- private:
-  std::string path_;
-};
 
 // The shipped data folder of the source tree.
 inline std::string DataFolder(const char* domain) {

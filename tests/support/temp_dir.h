@@ -1,27 +1,25 @@
-// A private temporary folder for one test, removed with its contents.
+// A private temporary folder for one test (made with mkdtemp, mode 0700,
+// under $TMPDIR), removed with its contents when the test ends.
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
 
-#include "platform/user_folders.h"
-
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::error_code ec;
-    path = vx::MakePrivateTempDir("vx-platform-test-", ec);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::filesystem::path p = path / name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p.string();
-  }
+
+  const std::filesystem::path& path() const { return path_; }
+  // A name inside the folder.
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+  // Writes the bytes as the file `name` of the folder (making the folders
+  // of a name with slashes) and gives its path.
+  std::string Write(const std::string& name, std::string_view bytes) const;
+
+ private:
+  std::filesystem::path path_;
 };

@@ -1,4 +1,4 @@
-// Temporary folders and child-process output for the model tests.
+// Child-process output for the tests: programs run by argument vector.
 #pragma once
 
 #include <spawn.h>
@@ -14,28 +14,6 @@
 #include "support/file_contents.h"
 
 extern char** environ;
-
-// A private folder made with mkdtemp, removed with its contents.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vxmodel.XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name, const std::string& text) const {
-    const std::string p = path_ + "/" + name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Runs a program with an argument vector (no shell) and returns its
 // standard output; empty when it cannot be started or fails (with

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/file_contents.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "transform/action_kinds.h"
 #include "transform/transform_program.h"
@@ -41,7 +42,7 @@ TEST_F(ProgramFile, EveryKindWritesAndReadsBack) {
     AppendToProgram(a);
   }
   const auto before = Steps();
-  const std::string path = dir.path() + "/all.prg";
+  const std::string path = dir / "all.prg";
   ASSERT_EQ(WriteTransformProgram(path.c_str(), "All kinds: one of each"), 1);
   const std::string text = ReadAll(path);
   EXPECT_EQ(text.substr(0, 49), "%%VELTRAX TRANSFORMATION: All kinds: one of each\n");
@@ -81,7 +82,7 @@ TEST_F(ProgramFile, AcceptedLineForms) {
   };
   for (const Case& c : cases) {
     SetProgram({{2, ""}});
-    const std::string path = dir.File("p.prg", c.text);
+    const std::string path = dir.Write("p.prg", c.text);
     CRefString name;
     EXPECT_EQ(ReadTransformProgram(path.c_str(), name), 1) << c.name;
     EXPECT_EQ(Steps(), c.steps) << c.name;
@@ -108,15 +109,15 @@ TEST_F(ProgramFile, DamagedFilesKeepTheCurrentProgram) {
   for (const Case& c : cases) {
     SetProgram({{18, "640 1 0"}, {14, "0"}});
     const auto before = Steps();
-    const std::string path = dir.File("bad.prg", c.text);
+    const std::string path = dir.Write("bad.prg", c.text);
     CRefString name = "kept";
     EXPECT_EQ(ReadTransformProgram(path.c_str(), name), 0) << c.name;
     EXPECT_EQ(Steps(), before) << c.name;
     EXPECT_STREQ(name.c_str(), "kept") << c.name;
   }
   CRefString name;
-  EXPECT_EQ(ReadTransformProgram((dir.path() + "/missing.prg").c_str(), name), 0);
-  EXPECT_EQ(TransformProgramFileFilter(dir.File("notes.txt", h + "P\n%%END\n").c_str()), -50);
+  EXPECT_EQ(ReadTransformProgram((dir / "missing.prg").c_str(), name), 0);
+  EXPECT_EQ(TransformProgramFileFilter(dir.Write("notes.txt", h + "P\n%%END\n").c_str()), -50);
 }
 
 TEST_F(ProgramFile, LongLinesAreReadWhole) {
@@ -128,20 +129,20 @@ TEST_F(ProgramFile, LongLinesAreReadWhole) {
   text += padded + "\n%%END\n";
   SetProgram({});
   CRefString name;
-  ASSERT_EQ(ReadTransformProgram(dir.File("long.prg", text).c_str(), name), 1);
+  ASSERT_EQ(ReadTransformProgram(dir.Write("long.prg", text).c_str(), name), 1);
   EXPECT_EQ(Steps(), (std::vector<std::pair<int, std::string>>{{0, "5 6 0"}}));
   // A program name of 600 characters reads back whole.
   const std::string longName(600, 'n');
-  ASSERT_EQ(WriteTransformProgram((dir.path() + "/n.prg").c_str(), longName.c_str()), 1);
-  ASSERT_EQ(ReadTransformProgram((dir.path() + "/n.prg").c_str(), name), 1);
+  ASSERT_EQ(WriteTransformProgram((dir / "n.prg").c_str(), longName.c_str()), 1);
+  ASSERT_EQ(ReadTransformProgram((dir / "n.prg").c_str(), name), 1);
   EXPECT_EQ(std::string(name.c_str()), longName);
 }
 
 TEST_F(ProgramFile, WritingNeverLeavesAHalfFile) {
   SetProgram({{0, "1 2 0"}});
-  const std::string path = dir.File("old.prg", "old content");
+  const std::string path = dir.Write("old.prg", "old content");
   // A folder that does not exist: nothing written, 0.
-  EXPECT_EQ(WriteTransformProgram((dir.path() + "/no/such/p.prg").c_str(), "P"), 0);
+  EXPECT_EQ(WriteTransformProgram((dir / "no/such/p.prg").c_str(), "P"), 0);
   // A name with line ends cannot break the header line.
   ASSERT_EQ(WriteTransformProgram(path.c_str(), "two\nlines"), 1);
   CRefString name;

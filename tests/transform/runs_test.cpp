@@ -17,6 +17,7 @@
 #include "support/freetype_font.h"
 #include "support/rect_glyph.h"
 #include "support/t1_disasm.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "test_paths.h"
 #include "transform/action_kinds.h"
@@ -145,10 +146,10 @@ TEST_F(Runs, SmallRunsAnnounceEachGlyph) {
 
 TEST_F(Runs, FontFilesNeverReplaceTheirSources) {
   TempDir dir;
-  const std::string src = dir.path() + "/a.t1";
+  const std::string src = dir / "a.t1";
   fs::copy_file("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", src);
   const std::string bytes = RunCapture({"/usr/bin/cat", src});
-  fs::create_directory(dir.path() + "/out");
+  fs::create_directory(dir / "out");
   struct Case {
     const char* name;
     TRANSFORMBATCH batch;
@@ -159,7 +160,7 @@ TEST_F(Runs, FontFilesNeverReplaceTheirSources) {
   same.sameFolder = 1;
   TRANSFORMBATCH twice;
   twice.fonts = {src, src};
-  twice.destination = dir.path() + "/out";
+  twice.destination = dir / "out";
   twice.format = tfType1Ascii;
   TRANSFORMBATCH slash = twice;
   slash.fonts = {src};
@@ -167,7 +168,7 @@ TEST_F(Runs, FontFilesNeverReplaceTheirSources) {
   TRANSFORMBATCH unknown = slash;
   unknown.fileSuffixFlag = 0, unknown.format = 42;
   TRANSFORMBATCH missing = slash;
-  missing.fileSuffixFlag = 0, missing.fonts = {dir.path() + "/none.t1"};
+  missing.fileSuffixFlag = 0, missing.fonts = {dir / "none.t1"};
   const Case cases[] = {
       {"same folder, same format, no suffix", same, {false}}, {"a file listed twice", twice, {true, false}},
       {"a suffix leaving the folder", slash, {false}},        {"an unknown format", unknown, {false}},
@@ -184,18 +185,18 @@ TEST_F(Runs, FontFilesNeverReplaceTheirSources) {
     }
   }
   EXPECT_EQ(RunCapture({"/usr/bin/cat", src}), bytes);
-  EXPECT_FALSE(fs::exists(dir.path() + "/x.t1"));
+  EXPECT_FALSE(fs::exists(dir / "x.t1"));
 }
 
 TEST_F(Runs, FontFilesIntoSuitcases) {
   TempDir dir;
-  const std::string src = dir.path() + "/a.t1";
+  const std::string src = dir / "a.t1";
   fs::copy_file("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", src);
-  fs::create_directory(dir.path() + "/out");
+  fs::create_directory(dir / "out");
   for (int format : {tfSuitcase, tfDataForkSuitcase}) {
     TRANSFORMBATCH batch;
     batch.fonts = {src};
-    batch.destination = dir.path() + "/out";
+    batch.destination = dir / "out";
     batch.format = format;
     const auto results = RunOnFontFiles(batch, nullptr);
     ASSERT_EQ(results.size(), 1u);
@@ -243,25 +244,25 @@ TEST(TransformCommand, WritesRenamedType1FontsAndRefusesToReplaceSources) {
   const std::vector<std::string> fonts = {"NimbusSans-Regular", "NimbusRoman-Italic"};
   std::vector<std::string> sources, before;
   for (const std::string& f : fonts) {
-    sources.push_back(dir.path() + "/" + f + ".t1");
+    sources.push_back(dir.path().string() + "/" + f + ".t1");
     fs::copy_file("/usr/share/fonts/type1/urw-base35/" + f + ".t1", sources.back());
     before.push_back(RunCapture({"/usr/bin/cat", sources.back()}));
   }
-  const std::string program = dir.File("p.prg",
-                                       "%%VELTRAX TRANSFORMATION: Narrow\n"
-                                       "2 : 0.8 0.8 1 1 1\n"
-                                       "18 : 600 0 0\n"
-                                       "14 : 0002\n"
-                                       "%%END\n");
-  fs::create_directory(dir.path() + "/out");
+  const std::string program = dir.Write("p.prg",
+                                        "%%VELTRAX TRANSFORMATION: Narrow\n"
+                                        "2 : 0.8 0.8 1 1 1\n"
+                                        "18 : 600 0 0\n"
+                                        "14 : 0002\n"
+                                        "%%END\n");
+  fs::create_directory(dir / "out");
   std::string output;
-  std::vector<std::string> args = {VX_VELTRAX_BIN, "transform", program,    "--to", dir.path() + "/out",
+  std::vector<std::string> args = {VX_VELTRAX_BIN, "transform", program,    "--to", dir / "out",
                                    "--format",     "pfb",       "--rename", "X"};
   args.insert(args.end(), sources.begin(), sources.end());
   ASSERT_EQ(RunStatus(args, &output), 0) << output;
   for (size_t k = 0; k < fonts.size(); ++k) {
     EXPECT_EQ(RunCapture({"/usr/bin/cat", sources[k]}), before[k]) << "source changed";
-    const std::string out = dir.path() + "/out/" + fonts[k] + ".pfb";
+    const std::string out = dir.path().string() + "/out/" + fonts[k] + ".pfb";
     EXPECT_NE(output.find(out), std::string::npos) << output;
     const t1disasm::Font t1 = t1disasm::Parse(t1disasm::Run(out));
     ASSERT_FALSE(t1.charStrings.empty()) << out;

@@ -4,7 +4,6 @@
 // Subroutine calls are bounded in depth and a subroutine that calls itself
 // (directly or through others) is refused, so a damaged file cannot make the
 // decoder run away.
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -13,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/rounding.h"
 #include "base/text_utils.h"
 #include "formats/native/font_kzd.h"
 #include "formats/native/kzd_file.h"
@@ -40,8 +40,6 @@ float F32(const uint8_t* p) {
   std::memcpy(&f, &bits, 4);
   return f;
 }
-
-int RoundInt(double v) { return int(std::ceil(v - 0.5)); }
 
 }  // namespace
 
@@ -216,7 +214,7 @@ bool KzdOlderState::ReadGlyph() {
           SEACDATA c;
           c.scale[0][0] = F32(&b[k]);
           c.scale[0][1] = F32(&b[k + 8]);
-          const int dx = RoundInt(F32(&b[k + 16])), dy = RoundInt(F32(&b[k + 20]));
+          const int dx = RoundToLong(F32(&b[k + 16])), dy = RoundToLong(F32(&b[k + 20]));
           c.shift[0] = uint32_t(uint16_t(dx)) | uint32_t(uint16_t(dy)) << 16;
           c.index = int32_t(vx::GetU32LE(&b[k + 24]));  // a glyph number until the font is read
           if (!g->components) g->components = new EXARRAY<SEACDATA>(1);
@@ -291,7 +289,7 @@ bool KzdOlderState::ReadHintValues() {
     if (!Bytes(n, b)) return -1;
     auto list = [&](int32_t* out, int max, int32_t* count, uint32_t size) {
       int k = 0;
-      for (; k < max && (k + 1) * size <= n; ++k) out[k] = size == 2 ? S16(&b[k * 2]) : RoundInt(F32(&b[k * 4]));
+      for (; k < max && (k + 1) * size <= n; ++k) out[k] = size == 2 ? S16(&b[k * 2]) : RoundToLong(F32(&b[k * 4]));
       *count = k;
     };
     switch (id) {
@@ -322,7 +320,7 @@ bool KzdOlderState::ReadHintValues() {
       case 1107:
       case 1108:
         if (n != 4) return -1;
-        (id == 1107 ? m.stem_value_h : m.stem_value_v) = RoundInt(F32(b.data()));
+        (id == 1107 ? m.stem_value_h : m.stem_value_v) = RoundToLong(F32(b.data()));
         break;
       case 1109:
         list(m.stem_snap_h, 12, &info.stem_snap_h_num, 4);
@@ -364,7 +362,7 @@ void KzdOlderState::Finish() {
   info.upm = 1000;
   tt.os2_s_typo_ascender = m.ascender;
   tt.os2_s_typo_descender = m.descender;
-  tt.os2_s_typo_line_gap = RoundInt((m.ascender - m.descender) * 0.075);
+  tt.os2_s_typo_line_gap = RoundToLong((m.ascender - m.descender) * 0.075);
   FontStyleFromWeight(&info);
   const ENCODING* e = font->encoding;
   for (int i = 0; i < font->GlyphCount(); ++i) {

@@ -12,15 +12,19 @@ inline constexpr uint16_t kCharstringKey = 4330;
 inline constexpr uint16_t kT1CipherC1 = 52845;
 inline constexpr uint16_t kT1CipherC2 = 22719;
 
-// One byte through the cipher with running key r.
+// One byte through the cipher with running key r. The key arithmetic is
+// modulo 65536 and done unsigned: (cipher + r) * c1 passes the range of int.
+inline uint16_t T1NextKey(uint8_t cipher, uint16_t r) {
+  return static_cast<uint16_t>((uint32_t(cipher) + r) * kT1CipherC1 + kT1CipherC2);
+}
 inline uint8_t T1Decrypt(uint8_t cipher, uint16_t& r) {
   const uint8_t plain = static_cast<uint8_t>(cipher ^ (r >> 8));
-  r = static_cast<uint16_t>((cipher + r) * kT1CipherC1 + kT1CipherC2);
+  r = T1NextKey(cipher, r);
   return plain;
 }
 inline uint8_t T1Encrypt(uint8_t plain, uint16_t& r) {
   const uint8_t cipher = static_cast<uint8_t>(plain ^ (r >> 8));
-  r = static_cast<uint16_t>((cipher + r) * kT1CipherC1 + kT1CipherC2);
+  r = T1NextKey(cipher, r);
   return cipher;
 }
 

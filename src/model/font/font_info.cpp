@@ -278,16 +278,16 @@ void GetZones(const FONT& font, int16_t (*out)[2], int* count, int m) {
     const int a = r.blue_values[2 * k], b = r.blue_values[2 * k + 1];
     if (k == 0) {
       out[*count][0] = int16_t(a);
-      out[*count][1] = int16_t(b - a);
+      out[*count][1] = Wrap16(int64_t(b) - a);
     } else {
       out[*count][0] = int16_t(b);
-      out[*count][1] = int16_t(a - b);
+      out[*count][1] = Wrap16(int64_t(a) - b);
     }
     ++*count;
   }
   for (int j = 0; j < std::min(font.info.other_blues_num, 10) / 2; ++j) {
     out[*count][0] = int16_t(r.other_blues[2 * j]);
-    out[*count][1] = int16_t(r.other_blues[2 * j + 1] - r.other_blues[2 * j]);
+    out[*count][1] = Wrap16(int64_t(r.other_blues[2 * j + 1]) - r.other_blues[2 * j]);
     ++*count;
   }
 }
@@ -297,23 +297,25 @@ void ZonesFromBlueValues(FONT& font) {
   tt.top_zones.count = 0;
   tt.bottom_zones.count = 0;
   const MASTERRECORD& r = font.masters.masters[0];
-  auto add = [](EXARRAY<TTZONE>& list, int position, int height, const char* format) {
+  // Heights are 16-bit like the zones: a difference of two stored values
+  // (which a damaged font may set anywhere) wraps as the field does.
+  auto add = [](EXARRAY<TTZONE>& list, int position, int64_t height, const char* format) {
     TTZONE z;
     z.position = int16_t(position);
-    z.height = int16_t(height);
+    z.height = Wrap16(height);
     std::snprintf(z.name, sizeof z.name, format, list.count);
     list.Append(&z, 1);
   };
   for (int k = 0; k < std::min(font.info.blue_values_num, 14) / 2; ++k) {
     const int bottom = r.blue_values[2 * k], top = r.blue_values[2 * k + 1];
     if (k == 0)
-      add(tt.bottom_zones, top, top - bottom, "b: %d");
+      add(tt.bottom_zones, top, int64_t(top) - bottom, "b: %d");
     else
-      add(tt.top_zones, bottom, top - bottom, "t: %d");
+      add(tt.top_zones, bottom, int64_t(top) - bottom, "t: %d");
   }
   for (int j = 0; j < std::min(font.info.other_blues_num, 10) / 2; ++j) {
     const int bottom = r.other_blues[2 * j], top = r.other_blues[2 * j + 1];
-    add(tt.bottom_zones, top, top - bottom, "b: %d");
+    add(tt.bottom_zones, top, int64_t(top) - bottom, "b: %d");
   }
 }
 

@@ -132,8 +132,12 @@ enum : EventKind {
 };
 
 // The bounds-changed attributes.
-enum : UInt32 { kWindowBoundsChangeUserDrag = 1u << 0, kWindowBoundsChangeUserResize = 1u << 1,
-                kWindowBoundsChangeSizeChanged = 1u << 2, kWindowBoundsChangeOriginChanged = 1u << 3 };
+enum : UInt32 {
+  kWindowBoundsChangeUserDrag = 1u << 0,
+  kWindowBoundsChangeUserResize = 1u << 1,
+  kWindowBoundsChangeSizeChanged = 1u << 2,
+  kWindowBoundsChangeOriginChanged = 1u << 3
+};
 inline constexpr EventParamName kEventParamAttributes = FourCC("attr");
 inline constexpr EventParamName kEventParamCurrentBounds = FourCC("crct");
 inline constexpr EventParamName kEventParamPreviousBounds = FourCC("prct");

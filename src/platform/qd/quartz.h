@@ -36,7 +36,12 @@ struct CGImage;
 using CGImageRef = CGImage*;
 
 enum CGPathDrawingMode { kCGPathFill, kCGPathEOFill, kCGPathStroke, kCGPathFillStroke, kCGPathEOFillStroke };
-enum CGInterpolationQuality { kCGInterpolationDefault, kCGInterpolationNone, kCGInterpolationLow, kCGInterpolationHigh };
+enum CGInterpolationQuality {
+  kCGInterpolationDefault,
+  kCGInterpolationNone,
+  kCGInterpolationLow,
+  kCGInterpolationHigh
+};
 
 // paramErr without a port or pixels; the context belongs to the port until
 // QDEndCGContext.

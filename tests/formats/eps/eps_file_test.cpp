@@ -17,6 +17,7 @@
 #include "platform/qd/png_file.h"
 #include "render/scan_converter.h"
 #include "support/outline_builder.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "support/type1_font.h"
 
@@ -218,7 +219,7 @@ TEST_F(EpsTest, ImportAddsTheContoursAsTheSelectionAndNotifies) {
   AddSquare(square, 100, 100, 200);
   Add(square, Pt(nLINE, 100, 100));
   TempDir dir;
-  const std::string path = dir.path() + "/square.eps";
+  const std::string path = dir / "square.eps";
   ASSERT_EQ(WriteEPSFile(path.c_str(), font.get(), &square, 0), 1);
 
   static std::vector<uint32_t> messages;
@@ -238,7 +239,7 @@ TEST_F(EpsTest, ImportAddsTheContoursAsTheSelectionAndNotifies) {
   }
   for (int i = 2; i < 7; ++i) EXPECT_TRUE(target->GetNode(i)->IsSelected());
 
-  EXPECT_EQ(ImportEPSIntoGlyph(font.get(), 0, nullptr, (dir.path() + "/missing.eps").c_str()), 0);
+  EXPECT_EQ(ImportEPSIntoGlyph(font.get(), 0, nullptr, (dir / "missing.eps").c_str()), 0);
   EXPECT_EQ(ImportEPSIntoGlyph(font.get(), 5, nullptr, path.c_str()), 0);
   EXPECT_EQ(messages.size(), 2u);
 }
@@ -255,7 +256,7 @@ TEST_F(EpsTest, DejaVuGlyphsComeBackWithinOneUnit) {
   for (const char* name : {"a", "g", "R", "eight", "S", "ampersand", "at"}) {
     const GLYPH* g = font->GetGlyphByName(name);
     ASSERT_TRUE(g) << name;
-    const std::string path = dir.path() + "/" + name + ".eps";
+    const std::string path = dir.path().string() + "/" + name + ".eps";
     ASSERT_EQ(WriteEPSFile(path.c_str(), font.get(), g, 0), 1);
     CONTOUR work(1);
     {
@@ -302,7 +303,7 @@ TEST_F(EpsTest, NimbusSansGlyphsAgreeWithGhostscriptAndReadBack) {
     const size_t at = text.find("%%BoundingBox: ");
     std::sscanf(text.c_str() + at + 15, "%lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]);
     written.push_back(box);
-    files.push_back(dir.File("g" + std::to_string(i) + ".eps", text));
+    files.push_back(dir.Write("g" + std::to_string(i) + ".eps", text));
     glyphs.push_back(i);
 
     // Read back at 1000 units per em: every written point comes back
@@ -373,8 +374,8 @@ TEST_F(EpsTest, GhostscriptRasterMatchesTheScanConverter) {
   for (const char* name : {"a", "g", "R", "eight", "S", "at", "ampersand", "Oslash", "Q", "percent"}) {
     const GLYPH* g = font->GetGlyphByName(name);
     ASSERT_TRUE(g) << name;
-    const std::string eps = dir.path() + "/" + name + ".eps";
-    const std::string png = dir.path() + "/" + name + ".png";
+    const std::string eps = dir.path().string() + "/" + name + ".eps";
+    const std::string png = dir.path().string() + "/" + name + ".png";
     ASSERT_EQ(WriteEPSFile(eps.c_str(), font.get(), g, 0), 1);
     const std::string shift = std::to_string(kShift);
     std::string out;

@@ -19,6 +19,7 @@
 #include "support/digitized_fixtures.h"
 #include "support/ikv_fixtures.h"
 #include "support/native_test_fonts.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "test_paths.h"
 
@@ -41,7 +42,7 @@ class FontFiles : public testing::Test {
   std::string Native(const std::string& file) {
     std::unique_ptr<FONT> font(nativetest::MakeRichFont());
     std::string why;
-    const std::string path = dir.path() + "/" + file;
+    const std::string path = dir.path().string() + "/" + file;
     EXPECT_EQ(SaveNativeDocument(font.get(), path.c_str(), -1, false, &why), 1) << why;
     return path;
   }
@@ -67,10 +68,10 @@ std::string IkWithOneGlyph() {
 
 TEST_F(FontFiles, LegacyKindsOpen) {
   OPENFONTLIST& list = TheFontList();
-  const std::string ikv = dir.File("test.ikv", ikvtest::Database());
-  const std::string ik = dir.File("test.ik", IkWithOneGlyph());
-  const std::string pnt = dir.File("test.pnt", PntWithOneGlyph());
-  dir.File("test.tbl", "1 1 square\n");
+  const std::string ikv = dir.Write("test.ikv", ikvtest::Database());
+  const std::string ik = dir.Write("test.ik", IkWithOneGlyph());
+  const std::string pnt = dir.Write("test.pnt", PntWithOneGlyph());
+  dir.Write("test.tbl", "1 1 square\n");
   EXPECT_EQ(list.OpenFont(ikv.c_str(), nullptr, -1), 0) << list.failureDetail;
   EXPECT_STREQ(list.GetCurrentFont()->info.font_name, "Test-Bold");
   EXPECT_EQ(list.OpenFont(ik.c_str(), nullptr, -1), 0) << list.failureDetail;
@@ -79,11 +80,11 @@ TEST_F(FontFiles, LegacyKindsOpen) {
   EXPECT_EQ(list.OpenFont(pnt.c_str(), nullptr, -1), 0) << list.failureDetail;
   EXPECT_STREQ(list.GetCurrentFont()->GetGlyph(0)->name, "square");
   // Found by content under another extension.
-  EXPECT_EQ(OPENFONTLIST::KindFromExtension(dir.File("blocked.bin", ikvtest::Blocked(ikvtest::Database())).c_str()),
+  EXPECT_EQ(OPENFONTLIST::KindFromExtension(dir.Write("blocked.bin", ikvtest::Blocked(ikvtest::Database())).c_str()),
             12);
-  EXPECT_EQ(OPENFONTLIST::KindFromExtension(dir.File("old.bin", ikvtest::OldFile()).c_str()), 12);
-  EXPECT_EQ(OPENFONTLIST::KindFromExtension(dir.File("pnt.bin", PntWithOneGlyph()).c_str()), 9);
-  EXPECT_EQ(OPENFONTLIST::KindFromExtension(dir.File("ik.bin", IkWithOneGlyph()).c_str()), 8);
+  EXPECT_EQ(OPENFONTLIST::KindFromExtension(dir.Write("old.bin", ikvtest::OldFile()).c_str()), 12);
+  EXPECT_EQ(OPENFONTLIST::KindFromExtension(dir.Write("pnt.bin", PntWithOneGlyph()).c_str()), 9);
+  EXPECT_EQ(OPENFONTLIST::KindFromExtension(dir.Write("ik.bin", IkWithOneGlyph()).c_str()), 8);
 
   // Unreadable or unknown files fail with a code and a reason, never 0.
   struct {
@@ -98,12 +99,12 @@ TEST_F(FontFiles, LegacyKindsOpen) {
   };
   for (const auto& f : failures) {
     int code = 1;
-    std::unique_ptr<FONT> font(list.ReadFontFile(dir.File(f.file, f.bytes).c_str(), &code, -1, 0));
+    std::unique_ptr<FONT> font(list.ReadFontFile(dir.Write(f.file, f.bytes).c_str(), &code, -1, 0));
     EXPECT_FALSE(font) << f.file;
     EXPECT_EQ(code, f.code) << f.file;
   }
   int code = 1;
-  EXPECT_FALSE(list.ReadFontFile((dir.path() + "/missing.pnt").c_str(), &code, -1, 0));
+  EXPECT_FALSE(list.ReadFontFile((dir / "missing.pnt").c_str(), &code, -1, 0));
   EXPECT_EQ(code, kOpenFileError);
   EXPECT_NE(list.failureDetail.find("No such file"), std::string::npos) << list.failureDetail;
 }
@@ -114,18 +115,18 @@ TEST_F(FontFiles, NamesOfAFolderOfFonts) {
     const char* name;
   } files[] = {
       {Native("rich.kzd"), "Veltrax-Test"},
-      {dir.File("test.ikv", ikvtest::Database()), "Test-Bold"},
-      {dir.File("old.ikv", ikvtest::OldFile()), "Old Font"},
-      {dir.File("test.ik", IkWithOneGlyph()), "IK Test Font"},
-      {dir.File("test.pnt", PntWithOneGlyph()), "Pnt Sans"},
-      {dir.File("test.bdf", "STARTFONT 2.1\nFONT -x-Bitmap Test\nSIZE 12 72 72\nCHARS 0\n"), "-x-Bitmap Test"},
-      {dir.File("notes.txt", "hello"), ""},
+      {dir.Write("test.ikv", ikvtest::Database()), "Test-Bold"},
+      {dir.Write("old.ikv", ikvtest::OldFile()), "Old Font"},
+      {dir.Write("test.ik", IkWithOneGlyph()), "IK Test Font"},
+      {dir.Write("test.pnt", PntWithOneGlyph()), "Pnt Sans"},
+      {dir.Write("test.bdf", "STARTFONT 2.1\nFONT -x-Bitmap Test\nSIZE 12 72 72\nCHARS 0\n"), "-x-Bitmap Test"},
+      {dir.Write("notes.txt", "hello"), ""},
   };
   for (const auto& f : files) EXPECT_EQ(Name(f.path), f.name) << f.path;
   // A Type 1 font written from the document, and real system fonts.
   OPENFONTLIST& list = TheFontList();
   ASSERT_EQ(list.OpenFont(files[0].path.c_str(), nullptr, -1), 0);
-  const std::string pfb = dir.path() + "/out.pfb";
+  const std::string pfb = dir / "out.pfb";
   ASSERT_EQ(list.GenerateFont(list.current, pfb.c_str(), 0, -1), 0) << list.failureDetail;
   EXPECT_EQ(Name(pfb), "Veltrax-Test");
   const struct {
@@ -145,7 +146,7 @@ TEST_F(FontFiles, NamesOfAFolderOfFonts) {
 
 TEST_F(FontFiles, ProjectFiles) {
   OPENFONTLIST& list = TheFontList();
-  const std::string ik = dir.File("older.ik", IkWithOneGlyph());
+  const std::string ik = dir.Write("older.ik", IkWithOneGlyph());
   const std::string native = Native("rich.kzd");
   ASSERT_EQ(list.OpenFont(ik.c_str(), nullptr, -1), 0);
   ASSERT_EQ(list.OpenFont(native.c_str(), nullptr, -1), 0);
@@ -155,41 +156,41 @@ TEST_F(FontFiles, ProjectFiles) {
     std::copy(r, r + 4, rect);
     return true;
   };
-  const std::string project = dir.path() + "/work.vxw";
+  const std::string project = dir / "work.vxw";
   ASSERT_EQ(list.SaveProjectFile(project.c_str()), 1) << list.failureDetail;
-  const std::string older = dir.path() + "/older.kzd";
+  const std::string older = dir / "older.kzd";
   EXPECT_EQ(ReadAll(project), "vx.Open(r\"" + older + "\")\nvx.Open(r\"" + native +
                                   "\")\nvx.SetFontWindow(-1,  Rect(10, 40, 610, 540), 0)\n");
   EXPECT_TRUE(fs::exists(older));
   // The generate procedure writes projects as kind 7.
-  ASSERT_EQ(list.GenerateFont(0, (dir.path() + "/again.vxw").c_str(), 0, -1), 0) << list.failureDetail;
-  EXPECT_EQ(ReadAll(dir.path() + "/again.vxw"), ReadAll(project));
+  ASSERT_EQ(list.GenerateFont(0, (dir / "again.vxw").c_str(), 0, -1), 0) << list.failureDetail;
+  EXPECT_EQ(ReadAll(dir / "again.vxw"), ReadAll(project));
 
   // A font whose document cannot be written: the save fails, says why and
   // keeps the old project file.
-  StrAssign(&list.GetFont(1)->filePath, (dir.path() + "/missing/rich.kzd").c_str());
+  StrAssign(&list.GetFont(1)->filePath, (dir / "missing/rich.kzd").c_str());
   EXPECT_EQ(list.SaveProjectFile(project.c_str()), 0);
   EXPECT_NE(list.failureDetail.find("missing/rich.kzd"), std::string::npos) << list.failureDetail;
   EXPECT_NE(ReadAll(project).find(native), std::string::npos);
 
   // A path that a raw literal cannot hold is written escaped.
-  StrAssign(&list.GetFont(1)->filePath, (dir.path() + "/q\"uote.kzd").c_str());
+  StrAssign(&list.GetFont(1)->filePath, (dir / "q\"uote.kzd").c_str());
   list.fontWindowRect = nullptr;
   ASSERT_EQ(list.SaveProjectFile(project.c_str()), 1) << list.failureDetail;
-  EXPECT_NE(ReadAll(project).find("vx.Open(\"" + dir.path() + "/q\\\"uote.kzd\")"), std::string::npos)
+  EXPECT_NE(ReadAll(project).find("vx.Open(\"" + dir.path().string() + "/q\\\"uote.kzd\")"), std::string::npos)
       << ReadAll(project);
 }
 
 TEST_F(FontFiles, InstallingIntoTheUserFontFolder) {
   if (!fs::exists("/usr/bin/fc-list") || !fs::exists("/usr/bin/fc-cache")) GTEST_SKIP() << "no fontconfig";
-  const std::string home = dir.path() + "/data", cache = dir.path() + "/cache";
+  const std::string home = dir / "data", cache = dir / "cache";
   const char* oldData = std::getenv("XDG_DATA_HOME");
   const char* oldCache = std::getenv("XDG_CACHE_HOME");
   const std::string savedData = oldData ? oldData : "", savedCache = oldCache ? oldCache : "";
   setenv("XDG_DATA_HOME", home.c_str(), 1);
   setenv("XDG_CACHE_HOME", cache.c_str(), 1);
   OPENFONTLIST& list = TheFontList();
-  const std::string generated = dir.path() + "/generated.ttf";
+  const std::string generated = dir / "generated.ttf";
   fs::copy_file(fs::path(VX_FIXTURES_DIR) / "formats/sfnt/small.ttf", generated);
   // The name of an installed font is the one of another installed file.
   char fileName[256];
@@ -212,7 +213,7 @@ TEST_F(FontFiles, InstallingIntoTheUserFontFolder) {
   // A source that cannot be read (here a folder) fails and leaves the
   // installed copy whole.
   EXPECT_EQ(list.InstallFont(&font, dir.path().c_str(), 3), -2);
-  EXPECT_EQ(list.failureDetail, dir.path() + ": " + std::strerror(EISDIR));
+  EXPECT_EQ(list.failureDetail, dir.path().string() + ": " + std::strerror(EISDIR));
   EXPECT_EQ(fs::file_size(installed), fs::file_size(generated));
   // The installed file itself, or a name another installed file has.
   EXPECT_EQ(list.InstallFont(&font, installed.c_str(), 3), -1);
@@ -222,7 +223,7 @@ TEST_F(FontFiles, InstallingIntoTheUserFontFolder) {
   ASSERT_EQ(list.InstallFont(&font, generated.c_str(), 3), 0) << list.failureDetail;
   for (const auto& e : fs::recursive_directory_iterator(home))
     EXPECT_EQ(e.path().string().rfind(home + "/fonts", 0), 0u) << e.path();
-  EXPECT_FALSE(fs::exists(dir.path() + "/escape.ttf"));
+  EXPECT_FALSE(fs::exists(dir / "escape.ttf"));
   oldData ? setenv("XDG_DATA_HOME", savedData.c_str(), 1) : unsetenv("XDG_DATA_HOME");
   oldCache ? setenv("XDG_CACHE_HOME", savedCache.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
 }

@@ -23,6 +23,7 @@
 #include "support/freetype_font.h"
 #include "support/glyph_shapes.h"
 #include "support/system_fonts.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "test_paths.h"
 
@@ -64,7 +65,7 @@ class OpenTypeGenerate : public testing::Test {
     OPENFONTLIST& list = TheFontList();
     list.interactive = 0;
     int index = -1;
-    EXPECT_EQ(list.OpenFont((dir.path() + "/" + name + ".t1").c_str(), &index, -1), 0);
+    EXPECT_EQ(list.OpenFont((dir.path().string() + "/" + name + ".t1").c_str(), &index, -1), 0);
     return list.GetCurrentFont();
   }
   std::string Messages() const {
@@ -165,7 +166,7 @@ TEST_F(OpenTypeGenerate, Type1FontsBecomeOpenTypeFontsWithTheirOutlinesAndKernin
   for (const char* name : {"NimbusSans-Regular", "C059-Italic"}) {
     SCOPED_TRACE(name);
     ASSERT_NE(Open(name), nullptr);
-    const std::string out = dir.path() + "/" + name + ".otf";
+    const std::string out = dir.path().string() + "/" + name + ".otf";
     ASSERT_EQ(TheFontList().GenerateFont(TheFontList().current, out.c_str(), 0, -1), 0)
         << TheFontList().failureDetail << Messages();
     std::string ots;
@@ -233,7 +234,7 @@ TEST_F(OpenTypeGenerate, TrueTypeFontBecomesOpenTypeFontWithItsOutlinesAndLayout
   FONT* font = list.GetCurrentFont();
   ASSERT_NE(font, nullptr);
   ASSERT_GE(font->FindStoredTable("GPOS"), 0);
-  const std::string out = dir.path() + "/DejaVuSans.otf";
+  const std::string out = dir / "DejaVuSans.otf";
   ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
   std::string report;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
@@ -283,7 +284,7 @@ TEST_F(OpenTypeGenerate, KernAndCmapTablesOfTheTrueTypeExporter) {
     rec->pid = pid, rec->eid = pid == 0 ? 3 : 1, rec->format = 4, rec->type = 0;
     font->ttInfo.cmaps.Append(&rec, 1);
   }
-  const std::string out = dir.path() + "/tables.otf";
+  const std::string out = dir / "tables.otf";
   ASSERT_EQ(TheFontList().GenerateFont(TheFontList().current, out.c_str(), 0, -1), 0)
       << TheFontList().failureDetail << Messages();
   std::string ots;
@@ -361,7 +362,7 @@ TEST_F(OpenTypeGenerate, QuestionsOfAUserDecideWhatIsWritten) {
     asked += "tables ";
     if (!answer) leftOut->push_back(uint32_t('v') << 24 | uint32_t('x') << 16 | uint32_t('T') << 8 | 's');
   };
-  const std::string out = dir.path() + "/asked.otf";
+  const std::string out = dir / "asked.otf";
   auto generate = [&] {
     asked.clear();
     return list.GenerateFont(list.current, out.c_str(), 0, -1);
@@ -414,7 +415,7 @@ TEST_F(OpenTypeGenerate, DefaultFeaturesCompile) {
   FONT* font = Open("NimbusSans-Regular");
   ASSERT_NE(font, nullptr);
   ASSERT_GT(GenerateDefaultFeatures(font), 0);
-  const std::string out = dir.path() + "/features.otf";
+  const std::string out = dir / "features.otf";
   ASSERT_EQ(TheFontList().GenerateFont(TheFontList().current, out.c_str(), 0, -1), 0) << Messages();
   const std::string tags = RunCapture({"/usr/bin/python3", "-c",
                                        "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
@@ -427,7 +428,7 @@ TEST_F(OpenTypeGenerate, DefaultFeaturesCompile) {
 TEST_F(OpenTypeGenerate, FailedCompileKeepsTheOlderOutput) {
   FONT* font = Open("NimbusSans-Regular");
   ASSERT_NE(font, nullptr);
-  const std::string out = dir.File("kept.otf", "an older font");
+  const std::string out = dir.Write("kept.otf", "an older font");
   const std::string code = "languagesystem DFLT dflt;\nfeature liga {\n  sub f i by\n} liga;\n";
   std::istringstream in(code);
   FontReadFeatureCode(font, in, code.size());

@@ -18,6 +18,7 @@
 #include "opentype/font_layout.h"
 #include "support/file_contents.h"
 #include "support/freetype_font.h"
+#include "support/temp_dir.h"
 #include "test_paths.h"
 
 namespace {
@@ -151,7 +152,7 @@ TEST(SfntOpen, DamagedFontsFailWithAReason) {
        "the TrueType tables cannot be read: the 'loca' table at offset " + std::to_string(loca.offset) +
            ": the table holds " + std::to_string(loca.length) + " bytes, too few for the 65536"},
   };
-  vx::test::TempDir dir;
+  TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path path = dir.path() / (std::string("damaged.") + c.extension);
@@ -190,7 +191,7 @@ TEST(SfntOpen, BinaryLayoutTablesStayOnlyWhenKept) {
 
 // A Type 42 font opens by its first line, whatever its extension.
 TEST(SfntOpen, Type42FileOpensByItsContent) {
-  vx::test::TempDir dir;
+  TempDir dir;
   const std::string ttf = (dir.path() / "f.ttf").string();
   ASSERT_EQ(vx::test::Run({"/usr/bin/python3", std::string(VX_FIXTURES_DIR) + "/formats/sfnt/make_tt_font.py", ttf}),
             0);

@@ -20,6 +20,7 @@
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
 #include "platform/resources.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 
 namespace {
@@ -72,9 +73,9 @@ TEST(SuitcaseGenerate, MultipleMasterFontBecomesAFamilyPerMasterAndPosition) {
   heavy.position[0] = 800;
   font->instances.Append(&heavy, 1);
   TheFontList().interactive = 0;
-  TheFontList().AddFont(font, (dir.path() + "/TestMM.kzd").c_str());
+  TheFontList().AddFont(font, (dir / "TestMM.kzd").c_str());
 
-  const std::string out = dir.path() + "/TestMM.dfont";
+  const std::string out = dir / "TestMM.dfont";
   ASSERT_EQ(TheFontList().GenerateFont(TheFontList().Count() - 1, out.c_str(), 0, -1), 0)
       << TheFontList().failureDetail;
 
@@ -105,7 +106,7 @@ TEST(SuitcaseGenerate, MultipleMasterFontBecomesAFamilyPerMasterAndPosition) {
 
   // The LWFN file holds the design, and FreeType reads its font as a
   // multiple-master font.
-  const std::string lwfn = dir.path() + "/TestMM";
+  const std::string lwfn = dir / "TestMM";
   CMacXBLND blnd(lwfn, false);
   ASSERT_EQ(blnd.status, 0);
   ASSERT_NE(blnd.design, nullptr);

@@ -16,6 +16,7 @@
 #include "model/encoding/name_data.h"
 #include "model/encoding/name_table.h"
 #include "support/freetype_font.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -39,7 +40,7 @@ Read ReadText(const std::string& text) {
 // A BDF file made by otf2bdf; empty when the tool or the font is missing.
 std::string MakeBdf(const TempDir& dir, int pixels) {
   if (!fs::exists("/usr/bin/otf2bdf") || !fs::exists(kDejaVu)) return {};
-  const std::string path = dir.path() + "/dejavu" + std::to_string(pixels) + ".bdf";
+  const std::string path = dir.path().string() + "/dejavu" + std::to_string(pixels) + ".bdf";
   const std::string text = RunCapture({"/usr/bin/otf2bdf", "-p", std::to_string(pixels), "-r", "72", "-l",
                                        "32_126 160_383 880_1023 8192_8303", kDejaVu},
                                       true);

@@ -18,6 +18,7 @@
 #include "model/glyph/glyph.h"
 #include "support/digitized_fixtures.h"
 #include "support/outline_text.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 
 namespace {
@@ -141,7 +142,7 @@ TEST(IkFont, DatesScalesAndDamage) {
   }
   // The name alone, cut at 78 characters.
   TempDir dir;
-  const std::string path = dir.File("long.ik", digitest::IkFile({}, false, 1, 1, 95, 1000, std::string(80, 'n')));
+  const std::string path = dir.Write("long.ik", digitest::IkFile({}, false, 1, 1, 95, 1000, std::string(80, 'n')));
   char name[128];
   ASSERT_EQ(ReadIkFontName(path.c_str(), name, sizeof name), 1);
   EXPECT_EQ(std::string(name), std::string(78, 'n'));

@@ -12,6 +12,7 @@
 
 #include "framework/settings/options.h"
 #include "platform/byte_order.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -119,7 +120,7 @@ TEST_F(TemplateFont, ShippedFileEqualsItsSourceReadAsBdf) {
        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
       true);
   if (bdf.find("ENDFONT") == std::string::npos) GTEST_SKIP() << "otf2bdf or DejaVu Sans missing";
-  Choose(dir.File("dejavu16.bdf", bdf));
+  Choose(dir.Write("dejavu16.bdf", bdf));
   ResetTemplateFont();
   ASSERT_EQ(LoadTemplateFont(&options), 1);
   EXPECT_TRUE(messages.empty());
@@ -136,9 +137,9 @@ TEST_F(TemplateFont, ShippedFileEqualsItsSourceReadAsBdf) {
 }
 
 TEST_F(TemplateFont, PlacementInTheCell) {
-  Choose(dir.File("t.bdf",
-                  Bdf(24, Glyph("a", 0x41, 8, 10, -2) + Glyph("b", 0x42, 30, 1, 0) + Glyph("c", 0x10000, 1, 1, 0) +
-                              Glyph("d", 0xFFFE, 2, 1, 0) + Glyph("", 0, 3, 1, 0))));
+  Choose(dir.Write("t.bdf",
+                   Bdf(24, Glyph("a", 0x41, 8, 10, -2) + Glyph("b", 0x42, 30, 1, 0) + Glyph("c", 0x10000, 1, 1, 0) +
+                               Glyph("d", 0xFFFE, 2, 1, 0) + Glyph("", 0, 3, 1, 0))));
   ASSERT_EQ(LoadTemplateFont(&options), 1);
   EXPECT_TRUE(messages.empty());
   const TEMPLATECELL* a = FindTemplateCell(0x41);
@@ -171,7 +172,7 @@ TEST_F(TemplateFont, BdfChoicesThatCannotServe) {
     SCOPED_TRACE(c.what);
     messages.clear();
     options.ChartStyle = 0x9F3;
-    Choose(dir.File("c.bdf", c.text));
+    Choose(dir.Write("c.bdf", c.text));
     ResetTemplateFont();
     ASSERT_EQ(LoadTemplateFont(&options), 1);
     if (!c.message) {
@@ -196,14 +197,14 @@ TEST_F(TemplateFont, PlainAndCompressedFiles) {
     plain += std::string(72, char(code));
   }
   plain += "xyz";  // an incomplete record is left out
-  Choose(dir.File("plain.dat", plain));
+  Choose(dir.Write("plain.dat", plain));
   ASSERT_EQ(LoadTemplateFont(&options), 1);
   EXPECT_EQ(TemplateStore().cells.size(), 2u);
   ASSERT_TRUE(FindTemplateCell(0x31));
   EXPECT_EQ(FindTemplateCell(0x31)->bits[71], 0x31);
 
   const std::string good = CompressedTemplate(1, 0x10001);
-  Choose(dir.File("packed.dat", good));
+  Choose(dir.Write("packed.dat", good));
   ResetTemplateFont();
   ASSERT_EQ(LoadTemplateFont(&options), 1);
   const TEMPLATECELL* c = FindTemplateCell(0x10001);
@@ -218,7 +219,7 @@ TEST_F(TemplateFont, PlainAndCompressedFiles) {
   for (size_t n : {size_t(0), good.size()}) {
     const std::string bytes = n == 0 ? CompressedTemplate(0, 0) : good.substr(0, good.size() - 1);
     messages.clear();
-    Choose(dir.File("bad.dat", bytes));
+    Choose(dir.Write("bad.dat", bytes));
     ResetTemplateFont();
     EXPECT_EQ(LoadTemplateFont(&options), 0);
     ASSERT_EQ(messages.size(), 1u);
@@ -226,7 +227,7 @@ TEST_F(TemplateFont, PlainAndCompressedFiles) {
   }
   for (size_t n = 8; n < good.size(); ++n) {
     STemplateFont cut;
-    EXPECT_EQ(cut.Load(dir.File("cut.dat", good.substr(0, n)).c_str()), 0) << n;
+    EXPECT_EQ(cut.Load(dir.Write("cut.dat", good.substr(0, n)).c_str()), 0) << n;
   }
 }
 

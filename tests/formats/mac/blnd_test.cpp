@@ -10,6 +10,7 @@
 #include "formats/mac/mac_suit.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 
 namespace {
@@ -182,7 +183,7 @@ TEST(Blnd, DamagedResourcesAreRefusedAndCreateNothing) {
 
 TEST(Blnd, FontFileKeepsTheResourceAndTheFontTakesItsDesign) {
   TempDir dir;
-  const std::string path = dir.path() + "/TesSerMM";
+  const std::string path = dir / "TesSerMM";
   ASSERT_EQ(CreateResourceFile(path, vx::ForkContainer::kDataFork, FourCC("LWFN"), FourCC("VXDG")), noErr);
   auto font = TwoAxisFont();
   {
@@ -212,7 +213,7 @@ TEST(Blnd, FontFileKeepsTheResourceAndTheFontTakesItsDesign) {
   EXPECT_EQ(r.ApplyToFont(&other, nullptr, 0), -1);
 
   // A file without the resource leaves the status -1.
-  const std::string empty = dir.path() + "/Empty";
+  const std::string empty = dir / "Empty";
   ASSERT_EQ(CreateResourceFile(empty, vx::ForkContainer::kDataFork), noErr);
   EXPECT_EQ(CMacXBLND(empty, false).status, -1);
 }

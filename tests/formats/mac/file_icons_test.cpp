@@ -8,6 +8,7 @@
 #include "platform/finder_info.h"
 #include "platform/resource_map.h"
 #include "platform/resources.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::vector<uint8_t> Bundle(const char* signature) {
 
 std::string MakeResourceFile(const TempDir& dir, const std::string& name,
                              const std::vector<vx::ResourceEntry>& entries) {
-  const std::string path = dir.File(name, "");
+  const std::string path = dir.Write(name, "");
   vx::ResourceMap map;
   for (const auto& e : entries) map.Put(e);
   EXPECT_EQ(vx::WriteResourceFork(path, vx::ForkContainer::kDataFork, map), noErr);
@@ -64,13 +65,13 @@ TEST(FileIcons, TemplateGivesTheFontItsBundleIconsAndVersions) {
                        {Entry("BNDL", 128, Bundle("ABCD"), "bundle"), Entry("ICN#", 200, {1, 2}),
                         Entry("icl8", 200, {3}), Entry("FREF", 128, {4}), Entry("ABCD", 0, {5}), Entry("vers", 1, {6}),
                         Entry("ICN#", kCustomIconId, {7}), Entry("icl4", 999, {8})});
-  const std::string font = dir.path() + "/TimesRom";
+  const std::string font = dir / "TimesRom";
   const std::vector<uint8_t> pfb = MakeLwfn(font);
 
   ResFileRefNum ref = -1;
   ASSERT_EQ(OpenResourceFile(source, vx::ForkContainer::kDataFork, fsRdPerm, &ref), noErr);
   EXPECT_EQ(SetCustomFileIcon(ref, font, nullptr), 0);
-  EXPECT_EQ(CopyVersionAndIconsToPath(ref, dir.path() + "/missing", FourCC("ABCD")), -43);
+  EXPECT_EQ(CopyVersionAndIconsToPath(ref, dir / "missing", FourCC("ABCD")), -43);
   CloseResFile(ref);
 
   vx::ResourceMap map = ForkOf(font);
@@ -96,7 +97,7 @@ TEST(FileIcons, TemplateGivesTheFontItsBundleIconsAndVersions) {
 
 TEST(FileIcons, ProgramResourcesGiveTheOwnerTextAndItsOwnBundleIsNeverCopied) {
   TempDir dir;
-  const std::string font = dir.path() + "/TimesRom";
+  const std::string font = dir / "TimesRom";
   MakeLwfn(font);
   // Resources of the program itself: the 'opTc' marker and its own bundle only.
   const std::string own = MakeResourceFile(dir, "own", {Entry("opTc", 0, {1}), Entry("BNDL", 128, Bundle("Vltx"))});
@@ -116,5 +117,5 @@ TEST(FileIcons, ProgramResourcesGiveTheOwnerTextAndItsOwnBundleIsNeverCopied) {
   const vx::ResourceEntry* owner = map.Find(FourCC("WXYZ"), 0);
   ASSERT_NE(owner, nullptr);
   EXPECT_EQ(std::string(owner->data.begin(), owner->data.end()), std::string("\x0BTimes Roman"));
-  EXPECT_EQ(SetCustomFileIcon(0, dir.path() + "/missing", "x"), -43);
+  EXPECT_EQ(SetCustomFileIcon(0, dir / "missing", "x"), -43);
 }

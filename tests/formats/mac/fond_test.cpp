@@ -7,6 +7,7 @@
 #include "formats/mac/vxx_mac_suit.h"
 #include "platform/byte_order.h"
 #include "platform/resources.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 
 namespace {
@@ -160,7 +161,7 @@ TEST_F(Suitcases, FamilyRecordsSurviveWriteAndRead) {
   f->AddAssocEntry(10, 0, 1299);  // names a strike that is not in the file
   f->NewStyleTable("Test Sans");
   out.AddFOND(std::move(f));
-  const std::string path = dir.path() + "/t.dfont";
+  const std::string path = dir / "t.dfont";
   ASSERT_EQ(out.CreateAtPath(path, false), 0);
 
   CMacOSXSuitcase in(path, fsRdPerm);
@@ -246,13 +247,13 @@ TEST(FamilyRecord, DamagedRecordsAreBoundedByTheirBytes) {
   uint32_t w, s, k;
   const size_t size = f.ComputeLayout(&w, &s, &k);
   TempDir dir;
-  ASSERT_EQ(out.CreateAtPath(dir.path() + "/x.dfont", false), 0);
+  ASSERT_EQ(out.CreateAtPath(dir / "x.dfont", false), 0);
   // The record's bytes, as written by Write into a real file.
   CMacOSXSuitcase holder(vx::ForkContainer::kDataFork);
   holder.AddFOND(std::make_unique<CMacFOND>(f, true, &holder));
-  ASSERT_EQ(holder.CreateAtPath(dir.path() + "/y.dfont", false), 0);
+  ASSERT_EQ(holder.CreateAtPath(dir / "y.dfont", false), 0);
   vx::ResourceMap map;
-  ASSERT_EQ(vx::ReadResourceFork(dir.path() + "/y.dfont", vx::ForkContainer::kDataFork, &map), noErr);
+  ASSERT_EQ(vx::ReadResourceFork(dir / "y.dfont", vx::ForkContainer::kDataFork, &map), noErr);
   const std::vector<uint8_t> good = map.Find(FourCC("FOND"), 500)->data;
   ASSERT_EQ(good.size(), size);
   for (size_t cut = 0; cut < good.size(); ++cut) {
@@ -287,7 +288,7 @@ namespace {
 // A destination that refuses resources makes the write fail, with the
 // Resource Manager's code, instead of reporting success.
 TEST_F(Suitcases, WritesIntoAFileThatRefusesThemFail) {
-  const std::string path = dir.path() + "/ro.dfont";
+  const std::string path = dir / "ro.dfont";
   ASSERT_EQ(CreateResourceFile(path, vx::ForkContainer::kDataFork), noErr);
   ResFileRefNum ro = -1;
   ASSERT_EQ(OpenResourceFile(path, vx::ForkContainer::kDataFork, fsRdPerm, &ro), noErr);
@@ -358,7 +359,7 @@ TEST_F(Suitcases, StyleMembersBecomeFamiliesOfTheirOwn) {
     EXPECT_EQ(plain->GetAssocCount(), 2);
 
     // The split suitcase writes (strike resource once) and reads back.
-    const std::string path = dir.path() + (shortNames ? "/short.dfont" : "/full.dfont");
+    const std::string path = dir.path().string() + (shortNames ? "/short.dfont" : "/full.dfont");
     ASSERT_EQ(suitcase.CreateAtPath(path, false), 0);
     CMacOSXSuitcase back(path, fsRdPerm);
     ASSERT_EQ(back.status, 0);

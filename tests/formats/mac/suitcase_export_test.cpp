@@ -25,6 +25,7 @@
 #include "platform/resources.h"
 #include "platform/safe_file.h"
 #include "support/font_fixture.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 
 namespace {
@@ -42,7 +43,7 @@ struct MacExport : ::testing::Test {
     ENCODINGLIBRARY::Clear();
   }
   TempDir dir;
-  std::string In(const std::string& name) const { return dir.path() + "/" + name; }
+  std::string In(const std::string& name) const { return dir.path().string() + "/" + name; }
 };
 
 // Runs a tool inside the test's folder (fondu writes beside the current
@@ -316,7 +317,7 @@ TEST_F(MacExport, FailedExportsLeaveTheOldFileAndSayWhy) {
   ASSERT_EQ(ExportSuitcase({{DejaVuFamily()[0], -1}}, out, vx::ForkContainer::kDataFork, sizes, 1, &why), 0) << why;
   const std::string before = ReadAll(out);
   // A font that cannot be read, and a PFB cut short: errors, the file stays.
-  const std::string junk = dir.File("junk.ttf", std::string(100, 'x'));
+  const std::string junk = dir.Write("junk.ttf", std::string(100, 'x'));
   EXPECT_NE(ExportSuitcase({{DejaVuFamily()[1], -1}, {junk, -1}}, out, vx::ForkContainer::kDataFork, sizes, 1, &why),
             0);
   EXPECT_FALSE(why.empty());
@@ -326,7 +327,7 @@ TEST_F(MacExport, FailedExportsLeaveTheOldFileAndSayWhy) {
   RunCapture({"/usr/bin/t1binary", std::string(kUrw) + "NimbusSans-Bold.t1", cutPfb});
   const std::string whole = ReadAll(cutPfb);
   ASSERT_GT(whole.size(), 1000u);
-  dir.File("cut.pfb", whole.substr(0, whole.size() - 2));  // no end-of-file segment
+  dir.Write("cut.pfb", whole.substr(0, whole.size() - 2));  // no end-of-file segment
   EXPECT_NE(ExportSuitcase({{cutPfb, -1}}, out, vx::ForkContainer::kDataFork, sizes, 1, &why), 0);
   EXPECT_FALSE(fs::exists(In("NimbuSanBol"))) << "an LWFN file was written";
   EXPECT_EQ(ReadAll(out), before);
@@ -396,7 +397,7 @@ TEST(Lwfn, PfbSegmentsBecomePostResources) {
 
   // Written as an LWFN file (replacing one there) and read back as the PFB.
   TempDir dir;
-  const std::string path = dir.File("Font", "old content");
+  const std::string path = dir.Write("Font", "old content");
   ASSERT_EQ(WriteLWFN(reinterpret_cast<const uint8_t*>(pfb.data()), pfb.size(), path, vx::ForkContainer::kMacBinary),
             0);
   std::vector<uint8_t> back;
@@ -431,7 +432,7 @@ TEST_F(MacExport, DamagedSuitcasesFailCleanly) {
     damaged.push_back(bad);
   }
   for (size_t i = 0; i < damaged.size(); ++i) {
-    const std::string path = dir.File("bad" + std::to_string(i) + ".dfont", damaged[i]);
+    const std::string path = dir.Write("bad" + std::to_string(i) + ".dfont", damaged[i]);
     std::vector<uint8_t> face;
     bool postScript;
     ReadSuitcaseFace(path, 0, &face, &postScript, &why);
@@ -439,7 +440,7 @@ TEST_F(MacExport, DamagedSuitcasesFailCleanly) {
     if (s.status == 0) s.BuildFontList();
   }
   // A cut map is refused with the map error.
-  CMacOSXSuitcase cut(dir.File("cut.dfont", good.substr(0, good.size() - 10)), fsRdPerm);
+  CMacOSXSuitcase cut(dir.Write("cut.dfont", good.substr(0, good.size() - 10)), fsRdPerm);
   EXPECT_EQ(cut.status, mapReadErr);
 }
 

@@ -18,6 +18,7 @@
 #include "support/file_contents.h"
 #include "support/font_fixture.h"
 #include "support/model_test_util.h"
+#include "support/temp_dir.h"
 #include "test_paths.h"
 
 namespace {
@@ -89,7 +90,7 @@ std::string Difference(const std::multiset<std::string>& a, const std::multiset<
 class AfmTest : public FontTest {};
 
 TEST_F(AfmTest, UrwFilesAgreeWithAfmLibAndSurviveAWriteBack) {
-  TempFolder tmp;
+  TempDir tmp;
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kUrw)) {
     if (entry.path().extension() != ".afm") continue;
@@ -100,7 +101,7 @@ TEST_F(AfmTest, UrwFilesAgreeWithAfmLibAndSurviveAWriteBack) {
     const std::string oracle = AfmLibDump(path);
     EXPECT_EQ(Difference(Lines(Dump(r), true), Lines(oracle, true)), "") << path;
 
-    const std::string out = tmp.File("out.afm");
+    const std::string out = (tmp / "out.afm");
     ASSERT_EQ(WriteAFM(&r, out.c_str(), 2), 0);
     EXPECT_EQ(Difference(Lines(AfmLibDump(out), false), Lines(oracle, false)), "") << path << " written back";
     FONTINFO again;
@@ -120,8 +121,8 @@ CHARMETRICRECORD* AfmChar(FONTINFO& r, const char* name, int width) {
 }
 
 TEST_F(AfmTest, EncodingSchemesAndLineEnds) {
-  TempFolder tmp;
-  const std::string out = tmp.File("a.afm");
+  TempDir tmp;
+  const std::string out = (tmp / "a.afm");
   {
     FONTINFO r;
     AfmChar(r, "A", 500);
@@ -162,7 +163,7 @@ TEST_F(AfmTest, EncodingSchemesAndLineEnds) {
 }
 
 TEST_F(AfmTest, ReadingCharactersKerningAndFlags) {
-  TempFolder tmp;
+  TempDir tmp;
   const std::string path = tmp.Write("t.afm",
                                      "StartFontMetrics 2.0\n"
                                      "Comment UniqueID 4711\n"
@@ -198,7 +199,7 @@ TEST_F(AfmTest, ReadingCharactersKerningAndFlags) {
 // Names are matched through indexes: a name that several records (or
 // several codes) carry always means the first of them, as a scan finds it.
 TEST_F(AfmTest, DuplicateNamesMeanTheFirstRecordOrCode) {
-  TempFolder tmp;
+  TempDir tmp;
   const std::string path = tmp.Write("d.afm",
                                      "StartFontMetrics 2.0\n"
                                      "StartCharMetrics 3\n"
@@ -273,15 +274,15 @@ TEST_F(AfmTest, DecimalValuesRoundToTheNearestUnit) {
 }
 
 TEST_F(AfmTest, UnreadableAndUnwritableFilesFail) {
-  TempFolder tmp;
+  TempDir tmp;
   FONTINFO r;
-  EXPECT_NE(ReadAFM(&r, tmp.File("missing.afm").c_str()), 0);
+  EXPECT_NE(ReadAFM(&r, (tmp / "missing.afm").c_str()), 0);
   EXPECT_NE(ReadAFM(&r, tmp.path().c_str()), 0);  // a folder
   // An empty file, or text of another kind, is no AFM file.
   EXPECT_NE(ReadAFM(&r, tmp.Write("empty.afm", "").c_str()), 0);
   EXPECT_NE(ReadAFM(&r, tmp.Write("text.afm", "FontName X\nEndFontMetrics\n").c_str()), 0);
   EXPECT_EQ(r.characters.count, 0);
-  EXPECT_NE(WriteAFM(&r, tmp.File("no/such/folder/x.afm").c_str(), 2), 0);
+  EXPECT_NE(WriteAFM(&r, (tmp / "no/such/folder/x.afm").c_str(), 2), 0);
 }
 
 }  // namespace

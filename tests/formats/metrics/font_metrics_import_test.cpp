@@ -8,6 +8,7 @@
 #include "support/font_fixture.h"
 #include "support/model_test_util.h"
 #include "support/rect_glyph.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -147,14 +148,14 @@ void GlyphsOf(FONT& f, const char* afm) {
 
 TEST_F(ImportType1MetricsTest, FindsAfmBesideTheFontOrPfmInItsFolder) {
   const std::string urw = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular";
-  TempFolder tmp;
-  CopyFile(urw + ".t1", tmp.File("a/NimbusSans-Regular.t1"));
-  CopyFile(urw + ".afm", tmp.File("a/NimbusSans-Regular.afm"));
+  TempDir tmp;
+  CopyFile(urw + ".t1", (tmp / "a/NimbusSans-Regular.t1"));
+  CopyFile(urw + ".afm", (tmp / "a/NimbusSans-Regular.afm"));
   FONT f;
   f.info.SetUnitsPerEm(1000);
   GlyphsOf(f, (urw + ".afm").c_str());
   StrAssign(&f.info.menu_name, "Old");
-  ASSERT_EQ(ImportType1Metrics(&f, tmp.File("a/NimbusSans-Regular.t1").c_str(), -1), 0);
+  ASSERT_EQ(ImportType1Metrics(&f, (tmp / "a/NimbusSans-Regular.t1").c_str(), -1), 0);
   const GLYPH* a = f.GetGlyphByName("A");
   int vIndex = -1;
   ASSERT_TRUE(f.FindGlyphByName("V", &vIndex, 1));
@@ -168,11 +169,11 @@ TEST_F(ImportType1MetricsTest, FindsAfmBesideTheFontOrPfmInItsFolder) {
   // Only a PFM, in the folder "pfm".
   FONTINFO r;
   ASSERT_EQ(ReadAFM(&r, (urw + ".afm").c_str()), 0);
-  std::filesystem::create_directories(tmp.File("b/pfm"));
-  ASSERT_EQ(WritePFM(&r, tmp.File("b/pfm/NimbusSans-Regular.pfm").c_str(), 1), 0);
+  std::filesystem::create_directories((tmp / "b/pfm"));
+  ASSERT_EQ(WritePFM(&r, (tmp / "b/pfm/NimbusSans-Regular.pfm").c_str(), 1), 0);
   FONT g;
   GlyphsOf(g, (urw + ".afm").c_str());
-  ASSERT_EQ(ImportType1Metrics(&g, tmp.File("b/NimbusSans-Regular.pfb").c_str(), 0), 0);
+  ASSERT_EQ(ImportType1Metrics(&g, (tmp / "b/NimbusSans-Regular.pfb").c_str(), 0), 0);
   int gv = -1;
   ASSERT_TRUE(g.FindGlyphByName("V", &gv, 1));
   const GLYPH* ga = g.GetGlyphByName("A");
@@ -181,7 +182,7 @@ TEST_F(ImportType1MetricsTest, FindsAfmBesideTheFontOrPfmInItsFolder) {
   EXPECT_STREQ(g.info.menu_name, "Nimbus Sans");  // the face name
 
   FONT none;
-  EXPECT_EQ(ImportType1Metrics(&none, tmp.File("c/Nothing.t1").c_str(), 0), -1);
+  EXPECT_EQ(ImportType1Metrics(&none, (tmp / "c/Nothing.t1").c_str(), 0), -1);
   EXPECT_EQ(ImportType1Metrics(&none, nullptr, 0), -1);
 }
 

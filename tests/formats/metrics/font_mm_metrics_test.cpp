@@ -11,14 +11,15 @@
 #include "support/file_contents.h"
 #include "support/font_fixture.h"
 #include "support/model_test_util.h"
+#include "support/temp_dir.h"
 #include "test_paths.h"
 
 namespace {
 
 class BinaryMetricsTest : public FontTest {
  protected:
-  std::string MakeFile(const TempFolder& tmp) {
-    const std::string path = tmp.File("test.mmm");
+  std::string MakeFile(const TempDir& tmp) {
+    const std::string path = (tmp / "test.mmm");
     CommandOutput("/usr/bin/python3 " + std::string(VX_FIXTURES_DIR) + "/model/make_mmm.py '" + path + "'");
     return path;
   }
@@ -31,7 +32,7 @@ class BinaryMetricsTest : public FontTest {
 };
 
 TEST_F(BinaryMetricsTest, WidthsKerningMetricsDesignAndInstances) {
-  TempFolder tmp;
+  TempDir tmp;
   const std::string path = MakeFile(tmp);
   FONT f;
   MakeFont(f);
@@ -65,12 +66,12 @@ TEST_F(BinaryMetricsTest, WidthsKerningMetricsDesignAndInstances) {
 }
 
 TEST_F(BinaryMetricsTest, DamagedFilesAndOtherMasterCountsChangeNothing) {
-  TempFolder tmp;
+  TempDir tmp;
   const std::string good = ReadAll(MakeFile(tmp));
   FONT one;  // one master
   StrAssign(&one.info.menu_name, "Mine");
   Fill(one, {MakeGlyph("A")});
-  EXPECT_EQ(ReadBinaryMetrics(&one, tmp.File("test.mmm").c_str(), 15), -1);
+  EXPECT_EQ(ReadBinaryMetrics(&one, (tmp / "test.mmm").c_str(), 15), -1);
   EXPECT_STREQ(one.info.menu_name, "Mine");
   EXPECT_EQ(one.info.ms_charset, FONT().info.ms_charset);
 
@@ -90,11 +91,11 @@ TEST_F(BinaryMetricsTest, DamagedFilesAndOtherMasterCountsChangeNothing) {
   expectRefused(far, "masters section past the end");
   expectRefused("", "empty");
   FONT f;
-  EXPECT_EQ(ReadBinaryMetrics(&f, tmp.File("none.mmm").c_str(), 15), -1);
+  EXPECT_EQ(ReadBinaryMetrics(&f, (tmp / "none.mmm").c_str(), 15), -1);
 }
 
 TEST_F(BinaryMetricsTest, WrittenAndReadBackRestoresWidthsKerningAndMetrics) {
-  TempFolder tmp;
+  TempDir tmp;
   FONT f(1);
   MakeFont(f);
   Fill(f, {MakeGlyph("qux", {}, 1, 2)});
@@ -115,7 +116,7 @@ TEST_F(BinaryMetricsTest, WrittenAndReadBackRestoresWidthsKerningAndMetrics) {
   const uint16_t ukern[2] = {uint16_t(-20), uint16_t(-30)};
   foo->SetKerningPair(5, -20, 0, false, ukern);  // foo -> qux, both unencoded
   StrAssign(&f.info.copyright, std::string(100, 'c').c_str());
-  const std::string path = tmp.File("round.mmm");
+  const std::string path = (tmp / "round.mmm");
   ASSERT_EQ(WriteBinaryMetrics(&f, path.c_str()), 0);
   const std::string bytes = ReadAll(path);
   ASSERT_GE(bytes.size(), 376u);
@@ -158,13 +159,13 @@ class ExportMetricsTest : public FontTest {};
 
 TEST_F(ExportMetricsTest, FilesByKindAndMasterCount) {
   namespace fs = std::filesystem;
-  TempFolder tmp;
+  TempDir tmp;
   FONT f(1);
   f.design->AddAxis("Weight");
   StrAssign(&f.info.font_name, "Test");
   StrAssign(&f.info.full_name, "Test Font");
   Fill(f, {MakeGlyph("A", {0x41}, 500, 2), MakeGlyph("B", {0x42}, 600, 2), MakeGlyph("space", {0x20}, 250, 2)});
-  const std::string font = tmp.File("Test.pfb");
+  const std::string font = (tmp / "Test.pfb");
   auto files = [&] {
     std::set<std::string> out;
     for (const auto& e : fs::directory_iterator(tmp.path())) out.insert(e.path().filename().string());
@@ -173,7 +174,7 @@ TEST_F(ExportMetricsTest, FilesByKindAndMasterCount) {
   EXPECT_EQ(ExportMetrics(&f, font.c_str(), 0x2000, -1), -1);  // no kind
   ASSERT_EQ(ExportMetrics(&f, font.c_str(), (3u << 16) | 0x2000 | 2, -1), 0);
   EXPECT_EQ(files(), (std::set<std::string>{"Test.amm", "Test.00.afm", "Test.01.afm"}));
-  const std::string amm = ReadAll(tmp.File("Test.amm"));
+  const std::string amm = ReadAll((tmp / "Test.amm"));
   EXPECT_EQ(amm.find('\n'), std::string::npos);
   EXPECT_EQ(amm.rfind("StartMasterFontMetrics 4.1\r", 0), 0u);
   EXPECT_NE(amm.find("\rWeight All\r"), std::string::npos);
@@ -181,7 +182,7 @@ TEST_F(ExportMetricsTest, FilesByKindAndMasterCount) {
   EXPECT_NE(amm.find("StartMaster\rWeightVector [0.0000 1.0000 ]\r"), std::string::npos);
   EXPECT_NE(amm.find("\rEndMasterFontMetrics\r"), std::string::npos);
   FONTINFO master1;
-  ASSERT_EQ(ReadAFM(&master1, tmp.File("Test.01.afm").c_str()), 0);
+  ASSERT_EQ(ReadAFM(&master1, (tmp / "Test.01.afm").c_str()), 0);
   int b = -1;
   ASSERT_TRUE(master1.FindChar("B", &b));
   EXPECT_EQ(master1.characters.data[b]->width, 600);
@@ -190,7 +191,7 @@ TEST_F(ExportMetricsTest, FilesByKindAndMasterCount) {
   ASSERT_EQ(ExportMetrics(&f, font.c_str(), (1u << 16) | (2u << 16) | (4u << 16) | 2, -1), 0);
   EXPECT_EQ(files(), (std::set<std::string>{"Test.afm", "Test.inf", "Test.pfm"}));
   FONTINFO instance;
-  ASSERT_EQ(ReadAFM(&instance, tmp.File("Test.afm").c_str()), 0);
+  ASSERT_EQ(ReadAFM(&instance, (tmp / "Test.afm").c_str()), 0);
   ASSERT_NE(instance.font_name, nullptr);
   EXPECT_EQ(std::string(instance.font_name).rfind("Test_", 0), 0u);  // named with the instance suffix
 

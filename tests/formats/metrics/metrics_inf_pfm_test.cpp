@@ -14,6 +14,7 @@
 #include "support/file_contents.h"
 #include "support/font_fixture.h"
 #include "support/model_test_util.h"
+#include "support/temp_dir.h"
 #include "test_paths.h"
 
 namespace {
@@ -50,13 +51,13 @@ CHARMETRICRECORD* PfmChar(FONTINFO& r, const char* name, int width) {
 class InfPfmTest : public FontTest {};
 
 TEST_F(InfPfmTest, PfmOfAUrwFontAgreesWithAnIndependentParserAndReadsBack) {
-  TempFolder tmp;
+  TempDir tmp;
   FONTINFO r;
   ASSERT_EQ(ReadAFM(&r, kSansAfm), 0);
   r.master.avg_width = 512;
   r.master.descender = -210;  // the URW files give no ascender or descender
   r.master.max_width = 1000;
-  const std::string pfm = tmp.File("a.pfm");
+  const std::string pfm = (tmp / "a.pfm");
   ASSERT_EQ(WritePFM(&r, pfm.c_str(), 1), 0);
   auto d = PfmDump(pfm);
   // Each dump line is "key value key value ...".
@@ -123,8 +124,8 @@ TEST_F(InfPfmTest, PfmOfAUrwFontAgreesWithAnIndependentParserAndReadsBack) {
 }
 
 TEST_F(InfPfmTest, PfmFieldsStylesAndPairOrder) {
-  TempFolder tmp;
-  const std::string pfm = tmp.File("b.pfm");
+  TempDir tmp;
+  const std::string pfm = (tmp / "b.pfm");
   FONTINFO r;
   r.encodingNumber = 1;
   CHARMETRICRECORD* a = PfmChar(r, "A", 600);
@@ -174,14 +175,14 @@ TEST_F(InfPfmTest, PfmFieldsStylesAndPairOrder) {
 }
 
 TEST_F(InfPfmTest, OldStylePfmReadsEveryWidthAndBadFilesFail) {
-  TempFolder tmp;
+  TempDir tmp;
   FONTINFO r;
   PfmChar(r, "A", 600);
   PfmChar(r, "B", 610);
   CHARMETRICRECORD* c = PfmChar(r, "C", 620);
   r.characters.data[0]->SetKern(1, -30);
   (void)c;
-  const std::string pfm = tmp.File("n.pfm");
+  const std::string pfm = (tmp / "n.pfm");
   ASSERT_EQ(WritePFM(&r, pfm.c_str(), 1), 0);
   // Rewrite as a dfType 0x80 file: the widths right after the 117-byte
   // header, then the extension, the extended metrics (whose pair count the
@@ -221,20 +222,20 @@ TEST_F(InfPfmTest, OldStylePfmReadsEveryWidthAndBadFilesFail) {
   FONTINFO e;
   EXPECT_EQ(ReadPFM(&e, tmp.Write("e.pfm", empty).c_str()), -2);
   FONTINFO none;
-  EXPECT_EQ(WritePFM(&none, tmp.File("x.pfm").c_str(), 1), -2);
-  EXPECT_NE(WritePFM(&r, tmp.File("no/dir/x.pfm").c_str(), 1), 0);
-  EXPECT_NE(WriteINF(&r, tmp.File("no/dir/x.inf").c_str(), 1), 0);
+  EXPECT_EQ(WritePFM(&none, (tmp / "x.pfm").c_str(), 1), -2);
+  EXPECT_NE(WritePFM(&r, (tmp / "no/dir/x.pfm").c_str(), 1), 0);
+  EXPECT_NE(WriteINF(&r, (tmp / "no/dir/x.inf").c_str(), 1), 0);
   FONTINFO missing;
-  EXPECT_EQ(ReadINF(&missing, tmp.File("none.inf").c_str()), 1);
-  EXPECT_NE(ReadPFM(&missing, tmp.File("none.pfm").c_str()), 0);
+  EXPECT_EQ(ReadINF(&missing, (tmp / "none.inf").c_str()), 1);
+  EXPECT_NE(ReadPFM(&missing, (tmp / "none.pfm").c_str()), 0);
   FONTINFO cut;
   EXPECT_EQ(ReadPFM(&cut, tmp.Write("cut.pfm", bytes.substr(0, 150)).c_str()), 0);
   EXPECT_EQ(cut.characters.data[0]->width, 0);
 }
 
 TEST_F(InfPfmTest, InfLinesAndReadBack) {
-  TempFolder tmp;
-  const std::string inf = tmp.File("a.inf");
+  TempDir tmp;
+  const std::string inf = (tmp / "a.inf");
   FONTINFO r;
   StrAssign(&r.font_name, "Quillon-BoldItalic");
   StrAssign(&r.menu_name, "Quillon Neue Ultra Light Condensed Oblique");

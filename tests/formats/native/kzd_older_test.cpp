@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -85,4 +86,24 @@ TEST(KzdOlder, DamagedOutlinesAreRefused) {
   std::string doc = Document("", Node(1, 1, 0x10));
   doc[6] = 2;
   EXPECT_FALSE(Read(doc));
+}
+
+TEST(KzdOlder, ComponentShiftsBeyondTheCoordinateRangeSaturate) {
+  // A component of "A" whose stored shift (two floats) lies far outside any
+  // integer: it becomes the nearest 32-bit value, kept in 16 bits, the
+  // model's rule for every rounded coordinate.
+  auto f32 = [](float v) {
+    std::string s(4, '\0');
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    vx::PutU32LE(reinterpret_cast<uint8_t*>(s.data()), bits);
+    return s;
+  };
+  const std::string component =
+      f32(1) + f32(0) + f32(1) + f32(0) + f32(1e30f) + f32(-1e30f) + std::string("\x42\0\0\0", 4);
+  std::unique_ptr<FONT> f = Read(Document("", Node(100, 100, 0x10), Record(1224, component)));
+  ASSERT_TRUE(f);
+  const GLYPH* a = f->GetGlyph(0);
+  ASSERT_TRUE(a->components && a->components->count == 1);
+  EXPECT_EQ(a->components->data[0].shift[0], 0x0000FFFFu);  // dx INT32_MAX, dy INT32_MIN: their low 16 bits
 }

@@ -20,6 +20,7 @@
 #include "platform/data_dir.h"
 #include "support/file_contents.h"
 #include "support/glyph_shapes.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "test_paths.h"
 
@@ -131,7 +132,7 @@ class CompiledLayout : public testing::TestWithParam<const char*> {
     ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
     source = GetParam();
     if (source == "alias") {
-      source = dir.path() + "/AliasTest.otf";
+      source = dir / "AliasTest.otf";
       ASSERT_EQ(MakeAliasFont(source), "");
       ASSERT_TRUE(fs::exists(source));
     } else if (!fs::exists(source)) {
@@ -178,7 +179,7 @@ class CompiledLayout : public testing::TestWithParam<const char*> {
 TEST_P(CompiledLayout, FeatureTextCompilesToTheSourceLookups) {
   const std::string text = OpenTypeFeatureText(font, job);
   ASSERT_FALSE(text.empty());
-  const std::string fea = dir.File("features.fea", text);
+  const std::string fea = dir.Write("features.fea", text);
   FEATURETABLES tables;
   const int result = CompileAlone(fea, &tables);
   ASSERT_EQ(result, 1) << messages;
@@ -187,7 +188,7 @@ TEST_P(CompiledLayout, FeatureTextCompilesToTheSourceLookups) {
   const std::string patched = PatchSfntTables(
       ReadAll(source), {{Tag("GSUB"), tables.gsub}, {Tag("GPOS"), tables.gpos}, {Tag("GDEF"), tables.gdef}});
   ASSERT_FALSE(patched.empty());
-  const std::string copy = dir.File("compiled.ttf", patched);
+  const std::string copy = dir.Write("compiled.ttf", patched);
   std::string report;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", copy}, &report), 0) << report;
   report = CompareLayout(source, copy);
@@ -199,7 +200,7 @@ TEST_P(CompiledLayout, FeatureTextCompilesToTheSourceLookups) {
 // The whole font, its features compiled from text: readers take it whole,
 // the glyphs keep their order and names, and the lookups are the source's.
 TEST_P(CompiledLayout, OpenTypeFontCarriesTheCompiledLookupsAndTheRealNames) {
-  const std::string out = dir.path() + "/out.otf";
+  const std::string out = dir / "out.otf";
   std::string why;
   ASSERT_EQ(GenerateOpenTypeFont(font, out.c_str(), job, &why), 0) << why << messages;
   std::string report;
@@ -241,7 +242,7 @@ TEST_P(CompiledLayout, TrueTypeExportCompilesTheFeatureText) {
       << messages;
   EXPECT_TRUE(context.madeGSUB && context.madeGPOS) << messages;
   const std::string out =
-      dir.File("out.ttf", std::string(reinterpret_cast<const char*>(memory.GetBuffer()), size_t(memory.GetLength())));
+      dir.Write("out.ttf", std::string(reinterpret_cast<const char*>(memory.GetBuffer()), size_t(memory.GetLength())));
   std::string report;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
   report = CompareLayout(source, out);
@@ -259,11 +260,11 @@ TEST_P(CompiledLayout, KernFeatureFromKerningNamesGlyphsByTheirAliases) {
   font->GetGlyph(left)->SetKerningPair(right, -70, 0, true, nullptr);
   const std::string text = CompilerFeatureText(font, true, false, true, nullptr);
   EXPECT_EQ(text.find("a#1"), std::string::npos) << text;
-  const std::string fea = dir.File("kern.fea", text);
+  const std::string fea = dir.Write("kern.fea", text);
   FEATURETABLES tables;
   const int result = CompileAlone(fea, &tables);
   ASSERT_EQ(result, 1) << messages << text;
-  const std::string copy = dir.File("kerned.otf", PatchSfntTables(ReadAll(source), {{Tag("GPOS"), tables.gpos}}));
+  const std::string copy = dir.Write("kerned.otf", PatchSfntTables(ReadAll(source), {{Tag("GPOS"), tables.gpos}}));
   EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
                         "import sys\nfrom fontTools.ttLib import TTFont\n"
                         "s = TTFont(sys.argv[1])['GPOS'].table.LookupList.Lookup[0].SubTable[0]\n"
@@ -289,7 +290,7 @@ TEST_P(CompiledLayout, StoredTablesKeepTheirTagsAndLeaveLayoutAndSignatureOut) {
   store("GPOS", "junk");
   store("DSIG", "junk");
   preferences.TTEStoreTables = 1;
-  const std::string out = dir.path() + "/stored.otf";
+  const std::string out = dir / "stored.otf";
   std::string why;
   ASSERT_EQ(GenerateOpenTypeFont(font, out.c_str(), job, &why), 0) << why << messages;
   std::string report;

@@ -7,6 +7,7 @@
 
 #include "base/text_utils.h"
 #include "support/font_fixture.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 
 namespace {
@@ -35,7 +36,7 @@ void FillLatin(FONT& f) {
 // order: a line per single, ligature or pair rule.
 std::string Decompile(const char* tag, const std::vector<uint8_t>& bytes, const std::vector<std::string>& order) {
   TempDir dir;
-  const std::string data = dir.File("table.bin", std::string(bytes.begin(), bytes.end()));
+  const std::string data = dir.Write("table.bin", std::string(bytes.begin(), bytes.end()));
   std::string names;
   for (const std::string& n : order) names += n + " ";
   const std::string script = R"(
@@ -59,10 +60,10 @@ TEST_F(FontTest, LayoutCompileGivesTablesInTheGlyphOrderOfTheMap) {
   FONT font;
   FillLatin(font);
   TempDir dir;
-  const std::string fea = dir.File("a.fea",
-                                   "languagesystem DFLT dflt;\n"
-                                   "feature liga { sub f i by f_i; } liga;\n"
-                                   "feature kern { pos A V -80; } kern;\n");
+  const std::string fea = dir.Write("a.fea",
+                                    "languagesystem DFLT dflt;\n"
+                                    "feature liga { sub f i by f_i; } liga;\n"
+                                    "feature kern { pos A V -80; } kern;\n");
   // Font order, then a map that reverses the last five glyphs.
   const int32_t map[] = {0, 5, 4, 3, 2, 1};
   for (bool mapped : {false, true}) {
@@ -88,11 +89,11 @@ TEST_F(FontTest, LayoutCompileOfOnlyOneKindLeavesTheOtherEmpty) {
   Host h;
   FEATURETABLES t;
   EXPECT_EQ(h.host->CollectTables(0, &font, nullptr, nullptr, 0, nullptr, 0), 0);
-  const std::string subs = dir.File("s.fea", "feature liga { sub f i by f_i; } liga;\n");
+  const std::string subs = dir.Write("s.fea", "feature liga { sub f i by f_i; } liga;\n");
   ASSERT_EQ(h.host->CollectTables(0, &font, subs.c_str(), &t, 0, nullptr, 0), 1) << h.All();
   EXPECT_FALSE(t.gsub.empty());
   EXPECT_TRUE(t.gpos.empty());
-  const std::string pos = dir.File("p.fea", "feature kern { pos A V -80; } kern;\n");
+  const std::string pos = dir.Write("p.fea", "feature kern { pos A V -80; } kern;\n");
   ASSERT_EQ(h.host->CollectTables(0, &font, pos.c_str(), &t, 0, nullptr, 0), 1) << h.All();
   EXPECT_TRUE(t.gsub.empty());
   EXPECT_FALSE(t.gpos.empty());
@@ -105,7 +106,7 @@ TEST_F(FontTest, SyntaxErrorIsReportedWithItsLineAndThrows) {
   // The second name is that of the private copy, which the messages name.
   for (const char* name : {"bad.fea", "features.fea"}) {
     SCOPED_TRACE(name);
-    const std::string fea = dir.File(name, "languagesystem DFLT dflt;\nfeature liga {\n sub f i by\n} liga;\n");
+    const std::string fea = dir.Write(name, "languagesystem DFLT dflt;\nfeature liga {\n sub f i by\n} liga;\n");
     Host h;
     FEATURETABLES t;
     EXPECT_THROW(h.host->CollectTables(0, &font, fea.c_str(), &t, 0, nullptr, 0), int);
@@ -123,28 +124,28 @@ TEST_F(FontTest, SyntaxErrorIsReportedWithItsLineAndThrows) {
 
   Host missing;
   FEATURETABLES t;
-  EXPECT_THROW(missing.host->CollectTables(0, &font, (dir.path() + "/none.fea").c_str(), &t, 0, nullptr, 0), int);
+  EXPECT_THROW(missing.host->CollectTables(0, &font, (dir / "none.fea").c_str(), &t, 0, nullptr, 0), int);
   ASSERT_FALSE(missing.messages.empty());
-  EXPECT_EQ(missing.messages[0].second, "Specifed feature file not found: " + dir.path() + "/none.fea ");
+  EXPECT_EQ(missing.messages[0].second, "Specifed feature file not found: " + dir.path().string() + "/none.fea ");
 }
 
 TEST_F(FontTest, IncludesAreFoundInTheFontFolderBeforeTheFeatureFolder) {
   TempDir fontDir, featureDir;
   FONT font;
   FillLatin(font);
-  StrAssign(&font.filePath, (fontDir.path() + "/font.kzd").c_str());
-  fontDir.File("inc.fea", "feature liga { sub f i by f_i; } liga;\n");
-  featureDir.File("inc.fea", "feature kern { pos A V -80; } kern;\n");
-  featureDir.File("only.fea", "feature kern { pos A V -60; } kern;\n");
+  StrAssign(&font.filePath, (fontDir / "font.kzd").c_str());
+  fontDir.Write("inc.fea", "feature liga { sub f i by f_i; } liga;\n");
+  featureDir.Write("inc.fea", "feature kern { pos A V -80; } kern;\n");
+  featureDir.Write("only.fea", "feature kern { pos A V -60; } kern;\n");
   TempDir absolute;
-  const std::string abs = absolute.File("abs.fea", "feature kern { pos V A -30; } kern;\n");
+  const std::string abs = absolute.Write("abs.fea", "feature kern { pos V A -30; } kern;\n");
   struct Case {
     std::string include;
     bool gsub, gpos;
   } cases[] = {{"inc.fea", true, false}, {"only.fea", false, true}, {abs, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.include);
-    const std::string main = featureDir.File("main.fea", "include(" + c.include + ");\n");
+    const std::string main = featureDir.Write("main.fea", "include(" + c.include + ");\n");
     Host h(featureDir.path());
     FEATURETABLES t;
     ASSERT_EQ(h.host->CollectTables(0, &font, main.c_str(), &t, 0, nullptr, 0), 1) << h.All();
@@ -169,7 +170,7 @@ TEST(PathNames, LinesMatchByTheirLastPartAndExpandVariables) {
       {std::string(1100, 'x') + "\n/x/features\n", 1, ""},
   };
   for (const Case& c : cases) {
-    const std::string file = dir.File("PathNames", c.text);
+    const std::string file = dir.Write("PathNames", c.text);
     std::string out, message;
     EXPECT_EQ(MatchPathNamesFile(file, "features", out, &message), c.result) << c.text.substr(0, 40);
     EXPECT_EQ(out, c.out);
@@ -178,7 +179,7 @@ TEST(PathNames, LinesMatchByTheirLastPartAndExpandVariables) {
     }
   }
   std::string out;
-  EXPECT_EQ(MatchPathNamesFile(dir.path() + "/missing", "features", out), 1);
+  EXPECT_EQ(MatchPathNamesFile(dir / "missing", "features", out), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model/font/font.h"
 #include "model/font/tt_info.h"
 #include "support/file_contents.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 
 namespace {
@@ -108,7 +109,7 @@ TEST(PatchSfntTables, TablesAreAddedReplacedAndRemoved) {
       PatchSfntTables(font, {{tag("GSUB"), {}}, {tag("vxTs"), {'N', 'E', 'W', '!'}}, {tag("vxTs"), {'C', 'C'}}});
   ASSERT_FALSE(patched.empty());
   TempDir dir;
-  const std::string out = dir.File("patched.otf", patched);
+  const std::string out = dir.Write("patched.otf", patched);
   const std::string tags = RunCapture({"/usr/bin/python3", "-c",
                                        "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
                                        "print(' '.join(sorted(f.keys())), f.reader['vxTs'])",
@@ -144,7 +145,7 @@ TEST(RenameCffGlyphs, NamesChangeAndEverythingElseStays) {
   ASSERT_TRUE(RenameCffGlyphs(cff, {{"A", "A#1"}, {"B", "b+2"}, {"C", "C"}, {"notthere", "x"}}));
   auto tag = [](const char* t) { return uint32_t(t[0]) << 24 | uint32_t(t[1]) << 16 | uint32_t(t[2]) << 8 | t[3]; };
   TempDir dir;
-  const std::string out = dir.File("renamed.otf", PatchSfntTables(ReadAll(source), {{tag("CFF "), cff}}));
+  const std::string out = dir.Write("renamed.otf", PatchSfntTables(ReadAll(source), {{tag("CFF "), cff}}));
   const std::string script =
       "import sys\nfrom fontTools.ttLib import TTFont\na, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
       "oa, ob = a.getGlyphOrder(), b.getGlyphOrder()\n"

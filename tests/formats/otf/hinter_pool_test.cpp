@@ -22,6 +22,7 @@
 #include "platform/data_dir.h"
 #include "support/file_contents.h"
 #include "support/system_fonts.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -87,7 +88,7 @@ class HinterPool : public testing::TestWithParam<const char*> {
     ENCODINGLIBRARY::Clear();
   }
   std::string Generate(const char* name) {
-    const std::string out = dir.path() + "/" + name;
+    const std::string out = dir.path().string() + "/" + name;
     std::string why;
     EXPECT_EQ(GenerateOpenTypeFont(font, out.c_str(), job, &why), 0) << why;
     return ReadAll(out);

@@ -21,6 +21,7 @@
 #include "model/font/mm_design.h"
 #include "support/file_contents.h"
 #include "support/freetype_font.h"
+#include "support/temp_dir.h"
 #include "t1_test_util.h"
 
 namespace {
@@ -180,8 +181,8 @@ TEST(T1FontImport, DictionaryValuesSurviveAWrite) {
   EXPECT_EQ(font->info.upm, 2048);
   EXPECT_EQ(font->info.underline_position, -151);
   EXPECT_EQ(font->info.underline_thickness, 73);
-  TempFolder tmp;
-  const std::string path = tmp.path + "/values.pfb";
+  TempDir tmp;
+  const std::string path = tmp.path().string() + "/values.pfb";
   ASSERT_TRUE(WriteType1File(font.get(), path.c_str(), false, 0));
   const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
   for (const char* text : {"/UnderlinePosition -151 def", "/UnderlineThickness 73 def", "/FSType 4 def",
@@ -333,16 +334,16 @@ namespace {
 TEST(T1FontImport, PfbAndPfaFromT1utilsReadAlike) {
   const std::string src = "/usr/share/fonts/type1/urw-base35/URWGothic-Book.t1";
   if (!std::filesystem::exists(src) || !std::filesystem::exists("/usr/bin/t1asm")) GTEST_SKIP();
-  TempFolder tmp;
-  const std::string raw = tmp.path + "/font.raw";
+  TempDir tmp;
+  const std::string raw = tmp.path().string() + "/font.raw";
   std::ofstream(raw, std::ios::binary) << RunProgram({"/usr/bin/t1disasm", src});
-  RunProgram({"/usr/bin/t1asm", "-b", raw, tmp.path + "/font.pfb"});
-  RunProgram({"/usr/bin/t1asm", "-a", raw, tmp.path + "/font.pfa"});
+  RunProgram({"/usr/bin/t1asm", "-b", raw, tmp.path().string() + "/font.pfb"});
+  RunProgram({"/usr/bin/t1asm", "-a", raw, tmp.path().string() + "/font.pfa"});
   int error = 0;
   std::unique_ptr<FONT> base(ReadType1File(src.c_str(), &error));
   ASSERT_TRUE(base);
   for (const char* form : {"/font.pfb", "/font.pfa"}) {
-    std::unique_ptr<FONT> other(ReadType1File((tmp.path + form).c_str(), &error));
+    std::unique_ptr<FONT> other(ReadType1File((tmp.path().string() + form).c_str(), &error));
     ASSERT_TRUE(other) << form << ": " << Type1ImportErrorText(error);
     ASSERT_EQ(other->GlyphCount(), base->GlyphCount()) << form;
     for (int i = 0; i < base->GlyphCount(); ++i) {

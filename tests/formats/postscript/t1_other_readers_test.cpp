@@ -19,6 +19,7 @@
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
 #include "support/freetype_font.h"
+#include "support/temp_dir.h"
 #include "t1_test_util.h"
 
 namespace {
@@ -168,12 +169,12 @@ class T1OtherReaders : public testing::TestWithParam<KIND> {};
 
 TEST_P(T1OtherReaders, LoadAndDraw) {
   const KIND& kind = GetParam();
-  TempFolder tmp;
+  TempDir tmp;
   FONT font(1);
   font.info.SetUnitsPerEm(1000);
   SetName(font, "Probe");
   kind.build(font);
-  const std::string path = tmp.path + (kind.pfa ? "/probe.pfa" : "/probe.pfb");
+  const std::string path = tmp.path().string() + (kind.pfa ? "/probe.pfa" : "/probe.pfb");
   std::string message;
   ASSERT_TRUE(WriteType1File(&font, path.c_str(), kind.pfa, kind.options, &message)) << message;
   const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
@@ -194,14 +195,14 @@ TEST_P(T1OtherReaders, LoadAndDraw) {
   int status = -1;
   for (const bool bridge : {false, true}) {
     if (bridge && std::string(kind.name) == "mm") continue;
-    const std::string png = tmp.path + "/line.png";
+    const std::string png = tmp.path().string() + "/line.png";
     std::string ps = "(" + path + (kind.pfa ? ") run " : ") (r) file true /PFBDecode filter cvx exec ");
     ps += "FontDirectory /Probe get 60 scalefont setfont 20 40 moveto";
     for (const std::string& g : kind.line) ps += " /" + g + " glyphshow";
     ps += " showpage";
     RunProgram({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
                 bridge ? "-dDisableFAPI=false" : "-dDisableFAPI=true", "-sDEVICE=pnggray", "-r72", "-g400x120",
-                "--permit-file-read=" + tmp.path + "/", "-sOutputFile=" + png, "-c", ps},
+                "--permit-file-read=" + tmp.path().string() + "/", "-sOutputFile=" + png, "-c", ps},
                &status);
     EXPECT_EQ(status, 0) << "Ghostscript failed on the " << kind.name << " font, bridge " << bridge;
     EXPECT_GT(Ink(png), 40) << kind.name << ", bridge " << bridge;

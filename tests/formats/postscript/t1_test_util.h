@@ -95,18 +95,6 @@ inline std::string RunProgram(const std::vector<std::string>& args, int* status 
   return out;
 }
 
-// A private temporary folder, removed with its contents.
-struct TempFolder {
-  std::string path;
-  TempFolder() {
-    char tmpl[] = "/tmp/vxt1.XXXXXX";
-    if (mkdtemp(tmpl)) path = tmpl;
-  }
-  ~TempFolder() {
-    if (!path.empty()) RunProgram({"/bin/rm", "-rf", path});
-  }
-};
-
 // A glyph of rectangles ({x0, y0, x1, y1} each), counter-clockwise, in every
 // layer alike unless `second` gives the second layer's rectangles.
 inline GLYPH* AddRectGlyph(FONT& font, const char* name, int width, const std::vector<std::array<int, 4>>& rects,

@@ -21,6 +21,7 @@
 #include "model/outline/node.h"
 #include "support/file_contents.h"
 #include "support/freetype_font.h"
+#include "support/temp_dir.h"
 #include "t1_test_util.h"
 #include FT_MULTIPLE_MASTERS_H
 
@@ -59,13 +60,13 @@ std::map<std::string, FTGLYPH> LoadWithFreeType(const std::string& path) {
 TEST(T1Writer, UrwFontsRoundTrip) {
   const std::filesystem::path dir = "/usr/share/fonts/type1/urw-base35";
   if (!std::filesystem::exists(dir)) GTEST_SKIP();
-  TempFolder tmp;
+  TempDir tmp;
   int fonts = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".t1") continue;
     const std::string src = entry.path().string();
     const bool pfa = (fonts++ % 2) == 1;
-    const std::string out = tmp.path + "/" + entry.path().stem().string() + (pfa ? ".pfa" : ".pfb");
+    const std::string out = tmp.path().string() + "/" + entry.path().stem().string() + (pfa ? ".pfa" : ".pfb");
     int error = 0;
     std::unique_ptr<FONT> font(ReadType1File(src.c_str(), &error));
     ASSERT_TRUE(font) << src;
@@ -102,7 +103,7 @@ TEST(T1Writer, UrwFontsRoundTrip) {
 }
 
 TEST(T1Writer, FileLayout) {
-  TempFolder tmp;
+  TempDir tmp;
   FONT font(1);
   font.info.SetUnitsPerEm(1000);
   delete[] font.info.font_name;
@@ -119,7 +120,7 @@ TEST(T1Writer, FileLayout) {
     g->AppendNode(&rec);
   }
   *font.glyphs->GetAt(font.glyphs->count) = g;
-  const std::string pfb = tmp.path + "/a.pfb", pfa = tmp.path + "/a.pfa";
+  const std::string pfb = tmp.path().string() + "/a.pfb", pfa = tmp.path().string() + "/a.pfa";
   ASSERT_TRUE(WriteType1File(&font, pfb.c_str(), false, 0x1000));
   ASSERT_TRUE(WriteType1File(&font, pfa.c_str(), true, 0));
   const std::vector<uint8_t> b = ReadBytes(pfb);
@@ -159,8 +160,8 @@ TEST(T1Writer, FileLayout) {
 }
 
 TEST(T1Writer, ExistingFileSurvivesAFailedWrite) {
-  TempFolder tmp;
-  const std::string path = tmp.path + "/keep.pfb";
+  TempDir tmp;
+  const std::string path = tmp.path().string() + "/keep.pfb";
   std::ofstream(path) << "old";
   FONT font(1);
   auto* g = new GLYPH(1);  // too many nodes for one charstring
@@ -176,7 +177,7 @@ TEST(T1Writer, ExistingFileSurvivesAFailedWrite) {
   {
     // The stream reports the cut glyph through the progress callback.
     static std::string reported;
-    T1ESTREAM out((tmp.path + "/direct.pfb").c_str(), 0);
+    T1ESTREAM out((tmp.path().string() + "/direct.pfb").c_str(), 0);
     EXPECT_EQ(out.WriteFont(&font, 0,
                             [](int mode, intptr_t value) {
                               if (mode == 13)
@@ -186,12 +187,12 @@ TEST(T1Writer, ExistingFileSurvivesAFailedWrite) {
               0);
     EXPECT_EQ(out.error, T1ESTREAM::errOverflow);
     EXPECT_EQ(reported, "big");
-    std::filesystem::remove(tmp.path + "/direct.pfb");
+    std::filesystem::remove(tmp.path().string() + "/direct.pfb");
   }
   EXPECT_FALSE(WriteType1File(&font, path.c_str(), false, 0, &message));
   EXPECT_FALSE(message.empty());
   EXPECT_EQ(ReadBytes(path), std::vector<uint8_t>({'o', 'l', 'd'}));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
 }
 
 }  // namespace
@@ -203,7 +204,7 @@ GLYPH* Rect(FONT& font, const char* name, int x0, int y0, int x1, int y1, int wi
 }
 
 TEST(T1Writer, ComposedGlyphsAsSeacOrOutlines) {
-  TempFolder tmp;
+  TempDir tmp;
   FONT font(1);
   font.info.SetUnitsPerEm(1000);
   Rect(font, "A", 0, 0, 500, 700, 600);
@@ -223,7 +224,7 @@ TEST(T1Writer, ComposedGlyphsAsSeacOrOutlines) {
     *font.glyphs->GetAt(font.glyphs->count) = g;
   }
   font.InvalidateNameIndex();
-  const std::string path = tmp.path + "/seac.pfb";
+  const std::string path = tmp.path().string() + "/seac.pfb";
   std::string message;
   ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0, &message)) << message;
   const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
@@ -256,11 +257,11 @@ TEST(T1Writer, ComposedGlyphsAsSeacOrOutlines) {
 int CancelEdit(T1ESTREAM::TEXTPARTS*) { return -1; }
 
 TEST(T1Writer, CancelledTextEditWritesNothingMore) {
-  TempFolder tmp;
+  TempDir tmp;
   FONT font(1);
   font.info.SetUnitsPerEm(1000);
   Rect(font, "A", 0, 0, 500, 700, 600);
-  const std::string path = tmp.path + "/cancel.pfb";
+  const std::string path = tmp.path().string() + "/cancel.pfb";
   {
     T1ESTREAM out(path.c_str(), 0);
     out.textEdit = CancelEdit;
@@ -273,11 +274,11 @@ TEST(T1Writer, CancelledTextEditWritesNothingMore) {
 TEST(T1Writer, NewAndRewrittenFilesAreReadableByOthers) {
   // A generated font is an ordinary file: a new one gets 0666 less the
   // umask, a rewritten one keeps the permissions its owner gave it.
-  TempFolder tmp;
+  TempDir tmp;
   FONT font(1);
   font.info.SetUnitsPerEm(1000);
   Rect(font, "A", 0, 0, 500, 700, 600);
-  const std::string path = tmp.path + "/shared.pfb";
+  const std::string path = tmp.path().string() + "/shared.pfb";
   const mode_t mask = umask(022);
   struct stat st;
   ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0));
@@ -290,19 +291,19 @@ TEST(T1Writer, NewAndRewrittenFilesAreReadableByOthers) {
     EXPECT_EQ(st.st_mode & 0777, mode);
   }
   umask(mask);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
 }
 
 TEST(T1Writer, AutohintAndFlexOptions) {
   if (std::system("/usr/bin/python3 -c 'import psautohint' 2>/dev/null") != 0) GTEST_SKIP();
-  TempFolder tmp;
+  TempDir tmp;
   FONT font(1);
   font.info.SetUnitsPerEm(1000);
   font.info.blue_values_num = 4;
   const int32_t blues[4] = {-15, 0, 700, 715};
   std::copy(blues, blues + 4, font.masters.masters[0].blue_values);
   Rect(font, "I", 100, 0, 190, 700, 300);
-  const std::string path = tmp.path + "/hinted.pfa";
+  const std::string path = tmp.path().string() + "/hinted.pfa";
   ASSERT_TRUE(WriteType1File(&font, path.c_str(), true, T1ESTREAM::kAutohint | T1ESTREAM::kFlex));
   EXPECT_EQ(font.GetGlyph(0)->hints, nullptr);  // the font's own glyph is not changed
   const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
@@ -318,7 +319,7 @@ TEST(T1Writer, AutohintAndFlexOptions) {
 namespace {
 
 TEST(T1Writer, MultipleMasterFont) {
-  TempFolder tmp;
+  TempDir tmp;
   FONT font(1);
   font.info.SetUnitsPerEm(1000);
   TwoMasterWeightDesign(font);
@@ -345,7 +346,7 @@ TEST(T1Writer, MultipleMasterFont) {
   g->GetHints()->AddHint(2, stem);
   *font.glyphs->GetAt(0) = g;
   font.InvalidateNameIndex();
-  const std::string path = tmp.path + "/mm.pfb";
+  const std::string path = tmp.path().string() + "/mm.pfb";
   std::string message;
   ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0, &message)) << message;
   const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
@@ -391,12 +392,12 @@ TEST(T1Writer, MultipleMasterFont) {
 namespace {
 
 TEST(T1Writer, SlantInTheFontsOwnUnits) {
-  TempFolder tmp;
+  TempDir tmp;
   FONT font(1);
   font.info.SetUnitsPerEm(2048);
   font.info.slant_angle = 12;
   Rect(font, "A", 0, 0, 1000, 1400, 1200);
-  const std::string path = tmp.path + "/slant.pfa";
+  const std::string path = tmp.path().string() + "/slant.pfa";
   ASSERT_TRUE(WriteType1File(&font, path.c_str(), true, 0));
   int error = 0;
   std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));
@@ -412,7 +413,7 @@ namespace {
 // Overlapping stems in two contours need hint replacement; the table the
 // glyph model builds comes out as subroutine calls and reads back.
 TEST(T1Writer, ConflictingHintsGetReplacement) {
-  TempFolder tmp;
+  TempDir tmp;
   FONT font(1);
   font.info.SetUnitsPerEm(1000);
   GLYPH* g = Rect(font, "X", 0, 0, 100, 300, 400);
@@ -427,7 +428,7 @@ TEST(T1Writer, ConflictingHintsGetReplacement) {
   g->GetHints()->AddHint(2, &a);
   g->GetHints()->AddHint(2, &b);
   ASSERT_TRUE(g->HasHintConflicts());
-  const std::string path = tmp.path + "/replace.pfb";
+  const std::string path = tmp.path().string() + "/replace.pfb";
   ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0));
   EXPECT_EQ(g->hints->replace.count, 0);  // the font's glyph is left alone
   const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
@@ -452,7 +453,7 @@ namespace {
 // Glyphs that switch to the same hint sets share the subroutines: two
 // glyphs of two replacement points each need two, not four.
 TEST(T1Writer, IdenticalHintSetsShareSubroutines) {
-  TempFolder tmp;
+  TempDir tmp;
   FONT font(1);
   font.info.SetUnitsPerEm(1000);
   for (const char* name : {"X", "Y"}) {
@@ -477,7 +478,7 @@ TEST(T1Writer, IdenticalHintSetsShareSubroutines) {
     const REPLACERECORD table[] = {{1, 0}, {2, 0}, {255, 4}, {1, 1}, {2, 1}, {255, 8}, {1, 2}, {2, 1}};
     for (const REPLACERECORD& r : table) h->replace.Append(&r, 1);
   }
-  const std::string path = tmp.path + "/shared.pfb";
+  const std::string path = tmp.path().string() + "/shared.pfb";
   ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0));
   const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
   EXPECT_NE(dis.find("/Subrs 7 array"), std::string::npos);
@@ -495,7 +496,7 @@ TEST(T1Writer, IdenticalHintSetsShareSubroutines) {
 // every composite exactly the converted, turned base moved by its shift,
 // and the font's own glyphs are left as they were.
 TEST(T1Writer, ManyComposedGlyphsPreparedAlike) {
-  TempFolder tmp;
+  TempDir tmp;
   FONT font(1);
   font.info.SetUnitsPerEm(1000);
   auto* base = new GLYPH(1);
@@ -522,7 +523,7 @@ TEST(T1Writer, ManyComposedGlyphsPreparedAlike) {
     *font.glyphs->GetAt(k) = g;
   }
   font.InvalidateNameIndex();
-  const std::string path = tmp.path + "/many.pfb";
+  const std::string path = tmp.path().string() + "/many.pfb";
   std::string message;
   ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0, &message)) << message;
   EXPECT_EQ(font.GetGlyph(0)->nodeCount, 5);
@@ -543,7 +544,7 @@ TEST(T1Writer, ManyComposedGlyphsPreparedAlike) {
     ASSERT_EQ(glyphs.at(name).points, expected) << name;
   }
   // Written again, the file is the same but for its creation date.
-  const std::string again = tmp.path + "/again.pfb";
+  const std::string again = tmp.path().string() + "/again.pfb";
   ASSERT_TRUE(WriteType1File(&font, again.c_str(), false, 0, &message)) << message;
   auto undated = [](std::string text) {
     const size_t at = text.find("%%CreationDate:");

@@ -13,6 +13,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "support/file_contents.h"
+#include "support/temp_dir.h"
 #include "test_paths.h"
 
 namespace {
@@ -66,7 +67,7 @@ class Type42Import : public ::testing::Test {
     return font;
   }
 
-  vx::test::TempDir dir_;
+  TempDir dir_;
   std::vector<uint8_t> sfnt_;
   FONT* reference_ = nullptr;
   int error_ = 0;

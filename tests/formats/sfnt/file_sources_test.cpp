@@ -6,6 +6,7 @@
 
 #include "formats/sfnt/ttf_file.h"
 #include "sfnt_test_util.h"
+#include "support/temp_dir.h"
 
 namespace vx {
 namespace {
@@ -60,7 +61,7 @@ TEST(TTFFileBuffered, MissingPathIsNotOk) {
 }
 
 TEST(TTFFileBuffered, SeekFromEndLandsAtTheEnd) {
-  test::TempDir tmp;
+  TempDir tmp;
   auto p = tmp.path() / "f.bin";
   WriteBytes(p, std::vector<uint8_t>(100, 1));
   TTF_FILE_BUFFERED f(p.string(), O_RDONLY);
@@ -70,7 +71,7 @@ TEST(TTFFileBuffered, SeekFromEndLandsAtTheEnd) {
 // A large write bypasses the window; small reads afterwards see it, and
 // small writes inside the window reach the file on close.
 TEST(TTFFileBuffered, LargeAndSmallWritesReadBack) {
-  test::TempDir tmp;
+  TempDir tmp;
   auto p = tmp.path() / "f.bin";
   std::vector<uint8_t> big(70000);
   for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 7);
@@ -100,7 +101,7 @@ TEST(TTFFileBuffered, LargeAndSmallWritesReadBack) {
 }
 
 TEST(TTFFilePc, ReadsWritesAndMeasures) {
-  test::TempDir tmp;
+  TempDir tmp;
   auto p = (tmp.path() / "f.bin").string();
   {
     TTF_FILE_PC f(p, O_RDWR | O_CREAT, 0600);

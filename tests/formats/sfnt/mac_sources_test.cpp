@@ -6,10 +6,9 @@
 #include "platform/resource_map.h"
 #include "platform/resources.h"
 #include "sfnt_test_util.h"
+#include "support/temp_dir.h"
 
 namespace {
-
-using vx::test::TempDir;
 
 struct MacSources : ::testing::Test {
   void TearDown() override { ResetResourceFiles(); }

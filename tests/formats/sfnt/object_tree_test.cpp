@@ -8,6 +8,7 @@
 #include "formats/sfnt/name_table.h"
 #include "formats/sfnt/ttf.h"
 #include "sfnt_test_util.h"
+#include "support/temp_dir.h"
 #include "test_paths.h"
 
 namespace vx {
@@ -234,7 +235,7 @@ TEST(TTFWriter, NoOutputFileIsError2) {
 }
 
 TEST(TTF, EmbeddedDocument) {
-  test::TempDir tmp;
+  TempDir tmp;
   auto small = ReadBytes(std::string(VX_FIXTURES_DIR) + "/formats/sfnt/small.ttf");
   {
     TTF_FILE_RAM f(small.data(), int32_t(small.size()));

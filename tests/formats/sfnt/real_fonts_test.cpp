@@ -13,6 +13,7 @@
 #include "formats/sfnt/os2_table.h"
 #include "formats/sfnt/post_table.h"
 #include "sfnt_test_util.h"
+#include "support/temp_dir.h"
 #include "test_paths.h"
 
 namespace vx {
@@ -233,7 +234,7 @@ TEST_F(RealFonts, EveryFontRoundTripsAndSanitizes) {
         "/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf",
         "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"})
     if (fs::exists(extra)) fonts.push_back(extra);
-  test::TempDir tmp;
+  TempDir tmp;
   std::vector<std::string> files;
   std::map<std::string, std::map<std::string, int64_t>> ours;
   for (const auto& path : fonts) {
@@ -275,7 +276,7 @@ TEST_F(RealFonts, EveryFontRoundTripsAndSanitizes) {
 // and writing into one gives the same bytes as memory files do.
 TEST_F(RealFonts, WindowedFilesGiveTheSameFont) {
   const char* name = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-  test::TempDir tmp;
+  TempDir tmp;
   auto out = (tmp.path() / "out.ttf").string();
   {
     TTF_FILE_BUFFERED in(name, O_RDONLY);
@@ -303,7 +304,7 @@ TEST_F(RealFonts, WrittenFontsDumpLikeTheOriginals) {
                          "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
                          "/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf",
                          "/usr/share/fonts/opentype/urw-base35/C059-BdIta.otf"};
-  test::TempDir tmp;
+  TempDir tmp;
   std::vector<std::string> args = {"/usr/bin/python3", std::string(VX_FIXTURES_DIR) + "/formats/sfnt/ttx_compare.py"};
   for (const char* name : names) {
     auto f = LoadFont(ReadBytes(name));

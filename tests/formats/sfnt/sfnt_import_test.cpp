@@ -18,6 +18,7 @@
 #include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
 #include "support/file_contents.h"
+#include "support/temp_dir.h"
 #include "test_paths.h"
 
 namespace vx {
@@ -138,7 +139,7 @@ TEST(SfntImport, LookupFlagsKeepTheirMarkClassesAndSets) {
 class LayoutFonts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new test::TempDir();
+    dir_ = new TempDir();
     ASSERT_EQ(test::Run({"/usr/bin/python3", Fixture("make_layout_fonts.py"), dir_->path().string()}), 0);
   }
   static void TearDownTestSuite() {
@@ -146,9 +147,9 @@ class LayoutFonts : public ::testing::Test {
     dir_ = nullptr;
   }
   static std::string Path(const char* name) { return (dir_->path() / name).string(); }
-  static test::TempDir* dir_;
+  static TempDir* dir_;
 };
-test::TempDir* LayoutFonts::dir_ = nullptr;
+TempDir* LayoutFonts::dir_ = nullptr;
 
 // An Apple 'kern' class subtable becomes class kerning of the kern feature
 // and the pairs of its key glyphs; 'morx' subtables become substitution
@@ -234,7 +235,7 @@ TEST_F(LayoutFonts, DamagedLayoutTablesAreLeftOut) {
   // the table.
   patch("kern", [](uint8_t* p, uint32_t) { p[16] = p[17] = 0; });
   patch("morx", [](uint8_t* p, uint32_t) { p[12] = p[13] = 0x7F; });
-  test::TempDir dir;
+  TempDir dir;
   const fs::path damaged = dir.path() / "damaged.ttf";
   WriteBytes(damaged, bytes);
   auto o = Open(damaged.string());
@@ -244,7 +245,7 @@ TEST_F(LayoutFonts, DamagedLayoutTablesAreLeftOut) {
 }
 
 TEST(SfntImport, DamagedDirectoryFailsWithItsCode) {
-  test::TempDir dir;
+  TempDir dir;
   const fs::path empty = dir.path() / "empty.ttf", bad = dir.path() / "bad.ttf";
   WriteBytes(empty, {});
   auto small = ReadBytes(Fixture("small.ttf"));

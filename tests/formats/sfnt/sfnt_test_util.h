@@ -1,5 +1,5 @@
-// Helpers shared by the sfnt tests: temporary folders, whole files, child
-// processes and reading and writing fonts through the object tree.
+// Helpers shared by the sfnt tests: whole files, child processes and
+// reading and writing fonts through the object tree.
 #pragma once
 
 #include <spawn.h>
@@ -21,24 +21,6 @@
 extern char** environ;
 
 namespace vx::test {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vxsfnt.XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    if (mkdtemp(buf.data())) path_ = buf.data();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Runs a program with arguments; returns its exit status and its output.
 inline int Run(const std::vector<std::string>& argv, std::string* output = nullptr) {

@@ -11,6 +11,7 @@
 #include "formats/sfnt/post_table.h"
 #include "formats/sfnt/ttf.h"
 #include "sfnt_test_util.h"
+#include "support/temp_dir.h"
 #include "test_paths.h"
 
 namespace vx {
@@ -310,7 +311,7 @@ TEST(postTABLE, StoredNamesKeepTheirSpelling) {
   const std::vector<std::string> names = {".notdef",          ".null",  "null",      "CR",
                                           "nonmarkingreturn", "Delta",  "increment", "middot",
                                           "periodcentered",   "dcroat", "dslash",    "A"};
-  test::TempDir tmp;
+  TempDir tmp;
   const std::string script = std::string(VX_FIXTURES_DIR) + "/formats/sfnt/glyph_names.py";
   const std::string source = (tmp.path() / "names.ttf").string(), written = (tmp.path() / "written.ttf").string();
   std::vector<std::string> make = {"/usr/bin/python3", script, "make", source};

@@ -19,6 +19,7 @@
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "support/freetype_font.h"
+#include "support/temp_dir.h"
 #include "test_paths.h"
 
 namespace vx {
@@ -237,7 +238,7 @@ class TrueTypeFixture : public ::testing::Test {
     int i = -1;
     return f->FindGlyphByName(name, &i, 0) ? f->GetGlyph(i) : nullptr;
   }
-  test::TempDir dir_;
+  TempDir dir_;
   std::string path_;
 };
 

@@ -26,6 +26,7 @@
 #include "model/glyph/glyph.h"
 #include "support/freetype_font.h"
 #include "support/outline_builder.h"
+#include "support/temp_dir.h"
 
 namespace vx {
 namespace {
@@ -141,7 +142,7 @@ TEST(TthFreeType, InterpreterPointsEqualFreeTypesHintedPoints) {
     glyphs.push_back(hg);
     stored.push_back(std::move(g));
   }
-  test::TempDir dir;
+  TempDir dir;
   const std::string path = (dir.path() / "fixture.ttf").string();
   ASSERT_TRUE(test::WriteHintedFont(path, 1000, glyphs, &hinter.Programs()));
   HintedFace face(path, 35);
@@ -209,7 +210,7 @@ TEST_P(TthRealFonts, AutohintedFontsRunCleanlyAndEvenTheirStems) {
   ASSERT_TRUE(font);
   ASSERT_GT(font->ttInfo.vstem_data.count, 0);
   ASSERT_GT(font->ttInfo.bottom_zones.count + font->ttInfo.top_zones.count, 0);
-  test::TempDir dir;
+  TempDir dir;
   const std::string hinted = (dir.path() / "hinted.ttf").string();
   const std::string plain = (dir.path() / "plain.ttf").string();
   std::string problems;
@@ -304,7 +305,7 @@ TEST(TthTransfer, CommandsCarriedToAnotherWeightLandOnItsPointsZonesAndStems) {
               TTH_PROGRAM_BUILDER::kOk);
     glyphs.push_back(hg);
   }
-  test::TempDir dir;
+  TempDir dir;
   const std::string path = (dir.path() / "bold.ttf").string();
   ASSERT_TRUE(test::WriteHintedFont(path, bold->UnitsPerEm(), glyphs, &hinter.Programs()));
   CheckGeneratedFont(path, bold->GlyphCount() + 1);

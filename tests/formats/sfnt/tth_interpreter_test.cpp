@@ -14,6 +14,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "support/outline_builder.h"
+#include "support/temp_dir.h"
 
 namespace vx {
 namespace {
@@ -207,7 +208,7 @@ TEST(TthCommands, StemChecksKeepStemsBetweenHalfAndTwiceTheirWidth) {
 
 TEST(TthCommands, HintingTextFileRoundTripsAndRefusesUnknownMnemonics) {
   HintFixture f;
-  test::TempDir dir;
+  TempDir dir;
   TTH_INTERPRETER in(f.glyph.get(), &f.font);
   in.SetPPM(1000);
   in.Append(new TTH_COMMAND_ALIGNBOTTOM(0, 0));

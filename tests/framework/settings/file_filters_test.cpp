@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/temp_dir.h"
 #include "test_support.h"
 
 using namespace vxtest;
@@ -104,9 +105,9 @@ TEST(FileFilters, MatchTable) {
 
 TEST(FileFilters, FilesOnDiskAreMatchedByContentWhenTheyCarryNoType) {
   TempDir tmp;
-  WriteAll(tmp.path / "font.bin", std::string("\x00\x01\x00\x00\x00\x0A", 6));
-  WriteAll(tmp.path / "Doc", std::string("\x1AQXV10\x03\x00", 8));
-  WriteAll(tmp.path / "blob.bin", std::string("\x00\x00\x00\x00", 4));
+  WriteAll(tmp.path() / "font.bin", std::string("\x00\x01\x00\x00\x00\x0A", 6));
+  WriteAll(tmp.path() / "Doc", std::string("\x1AQXV10\x03\x00", 8));
+  WriteAll(tmp.path() / "blob.bin", std::string("\x00\x00\x00\x00", 4));
   const struct {
     const char* name;
     int32_t code;

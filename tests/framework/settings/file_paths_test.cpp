@@ -6,6 +6,7 @@
 #include <set>
 
 #include "framework/settings/shared_files.h"
+#include "support/temp_dir.h"
 #include "test_support.h"
 
 using namespace vxtest;
@@ -77,14 +78,14 @@ TEST(FilePaths, TempFolderWithoutDataFolders) {
 
 TEST(FilePaths, FindFilesOfOneFolder) {
   TempDir tmp;
-  WriteAll(tmp.path / "a.kzd", "aa");
-  WriteAll(tmp.path / "B.KZD", "b");
-  WriteAll(tmp.path / "c.txt", "c");
-  fs::create_directories(tmp.path / "sub.d");
-  WriteAll(tmp.path / "sub.d" / "deep.kzd", "d");
+  WriteAll(tmp.path() / "a.kzd", "aa");
+  WriteAll(tmp.path() / "B.KZD", "b");
+  WriteAll(tmp.path() / "c.txt", "c");
+  fs::create_directories(tmp.path() / "sub.d");
+  WriteAll(tmp.path() / "sub.d" / "deep.kzd", "d");
   FINDFILEDATA data;
   std::set<std::string> seen;
-  ASSERT_GT(FindFirstFile((tmp.path.string() + "/*.*").c_str(), nullptr, &data), 0);
+  ASSERT_GT(FindFirstFile((tmp.path().string() + "/*.*").c_str(), nullptr, &data), 0);
   do seen.insert(data.cFileName);
   while (FindNextFile(&data) == 0);
   EXPECT_EQ(seen, (std::set<std::string>{"B.KZD", "a.kzd", "c.txt", "sub.d"}));
@@ -92,7 +93,7 @@ TEST(FilePaths, FindFilesOfOneFolder) {
   FindClose(&data);
   // The pattern is taken in lower case, so an upper-case name matches too.
   seen.clear();
-  ASSERT_GT(FindFirstFile((tmp.path.string() + "/*.KZD").c_str(), nullptr, &data), 0);
+  ASSERT_GT(FindFirstFile((tmp.path().string() + "/*.KZD").c_str(), nullptr, &data), 0);
   do {
     seen.insert(data.cFileName);
     if (std::string(data.cFileName) == "a.kzd") {
@@ -101,9 +102,9 @@ TEST(FilePaths, FindFilesOfOneFolder) {
     EXPECT_EQ(data.bDirectory, 0u);
   } while (FindNextFile(&data) == 0);
   EXPECT_EQ(seen, (std::set<std::string>{"B.KZD", "a.kzd"}));
-  ASSERT_GT(FindFirstFile(tmp.path.c_str(), "sub*", &data), 0);
+  ASSERT_GT(FindFirstFile(tmp.path().c_str(), "sub*", &data), 0);
   EXPECT_EQ(data.bDirectory, 1u);
-  EXPECT_EQ(FindFirstFile((tmp.path.string() + "/*.none").c_str(), nullptr, &data), -1);
+  EXPECT_EQ(FindFirstFile((tmp.path().string() + "/*.none").c_str(), nullptr, &data), -1);
   EXPECT_EQ(FindFirstFile("/no/such/folder/*", nullptr, &data), -1);
   FindClose(&data);
 }
@@ -119,13 +120,13 @@ TEST(FilePaths, ExchangeFiles) {
   EXPECT_EQ(ExchangeFiles(a.c_str(), b.c_str()), noErr);
   EXPECT_EQ(ReadAll(a), "new B");
   EXPECT_EQ(ReadAll(b), "B");
-  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 2);
   EXPECT_EQ(ExchangeFiles((tmp / "x").c_str(), (tmp / "y").c_str()), paramErr);
 }
 
 TEST(FilePaths, ReferencesAndUnicodeNames) {
   TempDir tmp;
-  WriteAll(tmp.path / "f.txt", "x");
+  WriteAll(tmp.path() / "f.txt", "x");
   FSRef ref;
   HFSUniStr255 name;
   ASSERT_EQ(PathToFSRef((tmp / "f.txt").c_str(), &ref, &name), noErr);
@@ -133,7 +134,7 @@ TEST(FilePaths, ReferencesAndUnicodeNames) {
   EXPECT_EQ(name.length, 0);
   // A missing last component: the folder's reference and the name.
   ASSERT_EQ(PathToFSRef((tmp / "new caf\xC3\xA9.kzd").c_str(), &ref, &name), noErr);
-  EXPECT_EQ(ref.path, tmp.path.string());
+  EXPECT_EQ(ref.path, tmp.path().string());
   ASSERT_EQ(name.length, 12);
   EXPECT_EQ(name.unicode[7], 0xE9);
   EXPECT_EQ(PathToFSRef((tmp / "new.kzd").c_str(), &ref, nullptr), fnfErr);
@@ -157,12 +158,12 @@ TEST(FilePaths, ReferencesAndUnicodeNames) {
 
 TEST(FilePaths, FinderCodesOfPaths) {
   TempDir tmp;
-  WriteAll(tmp.path / "f.kzd", "x");
+  WriteAll(tmp.path() / "f.kzd", "x");
   OSType type = 0, creator = 0;
   EXPECT_EQ(GetFileTypeAndCreator((tmp / "f.kzd").c_str(), &type, &creator), noErr);
   EXPECT_EQ(type, FourCC("KZD1"));
   EXPECT_EQ(GetFileTypeAndCreator((tmp / "none").c_str(), &type, &creator), -1);
-  EXPECT_EQ(GetFileTypeAndCreator(tmp.path.c_str(), &type, &creator), -1302);
+  EXPECT_EQ(GetFileTypeAndCreator(tmp.path().c_str(), &type, &creator), -1302);
   EXPECT_EQ(SetFileTypeAndCreator((tmp / "none").c_str(), FourCC("TEXT"), 0), -1);
   FSRef ref{tmp / "f.kzd"};
   EXPECT_EQ(SetFileTypeAndCreator(&ref, FourCC("KZD1"), FourCC("Vltx")), noErr);

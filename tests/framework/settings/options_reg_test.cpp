@@ -5,6 +5,7 @@
 
 #include "framework/settings/app_preferences.h"
 #include "framework/settings/options.h"
+#include "support/temp_dir.h"
 #include "test_support.h"
 
 using namespace vxtest;
@@ -153,7 +154,7 @@ TEST(OptionsReg, FailedExportLeavesTheOldFile) {
   EXPECT_EQ(ReadAll(tmp / "old.reg"), "old");
   ASSERT_TRUE(app.EndOptionsExport());
   EXPECT_NE(ReadAll(tmp / "old.reg").find("\"Shift10\"=dword:00000003"), std::string::npos);
-  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), 1);  // no leftovers
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);  // no leftovers
 }
 
 TEST(OptionsReg, BinaryReaderCopiesAtMostTheBuffer) {

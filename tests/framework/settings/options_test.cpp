@@ -69,6 +69,7 @@ std::vector<std::string> Differences(const OPTIONS& a, const OPTIONS& b) {
   if ((a.name == nullptr) != (b.name == nullptr) || (a.name && std::strcmp(a.name, b.name) != 0)) d.push_back(#name);
 #include "framework/settings/options_keys.h"
 #include "framework/settings/options_keys_undef.h"
+#include "support/temp_dir.h"
 #undef SAME
   return d;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "support/temp_dir.h"
 #include "test_support.h"
 
 using namespace vxtest;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/settings/profile_store.h"
+#include "support/temp_dir.h"
 #include "test_support.h"
 
 using namespace vxtest;
@@ -16,11 +17,11 @@ namespace {
 // tmp/app (VELTRAX_DATA).
 struct Machine {
   TempDir tmp;
-  ScopedEnv data{"XDG_DATA_HOME", (tmp.path / "home-data").string()};
-  ScopedEnv app{"VELTRAX_DATA", (tmp.path / "app").string()};
-  fs::path user = tmp.path / "home-data" / "veltrax";
+  ScopedEnv data{"XDG_DATA_HOME", (tmp.path() / "home-data").string()};
+  ScopedEnv app{"VELTRAX_DATA", (tmp.path() / "app").string()};
+  fs::path user = tmp.path() / "home-data" / "veltrax";
   fs::path shared = user / "shared";
-  fs::path application = tmp.path / "app";
+  fs::path application = tmp.path() / "app";
 
   Machine() { fs::create_directories(application); }
 
@@ -112,18 +113,31 @@ TEST(SharedFiles, WriteLookupsAndFolders) {
   EXPECT_EQ(std::string(buf), (m.application / "Macros").string() + "/");
 }
 
+// Encodings at three levels (two names that differ in case only, one in a
+// subfolder, one other file) and temporary files at the user and the
+// temporary level.
+struct IteratedMachine : Machine {
+  std::unique_ptr<CSharedFilesMgr> mgr;
+  IteratedMachine() {
+    WriteAll(user / "Encoding" / "Greek.enc", "0");
+    WriteAll(shared / "Encoding" / "greek.ENC", "2");
+    WriteAll(shared / "Encoding" / "sub" / "deep.enc", "2");
+    WriteAll(application / "Encoding" / "latin.enc", "1");
+    WriteAll(application / "Encoding" / "notes.txt", "1");
+    WriteAll(user / "Temporary" / "u.ttf", "x");
+    mgr = Manager();
+    char buf[1024];
+    if (mgr->GetDomainFolder("Temporary", 1, buf, sizeof buf, 0) == noErr)  // level 4
+      WriteAll(std::string(buf) + "t.ttf", "x");
+  }
+};
+
 TEST(SharedFiles, IteratorsListEachNameOnceFromItsFirstLevel) {
-  Machine m;
-  WriteAll(m.user / "Encoding" / "Greek.enc", "0");
-  WriteAll(m.shared / "Encoding" / "greek.ENC", "2");
-  WriteAll(m.shared / "Encoding" / "sub" / "deep.enc", "2");
-  WriteAll(m.application / "Encoding" / "latin.enc", "1");
-  WriteAll(m.application / "Encoding" / "notes.txt", "1");
-  auto mgr = m.Manager();
+  IteratedMachine m;
   SharedIteratorParams params;
   params.mode = 2;
   params.pattern = "*.enc";
-  CSharedFilesIterator* it = mgr->NewIterator("Encoding", params);
+  CSharedFilesIterator* it = m.mgr->NewIterator("Encoding", params);
   ASSERT_EQ(CSharedFilesIterator::GetCount(it), 3);
   char buf[1024];
   ASSERT_EQ(CSharedFilesIterator::GetPath(it, 0, buf, sizeof buf), noErr);
@@ -134,61 +148,61 @@ TEST(SharedFiles, IteratorsListEachNameOnceFromItsFirstLevel) {
   EXPECT_EQ(CSharedFilesIterator::GetPath(it, 3, buf, sizeof buf), -1);
   CSharedFilesIterator::Delete(it);
   EXPECT_EQ(CSharedFilesIterator::GetCount(nullptr), -1);
-
-  // Mode 3 with a filter; mode 1 takes everything.
-  params.mode = 3;
-  params.filter = [](const HFSUniStr255* name, const FSRef*, const void*, const char* text, void*) {
-    return name->length > 0 && std::strstr(text, "latin") ? 0 : 1;
-  };
-  it = mgr->NewIterator("Encoding", params);
-  EXPECT_EQ(CSharedFilesIterator::GetCount(it), 1);
-  CSharedFilesIterator::Delete(it);
-  params.mode = 1;
-  it = mgr->NewIterator("Encoding", params);
-  EXPECT_EQ(CSharedFilesIterator::GetCount(it), 4);
-  CSharedFilesIterator::Delete(it);
-  params.mode = 9;
-  it = mgr->NewIterator("Encoding", params);
-  EXPECT_EQ(CSharedFilesIterator::GetCount(it), 0);
-  CSharedFilesIterator::Delete(it);
 }
 
-TEST(SharedFiles, DefaultIteratorMaskSkipsTheTemporaryLevel) {
-  Machine m;
-  auto mgr = m.Manager();
-  char buf[1024];
-  ASSERT_EQ(mgr->GetDomainFolder("Temporary", 1, buf, sizeof buf, 0), noErr);  // level 4
-  WriteAll(std::string(buf) + "t.ttf", "x");
-  WriteAll(m.user / "Temporary" / "u.ttf", "x");
-  SharedIteratorParams params;
-  CSharedFilesIterator* it = mgr->NewIterator("Temporary", params);
-  EXPECT_EQ(CSharedFilesIterator::GetCount(it), 1);
-  CSharedFilesIterator::Delete(it);
-  params.mask = 0x11000011;
-  it = mgr->NewIterator("Temporary", params);
-  EXPECT_EQ(CSharedFilesIterator::GetCount(it), 2);
-  CSharedFilesIterator::Delete(it);
+TEST(SharedFiles, IteratorModesAndMasks) {
+  IteratedMachine m;
+  const SharedFileFilter latinOnly = [](const HFSUniStr255* name, const FSRef*, const void*, const char* text, void*) {
+    return name->length > 0 && std::strstr(text, "latin") ? 0 : 1;
+  };
+  constexpr uint32_t kDefaultMask = 0;
+  constexpr uint32_t kWithTemporaryLevel = 0x11000011;
+  const struct {
+    const char* what;
+    const char* domain;
+    int32_t mode;
+    SharedFileFilter filter;
+    uint32_t mask;
+    int32_t count;
+  } cases[] = {
+      {"names matching the pattern", "Encoding", 2, nullptr, kDefaultMask, 3},
+      {"the filter function", "Encoding", 3, latinOnly, kDefaultMask, 1},
+      {"every file, filter and pattern unused", "Encoding", 1, latinOnly, kDefaultMask, 4},
+      {"an unknown mode", "Encoding", 9, latinOnly, kDefaultMask, 0},
+      {"the default mask skips the temporary level", "Temporary", 1, nullptr, kDefaultMask, 1},
+      {"a mask with the temporary level", "Temporary", 1, nullptr, kWithTemporaryLevel, 2},
+  };
+  for (const auto& c : cases) {
+    SharedIteratorParams params;
+    params.mode = c.mode;
+    params.pattern = "*.enc";
+    params.filter = c.filter;
+    params.mask = c.mask;
+    CSharedFilesIterator* it = m.mgr->NewIterator(c.domain, params);
+    EXPECT_EQ(CSharedFilesIterator::GetCount(it), c.count) << c.what;
+    CSharedFilesIterator::Delete(it);
+  }
 }
 
 TEST(SharedFiles, OverridesOfTheUserLevels) {
   Machine m;
-  fs::create_directories(m.tmp.path / "mine");
-  auto mgr = m.Manager((m.tmp.path / "mine").c_str(), (m.tmp.path / "absent").c_str());
+  fs::create_directories(m.tmp.path() / "mine");
+  auto mgr = m.Manager((m.tmp.path() / "mine").c_str(), (m.tmp.path() / "absent").c_str());
   char buf[1024];
   EXPECT_TRUE(mgr->sharedOverride);
   EXPECT_FALSE(mgr->applicationOverride);  // a folder that does not exist is ignored
   ASSERT_EQ(mgr->GetLevelPath(2, buf, sizeof buf), noErr);
-  EXPECT_EQ(fs::path(buf), m.tmp.path / "mine");
+  EXPECT_EQ(fs::path(buf), m.tmp.path() / "mine");
   ASSERT_EQ(mgr->GetLevelPath(0, buf, sizeof buf), noErr);
   EXPECT_EQ(fs::path(buf), m.user);
 }
 
 TEST(SharedFiles, StartUpReadsTheOverridesFromTheStore) {
   Machine m;
-  fs::create_directories(m.tmp.path / "apps");
+  fs::create_directories(m.tmp.path() / "apps");
   {
     CProfileStore store(m.tmp / "settings");
-    store.WriteString("Options", "ApplicationPathUser", (m.tmp.path / "apps").c_str());
+    store.WriteString("Options", "ApplicationPathUser", (m.tmp.path() / "apps").c_str());
     CSharedFilesMgr* mgr = AfxCreateSharedFilesMgr(&store);
     EXPECT_EQ(AfxGetSharedFilesMgr(), mgr);
     EXPECT_FALSE(mgr->applicationOverride);  // "OverrideUserPaths" is 0
@@ -199,7 +213,7 @@ TEST(SharedFiles, StartUpReadsTheOverridesFromTheStore) {
     EXPECT_TRUE(mgr->applicationOverride);
     char buf[1024];
     ASSERT_EQ(mgr->GetFilePath("Data", "alias.dat", buf, sizeof buf, 0), noErr);
-    EXPECT_EQ(fs::path(buf), m.tmp.path / "apps" / "Data" / "alias.dat");
+    EXPECT_EQ(fs::path(buf), m.tmp.path() / "apps" / "Data" / "alias.dat");
     delete mgr;
   }
 }

@@ -9,6 +9,7 @@
 #include "framework/settings/crash_guard.h"
 #include "framework/settings/macro_registry.h"
 #include "framework/settings/shared_files.h"
+#include "support/temp_dir.h"
 #include "test_support.h"
 
 using namespace vxtest;
@@ -91,10 +92,10 @@ TEST(MacroRegistry, CategoriesOfNames) {
 
 TEST(MacroRegistry, ScanTheMacroFolders) {
   TempDir tmp;
-  ScopedEnv data("XDG_DATA_HOME", (tmp.path / "home").string());
-  ScopedEnv app("VELTRAX_DATA", (tmp.path / "app").string());
-  fs::path user = tmp.path / "home" / "veltrax" / "Macros" / "system";
-  fs::path shipped = tmp.path / "app" / "Macros" / "system";
+  ScopedEnv data("XDG_DATA_HOME", (tmp.path() / "home").string());
+  ScopedEnv app("VELTRAX_DATA", (tmp.path() / "app").string());
+  fs::path user = tmp.path() / "home" / "veltrax" / "Macros" / "system";
+  fs::path shipped = tmp.path() / "app" / "Macros" / "system";
   WriteAll(user / "Glyph.Tidy.py", "#VXM: Make Bold\r\nprint(1)\r\n\r\n  \n");
   WriteAll(user / "Unknown.py", "x");
   WriteAll(user / "notes.txt", "x");

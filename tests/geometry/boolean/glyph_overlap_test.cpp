@@ -19,6 +19,7 @@
 #include "support/ft_render_outline.h"
 #include "support/outline_area.h"
 #include "support/outline_text.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "support/turned_copy.h"
 
@@ -200,9 +201,9 @@ TEST_P(RealGlyphUnion, KeepsTheFilledAreaAndCrossesNothing) {
   // The second oracle: booleanOperations' unions of the same inputs (of
   // every n-th glyph where the font is large: it takes a minute for all of
   // DejaVu Sans).
-  std::ofstream(dir.path() + "/glyphs.txt") << oracle.str();
-  std::ofstream(dir.path() + "/oracle.py") << kOracleScript;
-  const std::string answer = RunCapture({"/usr/bin/python3", dir.path() + "/oracle.py", dir.path() + "/glyphs.txt"});
+  std::ofstream(dir / "glyphs.txt") << oracle.str();
+  std::ofstream(dir / "oracle.py") << kOracleScript;
+  const std::string answer = RunCapture({"/usr/bin/python3", dir / "oracle.py", dir / "glyphs.txt"});
   std::istringstream lines(answer);
   size_t k = 0;
   for (double area; lines >> area; ++k) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/model_test_util.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ class CodePages : public ::testing::Test {
 }  // namespace
 
 TEST_F(CodePages, FileFormat) {
-  TempFolder dir;
+  TempDir dir;
   std::string path = dir.Write("x.cpg",
                                "%%VELTRAX CODEPAGE: 7;  MS Windows Test\xE9\n"
                                "%%GROUP: Custom\n"
@@ -48,11 +49,11 @@ TEST_F(CodePages, FileFormat) {
   EXPECT_EQ(CODEPAGE().Load(wrong.c_str()), 0);
   std::string txt = dir.Write("z.txt", "%%VELTRAX CODEPAGE: 7; Name\n");
   EXPECT_EQ(ReadCodePageHeader(txt.c_str(), name), -50);
-  EXPECT_EQ(ReadCodePageHeader(dir.File("none.cpg").c_str(), name), -50);
+  EXPECT_EQ(ReadCodePageHeader((dir / "none.cpg").c_str(), name), -50);
 }
 
 TEST_F(CodePages, ListOrderAndSlots) {
-  TempFolder dir;
+  TempDir dir;
   dir.Write("a.cpg", "%%VELTRAX CODEPAGE: 1; MacOS Cyrillic\n");
   dir.Write("b.cpg", "%%VELTRAX CODEPAGE: 1; MacOS Roman\n");
   dir.Write("c.cpg", "%%VELTRAX CODEPAGE: 1; MS Windows 1250 Eastern European\n0x41 0x42\n");
@@ -123,7 +124,7 @@ TEST_F(CodePages, ShippedFilesAgreeWithBuiltInTables) {
 }
 
 TEST_F(CodePages, UnicodeRanges) {
-  TempFolder dir;
+  TempDir dir;
   std::string path = dir.Write("r.dat",
                                "%%VELTRAX UNICODE RANGES\n"
                                "% comment\n"

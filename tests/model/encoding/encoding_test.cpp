@@ -6,6 +6,7 @@
 
 #include "model/encoding/name_table.h"
 #include "support/model_test_util.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::vector<std::string> FontToolsNames(const char* module, const char* name) {
 }  // namespace
 
 TEST(Encoding, LoadPlacesNamesByRunningCode) {
-  TempFolder dir;
+  TempDir dir;
   std::string path = dir.Write("t.enc",
                                "%%VELTRAX ENCODING: 77; Test\r\n"
                                "%%GROUP: Mine\n"
@@ -69,12 +70,12 @@ TEST(Encoding, UnreadableFileIsReported) {
 }
 
 TEST(Encoding, SaveAndLoadRoundTrip) {
-  TempFolder dir;
+  TempDir dir;
   ENCODING e;
   e.SetName(32, "space");
   e.SetName(65, "A");
   e.SetName(400, "Aring.alt");
-  std::string path = dir.File("saved.enc");
+  std::string path = (dir / "saved.enc");
   ASSERT_TRUE(e.Save(path.c_str(), "Saved", 42));
   std::ifstream in(path);
   std::string header;
@@ -146,15 +147,15 @@ TEST_F(EncodingLibrary, ShippedEncodingsMatchFontTools) {
 }
 
 TEST_F(EncodingLibrary, RecordsGroupsAndLookups) {
-  TempFolder dir;
+  TempDir dir;
   dir.Write("w.enc", "%%VELTRAX ENCODING: 20; Windows 1252\nA 65\n");
   dir.Write("g.enc", "%%VELTRAX ENCODING: 21; Mine\n%%GROUP:  Zed\nA 65\nB 66\n");
   dir.Write("n.enc", "%%VELTRAX ENCODING: 22; Loose\nA 65\n");
   dir.Write("bad.enc", "%%VELTRAX ENCODING 23 Nothing\nA 65\n");
   dir.Write("other.txt", "%%VELTRAX ENCODING: 24; Wrong extension\n");
   ASSERT_TRUE(ENCODINGLIBRARY::LoadFromFolders({dir.path()}));
-  EXPECT_FALSE(ENCODINGLIBRARY::AddFile(dir.File("bad.enc").c_str()));
-  EXPECT_FALSE(ENCODINGLIBRARY::AddFile(dir.File("missing.enc").c_str()));
+  EXPECT_FALSE(ENCODINGLIBRARY::AddFile((dir / "bad.enc").c_str()));
+  EXPECT_FALSE(ENCODINGLIBRARY::AddFile((dir / "missing.enc").c_str()));
   EXPECT_EQ(ENCODINGLIBRARY::Records().count, 3);
   const ENCODINGRECORD* r = ENCODINGLIBRARY::Records().data;
   EXPECT_STREQ(r[0].name, "Windows 1252");  // groups first: "Windows" < "Zed"
@@ -175,7 +176,7 @@ TEST_F(EncodingLibrary, RecordsGroupsAndLookups) {
   EXPECT_FALSE(ENCODINGLIBRARY::GetEncoding(99, missing, true));
   EXPECT_STREQ(missing.GetName(65), "_0065");
   // A library record whose file has gone away does not report success.
-  std::filesystem::remove(dir.File("w.enc"));
+  std::filesystem::remove((dir / "w.enc"));
   ENCODING gone;
   EXPECT_FALSE(ENCODINGLIBRARY::GetEncoding(20, gone, false));
 }

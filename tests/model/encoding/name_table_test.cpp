@@ -14,6 +14,7 @@
 #include "model/encoding/name_data.h"
 #include "model/encoding/neighbors.h"
 #include "platform/data_dir.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 
 namespace {
@@ -30,10 +31,10 @@ std::vector<int> Values(const NAMETABLE& t, const char* name) {
 
 TEST(NameTable, LookupsBothWays) {
   TempDir dir;
-  const std::string path = dir.File("t.nam",
-                                    "%%VELTRAX NAMETABLE\r\n% a comment\r\n0x0041 A\r\n0x0041 !Alpha\r\n"
-                                    "0x00C5 Aring\n 65 Atoo\n-5 minus\n0x00C5\n0x1F600 grinning\n0x0391 !\n"
-                                    "0x2206 Delta\n0x0394 Delta\n");
+  const std::string path = dir.Write("t.nam",
+                                     "%%VELTRAX NAMETABLE\r\n% a comment\r\n0x0041 A\r\n0x0041 !Alpha\r\n"
+                                     "0x00C5 Aring\n 65 Atoo\n-5 minus\n0x00C5\n0x1F600 grinning\n0x0391 !\n"
+                                     "0x2206 Delta\n0x0394 Delta\n");
   NAMETABLE t;
   ASSERT_TRUE(t.Load(path.c_str()));
   EXPECT_EQ(t.Count(), 7);
@@ -75,9 +76,9 @@ TEST(NameTable, UniNames) {
 TEST(NameTable, WrongHeaderOrMissingFileLeavesAnEmptyUsableTable) {
   TempDir dir;
   NAMETABLE t;
-  EXPECT_FALSE(t.Load(dir.File("bad.nam", "%%VELTRAX NAMES\n0x0041 A\n").c_str()));
+  EXPECT_FALSE(t.Load(dir.Write("bad.nam", "%%VELTRAX NAMES\n0x0041 A\n").c_str()));
   EXPECT_EQ(t.Count(), 0);
-  EXPECT_FALSE(t.Load((dir.path() + "/none.nam").c_str()));
+  EXPECT_FALSE(t.Load((dir / "none.nam").c_str()));
   EXPECT_EQ(t.UnicodeForName("uni0042"), 0x42);
   // Only plain file names are looked up in the data folders.
   EXPECT_FALSE(t.LoadFromMappingFolder("../Mapping/STANDARD.NAM"));
@@ -89,8 +90,8 @@ TEST(NameTable, WrongHeaderOrMissingFileLeavesAnEmptyUsableTable) {
 TEST(NameTable, SaveWritesValueOrderAndReadsBack) {
   TempDir dir;
   NAMETABLE t;
-  ASSERT_TRUE(t.Load(dir.File("in.nam", "%%VELTRAX NAMETABLE\n0x0042 B\n0x0041 !Alpha\n0x0041 A\n").c_str()));
-  const std::string out = dir.path() + "/out.nam";
+  ASSERT_TRUE(t.Load(dir.Write("in.nam", "%%VELTRAX NAMETABLE\n0x0042 B\n0x0041 !Alpha\n0x0041 A\n").c_str()));
+  const std::string out = dir / "out.nam";
   ASSERT_TRUE(t.SaveToPath(out.c_str()));
   EXPECT_EQ(ReadAll(out), "%%VELTRAX NAMETABLE\n0x0041 A\n0x0041 !Alpha\n0x0042 B\n");
   NAMETABLE back;
@@ -139,7 +140,7 @@ TEST(DataFiles, GroupsAliasesNeighbours) {
   TempDir dir;
   GLYPHGROUPS g;
   ASSERT_TRUE(
-      g.LoadFromPath(dir.File("g.txt", "%%VELTRAX GROUPS\nA/Agrave/Aacute\n% c\n\nO Oslash\tOdieresis\n").c_str()));
+      g.LoadFromPath(dir.Write("g.txt", "%%VELTRAX GROUPS\nA/Agrave/Aacute\n% c\n\nO Oslash\tOdieresis\n").c_str()));
   ASSERT_EQ(g.groups.size(), 2u);
   EXPECT_EQ(g.groups[0].size(), 3u);
   int item = 0;
@@ -147,12 +148,12 @@ TEST(DataFiles, GroupsAliasesNeighbours) {
   EXPECT_EQ(item, 2);
   EXPECT_EQ(g.Find("Z", &item), -1);
   EXPECT_EQ(item, -1);
-  EXPECT_FALSE(g.LoadFromPath(dir.File("g2.txt", "%%VELTRAX GROUPS\n").c_str()));  // nothing after the header
-  EXPECT_FALSE(g.LoadFromPath(dir.File("g3.txt", "%%VELTRAX ALIASES\nA B\n").c_str()));
+  EXPECT_FALSE(g.LoadFromPath(dir.Write("g2.txt", "%%VELTRAX GROUPS\n").c_str()));  // nothing after the header
+  EXPECT_FALSE(g.LoadFromPath(dir.Write("g3.txt", "%%VELTRAX ALIASES\nA B\n").c_str()));
 
   ALIASES a;
   ASSERT_TRUE(a.LoadFromPath(
-      dir.File("a.dat", "%%VELTRAX ALIASES\nAacute A+acute extra\nlonely\nAacute A+acutecomb\n").c_str()));
+      dir.Write("a.dat", "%%VELTRAX ALIASES\nAacute A+acute extra\nlonely\nAacute A+acutecomb\n").c_str()));
   ASSERT_EQ(a.records.size(), 2u);
   EXPECT_EQ(a.Find("Aacute", 0), 0);
   EXPECT_EQ(a.Find("Aacute", 1), 1);
@@ -161,13 +162,13 @@ TEST(DataFiles, GroupsAliasesNeighbours) {
   EXPECT_EQ(a.records[0].glyph, "A+acute");
 
   NEIGHBORS n;
-  ASSERT_TRUE(n.LoadFromPath(dir.File("n.txt", "%%VELTRAX NEIGHBORS\n- O -\nH/A/H\nn a\n").c_str()));
+  ASSERT_TRUE(n.LoadFromPath(dir.Write("n.txt", "%%VELTRAX NEIGHBORS\n- O -\nH/A/H\nn a\n").c_str()));
   ASSERT_EQ(n.entries.size(), 3u);
   EXPECT_TRUE(n.entries[0].left.empty());
   EXPECT_TRUE(n.entries[0].right.empty());
   EXPECT_EQ(n.entries[2].left, "n");
   EXPECT_TRUE(n.entries[2].right.empty());
-  const std::string out = dir.path() + "/out.txt";
+  const std::string out = dir / "out.txt";
   ASSERT_TRUE(n.SaveToPath(out.c_str()));
   EXPECT_EQ(ReadAll(out), "%%VELTRAX NEIGHBORS\n- O -\nH A H\nn a -\n");
 }

@@ -9,6 +9,7 @@
 #include "model/encoding/code_page.h"
 #include "model/font/tt_info.h"
 #include "support/model_test_util.h"
+#include "support/temp_dir.h"
 
 TEST(ExportOptions, RoundTripAndStoredForm) {
   EXPORTOPTIONS a;
@@ -67,7 +68,7 @@ TEST(ExportOptions, ShortAndUnknownSequences) {
 }
 
 TEST(ExportOptions, TakesPreferences) {
-  TempFolder dir;
+  TempDir dir;
   dir.Write("a.cpg", "%%VELTRAX CODEPAGE: 1; MS Windows 1250 Eastern European\n");
   dir.Write("b.cpg", "%%VELTRAX CODEPAGE: 1; MS Windows 1252 Latin 1\n");
   ASSERT_EQ(LoadCodePagesFromFolders({dir.path()}), 1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -74,6 +75,29 @@ TEST(FontInfo, ZonesFromBlueValues) {
   EXPECT_EQ(FindMetricLine(font, params, PackShortPoint(0, 600)), -1);
   DRAWPARAMS hidden(0, nullptr, 0);
   EXPECT_EQ(FindMetricLine(font, hidden, PackShortPoint(0, 700)), -1);
+}
+
+TEST(FontInfo, ZoneHeightsOfFarApartBlueValuesWrapTo16Bits) {
+  // A damaged font may store blue values anywhere in 32 bits; the zones
+  // keep the low 16 bits of their difference, as of any other.
+  FONT font(0);
+  MASTERRECORD& m = font.masters.masters[0];
+  font.info.blue_values_num = 2;
+  m.blue_values[0] = INT32_MIN + 3;
+  m.blue_values[1] = 277;
+  font.info.other_blues_num = 2;
+  m.other_blues[0] = INT32_MAX;
+  m.other_blues[1] = -1;
+  ZonesFromBlueValues(font);
+  ASSERT_EQ(font.ttInfo.bottom_zones.count, 2);
+  EXPECT_EQ(font.ttInfo.bottom_zones.data[0].height, 274);  // 277 - (-2^31 + 3), low 16 bits
+  EXPECT_EQ(font.ttInfo.bottom_zones.data[1].height, 0);    // -1 - (2^31 - 1)
+  int16_t zones[12][2];
+  int count = 0;
+  GetZones(font, zones, &count, 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(zones[0][1], 274);
+  EXPECT_EQ(zones[1][1], 0);
 }
 
 TEST(FontInfo, StoredLayoutTables) {

@@ -2,6 +2,7 @@
 
 #include "model/encoding/name_table.h"
 #include "model/glyph/glyph.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 
 namespace {
@@ -10,9 +11,9 @@ namespace {
 class GlyphNames : public testing::Test {
  protected:
   void SetUp() override {
-    const std::string path = dir.File("t.nam",
-                                      "%%VELTRAX NAMETABLE\n0x0031 one\n0x0041 A\n0x0061 a\n0x00C5 Aring\n"
-                                      "0x212B Aring\n0x00B5 mu\n0x03BC mu\n0x0410 afii10017\n");
+    const std::string path = dir.Write("t.nam",
+                                       "%%VELTRAX NAMETABLE\n0x0031 one\n0x0041 A\n0x0061 a\n0x00C5 Aring\n"
+                                       "0x212B Aring\n0x00B5 mu\n0x03BC mu\n0x0410 afii10017\n");
     ASSERT_TRUE(table.Load(path.c_str()));
     NAMETABLE::global = &table;
   }

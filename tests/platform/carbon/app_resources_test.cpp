@@ -86,7 +86,7 @@ TEST_F(AppResourcesTest, ProgramResourcesLieUnderTheDocumentsOwn) {
   curs.data[66 + 1] = 4;  // hot spot h
   doc.Put(curs);
   TempDir dir;
-  const std::string path = (dir.path / "doc.dfont").string();
+  const std::string path = (dir.path() / "doc.dfont").string();
   ASSERT_EQ(vx::WriteResourceFork(path, vx::ForkContainer::kDataFork, doc), noErr);
   ResFileRefNum docFile = -1;
   ASSERT_EQ(OpenResourceFile(path, vx::ForkContainer::kDataFork, fsRdPerm, &docFile), noErr);
@@ -110,7 +110,7 @@ TEST_F(AppResourcesTest, ProgramResourcesLieUnderTheDocumentsOwn) {
 
 TEST_F(AppResourcesTest, MenuTextCompilesToMenuResourcesThatGetMenuReads) {
   TempDir dir;
-  std::filesystem::create_directories(dir.path / "menus");
+  std::filesystem::create_directories(dir.path() / "menus");
   dir.Write("menus/300-edit.menu",
             "# the test menu\n"
             "title \"Édition\"\n"
@@ -120,7 +120,7 @@ TEST_F(AppResourcesTest, MenuTextCompilesToMenuResourcesThatGetMenuReads) {
             "item \"Bold \\\"b\\\"\" mark=check disabled icon=3\n");
   vx::ResourceMap map;
   std::string error;
-  ASSERT_TRUE(vx::carbon::BuildApplicationResources(dir.path, &map, &error)) << error;
+  ASSERT_TRUE(vx::carbon::BuildApplicationResources(dir.path(), &map, &error)) << error;
   ASSERT_NE(map.Find(FourCC("MENU"), 300), nullptr);
   ASSERT_EQ(OpenResourceMapAtRoot(map, "test", nullptr), noErr);
 
@@ -181,15 +181,15 @@ TEST_F(AppResourcesTest, BadMenuTextIsRefusedWithItsLine) {
   }
   // A cursor that is not 16 by 16 cannot be a 'CURS'.
   TempDir dir;
-  std::filesystem::create_directories(dir.path / "cursors");
+  std::filesystem::create_directories(dir.path() / "cursors");
   std::vector<uint8_t> big(17 * 16 * 4, 255);
-  ASSERT_TRUE(vx::WritePNGImage((dir.path / "500_1_1.png").string(), 17, 16, [&](int row, uint8_t* rgba) {
+  ASSERT_TRUE(vx::WritePNGImage((dir.path() / "500_1_1.png").string(), 17, 16, [&](int row, uint8_t* rgba) {
     std::copy(big.begin() + row * 68, big.begin() + row * 68 + 68, rgba);
   }));
-  std::filesystem::rename(dir.path / "500_1_1.png", dir.path / "cursors" / "500_1_1.png");
+  std::filesystem::rename(dir.path() / "500_1_1.png", dir.path() / "cursors" / "500_1_1.png");
   vx::ResourceMap map;
   std::string error;
-  EXPECT_FALSE(vx::carbon::BuildApplicationResources(dir.path, &map, &error));
+  EXPECT_FALSE(vx::carbon::BuildApplicationResources(dir.path(), &map, &error));
   EXPECT_NE(error.find("500_1_1.png"), std::string::npos) << error;
 }
 

@@ -58,7 +58,7 @@ TEST(ScreenTest, TwoOverlappingLayersMakeAScreenshot) {
   s.SetLayerVisible(a, true);
   s.SetLayerVisible(b, true);
   TempDir dir;
-  std::string path = (dir.path / "screen.png").string();
+  std::string path = (dir.path() / "screen.png").string();
   ASSERT_TRUE(display.Screenshot(path));
   ARGBImage image;
   ASSERT_TRUE(ReadPNGImage(path, image));

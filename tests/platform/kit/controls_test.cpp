@@ -191,7 +191,7 @@ TEST_F(ControlsTest, ClicksKeysAndValues) {
 
   // A snapshot of the window for people to look at.
   TempDir dir;
-  std::string png = (dir.path / "controls.png").string();
+  std::string png = (dir.path() / "controls.png").string();
   ASSERT_TRUE(backend_.Screenshot(png));
   std::ifstream file(png, std::ios::binary);
   char sig[8] = {};

@@ -44,9 +44,9 @@ class LayoutTest : public ::testing::Test {
     fields.push_back({"count", FieldType::kInt16, "3"});
     fields.push_back({"code", FieldType::kOSType, "0"});
     URegistrar::RegisterClass({FourCC("tRdr"), MakeReader, fields, 100, 22, 20});
-    std::ofstream(dir_.path / "Test.strings") << "\"T_NAME\" = \"Name:\";\n\"T_TITLE\" = \"Options\";\n"
-                                                 "\"T_LONG\" = \"A rather long label for a small pane\";\n";
-    vx::SetStringTablesDir(dir_.path);
+    std::ofstream(dir_.path() / "Test.strings") << "\"T_NAME\" = \"Name:\";\n\"T_TITLE\" = \"Options\";\n"
+                                                   "\"T_LONG\" = \"A rather long label for a small pane\";\n";
+    vx::SetStringTablesDir(dir_.path());
   }
   void TearDown() override {
     vx::ResetStringTables();

@@ -74,7 +74,7 @@ class NavServicesTest : public ::testing::Test {
     app_ = new LCommander(nullptr);
     dispatcher_ = new LEventDispatcher;
     for (const char* f : {"a.kzd", "b.otf", "notes.txt", ".hidden.kzd", "Fonts/c.kzd", "Fonts/d.kzd", "Fonts/e.pfb"}) {
-      fs::create_directories((dir_.path / f).parent_path());
+      fs::create_directories((dir_.path() / f).parent_path());
       dir_.Write(f, "x");
     }
     script_.h = &h_;
@@ -144,7 +144,7 @@ TEST_F(NavServicesTest, OpenDialogBrowsesWithTheFilterAndAnswersTheChosenFile) {
   NavDialogCreationOptions o = Options();
   o.message = "Choose a font";
   ASSERT_EQ(NavCreateGetFileDialog(&o, nullptr, Callback, nullptr, KzdOnly, &script_, &d), noErr);
-  StartIn(d, dir_.path);
+  StartIn(d, dir_.path());
   script_.onStart = [&](NavCBRecPtr rec) {
     LWindow* w = Window(rec);
     ASSERT_NE(w, nullptr);
@@ -162,12 +162,12 @@ TEST_F(NavServicesTest, OpenDialogBrowsesWithTheFilterAndAnswersTheChosenFile) {
   NavReplyRecord reply;
   ASSERT_EQ(NavDialogGetReply(d, &reply), noErr);
   EXPECT_TRUE(reply.validRecord);
-  EXPECT_EQ(Paths(reply), std::vector<std::string>{(dir_.path / "Fonts" / "d.kzd").string()});
+  EXPECT_EQ(Paths(reply), std::vector<std::string>{(dir_.path() / "Fonts" / "d.kzd").string()});
   EXPECT_EQ(script_.heard.front(), kNavCBCustomize);
   ASSERT_GE(script_.heard.size(), 3u);
   EXPECT_EQ(std::vector<NavEventCallbackMessage>(script_.heard.end() - 3, script_.heard.end()),
             (std::vector<NavEventCallbackMessage>{kNavCBUserAction, kNavCBAccept, kNavCBTerminate}));
-  EXPECT_EQ(NavDefaultLocation(), (dir_.path / "Fonts").string()) << "the next dialog opens where this one ended";
+  EXPECT_EQ(NavDefaultLocation(), (dir_.path() / "Fonts").string()) << "the next dialog opens where this one ended";
   NavDisposeReply(&reply);
   NavDialogDispose(d);
 }
@@ -180,7 +180,7 @@ TEST_F(NavServicesTest, ChooseFileTheOlderWay) {
   o.windowTitle[0] = sizeof title - 1;
   std::copy(title, title + sizeof title - 1, o.windowTitle + 1);
   AEDesc start;
-  FSRef ref{(dir_.path / "Fonts").string()};
+  FSRef ref{(dir_.path() / "Fonts").string()};
   AECreateDesc(typeFSRef, &ref, sizeof ref, &start);
   script_.onStart = [&](NavCBRecPtr rec) {
     LWindow* w = Window(rec);
@@ -190,7 +190,7 @@ TEST_F(NavServicesTest, ChooseFileTheOlderWay) {
   };
   NavReplyRecord reply;
   ASSERT_EQ(NavChooseFile(&start, &reply, &o, Callback, nullptr, nullptr, nullptr, &script_), noErr);
-  EXPECT_EQ(Paths(reply), std::vector<std::string>{(dir_.path / "Fonts" / "e.pfb").string()});
+  EXPECT_EQ(Paths(reply), std::vector<std::string>{(dir_.path() / "Fonts" / "e.pfb").string()});
   script_.onStart = [&](NavCBRecPtr) { h_.Key(0x35); };
   EXPECT_EQ(NavChooseFile(&start, &reply, &o, Callback, nullptr, nullptr, nullptr, &script_), userCanceledErr);
   EXPECT_FALSE(reply.validRecord);
@@ -202,7 +202,7 @@ TEST_F(NavServicesTest, SeveralFilesTheWherePopupAndCancel) {
   NavDialogCreationOptions o = Options();
   o.optionFlags |= kNavAllowMultipleFiles;
   ASSERT_EQ(NavCreateGetFileDialog(&o, nullptr, Callback, nullptr, nullptr, &script_, &d), noErr);
-  StartIn(d, dir_.path / "Fonts");
+  StartIn(d, dir_.path() / "Fonts");
   script_.onStart = [&](NavCBRecPtr rec) {
     LWindow* w = Window(rec);
     Click(Row(w, 0));
@@ -213,7 +213,7 @@ TEST_F(NavServicesTest, SeveralFilesTheWherePopupAndCancel) {
   ASSERT_EQ(NavDialogRun(d), noErr);
   NavReplyRecord reply;
   ASSERT_EQ(NavDialogGetReply(d, &reply), noErr);
-  const fs::path fonts = dir_.path / "Fonts";
+  const fs::path fonts = dir_.path() / "Fonts";
   EXPECT_EQ(Paths(reply), (std::vector<std::string>{(fonts / "c.kzd").string(), (fonts / "d.kzd").string(),
                                                     (fonts / "e.pfb").string()}));
 
@@ -232,7 +232,7 @@ TEST_F(NavServicesTest, SeveralFilesTheWherePopupAndCancel) {
   EXPECT_EQ(NavDialogGetReply(d, &reply), userCanceledErr);
   AEDesc where;
   ASSERT_EQ(NavCustomControl(d, kNavCtlGetLocation, &where), noErr);
-  EXPECT_EQ(std::string(where.data.begin(), where.data.end()), dir_.path.string());
+  EXPECT_EQ(std::string(where.data.begin(), where.data.end()), dir_.path().string());
   EXPECT_EQ(script_.heard.back(), kNavCBTerminate);
   EXPECT_NE(std::find(script_.heard.begin(), script_.heard.end(), kNavCBCancel), script_.heard.end());
   NavDialogDispose(d);
@@ -246,7 +246,7 @@ TEST_F(NavServicesTest, SaveDialogTakesTheNameAndAsksBeforeReplacing) {
   NavDialogCreationOptions o = Options();
   o.saveFileName = "Untitled.kzd";
   ASSERT_EQ(NavCreatePutFileDialog(&o, FourCC("KZD "), FourCC("Vltx"), Callback, &script_, &d), noErr);
-  StartIn(d, dir_.path);
+  StartIn(d, dir_.path());
   const int beeps = SysBeepCount();
   script_.onStart = [&](NavCBRecPtr rec) {
     LWindow* w = Window(rec);
@@ -263,7 +263,7 @@ TEST_F(NavServicesTest, SaveDialogTakesTheNameAndAsksBeforeReplacing) {
 
   // "a.kzd" exists: Cancel in the question keeps the dialog, Replace ends it.
   ASSERT_EQ(NavCreatePutFileDialog(&o, 0, 0, Callback, &script_, &d), noErr);
-  StartIn(d, dir_.path);
+  StartIn(d, dir_.path());
   ASSERT_EQ(NavDialogSetSaveFileName(d, "a.kzd"), noErr);
   // The first question is answered Cancel (and Save clicked again), the
   // second Replace.
@@ -300,7 +300,7 @@ TEST_F(NavServicesTest, SaveDialogTakesTheNameAndAsksBeforeReplacing) {
   ASSERT_EQ(NavDialogGetReply(d, &reply), noErr);
   EXPECT_TRUE(reply.replacing);
   EXPECT_EQ(reply.saveFileName, "a.kzd");
-  EXPECT_EQ(Paths(reply), std::vector<std::string>{dir_.path.string()});
+  EXPECT_EQ(Paths(reply), std::vector<std::string>{dir_.path().string()});
   NavDialogDispose(d);
 }
 
@@ -324,18 +324,18 @@ Boolean DrawPreview(NavCBRecPtr rec, void* data) {
 // without a preview procedure the list takes the preview's room.
 TEST_F(NavServicesTest, SortingPreviewAndTheDesktop) {
   const auto now = fs::file_time_type::clock::now();
-  fs::last_write_time(dir_.path / "a.kzd", now - std::chrono::hours(3));
-  fs::last_write_time(dir_.path / "b.otf", now - std::chrono::hours(1));
-  fs::last_write_time(dir_.path / "notes.txt", now - std::chrono::hours(2));
-  fs::last_write_time(dir_.path / "Fonts", now - std::chrono::hours(4));
+  fs::last_write_time(dir_.path() / "a.kzd", now - std::chrono::hours(3));
+  fs::last_write_time(dir_.path() / "b.otf", now - std::chrono::hours(1));
+  fs::last_write_time(dir_.path() / "notes.txt", now - std::chrono::hours(2));
+  fs::last_write_time(dir_.path() / "Fonts", now - std::chrono::hours(4));
   const char* old = std::getenv("XDG_DESKTOP_DIR");
   const std::string saved = old ? old : "";
-  setenv("XDG_DESKTOP_DIR", (dir_.path / "Fonts").c_str(), 1);
+  setenv("XDG_DESKTOP_DIR", (dir_.path() / "Fonts").c_str(), 1);
 
   NavDialogRef d = nullptr;
   NavDialogCreationOptions o = Options();
   ASSERT_EQ(NavCreateGetFileDialog(&o, nullptr, Callback, DrawPreview, nullptr, &script_, &d), noErr);
-  StartIn(d, dir_.path);
+  StartIn(d, dir_.path());
   std::vector<std::string> firstRows;
   std::string desktop;
   script_.onStart = [&](NavCBRecPtr rec) {
@@ -375,7 +375,7 @@ TEST_F(NavServicesTest, SortingPreviewAndTheDesktop) {
   EXPECT_EQ(firstRows, (std::vector<std::string>{"a.kzd", "notes.txt", "b.otf", "Fonts"}));
   ASSERT_FALSE(script_.previews.files.empty());
   EXPECT_EQ(script_.previews.files.back(), "a.kzd") << "the second row, oldest first";
-  EXPECT_EQ(desktop, (dir_.path / "Fonts").string());
+  EXPECT_EQ(desktop, (dir_.path() / "Fonts").string());
   NavDialogDispose(d);
 
   // Without a preview procedure the list is as wide as the dialog.
@@ -400,7 +400,7 @@ TEST_F(NavServicesTest, NewFolderInTheSaveDialog) {
   NavDialogCreationOptions o = Options();
   o.saveFileName = "out.kzd";
   ASSERT_EQ(NavCreatePutFileDialog(&o, 0, 0, Callback, &script_, &d), noErr);
-  StartIn(d, dir_.path);
+  StartIn(d, dir_.path());
   const int beeps = SysBeepCount();
   script_.onStart = [&](NavCBRecPtr rec) {
     LWindow* w = Window(rec);
@@ -415,12 +415,12 @@ TEST_F(NavServicesTest, NewFolderInTheSaveDialog) {
   };
   ASSERT_EQ(NavDialogRun(d), noErr);
   EXPECT_EQ(SysBeepCount() - beeps, 2);
-  EXPECT_FALSE(fs::exists(dir_.path.parent_path() / "outside"));
-  EXPECT_TRUE(fs::is_directory(dir_.path / "Proofs"));
-  EXPECT_FALSE(fs::exists(dir_.path / "Proofs" / "untitled folder"));
+  EXPECT_FALSE(fs::exists(dir_.path().parent_path() / "outside"));
+  EXPECT_TRUE(fs::is_directory(dir_.path() / "Proofs"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "Proofs" / "untitled folder"));
   NavReplyRecord reply;
   ASSERT_EQ(NavDialogGetReply(d, &reply), noErr);
-  EXPECT_EQ(Paths(reply), std::vector<std::string>{(dir_.path / "Proofs").string()});
+  EXPECT_EQ(Paths(reply), std::vector<std::string>{(dir_.path() / "Proofs").string()});
   EXPECT_EQ(reply.saveFileName, "out.kzd");
   NavDialogDispose(d);
 }
@@ -431,9 +431,9 @@ TEST_F(NavServicesTest, NewFolderInTheSaveDialog) {
 TEST_F(NavServicesTest, CustomAreaAndCustomControlCalls) {
   const fs::path source = vx::ApplicationDataDir();
   TempDir data;
-  fs::create_directories(data.path / "layouts");
+  fs::create_directories(data.path() / "layouts");
   for (const auto& e : fs::directory_iterator(source / "layouts"))
-    fs::copy(e.path(), data.path / "layouts" / e.path().filename());
+    fs::copy(e.path(), data.path() / "layouts" / e.path().filename());
   data.Write("layouts/32100-custom.layout",
              "view\n"
              "  row\n"
@@ -441,13 +441,13 @@ TEST_F(NavServicesTest, CustomAreaAndCustomControlCalls) {
              "    pane class=push id=21 title=\"Options\"\n");
   const char* old = std::getenv("VELTRAX_DATA");
   const std::string saved = old ? old : "";
-  setenv("VELTRAX_DATA", data.path.c_str(), 1);
+  setenv("VELTRAX_DATA", data.path().c_str(), 1);
   vx::SetStringTablesDir(source / "strings");
 
   NavDialogRef d = nullptr;
   NavDialogCreationOptions o = Options();
   ASSERT_EQ(NavCreateChooseFolderDialog(&o, Callback, nullptr, &script_, &d), noErr);
-  StartIn(d, dir_.path);
+  StartIn(d, dir_.path());
   Rect grown;
   script_.onCustomize = [&](NavCBRecPtr rec) {
     EXPECT_EQ(rec->customRect.bottom, rec->customRect.top) << "proposed empty";
@@ -481,7 +481,7 @@ TEST_F(NavServicesTest, CustomAreaAndCustomControlCalls) {
   EXPECT_EQ(script_.itemsHit, (std::vector<int16_t>{20, 21}));
   NavReplyRecord reply;
   ASSERT_EQ(NavDialogGetReply(d, &reply), noErr);
-  EXPECT_EQ(Paths(reply), std::vector<std::string>{(dir_.path / "Fonts").string()});
+  EXPECT_EQ(Paths(reply), std::vector<std::string>{(dir_.path() / "Fonts").string()});
   EXPECT_EQ(NavCustomControl(d, 9999, nullptr), kNavInvalidCustomControlMessageErr);
   NavDialogDispose(d);
 

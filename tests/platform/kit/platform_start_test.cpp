@@ -96,7 +96,7 @@ TEST_F(PlatformStartTest, UndoTextsAndKeyNamesComeFromTheAfxTable) {
   dir.Write("AFX.strings",
             "\"AFX_KEY_CTRL\" = \"Strg\";\n\"AFX_KEY_PAGEDOWN\" = \"Bild ab\";\n"
             "\"AFX_UNDO_7\" = \"Tippen widerrufen\";\n");
-  vx::SetStringTablesDir(dir.path);
+  vx::SetStringTablesDir(dir.path());
   MenuRef menu = nullptr;
   ASSERT_EQ(CreateNewMenu(300, 0, &menu), noErr);
   AppendMenuItemText(menu, "Save", 0, 0, nullptr);

@@ -154,7 +154,7 @@ TEST(TypeServicesEngine, FontsAreChosenByNameOrFamilyNumber) {
 
 TEST(TypeServicesEngine, ReleasedFilesAreNoLongerActive) {
   TempDir dir;
-  std::string copy = (dir.path / "copy.ttf").string();
+  std::string copy = (dir.path() / "copy.ttf").string();
   std::filesystem::copy_file(kDejaVuSansFile, copy);
   Engine e;
   ASSERT_EQ(e.Open(copy), 0);
@@ -173,7 +173,7 @@ TEST(TypeServicesEngine, ReleasedFilesAreNoLongerActive) {
       "\x0A"
       "DejaVuSans";
   EXPECT_EQ(FIE_SetFont(e.c, name, 0, 12), kFIEUnsupported);
-  FSSpec missing{(dir.path / "gone.ttf").string()};
+  FSSpec missing{(dir.path() / "gone.ttf").string()};
   EXPECT_NE(FIE_OpenFontFile(e.c, &missing, 0), 0);
 }
 

@@ -304,7 +304,7 @@ TEST(FontStreams, MemoryStreamsGrowAndReadBack) {
 
 TEST(FontStreams, FileStreamsReadWriteAndStayInsideTheFork) {
   TempDir dir;
-  FSSpec fileSpec{(dir.path / "font.bin").string()};
+  FSSpec fileSpec{(dir.path() / "font.bin").string()};
   {
     FILE_PC out(fileSpec, 2, 1, false);
     ASSERT_TRUE(out.IsOK());
@@ -333,7 +333,7 @@ TEST(FontStreams, FileStreamsReadWriteAndStayInsideTheFork) {
     FILE_PC again(fileSpec, 2, 1, false);  // writing without keep truncates
     EXPECT_EQ(again.GetSize(), 0);
   }
-  FILE_PC missing(FSSpec{(dir.path / "none").string()}, 1, 1, false);
+  FILE_PC missing(FSSpec{(dir.path() / "none").string()}, 1, 1, false);
   EXPECT_EQ(missing.status, fnfErr);
   EXPECT_EQ(missing.GetSize(), 0);
   EXPECT_EQ(missing.GetChar(), -1);

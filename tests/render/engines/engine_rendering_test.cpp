@@ -38,7 +38,7 @@ const std::string& ExportedType1() {
   static std::string path;
   if (path.empty()) {
     std::unique_ptr<FONT> font(ReadType1File(kNimbusT1));
-    std::string out = (dir.path / "NimbusExported.pfb").string();
+    std::string out = (dir.path() / "NimbusExported.pfb").string();
     if (font && WriteType1File(font.get(), out.c_str(), false, 0)) path = out;
   }
   return path;
@@ -424,7 +424,7 @@ TEST(Engines, OutlinesEqualFreeTypesDecomposition) {
 
 TEST(FreeTypeEngine, CollectionsRegisterEveryFaceAndType1CodesUseTheAdobeMaps) {
   TempDir dir;
-  std::string ttc = (dir.path / "pair.ttc").string();
+  std::string ttc = (dir.path() / "pair.ttc").string();
   std::string script =
       "/usr/bin/python3 -c \"from fontTools.ttLib import TTFont; from fontTools.ttLib.ttCollection import "
       "TTCollection; c = TTCollection(); c.fonts = [TTFont('" +

@@ -123,7 +123,7 @@ TEST(FontList, IsBuiltWithoutOpeningTheInstalledFonts) {
 TEST(FontList, ActivationsMakeTheListStaleUntilRefreshed) {
   TempDir dir;
   // A copy of DejaVu Sans under a family name of its own.
-  std::string renamed = (dir.path / "Renamed.ttf").string();
+  std::string renamed = (dir.path() / "Renamed.ttf").string();
   std::string script =
       "/usr/bin/python3 -c \"from fontTools.ttLib import TTFont; f=TTFont('/usr/share/fonts/truetype/dejavu/"
       "DejaVuSans.ttf'); n=f['name']; [n.setName('Vx Test Family', 1, p, e, l) for p, e, l in ((3, 1, 0x409), (1, 0, "

@@ -66,7 +66,7 @@ TEST(FontType, TextAndNumberFields) {
 
 TEST(FontType, SavedFontsReadBack) {
   TempDir dir;
-  std::string path = (dir.path / "x.d").string();
+  std::string path = (dir.path() / "x.d").string();
   std::filesystem::create_directory(path);
   path += "/saved.kzd";
   vxtest::SetProbeValue("path", Py::String(path).ptr());
@@ -122,7 +122,7 @@ TEST(FontType, MetricsFilesRoundTrip) {
   EXPECT_EQ(vx::script::InfPathFor("/x.d/name"), "/x.d/name.inf");
   EXPECT_EQ(vx::script::InfPathFor("/x.d/name.afm"), "/x.d/name.inf");
   TempDir dir;
-  std::string afm = (dir.path / "m.afm").string();
+  std::string afm = (dir.path() / "m.afm").string();
   vxtest::SetProbeValue("afm", Py::String(afm).ptr());
   RunTable({
       {"f = Font(); f.font_name = 'Test-Regular'; f.full_name = 'Test Regular'; f.family_name = 'Test'", "ok"},
@@ -141,7 +141,7 @@ TEST(FontType, MetricsFilesRoundTrip) {
        "RuntimeError: Font.SaveAFM: cannot write \"/nonexistent-folder/m.afm\""},
       {"f.SaveAFM(5)", "RuntimeError: String is expected in arg 1:\n  Font.SaveAFM(string filename)"},
   });
-  EXPECT_TRUE(std::filesystem::exists(dir.path / "m.inf"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "m.inf"));
 }
 
 TEST(FontType, RefusedCustomDictionariesSurviveASave) {
@@ -149,8 +149,8 @@ TEST(FontType, RefusedCustomDictionariesSurviveASave) {
   // unpickle it, reading raises and the bytes stay.
   const char* evil = "cos\nsystem\n(S'echo owned'\ntR.";
   TempDir dir;
-  std::string path = (dir.path / "evil.kzd").string();
-  std::string copy = (dir.path / "copy.kzd").string();
+  std::string path = (dir.path() / "evil.kzd").string();
+  std::string copy = (dir.path() / "copy.kzd").string();
   auto font = std::make_unique<FONT>(1);
   Fill(*font, {MakeGlyph("a")});
   StrAssign(&font->customDict, evil);
@@ -185,7 +185,7 @@ TEST(FontType, RefusedCustomDictionariesSurviveASave) {
 
 TEST(EncodingType, RecordsKeepTheirValuesAndFilesRoundTrip) {
   TempDir dir;
-  std::string path = (dir.path / "test.enc").string();
+  std::string path = (dir.path() / "test.enc").string();
   vxtest::SetProbeValue("epath", Py::String(path).ptr());
   RunTable({
       {"e = Encoding(); n = len(e); e.append(EncodingRecord('A', 0x1F600)); e.insert(0, EncodingRecord('B', 0x10041))",

@@ -199,7 +199,7 @@ TEST(GlyphEffects, RasterizeBlendAndEps) {
   Fill(*font, {sq});
   Py::Object fw(vx::script::VX_Font::NewAttached(font.get()), true);
   vxtest::SetProbeValue("f", fw.ptr());
-  vxtest::SetProbeValue("tmp", Py::String(dir.path.string()).ptr());
+  vxtest::SetProbeValue("tmp", Py::String(dir.path().string()).ptr());
   dir.Write("square.eps",
             "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndProlog\n0 0 m 100 0 l 100 100 l 0 100 l f\n");
   dir.Write("text.eps", "hello\n");

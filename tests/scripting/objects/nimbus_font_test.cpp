@@ -176,7 +176,7 @@ def shape(c):
 
 TEST_F(NimbusFont, WritableAttributesSurviveASave) {
   TempDir dir;
-  vxtest::SetProbeValue("saved", Py::String((dir.path / "nimbus.kzd").string()).ptr());
+  vxtest::SetProbeValue("saved", Py::String((dir.path() / "nimbus.kzd").string()).ptr());
   // Each attribute with a value other than the font's.
   const std::vector<std::pair<std::string, std::string>> writes = {
       {"family_name", "'Fam X'"},

@@ -20,7 +20,7 @@ const bool kZoneTypesRegistered = (vx::script::RegisterObjectTypes(), true);
 TEST(TTHZones, ZoneListsAreHintsOverTheInterpreter) {
   ASSERT_TRUE(kZoneTypesRegistered);
   TempDir dir;
-  std::string in = (dir.path / "in.txt").string(), out = (dir.path / "out.txt").string();
+  std::string in = (dir.path() / "in.txt").string(), out = (dir.path() / "out.txt").string();
   std::ofstream(in) << "0 POINTS\n\n1 BOTTOMZONES\n-15 15\n\n2 TOPZONES\n700 12\n520 10\n\n0 HSTEMS\n\n0 VSTEMS\n\n"
                        "0 PROGRAM\n";
   vxtest::SetProbeValue("zin", Py::String(in).ptr());

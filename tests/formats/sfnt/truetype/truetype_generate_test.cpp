@@ -26,6 +26,7 @@
 #include "platform/data_dir.h"
 #include "support/file_contents.h"
 #include "support/glyph_shapes.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "test_paths.h"
 
@@ -93,14 +94,14 @@ TEST_F(TrueTypeGenerate, DejaVuKeepsOutlinesMetricsNamesAndLayout) {
     TheFontList().preferences = &prefs;
     ASSERT_NE(Open(source), nullptr);
     if (c.throughNative) {
-      const std::string native = dir.path() + "/font.kzd";
+      const std::string native = dir / "font.kzd";
       ASSERT_EQ(Generate(native), 0) << TheFontList().failureDetail;
       ResetFontList();
       TheFontList().interactive = 0;
       TheFontList().preferences = &prefs;
       ASSERT_NE(Open(native), nullptr);
     }
-    const std::string out = dir.path() + "/out.ttf";
+    const std::string out = dir / "out.ttf";
     ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
     ExpectAccepted(out);
     const std::string report = CompareFonts(source, out);
@@ -124,7 +125,7 @@ TEST_F(TrueTypeGenerate, Type1FontsBecomeTrueTypeFonts) {
     TheFontList().interactive = 0;
     TheFontList().preferences = &prefs;
     ASSERT_NE(Open(source.string()), nullptr);
-    const std::string out = dir.path() + "/" + name + ".ttf";
+    const std::string out = dir.path().string() + "/" + name + ".ttf";
     ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
     ExpectAccepted(out);
     EXPECT_EQ(RunStatus({"/usr/bin/python3", "-c",
@@ -155,7 +156,7 @@ TEST_F(TrueTypeGenerate, AutohintedFontsRunCleanlyInBothInterpreters) {
   const std::string dejavu = (kDejaVu / "DejaVuSans.ttf").string();
   const std::string nimbus = (kUrw / "NimbusSans-Regular.t1").string();
   if (!fs::exists(dejavu) || !fs::exists(nimbus)) GTEST_SKIP() << "no DejaVu or URW fonts";
-  const std::string subset = dir.path() + "/DejaVuSubset.ttf";
+  const std::string subset = dir / "DejaVuSubset.ttf";
   std::string log;
   ASSERT_EQ(RunStatus({"/usr/bin/python3", "-m", "fontTools.subset", dejavu, "--unicodes=U+0020-007E,U+00C0-00FF",
                        "--no-hinting", "--glyph-names", "--output-file=" + subset},
@@ -168,7 +169,7 @@ TEST_F(TrueTypeGenerate, AutohintedFontsRunCleanlyInBothInterpreters) {
     TheFontList().interactive = 0;
     TheFontList().preferences = &prefs;
     ASSERT_NE(Open(source), nullptr);
-    const std::string out = dir.path() + "/hinted.ttf";
+    const std::string out = dir / "hinted.ttf";
     ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
     ExpectAccepted(out);
     const std::string ttx = out + ".ttx";
@@ -244,7 +245,7 @@ TEST_F(TrueTypeGenerate, KeptInstructionsOfAnotherUnitsPerEmGetHintingInTheFiles
     FONT* font = Open(source);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->UnitsPerEm(), thousand ? 1000 : 2048);
-    const std::string out = dir.path() + (thousand ? "/thousand.ttf" : "/own.ttf");
+    const std::string out = dir.path().string() + (thousand ? "/thousand.ttf" : "/own.ttf");
     ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
     ExpectAccepted(out);
     reports.push_back(RunCapture({"/usr/bin/python3", "-c", script, out}));
@@ -292,7 +293,7 @@ TEST_F(TrueTypeGenerate, OptionsGiveTheirTables) {
     TheFontList().interactive = 0;
     TheFontList().preferences = &prefs;
     ASSERT_NE(Open(source), nullptr);
-    const std::string out = dir.path() + "/options.ttf";
+    const std::string out = dir / "options.ttf";
     ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
     EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
                           "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
@@ -356,7 +357,7 @@ TEST_F(TrueTypeGenerate, ThreadsWriteTheSameFont) {
       TheFontList().preferences = &prefs;
       ASSERT_NE(Open(source.string()), nullptr);
       vx::SetTrueTypeExportThreads(k == 0 ? 1 : 5);
-      files[k] = dir.path() + "/threads" + std::to_string(k) + ".ttf";
+      files[k] = dir.path().string() + "/threads" + std::to_string(k) + ".ttf";
       const int result = Generate(files[k]);
       vx::SetTrueTypeExportThreads(0);
       ASSERT_EQ(result, 0) << TheFontList().failureDetail;

@@ -26,6 +26,7 @@
 #include "opentype/font_layout.h"
 #include "support/outline_builder.h"
 #include "support/rect_glyph.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 
 namespace {
@@ -62,8 +63,8 @@ class TrueTypeExport : public FontTest {
     context.preferences = &prefs;
     context.log = [this](int, const std::string& text) { log += text + "\n"; };
     const uint32_t result = BuildTrueTypeFont(context, &font, progress, flags, nullptr, nullptr);
-    path = dir.path() + "/" + name;
-    dir.File(name, std::string(reinterpret_cast<const char*>(memory.GetBuffer()), size_t(memory.GetLength())));
+    path = dir.path().string() + "/" + name;
+    dir.Write(name, std::string(reinterpret_cast<const char*>(memory.GetBuffer()), size_t(memory.GetLength())));
     return result;
   }
   // Evaluates a Python expression on the font read by fontTools (as f).
@@ -160,7 +161,7 @@ TEST_F(TrueTypeExport, CharacterMapsFollowTheCharacterSet) {
 // A stored cmap record of a code page: a character without a glyph in the
 // font leads to glyph 0, never to an index past the glyphs.
 TEST_F(TrueTypeExport, StoredCodePageRecordsMapMissingCharactersToGlyphZero) {
-  const std::string page = dir.File("test.cpg", "%%VELTRAX CODEPAGE: 1; Test Page\n0x41 0x0041\n0x42 0x1D400\n");
+  const std::string page = dir.Write("test.cpg", "%%VELTRAX CODEPAGE: 1; Test Page\n0x41 0x0041\n0x42 0x1D400\n");
   ASSERT_EQ(LoadCodePageFiles({page}), 1);
   FONT font(0);
   FillFont(font);
@@ -533,8 +534,8 @@ TEST_F(TrueTypeExport, CompositesAreMeasuredAfterTheirComponents) {
   headTABLE::clock = clock;
   EXPECT_TRUE(files[0] == files[1]) << "the threads wrote another file";
 
-  path = dir.path() + "/composites.ttf";
-  dir.File("composites.ttf", files[1]);
+  path = dir / "composites.ttf";
+  dir.Write("composites.ttf", files[1]);
   EXPECT_EQ(Py("[n for n in f.getGlyphOrder() if f['glyf'][n].isComposite() and "
                "((lambda g, old: (g.recalcBounds(f['glyf']), old != (g.xMin, g.yMin, g.xMax, g.yMax) or "
                "f['hmtx'][n][1] != g.xMin or f['vmtx'][n][1] != 1000 - g.yMax)[1])"
