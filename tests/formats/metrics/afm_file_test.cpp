@@ -240,7 +240,7 @@ TEST_F(AfmTest, DuplicateNamesMeanTheFirstRecordOrCode) {
 // rounded to the nearest unit, never cut toward zero, and an italic angle
 // keeps every digit it had.
 TEST_F(AfmTest, DecimalValuesRoundToTheNearestUnit) {
-  TempFolder tmp;
+  TempDir tmp;
   const std::string path = tmp.Write("lm.afm",
                                      "StartFontMetrics 2.0\n"
                                      "ItalicAngle -14.0362\nUnderlinePosition -146.3\nUnderlineThickness 39.8\n"
