@@ -73,6 +73,13 @@ void WriteByteBlock(PACKSTREAM& s, const uint8_t* bytes, int32_t length) {
   }
 }
 
+// A stream over the caller's block, which it never owns.
+struct BLOCKREADER {
+  PACKSTREAM stream;
+  BLOCKREADER(const void* block, int size) { stream.Attach(const_cast<void*>(block), size); }
+  ~BLOCKREADER() { stream.Detach(); }
+};
+
 // Checks the two counts that OTGLYPHDATA::ReadLayerPositions reads (anchors
 // and stored layers) against the bytes left, without moving.
 bool LayerPositionsFit(PACKSTREAM& s) {
@@ -296,11 +303,9 @@ bool GLYPHTRANSFER::ReadHeader(const void* block, int size, int* n, int* layers,
   int32_t values[5] = {};
   bool ok = block && size > 0;
   if (ok) {
-    PACKSTREAM s;
-    s.Attach(const_cast<void*>(block), std::min(size, kHeaderBytes + 4));
+    BLOCKREADER reader(block, std::min(size, kHeaderBytes + 4));
     for (int32_t& v : values)
-      if (!(ok = s.position < kHeaderBytes && kzd::Number(s, v))) break;
-    s.Detach();
+      if (!(ok = reader.stream.position < kHeaderBytes && kzd::Number(reader.stream, v))) break;
   }
   int* outs[5] = {n, layers, contextTag, fontToken, unitsPerEm};
   for (int k = 0; k < 5; ++k)
@@ -409,12 +414,8 @@ bool GLYPHTRANSFER::Unpack(int size, const void* block, int contextTag, const FO
   DeleteGlyphs();
   recordToList.count = 0;
   if (!block || size <= 0) return false;
-  PACKSTREAM s;
-  s.Attach(const_cast<void*>(block), size);
-  struct Detacher {
-    PACKSTREAM& s;
-    ~Detacher() { s.Detach(); }
-  } detach{s};
+  BLOCKREADER reader(block, size);
+  PACKSTREAM& s = reader.stream;
 
   int32_t n, layers, tag, token, upm, m;
   if (!kzd::Count(s, n, kSmallestRecord) || !kzd::Number(s, layers) || layers < 1 || layers > kMostLayers ||
@@ -485,12 +486,8 @@ bool GLYPHTRANSFER::Unpack(int size, const void* block, int contextTag, const FO
 bool GLYPHTRANSFER::UnpackPlain(int size, const void* block, int* contextTag, int* fontToken, int* unitsPerEm) {
   DeleteGlyphs();
   if (!block || size <= 0) return false;
-  PACKSTREAM s;
-  s.Attach(const_cast<void*>(block), size);
-  struct Detacher {
-    PACKSTREAM& s;
-    ~Detacher() { s.Detach(); }
-  } detach{s};
+  BLOCKREADER reader(block, size);
+  PACKSTREAM& s = reader.stream;
   int32_t n, layers, values[3];
   if (!kzd::Count(s, n, kSmallestRecord) || !kzd::Number(s, layers)) return false;
   for (int32_t& v : values)

@@ -56,6 +56,30 @@ bool BoxOf(const FONT* font, const GLYPH* g, int layer, __RECT<short>& box) {
   return !box.IsEmpty();
 }
 
+// What a copy of metrics takes from its source glyph.
+struct SOURCEMETRICS {
+  __RECT<short> box;
+  bool outlined = false;  // false: no box to take sidebearings from
+  int advance = 0;
+  int rsb = 0;
+};
+
+SOURCEMETRICS MeasureSource(const FONT* font, const GLYPH* src, int layer) {
+  SOURCEMETRICS m;
+  m.outlined = BoxOf(font, src, layer, m.box);
+  m.advance = AdvanceOf(src, layer);
+  m.rsb = m.outlined ? m.advance - m.box.right : 0;
+  return m;
+}
+
+// Records a metrics change of a target glyph.
+void Touched(FONT* font, GLYPH* g, int index, RUNCHANGES& changes) {
+  g->ClearTrueTypeData();
+  g->SetModified(1);
+  font->SetModified(1);
+  changes.Changed(index);
+}
+
 }  // namespace
 
 void STATUSPROGRESS::Begin(const char* captionId, const char* textId, int32_t low, int32_t high) {
@@ -319,16 +343,12 @@ void CopyMetricsToComposites(FONT* font, int layer, int source, const std::vecto
                              RUNCHANGES& changes) {
   const GLYPH* src = font ? font->GetGlyph(source) : nullptr;
   if (!src) return;
-  __RECT<short> srcBox;
-  const bool outlined = BoxOf(font, src, layer, srcBox);
-  const int srcAdvance = AdvanceOf(src, layer);
-  const int srcRsb = outlined ? srcAdvance - srcBox.right : 0;
+  const SOURCEMETRICS from = MeasureSource(font, src, layer);
   for (int t : targets) {
     GLYPH* g = font->GetGlyph(t);
     if (!g || layer < 0 || layer >= g->layers) continue;
-    if (!outlined) {
-      g->SetAdvance(layer, srcAdvance, PackedY(g->GetAdvance(layer, nullptr)));
-    } else {
+    int width = from.advance;
+    if (from.outlined) {
       if (g->components && g->components->count > 0) {
         const int dx = PackedX(g->components->data[0].shift[layer]);
         for (int c = 0; c < g->components->count; ++c) {
@@ -337,13 +357,10 @@ void CopyMetricsToComposites(FONT* font, int layer, int source, const std::vecto
         }
       }
       __RECT<short> box;
-      const int width = onlySidebearings && BoxOf(font, g, layer, box) ? box.right + srcRsb : srcAdvance;
-      g->SetAdvance(layer, width, PackedY(g->GetAdvance(layer, nullptr)));
+      if (onlySidebearings && BoxOf(font, g, layer, box)) width = box.right + from.rsb;
     }
-    g->ClearTrueTypeData();
-    g->SetModified(1);
-    font->SetModified(1);
-    changes.Changed(t);
+    g->SetAdvance(layer, width, PackedY(g->GetAdvance(layer, nullptr)));
+    Touched(font, g, t, changes);
   }
 }
 
@@ -351,30 +368,24 @@ void CopyMetricsToClassMembers(FONT* font, int layer, int source, const std::vec
                                bool onlySidebearings, RUNCHANGES& changes) {
   const GLYPH* src = font ? font->GetGlyph(source) : nullptr;
   if (!src) return;
-  __RECT<short> srcBox;
-  const bool outlined = BoxOf(font, src, layer, srcBox);
-  const int srcAdvance = AdvanceOf(src, layer);
-  const int srcRsb = outlined ? srcAdvance - srcBox.right : 0;
+  const SOURCEMETRICS from = MeasureSource(font, src, layer);
   for (int m : members) {
     GLYPH* g = font->GetGlyph(m);
     if (!g || layer < 0 || layer >= g->layers) continue;
     const bool swapped = g->maskShown && g->mask;
     if (swapped) GLYPH::SwapMask(g, 0);
-    int width = srcAdvance;
+    int width = from.advance;
     __RECT<short> box;
-    if (outlined && BoxOf(font, g, layer, box)) {
+    if (from.outlined && BoxOf(font, g, layer, box)) {
       EXARRAY<int> moved;
-      g->Shift(layer, PackShortPoint(srcBox.left - box.left, 0), 0, font->glyphs, &moved);
-      if (onlySidebearings && BoxOf(font, g, layer, box)) width = box.right + srcRsb;
+      g->Shift(layer, PackShortPoint(from.box.left - box.left, 0), 0, font->glyphs, &moved);
+      if (onlySidebearings && BoxOf(font, g, layer, box)) width = box.right + from.rsb;
       for (int k = 0; k < moved.count; ++k) changes.Changed(moved.data[k]);
-    } else if (outlined && onlySidebearings) {
+    } else if (from.outlined && onlySidebearings) {
       width = AdvanceOf(g, layer);  // nothing to measure a sidebearing from
     }
     g->SetAdvance(layer, width, PackedY(g->GetAdvance(layer, nullptr)));
     if (swapped) GLYPH::SwapMask(g, 0);
-    g->ClearTrueTypeData();
-    g->SetModified(1);
-    font->SetModified(1);
-    changes.Changed(m);
+    Touched(font, g, m, changes);
   }
 }
