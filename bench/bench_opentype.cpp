@@ -3,21 +3,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "opentype/ot_data.h"
 #include "platform/byte_order.h"
+#include "platform/file_access.h"
 
 namespace {
 
 const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 std::vector<uint8_t> Table(const char* tag) {
-  std::ifstream in(kFont, std::ios::binary);
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (file.size() < 12) return {};
+  std::vector<uint8_t> file;
+  if (!vx::ReadWholeFile(kFont, &file) || file.size() < 12) return {};
   for (uint16_t i = 0; i < vx::GetU16BE(file.data() + 4); ++i) {
     const uint8_t* rec = file.data() + 12 + 16 * i;
     if (rec + 16 > file.data() + file.size()) break;

@@ -25,7 +25,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -43,6 +42,7 @@
 #include "model/font/font.h"
 #include "opentype/compiler_text.h"
 #include "platform/data_dir.h"
+#include "platform/file_access.h"
 #include "platform/process.h"
 
 namespace fs = std::filesystem;
@@ -63,8 +63,8 @@ double ChildrenCpuSeconds() {
 double HinterCpuSeconds() {
   double total = 0;
   for (const pid_t pid : SharedAutohintProcess().Pids()) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string stat;
+    vx::ReadWholeFile("/proc/" + std::to_string(pid) + "/stat", &stat);
     const size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
     std::istringstream fields(stat.substr(close + 2));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controls/clipboard_text.h"
+#include "controls/key_filter_rules.h"
 #include "controls/te32k.h"
 #include "controls/wrapper_support.h"
 #include "framework/settings/system_helpers.h"
@@ -38,10 +39,6 @@ constexpr EventTypeSpec kFieldEvents[] = {
     {kEventClassControl, kCarbonEditControlDraw},
     {kEventClassCommand, kEventCommandProcess},
 };
-
-bool IsPrinting(char32_t c) { return c > 31 && c != 127; }
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 int16_t Effective(int16_t filter) { return filter >= 1 && filter <= 5 ? filter : filter == 0 ? 0 : 3; }
 
@@ -99,18 +96,8 @@ std::set<CCarbonEditTextAction*>& LiveFieldActions() {
 }  // namespace
 
 bool CarbonKeyFilterKeeps(int16_t filter, char32_t c, size_t position) {
-  switch (Effective(filter)) {
-    case 1:
-      return IsDigit(c);
-    case 2:
-      return IsLetter(c) || IsDigit(c);
-    case 4:
-      return IsDigit(c) || (c == '-' && position == 0);
-    case 5:
-      return IsPrinting(c) || c == 13;
-    default:
-      return IsPrinting(c);
-  }
+  const int16_t id = Effective(filter);
+  return KeyFilterAccepts(id == 0 ? kKeyFilterPrinting : id, c, position == 0);
 }
 
 uint8_t CarbonKeyFilterVerdict(int16_t filter, const std::string& text, uint32_t modifiers, int32_t selectionStart) {
@@ -118,18 +105,19 @@ uint8_t CarbonKeyFilterVerdict(int16_t filter, const std::string& text, uint32_t
   if (modifiers & kCommandModifier) return kFilterPass;
   const std::u16string u = Units(text);
   if (u.empty()) return kFilterPass;
-  if (u.size() > 1) return filter == 1 || filter == 2 || filter == 4 ? kFilterIgnore : kFilterPass;
+  // Several characters at once cannot be judged by the filters that want ASCII.
+  if (u.size() > 1)
+    return filter == kKeyFilterInteger || filter == kKeyFilterAlphaNumeric || filter == kKeyFilterNegativeInteger
+               ? kFilterIgnore
+               : kFilterPass;
   const char32_t c = u[0];
   if (c == 8) return kFilterBackspace;
   if (c >= 28 && c <= 31) return kFilterNavigation;
   if (c == 1 || c == 11 || c == 12 || c == 4 || c == 127 || c == 27) return kFilterSpecial;
-  if (filter == 5 && c == 13) return kFilterInsertReturn;
-  if (!IsPrinting(c)) return kFilterCommandKey;
-  bool accepted = true;
-  if (filter == 1) accepted = IsDigit(c);
-  if (filter == 2) accepted = IsLetter(c) || IsDigit(c);
-  if (filter == 4) accepted = IsDigit(c) || (c == '-' && selectionStart == 0);
-  return accepted ? kFilterPass : kFilterRefuse;
+  if (filter == kKeyFilterPrintingAndReturn && c == 13) return kFilterInsertReturn;
+  if (!IsKeyFilterPrinting(c)) return kFilterCommandKey;
+  return KeyFilterAccepts(filter == 0 ? kKeyFilterPrinting : filter, c, selectionStart == 0) ? kFilterPass
+                                                                                             : kFilterRefuse;
 }
 
 // Actions ---------------------------------------------------------------------
@@ -249,7 +237,7 @@ void CCarbonEditText::GetSelectionAsText(AEDesc& out) const {
 
 void CCarbonEditText::SetCFDescriptor(const std::string& utf8) {
   FocusDraw();
-  SetText(CutWholeCharacters(utf8, 255));
+  SetText(std::string(vx::Utf8Prefix(utf8, 255)));
   RememberState();
 }
 

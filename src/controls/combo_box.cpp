@@ -14,6 +14,7 @@
 #include "platform/carbon/carbon_menus.h"
 #include "platform/carbon/mlte.h"
 #include "platform/kit/l_stream.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -330,7 +331,7 @@ void LComboBox::SetEditText(const char* bytes, int32_t length) {
     edit_->SetText(text);
     return;
   }
-  SetText(CutWholeCharacters(text, 255));
+  SetText(std::string(vx::Utf8Prefix(text, 255)));
 }
 
 uint32_t LComboBox::GetEditSel() const {

@@ -13,49 +13,13 @@
 #include "platform/qd/qd_text.h"
 #include "platform/qd/text_layout.h"
 #include "platform/qd/text_traits.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
 constexpr int32_t kErrAssertInt = 0x61737274;  // 'asrt'
 
 }  // namespace
-
-// Tree pane -------------------------------------------------------------------------
-
-void CTreeItem::SetText(const std::string& utf8) { text_ = CutWholeCharacters(utf8, 255); }
-
-void CTreeItem::DoubleClick(const STableCell&, const SMouseDownEvent&) {
-  if (LOutlineTable* table = GetOutlineTable()) table->BroadcastMessage(msg_TreeDoubleClick, this);
-}
-
-void CTreeItem::DrawCell(const STableCell& cell, const Rect& contentRect) {
-  auto* tree = dynamic_cast<LTreeControlTable*>(GetOutlineTable());
-  TextTraitsRecord traits;
-  if (!tree || !tree->GetTextTraitsID() || !LoadTextTraits(tree->GetTextTraitsID(), traits)) {
-    LOutlineItem::DrawCell(cell, contentRect);
-    return;
-  }
-  SetPortTextTraits(traits);
-  FontInfo font;
-  GetFontInfo(&font);
-  // The line centred on the cell, the odd pixel below.
-  const int32_t room = contentRect.bottom - contentRect.top - (font.ascent + font.descent);
-  const int32_t baseline = contentRect.top + room / 2 + font.ascent;
-  ClipToRect clip(contentRect);
-  DrawUTF8TextAt(text_.data(), text_.size(), contentRect.left, baseline);
-}
-
-LTreeControlTable::LTreeControlTable(const SPaneInfo& pane, const SViewInfo& view) : LOutlineTable(pane, view) {}
-
-LTreeControlTable::LTreeControlTable(LStream* stream) : LOutlineTable(stream) {}
-
-void LTreeControlTable::SelectionChanged() { BroadcastMessage(msg_TreeSelectionChanged, this); }
-
-void LTreeControlTable::SetTextTraitsID(int16_t id) {
-  if (id == textTraitsID_) return;
-  textTraitsID_ = id;
-  Refresh();
-}
 
 // CComboBox -------------------------------------------------------------------------
 
@@ -231,7 +195,7 @@ int32_t CComboBox::FindString(int32_t start, const char* text) const {
   }
   MenuRef menu = Menu();
   if (!menu) return -1;
-  const std::string wanted = CutWholeCharacters(text ? text : "", 255);
+  const std::string wanted(vx::Utf8Prefix(text ? text : "", 255));
   for (int32_t i = std::max(start, 0); i < CountMenuItems(menu); ++i)
     if (GetMenuItemText(menu, MenuItemIndex(i + 1)).find(wanted) != std::string::npos) return i;
   return -1;
@@ -244,7 +208,7 @@ int32_t CComboBox::FindStringExact(int32_t start, const char* text) const {
   }
   MenuRef menu = Menu();
   if (!menu) return -1;
-  const std::string wanted = CutWholeCharacters(text ? text : "", 255);
+  const std::string wanted(vx::Utf8Prefix(text ? text : "", 255));
   for (int32_t i = std::max(start, 0); i < CountMenuItems(menu); ++i)
     if (GetMenuItemText(menu, MenuItemIndex(i + 1)) == wanted) return i;
   return -1;
@@ -371,34 +335,9 @@ void CTreeCtrl::OnControlMessage(MessageT message, void* ioParam) {
   }
 }
 
-std::vector<CTreeItem*> CTreeCtrl::Flattened() const {
-  std::vector<CTreeItem*> all;
-  if (!tree_) return all;
-  std::vector<LOutlineItem*> stack(tree_->GetFirstLevelItems().rbegin(), tree_->GetFirstLevelItems().rend());
-  while (!stack.empty()) {
-    LOutlineItem* item = stack.back();
-    stack.pop_back();
-    if (auto* t = dynamic_cast<CTreeItem*>(item)) all.push_back(t);
-    const auto& subs = item->GetSubItems();
-    stack.insert(stack.end(), subs.rbegin(), subs.rend());
-  }
-  return all;
-}
-
-bool CTreeCtrl::Contains(HTREEITEM item) const {
-  if (!item || !tree_) return false;
-  const auto all = Flattened();
-  return std::find(all.begin(), all.end(), item) != all.end();
-}
-
 HTREEITEM CTreeCtrl::InsertItem(const TVINSERTSTRUCT* record) {
   if (!tree_ || !record) return nullptr;
-  if ((record->hParent && !Contains(record->hParent)) || (record->hInsertAfter && !Contains(record->hInsertAfter)))
-    return nullptr;
-  auto* item = new CTreeItem(std::string());
-  if ((record->item.mask & 1) && record->item.pszText) item->SetText(record->item.pszText);
-  tree_->InsertItem(item, record->hParent, record->hInsertAfter, true);
-  return item;
+  return tree_->InsertItem(record->item, record->hParent, record->hInsertAfter);
 }
 
 HTREEITEM CTreeCtrl::InsertItemText(const char* text, HTREEITEM parent, HTREEITEM after) {
@@ -411,40 +350,28 @@ HTREEITEM CTreeCtrl::InsertItemText(const char* text, HTREEITEM parent, HTREEITE
 }
 
 int CTreeCtrl::DeleteItem(HTREEITEM item) {
-  if (Contains(item)) tree_->RemoveItem(item, true);
+  if (tree_) tree_->RemoveItem(item);
   return 1;
 }
 
 int CTreeCtrl::DeleteAllItems() {
-  if (tree_) tree_->RemoveAllItems(true);
+  if (tree_) tree_->DeleteAllItems();
   return 1;
 }
 
-HTREEITEM CTreeCtrl::GetRootItem() const {
-  if (!tree_ || tree_->GetFirstLevelItems().empty()) return nullptr;
-  return dynamic_cast<CTreeItem*>(tree_->GetFirstLevelItems().front());
-}
+HTREEITEM CTreeCtrl::GetRootItem() const { return tree_ ? tree_->GetRootItem() : nullptr; }
 
-HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const {
-  return Contains(item) ? dynamic_cast<CTreeItem*>(item->GetSuperItem()) : nullptr;
-}
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const { return tree_ ? tree_->GetParentItem(item) : nullptr; }
 
-HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const {
-  if (!Contains(item) || item->GetSubItems().empty()) return nullptr;
-  return dynamic_cast<CTreeItem*>(item->GetSubItems().front());
-}
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const { return Contains(item) ? tree_->GetChildItem(item) : nullptr; }
 
-HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
-  const auto all = Flattened();
-  auto at = std::find(all.begin(), all.end(), item);
-  return at == all.end() || at + 1 == all.end() ? nullptr : *(at + 1);
-}
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const { return tree_ ? tree_->GetNextItem(item) : nullptr; }
 
 HTREEITEM CTreeCtrl::GetNextChildItem(HTREEITEM parent, HTREEITEM previous) const {
   if (!tree_ || (parent && !Contains(parent))) return nullptr;
   const auto& list = parent ? parent->GetSubItems() : tree_->GetFirstLevelItems();
   auto at = std::find(list.begin(), list.end(), previous);
-  return at == list.end() || at + 1 == list.end() ? nullptr : dynamic_cast<CTreeItem*>(*(at + 1));
+  return at == list.end() || at + 1 == list.end() ? nullptr : dynamic_cast<LTreeControlItem*>(*(at + 1));
 }
 
 HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, uint32_t code) const {
@@ -455,11 +382,8 @@ HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, uint32_t code) const {
     }
     case 1:
       return GetNextSiblingItem(item);
-    case 2: {
-      const auto all = Flattened();
-      auto at = std::find(all.begin(), all.end(), item);
-      return at == all.end() || at == all.begin() ? nullptr : *(at - 1);
-    }
+    case 2:
+      return tree_ ? tree_->GetPrevItem(item) : nullptr;
     case 3:
       return GetParentItem(item);
     case 9:
@@ -469,48 +393,17 @@ HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, uint32_t code) const {
   }
 }
 
-HTREEITEM CTreeCtrl::GetSelectedItem() const {
-  if (!tree_) return nullptr;
-  return dynamic_cast<CTreeItem*>(tree_->FindItemForRow(tree_->GetFirstSelectedCell().row));
-}
+HTREEITEM CTreeCtrl::GetSelectedItem() const { return tree_ ? tree_->GetSelectedItem() : nullptr; }
 
 HTREEITEM CTreeCtrl::GetNextSelectedItem(HTREEITEM item) const {
-  if (!tree_ || !item) return nullptr;
-  const TableIndexT row = tree_->FindRowForItem(item);
-  if (row == 0) return nullptr;
-  STableCell cell(row, 1);
-  while (tree_->GetNextSelectedCell(cell) && !cell.IsNullCell())
-    if (cell.row != row) return dynamic_cast<CTreeItem*>(tree_->FindItemForRow(cell.row));
-  return nullptr;
+  return tree_ ? tree_->GetNextSelectedItem(item) : nullptr;
 }
 
-void CTreeCtrl::ExpandAncestors(HTREEITEM item) {
-  std::vector<LOutlineItem*> chain;
-  for (LOutlineItem* s = item->GetSuperItem(); s; s = s->GetSuperItem()) chain.push_back(s);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Expand();
-}
+int CTreeCtrl::SelectItem(HTREEITEM item) { return tree_ && tree_->SelectItem(item) ? 1 : 0; }
 
-int CTreeCtrl::SelectItem(HTREEITEM item) {
-  if (!Contains(item)) return 0;
-  ExpandAncestors(item);
-  const STableCell cell(tree_->FindRowForItem(item), 1);
-  {
-    StBroadcastingStopper quiet(tree_);
-    tree_->UnselectAllCells();
-    tree_->SelectCell(cell);
-  }
-  tree_->ScrollCellIntoFrame(cell);
-  return 1;
-}
+int CTreeCtrl::EnsureVisible(HTREEITEM item) { return tree_ && tree_->EnsureVisible(item) ? 1 : 0; }
 
-int CTreeCtrl::EnsureVisible(HTREEITEM item) {
-  if (!Contains(item)) return 0;
-  ExpandAncestors(item);
-  tree_->ScrollCellIntoFrame(STableCell(tree_->FindRowForItem(item), 1));
-  return 1;
-}
-
-int32_t CTreeCtrl::GetCount() const { return int32_t(Flattened().size()); }
+int32_t CTreeCtrl::GetCount() const { return tree_ ? tree_->GetCount() : 0; }
 
 int CTreeCtrl::Expand(HTREEITEM item, uint32_t code) {
   if (!Contains(item)) return 1;
@@ -523,42 +416,25 @@ int CTreeCtrl::Expand(HTREEITEM item, uint32_t code) {
   return 1;
 }
 
-bool CTreeCtrl::ItemHasChildren(HTREEITEM item) const { return Contains(item) && item->CanExpand(); }
+bool CTreeCtrl::ItemHasChildren(HTREEITEM item) const { return tree_ && tree_->ItemHasChildren(item); }
 
 int CTreeCtrl::GetItemRect(HTREEITEM item, Rect* rect) const {
-  Rect none{0, 0, 0, 0};
-  const TableIndexT row = Contains(item) ? tree_->FindRowForItem(item) : 0;
-  Rect cell;
-  if (row == 0 || !tree_->GetLocalCellRect(STableCell(row, 1), cell)) {
-    if (rect) *rect = none;
+  if (!tree_) {
+    if (rect) *rect = Rect{0, 0, 0, 0};
     return 0;
   }
-  Rect frame;
-  tree_->CalcPortFrameRect(frame);
-  cell.left = frame.left;
-  cell.right = frame.right;
-  if (rect) *rect = cell;
-  return 1;
+  return tree_->GetItemRect(item, rect) ? 1 : 0;
 }
 
 uint32_t CTreeCtrl::GetItemState(HTREEITEM item, uint32_t mask) const {
-  return mask == 8 && Contains(item) && item->IsExpanded() ? 32 : 0;
+  return tree_ ? tree_->GetItemState(item, mask) : 0;
 }
 
-int CTreeCtrl::SetItemData(HTREEITEM item, uint32_t value) {
-  if (!Contains(item)) return 0;
-  item->SetData(value);
-  return 1;
-}
+int CTreeCtrl::SetItemData(HTREEITEM item, uint32_t value) { return tree_ && tree_->SetItemData(item, value) ? 1 : 0; }
 
 uint32_t CTreeCtrl::GetItemData(HTREEITEM item) const { return Contains(item) ? item->GetData() : 0xFFFFFFFFu; }
 
-int CTreeCtrl::SetItemText(HTREEITEM item, const char* text) {
-  if (!Contains(item)) return 0;
-  item->SetText(text ? text : "");
-  tree_->Refresh();
-  return 1;
-}
+int CTreeCtrl::SetItemText(HTREEITEM item, const char* text) { return tree_ && tree_->SetItemText(item, text) ? 1 : 0; }
 
 CRefString CTreeCtrl::GetItemText(HTREEITEM item) const {
   return CRefString(Contains(item) ? item->GetText().c_str() : "");

@@ -2,8 +2,8 @@
 // is bound to the pane of its ID (a combo box pane or a kit pop-up; the
 // tree table; the kit's tabs), takes 0-based items and tabs with -1 for
 // none, and turns the pane's broadcasts into the dialog's notifications.
-// Setters never notify the dialog. LTreeControlTable is the tree pane: an
-// outline table whose items carry a text and a 32-bit value.
+// Setters never notify the dialog. The tree wrapper drives the tree pane
+// LTreeControlTable (controls/tree_control_table.h).
 #pragma once
 
 #include <cstdint>
@@ -12,52 +12,9 @@
 
 #include "base/ref_string.h"
 #include "controls/combo_box.h"
+#include "controls/tree_control_table.h"
 #include "framework/afx_host.h"
-#include "platform/kit/l_outline_table.h"
 #include "platform/qd/text_traits.h"
-
-// The tree pane ---------------------------------------------------------------------
-
-class LTreeControlTable;
-
-class CTreeItem : public LOutlineItem {
- public:
-  explicit CTreeItem(const std::string& text) : text_(text) {}
-  std::string GetCellText(TableIndexT) const override { return text_; }
-  // In the tree's text traits when it has some, else in the theme's font.
-  void DrawCell(const STableCell& cell, const Rect& contentRect) override;
-  const std::string& GetText() const { return text_; }
-  // At most 255 bytes, whole characters.
-  void SetText(const std::string& utf8);
-  uint32_t GetData() const { return data_; }
-  void SetData(uint32_t data) { data_ = data; }
-
- protected:
-  void DoubleClick(const STableCell& cell, const SMouseDownEvent& event) override;
-
- private:
-  std::string text_;
-  uint32_t data_ = 0;
-};
-
-inline constexpr MessageT msg_TreeDoubleClick = FourCC("DCCl");
-inline constexpr MessageT msg_TreeSelectionChanged = FourCC("SlCh");
-inline constexpr MessageT msg_TreeReturn = FourCC("rePr");
-
-class LTreeControlTable : public LOutlineTable {
- public:
-  LTreeControlTable(const SPaneInfo& pane, const SViewInfo& view);
-  explicit LTreeControlTable(LStream* stream);
-
-  // The items' texts are drawn in these traits (0: the theme's font).
-  void SetTextTraitsID(int16_t id);
-  int16_t GetTextTraitsID() const { return textTraitsID_; }
-  // Broadcasts 'SlCh' with the table.
-  void SelectionChanged() override;
-
- private:
-  int16_t textTraitsID_ = 0;
-};
 
 // The wrappers ----------------------------------------------------------------------
 
@@ -110,18 +67,6 @@ class CComboBox : public AFXHost {
   std::vector<uint32_t> values_;
 };
 
-// The insert record of a tree item: mask bit 1 says that a text is given.
-struct TVITEM {
-  uint32_t mask = 0;
-  const char* pszText = nullptr;
-};
-struct TVINSERTSTRUCT {
-  CTreeItem* hParent = nullptr;
-  CTreeItem* hInsertAfter = nullptr;
-  TVITEM item;
-};
-using HTREEITEM = CTreeItem*;
-
 class CTreeCtrl : public AFXHost {
  public:
   ~CTreeCtrl() override;
@@ -161,9 +106,7 @@ class CTreeCtrl : public AFXHost {
   LPane* GetOuterPane() const;
 
  private:
-  std::vector<CTreeItem*> Flattened() const;
-  bool Contains(HTREEITEM item) const;
-  void ExpandAncestors(HTREEITEM item);
+  bool Contains(HTREEITEM item) const { return tree_ && tree_->Contains(item); }
   LTreeControlTable* tree_ = nullptr;
 };
 

@@ -1,21 +1,30 @@
 // The controls' pane classes and the fields their descriptions hold.
 #include "controls/control_classes.h"
 
+#include "controls/bevel_buttons.h"
 #include "controls/carbon_edit_text.h"
 #include "controls/combo_box.h"
 #include "controls/combo_edit_text.h"
 #include "controls/combo_wrappers.h"
 #include "controls/custom_edit_view.h"
+#include "controls/font_popup.h"
 #include "controls/list_ctrl.h"
+#include "controls/scroller_views.h"
+#include "controls/spin_box.h"
+#include "controls/splitters.h"
 #include "controls/te32k_field.h"
+#include "controls/text_buttons.h"
 #include "controls/text_selected_view.h"
 #include "controls/tool_tips.h"
 #include "controls/transparent_buttons.h"
+#include "controls/unicode_edit_text.h"
 #include "controls/wrapper_support.h"
 #include "framework/afx_host.h"
 #include "framework/font_dialog.h"
 #include "platform/kit/l_scroller_view.h"
+#include "platform/kit/radio_group_view.h"
 #include "platform/kit/registrar.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -167,9 +176,68 @@ static std::vector<StreamField> TransparentTextMenuButtonFields() {
   return fields;
 }
 
+// The splitter view: the view's fields, then its own (see CSplitterView).
+static std::vector<StreamField> SplitterViewFields() {
+  std::vector<StreamField> fields = ViewStreamFields();
+  fields.insert(fields.end(), {{"movable", FieldType::kInt8, "1"},
+                               {"keepfirst", FieldType::kInt8, "0"},
+                               {"keepsecond", FieldType::kInt8, "0"},
+                               {"thickness", FieldType::kInt16, "-1"},
+                               {"container", FieldType::kInt32, "0"},
+                               {"pane1", FieldType::kInt32, "0"},
+                               {"skip1", FieldType::kInt16, "0"},
+                               {"pane2", FieldType::kInt32, "0"},
+                               {"skip2", FieldType::kInt16, "0"}});
+  return fields;
+}
+
+// A divider: the placard's fields and title, then the two pane IDs.
+static std::vector<StreamField> DividerFields() {
+  std::vector<StreamField> fields = StaticTextFields();
+  fields.insert(fields.end(), {{"pane1", FieldType::kInt32, "0"}, {"pane2", FieldType::kInt32, "0"}});
+  return fields;
+}
+
+// The kit's pop-up button's fields (a menu ID after the control's).
+static std::vector<StreamField> PopupFields() {
+  if (const ClassInfo* kit = URegistrar::Find(FourCC("popb"))) return kit->fields;
+  std::vector<StreamField> fields = StaticTextFields();
+  fields.push_back({"menu", FieldType::kInt16, "0"});
+  return fields;
+}
+
+// A text button: the static text's fields, then the text traits and the
+// selected style.
+static std::vector<StreamField> TextButtonFields() {
+  std::vector<StreamField> fields = StaticTextFields();
+  fields.insert(fields.end(), {{"textTraits", FieldType::kInt16, "0"}, {"selectedstyle", FieldType::kInt16, "0"}});
+  return fields;
+}
+
+// The spin box: the view's fields, then the field's and the arrows'
+// messages.
+static std::vector<StreamField> SpinBoxFields() {
+  std::vector<StreamField> fields = ViewStreamFields();
+  fields.insert(fields.end(), {{"fieldmessage", FieldType::kOSType, "0"}, {"arrowsmessage", FieldType::kOSType, "0"}});
+  return fields;
+}
+
+// The kit's bevel button's fields, then those of each command button.
+static std::vector<StreamField> BevelFields(std::initializer_list<StreamField> extra) {
+  std::vector<StreamField> fields;
+  if (const ClassInfo* kit = URegistrar::Find(FourCC("bbut"))) {
+    fields = kit->fields;
+  } else {
+    fields = StaticTextFields();
+    fields.insert(fields.end(), {{"behaviour", FieldType::kInt16, "0"}, {"kind", FieldType::kInt16, "3"}});
+  }
+  fields.insert(fields.end(), extra);
+  return fields;
+}
+
 CStatusBarPane::CStatusBarPane(LStream* stream) : LStaticText(stream) {}
 
-void CStatusBarPane::SetStatus(const std::string& status) { status_ = CutWholeCharacters(status, 255); }
+void CStatusBarPane::SetStatus(const std::string& status) { status_ = vx::Utf8Prefix(status, 255); }
 
 void RegisterVeltraxPaneClasses() {
   Register(FourCC("dtxt"), Make<CDynHeightStaticText>, StaticTextFields(), 20, 16);
@@ -184,12 +252,35 @@ void RegisterVeltraxPaneClasses() {
   Register(FourCC("C32K"), Make<LCustomTE32KView>, TE32KViewFields(), 200, 100);
   Register(FourCC("e32k"), Make<CTE32KField>, TE32KFieldFields(), 120, 22);
   Register(FourCC("v32k"), Make<CTE32KView>, TE32KViewFields(), 200, 100);
-  Register(FourCC("AmEd"), Make<LAMEEditText>, TE32KFieldFields(), 120, 22);
+  const StreamField command{"command", FieldType::kOSType, "0"};
+  const StreamField help{"help", FieldType::kPString, ""};
+  const StreamField menu{"menu", FieldType::kInt16, "0"};
+  Register(FourCC("CMEs"), Make<CMESpinBox>, SpinBoxFields(), 80, 22);
+  Register(FourCC("radg"), Make<LRadioGroupView>, ViewStreamFields(), 0, 0);
   Register(FourCC("TrBt"), Make<LTransparentButton>, TransparentButtonFields(), 24, 24);
   Register(FourCC("TmBt"), Make<LTransparentMenuButton>, TransparentMenuButtonFields(), 36, 24);
   Register(FourCC("Ttbt"), Make<LTransparentTextMenuButton>, TransparentTextMenuButtonFields(), 60, 24);
+  Register(FourCC("Cbbt"), Make<CCmdBevelButton>, BevelFields({command, help, menu}), 32, 24);
+  Register(FourCC("cbBT"), Make<CCmdSFBevelButton>, BevelFields({command}), 32, 24);
+  Register(FourCC("cbBD"), Make<CCmdDlgBevelButton>, BevelFields({command, help, menu}), 32, 24);
+  Register(FourCC("cBBR"), Make<CCmdRoundBevelButton>, BevelFields({command}), 32, 24);
+  Register(FourCC("cbBR"), Make<CCmdDlgRoundBevelButton>, BevelFields({command, help, menu}), 32, 24);
+  Register(FourCC("cbBh"), Make<CCmdSFHBevelButton>, BevelFields({command, help}), 32, 24);
+  Register(FourCC("CppB"), Make<CPopupButton>, PopupFields(), 120, 22);
+  Register(FourCC("cHbB"), Make<CBevelButtonWithHelp>, BevelFields({help, menu}), 32, 24);
+  Register(FourCC("cHbR"), Make<CRoundBevelButtonWithHelp>, BevelFields({help, menu}), 32, 24);
+  Register(FourCC("UtBt"), Make<CURLButton>, TextButtonFields(), 160, 16);
+  Register(FourCC("TxBt"), Make<CTextButton>, TextButtonFields(), 120, 16);
+  Register(FourCC("popF"), Make<LFontPopup>, PopupFields(), 180, 22);
+  Register(FourCC("cspL"), Make<CSplitterView>, SplitterViewFields(), 6, 6);
+  Register(FourCC("CDvd"), Make<CDividerPane>, DividerFields(), 100, 6);
+  Register(FourCC("CDvH"), Make<CHDividerPane>, DividerFields(), 6, 100);
+  Register(FourCC("Sclv"), Make<CScrollerView>, ScrollerFields(), 0, 0);
+  Register(FourCC("Fclv"), Make<CFramedScrollerView>, ScrollerFields(), 0, 0);
+  Register(FourCC("AmEd"), Make<LAMEEditText>, TE32KFieldFields(), 120, 22);
   Register(FourCC("CSTP"), Make<CStatusBarPane>, StaticTextFields(), 80, 16);
   Register(FourCC("CCET"), Make<CCarbonEditText>, CarbonEditFields(), 120, 22);
+  Register(FourCC("CCtx"), Make<CCarbonXEditTextImp>, ComboEditFields(), 120, 22);
   InstallToolTipTimer();
   AfxSetToolTipSetter([](LPane* pane, const char* utf8) {
     if (utf8) return SetPaneToolTip(pane, utf8);

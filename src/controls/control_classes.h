@@ -21,10 +21,16 @@ class CStatusBarPane : public LStaticText {
 
 // Registers the controls' classes, in the order of the full list:
 // 'dtxt' (CDynHeightStaticText), 'LCmB' (LComboBox), 'CMbc' (LBigComboBox),
-// 'CCEt' (CComboEditText), 'CLCt' (LCustomListCtrl), 'LTcT' (LTreeControlTable), 'ascr' (the kit's
-// scroller), 'TSVw' (LTextSelectedView), 'CTXT' (LCustomEditView),
-// 'C32K' (LCustomTE32KView), 'e32k' (CTE32KField), 'v32k'
-// (CTE32KView), 'AmEd' (LAMEEditText), the transparent buttons 'TrBt',
-// 'TmBt' and 'Ttbt', 'CSTP' (CStatusBarPane) and 'CCET' (CCarbonEditText);
-// registering again replaces.
+// 'CCEt' (CComboEditText), 'CLCt' (LCustomListCtrl), 'LTcT'
+// (LTreeControlTable), 'ascr' (the kit's scroller), 'TSVw'
+// (LTextSelectedView), 'CTXT' (LCustomEditView), 'C32K' (LCustomTE32KView),
+// 'e32k' (CTE32KField), 'v32k' (CTE32KView), 'CMEs' (CMESpinBox), 'radg'
+// (LRadioGroupView), the transparent buttons 'TrBt', 'TmBt' and 'Ttbt', the
+// command bevel buttons 'Cbbt', 'cbBT', 'cbBD', 'cBBR', 'cbBR' and 'cbBh',
+// 'CppB' (CPopupButton), the help bevel buttons 'cHbB' and 'cHbR', 'UtBt'
+// (CURLButton), 'TxBt' (CTextButton), 'popF' (LFontPopup), 'cspL'
+// (CSplitterView), the dividers 'CDvd' and 'CDvH', the scrollers 'Sclv' and
+// 'Fclv', 'AmEd' (LAMEEditText), 'CSTP' (CStatusBarPane), 'CCET'
+// (CCarbonEditText) and 'CCtx' (CCarbonXEditTextImp); registering again
+// replaces.
 void RegisterVeltraxPaneClasses();

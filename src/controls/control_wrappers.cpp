@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "controls/spin_box.h"
 #include "controls/te32k_field.h"
 #include "controls/transparent_buttons.h"
 #include "controls/wrapper_support.h"
 #include "framework/dialogs.h"
 #include "graphics/color_word.h"
 #include "platform/carbon/carbon_menus.h"
+#include "platform/text_encoding.h"
 
 // CStatic ---------------------------------------------------------------------------
 
@@ -223,7 +225,7 @@ void CMenuButton::GetMenuString(int32_t item, char* buffer, int32_t size, uint32
   const int32_t index = ItemFor(item, flags);
   std::string text;
   if (menu && index >= 1 && index <= CountMenuItems(menu))
-    text = CutWholeCharacters(GetMenuItemText(menu, MenuItemIndex(index)), 255);
+    text = vx::Utf8Prefix(GetMenuItemText(menu, MenuItemIndex(index)), 255);
   CopyWholeCharacters(text, buffer, size + 1);
 }
 
@@ -382,7 +384,9 @@ void CScrollBar::ShowScrollBar(bool show) {
 
 int CSpinButtonCtrl::AttachChild(LPane* pane) {
   if (!AFXHost::AttachChild(pane)) return 0;
-  arrows_ = dynamic_cast<LLittleArrows*>(pane);
+  // A spin box keeps its field and arrows in step; plain arrows do alone.
+  spin_ = dynamic_cast<CMESpinBox*>(pane);
+  arrows_ = spin_ ? spin_->GetArrows() : dynamic_cast<LLittleArrows*>(pane);
   if (!arrows_) throw kErrNilP;
   return 1;
 }
@@ -390,12 +394,15 @@ int CSpinButtonCtrl::AttachChild(LPane* pane) {
 int32_t CSpinButtonCtrl::SetPos(int32_t value) {
   if (arrows_) {
     StListeningStopper quiet(this);
-    arrows_->SetValue(value);
+    if (spin_)
+      spin_->SetValue(value);
+    else
+      arrows_->SetValue(value);
   }
   return value;
 }
 
-int32_t CSpinButtonCtrl::GetPos() { return arrows_ ? arrows_->GetValue() : 0; }
+int32_t CSpinButtonCtrl::GetPos() { return spin_ ? spin_->GetValue() : arrows_ ? arrows_->GetValue() : 0; }
 
 void CSpinButtonCtrl::SetRange(int32_t lower, int32_t upper) {
   if (!arrows_) return;

@@ -15,6 +15,7 @@
 #include "platform/resources.h"
 
 class LTransparentMenuButton;
+class CMESpinBox;
 
 class CStatic : public AFXHost {
  public:
@@ -146,7 +147,7 @@ class CSliderCtrl : public CScrollBar {
 // On the kit's little arrows.
 class CSpinButtonCtrl : public AFXHost {
  public:
-  // Throws the integer 'nilP' for a pane that is no little arrows.
+  // A spin box or little arrows; throws the integer 'nilP' for another pane.
   int AttachChild(LPane* pane) override;
   int32_t SetPos(int32_t value);
   int32_t GetPos();
@@ -155,4 +156,5 @@ class CSpinButtonCtrl : public AFXHost {
 
  private:
   LLittleArrows* arrows_ = nullptr;
+  CMESpinBox* spin_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "controls/wrapper_support.h"
 #include "graphics/color_word.h"
 #include "platform/kit/controls.h"
+#include "platform/kit/text_engine.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void CEdit::OnControlMessage(MessageT message, void* ioParam) {
 }
 
 int32_t CEdit::GetWindowTextLength() {
-  if (textObject_) return int32_t(TXNDataSize(textObject_) / 2);
+  if (textObject_) return TextEngine::GetLength(&textObject_);
   if (te_) return te_->teLength;
   return -1;
 }
@@ -99,7 +100,7 @@ void CEdit::GetWindowText(CRefString& text) {
   }
   if (textObject_) {
     // The text object holds the text; the pane's descriptor may lag it.
-    text = CRefString(TXNGetUTF8Text(textObject_).c_str());
+    text = CRefString(TextEngine::CopyText(&textObject_, 0, -1).c_str());
     return;
   }
   text = AFXHost::GetWindowText();
@@ -131,10 +132,8 @@ void CEdit::SetWindowText(const char* text) {
 void CEdit::GetSel(int32_t& start, int32_t& end) const {
   start = end = 0;
   if (textObject_) {
-    TXNOffset s = 0, e = 0;
-    TXNGetSelection(textObject_, &s, &e);
-    start = int32_t(s);
-    end = int32_t(e);
+    TXNObject object = textObject_;
+    TextEngine::GetSelection(&object, &start, &end);
   } else if (te_) {
     start = te_->selStart;
     end = te_->selEnd;

@@ -11,6 +11,7 @@
 #include "base/ref_string.h"
 #include "controls/list_ctrl.h"
 #include "framework/afx_host.h"
+#include "framework/text_list.h"  // kMsgListDoubleClick
 
 class CImageList;
 
@@ -25,7 +26,6 @@ enum : uint32_t {
   kLVNEndLabelEdit = 0xF95,
   kLVNBeginLabelEdit = 0xF96,
 };
-inline constexpr uint32_t kMsgListDoubleClick = 0xE0050000;
 
 class CListBox : public AFXHost {
  public:

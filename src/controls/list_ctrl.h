@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/selection_helpers.h"
 #include "controls/table_frame.h"
 #include "controls/te32k_field.h"
 #include "controls/tool_tips.h"
@@ -258,8 +259,8 @@ class LCLCSelector : public LTableSelector, public LMarqueeReceiver {
 
  private:
   LCustomListCtrl* list_;
-  std::vector<bool> snapshot_;
-  std::vector<bool> changes_;
+  SelectionBits snapshot_;
+  SelectionBits changes_;
   STableCell anchor_;
 };
 

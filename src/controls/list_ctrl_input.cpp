@@ -9,6 +9,7 @@
 #include "controls/te32k_view.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/qd/text_layout.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ bool RectsMeet(const Rect& a, const Rect& b) {
 bool PointIn(const Rect& r, Point p) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
 
 uint32_t Modifiers(const SMouseDownEvent& event) { return event.macEvent ? event.macEvent->modifiers : 0; }
-
-// The longest prefix of at most `limit` bytes that ends on a character boundary.
-std::string CutUTF8(const char* text, size_t limit) {
-  size_t n = std::strlen(text);
-  if (n <= limit) return text;
-  n = limit;
-  while (n > 0 && (uint8_t(text[n]) & 0xC0) == 0x80) --n;
-  return std::string(text, n);
-}
 
 }  // namespace
 
@@ -138,12 +130,13 @@ void LCLCSelector::DragSelect(const STableCell& cell, const SMouseDownEvent& mou
 void LCLCSelector::RunMarquee(const SMouseDownEvent& mouseDown) {
   TableIndexT rows = 0, cols = 0;
   list_->GetTableSize(rows, cols);
-  snapshot_.assign(rows, false);
-  changes_.assign(rows, false);
+  snapshot_.Init(int32_t(rows));
+  changes_.Init(int32_t(rows));
   if (Modifiers(mouseDown) & kLCLCShiftKey)
-    for (TableIndexT r = 1; r <= rows; ++r) snapshot_[r - 1] = CellIsSelected(STableCell(r, 1));
+    for (TableIndexT r = 1; r <= rows; ++r) snapshot_.Set(int32_t(r) - 1, CellIsSelected(STableCell(r, 1)));
   try {
-    LMarqueeTask task(*this, mouseDown);
+    // A resting mouse is reported every 4 ticks, so the list scrolls on.
+    CAutoScrollMarqueeTask task(*this, mouseDown, 4);
     task.Run();
   } catch (...) {
     // The selection keeps what the last update set.
@@ -154,13 +147,14 @@ bool LCLCSelector::CheckSelectionChanged(const LMarqueeTask& task, const Rect&, 
   (void)task;
   TableIndexT rows = 0, cols = 0;
   list_->GetTableSize(rows, cols);
-  changes_.assign(rows, false);
-  snapshot_.resize(rows, false);
+  changes_.Resize(int32_t(rows), true);
+  changes_.Clear();
+  snapshot_.Resize(int32_t(rows), true);
   Rect frame;
   list_->CalcPortFrameRect(frame);
   bool any = false;
   for (TableIndexT r = 1; r <= rows; ++r) {
-    if (snapshot_[r - 1]) continue;
+    if (snapshot_.Get(int32_t(r) - 1)) continue;
     Rect cellRect;
     list_->GetLocalCellRect(STableCell(r, 1), cellRect);
     LCLC_CellLayout layout;
@@ -174,7 +168,7 @@ bool LCLCSelector::CheckSelectionChanged(const LMarqueeTask& task, const Rect&, 
       inside = RectsMeet(newRect, text) || (layout.images && RectsMeet(newRect, layout.image));
     }
     if (inside != CellIsSelected(STableCell(r, 1))) {
-      changes_[r - 1] = true;
+      changes_.Set(int32_t(r) - 1, true);
       any = true;
     }
   }
@@ -183,11 +177,21 @@ bool LCLCSelector::CheckSelectionChanged(const LMarqueeTask& task, const Rect&, 
   return any || !PointIn(frame, corner);
 }
 
-void LCLCSelector::UpdateSelection(const LMarqueeTask&, const Rect&, const Rect&) {
+void LCLCSelector::UpdateSelection(const LMarqueeTask& task, const Rect&, const Rect& newRect) {
+  // A band reaching past the top or bottom scrolls the list a row that
+  // way; the task reports a resting mouse again, so it scrolls on.
+  Rect frame;
+  list_->CalcPortFrameRect(frame);
+  const int16_t far = newRect.top == task.GetStartPoint().v ? newRect.bottom : newRect.top;
+  const int32_t row = list_->GetRowHeight(1);
+  if (far < frame.top)
+    list_->ScrollPinnedImageBy(0, -row, true);
+  else if (far > frame.bottom)
+    list_->ScrollPinnedImageBy(0, row, true);
   bool changed = false;
-  for (TableIndexT r = 1; r <= changes_.size(); ++r) {
-    if (!changes_[r - 1]) continue;
-    changes_[r - 1] = false;
+  for (int32_t r = 1; r <= changes_.GetCount(); ++r) {
+    if (!changes_.Get(r - 1)) continue;
+    changes_.Set(r - 1, false);
     changed = list_->SetRowSelected(r, !CellIsSelected(STableCell(r, 1))) || changed;
   }
   if (changed) list_->SelectionChanged();
@@ -498,7 +502,7 @@ bool LCustomListCtrl::EditLabel(const STableCell& cell) {
   editing_ = true;
   editRow_ = cell.row;
   editCol_ = cell.col;
-  const std::string text = CutUTF8(layout.cellText, 255);
+  const std::string text(vx::Utf8Prefix(layout.cellText, 255));
   const SPoint32 origin = PortImageOrigin();
   const int32_t left = layout.text.left - origin.h, top = layout.text.top - origin.v;
   if (!editField_) {

@@ -39,9 +39,7 @@ int32_t LeadingInteger(const std::string& text) {
 
 int32_t CopyWholeCharacters(const std::string& text, char* buffer, int32_t size) {
   if (!buffer || size < 1) return 0;
-  int32_t n = std::min<int32_t>(size - 1, int32_t(text.size()));
-  // Back to the start of a character cut by the limit.
-  while (n > 0 && n < int32_t(text.size()) && (uint8_t(text[size_t(n)]) & 0xC0) == 0x80) --n;
+  const int32_t n = int32_t(vx::Utf8Prefix(text, size_t(size - 1)).size());
   std::copy_n(text.data(), n, buffer);
   buffer[n] = 0;
   return n;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "controls/clipboard_text.h"
+#include "controls/key_filter_rules.h"
 #include "controls/te32k_internal.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_windows.h"
@@ -38,46 +39,17 @@ EKeyStatus ClassifySpecial(uint16_t message, bool* special) {
   return c > 31 ? keyStatus_Input : keyStatus_PassUp;
 }
 
-bool IsDigit(uint16_t c) { return c >= '0' && c <= '9'; }
-
-EKeyStatus IntegerFilter(TE32KHandle, uint16_t message, uint16_t& c, uint32_t) {
+// A filter over the shared character rules: the special keys as
+// ClassifyKeyEvent sorts them, then the typed character, taken when the
+// rule lets it in, refused when it is another printing character, else
+// passed up.
+template <int16_t kFilterID>
+EKeyStatus RuleFilter(TE32KHandle te, uint16_t message, uint16_t& c, uint32_t) {
   bool special = false;
-  EKeyStatus status = ClassifySpecial(message, &special);
+  const EKeyStatus status = ClassifySpecial(message, &special);
   if (special) return status;
-  if (c > 31 && c != 127) return IsDigit(c) ? keyStatus_Input : keyStatus_Reject;
-  return keyStatus_PassUp;
-}
-
-EKeyStatus AlphaNumericFilter(TE32KHandle, uint16_t message, uint16_t& c, uint32_t) {
-  bool special = false;
-  EKeyStatus status = ClassifySpecial(message, &special);
-  if (special) return status;
-  if (c > 31 && c != 127)
-    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? keyStatus_Input : keyStatus_Reject;
-  return keyStatus_PassUp;
-}
-
-EKeyStatus PrintingCharFilter(TE32KHandle, uint16_t message, uint16_t& c, uint32_t) {
-  bool special = false;
-  EKeyStatus status = ClassifySpecial(message, &special);
-  if (special) return status;
-  return c > 31 && c != 127 ? keyStatus_Input : keyStatus_PassUp;
-}
-
-EKeyStatus NegativeIntegerFilter(TE32KHandle te, uint16_t message, uint16_t& c, uint32_t modifiers) {
-  bool special = false;
-  EKeyStatus status = ClassifySpecial(message, &special);
-  if (special) return status;
-  if (c == '-' && te && te->selStart == 0) return keyStatus_Input;
-  return IntegerFilter(te, message, c, modifiers);
-}
-
-EKeyStatus PrintingCharAndReturnFilter(TE32KHandle te, uint16_t message, uint16_t& c, uint32_t modifiers) {
-  bool special = false;
-  EKeyStatus status = ClassifySpecial(message, &special);
-  if (special) return status;
-  if (c == 13) return keyStatus_Input;
-  return PrintingCharFilter(te, message, c, modifiers);
+  if (KeyFilterAccepts(kFilterID, c, te && te->selStart == 0)) return keyStatus_Input;
+  return IsKeyFilterPrinting(c) ? keyStatus_Reject : keyStatus_PassUp;
 }
 
 }  // namespace
@@ -89,16 +61,16 @@ EKeyStatus ClassifyKeyEvent(const EventRecord& event) {
 
 TE32KKeyFilter SelectTE32KKeyFilter(int16_t filterID) {
   switch (filterID) {
-    case 1:
-      return IntegerFilter;
-    case 2:
-      return AlphaNumericFilter;
-    case 3:
-      return PrintingCharFilter;
-    case 4:
-      return NegativeIntegerFilter;
-    case 5:
-      return PrintingCharAndReturnFilter;
+    case kKeyFilterInteger:
+      return RuleFilter<kKeyFilterInteger>;
+    case kKeyFilterAlphaNumeric:
+      return RuleFilter<kKeyFilterAlphaNumeric>;
+    case kKeyFilterPrinting:
+      return RuleFilter<kKeyFilterPrinting>;
+    case kKeyFilterNegativeInteger:
+      return RuleFilter<kKeyFilterNegativeInteger>;
+    case kKeyFilterPrintingAndReturn:
+      return RuleFilter<kKeyFilterPrintingAndReturn>;
     default:
       return nullptr;
   }

@@ -8,6 +8,7 @@
 #include "platform/kit/l_stream.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ std::vector<size_t> LTextSelectedView::Starts() const {
 }
 
 void LTextSelectedView::SetText(const std::string& utf8) {
-  text_ = CutWholeCharacters(utf8, 255);
+  text_ = vx::Utf8Prefix(utf8, 255);
   RecalcPositions();
 }
 
@@ -111,7 +112,7 @@ void LTextSelectedView::InsertText(const char* text) {
     const size_t from = byteAt(first), to = byteAt(first + count);
     text_.replace(from, to - from, inserted);
   }
-  text_ = CutWholeCharacters(text_, 255);
+  text_.resize(vx::Utf8Prefix(text_, 255).size());
   RecalcPositions();
 }
 

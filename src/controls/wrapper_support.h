@@ -18,9 +18,6 @@ SPaneInfo WrapperPaneInfo(uint32_t style, const Rect& rect, int32_t id, AFXHost*
 // shown with bit 0x10000000.
 void FinishWrapperPane(LPane* pane, uint32_t style);
 
-// At most `limit` bytes of UTF-8 text, never splitting a character.
-std::string CutWholeCharacters(const std::string& text, size_t limit);
-
 // Stops the host hearing its pane while code changes it.
 class StListeningStopper {
  public:

@@ -20,6 +20,7 @@
 #include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_view.h"
 #include "platform/qd/copy_bits.h"
+#include "platform/text_encoding.h"
 
 const Rect rectDefault = {0, 0, 400, 600};
 
@@ -40,16 +41,6 @@ struct HostGlobals {
 HostGlobals& G() {
   static HostGlobals g;
   return g;
-}
-
-// The longest prefix of at most `limit` bytes that ends on a character
-// boundary of UTF-8 text.
-size_t Utf8Cut(const char* text, size_t limit) {
-  size_t n = std::strlen(text);
-  if (n <= limit) return n;
-  size_t cut = limit;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return cut;
 }
 
 bool IsModalWindow(LWindow* w) {
@@ -902,7 +893,7 @@ void AFXHost::SetWindowText(const char* text) {
   if (!pane_) return;
   // The pane keeps a descriptor of at most 255 bytes, cut on a character
   // boundary so that no half character is left at the end.
-  std::string cut = text ? std::string(text, Utf8Cut(text, 255)) : std::string();
+  std::string cut = text ? std::string(vx::Utf8Prefix(text, 255)) : std::string();
   StBroadcastingStopper quiet(pane_);
   pane_->SetText(cut);
 }

@@ -2,13 +2,12 @@
 #include "framework/nib_windows.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "framework/window_handlers.h"
 #include "platform/bundle.h"
 #include "platform/exception.h"
+#include "platform/file_access.h"
 #include "platform/kit/layout.h"
 
 namespace {
@@ -18,10 +17,8 @@ constexpr uint32_t kShowNew = 0x00800000u;
 bool ReadLayout(ResIDT id, LayoutNode& root) {
   std::filesystem::path path = FindLayoutFile(id);
   if (path.empty()) return false;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseLayout(text.str(), root, nullptr);
+  std::string text;
+  return vx::ReadWholeFile(path, &text) && ParseLayout(text, root, nullptr);
 }
 
 // The layout's panes in `into`, as a view layout with the window's margin.

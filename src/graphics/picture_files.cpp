@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "base/rounding.h"
@@ -24,6 +23,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/byte_order.h"
+#include "platform/file_access.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/safe_file.h"
@@ -39,13 +39,6 @@ constexpr int64_t kPictureMemoryBudget = int64_t(1) << 30;
 
 // A PDF page is drawn at the size of an A4 page at 300 pixels per inch.
 constexpr int kPdfWidth = 2479, kPdfHeight = 3508;
-
-bool ReadFile(const char* path, std::vector<uint8_t>* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 bool StartsWith(const char* path, const char* magic, size_t n) {
   std::ifstream in(path, std::ios::binary);
@@ -820,7 +813,7 @@ int CPICTConverter::CanRead(const char* path) {
 
 int CPICTConverter::Read(const char* path, std::unique_ptr<CPixMap>* out) {
   std::vector<uint8_t> file;
-  if (!ReadFile(path, &file)) return kPictureUnreadable;
+  if (!path || !vx::ReadWholeFile(path, &file)) return kPictureUnreadable;
   return ReadPict(file, out);
 }
 

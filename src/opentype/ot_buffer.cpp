@@ -4,22 +4,7 @@
 
 #include "platform/byte_order.h"
 
-const char* OT_ErrorText(int32_t code) {
-  switch (code) {
-    case 0:
-      return "no error";
-    case OT_ERR_BAD_FEATURE_INDEX:
-      return "a language system names a feature that does not exist";
-    case OT_ERR_READ_PAST_END:
-      return "the table ends before the data it describes";
-    case OT_ERR_UNSUPPORTED:
-      return "a subtable has a format that is not supported";
-    case OT_ERR_COUNTS:
-      return "the table's counts are inconsistent";
-    default:
-      return "the layout table could not be read";
-  }
-}
+const char* OT_ErrorText(int32_t code) { return vx::ErrorText(vx::ErrorDomain::kLayout, code); }
 
 void OT_BUFFER::SetData(uint8_t* bytes, uint32_t size) {
   data = bytes;

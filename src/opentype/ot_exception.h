@@ -5,13 +5,10 @@
 
 #include <cstdint>
 
+#include "base/error_texts.h"
+
 // Codes carried by OT_EXCEPTION (all negative).
-enum : int32_t {
-  OT_ERR_BAD_FEATURE_INDEX = -5,  // a LangSys names a feature past the table's list
-  OT_ERR_READ_PAST_END = -100,    // a seek or read past the end of the table
-  OT_ERR_UNSUPPORTED = -101,      // a format this reader does not know
-  OT_ERR_COUNTS = -200,           // counts that contradict each other or the table
-};
+enum : int32_t { VX_LAYOUT_ERRORS(VX_ERROR_ENUMERATOR) };
 
 struct OT_EXCEPTION {
   int32_t code;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/data_dir.h"
+#include "platform/file_access.h"
 #include "platform/text_encoding.h"
 
 namespace vx {
@@ -165,12 +164,10 @@ const std::map<std::string, std::string>& Table(std::string_view name) {
       return aw != bw ? aw : a < b;
     });
     for (const auto& path : files) {
-      std::ifstream in(path, std::ios::binary);
-      if (!in) continue;
-      std::stringstream text;
-      text << in.rdbuf();
+      std::string text;
+      if (!ReadWholeFile(path, &text)) continue;
       std::string error;
-      if (!ParseStringsText(text.str(), entries, &error))
+      if (!ParseStringsText(text, entries, &error))
         std::fprintf(stderr, "veltrax: string table %s: %s\n", path.filename().c_str(), error.c_str());
     }
   }

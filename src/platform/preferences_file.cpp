@@ -5,9 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "platform/file_access.h"
 #include "platform/safe_file.h"
 #include "platform/user_folders.h"
 
@@ -241,11 +240,8 @@ void PreferencesFile::EnsureLoaded() {
   loaded_ = true;
   std::error_code ec;
   if (!fs::exists(file_, ec)) return;  // a fresh machine: no settings yet
-  std::ifstream in;
-  if (fs::is_regular_file(file_, ec)) in.open(file_, std::ios::binary);
-  std::stringstream ss;
-  if (in.is_open()) ss << in.rdbuf();
-  if (!in.is_open() || in.bad()) {
+  std::string text;
+  if (KindOfPath(file_) != PathKind::kFile || !ReadWholeFile(file_, &text)) {
     // Not damaged, only out of reach: never replace what could not be read.
     blocked_ = true;
     error_ = "The settings file " + file_.string() + " cannot be read; the default settings are used.";
@@ -253,7 +249,7 @@ void PreferencesFile::EnsureLoaded() {
     return;
   }
   std::string why;
-  if (ParsePreferences(ss.str(), domain_, &why)) return;
+  if (ParsePreferences(text, domain_, &why)) return;
   // Keep the damaged file for the user to inspect; the defaults are used and
   // the next synchronisation writes a sound file in its place.
   fs::path aside = file_;

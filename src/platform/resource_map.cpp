@@ -1,12 +1,9 @@
 #include "platform/resource_map.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "platform/byte_order.h"
+#include "platform/file_access.h"
 #include "platform/safe_file.h"
 
 namespace vx {
@@ -32,17 +29,7 @@ constexpr size_t kMacBinaryHeader = 128;
 // [offset, offset + length) lies within [0, size).
 bool Fits(uint64_t offset, uint64_t length, uint64_t size) { return offset <= size && length <= size - offset; }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool IsRegularFile(const std::string& path) { return KindOfPath(path) == PathKind::kFile; }
 
 // CRC-16/XMODEM (polynomial 0x1021, start 0), the MacBinary II header check.
 uint16_t MacBinaryCrc(const uint8_t* p, size_t n) {

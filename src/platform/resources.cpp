@@ -1,7 +1,5 @@
 #include "platform/resources.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "platform/endian_flippers.h"
+#include "platform/file_access.h"
 
 namespace {
 
@@ -110,11 +109,6 @@ std::string FromPascal(ConstStringPtr name) {
   return name ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : std::string();
 }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
 }  // namespace
 
 Handle NewHandle(Size size) {
@@ -195,7 +189,7 @@ OSErr CreateResourceFile(const std::string& path, vx::ForkContainer fork, OSType
   ResourceState& s = Res();
   const std::string file = fork == vx::ForkContainer::kAppleDouble ? vx::AppleDoubleCompanion(path) : path;
   s.detail.clear();
-  if (Exists(file)) return s.error = dupFNErr;
+  if (vx::FileExists(file)) return s.error = dupFNErr;
   vx::ResourceMap empty;
   return s.error = vx::WriteResourceFork(path, fork, empty, type, creator, &s.detail);
 }

@@ -19,48 +19,51 @@ constexpr char16_t kMacRomanHigh[128] = {
 
 }  // namespace
 
+int DecodeUtf8Char(std::string_view text, char32_t& c) {
+  if (text.empty()) return 0;
+  const unsigned char lead = (unsigned char)text[0];
+  char32_t cp;
+  int extra;
+  if (lead < 0x80) {
+    c = lead;
+    return 1;
+  } else if ((lead & 0xE0) == 0xC0) {
+    cp = lead & 0x1F;
+    extra = 1;
+  } else if ((lead & 0xF0) == 0xE0) {
+    cp = lead & 0x0F;
+    extra = 2;
+  } else if ((lead & 0xF8) == 0xF0) {
+    cp = lead & 0x07;
+    extra = 3;
+  } else {
+    return 0;
+  }
+  if (text.size() <= size_t(extra)) return 0;
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char cc = (unsigned char)text[size_t(k)];
+    if ((cc & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  // The shortest form only: an overlong form could smuggle a slash or a
+  // zero past a check that looks at bytes.
+  static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  c = cp;
+  return extra + 1;
+}
+
 bool DecodeUtf8(std::string_view text, std::u32string& out) {
   out.clear();
-  size_t i = 0;
-  while (i < text.size()) {
-    unsigned char c = (unsigned char)text[i];
-    char32_t cp;
-    int extra;
-    if (c < 0x80) {
-      cp = c;
-      extra = 0;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      extra = 1;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      extra = 2;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      extra = 3;
-    } else {
-      out.clear();
-      return false;
-    }
-    if (extra > 0 && i + size_t(extra) >= text.size()) {
-      out.clear();
-      return false;
-    }
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char cc = (unsigned char)text[i + k];
-      if ((cc & 0xC0) != 0x80) {
-        out.clear();
-        return false;
-      }
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    const int n = DecodeUtf8Char(text.substr(i), cp);
+    if (n == 0) {
       out.clear();
       return false;
     }
     out += cp;
-    i += size_t(extra) + 1;
+    i += size_t(n);
   }
   return true;
 }
@@ -97,6 +100,13 @@ int EncodeUtf8(char32_t c, char* out) {
 void AppendUtf8(std::string& out, char32_t c) {
   char buf[4];
   out.append(buf, size_t(EncodeUtf8(c, buf)));
+}
+
+std::string_view Utf8Prefix(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t cut = limit;
+  while (cut > 0 && ((unsigned char)text[cut] & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut);
 }
 
 std::string MacRomanToUtf8(std::string_view text) {

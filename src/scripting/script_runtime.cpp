@@ -7,12 +7,11 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <thread>
 
+#include "platform/file_access.h"
 #include "platform/text_encoding.h"
 #include "platform/user_folders.h"
 #include "scripting/py_support.h"
@@ -372,9 +371,8 @@ ScriptResult RunScriptText(std::string_view text, const std::string& path) {
 }
 
 ScriptResult RunScriptFile(const std::string& path, const std::vector<std::string>& args) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) {
+  std::string text;
+  if (!vx::ReadWholeFile(path, &text)) {
     if (g_hooks.err) g_hooks.err("veltrax: cannot read " + path + "\n");
     return {ScriptStatus::kError, 1};
   }
@@ -385,7 +383,7 @@ ScriptResult RunScriptFile(const std::string& path, const std::vector<std::strin
     PySys_SetObject("argv", argv.ptr());
   }
   CurrentMacroPath() = path;
-  ScriptResult r = RunScriptText(text.str(), path);
+  ScriptResult r = RunScriptText(text, path);
   CurrentMacroPath().clear();
   return r;
 }

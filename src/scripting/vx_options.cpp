@@ -8,6 +8,7 @@
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
+#include "platform/text_encoding.h"
 #include "scripting/vx_module.h"
 #include "scripting/vx_pickle.h"
 
@@ -539,8 +540,7 @@ void VX_Options::SetAttr(const char* name, const Py::Object& value) {
     case OptKind::kPassword: {
       std::string text = TextFromObject(v);
       // Cut to the capacity at a character boundary.
-      size_t n = text.size() < f.capacity - 1 ? text.size() : f.capacity - 1;
-      while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+      const size_t n = vx::Utf8Prefix(text, f.capacity - 1).size();
       char* field = &FieldAt<char>(o, f);
       std::memcpy(field, text.data(), n);
       std::memset(field + n, 0, f.capacity - n);

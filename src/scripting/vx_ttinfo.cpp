@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/font/font.h"
+#include "platform/text_encoding.h"
 #include "scripting/element_path.h"
 #include "scripting/vx_module.h"
 #include "scripting/vx_varray.h"
@@ -223,8 +224,7 @@ void VX_TTStem::SetAttr(const char* name, const Py::Object& v) {
   if (std::string(name) == "name") {
     std::string text = TextFromObject(v.ptr());
     // At most 63 bytes, cut at a character boundary.
-    size_t n = std::min<size_t>(text.size(), sizeof record.name - 1);
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    const size_t n = vx::Utf8Prefix(text, sizeof record.name - 1).size();
     std::memset(record.name, 0, sizeof record.name);
     std::memcpy(record.name, text.data(), n);
     return;

@@ -12,6 +12,7 @@
 #include "geometry/contours/curve_conversion.h"
 #include "model/glyph/edit_preferences.h"
 #include "model/glyph/glyph.h"
+#include "model/outline/contour_direction.h"
 #include "model/outline/node.h"
 #include "model/outline/outline_iterators.h"
 #include "transform/action_base.h"
@@ -227,12 +228,7 @@ void EFFECT_3D_ITERATOR::Face(const LONGPOINT* p, int n) {
   int k = 0;
   for (int i = 0; i <= n; ++i) poly[k++] = p[i];
   for (int i = n; i >= 0; --i) poly[k++] = Plus(p[i], depth_);
-  double area = 0;
-  for (int i = 0; i < k; ++i) {
-    const LONGPOINT& a = poly[i];
-    const LONGPOINT& b = poly[(i + 1) % k];
-    area += double(int64_t(a.x) * b.y - int64_t(b.x) * a.y);
-  }
+  const double area = PolygonSignedArea2(poly, size_t(k));
   auto segment = [&](const LONGPOINT* q, bool reversed) {
     if (n == 1) {
       sink_->Line(reversed ? q[0] : q[1]);

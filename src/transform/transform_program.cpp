@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
+#include "platform/file_access.h"
 #include "platform/safe_file.h"
 
 namespace {
@@ -27,16 +27,6 @@ struct PROGRAMSTORE {
 PROGRAMSTORE& Store() {
   static PROGRAMSTORE store;
   return store;
-}
-
-bool ReadWhole(const char* path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return false;
-  *out = s.str();
-  return true;
 }
 
 // The first line of a file (at most a few kilobytes are read).
@@ -116,7 +106,7 @@ int ReadTransformProgramName(const char* path, CRefString& name) {
 
 int ReadTransformProgram(const char* path, CRefString& name, void* host, std::vector<std::string>* steps) {
   std::string text;
-  if (!path || !ReadWhole(path, &text)) return 0;
+  if (!path || !vx::ReadWholeFile(path, &text)) return 0;
   const std::vector<std::string> lines = SplitProgramLines(text);
   CRefString readName;
   if (lines.empty() || !HeaderName(lines[0], readName)) return 0;

@@ -18,6 +18,7 @@
 #include "model/font/font.h"
 #include "model/font/font_naming.h"
 #include "model/glyph/glyph.h"
+#include "platform/text_encoding.h"
 #include "platform/user_folders.h"
 #include "transform/action_base.h"
 #include "transform/transform_program.h"
@@ -118,24 +119,8 @@ int CountTargets(const TRANSFORMCONTEXT& c) {
 
 std::string GlyphListFromCodes(const char32_t* codes) {
   std::string out;
-  for (int i = 0; codes && codes[i] && i < 16384; ++i) {
-    const char32_t u = codes[i];
-    if (u < 0x80) {
-      out += char(u);
-    } else if (u < 0x800) {
-      out += char(0xC0 | (u >> 6));
-      out += char(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-      out += char(0xE0 | (u >> 12));
-      out += char(0x80 | ((u >> 6) & 0x3F));
-      out += char(0x80 | (u & 0x3F));
-    } else if (u < 0x110000) {
-      out += char(0xF0 | (u >> 18));
-      out += char(0x80 | ((u >> 12) & 0x3F));
-      out += char(0x80 | ((u >> 6) & 0x3F));
-      out += char(0x80 | (u & 0x3F));
-    }
-  }
+  // A value above U+10FFFF adds nothing.
+  for (int i = 0; codes && codes[i] && i < 16384; ++i) vx::AppendUtf8(out, codes[i]);
   return out;
 }
 

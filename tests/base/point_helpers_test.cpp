@@ -6,15 +6,15 @@
 
 namespace {
 
-uint32_t PackedXY(int x, int y) { return uint32_t(uint16_t(y)) << 16 | uint16_t(x); }
+uint32_t PackedPoint(int x, int y) { return uint32_t(uint16_t(y)) << 16 | uint16_t(x); }
 
 TEST(PointHelpers, RoundScaleAndRotate) {
-  EXPECT_EQ(RoundToShortPoint(DOUBLEPOINT(2.5, 2.6)), PackedXY(2, 3));
-  EXPECT_EQ(RoundToShortPoint(DOUBLEPOINT(-2.5, -2.4)), PackedXY(-3, -2));
-  EXPECT_EQ(ScaleShortPoint(PackedXY(5, -5), 0.5), PackedXY(2, -3));
+  EXPECT_EQ(RoundToShortPoint(DOUBLEPOINT(2.5, 2.6)), PackedPoint(2, 3));
+  EXPECT_EQ(RoundToShortPoint(DOUBLEPOINT(-2.5, -2.4)), PackedPoint(-3, -2));
+  EXPECT_EQ(ScaleShortPoint(PackedPoint(5, -5), 0.5), PackedPoint(2, -3));
   const double half[2] = {0.5, 0.5}, one[2] = {1, 1}, origin[2] = {0, 0}, quarter[2] = {1, 0};
-  EXPECT_EQ(ScaleShortPointAbout(PackedXY(3, 3), half, one), PackedXY(2, 2));
-  EXPECT_EQ(RotateShortPointAbout(PackedXY(10, 0), quarter, origin), PackedXY(0, 10));
+  EXPECT_EQ(ScaleShortPointAbout(PackedPoint(3, 3), half, one), PackedPoint(2, 2));
+  EXPECT_EQ(RotateShortPointAbout(PackedPoint(10, 0), quarter, origin), PackedPoint(0, 10));
   const int32_t p[2] = {100000, 0};
   int32_t out[2];
   RotatePointAbout(p, quarter, origin, out);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,17 +16,13 @@
 #include "platform/byte_order.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/data_dir.h"
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 #include "toolbars/toolbar_manager.h"
 
 namespace {
 
-std::string DefaultWorkspaceText() {
-  std::ifstream in(vx::ApplicationDataDir() / "workspaces" / "VX5.rc", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string DefaultWorkspaceText() { return ReadAll(vx::ApplicationDataDir() / "workspaces" / "VX5.rc"); }
 
 // The model as text, independent of the menu IDs a read gave out.
 std::string DumpPopup(const AFXMenu& bar, const AFXPopup& p, int depth) {

@@ -15,6 +15,7 @@
 #include "graphics/png_io.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "support/file_contents.h"
 #include "support/outline_builder.h"
 #include "support/temp_dir.h"
 
@@ -119,8 +120,7 @@ TEST(PictureFiles, SavedPictReadsBackPixelEqual) {
     ASSERT_EQ(SaveGlyphPicture(path.c_str(), &im), 1) << name;
     EXPECT_EQ(Ink(im), before);  // the glyph's image is left as it was
     // A type no converter writes (PNG here) falls back to PICT.
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadAll(path);
     ASSERT_GT(bytes.size(), 526u);
     EXPECT_EQ(bytes.substr(522, 4), std::string("\x00\x11\x02\xFF", 4)) << name;
     std::unique_ptr<IMAGE> back(ReadPictureImage(path.c_str()));
@@ -260,8 +260,7 @@ TEST(PictureFiles, BadFilesAreRefused) {
   auto pm = Drawing(300, 20, 0, 0, 150, 20);
   const std::string good = (dir.path / "good.pict").string();
   ASSERT_EQ(CPixMapFile(good.c_str()).Write(*pm, FourCC("PICT"), 0, 0), 1);
-  std::ifstream in(good, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadAll(good);
   for (size_t cut : {size_t(530), size_t(600), bytes.size() - 3}) {
     const std::string path = (dir.path / ("cut" + std::to_string(cut) + ".pict")).string();
     std::ofstream(path, std::ios::binary) << bytes.substr(0, cut);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/user_folders.h"
 #include "script_env.h"
 #include "scripting/py_support.h"
 #include "scripting/vx_module.h"
@@ -98,6 +99,24 @@ TEST(ScriptRuntime, MacRomanTextWithoutCookie) {
   auto r = RunScriptText("print('caf\x8E')\n", "roman.py");
   EXPECT_EQ(r.status, ScriptStatus::kOk) << vxtest::Output().err;
   EXPECT_EQ(vxtest::Output().out, "café\n");
+}
+
+TEST(ScriptRuntime, AnEmptyScriptFileRunsAndAnUnreadableOneFails) {
+  vxtest::EnsureScripting();
+  std::error_code ec;
+  const std::filesystem::path dir = vx::MakePrivateTempDir("vx-script-file-", ec);
+  ASSERT_FALSE(ec);
+  std::ofstream(dir / "empty.py").close();
+  vxtest::ClearOutput();
+  EXPECT_EQ(vx::script::RunScriptFile((dir / "empty.py").string(), {}).status, ScriptStatus::kOk);
+  EXPECT_EQ(vxtest::Output().err, "");
+  for (const char* unreadable : {"missing.py", ""}) {  // no file, and the folder itself
+    vxtest::ClearOutput();
+    const std::string path = (dir / unreadable).string();
+    EXPECT_EQ(vx::script::RunScriptFile(path, {}).status, ScriptStatus::kError) << path;
+    EXPECT_EQ(vxtest::Output().err, "veltrax: cannot read " + path + "\n");
+  }
+  std::filesystem::remove_all(dir, ec);
 }
 
 TEST(ScriptRuntime, SystemExitIsReportedNotFatal) {

@@ -1,16 +1,19 @@
 #include "support/file_contents.h"
 
 #include <fstream>
-#include <iterator>
+
+#include "platform/file_access.h"
 
 std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  vx::ReadWholeFile(path, &bytes);  // empty when it cannot be read
+  return bytes;
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  vx::ReadWholeFile(path, &bytes);
+  return bytes;
 }
 
 void WriteAll(const std::filesystem::path& path, std::string_view bytes) {

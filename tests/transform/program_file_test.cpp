@@ -3,11 +3,10 @@
 // current program as it was.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/file_contents.h"
 #include "support/test_files.h"
 #include "transform/action_kinds.h"
 #include "transform/transform_program.h"
@@ -21,13 +20,6 @@ std::vector<std::pair<int, std::string>> Steps() {
   const EXARRAY<ACTION_BASE*>& p = TransformProgram();
   for (int i = 0; i < p.count; ++i) out.emplace_back(p.data[i]->type, p.data[i]->FormatParameters().c_str());
   return out;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class ProgramFile : public ::testing::Test {
@@ -51,7 +43,7 @@ TEST_F(ProgramFile, EveryKindWritesAndReadsBack) {
   const auto before = Steps();
   const std::string path = dir.path() + "/all.prg";
   ASSERT_EQ(WriteTransformProgram(path.c_str(), "All kinds: one of each"), 1);
-  const std::string text = ReadFile(path);
+  const std::string text = ReadAll(path);
   EXPECT_EQ(text.substr(0, 49), "%%VELTRAX TRANSFORMATION: All kinds: one of each\n");
   EXPECT_EQ(text.substr(text.size() - 6), "%%END\n");
   EXPECT_EQ(text.find('\r'), std::string::npos);

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -22,6 +21,7 @@
 #include "formats/sfnt/ttf.h"
 #include "formats/sfnt/ttf_file.h"
 #include "model/font/font.h"
+#include "platform/file_access.h"
 #include "platform/process.h"
 #include "platform/safe_file.h"
 #include "platform/user_folders.h"
@@ -263,12 +263,11 @@ int OPENFONTLIST::InstallFont(FONT* font, const char* path, int kind) {
     }
   }
   fs::create_directories(folder, ec);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    failureDetail = std::string(path) + ": " + std::strerror(errno);
+  std::string bytes;
+  if (int error = 0; !vx::ReadWholeFile(path, &bytes, &error)) {
+    failureDetail = std::string(path) + ": " + std::strerror(error);
     return -2;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // An installed font of the same name is replaced only by a complete copy.
   vx::SafeFile copy(target, 0644);
   if (!copy.IsOpen() || !copy.Write(bytes) || !copy.Commit()) {

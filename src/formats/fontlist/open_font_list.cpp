@@ -19,6 +19,7 @@
 #include "framework/settings/shared_files.h"
 #include "framework/settings/system_services.h"
 #include "model/font/font.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -267,10 +268,8 @@ void ConvertToUTF8(const char* text, char* out, size_t size) {
   if (!text) return;
   std::optional<std::string> converted = CreateCFStringFromUTF8(text);
   std::string result = converted ? *converted : std::string(text);
-  size_t n = std::min(result.size(), size - 1);
   // A cut never splits a character.
-  if (n < result.size())
-    while (n > 0 && (uint8_t(result[n]) & 0xC0) == 0x80) --n;
+  const size_t n = vx::Utf8Prefix(result, size - 1).size();
   std::memcpy(out, result.data(), n);
   out[n] = 0;
 }

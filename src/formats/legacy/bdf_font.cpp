@@ -289,42 +289,7 @@ BDFFONT* ReadBDFFont(std::istream& stream, int* result) {
   return parser.font.release();
 }
 
-const char* BDFErrorText(int code) {
-  switch (code) {
-    case kBdfOk:
-      return "BDF font imported properly";
-    case kBdfNoHeader:
-      return "BDF Font Error: No font header";
-    case kBdfNoName:
-      return "BDF Font Error: Missing font name";
-    case kBdfNoSize:
-      return "BDF Font Error: Missing font size";
-    case kBdfNoBoundingBox:
-      return "BDF Font Error: Missing font bounding box";
-    case kBdfNoGlyphs:
-      return "BDF Font Error: No glyphs defined in the font";
-    case kBdfGlyphNoHeader:
-      return "BDF Font Error: One of glyphs is missing the header";
-    case kBdfNoEncoding:
-      return "BDF Font Error: Missing encoding";
-    case kBdfGlyphNoBoundingBox:
-      return "BDF Font Error: One of glyphs is missing the bounding box";
-    case kBdfNotConsole:
-      return "BDF Font Error: Not console font";
-    case kBdfNotMF:
-      return "BDF Font Error: Not MF font";
-    case kBdfNotPSF:
-      return "BDF Font Error: Not PSF font";
-    case kBdfNotBlackWhite:
-      return "BDF Font Error: Font is not black-white which is not supported by Veltrax Corvale";
-    case kBdfEmpty:
-      return "BDF Font Error: Font is empty";
-    case kBdfBadLine:
-      return "BDF Font Error: Incorrect line in the font file";
-    default:
-      return "BDF Font Error: Unknown error";
-  }
-}
+const char* BDFErrorText(int code) { return vx::ErrorText(vx::ErrorDomain::kBdf, code); }
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/error_texts.h"
+
 struct BDFGLYPH {
   char* name = nullptr;  // owned (new[]); never null once read
   int32_t encoding = -1;
@@ -43,23 +45,7 @@ struct BDFFONT {
 };
 
 // Result codes of the reader (and of the callers that share its messages).
-enum : int {
-  kBdfOk = 0,
-  kBdfNoHeader = -1,
-  kBdfNoName = -2,
-  kBdfNoSize = -3,
-  kBdfNoBoundingBox = -4,
-  kBdfNoGlyphs = -5,
-  kBdfGlyphNoHeader = -6,
-  kBdfNoEncoding = -7,
-  kBdfGlyphNoBoundingBox = -8,
-  kBdfNotConsole = -10,
-  kBdfNotMF = -11,
-  kBdfNotPSF = -12,
-  kBdfNotBlackWhite = -13,
-  kBdfEmpty = -99,
-  kBdfBadLine = -100,
-};
+enum : int { VX_BDF_ERRORS(VX_ERROR_ENUMERATOR) };
 
 // Reads a whole BDF file. Null when no STARTFONT line was read; otherwise the
 // font, also when *result holds an error (the caller deletes it).

@@ -21,6 +21,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_stream.h"
 #include "platform/byte_order.h"
+#include "platform/file_access.h"
 
 namespace {
 
@@ -100,13 +101,6 @@ std::vector<std::string> Columns(std::string line) {
     while (at < line.size() && uint8_t(line[at]) <= 32) ++at;
   }
   return out;
-}
-
-bool ReadFile(const char* path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
 }
 
 }  // namespace
@@ -249,7 +243,7 @@ int DIGITIZEDREADER::ReadIk(const std::vector<uint8_t>& file, FONT** out, const 
 
 int ImportIkFont(const char* path, FONT** font, int16_t, const std::vector<CHARDEF>* table) {
   std::vector<uint8_t> bytes;
-  if (!path || !font || !ReadFile(path, bytes)) return 0;
+  if (!path || !font || !vx::ReadWholeFile(path, &bytes)) return 0;
   DIGITIZEDREADER reader;
   return reader.ReadIk(bytes, font, table);
 }

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -16,6 +14,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_stream.h"
 #include "platform/byte_order.h"
+#include "platform/file_access.h"
 
 namespace {
 
@@ -228,9 +227,8 @@ int DIGITIZEDREADER::ReadPnt(const std::vector<uint8_t>& file, FONT** out, const
 }
 
 int ImportPntFont(const char* path, FONT** font, int16_t, const std::vector<CHARLISTENTRY>* list) {
-  std::ifstream in(path ? path : "", std::ios::binary);
-  if (!in || !font) return 0;
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  if (!path || !font || !vx::ReadWholeFile(path, &bytes)) return 0;
   DIGITIZEDREADER reader;
   return reader.ReadPnt(bytes, font, list);
 }

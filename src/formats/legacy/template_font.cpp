@@ -1,18 +1,17 @@
 #include "formats/legacy/template_font.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "formats/legacy/bdf_font.h"
 #include "formats/sfnt/sfnt_bytes.h"
 #include "framework/settings/options.h"
 #include "model/encoding/data_files.h"
+#include "platform/file_access.h"
 
 void (*TemplateFontMessage)(const char* text) = nullptr;
 
@@ -25,11 +24,6 @@ std::unique_ptr<TEMPLATESTORE> g_store;
 
 void Message(const char* text) {
   if (TemplateFontMessage) TemplateFontMessage(text);
-}
-
-bool FileExists(const char* path) {
-  struct stat st;
-  return path && *path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Places a glyph's rows (1 for ink) in a white cell: centred across, its
@@ -103,10 +97,8 @@ int LoadFromCompressed(TEMPLATESTORE& store, const char* path) {
 }
 
 int LoadFromPlain(TEMPLATESTORE& store, const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.empty()) return 0;
+  std::string bytes;
+  if (!vx::ReadWholeFile(path, &bytes) || bytes.empty()) return 0;
   store.cells.reserve(bytes.size() / kTemplatePlainRecord + 16);
   for (size_t at = 0; at + kTemplatePlainRecord <= bytes.size(); at += kTemplatePlainRecord) {
     const uint8_t* r = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
@@ -146,7 +138,7 @@ int LoadTemplateFont() {
   TEMPLATESTORE& store = TemplateStore();
   store = TEMPLATESTORE();
   OPTIONS* options = AfxGetOptions();
-  if (options && (options->ChartStyle & kBdfChoice) && FileExists(options->Template_BDF)) {
+  if (options && (options->ChartStyle & kBdfChoice) && vx::KindOfPath(options->Template_BDF) == vx::PathKind::kFile) {
     const char* path = options->Template_BDF;
     const char* dot = std::strrchr(path, '.');
     if (dot && strcasecmp(dot, ".bdf") == 0) {
@@ -192,9 +184,8 @@ void CStCompression::UndoXorDelta(uint8_t* buffer, int32_t length) {
 }
 
 int STemplateFont::Load(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
-  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string file;
+  if (!path || !vx::ReadWholeFile(path, &file)) return 0;
   vx::SfntReader r(reinterpret_cast<const uint8_t*>(file.data()), file.size());
   char signature[8];
   if (!r.Bytes(signature, 8) || std::memcmp(signature, kSignature, 8) != 0) return 0;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/byte_order.h"
+#include "platform/file_access.h"
 #include "platform/finder_info.h"
 #include "platform/mac_types.h"
 
@@ -62,10 +61,8 @@ int WriteLWFN(const uint8_t* pfb, size_t size, const std::string& path, vx::Fork
 
 int ConvertPFBToLWFN(const std::string& pfbPath, const std::string& lwfnPath, vx::ForkContainer fork,
                      std::string* detail) {
-  std::ifstream in(pfbPath, std::ios::binary);
-  if (!in) return -1;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return -1;
+  std::vector<uint8_t> bytes;
+  if (!vx::ReadWholeFile(pfbPath, &bytes)) return -1;
   return WriteLWFN(bytes.data(), bytes.size(), lwfnPath, fork, detail);
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "formats/mac/fond_style_table.h"
+#include "platform/file_access.h"
 #include "platform/finder_info.h"
 #include "platform/safe_file.h"
 
@@ -209,8 +210,7 @@ std::string CMacSuit::FindLWFNFile(const std::string& fileName) const {
   // The printer font arrives as the bare name (with an AppleDouble
   // companion) or as a MacBinary file with ".bin" added.
   for (const std::string& candidate : {folder + "/" + fileName, folder + "/" + fileName + ".bin"}) {
-    struct stat st;
-    if (stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (vx::KindOfPath(candidate) != vx::PathKind::kFile) continue;
     vx::ForkContainer fork;
     OSType type = 0, creator = 0;
     vx::ResourceMap map;

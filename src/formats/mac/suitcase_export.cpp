@@ -7,8 +7,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "formats/mac/blnd.h"
@@ -17,6 +15,7 @@
 #include "formats/mac/vxx_mac_suit.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
+#include "platform/file_access.h"
 
 namespace {
 
@@ -25,13 +24,6 @@ struct FontFacts {
   int style = 0;
   bool type1 = false;
 };
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 bool Facts(const std::vector<uint8_t>& bytes, FontFacts* facts) {
   FT_Library library;
@@ -112,7 +104,7 @@ int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& 
   std::vector<std::unique_ptr<CMacFOND>> made;
   for (const SuitcaseSource& source : fonts) {
     std::vector<uint8_t> bytes;
-    if (!ReadFile(source.path, &bytes)) return fail(fnfErr, "cannot read " + source.path);
+    if (!vx::ReadWholeFile(source.path, &bytes)) return fail(fnfErr, "cannot read " + source.path);
     FontFacts facts;
     if (!Facts(bytes, &facts)) return fail(-2, source.path + " is no font that can be read");
     const uint16_t style = uint16_t(source.style >= 0 ? source.style : facts.style);
@@ -192,7 +184,7 @@ int ExportMultipleMasterSuitcase(const FONT* font, const std::string& pfb, const
   if (suit->status != 0) return fail(suit->status, "the existing file " + out + " is no suitcase that can be read");
   std::vector<uint8_t> bytes;
   FontFacts facts;
-  if (!ReadFile(pfb, &bytes)) return fail(fnfErr, "cannot read " + pfb);
+  if (!vx::ReadWholeFile(pfb, &bytes)) return fail(fnfErr, "cannot read " + pfb);
   if (!Facts(bytes, &facts) || !facts.type1) return fail(-2, pfb + " is no Type 1 font that can be read");
 
   // The LWFN file and its BLND resource come first: the families name it.

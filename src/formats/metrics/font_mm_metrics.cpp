@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "model/font/font_naming.h"
 #include "model/font/mm_instance.h"
 #include "platform/byte_order.h"
+#include "platform/file_access.h"
 #include "platform/safe_file.h"
 
 namespace {
@@ -58,12 +58,7 @@ std::string Trimmed(std::string s) {
 
 int ReadBinaryMetrics(FONT* font, const char* path, unsigned what) {
   MMMFILE f;
-  {
-    std::ifstream in(path ? path : "", std::ios::binary);
-    if (!in.is_open()) return -1;
-    f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad() || f.bytes.empty()) return -1;
-  }
+  if (!path || !vx::ReadWholeFile(path, &f.bytes) || f.bytes.empty()) return -1;
   // Everything the file claims is checked before anything of the font
   // changes: the header, the master count, and each section's extent.
   if (!f.Has(0, kHeaderSize)) return -1;

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "model/font/font_info.h"
 #include "model/font/font_naming.h"
 #include "platform/byte_order.h"
+#include "platform/file_access.h"
 
 namespace {
 
@@ -126,9 +125,8 @@ int WriteINF(const FONTINFO* rec, const char* path, uint16_t flags) {
 
 int ReadINF(FONTINFO* rec, const char* path) {
   FONTINFO& r = *rec;
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return 1;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (!path || !vx::ReadWholeFile(path, &text)) return 1;
   FONTINFOBLOCK& b = r;
   b.panose[0] = 2;
   size_t p = 0;
@@ -339,9 +337,8 @@ int WritePFM(const FONTINFO* rec, const char* path, uint16_t flags) {
 
 int ReadPFM(FONTINFO* rec, const char* path) {
   FONTINFO& r = *rec;
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return 1;
-  const std::vector<uint8_t> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> f;
+  if (!path || !vx::ReadWholeFile(path, &f)) return 1;
   if (f.size() < 117) return 1;
   auto u16 = [&](size_t o) -> int { return o + 2 <= f.size() ? vx::GetU16LE(f.data() + o) : 0; };
   auto s16 = [&](size_t o) -> int { return static_cast<int16_t>(u16(o)); };

@@ -2,12 +2,16 @@
 // for byte; packed bodies use the PACKSTREAM number coding.
 #include "formats/native/font_kzd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
+#include "base/field_table.h"
 #include "base/rounding.h"
 #include "base/text_utils.h"
 #include "formats/native/pclt_record.h"
@@ -46,11 +50,6 @@ int WriteU32(KZDWRITER& w, int id, uint32_t v) {
   uint8_t b[4];
   vx::PutU32LE(b, v);
   return w.WriteRecord(id, b, 4);
-}
-int WriteF64(KZDWRITER& w, int id, double v) {
-  uint8_t b[8];
-  PutU64LE(b, DoubleBits(v));
-  return w.WriteRecord(id, b, 8);
 }
 int WriteMarker(KZDWRITER& w, int id) { return w.WriteRecordHeader(id, 0); }
 
@@ -113,27 +112,38 @@ void GetInts(const uint8_t* p, int32_t (&v)[N]) {
 // ---- the information block's fixed fields ------------------------------------
 
 struct StringField {
-  int id;
+  KzdInfoRecord id;
   char* FONTINFOBLOCK::*field;
 };
 
 // The naming strings of the full information, in the order they are written.
 const StringField kNamesBefore[] = {
-    {1046, &FONTINFOBLOCK::version},     {1038, &FONTINFOBLOCK::notice},           {1025, &FONTINFOBLOCK::full_name},
-    {1027, &FONTINFOBLOCK::family_name}, {1024, &FONTINFOBLOCK::pref_family_name}, {1056, &FONTINFOBLOCK::menu_name},
-    {1092, &FONTINFOBLOCK::apple_name},  {1028, &FONTINFOBLOCK::weight},           {1065, &FONTINFOBLOCK::width},
-    {1069, &FONTINFOBLOCK::license},     {1070, &FONTINFOBLOCK::license_url},      {1037, &FONTINFOBLOCK::copyright},
-    {1061, &FONTINFOBLOCK::trademark},   {1062, &FONTINFOBLOCK::designer},         {1063, &FONTINFOBLOCK::designer_url},
-    {1064, &FONTINFOBLOCK::vendor_url},  {1039, &FONTINFOBLOCK::source},
+    {kzdVersion, &FONTINFOBLOCK::version},
+    {kzdNotice, &FONTINFOBLOCK::notice},
+    {kzdFullName, &FONTINFOBLOCK::full_name},
+    {kzdFamilyName, &FONTINFOBLOCK::family_name},
+    {kzdPrefFamilyName, &FONTINFOBLOCK::pref_family_name},
+    {kzdMenuName, &FONTINFOBLOCK::menu_name},
+    {kzdAppleName, &FONTINFOBLOCK::apple_name},
+    {kzdWeight, &FONTINFOBLOCK::weight},
+    {kzdWidth, &FONTINFOBLOCK::width},
+    {kzdLicense, &FONTINFOBLOCK::license},
+    {kzdLicenseUrl, &FONTINFOBLOCK::license_url},
+    {kzdCopyright, &FONTINFOBLOCK::copyright},
+    {kzdTrademark, &FONTINFOBLOCK::trademark},
+    {kzdDesigner, &FONTINFOBLOCK::designer},
+    {kzdDesignerUrl, &FONTINFOBLOCK::designer_url},
+    {kzdVendorUrl, &FONTINFOBLOCK::vendor_url},
+    {kzdSource, &FONTINFOBLOCK::source},
 };
 const StringField kNamesAfter[] = {
-    {1128, &FONTINFOBLOCK::tt_version},     {1129, &FONTINFOBLOCK::tt_u_id},
-    {1127, &FONTINFOBLOCK::style_name},     {1137, &FONTINFOBLOCK::pref_style_name},
-    {1139, &FONTINFOBLOCK::mac_compatible}, {1140, &FONTINFOBLOCK::sample_text},
+    {kzdTTVersion, &FONTINFOBLOCK::tt_version},         {kzdTTUniqueId, &FONTINFOBLOCK::tt_u_id},
+    {kzdStyleName, &FONTINFOBLOCK::style_name},         {kzdPrefStyleName, &FONTINFOBLOCK::pref_style_name},
+    {kzdMacCompatible, &FONTINFOBLOCK::mac_compatible}, {kzdSampleText, &FONTINFOBLOCK::sample_text},
 };
 
 char* FONTINFOBLOCK::*StringFieldOf(int id) {
-  if (id == 1026) return &FONTINFOBLOCK::font_name;
+  if (id == kzdFontName) return &FONTINFOBLOCK::font_name;
   for (const StringField& f : kNamesBefore)
     if (f.id == id) return f.field;
   for (const StringField& f : kNamesAfter)
@@ -141,35 +151,123 @@ char* FONTINFOBLOCK::*StringFieldOf(int id) {
   return nullptr;
 }
 
-int32_t FONTINFOBLOCK::*const kCounts[6] = {
-    &FONTINFOBLOCK::blue_values_num,        &FONTINFOBLOCK::other_blues_num, &FONTINFOBLOCK::family_blues_num,
-    &FONTINFOBLOCK::family_other_blues_num, &FONTINFOBLOCK::stem_snap_h_num, &FONTINFOBLOCK::stem_snap_v_num,
+// ---- number records -------------------------------------------------------------
+
+// How a reader takes the body of a number record.
+enum class BodyRule : uint8_t {
+  kAnyLength,    // the first bytes (up to the width) hold the value; the rest is skipped
+  kExactLength,  // a body of any other length fails the document
+  kLongInOlder,  // as kAnyLength, but up to four bytes count: older documents stored a long
 };
 
-// Raw byte blocks kept with the font (2016, 2024, 2026) and the TrueType
-// programs (1261 to 1263).
+// A record whose body is one little-endian number: the record's id, the
+// width and signedness of the number and the member it fills.
+struct NumberRecord {
+  vx::FIELD field;
+  BodyRule rule;
+};
+
+#define VX_INFO_NUMBER(id, member, width, sign, rule) \
+  { VX_FIELD(FONTINFOBLOCK, member, id, width, vx::sign), BodyRule::rule }
+const NumberRecord kInfoNumbers[] = {
+    VX_INFO_NUMBER(kzdUniqueId, unique_id, 4, kSigned, kAnyLength),
+    VX_INFO_NUMBER(kzdIsFixedPitch, is_fixed_pitch, 2, kUnsigned, kLongInOlder),
+    VX_INFO_NUMBER(kzdWeightCode, weight_code, 2, kSigned, kExactLength),
+    VX_INFO_NUMBER(kzdItalicAngle, italic_angle, 8, kSigned, kAnyLength),
+    VX_INFO_NUMBER(kzdSlantAngle, slant_angle, 8, kSigned, kAnyLength),
+    VX_INFO_NUMBER(kzdUnderlinePosition, underline_position, 2, kSigned, kAnyLength),
+    VX_INFO_NUMBER(kzdUnderlineThickness, underline_thickness, 2, kSigned, kAnyLength),
+    VX_INFO_NUMBER(kzdMsCharset, ms_charset, 2, kUnsigned, kAnyLength),
+    VX_INFO_NUMBER(kzdXuidCount, xuid_num, 2, kUnsigned, kAnyLength),
+    VX_INFO_NUMBER(kzdYear, year, 2, kUnsigned, kAnyLength),
+    VX_INFO_NUMBER(kzdVersionMajor, version_major, 2, kUnsigned, kAnyLength),
+    VX_INFO_NUMBER(kzdVersionMinor, version_minor, 2, kUnsigned, kAnyLength),
+    VX_INFO_NUMBER(kzdUnitsPerEm, upm, 2, kUnsigned, kAnyLength),
+    VX_INFO_NUMBER(kzdFondId, fond_id, 2, kUnsigned, kExactLength),
+    VX_INFO_NUMBER(kzdExportFlag, export_flag, 2, kUnsigned, kExactLength),
+    VX_INFO_NUMBER(kzdBlueValuesCount, blue_values_num, 2, kUnsigned, kAnyLength),
+    VX_INFO_NUMBER(kzdOtherBluesCount, other_blues_num, 2, kUnsigned, kAnyLength),
+    VX_INFO_NUMBER(kzdFamilyBluesCount, family_blues_num, 2, kUnsigned, kAnyLength),
+    VX_INFO_NUMBER(kzdFamilyOtherBluesCount, family_other_blues_num, 2, kUnsigned, kAnyLength),
+    VX_INFO_NUMBER(kzdStemSnapHCount, stem_snap_h_num, 2, kUnsigned, kAnyLength),
+    VX_INFO_NUMBER(kzdStemSnapVCount, stem_snap_v_num, 2, kUnsigned, kAnyLength),
+    VX_INFO_NUMBER(kzdFontStyle, font_style, 2, kUnsigned, kAnyLength),
+    VX_INFO_NUMBER(kzdPclId, pcl_id, 2, kUnsigned, kAnyLength),
+    VX_INFO_NUMBER(kzdVpId, vp_id, 2, kUnsigned, kAnyLength),
+    VX_INFO_NUMBER(kzdMsId, ms_id, 2, kUnsigned, kAnyLength),
+};
+#undef VX_INFO_NUMBER
+
+#define VX_TT_NUMBER(id, member, width, sign, rule) \
+  { VX_FIELD(TTINFO, member, id, width, vx::sign), BodyRule::rule }
+const NumberRecord kTTNumbers[] = {
+    VX_TT_NUMBER(kzdHheaLineGap, hhea_line_gap, 2, kSigned, kAnyLength),
+    VX_TT_NUMBER(kzdHheaAscender, hhea_ascender, 2, kSigned, kAnyLength),
+    VX_TT_NUMBER(kzdHheaDescender, hhea_descender, 2, kSigned, kAnyLength),
+    VX_TT_NUMBER(kzdCvtCutIn, cvt_cut_in, 2, kUnsigned, kExactLength),
+    VX_TT_NUMBER(kzdZonePpm, zoneppm, 2, kUnsigned, kExactLength),
+    VX_TT_NUMBER(kzdCodePpm, codeppm, 2, kUnsigned, kExactLength),
+    VX_TT_NUMBER(kzdDropoutPpm, dropoutppm, 2, kUnsigned, kExactLength),
+};
+#undef VX_TT_NUMBER
+
+static_assert(std::is_standard_layout_v<FONTINFOBLOCK> && std::is_standard_layout_v<TTINFO>,
+              "the field tables address members by offset");
+
+// The number record of an id and the part of the font its member is in;
+// null when the id is not a number record.
+const NumberRecord* FindNumber(int id, bool* inTTInfo) {
+  for (const NumberRecord& n : kInfoNumbers)
+    if (n.field.id == id) return *inTTInfo = false, &n;
+  for (const NumberRecord& n : kTTNumbers)
+    if (n.field.id == id) return *inTTInfo = true, &n;
+  return nullptr;
+}
+
+// The record that holds a number record's member.
+const void* NumberOwner(const FONT& font, bool inTTInfo) {
+  return inTTInfo ? static_cast<const void*>(&font.ttInfo) : static_cast<const void*>(&font.info);
+}
+void* NumberOwner(FONT& font, bool inTTInfo) {
+  return inTTInfo ? static_cast<void*>(&font.ttInfo) : static_cast<void*>(&font.info);
+}
+
+// Writes the number records of the ids, in their order.
+int WriteNumbers(KZDWRITER& w, const FONT& font, std::initializer_list<KzdInfoRecord> ids) {
+  for (KzdInfoRecord id : ids) {
+    bool inTTInfo;
+    const NumberRecord* n = FindNumber(id, &inTTInfo);
+    if (!n) return 0;
+    uint8_t body[8];
+    const uint64_t v = uint64_t(vx::GetField(NumberOwner(font, inTTInfo), n->field));
+    for (int i = 0; i < n->field.width; ++i) body[i] = uint8_t(v >> (8 * i));
+    if (!w.WriteRecord(id, body, n->field.width)) return 0;
+  }
+  return 1;
+}
+
+// A raw byte block kept with the font (the TrueType programs, the
+// auxiliary blocks): the block and its size, as a signed or an unsigned
+// count.
 struct BlockRef {
   uint8_t** data;
   int32_t* bytes32;
   uint32_t* bytesU;
 };
-BlockRef FontBlock(FONT& f, int id) {
-  switch (id) {
-    case 2016:
-      return {&f.auxBlock, &f.auxBlockBytes, nullptr};
-    case 2024:
-      return {&f.classMetricsFlags, &f.classMetricsFlagsBytes, nullptr};
-    case 2026:
-      return {&f.classKerningFlags, &f.classKerningFlagsBytes, nullptr};
-    case 1261:
-      return {&f.ttInfo.cvt, nullptr, &f.ttInfo.cvt_length};
-    case 1262:
-      return {&f.ttInfo.prep, nullptr, &f.ttInfo.prep_length};
-    case 1263:
-      return {&f.ttInfo.fpgm, nullptr, &f.ttInfo.fpgm_length};
-    default:
-      return {nullptr, nullptr, nullptr};
-  }
+
+// Replaces the block with the record's body (none for an empty body).
+bool ReadBlock(KZDREADER& r, uint32_t length, BlockRef ref) {
+  delete[] * ref.data;
+  *ref.data = nullptr;
+  if (ref.bytes32) *ref.bytes32 = 0;
+  if (ref.bytesU) *ref.bytesU = 0;
+  if (length == 0) return true;
+  std::vector<uint8_t> body;
+  if (!ReadBody(r, length, body)) return false;
+  *ref.data = NewBlock(body.data(), length);
+  if (ref.bytes32) *ref.bytes32 = int32_t(length);
+  if (ref.bytesU) *ref.bytesU = length;
+  return true;
 }
 
 int WriteBlock(KZDWRITER& w, int id, const uint8_t* data, uint32_t n) {
@@ -179,68 +277,53 @@ int WriteBlock(KZDWRITER& w, int id, const uint8_t* data, uint32_t n) {
 
 // ---- TrueType values (record 1264) -------------------------------------------
 
-struct ValueField {
-  int tag;
-  uint32_t TTINFO::*u32;
-  uint16_t TTINFO::*u16;
-  int32_t TTINFO::*i32;
-};
-
-constexpr ValueField U32(int tag, uint32_t TTINFO::*f) { return {tag, f, nullptr, nullptr}; }
-constexpr ValueField U16(int tag, uint16_t TTINFO::*f) { return {tag, nullptr, f, nullptr}; }
-constexpr ValueField I32(int tag, int32_t TTINFO::*f) { return {tag, nullptr, nullptr, f}; }
-
+// Each value is a tag byte and a packed number.
+#define VX_TT_VALUE(tag, member) VX_FIELD(TTINFO, member, tag, 4, vx::kSigned)
 // Tags 86 and 87 (the two words of head_creation) stand between 60 and 61.
-const ValueField kValueFieldsHead[] = {
-    U32(51, &TTINFO::max_zones),
-    U32(52, &TTINFO::max_twilight_points),
-    U32(53, &TTINFO::max_storage),
-    U32(54, &TTINFO::max_function_defs),
-    U32(55, &TTINFO::max_instruction_defs),
-    U32(56, &TTINFO::max_stack_elements),
-    U32(57, &TTINFO::head_flags),
-    U16(58, &TTINFO::head_units_per_em),
-    U16(59, &TTINFO::head_mac_style),
-    U32(60, &TTINFO::head_lowest_rec_ppem),
+const vx::FIELD kValueFieldsHead[] = {
+    VX_TT_VALUE(51, max_zones),
+    VX_TT_VALUE(52, max_twilight_points),
+    VX_TT_VALUE(53, max_storage),
+    VX_TT_VALUE(54, max_function_defs),
+    VX_TT_VALUE(55, max_instruction_defs),
+    VX_TT_VALUE(56, max_stack_elements),
+    VX_TT_VALUE(57, head_flags),
+    VX_TT_VALUE(58, head_units_per_em),
+    VX_TT_VALUE(59, head_mac_style),
+    VX_TT_VALUE(60, head_lowest_rec_ppem),
 };
-const ValueField kValueFields[] = {
-    U32(61, &TTINFO::head_font_direction_hint),   U16(62, &TTINFO::os2_us_weight_class),
-    U16(63, &TTINFO::os2_us_width_class),         U32(64, &TTINFO::os2_fs_type),
-    I32(65, &TTINFO::os2_y_subscript_x_size),     I32(66, &TTINFO::os2_y_subscript_y_size),
-    I32(67, &TTINFO::os2_y_subscript_x_offset),   I32(68, &TTINFO::os2_y_subscript_y_offset),
-    I32(69, &TTINFO::os2_y_superscript_x_size),   I32(70, &TTINFO::os2_y_superscript_y_size),
-    I32(71, &TTINFO::os2_y_superscript_x_offset), I32(72, &TTINFO::os2_y_superscript_y_offset),
-    I32(73, &TTINFO::os2_y_strikeout_size),       I32(74, &TTINFO::os2_y_strikeout_position),
-    I32(75, &TTINFO::os2_s_family_class),
+const vx::FIELD kValueFields[] = {
+    VX_TT_VALUE(61, head_font_direction_hint),   VX_TT_VALUE(62, os2_us_weight_class),
+    VX_TT_VALUE(63, os2_us_width_class),         VX_TT_VALUE(64, os2_fs_type),
+    VX_TT_VALUE(65, os2_y_subscript_x_size),     VX_TT_VALUE(66, os2_y_subscript_y_size),
+    VX_TT_VALUE(67, os2_y_subscript_x_offset),   VX_TT_VALUE(68, os2_y_subscript_y_offset),
+    VX_TT_VALUE(69, os2_y_superscript_x_size),   VX_TT_VALUE(70, os2_y_superscript_y_size),
+    VX_TT_VALUE(71, os2_y_superscript_x_offset), VX_TT_VALUE(72, os2_y_superscript_y_offset),
+    VX_TT_VALUE(73, os2_y_strikeout_size),       VX_TT_VALUE(74, os2_y_strikeout_position),
+    VX_TT_VALUE(75, os2_s_family_class),
 };
-const ValueField kValueFieldsAfterPanose[] = {
-    I32(77, &TTINFO::os2_s_typo_ascender), I32(78, &TTINFO::os2_s_typo_descender),
-    I32(79, &TTINFO::os2_s_typo_line_gap), U16(80, &TTINFO::os2_fs_selection),
-    U16(81, &TTINFO::os2_us_win_ascent),   U16(82, &TTINFO::os2_us_win_descent),
-    I32(92, &TTINFO::os2_x_avg_width),
+const vx::FIELD kValueFieldsAfterPanose[] = {
+    VX_TT_VALUE(77, os2_s_typo_ascender), VX_TT_VALUE(78, os2_s_typo_descender), VX_TT_VALUE(79, os2_s_typo_line_gap),
+    VX_TT_VALUE(80, os2_fs_selection),    VX_TT_VALUE(81, os2_us_win_ascent),    VX_TT_VALUE(82, os2_us_win_descent),
+    VX_TT_VALUE(92, os2_x_avg_width),
 };
+#undef VX_TT_VALUE
 
-int32_t GetValue(const TTINFO& tt, const ValueField& f) {
-  if (f.u32) return int32_t(tt.*f.u32);
-  if (f.u16) return tt.*f.u16;
-  return tt.*f.i32;
+void WriteValueFields(PACKSTREAM& s, const TTINFO& tt, const vx::FIELD* fields, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    s.WriteByte(uint8_t(fields[i].id));
+    s.WriteNumber(int32_t(vx::GetField(&tt, fields[i])));
+  }
 }
-void SetValue(TTINFO& tt, const ValueField& f, int32_t v) {
-  if (f.u32)
-    tt.*f.u32 = uint32_t(v);
-  else if (f.u16)
-    tt.*f.u16 = uint16_t(v);
-  else
-    tt.*f.i32 = v;
+template <size_t N>
+void WriteValueFields(PACKSTREAM& s, const TTINFO& tt, const vx::FIELD (&fields)[N]) {
+  WriteValueFields(s, tt, fields, N);
 }
-const ValueField* FindValueField(int tag) {
-  for (const ValueField& f : kValueFieldsHead)
-    if (f.tag == tag) return &f;
-  for (const ValueField& f : kValueFields)
-    if (f.tag == tag) return &f;
-  for (const ValueField& f : kValueFieldsAfterPanose)
-    if (f.tag == tag) return &f;
-  return nullptr;
+
+const vx::FIELD* FindValueField(int tag) {
+  if (const vx::FIELD* f = vx::FindField(kValueFieldsHead, tag)) return f;
+  if (const vx::FIELD* f = vx::FindField(kValueFields, tag)) return f;
+  return vx::FindField(kValueFieldsAfterPanose, tag);
 }
 
 // Only the strongest embedding restriction survives, with the bits 0x0F00.
@@ -645,24 +728,15 @@ bool ReadVdmx(TTINFO& tt, PACKSTREAM& s) {
 }
 
 bool WriteValues(const TTINFO& tt, PACKSTREAM& s) {
-  for (const ValueField& f : kValueFieldsHead) {
-    s.WriteByte(uint8_t(f.tag));
-    s.WriteNumber(GetValue(tt, f));
-  }
+  WriteValueFields(s, tt, kValueFieldsHead);
   s.WriteByte(86);
   s.WriteNumber(int32_t(tt.head_creation[0]));
   s.WriteByte(87);
   s.WriteNumber(int32_t(tt.head_creation[1]));
-  for (const ValueField& f : kValueFields) {
-    s.WriteByte(uint8_t(f.tag));
-    s.WriteNumber(GetValue(tt, f));
-  }
+  WriteValueFields(s, tt, kValueFields);
   s.WriteByte(76);
   s.WriteBytes(tt.os2_panose, 10);
-  for (const ValueField& f : kValueFieldsAfterPanose) {
-    s.WriteByte(uint8_t(f.tag));
-    s.WriteNumber(GetValue(tt, f));
-  }
+  WriteValueFields(s, tt, kValueFieldsAfterPanose);
   s.WriteByte(83);
   WriteByteList(s, tt.hdmx, tt.hdmx ? tt.hdmx_count : 0);
   s.WriteByte(88);
@@ -694,11 +768,11 @@ bool ReadValues(TTINFO& tt, PACKSTREAM& s) {
       int32_t v;
       if (!kzd::Number(s, v)) return false;
       tt.head_creation[tag - 86] = uint32_t(v);
-    } else if (const ValueField* f = FindValueField(tag)) {
+    } else if (const vx::FIELD* f = FindValueField(tag)) {
       int32_t v;
       if (!kzd::Number(s, v)) return false;
       if (tag == 64) v = int32_t(CleanFsType(uint32_t(v)));
-      SetValue(tt, *f, v);
+      vx::SetField(&tt, *f, v);
     } else {
       break;  // an unknown tag ends the record
     }
@@ -770,79 +844,96 @@ bool MMINSTANCE::Read(PACKSTREAM& s) {
 
 // ---- font information section ------------------------------------------------------
 
+#define VX_KZD_CASE(name, number) case number:
+#define VX_KZD_IS_ONE_OF(function, list) \
+  bool function(int id) {                \
+    switch (id) {                        \
+      list(VX_KZD_CASE) return true;     \
+      default:                           \
+        return false;                    \
+    }                                    \
+  }
+VX_KZD_IS_ONE_OF(IsInfoRecord, VX_KZD_INFO_RECORDS)
+VX_KZD_IS_ONE_OF(IsMasterRecord, VX_KZD_MASTER_RECORDS)
+VX_KZD_IS_ONE_OF(IsFontExtra, VX_KZD_FONT_EXTRAS)
+#undef VX_KZD_IS_ONE_OF
+#undef VX_KZD_CASE
+
 int WriteFontInfoSection(KZDWRITER& w, const FONT& font) {
   const FONTINFOBLOCK& b = font.info;
   const TTINFO& tt = font.ttInfo;
   const int masters = font.LayerCount();
-  int ok = WriteMarker(w, 257) && w.WriteStringRecord(1026, b.font_name);
+  int ok = WriteMarker(w, kzdFontInfoStart) && w.WriteStringRecord(kzdFontName, b.font_name);
   if (ok && (w.flags & 4)) {
-    ok = WriteU16(w, 1503, uint32_t(masters));
+    ok = WriteU16(w, kzdMasterCount, uint32_t(masters));
     std::vector<uint8_t> weights(size_t(masters) * 8);
     for (int m = 0; m < masters; ++m) PutU64LE(weights.data() + 8 * m, DoubleBits(b.weight_vector.h[m]));
-    ok = ok && w.WriteRecord(1517, weights.data(), uint32_t(weights.size()));
-    ok = ok && WriteU32(w, 1044, uint32_t(b.unique_id));
+    ok = ok && w.WriteRecord(kzdWeightVector, weights.data(), uint32_t(weights.size()));
+    ok = ok && WriteNumbers(w, font, {kzdUniqueId});
     for (const StringField& f : kNamesBefore) ok = ok && w.WriteStringRecord(f.id, b.*f.field);
-    ok = ok && WriteU16(w, 1034, b.is_fixed_pitch) && WriteU16(w, 1048, uint32_t(b.weight_code)) &&
-         WriteF64(w, 1029, b.italic_angle) && WriteF64(w, 1047, b.slant_angle) &&
-         WriteU16(w, 1030, uint16_t(b.underline_position)) && WriteU16(w, 1031, uint16_t(b.underline_thickness)) &&
-         WriteU16(w, 1054, b.ms_charset) && w.WriteRecord(1118, b.panose, 10);
+    ok = ok &&
+         WriteNumbers(w, font,
+                      {kzdIsFixedPitch, kzdWeightCode, kzdItalicAngle, kzdSlantAngle, kzdUnderlinePosition,
+                       kzdUnderlineThickness, kzdMsCharset}) &&
+         w.WriteRecord(kzdPanose, b.panose, 10);
     for (const StringField& f : kNamesAfter) ok = ok && w.WriteStringRecord(f.id, b.*f.field);
     uint8_t xuid[80];
     for (int i = 0; i < 20; ++i) vx::PutU32LE(xuid + 4 * i, b.xuid[i]);
-    ok = ok && w.WriteRecord(1121, b.vendor, 4) && w.WriteRecord(1133, xuid, 80) && WriteU16(w, 1134, b.xuid_num) &&
-         WriteU16(w, 1132, b.year) && WriteU16(w, 1130, b.version_major) && WriteU16(w, 1131, b.version_minor) &&
-         WriteU16(w, 1135, b.upm) && WriteU16(w, 1090, b.fond_id) && WriteU16(w, 1093, b.export_flag);
-    ok = ok && WritePacked(w, 1068, [&](PACKSTREAM& s) {
+    ok = ok && w.WriteRecord(kzdVendor, b.vendor, 4) && w.WriteRecord(kzdXuid, xuid, 80) &&
+         WriteNumbers(
+             w, font,
+             {kzdXuidCount, kzdYear, kzdVersionMajor, kzdVersionMinor, kzdUnitsPerEm, kzdFondId, kzdExportFlag});
+    ok = ok && WritePacked(w, kzdGlyphList, [&](PACKSTREAM& s) {
            s.WriteNumber(font.glyphList.count);
            for (int i = 0; i < font.glyphList.count; ++i) s.WriteNumber(font.glyphList.data[i]);
            return s.IsWithinLimit();
          });
   }
-  for (int i = 0; i < 6 && ok; ++i) ok = WriteU16(w, 1530 + i, uint32_t(b.*kCounts[i]));
-  ok = ok && WriteU16(w, 1267, b.font_style);
-  if (ok && b.pcl_id >= 0) ok = WriteU16(w, 1057, uint32_t(b.pcl_id));
-  if (ok && b.vp_id >= 0) ok = WriteU16(w, 1058, uint32_t(b.vp_id));
-  ok = ok && WriteU16(w, 1060, b.ms_id);
-  if (ok && b.pcl_chars_set) ok = w.WriteStringRecord(1059, b.pcl_chars_set);
-  ok = ok && WriteBlock(w, 1261, tt.cvt, tt.cvt_length) && WriteBlock(w, 1262, tt.prep, tt.prep_length) &&
-       WriteBlock(w, 1263, tt.fpgm, tt.fpgm_length);
+  ok = ok && WriteNumbers(w, font,
+                          {kzdBlueValuesCount, kzdOtherBluesCount, kzdFamilyBluesCount, kzdFamilyOtherBluesCount,
+                           kzdStemSnapHCount, kzdStemSnapVCount, kzdFontStyle});
+  if (ok && b.pcl_id >= 0) ok = WriteNumbers(w, font, {kzdPclId});
+  if (ok && b.vp_id >= 0) ok = WriteNumbers(w, font, {kzdVpId});
+  ok = ok && WriteNumbers(w, font, {kzdMsId});
+  if (ok && b.pcl_chars_set) ok = w.WriteStringRecord(kzdPclCharsSet, b.pcl_chars_set);
+  ok = ok && WriteBlock(w, kzdCvt, tt.cvt, tt.cvt_length) && WriteBlock(w, kzdPrep, tt.prep, tt.prep_length) &&
+       WriteBlock(w, kzdFpgm, tt.fpgm, tt.fpgm_length);
   if (ok && tt.gasp && tt.gasp_count > 0) {
     std::vector<uint8_t> gasp(size_t(tt.gasp_count) * 4);
     for (int i = 0; i < tt.gasp_count; ++i) {
       vx::PutU16LE(gasp.data() + 4 * i, tt.gasp[i].ppm);
       vx::PutU16LE(gasp.data() + 4 * i + 2, tt.gasp[i].behavior);
     }
-    ok = w.WriteRecord(1265, gasp.data(), uint32_t(gasp.size()));
+    ok = w.WriteRecord(kzdGasp, gasp.data(), uint32_t(gasp.size()));
   }
-  ok = ok && WritePacked(w, 1264, [&](PACKSTREAM& s) { return kzdfont::WriteValues(tt, s); }) &&
-       WritePacked(w, 1271, [&](PACKSTREAM& s) { return kzdfont::WriteVdmx(tt, s); }) &&
-       WriteU16(w, 1270, uint16_t(tt.hhea_line_gap)) && WriteU16(w, 1278, uint16_t(tt.hhea_ascender)) &&
-       WriteU16(w, 1279, uint16_t(tt.hhea_descender)) &&
-       WritePacked(w, 1268, [&](PACKSTREAM& s) { return kzdfont::WriteStemThresholds(tt, s); }) &&
-       WritePacked(w, 1269, [&](PACKSTREAM& s) { return kzdfont::WriteStems(tt, s); }) &&
-       WritePacked(w, 1524, [&](PACKSTREAM& s) { return kzdfont::WriteStemExtras(tt, s); }) &&
-       WritePacked(w, 1255, [&](PACKSTREAM& s) { return kzdfont::WriteZones(tt, s); });
+  ok = ok && WritePacked(w, kzdTTValues, [&](PACKSTREAM& s) { return kzdfont::WriteValues(tt, s); }) &&
+       WritePacked(w, kzdVdmx, [&](PACKSTREAM& s) { return kzdfont::WriteVdmx(tt, s); }) &&
+       WriteNumbers(w, font, {kzdHheaLineGap, kzdHheaAscender, kzdHheaDescender}) &&
+       WritePacked(w, kzdStemThresholds, [&](PACKSTREAM& s) { return kzdfont::WriteStemThresholds(tt, s); }) &&
+       WritePacked(w, kzdStems, [&](PACKSTREAM& s) { return kzdfont::WriteStems(tt, s); }) &&
+       WritePacked(w, kzdStemExtras, [&](PACKSTREAM& s) { return kzdfont::WriteStemExtras(tt, s); }) &&
+       WritePacked(w, kzdZones, [&](PACKSTREAM& s) { return kzdfont::WriteZones(tt, s); });
   uint8_t ranges[16];
   for (int i = 0; i < 4; ++i) vx::PutU32LE(ranges + 4 * i, tt.os2_ul_unicode_range[i]);
-  ok = ok && w.WriteRecord(2021, ranges, 16) && WriteU16(w, 1272, tt.cvt_cut_in) && WriteU16(w, 1274, tt.zoneppm) &&
-       WriteU16(w, 1275, tt.codeppm) && WriteU16(w, 1604, tt.dropoutppm) &&
-       WriteU16(w, 2032, uint16_t(font.measurement)) &&
-       WritePacked(w, 1273, [&](PACKSTREAM& s) { return kzdfont::WriteDeltas(tt, s); }) &&
-       WritePacked(w, 1138, [&](PACKSTREAM& s) { return kzdfont::WriteNameRecords(tt, s); }) &&
-       WritePacked(w, 1141, [&](PACKSTREAM& s) { return kzdfont::WriteCmapRecords(tt, s); }) &&
-       WritePacked(w, 1136,
+  ok = ok && w.WriteRecord(kzdUnicodeRanges, ranges, 16) &&
+       WriteNumbers(w, font, {kzdCvtCutIn, kzdZonePpm, kzdCodePpm, kzdDropoutPpm}) &&
+       WriteU16(w, kzdMeasurement, uint16_t(font.measurement)) &&
+       WritePacked(w, kzdZoneDeltas, [&](PACKSTREAM& s) { return kzdfont::WriteDeltas(tt, s); }) &&
+       WritePacked(w, kzdNameRecords, [&](PACKSTREAM& s) { return kzdfont::WriteNameRecords(tt, s); }) &&
+       WritePacked(w, kzdCmapRecords, [&](PACKSTREAM& s) { return kzdfont::WriteCmapRecords(tt, s); }) &&
+       WritePacked(w, kzdPclt,
                    [&](PACKSTREAM& s) {
                      PCLTRecord pclt;
                      std::memcpy(static_cast<void*>(&pclt), font.infoExtra, sizeof pclt);
                      return pclt.Write(s);
                    }) &&
-       WriteU16(w, 2022, uint32_t(font.auxWord));
-  if (ok && font.customData) ok = w.WriteStringRecord(2025, font.customData);
-  if (ok && font.customDict) ok = w.WriteStringRecord(2033, font.customDict);
-  ok = ok && WriteU32(w, 2030, font.auxFlag ? 1u : 0u) &&
-       WriteBlock(w, 2016, font.auxBlock, uint32_t(font.auxBlockBytes)) &&
-       WriteBlock(w, 2024, font.classMetricsFlags, uint32_t(font.classMetricsFlagsBytes)) &&
-       WriteBlock(w, 2026, font.classKerningFlags, uint32_t(font.classKerningFlagsBytes));
+       WriteU16(w, kzdAuxWord, uint32_t(font.auxWord));
+  if (ok && font.customData) ok = w.WriteStringRecord(kzdCustomData, font.customData);
+  if (ok && font.customDict) ok = w.WriteStringRecord(kzdCustomDict, font.customDict);
+  ok = ok && WriteU32(w, kzdAuxFlag, font.auxFlag ? 1u : 0u) &&
+       WriteBlock(w, kzdAuxBlock, font.auxBlock, uint32_t(font.auxBlockBytes)) &&
+       WriteBlock(w, kzdClassMetricsFlags, font.classMetricsFlags, uint32_t(font.classMetricsFlagsBytes)) &&
+       WriteBlock(w, kzdClassKerningFlags, font.classKerningFlags, uint32_t(font.classKerningFlagsBytes));
   for (int i = 0; i < font.storedTables.count && ok; ++i) {
     const TT_CUSTOM_TABLE* t = font.storedTables.data[i];
     if (!t) continue;
@@ -851,57 +942,77 @@ int WriteFontInfoSection(KZDWRITER& w, const FONT& font) {
     const uint32_t tag = t->FileTag();
     uint8_t head[4];
     vx::PutU32LE(head, tag);
-    ok = w.WriteRecordHeader(2014, n + 4) && w.WriteBytes(head, 4) && w.WriteBytes(t->data, n);
+    ok = w.WriteRecordHeader(kzdStoredTable, n + 4) && w.WriteBytes(head, 4) && w.WriteBytes(t->data, n);
   }
   if (auto* layout = dynamic_cast<OT_DATA*>(font.otData); ok && layout) {
     std::ostringstream text;
     layout->WriteFeatureCode(text, "");
     const std::string s = text.str();
-    ok = w.WriteRecord(1276, s.data(), uint32_t(s.size()));
+    ok = w.WriteRecord(kzdFeatureCode, s.data(), uint32_t(s.size()));
   }
-  for (int i = 0; i < font.classes.count && ok; ++i) ok = w.WriteStringRecord(1277, font.classes.data[i]);
-  return ok && WriteMarker(w, 513) ? 1 : 0;
+  for (int i = 0; i < font.classes.count && ok; ++i) ok = w.WriteStringRecord(kzdClass, font.classes.data[i]);
+  return ok && WriteMarker(w, kzdFontInfoEnd) ? 1 : 0;
 }
 
 namespace {
 
+// A number record's body into its member.
+bool ReadNumber(KZDREADER& r, FONT& font, int id, uint32_t length) {
+  bool inTTInfo;
+  const NumberRecord* n = FindNumber(id, &inTTInfo);
+  if (!n) return false;
+  vx::FIELD f = n->field;
+  if (n->rule == BodyRule::kExactLength && length != f.width) return false;
+  if (n->rule == BodyRule::kLongInOlder) f.width = 4;
+  uint64_t v;
+  if (!ReadLow(r, length, f.width, v)) return false;
+  vx::SetField(NumberOwner(font, inTTInfo), f, vx::ExtendStored(f, v));
+  return true;
+}
+
 // Applies one record of the font information section; false on failure.
 bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& masterCount) {
+  // A record this reader does not know.
+  if (!IsInfoRecord(id)) return r.Skip(length) != 0;
   FONTINFOBLOCK& b = font.info;
   TTINFO& tt = font.ttInfo;
   uint64_t v = 0;
-  if (char* FONTINFOBLOCK::*field = StringFieldOf(id)) return r.ReadString(&(b.*field), length) != 0;
-  // Records whose length must be exactly two bytes.
-  switch (id) {
-    case 1040:
-    case 1041:
-    case 1042:
-    case 1043:
-    case 1048:
-    case 1090:
-    case 1093:
-    case 1272:
-    case 1274:
-    case 1275:
-    case 1604:
-    case 2022:
-    case 2032:
-      if (length != 2) return false;
-      break;
-    case 2021:
-      if (length != 16) return false;
-      break;
-    default:
-      break;
-  }
-  switch (id) {
-    case 1503:
+  switch (KzdInfoRecord(id)) {
+    case kzdFontInfoStart:
+    case kzdFontInfoEnd:  // the section reader stops before it
+      return r.Skip(length) != 0;
+    case kzdFontName:
+    case kzdVersion:
+    case kzdNotice:
+    case kzdFullName:
+    case kzdFamilyName:
+    case kzdPrefFamilyName:
+    case kzdMenuName:
+    case kzdAppleName:
+    case kzdWeight:
+    case kzdWidth:
+    case kzdLicense:
+    case kzdLicenseUrl:
+    case kzdCopyright:
+    case kzdTrademark:
+    case kzdDesigner:
+    case kzdDesignerUrl:
+    case kzdVendorUrl:
+    case kzdSource:
+    case kzdTTVersion:
+    case kzdTTUniqueId:
+    case kzdStyleName:
+    case kzdPrefStyleName:
+    case kzdMacCompatible:
+    case kzdSampleText:
+      return r.ReadString(&(b.*StringFieldOf(id)), length) != 0;
+    case kzdMasterCount:
       if (!ReadLow(r, length, 2, v)) return false;
       if (v < 1 || v > uint64_t(kMaxMasters)) return false;
       masterCount = int(v);
       font.design->masterCount = masterCount;
       return true;
-    case 1517: {
+    case kzdWeightVector: {
       const int n = masterCount;
       b.weight_vector.count = n;
       if (length != uint32_t(8 * n)) return r.Skip(length) != 0;
@@ -910,61 +1021,61 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       for (int m = 0; m < n; ++m) b.weight_vector.h[m] = b.weight_vector.v[m] = BitsDouble(GetU64LE(&body[8 * m]));
       return true;
     }
-    case 1044:
-      if (!ReadLow(r, length, 4, v)) return false;
-      b.unique_id = int32_t(v);
+    case kzdUniqueId:
+    case kzdIsFixedPitch:
+    case kzdWeightCode:
+    case kzdItalicAngle:
+    case kzdSlantAngle:
+    case kzdUnderlinePosition:
+    case kzdUnderlineThickness:
+    case kzdMsCharset:
+    case kzdYear:
+    case kzdVersionMajor:
+    case kzdVersionMinor:
+    case kzdUnitsPerEm:
+    case kzdFondId:
+    case kzdExportFlag:
+    case kzdFontStyle:
+    case kzdPclId:
+    case kzdVpId:
+    case kzdMsId:
+    case kzdHheaLineGap:
+    case kzdHheaAscender:
+    case kzdHheaDescender:
+    case kzdCvtCutIn:
+    case kzdZonePpm:
+    case kzdCodePpm:
+    case kzdDropoutPpm:
+      return ReadNumber(r, font, id, length);
+    case kzdOlderMsId:
+      return ReadNumber(r, font, kzdMsId, length);
+    case kzdXuidCount:
+      if (!ReadNumber(r, font, id, length)) return false;
+      if (b.xuid_num > 20) b.xuid_num = 20;
       return true;
-    case 1034:
-      if (!ReadLow(r, length, 4, v)) return false;
-      b.is_fixed_pitch = uint32_t(v);
-      return true;
-    case 1048:
-      if (!ReadLow(r, length, 2, v)) return false;
-      b.weight_code = int16_t(v);
-      return true;
-    case 1029:
-    case 1047:
-      if (!ReadLow(r, length, 8, v)) return false;
-      (id == 1029 ? b.italic_angle : b.slant_angle) = BitsDouble(v);
-      return true;
-    case 1030:
-    case 1031:
-      if (!ReadLow(r, length, 2, v)) return false;
-      (id == 1030 ? b.underline_position : b.underline_thickness) = int16_t(v);
-      return true;
-    case 1054:
-    case 1134:
-    case 1132:
-    case 1130:
-    case 1131:
-    case 1135:
-    case 1090:
-    case 1267: {
-      if (!ReadLow(r, length, 2, v)) return false;
-      uint16_t* target = id == 1054   ? &b.ms_charset
-                         : id == 1134 ? &b.xuid_num
-                         : id == 1132 ? &b.year
-                         : id == 1130 ? &b.version_major
-                         : id == 1131 ? &b.version_minor
-                         : id == 1135 ? &b.upm
-                         : id == 1090 ? &b.fond_id
-                                      : &b.font_style;
-      *target = uint16_t(v);
-      if (id == 1134 && b.xuid_num > 20) b.xuid_num = 20;
+    case kzdBlueValuesCount:
+    case kzdOtherBluesCount:
+    case kzdFamilyBluesCount:
+    case kzdFamilyOtherBluesCount:
+    case kzdStemSnapHCount:
+    case kzdStemSnapVCount: {
+      if (!ReadNumber(r, font, id, length)) return false;
+      // Counts beyond the master record's arrays would index past them.
+      static const int32_t kLimits[6] = {14, 10, 14, 10, 12, 12};
+      int32_t* counts[6] = {&b.blue_values_num,        &b.other_blues_num, &b.family_blues_num,
+                            &b.family_other_blues_num, &b.stem_snap_h_num, &b.stem_snap_v_num};
+      const int k = id - kzdBlueValuesCount;
+      *counts[k] = std::min(*counts[k], kLimits[k]);
       return true;
     }
-    case 1093:
-      if (!ReadLow(r, length, 2, v)) return false;
-      b.export_flag = uint32_t(v);
-      return true;
-    case 1118: {
+    case kzdPanose: {
       uint8_t p[10] = {};
       const uint32_t n = length < 10 ? length : 10;
       if (!r.ReadBytes(p, n) || (length > n && !r.Skip(length - n))) return false;
       std::memcpy(b.panose, p, n);
       return true;
     }
-    case 1121: {
+    case kzdVendor: {
       uint8_t p[4];
       const uint32_t n = length < 4 ? length : 4;
       if (!r.ReadBytes(p, n) || (length > n && !r.Skip(length - n))) return false;
@@ -979,13 +1090,13 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       }
       return true;
     }
-    case 1133: {
+    case kzdXuid: {
       std::vector<uint8_t> body;
       if (!ReadBody(r, length, body)) return false;
       for (int i = 0; i < 20 && uint32_t(4 * i + 4) <= length; ++i) b.xuid[i] = vx::GetU32LE(&body[4 * i]);
       return true;
     }
-    case 1068:
+    case kzdGlyphList:
       return ReadPacked(r, length, [&](PACKSTREAM& s) {
         int32_t n;
         if (!kzd::Count(s, n, 1)) return false;
@@ -996,53 +1107,21 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
         }
         return true;
       });
-    case 1530:
-    case 1531:
-    case 1532:
-    case 1533:
-    case 1534:
-    case 1535: {
-      if (!ReadLow(r, length, 2, v)) return false;
-      // Counts beyond the master record's arrays would index past them.
-      static const int32_t kLimits[6] = {14, 10, 14, 10, 12, 12};
-      const int k = id - 1530;
-      b.*kCounts[k] = int32_t(uint16_t(v)) > kLimits[k] ? kLimits[k] : int32_t(uint16_t(v));
-      return true;
-    }
-    case 1057:
-    case 1058:
-    case 1060:
-    case 1055:
-      if (!ReadLow(r, length, 2, v)) return false;
-      if (id == 1057)
-        b.pcl_id = int32_t(uint16_t(v));
-      else if (id == 1058)
-        b.vp_id = int32_t(uint16_t(v));
-      else
-        b.ms_id = uint16_t(v);
-      return true;
-    case 1059:
+    case kzdPclCharsSet:
       return r.ReadString(&b.pcl_chars_set, length) != 0;
-    case 1261:
-    case 1262:
-    case 1263:
-    case 2016:
-    case 2024:
-    case 2026: {
-      BlockRef ref = FontBlock(font, id);
-      delete[] * ref.data;
-      *ref.data = nullptr;
-      if (ref.bytes32) *ref.bytes32 = 0;
-      if (ref.bytesU) *ref.bytesU = 0;
-      if (length == 0) return true;
-      std::vector<uint8_t> body;
-      if (!ReadBody(r, length, body)) return false;
-      *ref.data = NewBlock(body.data(), length);
-      if (ref.bytes32) *ref.bytes32 = int32_t(length);
-      if (ref.bytesU) *ref.bytesU = length;
-      return true;
-    }
-    case 1265: {
+    case kzdCvt:
+      return ReadBlock(r, length, {&tt.cvt, nullptr, &tt.cvt_length});
+    case kzdPrep:
+      return ReadBlock(r, length, {&tt.prep, nullptr, &tt.prep_length});
+    case kzdFpgm:
+      return ReadBlock(r, length, {&tt.fpgm, nullptr, &tt.fpgm_length});
+    case kzdAuxBlock:
+      return ReadBlock(r, length, {&font.auxBlock, &font.auxBlockBytes, nullptr});
+    case kzdClassMetricsFlags:
+      return ReadBlock(r, length, {&font.classMetricsFlags, &font.classMetricsFlagsBytes, nullptr});
+    case kzdClassKerningFlags:
+      return ReadBlock(r, length, {&font.classKerningFlags, &font.classKerningFlagsBytes, nullptr});
+    case kzdGasp: {
       delete[] tt.gasp;
       tt.gasp = nullptr;
       tt.gasp_count = 0;
@@ -1055,27 +1134,27 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       tt.gasp_count = n;
       return true;
     }
-    case 1264:
+    case kzdTTValues:
       return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadValues(tt, s); });
-    case 1271:
+    case kzdVdmx:
       return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadVdmx(tt, s); });
-    case 1268:
+    case kzdStemThresholds:
       return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadStemThresholds(font, s); });
-    case 1269:
+    case kzdStems:
       return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadStems(tt, s); });
-    case 1524:
+    case kzdStemExtras:
       return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadStemExtras(tt, s); });
-    case 1266:
+    case kzdOlderStems:
       return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadOldStems(tt, s); });
-    case 1255:
+    case kzdZones:
       return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadZones(tt, s); });
-    case 1273:
+    case kzdZoneDeltas:
       return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadDeltas(tt, s); });
-    case 1138:
+    case kzdNameRecords:
       return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadNameRecords(tt, s); });
-    case 1141:
+    case kzdCmapRecords:
       return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadCmapRecords(tt, s); });
-    case 1136:
+    case kzdPclt:
       return ReadPacked(r, length, [&](PACKSTREAM& s) {
         PCLTRecord pclt;
         if (!pclt.Read(s)) return false;
@@ -1083,58 +1162,47 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
         std::memcpy(font.infoExtra, static_cast<const void*>(&pclt), sizeof pclt);
         return true;
       });
-    case 1270:
-    case 1278:
-    case 1279:
-      if (!ReadLow(r, length, 2, v)) return false;
-      (id == 1270 ? tt.hhea_line_gap : id == 1278 ? tt.hhea_ascender : tt.hhea_descender) = int16_t(v);
-      return true;
-    case 2021: {
+    case kzdUnicodeRanges: {
+      if (length != 16) return false;
       std::vector<uint8_t> body;
       if (!ReadBody(r, length, body)) return false;
       for (int i = 0; i < 4; ++i) tt.os2_ul_unicode_range[i] = vx::GetU32LE(&body[4 * i]);
       return true;
     }
-    case 1272:
-    case 1274:
-    case 1275:
-    case 1604:
-      if (!ReadLow(r, length, 2, v)) return false;
-      (id == 1272 ? tt.cvt_cut_in : id == 1274 ? tt.zoneppm : id == 1275 ? tt.codeppm : tt.dropoutppm) = uint16_t(v);
-      return true;
-    case 2032: {
-      if (!ReadLow(r, length, 2, v)) return false;
+    case kzdMeasurement: {
+      if (length != 2 || !ReadLow(r, length, 2, v)) return false;
       const int m = int16_t(v);
       font.measurement = std::abs(m) < 5 * int(b.upm) ? m : 0;
       return true;
     }
-    case 1040:
-    case 1041:
-    case 1042:
-    case 1043: {
-      if (!ReadLow(r, length, 2, v)) return false;
+    case kzdAscender:
+    case kzdDescender:
+    case kzdCapHeight:
+    case kzdXHeight: {
+      // Older documents kept these of the first master as records of their own.
+      if (length != 2 || !ReadLow(r, length, 2, v)) return false;
       MASTERRECORD& m0 = font.masters.masters[0];
-      int32_t* target = id == 1040   ? &m0.ascender
-                        : id == 1041 ? &m0.descender
-                        : id == 1042 ? &m0.cap_height
-                                     : &m0.x_height;
+      int32_t* target = id == kzdAscender    ? &m0.ascender
+                        : id == kzdDescender ? &m0.descender
+                        : id == kzdCapHeight ? &m0.cap_height
+                                             : &m0.x_height;
       *target = int16_t(v);
       return true;
     }
-    case 2022:
-      if (!ReadLow(r, length, 2, v)) return false;
+    case kzdAuxWord:
+      if (length != 2 || !ReadLow(r, length, 2, v)) return false;
       font.auxWord = int32_t(uint16_t(v));
       return true;
-    case 2025:
+    case kzdCustomData:
       return r.ReadString(&font.customData, length) != 0;
-    case 2033:
+    case kzdCustomDict:
       return r.ReadString(&font.customDict, length) != 0;
-    case 2030:
+    case kzdAuxFlag:
       if (length != 4) return r.Skip(length) != 0;
       if (!ReadLow(r, length, 4, v)) return false;
       font.auxFlag = int32_t(v & 1);
       return true;
-    case 2014: {
+    case kzdStoredTable: {
       std::vector<uint8_t> body;
       if (!ReadBody(r, length, body)) return false;
       if (length < 4) return true;
@@ -1146,7 +1214,7 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       *font.storedTables.GetAt(font.storedTables.count) = t;
       return true;
     }
-    case 1276: {
+    case kzdFeatureCode: {
       std::vector<uint8_t> body;
       if (!ReadBody(r, length, body)) return false;
       delete font.otData;
@@ -1155,16 +1223,15 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       layout->ReadFeatureCode(std::string(body.begin(), body.end()));
       return true;
     }
-    case 1277: {
+    case kzdClass: {
       // Kept as read (AddClass would trim the text's trailing controls).
       char* text = nullptr;
       if (!r.ReadString(&text, length)) return false;
       if (text) *font.classes.GetAt(font.classes.count) = text;
       return true;
     }
-    default:
-      return r.Skip(length) != 0;  // a record this reader does not know
   }
+  return false;
 }
 
 }  // namespace
@@ -1176,8 +1243,8 @@ int ReadFontInfoSection(KZDREADER& r, FONT& font) {
     int id;
     uint32_t length;
     if (!r.ReadRecordHeader(&id, &length)) return 0;
-    if (id == 2) break;  // end of the data
-    if (id == 513) {
+    if (id == kzdEndOfData) break;
+    if (id == kzdFontInfoEnd) {
       if (!r.Skip(length)) return 0;
       break;
     }
@@ -1199,9 +1266,9 @@ int WriteMultipleMasterSection(KZDWRITER& w, const FONT& font) {
   const MMDESIGN& d = *font.design;
   const int axes = d.axisCount < 0 ? 0 : (d.axisCount > kMaxAxes ? kMaxAxes : d.axisCount);
   const int masters = font.LayerCount();
-  int ok = WriteMarker(w, 271) && WriteU16(w, 1513, uint32_t(axes));
-  for (int a = 0; a < axes && ok; ++a) ok = w.WriteStringRecord(1514, d.axes[a] ? d.axes[a]->name : "");
-  ok = ok && WritePacked(w, 1523, [&](PACKSTREAM& s) {
+  int ok = WriteMarker(w, kzdMastersStart) && WriteU16(w, kzdAxisCount, uint32_t(axes));
+  for (int a = 0; a < axes && ok; ++a) ok = w.WriteStringRecord(kzdAxisName, d.axes[a] ? d.axes[a]->name : "");
+  ok = ok && WritePacked(w, kzdAxisGraphs, [&](PACKSTREAM& s) {
          for (int a = 0; a < axes; ++a) {
            const int n = d.axes[a] ? d.axes[a]->graph.count : 0;
            s.WriteNumber(n);
@@ -1221,30 +1288,30 @@ int WriteMultipleMasterSection(KZDWRITER& w, const FONT& font) {
       PutU64LE(p, DoubleBits(d.map[a][i].design));
       PutU64LE(p + 8, DoubleBits(d.map[a][i].normal));
     }
-  ok = ok && w.WriteRecord(1515, counts, 16) && w.WriteRecord(1516, maps, 640);
+  ok = ok && w.WriteRecord(kzdDesignMapCounts, counts, 16) && w.WriteRecord(kzdDesignMaps, maps, 640);
   for (int m = 0; m < masters && ok; ++m) {
     char name[40];
     std::snprintf(name, sizeof name, "%.*s", int(sizeof name - 1), d.masters[m].name);
     uint8_t body[36];
     vx::PutU32LE(body, uint32_t(d.masters[m].number));
     for (int a = 0; a < kMaxAxes; ++a) PutU64LE(body + 4 + 8 * a, DoubleBits(d.masters[m].position[a]));
-    ok = w.WriteStringRecord(1504, name) && w.WriteRecord(1505, body, 36);
+    ok = w.WriteStringRecord(kzdMasterName, name) && w.WriteRecord(kzdMasterPosition, body, 36);
   }
   if (ok && font.instances.count > 0) {
     std::vector<uint8_t> body(size_t(font.instances.count) * 32);
     for (int i = 0; i < font.instances.count; ++i)
       for (int a = 0; a < 4; ++a) PutU64LE(&body[32 * i + 8 * a], DoubleBits(font.instances.data[i].position[a]));
-    ok = w.WriteRecord(1247, body.data(), uint32_t(body.size())) &&
-         WritePacked(w, 1254, [&](PACKSTREAM& s) { return kzdfont::WriteInstances(font, s); });
+    ok = w.WriteRecord(kzdInstancePositions, body.data(), uint32_t(body.size())) &&
+         WritePacked(w, kzdInstances, [&](PACKSTREAM& s) { return kzdfont::WriteInstances(font, s); });
   }
   if (ok && font.axisRecords.count > 0)
-    ok = w.WriteRecord(1252, font.axisRecords.data, uint32_t(font.axisRecords.count) * kAxisRecordBytes);
+    ok = w.WriteRecord(kzdAxisRecords, font.axisRecords.data, uint32_t(font.axisRecords.count) * kAxisRecordBytes);
   for (int m = 0; m < masters && ok; ++m) {
     uint8_t body[kMasterRecordBytes];
     PackMasterRecord(font.masters.masters[m], body);
-    ok = w.WriteRecord(1536, body, kMasterRecordBytes);
+    ok = w.WriteRecord(kzdMasterRecord, body, kMasterRecordBytes);
   }
-  return ok && WriteMarker(w, 527) ? 1 : 0;
+  return ok && WriteMarker(w, kzdMastersEnd) ? 1 : 0;
 }
 
 int ReadMultipleMasterSection(KZDREADER& r, FONT& font) {
@@ -1255,13 +1322,21 @@ int ReadMultipleMasterSection(KZDREADER& r, FONT& font) {
     int id;
     uint32_t length;
     if (!r.ReadRecordHeader(&id, &length)) return 0;
-    if (id == 2) break;
-    if (axesExpected > 0 && id != 1514) return 0;  // the axis names must follow their count
-    switch (id) {
-      case 527:
+    if (id == kzdEndOfData) break;
+    if (axesExpected > 0 && id != kzdAxisName) return 0;  // the axis names must follow their count
+    // A record this reader does not know.
+    if (!IsMasterRecord(id)) {
+      if (!r.Skip(length)) return 0;
+      continue;
+    }
+    switch (KzdMasterRecord(id)) {
+      case kzdMastersEnd:
         if (!r.Skip(length)) return 0;
         return r.IsOk() ? 1 : 0;
-      case 1513: {
+      case kzdMastersStart:
+        if (!r.Skip(length)) return 0;
+        break;
+      case kzdAxisCount: {
         uint64_t v;
         if (!ReadLow(r, length, 2, v)) return 0;
         if (v > uint64_t(kMaxAxes)) return 0;
@@ -1270,7 +1345,7 @@ int ReadMultipleMasterSection(KZDREADER& r, FONT& font) {
         axesExpected = int(v);
         break;
       }
-      case 1514: {
+      case kzdAxisName: {
         char* name = nullptr;
         if (!r.ReadString(&name, length)) return 0;
         if (axesExpected == 0 || d.axisCount >= kMaxAxes) {  // a name without a count
@@ -1282,7 +1357,7 @@ int ReadMultipleMasterSection(KZDREADER& r, FONT& font) {
         --axesExpected;
         break;
       }
-      case 1523: {
+      case kzdAxisGraphs: {
         const bool ok = ReadPacked(r, length, [&](PACKSTREAM& s) {
           for (int a = 0; a < d.axisCount; ++a) {
             int32_t n;
@@ -1301,7 +1376,7 @@ int ReadMultipleMasterSection(KZDREADER& r, FONT& font) {
         if (!ok) return 0;
         break;
       }
-      case 1515: {
+      case kzdDesignMapCounts: {
         if (length != 16) return 0;
         uint8_t b[16];
         if (!r.ReadBytes(b, 16)) return 0;
@@ -1312,7 +1387,7 @@ int ReadMultipleMasterSection(KZDREADER& r, FONT& font) {
         }
         break;
       }
-      case 1516: {
+      case kzdDesignMaps: {
         if (length != 640) return 0;
         std::vector<uint8_t> b;
         if (!ReadBody(r, length, b)) return 0;
@@ -1323,7 +1398,7 @@ int ReadMultipleMasterSection(KZDREADER& r, FONT& font) {
           }
         break;
       }
-      case 1504: {
+      case kzdMasterName: {
         if (namesRead >= masters) return 0;
         char* name = nullptr;
         if (!r.ReadString(&name, length)) return 0;
@@ -1333,7 +1408,7 @@ int ReadMultipleMasterSection(KZDREADER& r, FONT& font) {
         StrFree(&name);
         break;
       }
-      case 1505: {
+      case kzdMasterPosition: {
         if (positionsRead >= masters || length != 36) return 0;
         uint8_t b[36];
         if (!r.ReadBytes(b, 36)) return 0;
@@ -1342,7 +1417,7 @@ int ReadMultipleMasterSection(KZDREADER& r, FONT& font) {
         for (int a = 0; a < kMaxAxes; ++a) m.position[a] = BitsDouble(GetU64LE(b + 4 + 8 * a));
         break;
       }
-      case 1247: {
+      case kzdInstancePositions: {
         if (length % 32 != 0) return 0;
         std::vector<uint8_t> b;
         if (!ReadBody(r, length, b)) return 0;
@@ -1354,10 +1429,10 @@ int ReadMultipleMasterSection(KZDREADER& r, FONT& font) {
         }
         break;
       }
-      case 1254:
+      case kzdInstances:
         if (!ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadInstances(font, s); })) return 0;
         break;
-      case 1252: {
+      case kzdAxisRecords: {
         if (length == 0 || length % kAxisRecordBytes != 0) {
           if (!r.Skip(length)) return 0;
           break;
@@ -1368,7 +1443,7 @@ int ReadMultipleMasterSection(KZDREADER& r, FONT& font) {
         font.axisRecords.Append(b.data(), int32_t(length / kAxisRecordBytes));
         break;
       }
-      case 1536: {
+      case kzdMasterRecord: {
         if (length != kMasterRecordBytes) {
           if (!r.Skip(length)) return 0;
           break;
@@ -1379,9 +1454,6 @@ int ReadMultipleMasterSection(KZDREADER& r, FONT& font) {
         UnpackMasterRecord(font.masters.masters[recordsRead++], b);
         break;
       }
-      default:
-        if (!r.Skip(length)) return 0;
-        break;
     }
   }
   return axesExpected == 0 && r.IsOk() ? 1 : 0;
@@ -1392,13 +1464,15 @@ int ReadMultipleMasterSection(KZDREADER& r, FONT& font) {
 int WriteEncodingSection(KZDWRITER& w, const FONT& font, bool secondForm) {
   int ok = 1;
   if (!secondForm) {
-    ok = WriteMarker(w, 262);
-    if (ok && font.customEncoding) ok = WriteEncodingEntries(w, 1501, *font.customEncoding) && WriteMarker(w, 268);
+    ok = WriteMarker(w, kzdEncodingStart);
+    if (ok && font.customEncoding)
+      ok = WriteEncodingEntries(w, kzdCustomEncodingEntry, *font.customEncoding) &&
+           WriteMarker(w, kzdSecondEncodingStart);
   } else {
-    ok = WriteMarker(w, 268);
+    ok = WriteMarker(w, kzdSecondEncodingStart);
   }
-  if (ok && font.encoding) ok = WriteEncodingEntries(w, 1500, *font.encoding);
-  ok = ok && WriteU16(w, 1502, uint32_t(font.encodingId)) && WriteMarker(w, 518);
+  if (ok && font.encoding) ok = WriteEncodingEntries(w, kzdEncodingEntry, *font.encoding);
+  ok = ok && WriteU16(w, kzdEncodingId, uint32_t(font.encodingId)) && WriteMarker(w, kzdEncodingEnd);
   return ok ? 1 : 0;
 }
 
@@ -1408,19 +1482,19 @@ int ReadEncodingSection(KZDREADER& r, FONT& font, bool, std::vector<std::pair<in
     int id;
     uint32_t length;
     if (!r.ReadRecordHeader(&id, &length)) return 0;
-    if (id == 2) break;
-    if (id == 518) {
+    if (id == kzdEndOfData) break;
+    if (id == kzdEncodingEnd) {
       if (!r.Skip(length)) return 0;
       break;
     }
-    if (id == 1500 || id == 1501) {
+    if (id == kzdEncodingEntry || id == kzdCustomEncodingEntry) {
       if (length < 2) return 0;
       std::vector<uint8_t> b;
       if (!ReadBody(r, length, b)) return 0;
       const int code = vx::GetU16LE(b.data());
       const std::string name(reinterpret_cast<const char*>(b.data() + 2), length - 2);
-      ENCODING*& e = id == 1500 ? font.encoding : font.customEncoding;
-      bool& started = id == 1500 ? usedStarted : customStarted;
+      ENCODING*& e = id == kzdEncodingEntry ? font.encoding : font.customEncoding;
+      bool& started = id == kzdEncodingEntry ? usedStarted : customStarted;
       if (!e) e = new ENCODING();
       // The section holds the whole encoding: codes it leaves out have no
       // name, whatever the font held before.
@@ -1433,7 +1507,7 @@ int ReadEncodingSection(KZDREADER& r, FONT& font, bool, std::vector<std::pair<in
       } else if (wide) {
         wide->emplace_back(code, name.c_str());
       }
-    } else if (id == 1502) {
+    } else if (id == kzdEncodingId) {
       uint64_t v;
       if (!ReadLow(r, length, 2, v)) return 0;
       font.encodingId = int32_t(uint16_t(v));
@@ -1451,28 +1525,29 @@ int ReadEncodingSection(KZDREADER& r, FONT& font, bool, std::vector<std::pair<in
 int WriteFontExtras(KZDWRITER& w, const FONT& font) {
   int ok = 1;
   if (font.guides) {
-    ok = WritePacked(w, 1294,
+    ok = WritePacked(w, kzdFontGuides,
                      [&](PACKSTREAM& s) {
                        WriteGuides(*font.guides, s);
                        return s.IsWithinLimit();
                      }) &&
-         WritePacked(w, 1296, [&](PACKSTREAM& s) {
+         WritePacked(w, kzdFontGuideNames, [&](PACKSTREAM& s) {
            WriteGuideNames(*font.guides, s);
            return s.IsWithinLimit();
          });
   }
   if (ok && font.fontContour)
-    ok = WritePacked(w, 1295, [&](PACKSTREAM& s) {
+    ok = WritePacked(w, kzdFontContour, [&](PACKSTREAM& s) {
       WriteNodes(*font.fontContour, s);
       return s.IsWithinLimit();
     });
-  if (ok && font.defaultCharacter) ok = w.WriteStringRecord(1066, font.defaultCharacter);
+  if (ok && font.defaultCharacter) ok = w.WriteStringRecord(kzdDefaultCharacter, font.defaultCharacter);
   return ok ? 1 : 0;
 }
 
 int ReadFontExtra(KZDREADER& r, FONT& font, int id, uint32_t length) {
-  switch (id) {
-    case 1294:
+  if (!IsFontExtra(id)) return -1;
+  switch (KzdFontExtra(id)) {
+    case kzdFontGuides:
       return ReadPacked(r, length,
                         [&](PACKSTREAM& s) {
                           auto* guides = new GLYPHGUIDES(font.LayerCount());
@@ -1486,7 +1561,7 @@ int ReadFontExtra(KZDREADER& r, FONT& font, int id, uint32_t length) {
                         })
                  ? 1
                  : 0;
-    case 1296:
+    case kzdFontGuideNames:
       return ReadPacked(r, length,
                         [&](PACKSTREAM& s) {
                           if (!font.guides) return true;  // names without guides name nothing
@@ -1494,7 +1569,7 @@ int ReadFontExtra(KZDREADER& r, FONT& font, int id, uint32_t length) {
                         })
                  ? 1
                  : 0;
-    case 1295:
+    case kzdFontContour:
       return ReadPacked(r, length,
                         [&](PACKSTREAM& s) {
                           auto* contour = new CONTOUR(font.LayerCount());
@@ -1508,9 +1583,8 @@ int ReadFontExtra(KZDREADER& r, FONT& font, int id, uint32_t length) {
                         })
                  ? 1
                  : 0;
-    case 1066:
+    case kzdDefaultCharacter:
       return r.ReadString(&font.defaultCharacter, length) ? 1 : 0;
-    default:
-      return -1;
   }
+  return -1;
 }

@@ -21,6 +21,156 @@ class FONT;
 class PACKSTREAM;
 struct TTINFO;
 
+// The records of the font information section by id, the numbers the
+// documents store. The list drives the enum and IsInfoRecord, so a reader's
+// switch over the enum (it has no default) names any record it forgets.
+#define VX_KZD_INFO_RECORDS(X)      \
+  X(kzdFontInfoStart, 257)          \
+  X(kzdFontInfoEnd, 513)            \
+  X(kzdPrefFamilyName, 1024)        \
+  X(kzdFullName, 1025)              \
+  X(kzdFontName, 1026)              \
+  X(kzdFamilyName, 1027)            \
+  X(kzdWeight, 1028)                \
+  X(kzdItalicAngle, 1029)           \
+  X(kzdUnderlinePosition, 1030)     \
+  X(kzdUnderlineThickness, 1031)    \
+  X(kzdIsFixedPitch, 1034)          \
+  X(kzdCopyright, 1037)             \
+  X(kzdNotice, 1038)                \
+  X(kzdSource, 1039)                \
+  X(kzdAscender, 1040)              \
+  X(kzdDescender, 1041)             \
+  X(kzdCapHeight, 1042)             \
+  X(kzdXHeight, 1043)               \
+  X(kzdUniqueId, 1044)              \
+  X(kzdVersion, 1046)               \
+  X(kzdSlantAngle, 1047)            \
+  X(kzdWeightCode, 1048)            \
+  X(kzdMsCharset, 1054)             \
+  X(kzdOlderMsId, 1055)             \
+  X(kzdMenuName, 1056)              \
+  X(kzdPclId, 1057)                 \
+  X(kzdVpId, 1058)                  \
+  X(kzdPclCharsSet, 1059)           \
+  X(kzdMsId, 1060)                  \
+  X(kzdTrademark, 1061)             \
+  X(kzdDesigner, 1062)              \
+  X(kzdDesignerUrl, 1063)           \
+  X(kzdVendorUrl, 1064)             \
+  X(kzdWidth, 1065)                 \
+  X(kzdGlyphList, 1068)             \
+  X(kzdLicense, 1069)               \
+  X(kzdLicenseUrl, 1070)            \
+  X(kzdFondId, 1090)                \
+  X(kzdAppleName, 1092)             \
+  X(kzdExportFlag, 1093)            \
+  X(kzdPanose, 1118)                \
+  X(kzdVendor, 1121)                \
+  X(kzdStyleName, 1127)             \
+  X(kzdTTVersion, 1128)             \
+  X(kzdTTUniqueId, 1129)            \
+  X(kzdVersionMajor, 1130)          \
+  X(kzdVersionMinor, 1131)          \
+  X(kzdYear, 1132)                  \
+  X(kzdXuid, 1133)                  \
+  X(kzdXuidCount, 1134)             \
+  X(kzdUnitsPerEm, 1135)            \
+  X(kzdPclt, 1136)                  \
+  X(kzdPrefStyleName, 1137)         \
+  X(kzdNameRecords, 1138)           \
+  X(kzdMacCompatible, 1139)         \
+  X(kzdSampleText, 1140)            \
+  X(kzdCmapRecords, 1141)           \
+  X(kzdZones, 1255)                 \
+  X(kzdCvt, 1261)                   \
+  X(kzdPrep, 1262)                  \
+  X(kzdFpgm, 1263)                  \
+  X(kzdTTValues, 1264)              \
+  X(kzdGasp, 1265)                  \
+  X(kzdOlderStems, 1266)            \
+  X(kzdFontStyle, 1267)             \
+  X(kzdStemThresholds, 1268)        \
+  X(kzdStems, 1269)                 \
+  X(kzdHheaLineGap, 1270)           \
+  X(kzdVdmx, 1271)                  \
+  X(kzdCvtCutIn, 1272)              \
+  X(kzdZoneDeltas, 1273)            \
+  X(kzdZonePpm, 1274)               \
+  X(kzdCodePpm, 1275)               \
+  X(kzdFeatureCode, 1276)           \
+  X(kzdClass, 1277)                 \
+  X(kzdHheaAscender, 1278)          \
+  X(kzdHheaDescender, 1279)         \
+  X(kzdMasterCount, 1503)           \
+  X(kzdWeightVector, 1517)          \
+  X(kzdStemExtras, 1524)            \
+  X(kzdBlueValuesCount, 1530)       \
+  X(kzdOtherBluesCount, 1531)       \
+  X(kzdFamilyBluesCount, 1532)      \
+  X(kzdFamilyOtherBluesCount, 1533) \
+  X(kzdStemSnapHCount, 1534)        \
+  X(kzdStemSnapVCount, 1535)        \
+  X(kzdDropoutPpm, 1604)            \
+  X(kzdStoredTable, 2014)           \
+  X(kzdAuxBlock, 2016)              \
+  X(kzdUnicodeRanges, 2021)         \
+  X(kzdAuxWord, 2022)               \
+  X(kzdClassMetricsFlags, 2024)     \
+  X(kzdCustomData, 2025)            \
+  X(kzdClassKerningFlags, 2026)     \
+  X(kzdAuxFlag, 2030)               \
+  X(kzdMeasurement, 2032)           \
+  X(kzdCustomDict, 2033)
+
+#define VX_KZD_ENUMERATOR(name, id) name = id,
+enum KzdInfoRecord : int { VX_KZD_INFO_RECORDS(VX_KZD_ENUMERATOR) };
+#undef VX_KZD_ENUMERATOR
+
+// Whether the id is one of the information section's records.
+bool IsInfoRecord(int id);
+
+// The records of the multiple-master section, of the encoding section and
+// the font-wide extras, in the same form.
+#define VX_KZD_MASTER_RECORDS(X) \
+  X(kzdMastersStart, 271)        \
+  X(kzdMastersEnd, 527)          \
+  X(kzdInstancePositions, 1247)  \
+  X(kzdAxisRecords, 1252)        \
+  X(kzdInstances, 1254)          \
+  X(kzdMasterName, 1504)         \
+  X(kzdMasterPosition, 1505)     \
+  X(kzdAxisCount, 1513)          \
+  X(kzdAxisName, 1514)           \
+  X(kzdDesignMapCounts, 1515)    \
+  X(kzdDesignMaps, 1516)         \
+  X(kzdAxisGraphs, 1523)         \
+  X(kzdMasterRecord, 1536)
+#define VX_KZD_ENCODING_RECORDS(X) \
+  X(kzdEncodingStart, 262)         \
+  X(kzdSecondEncodingStart, 268)   \
+  X(kzdEncodingEnd, 518)           \
+  X(kzdEncodingEntry, 1500)        \
+  X(kzdCustomEncodingEntry, 1501)  \
+  X(kzdEncodingId, 1502)
+#define VX_KZD_FONT_EXTRAS(X)  \
+  X(kzdDefaultCharacter, 1066) \
+  X(kzdFontGuides, 1294)       \
+  X(kzdFontContour, 1295)      \
+  X(kzdFontGuideNames, 1296)
+
+#define VX_KZD_ENUMERATOR(name, id) name = id,
+enum KzdMasterRecord : int { VX_KZD_MASTER_RECORDS(VX_KZD_ENUMERATOR) };
+enum KzdEncodingRecord : int { VX_KZD_ENCODING_RECORDS(VX_KZD_ENUMERATOR) };
+enum KzdFontExtra : int { VX_KZD_FONT_EXTRAS(VX_KZD_ENUMERATOR) };
+#undef VX_KZD_ENUMERATOR
+
+bool IsMasterRecord(int id);
+bool IsFontExtra(int id);
+
+// The id that ends the data of a document.
+constexpr int kzdEndOfData = 2;
+
 int WriteFontInfoSection(KZDWRITER& w, const FONT& font);
 // Starts after record 257 and stops after record 513 or at the end of the data.
 int ReadFontInfoSection(KZDREADER& r, FONT& font);

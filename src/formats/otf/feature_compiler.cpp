@@ -1,6 +1,5 @@
 #include "formats/otf/feature_compiler.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -18,6 +17,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "opentype/compiler_text.h"
+#include "platform/file_access.h"
 #include "platform/process.h"
 #include "platform/safe_file.h"
 #include "platform/user_folders.h"
@@ -37,19 +37,6 @@ constexpr const char* kOutputName = "output.otf";
 constexpr const char* kGlyphOrderName = "GlyphOrderAndAliasDB";
 constexpr const char* kMenuNamesName = "FontMenuNameDB";
 constexpr const char* kStubName = "stub.pfa";
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0;
-}
-
-std::string ReadAll(const fs::path& path, bool* ok = nullptr) {
-  std::ifstream in(path, std::ios::binary);
-  if (ok) *ok = bool(in);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool WriteAll(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -260,10 +247,9 @@ void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* feat
   includeFolders_[0] = fontFolder.empty() ? FolderOf(mainFeaturePath_) : fontFolder;
   std::string text;
   if (featurePath) {
-    bool ok = false;
-    if (!Exists(featurePath)) Fatal(sink, "Specifed feature file not found: " + mainFeaturePath_ + " ");
-    text = ReadAll(featurePath, &ok);
-    if (!ok) Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + mainFeaturePath_ + "]");
+    if (!vx::FileExists(featurePath)) Fatal(sink, "Specifed feature file not found: " + mainFeaturePath_ + " ");
+    if (int error = 0; !vx::ReadWholeFile(featurePath, &text, &error))
+      Fatal(sink, "file error <" + std::string(std::strerror(error)) + "> [" + mainFeaturePath_ + "]");
   }
   // Blocks that hold only comments (what the text cannot carry) stay out.
   text = CompilableFeatureText(text);
@@ -292,12 +278,12 @@ void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* feat
       for (const std::string& folder : includeFolders_) {
         if (folder.empty()) continue;
         const std::string candidate = folder == "/" ? name : folder + "/" + name;
-        if (Exists(candidate)) {
+        if (vx::FileExists(candidate)) {
           found = candidate;
           break;
         }
       }
-      if (found.empty() && Exists(name)) found = fs::absolute(name).string();
+      if (found.empty() && vx::FileExists(name)) found = fs::absolute(name).string();
     }
     resolved += "include(" + (found.empty() ? name : found) + ")";
     at = close;
@@ -311,7 +297,7 @@ void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* feat
 }
 
 bool FEATURECOMPILER::Run(const FEATUREMESSAGE& sink, const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv{Exists(kMakeOtf) ? kMakeOtf : "makeotfexe"};
+  std::vector<std::string> argv{vx::FileExists(kMakeOtf) ? kMakeOtf : "makeotfexe"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   vx::ProgramOptions options;
   options.folder = folder_.string();
@@ -351,7 +337,7 @@ bool FEATURECOMPILER::Run(const FEATUREMESSAGE& sink, const std::vector<std::str
     Report(sink, type, text);
   }
   if (status < 0) Report(sink, 3, why);
-  return !failed && Exists((folder_ / kOutputName).string());
+  return !failed && vx::FileExists(folder_ / kOutputName);
 }
 
 std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, const char* type1Path,
@@ -364,7 +350,8 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
     const bool pfa = head[0] == 0x25 && head[1] == 0x21, pfb = uint8_t(head[0]) == 0x80 && head[1] == 0x01;
     if (!pfa && !pfb) Fatal(sink, "unknown file type [" + std::string(type1Path) + "]\n");
   }
-  const std::string userText = featurePath ? ReadAll(featurePath) : "";
+  std::string userText;  // an unreadable feature file stops StageFeatures below
+  if (featurePath) vx::ReadWholeFile(featurePath, &userText);
   const std::string fontFolder = font->filePath ? FolderOf(font->filePath) : "";
   const std::string tables = FontTablesFeatureText(font, userText);
   StageFeatures(sink, featurePath, tables, fontFolder);
@@ -422,9 +409,8 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   std::error_code ec;
   fs::remove(folder_ / kOutputName, ec);
   if (!Run(sink, args)) throw 1;
-  bool ok = false;
-  std::string bytes = ReadAll(folder_ / kOutputName, &ok);
-  if (!ok || bytes.size() < 12) Fatal(sink, "Output file error: 0\n");
+  std::string bytes;
+  if (!vx::ReadWholeFile(folder_ / kOutputName, &bytes) || bytes.size() < 12) Fatal(sink, "Output file error: 0\n");
   if (!glyphNames.realNames.empty()) {
     std::vector<uint8_t> cff = SfntTableBytes(bytes, "CFF ");
     if (!RenameCffGlyphs(cff, glyphNames.realNames)) Fatal(sink, "the compiled glyph names cannot be replaced");
@@ -489,7 +475,8 @@ int FEATURECOMPILER::CollectTables(int, FONT* font, const char* featurePath, FEA
   if (!Run(sink_,
            {"-f", kStubName, "-o", kOutputName, "-ff", kFeatureName, "-gf", kGlyphOrderName, "-ga", "-nS", "-shw"}))
     throw 1;
-  const std::string bytes = ReadAll(folder_ / kOutputName);
+  std::string bytes;
+  vx::ReadWholeFile(folder_ / kOutputName, &bytes);  // no output: no tables
   result->gsub = SfntTableBytes(bytes, "GSUB");
   result->gpos = SfntTableBytes(bytes, "GPOS");
   result->gdef = SfntTableBytes(bytes, "GDEF");

@@ -18,6 +18,7 @@
 #include "model/font/font.h"
 #include "model/font/font_naming.h"
 #include "model/font/tt_info.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -26,28 +27,20 @@ struct NameRecord {
   std::u32string text;
 };
 
+// The characters of a UTF-8 name; a byte that starts no valid sequence
+// stands for itself (a Latin-1 byte).
 std::u32string Decode(const char* utf8) {
   std::u32string out;
   if (!utf8) return out;
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-  while (*s) {
-    uint32_t c = *s;
-    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    bool valid = c < 0x80 || more > 0;
-    uint32_t v = more == 3 ? c & 7 : more == 2 ? c & 15 : c & 31;
-    for (int i = 1; valid && i <= more; ++i) {
-      if ((s[i] & 0xC0) != 0x80)
-        valid = false;
-      else
-        v = v << 6 | (s[i] & 0x3F);
+  for (std::string_view rest(utf8); !rest.empty();) {
+    char32_t c = 0;
+    int n = vx::DecodeUtf8Char(rest, c);
+    if (n == 0) {
+      c = (unsigned char)rest[0];
+      n = 1;
     }
-    if (!valid || c < 0x80) {
-      out += char32_t(c);  // plain ASCII, or a Latin-1 byte outside UTF-8
-      ++s;
-    } else {
-      out += char32_t(v);
-      s += more + 1;
-    }
+    out += c;
+    rest.remove_prefix(size_t(n));
   }
   return out;
 }

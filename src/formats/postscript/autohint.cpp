@@ -631,7 +631,7 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
 AUTOHINTOUTLINE HinterOutline(const GLYPH* glyph, int master) {
   AUTOHINTOUTLINE outline;
   const int layer = std::clamp(master, 0, glyph->layers - 1);
-  outline.reverse = glyph->nodeCount > 0 && IsOuterContourClockwise(glyph, layer);
+  outline.reverse = glyph->nodeCount > 0 && glyph->IsOuterContourClockwise(layer) != 0;
   outline.bez = GlyphToBez(glyph, layer, outline.reverse, &outline.owners);
   return outline;
 }
@@ -910,10 +910,10 @@ void CAutoHint::HintAhead(int master, const std::vector<int32_t>& indices) {
     // The outline as a Type 1 writer hands it over: cubic, outer contours
     // counter-clockwise.
     std::unique_ptr<GLYPH> copy;
-    if (g->HasOffCurvePoints() || IsOuterContourClockwise(g, 0)) {
+    if (g->HasOffCurvePoints() || g->IsOuterContourClockwise(0)) {
       copy = std::make_unique<GLYPH>(*g);
       if (copy->HasOffCurvePoints()) ConvertToCubic(copy.get());
-      if (IsOuterContourClockwise(copy.get(), 0)) CorrectDirections(copy.get(), 0);
+      if (copy->IsOuterContourClockwise(0)) CorrectDirections(copy.get(), 0);
       g = copy.get();
     }
     HintAhead(master, g);

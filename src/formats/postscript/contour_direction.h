@@ -3,7 +3,9 @@
 // CorrectDirections turns every closed contour so that outer contours run
 // the requested way and each level of nesting alternates; PostScript wants
 // counter-clockwise outer contours (0), TrueType clockwise ones (1).
-// Containment uses the base polygon filler with the even-odd rule.
+// Directions and nesting are the outline model's
+// (model/outline/contour_direction.h); containment of a point in the glyph
+// uses the base polygon filler with the even-odd rule.
 #pragma once
 
 #include <cstdint>
@@ -13,33 +15,12 @@
 #include "base/point.h"
 
 class GLYPH;
-class CONTOUR;
 class WEIGHTVECTOR;
-
-// One flattened contour of a glyph layer: its points in order (the first
-// point is not repeated at the end).
-struct FLATCONTOUR {
-  int startNode = 0;
-  bool open = false;
-  std::vector<LONGPOINT> points;
-};
-
-// Flattens every contour of one layer (layer -1: blended by the weights);
-// every contour gives one entry, even one of a single node, so entries and
-// contours stay paired.
-std::vector<FLATCONTOUR> FlattenContours(const CONTOUR* outline, int layer, const WEIGHTVECTOR* weights);
-
-// Twice the signed area (y up: positive = counter-clockwise).
-double SignedArea2(const std::vector<LONGPOINT>& points);
 
 // Even-odd containment of a point in a set of polygons, through the polygon
 // filler (a point on a left or top edge is inside, on a right or bottom edge
 // outside, as with regions).
 bool PointInPolygons(const std::vector<const std::vector<LONGPOINT>*>& polygons, long x, long y);
-
-// Direction of the outer contour of a layer: the contour with the largest
-// absolute area.
-bool IsOuterContourClockwise(const CONTOUR* outline, int layer);
 
 void CorrectDirections(GLYPH* glyph, int clockwise);
 

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/error_texts.h"
+#include "base/ps_keywords.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t42_import.h"
 #include "framework/settings/options.h"
@@ -245,21 +247,24 @@ void IMPORTSTATE::ReadAxisTypes() {
 }
 
 void IMPORTSTATE::HandleKey(int key) {
+  // Keys are keyword ids + 1; 0 is a token that is no keyword.
+  if (key < 1 || key > kKeywordCount) return;
+  const PSKEYWORD kw = PSKEYWORD(key - 1);
   FONTINFOBLOCK& info = font->info;
-  switch (key) {
-    case 1:  // /Private
+  switch (kw) {
+    case kwPrivate:
       if (t.decrypting) {
         t.SkipTo("begin");
         inPrivate = true;
       }
       break;
-    case 2:  // /FontInfo
+    case kwFontInfo:
       t.SkipTo("begin");
       inPrivate = inBlend = false;
       if (fontInfoSeen) ignoring = true;
       fontInfoSeen = true;
       break;
-    case 3:  // /CharStrings
+    case kwCharStrings:
       if (fontType == 42) {
         ReadType42CharStrings(t, font, type42Names);
         break;
@@ -269,7 +274,7 @@ void IMPORTSTATE::HandleKey(int key) {
       t.ReadCharStrings(*font->glyphs);
       font->InvalidateNameIndex();
       break;
-    case 4:  // /FontMatrix
+    case kwFontMatrix:
       // A Type 42 font's matrix is the identity: its units per em come
       // from the TrueType data.
       if (ignoring || fontType == 42) {
@@ -302,7 +307,7 @@ void IMPORTSTATE::HandleKey(int key) {
       }
       t.SkipTo("def");
       break;
-    case 5: {  // /Encoding
+    case kwEncoding: {
       char first[T1IMPORT::kTokenSize];
       if (!t.ReadToken(first) || !t.ReadToken(token)) break;
       if (strcasecmp(token, "def") == 0) {
@@ -315,23 +320,23 @@ void IMPORTSTATE::HandleKey(int key) {
       }
       break;
     }
-    case 6:
+    case kwBlueValues:
       ReadPerMasterInts([](MASTERRECORD& r) { return r.blue_values; }, 14, &info.blue_values_num);
       t.SkipDefinition();
       break;
-    case 7:
+    case kwOtherBlues:
       ReadPerMasterInts([](MASTERRECORD& r) { return r.other_blues; }, 10, &info.other_blues_num);
       t.SkipDefinition();
       break;
-    case 8:
+    case kwFamilyBlues:
       ReadPerMasterInts([](MASTERRECORD& r) { return r.family_blues; }, 14, &info.family_blues_num);
       t.SkipDefinition();
       break;
-    case 9:
+    case kwFamilyOtherBlues:
       ReadPerMasterInts([](MASTERRECORD& r) { return r.family_other_blues; }, 10, &info.family_other_blues_num);
       t.SkipDefinition();
       break;
-    case 10:  // /BlueScale
+    case kwBlueScale:
       if (inBlend) {
         if (ReadBlendScalars())
           for (int m = 0; m < Masters(); ++m) M(m).blue_scale = reals[m];
@@ -341,39 +346,39 @@ void IMPORTSTATE::HandleKey(int key) {
       }
       t.SkipDefinition();
       break;
-    case 11:  // /BlueShift
-    case 12:  // /BlueFuzz
+    case kwBlueShift:
+    case kwBlueFuzz:
       if (inBlend) {
         if (ReadBlendScalars())
           for (int m = 0; m < Masters(); ++m)
-            (key == 11 ? M(m).blue_shift : M(m).blue_fuzz) = static_cast<int32_t>(std::lround(reals[m]));
+            (kw == kwBlueShift ? M(m).blue_shift : M(m).blue_fuzz) = static_cast<int32_t>(std::lround(reals[m]));
       } else {
-        (key == 11 ? M(0).blue_shift : M(0).blue_fuzz) = t.ReadInt();
+        (kw == kwBlueShift ? M(0).blue_shift : M(0).blue_fuzz) = t.ReadInt();
       }
       t.SkipDefinition();
       break;
-    case 13:  // /StdHW
-    case 14:  // /StdVW
+    case kwStdHW:
+    case kwStdVW:
       if (!ignoring) {
         t.ReadIntArray(ints, kArrayValues, counters);
-        int32_t* std = key == 13 ? stdHW : stdVW;
+        int32_t* std = kw == kwStdHW ? stdHW : stdVW;
         if (inBlend) {
           for (int m = 0; m < Masters() && m < counters[0] + counters[1] * counters[0]; ++m) std[m] = ints[m];
         } else if (counters[0] > 0) {
           std[0] = ints[0];
         }
-        (key == 13 ? stdHWSeen : stdVWSeen) = true;
+        (kw == kwStdHW ? stdHWSeen : stdVWSeen) = true;
       }
       t.SkipDefinition();
       break;
-    case 15:  // /StemSnapH
-    case 16:  // /StemSnapV
+    case kwStemSnapH:
+    case kwStemSnapV:
       if (!ignoring)
-        ReadPerMasterInts([key](MASTERRECORD& r) { return key == 15 ? r.stem_snap_h : r.stem_snap_v; }, 12,
-                          key == 15 ? &info.stem_snap_h_num : &info.stem_snap_v_num);
+        ReadPerMasterInts([kw](MASTERRECORD& r) { return kw == kwStemSnapH ? r.stem_snap_h : r.stem_snap_v; }, 12,
+                          kw == kwStemSnapH ? &info.stem_snap_h_num : &info.stem_snap_v_num);
       t.SkipDefinition();
       break;
-    case 17:  // /ForceBold
+    case kwForceBold:
       if (!ignoring) {
         if (inBlend) {
           t.SkipTo("[");
@@ -384,44 +389,44 @@ void IMPORTSTATE::HandleKey(int key) {
       }
       t.SkipDefinition();
       break;
-    case 54:  // /ForceBoldThreshold
+    case kwForceBoldThreshold:
       if (!ignoring) font->masters.forceBoldThreshold = t.ReadReal();
       t.SkipDefinition();
       break;
-    case 18:
-    case 19:
-    case 21:
-    case 22:
-    case 23:
-    case 27:
+    case kwLanguageGroup:
+    case kwRndStemUp:
+    case kwMinFeature:
+    case kwPassword:
+    case kwExpansionFactor:
+    case kwErode:
       t.SkipDefinition();
       break;
-    case 20:  // /lenIV
+    case kwLenIV:
       t.lenIV = t.ReadInt();
       t.SkipDefinition();
       break;
-    case 24:  // /UniqueID
+    case kwUniqueID:
       if (!ignoring) info.unique_id = t.ReadInt();
       t.SkipTo("def");
       break;
-    case 25:
+    case kwOtherSubrs:
       t.SkipOtherSubrs();
       break;
-    case 26:  // /Subrs
+    case kwSubrs:
       t.ReadSubrs();
       break;
-    case 28:
-    case 30:
-    case 31:
-    case 33:
+    case kwRD:
+    case kwNP:
+    case kwDashBar:
+    case kwBar:
       t.SkipTo("def");
       break;
-    case 29:
-    case 32:
-      std::snprintf(t.endToken, sizeof(t.endToken), "%s", key == 29 ? "ND" : "|-");
+    case kwND:
+    case kwBarDash:
+      std::snprintf(t.endToken, sizeof(t.endToken), "%s", kw == kwND ? "ND" : "|-");
       t.SkipTo("def");
       break;
-    case 34:  // /FontBBox
+    case kwFontBBox:
       t.ReadIntArray(ints, kArrayValues, counters);
       if (!t.error && counters[0] >= 4) {
         bboxTop = static_cast<uint16_t>(std::max(0, ints[3]));
@@ -429,7 +434,7 @@ void IMPORTSTATE::HandleKey(int key) {
       }
       t.SkipDefinition();
       break;
-    case 35:  // /version
+    case kwVersion:
       if (!ignoring && t.ReadString(longString.data(), 4096)) {
         SetString(info.version, longString.data());
         const char* d = longString.data();
@@ -442,64 +447,65 @@ void IMPORTSTATE::HandleKey(int key) {
       }
       t.SkipTo("def");
       break;
-    case 36:
+    case kwItalicAngle:
       if (!ignoring) info.italic_angle = t.ReadReal();
       t.SkipTo("def");
       break;
-    case 37:
-    case 80:
-    case 38:
-    case 39:
-    case 40: {
+    case kwNotice:
+    case kwCopyright:
+    case kwFullName:
+    case kwFamilyName:
+    case kwWeight: {
       if (!ignoring && t.ReadString(longString.data(), static_cast<int>(longString.size()))) {
-        char*& field = key == 37   ? info.notice
-                       : key == 80 ? info.copyright
-                       : key == 38 ? info.full_name
-                       : key == 39 ? info.family_name
-                                   : info.weight;
+        char*& field = kw == kwNotice       ? info.notice
+                       : kw == kwCopyright  ? info.copyright
+                       : kw == kwFullName   ? info.full_name
+                       : kw == kwFamilyName ? info.family_name
+                                            : info.weight;
         SetString(field, longString.data());
       }
-      if (key == 37 || key == 80)
+      if (kw == kwNotice || kw == kwCopyright)
         t.SkipDefinition();
       else
         t.SkipTo("def");
       break;
     }
-    case 41:  // /isFixedPitch
+    case kwIsFixedPitch:
       info.is_fixed_pitch = static_cast<uint32_t>(t.ReadBool());
       if (info.is_fixed_pitch) info.panose[3] = 9;
       t.SkipTo("def");
       break;
-    case 42:
-    case 43:
+    case kwUnderlinePosition:
+    case kwUnderlineThickness:
       if (!ignoring) {
-        (key == 42 ? info.underline_position : info.underline_thickness) = static_cast<int16_t>(t.ReadInt());
-        underlineSeen[key == 42 ? 0 : 1] = true;
+        (kw == kwUnderlinePosition ? info.underline_position : info.underline_thickness) =
+            static_cast<int16_t>(t.ReadInt());
+        underlineSeen[kw == kwUnderlinePosition ? 0 : 1] = true;
       }
       t.SkipTo("def");
       break;
-    case 44:
+    case kwPaintType:
       t.SkipTo("def");
       break;
-    case 45:  // /FontName
+    case kwFontName:
       if (!ignoring && t.ReadToken(token) && token[0] == '/') SetString(info.font_name, token + 1);
       t.SkipTo("def");
       break;
-    case 47:  // eexec
+    case kwEexec:
       t.StartEexec();
       break;
-    case 49:
-    case 50:
-    case 51:
-    case 53:
+    case kwBlendDesignPositions:
+    case kwBlendDesignMap:
+    case kwBlendAxisTypes:
+    case kwBlend:
       if (flags & kT1RefuseMultipleMaster) {
         t.error = T1IMPORT::errMultipleMaster;
         break;
       }
-      if (key == 49) ReadDesignPositions();
-      if (key == 50) ReadDesignMap();
-      if (key == 51) ReadAxisTypes();
-      if (key == 53) {
+      if (kw == kwBlendDesignPositions) ReadDesignPositions();
+      if (kw == kwBlendDesignMap) ReadDesignMap();
+      if (kw == kwBlendAxisTypes) ReadAxisTypes();
+      if (kw == kwBlend) {
         t.SkipTo("begin");
         if (inPrivate) {
           inBlend = true;
@@ -509,7 +515,7 @@ void IMPORTSTATE::HandleKey(int key) {
         }
       }
       break;
-    case 52:  // /WeightVector
+    case kwWeightVector:
       t.ReadRealArray(reals, kArrayValues, counters);
       if (!t.error) {
         WEIGHTVECTOR& w = info.weight_vector;
@@ -518,7 +524,7 @@ void IMPORTSTATE::HandleKey(int key) {
       }
       t.SkipTo("def");
       break;
-    case 69:  // /XUID
+    case kwXUID:
       t.ReadIntArray(ints, kArrayValues, counters);
       if (!t.error) {
         if (counters[0] > 20) {
@@ -530,24 +536,24 @@ void IMPORTSTATE::HandleKey(int key) {
       }
       t.SkipTo("def");
       break;
-    case 85:  // /FontType
+    case kwFontType:
       if (!ignoring) fontType = t.ReadInt();
       t.SkipTo("def");
       break;
-    case 87:  // closefile
+    case kwCloseFile:
       if (t.textForm) t.decrypting = t.hex = 0;
       break;
-    case 88:
+    case kwParaTypeSeac:
       if (!ignoring) t.seacGlyphIndices = t.ReadBool();
       t.SkipTo("def");
       break;
-    case 89: {  // /sfnts: the TrueType font of a Type 42 font
+    case kwSfnts: {  // /sfnts: the TrueType font of a Type 42 font
       const FONT* before = font;
       ImportType42Font(t, font, type42Names);
       if (font != before) type42 = true;
       break;
     }
-    case 90:  // /FSType
+    case kwFSType:
       if (!ignoring) {
         int32_t v = t.ReadInt();
         if (v & 8)
@@ -561,7 +567,38 @@ void IMPORTSTATE::HandleKey(int key) {
       t.SkipTo("def");
       ignoring = false;
       break;
-    default:
+    // Keys the font dictionaries define nothing with.
+    case kwEnd:
+    case kwDef:
+    case kwCDevProc:
+    case kwCIDCount:
+    case kwCIDFontName:
+    case kwCIDFontType:
+    case kwCIDFontVersion:
+    case kwCIDMapOffset:
+    case kwCIDSystemInfo:
+    case kwRegistry:
+    case kwOrdering:
+    case kwSupplement:
+    case kwFDArray:
+    case kwFDBytes:
+    case kwGDBytes:
+    case kwUIDBase:
+    case kwStartData:
+    case kwBeginData:
+    case kwADOBeginFontDict:
+    case kwBinary:
+    case kwADOEndFontDict:
+    case kwADOBeginPrivateDict:
+    case kwADOEndPrivateDict:
+    case kwSubrMapOffset:
+    case kwSDBytes:
+    case kwSubrCount:
+    case kwPut:
+    case kwCurrentDict:
+    case kwDict:
+    case kwBegin:
+    case kwDup:
       break;
   }
 }
@@ -752,49 +789,7 @@ FONT* ReadType1File(const char* path, int* error) {
   return font;
 }
 
-const char* Type1ImportErrorText(int code) {
-  switch (code) {
-    case 0:
-    case T1IMPORT::errFinished:
-      return "no error";
-    case -1:
-      return "the file cannot be read";
-    case T1IMPORT::errBool:
-      return "a boolean value was expected";
-    case T1IMPORT::errEncodingCode:
-      return "an encoding code is out of range";
-    case T1IMPORT::errDesignMapPair:
-    case T1IMPORT::errDesignMapAxes:
-    case T1IMPORT::errBracket:
-      return "the multiple-master design map is damaged";
-    case T1IMPORT::errMasterArray:
-      return "a per-master array does not fit the master count";
-    case T1IMPORT::errHexDigit:
-      return "the hexadecimal eexec data is damaged";
-    case T1IMPORT::errMultipleMaster:
-      return "multiple-master fonts are not accepted here";
-    case T1IMPORT::errDesignPosition:
-      return "a design position is not a whole number";
-    case T1IMPORT::errSegment:
-      return "a PFB segment is damaged or cut off";
-    case T1IMPORT::errSubrs:
-      return "the /Subrs array is damaged";
-    case T1IMPORT::errCharStrings:
-      return "the file ends inside the CharStrings dictionary";
-    case T1IMPORT::errArrayNesting:
-      return "an array is nested too deeply";
-    case T1IMPORT::errArrayCapacity:
-      return "an array holds more values than the font can keep";
-    case T1IMPORT::errType42:
-      return "the TrueType data of the Type 42 font cannot be read";
-    case T1IMPORT::errEmpty:
-      return "the file holds no Type 1 font";
-    case T1IMPORT::errCancel:
-      return "cancelled";
-    default:
-      return "the Type 1 font is damaged";
-  }
-}
+const char* Type1ImportErrorText(int code) { return vx::ErrorText(vx::ErrorDomain::kType1Import, code); }
 
 bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message,
                     const int32_t* glyphList, T1ESTREAM::TextEditFn textEdit, bool multipleMaster) {

@@ -13,6 +13,7 @@
 #include "formats/postscript/t1_crypt.h"
 #include "model/glyph/glyph.h"
 #include "platform/byte_order.h"
+#include "platform/file_access.h"
 
 void T1DecryptBytes(uint8_t* bytes, size_t n, uint16_t key) {
   for (size_t i = 0; i < n; ++i) bytes[i] = T1Decrypt(bytes[i], key);
@@ -44,15 +45,9 @@ bool IsNumberToken(const char* t) {
 T1IMPORT::T1IMPORT(const char* filePath) {
   if (filePath) {
     std::snprintf(path, sizeof(path), "%s", filePath);
-    if (FILE* f = std::fopen(filePath, "rb")) {
-      std::vector<uint8_t> bytes;
-      uint8_t block[65536];
-      size_t n;
-      while ((n = std::fread(block, 1, sizeof(block), f)) > 0) bytes.insert(bytes.end(), block, block + n);
-      opened_ = !std::ferror(f);
-      std::fclose(f);
-      if (opened_) LoadSegments(bytes.data(), bytes.size());
-    }
+    std::vector<uint8_t> bytes;
+    opened_ = vx::ReadWholeFile(filePath, &bytes);
+    if (opened_) LoadSegments(bytes.data(), bytes.size());
   }
   Reset();
 }
@@ -460,14 +455,14 @@ int T1IMPORT::ReadFontName(char* dest, int size) {
     if (token[0] == '{') ++depth;
     if (token[0] == '}' && depth > 0) --depth;
     if (token[0] == '%' || depth > 0) continue;
-    const int key = LookupKeyword(token);
-    if (key == 2) {
+    const int id = LookupKeyword(token) - 1;
+    if (id == kwFontInfo) {
       SkipTo("begin");
-    } else if (key == 45 || key == 57) {
+    } else if (id == kwFontName || id == kwCIDFontName) {
       if (ReadToken(token)) std::snprintf(name, sizeof(name), "%s", token[0] ? token + 1 : token);
       SkipTo("def");
       break;
-    } else if (key == 1 || key == 3 || key == 25 || key == 65) {
+    } else if (id == kwPrivate || id == kwCharStrings || id == kwOtherSubrs || id == kwFDArray) {
       break;
     }
   }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/error_texts.h"
 #include "base/exarray.h"
 #include "model/glyph/glyph_hints.h"
 
@@ -50,27 +51,7 @@ struct T1STACK {
 class T1IMPORT {
  public:
   // Error codes of the import (16-bit, kept in `error`).
-  enum : int16_t {
-    errNone = 0,
-    errBool = 3,
-    errFinished = 10,  // the CharStrings dictionary was read: success
-    errEncodingCode = 12,
-    errDesignMapPair = 14,
-    errDesignMapAxes = 15,
-    errMasterArray = 16,
-    errBracket = 17,
-    errHexDigit = 22,
-    errMultipleMaster = 23,
-    errDesignPosition = 24,
-    errSegment = 26,        // a PFB segment header is damaged or a segment runs past the end
-    errSubrs = 27,          // /Subrs could not be read
-    errCharStrings = 28,    // the file ends inside /CharStrings or an entry is damaged
-    errArrayNesting = 29,   // an array nested deeper than 16 levels
-    errArrayCapacity = 30,  // more values than a fixed array of the font holds
-    errType42 = 31,         // the TrueType data of a Type 42 font cannot be read
-    errEmpty = 32,          // no token at all: not a font
-    errCancel = 100,
-  };
+  enum : int16_t { VX_TYPE1_IMPORT_ERRORS(VX_ERROR_ENUMERATOR) };
   // Glyph error codes of the charstring interpreter.
   enum : int16_t {
     gerrOverflow = 5,  // more than 24 operands or blend records

@@ -111,44 +111,7 @@ const char* CffStandardString(int sid) {
 
 const std::vector<uint16_t>& CffPredefinedCharset(int which) { return Data().charsets[std::clamp(which, 0, 2)]; }
 
-const char* CffErrorText(int code) {
-  switch (code) {
-    case 0:
-      return "no error";
-    case kCffNoFont:
-      return "no font to fill";
-    case kCffNoName:
-      return "the CFF data names no font";
-    case kCffBadIndex:
-      return "an INDEX, charset or FDSelect of the CFF data lies outside the table";
-    case kCffFewMasterOperands:
-      return "the multiple-master data of the CFF font is incomplete";
-    case kCffBadReal:
-      return "a real number of a CFF DICT has no end";
-    case kCffEnd:
-      return "the CFF data ends early";
-    case kCffNoTopDict:
-      return "the CFF data has no Top DICT";
-    case kCffAxisMismatch:
-      return "the CFF font's masters do not match its axes";
-    case kCffCancelled:
-      return "cancelled";
-    case kT2EndFlag:
-    case kT2Overflow:
-    case kT2Underflow:
-    case kT2DivideByZero:
-    case kT2NegativeSqrt:
-    case kT2NegativeRoll:
-    case kT2NegativeBlend:
-      return "a charstring of the CFF font is damaged";
-    case kT2BadSubroutine:
-      return "a charstring calls a subroutine that does not exist";
-    case kT2TooDeep:
-      return "a charstring nests subroutines too deeply or runs too long";
-    default:
-      return "the CFF data is damaged";
-  }
-}
+const char* CffErrorText(int code) { return ErrorText(ErrorDomain::kCff, code); }
 
 bool CFF_INDEX::Read(const uint8_t* t, uint32_t size, uint32_t& pos, int& error) {
   count = 0;

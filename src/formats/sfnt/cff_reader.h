@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error_texts.h"
 #include "formats/sfnt/ttf_file.h"
 
 class FONT;
@@ -18,26 +19,7 @@ class GLYPH;
 namespace vx {
 
 // Error codes of the CFF reader and its interpreter (all negative).
-enum : int {
-  kCffNoFont = -110,
-  kCffNoName = -101,
-  kCffBadIndex = -102,  // an INDEX whose offsets do not fit the bytes present
-  kCffFewMasterOperands = -103,
-  kCffBadReal = -105,
-  kCffEnd = -108,  // data that ends early (the normal end of DICT data)
-  kCffNoTopDict = -109,
-  kCffAxisMismatch = -112,
-  kCffCancelled = -120,  // the user cancelled the glyph loop
-  kT2EndFlag = -1,
-  kT2Overflow = -200,
-  kT2Underflow = -201,
-  kT2DivideByZero = -203,
-  kT2NegativeSqrt = -204,
-  kT2NegativeRoll = -205,
-  kT2NegativeBlend = -206,
-  kT2BadSubroutine = -207,
-  kT2TooDeep = -208,  // subroutines nested beyond ten levels
-};
+enum : int { VX_CFF_ERRORS(VX_ERROR_ENUMERATOR) };
 
 // A short text for a CFF reader code.
 const char* CffErrorText(int code);

@@ -1,9 +1,12 @@
 #include "formats/sfnt/header_tables.h"
 
 #include <algorithm>
+#include <string>
+#include <type_traits>
 
 #include "formats/sfnt/device_tables.h"
 #include "formats/sfnt/glyf_table.h"
+#include "formats/sfnt/sfnt_fields.h"
 #include "formats/sfnt/ttf.h"
 
 namespace vx {
@@ -29,50 +32,79 @@ bool HasOutline(const TTGLYPH* g) {
   return g->kind == TTGLYPH::kSimple && (g->pointCount > 0 || !g->resident);
 }
 
-void ReadMetricsHeader(SfntReader& r, MetricsHeaderFIELDS& m) {
-  m.version = r.U32();
-  m.ascender = r.S16();
-  m.descender = r.S16();
-  m.lineGap = r.S16();
-  m.advanceMax = r.U16();
-  m.minLeadingBearing = r.S16();
-  m.minTrailingBearing = r.S16();
-  m.maxExtent = r.S16();
-  m.caretSlopeRise = r.S16();
-  m.caretSlopeRun = r.S16();
-  m.caretOffset = r.S16();
-  for (auto& v : m.reserved) v = r.S16();
-  m.metricDataFormat = r.S16();
-  m.numberOfMetrics = r.U16();
-}
+// The layouts, field by field as the tables lay them out.
+#define VX_HEAD(member, width, sign) VX_FIELD(headFIELDS, member, 0, width, sign)
+constexpr FIELD kHeadFields[] = {
+    VX_HEAD(version, 4, kUnsigned),
+    VX_HEAD(fontRevision, 4, kUnsigned),
+    VX_HEAD(checkSumAdjustment, 4, kUnsigned),
+    VX_HEAD(magicNumber, 4, kUnsigned),
+    VX_HEAD(flags, 2, kUnsigned),
+    VX_HEAD(unitsPerEm, 2, kUnsigned),
+    VX_HEAD(createdHigh, 4, kUnsigned),
+    VX_HEAD(createdLow, 4, kUnsigned),
+    VX_HEAD(modifiedHigh, 4, kUnsigned),
+    VX_HEAD(modifiedLow, 4, kUnsigned),
+    VX_HEAD(xMin, 2, kSigned),
+    VX_HEAD(yMin, 2, kSigned),
+    VX_HEAD(xMax, 2, kSigned),
+    VX_HEAD(yMax, 2, kSigned),
+    VX_HEAD(macStyle, 2, kUnsigned),
+    VX_HEAD(lowestRecPPEM, 2, kUnsigned),
+    VX_HEAD(fontDirectionHint, 2, kSigned),
+    VX_HEAD(indexToLocFormat, 2, kSigned),
+    VX_HEAD(glyphDataFormat, 2, kSigned),
+};
+#undef VX_HEAD
 
-void WriteMetricsHeader(SfntWriter& w, const MetricsHeaderFIELDS& m) {
-  w.U32(m.version);
-  w.U16(uint16_t(m.ascender));
-  w.U16(uint16_t(m.descender));
-  w.U16(uint16_t(m.lineGap));
-  w.U16(m.advanceMax);
-  w.U16(uint16_t(m.minLeadingBearing));
-  w.U16(uint16_t(m.minTrailingBearing));
-  w.U16(uint16_t(m.maxExtent));
-  w.U16(uint16_t(m.caretSlopeRise));
-  w.U16(uint16_t(m.caretSlopeRun));
-  w.U16(uint16_t(m.caretOffset));
-  for (auto v : m.reserved) w.U16(uint16_t(v));
-  w.U16(uint16_t(m.metricDataFormat));
-  w.U16(m.numberOfMetrics);
-}
+// hhea and vhea share one layout.
+#define VX_MHEA(member, width, sign) VX_FIELD(MetricsHeaderFIELDS, member, 0, width, sign)
+constexpr FIELD kMetricsHeaderFields[] = {
+    VX_MHEA(version, 4, kUnsigned),          VX_MHEA(ascender, 2, kSigned),
+    VX_MHEA(descender, 2, kSigned),          VX_MHEA(lineGap, 2, kSigned),
+    VX_MHEA(advanceMax, 2, kUnsigned),       VX_MHEA(minLeadingBearing, 2, kSigned),
+    VX_MHEA(minTrailingBearing, 2, kSigned), VX_MHEA(maxExtent, 2, kSigned),
+    VX_MHEA(caretSlopeRise, 2, kSigned),     VX_MHEA(caretSlopeRun, 2, kSigned),
+    VX_MHEA(caretOffset, 2, kSigned),        VX_MHEA(reserved, 2, kSigned),
+    VX_MHEA(metricDataFormat, 2, kSigned),   VX_MHEA(numberOfMetrics, 2, kUnsigned),
+};
+#undef VX_MHEA
+
+// Version 0.5 (CFF outlines) has only the glyph count; version 1.0 adds
+// the TrueType limits.
+#define VX_MAXP(member) VX_FIELD(maxpFIELDS, member, 0, 2, kUnsigned)
+constexpr FIELD kMaxpFields[] = {VX_FIELD(maxpFIELDS, version, 0, 4, kUnsigned), VX_MAXP(numGlyphs)};
+constexpr FIELD kMaxpVersion1Fields[] = {
+    VX_MAXP(maxPoints),
+    VX_MAXP(maxContours),
+    VX_MAXP(maxCompositePoints),
+    VX_MAXP(maxCompositeContours),
+    VX_MAXP(maxZones),
+    VX_MAXP(maxTwilightPoints),
+    VX_MAXP(maxStorage),
+    VX_MAXP(maxFunctionDefs),
+    VX_MAXP(maxInstructionDefs),
+    VX_MAXP(maxStackElements),
+    VX_MAXP(maxSizeOfInstructions),
+    VX_MAXP(maxComponentElements),
+    VX_MAXP(maxComponentDepth),
+};
+#undef VX_MAXP
+constexpr uint32_t kMaxpVersionCff = 0x00005000;
+
+static_assert(std::is_standard_layout_v<headFIELDS> && std::is_standard_layout_v<MetricsHeaderFIELDS> &&
+                  std::is_standard_layout_v<maxpFIELDS>,
+              "the field tables address members by offset");
+static_assert(FieldsSize(kHeadFields) == 54 && FieldsSize(kMetricsHeaderFields) == 36 &&
+              FieldsSize(kMaxpFields) + FieldsSize(kMaxpVersion1Fields) == 32);
 
 // hhea and vhea share one layout.
 int ReadMetricsHeaderTable(TTF_TABLE* t, MetricsHeaderFIELDS& m) {
   std::vector<uint8_t> b;
   if (!t->ReadTableBytes(b)) return 0;
   SfntReader r(b);
-  ReadMetricsHeader(r, m);
-  if (r.Failed()) {
-    t->error = tteShort;
-    return 0;
-  }
+  ReadFields(r, &m, kMetricsHeaderFields);
+  if (r.Failed()) return t->SetShortFailure(r, "the header");
   return 1;
 }
 
@@ -118,58 +150,20 @@ int headTABLE::Read() {
   std::vector<uint8_t> b;
   if (!ReadTableBytes(b)) return 0;
   SfntReader r(b);
-  version = r.U32();
-  fontRevision = r.U32();
-  checkSumAdjustment = r.U32();
-  magicNumber = r.U32();
-  flags = r.U16();
-  unitsPerEm = r.U16();
-  createdHigh = r.U32();
-  createdLow = r.U32();
-  modifiedHigh = r.U32();
-  modifiedLow = r.U32();
-  xMin = r.S16();
-  yMin = r.S16();
-  xMax = r.S16();
-  yMax = r.S16();
-  macStyle = r.U16();
-  lowestRecPPEM = r.U16();
-  fontDirectionHint = r.S16();
-  indexToLocFormat = r.S16();
-  glyphDataFormat = r.S16();
-  if (r.Failed()) {
-    error = tteShort;
-    return 0;
-  }
+  ReadFields(r, static_cast<headFIELDS*>(this), kHeadFields);
+  if (r.Failed()) return SetShortFailure(r, "the header");
   return 1;
 }
 
 int headTABLE::Write() {
   if (!BeginWrite()) return 0;
+  // The file's checksum goes in once the whole file is written.
   checkSumAdjustment = 0;
   uint64_t now = uint64_t(std::max<std::time_t>(clock(), 0)) + EpochOffset();
   modifiedHigh = uint32_t(now >> 32);
   modifiedLow = uint32_t(now);
   SfntWriter w;
-  w.U32(version);
-  w.U32(fontRevision);
-  w.U32(0);
-  w.U32(magicNumber);
-  w.U16(flags);
-  w.U16(unitsPerEm);
-  w.U32(createdHigh);
-  w.U32(createdLow);
-  w.U32(modifiedHigh);
-  w.U32(modifiedLow);
-  w.U16(uint16_t(xMin));
-  w.U16(uint16_t(yMin));
-  w.U16(uint16_t(xMax));
-  w.U16(uint16_t(yMax));
-  w.U16(macStyle);
-  w.U16(lowestRecPPEM);
-  w.U16(uint16_t(fontDirectionHint));
-  w.U16(uint16_t(indexToLocFormat));
-  w.U16(uint16_t(glyphDataFormat));
+  WriteFields(w, static_cast<const headFIELDS*>(this), kHeadFields);
   return WriteBuffer(w);
 }
 
@@ -265,7 +259,7 @@ int hheaTABLE::Write() {
   // (UpdateFromGlyphs recomputes them when the font is built).
   if (auto* glyf = GlyfWithContents(this)) numberOfMetrics = LongMetricCount(glyf, false, numberOfMetrics);
   SfntWriter w;
-  WriteMetricsHeader(w, *this);
+  WriteFields(w, static_cast<const MetricsHeaderFIELDS*>(this), kMetricsHeaderFields);
   return WriteBuffer(w);
 }
 
@@ -307,7 +301,7 @@ int vheaTABLE::Write() {
   if (!BeginWrite()) return 0;
   if (auto* glyf = GlyfWithContents(this)) numberOfMetrics = LongMetricCount(glyf, true, numberOfMetrics);
   SfntWriter w;
-  WriteMetricsHeader(w, *this);
+  WriteFields(w, static_cast<const MetricsHeaderFIELDS*>(this), kMetricsHeaderFields);
   return WriteBuffer(w);
 }
 
@@ -351,29 +345,9 @@ int maxpTABLE::Read() {
   std::vector<uint8_t> b;
   if (!ReadTableBytes(b)) return 0;
   SfntReader r(b);
-  version = r.U32();
-  numGlyphs = r.U16();
-  // Version 0.5 (CFF outlines) has only the glyph count.
-  if (version != 0x00005000) {
-    uint16_t* rest[] = {&maxPoints,
-                        &maxContours,
-                        &maxCompositePoints,
-                        &maxCompositeContours,
-                        &maxZones,
-                        &maxTwilightPoints,
-                        &maxStorage,
-                        &maxFunctionDefs,
-                        &maxInstructionDefs,
-                        &maxStackElements,
-                        &maxSizeOfInstructions,
-                        &maxComponentElements,
-                        &maxComponentDepth};
-    for (uint16_t* v : rest) *v = r.U16();
-  }
-  if (r.Failed()) {
-    error = tteShort;
-    return 0;
-  }
+  ReadFields(r, static_cast<maxpFIELDS*>(this), kMaxpFields);
+  if (version != kMaxpVersionCff) ReadFields(r, static_cast<maxpFIELDS*>(this), kMaxpVersion1Fields);
+  if (r.Failed()) return SetShortFailure(r, "the header");
   TTF* file = File();
   if (auto* glyf = file ? file->Get<glyfTABLE>(kglyf) : nullptr)
     if (glyf->state != ttsRead) {
@@ -388,14 +362,12 @@ int maxpTABLE::Write() {
   if (!BeginWrite()) return 0;
   TTF* file = File();
   auto* glyf = file ? file->Get<glyfTABLE>(kglyf) : nullptr;
+  // The glyph count is the glyf table's, when there is one.
+  maxpFIELDS out = *this;
+  if (glyf) out.numGlyphs = uint16_t(std::min<int32_t>(glyf->ChildCount(), 0xFFFF));
   SfntWriter w;
-  w.U32(version);
-  w.U16(glyf ? uint16_t(std::min<int32_t>(glyf->ChildCount(), 0xFFFF)) : numGlyphs);
-  if (version != 0x00005000)
-    for (uint16_t v : {maxPoints, maxContours, maxCompositePoints, maxCompositeContours, maxZones, maxTwilightPoints,
-                       maxStorage, maxFunctionDefs, maxInstructionDefs, maxStackElements, maxSizeOfInstructions,
-                       maxComponentElements, maxComponentDepth})
-      w.U16(v);
+  WriteFields(w, &out, kMaxpFields);
+  if (version != kMaxpVersionCff) WriteFields(w, &out, kMaxpVersion1Fields);
   return WriteBuffer(w);
 }
 
@@ -445,10 +417,7 @@ int ReadMetrics(TTF_TABLE* t, bool vertical) {
     TTGLYPH* g = glyf->Glyph(i);
     if (i < hdr->numberOfMetrics) advance = r.U16();
     int16_t bearing = r.S16();
-    if (r.Failed()) {
-      t->error = tteShort;
-      return 0;
-    }
+    if (r.Failed()) return t->SetShortFailure(r, ("the metrics of glyph " + std::to_string(i)).c_str());
     if (vertical)
       g->advanceHeight = advance, g->topSideBearing = bearing;
     else
@@ -497,10 +466,11 @@ int locaTABLE::Read() {
   SfntReader r(b);
   auto next = [&]() -> uint32_t { return longFormat ? r.U32() : uint32_t(r.U16()) * 2; };
   int32_t n = glyf->ChildCount();
-  if (!r.Has(uint64_t(n + 1) * (longFormat ? 4 : 2))) {
-    error = tteShort;
-    return 0;
-  }
+  if (!r.Has(uint64_t(n + 1) * (longFormat ? 4 : 2)))
+    return SetFailure(tteShort, 0,
+                      "the table holds " + std::to_string(b.size()) + " bytes, too few for the " +
+                          std::to_string(n + 1) + (longFormat ? " long" : " short") + " offsets of " +
+                          std::to_string(n) + " glyphs");
   uint32_t current = next();
   int32_t i = 0;
   for (; i < n; ++i) {

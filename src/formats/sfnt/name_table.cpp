@@ -13,29 +13,6 @@ namespace vx {
 
 namespace {
 
-// Decodes one UTF-8 sequence at s; 0 bytes used when malformed.
-int DecodeUtf8Char(const unsigned char* s, char32_t& c) {
-  unsigned char b = s[0];
-  int n;
-  if (b < 0x80) {
-    c = b;
-    return 1;
-  }
-  if (b >= 0xC0 && b <= 0xDF)
-    n = 2, c = b & 0x1F;
-  else if (b >= 0xE0 && b <= 0xEF)
-    n = 3, c = b & 0x0F;
-  else if (b >= 0xF0 && b <= 0xF7)
-    n = 4, c = b & 0x07;
-  else
-    return 0;
-  for (int i = 1; i < n; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (s[i] & 0x3F);
-  }
-  return n;
-}
-
 std::string ToUtf8(const std::u32string& t) {
   std::string s;
   char buf[4];
@@ -77,14 +54,7 @@ int32_t ConvertToWideString(char32_t* out, const char* text8, int32_t capacity, 
   if (capacity <= 0) return 0;
   std::u32string t;
   if (utf8) {
-    for (size_t i = 0; i < len;) {
-      char32_t c;
-      // A sequence cut by the terminating zero is malformed.
-      int n = DecodeUtf8Char(s + i, c);
-      if (n == 0 || i + size_t(n) > len) return 0;
-      t.push_back(c);
-      i += size_t(n);
-    }
+    if (!DecodeUtf8(std::string_view(text8, len), t)) return 0;
   } else if (!DecodeMacEncoding(0, s, len, t)) {
     return 0;
   }

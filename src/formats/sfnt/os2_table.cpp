@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <type_traits>
 
 #include "formats/sfnt/cmap_table.h"
 #include "formats/sfnt/glyf_table.h"
 #include "formats/sfnt/header_tables.h"
 #include "formats/sfnt/sfnt_catalogues.h"
+#include "formats/sfnt/sfnt_fields.h"
 #include "formats/sfnt/ttf.h"
 
 namespace vx {
@@ -121,6 +124,61 @@ const Weight kAverageWeights[27] = {{"a", 64}, {"b", 14}, {"c", 27}, {"d", 35}, 
                                     {"o", 56}, {"p", 17}, {"q", 4},  {"r", 49}, {"s", 56},  {"t", 71},     {"u", 31},
                                     {"v", 10}, {"w", 18}, {"x", 3},  {"y", 18}, {"z", 2},   {"space", 166}};
 
+// The table as version 0 lays it out, and what later versions add.
+#define VX_OS2(member, width, sign) VX_FIELD(OS2FIELDS, member, 0, width, sign)
+constexpr FIELD kOS2Fields[] = {
+    VX_OS2(version, 2, kUnsigned),
+    VX_OS2(xAvgCharWidth, 2, kSigned),
+    VX_OS2(usWeightClass, 2, kUnsigned),
+    VX_OS2(usWidthClass, 2, kUnsigned),
+    VX_OS2(fsType, 2, kUnsigned),
+    VX_OS2(ySubscriptXSize, 2, kSigned),
+    VX_OS2(ySubscriptYSize, 2, kSigned),
+    VX_OS2(ySubscriptXOffset, 2, kSigned),
+    VX_OS2(ySubscriptYOffset, 2, kSigned),
+    VX_OS2(ySuperscriptXSize, 2, kSigned),
+    VX_OS2(ySuperscriptYSize, 2, kSigned),
+    VX_OS2(ySuperscriptXOffset, 2, kSigned),
+    VX_OS2(ySuperscriptYOffset, 2, kSigned),
+    VX_OS2(yStrikeoutSize, 2, kSigned),
+    VX_OS2(yStrikeoutPosition, 2, kSigned),
+    VX_OS2(sFamilyClass, 2, kSigned),
+    VX_OS2(panose, 1, kUnsigned),
+    VX_OS2(ulUnicodeRange, 4, kUnsigned),
+    VX_OS2(achVendID, 1, kUnsigned),
+    VX_OS2(fsSelection, 2, kUnsigned),
+    VX_OS2(usFirstCharIndex, 2, kUnsigned),
+    VX_OS2(usLastCharIndex, 2, kUnsigned),
+    VX_OS2(sTypoAscender, 2, kSigned),
+    VX_OS2(sTypoDescender, 2, kSigned),
+    VX_OS2(sTypoLineGap, 2, kSigned),
+    VX_OS2(usWinAscent, 2, kUnsigned),
+    VX_OS2(usWinDescent, 2, kUnsigned),
+};
+constexpr FIELD kOS2Version1Fields[] = {VX_OS2(ulCodePageRange1, 4, kUnsigned), VX_OS2(ulCodePageRange2, 4, kUnsigned)};
+constexpr FIELD kOS2Version2Fields[] = {
+    VX_OS2(sxHeight, 2, kSigned),      VX_OS2(sCapHeight, 2, kSigned),     VX_OS2(usDefaultChar, 2, kUnsigned),
+    VX_OS2(usBreakChar, 2, kUnsigned), VX_OS2(usMaxContext, 2, kUnsigned),
+};
+constexpr FIELD kOS2Version5Fields[] = {VX_OS2(usLowerOpticalPointSize, 2, kUnsigned),
+                                        VX_OS2(usUpperOpticalPointSize, 2, kUnsigned)};
+#undef VX_OS2
+
+struct OS2Addition {
+  uint16_t version;  // the first version that has the fields
+  const FIELD* fields;
+  size_t count;
+};
+const OS2Addition kOS2Additions[] = {
+    {1, kOS2Version1Fields, std::size(kOS2Version1Fields)},
+    {2, kOS2Version2Fields, std::size(kOS2Version2Fields)},
+    {5, kOS2Version5Fields, std::size(kOS2Version5Fields)},
+};
+
+static_assert(std::is_standard_layout_v<OS2FIELDS>, "the field tables address members by offset");
+static_assert(FieldsSize(kOS2Fields) == 78 && FieldsSize(kOS2Version1Fields) == 8 &&
+              FieldsSize(kOS2Version2Fields) == 10 && FieldsSize(kOS2Version5Fields) == 4);
+
 }  // namespace
 
 const TTUnicodeRange* GetUnicodeRangeInfo(int32_t i) { return i >= 0 && i < 95 ? &kRanges[i] : nullptr; }
@@ -155,55 +213,22 @@ int OS2TABLE::Read() {
   std::vector<uint8_t> b;
   if (!ReadTableBytes(b)) return 0;
   SfntReader r(b);
-  version = r.U16();
-  xAvgCharWidth = r.S16();
-  usWeightClass = r.U16(), usWidthClass = r.U16(), fsType = r.U16();
-  for (int16_t* v : {&ySubscriptXSize, &ySubscriptYSize, &ySubscriptXOffset, &ySubscriptYOffset, &ySuperscriptXSize,
-                     &ySuperscriptYSize, &ySuperscriptXOffset, &ySuperscriptYOffset, &yStrikeoutSize,
-                     &yStrikeoutPosition, &sFamilyClass})
-    *v = r.S16();
-  r.Bytes(panose, 10);
-  for (auto& u : ulUnicodeRange) u = r.U32();
-  r.Bytes(achVendID, 4);
-  fsSelection = r.U16(), usFirstCharIndex = r.U16(), usLastCharIndex = r.U16();
-  sTypoAscender = r.S16(), sTypoDescender = r.S16(), sTypoLineGap = r.S16();
-  usWinAscent = r.U16(), usWinDescent = r.U16();
   ulCodePageRange1 = ulCodePageRange2 = 0;
-  if (version != 0) ulCodePageRange1 = r.U32(), ulCodePageRange2 = r.U32();
-  if (version >= 2) {
-    sxHeight = r.S16(), sCapHeight = r.S16();
-    usDefaultChar = r.U16(), usBreakChar = r.U16(), usMaxContext = r.U16();
-  }
-  if (version >= 5) usLowerOpticalPointSize = r.U16(), usUpperOpticalPointSize = r.U16();
-  if (r.Failed()) {
-    error = tteShort;
-    return 0;
-  }
+  auto* fields = static_cast<OS2FIELDS*>(this);
+  ReadFields(r, fields, kOS2Fields);
+  for (const OS2Addition& a : kOS2Additions)
+    if (version >= a.version) ReadFields(r, fields, a.fields, a.count);
+  if (r.Failed()) return SetShortFailure(r, ("the fields of version " + std::to_string(version)).c_str());
   return 1;
 }
 
 int OS2TABLE::Write() {
   if (!BeginWrite()) return 0;
   SfntWriter w;
-  w.U16(version);
-  w.U16(uint16_t(xAvgCharWidth));
-  w.U16(usWeightClass), w.U16(usWidthClass), w.U16(fsType);
-  for (int16_t v :
-       {ySubscriptXSize, ySubscriptYSize, ySubscriptXOffset, ySubscriptYOffset, ySuperscriptXSize, ySuperscriptYSize,
-        ySuperscriptXOffset, ySuperscriptYOffset, yStrikeoutSize, yStrikeoutPosition, sFamilyClass})
-    w.U16(uint16_t(v));
-  w.Bytes(panose, 10);
-  for (auto u : ulUnicodeRange) w.U32(u);
-  w.Bytes(achVendID, 4);
-  w.U16(fsSelection), w.U16(usFirstCharIndex), w.U16(usLastCharIndex);
-  w.U16(uint16_t(sTypoAscender)), w.U16(uint16_t(sTypoDescender)), w.U16(uint16_t(sTypoLineGap));
-  w.U16(usWinAscent), w.U16(usWinDescent);
-  if (version != 0) w.U32(ulCodePageRange1), w.U32(ulCodePageRange2);
-  if (version >= 2) {
-    w.U16(uint16_t(sxHeight)), w.U16(uint16_t(sCapHeight));
-    w.U16(usDefaultChar), w.U16(usBreakChar), w.U16(usMaxContext);
-  }
-  if (version >= 5) w.U16(usLowerOpticalPointSize), w.U16(usUpperOpticalPointSize);
+  const auto* fields = static_cast<const OS2FIELDS*>(this);
+  WriteFields(w, fields, kOS2Fields);
+  for (const OS2Addition& a : kOS2Additions)
+    if (version >= a.version) WriteFields(w, fields, a.fields, a.count);
   return WriteBuffer(w);
 }
 

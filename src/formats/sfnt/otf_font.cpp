@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "platform/mac_types.h"
 
 namespace vx {
 
@@ -156,28 +157,52 @@ std::unique_ptr<OTF_TABLE> OTF_FONT::CreateTable(OT_TAG tag) {
 }
 
 int32_t OTF_FONT::Read() {
+  failure.clear();
   if (!input || input->GetLength() <= 0) throw OT_EXCEPTION(OT_ERR_NO_INPUT);
   const uint32_t fileLength = uint32_t(input->GetLength());
+  // Says what was wrong and where, then ends the read.
+  auto damaged = [&](uint64_t at, const std::string& why, const char* what = "the table directory") {
+    failure = std::string(what) + " at offset " + std::to_string(at) + ": " + why;
+    throw OT_EXCEPTION(OT_ERR_DIRECTORY);
+  };
   uint8_t header[12];
   if (input->Seek(int32_t(startOffset), 0) != int32_t(startOffset) || input->Read(header, 12) != 12)
-    throw OT_EXCEPTION(OT_ERR_DIRECTORY);
+    damaged(startOffset, "the file ends inside its header");
   const uint16_t count = GetU16BE(header + 4);
-  if (count < 1 || count > 256) throw OT_EXCEPTION(OT_ERR_DIRECTORY);
+  if (count < 1 || count > 256)
+    damaged(uint64_t(startOffset) + 4, "a count of " + std::to_string(count) + " tables (1 to 256 can be read)");
   tables.clear();
   for (uint16_t i = 0; i < count; ++i) {
+    const uint64_t entry = uint64_t(startOffset) + 12 + 16u * i;
     uint8_t r[16];
-    if (input->Read(r, 16) != 16) throw OT_EXCEPTION(OT_ERR_DIRECTORY);
+    if (input->Read(r, 16) != 16)
+      damaged(entry, "the file ends inside entry " + std::to_string(i + 1) + " of " + std::to_string(count));
     auto t = CreateTable(TagFromValue(GetU32BE(r)));
-    if (!t) throw OT_EXCEPTION(OT_ERR_DIRECTORY);
+    if (!t) damaged(entry, "entry " + std::to_string(i + 1) + " names a table that cannot be kept");
     t->checksum = GetU32BE(r + 4);
     t->offset = GetU32BE(r + 8);
     t->length = GetU32BE(r + 12);
     // A table must lie inside the file.
-    if (t->offset > fileLength || t->length > fileLength - t->offset) throw OT_EXCEPTION(OT_ERR_DIRECTORY);
+    if (t->offset > fileLength || t->length > fileLength - t->offset) {
+      std::string tag = FourCCToString(GetU32BE(r));
+      for (char& c : tag)
+        if (uint8_t(c) < 32 || uint8_t(c) > 126) c = '?';
+      damaged(t->offset,
+              t->offset > fileLength
+                  ? "the table starts past the end of the file (" + std::to_string(fileLength) + " bytes)"
+                  : "the directory gives it " + std::to_string(t->length) + " bytes, but the file ends " +
+                        std::to_string(fileLength - t->offset) + " bytes after its start",
+              ("the '" + tag + "' table").c_str());
+    }
     t->state = OTF_TABLE::kInSource;
     tables.push_back(std::move(t));
   }
-  if (OTF_TABLE* head = GetTable(MakeTag("head"))) head->Read(input);
+  if (OTF_TABLE* head = GetTable(MakeTag("head"))) {
+    if (head->length < 54)
+      damaged(head->offset, "the table holds " + std::to_string(head->length) + " bytes, its fields need 54",
+              "the 'head' table");
+    head->Read(input);
+  }
   return int32_t(tables.size());
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "formats/sfnt/ttf_file.h"
@@ -100,6 +101,9 @@ class OTF_FONT : public OT_OBJECT {
   uint32_t startOffset = 0;
   uint32_t headAdjustment = 0;  // position of head's checkSumAdjustment in the output
   std::vector<std::unique_ptr<OTF_TABLE>> tables;
+  // Why the last Read threw: what in the directory (or its 'head' table)
+  // was wrong and where.
+  std::string failure;
 };
 
 // The reader the sfnt import uses: the directory of the font file and the

@@ -2,13 +2,32 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "formats/sfnt/glyf_table.h"
 #include "formats/sfnt/os2_table.h"
 #include "formats/sfnt/sfnt_catalogues.h"
+#include "formats/sfnt/sfnt_fields.h"
 #include "formats/sfnt/ttf.h"
 
 namespace vx {
+
+namespace {
+
+#define VX_POST(member, width, sign) VX_FIELD(postFIELDS, member, 0, width, sign)
+constexpr FIELD kPostHeaderFields[] = {
+    VX_POST(version, 4, kUnsigned),         VX_POST(italicAngle, 4, kUnsigned),
+    VX_POST(underlinePosition, 2, kSigned), VX_POST(underlineThickness, 2, kSigned),
+    VX_POST(isFixedPitch, 4, kUnsigned),    VX_POST(minMemType42, 4, kUnsigned),
+    VX_POST(maxMemType42, 4, kUnsigned),    VX_POST(minMemType1, 4, kUnsigned),
+    VX_POST(maxMemType1, 4, kUnsigned),
+};
+#undef VX_POST
+
+static_assert(std::is_standard_layout_v<postFIELDS>, "the field table addresses members by offset");
+static_assert(FieldsSize(kPostHeaderFields) == 32);
+
+}  // namespace
 
 void postTABLE::Assign(const TTObject& source) {
   TTF_TABLE::Assign(source);
@@ -32,17 +51,9 @@ int postTABLE::Read() {
   std::vector<uint8_t> b;
   if (!ReadTableBytes(b)) return 0;
   SfntReader r(b);
-  version = r.U32();
-  italicAngle = r.U32();
-  underlinePosition = r.S16();
-  underlineThickness = r.S16();
-  isFixedPitch = r.U32();
-  minMemType42 = r.U32(), maxMemType42 = r.U32(), minMemType1 = r.U32(), maxMemType1 = r.U32();
-  if (r.Failed()) {
-    error = tteShort;
-    return 0;
-  }
-  tail.assign(b.begin() + 32, b.end());
+  ReadFields(r, static_cast<postFIELDS*>(this), kPostHeaderFields);
+  if (r.Failed()) return SetShortFailure(r, "the header");
+  tail.assign(b.begin() + FieldsSize(kPostHeaderFields), b.end());
   TTF* file = File();
   glyfTABLE* glyf = file ? file->Get<glyfTABLE>(kglyf) : nullptr;
   if (!glyf) return 1;
@@ -51,10 +62,8 @@ int postTABLE::Read() {
     for (int32_t i = 0; i < std::min(n, 258); ++i) glyf->Glyph(i)->name.SetIndex(int16_t(i));
   } else if (version == 0x00020000) {
     uint16_t count = r.U16();
-    if (!r.Has(2ull * count)) {
-      error = tteShort;
-      return 0;
-    }
+    if (!r.Has(2ull * count))
+      return SetShortFailure(r, ("the name indices of " + std::to_string(count) + " glyphs").c_str());
     std::vector<uint16_t> idx(count);
     for (auto& v : idx) v = r.U16();
     // The string block: length-prefixed names, numbered from 258.
@@ -84,10 +93,7 @@ int postTABLE::Read() {
     uint16_t count = r.U16();
     for (int32_t i = 0; i < std::min<int32_t>(count, n); ++i) {
       int32_t v = i + r.S8();
-      if (r.Failed()) {
-        error = tteShort;
-        return 0;
-      }
+      if (r.Failed()) return SetShortFailure(r, ("the name offset of glyph " + std::to_string(i)).c_str());
       glyf->Glyph(i)->name.SetIndex(int16_t(v >= 0 && v < 258 ? v : 0));
     }
   }
@@ -99,14 +105,7 @@ int postTABLE::Write() {
   TTF* file = File();
   glyfTABLE* glyf = file ? file->Get<glyfTABLE>(kglyf) : nullptr;
   SfntWriter w;
-  auto header = [&]() {
-    w.U32(version);
-    w.U32(italicAngle);
-    w.U16(uint16_t(underlinePosition));
-    w.U16(uint16_t(underlineThickness));
-    w.U32(isFixedPitch);
-    w.U32(minMemType42), w.U32(maxMemType42), w.U32(minMemType1), w.U32(maxMemType1);
-  };
+  auto header = [&]() { WriteFields(w, static_cast<const postFIELDS*>(this), kPostHeaderFields); };
   if (!glyf) {
     header();
     w.Bytes(tail.data(), tail.size());

@@ -201,7 +201,8 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
   try {
     reader.Read();
   } catch (OT_EXCEPTION& e) {
-    return fail(-e.code - 1, e.code == OT_ERR_NO_INPUT ? "the file is empty" : "the table directory is damaged");
+    if (e.code == OT_ERR_NO_INPUT) return fail(-e.code - 1, "the file is empty");
+    return fail(-e.code - 1, "the table directory is damaged" + (reader.failure.empty() ? "" : ": " + reader.failure));
   } catch (...) {
     return fail(kSfntFailed, "the table directory cannot be read");
   }
@@ -223,10 +224,10 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
     FONT* f = font;
     const int r = tt.ImportTrueTypeFont(f, progress, flags);
     if (r != kTTImportOk)
-      return fail(r, r == kTTImportCancelled ? "cancelled"
-                     : r == kTTImportTooLarge
-                         ? "the font has more than 1000 glyphs"
-                         : "the TrueType tables cannot be read (no usable head, maxp, loca or glyf)");
+      return fail(r, r == kTTImportCancelled  ? "cancelled"
+                     : r == kTTImportTooLarge ? "the font has more than 1000 glyphs"
+                     : !tt.failure.empty()    ? "the TrueType tables cannot be read: " + tt.failure
+                                           : "the TrueType tables cannot be read (no usable head, maxp, loca or glyf)");
   } else {
     const OTF_TABLE* t = reader.GetTable(MakeTag("CFF "));
     const int r = cff.ImportCFFFont(file, t->offset, t->length, font, progress);
@@ -237,6 +238,12 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
     font->MapCellsByEncoding();
     ReadVerticalMetrics(reader, font);
   }
+  // A table the TrueType reader could not decode counts as absent: say
+  // which, where and why.
+  if (notes && tt.Tables())
+    for (TTObject* c : tt.Tables()->children)
+      if (auto* t = dynamic_cast<TTF_TABLE*>(c); t && t->error)
+        notes->skipped.push_back(t->FailureText() + "; the table was left out");
   // 5. Variations, when outlines are kept as they are.
   std::vector<uint32_t> tuples;
   bool variations = false;

@@ -159,7 +159,11 @@ bool TT_IMPORTER::LoadDirectory(uint32_t flags) {
 }
 
 int TT_IMPORTER::ImportTrueTypeFont(FONT*& font, TTProgress progress, uint32_t flags) {
-  if (abortCode) return kTTImportUnreadable;
+  auto unreadable = [&](std::string why) {
+    failure = std::move(why);
+    return kTTImportUnreadable;
+  };
+  if (abortCode) return unreadable("the file cannot be read");
   const bool created = font == nullptr;
   auto fail = [&](int code) {
     if (created) {
@@ -173,18 +177,27 @@ int TT_IMPORTER::ImportTrueTypeFont(FONT*& font, TTProgress progress, uint32_t f
       ttf_ = std::make_unique<TTF>();
       ttf_->sfntStart = headerOffset;
     }
-    if (!ttf_->ReadInfoTables(file)) return kTTImportUnreadable;
+    if (!ttf_->ReadInfoTables(file)) return unreadable(ttf_->failure);
     auto* maxp = ttf_->Get<maxpTABLE>(kmaxp);
     if (maxp && maxp->numGlyphs > 1000) return kTTImportTooLarge;
   }
-  if (!LoadDirectory(flags & ~kTTIRefuseLarge)) return kTTImportUnreadable;
+  if (!LoadDirectory(flags & ~kTTIRefuseLarge)) return unreadable(ttf_->failure);
+  // A table the font cannot do without: absent, or damaged and why.
+  auto missing = [&](int idx) {
+    TTF_TABLE* t = ttf_->Table(idx);
+    if (t && t->error) return t->FailureText();
+    return "there is no '" + FourCCToString(KnownTableAt(idx)->tag) + "' table";
+  };
   auto* head = Usable<headTABLE>(ttf_.get(), khead);
-  if (!head || head->unitsPerEm < 16 || head->unitsPerEm > 16384) return kTTImportUnreadable;
+  if (!head) return unreadable(missing(khead));
+  if (head->unitsPerEm < 16 || head->unitsPerEm > 16384)
+    return unreadable("the 'head' table at offset " + std::to_string(head->sourceOffset + 18) + ": " +
+                      std::to_string(head->unitsPerEm) + " units per em (16 to 16384 can be read)");
   if (!(flags & kTTINoOutlines)) {
     // A glyf-based font cannot do without its outlines and their index.
     for (int idx : {kglyf, kloca, kmaxp}) {
       TTF_TABLE* t = ttf_->Table(idx);
-      if (!t || t->error) return kTTImportUnreadable;
+      if (!t || t->error) return unreadable(missing(idx));
     }
   }
   if (created) font = new FONT(1);

@@ -80,6 +80,9 @@ class TT_IMPORTER {
   TTF_FILE* file = nullptr;
   bool ownsFile = false;
   int32_t abortCode = 0;  // 1 unreadable source, 2 cancelled
+  // Why the import found the source unreadable: which table, where and
+  // what was wrong (empty when it did not say).
+  std::string failure;
   uint32_t headerOffset = 0;
   double scale = 1.0;
   std::string path;

@@ -1,6 +1,7 @@
 #include "formats/sfnt/tt_object.h"
 
 #include <algorithm>
+#include <string>
 
 #include "formats/sfnt/ttf.h"
 
@@ -189,6 +190,8 @@ void TTF_TABLE::Assign(const TTObject& source) {
     directoryChecksum = s->directoryChecksum;
     tag = s->tag;
     loaded = s->loaded;
+    failureOffset = s->failureOffset;
+    failureReason = s->failureReason;
   }
 }
 
@@ -196,10 +199,11 @@ bool TTF_TABLE::BeginRead() {
   TTF_FILE* f = ResolveInput();
   if (!f) return false;
   error = tteNone;
+  failureReason.clear();
   state = ttsRead;
   f->Seek(int32_t(sourceOffset), 0);
   if (uint32_t(f->Tell()) != sourceOffset && sourceLength != 0) {
-    error = tteShort;
+    SetFailure(tteShort, 0, "the table starts past the end of the file");
     return false;
   }
   return true;
@@ -211,15 +215,38 @@ bool TTF_TABLE::ReadTableBytes(std::vector<uint8_t>& bytes) {
   // The directory's length is checked against the file before allocating.
   int64_t avail = int64_t(inputFile->GetLength()) - int64_t(sourceOffset);
   if (int64_t(sourceLength) > avail) {
-    error = tteShort;
+    SetFailure(tteShort, 0,
+               "the directory gives it " + std::to_string(sourceLength) + " bytes, but the file ends " +
+                   std::to_string(std::max<int64_t>(avail, 0)) + " bytes after its start");
     return false;
   }
   bytes.resize(sourceLength);
   if (sourceLength && ReadValues(bytes.data(), 1, sourceLength) != sourceLength) {
-    error = tteShort;
+    SetFailure(tteShort, 0, "the file cannot be read");
     return false;
   }
   return true;
+}
+
+int TTF_TABLE::SetFailure(uint8_t code, uint64_t at, std::string reason) {
+  error = code;
+  failureOffset = uint32_t(std::min<uint64_t>(uint64_t(sourceOffset) + at, 0xFFFFFFFFu));
+  failureReason = std::move(reason);
+  return 0;
+}
+
+int TTF_TABLE::SetShortFailure(const SfntReader& r, const char* what) {
+  return SetFailure(tteShort, r.Pos(),
+                    "the table ends after " + std::to_string(r.Size()) + " bytes, before the end of " + what);
+}
+
+std::string TTF_TABLE::FailureText(uint8_t code) const {
+  std::string name = FourCCToString(tag);
+  for (char& c : name)
+    if (uint8_t(c) < 32 || uint8_t(c) > 126) c = '?';
+  const bool own = !failureReason.empty();
+  return "the '" + name + "' table at offset " + std::to_string(own ? failureOffset : sourceOffset) + ": " +
+         (own ? failureReason : std::string(ErrorText(ErrorDomain::kSfnt, code)));
 }
 
 int TTF_TABLE::Read() {

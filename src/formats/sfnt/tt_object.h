@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "base/error_texts.h"
 #include "formats/sfnt/sfnt_bytes.h"
 #include "formats/sfnt/ttf_file.h"
 #include "platform/mac_types.h"
@@ -18,14 +20,7 @@ namespace vx {
 class TTF;
 
 enum TTState : uint8_t { ttsEmpty = 0, ttsDefault = 1, ttsRead = 2, ttsChanged = 3 };
-enum TTError : uint8_t {
-  tteNone = 0,
-  tteMemory = 1,
-  tteNoFile = 2,
-  tteInvalid = 3,  // invalid argument or data
-  tteShort = 4,    // short read or malformed data
-  tteCancelled = 5,
-};
+enum TTError : uint8_t { VX_SFNT_ERRORS(VX_ERROR_ENUMERATOR) };
 
 class TTObject {
  public:
@@ -110,6 +105,19 @@ class TTF_TABLE : public TTStreamed {
   bool ReadTableBytes(std::vector<uint8_t>& bytes);
   uint32_t ComputeChecksum(TTF_FILE* file);
 
+  // Fails the table with an error code, saying what was wrong and where:
+  // `at` counts bytes from the table's start. Returns 0.
+  int SetFailure(uint8_t code, uint64_t at, std::string reason);
+  // Fails the table (error 4) where a read of its bytes stopped: the
+  // table ended inside `what` ("the header").
+  int SetShortFailure(const SfntReader& r, const char* what);
+  // What went wrong, with the table's tag and the offset in the file:
+  // "the 'hhea' table at offset 1234: ..."; empty without an error. A
+  // table that gave no reason has the text of its error code (or of
+  // `code`, for a read that failed without setting one).
+  std::string FailureText() const { return error ? FailureText(error) : std::string(); }
+  std::string FailureText(uint8_t code) const;
+
   std::vector<uint8_t> data;
   uint32_t dataSize = 0;
   uint32_t offset = 0;
@@ -120,6 +128,10 @@ class TTF_TABLE : public TTStreamed {
   uint32_t directoryChecksum = 0;
   uint32_t tag = 0;
   bool loaded = false;
+  // Where in the file the failure of the last read was found and why
+  // (empty when the reader gave no reason).
+  uint32_t failureOffset = 0;
+  std::string failureReason;
 };
 
 // Generates Clone() for a class whose Assign copies everything.

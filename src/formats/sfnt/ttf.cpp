@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "formats/sfnt/bitmap_tables.h"
 #include "formats/sfnt/cmap_table.h"
@@ -126,6 +127,7 @@ void TTF::Assign(const TTObject& source) {
     version = s->version;
     searchRange = s->searchRange, entrySelector = s->entrySelector, rangeShift = s->rangeShift;
     probed = s->probed;
+    failure = s->failure;
     std::copy(std::begin(s->slots), std::end(s->slots), std::begin(slots));
     otherTables = s->otherTables;
   }
@@ -141,6 +143,7 @@ int TTF::Reset() {
   version = 0x00010000;
   std::fill(std::begin(slots), std::end(slots), 0);
   probed = false;
+  failure.clear();
   for (int idx : {khead, kmaxp, kOS2, kname, kglyf, kpost, kloca, kcmap, khhea, khmtx}) {
     TTF_TABLE* t = CreateKnownTable(idx, KnownTableAt(idx)->tag, this, 0, 0, 0);
     AddTable(t);
@@ -184,36 +187,32 @@ int TTF::Probe(int mode) {
   error = tteNone;
   if (probed) return 1;
   probed = true;
+  failure.clear();
   TTF_FILE* f = ResolveInput();
   if (!f) return 0;
+  auto fail = [&](uint64_t at, const std::string& why) {
+    error = tteShort;
+    failure = "the table directory at offset " + std::to_string(at) + ": " + why;
+    return 0;
+  };
   uint8_t hdr[12];
   f->Seek(int32_t(sfntStart), 0);
-  if (f->Read(hdr, 6) != 6) {
-    error = tteShort;
-    return 0;
-  }
+  if (f->Read(hdr, 6) != 6) return fail(sfntStart, "the file ends inside the directory's header");
   uint16_t n = GetU16BE(hdr + 4);
-  if (n == 0 || n > 1024) {
-    error = tteShort;
-    return 0;
-  }
-  if (f->Read(hdr + 6, 6) != 6) {
-    error = tteShort;
-    return 0;
-  }
+  if (n == 0 || n > 1024)
+    return fail(uint64_t(sfntStart) + 4, "a count of " + std::to_string(n) + " tables (1 to 1024 can be read)");
+  if (f->Read(hdr + 6, 6) != 6) return fail(sfntStart, "the file ends inside the directory's header");
   for (uint16_t i = 0; i < n; ++i) {
     uint8_t rec[16];
-    if (f->Read(rec, 16) != 16) {
-      error = tteShort;
-      return 0;
-    }
+    if (f->Read(rec, 16) != 16)
+      return fail(uint64_t(sfntStart) + 12 + 16u * i,
+                  "the file ends inside entry " + std::to_string(i + 1) + " of " + std::to_string(n));
     uint32_t tag = GetU32BE(rec);
     int known = FindKnownTable(tag);
     if (mode == 0 && known == kmaxp) return 1;
     if (mode == 1 && known < 0 && tag == FourCC("CID ")) return 1;
   }
-  error = tteShort;
-  return 0;
+  return fail(sfntStart, mode == 1 ? "there is no 'CID ' table" : "there is no 'maxp' table");
 }
 
 int TTF::Load(TTF_FILE* file, int mode) {
@@ -230,6 +229,7 @@ int TTF::Load(TTF_FILE* file, int mode) {
   uint8_t hdr[12];
   if (f->Read(hdr, 12) != 12) {
     error = tteShort;
+    failure = "the table directory at offset " + std::to_string(sfntStart) + ": the file ends inside its header";
     return 0;
   }
   version = GetU32BE(hdr);
@@ -241,6 +241,8 @@ int TTF::Load(TTF_FILE* file, int mode) {
     uint8_t rec[16];
     if (f->Read(rec, 16) != 16) {
       error = tteShort;
+      failure = "the table directory at offset " + std::to_string(uint64_t(sfntStart) + 12 + 16u * i) +
+                ": the file ends inside entry " + std::to_string(i + 1) + " of " + std::to_string(n);
       return 0;
     }
     uint32_t tag = GetU32BE(rec);
@@ -260,12 +262,11 @@ int TTF::Load(TTF_FILE* file, int mode) {
 int TTF::ReadTable(int32_t i) {
   auto* t = dynamic_cast<TTF_TABLE*>(Child(i));
   if (!t || t->loaded) return 1;
-  if (!t->ReadFrom(ResolveInput())) {
+  const int ok = t->ReadFrom(ResolveInput());
+  if (!ok || t->error) {
     error = t->error ? t->error : uint8_t(tteShort);
-    return 0;
-  }
-  if (t->error) {
-    error = t->error;
+    // The first failure of a read is the one that is told.
+    if (failure.empty()) failure = t->FailureText(error);
     return 0;
   }
   t->loaded = true;
@@ -281,6 +282,7 @@ int TTF::ReadTableByTag(int knownIndex) {
 }
 
 int TTF::Read() {
+  if (state != ttsRead) failure.clear();
   if (!Load(inputFile, 0)) return 0;
   uint8_t firstError = tteNone;
   for (int idx : {khead, kbhed, kmaxp, kloca, kglyf, kcmap, khhea, khmtx, kname, kpost, kOS2,  kcvt,  kEBLC, kEBDT,

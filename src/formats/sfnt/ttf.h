@@ -60,6 +60,9 @@ class TTF : public TTStreamed {
   uint32_t version = 0x00010000;
   uint16_t searchRange = 0, entrySelector = 0, rangeShift = 0;
   bool probed = false;
+  // What the first failure of the last read was, and where: a damaged
+  // directory or the FailureText of a table; empty when nothing failed.
+  std::string failure;
   int32_t slots[kKnownTableCount] = {};
   std::vector<int32_t> otherTables;
 };

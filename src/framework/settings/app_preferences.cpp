@@ -4,9 +4,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "platform/file_access.h"
 #include "platform/preferences_file.h"
 #include "platform/safe_file.h"
 
@@ -113,13 +112,8 @@ int CAppPreferences::ImportOptionsFile(const char* path) {
     return 0;
   };
   std::string t;
-  {
-    std::ifstream in(path ? path : "", std::ios::binary);
-    if (!in.is_open()) return fail(std::string("The file ") + (path ? path : "") + " cannot be opened.");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    t = ss.str();
-  }
+  if (!path || !vx::ReadWholeFile(path, &t))
+    return fail(std::string("The file ") + (path ? path : "") + " cannot be opened.");
   if (t.empty()) return fail("The file is empty.");
   const size_t n = t.size();
   size_t eol = t.find_first_of("\r\n");

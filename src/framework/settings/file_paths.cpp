@@ -16,6 +16,7 @@
 #include "base/sys_utils.h"
 #include "framework/settings/shared_files.h"
 #include "framework/settings/system_services.h"
+#include "platform/file_access.h"
 #include "platform/finder_info.h"
 #include "platform/text_encoding.h"
 
@@ -44,7 +45,7 @@ void FillFindRecord(FINDFILEDATA* data, const std::string& name) {
 
 }  // namespace
 
-bool FileExists(const char* path) { return path && access(path, F_OK) == 0; }
+bool FileExists(const char* path) { return path && vx::FileExists(path); }
 
 bool PathExists(const char* path) { return path && FileExists(path); }
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/sys_utils.h"
 #include "framework/settings/shared_files.h"
 #include "framework/settings/system_services.h"
+#include "platform/file_access.h"
 
 namespace fs = std::filesystem;
 
@@ -114,11 +114,8 @@ bool ReadMacroTitle(const char* path, char* title, size_t size) {
 
 bool LoadMacroFile(MACRORECORD* record, const char* path, int32_t category) {
   if (!record || !path) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
+  std::string text;
+  if (!vx::ReadWholeFile(path, &text)) return false;
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   while (!text.empty() && (unsigned char)text.back() < 33) text.pop_back();
   text += '\n';

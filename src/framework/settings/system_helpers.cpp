@@ -10,11 +10,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
-#include <sstream>
 #include <string>
 
+#include "platform/file_access.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -137,9 +136,7 @@ uint64_t ParseMemAvailable(std::string_view meminfo) {
 }
 
 uint64_t GetFreePhysicalMemory() {
-  std::ifstream in("/proc/meminfo");
-  if (!in) return 0;
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseMemAvailable(text.str());
+  std::string text;
+  if (!vx::ReadWholeFile("/proc/meminfo", &text)) return 0;
+  return ParseMemAvailable(text);
 }

@@ -1,23 +1,22 @@
-// Contour pairing for blends: keys from centroids, direction and nesting,
-// paired greedily in A's order.
+// Contour pairing for blends: keys from centroids, direction and nesting
+// (the outline model's), paired greedily in A's order.
 #include "geometry/contours/contour_matching.h"
 
 #include <cmath>
 
 #include "base/rounding.h"
 #include "model/outline/contour.h"
+#include "model/outline/contour_direction.h"
 
 namespace {
 
 // The node points of a contour in one layer (first point of each node).
-std::vector<LONGPOINT> NodePoints(const CONTOUR* c, int layer, const DOUBLEPOINT* scale) {
+std::vector<LONGPOINT> NodePoints(const CONTOUR* c, int layer) {
   std::vector<LONGPOINT> out;
   out.reserve(size_t(c->nodeCount));
   for (int i = 0; i < c->nodeCount; ++i) {
     const NODE* n = c->GetNode(i);
-    LONGPOINT p(n->X(0, layer, c->layers), n->Y(0, layer, c->layers));
-    if (scale) p = LONGPOINT(RoundToLong(p.x * scale->x), RoundToLong(p.y * scale->y));
-    out.push_back(p);
+    out.emplace_back(n->X(0, layer, c->layers), n->Y(0, layer, c->layers));
   }
   return out;
 }
@@ -27,53 +26,16 @@ constexpr int32_t kNestingShift = 5000;    // per enclosing contour, on y
 
 }  // namespace
 
-int GetContourDirection(const CONTOUR* c, int layer) {
-  if (!c || c->nodeCount == 0) return 0;
-  std::vector<LONGPOINT> poly;
-  for (int i = 0; i < c->nodeCount; ++i) {
-    const NODE* n = c->GetNode(i);
-    auto at = [&](int p) { return LONGPOINT(n->X(p, layer, c->layers), n->Y(p, layer, c->layers)); };
-    if (n->Type() == nCURVE) {
-      poly.push_back(at(1));
-      poly.push_back(at(2));
-    }
-    poly.push_back(at(0));
-  }
-  int64_t sum = 0;
-  for (size_t k = 0; k < poly.size(); ++k) {
-    const LONGPOINT& a = poly[k];
-    const LONGPOINT& b = poly[(k + 1) % poly.size()];
-    sum += int64_t(a.x) * b.y - int64_t(b.x) * a.y;
-  }
-  return sum < 0 ? 1 : 0;
-}
-
 LONGPOINT GetContourCentroid(const CONTOUR* c, int layer, const DOUBLEPOINT* scale) {
   if (!c || c->nodeCount == 0) return {};
   int64_t sx = 0, sy = 0;
-  for (const LONGPOINT& p : NodePoints(c, layer, nullptr)) {
+  for (const LONGPOINT& p : NodePoints(c, layer)) {
     sx += p.x;
     sy += p.y;
   }
   LONGPOINT m(RoundToLong(double(sx) / c->nodeCount), RoundToLong(double(sy) / c->nodeCount));
   if (scale) m = LONGPOINT(RoundToLong(m.x * scale->x), RoundToLong(m.y * scale->y));
   return m;
-}
-
-bool IsPointInContour(const CONTOUR* c, LONGPOINT p, int layer, const DOUBLEPOINT* scale) {
-  if (!c || c->nodeCount == 0) return false;
-  const std::vector<LONGPOINT> poly = NodePoints(c, layer, scale);
-  if (poly.size() == 1) return poly[0] == p;
-  // Even-odd crossings of a ray to the right, each edge half-open in y.
-  bool inside = false;
-  for (size_t k = 0, j = poly.size() - 1; k < poly.size(); j = k++) {
-    const LONGPOINT& a = poly[k];
-    const LONGPOINT& b = poly[j];
-    if ((a.y > p.y) == (b.y > p.y)) continue;
-    const double x = a.x + double(b.x - a.x) * (p.y - a.y) / double(b.y - a.y);
-    if (p.x < x) inside = !inside;
-  }
-  return inside;
 }
 
 CONTOURLIST SplitIntoContours(const CONTOUR* c) {
@@ -106,15 +68,21 @@ int MatchContours(CONTOURLIST& listA, CONTOURLIST& listB, const CONTOUR* a, cons
   std::vector<int> startsB;
   for (int s = 0; s < b->nodeCount; s = b->GetContourEnd(s) + 1) startsB.push_back(s);
 
+  // Directions and nesting of the contours, in the lists' order.
+  const std::vector<CONTOURDIRECTION> shapeA = GetContourDirections(a, layerA);
+  const std::vector<CONTOURDIRECTION> shapeB = GetContourDirections(b, layerB);
+  if (shapeA.size() != n || shapeB.size() != n) return 0;
+
   struct Key {
     LONGPOINT p;
     bool reversed;
   };
-  auto makeKeys = [](const CONTOURLIST& list, int layer, const DOUBLEPOINT* scale, int* reversedCount) {
+  auto makeKeys = [n](const CONTOURLIST& list, const std::vector<CONTOURDIRECTION>& shape, int layer,
+                      const DOUBLEPOINT* scale, int* reversedCount) {
     std::vector<Key> keys;
     *reversedCount = 0;
-    for (const auto& c : list) {
-      Key k{GetContourCentroid(c.get(), layer, scale), GetContourDirection(c.get(), layer) == 1};
+    for (size_t i = 0; i < n; ++i) {
+      Key k{GetContourCentroid(list[i].get(), layer, scale), shape[i].Clockwise()};
       if (k.reversed) {
         k.p.x += kReversedShift;
         ++*reversedCount;
@@ -124,23 +92,20 @@ int MatchContours(CONTOURLIST& listA, CONTOURLIST& listB, const CONTOUR* a, cons
     return keys;
   };
   int reversedA = 0, reversedB = 0;
-  std::vector<Key> keysA = makeKeys(listA, layerA, &ratio, &reversedA);
-  std::vector<Key> keysB = makeKeys(listB, layerB, nullptr, &reversedB);
+  std::vector<Key> keysA = makeKeys(listA, shapeA, layerA, &ratio, &reversedA);
+  std::vector<Key> keysB = makeKeys(listB, shapeB, layerB, nullptr, &reversedB);
   if (reversedA != reversedB) return 1;
 
   // Each contour moves by the nesting shift for every contour of its own
-  // group that holds its first point: outer shapes and counters part.
-  auto nest = [n](const CONTOURLIST& list, std::vector<Key>& keys, int layer) {
-    for (size_t i = 0; i < n; ++i) {
-      const NODE* first = list[i]->GetNode(0);
-      const LONGPOINT p(first->X(0, layer, list[i]->layers), first->Y(0, layer, list[i]->layers));
-      for (size_t j = 0; j < n; ++j)
-        if (j != i && keys[j].reversed == keys[i].reversed && IsPointInContour(list[j].get(), p, layer))
+  // group that holds it: outer shapes and counters part.
+  auto nest = [n](const std::vector<CONTOURDIRECTION>& shape, std::vector<Key>& keys) {
+    for (size_t i = 0; i < n; ++i)
+      for (int j : shape[i].inside)
+        if (keys[size_t(j)].reversed == keys[i].reversed)
           keys[i].p.y += keys[i].reversed ? -kNestingShift : kNestingShift;
-    }
   };
-  nest(listA, keysA, layerA);
-  nest(listB, keysB, layerB);
+  nest(shapeA, keysA);
+  nest(shapeB, keysB);
 
   std::vector<size_t> partner(n);
   std::vector<bool> paired(n, false);

@@ -15,16 +15,9 @@ class GLYPH;
 // One CONTOUR per contour of a glyph (its move node first, all layers).
 using CONTOURLIST = std::vector<std::unique_ptr<CONTOUR>>;
 
-// 1 when the contour's control polygon (curve handles included) runs
-// clockwise (negative signed area) in the layer, else 0.
-int GetContourDirection(const CONTOUR* c, int layer);
 // The mean of the node points (on-curve ends of curves, no handles),
 // rounded, then times the scale (rounded) when one is given.
 LONGPOINT GetContourCentroid(const CONTOUR* c, int layer, const DOUBLEPOINT* scale = nullptr);
-// Whether the point lies inside the polygon of the node points (each times
-// the scale, rounded, when one is given), by the even-odd rule. A contour of
-// one node holds only its own point; an empty one holds nothing.
-bool IsPointInContour(const CONTOUR* c, LONGPOINT p, int layer, const DOUBLEPOINT* scale = nullptr);
 
 // Splits both glyphs into contours (listA, listB) and orders listB so that
 // its contour i is the partner of listA's contour i. nodeMap, when given,

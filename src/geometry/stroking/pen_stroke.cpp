@@ -10,6 +10,7 @@
 #include "base/rounding.h"
 #include "framework/settings/options.h"
 #include "model/outline/contour.h"
+#include "model/outline/contour_direction.h"
 #include "model/outline/outline_iterators.h"
 
 const double StrokeWidthProfiles[7][5] = {
@@ -33,13 +34,12 @@ void Push(std::vector<STROKEPOINT>& env, LONGPOINT p, int16_t mark) { env.push_b
 
 LONGPOINT At(const std::vector<STROKEPOINT>& env, size_t i) { return {env[i].x, env[i].y}; }
 
-double SignedArea(const std::vector<STROKEPOINT>& env, size_t first, size_t last) {
-  double a = 0;
-  for (size_t k = first; k <= last; ++k) {
-    const size_t n = k == last ? first : k + 1;
-    a += double(env[k].x) * env[n].y - double(env[n].x) * env[k].y;
-  }
-  return a / 2;
+// Twice the signed area of the loop env[first .. last] (positive:
+// counter-clockwise).
+double LoopArea2(const std::vector<STROKEPOINT>& env, size_t first, size_t last) {
+  std::vector<LONGPOINT> loop;
+  for (size_t k = first; k <= last; ++k) loop.push_back(At(env, k));
+  return PolygonSignedArea2(loop.data(), loop.size());
 }
 
 // Cuts small loops out of the side env[first .. end): where a side segment
@@ -53,7 +53,7 @@ void RemoveLoops(std::vector<STROKEPOINT>& env, size_t first) {
       const VECTOR si(At(env, i - 1), At(env, i));
       DP x;
       if (!VECTOR::Intersect(si, sj, &x, nullptr)) continue;
-      if (SignedArea(env, i, j) < 0) continue;
+      if (LoopArea2(env, i, j) < 0) continue;
       const LONGPOINT r = x.Round();
       env[i] = {r.x, r.y, kEnvelopeCorner};
       env.erase(env.begin() + long(i + 1), env.begin() + long(j));

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "base/rounding.h"
 #include "base/text_utils.h"
@@ -67,35 +69,6 @@ int HexValue(uint32_t c) {
   if (c >= 'a' && c <= 'f') return int(c - 'a' + 10);
   if (c >= 'A' && c <= 'F') return int(c - 'A' + 10);
   return -1;
-}
-
-// Decodes UTF-8 into 32-bit codes; false on a malformed sequence.
-bool DecodeUtf8(const char* text, uint32_t* out, size_t* count) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  size_t n = 0;
-  while (*p) {
-    uint32_t c = *p++;
-    int more = 0;
-    if (c < 0x80) {
-    } else if ((c & 0xE0) == 0xC0) {
-      c &= 0x1F, more = 1;
-    } else if ((c & 0xF0) == 0xE0) {
-      c &= 0x0F, more = 2;
-    } else if ((c & 0xF8) == 0xF0) {
-      c &= 0x07, more = 3;
-    } else {
-      return false;
-    }
-    for (int i = 0; i < more; ++i) {
-      if ((*p & 0xC0) != 0x80) return false;
-      c = (c << 6) | (*p++ & 0x3F);
-    }
-    if (c > 0x10FFFF) return false;
-    if (out) out[n] = c;
-    ++n;
-  }
-  *count = n;
-  return true;
 }
 
 }  // namespace
@@ -174,16 +147,14 @@ void FONTNAMERECORD::Assign(const FONTNAMERECORD& s) {
 }
 
 void FONTNAMERECORD::SetText(const char* utf8) {
-  size_t n = 0;
-  if (!utf8 || !DecodeUtf8(utf8, nullptr, &n)) {
+  std::u32string codes;
+  if (!utf8 || !vx::DecodeUtf8(utf8, codes)) {
     FreeText();
     return;
   }
-  uint32_t* wide = new uint32_t[n + 1];
-  DecodeUtf8(utf8, wide, &n);
-  wide[n] = 0;
-  SetTextEscaped(wide);
-  delete[] wide;
+  std::vector<uint32_t> wide(codes.begin(), codes.end());
+  wide.push_back(0);
+  SetTextEscaped(wide.data());
 }
 
 void FONTNAMERECORD::SetTextEscaped(const uint32_t* source) {

@@ -134,8 +134,9 @@ class CONTOUR {
   // first: 0 whole outline with Begin and End, < 0 without them, k > 0
   // from node k on; flags: 1 skips open contours, 2 closed ones.
   void Walk(CONTOUR_ITERATOR* it, int layer, int first, int flags) const;
-  // Direction of the contour holding node i / of the one holding the
-  // highest point.
+  // 1 when the contour holding node i runs clockwise (y up) in the layer /
+  // when the outline's outer contours do, as model/outline/contour_direction.h
+  // decides (exact signed areas, nesting by even-odd tests).
   int IsContourClockwise(int i, int layer) const;
   int IsOuterContourClockwise(int layer) const;
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "platform/byte_order.h"
 #include "platform/data_dir.h"
+#include "platform/file_access.h"
 #include "platform/qd/png_file.h"
 #include "platform/text_encoding.h"
 
@@ -228,13 +228,12 @@ bool BuildApplicationResources(const std::filesystem::path& dataDir, vx::Resourc
         if (error) *error = path.string() + ": the name does not begin with the menu's ID";
         return false;
       }
-      std::ifstream in(path, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
+      std::string text;
+      const bool read = vx::ReadWholeFile(path, &text);
       vx::ResourceEntry e;
       e.type = FourCC("MENU");
       e.id = id;
-      if (!in || !CompileMenuSource(id, text.str(), &e.data, &why)) {
+      if (!read || !CompileMenuSource(id, text, &e.data, &why)) {
         if (error) *error = path.string() + ": " + (why.empty() ? "cannot be read" : why);
         return false;
       }

@@ -66,22 +66,24 @@ int32_t ThemeTextWidth(const std::string& utf8, int16_t font, int16_t size) {
   return MeasureUTF8Text(utf8.data(), utf8.size(), font, int16_t(size ? size : 12), normal).width;
 }
 
-void DrawThemeText(const std::string& utf8, int32_t h, int32_t v, const RGBColor& color, int16_t font, int16_t size) {
+void DrawThemeText(const std::string& utf8, int32_t h, int32_t v, const RGBColor& color, int16_t font, int16_t size,
+                   int16_t face) {
   if (!FontsReady() || utf8.empty()) return;
   TextFont(font);
   TextSize(size ? size : 12);
-  TextFace(normal);
+  TextFace(Style(face));
   TextMode(srcOr);
   RGBForeColor(&color);
   DrawUTF8TextAt(utf8.data(), utf8.size(), h, v);
 }
 
-void DrawThemeTextBox(const std::string& utf8, const Rect& box, const RGBColor& color, bool centred) {
-  int32_t w = ThemeTextWidth(utf8);
+void DrawThemeTextBox(const std::string& utf8, const Rect& box, const RGBColor& color, bool centred, int16_t face) {
+  int32_t w =
+      face && FontsReady() ? MeasureUTF8Text(utf8.data(), utf8.size(), 0, 12, Style(face)).width : ThemeTextWidth(utf8);
   int32_t h = centred ? box.left + std::max(0, (box.right - box.left - w) / 2) : box.left;
   int32_t v = (box.top + box.bottom) / 2 + 4;
   ClipToRect clip(box);
-  DrawThemeText(utf8, h, v, color);
+  DrawThemeText(utf8, h, v, color, 0, 0, face);
 }
 
 void FillThemeRect(const Rect& r, const RGBColor& color) {

@@ -38,9 +38,11 @@ inline constexpr RGBColor kThemeWhite{0xFFFF, 0xFFFF, 0xFFFF};
 int32_t ThemeTextWidth(const std::string& utf8, int16_t font = 0, int16_t size = 0);
 // Draws text with its baseline at v in the current port.
 void DrawThemeText(const std::string& utf8, int32_t h, int32_t v, const RGBColor& color, int16_t font = 0,
-                   int16_t size = 0);
-// Draws text centred in a rectangle (clipped to it).
-void DrawThemeTextBox(const std::string& utf8, const Rect& box, const RGBColor& color, bool centred = true);
+                   int16_t size = 0, int16_t face = 0);
+// Draws text centred in a rectangle (clipped to it), in a face of the
+// system font (0 plain, 1 bold...).
+void DrawThemeTextBox(const std::string& utf8, const Rect& box, const RGBColor& color, bool centred = true,
+                      int16_t face = 0);
 void FillThemeRect(const Rect& r, const RGBColor& color);
 void FrameThemeRect(const Rect& r, const RGBColor& color);
 // The keyboard-focus ring around a rectangle.

@@ -12,6 +12,7 @@
 #include "platform/kit/l_stream.h"
 #include "platform/kit/l_window.h"
 #include "platform/kit/registrar.h"
+#include "platform/kit/text_engine.h"
 #include "platform/qd/copy_bits.h"
 #include "platform/qd/shapes.h"
 #include "platform/text_encoding.h"
@@ -291,7 +292,17 @@ UInt32 LStaticText::GetDataTag(ControlPartCode part, OSType tag, UInt32 size, vo
   return UInt32(roman.size());
 }
 
-void LStaticText::DrawSelf() { DrawThemeTextBox(text_, Frame(*this), Ink(*this), false); }
+void LStaticText::DrawSelf() {
+  // The face of a 'font' style (a bold headline) is the one field drawn.
+  int16_t face = 0;
+  auto it = tags_.find(kControlFontStyleTag);
+  if (it != tags_.end() && it->second.size() == sizeof(ControlFontStyleRec)) {
+    ControlFontStyleRec style;
+    std::memcpy(&style, it->second.data(), sizeof style);
+    if (style.flags & kControlUseFaceMask) face = style.style;
+  }
+  DrawThemeTextBox(text_, Frame(*this), Ink(*this), false, face);
+}
 
 // Edit text -------------------------------------------------------------------
 
@@ -310,16 +321,13 @@ LEditText::LEditText(LStream* stream, ControlFieldsOnly) : LControlPane(stream),
 }
 
 void LEditText::Init(const std::string& text) {
-  HIRect frame{{0, 0}, {double(std::max<int16_t>(1, frameSize_.width)), double(frameSize_.height)}};
-  TXNCreateObject(&frame, kTXNSingleLineOnlyMask | kTXNDontDrawSelectionWhenInactiveMask | kTXNMonostyledTextMask,
-                  &textObject_);
+  // One line, monostyled, editable: the text engine's flags 41.
+  const Rect frame{0, 0, frameSize_.height, std::max<int16_t>(1, frameSize_.width)};
+  TextEngine::Create(&textObject_, this, nullptr, &frame, 41, true);
   SetText(text);
 }
 
-LEditText::~LEditText() {
-  TXNDeleteObject(textObject_);
-  textObject_ = nullptr;
-}
+LEditText::~LEditText() { TextEngine::Destroy(&textObject_); }
 
 void LEditText::SetText(const std::string& utf8) {
   EndTyping();
@@ -371,7 +379,8 @@ void LEditText::TextChangedByUser() {
 }
 
 bool LEditText::HandleInlineInput(const std::string& utf8, UInt32 caret) {
-  if (!IsEnabled() || TXNSetInlineInput(textObject_, utf8, caret) != noErr) return false;
+  // The field's maximum length holds while an input method composes too.
+  if (!IsEnabled() || TextEngine::SetInlineInput(&textObject_, utf8, caret, maxLength_) != noErr) return false;
   Refresh();
   return true;
 }
@@ -383,6 +392,12 @@ bool LEditText::HandleTextInput(const std::string& utf8) {
 
 bool LEditText::HandleKeyPress(const EventRecord& event) {
   if (event.what == keyUp) return false;
+  // Typed text the text engine is passing on goes back to the object.
+  if (TextEngine::HasPendingCall(&textObject_)) {
+    const bool took = TextEngine::KeyDown(&textObject_, &event);
+    Refresh();
+    return took;
+  }
   AlignTextEditRects();
   if (TextKeyPress(this, this, event, IsEnabled())) {
     Refresh();
@@ -464,13 +479,13 @@ void LEditText::ClickSelf(const SMouseDownEvent& event) {
 }
 
 void LEditText::BeTarget() {
-  TXNFocus(textObject_, true);
+  TextEngine::SetFocus(&textObject_, true);
   Refresh();
 }
 
 void LEditText::DontBeTarget() {
   EndTyping();
-  TXNFocus(textObject_, false);
+  TextEngine::SetFocus(&textObject_, false);
   Refresh();
 }
 

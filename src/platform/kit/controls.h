@@ -43,6 +43,19 @@ enum : int16_t {
   kThemeRoundedBevelButton = 15,
 };
 
+// A control's text style (tag 'font'); the flags say which fields count.
+struct ControlFontStyleRec {
+  int16_t flags = 0;
+  int16_t font = 0;
+  int16_t size = 0;
+  int16_t style = 0;  // the QuickDraw face: 1 bold, 2 italic...
+  int16_t mode = 0;
+  int16_t just = 0;
+  RGBColor foreColor{};
+  RGBColor backColor{};
+};
+enum : int16_t { kControlUseFontMask = 1, kControlUseFaceMask = 2, kControlUseSizeMask = 4 };
+
 // The selection of an edit text, in UTF-16 units.
 struct ControlEditTextSelectionRec {
   int16_t selStart;

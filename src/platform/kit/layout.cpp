@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 #include "platform/bundle.h"
@@ -11,6 +10,7 @@
 #include "platform/carbon/carbon_windows.h"
 #include "platform/data_dir.h"
 #include "platform/exception.h"
+#include "platform/file_access.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_commander.h"
 #include "platform/kit/l_scroller_view.h"
@@ -108,8 +108,9 @@ bool ParseLayout(const std::string& text, LayoutNode& root, std::string* error) 
     while (!stack.empty() && stack.back().first >= level) stack.pop_back();
     if (stack.empty() || stack.back().first != level - 1) return Fail(error, number, "indented too deep");
     LayoutNode* parent = stack.back().second;
-    if (parent->kind == "pane" || parent->kind == "space")
-      return Fail(error, number, "a " + parent->kind + " holds no nodes");
+    if (parent->kind == "space") return Fail(error, number, "a space holds no nodes");
+    // A view pane may hold panes of its own (laid out as a row inside it).
+    if (parent->kind == "pane" && node.kind != "pane") return Fail(error, number, "a pane holds only panes");
     if (parent->kind == "tabs" && node.kind != "tab") return Fail(error, number, "tabs hold only tab nodes");
     if (node.kind == "tab" && parent->kind != "tabs") return Fail(error, number, "a tab must be inside tabs");
     parent->children.push_back(node);
@@ -223,7 +224,9 @@ class Builder {
   bool ArrangeScroller(const LayoutNode& n, LView* parent, int32_t x, int32_t y, Size s) {
     LayoutNode holder = n;
     holder.attributes.erase("title");
-    auto* scroller = dynamic_cast<LScrollerView*>(MakePane(holder, FourCC("sclv"), parent, x, y, s));
+    // A scroller of another registered class (a subclass of the kit's)
+    // may be named.
+    auto* scroller = dynamic_cast<LScrollerView*>(MakePane(holder, FourCC(n.Get("class", "sclv")), parent, x, y, s));
     if (!scroller) return false;
     const Size room{std::max(0, s.w - BarRoom(n, "vbar")), std::max(0, s.h - BarRoom(n, "hbar"))};
     if (n.children.size() == 1 && n.children[0].kind == "pane") {
@@ -331,7 +334,20 @@ class Builder {
   bool Arrange(const LayoutNode& n, LView* parent, int32_t x, int32_t y, Size s) {
     int32_t spacing, margin;
     if (!Number(n, "spacing", 8, spacing) || !Number(n, "margin", n.kind == "window" ? 12 : 0, margin)) return false;
-    if (n.kind == "pane") return MakePane(n, FourCC(n.Get("class", "pane")), parent, x, y, s) != nullptr;
+    if (n.kind == "pane") {
+      LPane* pane = MakePane(n, FourCC(n.Get("class", "pane")), parent, x, y, s);
+      if (!pane) return false;
+      // A view pane with nodes under it holds them, laid out as a row (a
+      // spin box's field and arrows).
+      if (n.children.empty()) return true;
+      auto* view = dynamic_cast<LView*>(pane);
+      if (!view) return Fail(error_, n.line, "only a view pane can hold panes");
+      LayoutNode row = n;
+      row.kind = "row";
+      row.attributes.clear();
+      row.attributes["spacing"] = n.Get("spacing", "0");
+      return Arrange(row, view, 0, 0, s);
+    }
     if (n.kind == "space") return true;
     if (n.kind == "scroller") return ArrangeScroller(n, parent, x, y, s);
     if (n.kind == "group" || n.kind == "tabs") {
@@ -528,11 +544,10 @@ LView* CreateFromLayout(ResIDT id, LCommander* super, LView* into, std::string* 
     if (error) *error = "no layout " + std::to_string(id) + " in the data folder";
     return nullptr;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text;
+  vx::ReadWholeFile(path, &text);  // an unreadable file parses as an empty one, and fails there
   LayoutNode root;
-  if (!ParseLayout(text.str(), root, error)) {
+  if (!ParseLayout(text, root, error)) {
     if (error) *error = path.filename().string() + ": " + *error;
     return nullptr;
   }

@@ -23,6 +23,8 @@
 // A scroller scrolls the one view pane it holds (a table, a text view)
 // filling the room its bars leave, or else a view (pane viewid) whose image
 // holds its contents laid out as a column.
+// A view pane may hold panes of its own, laid out as a row inside it (a
+// spin box's field and arrows).
 // Rows, columns, groups and tabs size themselves from their contents;
 // panes take their size hints (width, height, grow=h|v|hv) or their class's
 // size, widened to their title. Titles are string keys looked up in the

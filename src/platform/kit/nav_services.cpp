@@ -11,6 +11,7 @@
 #include "platform/bundle.h"
 #include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_menus.h"
+#include "platform/file_access.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/dialog_keys.h"
 #include "platform/kit/l_stream.h"
@@ -308,14 +309,6 @@ bool AskToReplace(const std::string& name) {
   return status == noErr && q.yes;
 }
 
-bool Exists(const std::string& path, bool* folder = nullptr) {
-  std::error_code ec;
-  fs::file_status st = fs::status(path, ec);
-  if (ec || !fs::exists(st)) return false;
-  if (folder) *folder = fs::is_directory(st);
-  return true;
-}
-
 std::string Join(const std::string& folder, const std::string& name) {
   return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
@@ -447,8 +440,7 @@ struct OpaqueNavDialogRef : LListener {
   }
 
   bool GoTo(const std::string& folder) {
-    bool isFolder = false;
-    if (!Exists(folder, &isFolder) || !isFolder) return false;
+    if (vx::KindOfPath(folder) != vx::PathKind::kFolder) return false;
     location = fs::path(folder).lexically_normal().string();
     if (location.size() > 1 && location.back() == '/') location.pop_back();
     Relist();
@@ -494,15 +486,14 @@ struct OpaqueNavDialogRef : LListener {
     };
     if (kind == kPutFile) {
       const std::string name = nameField ? nameField->GetText() : saveName;
-      bool isFolder = false;
       if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
           (actionState & kNavDontSaveState)) {
         SysBeep(1);
         return;
       }
       const std::string target = Join(location, name);
-      if (Exists(target, &isFolder)) {
-        if (isFolder) {  // a folder's name: go into it rather than over it
+      if (const vx::PathKind there = vx::KindOfPath(target); there != vx::PathKind::kNone) {
+        if (there == vx::PathKind::kFolder) {  // a folder's name: go into it rather than over it
           GoTo(target);
           return;
         }
@@ -577,7 +568,7 @@ struct OpaqueNavDialogRef : LListener {
     if (name.empty()) return;
     const std::string path = Join(location, name);
     std::error_code ec;
-    if (!IsPlainName(name) || Exists(path) || !fs::create_directory(path, ec)) {
+    if (!IsPlainName(name) || vx::FileExists(path) || !fs::create_directory(path, ec)) {
       SysBeep(1);
       return;
     }
@@ -930,8 +921,7 @@ OSStatus NavCustomControl(NavDialogRef dialog, NavCustomControlMessage selector,
       auto* desc = static_cast<AEDesc*>(parms);
       if (!desc || desc->descriptorType != typeFSRef) return paramErr;
       ref.path.assign(desc->data.begin(), desc->data.end());
-      bool folder = false;
-      if (!Exists(ref.path, &folder) || !folder) return fnfErr;
+      if (vx::KindOfPath(ref.path) != vx::PathKind::kFolder) return fnfErr;
       if (!d.window) {
         d.location = ref.path;
         return noErr;
@@ -1026,10 +1016,9 @@ OSErr NavChooseFile(const AEDesc* defaultLocation, NavReplyRecord* reply, const 
 }
 
 std::string NavDefaultLocation() {
-  bool folder = false;
-  if (!gLastLocation.empty() && Exists(gLastLocation, &folder) && folder) return gLastLocation;
+  if (vx::KindOfPath(gLastLocation) == vx::PathKind::kFolder) return gLastLocation;
   const char* home = std::getenv("HOME");
-  if (home && *home && Exists(home, &folder) && folder) return home;
+  if (home && vx::KindOfPath(home) == vx::PathKind::kFolder) return home;
   return "/";
 }
 

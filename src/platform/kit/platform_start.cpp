@@ -9,6 +9,7 @@
 #include "platform/carbon/cursors.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_commander.h"
+#include "platform/kit/l_multi_panel_view.h"
 #include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_table_view.h"
 #include "platform/kit/l_text_edit.h"
@@ -50,6 +51,7 @@ std::unique_ptr<display::Backend> StartWindowPlatform(const WindowPlatformOption
   RegisterTextClasses();
   RegisterTableClasses();
   RegisterScrollerClasses();
+  RegisterPanelClasses();
   display::Backend* screen = backend.get();
   SetSystemClipboardBridge([screen](std::string* text) { return screen->GetClipboardText(text); },
                            [screen](const std::string& text) { screen->SetClipboardText(text); });

@@ -9,6 +9,7 @@
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/text_encoding.h"
 #include "scripting/element_ops.h"
 #include "scripting/element_path.h"
 #include "scripting/objects/vx_anchor.h"
@@ -49,14 +50,6 @@ int16_t Low16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v &
 // A coordinate of a Point as an integer: integer kinds as they are, reals
 // truncated toward zero.
 int32_t PointInt(VX_Point& p, int i) { return i == 0 ? p.IX() : p.IY(); }
-
-// A text cut to at most n bytes, at a character boundary.
-std::string CutText(std::string s, size_t n) {
-  if (s.size() <= n) return s;
-  size_t cut = n;
-  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-  return s.substr(0, cut);
-}
 
 int LayerArg(const Py::Tuple& args, size_t i, int layers, const char* text) {
   int layer = IntLike(Arg(args, i));
@@ -136,6 +129,70 @@ void* NodePair(PyObject* parent, intptr_t selector) {
   NODE* n = g.GetNode(node);
   if (point >= n->PointCount()) ThrowRuntime("Point refers to a node that no longer exists");
   return &n->xy[(point * g.layers + layer) * 2];
+}
+
+// The glyph's Unicode values from a sequence of integers, names and Uni
+// values; every element is converted before the glyph changes.
+void SetUnicodes(GLYPH& g, PyObject* v) {
+  if (!PySequence_Check(v) || PyUnicode_Check(v))
+    ThrowRuntime("Sequence is expected to be assigned to argument \"unicodes\" of class Glyph");
+  // Every element is converted before the glyph changes; values keep
+  // their 32 bits.
+  Py::Object fast(PySequence_Fast(v, "unicodes"), true);
+  if (!fast.ptr()) ThrowPending();
+  std::vector<uint32_t> values;
+  for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(fast.ptr()); ++i) {
+    PyObject* e = PySequence_Fast_GET_ITEM(fast.ptr(), i);
+    if (PyNumber_Check(e) && !PyUnicode_Check(e)) {
+      values.push_back(static_cast<uint32_t>(IntLike(e)));
+    } else if (PyUnicode_Check(e)) {
+      if (!NAMETABLE::global) continue;
+      int u = NAMETABLE::global->UnicodeForName(TextFromObject(e).c_str());
+      if (u >= 0) values.push_back(static_cast<uint32_t>(u));
+    } else if (VX_Uni* uni = VX_Uni::Cast(e)) {
+      values.push_back(uni->value);
+    } else {
+      ThrowRuntime(
+          "Wrong type of sequence element assigned to \"unicodes\" of class Glyph\nUni, integer or string "
+          "expected");
+    }
+  }
+  g.ResetUnicodes();
+  for (uint32_t u : values)
+    if (u != 0xFFFF && u != 0xFFFFFFFFu && g.FindUnicode(u) < 0) g.AddUnicode(u);
+}
+
+// The glyph's kerning pairs from a KerningArray or a sequence of pairs.
+void SetKerning(GLYPH& g, PyObject* v) {
+  // Every pair is read before the glyph's pairs go, so a wrong value (or
+  // the glyph's own kerning) leaves or gives back what was there.
+  std::vector<std::pair<int32_t, std::vector<int16_t>>> pairs;
+  auto take = [&](VX_KerningPair* p) {
+    std::vector<int16_t> values(static_cast<size_t>(g.layers));
+    int m = p->LayerCount();
+    for (int l = 0; l < g.layers; ++l) values[static_cast<size_t>(l)] = static_cast<int16_t>(p->ValueForMaster(l % m));
+    pairs.emplace_back(p->Key(), std::move(values));
+  };
+  if (VX_KerningArray* a = VX_KerningArray::Cast(v)) {
+    for (int i = 0; i < a->Count(); ++i) take(VX_KerningPair::Cast(a->Item(i).ptr()));
+  } else if (PySequence_Check(v) && !PyUnicode_Check(v)) {
+    Py::Object fast(PySequence_Fast(v, "kerning"), true);
+    if (!fast.ptr()) ThrowPending();
+    Py_ssize_t count = PySequence_Fast_GET_SIZE(fast.ptr());
+    if (count > 0 && VX_KerningPair::Cast(PySequence_Fast_GET_ITEM(fast.ptr(), 0)))
+      for (Py_ssize_t i = 0; i < count; ++i)
+        take(VX_KerningPair::FromPyObject(PySequence_Fast_GET_ITEM(fast.ptr(), i),
+                                          "Sequence of KerningPair objects is expected to be assigned"));
+  } else {
+    ThrowRuntime("KerningArray or sequence is expected to be assigned to argument \"kerning\" of class Glyph");
+  }
+  g.ClearKerning();
+  for (auto& [key, values] : pairs) {
+    *g.kernRight.GetAt(g.kernRight.count) = key;
+    if (!g.kernValues) g.kernValues = new EXARRAY<short>(g.layers);
+    short* row = g.kernValues->GetAt(g.kernRight.count - 1);
+    for (int l = 0; l < g.layers; ++l) row[l] = values[static_cast<size_t>(l)];
+  }
 }
 
 }  // namespace
@@ -659,246 +716,318 @@ std::string VX_Glyph::Repr() {
   return "<Glyph: '" + name + "', " + std::to_string(g.nodeCount) + " nodes, " + where + ">";
 }
 
+// One entry per attribute of a Glyph: its name, how it is read and how it
+// is written. An attribute without a writer either says it is read-only
+// (`readOnly`) or is not known to a write at all.
+struct VX_Glyph::ATTRIBUTE {
+  const char* name;
+  void (*get)(VX_Glyph& self, Py::Object& out);      // null: not readable
+  void (*set)(VX_Glyph& self, const Py::Object& v);  // null: not writable
+  bool readOnly;
+};
+
+const VX_Glyph::ATTRIBUTE* VX_Glyph::FindAttribute(const std::string& n) {
+  using Self = VX_Glyph;
+  using Out = Py::Object;
+  using In = const Py::Object;
+  static const ATTRIBUTE kAttributes[] = {
+      {"parent",
+       [](Self& s, Out& out) {
+         if (s.IsBound())
+           out = s.Sequence()->Owner() ? Py::Object(s.Sequence()->Owner()) : Py::None();
+         else
+           out = s.own_ || !s.parent_.ptr() ? Py::None() : s.parent_;
+       },
+       nullptr, true},
+      {"index",
+       [](Self& s, Out& out) {
+         s.Glyph();
+         out = Py::Long(s.Index());
+       },
+       nullptr, false},
+      {"modified", [](Self& s, Out& out) { out = Py::Long(s.Glyph().modified); },
+       [](Self& s, In& v) { s.Glyph().SetModified(PlainInt(v.ptr())); }, false},
+      {"mask",
+       [](Self& s, Out& out) {
+         GLYPH& g = s.Glyph();
+         if (!g.mask) {
+           out = Py::None();
+           return;
+         }
+         auto copy = std::make_unique<GLYPH>(g.mask->layers);
+         copy->CopyNodes(g.mask);
+         std::string maskName(vx::Utf8Prefix(std::string(g.name ? g.name : "") + ".mask", 255));
+         copy->SetName(maskName.c_str(), true);
+         out = Own(new VX_Glyph(copy.release()));
+       },
+       [](Self& s, In& v) {
+         GLYPH& g = s.Glyph();
+         VX_Glyph* src = FromPyObject(v.ptr(), "Glyph is expected to be assigned to 'mask' property");
+         GLYPH& m = src->Glyph();
+         if (m.layers != g.layers) ThrowRuntime("Glyph and assigned mask have different number of masters");
+         if (!g.mask) g.mask = new CONTOUR(g.layers);
+         g.mask->CopyNodes(&m);
+       },
+       false},
+      {"customdata",
+       [](Self& s, Out& out) {
+         GLYPH& g = s.Glyph();
+         if (!g.customData || g.customDataLength <= 0)
+           out = Py::None();
+         else
+           out = Py::Object(PyBytes_FromStringAndSize(reinterpret_cast<const char*>(g.customData), g.customDataLength),
+                            true);
+       },
+       [](Self& s, In& value) {
+         GLYPH& g = s.Glyph();
+         PyObject* v = value.ptr();
+         // Checked before anything changes: None and empty values clear.
+         std::string bytes;
+         if (PyBytes_Check(v)) {
+           bytes.assign(PyBytes_AS_STRING(v), static_cast<size_t>(PyBytes_GET_SIZE(v)));
+         } else if (PyByteArray_Check(v)) {
+           bytes.assign(PyByteArray_AS_STRING(v), static_cast<size_t>(PyByteArray_GET_SIZE(v)));
+         } else if (PyUnicode_Check(v)) {
+           bytes = TextFromObject(v);
+         } else if (v != Py_None) {
+           ThrowRuntime("String, bytes or None is expected to be assigned to \"customdata\" of class Glyph");
+         }
+         g.SetCustomData(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+       },
+       false},
+      {"handle",
+       [](Self& s, Out& out) {
+         GLYPH& g = s.Glyph();
+         out = Py::Long(g.HasActiveHandle() ? static_cast<long>(g.handle) : -1L);
+       },
+       [](Self& s, In& v) { s.Glyph().handle = static_cast<uint16_t>(PlainInt(v.ptr())); }, false},
+      {"image",
+       [](Self& s, Out& out) {
+         s.Glyph();
+         if (s.imageView)
+           out = Py::Object(s.imageView);
+         else
+           out = VX_Image::Own(VX_Image::NewGlyphView(&s));
+       },
+       [](Self& s, In& v) {
+         GLYPH& g = s.Glyph();
+         VX_Image* img = VX_Image::FromPyObject(v.ptr(), "Image type expected to be assigned to attribute \"image\"");
+         IMAGE& src = img->Bitmap();
+         if (&src != &g.image) src.Copy(g.image);
+       },
+       false},
+      {"image_rect",
+       [](Self& s, Out& out) {
+         s.Glyph();
+         out = VX_Rect::Own(VX_Rect::NewView16(
+             &s, [](PyObject* p, intptr_t i) -> void* { return &VX_Glyph::Cast(p)->Glyph().image_rect[i]; }, 0, 2));
+       },
+       [](Self& s, In& v) {
+         GLYPH& g = s.Glyph();
+         VX_Rect* r = VX_Rect::FromPyObject(v.ptr(), "Rect type expected to be assigned to attribute \"image_rect\"");
+         int16_t c[4] = {Low16(r->ll().IX()), Low16(r->ll().IY()), Low16(r->ur().IX()), Low16(r->ur().IY())};
+         std::memcpy(g.image_rect, c, sizeof c);
+       },
+       false},
+      {"note",
+       [](Self& s, Out& out) {
+         GLYPH& g = s.Glyph();
+         out = g.note ? TextToObject(g.note) : Py::None();
+       },
+       [](Self& s, In& v) {
+         GLYPH& g = s.Glyph();
+         std::string text(vx::Utf8Prefix(TextFromObject(v.ptr()), 1023));
+         g.SetNote(text.c_str());
+       },
+       false},
+      {"mark", [](Self& s, Out& out) { out = Py::Long(static_cast<long>(s.Glyph().mark)); },
+       [](Self& s, In& v) { s.Glyph().mark = static_cast<uint16_t>(PlainInt(v.ptr()) & 0xFFFF); }, false},
+      {"rpoint",
+       [](Self& s, Out& out) {
+         GLYPH& g = s.Glyph();
+         out = VX_Point::Own(VX_Point::NewCopy16(g.rpoint[0], g.rpoint[1]));
+       },
+       [](Self& s, In& v) {
+         GLYPH& g = s.Glyph();
+         VX_Point* p = VX_Point::FromPyObject(v.ptr(), "Point type expected to be assigned to attribute \"rpoint\"");
+         g.rpoint[0] = Low16(p->IX());
+         g.rpoint[1] = Low16(p->IY());
+       },
+       false},
+      {"customdict",
+       [](Self& s, Out& out) {
+         GLYPH& g = s.Glyph();
+         out = LoadCustomDict(g.customdict ? g.customdict : "");
+       },
+       [](Self& s, In& v) {
+         GLYPH& g = s.Glyph();
+         if (!PyDict_Check(v.ptr())) ThrowRuntime("Only dictionary object can be assigned to \"customdict\"");
+         std::string text = DumpCustomDict(v);
+         g.SetCustomDict(text.c_str());
+       },
+       false},
+      {"layers_number", [](Self& s, Out& out) { out = Py::Long(s.Glyph().layers); }, nullptr, false},
+      {"flags", [](Self& s, Out& out) { out = Py::Long(static_cast<long>(s.Glyph().flags & 0xFFFF)); },
+       [](Self& s, In& v) {
+         GLYPH& g = s.Glyph();
+         g.flags = (g.flags & 0xFFFF0000u) | (static_cast<uint32_t>(PlainInt(v.ptr())) & 0xFFFFu);
+       },
+       false},
+      {"nodes_number", [](Self& s, Out& out) { out = Py::Long(s.Glyph().nodeCount); }, nullptr, false},
+      {"type",
+       [](Self& s, Out& out) {
+         GLYPH& g = s.Glyph();
+         out = Py::Long(g.otdata ? static_cast<long>(g.otdata->glyphClass) : 0L);
+       },
+       [](Self& s, In& v) {
+         GLYPH& g = s.Glyph();
+         int32_t t = PlainInt(v.ptr());
+         if (!g.otdata && t == 0) return;
+         g.GetOTData()->glyphClass = static_cast<uint16_t>(t & 0xFFFF);
+       },
+       false},
+      {"width", [](Self& s, Out& out) { out = Py::Long(s.Glyph().metrics[0][0]); },
+       [](Self& s, In& v) { s.Glyph().metrics[0][0] = Low16(PlainInt(v.ptr())); }, false},
+      {"height",
+       [](Self& s, Out& out) {
+         GLYPH& g = s.Glyph();
+         out = Py::Long(static_cast<long>(g.metrics[0][1]) - g.vsb[0]);
+       },
+       [](Self& s, In& v) {
+         GLYPH& g = s.Glyph();
+         g.metrics[0][1] = static_cast<int16_t>(Low16(PlainInt(v.ptr())) + g.vsb[0]);
+       },
+       false},
+      {"vsb", [](Self& s, Out& out) { out = Py::Long(s.Glyph().vsb[0]); },
+       [](Self& s, In& v) { s.Glyph().vsb[0] = Low16(PlainInt(v.ptr())); }, false},
+      {"unicode",
+       [](Self& s, Out& out) {
+         GLYPH& g = s.Glyph();
+         out = g.UnicodeCount() > 0 ? Py::Object(PyLong_FromUnsignedLong(g.GetUnicode(0)), true) : Py::None();
+       },
+       [](Self& s, In& v) {
+         GLYPH& g = s.Glyph();
+         int32_t u = PlainInt(v.ptr());
+         if (u == -1) return;
+         if (g.UnicodeCount() > 0)
+           g.SetUnicodeAt(static_cast<uint32_t>(u), 0);
+         else
+           g.AddUnicode(static_cast<uint32_t>(u));
+       },
+       false},
+      {"unicodes",
+       [](Self& s, Out& out) {
+         GLYPH& g = s.Glyph();
+         Py::List list;
+         for (int i = 0; i < g.UnicodeCount(); ++i)
+           list.append(Py::Object(PyLong_FromUnsignedLong(g.GetUnicode(i)), true));
+         out = list;
+       },
+       [](Self& s, In& value) { SetUnicodes(s.Glyph(), value.ptr()); }, false},
+      {"name",
+       [](Self& s, Out& out) {
+         GLYPH& g = s.Glyph();
+         out = g.name ? TextToObject(g.name) : Py::None();
+       },
+       [](Self& s, In& v) {
+         std::string text(vx::Utf8Prefix(TextFromObject(v.ptr()), 1023));
+         s.Glyph().SetName(text.c_str(), true);
+       },
+       false},
+      {"anchors",
+       [](Self& s, Out& out) {
+         s.Glyph();
+         out = s.CachedView(kAnchors);
+       },
+       nullptr, true},
+      {"hhints",
+       [](Self& s, Out& out) {
+         s.Glyph();
+         out = s.CachedView(kHHints);
+       },
+       nullptr, true},
+      {"vhints",
+       [](Self& s, Out& out) {
+         s.Glyph();
+         out = s.CachedView(kVHints);
+       },
+       nullptr, true},
+      {"hguides",
+       [](Self& s, Out& out) {
+         s.Glyph();
+         out = s.CachedView(kHGuides);
+       },
+       nullptr, false},
+      {"vguides",
+       [](Self& s, Out& out) {
+         s.Glyph();
+         out = s.CachedView(kVGuides);
+       },
+       nullptr, false},
+      {"hlinks",
+       [](Self& s, Out& out) {
+         s.Glyph();
+         out = s.CachedView(kHLinks);
+       },
+       nullptr, true},
+      {"vlinks",
+       [](Self& s, Out& out) {
+         s.Glyph();
+         out = s.CachedView(kVLinks);
+       },
+       nullptr, true},
+      {"components",
+       [](Self& s, Out& out) {
+         s.Glyph();
+         out = s.CachedView(kComponents);
+       },
+       nullptr, true},
+      {"replace_table",
+       [](Self& s, Out& out) {
+         s.Glyph();
+         out = s.CachedView(kReplace);
+       },
+       nullptr, false},
+      {"kerning", [](Self& s, Out& out) { out = VX_KerningArray::New(&s, &s.Glyph()); },
+       [](Self& s, In& value) { SetKerning(s.Glyph(), value.ptr()); }, false},
+      {"nodes",
+       [](Self& s, Out& out) {
+         GLYPH& g = s.Glyph();
+         Py::List list;
+         for (int i = 0; i < g.nodeCount; ++i) list.append(s.NodeView(i));
+         out = list;
+       },
+       nullptr, true},
+      // Names a write refuses as read-only although nothing reads them.
+      {"replacetable", nullptr, nullptr, true},
+      {"layersnumber", nullptr, nullptr, true},
+      {"nodesnumber", nullptr, nullptr, true},
+  };
+  for (const ATTRIBUTE& a : kAttributes)
+    if (n == a.name) return &a;
+  return nullptr;
+}
+
 bool VX_Glyph::GetAttr(const char* name, Py::Object& out) {
-  std::string n(name);
-  if (n == "parent") {
-    if (IsBound())
-      out = Sequence()->Owner() ? Py::Object(Sequence()->Owner()) : Py::None();
-    else
-      out = own_ || !parent_.ptr() ? Py::None() : parent_;
-    return true;
-  }
-  if (n == "index") {
-    Glyph();
-    out = Py::Long(Index());
+  const std::string n(name);
+  const ATTRIBUTE* a = FindAttribute(n);
+  if (a && a->get) {
+    a->get(*this, out);
     return true;
   }
   if (GetTrueTypeAttr(n, out)) return true;
-  GLYPH& g = Glyph();
-  if (n == "modified") {
-    out = Py::Long(g.modified);
-  } else if (n == "mask") {
-    if (!g.mask) {
-      out = Py::None();
-    } else {
-      auto copy = std::make_unique<GLYPH>(g.mask->layers);
-      copy->CopyNodes(g.mask);
-      std::string maskName = CutText(std::string(g.name ? g.name : "") + ".mask", 255);
-      copy->SetName(maskName.c_str(), true);
-      out = Own(new VX_Glyph(copy.release()));
-    }
-  } else if (n == "customdata") {
-    if (!g.customData || g.customDataLength <= 0)
-      out = Py::None();
-    else
-      out =
-          Py::Object(PyBytes_FromStringAndSize(reinterpret_cast<const char*>(g.customData), g.customDataLength), true);
-  } else if (n == "handle") {
-    out = Py::Long(g.HasActiveHandle() ? static_cast<long>(g.handle) : -1L);
-  } else if (n == "image") {
-    if (imageView)
-      out = Py::Object(imageView);
-    else
-      out = VX_Image::Own(VX_Image::NewGlyphView(this));
-  } else if (n == "image_rect") {
-    out = VX_Rect::Own(VX_Rect::NewView16(
-        this, [](PyObject* p, intptr_t s) -> void* { return &VX_Glyph::Cast(p)->Glyph().image_rect[s]; }, 0, 2));
-  } else if (n == "note") {
-    out = g.note ? TextToObject(g.note) : Py::None();
-  } else if (n == "mark") {
-    out = Py::Long(static_cast<long>(g.mark));
-  } else if (n == "rpoint") {
-    out = VX_Point::Own(VX_Point::NewCopy16(g.rpoint[0], g.rpoint[1]));
-  } else if (n == "customdict") {
-    out = LoadCustomDict(g.customdict ? g.customdict : "");
-  } else if (n == "layers_number") {
-    out = Py::Long(g.layers);
-  } else if (n == "flags") {
-    out = Py::Long(static_cast<long>(g.flags & 0xFFFF));
-  } else if (n == "nodes_number") {
-    out = Py::Long(g.nodeCount);
-  } else if (n == "type") {
-    out = Py::Long(g.otdata ? static_cast<long>(g.otdata->glyphClass) : 0L);
-  } else if (n == "width") {
-    out = Py::Long(g.metrics[0][0]);
-  } else if (n == "height") {
-    out = Py::Long(static_cast<long>(g.metrics[0][1]) - g.vsb[0]);
-  } else if (n == "vsb") {
-    out = Py::Long(g.vsb[0]);
-  } else if (n == "unicode") {
-    out = g.UnicodeCount() > 0 ? Py::Object(PyLong_FromUnsignedLong(g.GetUnicode(0)), true) : Py::None();
-  } else if (n == "unicodes") {
-    Py::List list;
-    for (int i = 0; i < g.UnicodeCount(); ++i) list.append(Py::Object(PyLong_FromUnsignedLong(g.GetUnicode(i)), true));
-    out = list;
-  } else if (n == "name") {
-    out = g.name ? TextToObject(g.name) : Py::None();
-  } else if (n == "anchors") {
-    out = CachedView(kAnchors);
-  } else if (n == "hhints") {
-    out = CachedView(kHHints);
-  } else if (n == "vhints") {
-    out = CachedView(kVHints);
-  } else if (n == "hguides") {
-    out = CachedView(kHGuides);
-  } else if (n == "vguides") {
-    out = CachedView(kVGuides);
-  } else if (n == "hlinks") {
-    out = CachedView(kHLinks);
-  } else if (n == "vlinks") {
-    out = CachedView(kVLinks);
-  } else if (n == "components") {
-    out = CachedView(kComponents);
-  } else if (n == "replace_table") {
-    out = CachedView(kReplace);
-  } else if (n == "kerning") {
-    out = VX_KerningArray::New(this, &g);
-  } else if (n == "nodes") {
-    Py::List list;
-    for (int i = 0; i < g.nodeCount; ++i) list.append(NodeView(i));
-    out = list;
-  } else {
-    return false;
-  }
-  return true;
+  Glyph();  // a glyph that is gone says so, whatever the name
+  return false;
 }
 
 void VX_Glyph::SetAttr(const char* name, const Py::Object& value) {
-  std::string n(name);
-  PyObject* v = value.ptr();
-  if (n == "parent") ThrowRuntime("Attempt to write to read-only attribute \"parent\" of class Glyph");
-  if (n == "anchors" || n == "hhints" || n == "vhints" || n == "hlinks" || n == "vlinks" || n == "nodes" ||
-      n == "components" || n == "replacetable" || n == "layersnumber" || n == "nodesnumber")
-    ThrowRuntime("Attempt to write to read-only attribute \"" + n + "\" of class Glyph");
-  if (SetTrueTypeAttr(n, v)) return;
-  GLYPH& g = Glyph();
-  if (n == "name") {
-    std::string text = CutText(TextFromObject(v), 1023);
-    g.SetName(text.c_str(), true);
-  } else if (n == "note") {
-    std::string text = CutText(TextFromObject(v), 1023);
-    g.SetNote(text.c_str());
-  } else if (n == "mask") {
-    VX_Glyph* src = FromPyObject(v, "Glyph is expected to be assigned to 'mask' property");
-    GLYPH& s = src->Glyph();
-    if (s.layers != g.layers) ThrowRuntime("Glyph and assigned mask have different number of masters");
-    if (!g.mask) g.mask = new CONTOUR(g.layers);
-    g.mask->CopyNodes(&s);
-  } else if (n == "width") {
-    g.metrics[0][0] = Low16(PlainInt(v));
-  } else if (n == "image") {
-    VX_Image* img = VX_Image::FromPyObject(v, "Image type expected to be assigned to attribute \"image\"");
-    IMAGE& src = img->Bitmap();
-    if (&src != &g.image) src.Copy(g.image);
-  } else if (n == "image_rect") {
-    VX_Rect* r = VX_Rect::FromPyObject(v, "Rect type expected to be assigned to attribute \"image_rect\"");
-    int16_t c[4] = {Low16(r->ll().IX()), Low16(r->ll().IY()), Low16(r->ur().IX()), Low16(r->ur().IY())};
-    std::memcpy(g.image_rect, c, sizeof c);
-  } else if (n == "rpoint") {
-    VX_Point* p = VX_Point::FromPyObject(v, "Point type expected to be assigned to attribute \"rpoint\"");
-    g.rpoint[0] = Low16(p->IX());
-    g.rpoint[1] = Low16(p->IY());
-  } else if (n == "modified") {
-    g.SetModified(PlainInt(v));
-  } else if (n == "flags") {
-    g.flags = (g.flags & 0xFFFF0000u) | (static_cast<uint32_t>(PlainInt(v)) & 0xFFFFu);
-  } else if (n == "customdict") {
-    if (!PyDict_Check(v)) ThrowRuntime("Only dictionary object can be assigned to \"customdict\"");
-    std::string text = DumpCustomDict(value);
-    g.SetCustomDict(text.c_str());
-  } else if (n == "customdata") {
-    // Checked before anything changes: None and empty values clear.
-    std::string bytes;
-    if (PyBytes_Check(v)) {
-      bytes.assign(PyBytes_AS_STRING(v), static_cast<size_t>(PyBytes_GET_SIZE(v)));
-    } else if (PyByteArray_Check(v)) {
-      bytes.assign(PyByteArray_AS_STRING(v), static_cast<size_t>(PyByteArray_GET_SIZE(v)));
-    } else if (PyUnicode_Check(v)) {
-      bytes = TextFromObject(v);
-    } else if (v != Py_None) {
-      ThrowRuntime("String, bytes or None is expected to be assigned to \"customdata\" of class Glyph");
-    }
-    g.SetCustomData(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
-  } else if (n == "type") {
-    int32_t t = PlainInt(v);
-    if (!g.otdata && t == 0) return;
-    g.GetOTData()->glyphClass = static_cast<uint16_t>(t & 0xFFFF);
-  } else if (n == "mark") {
-    g.mark = static_cast<uint16_t>(PlainInt(v) & 0xFFFF);
-  } else if (n == "height") {
-    g.metrics[0][1] = static_cast<int16_t>(Low16(PlainInt(v)) + g.vsb[0]);
-  } else if (n == "vsb") {
-    g.vsb[0] = Low16(PlainInt(v));
-  } else if (n == "handle") {
-    g.handle = static_cast<uint16_t>(PlainInt(v));
-  } else if (n == "unicode") {
-    int32_t u = PlainInt(v);
-    if (u == -1) return;
-    if (g.UnicodeCount() > 0)
-      g.SetUnicodeAt(static_cast<uint32_t>(u), 0);
-    else
-      g.AddUnicode(static_cast<uint32_t>(u));
-  } else if (n == "unicodes") {
-    if (!PySequence_Check(v) || PyUnicode_Check(v))
-      ThrowRuntime("Sequence is expected to be assigned to argument \"unicodes\" of class Glyph");
-    // Every element is converted before the glyph changes; values keep
-    // their 32 bits.
-    Py::Object fast(PySequence_Fast(v, "unicodes"), true);
-    if (!fast.ptr()) ThrowPending();
-    std::vector<uint32_t> values;
-    for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(fast.ptr()); ++i) {
-      PyObject* e = PySequence_Fast_GET_ITEM(fast.ptr(), i);
-      if (PyNumber_Check(e) && !PyUnicode_Check(e)) {
-        values.push_back(static_cast<uint32_t>(IntLike(e)));
-      } else if (PyUnicode_Check(e)) {
-        if (!NAMETABLE::global) continue;
-        int u = NAMETABLE::global->UnicodeForName(TextFromObject(e).c_str());
-        if (u >= 0) values.push_back(static_cast<uint32_t>(u));
-      } else if (VX_Uni* uni = VX_Uni::Cast(e)) {
-        values.push_back(uni->value);
-      } else {
-        ThrowRuntime(
-            "Wrong type of sequence element assigned to \"unicodes\" of class Glyph\nUni, integer or string "
-            "expected");
-      }
-    }
-    g.ResetUnicodes();
-    for (uint32_t u : values)
-      if (u != 0xFFFF && u != 0xFFFFFFFFu && g.FindUnicode(u) < 0) g.AddUnicode(u);
-  } else if (n == "kerning") {
-    // Every pair is read before the glyph's pairs go, so a wrong value (or
-    // the glyph's own kerning) leaves or gives back what was there.
-    std::vector<std::pair<int32_t, std::vector<int16_t>>> pairs;
-    auto take = [&](VX_KerningPair* p) {
-      std::vector<int16_t> values(static_cast<size_t>(g.layers));
-      int m = p->LayerCount();
-      for (int l = 0; l < g.layers; ++l)
-        values[static_cast<size_t>(l)] = static_cast<int16_t>(p->ValueForMaster(l % m));
-      pairs.emplace_back(p->Key(), std::move(values));
-    };
-    if (VX_KerningArray* a = VX_KerningArray::Cast(v)) {
-      for (int i = 0; i < a->Count(); ++i) take(VX_KerningPair::Cast(a->Item(i).ptr()));
-    } else if (PySequence_Check(v) && !PyUnicode_Check(v)) {
-      Py::Object fast(PySequence_Fast(v, "kerning"), true);
-      if (!fast.ptr()) ThrowPending();
-      Py_ssize_t count = PySequence_Fast_GET_SIZE(fast.ptr());
-      if (count > 0 && VX_KerningPair::Cast(PySequence_Fast_GET_ITEM(fast.ptr(), 0)))
-        for (Py_ssize_t i = 0; i < count; ++i)
-          take(VX_KerningPair::FromPyObject(PySequence_Fast_GET_ITEM(fast.ptr(), i),
-                                            "Sequence of KerningPair objects is expected to be assigned"));
-    } else {
-      ThrowRuntime("KerningArray or sequence is expected to be assigned to argument \"kerning\" of class Glyph");
-    }
-    g.ClearKerning();
-    for (auto& [key, values] : pairs) {
-      *g.kernRight.GetAt(g.kernRight.count) = key;
-      if (!g.kernValues) g.kernValues = new EXARRAY<short>(g.layers);
-      short* row = g.kernValues->GetAt(g.kernRight.count - 1);
-      for (int l = 0; l < g.layers; ++l) row[l] = values[static_cast<size_t>(l)];
-    }
-  } else {
-    ThrowRuntime("Class Glyph has no attribute " + n + " or it's read-only");
-  }
+  const std::string n(name);
+  const ATTRIBUTE* a = FindAttribute(n);
+  if (a && a->readOnly) ThrowRuntime("Attempt to write to read-only attribute \"" + n + "\" of class Glyph");
+  if (SetTrueTypeAttr(n, value.ptr())) return;
+  Glyph();
+  if (!a || !a->set) ThrowRuntime("Class Glyph has no attribute " + n + " or it's read-only");
+  a->set(*this, value);
 }
 
 Py::Object VX_Glyph::Assign(const Py::Tuple& args) {

@@ -154,6 +154,10 @@ class VX_Glyph : public VXType<VX_Glyph>, public SeqElement {
   enum class BoolOp { kAdd, kSubtract, kIntersect };
   void Boolean(const Py::Tuple& args, BoolOp op, const char* name);
 
+  // The attribute table behind GetAttr and SetAttr: one entry per name.
+  struct ATTRIBUTE;
+  static const ATTRIBUTE* FindAttribute(const std::string& name);
+
   void* views_[kViewCount] = {};
 
   std::unique_ptr<GLYPH> own_;

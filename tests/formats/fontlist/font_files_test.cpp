@@ -3,7 +3,9 @@
 // a temporary font folder that fontconfig then lists.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -207,6 +209,11 @@ TEST_F(FontFiles, InstallingIntoTheUserFontFolder) {
   EXPECT_NE(RunCapture({"/usr/bin/fc-list", "--format", "%{file}\n"}).find(installed), std::string::npos);
   // Again: the installed copy is replaced.
   EXPECT_EQ(list.InstallFont(&font, generated.c_str(), 3), 0) << list.failureDetail;
+  // A source that cannot be read (here a folder) fails and leaves the
+  // installed copy whole.
+  EXPECT_EQ(list.InstallFont(&font, dir.path().c_str(), 3), -2);
+  EXPECT_EQ(list.failureDetail, dir.path() + ": " + std::strerror(EISDIR));
+  EXPECT_EQ(fs::file_size(installed), fs::file_size(generated));
   // The installed file itself, or a name another installed file has.
   EXPECT_EQ(list.InstallFont(&font, installed.c_str(), 3), -1);
   EXPECT_NE(list.failureDetail.find("is already installed"), std::string::npos);

@@ -85,11 +85,37 @@ TEST(SfntOpen, DamagedFontsFailWithAReason) {
       if (std::memcmp(bytes.data() + 12 + 16 * i, from, 4) == 0) bytes[12 + 16 * i] = 'x';
     return bytes;
   };
+  // The offset and length of a table and the position of its directory
+  // entry; a font with one entry's field (4 offset, 6 length) or one
+  // 16-bit value of the file changed.
+  struct Entry {
+    uint32_t offset = 0, length = 0;
+    size_t at = 0;
+  };
+  auto entry = [](const std::vector<uint8_t>& bytes, const char* tag) {
+    const uint16_t n = uint16_t((bytes[4] << 8) | bytes[5]);
+    for (size_t i = 0; i < n; ++i)
+      if (std::memcmp(bytes.data() + 12 + 16 * i, tag, 4) == 0)
+        return Entry{vx::GetU32BE(bytes.data() + 12 + 16 * i + 8), vx::GetU32BE(bytes.data() + 12 + 16 * i + 12),
+                     12 + 16 * i};
+    return Entry{};
+  };
+  auto withEntryField = [&](std::vector<uint8_t> bytes, const char* tag, int field, uint32_t value) {
+    vx::PutU32BE(bytes.data() + entry(bytes, tag).at + 4 * field, value);
+    return bytes;
+  };
+  auto with16 = [](std::vector<uint8_t> bytes, size_t at, uint16_t value) {
+    vx::PutU16BE(bytes.data() + at, value);
+    return bytes;
+  };
+  const Entry maxp = entry(small, "maxp"), loca = entry(small, "loca"), post = entry(small, "post");
+  ASSERT_GT(maxp.length, 6u);
+  const std::string size = std::to_string(small.size());
   const struct {
     const char* what;
     std::vector<uint8_t> bytes;
     const char* extension;
-    const char* reason;
+    std::string reason;
   } cases[] = {
       {"an empty file", {}, "ttf", "the file is empty"},
       {"a directory cut short", std::vector<uint8_t>(small.begin(), small.begin() + 40), "ttf",
@@ -104,6 +130,25 @@ TEST(SfntOpen, DamagedFontsFailWithAReason) {
            nimbus, "CFF ",
            [](auto& b, uint32_t at, uint32_t len) { std::fill(b.begin() + at + len / 2, b.begin() + at + len, 0); }),
        "otf", "the CFF table cannot be read"},
+      // Each message names the table, the offset in the file and what was
+      // wrong.
+      {"a table cut short", withEntryField(small, "maxp", 3, 4), "ttf",
+       "the TrueType tables cannot be read: the 'maxp' table at offset " + std::to_string(maxp.offset + 4) +
+           ": the table ends after 4 bytes, before the end of the header"},
+      {"a table offset past the end", withEntryField(small, "post", 2, 0x7FFFFFF0), "ttf",
+       "the table directory is damaged: the 'post' table at offset 2147483632: the table starts past the end of the "
+       "file (" +
+           size + " bytes)"},
+      {"a table length past the end", withEntryField(small, "post", 3, 0x00FFFFFF), "ttf",
+       "the table directory is damaged: the 'post' table at offset " + std::to_string(post.offset) +
+           ": the directory gives it 16777215 bytes, but the file ends " + std::to_string(small.size() - post.offset) +
+           " bytes after its start"},
+      {"a table count too large", with16(small, 4, 2000), "ttf",
+       "the table directory is damaged: the table directory at offset 4: a count of 2000 tables (1 to 256 can be "
+       "read)"},
+      {"a glyph count too large for loca", with16(small, maxp.offset + 4, 0xFFFF), "ttf",
+       "the TrueType tables cannot be read: the 'loca' table at offset " + std::to_string(loca.offset) +
+           ": the table holds " + std::to_string(loca.length) + " bytes, too few for the 65536"},
   };
   vx::test::TempDir dir;
   for (const auto& c : cases) {
@@ -114,6 +159,17 @@ TEST(SfntOpen, DamagedFontsFailWithAReason) {
     EXPECT_EQ(o->code, kOpenSfntError);
     EXPECT_NE(o->list.failureDetail.find(c.reason), std::string::npos) << o->list.failureDetail;
   }
+  // A damaged table the font can do without is left out, and a note says
+  // which, where and why.
+  const fs::path path = dir.path() / "post.ttf";
+  WriteBytes(path, with16(small, post.offset + 32, 0xFFFF));
+  auto o = Open(path.string());
+  ASSERT_EQ(o->code, 0) << o->list.failureDetail;
+  ASSERT_EQ(o->list.openNotes.size(), 1u);
+  EXPECT_EQ(o->list.openNotes[0], "the 'post' table at offset " + std::to_string(post.offset + 34) +
+                                      ": the table ends after " + std::to_string(post.length) +
+                                      " bytes, before the end of the name indices of 65535 glyphs; the table was "
+                                      "left out");
 }
 
 // The binary layout tables stay with the font only when the preferences

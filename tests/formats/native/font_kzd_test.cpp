@@ -264,6 +264,17 @@ TEST(FontRecords, InformationFieldsFollowTheirRecordRules) {
       {"style 0 becomes regular", Record(1267, U16(0)), [](const FONT& f) { return f.info.font_style == 64; }},
       {"unknown record skipped", Record(1999, "junk") + Record(1135, U16(2048)),
        [](const FONT& f) { return f.info.upm == 2048; }},
+      {"fixed pitch as an older long", Record(1034, U32(0x00010001)),
+       [](const FONT& f) { return f.info.is_fixed_pitch == 0x00010001; }},
+      {"weight code with its sign", Record(1048, U16(0xFFFE)), [](const FONT& f) { return f.info.weight_code == -2; }},
+      {"underline position from a longer body", Record(1030, U32(0x0001FFF6)),
+       [](const FONT& f) { return f.info.underline_position == -10; }},
+      {"older record of the Microsoft family", Record(1055, U16(3)), [](const FONT& f) { return f.info.ms_id == 3; }},
+      {"xuid count at most 20", Record(1134, U16(30)), [](const FONT& f) { return f.info.xuid_num == 20; }},
+      {"blue value count at most 14", Record(1530, U16(99)),
+       [](const FONT& f) { return f.info.blue_values_num == 14; }},
+      {"hhea line gap with its sign", Record(1270, U16(0xFFFF)),
+       [](const FONT& f) { return f.ttInfo.hhea_line_gap == -1; }},
   };
   for (const Case& c : cases) {
     FONT f(0);
@@ -387,6 +398,8 @@ TEST(FontRecords, DamagedRecordsFailTheRead) {
       {"no masters", Record(257) + Record(1503, U16(0)) + Record(513)},
       {"17 masters", Record(257) + Record(1503, U16(17)) + Record(513)},
       {"weight code of one byte", Record(257) + Record(1048, "x") + Record(513)},
+      {"FOND id of four bytes", Record(257) + Record(1090, U32(5)) + Record(513)},
+      {"cvt cut-in of one byte", Record(257) + Record(1272, "x") + Record(513)},
       {"unicode ranges short", Record(257) + Record(2021, U32(1)) + Record(513)},
       {"packed body cut", Record(257) + Record(1255, Packed({5, 1})) + Record(513)},
       {"name record longer than its body",

@@ -71,6 +71,10 @@ TEST(FontTablesFeatureText, RevisionNamesAndMetrics) {
        [](FONT& f) { StrAssign(&f.info.designer, "J\xC3\xB6rg \"Q\""); },
        {"nameid 9 3 1 1033 \"J\\00f6rg \\0022Q\\0022\";", "nameid 9 1 0 0 \"Jrg \\22Q\\22\";"},
        {}},
+      {"bytes outside UTF-8 stand for themselves, an overlong slash too",
+       [](FONT& f) { StrAssign(&f.info.designer, "A\xC0\xAF\xE9"); },
+       {"nameid 9 3 1 1033 \"A\\00c0\\00af\\00e9\";"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

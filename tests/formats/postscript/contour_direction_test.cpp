@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/glyph/glyph.h"
+#include "model/outline/contour_direction.h"
 #include "support/freetype_font.h"
 
 namespace {
@@ -27,9 +28,11 @@ void AddRect(GLYPH& g, int x0, int y0, int x1, int y1, bool cw, bool open = fals
 
 std::vector<bool> Directions(const GLYPH& g) {
   std::vector<bool> out;
-  for (const FLATCONTOUR& c : FlattenContours(&g, 0, nullptr)) out.push_back(SignedArea2(c.points) < 0);
+  for (const CONTOURDIRECTION& c : GetContourDirections(&g, 0)) out.push_back(c.Clockwise());
   return out;
 }
+
+double Area2(const FLATCONTOUR& c) { return PolygonSignedArea2(c.points.data(), c.points.size()); }
 
 TEST(ContourDirection, NestingAlternates) {
   struct Case {
@@ -64,12 +67,12 @@ TEST(ContourDirection, OpenAndSingleNodeContoursKeepThePairing) {
   AddRect(g, 20, 20, 80, 80, true);
   AddRect(g, 30, 30, 40, 40, true, true);  // open, inside the counter
   CorrectDirections(&g, 0);
-  const std::vector<FLATCONTOUR> c = FlattenContours(&g, 0, nullptr);
+  const std::vector<FLATCONTOUR> c = FlattenContours(&g, 0);
   ASSERT_EQ(c.size(), 4u);
   EXPECT_EQ(c[0].points.size(), 1u);
-  EXPECT_GT(SignedArea2(c[1].points), 0);  // outer: counter-clockwise
-  EXPECT_LT(SignedArea2(c[2].points), 0);  // counter: clockwise
-  EXPECT_LT(SignedArea2(c[3].points), 0);  // open: as drawn
+  EXPECT_GT(Area2(c[1]), 0);  // outer: counter-clockwise
+  EXPECT_LT(Area2(c[2]), 0);  // counter: clockwise
+  EXPECT_LT(Area2(c[3]), 0);  // open: as drawn
 }
 
 TEST(ContourDirection, CurvesAndQuadraticsAreFlattened) {
@@ -83,9 +86,9 @@ TEST(ContourDirection, CurvesAndQuadraticsAreFlattened) {
   rec.SetXY(2, 0, 1, 100, 100);
   rec.SetXY(0, 0, 1, 100, 0);
   g.AppendNode(&rec);
-  EXPECT_TRUE(IsOuterContourClockwise(&g, 0));
+  EXPECT_TRUE(g.IsOuterContourClockwise(0));
   CorrectDirections(&g, 0);
-  EXPECT_FALSE(IsOuterContourClockwise(&g, 0));
+  EXPECT_FALSE(g.IsOuterContourClockwise(0));
   EXPECT_TRUE(GlyphContainsPoint(0, nullptr, &g, PackShortPoint(50, 50), nullptr));
   EXPECT_FALSE(GlyphContainsPoint(0, nullptr, &g, PackShortPoint(50, 90), nullptr));
 }
@@ -129,7 +132,7 @@ TEST(ContourDirection, RealGlyphsNestAsPointTestsSay) {
   for (int gid = 0; gid < std::min(font.GlyphCount(), 2500); ++gid) {
     GLYPH g(1);
     if (!font.Load(gid, &g)) continue;
-    const std::vector<FLATCONTOUR> contours = FlattenContours(&g, 0, nullptr);
+    const std::vector<FLATCONTOUR> contours = FlattenContours(&g, 0);
     if (contours.size() < 2) continue;
     std::vector<bool> want(contours.size(), false);
     for (size_t i = 0; i < contours.size(); ++i)
@@ -142,7 +145,7 @@ TEST(ContourDirection, RealGlyphsNestAsPointTestsSay) {
           want[j] = !want[j];
       }
     for (size_t k = 0; k < contours.size(); ++k)
-      if (contours[k].open || contours[k].points.size() < 3) want[k] = SignedArea2(contours[k].points) < 0;
+      if (contours[k].open || Area2(contours[k]) == 0) want[k] = Area2(contours[k]) < 0;
     CorrectDirections(&g, 0);
     EXPECT_EQ(Directions(g), want) << "glyph " << gid << " " << font.Name(gid);
     ++compared;

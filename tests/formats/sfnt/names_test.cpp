@@ -146,7 +146,9 @@ TEST(WideStrings, Conversions) {
   EXPECT_EQ(ConvertToWideString(wide, "a\xC3\xA9\xF0\x9D\x90\x80", 8, true), 3);
   EXPECT_EQ(wide[2], U'\U0001D400');
   EXPECT_EQ(ConvertToWideString(nullptr, "a\xC3\xA9\xF0\x9D\x90\x80", 0, true), 3);
-  EXPECT_EQ(ConvertToWideString(wide, "\xC3", 8, true), 0);
+  // Cut short, overlong, a surrogate, beyond U+10FFFF: nothing decodes.
+  for (const char* bad : {"\xC3", "a\xC0\xAF", "\xED\xA0\x80", "\xF7\xBF\xBF\xBF"})
+    EXPECT_EQ(ConvertToWideString(wide, bad, 8, true), 0) << bad;
   EXPECT_EQ(ConvertToWideString(wide, "\x8E", 8, false), 1);
   EXPECT_EQ(wide[0], U'\u00E9');
   char narrow[16];

@@ -136,7 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
         DirectionCase{"CurvedOuterWithCounter",
                       "M 0 0 L 0 300 L 300 300 L 300 0 C 300 -100 0 -100 0 0 M 100 100 L 200 100 L 200 200 L 100 200",
                       {1, -1}},
-        DirectionCase{"SingleNode", "M 5 5 M 0 0 L 0 10 L 10 10 L 10 0", {0, 1}}),
+        DirectionCase{"SingleNode", "M 5 5 M 0 0 L 0 10 L 10 10 L 10 0", {0, 1}},
+        // The counter's middle point lies on the body's right side; it is a
+        // counter all the same.
+        DirectionCase{"CounterSharingASide", "M 0 0 L 12 0 L 12 12 L 0 12 M 1 1 L 1 11 L 12 11 L 12 1", {1, -1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReverseSelectedContours, OnlyFullySelectedContours) {

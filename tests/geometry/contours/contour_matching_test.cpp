@@ -88,24 +88,12 @@ TEST(MatchContours, NodeMapMovesBIntoAsOrder) {
   EXPECT_EQ(map, (std::vector<int>{4, 5, 6, 0, 1, 2, 3, 7, 8}));
 }
 
-TEST(MatchContours, DirectionCentroidAndInsideOfOneContour) {
-  CONTOUR ccw(1), cw(1), curve(1), dot(1);
+TEST(MatchContours, CentroidOfOneContour) {
+  CONTOUR ccw(1);
   ReadOutline(ccw, Square(0, 0, 100));
-  ReadOutline(cw, Square(0, 0, 100, true));
-  // A lens whose node polygon has no area: its handles decide.
-  ReadOutline(curve, "M 0 0 C 30 -40 70 -40 100 0 C 70 -10 30 -10 0 0");
-  ReadOutline(dot, "M 7 9");
-  EXPECT_EQ(GetContourDirection(&ccw, 0), 0);
-  EXPECT_EQ(GetContourDirection(&cw, 0), 1);
-  EXPECT_EQ(GetContourDirection(&curve, 0), 0);
   EXPECT_EQ(GetContourCentroid(&ccw, 0), LONGPOINT(50, 50));
   const DOUBLEPOINT half(0.5, 0.25);  // 12.5 rounds to 12
   EXPECT_EQ(GetContourCentroid(&ccw, 0, &half), LONGPOINT(25, 12));
-  EXPECT_TRUE(IsPointInContour(&cw, LONGPOINT(50, 50), 0));
-  EXPECT_FALSE(IsPointInContour(&cw, LONGPOINT(150, 50), 0));
-  EXPECT_FALSE(IsPointInContour(&ccw, LONGPOINT(60, 60), 0, &half));
-  EXPECT_TRUE(IsPointInContour(&dot, LONGPOINT(7, 9), 0));
-  EXPECT_FALSE(IsPointInContour(&dot, LONGPOINT(7, 8), 0));
 }
 
 }  // namespace

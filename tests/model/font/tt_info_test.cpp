@@ -103,8 +103,13 @@ TEST(TTInfo, EscapedNameText) {
   char buffer[16];
   utf.GetText(buffer, sizeof buffer);
   EXPECT_STREQ(buffer, "Gr\xC3\xBC\xC3\x9F");
-  utf.SetText("\xC3");  // not UTF-8: the text is freed
-  EXPECT_EQ(utf.text, nullptr);
+  // Not UTF-8: the text is freed. An overlong form and a surrogate are no
+  // UTF-8 either, however well their bytes are shaped.
+  for (const char* bad : {"\xC3", "a\xC0\xAF", "\xED\xA0\x80"}) {
+    utf.SetText("x");
+    utf.SetText(bad);
+    EXPECT_EQ(utf.text, nullptr) << bad;
+  }
 }
 
 TEST(TTInfo, UnescapeWideText) {

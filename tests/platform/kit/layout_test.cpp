@@ -69,7 +69,7 @@ TEST_F(LayoutTest, ParseErrorsNameTheLine) {
       {"window\n  button id=1\n", "line 2: unknown node \"button\""},
       {"window\n   pane\n", "line 2: indentation must be a multiple of two spaces"},
       {"window\n    pane\n", "line 2: indented too deep"},
-      {"window\n  pane\n    pane\n", "line 3: a pane holds no nodes"},
+      {"window\n  pane\n    row\n", "line 3: a pane holds only panes"},
       {"window\n  tabs\n    pane\n", "line 3: tabs hold only tab nodes"},
       {"window\n  pane title=\"open\n", "line 2: unterminated quote"},
       {"window\nwindow\n", "line 2: only one top node"},

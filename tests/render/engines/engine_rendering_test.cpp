@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +22,7 @@
 #include "render/engines/fie_context.h"
 #include "render/engines/ft_engine.h"
 #include "render/engines/ms_engine.h"
+#include "support/file_contents.h"
 #include "support/system_fonts.h"
 #include "support/temp_dir.h"
 
@@ -43,11 +42,6 @@ const std::string& ExportedType1() {
     if (font && WriteType1File(font.get(), out.c_str(), false, 0)) path = out;
   }
   return path;
-}
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // One glyph as the engine should give it.
@@ -199,7 +193,7 @@ TEST(FreeTypeEngine, RendersLikeFreeTypeItself) {
   for (const std::string& path : {std::string(kDejaVuSansFile), std::string(kNimbusOTF), ExportedType1()}) {
     Reference ref(path, false);
     ASSERT_TRUE(ref.ok()) << path;
-    ASSERT_EQ(OpenFirstFont(c, path, path == kDejaVuSansFile, Bytes(path)), 0) << path;
+    ASSERT_EQ(OpenFirstFont(c, path, path == kDejaVuSansFile, ReadAll(path)), 0) << path;
     for (int ppem : {12, 40})
       for (bool g : {false, true}) CompareText(c, ref, ppem, g, 0, path);
   }
@@ -218,7 +212,7 @@ TEST(TypeServicesEngine, RendersLikeFreeTypeItself) {
   for (const std::string& path : {std::string(kDejaVuSansFile), std::string(kNimbusOTF), ExportedType1()}) {
     Reference ref(path, false);
     ASSERT_TRUE(ref.ok()) << path;
-    ASSERT_EQ(OpenFirstFont(c, path, path == kDejaVuSansFile, Bytes(path)), 0) << path;
+    ASSERT_EQ(OpenFirstFont(c, path, path == kDejaVuSansFile, ReadAll(path)), 0) << path;
     for (int ppem : {12, 40})
       for (bool g : {false, true}) CompareText(c, ref, ppem, g, 0, "type services " + path, true);
   }
@@ -233,7 +227,7 @@ TEST(KitEngine, RendersTrueTypeLikeTheClassicInterpreterAndRefusesOtherOutlines)
   Reference ref(kDejaVuSansFile, true);
   for (bool ct : {false, true}) {
     ASSERT_EQ(FIE_SetEngineOption(c, FourCC(ct ? "msct" : "mssc")), 0);
-    ASSERT_EQ(OpenFirstFont(c, kDejaVuSansFile, ct, Bytes(kDejaVuSansFile)), 0);
+    ASSERT_EQ(OpenFirstFont(c, kDejaVuSansFile, ct, ReadAll(kDejaVuSansFile)), 0);
     for (int ppem : {12, 40})
       for (bool g : {false, true}) CompareText(c, ref, ppem, g, ct ? 16 : 64, ct ? "msct" : "mssc");
     // Grey bitmaps carry the ramp of the mode, and it stays current.
@@ -243,7 +237,7 @@ TEST(KitEngine, RendersTrueTypeLikeTheClassicInterpreterAndRefusesOtherOutlines)
   for (const std::string& path : {std::string(kNimbusOTF), ExportedType1()})
     for (bool memory : {false, true}) {
       FSSpec fileSpec{path};
-      std::string bytes = Bytes(path);
+      std::string bytes = ReadAll(path);
       int32_t err =
           memory ? FIE_OpenFontMemory(c, bytes.data(), uint32_t(bytes.size()), 1) : FIE_OpenFontFile(c, &fileSpec, 0);
       EXPECT_EQ(err, kKitNotTrueType) << path << (memory ? " from memory" : " from the file");
@@ -319,7 +313,7 @@ TEST(FreeTypeEngine, FontChoiceAndItsFailures) {
 TEST(FreeTypeEngine, FontsFromMemoryLiveInAPrivateFileUntilReleased) {
   FIEContextRef c = FIE_CreateContext();
   ASSERT_EQ(FIE_SelectEngine(c, kFIEEngineFreeType), 0);
-  std::string bytes = Bytes(kDejaVuSansFile);
+  std::string bytes = ReadAll(kDejaVuSansFile);
   ASSERT_EQ(FIE_OpenFontMemory(c, bytes.data(), uint32_t(bytes.size()), 1), 0);
   auto* scaler = static_cast<CFIEFTScaler*>(c->engines[c->currentEngine]->scalers[0]);
   std::string file = scaler->temporaryFile.path;

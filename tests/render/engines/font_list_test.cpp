@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/typeservices/type_services.h"
+#include "support/file_contents.h"
 #include "support/model_test_util.h"
 #include "support/temp_dir.h"
 
@@ -119,8 +118,7 @@ TEST(FontList, ActivationsMakeTheListStaleUntilRefreshed) {
       "0))]; n.removeNames(nameID=16); f.save('" +
       renamed + "')\"";
   ASSERT_EQ(std::system(script.c_str()), 0);
-  std::ifstream in(renamed, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::string bytes = ReadAll(renamed);
   ASSERT_FALSE(bytes.empty());
 
   FIEFontList* list = FIE_CreateFontList();

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "script_env.h"
 #include "scripting/objects/objects_module.h"
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -38,10 +38,9 @@ TEST(TTHZones, ZoneListsAreHintsOverTheInterpreter) {
       {"t.top_zones = []", "RuntimeError: attempt to write to read-only attribute \"top_zones\" of class TTH"},
       {"saved = t.SaveToTextFile(zout)", "ok"},
   });
-  std::stringstream written;
-  written << std::ifstream(out).rdbuf();
-  EXPECT_NE(written.str().find("2 BOTTOMZONES\n-15 15\n-30 30\n"), std::string::npos) << written.str();
-  EXPECT_NE(written.str().find("1 TOPZONES\n530 10\n"), std::string::npos) << written.str();
+  const std::string written = ReadAll(out);
+  EXPECT_NE(written.find("2 BOTTOMZONES\n-15 15\n-30 30\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("1 TOPZONES\n530 10\n"), std::string::npos) << written;
   vxtest::Probe("t = h = held = None");
 }
 

@@ -1,0 +1,282 @@
+// Contour directions from exact signed areas, nesting from even-odd point
+// tests on the flattened contours.
+#include "model/outline/contour_direction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
+#include "base/curve.h"
+#include "base/poly_fill.h"
+#include "base/rounding.h"
+#include "model/outline/contour.h"
+#include "model/outline/contour_iterator.h"
+
+namespace {
+
+// Chords per curve at the most: within about a unit of curves of glyph
+// size, which is all the nesting tests need.
+constexpr int kNestingSteps = 16;
+
+int64_t CrossOf(LONGPOINT a, LONGPOINT b) { return int64_t(a.x) * b.y - int64_t(a.y) * b.x; }
+
+LONGPOINT Doubled(LONGPOINT p) { return {p.x * 2, p.y * 2}; }
+
+// What a walk finds: per contour the area it encloses (120 times twice the
+// area) and the range of its polygon in one array shared by all contours
+// (the first point is not repeated at the end).
+struct SHAPES {
+  std::vector<double> area;
+  std::vector<size_t> first;  // per contour, and one past the last
+  std::vector<LONGPOINT> points;
+
+  double Area2(size_t k) const { return area[k] / 120.0; }
+  const LONGPOINT* Points(size_t k) const { return points.data() + first[k]; }
+  size_t PointCount(size_t k) const { return first[k + 1] - first[k]; }
+};
+
+// Walks an outline into SHAPES. The walk's quadratics come in doubled
+// coordinates, so the area is summed in doubled coordinates throughout, as
+// 30 times twice the area of the doubled outline: every term is then a
+// whole number (a line adds 30 cross products, a cubic 3 times its
+// weighted sum, a quadratic 10 times its own), and a contour that encloses
+// nothing comes out exactly 0 rather than a rounding error.
+class AREA_ITERATOR : public CONTOUR_ITERATOR {
+ public:
+  AREA_ITERATOR(SHAPES* out, bool flatten) : out_(out), flatten_(flatten) {}
+
+  void Begin() override {}
+  void Move(LONGPOINT p, int) override {
+    out_->area.push_back(0);
+    out_->first.push_back(out_->points.size());
+    inContour_ = true;
+    start_ = current_ = Doubled(p);
+    AddPoint(p);
+  }
+  void Line(LONGPOINT p) override {
+    StartAt(p);
+    const LONGPOINT d = Doubled(p);
+    out_->area.back() += 30.0 * double(CrossOf(current_, d));
+    current_ = d;
+    AddPoint(p);
+  }
+  void Segment(const LONGPOINT seg[2]) override { Line(seg[1]); }
+  void Curve(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT p3) override {
+    StartAt(p0);
+    const LONGPOINT a = Doubled(p0), b = Doubled(p1), c = Doubled(p2), d = Doubled(p3);
+    // The integral of x dy - y dx along the cubic, times 10.
+    const int64_t s = 6 * CrossOf(a, b) + 3 * CrossOf(a, c) + CrossOf(a, d) + 3 * CrossOf(b, c) + 3 * CrossOf(b, d) +
+                      6 * CrossOf(c, d);
+    out_->area.back() += 30.0 * double(CrossOf(current_, a)) + 3.0 * double(s);
+    current_ = d;
+    if (!flatten_) return;
+    const CURVE curve(p0, p1, p2, p3);
+    LONGPOINT pts[kMaxFlattenSteps + 1];
+    const int n = curve.Flatten(pts, kNestingSteps);
+    for (int k = 0; k + 1 < n; ++k) AddPoint(pts[k]);
+    AddPoint(p3);
+  }
+  void Quad(LONGPOINT a, LONGPOINT b, LONGPOINT c, int) override {
+    StartAt(Halved(a));
+    // The integral of x dy - y dx along the quadratic, times 3.
+    const int64_t s = 2 * CrossOf(a, b) + 2 * CrossOf(b, c) + CrossOf(a, c);
+    out_->area.back() += 30.0 * double(CrossOf(current_, a)) + 10.0 * double(s);
+    current_ = c;
+    if (!flatten_) return;
+    // Flattened as its cubic in doubled coordinates, then halved.
+    const CURVE curve(a, {a.x + RoundToLong((b.x - a.x) * 2.0 / 3), a.y + RoundToLong((b.y - a.y) * 2.0 / 3)},
+                      {c.x + RoundToLong((b.x - c.x) * 2.0 / 3), c.y + RoundToLong((b.y - c.y) * 2.0 / 3)}, c);
+    LONGPOINT pts[kMaxFlattenSteps + 1];
+    const int n = curve.Flatten(pts, kNestingSteps);
+    for (int k = 0; k + 1 < n; ++k) AddPoint(Halved(pts[k]));
+    AddPoint(Halved(c));
+  }
+  void Close() override {
+    if (!inContour_) return;
+    out_->area.back() += 30.0 * double(CrossOf(current_, start_));
+    std::vector<LONGPOINT>& p = out_->points;
+    const size_t first = out_->first.back();
+    while (p.size() > first + 1 && p.back() == p[first]) p.pop_back();
+    inContour_ = false;
+  }
+  void End() override {}
+
+ private:
+  SHAPES* out_;
+  bool flatten_;
+  bool inContour_ = false;
+  LONGPOINT start_, current_;  // doubled
+
+  static LONGPOINT Halved(LONGPOINT p) { return {RoundToLong(p.x / 2.0), RoundToLong(p.y / 2.0)}; }
+  // An outline that does not open with a move node starts its first
+  // contour where its first segment does.
+  void StartAt(LONGPOINT p) {
+    if (!inContour_) Move(p, 0);
+  }
+  void AddPoint(LONGPOINT p) {
+    if (!flatten_) return;
+    std::vector<LONGPOINT>& pts = out_->points;
+    if (pts.size() == out_->first.back() || pts.back() != p) pts.push_back(p);
+  }
+};
+
+int ClampedLayer(const CONTOUR* outline, int layer) { return std::clamp(layer, 0, std::max(outline->layers - 1, 0)); }
+
+// The move node of every contour, in order (node 0 always starts one).
+std::vector<int> ContourStarts(const CONTOUR* outline) {
+  std::vector<int> starts;
+  for (int s = 0; s < outline->nodeCount; s = outline->GetContourEnd(s) + 1) starts.push_back(s);
+  return starts;
+}
+
+// The shapes of every contour, as many as the outline has contours.
+SHAPES Measure(const CONTOUR* outline, int layer, bool flatten, size_t contours) {
+  SHAPES shapes;
+  if (flatten) shapes.points.reserve(size_t(outline->nodeCount) * 8);
+  AREA_ITERATOR it(&shapes, flatten);
+  outline->Walk(&it, ClampedLayer(outline, layer), 0, 0);
+  const size_t end = shapes.first.size() > contours ? shapes.first[contours] : shapes.points.size();
+  shapes.area.resize(contours, 0.0);
+  shapes.first.resize(contours, end);
+  shapes.first.push_back(end);
+  return shapes;
+}
+
+struct BOUNDS {
+  int32_t left, bottom, right, top;
+};
+
+// Whether polygon j lies inside polygon i (see the header). A container
+// needs three points; the bounds spare most polygons the fill test.
+class NESTING {
+ public:
+  explicit NESTING(const SHAPES& shapes) : shapes_(shapes) {
+    for (size_t k = 0; k + 1 < shapes.first.size(); ++k) {
+      BOUNDS b{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+      for (size_t n = 0; n < shapes.PointCount(k); ++n) {
+        const LONGPOINT& p = shapes.Points(k)[n];
+        b.left = std::min(b.left, p.x), b.right = std::max(b.right, p.x);
+        b.bottom = std::min(b.bottom, p.y), b.top = std::max(b.top, p.y);
+      }
+      bounds_.push_back(b);
+    }
+  }
+  bool Inside(size_t j, size_t i) const {
+    if (i == j || shapes_.PointCount(j) == 0 || shapes_.PointCount(i) < 3) return false;
+    const LONGPOINT* first = OffTheEdge(i, j, 0);
+    return first && Holds(i, *first) && Holds(i, *OffTheEdge(i, j, shapes_.PointCount(j) / 2));
+  }
+
+ private:
+  const SHAPES& shapes_;
+  std::vector<BOUNDS> bounds_;
+
+  bool InBounds(size_t i, LONGPOINT p) const {
+    const BOUNDS& b = bounds_[i];
+    return p.x >= b.left && p.x <= b.right && p.y >= b.bottom && p.y <= b.top;
+  }
+  bool Holds(size_t i, LONGPOINT p) const {
+    return InBounds(i, p) && EvenOddFillContains(shapes_.Points(i), int32_t(shapes_.PointCount(i)), p.x, p.y);
+  }
+  bool OnEdge(size_t i, LONGPOINT p) const {
+    if (!InBounds(i, p)) return false;
+    const LONGPOINT* poly = shapes_.Points(i);
+    const size_t n = shapes_.PointCount(i);
+    for (size_t k = 0; k < n; ++k) {
+      const LONGPOINT a = poly[k], b = poly[(k + 1) % n];
+      if (p.x < std::min(a.x, b.x) || p.x > std::max(a.x, b.x) || p.y < std::min(a.y, b.y) || p.y > std::max(a.y, b.y))
+        continue;
+      if (CrossOf(LONGPOINT::Subtract(b, a), LONGPOINT::Subtract(p, a)) == 0) return true;
+    }
+    return false;
+  }
+  // The first point of polygon j from index `from` on (around the end)
+  // that is no point of polygon i's edges: a point on the edge of a
+  // contour that touches the container from inside (a counter sharing a
+  // side with its body) says nothing about which side the contour is on.
+  // Null when every point lies on an edge.
+  const LONGPOINT* OffTheEdge(size_t i, size_t j, size_t from) const {
+    const LONGPOINT* points = shapes_.Points(j);
+    const size_t n = shapes_.PointCount(j);
+    for (size_t k = 0; k < n; ++k) {
+      const LONGPOINT& p = points[(from + k) % n];
+      if (!OnEdge(i, p)) return &p;
+    }
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+double PolygonSignedArea2(const LONGPOINT* points, size_t count) {
+  if (!points || count < 3) return 0;
+  // In doubles: exact for coordinates below 2^26, and no overflow above.
+  double sum = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const LONGPOINT& a = points[k];
+    const LONGPOINT& b = points[(k + 1) % count];
+    sum += double(a.x) * b.y - double(a.y) * b.x;
+  }
+  return sum;
+}
+
+double ContourSignedArea2(const CONTOUR* outline, int i, int layer) {
+  if (!outline || i < 0 || i >= outline->nodeCount) return 0;
+  const std::vector<int> starts = ContourStarts(outline);
+  const size_t k = size_t(std::upper_bound(starts.begin(), starts.end(), i) - starts.begin()) - 1;
+  return Measure(outline, layer, false, starts.size()).Area2(k);
+}
+
+std::vector<FLATCONTOUR> FlattenContours(const CONTOUR* outline, int layer) {
+  std::vector<FLATCONTOUR> out;
+  if (!outline || outline->nodeCount <= 0) return out;
+  const std::vector<int> starts = ContourStarts(outline);
+  const SHAPES shapes = Measure(outline, layer, true, starts.size());
+  for (size_t k = 0; k < starts.size(); ++k) {
+    FLATCONTOUR& c = out.emplace_back();
+    c.startNode = starts[k];
+    c.open = (outline->GetNode(starts[k])->header & nOPEN) != 0;
+    c.points.assign(shapes.Points(k), shapes.Points(k) + shapes.PointCount(k));
+  }
+  return out;
+}
+
+std::vector<CONTOURDIRECTION> GetContourDirections(const CONTOUR* outline, int layer) {
+  std::vector<CONTOURDIRECTION> out;
+  if (!outline || outline->nodeCount <= 0) return out;
+  const std::vector<int> starts = ContourStarts(outline);
+  const SHAPES shapes = Measure(outline, layer, true, starts.size());
+  const NESTING nesting(shapes);
+  for (size_t j = 0; j < starts.size(); ++j) {
+    CONTOURDIRECTION& c = out.emplace_back();
+    c.startNode = starts[j];
+    c.open = (outline->GetNode(starts[j])->header & nOPEN) != 0;
+    c.area2 = shapes.Area2(j);
+    for (size_t i = 0; i < starts.size(); ++i)
+      if (nesting.Inside(j, i)) c.inside.push_back(int(i));
+  }
+  return out;
+}
+
+int CONTOUR::IsContourClockwise(int i, int layer) const { return ContourSignedArea2(this, i, layer) < 0 ? 1 : 0; }
+
+int CONTOUR::IsOuterContourClockwise(int layer) const {
+  if (nodeCount <= 0) return 0;
+  const SHAPES shapes = Measure(this, layer, true, ContourStarts(this).size());
+  // The largest contour is the outer one unless contours cross; only then
+  // does the next largest get asked.
+  const size_t n = shapes.area.size();
+  std::vector<size_t> order(n);
+  std::iota(order.begin(), order.end(), size_t(0));
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return std::abs(shapes.area[a]) > std::abs(shapes.area[b]); });
+  const NESTING nesting(shapes);
+  for (size_t j : order) {
+    if (shapes.area[j] == 0) break;
+    int depth = 0;
+    for (size_t i = 0; i < n; ++i) depth += nesting.Inside(j, i) ? 1 : 0;
+    if (depth % 2 == 0) return shapes.area[j] < 0 ? 1 : 0;
+  }
+  return 0;
+}

@@ -1,0 +1,35 @@
+// The two questions about files that readers everywhere ask: what a path
+// names (if anything), and the whole content of a file in one read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+// What a path names, symbolic links followed (a dangling link names
+// nothing; so does a path the process may not search).
+enum class PathKind { kNone, kFile, kFolder, kOther };
+PathKind KindOfPath(const std::filesystem::path& path);
+
+// True when something (a file, a folder or any other item) exists at the
+// path; an empty path names nothing.
+inline bool FileExists(const std::filesystem::path& path) { return KindOfPath(path) != PathKind::kNone; }
+
+// No limit on the size of a file read whole.
+inline constexpr size_t kAnyFileSize = SIZE_MAX;
+
+// Reads the whole content of the file at `path` into `bytes`, to its end
+// (so files that report no size, such as those of /proc, read fully too).
+// False on failure, with `bytes` empty and `*error` (when given) set to the
+// errno value of the reason: the system's (ENOENT, EACCES, EISDIR for a
+// folder, EIO...), or EFBIG when the file holds more than `limit` bytes.
+bool ReadWholeFile(const std::filesystem::path& path, std::string* bytes, int* error = nullptr,
+                   size_t limit = kAnyFileSize);
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes, int* error = nullptr,
+                   size_t limit = kAnyFileSize);
+
+}  // namespace vx

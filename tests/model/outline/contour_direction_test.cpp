@@ -1,0 +1,329 @@
+// Which way contours run and how they nest: hand-made outlines whose areas
+// were worked out by dense flattening, and every glyph of DejaVu Sans,
+// DejaVu Serif and the URW base 35 Type 1 fonts, read through our readers
+// and judged against FreeType's own reading of the same files.
+#include "model/outline/contour_direction.h"
+
+#include <ft2build.h>
+#include <gtest/gtest.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "formats/postscript/t1_font_import.h"
+#include "formats/sfnt/tt_import.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "support/freetype_font.h"
+#include "support/outline_text.h"
+#include "support/system_fonts.h"
+
+namespace {
+
+std::vector<double> ContourAreas(const CONTOUR& c, int layer) {
+  std::vector<double> out;
+  for (const CONTOURDIRECTION& d : GetContourDirections(&c, layer)) out.push_back(d.area2);
+  return out;
+}
+
+// Twice the signed areas, from flattening every curve into 100,000 chords
+// (a separate reading of the outline, done once when the cases were made).
+struct AreaCase {
+  const char* name;
+  const char* outline;
+  std::vector<double> area2;
+};
+
+TEST(ContourDirection, AreaOfEveryKindOfContour) {
+  const AreaCase cases[] = {
+      {"counter-clockwise square", "M 0 0 L 100 0 L 100 100 L 0 100", {20000}},
+      {"clockwise square", "M 0 0 L 0 100 L 100 100 L 100 0", {-20000}},
+      // The control polygon crosses itself and runs clockwise; the curve
+      // it draws runs counter-clockwise.
+      {"handles that cross", "M 0 0 L 100 0 C 180 290 320 280 0 0", {13080}},
+      {"quadratic run closing on its move point", "M 0 0 Q 100 0 Q 100 100 Q 0 100", {15833.3333333}},
+      {"implied midpoint between odd coordinates",
+       "M 0 0 L 101 0 Q 151 1 Q 151 101 L 101 101 L 0 101",
+       {28785.3333333}},
+      {"open contour, closed by a line", "m 0 0 L 100 0 L 100 100", {10000}},
+      {"line out and back", "M 0 0 L 100 0", {0}},
+      {"points on one line", "M 0 0 L 50 50 L 100 100", {0}},
+      {"loops that cancel", "M 0 0 L 100 100 L 100 0 L 0 100", {0}},
+      {"single node, then a square", "M 5 5 M 0 0 L 0 10 L 10 10 L 10 0", {0, -200}},
+  };
+  for (const AreaCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CONTOUR outline(1);
+    ReadOutline(outline, c.outline);
+    const std::vector<double> got = ContourAreas(outline, 0);
+    ASSERT_EQ(got.size(), c.area2.size());
+    for (size_t k = 0; k < got.size(); ++k) {
+      EXPECT_NEAR(got[k], c.area2[k], 1e-6 * (1 + std::abs(c.area2[k]))) << "contour " << k;
+      // Every node of the contour answers for it; no area is not clockwise.
+      const int start = GetContourDirections(&outline, 0)[k].startNode;
+      for (int i = start; i <= outline.GetContourEnd(start); ++i) {
+        EXPECT_EQ(ContourSignedArea2(&outline, i, 0), got[k]);
+        EXPECT_EQ(outline.IsContourClockwise(i, 0), c.area2[k] < -1e-9 ? 1 : 0);
+      }
+    }
+  }
+  CONTOUR empty(1);
+  EXPECT_TRUE(GetContourDirections(&empty, 0).empty());
+  EXPECT_EQ(empty.IsContourClockwise(0, 0), 0);
+  EXPECT_EQ(empty.IsOuterContourClockwise(0), 0);
+  const LONGPOINT triangle[3] = {{0, 0}, {10, 0}, {0, 10}};
+  EXPECT_EQ(PolygonSignedArea2(triangle, 3), 100);
+  EXPECT_EQ(PolygonSignedArea2(triangle, 2), 0);
+}
+
+TEST(ContourDirection, EachLayerHasItsOwnDirection) {
+  std::unique_ptr<GLYPH> g(MakeLayeredGlyph({"M 0 0 L 100 0 L 100 100", "M 0 0 L 100 0 L 100 -100"}));
+  EXPECT_EQ(g->IsContourClockwise(0, 0), 0);
+  EXPECT_EQ(g->IsContourClockwise(0, 1), 1);
+  EXPECT_EQ(g->IsContourClockwise(0, 5), 1);  // a layer past the last reads the last
+  EXPECT_EQ(g->IsOuterContourClockwise(1), 1);
+}
+
+struct NestingCase {
+  const char* name;
+  const char* outline;
+  std::vector<std::vector<int>> inside;  // per contour, the contours holding it
+};
+
+TEST(ContourDirection, NestingByFirstAndMiddlePoints) {
+  const NestingCase cases[] = {
+      {"B: two counters in one body",
+       "M 0 0 L 100 0 L 100 200 L 0 200 M 20 20 L 20 90 L 80 90 L 80 20 M 20 110 L 20 180 L 80 180 L 80 110",
+       {{}, {0}, {0}}},
+      {"island in a counter",
+       "M 0 0 L 100 0 L 100 100 L 0 100 M 10 10 L 10 90 L 90 90 L 90 10 M 30 30 L 70 30 L 70 70 L 30 70",
+       {{}, {0}, {0, 1}}},
+      {"overlapping, not nested", "M 0 0 L 100 0 L 100 100 L 0 100 M 50 50 L 150 50 L 150 150 L 50 150", {{}, {}}},
+      // Its first point lies inside the square, its middle point does not.
+      {"first point only", "M 0 0 L 100 0 L 100 100 L 0 100 M 50 50 L 150 50 L 150 60 L 50 60", {{}, {}}},
+      {"sharing an edge", "M 0 0 L 100 0 L 100 100 L 0 100 M 100 0 L 200 0 L 200 100 L 100 100", {{}, {}}},
+      // Its middle point lies on the body's right side (the URW fonts' white
+      // square brackets have such counters).
+      {"counter sharing a side with its body", "M 0 0 L 12 0 L 12 12 L 0 12 M 1 1 L 1 11 L 12 11 L 12 1", {{}, {0}}},
+      {"one contour twice", "M 0 0 L 10 0 L 10 10 L 0 10 M 0 0 L 10 0 L 10 10 L 0 10", {{}, {}}},
+      // Inside the bulge of the curve, outside the polygon of its nodes.
+      {"inside a curve's bulge",
+       "M 0 0 L 100 0 C 150 30 150 70 100 100 L 0 100 M 105 45 L 110 45 L 110 55 L 105 55",
+       {{}, {0}}},
+      {"inside a quadratic run",
+       "M 0 0 L 100 0 Q 160 50 L 100 100 L 0 100 M 105 45 L 110 45 L 110 55 L 105 55",
+       {{}, {0}}},
+      {"an open contour holds too", "m 0 0 L 100 0 L 100 100 L 0 100 M 40 40 L 40 60 L 60 60 L 60 40", {{}, {0}}},
+      {"a lone node inside", "M 0 0 L 100 0 L 100 100 L 0 100 M 50 50", {{}, {0}}},
+  };
+  for (const NestingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CONTOUR outline(1);
+    ReadOutline(outline, c.outline);
+    const std::vector<CONTOURDIRECTION> got = GetContourDirections(&outline, 0);
+    ASSERT_EQ(got.size(), c.inside.size());
+    for (size_t k = 0; k < got.size(); ++k) {
+      EXPECT_EQ(got[k].inside, c.inside[k]) << "contour " << k;
+      EXPECT_EQ(got[k].Outer(), c.inside[k].size() % 2 == 0);
+    }
+  }
+}
+
+TEST(ContourDirection, OuterDirectionIsThatOfTheLargestOuterContour) {
+  struct Case {
+    const char* name;
+    const char* outline;
+    int clockwise;
+  } cases[] = {
+      // A small contour drawn the other way lies higher than the body.
+      {"stray mark above the body", "M 0 0 L 100 0 L 100 100 L 0 100 M 40 200 L 40 210 L 50 210 L 50 200", 0},
+      {"clockwise body", "M 0 0 L 0 100 L 100 100 L 100 0 M 20 20 L 80 20 L 80 80 L 20 80", 1},
+      // A counter larger than everything but its body still is a counter.
+      {"counter drawn first", "M 10 10 L 10 90 L 90 90 L 90 10 M 0 0 L 100 0 L 100 100 L 0 100", 0},
+      {"no area at all", "M 0 0 L 100 0 M 5 5", 0},
+  };
+  for (const auto& c : cases) {
+    CONTOUR outline(1);
+    ReadOutline(outline, c.outline);
+    EXPECT_EQ(outline.IsOuterContourClockwise(0), c.clockwise) << c.name;
+  }
+}
+
+// ---- Real fonts --------------------------------------------------------------
+
+// What FreeType makes of one contour of the glyph it loaded last: the
+// orientation it reports, and the sign of the area from its own
+// decomposition (implied midpoints and all) with every curve flattened
+// into 64 chords.
+struct FTCONTOUR {
+  FT_Orientation orientation;
+  double area2;
+};
+
+FTCONTOUR FreeTypeContour(const FT_Outline& glyph, int c) {
+  using End = std::remove_pointer_t<decltype(FT_Outline::contours)>;
+  const int first = c == 0 ? 0 : glyph.contours[c - 1] + 1;
+  End last = End(glyph.contours[c] - first);
+  FT_Outline one = glyph;
+  one.n_contours = 1;
+  one.n_points = decltype(one.n_points)(last + 1);
+  one.points = glyph.points + first;
+  one.tags = glyph.tags + first;
+  one.contours = &last;
+  FTCONTOUR out{FT_Outline_Get_Orientation(&one), 0};
+  // Curves are sampled in doubles; the pen stays exact at on-curve points.
+  struct Pen {
+    double x = 0, y = 0, sum = 0;
+    void To(double nx, double ny) {
+      sum += x * ny - y * nx;
+      x = nx, y = ny;
+    }
+  } pen;
+  FT_Outline_Funcs funcs{};
+  funcs.move_to = [](const FT_Vector* to, void* u) {
+    auto* p = static_cast<Pen*>(u);
+    p->x = double(to->x), p->y = double(to->y);
+    return 0;
+  };
+  funcs.line_to = [](const FT_Vector* to, void* u) {
+    static_cast<Pen*>(u)->To(double(to->x), double(to->y));
+    return 0;
+  };
+  funcs.conic_to = [](const FT_Vector* c1, const FT_Vector* to, void* u) {
+    auto* p = static_cast<Pen*>(u);
+    const double x0 = p->x, y0 = p->y;
+    for (int s = 1; s <= 64; ++s) {
+      const double t = s / 64.0, v = 1 - t;
+      p->To(v * v * x0 + 2 * v * t * c1->x + t * t * to->x, v * v * y0 + 2 * v * t * c1->y + t * t * to->y);
+    }
+    return 0;
+  };
+  funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u) {
+    auto* p = static_cast<Pen*>(u);
+    const double x0 = p->x, y0 = p->y;
+    for (int s = 1; s <= 64; ++s) {
+      const double t = s / 64.0, v = 1 - t;
+      const double a = v * v * v, b = 3 * v * v * t, d = 3 * v * t * t, e = t * t * t;
+      p->To(a * x0 + b * c1->x + d * c2->x + e * to->x, a * y0 + b * c1->y + d * c2->y + e * to->y);
+    }
+    return 0;
+  };
+  FT_Outline_Decompose(&one, &funcs, &pen);
+  out.area2 = pen.sum;
+  return out;
+}
+
+struct RealFont {
+  std::string file;
+  bool trueType;  // outer contours clockwise; else counter-clockwise
+};
+
+// Glyphs that break their font's own convention: (file, glyph, how).
+struct Exception {
+  const char* file;
+  const char* glyph;
+  const char* how;
+};
+const Exception kExceptions[] = {
+    {"DejaVuSerif.ttf", "uni2035.ssty1", "reversed prime drawn counter-clockwise"},
+    {"DejaVuSerif.ttf", "uni2036.ssty1", "reversed double prime drawn counter-clockwise"},
+    {"DejaVuSerif.ttf", "uni2037.ssty1", "reversed triple prime drawn counter-clockwise"},
+};
+
+class RealFontDirections : public ::testing::TestWithParam<RealFont> {};
+
+TEST_P(RealFontDirections, MatchFreeTypeAndTheFontsConvention) {
+  const RealFont& rf = GetParam();
+  const std::string file = std::filesystem::path(rf.file).filename().string();
+  FreeTypeFont ft(rf.file);
+  if (!ft.ok()) GTEST_SKIP() << "no " << rf.file;
+  std::unique_ptr<FONT> font;
+  if (rf.trueType) {
+    FONT* f = nullptr;
+    vx::TT_IMPORTER importer(rf.file.c_str());
+    ASSERT_EQ(importer.ImportTrueTypeFont(f, nullptr, vx::kTTIDecompose), vx::kTTImportOk);
+    font.reset(f);
+  } else {
+    int error = 0;
+    font.reset(ReadType1File(rf.file.c_str(), &error));
+  }
+  ASSERT_TRUE(font) << rf.file;
+
+  std::set<std::string> expected;
+  for (const Exception& e : kExceptions)
+    if (file == e.file) expected.insert(e.glyph);
+  // The glyphs with a contour that runs against the convention, or that
+  // FreeType's control polygon judges otherwise, and what is odd in each.
+  std::set<std::string> odd;
+  std::ostringstream details;
+  int glyphs = 0, contours = 0;
+  for (int gi = 0; gi < font->GlyphCount(); ++gi) {
+    GLYPH* g = font->GetGlyph(gi);
+    if (!g) continue;
+    const std::string name = g->name ? g->name : "";
+    const int gid = rf.trueType ? gi : ft.Index(name);
+    ASSERT_GE(gid, 0) << name;
+    ASSERT_EQ(FT_Load_Glyph(ft.face(), FT_UInt(gid), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
+    const FT_Outline& o = ft.face()->glyph->outline;
+    // Our readers keep no contour of a single point (DejaVu has a few);
+    // FreeType does.
+    std::vector<int> ftContours;
+    for (int c = 0; c < o.n_contours; ++c)
+      if (o.contours[c] != (c == 0 ? 0 : o.contours[c - 1] + 1)) ftContours.push_back(c);
+    const std::vector<CONTOURDIRECTION> ours = GetContourDirections(g, 0);
+    ASSERT_EQ(ours.size(), ftContours.size()) << name;
+    ++glyphs;
+    for (size_t c = 0; c < ours.size(); ++c) {
+      const FTCONTOUR theirs = FreeTypeContour(o, ftContours[c]);
+      // The curves' own direction: a plain fault when it differs.
+      EXPECT_EQ(ours[c].Clockwise(), theirs.area2 < 0)
+          << name << " #" << c << ": " << ours[c].area2 << " vs " << theirs.area2;
+      const FT_Orientation way = theirs.orientation;
+      const bool asFreeType =
+          ours[c].area2 == 0 ? way == FT_ORIENTATION_NONE : (way == FT_ORIENTATION_TRUETYPE) == ours[c].Clockwise();
+      const bool asConvention = ours[c].area2 != 0 && ours[c].Clockwise() == (ours[c].Outer() == rf.trueType);
+      if (!asFreeType || !asConvention) {
+        odd.insert(name);
+        details << name << " #" << c << (asFreeType ? "" : " FreeType differs")
+                << (asConvention ? "" : " against the convention") << " (area " << ours[c].area2 << ", depth "
+                << ours[c].Depth() << ")\n";
+      }
+      ++contours;
+    }
+    if (!ours.empty() && (g->IsOuterContourClockwise(0) != 0) != rf.trueType) {
+      odd.insert(name);
+      details << name << ": outer direction\n";
+    }
+  }
+  EXPECT_EQ(odd, expected) << details.str();
+  EXPECT_GT(glyphs, 0);
+  RecordProperty("contours", contours);
+}
+
+std::vector<RealFont> RealFonts() {
+  std::vector<RealFont> out;
+  for (const char* name : {"DejaVuSans.ttf", "DejaVuSerif.ttf"})
+    out.push_back({std::string("/usr/share/fonts/truetype/dejavu/") + name, true});
+  std::set<std::string> type1;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(kUrwBase35, ec))
+    if (e.path().extension() == ".t1") type1.insert(e.path().string());
+  for (const std::string& p : type1) out.push_back({p, false});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(System, RealFontDirections, ::testing::ValuesIn(RealFonts()), [](const auto& info) {
+  std::string n = std::filesystem::path(info.param.file).stem().string();
+  for (char& ch : n)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+});
+
+}  // namespace
