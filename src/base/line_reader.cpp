@@ -1,7 +1,5 @@
-// Bounded line and file reading for user text files.
+// Bounded line reading for user text files.
 #include "base/line_reader.h"
-
-#include <fstream>
 
 namespace {
 
@@ -47,21 +45,4 @@ std::vector<std::string_view> SplitBoundedLines(std::string_view text, size_t ma
     i = end;
   }
   return lines;
-}
-
-bool ReadFileText(const char* path, std::string& out, size_t maxBytes) {
-  out.clear();
-  if (!path) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size_t(size) > maxBytes) return false;
-  in.seekg(0, std::ios::beg);
-  out.resize(size_t(size));
-  if (size > 0 && !in.read(out.data(), size)) {
-    out.clear();
-    return false;
-  }
-  return true;
 }

@@ -1,8 +1,7 @@
 // Bounded reading of the text files that users hand the program (pair
-// lists, pair files, class files, templates): a file read whole under a
-// size limit, and lines read under a length limit. A CR, an LF, a CR LF or
-// an LF CR ends a line (after a CR every following LF belongs to the line
-// end, after an LF every CR). A line longer than the limit is skipped
+// lists, pair files, class files, templates): lines read under a length
+// limit. A CR, an LF, a CR LF or an LF CR ends a line (after a CR every
+// following LF belongs to the line end, after an LF every CR). A line longer than the limit is skipped
 // whole, never cut into pieces that would read as other lines.
 #pragma once
 
@@ -18,5 +17,3 @@ bool ReadBoundedLine(std::istream& in, std::string& line, size_t max);
 // The lines of a text, as ReadBoundedLine gives them; empty lines are
 // left out when `skipEmpty` is set.
 std::vector<std::string_view> SplitBoundedLines(std::string_view text, size_t max, bool skipEmpty);
-// The whole file, when it can be read and holds at most `maxBytes` bytes.
-bool ReadFileText(const char* path, std::string& out, size_t maxBytes);

@@ -8,6 +8,7 @@
 #include "base/line_reader.h"
 #include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
+#include "platform/file_access.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ bool ReadMetricsTemplate(METRICSTEMPLATELIST& list, std::string_view text) {
 
 bool ReadMetricsTemplateFile(METRICSTEMPLATELIST& list, const char* path) {
   std::string text;
-  if (!ReadFileText(path, text, kTemplateBytes)) {
+  if (!path || !vx::ReadWholeFile(path, &text, nullptr, kTemplateBytes)) {
     list.Clear();
     return false;
   }
