@@ -8,9 +8,11 @@
 
 #include "controls/control_classes.h"
 #include "controls/tool_tips.h"
+#include "formats/fontlist/open_font_list.h"
 #include "formats/metrics/metrics_template.h"
 #include "framework/font_dialog.h"
 #include "framework/mru_list.h"
+#include "framework/settings/options.h"
 #include "framework/settings/shared_files.h"
 #include "framework/submenus.h"
 #include "model/encoding/data_files.h"
@@ -69,6 +71,8 @@ FMAIN::FMAIN()
   options_->SetDefaults();
   if (AfxGetAppPreferences()) options_->Load();
   AfxSetOptions(options_.get());
+  // The open and generate procedures follow the program's preferences.
+  TheFontList().preferences = options_.get();
   SetToolTipsEnabled(options_->EnableTooltips != 0);
   SetToolbarManager(std::make_unique<CToolbarManager>(1));
   RegisterVeltraxPaneClasses();
@@ -95,6 +99,7 @@ FMAIN::~FMAIN() {
   windowMenu_.reset();
   recentFiles_.reset();
   if (AfxGetOptions() == options_.get()) AfxSetOptions(nullptr);
+  if (TheFontList().preferences == options_.get()) TheFontList().preferences = nullptr;
   // The shown menu bar and the popups go before the command table.
   workspace_.reset();
   CFontDialog::ReleaseFontList();
