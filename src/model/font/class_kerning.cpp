@@ -232,7 +232,7 @@ std::vector<KERNINGEDIT> CLASSKERNINGRULES::KerningChange(const FONT* font, cons
   return edits;
 }
 
-std::vector<int> ApplyKerningEdits(FONT* font, const std::vector<KERNINGEDIT>& edits) {
+std::vector<int> ApplyKerningEdits(FONT* font, const std::vector<KERNINGEDIT>& edits, const OPTIONS& preferences) {
   std::vector<int> changed;
   if (!font) return changed;
   for (const KERNINGEDIT& e : edits) {
@@ -243,7 +243,7 @@ std::vector<int> ApplyKerningEdits(FONT* font, const std::vector<KERNINGEDIT>& e
     } else {
       uint16_t others[16];
       for (int l = 0; l < 16; ++l) others[l] = uint16_t(e.otherLayers[l]);
-      g->SetKerningPair(e.right, e.value, e.layer, e.allLayers, e.hasOtherLayers ? others : nullptr);
+      g->SetKerningPair(e.right, e.value, e.layer, e.allLayers, e.hasOtherLayers ? others : nullptr, preferences);
     }
     g->SetModified(1);
     if (std::find(changed.begin(), changed.end(), e.left) == changed.end()) changed.push_back(e.left);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/exarray.h"
+#include "framework/settings/options_fwd.h"
 #include "model/font/font.h"
 
 class WEIGHTVECTOR;
@@ -120,9 +121,11 @@ class CLASSKERNINGRULES {
                                          bool useClassKerning) const;
 };
 
-// Applies edits to the font's glyphs; answers the left glyphs changed, in
-// order, each once.
-std::vector<int> ApplyKerningEdits(FONT* font, const std::vector<KERNINGEDIT>& edits);
+// Applies edits to the font's glyphs (a pair set to 0 goes when the
+// preferences' RemoveZeroKerning is set); answers the left glyphs changed,
+// in order, each once.
+std::vector<int> ApplyKerningEdits(FONT* font, const std::vector<KERNINGEDIT>& edits,
+                                   const OPTIONS& preferences = DefaultOptions());
 
 // The kerning of glyph `left` against `right` in a layer (or blended by
 // the weights for layer -1); kNoPair when the glyph has no such pair.

@@ -32,6 +32,7 @@ bool KernOnePair(FONT* font, int layer, int left, int right, const AUTOKERNPARAM
   settings.tolerance = params.minimumChange;
   settings.allowPositive = params.allowPositive;
   settings.minimum = params.minimumValue;
+  settings.preferences = params.preferences;
   GLYPHREF ref(g);
   return AutoKernPairFromProfile(&ref, right, &settings, layer, font->glyphs) != 0;
 }
@@ -44,6 +45,7 @@ void MetricsOfOneGlyph(FONT* font, int layer, int glyph, const AUTOMETRICSPARAMS
   settings.right = params.right;
   settings.tolerance = params.minimumChange;
   settings.whiteSpace = params.shapeFactor;
+  settings.preferences = params.preferences;
   GLYPHREF ref(g);
   AutoMetricsFromProfile(&ref, &settings, layer, font);
 }
@@ -216,7 +218,7 @@ bool AutoMetricsFont(FONT* font, int layer, const AUTOMETRICSPARAMS& params, RUN
 }
 
 void CleanUpKerning(FONT* font, int layer, const std::vector<int>& line, const CLEANUPPARAMS& params,
-                    const CLASSKERNINGRULES* rules, RUNCHANGES& changes) {
+                    const CLASSKERNINGRULES* rules, RUNCHANGES& changes, const OPTIONS& preferences) {
   if (!font) return;
   switch (params.choice) {
     case 1: {
@@ -233,7 +235,7 @@ void CleanUpKerning(FONT* font, int layer, const std::vector<int>& line, const C
         uint16_t values[16] = {};
         if (others)
           for (int l = 0; l < g->layers && l < 16; ++l) values[l] = uint16_t(others[l]);
-        g->SetKerningPair(line[i + 1], 0, layer, false, others ? values : nullptr);
+        g->SetKerningPair(line[i + 1], 0, layer, false, others ? values : nullptr, preferences);
         g->SetModified(1);
         font->SetModified(1);
         changes.Changed(line[i]);
@@ -269,14 +271,14 @@ void CleanUpKerning(FONT* font, int layer, const std::vector<int>& line, const C
   changes.Changed(-1);
 }
 
-int AddPairs(FONT* font, const std::vector<PAIRLISTENTRY>& pairs, RUNCHANGES& changes) {
+int AddPairs(FONT* font, const std::vector<PAIRLISTENTRY>& pairs, RUNCHANGES& changes, const OPTIONS& preferences) {
   if (!font) return 0;
   const bool each = int(pairs.size()) < kPairsPerGlyphNotice;
   int added = 0;
   for (const PAIRLISTENTRY& p : pairs) {
     GLYPH* g = font->GetGlyph(p.left);
     if (!g) continue;
-    g->SetKerningPair(p.right, p.hasValue ? p.value : 0, 0, true, nullptr);
+    g->SetKerningPair(p.right, p.hasValue ? p.value : 0, 0, true, nullptr, preferences);
     g->SetModified(1);
     font->SetModified(1);
     ++added;

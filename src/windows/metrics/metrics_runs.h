@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/settings/options_fwd.h"
 #include "model/font/pair_list.h"
 
 class CLASSKERNINGRULES;
@@ -64,6 +65,9 @@ struct AUTOKERNPARAMS {
   int32_t maximumPairs = 0;    // pairs kept after a pair-file run
   int32_t allowPositive = 0;   // positive values kept
   int32_t minimumValue = 0;    // smaller absolute values become 0
+  // How glyphs are rendered and whether a pair set to 0 goes (null: the
+  // built-in defaults). Not owned.
+  const OPTIONS* preferences = nullptr;
 };
 
 struct AUTOMETRICSPARAMS {
@@ -71,6 +75,8 @@ struct AUTOMETRICSPARAMS {
   int32_t right = 0;           // wanted right sidebearing
   double minimumChange = 0.0;  // share of the advance below which nothing changes
   double shapeFactor = 0.0;    // profile step factor
+  // How glyphs are rendered (null: the built-in defaults). Not owned.
+  const OPTIONS* preferences = nullptr;
 };
 
 // The parameters of the quick runs (Shift held): a tenth (kerning) or a
@@ -112,6 +118,7 @@ bool AutoMetricsFont(FONT* font, int layer, const AUTOMETRICSPARAMS& params, RUN
 //   3 only the `maximumPairs` largest pairs of the layer kept,
 //   4 pairs below `minimumValue` removed in the layer, or in every master,
 //   5 every pair of the font cleared in the layer.
+// A pair set to 0 goes when the preferences' RemoveZeroKerning is set.
 struct CLEANUPPARAMS {
   int32_t choice = 1;
   int32_t maximumPairs = 0;
@@ -119,12 +126,14 @@ struct CLEANUPPARAMS {
   bool allMasters = false;
 };
 void CleanUpKerning(FONT* font, int layer, const std::vector<int>& line, const CLEANUPPARAMS& params,
-                    const CLASSKERNINGRULES* rules, RUNCHANGES& changes);
+                    const CLASSKERNINGRULES* rules, RUNCHANGES& changes, const OPTIONS& preferences = DefaultOptions());
 
 // Adds the pairs of a pair list (a pair without value with 0), the value
 // in every master; below 100 pairs each left glyph is announced, from 100
-// on the font once. Answers the pairs added.
-int AddPairs(FONT* font, const std::vector<PAIRLISTENTRY>& pairs, RUNCHANGES& changes);
+// on the font once; a pair of 0 is not made when the preferences'
+// RemoveZeroKerning is set. Answers the pairs handled.
+int AddPairs(FONT* font, const std::vector<PAIRLISTENTRY>& pairs, RUNCHANGES& changes,
+             const OPTIONS& preferences = DefaultOptions());
 
 // A nudge of the glyph's metrics in the layer (arrow keys, the wheel): the
 // outline moves by (dx, dy) inside the advance; with `widthToo` the advance

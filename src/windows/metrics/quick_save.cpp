@@ -15,9 +15,9 @@
 namespace {
 
 // Writes the metrics of the font to `path`; 0 on success.
-int WriteMetricsTo(const FONT* font, const WEIGHTVECTOR& weights, const char* path) {
+int WriteMetricsTo(const FONT* font, const WEIGHTVECTOR& weights, const char* path, const OPTIONS& preferences) {
   if (font->LayerCount() < 2) {
-    FONTINFO record(font, &weights, false);
+    FONTINFO record(font, &weights, false, preferences);
     return WriteAFM(&record, path, 0);
   }
   return WriteBinaryMetrics(const_cast<FONT*>(font), path);
@@ -34,9 +34,9 @@ WEIGHTVECTOR LayerWeights(const FONT* font, int layer) {
 // Writes through a file beside the target that replaces it only when
 // complete; "" or the reason of the failure.
 std::string WriteBackup(const FONT* font, const WEIGHTVECTOR& weights, const std::filesystem::path& target,
-                        vx::SafeFile& file) {
+                        vx::SafeFile& file, const OPTIONS& preferences) {
   if (!file.IsOpen()) return file.Error();
-  if (WriteMetricsTo(font, weights, file.TempPath().c_str()) != 0) {
+  if (WriteMetricsTo(font, weights, file.TempPath().c_str(), preferences) != 0) {
     file.Discard();
     return "cannot write " + target.string();
   }
@@ -59,11 +59,12 @@ std::filesystem::path QuickSavePath(const std::filesystem::path& folder, const F
   return folder / name;
 }
 
-bool QuickSave(const FONT* font, int layer, const std::filesystem::path& folder, QUICKSAVE& state, std::time_t now) {
+bool QuickSave(const FONT* font, int layer, const std::filesystem::path& folder, QUICKSAVE& state, std::time_t now,
+               const OPTIONS& preferences) {
   if (!font) return false;
   const std::filesystem::path target = QuickSavePath(folder, font);
   vx::SafeFile file(target);
-  std::string error = WriteBackup(font, LayerWeights(font, layer), target, file);
+  std::string error = WriteBackup(font, LayerWeights(font, layer), target, file, preferences);
   if (error.empty() && !file.Commit()) error = file.Error();
   state.error = error;
   if (!error.empty()) return false;
@@ -74,7 +75,7 @@ bool QuickSave(const FONT* font, int layer, const std::filesystem::path& folder,
 }
 
 QUICKRESTORE RestoreQuickSave(FONT* font, int layer, const WEIGHTVECTOR* weights, const std::filesystem::path& folder,
-                              bool keepCurrent, QUICKSAVE& state, RUNCHANGES& changes) {
+                              bool keepCurrent, QUICKSAVE& state, RUNCHANGES& changes, const OPTIONS& preferences) {
   if (!font || !state.hasBackup || state.fontToken != font->transferToken) return QUICKRESTORE::nothing;
   const std::filesystem::path backup = QuickSavePath(folder, font);
   // The metrics shown now go beside the backup first; they take its place
@@ -83,7 +84,7 @@ QUICKRESTORE RestoreQuickSave(FONT* font, int layer, const WEIGHTVECTOR* weights
   if (keepCurrent) {
     keep = std::make_unique<vx::SafeFile>(backup);
     const WEIGHTVECTOR current = weights ? *weights : LayerWeights(font, layer);
-    state.error = WriteBackup(font, current, backup, *keep);
+    state.error = WriteBackup(font, current, backup, *keep, preferences);
     if (!state.error.empty()) return QUICKRESTORE::failed;
   }
   bool read = false;

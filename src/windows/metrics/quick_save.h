@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/settings/options_fwd.h"
+
 class CSharedFilesMgr;
 class FONT;
 class RUNCHANGES;
@@ -33,8 +35,10 @@ std::filesystem::path QuickSavePath(const std::filesystem::path& folder, const F
 // Writes the font's metrics (the layer shown for one master) as its
 // backup. True and the state set on success; false with `state.error` set
 // when the file could not be written completely (the state and the old
-// backup stay as they were).
-bool QuickSave(const FONT* font, int layer, const std::filesystem::path& folder, QUICKSAVE& state, std::time_t now);
+// backup stay as they were). The preferences shape the AFM file as they
+// shape an exported one.
+bool QuickSave(const FONT* font, int layer, const std::filesystem::path& folder, QUICKSAVE& state, std::time_t now,
+               const OPTIONS& preferences = DefaultOptions());
 
 enum class QUICKRESTORE { nothing, restored, failed };
 // Puts the font's backup back (widths and kerning of the layer, or of all
@@ -43,7 +47,8 @@ enum class QUICKRESTORE { nothing, restored, failed };
 // old one only after they were written completely; when that write fails
 // nothing is restored. A restore that reads announces the whole font.
 QUICKRESTORE RestoreQuickSave(FONT* font, int layer, const WEIGHTVECTOR* weights, const std::filesystem::path& folder,
-                              bool keepCurrent, QUICKSAVE& state, RUNCHANGES& changes);
+                              bool keepCurrent, QUICKSAVE& state, RUNCHANGES& changes,
+                              const OPTIONS& preferences = DefaultOptions());
 
 // The age of a backup for the restore question: whole hours, then the
 // minutes past them, or the seconds under one minute.

@@ -14,6 +14,7 @@
 
 #include "base/point_helpers.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/settings/options.h"
 #include "model/font/class_kerning.h"
 #include "model/font/font.h"
 #include "model/font/pair_list.h"
@@ -126,6 +127,15 @@ TEST(MetricsRuns, PairsWithoutValueAreAddedWithZeroAndFewPairsAreAnnouncedOneByO
   changes.changed.clear();
   AddPairs(&f, many, changes);
   EXPECT_EQ(changes.changed, std::vector<int>{-1});
+
+  // The user's preference against pairs of 0 reaches the glyphs.
+  FONT g;
+  Fill(g, {MakeGlyph("A"), MakeGlyph("V"), MakeGlyph("B"), MakeGlyph("C")});
+  OPTIONS noZeroPairs;
+  noZeroPairs.SetDefaults();
+  noZeroPairs.RemoveZeroKerning = 1;
+  AddPairs(&g, ParsePairList(&g, "A V B C 20"), changes, noZeroPairs);
+  EXPECT_EQ(KerningOf(g), (Pairs{{{"B", "C"}, 20}}));
 }
 
 TEST_F(NimbusRunsTest, APairFileRunKeepsTheLargestPairsAndNoneBelowTheMinimum) {
