@@ -10,9 +10,11 @@
 #include "controls/control_classes.h"
 #include "controls/tool_tips.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/metrics/metrics_template.h"
 #include "framework/font_dialog.h"
 #include "framework/mru_list.h"
 #include "framework/settings/options.h"
+#include "framework/settings/shared_files.h"
 #include "framework/submenus.h"
 #include "model/encoding/data_files.h"
 #include "model/encoding/encoding.h"
@@ -83,6 +85,9 @@ FMAIN::FMAIN()
     LoadGlyphNameData(app ? &app->GetProfileStore() : nullptr);
     ownsNameData_ = true;
   }
+  // The metrics template, read once for the whole run.
+  AFXApplication* application = AfxGetApp();
+  LoadMetricsTemplate(application ? &application->GetProfileStore() : nullptr, AfxGetSharedFilesMgr());
   recentFiles_ = std::make_unique<CMRUList>();
   windowMenu_ = std::make_unique<AFXWinMenu>();
 }
@@ -98,6 +103,7 @@ FMAIN::~FMAIN() {
   // The shown menu bar and the popups go before the command table.
   workspace_.reset();
   CFontDialog::ReleaseFontList();
+  TheMetricsTemplates().Clear();
   if (ownsNameData_) FreeGlyphNameData();
   if (ownsEncodings_) ENCODINGLIBRARY::Clear();
   RemoveToolTipTimer();

@@ -15,8 +15,10 @@
 
 #include "app/fmain.h"
 #include "controls/tool_tips.h"
+#include "formats/metrics/metrics_template.h"
 #include "framework/font_dialog.h"
 #include "framework/mru_list.h"
+#include "framework/settings/shared_files.h"
 #include "model/encoding/encoding.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
@@ -201,6 +203,17 @@ TEST_F(MainFrameServices, TheSharedDataAndControlsLiveAsLongAsTheFrame) {
   EXPECT_EQ(ENCODINGLIBRARY::Records().count, 0);
   EXPECT_EQ(CFontDialog::GetFontList(), nullptr);
   SetToolTipsEnabled(true);
+}
+
+TEST_F(MainFrameServices, TheMetricsTemplateIsReadAtStartAndDroppedAtQuit) {
+  Quit();
+  std::unique_ptr<CSharedFilesMgr> files(AfxCreateSharedFilesMgr(&h.app->GetProfileStore()));
+  Start();
+  EXPECT_GE(FindTemplateRecord(TheMetricsTemplates(), "#uppercase"), 0);
+  Quit();
+  EXPECT_EQ(TheMetricsTemplates().Count(), 0);
+  files.reset();
+  Start();
 }
 
 TEST_F(MainFrameServices, ToolTipsShowThroughTheUserIdleTimerUnlessAHostCaptures) {

@@ -5,12 +5,30 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <random>
 #include <vector>
 
 #include "base/script_handles.h"
 #include "base/text_utils.h"
 #include "model/font/font_records.h"
 #include "model/font/font_refs.h"
+
+namespace {
+
+// A random non-zero 32-bit value; one generator for the program, seeded
+// from the system's random source once.
+uint32_t NewTransferToken() {
+  static std::mutex lock;
+  static std::mt19937 generator{std::random_device{}()};
+  std::lock_guard<std::mutex> hold(lock);
+  uint32_t token;
+  do token = uint32_t(generator());
+  while (token == 0);
+  return token;
+}
+
+}  // namespace
 
 FONT::FONT(int withEncoding)
     : auxWord(0),
@@ -63,7 +81,8 @@ FONT::FONT(int withEncoding)
       customDict(nullptr),
       upmBeforeEdit(-1),
       modified(0),
-      auxFlag(0) {
+      auxFlag(0),
+      transferToken(NewTransferToken()) {
   std::memset(infoExtra, 0, sizeof(infoExtra));
   bigUnicodes.defaultItem = BIGUNICODE{-1, 0xFFFFFFFFu};
   std::strcpy(newNameFormat, "_%u");

@@ -161,6 +161,10 @@ class FONT {
   int32_t modified;
   int32_t auxFlag;
   TYPE1KEPT type1Kept;
+  // Names this font in packed glyph blocks (the copy source), so that a
+  // paste can ask whether the source is still open. Random per font object
+  // and never 0: the block carries no address of the program's memory.
+  uint32_t transferToken;
 
   explicit FONT(int withEncoding = 0);
   FONT(const FONT&) = delete;

@@ -28,29 +28,31 @@ void DeleteEmptyComponents(GLYPH* g) {
   }
 }
 
-}  // namespace
-
-// ---- SEACDATA ------------------------------------------------------------------
-
-GLYPH* SEACDATA::GetTransformedGlyph(const EXARRAY<GLYPH*>* glyphs) const {
-  const GLYPH* src = Referenced(glyphs, index);
+// A copy of the glyph holding its real outline (a shown mask keeps it);
+// null for none.
+GLYPH* RealOutlineCopy(const GLYPH* src) {
   if (!src) return nullptr;
   auto* g = new GLYPH(*src);
   if (g->maskShown && g->mask) {
-    // Work on the real outline, which the shown mask keeps.
     g->CONTOUR::Assign(static_cast<const CONTOUR*>(g->mask));
     delete g->mask;
     g->mask = nullptr;
     g->maskShown = 0;
   }
+  return g;
+}
+
+// Applies the component's scale and shift to the copy's nodes and hints,
+// layer by layer.
+void Place(const SEACDATA& s, GLYPH* g) {
   const int L = g->layers;
   for (int i = 0; i < g->nodeCount; ++i) {
     NODE* n = g->GetNode(i);
     for (int p = 0; p < n->PointCount(); ++p)
       for (int l = 0; l < L; ++l) {
-        const SP d = SP::FromPacked(shift[l]);
-        n->SetXY(p, l, L, Wrap16(RoundToLong(n->X(p, l, L) * scale[l][0]) + d.x),
-                 Wrap16(RoundToLong(n->Y(p, l, L) * scale[l][1]) + d.y));
+        const SP d = SP::FromPacked(s.shift[l]);
+        n->SetXY(p, l, L, Wrap16(RoundToLong(n->X(p, l, L) * s.scale[l][0]) + d.x),
+                 Wrap16(RoundToLong(n->Y(p, l, L) * s.scale[l][1]) + d.y));
       }
   }
   if (g->hints) {
@@ -60,15 +62,48 @@ GLYPH* SEACDATA::GetTransformedGlyph(const EXARRAY<GLYPH*>* glyphs) const {
       for (int i = 0; i < arr->count; ++i)
         for (int l = 0; l < n && l < 16; ++l) {
           SHINT& h = arr->data[static_cast<size_t>(i) * n + l];
-          const double s = kind == 1 ? scale[l][1] : scale[l][0];
-          const int d = kind == 1 ? SP::FromPacked(shift[l]).y : SP::FromPacked(shift[l]).x;
-          const int p = RoundToLong(h.position * s);
-          const int w = RoundToLong((h.position + h.width) * s) - p;
+          const double sc = kind == 1 ? s.scale[l][1] : s.scale[l][0];
+          const int d = kind == 1 ? SP::FromPacked(s.shift[l]).y : SP::FromPacked(s.shift[l]).x;
+          const int p = RoundToLong(h.position * sc);
+          const int w = RoundToLong((h.position + h.width) * sc) - p;
           h.position = Wrap16(d + p);
           h.width = Wrap16(w);
         }
     }
   }
+}
+
+// How deep decomposing follows components of components: a chain of
+// composites is flattened, and a composite that (through others) refers
+// to itself stops there instead of recursing without end.
+constexpr int kNestedComponentDepth = 8;
+thread_local int nestedComponentDepth = 0;
+
+// The component's base glyph with its own components decomposed first
+// (hints taken over when `hintFlag` is 4), then placed: what decomposing
+// the component contributes, however deeply the base is composed.
+GLYPH* FlatPlacedCopy(const SEACDATA& s, const EXARRAY<GLYPH*>* glyphs, int hintFlag) {
+  GLYPH* g = RealOutlineCopy(Referenced(glyphs, s.index));
+  if (!g) return nullptr;
+  if (g->components && g->components->count > 0) {
+    if (nestedComponentDepth < kNestedComponentDepth) {
+      ++nestedComponentDepth;
+      g->Decompose(glyphs, 1 | hintFlag);
+      --nestedComponentDepth;
+    }
+    DeleteEmptyComponents(g);
+  }
+  Place(s, g);
+  return g;
+}
+
+}  // namespace
+
+// ---- SEACDATA ------------------------------------------------------------------
+
+GLYPH* SEACDATA::GetTransformedGlyph(const EXARRAY<GLYPH*>* glyphs) const {
+  GLYPH* g = RealOutlineCopy(Referenced(glyphs, index));
+  if (g) Place(*this, g);
   return g;
 }
 
@@ -165,7 +200,7 @@ void GLYPH::Decompose(const EXARRAY<GLYPH*>* glyphs, int decFlags) {
             }
       }
     }
-    std::unique_ptr<GLYPH> t(s.GetTransformedGlyph(glyphs));
+    std::unique_ptr<GLYPH> t(FlatPlacedCopy(s, glyphs, decFlags & 4));
     if (!t) continue;
     AppendNodes(t.get(), 0, t->nodeCount);
     if ((decFlags & 4) && t->hints &&
@@ -200,7 +235,7 @@ void GLYPH::Decompose(const EXARRAY<GLYPH*>* glyphs, int decFlags) {
 void GLYPH::DecomposeComponent(int component, const EXARRAY<GLYPH*>* glyphs) {
   if (!components || component < 0 || component >= components->count || !glyphs) return;
   ClearTrueTypeCaches();
-  std::unique_ptr<GLYPH> t(components->data[component].GetTransformedGlyph(glyphs));
+  std::unique_ptr<GLYPH> t(FlatPlacedCopy(components->data[component], glyphs, 4));
   if (t) {
     const int o = nodeCount;
     AppendNodes(t.get(), 0, t->nodeCount);

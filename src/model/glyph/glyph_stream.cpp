@@ -259,8 +259,10 @@ bool ReadNodes(CONTOUR& c, PACKSTREAM& s) {
     uint8_t code;
     if (!kzd::Byte(s, code)) return false;
     uint16_t header = uint16_t(kCodeTypes[code & 0x0F] | ((code & 0xF0) << 8));
-    // An outline starts with a move: every walker of the model relies on it.
+    // An outline starts with a move, and every node has its point 0: every
+    // walker of the model relies on both.
     if (i == 0 && (header & 0xFF) != nMOVE) return false;
+    if ((header & 0x0F) == 0) return false;
     int recordBytes = NODE::Size(header, layers);
     if (used + recordBytes > size) return false;  // records beyond the declared size
     NODE::Init(&rec, layers, header);
@@ -268,8 +270,10 @@ bool ReadNodes(CONTOUR& c, PACKSTREAM& s) {
       for (int l = 0; l < layers; ++l) {
         int32_t dx, dy;
         if (!kzd::Number(s, dx) || !kzd::Number(s, dy)) return false;
-        prev[l][0] = Wrap16(prev[l][0] + dx);
-        prev[l][1] = Wrap16(prev[l][1] + dy);
+        // Coordinates are 16-bit: the sum wraps (in 64 bits, so that a
+        // damaged delta cannot overflow).
+        prev[l][0] = Wrap16(int32_t(int64_t(prev[l][0]) + dx));
+        prev[l][1] = Wrap16(int32_t(int64_t(prev[l][1]) + dy));
         rec.SetXY(p, l, layers, prev[l][0], prev[l][1]);
       }
     std::memcpy(buffer.data() + used / 2, &rec, size_t(recordBytes));
@@ -464,8 +468,8 @@ bool ReadTTData(GLYPHTTDATA& d, PACKSTREAM& s) {
           int32_t dx, dy;
           uint8_t flag;
           if (!kzd::Number(s, dx) || !kzd::Number(s, dy) || !kzd::Byte(s, flag)) return false;
-          px = Wrap16(px + dx);
-          py = Wrap16(py + dy);
+          px = Wrap16(int32_t(int64_t(px) + dx));
+          py = Wrap16(int32_t(int64_t(py) + dy));
           d.points[i].x = px;
           d.points[i].y = py;
           d.points[i].flag = flag;

@@ -1040,6 +1040,7 @@ OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterv
 
 EventTime GetCurrentEventTime() { return Now(); }
 UInt32 TickCount() { return UInt32(std::llround(std::floor(Now() * 60))); }
+UInt32 GetCaretTime() { return 32; }
 EventTime GetLastUserEventTime() { return S().lastUserEvent; }
 
 namespace {

@@ -364,6 +364,8 @@ OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterv
 // Time.
 EventTime GetCurrentEventTime();
 UInt32 TickCount();
+// The ticks between two blinks of a text caret.
+UInt32 GetCaretTime();
 EventTime GetLastUserEventTime();
 
 // Input state, as the events taken so far left it (what tracking loops see).

@@ -98,6 +98,44 @@ TEST(Components, DecomposeMatchesPartsTransformedByHand) {
   EXPECT_EQ(box, compositeBox);
 }
 
+// A composite whose component is itself a composite decomposes to every
+// outline of the chain, each placed by the shifts along it; a composite
+// that refers to itself stops instead of recursing.
+TEST(Components, DecomposeFlattensNestedComposites) {
+  Font font;
+  GLYPH* base = font.Add(new GLYPH(1));
+  Add(*base, Pt(nMOVE, 10, 20));
+  Add(*base, Pt(nLINE, 30, 20));
+  GLYPH* mark = font.Add(new GLYPH(1));
+  Add(*mark, Pt(nMOVE, 5, 5));
+  GLYPH* inner = font.Add(new GLYPH(1));  // base + mark
+  inner->components = NewComponentArray();
+  const SEACDATA innerParts[2] = {Component(0, 0, 0), Component(1, 100, 200)};
+  inner->components->Append(innerParts, 2);
+  GLYPH* outer = font.Add(new GLYPH(1));  // the inner composite moved, scaled, and the mark again
+  outer->components = NewComponentArray();
+  const SEACDATA outerParts[2] = {Component(2, 1000, 0, 2.0, 1.0), Component(1, -1, -1)};
+  outer->components->Append(outerParts, 2);
+
+  GLYPH flat(*outer);
+  flat.Decompose(&font.glyphs, 1);
+  EXPECT_EQ(flat.components, nullptr);
+  ASSERT_EQ(flat.nodeCount, 4);
+  EXPECT_EQ(flat.GetNode(0)->GetPoint(0, 0, 1), PackShortPoint(1020, 20));
+  EXPECT_EQ(flat.GetNode(1)->GetPoint(0, 0, 1), PackShortPoint(1060, 20));
+  EXPECT_EQ(flat.GetNode(2)->GetPoint(0, 0, 1), PackShortPoint(1210, 205));
+  EXPECT_EQ(flat.GetNode(3)->GetPoint(0, 0, 1), PackShortPoint(4, 4));
+
+  GLYPH* loop = font.Add(new GLYPH(1));  // refers to itself beside the mark
+  loop->components = NewComponentArray();
+  const SEACDATA loopParts[2] = {Component(4, 0, 0), Component(1, 0, 0)};
+  loop->components->Append(loopParts, 2);
+  GLYPH loopFlat(*loop);
+  loopFlat.Decompose(&font.glyphs, 1);
+  EXPECT_GE(loopFlat.nodeCount, 1);
+  EXPECT_EQ(loopFlat.components, nullptr);
+}
+
 TEST(Components, AddComponentRules) {
   Font font;
   GLYPH* plain = font.Add(new GLYPH(2));

@@ -185,6 +185,7 @@ TEST(GlyphStream, ImplausibleCountsAndSizes) {
       {"size above the records", {1, 9, 7, 1, 8, 140, 139 + 8, 140, 0, 139, 139, 15}},
       {"size below the records", {1, 9, 7, 1, 8, 140, 139 + 4, 140, 0, 139, 139, 15}},
       {"first node not a move", {1, 9, 7, 1, 8, 140, 139 + 6, 140, 1, 139, 139, 15}},
+      {"a node without points", {1, 9, 7, 1, 8, 140, 139 + 8, 141, 0, 139, 139, 2, 15}},
       {"negative node count", {1, 9, 7, 1, 8, 140, 139, 138, 15}},
       {"huge hint count", {1, 9, 7, 1, 3, 255, 0x10, 0, 0, 0, 139, 139, 15}},
       {"instructions beyond the data", {1, 9, 7, 1, 10, 139 + 50, 1, 15}},
@@ -213,6 +214,16 @@ TEST(GlyphStream, ImplausibleCountsAndSizes) {
   });
   EXPECT_FALSE(ReadFrom(mask, [&](PACKSTREAM& s) { return ReadGlyphMask(two, s); }));
   EXPECT_EQ(two.mask, nullptr);
+}
+
+// Node deltas add up in 16 bits: a huge delta wraps instead of
+// overflowing the sum.
+TEST(GlyphStream, NodeDeltasWrapWithoutOverflow) {
+  const Bytes body{1, 9, 7, 1, 8, 140, 139 + 12, 141, 0, 140, 139, 1, 255, 0x7F, 0xFF, 0xFF, 0xFF, 139, 15};
+  GLYPH g(1);
+  ASSERT_EQ(ReadFrom(body, [&](PACKSTREAM& s) { return ReadGlyphParts(g, s); }), 1);
+  ASSERT_EQ(g.nodeCount, 2);
+  EXPECT_EQ(g.GetNode(1)->X(0, 0, 1), int16_t(uint16_t(1u + 0x7FFFFFFFu)));
 }
 
 TEST(GlyphStream, PointNotesAndBitmapsLookup) {
