@@ -98,9 +98,9 @@ TEST(WindowApp, AScreenshotAtScaleTwoShowsTheLayoutAtTwiceThePixelsAndTheTextAtT
   TempDir dir;
   std::unique_ptr<CPixMap> shots[2];
   for (int scale = 1; scale <= 2; ++scale) {
-    const std::string shot = (dir.path / ("out" + std::to_string(scale) + ".png")).string();
+    const std::string shot = (dir.path() / ("out" + std::to_string(scale) + ".png")).string();
     const std::vector<std::string> env = {"VELTRAX_DISPLAY=headless", "VELTRAX_SCALE=" + std::to_string(scale),
-                                          "XDG_CONFIG_HOME=" + dir.path.string(), "XDG_DATA_HOME=" + dir.path.string()};
+                                          "XDG_CONFIG_HOME=" + dir.path().string(), "XDG_DATA_HOME=" + dir.path().string()};
     ASSERT_EQ(RunProgram({"--screenshot", shot}, env), 0);
     std::string error;
     shots[scale - 1] = ReadPNGFile(shot, &error);
@@ -145,15 +145,15 @@ TEST(WindowApp, AScreenshotAtScaleTwoShowsTheLayoutAtTwiceThePixelsAndTheTextAtT
 // window does; a name that is no file is refused before the window opens.
 TEST(WindowApp, AScreenshotTakesTheFontsToOpen) {
   TempDir dir;
-  const std::string shot = (dir.path / "out.png").string();
-  const std::vector<std::string> env = {"VELTRAX_DISPLAY=headless", "XDG_CONFIG_HOME=" + dir.path.string(),
-                                        "XDG_DATA_HOME=" + dir.path.string()};
+  const std::string shot = (dir.path() / "out.png").string();
+  const std::vector<std::string> env = {"VELTRAX_DISPLAY=headless", "XDG_CONFIG_HOME=" + dir.path().string(),
+                                        "XDG_DATA_HOME=" + dir.path().string()};
   const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
   ASSERT_EQ(RunProgram({"--screenshot", shot, font, font}, env), 0);
   EXPECT_TRUE(std::filesystem::exists(shot));
   std::filesystem::remove(shot);
-  EXPECT_EQ(RunProgram({"--screenshot", shot, font, (dir.path / "none.ttf").string()}, env), 2);
+  EXPECT_EQ(RunProgram({"--screenshot", shot, font, (dir.path() / "none.ttf").string()}, env), 2);
   EXPECT_FALSE(std::filesystem::exists(shot));
 }
 

@@ -287,9 +287,9 @@ TEST_F(DragProtocolTest, TheCollectionListShowsDejaVuSansAndTakesDroppedCells) {
   h.Run();
   {
     TempDir dir;
-    ASSERT_TRUE(h.backend->Screenshot((dir.path / "collect.png").string()));
+    ASSERT_TRUE(h.backend->Screenshot((dir.path() / "collect.png").string()));
     if (const char* keep = std::getenv("VX_KEEP_SCREENSHOT"))
-      std::filesystem::copy_file(dir.path / "collect.png", keep, std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::copy_file(dir.path() / "collect.png", keep, std::filesystem::copy_options::overwrite_existing);
   }
   // Rows past the 64th make no pictures of their own.
   for (int32_t glyph = 0; list.GetItemCount() < 70 && glyph < font->glyphs->Count(); ++glyph)

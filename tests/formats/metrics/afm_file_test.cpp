@@ -268,7 +268,7 @@ TEST_F(AfmTest, DecimalValuesRoundToTheNearestUnit) {
   ASSERT_EQ(r.characters.data[0]->kerning.count, 1);
   EXPECT_EQ(r.characters.data[0]->kerning.data[0].value, -28);
   EXPECT_EQ(r.characters.data[1]->kerning.data[0].value, 14);
-  const std::string out = tmp.File("out.afm");
+  const std::string out = (tmp / "out.afm").string();
   ASSERT_EQ(WriteAFM(&r, out.c_str(), 2), 0);
   EXPECT_NE(ReadAll(out).find("ItalicAngle -14.0362\r\n"), std::string::npos);
 }

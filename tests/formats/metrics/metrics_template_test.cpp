@@ -126,10 +126,10 @@ TEST(MetricsTemplate, TheShippedTemplateAndTheStartUpLoad) {
   // Start-up reads the file the settings name from the shared "Data"
   // folder; a name that is not there leaves the list empty.
   TempDir dir;
-  const std::string home = (dir.path / "home").string();
+  const std::string home = (dir.path() / "home").string();
   setenv("XDG_DATA_HOME", home.c_str(), 1);
   {
-    CProfileStore store((dir.path / "settings.plist").string().c_str());
+    CProfileStore store((dir.path() / "settings.plist").string().c_str());
     std::unique_ptr<CSharedFilesMgr> files(AfxCreateSharedFilesMgr(&store));
     LoadMetricsTemplate(&store, files.get());
     EXPECT_EQ(TheMetricsTemplates().Count(), shipped.Count());

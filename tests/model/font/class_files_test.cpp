@@ -79,7 +79,7 @@ TEST_F(ClassFilesTest, PairListsParseAsTheSyntaxSays) {
 
 TEST_F(ClassFilesTest, PairListFilesStopAtTheirTenThousandthLineAndSkipOverlongLines) {
   TempDir dir;
-  const std::string path = (dir.path / "pairs.txt").string();
+  const std::string path = (dir.path() / "pairs.txt").string();
   {
     std::ofstream out(path, std::ios::binary);
     out << "A V -10\r\n" << std::string(6000, 'x') << "\n\nT o -5\n";
@@ -93,7 +93,7 @@ TEST_F(ClassFilesTest, PairListFilesStopAtTheirTenThousandthLineAndSkipOverlongL
   ASSERT_EQ(pairs.size(), 2u + 9997u);
   EXPECT_EQ(pairs[1].value, -5);
   EXPECT_EQ(pairs.back().value, 9996);
-  EXPECT_FALSE(ReadPairListFile((dir.path / "none").c_str(), text));
+  EXPECT_FALSE(ReadPairListFile((dir.path() / "none").c_str(), text));
 }
 
 TEST_F(ClassFilesTest, KerningEquivalenceFilesBecomeLeftAndRightClasses) {

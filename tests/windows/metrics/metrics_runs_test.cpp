@@ -22,6 +22,7 @@
 #include "support/font_fixture.h"
 #include "support/rect_glyph.h"
 #include "support/system_fonts.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 
 namespace {
@@ -76,7 +77,7 @@ class NimbusRunsTest : public FontTest {
   std::string PairFile(const std::vector<std::string>& lines) {
     std::string text = "header line, never kerned\n";
     for (const std::string& l : lines) text += l + "\n";
-    return dir.File("pairs.txt", text);
+    return dir.Write("pairs.txt", text);
   }
   TempDir dir;
   std::unique_ptr<FONT> font;
@@ -160,7 +161,7 @@ TEST_F(NimbusRunsTest, APairFileRunKeepsTheLargestPairsAndNoneBelowTheMinimum) {
   EXPECT_EQ(changes.changed, std::vector<int>{-1});
 
   // A missing file runs nothing, not even the trimming.
-  EXPECT_EQ(AutoKernPairFile(font.get(), 0, (dir.path() + "/none").c_str(), params, false, quiet, changes),
+  EXPECT_EQ(AutoKernPairFile(font.get(), 0, (dir.path() / "none").c_str(), params, false, quiet, changes),
             PAIRFILERUN::notRun);
   EXPECT_EQ(KerningOf(*font), pairs);
 }
@@ -200,7 +201,7 @@ TEST(MetricsRuns, ClassFlagsKeepMembersOutOfAPairFileRun) {
   f.GetClassFlags(flags);
   flags.data[0].left = 1;
   f.SetClassFlags(flags);
-  const std::string file = dir.File("pairs.txt", "header\n/A/V\n/Aacute/V\n");
+  const std::string file = dir.Write("pairs.txt", "header\n/A/V\n/Aacute/V\n");
   AUTOKERNPARAMS params;
   params.distance = 20;
   params.maximumPairs = 100;

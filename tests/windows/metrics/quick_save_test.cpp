@@ -20,6 +20,7 @@
 #include "support/file_contents.h"
 #include "support/font_fixture.h"
 #include "support/system_fonts.h"
+#include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "windows/metrics/metrics_runs.h"
 

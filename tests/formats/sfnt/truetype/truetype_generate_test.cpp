@@ -318,7 +318,7 @@ TEST_F(TrueTypeGenerate, CompilerRunsOnlyForLayout) {
     if (!kerning)
       for (int g = 0; g < font->GlyphCount(); ++g) font->GetGlyph(g)->ClearKerning();
     const double before = FEATURECOMPILER::CompilerSeconds;
-    const std::string out = dir.path() + "/layout.ttf";
+    const std::string out = (dir.path() / "layout.ttf").string();
     ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
     EXPECT_EQ(FEATURECOMPILER::CompilerSeconds > before, kerning);
     EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
