@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "formats/fontlist/open_font_list.h"
 #include "graphics/pixmap.h"
 #include "graphics/png_io.h"
 #include "platform/kit/l_menu.h"
 #include "support/app_harness.h"
 #include "support/temp_dir.h"
+#include "support/test_document_window.h"
 #include "test_paths.h"
 
 extern char** environ;
@@ -73,6 +75,7 @@ class MainFrameTest : public ::testing::Test {
 };
 
 TEST_F(MainFrameTest, TheWorkspaceMenusOpenAndCloseDocumentWindows) {
+  RegisterTestDocumentWindows();
   {
     FMAIN frame;
     h.Start(&frame);
@@ -82,18 +85,22 @@ TEST_F(MainFrameTest, TheWorkspaceMenusOpenAndCloseDocumentWindows) {
     AFXPopup* file = frame.GetWorkspace()->FindMenu(kMainMenuBarID)->GetPopup(1, true);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(GetMenuItemText(file->menu->GetMacMenuH(), 1), "New");
-    h.Key(45, 0x0100);  // Ctrl+N
+    h.Key(45, 0x0100);  // Ctrl+N: a new font in its font window
     h.Key(45, 0x0100);
     h.Run();
+    EXPECT_EQ(TheFontList().Count(), 2);
     ASSERT_EQ(AfxDocumentWindows().size(), 2u);
-    EXPECT_STREQ(AfxActiveDocumentWindow()->GetWindowText().c_str(), "Untitled 2");
+    EXPECT_EQ(AfxActiveDocumentWindow(), TestDocumentWindows()[1]);
+    EXPECT_EQ(TestDocumentWindows()[1]->fontIndex, 1);
     h.Key(13, 0x0100);  // Ctrl+W
     h.Run();
     ASSERT_EQ(AfxDocumentWindows().size(), 1u);
-    EXPECT_STREQ(AfxActiveDocumentWindow()->GetWindowText().c_str(), "Untitled");
+    EXPECT_EQ(AfxActiveDocumentWindow(), TestDocumentWindows()[0]);
     h.Finish();
   }
   EXPECT_TRUE(AfxDocumentWindows().empty());  // the frame closed what was left
+  ResetFrameObjects();
+  ResetFontList();
 }
 
 }  // namespace
