@@ -103,7 +103,8 @@ void FMAIN::SaveFont(int32_t index) {
   std::string why;
   if (!SaveNativeDocument(font, document.c_str(), cellView, backup, &why)) {
     // Nothing was replaced: the font stays modified and says why.
-    FrameMessage(this, FrameText("IDSD_SAVE_FAILED"), document + ": " + why, "IDSD_OK", nullptr);
+    FrameMessage(this, FrameText("IDSD_SAVE_FAILED"), fs::path(document).filename().string() + ": " + why, "IDSD_OK",
+                 nullptr);
     return;
   }
   StrAssign(&font->filePath, document.c_str());

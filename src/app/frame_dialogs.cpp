@@ -59,6 +59,7 @@ void CResetUIDlg::OnRadioChanged() {
 
 int CResetUIDlg::OnInitDialog() {
   AFXDialog::OnInitDialog();
+  SetButtonRole(1, 900);
   list_.EnableWindow(choice == 2);
   if (workspaceNames)
     for (size_t i = 0; i < workspaceNames->size(); ++i) {

@@ -18,7 +18,7 @@ void (*frameMessageShown)(const std::string& message, const std::string& questio
 int FrameMessage(AFXHost* parent, const std::string& message, const std::string& question, const char* firstKey,
                  const char* secondKey) {
   if (frameMessageShown) frameMessageShown(message, question);
-  CMsgDlg box(parent);
+  CMsgDlg box(parent, 27361);
   box.headline = message.c_str();
   box.message = question.c_str();
   box.okCaption = FrameText(firstKey).c_str();
