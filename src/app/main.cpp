@@ -22,6 +22,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
+#include "platform/file_access.h"
 #include "platform/platform_info.h"
 
 // The transform command lives with the transformations, which link above
@@ -43,6 +44,7 @@ namespace {
 void PrintUsage(FILE* out) {
   std::fprintf(out,
                "Usage: veltrax [--screenshot FILE.png]\n"
+               "       veltrax FONT...\n"
                "       veltrax [OPTION]\n"
                "       veltrax info FILE\n"
                "       veltrax convert IN OUT\n"
@@ -65,7 +67,8 @@ void PrintUsage(FILE* out) {
                "An existing suitcase is updated: its other families stay.\n"
                "\n"
                "Without a command the editor's window opens (SDL, or the memory screen\n"
-               "with VELTRAX_DISPLAY=headless or when no display is there).\n"
+               "with VELTRAX_DISPLAY=headless or when no display is there); font files\n"
+               "named on the command line open in it, one after the other.\n"
                "\n"
                "Options:\n"
                "  --screenshot FILE.png  write the screen once the window is idle, then quit\n"
@@ -245,6 +248,14 @@ int main(int argc, char** argv) {
     FreeGlyphNameData();
     ENCODINGLIBRARY::Clear();
     return status;
+  }
+  // `veltrax FILE…`: the window program opens the files, one per tick.
+  if (argv[1][0] != '-' && vx::FileExists(argv[1])) {
+    vx::script::RegisterObjectTypes();
+    vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
+    WindowAppOptions options;
+    options.documents.assign(argv + 1, argv + argc);
+    return RunWindowApplication(options);
   }
   std::fprintf(stderr, "veltrax: unknown option or command '%s'\n", argv[1]);
   PrintUsage(stderr);

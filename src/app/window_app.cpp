@@ -62,6 +62,7 @@ int RunWindowApplication(const WindowAppOptions& options) {
     AfxSetTextScrapInit(TE32KInitScrap);
     if (InitStartupPaths(&app.GetProfileStore())) {
       FMAIN mainFrame;
+      mainFrame.QueueDocuments(options.documents);
       ScreenshotJob job;
       job.backend = backend.get();
       job.path = options.screenshot;

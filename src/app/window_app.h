@@ -6,10 +6,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct WindowAppOptions {
   std::string display;     // "sdl", "headless" or empty for the environment's choice
   std::string screenshot;  // PNG to write once idle (then quit); empty for none
+  // Files to open once the loop runs, one per housekeeping tick; they are
+  // paths, never handed to a shell.
+  std::vector<std::string> documents;
 };
 
 // The process's exit status.
