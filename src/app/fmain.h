@@ -61,6 +61,10 @@ enum : uint32_t {
   kNotifyCloseFont = 0x90000409,
   kQueryWindowKind = 0x9000040F,
   kNotifyFontChanged = 0x90000411,
+  kGetFontByIndex = 0x9000040B,
+  kGetCurrentFontIndex = 0x9000040D,
+  kNotifyActiveWindow = 0x9000040E,
+  kOpenGlyphWindowMsg = 0x90000414,
   kSetMaster = 0x9000041A,
   kFrameQuery = 0x9000041E,
   kPanelCommand = 0x9000041F,
@@ -201,6 +205,18 @@ class FMAIN : public VXFrameWnd {
                              const std::string& displayName);
   int32_t LastGenerateFormat() const { return lastGenerateFormat_; }
 
+  // ---- Active window and queries (fmain_active.cpp) ----
+  // The active document window changed (none: no document window is
+  // left): its font becomes current and the status panes follow its kind.
+  LRESULT OnActiveWindowChanged(WPARAM none, LPARAM window);
+  // The answers of 0x9000041E.
+  LRESULT Query(WPARAM question, LPARAM argument);
+  // Opens or brings forward a glyph window of the font on the glyph.
+  LRESULT OpenGlyphWindow(WPARAM glyph, LPARAM font);
+  // The status bar's panes (55555 is the message pane) and its message.
+  const std::vector<uint32_t>& StatusPanes() const { return statusPanes_; }
+  const std::string& StatusMessage() const { return statusMessage_; }
+
   // Sends the notification to every document window, the active one first.
   void BroadcastToDocuments(uint32_t code, WPARAM wParam, LPARAM lParam);
 
@@ -241,7 +257,7 @@ class FMAIN : public VXFrameWnd {
   void OnTimer(uint32_t id);
   void OnOpenDocuments(LPARAM files);
   LRESULT OnScriptBusy(WPARAM start);
-  LRESULT Query(WPARAM question, LPARAM argument);
+  LRESULT SetStatusMessage(WPARAM key, LPARAM text);
   void Step(const char* name);
   void ListWorkspaceFiles();
   void ClearWorkspaceList();
@@ -270,6 +286,8 @@ class FMAIN : public VXFrameWnd {
   VXServer server_;
 
   std::string outputText_;
+  std::vector<uint32_t> statusPanes_ = {55555};
+  std::string statusMessage_;
   int32_t untitled_ = 0;
   int32_t lastGenerateFormat_ = -1;
   int32_t scriptCounter_ = 0;

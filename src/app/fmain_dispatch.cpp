@@ -31,6 +31,7 @@ constexpr uint32_t kContourToolNotify = 0xE0068087;
 // Private codes of the toolbar layer.
 constexpr uint32_t kBarMoved = 0x2AD3, kBarContextClick = 0x2AD4, kBarRebuilt = 0x2AD6;
 constexpr uint32_t kFrameMessage8D = 0xF000008D;
+constexpr uint32_t kStatusMessage = 0xF0000093;
 
 }  // namespace
 
@@ -132,6 +133,27 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
     case kOpenDocumentMsg:
       OpenDocument(reinterpret_cast<const char*>(lParam), uint32_t(wParam) & 0xFFFF, -1);
       *result = 0;
+      return true;
+    case kStatusMessage:
+      *result = SetStatusMessage(wParam, lParam);
+      return true;
+    case kNotifyActiveWindow:
+      *result = OnActiveWindowChanged(wParam, lParam);
+      return true;
+    case kGetCurrentFontIndex:
+      *result = TheFontList().Count() > 0 ? TheFontList().current : -1;
+      return true;
+    case kGetFontByIndex:
+      *result = reinterpret_cast<LRESULT>(TheFontList().GetFont(int32_t(wParam)));
+      return true;
+    case kOpenGlyphWindowMsg:
+      *result = OpenGlyphWindow(wParam, lParam);
+      return true;
+    case kFrameSetting:
+      // The announced current font (the other settings are the panels').
+      if (int32_t(wParam) != kSettingCurrentFont) return false;
+      if (lParam >= 0 && lParam < TheFontList().Count()) TheFontList().current = int32_t(lParam);
+      *result = 1;
       return true;
     case kFrameQuery:
       *result = Query(wParam, lParam);
@@ -308,19 +330,6 @@ void FMAIN::OnOpenDocuments(LPARAM files) {
 void FMAIN::QueueDocuments(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) pendingDocuments.push_back(path.substr(0, 2047));
   AfxSetIdlePending();
-}
-
-LRESULT FMAIN::Query(WPARAM question, LPARAM argument) {
-  switch (int32_t(question)) {
-    case kQueryFontWindow:
-      return reinterpret_cast<LRESULT>(FindFontWindow(int32_t(argument)));
-    case kQueryCellView: {
-      auto* doc = dynamic_cast<FrameDocument*>(FindFontWindow(int32_t(argument)));
-      return doc ? doc->CellViewIndex() : -1;
-    }
-    default:
-      return 0;
-  }
 }
 
 bool FMAIN::OnInitialWorkspace() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/frame_objects.h"
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
 #include "platform/data_dir.h"
@@ -174,6 +175,78 @@ TEST_F(MainFrameLife, RevertRunsByMenuAndShortcutButNotOnAPostAction) {
   h.Run();
   EXPECT_EQ(name(), "Plain");
   EXPECT_EQ(TheFontList().GetFont(0)->modified, 0);
+}
+
+TEST_F(MainFrameLife, TheActiveWindowSetsTheCurrentFontAndTheStatusPanesAndQueriesAnswer) {
+  RegisterTestDocumentWindows();
+  FONT* fonts[2] = {new FONT(1), new FONT(1)};
+  for (FONT* f : fonts) TheFontList().AddFont(f, nullptr);
+  auto make = [&](FrameObjectKind kind, int32_t font) {
+    auto* w = static_cast<TestDocumentWindow*>(MakeFrameObject(kind, frame.get(), "W", 0));
+    w->fontIndex = font;
+    return w;
+  };
+  TestDocumentWindow* chart = make(FrameObjectKind::kFontWindow, 0);
+  TestDocumentWindow* glyphs = make(FrameObjectKind::kGlyphWindow, 1);
+  TestDocumentWindow* metrics = make(FrameObjectKind::kMetricsWindow, 0);
+  h.Run();
+  const std::vector<uint32_t> fontPanes = {55555, 22023, 22022, 22036}, glyphPanes = {55555, 35004, 35002, 35003};
+  const struct {
+    TestDocumentWindow* window;
+    int32_t current;
+    std::vector<uint32_t> panes;
+    LRESULT query16;
+  } rows[] = {
+      {glyphs, 1, glyphPanes, 1},
+      {chart, 0, fontPanes, 0},
+      {metrics, 0, fontPanes, 0},
+      {glyphs, 1, glyphPanes, 1},
+  };
+  for (const auto& row : rows) {
+    row.window->ActivateFrame();
+    frame->SendMessage(kNotifyActiveWindow, 0, reinterpret_cast<LPARAM>(row.window));
+    h.Run();
+    EXPECT_EQ(frame->SendMessage(kGetCurrentFontIndex), row.current) << row.window->kind;
+    EXPECT_EQ(frame->StatusPanes(), row.panes) << row.window->kind;
+    EXPECT_EQ(frame->SendMessage(kFrameQuery, 16, 0), row.query16) << row.window->kind;
+    EXPECT_EQ(frame->SendMessage(kFrameQuery, 19, 0) != 0, row.window == glyphs) << row.window->kind;
+    EXPECT_EQ(frame->SendMessage(kFrameQuery, 12, 0), reinterpret_cast<LRESULT>(row.window));
+    // Every document window hears which font is current.
+    EXPECT_EQ(chart->log.back().lParam, row.current);
+  }
+  frame->SendMessage(kNotifyActiveWindow, 1, 0);
+  EXPECT_EQ(frame->StatusPanes(), std::vector<uint32_t>{55555});
+
+  const struct {
+    WPARAM question;
+    LPARAM argument;
+    LRESULT answer;
+  } queries[] = {
+      {7, 0, 2},
+      {10, reinterpret_cast<LPARAM>(fonts[1]), 1},
+      {1012, reinterpret_cast<LPARAM>(&queries), 0},
+      {14, 0, reinterpret_cast<LRESULT>(chart)},
+      {14, 1, 0},
+      {1003, 0, -1},
+      {1004, reinterpret_cast<LPARAM>("nosuchglyph"), -1},
+      {4711, 0, 0},
+  };
+  for (const auto& q : queries)
+    EXPECT_EQ(frame->SendMessage(kFrameQuery, q.question, q.argument), q.answer) << q.question;
+  EXPECT_EQ(frame->SendMessage(kGetFontByIndex, 1), reinterpret_cast<LRESULT>(fonts[1]));
+  EXPECT_EQ(frame->SendMessage(kGetFontByIndex, 2), 0);
+
+  // A glyph window of the font comes forward on the glyph; another font
+  // gets a new one.
+  frame->SendMessage(kOpenGlyphWindowMsg, 3, 1);
+  EXPECT_EQ(glyphs->glyph, 3);
+  EXPECT_EQ(TestDocumentWindows().size(), 3u);
+  frame->SendMessage(kOpenGlyphWindowMsg, 5, 0);
+  ASSERT_EQ(TestDocumentWindows().size(), 4u);
+  EXPECT_EQ(TestDocumentWindows()[3]->kind, kGlyphWindowKind);
+  EXPECT_EQ(TestDocumentWindows()[3]->fontIndex, 0);
+  EXPECT_EQ(TestDocumentWindows()[3]->glyph, 5);
+  ResetFrameObjects();
 }
 
 }  // namespace
