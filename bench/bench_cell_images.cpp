@@ -32,8 +32,7 @@ const std::vector<std::unique_ptr<GLYPH>>& Chart() {
 }
 
 void CellImages(benchmark::State& state) {
-  static OPTIONS options;
-  AfxSetOptions(&options);
+  OPTIONS options;
   const bool grey = state.range(1) != 0;
   options.ChartStyle = grey ? (options.ChartStyle | 0x800) : (options.ChartStyle & ~0x800);
   RasterPoolsInit();
@@ -43,14 +42,13 @@ void CellImages(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& g : chart) {
       GLYPHREF ref(g.get());
-      MakeChartCellImage(&ref, PackCellSize(size, size), nullptr, 2048, &one);
+      MakeChartCellImage(&ref, PackCellSize(size, size), nullptr, 2048, &one, options);
       benchmark::DoNotOptimize(g->cellPixels);
     }
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(chart.size()));
   state.SetLabel(grey ? "grey" : "black and white");
   RasterPoolsDone();
-  AfxSetOptions(nullptr);
 }
 BENCHMARK(CellImages)->Args({32, 0})->Args({64, 0})->Args({32, 1})->Args({64, 1})->Unit(benchmark::kMillisecond);
 

@@ -12,15 +12,26 @@ own folder.
 Folders marked "window" (the window platform: drawing, windows, screens)
 are refused to the folders of groups 2 to 4 wherever they are listed: the
 base types, the settings and the core never include drawing or window code.
+
+The program's preference record is read (AfxGetOptions) and set only at the
+program's edges, the folders of group 6 and above; below them readers,
+writers and algorithms are handed the preferences by their callers. The two
+files that define the record's accessors are the exception.
 """
 import os
 import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-
+# Comments and string literals, which may name the accessors freely.
+COMMENT_OR_STRING = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+PREFERENCE_ACCESS = re.compile(r"\bAfx[GS]etOptions\w*\b")
 
 NO_WINDOW_GROUPS = (2, 3, 4)
+# The lowest group that may reach the program's preference record, and the
+# files that define its accessors.
+EDGE_GROUP = 6
+OPTIONS_HOME = ("framework/settings/options.h", "framework/settings/options.cpp")
 
 
 def read_layers(path):
@@ -52,7 +63,8 @@ def main():
     src = os.path.join(root, "src")
     layers = read_layers(os.path.join(root, "tools", "layers.txt"))
     problems = []
-    for dirpath, _dirs, files in os.walk(src):
+    for dirpath, dirs, files in os.walk(src):
+        dirs.sort()  # the same report on every file system
         for name in sorted(files):
             if not name.endswith((".h", ".hpp", ".cpp", ".c", ".inl")):
                 continue
@@ -64,6 +76,12 @@ def main():
                 continue
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
+            if own[1] < EDGE_GROUP and rel not in OPTIONS_HOME:
+                code = COMMENT_OR_STRING.sub(" ", text)
+                for name in sorted(set(PREFERENCE_ACCESS.findall(code))):
+                    problems.append(
+                        f"{rel}: calls {name}, but {own[2]} (group {own[1]}) lies below the program's edges "
+                        f"(group {EDGE_GROUP} and above): take the preferences as a parameter instead")
             for target in INCLUDE.findall(text):
                 candidates = [os.path.normpath(os.path.join(os.path.dirname(rel), target)), os.path.normpath(target)]
                 for cand in candidates:
@@ -83,7 +101,8 @@ def main():
     if problems:
         print(f"{len(problems)} layering problem(s)")
         return 1
-    print("layering: every include goes to the same folder or one listed before it")
+    print("layering: every include goes to the same folder or one listed before it, "
+          "and only the program's edges reach the preference record")
     return 0
 
 

@@ -15,6 +15,7 @@
 #include "framework/mru_list.h"
 #include "framework/progress/status_dlg.h"
 #include "framework/settings/app_preferences.h"
+#include "framework/settings/options.h"
 #include "framework/submenus.h"
 #include "model/encoding/aliases.h"
 #include "model/encoding/data_files.h"
@@ -117,6 +118,8 @@ FMAIN::FMAIN()
   Step("run-time state");
   options_->SetDefaults();
   AfxSetOptions(options_.get());
+  // The open and generate procedures follow the program's preferences.
+  TheFontList().preferences = options_.get();
   panelSticking_ = options_->EnableStickPanels != 0;
   Step("preferences");
   RasterPoolsInit();
@@ -176,6 +179,7 @@ FMAIN::~FMAIN() {
   if (ownsNameData_) FreeGlyphNameData();
   Step("neighbours released");
   if (AfxGetOptions() == options_.get()) AfxSetOptions(nullptr);
+  if (TheFontList().preferences == options_.get()) TheFontList().preferences = nullptr;
   options_.reset();
   Step("preferences released");
   ClearWorkspaceList();

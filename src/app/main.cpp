@@ -17,6 +17,7 @@
 #include "formats/mac/suitcase_export.h"
 #include "formats/sfnt/sfnt_import.h"
 #include "framework/progress/status_dlg.h"
+#include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
 #include "model/encoding/name_data.h"
 #include "model/font/font.h"
@@ -95,6 +96,9 @@ int Fail(const char* key, const char* path) {
 FONT* Open(const char* path, int* code) {
   OPENFONTLIST& list = TheFontList();
   list.interactive = 0;
+  // The command line has no preferences of its own: the program's record
+  // when a main frame made one, else the built-in defaults.
+  list.preferences = AfxGetOptions();
   CStatusDlg::Begin();
   CStatusDlg::SetTitle("Opening");
   // "X.dfont#N" names face N of a suitcase.

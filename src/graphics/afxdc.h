@@ -243,6 +243,8 @@ class AFXDC {
                        int32_t scale);
   void ArrowHeadSmooth(double ux, double uy, int32_t x, int32_t y, double length, COLORWORD colour);
   void LineToWithArrowSmooth(int32_t x, int32_t y, double size, COLORWORD colour);
+  // A negative arrow size (here and in CloseFigure): the built-in length of
+  // the closing arrow; drawing code passes the preference ClosepathArrowLen.
   void CloseFigureSmooth(bool arrow, bool force, double size, COLORWORD colour);
   void DirectionArrowOnQuadSmooth(int32_t cx, int32_t cy, int32_t x, int32_t y, double size, bool atEnd,
                                   COLORWORD colour);

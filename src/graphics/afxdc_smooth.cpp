@@ -30,10 +30,8 @@ void Wings(double ux, double uy, int32_t x, int32_t y, double l, LONGPOINT& w1, 
 
 double Length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
-double ClosepathArrowLength() {
-  const OPTIONS* o = AfxGetOptions();
-  return o ? o->ClosepathArrowLen : 8;
-}
+// The arrow length of a caller that gave none (a negative size).
+double ClosepathArrowLength() { return DefaultOptions().ClosepathArrowLen; }
 
 // The curve being plotted: one record for the process, set right before a
 // curve is split and read by the section plotter.

@@ -11,12 +11,6 @@ namespace {
 
 CStockObjects* g_stock = nullptr;
 
-const OPTIONS& Options() {
-  static const OPTIONS defaults;
-  const OPTIONS* o = AfxGetOptions();
-  return o ? *o : defaults;
-}
-
 // A preference colour as a colour word, with or without its alpha byte.
 COLORWORD Pref(const OPTIONCOLOR& c, bool masked) {
   COLORWORD w = MakeColorWord(c.alpha, c.red, c.green, c.blue);
@@ -48,8 +42,7 @@ COLORWORD MasterColour(int32_t index) {
   return RGB(c[0], c[1], c[2]);
 }
 
-CStockObjects::CStockObjects() {
-  const OPTIONS& o = Options();
+CStockObjects::CStockObjects(const OPTIONS& o) {
   GDHandle screen = GetMainDevice();
   m_colourScreen = screen->gdPMap.pixelSize > 7;
   m_grey = m_colourScreen ? 63 : 128;
@@ -144,7 +137,7 @@ CStockObjects::CStockObjects() {
     if (i == 13) record->style = int16_t(record->style | bold);
     m_fonts.push_back(record);
   }
-  RebuildFonts();
+  RebuildFonts(o);
   m_pictureCount = int32_t(m_pictures.size());
   m_penCount = int32_t(m_pens.size());
   m_brushCount = int32_t(m_brushes.size());
@@ -171,8 +164,7 @@ void CStockObjects::SetBrush(int32_t n, PixPatBrush* brush) {
   m_brushes[size_t(n)] = brush;
 }
 
-void CStockObjects::RebuildColourPens() {
-  const OPTIONS& o = Options();
+void CStockObjects::RebuildColourPens(const OPTIONS& o) {
   SetPen(35, Hatch(163, Pref(o.ColorGuide, true)));
   SetPen(36, Hatch(163, Pref(o.ColorGlobalGuide, true)));
   SetPen(12, Solid(Pref(o.ColorSeacPen, true)));
@@ -192,8 +184,7 @@ void CStockObjects::RebuildColourPens() {
   SetPen(11, Hatch(137, Pref(o.ColorGlobalGuide, true)));
 }
 
-void CStockObjects::RebuildFonts() {
-  const OPTIONS& o = Options();
+void CStockObjects::RebuildFonts(const OPTIONS& o) {
   struct {
     int32_t index;
     const char* name;

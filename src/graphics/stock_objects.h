@@ -1,14 +1,15 @@
 // CStockObjects: the ready-made pens, brushes, pictures and fonts every
 // window draws with, addressed by number. The main frame builds the one
-// instance at start-up (SetStockObjects) and destroys it at shutdown; the
-// preferences rebuild the pens whose colours and the fonts whose names and
-// sizes they hold.
+// instance at start-up (SetStockObjects) from the preferences and destroys
+// it at shutdown; changed preferences rebuild the pens whose colours and
+// the fonts whose names and sizes they hold.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "framework/settings/options_fwd.h"
 #include "graphics/color_word.h"
 
 class CPixMap;
@@ -17,13 +18,13 @@ struct TextTraitsRecord;
 
 class CStockObjects {
  public:
-  CStockObjects();
+  explicit CStockObjects(const OPTIONS& preferences = DefaultOptions());
   ~CStockObjects();
   CStockObjects(const CStockObjects&) = delete;
   CStockObjects& operator=(const CStockObjects&) = delete;
 
-  void RebuildColourPens();
-  void RebuildFonts();
+  void RebuildColourPens(const OPTIONS& preferences);
+  void RebuildFonts(const OPTIONS& preferences);
 
   // By number; a number at or past the end of a table grows it with empty
   // entries and yields none, as does a negative one.

@@ -20,11 +20,12 @@ struct HalfScaleProfile {
   uint8_t* bits = nullptr;
   bool ok = false;
 
-  HalfScaleProfile(GLYPH* g, int layer, const WEIGHTVECTOR* weights, const FONT* font) {
+  HalfScaleProfile(GLYPH* g, int layer, const WEIGHTVECTOR* weights, const FONT* font, const OPTIONS* preferences) {
     VIEWMAP view;
     view.scaleX = 0.5;
     view.scaleY = 0.5;
     DRAWPARAMS params(layer, weights, 0, &view);
+    params.preferences = preferences;
     GLYPHREF ref(g);
     __RECT<short> box;
     if (RenderGlyphToBits(&ref, &params, &bits, &box, false, font, 0) == 0) return;
@@ -97,7 +98,7 @@ int AutoMetricsFromProfile(GLYPHREF* ref, const AUTOMETRICSSETTINGS* s, int laye
   const int x0 = box.left, x1 = box.right;
   long L = s->left, R = s->right;
   if (s->whiteSpace > 0) {
-    HalfScaleProfile hp(g, layer, nullptr, font);
+    HalfScaleProfile hp(g, layer, nullptr, font, s->preferences);
     // An empty profile has no area to weigh the white space by.
     const long area = hp.ok ? RectArea16(hp.profile.bounds) : 0;
     if (area > 0) {
@@ -132,7 +133,7 @@ int AutoKernPairFromProfile(GLYPHREF* leftRef, int rightIndex, const AUTOKERNSET
   const int w = Advance(lg, layer);
   long kern = 0;
   if (lg->nodeCount > 0 && rg->nodeCount > 0) {
-    HalfScaleProfile lp(lg, layer, nullptr, nullptr), rp(rg, layer, nullptr, nullptr);
+    HalfScaleProfile lp(lg, layer, nullptr, nullptr, s->preferences), rp(rg, layer, nullptr, nullptr, s->preferences);
     if (lp.ok && rp.ok) {
       ClipProfileRight(&lp.profile, 0);
       ClipProfileLeft(&rp.profile, 0);
@@ -163,20 +164,21 @@ int AutoKernPairFromProfile(GLYPHREF* leftRef, int rightIndex, const AUTOKERNSET
       change = kern == old ? 0.0 : HUGE_VAL;
   }
   if (change < s->tolerance) return 0;
-  lg->SetKerningPair(rightIndex, int(kern), layer, false, nullptr);
+  lg->SetKerningPair(rightIndex, int(kern), layer, false, nullptr, s->preferences ? *s->preferences : DefaultOptions());
   lg->SetModified(1);
   return 1;
 }
 
 int MakeProfileStrings(GLYPHREF* ref, int layer, const WEIGHTVECTOR* weights, char* leftOut, char* rightOut,
-                       int rowsPerChar, int divisor, const FONT* font, int yTop, int yBottom) {
+                       int rowsPerChar, int divisor, const FONT* font, int yTop, int yBottom,
+                       const OPTIONS& preferences) {
   if (leftOut) *leftOut = 0;
   if (rightOut) *rightOut = 0;
   GLYPH* g = ref ? ref->glyph : nullptr;
   if (!g) return 1;
   MaskBack mask(g);
   if (g->nodeCount == 0 && !(g->components && g->components->count)) return 1;
-  HalfScaleProfile hp(g, layer, layer < 0 ? weights : nullptr, font);
+  HalfScaleProfile hp(g, layer, layer < 0 ? weights : nullptr, font, &preferences);
   if (!hp.ok) return 1;
   const int top = int(RoundToLong(yTop * 0.5)), bottom = int(RoundToLong(yBottom * 0.5));
   if (leftOut) SideProfileLeftString(&hp.profile, leftOut, rowsPerChar, divisor, top, bottom);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/exarray.h"
+#include "framework/settings/options_fwd.h"
 #include "render/side_profile.h"
 
 class FONT;
@@ -20,6 +21,9 @@ struct AUTOMETRICSSETTINGS {
   int32_t right = 0;      // wanted right sidebearing
   double tolerance = 0;   // share of the advance below which nothing changes
   double whiteSpace = 0;  // profile step factor; 0 or less: off
+  // Whether open contours are filled when the glyph is rendered (null: the
+  // built-in defaults). Not owned.
+  const OPTIONS* preferences = nullptr;
 };
 
 struct AUTOKERNSETTINGS {
@@ -27,6 +31,9 @@ struct AUTOKERNSETTINGS {
   double tolerance = 0;       // share of the advance below which nothing changes
   int32_t allowPositive = 0;  // 0: positive pairs become 0
   int32_t minimum = 0;        // smaller absolute values become 0
+  // How glyphs are rendered and whether a pair set to 0 goes (null: the
+  // built-in defaults). Not owned.
+  const OPTIONS* preferences = nullptr;
 };
 
 // Holds one side's margins under the straight line from the average of the
@@ -45,4 +52,5 @@ int AutoKernPairFromProfile(GLYPHREF* left, int rightIndex, const AUTOKERNSETTIN
 // Writes both side strings (one character per band, zero-terminated);
 // always 1.
 int MakeProfileStrings(GLYPHREF* ref, int layer, const WEIGHTVECTOR* weights, char* leftOut, char* rightOut,
-                       int rowsPerChar, int divisor, const FONT* font, int yTop, int yBottom);
+                       int rowsPerChar, int divisor, const FONT* font, int yTop, int yBottom,
+                       const OPTIONS& preferences = DefaultOptions());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/view_map.h"
+#include "framework/settings/options.h"
 #include "geometry/editing/glyph_view.h"
 #include "model/font/font.h"
 #include "model/glyph/draw_params.h"
@@ -14,7 +15,6 @@
 #include "render/glyph_fill.h"
 #include "render/glyph_raster.h"
 #include "render/glyph_ref.h"
-#include "render/render_options.h"
 
 namespace {
 
@@ -77,27 +77,30 @@ int GreyCellLevel(int g) {
   return 0;
 }
 
-void MakeChartCellImage(GLYPHREF* ref, uint32_t size, const FONT* font, int emSize, const WEIGHTVECTOR* weights) {
+void MakeChartCellImage(GLYPHREF* ref, uint32_t size, const FONT* font, int emSize, const WEIGHTVECTOR* weights,
+                        const OPTIONS& preferences) {
   if (!ref || !ref->glyph) return;
   GLYPH* g = ref->glyph;
   g->ResetBoundsCache();
   g->cellWidth = uint16_t(CellWidth(size));
   g->cellHeight = uint16_t(CellHeight(size));
-  if (RenderOptions().ChartStyle & 0x800) {
-    MakeChartCellGrey(ref, size, font, emSize, weights);
+  if (preferences.ChartStyle & 0x800) {
+    MakeChartCellGrey(ref, size, font, emSize, weights, preferences);
     return;
   }
-  uint8_t* bits = RasteriseGlyph(ref, size, font, 0, weights);
+  uint8_t* bits = RasteriseGlyph(ref, size, font, 0, weights, preferences);
   StorePreview(g, bits, uint32_t(CellRowBytes(CellWidth(size)) * CellHeight(size)));
 }
 
-void MakeChartCellGrey(GLYPHREF* ref, uint32_t size, const FONT* font, int emSize, const WEIGHTVECTOR* weights) {
+void MakeChartCellGrey(GLYPHREF* ref, uint32_t size, const FONT* font, int emSize, const WEIGHTVECTOR* weights,
+                       const OPTIONS& preferences) {
   if (!ref || !ref->glyph) return;
   GLYPH* g = ref->glyph;
   const int width = CellWidth(size), height = CellHeight(size);
   const int rowBytes = CellRowBytes(width), planeBytes = rowBytes * height;
   VIEWMAP view;
   DRAWPARAMS params(-1, weights ? weights : font ? &font->info.weight_vector : nullptr, 0, &view);
+  params.preferences = &preferences;
   GLYPH copy(*g);
   PrepareGlyphForFill(ref, &params, &copy, font, true);
   const bool image = copy.nodeCount == 0 && g->image.HasContent();

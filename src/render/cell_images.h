@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "framework/settings/options_fwd.h"
+
 class FONT;
 class WEIGHTVECTOR;
 struct GLYPHREF;
@@ -17,6 +19,9 @@ struct GLYPHREF;
 int GreyCellLevel(int grey);  // grey 0..255, 255 = paper
 
 // Drops the glyph's cached preview and makes a new one for the cell size
-// (PackCellSize): grey when the chart style asks for smooth cells (0x800).
-void MakeChartCellImage(GLYPHREF* ref, uint32_t size, const FONT* font, int emSize, const WEIGHTVECTOR* weights);
-void MakeChartCellGrey(GLYPHREF* ref, uint32_t size, const FONT* font, int emSize, const WEIGHTVECTOR* weights);
+// (PackCellSize): grey when the preferences' chart style asks for smooth
+// cells (0x800).
+void MakeChartCellImage(GLYPHREF* ref, uint32_t size, const FONT* font, int emSize, const WEIGHTVECTOR* weights,
+                        const OPTIONS& preferences = DefaultOptions());
+void MakeChartCellGrey(GLYPHREF* ref, uint32_t size, const FONT* font, int emSize, const WEIGHTVECTOR* weights,
+                       const OPTIONS& preferences = DefaultOptions());

@@ -42,7 +42,8 @@ void DrawGlyphConstruction(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, int32_t
 
   dc->SaveDC();
   std::unique_ptr<CONTOUR> copy(MakeWorkingCopy(g, params, 0));
-  const DRAWPARAMS view(0, nullptr, 0, params->viewmap, params->layerMask);
+  DRAWPARAMS view(0, nullptr, 0, params->viewmap, params->layerMask);
+  view.preferences = params->preferences;
   dc->SetColors(RGB(0, 0, 0), RGB(255, 255, 255));
   dc->SetTextMode(0);
   CFont labelFont;

@@ -9,6 +9,7 @@
 #include "base/rounding.h"
 #include "base/view_map.h"
 #include "base/weight_vector.h"
+#include "framework/settings/options.h"
 #include "graphics/pix_pat_brush.h"
 #include "graphics/pixmap.h"
 #include "graphics/stock_objects.h"
@@ -16,7 +17,6 @@
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "render/glyph_ref.h"
-#include "render/render_options.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void DirectionArrow(AFXDC* dc, const DRAWPARAMS* p, const CONTOUR* c, int start,
   double ux = b.x - a.x, uy = b.y - a.y;
   const double len = std::hypot(ux, uy);
   if (len > 0) ux /= len, uy /= len;
-  const COLORWORD colour = Pref(RenderOptions().ColorClosepath);
+  const COLORWORD colour = Pref(DRAWPARAMS::PreferencesOf(p).ColorClosepath);
   const int tx = a.x - Round(5 * uy), ty = a.y + Round(5 * ux);
   const LONGPOINT saved = dc->GetPenPosition();
   if (smooth) {
@@ -96,8 +96,8 @@ class OutlineSink {
 
 class PathSink : public OutlineSink {
  public:
-  PathSink(AFXDC* dc, PixPatBrush* open, PixPatBrush* selection, PixPatBrush* closed)
-      : dc_(dc), open_(open), selection_(selection), closed_(closed), contour_(open) {}
+  PathSink(AFXDC* dc, PixPatBrush* open, PixPatBrush* selection, PixPatBrush* closed, const OPTIONS& preferences)
+      : dc_(dc), open_(open), selection_(selection), closed_(closed), contour_(open), preferences_(preferences) {}
   bool Smooth() const override { return false; }
   void Begin() override {
     dc_->BeginPath();
@@ -119,23 +119,32 @@ class PathSink : public OutlineSink {
     dc_->DirectionArrowOnQuad(c.x, c.y, p.x, p.y, 8, true);
     dc_->MoveTo(p.x, p.y);
   }
-  void CloseFigure(bool arrowHead) override { dc_->CloseFigure(arrowHead, false, -1, dc_->GetPen()); }
+  void CloseFigure(bool arrowHead) override {
+    dc_->CloseFigure(arrowHead, false, preferences_.ClosepathArrowLen, dc_->GetPen());
+  }
   void Finish() override { dc_->StrokePath(); }
 
  private:
   AFXDC* dc_;
   PixPatBrush *open_, *selection_, *closed_, *contour_;
+  const OPTIONS& preferences_;
 };
 
 class SmoothSink : public OutlineSink {
  public:
-  SmoothSink(AFXDC* dc, COLORWORD colour, COLORWORD selection, COLORWORD other)
-      : dc_(dc), colour_(colour), selection_(selection), other_(other), contour_(colour), ink_(colour) {}
+  SmoothSink(AFXDC* dc, COLORWORD colour, COLORWORD selection, COLORWORD other, const OPTIONS& preferences)
+      : dc_(dc),
+        colour_(colour),
+        selection_(selection),
+        other_(other),
+        contour_(colour),
+        ink_(colour),
+        preferences_(preferences) {}
   bool Smooth() const override { return true; }
   void Start(LONGPOINT p, bool open, bool afterOpen) override {
     dc_->RestartPath(p.x, p.y);
     dc_->MoveTo(p.x, p.y);
-    contour_ = open && RenderOptions().EditNotFillOpen ? other_ : colour_;
+    contour_ = open && preferences_.EditNotFillOpen ? other_ : colour_;
     ink_ = contour_;
     if (afterOpen) dc_->BlendSubpixelDot(p.x * kSteps, p.y * kSteps, 255, contour_, kSteps);
   }
@@ -159,12 +168,15 @@ class SmoothSink : public OutlineSink {
     dc_->DirectionArrowOnQuadSmooth(c.x, c.y, p.x, p.y, 8, true, ink_);
     dc_->MoveTo(p.x, p.y);
   }
-  void CloseFigure(bool arrowHead) override { dc_->CloseFigureSmooth(arrowHead, false, -1, ink_); }
+  void CloseFigure(bool arrowHead) override {
+    dc_->CloseFigureSmooth(arrowHead, false, preferences_.ClosepathArrowLen, ink_);
+  }
 
  private:
   static constexpr int kSteps = 16;  // sub-pixel steps per pixel
   AFXDC* dc_;
   COLORWORD colour_, selection_, other_, contour_, ink_;
+  const OPTIONS& preferences_;
 };
 
 // The stroking walk: a pen per segment (selection), each contour closed,
@@ -268,8 +280,7 @@ bool SamePoint(const NODE* a, const NODE* b) {
   return a->X(0, 0, 1) == b->X(0, 0, 1) && a->Y(0, 0, 1) == b->Y(0, 0, 1);
 }
 
-int MarkerKind(const CONTOUR* c, int i, bool selection) {
-  const OPTIONS& o = RenderOptions();
+int MarkerKind(const CONTOUR* c, int i, bool selection, const OPTIONS& o) {
   const NODE* n = c->GetNode(i);
   const NODE* next = Successor(c, i);
   const bool smooth = (n->header & nSMOOTH) != 0;
@@ -333,6 +344,7 @@ void ForEachComponent(const GLYPH* g, const DRAWPARAMS* params, const FONT* font
                       const std::function<void(GLYPHREF*, DRAWPARAMS*)>& draw) {
   if (!g->components || !g->components->count || !font || !font->glyphs) return;
   DRAWPARAMS cp(params->layer, params->weights, options, params->viewmap, params->layerMask);
+  cp.preferences = params->preferences;
   for (int k = 0; k < g->components->count; ++k) {
     std::unique_ptr<GLYPH> t(g->components->data[k].GetTransformedGlyph(font->glyphs));
     if (!t) continue;
@@ -344,7 +356,7 @@ void ForEachComponent(const GLYPH* g, const DRAWPARAMS* params, const FONT* font
 void ConnectMasterPoints(const GLYPH* g, const DRAWPARAMS* params, AFXDC* dc, int i, int k, bool toPort) {
   if (i < 0 || i >= g->nodeCount || k >= g->GetNode(i)->PointCount()) return;
   const NODE* n = g->GetNode(i);
-  const int opacity = RenderOptions().EditBCVOpacity / 2;
+  const int opacity = DRAWPARAMS::PreferencesOf(params).EditBCVOpacity / 2;
   LONGPOINT prev{0, 0};
   bool have = false;
   for (int l = 0; l < g->layers; ++l) {
@@ -383,9 +395,9 @@ CONTOUR* MakeWorkingCopy(const GLYPH* glyph, const DRAWPARAMS* params, double sl
   return copy;
 }
 
-int GetNodeMarkerKind(GLYPHREF*, const CONTOUR* contour, int index) {
+int GetNodeMarkerKind(GLYPHREF*, const CONTOUR* contour, int index, const OPTIONS& preferences) {
   if (!contour || index < 0 || index >= contour->nodeCount) return 0;
-  if (RenderOptions().VeltraxNodes) {
+  if (preferences.VeltraxNodes) {
     switch (contour->GetNode(index)->Type()) {
       case nCURVE:
         return 2;
@@ -397,7 +409,7 @@ int GetNodeMarkerKind(GLYPHREF*, const CONTOUR* contour, int index) {
         return 0;
     }
   }
-  return MarkerKind(contour, index, false);
+  return MarkerKind(contour, index, false, preferences);
 }
 
 void DrawCoordinateLabel(GLYPHREF*, DRAWPARAMS* params, AFXDC* dc, uint32_t point, COLORWORD textColour, int32_t,
@@ -419,14 +431,14 @@ void DrawCoordinateLabel(GLYPHREF*, DRAWPARAMS* params, AFXDC* dc, uint32_t poin
 void StrokeGlyphOutline(GLYPHREF*, DRAWPARAMS* params, AFXDC* dc, const CONTOUR* c, PixPatBrush* openPen,
                         PixPatBrush* selectionPen, PixPatBrush* closedPen) {
   if (!c || !dc) return;
-  PathSink sink(dc, openPen, selectionPen, closedPen);
+  PathSink sink(dc, openPen, selectionPen, closedPen, DRAWPARAMS::PreferencesOf(params));
   WalkOutline(params, dc, c, sink);
 }
 
 void StrokeGlyphOutlineSmooth(GLYPHREF*, DRAWPARAMS* params, AFXDC* dc, const CONTOUR* c, COLORWORD colour,
                               COLORWORD selectionColour, COLORWORD otherColour) {
   if (!c || !dc) return;
-  SmoothSink sink(dc, colour, selectionColour, otherColour);
+  SmoothSink sink(dc, colour, selectionColour, otherColour, DRAWPARAMS::PreferencesOf(params));
   WalkOutline(params, dc, c, sink);
 }
 
@@ -444,8 +456,8 @@ LONGPOINT Third(LONGPOINT c, LONGPOINT n) { return {n.x + (c.x - n.x) / 3, n.y +
 
 // A handle line with the selected pen, or antialiased at the handle
 // opacity when that is below 100.
-void HandleLine(AFXDC* dc, LONGPOINT a, LONGPOINT b) {
-  const int opacity = RenderOptions().EditBCVOpacity;
+void HandleLine(AFXDC* dc, LONGPOINT a, LONGPOINT b, const OPTIONS& o) {
+  const int opacity = o.EditBCVOpacity;
   if (opacity == 100) {
     dc->MoveTo(a.x, a.y);
     dc->LineTo(b.x, b.y);
@@ -567,7 +579,7 @@ CONTOUR* MakeEchoCopy(const CONTOUR* echo, const CONTOUR* copy, const DRAWPARAMS
 
 void DrawSegmentTangentMarks(GLYPHREF* ref, DRAWPARAMS* params, const uint32_t points[4], AFXDC* dc,
                              uint16_t previousHeader, uint16_t header) {
-  const OPTIONS& o = RenderOptions();
+  const OPTIONS& o = DRAWPARAMS::PreferencesOf(params);
   dc->SelectPen(StockPen(1));
   const CPixMap* sheet = StockPixMap(ref && ref->smallMarkers ? 16 : 0);
   const double scale = params->viewmap ? params->viewmap->scaleX : 1.0;
@@ -609,7 +621,7 @@ void DrawGlyphWithOptions(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBr
     if (!dc->RectVisible(box)) return;
   }
   if (opt & kDrawNothing) return;
-  const OPTIONS& o = RenderOptions();
+  const OPTIONS& o = params->Preferences();
   dc->SaveDC();
   PixPatBrush* outlinePen = StockPen(34);
   COLORWORD outlineColour = Outline(o);
@@ -625,6 +637,7 @@ void DrawGlyphWithOptions(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBr
   dc->BeginPixMapBatch();
   std::unique_ptr<CONTOUR> copy(MakeWorkingCopy(g, params, slant));
   DRAWPARAMS view(0, nullptr, opt, params->viewmap, params->layerMask);
+  view.preferences = params->preferences;
   const bool skipOutline = (opt & kDrawNoOutline) != 0;
   const int cur = g->currentNode, part = int(g->handle);
   const bool current = isMain && cur >= 0 && cur < copy->nodeCount;
@@ -658,28 +671,28 @@ void DrawGlyphWithOptions(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBr
       switch (n->Type()) {
         case nCURVE: {
           const LONGPOINT c1 = Device(&view, n, 1), c2 = Device(&view, n, 2);
-          HandleLine(dc, c1, Third(c1, prev));
-          HandleLine(dc, c2, Third(c2, p));
+          HandleLine(dc, c1, Third(c1, prev), o);
+          HandleLine(dc, c2, Third(c2, p), o);
           afterOff = false;
           break;
         }
         case nOFF:
-          HandleLine(dc, prev, p);
+          HandleLine(dc, prev, p, o);
           afterOff = true;
           break;
         case nMOVE:
-          if (afterOff) HandleLine(dc, prev, start);
+          if (afterOff) HandleLine(dc, prev, start, o);
           start = p;
           afterOff = false;
           break;
         default:
-          if (afterOff) HandleLine(dc, prev, p);
+          if (afterOff) HandleLine(dc, prev, p, o);
           afterOff = false;
           break;
       }
       prev = p;
     }
-    if (afterOff) HandleLine(dc, prev, start);
+    if (afterOff) HandleLine(dc, prev, start, o);
     dc->SetQuartzMode(0);
   }
 
@@ -701,7 +714,7 @@ void DrawGlyphWithOptions(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBr
       const LONGPOINT p = Device(&view, n, 0);
       auto handle = [&](const NODE* owner, int k, LONGPOINT to) {
         const LONGPOINT c = Device(&view, owner, k);
-        HandleLine(dc, c, Toward(c, to, 0.3));
+        HandleLine(dc, c, Toward(c, to, 0.3), o);
       };
       if (part == 3) {
         if (n->Type() == nCURVE) {
@@ -742,8 +755,8 @@ void DrawGlyphWithOptions(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBr
       if (n->Type() != nCURVE || !n->IsSelected() || !copy->GetNode(i - 1)->IsSelected()) continue;
       const LONGPOINT prev = Device(&view, copy->GetNode(i - 1), 0), p = Device(&view, n, 0);
       const LONGPOINT c1 = Device(&view, n, 1), c2 = Device(&view, n, 2);
-      HandleLine(dc, c1, Third(c1, prev));
-      HandleLine(dc, c2, Third(c2, p));
+      HandleLine(dc, c1, Third(c1, prev), o);
+      HandleLine(dc, c2, Third(c2, p), o);
     }
     dc->SetQuartzMode(0);
     dc->RestoreDC();
@@ -753,6 +766,7 @@ void DrawGlyphWithOptions(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBr
   const CONTOUR* echo = g->savedOutline;
   if (!skipOutline && o.EditLeaveEcho && echo && echo->nodeCount == g->nodeCount) {
     DRAWPARAMS layer0(0, nullptr, 0, params->viewmap, params->layerMask);
+    layer0.preferences = params->preferences;
     std::unique_ptr<CONTOUR> e(MakeEchoCopy(echo, copy.get(), layer0));
     StrokeGlyphOutline(ref, &layer0, dc, e.get(), StockPen(29), StockPen(29), StockPen(29));
   }
@@ -821,7 +835,7 @@ void DrawGlyphWithOptions(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBr
       const NODE* n = copy->GetNode(i);
       const LONGPOINT p = Device(&view, n, 0);
       const int shift = selection && n->IsSelected() ? 8 : 0;
-      int kind = MarkerKind(copy.get(), i, selection);
+      int kind = MarkerKind(copy.get(), i, selection, o);
       if (kind <= 4) kind += shift;
       DrawMarker(dc, sheet, kind, rowBase + (onPrevious(i) ? 2 : 0), p);
       if (n->Type() == nCURVE && (opt & kDrawHandles)) {
@@ -844,9 +858,9 @@ void DrawGlyphWithOptions(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBr
     const int start = copy->GetContourStart(cur), last = copy->GetContourEnd(cur);
     const int pred = (cur == 0 || n->Type() == nMOVE) ? last : cur - 1;
     if (!(opt & kDrawNodes)) {
-      DrawMarker(dc, sheet, GetNodeMarkerKind(ref, copy.get(), cur), rowBase + (onPrevious(cur) ? 2 : 0), p);
+      DrawMarker(dc, sheet, GetNodeMarkerKind(ref, copy.get(), cur, o), rowBase + (onPrevious(cur) ? 2 : 0), p);
       if (pred != cur && part == 3)
-        DrawMarker(dc, sheet, GetNodeMarkerKind(ref, copy.get(), pred), rowBase + (onPrevious(pred) ? 2 : 0),
+        DrawMarker(dc, sheet, GetNodeMarkerKind(ref, copy.get(), pred, o), rowBase + (onPrevious(pred) ? 2 : 0),
                    Device(&view, copy->GetNode(pred), 0));
     }
     auto control = [&](const NODE* owner, int k) { DrawMarker(dc, sheet, 3, rowBase, Device(&view, owner, k)); };
@@ -874,15 +888,15 @@ void DrawGlyphLayers(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, int32_t, cons
   GLYPH* g = ref ? ref->glyph : nullptr;
   if (!g) return;
   if (g->layers > 1) {
-    OPTIONS* o = AfxGetOptions();
-    const int32_t smooth = o ? o->EditSmoothOutline : 0;
-    if (o && !(o->EditSmoothOutline && o->EditAllSmooth)) o->EditSmoothOutline = 0;
+    // The other masters are drawn smooth only when every outline is.
+    OPTIONS others(params->Preferences());
+    if (!(others.EditSmoothOutline && others.EditAllSmooth)) others.EditSmoothOutline = 0;
     for (int i = 0; i < g->layers; ++i) {
       if (i == params->layer || !(params->layerMask & (1u << i))) continue;
       DRAWPARAMS p(i, nullptr, 0, params->viewmap, params->layerMask);
+      p.preferences = &others;
       DrawGlyphWithOptions(ref, &p, dc, StockPen(47 + i), font, false, slant);
     }
-    if (o) o->EditSmoothOutline = smooth;
   }
   DrawGlyphWithOptions(ref, params, dc, nullptr, font, true, slant);
 }
@@ -891,7 +905,7 @@ void DrawGlyphSmooth(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBrush* 
   GLYPH* g = ref ? ref->glyph : nullptr;
   if (!g || !dc) return;
   const uint32_t opt = params->options;
-  const OPTIONS& o = RenderOptions();
+  const OPTIONS& o = params->Preferences();
   if (!(opt & kDrawNoComponents))
     ForEachComponent(g, params, font, (opt & kDrawOpenCrosses) | kDrawComponent, [&](GLYPHREF* r, DRAWPARAMS* cp) {
       DrawGlyphSmooth(r, cp, dc, pen ? pen : StockPen(12), nullptr, slant);
@@ -904,6 +918,7 @@ void DrawGlyphSmooth(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBrush* 
   }
   if (!dc->GetOwnPixMap()) dc->BeginOffscreen();
   DRAWPARAMS view(0, nullptr, opt, params->viewmap, params->layerMask);
+  view.preferences = params->preferences;
   StrokeGlyphOutlineSmooth(ref, &view, dc, copy.get(), colour, RGB(255, 0, 0), other);
 }
 
@@ -917,6 +932,7 @@ void DrawOutlineSmooth(const CONTOUR* outline, DRAWPARAMS* params, AFXDC* dc, Pi
   GLYPHREF ref(&temp);
   const bool inRange = params->layer < outline->layers;
   DRAWPARAMS p(inRange ? params->layer : 0, inRange ? params->weights : nullptr, 0, params->viewmap, params->layerMask);
+  p.preferences = params->preferences;
   DrawGlyphSmooth(&ref, &p, dc, pen, nullptr, 0);
 }
 

@@ -3,12 +3,14 @@
 // node's marks) for one master or a blend, the stroking of a one-layer
 // outline with per-segment pens, and the node markers copied from the
 // stock marker sheets. Every routine saves the context's state and
-// restores it, and leaves the glyph unchanged.
+// restores it, and leaves the glyph unchanged; colours and what is shown
+// follow the preferences of the drawing parameters.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+#include "framework/settings/options_fwd.h"
 #include "graphics/afxdc.h"
 #include "graphics/color_word.h"
 
@@ -76,8 +78,9 @@ void DrawGlyphSmooth(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBrush* 
 void DrawGlyphMask(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc);
 void DrawGlyphTemplate(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, const GLYPH* templateGlyph);
 
-// The marker column of a node of a contour (no selection offsets).
-int GetNodeMarkerKind(GLYPHREF* ref, const CONTOUR* contour, int index);
+// The marker column of a node of a contour (no selection offsets), from
+// the marker kinds the preferences choose (VeltraxNodes).
+int GetNodeMarkerKind(GLYPHREF* ref, const CONTOUR* contour, int index, const OPTIONS& preferences = DefaultOptions());
 // "x,y" of the font-unit point beside its device position; backColour -1
 // fills the box in (230, 230, 230).
 void DrawCoordinateLabel(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, uint32_t point, COLORWORD textColour,

@@ -9,6 +9,7 @@
 #include "base/curve.h"
 #include "base/view_map.h"
 #include "base/weight_vector.h"
+#include "framework/settings/options.h"
 #include "geometry/boolean/glyph_overlap.h"
 #include "graphics/color_helpers.h"
 #include "graphics/ext_gworld.h"
@@ -23,7 +24,6 @@
 #include "platform/qd/region.h"
 #include "render/glyph_raster.h"
 #include "render/glyph_ref.h"
-#include "render/render_options.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ void BuildGlyphFTOutline(const GLYPH* copy, const DRAWPARAMS* params, double sla
                          GLYPHFTOUTLINE* out) {
   const CONTOUR* src = copy;
   const int L = src->layers;
-  const bool skipOpen = RenderOptions().EditNotFillOpen != 0;
+  const bool skipOpen = DRAWPARAMS::PreferencesOf(params).EditNotFillOpen != 0;
   bool pendingOff = false;
   LONGPOINT lastOff{0, 0}, last{0, 0};
   auto put = [&](LONGPOINT p, char tag) {
@@ -201,7 +201,7 @@ void DrawGlyphForPrint(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBrush
   auto copy = std::make_unique<GLYPH>(*ref->glyph);
   PrepareGlyphForFill(ref, params, copy.get(), font, false);
   if ((flags & kFillNoOutline) && (flags & kFillRemoveOverlap)) {
-    const int err = RemoveOverlap(copy.get(), std::max(params->layer, 0), kOverlapAllContours);
+    const int err = RemoveOverlap(copy.get(), std::max(params->layer, 0), kOverlapAllContours, params->Preferences());
     if (err) throw int(err);
   }
   if (copy->nodeCount == 0) return;
@@ -209,7 +209,7 @@ void DrawGlyphForPrint(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBrush
   box.Inflate(1);
   if (!dc->RectVisible(box)) return;
 
-  const OPTIONS& o = RenderOptions();
+  const OPTIONS& o = params->Preferences();
   PixPatBrush* ownBrush = nullptr;
   if (!brush) brush = ownBrush = CreateSolidBrushCopy(RGB(0, 0, 0));
   if (!pen) pen = o.EditSmoothOutline ? nullptr : StockPen(7);

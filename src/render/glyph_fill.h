@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/rect.h"
+#include "framework/settings/options_fwd.h"
 #include "graphics/afxdc.h"
 #include "graphics/color_word.h"
 
@@ -90,7 +91,8 @@ int32_t RenderGlyphToBits(GLYPHREF* ref, DRAWPARAMS* params, uint8_t** buffer, _
 void RasterizeGlyphToImage(GLYPHREF* ref, DRAWPARAMS* layerAndWeights, int size, const FONT* font, int unitsPerEm);
 // Stores a width x height coverage buffer (pitch width, rows top first) of
 // the glyph fitted into the size as its cached preview.
-void RenderGlyphGrey(GLYPHREF* ref, uint32_t size, const FONT* font, int emSize, const WEIGHTVECTOR* weights);
+void RenderGlyphGrey(GLYPHREF* ref, uint32_t size, const FONT* font, int emSize, const WEIGHTVECTOR* weights,
+                     const OPTIONS& preferences = DefaultOptions());
 // Blends the glyph antialiased in the colour at opacity percent into the
 // context's own pixmap (made when missing), or pixel by pixel when none can
 // be had.
@@ -98,7 +100,7 @@ void DrawGlyphInPreview(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, COLORWORD 
                         int opacity);
 // A new side x side 32-bit icon of the glyph, or null.
 CPixMap* MakeGlyphIcon(GLYPHREF* ref, const FONT* font, int emSize, bool selected, int side,
-                       const WEIGHTVECTOR* weights);
+                       const WEIGHTVECTOR* weights, const OPTIONS& preferences = DefaultOptions());
 // Adds the contour's path (flags 0x1 closed contours only, 0x2 open only)
 // to the Quartz context, y flipped within the port bounds, and draws it:
 // fill when (flags & 0x30000) is 0x10000, fill and stroke for 0x30000,

@@ -19,7 +19,6 @@
 #include "render/glyph_fill.h"
 #include "render/glyph_raster.h"
 #include "render/glyph_ref.h"
-#include "render/render_options.h"
 
 namespace {
 
@@ -43,6 +42,7 @@ void RasterizeGlyphToImage(GLYPHREF* ref, DRAWPARAMS* layerAndWeights, int size,
   view.scaleY = -double(size) / unitsPerEm;
   DRAWPARAMS p(layerAndWeights ? layerAndWeights->layer : 0, layerAndWeights ? layerAndWeights->weights : nullptr, 0,
                &view);
+  p.preferences = layerAndWeights ? layerAndWeights->preferences : nullptr;
   uint8_t* bits = nullptr;
   __RECT<short> box;
   const int32_t n = RenderGlyphToBits(ref, &p, &bits, &box, false, font, 0);
@@ -62,6 +62,7 @@ void RasterizeGlyphToImage(GLYPHREF* ref, DRAWPARAMS* layerAndWeights, int size,
   std::free(bits);
   g->image.Invert();
   DRAWPARAMS unit(p.layer, p.weights);
+  unit.preferences = p.preferences;
   __RECT<short> fb;
   fb.SetEmpty();
   g->GetBlendedBoundingBox(&unit, &fb, font ? font->glyphs : nullptr, 0, 0);
@@ -71,11 +72,13 @@ void RasterizeGlyphToImage(GLYPHREF* ref, DRAWPARAMS* layerAndWeights, int size,
   g->image_rect[3] = fb.bottom;
 }
 
-void RenderGlyphGrey(GLYPHREF* ref, uint32_t size, const FONT* font, int emSize, const WEIGHTVECTOR* weights) {
+void RenderGlyphGrey(GLYPHREF* ref, uint32_t size, const FONT* font, int emSize, const WEIGHTVECTOR* weights,
+                     const OPTIONS& preferences) {
   if (!ref || !ref->glyph) return;
   const int width = CellWidth(size), height = CellHeight(size);
   VIEWMAP view;
   DRAWPARAMS params(-1, weights ? weights : FontWeights(font), 0, &view);
+  params.preferences = &preferences;
   GLYPH copy(*ref->glyph);
   PrepareGlyphForFill(ref, &params, &copy, font, true);
   {
@@ -171,7 +174,7 @@ void DrawGlyphInPreview(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, COLORWORD 
 }
 
 CPixMap* MakeGlyphIcon(GLYPHREF* ref, const FONT* font, int emSize, bool selected, int side,
-                       const WEIGHTVECTOR* weights) {
+                       const WEIGHTVECTOR* weights, const OPTIONS& preferences) {
   if (!ref || !ref->glyph || side <= 0) return nullptr;
   const Rect bounds{0, 0, int16_t(side), int16_t(side)};
   std::unique_ptr<LExtGWorld> world;
@@ -182,6 +185,7 @@ CPixMap* MakeGlyphIcon(GLYPHREF* ref, const FONT* font, int emSize, bool selecte
   }
   VIEWMAP view;
   DRAWPARAMS params(weights ? -1 : 0, weights, 0, &view);
+  params.preferences = &preferences;
   {
     std::vector<COLORWORD> white(size_t(side), RGB(255, 255, 255));
     for (int r = 0; r < side; ++r) world->WriteColors(0, r, side, white.data());

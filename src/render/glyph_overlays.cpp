@@ -7,6 +7,7 @@
 
 #include "base/view_map.h"
 #include "base/weight_vector.h"
+#include "framework/settings/options.h"
 #include "graphics/pix_pat_brush.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
@@ -15,7 +16,6 @@
 #include "render/glyph_drawing.h"
 #include "render/glyph_fill.h"
 #include "render/glyph_ref.h"
-#include "render/render_options.h"
 
 namespace {
 
@@ -234,7 +234,7 @@ void DrawMetricLines(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, const LONGREC
 void DrawAnchors(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc) {
   GLYPH* g = ref ? ref->glyph : nullptr;
   if (!g || !g->otdata || !(params->options & kDrawAnchors)) return;
-  const OPTIONS& o = RenderOptions();
+  const OPTIONS& o = params->Preferences();
   dc->SaveDC();
   dc->BeginPixMapBatch();
   dc->SetTextMode(36);
@@ -273,7 +273,7 @@ void DrawGuides(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, const GLYPHGUIDES*
   if (!ref || !guides || !(params->options & kDrawGuides) || !params->viewmap) return;
   dc->SaveDC();
   dc->SetROP2(36);
-  const OPTIONS& o = RenderOptions();
+  const OPTIONS& o = params->Preferences();
   const COLORWORD colour = global ? Pref(o.ColorGlobalGuide) : Pref(o.ColorGuide);
   const bool labels = !(params->options & kDrawNoLabels);
   __RECT<long> font;
@@ -519,7 +519,7 @@ void DrawGrid(GLYPHREF*, DRAWPARAMS* params, AFXDC* dc, const LONGRECT& v) {
   __RECT<long> font;
   params->DeviceRectToFont(&font, __RECT<long>(v.left, v.top, v.right, v.bottom));
   dc->SaveDC();
-  PixPatBrush* pen = CreateHatchBrush(0, Pref(RenderOptions().ColorGrid));
+  PixPatBrush* pen = CreateHatchBrush(0, Pref(params->Preferences().ColorGrid));
   dc->SelectPen(pen);
   dc->SetROP2(8);
   auto first = [](long from, int s) { return (from / s - (from % s < 0 ? 1 : 0)) * long(s) - s; };

@@ -8,13 +8,13 @@
 #include "base/curve.h"
 #include "base/view_map.h"
 #include "base/weight_vector.h"
+#include "framework/settings/options.h"
 #include "geometry/contours/contour_cuts.h"
 #include "geometry/editing/glyph_view.h"
 #include "model/font/font.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "render/glyph_ref.h"
-#include "render/render_options.h"
 #include "render/scan_converter.h"
 
 GLYPHREF::GLYPHREF(GLYPH* g) : glyph(g), layers(g ? g->layers : 1) {}
@@ -70,13 +70,13 @@ void PrepareGlyphForFill(GLYPHREF*, DRAWPARAMS* params, GLYPH* copy, const FONT*
     delete copy->mask;
     copy->mask = nullptr;
   }
-  if (!RenderOptions().EditNotFillOpen) JoinAll(copy, params, 0);
+  if (!DRAWPARAMS::PreferencesOf(params).EditNotFillOpen) JoinAll(copy, params, 0);
 }
 
 void CollectFillPoints(GLYPHREF*, DRAWPARAMS* params, const GLYPH* copy, EXARRAY<FILLPOINT>* points) {
   const CONTOUR* src = copy->maskShown && copy->mask ? copy->mask : copy;
   const int L = src->layers;
-  const bool skipOpen = RenderOptions().EditNotFillOpen != 0;
+  const bool skipOpen = DRAWPARAMS::PreferencesOf(params).EditNotFillOpen != 0;
   LONGPOINT last{0, 0};
   auto add = [&](LONGPOINT p, uint16_t flags) {
     FILLPOINT f;
@@ -119,7 +119,8 @@ void CollectFillPoints(GLYPHREF*, DRAWPARAMS* params, const GLYPH* copy, EXARRAY
   }
 }
 
-uint8_t* RasteriseGlyph(GLYPHREF* ref, uint32_t size, const FONT* font, int fit, const WEIGHTVECTOR* weights) {
+uint8_t* RasteriseGlyph(GLYPHREF* ref, uint32_t size, const FONT* font, int fit, const WEIGHTVECTOR* weights,
+                        const OPTIONS& preferences) {
   const int width = CellWidth(size), height = CellHeight(size);
   const int rowBytes = CellRowBytes(width);
   auto* bits = static_cast<uint8_t*>(std::calloc(size_t(rowBytes) * size_t(height) + 1, 1));
@@ -129,6 +130,7 @@ uint8_t* RasteriseGlyph(GLYPHREF* ref, uint32_t size, const FONT* font, int fit,
   equal.SetEqual();
   VIEWMAP view;
   DRAWPARAMS params(-1, weights ? weights : &equal, 0, &view);
+  params.preferences = &preferences;
   GLYPH copy(*ref->glyph);
   PrepareGlyphForFill(ref, &params, &copy, font, true);
   {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "base/exarray.h"
+#include "framework/settings/options_fwd.h"
 
 class DRAWPARAMS;
 class FONT;
@@ -50,7 +51,9 @@ void CollectFillPoints(GLYPHREF* ref, DRAWPARAMS* params, const GLYPH* copy, EXA
 // ((width + 15) / 16) * 2 bytes, row r holding device row r (row 0 is the
 // cell's top: the converter's lowest scanline is the first device row), the most significant
 // bit leftmost, 1 = ink. The caller frees it.
-uint8_t* RasteriseGlyph(GLYPHREF* ref, uint32_t size, const FONT* font, int fit, const WEIGHTVECTOR* weights);
+// The preferences: whether open contours are filled, the fitting heights.
+uint8_t* RasteriseGlyph(GLYPHREF* ref, uint32_t size, const FONT* font, int fit, const WEIGHTVECTOR* weights,
+                        const OPTIONS& preferences = DefaultOptions());
 
 // Packs a cell size: width in the low 16 bits, height in the high.
 inline uint32_t PackCellSize(int width, int height) { return (uint32_t(uint16_t(height)) << 16) | uint16_t(width); }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/view_map.h"
+#include "framework/settings/options.h"
 #include "geometry/quality/shapeprobe.h"
 #include "graphics/pix_pat_brush.h"
 #include "graphics/pixmap.h"
@@ -19,7 +20,6 @@
 #include "render/glyph_fill.h"
 #include "render/glyph_overlays.h"
 #include "render/glyph_ref.h"
-#include "render/render_options.h"
 
 namespace {
 
@@ -45,6 +45,7 @@ void DrawOutlinePolylines(const CONTOUR* outline, DRAWPARAMS* params, AFXDC* dc,
   temp.CopyNodes(outline);
   const bool inRange = params->layer < outline->layers;
   DRAWPARAMS p(inRange ? params->layer : 0, inRange ? params->weights : nullptr, 0, params->viewmap, params->layerMask);
+  p.preferences = params->preferences;
   dc->SaveDC();
   __RECT<long> clip;
   GetPortClipBounds(dc->GetDrawingWorld() ? dc->GetDrawingWorld() : dc->GetPort(), &clip);
@@ -57,8 +58,8 @@ void DrawOutlinePolylines(const CONTOUR* outline, DRAWPARAMS* params, AFXDC* dc,
 
 // Whether the outline of the mask or template is left to the antialiased
 // pictures.
-bool AllSmooth() {
-  const OPTIONS& o = RenderOptions();
+bool AllSmooth(const DRAWPARAMS* params) {
+  const OPTIONS& o = params->Preferences();
   return o.EditSmoothOutline && o.EditAllSmooth;
 }
 
@@ -141,7 +142,7 @@ void DrawBackgroundImage(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc) {
     pm.FlipVertical();
     std::swap(y0, y1);
   }
-  const OPTIONS& o = RenderOptions();
+  const OPTIONS& o = params->Preferences();
   dc->SaveDC();
   dc->SetColors(g->maskShown ? Pref(o.ColorBackgroundMask) : Pref(o.ColorBackground), Pref(o.ColorBitmap));
   const LONGPOINT a = params->ToDeviceXY(x0, y0), b = params->ToDeviceXY(x1, y1);
@@ -155,7 +156,7 @@ void DrawBackgroundImage(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc) {
 }
 
 void DrawTemplateOutline(GLYPHREF*, DRAWPARAMS* params, AFXDC* dc, const GLYPH* templateGlyph) {
-  if (!templateGlyph || !(params->options & kDrawTemplate) || AllSmooth()) return;
+  if (!templateGlyph || !(params->options & kDrawTemplate) || AllSmooth(params)) return;
   DrawOutlinePolylines(templateGlyph, params, dc, StockPen(28));
 }
 
@@ -163,12 +164,13 @@ void DrawMaskOutline(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc) {
   GLYPH* g = ref ? ref->glyph : nullptr;
   if (!g || !g->mask || !(params->options & kDrawMask)) return;
   const CONTOUR* mask = g->mask;
-  if (!AllSmooth()) DrawOutlinePolylines(mask, params, dc, StockPen(19));
+  if (!AllSmooth(params)) DrawOutlinePolylines(mask, params, dc, StockPen(19));
 
   // The node marks, whatever the smoothing.
-  const OPTIONS& o = RenderOptions();
+  const OPTIONS& o = params->Preferences();
   const bool inRange = params->layer < mask->layers;
   DRAWPARAMS p(inRange ? params->layer : 0, inRange ? params->weights : nullptr, 0, params->viewmap, params->layerMask);
+  p.preferences = params->preferences;
   const COLORWORD stored = Pref(o.ColorMaskPen);
   const COLORWORD dark = DarkenedColour(MakeColorWord(0, ColorRed(stored), ColorGreen(stored), ColorBlue(stored)));
   const int s = (ref->smallMarkers || o.EditSmallNodes) ? 5 : 7, r = s == 5 ? 0 : 5;
@@ -210,7 +212,7 @@ void DrawMaskOutline(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc) {
 
 void DrawMasterPointMarks(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, COLORWORD colour, bool handles) {
   GLYPH* g = ref ? ref->glyph : nullptr;
-  const OPTIONS& o = RenderOptions();
+  const OPTIONS& o = params->Preferences();
   if (!g || !dc || !(o.EditShowMasterPoints || o.EditConnectMasters)) return;
   if (!dc->GetOwnPixMap()) dc->BeginOffscreen();
   const COLORWORD grey = RGB(176, 176, 176), dark = DarkenedColour(colour);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/settings/options.h"
 #include "geometry/contours/segment_conversion.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
@@ -318,6 +319,7 @@ void VX_Node::SetType(int v) {
   }
   GLYPH* g = ResolveOwner<GLYPH>(glyph_, kName);
   DRAWPARAMS params(0);
+  params.preferences = AfxGetOptions();
   const bool isCurve = r->Type() == nCURVE, toCurve = low == nCURVE;
   if (isCurve && !toCurve) {
     int i = index_;

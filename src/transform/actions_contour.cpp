@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "formats/postscript/contour_direction.h"
+#include "framework/settings/options.h"
 #include "geometry/boolean/blend_contours.h"
 #include "geometry/boolean/glyph_overlap.h"
 #include "geometry/contours/curve_conversion.h"
@@ -84,7 +85,7 @@ int ACTION_REVERSE_ALL::Apply(GLYPH* g, FONT*, int) {
 
 int ACTION_OVERLAP::Apply(GLYPH* g, FONT*, int layer) {
   if (!g) return 0;
-  RemoveOverlap(g, SingleLayer(g, layer), kOverlapAllContours);
+  RemoveOverlap(g, SingleLayer(g, layer), kOverlapAllContours, AfxGetOptionsOrDefaults());
   return 1;
 }
 

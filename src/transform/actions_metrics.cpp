@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/outline/node.h"
 #include "render/auto_spacing.h"
@@ -110,7 +111,8 @@ int ACTION_ADJUST::Apply(GLYPH* g, FONT* font, int layer) {
     int L = box.left, R = advance - box.right;
     if (measure && font) {
       int mn = 1000000, mx = -1000000;
-      if (g->MeasureExtremes(l, font->measurement, &mn, &mx, FontGlyphs(font))) L = mn, R = advance - mx;
+      if (g->MeasureExtremes(l, font->measurement, &mn, &mx, FontGlyphs(font), AfxGetOptionsOrDefaults()))
+        L = mn, R = advance - mx;
     }
     int newL = L, newR = R, newAdvance = advance;
     if (!box.IsEmpty()) {
@@ -156,6 +158,7 @@ int ACTION_AUTOSPACING::Apply(GLYPH* g, FONT* font, int layer) {
     settings.left = settings.right = distance;
     settings.tolerance = 0.0;
     settings.whiteSpace = kFactors[pi];
+    settings.preferences = AfxGetOptions();
     AutoMetricsFromProfile(&ref, &settings, l, font);
   }
   return 1;

@@ -10,7 +10,6 @@
 #include "framework/settings/options.h"
 #include "geometry/boolean/overlap.h"
 #include "geometry/contours/curve_conversion.h"
-#include "model/glyph/edit_preferences.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/contour_direction.h"
 #include "model/outline/node.h"
@@ -266,7 +265,7 @@ void EFFECT_GRADIENT::Apply(GLYPH* g, FONT* font, int layer) {
   g->InvalidateCaches();
   const int L = std::max(0, std::min(layer, g->layers - 1));
   std::unique_ptr<CONTOUR> open;
-  if (EDITPREFERENCES::EditNotFillOpen()) open.reset(g->CopyOpenContours());
+  if (AfxGetOptionsOrDefaults().EditNotFillOpen) open.reset(g->CopyOpenContours());
   const __RECT<short> b = Box(g, L);
   const double h = double(upper - lower) / steps;
   OVERLAP stripes;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "framework/settings/options.h"
 #include "geometry/stroking/offset_paths.h"
 #include "geometry/stroking/outline_stroker.h"
 #include "geometry/stroking/pen_stroke.h"
@@ -18,6 +19,7 @@ CONTOUR* StrokeOutline(const CONTOUR* outline, int layer, double widthX, double 
   if (!outline || outline->nodeCount == 0) return nullptr;
   if (layer < 0 || layer >= outline->layers) layer = 0;
   OUTLINE_STROKER stroker(outline, layer);
+  stroker.notFillOpen = AfxGetOptionsOrDefaults().EditNotFillOpen;
   stroker.widthX = widthX;
   stroker.widthY = widthY;
   stroker.joinStyle = join;

@@ -15,6 +15,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "formats/mac/suitcase_export.h"
 #include "framework/progress/status_dlg.h"
+#include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/font/font_naming.h"
 #include "model/glyph/glyph.h"
@@ -365,6 +366,7 @@ std::vector<TRANSFORMFILERESULT> RunOnFontFiles(const TRANSFORMBATCH& batch,
   SeedForRun();
   OPENFONTLIST list;
   list.interactive = 0;
+  list.preferences = AfxGetOptions();
   RUNPROGRESS progress(true, int(batch.fonts.size()));
   for (size_t i = 0; i < batch.fonts.size(); ++i) {
     const std::string& path = batch.fonts[i];

@@ -202,12 +202,10 @@ TEST(DeviceContextTest, BlitsWithResetColoursAndTextOverAnErasedBox) {
 
 TEST(StockObjectsTest, ScreenDepthSmallNodesAndRulerFonts) {
   OPTIONS options;
-  OPTIONS* saved = AfxGetOptions();
-  AfxSetOptions(&options);
   options.EditSmallNodes = 0;
   SetMainDeviceDepth(4);
   {
-    CStockObjects stock;
+    CStockObjects stock(options);
     EXPECT_EQ(stock.Pen(24)->GetColour(), RGB(128, 128, 128));
     std::unique_ptr<CPixMap> normal = LoadPictureToPixMap(213, 32);
     ASSERT_NE(stock.Picture(0), nullptr);
@@ -220,16 +218,15 @@ TEST(StockObjectsTest, ScreenDepthSmallNodesAndRulerFonts) {
     EXPECT_EQ(stock.Pen(-1), nullptr);
     EXPECT_EQ(stock.Font(10)->size, options.FontRulerSize / 10);
     options.FontRulerSize = 140;
-    stock.RebuildFonts();
+    stock.RebuildFonts(options);
     EXPECT_EQ(stock.Font(10)->size, 14);
     EXPECT_EQ(stock.Font(13)->style & bold, bold);
   }
   SetMainDeviceDepth(32);
   {
-    CStockObjects stock;
+    CStockObjects stock(options);
     EXPECT_EQ(stock.Pen(24)->GetColour(), RGB(63, 63, 63));
   }
-  AfxSetOptions(saved);
 }
 
 TEST(PixPatBrushTest, OpaqueBlackKeepsAPlainPattern) {

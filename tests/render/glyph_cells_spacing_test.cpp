@@ -54,15 +54,9 @@ bool Bit(const uint8_t* bits, int rowBytes, int x, int y) { return (bits[y * row
 
 class RenderFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(RasterPoolsInit(), 1);
-    AfxSetOptions(&options_);
-  }
-  void TearDown() override {
-    AfxSetOptions(nullptr);
-    RasterPoolsDone();
-  }
-  OPTIONS options_;
+  void SetUp() override { ASSERT_EQ(RasterPoolsInit(), 1); }
+  void TearDown() override { RasterPoolsDone(); }
+  OPTIONS options_;  // the preferences handed to the cell images
   WEIGHTVECTOR one_{1};
 };
 
@@ -139,7 +133,7 @@ TEST_F(RenderFixture, GreyCellsLevelsAndImages) {
   g->metrics[0][0] = 500;
   GLYPHREF ref(g.get());
   options_.ChartStyle |= 0x800;
-  MakeChartCellImage(&ref, PackCellSize(20, 10), nullptr, 1000, &one_);
+  MakeChartCellImage(&ref, PackCellSize(20, 10), nullptr, 1000, &one_, options_);
   ASSERT_EQ(g->cellBytes, 3u * 4u * 10u);
   for (uint32_t i = 0; i < g->cellBytes; ++i) ASSERT_EQ(g->cellPixels[i], 0xFF);
   EXPECT_EQ(g->cellWidth, 20);
@@ -169,7 +163,7 @@ TEST_F(RenderFixture, GreyCellsLevelsAndImages) {
   options_.ChartStyle &= ~0x800;
   auto r = RectGlyph(0, 0, 500, 500, 500);
   GLYPHREF rr(r.get());
-  MakeChartCellImage(&rr, PackCellSize(20, 20), nullptr, 1000, &one_);
+  MakeChartCellImage(&rr, PackCellSize(20, 20), nullptr, 1000, &one_, options_);
   EXPECT_EQ(r->cellBytes, 4u * 20u);
 }
 

@@ -78,8 +78,7 @@ struct Pixels {
 class OverlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AfxSetOptions(&options_);
-    SetStockObjects(stock_ = new CStockObjects());
+    SetStockObjects(stock_ = new CStockObjects(options_));
     view_.scaleX = 1;
     view_.scaleY = -1;
     view_.originX = 50;
@@ -88,7 +87,6 @@ class OverlayTest : public ::testing::Test {
   void TearDown() override {
     SetStockObjects(nullptr);
     delete stock_;
-    AfxSetOptions(nullptr);
     SetSmoothingSwitch(false);
   }
 
@@ -128,6 +126,7 @@ TEST_F(OverlayTest, TangentMarkIsAsLongAsAShortHandleAndAtMostSevenPixels) {
                              PackShortPoint(100 - c.handle, 0)};
     const Pixels px = Draw([&](AFXDC& dc) {
       DRAWPARAMS p(0, nullptr, 0, &view_, 1);
+      p.preferences = &options_;
       GLYPHREF ref;
       DrawSegmentTangentMarks(&ref, &p, pts, &dc, nCURVE, nCURVE);
     });
@@ -165,6 +164,7 @@ TEST_F(OverlayTest, HighlightDrawsTheObjectUnderTheMouse) {
     g->secondValue = 0;
     const Pixels px = Draw([&](AFXDC& dc) {
       DRAWPARAMS p(c.layer, nullptr, 0, &view_, 1);
+      p.preferences = &options_;
       GLYPHREF ref(g.get());
       DrawGlyphHighlight(&ref, &p, &dc, area_, &font);
     });
@@ -175,6 +175,7 @@ TEST_F(OverlayTest, HighlightDrawsTheObjectUnderTheMouse) {
   g->secondNode = 4;
   const Pixels blend = Draw([&](AFXDC& dc) {
     DRAWPARAMS p(-1, nullptr, 0, &view_, 1);
+    p.preferences = &options_;
     GLYPHREF ref(g.get());
     DrawGlyphHighlight(&ref, &p, &dc, area_, &font);
   });
@@ -187,6 +188,7 @@ TEST_F(OverlayTest, GridLinesFallAboutTenPixelsApart) {
   view_.originX = 20;
   const Pixels px = Draw([&](AFXDC& dc) {
     DRAWPARAMS p(0, nullptr, kDrawGrid, &view_, 1);
+    p.preferences = &options_;
     p.gridX = p.gridY = 100;
     DrawGrid(nullptr, &p, &dc, area_);
   });
@@ -210,6 +212,7 @@ TEST_F(OverlayTest, GuidesTakeTheirOwnColourAndShowAnAngleOnlyWhenSlanted) {
     *guides->hnames.GetAt(0) = name;
     const Pixels px = Draw([&](AFXDC& dc) {
       DRAWPARAMS p(0, nullptr, kDrawGuides, &view_, 1);
+      p.preferences = &options_;
       GLYPHREF ref(g.get());
       DrawGuides(&ref, &p, &dc, guides, false, area_);
     });
@@ -245,6 +248,7 @@ TEST_F(OverlayTest, BackgroundImageIsPlacedByScaleAndMirroredAndRefusedWhenItsSi
     g->image_rect[3] = box[3];
     const Pixels px = Draw([&](AFXDC& dc) {
       DRAWPARAMS p(0, nullptr, kDrawBackground, &view_, 1);
+      p.preferences = &options_;
       GLYPHREF ref(g.get());
       DrawBackgroundImage(&ref, &p, &dc);
     });
@@ -264,6 +268,7 @@ TEST_F(OverlayTest, BackgroundImageIsPlacedByScaleAndMirroredAndRefusedWhenItsSi
     EXPECT_FALSE(BackgroundImageFits(g->image));
     const Pixels px = Draw([&](AFXDC& dc) {
       DRAWPARAMS p(0, nullptr, kDrawBackground, &view_, 1);
+      p.preferences = &options_;
       GLYPHREF ref(g.get());
       DrawBackgroundImage(&ref, &p, &dc);
     });
@@ -289,7 +294,7 @@ TEST_F(OverlayTest, NoteIconIsPulledInsideTheBounds) {
 TEST_F(OverlayTest, EchoShowsTheOutlineBeforeTheEditWhereItMoved) {
   options_.ColorEcho = OPTIONCOLOR{255, 0, 200, 0};
   options_.EditSmoothOutline = 0;
-  stock_->RebuildColourPens();
+  stock_->RebuildColourPens(options_);
   auto g = Square();
   g->SaveOutline(0, nullptr);
   // The top left corner moves up by 40 after the echo was taken.
@@ -297,6 +302,7 @@ TEST_F(OverlayTest, EchoShowsTheOutlineBeforeTheEditWhereItMoved) {
   auto draw = [&] {
     return Draw([&](AFXDC& dc) {
       DRAWPARAMS p(0, nullptr, 0, &view_, 1);
+      p.preferences = &options_;
       GLYPHREF ref(g.get());
       DrawGlyphWithOptions(&ref, &p, &dc, nullptr, nullptr, true, 0);
     });
@@ -331,6 +337,7 @@ TEST_F(OverlayTest, CurrentNodeGetsItsHandlesWithoutAnyOption) {
     g->handle = uint16_t(part);
     return Draw([&](AFXDC& dc) {
       DRAWPARAMS p(0, nullptr, 0, &view_, 1);
+      p.preferences = &options_;
       GLYPHREF ref(g.get());
       DrawGlyphWithOptions(&ref, &p, &dc, nullptr, nullptr, true, 0);
     });
@@ -347,7 +354,7 @@ TEST_F(OverlayTest, CurrentNodeGetsItsHandlesWithoutAnyOption) {
 TEST_F(OverlayTest, SmoothPicturesDrawTheGlyphMaskAndTemplateInTheirColours) {
   options_.ColorMaskPen = OPTIONCOLOR{255, 255, 0, 0};
   options_.ColorTemplate = OPTIONCOLOR{255, 0, 0, 255};
-  stock_->RebuildColourPens();
+  stock_->RebuildColourPens(options_);
   auto g = Square();
   auto other = Square();
   g->mask = new CONTOUR(1);
@@ -356,6 +363,7 @@ TEST_F(OverlayTest, SmoothPicturesDrawTheGlyphMaskAndTemplateInTheirColours) {
   Add(*g->mask, nLINE, {80, 80});
   const Pixels px = Draw([&](AFXDC& dc) {
     DRAWPARAMS p(0, nullptr, kDrawMask | kDrawTemplate, &view_, 1);
+    p.preferences = &options_;
     GLYPHREF ref(g.get());
     DrawGlyphSmooth(&ref, &p, &dc, nullptr, nullptr, 0);
     view_.originX += 150;
@@ -385,6 +393,7 @@ TEST_F(OverlayTest, MaskMarksStayWhenItsOutlineIsLeftToTheAntialiasedPicture) {
     options_.EditSmoothOutline = options_.EditAllSmooth = smooth;
     const Pixels px = Draw([&](AFXDC& dc) {
       DRAWPARAMS p(0, nullptr, kDrawMask, &view_, 1);
+      p.preferences = &options_;
       GLYPHREF ref(g.get());
       DrawMaskOutline(&ref, &p, &dc);
     });
@@ -398,6 +407,7 @@ TEST_F(OverlayTest, ContourStartsAreCircledAndNumbered) {
   auto g = Square();
   const Pixels px = Draw([&](AFXDC& dc) {
     DRAWPARAMS p(0, nullptr, 0, &view_, 1);
+    p.preferences = &options_;
     GLYPHREF ref(g.get());
     DrawContourStarts(&ref, &p, &dc, 0x1);
   });
@@ -418,6 +428,7 @@ TEST_F(OverlayTest, ConstructionMarkersGrowWithThePrintSizeAndRunsCloseToTheStar
   for (const Case& c : cases) {
     const Pixels px = Draw([&](AFXDC& dc) {
       DRAWPARAMS p(0, nullptr, kDrawNodes, &view_, 1);
+      p.preferences = &options_;
       GLYPHREF ref(g.get());
       DrawGlyphConstruction(&ref, &p, &dc, c.size, nullptr, 72);
     });
@@ -430,6 +441,7 @@ TEST_F(OverlayTest, ConstructionMarkersGrowWithThePrintSizeAndRunsCloseToTheStar
   // contour start: the diagonal from (100, 100) to (0, 0).
   const Pixels polygon = Draw([&](AFXDC& dc) {
     DRAWPARAMS p(0, nullptr, kDrawHandles, &view_, 1);
+    p.preferences = &options_;
     GLYPHREF ref(g.get());
     DrawGlyphConstruction(&ref, &p, &dc, 8, nullptr, 72);
   });
@@ -441,6 +453,7 @@ TEST_F(OverlayTest, PrintGuideLinesAreDashedPairsAtTheMetrics) {
   auto g = Square();
   const Pixels px = Draw([&](AFXDC& dc) {
     DRAWPARAMS p(0, nullptr, kDrawMetrics, &view_, 1);
+    p.preferences = &options_;
     GLYPHREF ref(g.get());
     DrawPrintGuideLines(&ref, &p, &dc, 16, 0, 0, kW, kH);
   });
@@ -461,6 +474,7 @@ TEST_F(OverlayTest, SelectedCurveShowsItsHandlesWithoutTheHandleOption) {
           uint16_t(selected ? g->GetNode(i)->header | nSELECTED : g->GetNode(i)->header & ~nSELECTED);
     const Pixels px = Draw([&](AFXDC& dc) {
       DRAWPARAMS p(0, nullptr, 0, &view_, 1);
+      p.preferences = &options_;
       GLYPHREF ref(g.get());
       DrawGlyphWithOptions(&ref, &p, &dc, nullptr, nullptr, true, 0);
     });
@@ -472,6 +486,7 @@ TEST_F(OverlayTest, CaretsSkipTheDraggedOneAndLeaveTheirPenSelected) {
   auto g = Square();
   const Pixels none = Draw([&](AFXDC& dc) {
     DRAWPARAMS p(0, nullptr, kDrawAnchors, &view_, 1);
+    p.preferences = &options_;
     GLYPHREF ref(g.get());
     DrawLigatureCarets(&ref, &p, &dc, nullptr, area_);
   });
@@ -480,6 +495,7 @@ TEST_F(OverlayTest, CaretsSkipTheDraggedOneAndLeaveTheirPenSelected) {
   g->GetOTData()->AddCaret(70);
   const Pixels px = Draw([&](AFXDC& dc) {
     DRAWPARAMS p(0, nullptr, kDrawAnchors, &view_, 1);
+    p.preferences = &options_;
     GLYPHREF ref(g.get());
     ref.skipCaret = 1;
     DrawLigatureCarets(&ref, &p, &dc, nullptr, area_);
@@ -499,6 +515,7 @@ TEST_F(OverlayTest, ProblemMarksStandAtTheirProblems) {
   auto draw = [&](uint32_t options) {
     return Draw([&](AFXDC& dc) {
       DRAWPARAMS p(0, nullptr, options, &view_, 1);
+      p.preferences = &options_;
       GLYPHREF ref(g.get());
       DrawProblemMarks(&ref, &p, &dc);
     });
@@ -521,6 +538,7 @@ TEST_F(OverlayTest, ArrowsAndNodeRangesFollowTheSegments) {
   Add(*g, nLINE, {0, 200});
   const Pixels arrows = Draw([&](AFXDC& dc) {
     DRAWPARAMS p(0, nullptr, 0, &view_, 1);
+    p.preferences = &options_;
     GLYPHREF ref(g.get());
     DrawGlyphArrows(&ref, &p, &dc, nullptr);
   });
@@ -534,6 +552,7 @@ TEST_F(OverlayTest, ArrowsAndNodeRangesFollowTheSegments) {
   // Nodes 1 to 2: the bottom side (from node 0) and the right side only.
   const Pixels range = Draw([&](AFXDC& dc) {
     DRAWPARAMS p(0, nullptr, 0, &view_, 1);
+    p.preferences = &options_;
     GLYPHREF ref(g.get());
     DrawNodeRange(&ref, &p, &dc, 1, 2, 0, 0, nullptr);
   });
@@ -548,6 +567,7 @@ TEST_F(OverlayTest, VerticalMetricsBoxSitsOnTheVerticalOrigin) {
   auto g = Square();
   const Pixels px = Draw([&](AFXDC& dc) {
     DRAWPARAMS p(0, nullptr, kDrawMetrics, &view_, 1);
+    p.preferences = &options_;
     GLYPHREF ref(g.get());
     DrawVMetricsBox(&ref, &p, &dc, area_, 100);
   });
@@ -567,6 +587,7 @@ TEST_F(OverlayTest, AnchorsAreDrawnInTheirHue) {
   a->mark = 40;
   const Pixels px = Draw([&](AFXDC& dc) {
     DRAWPARAMS p(0, nullptr, kDrawAnchors, &view_, 1);
+    p.preferences = &options_;
     GLYPHREF ref(g.get());
     DrawAnchors(&ref, &p, &dc);
   });

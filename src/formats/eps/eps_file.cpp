@@ -31,11 +31,6 @@ namespace {
 constexpr uint32_t kBeforeGlyphChange = 0x900003EC;
 constexpr uint32_t kGlyphReplaced = 0x900003F9;
 
-int ScaleEpsPreference() {
-  const OPTIONS* o = AfxGetOptions();
-  return o ? o->EditScaleEPS : 0;
-}
-
 // The ascender of a master, or 7/10 of the em when it is implausibly small.
 int ReferenceAscender(const FONT* font, int master) {
   if (!font) return 700;
@@ -100,7 +95,7 @@ const char* const kEpilog[] = {"*U", "%%PageTrailer", "showpage", "%%Trailer", "
 
 }  // namespace
 
-int WriteEPS(std::streambuf* out, const FONT* font, const GLYPH* glyph, int layer) {
+int WriteEPS(std::streambuf* out, const FONT* font, const GLYPH* glyph, int layer, const OPTIONS& preferences) {
   if (!glyph || glyph->nodeCount == 0 || !out) return 0;
   std::ostream os(out);
   if (!os.good()) return 0;
@@ -112,8 +107,8 @@ int WriteEPS(std::streambuf* out, const FONT* font, const GLYPH* glyph, int laye
     TO_CURVES_ITERATOR curves(&sink, glyph);
     glyph->CONTOUR::Walk(&curves, layer, 0, 0);
   }
-  const double factor =
-      ScaleEpsPreference() == 0 ? 1000.0 / (font ? font->UnitsPerEm() : 1000) : 400.0 / ReferenceAscender(font, layer);
+  const double factor = preferences.EditScaleEPS == 0 ? 1000.0 / (font ? font->UnitsPerEm() : 1000)
+                                                      : 400.0 / ReferenceAscender(font, layer);
   auto num = [&](int v) { return Fixed2(v * factor); };
 
   int16_t box[4];  // left, top (smaller y), right, bottom
@@ -179,10 +174,10 @@ int WriteEPS(std::streambuf* out, const FONT* font, const GLYPH* glyph, int laye
   return os.good() ? 1 : 0;
 }
 
-int WriteEPSFile(const char* path, const FONT* font, const GLYPH* glyph, int layer) {
+int WriteEPSFile(const char* path, const FONT* font, const GLYPH* glyph, int layer, const OPTIONS& preferences) {
   if (!path) return 0;
   std::stringbuf text;
-  if (!WriteEPS(&text, font, glyph, layer)) return 0;
+  if (!WriteEPS(&text, font, glyph, layer, preferences)) return 0;
   vx::SafeFile file(path);
   if (!file.IsOpen() || !file.Write(text.str()) || !file.Commit()) return 0;
   return 1;
@@ -413,14 +408,14 @@ CONTOUR* ReadEPSFile(const char* path, int layers, int targetHeight) {
   return ReadEPS(&file, layers, targetHeight);
 }
 
-int ImportEPSIntoGlyph(FONT* font, int index, GLYPH* glyph, const char* path) {
+int ImportEPSIntoGlyph(FONT* font, int index, GLYPH* glyph, const char* path, const OPTIONS& preferences) {
   if (!font) return 0;
   if (!glyph) {
     if (index < 0) return 0;
     glyph = font->GetGlyph(index);
     if (!glyph) return 0;
   }
-  const int mode = ScaleEpsPreference();
+  const int mode = preferences.EditScaleEPS;
   const int ascender = ReferenceAscender(font, 0);
   int descent = 0, targetHeight = 0;
   if (mode == 1) {

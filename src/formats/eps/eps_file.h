@@ -7,6 +7,8 @@
 
 #include <streambuf>
 
+#include "framework/settings/options_fwd.h"
+
 class CONTOUR;
 class FONT;
 class GLYPH;
@@ -19,12 +21,15 @@ extern double EPSImportScale;
 void ResetEPSImportScale();
 
 // Writes `layer` of the glyph's own nodes (components are not written) to
-// the buffer. Without a font the em is 1000 units and the ascender 700.
-// 1 when the stream is good after writing; 0, with nothing written, for a
-// null glyph, a glyph without nodes or a stream that is not good.
-int WriteEPS(std::streambuf* out, const FONT* font, const GLYPH* glyph, int layer);
+// the buffer, scaled as the preference EditScaleEPS says. Without a font
+// the em is 1000 units and the ascender 700. 1 when the stream is good
+// after writing; 0, with nothing written, for a null glyph, a glyph without
+// nodes or a stream that is not good.
+int WriteEPS(std::streambuf* out, const FONT* font, const GLYPH* glyph, int layer,
+             const OPTIONS& preferences = DefaultOptions());
 // WriteEPS into a file, replaced only once the new text is complete.
-int WriteEPSFile(const char* path, const FONT* font, const GLYPH* glyph, int layer);
+int WriteEPSFile(const char* path, const FONT* font, const GLYPH* glyph, int layer,
+                 const OPTIONS& preferences = DefaultOptions());
 
 // Reads the outline paths of EPS data into a new contour of `layers`
 // layers (its first layer holds the outline), or null when the data is not
@@ -41,4 +46,5 @@ CONTOUR* ReadEPSFile(const char* path, int layers, int targetHeight);
 // ones and become the selection. Glyph-change messages go through the
 // open-font list's notifier. 1 when the file was read (even without a
 // path), 0 when it was not or the glyph does not exist.
-int ImportEPSIntoGlyph(FONT* font, int index, GLYPH* glyph, const char* path);
+int ImportEPSIntoGlyph(FONT* font, int index, GLYPH* glyph, const char* path,
+                       const OPTIONS& preferences = DefaultOptions());

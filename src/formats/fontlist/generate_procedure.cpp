@@ -135,11 +135,11 @@ class NoticeGuard {
 // metrics file instead. The font file stands already, so a metrics file that
 // cannot be written does not fail the generation.
 void WriteType1Metrics(FONT* font, const char* path, const EXPORTOPTIONS& options, uint32_t writerFlags,
-                       bool multipleMaster) {
+                       bool multipleMaster, const OPTIONS& preferences) {
   unsigned kinds = options.T1PFM ? 1 : 0;
   if (options.T1AFM) kinds |= 2;
   if (!multipleMaster) kinds |= 4;
-  if (kinds) ExportMetrics(font, path, (kinds << 16) | (writerFlags & 0xFFFF), -1);
+  if (kinds) ExportMetrics(font, path, (kinds << 16) | (writerFlags & 0xFFFF), -1, preferences);
 }
 
 // The glyphs of a Type 1 font written in the order of its encoding: first
@@ -224,8 +224,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
     case FileKind::kNative: {
       int cellView = index >= 0 ? int(Notify(0x9000041E, 1003, index)) : -1;
       if (!notifier) cellView = -1;
-      const OPTIONS* options = AfxGetOptions();
-      bool backup = options ? options->Backup != 0 : true;
+      bool backup = Preferences().Backup != 0;
       std::string why;
       if (!SaveNativeDocument(font, path, cellView, backup, &why)) return fail(kGenerateFailed, why);
       StrAssign(&font->filePath, path);
@@ -242,15 +241,13 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
     case FileKind::kMultipleMasterPfa: {
       // The font's own export options when they are meant for Type 1
       // output, else those of the preferences.
-      OPTIONS defaults;
-      const OPTIONS* prefs = AfxGetOptions();
-      const OPTIONS& preferences = prefs ? *prefs : defaults;
+      const OPTIONS& preferences = Preferences();
       EXPORTOPTIONS options;
       if (font->exportOptions && (font->exportFlags & kType1FormatClass))
         options = *font->exportOptions;
       else
         options.LoadDefaults(preferences);
-      PrepareForGeneration(font, Type1PreparationFlags(options));
+      PrepareForGeneration(font, Type1PreparationFlags(options), preferences);
       uint32_t flags = 0;
       if (interactive) {
         const int answer = CheckOpenContours(font, index);
@@ -274,6 +271,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         if (choice == 2) font->info.ms_charset = uint16_t(chosen);
       }
       if (options.T1Autohint & 1) flags |= T1ESTREAM::kAutohint;
+      if (!preferences.AutohintingRemoveHints) flags |= T1ESTREAM::kAutohintKeepHints;
       if (options.T1FSType) flags |= T1ESTREAM::kFSType;
       if (options.T1Sort) flags |= T1ESTREAM::kSortCharStrings;
       if (font->info.export_flag && (!mmFlag || font->LayerCount() == 1)) flags |= T1ESTREAM::kFlex;
@@ -296,7 +294,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         const T1ESTREAM::TextEditFn terminal = interactive && options.T1Terminal ? questions.editType1Text : nullptr;
         ok = WriteType1File(font, path, FileKind(kind) == FileKind::kType1Text, flags, &why,
                             glyphList.empty() ? nullptr : glyphList.data(), terminal, mmFlag != 0);
-        if (ok) WriteType1Metrics(font, path, options, flags, mmFlag != 0);
+        if (ok) WriteType1Metrics(font, path, options, flags, mmFlag != 0, preferences);
       }
       if (interactive) CStatusDlg::End();
       return ok ? 0 : fail(kGenerateFailed, why);
@@ -350,7 +348,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         const vx::ForkContainer fork =
             FileKind(kind) == FileKind::kDataForkSuitcase ? vx::ForkContainer::kDataFork : SuitcaseForkForPath(path);
         // A multiple-master font becomes a family per master and design position.
-        const int r = mmFlag && designSpace ? ExportMultipleMasterSuitcase(font, pfb, path, fork, &why)
+        const int r = mmFlag && designSpace ? ExportMultipleMasterSuitcase(font, pfb, path, fork, &why, Preferences())
                                             : ExportSuitcase({{pfb, 0}}, path, fork, sizes, count, &why);
         result = r == 0 ? 0 : kGenerateFailed;
       }
@@ -358,9 +356,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       return result == 0 ? 0 : fail(result, why);
     }
     case FileKind::kOpenType: {
-      OPTIONS defaults;
-      OPTIONS* prefs = AfxGetOptions();
-      const OPTIONS& preferences = prefs ? *prefs : defaults;
+      const OPTIONS& preferences = Preferences();
       EXPORTOPTIONS options;
       LoadOpenTypeExportOptions(font, preferences, &options);
       OTFGENERATION job;
@@ -388,7 +384,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       CProfileStore* store = AfxGetProfileStore();
       if (!store || store->GetInt("Options", "GenerateSpace", 1) != 0) prepare |= 8;
       if (options.T1Autohint & 2) prepare |= 1;
-      PrepareForGeneration(font, prepare);
+      PrepareForGeneration(font, prepare, preferences);
       if (interactive && options.TTEWriteKernTable && !options.TTENoReorder && questions.askKeepOrderForKernTable) {
         SetCurrent(index);
         if (questions.askKeepOrderForKernTable(font)) options.TTENoReorder = 1;
@@ -399,7 +395,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         if (!questions.askContinueWithoutNameRecords(font)) return fail(kGenerateFailed, "cancelled");
         // The preference itself, which the font information handed to
         // the compiler reads.
-        if (prefs) prefs->TTEFontNames = 0;
+        if (this->preferences) this->preferences->TTEFontNames = 0;
       }
       job.preferBinary = !interactive;
       const unsigned sources = OpenTypeLayoutSources(font, job);

@@ -15,6 +15,7 @@
 #include "base/text_utils.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/native/kzd_file.h"
+#include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
 #include "framework/settings/system_services.h"
@@ -157,6 +158,8 @@ void FONTSLOT::Release() {
 // --- the list -------------------------------------------------------------------------
 
 OPENFONTLIST::~OPENFONTLIST() { slots.clear(); }
+
+const OPTIONS& OPENFONTLIST::Preferences() const { return preferences ? *preferences : DefaultOptions(); }
 
 bool OPENFONTLIST::IsLoaded(int index) const {
   return index >= 0 && index < Count() && slots[size_t(index)]->font != nullptr;

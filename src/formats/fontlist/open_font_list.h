@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "formats/fontlist/file_kinds.h"
+#include "framework/settings/options_fwd.h"
 
 class FONT;
 
@@ -72,6 +73,12 @@ class OPENFONTLIST {
   // without), one line each.
   std::vector<std::string> openNotes;
   Notifier notifier = nullptr;
+  // The preferences the open and generate procedures follow (what readers
+  // keep, how fonts are written and signed), set by the program; null: the
+  // built-in defaults. A question the user answers for good changes them.
+  // Not owned.
+  OPTIONS* preferences = nullptr;
+  const OPTIONS& Preferences() const;
 
   OPENFONTLIST() = default;
   ~OPENFONTLIST();

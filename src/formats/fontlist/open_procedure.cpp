@@ -104,7 +104,7 @@ constexpr int kType1IntermediateMasters = 24;
 // PostScript ones, the bounding boxes and the vertical metrics derived from
 // them, the zones, the cells from the encoding, what the preferences ask for
 // (Unicode values, default features, decomposed components) and PANOSE.
-void Type1Defaults(FONT* font, bool flex) {
+void Type1Defaults(FONT* font, bool flex, const OPTIONS& options) {
   // Flex hints read are written again when the font is generated.
   if (flex) font->info.export_flag = 1;
   TTINFO& tt = font->ttInfo;
@@ -118,7 +118,7 @@ void Type1Defaults(FONT* font, bool flex) {
   tt.os2_ul_code_page_range1 = symbol ? 31 : 1;
   tt.os2_ul_unicode_range[0] = symbol ? 0 : 1;
 
-  font->CalcBoundingBox(-1, true, true);
+  font->CalcBoundingBox(-1, true, true, options);
   const MASTERBBOX& box = font->masters.masters[0].bbox;
   tt.os2_us_win_ascent = uint16_t(std::max<int>(box.yMax, 0));
   tt.os2_us_win_descent = uint16_t(std::max<int>(-box.yMin, 0));
@@ -129,9 +129,6 @@ void Type1Defaults(FONT* font, bool flex) {
   ZonesFromBlueValues(*font);
   font->MapCellsByEncoding();
 
-  OPTIONS defaults;
-  const OPTIONS* prefs = AfxGetOptions();
-  const OPTIONS& options = prefs ? *prefs : defaults;
   if (options.T1Unicode) font->GenerateUnicode(0, nullptr);
   if (options.OTGenerate) GenerateDefaultFeatures(font);
   if (options.T1Decompose)
@@ -338,7 +335,7 @@ FONT* OPENFONTLIST::ReadOlderOutlineFont(const char* path, FileKind kind, int* c
       table.clear();
       LoadDefaultIkCharTable(&table);
     }
-    ok = ImportIkFont(path, &font, 0, &table);
+    ok = ImportIkFont(path, &font, 0, &table, Preferences().TTIScale1000 != 0);
   } else {
     std::vector<CHARLISTENTRY> list;
     std::ifstream in(characters, std::ios::binary);
@@ -404,7 +401,7 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       font = ReadEmbeddedDocument(file);
       if (!font) {
         std::string detail;
-        font = ReadSfntFont(file, path, interactive != 0, code, &detail, &openNotes);
+        font = ReadSfntFont(file, path, interactive != 0, code, &detail, &openNotes, Preferences());
         if (!font) return fail(*code, detail);
       }
       break;
@@ -420,14 +417,15 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
         CStatusDlg::SetText2Id("IDSD_IMPORTING_FONT");
         CStatusDlg::SetTextId("IDSD_OPENING_TYPE1_FONT");
       }
-      ImportType1Font(reader, font, interactive ? CStatusDlg::ProgressCallback : nullptr, kT1StandardEncodingId);
+      ImportType1Font(reader, font, interactive ? CStatusDlg::ProgressCallback : nullptr, kT1StandardEncodingId,
+                      Preferences());
       if (interactive) CStatusDlg::End();
       if (!font)
         return fail(reader.error == kType1IntermediateMasters ? kOpenIntermediateMasters : kOpenType1Error,
                     Type1ImportErrorText(reader.error));
       ReadType1Metrics(font, path);
       ReadFeatureFileBeside(font, path);
-      Type1Defaults(font, reader.flexUsed != 0);
+      Type1Defaults(font, reader.flexUsed != 0, Preferences());
       break;
     }
     case FileKind::kCid:
@@ -485,7 +483,7 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       failureDetail = detail;
       // A PostScript face keeps its kerning in the family record.
       if (font && postScript && FileKind(kind) != FileKind::kLwfn)
-        ImportSuitcaseFaceMetrics(path, face < 0 ? 0 : face, font);
+        ImportSuitcaseFaceMetrics(path, face < 0 ? 0 : face, font, Preferences());
       return font;
     }
   }

@@ -12,10 +12,7 @@
 #include "opentype/font_layout.h"
 
 FONT* ReadSfntFont(vx::TTF_FILE& file, const char* path, bool interactive, int* code, std::string* detail,
-                   std::vector<std::string>* notes) {
-  OPTIONS defaults;
-  const OPTIONS* prefs = AfxGetOptions();
-  const OPTIONS& options = prefs ? *prefs : defaults;
+                   std::vector<std::string>* notes, const OPTIONS& options) {
   const char* dot = path ? std::strrchr(path, '.') : nullptr;
   std::unique_ptr<OT_DATA> layout;
   if (options.TTIReadOT && options.TTIReadBinaryOT) layout = std::make_unique<OT_DATA>();
@@ -29,7 +26,7 @@ FONT* ReadSfntFont(vx::TTF_FILE& file, const char* path, bool interactive, int* 
     CStatusDlg::SetTextId("IDSD_OPENING_OPENTYPE_FONT");
   }
   const int r = vx::ImportSfntFont(reader, &file, font.get(), interactive ? CStatusDlg::ProgressCallback : nullptr, 0,
-                                   vx::SfntImportFlags(dot ? dot + 1 : ""), &found);
+                                   vx::SfntImportFlags(dot ? dot + 1 : "", options), &found, options);
   if (interactive) CStatusDlg::End();
   if (notes) *notes = found.skipped;
   if (r != 0) {

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "formats/sfnt/ttf_file.h"
+#include "framework/settings/options_fwd.h"
 
 class FONT;
 
-// The font read from the file, or null with the open procedure's code and
-// what went wrong. `notes` receives the tables that were left out.
+// The font read from the file as the preferences ask, or null with the
+// open procedure's code and what went wrong. `notes` receives the tables
+// that were left out.
 FONT* ReadSfntFont(vx::TTF_FILE& file, const char* path, bool interactive, int* code, std::string* detail,
-                   std::vector<std::string>* notes);
+                   std::vector<std::string>* notes, const OPTIONS& preferences = DefaultOptions());

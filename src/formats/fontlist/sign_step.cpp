@@ -38,8 +38,8 @@ void Show(const char* key, const char* text) {
 }  // namespace
 
 int OPENFONTLIST::SignFont(FONT* font, const char* input, const char* output) {
-  const OPTIONS* options = AfxGetOptions();
-  if (!font || !options || !options->DSIG_Use) return -1;
+  const OPTIONS* options = &Preferences();
+  if (!font || !options->DSIG_Use) return -1;
   std::array<char, OPTIONS::kPasswordSize> password{};
   std::memcpy(password.data(), options->DSIG_Password, password.size());
   password.back() = 0;
@@ -70,8 +70,7 @@ int OPENFONTLIST::SignFont(FONT* font, const char* input, const char* output) {
 }
 
 int OPENFONTLIST::SignGeneratedFont(FONT* font, const char* path) {
-  const OPTIONS* options = AfxGetOptions();
-  if (!font || !path || !options || !options->DSIG_Use) return -1;
+  if (!font || !path || !Preferences().DSIG_Use) return -1;
   // A private temporary file beside the font, never a fixed name.
   std::string temp = std::string(path) + ".~dsXXXXXX";
   int fd = mkstemp(temp.data());

@@ -34,13 +34,11 @@ bool HasFeatureCode(FONT* font) {
 
 int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) {
   failureDetail.clear();
-  OPTIONS defaults;
-  const OPTIONS* prefs = AfxGetOptions();
-  const OPTIONS& preferences = prefs ? *prefs : defaults;
+  const OPTIONS& preferences = Preferences();
   EXPORTOPTIONS options;
   LoadOpenTypeExportOptions(font, preferences, &options);
 
-  PrepareForGeneration(font, (font->ttInfo.head_flags & 0x40000) ? 104 : 32);
+  PrepareForGeneration(font, (font->ttInfo.head_flags & 0x40000) ? 104 : 32, preferences);
   const bool unicode = (options.TTEExportUnicode & 1) || font->cellKind == FONT::ckGlyphIndex;
   uint32_t flags = 0;
   if (interactive) {

@@ -58,7 +58,8 @@ class DIGITIZEDREADER {
   // The imports over a whole file in memory. 1 on success; 0 when the file
   // is not one of its kind or is damaged (a font made here is then deleted
   // and *font set to null).
-  int ReadIk(const std::vector<uint8_t>& file, FONT** font, const std::vector<CHARDEF>* table);
+  int ReadIk(const std::vector<uint8_t>& file, FONT** font, const std::vector<CHARDEF>* table,
+             bool scaleTo1000 = false);
   int ReadPnt(const std::vector<uint8_t>& file, FONT** font, const std::vector<CHARLISTENTRY>* list);
 
   // The stages of BuildContour.
@@ -83,8 +84,10 @@ class DIGITIZEDREADER {
 // the turn sign. start and end receive (cosine, sine) of each tangent.
 int TurnTest(DOUBLEPOINT u, DOUBLEPOINT t0, DOUBLEPOINT t1, double start[2], double end[2]);
 
-// IK files.
-int ImportIkFont(const char* path, FONT** font, int16_t unused, const std::vector<CHARDEF>* table);
+// IK files. `scaleTo1000` (the preference "TTIScale1000") scales the font
+// to 1000 units per em; otherwise an em above 5000 is scaled to 5000.
+int ImportIkFont(const char* path, FONT** font, int16_t unused, const std::vector<CHARDEF>* table,
+                 bool scaleTo1000 = false);
 int ReadIkFontName(const char* path, char* buffer, int size);
 int ReadIkCharTable(std::istream& stream, std::vector<CHARDEF>* table);
 int LoadDefaultIkCharTable(std::vector<CHARDEF>* table);

@@ -14,7 +14,6 @@
 #include "base/text_utils.h"
 #include "formats/legacy/digitized.h"
 #include "formats/postscript/contour_direction.h"
-#include "framework/settings/options.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/font/mac_time.h"
@@ -105,7 +104,8 @@ std::vector<std::string> Columns(std::string line) {
 
 }  // namespace
 
-int DIGITIZEDREADER::ReadIk(const std::vector<uint8_t>& file, FONT** out, const std::vector<CHARDEF>* table) {
+int DIGITIZEDREADER::ReadIk(const std::vector<uint8_t>& file, FONT** out, const std::vector<CHARDEF>* table,
+                            bool scaleTo1000) {
   if (!out) return 0;
   const size_t size = file.size();
   if (size < 144) return 0;
@@ -122,9 +122,8 @@ int DIGITIZEDREADER::ReadIk(const std::vector<uint8_t>& file, FONT** out, const 
   if (year < 0 || year > 1000 || !DaysInRange(day, month, year)) return 0;
   const int16_t count = word(116), capHeight = word(118), em = word(120);
   if (count < 0 || em <= 0) return 0;
-  const OPTIONS* options = AfxGetOptions();
   scale = 1.0;
-  if (options && options->TTIScale1000)
+  if (scaleTo1000)
     scale = 1000.0 / em;
   else if (em > 5000)
     scale = 5000.0 / em;
@@ -241,11 +240,11 @@ int DIGITIZEDREADER::ReadIk(const std::vector<uint8_t>& file, FONT** out, const 
   return 1;
 }
 
-int ImportIkFont(const char* path, FONT** font, int16_t, const std::vector<CHARDEF>* table) {
+int ImportIkFont(const char* path, FONT** font, int16_t, const std::vector<CHARDEF>* table, bool scaleTo1000) {
   std::vector<uint8_t> bytes;
   if (!path || !font || !vx::ReadWholeFile(path, &bytes)) return 0;
   DIGITIZEDREADER reader;
-  return reader.ReadIk(bytes, font, table);
+  return reader.ReadIk(bytes, font, table, scaleTo1000);
 }
 
 int ReadIkFontName(const char* path, char* buffer, int size) {

@@ -132,12 +132,11 @@ const TEMPLATECELL* FindTemplateCell(uint32_t code) {
   return size_t(it->cell) < store.cells.size() ? &store.cells[size_t(it->cell)] : nullptr;
 }
 
-int LoadTemplateFont() {
+int LoadTemplateFont(OPTIONS* options) {
   const std::string standard = FindSharedDataFile("Data", "template5.dat");
   if (standard.empty()) return 0;
   TEMPLATESTORE& store = TemplateStore();
   store = TEMPLATESTORE();
-  OPTIONS* options = AfxGetOptions();
   if (options && (options->ChartStyle & kBdfChoice) && vx::KindOfPath(options->Template_BDF) == vx::PathKind::kFile) {
     const char* path = options->Template_BDF;
     const char* dot = std::strrchr(path, '.');

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class OPTIONS;
+
 constexpr int kTemplateCellSize = 24;
 constexpr int kTemplateCellBytes = 72;
 constexpr int kTemplatePlainRecord = 74;  // 16-bit code (little-endian) + cell
@@ -39,8 +41,11 @@ void ResetTemplateFont();
 // The cell of a code, or null.
 const TEMPLATECELL* FindTemplateCell(uint32_t code);
 
-// Fills the stores; 1 when a template was loaded, else 0.
-int LoadTemplateFont();
+// Fills the stores; 1 when a template was loaded, else 0. The preferences,
+// when given, may choose a template file of the user's (ChartStyle and
+// Template_BDF); a BDF file that cannot serve switches that choice off in
+// them.
+int LoadTemplateFont(OPTIONS* preferences = nullptr);
 // Shows the load's messages (a message box with an "OK" button in the
 // program); without one they are dropped.
 extern void (*TemplateFontMessage)(const char* text);

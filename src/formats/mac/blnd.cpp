@@ -270,7 +270,7 @@ int CMacXBLND::Parse(const uint8_t* data, size_t size) {
   return 0;
 }
 
-int CMacXBLND::ApplyToFont(FONT* font, CMacSuit* suitcase, uint16_t style) {
+int CMacXBLND::ApplyToFont(FONT* font, CMacSuit* suitcase, uint16_t style, const OPTIONS& preferences) {
   if (!design || !font) return -1;
   delete font->design;
   font->design = design;
@@ -294,11 +294,11 @@ int CMacXBLND::ApplyToFont(FONT* font, CMacSuit* suitcase, uint16_t style) {
   // into the master (vertical metrics and kerning replaced).
   WEIGHTVECTOR single(font->LayerCount() > 1 ? font->LayerCount() : 1);
   single.SetSingleMaster(font->LayerCount() > 1 ? master : 0);
-  FONTINFO record(font, &single, false);
+  FONTINFO record(font, &single, false, preferences);
   record.master.ascender = RoundToLong(family->ascent * 1000.0 / 4096.0);
   record.master.descender = RoundToLong(family->descent * 1000.0 / 4096.0);
   CVXXMacSuit importer(vx::ForkContainer::kDataFork);
-  CVXXMacSuit::BuildFONDEncoding(font, &record);
+  CVXXMacSuit::BuildFONDEncoding(font, &record, preferences);
   importer.ImportFONDMetrics(*family, &record, style, 0, kFondWidths | kFondKerning);
   font->ApplyMetrics(record, 272, 0.1, master);
   return 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/settings/options_fwd.h"
 #include "platform/mac_types.h"
 #include "platform/resources.h"
 
@@ -50,8 +51,10 @@ class CMacXBLND {
   int Parse(const uint8_t* data, size_t size);
   // Moves the design data, style records and design positions into the
   // font; with a suitcase, the family record named by a master name gives
-  // that master its vertical metrics and kerning. -1 without design data.
-  int ApplyToFont(FONT* font, CMacSuit* suitcase, uint16_t style);
+  // that master its vertical metrics and kerning (the preferences give the
+  // Type 1 export options of a font without its own). -1 without design
+  // data.
+  int ApplyToFont(FONT* font, CMacSuit* suitcase, uint16_t style, const OPTIONS& preferences = DefaultOptions());
   void BuildFromFont(const FONT* font);
   // Adds the resource built by BuildFromFont to the open file and saves it.
   OSErr Write(const FONT* font);

@@ -15,7 +15,7 @@
 #include "model/font/font_info.h"
 #include "model/glyph/glyph.h"
 
-int ImportSuitcaseFaceMetrics(const std::string& path, int face, FONT* font) {
+int ImportSuitcaseFaceMetrics(const std::string& path, int face, FONT* font, const OPTIONS& preferences) {
   CVXXMacSuit suit(path, fsRdPerm);
   if (suit.status != 0 || suit.BuildFontList() != 0) return -1;
   const COutlineFamilyFont* entry = suit.GetFontEntry(face);
@@ -27,10 +27,10 @@ int ImportSuitcaseFaceMetrics(const std::string& path, int face, FONT* font) {
     const std::string lwfn = suit.FindLWFNFile(MakePSFileName(entry->fontName, true));
     if (lwfn.empty()) return -1;
     CMacXBLND blnd(lwfn, false);
-    return blnd.status == 0 ? blnd.ApplyToFont(font, &suit, uint16_t(entry->style)) : blnd.status;
+    return blnd.status == 0 ? blnd.ApplyToFont(font, &suit, uint16_t(entry->style), preferences) : blnd.status;
   }
   // Widths, kerning, box, and the family's vertical metrics widened.
-  return suit.ImportFamilyForType1(*family, font, uint16_t(entry->style), -1, 171);
+  return suit.ImportFamilyForType1(*family, font, uint16_t(entry->style), -1, 171, preferences);
 }
 
 // ---- Family metrics through the font model ----
@@ -58,15 +58,12 @@ std::string CodeName(const CMacFOND& family, const FONTINFO& record, int code) {
 
 }  // namespace
 
-int NeedsMacReencoding(const FONT* font) {
+int NeedsMacReencoding(const FONT* font, const OPTIONS& preferences) {
   EXPORTOPTIONS options;
-  if (font->exportOptions && (font->exportFlags & 2)) {
+  if (font->exportOptions && (font->exportFlags & 2))
     options = *font->exportOptions;
-  } else {
-    OPTIONS defaults;
-    const OPTIONS* preferences = AfxGetOptions();
-    options.LoadDefaults(preferences ? *preferences : defaults);
-  }
+  else
+    options.LoadDefaults(preferences);
   int e = uint8_t(options.T1Encoding);
   if (e == 3 && font->cellKind == FONT::ckEncoding) e = 2;
   const int base = font->encodingId == 2 || font->encodingId == 4 ? 1 : 0;
@@ -79,10 +76,10 @@ int NeedsMacReencoding(const FONT* font) {
   return base;
 }
 
-void CVXXMacSuit::BuildFONDEncoding(const FONT* font, FONTINFO* record) {
+void CVXXMacSuit::BuildFONDEncoding(const FONT* font, FONTINFO* record, const OPTIONS& preferences) {
   ENCODING table;
   if (font->cellKind == FONT::ckEncoding) {
-    if (NeedsMacReencoding(font)) {
+    if (NeedsMacReencoding(font, preferences)) {
       if (!ENCODINGLIBRARY::GetEncoding(4, table, false)) ENCODINGLIBRARY::GetEncoding(1, table, true);
     } else {
       char made[16];
@@ -163,7 +160,7 @@ int16_t CVXXMacSuit::SetFONDMetrics(CMacFOND* family, const FONTINFO& record, ui
 }
 
 int16_t CVXXMacSuit::FillFONDFromFont(CMacFOND* family, const FONT* font, uint16_t style, int master,
-                                      const WEIGHTVECTOR* weights, uint32_t flags) {
+                                      const WEIGHTVECTOR* weights, uint32_t flags, const OPTIONS& preferences) {
   status = 0;
   if (!family || !font) return status = -1;
   WEIGHTVECTOR single;
@@ -173,8 +170,8 @@ int16_t CVXXMacSuit::FillFONDFromFont(CMacFOND* family, const FONT* font, uint16
     single.Init(masters);
     single.SetSingleMaster(master < 0 ? 0 : std::min(master, masters - 1));
   }
-  FONTINFO record(font, blend ? weights : (masters > 1 ? &single : nullptr), false);
-  BuildFONDEncoding(font, &record);
+  FONTINFO record(font, blend ? weights : (masters > 1 ? &single : nullptr), false, preferences);
+  BuildFONDEncoding(font, &record, preferences);
   if (SetFONDMetrics(family, record, style, flags) == -6) return status;
   const int upm = font->UnitsPerEm() > 0 ? font->UnitsPerEm() : 1000;
   if (flags & kFondBBox) {
@@ -236,12 +233,12 @@ int CVXXMacSuit::ImportFONDMetricsAt(int index, FONTINFO* record, uint16_t style
 }
 
 int16_t CVXXMacSuit::ImportFamilyForType1(const CMacFOND& family, FONT* font, uint16_t style, int master,
-                                          uint32_t flags) {
+                                          uint32_t flags, const OPTIONS& preferences) {
   status = 0;
   if (!font) return status = -1;
   FONTINFO record;
   record.upm = uint16_t(font->UnitsPerEm() > 0 ? font->UnitsPerEm() : 1000);
-  record.FillFromFont(font, nullptr, false, nullptr);
+  record.FillFromFont(font, nullptr, false, nullptr, preferences);
   record.is_fixed_pitch = (family.flags & 0x8000) ? 1 : 0;
   int merge = ImportFONDMetrics(family, &record, style, master, flags);
   if (flags & (kFondSetFamily | kFondWidenFamily)) {

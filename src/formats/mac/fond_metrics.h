@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "framework/settings/options_fwd.h"
+
 class CMacFOND;
 class FONT;
 
 // The family metrics of face `face` of the suitcase at `path` (kerning,
 // and the family's ascent, descent and leading) merged into the font read
 // from that face: the suitcase's status, -1 when the face or its family is
-// not there.
-int ImportSuitcaseFaceMetrics(const std::string& path, int face, FONT* font);
+// not there. The preferences give the Type 1 export options of a font
+// without its own.
+int ImportSuitcaseFaceMetrics(const std::string& path, int face, FONT* font,
+                              const OPTIONS& preferences = DefaultOptions());

@@ -173,7 +173,7 @@ int ReadSuitcaseFace(const std::string& path, int face, std::vector<uint8_t>* by
 }
 
 int ExportMultipleMasterSuitcase(const FONT* font, const std::string& pfb, const std::string& out,
-                                 vx::ForkContainer fork, std::string* detail) {
+                                 vx::ForkContainer fork, std::string* detail, const OPTIONS& preferences) {
   auto fail = [&](int code, const std::string& why) {
     if (detail) *detail = why;
     return code;
@@ -221,7 +221,7 @@ int ExportMultipleMasterSuitcase(const FONT* font, const std::string& pfb, const
     table->SetStyleName(0, styleName);
     if (table->BuildFromNames(true) == 0) table->BuildStyleMap();
     constexpr uint32_t kNewFamily = kFondWidths | kFondKerning | kFondBBox | kFondSetFamily | kFondSetLeading;
-    if (int16_t r = suit->FillFONDFromFont(family.get(), font, 0, master, weights, kNewFamily)) return r;
+    if (int16_t r = suit->FillFONDFromFont(family.get(), font, 0, master, weights, kNewFamily, preferences)) return r;
     std::vector<long> design(coordinates, coordinates + font->design->axisCount);
     std::vector<uint8_t> strike;
     if (int16_t r = CVXXMacSuit::RenderStrike(bytes, 10, &strike, design)) return r;

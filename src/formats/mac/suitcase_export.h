@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/settings/options_fwd.h"
 #include "platform/resource_map.h"
 
 struct SuitcaseSource {
@@ -44,6 +45,8 @@ class FONT;
 // its BLND resource beside the suitcase, each family with the metrics of
 // its master or position and a 10-point strike drawn there. Families of
 // the same names in an existing suitcase are replaced, and the suitcase is
-// written only when every family could be made.
+// written only when every family could be made. The preferences give the
+// Type 1 export options of a font without its own.
 int ExportMultipleMasterSuitcase(const FONT* font, const std::string& pfb, const std::string& out,
-                                 vx::ForkContainer fork, std::string* detail);
+                                 vx::ForkContainer fork, std::string* detail,
+                                 const OPTIONS& preferences = DefaultOptions());

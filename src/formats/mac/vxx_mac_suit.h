@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/mac/mac_suit.h"
+#include "framework/settings/options_fwd.h"
 
 class FONT;
 class FONTINFO;
@@ -64,22 +65,25 @@ class CVXXMacSuit : public CMacOSXSuitcase {
                        const int16_t* sizes, int sizeCount, const std::string& metrics = {});
   // Family metrics from and into the font model (records of 1000 units).
   // The codes of the family record are named through the record's
-  // encoding, which BuildFONDEncoding fills from the font.
-  static void BuildFONDEncoding(const FONT* font, FONTINFO* record);
+  // encoding, which BuildFONDEncoding fills from the font. The preferences
+  // give the Type 1 export options of a font without its own (here and
+  // below).
+  static void BuildFONDEncoding(const FONT* font, FONTINFO* record, const OPTIONS& preferences = DefaultOptions());
   // Widths, kerning and family vertical metrics of one style: 0, or -6
   // for more than 32767 kerning pairs (no kerning entry is written).
   int16_t SetFONDMetrics(CMacFOND* family, const FONTINFO& record, uint16_t style, uint32_t flags);
   // The same from a font (one master, or with master -1 the blend of the
   // weights), with the style's bounding box and the family's leading.
   int16_t FillFONDFromFont(CMacFOND* family, const FONT* font, uint16_t style, int master, const WEIGHTVECTOR* weights,
-                           uint32_t flags);
+                           uint32_t flags, const OPTIONS& preferences = DefaultOptions());
   // Reads one style's widths and kerning into the record; the answer is
   // the kerning flag for FONT::ApplyMetrics (16 replace, 32 add, 0 none).
   int ImportFONDMetrics(const CMacFOND& family, FONTINFO* record, uint16_t style, int unused, uint32_t flags);
   int ImportFONDMetricsAt(int index, FONTINFO* record, uint16_t style, int unused, uint32_t flags);
   // One style's metrics (and with flags 16 or 32 the family's vertical
   // metrics) merged into a master of the font.
-  int16_t ImportFamilyForType1(const CMacFOND& family, FONT* font, uint16_t style, int master, uint32_t flags);
+  int16_t ImportFamilyForType1(const CMacFOND& family, FONT* font, uint16_t style, int master, uint32_t flags,
+                               const OPTIONS& preferences = DefaultOptions());
 
   // One strike of the font at `size` pixels per em (72 dpi points).
   // A multiple-master font is drawn at the given design coordinates.
@@ -102,8 +106,10 @@ class CVXXMacSuit : public CMacOSXSuitcase {
 };
 
 // Whether the family carries the Macintosh re-encoding class bit and, on
-// export, names its codes by the Mac standard encoding: 0 or 1.
-int NeedsMacReencoding(const FONT* font);
+// export, names its codes by the Mac standard encoding: 0 or 1. The font's
+// own export options decide when it marks them for Type 1, else those of
+// the preferences.
+int NeedsMacReencoding(const FONT* font, const OPTIONS& preferences = DefaultOptions());
 
 // The glyph names of codes 0 to 255 of a font file read by FreeType (empty
 // names for codes it does not map).

@@ -547,7 +547,7 @@ int WriteBinaryMetrics(FONT* font, const char* path) {
              : 1;
 }
 
-int WriteMasterMetrics(FONT* font, const char* path, unsigned exportFlags) {
+int WriteMasterMetrics(FONT* font, const char* path, unsigned exportFlags, const OPTIONS& preferences) {
   if (!path || !*path) return 1;
   const char* eol = (exportFlags & 0x2000) ? "\r" : "\r\n";
   const int M = font->LayerCount();
@@ -568,7 +568,7 @@ int WriteMasterMetrics(FONT* font, const char* path, unsigned exportFlags) {
                      eol);
   {
     // Box and vertical metrics of the font at its current weights.
-    FONTINFO blended(font, &font->info.weight_vector, false);
+    FONTINFO blended(font, &font->info.weight_vector, false, preferences);
     AppendAfmMetricLines(out, blended.master, font->info, eol);
   }
   {
@@ -663,7 +663,7 @@ int WriteMasterMetrics(FONT* font, const char* path, unsigned exportFlags) {
     for (int m = 0; m < M; ++m) {
       WEIGHTVECTOR alone(M);
       alone.SetSingleMaster(m);
-      FONTINFO record(font, &alone, false);
+      FONTINFO record(font, &alone, false, preferences);
       char number[16];
       std::snprintf(number, sizeof number, "%02d", m);
       if (WriteAFM(&record, (base + number + ".afm").c_str(), static_cast<uint16_t>(exportFlags & 0xFFFF)) != 0)
@@ -673,7 +673,7 @@ int WriteMasterMetrics(FONT* font, const char* path, unsigned exportFlags) {
   return 0;
 }
 
-int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master) {
+int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master, const OPTIONS& preferences) {
   const unsigned kinds = exportFlags >> 16;
   if (!path) path = font->filePath;
   if (!kinds || !path || !*path) return -1;
@@ -682,7 +682,8 @@ int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master
   const uint16_t flags = static_cast<uint16_t>(exportFlags & 0xFFFF);
   const int M = font->LayerCount();
   if (M >= 2 && !(kinds & 4)) {
-    if (exportFlags & 0x2000) return WriteMasterMetrics(font, (stem.string() + ".amm").c_str(), exportFlags);
+    if (exportFlags & 0x2000)
+      return WriteMasterMetrics(font, (stem.string() + ".amm").c_str(), exportFlags, preferences);
     return WriteBinaryMetrics(font, (stem.string() + ".mmm").c_str());
   }
   std::string menu = FirstName(
@@ -702,12 +703,12 @@ int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master
   } else {
     weights.SetSingleMaster(std::min(master, M - 1));
   }
-  FONTINFO record(font, &weights, false);
+  FONTINFO record(font, &weights, false, preferences);
   StrAssign(&record.menu_name, menu.c_str());
   StrAssign(&record.font_name, fontName.c_str());
   int result = -1;
   if (kinds & 2) result = WriteAFM(&record, (stem.string() + ".afm").c_str(), flags);
   if (!(kinds & 8)) result = WriteINF(&record, (stem.string() + ".inf").c_str(), flags);
-  if (kinds & 1) result = WritePFM(&record, (stem.string() + ".pfm").c_str(), flags);
+  if (kinds & 1) result = WritePFM(&record, (stem.string() + ".pfm").c_str(), flags, preferences);
   return result;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "framework/settings/options_fwd.h"
+
 class FONT;
 class FONTINFO;
 
@@ -17,7 +19,9 @@ int WriteAFM(const FONTINFO* rec, const char* path, uint16_t flags);
 int ReadAFM(FONTINFO* rec, const char* path);
 int WriteINF(const FONTINFO* rec, const char* path, uint16_t flags);
 int ReadINF(FONTINFO* rec, const char* path);
-int WritePFM(const FONTINFO* rec, const char* path, uint16_t flags);
+// The PFM writer's character set 204 becomes 0 under the preferences'
+// T1ExportCompatibleCyrillic.
+int WritePFM(const FONTINFO* rec, const char* path, uint16_t flags, const OPTIONS& preferences = DefaultOptions());
 int ReadPFM(FONTINFO* rec, const char* path);
 
 // Binary multiple-master metrics (".mmm"). what: 1 kerning, 2 advance
@@ -29,12 +33,16 @@ int ReadBinaryMetrics(FONT* font, const char* path, unsigned what);
 int WriteBinaryMetrics(FONT* font, const char* path);
 // The master font metrics text (".amm") and, unless bit 14 of the flags is
 // set, one AFM file per master beside it; 0 when written, else 1.
-int WriteMasterMetrics(FONT* font, const char* path, unsigned exportFlags);
+// The preferences give the Type 1 export options of a font without its own
+// (here and in ExportMetrics).
+int WriteMasterMetrics(FONT* font, const char* path, unsigned exportFlags,
+                       const OPTIONS& preferences = DefaultOptions());
 // Kinds in bits 16 up: 1 PFM, 2 AFM, 4 one instance even of a
 // multiple-master font, 8 no INF; the low 16 bits are the writers' flags.
 // -1 when no kind or no path is given, else the last writer's result (kind
 // 4 alone writes the INF file). master -1: the current weights.
-int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master);
+int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master,
+                  const OPTIONS& preferences = DefaultOptions());
 // Finds and reads the metrics files of a Type 1 font file (path null: the
 // font's own file): ".mmm" for all masters, else ".afm" (with an ".inf"
 // beside it) or ".pfm", next to it or in its "pfm" folder. -1 when none is

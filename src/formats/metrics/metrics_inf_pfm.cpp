@@ -197,7 +197,7 @@ int ComparePfmKernPairs(const void* a, const void* b) {
   return kx < ky ? -1 : (kx > ky ? 1 : 0);
 }
 
-int WritePFM(const FONTINFO* rec, const char* path, uint16_t flags) {
+int WritePFM(const FONTINFO* rec, const char* path, uint16_t flags, const OPTIONS& preferences) {
   const FONTINFO& r = *rec;
   const FONTINFOBLOCK& b = r;
   const MASTERRECORD& m = r.master;
@@ -213,8 +213,7 @@ int WritePFM(const FONTINFO* rec, const char* path, uint16_t flags) {
     k = 2;
     charset = 0;
   }
-  const OPTIONS* options = AfxGetOptions();
-  if (charset == 204 && options && options->T1ExportCompatibleCyrillic) charset = 0;
+  if (charset == 204 && preferences.T1ExportCompatibleCyrillic) charset = 0;
   ENCODING table;
   if (symbol || !own)
     SelectEncoding(k, table, &r.encoding);

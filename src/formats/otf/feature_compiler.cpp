@@ -341,7 +341,8 @@ bool FEATURECOMPILER::Run(const FEATUREMESSAGE& sink, const std::vector<std::str
 }
 
 std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, const char* type1Path,
-                                      const char* featurePath, uint16_t flags, uint16_t flags2) {
+                                      const char* featurePath, uint16_t flags, uint16_t flags2,
+                                      const OPTIONS& preferences) {
   if (!font || !type1Path) Fatal(sink, "unknown file type [" + std::string(type1Path ? type1Path : "") + "]\n");
   {
     std::ifstream in(type1Path, std::ios::binary);
@@ -353,7 +354,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   std::string userText;  // an unreadable feature file stops StageFeatures below
   if (featurePath) vx::ReadWholeFile(featurePath, &userText);
   const std::string fontFolder = font->filePath ? FolderOf(font->filePath) : "";
-  const std::string tables = FontTablesFeatureText(font, userText);
+  const std::string tables = FontTablesFeatureText(font, userText, preferences);
   StageFeatures(sink, featurePath, tables, fontFolder);
 
   // Glyph order, Unicode values and menu names. The input calls glyphs by
@@ -423,8 +424,9 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
 }
 
 void FEATURECOMPILER::WriteOTF(int /*readerValue*/, const FEATUREMESSAGE& sink, FONT* font, const char* type1Path,
-                               const char* outputPath, const char* featurePath, uint16_t flags, uint16_t flags2) {
-  const std::string bytes = BuildOTF(sink, font, type1Path, featurePath, flags, flags2);
+                               const char* outputPath, const char* featurePath, uint16_t flags, uint16_t flags2,
+                               const OPTIONS& preferences) {
+  const std::string bytes = BuildOTF(sink, font, type1Path, featurePath, flags, flags2, preferences);
   std::string target = outputPath ? outputPath : "";
   if (target.empty()) target = fs::path(type1Path).replace_extension(".otf").string();
   const std::string why = vx::WriteFileAtomically(target, bytes);

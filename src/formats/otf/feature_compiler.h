@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/settings/options_fwd.h"
+
 class FONT;
 
 // Message types of the callback: 0 note, 1 warning, 2 error, 3 fatal.
@@ -52,14 +54,16 @@ class FEATURECOMPILER {
   // information, with the feature file (none: no features), and returns its
   // bytes. The Type 1 file names the glyphs as CompilerGlyphNames does; the
   // built font carries their own names. Throws the integer 1 on failure
-  // after reporting it to the sink.
+  // after reporting it to the sink. The preferences give the export options
+  // of a font without its own (FontTablesFeatureText).
   std::string BuildOTF(const FEATUREMESSAGE& sink, FONT* font, const char* type1Path, const char* featurePath,
-                       uint16_t flags, uint16_t flags2);
+                       uint16_t flags, uint16_t flags2, const OPTIONS& preferences = DefaultOptions());
   // The same, written atomically to outputPath (none: beside the Type 1
   // file with the extension ".otf"); an old file there is left as it was
   // when the build fails.
   void WriteOTF(int readerValue, const FEATUREMESSAGE& sink, FONT* font, const char* type1Path, const char* outputPath,
-                const char* featurePath, uint16_t flags, uint16_t flags2);
+                const char* featurePath, uint16_t flags, uint16_t flags2,
+                const OPTIONS& preferences = DefaultOptions());
 
   // Compiles the feature file against the font's glyph names (map: the
   // glyph order, else the font's own), aliases standing for the names
@@ -115,7 +119,9 @@ int MatchPathNamesFile(const std::string& file, const char* name, std::string& o
 
 // The feature-file text that hands the font's information to the compiler:
 // head, hhea, OS/2 and name table blocks. Tables that `userText` defines
-// itself are left to it.
-std::string FontTablesFeatureText(FONT* font, const std::string& userText);
+// itself are left to it. The font's own export options apply when it marks
+// them for use, else those of the preferences.
+std::string FontTablesFeatureText(FONT* font, const std::string& userText,
+                                  const OPTIONS& preferences = DefaultOptions());
 // The PostScript name made from the family and style texts.
 std::string PostScriptNameCandidate(const std::string& family, const std::string& style);

@@ -121,13 +121,10 @@ void LoadOpenTypeExportOptions(const FONT* font, const OPTIONS& preferences, EXP
     options->LoadDefaults(preferences);
 }
 
-std::string FontTablesFeatureText(FONT* font, const std::string& userText) {
+std::string FontTablesFeatureText(FONT* font, const std::string& userText, const OPTIONS& options) {
   if (!font) return "";
   const FONTINFOBLOCK& info = font->info;
   const TTINFO& tt = font->ttInfo;
-  const OPTIONS defaults;
-  const OPTIONS* prefs = AfxGetOptions();
-  const OPTIONS& options = prefs ? *prefs : defaults;
   EXPORTOPTIONS exportOptions;
   LoadOpenTypeExportOptions(font, options, &exportOptions);
   const double ratio = tt.head_units_per_em ? double(info.upm) / tt.head_units_per_em : 1.0;

@@ -173,12 +173,13 @@ std::string PatchSfntTables(const std::string& image, const SFNTTABLES& tables) 
   return std::string(reinterpret_cast<const char*>(output.GetBuffer()), size_t(output.GetLength()));
 }
 
-std::string CompilerFeatureText(FONT* font, bool classes, bool features, bool kern, const char* leftOut) {
+std::string CompilerFeatureText(FONT* font, bool classes, bool features, bool kern, const char* leftOut,
+                                const OPTIONS& preferences) {
   std::ostringstream out;
   if (!font || !(features || kern)) return "";
   if (classes) {
     std::string text;
-    font->WriteClassesFeatureText(text);
+    font->WriteClassesFeatureText(text, preferences);
     out << ClassesUnderCompilerNames(font, text);
   }
   if (features) FontWriteFeatureCode(font, out, leftOut);
@@ -206,7 +207,7 @@ bool UsesBinaryLayout(unsigned sources, const OTFGENERATION& job) {
 std::string OpenTypeFeatureText(FONT* font, const OTFGENERATION& job) {
   const unsigned sources = OpenTypeLayoutSources(font, job);
   return CompilerFeatureText(font, job.preferences->OTAddClasses != 0, sources & kOtfCompiledFeatures,
-                             sources & kOtfKernFeature, nullptr);
+                             sources & kOtfKernFeature, nullptr, *job.preferences);
 }
 
 int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job, std::string* why) {
@@ -230,6 +231,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   // The Type 1 font for the compiler, in the host's private folder.
   uint32_t flags = font->info.export_flag ? 1424 : 400;
   if (options.T1Autohint & 2) flags |= T1ESTREAM::kAutohint;
+  if (!job.preferences->AutohintingRemoveHints) flags |= T1ESTREAM::kAutohintKeepHints;
   if (options.TTEDecompose) flags |= T1ESTREAM::kDecompose;
   if (job.preferences->T1UseTrademarkName) flags |= T1ESTREAM::kTrademarkCopyright;
   flags |= job.type1Flags;
@@ -263,7 +265,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   std::string image;
   try {
     image = host->BuildOTF(job.sink, font, type1.c_str(), featurePath.empty() ? nullptr : featurePath.c_str(), words[0],
-                           words[1]);
+                           words[1], *job.preferences);
   } catch (int) {
     if (job.sink)
       job.sink(-1, "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved.");

@@ -71,7 +71,8 @@ std::string OpenTypeFeatureText(FONT* font, const OTFGENERATION& job);
 // feature code without the feature tagged `leftOut` (none: all) when
 // `features`, and a kern feature from its kerning when `kern` and its
 // feature code has none. Empty when neither features nor kern is asked.
-std::string CompilerFeatureText(FONT* font, bool classes, bool features, bool kern, const char* leftOut);
+std::string CompilerFeatureText(FONT* font, bool classes, bool features, bool kern, const char* leftOut,
+                                const OPTIONS& preferences = DefaultOptions());
 
 // Replaces or adds tables of an sfnt image (an empty block removes the
 // tag); gives the new image, or empty when the image cannot be read.

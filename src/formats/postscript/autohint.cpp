@@ -19,7 +19,6 @@
 #include <thread>
 
 #include "formats/postscript/contour_direction.h"
-#include "framework/settings/options.h"
 #include "geometry/contours/curve_conversion.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -837,7 +836,6 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
 
 CAutoHint::CAutoHint(uint32_t methodFlags, FONT* f) : method(methodFlags & 3), font(f) {
   if (font) unitsPerEm = font->info.upm;
-  if (const OPTIONS* options = AfxGetOptions()) removeHints = options->AutohintingRemoveHints != 0;
 }
 
 CAutoHint::~CAutoHint() {

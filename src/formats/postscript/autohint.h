@@ -225,7 +225,7 @@ class CAutoHint {
   std::vector<int32_t> hStems, vStems;
   uint32_t method;
   FONT* font;
-  bool removeHints = true;                              // the preference "AutohintingRemoveHints"
+  bool removeHints = true;                              // the preference "AutohintingRemoveHints" (its caller's)
   AUTOHINTPROCESS* process = &SharedAutohintProcess();  // not owned
 
  private:

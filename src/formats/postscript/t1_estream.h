@@ -44,6 +44,7 @@ class T1ESTREAM : public std::ofstream {
     kEncodingSwap = 0x2000,
     kNoInstanceSuffix = 0x8000,
     kPrefFamily = 0x20000,
+    kAutohintKeepHints = 0x40000,  // the autohinter keeps hints it finds (preference "AutohintingRemoveHints" off)
   };
   // Glyph flag bits that ask for the stem3 forms.
   static constexpr uint32_t kGlyphVStem3 = 0x40000000;

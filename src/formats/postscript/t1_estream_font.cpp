@@ -256,7 +256,10 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   prepared.assign(static_cast<size_t>(count), nullptr);
   owned.assign(static_cast<size_t>(count), 0);
   std::unique_ptr<CAutoHint> hinter;
-  if (options & kAutohint) hinter = std::make_unique<CAutoHint>(1, font);
+  if (options & kAutohint) {
+    hinter = std::make_unique<CAutoHint>(1, font);
+    hinter->removeHints = !(options & kAutohintKeepHints);
+  }
   const EXARRAY<GLYPH*>& glyphs = *font->glyphs;
   auto own = [&](int gi) {
     GLYPH*& copy = prepared[static_cast<size_t>(gi)];

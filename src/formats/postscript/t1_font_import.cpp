@@ -44,11 +44,13 @@ void SetString(char*& field, const char* s) {
 }
 
 struct IMPORTSTATE {
-  IMPORTSTATE(T1IMPORT& context, FONT* f, uint16_t importFlags) : t(context), font(f), flags(importFlags) {}
+  IMPORTSTATE(T1IMPORT& context, FONT* f, uint16_t importFlags, const OPTIONS& prefs)
+      : t(context), font(f), flags(importFlags), preferences(prefs) {}
 
   T1IMPORT& t;
   FONT* font;
   uint16_t flags;
+  const OPTIONS& preferences;
   bool inPrivate = false, inBlend = false, fontInfoSeen = false, ignoring = false;
   bool stdHWSeen = false, stdVWSeen = false;
   bool underlineSeen[2] = {false, false};  // position, thickness
@@ -151,8 +153,7 @@ bool IMPORTSTATE::ReadEncoding() {
   if (!t.error) {
     if (!font->customEncoding) font->customEncoding = new ENCODING();
     font->encodingId = 0;
-    const OPTIONS* options = AfxGetOptions();
-    if (!(flags & kT1NoMatchEncoding) && (!options || options->T1MatchEncoding != 0)) {
+    if (!(flags & kT1NoMatchEncoding) && preferences.T1MatchEncoding != 0) {
       const int id = ENCODINGLIBRARY::FindMatching(*font->encoding);
       if (id != -1 && id != ENCODINGLIBRARY::kLastResort) font->encodingId = id;
     }
@@ -549,7 +550,7 @@ void IMPORTSTATE::HandleKey(int key) {
       break;
     case kwSfnts: {  // /sfnts: the TrueType font of a Type 42 font
       const FONT* before = font;
-      ImportType42Font(t, font, type42Names);
+      ImportType42Font(t, font, type42Names, preferences);
       if (font != before) type42 = true;
       break;
     }
@@ -699,7 +700,8 @@ void IMPORTSTATE::ComposeSeacs() {
 
 }  // namespace
 
-bool ImportType1Font(T1IMPORT& t, FONT*& font, T1IMPORT::ProgressFn progress, uint16_t flags) {
+bool ImportType1Font(T1IMPORT& t, FONT*& font, T1IMPORT::ProgressFn progress, uint16_t flags,
+                     const OPTIONS& preferences) {
   const bool created = font == nullptr;
   if (created) font = new FONT(1);
   if (!font->glyphs) font->glyphs = new EXARRAY<GLYPH*>(1);
@@ -708,7 +710,7 @@ bool ImportType1Font(T1IMPORT& t, FONT*& font, T1IMPORT::ProgressFn progress, ui
     const int32_t range[2] = {0, static_cast<int32_t>(t.StreamSize())};
     progress(2, reinterpret_cast<intptr_t>(range));
   }
-  auto state = std::make_unique<IMPORTSTATE>(t, font, flags);
+  auto state = std::make_unique<IMPORTSTATE>(t, font, flags, preferences);
   IMPORTSTATE& s = *state;
   font->info.panose[0] = 2;
   bool started = false;

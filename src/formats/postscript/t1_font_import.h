@@ -8,6 +8,7 @@
 
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_import.h"
+#include "framework/settings/options_fwd.h"
 
 class FONT;
 
@@ -21,8 +22,11 @@ enum : uint16_t {
 // Reads the font into `font` (a new one-layer FONT when null). True when
 // the font was read completely. On any failure (a damaged or cut-off file,
 // a bad /Subrs, a cancel, refused data) a font the import created is
-// deleted and `font` set to null; the context's error says why.
-bool ImportType1Font(T1IMPORT& context, FONT*& font, T1IMPORT::ProgressFn progress, uint16_t flags);
+// deleted and `font` set to null; the context's error says why. The
+// preferences choose whether a library encoding of the same names is
+// looked for, and how the TrueType font of a Type 42 font is read.
+bool ImportType1Font(T1IMPORT& context, FONT*& font, T1IMPORT::ProgressFn progress, uint16_t flags,
+                     const OPTIONS& preferences = DefaultOptions());
 
 // A PFA or PFB file as a new FONT, or null with the import error code
 // (and -1 when the file cannot be read).

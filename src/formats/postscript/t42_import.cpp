@@ -18,10 +18,7 @@ namespace {
 
 constexpr int kChunkDigits = 4096;
 
-uint32_t Type42Flags() {
-  static OPTIONS defaults;
-  const OPTIONS* o = AfxGetOptions();
-  const OPTIONS& options = o ? *o : defaults;
+uint32_t Type42Flags(const OPTIONS& options) {
   uint32_t flags = 0;
   if (options.TTIAutohint) flags |= vx::kTTIAutohint;
   if (options.TTIDecompose) flags |= vx::kTTIDecompose;
@@ -39,7 +36,7 @@ void NameGlyphs(FONT* font, const std::vector<T1NAMEDINDEX>& names) {
 
 }  // namespace
 
-int ImportType42Font(T1IMPORT& t, FONT*& font, const std::vector<T1NAMEDINDEX>& names) {
+int ImportType42Font(T1IMPORT& t, FONT*& font, const std::vector<T1NAMEDINDEX>& names, const OPTIONS& preferences) {
   auto memory = std::make_unique<vx::TTF_FILE_RAM>(32000);
   if (!t.SkipTo("[")) return 0;
   bool inString = false, complete = false, failed = false;
@@ -91,8 +88,9 @@ int ImportType42Font(T1IMPORT& t, FONT*& font, const std::vector<T1NAMEDINDEX>& 
   if (complete && !failed) {
     memory->Seek(0, 0);
     vx::TT_IMPORTER importer(memory.get());
+    importer.preferences = &preferences;
     FONT* imported = nullptr;
-    importer.ImportTrueTypeFont(imported, nullptr, Type42Flags());
+    importer.ImportTrueTypeFont(imported, nullptr, Type42Flags(preferences));
     if (imported) {
       if (!names.empty()) NameGlyphs(imported, names);
       // An /Encoding read before /sfnts is kept as the new font's second

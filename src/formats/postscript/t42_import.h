@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/postscript/t1_import.h"
+#include "framework/settings/options_fwd.h"
 
 class FONT;
 
@@ -21,8 +22,10 @@ struct T1NAMEDINDEX {
 // Reads the /sfnts array, imports its TrueType font and, on success,
 // deletes `font` and stores the new font in its place. A damaged array
 // leaves the font as it was and sets the import's error. Returns whether
-// the stream goes on.
-int ImportType42Font(T1IMPORT& t, FONT*& font, const std::vector<T1NAMEDINDEX>& names);
+// the stream goes on. The TrueType import preferences say how the font is
+// read (hints kept, outlines converted, scaled or decomposed, autohinted).
+int ImportType42Font(T1IMPORT& t, FONT*& font, const std::vector<T1NAMEDINDEX>& names,
+                     const OPTIONS& preferences = DefaultOptions());
 // Reads /CharStrings (glyph name to glyph index) and, when the glyphs are
 // there already, names them. Returns whether the stream goes on.
 int ReadType42CharStrings(T1IMPORT& t, FONT* font, std::vector<T1NAMEDINDEX>& names);

@@ -22,12 +22,6 @@ namespace vx {
 
 namespace {
 
-const OPTIONS& Options() {
-  static OPTIONS defaults;
-  const OPTIONS* o = AfxGetOptions();
-  return o ? *o : defaults;
-}
-
 void Skip(SFNTIMPORTNOTES* notes, const char* table, const char* why) {
   if (notes) notes->skipped.push_back(std::string("the ") + table + " table is damaged (" + why + ") and was left out");
 }
@@ -155,8 +149,7 @@ void ReadGDEF(OT_DATA& data, FONT* font, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-uint32_t SfntImportFlags(const char* extension) {
-  const OPTIONS& o = Options();
+uint32_t SfntImportFlags(const char* extension, const OPTIONS& o) {
   uint32_t f = 0;
   if (o.TTIKeepHints) f |= kTTIKeepHints;
   if (o.TTIConvert) f |= kTTIConvert;
@@ -190,7 +183,7 @@ std::string SfntTableList(const char* path) {
 }
 
 int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress progress, int reserved, uint32_t flags,
-                   SFNTIMPORTNOTES* notes) {
+                   SFNTIMPORTNOTES* notes, const OPTIONS& options) {
   (void)reserved;
   auto fail = [&](int code, const std::string& why) {
     if (notes) notes->failure = why;
@@ -206,12 +199,12 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
   } catch (...) {
     return fail(kSfntFailed, "the table directory cannot be read");
   }
-  const OPTIONS& options = Options();
   const bool hasCff = reader.GetTable(MakeTag("CFF ")) != nullptr;
   const bool hasFvar = reader.GetTable(MakeTag("fvar")) != nullptr;
   CFF_READER cff;
   // The TrueType tables stay loaded until the variations are read.
   TT_IMPORTER tt(file);
+  tt.preferences = &options;
   // 3. A multiple-master CFF font takes its axes from fvar before its
   // Top DICT names its masters.
   if (hasCff && hasFvar) {

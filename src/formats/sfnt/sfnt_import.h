@@ -11,6 +11,7 @@
 
 #include "formats/sfnt/otf_font.h"
 #include "formats/sfnt/tt_import.h"
+#include "framework/settings/options_fwd.h"
 
 class FONT;
 
@@ -32,12 +33,13 @@ struct SFNTIMPORTNOTES {
 
 // Imports the font file into the new font. The reader's layout holder,
 // when set, receives the layout data (the caller attaches it to the font).
-// flags: the TrueType import flags built from the preferences.
+// flags: the TrueType import flags built from the preferences, which also
+// choose what of the layout and naming tables is read.
 int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress progress, int reserved, uint32_t flags,
-                   SFNTIMPORTNOTES* notes = nullptr);
+                   SFNTIMPORTNOTES* notes = nullptr, const OPTIONS& preferences = DefaultOptions());
 
 // The import flags the preferences ask for (extension: the file's).
-uint32_t SfntImportFlags(const char* extension);
+uint32_t SfntImportFlags(const char* extension, const OPTIONS& preferences = DefaultOptions());
 
 // The tags of an sfnt file's tables in directory order, separated by
 // blanks; empty when the file is not an sfnt file.

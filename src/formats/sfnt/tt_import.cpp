@@ -47,12 +47,6 @@ constexpr int kPlatformUnicode = 0, kPlatformMac = 1, kPlatformWindows = 3;
 
 int16_t Round16(double v) { return RoundToShort(v); }
 
-const OPTIONS& Options() {
-  static OPTIONS defaults;
-  const OPTIONS* o = AfxGetOptions();
-  return o ? *o : defaults;
-}
-
 bool TableUsable(const TTF_TABLE* t) { return t && t->state != ttsEmpty && t->error == tteNone; }
 
 template <class T>
@@ -142,6 +136,8 @@ TT_IMPORTER::~TT_IMPORTER() {
   ttf_.reset();
   if (ownsFile) delete file;
 }
+
+const OPTIONS& TT_IMPORTER::Preferences() const { return preferences ? *preferences : DefaultOptions(); }
 
 bool TT_IMPORTER::LoadDirectory(uint32_t flags) {
   if (!ttf_) {
@@ -258,7 +254,7 @@ void TT_IMPORTER::ImportNames(FONT* font) {
   FONTINFOBLOCK& info = font->info;
   TTINFO& tt = font->ttInfo;
   auto* name = Usable<nameTABLE>(ttf_.get(), kname);
-  const int fontNames = Options().TTIFontNames;
+  const int fontNames = Preferences().TTIFontNames;
   if (name && fontNames != 1) {
     for (int32_t i = 0; i < name->ChildCount(); ++i) {
       const TTNameRecord* r = name->Record(i);
@@ -530,7 +526,7 @@ void TT_IMPORTER::ImportHintingTables(FONT* font) {
 }
 
 void TT_IMPORTER::ImportStoredTables(FONT* font, uint32_t flags) {
-  const OPTIONS& o = Options();
+  const OPTIONS& o = Preferences();
   const bool morphsRead = o.TTIReadOT && o.TTIReadBinaryOT && o.OTReadMort;
   const bool all = flags & kTTIStoreTables;
   for (TTObject* child : ttf_->children) {
@@ -780,7 +776,7 @@ int TT_IMPORTER::Autohint(FONT* font, TTProgress progress) {
   GetZones(*font, pairs, &zoneCount, 0);
   SHINT zones[STEMFINDER::kMaxZones];
   for (int z = 0; z < zoneCount; ++z) zones[z] = SHINT{pairs[z][0], pairs[z][1]};
-  const AUTOHINTSETTINGS settings = AUTOHINTSETTINGS::FromOptions(Options());
+  const AUTOHINTSETTINGS settings = AUTOHINTSETTINGS::FromOptions(Preferences());
   const int count = font->GlyphCount();
   const int step = std::max(1, count / 110);
   for (int i = 0; i < count; ++i) {
@@ -797,7 +793,7 @@ int TT_IMPORTER::Autohint(FONT* font, TTProgress progress) {
     }
   }
   ZonesFromBlueValues(*font);
-  AutoStems(font, 0, 6, 6, false);
+  AutoStems(font, 0, 6, 6, false, Preferences());
   return kTTImportOk;
 }
 

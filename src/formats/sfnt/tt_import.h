@@ -16,6 +16,7 @@
 
 class FONT;
 class GLYPH;
+class OPTIONS;
 
 namespace vx {
 
@@ -86,8 +87,12 @@ class TT_IMPORTER {
   uint32_t headerOffset = 0;
   double scale = 1.0;
   std::string path;
+  // The preferences that choose the names read, the tables kept and the
+  // autohinting settings (null: the built-in defaults).
+  const OPTIONS* preferences = nullptr;
 
  private:
+  const OPTIONS& Preferences() const;
   bool LoadDirectory(uint32_t flags);
   void ImportNames(FONT* font);
   void ImportFontInfo(FONT* font, uint32_t flags);

@@ -98,6 +98,12 @@ void LoadText(CAppPreferences* app, const char* key, char* field, size_t capacit
 
 OPTIONS* AfxGetOptions() { return g_options; }
 void AfxSetOptions(OPTIONS* options) { g_options = options; }
+const OPTIONS& AfxGetOptionsOrDefaults() { return g_options ? *g_options : DefaultOptions(); }
+
+const OPTIONS& DefaultOptions() {
+  static const OPTIONS defaults;
+  return defaults;
+}
 
 OPTIONS::OPTIONS() {
   EditGridX = EditGridY = 0;

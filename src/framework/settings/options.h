@@ -1,6 +1,6 @@
-// OPTIONS: the one program-wide record of user preferences. Every part of
-// the program reads its settings straight from the fields, which carry the
-// names of their keys. The record starts with built-in defaults, is loaded
+// OPTIONS: the one program-wide record of user preferences, its fields
+// named by their keys. Readers, writers and algorithms are handed the
+// record (or the part they need) by their callers. The record starts with built-in defaults, is loaded
 // from section "Options" of the settings store at start-up and saved back;
 // the same load and save, redirected, import and export a registry text
 // file (see app_preferences.h).
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/settings/options_fwd.h"
 #include "platform/mac_types.h"
 
 class CAppPreferences;
@@ -101,9 +102,17 @@ class OPTIONS {
   double StrokeAngleCos;
 };
 
-// The program's record (null before the main frame makes it).
+// The program's record (null before the main frame makes it). Only the
+// program's edges (the main frame, windows, tools, scripts, the command
+// line) read it; they pass the record, or the part a routine needs, down
+// to the readers, writers and algorithms.
 OPTIONS* AfxGetOptions();
 void AfxSetOptions(OPTIONS* options);
+// The program's record, or the built-in defaults while there is none.
+const OPTIONS& AfxGetOptionsOrDefaults();
+
+// DefaultOptions() (options_fwd.h): the built-in defaults, one record never
+// changed, for a routine that was given no preferences.
 
 // The Preferences dialog's export and import of all options as registry
 // text. Export: the record is saved through a redirected writer into the

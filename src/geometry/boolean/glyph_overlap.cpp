@@ -8,9 +8,9 @@
 #include <new>
 #include <vector>
 
+#include "framework/settings/options.h"
 #include "geometry/boolean/overlap.h"
 #include "geometry/contours/contour_matching.h"
-#include "model/glyph/edit_preferences.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/outline_iterators.h"
 
@@ -28,10 +28,9 @@ bool ContourHasSelection(const CONTOUR* c, int s, int e) {
 }
 
 // Sorts the glyph's contours into those that take part and those kept as
-// they are.
-void SplitContours(const GLYPH* g, int flags, CONTOUR* taking, CONTOUR* kept) {
+// they are (open contours too when `keepOpen`).
+void SplitContours(const GLYPH* g, int flags, bool keepOpen, CONTOUR* taking, CONTOUR* kept) {
   const bool all = (flags & kOverlapAllContours) || !g->IsAnySelected();
-  const bool keepOpen = EDITPREFERENCES::EditNotFillOpen() != 0;
   // Containers grow by a few records at a time: room for all at once.
   taking->ReserveTotalBytes(g->used);
   kept->ReserveTotalBytes(g->used);
@@ -45,9 +44,9 @@ void SplitContours(const GLYPH* g, int flags, CONTOUR* taking, CONTOUR* kept) {
 }
 
 // Whether every contour takes part, so that the glyph itself can be fed.
-bool TakesEveryContour(const GLYPH* g, int flags) {
+bool TakesEveryContour(const GLYPH* g, int flags, bool keepOpen) {
   if (!(flags & kOverlapAllContours) && g->IsAnySelected()) return false;
-  if (EDITPREFERENCES::EditNotFillOpen() == 0) return true;
+  if (!keepOpen) return true;
   for (int s = 0; s < g->nodeCount; s = g->GetContourEnd(s) + 1)
     if (g->GetNode(s)->header & nOPEN) return false;
   return true;
@@ -129,13 +128,13 @@ int ApplyToLayers(GLYPH* g, int layer, const CONTOUR& kept, const LayerOperation
   return 0;
 }
 
-int Unite(GLYPH* g, int layer, int flags, int engineFlags, bool keepInner) {
+int Unite(GLYPH* g, int layer, int flags, int engineFlags, bool keepInner, bool keepOpen) {
   if (!g || g->nodeCount == 0) return 0;
   CONTOUR taking(g->layers), kept(g->layers);
   // The glyph is read only until every layer's result is made.
   const CONTOUR* source = g;
-  if (!TakesEveryContour(g, flags)) {
-    SplitContours(g, flags, &taking, &kept);
+  if (!TakesEveryContour(g, flags, keepOpen)) {
+    SplitContours(g, flags, keepOpen, &taking, &kept);
     source = &taking;
   }
   if (source->nodeCount == 0) return 0;
@@ -202,18 +201,23 @@ int KeepUnchangedOutline(GLYPH* g, int layer, const CONTOUR* saved) {
   return 0;
 }
 
-int RemoveOverlap(GLYPH* g, int layer, int flags) {
-  return Unite(g, layer, flags, flags & (OVERLAP::kEvenOdd | OVERLAP::kNormalise), false);
+int RemoveOverlap(GLYPH* g, int layer, int flags, const OPTIONS& preferences) {
+  return Unite(g, layer, flags, flags & (OVERLAP::kEvenOdd | OVERLAP::kNormalise), false,
+               preferences.EditNotFillOpen != 0);
 }
 
-int RemoveOverlapSelected(GLYPH* g, int layer, int flags) { return Unite(g, layer, flags, 0, false); }
+int RemoveOverlapSelected(GLYPH* g, int layer, int flags, const OPTIONS& preferences) {
+  return Unite(g, layer, flags, 0, false, preferences.EditNotFillOpen != 0);
+}
 
-int RemoveOverlapKeepInner(GLYPH* g, int layer, int flags) { return Unite(g, layer, flags, 0, true); }
+int RemoveOverlapKeepInner(GLYPH* g, int layer, int flags, const OPTIONS& preferences) {
+  return Unite(g, layer, flags, 0, true, preferences.EditNotFillOpen != 0);
+}
 
-int IntersectContours(GLYPH* g, int layer, int flags) {
+int IntersectContours(GLYPH* g, int layer, int flags, const OPTIONS& preferences) {
   if (!g || g->nodeCount == 0) return 0;
   CONTOUR taking(g->layers), kept(g->layers);
-  SplitContours(g, flags, &taking, &kept);
+  SplitContours(g, flags, preferences.EditNotFillOpen != 0, &taking, &kept);
   const auto contours = SplitIntoContours(&taking);
   if (contours.size() < 2) return 0;
   return ApplyToLayers(g, layer, kept, [&](int l, CONTOUR* result) {
@@ -231,9 +235,9 @@ int IntersectContours(GLYPH* g, int layer, int flags) {
   });
 }
 
-int SubtractOutline(GLYPH* g, const CONTOUR* other, int layer) {
+int SubtractOutline(GLYPH* g, const CONTOUR* other, int layer, const OPTIONS& preferences) {
   if (!g || !other || g->nodeCount == 0) return 0;
-  const bool keepOpen = EDITPREFERENCES::EditNotFillOpen() != 0;
+  const bool keepOpen = preferences.EditNotFillOpen != 0;
   const int walkFlags = keepOpen ? 1 : 0;
   CONTOUR none(g->layers);
   return ApplyToLayers(g, layer, none, [&](int l, CONTOUR* result) {
@@ -251,7 +255,7 @@ int SubtractOutline(GLYPH* g, const CONTOUR* other, int layer) {
   });
 }
 
-int SubtractOwnContour(GLYPH* g, int node, int layer) {
+int SubtractOwnContour(GLYPH* g, int node, int layer, const OPTIONS& preferences) {
   if (!g || node < 0 || node >= g->nodeCount) return 0;
   const int s = g->GetContourStart(node), e = g->GetContourEnd(node);
   CONTOUR own(g->layers);
@@ -260,7 +264,7 @@ int SubtractOwnContour(GLYPH* g, int node, int layer) {
   saved.CopyNodes(g);
   if (g->hints) g->hints->BeginChange(g);
   g->DeleteNodes(s, e - s + 1);
-  const int code = SubtractOutline(g, &own, layer);
+  const int code = SubtractOutline(g, &own, layer, preferences);
   if (code) g->CONTOUR::Assign(&saved);
   if (g->hints) g->hints->EndChange(g);
   return code;

@@ -10,6 +10,8 @@
 // or kOverlapMastersIncompatible; on an error the glyph is unchanged.
 #pragma once
 
+#include "framework/settings/options_fwd.h"
+
 class CONTOUR;
 class GLYPH;
 
@@ -25,22 +27,22 @@ enum : int {
 // Removes the overlaps of the contours that take part: all of them when
 // flags has kOverlapAllContours or no node is selected, else those holding
 // a selected node. Open contours stay as they are while the preference
-// EditNotFillOpen is set. `layer` is the master whose result decides the
-// node structure of the others.
-int RemoveOverlap(GLYPH* g, int layer, int flags);
+// EditNotFillOpen is set (in every operation here). `layer` is the master
+// whose result decides the node structure of the others.
+int RemoveOverlap(GLYPH* g, int layer, int flags, const OPTIONS& preferences = DefaultOptions());
 // The same with the engine's non-zero rule and no direction change; the
 // flags only choose the contours.
-int RemoveOverlapSelected(GLYPH* g, int layer, int flags);
+int RemoveOverlapSelected(GLYPH* g, int layer, int flags, const OPTIONS& preferences = DefaultOptions());
 // RemoveOverlapSelected, keeping also the areas the engine drops (where
 // contours overlap), each as a reversed contour.
-int RemoveOverlapKeepInner(GLYPH* g, int layer, int flags);
+int RemoveOverlapKeepInner(GLYPH* g, int layer, int flags, const OPTIONS& preferences = DefaultOptions());
 // The area common to all contours that take part (chosen as above).
-int IntersectContours(GLYPH* g, int layer, int flags);
+int IntersectContours(GLYPH* g, int layer, int flags, const OPTIONS& preferences = DefaultOptions());
 // Subtracts an outline (of the glyph's layer count, or one layer) from the
 // glyph.
-int SubtractOutline(GLYPH* g, const CONTOUR* other, int layer);
+int SubtractOutline(GLYPH* g, const CONTOUR* other, int layer, const OPTIONS& preferences = DefaultOptions());
 // Subtracts the contour holding node `node` from the rest of the glyph.
-int SubtractOwnContour(GLYPH* g, int node, int layer);
+int SubtractOwnContour(GLYPH* g, int node, int layer, const OPTIONS& preferences = DefaultOptions());
 
 // Puts the saved outline back when the glyph's outline holds the same
 // contours (possibly in another order) in every layer; returns 1 then.

@@ -8,7 +8,7 @@
 
 #include "base/curve.h"
 #include "base/view_map.h"
-#include "geometry/editing/edit_options.h"
+#include "framework/settings/options.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 
@@ -187,7 +187,7 @@ int HitTest(const GLYPH* g, const DRAWPARAMS* params, int tol, uint32_t point, i
   const LONGPOINT probe(dp.x, dp.y);
   int result = -1;
   if (flags & kHitNodes) {
-    const bool showSelection = OptionOr(&OPTIONS::EditShowSelection, 1) != 0;
+    const bool showSelection = DRAWPARAMS::PreferencesOf(params).EditShowSelection != 0;
     for (int k = 0; k < g->nodeCount; ++k) {
       if (k == excluded) continue;
       const bool selected = o.Selected(k);
@@ -236,6 +236,7 @@ int HitTestOtherLayers(const GLYPH* g, const DRAWPARAMS* params, int tol, uint32
     if (l == params->layer || !(params->layerMask & (1u << l))) continue;
     // Options 0: in another layer only selected nodes can be hit.
     DRAWPARAMS other(l, params->weights, 0, params->viewmap, params->layerMask);
+    other.preferences = params->preferences;
     if (HitTest(g, &other, tol, point, kHitNodes | kHitSegments, nullptr, nullptr, -1) >= 0) return l;
     if (glyphs && g->components && g->components->count > 0 && HitTestComponents(g, &other, tol, point, glyphs) >= 0)
       return l;
@@ -271,6 +272,7 @@ int SnapPoint(const GLYPH* g, const DRAWPARAMS* params, int tol, int flags, uint
   if ((flags & kSnapSecondGlyph) && (opts & 0x00002000) && second && second->nodeCount < 500) {
     // Every node of the other glyph can be hit.
     DRAWPARAMS other(0, nullptr, 0x01, params->viewmap, 1);
+    other.preferences = params->preferences;
     uint32_t p = packed();
     if (SnapToOutline(second, other, tol, &p)) x = PackedX(p), y = PackedY(p);
   }
@@ -279,6 +281,7 @@ int SnapPoint(const GLYPH* g, const DRAWPARAMS* params, int tol, int flags, uint
     GLYPH mask(g->layers);
     mask.CONTOUR::Assign(g->mask);
     DRAWPARAMS other(params->layer, params->weights, 0x01, params->viewmap, params->layerMask);
+    other.preferences = params->preferences;
     uint32_t p = packed();
     if (SnapToOutline(&mask, other, tol, &p)) x = PackedX(p), y = PackedY(p);
   }
@@ -301,7 +304,7 @@ int SnapPoint(const GLYPH* g, const DRAWPARAMS* params, int tol, int flags, uint
   }
   if (flags & kSnapNodes) {
     if (points) {
-      if (OptionOr(&OPTIONS::ContourSnapAllPoints, 0)) {
+      if (DRAWPARAMS::PreferencesOf(params).ContourSnapAllPoints) {
         // x and y each from the listed point nearest in that coordinate.
         int bestX = 1000, bestY = 1000, nx = x, ny = y;
         for (int k = 0; k < points->count; ++k) {

@@ -6,7 +6,7 @@
 #include "base/point_helpers.h"
 #include "base/rounding.h"
 #include "base/view_map.h"
-#include "geometry/editing/edit_options.h"
+#include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
@@ -53,8 +53,9 @@ void FitGlyphView(const GLYPH* g, DRAWPARAMS* params, double zoom, __RECT<long>*
     map->Fit(*device, boxRect, true, kCentred, true, false, 1.0);
     return;
   }
-  const int32_t ascender = OptionOr(&OPTIONS::FitAscender, 1000);
-  const int32_t descender = OptionOr(&OPTIONS::FitDescender, -400);
+  const OPTIONS& preferences = DRAWPARAMS::PreferencesOf(params);
+  const int32_t ascender = preferences.FitAscender;
+  const int32_t descender = preferences.FitDescender;
   const __RECT<long> view(box.left, int32_t(int64_t(unitsPerEm) * descender / 1000), box.right,
                           int32_t(int64_t(unitsPerEm) * ascender / 1000));
   if (zoom < 0) {

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "base/rounding.h"
-#include "geometry/editing/edit_options.h"
+#include "framework/settings/options.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/drag_handles.h"
@@ -324,10 +324,10 @@ void NODE_DRAG::NewCurveHandles(SP c) {
 
 // ---- Dispatch --------------------------------------------------------------------
 
-void NODE_DRAG::RunRule(SP* c) {
+void NODE_DRAG::RunRule(SP* c, const OPTIONS& preferences) {
   const bool independent = (options & kMoveIndependent) != 0;
   const bool mirror = (options & (kMoveIndependent | kMoveAllLayers)) != 0;
-  const bool smoothIsSmooth = OptionOr(&OPTIONS::EditSmoothIsSmooth, 1) != 0;
+  const bool smoothIsSmooth = preferences.EditSmoothIsSmooth != 0;
   switch (rule) {
     case 1:
       SetPoint(*c);
@@ -518,7 +518,7 @@ uint32_t NODE_DRAG::MoveTo(DRAWPARAMS* params, uint32_t position) {
     params->EmptyRect();
     Refresh(params, true);
   }
-  RunRule(&c);
+  RunRule(&c, DRAWPARAMS::PreferencesOf(params));
   if (params) Refresh(params, false);
   return c.Get();
 }

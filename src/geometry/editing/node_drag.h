@@ -14,6 +14,7 @@
 
 class DRAWPARAMS;
 class GLYPH;
+class OPTIONS;
 struct NODE;
 
 // Option word of a move.
@@ -102,7 +103,8 @@ struct NODE_DRAG {
  private:
   void Mirror(SP c, int k, SP pivot, int other, int otherK, int pivotNode);
   void Refresh(DRAWPARAMS* params, bool withExtras);
-  void RunRule(SP* c);
+  // The preferences: whether smooth nodes stay smooth.
+  void RunRule(SP* c, const OPTIONS& preferences);
 };
 
 // Begins a move of point k of node i (t = 1.0), or of the segment ending at

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "base/rounding.h"
-#include "geometry/editing/edit_options.h"
+#include "framework/settings/options.h"
 #include "geometry/editing/node_drag.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
@@ -117,7 +117,7 @@ void Classifier::CurveInside(int i, double t) {
     d->cross = d->u.x * d->v.y - d->u.y * d->v.x;
     d->rule = 7;
   };
-  const bool bcpsFixed = OptionOr(&OPTIONS::EditBCPsFixed, 0) != 0;
+  const bool bcpsFixed = DRAWPARAMS::PreferencesOf(params).EditBCPsFixed != 0;
   if (bcpsFixed != ((opts & kMoveConstrain) != 0)) {
     d->u = Unit0(R, d->a);
     d->v = Unit0(Fe, d->b);
@@ -488,7 +488,7 @@ void MoveNode(GLYPH* g, DRAWPARAMS* params, int i, int k, double t, uint16_t opt
   }
   NODE_DRAG* d = g->drag;
   *d = NODE_DRAG();
-  const bool smoothIsSmooth = OptionOr(&OPTIONS::EditSmoothIsSmooth, 1) != 0;
+  const bool smoothIsSmooth = DRAWPARAMS::PreferencesOf(params).EditSmoothIsSmooth != 0;
   d->tolerance = smoothIsSmooth ? 0 : (options & kMoveWideNear) ? 2 : 1;
   d->options = options;
   d->g = SP::FromPacked(grab);

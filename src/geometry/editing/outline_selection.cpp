@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/settings/options.h"
 #include "geometry/contours/outline_edit.h"
 #include "geometry/contours/start_nodes.h"
 #include "geometry/editing/outline_pieces.h"
@@ -220,12 +219,9 @@ CONTOUR* CopySelection(GLYPH* g, int keep) {
   return copy;
 }
 
-int DuplicateSelection(GLYPH* g) {
+int DuplicateSelection(GLYPH* g, int dx, int dy) {
   CONTOUR* copy = CopySelection(g, 1);
   if (!copy) return 0;
-  const OPTIONS* options = AfxGetOptions();
-  const int dx = options ? options->DuplicateX : 0;
-  const int dy = options ? options->DuplicateY : 0;
   copy->ShiftNodes(-1, PackShortPoint(dx, dy), 0, -1);
   g->UnselectAll();
   copy->SelectAll();

@@ -13,5 +13,7 @@ void CollectPieces(const GLYPH* g, EXARRAY<OUTLINEPIECE>& list);
 void CutSelection(GLYPH* g, const int* layer);
 // The caller owns the copy.
 CONTOUR* CopySelection(GLYPH* g, int keep);
-int DuplicateSelection(GLYPH* g);
+// The duplicate is moved by (dx, dy): in the editor, the preferences'
+// DuplicateX and DuplicateY.
+int DuplicateSelection(GLYPH* g, int dx = 0, int dy = 0);
 void CopySelectionToMask(GLYPH* g, const int* layer, int useLayer);

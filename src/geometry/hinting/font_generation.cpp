@@ -28,12 +28,6 @@ int FindNamed(const FONT& font, std::initializer_list<const char*> names) {
 
 bool IsEmptyGlyph(const GLYPH* g) { return g && g->nodeCount == 0 && !(g->components && g->components->count); }
 
-AUTOHINTSETTINGS FontAutohintSettings(const FONT& font) {
-  if (const EXPORTOPTIONS* e = font.exportOptions) return AUTOHINTSETTINGS::FromOptions(*e);
-  const OPTIONS* o = AfxGetOptions();
-  return o ? AUTOHINTSETTINGS::FromOptions(*o) : AUTOHINTSETTINGS();
-}
-
 // A node index while a glyph's hints are worked on; dropped afterwards when
 // the glyph had none.
 struct TEMPINDEX {
@@ -52,7 +46,7 @@ struct TEMPINDEX {
 
 }  // namespace
 
-void PrepareForGeneration(FONT* font, unsigned flags) {
+void PrepareForGeneration(FONT* font, unsigned flags, const OPTIONS& preferences) {
   // 1. A font name of printable ASCII only.
   {
     std::string name;
@@ -166,7 +160,7 @@ void PrepareForGeneration(FONT* font, unsigned flags) {
   });
 
   // 11. Per master.
-  const AUTOHINTSETTINGS settings = FontAutohintSettings(*font);
+  const AUTOHINTSETTINGS settings = FontAutohintSettings(font, preferences);
   for (int m = 0; m < M; ++m) {
     if (flags & 2) font->MeasureVerticalMetrics(m, 15);
     if (flags & 4) {
@@ -193,6 +187,6 @@ void PrepareForGeneration(FONT* font, unsigned flags) {
       }
     }
     if (flags & 16) font->CalcAverageWidth(m);
-    if (flags & 32) font->CalcBoundingBox(m, true, true);
+    if (flags & 32) font->CalcBoundingBox(m, true, true, preferences);
   }
 }

@@ -124,20 +124,16 @@ void ReconcilePixelSizes(TTINFO& tt) {
   }
 }
 
-AUTOHINTSETTINGS PreferredAutohintSettings() {
-  const OPTIONS* o = AfxGetOptions();
-  return o ? AUTOHINTSETTINGS::FromOptions(*o) : AUTOHINTSETTINGS();
-}
-
 }  // namespace
 
-void AutoStems(FONT* font, int master, int maxHorizontal, int maxVertical, bool interactive) {
+void AutoStems(FONT* font, int master, int maxHorizontal, int maxVertical, bool interactive,
+               const OPTIONS& preferences) {
   const int M = font->LayerCount();
   if (master < 0 || master >= M) return;
   font->info.stem_snap_h_num = 0;
   font->info.stem_snap_v_num = 0;
   WIDTHTABLE h{M, {}, {}}, v{M, {}, {}};
-  const AUTOHINTSETTINGS settings = PreferredAutohintSettings();
+  const AUTOHINTSETTINGS settings = AUTOHINTSETTINGS::FromOptions(preferences);
   std::vector<SHINT> tmp(16);
   if (interactive) {
     CStatusDlg::Begin();

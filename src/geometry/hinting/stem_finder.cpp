@@ -7,6 +7,7 @@
 #include "base/rect.h"
 #include "framework/settings/options.h"
 #include "model/font/export_options.h"
+#include "model/font/font.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 
@@ -29,9 +30,22 @@ AUTOHINTSETTINGS SettingsFrom(const SOURCE& o) {
 
 }  // namespace
 
-AUTOHINTSETTINGS AUTOHINTSETTINGS::FromOptions(const OPTIONS& o) { return SettingsFrom(o); }
+AUTOHINTSETTINGS AUTOHINTSETTINGS::FromOptions(const OPTIONS& o) {
+  AUTOHINTSETTINGS s = SettingsFrom(o);
+  s.removeHints = o.AutohintingRemoveHints != 0;
+  return s;
+}
 
 AUTOHINTSETTINGS AUTOHINTSETTINGS::FromOptions(const EXPORTOPTIONS& o) { return SettingsFrom(o); }
+
+AUTOHINTSETTINGS FontAutohintSettings(const FONT* font, const OPTIONS& preferences) {
+  AUTOHINTSETTINGS s = AUTOHINTSETTINGS::FromOptions(preferences);
+  if (const EXPORTOPTIONS* e = font ? font->exportOptions : nullptr) {
+    s = AUTOHINTSETTINGS::FromOptions(*e);
+    s.removeHints = preferences.AutohintingRemoveHints != 0;
+  }
+  return s;
+}
 
 STEMFINDER::STEMFINDER(GLYPH* g, int requestedLayer, uint16_t optionWord, const SHINT* givenZones, int givenCount,
                        const AUTOHINTSETTINGS* s)

@@ -11,6 +11,7 @@
 #include "base/view_map.h"
 #include "model/glyph/glyph_hints.h"
 
+class FONT;
 class GLYPH;
 class OPTIONS;
 struct EXPORTOPTIONS;
@@ -45,11 +46,20 @@ struct AUTOHINTSETTINGS {
   int32_t maxVWidth = 250;
   double hRatio = 2.0;
   double vRatio = 2.0;
+  // The glyph's own hints and links go before new ones are found (the
+  // preference "AutohintingRemoveHints").
+  bool removeHints = true;
 
   static AUTOHINTSETTINGS FromOptions(const OPTIONS& options);
-  // A font's own generation settings (the fields of the same names).
+  // A font's own generation settings (the fields of the same names); the
+  // export options do not say whether old hints go, which stays as set.
   static AUTOHINTSETTINGS FromOptions(const EXPORTOPTIONS& options);
 };
+
+// The settings a font is autohinted with: its own export options when it
+// has them (with the preferences' choice whether old hints go), else the
+// preferences'.
+AUTOHINTSETTINGS FontAutohintSettings(const FONT* font, const OPTIONS& preferences);
 
 class STEMFINDER {
  public:

@@ -8,7 +8,6 @@
 
 #include "base/point.h"
 #include "base/rounding.h"
-#include "framework/settings/options.h"
 #include "geometry/hinting/stem_finder.h"
 #include "model/glyph/glyph.h"
 
@@ -26,11 +25,6 @@ void SetCells(uint8_t* coverage, int c1, int c2) {
   if (c1 > c2) std::swap(c1, c2);
   if (c2 - c1 <= 2) return;
   for (int c = std::max(c1 + 1, 0); c <= std::min(c2 - 1, 255); ++c) coverage[c >> 3] |= uint8_t(0x80 >> (c & 7));
-}
-
-bool RemoveHintsPreferred() {
-  const OPTIONS* o = AfxGetOptions();
-  return o ? o->AutohintingRemoveHints != 0 : true;
 }
 
 }  // namespace
@@ -241,7 +235,7 @@ void STEMFINDER::Run() {
   if (!glyph || !hEdges || !vEdges || !settings || layer < 0) return;
   tolerance = unitsPerEm * 12 / 1000;
   GLYPHHINTS* hints = glyph->hints;
-  if (hints && RemoveHintsPreferred()) {
+  if (hints && settings->removeHints) {
     hints->hhints->SetSize(0);
     hints->vhints->SetSize(0);
     delete hints->hlinks;

@@ -232,10 +232,9 @@ int SetLayerOutline(GLYPH* g, const CONTOUR* source, uint32_t advance, int layer
   return 1;
 }
 
-void MaskToLayer(GLYPH* g, int layer, int flags) {
+void MaskToLayer(GLYPH* g, int layer, int flags, const OPTIONS& preferences) {
   if (!g || layer < 0 || layer >= g->layers) return;
-  const OPTIONS* options = AfxGetOptions();
-  if (!options || !options->MaskMetrics) flags |= kLayerKeepMetrics;
+  if (!preferences.MaskMetrics) flags |= kLayerKeepMetrics;
   if (g->hints) g->hints->BeginChange(g);
   SetLayerOutline(g, g->mask, PackShortPoint(g->maskMetrics[layer][0], g->maskMetrics[layer][1]), layer, flags);
   if (g->hints) g->hints->EndChange(g);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "framework/settings/options_fwd.h"
+
 class CONTOUR;
 class GLYPH;
 class WEIGHTVECTOR;
@@ -38,7 +40,8 @@ int MatchLayersToMaster(GLYPH* g, int master);
 // metrics alone. 1 on success, 0 when the source could not be fitted and
 // became the mask.
 int SetLayerOutline(GLYPH* g, const CONTOUR* source, uint32_t advance, int layer, int flags);
-// The glyph's mask into layer L with the saved mask metric of that layer.
-void MaskToLayer(GLYPH* g, int layer, int flags);
+// The glyph's mask into layer L, with the saved mask metric of that layer
+// when the preferences' MaskMetrics is set.
+void MaskToLayer(GLYPH* g, int layer, int flags, const OPTIONS& preferences = DefaultOptions());
 // Another glyph, blended by the weights and scaled, into layer L.
 void SetLayerFromGlyph(GLYPH* g, const GLYPH* source, int layer, const WEIGHTVECTOR* weights, double scale, int flags);

@@ -68,12 +68,10 @@ int InteriorRoots(const CURVE& k, double* roots, int n) {
 
 }  // namespace
 
-SHAPEPROBE_SETTINGS SHAPEPROBE_SETTINGS::FromOptions() {
+SHAPEPROBE_SETTINGS SHAPEPROBE_SETTINGS::FromOptions(const OPTIONS& preferences) {
   SHAPEPROBE_SETTINGS s;
-  if (const OPTIONS* o = AfxGetOptions()) {
-    s.mask = static_cast<uint32_t>(o->ShapeProbe);
-    s.threshold = o->ShapeProbeShortLength;
-  }
+  s.mask = static_cast<uint32_t>(preferences.ShapeProbe);
+  s.threshold = preferences.ShapeProbeShortLength;
   return s;
 }
 
@@ -293,7 +291,7 @@ void SHAPEPROBE_ITERATOR::ClosePath() {
 // ---- The run ------------------------------------------------------------------
 
 int RunShapeProbe(SPLIST* problems, int layer, GLYPH* glyph) {
-  return RunShapeProbe(problems, layer, glyph, SHAPEPROBE_SETTINGS::FromOptions());
+  return RunShapeProbe(problems, layer, glyph, SHAPEPROBE_SETTINGS());
 }
 
 int RunShapeProbe(SPLIST* problems, int layer, GLYPH* glyph, const SHAPEPROBE_SETTINGS& settings) {

@@ -12,6 +12,7 @@
 #include "base/exarray.h"
 #include "base/point.h"
 #include "base/ref_string.h"
+#include "framework/settings/options_fwd.h"
 
 class DRAWPARAMS;
 class GLYPH;
@@ -38,8 +39,8 @@ enum : uint32_t {
 struct SHAPEPROBE_SETTINGS {
   uint32_t mask = 0xFFFFFFFF;
   int32_t threshold = 3;
-  // The program's preferences (the defaults when there is no record yet).
-  static SHAPEPROBE_SETTINGS FromOptions();
+  // Those of the preferences ("ShapeProbe" and the short length).
+  static SHAPEPROBE_SETTINGS FromOptions(const OPTIONS& preferences);
 };
 
 // Problem classes, one per record class; the scripting layer and tests
@@ -100,7 +101,7 @@ class SP_BASE {
 
 using SPLIST = EXARRAY<SP_BASE*>;
 
-// Runs the checker over one layer of the glyph with the program's settings
+// Runs the checker over one layer of the glyph with the built-in settings
 // (or the given ones). Empties the list first; always 1.
 int RunShapeProbe(SPLIST* problems, int layer, GLYPH* glyph);
 int RunShapeProbe(SPLIST* problems, int layer, GLYPH* glyph, const SHAPEPROBE_SETTINGS& settings);

@@ -5,7 +5,6 @@
 
 #include "base/curve_fitting.h"
 #include "base/rounding.h"
-#include "model/glyph/edit_preferences.h"
 #include "model/outline/outline_iterators.h"
 
 namespace {
@@ -228,7 +227,6 @@ void OUTLINE_STROKER::Run(uint16_t flags) {
 void OUTLINE_STROKER::Step(int& index, bool closing) {
   const int count = work_->nodeCount;
   const NODE* n = work_->GetNode(index);
-  const bool notFillOpen = EDITPREFERENCES::EditNotFillOpen() != 0;
   if (!closing && notFillOpen && (runFlags_ & 1) && (n->header & nOPEN)) {
     while (index < count && !(work_->GetNode(index)->Type() == nMOVE && !(work_->GetNode(index)->header & nOPEN)))
       ++index;

@@ -31,6 +31,9 @@ class OUTLINE_STROKER {
   double widthY = 20.0;  // ... and the y part
   int32_t joinStyle = kJoinRound;
   int32_t closeFlag = 1;  // 0: every contour is offset as an open path
+  // The preference EditNotFillOpen: open contours are not filled, so they
+  // are offset as open paths (and skipped under Run's flag bit 0).
+  int32_t notFillOpen = 1;
 
   OUTLINE_STROKER();
   // The defaults, then SetGlyph(source, layer).
@@ -45,8 +48,8 @@ class OUTLINE_STROKER {
   // called again to stroke another outline.
   void SetGlyph(const CONTOUR* source, int layer);
   // Offsets every contour of the work copy into the result (appending to
-  // it when run twice). Flag bit 0 skips open contours while the
-  // preference EditNotFillOpen is on.
+  // it when run twice). Flag bit 0 skips open contours while notFillOpen
+  // is set.
   void Run(uint16_t flags);
   // The offset contours, with the source's layer count (every layer
   // holds the same points); null before SetGlyph.

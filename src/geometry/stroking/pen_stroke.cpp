@@ -433,17 +433,15 @@ void STROKEPATH::BuildOutline(CONTOUR* out, const PENPOLYGON& pen, int, int, int
   out->AppendNodes(&temp, 0, temp.nodeCount);
 }
 
-STROKEOPTIONS STROKEOPTIONS::FromPreferences() {
+STROKEOPTIONS STROKEOPTIONS::FromPreferences(const OPTIONS& preferences) {
   STROKEOPTIONS s;
-  if (const OPTIONS* o = AfxGetOptions()) {
-    s.profile = o->StrokeProfile;
-    s.cap = o->StrokeCap;
-    s.join = o->StrokeJoin;
-    s.width = o->StrokeWidth;
-    s.ratio = o->StrokeRoundness;
-    s.angleSin = o->StrokeAngleSin;
-    s.angleCos = o->StrokeAngleCos;
-  }
+  s.profile = preferences.StrokeProfile;
+  s.cap = preferences.StrokeCap;
+  s.join = preferences.StrokeJoin;
+  s.width = preferences.StrokeWidth;
+  s.ratio = preferences.StrokeRoundness;
+  s.angleSin = preferences.StrokeAngleSin;
+  s.angleCos = preferences.StrokeAngleCos;
   return s;
 }
 
@@ -451,7 +449,7 @@ CONTOUR* ExpandStroke(const CONTOUR* glyph, int layer, const STROKEOPTIONS* opti
   auto result = std::make_unique<CONTOUR>(1);
   if (!glyph || glyph->nodeCount == 0) return result.release();
   if (layer < 0 || layer >= glyph->layers) layer = 0;
-  const STROKEOPTIONS o = options ? *options : STROKEOPTIONS::FromPreferences();
+  const STROKEOPTIONS o = options ? *options : STROKEOPTIONS();
   int envelope = kStrokeFitCurves;
   if (!(o.cap & 1)) envelope |= kStrokeFlatStart;
   if (!(o.cap & 2)) envelope |= kStrokeFlatEnd;

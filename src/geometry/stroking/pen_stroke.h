@@ -14,6 +14,7 @@
 
 #include "base/curve.h"
 #include "base/point.h"
+#include "framework/settings/options_fwd.h"
 
 class CONTOUR;
 
@@ -113,14 +114,14 @@ struct STROKEOPTIONS {
   int32_t width = 40;    // font units
   int32_t ratio = 1000;  // thousandths: the pen's second axis
   double angleSin = 0, angleCos = 1;
-  // The stroke preferences of the program's OPTIONS record (defaults
-  // without one).
-  static STROKEOPTIONS FromPreferences();
+  // The stroke preferences of an OPTIONS record.
+  static STROKEOPTIONS FromPreferences(const OPTIONS& preferences);
 };
 
 class GLYPH;
 // The outlines of strokes drawn along the contours of `layer`: every
 // contour with flag 1 or when no node is selected, else only contours with
 // a selected node (the others are copied unchanged). A new one-layer
-// contour owned by the caller; null options mean the stroke preferences.
+// contour owned by the caller; null options mean the built-in stroke
+// (STROKEOPTIONS as it starts).
 CONTOUR* ExpandStroke(const CONTOUR* glyph, int layer, const STROKEOPTIONS* options, int flags);

@@ -12,6 +12,7 @@
 
 #include "base/exarray.h"
 #include "base/weight_vector.h"
+#include "framework/settings/options_fwd.h"
 #include "model/font/export_options.h"
 #include "model/font/font_info_block.h"
 #include "model/font/mm_design.h"
@@ -205,9 +206,11 @@ class FONT {
   // is ASCII-capable; the framework supplies both.
   int GlyphIndexForKey(uint32_t c, const char32_t* keyText = nullptr, bool asciiKeyboard = true) const;
   int FindAlias(const char* name, char* out, int size) const;
-  void RebuildCellMap();
+  // The preferences' "ChartSorting" orders the extra cells of the Unicode
+  // cell kinds.
+  void RebuildCellMap(const OPTIONS& preferences = DefaultOptions());
   int MapCellsByEncoding();
-  void MapCellsByUnicode(int first, int last, const int32_t* table);
+  void MapCellsByUnicode(int first, int last, const int32_t* table, const OPTIONS& preferences = DefaultOptions());
   void MapCellsByIndex();
   int CellToGlyphIndex(int cell) const;
   int CellToGlyphIndexReverse(int g) const;
@@ -222,7 +225,9 @@ class FONT {
   int SetEncodingKind(int n);
   static void FillEncoding(int n, ENCODING* target, const ENCODING* own);
   int SetEncodingByName(const char* name);
-  static int CompareGlyphsForSort(FONT* font, int a, int b, const GLYPH* ga, const GLYPH* gb);
+  // Follows the preferences' "GlyphNameSortMode" (and "ChartSorting").
+  static int CompareGlyphsForSort(FONT* font, int a, int b, const GLYPH* ga, const GLYPH* gb,
+                                  const OPTIONS& preferences = DefaultOptions());
   static int CompareGlyphsByMode(int a, int b, FONT* font);
   // The sort-mode value the sort command sets before sorting.
   static int sortMode;
@@ -286,14 +291,15 @@ class FONT {
                           int codeCount, const char* const* names, int nameCount) const;
   int ReadClassesText(int size, const char* text, MissingGlyphsFunc callback);
   int WriteClassesText(std::string& stream) const;
-  int WriteClassesFeatureText(std::string& stream) const;
+  // Metrics classes too when the preferences' "OTAddMetricsClasses" is on.
+  int WriteClassesFeatureText(std::string& stream, const OPTIONS& preferences = DefaultOptions()) const;
   void AddClass(const char* definition);
   void ClearClasses();
 
   // ---- Merging, units per em and font-wide metrics ----
   void MergeFonts(const FONT* source, unsigned flags);
   void ChangeUnitsPerEm(int newUpm, int flags);
-  void CalcBoundingBox(int master, bool useOs2, bool per1000);
+  void CalcBoundingBox(int master, bool useOs2, bool per1000, const OPTIONS& preferences = DefaultOptions());
   void CalcAverageWidth(int master);
   int GetAverageWidth(int layer, bool allCells) const;
 
@@ -308,7 +314,7 @@ class FONT {
   int RemoveBinaryLayoutTables(bool testOnly);
   // Whether the font's own export options, else the preference, ask for
   // the Windows ascent and descent in Type 1 bounding boxes.
-  bool UsesOs2Heights() const;
+  bool UsesOs2Heights(const OPTIONS& preferences = DefaultOptions()) const;
 
   // ---- Multiple-master axes and instances ----
   int DefineAxis(const char* name);

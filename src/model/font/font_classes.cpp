@@ -767,9 +767,8 @@ int FONT::WriteClassesText(std::string& out) const {
   return 0;
 }
 
-int FONT::WriteClassesFeatureText(std::string& out) const {
-  const OPTIONS* o = AfxGetOptions();
-  const bool metrics = o && o->OTAddMetricsClasses;
+int FONT::WriteClassesFeatureText(std::string& out, const OPTIONS& preferences) const {
+  const bool metrics = preferences.OTAddMetricsClasses != 0;
   int written = 0;
   for (int c = 0; c < classes.count; ++c) {
     const char* def = classes.data[c];

@@ -58,14 +58,15 @@ void FONTINFO::InitRecord(bool fillEncoding) {
 
 FONTINFO::FONTINFO() { InitRecord(true); }
 
-FONTINFO::FONTINFO(const FONT* font, const WEIGHTVECTOR* weights, bool rename) {
+FONTINFO::FONTINFO(const FONT* font, const WEIGHTVECTOR* weights, bool rename, const OPTIONS& preferences) {
   InitRecord(true);
-  FillFromFont(font, weights, rename, nullptr);
+  FillFromFont(font, weights, rename, nullptr, preferences);
 }
 
-FONTINFO::FONTINFO(const FONT* font, const WEIGHTVECTOR* weights, const EXARRAY<int>* list) {
+FONTINFO::FONTINFO(const FONT* font, const WEIGHTVECTOR* weights, const EXARRAY<int>* list,
+                   const OPTIONS& preferences) {
   InitRecord(false);
-  FillFromFont(font, weights, false, list);
+  FillFromFont(font, weights, false, list, preferences);
 }
 
 FONTINFO::~FONTINFO() {
@@ -109,7 +110,8 @@ void ScaleInts(int32_t* values, int count, int capacity, double s) {
 
 }  // namespace
 
-void FONTINFO::FillFromFont(const FONT* f, const WEIGHTVECTOR* w, bool rename, const EXARRAY<int>* list) {
+void FONTINFO::FillFromFont(const FONT* f, const WEIGHTVECTOR* w, bool rename, const EXARRAY<int>* list,
+                            const OPTIONS& preferences) {
   if (!f) return;
   const WEIGHTVECTOR weights = w ? *w : f->info.weight_vector;
   const double s = f->info.upm ? double(upm) / f->info.upm : 1.0;
@@ -211,7 +213,7 @@ void FONTINFO::FillFromFont(const FONT* f, const WEIGHTVECTOR* w, bool rename, c
     characters.Append(&record, 1);
   }
   // 8. Heights from the Windows ascent and descent.
-  if (f->UsesOs2Heights() && f->ttInfo.os2_us_win_ascent != 0) {
+  if (f->UsesOs2Heights(preferences) && f->ttInfo.os2_us_win_ascent != 0) {
     master.bbox.yMax = int16_t(RoundScaled(f->ttInfo.os2_us_win_ascent * t));
     master.bbox.yMin = int16_t(-RoundScaled(f->ttInfo.os2_us_win_descent * t));
   }

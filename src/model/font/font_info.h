@@ -10,6 +10,7 @@
 #include "base/exarray.h"
 #include "base/name_index.h"
 #include "base/weight_vector.h"
+#include "framework/settings/options_fwd.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font_info_block.h"
 
@@ -49,13 +50,17 @@ class FONTINFO : public FONTINFOBLOCK {
   char* defaultCharacter = nullptr;
 
   FONTINFO();
-  FONTINFO(const FONT* font, const WEIGHTVECTOR* weights, bool rename);
-  FONTINFO(const FONT* font, const WEIGHTVECTOR* weights, const EXARRAY<int>* list);
+  // The preferences' "T1UseOS2" applies to a font without its own export
+  // options (the heights of the bounding box).
+  FONTINFO(const FONT* font, const WEIGHTVECTOR* weights, bool rename, const OPTIONS& preferences = DefaultOptions());
+  FONTINFO(const FONT* font, const WEIGHTVECTOR* weights, const EXARRAY<int>* list,
+           const OPTIONS& preferences = DefaultOptions());
   ~FONTINFO();
   FONTINFO(const FONTINFO&) = delete;
   FONTINFO& operator=(const FONTINFO&) = delete;
 
-  void FillFromFont(const FONT* font, const WEIGHTVECTOR* weights, bool rename, const EXARRAY<int>* list);
+  void FillFromFont(const FONT* font, const WEIGHTVECTOR* weights, bool rename, const EXARRAY<int>* list,
+                    const OPTIONS& preferences = DefaultOptions());
   // 1 and the index of the first record of that name, or 0 and -1.
   int FindChar(const char* name, int* index) const;
   // What FindChar finds, for many names at once: valid while the records

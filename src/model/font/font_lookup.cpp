@@ -19,16 +19,6 @@ int FONT::sortMode = 0;
 
 namespace {
 
-int ChartSorting() {
-  const OPTIONS* o = AfxGetOptions();
-  return o ? o->ChartSorting : 0;
-}
-
-int GlyphNameSortMode() {
-  const OPTIONS* o = AfxGetOptions();
-  return o ? o->GlyphNameSortMode : 1;
-}
-
 bool IsEmptyEntry(int e) { return e == 0xFFFF || e == -1; }
 bool IsDirect(int e) { return uint32_t(e) >= 0xFFFF0000u && uint32_t(e) != 0xFFFFFFFFu; }
 
@@ -314,16 +304,16 @@ int FONT::FindAlias(const char* name, char* out, int size) const {
 
 // ---- Cell maps ----
 
-void FONT::RebuildCellMap() {
+void FONT::RebuildCellMap(const OPTIONS& preferences) {
   switch (cellKind) {
     case ckEncoding:
       MapCellsByEncoding();
       break;
     case ckUnicodeRange:
-      MapCellsByUnicode(firstCode, lastCode, nullptr);
+      MapCellsByUnicode(firstCode, lastCode, nullptr, preferences);
       break;
     case ckCodePage:
-      MapCellsByUnicode(firstCode, lastCode, codeTable);
+      MapCellsByUnicode(firstCode, lastCode, codeTable, preferences);
       break;
     case ckGlyphIndex:
       MapCellsByIndex();
@@ -380,7 +370,7 @@ int FONT::MapCellsByEncoding() {
   return lastCell;
 }
 
-void FONT::MapCellsByUnicode(int first, int last, const int32_t* table) {
+void FONT::MapCellsByUnicode(int first, int last, const int32_t* table, const OPTIONS& preferences) {
   cellMapBuilt = 1;
   uint32_t lo, hi;
   std::vector<int> codeToCell;                     // code - lo -> cell + 1
@@ -436,7 +426,7 @@ void FONT::MapCellsByUnicode(int first, int last, const int32_t* table) {
   for (int c = 0; c < cellMap->count; ++c) cellMap->data[c] = -1;
   if (cellCount > 0) cellMap->SetSize(std::max(cellMap->count, cellCount));
 
-  const int sorting = ChartSorting();
+  const int sorting = preferences.ChartSorting;
   std::vector<uint32_t> codeList;
   std::vector<std::pair<int, int64_t>> named;  // (glyph, code or -1)
   const int n = GlyphCount();
@@ -613,8 +603,8 @@ int FONT::SetEncodingByName(const char* name) {
 
 // ---- Sorting ----
 
-int FONT::CompareGlyphsForSort(FONT* font, int a, int b, const GLYPH* ga, const GLYPH* gb) {
-  switch (GlyphNameSortMode()) {
+int FONT::CompareGlyphsForSort(FONT* font, int a, int b, const GLYPH* ga, const GLYPH* gb, const OPTIONS& preferences) {
+  switch (preferences.GlyphNameSortMode) {
     case 0:
       return CompareGlyphNames(ga, gb);
     case 1: {
@@ -630,7 +620,7 @@ int FONT::CompareGlyphsForSort(FONT* font, int a, int b, const GLYPH* ga, const 
       const bool ua = ga && ga->UnicodeCount() > 0, ub = gb && gb->UnicodeCount() > 0;
       if (ua && ub) return int(int64_t(ga->GetUnicode(0)) - int64_t(gb->GetUnicode(0)));
       if (!ua && !ub) return CompareGlyphNames(ga, gb);
-      const int without = ChartSorting() == 0 ? -1 : 1;  // sign for "a has none"
+      const int without = preferences.ChartSorting == 0 ? -1 : 1;  // sign for "a has none"
       return ua ? -without : without;
     }
     default:

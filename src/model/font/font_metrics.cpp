@@ -207,13 +207,12 @@ void FONT::ChangeUnitsPerEm(int newUpm, int flags) {
   SetModified(1);
 }
 
-bool FONT::UsesOs2Heights() const {
+bool FONT::UsesOs2Heights(const OPTIONS& preferences) const {
   if (exportOptions && (exportFlags & 2)) return exportOptions->T1UseOS2 != 0;
-  const OPTIONS* o = AfxGetOptions();
-  return o && o->T1UseOS2 != 0;
+  return preferences.T1UseOS2 != 0;
 }
 
-void FONT::CalcBoundingBox(int master, bool useOs2, bool per1000) {
+void FONT::CalcBoundingBox(int master, bool useOs2, bool per1000, const OPTIONS& preferences) {
   const int upm = UnitsPerEm();
   const double scale = per1000 && upm ? 1000.0 / upm : 1.0;
   const int first = master < 0 ? 0 : master;
@@ -251,7 +250,7 @@ void FONT::CalcBoundingBox(int master, bool useOs2, bool per1000) {
       b.yMax = std::max(b.yMax, y1);
     }
   }
-  if (useOs2 && UsesOs2Heights() && ttInfo.os2_us_win_ascent != 0) {
+  if (useOs2 && UsesOs2Heights(preferences) && ttInfo.os2_us_win_ascent != 0) {
     const double t = ttInfo.head_units_per_em ? 1000.0 / ttInfo.head_units_per_em : 1.0;
     for (int m = first; m <= last; ++m) {
       masters.masters[m].bbox.yMax = int16_t(RoundToLong(ttInfo.os2_us_win_ascent * t));

@@ -6,7 +6,7 @@
 #include "base/rounding.h"
 #include "base/view_map.h"
 #include "base/weight_vector.h"
-#include "model/glyph/edit_preferences.h"
+#include "framework/settings/options.h"
 #include "model/glyph/glyph.h"
 
 namespace {
@@ -18,6 +18,12 @@ DRAWPARAMS::DRAWPARAMS(int l, const WEIGHTVECTOR* w, uint32_t opts, const VIEWMA
     : layer(l), weights(w), viewmap(vm), options(opts), value1(value), layerMask(mask) {
   bounds.SetEmpty();
   viewRect.SetEmpty();
+}
+
+const OPTIONS& DRAWPARAMS::Preferences() const { return preferences ? *preferences : DefaultOptions(); }
+
+const OPTIONS& DRAWPARAMS::PreferencesOf(const DRAWPARAMS* params) {
+  return params ? params->Preferences() : DefaultOptions();
 }
 
 int32_t DRAWPARAMS::ToDeviceX(int32_t x) const { return viewmap ? viewmap->ToDeviceX(x) : x; }
@@ -138,7 +144,7 @@ void DRAWPARAMS::AddNodeToRect(const NODE* node, int layers, double slant) {
   NodeToDevice(node, pts, layers, slant);
   AddPointsToRect(node, pts);
   const int saved = layer;
-  if (EDITPREFERENCES::MultiMasterNodes() && node->IsSelected() && layers >= 2) {
+  if (Preferences().EditShowMasterPoints && node->IsSelected() && layers >= 2) {
     for (int l = 0; l < layers; ++l) {
       if (l == saved || !(layerMask & (1u << l))) continue;
       layer = l;

@@ -1,11 +1,13 @@
 // DRAWPARAMS: which master layer (or blend) to show, how font units map to
-// device pixels, which glyph parts are shown and hit-testable, and the device
-// rectangle that a drawing or edit touches (collected for invalidation).
+// device pixels, which glyph parts are shown and hit-testable, the display
+// preferences, and the device rectangle that a drawing or edit touches
+// (collected for invalidation).
 #pragma once
 
 #include <cstdint>
 
 #include "base/rect.h"
+#include "framework/settings/options_fwd.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/outline/node.h"
 
@@ -39,10 +41,17 @@ class DRAWPARAMS {
   uint16_t gridY = 100;
   __RECT<short> bounds;   // collected device rectangle
   __RECT<long> viewRect;  // the view in device units, set by the caller
+  // The preferences the drawing and the bounds follow (colours, what is
+  // shown, whether open contours are filled, the other masters' nodes of a
+  // selection); null: the built-in defaults. Not owned.
+  const OPTIONS* preferences = nullptr;
 
   DRAWPARAMS(int layer = 0, const WEIGHTVECTOR* weights = nullptr, uint32_t options = 0,
              const VIEWMAP* viewmap = nullptr, uint16_t layerMask = 1, int32_t value = 0);
   void EmptyRect() { bounds.SetEmpty(); }
+  const OPTIONS& Preferences() const;
+  // The preferences of possibly null parameters.
+  static const OPTIONS& PreferencesOf(const DRAWPARAMS* params);
   bool AnchorsShown() const { return options >= kAnchors; }
 
   // Mapping.

@@ -16,8 +16,8 @@ class FLATTENER {
   using CurveFilter = int (*)(const __RECT<long>& controlBox, void* context);
 
   enum : uint16_t {
-    kSkipOpen = 0x0001,  // while open contours are not filled
-    kSkipClosed = 0x0002,
+    kSkipOpen = 0x0001,    // open contours are left out (set while open contours are not filled)
+    kSkipClosed = 0x0002,  // closed contours are left out
     kKeepSinglePoints = 0x4000,
     kAdaptive = 0x8000,
   };

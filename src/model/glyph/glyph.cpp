@@ -133,6 +133,7 @@ void GLYPH::ResetFields() {
   secondValue = 0;
   rpoint[0] = rpoint[1] = 0;
   maskShown = 0;
+  maskWithMetrics = 0;
   std::memset(maskMetrics, 0, sizeof(maskMetrics));
   maskMetrics[0][0] = kMaskMetricsUnset;
 }
@@ -243,6 +244,7 @@ void GLYPH::Assign(const GLYPH* src) {
   CopyNodes(src);
   // 2-3.
   maskShown = src->maskShown;
+  maskWithMetrics = src->maskWithMetrics;
   mark = src->mark;
   if (currentNode >= nodeCount) {
     currentNode = -1;

@@ -10,6 +10,7 @@
 #include "base/exarray.h"
 #include "base/rect.h"
 #include "base/weight_vector.h"
+#include "framework/settings/options_fwd.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/glyph/image.h"
 #include "model/glyph/ot_glyph_data.h"
@@ -114,6 +115,11 @@ class GLYPH : public CONTOUR {
   CONTOUR* mask;
   int16_t maskMetrics[16][2];
   uint32_t maskShown;
+  // The shown mask brought its metrics into the glyph (the preference
+  // "MaskMetrics" of whoever showed it) and takes them back when hidden.
+  // Kept while the mask is hidden, so that a mask hidden for a moment
+  // comes back as it was.
+  uint32_t maskWithMetrics;
   CONTOUR* savedOutline;
   uint8_t* cellPixels;
   uint32_t cellBytes;
@@ -160,10 +166,11 @@ class GLYPH : public CONTOUR {
   virtual void CopyMetrics(const GLYPH* src);
   virtual void Assign(const GLYPH* src);
   // Copies the parts selected by the mask from a glyph of the same layer
-  // count. The further arguments serve the component and side-bearing bits.
+  // count. The further arguments serve the component and side-bearing bits
+  // (side bearings measured as MeasureExtremes measures).
   virtual void CopyParts(const GLYPH* src, uint32_t parts, int glyphIndex = -1,
                          const EXARRAY<GLYPH*>* destGlyphs = nullptr, const EXARRAY<GLYPH*>* srcGlyphs = nullptr,
-                         int destHeight = 0, int srcHeight = 0);
+                         int destHeight = 0, int srcHeight = 0, const OPTIONS& preferences = DefaultOptions());
   void Clear();
 
   // Content and state.
@@ -235,8 +242,11 @@ class GLYPH : public CONTOUR {
   int InsertReplacementPoint(int node);
   void RemoveReplacementPoint(int record);
 
-  // Mask exchange and layer operations of the glyph operations.
-  static void SwapMask(GLYPH* glyph, int permanent);
+  // Mask exchange and layer operations of the glyph operations. A mask
+  // shown (or made the outline for good) brings its metrics along when
+  // withMetrics is 1, not when 0, and as when it was last shown when -1;
+  // hiding it takes back what showing it brought.
+  static void SwapMask(GLYPH* glyph, int permanent, int withMetrics = -1);
   GLYPH* DoubleLayers() const;
   GLYPH* ReduceLayers(int n, const int* pairs, double t) const;
   int SetMaskFromGlyph(const GLYPH* source, const WEIGHTVECTOR* weights, double scale);
@@ -256,7 +266,10 @@ class GLYPH : public CONTOUR {
                                         int flags) const;
   void GetBoxWithComponents(const DRAWPARAMS* params, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, double slant,
                             int flags) const;
-  int MeasureExtremes(int layer, int height, int* minX, int* maxX, const EXARRAY<GLYPH*>* glyphs = nullptr) const;
+  // Open contours count as closed unless the preferences' EditNotFillOpen
+  // is set.
+  int MeasureExtremes(int layer, int height, int* minX, int* maxX, const EXARRAY<GLYPH*>* glyphs = nullptr,
+                      const OPTIONS& preferences = DefaultOptions()) const;
   void MeasureBand(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, int height1, int height2,
                    int flags) const;
   uint32_t PointOnSegment(int layer, const WEIGHTVECTOR* weights, int i, int pointNumber, double t,
@@ -269,7 +282,10 @@ class GLYPH : public CONTOUR {
   // about the doubled reference point; the flags are those of Transform.
   void TransformRotate(int layer, double sine, double cosine, uint32_t reference, int flags);
 
-  void SetKerningPair(int right, int value, int layer, bool allLayers, const uint16_t* otherLayers);
+  // A pair set to 0 is removed (or not made) when the preferences'
+  // RemoveZeroKerning is set; readers keep what the file holds.
+  void SetKerningPair(int right, int value, int layer, bool allLayers, const uint16_t* otherLayers,
+                      const OPTIONS& preferences = DefaultOptions());
   int FindKerningPair(int right) const;
   void RemoveKerningPair(int right);
   void RemoveZeroKerningPairs();

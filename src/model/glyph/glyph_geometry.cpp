@@ -10,8 +10,8 @@
 #include "base/curve.h"
 #include "base/rounding.h"
 #include "base/weight_vector.h"
+#include "framework/settings/options.h"
 #include "model/glyph/draw_params.h"
-#include "model/glyph/edit_preferences.h"
 #include "model/glyph/flattener.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/point_functions.h"
@@ -263,11 +263,13 @@ void GLYPH::GetBoxWithComponents(const DRAWPARAMS* params, __RECT<short>* box, c
   BoxAcc acc;
   if (params->layer < 0) {
     DRAWPARAMS p(-1, params->weights, params->options, nullptr, params->layerMask);
+    p.preferences = params->preferences;
     acc.Add(AccumulateComponentsBox(&p, glyphs, slant, flags));
   } else {
     for (int l = 0; l < layers; ++l) {
       if (l != params->layer && !(params->layerMask & (1u << l))) continue;
       DRAWPARAMS p(l, params->weights, params->options, nullptr, params->layerMask);
+      p.preferences = params->preferences;
       acc.Add(AccumulateComponentsBox(&p, glyphs, slant, flags));
     }
   }
@@ -276,14 +278,15 @@ void GLYPH::GetBoxWithComponents(const DRAWPARAMS* params, __RECT<short>* box, c
 
 // ---- Measuring ---------------------------------------------------------------
 
-int GLYPH::MeasureExtremes(int layer, int height, int* minX, int* maxX, const EXARRAY<GLYPH*>* glyphs) const {
+int GLYPH::MeasureExtremes(int layer, int height, int* minX, int* maxX, const EXARRAY<GLYPH*>* glyphs,
+                           const OPTIONS& preferences) const {
   if (glyphs && components && components->count) {
     GLYPH copy(*this);
     copy.Decompose(glyphs, 0);
-    return copy.MeasureExtremes(layer, height, minX, maxX, nullptr);
+    return copy.MeasureExtremes(layer, height, minX, maxX, nullptr, preferences);
   }
   BAR_ITERATOR bar(height);
-  bar.skipOpenClosing = EDITPREFERENCES::EditNotFillOpen() != 0;
+  bar.skipOpenClosing = preferences.EditNotFillOpen != 0;
   RENDER_CONTOUR_ITERATOR render(&bar);
   Walk(&render, std::clamp(layer, 0, layers - 1), 0, 0);
   if (!bar.Found()) return 0;
@@ -617,7 +620,7 @@ int FLATTENER::Flatten(LONGPOINT** outPoints, int** outCounts) {
     if (type == nMOVE) {
       endContour();
       const bool open = (n->header & nOPEN) != 0;
-      if (EDITPREFERENCES::EditNotFillOpen() && (((flags & kSkipOpen) && open) || ((flags & kSkipClosed) && !open))) {
+      if (((flags & kSkipOpen) && open) || ((flags & kSkipClosed) && !open)) {
         i = glyph->GetContourEnd(i);
         continue;
       }

@@ -9,8 +9,8 @@
 
 #include "base/rounding.h"
 #include "base/weight_vector.h"
+#include "framework/settings/options.h"
 #include "model/glyph/draw_params.h"
-#include "model/glyph/edit_preferences.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/tth_command.h"
 
@@ -58,13 +58,15 @@ int GLYPH::FindKerningPair(int right) const {
   return -1;
 }
 
-void GLYPH::SetKerningPair(int right, int value, int layer, bool allLayers, const uint16_t* otherLayers) {
+void GLYPH::SetKerningPair(int right, int value, int layer, bool allLayers, const uint16_t* otherLayers,
+                           const OPTIONS& preferences) {
   if (value == 22222) return;
+  const bool removeZero = preferences.RemoveZeroKerning != 0;
   layer = std::clamp(layer, 0, layers - 1);
   const int pair = FindKerningPair(right);
   if (pair >= 0) {
     short* v = kernValues->data + static_cast<size_t>(pair) * layers;
-    if (value != 0 || !EDITPREFERENCES::RemoveZeroKerning()) {
+    if (value != 0 || !removeZero) {
       v[layer] = static_cast<short>(value);
       return;
     }
@@ -76,7 +78,7 @@ void GLYPH::SetKerningPair(int right, int value, int layer, bool allLayers, cons
       v[layer] = 0;
     return;
   }
-  if (EDITPREFERENCES::RemoveZeroKerning() && value == 0) return;
+  if (removeZero && value == 0) return;
   if (!kernValues) {
     kernValues = new EXARRAY<short>(layers);
     for (int i = 0; i < kernRight.count; ++i) kernValues->GetAt(i);  // values for pairs made without them

@@ -3,10 +3,9 @@
 #include <cstring>
 
 #include "base/rounding.h"
-#include "framework/settings/options.h"
 #include "model/glyph/glyph.h"
 
-void GLYPH::SwapMask(GLYPH* glyph, int permanent) {
+void GLYPH::SwapMask(GLYPH* glyph, int permanent, int withMetrics) {
   if (!glyph) return;
   const int L = glyph->layers;
   if (permanent && glyph->maskShown) {
@@ -26,8 +25,12 @@ void GLYPH::SwapMask(GLYPH* glyph, int permanent) {
   }
   CONTOUR copy(L);
   copy.CopyNodes(glyph);
-  const OPTIONS* options = AfxGetOptions();
-  if (options && options->MaskMetrics) {
+  bool metrics = glyph->maskWithMetrics != 0;
+  if (!glyph->maskShown && withMetrics >= 0) {
+    metrics = withMetrics != 0;
+    if (!permanent) glyph->maskWithMetrics = metrics ? 1 : 0;
+  }
+  if (metrics) {
     int16_t saved[16][2];
     std::memcpy(saved, glyph->metrics, sizeof(int16_t) * 2 * static_cast<size_t>(L));
     if (glyph->maskMetrics[0][0] != kMaskMetricsUnset)
@@ -66,7 +69,8 @@ struct SideBearings {
 
 // Box edges (with the font's components); with `measure` the extremes on the
 // horizontal line at `height` replace them where the line meets the outline.
-SideBearings MeasureSideBearings(const GLYPH* g, int layer, const EXARRAY<GLYPH*>* glyphs, bool measure, int height) {
+SideBearings MeasureSideBearings(const GLYPH* g, int layer, const EXARRAY<GLYPH*>* glyphs, bool measure, int height,
+                                 const OPTIONS& preferences) {
   SideBearings sb;
   __RECT<short> box;
   g->GetBoundingBox(layer, &box, glyphs);
@@ -74,7 +78,7 @@ SideBearings MeasureSideBearings(const GLYPH* g, int layer, const EXARRAY<GLYPH*
   sb.hasLeft = sb.hasRight = !box.IsEmpty();
   if (measure) {
     int minX = 1000000, maxX = -1000000;
-    g->MeasureExtremes(layer, height, &minX, &maxX, glyphs);
+    g->MeasureExtremes(layer, height, &minX, &maxX, glyphs, preferences);
     if (minX != 1000000) {
       left = minX;
       sb.hasLeft = true;
@@ -94,11 +98,11 @@ SideBearings MeasureSideBearings(const GLYPH* g, int layer, const EXARRAY<GLYPH*
 // glyph with nothing to measure in a layer (no outline, no component found in
 // its font) has no side bearing, and that layer is left as it is.
 void CopySideBearings(GLYPH* g, const GLYPH* src, uint32_t parts, const EXARRAY<GLYPH*>* destGlyphs,
-                      const EXARRAY<GLYPH*>* srcGlyphs, int destHeight, int srcHeight) {
+                      const EXARRAY<GLYPH*>* srcGlyphs, int destHeight, int srcHeight, const OPTIONS& preferences) {
   const bool measure = (parts & 4096) != 0;
   for (int l = 0; l < g->layers; ++l) {
-    const SideBearings from = MeasureSideBearings(src, l, srcGlyphs, measure, srcHeight);
-    const SideBearings own = MeasureSideBearings(g, l, destGlyphs, measure, destHeight);
+    const SideBearings from = MeasureSideBearings(src, l, srcGlyphs, measure, srcHeight, preferences);
+    const SideBearings own = MeasureSideBearings(g, l, destGlyphs, measure, destHeight, preferences);
     if ((parts & 2) && from.hasLeft && own.hasLeft && from.lsb != own.lsb) {
       const int d = from.lsb - own.lsb;
       g->Shift(l, PackShortPoint(d, 0));
@@ -113,7 +117,7 @@ void CopySideBearings(GLYPH* g, const GLYPH* src, uint32_t parts, const EXARRAY<
 }  // namespace
 
 void GLYPH::CopyParts(const GLYPH* src, uint32_t parts, int glyphIndex, const EXARRAY<GLYPH*>* destGlyphs,
-                      const EXARRAY<GLYPH*>* srcGlyphs, int destHeight, int srcHeight) {
+                      const EXARRAY<GLYPH*>* srcGlyphs, int destHeight, int srcHeight, const OPTIONS& preferences) {
   if (!src || src == this || src->layers != layers) return;
   const bool shown = maskShown != 0;
   if (shown) SwapMask(this, 0);
@@ -154,7 +158,7 @@ void GLYPH::CopyParts(const GLYPH* src, uint32_t parts, int glyphIndex, const EX
       destGlyphs->data[glyphIndex] != this)
     AddComponent(nullptr, glyphIndex, destGlyphs, nullptr, 0);
   if (parts & 32768) mark = src->mark;
-  if (parts & 6) CopySideBearings(this, src, parts, destGlyphs, srcGlyphs, destHeight, srcHeight);
+  if (parts & 6) CopySideBearings(this, src, parts, destGlyphs, srcGlyphs, destHeight, srcHeight, preferences);
   if (parts & 8) {
     for (int l = 0; l < layers; ++l) {
       metrics[l][0] = src->metrics[l][0];

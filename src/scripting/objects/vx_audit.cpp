@@ -1,6 +1,7 @@
 #include "scripting/objects/vx_audit.h"
 
 #include "base/ref_string.h"
+#include "framework/settings/options.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "scripting/objects/vx_glyph.h"
@@ -124,6 +125,7 @@ Py::Object VX_AuditRecord::Repair(const Py::Tuple& args) {
   if (args.size() != 0) ThrowRuntime("Incorrect # of args:\n  AuditRecord.Repair(void)");
   GLYPH& g = VX_Glyph::Cast(glyph_.ptr())->Glyph();
   DRAWPARAMS params(0);
+  params.preferences = AfxGetOptions();
   int done = Problem().Repair(&params, &g);
   g.InvalidateCaches();
   return Py::Long(done);
@@ -136,7 +138,7 @@ Py::Object AuditGlyph(PyObject* glyphWrapper, int layer) {
   // the empty result.
   Py::Object audit = VX_GlyphAudit::Own(new VX_GlyphAudit(InitProblemList()));
   SPLIST* problems = VX_GlyphAudit::Cast(audit.ptr())->List();
-  RunShapeProbe(problems, layer, &g);
+  RunShapeProbe(problems, layer, &g, SHAPEPROBE_SETTINGS::FromOptions(AfxGetOptionsOrDefaults()));
   for (int i = 0; i < problems->count; ++i)
     list.append(VX_AuditRecord::Own(new VX_AuditRecord(glyphWrapper, audit.ptr(), i)));
   return list;

@@ -7,6 +7,7 @@
 #include "formats/metrics/metrics_files.h"
 #include "formats/native/kzd_file.h"
 #include "formats/native/native_save.h"
+#include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
 #include "model/glyph/glyph.h"
@@ -534,7 +535,7 @@ Py::Object VX_Font::SaveAFM(const Py::Tuple& args) {
   if (args.size() != 1) ThrowRuntime("Incorrect # of args to:\n  Font.SaveAFM(string filename)");
   std::string path = FileNameFromObject(Arg(args, 0), "String is expected in arg 1:\n  Font.SaveAFM(string filename)");
   FONT& f = Font();
-  FONTINFO record(&f, &f.info.weight_vector, false);
+  FONTINFO record(&f, &f.info.weight_vector, false, AfxGetOptionsOrDefaults());
   // A file that cannot be written raises instead of passing unnoticed.
   if (WriteAFM(&record, path.c_str(), 0) != 0) ThrowRuntime("Font.SaveAFM: cannot write \"" + path + "\"");
   std::string inf = InfPathFor(path);

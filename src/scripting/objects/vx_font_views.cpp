@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "opentype/ot_data.h"
@@ -197,7 +198,7 @@ bool VX_Font::GetViewAttr(const std::string& n, Py::Object& out) {
     out = list;
   } else if (n == "classes_text") {
     std::string text;
-    f.WriteClassesFeatureText(text);
+    f.WriteClassesFeatureText(text, AfxGetOptionsOrDefaults());
     text = WithLineFeeds(text);
     out = text.empty() ? Py::None() : TextToObject(text);
   } else if (n == "ot_classes") {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/settings/options.h"
 #include "geometry/boolean/glyph_overlap.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
@@ -1385,7 +1386,7 @@ Py::Object VX_Glyph::RemoveOverlap(const Py::Tuple& args) {
                                : 0;
   // The engine works on a copy: a failure raises and leaves the glyph.
   auto copy = std::make_unique<GLYPH>(g);
-  int rc = ::RemoveOverlap(copy.get(), layer, 0);
+  int rc = ::RemoveOverlap(copy.get(), layer, 0, AfxGetOptionsOrDefaults());
   if (rc != 0) ThrowRuntime("Glyph.RemoveOverlap failed (error " + std::to_string(rc) + "); the glyph is unchanged");
   g.Assign(copy.get());
   return Py::None();
@@ -1432,16 +1433,16 @@ void VX_Glyph::Boolean(const Py::Tuple& args, BoolOp op, const char* name) {
   switch (op) {
     case BoolOp::kAdd:
       result->AppendNodes(&operand, 0, operand.nodeCount);
-      rc = ::RemoveOverlap(result.get(), layer, kOverlapAllContours);
+      rc = ::RemoveOverlap(result.get(), layer, kOverlapAllContours, AfxGetOptionsOrDefaults());
       break;
     case BoolOp::kSubtract:
-      rc = SubtractOutline(result.get(), &operand, layer);
+      rc = SubtractOutline(result.get(), &operand, layer, AfxGetOptionsOrDefaults());
       break;
     case BoolOp::kIntersect: {
       // A and B = A - (A - B).
       GLYPH outside(g);
-      rc = SubtractOutline(&outside, &operand, layer);
-      if (rc == 0) rc = SubtractOutline(result.get(), &outside, layer);
+      rc = SubtractOutline(&outside, &operand, layer, AfxGetOptionsOrDefaults());
+      if (rc == 0) rc = SubtractOutline(result.get(), &outside, layer, AfxGetOptionsOrDefaults());
       break;
     }
   }

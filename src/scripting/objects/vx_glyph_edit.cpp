@@ -76,6 +76,7 @@ Py::Object VX_Glyph::MoveNode(const Py::Tuple& args) {
   if (point < 0 || point > 2) ThrowRuntime(kPointRange);
   if (time < 0 || time > 1) ThrowRuntime(kTimeRange);
   DRAWPARAMS params(layer);
+  params.preferences = AfxGetOptions();
   ::MoveNode(&g, &params, node, point, time, 0);
   ::MoveNodeTo(&g, &params, PackedPoint(*p));
   DeleteNodeDrag(&g);
@@ -95,6 +96,7 @@ Py::Object VX_Glyph::DeleteNode(const Py::Tuple& args) {
   if (node < 0 || node >= g.nodeCount) ThrowRuntime(kNodeRange);
   if (point < 0 || point > 2) ThrowRuntime(kPointRange);
   DRAWPARAMS params(layer);
+  params.preferences = AfxGetOptions();
   g.GLYPH::DeleteNode(&params, node, point);
   g.InvalidateCaches();
   return Py::None();
@@ -110,6 +112,7 @@ Py::Object VX_Glyph::InsertNode(const Py::Tuple& args) {
   if (node < 0 || node >= g.nodeCount) ThrowRuntime(kNodeRange);
   if (time < 0 || time > 1) ThrowRuntime(kTimeRange);
   DRAWPARAMS params(layer);
+  params.preferences = AfxGetOptions();
   g.GLYPH::InsertNode(&params, node, time, 0);
   g.InvalidateCaches();
   return Py::None();
@@ -242,18 +245,19 @@ Py::Object VX_Glyph::JoinAll(const Py::Tuple& args) {
   GLYPH& g = Glyph();
   if (!Font()) return Py::None();
   DRAWPARAMS params(0);
+  params.preferences = AfxGetOptions();
   ::JoinAll(&g, &params, 0);
   g.InvalidateCaches();
   return Py::None();
 }
 
 Py::Object VX_Glyph::EditMask(const Py::Tuple&) {
-  GLYPH::SwapMask(&Glyph(), 0);
+  GLYPH::SwapMask(&Glyph(), 0, AfxGetOptionsOrDefaults().MaskMetrics != 0);
   return Py::None();
 }
 
 Py::Object VX_Glyph::ExchangeMask(const Py::Tuple&) {
-  GLYPH::SwapMask(&Glyph(), 1);
+  GLYPH::SwapMask(&Glyph(), 1, AfxGetOptionsOrDefaults().MaskMetrics != 0);
   return Py::None();
 }
 
@@ -279,9 +283,7 @@ Py::Object VX_Glyph::Autohint(const Py::Tuple& args) {
     zoneCount = std::min(zoneCount, static_cast<int>(STEMFINDER::kMaxZones));
     for (int z = 0; z < zoneCount; ++z) zones[z] = SHINT{pairs[z][0], pairs[z][1]};
   }
-  const OPTIONS* options = AfxGetOptions();
-  AUTOHINTSETTINGS settings = options ? AUTOHINTSETTINGS::FromOptions(*options) : AUTOHINTSETTINGS();
-  if (font && font->exportOptions) settings = AUTOHINTSETTINGS::FromOptions(*font->exportOptions);
+  const AUTOHINTSETTINGS settings = FontAutohintSettings(font, AfxGetOptionsOrDefaults());
   const bool built = !g.indexValid;
   if (built) g.BuildNodeIndex();
   AutoHint(&g, layer, zones, zoneCount, 0, font ? font->UnitsPerEm() : 1000, &settings);

@@ -321,6 +321,7 @@ Py::Object VX_Glyph::Distance(const Py::Tuple& args) {
   auto op = [&](GLYPH& one) {
     const int before = one.nodeCount ? one.GetContourIndex(one.nodeCount - 1) : 0;
     OUTLINE_STROKER stroker;
+    stroker.notFillOpen = AfxGetOptionsOrDefaults().EditNotFillOpen;
     stroker.widthX = width;
     stroker.widthY = height;
     stroker.joinStyle = style;
@@ -330,7 +331,7 @@ Py::Object VX_Glyph::Distance(const Py::Tuple& args) {
       one.CONTOUR::Assign(stroker.Result());
     else
       one.DeleteNodes(0, one.nodeCount);
-    int rc = ::RemoveOverlap(&one, 0, 0);
+    int rc = ::RemoveOverlap(&one, 0, 0, AfxGetOptionsOrDefaults());
     if (rc != 0) ThrowRuntime("Glyph.Distance failed (error " + std::to_string(rc) + "); the glyph is unchanged");
     const int after = one.nodeCount ? one.GetContourIndex(one.nodeCount - 1) : 0;
     if (after != before) {
@@ -467,6 +468,7 @@ Py::Object VX_Glyph::Rasterize(const Py::Tuple& args) {
   FONT* font = Font();
   GLYPH copy(g);
   DRAWPARAMS params(layer, weights);
+  params.preferences = AfxGetOptions();
   GLYPHREF ref;
   ref.glyph = &copy;
   ref.layers = copy.layers;
@@ -540,7 +542,7 @@ Py::Object VX_Glyph::SaveEPS(const Py::Tuple& args) {
   std::string path = FileNameFromObject(Arg(args, 0), "String is expected in arg 1:\n  Glyph.SaveEPS(string filename)");
   if (layer < 0 || layer >= g.layers) ThrowRuntime("Specified layer is out of Glyph's range");
   // Written beside and renamed: a failed write keeps an existing file.
-  return Py::Long(WriteEPSFile(path.c_str(), Font(), &g, layer));
+  return Py::Long(WriteEPSFile(path.c_str(), Font(), &g, layer, AfxGetOptionsOrDefaults()));
 }
 
 }  // namespace vx::script

@@ -318,7 +318,7 @@ TEST_F(OpenTypeGenerate, QuestionsOfAUserDecideWhatIsWritten) {
   static OPTIONS preferences;
   preferences = OPTIONS();
   preferences.TTEStoreTables = 1;
-  AfxSetOptions(&preferences);
+  list.preferences = &preferences;
   list.interactive = 1;
   OPENQUESTIONS& q = OpenQuestions();
   struct Restore {
@@ -326,7 +326,7 @@ TEST_F(OpenTypeGenerate, QuestionsOfAUserDecideWhatIsWritten) {
     ~Restore() {
       OpenQuestions() = kept;
       TheFontList().interactive = 0;
-      AfxSetOptions(nullptr);
+      TheFontList().preferences = nullptr;
     }
   } restore;
   static std::string asked;

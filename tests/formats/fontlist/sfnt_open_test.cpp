@@ -30,9 +30,10 @@ struct Opened {
   FONT* font = nullptr;
 };
 
-std::unique_ptr<Opened> Open(const std::string& path) {
+std::unique_ptr<Opened> Open(const std::string& path, OPTIONS* preferences = nullptr) {
   auto o = std::make_unique<Opened>();
   o->list.interactive = 0;
+  o->list.preferences = preferences;
   o->code = o->list.OpenFont(path.c_str(), nullptr, -1);
   if (o->code == 0) o->font = o->list.GetFont(0);
   return o;
@@ -177,17 +178,14 @@ TEST(SfntOpen, DamagedFontsFailWithAReason) {
 TEST(SfntOpen, BinaryLayoutTablesStayOnlyWhenKept) {
   const std::string path = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf";
   OPTIONS options;
-  OPTIONS* saved = AfxGetOptions();
-  AfxSetOptions(&options);
   for (const bool keep : {true, false}) {
     SCOPED_TRACE(keep);
     options.TTIStoreBinaryOT = keep;
-    auto o = Open(path);
+    auto o = Open(path, &options);
     ASSERT_EQ(o->code, 0) << o->list.failureDetail;
     for (const char* tag : {"GDEF", "GPOS", "GSUB"}) EXPECT_EQ(o->font->FindStoredTable(tag) >= 0, keep) << tag;
     EXPECT_NE(o->font->otData, nullptr);
   }
-  AfxSetOptions(saved);
 }
 
 // A Type 42 font opens by its first line, whatever its extension.

@@ -46,8 +46,7 @@ class SignStep : public ::testing::Test {
     font_ = path("font.ttf");
     fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font_);
     chmod(font_.c_str(), 0644);
-    saved_ = AfxGetOptions();
-    AfxSetOptions(&options_);
+    TheFontList().preferences = &options_;
     options_.DSIG_Use = 1;
     std::snprintf(options_.DSIG_SertPath, sizeof options_.DSIG_SertPath, "%s", TestKeys().certPem.c_str());
     std::snprintf(options_.DSIG_KeyPath, sizeof options_.DSIG_KeyPath, "%s", TestKeys().pvk.c_str());
@@ -61,7 +60,7 @@ class SignStep : public ::testing::Test {
   }
   void TearDown() override {
     OpenQuestions() = OPENQUESTIONS();
-    AfxSetOptions(saved_);
+    TheFontList().preferences = nullptr;
     TheFontList().interactive = 1;
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -80,7 +79,6 @@ class SignStep : public ::testing::Test {
   fs::path dir_;
   std::string font_;
   OPTIONS options_;
-  OPTIONS* saved_ = nullptr;
   FONT fontObject_{1};
 };
 

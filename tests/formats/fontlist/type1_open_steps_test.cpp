@@ -54,12 +54,10 @@ class Type1OpenSteps : public testing::Test {
     LoadGlyphNameData(nullptr);
     // The PFM writer looks the font's encoding up in the library.
     ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
-    saved = AfxGetOptions();
-    AfxSetOptions(&options);
+    TheFontList().preferences = &options;
   }
   void TearDown() override {
     OpenQuestions() = OPENQUESTIONS();
-    AfxSetOptions(saved);
     ResetFontList();
     FreeGlyphNameData();
     ENCODINGLIBRARY::Clear();
@@ -83,7 +81,6 @@ class Type1OpenSteps : public testing::Test {
 
   fs::path dir;
   OPTIONS options;
-  OPTIONS* saved = nullptr;
 };
 
 uint32_t UnicodeOf(const FONT* font, const char* name) {
@@ -498,6 +495,7 @@ TEST_F(Type1OpenSteps, FreeFamiliesKeepHintSetsAndDictionaryValues) {
     fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
     ResetFontList();
     TheFontList().interactive = 0;
+    TheFontList().preferences = &options;
     int index = -1;
     ASSERT_EQ(TheFontList().OpenFont(copy.c_str(), &index, -1), 0);
     ASSERT_EQ(TheFontList().GenerateFontFile(TheFontList().GetCurrentFont(), out.c_str(), 0, -1, 0), 0);

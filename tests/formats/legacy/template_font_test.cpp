@@ -23,8 +23,6 @@ namespace {
 class TemplateFont : public testing::Test {
  protected:
   void SetUp() override {
-    old_ = AfxGetOptions();
-    AfxSetOptions(&options);
     ResetTemplateFont();
     messages.clear();
     TemplateFontMessage = [](const char* text) { messages.push_back(text); };
@@ -32,7 +30,6 @@ class TemplateFont : public testing::Test {
   void TearDown() override {
     TemplateFontMessage = nullptr;
     ResetTemplateFont();
-    AfxSetOptions(old_);
   }
   // Chooses a template file of the user's in the preferences.
   void Choose(const std::string& path) {
@@ -46,7 +43,6 @@ class TemplateFont : public testing::Test {
   TempDir dir;
 
  private:
-  OPTIONS* old_ = nullptr;
 };
 std::vector<std::string> TemplateFont::messages;
 
@@ -102,7 +98,7 @@ std::string CompressedTemplate(uint32_t count, uint32_t code) {
 }  // namespace
 
 TEST_F(TemplateFont, ShippedFileEqualsItsSourceReadAsBdf) {
-  ASSERT_EQ(LoadTemplateFont(), 1);
+  ASSERT_EQ(LoadTemplateFont(&options), 1);
   const TEMPLATESTORE shipped = TemplateStore();
   ASSERT_GT(shipped.cells.size(), 1000u);
   const TEMPLATECELL* a = FindTemplateCell('A');
@@ -125,7 +121,7 @@ TEST_F(TemplateFont, ShippedFileEqualsItsSourceReadAsBdf) {
   if (bdf.find("ENDFONT") == std::string::npos) GTEST_SKIP() << "otf2bdf or DejaVu Sans missing";
   Choose(dir.File("dejavu16.bdf", bdf));
   ResetTemplateFont();
-  ASSERT_EQ(LoadTemplateFont(), 1);
+  ASSERT_EQ(LoadTemplateFont(&options), 1);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(TemplateStore().cells.size(), shipped.cells.size());
   int compared = 0;
@@ -143,7 +139,7 @@ TEST_F(TemplateFont, PlacementInTheCell) {
   Choose(dir.File("t.bdf",
                   Bdf(24, Glyph("a", 0x41, 8, 10, -2) + Glyph("b", 0x42, 30, 1, 0) + Glyph("c", 0x10000, 1, 1, 0) +
                               Glyph("d", 0xFFFE, 2, 1, 0) + Glyph("", 0, 3, 1, 0))));
-  ASSERT_EQ(LoadTemplateFont(), 1);
+  ASSERT_EQ(LoadTemplateFont(&options), 1);
   EXPECT_TRUE(messages.empty());
   const TEMPLATECELL* a = FindTemplateCell(0x41);
   ASSERT_TRUE(a);
@@ -177,7 +173,7 @@ TEST_F(TemplateFont, BdfChoicesThatCannotServe) {
     options.ChartStyle = 0x9F3;
     Choose(dir.File("c.bdf", c.text));
     ResetTemplateFont();
-    ASSERT_EQ(LoadTemplateFont(), 1);
+    ASSERT_EQ(LoadTemplateFont(&options), 1);
     if (!c.message) {
       EXPECT_TRUE(messages.empty());
       EXPECT_EQ(TemplateStore().cells.size(), 1u);
@@ -201,7 +197,7 @@ TEST_F(TemplateFont, PlainAndCompressedFiles) {
   }
   plain += "xyz";  // an incomplete record is left out
   Choose(dir.File("plain.dat", plain));
-  ASSERT_EQ(LoadTemplateFont(), 1);
+  ASSERT_EQ(LoadTemplateFont(&options), 1);
   EXPECT_EQ(TemplateStore().cells.size(), 2u);
   ASSERT_TRUE(FindTemplateCell(0x31));
   EXPECT_EQ(FindTemplateCell(0x31)->bits[71], 0x31);
@@ -209,7 +205,7 @@ TEST_F(TemplateFont, PlainAndCompressedFiles) {
   const std::string good = CompressedTemplate(1, 0x10001);
   Choose(dir.File("packed.dat", good));
   ResetTemplateFont();
-  ASSERT_EQ(LoadTemplateFont(), 1);
+  ASSERT_EQ(LoadTemplateFont(&options), 1);
   const TEMPLATECELL* c = FindTemplateCell(0x10001);
   ASSERT_TRUE(c);
   // Rows 0xFF and 0x81 (the second restored from its XOR with the first),
@@ -224,7 +220,7 @@ TEST_F(TemplateFont, PlainAndCompressedFiles) {
     messages.clear();
     Choose(dir.File("bad.dat", bytes));
     ResetTemplateFont();
-    EXPECT_EQ(LoadTemplateFont(), 0);
+    EXPECT_EQ(LoadTemplateFont(&options), 0);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("cannot be open"), std::string::npos);
   }

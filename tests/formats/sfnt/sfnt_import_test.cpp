@@ -10,8 +10,10 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "formats/sfnt/sfnt_test_util.h"
+#include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
@@ -250,6 +252,43 @@ TEST(SfntImport, DamagedDirectoryFailsWithItsCode) {
   WriteBytes(bad, small);
   EXPECT_EQ(Open(empty.string())->result, kSfntEmptyFile);
   EXPECT_EQ(Open(bad.string())->result, kSfntBadDirectory);
+}
+
+// What a font becomes depends on the preferences handed to the import and
+// on nothing else: two imports of one file with different records, side by
+// side on two threads, each get what their own record asks for.
+TEST(SfntImport, EachImportFollowsTheRecordItIsGiven) {
+  OPTIONS kept, scaled;
+  scaled.TTIScale1000 = 1;
+  scaled.TTIKeepHints = 0;
+  struct Seen {
+    int result = -99, unitsPerEm = 0, instructed = 0;
+  };
+  auto import = [](const OPTIONS& preferences, std::vector<Seen>* seen) {
+    for (Seen& s : *seen) {
+      TTF_FILE_BUFFERED file(Fixture("small.ttf"), 0);
+      OTF_READER reader;
+      FONT font(1);
+      s.result =
+          ImportSfntFont(reader, &file, &font, nullptr, 0, SfntImportFlags("ttf", preferences), nullptr, preferences);
+      s.unitsPerEm = font.UnitsPerEm();
+      for (int i = 0; i < font.GlyphCount(); ++i)
+        if (const GLYPH* g = font.GetGlyph(i)) s.instructed += g->ttdata && g->ttdata->instructionCount > 0;
+    }
+  };
+  std::vector<Seen> a(20), b(20);
+  std::thread first(import, std::cref(kept), &a), second(import, std::cref(scaled), &b);
+  first.join();
+  second.join();
+  for (size_t k = 0; k < a.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(a[k].result, 0);
+    EXPECT_EQ(b[k].result, 0);
+    EXPECT_EQ(a[k].unitsPerEm, 2048);
+    EXPECT_EQ(b[k].unitsPerEm, 1000);
+    EXPECT_GT(a[k].instructed, 0);
+    EXPECT_EQ(b[k].instructed, 0);
+  }
 }
 
 }  // namespace

@@ -228,8 +228,7 @@ namespace {
 
 class GlyphOverlap : public testing::Test {
  protected:
-  void SetUp() override { AfxSetOptions(&options); }
-  void TearDown() override { AfxSetOptions(nullptr); }
+  // Preferences handed to the operations.
   OPTIONS options;
 };
 
@@ -273,7 +272,7 @@ TEST_F(GlyphOverlap, KeepsOpenContoursWhileTheyAreNotFilled) {
   const char* text = "m -50 50 L 200 50 M 0 0 L 100 0 L 100 100 L 0 100 M 50 -20 L 70 -20 L 70 120 L 50 120";
   options.EditNotFillOpen = 1;
   GLYPH g = Outline(text);
-  EXPECT_EQ(RemoveOverlap(&g, 0, 0), 0);
+  EXPECT_EQ(RemoveOverlap(&g, 0, 0, options), 0);
   EXPECT_EQ(WriteOutline(g),
             "m -50 50 L 200 50 M 0 0 L 50 0 L 50 -20 L 70 -20 L 70 0 L 100 0 L 100 100 L 70 100 "
             "L 70 120 L 50 120 L 50 100 L 0 100");
@@ -281,7 +280,7 @@ TEST_F(GlyphOverlap, KeepsOpenContoursWhileTheyAreNotFilled) {
   // disappears.
   options.EditNotFillOpen = 0;
   GLYPH f = Outline(text);
-  EXPECT_EQ(RemoveOverlap(&f, 0, 0), 0);
+  EXPECT_EQ(RemoveOverlap(&f, 0, 0, options), 0);
   EXPECT_EQ(f.GetContourIndex(-1), 1);
 }
 

@@ -256,10 +256,10 @@ TEST(SnapPoint, GridGuidesHintsAndNodesWithinTheTolerance) {
 
 TEST(SnapPoint, PointListMetricsSecondGlyphAndAnchors) {
   OPTIONS options;
-  AfxSetOptions(&options);
   std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 300 0 L 300 500"));
   g->metrics[0][0] = 600;
   DRAWPARAMS p(0, nullptr, 0x800 | 0x2000 | 0x800000);
+  p.preferences = &options;
   EXARRAY<uint32_t> list;
   for (uint32_t q : {PackShortPoint(100, 100), PackShortPoint(400, 700)}) list.Append(&q, 1);
   auto snap = [&](int flags, int x, int y, const GLYPH* second = nullptr, bool withList = false) {
@@ -289,7 +289,6 @@ TEST(SnapPoint, PointListMetricsSecondGlyphAndAnchors) {
   a.positions[0][1] = 450;
   g->GetOTData()->anchors.Append(&a, 1);
   EXPECT_EQ(snap(kSnapAnchors, 253, 447), std::make_pair(250, 450));
-  AfxSetOptions(nullptr);
 }
 
 }  // namespace

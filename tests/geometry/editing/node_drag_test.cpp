@@ -237,9 +237,9 @@ TEST(NodeDrag, ClassificationByPreferences) {
   // EditBCPsFixed swaps the meaning of the constrain option for curve
   // grabs; EditSmoothIsSmooth off gives the near test its tolerance.
   OPTIONS options;
-  AfxSetOptions(&options);
   std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 C 0 100 100 100 100 0"));
   DRAWPARAMS params(0);
+  params.preferences = &options;
   options.EditBCPsFixed = 1;
   MoveNode(g.get(), &params, 1, 0, 0.5, 0);
   EXPECT_EQ(g->drag->rule, 7);
@@ -251,7 +251,6 @@ TEST(NodeDrag, ClassificationByPreferences) {
   EXPECT_EQ(g->drag->tolerance, 2);
   MoveNode(g.get(), &params, 1, 0, 1.0, 0);
   EXPECT_EQ(g->drag->tolerance, 1);
-  AfxSetOptions(nullptr);
 }
 
 TEST(NodeDrag, GrabKindsAndDraggedNodes) {

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "framework/settings/options.h"
 #include "geometry/contours/contour_cuts.h"
 #include "geometry/contours/contour_direction.h"
 #include "geometry/contours/start_nodes.h"
@@ -34,12 +33,7 @@ std::pair<int, int> Ends(const GLYPH& g, const HLINK& link, int kind) {
   return {std::min(a, b), std::max(a, b)};
 }
 
-class NodeRefsTest : public ::testing::TestWithParam<RefCase> {
- protected:
-  void SetUp() override { AfxSetOptions(&options); }
-  void TearDown() override { AfxSetOptions(nullptr); }
-  OPTIONS options;
-};
+class NodeRefsTest : public ::testing::TestWithParam<RefCase> {};
 
 TEST_P(NodeRefsTest, LinksStayOnTheirNodes) {
   const RefCase& c = GetParam();

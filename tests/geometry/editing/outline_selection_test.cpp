@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "framework/settings/options.h"
 #include "geometry/editing/outline_pieces.h"
 #include "support/outline_text.h"
 
@@ -63,23 +62,12 @@ TEST(BuildContoursFromPieces, ContoursSharingAStartPointStaySeparate) {
   EXPECT_EQ(Copy("M* 0 0 L* 10 0 L* 10 10 M* 0 0 L* -10 0 L* -10 -10"), "M 0 0 L 10 0 L 10 10 M 0 0 L -10 0 L -10 -10");
 }
 
-class DuplicateSelectionTest : public ::testing::Test {
- protected:
-  void SetUp() override { AfxSetOptions(&options); }
-  void TearDown() override { AfxSetOptions(nullptr); }
-  OPTIONS options;
-};
-
-TEST_F(DuplicateSelectionTest, PutsAShiftedSelectedCopyFirst) {
-  AfxGetOptions()->DuplicateX = 0;
-  AfxGetOptions()->DuplicateY = 0;
+TEST(DuplicateSelection, PutsAShiftedSelectedCopyFirst) {
   std::unique_ptr<GLYPH> g(GlyphFromText("M* 0 0 L* 100 0 L 100 100 L 0 100"));
   EXPECT_EQ(DuplicateSelection(g.get()), 1);
   EXPECT_EQ(WriteOutline(*g, 0, true), "m* 0 0 L* 100 0 M 0 0 L 100 0 L 100 100 L 0 100");
-  AfxGetOptions()->DuplicateX = 10;
-  AfxGetOptions()->DuplicateY = -5;
   std::unique_ptr<GLYPH> h(GlyphFromText("M* 0 0 L* 100 0 L 100 100 L 0 100"));
-  EXPECT_EQ(DuplicateSelection(h.get()), 1);
+  EXPECT_EQ(DuplicateSelection(h.get(), 10, -5), 1);
   EXPECT_EQ(WriteOutline(*h, 0, true), "m* 10 -5 L* 110 -5 M 0 0 L 100 0 L 100 100 L 0 100");
   std::unique_ptr<GLYPH> none(GlyphFromText("M 0 0 L 100 0"));
   EXPECT_EQ(DuplicateSelection(none.get()), 0);

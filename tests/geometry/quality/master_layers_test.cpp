@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "formats/postscript/t1_font_import.h"
-#include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "support/outline_area.h"
@@ -61,12 +60,7 @@ TEST(MasterLayers, LayersAreMatchedToTheMaster) {
   EXPECT_EQ(MatchLayersToMaster(&one, 0), 2);
 }
 
-class SetLayer : public testing::Test {
- protected:
-  void SetUp() override { AfxSetOptions(&options); }
-  void TearDown() override { AfxSetOptions(nullptr); }
-  OPTIONS options;
-};
+class SetLayer : public testing::Test {};
 
 TEST_F(SetLayer, PutsACompatibleOutlineNodeByNode) {
   std::unique_ptr<GLYPH> g(GlyphFromText("M 0 0 L 100 0 L 100 100 L 0 100", 2));

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "framework/settings/options.h"
 #include "geometry/stroking/offset_paths.h"
 #include "model/glyph/glyph.h"
 #include "support/outline_builder.h"
@@ -151,15 +150,12 @@ TEST(OutlineStroker, OpenContoursAreSkippedOnlyWhileThePreferenceSaysSo) {
   CONTOUR c(1);
   Square(c, true);
   c.GetNode(0)->header |= nOPEN;
-  OPTIONS options;
-  AfxSetOptions(&options);
   for (int pref : {0, 1}) {
-    options.EditNotFillOpen = pref;
     OUTLINE_STROKER s(&c, 0);
+    s.notFillOpen = pref;
     s.Run(1);
     EXPECT_EQ(s.Result()->nodeCount == 0, pref == 1) << pref;
   }
-  AfxSetOptions(nullptr);
 }
 
 TEST(OutlineStroker, CurvesStayWithinOneUnitOfTheTrueOffset) {

@@ -4,22 +4,6 @@
 #include "model/encoding/encoding.h"
 #include "support/font_fixture.h"
 
-namespace {
-
-// Sets the program's preference record for one test.
-class WithOptions {
- public:
-  WithOptions() : old_(AfxGetOptions()) { AfxSetOptions(&options_); }
-  ~WithOptions() { AfxSetOptions(old_); }
-  OPTIONS* operator->() { return &options_; }
-
- private:
-  OPTIONS* old_;
-  OPTIONS options_;
-};
-
-}  // namespace
-
 using FontLookup = FontTest;
 
 TEST_F(FontLookup, NameIndexSearchAndRename) {
@@ -81,7 +65,7 @@ TEST_F(FontLookup, EncodingCellsWithExtraCellsAndGeneratedNames) {
 }
 
 TEST_F(FontLookup, UnicodeRangeCellsAndChartSorting) {
-  WithOptions options;
+  OPTIONS options;
   struct Case {
     int sorting;
     std::vector<int> extra;  // expected extra cells (direct form shown as -index - 1)
@@ -91,10 +75,10 @@ TEST_F(FontLookup, UnicodeRangeCellsAndChartSorting) {
   for (const Case& c :
        {Case{0, {-2, -4, 0x410}}, Case{1, {0x410, -2, -4}}, Case{2, {-2, 0x410, -4}}, Case{3, {-4, 0x410, -2}}}) {
     SCOPED_TRACE(c.sorting);
-    options->ChartSorting = c.sorting;
+    options.ChartSorting = c.sorting;
     FONT f;
     Fill(f, {MakeGlyph("Aacute", {0x41, 0xC1}), MakeGlyph("zzz"), MakeGlyph("afii10017", {0x410}), MakeGlyph("aaa")});
-    f.MapCellsByUnicode(0, 255, nullptr);
+    f.MapCellsByUnicode(0, 255, nullptr, options);
     EXPECT_EQ(f.cellKind, FONT::ckUnicodeRange);
     EXPECT_EQ(f.CellToGlyphIndex(0x41), 0);
     EXPECT_EQ(f.CellToGlyphIndex(0xC1), 0);
@@ -224,14 +208,14 @@ TEST_F(FontLookup, AFontShowsThroughAllFourCellKinds) {
 }
 
 TEST_F(FontLookup, SortComparisons) {
-  WithOptions options;
+  OPTIONS options;
   FONT f;
   Fill(f, {MakeGlyph("b", {0x62}, 600), MakeGlyph("a", {}, 400), MakeGlyph("c", {0x41}, 500)});
-  options->GlyphNameSortMode = 0;
-  EXPECT_GT(FONT::CompareGlyphsForSort(&f, 0, 1, f.GetGlyph(0), f.GetGlyph(1)), 0);
-  options->GlyphNameSortMode = 2;
-  EXPECT_GT(FONT::CompareGlyphsForSort(&f, 0, 2, f.GetGlyph(0), f.GetGlyph(2)), 0);
-  EXPECT_LT(FONT::CompareGlyphsForSort(&f, 1, 2, f.GetGlyph(1), f.GetGlyph(2)), 0);  // no Unicode first
+  options.GlyphNameSortMode = 0;
+  EXPECT_GT(FONT::CompareGlyphsForSort(&f, 0, 1, f.GetGlyph(0), f.GetGlyph(1), options), 0);
+  options.GlyphNameSortMode = 2;
+  EXPECT_GT(FONT::CompareGlyphsForSort(&f, 0, 2, f.GetGlyph(0), f.GetGlyph(2), options), 0);
+  EXPECT_LT(FONT::CompareGlyphsForSort(&f, 1, 2, f.GetGlyph(1), f.GetGlyph(2), options), 0);  // no Unicode first
   FONT::sortMode = 2;
   EXPECT_LT(FONT::CompareGlyphsByMode(1, 2, &f), 0);
   FONT::sortMode = 1;

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "base/view_map.h"
-#include "framework/settings/options.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/flattener.h"
 #include "model/glyph/glyph.h"
@@ -292,7 +291,7 @@ TEST(DrawParams, HintLinkAndGuideHitTests) {
   EXPECT_EQ(guides->HitTestGuide(shown, PackShortPoint(0, 250), 1, 1, &coord), -1);
 }
 
-TEST(GlyphGeometry, FlattenerSkipsOpenContoursWhileTheyAreNotFilled) {
+TEST(GlyphGeometry, FlattenerSkipsOpenContoursOnlyWhenAsked) {
   GLYPH g(1);
   AddSquare(g, 0, 0, 100);
   Add(g, Pt(nMOVE | nOPEN, 200, 0));
@@ -305,15 +304,11 @@ TEST(GlyphGeometry, FlattenerSkipsOpenContoursWhileTheyAreNotFilled) {
     EXPECT_EQ(f.Flatten(&pts, &counts), 5);  // the square alone
     std::free(pts);
   }
-  OPTIONS options;
-  options.EditNotFillOpen = 0;
-  AfxSetOptions(&options);
   {
-    FLATTENER f(&g, &dp, nullptr, nullptr, 0, FLATTENER::kSkipOpen);
+    FLATTENER f(&g, &dp, nullptr, nullptr, 0, 0);
     EXPECT_EQ(f.Flatten(&pts, &counts), 2);
     EXPECT_EQ(counts[1], 2);  // an open contour gets no closing point
     std::free(pts);
     std::free(counts);
   }
-  AfxSetOptions(nullptr);
 }

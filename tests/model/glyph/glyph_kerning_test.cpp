@@ -6,18 +6,16 @@
 
 class GlyphKerning : public ::testing::Test {
  protected:
-  // The program's preferences record, for the tests that change it.
+  // Preferences handed to the kerning operations.
   OPTIONS options;
-  void SetUp() override { AfxSetOptions(&options); }
-  void TearDown() override { AfxSetOptions(nullptr); }
 };
 
 TEST_F(GlyphKerning, PairsAndZeroValues) {
   GLYPH g(2);
-  g.SetKerningPair(5, 22222, 0, true, nullptr);
+  g.SetKerningPair(5, 22222, 0, true, nullptr, options);
   EXPECT_EQ(g.KerningPairCount(), 0);
-  g.SetKerningPair(5, -40, 0, false, nullptr);
-  g.SetKerningPair(5, -60, 1, false, nullptr);
+  g.SetKerningPair(5, -40, 0, false, nullptr, options);
+  g.SetKerningPair(5, -60, 1, false, nullptr, options);
   EXPECT_EQ(g.GetKerningValue(0, 1, nullptr), -60);
   WEIGHTVECTOR w(2);
   w.SetEqual();
@@ -25,16 +23,16 @@ TEST_F(GlyphKerning, PairsAndZeroValues) {
   EXPECT_EQ(g.GetKerningValue(3, 0, nullptr), 0);
 
   options.RemoveZeroKerning = 1;
-  g.SetKerningPair(5, 0, 0, false, nullptr);  // the other layer keeps the pair
+  g.SetKerningPair(5, 0, 0, false, nullptr, options);  // the other layer keeps the pair
   ASSERT_EQ(g.FindKerningPair(5), 0);
   EXPECT_EQ(g.GetKerningValue(0, 0, nullptr), 0);
-  g.SetKerningPair(5, 0, 1, true, nullptr);
+  g.SetKerningPair(5, 0, 1, true, nullptr, options);
   EXPECT_EQ(g.FindKerningPair(5), -1);
 
   options.RemoveZeroKerning = 0;
   const uint16_t others[2] = {0, 5};
-  g.SetKerningPair(7, 0, 0, false, others);
-  g.SetKerningPair(8, 0, 0, false, nullptr);
+  g.SetKerningPair(7, 0, 0, false, others, options);
+  g.SetKerningPair(8, 0, 0, false, nullptr, options);
   g.RemoveZeroKerningPairs();
   ASSERT_EQ(g.KerningPairCount(), 1);
   EXPECT_EQ(g.kernRight.data[0], 7);

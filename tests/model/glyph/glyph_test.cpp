@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/settings/options.h"
 #include "support/outline_builder.h"
 
 namespace {
@@ -254,23 +253,31 @@ TEST(Glyph, CachesAndMask) {
 }
 
 TEST(Glyph, MaskMetricsTravelWithTheExchange) {
-  OPTIONS options;
-  options.MaskMetrics = 1;
-  AfxSetOptions(&options);
   GLYPH g(1);
   g.SetAdvance(0, 600);
   AddSquare(g, 0, 0, 100);
-  GLYPH::SwapMask(&g, 0);  // no mask yet: the outline moves into a new one
+  GLYPH::SwapMask(&g, 0, 1);  // no mask yet: the outline moves into a new one
   EXPECT_EQ(g.nodeCount, 0);
   EXPECT_EQ(g.mask->nodeCount, 4);
   EXPECT_EQ(g.metrics[0][0], 600);  // mask metrics were never saved
   EXPECT_EQ(g.maskMetrics[0][0], 600);
   g.SetAdvance(0, 400);
-  GLYPH::SwapMask(&g, 0);
+  GLYPH::SwapMask(&g, 0);  // hiding takes back what showing brought
   EXPECT_EQ(g.metrics[0][0], 600);
   EXPECT_EQ(g.maskMetrics[0][0], 400);
   EXPECT_EQ(g.nodeCount, 4);
-  AfxSetOptions(nullptr);
+  // Hidden for a moment, as the writers do, the mask comes back with its
+  // metrics.
+  GLYPH::SwapMask(&g, 0);
+  EXPECT_EQ(g.metrics[0][0], 400);
+  GLYPH::SwapMask(&g, 0);
+  EXPECT_EQ(g.metrics[0][0], 600);
+  // Shown without its metrics, both ways leave them alone.
+  GLYPH::SwapMask(&g, 0, 0);
+  EXPECT_EQ(g.metrics[0][0], 600);
+  GLYPH::SwapMask(&g, 0);
+  EXPECT_EQ(g.metrics[0][0], 600);
+  EXPECT_EQ(g.maskMetrics[0][0], 400);
 }
 
 TEST(Glyph, DoubleAndReduceLayers) {

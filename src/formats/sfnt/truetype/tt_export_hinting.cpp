@@ -14,6 +14,7 @@
 #include "formats/sfnt/truetype/tt_export.h"
 #include "formats/sfnt/truetype/tt_export_stages.h"
 #include "formats/sfnt/tth_hinting.h"
+#include "framework/settings/options.h"
 #include "geometry/hinting/font_stems.h"
 #include "geometry/hinting/glyph_autohint.h"
 #include "geometry/hinting/stem_finder.h"
@@ -96,10 +97,12 @@ void BUILT_IN_EXPORT_HINTER::PrepareFont(TT_EXPORT_CONTEXT& c, FONT* font, TTF* 
     zones_ = BlueZones(*font);
   }
   TTINFO& tt = font->ttInfo;
-  if (tt.hstem_data.count == 0 && tt.vstem_data.count == 0) AutoStems(font, 0, 6, 6, false);
+  const OPTIONS& preferences = ExportPreferences(c);
+  if (tt.hstem_data.count == 0 && tt.vstem_data.count == 0) AutoStems(font, 0, 6, 6, false, preferences);
   if (autohint && tt.top_zones.count + tt.bottom_zones.count == 0 && (hadBlues || !zones_.empty()))
     ZonesFromBlueValues(*font);
   settings_ = AUTOHINTSETTINGS::FromOptions(c.options);
+  settings_.removeHints = preferences.AutohintingRemoveHints != 0;
   // Kept instructions keep the file's unitsPerEm: the working copies come
   // scaled to it, and so do the zones and stems they are hinted with.
   scale_ = c.scale;

@@ -260,7 +260,7 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
   } release{host};
   // Glyphs go by the names the compiler knows them by, as in the stub font
   // it compiles against; the text lives in its private folder only.
-  const std::string text = CompilerFeatureText(font, prefs.OTAddClasses != 0, features, kern, "MORT");
+  const std::string text = CompilerFeatureText(font, prefs.OTAddClasses != 0, features, kern, "MORT", prefs);
   const std::string path = (host->Folder() / "export.fea").string();
   {
     std::ofstream out(path, std::ios::binary);

@@ -87,10 +87,7 @@ NameTexts MakeNames(const TT_EXPORT_CONTEXT& context, const FONT* font) {
 }  // namespace
 
 const OPTIONS& ExportPreferences(const TT_EXPORT_CONTEXT& context) {
-  static const OPTIONS defaults;
-  if (context.preferences) return *context.preferences;
-  const OPTIONS* global = AfxGetOptions();
-  return global ? *global : defaults;
+  return context.preferences ? *context.preferences : DefaultOptions();
 }
 
 double TrueTypeValueRatio(const FONT* font, const TTF* ttf) {

@@ -40,11 +40,10 @@ class TrueTypeGenerate : public testing::Test {
   void SetUp() override {
     ResetFontList();
     ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
-    AfxSetOptions(&prefs);
     TheFontList().interactive = 0;
+    TheFontList().preferences = &prefs;
   }
   void TearDown() override {
-    AfxSetOptions(nullptr);
     ResetFontList();
     ENCODINGLIBRARY::Clear();
   }
@@ -89,12 +88,14 @@ TEST_F(TrueTypeGenerate, DejaVuKeepsOutlinesMetricsNamesAndLayout) {
     SCOPED_TRACE(std::string(c.font) + (c.throughNative ? " through .kzd" : ""));
     ResetFontList();
     TheFontList().interactive = 0;
+    TheFontList().preferences = &prefs;
     ASSERT_NE(Open(source), nullptr);
     if (c.throughNative) {
       const std::string native = dir.path() + "/font.kzd";
       ASSERT_EQ(Generate(native), 0) << TheFontList().failureDetail;
       ResetFontList();
       TheFontList().interactive = 0;
+      TheFontList().preferences = &prefs;
       ASSERT_NE(Open(native), nullptr);
     }
     const std::string out = dir.path() + "/out.ttf";
@@ -119,6 +120,7 @@ TEST_F(TrueTypeGenerate, Type1FontsBecomeTrueTypeFonts) {
     SCOPED_TRACE(name);
     ResetFontList();
     TheFontList().interactive = 0;
+    TheFontList().preferences = &prefs;
     ASSERT_NE(Open(source.string()), nullptr);
     const std::string out = dir.path() + "/" + name + ".ttf";
     ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
@@ -162,6 +164,7 @@ TEST_F(TrueTypeGenerate, AutohintedFontsRunCleanlyInBothInterpreters) {
     SCOPED_TRACE(source);
     ResetFontList();
     TheFontList().interactive = 0;
+    TheFontList().preferences = &prefs;
     ASSERT_NE(Open(source), nullptr);
     const std::string out = dir.path() + "/hinted.ttf";
     ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
@@ -235,6 +238,7 @@ TEST_F(TrueTypeGenerate, KeptInstructionsOfAnotherUnitsPerEmGetHintingInTheFiles
     prefs.TTIScale1000 = thousand;
     ResetFontList();
     TheFontList().interactive = 0;
+    TheFontList().preferences = &prefs;
     FONT* font = Open(source);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->UnitsPerEm(), thousand ? 1000 : 2048);
@@ -284,6 +288,7 @@ TEST_F(TrueTypeGenerate, OptionsGiveTheirTables) {
     c.set(prefs);
     ResetFontList();
     TheFontList().interactive = 0;
+    TheFontList().preferences = &prefs;
     ASSERT_NE(Open(source), nullptr);
     const std::string out = dir.path() + "/options.ttf";
     ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
@@ -320,6 +325,7 @@ TEST_F(TrueTypeGenerate, ThreadsWriteTheSameFont) {
       // freshly opened one.
       ResetFontList();
       TheFontList().interactive = 0;
+      TheFontList().preferences = &prefs;
       ASSERT_NE(Open(source.string()), nullptr);
       vx::SetTrueTypeExportThreads(k == 0 ? 1 : 5);
       files[k] = dir.path() + "/threads" + std::to_string(k) + ".ttf";
