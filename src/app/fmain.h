@@ -300,6 +300,9 @@ class FMAIN : public VXFrameWnd {
 };
 
 FMAIN* AfxGetMainFrame();
+// The font's name as the default of a file name (at most 255 bytes; empty
+// when it has none).
+std::string FontNameForFile(const FONT* font);
 // The font change hook of scripts (a font's glyph list changed): passes the
 // change to the main frame while there is one.
 void MainFrameScriptChangedFont(FONT* font);

@@ -45,13 +45,6 @@ const char* DefaultExtension(int32_t format) {
   }
 }
 
-std::string FontNameOf(const FONT* font) {
-  const FONTINFOBLOCK& info = font->info;
-  std::string name = info.font_name && *info.font_name ? info.font_name : "";
-  if (name.size() > 255) name.resize(255);
-  return name;
-}
-
 }  // namespace
 
 void FMAIN::GenerateFont(int32_t index) {
@@ -59,7 +52,8 @@ void FMAIN::GenerateFont(int32_t index) {
   if (list.Count() == 0) return;
   FONT* font = list.GetFont(index);
   if (!font) return;
-  std::string name = font->filePath && *font->filePath ? fs::path(font->filePath).stem().string() : FontNameOf(font);
+  std::string name =
+      font->filePath && *font->filePath ? fs::path(font->filePath).stem().string() : FontNameForFile(font);
   const bool multipleMaster = font->LayerCount() >= 2;
   CFramePanel panel(false, DefaultExtension(lastGenerateFormat_), name.c_str(), 0x880046u,
                     multipleMaster ? "129" : "150", this);

@@ -37,14 +37,14 @@ bool SameFile(const std::string& a, const std::string& b) {
   return same;
 }
 
-std::string FontName(const FONT* font) {
+}  // namespace
+
+std::string FontNameForFile(const FONT* font) {
   const FONTINFOBLOCK& info = font->info;
   std::string name = info.font_name && *info.font_name ? info.font_name : "";
   if (name.size() > 255) name.resize(255);
   return name;
 }
-
-}  // namespace
 
 void FMAIN::RunSaveMacro(int32_t index) {
   // The event macro of kind 3 runs with the font current, without the
@@ -130,7 +130,8 @@ void FMAIN::SaveFontAs(int32_t index) {
   if (index < 0) index = list.current;
   FONT* font = list.GetFont(index);
   if (!font) return;
-  std::string name = font->filePath && *font->filePath ? fs::path(font->filePath).filename().string() : FontName(font);
+  std::string name =
+      font->filePath && *font->filePath ? fs::path(font->filePath).filename().string() : FontNameForFile(font);
   list.SetCurrent(index);
   CFramePanel panel(false, "kzd", name.c_str(), 0x880046u, nullptr, this);
   panel.title = FrameText("IDSD_SAVE_FONT_AS_KZD");
@@ -157,7 +158,7 @@ int FMAIN::AskSaveBeforeClose(int32_t index) {
   FONT* font = list.GetFont(index);
   if (!font || !font->modified) return 1;
   list.SetCurrent(index);
-  std::string name = FontName(font);
+  std::string name = FontNameForFile(font);
   if (name.empty()) name = FrameText("IDS_UNNAMED_FONT");
   CFontClose question(this);
   question.messageText = name.c_str();
