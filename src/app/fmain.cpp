@@ -147,8 +147,6 @@ FMAIN::FMAIN()
   Step("glyph names");
   LoadTagNamesFromDataDir();
   Step("tag names");
-  CFontDialog::CacheFontList();
-  Step("installed fonts");
   recentFiles_ = std::make_unique<CMRUList>();
   windowMenu_ = std::make_unique<AFXWinMenu>();
   InstallOpenQuestions();
@@ -196,6 +194,7 @@ FMAIN::~FMAIN() {
   if (ownsEncodings_) ENCODINGLIBRARY::Clear();
   SetToolTipCommandTextSource(nullptr);
   RemoveToolTipTimer();
+  if (fontListTimer_) RemoveEventLoopTimer(fontListTimer_);
   if (gMainFrame == this) gMainFrame = nullptr;
   Step("members released");
 }
@@ -286,6 +285,12 @@ AFXMDIWindow* FMAIN::NewDocumentWindow() {
   auto* doc = new AFXMDIWindow(this);
   std::string title = AfxText("AFX_IDS_UNTITLED");
   if (++untitled_ > 1) title += " " + std::to_string(untitled_);
-  doc->CreateMDI(title.c_str(), 0x10000000u, rectDefault, this, kDocumentWindowID);
+  // A new document has no placement of its own: the last saved one belongs
+  // to another document (and may have been zoomed or squeezed), so new
+  // windows cascade from the default size.
+  Rect place = kNewDocumentRect;
+  doc->SetPaneID(kDocumentWindowID);
+  doc->CalcCascadePosition(&place);
+  doc->CreateMDI(title.c_str(), 0x10000000u, place, this, kDocumentWindowID);
   return doc;
 }

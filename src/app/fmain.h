@@ -2,14 +2,16 @@
 // messages and the last stop of every command. It owns the command table,
 // the workspace, the preferences record, the toolbar manager, the recent
 // files and the Window menu; it creates the program's shared data (glyph
-// names, groups, neighbours, tag names, the installed-font list) for its
-// lifetime; it sorts every message by its code into a handler (commands
-// and their state queries, the program's notifications, the framework's
-// messages), keeps the panels and document windows in step with the
-// current font, and carries the document lifecycle: opening (the Open
-// panel, files named at start-up or dropped on the window), saving, Save
-// As, closing with the save question, Revert, New, generating font files
-// and trying them as temporarily activated fonts.
+// names, groups, neighbours, tag names, and once its window has shown the
+// installed-font list) for its lifetime; it sorts every message by its
+// code into a handler (commands and their state queries, the program's
+// notifications, the framework's messages), keeps the panels and document
+// windows in step with the current font, and carries the document
+// lifecycle: opening (the Open panel, files named at start-up or dropped
+// on the window), saving, Save As, closing with the save question, Revert,
+// New, generating font files and trying them as temporarily activated
+// fonts. It shows the About box and cascades new empty document windows
+// from a default size.
 //
 // The windows and panels of later libraries are made through the table of
 // frame_objects.h; a kind nobody registered is a null pointer, and every
@@ -36,6 +38,9 @@
 inline constexpr int32_t kDocumentWindowID = 1001;
 // The main menu bar of the workspace (IDR_MAINFRAME).
 inline constexpr int32_t kMainMenuBarID = 26059;
+// The outer frame new documents start from (top, left, bottom, right),
+// cascaded from the free desktop's top-left.
+inline constexpr Rect kNewDocumentRect{0, 0, 480, 640};
 
 class AFXWinMenu;
 class LWindow;
@@ -88,6 +93,7 @@ inline constexpr int32_t kSettingCurrentFont = 104;
 
 // Commands the main frame executes itself.
 enum : uint32_t {
+  ID_APP_ABOUT = 1,
   ID_FILE_NEW = 2,
   ID_FILE_OPEN = 3,
   ID_FILE_CLOSE = 4,
@@ -221,6 +227,8 @@ class FMAIN : public VXFrameWnd {
   void BroadcastToDocuments(uint32_t code, WPARAM wParam, LPARAM lParam);
 
   // ---- Workspace, menus, recent files ----
+  // A new, empty document window, cascaded from the last one at the
+  // default size.
   AFXMDIWindow* NewDocumentWindow();
   // Empties the workspace, reads the file and shows its main menu bar;
   // false (and a message in `error`) when the file cannot be read.
@@ -292,6 +300,7 @@ class FMAIN : public VXFrameWnd {
   int32_t lastGenerateFormat_ = -1;
   int32_t scriptCounter_ = 0;
   int32_t ticks_ = 0;
+  EventLoopTimerRef fontListTimer_ = nullptr;
   bool ownsNameData_ = false;
   bool ownsEncodings_ = false;
   bool pythonStarted_ = false;

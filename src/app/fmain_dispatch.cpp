@@ -5,10 +5,12 @@
 #include <iostream>
 #include <iterator>
 
+#include "app/about_box.h"
 #include "app/fmain.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
 #include "framework/event_loop.h"
+#include "framework/font_dialog.h"
 #include "framework/mru_list.h"
 #include "model/font/font.h"
 #include "platform/data_dir.h"
@@ -18,9 +20,9 @@ namespace {
 // The commands the main frame executes itself, sorted: a handled query of
 // one of them enables it.
 constexpr uint32_t kExecutedCommands[] = {
-    ID_FILE_NEW,          ID_FILE_OPEN,     ID_FILE_SAVE,      ID_FILE_SAVE_AS, ID_FILE_EXIT,
-    ID_NEW_CHART,         ID_FILE_SAVE_ALL, ID_MACROCALL_STOP, ID_FILE_REVERT,  ID_FILE_CLOSEALL,
-    ID_FILE_GENERATEFONT, ID_IKV,           ID_TESTFONT_TT,    ID_TESTFONT_OTF, ID_FILE_OPENINSTALLED,
+    ID_APP_ABOUT, ID_FILE_NEW,      ID_FILE_OPEN,      ID_FILE_SAVE,          ID_FILE_SAVE_AS,  ID_FILE_EXIT,
+    ID_NEW_CHART, ID_FILE_SAVE_ALL, ID_MACROCALL_STOP, ID_FILE_REVERT,        ID_FILE_CLOSEALL, ID_FILE_GENERATEFONT,
+    ID_IKV,       ID_TESTFONT_TT,   ID_TESTFONT_OTF,   ID_FILE_OPENINSTALLED,
 };
 
 bool InRange(uint32_t command, uint32_t first, uint32_t last) { return command >= first && command <= last; }
@@ -175,6 +177,11 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
 bool FMAIN::ExecuteCommand(uint32_t command, LPARAM lParam) {
   (void)lParam;
   switch (command) {
+    case ID_APP_ABOUT: {
+      CAboutBox box(this);
+      box.DoModal();
+      return true;
+    }
     case ID_FILE_NEW:
       OnFileNew();
       return true;
@@ -232,6 +239,9 @@ bool FMAIN::UpdateCommand(uint32_t command, CCmdUI* ui) {
   OPENFONTLIST& list = TheFontList();
   const bool fontOpen = list.Count() > 0;
   switch (command) {
+    case ID_APP_ABOUT:
+      ui->Enable(true);
+      return true;
     case ID_FILE_NEW:
       ui->Enable(true);
       ui->SetCheck(0);
@@ -302,6 +312,18 @@ void FMAIN::OnLoopStarted() {
   // The housekeeping tick runs from the run start until the frame goes.
   SetTimer(kHousekeepingTimer, kHousekeepingMilliseconds);
   ticks_ = 0;
+  // The installed-font list grows with the fonts installed (thousands, on
+  // a type designer's machine): it is built once the window has shown its
+  // first picture, which the loop draws before it waits for the timer.
+  InstallEventLoopTimer(
+      GetMainEventLoop(), 0.01, 0,
+      [](EventLoopTimerRef, void* data) {
+        auto* frame = static_cast<FMAIN*>(data);
+        frame->fontListTimer_ = nullptr;
+        CFontDialog::CacheFontList();
+      },
+      this, &fontListTimer_);
+  Step("installed fonts");
   if (onLoopStarted) onLoopStarted();
 }
 

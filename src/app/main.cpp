@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/about_box.h"
 #include "app/fmain.h"
 #include "app/window_app.h"
 #include "build_info.h"
@@ -37,6 +39,7 @@ extern const char* const kTransformUsage;
 namespace vx::script {
 int RunScriptCommand(const std::string& path, const std::vector<std::string>& args);
 void RegisterObjectTypes();
+std::string PythonVersion();
 extern FONT::ChangedFunc g_scriptingChangeHook;
 }  // namespace vx::script
 
@@ -44,7 +47,7 @@ namespace {
 
 void PrintUsage(FILE* out) {
   std::fprintf(out,
-               "Usage: veltrax [--screenshot FILE.png]\n"
+               "Usage: veltrax [--screenshot FILE.png [FONT...]]\n"
                "       veltrax FONT...\n"
                "       veltrax [OPTION]\n"
                "       veltrax info FILE\n"
@@ -72,7 +75,8 @@ void PrintUsage(FILE* out) {
                "named on the command line open in it, one after the other.\n"
                "\n"
                "Options:\n"
-               "  --screenshot FILE.png  write the screen once the window is idle, then quit\n"
+               "  --screenshot FILE.png [FONT...]\n"
+               "              open the fonts, write the screen once the windows are idle, then quit\n"
                "  --version   print the program's version and exit\n"
                "  --help      print this text and exit\n",
                kTransformUsage);
@@ -187,6 +191,18 @@ int ConvertFileToSuitcase(const char* in, const char* out) {
 }
 
 int Convert(const char* in, const char* out) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(out, ec)) {
+    std::fprintf(stderr, "veltrax: %s: the output is a folder; name a file to write\n", out);
+    return 1;
+  }
+  // The same file in and out (by any path) would replace the source with
+  // whatever the conversion makes of it.
+  if (fs::exists(out, ec) && fs::equivalent(in, out, ec)) {
+    std::fprintf(stderr, "veltrax: %s: refused: the output would replace the source file\n", out);
+    return 1;
+  }
   if ((EndsWith(out, ".dfont") || EndsWith(out, ".suit")) &&
       (EndsWith(in, ".ttf") || EndsWith(in, ".otf") || EndsWith(in, ".pfb")))
     return ConvertFileToSuitcase(in, out);
@@ -214,14 +230,20 @@ int Convert(const char* in, const char* out) {
   return 0;
 }
 
+// Scripts run in the window program see the glyph and font objects, and a
+// glyph list they change reaches the windows; the About box names the
+// Python the program runs.
+void PrepareWindowProgram() {
+  vx::script::RegisterObjectTypes();
+  vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
+  AddAboutBoxLibrary("Python", vx::script::PythonVersion());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "--screenshot") == 0) {
-    // Scripts run in the window program see the glyph and font objects,
-    // and a glyph list they change reaches the windows.
-    vx::script::RegisterObjectTypes();
-    vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
+    PrepareWindowProgram();
     return RunWindowCommand(argc, argv);
   }
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
@@ -239,6 +261,12 @@ int main(int argc, char** argv) {
   }
   bool info = std::strcmp(argv[1], "info") == 0 && argc == 3;
   bool convert = std::strcmp(argv[1], "convert") == 0 && argc == 4;
+  if (!info && !convert && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "convert") == 0)) {
+    std::fprintf(stderr, "veltrax: %s takes %s\n", argv[1],
+                 argv[1][0] == 'i' ? "one file: info FILE" : "two files: convert IN OUT");
+    PrintUsage(stderr);
+    return 2;
+  }
   if (info || convert) {
     ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
     // The glyph names give an opened Type 1 font its Unicode values, which
@@ -255,8 +283,7 @@ int main(int argc, char** argv) {
   }
   // `veltrax FILE…`: the window program opens the files, one per tick.
   if (argv[1][0] != '-' && vx::FileExists(argv[1])) {
-    vx::script::RegisterObjectTypes();
-    vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
+    PrepareWindowProgram();
     WindowAppOptions options;
     options.documents.assign(argv + 1, argv + argc);
     return RunWindowApplication(options);

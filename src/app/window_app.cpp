@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "app/fmain.h"
@@ -20,16 +21,17 @@ namespace {
 
 struct ScreenshotJob {
   vx::display::Backend* backend = nullptr;
+  FMAIN* frame = nullptr;
   std::string path;
   int status = 0;
   EventLoopTimerRef timer = nullptr;
 };
 
-// Fires until nothing waits in the queue and no idle work is pending, then
-// writes the screen and ends the loop.
+// Fires until the queued documents are open, nothing waits in the queue
+// and no idle work is pending, then writes the screen and ends the loop.
 void TakeScreenshotWhenIdle(EventLoopTimerRef, void* data) {
   auto* job = static_cast<ScreenshotJob*>(data);
-  if (GetNumEventsInQueue(GetMainEventQueue()) > 0 || AfxIdlePending()) return;
+  if (!job->frame->pendingDocuments.empty() || GetNumEventsInQueue(GetMainEventQueue()) > 0 || AfxIdlePending()) return;
   UpdateAndPresent();
   std::string error;
   if (!job->backend->Screenshot(job->path, &error)) {
@@ -46,6 +48,7 @@ int RunWindowApplication(const WindowAppOptions& options) {
   std::srand(unsigned(std::clock()));
   vx::WindowPlatformOptions platform;
   platform.display = options.display;
+  platform.scale = options.scale;
   std::string error;
   std::unique_ptr<vx::display::Backend> backend = vx::StartWindowPlatform(platform, &error);
   if (!backend) {
@@ -65,6 +68,7 @@ int RunWindowApplication(const WindowAppOptions& options) {
       mainFrame.QueueDocuments(options.documents);
       ScreenshotJob job;
       job.backend = backend.get();
+      job.frame = &mainFrame;
       job.path = options.screenshot;
       if (!job.path.empty())
         mainFrame.onLoopStarted = [&job] {
@@ -84,11 +88,20 @@ int RunWindowApplication(const WindowAppOptions& options) {
 int RunWindowCommand(int argc, char** argv) {
   WindowAppOptions options;
   if (argc >= 2) {
-    if (argc != 3) {
-      std::fprintf(stderr, "veltrax: --screenshot needs one file name\n");
+    if (argc < 3 || argv[2][0] == 0) {
+      std::fprintf(stderr, "veltrax: --screenshot needs the file name of the picture\n");
       return 2;
     }
     options.screenshot = argv[2];
+    for (int i = 3; i < argc; ++i) {
+      std::error_code ec;
+      std::filesystem::path path = std::filesystem::absolute(argv[i], ec);
+      if (ec || !std::filesystem::exists(path, ec)) {
+        std::fprintf(stderr, "veltrax: %s: no such file\n", argv[i]);
+        return 2;
+      }
+      options.documents.push_back(path.string());
+    }
   }
   return RunWindowApplication(options);
 }

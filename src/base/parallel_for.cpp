@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <cstdint>
 
+#include "platform/cpu_count.h"
+
 namespace parallel_for_detail {
 namespace {
 
@@ -47,12 +49,12 @@ class WORKERS {
   }
 
  private:
-  // Called with `caller_` held: the workers, one fewer than the cores (the
-  // caller works too), made on first use.
+  // Called with `caller_` held: the workers, one fewer than the cores the
+  // process may use (the caller works too), made on first use.
   bool Started() {
     if (started_) return !threads_.empty();
     started_ = true;
-    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    const int cores = vx::UsableCores();
     for (int i = 1; i < cores; ++i) {
       try {
         threads_.emplace_back([this] { Serve(); });

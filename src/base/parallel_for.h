@@ -1,8 +1,8 @@
 // ParallelFor: a loop over independent items shared out among threads, one
-// per processor core, in contiguous ranges. The caller keeps what each item
-// writes apart (one slot per item), so the result is the same with any
-// number of threads; a range too small to be worth a thread runs on the
-// calling thread alone.
+// per processor core the process may use, in contiguous ranges. The caller
+// keeps what each item writes apart (one slot per item), so the result is
+// the same with any number of threads; a range too small to be worth a
+// thread runs on the calling thread alone.
 //
 // The ranges run on a set of worker threads kept for the life of the
 // program (made on first use), since starting and ending threads for every
@@ -17,6 +17,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "platform/cpu_count.h"
 
 namespace parallel_for_detail {
 
@@ -34,8 +36,8 @@ bool RunOnWorkers(int count, void (*task)(void* context, int r), void* context);
 template <class Work>
 void ParallelFor(int count, int minPerThread, Work work) {
   if (count <= 0) return;
-  const int cores = std::max(1, int(std::thread::hardware_concurrency()));
-  const int threads = std::clamp(count / std::max(minPerThread, 1), 1, cores);
+  const int ranges = count / std::max(minPerThread, 1);
+  const int threads = ranges < 2 ? 1 : std::clamp(ranges, 1, vx::UsableCores());
   if (threads == 1) {
     work(0, count);
     return;
@@ -51,10 +53,9 @@ void ParallelFor(int count, int minPerThread, Work work) {
     }
   };
   const int step = (count + threads - 1) / threads;
-  const int ranges = (count + step - 1) / step;
   auto range = [&](int r) { run(r * step, std::min(r * step + step, count)); };
   const bool pooled = parallel_for_detail::RunOnWorkers(
-      ranges, [](void* context, int r) { (*static_cast<decltype(range)*>(context))(r); }, &range);
+      (count + step - 1) / step, [](void* context, int r) { (*static_cast<decltype(range)*>(context))(r); }, &range);
   if (!pooled) {
     std::vector<std::thread> pool;
     int begin = step;  // the calling thread takes the first range

@@ -121,11 +121,27 @@ void CCmdDlgBevelButton::SelectCommand(int32_t chosen) {
 
 void CCmdDlgBevelButton::ClickSelf(const SMouseDownEvent& event) {
   lastMenuCommand_ = 0;
+  LCommander* target = GetCommandTarget();
+  // An empty menu without item commands is the target's to fill for this
+  // click; it is emptied again when the click is over.
+  if (menu_ && CountMenuItems(menu_) == 0 && menuCommands.empty() && target && command) {
+    SFillCommandMenu request{CommandT(command), menu_};
+    target->ProcessCommand(cmd_FillCommandMenu, &request);
+    menuFilled = CountMenuItems(menu_) > 0;
+  }
+  struct EmptyAfter {
+    CCmdDlgBevelButton* button;
+    ~EmptyAfter() {
+      if (!button->menuFilled) return;
+      DeleteMenuItems(button->menu_, 1, CountMenuItems(button->menu_));
+      button->menuCommands.clear();
+      button->menuFilled = false;
+    }
+  } emptyAfter{this};
   if (!menu_ || (CountMenuItems(menu_) == 0 && menuCommands.empty())) {
     LBevelButton::ClickSelf(event);
     return;
   }
-  LCommander* target = GetCommandTarget();
   const UInt16 items = CountMenuItems(menu_);
   for (UInt16 i = 1; i <= items && i <= menuCommands.size(); ++i) {
     CheckMenuItem(menu_, i, false);

@@ -42,6 +42,16 @@ class CCmdRoundBevelButton : public CCmdSFBevelButton {
   explicit CCmdRoundBevelButton(LStream* stream) : CCmdSFBevelButton(stream, true) {}
 };
 
+// What a command bevel button whose pop-up menu is empty (and has no item
+// commands) asks its command target just before the menu pops up: the
+// target appends the items of `command` to `menu`. The button empties the
+// menu again after the click.
+inline constexpr CommandT cmd_FillCommandMenu = FourCC("FlMn");
+struct SFillCommandMenu {
+  CommandT command;
+  MenuRef menu;
+};
+
 class CCmdDlgBevelButton : public LBevelButton, public CToolTipMixIn, public LPeriodical {
  public:
   // The bevel button's fields, then the command (32 bits), the help text

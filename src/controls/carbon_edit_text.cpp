@@ -20,6 +20,7 @@
 #include "platform/exception.h"
 #include "platform/kit/l_menu.h"
 #include "platform/kit/l_stream.h"
+#include "platform/kit/text_engine.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -212,7 +213,10 @@ void CCarbonEditText::SetMaxLength(int32_t maxChars) {
   SetMaxChars(maxChars_);
 }
 
-int32_t CCarbonEditText::GetTextLength() const { return int32_t(TXNDataSize(textObject_) / 2); }
+int32_t CCarbonEditText::GetTextLength() const {
+  TXNObject object = textObject_;
+  return TextEngine::GetLength(&object);
+}
 
 bool CCarbonEditText::WouldExceedMaxLength(int32_t added) const {
   TXNOffset s = 0, e = 0;
@@ -360,7 +364,9 @@ OSStatus CCarbonEditText::SystemBehaviour(EventRef event) {
         caret.fStart = 0x7FFFFFFF;
         GetEventParameter(event, kEventParamTextInputSendHiliteRng, typeTextRange, nullptr, sizeof caret, nullptr,
                           &caret);
-        if (TXNSetInlineInput(textObject_, text, UInt32(caret.fStart)) != noErr) return eventNotHandledErr;
+        // The field's maximum length holds for what is being composed too.
+        if (TextEngine::SetInlineInput(&textObject_, text, UInt32(caret.fStart), maxChars_) != noErr)
+          return eventNotHandledErr;
         SyncText();
         return noErr;
       }
@@ -370,12 +376,13 @@ OSStatus CCarbonEditText::SystemBehaviour(EventRef event) {
           GetEventParameter(event, kEventParamTextInputSendKeyboardEvent, typeEventRef, nullptr, sizeof raw, nullptr,
                             &raw) == noErr &&
           ConvertEventRefToEventRecord(raw, &key)) {
-        if (!TXNKeyDown(textObject_, &key)) return eventNotHandledErr;
+        if (!TextEngine::KeyDown(&textObject_, &key)) return eventNotHandledErr;
       } else {
         const std::string fitted = FitText(text);
         if (fitted.empty() || TXNTypeText(textObject_, fitted) != noErr) return eventNotHandledErr;
       }
       SyncText();
+      TextEngine::ShowCaretToInputMethod(&textObject_);
       return noErr;
     }
     case kEventClassCommand: {
@@ -386,10 +393,10 @@ OSStatus CCarbonEditText::SystemBehaviour(EventRef event) {
       OSStatus status = noErr;
       switch (command.commandID) {
         case FourCC("cut "):
-          status = TXNCut(textObject_);
+          TextEngine::Cut(&textObject_);
           break;
         case FourCC("copy"):
-          status = TXNCopy(textObject_);
+          TextEngine::Copy(&textObject_);
           break;
         case FourCC("past"): {
           // One line of the clipboard's text, as a one-line field holds.

@@ -5,6 +5,7 @@
 #include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/unicode_text.h"
+#include "platform/kit/text_engine.h"
 #include "platform/qd/shapes.h"
 
 namespace {
@@ -23,7 +24,10 @@ void CComboEditText::SetValue(int32_t value) {
   LEditText::SetValue(value);
 }
 
-std::string CComboEditText::GetText() const { return TXNGetUTF8Text(textObject_); }
+std::string CComboEditText::GetText() const {
+  TXNObject object = textObject_;
+  return TextEngine::CopyText(&object, 0, -1);
+}
 
 void CComboEditText::SetText(const std::string& utf8) {
   if (GetText() == utf8) return;

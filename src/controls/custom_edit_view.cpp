@@ -5,6 +5,7 @@
 
 #include "controls/te32k_field.h"
 #include "platform/carbon/mlte.h"
+#include "platform/kit/text_engine.h"
 #include "platform/qd/text_traits.h"
 
 namespace {
@@ -36,13 +37,15 @@ LCustomEditView::LCustomEditView(const SPaneInfo& pane, const SViewInfo& view, U
 
 LCustomEditView::LCustomEditView(LStream* stream) : LTextEditView(stream) {}
 
-int32_t LCustomEditView::Length() const { return int32_t(TXNDataSize(textObject_) / 2); }
+int32_t LCustomEditView::Length() const {
+  TXNObject object = textObject_;
+  return TextEngine::GetLength(&object);
+}
 
 void LCustomEditView::GetSelection(int32_t& start, int32_t& end) const {
-  TXNOffset s = 0, e = 0;
-  TXNGetSelection(textObject_, &s, &e);
-  start = int32_t(s);
-  end = int32_t(e);
+  TXNObject object = textObject_;
+  start = end = 0;
+  TextEngine::GetSelection(&object, &start, &end);
 }
 
 void LCustomEditView::SetSelection(int32_t start, int32_t end) {
@@ -51,9 +54,8 @@ void LCustomEditView::SetSelection(int32_t start, int32_t end) {
 }
 
 int32_t LCustomEditView::GetLineCount() const {
-  ItemCount lines = 0;
-  TXNGetLineCount(textObject_, &lines);
-  return int32_t(std::max<ItemCount>(lines, 1));
+  TXNObject object = textObject_;
+  return std::max(TextEngine::GetLineCount(&object), 1);
 }
 
 int32_t LCustomEditView::CharacterFor(int32_t character) const {

@@ -1,18 +1,27 @@
 // Drag lists, the rearrangeable list and the glyph collection list.
 #include "controls/drag_lists.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "controls/list_ctrl.h"
 #include "controls/string_helpers.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/settings/options.h"
+#include "graphics/color_word.h"
+#include "graphics/pixmap.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
+#include "render/cell_images.h"
+#include "render/glyph_raster.h"
+#include "render/glyph_ref.h"
 
 namespace {
 
@@ -23,6 +32,7 @@ constexpr int32_t kSubAddGlyph = 10001;
 constexpr int32_t kSubDeleteOrListDrop = 10002;
 constexpr int32_t kSubBatchEnd = 10003;
 constexpr int32_t kSubFontWindowDrop = 10004;
+constexpr uint32_t kDropHilited = 8;  // the row state a drop would land on
 
 GLYPH* GlyphOf(FONT* font, int32_t index) {
   if (!font || !font->glyphs || index < 0 || index >= font->glyphs->Count()) return nullptr;
@@ -181,8 +191,100 @@ void CRearrangeListCtrl::MoveRow(int32_t row, int32_t insertRow) {
   SendToParent(kMsgPanelCommand, kSubMoved, row < insertRow ? insertRow - 1 : insertRow);
 }
 
+int32_t CRearrangeListCtrl::RowAt(Point global) {
+  LVHITTESTINFO info;
+  info.point = global;
+  if (LPane* pane = GetOuterPane()) pane->GlobalToPortPoint(info.point);
+  return SubItemHitTest(&info);
+}
+
+void CRearrangeListCtrl::StartInternalDrag(int32_t row) {
+  if (internalDrag || row < 0 || row >= GetItemCount()) return;
+  internalDrag = true;
+  draggedRow = row;
+  insertRow = -1;
+  GetGlobalMouse(&lastPoint_);
+  // A list of its own kind also offers the row to other hosts.
+  if (ownKind != 0) CDragListCtrl::BeginDrag(lastPoint_);
+  SetCapture();
+  // The list pane reports the drag from inside its click: the moves and the
+  // release are tracked here, before the click returns.
+  Point mouse = lastPoint_;
+  DragMouseMoved(mouse);
+  while (internalDrag && StillDown()) {
+    GetGlobalMouse(&mouse);
+    DragMouseMoved(mouse);
+  }
+  GetGlobalMouse(&mouse);
+  DragMouseUp(mouse);
+}
+
+void CRearrangeListCtrl::DragMouseMoved(Point global) {
+  if (!internalDrag) return;
+  if (dragging) TrackDrag(global);
+  lastPoint_ = global;
+  const int32_t row = RowAt(global);
+  if (row != insertRow) {
+    if (insertRow >= 0) SetItemState(insertRow, 0, kDropHilited);
+    if (row >= 0) SetItemState(row, kDropHilited, kDropHilited);
+    insertRow = row;
+  }
+  // At either edge the next row comes into view.
+  if (row < 0) return;
+  const int32_t top = GetTopIndex();
+  if (row == top && row > 0)
+    EnsureVisible(row - 1);
+  else if (row == top + GetCountPerPage() - 1 && row < GetItemCount() - 1)
+    EnsureVisible(row + 1);
+}
+
+void CRearrangeListCtrl::DragMouseUp(Point global) {
+  if (!internalDrag) return;
+  if (dragging) EndDrag(global, false);
+  AFXHost::ReleaseCapture();
+  KillTimer(1);
+  KillTimer(3);
+  internalDrag = false;
+  if (insertRow >= 0) SetItemState(insertRow, 0, kDropHilited);
+  insertRow = -1;
+  // Released over the list: the row goes before the row a little below
+  // the last point (so a drop on the lower row of two moves past it).
+  LPane* pane = GetOuterPane();
+  Point port = global;
+  if (!pane) return;
+  pane->GlobalToPortPoint(port);
+  if (!pane->PointIsInFrame(port.h, port.v)) return;
+  Point below = lastPoint_;
+  below.v = int16_t(below.v + 10);
+  const int32_t at = RowAt(below);
+  MoveRow(draggedRow, at < 0 ? GetItemCount() : at);
+}
+
 LRESULT CRearrangeListCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case kMsgReflected + ((uint32_t(kLVNBeginDrag) & 0xFFF) << 16): {
+      const auto* note = reinterpret_cast<const LCLC_Notify*>(lParam);
+      int32_t position = GetFirstSelectedItemPosition();
+      StartInternalDrag(note ? int32_t(note->w[3]) : GetNextSelectedItem(position));
+      return internalDrag ? 1 : 0;
+    }
+    case WM_MOUSEMOVE:
+      if (internalDrag) {
+        Point p = PointFromParam(lParam);
+        ClientToScreen(&p);
+        DragMouseMoved(p);
+        return 1;
+      }
+      break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      if (internalDrag) {
+        Point p = PointFromParam(lParam);
+        ClientToScreen(&p);
+        DragMouseUp(p);
+        return 1;
+      }
+      break;
     case kMsgDragAccept: {
       const intptr_t kind = intptr_t(wParam);
       const bool own = reinterpret_cast<AFXHost*>(lParam) == this && kind == ownKind;
@@ -202,13 +304,68 @@ LRESULT CRearrangeListCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM l
       }
       return 0;
     default:
-      return CDragListCtrl::WindowProc(message, wParam, lParam);
+      break;
   }
+  return CDragListCtrl::WindowProc(message, wParam, lParam);
 }
 
 // The glyph collection list -----------------------------------------------------
 
+namespace {
+
+// The glyph's font-window cell picture of side x side pixels as a 32-bit
+// image: black ink on white, or the grey levels of smooth cells. The
+// glyph's own cached cell picture is kept as it was.
+std::unique_ptr<CPixMap> CellPicture(FONT* font, GLYPH* g, int side) {
+  uint8_t* const savedPixels = g->cellPixels;
+  const uint32_t savedBytes = g->cellBytes;
+  const uint16_t savedWidth = g->cellWidth, savedHeight = g->cellHeight;
+  g->cellPixels = nullptr;
+  g->cellBytes = 0;
+  GLYPHREF ref;
+  ref.glyph = g;
+  ref.layers = font ? font->LayerCount() : 1;
+  // Black and white or grey, as the user's font windows draw their cells.
+  MakeChartCellImage(&ref, PackCellSize(side, side), font, font ? font->info.upm : 1000, nullptr,
+                     AfxGetOptionsOrDefaults());
+  uint8_t* const bits = g->cellPixels;
+  const uint32_t bytes = g->cellBytes;
+  g->cellPixels = savedPixels;
+  g->cellBytes = savedBytes;
+  g->cellWidth = savedWidth;
+  g->cellHeight = savedHeight;
+  if (!bits) return nullptr;
+  const int rowBytes = CellRowBytes(side), planeBytes = rowBytes * side;
+  const bool grey = bytes >= uint32_t(planeBytes * 3);
+  auto picture = std::make_unique<CPixMap>(Rect{0, 0, int16_t(side), int16_t(side)}, 32);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const size_t at = size_t(y) * size_t(rowBytes) + size_t(x / 8);
+      const uint8_t bit = uint8_t(0x80 >> (x & 7));
+      uint32_t paper = 0;  // 0 full ink .. 255 paper
+      if (grey) {
+        int level = 0;  // 0 full ink .. 7 paper
+        for (int k = 0; k < 3; ++k)
+          if (bits[size_t(k) * size_t(planeBytes) + at] & bit) level |= 1 << k;
+        paper = uint32_t(level * 255 / 7);
+      } else if (at < bytes) {
+        paper = (bits[at] & bit) ? 0 : 255;
+      } else {
+        paper = 255;
+      }
+      picture->SetPixel(x, y, MakeColorWord(0xFF, uint8_t(paper), uint8_t(paper), uint8_t(paper)));
+    }
+  std::free(bits);
+  return picture;
+}
+
+}  // namespace
+
 void CCollectListCtrl::SetUpColumns() {
+  smallImages.Create(16, 16, 0, 0, 256);
+  largeImages.Create(32, 32, 0, 0, 256);
+  SetImageList(1, &smallImages);
+  SetImageList(0, &largeImages);
   InsertColumn(0, GetResString("IDSD_NAME"), 0, 100);
   InsertColumn(1, GetResString("IDSD_UNICODE"), 0, 50);
   InsertColumn(2, GetResString("IDSD_WIDTH"), 0, 50);
@@ -237,24 +394,63 @@ void CCollectListCtrl::FillRow(int32_t row, int32_t glyphIndex, bool mask) {
   SetItemText(row, 5, kind >= 1 && kind <= 4 ? GetResString(kKinds[kind]) : "");
 }
 
-void CCollectListCtrl::AddGlyph(int32_t index, FONT* f, int32_t glyphIndex, bool mask) {
+int32_t CCollectListCtrl::MakePictures(int32_t glyphIndex, int32_t replace) {
+  GLYPH* g = GlyphOf(font, glyphIndex);
+  if (!g) return -1;
+  std::unique_ptr<CPixMap> small = CellPicture(font, g, 16), large = CellPicture(font, g, 32);
+  if (!small || !large) return -1;
+  if (replace >= 0) {
+    smallImages.Replace(replace, *small);
+    largeImages.Replace(replace, *large);
+    return replace;
+  }
+  if (smallImages.GetImageCount() >= 256) return -1;
+  largeImages.Add(*large);
+  return smallImages.Add(*small);
+}
+
+void CCollectListCtrl::AddGlyph(int32_t index, FONT* f, int32_t glyphIndex, bool mask, bool picture) {
   fontIndex = index;
   font = f;
   GLYPH* g = GlyphOf(font, glyphIndex);
   if (!g) return;
-  const int32_t row = InsertItem(GetItemCount(), g->name ? g->name : "");
+  const intptr_t data = (glyphIndex & 0xFFFF) | (mask ? 0x10000 : 0);
+  // A row above that shows the glyph lends its picture.
+  int32_t image = -1;
+  for (int32_t row = 0; row < std::min(GetItemCount(), kPictureRows) && image < 0; ++row) {
+    if (GetItemData(row) != data) continue;
+    LVITEM item;
+    item.mask = kLCLCMaskImage;
+    item.item = row;
+    if (GetItem(item) && item.image > 0) image = item.image;
+  }
+  if (image < 0 && picture && rowsAdded < kPictureRows) image = MakePictures(glyphIndex);
+  const int32_t row = InsertItem(GetItemCount(), g->name ? g->name : "", std::max(image, 0));
   FillRow(row, glyphIndex, mask);
-  SetItemData(row, (glyphIndex & 0xFFFF) | (mask ? 0x10000 : 0));
+  SetItemData(row, data);
   ++rowsAdded;
 }
 
 void CCollectListCtrl::RefreshRows(FONT* f, int32_t glyphIndex) {
   font = f;
+  LPane* pane = GetOuterPane();
+  // Every row is refilled only while the list shows.
+  if (glyphIndex == -1 && (!pane || !pane->IsVisible())) return;
+  std::vector<int32_t> remade;
   for (int32_t row = 0; row < GetItemCount(); ++row) {
     const intptr_t data = GetItemData(row);
-    if (glyphIndex == -1 || int32_t(data & 0xFFFF) == glyphIndex) FillRow(row, int32_t(data & 0xFFFF), data & 0x10000);
+    if (glyphIndex != -1 && int32_t(data & 0xFFFF) != glyphIndex) continue;
+    FillRow(row, int32_t(data & 0xFFFF), data & 0x10000);
+    LVITEM item;
+    item.mask = kLCLCMaskImage;
+    item.item = row;
+    // Pictures shared by rows of one glyph are made once.
+    if (!GetItem(item) || item.image <= 0 || item.image >= smallImages.GetImageCount()) continue;
+    if (std::find(remade.begin(), remade.end(), item.image) != remade.end()) continue;
+    remade.push_back(item.image);
+    MakePictures(int32_t(data & 0xFFFF), item.image);
   }
-  if (LPane* pane = GetOuterPane()) pane->Refresh();
+  if (pane) pane->Refresh();
 }
 
 int CCollectListCtrl::CompareGlyphs(FONT* f, int32_t a, int32_t b, int32_t column) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/host_drag.h"
+#include "controls/image_list.h"
 #include "controls/list_box.h"
 
 class FONT;
@@ -52,9 +53,23 @@ class CRearrangeListCtrl : public CDragListCtrl {
   intptr_t GetDragValue() override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void ShowDropFeedback() override {}
+  // A row dragged with the mouse: the row under the mouse shows the drop
+  // highlight while it moves, and a release over the list moves the row
+  // there. A list with its own drag kind also runs the host drag protocol.
+  // Points are global.
+  void StartInternalDrag(int32_t row);
+  void DragMouseMoved(Point global);
+  void DragMouseUp(Point global);
 
   intptr_t ownKind = 0;
   AFXHost* lastEndSource = nullptr;
+  bool internalDrag = false;
+  int32_t draggedRow = -1;
+  int32_t insertRow = -1;  // the row showing the drop highlight
+
+ private:
+  int32_t RowAt(Point global);
+  Point lastPoint_{0, 0};
 };
 
 class CCollectListCtrl : public CDragListCtrl {
@@ -63,8 +78,11 @@ class CCollectListCtrl : public CDragListCtrl {
   // bearings, kind.
   void SetUpColumns();
   // Appends a row for the glyph (row data: the index, bit 16 when it shows
-  // the mask).
-  void AddGlyph(int32_t fontIndex, FONT* font, int32_t glyphIndex, bool mask);
+  // the mask). Its picture is that of a row among the first 64 showing the
+  // same glyph, else (with `picture`, for the first 64 rows only) the
+  // glyph's cell pictures of 16 and 32 pixels; a row without one shows
+  // picture 0.
+  void AddGlyph(int32_t fontIndex, FONT* font, int32_t glyphIndex, bool mask, bool picture = true);
   // Fills one glyph's row anew (every row for -1).
   void RefreshRows(FONT* font, int32_t glyphIndex);
   void Sort(int32_t column);
@@ -85,8 +103,15 @@ class CCollectListCtrl : public CDragListCtrl {
   AFXHost* dropSource = nullptr;
   std::vector<int32_t> collected;
   int32_t rowsAdded = 0;
+  // The rows' pictures (256 each at most), the list's small and normal
+  // image lists.
+  CImageList smallImages, largeImages;
+  static constexpr int32_t kPictureRows = 64;
 
  private:
   void FillRow(int32_t row, int32_t glyphIndex, bool mask);
+  // Makes (or, for an index, remakes) the glyph's pair of pictures; the
+  // index of the pictures, -1 when none could be made.
+  int32_t MakePictures(int32_t glyphIndex, int32_t replace = -1);
   void Tell(int32_t code, intptr_t value) { SendToParent(kMsgPanelCommand, WPARAM(code), LPARAM(value)); }
 };

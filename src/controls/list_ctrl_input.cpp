@@ -7,6 +7,7 @@
 
 #include "controls/list_ctrl.h"
 #include "controls/te32k_view.h"
+#include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/qd/text_layout.h"
 #include "platform/text_encoding.h"
@@ -321,12 +322,14 @@ void LCustomListCtrl::TrackCheckBox(TableIndexT row, const Rect& checkRect) {
   pressedCheckRow_ = int32_t(row);
   RefreshCell(cell);
   UpdatePort();
+  PlayThemeSound(FourCC("chkp"));
   Point mouse{};
   while (StillDown()) {
     GetGlobalMouse(&mouse);
     GlobalToPortPoint(mouse);
     const int32_t now = PointIn(checkRect, mouse) ? int32_t(row) : -1;
     if (now != pressedCheckRow_) {
+      PlayThemeSound(FourCC(now < 0 ? "chkx" : "chke"));
       pressedCheckRow_ = now;
       RefreshCell(cell);
       UpdatePort();
@@ -337,6 +340,7 @@ void LCustomListCtrl::TrackCheckBox(TableIndexT row, const Rect& checkRect) {
   pressedCheckRow_ = -1;
   RefreshCell(cell);
   if (!PointIn(checkRect, mouse)) return;
+  PlayThemeSound(FourCC("chkr"));
   SetCheck(int32_t(row) - 1, old ? 0 : 1);
   LCLC_Notify notify;
   notify.w[3] = intptr_t(row) - 1;

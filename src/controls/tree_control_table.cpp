@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/wrapper_support.h"
+#include "framework/afx_host.h"
 #include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/exception.h"
@@ -77,6 +78,7 @@ void LTreeControlItem::DrawCell(const STableCell& cell, const Rect& contentRect)
     Rect box = CheckBoxRect(contentRect);
     PenNormal();
     EraseRect(&box);
+    if (pressed_) FillThemeRect(box, kThemeFacePressed);
     FrameThemeRect(box, kThemeEdge);
     if (checked_) DrawThemeTextBox("\xE2\x9C\x93", box, kThemeText);  // a check mark
     text.left = int16_t(box.right + 4);
@@ -111,15 +113,33 @@ void LTreeControlItem::SingleClick(const STableCell& cell, const SMouseDownEvent
                          LOutlineTable::kIndentPerLevel * int16_t(GetIndentDepth()));
   const Rect box = CheckBoxRect(content);
   if (!InRect(box, event.wherePort)) return;
-  // Tracked like a push button: only a release inside turns it over.
+  // Tracked like a push button, with the theme's sounds: the box shows
+  // pressed while the mouse is inside, and only a release inside turns it
+  // over.
+  auto show = [&](bool pressed) {
+    pressed_ = pressed;
+    tree->RefreshCell(cell);
+    tree->UpdatePort();
+  };
+  PlayThemeSound(FourCC("chkp"));
+  show(true);
   Point at = event.wherePort;
+  bool inside = true;
   while (StillDown()) {
+    GetGlobalMouse(&at);
+    tree->GlobalToPortPoint(at);
+    if (InRect(box, at) == inside) continue;
+    inside = !inside;
+    PlayThemeSound(FourCC(inside ? "chke" : "chkx"));
+    show(inside);
   }
-  WaitMouseUp();
   GetGlobalMouse(&at);
   tree->GlobalToPortPoint(at);
-  if (InRect(box, at)) checked_ = checked_ ? 0 : 1;
-  tree->RefreshCell(cell);
+  if (InRect(box, at)) {
+    PlayThemeSound(FourCC("chkr"));
+    checked_ = checked_ ? 0 : 1;
+  }
+  show(false);
 }
 
 void LTreeControlItem::DoubleClick(const STableCell&, const SMouseDownEvent&) {
@@ -207,6 +227,27 @@ bool LTreeControlTable::HandleKeyPress(const EventRecord& event) {
     if (used) return true;
   }
   return LCommander::HandleKeyPress(event);
+}
+
+bool LTreeControlTable::ObeyCommand(CommandT command, void* ioParam) {
+  const auto* record = static_cast<const MSG_RECORD*>(ioParam);
+  if (command != kCmdMessage || !record || record->message != WM_MOUSEWHEEL)
+    return LCommander::ObeyCommand(command, ioParam);
+  // The wheel's notches (the high half, upwards positive) times a row, or
+  // with Shift (bit 9) times a column when the table is wider than its frame.
+  const int32_t notches = int16_t(uint32_t(record->wParam) >> 16);
+  TableIndexT rows = 0, cols = 0;
+  GetTableSize(rows, cols);
+  SDimension32 image;
+  GetImageSize(image);
+  SDimension16 frame;
+  GetFrameSize(frame);
+  if (record->wParam & 0x200) {
+    if (cols > 0 && image.width > frame.width) ScrollPinnedImageBy(-notches * GetColWidth(1), 0, true);
+  } else if (rows > 0) {
+    ScrollPinnedImageBy(0, -notches * GetRowHeight(1), true);
+  }
+  return true;
 }
 
 std::vector<HTREEITEM> LTreeControlTable::AllItems() const {

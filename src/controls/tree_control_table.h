@@ -86,6 +86,7 @@ class LTreeControlItem : public LOutlineItem {
   std::string text_;
   uint32_t data_ = 0;
   int32_t checked_ = 0;
+  bool pressed_ = false;  // the check box held by the mouse
   CIconHandle icon_ = nullptr;
   CIconHandle selectedIcon_ = nullptr;
 };
@@ -148,6 +149,9 @@ class LTreeControlTable : public LOutlineTable, public LCommander, public CTable
   void SelectionChanged() override;
   // Return or Enter: 'rePr'; a key no listener took goes to the commander.
   bool HandleKeyPress(const EventRecord& event) override;
+  // The framework's wheel message ('MG#d' with WM_MOUSEWHEEL) scrolls by
+  // rows, or with Shift by columns.
+  bool ObeyCommand(CommandT command, void* ioParam) override;
   void TableFrameGone(CTableFrame* frame) override;
   CTableFrame* GetFrame() const { return frame_; }
   void SetFrame(CTableFrame* frame) { frame_ = frame; }

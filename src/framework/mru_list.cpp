@@ -77,6 +77,33 @@ void CMRUList::Rebuild() {
     int32_t index = int32_t(command - firstCommand_);
     if (index < count_ && !FileExists(items_[size_t(index)].text.c_str())) DeleteMenuItem(menu, item);
   }
+  ShowSeparatorBeforeList(menu);
+}
+
+void CMRUList::RemoveFromMenu() {
+  AFXSubMenuList::RemoveFromMenu();
+  // The menu goes back to the workspace's own items, the separator shown.
+  LMenuBar* bar = LMenuBar::GetCurrentMenuBar();
+  MenuRef menu = nullptr;
+  MenuItemIndex anchor = 0;
+  if (bar && AfxFindMenuItem(bar, CommandT(anchorCommand_), &menu, &anchor)) ShowSeparatorBeforeList(menu, true);
+}
+
+void CMRUList::ShowSeparatorBeforeList(MenuRef menu, bool always) {
+  // The menu's last fixed item separates the recent files from the rest;
+  // without any file it would close the menu with a line of its own.
+  UInt16 item = CountMenuItems(menu), files = 0;
+  for (; item >= 1; --item) {
+    MenuCommand command = 0;
+    GetMenuItemCommandID(menu, item, &command);
+    if (!OwnsCommand(command)) break;
+    ++files;
+  }
+  if (item < 1 || !IsMenuItemSeparator(menu, item)) return;
+  if (files > 0 || always)
+    ChangeMenuItemAttributes(menu, item, 0, kMenuItemAttrHidden);
+  else
+    ChangeMenuItemAttributes(menu, item, kMenuItemAttrHidden, 0);
 }
 
 bool CMRUList::HandleCommand(uint32_t command) {
@@ -156,10 +183,8 @@ bool AFXWinMenu::HandleCommand(uint32_t command) {
   if (index < count_ && items_[size_t(index)].data < windows_.size()) {
     AFXMDIWindow* w = windows_[items_[size_t(index)].data];
     const auto& live = AfxDocumentWindows();
-    if (std::find(live.begin(), live.end(), w) != live.end()) {
-      w->ShowWindow(5);
-      w->SelectWindow();
-    }
+    // A collapsed window comes back whole.
+    if (std::find(live.begin(), live.end(), w) != live.end()) w->ActivateFrame();
   }
   return true;
 }
@@ -259,9 +284,10 @@ Rect ArrangementArea() {
 }
 
 void ArrangeWindows(MenuCommand command, const std::vector<AFXMDIWindow*>& windows) {
+  // Collapsed windows keep their place and take no slot.
   std::vector<AFXMDIWindow*> shown;
   for (AFXMDIWindow* w : windows)
-    if (w && w->IsWindowVisible()) shown.push_back(w);
+    if (w && w->IsWindowVisible() && !w->IsIconic()) shown.push_back(w);
   Rect area = ArrangementArea();
   std::vector<Rect> places;
   int32_t n = int32_t(shown.size());
@@ -366,10 +392,7 @@ void AFXWindowsDialog::Act(int32_t button) {
   }
   switch (button) {
     case kActivate:
-      for (AFXMDIWindow* w : chosen) {
-        w->ShowWindow(5);
-        w->SelectWindow();
-      }
+      for (AFXMDIWindow* w : chosen) w->ActivateFrame();
       break;
     case kCloseWindows:
       for (AFXMDIWindow* w : chosen) w->SendMessage(WM_CLOSE);
@@ -378,10 +401,8 @@ void AFXWindowsDialog::Act(int32_t button) {
     case kCascade:
     case kTileRows:
     case kTileColumns:
-      for (AFXMDIWindow* w : chosen) {
-        w->ShowWindow(5);
-        w->SelectWindow();
-      }
+      // The chosen windows are arranged whole, collapsed ones expanded.
+      for (AFXMDIWindow* w : chosen) w->ActivateFrame();
       ArrangeWindows(button == kCascade    ? kCascadeCommand
                      : button == kTileRows ? kTileRowsCommand
                                            : kTileColumnsCommand,

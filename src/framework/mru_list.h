@@ -49,8 +49,10 @@ class CMRUList : public AFXSubMenuList {
   // The part after the last slash.
   std::string MakeItemTitle(const std::string& text) const override;
   // After the items are rebuilt, items of files that are gone are removed
-  // from the menu (their entries stay).
+  // from the menu (their entries stay); the separator before the list is
+  // hidden while the menu shows no file.
   void Rebuild() override;
+  void RemoveFromMenu() override;
   // Opens entry n through the application (moving it to the top), or shows
   // "This document cannot be found." and removes it. False for other
   // commands.
@@ -60,6 +62,7 @@ class CMRUList : public AFXSubMenuList {
   CProfileStore* GetStore() const override;
 
  private:
+  void ShowSeparatorBeforeList(MenuRef menu, bool always = false);
   CProfileStore* store_;
 };
 CMRUList* GetMRUList();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/qd/text_layout.h"
 
@@ -66,8 +67,21 @@ int32_t CTextList::FindText(const std::string& text) const {
 void CTextList::DrawCell(const STableCell& cell, const Rect& rect) {
   if (cell.row < 1 || cell.row > rows_.size()) return;
   const std::string& text = rows_[cell.row - 1].first;
+  // Each state sets its own ink: the port's colour at this point is
+  // whatever was drawn last (the background or the selection just filled).
+  const RGBColor ink = CellInk(CellIsSelected(cell), IsActive() && IsEnabled());
+  RGBForeColor(&ink);
   UTF8TextMetrics m = MeasureUTF8TextInPort(text.data(), text.size());
   DrawUTF8TextAt(text.data(), text.size(), rect.left + 4, rect.top + m.ascent + 1);
+}
+
+void CTextList::HiliteCell(const STableCell&, const Rect& rect) {
+  FillThemeRect(rect, IsActive() && IsEnabled() ? kThemeSelection : kThemeFace);
+}
+
+RGBColor CTextList::CellInk(bool selected, bool active) {
+  if (!active) return kThemeTextInactive;
+  return selected ? kThemeWhite : kThemeText;
 }
 
 void CTextList::ClickCell(const STableCell& cell, const SMouseDownEvent& event) {

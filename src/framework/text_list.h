@@ -34,9 +34,14 @@ class CTextList : public LTableView {
   void SetSelection(const std::vector<int32_t>& rows);
   void SetSel(int32_t row);
   int32_t FindText(const std::string& text) const;
+  // The text colour of a cell: white on the selection of an active list,
+  // black elsewhere in it, grey throughout an inactive one (where the
+  // selection is the plain face).
+  static RGBColor CellInk(bool selected, bool active);
 
  protected:
   void DrawCell(const STableCell& cell, const Rect& rect) override;
+  void HiliteCell(const STableCell& cell, const Rect& rect) override;
   void ClickCell(const STableCell& cell, const SMouseDownEvent& event) override;
   void SelectionChanged() override;
 

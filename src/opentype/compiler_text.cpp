@@ -1,10 +1,12 @@
 #include "opentype/compiler_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -213,4 +215,56 @@ std::string CompilableFeatureText(const std::string& text) {
       if ((b.head == "lookup" || (b.head == "feature" && !b.block)) && !counts(b)) blank(b);
   }
   return out;
+}
+
+std::string LookupCycle(const std::string& text) {
+  const Parser parser(text);
+  std::vector<Statement> top;
+  if (!parser.Statements(0, parser.Count(), top)) return {};
+  // Every named lookup block, wherever it stands, with the lookups its
+  // rules name ("lookup X" inside a statement, not at its head).
+  std::map<std::string_view, std::set<std::string_view>> calls;
+  auto collect = [&](const Statement& block) {
+    std::vector<Statement> body;
+    if (!parser.Statements(block.open + 1, block.close, body)) return;
+    std::set<std::string_view>& out = calls[block.name];
+    for (const Statement& b : body)
+      for (size_t i = b.first + 1; i + 1 <= b.last; ++i)
+        if (parser.Word(i) == "lookup" && !parser.IsChar(i + 1, '{')) out.insert(parser.Word(i + 1));
+  };
+  for (const Statement& s : top) {
+    if (!s.block) continue;
+    if (s.head == "lookup") collect(s);
+    if (s.head != "feature") continue;
+    std::vector<Statement> body;
+    if (!parser.Statements(s.open + 1, s.close, body)) continue;
+    for (const Statement& b : body)
+      if (b.block && b.head == "lookup") collect(b);
+  }
+  // Depth-first search: a lookup reached again while it is on the path
+  // closes a cycle.
+  std::map<std::string_view, int> state;  // 1 on the path, 2 done
+  std::vector<std::string_view> path;
+  std::string found;
+  auto visit = [&](auto& self, std::string_view name) -> bool {
+    state[name] = 1;
+    path.push_back(name);
+    auto it = calls.find(name);
+    if (it != calls.end())
+      for (std::string_view next : it->second) {
+        if (state[next] == 1) {
+          auto from = std::find(path.begin(), path.end(), next);
+          for (; from != path.end(); ++from) found += std::string(*from) + " -> ";
+          found += std::string(next);
+          return true;
+        }
+        if (state[next] == 0 && self(self, next)) return true;
+      }
+    path.pop_back();
+    state[name] = 2;
+    return false;
+  };
+  for (const auto& [name, callees] : calls)
+    if (state[name] == 0 && visit(visit, name)) break;
+  return found;
 }

@@ -14,3 +14,10 @@
 // the text. Text that cannot be followed (an unclosed block, an anonymous
 // block) is given back as it is: the compiler reports it.
 std::string CompilableFeatureText(const std::string& text);
+
+// The lookups of the text that call themselves, directly or through other
+// lookups ("lookup L { sub a' lookup L; } L;"): the names along the first
+// cycle found, the first name repeated at the end ("L -> M -> L"), or an
+// empty text when there is none. A compiler would take such a text and
+// make a font whose layout never ends.
+std::string LookupCycle(const std::string& text);

@@ -167,6 +167,19 @@ void OT_DATA::SetPrefix(const char* text) {
   prefixText = text ? text : "";
 }
 
+bool OT_DATA::PrefixHasCode() const {
+  for (size_t i = 0; i < prefixText.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(prefixText[i]);
+    if (c == '#') {
+      i = prefixText.find('\n', i);
+      if (i == std::string::npos) return false;
+    } else if (c > ' ') {
+      return true;
+    }
+  }
+  return false;
+}
+
 void OT_DATA::SetLanguageSystems(const char* text) {
   hasLanguageSystems = text != nullptr;
   languageSystemText = text ? text : "";

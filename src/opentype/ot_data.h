@@ -145,6 +145,10 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   void CopyFeatureCode(const OT_DATA& other);
   FONT_OTDATA* CopyFeatureCodeOnly() const override;
   void SetPrefix(const char* text);
+  // Whether the prefix holds anything the compiler acts on: more than
+  // blanks, line breaks and comments (a font read without layout tables
+  // keeps a prefix of one line break).
+  bool PrefixHasCode() const;
   void SetLanguageSystems(const char* text);
 
  private:

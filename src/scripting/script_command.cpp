@@ -1,5 +1,6 @@
 #include "scripting/script_command.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "scripting/script_runtime.h"
@@ -7,6 +8,9 @@
 namespace vx::script {
 
 int RunScriptCommand(const std::string& path, const std::vector<std::string>& args) {
+  // A save that reaches the file-size limit then fails with a message and
+  // removes its temporary file, instead of the signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   ScriptStartOptions options;
   options.hooks.out = [](std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);

@@ -411,4 +411,11 @@ void ShutdownScripting() {
   g_running = false;
 }
 
+std::string PythonVersion() {
+  // Py_GetVersion may be asked before the interpreter starts; its text
+  // goes on after the number ("3.11.2 (main, ...").
+  std::string text = Py_GetVersion();
+  return text.substr(0, text.find(' '));
+}
+
 }  // namespace vx::script

@@ -55,4 +55,7 @@ void RequestScriptStop();
 // the module holders. Does nothing while a script runs or when stopped.
 void ShutdownScripting();
 
+// The interpreter's version ("3.11.2"), known without starting it.
+std::string PythonVersion();
+
 }  // namespace vx::script

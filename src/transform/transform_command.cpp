@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "framework/progress/status_dlg.h"
@@ -79,6 +80,12 @@ int TransformCommand(int argc, char** argv) {
     return 2;
   }
   CRefString name;
+  std::error_code missing;
+  if (!std::filesystem::is_regular_file(programPath, missing)) {
+    std::fprintf(stderr, "veltrax: %s: %s\n", programPath,
+                 std::filesystem::exists(programPath, missing) ? "not a file" : "the program file does not exist");
+    return 1;
+  }
   if (!ReadTransformProgram(programPath, name)) {
     std::fprintf(stderr, "veltrax: %s: not a transformation program, or damaged\n", programPath);
     return 1;

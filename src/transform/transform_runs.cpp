@@ -11,6 +11,7 @@
 #include <set>
 
 #include "base/text_utils.h"
+#include "controls/string_helpers.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/mac/suitcase_export.h"
@@ -238,15 +239,12 @@ const FORMATROW kFormats[kTransformFormatCount] = {
     {".kzd", 0},   {"", -1},    {".suit", 30}, {"", 30},    {".dfont", 31},
 };
 
-// Characters a PostScript font name cannot hold.
-std::string StripNameChars(const std::string& s, bool postscript) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 33) continue;
-    if (postscript && (c == 127 || std::strchr("\"'[](){}_</>%\\", c))) continue;
-    out += char(c);
-  }
-  return out;
+// The name with the characters a PostScript font name cannot hold taken
+// out (with `postscript`), or only blanks, controls and non-ASCII bytes.
+std::string NameChars(const std::string& s, bool postscript) {
+  CRefString text(s.c_str());
+  StripNameChars(text, postscript);
+  return text.c_str();
 }
 
 std::string Text(const char* s) { return s ? s : ""; }
@@ -332,8 +330,8 @@ void RenameTransformedFont(FONT* font, const char* suffix) {
     N += "-" + S;
     U += " " + S;
   }
-  N = StripNameChars(N, true);
-  const std::string A = F + " " + StripNameChars(S, false);
+  N = NameChars(N, true);
+  const std::string A = F + " " + NameChars(S, false);
   char menu[32];
   ShortenMenuName(menu, F.c_str(), font->LayerCount() > 1 ? 7 : 27);
   StrAssign(&in.full_name, U.c_str());
@@ -386,7 +384,12 @@ std::vector<TRANSFORMFILERESULT> RunOnFontFiles(const TRANSFORMBATCH& batch,
       fr.output = (folder / name).string();
       const int kind = row.kind >= 0 ? row.kind : OPENFONTLIST::KindFromExtension(path.c_str());
       const std::string out = canonical(fr.output);
-      if (sources.count(out)) {
+      std::error_code ec;
+      if (!fs::exists(src, ec)) {
+        // Said first: a missing font in its own folder would otherwise seem
+        // to be replaced by its output.
+        fr.message = "the font file does not exist";
+      } else if (sources.count(out)) {
         fr.message = "refused: the output would replace a source file";
       } else if (written.count(out)) {
         fr.message = "refused: the output was already written by this run";

@@ -3,6 +3,7 @@
 // must fail with a message that says why and leave the output path alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,7 +55,9 @@ class Cli : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  Outcome Exec(std::vector<std::string> args) {
+  // With `defaultSignals` the program starts with SIGXFSZ at its default
+  // (ending the process), as a shell would start it.
+  Outcome Exec(std::vector<std::string> args, bool defaultSignals = false) {
     args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -66,7 +69,18 @@ class Cli : public testing::Test {
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid;
     Outcome r;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (defaultSignals) {
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, SIGXFSZ);
+      posix_spawnattr_setsigdefault(&attributes, &set);
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    }
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned == 0) {
       int status;
       waitpid(pid, &status, 0);
       r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -477,6 +491,73 @@ TEST_F(Cli, MessagesSayWhy) {
   Outcome missing = Exec({"convert", source.string(), (dir / "no" / "x.kzd").string()});
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.err.find("the folder does not exist"), std::string::npos) << missing.err;
+}
+
+// Commands given wrong files say what is wrong with them, and a script
+// that fills the disk fails cleanly.
+TEST_F(Cli, WrongFilesAreNamedForWhatTheyAre) {
+  const fs::path source = dir / "font.kzd";
+  const std::string before = ReadAll(source);
+  fs::create_directory(dir / "folder");
+  std::ofstream(dir / "p.prg") << "%%VELTRAX TRANSFORMATION: P\n18 : 600 0 0\n%%END\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{"convert", source.string()}, 2, "convert takes two files: convert IN OUT"},
+      {{"convert", source.string(), source.string()}, 1, "refused: the output would replace the source file"},
+      {{"convert", source.string(), (dir / "." / "font.kzd").string()}, 1, "would replace the source file"},
+      {{"convert", source.string(), (dir / "folder").string()}, 1, "the output is a folder; name a file to write"},
+      {{"transform", (dir / "missing.prg").string(), "--to", (dir / "folder").string(), source.string()},
+       1,
+       "the program file does not exist"},
+      {{"transform", (dir / "p.prg").string(), "--same-folder", (dir / "missing.kzd").string()},
+       1,
+       "the font file does not exist"},
+  };
+  // A suitcase whose resource map lists no resource at all.
+  std::string fork(286, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) fork[at + i] = static_cast<char>(v >> (24 - 8 * i));
+  };
+  put32(0, 256);
+  put32(4, 256);
+  put32(12, 30);
+  fork[256 + 25] = 28;
+  fork[256 + 27] = 30;
+  fork[284] = fork[285] = '\xff';
+  std::ofstream(dir / "empty.dfont", std::ios::binary) << fork;
+  const Outcome suitcase = Exec({"info", (dir / "empty.dfont").string()});
+  EXPECT_NE(suitcase.status, 0);
+  EXPECT_EQ(suitcase.err.find("no face 0"), std::string::npos) << suitcase.err;
+  EXPECT_NE(suitcase.err.find("damaged or empty"), std::string::npos) << suitcase.err;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const Outcome r = Exec(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE((r.err + r.out).find(c.message), std::string::npos) << r.err << r.out;
+  }
+  EXPECT_EQ(ReadAll(source), before);
+
+  // A script's save that reaches the file-size limit fails with its
+  // message; the program is not killed and leaves no temporary file.
+  std::ofstream(dir / "save.py") << "import sys\n"
+                                    "f = Font()\n"
+                                    "for i in range(400):\n"
+                                    "    g = Glyph(); g.width = i; f['g%d' % i] = g\n"
+                                    "r = f.Save(sys.argv[1])\n"
+                                    "print('saved', r)\n";
+  const size_t files = FilesIn(dir);
+  Outcome full;
+  {
+    FileSizeLimit limit(512);
+    full = Exec({"script", (dir / "save.py").string(), (dir / "big.kzd").string()}, true);
+  }
+  EXPECT_EQ(full.status, 0) << full.err;
+  EXPECT_EQ(full.out, "saved 0\n") << full.err;
+  EXPECT_FALSE(fs::exists(dir / "big.kzd"));
+  EXPECT_EQ(FilesIn(dir), files);
 }
 
 // Suitcases on the command line: a TrueType font into a .dfont, a face

@@ -4,7 +4,9 @@
 // one gives way to the default, a frame without menus keeps the file as it
 // was); the data the program shares (encodings, glyph names, installed
 // fonts), the controls' pane classes and the tool-tip switch, held for the
-// frame's life, the tool tips shown by the user-idle timer; a script's change of a glyph list reaching the windows.
+// frame's life (the font list built once the window has shown), the tool
+// tips shown by the user-idle timer; a script's change of a glyph list
+// reaching the windows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -102,6 +104,44 @@ TEST_F(MainFrameServices, RecentFilesAndWindowsAreListedWhenAMenuOpensAndChosenB
   EXPECT_EQ(recent(), (Texts{"Print…", "-", "a.kzd", "b.kzd"}));
 }
 
+// The File menu's last line separates the recent files from the rest: with
+// none it is hidden, so the menu never ends in a line.
+TEST_F(MainFrameServices, TheFileMenuEndsInALineOnlyBeforeRecentFiles) {
+  MenuRef file = Popup("File");
+  ASSERT_NE(file, nullptr);
+  auto openFileMenu = [&] {
+    Rect title{};
+    ASSERT_TRUE(GetMenuTitleBounds(GetMenuID(file), &title));
+    h.Click((title.left + title.right) / 2, (title.top + title.bottom) / 2);
+    h.Key(53);
+    h.Run();
+  };
+  auto lastLineHidden = [&] {
+    const UInt16 last = CountMenuItems(file);
+    MenuItemAttributes attributes = 0;
+    GetMenuItemAttributes(file, last, &attributes);
+    return IsMenuItemSeparator(file, last) && (attributes & kMenuItemAttrHidden) != 0;
+  };
+  openFileMenu();
+  EXPECT_TRUE(lastLineHidden());
+  AfxGetApp()->AddRecentFile(h.dir.Write("a.kzd", "x").c_str());
+  openFileMenu();
+  const UInt16 last = CountMenuItems(file);
+  EXPECT_EQ(GetMenuItemText(file, last), "a.kzd");
+  MenuItemAttributes attributes = 0;
+  GetMenuItemAttributes(file, UInt16(last - 1), &attributes);
+  EXPECT_TRUE(IsMenuItemSeparator(file, UInt16(last - 1)));
+  EXPECT_EQ(attributes & kMenuItemAttrHidden, 0u);
+  // The workspace is written with its line, as it was read.
+  const std::filesystem::path workspace = frame->CurrentWorkspaceFile();
+  Quit();
+  std::string text = ReadAll(workspace);
+  size_t print = text.find("ID_FILE_PRINT");
+  ASSERT_NE(print, std::string::npos);
+  EXPECT_LT(text.find("MENUITEM SEPARATOR", print), text.find("END", print));
+  Start();
+}
+
 TEST_F(MainFrameServices, TheCurrentWorkspaceIsWrittenAtQuitAndReadAtTheNextStart) {
   const std::filesystem::path file = frame->CurrentWorkspaceFile();
   EXPECT_EQ(file, h.dir.path / "data" / "veltrax" / "Workspaces" / "CurrentWorkspace51.rc");
@@ -146,6 +186,9 @@ TEST_F(MainFrameServices, TheSharedDataAndControlsLiveAsLongAsTheFrame) {
   ASSERT_NE(NAMETABLE::global, nullptr);
   EXPECT_EQ(NAMETABLE::global->UnicodeForName("Aacute"), 0xC1);
   EXPECT_GT(ENCODINGLIBRARY::Records().count, 0);
+  // The installed-font list comes once the window has shown.
+  EXPECT_EQ(CFontDialog::GetFontList(), nullptr);
+  h.RunFor(0.1);
   EXPECT_NE(CFontDialog::GetFontList(), nullptr);
   EXPECT_NE(URegistrar::Find(FourCC("CCEt")), nullptr);
   EXPECT_TRUE(AreToolTipsEnabled());

@@ -6,16 +6,21 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/about_box.h"
 #include "app/fmain.h"
+#include "build_info.h"
 #include "formats/fontlist/open_font_list.h"
 #include "graphics/pixmap.h"
 #include "graphics/png_io.h"
 #include "platform/kit/l_menu.h"
+#include "platform/kit/l_window.h"
+#include "platform/qd/font_engine.h"
 #include "support/app_harness.h"
 #include "support/temp_dir.h"
 #include "support/test_document_window.h"
@@ -67,6 +72,93 @@ TEST(WindowApp, AHeadlessScreenshotShowsTheMenuBar) {
   EXPECT_EQ(RunProgram({"--screenshot"}, env), 2);
 }
 
+// Darkness of each pixel of the menu bar (rows above its bottom line) of a
+// screenshot, as the coverage of black text over the bar's grey 0xF0.
+std::vector<int> BarInk(const CPixMap& image, int barRows) {
+  std::vector<int> ink;
+  for (int v = 0; v < barRows; ++v)
+    for (int h = 0; h < image.GetWidth(); ++h) ink.push_back(std::max(0, int(0xF0 - Grey(image, h, v))) * 255 / 0xF0);
+  return ink;
+}
+
+// FreeType's own ink of the default workspace's menu titles at a pixel size.
+int64_t TitleInk(int ppem) {
+  EXPECT_TRUE(qd_fonts::Initialise(nullptr));
+  qd_fonts::FaceEntry& face = qd_fonts::FaceFor(0, normal);
+  face.SetPixelSize(ppem);
+  int64_t ink = 0;
+  for (const char* title : {"Veltrax", "File", "Edit", "View", "Glyph", "Font", "Tools", "Window", "Help"})
+    for (const char* c = title; *c; ++c)
+      for (uint8_t v : face.Glyph(face.GlyphIndex(char32_t(*c))).coverage) ink += v;
+  return ink;
+}
+
+// At scale 2 the screen is the same layout at twice the pixels, its text
+// FreeType's rendering at twice the size (not the 1x text enlarged: that
+// would come in uniform 2 by 2 blocks).
+TEST(WindowApp, AScreenshotAtScaleTwoShowsTheLayoutAtTwiceThePixelsAndTheTextAtTwiceTheSize) {
+  TempDir dir;
+  std::unique_ptr<CPixMap> shots[2];
+  for (int scale = 1; scale <= 2; ++scale) {
+    const std::string shot = (dir.path / ("out" + std::to_string(scale) + ".png")).string();
+    const std::vector<std::string> env = {"VELTRAX_DISPLAY=headless", "VELTRAX_SCALE=" + std::to_string(scale),
+                                          "XDG_CONFIG_HOME=" + dir.path.string(), "XDG_DATA_HOME=" + dir.path.string()};
+    ASSERT_EQ(RunProgram({"--screenshot", shot}, env), 0);
+    std::string error;
+    shots[scale - 1] = ReadPNGFile(shot, &error);
+    ASSERT_NE(shots[scale - 1], nullptr) << error;
+  }
+  const CPixMap &one = *shots[0], &two = *shots[1];
+  ASSERT_EQ(two.GetWidth(), 2 * one.GetWidth());
+  ASSERT_EQ(two.GetHeight(), 2 * one.GetHeight());
+  // The bar's bottom line: row 21 of 22 points, rows 42 and 43 of 44 pixels.
+  EXPECT_EQ(Grey(one, 600, 20), 0xF0u);
+  EXPECT_EQ(Grey(one, 600, 21), 0xAAu);
+  EXPECT_EQ(Grey(one, 600, 22), 0x80u);
+  EXPECT_EQ(Grey(two, 1200, 41), 0xF0u);
+  EXPECT_EQ(Grey(two, 1200, 42), 0xAAu);
+  EXPECT_EQ(Grey(two, 1200, 43), 0xAAu);
+  EXPECT_EQ(Grey(two, 1200, 44), 0x80u);
+  // The titles' ink is FreeType's at 12 and at 24 pixels (blending rounds
+  // each pixel by a step at most).
+  auto sum = [](const std::vector<int>& v) {
+    int64_t total = 0;
+    for (int d : v) total += d;
+    return total;
+  };
+  const std::vector<int> ink1 = BarInk(one, 21), ink2 = BarInk(two, 42);
+  EXPECT_NEAR(double(sum(ink1)), double(TitleInk(12)), double(TitleInk(12)) * 0.03);
+  EXPECT_NEAR(double(sum(ink2)), double(TitleInk(24)), double(TitleInk(24)) * 0.03);
+  int inked = 0, uneven = 0;
+  const int w = two.GetWidth();
+  for (int v = 0; v + 1 < 42; v += 2)
+    for (int h = 0; h + 1 < w; h += 2) {
+      const int a = ink2[size_t(v * w + h)], b = ink2[size_t(v * w + h + 1)], c = ink2[size_t((v + 1) * w + h)],
+                d = ink2[size_t((v + 1) * w + h + 1)];
+      if (a + b + c + d == 0) continue;
+      ++inked;
+      uneven += !(a == b && b == c && c == d);
+    }
+  EXPECT_GT(inked, 200);
+  EXPECT_GT(uneven, inked / 3);
+}
+
+// Fonts named after the picture reach the program as a file dropped on the
+// window does; a name that is no file is refused before the window opens.
+TEST(WindowApp, AScreenshotTakesTheFontsToOpen) {
+  TempDir dir;
+  const std::string shot = (dir.path / "out.png").string();
+  const std::vector<std::string> env = {"VELTRAX_DISPLAY=headless", "XDG_CONFIG_HOME=" + dir.path.string(),
+                                        "XDG_DATA_HOME=" + dir.path.string()};
+  const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_EQ(RunProgram({"--screenshot", shot, font, font}, env), 0);
+  EXPECT_TRUE(std::filesystem::exists(shot));
+  std::filesystem::remove(shot);
+  EXPECT_EQ(RunProgram({"--screenshot", shot, font, (dir.path / "none.ttf").string()}, env), 2);
+  EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
 class MainFrameTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(h.Open(1024, 768)); }
@@ -101,6 +193,125 @@ TEST_F(MainFrameTest, TheWorkspaceMenusOpenAndCloseDocumentWindows) {
   EXPECT_TRUE(AfxDocumentWindows().empty());  // the frame closed what was left
   ResetFrameObjects();
   ResetFontList();
+}
+
+// A still window costs nothing: over a second of idling (the framework's
+// idle timers firing all along) the screen presents nothing new.
+TEST_F(MainFrameTest, AStillScreenPresentsNothingWhileIdle) {
+  FMAIN frame;
+  h.Start(&frame);
+  frame.NewDocumentWindow();
+  h.Run();
+  const int32_t presents = h.screen->PresentCount();
+  ASSERT_GT(presents, 0);
+  const EventTime start = GetCurrentEventTime();
+  h.RunFor(1.0);
+  EXPECT_GE(GetCurrentEventTime() - start, 0.99);
+  EXPECT_EQ(h.screen->PresentCount(), presents);
+  // Something that changes is shown at once.
+  frame.NewDocumentWindow();
+  h.Run();
+  EXPECT_GT(h.screen->PresentCount(), presents);
+  h.Finish();
+}
+
+// New documents cascade from the default size, whatever size the last
+// closed window was saved with (zoomed here).
+TEST_F(MainFrameTest, NewWindowsCascadeFromTheDefaultSizeAfterAZoomedOneClosed) {
+  FMAIN frame;
+  h.Start(&frame);
+  AFXMDIWindow* first = frame.NewDocumentWindow();
+  h.Run();
+  Rect place;
+  first->GetWindowRect(&place);
+  EXPECT_EQ(place.right - place.left, kNewDocumentRect.right - kNewDocumentRect.left);
+  EXPECT_EQ(place.bottom - place.top, kNewDocumentRect.bottom - kNewDocumentRect.top);
+  ZoomWindow(first->GetWindow()->GetMacWindow(), inZoomOut, true);
+  h.Run();
+  Rect zoomed;
+  first->GetWindowRect(&zoomed);
+  ASSERT_GT(zoomed.right - zoomed.left, place.right - place.left);
+  first->SendMessage(WM_CLOSE);  // its placement is saved, zoomed
+  h.Run();
+  ASSERT_TRUE(AfxDocumentWindows().empty());
+  AFXMDIWindow* second = frame.NewDocumentWindow();
+  AFXMDIWindow* third = frame.NewDocumentWindow();
+  h.Run();
+  Rect a, b;
+  second->GetWindowRect(&a);
+  third->GetWindowRect(&b);
+  EXPECT_EQ(a.left, place.left);
+  EXPECT_EQ(a.top, place.top);
+  EXPECT_EQ(a.right - a.left, place.right - place.left);
+  EXPECT_EQ(a.bottom - a.top, place.bottom - place.top);
+  EXPECT_GT(b.left, a.left);  // cascaded
+  EXPECT_GT(b.top, a.top);
+  EXPECT_EQ(b.right - b.left, a.right - a.left);
+  h.Finish();
+}
+
+// What the About box shows, read by a timer while it runs; then Return
+// closes it.
+struct AboutProbe {
+  vx::display::HeadlessBackend* screen = nullptr;
+  std::string title, name, version;
+  std::vector<std::pair<std::string, std::string>> rows;
+};
+
+void ReadTheAboutBox(EventLoopTimerRef, void* data) {
+  auto* probe = static_cast<AboutProbe*>(data);
+  WindowRef front = FrontNonFloatingWindow();
+  LWindow* window = front ? LWindow::FetchWindowObject(front) : nullptr;
+  if (window) {
+    probe->title = GetWindowTitle(front);
+    auto text = [&](int32_t id) {
+      LPane* pane = window->FindPaneByID(id);
+      return pane ? pane->GetText() : std::string("(none)");
+    };
+    probe->name = text(CAboutBox::kName);
+    probe->version = text(CAboutBox::kVersion);
+    for (int32_t row = 0; row < CAboutBox::kLibraryRows; ++row)
+      probe->rows.push_back({text(CAboutBox::kFirstLibrary + 2 * row), text(CAboutBox::kFirstLibrary + 2 * row + 1)});
+  }
+  vx::display::InputEvent key;
+  key.kind = vx::display::InputEvent::kKeyDown;
+  key.keyCode = 36;  // Return
+  probe->screen->PushEvent(key);
+}
+
+TEST_F(MainFrameTest, AboutVeltraxShowsTheVersionAndTheLibrariesItRunsOn) {
+  AddAboutBoxLibrary("Python", "3.99");
+  FMAIN frame;
+  h.Start(&frame);
+  AboutProbe probe;
+  probe.screen = h.screen;
+  EventLoopTimerRef timer = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), 0.5, 0, ReadTheAboutBox, &probe, &timer);
+  // The program's menu, its first item.
+  Rect title;
+  ASSERT_TRUE(GetMenuTitleBounds(kApplicationMenuID, &title));
+  h.Click((title.left + title.right) / 2, 10);
+  h.Key(0x7D);
+  h.Key(0x24);
+  h.RunFor(2.0);
+  RemoveEventLoopTimer(timer);
+  EXPECT_EQ(probe.title, "About Veltrax");
+  EXPECT_EQ(probe.name, "Veltrax");
+  EXPECT_NE(probe.version.find(VX_VERSION), std::string::npos) << probe.version;
+  FT_Int major = 0, minor = 0, patch = 0;
+  FT_Library_Version(qd_fonts::Library(), &major, &minor, &patch);
+  const std::string freetype = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+  ASSERT_EQ(probe.rows.size(), 8u);
+  EXPECT_EQ(probe.rows[0], (std::pair<std::string, std::string>{"FreeType", freetype}));
+  std::vector<std::string> names;
+  for (const auto& [name, version] : probe.rows) {
+    names.push_back(name);
+    EXPECT_FALSE(version.empty()) << name;
+  }
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"FreeType", "HarfBuzz", "Cairo", "SDL2", "Python", "OpenSSL", "zlib", "libpng"}));
+  EXPECT_EQ(FrontNonFloatingWindow(), nullptr);  // closed by Return
+  h.Finish();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/one_core.h"
+
 namespace {
 
 // Every item is visited exactly once, whatever the count and the minimum
@@ -61,6 +63,22 @@ TEST(ParallelFor, ExceptionIsRethrownAfterEveryRange) {
   std::atomic<int> after{0};
   ParallelFor(1000, 10, [&](int begin, int end) { after += end - begin; });
   EXPECT_EQ(after, 1000);
+}
+
+// A program pinned to one core runs a loop as one range on its own thread,
+// however many items it has.
+TEST(ParallelFor, OneCoreRunsOneRangeOnTheCaller) {
+  OneCore pin;
+  if (!pin.Pinned()) GTEST_SKIP() << "the affinity cannot be set here";
+  std::vector<std::pair<int, int>> ranges;
+  std::vector<std::thread::id> threads;
+  ParallelFor(100000, 1, [&](int begin, int end) {
+    ranges.emplace_back(begin, end);
+    threads.push_back(std::this_thread::get_id());
+  });
+  ASSERT_EQ(ranges.size(), 1u);
+  EXPECT_EQ(ranges[0], std::make_pair(0, 100000));
+  EXPECT_EQ(threads[0], std::this_thread::get_id());
 }
 
 }  // namespace

@@ -117,6 +117,23 @@ TEST_F(CarbonEditTextTest, TheMaximumHoldsOnTypingAndPasting) {
   EXPECT_EQ(SysBeepCount(), beeps + 2);
 }
 
+// Text an input method composes (the screen's editing event) fills the
+// field up to its maximum and no further; the input method hears where the
+// caret went.
+TEST_F(CarbonEditTextTest, ComposedTextKeepsTheMaximumAndTheCaretIsTold) {
+  CCarbonEditText* field = MakeField(3, 4, "ab");
+  InputEvent composing;
+  composing.kind = InputEvent::kTextEditing;
+  composing.text = "\xE3\x81\x8B\xE3\x81\xAA\xE3\x81\x8B";  // three characters, room for two
+  composing.editCursor = 3;
+  h_.backend.PushEvent(composing);
+  h_.Run();
+  EXPECT_EQ(field->GetText(), "ab\xE3\x81\x8B\xE3\x81\xAA");
+  const IRect caret = h_.backend.TextInputRect();
+  EXPECT_FALSE(caret.IsEmpty());
+  EXPECT_GT(caret.left, PaneGlobalPoint(field, 4, 0).h);
+}
+
 TEST_F(CarbonEditTextTest, APasteIsCleanedUpAndFilterFiveTakesReturn) {
   CCarbonEditText* field = MakeField(4, 255, "");
   const int32_t beeps = SysBeepCount();

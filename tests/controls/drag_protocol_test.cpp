@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,10 +20,13 @@
 #include "controls/drag_static.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/dialogs.h"
+#include "graphics/color_word.h"
+#include "graphics/pixmap.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "support/app_harness.h"
 #include "support/pane_points.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -147,6 +152,60 @@ TEST_F(DragProtocolTest, AListRowDragCancelledSendsLeaveAndEndButNoDrop) {
   list.DestroyWindow();
 }
 
+// Rows of a rearrangeable list dragged with the mouse, as a person does:
+// a press on a selected row, moves, a release.
+TEST_F(DragProtocolTest, ARowDraggedWithTheMouseMovesWithinTheList) {
+  CRearrangeListCtrl list;
+  ASSERT_TRUE(list.Create(0x50000000u | kLCLCReportDrags | kLCLCReportView, Rect{20, 10, 200, 300}, &dialog, 93));
+  list.InsertColumn(0, "Name", 0, 120);
+  for (const char* text : {"A", "B", "C", "D"}) {
+    const int32_t row = list.InsertItem(list.GetItemCount(), text, 0);
+    list.SetItemData(row, 100 + row);
+  }
+  h.Run();
+  auto centre = [&](int32_t row) {
+    Rect r;
+    EXPECT_TRUE(list.GetItemRect(row, &r));
+    Point p{int16_t((r.top + r.bottom) / 2), int16_t(r.left + 20)};
+    list.GetList()->PortToGlobalPoint(p);
+    return p;
+  };
+  auto texts = [&] {
+    std::string all;
+    for (int32_t row = 0; row < list.GetItemCount(); ++row) all += list.GetItemText(row, 0).c_str();
+    return all;
+  };
+  using vx::display::InputEvent;
+  // Selects the row at `from`, then presses on it, moves and lets go at `to`.
+  auto drag = [&](Point from, Point to) {
+    AdvanceTestEventClock(2.0);
+    h.Click(from.h, from.v);
+    h.Run();
+    AdvanceTestEventClock(2.0);
+    h.Mouse(InputEvent::kMouseDown, from.h, from.v);
+    h.Mouse(InputEvent::kMouseMove, from.h, from.v + 6);
+    h.Mouse(InputEvent::kMouseMove, to.h, to.v);
+    h.Mouse(InputEvent::kMouseUp, to.h, to.v);
+    h.Run();
+  };
+  drag(centre(0), centre(2));
+  EXPECT_FALSE(list.internalDrag);
+  EXPECT_EQ(list.draggedRow, 0);
+  for (int32_t row = 0; row < 4; ++row) EXPECT_EQ(list.GetItemState(row, 8), 0u) << "no drop highlight left";
+  // Dropped on C, the row goes past it: only A moved, and the owner hears
+  // its new index. The data word travelled with it.
+  EXPECT_EQ(texts(), "BCAD");
+  EXPECT_EQ(list.GetItemData(2), 100);
+  ASSERT_FALSE(dialog.notices.empty());
+  EXPECT_EQ(dialog.notices.back(), (std::pair<intptr_t, intptr_t>{2015, 2}));
+  // A row released outside the list stays where it was.
+  dialog.notices.clear();
+  drag(centre(0), PaneGlobalPoint(list.GetOuterPane(), 400, 50));
+  EXPECT_EQ(texts(), "BCAD");
+  EXPECT_TRUE(dialog.notices.empty());
+  list.DestroyWindow();
+}
+
 // FreeType's unscaled side bearings and advance of a character.
 struct FreeTypeMetrics {
   int32_t advance = 0, left = 0, right = 0;
@@ -201,6 +260,44 @@ TEST_F(DragProtocolTest, TheCollectionListShowsDejaVuSansAndTakesDroppedCells) {
   EXPECT_EQ(list.GetItemText(1, 2).ToStdString(), std::to_string(ft.advance));
   EXPECT_EQ(list.GetItemText(1, 3).ToStdString(), std::to_string(ft.left));
   EXPECT_EQ(list.GetItemText(1, 4).ToStdString(), std::to_string(ft.right));
+  // Each row's pictures: the glyph's cell pictures of 16 and 32 pixels,
+  // ink inside and paper at the corners; a second row of A shares them.
+  ASSERT_EQ(list.smallImages.GetImageCount(), 2);
+  ASSERT_EQ(list.largeImages.GetImageCount(), 2);
+  auto imageOf = [&](int32_t row) {
+    LVITEM item;
+    item.mask = kLCLCMaskImage;
+    item.item = row;
+    list.GetItem(item);
+    return item.image;
+  };
+  EXPECT_EQ(imageOf(1), 1);
+  for (const CImageList* images : {&list.smallImages, &list.largeImages}) {
+    const CPixMap* picture = images->GetImage(1);
+    ASSERT_NE(picture, nullptr);
+    int ink = 0;
+    for (int y = 0; y < picture->GetHeight(); ++y)
+      for (int x = 0; x < picture->GetWidth(); ++x) ink += ColorRed(picture->GetPixel(x, y)) < 0x80;
+    EXPECT_GT(ink, picture->GetPixelCount() / 20);
+    EXPECT_EQ(picture->GetPixel(0, 0), MakeColorWord(0xFF, 0xFF, 0xFF, 0xFF));
+  }
+  list.AddGlyph(index, font, a, false);
+  EXPECT_EQ(imageOf(2), 1);
+  EXPECT_EQ(list.smallImages.GetImageCount(), 2);
+  h.Run();
+  {
+    TempDir dir;
+    ASSERT_TRUE(h.backend->Screenshot((dir.path / "collect.png").string()));
+    if (const char* keep = std::getenv("VX_KEEP_SCREENSHOT"))
+      std::filesystem::copy_file(dir.path / "collect.png", keep, std::filesystem::copy_options::overwrite_existing);
+  }
+  // Rows past the 64th make no pictures of their own.
+  for (int32_t glyph = 0; list.GetItemCount() < 70 && glyph < font->glyphs->Count(); ++glyph)
+    if (glyph != a && glyph != notdef) list.AddGlyph(index, font, glyph, false);
+  const int32_t made = list.smallImages.GetImageCount();
+  EXPECT_LE(made, CCollectListCtrl::kPictureRows);
+  EXPECT_EQ(imageOf(69), 0);
+  for (int32_t row = list.GetItemCount() - 1; row >= 2; --row) list.DeleteItem(row);
   list.Sort(1);  // glyphs without a Unicode value last
   EXPECT_STREQ(list.GetItemText(0, 0).c_str(), "A");
   EXPECT_STREQ(list.GetItemText(1, 1).c_str(), "xxxx");

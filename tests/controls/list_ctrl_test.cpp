@@ -412,9 +412,12 @@ TEST_F(ListCtrlTest, CheckBoxesToggleByClickAndTipsShowCutTexts) {
   h_.Run();
   // The box sits 5 pixels from the cell's left edge.
   const Point box = CellPoint(1, 0, 11);
+  ResetThemeSounds();
   h_.Click(box.h, box.v);
   h_.Run();
   EXPECT_EQ(list_->GetCheck(1), 1);
+  EXPECT_EQ(ThemeSoundsPlayed(), (std::vector<ThemeSoundKind>{FourCC("chkp"), FourCC("chkr")}));
+  ResetThemeSounds();
   EXPECT_TRUE(Selected().empty()) << "a click on the box selects nothing";
   EXPECT_GE(recorder_.Count(msg_LCLCParentMessage), 2);
   Pause();

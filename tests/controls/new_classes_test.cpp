@@ -193,3 +193,70 @@ TEST_F(NewClassesTest, ThreeTabsKeepTheRowCentred) {
 }
 
 }  // namespace
+
+namespace {
+
+// The command target's side of an empty pop-up menu: it fills the menu
+// when asked and notes every command it is given.
+struct MenuFiller : LAttachment {
+  int fills = 0;
+  std::vector<CommandT> commands;
+  void ExecuteSelf(MessageT message, void* ioParam) override {
+    if (message == cmd_FillCommandMenu) {
+      auto* request = static_cast<SFillCommandMenu*>(ioParam);
+      ++fills;
+      EXPECT_EQ(request->command, CommandT(5));
+      AppendMenuItemText(request->menu, "One", 0, 0, nullptr);
+      AppendMenuItemText(request->menu, "Two", 0, 0, nullptr);
+      SetExecuteHost(false);
+    } else if (message == 5) {
+      commands.push_back(CommandT(message));
+      SetExecuteHost(false);
+    } else {
+      SetExecuteHost(true);
+    }
+  }
+};
+
+class BevelMenuTest : public LayoutDialogTest {
+ public:
+  void SetUp() override {
+    LayoutDialogTest::SetUp();
+    menu_ = NewMenu(700, reinterpret_cast<const unsigned char*>("\004Fill"));
+    InsertMenu(menu_, -1);
+    BuildDialog("bevel_menu.layout", host_);
+  }
+  void TearDown() override {
+    LayoutDialogTest::TearDown();
+    DeleteMenu(700);
+    DisposeMenu(menu_);
+  }
+  AFXHost host_;
+  MenuRef menu_ = nullptr;
+};
+
+TEST_F(BevelMenuTest, AnEmptyMenuIsTheTargetsToFillForOneClick) {
+  auto* button = PaneOf<CCmdDlgBevelButton>(1);
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(button->GetMenu(), menu_);
+  auto* filler = new MenuFiller;
+  dialogWindow_->AddAttachment(filler);
+  // A release on the button itself, no item chosen: the menu was filled for
+  // the click, the button's command went out, and the menu is empty again.
+  ClickAt(button, 10, 10);
+  h_.Key(0x35);  // Escape, should the menu stay open for keys
+  h_.Run();
+  EXPECT_EQ(filler->fills, 1);
+  EXPECT_EQ(filler->commands, std::vector<CommandT>{5});
+  EXPECT_EQ(CountMenuItems(menu_), 0);
+  EXPECT_FALSE(button->menuFilled);
+  // The next click asks again.
+  Pause();
+  ClickAt(button, 10, 10);
+  h_.Key(0x35);
+  h_.Run();
+  EXPECT_EQ(filler->fills, 2);
+  EXPECT_EQ(CountMenuItems(menu_), 0);
+}
+
+}  // namespace

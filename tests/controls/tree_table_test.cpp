@@ -13,6 +13,7 @@
 #include "controls/tree_control_table.h"
 #include "framework/afx_host.h"
 #include "framework/code_panes.h"
+#include "platform/carbon/appearance.h"
 #include "platform/kit/l_stream.h"
 #include "support/pane_points.h"
 
@@ -125,14 +126,46 @@ TEST_F(TreeTableTest, CheckBoxesOnLeavesTurnOnlyOnAReleaseInside) {
   Point in{int16_t(box.top + 4), int16_t(box.left + 4)}, out{int16_t(box.top + 4), int16_t(box.right + 80)};
   tree->PortToGlobalPoint(in);
   tree->PortToGlobalPoint(out);
+  ResetThemeSounds();
+  // Out of the box before the release: the theme's press and leave sounds,
+  // none for a release outside.
   h_.Mouse(InputEvent::kMouseDown, in.h, in.v);
+  h_.Mouse(InputEvent::kMouseMove, out.h, out.v);
   h_.Mouse(InputEvent::kMouseUp, out.h, out.v);
   h_.Run();
   Pause();
   EXPECT_EQ(leaf->GetChecked(), 0);
+  EXPECT_EQ(ThemeSoundsPlayed(), (std::vector<ThemeSoundKind>{FourCC("chkp"), FourCC("chkx")}));
+  ResetThemeSounds();
   h_.Click(in.h, in.v);
   h_.Run();
   EXPECT_EQ(leaf->GetChecked(), 1);
+  EXPECT_EQ(ThemeSoundsPlayed(), (std::vector<ThemeSoundKind>{FourCC("chkp"), FourCC("chkr")}));
+  ResetThemeSounds();
+}
+
+TEST_F(TreeTableTest, TheWheelScrollsByRows) {
+  for (int i = 0; i < 40; ++i) Add(("Item " + std::to_string(i)).c_str());
+  SPoint32 position;
+  tree->GetScrollPosition(position);
+  EXPECT_EQ(position.v, 0);
+  // Two notches towards the person, as the window's wheel handler sends it.
+  const uint16_t rowHeight = tree->GetRowHeight(1);
+  MSG_RECORD wheel{WM_MOUSEWHEEL, WPARAM(uint32_t(uint16_t(-2)) << 16), 0};
+  EXPECT_TRUE(tree->ProcessCommand(kCmdMessage, &wheel));
+  tree->GetScrollPosition(position);
+  EXPECT_EQ(position.v, 2 * rowHeight);
+  // Up again past the top stops at the top; Shift with nothing wider than
+  // the frame does not move.
+  wheel.wParam = WPARAM(uint32_t(5) << 16);
+  tree->ProcessCommand(kCmdMessage, &wheel);
+  tree->GetScrollPosition(position);
+  EXPECT_EQ(position.v, 0);
+  wheel.wParam = WPARAM((uint32_t(uint16_t(-1)) << 16) | 0x200);
+  tree->ProcessCommand(kCmdMessage, &wheel);
+  tree->GetScrollPosition(position);
+  EXPECT_EQ(position.h, 0);
+  EXPECT_EQ(position.v, 0);
 }
 
 TEST_F(TreeTableTest, ACutTextShowsWholeInATip) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -169,15 +170,31 @@ TEST(WindowArrangements, TilesAndCascadesMatchTheTables) {
   for (const Rect& r : cascade) EXPECT_LE(r.bottom, small.bottom);
 }
 
-class WinMenuTest : public MainFrameTest {};
+class WinMenuTest : public MainFrameTest {
+ protected:
+  // Document windows of these titles, made in this order at one place.
+  std::vector<AFXMDIWindow*> OpenDocuments(std::initializer_list<const char*> titles) {
+    std::vector<AFXMDIWindow*> docs;
+    for (const char* title : titles) {
+      auto* doc = new AFXMDIWindow(&frame);
+      doc->CreateMDI(title, 0x10000000u, Rect{100, 100, 300, 400}, &frame, 0);
+      docs.push_back(doc);
+    }
+    return docs;
+  }
+};
+
+// A point of a list row's text, on the screen.
+Point ListRowPoint(CTextList* list, int row) {
+  Rect cell;
+  list->GetLocalCellRect(STableCell(TableIndexT(row + 1), 1), cell);
+  Point p{int16_t(cell.top + 4), int16_t(cell.left + 10)};
+  list->PortToGlobalPoint(p);
+  return p;
+}
 
 TEST_F(WinMenuTest, WindowsAreListedFrontFirstWithoutTheirBracketsAndTileOnCommand) {
-  std::vector<AFXMDIWindow*> docs;
-  for (const char* title : {"Glyph [12]", "Metrics", "Font [3] copy"}) {
-    auto* doc = new AFXMDIWindow(&frame);
-    doc->CreateMDI(title, 0x10000000u, Rect{100, 100, 300, 400}, &frame, 0);
-    docs.push_back(doc);
-  }
+  std::vector<AFXMDIWindow*> docs = OpenDocuments({"Glyph [12]", "Metrics", "Font [3] copy"});
   h.Run();
   AFXWinMenu menu;
   menu.Refill();
@@ -228,22 +245,11 @@ class StepWindowsDialog : public AFXWindowsDialog {
 // The dialog lists the windows front first with the first selected; the
 // buttons act on the selected windows only and are off without a selection.
 TEST_F(WinMenuTest, TheWindowsDialogArrangesAndClosesTheSelectedWindows) {
-  std::vector<AFXMDIWindow*> docs;
-  for (const char* title : {"One", "Two", "Three"}) {
-    auto* doc = new AFXMDIWindow(&frame);
-    doc->CreateMDI(title, 0x10000000u, Rect{100, 100, 300, 400}, &frame, 0);
-    docs.push_back(doc);
-  }
+  std::vector<AFXMDIWindow*> docs = OpenDocuments({"One", "Two", "Three"});
   h.Run();
   StepWindowsDialog d(&frame);
   auto list = [&] { return dynamic_cast<CTextList*>(d.FindChildPane(AFXWindowsDialog::kList)); };
-  auto row = [&](int r) {
-    Rect cell;
-    list()->GetLocalCellRect(STableCell(TableIndexT(r + 1), 1), cell);
-    Point p{int16_t(cell.top + 4), int16_t(cell.left + 10)};
-    list()->PortToGlobalPoint(p);
-    return p;
-  };
+  auto row = [&](int r) { return ListRowPoint(list(), r); };
   auto click = [&](int32_t id) {
     Point p = PaneGlobalPoint(d.FindChildPane(id), 10, 8);
     h.Click(p.h, p.v);
@@ -285,6 +291,116 @@ TEST_F(WinMenuTest, TheWindowsDialogArrangesAndClosesTheSelectedWindows) {
   EXPECT_EQ(d.DoModal(), 901);
   EXPECT_EQ(AfxDocumentWindows().size(), 1u);
   docs[1]->DestroyWindow();
+  h.Finish();
+}
+
+// A collapsed window takes no slot when the windows are tiled and keeps its
+// place; choosing it in the Window menu brings it back whole.
+TEST_F(WinMenuTest, ACollapsedWindowComesBackWhenChosenAndIsLeftOutOfTiling) {
+  std::vector<AFXMDIWindow*> docs = OpenDocuments({"One", "Two", "Three"});
+  h.Run();
+  docs[1]->ShowWindow(6);
+  h.Run();
+  ASSERT_TRUE(docs[1]->IsIconic());
+  Rect collapsedPlace;
+  docs[1]->GetWindowRect(&collapsedPlace);
+  AFXWinMenu menu;
+  menu.Refill();
+  EXPECT_EQ(menu.VisibleCount(), 2);
+  EXPECT_TRUE(menu.HandleCommand(kTileColumnsCommand));
+  h.Run();
+  std::vector<Rect> expected = TileColumnsRects(ArrangementArea(), 2);
+  Rect three, one, two;
+  docs[2]->GetWindowRect(&three);
+  docs[0]->GetWindowRect(&one);
+  docs[1]->GetWindowRect(&two);
+  EXPECT_EQ(three.left, expected[0].left);
+  EXPECT_EQ(one.left, expected[1].left);
+  EXPECT_EQ(two.left, collapsedPlace.left);
+  EXPECT_TRUE(docs[1]->IsIconic());
+  // Its item in the menu.
+  menu.Refill();
+  int32_t item = -1;
+  for (size_t i = 0; i < menu.Windows().size(); ++i)
+    if (menu.Windows()[i] == docs[1]) item = int32_t(i);
+  ASSERT_GE(item, 0);
+  EXPECT_TRUE(menu.HandleCommand(kFirstWindowCommand + uint32_t(item)));
+  h.Run();
+  EXPECT_FALSE(docs[1]->IsIconic());
+  EXPECT_EQ(GetActiveMDIWindow(), docs[1]);
+  for (AFXMDIWindow* d : docs) d->DestroyWindow();
+  h.Finish();
+}
+
+// The Windows dialog's list draws every title in the ink of its state: white
+// on the selection, dark on the white of the list, also after clicks; and
+// its Show button brings a collapsed window back.
+TEST_F(WinMenuTest, TheWindowsDialogsTitlesShowInEveryStateAndShowExpands) {
+  std::vector<AFXMDIWindow*> docs = OpenDocuments({"Glyph A", "Glyph B", "Glyph C"});
+  docs[0]->ShowWindow(6);
+  h.Run();
+  StepWindowsDialog d(&frame);
+  auto list = [&] { return dynamic_cast<CTextList*>(d.FindChildPane(AFXWindowsDialog::kList)); };
+  // The screen pixels of a row's text: light ones on the selection colour,
+  // dark ones on white.
+  struct Ink {
+    int light = 0, dark = 0, selection = 0;
+  };
+  auto inkOf = [&](int r) {
+    UpdateAndPresent();
+    Rect cell;
+    list()->GetLocalCellRect(STableCell(TableIndexT(r + 1), 1), cell);
+    Point topLeft{cell.top, cell.left};
+    list()->PortToGlobalPoint(topLeft);
+    Ink ink;
+    for (int y = topLeft.v; y < topLeft.v + (cell.bottom - cell.top); ++y)
+      for (int x = topLeft.h; x < topLeft.h + 60; ++x) {
+        const uint32_t p = h.PixelAt(x, y);
+        const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        ink.light += r > 0xE0 && g > 0xE0 && b > 0xE0;
+        ink.dark += r < 0x60 && g < 0x60 && b < 0x60;
+        ink.selection += p == 0xFF3366CCu;
+      }
+    return ink;
+  };
+  auto expectInks = [&](int selected) {
+    for (int r = 0; r < 3; ++r) {
+      Ink ink = inkOf(r);
+      if (r == selected) {
+        EXPECT_GT(ink.selection, 200) << r;
+        EXPECT_GT(ink.light, 15) << r;  // the title in white
+        EXPECT_EQ(ink.dark, 0) << r;
+      } else {
+        EXPECT_EQ(ink.selection, 0) << r;
+        EXPECT_GT(ink.dark, 15) << r;  // the title in black
+      }
+    }
+  };
+  d.steps = {
+      [&] {
+        expectInks(0);
+        Point p = ListRowPoint(list(), 2);  // "Glyph A", the collapsed one
+        h.Click(p.h, p.v);
+        return true;
+      },
+      [&] {
+        if (list()->GetSel() != 2) return false;
+        expectInks(2);
+        Point p = PaneGlobalPoint(d.FindChildPane(AFXWindowsDialog::kActivate), 10, 8);
+        h.Click(p.h, p.v);
+        return true;
+      },
+      [&] {
+        if (docs[0]->IsIconic()) return false;
+        h.Key(53);
+        return true;
+      },
+  };
+  d.PostMessage(kWindowsProbe);
+  EXPECT_EQ(d.DoModal(), 901);
+  EXPECT_FALSE(docs[0]->IsIconic());
+  EXPECT_EQ(d.next, d.steps.size());
+  for (AFXMDIWindow* w : docs) w->DestroyWindow();
   h.Finish();
 }
 

@@ -68,4 +68,26 @@ TEST(CompilableFeatureText, BlocksWithoutRulesAreBlanked) {
   }
 }
 
+// Lookups that call themselves, directly or through others, are found and
+// named; calls that end somewhere are none.
+TEST(LookupCycle, FindsLookupsThatCallThemselves) {
+  const struct {
+    const char* what;
+    const char* text;
+    const char* cycle;
+  } cases[] = {
+      {"a lookup calling itself", "lookup L {\n  sub a' lookup L b;\n} L;\nfeature calt { lookup L; } calt;\n",
+       "L -> L"},
+      {"two lookups calling each other inside a feature",
+       "feature calt {\n lookup A { sub a' lookup B; } A;\n lookup B { sub b' lookup A; } B;\n} calt;\n",
+       "A -> B -> A"},
+      {"a chain that ends", "lookup S { sub a by b; } S;\nlookup C { sub x a' lookup S; } C;\n", ""},
+      {"a feature naming a lookup twice", "lookup S { sub a by b; } S;\nfeature liga { lookup S; lookup S; } liga;\n",
+       ""},
+      {"a name in a comment", "lookup L {\n  sub a by b; # lookup L\n} L;\n", ""},
+      {"text that is no feature syntax", "lookup L { sub a' lookup L;\n", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LookupCycle(c.text), c.cycle) << c.what;
+}
+
 }  // namespace

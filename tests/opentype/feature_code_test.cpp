@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "opentype/ot_data.h"
 
@@ -123,6 +126,29 @@ TEST(FeatureCode, BlockEndingInNonAsciiTextKeepsIt) {
   ASSERT_EQ(d.featureBlocks.size(), 2u);
   std::string first = d.featureBlocks[0]->name;
   EXPECT_NE(first.find("caf\xC3\xA9"), std::string::npos) << first;
+}
+
+// The prefix holds code only where it has more than blanks, line breaks
+// and comments; a prefix read before a block holds none.
+TEST(FeatureCode, PrefixHasCodeOnlyForCode) {
+  const std::vector<std::pair<const char*, bool>> prefixes{
+      {"", false},
+      {"\r\n", false},
+      {" \t\r\n\r\n", false},
+      {"# classes\r\n  # none\r\n", false},
+      {"# no line end", false},
+      {"languagesystem DFLT dflt;\r\n", true},
+      {"# classes\r\n@UC = [A B];\r\n", true},
+  };
+  for (const auto& [prefix, code] : prefixes) {
+    OT_DATA data;
+    data.SetPrefix(prefix);
+    EXPECT_EQ(data.PrefixHasCode(), code) << '"' << prefix << '"';
+  }
+  OT_DATA blocks;
+  blocks.ReadFeatureCode(std::string("\r\nfeature liga {\r\n} liga;\r\n"));
+  EXPECT_FALSE(blocks.PrefixHasCode());
+  EXPECT_FALSE(blocks.featureBlocks.empty());
 }
 
 TEST(FeatureCode, ReplacesGlyphNamesAsWholeWords) {

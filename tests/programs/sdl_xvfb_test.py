@@ -2,7 +2,11 @@
 """The SDL screen under a virtual X server: the display demo opens its
 window on Xvfb, takes mouse clicks, keys and typed text sent with xdotool,
 and its own screenshot matches what the X server shows (xwd) at sampled
-points. Exits 77 (skipped) when Xvfb, xdotool or xwd is missing.
+points. Then the same with the desktop's text resolution at 192 dpi
+(Xft.dpi, as desktops publish it): the window is twice as large in pixels,
+the mouse arrives in points, and the text is drawn at twice the size, not
+enlarged (its pixels do not come in uniform 2 by 2 blocks). Exits 77
+(skipped) when Xvfb, xdotool, xwd or xprop is missing.
 
 Usage: sdl_xvfb_test.py DISPLAY_DEMO
 """
@@ -85,30 +89,10 @@ def read_xwd(path):
     return width, height, at
 
 
-def main():
-    demo = sys.argv[1]
-    if not all(shutil.which(t) for t in ("Xvfb", "xdotool", "xwd")):
-        print("Xvfb, xdotool or xwd missing: skipped")
-        return SKIP
-    work = tempfile.mkdtemp(prefix="vx-xvfb-")
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
-                            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_fd, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_fd)
-    if not number.strip():
-        xvfb.kill()
-        print("Xvfb did not start: skipped")
-        return SKIP
-    env = dict(os.environ, DISPLAY=":" + number.decode().strip(), SDL_VIDEODRIVER="x11",
-               SDL_RENDER_DRIVER="software", ASAN_OPTIONS="detect_leaks=0")
-    shot = os.path.join(work, "shot.png")
+def run_demo(demo, env, work, scale):
+    """One run of the demo at the scale the desktop asks for; fails or
+    returns."""
+    shot = os.path.join(work, "shot%d.png" % scale)
     demo_proc = subprocess.Popen([demo, "--backend", "sdl", "--size", "400x300", "--screenshot", shot,
                                   "--seconds", "60"], stdout=subprocess.PIPE, env=env, text=True)
     lines = []
@@ -134,12 +118,13 @@ def main():
         subprocess.run(["xdotool", *args], env=env, check=True, capture_output=True)
 
     try:
-        if not wait_for("ready sdl"):
-            fail("the demo did not open its window: %s" % lines)
-        wid = subprocess.run(["xdotool", "search", "--sync", "--name", "Veltrax display test"], env=env,
-                             capture_output=True, text=True, check=True).stdout.split()[0]
+        if not wait_for("ready sdl %d" % scale):
+            fail("the demo did not open its window at scale %d: %s" % (scale, lines))
+        wid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Veltrax display test"],
+                             env=env, capture_output=True, text=True, check=True).stdout.split()[0]
         xdo("windowfocus", "--sync", wid)
-        xdo("mousemove", "--window", wid, "50", "60")
+        # The X server counts pixels; the program, points.
+        xdo("mousemove", "--window", wid, str(50 * scale), str(60 * scale))
         xdo("click", "1")
         xdo("click", "3")
         xdo("key", "ctrl+a")
@@ -150,26 +135,76 @@ def main():
         xdo("key", "F12")
         if not wait_for("screenshot"):
             fail("no screenshot: %s" % lines)
-        dump = os.path.join(work, "window.xwd")
+        dump = os.path.join(work, "window%d.xwd" % scale)
         subprocess.run(["xwd", "-id", wid, "-silent", "-out", dump], env=env, check=True)
         width, height, rows = read_png(shot)
         xw, xh, xpixel = read_xwd(dump)
-        if (width, height) != (400, 300) or (xw, xh) != (400, 300):
-            fail("sizes %dx%d and %dx%d" % (width, height, xw, xh))
+        if (width, height) != (400 * scale, 300 * scale) or (xw, xh) != (400 * scale, 300 * scale):
+            fail("sizes %dx%d and %dx%d at scale %d" % (width, height, xw, xh, scale))
         samples = [(5, 5), (30, 30), (150, 100), (300, 200), (399, 299), (119, 79), (120, 80), (219, 169),
                    (220, 170), (60, 55), (160, 115)]
-        for x, y in samples:
-            if rows[y][x][:3] != xpixel(x, y):
-                fail("at (%d, %d) the screenshot has %s, the X server %s" % (x, y, rows[y][x][:3], xpixel(x, y)))
-        if rows[30][30][:3] != (255, 0, 0) or rows[100][150][:3] != (0, 0, 255):
+        for px, py in samples:
+            for x, y in ((px * scale, py * scale), (px * scale + scale - 1, py * scale + scale - 1)):
+                if rows[y][x][:3] != xpixel(x, y):
+                    fail("at (%d, %d) the screenshot has %s, the X server %s" % (x, y, rows[y][x][:3], xpixel(x, y)))
+        if rows[30 * scale][30 * scale][:3] != (255, 0, 0) or rows[100 * scale][150 * scale][:3] != (0, 0, 255):
             fail("the layers are not where they should be")
+        if scale == 2:
+            # The label "Layer A" (white on red): antialiased at its real
+            # size, so many 2 by 2 blocks of its pixels differ within.
+            inked = uneven = 0
+            for y in range(40, 110, 2):
+                for x in range(40, 300, 2):
+                    block = [rows[y][x][1], rows[y][x + 1][1], rows[y + 1][x][1], rows[y + 1][x + 1][1]]
+                    if max(block) == 0:
+                        continue
+                    inked += 1
+                    uneven += len(set(block)) > 1
+            if inked < 100 or uneven * 3 < inked:
+                fail("the text at scale 2 looks enlarged: %d of %d blocks uneven" % (uneven, inked))
         xdo("key", "Escape")
         demo_proc.wait(timeout=20)
-        print("SDL screen under Xvfb: events and screenshot agree")
-        return 0
     finally:
         if demo_proc.poll() is None:
             demo_proc.kill()
+
+
+def main():
+    demo = sys.argv[1]
+    if not all(shutil.which(t) for t in ("Xvfb", "xdotool", "xwd", "xprop")):
+        print("Xvfb, xdotool, xwd or xprop missing: skipped")
+        return SKIP
+    work = tempfile.mkdtemp(prefix="vx-xvfb-")
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-dpi", "96",
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_fd)
+    if not number.strip():
+        xvfb.kill()
+        print("Xvfb did not start: skipped")
+        return SKIP
+    env = dict(os.environ, DISPLAY=":" + number.decode().strip(), SDL_VIDEODRIVER="x11",
+               ASAN_OPTIONS="detect_leaks=0")
+    # Only the X server's resource decides the scale here.
+    for name in ("VELTRAX_SCALE", "GDK_SCALE", "QT_SCALE_FACTOR"):
+        env.pop(name, None)
+    # -noreset above: the root window's resources stay when the last
+    # client leaves.
+    try:
+        run_demo(demo, env, work, 1)
+        subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                        "Xft.dpi:\t192\nXft.antialias:\t1\n"], env=env, check=True)
+        run_demo(demo, env, work, 2)
+        print("SDL screen under Xvfb at 1x and at Xft.dpi 192: events and screenshots agree")
+        return 0
+    finally:
         xvfb.terminate()
         xvfb.wait(timeout=10)
         shutil.rmtree(work, ignore_errors=True)

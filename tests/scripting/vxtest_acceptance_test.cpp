@@ -47,6 +47,8 @@ PyObject* OpenFont(PyObject*, PyObject* args) {
   const char* path = PyUnicode_AsUTF8(PyTuple_GetItem(args, 0));
   if (!path) return nullptr;
   int code = 0;
+  // As the program does: the open procedure follows the preferences scripts set.
+  TheFontList().preferences = AfxGetOptions();
   FONT* f = TheFontList().ReadFontFile(path, &code, 0, 0);
   if (!f) return Fail();
   Fonts().emplace_back(f);

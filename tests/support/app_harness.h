@@ -33,8 +33,10 @@ struct AppHarness {
   // while it runs, so nothing a main frame writes there reaches the home.
   std::optional<std::string> savedDataHome;
 
-  // The platform and an application object; false when the platform cannot start.
-  bool Open(int32_t width = 1024, int32_t height = 768) {
+  // The platform and an application object, on a screen of `scale` pixels
+  // a point (1 unless a test asks for more, whatever VELTRAX_SCALE says);
+  // false when the platform cannot start.
+  bool Open(int32_t width = 1024, int32_t height = 768, int32_t scale = 1) {
     if (const char* home = std::getenv("XDG_DATA_HOME")) savedDataHome = home;
     setenv("XDG_DATA_HOME", (dir.path / "data").c_str(), 1);
     ResetEventPlatform();
@@ -42,6 +44,7 @@ struct AppHarness {
     options.display = "headless";
     options.width = width;
     options.height = height;
+    options.scale = scale;
     std::string error;
     backend = vx::StartWindowPlatform(options, &error);
     if (!backend) return false;

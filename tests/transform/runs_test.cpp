@@ -225,6 +225,15 @@ TEST_F(Runs, RenamingAddsTheSuffixAndTheStyle) {
   RenameTransformedFont(&regular, " New");
   EXPECT_STREQ(regular.info.font_name, "SansNew");
   EXPECT_STREQ(regular.info.full_name, "Sans New");
+  // A PostScript name holds ASCII only: an accented letter of the style
+  // leaves the font name and the Mac name, and stays in the full name.
+  FONT accented;
+  StrAssign(&accented.info.family_name, "Sans");
+  StrAssign(&accented.info.style_name, "N\xC3\xA9gr (ita)");
+  RenameTransformedFont(&accented, "");
+  EXPECT_STREQ(accented.info.font_name, "Sans-Ngrita");
+  EXPECT_STREQ(accented.info.apple_name, "Sans Ngr(ita)");
+  EXPECT_STREQ(accented.info.full_name, "Sans N\xC3\xA9gr (ita)");
 }
 
 // What a new user does: a program file, two font files copied aside, one

@@ -154,7 +154,11 @@ int ReadSuitcaseFace(const std::string& path, int face, std::vector<uint8_t>* by
   suit.BuildFontList();
   const COutlineFamilyFont* entry = suit.GetFontEntry(face);
   if (!entry) {
-    if (detail) *detail = "the suitcase has no face " + std::to_string(face);
+    // A suitcase that lists no outline font at all is damaged or holds only
+    // bitmaps; naming a face number would point the user the wrong way.
+    if (detail)
+      *detail = suit.GetFontCount() == 0 ? std::string("the suitcase lists no outline font: it is damaged or empty")
+                                         : "the suitcase has no face " + std::to_string(face);
     return -1;
   }
   *postScript = entry->postScript != 0;

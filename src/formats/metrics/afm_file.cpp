@@ -150,6 +150,10 @@ int ScanInt(const std::string& s) {
   return v;
 }
 
+// A metric value: AFM allows decimals (700.0, -27.778), rounded to the
+// nearest unit; a word that is no number gives 0.
+int32_t ScanMetric(const std::string& s) { return RoundToLong(std::strtod(s.c_str(), nullptr)); }
+
 bool IsNotdef(const char* name) { return name && std::strcmp(name, ".notdef") == 0; }
 
 }  // namespace
@@ -170,7 +174,9 @@ void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& b, const char* we
   if (b.version) line(std::string("Version ") + b.version);
   line(std::string("IsFixedPitch ") + (b.is_fixed_pitch ? "true" : "false"));
   char angle[64];
-  std::snprintf(angle, sizeof angle, "ItalicAngle %.2f", b.italic_angle);
+  // As many digits as the angle has (-14.0362 stays -14.0362), not a fixed
+  // two decimals.
+  std::snprintf(angle, sizeof angle, "ItalicAngle %.8g", b.italic_angle);
   line(angle);
 }
 
@@ -359,6 +365,10 @@ int ReadAFM(FONTINFO* rec, const char* path) {
     return w;
   };
   auto rest = [&]() { return RestOfLine(in); };
+  // An AFM file opens with StartFontMetrics: an empty file or another kind
+  // of text is refused before it can clear what the caller applies it to.
+  if (strcasecmp(nextWord().c_str(), "StartFontMetrics") != 0) return 1;
+  rest();
   while (in) {
     std::string w = nextWord();
     if (w.empty()) break;
@@ -422,22 +432,22 @@ int ReadAFM(FONTINFO* rec, const char* path) {
         if (b.is_fixed_pitch) b.panose[3] = 9;
         break;
       case kwUnderlinePosition:
-        in >> b.underline_position;
+        b.underline_position = static_cast<int16_t>(std::clamp<int32_t>(ScanMetric(nextWord()), INT16_MIN, INT16_MAX));
         break;
       case kwUnderlineThickness:
-        in >> b.underline_thickness;
+        b.underline_thickness = static_cast<int16_t>(std::clamp<int32_t>(ScanMetric(nextWord()), INT16_MIN, INT16_MAX));
         break;
       case kwCapHeight:
-        in >> m.cap_height;
+        m.cap_height = ScanMetric(nextWord());
         break;
       case kwXHeight:
-        in >> m.x_height;
+        m.x_height = ScanMetric(nextWord());
         break;
       case kwDescender:
-        in >> m.descender;
+        m.descender = ScanMetric(nextWord());
         break;
       case kwAscender:
-        in >> m.ascender;
+        m.ascender = ScanMetric(nextWord());
         break;
       case kwEncodingScheme: {
         const std::string s = nextWord();
@@ -460,15 +470,16 @@ int ReadAFM(FONTINFO* rec, const char* path) {
             if (t[k] == "C" && k + 1 < t.size())
               code = ScanInt(t[++k]);
             else if (t[k] == "WX" && k + 1 < t.size())
-              c->width = ScanInt(t[++k]);
+              c->width = ScanMetric(t[++k]);
             else if (t[k] == "N" && k + 1 < t.size())
               StrAssign(&c->name, t[++k].c_str());
             else if (t[k] == "B") {
               int16_t* box[4] = {&c->bbox[0], &c->bbox[1], &c->bbox[2], &c->bbox[3]};
               for (int q = 0; q < 4 && k + 1 < t.size(); ++q) {
-                short v = 0;
-                if (std::sscanf(t[k + 1].c_str(), "%hi", &v) != 1) break;
-                *box[q] = v;
+                char* end = nullptr;
+                const double v = std::strtod(t[k + 1].c_str(), &end);
+                if (end == t[k + 1].c_str()) break;
+                *box[q] = static_cast<int16_t>(std::clamp<int32_t>(RoundToLong(v), INT16_MIN, INT16_MAX));
                 ++k;
               }
             }
@@ -487,7 +498,7 @@ int ReadAFM(FONTINFO* rec, const char* path) {
           if (t.empty() || t[0] != "KPX") return false;
           const int left = t.size() >= 4 ? names.Find(t[1].c_str()) : -1;
           const int right = left >= 0 ? names.Find(t[2].c_str()) : -1;
-          if (right >= 0) r.characters.data[left]->SetKern(right, ScanInt(t[3]));
+          if (right >= 0) r.characters.data[left]->SetKern(right, ScanMetric(t[3]));
           return true;
         });
         break;

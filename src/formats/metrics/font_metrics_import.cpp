@@ -1,4 +1,5 @@
 // Finding the metrics files of a Type 1 font beside it and merging them in.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -35,10 +36,15 @@ int ImportType1Metrics(FONT* font, const char* path, int master) {
     result = ReadPFM(&record, found.string().c_str());
   } else {
     result = ReadAFM(&record, found.string().c_str());
+    // An AFM file names no style bits: the font's own stay unless an INF
+    // file beside it gives them.
+    record.font_style = font->info.font_style;
     const fs::path inf = fs::path(found).replace_extension(".inf");
     if (result == 0 && exists(inf)) result = ReadINF(&record, inf.string().c_str());
   }
   if (result != 0) return result;
+  // No metrics file carries ForceBold: the font's own value stays.
+  record.master.force_bold = font->masters.masters[std::clamp(master, 0, font->LayerCount() - 1)].force_bold;
   StrAssign(&font->info.menu_name, nullptr);
   StrAssign(&font->info.apple_name, nullptr);
   font->ApplyMetrics(record, 272, 0.1, master);

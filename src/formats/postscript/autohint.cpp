@@ -22,6 +22,7 @@
 #include "geometry/contours/curve_conversion.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/cpu_count.h"
 
 extern char** environ;
 
@@ -138,10 +139,11 @@ namespace {
 // glyph (the editor hinting a selection) never needs a second child.
 constexpr size_t kSpreadLoad = 16 << 10;
 
-// One child per core: the writers prepare glyphs on every core in short
-// bursts and mostly wait for the hinting, which outweighs the preparation.
+// One child per core the process may use: the writers prepare glyphs on
+// every core in short bursts and mostly wait for the hinting, which
+// outweighs the preparation.
 int DefaultPoolSize() {
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  const int cores = vx::UsableCores();
   return std::clamp(cores, 1, AUTOHINTPROCESS::kMaxChildren);
 }
 

@@ -325,7 +325,9 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     if (g->maskShown && g->mask) GLYPH::SwapMask(own(gi), 0);  // the outline, not the mask shown in its place
     if (prepared[static_cast<size_t>(gi)]->HasOffCurvePoints()) ConvertToCubic(own(gi));
     const GLYPH* cur = prepared[static_cast<size_t>(gi)];
-    if (cur->nodeCount > 0 && cur->IsOuterContourClockwise(0)) CorrectDirections(own(gi), 0);
+    // Quadratic outlines come the other way round: all their contours turn,
+    // none is re-decided (overlapping or nested ones would fill counters).
+    if (cur->nodeCount > 0 && cur->IsOuterContourClockwise(0)) ReverseAllContours(own(gi));
     cur = prepared[static_cast<size_t>(gi)];
     if (hinter && noHints(cur) && cur->nodeCount > 0) sent[static_cast<size_t>(gi)] = HinterOutline(cur, 0);
   };
@@ -418,7 +420,7 @@ void T1ESTREAM::WriteFontInfo(FONT* font, const char* dictLine) {
   }
   WriteStringItem("/FamilyName", family);
   WriteToken("/ItalicAngle");
-  WriteNumber(info.italic_angle, "%.2f");
+  WriteNumber(info.italic_angle, "%.8g");  // as many digits as the angle has
   WriteToken("def", true);
   WriteToken("/isFixedPitch");
   WriteBool(info.is_fixed_pitch != 0);
@@ -431,16 +433,25 @@ void T1ESTREAM::WriteFontInfo(FONT* font, const char* dictLine) {
   WriteToken("def", true);
   // An embedding restriction the font carries is written even when the
   // option does not ask for the entry, so that a conversion keeps it.
-  if ((options & kFSType) || font->ttInfo.os2_fs_type != 0) {
+  // So is an entry the font was read with, even at 0.
+  if ((options & kFSType) || font->ttInfo.os2_fs_type != 0 || font->type1Kept.fsType) {
     WriteToken("/FSType");
     WriteClampedInt(static_cast<int32_t>(font->ttInfo.os2_fs_type), 0, 64);
+    WriteToken("def", true);
+  }
+  // Entries of other names the font was read with ("/ascent 750 def").
+  for (const auto& [key, value] : font->type1Kept.fontInfo) {
+    WriteToken(key.c_str());
+    WriteToken(value.c_str());
     WriteToken("def", true);
   }
 }
 
 void T1ESTREAM::WriteInstanceHeader(FONT* font) {
   const FONTINFOBLOCK& info = font->info;
-  WriteFontInfo(font, "11 dict begin");
+  // The font dictionary has room for the entries kept from the font read.
+  const std::string dictLine = std::to_string(11 + font->type1Kept.fontDict.size()) + " dict begin";
+  WriteFontInfo(font, dictLine.c_str());
   const bool namedWeight = HasText(info.weight) && strcasecmp(info.weight, "all") != 0;
   WriteStringItem("/Weight", namedWeight ? info.weight : (IsForceBold(masters_, weightVector) ? "Bold" : "Roman"));
   WriteToken("end readonly def", true);
@@ -457,6 +468,11 @@ void T1ESTREAM::WriteInstanceHeader(FONT* font) {
   WriteEncoding(font);
   WriteToken("/PaintType 0 def", true);
   WriteToken("/FontType 1 def", true);
+  for (const auto& [key, value] : font->type1Kept.fontDict) {
+    WriteToken(key.c_str());
+    WriteToken(value.c_str());
+    WriteToken("def", true);
+  }
   WriteFontMatrix(font);
   if (masterCount > 1) {
     const MASTERBBOX& b0 = masters_.masters[0].bbox;
@@ -564,6 +580,7 @@ void T1ESTREAM::WriteEncoding(FONT* font) {
 void T1ESTREAM::WritePrivate(FONT* font) {
   const FONTINFOBLOCK& info = font->info;
   const MASTERRECORD& r = record_;
+  const TYPE1KEPT& kept = font->type1Kept;  // what the font was read with
   WriteToken(masterCount > 1 && multipleMaster ? "dup /Private 22 dict dup begin" : "dup /Private 18 dict dup begin",
              true);
   WriteToken("/RD { string currentfile exch readstring pop } executeonly def", true);
@@ -586,12 +603,18 @@ void T1ESTREAM::WritePrivate(FONT* font) {
   WriteToken("/BlueScale");
   WriteNumber(r.blue_scale, "%.15g");
   WriteToken("def", true);
-  WriteToken("/BlueShift");
-  WriteClampedInt(r.blue_shift, 0, 100);
-  WriteToken("def", true);
-  WriteToken("/BlueFuzz");
-  WriteClampedInt(r.blue_fuzz, 0, 100);
-  WriteToken("def", true);
+  // A font read without BlueShift or BlueFuzz gets none while the value is
+  // still the default one (7 and 1) the reader gave it.
+  if (!kept.known || kept.blueShift || r.blue_shift != 7) {
+    WriteToken("/BlueShift");
+    WriteClampedInt(r.blue_shift, 0, 100);
+    WriteToken("def", true);
+  }
+  if (!kept.known || kept.blueFuzz || r.blue_fuzz != 1) {
+    WriteToken("/BlueFuzz");
+    WriteClampedInt(r.blue_fuzz, 0, 100);
+    WriteToken("def", true);
+  }
   WriteToken("/MinFeature { 16 16 } ND", true);
   // The standard stems are the font's own first values, before sorting.
   WEIGHTVECTOR w = weightVector;
@@ -603,12 +626,14 @@ void T1ESTREAM::WritePrivate(FONT* font) {
            (h ? font->masters.masters[m].stem_snap_h[0] : font->masters.masters[m].stem_snap_v[0]);
     return static_cast<int32_t>(std::lround(v));
   };
-  if (hStemCount > 0) {
+  // A standard stem of 0 that the font was read with (merging drops it)
+  // is written again.
+  if (hStemCount > 0 || (kept.stdHW && info.stem_snap_h_num > 0)) {
     WriteText("/StdHW [ ");
     WriteClampedInt(firstStem(true), 0, 1000);
     WriteToken("] ND", true);
   }
-  if (vStemCount > 0) {
+  if (vStemCount > 0 || (kept.stdVW && info.stem_snap_v_num > 0)) {
     WriteText("/StdVW [ ");
     WriteClampedInt(firstStem(false), 0, 1000);
     WriteToken("] ND", true);
@@ -624,16 +649,21 @@ void T1ESTREAM::WritePrivate(FONT* font) {
   }
   // A single stem is written as a snap array too: a font that has one
   // StemSnapH or StemSnapV value keeps it.
-  if (hStemCount > 0) {
-    WriteToken("/StemSnapH");
-    WriteIntArray(r.stem_snap_h, hStemCount, 1, -4000, 4000);
+  // A font read with an empty snap array or none, whose one stem came from
+  // StdHW or StdVW, is written as it was read.
+  auto snap = [&](const char* key, const int32_t* values, int count, int8_t read) {
+    if (kept.known && read <= 0 && count <= 1) {
+      if (read < 0) return;
+      count = 0;
+    } else if (count <= 0) {
+      return;
+    }
+    WriteToken(key);
+    WriteIntArray(values, count, 1, -4000, 4000);
     WriteToken(" ND", true);
-  }
-  if (vStemCount > 0) {
-    WriteToken("/StemSnapV");
-    WriteIntArray(r.stem_snap_v, vStemCount, 1, -4000, 4000);
-    WriteToken(" ND", true);
-  }
+  };
+  snap("/StemSnapH", r.stem_snap_h, hStemCount, kept.stemSnapH);
+  snap("/StemSnapV", r.stem_snap_v, vStemCount, kept.stemSnapV);
 }
 
 void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress) {

@@ -8,21 +8,25 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/error_texts.h"
 #include "base/ps_keywords.h"
+#include "base/text_utils.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t42_import.h"
 #include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
+#include "model/font/font_naming.h"
 #include "model/font/mm_design.h"
 #include "platform/safe_file.h"
 
@@ -52,6 +56,7 @@ struct IMPORTSTATE {
   uint16_t flags;
   const OPTIONS& preferences;
   bool inPrivate = false, inBlend = false, fontInfoSeen = false, ignoring = false;
+  bool inFontInfo = false;
   bool stdHWSeen = false, stdVWSeen = false;
   bool underlineSeen[2] = {false, false};  // position, thickness
   int32_t fontType = 1;
@@ -117,6 +122,7 @@ struct IMPORTSTATE {
   }
 
   bool ReadEncoding();
+  void KeepEntry(std::vector<std::pair<std::string, std::string>>& into);
   void ReadDesignPositions();
   void ReadDesignMap();
   void ReadAxisTypes();
@@ -154,7 +160,10 @@ bool IMPORTSTATE::ReadEncoding() {
     if (!font->customEncoding) font->customEncoding = new ENCODING();
     font->encodingId = 0;
     if (!(flags & kT1NoMatchEncoding) && preferences.T1MatchEncoding != 0) {
-      const int id = ENCODINGLIBRARY::FindMatching(*font->encoding);
+      // The search answers a place in the library; the font keeps that
+      // encoding's identifier, the number the writers decide by.
+      const int found = ENCODINGLIBRARY::FindMatching(*font->encoding);
+      const int id = found >= 0 ? ENCODINGLIBRARY::Records().data[found].identifier : -1;
       if (id != -1 && id != ENCODINGLIBRARY::kLastResort) font->encodingId = id;
     }
     font->encoding->FillUnencoded();
@@ -162,6 +171,34 @@ bool IMPORTSTATE::ReadEncoding() {
   font->encoding->FillUnicodes();
   if (font->customEncoding) font->customEncoding->Assign(font->encoding);
   return !t.AtEnd() && !t.error;
+}
+
+// An entry of a name the model has no field for, kept as written when its
+// value is one number, boolean or name followed by "def" ("/ascent 750
+// def"); anything else is passed over as before.
+void IMPORTSTATE::KeepEntry(std::vector<std::pair<std::string, std::string>>& into) {
+  const std::string key = token;
+  if (!t.ReadToken(token)) return;
+  const std::string value = token;
+  auto opensProcedure = [&]() {
+    if (token[0] == '{' && !token[1]) ++t.braceDepth;
+  };
+  if (std::strchr("{}[]()<>", value[0])) {
+    opensProcedure();
+    return;
+  }
+  if (!t.ReadToken(token)) return;
+  if (std::strcmp(token, "readonly") == 0 && !t.ReadToken(token)) return;
+  if (std::strcmp(token, "def") != 0) {
+    opensProcedure();
+    return;
+  }
+  for (auto& entry : into)
+    if (entry.first == key) {
+      entry.second = value;
+      return;
+    }
+  into.emplace_back(key, value);
 }
 
 void IMPORTSTATE::ReadDesignPositions() {
@@ -262,6 +299,7 @@ void IMPORTSTATE::HandleKey(int key) {
     case kwFontInfo:
       t.SkipTo("begin");
       inPrivate = inBlend = false;
+      inFontInfo = !fontInfoSeen;
       if (fontInfoSeen) ignoring = true;
       fontInfoSeen = true;
       break;
@@ -313,7 +351,7 @@ void IMPORTSTATE::HandleKey(int key) {
       if (!t.ReadToken(first) || !t.ReadToken(token)) break;
       if (strcasecmp(token, "def") == 0) {
         if ((flags & kT1StandardEncodingId) && std::strcmp(first, "StandardEncoding") == 0)
-          font->SetEncodingKind(4);
+          font->SetEncodingKind(ENCODINGLIBRARY::kStandardEncoding);
         else
           font->SetEncodingByName(first);
       } else {
@@ -349,6 +387,7 @@ void IMPORTSTATE::HandleKey(int key) {
       break;
     case kwBlueShift:
     case kwBlueFuzz:
+      (kw == kwBlueShift ? font->type1Kept.blueShift : font->type1Kept.blueFuzz) = true;
       if (inBlend) {
         if (ReadBlendScalars())
           for (int m = 0; m < Masters(); ++m)
@@ -369,14 +408,18 @@ void IMPORTSTATE::HandleKey(int key) {
           std[0] = ints[0];
         }
         (kw == kwStdHW ? stdHWSeen : stdVWSeen) = true;
+        (kw == kwStdHW ? font->type1Kept.stdHW : font->type1Kept.stdVW) = true;
       }
       t.SkipDefinition();
       break;
     case kwStemSnapH:
     case kwStemSnapV:
-      if (!ignoring)
+      if (!ignoring) {
         ReadPerMasterInts([kw](MASTERRECORD& r) { return kw == kwStemSnapH ? r.stem_snap_h : r.stem_snap_v; }, 12,
                           kw == kwStemSnapH ? &info.stem_snap_h_num : &info.stem_snap_v_num);
+        (kw == kwStemSnapH ? font->type1Kept.stemSnapH : font->type1Kept.stemSnapV) = static_cast<int8_t>(
+            std::clamp<int32_t>(kw == kwStemSnapH ? info.stem_snap_h_num : info.stem_snap_v_num, 0, 12));
+      }
       t.SkipDefinition();
       break;
     case kwForceBold:
@@ -556,6 +599,7 @@ void IMPORTSTATE::HandleKey(int key) {
     }
     case kwFSType:
       if (!ignoring) {
+        font->type1Kept.fsType = true;
         int32_t v = t.ReadInt();
         if (v & 8)
           v = 8;
@@ -568,8 +612,10 @@ void IMPORTSTATE::HandleKey(int key) {
       t.SkipTo("def");
       ignoring = false;
       break;
-    // Keys the font dictionaries define nothing with.
     case kwEnd:
+      inFontInfo = false;
+      break;
+    // Keys the font dictionaries define nothing with.
     case kwDef:
     case kwCDevProc:
     case kwCIDCount:
@@ -698,6 +744,44 @@ void IMPORTSTATE::ComposeSeacs() {
   }
 }
 
+// The style a Type 1 font names in its FontInfo, which has no style entry of
+// its own: the part of FullName after FamilyName ("C059 Bold Italic" in
+// family "C059" is "Bold Italic"), else the weight with "Italic" for a
+// slanted font. The style bits follow the same names: bold for a weight
+// above medium or a style that says so, italic for a nonzero ItalicAngle.
+void StyleFromFontInfo(FONTINFOBLOCK& info) {
+  auto set = [](const char* s) { return s && *s; };
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::string style;
+  if (set(info.full_name) && set(info.family_name)) {
+    const size_t n = std::strlen(info.family_name);
+    if (strncasecmp(info.full_name, info.family_name, n) == 0) {
+      style = info.full_name + n;
+      const size_t first = style.find_first_not_of(" -");
+      style = first == std::string::npos ? std::string() : style.substr(first);
+    }
+  }
+  const std::string words = lower(style + " " + (set(info.weight) ? info.weight : ""));
+  const int weightClass = WeightClassFromName(info.weight);
+  const bool bold = weightClass > 500 || words.find("bold") != std::string::npos ||
+                    words.find("black") != std::string::npos || words.find("heavy") != std::string::npos;
+  // Slant by ItalicAngle alone: a font said to be italic without an angle
+  // would otherwise be written leaning by the default angle.
+  const bool italic = info.italic_angle != 0.0;
+  if (style.empty()) {
+    const std::string weight = set(info.weight) ? info.weight : "";
+    const std::string w = lower(weight);
+    const bool plain = w.empty() || w == "regular" || w == "roman" || w == "normal" || w == "book" || w == "all";
+    style = plain ? (italic ? "Italic" : "Regular") : (italic ? weight + " Italic" : weight);
+  }
+  if (!set(info.style_name)) StrAssign(&info.style_name, style.c_str());
+  info.font_style = static_cast<uint16_t>((bold ? 32 : 0) | (italic ? 1 : 0));
+  if (info.font_style == 0) info.font_style = 64;
+}
+
 }  // namespace
 
 bool ImportType1Font(T1IMPORT& t, FONT*& font, T1IMPORT::ProgressFn progress, uint16_t flags,
@@ -710,6 +794,8 @@ bool ImportType1Font(T1IMPORT& t, FONT*& font, T1IMPORT::ProgressFn progress, ui
     const int32_t range[2] = {0, static_cast<int32_t>(t.StreamSize())};
     progress(2, reinterpret_cast<intptr_t>(range));
   }
+  font->type1Kept = TYPE1KEPT();
+  font->type1Kept.known = true;
   auto state = std::make_unique<IMPORTSTATE>(t, font, flags, preferences);
   IMPORTSTATE& s = *state;
   font->info.panose[0] = 2;
@@ -722,7 +808,15 @@ bool ImportType1Font(T1IMPORT& t, FONT*& font, T1IMPORT::ProgressFn progress, ui
     }
     started = true;
     if (s.token[0] == '{') ++t.braceDepth;
-    if (s.token[0] != '%' && t.braceDepth == 0) s.HandleKey(T1IMPORT::LookupKeyword(s.token));
+    if (s.token[0] != '%' && t.braceDepth == 0) {
+      const int key = T1IMPORT::LookupKeyword(s.token);
+      if (key == 0 && s.token[0] == '/' && !t.decrypting && s.inFontInfo)
+        s.KeepEntry(font->type1Kept.fontInfo);
+      else if (key == 0 && !t.decrypting && std::strcmp(s.token, "/StrokeWidth") == 0)
+        s.KeepEntry(font->type1Kept.fontDict);
+      else
+        s.HandleKey(key);
+    }
     if (s.token[0] == '}' && t.braceDepth > 0) --t.braceDepth;
     if (t.braceDepth == 0 && strcasecmp(s.token, "cleartomark") == 0) {
       if (t.error == T1IMPORT::errNone) t.error = T1IMPORT::errCharStrings;  // no glyphs were found
@@ -756,6 +850,7 @@ bool ImportType1Font(T1IMPORT& t, FONT*& font, T1IMPORT::ProgressFn progress, ui
     std::snprintf(d->masters[0].name, sizeof(d->masters[0].name), "Untitled");
   }
   s.FinishHinting();
+  StyleFromFontInfo(font->info);
   font->savedWeights.Copy(&font->info.weight_vector);
   s.ComposeSeacs();
   if (s.xScale != 1.0) {

@@ -15,7 +15,7 @@ class FONT;
 // Flags of ImportType1Font.
 enum : uint16_t {
   kT1RefuseMultipleMaster = 1,
-  kT1StandardEncodingId = 2,  // an /Encoding of StandardEncoding selects encoding 4
+  kT1StandardEncodingId = 2,  // an /Encoding of StandardEncoding selects the built-in one (2)
   kT1NoMatchEncoding = 4,     // do not look for a library encoding with the same names
 };
 

@@ -537,6 +537,11 @@ bool T1IMPORT::ReadCharStrings(EXARRAY<GLYPH*>& glyphs) {
         g->MarkSmoothNodes(0);
         g->UpdateHintReplaceFlags();
         *glyphs.GetAt(glyphs.count) = g;
+      } else if (stack.error == gerrRange) {
+        // Wrapped coordinates would open as a different drawing: the font
+        // is refused with the reason.
+        error = errCoordinateRange;
+        return false;
       }
     }
     if (!ReadToken(token)) break;

@@ -62,6 +62,7 @@ class T1IMPORT {
     gerrNesting = 11,  // subroutine calls nested deeper than the format allows
     gerrLayers = 12,   // more layers than a glyph can hold
     gerrBlend = 16,
+    gerrRange = 17,  // a point or side bearing outside the 16-bit range of the outline
   };
   static constexpr int kMaxSubrDepth = 10;
   static constexpr int kTokenSize = 4096;

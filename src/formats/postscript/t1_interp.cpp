@@ -2,6 +2,7 @@
 // hints, hint-replacement table, advance width and seac record of a glyph,
 // on every master layer at once.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "formats/postscript/t1_import.h"
@@ -135,8 +136,13 @@ void T1IMPORT::AddHint(int kind, int iPos, int iWidth) {
   SHINT h[16];
   for (int l = 0; l < layers_; ++l) {
     const int sb = kind == 1 ? sb_[l][1] : sb_[l][0];
-    h[l].position = static_cast<int16_t>(Arg(iPos, l) + sb);
-    h[l].width = static_cast<int16_t>(Arg(iWidth, l));
+    const int64_t position = int64_t(Arg(iPos, l)) + sb, width = Arg(iWidth, l);
+    if (position < INT16_MIN || position > INT16_MAX || width < INT16_MIN || width > INT16_MAX) {
+      stack.error = gerrRange;
+      return;
+    }
+    h[l].position = static_cast<int16_t>(position);
+    h[l].width = static_cast<int16_t>(width);
   }
   GLYPHHINTS* hints = tempGlyph->GetHints();
   int index = hints->FindEqualHint(kind, h);
@@ -217,9 +223,18 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
     if (stack.count < k) stack.error = gerrUnderflow;
     return stack.error == 0;
   };
+  // A point the outline cannot hold (a damaged operand such as
+  // 2147483647) fails the glyph instead of wrapping around.
+  auto coordinate = [&](int64_t v) {
+    if (v < INT16_MIN || v > INT16_MAX) {
+      stack.error = gerrRange;
+      return int16_t(0);
+    }
+    return static_cast<int16_t>(v);
+  };
   auto moveBy = [&](int l, int32_t dx, int32_t dy) {
-    cur_[l][0] = static_cast<int16_t>(cur_[l][0] + dx);
-    cur_[l][1] = static_cast<int16_t>(cur_[l][1] + dy);
+    cur_[l][0] = coordinate(int64_t(cur_[l][0]) + dx);
+    cur_[l][1] = coordinate(int64_t(cur_[l][1]) + dy);
   };
   auto curPoint = [&](int slot) {
     for (int l = 0; l < L; ++l) std::memcpy(pts[slot][l], cur_[l], sizeof(cur_[l]));
@@ -326,7 +341,7 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
         for (int l = 0; l < L; ++l) {
           const int32_t sbx = Arg(2, l);
           tempGlyph->SetAdvance(l, Arg(1, l), 0);
-          cur_[l][0] = sb_[l][0] = static_cast<int16_t>(sbx);
+          cur_[l][0] = sb_[l][0] = coordinate(sbx);
           cur_[l][1] = sb_[l][1] = 0;
           if (seac) seac->sbx[l] = static_cast<int16_t>(sbx);
         }
@@ -368,8 +383,8 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
             if (!need(4)) break;
             for (int l = 0; l < L; ++l) {
               tempGlyph->SetAdvance(l, Arg(2, l), Arg(1, l));
-              cur_[l][0] = sb_[l][0] = static_cast<int16_t>(Arg(4, l));
-              cur_[l][1] = sb_[l][1] = static_cast<int16_t>(Arg(3, l));
+              cur_[l][0] = sb_[l][0] = coordinate(Arg(4, l));
+              cur_[l][1] = sb_[l][1] = coordinate(Arg(3, l));
               if (seac) seac->sbx[l] = sb_[l][0];
             }
             if (seac) seac->seac = 0;
@@ -393,7 +408,11 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
               break;
             }
             DropArgs(2);
-            Push(static_cast<int32_t>((int64_t(a) + d / 2) / d));
+            // Rounded to the nearest unit, halves upward, on both sides of
+            // zero: -90589 1024 div is -88 (-88.47), not -87, so a side
+            // bearing made this way puts the outline where the exact value
+            // does (FreeType rounds the same way).
+            Push(static_cast<int32_t>(std::floor(double(a) / double(d) + 0.5)));
             break;
           }
           case 16: {  // callothersubr

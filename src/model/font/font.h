@@ -18,6 +18,7 @@
 #include "model/font/mm_design.h"
 #include "model/font/mm_instance.h"
 #include "model/font/tt_info.h"
+#include "model/font/type1_kept.h"
 #include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
@@ -159,6 +160,7 @@ class FONT {
   int32_t upmBeforeEdit;
   int32_t modified;
   int32_t auxFlag;
+  TYPE1KEPT type1Kept;
 
   explicit FONT(int withEncoding = 0);
   FONT(const FONT&) = delete;

@@ -93,6 +93,7 @@ void FONT::Assign(const FONT* s, bool withGlyphs) {
   axisRecords.Assign(&s->axisRecords);
   std::memcpy(infoExtra, s->infoExtra, sizeof infoExtra);
   auxWord = s->auxWord;
+  type1Kept = s->type1Kept;
   SetModified(0);
   if (undo) undo->Clear();
   if (withGlyphs) {

@@ -122,3 +122,19 @@ void DrawThemeButtonFace(const Rect& r, bool pressed, bool enabled, bool rounded
   else
     FrameRect(&r);
 }
+
+namespace {
+std::vector<ThemeSoundKind>& SoundLog() {
+  static std::vector<ThemeSoundKind> log;
+  return log;
+}
+}  // namespace
+
+OSStatus PlayThemeSound(ThemeSoundKind kind) {
+  SoundLog().push_back(kind);
+  return noErr;
+}
+
+const std::vector<ThemeSoundKind>& ThemeSoundsPlayed() { return SoundLog(); }
+
+void ResetThemeSounds() { SoundLog().clear(); }

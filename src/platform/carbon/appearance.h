@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/qd/port.h"
 
@@ -30,6 +31,8 @@ inline constexpr RGBColor kThemeFacePressed{0xB4B4, 0xC8C8, 0xE6E6};
 inline constexpr RGBColor kThemeEdge{0x8080, 0x8080, 0x8080};
 inline constexpr RGBColor kThemeText{0, 0, 0};
 inline constexpr RGBColor kThemeTextDisabled{0x9999, 0x9999, 0x9999};
+// Text of an inactive window's lists: dimmed, and still readable on the face.
+inline constexpr RGBColor kThemeTextInactive{0x6666, 0x6666, 0x6666};
 inline constexpr RGBColor kThemeSelection{0x3333, 0x6666, 0xCCCC};
 inline constexpr RGBColor kThemeFocus{0x5555, 0x8888, 0xDDDD};
 inline constexpr RGBColor kThemeWhite{0xFFFF, 0xFFFF, 0xFFFF};
@@ -49,3 +52,12 @@ void FrameThemeRect(const Rect& r, const RGBColor& color);
 void DrawThemeFocusRect(const Rect& r, bool hasFocus);
 // A button face: raised, or pressed while the mouse holds it.
 void DrawThemeButtonFace(const Rect& r, bool pressed, bool enabled, bool rounded);
+
+// Theme sounds: the feedback of a control's tracking, named by four-letter
+// codes ('chkp' a check box pressed, 'chke' re-entered, 'chkx' left, 'chkr'
+// released inside). The platform plays nothing; it keeps the codes asked
+// for, so that what a control would have sounded can be read back.
+using ThemeSoundKind = OSType;
+OSStatus PlayThemeSound(ThemeSoundKind kind);
+const std::vector<ThemeSoundKind>& ThemeSoundsPlayed();
+void ResetThemeSounds();

@@ -64,6 +64,8 @@ struct MenuState {
   LayerId barLayer = 0;
   std::vector<IRect> titleBounds;  // in step with `bar`
   std::function<void(SInt32)> choiceHandler;
+  EventHandlerRef resizeHandler = nullptr;
+  std::string barShows;  // what the bar showed when it was last drawn
 };
 
 MenuState& MS() {
@@ -182,6 +184,21 @@ Layout LayOut(MenuRef menu) {
   return l;
 }
 
+// The mark of an item with a submenu: a small filled triangle pointing
+// right, its tip at (left + 5, middle), drawn as a polygon so that it is
+// sharp at any screen scale.
+void DrawSubmenuArrow(int32_t left, int32_t middle, const RGBColor& ink) {
+  PolyHandle arrow = OpenPoly();
+  MoveTo(left, middle - 5);
+  LineTo(left + 5, middle);
+  LineTo(left, middle + 5);
+  LineTo(left, middle - 5);
+  ClosePoly();
+  RGBForeColor(&ink);
+  PaintPoly(arrow);
+  KillPoly(arrow);
+}
+
 void DrawMenuInto(GWorldPtr port, MenuRef menu, const Layout& l, int selected) {
   GrafPtr saved;
   GetPort(&saved);
@@ -215,7 +232,7 @@ void DrawMenuInto(GWorldPtr port, MenuRef menu, const Layout& l, int selected) {
     DrawThemeText(item.text, 22, baseline, ink, item.font ? item.font : menu->font);
     std::string keys = GetMenuItemShortcutText(menu, MenuItemIndex(i + 1));
     if (!keys.empty()) DrawThemeText(keys, l.width - 12 - ThemeTextWidth(keys), baseline, ink);
-    if (Submenu(item)) DrawThemeText(">", l.width - 14, baseline, ink);
+    if (Submenu(item)) DrawSubmenuArrow(l.width - 14, row.top + (row.bottom - row.top) / 2, ink);
   }
   RGBColor black{};
   RGBForeColor(&black);
@@ -558,6 +575,15 @@ void DrawBar() {
     screen->ResizeLayer(s.barLayer, screen->Width(), kMenuBarHeight);
   }
   LayOutBar();
+  // The bar is drawn again only when what it shows changed: the frame asks
+  // for it on every idle pass, and a still screen must stay still.
+  std::string shows = std::to_string(screen->Width()) + "|" + std::to_string(s.hilited);
+  for (MenuRef menu : s.bar) shows += "|" + DisplayTitle(menu) + (menu->enabled ? "+" : "-");
+  if (shows == s.barShows) return;
+  s.barShows = shows;
+  // The window may not grow narrower than the bar's titles.
+  if (vx::display::Backend* backend = GetWindowManagerBackend())
+    backend->SetMinimumSize(std::max<int32_t>(320, s.titleBounds.empty() ? 0 : s.titleBounds.back().right + 8), 240);
   GrafPtr saved;
   GetPort(&saved);
   SetPort(screen->LayerPort(s.barLayer));
@@ -1132,6 +1158,14 @@ void InitMenuManager() {
     GetEventParameter(e, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof where, nullptr, &where);
     DeliverChoice(MenuSelect(where));
   });
+  // The bar spans the screen: a resized screen draws it again at its width.
+  static const EventTypeSpec resized{kEventClassApplication, kEventAppAvailableWindowBoundsChanged};
+  InstallApplicationEventHandler(
+      [](EventHandlerCallRef, EventRef, void*) -> OSStatus {
+        if (MS().barLayer) DrawBar();
+        return eventNotHandledErr;
+      },
+      1, &resized, nullptr, &MS().resizeHandler);
   DrawBar();
 }
 
@@ -1147,5 +1181,8 @@ void ResetMenuManager() {
     screen->RemoveLayer(s.barLayer);
   }
   s.barLayer = 0;
+  s.barShows.clear();
+  if (s.resizeHandler) RemoveEventHandler(s.resizeHandler);
+  s.resizeHandler = nullptr;
   SetMenuBarClickHandler(nullptr);
 }

@@ -187,12 +187,13 @@ void BindPort(WindowRef w) {
   GWorldPtr world = screen->LayerPort(w->layer);
   if (!world) return;
   Frame f = FrameOf(w);
+  const int32_t scale = screen->Scale();
   int32_t rowBytes = world->portPixMap.rowBytes & 0x7FFF;
   int32_t width = std::max(1, w->content.right - w->content.left);
   int32_t height = std::max(1, w->content.bottom - w->content.top);
-  uint8_t* base = world->portPixMap.baseAddr + ptrdiff_t(f.top) * rowBytes + ptrdiff_t(f.left) * 4;
+  uint8_t* base = world->portPixMap.baseAddr + ptrdiff_t(f.top) * scale * rowBytes + ptrdiff_t(f.left) * scale * 4;
   if (!w->port) {
-    w->port = NewPortOnBuffer(base, width, height, rowBytes);
+    w->port = NewPortOnBuffer(base, width, height, rowBytes, scale);
     return;
   }
   GrafPort& port = *w->port;
@@ -247,9 +248,11 @@ void CopyCollapseBar(WindowRef w) {
   GWorldPtr from = screen->LayerPort(w->layer), to = screen->LayerPort(w->barLayer);
   if (!from || !to) return;
   IRect s = Structure(w);
-  int32_t width = s.right - s.left;
+  // In pixels.
+  const int32_t scale = screen->Scale();
+  int32_t width = (s.right - s.left) * scale;
   int32_t fromRow = from->portPixMap.rowBytes & 0x7FFF, toRow = to->portPixMap.rowBytes & 0x7FFF;
-  int32_t rows = std::min(CollapseBarHeight(w), s.bottom - s.top);
+  int32_t rows = std::min(CollapseBarHeight(w), s.bottom - s.top) * scale;
   if (width <= 0 || rows <= 0) return;
   for (int32_t y = 0; y < rows; ++y)
     std::memcpy(to->portPixMap.baseAddr + ptrdiff_t(y) * toRow, from->portPixMap.baseAddr + ptrdiff_t(y) * fromRow,
@@ -429,8 +432,18 @@ OSStatus WindowDefault(EventHandlerCallRef, EventRef e, void* data) {
     WindowRef hit = nullptr;
     WindowPartCode part = FindWindow(where, &hit);
     if (hit != w) return eventNotHandledErr;
-    UInt32 mods = 0;
+    UInt32 mods = 0, clicks = 1;
     GetEventParameter(e, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof mods, nullptr, &mods);
+    GetEventParameter(e, kEventParamClickCount, typeUInt32, nullptr, sizeof clicks, nullptr, &clicks);
+    // A collapsed window shows only its title bar: its zoom box, or a
+    // double click on the bar, brings the whole window back.
+    if (w->collapsed && ((part == inDrag && clicks >= 2) || part == inZoomIn || part == inZoomOut)) {
+      if (part == inDrag || TrackBox(w, where, part)) {
+        CollapseWindow(w, false);
+        SelectWindow(w);
+      }
+      return noErr;
+    }
     switch (part) {
       case inContent:
         if (!IsFloating(w) && !w->hilited) {

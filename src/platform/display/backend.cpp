@@ -1,5 +1,7 @@
 #include "platform/display/backend.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -29,6 +31,22 @@ bool CursorFileOf(const std::string& file, const std::string& name, int& hotX, i
   return true;
 }
 
+// A hint as a scale: a positive number (a dot-per-inch value divided by
+// 96 first), or 0.
+double HintValue(const std::string& text, double unit) {
+  if (text.empty()) return 0;
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  while (end && (*end == ' ' || *end == '\t')) ++end;
+  if (!end || *end != 0 || !(v > 0) || v > 10000) return 0;
+  return v / unit;
+}
+
+std::string EnvironmentText(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
 }  // namespace
 
 bool LoadCursor(const std::string& name, CursorImage& cursor, std::string* error) {
@@ -55,13 +73,31 @@ bool LoadCursor(const std::string& name, CursorImage& cursor, std::string* error
   return false;
 }
 
+int32_t ChooseScale(const ScaleHints& hints) {
+  double scale = HintValue(hints.veltraxScale, 1);
+  if (scale <= 0) scale = HintValue(hints.xftDpi, 96);
+  if (scale <= 0) scale = HintValue(hints.gdkScale, 1);
+  if (scale <= 0) scale = HintValue(hints.qtScaleFactor, 1);
+  if (scale <= 0 && hints.displayDpi > 0) scale = hints.displayDpi / 96;
+  if (scale <= 0) return 1;
+  return std::clamp(int32_t(std::lround(scale)), 1, 4);
+}
+
+ScaleHints EnvironmentScaleHints() {
+  ScaleHints hints;
+  hints.veltraxScale = EnvironmentText("VELTRAX_SCALE");
+  hints.gdkScale = EnvironmentText("GDK_SCALE");
+  hints.qtScaleFactor = EnvironmentText("QT_SCALE_FACTOR");
+  return hints;
+}
+
 bool Backend::Screenshot(const std::string& path, std::string* error) {
   Present();
   const Screen& s = GetScreen();
   return WritePNGImage(
-      path, s.Width(), s.Height(),
+      path, s.PixelWidth(), s.PixelHeight(),
       [&](int row, uint8_t* rgba) {
-        for (int x = 0; x < s.Width(); ++x) {
+        for (int x = 0; x < s.PixelWidth(); ++x) {
           uint32_t v = s.PixelAt(x, row);
           rgba[4 * x] = uint8_t(v >> 16);
           rgba[4 * x + 1] = uint8_t(v >> 8);
@@ -80,18 +116,20 @@ bool HeadlessBackend::Open(int32_t width, int32_t height, const std::string&, st
     if (error) *error = "bad screen size";
     return false;
   }
-  screen_ = std::make_unique<Screen>(width, height);
-  shown_.assign(size_t(screen_->Width()) * size_t(screen_->Height()), 0);
+  screen_ = std::make_unique<Screen>(width, height, requestedScale_ > 0 ? requestedScale_ : 1);
+  shown_.assign(size_t(screen_->PixelWidth()) * size_t(screen_->PixelHeight()), 0);
   return true;
 }
 
 void HeadlessBackend::Present() {
   if (!screen_) return;
+  std::vector<IRect> changed = screen_->Compose();
+  if (changed.empty()) return;
   ++presents_;
-  for (const IRect& r : screen_->Compose())
+  for (const IRect& r : changed)
     for (int32_t y = r.top; y < r.bottom; ++y)
       for (int32_t x = r.left; x < r.right; ++x)
-        shown_[size_t(y) * size_t(screen_->Width()) + size_t(x)] = screen_->PixelAt(x, y);
+        shown_[size_t(y) * size_t(screen_->PixelWidth()) + size_t(x)] = screen_->PixelAt(x, y);
 }
 
 bool HeadlessBackend::WaitEvent(InputEvent& event, int32_t) {
@@ -99,8 +137,10 @@ bool HeadlessBackend::WaitEvent(InputEvent& event, int32_t) {
   event = queue_.front();
   queue_.pop_front();
   if (event.kind == InputEvent::kResize && screen_) {
+    event.x = std::max(event.x, minWidth_);
+    event.y = std::max(event.y, minHeight_);
     screen_->Resize(event.x, event.y);
-    shown_.assign(size_t(screen_->Width()) * size_t(screen_->Height()), 0);
+    shown_.assign(size_t(screen_->PixelWidth()) * size_t(screen_->PixelHeight()), 0);
   }
   return true;
 }
@@ -111,15 +151,15 @@ void HeadlessBackend::SetCursor(const CursorImage* cursor) {
 }
 
 uint32_t HeadlessBackend::PresentedAt(int32_t x, int32_t y) const {
-  if (!screen_ || x < 0 || y < 0 || x >= screen_->Width() || y >= screen_->Height()) return 0;
-  return shown_[size_t(y) * size_t(screen_->Width()) + size_t(x)];
+  if (!screen_ || x < 0 || y < 0 || x >= screen_->PixelWidth() || y >= screen_->PixelHeight()) return 0;
+  return shown_[size_t(y) * size_t(screen_->PixelWidth()) + size_t(x)];
 }
 
 // ---------------------------------------------------------------------------
 // Choosing
 
 std::unique_ptr<Backend> OpenDisplay(const char* name, int32_t width, int32_t height, const std::string& title,
-                                     std::string* chosen, std::string* error) {
+                                     std::string* chosen, std::string* error, int32_t scale) {
   std::string want = name && *name ? name : "";
   if (want.empty()) {
     const char* env = std::getenv("VELTRAX_DISPLAY");
@@ -132,6 +172,7 @@ std::unique_ptr<Backend> OpenDisplay(const char* name, int32_t width, int32_t he
   }
   if (want == "sdl") {
     std::unique_ptr<Backend> sdl = CreateSdlBackend();
+    sdl->RequestScale(scale);
     if (sdl->Open(width, height, title, error)) {
       if (chosen) *chosen = sdl->Name();
       return sdl;
@@ -141,6 +182,14 @@ std::unique_ptr<Backend> OpenDisplay(const char* name, int32_t width, int32_t he
     return nullptr;
   }
   auto headless = std::make_unique<HeadlessBackend>();
+  // A scripted run draws the same wherever it runs: only the person's own
+  // VELTRAX_SCALE counts, never the desktop's.
+  if (scale <= 0) {
+    ScaleHints own;
+    own.veltraxScale = EnvironmentText("VELTRAX_SCALE");
+    scale = ChooseScale(own);
+  }
+  headless->RequestScale(scale);
   if (!headless->Open(width, height, title, error)) return nullptr;
   if (chosen) *chosen = headless->Name();
   return headless;

@@ -71,6 +71,24 @@ struct CursorImage {
 // Reads data/cursors/<name>_<x>_<y>.png: the hot spot is in the file name.
 bool LoadCursor(const std::string& name, CursorImage& cursor, std::string* error = nullptr);
 
+// What a desktop says of how large it draws, each as found (empty or 0
+// when not there).
+struct ScaleHints {
+  std::string veltraxScale;   // VELTRAX_SCALE: the person's own choice, over all others
+  std::string xftDpi;         // the X resource Xft.dpi (96 dots per inch draw at 1x)
+  std::string gdkScale;       // GDK_SCALE
+  std::string qtScaleFactor;  // QT_SCALE_FACTOR
+  double displayDpi = 0;      // the display's own dots per inch
+};
+// Whole screen pixels per point: the first hint, in the order above, that
+// reads as a positive number, rounded to the nearest whole factor and held
+// to 1 to 4; 1 when none does.
+int32_t ChooseScale(const ScaleHints& hints);
+// The hints the environment holds: VELTRAX_SCALE, GDK_SCALE and
+// QT_SCALE_FACTOR (the X resource and the display's DPI are the SDL
+// screen's to add).
+ScaleHints EnvironmentScaleHints();
+
 // The Mac virtual key code of an SDL scan code (0xFFFF for none), and the
 // Mac modifier bits of SDL's modifier state.
 uint16_t MacKeyCode(int32_t sdlScancode);
@@ -80,10 +98,15 @@ class Backend {
  public:
   virtual ~Backend() = default;
   virtual const char* Name() const = 0;
+  // The pixels a point the screen opens with (before Open); 0, the
+  // default, takes the desktop's.
+  void RequestScale(int32_t scale) { requestedScale_ = scale; }
   // Opens a screen of width x height points.
   virtual bool Open(int32_t width, int32_t height, const std::string& title, std::string* error) = 0;
   virtual Screen& GetScreen() = 0;
-  // Composes what changed and shows it.
+  // Composes what changed and shows it; a screen where nothing changed
+  // (and that the system did not ask to show again) shows nothing, so a
+  // still window costs no work.
   virtual void Present() = 0;
   // The next event within timeoutMs (0: do not wait); false when none came.
   virtual bool WaitEvent(InputEvent& event, int32_t timeoutMs) = 0;
@@ -97,12 +120,22 @@ class Backend {
   virtual void SetClipboardText(const std::string&) {}
   // Screen pixels per point (a whole number).
   virtual int32_t ScaleFactor() const { return 1; }
-  // Writes what the screen shows as a PNG file.
+  // The caret of the text being typed, in screen points, so that an input
+  // method shows what it composes beside it.
+  virtual void SetTextInputRect(const IRect&) {}
+  // The smallest size in points the person can make the screen (the menu
+  // bar's width, say).
+  virtual void SetMinimumSize(int32_t width, int32_t height) = 0;
+  // Writes what the screen shows as a PNG file, in pixels.
   bool Screenshot(const std::string& path, std::string* error = nullptr);
+
+ protected:
+  int32_t requestedScale_ = 0;
 };
 
 // The memory screen: Present keeps a copy of what it was shown, and the
-// events are the ones a caller queued.
+// events are the ones a caller queued. Its scale is the requested one, else
+// 1.
 class HeadlessBackend : public Backend {
  public:
   const char* Name() const override { return "headless"; }
@@ -112,12 +145,24 @@ class HeadlessBackend : public Backend {
   bool WaitEvent(InputEvent& event, int32_t timeoutMs) override;
   void SetCursor(const CursorImage* cursor) override;
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  void SetTextInputRect(const IRect& rect) override { textInputRect_ = rect; }
+  int32_t ScaleFactor() const override { return screen_ ? screen_->Scale() : 1; }
+  // A queued resize below it comes out at it, as a window manager keeps it.
+  void SetMinimumSize(int32_t width, int32_t height) override {
+    minWidth_ = width;
+    minHeight_ = height;
+  }
+  int32_t MinimumWidth() const { return minWidth_; }
+  int32_t MinimumHeight() const { return minHeight_; }
 
   void PushEvent(const InputEvent& event) { queue_.push_back(event); }
-  // What was presented last, 0xAARRGGBB.
+  // What was presented last at a pixel, 0xAARRGGBB.
   uint32_t PresentedAt(int32_t x, int32_t y) const;
   const CursorImage* Cursor() const { return hasCursor_ ? &cursor_ : nullptr; }
   bool CursorVisible() const { return cursorVisible_; }
+  // Where the input method was told the caret is last (empty: never).
+  IRect TextInputRect() const { return textInputRect_; }
+  // The presents that showed something.
   int32_t PresentCount() const { return presents_; }
 
  private:
@@ -127,15 +172,19 @@ class HeadlessBackend : public Backend {
   CursorImage cursor_;
   bool hasCursor_ = false;
   bool cursorVisible_ = true;
+  IRect textInputRect_;
   int32_t presents_ = 0;
+  int32_t minWidth_ = 0;
+  int32_t minHeight_ = 0;
 };
 
 // The back end by name ("sdl" or "headless"); with none, VELTRAX_DISPLAY
 // decides, else SDL when a display is there and headless otherwise. An SDL
 // window that cannot be opened falls back to headless; `chosen` says which
-// one came.
+// one came. `scale` as for RequestScale; with 0 the memory screen takes
+// VELTRAX_SCALE, else 1 (never the desktop's).
 std::unique_ptr<Backend> OpenDisplay(const char* name, int32_t width, int32_t height, const std::string& title,
-                                     std::string* chosen, std::string* error);
+                                     std::string* chosen, std::string* error, int32_t scale = 0);
 std::unique_ptr<Backend> CreateSdlBackend();
 
 }  // namespace vx::display

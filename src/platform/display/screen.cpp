@@ -15,15 +15,21 @@ struct Screen::Layer {
   IRect Bounds() const { return IRect{x, y, x + width, y + height}; }
 };
 
-Screen::Screen(int32_t width, int32_t height) : width_(0), height_(0) { Resize(width, height); }
+Screen::Screen(int32_t width, int32_t height, int32_t scale) : width_(0), height_(0), scale_(std::clamp(scale, 1, 4)) {
+  Resize(width, height);
+}
 
 Screen::~Screen() = default;
 
 void Screen::Resize(int32_t width, int32_t height) {
-  width_ = std::clamp(width, 1, 8192);
-  height_ = std::clamp(height, 1, 8192);
-  pixels_.assign(size_t(width_) * size_t(height_), background_);
-  dirty_.SetRect(IRect{0, 0, width_, height_});
+  width_ = std::clamp(width, 1, 8192 / scale_);
+  height_ = std::clamp(height, 1, 8192 / scale_);
+  pixels_.assign(size_t(PixelWidth()) * size_t(PixelHeight()), background_);
+  dirty_.SetRect(IRect{0, 0, PixelWidth(), PixelHeight()});
+}
+
+IRect Screen::ToPixels(const IRect& r) const {
+  return IRect{r.left * scale_, r.top * scale_, r.right * scale_, r.bottom * scale_};
 }
 
 void Screen::SetBackground(uint32_t argb) {
@@ -39,15 +45,14 @@ Screen::Layer* Screen::Find(LayerId id) const {
 
 void Screen::Dirty(const IRect& area) {
   MacRegion r;
-  r.SetRect(SectIRect(area, IRect{0, 0, width_, height_}));
+  r.SetRect(ToPixels(SectIRect(area, IRect{0, 0, width_, height_})));
   dirty_ = CombineRegions(dirty_, r, RegionOp::kUnion);
 }
 
 LayerId Screen::AddLayer(int32_t width, int32_t height) {
   auto layer = std::make_unique<Layer>();
-  Rect r{0, 0, int16_t(std::clamp(height, 0, 16384)), int16_t(std::clamp(width, 0, 8191))};
-  if (width <= 0 || height <= 0 || NewGWorld(&layer->world, 32, &r, nullptr, nullptr, kNativeEndianPixMap) != noErr)
-    return 0;
+  Rect r{0, 0, int16_t(std::clamp(height, 0, 16384 / scale_)), int16_t(std::clamp(width, 0, 8191 / scale_))};
+  if (width <= 0 || height <= 0 || NewScaledGWorld(&layer->world, &r, scale_) != noErr) return 0;
   layer->id = nextId_++;
   layer->width = r.right;
   layer->height = r.bottom;
@@ -93,9 +98,10 @@ void Screen::ResizeLayer(LayerId id, int32_t width, int32_t height) {
   Layer* l = Find(id);
   if (!l || width <= 0 || height <= 0) return;
   GWorldPtr fresh = nullptr;
-  Rect r{0, 0, int16_t(std::min(height, 16384)), int16_t(std::min(width, 8191))};
-  if (NewGWorld(&fresh, 32, &r, nullptr, nullptr, kNativeEndianPixMap) != noErr) return;
-  int32_t w = std::min<int32_t>(l->width, r.right), h = std::min<int32_t>(l->height, r.bottom);
+  Rect r{0, 0, int16_t(std::min(height, 16384 / scale_)), int16_t(std::min(width, 8191 / scale_))};
+  if (NewScaledGWorld(&fresh, &r, scale_) != noErr) return;
+  // Rows and columns in pixels.
+  int32_t w = std::min<int32_t>(l->width, r.right) * scale_, h = std::min<int32_t>(l->height, r.bottom) * scale_;
   for (int32_t row = 0; row < h; ++row)
     std::memcpy(fresh->portPixMap.baseAddr + ptrdiff_t(row) * (fresh->portPixMap.rowBytes & 0x7FFF),
                 l->world->portPixMap.baseAddr + ptrdiff_t(row) * (l->world->portPixMap.rowBytes & 0x7FFF),
@@ -176,7 +182,9 @@ void Screen::SetOverlay(const MacRegion& region) {
   overlay_ = region;
   MacRegion screen;
   screen.SetRect(IRect{0, 0, width_, height_});
-  dirty_ = CombineRegions(dirty_, CombineRegions(changed, screen, RegionOp::kSect), RegionOp::kUnion);
+  changed = CombineRegions(changed, screen, RegionOp::kSect);
+  changed.ScaleAndOffset(scale_, 0, 0);
+  dirty_ = CombineRegions(dirty_, changed, RegionOp::kUnion);
 }
 
 void Screen::SetDragOutline(const IRect& frame, int32_t thickness) {
@@ -193,34 +201,38 @@ void Screen::SetDragOutline(const IRect& frame, int32_t thickness) {
 
 std::vector<IRect> Screen::Compose() {
   std::vector<IRect> changed;
+  const int32_t pixelWidth = PixelWidth();
+  MacRegion overlay = overlay_;
+  overlay.ScaleAndOffset(scale_, 0, 0);
   for (const MacRegion::Band& band : dirty_.bands)
     for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {
       IRect r{band.xs[k], band.top, band.xs[k + 1], band.bottom};
       changed.push_back(r);
       for (int32_t y = r.top; y < r.bottom; ++y)
-        std::fill_n(&pixels_[size_t(y) * size_t(width_) + size_t(r.left)], r.right - r.left, background_);
+        std::fill_n(&pixels_[size_t(y) * size_t(pixelWidth) + size_t(r.left)], r.right - r.left, background_);
       // Back to front, each visible layer over what lies behind it.
       for (const auto& lp : layers_) {
         const Layer& l = *lp;
         if (!l.visible) continue;
-        IRect part = SectIRect(r, l.Bounds());
+        const IRect at = ToPixels(l.Bounds());
+        IRect part = SectIRect(r, at);
         if (part.IsEmpty()) continue;
         const PixMap& pm = l.world->portPixMap;
         int32_t rowBytes = pm.rowBytes & 0x7FFF;
         for (int32_t y = part.top; y < part.bottom; ++y) {
-          const uint8_t* src = pm.baseAddr + ptrdiff_t(y - l.y) * rowBytes + ptrdiff_t(part.left - l.x) * 4;
-          uint32_t* dst = &pixels_[size_t(y) * size_t(width_) + size_t(part.left)];
+          const uint8_t* src = pm.baseAddr + ptrdiff_t(y - at.top) * rowBytes + ptrdiff_t(part.left - at.left) * 4;
+          uint32_t* dst = &pixels_[size_t(y) * size_t(pixelWidth) + size_t(part.left)];
           std::memcpy(dst, src, size_t(part.right - part.left) * 4);
           for (int32_t i = 0; i < part.right - part.left; ++i) dst[i] |= 0xFF000000u;
         }
       }
       // The overlay over all, inverted on every other pixel.
-      for (const MacRegion::Band& ob : overlay_.bands) {
+      for (const MacRegion::Band& ob : overlay.bands) {
         const int32_t top = std::max(ob.top, r.top), bottom = std::min(ob.bottom, r.bottom);
         for (int32_t y = top; y < bottom; ++y)
           for (size_t j = 0; j + 1 < ob.xs.size(); j += 2)
             for (int32_t x = std::max(ob.xs[j], r.left); x < std::min(ob.xs[j + 1], r.right); ++x)
-              if (((x + y) & 1) == 0) pixels_[size_t(y) * size_t(width_) + size_t(x)] ^= 0x00FFFFFFu;
+              if (((x + y) & 1) == 0) pixels_[size_t(y) * size_t(pixelWidth) + size_t(x)] ^= 0x00FFFFFFu;
       }
     }
   dirty_ = MacRegion();
@@ -228,8 +240,8 @@ std::vector<IRect> Screen::Compose() {
 }
 
 uint32_t Screen::PixelAt(int32_t x, int32_t y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  return pixels_[size_t(y) * size_t(width_) + size_t(x)];
+  if (x < 0 || y < 0 || x >= PixelWidth() || y >= PixelHeight()) return 0;
+  return pixels_[size_t(y) * size_t(PixelWidth()) + size_t(x)];
 }
 
 }  // namespace vx::display

@@ -3,6 +3,11 @@
 // what changed is composed again: callers mark the parts of layers they
 // drew, and moving, showing or hiding a layer marks the areas it leaves and
 // covers. Pixels are 32-bit 0xAARRGGBB in the processor's order.
+//
+// Places and sizes are in points; the screen and its layers hold `scale`
+// pixels a point on each axis (2 on a high-density display), and each
+// layer's port draws at that scale, so text and shapes are drawn at the
+// real pixel size rather than enlarged.
 #pragma once
 
 #include <cstdint>
@@ -18,14 +23,19 @@ using LayerId = int32_t;
 
 class Screen {
  public:
-  Screen(int32_t width, int32_t height);
+  Screen(int32_t width, int32_t height, int32_t scale = 1);
   ~Screen();
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
+  // In points.
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
-  // A new size: everything is composed again.
+  // Pixels a point (1 to 4), and the size in pixels.
+  int32_t Scale() const { return scale_; }
+  int32_t PixelWidth() const { return width_ * scale_; }
+  int32_t PixelHeight() const { return height_ * scale_; }
+  // A new size in points: everything is composed again.
   void Resize(int32_t width, int32_t height);
   void SetBackground(uint32_t argb);
 
@@ -66,26 +76,31 @@ class Screen {
   // pixel exactly.
   void SetDragOutline(const IRect& frame, int32_t thickness);
 
-  // Composes what changed; answers the screen rectangles that did.
+  // Composes what changed; answers the rectangles that did, in pixels.
   std::vector<IRect> Compose();
 
+  // The composed pixels, PixelWidth() by PixelHeight(); PixelAt takes
+  // pixel coordinates.
   const uint8_t* Pixels() const { return reinterpret_cast<const uint8_t*>(pixels_.data()); }
-  int32_t RowBytes() const { return width_ * 4; }
+  int32_t RowBytes() const { return PixelWidth() * 4; }
   uint32_t PixelAt(int32_t x, int32_t y) const;
 
  private:
   struct Layer;
   Layer* Find(LayerId id) const;
+  // Marks an area of the screen in points.
   void Dirty(const IRect& screenArea);
+  IRect ToPixels(const IRect& points) const;
 
   int32_t width_;
   int32_t height_;
+  int32_t scale_;
   uint32_t background_ = 0xFF808080u;
   std::vector<uint32_t> pixels_;
   std::vector<std::unique_ptr<Layer>> layers_;  // back to front
   LayerId nextId_ = 1;
-  MacRegion dirty_;
-  MacRegion overlay_;
+  MacRegion dirty_;    // in pixels
+  MacRegion overlay_;  // in points
 };
 
 }  // namespace vx::display

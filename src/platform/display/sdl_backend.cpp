@@ -1,16 +1,36 @@
-// The screen as one resizable SDL2 window. The screen's size is the
-// window's size in points; on a high-density display the texture is drawn
-// scaled by the whole factor between pixels and points.
+// The screen as one resizable SDL2 window. The screen's size is in points;
+// the window holds `scale` pixels a point, the scale the desktop asks for
+// (VELTRAX_SCALE, Xft.dpi, GDK_SCALE, QT_SCALE_FACTOR, the display's DPI).
+// The composed pixels go straight into the window's own surface, and only
+// the rectangles that changed are sent to the display: no renderer, no
+// texture and no GPU threads, and nothing at all while nothing changes.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "platform/data_dir.h"
 #include "platform/display/backend.h"
+#include "platform/display/x_resources.h"
+#include "platform/qd/png_file.h"
 
 namespace vx::display {
 
 namespace {
+
+constexpr uint32_t kDesktopGrey = 0xFF808080u;
+
+// The scale hints of the environment, the X server's text resolution and
+// the display's own DPI.
+ScaleHints DesktopScaleHints() {
+  ScaleHints hints = EnvironmentScaleHints();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0) hints.xftDpi = XResourceValue(ReadXResources(), "Xft.dpi");
+  float ddpi = 0, hdpi = 0, vdpi = 0;
+  if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0 && hdpi > 0) hints.displayDpi = hdpi;
+  return hints;
+}
 
 class SdlBackend : public Backend {
  public:
@@ -18,18 +38,22 @@ class SdlBackend : public Backend {
   const char* Name() const override { return "sdl"; }
 
   bool Open(int32_t width, int32_t height, const std::string& title, std::string* error) override {
+    // The window's surface is plain memory sent to the X server: without
+    // this SDL would first start an OpenGL context only to decide that,
+    // leaving the driver's threads and memory behind.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
     initialised_ = true;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    scale_ = requestedScale_ > 0 ? std::clamp(requestedScale_, 1, 4) : ChooseScale(DesktopScaleHints());
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale_,
+                               height * scale_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) return Fail(error);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return Fail(error);
-    int w = width, h = height;
-    SDL_GetWindowSize(window_, &w, &h);
-    screen_ = std::make_unique<Screen>(w, h);
-    if (!MakeTexture()) return Fail(error);
+    SetIcon();
+    int w = 0, h = 0;
+    PixelSize(&w, &h);
+    screen_ = std::make_unique<Screen>(std::max(1, w / scale_), std::max(1, h / scale_), scale_);
+    if (!Surface()) return Fail(error);
+    ClearSurface();
     SDL_StartTextInput();
     return true;
   }
@@ -37,22 +61,50 @@ class SdlBackend : public Backend {
   Screen& GetScreen() override { return *screen_; }
 
   void Present() override {
-    if (!screen_ || !texture_) return;
+    if (!screen_ || !window_) return;
     std::vector<IRect> changed = screen_->Compose();
+    if (changed.empty() && !exposed_) return;
+    SDL_Surface* surface = Surface();
+    if (!surface) return;
+    std::vector<SDL_Rect> sent;
     for (const IRect& r : changed) {
-      SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
-      SDL_UpdateTexture(texture_, &area, screen_->Pixels() + ptrdiff_t(r.top) * screen_->RowBytes() + r.left * 4,
-                        screen_->RowBytes());
+      IRect c = SectIRect(r, IRect{0, 0, surface->w, surface->h});
+      if (c.IsEmpty()) continue;
+      CopyToSurface(surface, c);
+      sent.push_back(SDL_Rect{c.left, c.top, c.right - c.left, c.bottom - c.top});
     }
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    // The window appears with its first picture, never as a black frame
+    // while the program starts.
+    if (!shown_) {
+      SDL_ShowWindow(window_);
+      shown_ = true;
+      exposed_ = true;
+    }
+    if (exposed_)
+      SDL_UpdateWindowSurface(window_);
+    else if (!sent.empty())
+      SDL_UpdateWindowSurfaceRects(window_, sent.data(), int(sent.size()));
+    exposed_ = false;
   }
 
   bool WaitEvent(InputEvent& event, int32_t timeoutMs) override {
     SDL_Event e;
     for (;;) {
-      int got = timeoutMs > 0 ? SDL_WaitEventTimeout(&e, timeoutMs) : SDL_PollEvent(&e);
+      int got = 0;
+      if (timeoutMs > 0) {
+        got = SDL_WaitEventTimeout(&e, timeoutMs);
+        lastPump_ = SDL_GetTicks64();
+      } else {
+        // Asking the X server costs a round of system calls, and one pass
+        // of the loop may ask a dozen times: within two milliseconds of the
+        // last time only SDL's own queue is read.
+        const uint64_t now = SDL_GetTicks64();
+        if (now - lastPump_ >= 2) {
+          SDL_PumpEvents();
+          lastPump_ = now;
+        }
+        got = SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+      }
       if (!got) return false;
       if (Translate(e, event)) return true;
       timeoutMs = 0;  // after one event that meant nothing, do not wait again
@@ -62,15 +114,21 @@ class SdlBackend : public Backend {
   void SetCursor(const CursorImage* cursor) override {
     if (cursor_) SDL_FreeCursor(cursor_);
     cursor_ = nullptr;
-    if (!cursor || cursor->argb.empty()) {
+    if (!cursor || cursor->width <= 0 || cursor->height <= 0 ||
+        cursor->argb.size() < size_t(cursor->width) * size_t(cursor->height)) {
       SDL_SetCursor(SDL_GetDefaultCursor());
       return;
     }
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(cursor->argb.data()), cursor->width, cursor->height,
-                                           32, cursor->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    // Cursors are drawn in points: each pixel becomes scale by scale.
+    const int32_t w = cursor->width * scale_, h = cursor->height * scale_;
+    std::vector<uint32_t> argb(size_t(w) * size_t(h));
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        argb[size_t(y) * size_t(w) + size_t(x)] =
+            cursor->argb[size_t(y / scale_) * size_t(cursor->width) + size_t(x / scale_)];
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return;
-    cursor_ = SDL_CreateColorCursor(s, cursor->hotX, cursor->hotY);
+    cursor_ = SDL_CreateColorCursor(s, cursor->hotX * scale_, cursor->hotY * scale_);
     SDL_FreeSurface(s);
     if (cursor_) SDL_SetCursor(cursor_);
   }
@@ -86,12 +144,23 @@ class SdlBackend : public Backend {
     return true;
   }
   void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  // Screen points are the window's coordinates.
+  void SetTextInputRect(const IRect& rect) override {
+    // Screen points to SDL's window units, as for the minimum size.
+    const double k = scale_ / PixelsPerUnit();
+    SDL_Rect r{int(std::lround(rect.left * k)), int(std::lround(rect.top * k)),
+               int(std::lround((rect.right - rect.left) * k)), int(std::lround((rect.bottom - rect.top) * k))};
+    SDL_SetTextInputRect(&r);
+  }
 
-  int32_t ScaleFactor() const override {
-    int w = 1, h = 1, pw = 1, ph = 1;
-    SDL_GetWindowSize(window_, &w, &h);
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-    return std::max(1, int(std::lround(double(pw) / std::max(w, 1))));
+  int32_t ScaleFactor() const override { return scale_; }
+
+  void SetMinimumSize(int32_t width, int32_t height) override {
+    if (!window_ || width <= 0 || height <= 0) return;
+    // The window manager counts in SDL's window units.
+    const double perUnit = PixelsPerUnit();
+    SDL_SetWindowMinimumSize(window_, int(std::ceil(width * scale_ / perUnit)),
+                             int(std::ceil(height * scale_ / perUnit)));
   }
 
  private:
@@ -103,24 +172,74 @@ class SdlBackend : public Backend {
 
   void Close() {
     if (cursor_) SDL_FreeCursor(cursor_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     cursor_ = nullptr;
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     initialised_ = false;
   }
 
-  bool MakeTexture() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    // Whole pixels per point: keep the screen sharp when scaled.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_->Width(),
-                                 screen_->Height());
-    return texture_ != nullptr;
+  // The window's size in pixels.
+  void PixelSize(int* w, int* h) const {
+    SDL_GetWindowSizeInPixels(window_, w, h);
+    if (*w <= 0 || *h <= 0) SDL_GetWindowSize(window_, w, h);
+  }
+
+  // Pixels per unit of SDL's window coordinates (1 on X11; 2 where the
+  // system itself counts in points on a high-density display).
+  double PixelsPerUnit() const {
+    int w = 1, h = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    PixelSize(&pw, &ph);
+    return w > 0 && pw > 0 ? double(pw) / w : 1.0;
+  }
+
+  // A point of SDL's window coordinates in screen points.
+  int32_t ToPoints(double units) const { return int32_t(std::floor(units * PixelsPerUnit() / scale_)); }
+
+  SDL_Surface* Surface() { return SDL_GetWindowSurface(window_); }
+
+  // The whole window grey (the desktop), so that pixels past the last whole
+  // point of an odd-sized window show no garbage.
+  void ClearSurface() {
+    if (SDL_Surface* s = Surface()) {
+      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0x80, 0x80, 0x80));
+      exposed_ = true;
+    }
+  }
+
+  void CopyToSurface(SDL_Surface* surface, const IRect& r) {
+    const uint8_t* from = screen_->Pixels() + ptrdiff_t(r.top) * screen_->RowBytes() + ptrdiff_t(r.left) * 4;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    uint8_t* to = static_cast<uint8_t*>(surface->pixels) + ptrdiff_t(r.top) * surface->pitch +
+                  ptrdiff_t(r.left) * surface->format->BytesPerPixel;
+    const uint32_t format = surface->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+      // The screen's words are these formats' words (the alpha byte is
+      // ignored by the second).
+      for (int32_t y = r.top; y < r.bottom; ++y) {
+        std::memcpy(to, from, size_t(r.right - r.left) * 4);
+        from += screen_->RowBytes();
+        to += surface->pitch;
+      }
+    } else {
+      SDL_ConvertPixels(r.right - r.left, r.bottom - r.top, SDL_PIXELFORMAT_ARGB8888, from, screen_->RowBytes(), format,
+                        to, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+
+  // The program's icon (data/icons/veltrax.png) for the window manager
+  // and task bars.
+  void SetIcon() {
+    ARGBImage image;
+    if (!ReadPNGImage((ApplicationDataDir() / "icons" / "veltrax.png").string(), image, nullptr, 512, 512)) return;
+    std::vector<uint32_t> argb = ARGBWords(image);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), image.width, image.height, 32, image.width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
   }
 
   bool Translate(const SDL_Event& e, InputEvent& out) {
@@ -132,8 +251,8 @@ class SdlBackend : public Backend {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         out.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::kMouseDown : InputEvent::kMouseUp;
-        out.x = e.button.x;
-        out.y = e.button.y;
+        out.x = ToPoints(e.button.x);
+        out.y = ToPoints(e.button.y);
         out.button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 3;
         out.clicks = e.button.clicks;
         out.modifiers = MacModifiers(SDL_GetModState());
@@ -141,8 +260,8 @@ class SdlBackend : public Backend {
         return true;
       case SDL_MOUSEMOTION:
         out.kind = InputEvent::kMouseMove;
-        out.x = e.motion.x;
-        out.y = e.motion.y;
+        out.x = ToPoints(e.motion.x);
+        out.y = ToPoints(e.motion.y);
         out.modifiers = MacModifiers(SDL_GetModState());
         out.time = e.motion.timestamp;
         return true;
@@ -152,8 +271,8 @@ class SdlBackend : public Backend {
         out.wheelY = e.wheel.preciseY;
         out.modifiers = MacModifiers(SDL_GetModState());
         // Where the mouse was when the wheel turned (SDL 2.26 and later).
-        out.x = e.wheel.mouseX;
-        out.y = e.wheel.mouseY;
+        out.x = ToPoints(e.wheel.mouseX);
+        out.y = ToPoints(e.wheel.mouseY);
         return true;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -183,15 +302,18 @@ class SdlBackend : public Backend {
         return true;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          int w = 0, h = 0;
+          PixelSize(&w, &h);
           out.kind = InputEvent::kResize;
-          out.x = e.window.data1;
-          out.y = e.window.data2;
+          out.x = std::max(1, w / scale_);
+          out.y = std::max(1, h / scale_);
           screen_->Resize(out.x, out.y);
-          MakeTexture();
+          ClearSurface();
           return true;
         }
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-          screen_->InvalidateScreen(IRect{0, 0, screen_->Width(), screen_->Height()});
+          // The surface still holds the screen: it is only sent again.
+          exposed_ = true;
           Present();
         }
         return false;
@@ -201,9 +323,11 @@ class SdlBackend : public Backend {
   }
 
   bool initialised_ = false;
+  bool exposed_ = false;
+  bool shown_ = false;
+  uint64_t lastPump_ = 0;  // SDL's milliseconds
+  int32_t scale_ = 1;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
   SDL_Cursor* cursor_ = nullptr;
   std::unique_ptr<Screen> screen_;
 };

@@ -8,6 +8,7 @@
 #include "platform/kit/l_stream.h"
 #include "platform/kit/l_window.h"
 #include "platform/kit/registrar.h"
+#include "platform/kit/text_engine.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ bool Typing(LTextOwner* owner, LCommander* commander, Edit edit) {
     TXNGetSelection(object, &s1, &e1);
     if (s1 != s0 || e1 != e0) owner->EndTyping();
   }
+  TextEngine::ShowCaretToInputMethod(&object);
   return taken;
 }
 
@@ -206,10 +208,11 @@ LTextEditView::LTextEditView(LStream* stream) : LView(stream), LCommander(GetDef
 
 void LTextEditView::Init(UInt16 attributes, int16_t font, int16_t size, const std::string& text) {
   attributes_ = attributes;
-  TXNFrameOptions options = kTXNDontDrawSelectionWhenInactiveMask;
-  if (attributes & kSingleStyle) options |= kTXNMonostyledTextMask;
-  HIRect frame{{0, 0}, {double(std::max<int16_t>(1, frameSize_.width)), double(frameSize_.height)}};
-  TXNCreateObject(&frame, options, &textObject_);
+  // No selection drawn while inactive (8), one style (32) when asked; a
+  // read-only view keeps its one style too (its privileges say it is
+  // read-only).
+  const Rect frame{0, 0, frameSize_.height, std::max<int16_t>(1, frameSize_.width)};
+  TextEngine::Create(&textObject_, this, nullptr, &frame, 8 | ((attributes & kSingleStyle) ? 32 : 0), true);
   TXNControlTag tags[] = {kTXNIOPrivilegesTag, kTXNWordWrapStateTag};
   TXNControlData data[2];
   data[0].uValue = (attributes & kReadOnly) ? 1 : 0;
@@ -223,8 +226,7 @@ void LTextEditView::Init(UInt16 attributes, int16_t font, int16_t size, const st
 
 LTextEditView::~LTextEditView() {
   StopIdling();
-  TXNDeleteObject(textObject_);
-  textObject_ = nullptr;
+  TextEngine::Destroy(&textObject_);
 }
 
 std::string LTextEditView::GetText() const { return TXNGetUTF8Text(textObject_); }
@@ -364,7 +366,7 @@ void LTextEditView::FindCommandStatus(CommandT command, bool& enabled, bool& use
     LCommander::FindCommandStatus(command, enabled, usesMark, mark, name);
 }
 
-void LTextEditView::SpendTime(const EventRecord&) { TXNIdle(textObject_); }
+void LTextEditView::SpendTime(const EventRecord&) { TextEngine::Idle(&textObject_); }
 
 void LTextEditView::ResizeFrameBy(int16_t dw, int16_t dh, bool refresh) {
   LView::ResizeFrameBy(dw, dh, refresh);
@@ -385,25 +387,25 @@ void LTextEditView::FinishCreateSelf() { AlignTextEditRects(); }
 
 void LTextEditView::DrawSelf() {
   AlignTextEditRects();
-  TXNDrawObject(textObject_, nullptr, kTXNDrawItemAllMask);
+  TextEngine::Draw(&textObject_, nullptr);
 }
 
 void LTextEditView::ClickSelf(const SMouseDownEvent& event) {
   if (!IsTarget()) SwitchTarget(this);
   EndTyping();
   AlignTextEditRects();
-  if (event.macEvent) TXNClick(textObject_, event.macEvent);
+  if (event.macEvent) TextEngine::Click(&textObject_, event.macEvent);
   ShowSelection();
 }
 
 void LTextEditView::BeTarget() {
-  TXNFocus(textObject_, true);
+  TextEngine::SetFocus(&textObject_, true);
   StartIdling();
 }
 
 void LTextEditView::DontBeTarget() {
   EndTyping();
-  TXNFocus(textObject_, false);
+  TextEngine::SetFocus(&textObject_, false);
   StopIdling();
 }
 

@@ -27,8 +27,8 @@ std::string KitUndoText(int16_t kind, bool redo) {
 
 std::unique_ptr<display::Backend> StartWindowPlatform(const WindowPlatformOptions& options, std::string* error) {
   std::string chosen, why;
-  std::unique_ptr<display::Backend> backend =
-      display::OpenDisplay(options.display.c_str(), options.width, options.height, options.title, &chosen, &why);
+  std::unique_ptr<display::Backend> backend = display::OpenDisplay(
+      options.display.c_str(), options.width, options.height, options.title, &chosen, &why, options.scale);
   if (!backend) {
     if (error) *error = "cannot open the screen: " + why;
     return nullptr;

@@ -22,6 +22,9 @@ struct WindowPlatformOptions {
   std::string display;
   int32_t width = 1280;
   int32_t height = 800;
+  // Screen pixels per point; 0 takes the desktop's (the memory screen
+  // takes VELTRAX_SCALE's, else 1).
+  int32_t scale = 0;
   std::string title = "Veltrax";
 };
 

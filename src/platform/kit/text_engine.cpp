@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 
+#include "platform/carbon/carbon_windows.h"
 #include "platform/carbon/unicode_text.h"
+#include "platform/display/backend.h"
 #include "platform/kit/l_commander.h"
 #include "platform/kit/l_pane.h"
 #include "platform/resources.h"
@@ -79,6 +81,22 @@ Rect ToRect(const HIRect& r) {
 
 HIRect ToHIRect(const Rect& r) {
   return HIRect{{double(r.left), double(r.top)}, {double(r.right - r.left), double(r.bottom - r.top)}};
+}
+
+void TellInputMethod(TXNObject object) {
+  TextEngineInfo* info = TextEngine::InfoOf(object);
+  if (!info || !info->handler || !info->owner) return;
+  vx::display::Backend* backend = GetWindowManagerBackend();
+  if (!backend) return;
+  TXNOffset start = 0, end = 0;
+  TXNGetSelection(object, &start, &end);
+  HIPoint caret{0, 0};
+  TXNOffsetToHIPoint(object, end, &caret);
+  Fixed lineHeight = 0;
+  TXNGetLineMetrics(object, TXNLineOfOffset(object, end), nullptr, &lineHeight);
+  Point top{int16_t(caret.y), int16_t(caret.x)};
+  info->owner->PortToGlobalPoint(top);
+  backend->SetTextInputRect(IRect{top.h, top.v, top.h + 1, top.v + std::max<int32_t>(1, lineHeight >> 16)});
 }
 
 }  // namespace
@@ -254,6 +272,7 @@ void SetSelection(TXNObject* slot, int32_t start, int32_t end) {
   if (!slot || !*slot) return;
   TXNSetSelection(*slot, Start(start), End(end));
   if (start == end) TXNShowOffset(*slot, start == -1 ? kTXNEndOffset : TXNOffset(std::max(start, 0)));
+  TellInputMethod(*slot);
 }
 
 Point* OffsetToPoint(TXNObject* slot, int32_t offset, Point* out) {
@@ -472,6 +491,7 @@ void SetFocus(TXNObject* slot, bool on) {
     TXNFocus(*slot, true);
     TXNSetScrollbarState(*slot, 1);
     ReapplyDefaults(slot);
+    TellInputMethod(*slot);
   } else {
     if (info) info->RemoveHandlers();
     TXNFocus(*slot, false);
@@ -487,6 +507,7 @@ void Click(TXNObject* slot, const EventRecord* event) {
   if (!slot || !*slot || !event) return;
   TXNFocus(*slot, true);
   TXNClick(*slot, event);
+  TellInputMethod(*slot);
 }
 
 bool KeyDown(TXNObject* slot, const EventRecord* event) {
@@ -496,8 +517,10 @@ bool KeyDown(TXNObject* slot, const EventRecord* event) {
   TXNGetSelection(*slot, &s, &e);
   // The first character typed takes the field's font.
   if (info && s == 0 && e == 0) ReapplyDefaults(slot);
-  if (info && info->pendingCall) return CallNextEventHandler(info->pendingCall, info->pendingEvent) == noErr;
-  return TXNKeyDown(*slot, event);
+  const bool handled = info && info->pendingCall ? CallNextEventHandler(info->pendingCall, info->pendingEvent) == noErr
+                                                 : bool(TXNKeyDown(*slot, event));
+  TellInputMethod(*slot);
+  return handled;
 }
 
 OSStatus SetInlineInput(TXNObject* slot, const std::string& utf8, uint32_t caret, int32_t maxLength) {
@@ -522,7 +545,9 @@ OSStatus SetInlineInput(TXNObject* slot, const std::string& utf8, uint32_t caret
       caret = std::min<uint32_t>(caret, uint32_t(keep));
     }
   }
-  return TXNSetInlineInput(*slot, text, caret);
+  const OSStatus status = TXNSetInlineInput(*slot, text, caret);
+  TellInputMethod(*slot);
+  return status;
 }
 
 void SetDefaultCharacter(TXNObject* slot, uint8_t byte, uint32_t encoding) {
@@ -573,6 +598,10 @@ OSStatus OnMouseDown(EventHandlerCallRef, EventRef, void* data) {
   if (!info || info->pendingCall) return kNotHandled;
   // Owners take the click through the kit's own routing.
   return kNotHandled;
+}
+
+void ShowCaretToInputMethod(TXNObject* slot) {
+  if (slot && *slot) TellInputMethod(*slot);
 }
 
 bool HasPendingCall(TXNObject* slot) {

@@ -120,6 +120,12 @@ bool KeyDown(TXNObject* slot, const EventRecord* event);
 // length (UTF-16 units, 0 for none) holds with it.
 OSStatus SetInlineInput(TXNObject* slot, const std::string& utf8, uint32_t caret, int32_t maxLength);
 void SetDefaultCharacter(TXNObject* slot, uint8_t byte, uint32_t encoding);
+// Tells the input method where the caret of a focused object is (the end
+// of the selection, one pixel wide and a line high, in screen points), so
+// that what it composes shows beside it. Focus, clicks, keys, composed
+// text and selections made here tell it themselves; panes call it after
+// edits of their own.
+void ShowCaretToInputMethod(TXNObject* slot);
 // Whether typed text is being passed to the owner right now.
 bool HasPendingCall(TXNObject* slot);
 

@@ -54,12 +54,19 @@ bool SameIndexedFormat(const PixelIO& a, const PixelIO& b) {
 
 // The copy itself. `clip` (device pixels of the destination) limits it,
 // `maskAt` (when given) says which destination pixels the mask allows.
+// `srcScale` is the scale of the port whose own pixmap the source is (1 for
+// any other pixmap): its rectangle is read at that many pixels a point.
 template <class MaskFn>
-void CopyPixels(const PixMap& src, const PixMap& dst, const GrafPort* dstPort, const Rect& srcRect, const Rect& dstRect,
-                int16_t mode, const MacRegion* clip, const ModeColors& colours, MaskFn maskAt) {
+void CopyPixels(const PixMap& src, int32_t srcScale, const PixMap& dst, const GrafPort* dstPort, const Rect& srcRect,
+                const Rect& dstRect, int16_t mode, const MacRegion* clip, const ModeColors& colours, MaskFn maskAt) {
   if (!src.baseAddr || !dst.baseAddr) return;
-  IRect sr = ToIRect(srcRect), dr0 = ToIRect(dstRect);
-  if (sr.IsEmpty() || dr0.IsEmpty()) return;
+  IRect sr0 = ToIRect(srcRect), dr0 = ToIRect(dstRect);
+  if (sr0.IsEmpty() || dr0.IsEmpty()) return;
+  Placement sp = PlacementOf(src, nullptr);
+  sp.scale = std::max<int32_t>(1, srcScale);
+  sp.width *= sp.scale;
+  sp.height *= sp.scale;
+  IRect sr{sp.X(sr0.left), sp.Y(sr0.top), sp.X(sr0.right), sp.Y(sr0.bottom)};
   Placement dp = PlacementOf(dst, dstPort);
   IRect dr{dp.X(dr0.left), dp.Y(dr0.top), dp.X(dr0.right), dp.Y(dr0.bottom)};
   MacRegion area;
@@ -68,8 +75,8 @@ void CopyPixels(const PixMap& src, const PixMap& dst, const GrafPort* dstPort, c
   if (area.IsEmpty()) return;
 
   PixelIO in(src), out(dst);
-  int32_t srcLeft = src.bounds.left, srcTop = src.bounds.top;
-  int32_t srcW = src.bounds.right - src.bounds.left, srcH = src.bounds.bottom - src.bounds.top;
+  // The source rectangle is in the source's device pixels already.
+  const int32_t srcLeft = 0, srcTop = 0, srcW = sp.width, srcH = sp.height;
   int64_t sw = int64_t(sr.right) - sr.left, sh = int64_t(sr.bottom) - sr.top;
   int64_t dw = int64_t(dr.right) - dr.left, dh = int64_t(dr.bottom) - dr.top;
   int plainMode = mode & ~ditherCopy;
@@ -111,6 +118,9 @@ void CopyPixels(const PixMap& src, const PixMap& dst, const GrafPort* dstPort, c
 
 bool IsPortPixMap(const PixMap* pm, GrafPort& port) { return pm == &port.portPixMap; }
 
+// The current port's own pixmap is read through the port's scale.
+int32_t SourceScale(const PixMap* pm, GrafPort& port) { return IsPortPixMap(pm, port) ? port.scale : 1; }
+
 }  // namespace
 
 void StdBits(const PixMap* srcBits, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle maskRgn) {
@@ -132,8 +142,8 @@ void StdBits(const PixMap* srcBits, const Rect* srcRect, const Rect* dstRect, in
   if (port.pnVis < 0) return;
   MacRegion clip = qd_raster::DeviceClip(port);
   if (maskRgn) clip = CombineRegions(clip, qd_raster::ToDevice(port, *maskRgn), RegionOp::kSect);
-  CopyPixels(*srcBits, port.portPixMap, &port, *srcRect, *dstRect, mode, &clip, qd_raster::ColorsOf(port),
-             [](int32_t, int32_t) { return true; });
+  CopyPixels(*srcBits, SourceScale(srcBits, port), port.portPixMap, &port, *srcRect, *dstRect, mode, &clip,
+             qd_raster::ColorsOf(port), [](int32_t, int32_t) { return true; });
 }
 
 void CopyBits(const PixMap* srcBits, const PixMap* dstBits, const Rect* srcRect, const Rect* dstRect, int16_t mode,
@@ -153,8 +163,8 @@ void CopyBits(const PixMap* srcBits, const PixMap* dstBits, const Rect* srcRect,
     mask = *maskRgn;
     mask.Offset(-dstBits->bounds.left, -dstBits->bounds.top);
   }
-  CopyPixels(*srcBits, *dstBits, nullptr, *srcRect, *dstRect, mode, maskRgn ? &mask : nullptr,
-             qd_raster::ColorsOf(port), [](int32_t, int32_t) { return true; });
+  CopyPixels(*srcBits, SourceScale(srcBits, port), *dstBits, nullptr, *srcRect, *dstRect, mode,
+             maskRgn ? &mask : nullptr, qd_raster::ColorsOf(port), [](int32_t, int32_t) { return true; });
 }
 
 void CopyMask(const PixMap* srcBits, const PixMap* maskBits, const PixMap* dstBits, const Rect* srcRect,
@@ -179,8 +189,8 @@ void CopyMask(const PixMap* srcBits, const PixMap* maskBits, const PixMap* dstBi
   };
   MacRegion clip;
   if (intoPort) clip = qd_raster::DeviceClip(port);
-  CopyPixels(*srcBits, *dstBits, intoPort ? &port : nullptr, *srcRect, *dstRect, srcCopy, intoPort ? &clip : nullptr,
-             qd_raster::ColorsOf(port), maskAt);
+  CopyPixels(*srcBits, SourceScale(srcBits, port), *dstBits, intoPort ? &port : nullptr, *srcRect, *dstRect, srcCopy,
+             intoPort ? &clip : nullptr, qd_raster::ColorsOf(port), maskAt);
 }
 
 void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn) {
@@ -191,17 +201,24 @@ void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn) {
   OffsetRect(&moved, dh, dv);
   Rect kept{0, 0, 0, 0};
   const PixMap& pixels = port.portPixMap;
-  bool copy = port.scale == 1 && pixels.baseAddr && SectRect(*r, moved, &kept);
+  bool copy = pixels.baseAddr && SectRect(*r, moved, &kept);
   if (copy) {
-    // Source and destination overlap: the copy reads from a snapshot.
-    int32_t rowBytes = pixels.rowBytes & 0x3FFF;
-    int32_t rows = pixels.bounds.bottom - pixels.bounds.top;
+    // Source and destination overlap: the copy reads from a snapshot (of
+    // the port's device pixels, scale times its rows).
+    int32_t rowBytes = pixels.rowBytes & 0x7FFF;
+    int32_t rows = (pixels.bounds.bottom - pixels.bounds.top) * std::max<int32_t>(1, port.scale);
     std::vector<uint8_t> snapshot(pixels.baseAddr, pixels.baseAddr + size_t(rowBytes) * size_t(std::max(rows, 0)));
     PixMap source = pixels;
     source.baseAddr = snapshot.data();
     Rect from = kept;
     OffsetRect(&from, int16_t(-dh), int16_t(-dv));
-    CopyBits(&source, &port.portPixMap, &from, &kept, srcCopy, nullptr);
+    if (port.scale == 1) {
+      CopyBits(&source, &port.portPixMap, &from, &kept, srcCopy, nullptr);
+    } else if (port.pnVis >= 0) {
+      MacRegion clip = qd_raster::DeviceClip(port);
+      CopyPixels(source, port.scale, port.portPixMap, &port, from, kept, srcCopy, &clip, qd_raster::ColorsOf(port),
+                 [](int32_t, int32_t) { return true; });
+    }
   } else {
     kept = Rect{0, 0, 0, 0};
   }

@@ -210,9 +210,24 @@ void DisposeGWorld(GWorldPtr world) {
   delete world;
 }
 
-GrafPtr NewPortOnBuffer(uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes) {
-  if (!pixels || width <= 0 || height <= 0 || width > 32767 || height > 32767 || rowBytes < width * 4 ||
-      rowBytes > 0x7FFF)
+QDErr NewScaledGWorld(GWorldPtr* world, const Rect* bounds, int32_t scale) {
+  if (!world || !bounds || scale < 1 || scale > 8) return paramErr;
+  const int32_t width = bounds->right - bounds->left, height = bounds->bottom - bounds->top;
+  if (width <= 0 || height <= 0 || int64_t(width) * scale > 32767 || int64_t(height) * scale > 32767) return paramErr;
+  Rect pixels{0, 0, int16_t(height * scale), int16_t(width * scale)};
+  QDErr err = NewGWorld(world, 32, &pixels, nullptr, nullptr, kNativeEndianPixMap);
+  if (err != noErr) return err;
+  GrafPort& port = **world;
+  port.portRect = *bounds;
+  port.portPixMap.bounds = *bounds;
+  port.visRgn->SetRect(ToIRect(*bounds));
+  port.scale = scale;
+  return noErr;
+}
+
+GrafPtr NewPortOnBuffer(uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, int32_t scale) {
+  if (!pixels || width <= 0 || height <= 0 || width > 32767 || height > 32767 || scale < 1 ||
+      int64_t(rowBytes) < int64_t(width) * scale * 4 || rowBytes > 0x7FFF)
     return nullptr;
   auto* port = new GrafPort();
   PixMap& pm = port->portPixMap;
@@ -227,6 +242,7 @@ GrafPtr NewPortOnBuffer(uint8_t* pixels, int32_t width, int32_t height, int32_t 
   pm.pixelFormat = NativeARGBPixelFormat();
   port->portRect = pm.bounds;
   port->visRgn->SetRect(ToIRect(pm.bounds));
+  port->scale = scale;
   return port;
 }
 

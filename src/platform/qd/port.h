@@ -189,6 +189,10 @@ QDErr NewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle 
 GWorldFlags UpdateGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle table, GDHandle gd,
                          GWorldFlags flags);
 void DisposeGWorld(GWorldPtr world);
+// A 32-bit world in the processor's order whose local coordinates are the
+// rectangle's points at a scale: its pixels are scale times as wide and
+// high (the screen's layers on a high-density display).
+QDErr NewScaledGWorld(GWorldPtr* world, const Rect* bounds, int32_t scale);
 PixMapHandle GetGWorldPixMap(GWorldPtr world);
 PixMapHandle GetPortPixMap(CGrafPtr port);
 const PixMap* GetPortBitMapForCopyBits(CGrafPtr port);
@@ -202,8 +206,9 @@ Rect* GetPixBounds(PixMapHandle pm, Rect* bounds);
 int16_t GetPixDepth(PixMapHandle pm);
 
 // A port over a caller's buffer (the window platform's backing stores):
-// width x height pixels of depth 32 in the processor's order, not owned.
-GrafPtr NewPortOnBuffer(uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes);
+// width x height points of depth 32 in the processor's order at a scale
+// (the buffer holds width x scale by height x scale pixels), not owned.
+GrafPtr NewPortOnBuffer(uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, int32_t scale = 1);
 void DisposePort(GrafPtr port);
 
 // The port scale: local coordinates times scale are device pixels.

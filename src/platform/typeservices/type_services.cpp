@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/stat.h>
 #include FT_FREETYPE_H
 #include FT_MULTIPLE_MASTERS_H
 #include FT_OUTLINE_H
@@ -11,6 +12,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -24,6 +26,10 @@ namespace {
 
 struct FontRecord {
   ATSFontDescription description;
+  // What fontconfig's cache says of an installed face: whether it is a
+  // variable font (static faces have no named instances, and are never
+  // opened to find out).
+  bool variable = false;
   std::vector<uint8_t> bytes;  // the font of a memory activation
   // Declared after the bytes, so it is closed before they go.
   std::unique_ptr<qd_fonts::FaceEntry> face;
@@ -34,6 +40,14 @@ struct InstancePattern {
   std::string style;
 };
 
+// The named instances read from a variable font file, kept for as long as
+// the file keeps its modification time and size.
+struct InstanceCacheEntry {
+  int64_t modified = 0;
+  int64_t size = 0;
+  std::vector<ATSFontInstance> instances;
+};
+
 struct Catalogue {
   bool scanned = false;
   uint32_t generation = 1;
@@ -42,8 +56,11 @@ struct Catalogue {
   // IDs of installed faces stay the same across rescans.
   std::map<std::pair<std::string, int32_t>, ATSUFontID> installedIDs;
   std::map<std::pair<std::string, int32_t>, std::vector<InstancePattern>> instances;
+  std::map<std::pair<std::string, int32_t>, InstanceCacheEntry> instanceCache;
   std::map<ATSUFontID, std::unique_ptr<FontRecord>> fonts;
   std::vector<ATSUFontID> installed, activated;
+  uint32_t filesOpened = 0;
+  std::chrono::steady_clock::time_point diskChecked;
 };
 
 Catalogue& TheCatalogue() {
@@ -65,7 +82,9 @@ void ScanInstalled(Catalogue& c) {
   c.instances.clear();
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, nullptr);
+  // Everything comes from fontconfig's cache: no font file is opened.
+  FcObjectSet* objects =
+      FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_VARIABLE, nullptr);
   FcFontSet* set = FcFontList(nullptr, pattern, objects);
   FcObjectSetDestroy(objects);
   FcPatternDestroy(pattern);
@@ -91,6 +110,8 @@ void ScanInstalled(Catalogue& c) {
     record->description.family = FirstString(p, FC_FAMILY);
     record->description.style = FirstString(p, FC_STYLE);
     record->description.postscriptName = FirstString(p, FC_POSTSCRIPT_NAME);
+    FcBool variable = FcFalse;
+    record->variable = FcPatternGetBool(p, FC_VARIABLE, 0, &variable) == FcResultMatch && variable;
     c.fonts[id] = std::move(record);
     c.installed.push_back(id);
   }
@@ -116,6 +137,7 @@ qd_fonts::FaceEntry* FaceOf(ATSUFontID font) {
   if (!r->face) {
     FT_Library lib = qd_fonts::Library();
     FT_Face face = nullptr;
+    ++TheCatalogue().filesOpened;
     FT_Error err = r->bytes.empty() ? FT_New_Face(lib, r->description.path.c_str(), r->description.faceIndex, &face)
                                     : FT_New_Memory_Face(lib, r->bytes.data(), FT_Long(r->bytes.size()),
                                                          r->description.faceIndex, &face);
@@ -149,6 +171,7 @@ OSStatus Activate(const std::string& path, std::vector<uint8_t> bytes, ATSFontCo
                          : FT_New_Memory_Face(lib, bytes.data(), FT_Long(bytes.size()), index, face);
   };
   FT_Face face = nullptr;
+  ++c.filesOpened;
   if (open(0, &face) != 0) return kATSInvalidFontContainerAccess;
   FT_Long count = face->num_faces;
   ATSFontContainerRef ref = c.nextContainer++;
@@ -285,9 +308,17 @@ OSStatus ATSUGetNativeCurveType(ATSUStyle style, uint16_t* curveType) {
   return noErr;
 }
 
+uint32_t ATSFontFilesOpened() { return TheCatalogue().filesOpened; }
+
 uint32_t FMGetGeneration() {
   Catalogue& c = TheCatalogue();
   qd_fonts::Initialise(nullptr);
+  // Whether fontconfig's folders changed on disk costs a look at every one
+  // of them: asked for each font of a list of thousands, it took seconds.
+  // Fonts installed meanwhile are seen within a second.
+  const auto now = std::chrono::steady_clock::now();
+  if (c.scanned && now - c.diskChecked < std::chrono::seconds(1)) return c.generation;
+  c.diskChecked = now;
   if (c.scanned && !FcConfigUptoDate(nullptr)) {
     FcInitBringUptoDate();
     ++c.generation;
@@ -311,23 +342,45 @@ bool ATSFontDescribe(ATSUFontID font, ATSFontDescription* description) {
 }
 
 std::vector<ATSFontInstance> ATSUFontInstances(ATSUFontID font) {
+  FontRecord* r = RecordOf(font);
+  if (!r) return {};
+  Catalogue& c = TheCatalogue();
+  const bool installed = r->description.container == 0;
+  // Fontconfig knows which installed faces are variable: the others have
+  // no named instances.
+  if (installed && !r->variable) return {};
+  const auto key = std::make_pair(r->description.path, r->description.faceIndex);
+  int64_t modified = 0, size = 0;
+  if (installed) {
+    struct stat st {};
+    if (stat(r->description.path.c_str(), &st) == 0) {
+      modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+      size = int64_t(st.st_size);
+    }
+    auto cached = c.instanceCache.find(key);
+    if (cached != c.instanceCache.end() && cached->second.modified == modified && cached->second.size == size)
+      return cached->second.instances;
+  }
+  // A face opened only to read its instances is closed again.
+  const bool wasOpen = r->face != nullptr;
   std::vector<ATSFontInstance> out;
   qd_fonts::FaceEntry* entry = FaceOf(font);
-  if (!entry || !FT_HAS_MULTIPLE_MASTERS(entry->Face())) return out;
   FT_MM_Var* mm = nullptr;
-  if (FT_Get_MM_Var(entry->Face(), &mm) != 0) return out;
-  const FontRecord* r = RecordOf(font);
-  const auto& patterns = TheCatalogue().instances[{r->description.path, r->description.faceIndex}];
-  for (FT_UInt i = 0; i < mm->num_namedstyles; ++i) {
-    ATSFontInstance inst;
-    for (const InstancePattern& p : patterns)
-      if (p.instance == int32_t(i)) inst.style = p.style;
-    inst.isDefault = true;
-    for (FT_UInt a = 0; a < mm->num_axis && a < 32; ++a)
-      if (mm->namedstyle[i].coords[a] != mm->axis[a].def) inst.isDefault = false;
-    out.push_back(inst);
+  if (entry && FT_HAS_MULTIPLE_MASTERS(entry->Face()) && FT_Get_MM_Var(entry->Face(), &mm) == 0) {
+    const auto& patterns = c.instances[key];
+    for (FT_UInt i = 0; i < mm->num_namedstyles; ++i) {
+      ATSFontInstance inst;
+      for (const InstancePattern& p : patterns)
+        if (p.instance == int32_t(i)) inst.style = p.style;
+      inst.isDefault = true;
+      for (FT_UInt a = 0; a < mm->num_axis && a < 32; ++a)
+        if (mm->namedstyle[i].coords[a] != mm->axis[a].def) inst.isDefault = false;
+      out.push_back(inst);
+    }
+    FT_Done_MM_Var(qd_fonts::Library(), mm);
   }
-  FT_Done_MM_Var(qd_fonts::Library(), mm);
+  if (!wasOpen) r->face.reset();
+  if (installed) c.instanceCache[key] = InstanceCacheEntry{modified, size, out};
   return out;
 }
 

@@ -106,6 +106,11 @@ OSStatus ATSUFONDtoFontID(int16_t family, Style style, ATSUFontID* font);
 // listed family draws.
 OSStatus ATSUFontIDtoFOND(ATSUFontID font, int16_t* family, Style* style);
 uint32_t ATSFontGetGlyphCount(ATSUFontID font);
+// How many times the catalogue has opened a font file or block (to draw,
+// measure or activate it, or to read a variable font's instances): listing
+// the installed fonts opens none but the variable ones, and those once
+// while their files stay unchanged.
+uint32_t ATSFontFilesOpened();
 
 // Font-wide metrics in em units (descent negative).
 struct ATSFontMetrics {

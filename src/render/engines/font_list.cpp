@@ -23,13 +23,6 @@ int CompareText(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
-void Insert(FIEFontList* list, std::unique_ptr<FIEFontListEntry> entry) {
-  auto at = std::lower_bound(list->entries.begin(), list->entries.end(), entry,
-                             [](const auto& a, const auto& b) { return FIECompareFontListEntries(*a, *b) < 0; });
-  if (at != list->entries.end() && FIECompareFontListEntries(**at, *entry) == 0) return;
-  list->entries.insert(at, std::move(entry));
-}
-
 void AddEntry(FIEFontList* list, ATSUFontID font, uint32_t instance, const ATSFontDescription& d,
               const std::string& style) {
   if (d.family.empty() || d.family[0] == '.' || d.family[0] == '%') return;
@@ -38,7 +31,7 @@ void AddEntry(FIEFontList* list, ATSUFontID font, uint32_t instance, const ATSFo
   entry->instanceIndex = instance;
   entry->family = d.family;
   entry->style = style;
-  Insert(list, std::move(entry));
+  list->entries.push_back(std::move(entry));
 }
 
 void Build(FIEFontList* list) {
@@ -56,6 +49,12 @@ void Build(FIEFontList* list) {
     }
     if (!defaultListed) AddEntry(list, font, 32767, d, d.style);
   }
+  // In list order; of entries that compare equal the first added stays.
+  auto before = [](const auto& a, const auto& b) { return FIECompareFontListEntries(*a, *b) < 0; };
+  std::stable_sort(list->entries.begin(), list->entries.end(), before);
+  list->entries.erase(std::unique(list->entries.begin(), list->entries.end(),
+                                  [](const auto& a, const auto& b) { return FIECompareFontListEntries(*a, *b) == 0; }),
+                      list->entries.end());
   for (uint32_t i = 0; i < list->entries.size();) {
     uint32_t j = i + 1;
     while (j < list->entries.size() && CompareText(list->entries[j]->family, list->entries[i]->family) == 0) ++j;

@@ -556,6 +556,8 @@ Py::Object VX_Font::OpenAFM(const Py::Tuple& args) {
   int error = ReadAFM(&record, path.c_str()) != 0 ? 1 : 0;
   if (error == 0) {
     int mode = IntLike(Arg(args, 1));
+    // An AFM file carries no ForceBold: the master's own value stays.
+    record.master.force_bold = f.masters.masters[master].force_bold;
     f.ApplyMetrics(record, static_cast<unsigned>(mode) & 0xFFFFu, 0.1, master);
   }
   return Py::Long(error);

@@ -408,6 +408,9 @@ Py::Object VX_Hint::ToLink(const Py::Tuple& args) {
   if (!g.hints->ConvertHintToLink(&g, index, kind, false)) return Py::Long(0);
   // The hint leaves the glyph's list: this wrapper keeps a copy.
   VExSequenceBase* seq = Sequence();
+  // The wrapper may hold the only reference to its list, and the list the
+  // only one to the glyph: both stay alive until the conversion is done.
+  Py::Object keep(seq->Self());
   seq->ForgetElement(index);
   g.hints->ConvertHintToLink(&g, index, kind, true);
   return Py::Long(1);

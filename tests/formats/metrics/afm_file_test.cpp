@@ -235,11 +235,51 @@ TEST_F(AfmTest, DuplicateNamesMeanTheFirstRecordOrCode) {
   EXPECT_EQ(a.order, (std::vector<int>{8, 7, 1, 2, 0, 3, 6, 4, 5}));
 }
 
+// AFM numbers may have decimals (Latin Modern writes them all so): each is
+// rounded to the nearest unit, never cut toward zero, and an italic angle
+// keeps every digit it had.
+TEST_F(AfmTest, DecimalValuesRoundToTheNearestUnit) {
+  TempFolder tmp;
+  const std::string path = tmp.Write("lm.afm",
+                                     "StartFontMetrics 2.0\n"
+                                     "ItalicAngle -14.0362\nUnderlinePosition -146.3\nUnderlineThickness 39.8\n"
+                                     "CapHeight 683.33333\nXHeight 430.55556\nAscender 694.44444\n"
+                                     "Descender -194.44444\n"
+                                     "StartCharMetrics 2\n"
+                                     "C 65 ; WX 722.22223 ; N A ; B -12.7 0 734.6 716.2 ;\n"
+                                     "C 67 ; WX 722.22223 ; N C ;\n"
+                                     "EndCharMetrics\n"
+                                     "StartKernData\nStartKernPairs 2\nKPX A C -27.778\nKPX C A 13.889\n"
+                                     "EndKernPairs\nEndKernData\nEndFontMetrics\n");
+  FONTINFO r;
+  ASSERT_EQ(ReadAFM(&r, path.c_str()), 0);
+  EXPECT_DOUBLE_EQ(r.italic_angle, -14.0362);
+  EXPECT_EQ(r.underline_position, -146);
+  EXPECT_EQ(r.underline_thickness, 40);
+  EXPECT_EQ(r.master.cap_height, 683);
+  EXPECT_EQ(r.master.x_height, 431);
+  EXPECT_EQ(r.master.ascender, 694);
+  EXPECT_EQ(r.master.descender, -194);
+  ASSERT_EQ(r.characters.count, 2);
+  EXPECT_EQ(r.characters.data[0]->width, 722);
+  EXPECT_EQ(r.characters.data[0]->bbox[0], -13);
+  EXPECT_EQ(r.characters.data[0]->bbox[2], 735);
+  ASSERT_EQ(r.characters.data[0]->kerning.count, 1);
+  EXPECT_EQ(r.characters.data[0]->kerning.data[0].value, -28);
+  EXPECT_EQ(r.characters.data[1]->kerning.data[0].value, 14);
+  const std::string out = tmp.File("out.afm");
+  ASSERT_EQ(WriteAFM(&r, out.c_str(), 2), 0);
+  EXPECT_NE(ReadAll(out).find("ItalicAngle -14.0362\r\n"), std::string::npos);
+}
+
 TEST_F(AfmTest, UnreadableAndUnwritableFilesFail) {
   TempFolder tmp;
   FONTINFO r;
   EXPECT_NE(ReadAFM(&r, tmp.File("missing.afm").c_str()), 0);
   EXPECT_NE(ReadAFM(&r, tmp.path().c_str()), 0);  // a folder
+  // An empty file, or text of another kind, is no AFM file.
+  EXPECT_NE(ReadAFM(&r, tmp.Write("empty.afm", "").c_str()), 0);
+  EXPECT_NE(ReadAFM(&r, tmp.Write("text.afm", "FontName X\nEndFontMetrics\n").c_str()), 0);
   EXPECT_EQ(r.characters.count, 0);
   EXPECT_NE(WriteAFM(&r, tmp.File("no/such/folder/x.afm").c_str(), 2), 0);
 }

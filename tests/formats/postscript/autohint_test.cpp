@@ -20,6 +20,7 @@
 #include "geometry/contours/contour_direction.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "support/one_core.h"
 
 namespace {
 
@@ -351,6 +352,17 @@ TEST(Autohint, UrwGlyphGetsItsMainStems) {
   }
   EXPECT_GT(h->hints->HintCount(1), 0);
   for (int i = 0; i < glyphs.count; ++i) delete glyphs.data[i];
+}
+
+// The pool of children is as large as the cores the program may use: one
+// for a program pinned to one core.
+TEST(Autohint, PoolSizeFollowsTheUsableCores) {
+  OneCore pin;
+  if (!pin.Pinned()) GTEST_SKIP() << "the affinity cannot be set here";
+  AUTOHINTPROCESS pool;
+  EXPECT_EQ(pool.Size(), 1);
+  pool.SetSize(0);
+  EXPECT_EQ(pool.Size(), 1);
 }
 
 }  // namespace

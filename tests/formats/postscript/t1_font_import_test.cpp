@@ -233,6 +233,12 @@ TEST(T1FontImport, DamagedFilesAreErrorsNotFonts) {
        MakeType1File(Clear("/BlendDesignPositions [[0][1][0][1][0][1][0][1][0][1][0][1][0][1][0][1][0]] def\r"),
                      Private(kSubrs, kGlyphs), 3),
        T1IMPORT::errArrayCapacity});
+  // hsbw 0 500, then rmoveto 2147483647 0: a point no outline can hold.
+  std::string wrapping = kGlyphs;
+  wrapping.replace(wrapping.find("/A 9 RD"), std::string("/A 9 RD \x8b\xf8\x88\x0d\x8b\x8b\x15\x8b\x0a").size(),
+                   std::string("/A 11 RD \x8b\xf8\x88\x0d\xff\x7f\xff\xff\xff\x8b\x15"));
+  cases.push_back({"coordinate beyond 16 bits", MakeType1File(Clear(), Private(kSubrs, wrapping), 3),
+                   T1IMPORT::errCoordinateRange});
   for (const Case& c : cases) {
     int error = 0;
     auto font = Import(c.file, &error);

@@ -183,7 +183,7 @@ TEST(T1Interp, FlexBecomesTwoCurves) {
 TEST(T1Interp, DivRoundsAndErrorsDropTheGlyph) {
   struct Case {
     int a, b, x;
-  } cases[] = {{10, 3, 3}, {11, 2, 6}, {-11, 2, -5}};
+  } cases[] = {{10, 3, 3}, {11, 2, 6}, {-11, 2, -5}, {-90589, 1024, -88}, {90589, 1024, 88}, {-3, 4, -1}};
   for (const auto& c : cases) {
     T1IMPORT t(nullptr, 0);
     CS cs;
@@ -204,6 +204,13 @@ TEST(T1Interp, DivRoundsAndErrorsDropTheGlyph) {
   CS many;
   for (int i = 0; i < 25; ++i) many.n(1);
   bad.push_back({many, T1IMPORT::gerrOverflow});
+  // Points and side bearings beyond the 16-bit outline fail, never wrap.
+  bad.push_back({CS().ns({0, 500}).op(13).ns({2147483647, 0}).op(21), T1IMPORT::gerrRange});
+  bad.push_back({CS().ns({0, 500}).op(13).ns({30000, 0}).op(21).ns({30000}).op(6), T1IMPORT::gerrRange});
+  bad.push_back(
+      {CS().ns({0, 500}).op(13).ns({0, 0}).op(21).ns({1, 2, 3, 4, 2147483647, 6}).op(8), T1IMPORT::gerrRange});
+  bad.push_back({CS().ns({-2147483647, 500}).op(13), T1IMPORT::gerrRange});
+  bad.push_back({CS().ns({0, 500}).op(13).ns({2147483647, 20}).op(1), T1IMPORT::gerrRange});
   for (auto& b : bad) {
     T1IMPORT t(nullptr, 0);
     auto g = Build(t, b.cs);

@@ -2,6 +2,7 @@
 // the bar and from pop-ups with the mouse and the keyboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,80 @@ TEST_F(MenusTest, AContextualMenuIsChosenByKeysOrClosedByAClickOutside) {
   p = TakeDown();
   EXPECT_EQ(PopUpMenuSelect(edit_, int16_t(p.v + 1), p.h, 1), 0);
   EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 1u);  // the outside click's release remains
+}
+
+// The bar spans the screen as the screen grows, and the screen may not
+// grow narrower than the bar's titles.
+TEST_F(MenusTest, TheBarFollowsTheScreensWidthAndHoldsItsMinimum) {
+  Rect edit;
+  ASSERT_TRUE(GetMenuTitleBounds(130, &edit));
+  EXPECT_GE(backend_.MinimumWidth(), edit.right);
+  EXPECT_GT(backend_.MinimumHeight(), kMenuBarHeight);
+  h_.Run();
+  const uint32_t bar = backend_.PresentedAt(600, 5);
+  ASSERT_EQ(bar, 0xFFF0F0F0u);
+  InputEvent resize;
+  resize.kind = InputEvent::kResize;
+  resize.x = 1000;
+  resize.y = 500;
+  backend_.PushEvent(resize);
+  h_.Run();
+  EXPECT_EQ(backend_.PresentedAt(999, 5), bar);
+  EXPECT_NE(backend_.PresentedAt(999, 30), bar);
+  resize.x = 100;
+  resize.y = 50;
+  backend_.PushEvent(resize);
+  h_.Run();
+  EXPECT_EQ(backend_.GetScreen().Width(), backend_.MinimumWidth());
+  EXPECT_EQ(backend_.PresentedAt(backend_.MinimumWidth() - 1, 5), bar);
+}
+
+// What an open menu shows, looked at by a timer while the menu is open.
+struct OpenMenuProbe {
+  vx::display::HeadlessBackend* screen = nullptr;
+  int16_t titleLeft = 0;
+  int32_t row = 0;  // the middle of the Recent item's row, global
+  int32_t tallestColumn = 0;
+  int32_t markPixels = 0;
+};
+
+void LookAtTheOpenMenu(EventLoopTimerRef, void* data) {
+  auto* probe = static_cast<OpenMenuProbe*>(data);
+  // The menu's right edge is its frame; the mark lies in the last 20 points.
+  int32_t right = 0;
+  for (int32_t x = probe->titleLeft; x < 640; ++x)
+    if (probe->screen->PresentedAt(x, probe->row) == 0xFF888888u) right = x;
+  for (int32_t x = right - 20; x < right; ++x) {
+    int32_t column = 0;
+    for (int32_t y = probe->row - 8; y <= probe->row + 8; ++y)
+      column += (probe->screen->PresentedAt(x, y) & 0xFF) < 0x80;
+    probe->markPixels += column;
+    probe->tallestColumn = std::max(probe->tallestColumn, column);
+  }
+  InputEvent escape;
+  escape.kind = InputEvent::kKeyDown;
+  escape.keyCode = 0x35;
+  probe->screen->PushEvent(escape);
+}
+
+// An item with a submenu ends in a filled triangle, as tall as the text.
+TEST_F(MenusTest, AnItemWithASubmenuShowsATriangle) {
+  Rect fileTitle;
+  ASSERT_TRUE(GetMenuTitleBounds(129, &fileTitle));
+  OpenMenuProbe probe;
+  probe.screen = &backend_;
+  probe.titleLeft = fileTitle.left;
+  probe.row = kMenuBarHeight + 4 + 18 + 18 + 8 + 18 + 9;
+  EventLoopTimerRef timer = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), 0.05, 0, LookAtTheOpenMenu, &probe, &timer);
+  AllowTestEventClock(1.0);
+  Point file = TitleCenter(129);
+  h_.Mouse(InputEvent::kMouseDown, file.h, file.v);
+  h_.Mouse(InputEvent::kMouseUp, file.h, file.v);
+  EXPECT_EQ(MenuSelect(TakeDown()), 0);
+  RemoveEventLoopTimer(timer);
+  EXPECT_GE(probe.tallestColumn, 9);
+  EXPECT_GE(probe.markPixels, 25);
 }
 
 }  // namespace

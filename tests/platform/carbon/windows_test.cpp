@@ -234,6 +234,67 @@ TEST_F(WindowsTest, ACollapsedWindowShowsAndTakesClicksOnlyInItsTitleBar) {
   DisposeWindow(w);
 }
 
+// On a screen of scale 2 (pixels are twice the points), a collapsed
+// window's bar is the top of its frame, and its zoom box or a double click
+// on the bar brings the whole window back; a single click only selects it.
+class ScaledWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h_.backend.RequestScale(2);
+    ASSERT_TRUE(h_.Open(320, 240));
+  }
+  void TearDown() override { h_.Close(); }
+  void Click(Point p, int clicks) {
+    for (auto kind : {InputEvent::kMouseDown, InputEvent::kMouseUp}) {
+      InputEvent e = MouseInput(kind, p.h, p.v);
+      e.clicks = clicks;
+      h_.backend.PushEvent(e);
+    }
+    h_.Run();
+  }
+  WindowHarness h_;
+};
+
+TEST_F(ScaledWindowsTest, ACollapsedWindowComesBackByItsZoomBoxOrADoubleClickOnItsBar) {
+  Paint paint{{0xFFFF, 0, 0}};
+  Rect r{60, 50, 160, 250};
+  WindowRef w = nullptr;
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &r, &w), noErr);
+  ShowWindow(w);
+  EventTypeSpec drawKind{kEventClassWindow, kEventWindowDrawContent};
+  InstallEventHandler(GetWindowEventTarget(w), DrawContent, 1, &drawKind, &paint, nullptr);
+  h_.Run();
+  auto& screen = h_.backend;
+  // Pixels: the bar's middle at point (150, 49), the content at (150, 100).
+  const uint32_t bar = screen.PresentedAt(300, 98);
+  ASSERT_EQ(screen.PresentedAt(300, 200), 0xFFFF0000u);
+  ASSERT_EQ(screen.PresentedAt(101, 121), 0xFFFF0000u);  // the content's first pixels, at (50, 60)
+  ASSERT_NE(screen.PresentedAt(99, 119), 0xFFFF0000u);
+
+  const Point onBar{49, 150};
+  Rect zoom;
+  GetWindowBounds(w, kWindowZoomBoxRgn, &zoom);
+  const Point onZoom{int16_t((zoom.top + zoom.bottom) / 2), int16_t((zoom.left + zoom.right) / 2)};
+  for (int way = 0; way < 2; ++way) {
+    ASSERT_EQ(CollapseWindow(w, true), noErr);
+    h_.Run();
+    EXPECT_EQ(screen.PresentedAt(300, 98), bar);
+    EXPECT_NE(screen.PresentedAt(300, 200), 0xFFFF0000u);
+    Click(onBar, 1);
+    EXPECT_TRUE(IsWindowCollapsed(w));
+    if (way == 0)
+      Click(onBar, 2);
+    else
+      Click(onZoom, 1);
+    EXPECT_FALSE(IsWindowCollapsed(w)) << way;
+    EXPECT_EQ(screen.PresentedAt(300, 200), 0xFFFF0000u) << way;
+    Rect content;
+    GetWindowBounds(w, kWindowContentRgn, &content);
+    EXPECT_EQ(content.bottom - content.top, 100) << way;  // not zoomed
+  }
+  DisposeWindow(w);
+}
+
 TEST_F(WindowsTest, UpdatesDrawOnlyWhatWasInvalidIntoTheScreen) {
   Paint paint{{0xFFFF, 0, 0}};
   WindowRef w = Make(kDocumentWindowClass, 100, 100, 200, 100);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/display/backend.h"
+#include "platform/display/x_resources.h"
+#include "platform/qd/font_engine.h"
 #include "platform/qd/png_file.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/shapes.h"
@@ -216,6 +218,195 @@ TEST(ScreenTest, ChoosingTheDisplay) {
   EXPECT_EQ(chosen, "headless");
   EXPECT_EQ(OpenDisplay("nonsense", 30, 20, "t", &chosen, &error), nullptr);
   EXPECT_NE(error.find("nonsense"), std::string::npos);
+}
+
+TEST(ScreenScale, TheDesktopsHintsGiveAWholeScale) {
+  struct Case {
+    ScaleHints hints;
+    int32_t scale;
+  } cases[] = {
+      {{}, 1},
+      {{"", "192", "", "", 0}, 2},
+      {{"", "96", "2", "", 0}, 1},  // Xft.dpi comes before GDK_SCALE
+      {{"", "120", "", "", 0}, 1},  // 1.25 rounds to 1
+      {{"", "144", "", "", 0}, 2},  // 1.5 rounds up
+      {{"", "", "2", "3", 0}, 2},   // GDK_SCALE before QT_SCALE_FACTOR
+      {{"", "", "", "1.75", 0}, 2},
+      {{"", "", "", "", 210}, 2},          // the display's own DPI comes last
+      {{"3", "192", "2", "", 0}, 3},       // VELTRAX_SCALE over all
+      {{"1", "192", "", "", 0}, 1},        // also to ask for 1x on a dense screen
+      {{"abc", "x192", "-2", "2", 0}, 2},  // what does not read as a number is passed over
+      {{"", "960", "", "", 0}, 4},         // held to 4
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseScale(c.hints), c.scale)
+        << c.hints.veltraxScale << "|" << c.hints.xftDpi << "|" << c.hints.gdkScale << "|" << c.hints.qtScaleFactor;
+  const std::string resources = "Xft.antialias:\t1\n*dpi:\t110\nXft.dpi :  192 \nXft.dpix:\t96\n";
+  EXPECT_EQ(XResourceValue(resources, "Xft.dpi"), "192");
+  EXPECT_EQ(XResourceValue(resources, "Xft.antialias"), "1");
+  EXPECT_EQ(XResourceValue(resources, "Xft.hinting"), "");
+  EXPECT_EQ(XResourceValue("", "Xft.dpi"), "");
+}
+
+// At scale 2 every point is 2 by 2 pixels: layers draw through their
+// ports at that scale, and places, marks and the overlay are in points.
+TEST(ScreenTest, AScaledScreenComposesLayersAtItsPixels) {
+  Screen s(60, 40, 2);
+  EXPECT_EQ(s.PixelWidth(), 120);
+  EXPECT_EQ(s.PixelHeight(), 80);
+  LayerId a = s.AddLayer(20, 10);
+  GWorldPtr port = s.LayerPort(a);
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(GetPortScale(port), 2);
+  Rect bounds;
+  GetPortBounds(port, &bounds);
+  EXPECT_EQ(bounds.right, 20);
+  Paint(s, a, kRed);
+  {
+    // A one-point frame: two pixels wide on the screen.
+    CGrafPtr saved;
+    GDHandle device;
+    GetGWorld(&saved, &device);
+    SetGWorld(port, nullptr);
+    RGBColor blue{0, 0, 0xFFFF};
+    RGBForeColor(&blue);
+    Rect frame{0, 0, 10, 20};
+    FrameRect(&frame);
+    SetGWorld(saved, device);
+  }
+  s.MoveLayer(a, 10, 5);
+  s.SetLayerVisible(a, true);
+  std::vector<IRect> changed = s.Compose();
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0], (IRect{0, 0, 120, 80}));  // the first compose is the whole screen
+  EXPECT_EQ(s.PixelAt(19, 9), kGrey);
+  EXPECT_EQ(s.PixelAt(20, 10), kBlue);
+  EXPECT_EQ(s.PixelAt(21, 11), kBlue);
+  EXPECT_EQ(s.PixelAt(22, 12), kRed);
+  EXPECT_EQ(s.PixelAt(59, 29), kBlue);
+  EXPECT_EQ(s.PixelAt(60, 30), kGrey);
+  EXPECT_EQ(s.LayerAt(10, 5), a);
+  // A mark in points composes the pixels under it.
+  Paint(s, a, kWhite);
+  s.InvalidateLayer(a, IRect{1, 1, 2, 2});
+  changed = s.Compose();
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0], (IRect{22, 12, 24, 14}));
+  EXPECT_EQ(s.PixelAt(23, 13), kWhite);
+  EXPECT_EQ(s.PixelAt(24, 14), kRed);
+  // The overlay covers whole points.
+  s.SetDragOutline(IRect{0, 0, 4, 4}, 1);
+  s.Compose();
+  EXPECT_EQ(s.PixelAt(0, 0), kGrey ^ 0x00FFFFFFu);
+  EXPECT_EQ(s.PixelAt(1, 0), kGrey);
+  EXPECT_EQ(s.PixelAt(6, 0), kGrey ^ 0x00FFFFFFu);
+  EXPECT_EQ(s.PixelAt(6, 2), kGrey ^ 0x00FFFFFFu);
+  EXPECT_EQ(s.PixelAt(3, 3), kGrey);  // inside the frame
+  // A resized layer keeps its pixels; new ones are white.
+  s.SetDragOutline(IRect{}, 0);
+  Paint(s, a, kRed);
+  s.ResizeLayer(a, 30, 10);
+  EXPECT_EQ(s.LayerBounds(a), (IRect{10, 5, 40, 15}));
+  s.Compose();
+  EXPECT_EQ(s.PixelAt(59, 29), kRed);
+  EXPECT_EQ(s.PixelAt(60, 29), kWhite);
+  EXPECT_EQ(s.PixelAt(79, 29), kWhite);
+  EXPECT_EQ(s.PixelAt(80, 29), kGrey);
+}
+
+// The memory screen shows only what changed: presenting a still screen
+// shows nothing and is not counted.
+TEST(ScreenTest, PresentingAStillScreenShowsNothing) {
+  HeadlessBackend display;
+  display.RequestScale(2);
+  ASSERT_TRUE(display.Open(30, 20, "test", nullptr));
+  EXPECT_EQ(display.ScaleFactor(), 2);
+  Screen& s = display.GetScreen();
+  LayerId a = s.AddLayer(10, 10);
+  Paint(s, a, kRed);
+  s.SetLayerVisible(a, true);
+  display.Present();
+  EXPECT_EQ(display.PresentCount(), 1);
+  EXPECT_EQ(display.PresentedAt(19, 19), kRed);
+  EXPECT_EQ(display.PresentedAt(20, 20), kGrey);
+  for (int i = 0; i < 10; ++i) display.Present();
+  EXPECT_EQ(display.PresentCount(), 1);
+  s.InvalidateLayer(a, IRect{0, 0, 1, 1});
+  display.Present();
+  EXPECT_EQ(display.PresentCount(), 2);
+  // A resize below the minimum comes out at it.
+  display.SetMinimumSize(40, 25);
+  InputEvent resize;
+  resize.kind = InputEvent::kResize;
+  resize.x = 10;
+  resize.y = 100;
+  display.PushEvent(resize);
+  InputEvent e;
+  ASSERT_TRUE(display.WaitEvent(e, 0));
+  EXPECT_EQ(e.x, 40);
+  EXPECT_EQ(s.Width(), 40);
+  EXPECT_EQ(s.Height(), 100);
+  EXPECT_EQ(s.PixelWidth(), 80);
+}
+
+// Text on a screen of scale 2 is FreeType's rendering at twice the pixel
+// size, not the 1x rendering enlarged: its ink is that of the doubled size,
+// and its pixels do not come in uniform 2 by 2 blocks.
+TEST(ScreenTest, TextAtScaleTwoIsRenderedAtTheDoubledSize) {
+  ASSERT_TRUE(InitQuickDrawFonts());
+  const std::string text = "Hamburgefonstiv";
+  auto draw = [&](int32_t scale, std::vector<uint8_t>* darkness, int32_t* width) {
+    Screen s(160, 30, scale);
+    LayerId a = s.AddLayer(160, 30);
+    Paint(s, a, kWhite);
+    CGrafPtr saved;
+    GDHandle device;
+    GetGWorld(&saved, &device);
+    SetGWorld(s.LayerPort(a), nullptr);
+    ForeColor(33);
+    TextSize(12);
+    MoveTo(4, 20);
+    DrawText(text.data(), 0, int16_t(text.size()));
+    SetGWorld(saved, device);
+    s.SetLayerVisible(a, true);
+    s.Compose();
+    *width = s.PixelWidth();
+    for (int y = 0; y < s.PixelHeight(); ++y)
+      for (int x = 0; x < s.PixelWidth(); ++x) darkness->push_back(uint8_t(255 - (s.PixelAt(x, y) & 0xFF)));
+  };
+  // FreeType's own ink for the text at a pixel size (the glyphs do not
+  // overlap, and each is placed on a whole pixel).
+  auto freetypeInk = [&](int32_t ppem) {
+    qd_fonts::FaceEntry& face = qd_fonts::FaceFor(0, normal);
+    face.SetPixelSize(ppem);
+    int64_t ink = 0;
+    for (char c : text)
+      for (uint8_t v : face.Glyph(face.GlyphIndex(char32_t(c))).coverage) ink += v;
+    return ink;
+  };
+  std::vector<uint8_t> one, two;
+  int32_t w1 = 0, w2 = 0;
+  draw(1, &one, &w1);
+  draw(2, &two, &w2);
+  auto sum = [](const std::vector<uint8_t>& v) {
+    int64_t total = 0;
+    for (uint8_t d : v) total += d;
+    return total;
+  };
+  // Blending rounds each pixel by at most one step.
+  EXPECT_NEAR(double(sum(one)), double(freetypeInk(12)), double(one.size()) * 0.01 + 50);
+  EXPECT_NEAR(double(sum(two)), double(freetypeInk(24)), double(two.size()) * 0.01 + 50);
+  int inked = 0, uneven = 0;
+  for (size_t y = 0; y + 1 < two.size() / size_t(w2); y += 2)
+    for (int32_t x = 0; x + 1 < w2; x += 2) {
+      const uint8_t a = two[y * w2 + x], b = two[y * w2 + x + 1], c = two[(y + 1) * w2 + x],
+                    d = two[(y + 1) * w2 + x + 1];
+      if (a + b + c + d == 0) continue;
+      ++inked;
+      uneven += !(a == b && b == c && c == d);
+    }
+  EXPECT_GT(inked, 100);
+  EXPECT_GT(uneven, inked / 3);
 }
 
 }  // namespace

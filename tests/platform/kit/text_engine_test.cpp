@@ -11,6 +11,7 @@
 
 #include "platform/carbon/unicode_text.h"
 #include "platform/kit/controls.h"
+#include "platform/kit/l_text_edit.h"
 #include "support/undo_window_fixture.h"
 
 namespace {
@@ -75,6 +76,79 @@ TEST_F(TextEngineTest, ComposedTextKeepsTheFieldsMaximumLength) {
   // A new composition replaces the old one within the same room.
   EXPECT_TRUE(field->HandleInlineInput("\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 4));  // two surrogate pairs, room for one
   EXPECT_EQ(TXNGetUTF8Text(object), "abc\xF0\x9F\x98\x80");
+}
+
+// What the input method is told: the caret's place on the screen, one
+// line high, after focus, typing and composing (injected as the screen's
+// events); composing stays within the field's maximum length.
+TEST_F(TextEngineTest, TheInputMethodHearsWhereTheCaretIs) {
+  LEditText* field = MakeField(5);
+  window_->Show();
+  h_.Run();
+  TXNObject object = field->GetTextObject();
+  auto caretOnScreen = [&](TXNOffset offset) {
+    HIPoint p{0, 0};
+    TXNOffsetToHIPoint(object, offset, &p);
+    Point global{int16_t(p.y), int16_t(p.x)};
+    field->PortToGlobalPoint(global);
+    return global;
+  };
+  LCommander::SwitchTarget(field);
+  const IRect focused = h_.backend.TextInputRect();
+  EXPECT_FALSE(focused.IsEmpty());
+  EXPECT_EQ(focused.left, caretOnScreen(0).h);
+  EXPECT_EQ(focused.top, caretOnScreen(0).v);
+  EXPECT_GE(focused.bottom - focused.top, 10);  // a line of the field's text
+  h_.Type("abc");
+  h_.Run();
+  const IRect typed = h_.backend.TextInputRect();
+  EXPECT_EQ(typed.left, caretOnScreen(3).h);
+  EXPECT_GT(typed.left, focused.left);
+  vx::display::InputEvent composing;
+  composing.kind = vx::display::InputEvent::kTextEditing;
+  composing.text = "\xE3\x81\x8B\xE3\x81\xAA\xE3\x81\x8B";  // three characters, room for two
+  composing.editCursor = 3;
+  h_.backend.PushEvent(composing);
+  h_.Run();
+  EXPECT_EQ(TXNGetUTF8Text(object), "abc\xE3\x81\x8B\xE3\x81\xAA");
+  TXNOffset start = 0, end = 0;
+  TXNGetSelection(object, &start, &end);
+  EXPECT_EQ(h_.backend.TextInputRect().left, caretOnScreen(end).h);
+  EXPECT_GT(h_.backend.TextInputRect().left, typed.left);
+  // The field's frame holds the caret.
+  Rect frame;
+  field->CalcPortFrameRect(frame);
+  Point corner{frame.bottom, frame.right};
+  field->PortToGlobalPoint(corner);
+  EXPECT_LT(h_.backend.TextInputRect().left, corner.h);
+  EXPECT_LT(h_.backend.TextInputRect().top, corner.v);
+}
+
+// The text view's object is the engine's too: its record names the view,
+// and its focus installs and removes the handlers.
+TEST_F(TextEngineTest, TheTextViewGoesThroughTheEngine) {
+  SPaneInfo info;
+  info.superView = window_;
+  info.width = 200;
+  info.height = 100;
+  info.left = 20;
+  info.top = 80;
+  info.visible = true;
+  info.enabled = true;
+  auto* view = new LTextEditView(info, SViewInfo{}, 0, window_);
+  window_->Show();
+  h_.Run();
+  TXNObject object = view->GetTextObject();
+  ASSERT_NE(TextEngine::InfoOf(object), nullptr);
+  EXPECT_EQ(TextEngine::InfoOf(object)->owner, view);
+  const int32_t before = TextEngine::InstalledHandlerCount();
+  LCommander::SwitchTarget(view);
+  EXPECT_EQ(TextEngine::InstalledHandlerCount(), before + 1);
+  h_.Type("Glyph");
+  h_.Run();
+  EXPECT_EQ(view->GetText(), "Glyph");
+  LCommander::SwitchTarget(window_);
+  EXPECT_EQ(TextEngine::InstalledHandlerCount(), before);
 }
 
 TEST_F(TextEngineTest, SelectionsAndReadingInOtherForms) {

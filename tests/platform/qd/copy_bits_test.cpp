@@ -108,6 +108,34 @@ TEST(CopyBitsTest, IntoThePortClipsToItsRegionsAndTheMask) {
   DisposeRgn(mask);
 }
 
+// A port of scale 2 (a window on a dense screen) copied from: its own
+// pixels are read through its scale, whether into itself or elsewhere.
+TEST(CopyBitsTest, TheCurrentPortsPixelsAreReadThroughItsScale) {
+  Canvas port(32, 40, 40);  // 20 by 20 points at scale 2
+  port.world->portPixMap.bounds = port.world->portRect = R(0, 0, 20, 20);
+  port.world->visRgn->SetRect(IRect{0, 0, 20, 20});
+  SetPortScale(port.world, 2);
+  RGBColor red{0xFFFF, 0, 0};
+  RGBForeColor(&red);
+  Rect square = R(10, 10, 14, 14);
+  PaintRect(&square);
+  Rect all = R(0, 0, 20, 20);
+  Canvas out(32, 20, 20);  // scale 1
+  SetGWorld(port.world, nullptr);
+  CopyBits(&port.world->portPixMap, &out.world->portPixMap, &all, &all, srcCopy, nullptr);
+  EXPECT_EQ(out.At(10, 10), kRed);
+  EXPECT_EQ(out.At(13, 13), kRed);
+  EXPECT_EQ(out.At(9, 9), kWhite);
+  EXPECT_EQ(out.At(14, 14), kWhite);
+  // Into itself: the square, moved by 4 points, lands 8 pixels further.
+  Rect moved = R(14, 14, 18, 18);
+  CopyBits(&port.world->portPixMap, &port.world->portPixMap, &square, &moved, srcCopy, nullptr);
+  EXPECT_EQ(port.At(28, 28), kRed);
+  EXPECT_EQ(port.At(35, 35), kRed);
+  EXPECT_EQ(port.At(36, 36), kWhite);
+  SetPortScale(port.world, 1);
+}
+
 TEST(CopyBitsTest, PlotsIconsThroughTheirMask) {
   const uint32_t px[4] = {0xFFFF0000u, 0x00000000u, 0x800000FFu, 0xFF00FF00u};
   CIconHandle icon = NewCIconFromARGB(px, 2, 2);

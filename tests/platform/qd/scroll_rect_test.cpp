@@ -71,4 +71,26 @@ TEST(ScrollRect, PixelsMoveInsideTheRectangleAndTheUncoveredPartIsErasedAndRepor
   }
 }
 
+// At scale 2 the pixels move by twice the points, and only the uncovered
+// part is erased (the rest is not drawn again).
+TEST(ScrollRect, AtScaleTwoThePixelsMoveByTwiceThePoints) {
+  Canvas canvas(32, 80, 60);  // 40 by 30 points
+  canvas.world->portPixMap.bounds = canvas.world->portRect = R(0, 0, 40, 30);
+  canvas.world->visRgn->SetRect(IRect{0, 0, 40, 30});
+  SetPortScale(canvas.world, 2);
+  canvas.Fill(kPaper);
+  PaintInk(R(10, 10, 14, 14));
+  const Rect area = R(5, 5, 35, 25);
+  RgnHandle update = NewRgn();
+  ScrollRect(&area, 6, -3, update);
+  EXPECT_EQ(canvas.At(32, 14), kInk);  // the square's corner, at point (16, 7)
+  EXPECT_EQ(canvas.At(39, 21), kInk);
+  EXPECT_EQ(canvas.At(40, 22), kPaper);
+  EXPECT_EQ(canvas.At(20, 20), kPaper);   // where it was
+  EXPECT_TRUE(InRegion(update, 20, 23));  // the strip the upward move left
+  EXPECT_FALSE(InRegion(update, 16, 7));
+  DisposeRgn(update);
+  SetPortScale(canvas.world, 1);
+}
+
 }  // namespace

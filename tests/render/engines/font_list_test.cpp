@@ -108,6 +108,18 @@ TEST(FontList, HoldsWhatFontconfigReportsForDejaVuAndURW) {
   FIE_DisposeFontList(list);
 }
 
+// The list comes from fontconfig's cache: building it opens no installed
+// font file but the variable ones (whose instances it reads), so a start
+// costs the same with thousands of fonts installed.
+TEST(FontList, IsBuiltWithoutOpeningTheInstalledFonts) {
+  if (!CommandOutput("fc-list :variable=true file").empty()) GTEST_SKIP() << "variable fonts are installed";
+  const uint32_t before = ATSFontFilesOpened();
+  FIEFontList* list = FIE_CreateFontList();
+  EXPECT_GT(FIE_CountFontFamilies(list), 20);
+  EXPECT_EQ(ATSFontFilesOpened(), before);
+  FIE_DisposeFontList(list);
+}
+
 TEST(FontList, ActivationsMakeTheListStaleUntilRefreshed) {
   TempDir dir;
   // A copy of DejaVu Sans under a family name of its own.

@@ -10,6 +10,7 @@
 #include "scripting/objects/objects_module.h"
 #include "scripting/objects/vx_font.h"
 #include "support/font_fixture.h"
+#include "support/rect_glyph.h"
 
 namespace {
 
@@ -117,6 +118,25 @@ TEST(HintAndGuideTypes, RecordsOfAGlyph) {
   font->DeleteGlyphs(0, 0);
   EXPECT_EQ(Probe("gd.position"), "RuntimeError: Guide object refers to a font or glyph that no longer exists");
   EXPECT_EQ(Probe("c.position"), "120");
+}
+
+// A hint whose list and glyph are held by nothing but the hint itself: the
+// conversion must not free them while it works (it did, reading freed
+// memory).
+TEST(HintAndGuideTypes, ConversionsKeepTheirOwnersAlive) {
+  auto font = std::make_unique<FONT>(1);
+  GLYPH* model = RectGlyph("a", 100, 0, 140, 700);
+  Fill(*font, {model});
+  SHINT v[1] = {{100, 40}};
+  model->GetHints()->AddHint(2, v);
+  Py::Object fw(vx::script::VX_Font::NewAttached(font.get()), true);
+  vxtest::SetProbeValue("f", fw.ptr());
+  RunTable({
+      {"h = f[0].vhints[0]; r = h.ToLink(); del h", "ok"},
+      {"(r, len(f[0].vhints), len(f[0].vlinks))", "(1, 0, 1)"},
+      {"l = f[0].vlinks[0]; l.ToHint(); del l", "ok"},
+      {"(len(f[0].vhints), len(f[0].vlinks), f[0].vhints[0].position)", "(1, 0, 100)"},
+  });
 }
 
 }  // namespace

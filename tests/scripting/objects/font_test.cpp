@@ -132,6 +132,11 @@ TEST(FontType, MetricsFilesRoundTrip) {
       {"f['space'].width = 999; r = f.OpenAFM(afm, 1); (r, f['space'].width)", "ok"},
       {"(r, f['space'].width)", "(0, 250)"},
       {"f.OpenAFM(afm + '.missing', 1)", "1"},
+      // An empty file is refused and changes nothing; a master's ForceBold,
+      // which no AFM file carries, stays.
+      {"open(afm + '.empty', 'w').close(); f.force_bold[0] = 1; r = f.OpenAFM(afm + '.empty', 256 | 16)", "ok"},
+      {"(r, f.font_name, f.full_name, f.force_bold[0])", "(1, 'Test-Regular', 'Test Regular', 1)"},
+      {"(f.OpenAFM(afm, 256 | 16), f.force_bold[0])", "(0, 1)"},
       {"f.SaveAFM('/nonexistent-folder/m.afm')",
        "RuntimeError: Font.SaveAFM: cannot write \"/nonexistent-folder/m.afm\""},
       {"f.SaveAFM(5)", "RuntimeError: String is expected in arg 1:\n  Font.SaveAFM(string filename)"},

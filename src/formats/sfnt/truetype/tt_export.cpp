@@ -28,6 +28,7 @@
 #include "model/encoding/code_page.h"
 #include "model/font/font.h"
 #include "model/glyph/image.h"
+#include "platform/cpu_count.h"
 
 namespace vx {
 
@@ -164,7 +165,7 @@ void GLYPH_LOOP::Run(TTExportProgress progress) {
     if (early.empty()) early.resize(size_t(n));
     early[size_t(i)].reset(PrepareExportGlyph(c, font, source));
   }
-  int threads = g_threads > 0 ? g_threads : int(std::thread::hardware_concurrency());
+  int threads = g_threads > 0 ? g_threads : vx::UsableCores();
   threads = std::clamp(threads, 1, std::max(1, n / kGlyphsPerThread));
   std::vector<std::unique_ptr<TT_EXPORT_HINTER>> forks;
   for (int t = 1; t < threads; ++t) {
@@ -466,7 +467,10 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
     anyNeedsHints |= !hasInstructions && g->nodeCount > 1 && !hasCommands;
   }
   keep = keep && anyInstructions;
-  autohint = autohint && anyNeedsHints;
+  // A font that brings its own instructions keeps them and its programs as
+  // they are: glyphs it left without instructions (spaces, marks) stay so,
+  // rather than an autohinter's prologue changing how every glyph renders.
+  autohint = autohint && anyNeedsHints && !keep;
   const bool useCommands = commands && anyCommands;
   c.keep = keep;
   if (!keep) head->unitsPerEm = uint16_t(fontUpm);

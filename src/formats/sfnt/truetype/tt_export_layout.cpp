@@ -239,7 +239,9 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
         context.madeGDEF = true;
       }
   }
-  const bool blocks = data && (!data->prefixText.empty() ||
+  // A prefix of blanks and comments (a font read without layout tables
+  // keeps a line break) gives the compiler nothing to do.
+  const bool blocks = data && (data->PrefixHasCode() ||
                                std::any_of(data->featureBlocks.begin(), data->featureBlocks.end(),
                                            [](const auto& b) { return b && !OpenTypeTagEquals(b->tag, "MORT"); }));
   if (!prefs.TTEExportOT || !(kern || (features && blocks))) return;

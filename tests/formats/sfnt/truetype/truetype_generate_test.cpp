@@ -16,11 +16,13 @@
 #include <string>
 
 #include "formats/fontlist/open_font_list.h"
+#include "formats/otf/feature_compiler.h"
 #include "formats/sfnt/truetype/tt_export.h"
 #include "formats/sfnt/tth_test_util.h"
 #include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
 #include "support/file_contents.h"
 #include "support/glyph_shapes.h"
@@ -254,7 +256,7 @@ TEST_F(TrueTypeGenerate, KeptInstructionsOfAnotherUnitsPerEmGetHintingInTheFiles
   EXPECT_EQ(upmA, 2048);
   EXPECT_EQ(upmB, 2048);
   ASSERT_EQ(countA, countB);
-  ASSERT_GT(countA, 255);  // DejaVu's own 255 values and the added ones
+  ASSERT_GE(countA, 255);  // DejaVu's own 255 values
   int differing = 0;
   for (int i = 0; i < countA; ++i) {
     int a = 0, b = 0;
@@ -272,14 +274,14 @@ TEST_F(TrueTypeGenerate, OptionsGiveTheirTables) {
   struct Case {
     const char* what;
     void (*set)(OPTIONS&);
-    const char* expected;  // kern, hdmx, VDMX, MATH (a stored table)
+    const char* expected;  // kern, hdmx, VDMX, MATH (kept as read: the model has no place for it)
   } cases[] = {
-      {"defaults", [](OPTIONS&) {}, "(True, True, True, False)"},
-      {"no kern table", [](OPTIONS& o) { o.TTEWriteKernTable = 0; }, "(False, True, True, False)"},
-      {"no hinting", [](OPTIONS& o) { o.TTEHint = 0; }, "(True, False, True, False)"},
+      {"defaults", [](OPTIONS&) {}, "(True, True, True, True)"},
+      {"no kern table", [](OPTIONS& o) { o.TTEWriteKernTable = 0; }, "(False, True, True, True)"},
+      {"no hinting", [](OPTIONS& o) { o.TTEHint = 0; }, "(True, False, True, True)"},
       // Autohinting instead of the kept instructions: the autohinter's
       // commands move advance widths, so the device widths stay.
-      {"instructions not kept", [](OPTIONS& o) { o.TTEKeep = 0; }, "(True, True, True, False)"},
+      {"instructions not kept", [](OPTIONS& o) { o.TTEKeep = 0; }, "(True, True, True, True)"},
       {"stored tables", [](OPTIONS& o) { o.TTIStoreTables = 1; }, "(True, True, True, True)"},
   };
   for (const Case& c : cases) {
@@ -297,6 +299,32 @@ TEST_F(TrueTypeGenerate, OptionsGiveTheirTables) {
                           "print(('kern' in f, 'hdmx' in f, 'VDMX' in f, 'MATH' in f))",
                           out}),
               std::string(c.expected) + "\n");
+  }
+}
+
+// The feature compiler runs only when there is something to compile: a
+// font read without layout tables and without kerning is written without
+// it (and without GSUB or GPOS); with kerning, its kern feature is compiled.
+TEST_F(TrueTypeGenerate, CompilerRunsOnlyForLayout) {
+  const std::string source = VX_FIXTURES_DIR "/formats/sfnt/small.ttf";
+  for (const bool kerning : {false, true}) {
+    SCOPED_TRACE(kerning ? "kerning" : "no kerning");
+    ResetFontList();
+    TheFontList().interactive = 0;
+    FONT* font = Open(source);
+    ASSERT_NE(font, nullptr);
+    ASSERT_GT(font->CountKerningPairs(0), 0);
+    if (!kerning)
+      for (int g = 0; g < font->GlyphCount(); ++g) font->GetGlyph(g)->ClearKerning();
+    const double before = FEATURECOMPILER::CompilerSeconds;
+    const std::string out = dir.path() + "/layout.ttf";
+    ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
+    EXPECT_EQ(FEATURECOMPILER::CompilerSeconds > before, kerning);
+    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
+                          "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                          "print(('GSUB' in f, 'GPOS' in f))",
+                          out}),
+              kerning ? "(True, True)\n" : "(False, False)\n");
   }
 }
 

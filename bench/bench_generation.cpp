@@ -1,0 +1,231 @@
+// Whole generation procedures, as `veltrax convert IN OUT` runs them: open
+// the font, then generate it through the open-font list. TrueType to
+// TrueType, OpenType to OpenType, TrueType to OpenType and Type 1 to PFB,
+// on DejaVu Sans, NimbusSans and synthetic fonts of 1k, 4k, 16k and 64k
+// glyphs; and TrueType to TrueType of a font with 10k, 100k and 1M kerning
+// pairs. Each reports its time per glyph (or per pair) and a fit of its
+// time against the count; the kerning cases also report the peak memory
+// the case reached (the process's peak resident size, reset before it).
+//
+// The synthetic fonts come from make_bench_font.py beside this file
+// (DejaVu Sans's outlines, unhinted, under new names; the Type 1 ones from
+// the OpenType ones through `tx`); they are made once and kept in
+// bench-fonts/ beside the program. A second argument of 0 turns off the
+// autohinting of unhinted glyphs (the TrueType export's and the Type 1
+// writer's), which the synthetic fonts would otherwise get throughout.
+//
+// workers is the number of cores the pools are sized from, hinter_children
+// the size of the autohinter pool, threads the threads of the process at
+// the end of the case: under `taskset -c 0` they are 1, 1 and 1.
+// Wall-clock times: the compiler and the autohinter are child processes.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_workspace.h"
+#include "formats/fontlist/open_font_list.h"
+#include "formats/postscript/autohint.h"
+#include "framework/settings/options.h"
+#include "platform/cpu_count.h"
+#include "platform/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const fs::path kNimbusT1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+const fs::path kNimbusOtf = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+const std::string kTx = "/usr/libexec/afdko/tx";
+
+// The folder the synthetic fonts are kept in, beside the program.
+fs::path FontFolder() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path folder = (ec ? fs::temp_directory_path() : self.parent_path()) / "bench-fonts";
+  fs::create_directories(folder, ec);
+  return folder;
+}
+
+bool Run(const std::vector<std::string>& argv, std::string* why) {
+  std::string output;
+  vx::ProgramOptions options;
+  options.collectErrors = true;
+  if (vx::RunProgram(argv, options, &output, why) == 0) return true;
+  *why += output;
+  return false;
+}
+
+// A synthetic font of `glyphs` glyphs and `pairs` kerning pairs: "ttf",
+// "otf" or "pfb"; empty (and `why` set) when it cannot be made.
+fs::path SyntheticFont(const std::string& kind, int glyphs, int pairs, std::string* why) {
+  const fs::path folder = FontFolder();
+  const std::string stem = "bench-" + std::to_string(glyphs) + "-" + std::to_string(pairs);
+  const fs::path path = folder / (stem + "." + kind);
+  if (fs::exists(path)) return path;
+  // Written under a name of its own and renamed, so that a font cut short
+  // is never taken for a made one.
+  const fs::path part = folder / (stem + ".part." + kind);
+  if (kind == "pfb") {
+    const fs::path otf = SyntheticFont("otf", glyphs, pairs, why);
+    if (otf.empty() || !Run({kTx, "-t1", "-pfb", otf.string(), part.string()}, why)) return {};
+  } else if (!Run({"/usr/bin/python3", VX_BENCH_DIR "/make_bench_font.py", kind, std::to_string(glyphs),
+                   std::to_string(pairs), part.string()},
+                  why)) {
+    return {};
+  }
+  std::error_code ec;
+  fs::rename(part, path, ec);
+  if (ec) *why = ec.message();
+  return ec ? fs::path() : path;
+}
+
+// The preferences of a case: the defaults, with the autohinting of
+// unhinted glyphs off when asked. The font list and the program's record
+// both follow them.
+OPTIONS& CaseOptions() {
+  static OPTIONS preferences;
+  return preferences;
+}
+
+OPTIONS& CasePreferences(bool autohint) {
+  OPTIONS& preferences = CaseOptions();
+  preferences.SetDefaults();
+  if (!autohint) {
+    preferences.TTEAutohint = 0;
+    preferences.T1Autohint &= ~2;
+  }
+  AfxSetOptions(&preferences);
+  return preferences;
+}
+
+int ThreadCount() {
+  std::error_code ec;
+  int n = 0;
+  for (fs::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec)) ++n;
+  return n;
+}
+
+// The process's resident size and its peak, in MiB, from /proc.
+double StatusMiB(const char* key) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::string(key).size())) / 1024.0;
+  return 0;
+}
+
+// Starts the peak resident size again from the present one.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Opens `source` and generates `out` from it, as `convert` does; false and
+// the reason when either fails.
+bool Convert(const fs::path& source, const fs::path& out, std::string* why) {
+  OPENFONTLIST& list = TheFontList();
+  list.interactive = 0;
+  list.preferences = &CaseOptions();
+  int index = -1;
+  if (const int code = list.OpenFont(source.c_str(), &index, -1); code != 0) {
+    *why = "cannot open " + source.string() + " (" + std::to_string(code) + ")";
+    return false;
+  }
+  const int result = list.GenerateFont(list.current, out.c_str(), 0, -1);
+  if (result != 0) *why = "generation failed (" + std::to_string(result) + "): " + list.failureDetail;
+  ResetFontList();  // a new list: `list` is gone
+  TheFontList().interactive = 0;
+  return result == 0;
+}
+
+// Times the conversion of `source` into a file of extension `ext`, with
+// the counters every case reports; `count` is what the time is given per
+// (glyphs or pairs).
+void TimeConversion(benchmark::State& state, const fs::path& source, const char* ext, double count, const char* per) {
+  Space();
+  CasePreferences(state.range(1) != 0);
+  const fs::path out = Space().dir / (std::string("out.") + ext);
+  std::string why;
+  // One conversion first, untimed: it starts the autohinter children that
+  // later ones find running, as every font after the first of one run does.
+  if (!Convert(source, out, &why)) return state.SkipWithError(why.c_str());
+  for (auto _ : state)
+    if (!Convert(source, out, &why)) return state.SkipWithError(why.c_str());
+  state.counters[per] =
+      benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["workers"] = vx::UsableCores();
+  state.counters["hinter_children"] = SharedAutohintProcess().Size();
+  state.counters["threads"] = ThreadCount();
+  AfxSetOptions(nullptr);
+}
+
+// ---------------------------------------------------------------- fonts
+
+void NamedFont(benchmark::State& state, const fs::path& source, const char* ext, int glyphs) {
+  if (!fs::exists(source)) return state.SkipWithError(("no " + source.string()).c_str());
+  TimeConversion(state, source, ext, glyphs, "s_per_glyph");
+}
+
+void BM_DejaVuTrueTypeToTrueType(benchmark::State& state) { NamedFont(state, kDejaVu, "ttf", 6253); }
+void BM_DejaVuTrueTypeToOpenType(benchmark::State& state) { NamedFont(state, kDejaVu, "otf", 6253); }
+void BM_NimbusOpenTypeToOpenType(benchmark::State& state) { NamedFont(state, kNimbusOtf, "otf", 855); }
+void BM_NimbusType1ToPfb(benchmark::State& state) { NamedFont(state, kNimbusT1, "pfb", 855); }
+BENCHMARK(BM_DejaVuTrueTypeToTrueType)->Args({0, 1})->Args({0, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DejaVuTrueTypeToOpenType)->Args({0, 1})->Args({0, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NimbusOpenTypeToOpenType)->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NimbusType1ToPfb)->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Synthetic fonts: the first argument is the glyph count.
+void Synthetic(benchmark::State& state, const char* from, const char* to) {
+  const int glyphs = int(state.range(0));
+  std::string why;
+  const fs::path source = SyntheticFont(from, glyphs, 0, &why);
+  if (source.empty()) return state.SkipWithError(why.c_str());
+  TimeConversion(state, source, to, glyphs, "s_per_glyph");
+  state.SetComplexityN(glyphs);
+}
+
+void BM_SyntheticTrueTypeToTrueType(benchmark::State& state) { Synthetic(state, "ttf", "ttf"); }
+void BM_SyntheticOpenTypeToOpenType(benchmark::State& state) { Synthetic(state, "otf", "otf"); }
+void BM_SyntheticTrueTypeToOpenType(benchmark::State& state) { Synthetic(state, "ttf", "otf"); }
+void BM_SyntheticType1ToPfb(benchmark::State& state) { Synthetic(state, "pfb", "pfb"); }
+
+// The glyph counts, with the autohinting of the unhinted synthetic glyphs
+// off (the fit is the procedure's own) and, for the smaller counts, on.
+void GlyphCounts(benchmark::internal::Benchmark* b) {
+  for (const int glyphs : {1000, 4000, 16000, 64000}) b->Args({glyphs, 0});
+  b->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_SyntheticTrueTypeToTrueType)->Apply(GlyphCounts);
+BENCHMARK(BM_SyntheticOpenTypeToOpenType)->Apply(GlyphCounts);
+BENCHMARK(BM_SyntheticTrueTypeToOpenType)->Apply(GlyphCounts);
+BENCHMARK(BM_SyntheticType1ToPfb)->Apply(GlyphCounts);
+
+// -------------------------------------------------------------- kerning
+
+// A 1,200-glyph TrueType font whose kern feature holds the first argument's
+// number of glyph pairs, written as TrueType again (its kerning compiled
+// into a kern feature and written as a kern table).
+void BM_KerningTrueTypeToTrueType(benchmark::State& state) {
+  const int pairs = int(state.range(0));
+  std::string why;
+  const fs::path source = SyntheticFont("ttf", 1200, pairs, &why);
+  if (source.empty()) return state.SkipWithError(why.c_str());
+  const double before = StatusMiB("VmRSS:");
+  ResetPeakMemory();
+  TimeConversion(state, source, "ttf", pairs, "s_per_pair");
+  state.counters["peak_rss_mib"] = StatusMiB("VmHWM:");
+  state.counters["peak_growth_mib"] = StatusMiB("VmHWM:") - before;
+  state.SetComplexityN(pairs);
+}
+BENCHMARK(BM_KerningTrueTypeToTrueType)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

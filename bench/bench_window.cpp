@@ -1,0 +1,367 @@
+// The program's window as a neighbour on a desktop, on a virtual X server
+// (Xvfb): the time from starting `veltrax` until its window shows its first
+// picture (the fastest of five starts), with the system's fonts and with
+// 5,000 more font files installed in a test fontconfig setup; then, the
+// window of the last start still, the CPU its threads use (goal
+// under 0.5 % of a core), its threads, and where its resident memory goes
+// (goal under 60 MB), from /proc/PID/smaps: the heap and other anonymous
+// memory, thread stacks, shared libraries (the interpreter's apart), mapped
+// font files, fontconfig's caches, the program itself. In-process, the
+// installed-font list built over the same 5,000 files, and how many font
+// files that opened.
+//
+// Skipped without Xvfb. The window opens hidden and shows with its first
+// picture, so "shown" is the first paint.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/typeservices/type_services.h"
+#include "platform/user_folders.h"
+#include "render/engines/font_list.h"
+
+// After the program's headers: Xlib's macros (None, Status, Bool) would
+// reach them.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kExtraFonts = 5000;
+
+std::string FindProgram(const char* name) {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    fs::path p = fs::path(dir) / name;
+    if (fs::exists(p)) return p.string();
+  }
+  return {};
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int keepFd = -1) {
+  std::vector<char*> argv;
+  std::vector<std::string> a = args;
+  for (auto& s : a) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = extraEnv;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& x : extraEnv)
+      if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
+    if (!replaced) env.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (auto& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (keepFd < 0) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// A private X server for the run; its display name, or empty.
+struct VirtualScreen {
+  pid_t pid = -1;
+  std::string display;
+  VirtualScreen() {
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty()) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid = Spawn(
+        {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset"},
+        {}, fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display = ":" + number;
+  }
+  ~VirtualScreen() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// A fontconfig setup of the system's fonts plus `count` more font files
+// (links to the system's, each a file of its own to fontconfig), its cache
+// built once before anything is timed.
+struct FontSetup {
+  fs::path dir;
+  std::string configFile;
+  explicit FontSetup(int count) {
+    std::error_code ec;
+    dir = vx::MakePrivateTempDir("vx-bench-fonts-", ec);
+    if (dir.empty()) return;
+    fs::create_directories(dir / "fonts");
+    std::vector<fs::path> sources;
+    for (const auto& e : fs::recursive_directory_iterator("/usr/share/fonts", ec)) {
+      const std::string ext = e.path().extension().string();
+      if (ext == ".ttf" || ext == ".otf") sources.push_back(e.path());
+    }
+    for (int i = 0; i < count && !sources.empty(); ++i) {
+      const fs::path& source = sources[size_t(i) % sources.size()];
+      std::string name = "f";
+      name += std::to_string(i);
+      name += source.extension().string();
+      fs::create_symlink(source, dir / "fonts" / name, ec);
+    }
+    configFile = (dir / "fonts.conf").string();
+    // The private cache folder first: fontconfig writes to the first one it
+    // may, and the system's would take this setup's cache otherwise.
+    std::ofstream(configFile) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                              << "  <cachedir>" << (dir / "cache").string() << "</cachedir>\n"
+                              << "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                              << "  <dir>" << (dir / "fonts").string() << "</dir>\n</fontconfig>\n";
+    const std::string fcCache = FindProgram("fc-cache");
+    if (!fcCache.empty()) {
+      pid_t pid = Spawn({fcCache}, {"FONTCONFIG_FILE=" + configFile});
+      if (pid > 0) waitpid(pid, nullptr, 0);
+    }
+  }
+  ~FontSetup() {
+    std::error_code ec;
+    if (!dir.empty()) fs::remove_all(dir, ec);
+  }
+};
+
+// Whether a viewable top-level window named `name` is on the display.
+bool WindowShown(Display* display, const char* name) {
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  bool found = false;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* title = nullptr;
+    if (XFetchName(display, children[i], &title) && title) {
+      XWindowAttributes attributes;
+      found = std::strcmp(title, name) == 0 && XGetWindowAttributes(display, children[i], &attributes) &&
+              attributes.map_state == IsViewable;
+      XFree(title);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// The time the process's threads ran on a CPU, in seconds (the scheduler's
+// nanoseconds: finer than the clock ticks of /proc/PID/stat).
+double CpuSeconds(pid_t pid) {
+  unsigned long long ns = 0;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "schedstat");
+    unsigned long long taskNs = 0;
+    if (in >> taskNs) ns += taskNs;
+  }
+  return double(ns) / 1e9;
+}
+
+long StatusValue(pid_t pid, const char* key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, std::strlen(key), key) == 0) return std::atol(line.c_str() + std::strlen(key));
+  return 0;
+}
+
+// Resident kilobytes by kind of mapping.
+std::map<std::string, long> MemoryBreakdown(pid_t pid, std::string* biggestLibraries) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+  std::string exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe").string();
+  std::map<std::string, long> kinds, libraries;
+  std::string line, kind, path, perms, previousPerms, previousPath;
+  unsigned long previousEnd = 0, start = 0, end = 0;
+  bool afterGuard = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17 &&
+        line.find(':') > 20) {
+      std::istringstream fields(line);
+      std::string range, offset, dev, inode;
+      fields >> range >> perms >> offset >> dev >> inode;
+      std::getline(fields, path);
+      path.erase(0, path.find_first_not_of(' '));
+      start = std::stoul(range.substr(0, range.find('-')), nullptr, 16);
+      end = std::stoul(range.substr(range.find('-') + 1), nullptr, 16);
+      // A thread's stack lies right above its guard page.
+      afterGuard = path.empty() && previousPath.empty() && previousPerms == "---p" && start == previousEnd;
+      if (path == exe)
+        kind = "program";
+      else if (path.find("libpython") != std::string::npos)
+        kind = "interpreter";
+      else if (path.find(".so") != std::string::npos)
+        kind = "libraries";
+      else if (path.find("fontconfig") != std::string::npos || path.find(".cache-") != std::string::npos)
+        kind = "fontconfig caches";
+      else if (path.find(".ttf") != std::string::npos || path.find(".otf") != std::string::npos ||
+               path.find(".pfb") != std::string::npos || path.find(".t1") != std::string::npos)
+        kind = "font files";
+      else if (path == "[stack]" || (afterGuard && perms == "rw-p"))
+        kind = "thread stacks";
+      else if (path.empty() || path == "[heap]")
+        kind = "heap and anonymous";
+      else if (path.find("SYSV") != std::string::npos)
+        kind = "screen (shared with X)";
+      else
+        kind = "other files";
+      previousPerms = perms;
+      previousPath = path;
+      previousEnd = end;
+      continue;
+    }
+    if (line.compare(0, 4, "Rss:") == 0) {
+      long kb = std::atol(line.c_str() + 4);
+      kinds[kind] += kb;
+      if (kind == "libraries" || kind == "interpreter") libraries[fs::path(path).filename().string()] += kb;
+    }
+  }
+  std::vector<std::pair<long, std::string>> sorted;
+  for (const auto& [name, kb] : libraries) sorted.push_back({kb, name});
+  std::sort(sorted.rbegin(), sorted.rend());
+  std::string text;
+  for (size_t i = 0; i < sorted.size() && i < 6; ++i)
+    text += (i ? ", " : "") + sorted[i].second + " " + std::to_string(sorted[i].first / 1024) + " MB";
+  if (biggestLibraries) *biggestLibraries = text;
+  return kinds;
+}
+
+// Starts the program on the virtual screen, waits for its first picture,
+// then watches it still.
+void Session(benchmark::State& state, int extraFonts) {
+  VirtualScreen screen;
+  if (screen.display.empty()) {
+    state.SkipWithError("no Xvfb");
+    return;
+  }
+  std::unique_ptr<FontSetup> fonts;
+  if (extraFonts > 0) fonts = std::make_unique<FontSetup>(extraFonts);
+  Display* display = XOpenDisplay(screen.display.c_str());
+  if (!display) {
+    state.SkipWithError("the virtual screen cannot be opened");
+    return;
+  }
+  std::error_code ec;
+  const std::string home = vx::MakePrivateTempDir("vx-bench-home-", ec).string();
+  if (home.empty()) {
+    state.SkipWithError("no temporary folder");
+    XCloseDisplay(display);
+    return;
+  }
+  std::vector<std::string> env = {"DISPLAY=" + screen.display,
+                                  "VELTRAX_DISPLAY=sdl",
+                                  "VELTRAX_DATA=" VX_DATA_DIR,
+                                  "XDG_DATA_HOME=" + std::string(home),
+                                  "XDG_CONFIG_HOME=" + std::string(home),
+                                  "XDG_CACHE_HOME=" + std::string(home),
+                                  "SDL_VIDEODRIVER=x11"};
+  if (fonts) env.push_back("FONTCONFIG_FILE=" + fonts->configFile);
+  // Another build of the program may be compared (VX_BENCH_VELTRAX).
+  const char* other = std::getenv("VX_BENCH_VELTRAX");
+  const std::string program = other && *other ? other : VX_VELTRAX_BIN;
+  double firstPaint = 1e9, cpu = 0;
+  long rss = 0, threads = 0;
+  std::map<std::string, long> breakdown;
+  std::string libraries;
+  int64_t iteration = 0;
+  for (auto _ : state) {
+    const bool last = ++iteration == state.max_iterations;
+    const auto start = Clock::now();
+    pid_t pid = Spawn({program}, env);
+    if (pid <= 0) {
+      state.SkipWithError("veltrax cannot be started");
+      break;
+    }
+    bool shown = false;
+    while (!shown && Clock::now() - start < std::chrono::seconds(30)) {
+      shown = WindowShown(display, "Veltrax");
+      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const double paint = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    state.SetIterationTime(paint / 1000);
+    firstPaint = std::min(firstPaint, paint);
+    if (last && shown) {
+      // Still: after two seconds to settle, ten seconds of idling.
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      const double before = CpuSeconds(pid);
+      std::this_thread::sleep_for(std::chrono::seconds(10));
+      cpu = (CpuSeconds(pid) - before) / 10 * 100;
+      rss = StatusValue(pid, "VmRSS:");
+      threads = StatusValue(pid, "Threads:");
+      breakdown = MemoryBreakdown(pid, &libraries);
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    if (!shown) state.SkipWithError("the window did not show");
+  }
+  XCloseDisplay(display);
+  fs::remove_all(home, ec);
+  state.counters["first_paint_ms"] = firstPaint;  // the fastest of the runs
+  state.counters["idle_cpu_pct"] = cpu;
+  state.counters["rss_MB"] = double(rss) / 1024;
+  state.counters["threads"] = double(threads);
+  for (const auto& [kind, kb] : breakdown) {
+    std::string name = kind;
+    for (char& c : name)
+      if (c == ' ' || c == '(' || c == ')') c = '_';
+    state.counters["MB_" + name] = double(kb) / 1024;
+  }
+  state.SetLabel(libraries);
+}
+
+void BM_WindowSession_SystemFonts(benchmark::State& state) { Session(state, 0); }
+void BM_WindowSession_5000MoreFonts(benchmark::State& state) { Session(state, kExtraFonts); }
+BENCHMARK(BM_WindowSession_SystemFonts)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowSession_5000MoreFonts)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The installed-font list over the system's fonts and 5,000 more files: its
+// build time, and the font files it opened (none but variable fonts).
+void BM_InstalledFontList_5000MoreFonts(benchmark::State& state) {
+  FontSetup fonts(kExtraFonts);
+  // Fontconfig reads its setup once per process: this is the only user of
+  // it in this benchmark program.
+  setenv("FONTCONFIG_FILE", fonts.configFile.c_str(), 1);
+  const uint32_t opened = ATSFontFilesOpened();
+  int32_t families = 0;
+  for (auto _ : state) {
+    FIEFontList* list = FIE_CreateFontList();
+    families = FIE_CountFontFamilies(list);
+    FIE_DisposeFontList(list);
+  }
+  unsetenv("FONTCONFIG_FILE");
+  state.counters["families"] = families;
+  state.counters["files_opened"] = double(ATSFontFilesOpened() - opened);
+}
+BENCHMARK(BM_InstalledFontList_5000MoreFonts)->Unit(benchmark::kMillisecond);
+
+}  // namespace

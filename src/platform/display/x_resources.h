@@ -1,0 +1,18 @@
+// The X server's resource database as text (what `xrdb -query` shows),
+// where desktops publish their text resolution (Xft.dpi), and the value of
+// one resource in such text.
+#pragma once
+
+#include <string>
+
+namespace vx::display {
+
+// The RESOURCE_MANAGER text of the X display the environment names; empty
+// when there is no X display or it holds none.
+std::string ReadXResources();
+// The value of a resource named exactly `name` ("Xft.dpi") in resource
+// text: lines "name: value", blanks around the value dropped; empty when
+// the text has no such line.
+std::string XResourceValue(const std::string& resources, const std::string& name);
+
+}  // namespace vx::display
