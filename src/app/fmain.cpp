@@ -1,29 +1,36 @@
-// The main frame, its workspace and the data it holds for the program.
+// The main frame: its construction and destruction, the data it holds for
+// the program, its workspace and the panels it keeps.
 #include "app/fmain.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
-#include "app/about_box.h"
 #include "controls/control_classes.h"
 #include "controls/tool_tips.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/metrics/metrics_template.h"
 #include "framework/font_dialog.h"
 #include "framework/mru_list.h"
+#include "framework/progress/status_dlg.h"
+#include "framework/settings/app_preferences.h"
 #include "framework/settings/options.h"
 #include "framework/settings/shared_files.h"
 #include "framework/submenus.h"
+#include "model/encoding/aliases.h"
 #include "model/encoding/data_files.h"
 #include "model/encoding/encoding.h"
+#include "model/encoding/glyph_groups.h"
 #include "model/encoding/name_data.h"
 #include "model/encoding/name_table.h"
+#include "opentype/ot_tag.h"
 #include "platform/bundle.h"
 #include "platform/data_dir.h"
 #include "platform/kit/l_menu.h"
 #include "platform/safe_file.h"
+#include "render/glyph_raster.h"
 #include "toolbars/toolbar_manager.h"
 
 namespace {
@@ -31,12 +38,6 @@ namespace {
 FMAIN* gMainFrame = nullptr;
 
 std::string AfxText(const char* key) { return vx::BundleCopyLocalizedString(key, key, "AFX"); }
-
-// Commands of the Window menu that the main frame keeps enabled: the
-// arrangements while a document window is open, the Windows dialog always.
-bool IsArrangeCommand(uint32_t command) {
-  return command == kCascadeCommand || command == kTileRowsCommand || command == kTileColumnsCommand;
-}
 
 // Whether the file reads as a workspace with the main menu bar. Only the
 // menus are read, into a scratch model, so a damaged file changes no
@@ -56,7 +57,40 @@ bool HoldsMainMenuBar(const std::filesystem::path& file, WORKSPACE* current) {
   return found;
 }
 
+// The tool tips of command buttons show the command's description.
+std::string CommandTipText(int32_t command) {
+  AFXCommands* commands = AfxGetCommands();
+  if (!commands) return {};
+  std::string tip = commands->GetTooltip(uint32_t(command));
+  return tip.empty() ? commands->GetPrompt(uint32_t(command)) : tip;
+}
+
+// The kerning-expansion message starts from the preference words: bit 4
+// of the flags gives the first choice, bit 1 the second, bit 5 the third;
+// the chosen list starts with item 0 when bit 2 is set, else item 1 when
+// bit 3 is set.
+void SeedKernExpansion(const OPTIONS& options) {
+  KERNEXPANSIONSEED& seed = KernExpansionSeed();
+  const uint32_t flags = options.ExpandKernFlags;
+  seed.firstChoice = (flags >> 4) & 1;
+  seed.secondChoice = (flags >> 1) & 1;
+  seed.thirdChoice = (flags >> 5) & 1;
+  seed.count = options.ExpandKernCount;
+  seed.chosen.clear();
+  if (flags & 4)
+    seed.chosen.push_back(0);
+  else if (flags & 8)
+    seed.chosen.push_back(1);
+}
+
 }  // namespace
+
+void (*FMAIN::stepObserver)(const char* step) = nullptr;
+
+KERNEXPANSIONSEED& KernExpansionSeed() {
+  static KERNEXPANSIONSEED seed;
+  return seed;
+}
 
 FMAIN* AfxGetMainFrame() { return gMainFrame; }
 
@@ -64,17 +98,44 @@ void MainFrameScriptChangedFont(FONT* font) {
   if (gMainFrame) gMainFrame->OnScriptChangedFont(font);
 }
 
+void FMAIN::Step(const char* name) {
+  if (stepObserver) stepObserver(name);
+}
+
 FMAIN::FMAIN()
     : commands_(std::make_unique<AFXCommands>()),
       workspace_(std::make_unique<WORKSPACE>()),
       options_(std::make_unique<OPTIONS>()) {
   gMainFrame = this;
+  Step("members");
+  // Run-time state: no script output, no script run, the open-font list
+  // announces nothing until a Save All asks it to.
+  outputText_.clear();
+  pythonStarted_ = false;
+  TheFontList().announced = -1;
+  TheFontList().lastError = 0;
+  SetScriptRunning(false);
+  mayCloseFonts_ = true;
+  lastGenerateFormat_ = -1;
+  Step("run-time state");
   options_->SetDefaults();
-  if (AfxGetAppPreferences()) options_->Load();
   AfxSetOptions(options_.get());
   // The open and generate procedures follow the program's preferences.
   TheFontList().preferences = options_.get();
+  panelSticking_ = options_->EnableStickPanels != 0;
+  Step("preferences");
+  RasterPoolsInit();
+  Step("render pool");
+  // The stored preferences, and what is seeded from them (after the load,
+  // so that the stored choices count).
+  if (AfxGetAppPreferences()) options_->Load();
+  Step("preferences loaded");
+  ListWorkspaceFiles();
+  Step("workspace files");
+  SeedKernExpansion(*options_);
+  Step("kerning expansion");
   SetToolTipsEnabled(options_->EnableTooltips != 0);
+  SetToolTipCommandTextSource(CommandTipText);
   SetToolbarManager(std::make_unique<CToolbarManager>(1));
   RegisterVeltraxPaneClasses();
   // The encodings and the glyph names, as the command line loads them; a
@@ -85,31 +146,78 @@ FMAIN::FMAIN()
     LoadGlyphNameData(app ? &app->GetProfileStore() : nullptr);
     ownsNameData_ = true;
   }
+  Step("glyph names");
+  LoadTagNamesFromDataDir();
+  Step("tag names");
   // The metrics template, read once for the whole run.
   AFXApplication* application = AfxGetApp();
   LoadMetricsTemplate(application ? &application->GetProfileStore() : nullptr, AfxGetSharedFilesMgr());
   recentFiles_ = std::make_unique<CMRUList>();
   windowMenu_ = std::make_unique<AFXWinMenu>();
+  InstallOpenQuestions();
 }
 
 FMAIN::~FMAIN() {
   // Document windows still open go before the frame they belong to.
   for (AFXMDIWindow* doc : std::vector<AFXMDIWindow*>(AfxDocumentWindows()))
     if (AfxIsLiveHost(doc)) doc->DestroyWindow();
-  windowMenu_.reset();
-  recentFiles_.reset();
+  RemoveOpenQuestions();
+  // The macro slots are saved only when scripting ran (its part of the
+  // program saves them).
+  Step("macro slots");
+  if (ownsNameData_) {
+    delete NAMETABLE::global;
+    delete ALIASES::global;
+    delete GLYPHGROUPS::global;
+    NAMETABLE::global = nullptr;
+    ALIASES::global = nullptr;
+    GLYPHGROUPS::global = nullptr;
+  }
+  Step("name tables released");
+  // The neighbours go back to the user's Data folder, changed or not.
+  SaveGlyphNeighbors();
+  Step("neighbours saved");
+  CFontDialog::ReleaseFontList();
+  Step("installed fonts released");
+  if (ownsNameData_) FreeGlyphNameData();
+  Step("neighbours released");
   if (AfxGetOptions() == options_.get()) AfxSetOptions(nullptr);
   if (TheFontList().preferences == options_.get()) TheFontList().preferences = nullptr;
+  options_.reset();
+  Step("preferences released");
+  ClearWorkspaceList();
+  Step("workspace files released");
+  CStatusDlg::Close();
+  Step("progress closed");
+  RasterPoolsDone();
+  Step("render pool released");
+  windowMenu_.reset();
+  recentFiles_.reset();
   // The shown menu bar and the popups go before the command table.
   workspace_.reset();
-  CFontDialog::ReleaseFontList();
+  Step("workspace released");
   TheMetricsTemplates().Clear();
-  if (ownsNameData_) FreeGlyphNameData();
   if (ownsEncodings_) ENCODINGLIBRARY::Clear();
+  SetToolTipCommandTextSource(nullptr);
   RemoveToolTipTimer();
   if (fontListTimer_) RemoveEventLoopTimer(fontListTimer_);
   if (gMainFrame == this) gMainFrame = nullptr;
+  Step("members released");
 }
+
+void FMAIN::ListWorkspaceFiles() {
+  ClearWorkspaceList();
+  const std::filesystem::path folder = CurrentWorkspaceFile().parent_path();
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 3 && strcasecmp(name.c_str() + name.size() - 3, ".rc") == 0) workspaceFiles_.push_back(name);
+  }
+  std::sort(workspaceFiles_.begin(), workspaceFiles_.end());
+}
+
+void FMAIN::ClearWorkspaceList() { workspaceFiles_.clear(); }
 
 bool FMAIN::LoadWorkspace(const std::filesystem::path& file, std::string* error) {
   if (!HoldsMainMenuBar(file, workspace_.get())) {
@@ -191,61 +299,4 @@ AFXMDIWindow* FMAIN::NewDocumentWindow() {
   doc->CalcCascadePosition(&place);
   doc->CreateMDI(title.c_str(), 0x10000000u, place, this, kDocumentWindowID);
   return doc;
-}
-
-void FMAIN::OnLoopStarted() {
-  // The installed-font list grows with the fonts installed (thousands, on
-  // a type designer's machine): it is built once the window has shown its
-  // first picture, which the loop draws before it waits for the timer.
-  InstallEventLoopTimer(
-      GetMainEventLoop(), 0.01, 0,
-      [](EventLoopTimerRef, void* data) {
-        auto* frame = static_cast<FMAIN*>(data);
-        frame->fontListTimer_ = nullptr;
-        CFontDialog::CacheFontList();
-      },
-      this, &fontListTimer_);
-  if (onLoopStarted) onLoopStarted();
-}
-
-LRESULT FMAIN::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_RUN_BEFORE: {
-      // The user's own workspace, else the default one.
-      std::string error;
-      const std::filesystem::path current = CurrentWorkspaceFile();
-      std::error_code ec;
-      if (current.empty() || !std::filesystem::exists(current, ec) || !LoadWorkspace(current, &error)) {
-        if (!error.empty()) std::cerr << "veltrax: " << error << "; the default workspace is used\n";
-        error.clear();
-        if (!LoadWorkspace(vx::ApplicationDataDir() / "workspaces" / "VX5.rc", &error))
-          std::cerr << "veltrax: " << error << "\n";
-      }
-      return 1;  // the kit builds no menu bar of its own
-    }
-    case WM_RUN_ENDED: {
-      std::string error;
-      if (!SaveCurrentWorkspace(&error)) std::cerr << "veltrax: the current workspace is not saved: " << error << "\n";
-      return VXFrameWnd::WindowProc(message, wParam, lParam);
-    }
-    case kMsgCommand + cmd_New:
-      NewDocumentWindow();
-      return 1;
-    case kMsgCommand + cmd_About: {
-      CAboutBox box(this);
-      box.DoModal();
-      return 1;
-    }
-    case kMsgCommandState + cmd_About:
-    case kMsgCommandState + cmd_New:
-    case kMsgCommandState + uint32_t(kWindowsDialogCommand):
-      reinterpret_cast<CCmdUI*>(lParam)->Enable(true);
-      return 1;
-    default:
-      if (message >= kMsgCommandState && IsArrangeCommand(message - kMsgCommandState)) {
-        reinterpret_cast<CCmdUI*>(lParam)->Enable(!AfxDocumentWindows().empty());
-        return 1;
-      }
-      return VXFrameWnd::WindowProc(message, wParam, lParam);
-  }
 }

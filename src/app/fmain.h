@@ -1,21 +1,34 @@
-// FMAIN: the program's main frame. It owns the command table, the
-// workspace, the preferences record, the toolbar manager and the dynamic
-// menu lists (recent files, the Window menu); it loads the data the
-// program shares (encodings, glyph names, and once its window has shown,
-// the installed-font list) for its lifetime, reads the user's current workspace file, or the default
-// workspace (data/workspaces/VX5.rc) when there is none or it cannot be
-// read, shows its main menu bar, writes the current workspace back at
-// quit, and opens empty document windows for New. The toolbars and the
-// document lifecycle grow it.
+// FMAIN: the program's main frame, the one target of the framework's
+// messages and the last stop of every command. It owns the command table,
+// the workspace, the preferences record, the toolbar manager, the recent
+// files and the Window menu; it creates the program's shared data (glyph
+// names, groups, neighbours, tag names, and once its window has shown the
+// installed-font list) for its lifetime; it sorts every message by its
+// code into a handler (commands and their state queries, the program's
+// notifications, the framework's messages), keeps the panels and document
+// windows in step with the current font, and carries the document
+// lifecycle: opening (the Open panel, files named at start-up or dropped
+// on the window), saving, Save As, closing with the save question, Revert,
+// New, generating font files and trying them as temporarily activated
+// fonts. It shows the About box and cascades new empty document windows
+// from a default size.
+//
+// The windows and panels of later libraries are made through the table of
+// frame_objects.h; a kind nobody registered is a null pointer, and every
+// handler that needs it does nothing.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/frame_objects.h"
 #include "app/vx_frame_wnd.h"
+#include "base/ref_string.h"
 #include "framework/afx_commands.h"
 #include "framework/settings/options.h"
 #include "framework/windows.h"
@@ -30,6 +43,7 @@ inline constexpr int32_t kMainMenuBarID = 26059;
 inline constexpr Rect kNewDocumentRect{0, 0, 480, 640};
 
 class AFXWinMenu;
+class LWindow;
 class CMRUList;
 class FONT;
 
@@ -39,13 +53,180 @@ class FONT;
 inline constexpr uint32_t kNotifyGlyphsRenumbered = 0x90000430;
 inline constexpr uint32_t kNotifySelectionChanged = 0x90001F41;
 
+// The program's notifications that the main frame handles or sends.
+enum : uint32_t {
+  kNotifyFontReloaded = 0x900003FA,
+  kNotifyScriptBusy = 0x90000402,
+  kQueryFontIndex = 0x90000403,
+  kQueryCurrentGlyph = 0x90000404,
+  kQueryMaster = 0x90000405,
+  kQueryWeights = 0x90000406,
+  kSetFontIndex = 0x90000407,
+  kSelectGlyph = 0x90000408,
+  kNotifyCloseFont = 0x90000409,
+  kQueryWindowKind = 0x9000040F,
+  kNotifyFontChanged = 0x90000411,
+  kGetFontByIndex = 0x9000040B,
+  kGetCurrentFontIndex = 0x9000040D,
+  kNotifyActiveWindow = 0x9000040E,
+  kOpenGlyphWindowMsg = 0x90000414,
+  kSetMaster = 0x9000041A,
+  kFrameQuery = 0x9000041E,
+  kPanelCommand = 0x9000041F,
+  kFrameSetting = 0x90000420,
+  kDefaultGlyphOption = 0x90000424,
+  kNewFontAdded = 0x90000427,
+  kOpenDocumentMsg = 0x90000429,
+  kSaveUIState = 0x90000439,
+};
+
+// The panel command that asks the active document window to refresh, and
+// the one that tells the document windows that the font list changed.
+inline constexpr int32_t kPanelRefresh = 2006;
+inline constexpr int32_t kPanelFontListChanged = 2041;
+// Questions of 0x9000041E: the font window of a font (lParam the index)
+// and its cell view (handed to the native writer).
+inline constexpr int32_t kQueryFontWindow = 14;
+inline constexpr int32_t kQueryCellView = 1003;
+// The setting of 0x90000420 that announces the current font.
+inline constexpr int32_t kSettingCurrentFont = 104;
+
+// Commands the main frame executes itself.
+enum : uint32_t {
+  ID_APP_ABOUT = 1,
+  ID_FILE_NEW = 2,
+  ID_FILE_OPEN = 3,
+  ID_FILE_CLOSE = 4,
+  ID_FILE_SAVE = 5,
+  ID_FILE_SAVE_AS = 6,
+  ID_FILE_EXIT = 10,
+  ID_FILE_SAVE_ALL = 33003,
+  ID_FILE_REVERT = 33233,
+  ID_FILE_CLOSEALL = 33243,
+  ID_FILE_GENERATEFONT = 33531,
+  ID_TESTFONT_TT = 34019,
+  ID_TESTFONT_OTF = 34022,
+  ID_FILE_OPENINSTALLED = 34026,
+  ID_NEW_CHART = 32992,
+  ID_IKV = 33595,
+  ID_MACROCALL_STOP = 33192,
+};
+
+// The user-toolbar commands (0x8003 to 0x800D) and the workspace commands
+// (0x84D1 to 0x84E0) are answered as ranges.
+inline constexpr uint32_t kFirstUserToolbarCommand = 0x8003, kLastUserToolbarCommand = 0x800D;
+inline constexpr uint32_t kFirstWorkspaceCommand = 0x84D1, kLastWorkspaceCommand = 0x84E0;
+
+// The timer of the main frame's housekeeping tick.
+inline constexpr uint32_t kHousekeepingTimer = 37;
+inline constexpr uint32_t kHousekeepingMilliseconds = 500;
+
+// The partner-application server (its own part of the program fills it).
+class VXServer {};
+
+// The client area in which the document windows live.
+class CVXMDIClient : public AFXHost {
+ public:
+  CVXMDIClient() : AFXHost(nullptr) {}
+};
+
+// The settings of the kerning-expansion message of the metrics panel,
+// seeded from the preferences at start.
+struct KERNEXPANSIONSEED {
+  int32_t firstChoice = 0;
+  int32_t secondChoice = 0;
+  int32_t thirdChoice = 0;
+  int32_t count = 0;
+  std::vector<int32_t> chosen;
+};
+KERNEXPANSIONSEED& KernExpansionSeed();
+
 class FMAIN : public VXFrameWnd {
  public:
   FMAIN();
   ~FMAIN() override;
 
+  // Start-up and quit steps are told to this observer (tests), with the
+  // step's name.
+  static void (*stepObserver)(const char* step);
+
+  // ---- Dispatch (fmain_dispatch.cpp) ----
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnCommand(uint32_t id, LPARAM lParam) override;
   void OnLoopStarted() override;
+  void OnDestroy() override;
+  // Whether the main frame executes the command (the handled-query answer).
+  static bool ExecutesCommand(uint32_t command);
+  // Running scripts: while the counter is above 0, Close and Close All are
+  // refused.
+  int32_t ScriptCounter() const { return scriptCounter_; }
+  void SetScriptRunning(bool running);
+  bool CommandFilterAllows(uint32_t command) const;
+
+  // ---- Opening (fmain_open.cpp) ----
+  // 1 when the file was handled (opened, brought forward, given away).
+  // Flags: 1 adds the path to the recent files, 4 opens it untitled.
+  int OpenDocument(const char* path, uint32_t flags, int16_t face);
+  // Queues paths to open, one per housekeeping tick (the start-up files
+  // and files dropped on the window).
+  void QueueDocuments(const std::vector<std::string>& paths);
+  // The paths that wait to be opened (also where the recent-files menu
+  // puts the path it chose).
+  std::vector<std::string> pendingDocuments;
+  void ShowOpenError(int code);
+  void AddRecentFileAndSelect(const char* path);
+  AFXHost* OpenFontWindow();
+  // The font window of the font (negative: the current font); null for none.
+  AFXHost* FindFontWindow(int32_t index);
+  void OnFileOpen();
+  void OnFileOpenInstalled();
+  void OnFileNew();
+  void OnFileRevert();
+  // The kind of a document window (0x9000040F), 0 for none.
+  static int32_t WindowKind(AFXHost* window);
+
+  // ---- Saving and closing (fmain_save.cpp) ----
+  void SaveFont(int32_t index);
+  void OnFileSaveAll();
+  void SaveFontAs(int32_t index);
+  int AskSaveBeforeClose(int32_t index);
+  int CloseFont(int32_t index, bool closeWindow, bool noQuestion);
+  void OnFileCloseAll();
+  bool MayCloseFonts() const { return mayCloseFonts_; }
+
+  // ---- Generating and testing (fmain_generate.cpp) ----
+  // The Generate panel for the font, then GenerateFontFile.
+  void GenerateFont(int32_t index);
+  // Writes the font in the panel's format code (0 native, 1 PFB, 2 PFA,
+  // 3 TrueType, 6 OpenType, 20 and 21 the multiple-master PFB and PFA),
+  // remembers the code, installs the file when asked; the generate
+  // procedure's result.
+  int GenerateFontFile(int32_t index, const std::string& path, int32_t format, bool install);
+  // Generates the current font under a temporary family name into a
+  // private folder, tries it in the font sample window, removes it.
+  void TestFont(int format, const char* extension);
+  // Activates the file for this process while the font sample window
+  // shows it; the status of the activation.
+  int TestFontInSampleWindow(AFXHost* parent, const char* fontPath, const std::string& familyName,
+                             const std::string& displayName);
+  int32_t LastGenerateFormat() const { return lastGenerateFormat_; }
+
+  // ---- Active window and queries (fmain_active.cpp) ----
+  // The active document window changed (none: no document window is
+  // left): its font becomes current and the status panes follow its kind.
+  LRESULT OnActiveWindowChanged(WPARAM none, LPARAM window);
+  // The answers of 0x9000041E.
+  LRESULT Query(WPARAM question, LPARAM argument);
+  // Opens or brings forward a glyph window of the font on the glyph.
+  LRESULT OpenGlyphWindow(WPARAM glyph, LPARAM font);
+  // The status bar's panes (55555 is the message pane) and its message.
+  const std::vector<uint32_t>& StatusPanes() const { return statusPanes_; }
+  const std::string& StatusMessage() const { return statusMessage_; }
+
+  // Sends the notification to every document window, the active one first.
+  void BroadcastToDocuments(uint32_t code, WPARAM wParam, LPARAM lParam);
+
+  // ---- Workspace, menus, recent files ----
   // A new, empty document window, cascaded from the last one at the
   // default size.
   AFXMDIWindow* NewDocumentWindow();
@@ -64,25 +245,73 @@ class FMAIN : public VXFrameWnd {
   void OnScriptChangedFont(FONT* font);
   AFXCommands* GetCommands() const { return commands_.get(); }
   WORKSPACE* GetWorkspace() const { return workspace_.get(); }
+  const std::vector<std::string>& WorkspaceFiles() const { return workspaceFiles_; }
 
-  // The main frame's string list (texts that reach it from the application).
-  std::vector<std::string> strings;
+  // Told when one of the frame's file panels (Open, Save As, Generate) has
+  // started, with its window (tests drive the panel from here).
+  static void (*panelStarted)(LWindow* window);
   // Runs once the loop has started (the screenshot of a scripted run).
   std::function<void()> onLoopStarted;
+  // The first housekeeping tick starts the scripting runtime; the program
+  // sets it when scripting is linked in.
+  static void (*startScripting)(FMAIN* frame);
 
  private:
+  // Dispatch: true with `result` set when the code is one of the main
+  // frame's.
+  bool Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  bool ExecuteCommand(uint32_t command, LPARAM lParam);
+  bool UpdateCommand(uint32_t command, CCmdUI* ui);
+  void OnTimer(uint32_t id);
+  void OnOpenDocuments(LPARAM files);
+  LRESULT OnScriptBusy(WPARAM start);
+  LRESULT SetStatusMessage(WPARAM key, LPARAM text);
+  void Step(const char* name);
+  void ListWorkspaceFiles();
+  void ClearWorkspaceList();
+  bool OnInitialWorkspace();
+  // Opening.
+  LRESULT ActivateFontWindow(WPARAM index);
+  void OpenNextPendingDocument();
+  // Saving.
+  void RunSaveMacro(int32_t index);
+  void OnFileSave();
+  // The open questions and the open-font list's notifier (open_dialogs.cpp).
+  void InstallOpenQuestions();
+  void RemoveOpenQuestions();
+
   std::unique_ptr<AFXCommands> commands_;
   std::unique_ptr<WORKSPACE> workspace_;
   std::unique_ptr<OPTIONS> options_;
   std::unique_ptr<CMRUList> recentFiles_;
   std::unique_ptr<AFXWinMenu> windowMenu_;
+
+  // The members of the frame, in the order they are built.
+  CVXMDIClient mdiClient_;
+  int32_t firstStart_ = 1;
+  std::array<std::array<CRefString, 10>, 2> macroSlots_;
+  std::vector<std::string> workspaceFiles_;
+  VXServer server_;
+
+  std::string outputText_;
+  std::vector<uint32_t> statusPanes_ = {55555};
+  std::string statusMessage_;
   int32_t untitled_ = 0;
+  int32_t lastGenerateFormat_ = -1;
+  int32_t scriptCounter_ = 0;
+  int32_t ticks_ = 0;
   EventLoopTimerRef fontListTimer_ = nullptr;
   bool ownsNameData_ = false;
   bool ownsEncodings_ = false;
+  bool pythonStarted_ = false;
+  bool mayCloseFonts_ = true;
+  bool panelSticking_ = false;
 };
 
 FMAIN* AfxGetMainFrame();
+// The font's name as the default of a file name (at most 255 bytes; empty
+// when it has none).
+std::string FontNameForFile(const FONT* font);
 // The font change hook of scripts (a font's glyph list changed): passes the
 // change to the main frame while there is one.
 void MainFrameScriptChangedFont(FONT* font);

@@ -25,6 +25,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
+#include "platform/file_access.h"
 #include "platform/platform_info.h"
 
 // The transform command lives with the transformations, which link above
@@ -47,6 +48,7 @@ namespace {
 void PrintUsage(FILE* out) {
   std::fprintf(out,
                "Usage: veltrax [--screenshot FILE.png [FONT...]]\n"
+               "       veltrax FONT...\n"
                "       veltrax [OPTION]\n"
                "       veltrax info FILE\n"
                "       veltrax convert IN OUT\n"
@@ -69,7 +71,8 @@ void PrintUsage(FILE* out) {
                "An existing suitcase is updated: its other families stay.\n"
                "\n"
                "Without a command the editor's window opens (SDL, or the memory screen\n"
-               "with VELTRAX_DISPLAY=headless or when no display is there).\n"
+               "with VELTRAX_DISPLAY=headless or when no display is there); font files\n"
+               "named on the command line open in it, one after the other.\n"
                "\n"
                "Options:\n"
                "  --screenshot FILE.png [FONT...]\n"
@@ -227,15 +230,20 @@ int Convert(const char* in, const char* out) {
   return 0;
 }
 
+// Scripts run in the window program see the glyph and font objects, and a
+// glyph list they change reaches the windows; the About box names the
+// Python the program runs.
+void PrepareWindowProgram() {
+  vx::script::RegisterObjectTypes();
+  vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
+  AddAboutBoxLibrary("Python", vx::script::PythonVersion());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "--screenshot") == 0) {
-    // Scripts run in the window program see the glyph and font objects,
-    // and a glyph list they change reaches the windows.
-    vx::script::RegisterObjectTypes();
-    vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
-    AddAboutBoxLibrary("Python", vx::script::PythonVersion());
+    PrepareWindowProgram();
     return RunWindowCommand(argc, argv);
   }
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
@@ -272,6 +280,13 @@ int main(int argc, char** argv) {
     FreeGlyphNameData();
     ENCODINGLIBRARY::Clear();
     return status;
+  }
+  // `veltrax FILE…`: the window program opens the files, one per tick.
+  if (argv[1][0] != '-' && vx::FileExists(argv[1])) {
+    PrepareWindowProgram();
+    WindowAppOptions options;
+    options.documents.assign(argv + 1, argv + argc);
+    return RunWindowApplication(options);
   }
   std::fprintf(stderr, "veltrax: unknown option or command '%s'\n", argv[1]);
   PrintUsage(stderr);

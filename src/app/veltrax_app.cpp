@@ -8,6 +8,6 @@ CVeltraxApp::CVeltraxApp(const std::filesystem::path& settingsFile) : AFXApplica
 CVeltraxApp::~CVeltraxApp() { records_.clear(); }
 
 int CVeltraxApp::AddMainFrameString(const char* text) {
-  if (FMAIN* frame = AfxGetMainFrame(); frame && text) frame->strings.emplace_back(text);
+  if (FMAIN* frame = AfxGetMainFrame(); frame && text) frame->QueueDocuments({text});
   return 0;
 }

@@ -14,7 +14,6 @@
 #include "framework/event_loop.h"
 #include "framework/resource_flippers.h"
 #include "graphics/afxdc.h"
-#include "platform/carbon/apple_events.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/platform_start.h"
 
@@ -22,16 +21,17 @@ namespace {
 
 struct ScreenshotJob {
   vx::display::Backend* backend = nullptr;
+  FMAIN* frame = nullptr;
   std::string path;
   int status = 0;
   EventLoopTimerRef timer = nullptr;
 };
 
-// Fires until nothing waits in the queue and no idle work is pending, then
-// writes the screen and ends the loop.
+// Fires until the queued documents are open, nothing waits in the queue
+// and no idle work is pending, then writes the screen and ends the loop.
 void TakeScreenshotWhenIdle(EventLoopTimerRef, void* data) {
   auto* job = static_cast<ScreenshotJob*>(data);
-  if (GetNumEventsInQueue(GetMainEventQueue()) > 0 || AfxIdlePending()) return;
+  if (!job->frame->pendingDocuments.empty() || GetNumEventsInQueue(GetMainEventQueue()) > 0 || AfxIdlePending()) return;
   UpdateAndPresent();
   std::string error;
   if (!job->backend->Screenshot(job->path, &error)) {
@@ -39,25 +39,6 @@ void TakeScreenshotWhenIdle(EventLoopTimerRef, void* data) {
     job->status = 1;
   }
   QuitApplicationEventLoop();
-}
-
-// The documents, as the open-documents event of a drop would bring them.
-void OpenDocuments(const std::vector<std::string>& paths) {
-  AppleEvent event;
-  if (AECreateAppleEvent(kCoreEventClass, kAEOpenDocuments, nullptr, 0, 0, &event) != noErr) return;
-  AEDescList files;
-  AECreateList(nullptr, 0, false, &files);
-  for (const std::string& path : paths) {
-    FSRef ref;
-    ref.path = path;
-    AEPutPtr(&files, 0, typeFSRef, &ref, sizeof ref);
-  }
-  AEPutParamDesc(&event, keyDirectObject, &files);
-  AppleEvent reply;
-  AESendToSelf(&event, &reply);
-  AEDisposeDesc(&reply);
-  AEDisposeDesc(&files);
-  AEDisposeDesc(&event);
 }
 
 }  // namespace
@@ -84,14 +65,15 @@ int RunWindowApplication(const WindowAppOptions& options) {
     AfxSetTextScrapInit(TE32KInitScrap);
     if (InitStartupPaths(&app.GetProfileStore())) {
       FMAIN mainFrame;
+      mainFrame.QueueDocuments(options.documents);
       ScreenshotJob job;
       job.backend = backend.get();
+      job.frame = &mainFrame;
       job.path = options.screenshot;
-      mainFrame.onLoopStarted = [&job, &options] {
-        if (!options.documents.empty()) OpenDocuments(options.documents);
-        if (!job.path.empty())
+      if (!job.path.empty())
+        mainFrame.onLoopStarted = [&job] {
           InstallEventLoopTimer(GetMainEventLoop(), 0.05, 0.05, TakeScreenshotWhenIdle, &job, &job.timer);
-      };
+        };
       RunMainWindow(&app, &mainFrame);
       if (job.timer) RemoveEventLoopTimer(job.timer);
       status = job.status;

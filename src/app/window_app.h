@@ -2,9 +2,9 @@
 // the window platform (the SDL window, or the memory screen with
 // VELTRAX_DISPLAY=headless or without a display), builds the main frame and
 // runs the event loop until the person quits; with a screenshot path it
-// writes the screen as a PNG once the loop is idle, and quits. Documents
-// named with it reach the program as one open-documents event (the one a
-// file dropped on the window sends) when the loop starts.
+// writes the screen as a PNG once the loop is idle and the documents named
+// with it are open, and quits. Documents go to the main frame's queue, the
+// one files dropped on the window join.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,12 @@
 #include <vector>
 
 struct WindowAppOptions {
-  std::string display;                 // "sdl", "headless" or empty for the environment's choice
-  std::string screenshot;              // PNG to write once idle (then quit); empty for none
-  std::vector<std::string> documents;  // opened when the loop starts
-  int32_t scale = 0;                   // screen pixels per point; 0 for the desktop's
+  std::string display;     // "sdl", "headless" or empty for the environment's choice
+  std::string screenshot;  // PNG to write once idle (then quit); empty for none
+  // Files to open once the loop runs, one per housekeeping tick; they are
+  // paths, never handed to a shell.
+  std::vector<std::string> documents;
+  int32_t scale = 0;  // screen pixels per point; 0 for the desktop's
 };
 
 // The process's exit status.

@@ -15,6 +15,7 @@
 #include "app/about_box.h"
 #include "app/fmain.h"
 #include "build_info.h"
+#include "formats/fontlist/open_font_list.h"
 #include "graphics/pixmap.h"
 #include "graphics/png_io.h"
 #include "platform/kit/l_menu.h"
@@ -22,6 +23,7 @@
 #include "platform/qd/font_engine.h"
 #include "support/app_harness.h"
 #include "support/temp_dir.h"
+#include "support/test_document_window.h"
 #include "test_paths.h"
 
 extern char** environ;
@@ -165,6 +167,7 @@ class MainFrameTest : public ::testing::Test {
 };
 
 TEST_F(MainFrameTest, TheWorkspaceMenusOpenAndCloseDocumentWindows) {
+  RegisterTestDocumentWindows();
   {
     FMAIN frame;
     h.Start(&frame);
@@ -174,18 +177,22 @@ TEST_F(MainFrameTest, TheWorkspaceMenusOpenAndCloseDocumentWindows) {
     AFXPopup* file = frame.GetWorkspace()->FindMenu(kMainMenuBarID)->GetPopup(1, true);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(GetMenuItemText(file->menu->GetMacMenuH(), 1), "New");
-    h.Key(45, 0x0100);  // Ctrl+N
+    h.Key(45, 0x0100);  // Ctrl+N: a new font in its font window
     h.Key(45, 0x0100);
     h.Run();
+    EXPECT_EQ(TheFontList().Count(), 2);
     ASSERT_EQ(AfxDocumentWindows().size(), 2u);
-    EXPECT_STREQ(AfxActiveDocumentWindow()->GetWindowText().c_str(), "Untitled 2");
+    EXPECT_EQ(AfxActiveDocumentWindow(), TestDocumentWindows()[1]);
+    EXPECT_EQ(TestDocumentWindows()[1]->fontIndex, 1);
     h.Key(13, 0x0100);  // Ctrl+W
     h.Run();
     ASSERT_EQ(AfxDocumentWindows().size(), 1u);
-    EXPECT_STREQ(AfxActiveDocumentWindow()->GetWindowText().c_str(), "Untitled");
+    EXPECT_EQ(AfxActiveDocumentWindow(), TestDocumentWindows()[0]);
     h.Finish();
   }
   EXPECT_TRUE(AfxDocumentWindows().empty());  // the frame closed what was left
+  ResetFrameObjects();
+  ResetFontList();
 }
 
 // A still window costs nothing: over a second of idling (the framework's

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -492,6 +493,17 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
   return font;
 }
 
+namespace {
+
+// The same file: the same file on disk when both exist, else the same path.
+bool SameFontFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) return std::filesystem::equivalent(a, b, ec);
+  return a == b;
+}
+
+}  // namespace
+
 int OPENFONTLIST::OpenFont(const char* path, int* index, int16_t face) {
   std::string copy(path ? path : "");
   if (copy.size() > 2047) copy.resize(2047);
@@ -500,7 +512,8 @@ int OPENFONTLIST::OpenFont(const char* path, int* index, int16_t face) {
     FONT* f = GetFont(i);
     if (!f || !f->filePath) continue;
     // Fonts read here are whole files (face -1), which match any face.
-    if (strcasecmp(f->filePath, copy.c_str()) == 0) match = i;
+    // Names that differ only in case are different files here.
+    if (SameFontFile(f->filePath, copy)) match = i;
   }
   if (index) *index = match;
   failureDetail.clear();

@@ -9,6 +9,8 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_FONT_FORMATS_H
 
+#include <strings.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -418,7 +420,17 @@ std::vector<ATSUFontID> ATSFontFindFromContainer(ATSFontContainerRef container, 
   return out;
 }
 
-int16_t GetFNum(const std::string& name) { return qd_fonts::NumberFromName(name); }
+int16_t GetFNum(const std::string& name) {
+  bool listed = false;
+  const int16_t number = qd_fonts::NumberFromName(name, &listed);
+  if (listed) return number;
+  // A family activated for this process is known while it is active.
+  Catalogue& c = Current();
+  for (size_t i = 0; i < c.activated.size(); ++i)
+    if (strcasecmp(c.fonts[c.activated[i]]->description.family.c_str(), name.c_str()) == 0)
+      return int16_t(kFirstActivatedFamily + i);
+  return 0;
+}
 
 OSStatus ATSUFONDtoFontID(int16_t family, Style style, ATSUFontID* font) {
   bool known = false;

@@ -94,8 +94,11 @@ OSStatus ATSFontActivateFromMemory(const void* data, uint32_t count, ATSFontCont
 OSStatus ATSFontDeactivate(ATSFontContainerRef container);
 // The fonts of a container, at most `limit`.
 std::vector<ATSUFontID> ATSFontFindFromContainer(ATSFontContainerRef container, TSItemCount limit);
-// The QuickDraw family number of a name of the drawing layer's font list
-// (0 when unknown), and the catalogue font behind a family and style.
+// The QuickDraw family number of a name of the drawing layer's font list,
+// or of the family of a font activated for this process (numbers from
+// kFirstActivatedFamily, while it stays active); 0 when unknown. And the
+// catalogue font behind a listed family and style.
+inline constexpr int16_t kFirstActivatedFamily = 0x7000;
 int16_t GetFNum(const std::string& name);
 OSStatus ATSUFONDtoFontID(int16_t family, Style style, ATSUFontID* font);
 // The reverse: the first family of the list (and the bold and italic

@@ -112,10 +112,14 @@ TEST_F(NativeFiles, OpenSaveAndReopen) {
   EXPECT_EQ(index, -1);
   EXPECT_EQ(list.Count(), 1);
   EXPECT_EQ(list.current, 0);
-  // The same path in other letter case is open already.
-  std::string upper = (dir / "RICH.KZD").string();
-  EXPECT_EQ(list.OpenFont(upper.c_str(), &index, -1), kOpenHandled);
+  // The same file is open already; the name in other letter case is
+  // another file (here none).
+  EXPECT_EQ(list.OpenFont((dir / "." / "Rich.kzd").c_str(), &index, -1), kOpenHandled);
   EXPECT_EQ(index, 0);
+  std::string upper = (dir / "RICH.KZD").string();
+  EXPECT_EQ(list.OpenFont(upper.c_str(), &index, -1), kOpenFileError);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(list.Count(), 1);
 
   // Saving over the document keeps the old one as the backup.
   std::string before = ReadAll(path);

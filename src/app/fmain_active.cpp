@@ -1,0 +1,112 @@
+// The main frame follows the active document window (its font becomes the
+// current font, the status panes follow its kind), answers the program's
+// numbered queries, and opens glyph windows.
+#include <string>
+
+#include "app/fmain.h"
+#include "formats/fontlist/open_font_list.h"
+#include "model/font/font.h"
+#include "platform/bundle.h"
+
+namespace {
+
+// The status bar's panes by the kind of the active window.
+constexpr uint32_t kMessagePane = 55555;
+const std::vector<uint32_t> kFontWindowPanes = {kMessagePane, 22023, 22022, 22036};
+const std::vector<uint32_t> kGlyphWindowPanes = {kMessagePane, 35004, 35002, 35003};
+
+// The panel command that tells the document windows the current font.
+constexpr int32_t kPanelCurrentFont = 2008;
+
+}  // namespace
+
+LRESULT FMAIN::OnActiveWindowChanged(WPARAM none, LPARAM lParam) {
+  auto* window = reinterpret_cast<AFXHost*>(lParam);
+  OPENFONTLIST& list = TheFontList();
+  if (none || !window || !AfxIsLiveHost(window)) {
+    statusPanes_ = {kMessagePane};
+    return 0;
+  }
+  const int32_t index = int32_t(window->SendMessage(kQueryFontIndex));
+  if (index >= 0 && index < list.Count()) {
+    list.current = index;
+    list.SetCurrent(index);
+  }
+  switch (WindowKind(window)) {
+    case kMetricsWindowKind:
+    case kFontWindowKind:
+      BroadcastToDocuments(kPanelCommand, kPanelCurrentFont, LPARAM(list.Count() > 0 ? list.current : -1));
+      statusPanes_ = kFontWindowPanes;
+      break;
+    case kGlyphWindowKind:
+      BroadcastToDocuments(kPanelCommand, kPanelCurrentFont, LPARAM(list.Count() > 0 ? list.current : -1));
+      statusPanes_ = kGlyphWindowPanes;
+      window->PostMessage(kPanelCommand, kPanelRefresh, 0);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+LRESULT FMAIN::Query(WPARAM question, LPARAM argument) {
+  OPENFONTLIST& list = TheFontList();
+  AFXMDIWindow* active = GetActiveMDIWindow();
+  switch (int32_t(question)) {
+    case 7:
+      return list.Count();
+    case 10:
+    case 1012:
+      for (int i = 0; i < list.Count(); ++i)
+        if (reinterpret_cast<LPARAM>(list.GetFont(i)) == argument) return 1;
+      return 0;
+    case 12:
+      return reinterpret_cast<LRESULT>(active);
+    case kQueryFontWindow:
+      return reinterpret_cast<LRESULT>(FindFontWindow(int32_t(argument)));
+    case 16:
+      return WindowKind(active) == kGlyphWindowKind ? 1 : 0;
+    case 19:
+      return WindowKind(active) == kGlyphWindowKind ? reinterpret_cast<LRESULT>(active) : 0;
+    case kQueryCellView: {
+      auto* doc = dynamic_cast<FrameDocument*>(FindFontWindow(int32_t(argument)));
+      return doc ? doc->CellViewIndex() : -1;
+    }
+    case 1004: {
+      FONT* font = list.Count() > 0 ? list.GetCurrentFont() : nullptr;
+      int glyph = -1;
+      if (!font || !argument || !font->FindGlyphByName(reinterpret_cast<const char*>(argument), &glyph, 1)) return -1;
+      return glyph;
+    }
+    default:
+      return 0;
+  }
+}
+
+LRESULT FMAIN::OpenGlyphWindow(WPARAM glyph, LPARAM font) {
+  for (AFXMDIWindow* w : AfxDocumentWindows())
+    if (WindowKind(w) == kGlyphWindowKind && int32_t(w->SendMessage(kQueryFontIndex)) == int32_t(font)) {
+      if (auto* doc = dynamic_cast<FrameDocument*>(w)) doc->Expand();
+      w->ShowWindow(1);
+      w->SendMessage(kSelectGlyph, glyph, 0);
+      w->ActivateFrame();
+      w->SendMessage(kPanelCommand, kPanelRefresh, 0);
+      return 0;
+    }
+  AFXHost* window = MakeFrameObject(FrameObjectKind::kGlyphWindow, this, "", 0x40CF0000u);
+  if (!window) return 0;
+  window->SendMessage(kSetFontIndex, WPARAM(font), 0);
+  window->SendMessage(kSelectGlyph, glyph, 0);
+  window->ShowWindow(5);
+  window->SendMessage(kPanelCommand, kPanelRefresh, 0);
+  return 0;
+}
+
+LRESULT FMAIN::SetStatusMessage(WPARAM key, LPARAM text) {
+  if (key)
+    statusMessage_ =
+        vx::BundleCopyLocalizedString(reinterpret_cast<const char*>(key), reinterpret_cast<const char*>(key));
+  else
+    statusMessage_ = text ? reinterpret_cast<const char*>(text) : "";
+  return 0;
+}

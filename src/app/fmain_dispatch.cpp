@@ -1,0 +1,369 @@
+// The main frame's window procedure: every message sorted by its exact code
+// into a handler, the state-query fall-back through the handled query, the
+// script command filter, and the housekeeping tick.
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+
+#include "app/about_box.h"
+#include "app/fmain.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/application.h"
+#include "framework/event_loop.h"
+#include "framework/font_dialog.h"
+#include "framework/mru_list.h"
+#include "model/font/font.h"
+#include "platform/data_dir.h"
+
+namespace {
+
+// The commands the main frame executes itself, sorted: a handled query of
+// one of them enables it.
+constexpr uint32_t kExecutedCommands[] = {
+    ID_APP_ABOUT, ID_FILE_NEW,      ID_FILE_OPEN,      ID_FILE_SAVE,          ID_FILE_SAVE_AS,  ID_FILE_EXIT,
+    ID_NEW_CHART, ID_FILE_SAVE_ALL, ID_MACROCALL_STOP, ID_FILE_REVERT,        ID_FILE_CLOSEALL, ID_FILE_GENERATEFONT,
+    ID_IKV,       ID_TESTFONT_TT,   ID_TESTFONT_OTF,   ID_FILE_OPENINSTALLED,
+};
+
+bool InRange(uint32_t command, uint32_t first, uint32_t last) { return command >= first && command <= last; }
+
+// Control notifications of the edit and contour tool buttons.
+constexpr uint32_t kEditToolNotify = 0xE006804F;
+constexpr uint32_t kContourToolNotify = 0xE0068087;
+// Private codes of the toolbar layer.
+constexpr uint32_t kBarMoved = 0x2AD3, kBarContextClick = 0x2AD4, kBarRebuilt = 0x2AD6;
+constexpr uint32_t kFrameMessage8D = 0xF000008D;
+constexpr uint32_t kStatusMessage = 0xF0000093;
+
+}  // namespace
+
+void (*FMAIN::startScripting)(FMAIN* frame) = nullptr;
+
+bool FMAIN::ExecutesCommand(uint32_t command) {
+  static_assert(std::is_sorted(std::begin(kExecutedCommands), std::end(kExecutedCommands)));
+  return std::binary_search(std::begin(kExecutedCommands), std::end(kExecutedCommands), command) ||
+         InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
+         InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand);
+}
+
+LRESULT FMAIN::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (Dispatch(message, wParam, lParam, &result)) return result;
+  const uint32_t kind = message & 0xF0000000u;
+  const uint32_t command = message & 0x0FFFFFFFu;
+  if (kind == kMsgCommandState) {
+    // No state handler: the handled query, sorted again.
+    if (Dispatch(kMsgStateHandler | command, wParam, lParam, &result)) return result;
+  }
+  if (kind == kMsgCommandState || kind == kMsgStateHandler) {
+    if (ExecutesCommand(command)) {
+      if (auto* ui = reinterpret_cast<CCmdUI*>(lParam)) ui->Enable(true);
+      return 1;
+    }
+    // The base always sees the state query, never the handled one.
+    return VXFrameWnd::WindowProc(kMsgCommandState | command, wParam, lParam);
+  }
+  return VXFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  *result = 1;
+  const uint32_t kind = message & 0xF0000000u;
+  if (kind == kMsgCommand) {
+    // A command the script filter refuses reaches nobody.
+    if (!CommandFilterAllows(message & 0x0FFFFFFFu)) {
+      *result = 0;
+      return true;
+    }
+    return ExecuteCommand(message & 0x0FFFFFFFu, lParam);
+  }
+  if (kind == kMsgCommandState) return UpdateCommand(message & 0x0FFFFFFFu, reinterpret_cast<CCmdUI*>(lParam));
+  if (kind == kMsgStateHandler) {
+    // The range entries that answer the handled query themselves.
+    const uint32_t command = message & 0x0FFFFFFFu;
+    if (InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
+        InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand)) {
+      if (auto* ui = reinterpret_cast<CCmdUI*>(lParam)) ui->Enable(true);
+      return true;
+    }
+    return false;
+  }
+  switch (message) {
+    case WM_TIMER:
+      OnTimer(uint32_t(wParam));
+      return true;
+    case WM_SIZE:
+      return true;
+    case kFrameMessage8D:
+      *result = 0;
+      return true;
+    case WM_OPENDOCUMENTS:
+      OnOpenDocuments(lParam);
+      return true;
+    case WM_RUN_BEFORE:
+      OnInitialWorkspace();
+      return true;
+    case WM_RUN_ENDED: {
+      std::string error;
+      if (!SaveCurrentWorkspace(&error)) std::cerr << "veltrax: the current workspace is not saved: " << error << "\n";
+      *result = VXFrameWnd::WindowProc(message, wParam, lParam);
+      return true;
+    }
+    case kEditToolNotify:
+    case kContourToolNotify:
+      return true;
+    case kBarMoved:
+    case kBarContextClick:
+    case kBarRebuilt:
+      *result = 0;
+      return true;
+    case kNotifyScriptBusy:
+      *result = OnScriptBusy(wParam);
+      return true;
+    case kSetFontIndex:
+      *result = ActivateFontWindow(wParam);
+      return true;
+    case kNotifyCloseFont:
+      // Closing a font by its window: with the question, the window as asked.
+      *result = CloseFont(int32_t(wParam), lParam != 0, false);
+      return true;
+    case kNewFontAdded:
+      AddRecentFileAndSelect(nullptr);
+      OpenFontWindow();
+      *result = -1;
+      return true;
+    case kOpenDocumentMsg:
+      OpenDocument(reinterpret_cast<const char*>(lParam), uint32_t(wParam) & 0xFFFF, -1);
+      *result = 0;
+      return true;
+    case kStatusMessage:
+      *result = SetStatusMessage(wParam, lParam);
+      return true;
+    case kNotifyActiveWindow:
+      *result = OnActiveWindowChanged(wParam, lParam);
+      return true;
+    case kGetCurrentFontIndex:
+      *result = TheFontList().Count() > 0 ? TheFontList().current : -1;
+      return true;
+    case kGetFontByIndex:
+      *result = reinterpret_cast<LRESULT>(TheFontList().GetFont(int32_t(wParam)));
+      return true;
+    case kOpenGlyphWindowMsg:
+      *result = OpenGlyphWindow(wParam, lParam);
+      return true;
+    case kFrameSetting:
+      // The announced current font (the other settings are the panels').
+      if (int32_t(wParam) != kSettingCurrentFont) return false;
+      if (lParam >= 0 && lParam < TheFontList().Count()) TheFontList().current = int32_t(lParam);
+      *result = 1;
+      return true;
+    case kFrameQuery:
+      *result = Query(wParam, lParam);
+      return true;
+    case kPanelCommand:
+      // The refresh after a modal dialog is the active document window's.
+      if (int32_t(wParam) != kPanelRefresh) return false;
+      if (AFXMDIWindow* active = GetActiveMDIWindow()) active->SendMessage(kPanelCommand, wParam, lParam);
+      *result = 0;
+      return true;
+    case kSaveUIState:
+      *result = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FMAIN::ExecuteCommand(uint32_t command, LPARAM lParam) {
+  (void)lParam;
+  switch (command) {
+    case ID_APP_ABOUT: {
+      CAboutBox box(this);
+      box.DoModal();
+      return true;
+    }
+    case ID_FILE_NEW:
+      OnFileNew();
+      return true;
+    case ID_FILE_OPEN:
+      OnFileOpen();
+      return true;
+    case ID_FILE_OPENINSTALLED:
+      OnFileOpenInstalled();
+      return true;
+    case ID_FILE_SAVE:
+      OnFileSave();
+      return true;
+    case ID_FILE_SAVE_AS:
+      SaveFontAs(TheFontList().Count() > 0 ? TheFontList().current : -1);
+      return true;
+    case ID_FILE_SAVE_ALL:
+      OnFileSaveAll();
+      return true;
+    case ID_FILE_REVERT:
+      OnFileRevert();
+      return true;
+    case ID_FILE_CLOSEALL:
+      OnFileCloseAll();
+      return true;
+    case ID_FILE_GENERATEFONT:
+      GenerateFont(TheFontList().Count() > 0 ? TheFontList().current : -1);
+      return true;
+    case ID_TESTFONT_TT:
+      TestFont(3, ".ttf");
+      return true;
+    case ID_TESTFONT_OTF:
+      TestFont(6, ".otf");
+      return true;
+    case ID_NEW_CHART:
+      OpenFontWindow();
+      return true;
+    case ID_FILE_EXIT:
+      PostMessage(WM_CLOSE);
+      return true;
+    case ID_MACROCALL_STOP:
+      SetScriptRunning(false);
+      return true;
+    case ID_IKV:
+      return true;
+    default:
+      // The user toolbars and the workspaces are their own parts' business;
+      // the main frame takes the commands.
+      return InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
+             InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand);
+  }
+}
+
+bool FMAIN::UpdateCommand(uint32_t command, CCmdUI* ui) {
+  if (!ui) return false;
+  OPENFONTLIST& list = TheFontList();
+  const bool fontOpen = list.Count() > 0;
+  switch (command) {
+    case ID_APP_ABOUT:
+      ui->Enable(true);
+      return true;
+    case ID_FILE_NEW:
+      ui->Enable(true);
+      ui->SetCheck(0);
+      return true;
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+    case ID_FILE_SAVE_ALL:
+    case ID_FILE_GENERATEFONT:
+      ui->Enable(fontOpen);
+      ui->SetCheck(0);
+      return true;
+    case ID_FILE_CLOSEALL:
+      ui->Enable(fontOpen && CommandFilterAllows(command));
+      ui->SetCheck(0);
+      return true;
+    case ID_FILE_REVERT: {
+      FONT* font = fontOpen ? list.GetCurrentFont() : nullptr;
+      ui->Enable(font && font->filePath && *font->filePath);
+      ui->SetCheck(0);
+      return true;
+    }
+    case ID_TESTFONT_TT:
+    case ID_TESTFONT_OTF:
+      ui->Enable(fontOpen && list.GetCurrentFont() != nullptr);
+      ui->SetCheck(0);
+      return true;
+    case kWindowsDialogCommand:
+      ui->Enable(true);
+      return true;
+    case kCascadeCommand:
+    case kTileRowsCommand:
+    case kTileColumnsCommand:
+      ui->Enable(!AfxDocumentWindows().empty());
+      return true;
+    default:
+      if (InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand)) {
+        ui->Enable(true);
+        return true;
+      }
+      return false;
+  }
+}
+
+LRESULT FMAIN::OnCommand(uint32_t id, LPARAM lParam) {
+  // The filter sees every command before anybody runs it.
+  if (!CommandFilterAllows(id)) return 0;
+  return VXFrameWnd::OnCommand(id, lParam);
+}
+
+bool FMAIN::CommandFilterAllows(uint32_t command) const {
+  return scriptCounter_ <= 0 || (command != ID_FILE_CLOSE && command != ID_FILE_CLOSEALL);
+}
+
+LRESULT FMAIN::OnScriptBusy(WPARAM start) {
+  if (start)
+    ++scriptCounter_;
+  else if (scriptCounter_ > 0)
+    --scriptCounter_;
+  return 0;
+}
+
+void FMAIN::SetScriptRunning(bool running) {
+  (void)running;
+  scriptCounter_ = 0;
+}
+
+void FMAIN::OnLoopStarted() {
+  // The housekeeping tick runs from the run start until the frame goes.
+  SetTimer(kHousekeepingTimer, kHousekeepingMilliseconds);
+  ticks_ = 0;
+  // The installed-font list grows with the fonts installed (thousands, on
+  // a type designer's machine): it is built once the window has shown its
+  // first picture, which the loop draws before it waits for the timer.
+  InstallEventLoopTimer(
+      GetMainEventLoop(), 0.01, 0,
+      [](EventLoopTimerRef, void* data) {
+        auto* frame = static_cast<FMAIN*>(data);
+        frame->fontListTimer_ = nullptr;
+        CFontDialog::CacheFontList();
+      },
+      this, &fontListTimer_);
+  Step("installed fonts");
+  if (onLoopStarted) onLoopStarted();
+}
+
+void FMAIN::OnDestroy() {
+  KillTimer(kHousekeepingTimer);
+  VXFrameWnd::OnDestroy();
+}
+
+void FMAIN::OnTimer(uint32_t id) {
+  if (id != kHousekeepingTimer) return;
+  if (ticks_++ == 0) {
+    if (startScripting) startScripting(this);
+    return;
+  }
+  OpenNextPendingDocument();
+}
+
+void FMAIN::OnOpenDocuments(LPARAM files) {
+  if (AfxModalCount() > 0 || !files) return;
+  std::vector<std::string> paths;
+  for (const AFXFileFlavor& file : *reinterpret_cast<const std::vector<AFXFileFlavor>*>(files))
+    paths.push_back(file.path.substr(0, 2047));
+  QueueDocuments(paths);
+}
+
+void FMAIN::QueueDocuments(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) pendingDocuments.push_back(path.substr(0, 2047));
+  AfxSetIdlePending();
+}
+
+bool FMAIN::OnInitialWorkspace() {
+  // The user's own workspace, else the default one.
+  std::string error;
+  const std::filesystem::path current = CurrentWorkspaceFile();
+  std::error_code ec;
+  if (current.empty() || !std::filesystem::exists(current, ec) || !LoadWorkspace(current, &error)) {
+    if (!error.empty()) std::cerr << "veltrax: " << error << "; the default workspace is used\n";
+    error.clear();
+    if (!LoadWorkspace(vx::ApplicationDataDir() / "workspaces" / "VX5.rc", &error))
+      std::cerr << "veltrax: " << error << "\n";
+  }
+  return true;  // the kit builds no menu bar of its own
+}

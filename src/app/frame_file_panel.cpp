@@ -1,0 +1,21 @@
+#include "app/frame_file_panel.h"
+
+#include "app/fmain.h"
+#include "platform/kit/l_window.h"
+
+namespace {
+constexpr int32_t kInstallItem = 2;  // counted from the Generate view's first item
+}  // namespace
+
+void (*FMAIN::panelStarted)(LWindow* window) = nullptr;
+
+void CFramePanel::OnStarted(NavCBRecPtr params) {
+  CFileDialogEx::OnStarted(params);
+  if (FMAIN::panelStarted) FMAIN::panelStarted(LWindow::FetchWindowObject(params->window));
+}
+
+int CFramePanel::OnCustomItemHit(int32_t item, NavCBRecPtr params) {
+  (void)params;
+  if (item == kInstallItem) install = !install;
+  return 0;
+}

@@ -1,0 +1,85 @@
+// The windows and dialogs that the main frame makes but that live in
+// libraries linked after it (the font, glyph and metrics windows, the
+// dialogs of the font-level commands). Each of those libraries registers a
+// maker per kind at start-up (the program's main routine calls their
+// registration functions); a kind nobody registered makes nothing, and the
+// main frame then goes on as without that object.
+//
+// A document window is a host that answers the program's notifications
+// (window kind 0x9000040F, font index 0x90000403, current glyph
+// 0x90000404, master 0x90000405, weights 0x90000406) and, where the main
+// frame calls it directly, the operations of FrameDocument.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "framework/afx_host.h"
+
+class FMAIN;
+class FONT;
+
+// Window kinds: the answer of a document window to 0x9000040F.
+enum : int32_t {
+  kGlyphWindowKind = 1971,
+  kMetricsWindowKind = 1972,
+  kFontWindowKind = 1973,
+  kCellChartKind = 1974,
+};
+
+// The windows the main frame makes by kind.
+enum class FrameObjectKind : int32_t {
+  kFontWindow,     // FCHART
+  kGlyphWindow,    // FGEDIT
+  kMetricsWindow,  // the metrics window
+  kCount
+};
+
+// Makes the window with the main frame as its parent and the caption
+// (null: none made). The window is created but not yet shown.
+using FrameObjectMaker = AFXHost* (*)(FMAIN* frame, const char* caption, uint32_t style);
+void RegisterFrameObject(FrameObjectKind kind, FrameObjectMaker maker);
+AFXHost* MakeFrameObject(FrameObjectKind kind, FMAIN* frame, const char* caption, uint32_t style);
+bool HasFrameObject(FrameObjectKind kind);
+// Forgets every registration (tests).
+void ResetFrameObjects();
+
+// What the main frame calls on a document window directly.
+class FrameDocument {
+ public:
+  virtual ~FrameDocument() = default;
+  // Font windows: redraw the cells after the font changed.
+  virtual void RefreshCells() {}
+  // The font window's value handed to the native writer (its cell view).
+  virtual int32_t CellViewIndex() { return -1; }
+  // Whether the window fills the work area.
+  virtual bool IsZoomed() { return false; }
+  // Collapsed windows come forward expanded.
+  virtual void Expand() {}
+};
+
+// The dialogs that the main frame's commands run and that live in later
+// libraries. A registered runner shows the dialog modally over the parent,
+// fills the record and answers the end code (900 OK, 901 Cancel). An
+// unregistered kind runs nothing and answers the record's answer as the
+// caller left it.
+enum class FrameDialogKind : int32_t {
+  kOpenInstalled,  // the installed-font chooser: gives `text` (path) and `face`
+  kFontSample,     // the font sample window: shows `familyName` as `displayName`
+  kCount
+};
+
+struct FrameDialogRecord {
+  FONT* font = nullptr;    // the current font
+  int32_t answer = -1;     // the end code
+  std::string text;        // a path the dialog gives
+  int32_t face = -1;       // a face number the dialog gives
+  std::string familyName;  // font sample: the family to draw with
+  std::string displayName;
+};
+
+using FrameDialogRunner = int32_t (*)(AFXHost* parent, FrameDialogRecord& record);
+void RegisterFrameDialog(FrameDialogKind kind, FrameDialogRunner runner);
+// Runs the dialog; the record's answer unchanged when none is registered.
+int32_t RunFrameDialog(FrameDialogKind kind, AFXHost* parent, FrameDialogRecord& record);
+bool HasFrameDialog(FrameDialogKind kind);

@@ -1,0 +1,131 @@
+// The main frame's answers to the open and generate procedures: the
+// open-font list's notifier (its notifications reach the main frame) and
+// the dialogs behind the procedures' questions. The encoding question and
+// the Type 1 text editor are their own dialogs' to set.
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/fmain.h"
+#include "app/frame_messages.h"
+#include "app/open_dialogs.h"
+#include "controls/msg_dlg.h"
+#include "formats/fontlist/open_font_list.h"
+#include "formats/fontlist/open_questions.h"
+
+namespace {
+
+intptr_t NotifyMainFrame(uint32_t message, intptr_t wParam, intptr_t lParam) {
+  FMAIN* frame = AfxGetMainFrame();
+  return frame ? frame->SendMessage(message, WPARAM(wParam), LPARAM(lParam)) : 0;
+}
+
+// A question of the message box: 900 for the first button.
+int AskBox(int32_t layout, const char* message, const char* question, const char* first, const char* second,
+           const char* check = nullptr, int* checked = nullptr) {
+  CMsgDlg box(AfxGetMainFrame(), layout);
+  // The message in the box's text, the question as its bold line.
+  box.message = FrameText(message).c_str();
+  box.headline = question ? FrameText(question).c_str() : "";
+  box.okCaption = FrameText(first).c_str();
+  box.cancelCaption = FrameText(second).c_str();
+  if (check && checked) {
+    box.firstCheckCaption = FrameText(check).c_str();
+    box.firstCheck = *checked;
+  }
+  const int answer = box.DoModal();
+  if (check && checked) *checked = box.firstCheck;
+  return answer;
+}
+
+int AskOpenContours(FONT*) { return COpenContoursWarning(AfxGetMainFrame()).DoModal() == 900; }
+
+int AskRebuildKern(FONT*) {
+  return AskBox(27478, "IDSD_KERNING_WAS_MODIFIED_IN_THIS_FONT",
+                "IDSD_DO_YOU_WANT_TO_REBUILD_THE_KERN_OPENTYPE_FEATURE", "IDS_YES", "IDS_NO") == 900;
+}
+
+int AskOpenTypeUnitsPerEm(FONT*, int* doNotShow) {
+  return AskBox(27298, "IDSD_UPM_SIZE_IS_NOT_1000_WHICH_IS_NOT_RECOMMENDED", nullptr, "IDSD_FONT_INFO", "IDSD_IGNORE",
+                "IDSD_DO_NOT_SHOW_THIS_WARNING_ANYMORE", doNotShow) == 900;
+}
+
+int AskKeepOrderForKernTable(FONT*) {
+  return AskBox(555, "IDSD_ATTENTION_KERN_TABLE_CANNOT_BE_CREATED", "IDSD_DO_YOU_WANT_TO_SWITCH_OFF_GLYPH_REORDERING",
+                "IDS_YES", "IDS_NO") == 900;
+}
+
+int AskContinueWithoutNameRecords(FONT*) {
+  return AskBox(27361, "IDSD_VELTRAX_IS_SET_TO_EXPORT_ONLY_OPENTYPE_NAME_RECORDS", "IDSD_DO_YOU_WANT_TO_CONTINUE",
+                "IDS_YES", "IDS_NO") != 901;
+}
+
+int AskBinaryLayout(FONT*) {
+  return AskBox(555, "IDSD_BINARY_OR_FEATURES", "IDSD_USE_BINARY_TABLES", "IDS_YES", "IDS_NO") == 900;
+}
+
+int AskUnicodeMode(FONT*) {
+  return AskBox(555, "IDSD_FEW_UNICODE_VALUES", "IDSD_UNICODE_OR_NAMES", "IDSD_UNICODE", "IDSD_NAMES") == 900;
+}
+
+int AskSigningPassword(const char* keyPath, char* out, size_t size) {
+  CPasswordDlg dialog(AfxGetMainFrame());
+  dialog.keyFile = keyPath ? keyPath : "";
+  if (dialog.DoModal() != 900 || !out || size == 0) return 0;
+  std::strncpy(out, dialog.password.c_str(), size - 1);
+  out[size - 1] = 0;
+  return 1;
+}
+
+void ShowSigningMessage(const char* key, const char* text) {
+  FrameMessage(AfxGetMainFrame(), key && *key ? FrameText(key) : std::string(text ? text : ""),
+               key && *key && text ? text : "", "IDSD_OK", nullptr);
+}
+
+// Kind 8 (".cha") offers no file or a file; kind 9 (".tbl") asks for the file.
+int AskCharacterFile(int kind, const char* fontPath, std::string* path, int* useFile) {
+  CFileMsgDlg dialog(kind == 8 ? 27476 : 27364, AfxGetMainFrame());
+  const std::string name = fontPath ? std::filesystem::path(fontPath).filename().string() : std::string();
+  dialog.message = FrameFormat("IDSD_CHARACTER_FILE_MISSING", name).c_str();
+  dialog.secondLine = FrameText("IDSD_WHERE_IS_THE_CHARACTER_FILE").c_str();
+  dialog.filter = kind == 8 ? "161" : "162";
+  dialog.defaultExtension = kind == 8 ? "cha" : "tbl";
+  dialog.folderKey = "CharFiles";
+  if (useFile) dialog.useFile = *useFile;
+  if (dialog.DoModal() != 900) return 0;
+  if (useFile) *useFile = dialog.useFile;
+  if (path) *path = dialog.useFile == 1 ? dialog.fileName.c_str() : "";
+  return 1;
+}
+
+}  // namespace
+
+void FMAIN::InstallOpenQuestions() {
+  TheFontList().notifier = NotifyMainFrame;
+  OPENQUESTIONS& q = OpenQuestions();
+  q.askOpenContours = AskOpenContours;
+  q.askRebuildKern = AskRebuildKern;
+  q.askOpenTypeUnitsPerEm = AskOpenTypeUnitsPerEm;
+  q.askKeepOrderForKernTable = AskKeepOrderForKernTable;
+  q.askContinueWithoutNameRecords = AskContinueWithoutNameRecords;
+  q.askBinaryLayout = AskBinaryLayout;
+  q.askUnicodeMode = AskUnicodeMode;
+  q.askSigningPassword = AskSigningPassword;
+  q.showSigningMessage = ShowSigningMessage;
+  q.askCharacterFile = AskCharacterFile;
+}
+
+void FMAIN::RemoveOpenQuestions() {
+  if (TheFontList().notifier == NotifyMainFrame) TheFontList().notifier = nullptr;
+  OPENQUESTIONS& q = OpenQuestions();
+  q.askOpenContours = nullptr;
+  q.askRebuildKern = nullptr;
+  q.askOpenTypeUnitsPerEm = nullptr;
+  q.askKeepOrderForKernTable = nullptr;
+  q.askContinueWithoutNameRecords = nullptr;
+  q.askBinaryLayout = nullptr;
+  q.askUnicodeMode = nullptr;
+  q.askSigningPassword = nullptr;
+  q.showSigningMessage = nullptr;
+  q.askCharacterFile = nullptr;
+}

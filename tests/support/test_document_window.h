@@ -1,0 +1,49 @@
+// A document window for the main frame's tests: it answers the main
+// frame's questions (window kind, font index, current glyph, master,
+// weights), takes a font index and a glyph to select, and logs every other
+// program notification it receives. Registered as the font window (or any
+// other kind), it stands in for the windows the main frame makes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/frame_objects.h"
+#include "framework/windows.h"
+
+class TestDocumentWindow : public AFXMDIWindow, public FrameDocument {
+ public:
+  struct Received {
+    uint32_t message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  TestDocumentWindow(AFXHost* parent, int32_t kind) : AFXMDIWindow(parent), kind(kind) {}
+  ~TestDocumentWindow() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  int32_t CellViewIndex() override { return cellView; }
+  bool IsZoomed() override { return zoomed; }
+  void Expand() override { ++expanded; }
+  void RefreshCells() override { ++refreshed; }
+  // How many notifications of that code the window received.
+  int Count(uint32_t message) const;
+
+  int32_t kind;
+  int32_t fontIndex = -1;
+  int32_t glyph = -1;
+  int32_t master = 0;
+  intptr_t weights = 0;
+  int32_t cellView = -1;
+  bool zoomed = false;
+  int expanded = 0;
+  int refreshed = 0;
+  uint32_t style = 0;
+  std::vector<Received> log;
+};
+
+// The windows made through the main frame's table since the last reset,
+// in order (destroyed ones are removed).
+std::vector<TestDocumentWindow*>& TestDocumentWindows();
+// Registers the test window as the font window (kind 1973), glyph window
+// (1971) and metrics window (1972).
+void RegisterTestDocumentWindows();
