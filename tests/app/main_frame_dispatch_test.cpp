@@ -72,7 +72,7 @@ TEST_F(MainFrameLife, StartAndQuitRunTheirStepsInOrderAndTheNeighboursGoToTheUse
       "neighbours released",  "preferences released", "workspace files released", "progress closed",
       "render pool released", "workspace released",   "members released"};
   EXPECT_EQ(StepLog(), quit);
-  const std::filesystem::path user = h.dir.path / "data" / "veltrax" / "Data" / "neighbors.txt";
+  const std::filesystem::path user = h.dir.path() / "data" / "veltrax" / "Data" / "neighbors.txt";
   EXPECT_TRUE(std::filesystem::exists(user));
   EXPECT_NE(vx::ApplicationDataDir() / "Data" / "neighbors.txt", user);
 }

@@ -69,8 +69,8 @@ class MainFrameDocuments : public MainFrameTestWith<FMAIN> {
     ResetFontList();
   }
   std::string Copy(const fs::path& from, const std::string& name) {
-    fs::copy_file(from, h.dir.path / name, fs::copy_options::overwrite_existing);
-    return (h.dir.path / name).string();
+    fs::copy_file(from, h.dir.path() / name, fs::copy_options::overwrite_existing);
+    return (h.dir.path() / name).string();
   }
   void ClickPane(LPane* pane, int dx, int dy, uint32_t modifiers = 0) {
     ASSERT_NE(pane, nullptr);
@@ -87,7 +87,7 @@ class MainFrameDocuments : public MainFrameTestWith<FMAIN> {
     auto* font = new FONT(1);
     font->MapCellsByEncoding();
     StrAssign(&font->info.font_name, name.c_str());
-    const std::string path = (h.dir.path / (name + ".kzd")).string();
+    const std::string path = (h.dir.path() / (name + ".kzd")).string();
     TheFontList().AddFont(font, path.c_str());
     StrAssign(&font->filePath, path.c_str());
     font->SetModified(1);
@@ -96,12 +96,12 @@ class MainFrameDocuments : public MainFrameTestWith<FMAIN> {
 };
 
 TEST_F(MainFrameDocuments, TheOpenPanelOpensWhatReadsAndTellsOnceOfWhatDoesNot) {
-  fs::create_directories(h.dir.path / "fonts");
-  fs::copy_file(kDejaVuSansFile, h.dir.path / "fonts" / "a.ttf");
-  WriteAll(h.dir.path / "fonts" / "b.ttf", ReadAll(kDejaVuSansFile).substr(0, 300));
+  fs::create_directories(h.dir.path() / "fonts");
+  fs::copy_file(kDejaVuSansFile, h.dir.path() / "fonts" / "a.ttf");
+  WriteAll(h.dir.path() / "fonts" / "b.ttf", ReadAll(kDejaVuSansFile).substr(0, 300));
   if (!fs::exists(kUrwOtf)) GTEST_SKIP() << "no URW OpenType fonts";
-  fs::copy_file(kUrwOtf, h.dir.path / "fonts" / "c.otf");
-  h.app->GetProfileStore().WriteString("Directories", "FontOpen", (h.dir.path / "fonts").c_str());
+  fs::copy_file(kUrwOtf, h.dir.path() / "fonts" / "c.otf");
+  h.app->GetProfileStore().WriteString("Directories", "FontOpen", (h.dir.path() / "fonts").c_str());
   PanelScript() = [&](LWindow* w) {
     ASSERT_NE(w, nullptr);
     ClickRow(w, 0);
@@ -115,8 +115,8 @@ TEST_F(MainFrameDocuments, TheOpenPanelOpensWhatReadsAndTellsOnceOfWhatDoesNot) 
   ASSERT_EQ(TheFontList().Count(), 2);
   EXPECT_EQ(ShownMessages().size(), 1u);
   EXPECT_NE(ShownMessages()[0].find("TrueType"), std::string::npos) << ShownMessages()[0];
-  EXPECT_EQ(std::string(TheFontList().GetFont(0)->filePath), (h.dir.path / "fonts" / "a.ttf").string());
-  EXPECT_EQ(std::string(TheFontList().GetFont(1)->filePath), (h.dir.path / "fonts" / "c.otf").string());
+  EXPECT_EQ(std::string(TheFontList().GetFont(0)->filePath), (h.dir.path() / "fonts" / "a.ttf").string());
+  EXPECT_EQ(std::string(TheFontList().GetFont(1)->filePath), (h.dir.path() / "fonts" / "c.otf").string());
   EXPECT_EQ(TheFontList().current, 1);
   // Each font got its font window, told its index.
   ASSERT_EQ(TestDocumentWindows().size(), 2u);
@@ -126,8 +126,8 @@ TEST_F(MainFrameDocuments, TheOpenPanelOpensWhatReadsAndTellsOnceOfWhatDoesNot) 
   // The folder is remembered; a second open of the first brings its window
   // forward and reads nothing.
   EXPECT_EQ(std::string(h.app->GetProfileStore().GetString("Directories", "FontOpen", "").c_str()),
-            (h.dir.path / "fonts").string());
-  EXPECT_EQ(frame->OpenDocument((h.dir.path / "fonts" / "a.ttf").c_str(), 3, -1), 1);
+            (h.dir.path() / "fonts").string());
+  EXPECT_EQ(frame->OpenDocument((h.dir.path() / "fonts" / "a.ttf").c_str(), 3, -1), 1);
   h.Run();
   EXPECT_EQ(TheFontList().Count(), 2);
   EXPECT_EQ(TestDocumentWindows()[0]->expanded, 1);
@@ -173,7 +173,7 @@ TEST_F(MainFrameDocuments, SaveWritesTheDocumentBesideTheFontAndKeepsABackup) {
   if (!fs::exists(kUrwOtf)) GTEST_SKIP() << "no URW OpenType fonts";
   const std::string otf = Copy(kUrwOtf, "Serif.otf");
   ASSERT_EQ(frame->OpenDocument(otf.c_str(), 3, -1), 1);
-  const fs::path kzd = h.dir.path / "Serif.kzd", backup = h.dir.path / "Serif.kzdak";
+  const fs::path kzd = h.dir.path() / "Serif.kzd", backup = h.dir.path() / "Serif.kzdak";
   TheFontList().GetFont(0)->SetModified(1);
   frame->SendMessage(WM_COMMAND, ID_FILE_SAVE, -1);
   ASSERT_TRUE(fs::exists(kzd));
@@ -196,7 +196,7 @@ TEST_F(MainFrameDocuments, AFailedSaveLeavesBothFilesAndTheFontModifiedAndSaysWh
   ASSERT_EQ(frame->OpenDocument(dejavu.c_str(), 3, -1), 1);
   frame->SaveFont(0);
   frame->SaveFont(0);
-  const fs::path kzd = h.dir.path / "Sans.kzd", backup = h.dir.path / "Sans.kzdak";
+  const fs::path kzd = h.dir.path() / "Sans.kzd", backup = h.dir.path() / "Sans.kzdak";
   const std::string document = ReadAll(kzd), old = ReadAll(backup);
   FONT* font = TheFontList().GetFont(0);
   StrAssign(&font->info.font_name, "Changed");
@@ -204,10 +204,10 @@ TEST_F(MainFrameDocuments, AFailedSaveLeavesBothFilesAndTheFontModifiedAndSaysWh
   {
     // The folder takes no new file; root writes anyway, so the disk is
     // made full as well.
-    fs::permissions(h.dir.path, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(h.dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     FileSizeLimit full(1000);
     frame->SaveFont(0);
-    fs::permissions(h.dir.path, fs::perms::owner_all);
+    fs::permissions(h.dir.path(), fs::perms::owner_all);
   }
   EXPECT_EQ(ReadAll(kzd), document);
   EXPECT_EQ(ReadAll(backup), old);
@@ -220,22 +220,22 @@ TEST_F(MainFrameDocuments, ADocumentThatDiffersOnlyInCaseIsAnotherFile) {
   const std::string dejavu = Copy(kDejaVuSansFile, "Serif.ttf");
   ASSERT_EQ(frame->OpenDocument(dejavu.c_str(), 3, -1), 1);
   frame->SaveFont(0);
-  fs::rename(h.dir.path / "Serif.kzd", h.dir.path / "Serif.KZD");
+  fs::rename(h.dir.path() / "Serif.kzd", h.dir.path() / "Serif.KZD");
   ResetFontList();
   // Two files, two fonts.
-  fs::copy_file(h.dir.path / "Serif.KZD", h.dir.path / "Serif.kzd");
-  ASSERT_EQ(frame->OpenDocument((h.dir.path / "Serif.KZD").c_str(), 3, -1), 1);
-  ASSERT_EQ(frame->OpenDocument((h.dir.path / "Serif.kzd").c_str(), 3, -1), 1);
+  fs::copy_file(h.dir.path() / "Serif.KZD", h.dir.path() / "Serif.kzd");
+  ASSERT_EQ(frame->OpenDocument((h.dir.path() / "Serif.KZD").c_str(), 3, -1), 1);
+  ASSERT_EQ(frame->OpenDocument((h.dir.path() / "Serif.kzd").c_str(), 3, -1), 1);
   EXPECT_EQ(TheFontList().Count(), 2);
-  WriteAll(h.dir.path / "Serif.kzd", "another file");
+  WriteAll(h.dir.path() / "Serif.kzd", "another file");
   TheFontList().GetFont(0)->SetModified(1);
   h.Key(53);  // No
   frame->SaveFont(0);
   h.Run();
   ASSERT_EQ(ShownMessages().size(), 1u);
   EXPECT_NE(ShownMessages()[0].find("“Serif”"), std::string::npos) << ShownMessages()[0];
-  EXPECT_EQ(ReadAll(h.dir.path / "Serif.kzd"), "another file");
-  EXPECT_FALSE(fs::exists(h.dir.path / "Serif.kzdak"));
+  EXPECT_EQ(ReadAll(h.dir.path() / "Serif.kzd"), "another file");
+  EXPECT_FALSE(fs::exists(h.dir.path() / "Serif.kzdak"));
   EXPECT_EQ(TheFontList().GetFont(0)->modified, 1);
 }
 
@@ -247,11 +247,11 @@ TEST_F(MainFrameDocuments, CloseAllStopsAtTheFirstCancelledQuestion) {
   frame->SendMessage(WM_COMMAND, ID_FILE_CLOSEALL, -1);
   ASSERT_EQ(TheFontList().Count(), 3);
   EXPECT_STREQ(TheFontList().GetFont(0)->info.font_name, "Three");
-  EXPECT_FALSE(fs::exists(h.dir.path / "One.kzd"));
+  EXPECT_FALSE(fs::exists(h.dir.path() / "One.kzd"));
   // Return saves, then the font closes.
   h.Key(36);
   EXPECT_EQ(frame->CloseFont(0, true, false), 1);
-  EXPECT_TRUE(fs::exists(h.dir.path / "Three.kzd"));
+  EXPECT_TRUE(fs::exists(h.dir.path() / "Three.kzd"));
   EXPECT_EQ(TheFontList().Count(), 2);
   // An unmodified font closes without a question.
   TheFontList().GetFont(0)->SetModified(0);
@@ -269,7 +269,7 @@ TEST_F(MainFrameDocuments, GenerateWritesEveryKindThatOtherReadersAccept) {
     const char* name;
   } kinds[] = {{1, "out.pfb"}, {2, "out.pfa"}, {3, "out.ttf"}, {6, "out.otf"}};
   for (const auto& k : kinds) {
-    const std::string path = (h.dir.path / k.name).string();
+    const std::string path = (h.dir.path() / k.name).string();
     ASSERT_EQ(frame->GenerateFontFile(0, path, k.format, false), 0) << k.name << TheFontList().failureDetail;
     EXPECT_EQ(frame->LastGenerateFormat(), k.format);
     FreeTypeFont ft(path);
@@ -291,13 +291,13 @@ TEST_F(MainFrameDocuments, GenerateWritesEveryKindThatOtherReadersAccept) {
 TEST_F(MainFrameDocuments, TheGeneratePanelProposesTheLastFormat) {
   const std::string dejavu = Copy(kDejaVuSansFile, "Sans.ttf");
   ASSERT_EQ(frame->OpenDocument(dejavu.c_str(), 3, -1), 1);
-  fs::create_directories(h.dir.path / "out");
-  h.app->GetProfileStore().WriteString("Directories", "FontSave", (h.dir.path / "out").c_str());
+  fs::create_directories(h.dir.path() / "out");
+  h.app->GetProfileStore().WriteString("Directories", "FontSave", (h.dir.path() / "out").c_str());
   TheFontList().interactive = 0;
   PanelScript() = [&](LWindow* w) { ClickPane(w->FindPaneByID(900), 10, 10); };
   frame->SendMessage(WM_COMMAND, ID_FILE_GENERATEFONT, -1);
   h.Run();
-  EXPECT_TRUE(fs::exists(h.dir.path / "out" / "Sans.ttf"));
+  EXPECT_TRUE(fs::exists(h.dir.path() / "out" / "Sans.ttf"));
   EXPECT_EQ(frame->LastGenerateFormat(), 3);
 }
 

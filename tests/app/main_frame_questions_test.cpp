@@ -99,7 +99,7 @@ TEST_F(MainFrameQuestions, OKAtTheOpenContoursQuestionClosesThemAndMarksTheGlyph
 
 TEST_F(MainFrameQuestions, FontInfoAtTheUnitsPerEmQuestionStopsGeneration) {
   ASSERT_EQ(frame->OpenDocument(kDejaVuSansFile, 1, -1), 1);  // 2048 units per em
-  const std::string path = (h.dir.path / "Sans.otf").string();
+  const std::string path = (h.dir.path() / "Sans.otf").string();
   Answer("units-per-em.png", {36});  // Font Info
   EXPECT_EQ(frame->GenerateFontFile(0, path, 6, false), kGenerateOpenFontInfo);
   EXPECT_FALSE(fs::exists(path));
