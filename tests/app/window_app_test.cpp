@@ -102,7 +102,8 @@ TEST(WindowApp, AScreenshotAtScaleTwoShowsTheLayoutAtTwiceThePixelsAndTheTextAtT
   for (int scale = 1; scale <= 2; ++scale) {
     const std::string shot = (dir.path() / ("out" + std::to_string(scale) + ".png")).string();
     const std::vector<std::string> env = {"VELTRAX_DISPLAY=headless", "VELTRAX_SCALE=" + std::to_string(scale),
-                                          "XDG_CONFIG_HOME=" + dir.path().string(), "XDG_DATA_HOME=" + dir.path().string()};
+                                          "XDG_CONFIG_HOME=" + dir.path().string(),
+                                          "XDG_DATA_HOME=" + dir.path().string()};
     ASSERT_EQ(RunProgram({"--screenshot", shot}, env), 0);
     std::string error;
     shots[scale - 1] = ReadPNGFile(shot, &error);
