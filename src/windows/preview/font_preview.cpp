@@ -259,6 +259,13 @@ void CFontPreview::OnDraw() {
       hRange = (style & kRunVertical) ? end - int32_t(area.top) - areaHeight : end - view.originX - areaWidth;
       DrawGlyphWaterfall(&params, &dc, area, font, currentGlyph, waterfallSizes.get(), waterfallCount,
                          (flags | kRunLayoutOnly) & ~uint32_t(kRunBaseline));
+    } else if (anchorMode) {
+      DrawAnchoredRun(&params, &dc, area, slots, glyphCount, font, currentGlyph, anchorIndex, style | kRunBaseline,
+                      items);
+      const GLYPH* base =
+          currentGlyph >= 0 && currentGlyph < font->GlyphCount() ? font->GetGlyph(currentGlyph) : nullptr;
+      const int32_t advance = base ? PackedX(base->GetAdvance(-1, &weights)) : 0;
+      hRange = CeilHalf(advance * view.scaleX) - areaWidth;
     } else {
       PREVIEWSTYLE run;
       run.flags = style | (multiLine ? uint32_t(kRunWrap) : 0u);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/view_map.h"
 #include "base/weight_vector.h"
+#include "framework/settings/options.h"
 #include "graphics/afxdc.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
@@ -300,14 +303,13 @@ int32_t DrawGlyphWaterfall(DRAWPARAMS* params, AFXDC* dc, const LONGRECT& rect, 
   return vertical ? penY : penX;
 }
 
-int DrawTextSample(DRAWPARAMS* params, AFXDC* dc, const char* text, const LONGRECT& rect, const FONT* font,
-                   PREVIEWRUNITEM* items, bool kerning, int skipIndex, bool measureOnly, COLORWORD colour) {
-  if (params == nullptr || font == nullptr || text == nullptr) return 0;
+std::vector<PREVIEWGLYPHSLOT> SampleSlots(const DRAWPARAMS* params, const char* text, const FONT* font, bool kerning) {
+  std::vector<PREVIEWGLYPHSLOT> slots;
+  if (params == nullptr || font == nullptr || text == nullptr) return slots;
   constexpr int kMaxSample = 512;
   std::vector<int> glyphs(kMaxSample);
   const int n = font->ParseGlyphText8(glyphs.data(), kMaxSample, text, nullptr, -1);
-  if (n <= 0) return 0;
-  std::vector<PREVIEWGLYPHSLOT> slots(static_cast<size_t>(n));
+  slots.resize(static_cast<size_t>(std::max(n, 0)));
   for (int i = 0; i < n; ++i) {
     PREVIEWGLYPHSLOT& s = slots[size_t(i)];
     s.glyph = glyphs[size_t(i)];
@@ -324,10 +326,158 @@ int DrawTextSample(DRAWPARAMS* params, AFXDC* dc, const char* text, const LONGRE
       }
     }
   }
+  return slots;
+}
+
+int32_t SlotAdvance(const DRAWPARAMS* params, const FONT* font, const PREVIEWGLYPHSLOT& slot) {
+  const GLYPH* g = font ? GlyphOf(font, slot.glyph) : nullptr;
+  const int32_t advance = g ? PackedX(g->GetAdvance(params->layer, params->weights)) : 0;
+  return advance + (slot.kern != kNoPair ? slot.kern : 0);
+}
+
+int DrawTextSample(DRAWPARAMS* params, AFXDC* dc, const char* text, const LONGRECT& rect, const FONT* font,
+                   PREVIEWRUNITEM* items, bool kerning, int skipIndex, bool measureOnly, COLORWORD colour) {
+  std::vector<PREVIEWGLYPHSLOT> slots = SampleSlots(params, text, font, kerning);
+  if (slots.empty()) return 0;
   PREVIEWSTYLE style;
   style.flags = measureOnly ? uint32_t(kRunLayoutOnly) : 0u;
   style.skipIndex = skipIndex;
   style.colour = colour;
-  DrawGlyphRun(params, dc, rect, slots.data(), n, font, items, style);
+  DrawGlyphRun(params, dc, rect, slots.data(), int(slots.size()), font, items, style);
+  return int(slots.size());
+}
+
+namespace {
+
+// The anchor name a run glyph must have to sit on the base's anchor: a mark
+// anchor ("_top") of a base that is a mark matches "top", any other matches
+// "_top"; digits at the end are dropped so that ligature anchors match too.
+std::string MatchingAnchorName(const char* name, bool* baseIsMark) {
+  std::string n = name ? name : "";
+  *baseIsMark = !n.empty() && n[0] == '_';
+  n = *baseIsMark ? n.substr(1) : "_" + n;
+  while (!n.empty() && n.back() >= '0' && n.back() <= '9') n.pop_back();
   return n;
+}
+
+LONGPOINT AnchorPosition(const OTANCHOR& a, const DRAWPARAMS* params) {
+  if (params->layer >= 0 && params->layer < 16)
+    return LONGPOINT{a.positions[params->layer][0], a.positions[params->layer][1]};
+  if (params->weights) return params->weights->BlendIntPoint(&a.positions[0][0], 8);
+  return LONGPOINT{a.positions[0][0], a.positions[0][1]};
+}
+
+}  // namespace
+
+int32_t DrawAnchoredRun(DRAWPARAMS* params, AFXDC* dc, const LONGRECT& rect, const PREVIEWGLYPHSLOT* slots, int count,
+                        const FONT* font, int baseGlyph, int anchor, uint32_t flags, PREVIEWRUNITEM* items) {
+  if (params == nullptr || font == nullptr || slots == nullptr || count <= 0) return 0;
+  GLYPH* base = GlyphOf(font, baseGlyph);
+  if (base == nullptr || base->otdata == nullptr || anchor < 0 || anchor >= base->otdata->anchors.count) return 0;
+  const OTANCHOR& baseAnchor = base->otdata->anchors.data[anchor];
+  bool baseIsMark = false;
+  const std::string wanted = MatchingAnchorName(baseAnchor.name, &baseIsMark);
+  const LONGPOINT at = AnchorPosition(baseAnchor, params);
+  const bool draw = (flags & kRunLayoutOnly) == 0 && dc != nullptr;
+  const COLORWORD black = RGB(0, 0, 0), navy = RGB(0, 0, 128);
+  VIEWMAP view;
+  if (params->viewmap) view = *params->viewmap;
+  const RunMetrics m = MetricsOf(font, params);
+  if (draw && (flags & kRunBaseline))
+    Line(dc, 44, 10, black, RGB(255, 255, 255), int32_t(rect.left), view.originY, int32_t(rect.right), view.originY);
+  int32_t penY = 0;  // font units, downward
+  for (int i = 0; i < count; ++i) {
+    const PREVIEWGLYPHSLOT& s = slots[i];
+    GLYPH* glyph = GlyphOf(font, s.glyph);
+    VIEWMAP pen = view;
+    pen.originX = view.originX + RoundHalfDown(s.dx * view.scaleX);
+    pen.originY = view.originY + RoundHalfDown((s.dy - penY) * view.scaleY);
+    if (draw) DrawGlyphAt(params, dc, base, font, pen, baseIsMark ? navy : black, m.slant);
+    int32_t advX = 0, advY = 0;
+    VIEWMAP placed = pen;
+    if (glyph) {
+      const uint32_t adv = glyph->GetAdvance(params->layer, params->weights);
+      advX = PackedX(adv), advY = PackedY(adv);
+      int32_t shiftX = 0, shiftY = 0;
+      const int k = glyph->otdata ? glyph->otdata->FindAnchor(wanted.c_str(), true) : -1;
+      if (k >= 0) {
+        const LONGPOINT own = AnchorPosition(glyph->otdata->anchors.data[k], params);
+        shiftX = at.x - own.x, shiftY = at.y - own.y;
+      }
+      if (flags & kRunRightToLeft) shiftX += advX;  // placed from its right end
+      placed.originX = pen.originX + RoundHalfDown(shiftX * view.scaleX);
+      placed.originY = pen.originY + RoundHalfDown(shiftY * view.scaleY);
+      if (flags & kRunRightToLeft) placed.originX -= RoundHalfDown(advX * view.scaleX);
+      if (draw) DrawGlyphAt(params, dc, glyph, font, placed, baseIsMark ? black : navy, m.slant);
+    }
+    if (items) {
+      PREVIEWRUNITEM& it = items[i];
+      it.Reset();
+      it.glyph = s.glyph;
+      it.left = placed.originX;
+      it.right = placed.originX + RoundHalfDown(advX * view.scaleX);
+      it.advance = advX;
+      it.xAdjust = s.kern != kNoPair ? s.kern : 0;
+      it.baseline = placed.originY;
+      it.lineTop = pen.originY + RoundHalfDown(m.ascender * view.scaleY);
+      it.lineBottom = pen.originY + RoundHalfDown(m.descender * view.scaleY);
+    }
+    if (advY > 0) penY += advY;
+  }
+  return 0;
+}
+
+void DrawFontMetricLines(DRAWPARAMS* params, AFXDC* dc, const FONT* font, const LONGRECT& rect) {
+  if (params == nullptr || dc == nullptr || font == nullptr) return;
+  VIEWMAP view;
+  if (params->viewmap) view = *params->viewmap;
+  const RunMetrics m = MetricsOf(font, params);
+  const OPTIONS& o = params->Preferences();
+  const int32_t values[4] = {m.xHeight, m.ascender, m.descender, m.capHeight};
+  const CPixMap* labels = StockPixMap(11);
+  dc->SaveDC();
+  for (int i = 0; i < 4; ++i) {
+    const int32_t y = view.originY + RoundHalfDown(values[i] * view.scaleY);
+    Line(dc, 63, 9, RGB(o.ColorVMetrics.red, o.ColorVMetrics.green, o.ColorVMetrics.blue), RGB(255, 255, 255),
+         int32_t(rect.left - 1), y, int32_t(rect.right + 1), y);
+    if (!(params->options & 0x40000000u) && labels)
+      dc->DrawPixMap(labels, int32_t(rect.left), y - 4, 9, 9, 9 * i, 0, 1);
+  }
+  if (o.EditShowMeasurementLine) {
+    const int32_t y = view.originY + RoundHalfDown(font->measurement * view.scaleY);
+    Line(dc, 63, -1, RGB(255, 128, 128), RGB(255, 255, 255), int32_t(rect.left - 1), y, int32_t(rect.right + 1), y);
+  }
+  dc->RestoreDC();
+}
+
+void DrawAlignmentZones(DRAWPARAMS* params, AFXDC* dc, const FONT* font, const LONGRECT& rect) {
+  if (params == nullptr || dc == nullptr || font == nullptr) return;
+  VIEWMAP view;
+  if (params->viewmap) view = *params->viewmap;
+  const int master = std::clamp(params->layer, 0, 15);
+  const MASTERRECORD& r = font->masters.masters[master];
+  const int blues = std::clamp(int(font->info.blue_values_num), 0, 14) / 2;
+  const int others = std::clamp(int(font->info.other_blues_num), 0, 10) / 2;
+  auto band = [&](int32_t a, int32_t b) {
+    const int32_t y0 = view.originY + RoundHalfDown(a * view.scaleY);
+    const int32_t y1 = view.originY + RoundHalfDown(b * view.scaleY);
+    const int32_t top = std::min(y0, y1), bottom = std::max(y0, y1);
+    dc->SaveDC();
+    dc->SetROP2(9);
+    dc->FillSolidRect(LONGRECT(rect.left - 1, top, rect.right + 1, bottom + 1), RGB(224, 224, 255));
+    dc->RestoreDC();
+    Line(dc, 14, -1, RGB(0, 0, 0), RGB(255, 255, 255), int32_t(rect.left - 1), y0, int32_t(rect.right + 1), y0);
+    Line(dc, 14, -1, RGB(0, 0, 0), RGB(255, 255, 255), int32_t(rect.left - 1), y1, int32_t(rect.right + 1), y1);
+    if (bottom - top > 20 && !(params->options & 0x40000000u)) {
+      dc->SaveDC();
+      dc->SetColors(RGB(255, 255, 255), RGB(0, 0, 0));
+      for (auto [y, v] : {std::pair{y0, a}, std::pair{y1, b}}) {
+        const std::string text = std::to_string(v);
+        dc->TextOut(int32_t(rect.left + 2), y - 2, text.c_str(), int32_t(text.size()));
+      }
+      dc->RestoreDC();
+    }
+  };
+  for (int i = 0; i < blues; ++i) band(r.blue_values[2 * i], r.blue_values[2 * i + 1]);
+  for (int i = 0; i < others; ++i) band(r.other_blues[2 * i], r.other_blues[2 * i + 1]);
 }

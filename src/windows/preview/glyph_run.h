@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/rect.h"
 #include "graphics/afxdc.h"
@@ -84,5 +85,21 @@ int32_t DrawGlyphWaterfall(DRAWPARAMS* params, AFXDC* dc, const LONGRECT& rect, 
 // count. A character without glyph advances by 100 units.
 int DrawTextSample(DRAWPARAMS* params, AFXDC* dc, const char* text, const LONGRECT& rect, const FONT* font,
                    PREVIEWRUNITEM* items, bool kerning, int skipIndex, bool measureOnly, COLORWORD colour);
+// The base glyph drawn at every slot's place with the slot's glyph attached
+// by its matching anchor (the base's anchor `anchor`); marks stack on the
+// anchor. Answers 0: the run does not advance sideways.
+int32_t DrawAnchoredRun(DRAWPARAMS* params, AFXDC* dc, const LONGRECT& rect, const PREVIEWGLYPHSLOT* slots, int count,
+                        const FONT* font, int baseGlyph, int anchor, uint32_t flags, PREVIEWRUNITEM* items);
+// The font's vertical metric lines (x-height, ascender, descender, cap
+// height, and the measurement line) across the rectangle of a preview.
+// Not the glyph window's overlay of render/glyph_overlays.h.
+void DrawFontMetricLines(DRAWPARAMS* params, AFXDC* dc, const FONT* font, const LONGRECT& rect);
+// The master's blue zones as bands across the rectangle.
+void DrawAlignmentZones(DRAWPARAMS* params, AFXDC* dc, const FONT* font, const LONGRECT& rect);
+// The glyphs of an 8-bit sample text as run slots (at most 512), kerned
+// when asked; a character without glyph takes 100 units.
+std::vector<PREVIEWGLYPHSLOT> SampleSlots(const DRAWPARAMS* params, const char* text, const FONT* font, bool kerning);
+// The advance of a slot with its adjustment, in font units.
+int32_t SlotAdvance(const DRAWPARAMS* params, const FONT* font, const PREVIEWGLYPHSLOT& slot);
 // The scale of a waterfall size in pixels per font unit.
 double WaterfallScale(int size, int unitsPerEm);

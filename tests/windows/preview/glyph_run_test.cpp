@@ -196,3 +196,32 @@ TEST_F(GlyphRunTest, TextSampleDrawsKernedGlyphsInInk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlyphRunTest, AnchoredRunStacksMarksOnTheBaseAnchor) {
+  // Base A with "top" at (200, 700); the mark with "_top" at (-150, 650)
+  // lands 350 units right and 50 up; B has no such anchor and stays put.
+  font_.GetGlyph(0)->GetOTData()->AddAnchor("top1");
+  font_.GetGlyph(0)->GetOTData()->anchors.data[0].positions[0][0] = 200;
+  font_.GetGlyph(0)->GetOTData()->anchors.data[0].positions[0][1] = 700;
+  OTANCHOR* mark = font_.GetGlyph(2)->GetOTData()->AddAnchor("_top");
+  mark->positions[0][0] = -150;
+  mark->positions[0][1] = 650;
+  PREVIEWGLYPHSLOT slots[2];
+  slots[0].glyph = 2;
+  slots[1].glyph = 1;
+  PREVIEWRUNITEM items[2];
+  DRAWPARAMS p(0, nullptr, 0x100, &view_);
+  EXPECT_EQ(DrawAnchoredRun(&p, nullptr, LONGRECT(0, 0, 200, 100), slots, 2, &font_, 0, 0, kRunLayoutOnly, items), 0);
+  EXPECT_EQ(items[0].left, 10 + 35);
+  EXPECT_EQ(items[0].baseline, 80 - 5);
+  EXPECT_EQ(items[1].left, 10);
+  EXPECT_EQ(items[1].baseline, 80);
+  // A base without anchors draws nothing and lays out nothing.
+  items[0].left = -1;
+  EXPECT_EQ(DrawAnchoredRun(&p, nullptr, LONGRECT(0, 0, 200, 100), slots, 2, &font_, 1, 0, kRunLayoutOnly, items), 0);
+  EXPECT_EQ(items[0].left, -1);
+}
+
+}  // namespace
