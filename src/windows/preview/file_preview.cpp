@@ -19,11 +19,10 @@
 #include "model/font/font.h"
 #include "model/glyph/draw_params.h"
 #include "platform/bundle.h"
-#include "platform/kit/l_pane.h"
-#include "platform/qd/port.h"
 #include "platform/text_encoding.h"
 #include "windows/preview/file_preview_raster.h"
 #include "windows/preview/glyph_run.h"
+#include "windows/preview/pane_painting.h"
 
 namespace {
 
@@ -245,9 +244,7 @@ void CFontFilePreview::OnDraw() {
   }
   dc.Draw3dSunken(client);
   dc.EndPaint();
-  SetPort(GetPane()->GetMacPort());
-  SetOrigin(0, 0);
-  GetPane()->FocusDraw();
+  RestorePaneFocus(GetPane());
 }
 
 CExpandButton::CExpandButton() { SetIcons(3617, 3616, 3609, 3608); }

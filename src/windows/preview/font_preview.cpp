@@ -16,9 +16,8 @@
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
-#include "platform/kit/l_pane.h"
-#include "platform/qd/port.h"
 #include "platform/text_encoding.h"
+#include "windows/preview/pane_painting.h"
 
 namespace {
 
@@ -331,11 +330,7 @@ void CFontPreview::OnDraw() {
   else
     dc.Draw3dSunken(client);
   dc.EndPaint();
-  // The context moved the port's origin and clip to the pane; the kit draws
-  // in port coordinates.
-  SetPort(GetPane()->GetMacPort());
-  SetOrigin(0, 0);
-  GetPane()->FocusDraw();
+  RestorePaneFocus(GetPane());
 }
 
 void CFontPreview::OnLButtonDown(uint32_t, Point p) {

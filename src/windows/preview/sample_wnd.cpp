@@ -10,14 +10,13 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/file_access.h"
-#include "platform/kit/l_pane.h"
 #include "platform/kit/nav_services.h"
-#include "platform/qd/port.h"
 #include "platform/text_encoding.h"
 #include "render/glyph_drawing.h"
 #include "render/glyph_fill.h"
 #include "render/glyph_overlays.h"
 #include "render/glyph_ref.h"
+#include "windows/preview/pane_painting.h"
 
 namespace {
 
@@ -96,9 +95,7 @@ void CSampleWnd::FrameZoom(const LONGRECT& r) {
   if (GetPane() == nullptr) return;
   AFXDC dc = AFXDC::AFXDCOnHost(GetPane());
   dc.DrawFocusRect(r);
-  SetPort(GetPane()->GetMacPort());
-  SetOrigin(0, 0);
-  GetPane()->FocusDraw();
+  RestorePaneFocus(GetPane());
 }
 
 void CSampleWnd::OnLButtonDown(uint32_t, Point p) {
@@ -177,9 +174,7 @@ void CSampleWnd::OnDraw() {
   DrawOverlay(&dc, client);
   dc.Draw3dSunken(client);
   dc.EndPaint();
-  SetPort(GetPane()->GetMacPort());
-  SetOrigin(0, 0);
-  GetPane()->FocusDraw();
+  RestorePaneFocus(GetPane());
 }
 
 std::string CDirDialog::ChooserText(const char* text) {
