@@ -256,6 +256,8 @@ void CFontPreview::OnDraw() {
       const int32_t end =
           DrawGlyphWaterfall(&params, &dc, area, font, currentGlyph, waterfallSizes.get(), waterfallCount, flags);
       hRange = (style & kRunVertical) ? end - int32_t(area.top) - areaHeight : end - view.originX - areaWidth;
+      dc.CopyPixMapToPort();  // the glyphs, before their labels go over them
+      dc.ReleasePixMap();
       DrawGlyphWaterfall(&params, &dc, area, font, currentGlyph, waterfallSizes.get(), waterfallCount,
                          (flags | kRunLayoutOnly) & ~uint32_t(kRunBaseline));
     } else if (anchorMode) {

@@ -288,7 +288,7 @@ int32_t DrawGlyphWaterfall(DRAWPARAMS* params, AFXDC* dc, const LONGRECT& rect, 
         if (vertical)
           dc->DrawNumber(rtl ? int32_t(rect.right - 13) : int32_t(rect.left + 4), penY - 5, sizes[i], 0, 6);
         else
-          dc->DrawNumber(penX + w / 2, int32_t(rect.bottom - 5), sizes[i], 1, 6);
+          dc->DrawNumber(penX + w / 2, int32_t(rect.bottom - 5), sizes[i], 2, 6);  // centred under the glyph
         dc->RestoreDC();
       }
     }

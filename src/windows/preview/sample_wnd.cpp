@@ -177,6 +177,19 @@ void CSampleWnd::OnDraw() {
   RestorePaneFocus(GetPane());
 }
 
+void CGenClassSample::DrawOverlay(AFXDC* dc, const LONGRECT& client) {
+  if (dc == nullptr) return;
+  // The picture so far goes to the buffer first: the band inverts it.
+  dc->CopyPixMapToPort();
+  dc->ReleasePixMap();
+  const int32_t y0 = view.ToDeviceY(top), y1 = view.ToDeviceY(bottom);
+  dc->SaveDC();
+  dc->SelectBrush(StockBrush(1));
+  dc->SetROP2(39);
+  dc->Rectangle(LONGRECT(client.left, std::min(y0, y1), client.right, std::max(y0, y1)));
+  dc->RestoreDC();
+}
+
 std::string CDirDialog::ChooserText(const char* text) {
   return std::string(vx::Utf8Prefix(text ? text : "", kChooserTextBytes));
 }

@@ -63,6 +63,15 @@ class CSampleWnd : public AFXHost {
   double SlantFactor() const;
 };
 
+// The sample of the auto kerning classes dialog: the band between two
+// heights that the classes compare, marked across the view.
+class CGenClassSample : public CSampleWnd {
+ public:
+  int32_t top = 700;  // font units
+  int32_t bottom = 0;
+  void DrawOverlay(AFXDC* dc, const LONGRECT& client) override;
+};
+
 class CDirDialog {
  public:
   CRefString title;

@@ -254,3 +254,31 @@ TEST_F(PreviewWindowTest, AcceptsGlyphDragsAndPassesDropsToItsOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PreviewWindowTest, WaterfallDrawsTheCurrentGlyphAtItsSizes) {
+  preview_.waterfall = 1;
+  preview_.currentGlyph = 1;
+  preview_.waterfallSizes.reset(new uint8_t[3]{12, 24, 36});
+  preview_.waterfallCount = 3;
+  preview_.Invalidate();
+  h.Run();
+  h.screen->Screenshot(std::string(VX_BINARY_DIR) + "/preview_waterfall_control.png");
+  // Three glyphs, each as tall as its size at 96 dpi: 700 units of 1000.
+  int runs = 0;
+  bool inRun = false;
+  for (int x = 3; x < 300; ++x) {
+    bool ink = false;
+    for (int y = 3; y < 80; ++y) ink = ink || At(x, y) == 0u;
+    runs += ink && !inRun;
+    inRun = ink;
+  }
+  EXPECT_EQ(runs, 3);
+  // A double click picks nothing in a waterfall.
+  preview_.picking = 1;
+  preview_.SendMessage(WM_LBUTTONDBLCLK, 0, MakePointParam(Point{40, 20}));
+  EXPECT_TRUE(frame->shown.empty());
+}
+
+}  // namespace

@@ -121,3 +121,28 @@ TEST(DirDialogText, CutAt255BytesOnACharacterBoundary) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SampleWndTest, ClassSampleMarksTheBandBetweenItsHeights) {
+  CGenClassSample band;
+  ASSERT_TRUE(band.Create(0x50000000u, Rect{20, 240, 220, 440}, &dialog_, 93));
+  band.SetFont(&font_);
+  band.SetGlyph(font_.GetGlyph(0));
+  band.top = 500;
+  band.bottom = 200;
+  band.FitGlyph();
+  h.Run();
+  h.screen->Screenshot(std::string(VX_BINARY_DIR) + "/preview_class_sample.png");
+  auto at = [&](int x, int y) {
+    const Point p = PaneGlobalPoint(band.GetPane(), x, y);
+    return h.PixelAt(p.h, p.v) & 0xFFFFFF;
+  };
+  const int inside = band.view.ToDeviceY(350), above = band.view.ToDeviceY(650);
+  const int x = band.view.ToDeviceX(20);  // left of the stem: background
+  EXPECT_NE(at(x, inside), at(x, above));
+  EXPECT_EQ(at(x, above), 0xFFFFFFu);
+  band.DestroyWindow();
+}
+
+}  // namespace
