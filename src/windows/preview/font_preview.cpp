@@ -9,6 +9,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "formats/sfnt/name_table.h"
 #include "framework/settings/options.h"
+#include "framework/window_services.h"
 #include "graphics/afxdc.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
@@ -23,6 +24,8 @@ namespace {
 
 // The message that asks the main frame to show a glyph.
 constexpr uint32_t kMsgShowGlyph = 0x90000408;
+// The hand that shows while the text is dragged.
+constexpr int16_t kDragCursor = 172;
 
 int32_t CeilHalf(double v) { return int32_t(std::ceil(v - 0.5)); }
 
@@ -355,6 +358,7 @@ void CFontPreview::OnMouseMove(uint32_t, Point p) {
   const bool moved = press.h == -1 && press.v == -1;
   if (!moved && std::abs(p.h - press.h) <= 2 && std::abs(p.v - press.v) <= 2) return;
   press = Point{-1, -1};
+  SetAppCursor(kDragCursor);
   int32_t h = scroll.h, v = scroll.v;
   const int32_t dx = p.h - lastMouse.h, dy = p.v - lastMouse.v;
   if ((style & kRunVertical) || waterfall) {
