@@ -28,6 +28,7 @@
 
 #include "app/frame_objects.h"
 #include "app/vx_frame_wnd.h"
+#include "app/vx_server.h"
 #include "base/ref_string.h"
 #include "framework/afx_commands.h"
 #include "framework/settings/options.h"
@@ -120,9 +121,6 @@ inline constexpr uint32_t kFirstWorkspaceCommand = 0x84D1, kLastWorkspaceCommand
 // The timer of the main frame's housekeeping tick.
 inline constexpr uint32_t kHousekeepingTimer = 37;
 inline constexpr uint32_t kHousekeepingMilliseconds = 500;
-
-// The partner-application server (its own part of the program fills it).
-class VXServer {};
 
 // The client area in which the document windows live.
 class CVXMDIClient : public AFXHost {
@@ -291,8 +289,14 @@ class FMAIN : public VXFrameWnd {
   int32_t firstStart_ = 1;
   std::array<std::array<CRefString, 10>, 2> macroSlots_;
   std::vector<std::string> workspaceFiles_;
+  // ---- Partner applications (vx_server.h): the server lives as long as
+  // the frame, built after the frame's data and gone before it.
   VXServer server_;
 
+ public:
+  VXServer& Server() { return server_; }
+
+ private:
   std::string outputText_;
   std::vector<uint32_t> statusPanes_ = {55555};
   std::string statusMessage_;
