@@ -110,6 +110,7 @@ enum : uint32_t {
   ID_FILE_OPENINSTALLED = 34026,
   ID_NEW_CHART = 32992,
   ID_IKV = 33595,
+  ID_ACTION_OPEN_BITMAPFONT = 33911,
   ID_MACROCALL_STOP = 33192,
 };
 
@@ -289,12 +290,16 @@ class FMAIN : public VXFrameWnd {
   int32_t firstStart_ = 1;
   std::array<std::array<CRefString, 10>, 2> macroSlots_;
   std::vector<std::string> workspaceFiles_;
-  // ---- Partner applications (vx_server.h): the server lives as long as
-  // the frame, built after the frame's data and gone before it.
+  // ---- Partner applications (vx_server.h) and font-level commands
+  // (fmain_font_commands.cpp). The server lives as long as the frame.
   VXServer server_;
 
  public:
   VXServer& Server() { return server_; }
+  // Asks for a BDF file and lays its bitmaps under the current font's
+  // glyphs; ImportBDFFile does it for a file (non-BDF names are ignored).
+  void OnImportBDF();
+  void ImportBDFFile(const std::string& path);
 
  private:
   std::string outputText_;
