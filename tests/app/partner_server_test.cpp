@@ -490,6 +490,29 @@ TEST_F(PartnerServer, AddedRecordsKeepTheirCount) {
   EXPECT_EQ(reply.bytes, Ops({9999, 0}));
 }
 
+TEST_F(PartnerServer, WindowsFollowTheRequests) {
+  const int f = OpenFont(kDejaVuSansFile);
+  ASSERT_FALSE(TestDocumentWindows().empty());
+  TestDocumentWindow* window = TestDocumentWindows().back();
+  ASSERT_EQ(window->fontIndex, f);
+  const int before = TheFontList().Count();
+  PartnerReply reply = Serve(Ops({5, f, 12, 6, f, 5, f, -1, 6, f, 8, 12}));
+  EXPECT_EQ(window->glyph, 12);
+  EXPECT_EQ(reply.I32(), 9999);
+  EXPECT_EQ(reply.I32(), 9999);
+  EXPECT_EQ(reply.I32(), 12);
+  EXPECT_EQ(reply.I32(), 9999);  // G = -1 selects nothing
+  EXPECT_EQ(reply.I32(), 9999);
+  EXPECT_EQ(reply.I32(), 12);
+  EXPECT_EQ(reply.I32(), 9999);
+  EXPECT_EQ(reply.I32(), before);
+  // The New command made the font that is current now.
+  EXPECT_EQ(reply.I32(), 9999);
+  EXPECT_EQ(reply.I32(), before);
+  EXPECT_EQ(TheFontList().Count(), before + 1);
+  EXPECT_EQ(reply.I32(), 0);
+}
+
 TEST_F(PartnerServer, HugeAnnouncementIsClosedUnanswered) {
   PartnerRequest r;
   r.Raw("Serv", 4).I32(int32_t(kMaxPartnerRequest + 1));
