@@ -224,6 +224,8 @@ class FMAIN : public VXFrameWnd {
 
   // Sends the notification to every document window, the active one first.
   void BroadcastToDocuments(uint32_t code, WPARAM wParam, LPARAM lParam);
+  // The document windows from the active one on, in window order.
+  static std::vector<AFXHost*> DocumentWindowOrder();
 
   // ---- Workspace, menus, recent files ----
   // A new, empty document window, cascaded from the last one at the

@@ -40,25 +40,12 @@ constexpr double kPollSeconds = 0.02;
 constexpr size_t kReadPerPass = 1u << 20;
 constexpr uint32_t kRefusedCommands[] = {0x2AD3, 0x2AD4, 0x2AD6};
 
-// The document windows from the active one on, in window order.
-std::vector<AFXHost*> WindowOrder() {
-  std::vector<AFXHost*> order;
-  for (AFXMDIWindow* w = GetActiveMDIWindow(); w && order.size() <= AfxDocumentWindows().size();
-       w = GetNextMDIWindow(w)) {
-    if (std::find(order.begin(), order.end(), w) != order.end()) break;
-    order.push_back(w);
-  }
-  for (AFXMDIWindow* w : AfxDocumentWindows())
-    if (std::find(order.begin(), order.end(), w) == order.end()) order.push_back(w);
-  return order;
-}
-
 bool ShowsFont(AFXHost* window, int font) {
   return AfxIsLiveHost(window) && int32_t(window->SendMessage(kQueryFontIndex)) == font;
 }
 
 AFXHost* FirstFontWindow(int font, bool withCurrentGlyph) {
-  for (AFXHost* w : WindowOrder()) {
+  for (AFXHost* w : FMAIN::DocumentWindowOrder()) {
     if (FMAIN::WindowKind(w) != kFontWindowKind || !ShowsFont(w, font)) continue;
     if (withCurrentGlyph && int32_t(w->SendMessage(kQueryCurrentGlyph)) == -1) continue;
     return w;
