@@ -39,6 +39,8 @@ constexpr double kPollSeconds = 0.02;
 // the interface time to breathe.
 constexpr size_t kReadPerPass = 1u << 20;
 constexpr uint32_t kRefusedCommands[] = {0x2AD3, 0x2AD4, 0x2AD6};
+// Partners connected at once.
+constexpr size_t kMaxPeers = 64;
 
 bool ShowsFont(AFXHost* window, int font) {
   return AfxIsLiveHost(window) && int32_t(window->SendMessage(kQueryFontIndex)) == font;
@@ -332,6 +334,10 @@ void VXServer::Accept() {
       close(fd);
       continue;
     }
+    if (connections_.size() >= kMaxPeers) {
+      close(fd);
+      continue;
+    }
     auto c = std::make_unique<Connection>();
     c->fd = fd;
     connections_.push_back(std::move(c));
@@ -343,7 +349,10 @@ bool VXServer::ReadFrom(Connection& c) {
   uint8_t buffer[65536];
   size_t taken = 0;
   while (taken < kReadPerPass) {
-    const ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
+    // A whole request waits: the next is read once it was served, so that a
+    // peer sending many requests at once fills no memory.
+    if (c.in.size() >= 8 && c.in.size() - 8 >= vx::GetU32BE(c.in.data() + 4)) break;
+    const ssize_t n = recv(c.fd, buffer, std::min(sizeof buffer, kReadPerPass - taken), 0);
     if (n > 0) {
       c.in.insert(c.in.end(), buffer, buffer + n);
       taken += size_t(n);

@@ -242,6 +242,7 @@ void SendGlyphsOp(VXServerHost& host, SfntReader& r, SfntWriter& w) {
   if (n < 0 || !r.Has(uint64_t(n) * 4)) return r.Fail();
   FONT* font = host.GetFont(f);
   for (int32_t i = 0; i < n; ++i) {
+    if (w.Size() > kServerMaxReply) return r.Fail();
     const int32_t g = r.S32();
     const GLYPH* source = font ? font->GetGlyph(g) : nullptr;
     int16_t box[4] = {0, 0, 0, 0};
@@ -378,6 +379,7 @@ void RenderGlyphsOp(VXServerHost& host, SfntReader& r, SfntWriter& w) {
   const int64_t begin = std::max<int64_t>(first, 0);
   const int64_t end = std::min<int64_t>(int64_t(first) + n, font->GlyphCount());
   for (int64_t g = begin; g < end; ++g) {
+    if (w.Size() > kServerMaxReply) return r.Fail();
     const GLYPH* source = font->GetGlyph(int(g));
     if (!source) continue;
     GLYPH copy(*source);

@@ -464,7 +464,7 @@ std::vector<uint8_t> RunServerRequest(VXServerHost& host, const uint8_t* data, s
     const int32_t op = r.S32();
     if (r.Failed() || op < 1 || op > 29) break;
     w.U32(uint32_t(kServerMarker));
-    if (!RunOperation(host, op, r, w)) break;
+    if (!RunOperation(host, op, r, w) || w.Size() > kServerMaxReply) break;
   }
   w.U32(0);
   return std::move(w.bytes);

@@ -69,6 +69,9 @@ inline constexpr int32_t kServerVersion = 6;
 inline constexpr int32_t kServerMaxName = 255;
 inline constexpr int32_t kServerMaxText = 1023;
 inline constexpr int32_t kServerMaxRenderSize = 4096;
+// A reply that grows past this ends its request (the operations that
+// answer per glyph stop there), so that no request can exhaust memory.
+inline constexpr size_t kServerMaxReply = size_t(256) << 20;
 
 // Runs a 'Serv' request; the reply ends with int32 0.
 std::vector<uint8_t> RunServerRequest(VXServerHost& host, const uint8_t* data, size_t size);
