@@ -14,9 +14,11 @@
 
 #include "app/fmain.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/mac/lwfn.h"
 #include "formats/mac/suitcase_export.h"
 #include "formats/native/kzd_file.h"
 #include "model/font/font.h"
+#include "platform/process.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
 #include "support/system_fonts.h"
@@ -138,10 +140,19 @@ TEST_F(FindFontFilesTest, MasksTypesAndFontNames) {
   EXPECT_EQ(found.count("Native.kzd"), 1u);
   EXPECT_EQ(found.count("C059-Roman.otf"), 0u);
   EXPECT_EQ(found["DejaVu.dfont"].fontName, "DejaVuSans");
+  // An LWFN file's name is its Type 1 font's.
+  const std::string pfb = (h.dir.path() / "NimbusSans-binary.pfb").string();
+  std::string output, message;
+  ASSERT_EQ(vx::RunProgram({"t1binary", (kUrwBase35 / "NimbusSans-Regular.t1").string(), pfb}, &output, &message), 0)
+      << message;
+  ASSERT_EQ(ConvertPFBToLWFN(pfb, (root / "NimbusSans.lwfn").string(), vx::ForkContainer::kDataFork), 0);
   options.fontName = "NimbusSans";
   found = Find(options);
   ASSERT_EQ(found.count("NimbusSans.pfb"), 1u);
   EXPECT_EQ(found["NimbusSans.pfb"].fontName, "NimbusSans-Regular");
+  char lwfnName[256] = {0};
+  ASSERT_EQ(TheFontList().ReadFontNameOfFile((root / "NimbusSans.lwfn").c_str(), lwfnName, sizeof lwfnName), 1);
+  EXPECT_STREQ(lwfnName, "NimbusSans-Regular");
   // Stopping at once finds nothing.
   options.fontName.clear();
   options.stop = [] { return true; };
