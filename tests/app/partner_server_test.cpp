@@ -25,6 +25,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_stream.h"
 #include "platform/byte_order.h"
+#include "platform/carbon/process_manager.h"
 #include "support/app_harness.h"
 #include "support/partner_client.h"
 #include "support/system_fonts.h"
@@ -511,6 +512,64 @@ TEST_F(PartnerServer, WindowsFollowTheRequests) {
   EXPECT_EQ(reply.I32(), before);
   EXPECT_EQ(TheFontList().Count(), before + 1);
   EXPECT_EQ(reply.I32(), 0);
+}
+
+// What the name-clash question saw: the names, and the notifications
+// installed while it was asked.
+struct ClashSeen {
+  std::vector<std::string> names;
+  int32_t notifications = -1;
+  std::string text;
+};
+ClashSeen& Seen() {
+  static ClashSeen seen;
+  return seen;
+}
+int32_t AnswerClash(const std::vector<std::string>& names, bool* checked) {
+  Seen().names = names;
+  Seen().notifications = InstalledNotificationCount();
+  Seen().text = LastNotificationText();
+  *checked = true;
+  return 900;
+}
+
+TEST_F(PartnerServer, ClashingNamesAskTheUserWhoIsCalledForward) {
+  ResetProcessManager();
+  Seen() = ClashSeen();
+  VXServer::nameClashDialog = AnswerClash;
+  const int f = OpenFont(kUrwSans);
+  FONT* font = TheFontList().GetFont(f);
+  const int before = font->GlyphCount();
+  GLYPH a(1);
+  a.SetName("A", false);
+  const std::vector<uint8_t> parts = PackedParts(a);
+  // A drop while another application is in front flashes for attention.
+  SetOtherProcessFrontmost(true);
+  PartnerRequest drop;
+  drop.I32(int32_t(parts.size())).Raw(parts.data(), parts.size()).I32(0).I32(0);
+  PartnerReply reply;
+  ASSERT_EQ(Send("GLFS", drop.bytes, &reply), 0);
+  EXPECT_EQ(Seen().names, std::vector<std::string>{"A"});
+  EXPECT_EQ(Seen().notifications, 1);
+  EXPECT_EQ(Seen().text, "Veltrax requires your attention at this time. Please bring Veltrax to the front.");
+  EXPECT_EQ(InstalledNotificationCount(), 0);
+  EXPECT_EQ(FrontProcessRequests(), 0);
+  EXPECT_EQ(font->GlyphCount(), before + 1);
+  // Operation 3 brings the program forward instead.
+  Seen() = ClashSeen();
+  PartnerRequest add;
+  add.I32(3).I32(f).U8(0).U8(0).I32(0).I32(1);
+  add.I16(1).I32(int32_t(parts.size())).Raw(parts.data(), parts.size()).I32(0).I16(0).I16(0);
+  reply = Serve(add.bytes);
+  EXPECT_EQ(Seen().names, std::vector<std::string>{"A"});
+  EXPECT_EQ(Seen().notifications, 0);
+  EXPECT_EQ(FrontProcessRequests(), 1);
+  EXPECT_FALSE(IsOtherProcessFrontmost());
+  EXPECT_EQ(reply.I32(), 9999);
+  EXPECT_EQ(reply.I32(), 1);
+  EXPECT_EQ(reply.I32(), before + 1);
+  VXServer::nameClashDialog = nullptr;
+  ResetProcessManager();
 }
 
 TEST_F(PartnerServer, HugeAnnouncementIsClosedUnanswered) {
