@@ -36,14 +36,14 @@ namespace {
 
 const std::string kUrwSans = (kUrwBase35 / "NimbusSans-Regular.t1").string();
 
-std::vector<uint8_t> Ops(std::initializer_list<int32_t> values) {
+std::vector<uint8_t> RequestInts(std::initializer_list<int32_t> values) {
   PartnerRequest r;
   for (int32_t v : values) r.I32(v);
   return r.bytes;
 }
 
 // The glyph's parts packed as the native format packs them.
-std::vector<uint8_t> PackedParts(const GLYPH& glyph) {
+std::vector<uint8_t> PackedGlyphParts(const GLYPH& glyph) {
   PACKSTREAM s;
   s.Create(60000);
   s.grow = 1;
@@ -51,7 +51,7 @@ std::vector<uint8_t> PackedParts(const GLYPH& glyph) {
   return std::vector<uint8_t>(s.start, s.start + s.GetLength());
 }
 
-std::unique_ptr<FONT> ReadDocument(const std::vector<uint8_t>& bytes) {
+std::unique_ptr<FONT> ReadPartnerDocument(const std::vector<uint8_t>& bytes) {
   std::istringstream in(std::string(bytes.begin(), bytes.end()));
   KZDREADER reader(in);
   FONT* font = nullptr;
@@ -120,7 +120,7 @@ TEST_F(PartnerServer, SocketIsPrivateAndNamedToPartners) {
 
 TEST_F(PartnerServer, CheckAnswersSix) {
   PartnerReply reply;
-  EXPECT_EQ(Send("CHCK", Ops({0}), &reply), 0);
+  EXPECT_EQ(Send("CHCK", RequestInts({0}), &reply), 0);
   EXPECT_EQ(reply.I32(), 6);
   EXPECT_EQ(reply.Left(), 0u);
   // No data to coerce.
@@ -135,15 +135,15 @@ TEST_F(PartnerServer, ServeRepliesAreFramed) {
     std::vector<uint8_t> request;
     std::vector<uint8_t> reply;
   };
-  std::vector<uint8_t> nops = Ops({9999, 0, 9999});
+  std::vector<uint8_t> nops = RequestInts({9999, 0, 9999});
   nops.push_back(1);
-  for (uint8_t b : Ops({9999, 0, 0})) nops.push_back(b);
+  for (uint8_t b : RequestInts({9999, 0, 0})) nops.push_back(b);
   const Case cases[] = {
-      {"empty", {}, Ops({0})},
-      {"20 26 20", Ops({20, 26, 20}), nops},
-      {"opcode 0 ends", Ops({0, 20, 20}), Ops({0})},
-      {"opcode 30 ends", Ops({30, 20}), Ops({0})},
-      {"ends after 20", Ops({20, 31, 20}), Ops({9999, 0, 0})},
+      {"empty", {}, RequestInts({0})},
+      {"20 26 20", RequestInts({20, 26, 20}), nops},
+      {"opcode 0 ends", RequestInts({0, 20, 20}), RequestInts({0})},
+      {"opcode 30 ends", RequestInts({30, 20}), RequestInts({0})},
+      {"ends after 20", RequestInts({20, 31, 20}), RequestInts({9999, 0, 0})},
   };
   for (const Case& c : cases) {
     PartnerReply reply = Serve(c.request);
@@ -211,7 +211,7 @@ TEST_F(PartnerServer, GlyphDropAddsGlyphs) {
   for (const char* name : {"partnerone", "partnertwo"}) {
     GLYPH glyph(1);
     glyph.SetName(name, false);
-    const std::vector<uint8_t> parts = PackedParts(glyph);
+    const std::vector<uint8_t> parts = PackedGlyphParts(glyph);
     drop.I32(int32_t(parts.size())).Raw(parts.data(), parts.size()).I32(0);
   }
   drop.I32(0);
@@ -237,7 +237,7 @@ TEST_F(PartnerServer, GlyphDropAddsGlyphs) {
 TEST_F(PartnerServer, FontSentAsDocumentReadsBackEqual) {
   const int f = OpenFont(kDejaVuSansFile);
   FONT* font = TheFontList().GetFont(f);
-  PartnerReply reply = Serve(Ops({28, f, -1, 0}));
+  PartnerReply reply = Serve(RequestInts({28, f, -1, 0}));
   ASSERT_EQ(reply.I32(), 9999);
   ASSERT_EQ(reply.I16(), 0);
   EXPECT_EQ(reply.I32(), font->GlyphCount());
@@ -245,7 +245,7 @@ TEST_F(PartnerServer, FontSentAsDocumentReadsBackEqual) {
   const std::vector<uint8_t> document = reply.Raw(size_t(d));
   EXPECT_EQ(reply.I32(), 0);
   EXPECT_FALSE(reply.failed);
-  std::unique_ptr<FONT> back = ReadDocument(document);
+  std::unique_ptr<FONT> back = ReadPartnerDocument(document);
   ASSERT_TRUE(back);
   ASSERT_EQ(back->GlyphCount(), font->GlyphCount());
   EXPECT_STREQ(back->info.font_name, font->info.font_name);
@@ -257,7 +257,7 @@ TEST_F(PartnerServer, FontSentAsDocumentReadsBackEqual) {
     ASSERT_TRUE(writer.WriteFont(font));
   }
   const std::string directBytes = direct.str();
-  std::unique_ptr<FONT> saved = ReadDocument(std::vector<uint8_t>(directBytes.begin(), directBytes.end()));
+  std::unique_ptr<FONT> saved = ReadPartnerDocument(std::vector<uint8_t>(directBytes.begin(), directBytes.end()));
   ASSERT_TRUE(saved);
   ASSERT_EQ(saved->GlyphCount(), back->GlyphCount());
   for (int i = 0; i < font->GlyphCount(); ++i) {
@@ -311,7 +311,7 @@ TEST_F(PartnerServer, SubsetRenumbersKerningAndListsMissingGlyphs) {
   EXPECT_EQ(back[1], -1);
   EXPECT_EQ(back[2], 7);
   const int32_t d = reply.I32();
-  std::unique_ptr<FONT> doc = ReadDocument(reply.Raw(size_t(d)));
+  std::unique_ptr<FONT> doc = ReadPartnerDocument(reply.Raw(size_t(d)));
   ASSERT_TRUE(doc);
   ASSERT_EQ(doc->GlyphCount(), 2);
   EXPECT_STREQ(doc->GetGlyph(0)->name, five->name);
@@ -322,7 +322,8 @@ TEST_F(PartnerServer, SubsetRenumbersKerningAndListsMissingGlyphs) {
   // The source font keeps its pairs.
   EXPECT_EQ(five->KerningPairCount(), 2);
   // Bad fonts and counts answer 133 alone.
-  for (const auto& bad : {Ops({28, 99, -1, 0, 20}), Ops({28, f, 0, 0, 20}), Ops({28, -1, -1, 0, 20})}) {
+  for (const auto& bad :
+       {RequestInts({28, 99, -1, 0, 20}), RequestInts({28, f, 0, 0, 20}), RequestInts({28, -1, -1, 0, 20})}) {
     reply = Serve(bad);
     EXPECT_EQ(reply.I32(), 9999);
     EXPECT_EQ(reply.I16(), 133);
@@ -342,7 +343,7 @@ TEST_F(PartnerServer, SentGlyphScalesToPartnerUnits) {
                              : -1;
   ASSERT_GE(g, 0);
   auto fetch = [&](int32_t units, int16_t box[4]) {
-    PartnerReply reply = Serve(Ops({2, f, 1, units, g}));
+    PartnerReply reply = Serve(RequestInts({2, f, 1, units, g}));
     EXPECT_EQ(reply.I32(), 9999);
     const int16_t layers = reply.I16();
     EXPECT_EQ(layers, 1);
@@ -378,7 +379,7 @@ TEST_F(PartnerServer, SentGlyphScalesToPartnerUnits) {
   fetch(0, again);
   EXPECT_EQ(std::memcmp(again, same, 8), 0);
   // A glyph beyond the font: int16 0 and eight zero bytes.
-  PartnerReply reply = Serve(Ops({2, f, 1, 0, 99999}));
+  PartnerReply reply = Serve(RequestInts({2, f, 1, 0, 99999}));
   EXPECT_EQ(reply.bytes.size(), 4u + 2 + 8 + 4);
 }
 
@@ -386,7 +387,7 @@ TEST_F(PartnerServer, GlyphWritesMarkTheFontModified) {
   const int f = OpenFont(kUrwSans);
   FONT* font = TheFontList().GetFont(f);
   // Op 2 answers a record that op 1 takes back.
-  PartnerReply sent = Serve(Ops({2, f, 1, 0, 3}));
+  PartnerReply sent = Serve(RequestInts({2, f, 1, 0, 3}));
   sent.I32();
   std::vector<uint8_t> record = sent.Raw(sent.bytes.size() - 8 - 4);
   struct Step {
@@ -400,7 +401,7 @@ TEST_F(PartnerServer, GlyphWritesMarkTheFontModified) {
   const Step steps[] = {
       {"op 1", replace.bytes},
       {"op 14", text.bytes},
-      {"op 16", Ops({16, f, 9, 0, -100})},
+      {"op 16", RequestInts({16, f, 9, 0, -100})},
   };
   for (const Step& step : steps) {
     font->modified = 0;
@@ -408,7 +409,7 @@ TEST_F(PartnerServer, GlyphWritesMarkTheFontModified) {
     EXPECT_NE(font->modified, 0) << step.what;
   }
   EXPECT_STREQ(font->info.notice, "Partner notice");
-  PartnerReply reply = Serve(Ops({15, f, 9, 0}));
+  PartnerReply reply = Serve(RequestInts({15, f, 9, 0}));
   reply.I32();
   EXPECT_EQ(reply.I32(), -100);
 }
@@ -472,7 +473,7 @@ TEST_F(PartnerServer, AddedRecordsKeepTheirCount) {
   PartnerRequest r;
   r.I32(3).I32(f).U8(1).U8(0).I32(0).I32(2);
   for (const GLYPH* g : {&two, &one}) {
-    const std::vector<uint8_t> parts = PackedParts(*g);
+    const std::vector<uint8_t> parts = PackedGlyphParts(*g);
     r.I16(int16_t(g->layers)).I32(int32_t(parts.size())).Raw(parts.data(), parts.size()).I32(0).I16(0).I16(0);
   }
   PartnerReply reply = Serve(r.bytes);
@@ -488,7 +489,7 @@ TEST_F(PartnerServer, AddedRecordsKeepTheirCount) {
   PartnerRequest bad;
   bad.I32(3).I32(f).U8(1).U8(0).I32(0).I32(1).I16(3).I32(0).I32(0).I16(0).I16(0).I32(20);
   reply = Serve(bad.bytes);
-  EXPECT_EQ(reply.bytes, Ops({9999, 0}));
+  EXPECT_EQ(reply.bytes, RequestInts({9999, 0}));
 }
 
 TEST_F(PartnerServer, WindowsFollowTheRequests) {
@@ -497,7 +498,7 @@ TEST_F(PartnerServer, WindowsFollowTheRequests) {
   TestDocumentWindow* window = TestDocumentWindows().back();
   ASSERT_EQ(window->fontIndex, f);
   const int before = TheFontList().Count();
-  PartnerReply reply = Serve(Ops({5, f, 12, 6, f, 5, f, -1, 6, f, 8, 12}));
+  PartnerReply reply = Serve(RequestInts({5, f, 12, 6, f, 5, f, -1, 6, f, 8, 12}));
   EXPECT_EQ(window->glyph, 12);
   EXPECT_EQ(reply.I32(), 9999);
   EXPECT_EQ(reply.I32(), 9999);
@@ -521,48 +522,48 @@ struct ClashSeen {
   int32_t notifications = -1;
   std::string text;
 };
-ClashSeen& Seen() {
+ClashSeen& ClashesSeen() {
   static ClashSeen seen;
   return seen;
 }
 int32_t AnswerClash(const std::vector<std::string>& names, bool* checked) {
-  Seen().names = names;
-  Seen().notifications = InstalledNotificationCount();
-  Seen().text = LastNotificationText();
+  ClashesSeen().names = names;
+  ClashesSeen().notifications = InstalledNotificationCount();
+  ClashesSeen().text = LastNotificationText();
   *checked = true;
   return 900;
 }
 
 TEST_F(PartnerServer, ClashingNamesAskTheUserWhoIsCalledForward) {
   ResetProcessManager();
-  Seen() = ClashSeen();
+  ClashesSeen() = ClashSeen();
   VXServer::nameClashDialog = AnswerClash;
   const int f = OpenFont(kUrwSans);
   FONT* font = TheFontList().GetFont(f);
   const int before = font->GlyphCount();
   GLYPH a(1);
   a.SetName("A", false);
-  const std::vector<uint8_t> parts = PackedParts(a);
+  const std::vector<uint8_t> parts = PackedGlyphParts(a);
   // A drop while another application is in front flashes for attention.
   SetOtherProcessFrontmost(true);
   PartnerRequest drop;
   drop.I32(int32_t(parts.size())).Raw(parts.data(), parts.size()).I32(0).I32(0);
   PartnerReply reply;
   ASSERT_EQ(Send("GLFS", drop.bytes, &reply), 0);
-  EXPECT_EQ(Seen().names, std::vector<std::string>{"A"});
-  EXPECT_EQ(Seen().notifications, 1);
-  EXPECT_EQ(Seen().text, "Veltrax requires your attention at this time. Please bring Veltrax to the front.");
+  EXPECT_EQ(ClashesSeen().names, std::vector<std::string>{"A"});
+  EXPECT_EQ(ClashesSeen().notifications, 1);
+  EXPECT_EQ(ClashesSeen().text, "Veltrax requires your attention at this time. Please bring Veltrax to the front.");
   EXPECT_EQ(InstalledNotificationCount(), 0);
   EXPECT_EQ(FrontProcessRequests(), 0);
   EXPECT_EQ(font->GlyphCount(), before + 1);
   // Operation 3 brings the program forward instead.
-  Seen() = ClashSeen();
+  ClashesSeen() = ClashSeen();
   PartnerRequest add;
   add.I32(3).I32(f).U8(0).U8(0).I32(0).I32(1);
   add.I16(1).I32(int32_t(parts.size())).Raw(parts.data(), parts.size()).I32(0).I16(0).I16(0);
   reply = Serve(add.bytes);
-  EXPECT_EQ(Seen().names, std::vector<std::string>{"A"});
-  EXPECT_EQ(Seen().notifications, 0);
+  EXPECT_EQ(ClashesSeen().names, std::vector<std::string>{"A"});
+  EXPECT_EQ(ClashesSeen().notifications, 0);
   EXPECT_EQ(FrontProcessRequests(), 1);
   EXPECT_FALSE(IsOtherProcessFrontmost());
   EXPECT_EQ(reply.I32(), 9999);
@@ -589,10 +590,10 @@ TEST_F(PartnerServer, HalfSentRequestBlocksNobody) {
   ASSERT_TRUE(other.Connect(frame->Server().SocketPath()));
   int32_t status = 1;
   PartnerReply reply;
-  ASSERT_TRUE(other.Exchange("CHCK", Ops({0}), Pump(), &status, &reply));
+  ASSERT_TRUE(other.Exchange("CHCK", RequestInts({0}), Pump(), &status, &reply));
   EXPECT_EQ(status, 0);
   // The first one finishes its request later.
-  ASSERT_TRUE(client.SendRaw(Ops({26, 0}), Pump()));
+  ASSERT_TRUE(client.SendRaw(RequestInts({26, 0}), Pump()));
   ASSERT_TRUE(client.ReadReply(Pump(), &status, &reply));
   EXPECT_EQ(reply.bytes.size(), 4u + 4 + 4 + 1 + 4);
 }
@@ -606,7 +607,7 @@ TEST_F(PartnerServer, AnotherUserCannotConnect) {
     int32_t status = 0;
     PartnerReply reply;
     const bool answered = intruder.Exchange(
-        "CHCK", Ops({0}), [] { usleep(2000); }, &status, &reply, 1000);
+        "CHCK", RequestInts({0}), [] { usleep(2000); }, &status, &reply, 1000);
     return answered ? 1 : 0;
   };
   auto runChild = [&](const std::function<int()>& body) {
