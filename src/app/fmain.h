@@ -28,6 +28,7 @@
 
 #include "app/frame_objects.h"
 #include "app/vx_frame_wnd.h"
+#include "app/vx_server.h"
 #include "base/ref_string.h"
 #include "framework/afx_commands.h"
 #include "framework/settings/options.h"
@@ -109,6 +110,7 @@ enum : uint32_t {
   ID_FILE_OPENINSTALLED = 34026,
   ID_NEW_CHART = 32992,
   ID_IKV = 33595,
+  ID_ACTION_OPEN_BITMAPFONT = 33911,
   ID_MACROCALL_STOP = 33192,
 };
 
@@ -120,9 +122,6 @@ inline constexpr uint32_t kFirstWorkspaceCommand = 0x84D1, kLastWorkspaceCommand
 // The timer of the main frame's housekeeping tick.
 inline constexpr uint32_t kHousekeepingTimer = 37;
 inline constexpr uint32_t kHousekeepingMilliseconds = 500;
-
-// The partner-application server (its own part of the program fills it).
-class VXServer {};
 
 // The client area in which the document windows live.
 class CVXMDIClient : public AFXHost {
@@ -225,6 +224,8 @@ class FMAIN : public VXFrameWnd {
 
   // Sends the notification to every document window, the active one first.
   void BroadcastToDocuments(uint32_t code, WPARAM wParam, LPARAM lParam);
+  // The document windows from the active one on, in window order.
+  static std::vector<AFXHost*> DocumentWindowOrder();
 
   // ---- Workspace, menus, recent files ----
   // A new, empty document window, cascaded from the last one at the
@@ -291,8 +292,18 @@ class FMAIN : public VXFrameWnd {
   int32_t firstStart_ = 1;
   std::array<std::array<CRefString, 10>, 2> macroSlots_;
   std::vector<std::string> workspaceFiles_;
+  // ---- Partner applications (vx_server.h) and font-level commands
+  // (fmain_font_commands.cpp). The server lives as long as the frame.
   VXServer server_;
 
+ public:
+  VXServer& Server() { return server_; }
+  // Asks for a BDF file and lays its bitmaps under the current font's
+  // glyphs; ImportBDFFile does it for a file (non-BDF names are ignored).
+  void OnImportBDF();
+  void ImportBDFFile(const std::string& path);
+
+ private:
   std::string outputText_;
   std::vector<uint32_t> statusPanes_ = {55555};
   std::string statusMessage_;

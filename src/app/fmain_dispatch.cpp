@@ -25,6 +25,9 @@ constexpr uint32_t kExecutedCommands[] = {
     ID_IKV,       ID_TESTFONT_TT,   ID_TESTFONT_OTF,   ID_FILE_OPENINSTALLED,
 };
 
+// The font-level commands (fmain_font_commands.cpp).
+constexpr uint32_t kFontCommands[] = {ID_ACTION_OPEN_BITMAPFONT};
+
 bool InRange(uint32_t command, uint32_t first, uint32_t last) { return command >= first && command <= last; }
 
 // Control notifications of the edit and contour tool buttons.
@@ -42,6 +45,7 @@ void (*FMAIN::startScripting)(FMAIN* frame) = nullptr;
 bool FMAIN::ExecutesCommand(uint32_t command) {
   static_assert(std::is_sorted(std::begin(kExecutedCommands), std::end(kExecutedCommands)));
   return std::binary_search(std::begin(kExecutedCommands), std::end(kExecutedCommands), command) ||
+         std::find(std::begin(kFontCommands), std::end(kFontCommands), command) != std::end(kFontCommands) ||
          InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
          InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand);
 }
@@ -217,6 +221,9 @@ bool FMAIN::ExecuteCommand(uint32_t command, LPARAM lParam) {
       return true;
     case ID_NEW_CHART:
       OpenFontWindow();
+      return true;
+    case ID_ACTION_OPEN_BITMAPFONT:
+      OnImportBDF();
       return true;
     case ID_FILE_EXIT:
       PostMessage(WM_CLOSE);

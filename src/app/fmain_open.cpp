@@ -38,7 +38,7 @@ int32_t FMAIN::WindowKind(AFXHost* window) {
   return window && AfxIsLiveHost(window) ? int32_t(window->SendMessage(kQueryWindowKind)) : 0;
 }
 
-void FMAIN::BroadcastToDocuments(uint32_t code, WPARAM wParam, LPARAM lParam) {
+std::vector<AFXHost*> FMAIN::DocumentWindowOrder() {
   // The active window first, then the others in window order.
   std::vector<AFXHost*> order;
   for (AFXMDIWindow* w = GetActiveMDIWindow(); w && order.size() <= AfxDocumentWindows().size();
@@ -48,7 +48,11 @@ void FMAIN::BroadcastToDocuments(uint32_t code, WPARAM wParam, LPARAM lParam) {
   }
   for (AFXMDIWindow* w : AfxDocumentWindows())
     if (std::find(order.begin(), order.end(), w) == order.end()) order.push_back(w);
-  for (AFXHost* w : order)
+  return order;
+}
+
+void FMAIN::BroadcastToDocuments(uint32_t code, WPARAM wParam, LPARAM lParam) {
+  for (AFXHost* w : DocumentWindowOrder())
     if (AfxIsLiveHost(w)) w->SendMessage(code, wParam, lParam);
 }
 

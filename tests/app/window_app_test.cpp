@@ -2,6 +2,7 @@
 // writes a PNG that shows the menu bar, and the main frame's workspace
 // menus open and close document windows by their shortcuts.
 #include <fcntl.h>
+#include <ft2build.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include FT_FREETYPE_H
 
 #include "app/about_box.h"
 #include "app/fmain.h"

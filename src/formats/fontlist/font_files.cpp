@@ -9,12 +9,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "formats/fontlist/file_kinds.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/legacy/digitized.h"
 #include "formats/legacy/ikv_reader.h"
+#include "formats/mac/lwfn.h"
+#include "formats/mac/suitcase_export.h"
 #include "formats/native/kzd_file.h"
 #include "formats/postscript/t1_import.h"
 #include "formats/sfnt/name_table.h"
@@ -32,11 +35,9 @@ namespace {
 
 // The PostScript name of an sfnt file: name 6, else the full name 4, of the
 // Windows and then the Mac records.
-bool SfntName(const char* path, char* out, size_t size) {
-  vx::TTF_FILE_BUFFERED file(path, 0);
-  if (!file.IsOK()) return false;
+bool SfntNameIn(vx::TTF_FILE* file, char* out, size_t size) {
   vx::TTF sfnt;
-  if (!sfnt.ReadNameTable(&file)) return false;
+  if (!sfnt.ReadNameTable(file)) return false;
   const vx::nameTABLE* names = sfnt.Get<vx::nameTABLE>(vx::kname);
   if (!names) return false;
   for (uint16_t id : {6, 4})
@@ -46,6 +47,22 @@ bool SfntName(const char* path, char* out, size_t size) {
         return true;
       }
   return false;
+}
+
+bool SfntName(const char* path, char* out, size_t size) {
+  vx::TTF_FILE_BUFFERED file(path, 0);
+  return file.IsOK() && SfntNameIn(&file, out, size);
+}
+
+// The font name of a Mac file's font program: a Type 1 font or an sfnt.
+bool MacFaceName(std::vector<uint8_t>& bytes, bool postScript, char* out, size_t size) {
+  if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) return false;
+  if (postScript) {
+    T1IMPORT reader(bytes.data(), bytes.size());
+    return reader.IsOpen() && reader.ReadFontName(out, int(size));
+  }
+  vx::TTF_FILE_RAM file(bytes.data(), int32_t(bytes.size()));
+  return SfntNameIn(&file, out, size);
 }
 
 // The name after FONT in a BDF file's header.
@@ -160,11 +177,22 @@ int OPENFONTLIST::ReadFontNameOfFile(const char* path, char* buffer, int size) {
         }
         break;
       }
-      // Suitcases and LWFN files are not read yet; projects and
-      // collections have no font name.
-      case FileKind::kLwfn:
+      // The LWFN file's Type 1 font, the suitcase's first face.
+      case FileKind::kLwfn: {
+        std::vector<uint8_t> bytes;
+        found = ReadLWFN(path, &bytes) == 0 && MacFaceName(bytes, true, name, sizeof name);
+        break;
+      }
       case FileKind::kSuitcase:
-      case FileKind::kDataForkSuitcase:
+      case FileKind::kDataForkSuitcase: {
+        std::vector<uint8_t> bytes;
+        bool postScript = false;
+        std::string why;
+        found = ReadSuitcaseFace(path, 0, &bytes, &postScript, &why) == 0 &&
+                MacFaceName(bytes, postScript, name, sizeof name);
+        break;
+      }
+      // Projects and collections have no font name.
       case FileKind::kProject:
       case FileKind::kCollection:
       case FileKind::kMultipleMasterPfb:

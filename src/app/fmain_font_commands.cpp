@@ -1,0 +1,58 @@
+// Font-level commands of the main frame: importing a BDF bitmap font as
+// the glyphs' background images.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/bdf_backgrounds.h"
+#include "app/fmain.h"
+#include "app/frame_file_panel.h"
+#include "app/frame_messages.h"
+#include "controls/field_helpers.h"
+#include "formats/fontlist/open_font_list.h"
+#include "formats/legacy/bdf_font.h"
+#include "model/font/font.h"
+
+void FMAIN::OnImportBDF() {
+  FONT* font = TheFontList().GetCurrentFont();
+  if (!font) return;
+  CFramePanel panel(true, "bdf", "", 0x1004u, "155", this);
+  if (const char* folder = GetStoredDirectory("BitmapFonts")) panel.initialFolder = folder;
+  if (panel.DoModal() != 900) return;
+  int32_t position = 1;
+  const std::string path = panel.GetNextPathName(position);
+  if (path.empty()) return;
+  SetStoredDirectory(std::filesystem::path(path).parent_path().string().c_str(), "BitmapFonts");
+  ImportBDFFile(path);
+}
+
+void FMAIN::ImportBDFFile(const std::string& path) {
+  FONT* font = TheFontList().GetCurrentFont();
+  if (!font) return;
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  if (extension != ".bdf") return;
+  std::ifstream in(path, std::ios::binary);
+  int code = 0;
+  std::unique_ptr<BDFFONT> bdf(ReadBDFFont(in, &code));
+  if (!bdf || code != 0) {
+    FrameMessage(this, BDFErrorText(code), "", "IDSD_OK", nullptr);
+    return;
+  }
+  BDFIMPORTQUESTIONS questions;
+  questions.replaceAll = [this] {
+    return FrameMessage(this,
+                        FrameText("IDSD_DO_YOU_WANT_TO_REPLACE_ALL_BACKGROUND_BITMAPS_BY_CONTENT_OF_THE_BDF_FONT"), "",
+                        "IDS_YES", "IDS_NO") == 900;
+  };
+  questions.createMissing = [this](bool*, bool*) {
+    return FrameMessage(this, FrameText("IDSD_DO_YOU_WANT_TO_CREATE_UNEXISTING_GLYPHS"), "", "IDS_YES", "IDS_NO") ==
+           900;
+  };
+  const BDFIMPORTRESULT result = ImportBDFBackgrounds(font, *bdf, questions);
+  if (result.refused) return;
+  SendMessage(kNotifyFontChanged, WPARAM(TheFontList().Count() > 0 ? TheFontList().current : -1),
+              result.created > 0 ? 2 : 0);
+}
