@@ -42,7 +42,7 @@ void (*FMAIN::startScripting)(FMAIN* frame) = nullptr;
 bool FMAIN::ExecutesCommand(uint32_t command) {
   static_assert(std::is_sorted(std::begin(kExecutedCommands), std::end(kExecutedCommands)));
   return std::binary_search(std::begin(kExecutedCommands), std::end(kExecutedCommands), command) ||
-         InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
+         ExecutesFrameCommand(command) || InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
          InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand);
 }
 
@@ -152,8 +152,11 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
       *result = OpenGlyphWindow(wParam, lParam);
       return true;
     case kFrameSetting:
-      // The announced current font (the other settings are the panels').
-      if (int32_t(wParam) != kSettingCurrentFont) return false;
+      // The announced current font; the other settings are the panels'.
+      if (int32_t(wParam) != kSettingCurrentFont) {
+        *result = OnSetting(wParam, lParam);
+        return true;
+      }
       if (lParam >= 0 && lParam < TheFontList().Count()) TheFontList().current = int32_t(lParam);
       *result = 1;
       return true;
@@ -170,7 +173,7 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
       *result = 0;
       return true;
     default:
-      return false;
+      return DispatchNotification(message, wParam, lParam, result);
   }
 }
 
@@ -227,6 +230,7 @@ bool FMAIN::ExecuteCommand(uint32_t command, LPARAM lParam) {
     case ID_IKV:
       return true;
     default:
+      if (ExecuteFrameCommand(command, lParam)) return true;
       // The user toolbars and the workspaces are their own parts' business;
       // the main frame takes the commands.
       return InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
@@ -277,6 +281,7 @@ bool FMAIN::UpdateCommand(uint32_t command, CCmdUI* ui) {
       ui->Enable(!AfxDocumentWindows().empty());
       return true;
     default:
+      if (UpdateFrameCommand(command, ui)) return true;
       if (InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand)) {
         ui->Enable(true);
         return true;

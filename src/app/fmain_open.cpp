@@ -39,6 +39,11 @@ int32_t FMAIN::WindowKind(AFXHost* window) {
 }
 
 void FMAIN::BroadcastToDocuments(uint32_t code, WPARAM wParam, LPARAM lParam) {
+  for (AFXHost* w : DocumentWindowsInOrder())
+    if (AfxIsLiveHost(w)) w->SendMessage(code, wParam, lParam);
+}
+
+std::vector<AFXHost*> FMAIN::DocumentWindowsInOrder() const {
   // The active window first, then the others in window order.
   std::vector<AFXHost*> order;
   for (AFXMDIWindow* w = GetActiveMDIWindow(); w && order.size() <= AfxDocumentWindows().size();
@@ -48,8 +53,7 @@ void FMAIN::BroadcastToDocuments(uint32_t code, WPARAM wParam, LPARAM lParam) {
   }
   for (AFXMDIWindow* w : AfxDocumentWindows())
     if (std::find(order.begin(), order.end(), w) == order.end()) order.push_back(w);
-  for (AFXHost* w : order)
-    if (AfxIsLiveHost(w)) w->SendMessage(code, wParam, lParam);
+  return order;
 }
 
 int FMAIN::OpenDocument(const char* path, uint32_t flags, int16_t face) {
