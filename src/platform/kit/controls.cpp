@@ -489,6 +489,11 @@ void LEditText::DontBeTarget() {
   Refresh();
 }
 
+void LEditText::SetEchoMode(bool on) {
+  TXNEchoMode(textObject_, 0x2022, 0, on);  // a bullet
+  Refresh();
+}
+
 void LEditText::DrawSelf() {
   AlignTextEditRects();
   Rect r = Frame(*this);
