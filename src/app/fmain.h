@@ -331,6 +331,18 @@ class FMAIN : public VXFrameWnd {
   GLYPH* GetCurrentGlyph();
   // The current font, null when no font is open.
   FONT* CurrentFont() const;
+  // Shows (code 5) or hides a panel that exists.
+  void ShowPanel(FramePanel panel, bool show);
+  // The Layers and Vectors panels follow the font and the window: shown
+  // when remembered so and the font has two masters or more (the Layers
+  // panel never for a font window); they take the window's master or
+  // weights.
+  void AttachLayersPanel(FONT* font, AFXHost* window);
+  void AttachVectorsPanel(FONT* font, AFXHost* window);
+  // With "HideToolbars": the edit and paint bars close while no glyph
+  // window is active, and those that were open come back with one.
+  void HideEditAndPaintBars();
+  void RestoreEditAndPaintBars();
   // The document windows in broadcast order: the active one, then the
   // window order.
   std::vector<AFXHost*> DocumentWindowsInOrder() const;
@@ -342,6 +354,13 @@ class FMAIN : public VXFrameWnd {
   // The floating windows shown (queries 1008 and 1009).
   std::vector<AFXHost*> floatingWindows_;
   bool documentTabs_ = false;
+  // Cleared when the frame's window goes: active-window changes are then
+  // ignored.
+  bool frameAlive_ = true;
+  // The edit and paint bars closed by HideEditAndPaintBars, and whether
+  // each was open.
+  bool barsHidden_ = false;
+  std::array<bool, 2> barsWereOpen_{};
   bool propertiesSwitching_ = false;
   int32_t propertiesPage_ = -1;
   std::string propertiesCaption_;

@@ -23,8 +23,14 @@ constexpr int32_t kPanelCurrentFont = 2008;
 LRESULT FMAIN::OnActiveWindowChanged(WPARAM none, LPARAM lParam) {
   auto* window = reinterpret_cast<AFXHost*>(lParam);
   OPENFONTLIST& list = TheFontList();
+  // Nothing follows the windows once the frame is going.
+  if (!frameAlive_) return 0;
   if (none || !window || !AfxIsLiveHost(window)) {
+    HideEditAndPaintBars();
+    for (FramePanel panel : {FramePanel::kVectors, FramePanel::kLayers, FramePanel::kPrimitives, FramePanel::kELayers})
+      ShowPanel(panel, false);
     statusPanes_ = {kMessagePane};
+    if (PanelShown(FramePanel::kProperties)) UpdatePropertiesPanel(21, 0);
     return 0;
   }
   const int32_t index = int32_t(window->SendMessage(kQueryFontIndex));
@@ -32,20 +38,31 @@ LRESULT FMAIN::OnActiveWindowChanged(WPARAM none, LPARAM lParam) {
     list.current = index;
     list.SetCurrent(index);
   }
-  switch (WindowKind(window)) {
+  FONT* font = CurrentFont();
+  const int32_t kind = WindowKind(window);
+  switch (kind) {
     case kMetricsWindowKind:
     case kFontWindowKind:
       BroadcastToDocuments(kPanelCommand, kPanelCurrentFont, LPARAM(list.Count() > 0 ? list.current : -1));
+      ShowPanel(FramePanel::kPrimitives, false);
+      ShowPanel(FramePanel::kELayers, false);
+      HideEditAndPaintBars();
       statusPanes_ = kFontWindowPanes;
       break;
     case kGlyphWindowKind:
       BroadcastToDocuments(kPanelCommand, kPanelCurrentFont, LPARAM(list.Count() > 0 ? list.current : -1));
+      RestoreEditAndPaintBars();
+      ShowPanel(FramePanel::kPrimitives, font && RememberedPanelState(13));
+      ShowPanel(FramePanel::kELayers, font && RememberedPanelState(19));
       statusPanes_ = kGlyphWindowPanes;
       window->PostMessage(kPanelCommand, kPanelRefresh, 0);
       break;
     default:
-      break;
+      return 0;
   }
+  AttachLayersPanel(font, window);
+  AttachVectorsPanel(font, window);
+  if (kind != kGlyphWindowKind) UpdatePropertiesPanel(0, 0);
   return 0;
 }
 

@@ -333,6 +333,7 @@ void FMAIN::OnLoopStarted() {
 }
 
 void FMAIN::OnDestroy() {
+  frameAlive_ = false;
   KillTimer(kHousekeepingTimer);
   VXFrameWnd::OnDestroy();
 }

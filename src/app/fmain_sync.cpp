@@ -10,8 +10,13 @@
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "platform/bundle.h"
+#include "toolbars/toolbar_manager.h"
 
 namespace {
+
+// The edit and paint bars that "HideToolbars" closes away from glyph
+// windows.
+constexpr uint32_t kEditBar = 26037, kPaintBar = 26040;
 
 // The glyph window's style, and the bit that opens it zoomed.
 constexpr uint32_t kGlyphWindowStyle = 0x40CF0000u;
@@ -118,4 +123,49 @@ AFXHost* FMAIN::OpenNewGlyphWindow(int32_t glyph, int32_t font, int32_t master, 
   window->ShowWindow(5);
   if (AFXHost* layers = Panel(FramePanel::kLayers)) layers->SendMessage(kPanelCommand, kPanelRefresh, 0);
   return window;
+}
+
+void FMAIN::ShowPanel(FramePanel panel, bool show) {
+  AFXHost* host = Panel(panel);
+  if (!host || !AfxIsLiveHost(host) || host->IsWindowVisible() == show) return;
+  host->ShowWindow(show ? 5 : 0);
+}
+
+void FMAIN::AttachLayersPanel(FONT* font, AFXHost* window) {
+  AFXHost* layers = Panel(FramePanel::kLayers);
+  if (!layers || !AfxIsLiveHost(layers) || !window) return;
+  ShowPanel(FramePanel::kLayers,
+            WindowKind(window) != kFontWindowKind && RememberedPanelState(12) && font && font->LayerCount() >= 2);
+  layers->SendMessage(kSetMaster, 0, window->SendMessage(kQueryMaster));
+}
+
+void FMAIN::AttachVectorsPanel(FONT* font, AFXHost* window) {
+  AFXHost* vectors = Panel(FramePanel::kVectors);
+  if (!vectors || !AfxIsLiveHost(vectors) || !window) return;
+  ShowPanel(FramePanel::kVectors, RememberedPanelState(11) && font && font->LayerCount() >= 2);
+  // A font window shows the feature preview's weights, which that panel
+  // gives itself.
+  if (WindowKind(window) != kFontWindowKind)
+    vectors->SendMessage(kWeightsChanged, 1, window->SendMessage(kQueryWeights));
+}
+
+void FMAIN::HideEditAndPaintBars() {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  if (!options_->HideToolbars || !manager || barsHidden_) return;
+  const uint32_t bars[2] = {kEditBar, kPaintBar};
+  for (size_t i = 0; i < 2; ++i) {
+    CToolbarObject* bar = manager->FindToolbarObject(bars[i], 0, nullptr);
+    barsWereOpen_[i] = bar != nullptr;
+    if (bar) manager->CloseToolbar(bar, true);
+  }
+  barsHidden_ = true;
+}
+
+void FMAIN::RestoreEditAndPaintBars() {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  if (!options_->HideToolbars || !manager || !barsHidden_) return;
+  const uint32_t bars[2] = {kEditBar, kPaintBar};
+  for (size_t i = 0; i < 2; ++i)
+    if (barsWereOpen_[i]) manager->ShowToolbar(this, bars[i], 128, true, 0);
+  barsHidden_ = false;
 }

@@ -444,4 +444,54 @@ TEST_F(MainFrameCoordination, MastersOfTheWindowsOfOneFontMoveTogetherWhenAsked)
   EXPECT_EQ(TestDocumentWindows().back()->style, 0x40CF0000u);
 }
 
+TEST_F(MainFrameCoordination, PanelsAndBarsFollowTheActiveWindow) {
+  AddFont(4, 2, {"A"});
+  AddFont(1, 0, {"A"});
+  using P = FMAIN::FramePanel;
+  CoordinationPanel* layers = Panel(P::kLayers, false);
+  CoordinationPanel* vectors = Panel(P::kVectors, false);
+  CoordinationPanel* primitives = Panel(P::kPrimitives, false);
+  CoordinationPanel* editLayers = Panel(P::kELayers, false);
+  for (WPARAM setting : {11, 12, 13, 19}) frame->SendMessage(kFrameSetting, setting, 1);
+  TestDocumentWindow* glyphs = Window(FrameObjectKind::kGlyphWindow, 0, 0);
+  TestDocumentWindow* chart = Window(FrameObjectKind::kFontWindow, 0);
+  TestDocumentWindow* single = Window(FrameObjectKind::kGlyphWindow, 1, 0);
+  glyphs->master = 2;
+  const struct {
+    TestDocumentWindow* window;
+    bool layers, vectors, primitives, editLayers;
+  } rows[] = {
+      {glyphs, true, true, true, true},
+      {chart, false, true, false, false},     // no Layers panel for a font window
+      {single, false, false, true, true},     // one master: no Layers or Vectors
+      {nullptr, false, false, false, false},  // no document window left
+  };
+  for (const auto& row : rows) {
+    if (row.window)
+      Activate(row.window);
+    else
+      frame->SendMessage(kNotifyActiveWindow, 1, 0);
+    const int32_t kind = row.window ? row.window->kind : 0;
+    EXPECT_EQ(layers->IsWindowVisible(), row.layers) << kind;
+    EXPECT_EQ(vectors->IsWindowVisible(), row.vectors) << kind;
+    EXPECT_EQ(primitives->IsWindowVisible(), row.primitives) << kind;
+    EXPECT_EQ(editLayers->IsWindowVisible(), row.editLayers) << kind;
+  }
+  // The Layers panel took the glyph window's master.
+  EXPECT_GE(layers->Count(kSetMaster), 1);
+
+  // "HideToolbars": the edit bar closes with the last document window and
+  // comes back with a glyph window; the paint bar, closed before, stays so.
+  AfxGetOptions()->HideToolbars = 1;
+  Activate(glyphs);
+  CToolbarManager* bars = AfxGetToolbarManager();
+  bars->ShowToolbar(frame.get(), 26037, 128, true, 0);
+  frame->SendMessage(kNotifyActiveWindow, 1, 0);
+  EXPECT_EQ(bars->FindToolbarObject(26037, 0, nullptr), nullptr);
+  Activate(chart);
+  Activate(glyphs);
+  EXPECT_NE(bars->FindToolbarObject(26037, 0, nullptr), nullptr);
+  EXPECT_EQ(bars->FindToolbarObject(26040, 0, nullptr), nullptr);
+}
+
 }  // namespace
