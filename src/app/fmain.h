@@ -319,6 +319,8 @@ class FMAIN : public VXFrameWnd {
   LRESULT OnSetMaster(WPARAM fromWindow, LPARAM master);
   void OnNextMaster();
   void OnPreviousMaster();
+  // The active window's master moves by `step` (1 or -1), round the masters.
+  void StepMaster(int32_t step);
   AFXHost* OpenNewGlyphWindow(int32_t glyph, int32_t font, int32_t master, const WEIGHTVECTOR* weights);
   AFXMDIWindow* GetActiveGlyphWindow() const;
   AFXMDIWindow* GetActiveMetricsWindow() const;

@@ -1,6 +1,7 @@
 // The main frame keeps the document windows of one font on one master
 // (when the preferences ask for it), steps the active window through the
 // masters, opens new glyph windows, and finds the current glyph.
+#include <algorithm>
 #include <vector>
 
 #include "app/fmain.h"
@@ -84,24 +85,19 @@ LRESULT FMAIN::OnSetMaster(WPARAM fromWindow, LPARAM master) {
   return 0;
 }
 
-void FMAIN::OnNextMaster() {
-  const FONT* font = CurrentFont();
-  AFXMDIWindow* active = GetActiveMDIWindow();
-  if (!font || !active || WindowKind(active) == kFontWindowKind) return;
-  const int32_t master = int32_t(active->SendMessage(kQueryMaster));
-  if (master < 0) return;
-  const int32_t count = font->LayerCount();
-  SendMessage(kSetMaster, 0, master + 1 >= count ? 0 : master + 1);
-}
+void FMAIN::OnNextMaster() { StepMaster(1); }
 
-void FMAIN::OnPreviousMaster() {
+void FMAIN::OnPreviousMaster() { StepMaster(-1); }
+
+void FMAIN::StepMaster(int32_t step) {
   const FONT* font = CurrentFont();
   AFXMDIWindow* active = GetActiveMDIWindow();
   if (!font || !active || WindowKind(active) == kFontWindowKind) return;
   const int32_t master = int32_t(active->SendMessage(kQueryMaster));
   if (master < 0) return;
-  const int32_t count = font->LayerCount();
-  SendMessage(kSetMaster, 0, master == 0 ? count - 1 : master - 1);
+  // Past the last master comes the first, before the first the last.
+  const int32_t count = std::max(1, font->LayerCount());
+  SendMessage(kSetMaster, 0, ((master + step) % count + count) % count);
 }
 
 AFXHost* FMAIN::OpenNewGlyphWindow(int32_t glyph, int32_t font, int32_t master, const WEIGHTVECTOR* weights) {
