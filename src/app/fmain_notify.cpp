@@ -17,7 +17,8 @@ namespace {
 // Settings of 0x90000420 that enable the Layers page's two groups of
 // controls and the Primitives page's main control.
 constexpr int32_t kSettingLayersFirstGroup = 1, kSettingLayersSecondGroup = 2, kSettingPrimitives = 3;
-constexpr int32_t kSettingSelectCell = 15, kSettingFontWindow = 24, kSettingStatusPanes = 102;
+constexpr int32_t kSettingSelectCell = 15, kSettingShowClass = 22, kSettingFontWindow = 24, kSettingStatusPanes = 102,
+                  kSettingPreviewText = 103;
 // Setting 15's value that stands for the whole font: the selection is
 // emptied (the callers mean "none selected").
 constexpr int32_t kAllCells = 0x1FFFF;
@@ -359,6 +360,15 @@ LRESULT FMAIN::OnSetting(WPARAM wParam, LPARAM value) {
         doc->SelectGlyphCell(int32_t(value & 0xFFFF), ((value >> 16) & 0xFFFF) == 0);
       return 0;
     }
+    case kSettingShowClass:
+      // The collection window comes up when its classes panel is hidden;
+      // the panel selects the class.
+      if (!PanelShown(FramePanel::kClasses)) ShowPanel(FramePanel::kCollection, true);
+      if (AFXHost* classes = Panel(FramePanel::kClasses)) classes->SendMessage(kFrameSetting, wParam, value);
+      return 0;
+    case kSettingPreviewText:
+      if (AFXHost* preview = Panel(FramePanel::kFeaturePreview)) preview->SendMessage(kFrameSetting, wParam, value);
+      return 0;
     case kSettingFontWindow:
       if (AFXHost* chart = FindFontWindow(int32_t(value)); chart && int32_t(value) >= 0)
         chart->SendMessage(kFrameSetting, wParam, value);

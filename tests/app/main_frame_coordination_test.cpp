@@ -324,6 +324,14 @@ TEST_F(MainFrameCoordination, QueriesAndRoutingWithoutAndWithPanels) {
   classes->received.clear();
   EXPECT_EQ(frame->SendMessage(kRouteToPanels, 33000, 0), 1);
   EXPECT_EQ(classes->Count(kPanelCommandOffer), 0);
+
+  // Setting 22 brings up the collection window for a hidden classes panel,
+  // which then selects the class.
+  CoordinationPanel* collection = Panel(FMAIN::FramePanel::kCollection, false);
+  classes->ShowWindow(0);
+  frame->SendMessage(kFrameSetting, 22, 3);
+  EXPECT_TRUE(collection->IsWindowVisible());
+  EXPECT_EQ(classes->Count(kFrameSetting), 1);
 }
 
 TEST_F(MainFrameCoordination, PropertiesPagesFollowTheSelectionKind) {
