@@ -163,6 +163,13 @@ TEST_F(MainFrameQuestions, TheFrameDialogsAnswerAsTheirButtonsSay) {
   EXPECT_EQ(FrameMessage(frame.get(), FrameText("IDSD_SAVE_FAILED"),
                          "Serif Display.kzd: the document could not be written: File too large", "IDSD_OK", nullptr),
             900);
+  // A message longer than the box wraps onto its lines.
+  Answer("long-message.png", {36});
+  EXPECT_EQ(FrameMessage(frame.get(), FrameText("IDSD_SAVE_FAILED"),
+                         "/home/designer/Projects/Serif Display/Masters/Serif Display Condensed Bold Italic.kzd: the "
+                         "document could not be written: No space left on device",
+                         "IDSD_OK", nullptr),
+            900);
 }
 
 // The character-file dialog remembering how many earlier names its combo
