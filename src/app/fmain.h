@@ -47,6 +47,8 @@ class AFXWinMenu;
 class LWindow;
 class CMRUList;
 class FONT;
+class GLYPH;
+class WEIGHTVECTOR;
 
 // Notifications of a changed glyph list: the glyphs were renumbered
 // (wParam a glyph or -1, lParam the font), then the selection changed
@@ -224,8 +226,6 @@ class FMAIN : public VXFrameWnd {
 
   // Sends the notification to every document window, the active one first.
   void BroadcastToDocuments(uint32_t code, WPARAM wParam, LPARAM lParam);
-  // The document windows from the active one on, in window order.
-  static std::vector<AFXHost*> DocumentWindowOrder();
 
   // ---- Workspace, menus, recent files ----
   // A new, empty document window, cascaded from the last one at the
@@ -257,6 +257,116 @@ class FMAIN : public VXFrameWnd {
   // sets it when scripting is linked in.
   static void (*startScripting)(FMAIN* frame);
 
+  // ---- Commands, notifications, panels and master synchronisation ----
+  // (fmain_commands.cpp: the commands beyond the file commands and their
+  // state rules, the status-bar fields; fmain_notify.cpp: the program's
+  // notifications, the font-change fan-out, undo steps, settings and the
+  // Properties page choice; fmain_sync.cpp: masters, new glyph windows and
+  // the current glyph.)
+  // The floating panels of the main frame. A panel's own library gives
+  // its host with AttachPanel; until then the slot is null and every
+  // command and notification that needs the panel does nothing.
+  enum class FramePanel : int32_t {
+    kVectors,
+    kLayers,
+    kPrimitives,
+    kELayers,
+    kTransformation,
+    kMapFrame,
+    kProperties,
+    kOpenTypeDialog,
+    kClasses,
+    kAnchors,
+    kFeaturePreview,
+    kCoverageMap,
+    kOutput,
+    kOpenTypeBar,
+    kOpenTypeSample,
+    kCollection,
+    kCount
+  };
+  void AttachPanel(FramePanel panel, AFXHost* host) { panels_[size_t(panel)] = host; }
+  AFXHost* Panel(FramePanel panel) const { return panels_[size_t(panel)]; }
+  // A panel is shown when its host exists and is visible.
+  bool PanelShown(FramePanel panel) const;
+  // Whether the main frame's own state handler or executor knows the
+  // command (fmain_commands.cpp); the "always" rows have no state handler.
+  static bool ExecutesFrameCommand(uint32_t command);
+  bool ExecuteFrameCommand(uint32_t command, LPARAM lParam);
+  bool UpdateFrameCommand(uint32_t command, CCmdUI* ui);
+  // Closes the bar when it is open (its place recorded), else opens it at
+  // its last place.
+  void ToggleToolbar(uint32_t number);
+  // Enabled, marked while the bar is open and visible.
+  void OnUpdateToolbar(CCmdUI* ui, uint32_t number);
+  bool DocumentTabs() const { return documentTabs_; }
+  // The remembered shown state of a panel by its setting number (11 to
+  // 25 of 0x90000420).
+  int32_t RememberedPanelState(int32_t setting) const;
+  // The notifications of the program (fmain_notify.cpp): true with
+  // `result` set when the code is one the main frame handles.
+  bool DispatchNotification(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  LRESULT OnGlyphWillChange(WPARAM glyph, LPARAM kind);
+  LRESULT OnFontChanged(WPARAM index, LPARAM flags);
+  LRESULT UpdatePropertiesPanel(WPARAM kind, LPARAM value);
+  LRESULT OnSetting(WPARAM number, LPARAM value);
+  LRESULT RouteCommandToPanels(WPARAM command, LPARAM value);
+  // The Properties page chosen last (-1 none) and its caption key.
+  int32_t PropertiesPage() const { return propertiesPage_; }
+  const std::string& PropertiesCaption() const { return propertiesCaption_; }
+  // Masters and glyph windows (fmain_sync.cpp).
+  LRESULT OnSetMaster(WPARAM fromWindow, LPARAM master);
+  void OnNextMaster();
+  void OnPreviousMaster();
+  // The active window's master moves by `step` (1 or -1), round the masters.
+  void StepMaster(int32_t step);
+  AFXHost* OpenNewGlyphWindow(int32_t glyph, int32_t font, int32_t master, const WEIGHTVECTOR* weights);
+  AFXMDIWindow* GetActiveGlyphWindow() const;
+  AFXMDIWindow* GetActiveMetricsWindow() const;
+  // The active window's current glyph, else the option "DefaultGlyph".
+  int32_t GetCurrentGlyphIndex();
+  // The active document window's current glyph (0x90000404), -1 without one.
+  LRESULT OnQueryCurrentGlyph(WPARAM wParam, LPARAM lParam);
+  // The current glyph of the active document window in the current font,
+  // null when there is none.
+  GLYPH* GetCurrentGlyph();
+  // The current font, null when no font is open.
+  FONT* CurrentFont() const;
+  // Shows (code 5) or hides a panel that exists.
+  void ShowPanel(FramePanel panel, bool show);
+  // The Layers and Vectors panels follow the font and the window: shown
+  // when remembered so and the font has two masters or more (the Layers
+  // panel never for a font window); they take the window's master or
+  // weights.
+  void AttachLayersPanel(FONT* font, AFXHost* window);
+  void AttachVectorsPanel(FONT* font, AFXHost* window);
+  // With "HideToolbars": the edit and paint bars close while no glyph
+  // window is active, and those that were open come back with one.
+  void HideEditAndPaintBars();
+  void RestoreEditAndPaintBars();
+  // The document windows in broadcast order: the active one, then the
+  // window order.
+  static std::vector<AFXHost*> DocumentWindowsInOrder();
+
+ private:
+  std::array<AFXHost*, size_t(FramePanel::kCount)> panels_{};
+  std::array<int32_t, 26> rememberedPanels_{};
+  std::array<intptr_t, 3> lastLayerGroups_{-1, -1, -1};
+  // The floating windows shown (queries 1008 and 1009).
+  std::vector<AFXHost*> floatingWindows_;
+  bool documentTabs_ = false;
+  // Cleared when the frame's window goes: active-window changes are then
+  // ignored.
+  bool frameAlive_ = true;
+  // The edit and paint bars closed by HideEditAndPaintBars, and whether
+  // each was open.
+  bool barsHidden_ = false;
+  std::array<bool, 2> barsWereOpen_{};
+  bool propertiesSwitching_ = false;
+  int32_t propertiesPage_ = -1;
+  std::string propertiesCaption_;
+
+ public:
  private:
   // Dispatch: true with `result` set when the code is one of the main
   // frame's.

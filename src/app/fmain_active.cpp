@@ -23,8 +23,14 @@ constexpr int32_t kPanelCurrentFont = 2008;
 LRESULT FMAIN::OnActiveWindowChanged(WPARAM none, LPARAM lParam) {
   auto* window = reinterpret_cast<AFXHost*>(lParam);
   OPENFONTLIST& list = TheFontList();
+  // Nothing follows the windows once the frame is going.
+  if (!frameAlive_) return 0;
   if (none || !window || !AfxIsLiveHost(window)) {
+    HideEditAndPaintBars();
+    for (FramePanel panel : {FramePanel::kVectors, FramePanel::kLayers, FramePanel::kPrimitives, FramePanel::kELayers})
+      ShowPanel(panel, false);
     statusPanes_ = {kMessagePane};
+    if (PanelShown(FramePanel::kProperties)) UpdatePropertiesPanel(21, 0);
     return 0;
   }
   const int32_t index = int32_t(window->SendMessage(kQueryFontIndex));
@@ -32,27 +38,51 @@ LRESULT FMAIN::OnActiveWindowChanged(WPARAM none, LPARAM lParam) {
     list.current = index;
     list.SetCurrent(index);
   }
-  switch (WindowKind(window)) {
+  FONT* font = CurrentFont();
+  const int32_t kind = WindowKind(window);
+  switch (kind) {
     case kMetricsWindowKind:
     case kFontWindowKind:
       BroadcastToDocuments(kPanelCommand, kPanelCurrentFont, LPARAM(list.Count() > 0 ? list.current : -1));
+      ShowPanel(FramePanel::kPrimitives, false);
+      ShowPanel(FramePanel::kELayers, false);
+      HideEditAndPaintBars();
       statusPanes_ = kFontWindowPanes;
       break;
     case kGlyphWindowKind:
       BroadcastToDocuments(kPanelCommand, kPanelCurrentFont, LPARAM(list.Count() > 0 ? list.current : -1));
+      RestoreEditAndPaintBars();
+      ShowPanel(FramePanel::kPrimitives, font && RememberedPanelState(13));
+      ShowPanel(FramePanel::kELayers, font && RememberedPanelState(19));
       statusPanes_ = kGlyphWindowPanes;
       window->PostMessage(kPanelCommand, kPanelRefresh, 0);
       break;
     default:
-      break;
+      return 0;
   }
+  AttachLayersPanel(font, window);
+  AttachVectorsPanel(font, window);
+  if (kind != kGlyphWindowKind) UpdatePropertiesPanel(0, 0);
   return 0;
 }
 
 LRESULT FMAIN::Query(WPARAM question, LPARAM argument) {
   OPENFONTLIST& list = TheFontList();
   AFXMDIWindow* active = GetActiveMDIWindow();
+  auto* activeDocument = dynamic_cast<FrameDocument*>(active);
   switch (int32_t(question)) {
+    case 1:
+      return PanelShown(FramePanel::kLayers) ? 1 : 0;
+    case 2:
+      return PanelShown(FramePanel::kVectors) ? 1 : 0;
+    case 5:
+    case 6:
+    case 9:
+      // The Layers page's master and the Vectors page's values are the
+      // panels' own answers.
+      if (AFXHost* panel = Panel(question == 5 ? FramePanel::kLayers : FramePanel::kVectors))
+        return panel->SendMessage(kFrameQuery, question, argument);
+      return question == 9 ? 0 : -1;
     case 7:
       return list.Count();
     case 10:
@@ -65,7 +95,15 @@ LRESULT FMAIN::Query(WPARAM question, LPARAM argument) {
     case kQueryFontWindow:
       return reinterpret_cast<LRESULT>(FindFontWindow(int32_t(argument)));
     case 16:
-      return WindowKind(active) == kGlyphWindowKind ? 1 : 0;
+      if (WindowKind(active) == kGlyphWindowKind) return 1;
+      return WindowKind(active) == kFontWindowKind && activeDocument ? activeDocument->SelectedCellCount() : 0;
+    case 17:
+      if (!PanelShown(FramePanel::kClasses)) return -1;
+      return Panel(FramePanel::kClasses)->SendMessage(kFrameQuery, question, argument);
+    case 18: {
+      auto* doc = dynamic_cast<FrameDocument*>(FindFontWindow(int32_t(argument)));
+      return doc ? reinterpret_cast<LRESULT>(doc->SelectionSet()) : 0;
+    }
     case 19:
       return WindowKind(active) == kGlyphWindowKind ? reinterpret_cast<LRESULT>(active) : 0;
     case kQueryCellView: {
@@ -78,6 +116,25 @@ LRESULT FMAIN::Query(WPARAM question, LPARAM argument) {
       if (!font || !argument || !font->FindGlyphByName(reinterpret_cast<const char*>(argument), &glyph, 1)) return -1;
       return glyph;
     }
+    case 1005:
+    case 1006:
+      // Values of the active glyph window's current tool.
+      if (AFXMDIWindow* glyphWindow = GetActiveGlyphWindow())
+        return glyphWindow->SendMessage(kFrameQuery, question, argument);
+      return -1;
+    case 1007:
+      return WindowKind(active) == kFontWindowKind && activeDocument &&
+                     activeDocument->IsGlyphCellSelected(int32_t(argument))
+                 ? 1
+                 : 0;
+    case 1008:
+      return LRESULT(floatingWindows_.size());
+    case 1009:
+      return argument >= 0 && size_t(argument) < floatingWindows_.size()
+                 ? reinterpret_cast<LRESULT>(floatingWindows_[size_t(argument)])
+                 : 0;
+    case 1011:
+      return PanelShown(FramePanel::kProperties) ? 1 : 0;
     default:
       return 0;
   }
@@ -93,12 +150,7 @@ LRESULT FMAIN::OpenGlyphWindow(WPARAM glyph, LPARAM font) {
       w->SendMessage(kPanelCommand, kPanelRefresh, 0);
       return 0;
     }
-  AFXHost* window = MakeFrameObject(FrameObjectKind::kGlyphWindow, this, "", 0x40CF0000u);
-  if (!window) return 0;
-  window->SendMessage(kSetFontIndex, WPARAM(font), 0);
-  window->SendMessage(kSelectGlyph, glyph, 0);
-  window->ShowWindow(5);
-  window->SendMessage(kPanelCommand, kPanelRefresh, 0);
+  OpenNewGlyphWindow(int32_t(glyph), int32_t(font), -1, nullptr);
   return 0;
 }
 

@@ -46,7 +46,7 @@ bool FMAIN::ExecutesCommand(uint32_t command) {
   static_assert(std::is_sorted(std::begin(kExecutedCommands), std::end(kExecutedCommands)));
   return std::binary_search(std::begin(kExecutedCommands), std::end(kExecutedCommands), command) ||
          std::find(std::begin(kFontCommands), std::end(kFontCommands), command) != std::end(kFontCommands) ||
-         InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
+         ExecutesFrameCommand(command) || InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
          InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand);
 }
 
@@ -156,8 +156,11 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
       *result = OpenGlyphWindow(wParam, lParam);
       return true;
     case kFrameSetting:
-      // The announced current font (the other settings are the panels').
-      if (int32_t(wParam) != kSettingCurrentFont) return false;
+      // The announced current font; the other settings are the panels'.
+      if (int32_t(wParam) != kSettingCurrentFont) {
+        *result = OnSetting(wParam, lParam);
+        return true;
+      }
       if (lParam >= 0 && lParam < TheFontList().Count()) TheFontList().current = int32_t(lParam);
       *result = 1;
       return true;
@@ -174,7 +177,7 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
       *result = 0;
       return true;
     default:
-      return false;
+      return DispatchNotification(message, wParam, lParam, result);
   }
 }
 
@@ -234,6 +237,7 @@ bool FMAIN::ExecuteCommand(uint32_t command, LPARAM lParam) {
     case ID_IKV:
       return true;
     default:
+      if (ExecuteFrameCommand(command, lParam)) return true;
       // The user toolbars and the workspaces are their own parts' business;
       // the main frame takes the commands.
       return InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
@@ -284,6 +288,7 @@ bool FMAIN::UpdateCommand(uint32_t command, CCmdUI* ui) {
       ui->Enable(!AfxDocumentWindows().empty());
       return true;
     default:
+      if (UpdateFrameCommand(command, ui)) return true;
       if (InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand)) {
         ui->Enable(true);
         return true;
@@ -335,6 +340,7 @@ void FMAIN::OnLoopStarted() {
 }
 
 void FMAIN::OnDestroy() {
+  frameAlive_ = false;
   KillTimer(kHousekeepingTimer);
   VXFrameWnd::OnDestroy();
 }

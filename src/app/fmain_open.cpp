@@ -38,7 +38,12 @@ int32_t FMAIN::WindowKind(AFXHost* window) {
   return window && AfxIsLiveHost(window) ? int32_t(window->SendMessage(kQueryWindowKind)) : 0;
 }
 
-std::vector<AFXHost*> FMAIN::DocumentWindowOrder() {
+void FMAIN::BroadcastToDocuments(uint32_t code, WPARAM wParam, LPARAM lParam) {
+  for (AFXHost* w : DocumentWindowsInOrder())
+    if (AfxIsLiveHost(w)) w->SendMessage(code, wParam, lParam);
+}
+
+std::vector<AFXHost*> FMAIN::DocumentWindowsInOrder() {
   // The active window first, then the others in window order.
   std::vector<AFXHost*> order;
   for (AFXMDIWindow* w = GetActiveMDIWindow(); w && order.size() <= AfxDocumentWindows().size();
@@ -49,11 +54,6 @@ std::vector<AFXHost*> FMAIN::DocumentWindowOrder() {
   for (AFXMDIWindow* w : AfxDocumentWindows())
     if (std::find(order.begin(), order.end(), w) == order.end()) order.push_back(w);
   return order;
-}
-
-void FMAIN::BroadcastToDocuments(uint32_t code, WPARAM wParam, LPARAM lParam) {
-  for (AFXHost* w : DocumentWindowOrder())
-    if (AfxIsLiveHost(w)) w->SendMessage(code, wParam, lParam);
 }
 
 int FMAIN::OpenDocument(const char* path, uint32_t flags, int16_t face) {

@@ -56,6 +56,21 @@ class FrameDocument {
   virtual bool IsZoomed() { return false; }
   // Collapsed windows come forward expanded.
   virtual void Expand() {}
+  // Font windows: the number of selected cells, whether the cell of the
+  // glyph is selected, and the selection set (null without one).
+  virtual int32_t SelectedCellCount() { return 0; }
+  virtual bool IsGlyphCellSelected(int32_t glyph) {
+    (void)glyph;
+    return false;
+  }
+  virtual void* SelectionSet() { return nullptr; }
+  // Font windows: selects the cell of the glyph (adding to the selection,
+  // or alone) and shows it; empties the selection.
+  virtual void SelectGlyphCell(int32_t glyph, bool add) { (void)glyph, (void)add; }
+  virtual void ClearCellSelection() {}
+  // Glyph windows: whether a script-defined tool is in the middle of a
+  // stroke (it records its own undo steps).
+  virtual bool ScriptToolInStroke() { return false; }
 };
 
 // The dialogs that the main frame's commands run and that live in later
@@ -66,6 +81,11 @@ class FrameDocument {
 enum class FrameDialogKind : int32_t {
   kOpenInstalled,  // the installed-font chooser: gives `text` (path) and `face`
   kFontSample,     // the font sample window: shows `familyName` as `displayName`
+  // The batch generate-fonts dialog, the suitcase export dialog and the
+  // find-font-files dialog: run over the main frame, nothing read back.
+  kGenerateFonts,
+  kMacExport,
+  kFindFontFiles,
   kCount
 };
 

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/custom_tables_dialog.h"
 #include "app/fmain.h"
 #include "app/frame_messages.h"
 #include "app/open_dialogs.h"
@@ -98,6 +100,15 @@ int AskCharacterFile(int kind, const char* fontPath, std::string* path, int* use
   return 1;
 }
 
+// The stored tables the generated font gets; the export goes on whichever
+// button ends the dialog.
+void ChooseCustomTables(FONT* font, std::vector<uint32_t>* leftOut) {
+  CTTCustomTablesDlg dialog(AfxGetMainFrame());
+  dialog.font = font;
+  dialog.DoModal();
+  if (leftOut) *leftOut = dialog.leftOut;
+}
+
 }  // namespace
 
 void FMAIN::InstallOpenQuestions() {
@@ -113,6 +124,7 @@ void FMAIN::InstallOpenQuestions() {
   q.askSigningPassword = AskSigningPassword;
   q.showSigningMessage = ShowSigningMessage;
   q.askCharacterFile = AskCharacterFile;
+  q.chooseCustomTables = ChooseCustomTables;
 }
 
 void FMAIN::RemoveOpenQuestions() {
@@ -128,4 +140,5 @@ void FMAIN::RemoveOpenQuestions() {
   q.askSigningPassword = nullptr;
   q.showSigningMessage = nullptr;
   q.askCharacterFile = nullptr;
+  q.chooseCustomTables = nullptr;
 }

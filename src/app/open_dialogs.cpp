@@ -7,6 +7,7 @@
 #include "controls/field_helpers.h"
 #include "formats/fontlist/open_questions.h"
 #include "framework/file_dialog.h"
+#include "platform/kit/controls.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ LRESULT CFileMsgDlg::WindowProc(uint32_t msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CFileMsgDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, kFileField, fileCombo_);
   DDX_Text(dx, kMessageText, message);
   DDX_Text(dx, kSecondLineText, secondLine);
   DDX_Radio(dx, kFirstFileRadio, useFile);
@@ -89,6 +91,11 @@ void CFileMsgDlg::DoDataExchange(CDataExchange* dx) {
 int CFileMsgDlg::OnInitDialog() {
   if (!History().empty() && fileName.IsEmpty()) fileName = History().front().c_str();
   AFXDialog::OnInitDialog();
+  // The names chosen before, to pick from; the field keeps its text.
+  const std::string text = fileName.c_str();
+  for (const std::string& name : History()) fileCombo_.AddString(name.c_str());
+  fileName = text.c_str();
+  UpdateData(false);
   SetDlgItemText(900, okText);
   SetDlgItemText(901, cancelText);
   ShowDlgItem(900, okText.IsEmpty() ? 0 : 5);
@@ -126,6 +133,11 @@ CPasswordDlg::CPasswordDlg(AFXHost* parent) : AFXDialog(28401, parent) {}
 
 int CPasswordDlg::OnInitDialog() {
   AFXDialog::OnInitDialog();
+  // The password is typed unseen, straight away.
+  if (AFXHost* field = GetDlgItem(kPasswordField)) {
+    if (auto* edit = dynamic_cast<LEditText*>(field->GetPane())) edit->SetEchoMode(true);
+    field->SetFocus();
+  }
   return InitWithOKDefault(*this);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ref_string.h"
+#include "controls/combo_wrappers.h"
 #include "framework/dialogs.h"
 
 // Return presses OK in these dialogs, whatever button comes first.
@@ -35,9 +36,9 @@ class CUPMWarning : public AFXDialog {
 };
 
 // A message and a second line, no file (radio 1473) or the file named in
-// field 2044 (radio 1474), Browse (2043), OK and Cancel with the caller's
-// texts (an empty text hides its button). The file names chosen before
-// are offered first.
+// the combo box 2044 (radio 1474), Browse (2043), OK and Cancel with the
+// caller's texts (an empty text hides its button). The file names chosen
+// before are the combo box's items, the first of them its starting text.
 class CFileMsgDlg : public AFXDialog {
  public:
   CFileMsgDlg(int32_t resourceId, AFXHost* parent);
@@ -58,10 +59,13 @@ class CFileMsgDlg : public AFXDialog {
 
   // The names chosen in this run of the program, in the order of first use.
   static std::vector<std::string>& History();
+  // The combo box of the file name (its items are the history).
+  CComboBox& FileCombo() { return fileCombo_; }
 
  private:
   void OnBrowse();
   void EnableFileControls();
+  CComboBox fileCombo_;
 };
 
 // The password (field 2152) of the key file shown in 2044.

@@ -47,7 +47,7 @@ bool ShowsFont(AFXHost* window, int font) {
 }
 
 AFXHost* FirstFontWindow(int font, bool withCurrentGlyph) {
-  for (AFXHost* w : FMAIN::DocumentWindowOrder()) {
+  for (AFXHost* w : FMAIN::DocumentWindowsInOrder()) {
     if (FMAIN::WindowKind(w) != kFontWindowKind || !ShowsFont(w, font)) continue;
     if (withCurrentGlyph && int32_t(w->SendMessage(kQueryCurrentGlyph)) == -1) continue;
     return w;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/custom_tables_dialog.h"
 #include "app/fmain.h"
 #include "app/frame_dialogs.h"
 #include "app/frame_messages.h"
@@ -20,6 +21,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
 #include "model/font/font.h"
+#include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_windows.h"
@@ -37,6 +39,7 @@ struct ModalStep {
   AppHarness* h = nullptr;
   std::string shot;
   std::vector<uint16_t> keys;
+  std::string text;  // typed before the keys
   EventLoopTimerRef timer = nullptr;
   bool ran = false;
 };
@@ -47,6 +50,7 @@ void RunModalStep(EventLoopTimerRef, void* data) {
   UpdateAndPresent();
   const char* folder = std::getenv("VX_DIALOG_SHOTS");
   if (folder && *folder && !step->shot.empty()) step->h->screen->Screenshot((fs::path(folder) / step->shot).string());
+  if (!step->text.empty()) step->h->Type(step->text);
   for (uint16_t key : step->keys) step->h->Key(key);
 }
 
@@ -65,11 +69,11 @@ class MainFrameQuestions : public MainFrameTestWith<FMAIN> {
     OpenQuestions() = OPENQUESTIONS{};
   }
   // The next modal dialog is shot and answered with the keys.
-  void Answer(const std::string& shot, std::vector<uint16_t> keys) {
-    steps_.push_back(ModalStep{&h, shot, std::move(keys)});
+  void Answer(const std::string& shot, std::vector<uint16_t> keys, const std::string& text = "", double after = 0.2) {
+    steps_.push_back(ModalStep{&h, shot, std::move(keys), text});
     ModalStep& s = steps_.back();
     AllowTestEventClock(1.0);
-    InstallEventLoopTimer(GetMainEventLoop(), 0.2, 0, RunModalStep, &s, &s.timer);
+    InstallEventLoopTimer(GetMainEventLoop(), after, 0, RunModalStep, &s, &s.timer);
   }
   std::list<ModalStep> steps_;
 };
@@ -139,6 +143,14 @@ TEST_F(MainFrameQuestions, TheFrameDialogsAnswerAsTheirButtonsSay) {
     EXPECT_EQ(password.DoModal(), 901);
   }
   {
+    // Typed unseen, read back whole.
+    CPasswordDlg password(frame.get());
+    Answer("", {}, "s3cret pass");
+    Answer("password-typed.png", {36}, "", 0.4);
+    EXPECT_EQ(password.DoModal(), 900);
+    EXPECT_STREQ(password.password.c_str(), "s3cret pass");
+  }
+  {
     CUPMWarning warning(frame.get());
     Answer("upm-warning.png", {36});
     EXPECT_EQ(warning.DoModal(), 900);
@@ -151,6 +163,102 @@ TEST_F(MainFrameQuestions, TheFrameDialogsAnswerAsTheirButtonsSay) {
   EXPECT_EQ(FrameMessage(frame.get(), FrameText("IDSD_SAVE_FAILED"),
                          "Serif Display.kzd: the document could not be written: File too large", "IDSD_OK", nullptr),
             900);
+  // A message longer than the box wraps onto its lines.
+  Answer("long-message.png", {36});
+  EXPECT_EQ(FrameMessage(frame.get(), FrameText("IDSD_SAVE_FAILED"),
+                         "/home/designer/Projects/Serif Display/Masters/Serif Display Condensed Bold Italic.kzd: the "
+                         "document could not be written: No space left on device",
+                         "IDSD_OK", nullptr),
+            900);
+}
+
+// The character-file dialog remembering how many earlier names its combo
+// box offered.
+class CountingFileMsgDlg : public CFileMsgDlg {
+ public:
+  using CFileMsgDlg::CFileMsgDlg;
+  int OnInitDialog() override {
+    const int result = CFileMsgDlg::OnInitDialog();
+    offered = FileCombo().GetCount();
+    return result;
+  }
+  int32_t offered = -1;
+};
+
+TEST_F(MainFrameQuestions, TheCharacterFileDialogOffersTheEarlierNamesInItsComboBox) {
+  CFileMsgDlg::History() = {"/fonts/one.cha", "/fonts/two.cha"};
+  CountingFileMsgDlg dialog(27476, frame.get());
+  Answer("character-file-history.png", {36});
+  EXPECT_EQ(dialog.DoModal(), 900);
+  EXPECT_EQ(dialog.offered, 2);
+  EXPECT_STREQ(dialog.fileName.c_str(), "/fonts/one.cha");
+  CFileMsgDlg::History().clear();
+}
+
+// A stored table of the font, by the four characters of its tag.
+void AddStoredTable(FONT* font, const char* tag, int length) {
+  auto* table = new TT_CUSTOM_TABLE;
+  table->tag = uint32_t(uint8_t(tag[0])) | uint32_t(uint8_t(tag[1])) << 8 | uint32_t(uint8_t(tag[2])) << 16 |
+               uint32_t(uint8_t(tag[3])) << 24;
+  const std::vector<uint8_t> bytes(size_t(length), 7);
+  table->SetData(bytes.data(), length);
+  table->length = uint32_t(length);
+  font->storedTables.Append(&table, 1);
+}
+
+// The stored-tables dialog with the rows unchecked in `uncheck` and what
+// its list showed.
+class UncheckingTablesDlg : public CTTCustomTablesDlg {
+ public:
+  using CTTCustomTablesDlg::CTTCustomTablesDlg;
+  int OnInitDialog() override {
+    const int result = CTTCustomTablesDlg::OnInitDialog();
+    for (int32_t row = 0; row < TableList().GetItemCount(); ++row) {
+      rows.push_back(std::string(TableList().GetItemText(row, 0).c_str()) + "|" +
+                     TableList().GetItemText(row, 1).c_str() + "|" + TableList().GetItemText(row, 2).c_str());
+      checked.push_back(TableList().GetCheck(row));
+    }
+    for (int32_t row : uncheck) TableList().GetList()->SetCheck(row, 0);
+    return result;
+  }
+  std::vector<int32_t> uncheck;
+  std::vector<std::string> rows;
+  std::vector<int32_t> checked;
+};
+
+TEST_F(MainFrameQuestions, TheStoredTablesDialogLeavesOutWhatIsUnchecked) {
+  FONT font(1);
+  for (const char* tag : {"GPOS", "cvt ", "tsiv", "EULA", "name"}) AddStoredTable(&font, tag, 3);
+  auto fileTag = [](const char* tag) {
+    return uint32_t(uint8_t(tag[0])) << 24 | uint32_t(uint8_t(tag[1])) << 16 | uint32_t(uint8_t(tag[2])) << 8 |
+           uint32_t(uint8_t(tag[3]));
+  };
+  const struct {
+    std::vector<int32_t> uncheck;
+    int32_t skipAll;
+    uint16_t key;
+    std::vector<uint32_t> leftOut;
+  } runs[] = {
+      {{1}, 0, 36, {fileTag("tsiv")}},
+      {{}, 1, 36, {fileTag("cvt "), fileTag("tsiv"), fileTag("name")}},
+      {{0, 1, 2}, 0, 53, {}},  // Cancel writes every table
+  };
+  for (const auto& run : runs) {
+    UncheckingTablesDlg dialog(frame.get());
+    dialog.font = &font;
+    dialog.uncheck = run.uncheck;
+    dialog.skipAll = run.skipAll;
+    Answer("custom-tables.png", {run.key});
+    EXPECT_EQ(dialog.DoModal(), run.key == 36 ? 900 : 901);
+    EXPECT_EQ(dialog.rows, (std::vector<std::string>{"cvt |3|", "tsiv|3|'safe' table", "name|3|"}));
+    EXPECT_EQ(dialog.checked, (std::vector<int32_t>{1, 1, 1}));
+    EXPECT_EQ(dialog.leftOut, run.leftOut) << run.skipAll;
+  }
+  // Without a font the list stays empty.
+  UncheckingTablesDlg empty(frame.get());
+  Answer("custom-tables-empty.png", {36});
+  EXPECT_EQ(empty.DoModal(), 900);
+  EXPECT_TRUE(empty.rows.empty());
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 namespace {
 
+// The notifications received by all test windows so far.
+int64_t testWindowReceivedCount = 0;
+
 template <int32_t Kind>
 AFXHost* MakeTestWindow(FMAIN* frame, const char* caption, uint32_t style) {
   auto* window = new TestDocumentWindow(frame, Kind);
@@ -41,9 +44,18 @@ LRESULT TestDocumentWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM l
       glyph = int32_t(wParam);
       return 1;
     default:
-      if ((message & 0xF0000000u) == 0x90000000u) log.push_back({message, wParam, lParam});
+      if ((message & 0xF0000000u) == 0x90000000u) log.push_back({message, wParam, lParam, ++testWindowReceivedCount});
       return AFXMDIWindow::WindowProc(message, wParam, lParam);
   }
+}
+
+bool TestDocumentWindow::IsGlyphCellSelected(int32_t g) {
+  return std::find(selected.begin(), selected.end(), g) != selected.end();
+}
+
+void TestDocumentWindow::SelectGlyphCell(int32_t g, bool add) {
+  if (!add) selected.clear();
+  if (!IsGlyphCellSelected(g)) selected.push_back(g);
 }
 
 int TestDocumentWindow::Count(uint32_t message) const {

@@ -17,6 +17,8 @@ class TestDocumentWindow : public AFXMDIWindow, public FrameDocument {
     uint32_t message;
     WPARAM wParam;
     LPARAM lParam;
+    // When it arrived, counted over all test windows (the broadcast order).
+    int64_t sequence = 0;
   };
   TestDocumentWindow(AFXHost* parent, int32_t kind) : AFXMDIWindow(parent), kind(kind) {}
   ~TestDocumentWindow() override;
@@ -25,6 +27,10 @@ class TestDocumentWindow : public AFXMDIWindow, public FrameDocument {
   bool IsZoomed() override { return zoomed; }
   void Expand() override { ++expanded; }
   void RefreshCells() override { ++refreshed; }
+  int32_t SelectedCellCount() override { return int32_t(selected.size()); }
+  bool IsGlyphCellSelected(int32_t g) override;
+  void SelectGlyphCell(int32_t g, bool add) override;
+  void ClearCellSelection() override { selected.clear(); }
   // How many notifications of that code the window received.
   int Count(uint32_t message) const;
 
@@ -38,6 +44,8 @@ class TestDocumentWindow : public AFXMDIWindow, public FrameDocument {
   int expanded = 0;
   int refreshed = 0;
   uint32_t style = 0;
+  // The glyphs whose cells are selected (font windows).
+  std::vector<int32_t> selected;
   std::vector<Received> log;
 };
 

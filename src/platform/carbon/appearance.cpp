@@ -86,6 +86,40 @@ void DrawThemeTextBox(const std::string& utf8, const Rect& box, const RGBColor& 
   DrawThemeText(utf8, h, v, color, 0, 0, face);
 }
 
+std::vector<std::string> WrapThemeText(const std::string& utf8, int32_t width, int16_t face) {
+  auto measure = [&](const std::string& text) {
+    return face && FontsReady() ? MeasureUTF8Text(text.data(), text.size(), 0, 12, Style(face)).width
+                                : ThemeTextWidth(text);
+  };
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= utf8.size()) {
+    size_t end = utf8.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = utf8.size();
+    const std::string paragraph = utf8.substr(start, end - start);
+    std::string line;
+    size_t at = 0;
+    while (at < paragraph.size()) {
+      size_t next = paragraph.find(' ', at);
+      if (next == std::string::npos) next = paragraph.size();
+      const std::string word = paragraph.substr(at, next - at);
+      const std::string longer = line.empty() ? word : line + " " + word;
+      if (!line.empty() && measure(longer) > width) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = longer;
+      }
+      at = next + 1;
+    }
+    lines.push_back(line);
+    // A CR LF pair is one break.
+    if (end + 1 < utf8.size() && utf8[end] == '\r' && utf8[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return lines;
+}
+
 void FillThemeRect(const Rect& r, const RGBColor& color) {
   RGBForeColor(&color);
   PaintRect(&r);

@@ -46,6 +46,12 @@ void DrawThemeText(const std::string& utf8, int32_t h, int32_t v, const RGBColor
 // system font (0 plain, 1 bold...).
 void DrawThemeTextBox(const std::string& utf8, const Rect& box, const RGBColor& color, bool centred = true,
                       int16_t face = 0);
+// The height of a line of interface text.
+inline constexpr int32_t kThemeLineHeight = 16;
+// Text cut into lines no wider than `width` (in the face of the system
+// font): at line breaks, and between words where a line would grow too
+// wide. A word wider than the width stands alone on its line.
+std::vector<std::string> WrapThemeText(const std::string& utf8, int32_t width, int16_t face = 0);
 void FillThemeRect(const Rect& r, const RGBColor& color);
 void FrameThemeRect(const Rect& r, const RGBColor& color);
 // The keyboard-focus ring around a rectangle.

@@ -133,6 +133,8 @@ struct OpaqueTXNObject {
   // Text an input method is still composing: [inlineStart, + inlineLength).
   bool inlineActive = false;
   uint32_t inlineStart = 0, inlineLength = 0;
+  // The character shown for every character of the text (0: the text).
+  char32_t echo = 0;
 };
 
 namespace {
@@ -158,6 +160,10 @@ char32_t CodePointAt(const std::u16string& t, uint32_t i) {
     return 0x10000 + ((char32_t(u) - 0xD800) << 10) + (t[i + 1] - 0xDC00);
   return u;
 }
+
+// The character drawn and measured at unit i: the echo character of a
+// password field, else the text's own.
+char32_t ShownAt(TXNObject o, uint32_t i) { return o->echo ? o->echo : CodePointAt(o->text, i); }
 
 bool SingleLine(TXNObject o) { return (o->options & kTXNSingleLineOnlyMask) != 0; }
 
@@ -197,7 +203,7 @@ void Layout(TXNObject o) {
     };
     while (i < n && !(IsBreak(t[i]) && !SingleLine(o))) {
       uint32_t units = IsHigh(t[i]) && i + 1 < n && IsLow(t[i + 1]) ? 2 : 1;
-      int32_t w = CharWidth(o->styles[i], CodePointAt(t, i));
+      int32_t w = CharWidth(o->styles[i], ShownAt(o, i));
       if (wrap && x + w > wrap && i > line.start && t[i] != u' ') {
         if (lastBlank != UINT32_MAX) i = lastBlank;
         break;
@@ -213,7 +219,7 @@ void Layout(TXNObject o) {
     if (line.start == line.end) grow(line.start < n ? o->styles[line.start] : o->typing);
     int32_t w = 0;
     for (uint32_t k = line.start; k < line.end; ++k)
-      if (!IsLow(t[k]) || k == line.start) w += CharWidth(o->styles[k], CodePointAt(t, k));
+      if (!IsLow(t[k]) || k == line.start) w += CharWidth(o->styles[k], ShownAt(o, k));
     line.width = w;
     line.top = top;
     line.ascent = ascent;
@@ -254,7 +260,7 @@ int32_t LineLeft(TXNObject o, const TxLine& line) {
 int32_t XInLine(TXNObject o, const TxLine& line, uint32_t offset) {
   int32_t x = LineLeft(o, line);
   for (uint32_t k = line.start; k < std::min(offset, line.end); ++k)
-    if (!IsLow(o->text[k]) || k == line.start) x += CharWidth(o->styles[k], CodePointAt(o->text, k));
+    if (!IsLow(o->text[k]) || k == line.start) x += CharWidth(o->styles[k], ShownAt(o, k));
   return x;
 }
 
@@ -262,7 +268,7 @@ uint32_t OffsetInLine(TXNObject o, const TxLine& line, int32_t x) {
   int32_t at = LineLeft(o, line);
   for (uint32_t k = line.start; k < line.end;) {
     uint32_t units = IsHigh(o->text[k]) && k + 1 < line.end && IsLow(o->text[k + 1]) ? 2 : 1;
-    int32_t w = CharWidth(o->styles[k], CodePointAt(o->text, k));
+    int32_t w = CharWidth(o->styles[k], ShownAt(o, k));
     if (x < at + w / 2) return k;
     at += w;
     k += units;
@@ -551,8 +557,17 @@ OSStatus TXNClear(TXNObject object) {
   return noErr;
 }
 
+OSStatus TXNEchoMode(TXNObject object, UniChar echoCharacter, TextEncoding, Boolean on) {
+  if (!Valid(object)) return paramErr;
+  object->echo = on ? char32_t(echoCharacter) : 0;
+  object->dirty = true;
+  Invalidate(object);
+  return noErr;
+}
+
 OSStatus TXNCopy(TXNObject object) {
   if (!Valid(object)) return paramErr;
+  if (object->echo) return kTXNCopyNotAllowedInEchoModeErr;
   if (object->selStart == object->selEnd) return noErr;
   std::string utf8 = TXNGetUTF8Text(object, object->selStart, object->selEnd);
   ClearCurrentScrap();
@@ -971,13 +986,20 @@ void TXNDrawObject(TXNObject object, const HIRect* clip, TXNDrawItems items) {
       }
       const TxStyle& s = object->styles[k];
       std::string utf8 = vx::carbon::Utf16ToUtf8(std::u16string_view(object->text).substr(k, runEnd - k));
+      if (object->echo) {
+        // One echo character per character of the run.
+        const std::string one = vx::carbon::Utf16ToUtf8(std::u16string(1, char16_t(object->echo)));
+        utf8.clear();
+        for (uint32_t i = k; i < runEnd; ++i)
+          if (!IsLow(object->text[i]) || i == k) utf8 += one;
+      }
       TextFont(s.font);
       TextSize(s.size);
       TextFace(s.face);
       RGBForeColor(&s.color);
       if (FontsReady()) DrawUTF8TextAt(utf8.data(), utf8.size(), x, y + line.ascent);
       for (uint32_t i = k; i < runEnd; ++i)
-        if (!IsLow(object->text[i]) || i == k) x += CharWidth(object->styles[i], CodePointAt(object->text, i));
+        if (!IsLow(object->text[i]) || i == k) x += CharWidth(object->styles[i], ShownAt(object, i));
       k = runEnd;
     }
     // Text still being composed is underlined.

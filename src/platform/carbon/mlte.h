@@ -163,8 +163,15 @@ std::string TXNGetUTF8Text(TXNObject object, TXNOffset start = kTXNStartOffset, 
 OSStatus TXNSetUTF8Text(TXNObject object, const std::string& utf8, TXNOffset start, TXNOffset end);
 
 // Editing the selection; each edit is one step of undo.
+// A password field: the text is kept, but every character is shown (and
+// measured) as the echo character, and the text cannot be copied. The echo
+// character is Unicode whatever the encoding says.
+using TextEncoding = uint32_t;
+OSStatus TXNEchoMode(TXNObject object, UniChar echoCharacter, TextEncoding encoding, Boolean on);
 OSStatus TXNClear(TXNObject object);  // deletes the selection
 OSStatus TXNCut(TXNObject object);
+// Copying and cutting fail with kTXNCopyNotAllowedInEchoModeErr while the
+// object echoes.
 OSStatus TXNCopy(TXNObject object);
 OSStatus TXNPaste(TXNObject object);
 Boolean TXNIsScrapPastable();

@@ -301,7 +301,24 @@ void LStaticText::DrawSelf() {
     std::memcpy(&style, it->second.data(), sizeof style);
     if (style.flags & kControlUseFaceMask) face = style.style;
   }
-  DrawThemeTextBox(text_, Frame(*this), Ink(*this), false, face);
+  // A text taller than one line wraps at the words from the top; a text
+  // of one line sits in the middle.
+  const Rect box = Frame(*this);
+  if (box.bottom - box.top >= 2 * kThemeLineHeight) {
+    const std::vector<std::string> lines = WrapThemeText(text_, box.right - box.left, face);
+    if (lines.size() > 1) {
+      int32_t top = box.top;
+      for (const std::string& line : lines) {
+        if (top >= box.bottom) break;
+        const Rect band{int16_t(top), box.left, int16_t(std::min<int32_t>(top + kThemeLineHeight, box.bottom)),
+                        box.right};
+        DrawThemeTextBox(line, band, Ink(*this), false, face);
+        top += kThemeLineHeight;
+      }
+      return;
+    }
+  }
+  DrawThemeTextBox(text_, box, Ink(*this), false, face);
 }
 
 // Edit text -------------------------------------------------------------------
@@ -486,6 +503,11 @@ void LEditText::BeTarget() {
 void LEditText::DontBeTarget() {
   EndTyping();
   TextEngine::SetFocus(&textObject_, false);
+  Refresh();
+}
+
+void LEditText::SetEchoMode(bool on) {
+  TXNEchoMode(textObject_, 0x2022, 0, on);  // a bullet
   Refresh();
 }
 

@@ -210,6 +210,9 @@ class LEditText : public LControlPane, public LCommander, public LTextOwner {
   void SetSelection(int32_t start, int32_t end);
   void GetSelection(int32_t& start, int32_t& end) const;
   void SetMaxChars(int32_t maxChars) { maxLength_ = maxChars; }
+  // A password field: the text is kept but shown as bullets, and it cannot
+  // be copied or cut.
+  void SetEchoMode(bool on);
   void SetDataTag(ControlPartCode part, OSType tag, UInt32 size, const void* data) override;
   UInt32 GetDataTag(ControlPartCode part, OSType tag, UInt32 size, void* data) const override;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/qd_canvas.h"
 
@@ -40,6 +41,27 @@ TEST(AppearanceTest, TextInAnyScriptAndOfAnyLengthIsDrawnAndMeasuredWhole) {
   for (int i = 0; i < 40; ++i) longText += word;  // 400 bytes
   EXPECT_GT(ThemeTextWidth(longText), ThemeTextWidth(longText.substr(0, 255)));
   EXPECT_NEAR(ThemeTextWidth(longText), 40 * ThemeTextWidth(word), 40);
+}
+
+TEST(AppearanceTest, TextWrapsBetweenWordsAndAtLineBreaks) {
+  const std::string message =
+      "The file could not be written because the folder it should go into does not let anybody write there";
+  const int32_t width = 180;
+  const std::vector<std::string> lines = WrapThemeText(message, width);
+  ASSERT_GT(lines.size(), 1u);
+  std::string joined;
+  for (const std::string& line : lines) {
+    EXPECT_LE(ThemeTextWidth(line), width) << line;
+    EXPECT_FALSE(line.empty());
+    joined += (joined.empty() ? "" : " ") + line;
+  }
+  EXPECT_EQ(joined, message) << "every word, in order, none lost";
+  // Breaks end lines whatever the width; a word wider than the line
+  // stands alone.
+  EXPECT_EQ(WrapThemeText("one\rtwo\r\nthree\nfour", 1000), (std::vector<std::string>{"one", "two", "three", "four"}));
+  EXPECT_EQ(WrapThemeText("a Supercalifragilistic b", 20),
+            (std::vector<std::string>{"a", "Supercalifragilistic", "b"}));
+  EXPECT_EQ(WrapThemeText("", 100), std::vector<std::string>{""});
 }
 
 }  // namespace

@@ -294,6 +294,35 @@ TEST_F(MLTETest, CutCopyAndPasteGoThroughTheClipboard) {
   EXPECT_EQ(Text(), "caf\xC3\xA9 au lait");
 }
 
+TEST_F(MLTETest, AnEchoingObjectKeepsItsTextShowsBulletsAndRefusesTheClipboard) {
+  TXNSetUTF8Text(o_, "Wim", 0, kTXNEndOffset);
+  HIPoint plainEnd{};
+  TXNOffsetToHIPoint(o_, 3, &plainEnd);
+  ASSERT_EQ(TXNEchoMode(o_, 0x2022, 0, true), noErr);
+  EXPECT_EQ(Text(), "Wim");
+  // Measured as three bullets, whatever the characters are.
+  HIPoint echoEnd{};
+  TXNOffsetToHIPoint(o_, 3, &echoEnd);
+  TXNObject bullets = nullptr;
+  HIRect frame{{10, 20}, {200, 60}};
+  ASSERT_EQ(TXNCreateObject(&frame, kTXNWantVScrollBarMask | kTXNAlwaysWrapAtViewEdgeMask, &bullets), noErr);
+  TXNSetUTF8Text(bullets, "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2", 0, kTXNEndOffset);
+  HIPoint bulletsEnd{};
+  TXNOffsetToHIPoint(bullets, 3, &bulletsEnd);
+  TXNDeleteObject(bullets);
+  EXPECT_EQ(echoEnd.x, bulletsEnd.x);
+  EXPECT_NE(echoEnd.x, plainEnd.x);
+  TXNSelectAll(o_);
+  EXPECT_EQ(TXNCopy(o_), kTXNCopyNotAllowedInEchoModeErr);
+  EXPECT_EQ(TXNCut(o_), kTXNCopyNotAllowedInEchoModeErr);
+  EXPECT_EQ(Text(), "Wim");
+  EXPECT_FALSE(TXNIsScrapPastable());
+  ASSERT_EQ(TXNEchoMode(o_, 0x2022, 0, false), noErr);
+  HIPoint again{};
+  TXNOffsetToHIPoint(o_, 3, &again);
+  EXPECT_EQ(again.x, plainEnd.x);
+}
+
 OSStatus Upper(EventHandlerCallRef call, EventRef event, void* data) {
   ++*static_cast<int*>(data);
   return CallNextEventHandler(call, event);  // the object inserts the text

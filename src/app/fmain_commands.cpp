@@ -1,0 +1,280 @@
+// The main frame's commands beyond the file commands: new glyph windows,
+// the floating panels and the toolbars shown and hidden, the master
+// stepping, the document tabs, the dialogs run over the frame, and the
+// status-bar fields that show the current glyph. Each command's state rule
+// sits beside its execution.
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "app/fmain.h"
+#include "app/frame_codes.h"
+#include "formats/fontlist/open_font_list.h"
+#include "model/font/font.h"
+#include "model/font/mm_design.h"
+#include "model/glyph/glyph.h"
+#include "toolbars/toolbar_manager.h"
+
+namespace {
+
+// The commands without a state handler ("always"): the handled query
+// enables them. Sorted.
+constexpr uint32_t kFrameAlwaysCommands[] = {
+    ID_SHIFTTAB_KEY,
+    ID_HELP_KEYBOARDSHORTCUTS,
+    ID_FILE_SEARCH,
+    ID_HELP_INDEX,
+};
+
+// Toolbar commands and the bar each toggles.
+struct TOOLBARCOMMAND {
+  uint32_t command;
+  uint32_t bar;
+};
+constexpr TOOLBARCOMMAND kFrameToolbarCommands[] = {
+    {217, 217},
+    {219, 219},
+    {222, 222},
+    {223, 223},
+    {224, 224},
+    {26075, 26075},
+    {26118, 26118},
+    {ID_TOOLBARS_PANELS, 26080},
+    {ID_TOOLBARS_MACROCALL, 26058},
+    {ID_TOOLBARS_STATUSBAR, 208},
+    {ID_TOOLBARS_DRAW, 26037},
+    {ID_TOOLBARS_SKETCH, 26038},
+    {ID_TOOLBARS_TRANSFORM, 26039},
+    {ID_TOOLBARS_STANDARD, 26059},
+    {ID_TOOLBARS_TOOLS, 26037},
+    {ID_TOOLBARS_EDITPROPERTIES, 26053},
+    {ID_TOOLBARS_PAINT, 26040},
+};
+
+const TOOLBARCOMMAND* FindToolbarCommand(uint32_t command) {
+  for (const TOOLBARCOMMAND& row : kFrameToolbarCommands)
+    if (row.command == command) return &row;
+  return nullptr;
+}
+
+// Panel commands: the panel and the setting number of its remembered
+// shown state (0: none remembered).
+struct PANELCOMMAND {
+  uint32_t command;
+  FMAIN::FramePanel panel;
+  int32_t setting;
+};
+constexpr PANELCOMMAND kFramePanelCommands[] = {
+    {CG_ID_VIEW_MACROOUTPUT, FMAIN::FramePanel::kOutput, 0},
+    {ID_SHOW_LAYERS, FMAIN::FramePanel::kLayers, 12},
+    {ID_SHOW_AXIS, FMAIN::FramePanel::kVectors, 11},
+    {ID_SHOW_PRIMITIVES, FMAIN::FramePanel::kPrimitives, 13},
+    {CG_ID_VIEW_OPENTYPE, FMAIN::FramePanel::kOpenTypeBar, 0},
+    {ID_SHOW_EDITLAYERS, FMAIN::FramePanel::kELayers, 19},
+    {CG_ID_VIEW_OPENTYPESAMPLE, FMAIN::FramePanel::kOpenTypeSample, 0},
+    {ID_SHOW_COLLECTION, FMAIN::FramePanel::kCollection, 0},
+    {ID_TOOLBARS_MAPFRAME, FMAIN::FramePanel::kMapFrame, 23},
+    {ID_SHOW_TRANSFORMATION, FMAIN::FramePanel::kTransformation, 25},
+};
+
+const PANELCOMMAND* FindPanelCommand(uint32_t command) {
+  for (const PANELCOMMAND& row : kFramePanelCommands)
+    if (row.command == command) return &row;
+  return nullptr;
+}
+
+int32_t FrameAxisCount(const FONT* font) { return font && font->design ? font->design->axisCount : 0; }
+
+// The status text of a glyph's Unicode values: one or two stand alone,
+// three or more show the first two and "...", none shows "....".
+std::string GlyphUnicodeStatusText(const GLYPH& glyph) {
+  const int count = glyph.UnicodeCount();
+  if (count == 0) return "....";
+  std::string text;
+  for (int i = 0; i < std::min(count, 2); ++i) {
+    char value[16];
+    std::snprintf(value, sizeof value, "%.4X", unsigned(glyph.GetUnicode(i)));
+    if (i) text += ", ";
+    text += value;
+  }
+  if (count > 2) text += ", ...";
+  return text;
+}
+
+}  // namespace
+
+bool FMAIN::ExecutesFrameCommand(uint32_t command) {
+  static_assert(std::is_sorted(std::begin(kFrameAlwaysCommands), std::end(kFrameAlwaysCommands)));
+  return std::binary_search(std::begin(kFrameAlwaysCommands), std::end(kFrameAlwaysCommands), command);
+}
+
+void FMAIN::ToggleToolbar(uint32_t number) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  if (!manager) return;
+  if (CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr))
+    manager->CloseToolbar(bar, true);
+  else
+    manager->ShowToolbar(this, number, 128, true, 0);
+}
+
+void FMAIN::OnUpdateToolbar(CCmdUI* ui, uint32_t number) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  const CToolbarObject* bar = manager ? manager->FindToolbarObject(number, 0, nullptr) : nullptr;
+  ui->Enable(true);
+  ui->SetCheck(bar && bar->IsShown() ? 1 : 0);
+}
+
+bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
+  (void)lParam;
+  if (const TOOLBARCOMMAND* row = FindToolbarCommand(command)) {
+    ToggleToolbar(row->bar);
+    return true;
+  }
+  if (const PANELCOMMAND* row = FindPanelCommand(command)) {
+    AFXHost* host = Panel(row->panel);
+    if (!host || !AfxIsLiveHost(host)) return true;
+    const bool show = !PanelShown(row->panel);
+    host->ShowWindow(show ? 5 : 0);
+    if (row->setting) rememberedPanels_[size_t(row->setting)] = show ? 1 : 0;
+    return true;
+  }
+  FrameDialogRecord record;
+  record.font = CurrentFont();
+  switch (command) {
+    case ID_FILE_GENERATEALL:
+      RunFrameDialog(FrameDialogKind::kGenerateFonts, this, record);
+      return true;
+    case ID_FILE_MACEXPORT:
+      RunFrameDialog(FrameDialogKind::kMacExport, this, record);
+      return true;
+    case ID_FILE_SEARCH:
+      RunFrameDialog(FrameDialogKind::kFindFontFiles, this, record);
+      return true;
+    case ID_NEW_GLYPHEDIT:
+      if (CurrentFont()) OpenNewGlyphWindow(GetCurrentGlyphIndex(), TheFontList().current, -1, nullptr);
+      return true;
+    case ID_VIEW_MDI_TABS:
+      documentTabs_ = !documentTabs_;
+      return true;
+    case ID_TOOLBARS_AUTO:
+      options_->HideToolbars = options_->HideToolbars ? 0 : 1;
+      return true;
+    case ID_ACTION_SCROLL_MASTERS:
+      OnNextMaster();
+      return true;
+    case ID_ACTION_SCROLL_MASTERS_BACK:
+      OnPreviousMaster();
+      return true;
+    case ID_ACTION_PROPERTIES:
+      // The page that fits the glyph window's selection.
+      UpdatePropertiesPanel(kPropertiesShow, 0);
+      if (GLYPH* glyph = GetActiveGlyphWindow() ? GetCurrentGlyph() : nullptr)
+        UpdatePropertiesPanel(glyph->handle ? 1 : 14, 0);
+      else
+        UpdatePropertiesPanel(14, 0);
+      return true;
+    case ID_WINDOW_MANAGER:
+    case ID_SHIFTTAB_KEY:
+    case ID_HELP_KEYBOARDSHORTCUTS:
+    case ID_HELP_INDEX:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FMAIN::UpdateFrameCommand(uint32_t command, CCmdUI* ui) {
+  OPENFONTLIST& list = TheFontList();
+  const bool fontOpen = list.Count() > 0;
+  FONT* font = CurrentFont();
+  AFXMDIWindow* active = GetActiveMDIWindow();
+  const int32_t activeKind = WindowKind(active);
+  auto state = [&](bool enabled, bool marked = false) {
+    ui->Enable(enabled);
+    ui->SetCheck(marked ? 1 : 0);
+    return true;
+  };
+  if (const TOOLBARCOMMAND* row = FindToolbarCommand(command)) {
+    CToolbarManager* manager = AfxGetToolbarManager();
+    if (command == ID_TOOLBARS_MACROCALL && !pythonStarted_ &&
+        !(manager && manager->FindToolbarObject(row->bar, 0, nullptr)))
+      return state(false);
+    OnUpdateToolbar(ui, row->bar);
+    return true;
+  }
+  switch (command) {
+    case ID_FILE_GENERATEALL:
+    case ID_FILE_MACEXPORT:
+    case ID_WINDOW_MANAGER:
+      return state(fontOpen);
+    case ID_NEW_GLYPHEDIT:
+      return state(font && active && active->SendMessage(kQueryCurrentGlyph) >= 0);
+    case ID_VIEW_MDI_TABS:
+      // Marked by the flag, never enabled in menus.
+      ui->Enable(false);
+      ui->SetCheck(documentTabs_ ? 1 : 0);
+      return true;
+    case ID_SHOW_LAYERS:
+      return state(font && font->LayerCount() > 1 && activeKind != kFontWindowKind, PanelShown(FramePanel::kLayers));
+    case ID_SHOW_AXIS:
+      return state(font && font->LayerCount() > 1 &&
+                       !(activeKind == kFontWindowKind && !PanelShown(FramePanel::kFeaturePreview)),
+                   PanelShown(FramePanel::kVectors));
+    case ID_SHOW_EDITLAYERS:
+      return state(font && activeKind == kGlyphWindowKind, PanelShown(FramePanel::kELayers));
+    case ID_SHOW_PRIMITIVES:
+      return state(font && activeKind == kGlyphWindowKind, PanelShown(FramePanel::kPrimitives));
+    case ID_SHOW_TRANSFORMATION:
+    case ID_TOOLBARS_MAPFRAME:
+    case ID_SHOW_COLLECTION:
+    case CG_ID_VIEW_OPENTYPE:
+    case CG_ID_VIEW_OPENTYPESAMPLE:
+    case CG_ID_VIEW_MACROOUTPUT:
+      return state(true, PanelShown(FindPanelCommand(command)->panel));
+    case ID_ACTION_PROPERTIES:
+      return state(true);
+    case ID_TOOLBARS_AUTO:
+      return state(true, options_->HideToolbars != 0);
+    case ID_ACTION_GENERATEINSTANCE:
+      return state(FrameAxisCount(font) >= 1);
+    case ID_ACTION_ADDNEWAXIS:
+      return state(font && FrameAxisCount(font) <= 3);
+    case ID_ACTION_ASSIGNMASK:
+      return state(font != nullptr);
+    case ID_ACTION_SCROLL_MASTERS:
+    case ID_ACTION_SCROLL_MASTERS_BACK:
+      return state(FrameAxisCount(font) >= 1 && active && activeKind != kFontWindowKind);
+    case ID_INDICATOR_UNICODE:
+    case ID_INDICATOR_GLYPHNAME: {
+      const GLYPH* glyph = GetCurrentGlyph();
+      ui->Enable(glyph != nullptr);
+      if (!glyph)
+        ui->SetText("---");
+      else
+        ui->SetText(command == ID_INDICATOR_UNICODE ? GlyphUnicodeStatusText(*glyph).c_str()
+                    : glyph->name                   ? glyph->name
+                                                    : "");
+      return true;
+    }
+    case ID_INDICATOR_HINTS: {
+      const GLYPH* glyph = GetCurrentGlyph();
+      ui->Enable(glyph && glyph->instructions && glyph->instructionLength > 0);
+      return true;
+    }
+    case ID_INDICATOR_NTTE: {
+      const GLYPH* glyph = GetCurrentGlyph();
+      ui->Enable(glyph && glyph->ttdata);
+      return true;
+    }
+    case ID_STATUS_POSITION_X:
+    case ID_STATUS_POSITION_Y:
+    case ID_STATUS_NODE_X:
+    case ID_STATUS_NODE_Y:
+      ui->Enable(false);
+      ui->SetText("");
+      return true;
+    default:
+      return false;
+  }
+}
