@@ -349,6 +349,19 @@ class FMAIN : public VXFrameWnd {
   // Writes a project of the open fonts; false with why in `error`.
   bool SaveProject(const std::string& path, std::string* error);
 
+  // Metrics files (fmain_metrics.cpp). The kind of a file by its extension
+  // (any case): 1 PFM, 2 AFM, 3 MMM, 4 AMM, 0 other.
+  static int32_t MetricsKindOfPath(const std::string& path);
+  // Writes the font's metrics for the master (-1 its current instance) in
+  // the kind the path's extension names, with an INF file beside an AFM
+  // when asked. A path of no kind, a multiple-master kind for a font of
+  // one master, or a failed write shows a message; true when written.
+  bool WriteMetricsFile(int32_t font, const std::string& path, int32_t master, bool withInf);
+  // Merges the AFM or PFM file (the one named, else the one beside it with
+  // the same name) into the font's master; a file that cannot be read
+  // shows a message and leaves the font as it was.
+  bool ReadMetricsFile(int32_t font, const std::string& path, int32_t master);
+
  private:
   // Dispatch: true with `result` set when the code is one of the main
   // frame's.

@@ -2,9 +2,12 @@
 // writes a PNG that shows the menu bar, and the main frame's workspace
 // menus open and close document windows by their shortcuts.
 #include <fcntl.h>
+#include <ft2build.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstdlib>

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,16 +25,12 @@
 #include "platform/data_dir.h"
 #include "scripting/script_runtime.h"
 #include "support/app_harness.h"
+#include "support/file_contents.h"
 #include "support/test_document_window.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteText(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -95,7 +90,7 @@ class FrameScripting : public MainFrameTestWith<FMAIN> {
   fs::path Macros(size_t n = 0) { return fs::path(folders.at(n)); }
   std::string Run(const std::string& name, const std::string& text) {
     const fs::path path = h.dir.path() / name;
-    WriteText(path, text);
+    WriteAll(path, text);
     frame->RunScriptFile(path.string());
     return path.string();
   }
@@ -103,8 +98,8 @@ class FrameScripting : public MainFrameTestWith<FMAIN> {
 };
 
 TEST_F(FrameScripting, TheFirstTickStartsTheRuntimeAndRunsTheStartUpMacros) {
-  WriteText(Macros() / "system" / "Init.py", "print('init ran')\n");
-  WriteText(Macros() / "system" / "Preview.py", "print('preview ran')\n");
+  WriteAll(Macros() / "system" / "Init.py", "print('init ran')\n");
+  WriteAll(Macros() / "system" / "Preview.py", "print('preview ran')\n");
   EXPECT_FALSE(frame->ScriptingOn());
   Tick();
   ASSERT_TRUE(frame->ScriptingOn());
@@ -125,7 +120,7 @@ TEST_F(FrameScripting, TheFirstTickStartsTheRuntimeAndRunsTheStartUpMacros) {
 }
 
 TEST_F(FrameScripting, WithEnablePythonOffNothingStarts) {
-  WriteText(Macros() / "system" / "Init.py", "print('init ran')\n");
+  WriteAll(Macros() / "system" / "Init.py", "print('init ran')\n");
   OPTIONS* options = AfxGetOptions();
   options->EnablePython = 0;
   Tick();
@@ -149,8 +144,8 @@ TEST_F(FrameScripting, TheSaveMacroRunsBeforeTheSaveWithThatFontCurrent) {
   }
   TheFontList().current = 1;
   const fs::path first = h.dir.path() / "First.kzd";
-  WriteText(Macros() / "system" / "Save.py",
-            "import os\nprint('save macro', os.path.exists(" + std::string("r\"") + first.string() + "\"))\n");
+  WriteAll(Macros() / "system" / "Save.py",
+           "import os\nprint('save macro', os.path.exists(" + std::string("r\"") + first.string() + "\"))\n");
   Tick();
   g_notifiedFont = nullptr;
   frame->SaveFont(0);
@@ -181,7 +176,7 @@ TEST_F(FrameScripting, ABusyLoopStopsOnStopAndCloseAllIsRefusedMeanwhile) {
 
 TEST_F(FrameScripting, AMacroFolderOthersMayWriteIsNeverRun) {
   const fs::path marker = h.dir.path() / "ran.txt";
-  WriteText(Macros() / "system" / "Init.py", "open(r\"" + marker.string() + "\", 'w').close()\n");
+  WriteAll(Macros() / "system" / "Init.py", "open(r\"" + marker.string() + "\", 'w').close()\n");
   ASSERT_EQ(chmod((Macros() / "system").c_str(), 0777), 0);
   Tick();
   ASSERT_TRUE(frame->ScriptingOn());
@@ -195,7 +190,7 @@ TEST_F(FrameScripting, AMacroFolderOthersMayWriteIsNeverRun) {
 }
 
 TEST_F(FrameScripting, ThreeRestartsKeepTheRuntimeWorking) {
-  WriteText(Macros() / "system" / "Init.py", "print('init ran')\n");
+  WriteAll(Macros() / "system" / "Init.py", "print('init ran')\n");
   Tick();
   for (int i = 0; i < 3; ++i) {
     frame->ClearOutput();
@@ -223,11 +218,11 @@ TEST_F(FrameScripting, OptionsAScriptSetsReachTheActiveGlyphWindow) {
 }
 
 TEST_F(FrameScripting, TheMacroBarListsOneNamePerMacroAndASlotHoldsOneMacro) {
-  WriteText(Macros(0) / "Hello.py", "print('first')\n");
-  WriteText(Macros(1) / "hello.py", "print('second')\n");
-  WriteText(Macros(0) / "named.py", "#VXM: Nice name\nprint('nice')\n");
-  WriteText(Macros(0) / "Shapes" / "circle.py", "print('circle')\n");
-  WriteText(Macros(0) / "System" / "x.py", "");
+  WriteAll(Macros(0) / "Hello.py", "print('first')\n");
+  WriteAll(Macros(1) / "hello.py", "print('second')\n");
+  WriteAll(Macros(0) / "named.py", "#VXM: Nice name\nprint('nice')\n");
+  WriteAll(Macros(0) / "Shapes" / "circle.py", "print('circle')\n");
+  WriteAll(Macros(0) / "System" / "x.py", "");
   Tick();
   std::vector<std::string> names;
   for (const auto& f : frame->MacroFiles()) names.push_back(f.name);
@@ -267,9 +262,9 @@ TEST_F(FrameScripting, TheMacroBarListsOneNamePerMacroAndASlotHoldsOneMacro) {
 TEST_F(FrameScripting, ToolModulesAreImportedByNameOnly) {
   const fs::path marker = h.dir.path() / "tool.txt";
   // The tool folder is both the kind-2000 folder and on the search path.
-  WriteText(Macros() / "system" / "tool" / "painter.py",
-            "#VXM: Painter\nopen(r\"" + marker.string() + "\", 'w').close()\n");
-  WriteText(Macros() / "system" / "tool" / "os;x.py", "#VXM: Odd\n");
+  WriteAll(Macros() / "system" / "tool" / "painter.py",
+           "#VXM: Painter\nopen(r\"" + marker.string() + "\", 'w').close()\n");
+  WriteAll(Macros() / "system" / "tool" / "os;x.py", "#VXM: Odd\n");
   Tick();
   EXPECT_TRUE(fs::exists(marker)) << testing::PrintToString(frame->OutputLines());
   ASSERT_EQ(frame->MacroTools().size(), 1u);
