@@ -4,12 +4,16 @@
 // that keeps the interface alive and stops a run, the current font told to
 // scripts, and the options a script changed reaching the windows. The
 // interpreter itself is reached through FMAIN::scripting.
+#include <strings.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/frame_messages.h"
+#include "base/text_utils.h"
 #include "controls/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/macro_registry.h"
@@ -32,21 +36,6 @@ constexpr uint32_t kRunTimingTicks = 1500;
 // The panel command that tells the windows the macro lists were rebuilt
 // (and, sent to the main frame, restarts the runtime).
 constexpr int32_t kPanelMacrosRebuilt = 2012;
-
-// Script text with every line break (CR, LF or CR LF) as a line feed.
-std::string WithLineFeeds(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -235,9 +224,19 @@ LRESULT FMAIN::OnScriptMessage(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kRunMacroMsg:
       RunEventMacro(int32_t(wParam));
       break;
-    case kRunScriptMsg:
-      if (lParam) RunScriptFile(reinterpret_cast<const char*>(lParam));
+    case kRunScriptMsg: {
+      if (!lParam) break;
+      const std::string path = reinterpret_cast<const char*>(lParam);
+      // A project file is read, never run: one from elsewhere could hold
+      // any code.
+      if (strcasecmp(std::filesystem::path(path).extension().c_str(), ".vxw") == 0) {
+        std::string error;
+        if (!OpenProject(path, &error)) FrameMessage(this, "The project is not opened.", error, "IDSD_OK", nullptr);
+        break;
+      }
+      RunScriptFile(path);
       break;
+    }
     case kOutputText:
       if (wParam)
         ClearOutput();

@@ -73,6 +73,11 @@ TEST_F(Projects, AProjectThatWouldRunCodeIsRefusedAndNothingCloses) {
   EXPECT_NE(error.find("refused"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(marker));
   EXPECT_EQ(OpenNames(), (std::vector<std::string>{"Kept"}));
+  // Opened as a document (the Open command, a dropped file), it is read
+  // the same way.
+  EXPECT_EQ(frame->OpenDocument(project.c_str(), 1, -1), 1);
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_EQ(OpenNames(), (std::vector<std::string>{"Kept"}));
 }
 
 TEST_F(Projects, ACancelledQuestionEndsTheOpenWithNothingDone) {
