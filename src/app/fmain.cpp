@@ -162,9 +162,12 @@ FMAIN::~FMAIN() {
   for (AFXMDIWindow* doc : std::vector<AFXMDIWindow*>(AfxDocumentWindows()))
     if (AfxIsLiveHost(doc)) doc->DestroyWindow();
   RemoveOpenQuestions();
-  // The macro slots are saved only when scripting ran (its part of the
-  // program saves them).
+  // The macro slots are saved only when scripting ran; the interpreter
+  // goes before the fonts its objects may name.
+  if (pythonStarted_) SaveMacroSlots();
   Step("macro slots");
+  ShutdownScripting();
+  Step("scripting shut down");
   if (ownsNameData_) {
     delete NAMETABLE::global;
     delete ALIASES::global;

@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/frame_objects.h"
@@ -81,12 +83,18 @@ enum : uint32_t {
   kNewFontAdded = 0x90000427,
   kOpenDocumentMsg = 0x90000429,
   kSaveUIState = 0x90000439,
+  kOutputText = 0x9000042A,
+  kRunMacroMsg = 0x9000042C,
+  kRunScriptMsg = 0x9000042D,
+  kNotifyGridStep = 0x90000441,
 };
 
 // The panel command that asks the active document window to refresh, and
 // the one that tells the document windows that the font list changed.
 inline constexpr int32_t kPanelRefresh = 2006;
 inline constexpr int32_t kPanelFontListChanged = 2041;
+// The panel command of the macro bar's restart of the scripting runtime.
+inline constexpr int32_t kPanelRestartScripting = 2012;
 // Questions of 0x9000041E: the font window of a font (lParam the index)
 // and its cell view (handed to the native writer).
 inline constexpr int32_t kQueryFontWindow = 14;
@@ -113,7 +121,13 @@ enum : uint32_t {
   ID_NEW_CHART = 32992,
   ID_IKV = 33595,
   ID_ACTION_OPEN_BITMAPFONT = 33911,
-  ID_MACROCALL_STOP = 33192,
+  ID_MACROCALL_RUN = 33190,
+  ID_MACROCALL_STOP = 33191,
+  ID_MACROCALL_EDIT = 33192,
+  ID_MACROCALL_REFRESH = 33193,
+  ID_TOOLS_MACRORUN = 33342,
+  ID_MACRO_0 = 10140,
+  ID_MACRO_9 = 10149,
 };
 
 // The user-toolbar commands (0x8003 to 0x800D) and the workspace commands
@@ -253,9 +267,101 @@ class FMAIN : public VXFrameWnd {
   static void (*panelStarted)(LWindow* window);
   // Runs once the loop has started (the screenshot of a scripted run).
   std::function<void()> onLoopStarted;
-  // The first housekeeping tick starts the scripting runtime; the program
-  // sets it when scripting is linked in.
-  static void (*startScripting)(FMAIN* frame);
+
+  // ---- Scripting runtime, event macros, macro bar, fonts panel ----
+  // (fmain_scripting.cpp, macro_bar.cpp, fonts_panel.cpp)
+  // The interpreter lives in a library linked after this one: the program
+  // (or a test) fills this table; with an entry missing, that step does
+  // nothing.
+  struct ScriptingHooks {
+    // Starts the interpreter with the folders on its search path and the
+    // frame's output, trace and heartbeat hooks; false when it cannot.
+    bool (*start)(FMAIN* frame, const std::vector<std::string>& searchFolders) = nullptr;
+    void (*shutdown)() = nullptr;
+    // Runs text in the main module; `path` names it in tracebacks and is
+    // the current macro path meanwhile.
+    void (*runText)(const std::string& text, const std::string& path) = nullptr;
+    // Asks a running script to stop at its next line or heartbeat.
+    void (*requestStop)() = nullptr;
+    // Tells the application object which font is current (null: none).
+    void (*setCurrentFont)(FONT* font) = nullptr;
+    // Imports a module by its name (an identifier); errors are printed.
+    void (*importModule)(const std::string& name) = nullptr;
+  };
+  static ScriptingHooks scripting;
+  // Whether the runtime is on (started from "EnablePython").
+  bool ScriptingOn() const { return scriptingOn_; }
+  bool ScriptIsRunning() const { return scriptRunning_; }
+  void StartScripting();
+  // Restarts the runtime; `reloadData` (Option held) also reloads the
+  // workspace list and the data tables.
+  void RestartScripting(bool reloadData);
+  void ShutdownScripting();
+  void NotifyScriptCurrentFont(FONT* font);
+  // Runs the event macro at this index of the macro table.
+  void RunEventMacro(int32_t index);
+  void RunFirstEventMacro(int32_t kind);
+  void RunScriptFile(const std::string& path);
+  // Script output: whole lines go to the output panel (at most 500 kept).
+  void AppendOutputText(std::string_view text);
+  const std::vector<std::string>& OutputLines() const { return outputLines_; }
+  void ClearOutput();
+  // Called on each traced line of a run: 0 stops the script.
+  int ScriptStepCallback();
+  // Called by the interpreter's heartbeat while a script runs.
+  void ScriptHeartbeat();
+  // A script changed an option: the windows redraw; a grid step goes to
+  // the active glyph window (kNotifyGridStep, wParam the axis, lParam the
+  // step).
+  void OnScriptOptionsChanged();
+  void OnScriptGridChanged(int axis, int step);
+  // Reloads the data files the frame read at start.
+  void ReloadDataTables();
+
+  // Macro bar (macro_bar.cpp): the files of the chosen folder and the ten
+  // quick-macro slots.
+  struct MacroFile {
+    std::string path;
+    std::string name;
+  };
+  const std::vector<MacroFile>& MacroFiles() const { return macroFiles_; }
+  const std::vector<std::string>& MacroFolders() const { return macroFolders_; }
+  const std::vector<std::pair<int32_t, std::string>>& MacroTools() const { return macroTools_; }
+  void BuildMacroBar();
+  void FillMacroList(const std::string& folder);
+  int AddMacroFile(const std::string& path);
+  void SelectMacroFolder(const std::string& folder);
+  // The chosen macro (an index of MacroFiles(), -1 for none).
+  int32_t selectedMacro = -1;
+  void OnMacroCallRun();
+  void OnMacroCallEdit(bool optionHeld);
+  void AssignMacroSlot(int32_t slot);
+  void RunMacroSlot(int32_t slot);
+  void SaveMacroSlots();
+  void LoadMacroSlots();
+  const CRefString& MacroSlotPath(int32_t slot) const { return macroSlots_[0][size_t(slot)]; }
+  const CRefString& MacroSlotName(int32_t slot) const { return macroSlots_[1][size_t(slot)]; }
+
+  // Projects (fonts_panel.cpp): closes every open font (stopping at the
+  // first cancelled question), then opens the fonts the project names and
+  // places their windows. False, with why in `error`, when the file is
+  // refused or a font stays open.
+  bool OpenProject(const std::string& path, std::string* error);
+  // Writes a project of the open fonts; false with why in `error`.
+  bool SaveProject(const std::string& path, std::string* error);
+
+  // Metrics files (fmain_metrics.cpp). The kind of a file by its extension
+  // (any case): 1 PFM, 2 AFM, 3 MMM, 4 AMM, 0 other.
+  static int32_t MetricsKindOfPath(const std::string& path);
+  // Writes the font's metrics for the master (-1 its current instance) in
+  // the kind the path's extension names, with an INF file beside an AFM
+  // when asked. A path of no kind, a multiple-master kind for a font of
+  // one master, or a failed write shows a message; true when written.
+  bool WriteMetricsFile(int32_t font, const std::string& path, int32_t master, bool withInf);
+  // Merges the AFM or PFM file (the one named, else the one beside it with
+  // the same name) into the font's master; a file that cannot be read
+  // shows a message and leaves the font as it was.
+  bool ReadMetricsFile(int32_t font, const std::string& path, int32_t master);
 
   // ---- Commands, notifications, panels and master synchronisation ----
   // (fmain_commands.cpp: the commands beyond the file commands and their
@@ -427,6 +533,25 @@ class FMAIN : public VXFrameWnd {
   bool pythonStarted_ = false;
   bool mayCloseFonts_ = true;
   bool panelSticking_ = false;
+
+  // Scripting runtime and macro bar state (fmain_scripting.cpp,
+  // macro_bar.cpp).
+  bool scriptingOn_ = false;
+  bool scriptRunning_ = false;
+  std::string pendingOutput_;
+  std::vector<std::string> outputLines_;
+  std::string currentScriptPath_;
+  uint32_t scriptStartTick_ = 0;
+  int32_t tracedLines_ = 0;
+  std::vector<MacroFile> macroFiles_;
+  std::vector<std::string> macroFolders_;
+  std::vector<std::pair<int32_t, std::string>> macroTools_;
+  std::string macroFolder_;
+  std::string macroName_;
+  void BeginScriptRun();
+  void EndScriptRun();
+  void OnFirstTick();
+  LRESULT OnScriptMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
 };
 
 FMAIN* AfxGetMainFrame();

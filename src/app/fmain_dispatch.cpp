@@ -12,6 +12,7 @@
 #include "framework/event_loop.h"
 #include "framework/font_dialog.h"
 #include "framework/mru_list.h"
+#include "framework/window_services.h"
 #include "model/font/font.h"
 #include "platform/data_dir.h"
 
@@ -39,8 +40,6 @@ constexpr uint32_t kFrameMessage8D = 0xF000008D;
 constexpr uint32_t kStatusMessage = 0xF0000093;
 
 }  // namespace
-
-void (*FMAIN::startScripting)(FMAIN* frame) = nullptr;
 
 bool FMAIN::ExecutesCommand(uint32_t command) {
   static_assert(std::is_sorted(std::begin(kExecutedCommands), std::end(kExecutedCommands)));
@@ -124,6 +123,11 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
     case kNotifyScriptBusy:
       *result = OnScriptBusy(wParam);
       return true;
+    case kRunMacroMsg:
+    case kRunScriptMsg:
+    case kOutputText:
+      *result = OnScriptMessage(message, wParam, lParam);
+      return true;
     case kSetFontIndex:
       *result = ActivateFontWindow(wParam);
       return true;
@@ -168,6 +172,12 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
       *result = Query(wParam, lParam);
       return true;
     case kPanelCommand:
+      // The macro bar's restart; Option held also reloads the data tables.
+      if (int32_t(wParam) == kPanelRestartScripting) {
+        RestartScripting(IsOptionDown());
+        *result = 0;
+        return true;
+      }
       // The refresh after a modal dialog is the active document window's.
       if (int32_t(wParam) != kPanelRefresh) return false;
       if (AFXMDIWindow* active = GetActiveMDIWindow()) active->SendMessage(kPanelCommand, wParam, lParam);
@@ -234,9 +244,20 @@ bool FMAIN::ExecuteCommand(uint32_t command, LPARAM lParam) {
     case ID_MACROCALL_STOP:
       SetScriptRunning(false);
       return true;
+    case ID_MACROCALL_RUN:
+    case ID_TOOLS_MACRORUN:
+      OnMacroCallRun();
+      return true;
+    case ID_MACROCALL_EDIT:
+      OnMacroCallEdit(IsOptionDown());
+      return true;
     case ID_IKV:
       return true;
     default:
+      if (InRange(command, ID_MACRO_0, ID_MACRO_9)) {
+        RunMacroSlot(int32_t(command - ID_MACRO_0));
+        return true;
+      }
       if (ExecuteFrameCommand(command, lParam)) return true;
       // The user toolbars and the workspaces are their own parts' business;
       // the main frame takes the commands.
@@ -282,6 +303,15 @@ bool FMAIN::UpdateCommand(uint32_t command, CCmdUI* ui) {
     case kWindowsDialogCommand:
       ui->Enable(true);
       return true;
+    case ID_MACROCALL_STOP:
+      ui->Enable(scriptingOn_ && scriptRunning_);
+      return true;
+    case ID_MACROCALL_RUN:
+      ui->Enable(scriptingOn_ && selectedMacro >= 0 && !scriptRunning_);
+      return true;
+    case ID_MACROCALL_EDIT:
+      ui->Enable(scriptingOn_ && selectedMacro >= 0);
+      return true;
     case kCascadeCommand:
     case kTileRowsCommand:
     case kTileColumnsCommand:
@@ -304,6 +334,7 @@ LRESULT FMAIN::OnCommand(uint32_t id, LPARAM lParam) {
 }
 
 bool FMAIN::CommandFilterAllows(uint32_t command) const {
+  // While a script runs, closing fonts would pull them from under it.
   return scriptCounter_ <= 0 || (command != ID_FILE_CLOSE && command != ID_FILE_CLOSEALL);
 }
 
@@ -316,8 +347,12 @@ LRESULT FMAIN::OnScriptBusy(WPARAM start) {
 }
 
 void FMAIN::SetScriptRunning(bool running) {
-  (void)running;
+  const bool wasRunning = scriptRunning_;
+  scriptRunning_ = running;
+  if (running) return;
   scriptCounter_ = 0;
+  // Clearing the state asks a running script to stop.
+  if (wasRunning && scripting.requestStop) scripting.requestStop();
 }
 
 void FMAIN::OnLoopStarted() {
@@ -348,7 +383,7 @@ void FMAIN::OnDestroy() {
 void FMAIN::OnTimer(uint32_t id) {
   if (id != kHousekeepingTimer) return;
   if (ticks_++ == 0) {
-    if (startScripting) startScripting(this);
+    OnFirstTick();
     return;
   }
   OpenNextPendingDocument();

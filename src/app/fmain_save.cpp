@@ -46,12 +46,6 @@ std::string FontNameForFile(const FONT* font) {
   return name;
 }
 
-void FMAIN::RunSaveMacro(int32_t index) {
-  // The event macro of kind 3 runs with the font current, without the
-  // windows hearing of it; the scripting part supplies it.
-  (void)index;
-}
-
 void FMAIN::OnFileSave() {
   OPENFONTLIST& list = TheFontList();
   if (list.Count() > 0) SaveFont(list.current);

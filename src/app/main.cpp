@@ -41,6 +41,7 @@ int RunScriptCommand(const std::string& path, const std::vector<std::string>& ar
 void RegisterObjectTypes();
 std::string PythonVersion();
 extern FONT::ChangedFunc g_scriptingChangeHook;
+void InstallFrameScripting();
 }  // namespace vx::script
 
 namespace {
@@ -236,6 +237,7 @@ int Convert(const char* in, const char* out) {
 void PrepareWindowProgram() {
   vx::script::RegisterObjectTypes();
   vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
+  vx::script::InstallFrameScripting();
   AddAboutBoxLibrary("Python", vx::script::PythonVersion());
 }
 

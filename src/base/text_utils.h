@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <string>
+#include <string_view>
 
 #include "base/array.h"
 
@@ -84,3 +86,5 @@ class FindLineSeparator {
 // separator detected in the text decides what one line break is. Never null
 // for a non-null text.
 char* ConvertLineSeparators(const char* text, const char* separator);
+// The text with every line break (CR, LF or CR LF) as one line feed.
+std::string WithLineFeeds(std::string_view text);

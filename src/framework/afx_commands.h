@@ -120,8 +120,10 @@ class AFXCommands {
   int32_t FindCommandsForKey(const SAccelerator& accelerator, std::vector<uint32_t>& ids);
   // The command of a key event: shortcuts limited to the active document
   // window's kind first, then general ones; with checkEnabled only commands
-  // the commander reports enabled.
-  uint32_t FindCommandForKey(const EventRecord& event, bool checkEnabled, LCommander* commander);
+  // the commander reports enabled. With windowOnly, only shortcuts limited
+  // to the active window's kind.
+  uint32_t FindCommandForKey(const EventRecord& event, bool checkEnabled, LCommander* commander,
+                             bool windowOnly = false);
   static uint32_t MatchShortcutTable(uint16_t keyCode, uint32_t eventModifiers, const SShortcutDef* rows, size_t count);
   static bool MatchesModifiers(uint32_t eventModifiers, uint8_t menuModifiers);
   // Menu modifiers of an event's modifier word.

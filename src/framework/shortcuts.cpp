@@ -473,7 +473,8 @@ bool AFXCommands::MatchesModifiers(uint32_t eventModifiers, uint8_t menuModifier
 
 uint8_t AFXCommands::KeyEventCharacter(uint16_t keyCode) { return uint8_t(std::toupper(KeyCharacter(keyCode, 0))); }
 
-uint32_t AFXCommands::FindCommandForKey(const EventRecord& event, bool checkEnabled, LCommander* commander) {
+uint32_t AFXCommands::FindCommandForKey(const EventRecord& event, bool checkEnabled, LCommander* commander,
+                                        bool windowOnly) {
   if (!acceleratorsEnabled) return 0;
   if (checkEnabled && (!commander || !commander->IsOnDuty())) return 0;
   if (!keyIndexValid_) BuildKeyIndex();
@@ -492,7 +493,8 @@ uint32_t AFXCommands::FindCommandForKey(const EventRecord& event, bool checkEnab
   }
   int32_t windowKind = 0;
   if (AFXMDIWindow* active = GetActiveMDIWindow()) windowKind = active->GetPaneID();
-  for (int pass = 0; pass < 2; ++pass) {
+  if (windowOnly && windowKind == 0) return 0;
+  for (int pass = 0; pass < (windowOnly ? 1 : 2); ++pass) {
     int32_t wanted = pass == 0 ? windowKind : 0;
     if (pass == 1 && windowKind == 0) break;
     for (uint32_t id : ids) {

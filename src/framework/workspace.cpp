@@ -25,6 +25,9 @@ CommandT AFXMenuBar::FindKeyCommand(const EventRecord& keyEvent, SInt32& menuCho
   menuChoice = 0;
   if (!commands_ || !commands_->acceleratorsEnabled) return 0;
   uint16_t keyCode = uint16_t((keyEvent.message & keyCodeMask) >> 8);
+  // A shortcut limited to the active window's kind is that window's own:
+  // it wins over a menu's key equivalent for the same key.
+  if (uint32_t own = commands_->FindCommandForKey(keyEvent, true, LCommander::GetTarget(), true)) return CommandT(own);
   if (FindKeyIndex(keyCode)) {
     // Named keys show as glyphs in the menus; the shortcuts below find them.
     menuChoice = 0;

@@ -90,7 +90,7 @@ Py::Object NewPair(const Py::Tuple& args) {
 
 void* PairValues(PyObject* pair, intptr_t, int* count) { return VX_KerningPair::Cast(pair)->Row(count); }
 
-Py::Object Auxiliary(const Py::Tuple&) { ThrowRuntime("This auxiliary object cannot be created explicitly"); }
+Py::Object KerningAuxiliary(const Py::Tuple&) { ThrowRuntime("This auxiliary object cannot be created explicitly"); }
 
 }  // namespace
 
@@ -222,7 +222,7 @@ void VX_KerningArray::AddMethods() {
 }
 
 void VX_KerningArray::AddModuleFunction(VXModule& m) {
-  m.AddFunction("KerningArray", ModuleFunction<Auxiliary>, "KerningArray(void)");
+  m.AddFunction("KerningArray", ModuleFunction<KerningAuxiliary>, "KerningArray(void)");
 }
 
 Py::Object VX_KerningArray::New(PyObject* parent, GLYPH* glyph) {

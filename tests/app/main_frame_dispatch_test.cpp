@@ -67,10 +67,10 @@ TEST_F(MainFrameLife, StartAndQuitRunTheirStepsInOrderAndTheNeighboursGoToTheUse
   StepLog().clear();
   h.Finish();
   frame.reset();
-  const std::vector<std::string> quit = {
-      "macro slots",          "name tables released", "neighbours saved",         "installed fonts released",
-      "neighbours released",  "preferences released", "workspace files released", "progress closed",
-      "render pool released", "workspace released",   "members released"};
+  const std::vector<std::string> quit = {"macro slots",          "scripting shut down",      "name tables released",
+                                         "neighbours saved",     "installed fonts released", "neighbours released",
+                                         "preferences released", "workspace files released", "progress closed",
+                                         "render pool released", "workspace released",       "members released"};
   EXPECT_EQ(StepLog(), quit);
   const std::filesystem::path user = h.dir.path() / "data" / "veltrax" / "Data" / "neighbors.txt";
   EXPECT_TRUE(std::filesystem::exists(user));

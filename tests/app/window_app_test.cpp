@@ -7,6 +7,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include FT_FREETYPE_H
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>

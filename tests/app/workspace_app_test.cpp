@@ -75,6 +75,21 @@ TEST_F(WorkspaceAppTest, TypedShortcutsRunTheirCommands) {
   frame.NewDocumentWindow();
   h.Run();
   EXPECT_EQ(Press(frame, 14, 0x0300), Ran{33003});
+  // A window-limited shortcut wins over the key equivalent of the menus
+  // while its window is active, and only then.
+  list.Parse("Cmd-S(MDI_ID=1001)");
+  frame.GetCommands()->SetAccelerators(33003, list);
+  EXPECT_EQ(Press(frame, 1, 0x0100), Ran{33003});
+  for (AFXMDIWindow* doc : std::vector<AFXMDIWindow*>(AfxDocumentWindows())) doc->DestroyWindow();
+  h.Run();
+  EXPECT_EQ(Press(frame, 1, 0x0100), Ran{5});
+  // Named keys: F7, and Ctrl with Page Down.
+  list.Parse("F7");
+  frame.GetCommands()->SetAccelerators(33003, list);
+  EXPECT_EQ(Press(frame, 98, 0), Ran{33003});
+  list.Parse("Cmd-PgDn");
+  frame.GetCommands()->SetAccelerators(33003, list);
+  EXPECT_EQ(Press(frame, 121, 0x0100), Ran{33003});
   h.Finish();
 }
 

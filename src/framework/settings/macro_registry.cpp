@@ -1,6 +1,8 @@
 #include "framework/settings/macro_registry.h"
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -45,7 +47,18 @@ std::vector<fs::path> SortedEntries(const fs::path& folder, bool folders) {
 
 void AddMacro(EventMacroTable* registry, const fs::path& file, int32_t category) {
   auto record = std::make_unique<MACRORECORD>();
-  if (LoadMacroFile(record.get(), file.c_str(), category)) registry->records.push_back(std::move(record));
+  if (LoadMacroFile(record.get(), file.c_str(), category)) {
+    record->path = file.string();
+    registry->records.push_back(std::move(record));
+  }
+}
+
+// Whether the folder may be read; its reason joins the refused list.
+bool MacroFolderTrusted(EventMacroTable* registry, const fs::path& folder) {
+  std::string why = MacroFolderRefusal(folder.string());
+  if (why.empty()) return true;
+  registry->refused.push_back("Macros in " + folder.string() + " are not run: " + why);
+  return false;
 }
 
 }  // namespace
@@ -72,16 +85,33 @@ void ClearMacroList(EventMacroTable* registry) {
   if (!registry) return;
   registry->records.clear();
   registry->pairs.clear();
+  registry->refused.clear();
   registry->cursor = 0;
+}
+
+std::vector<std::string> MacroFolderList() {
+  std::vector<std::string> out;
+  CSharedFilesMgr* mgr = AfxGetSharedFilesMgr();
+  if (!mgr) return out;
+  char folder[4096];
+  for (int32_t n = 0; mgr->GetDomainFolder("Macros", n, folder, sizeof folder, 0) == noErr; ++n) out.push_back(folder);
+  return out;
+}
+
+std::string MacroFolderRefusal(const std::string& folder) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) return {};
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return "the folder is writable by group or others";
+  if (st.st_uid != geteuid() && st.st_uid != 0) return "the folder belongs to another user";
+  return {};
 }
 
 void ScanMacros(EventMacroTable* registry) {
   ClearMacroList(registry);
-  CSharedFilesMgr* mgr = AfxGetSharedFilesMgr();
-  if (!registry || !mgr) return;
-  char folder[4096];
-  for (int32_t n = 0; mgr->GetDomainFolder("Macros", n, folder, sizeof folder, 0) == noErr; ++n) {
+  if (!registry) return;
+  for (const std::string& folder : MacroFolderList()) {
     fs::path system = fs::path(folder) / "system";
+    if (!MacroFolderTrusted(registry, fs::path(folder)) || !MacroFolderTrusted(registry, system)) continue;
     for (const fs::path& file : SortedEntries(system, false)) {
       std::string name = file.filename().string();
       if (!MatchWildcard("*.py", name.c_str())) continue;
@@ -90,7 +120,7 @@ void ScanMacros(EventMacroTable* registry) {
     }
     for (const fs::path& sub : SortedEntries(system, true)) {
       int32_t category = MacroCategoryOfName(sub.filename().c_str());
-      if (category < 0) continue;
+      if (category < 0 || !MacroFolderTrusted(registry, sub)) continue;
       for (const fs::path& file : SortedEntries(sub, false))
         if (MatchWildcard("*.py", file.filename().c_str())) AddMacro(registry, file, category);
     }

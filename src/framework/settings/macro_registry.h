@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct MACRORECORD {
   int32_t category = 0;
   char title[2048] = {};
   char baseName[2048] = {};  // the file name without folder and extension
+  std::string path;          // the file the record was read from
   std::unique_ptr<char[]> text;
 };
 
@@ -26,6 +28,9 @@ class EventMacroTable {
   std::vector<std::unique_ptr<MACRORECORD>> records;
   std::vector<std::unique_ptr<KEYTEXT>> pairs;
   int32_t cursor = 0;
+  // Folders whose macros were not read, each with the reason (a line for
+  // the script output).
+  std::vector<std::string> refused;
 };
 
 // The program's registry.
@@ -36,6 +41,18 @@ EventMacroTable* AfxGetMacroTable();
 // Done 1, Open 2, Save 3, New 4, Glyph 100, Font 150, ...); -1 for none.
 int32_t MacroCategoryOfName(const char* name);
 
+// The Macros folders of the data folders, in search order, each with a
+// trailing slash.
+std::vector<std::string> MacroFolderList();
+
+// Macros run unasked, so a folder that others may write to (writable by
+// group or others, or owned by neither the user nor root) is not read:
+// the reason, or "" for a folder that may be read. A missing folder is "".
+std::string MacroFolderRefusal(const std::string& folder);
+
+// Reads the event macros of every Macros folder; a Macros, "system" or
+// category folder that MacroFolderRefusal turns down is skipped, with its
+// reason in `refused`.
 void ScanMacros(EventMacroTable* registry);
 void ClearMacroList(EventMacroTable* registry);
 // The title is the file's base name, unless its first line begins with

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/text_utils.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
@@ -115,20 +116,6 @@ void StoreBits(PyObject* v, const char* attribute, uint32_t* const* words, int c
   for (int w = 0; w < count; ++w) *words[w] = 0;
   for (int32_t bit : bits)
     if (bit >= 0 && bit < count * 32) *words[bit / 32] |= 1u << (bit % 32);
-}
-
-std::string WithLineFeeds(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+// Metrics files of the current font written and read by the main frame:
+// the kind comes from the file's extension; whatever writes or reads
+// nothing says so in a message instead of passing in silence.
+#include <strings.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/fmain.h"
+#include "app/frame_messages.h"
+#include "formats/fontlist/open_font_list.h"
+#include "formats/metrics/metrics_files.h"
+#include "model/font/font.h"
+
+namespace {
+
+// The export flags' kinds (bits 16 up): PFM, AFM, one instance, no INF.
+constexpr unsigned kKindPfm = 1u << 16, kKindAfm = 2u << 16, kKindInstance = 4u << 16, kKindNoInf = 8u << 16;
+// The export flag that writes a multiple-master AFM set in place of MMM.
+constexpr unsigned kMasterAfm = 0x2000;
+
+void ShowMetricsMessage(AFXHost* parent, const std::string& message, const std::string& detail) {
+  FrameMessage(parent, message, detail, "IDSD_OK", nullptr);
+}
+
+}  // namespace
+
+int32_t FMAIN::MetricsKindOfPath(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  if (!ext.empty()) ext.erase(0, 1);
+  const char* kinds[] = {"pfm", "afm", "mmm", "amm"};
+  for (int32_t k = 0; k < 4; ++k)
+    if (strcasecmp(ext.c_str(), kinds[k]) == 0) return k + 1;
+  return 0;
+}
+
+bool FMAIN::WriteMetricsFile(int32_t index, const std::string& path, int32_t master, bool withInf) {
+  FONT* font = TheFontList().GetFont(index);
+  if (!font) return false;
+  const int32_t kind = MetricsKindOfPath(path);
+  const bool masters = font->LayerCount() >= 2;
+  unsigned flags = 0;
+  switch (kind) {
+    case 1:
+      flags = kKindPfm | kKindInstance | kKindNoInf;
+      break;
+    case 2:
+      flags = kKindAfm | kKindInstance | (withInf ? 0 : kKindNoInf);
+      break;
+    case 3:
+      flags = masters ? kKindAfm | kKindNoInf : 0;
+      break;
+    case 4:
+      flags = masters ? kKindAfm | kKindNoInf | kMasterAfm : 0;
+      break;
+    default:
+      break;
+  }
+  if (!flags) {
+    ShowMetricsMessage(this, "The metrics are not saved.",
+                       kind == 0 ? "The file name " + std::filesystem::path(path).filename().string() +
+                                       " ends in no metrics extension (.afm, .pfm, .mmm, .amm)."
+                                 : "Multiple-master metrics need a font with two or more masters.");
+    return false;
+  }
+  const int result = ExportMetrics(font, path.c_str(), flags, master, options_ ? *options_ : DefaultOptions());
+  if (result != 0) {
+    ShowMetricsMessage(this, "The metrics are not saved.", "The file " + path + " cannot be written.");
+    return false;
+  }
+  return true;
+}
+
+bool FMAIN::ReadMetricsFile(int32_t index, const std::string& path, int32_t master) {
+  FONT* font = TheFontList().GetFont(index);
+  if (!font) return false;
+  const int result = ImportType1Metrics(font, path.c_str(), master);
+  if (result != 0) {
+    ShowMetricsMessage(this, "The metrics are not read.",
+                       result == -1 ? "No AFM or PFM file is found at " + path + "."
+                                    : "The file " + path + " cannot be read as metrics.");
+    return false;
+  }
+  font->SetModified(1);
+  SendMessage(0x900003F9, WPARAM(-1), reinterpret_cast<LPARAM>(font));
+  return true;
+}

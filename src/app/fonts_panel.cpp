@@ -1,0 +1,290 @@
+// The fonts panel's tree, and its projects: saving the open fonts as a
+// project file and opening one. A project is read, never run: its lines are checked before
+// any font is closed, the open fonts are closed (the first cancelled save
+// question ends the open with nothing done), then its fonts are opened and
+// their font windows placed.
+#include "app/fonts_panel.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/fmain.h"
+#include "controls/field_helpers.h"
+#include "formats/fontlist/open_font_list.h"
+#include "formats/fontlist/project_file.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/file_access.h"
+
+namespace {
+
+// The key of section "Directories" under which both project panels start.
+constexpr const char* kProjectsKey = "Projects";
+
+// The font window's edges (left, top, right, bottom) for the project file.
+bool FontWindowEdges(int index, int16_t rect[4]) {
+  FMAIN* frame = AfxGetMainFrame();
+  AFXHost* window = frame ? frame->FindFontWindow(index) : nullptr;
+  if (!window) return false;
+  Rect r;
+  window->GetWindowRect(&r);
+  rect[0] = r.left;
+  rect[1] = r.top;
+  rect[2] = r.right;
+  rect[3] = r.bottom;
+  return true;
+}
+
+// The pictures of the tree's items.
+constexpr int32_t kGroupImage = 3561, kFontImage = 3558, kGlyphWindowImage = 3557, kMetricsWindowImage = 3556;
+
+std::string FirstName(std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (name && *name) return name;
+  return "---";
+}
+
+}  // namespace
+
+std::string CFontsDlg::GroupText(const FONT* font, int32_t mode) {
+  const FONTINFOBLOCK& info = font->info;
+  if (mode == 1) return FirstName({info.pref_family_name, info.family_name, info.font_name});
+  return FirstName({info.family_name, info.font_name});
+}
+
+std::string CFontsDlg::FontText(const FONT* font) {
+  const FONTINFOBLOCK& info = font->info;
+  std::string text = FirstName({info.full_name, info.font_name, info.family_name});
+  if (font->filePath && *font->filePath) text += " [" + std::filesystem::path(font->filePath).filename().string() + "]";
+  return text;
+}
+
+FONTSTREEITEM* CFontsDlg::Insert(FONTSTREEITEM* parent, std::unique_ptr<FONTSTREEITEM> item) {
+  item->parent = parent;
+  FONTSTREEITEM* added = item.get();
+  auto& list = parent ? parent->children : roots_;
+  if (!parent || parent->expanded)
+    list.insert(list.begin(), std::move(item));
+  else
+    list.push_back(std::move(item));
+  return added;
+}
+
+FONTSTREEITEM* CFontsDlg::FindFontItem(int32_t font) const {
+  for (const auto& group : roots_)
+    for (const auto& item : group->children)
+      if (item->data == font) return item.get();
+  return nullptr;
+}
+
+std::string CFontsDlg::WindowText(AFXHost* window) const {
+  switch (FMAIN::WindowKind(window)) {
+    case kGlyphWindowKind: {
+      const int32_t font = int32_t(window->SendMessage(kQueryFontIndex));
+      const int32_t glyph = int32_t(window->SendMessage(kQueryCurrentGlyph));
+      const FONT* f = TheFontList().GetFont(font);
+      const GLYPH* g = f && glyph >= 0 && glyph < f->GlyphCount() ? f->GetGlyph(glyph) : nullptr;
+      return g && g->name && *g->name ? std::string(g->name) : "[empty]";
+    }
+    case kMetricsWindowKind: {
+      std::string text = window->GetWindowText().ToStdString();
+      // Long texts show their first 17 bytes.
+      if (text.size() > 20) text = text.substr(0, 17) + "...";
+      return "[" + text + "]";
+    }
+    default:
+      return {};
+  }
+}
+
+void CFontsDlg::UpdateTotal() { totalText = "Total fonts: " + std::to_string(TheFontList().Count()); }
+
+void CFontsDlg::AddFontItem(int32_t font) {
+  const FONT* f = TheFontList().GetFont(font);
+  if (!f || FindFontItem(font)) return;
+  const std::string groupText = GroupText(f, groupingMode);
+  FONTSTREEITEM* group = nullptr;
+  for (const auto& root : roots_)
+    if (root->text == groupText) group = root.get();
+  if (!group) {
+    auto item = std::make_unique<FONTSTREEITEM>();
+    item->text = groupText;
+    item->image = kGroupImage;
+    group = Insert(nullptr, std::move(item));
+  }
+  auto item = std::make_unique<FONTSTREEITEM>();
+  item->level = FONTSTREEITEM::kFont;
+  item->text = FontText(f);
+  item->image = kFontImage;
+  item->data = font;
+  Insert(group, std::move(item));
+  group->expanded = true;
+  for (AFXMDIWindow* window : AfxDocumentWindows())
+    if (AfxIsLiveHost(window) && int32_t(window->SendMessage(kQueryFontIndex)) == font) AddWindowItem(window, font);
+  UpdateTotal();
+}
+
+void CFontsDlg::AddWindowItem(AFXHost* window, int32_t font) {
+  FONTSTREEITEM* parent = FindFontItem(font);
+  const std::string text = WindowText(window);
+  if (!parent || text.empty()) return;
+  auto item = std::make_unique<FONTSTREEITEM>();
+  item->level = FONTSTREEITEM::kWindow;
+  item->text = text;
+  item->image = FMAIN::WindowKind(window) == kGlyphWindowKind ? kGlyphWindowImage : kMetricsWindowImage;
+  item->data = reinterpret_cast<intptr_t>(window);
+  Insert(parent, std::move(item));
+}
+
+void CFontsDlg::Rebuild() {
+  std::vector<int32_t> expanded;
+  for (const auto& group : roots_)
+    for (const auto& item : group->children)
+      if (item->expanded) expanded.push_back(int32_t(item->data));
+  selected = nullptr;
+  roots_.clear();
+  for (int32_t i = 0; i < TheFontList().Count(); ++i) AddFontItem(i);
+  for (const auto& group : roots_)
+    for (const auto& item : group->children)
+      item->expanded = std::find(expanded.begin(), expanded.end(), int32_t(item->data)) != expanded.end();
+  UpdateTotal();
+}
+
+void CFontsDlg::SelectFontItem(int32_t font) { selected = FindFontItem(font); }
+
+int32_t CFontsDlg::GetSelectedFontIndex() const {
+  if (!selected || selected->level == FONTSTREEITEM::kGroup) return -1;
+  return int32_t(selected->level == FONTSTREEITEM::kFont ? selected->data : selected->parent->data);
+}
+
+AFXHost* CFontsDlg::GetSelectedWindow() const {
+  return selected && selected->level == FONTSTREEITEM::kWindow ? reinterpret_cast<AFXHost*>(selected->data) : nullptr;
+}
+
+void CFontsDlg::OnFontClosed(int32_t font) {
+  // Called while the font is still in the list: the tree is built as it
+  // will stand once the font is gone.
+  if (font < 0 || busy) return;
+  Rebuild();
+  OPENFONTLIST& list = TheFontList();
+  std::vector<std::unique_ptr<FONTSTREEITEM>> kept;
+  for (auto& group : roots_) {
+    auto& fonts = group->children;
+    fonts.erase(std::remove_if(fonts.begin(), fonts.end(), [&](const auto& item) { return item->data == font; }),
+                fonts.end());
+    for (auto& item : fonts)
+      if (item->data > font) --item->data;
+    if (!fonts.empty()) kept.push_back(std::move(group));
+  }
+  roots_ = std::move(kept);
+  int32_t current = list.Count() > 0 ? list.current : -1;
+  if (current > font) --current;
+  SelectFontItem(current);
+  totalText = "Total fonts: " + std::to_string(std::max(list.Count() - 1, 0));
+}
+
+void CFontsDlg::OnFontsChanged(int32_t font) {
+  if (font < 0) return;
+  Rebuild();
+  SelectFontItem(TheFontList().current);
+}
+
+void CFontsDlg::SetGroupingMode(int32_t mode) {
+  if (groupingMode == mode) return;
+  groupingMode = mode;
+  Rebuild();
+}
+
+void CFontsDlg::ActivateSelection() {
+  if (AFXHost* window = GetSelectedWindow()) {
+    if (AfxIsLiveHost(window)) {
+      window->ActivateFrame();
+      window->SendMessage(kPanelCommand, kPanelRefresh, 0);
+    }
+    return;
+  }
+  const int32_t font = GetSelectedFontIndex();
+  if (font >= 0) frame_->SendMessage(kSetFontIndex, WPARAM(font), 0);
+}
+
+void CFontsDlg::CloseSelection() {
+  if (!selected) return;
+  if (AFXHost* window = GetSelectedWindow()) {
+    auto& siblings = selected->parent->children;
+    siblings.erase(
+        std::remove_if(siblings.begin(), siblings.end(), [&](const auto& item) { return item.get() == selected; }),
+        siblings.end());
+    selected = nullptr;
+    if (AfxIsLiveHost(window)) window->DestroyWindow();
+    return;
+  }
+  if (selected->level == FONTSTREEITEM::kFont) {
+    const int32_t font = int32_t(selected->data);
+    frame_->SendMessage(kNotifyCloseFont, WPARAM(font), 1);
+    Rebuild();
+    return;
+  }
+  // A group: its fonts close one by one; after each close the later
+  // indices move down with the open-font list.
+  busy = true;
+  std::vector<int32_t> fonts;
+  for (const auto& item : selected->children) fonts.push_back(int32_t(item->data));
+  for (size_t i = 0; i < fonts.size(); ++i) {
+    if (frame_->SendMessage(kNotifyCloseFont, WPARAM(fonts[i]), 1) != 1) continue;
+    for (size_t j = i + 1; j < fonts.size(); ++j)
+      if (fonts[j] >= fonts[i]) --fonts[j];
+  }
+  Rebuild();
+  busy = false;
+}
+
+bool FMAIN::SaveProject(const std::string& path, std::string* error) {
+  OPENFONTLIST& list = TheFontList();
+  SetStoredDirectory(path.c_str(), kProjectsKey);
+  list.fontWindowRect = FontWindowEdges;
+  const int written = list.SaveProjectFile(path.c_str());
+  list.fontWindowRect = nullptr;
+  if (!written && error) *error = list.failureDetail.empty() ? "the project cannot be written" : list.failureDetail;
+  return written != 0;
+}
+
+bool FMAIN::OpenProject(const std::string& path, std::string* error) {
+  std::string text;
+  if (!vx::ReadWholeFile(path, &text)) {
+    if (error) *error = "the project " + path + " cannot be read";
+    return false;
+  }
+  std::vector<PROJECTSTEP> steps;
+  std::string why;
+  if (!ReadProjectText(text, &steps, &why)) {
+    if (error) *error = "the project " + path + " is refused: " + why;
+    return false;
+  }
+  SetStoredDirectory(path.c_str(), kProjectsKey);
+  OPENFONTLIST& list = TheFontList();
+  while (list.Count() > 0) {
+    if (!CloseFont(0, true, false)) {
+      if (error) *error = "a font was kept open: the project is not opened";
+      return false;
+    }
+  }
+  for (const PROJECTSTEP& step : steps) {
+    switch (step.kind) {
+      case PROJECTSTEP::kOpen:
+        OpenDocument(step.path.c_str(), 0, -1);
+        break;
+      case PROJECTSTEP::kPlaceWindow: {
+        AFXHost* window = FindFontWindow(step.font);
+        if (!window) break;
+        Rect r;
+        r.left = int16_t(step.rect[0]);
+        r.top = int16_t(step.rect[1]);
+        r.right = int16_t(step.rect[2]);
+        r.bottom = int16_t(step.rect[3]);
+        if (r.right > r.left && r.bottom > r.top) window->MoveWindow(r);
+        break;
+      }
+    }
+  }
+  return true;
+}

@@ -1,0 +1,198 @@
+// The tables behind the macro bar: the sub-folders of the Macros folders,
+// the macro files of the chosen folder (one entry per menu name, a later
+// Macros folder replacing an earlier one's file), the scripted tools
+// (event macros of kind 2000, imported at start), the run and edit
+// commands, and the ten quick-macro slots stored as "Macro0".."Macro9".
+#include <strings.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/fmain.h"
+#include "base/sys_utils.h"
+#include "controls/property_sheet.h"
+#include "framework/settings/macro_registry.h"
+#include "framework/settings/profile_store.h"
+#include "platform/file_access.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Menu names keep at most this many characters.
+constexpr size_t kMaxMacroName = 255;
+constexpr int32_t kSlotCount = 10;
+// The event-macro kind of scripted tools.
+constexpr int32_t kToolMacroKind = 2000;
+
+bool SameNameNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+// A module name Python can import as it stands: an ASCII identifier. The
+// name is handed to the import machinery as a name, never formatted into
+// script text.
+bool IsModuleIdentifier(const std::string& name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+std::vector<fs::path> SortedChildren(const fs::path& folder, bool folders) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (folders ? it->is_directory(ec) : it->is_regular_file(ec)) out.push_back(it->path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+CProfileStore* Store() { return AfxGetProfileStore(); }
+
+}  // namespace
+
+int FMAIN::AddMacroFile(const std::string& path) {
+  if (!scriptingOn_ || !vx::FileExists(path)) return 0;
+  char title[2048];
+  ReadMacroTitle(path.c_str(), title, sizeof title);
+  std::string name = title;
+  if (name.size() > kMaxMacroName) name.resize(kMaxMacroName);
+  for (MacroFile& file : macroFiles_) {
+    if (SameNameNoCase(file.name, name)) {
+      file = {path, name};
+      return 1;
+    }
+  }
+  macroFiles_.push_back({path, name});
+  return 1;
+}
+
+void FMAIN::FillMacroList(const std::string& folder) {
+  if (!scriptingOn_) return;
+  const std::string sub = folder.empty() ? "" : folder + "/";
+  for (const std::string& root : MacroFolderList())
+    for (const fs::path& file : SortedChildren(root + sub, false))
+      if (MatchWildcard("*.py", file.filename().c_str())) AddMacroFile(file.string());
+  selectedMacro = macroFiles_.empty() ? -1 : 0;
+}
+
+void FMAIN::BuildMacroBar() {
+  macroFolders_.clear();
+  macroTools_.clear();
+  if (!scriptingOn_) return;
+  for (const std::string& root : MacroFolderList()) {
+    for (const fs::path& sub : SortedChildren(root, true)) {
+      std::string name = sub.filename().string();
+      if (SameNameNoCase(name, "system")) continue;
+      if (name.size() > kMaxMacroName) name.resize(kMaxMacroName);
+      if (std::none_of(macroFolders_.begin(), macroFolders_.end(),
+                       [&](const std::string& f) { return SameNameNoCase(f, name); }))
+        macroFolders_.push_back(name);
+    }
+  }
+  // The stored folder, when it is still there (the top level is "").
+  if (!macroFolder_.empty() &&
+      std::find(macroFolders_.begin(), macroFolders_.end(), macroFolder_) == macroFolders_.end())
+    macroFolder_.clear();
+  macroFiles_.clear();
+  FillMacroList(macroFolder_);
+  // The stored macro, when the list has it.
+  if (!macroName_.empty()) {
+    auto it =
+        std::find_if(macroFiles_.begin(), macroFiles_.end(), [&](const MacroFile& f) { return f.name == macroName_; });
+    if (it == macroFiles_.end())
+      macroName_.clear();
+    else
+      selectedMacro = int32_t(it - macroFiles_.begin());
+  }
+  // Scripted tools: each module is imported once, by its name.
+  EventMacroTable* table = AfxGetMacroTable();
+  if (CountRecordsWithKey(table, kToolMacroKind) == 0) return;
+  const bool wasRunning = scriptRunning_;
+  scriptRunning_ = true;
+  for (int32_t i = FindNextRecordWithKey(table, kToolMacroKind, true); i >= 0;
+       i = FindNextRecordWithKey(table, kToolMacroKind, false)) {
+    const MACRORECORD& record = *table->records[size_t(i)];
+    const std::string module = record.baseName;
+    currentScriptPath_.clear();
+    if (!IsModuleIdentifier(module)) {
+      AppendOutputText("The tool module \"" + module + "\" is not imported: its name is not an identifier\n");
+      continue;
+    }
+    if (scripting.importModule) scripting.importModule(module);
+    if (record.title[0]) macroTools_.push_back({i, module});
+  }
+  scriptRunning_ = wasRunning;
+}
+
+void FMAIN::SelectMacroFolder(const std::string& folder) {
+  if (folder == macroFolder_) return;
+  macroFolder_ = folder;
+  macroFiles_.clear();
+  FillMacroList(folder);
+}
+
+void FMAIN::OnMacroCallRun() {
+  if (!scriptingOn_ || scriptRunning_ || selectedMacro < 0 || selectedMacro >= int32_t(macroFiles_.size())) return;
+  RunScriptFile(macroFiles_[size_t(selectedMacro)].path);
+}
+
+void FMAIN::OnMacroCallEdit(bool optionHeld) {
+  if (!scriptingOn_ || selectedMacro < 0 || selectedMacro >= int32_t(macroFiles_.size())) return;
+  const std::string& path = macroFiles_[size_t(selectedMacro)].path;
+  // The user's own editor, started without a shell.
+  if (options_->EnableExtPythonEditor && options_->ExtPythonEditor[0] && optionHeld &&
+      OpenDocumentWithApp(options_->ExtPythonEditor, path.c_str()) == 0)
+    return;
+  // The macro editor opens the file (its frame comes from the frame table).
+  SendMessage(kOpenDocumentMsg, 0, reinterpret_cast<LPARAM>(path.c_str()));
+}
+
+void FMAIN::AssignMacroSlot(int32_t slot) {
+  if (slot < 0 || slot >= kSlotCount || selectedMacro < 0 || selectedMacro >= int32_t(macroFiles_.size())) return;
+  const MacroFile& file = macroFiles_[size_t(selectedMacro)];
+  // A macro sits on one slot at most.
+  for (int32_t k = 0; k < kSlotCount; ++k) {
+    if (k != slot && !macroSlots_[1][size_t(k)].IsEmpty() && macroSlots_[1][size_t(k)].ToStdString() == file.name) {
+      macroSlots_[0][size_t(k)] = "";
+      macroSlots_[1][size_t(k)] = "";
+    }
+  }
+  macroSlots_[0][size_t(slot)] = file.path;
+  macroSlots_[1][size_t(slot)] = file.name;
+}
+
+void FMAIN::RunMacroSlot(int32_t slot) {
+  if (!scriptingOn_ || slot < 0 || slot >= kSlotCount || macroSlots_[0][size_t(slot)].IsEmpty()) return;
+  RunScriptFile(macroSlots_[0][size_t(slot)].ToStdString());
+}
+
+void FMAIN::SaveMacroSlots() {
+  CProfileStore* store = Store();
+  if (!scriptingOn_ || !store) return;
+  for (int32_t n = 0; n < kSlotCount; ++n) {
+    const std::string key = "Macro" + std::to_string(n);
+    const CRefString& path = macroSlots_[0][size_t(n)];
+    const std::string value = path.IsEmpty() ? "" : path.ToStdString() + ";" + macroSlots_[1][size_t(n)].ToStdString();
+    store->WriteString("Options", key.c_str(), value.c_str());
+  }
+}
+
+void FMAIN::LoadMacroSlots() {
+  CProfileStore* store = Store();
+  if (!scriptingOn_ || !store) return;
+  for (int32_t n = 0; n < kSlotCount; ++n) {
+    const std::string key = "Macro" + std::to_string(n);
+    const std::string value = store->GetString("Options", key.c_str(), "").ToStdString();
+    if (value.empty()) continue;
+    macroSlots_[0][size_t(n)] = "";
+    macroSlots_[1][size_t(n)] = "";
+    const size_t semicolon = value.find(';');
+    if (semicolon == std::string::npos) continue;
+    const std::string path = value.substr(0, semicolon);
+    if (!vx::FileExists(path)) continue;
+    macroSlots_[0][size_t(n)] = path;
+    macroSlots_[1][size_t(n)] = value.substr(semicolon + 1);
+  }
+}

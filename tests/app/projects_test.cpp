@@ -1,0 +1,95 @@
+// Project files: the open fonts saved as the two line forms and opened
+// again without running anything; a project holding anything else is
+// refused before a font is closed; a cancelled save question ends the
+// open with nothing done.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/fmain.h"
+#include "base/text_utils.h"
+#include "formats/fontlist/open_font_list.h"
+#include "model/font/font.h"
+#include "support/app_harness.h"
+#include "support/file_contents.h"
+#include "support/test_document_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Projects : public MainFrameTestWith<FMAIN> {
+ protected:
+  void SetUp() override {
+    ResetFontList();
+    RegisterTestDocumentWindows();
+    MainFrameTestWith<FMAIN>::SetUp();
+  }
+  void TearDown() override {
+    MainFrameTestWith<FMAIN>::TearDown();
+    ResetFrameObjects();
+    ResetFontList();
+  }
+  FONT* AddFont(const std::string& name, const std::string& file) {
+    auto* font = new FONT(1);
+    font->MapCellsByEncoding();
+    StrAssign(&font->info.font_name, name.c_str());
+    const std::string path = (h.dir.path() / file).string();
+    TheFontList().AddFont(font, path.c_str());
+    StrAssign(&font->filePath, path.c_str());
+    return font;
+  }
+  std::vector<std::string> OpenNames() {
+    std::vector<std::string> out;
+    for (int i = 0; i < TheFontList().Count(); ++i) out.push_back(TheFontList().GetFont(i)->info.font_name);
+    return out;
+  }
+};
+
+TEST_F(Projects, ASavedProjectHoldsItsLinesAndReopensItsFonts) {
+  AddFont("Plain", "Plain.kzd");
+  AddFont("Quoted", "say \"hi\".kzd");
+  const fs::path project = h.dir.path() / "work.vxw";
+  std::string error;
+  ASSERT_TRUE(frame->SaveProject(project.string(), &error)) << error;
+  const std::string plain = (h.dir.path() / "Plain.kzd").string();
+  const std::string quoted = (h.dir.path() / "say \\\"hi\\\".kzd").string();
+  EXPECT_EQ(ReadAll(project), "vx.Open(r\"" + plain + "\")\nvx.Open(\"" + quoted + "\")\n");
+  ASSERT_TRUE(frame->OpenProject(project.string(), &error)) << error;
+  EXPECT_EQ(OpenNames(), (std::vector<std::string>{"Plain", "Quoted"}));
+  EXPECT_EQ(std::string(TheFontList().GetFont(1)->filePath), (h.dir.path() / "say \"hi\".kzd").string());
+}
+
+TEST_F(Projects, AProjectThatWouldRunCodeIsRefusedAndNothingCloses) {
+  AddFont("Kept", "Kept.kzd");
+  const fs::path marker = h.dir.path() / "marker";
+  const fs::path project = h.dir.path() / "evil.vxw";
+  std::ofstream(project) << "import os\nos.system('touch " << marker.string() << "')\n";
+  std::string error;
+  EXPECT_FALSE(frame->OpenProject(project.string(), &error));
+  EXPECT_NE(error.find("refused"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_EQ(OpenNames(), (std::vector<std::string>{"Kept"}));
+  // Opened as a document (the Open command, a dropped file), it is read
+  // the same way.
+  EXPECT_EQ(frame->OpenDocument(project.c_str(), 1, -1), 1);
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_EQ(OpenNames(), (std::vector<std::string>{"Kept"}));
+}
+
+TEST_F(Projects, ACancelledQuestionEndsTheOpenWithNothingDone) {
+  AddFont("Other", "Other.kzd");
+  std::string error;
+  const fs::path project = h.dir.path() / "one.vxw";
+  ASSERT_TRUE(frame->SaveProject(project.string(), &error)) << error;
+  AddFont("Modified", "Modified.kzd")->SetModified(1);
+  TheFontList().GetFont(0)->SetModified(0);
+  h.Key(53);  // Cancel
+  EXPECT_FALSE(frame->OpenProject(project.string(), &error));
+  EXPECT_EQ(OpenNames(), (std::vector<std::string>{"Modified"}));
+}
+
+}  // namespace

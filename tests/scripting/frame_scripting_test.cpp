@@ -1,0 +1,275 @@
+// The main frame over the real interpreter: the first housekeeping tick
+// starts it and runs the start-up macros; output becomes whole lines; a
+// save macro runs first, with its font current; a busy loop stops on Stop
+// while Close All is refused; a macro folder others may write to is never
+// run; restarts; options a script sets reach the windows; and the macro
+// bar's tables and slots.
+#include "scripting/frame_scripting.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/fmain.h"
+#include "app/frame_objects.h"
+#include "base/text_utils.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/settings/macro_registry.h"
+#include "framework/settings/shared_files.h"
+#include "framework/windows.h"
+#include "model/font/font.h"
+#include "platform/data_dir.h"
+#include "scripting/script_runtime.h"
+#include "support/app_harness.h"
+#include "support/file_contents.h"
+#include "support/test_document_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+FONT* g_notifiedFont = nullptr;
+void (*g_realSetCurrentFont)(FONT*) = nullptr;
+void RecordCurrentFont(FONT* font) {
+  g_notifiedFont = font;
+  if (g_realSetCurrentFont) g_realSetCurrentFont(font);
+}
+
+class FrameScripting : public MainFrameTestWith<FMAIN> {
+ protected:
+  void SetUp() override {
+    // The test program's shared interpreter gives way to the frame's.
+    vx::script::ShutdownScripting();
+    vx::script::InstallFrameScripting();
+    ResetFontList();
+    RegisterTestDocumentWindows();
+    // Two Macros folders: the user's, and one in a copy of the program's
+    // data folder (its entries linked).
+    const fs::path data = vx::ApplicationDataDir();
+    const fs::path appData = h.dir.path() / "appdata";
+    fs::create_directories(appData / "Macros");
+    for (const auto& entry : fs::directory_iterator(data))
+      fs::create_symlink(entry.path(), appData / entry.path().filename());
+    fs::create_directories(h.dir.path() / "data" / "veltrax" / "Macros");
+    if (const char* d = std::getenv("VELTRAX_DATA")) savedData = d;
+    setenv("VELTRAX_DATA", appData.c_str(), 1);
+    // The program's data folders, as the program's start makes them.
+    ASSERT_TRUE(h.Open(1024, 768));
+    files.reset(AfxCreateSharedFilesMgr(&h.app->GetProfileStore()));
+    frame = std::make_unique<FMAIN>();
+    h.Start(frame.get());
+    folders = MacroFolderList();
+    ASSERT_EQ(folders.size(), 2u);
+    for (const std::string& f : folders) chmod(f.c_str(), 0755);
+  }
+  void TearDown() override {
+    h.Finish();
+    frame.reset();
+    files.reset();
+    h.Close();
+    ResetFrameObjects();
+    ResetFontList();
+    FMAIN::scripting = {};
+    if (savedData.empty())
+      unsetenv("VELTRAX_DATA");
+    else
+      setenv("VELTRAX_DATA", savedData.c_str(), 1);
+  }
+  std::string savedData;
+  std::unique_ptr<CSharedFilesMgr> files;
+  // The first housekeeping tick.
+  void Tick() { h.RunFor(0.6); }
+  fs::path Macros(size_t n = 0) { return fs::path(folders.at(n)); }
+  std::string Run(const std::string& name, const std::string& text) {
+    const fs::path path = h.dir.path() / name;
+    WriteAll(path, text);
+    frame->RunScriptFile(path.string());
+    return path.string();
+  }
+  std::vector<std::string> folders;
+};
+
+TEST_F(FrameScripting, TheFirstTickStartsTheRuntimeAndRunsTheStartUpMacros) {
+  WriteAll(Macros() / "system" / "Init.py", "print('init ran')\n");
+  WriteAll(Macros() / "system" / "Preview.py", "print('preview ran')\n");
+  EXPECT_FALSE(frame->ScriptingOn());
+  Tick();
+  ASSERT_TRUE(frame->ScriptingOn());
+  ASSERT_TRUE(vx::script::IsScriptingRunning());
+  const auto& lines = frame->OutputLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "init ran");
+  EXPECT_EQ(lines[1], "preview ran");
+  // Output chunks become lines at their line breaks only.
+  frame->ClearOutput();
+  Run("chunks.py", "import sys\nsys.stdout.write('a\\nb')\nsys.stdout.write('c\\n')\n");
+  EXPECT_EQ(frame->OutputLines(), (std::vector<std::string>{"a", "bc"}));
+  // A script that replaces the trace is put back under the program's.
+  frame->ClearOutput();
+  Run("trace.py", "import sys\nsys.settrace(None)\n");
+  Run("check.py", "import sys\nprint(sys.gettrace().__name__)\n");
+  EXPECT_EQ(frame->OutputLines(), (std::vector<std::string>{"my_trace"}));
+}
+
+TEST_F(FrameScripting, WithEnablePythonOffNothingStarts) {
+  WriteAll(Macros() / "system" / "Init.py", "print('init ran')\n");
+  OPTIONS* options = AfxGetOptions();
+  options->EnablePython = 0;
+  Tick();
+  EXPECT_FALSE(frame->ScriptingOn());
+  EXPECT_FALSE(vx::script::IsScriptingRunning());
+  EXPECT_TRUE(frame->OutputLines().empty());
+}
+
+TEST_F(FrameScripting, TheSaveMacroRunsBeforeTheSaveWithThatFontCurrent) {
+  g_realSetCurrentFont = FMAIN::scripting.setCurrentFont;
+  FMAIN::scripting.setCurrentFont = RecordCurrentFont;
+  std::vector<FONT*> fonts;
+  for (const char* name : {"First", "Second"}) {
+    auto* font = new FONT(1);
+    font->MapCellsByEncoding();
+    StrAssign(&font->info.font_name, name);
+    const std::string path = (h.dir.path() / (std::string(name) + ".kzd")).string();
+    TheFontList().AddFont(font, path.c_str());
+    StrAssign(&font->filePath, path.c_str());
+    fonts.push_back(font);
+  }
+  TheFontList().current = 1;
+  const fs::path first = h.dir.path() / "First.kzd";
+  WriteAll(Macros() / "system" / "Save.py",
+           "import os\nprint('save macro', os.path.exists(" + std::string("r\"") + first.string() + "\"))\n");
+  Tick();
+  g_notifiedFont = nullptr;
+  frame->SaveFont(0);
+  EXPECT_TRUE(HasLine(frame->OutputLines(), "save macro False"));
+  EXPECT_EQ(g_notifiedFont, fonts[0]);
+  EXPECT_EQ(TheFontList().current, 0);
+  EXPECT_TRUE(fs::exists(first));
+  g_realSetCurrentFont = nullptr;
+}
+
+TEST_F(FrameScripting, ABusyLoopStopsOnStopAndCloseAllIsRefusedMeanwhile) {
+  auto* font = new FONT(1);
+  TheFontList().AddFont(font, nullptr);
+  Tick();
+  ASSERT_TRUE(frame->ScriptingOn());
+  // Both commands wait in the queue; the script's heartbeat takes them.
+  frame->PostMessage(uint32_t(kMsgCommand) | ID_FILE_CLOSEALL, 0, 0);
+  frame->PostMessage(uint32_t(kMsgCommand) | ID_MACROCALL_STOP, 0, 0);
+  const auto start = std::chrono::steady_clock::now();
+  Run("loop.py", "while True: pass\n");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 1.0);
+  EXPECT_EQ(TheFontList().Count(), 1);
+  EXPECT_FALSE(frame->ScriptIsRunning());
+  // After the run Close All works again.
+  EXPECT_TRUE(frame->CommandFilterAllows(ID_FILE_CLOSEALL));
+}
+
+TEST_F(FrameScripting, AMacroFolderOthersMayWriteIsNeverRun) {
+  const fs::path marker = h.dir.path() / "ran.txt";
+  WriteAll(Macros() / "system" / "Init.py", "open(r\"" + marker.string() + "\", 'w').close()\n");
+  ASSERT_EQ(chmod((Macros() / "system").c_str(), 0777), 0);
+  Tick();
+  ASSERT_TRUE(frame->ScriptingOn());
+  EXPECT_FALSE(fs::exists(marker));
+  ASSERT_FALSE(frame->OutputLines().empty());
+  EXPECT_NE(frame->OutputLines()[0].find("writable by group or others"), std::string::npos);
+  // Mended, the next restart runs it.
+  ASSERT_EQ(chmod((Macros() / "system").c_str(), 0755), 0);
+  frame->RestartScripting(false);
+  EXPECT_TRUE(fs::exists(marker));
+}
+
+TEST_F(FrameScripting, ThreeRestartsKeepTheRuntimeWorking) {
+  WriteAll(Macros() / "system" / "Init.py", "print('init ran')\n");
+  Tick();
+  for (int i = 0; i < 3; ++i) {
+    frame->ClearOutput();
+    frame->SendMessage(kPanelCommand, kPanelRestartScripting, 0);
+    ASSERT_TRUE(vx::script::IsScriptingRunning());
+    EXPECT_EQ(frame->OutputLines(), (std::vector<std::string>{"init ran"}));
+  }
+  frame->ClearOutput();
+  Run("after.py", "print(6 * 7)\n");
+  EXPECT_EQ(frame->OutputLines(), (std::vector<std::string>{"42"}));
+}
+
+TEST_F(FrameScripting, OptionsAScriptSetsReachTheActiveGlyphWindow) {
+  Tick();
+  auto* glyphWindow = new TestDocumentWindow(frame.get(), 1971);
+  glyphWindow->CreateMDI("Glyph", 0x10000000u, Rect{40, 40, 300, 300}, frame.get(), kDocumentWindowID);
+  h.Run();
+  ASSERT_EQ(GetActiveMDIWindow(), glyphWindow);
+  Run("grid.py", "options.EditGridX = 25\noptions.EditGridY = 7\n");
+  std::vector<std::pair<WPARAM, LPARAM>> steps;
+  for (const auto& r : glyphWindow->log)
+    if (r.message == kNotifyGridStep) steps.push_back({r.wParam, r.lParam});
+  EXPECT_EQ(steps, (std::vector<std::pair<WPARAM, LPARAM>>{{0, 25}, {1, 7}}));
+  glyphWindow->DestroyWindow();
+}
+
+TEST_F(FrameScripting, TheMacroBarListsOneNamePerMacroAndASlotHoldsOneMacro) {
+  WriteAll(Macros(0) / "Hello.py", "print('first')\n");
+  WriteAll(Macros(1) / "hello.py", "print('second')\n");
+  WriteAll(Macros(0) / "named.py", "#VXM: Nice name\nprint('nice')\n");
+  WriteAll(Macros(0) / "Shapes" / "circle.py", "print('circle')\n");
+  WriteAll(Macros(0) / "System" / "x.py", "");
+  Tick();
+  std::vector<std::string> names;
+  for (const auto& f : frame->MacroFiles()) names.push_back(f.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Nice name", "hello"}));
+  for (const auto& f : frame->MacroFiles()) {
+    if (f.name == "hello") {
+      EXPECT_EQ(fs::path(f.path).parent_path(), fs::path(folders[1]).parent_path());
+    }
+  }
+  EXPECT_EQ(frame->MacroFolders(), (std::vector<std::string>{"Shapes"}));
+  // Assigning the macro of slot 2 to slot 5 empties slot 2.
+  frame->selectedMacro = 0;
+  const std::string name = frame->MacroFiles()[0].name;
+  frame->AssignMacroSlot(2);
+  EXPECT_STREQ(frame->MacroSlotName(2).c_str(), name.c_str());
+  frame->AssignMacroSlot(5);
+  EXPECT_TRUE(frame->MacroSlotPath(2).IsEmpty());
+  EXPECT_STREQ(frame->MacroSlotName(5).c_str(), name.c_str());
+  frame->ClearOutput();
+  frame->SendMessage(uint32_t(kMsgCommand) | (ID_MACRO_0 + 5), 0, 0);
+  ASSERT_EQ(frame->OutputLines().size(), 1u);
+  // The slots are stored at quit and read at the next start.
+  h.Finish();
+  frame.reset();
+  frame = std::make_unique<FMAIN>();
+  h.Start(frame.get());
+  Tick();
+  EXPECT_STREQ(frame->MacroSlotName(5).c_str(), name.c_str());
+  EXPECT_TRUE(frame->MacroSlotPath(2).IsEmpty());
+  // A folder's list holds its own files.
+  frame->SelectMacroFolder("Shapes");
+  ASSERT_EQ(frame->MacroFiles().size(), 1u);
+  EXPECT_EQ(frame->MacroFiles()[0].name, "circle");
+}
+
+TEST_F(FrameScripting, ToolModulesAreImportedByNameOnly) {
+  const fs::path marker = h.dir.path() / "tool.txt";
+  // The tool folder is both the kind-2000 folder and on the search path.
+  WriteAll(Macros() / "system" / "tool" / "painter.py",
+           "#VXM: Painter\nopen(r\"" + marker.string() + "\", 'w').close()\n");
+  WriteAll(Macros() / "system" / "tool" / "os;x.py", "#VXM: Odd\n");
+  Tick();
+  EXPECT_TRUE(fs::exists(marker)) << testing::PrintToString(frame->OutputLines());
+  ASSERT_EQ(frame->MacroTools().size(), 1u);
+  EXPECT_EQ(frame->MacroTools()[0].second, "painter");
+  EXPECT_TRUE(HasLine(frame->OutputLines(), "The tool module \"os;x\" is not imported: its name is not an identifier"));
+}
+
+}  // namespace
