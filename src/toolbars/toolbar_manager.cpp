@@ -251,4 +251,26 @@ bool CToolbarManager::GetLastPlaceRecord(uint32_t number, sToolbarsLastPlaceRec*
   return false;
 }
 
+void CToolbarManager::CopyLastPlace(uint32_t from, uint32_t to) {
+  sToolbarsLastPlaceRec place;
+  if (GetLastPlaceRecord(from, &place)) {
+    place.number = int16_t(to);
+    place.width = place.height = 0;
+    auto it = std::find_if(lastPlaceRecs_.begin(), lastPlaceRecs_.end(),
+                           [&](const sToolbarsLastPlaceRec& r) { return r.number == place.number; });
+    if (it != lastPlaceRecs_.end())
+      *it = place;
+    else
+      lastPlaceRecs_.push_back(place);
+  }
+  TBObjectSavedState state, own;
+  if (GetSavedState(from, &state)) {
+    const bool hasOwn = GetSavedState(to, &own);
+    state.number = uint16_t(to);
+    state.offsetH = hasOwn ? own.offsetH : 0;
+    state.offsetV = hasOwn ? own.offsetV : 0;
+    StoreSavedState(state);
+  }
+}
+
 CToolbarManager* AfxGetToolbarManager() { return gManager; }

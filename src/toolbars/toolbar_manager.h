@@ -151,6 +151,9 @@ class CToolbarManager : public AFXToolbarServices {
   // Remembered places and floating positions, one record per bar number.
   void StoreLastPlace(CToolbarObject* bar, bool store);
   bool GetLastPlaceRecord(uint32_t number, sToolbarsLastPlaceRec* out) const;
+  // Gives bar `to` the remembered places of bar `from` (a place without
+  // its size; a saved state with `to`'s own offset).
+  void CopyLastPlace(uint32_t from, uint32_t to);
   void StoreSavedState(const TBObjectSavedState& state);
   bool GetSavedState(uint32_t number, TBObjectSavedState* out) const;
   const std::vector<TBObjectSavedState>& GetSavedStates() const { return savedStates_; }
@@ -163,7 +166,7 @@ class CToolbarManager : public AFXToolbarServices {
   void WriteLayout(LStream& out);
   // Rebuilds containers and bars from "Toolbars"/"Status"; false (with
   // nothing rebuilt) when there is no usable value.
-  bool LoadLayout();
+  bool LoadLayout() override;
   // The same from bytes.
   bool ReadLayout(const std::vector<uint8_t>& bytes);
 
