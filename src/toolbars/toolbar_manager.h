@@ -27,6 +27,8 @@ enum : int32_t { kDockFloating = 1, kDockTop = 2, kDockBottom = 3, kDockLeft = 4
 
 // Type bits of a bar.
 enum : uint32_t {
+  kBarCloseBox = 0x1,
+  kBarWraps = 0x2,
   kBarNotDraggable = 0x4,
   kBarRight = 8,
   kBarLeft = 16,
@@ -37,6 +39,11 @@ enum : uint32_t {
   kBarNotInLayout = 0x200,
   kBarFloatsWhenRefused = 0x80000000u,
 };
+
+// The grips of docked bars: a row grip at the left of a bar at the top or
+// bottom, a column grip at the top of a bar at the left or right.
+inline constexpr int16_t kRowGripWidth = 10;
+inline constexpr int16_t kColumnGripHeight = 10;
 
 // What an item of a bar is.
 enum class ToolbarItemPane : uint8_t { kView, kButton, kMenuButton, kOther };
@@ -75,6 +82,15 @@ class CToolbarObject {
   bool LoadFromPrefs();
   // Adds an item at (h, v) of the bar.
   void AddItem(const CToolbarItem& item, int32_t h, int32_t v);
+  // Orders the items by position; an item 5 or more pixels right of the
+  // previous one has a separator before it.
+  void ArrangeItems();
+  // Lays the items out in rows for a size (w, h) of the bar and gives the
+  // bar's size for them; whether it differs from the bar's size. Floating
+  // bars with the wrap bit and bars at the left or right wrap at w; bars
+  // at the top or bottom never do.
+  bool Reflow(int16_t* w, int16_t* h);
+  int16_t GetRowHeight() const { return rowHeight_; }
 
   std::string title;
   int16_t homePlace = 0;
@@ -92,6 +108,7 @@ class CToolbarObject {
   int32_t dockSide_;
   bool shown_;
   CToolbarView* container_ = nullptr;
+  int16_t rowHeight_ = 0;
 };
 
 // A container of bars on one dock side of the screen or of an owner window;
