@@ -125,9 +125,17 @@ void CToolbarManager::CloseToolbar(CToolbarObject* bar, bool recordPlace) {
   }
   const bool docked = Docked(*bar);
   CToolbarView* view = bar->container_;
+  std::pair<int32_t, int32_t> left{0, 0};
+  if (view)
+    left = view->IsHorizontal() ? std::pair<int32_t, int32_t>{bar->h, bar->width}
+                                : std::pair<int32_t, int32_t>{bar->v, bar->height};
   DeleteBar(bar);
-  // A floating container goes with its last bar; a docked one stays.
-  if (view && view->GetDockSide() == kDockFloating && view->bars_.empty()) DeleteView(view);
+  // A floating container goes with its last bar; a docked one closes the
+  // gap the bar left.
+  if (view && view->GetDockSide() == kDockFloating && view->bars_.empty())
+    DeleteView(view);
+  else if (view && !view->closing && view->GetDockSide() != kDockFloating)
+    ArrangeBars(view, &left);
   if (docked) DockedBarsChanged();
 }
 
@@ -170,6 +178,12 @@ CToolbarView* CToolbarManager::FindOrCreateDockView(void* owner, int32_t side, b
   if (side == kDockFloating) {
     view->hasWindow = true;
     if (bounds) view->windowBounds = *bounds;
+  } else {
+    // A row until its window is placed: the main screen's length.
+    Rect screen;
+    AfxGetMainScreenRect(&screen);
+    view->frame = side <= kDockBottom ? Rect{screen.top, screen.left, int16_t(screen.top + 30), screen.right}
+                                      : Rect{screen.top, screen.left, screen.bottom, int16_t(screen.left + 30)};
   }
   return view;
 }

@@ -37,6 +37,7 @@ enum : uint32_t {
   kBarFloating = 128,
   kBarKeepsGaps = 0x100,
   kBarNotInLayout = 0x200,
+  kBarStretches = 0x400,
   kBarFloatsWhenRefused = 0x80000000u,
 };
 
@@ -97,6 +98,7 @@ class CToolbarObject {
   uint32_t type = 0;
   bool customisable = false, freeResizeable = false, thirdFlag = false;
   uint32_t subNumber = 0;
+  int16_t minLength = 0;  // along a row: its image size
   std::vector<CToolbarItem> items;
   int32_t h = 0, v = 0;  // frame location in the container
   int16_t width = 0, height = 0;
@@ -121,15 +123,23 @@ class CToolbarView {
   const std::vector<CToolbarObject*>& GetBars() const { return bars_; }
   CToolbarObject* FindBar(uint32_t number, uint32_t subNumber, void* owner) const;
 
+  // A row is horizontal when its frame is wider than tall; positions and
+  // lengths along it are then horizontal ones.
+  bool IsHorizontal() const { return frame.right - frame.left > frame.bottom - frame.top; }
+  int32_t Length() const { return IsHorizontal() ? frame.right - frame.left : frame.bottom - frame.top; }
+
   bool visible = true;
   bool hasWindow = false;
   Rect windowBounds = {};  // global, of the floating window
+  Rect frame = {};         // of a docked row, global
+  bool closing = false;
 
  private:
   friend class CToolbarManager;
   void* owner_;
   int32_t side_;
   std::vector<CToolbarObject*> bars_;
+  bool arranging_ = false;
 };
 
 class CToolbarManager : public AFXToolbarServices {
@@ -164,6 +174,24 @@ class CToolbarManager : public AFXToolbarServices {
   // A bar of that number made in a container at (h, v), with its stored
   // contents when there are any.
   CToolbarObject* CreateToolbarObjectAt(CToolbarView* view, int32_t h, int32_t v, uint32_t number);
+
+  // Rows. Packs the bars of a row (a bar of type 0x100 keeps its gap),
+  // moving those past the row's length less 16 into one new row, then
+  // stretches the bars of type 0x400; `left` is where a bar that left the
+  // row stood (position and length along it).
+  void ArrangeBars(CToolbarView* view, const std::pair<int32_t, int32_t>* left = nullptr);
+  void StretchBars(CToolbarView* view);
+  void StretchBar(CToolbarView* view, CToolbarObject* bar);
+  // Moves a bar into another container at a point of it (or at its origin
+  // with keep-point); a side the bar may not take leaves it, or floats it
+  // in `drop` when its type has 0x80000000. Answers the bar as it now is.
+  CToolbarObject* MoveToContainer(CToolbarObject* bar, CToolbarView* target, const Rect& drop, bool keepPoint);
+  // A bar of type 0x100 to a point of its own row.
+  void MoveWithinContainer(CToolbarObject* bar, int32_t h, int32_t v);
+  // The end of a bar drag: the target container under the mouse (none
+  // with the float-only key), whether the drag made it, and the outline.
+  CToolbarObject* DropDraggedBar(CToolbarObject* bar, CToolbarView* target, bool created, bool floatOnly,
+                                 const Rect& outline);
 
   // Remembered places and floating positions, one record per bar number.
   void StoreLastPlace(CToolbarObject* bar, bool store);
