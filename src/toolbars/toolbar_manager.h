@@ -93,6 +93,22 @@ class CToolbarObject {
   bool Reflow(int16_t* w, int16_t* h);
   int16_t GetRowHeight() const { return rowHeight_; }
 
+  // Customisation drags of items. The insertion index for a point of the
+  // bar, and where the caret stands for it.
+  size_t FindInsertion(Point p, int32_t* caretH) const;
+  // Puts an item in at a point and lays the bar out again; its index.
+  size_t InsertItem(const CToolbarItem& item, Point p, bool separator);
+  // Takes item `index` out (with the separator before it) and lays the bar
+  // out again.
+  void RemoveItem(size_t index);
+  // A dropped item record of `kind` (6: an item of the customisation
+  // window or of a bar) at `drop`, its drag having started at `start`, both
+  // in the bar's coordinates: 0, or -1857 when the bar refuses it.
+  OSErr ReceiveCustomItem(const CToolbarItem& item, int32_t kind, Point drop, Point start,
+                          size_t* insertedAt = nullptr);
+  // Lays the items out for the bar's container (Reflow) and takes the size.
+  void Relayout();
+
   std::string title;
   int16_t homePlace = 0;
   uint32_t type = 0;
@@ -192,6 +208,13 @@ class CToolbarManager : public AFXToolbarServices {
   // with the float-only key), whether the drag made it, and the outline.
   CToolbarObject* DropDraggedBar(CToolbarObject* bar, CToolbarView* target, bool created, bool floatOnly,
                                  const Rect& outline);
+
+  // The end of a customisation drag of item `index` of `source`: dropped
+  // on `target` (none: outside every bar) at `drop`, the drag having
+  // started at `start` (both in the target's coordinates). An item that a
+  // bar takes moves there; one dropped outside every bar is removed; one
+  // that a bar refuses stays. The target's answer, -1857 without one.
+  OSErr DropDraggedItem(CToolbarObject* source, size_t index, CToolbarObject* target, Point drop, Point start);
 
   // Remembered places and floating positions, one record per bar number.
   void StoreLastPlace(CToolbarObject* bar, bool store);
