@@ -112,7 +112,7 @@ class CToolbarObject {
   std::string title;
   int16_t homePlace = 0;
   uint32_t type = 0;
-  bool customisable = false, freeResizeable = false, thirdFlag = false;
+  bool customisable = true, freeResizeable = false, thirdFlag = false;
   uint32_t subNumber = 0;
   int16_t minLength = 0;  // along a row: its image size
   std::vector<CToolbarItem> items;
