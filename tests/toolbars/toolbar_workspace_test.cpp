@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,58 +32,65 @@ std::vector<std::string> ToolbarBlocks(std::string text) {
   return blocks;
 }
 
-TEST(ToolbarWorkspaceTest, StoredBarsAreWrittenUnderTheirNumber) {
-  ResetMenuManager();
-  AFXCommands commands;
-  commands.LoadTables();
-  WORKSPACE_HEADER header;
-  WORKSPACE::Reset(header);
-  TempDir dir;
-  AFXApplication app(dir.path() / "settings.plist");
-  {
-    CToolbarManager manager(1);
-    CToolbarObject* bar = manager.CreateToolbarObjectAt(manager.FindOrCreateDockView(nullptr, 2, true), 0, 0, 26117);
-    bar->title = "Zoom";
-    bar->homePlace = 2;
-    CToolbarItem button;
-    button.command = 32851;
-    button.width = button.height = 24;
-    bar->items = {button};
-    bar->SaveToPrefs(true);
-    WORKSPACE ws;
-    std::ostringstream out;
-    ASSERT_TRUE(ws.WriteFile(header, out));
-    EXPECT_NE(out.str().find("IDR_ZOOM TOOLBAR \"Zoom\"\rBEGIN\r\tBUTTON ID_TOOL_ZOOMIN\rEND\r"), std::string::npos)
-        << out.str().substr(0, 300);
+// A workspace over the command tables, an application's settings store
+// and a toolbar manager that the workspace reader reaches.
+class ToolbarWorkspaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetMenuManager();
+    commands.LoadTables();
+    WORKSPACE::Reset(header);
+    app = std::make_unique<AFXApplication>(dir.path() / "settings.plist");
+    manager = std::make_unique<CToolbarManager>(1);
+    saved = AfxGetToolbarServices();
+    AfxSetToolbarServices(manager.get());
   }
-  ResetMenuManager();
+  void TearDown() override {
+    AfxSetToolbarServices(saved);
+    ws.reset();
+    manager.reset();
+    app.reset();
+    ResetMenuManager();
+  }
+  std::string Write() {
+    std::ostringstream out;
+    EXPECT_TRUE(ws->WriteFile(header, out));
+    return out.str();
+  }
+
+  AFXCommands commands;
+  WORKSPACE_HEADER header;
+  TempDir dir;
+  std::unique_ptr<AFXApplication> app;
+  std::unique_ptr<CToolbarManager> manager;
+  AFXToolbarServices* saved = nullptr;
+  std::unique_ptr<WORKSPACE> ws = std::make_unique<WORKSPACE>();
+};
+
+TEST_F(ToolbarWorkspaceTest, StoredBarsAreWrittenUnderTheirNumber) {
+  CToolbarObject* bar = manager->CreateToolbarObjectAt(manager->FindOrCreateDockView(nullptr, 2, true), 0, 0, 26117);
+  bar->title = "Zoom";
+  bar->homePlace = 2;
+  CToolbarItem button;
+  button.command = 32851;
+  button.width = button.height = 24;
+  bar->items = {button};
+  bar->SaveToPrefs(true);
+  const std::string text = Write();
+  EXPECT_NE(text.find("IDR_ZOOM TOOLBAR \"Zoom\"\rBAR_POSITION 0, 0, 0, 0\rBAR_DOCK_STATE 34\rBEGIN\r"
+                      "\tBUTTON ID_TOOL_ZOOMIN\rEND\r"),
+            std::string::npos)
+      << text.substr(0, 300);
 }
 
-TEST(ToolbarWorkspaceTest, DefaultWorkspaceBarsAreWrittenBackEqual) {
-  ResetMenuManager();
-  AFXCommands commands;
-  commands.LoadTables();
-  WORKSPACE_HEADER header;
-  WORKSPACE::Reset(header);
-  TempDir dir;
-  AFXApplication app(dir.path() / "settings.plist");
-  {
-    CToolbarManager manager(1);
-    AFXToolbarServices* saved = AfxGetToolbarServices();
-    AfxSetToolbarServices(&manager);
-    const std::string text = ReadAll(vx::ApplicationDataDir() / "workspaces" / "VX5.rc");
-    WORKSPACE ws;
-    std::istringstream in(text);
-    ASSERT_TRUE(ws.ReadFile(header, in));
-    ASSERT_EQ(ws.GetToolbarCount(), 25);
-    // The main frame stores each bar of the workspace as its default.
-    for (int32_t i = 0; i < ws.GetToolbarCount(); ++i) ws.GetToolbar(i)->SaveToPrefs(true);
-    std::ostringstream out;
-    ASSERT_TRUE(ws.WriteFile(header, out));
-    EXPECT_EQ(ToolbarBlocks(out.str()), ToolbarBlocks(text));
-    AfxSetToolbarServices(saved);
-  }
-  ResetMenuManager();
+TEST_F(ToolbarWorkspaceTest, DefaultWorkspaceBarsAreWrittenBackEqual) {
+  const std::string text = ReadAll(vx::ApplicationDataDir() / "workspaces" / "VX5.rc");
+  std::istringstream in(text);
+  ASSERT_TRUE(ws->ReadFile(header, in));
+  ASSERT_EQ(ws->GetToolbarCount(), 25);
+  // The main frame stores each bar of the workspace as its default.
+  for (int32_t i = 0; i < ws->GetToolbarCount(); ++i) ws->GetToolbar(i)->SaveToPrefs(true);
+  EXPECT_EQ(ToolbarBlocks(Write()), ToolbarBlocks(text));
 }
 
 }  // namespace
