@@ -166,6 +166,27 @@ TEST_F(ToolbarRecordTest, ShortRecordsAreIgnoredAndLongBarsStoredWhole) {
   EXPECT_EQ(read.items[199].command, 199);
 }
 
+TEST_F(ToolbarRecordTest, UserRecordsComeFirstUntilReset) {
+  CToolbarObject* bar = Bar(25951);
+  bar->title = "Default";
+  bar->items = {Item(ToolbarItemPane::kButton, 1, 20)};
+  bar->SaveToPrefs(true);
+  bar->title = "Mine";
+  bar->items.push_back(Item(ToolbarItemPane::kButton, 2, 20));
+  bar->SaveToPrefs(false);
+  std::string title;
+  ASSERT_TRUE(manager.GetStoredToolbarTitle(25951, &title, false));
+  EXPECT_EQ(title, "Mine");
+  CToolbarObject* shown = Bar(25951);
+  EXPECT_EQ(shown->items.size(), 2u);
+  manager.ResetUserToolbars();
+  EXPECT_FALSE(manager.GetStoredToolbarTitle(25951, nullptr, false));
+  EXPECT_EQ(shown->title, "Default");
+  EXPECT_EQ(shown->items.size(), 1u);
+  manager.DeleteStoredToolbar(25951, true);
+  EXPECT_FALSE(manager.GetStoredToolbarTitle(25951, nullptr, true));
+}
+
 TEST_F(ToolbarRecordTest, NothingIsStoredWhileTheSwitchIsOff) {
   manager.SetEnabled(false);
   Bar(13)->SaveToPrefs(true);
