@@ -174,3 +174,8 @@ OSErr CDragDropMixIn::HandleDrop(FlavorType flavor, const std::vector<uint8_t>& 
 }
 
 OSErr CDragDropMixIn::ReceiveOwnItem(uint32_t, bool) { return noErr; }
+
+OSErr DragGetDropFolder(DragReference, FSSpec*, bool* isTrash) {
+  if (isTrash) *isTrash = false;
+  return paramErr;
+}

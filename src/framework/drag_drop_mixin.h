@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/application.h"
+#include "platform/file_ref.h"
 #include "platform/kit/l_drag_and_drop.h"
 
 class AFXHost;
@@ -56,3 +57,8 @@ class CDragDropMixIn : public LDragAndDrop {
   std::vector<FlavorType> accepted_{kInternalFlavor};
   PaneWatcher* watcher_ = nullptr;
 };
+
+// The folder of the desktop where a drag was dropped, and whether it is the
+// Trash. Drags never leave the program here (the SDL screen cannot hand one
+// to the desktop), so there is never such a folder: always -50.
+OSErr DragGetDropFolder(DragReference drag, FSSpec* folder, bool* isTrash);

@@ -50,6 +50,9 @@ class AFXToolbarServices {
   virtual void CloseToolbarsOfWindow(LWindow*) {}
   virtual void RepositionOwnedBars(LWindow*) {}
   virtual void SaveLayout() {}
+  // Rebuilds the stored bar layout; false when there is none to restore
+  // (the caller then builds the default bars).
+  virtual bool LoadLayout() { return false; }
   // The number of toolbar container views on dock side 2 to 5.
   virtual int32_t CountDockViews(int32_t) const { return 0; }
   // The toolbars of workspace files: a bar made from a block (null when

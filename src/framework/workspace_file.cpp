@@ -455,7 +455,9 @@ bool ReadStoredToolbar(CProfileStore& store, const char* section, const char* ke
   if (size < kHead) return false;
   const uint8_t* p = bytes.get();
   out->title = ValidText(std::string(reinterpret_cast<const char*>(p + 1), std::min<size_t>(p[0], 255)));
-  out->number = vx::GetU32BE(p + 256);
+  // The record's key is the bar's number; the toolbar manager keeps the
+  // bar's home place in the field after the title.
+  out->number = uint32_t(std::strtoul(key, nullptr, 10));
   out->type = vx::GetU32BE(p + 260);
   out->flags = vx::GetU16BE(p + 264);
   for (uint32_t at = kHead; at + 32 <= size; at += 32)

@@ -1,9 +1,10 @@
-// The toolbar manager with bars kept as records.
+// The toolbar manager: bars, their containers and their remembered places.
 #include "toolbars/toolbar_manager.h"
 
 #include <algorithm>
 
 #include "framework/window_handlers.h"
+#include "platform/exception.h"
 #include "platform/kit/l_window.h"
 
 namespace {
@@ -17,19 +18,68 @@ int32_t DockSideOf(int32_t state) {
   if (state & 2) return 2;
   return 1;
 }
-}  // namespace
 
-namespace {
 // A shown bar at a window's or the screen's edge (sides 2 to 5).
 bool Docked(const CToolbarObject& bar) { return bar.IsShown() && bar.GetDockSide() >= 2 && bar.GetDockSide() <= 5; }
+
+// User bars 25950 to 26000 share the description of the first.
+constexpr uint32_t kFirstUserBar = 25950, kLastUserBar = 26000;
+uint32_t ResourceNumberOf(uint32_t number) {
+  return number >= kFirstUserBar && number <= kLastUserBar ? kFirstUserBar : number;
+}
+
+// The bar's items as a workspace description gives them.
+std::vector<CToolbarItem> ItemsOf(const AFXToolbarBlock& block) {
+  std::vector<CToolbarItem> items;
+  for (const AFXToolbarItem& d : block.items) {
+    CToolbarItem item;
+    if (d.kind == -1 || d.kind == -2) {
+      item.pane = d.kind == -1 ? ToolbarItemPane::kButton : ToolbarItemPane::kMenuButton;
+      item.command = int32_t(d.command);
+    } else {
+      item.pane = ToolbarItemPane::kView;
+      item.viewID = int16_t(d.kind);
+    }
+    item.h = d.h;
+    item.v = d.v;
+    item.width = d.width;
+    item.height = d.height;
+    items.push_back(item);
+  }
+  return items;
+}
 }  // namespace
 
 CToolbarObject::CToolbarObject(const AFXToolbarBlock& description, int32_t dockSide, bool shown)
-    : description_(description), dockSide_(dockSide), shown_(shown) {}
+    : title(description.title),
+      type(uint32_t(description.flags)),
+      items(ItemsOf(description)),
+      description_(description),
+      dockSide_(dockSide),
+      shown_(shown) {}
 
-CToolbarManager::CToolbarManager(int flag) : flag_(flag) { gManager = this; }
+int32_t CToolbarObject::GetDockSide() const { return container_ ? container_->GetDockSide() : dockSide_; }
+
+void CToolbarObject::AddItem(const CToolbarItem& item, int32_t atH, int32_t atV) {
+  items.push_back(item);
+  items.back().h = atH;
+  items.back().v = atV;
+}
+
+CToolbarObject* CToolbarView::FindBar(uint32_t number, uint32_t sub, void* owner) const {
+  if (owner != owner_) return nullptr;
+  for (CToolbarObject* bar : bars_)
+    if (bar->GetNumber() == number && (sub == 0 || sub == bar->subNumber)) return bar;
+  return nullptr;
+}
+
+CToolbarManager::CToolbarManager(int flag) : flag_(flag) {
+  if (!gManager) gManager = this;
+}
 
 CToolbarManager::~CToolbarManager() {
+  state_ = 2;
+  while (!views_.empty()) DeleteView(views_.back().get());
   if (gManager == this) gManager = nullptr;
 }
 
@@ -42,7 +92,9 @@ void CToolbarManager::GetFreeDesktopRect(LWindow* owner, Rect* out, const Rect*)
   AfxGetMainScreenRect(out);
 }
 
-int32_t CToolbarManager::CountDockViews(int32_t) const { return 0; }
+int32_t CToolbarManager::CountDockViews(int32_t side) const {
+  return int32_t(std::count_if(views_.begin(), views_.end(), [&](const auto& v) { return v->GetDockSide() == side; }));
+}
 
 CToolbarObject* CToolbarManager::MakeWorkspaceToolbar(const AFXToolbarBlock& block) {
   bars_.push_back(std::make_unique<CToolbarObject>(block, DockSideOf(block.dockState), (block.dockState & 32) != 0));
@@ -54,12 +106,36 @@ CToolbarObject* CToolbarManager::MakeWorkspaceToolbar(const AFXToolbarBlock& blo
 
 uint32_t CToolbarManager::ToolbarNumber(const CToolbarObject* bar) const { return bar ? bar->GetNumber() : 0; }
 
+void CToolbarManager::DeleteBar(CToolbarObject* bar) {
+  if (CToolbarView* view = bar->container_) std::erase(view->bars_, bar);
+  std::erase_if(bars_, [&](const auto& b) { return b.get() == bar; });
+}
+
+void CToolbarManager::DeleteView(CToolbarView* view) {
+  while (!view->bars_.empty()) DeleteBar(view->bars_.back());
+  std::erase_if(views_, [&](const auto& v) { return v.get() == view; });
+}
+
 void CToolbarManager::CloseToolbar(CToolbarObject* bar, bool recordPlace) {
   auto it = std::find_if(bars_.begin(), bars_.end(), [&](const auto& b) { return b.get() == bar; });
   if (it == bars_.end()) return;
-  if (recordPlace) StoreLastPlaceOfShown(bar->GetNumber());
+  if (recordPlace) {
+    StoreLastPlaceOfShown(bar->GetNumber());
+    if (bar->container_) StoreLastPlace(bar, true);
+  }
   const bool docked = Docked(*bar);
-  bars_.erase(it);
+  CToolbarView* view = bar->container_;
+  std::pair<int32_t, int32_t> left{0, 0};
+  if (view)
+    left = view->IsHorizontal() ? std::pair<int32_t, int32_t>{bar->h, bar->width}
+                                : std::pair<int32_t, int32_t>{bar->v, bar->height};
+  DeleteBar(bar);
+  // A floating container goes with its last bar; a docked one closes the
+  // gap the bar left.
+  if (view && view->GetDockSide() == kDockFloating && view->bars_.empty())
+    DeleteView(view);
+  else if (view && !view->closing && view->GetDockSide() != kDockFloating)
+    ArrangeBars(view, &left);
   if (docked) DockedBarsChanged();
 }
 
@@ -79,24 +155,136 @@ bool CToolbarManager::GetLastPlace(uint32_t number, AFXToolbarPlace* place) cons
   return true;
 }
 
-CToolbarObject* CToolbarManager::FindToolbarObject(uint32_t number, uint32_t, void*) const {
+CToolbarObject* CToolbarManager::FindToolbarObject(uint32_t number, uint32_t subNumber, void* owner) const {
+  for (const auto& view : views_)
+    if (CToolbarObject* bar = view->FindBar(number, subNumber, owner)) return bar;
+  // Bars of workspace descriptions stand in no container.
+  if (owner) return nullptr;
   for (const auto& b : bars_)
-    if (b->GetNumber() == number && b->IsShown()) return b.get();
+    if (!b->container_ && b->GetNumber() == number && b->IsShown()) return b.get();
   return nullptr;
 }
 
-CToolbarObject* CToolbarManager::ShowToolbar(void*, uint32_t number, int32_t flags, bool visible, int32_t) {
-  if (CToolbarObject* open = FindToolbarObject(number, 0, nullptr)) return open;
+CToolbarView* CToolbarManager::FindOrCreateDockView(void* owner, int32_t side, bool create, const Rect* bounds) {
+  if (!create) {
+    if (side == kDockFloating) return nullptr;
+    for (const auto& view : views_)
+      if (view->GetDockSide() == side && view->GetOwner() == owner) return view.get();
+    return nullptr;
+  }
+  if (side < kDockFloating || side > kDockRight) throw LException(FourCC("nilP"));
+  views_.push_back(std::make_unique<CToolbarView>(owner, side));
+  CToolbarView* view = views_.back().get();
+  if (side == kDockFloating) {
+    view->hasWindow = true;
+    if (bounds) view->windowBounds = *bounds;
+  } else {
+    // A row until its window is placed: the main screen's length.
+    Rect screen;
+    AfxGetMainScreenRect(&screen);
+    view->frame = side <= kDockBottom ? Rect{screen.top, screen.left, int16_t(screen.top + 30), screen.right}
+                                      : Rect{screen.top, screen.left, screen.bottom, int16_t(screen.left + 30)};
+  }
+  return view;
+}
+
+CToolbarObject* CToolbarManager::CreateToolbarObjectAt(CToolbarView* view, int32_t h, int32_t v, uint32_t number) {
+  if (!view) throw LException(FourCC("asrt"));
+  // The bar's own description: the workspace's block of its resource
+  // number, else an empty bar.
   AFXToolbarBlock block;
+  const uint32_t resource = ResourceNumberOf(number);
+  for (const auto& b : bars_)
+    if (!b->container_ && b->GetNumber() == resource) {
+      block = b->GetDescription();
+      break;
+    }
   block.number = number;
+  bars_.push_back(std::make_unique<CToolbarObject>(block, view->GetDockSide(), true));
+  CToolbarObject* bar = bars_.back().get();
+  bar->container_ = view;
+  bar->h = h;
+  bar->v = v;
+  view->bars_.push_back(bar);
+  bar->LoadFromPrefs();
+  return bar;
+}
+
+CToolbarObject* CToolbarManager::ShowToolbar(void* owner, uint32_t number, int32_t flags, bool visible, int32_t) {
+  if (CToolbarObject* open = FindToolbarObject(number, 0, owner)) return open;
   int32_t side = flags & 0x7F;
   if (flags & 128)
     if (auto it = lastPlaces_.find(number); it != lastPlaces_.end()) side = it->second.side;
-  bars_.push_back(std::make_unique<CToolbarObject>(block, side ? side : 1, visible));
-  lastPlaces_[number].side = bars_.back()->GetDockSide();
-  CToolbarObject* bar = bars_.back().get();
+  if (side < kDockFloating || side > kDockRight) side = kDockFloating;
+  CToolbarView* view = FindOrCreateDockView(owner, side, false);
+  if (!view) view = FindOrCreateDockView(owner, side, true);
+  CToolbarObject* bar = CreateToolbarObjectAt(view, 0, 0, number);
+  bar->shown_ = visible;
+  view->visible = visible;
+  lastPlaces_[number].side = bar->GetDockSide();
   if (Docked(*bar)) DockedBarsChanged();
   return bar;
+}
+
+void CToolbarManager::StoreSavedState(const TBObjectSavedState& state) {
+  std::erase_if(savedStates_, [&](const TBObjectSavedState& s) { return s.number == state.number; });
+  savedStates_.push_back(state);
+}
+
+bool CToolbarManager::GetSavedState(uint32_t number, TBObjectSavedState* out) const {
+  for (const TBObjectSavedState& s : savedStates_)
+    if (s.number == uint16_t(number)) {
+      if (out) *out = s;
+      return true;
+    }
+  return false;
+}
+
+void CToolbarManager::StoreLastPlace(CToolbarObject* bar, bool store) {
+  if (IsShuttingDown() || !bar || !bar->container_) return;
+  const CToolbarView& view = *bar->container_;
+  const int32_t side = view.GetDockSide();
+  // A floating bar is placed by its window's global top-left; a docked
+  // one by its container's.
+  const int16_t top = view.hasWindow ? view.windowBounds.top : 0;
+  const int16_t left = view.hasWindow ? view.windowBounds.left : 0;
+  if (side == kDockFloating || view.GetOwner())
+    StoreSavedState({uint16_t(bar->GetNumber()), top, left, bar->width, bar->height, 0, 0});
+  if (!store) return;
+  const int32_t number = int16_t(bar->GetNumber());
+  std::erase_if(lastPlaceRecs_, [&](const sToolbarsLastPlaceRec& r) { return r.number == number; });
+  lastPlaceRecs_.push_back({number, uint16_t(side), top, left, bar->h, bar->v, bar->width, bar->height});
+}
+
+bool CToolbarManager::GetLastPlaceRecord(uint32_t number, sToolbarsLastPlaceRec* out) const {
+  for (const sToolbarsLastPlaceRec& r : lastPlaceRecs_)
+    if (r.number == int16_t(number)) {
+      if (out) *out = r;
+      return true;
+    }
+  return false;
+}
+
+void CToolbarManager::CopyLastPlace(uint32_t from, uint32_t to) {
+  sToolbarsLastPlaceRec place;
+  if (GetLastPlaceRecord(from, &place)) {
+    place.number = int16_t(to);
+    place.width = place.height = 0;
+    auto it = std::find_if(lastPlaceRecs_.begin(), lastPlaceRecs_.end(),
+                           [&](const sToolbarsLastPlaceRec& r) { return r.number == place.number; });
+    if (it != lastPlaceRecs_.end())
+      *it = place;
+    else
+      lastPlaceRecs_.push_back(place);
+  }
+  TBObjectSavedState state, own;
+  if (GetSavedState(from, &state)) {
+    const bool hasOwn = GetSavedState(to, &own);
+    state.number = uint16_t(to);
+    state.offsetH = hasOwn ? own.offsetH : 0;
+    state.offsetV = hasOwn ? own.offsetV : 0;
+    StoreSavedState(state);
+  }
 }
 
 CToolbarManager* AfxGetToolbarManager() { return gManager; }

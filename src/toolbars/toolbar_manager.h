@@ -1,18 +1,65 @@
-// CToolbarManager: the owner of the toolbars and their layout. For now its
-// bars are records without panes: the toolbars a workspace file describes
+// CToolbarManager: the owner of the toolbars, their containers and their
+// stored layout. Bars are records of their items; containers are records
+// of a dock side, an owner window and, when floating, their window's
+// bounds (no panes are drawn yet). The toolbars a workspace file describes
 // and the panels the main frame opens are kept with their number, title,
-// items, dock side and last place, the free desktop is the screen less the
+// items, dock side and last place; the free desktop is the screen less the
 // menu bar, and the notices about windows and the display change nothing
-// but for the bounds that windows take again when a docked bar comes or goes.
-// The toolbar issues grow it into the docking manager.
+// but for the bounds that windows take again when a docked bar comes or
+// goes. Toolbar records and the layout value live in the settings store
+// (toolbar_records.h for their bytes).
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/toolbar_services.h"
+#include "toolbars/toolbar_records.h"
+
+class LStream;
+class CToolbarView;
+
+// Dock sides of containers and bars.
+enum : int32_t { kDockFloating = 1, kDockTop = 2, kDockBottom = 3, kDockLeft = 4, kDockRight = 5, kDockNone = 6 };
+
+// Type bits of a bar.
+enum : uint32_t {
+  kBarCloseBox = 0x1,
+  kBarWraps = 0x2,
+  kBarNotDraggable = 0x4,
+  kBarRight = 8,
+  kBarLeft = 16,
+  kBarBottom = 32,
+  kBarTop = 64,
+  kBarFloating = 128,
+  kBarKeepsGaps = 0x100,
+  kBarNotInLayout = 0x200,
+  kBarStretches = 0x400,
+  kBarFloatsWhenRefused = 0x80000000u,
+};
+
+// The grips of docked bars: a row grip at the left of a bar at the top or
+// bottom, a column grip at the top of a bar at the left or right.
+inline constexpr int16_t kRowGripWidth = 10;
+inline constexpr int16_t kColumnGripHeight = 10;
+
+// What an item of a bar is.
+enum class ToolbarItemPane : uint8_t { kView, kButton, kMenuButton, kOther };
+
+// One item of a bar: a view made from a resource ID or a button with its
+// command (and menu), its separator and its frame in the bar.
+struct CToolbarItem {
+  ToolbarItemPane pane = ToolbarItemPane::kButton;
+  int16_t viewID = 0;
+  int32_t command = 0;
+  int32_t menu = kNoItemMenu;  // of a menu button; kNoItemMenu without one
+  bool separatorBefore = false;
+  int32_t h = 0, v = 0;
+  int16_t width = 0, height = 0;
+};
 
 // A bar of the manager.
 class CToolbarObject {
@@ -20,13 +67,95 @@ class CToolbarObject {
   CToolbarObject(const AFXToolbarBlock& description, int32_t dockSide, bool shown);
   uint32_t GetNumber() const { return description_.number; }
   const AFXToolbarBlock& GetDescription() const { return description_; }
-  int32_t GetDockSide() const { return dockSide_; }
+  int32_t GetDockSide() const;
   bool IsShown() const { return shown_; }
+  CToolbarView* GetContainer() const { return container_; }
+
+  // The stored record of the bar, and the bar rebuilt from one. Loading
+  // keeps the bar's type.
+  TBRecord BuildRecord() const;
+  void ReadRecord(const TBRecord& record);
+  // Writes the bar's record to "Toolbars:Default" or "Toolbars:User"
+  // (nothing while the manager's enable switch is off).
+  void SaveToPrefs(bool toDefault) const;
+  // Reads the bar's record from "Toolbars:User", else "Toolbars:Default";
+  // false when neither holds a usable one (the bar keeps its contents).
+  bool LoadFromPrefs();
+  // Adds an item at (h, v) of the bar.
+  void AddItem(const CToolbarItem& item, int32_t h, int32_t v);
+  // Orders the items by position; an item 5 or more pixels right of the
+  // previous one has a separator before it.
+  void ArrangeItems();
+  // Lays the items out in rows for a size (w, h) of the bar and gives the
+  // bar's size for them; whether it differs from the bar's size. Floating
+  // bars with the wrap bit and bars at the left or right wrap at w; bars
+  // at the top or bottom never do.
+  bool Reflow(int16_t* w, int16_t* h);
+  int16_t GetRowHeight() const { return rowHeight_; }
+
+  // Customisation drags of items. The insertion index for a point of the
+  // bar, and where the caret stands for it.
+  size_t FindInsertion(Point p, int32_t* caretH) const;
+  // Puts an item in at a point and lays the bar out again; its index.
+  size_t InsertItem(const CToolbarItem& item, Point p, bool separator);
+  // Takes item `index` out (with the separator before it) and lays the bar
+  // out again.
+  void RemoveItem(size_t index);
+  // A dropped item record of `kind` (6: an item of the customisation
+  // window or of a bar) at `drop`, its drag having started at `start`, both
+  // in the bar's coordinates: 0, or -1857 when the bar refuses it.
+  OSErr ReceiveCustomItem(const CToolbarItem& item, int32_t kind, Point drop, Point start,
+                          size_t* insertedAt = nullptr);
+  // Lays the items out for the bar's container (Reflow) and takes the size.
+  void Relayout();
+
+  std::string title;
+  int16_t homePlace = 0;
+  uint32_t type = 0;
+  bool customisable = true, freeResizeable = false, thirdFlag = false;
+  uint32_t subNumber = 0;
+  int16_t minLength = 0;  // along a row: its image size
+  std::vector<CToolbarItem> items;
+  int32_t h = 0, v = 0;  // frame location in the container
+  int16_t width = 0, height = 0;
 
  private:
+  friend class CToolbarManager;
+  friend class CToolbarView;
   AFXToolbarBlock description_;
   int32_t dockSide_;
   bool shown_;
+  CToolbarView* container_ = nullptr;
+  int16_t rowHeight_ = 0;
+};
+
+// A container of bars on one dock side of the screen or of an owner window;
+// a floating one stands for a toolbar window of its own.
+class CToolbarView {
+ public:
+  CToolbarView(void* owner, int32_t side) : owner_(owner), side_(side) {}
+  int32_t GetDockSide() const { return side_; }
+  void* GetOwner() const { return owner_; }
+  const std::vector<CToolbarObject*>& GetBars() const { return bars_; }
+  CToolbarObject* FindBar(uint32_t number, uint32_t subNumber, void* owner) const;
+
+  // A row is horizontal when its frame is wider than tall; positions and
+  // lengths along it are then horizontal ones.
+  bool IsHorizontal() const { return frame.right - frame.left > frame.bottom - frame.top; }
+  int32_t Length() const { return IsHorizontal() ? frame.right - frame.left : frame.bottom - frame.top; }
+
+  bool visible = true;
+  bool hasWindow = false;
+  Rect windowBounds = {};  // global, of the floating window
+  Rect frame = {};         // of a docked row, global
+  bool closing = false;
+
+ private:
+  friend class CToolbarManager;
+  void* owner_;
+  int32_t side_;
+  std::vector<CToolbarObject*> bars_;
+  bool arranging_ = false;
 };
 
 class CToolbarManager : public AFXToolbarServices {
@@ -41,8 +170,10 @@ class CToolbarManager : public AFXToolbarServices {
   void CloseToolbar(CToolbarObject* bar, bool recordPlace) override;
   bool StoreLastPlaceOfShown(uint32_t number) override;
   bool GetLastPlace(uint32_t number, AFXToolbarPlace* place) const override;
+  void SaveLayout() override;
 
-  // The open bar with that number (sub-number and owner 0: any).
+  // The open bar with that number (sub-number 0: any; owner null: the
+  // main window's own bars).
   CToolbarObject* FindToolbarObject(uint32_t number, uint32_t subNumber, void* owner) const;
   // Opens the bar with that number; flag 128 places it where it was last.
   CToolbarObject* ShowToolbar(void* owner, uint32_t number, int32_t flags, bool visible, int32_t reserved);
@@ -52,10 +183,78 @@ class CToolbarManager : public AFXToolbarServices {
   // follow the new free desktop.
   void DockedBarsChanged();
 
+  // Containers: the first one of (owner, side) without `create` (never a
+  // floating one), else always a new one; sides outside 1..5 throw 'nilP'.
+  CToolbarView* FindOrCreateDockView(void* owner, int32_t side, bool create, const Rect* bounds = nullptr);
+  const std::vector<std::unique_ptr<CToolbarView>>& GetDockViews() const { return views_; }
+  // A bar of that number made in a container at (h, v), with its stored
+  // contents when there are any.
+  CToolbarObject* CreateToolbarObjectAt(CToolbarView* view, int32_t h, int32_t v, uint32_t number);
+
+  // Rows. Packs the bars of a row (a bar of type 0x100 keeps its gap),
+  // moving those past the row's length less 16 into one new row, then
+  // stretches the bars of type 0x400; `left` is where a bar that left the
+  // row stood (position and length along it).
+  void ArrangeBars(CToolbarView* view, const std::pair<int32_t, int32_t>* left = nullptr);
+  void StretchBars(CToolbarView* view);
+  void StretchBar(CToolbarView* view, CToolbarObject* bar);
+  // Moves a bar into another container at a point of it (or at its origin
+  // with keep-point); a side the bar may not take leaves it, or floats it
+  // in `drop` when its type has 0x80000000. Answers the bar as it now is.
+  CToolbarObject* MoveToContainer(CToolbarObject* bar, CToolbarView* target, const Rect& drop, bool keepPoint);
+  // A bar of type 0x100 to a point of its own row.
+  void MoveWithinContainer(CToolbarObject* bar, int32_t h, int32_t v);
+  // The end of a bar drag: the target container under the mouse (none
+  // with the float-only key), whether the drag made it, and the outline.
+  CToolbarObject* DropDraggedBar(CToolbarObject* bar, CToolbarView* target, bool created, bool floatOnly,
+                                 const Rect& outline);
+
+  // The end of a customisation drag of item `index` of `source`: dropped
+  // on `target` (none: outside every bar) at `drop`, the drag having
+  // started at `start` (both in the target's coordinates). An item that a
+  // bar takes moves there; one dropped outside every bar is removed; one
+  // that a bar refuses stays. The target's answer, -1857 without one.
+  OSErr DropDraggedItem(CToolbarObject* source, size_t index, CToolbarObject* target, Point drop, Point start);
+
+  // Remembered places and floating positions, one record per bar number.
+  void StoreLastPlace(CToolbarObject* bar, bool store);
+  bool GetLastPlaceRecord(uint32_t number, sToolbarsLastPlaceRec* out) const;
+  // Gives bar `to` the remembered places of bar `from` (a place without
+  // its size; a saved state with `to`'s own offset).
+  void CopyLastPlace(uint32_t from, uint32_t to);
+  void StoreSavedState(const TBObjectSavedState& state);
+  bool GetSavedState(uint32_t number, TBObjectSavedState* out) const;
+  const std::vector<TBObjectSavedState>& GetSavedStates() const { return savedStates_; }
+  const std::vector<sToolbarsLastPlaceRec>& GetLastPlaceRecords() const { return lastPlaceRecs_; }
+
+  // The stored records and the layout value.
+  bool GetStoredToolbarTitle(uint32_t number, std::string* title, bool fromDefault) const;
+  void DeleteStoredToolbar(uint32_t number, bool fromDefault);
+  void ResetUserToolbars();
+  void WriteLayout(LStream& out);
+  // Rebuilds containers and bars from "Toolbars"/"Status"; false (with
+  // nothing rebuilt) when there is no usable value.
+  bool LoadLayout() override;
+  // The same from bytes.
+  bool ReadLayout(const std::vector<uint8_t>& bytes);
+
+  bool IsEnabled() const { return enabled_; }
+  void SetEnabled(bool on) { enabled_ = on; }
+  bool IsShuttingDown() const { return state_ == 2; }
+
  private:
+  void DeleteView(CToolbarView* view);
+  void DeleteBar(CToolbarObject* bar);
+  void ReadLayoutFrom(LStream& in, std::vector<CToolbarView*>* built);
+
   int flag_;
+  bool enabled_ = true;
+  uint16_t state_ = 1;
   std::vector<std::unique_ptr<CToolbarObject>> bars_;
+  std::vector<std::unique_ptr<CToolbarView>> views_;
   std::map<uint32_t, AFXToolbarPlace> lastPlaces_;
+  std::vector<TBObjectSavedState> savedStates_;
+  std::vector<sToolbarsLastPlaceRec> lastPlaceRecs_;
 };
 
 // The manager while it exists.

@@ -1,0 +1,168 @@
+// Rows of bars: packing, overflow into new rows, stretching, and moving
+// bars between containers at the end of a drag.
+#include <algorithm>
+
+#include "toolbars/toolbar_manager.h"
+
+namespace {
+
+// Positions and lengths along a row and across it.
+int32_t Along(const CToolbarView& view, const CToolbarObject& bar) { return view.IsHorizontal() ? bar.h : bar.v; }
+int32_t LengthOf(const CToolbarView& view, const CToolbarObject& bar) {
+  return view.IsHorizontal() ? bar.width : bar.height;
+}
+void SetAlong(const CToolbarView& view, CToolbarObject& bar, int32_t at) {
+  if (view.IsHorizontal())
+    bar.h = at;
+  else
+    bar.v = at;
+}
+
+std::vector<CToolbarObject*> ByPosition(const std::vector<CToolbarObject*>& bars) {
+  std::vector<CToolbarObject*> sorted = bars;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const CToolbarObject* a, const CToolbarObject* b) {
+    return a->v != b->v ? a->v < b->v : a->h < b->h;
+  });
+  return sorted;
+}
+
+bool SidePermitted(uint32_t type, int32_t side) {
+  static constexpr uint32_t kBits[] = {0, kBarFloating, kBarTop, kBarBottom, kBarLeft, kBarRight};
+  return side >= 1 && side <= 5 && (type & kBits[side]) != 0;
+}
+
+// A new row beside a full one: same owner, side and length.
+CToolbarView* NewRowBeside(CToolbarManager& manager, const CToolbarView& view) {
+  CToolbarView* row = manager.FindOrCreateDockView(view.GetOwner(), view.GetDockSide(), true);
+  row->frame = view.frame;
+  return row;
+}
+
+}  // namespace
+
+void CToolbarManager::ArrangeBars(CToolbarView* view, const std::pair<int32_t, int32_t>* left) {
+  if (!view || view->arranging_ || view->closing) return;
+  view->arranging_ = true;
+  const int32_t limit = view->Length() - 16;
+  int32_t cursor = 0;
+  std::vector<CToolbarObject*> overflow;
+  for (CToolbarObject* bar : ByPosition(view->bars_)) {
+    int32_t at = Along(*view, *bar);
+    // A bar after the one that left counts as standing that much earlier.
+    if (left && at > left->first) at -= left->second;
+    const int32_t position = (bar->type & kBarKeepsGaps) ? std::max(at, cursor) : cursor;
+    cursor = position + LengthOf(*view, *bar);
+    if (position > limit)
+      overflow.push_back(bar);
+    else
+      SetAlong(*view, *bar, position);
+  }
+  if (!overflow.empty()) {
+    CToolbarView* row = NewRowBeside(*this, *view);
+    for (CToolbarObject* bar : overflow) MoveToContainer(bar, row, Rect{}, true);
+    StretchBars(row);
+  }
+  StretchBars(view);
+  view->arranging_ = false;
+}
+
+void CToolbarManager::StretchBars(CToolbarView* view) {
+  if (!view || view->closing) return;
+  const std::vector<CToolbarObject*> bars = view->bars_;
+  for (CToolbarObject* bar : bars)
+    if ((bar->type & kBarStretches) && bar->container_ == view) StretchBar(view, bar);
+}
+
+void CToolbarManager::StretchBar(CToolbarView* view, CToolbarObject* bar) {
+  const std::vector<CToolbarObject*> sorted = ByPosition(view->bars_);
+  auto it = std::find(sorted.begin(), sorted.end(), bar);
+  if (it == sorted.end()) return;
+  const int32_t start = it == sorted.begin() ? 0 : Along(*view, **(it - 1)) + LengthOf(*view, **(it - 1)) + 1;
+  const bool last = it + 1 == sorted.end();
+  const int32_t end = last ? view->Length() : Along(*view, **(it + 1));
+  const int32_t least = std::max<int32_t>(12, bar->minLength);
+  SetAlong(*view, *bar, start);
+  if (last && end - start < least) {
+    MoveToContainer(bar, NewRowBeside(*this, *view), Rect{}, true);
+    return;
+  }
+  const int16_t length = int16_t(std::max(end - start, least));
+  if (view->IsHorizontal())
+    bar->width = length;
+  else
+    bar->height = length;
+}
+
+CToolbarObject* CToolbarManager::MoveToContainer(CToolbarObject* bar, CToolbarView* target, const Rect& drop,
+                                                 bool keepPoint) {
+  if (!bar || bar->container_ == target) return bar;
+  // The bar's state goes with it: the new bar is built in the target.
+  CToolbarObject state = *bar;
+  auto carry = [&](CToolbarObject* moved) {
+    moved->title = state.title;
+    moved->items = state.items;
+    moved->type = state.type;
+    moved->customisable = state.customisable;
+    moved->freeResizeable = state.freeResizeable;
+    moved->thirdFlag = state.thirdFlag;
+    moved->subNumber = state.subNumber;
+    moved->minLength = state.minLength;
+    moved->width = state.width;
+    moved->height = state.height;
+  };
+  const uint32_t number = bar->GetNumber();
+  if (target && SidePermitted(bar->type, target->GetDockSide())) {
+    CloseToolbar(bar, true);
+    int32_t h = 0, v = 0;
+    if (!keepPoint) {
+      h = drop.left - target->frame.left;
+      v = drop.top - target->frame.top;
+    }
+    CToolbarObject* moved = CreateToolbarObjectAt(target, h, v, number);
+    carry(moved);
+    target->visible = true;
+    if (target->GetDockSide() != kDockFloating) ArrangeBars(target);
+    if (Docked(*moved)) DockedBarsChanged();
+    return moved;
+  }
+  if (!(bar->type & kBarFloatsWhenRefused)) return bar;
+  Rect bounds = drop;
+  TBObjectSavedState saved;
+  if (GetSavedState(number, &saved) && saved.width > 0) {
+    bounds.right = int16_t(bounds.left + saved.width);
+    bounds.bottom = int16_t(bounds.top + saved.height);
+  }
+  CloseToolbar(bar, true);
+  CToolbarObject* moved =
+      CreateToolbarObjectAt(FindOrCreateDockView(nullptr, kDockFloating, true, &bounds), 0, 0, number);
+  carry(moved);
+  return moved;
+}
+
+void CToolbarManager::MoveWithinContainer(CToolbarObject* bar, int32_t h, int32_t v) {
+  CToolbarView* view = bar ? bar->container_ : nullptr;
+  if (!view || view->GetDockSide() == kDockFloating || !(bar->type & kBarKeepsGaps)) return;
+  bar->h = h;
+  bar->v = v;
+  ArrangeBars(view);
+}
+
+CToolbarObject* CToolbarManager::DropDraggedBar(CToolbarObject* bar, CToolbarView* target, bool created, bool floatOnly,
+                                                const Rect& outline) {
+  if (!bar || (bar->type & kBarNotDraggable)) return bar;
+  if (floatOnly) target = nullptr;
+  CToolbarView* own = bar->container_;
+  if (own && own->GetDockSide() == kDockFloating &&
+      !(target && target != own && SidePermitted(bar->type, target->GetDockSide()))) {
+    // It stays floating: its window moves to the outline's top-left.
+    Rect& b = own->windowBounds;
+    b = Rect{outline.top, outline.left, int16_t(outline.top + b.bottom - b.top),
+             int16_t(outline.left + b.right - b.left)};
+    return bar;
+  }
+  if (target == own) {
+    MoveWithinContainer(bar, outline.left - own->frame.left, outline.top - own->frame.top);
+    return bar;
+  }
+  return MoveToContainer(bar, target, outline, created);
+}

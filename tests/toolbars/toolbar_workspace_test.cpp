@@ -1,0 +1,96 @@
+// Bars whose records the manager stored come out of a written workspace
+// under their own number.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/application.h"
+#include "framework/toolbar_services.h"
+#include "framework/workspace.h"
+#include "platform/carbon/carbon_menus.h"
+#include "platform/data_dir.h"
+#include "support/file_contents.h"
+#include "support/temp_dir.h"
+#include "toolbars/toolbar_manager.h"
+
+namespace {
+
+// The TOOLBAR blocks of a workspace text, whatever its line ends, sorted.
+std::vector<std::string> ToolbarBlocks(std::string text) {
+  std::replace(text.begin(), text.end(), '\r', '\n');
+  std::vector<std::string> blocks;
+  for (size_t at = text.find(" TOOLBAR \""); at != std::string::npos; at = text.find(" TOOLBAR \"", at + 1)) {
+    const size_t start = text.rfind('\n', at) + 1;
+    const size_t end = text.find("\nEND\n", at);
+    blocks.push_back(text.substr(start, end - start));
+  }
+  std::sort(blocks.begin(), blocks.end());
+  return blocks;
+}
+
+// A workspace over the command tables, an application's settings store
+// and a toolbar manager that the workspace reader reaches.
+class ToolbarWorkspaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetMenuManager();
+    commands.LoadTables();
+    WORKSPACE::Reset(header);
+    app = std::make_unique<AFXApplication>(dir.path() / "settings.plist");
+    manager = std::make_unique<CToolbarManager>(1);
+    saved = AfxGetToolbarServices();
+    AfxSetToolbarServices(manager.get());
+  }
+  void TearDown() override {
+    AfxSetToolbarServices(saved);
+    ws.reset();
+    manager.reset();
+    app.reset();
+    ResetMenuManager();
+  }
+  std::string Write() {
+    std::ostringstream out;
+    EXPECT_TRUE(ws->WriteFile(header, out));
+    return out.str();
+  }
+
+  AFXCommands commands;
+  WORKSPACE_HEADER header;
+  TempDir dir;
+  std::unique_ptr<AFXApplication> app;
+  std::unique_ptr<CToolbarManager> manager;
+  AFXToolbarServices* saved = nullptr;
+  std::unique_ptr<WORKSPACE> ws = std::make_unique<WORKSPACE>();
+};
+
+TEST_F(ToolbarWorkspaceTest, StoredBarsAreWrittenUnderTheirNumber) {
+  CToolbarObject* bar = manager->CreateToolbarObjectAt(manager->FindOrCreateDockView(nullptr, 2, true), 0, 0, 26117);
+  bar->title = "Zoom";
+  bar->homePlace = 2;
+  CToolbarItem button;
+  button.command = 32851;
+  button.width = button.height = 24;
+  bar->items = {button};
+  bar->SaveToPrefs(true);
+  const std::string text = Write();
+  EXPECT_NE(text.find("IDR_ZOOM TOOLBAR \"Zoom\"\rBAR_POSITION 0, 0, 0, 0\rBAR_DOCK_STATE 34\rBEGIN\r"
+                      "\tBUTTON ID_TOOL_ZOOMIN\rEND\r"),
+            std::string::npos)
+      << text.substr(0, 300);
+}
+
+TEST_F(ToolbarWorkspaceTest, DefaultWorkspaceBarsAreWrittenBackEqual) {
+  const std::string text = ReadAll(vx::ApplicationDataDir() / "workspaces" / "VX5.rc");
+  std::istringstream in(text);
+  ASSERT_TRUE(ws->ReadFile(header, in));
+  ASSERT_EQ(ws->GetToolbarCount(), 25);
+  // The main frame stores each bar of the workspace as its default.
+  for (int32_t i = 0; i < ws->GetToolbarCount(); ++i) ws->GetToolbar(i)->SaveToPrefs(true);
+  EXPECT_EQ(ToolbarBlocks(Write()), ToolbarBlocks(text));
+}
+
+}  // namespace
