@@ -17,6 +17,7 @@
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/mac/suitcase_export.h"
+#include "formats/postscript/t1_font_import.h"
 #include "formats/sfnt/sfnt_import.h"
 #include "framework/progress/status_dlg.h"
 #include "framework/settings/options.h"
@@ -52,7 +53,7 @@ void PrintUsage(FILE* out) {
                "       veltrax FONT...\n"
                "       veltrax [OPTION]\n"
                "       veltrax info FILE\n"
-               "       veltrax convert IN OUT\n"
+               "       veltrax convert [--instance] IN OUT\n"
                "       veltrax transform PROGRAM.prg (--to DIR | --same-folder) [OPTIONS] FONT...\n"
                "       veltrax script FILE.py [ARG...]\n"
                "A professional font editor: outlines, metrics and kerning, hinting,\n"
@@ -60,7 +61,10 @@ void PrintUsage(FILE* out) {
                "\n"
                "Commands:\n"
                "  info FILE      print what the font file holds\n"
-               "  convert IN OUT open IN and write it as OUT, in the format of OUT's extension\n"
+               "  convert IN OUT open IN and write it as OUT, in the format of OUT's extension;\n"
+               "                 a font whose masters lie on design axes goes to .pfb or .pfa as a\n"
+               "                 multiple-master font with its .mmm file, or with --instance as\n"
+               "                 the instance of its current weights\n"
                "%s"
                "  script FILE.py run a Python script with the VX module imported; ARGs go to sys.argv\n"
                "\n"
@@ -191,7 +195,7 @@ int ConvertFileToSuitcase(const char* in, const char* out) {
   return 0;
 }
 
-int Convert(const char* in, const char* out) {
+int Convert(const char* in, const char* out, bool instance) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::is_directory(out, ec)) {
@@ -224,7 +228,14 @@ int Convert(const char* in, const char* out) {
   };
   CStatusDlg::Begin();
   CStatusDlg::SetTitle("Writing");
-  int result = list.GenerateFont(list.current, out, 0, -1);
+  // A font of several masters on design axes stays a multiple-master font in
+  // Type 1 output unless one instance is asked for; other formats take the
+  // instance. Masters without axes are no design space a Type 1 font can
+  // carry (its blend positions would be empty), so they go as the instance.
+  FONT* font = list.GetCurrentFont();
+  const bool type1 = EndsWith(out, ".pfb") || EndsWith(out, ".pfa");
+  const int multipleMaster = HasMultipleMasterDesign(font) && type1 && !instance ? 1 : 0;
+  int result = list.GenerateFont(list.current, out, multipleMaster, -1);
   CStatusDlg::Finish();
   CStatusDlg::End();
   if (result != 0) return Fail(GenerateResultKey(result), out);
@@ -262,10 +273,11 @@ int main(int argc, char** argv) {
     return vx::script::RunScriptCommand(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   }
   bool info = std::strcmp(argv[1], "info") == 0 && argc == 3;
-  bool convert = std::strcmp(argv[1], "convert") == 0 && argc == 4;
+  const bool instance = argc == 5 && std::strcmp(argv[1], "convert") == 0 && std::strcmp(argv[2], "--instance") == 0;
+  bool convert = std::strcmp(argv[1], "convert") == 0 && (argc == 4 || instance);
   if (!info && !convert && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "convert") == 0)) {
     std::fprintf(stderr, "veltrax: %s takes %s\n", argv[1],
-                 argv[1][0] == 'i' ? "one file: info FILE" : "two files: convert IN OUT");
+                 argv[1][0] == 'i' ? "one file: info FILE" : "two files: convert [--instance] IN OUT");
     PrintUsage(stderr);
     return 2;
   }
@@ -276,7 +288,7 @@ int main(int argc, char** argv) {
     LoadGlyphNameData(nullptr);
     CStatusDlg::Create();
     if (isatty(STDERR_FILENO)) CStatusDlg::SetObserver(ShowProgress);
-    int status = info ? Info(argv[2]) : Convert(argv[2], argv[3]);
+    int status = info ? Info(argv[2]) : Convert(argv[argc - 2], argv[argc - 1], instance);
     CStatusDlg::Close();
     ResetFontList();
     FreeGlyphNameData();

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "opentype/lookup_cycle.h"
+
 namespace {
 
 struct Token {
@@ -223,14 +225,14 @@ std::string LookupCycle(const std::string& text) {
   if (!parser.Statements(0, parser.Count(), top)) return {};
   // Every named lookup block, wherever it stands, with the lookups its
   // rules name ("lookup X" inside a statement, not at its head).
-  std::map<std::string_view, std::set<std::string_view>> calls;
+  std::map<std::string, std::set<std::string>> calls;
   auto collect = [&](const Statement& block) {
     std::vector<Statement> body;
     if (!parser.Statements(block.open + 1, block.close, body)) return;
-    std::set<std::string_view>& out = calls[block.name];
+    std::set<std::string>& out = calls[std::string(block.name)];
     for (const Statement& b : body)
       for (size_t i = b.first + 1; i + 1 <= b.last; ++i)
-        if (parser.Word(i) == "lookup" && !parser.IsChar(i + 1, '{')) out.insert(parser.Word(i + 1));
+        if (parser.Word(i) == "lookup" && !parser.IsChar(i + 1, '{')) out.insert(std::string(parser.Word(i + 1)));
   };
   for (const Statement& s : top) {
     if (!s.block) continue;
@@ -241,30 +243,5 @@ std::string LookupCycle(const std::string& text) {
     for (const Statement& b : body)
       if (b.block && b.head == "lookup") collect(b);
   }
-  // Depth-first search: a lookup reached again while it is on the path
-  // closes a cycle.
-  std::map<std::string_view, int> state;  // 1 on the path, 2 done
-  std::vector<std::string_view> path;
-  std::string found;
-  auto visit = [&](auto& self, std::string_view name) -> bool {
-    state[name] = 1;
-    path.push_back(name);
-    auto it = calls.find(name);
-    if (it != calls.end())
-      for (std::string_view next : it->second) {
-        if (state[next] == 1) {
-          auto from = std::find(path.begin(), path.end(), next);
-          for (; from != path.end(); ++from) found += std::string(*from) + " -> ";
-          found += std::string(next);
-          return true;
-        }
-        if (state[next] == 0 && self(self, next)) return true;
-      }
-    path.pop_back();
-    state[name] = 2;
-    return false;
-  };
-  for (const auto& [name, callees] : calls)
-    if (state[name] == 0 && visit(visit, name)) break;
-  return found;
+  return CallCycle(calls);
 }

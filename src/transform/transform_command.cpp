@@ -86,8 +86,12 @@ int TransformCommand(int argc, char** argv) {
                  std::filesystem::exists(programPath, missing) ? "not a file" : "the program file does not exist");
     return 1;
   }
-  if (!ReadTransformProgram(programPath, name)) {
-    std::fprintf(stderr, "veltrax: %s: not a transformation program, or damaged\n", programPath);
+  std::string refused;
+  if (!ReadTransformProgram(programPath, name, nullptr, nullptr, &refused)) {
+    if (!refused.empty())
+      std::fprintf(stderr, "veltrax: %s: %s\n", programPath, refused.c_str());
+    else
+      std::fprintf(stderr, "veltrax: %s: not a transformation program, or damaged\n", programPath);
     return 1;
   }
   for (int i = 0; i < TransformProgram().count; ++i)

@@ -13,6 +13,7 @@
 
 #include "platform/file_access.h"
 #include "platform/safe_file.h"
+#include "transform/action_ranges.h"
 
 namespace {
 
@@ -104,7 +105,8 @@ int ReadTransformProgramName(const char* path, CRefString& name) {
   return HeaderName(line, name) ? 1 : 0;
 }
 
-int ReadTransformProgram(const char* path, CRefString& name, void* host, std::vector<std::string>* steps) {
+int ReadTransformProgram(const char* path, CRefString& name, void* host, std::vector<std::string>* steps,
+                         std::string* error) {
   std::string text;
   if (!path || !vx::ReadWholeFile(path, &text)) return 0;
   const std::vector<std::string> lines = SplitProgramLines(text);
@@ -127,6 +129,13 @@ int ReadTransformProgram(const char* path, CRefString& name, void* host, std::ve
     if (std::sscanf(before.c_str(), " %d", &id) != 1) return 0;
     std::unique_ptr<ACTION_BASE> a(id > 40 ? nullptr : ACTION_BASE::Create(id, host));
     if (!a) return 0;
+    // A value outside what the action's panel allows refuses the program:
+    // it would reach the effects' integer arithmetic unchecked.
+    const std::string outside = ActionParameterError(id, a->shortName.c_str(), line.c_str() + colon + 1);
+    if (!outside.empty()) {
+      if (error) *error = "step " + std::to_string(actions.size() + 1) + ": " + outside;
+      return 0;
+    }
     a->ParseParameters(line.c_str() + colon + 1);
     actions.push_back(std::move(a));
   }

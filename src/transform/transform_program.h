@@ -29,9 +29,11 @@ int WriteTransformProgram(const CRefString& path, const CRefString& name);
 // Replaces the current program by the file's actions when the header
 // matches and every line up to "%%END" is an action line; the actions get
 // `host`, and their descriptions are appended to `steps` when given.
-// Otherwise the current program stays as it was and the result is 0.
+// Otherwise the current program stays as it was and the result is 0; a
+// parameter outside the range its panel allows is such a failure, and
+// `error` (when given) then says which step, action and value.
 int ReadTransformProgram(const char* path, CRefString& name, void* host = nullptr,
-                         std::vector<std::string>* steps = nullptr);
+                         std::vector<std::string>* steps = nullptr, std::string* error = nullptr);
 // Only the header line: 1 when it matches (with the name), else 0.
 int ReadTransformProgramName(const char* path, CRefString& name);
 // Acceptance test of saved-program files: a name matching "*.prg"

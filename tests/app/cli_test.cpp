@@ -20,15 +20,21 @@
 #include <vector>
 
 #include "formats/native/native_save.h"
+#include "formats/postscript/t1_font_import.h"
+#include "model/font/font.h"
 #include "support/digitized_fixtures.h"
 #include "support/file_contents.h"
 #include "support/file_size_limit.h"
 #include "support/freetype_font.h"
 #include "support/glyph_shapes.h"
 #include "support/ikv_fixtures.h"
+#include "support/mm_design_fixture.h"
 #include "support/native_test_fonts.h"
 #include "support/older_native_document.h"
+#include "support/test_files.h"
 #include "test_paths.h"
+
+#include FT_MULTIPLE_MASTERS_H
 
 namespace fs = std::filesystem;
 
@@ -118,7 +124,7 @@ TEST_F(Cli, InfoAndConvert) {
 
   Outcome usage = Exec({"--help"});
   EXPECT_EQ(usage.status, 0);
-  EXPECT_NE(usage.out.find("veltrax convert IN OUT"), std::string::npos);
+  EXPECT_NE(usage.out.find("veltrax convert [--instance] IN OUT"), std::string::npos);
 }
 
 TEST_F(Cli, DamagedDocumentsFailAndLeaveTheOutput) {
@@ -333,8 +339,9 @@ TEST_F(Cli, EveryExtensionWritesOrOpensOrSaysWhyNot) {
       Outcome opened = Exec({"info", out.string()});
       EXPECT_EQ(opened.status, 0) << opened.err;
       EXPECT_NE(opened.out.find("Veltrax Test"), std::string::npos) << opened.out;
-      // Without the multiple-master flag a Type 1 font is the instance of
-      // the two masters.
+      // The native document keeps both masters; the other formats hold the
+      // instance (its masters lie on no design axis, so Type 1 output is no
+      // multiple-master font either).
       const bool native = out.extension() == ".kzd" || out.extension() == ".bak";
       EXPECT_NE(opened.out.find(native ? "Masters:       2" : "Masters:       1"), std::string::npos) << opened.out;
       continue;
@@ -505,7 +512,7 @@ TEST_F(Cli, WrongFilesAreNamedForWhatTheyAre) {
     int status;
     const char* message;
   } cases[] = {
-      {{"convert", source.string()}, 2, "convert takes two files: convert IN OUT"},
+      {{"convert", source.string()}, 2, "convert takes two files: convert [--instance] IN OUT"},
       {{"convert", source.string(), source.string()}, 1, "refused: the output would replace the source file"},
       {{"convert", source.string(), (dir / "." / "font.kzd").string()}, 1, "would replace the source file"},
       {{"convert", source.string(), (dir / "folder").string()}, 1, "the output is a folder; name a file to write"},
@@ -558,6 +565,70 @@ TEST_F(Cli, WrongFilesAreNamedForWhatTheyAre) {
   EXPECT_EQ(full.out, "saved 0\n") << full.err;
   EXPECT_FALSE(fs::exists(dir / "big.kzd"));
   EXPECT_EQ(FilesIn(dir), files);
+}
+
+// A multiple-master document goes to .pfb as a multiple-master font with
+// its .mmm file, which FreeType blends at three design positions;
+// --instance writes the one instance, which Ghostscript's own interpreter
+// shows. The masters differ in advance (A: 500, 600) and outline (the
+// second master lies 10 units right of the first, A 100 more).
+TEST_F(Cli, MultipleMasterDocumentsStayMultipleMaster) {
+  std::unique_ptr<FONT> font(nativetest::MakeRichFont());
+  TwoMasterWeightDesign(*font);
+  font->GetGlyph(0)->Shift(1, 100u, 1);  // x + 100 in the second master (packed x, y)
+  std::string why;
+  ASSERT_EQ(SaveNativeDocument(font.get(), (dir / "mm.kzd").c_str(), -1, false, &why), 1) << why;
+  const fs::path pfb = dir / "mm.pfb";
+  const Outcome r = Exec({"convert", (dir / "mm.kzd").string(), pfb.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(ReadAll(dir / "mm.mmm").find("Veltrax-Test"), std::string::npos);
+
+  // FreeType at the design positions 200, 550 and 900 of the weight axis.
+  FreeTypeFont ft(pfb.string());
+  ASSERT_TRUE(ft.ok());
+  ASSERT_TRUE(FT_HAS_MULTIPLE_MASTERS(ft.face()));
+  for (double b : {0.0, 0.5, 1.0}) {
+    FT_Long coords[1] = {std::lround(200 + 700 * b)};
+    ASSERT_EQ(FT_Set_MM_Design_Coordinates(ft.face(), 1, coords), 0);
+    ASSERT_EQ(FT_Load_Glyph(ft.face(), ft.Index("A"), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+    EXPECT_EQ(ft.face()->glyph->metrics.horiAdvance, std::lround(500 + 100 * b)) << b;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&ft.face()->glyph->outline, &box);
+    EXPECT_EQ(box.xMin, std::lround(10 + 110 * b)) << b;
+  }
+
+  // The instance at the document's weights (the middle): A's width and the
+  // left edge of its outline in font units, in FreeType and Ghostscript.
+  const fs::path one = dir / "one.pfb";
+  const Outcome instance = Exec({"convert", "--instance", (dir / "mm.kzd").string(), one.string()});
+  ASSERT_EQ(instance.status, 0) << instance.err;
+  FreeTypeFont single(one.string());
+  ASSERT_TRUE(single.ok());
+  EXPECT_FALSE(FT_HAS_MULTIPLE_MASTERS(single.face()));
+  ASSERT_EQ(FT_Load_Glyph(single.face(), single.Index("A"), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+  EXPECT_EQ(single.face()->glyph->metrics.horiAdvance, 550);
+  // The instance is named for its weights.
+  const std::string name = FT_Get_Postscript_Name(single.face());
+  EXPECT_NE(name, "Veltrax-Test");
+  const std::string program = "(" + one.string() + ") (r) file .loadfont /" + name +
+                              " findfont 1000 scalefont setfont "
+                              "(A) stringwidth pop round cvi = "
+                              "newpath 0 0 moveto (A) false charpath pathbbox pop pop pop round cvi =";
+  EXPECT_EQ(RunCapture({"/usr/bin/gs", "-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-dNOSAFER", "-c", program}),
+            "550\n65\n");
+}
+
+// Masters without design axes are no multiple-master font: written as one,
+// the Type 1 writer refuses them with a message instead of a file that no
+// reader takes (empty blend positions).
+TEST_F(Cli, MastersWithoutAxesAreNoMultipleMasterFont) {
+  std::unique_ptr<FONT> font(nativetest::MakeRichFont());
+  ASSERT_EQ(font->design->axisCount, 0);
+  std::string why;
+  EXPECT_FALSE(WriteType1File(font.get(), (dir / "none.pfb").c_str(), false, 0, &why, nullptr, nullptr, true));
+  EXPECT_EQ(why, "the masters have no design axes: a multiple-master font cannot be written");
+  EXPECT_FALSE(fs::exists(dir / "none.pfb"));
+  EXPECT_TRUE(WriteType1File(font.get(), (dir / "none.pfb").c_str(), false, 0, &why, nullptr, nullptr, false)) << why;
 }
 
 // Suitcases on the command line: a TrueType font into a .dfont, a face

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
+#include <vector>
+
+#include "opentype/lookup_cycle.h"
 
 namespace {
 
@@ -88,6 +92,67 @@ TEST(LookupCycle, FindsLookupsThatCallThemselves) {
       {"text that is no feature syntax", "lookup L { sub a' lookup L;\n", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(LookupCycle(c.text), c.cycle) << c.what;
+}
+
+// A binary layout table of contextual lookups (format 3 rules): lookup i
+// is chained-context (type 6, or 8 in GPOS) when marked so, else context
+// (type 5, or 7), and calls the lookups listed for it.
+std::vector<uint8_t> ContextTable(const std::vector<std::pair<bool, std::vector<uint16_t>>>& lookups, bool gpos) {
+  std::vector<uint8_t> t = {0, 1, 0, 0, 0, 0, 0, 0, 0, 10};
+  auto u16 = [&](size_t at, uint16_t v) {
+    if (t.size() < at + 2) t.resize(at + 2);
+    t[at] = uint8_t(v >> 8);
+    t[at + 1] = uint8_t(v);
+  };
+  const size_t list = 10;
+  u16(list, uint16_t(lookups.size()));
+  size_t at = list + 2 + 2 * lookups.size();
+  for (size_t i = 0; i < lookups.size(); ++i) {
+    const auto& [chained, calls] = lookups[i];
+    u16(list + 2 + 2 * i, uint16_t(at - list));
+    u16(at, uint16_t(chained ? (gpos ? 8 : 6) : (gpos ? 7 : 5)));
+    u16(at + 2, 0);
+    u16(at + 4, 1);
+    u16(at + 6, 8);
+    size_t sub = at + 8;
+    u16(sub, 3);
+    size_t records;
+    if (chained) {  // no backtrack, one input glyph, no lookahead
+      u16(sub + 2, 0), u16(sub + 4, 1), u16(sub + 6, 0), u16(sub + 8, 0);
+      u16(sub + 10, uint16_t(calls.size()));
+      records = sub + 12;
+    } else {  // one glyph
+      u16(sub + 2, 1), u16(sub + 4, uint16_t(calls.size())), u16(sub + 6, 0);
+      records = sub + 8;
+    }
+    for (size_t k = 0; k < calls.size(); ++k) u16(records + 4 * k, 0), u16(records + 4 * k + 2, calls[k]);
+    at = records + 4 * calls.size();
+  }
+  return t;
+}
+
+// The same cycles in binary GSUB and GPOS tables, by lookup index; a cut
+// table or one whose calls end somewhere has none.
+TEST(LookupCycle, FindsThemInBinaryTables) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<bool, std::vector<uint16_t>>> lookups;
+    const char* cycle;
+  } cases[] = {
+      {"a chained lookup calling itself", {{true, {0}}}, "0 -> 0"},
+      {"two lookups calling each other", {{false, {1}}, {true, {0}}}, "0 -> 1 -> 0"},
+      {"a chain that ends", {{false, {1}}, {true, {2}}, {false, {}}}, ""},
+      {"a call to a lookup the table does not have", {{true, {7}}}, ""},
+  };
+  for (const auto& c : cases)
+    for (bool gpos : {false, true}) {
+      const std::vector<uint8_t> t = ContextTable(c.lookups, gpos);
+      EXPECT_EQ(BinaryLookupCycle(t.data(), t.size(), gpos), c.cycle) << c.what << (gpos ? " (GPOS)" : " (GSUB)");
+      // Read as the other table, the types are no contexts that call.
+      EXPECT_EQ(BinaryLookupCycle(t.data(), t.size(), !gpos), "") << c.what;
+    }
+  const std::vector<uint8_t> whole = ContextTable({{true, {0}}}, false);
+  for (size_t cut = 0; cut < whole.size(); ++cut) EXPECT_EQ(BinaryLookupCycle(whole.data(), cut, false), "") << cut;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // metrics, contour, hinting and layer kinds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/font/font.h"
@@ -11,6 +13,7 @@
 #include "support/outline_builder.h"
 #include "support/rect_glyph.h"
 #include "transform/action_kinds.h"
+#include "transform/action_ranges.h"
 #include "transform/stroke_services.h"
 #include "transform_test_util.h"
 
@@ -289,4 +292,31 @@ TEST_F(Actions, BlendWithTheMaskGoesHalfway) {
   EXPECT_EQ(b.left, 50);
   EXPECT_EQ(b.top, 50);
   EXPECT_EQ(b.right, 150);
+}
+
+// Every kind at both ends of the ranges its values are allowed (flags set)
+// is applied to a glyph of a font: the sanitizer build stops at a signed
+// overflow or a conversion out of range on the way.
+TEST_F(Actions, ValuesAtTheEndsOfTheirRangesApplyCleanly) {
+  FONT font(1);
+  Fill(font, {RectGlyph("a", 0, 0, 600, 700), RectGlyph("b", 50, -200, 450, 500)});
+  for (int kind = 0; kind < kActionKindCount; ++kind) {
+    const std::vector<ACTIONPARAMRANGE> ranges = ActionParameterRanges(kind);
+    if (ranges.empty()) continue;
+    for (bool high : {false, true}) {
+      std::string text;
+      for (const ACTIONPARAMRANGE& r : ranges) {
+        char value[32];
+        std::snprintf(value, sizeof(value), " %.6g", !r.name ? 1.0 : high ? r.high : r.low);
+        text += value;
+      }
+      // Hexadecimal masks (ADJUST's parts) take every part.
+      if (kind == akAdjust) text.replace(0, 2, " f");
+      SCOPED_TRACE(std::to_string(kind) + " :" + text);
+      std::unique_ptr<ACTION_BASE> a = Action(kind, text.c_str());
+      GLYPH g(*font.GetGlyph(0));
+      a->Apply(&g, &font, -1);
+      EXPECT_GE(g.nodeCount, 0);
+    }
+  }
 }

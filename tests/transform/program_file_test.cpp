@@ -10,6 +10,7 @@
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "transform/action_kinds.h"
+#include "transform/action_ranges.h"
 #include "transform/transform_program.h"
 #include "transform_test_util.h"
 
@@ -149,4 +150,54 @@ TEST_F(ProgramFile, WritingNeverLeavesAHalfFile) {
   ASSERT_EQ(ReadTransformProgram(path.c_str(), name), 1);
   EXPECT_STREQ(name.c_str(), "two lines");
   EXPECT_EQ(Steps(), (std::vector<std::pair<int, std::string>>{{0, "1 2 0"}}));
+}
+
+// Values outside what an action's panel allows refuse the program with a
+// message that names the step, the action, the parameter and the value;
+// the current program stays. Every checked field of every kind is tried at
+// both ends of the 32-bit range.
+TEST_F(ProgramFile, ValuesOutsideTheirRangeAreRefusedByName) {
+  const std::string h = "%%VELTRAX TRANSFORMATION: P\n";
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"27 : 0 1000 2147483647 0 10", "steps 2147483647 is outside 0..1000"},
+      {"27 : -2147483647 1000 40 0 10", "lower limit -2147483647 is outside -16000..16000"},
+      {"0 : 2147483647 0 0", "x offset 2147483647 is outside -16000..16000"},
+      {"19 : 50 50 0 0 0 0 -2147483647 0 1", "band height 2 -2147483647 is outside -16000..16000"},
+      {"33 : ff 2147483647 0 0 1", "value 2147483647 is outside -16000..16000"},
+      {"37 : 0 0 1", "step 0 is outside 1..16000"},
+      {"3 : nan 0 0 0 0", "angle nan is not a number"},
+  };
+  for (const Case& c : cases) {
+    SetProgram({{18, "640 1 0"}});
+    const auto before = Steps();
+    CRefString name;
+    std::string error;
+    EXPECT_EQ(ReadTransformProgram(dir.Write("r.prg", h + "0 : 1 1 0\n" + c.line + "\n%%END\n").c_str(), name, nullptr,
+                                   nullptr, &error),
+              0)
+        << c.line;
+    EXPECT_EQ(Steps(), before) << c.line;
+    EXPECT_EQ(error.rfind("step 2: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  for (int kind = 0; kind < kActionKindCount; ++kind) {
+    const std::vector<ACTIONPARAMRANGE> ranges = ActionParameterRanges(kind);
+    for (size_t field = 0; field < ranges.size(); ++field) {
+      if (!ranges[field].name) continue;
+      for (const char* extreme : {"2147483647", "-2147483647"}) {
+        std::string line = std::to_string(kind) + " :";
+        for (size_t f = 0; f < ranges.size(); ++f) line += f == field ? std::string(" ") + extreme : " 0";
+        CRefString name;
+        std::string error;
+        EXPECT_EQ(
+            ReadTransformProgram(dir.Write("x.prg", h + line + "\n%%END\n").c_str(), name, nullptr, nullptr, &error), 0)
+            << line;
+        EXPECT_NE(error.find(std::string(ranges[field].name) + " " + extreme), std::string::npos) << error;
+      }
+    }
+  }
 }

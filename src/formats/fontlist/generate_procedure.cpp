@@ -313,7 +313,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       // font whole: a family per master and per design position.
       // (Layers without design axes are no design space: such a font goes
       // in as its current instance.)
-      const bool designSpace = font->design && font->design->axisCount > 0 && font->LayerCount() > 1;
+      const bool designSpace = HasMultipleMasterDesign(font);
       if (FileKind(kind) != FileKind::kLwfn && designSpace) mmFlag = 1;
       const std::string folder = GetPrivateTempFolder();
       std::string pattern = folder + "/macoutXXXXXX.pfb";

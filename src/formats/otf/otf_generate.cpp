@@ -14,6 +14,7 @@
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
+#include "opentype/lookup_cycle.h"
 #include "opentype/ot_data.h"
 #include "platform/safe_file.h"
 #include "signing/dsig_table.h"
@@ -290,6 +291,14 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     for (const char* tag : {"GDEF", "GPOS", "GSUB"}) {
       const int at = font->FindStoredTable(tag);
       const TT_CUSTOM_TABLE* t = at >= 0 ? font->storedTables.data[at] : nullptr;
+      // A stored lookup that calls itself would make a font whose layout
+      // never ends.
+      if (t && t->data && tag[0] == 'G' && tag[1] != 'D')
+        if (const std::string cycle = BinaryLookupCycle(t->data, t->length, tag[1] == 'P'); !cycle.empty()) {
+          if (job.sink)
+            job.sink(-1, std::string("ERROR: the font's ") + tag + " table has lookups that call themselves: " + cycle);
+          return fail(std::string("the font's ") + tag + " table has lookups that call themselves: " + cycle);
+        }
       patches.emplace_back(Tag(tag),
                            t && t->data ? std::vector<uint8_t>(t->data, t->data + t->length) : std::vector<uint8_t>());
     }

@@ -886,6 +886,10 @@ FONT* ReadType1File(const char* path, int* error) {
   return font;
 }
 
+bool HasMultipleMasterDesign(const FONT* font) {
+  return font && font->design && font->design->axisCount > 0 && font->LayerCount() > 1;
+}
+
 const char* Type1ImportErrorText(int code) { return vx::ErrorText(vx::ErrorDomain::kType1Import, code); }
 
 bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message,
@@ -895,6 +899,11 @@ bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, st
     return false;
   };
   if (!font || !path || !*path) return fail("nothing to write");
+  // A multiple-master font names each master's place on the design axes;
+  // masters without axes would give empty blend positions that no reader
+  // takes.
+  if (multipleMaster && font->LayerCount() > 1 && !HasMultipleMasterDesign(font))
+    return fail("the masters have no design axes: a multiple-master font cannot be written");
   // Written beside the target and renamed over it once complete.
   vx::SafeFile file(path);
   if (!file.IsOpen())

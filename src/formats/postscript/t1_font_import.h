@@ -38,10 +38,16 @@ FONT* ReadType1File(const char* path, int* error = nullptr);
 // ([0] = n, then n glyph indices) writes those glyphs in that order; a
 // text-edit callback sees the texts before they are encrypted. A font with
 // several masters is written as a multiple-master font, or, with
-// `multipleMaster` false, as the instance of its weight vector.
+// `multipleMaster` false, as the instance of its weight vector; masters
+// without design axes are refused as a multiple-master font.
 bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message = nullptr,
                     const int32_t* glyphList = nullptr, T1ESTREAM::TextEditFn textEdit = nullptr,
                     bool multipleMaster = true);
+
+// Several masters placed on at least one design axis: what a
+// multiple-master font file can carry. Masters without axes are layers
+// only, written as their instance.
+bool HasMultipleMasterDesign(const FONT* font);
 
 // Text of an import error code.
 const char* Type1ImportErrorText(int code);

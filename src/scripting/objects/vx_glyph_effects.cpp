@@ -29,6 +29,7 @@
 #include "scripting/vx_point.h"
 #include "scripting/vx_rect.h"
 #include "scripting/vx_weight_vector.h"
+#include "transform/action_ranges.h"
 #include "transform/envelope_warp.h"
 #include "transform/outline_effects.h"
 #include "transform/stroke_services.h"
@@ -128,6 +129,13 @@ void PerMasterOutline(const GLYPH& source, const CONTOUR& base, int layer, const
     ThrowRuntime(what + " failed: the masters' outlines could not be matched; the glyph is unchanged");
 }
 
+// A value outside the range the effect's panel allows is refused before
+// it reaches the effect's integer arithmetic.
+void CheckRange(const char* method, const char* parameter, double value, double low, double high) {
+  const std::string error = ParameterRangeError(method, parameter, value, low, high);
+  if (!error.empty()) ThrowRuntime(error);
+}
+
 void NeedStroker(const char* method) {
   if (!StrokeServices.stroke) ThrowNotAvailable("Glyph", method);
 }
@@ -182,6 +190,8 @@ Py::Object VX_Glyph::Rotate3D(const Py::Tuple& args) {
           "Incorrect # of args:\n  Glyph.rotate3d([float focus, float angleY, float angleZ[, Point p_center]][, "
           "integer layer_index])");
   }
+  CheckRange("Glyph.Rotate3D", "angleY", angleY, -1000, 1000);
+  CheckRange("Glyph.Rotate3D", "angleZ", angleZ, -1000, 1000);
   EFFECT_3DROTATE e;
   e.distance = focus;
   e.yAngle = Radians(angleY);
@@ -219,6 +229,10 @@ void OutlineAndShift(VX_Glyph& w, const Py::Tuple& args, const char* method, con
   } else if (args.size() != 0) {
     ThrowRuntime(std::string("Incorrect # of args:\n  Glyph.") + shown + "([integer outline_width, Point p_shift])");
   }
+  const std::string name = std::string("Glyph.") + shown;
+  CheckRange(name.c_str(), "outline_width", width, 0, 1000);
+  CheckRange(name.c_str(), "p_shift.x", dx, -16000, 16000);
+  CheckRange(name.c_str(), "p_shift.y", dy, -16000, 16000);
   NeedStroker(method);
   Effect e;
   e.width = width;
@@ -247,6 +261,8 @@ Py::Object VX_Glyph::College(const Py::Tuple& args) {
   } else if (args.size() != 0) {
     ThrowRuntime("Incorrect # of args:\n  Glyph.College([integer outline_width, integer distance_to_outline])");
   }
+  CheckRange("Glyph.College", "outline_width", width, 0, 1000);
+  CheckRange("Glyph.College", "distance_to_outline", distance, 0, 1000);
   NeedStroker("College");
   EFFECT_COLLEGE e;
   e.first = distance;
@@ -278,6 +294,9 @@ Py::Object VX_Glyph::Gradient(const Py::Tuple& args) {
           "Incorrect # of args:\n  Glyph.Gradient([integer outline_width, integer direction, integer stripes[, "
           "integer start, integer finish]])");
   }
+  CheckRange("Glyph.Gradient", "stripes", e.steps, 0, 1000);
+  CheckRange("Glyph.Gradient", "start", e.lower, -16000, 16000);
+  CheckRange("Glyph.Gradient", "finish", e.upper, -16000, 16000);
   ApplyEffect(*this, e, "Gradient");
   return Py::None();
 }
@@ -313,6 +332,8 @@ Py::Object VX_Glyph::Distance(const Py::Tuple& args) {
           "brush_style][, Glyph destination])");
   }
   if (style < 1 || style > 3) ThrowRuntime("Invalid brushstyle. It should be within the range from 1 to 3");
+  CheckRange("Glyph.Distance", "brush_width", width, -1000, 1000);
+  CheckRange("Glyph.Distance", "brush_height", height, -1000, 1000);
   GLYPH& d = dest->Glyph();
   // The destination takes the source's masters: a glyph of a font keeps
   // its font's master count.
@@ -399,6 +420,7 @@ Py::Object VX_Glyph::Warp(const Py::Tuple& args) {
     if (layer < 0 || layer >= g.layers) ThrowRuntime(std::string("Layer Number is out of Glyph's range:\n") + form);
   }
   double force = args.size() >= 2 ? FloatFromPyObject(Arg(args, 1)) : 100.0;
+  CheckRange("Glyph.Warp", "force", force, -1000, 1000);
   PyObject* s = Arg(args, 0);
   if (!PySequence_Check(s))
     ThrowRuntime(
@@ -413,6 +435,8 @@ Py::Object VX_Glyph::Warp(const Py::Tuple& args) {
     if (!p) ThrowRuntime("Sequence<Point> must consist of elements of the class Point");
     dx[i] = p->X();
     dy[i] = p->Y();
+    CheckRange("Glyph.Warp", "point x", dx[i], -16000, 16000);
+    CheckRange("Glyph.Warp", "point y", dy[i], -16000, 16000);
   }
   const double f = force / 100.0;
   // Links name nodes of the outline being replaced: they become hints

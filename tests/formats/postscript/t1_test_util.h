@@ -15,8 +15,8 @@
 
 #include "formats/postscript/t1_crypt.h"
 #include "model/font/font.h"
-#include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
+#include "support/mm_design_fixture.h"
 
 // The eexec encryption of a text, as raw bytes.
 inline std::string EexecText(const std::string& plain) {
@@ -116,21 +116,4 @@ inline GLYPH* AddRectGlyph(FONT& font, const char* name, int width, const std::v
   *font.glyphs->GetAt(font.glyphs->count) = g;
   font.InvalidateNameIndex();
   return g;
-}
-
-// Two masters on one weight axis (design 200 to 900), written at their
-// middle.
-inline void TwoMasterWeightDesign(FONT& font) {
-  MMDESIGN& d = *font.design;
-  d.ClearAxes();
-  d.AddAxis("Weight");
-  d.masterCount = 2;
-  d.masters[0].position[0] = 0;
-  d.masters[1].position[0] = 1;
-  d.mapCount[0] = 2;
-  d.map[0][0] = {200, 0};
-  d.map[0][1] = {900, 1};
-  font.info.weight_vector.Init(2);
-  font.info.weight_vector.h[0] = font.info.weight_vector.v[0] = 0.5;
-  font.info.weight_vector.h[1] = font.info.weight_vector.v[1] = 0.5;
 }

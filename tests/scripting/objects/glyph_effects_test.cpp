@@ -356,3 +356,27 @@ TEST(GlyphEffects, ImageBlockTransferClipsAtBothImages) {
 }
 
 }  // namespace
+
+// Values outside what the effects' panels allow raise, naming the method,
+// the argument and the value, and leave the glyph as it was.
+TEST(GlyphEffects, ValuesOutsideTheirRangeRaiseAndLeaveTheGlyph) {
+  GLYPH* g = BindEffectGlyph("r", MakeLayeredGlyph({"M 0 0 L 100 0 L 100 100 L 0 100"}));
+  const std::string before = WriteOutline(*g, 0);
+  const struct {
+    const char* call;
+    const char* error;
+  } cases[] = {
+      {"r.Gradient(10, 0, 2147483647)", "RuntimeError: Glyph.Gradient: stripes 2147483647 is outside 0..1000"},
+      {"r.Gradient(10, 0, 40, -2147483647, 100)",
+       "RuntimeError: Glyph.Gradient: start -2147483647 is outside -16000..16000"},
+      {"r.College(2147483647, 10)", "RuntimeError: Glyph.College: outline_width 2147483647 is outside 0..1000"},
+      {"r.Shadow(10, Point(-20000, 0))", "RuntimeError: Glyph.Shadow: p_shift.x -20000 is outside -16000..16000"},
+      {"r.Extrude3D(-1, Point(0, 0))", "RuntimeError: Glyph.Extrude3d: outline_width -1 is outside 0..1000"},
+      {"r.Rotate3D(1000, 1e300, 0)", "RuntimeError: Glyph.Rotate3D: angleY 1e+300 is outside -1000..1000"},
+      {"r.Distance(2147483647, 10, 1)", "RuntimeError: Glyph.Distance: brush_width 2147483647 is outside -1000..1000"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Probe(c.call), c.error) << c.call;
+    EXPECT_EQ(WriteOutline(*g, 0), before) << c.call;
+  }
+}

@@ -22,6 +22,7 @@
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "opentype/font_layout.h"
+#include "opentype/lookup_cycle.h"
 #include "opentype/ot_tag.h"
 
 namespace vx {
@@ -321,6 +322,16 @@ void ExportStoredTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     if (tag == FourCC("GDEF") && !(keepOrder && prefs.TTEExportOT && prefs.OTWriteGDEF && !context.madeGDEF)) continue;
     if (tag == FourCC("GPOS") && !(keepOrder && prefs.TTEExportOT && !context.madeGPOS)) continue;
     if (tag == FourCC("GSUB") && !(keepOrder && prefs.TTEExportOT && !context.madeGSUB)) continue;
+    // A stored lookup that calls itself would make a font whose layout
+    // never ends: the generation stops and says so.
+    if ((tag == FourCC("GSUB") || tag == FourCC("GPOS")) && t->data)
+      if (const std::string cycle = BinaryLookupCycle(t->data, t->length, tag == FourCC("GPOS")); !cycle.empty()) {
+        if (context.log)
+          context.log(3, "<" + context.fullName + "> the font's " + (tag == FourCC("GPOS") ? "GPOS" : "GSUB") +
+                             " table has lookups that call themselves: " + cycle);
+        context.result = kTTEStopped;
+        return;
+      }
     PutRawTable(ttf, tag, t->data, t->data ? t->length : 0);
   }
 }

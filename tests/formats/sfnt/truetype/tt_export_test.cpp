@@ -230,6 +230,24 @@ TEST_F(TrueTypeExport, StoredTablesNeverReplaceBuiltOnes) {
   EXPECT_EQ(Py("'GSUB' in f"), "True\n");
 }
 
+// A stored GSUB whose chained-context lookup calls itself would make a
+// font whose layout never ends: the export stops and names the lookups.
+TEST_F(TrueTypeExport, StoredLookupsThatCallThemselvesStopTheExport) {
+  FONT font(0);
+  FillFont(font);
+  // Header, a list of one lookup (type 6), one subtable of format 3: one
+  // input glyph and a lookup record naming lookup 0.
+  const std::vector<uint8_t> gsub = {0, 1, 0, 0, 0, 0, 0, 0, 0, 10, 0, 1, 0, 4, 0, 6, 0, 0, 0,
+                                     1, 0, 8, 0, 3, 0, 0, 0, 1, 0,  0, 0, 0, 0, 1, 0, 0, 0, 0};
+  auto* t = new TT_CUSTOM_TABLE();
+  t->tag = 'G' | 'S' << 8 | 'U' << 16 | uint32_t('B') << 24;
+  t->SetData(gsub.data(), int(gsub.size()));
+  font.storedTables.Append(&t, 1);
+  prefs.TTEExportOT = 1;
+  EXPECT_EQ(Export(font, kTTEUnicode | kTTEKeepOrder), kTTEStopped);
+  EXPECT_NE(log.find("the font's GSUB table has lookups that call themselves: 0 -> 0"), std::string::npos) << log;
+}
+
 // A font with kerning and no feature code gets a GPOS from its generated
 // kern feature, and an empty GSUB beside it.
 TEST_F(TrueTypeExport, KerningBecomesAKernFeature) {
