@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -363,25 +364,38 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
 
   // Glyph order, Unicode values and menu names. The input calls glyphs by
   // the names feature text can hold; the real names come back afterwards.
-  const COMPILERNAMES glyphNames = CompilerGlyphNames(font);
-  std::string goadb, psName;
-  {
-    const bool unicode = flags2 & kOtfUnicodeMode;
+  // In Unicode mode the font's own values are the whole cmap: each code goes
+  // to the first glyph that holds it, and a glyph left without a code is
+  // listed under a stand-in final name, since the compiler would otherwise
+  // take a code from its name (a.alt -> U+0061) and find it mapped twice.
+  const bool unicode = flags2 & kOtfUnicodeMode;
+  std::vector<std::vector<uint32_t>> codes(size_t(std::max(font->GlyphCount(), 0)));
+  std::vector<bool> uncoded(codes.size(), false);
+  if (unicode) {
+    std::set<uint32_t> given;
     for (int i = 0; i < font->GlyphCount(); ++i) {
       const GLYPH* g = font->GetGlyph(i);
-      if (!g || glyphNames.working[size_t(i)].empty()) continue;
-      goadb += glyphNames.final[size_t(i)] + "\t" + glyphNames.working[size_t(i)];
-      if (unicode && g->UnicodeCount() > 0) {
-        goadb += "\t";
-        for (int u = 0; u < g->UnicodeCount(); ++u) {
-          char code[16];
-          const uint32_t v = g->GetUnicode(u);
-          std::snprintf(code, sizeof code, v > 0xFFFF ? "u%04X" : "uni%04X", v);
-          goadb += (u ? "," : "") + std::string(code);
-        }
+      if (!g) continue;
+      for (int u = 0; u < g->UnicodeCount(); ++u) {
+        const uint32_t v = g->GetUnicode(u);
+        if (v <= 0x10FFFF && given.insert(v).second) codes[size_t(i)].push_back(v);
       }
-      goadb += "\n";
+      uncoded[size_t(i)] = codes[size_t(i)].empty() && !(g->name && std::strcmp(g->name, ".notdef") == 0);
     }
+  }
+  const COMPILERNAMES glyphNames = CompilerGlyphNames(font, unicode ? &uncoded : nullptr);
+  std::string goadb, psName;
+  for (int i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || glyphNames.working[size_t(i)].empty()) continue;
+    goadb += glyphNames.final[size_t(i)] + "\t" + glyphNames.working[size_t(i)];
+    for (size_t u = 0; u < codes[size_t(i)].size(); ++u) {
+      char code[16];
+      const uint32_t v = codes[size_t(i)][u];
+      std::snprintf(code, sizeof code, v > 0xFFFF ? "u%04X" : "uni%04X", v);
+      goadb += (u ? "," : "\t") + std::string(code);
+    }
+    goadb += "\n";
   }
   const std::vector<std::string> names = [&] {
     std::string family = font->info.family_name && *font->info.family_name             ? font->info.family_name
@@ -409,6 +423,20 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   // The compiler keeps an order only from the glyph order file; left to
   // itself it puts the encoded glyphs first.
   if (flags & kOtfNoReorder) args.push_back("-ga");
+  // The OS/2 version a font was read with, and the bits of its fsSelection
+  // that the compiler sets only when asked (typographic metrics, WWS,
+  // oblique).
+  const int os2Version = font->ttInfo.os2_version;
+  if (os2Version >= 2 && os2Version <= 5) {
+    args.push_back("-osv");
+    args.push_back(std::to_string(os2Version));
+    if (os2Version >= 4)
+      for (int bit : {7, 8, 9})
+        if (font->ttInfo.os2_fs_selection & (1u << bit)) {
+          args.push_back("-osbOn");
+          args.push_back(std::to_string(bit));
+        }
+  }
   if (font->info.font_style & 0x20) args.push_back("-b");
   if (font->info.font_style & 0x01) args.push_back("-i");
   std::error_code ec;

@@ -1,13 +1,16 @@
 #include "formats/otf/otf_generate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
 #include "formats/otf/compiler_names.h"
 #include "formats/postscript/t1_estream.h"
+#include "formats/sfnt/tt_import.h"
 #include "framework/settings/options.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
@@ -274,13 +277,15 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
 
   // Tables the compiler does not make: the font's stored tables, and its
   // binary layout tables when they were chosen.
+  // A table the model has no place for (MATH, BASE...) is always kept.
   SFNTTABLES patches;
-  if (job.preferences->TTEStoreTables) {
+  {
     for (int i = 0; i < font->storedTables.count; ++i) {
       const TT_CUSTOM_TABLE* t = font->storedTables.data[i];
       // Stored tags keep their first character in the lowest byte; the
       // file's are the other way round.
       if (!t || !t->data || !t->length || IsLayoutTag(t->FileTag())) continue;
+      if (!job.preferences->TTEStoreTables && vx::IsInterpretedTable(t->FileTag())) continue;
       if (std::find(job.leftOutTables.begin(), job.leftOutTables.end(), t->FileTag()) != job.leftOutTables.end())
         continue;
       patches.emplace_back(t->FileTag(), std::vector<uint8_t>(t->data, t->data + t->length));
@@ -296,13 +301,49 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   }
   // The exporter's kern table, and its cmap from the font's own cmap
   // records, fit only a font that kept its glyph order.
-  const bool kernTable = options.TTENoReorder && options.TTEWriteKernTable && font->HasKerning();
+  const bool kernTable = options.TTENoReorder && options.TTEWriteKernTable && font->HasKerning() &&
+                         !(font->ttInfo.head_flags & kTTNoKernTable);
   const bool cmapTable = options.TTENoReorder && (font->exportFlags & 4) && font->ttInfo.cmaps.count > 0;
   if (job.extraTables && (kernTable || cmapTable)) {
     const std::vector<int32_t> order = CompiledGlyphOrder(font, image);
     if (order.empty()) return fail("the compiled font could not be read back");
     for (auto& table : job.extraTables(font, order, kernTable, cmapTable))
       if (!table.second.empty()) patches.push_back(std::move(table));
+  }
+  // The font's grid-fitting ranges (gasp) hold for CFF outlines too.
+  const TTINFO& tt = font->ttInfo;
+  if (tt.gasp && tt.gasp_count > 0 && font->FindStoredTable("gasp") < 0) {
+    std::vector<uint8_t> gasp{0, 0, uint8_t(tt.gasp_count >> 8), uint8_t(tt.gasp_count)};
+    for (int i = 0; i < tt.gasp_count; ++i) {
+      if (tt.gasp[i].behavior & ~0x3) gasp[1] = 1;
+      for (uint16_t v : {uint16_t(tt.gasp[i].ppm), uint16_t(tt.gasp[i].behavior)}) {
+        gasp.push_back(uint8_t(v >> 8));
+        gasp.push_back(uint8_t(v));
+      }
+    }
+    patches.emplace_back(Tag("gasp"), std::move(gasp));
+  }
+  // The OS/2 values of a font read from a file, which the feature syntax
+  // cannot give the compiler: sub- and superscript, strikeout, family class,
+  // and with layout tables kept as read, the context length read with them.
+  if (tt.os2_version >= 0) {
+    std::vector<uint8_t> os2 = SfntTableBytes(image, "OS/2");
+    if (os2.size() >= 32) {
+      const double ratio = tt.head_units_per_em ? double(font->info.upm) / tt.head_units_per_em : 1.0;
+      auto put = [&](size_t at, long v) {
+        os2[at] = uint8_t(uint16_t(v) >> 8);
+        os2[at + 1] = uint8_t(v);
+      };
+      const int32_t values[] = {tt.os2_y_subscript_x_size,     tt.os2_y_subscript_y_size,
+                                tt.os2_y_subscript_x_offset,   tt.os2_y_subscript_y_offset,
+                                tt.os2_y_superscript_x_size,   tt.os2_y_superscript_y_size,
+                                tt.os2_y_superscript_x_offset, tt.os2_y_superscript_y_offset,
+                                tt.os2_y_strikeout_size,       tt.os2_y_strikeout_position};
+      for (size_t k = 0; k < std::size(values); ++k) put(10 + 2 * k, std::lround(values[k] * ratio));
+      put(30, tt.os2_s_family_class);
+      if (binary && tt.os2_us_max_context && os2.size() >= 96) put(94, tt.os2_us_max_context);
+      patches.emplace_back(Tag("OS/2"), std::move(os2));
+    }
   }
   if (!patches.empty()) {
     image = PatchSfntTables(image, patches);
