@@ -11,17 +11,25 @@ something, then a summary table.
 
     tools/check_fonts.py --veltrax build/release/veltrax [--jobs 3] [FONT-OR-DIR...]
     tools/check_fonts.py --compare SOURCE WRITTEN   (one line per finding)
+
+A Type 1 SOURCE (.t1, .pfb, .pfa) has no cmap to compare with: the written
+font must then map the characters its glyph names give (the Adobe Glyph List,
+uniXXXX and uXXXXX names), each to a glyph of such a name, and hold the same
+glyph names.
 """
 
 import argparse
 import concurrent.futures
 import os
+import re
 import subprocess
 import sys
 import tempfile
 
 from fontTools.pens.areaPen import AreaPen
 from fontTools.pens.boundsPen import BoundsPen
+from fontTools.agl import LEGACY_AGL2UV
+from fontTools.t1Lib import T1Font
 from fontTools.ttLib import TTFont
 
 DEFAULT_DIRS = ["/usr/share/fonts/truetype", "/usr/share/fonts/opentype", "/usr/share/texmf/fonts/opentype"]
@@ -134,6 +142,41 @@ def tables_lost(src, dst, dst_ext):
   return lost
 
 
+TYPE1_EXTS = (".t1", ".pfb", ".pfa")
+
+
+def name_codes(name):
+  """The Unicode values a glyph name gives."""
+  m = re.fullmatch(r"uni([0-9A-F]{4})", name) or re.fullmatch(r"u([0-9A-F]{4,6})", name)
+  if m:
+    v = int(m.group(1), 16)
+    return [v] if v <= 0x10FFFF and not 0xD800 <= v <= 0xDFFF else []
+  return LEGACY_AGL2UV.get(name, [])
+
+
+def compare_type1(src_path, out_path):
+  """What differs between a Type 1 font and the sfnt font written from it."""
+  t1 = T1Font(src_path)
+  t1.parse()
+  names = set(t1["CharStrings"].keys())
+  dst = TTFont(out_path, lazy=True)
+  found = {}
+  dst_names = set(dst.getGlyphOrder())
+  if names != dst_names:
+    lost, added = sorted(names - dst_names), sorted(dst_names - names)
+    found["names"] = "%d lost, %d added, e.g. %s" % (len(lost), len(added), " ".join((lost + added)[:6]))
+  claims = {}
+  for name in names:
+    for code in name_codes(name):
+      claims.setdefault(code, set()).add(name)
+  cmap = dst.getBestCmap() or {}
+  wrong = sorted(c for c in set(claims) | set(cmap) if cmap.get(c) not in claims.get(c, ()))
+  if wrong:
+    found["cmap"] = "%d of %d codes differ, e.g. %s" % (len(wrong), len(claims), ", ".join(
+        "U+%04X %s" % (c, cmap.get(c, "unmapped")) for c in wrong[:4]))
+  return found
+
+
 def compare(src_path, out_path, dst_ext):
   """What differs between the source and the written font, as a dict of findings."""
   src = TTFont(src_path, lazy=True)
@@ -214,7 +257,10 @@ def main():
     ots = subprocess.run([OTS, out], capture_output=True, text=True)
     if ots.returncode != 0:
       findings["ots"] = " ".join((ots.stderr or ots.stdout).strip().splitlines()[-1:])
-    findings.update(compare(src, out, os.path.splitext(out)[1].lower()))
+    if src.lower().endswith(TYPE1_EXTS):
+      findings.update(compare_type1(src, out))
+    else:
+      findings.update(compare(src, out, os.path.splitext(out)[1].lower()))
     for key, text in findings.items():
       print("%s: %s" % (key, text))
     return 0

@@ -71,18 +71,32 @@ const RouteCase kRouteCases[] = {
      {".ttf"},
      {"ots", "names:", "cmap", "vmetrics", "fontRevision", "tables:"}},
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", {".kzd", ".ttf"}, {"ots", "names:", "cmap", "vmetrics"}},
+    // The cmap read from the font stays the whole cmap through .kzd: no
+    // private-use codes from names ("Acute" -> U+F6C9).
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", {".kzd", ".otf"}, {"convert", "ots", "cmap"}},
     {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", {".ttf"}, {"ots", "names:", "kern", "outline"}},
     {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf",
      {".ttf"},
      {"ots", "names:", "vmetrics", "fontRevision"}},
     // Overlapping and nested contours keep their directions (the outlined
     // stars of DejaVu Sans Bold, the two f of EB Garamond's "f_f.short").
-    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", {".otf"}, {"convert", "ots", "names:", "outline"}},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", {".otf"}, {"convert", "ots", "names:", "outline", "cmap"}},
     {"/usr/share/fonts/opentype/ebgaramond/EBGaramond08-Italic.otf", {".ttf"}, {"ots", "names:", "outline"}},
     // Duplicate CFF glyph names keep their glyphs; fractional coordinates
     // are rounded once, not accumulated.
     {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_RI.otf", {".otf"}, {"ots", "glyph count", "kern"}},
     {"/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf", {".otf"}, {"ots", "names:", "outline"}},
+    // Type 1 fonts hold no codes, only glyph names: the names give the cmap
+    // (standard names, a symbol font, dingbats named a1..a191), also through
+    // .kzd, and with a stand-in name in the compiler's glyph order file.
+    {"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/fonts/type1/urw-base35/NimbusRoman-BoldItalic.t1", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/fonts/type1/urw-base35/C059-Roman.t1", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/fonts/type1/urw-base35/D050000L.t1", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/fonts/type1/urw-base35/URWGothic-Book.t1", {".kzd", ".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/fonts/X11/Type1/P052-Italic.pfb", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/fonts/X11/Type1/lmdunh10.pfb", {".otf"}, {"convert", "ots", "cmap", "names:"}},
 };
 
 class FontRoutes : public testing::TestWithParam<RouteCase> {};

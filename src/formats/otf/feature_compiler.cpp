@@ -16,6 +16,7 @@
 #include "formats/otf/otf_generate.h"
 #include "formats/postscript/t1_crypt.h"
 #include "model/font/font.h"
+#include "model/font/name_codes.h"
 #include "model/glyph/glyph.h"
 #include "opentype/compiler_text.h"
 #include "platform/file_access.h"
@@ -364,15 +365,19 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
 
   // Glyph order, Unicode values and menu names. The input calls glyphs by
   // the names feature text can hold; the real names come back afterwards.
-  // In Unicode mode the font's own values are the whole cmap: each code goes
-  // to the first glyph that holds it, and a glyph left without a code is
-  // listed under a stand-in final name, since the compiler would otherwise
-  // take a code from its name (a.alt -> U+0061) and find it mapped twice.
+  // In Unicode mode the order file holds the whole cmap: each of the font's
+  // own values goes to the first glyph that holds it; a glyph without any
+  // gets what the model's name rules give its name (a font whose codes were
+  // not read from a cmap, a Type 1 font say), when no glyph has that code
+  // yet. A glyph still left without a code is listed under a stand-in final
+  // name, since the compiler would otherwise take a code from its name
+  // (a.alt -> U+0061) and find it mapped twice.
   const bool unicode = flags2 & kOtfUnicodeMode;
   std::vector<std::vector<uint32_t>> codes(size_t(std::max(font->GlyphCount(), 0)));
   std::vector<bool> uncoded(codes.size(), false);
   if (unicode) {
     std::set<uint32_t> given;
+    auto isNotdef = [](const GLYPH* g) { return g->name && std::strcmp(g->name, ".notdef") == 0; };
     for (int i = 0; i < font->GlyphCount(); ++i) {
       const GLYPH* g = font->GetGlyph(i);
       if (!g) continue;
@@ -380,7 +385,15 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
         const uint32_t v = g->GetUnicode(u);
         if (v <= 0x10FFFF && given.insert(v).second) codes[size_t(i)].push_back(v);
       }
-      uncoded[size_t(i)] = codes[size_t(i)].empty() && !(g->name && std::strcmp(g->name, ".notdef") == 0);
+    }
+    const bool fromNames = !(font->ttInfo.head_flags & kTTCmapRead);
+    for (int i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* g = font->GetGlyph(i);
+      if (!g || g->UnicodeCount() > 0 || isNotdef(g)) continue;
+      if (fromNames)
+        for (uint32_t v : UnicodesForName(g->name, [&](uint32_t c) { return !given.count(c); }))
+          if (given.insert(v).second) codes[size_t(i)].push_back(v);
+      uncoded[size_t(i)] = codes[size_t(i)].empty();
     }
   }
   const COMPILERNAMES glyphNames = CompilerGlyphNames(font, unicode ? &uncoded : nullptr);

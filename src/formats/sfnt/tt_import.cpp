@@ -35,6 +35,7 @@
 #include "model/font/font.h"
 #include "model/font/font_info.h"
 #include "model/font/font_naming.h"
+#include "model/font/name_codes.h"
 #include "model/glyph/glyph.h"
 #include "platform/byte_order.h"
 
@@ -656,7 +657,9 @@ void TT_IMPORTER::ImportBitmaps(FONT* font) {
 void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
   (void)flags;
   auto* cmap = Usable<cmapTABLE>(ttf_.get(), kcmap);
+  font->ttInfo.head_flags &= ~kTTCmapRead;
   if (!cmap) return;
+  font->ttInfo.head_flags |= kTTCmapRead;
   TTcmapSubtable* sub = cmapTABLE::FindSubtable(cmap, kPlatformWindows, 1);
   symbol_ = macRoman_ = false;
   if (!sub && (sub = cmapTABLE::FindSubtable(cmap, kPlatformWindows, 0))) {
