@@ -4,7 +4,8 @@
 Routes: .ttf -> .ttf, .otf -> .otf, .ttf -> .otf, .otf -> .ttf and
 X -> .kzd -> X. For every written font it checks that the conversion ran,
 that ots-sanitize accepts the result, and that what the font holds came back:
-outlines (area and bounds of every glyph), vertical metrics, glyph names,
+outlines (area and bounds of every glyph, and the unhinted 128-pixel raster
+of those that differ), vertical metrics, glyph names,
 cmap, header and OS/2 fields, names, and the source's tables (less those the
 target format cannot hold). It prints one line per font and route that lost
 something, then a summary table.
@@ -25,6 +26,8 @@ import re
 import subprocess
 import sys
 import tempfile
+
+import freetype
 
 from fontTools.pens.areaPen import AreaPen
 from fontTools.pens.boundsPen import BoundsPen
@@ -129,6 +132,46 @@ def shapes_differ(a, b, upem):
   return abs(area_a - area_b) > max(pixel * pixel, 0.01 * area_a)
 
 
+def glyph_raster(face, gid):
+  """The unhinted 128-pixel coverage of a glyph as {(x, y): coverage}, placed by its origin."""
+  face.load_glyph(gid, freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_NO_BITMAP)
+  face.glyph.render(freetype.FT_RENDER_MODE_NORMAL)
+  bm = face.glyph.bitmap
+  left, top = face.glyph.bitmap_left, face.glyph.bitmap_top
+  out = {}
+  for row in range(bm.rows):
+    line = bm.buffer[row * bm.pitch:row * bm.pitch + bm.width]
+    for col, v in enumerate(line):
+      if v:
+        out[(left + col, top - row)] = v
+  return out
+
+
+def rasters_differ(face_a, face_b, gid):
+  """Whether a pixel's coverage differs by half or more away from the glyph's edges."""
+  try:
+    ra, rb = glyph_raster(face_a, gid), glyph_raster(face_b, gid)
+  except freetype.FT_Exception:
+    return True
+
+  def edge(r, x, y):
+    return any(0 < r.get(p, 0) < 255 for p in ((x, y), (x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)))
+
+  for x, y in set(ra) | set(rb):
+    if abs(ra.get((x, y), 0) - rb.get((x, y), 0)) >= 128 and not (edge(ra, x, y) or edge(rb, x, y)):
+      return True
+  return False
+
+
+def raster_faces(src_path, out_path):
+  faces = []
+  for path in (src_path, out_path):
+    face = freetype.Face(path)
+    face.set_pixel_sizes(0, 128)
+    faces.append(face)
+  return faces
+
+
 def tables_lost(src, dst, dst_ext):
   lost = []
   for tag in src.keys():
@@ -215,7 +258,13 @@ def compare(src_path, out_path, dst_ext):
   if len(src_order) == len(dst_order):
     upem = src["head"].unitsPerEm
     sa, sb = glyph_shapes(src), glyph_shapes(dst)
-    changed = [src_order[i] for i in range(len(sa)) if shapes_differ(sa[i], sb[i], upem)]
+    changed = [i for i in range(len(sa)) if shapes_differ(sa[i], sb[i], upem)]
+    # Area and bounds flag a glyph cheaply; its raster decides (a glyph whose
+    # mirrored component's contour runs the other way has another signed
+    # area but the same pixels).
+    if changed:
+      face_a, face_b = raster_faces(src_path, out_path)
+      changed = [src_order[i] for i in changed if rasters_differ(face_a, face_b, i)]
     if changed:
       found["outline"] = "%d glyphs, e.g. %s" % (len(changed), " ".join(changed[:5]))
   else:
