@@ -80,8 +80,20 @@ const RouteCase kRouteCases[] = {
      {"ots", "names:", "vmetrics", "fontRevision"}},
     // Overlapping and nested contours keep their directions (the outlined
     // stars of DejaVu Sans Bold, the two f of EB Garamond's "f_f.short").
-    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", {".otf"}, {"convert", "ots", "names:", "outline", "cmap"}},
+    // DejaVu Sans Bold's OS/2 table of version 1 also stays version 1.
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+     {".otf"},
+     {"convert", "ots", "names:", "outline", "cmap", "fields"}},
     {"/usr/share/fonts/opentype/ebgaramond/EBGaramond08-Italic.otf", {".ttf"}, {"ots", "names:", "outline"}},
+    // Subfamily names in other languages than English.
+    {"/usr/share/fonts/opentype/freefont/FreeSans.otf", {".otf"}, {"convert", "ots", "name records"}},
+    // Two codes of one glyph whose name spells one of them (Cantarell's
+    // U+2000 and U+2002 on "uni2002"), and a name whose standard code another
+    // glyph holds ("Gcedilla" beside "Gcommaaccent" at U+0122 in TeX Gyre).
+    {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf",
+     {".kzd", ".otf"},
+     {"convert", "ots", "cmap", "names:"}},
     // Duplicate CFF glyph names keep their glyphs; fractional coordinates
     // are rounded once, not accumulated.
     {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_RI.otf", {".otf"}, {"ots", "glyph count", "kern"}},

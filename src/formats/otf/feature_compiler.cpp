@@ -15,6 +15,7 @@
 #include "formats/otf/compiler_names.h"
 #include "formats/otf/otf_generate.h"
 #include "formats/postscript/t1_crypt.h"
+#include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/font/name_codes.h"
 #include "model/glyph/glyph.h"
@@ -374,7 +375,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   // (a.alt -> U+0061) and find it mapped twice.
   const bool unicode = flags2 & kOtfUnicodeMode;
   std::vector<std::vector<uint32_t>> codes(size_t(std::max(font->GlyphCount(), 0)));
-  std::vector<bool> uncoded(codes.size(), false);
+  std::vector<bool> standIn(codes.size(), false);
   if (unicode) {
     std::set<uint32_t> given;
     auto isNotdef = [](const GLYPH* g) { return g->name && std::strcmp(g->name, ".notdef") == 0; };
@@ -393,10 +394,23 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
       if (fromNames)
         for (uint32_t v : UnicodesForName(g->name, [&](uint32_t c) { return !given.count(c); }))
           if (given.insert(v).second) codes[size_t(i)].push_back(v);
-      uncoded[size_t(i)] = codes[size_t(i)].empty();
+      standIn[size_t(i)] = codes[size_t(i)].empty();
     }
   }
-  const COMPILERNAMES glyphNames = CompilerGlyphNames(font, unicode ? &uncoded : nullptr);
+  COMPILERNAMES glyphNames = CompilerGlyphNames(font, unicode ? &standIn : nullptr);
+  // The compiler maps a final name that spells a code (uni2002) to that code
+  // alone and leaves out the others listed for it (U+2000): such a glyph, or
+  // one whose name spells a code another glyph holds, is listed under a
+  // stand-in final name too.
+  if (unicode) {
+    bool more = false;
+    for (size_t i = 0; i < codes.size() && i < glyphNames.final.size(); ++i) {
+      const int spelled = NAMETABLE::ParseUniName(glyphNames.final[i].c_str());
+      if (standIn[i] || spelled < 0 || (codes[i].size() == 1 && codes[i][0] == uint32_t(spelled))) continue;
+      standIn[i] = more = true;
+    }
+    if (more) glyphNames = CompilerGlyphNames(font, &standIn);
+  }
   std::string goadb, psName;
   for (int i = 0; i < font->GlyphCount(); ++i) {
     const GLYPH* g = font->GetGlyph(i);

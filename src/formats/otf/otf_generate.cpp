@@ -7,9 +7,11 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "formats/otf/compiler_names.h"
 #include "formats/postscript/t1_estream.h"
+#include "formats/sfnt/name_table.h"
 #include "formats/sfnt/tt_import.h"
 #include "framework/settings/options.h"
 #include "model/font/export_options.h"
@@ -114,6 +116,80 @@ bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std:
              : error == T1ESTREAM::errCancel ? "cancelled"
                                              : "the font could not be written for the compiler";
   return false;
+}
+
+// The compiled name table with the font's own subfamily records (name ID 2)
+// in the languages the compiler does not write: the feature syntax cannot
+// give them, so they are added to its table. Empty when nothing is added or
+// the table is not one this reads (format 0, 16-bit offsets).
+std::vector<uint8_t> WithOwnSubfamilyNames(const std::vector<uint8_t>& name, const TTINFO& tt) {
+  auto u16 = [&](size_t at) { return uint16_t(name[at] << 8 | name[at + 1]); };
+  if (name.size() < 6 || u16(0) != 0) return {};
+  const size_t count = u16(2), storage = u16(4);
+  if (6 + 12 * count > name.size() || storage > name.size()) return {};
+  struct Entry {
+    uint16_t pid, eid, lid, nid;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Entry> entries;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = 6 + 12 * i, length = u16(at + 8), offset = u16(at + 10);
+    if (storage + offset + length > name.size()) return {};
+    const auto begin = name.begin() + std::ptrdiff_t(storage + offset);
+    entries.push_back({u16(at), u16(at + 2), u16(at + 4), u16(at + 6), {begin, begin + std::ptrdiff_t(length)}});
+  }
+  const size_t compiled = entries.size();
+  for (int i = 0; i < tt.names.count; ++i) {
+    const FONTNAMERECORD* own = tt.names.data[i];
+    if (!own || !own->text || own->nid != 2 || !(own->pid == 3 || (own->pid == 1 && own->eid == 0))) continue;
+    const bool present = std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
+      return e.pid == own->pid && e.eid == own->eid && e.lid == own->lid && e.nid == 2;
+    });
+    if (present) continue;
+    std::u32string text;
+    for (const uint32_t* c = own->text; *c; ++c) text += char32_t(*c);
+    std::vector<uint8_t> bytes;
+    if (own->pid == 3) {
+      auto unit = [&](uint32_t v) {
+        bytes.push_back(uint8_t(v >> 8));
+        bytes.push_back(uint8_t(v));
+      };
+      for (char32_t c : text) {
+        if (c > 0xFFFF) {
+          unit(0xD800 + ((c - 0x10000) >> 10));
+          unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+          unit(c);
+        }
+      }
+    } else {
+      std::string roman(text.size() + 1, '\0');
+      roman.resize(size_t(vx::ConvertFromWideString(roman.data(), text.c_str(), int32_t(roman.size()), false)));
+      bytes.assign(roman.begin(), roman.end());
+    }
+    entries.push_back({own->pid, own->eid, own->lid, 2, std::move(bytes)});
+  }
+  if (entries.size() == compiled) return {};
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return std::tie(a.pid, a.eid, a.lid, a.nid) < std::tie(b.pid, b.eid, b.lid, b.nid);
+  });
+  std::vector<uint8_t> out;
+  auto put = [&](size_t v) {
+    out.push_back(uint8_t(v >> 8));
+    out.push_back(uint8_t(v));
+  };
+  put(0);
+  put(entries.size());
+  put(6 + 12 * entries.size());
+  std::vector<uint8_t> strings;
+  for (const Entry& e : entries) {
+    if (strings.size() + e.bytes.size() > 0xFFFF) return {};
+    for (size_t v : {size_t(e.pid), size_t(e.eid), size_t(e.lid), size_t(e.nid), e.bytes.size(), strings.size()})
+      put(v);
+    strings.insert(strings.end(), e.bytes.begin(), e.bytes.end());
+  }
+  out.insert(out.end(), strings.begin(), strings.end());
+  return out;
 }
 
 }  // namespace
@@ -342,8 +418,18 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       for (size_t k = 0; k < std::size(values); ++k) put(10 + 2 * k, std::lround(values[k] * ratio));
       put(30, tt.os2_s_family_class);
       if (binary && tt.os2_us_max_context && os2.size() >= 96) put(94, tt.os2_us_max_context);
+      // A version 1 table (without the x-height and the context fields) stays
+      // one: the compiler writes version 2 and above only.
+      if (tt.os2_version == 1 && os2.size() > 86) {
+        put(0, 1);
+        os2.resize(86);
+      }
       patches.emplace_back(Tag("OS/2"), std::move(os2));
     }
+  }
+  if (options.TTEFontNames != 1) {
+    std::vector<uint8_t> name = WithOwnSubfamilyNames(SfntTableBytes(image, "name"), tt);
+    if (!name.empty()) patches.emplace_back(Tag("name"), std::move(name));
   }
   if (!patches.empty()) {
     image = PatchSfntTables(image, patches);
