@@ -94,6 +94,8 @@ const RouteCase kRouteCases[] = {
     {"/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf",
      {".kzd", ".otf"},
      {"convert", "ots", "cmap", "names:"}},
+    // A glyph really named "null" (beside ".null") keeps its name.
+    {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", {".otf"}, {"convert", "ots", "null→"}},
     // Duplicate CFF glyph names keep their glyphs; fractional coordinates
     // are rounded once, not accumulated.
     {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_RI.otf", {".otf"}, {"ots", "glyph count", "kern"}},
