@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 4
 CMAKE_GEN   := -G Ninja
 
-.PHONY: all deps build build-test build-release build-fuzz test run bench fuzz clean
+.PHONY: all deps build build-test build-release build-fuzz test run bench fuzz clean check-fonts
 
 all: build
 
@@ -48,6 +48,15 @@ bench: deps
 	@cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF -DVX_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+# Every installed font of the font packages opened and generated again on
+# each route (.ttf and .otf to themselves and to each other, and through
+# .kzd), compared with its source; a summary table at the end. Not part of
+# `make test`: it takes long. CHECK_FONTS narrows it to files or folders.
+CHECK_FONTS ?=
+check-fonts: build-release
+	@VELTRAX_DATA=$(CURDIR)/data /usr/bin/python3 tools/check_fonts.py --veltrax $(RELEASE_DIR)/veltrax \
+	  --jobs $(JOBS) $(CHECK_FONTS)
 
 # The libFuzzer targets (clang, apart from the main build; see fuzz/).
 build-fuzz: deps

@@ -66,7 +66,7 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
     if (stat(preferences.CacheTTPath, &st) == 0) flags |= vx::kTTENoDeviceMetrics;
   }
   if (options.CopyHDMXData) flags |= vx::kTTEComponentMetrics;
-  if (options.TTEWriteKernTable) flags |= vx::kTTEKernTable;
+  if (options.TTEWriteKernTable && !(font->ttInfo.head_flags & kTTNoKernTable)) flags |= vx::kTTEKernTable;
 
   // Stored binary layout tables win over compiled features when the glyph
   // order stays (their glyph indices remain valid).

@@ -456,6 +456,9 @@ int KzdReadState::TopRecord(int id, uint32_t n) {
       if (!r.ReadPackedRecord(n)) return 0;
       auto g = std::make_unique<GLYPH>(1);
       if (!ReadGlyphParts(*g, r.stream)) return 0;
+      // The document's own Unicode records that follow give the glyph its
+      // codes; none come from its name.
+      g->ResetUnicodes();
       current = g.release();
       font->glyphs->Append(&current, 1);
       return 1;

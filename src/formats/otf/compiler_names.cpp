@@ -20,7 +20,7 @@ bool IsFinalGlyphName(const std::string& name) {
   return true;
 }
 
-COMPILERNAMES CompilerGlyphNames(FONT* font) {
+COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
   COMPILERNAMES out;
   if (!font) return out;
   const OT_DATA* data = FontLayoutData(font, false);
@@ -42,7 +42,8 @@ COMPILERNAMES CompilerGlyphNames(FONT* font) {
     const auto alias = aliases.find(real);
     std::string working = alias != aliases.end() ? alias->second : real;
     std::string final = working;
-    if (!IsFinalGlyphName(final)) {
+    const bool marked = standIn && size_t(i) < standIn->size() && (*standIn)[size_t(i)];
+    if (marked || !IsFinalGlyphName(final)) {
       final = "vx.glyph." + std::to_string(i);
       for (int n = 1; taken.count(final); ++n) final = "vx.glyph." + std::to_string(i) + "." + std::to_string(n);
       taken.insert(final);

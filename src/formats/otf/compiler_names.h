@@ -25,7 +25,9 @@ struct COMPILERNAMES {
   std::map<std::string, std::string> realNames;
 };
 
-COMPILERNAMES CompilerGlyphNames(FONT* font);
+// A glyph marked in `standIn` gets a stand-in final name even when its own
+// would do: one from which the compiler takes no Unicode value.
+COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn = nullptr);
 
 // Whether the glyph order file takes the name as a final name.
 bool IsFinalGlyphName(const std::string& name);

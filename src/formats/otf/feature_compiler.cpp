@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -14,7 +15,9 @@
 #include "formats/otf/compiler_names.h"
 #include "formats/otf/otf_generate.h"
 #include "formats/postscript/t1_crypt.h"
+#include "model/encoding/name_table.h"
 #include "model/font/font.h"
+#include "model/font/name_codes.h"
 #include "model/glyph/glyph.h"
 #include "opentype/compiler_text.h"
 #include "platform/file_access.h"
@@ -363,25 +366,63 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
 
   // Glyph order, Unicode values and menu names. The input calls glyphs by
   // the names feature text can hold; the real names come back afterwards.
-  const COMPILERNAMES glyphNames = CompilerGlyphNames(font);
-  std::string goadb, psName;
-  {
-    const bool unicode = flags2 & kOtfUnicodeMode;
+  // In Unicode mode the order file holds the whole cmap: each of the font's
+  // own values goes to the first glyph that holds it; a glyph without any
+  // gets what the model's name rules give its name (a font whose codes were
+  // not read from a cmap, a Type 1 font say), when no glyph has that code
+  // yet. A glyph still left without a code is listed under a stand-in final
+  // name, since the compiler would otherwise take a code from its name
+  // (a.alt -> U+0061) and find it mapped twice.
+  const bool unicode = flags2 & kOtfUnicodeMode;
+  std::vector<std::vector<uint32_t>> codes(size_t(std::max(font->GlyphCount(), 0)));
+  std::vector<bool> standIn(codes.size(), false);
+  if (unicode) {
+    std::set<uint32_t> given;
+    auto isNotdef = [](const GLYPH* g) { return g->name && std::strcmp(g->name, ".notdef") == 0; };
     for (int i = 0; i < font->GlyphCount(); ++i) {
       const GLYPH* g = font->GetGlyph(i);
-      if (!g || glyphNames.working[size_t(i)].empty()) continue;
-      goadb += glyphNames.final[size_t(i)] + "\t" + glyphNames.working[size_t(i)];
-      if (unicode && g->UnicodeCount() > 0) {
-        goadb += "\t";
-        for (int u = 0; u < g->UnicodeCount(); ++u) {
-          char code[16];
-          const uint32_t v = g->GetUnicode(u);
-          std::snprintf(code, sizeof code, v > 0xFFFF ? "u%04X" : "uni%04X", v);
-          goadb += (u ? "," : "") + std::string(code);
-        }
+      if (!g) continue;
+      for (int u = 0; u < g->UnicodeCount(); ++u) {
+        const uint32_t v = g->GetUnicode(u);
+        if (v <= 0x10FFFF && given.insert(v).second) codes[size_t(i)].push_back(v);
       }
-      goadb += "\n";
     }
+    const bool fromNames = !(font->ttInfo.head_flags & kTTCmapRead);
+    for (int i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* g = font->GetGlyph(i);
+      if (!g || g->UnicodeCount() > 0 || isNotdef(g)) continue;
+      if (fromNames)
+        for (uint32_t v : UnicodesForName(g->name, [&](uint32_t c) { return !given.count(c); }))
+          if (given.insert(v).second) codes[size_t(i)].push_back(v);
+      standIn[size_t(i)] = codes[size_t(i)].empty();
+    }
+  }
+  COMPILERNAMES glyphNames = CompilerGlyphNames(font, unicode ? &standIn : nullptr);
+  // The compiler maps a final name that spells a code (uni2002) to that code
+  // alone and leaves out the others listed for it (U+2000): such a glyph, or
+  // one whose name spells a code another glyph holds, is listed under a
+  // stand-in final name too.
+  if (unicode) {
+    bool more = false;
+    for (size_t i = 0; i < codes.size() && i < glyphNames.final.size(); ++i) {
+      const int spelled = NAMETABLE::ParseUniName(glyphNames.final[i].c_str());
+      if (standIn[i] || spelled < 0 || (codes[i].size() == 1 && codes[i][0] == uint32_t(spelled))) continue;
+      standIn[i] = more = true;
+    }
+    if (more) glyphNames = CompilerGlyphNames(font, &standIn);
+  }
+  std::string goadb, psName;
+  for (int i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || glyphNames.working[size_t(i)].empty()) continue;
+    goadb += glyphNames.final[size_t(i)] + "\t" + glyphNames.working[size_t(i)];
+    for (size_t u = 0; u < codes[size_t(i)].size(); ++u) {
+      char code[16];
+      const uint32_t v = codes[size_t(i)][u];
+      std::snprintf(code, sizeof code, v > 0xFFFF ? "u%04X" : "uni%04X", v);
+      goadb += (u ? "," : "\t") + std::string(code);
+    }
+    goadb += "\n";
   }
   const std::vector<std::string> names = [&] {
     std::string family = font->info.family_name && *font->info.family_name             ? font->info.family_name
@@ -409,6 +450,20 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   // The compiler keeps an order only from the glyph order file; left to
   // itself it puts the encoded glyphs first.
   if (flags & kOtfNoReorder) args.push_back("-ga");
+  // The OS/2 version a font was read with, and the bits of its fsSelection
+  // that the compiler sets only when asked (typographic metrics, WWS,
+  // oblique).
+  const int os2Version = font->ttInfo.os2_version;
+  if (os2Version >= 2 && os2Version <= 5) {
+    args.push_back("-osv");
+    args.push_back(std::to_string(os2Version));
+    if (os2Version >= 4)
+      for (int bit : {7, 8, 9})
+        if (font->ttInfo.os2_fs_selection & (1u << bit)) {
+          args.push_back("-osbOn");
+          args.push_back(std::to_string(bit));
+        }
+  }
   if (font->info.font_style & 0x20) args.push_back("-b");
   if (font->info.font_style & 0x01) args.push_back("-i");
   std::error_code ec;

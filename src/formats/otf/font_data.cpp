@@ -133,8 +133,9 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText, const
 
   if (!Defines(userText, "head")) {
     const int minor = std::min<int>(info.version_minor, 999);
+    // Only a font without any revision starts at 1.000.
     std::snprintf(line, sizeof line, "table head {\n  FontRevision %d.%03d;\n} head;\n\n",
-                  info.version_major ? info.version_major : 1, minor);
+                  info.version_major || minor ? info.version_major : 1, minor);
     out += line;
   }
 
@@ -212,7 +213,8 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText, const
   }
 
   if (!Defines(userText, "hhea")) {
-    const bool own = !exportOptions.TTEAutoWinAscDesc && (tt.hhea_ascender || tt.hhea_descender);
+    const bool own = (!exportOptions.TTEAutoWinAscDesc || (tt.head_flags & kTTOwnLineMetrics)) &&
+                     (tt.hhea_ascender || tt.hhea_descender);
     const int asc = own ? Scaled(tt.hhea_ascender, ratio) : Scaled(tt.os2_s_typo_ascender, ratio);
     const int desc = own ? Scaled(tt.hhea_descender, ratio) : Scaled(tt.os2_s_typo_descender, ratio);
     const int gap = own ? Scaled(tt.hhea_line_gap, ratio) : Scaled(tt.os2_s_typo_line_gap, ratio);

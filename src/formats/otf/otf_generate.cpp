@@ -1,13 +1,18 @@
 #include "formats/otf/otf_generate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "formats/otf/compiler_names.h"
 #include "formats/postscript/t1_estream.h"
+#include "formats/sfnt/name_table.h"
+#include "formats/sfnt/tt_import.h"
 #include "framework/settings/options.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
@@ -112,6 +117,80 @@ bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std:
              : error == T1ESTREAM::errCancel ? "cancelled"
                                              : "the font could not be written for the compiler";
   return false;
+}
+
+// The compiled name table with the font's own subfamily records (name ID 2)
+// in the languages the compiler does not write: the feature syntax cannot
+// give them, so they are added to its table. Empty when nothing is added or
+// the table is not one this reads (format 0, 16-bit offsets).
+std::vector<uint8_t> WithOwnSubfamilyNames(const std::vector<uint8_t>& name, const TTINFO& tt) {
+  auto u16 = [&](size_t at) { return uint16_t(name[at] << 8 | name[at + 1]); };
+  if (name.size() < 6 || u16(0) != 0) return {};
+  const size_t count = u16(2), storage = u16(4);
+  if (6 + 12 * count > name.size() || storage > name.size()) return {};
+  struct Entry {
+    uint16_t pid, eid, lid, nid;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Entry> entries;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = 6 + 12 * i, length = u16(at + 8), offset = u16(at + 10);
+    if (storage + offset + length > name.size()) return {};
+    const auto begin = name.begin() + std::ptrdiff_t(storage + offset);
+    entries.push_back({u16(at), u16(at + 2), u16(at + 4), u16(at + 6), {begin, begin + std::ptrdiff_t(length)}});
+  }
+  const size_t compiled = entries.size();
+  for (int i = 0; i < tt.names.count; ++i) {
+    const FONTNAMERECORD* own = tt.names.data[i];
+    if (!own || !own->text || own->nid != 2 || !(own->pid == 3 || (own->pid == 1 && own->eid == 0))) continue;
+    const bool present = std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
+      return e.pid == own->pid && e.eid == own->eid && e.lid == own->lid && e.nid == 2;
+    });
+    if (present) continue;
+    std::u32string text;
+    for (const uint32_t* c = own->text; *c; ++c) text += char32_t(*c);
+    std::vector<uint8_t> bytes;
+    if (own->pid == 3) {
+      auto unit = [&](uint32_t v) {
+        bytes.push_back(uint8_t(v >> 8));
+        bytes.push_back(uint8_t(v));
+      };
+      for (char32_t c : text) {
+        if (c > 0xFFFF) {
+          unit(0xD800 + ((c - 0x10000) >> 10));
+          unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+          unit(c);
+        }
+      }
+    } else {
+      std::string roman(text.size() + 1, '\0');
+      roman.resize(size_t(vx::ConvertFromWideString(roman.data(), text.c_str(), int32_t(roman.size()), false)));
+      bytes.assign(roman.begin(), roman.end());
+    }
+    entries.push_back({own->pid, own->eid, own->lid, 2, std::move(bytes)});
+  }
+  if (entries.size() == compiled) return {};
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return std::tie(a.pid, a.eid, a.lid, a.nid) < std::tie(b.pid, b.eid, b.lid, b.nid);
+  });
+  std::vector<uint8_t> out;
+  auto put = [&](size_t v) {
+    out.push_back(uint8_t(v >> 8));
+    out.push_back(uint8_t(v));
+  };
+  put(0);
+  put(entries.size());
+  put(6 + 12 * entries.size());
+  std::vector<uint8_t> strings;
+  for (const Entry& e : entries) {
+    if (strings.size() + e.bytes.size() > 0xFFFF) return {};
+    for (size_t v : {size_t(e.pid), size_t(e.eid), size_t(e.lid), size_t(e.nid), e.bytes.size(), strings.size()})
+      put(v);
+    strings.insert(strings.end(), e.bytes.begin(), e.bytes.end());
+  }
+  out.insert(out.end(), strings.begin(), strings.end());
+  return out;
 }
 
 }  // namespace
@@ -275,13 +354,15 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
 
   // Tables the compiler does not make: the font's stored tables, and its
   // binary layout tables when they were chosen.
+  // A table the model has no place for (MATH, BASE...) is always kept.
   SFNTTABLES patches;
-  if (job.preferences->TTEStoreTables) {
+  {
     for (int i = 0; i < font->storedTables.count; ++i) {
       const TT_CUSTOM_TABLE* t = font->storedTables.data[i];
       // Stored tags keep their first character in the lowest byte; the
       // file's are the other way round.
       if (!t || !t->data || !t->length || IsLayoutTag(t->FileTag())) continue;
+      if (!job.preferences->TTEStoreTables && vx::IsInterpretedTable(t->FileTag())) continue;
       if (std::find(job.leftOutTables.begin(), job.leftOutTables.end(), t->FileTag()) != job.leftOutTables.end())
         continue;
       patches.emplace_back(t->FileTag(), std::vector<uint8_t>(t->data, t->data + t->length));
@@ -305,13 +386,59 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   }
   // The exporter's kern table, and its cmap from the font's own cmap
   // records, fit only a font that kept its glyph order.
-  const bool kernTable = options.TTENoReorder && options.TTEWriteKernTable && font->HasKerning();
+  const bool kernTable = options.TTENoReorder && options.TTEWriteKernTable && font->HasKerning() &&
+                         !(font->ttInfo.head_flags & kTTNoKernTable);
   const bool cmapTable = options.TTENoReorder && (font->exportFlags & 4) && font->ttInfo.cmaps.count > 0;
   if (job.extraTables && (kernTable || cmapTable)) {
     const std::vector<int32_t> order = CompiledGlyphOrder(font, image);
     if (order.empty()) return fail("the compiled font could not be read back");
     for (auto& table : job.extraTables(font, order, kernTable, cmapTable))
       if (!table.second.empty()) patches.push_back(std::move(table));
+  }
+  // The font's grid-fitting ranges (gasp) hold for CFF outlines too.
+  const TTINFO& tt = font->ttInfo;
+  if (tt.gasp && tt.gasp_count > 0 && font->FindStoredTable("gasp") < 0) {
+    std::vector<uint8_t> gasp{0, 0, uint8_t(tt.gasp_count >> 8), uint8_t(tt.gasp_count)};
+    for (int i = 0; i < tt.gasp_count; ++i) {
+      if (tt.gasp[i].behavior & ~0x3) gasp[1] = 1;
+      for (uint16_t v : {uint16_t(tt.gasp[i].ppm), uint16_t(tt.gasp[i].behavior)}) {
+        gasp.push_back(uint8_t(v >> 8));
+        gasp.push_back(uint8_t(v));
+      }
+    }
+    patches.emplace_back(Tag("gasp"), std::move(gasp));
+  }
+  // The OS/2 values of a font read from a file, which the feature syntax
+  // cannot give the compiler: sub- and superscript, strikeout, family class,
+  // and with layout tables kept as read, the context length read with them.
+  if (tt.os2_version >= 0) {
+    std::vector<uint8_t> os2 = SfntTableBytes(image, "OS/2");
+    if (os2.size() >= 32) {
+      const double ratio = tt.head_units_per_em ? double(font->info.upm) / tt.head_units_per_em : 1.0;
+      auto put = [&](size_t at, long v) {
+        os2[at] = uint8_t(uint16_t(v) >> 8);
+        os2[at + 1] = uint8_t(v);
+      };
+      const int32_t values[] = {tt.os2_y_subscript_x_size,     tt.os2_y_subscript_y_size,
+                                tt.os2_y_subscript_x_offset,   tt.os2_y_subscript_y_offset,
+                                tt.os2_y_superscript_x_size,   tt.os2_y_superscript_y_size,
+                                tt.os2_y_superscript_x_offset, tt.os2_y_superscript_y_offset,
+                                tt.os2_y_strikeout_size,       tt.os2_y_strikeout_position};
+      for (size_t k = 0; k < std::size(values); ++k) put(10 + 2 * k, std::lround(values[k] * ratio));
+      put(30, tt.os2_s_family_class);
+      if (binary && tt.os2_us_max_context && os2.size() >= 96) put(94, tt.os2_us_max_context);
+      // A version 1 table (without the x-height and the context fields) stays
+      // one: the compiler writes version 2 and above only.
+      if (tt.os2_version == 1 && os2.size() > 86) {
+        put(0, 1);
+        os2.resize(86);
+      }
+      patches.emplace_back(Tag("OS/2"), std::move(os2));
+    }
+  }
+  if (options.TTEFontNames != 1) {
+    std::vector<uint8_t> name = WithOwnSubfamilyNames(SfntTableBytes(image, "name"), tt);
+    if (!name.empty()) patches.emplace_back(Tag("name"), std::move(name));
   }
   if (!patches.empty()) {
     image = PatchSfntTables(image, patches);

@@ -46,6 +46,12 @@ void CorrectDirections(GLYPH* glyph, int clockwise) {
   }
 }
 
+void ReverseAllContours(GLYPH* glyph) {
+  if (!glyph || glyph->nodeCount == 0) return;
+  int shift = 0;
+  for (const CONTOURDIRECTION& c : GetContourDirections(glyph, 0)) shift += ReverseContour(glyph, c.startNode + shift);
+}
+
 bool GlyphContainsPoint(int layer, const WEIGHTVECTOR* weights, const GLYPH* glyph, uint32_t point,
                         const EXARRAY<GLYPH*>* glyphs) {
   if (!glyph) return false;

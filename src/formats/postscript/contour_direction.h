@@ -23,6 +23,9 @@ class WEIGHTVECTOR;
 bool PointInPolygons(const std::vector<const std::vector<LONGPOINT>*>& polygons, long x, long y);
 
 void CorrectDirections(GLYPH* glyph, int clockwise);
+// Turns every contour of the glyph the other way round (between quadratic
+// and cubic outlines), re-deciding none; links and hints stay on their nodes.
+void ReverseAllContours(GLYPH* glyph);
 
 // Whether the packed point (x low, y high 16 bits) lies inside the glyph's
 // filled outline, components included (resolved through `glyphs`).

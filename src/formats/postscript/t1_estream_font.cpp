@@ -325,7 +325,9 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     if (g->maskShown && g->mask) GLYPH::SwapMask(own(gi), 0);  // the outline, not the mask shown in its place
     if (prepared[static_cast<size_t>(gi)]->HasOffCurvePoints()) ConvertToCubic(own(gi));
     const GLYPH* cur = prepared[static_cast<size_t>(gi)];
-    if (cur->nodeCount > 0 && cur->IsOuterContourClockwise(0)) CorrectDirections(own(gi), 0);
+    // Quadratic outlines come the other way round: all their contours turn,
+    // none is re-decided (overlapping or nested ones would fill counters).
+    if (cur->nodeCount > 0 && cur->IsOuterContourClockwise(0)) ReverseAllContours(own(gi));
     cur = prepared[static_cast<size_t>(gi)];
     if (hinter && noHints(cur) && cur->nodeCount > 0) sent[static_cast<size_t>(gi)] = HinterOutline(cur, 0);
   };

@@ -736,6 +736,9 @@ int CFF_READER::ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* f, Cff
     }
   }
   font->InvalidateNameIndex();
+  // Every glyph stays (layout tables count them by identifier): a name the
+  // charset gives twice becomes unique instead.
+  if (!cidKeyed_) font->RenameDuplicateNames();
   ResolveComponents();
   FinishZonesAndStems();
   return result;

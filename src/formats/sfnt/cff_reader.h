@@ -72,6 +72,9 @@ class CFF_READER {
   int32_t transientInts[kStack] = {};
   double transientReals[kStack] = {};
   int32_t currentX[kMaxMasters] = {}, currentY[kMaxMasters] = {};
+  // The current point before rounding: fractional moves add up exactly, so
+  // that each point is its true position rounded once.
+  double exactX[kMaxMasters] = {}, exactY[kMaxMasters] = {};
   int hstems = 0, vstems = 0;
   int endFlag = 0;
   int fdIndex = 0;

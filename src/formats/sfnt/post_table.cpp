@@ -116,7 +116,9 @@ int postTABLE::Write() {
   for (int32_t i = 0; i < n; ++i) {
     TTglyphName& nm = glyf->Glyph(i)->name;
     if (!nm.HasText()) continue;
-    int std = nm.IsTextAsRead() ? -1 : FindStandardMacGlyphName(nm.Text());
+    int std = nm.IsTextAsRead() ? -1 : FindPublishedMacGlyphName(nm.Text());
+    // A glyph never named holds the placeholder "null": no string for it.
+    if (std < 0 && !nm.IsTextAsRead() && nm.Text() == "null") std = 1;
     if (std >= 0)
       nm.SetIndex(int16_t(std));
     else

@@ -72,6 +72,31 @@ std::string StandardMacGlyphName(int i) {
   return i >= 0 && i < 258 ? c.macNames[size_t(i)] : std::string();
 }
 
+namespace {
+
+// Where the published standard list spells a name otherwise than ours.
+const struct {
+  int index;
+  const char* name;
+} kPublished[] = {
+    {1, ".null"},    {2, "nonmarkingreturn"}, {168, "Delta"}, {172, "nonbreakingspace"}, {195, "periodcentered"},
+    {218, "macron"}, {250, "Idotaccent"},     {257, "dcroat"}};
+
+}  // namespace
+
+std::string PublishedMacGlyphName(int i) {
+  for (const auto& p : kPublished)
+    if (p.index == i) return p.name;
+  return StandardMacGlyphName(i);
+}
+
+int FindPublishedMacGlyphName(const std::string& name) {
+  for (const auto& p : kPublished)
+    if (name == p.name) return p.index;
+  const int i = FindStandardMacGlyphName(name);
+  return i >= 0 && PublishedMacGlyphName(i) == name ? i : -1;
+}
+
 int FindStandardMacGlyphName(const std::string& name) {
   const auto& c = Get();
   auto it = c.macIndex.find(name);

@@ -12,6 +12,14 @@ namespace vx {
 std::string StandardMacGlyphName(int i);
 // Index of a standard name, or -1.
 int FindStandardMacGlyphName(const std::string& name);
+// Standard name i as the published list spells it, which other programs
+// read from the same index: ".null", "nonmarkingreturn", "Delta",
+// "nonbreakingspace", "periodcentered", "macron", "Idotaccent" and "dcroat"
+// where the list above has its own spellings. A font's glyph keeps this name.
+std::string PublishedMacGlyphName(int i);
+// Index of a name in the published spelling, or -1: the index a post table
+// stores for it, so that every reader finds the same name.
+int FindPublishedMacGlyphName(const std::string& name);
 
 // The Windows Latin 1 list: code page 1252 in Unicode, with the bytes
 // 0x80, 0x8E, 0x9E and the undefined ones standing for themselves.

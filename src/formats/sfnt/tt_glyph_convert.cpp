@@ -439,12 +439,18 @@ int CopyTrueTypeGlyphData(TT_GLYPH_CONVERSION& im, GLYPH* g, TTGLYPH* tg) {
   d->tsb = tg->topSideBearing;
   d->y_pels = tg->ltsh;
   d->bbox[0] = tg->xMin, d->bbox[1] = tg->yMin, d->bbox[2] = tg->xMax, d->bbox[3] = tg->yMax;
-  if (tg->kind == TTGLYPH::kSimple) {
-    const size_t ne = tg->endPoints.size();
+  // A composite the model could not hold as components (a rotated one) was
+  // read as its flattened outline: those points are the glyph's now, or it
+  // would be written back empty.
+  const bool flattened = tg->kind == TTGLYPH::kComposite && !(g->components && g->components->count > 0) &&
+                         g->nodeCount > 0 && !im.ends.empty();
+  if (tg->kind == TTGLYPH::kSimple || flattened) {
+    const std::vector<uint16_t>& ends = flattened ? im.ends : tg->endPoints;
+    const size_t ne = ends.size();
     d->contourCount = int16_t(ne);
     if (ne) {
       d->endPoints = new uint16_t[ne];
-      std::copy(tg->endPoints.begin(), tg->endPoints.end(), d->endPoints);
+      std::copy(ends.begin(), ends.end(), d->endPoints);
     }
     // The points as the conversion read them (scaled, placed).
     const size_t np = im.points.size();

@@ -24,6 +24,7 @@
 #include "formats/sfnt/name_table.h"
 #include "formats/sfnt/os2_table.h"
 #include "formats/sfnt/post_table.h"
+#include "formats/sfnt/sfnt_catalogues.h"
 #include "framework/settings/options.h"
 #include "geometry/hinting/font_stems.h"
 #include "geometry/hinting/glyph_autohint.h"
@@ -34,6 +35,7 @@
 #include "model/font/font.h"
 #include "model/font/font_info.h"
 #include "model/font/font_naming.h"
+#include "model/font/name_codes.h"
 #include "model/glyph/glyph.h"
 #include "platform/byte_order.h"
 
@@ -66,16 +68,6 @@ std::string EscapedForModel(const char* text) {
   return out;
 }
 
-// Characters that cannot stand in a glyph name of the feature syntax.
-std::string CleanGlyphName(const std::string& name) {
-  static const char kBad[] = "-= \\/()[],:;`\"'%$!<>|";
-  std::string out = name;
-  for (char& c : out)
-    if (std::strchr(kBad, c)) c = '_';
-  if (!out.empty() && std::isdigit(static_cast<unsigned char>(out[0]))) out.insert(out.begin(), '_');
-  return out;
-}
-
 // A 1-bit bitmap of a strike appended to the glyph's bitmap list, its rows
 // kept bottom row first.
 void AppendBitmap(GLYPH* g, const TTBitmapTable& strike, const TTBitglyphTable& b) {
@@ -99,6 +91,17 @@ bool IsRebuiltTable(uint32_t tag) {
   static const char* const kRebuilt[] = {"glyf", "loca", "head", "hhea", "maxp", "hmtx", "vhea", "vmtx",
                                          "post", "hdmx", "LTSH", "VDMX", "CFF ", "CFF2", "DSIG"};
   for (const char* t : kRebuilt)
+    if (GetU32BE(reinterpret_cast<const uint8_t*>(t)) == tag) return true;
+  return false;
+}
+
+bool IsInterpretedTable(uint32_t tag) {
+  static const char* const kInterpreted[] = {"cmap", "name", "OS/2", "kern", "GDEF", "GPOS", "GSUB", "fpgm",
+                                             "prep", "cvt ", "gasp", "EBDT", "EBLC", "EBSC", "bdat", "bloc",
+                                             "bhed", "morx", "mort", "fvar", "gvar", "avar", "HVAR", "MVAR",
+                                             "VVAR", "STAT", "cvar", "VORG", "feat", "VXKZ"};
+  if (IsRebuiltTable(tag)) return true;
+  for (const char* t : kInterpreted)
     if (GetU32BE(reinterpret_cast<const uint8_t*>(t)) == tag) return true;
   return false;
 }
@@ -226,7 +229,7 @@ int TT_IMPORTER::ImportTrueTypeFont(FONT*& font, TTProgress progress, uint32_t f
   if (!(flags & kTTINoOutlines)) {
     for (int i = 0; i < font->GlyphCount(); ++i) {
       GLYPH* g = font->GetGlyph(i);
-      if (g && (!g->name || !g->name[0] || std::strcmp(g->name, "null") == 0)) {
+      if (g && (!g->name || !g->name[0])) {
         char name[256];
         font->FormatNewGlyphName(i, name, false);
         g->SetName(name, true);
@@ -362,15 +365,14 @@ void TT_IMPORTER::ImportFontInfo(FONT* font, uint32_t flags) {
     std::memcpy(info.vendor, os2->achVendID, n);
   }
   if (flags & kTTIKeepHints) ImportHintingTables(font);
-  if (flags & (kTTIStoreTables | kTTIReadBinaryOT)) ImportStoredTables(font, flags);
+  ImportStoredTables(font, flags);
   const int64_t created = headTABLE::ToUnixTime(head->createdHigh, head->createdLow);
   std::time_t t = std::time_t(created);
   std::tm tmv{};
   if (gmtime_r(&t, &tmv)) info.year = uint16_t(tmv.tm_year + 1900);
   info.version_major = uint16_t(head->fontRevision >> 16);
-  int minor = RoundToLong((head->fontRevision & 0xFFFF) / 65.535);
-  for (int k = 0; k < 3 && minor && minor % 10 == 0; ++k) minor /= 10;
-  info.version_minor = uint16_t(minor);
+  // Thousandths, as the export writes them back (2.37 is 2.370, not 2.037).
+  info.version_minor = uint16_t(std::min<long>(RoundToLong((head->fontRevision & 0xFFFF) / 65.535), 999));
   if (auto* pclt = Usable<pcltTABLE>(ttf_.get(), kPCLT)) {
     (void)pclt;  // The PCL record of the model keeps only its presence here.
   }
@@ -378,7 +380,12 @@ void TT_IMPORTER::ImportFontInfo(FONT* font, uint32_t flags) {
     tt.hhea_line_gap = hhea->lineGap;
     tt.hhea_ascender = hhea->ascender;
     tt.hhea_descender = hhea->descender;
+    tt.head_flags |= kTTOwnLineMetrics;
   }
+  if (ttf_->Table(kkern))
+    tt.head_flags &= ~kTTNoKernTable;
+  else
+    tt.head_flags |= kTTNoKernTable;
   if (!os2) {
     m0.x_height = m0.cap_height = -1;
     if (hhea) {
@@ -432,6 +439,8 @@ void TT_IMPORTER::ImportFontInfo(FONT* font, uint32_t flags) {
   tt.os2_s_typo_descender = os2->sTypoDescender;
   tt.os2_s_typo_line_gap = os2->sTypoLineGap;
   tt.os2_fs_selection = os2->fsSelection;
+  tt.os2_version = os2->version;
+  tt.os2_us_max_context = os2->version >= 2 ? os2->usMaxContext : 0;
   std::memcpy(tt.os2_panose, os2->panose, 10);
   std::memcpy(info.panose, os2->panose, 10);
   const uint8_t family = os2->panose[0], proportion = os2->panose[3];
@@ -449,6 +458,7 @@ void TT_IMPORTER::ImportFontInfo(FONT* font, uint32_t flags) {
   if (std::abs(winAscent - head->yMax) > 4 * u) winAscent = head->yMax;
   tt.os2_us_win_ascent = uint16_t(winAscent);
   tt.os2_us_win_descent = uint16_t(winDescent);
+  tt.head_flags |= 0x10000;  // the Windows metrics are the font's own
   if (os2->version >= 2) {
     m0.x_height = Round16(os2->sxHeight * scale);
     m0.cap_height = Round16(os2->sCapHeight * scale);
@@ -534,7 +544,7 @@ void TT_IMPORTER::ImportStoredTables(FONT* font, uint32_t flags) {
     if (!t || t->sourceLength == 0) continue;
     const uint32_t tag = t->tag;
     const bool layout = tag == FourCC("GDEF") || tag == FourCC("GPOS") || tag == FourCC("GSUB");
-    if (!all && !layout) continue;
+    if (!all && !layout && IsInterpretedTable(tag)) continue;
     if (IsRebuiltTable(tag)) continue;
     if (tag == FourCC("mort") && morphsRead) continue;
     std::vector<uint8_t> bytes(t->sourceLength);
@@ -572,9 +582,17 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
     std::unique_ptr<GLYPH> g(ConvertTrueTypeGlyph(conversion, font, tg, flags));
     // The post name, when the font has one; the others are named from
     // their Unicode values or by index later.
+    // A standard index is read as the published name other programs read
+    // from it; a second ".notdef" by index counts as unnamed.
     if (post && (tg->name.HasText() || tg->name.index >= 0)) {
-      std::string name = (i >= 1 && !tg->name.HasText() && tg->name.index == 0) ? "null" : tg->Name();
-      if (!name.empty()) g->SetName(CleanGlyphName(name).c_str(), false);
+      // A text counts only as read from the table (a glyph of a font without
+      // names holds a placeholder).
+      const bool text = tg->name.IsTextAsRead();
+      std::string name = text ? tg->Name()
+                         : tg->name.HasText() || (i >= 1 && tg->name.index == 0)
+                             ? ""
+                             : PublishedMacGlyphName(tg->name.index);
+      if (!name.empty()) g->SetName(name.c_str(), false);
     }
     if (g->nodeCount > 0) {
       if (g->nodeCount > 10) g->BuildNodeIndex();
@@ -639,7 +657,9 @@ void TT_IMPORTER::ImportBitmaps(FONT* font) {
 void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
   (void)flags;
   auto* cmap = Usable<cmapTABLE>(ttf_.get(), kcmap);
+  font->ttInfo.head_flags &= ~kTTCmapRead;
   if (!cmap) return;
+  font->ttInfo.head_flags |= kTTCmapRead;
   TTcmapSubtable* sub = cmapTABLE::FindSubtable(cmap, kPlatformWindows, 1);
   symbol_ = macRoman_ = false;
   if (!sub && (sub = cmapTABLE::FindSubtable(cmap, kPlatformWindows, 0))) {
@@ -663,7 +683,7 @@ void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
       }
   const int32_t* macPage = macRoman_ ? CodePageByIndex(9) : nullptr;
   auto nameFor = [&](GLYPH* g, uint32_t u) {
-    if (g->name && g->name[0] && std::strcmp(g->name, "null") != 0) return;
+    if (g->name && g->name[0]) return;
     char name[NAMETABLE::kNameBufferSize] = {};
     if (NAMETABLE::global && NAMETABLE::global->GetNameForUnicode(name, u) && name[0]) g->SetName(name, false);
   };
@@ -708,7 +728,7 @@ void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
         GLYPH* g = font->GetGlyph(int(gid));
         if (!g) continue;
         if (g->FindUnicode(c) < 0) g->AddUnicode(c);
-        if (!g->name || !g->name[0] || std::strcmp(g->name, "null") == 0) {
+        if (!g->name || !g->name[0]) {
           char name[32];
           std::snprintf(name, sizeof name, "u%X", c);
           g->SetName(name, false);

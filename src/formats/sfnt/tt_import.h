@@ -56,6 +56,11 @@ using TTProgress = int32_t (*)(int32_t code, intptr_t value);
 // Tables the stored-tables option never keeps: they are rebuilt on export,
 // and a stale copy would undo the user's edits.
 bool IsRebuiltTable(uint32_t tag);
+// Tables whose content the model holds in its own records (outlines,
+// metrics, names, codes, kerning, layout, hinting programs, bitmaps,
+// variations). Any other table (MATH, BASE, PCLT, the Graphite tables...)
+// has no place there: it is stored as read and written back as it is.
+bool IsInterpretedTable(uint32_t tag);
 
 class TT_IMPORTER {
  public:

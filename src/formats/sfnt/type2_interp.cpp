@@ -110,7 +110,7 @@ void CFF_READER::WidthRule(GLYPH* g, bool extra) {
 }
 
 int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
-  for (int m = 0; m < kMaxMasters; ++m) currentX[m] = currentY[m] = 0;
+  for (int m = 0; m < kMaxMasters; ++m) currentX[m] = currentY[m] = 0, exactX[m] = exactY[m] = 0.0;
   hstems = vstems = 0;
   endFlag = 0;
   depth = 0;
@@ -134,9 +134,19 @@ void CFF_READER::AddNode(GLYPH* g, uint16_t type, const int32_t (*pts)[kMaxMaste
 }
 
 void CFF_READER::MoveBy(int ix, int iy) {
+  // A fractional entry of a single master moves by its real value; the
+  // integer one otherwise (and where the two disagree beyond rounding).
+  auto delta = [&](int i, int m) {
+    return masters == 1 && RoundToLong(reals[i]) == values[i][m] ? reals[i] : double(values[i][m]);
+  };
+  auto step = [](int32_t& current, double& exact, double d) {
+    if (RoundToLong(exact) != current) exact = current;  // moved elsewhere (flex)
+    exact += d;
+    current = std::abs(exact) < 2147483647.0 ? int32_t(RoundToLong(exact)) : Wrap32(int64_t(current) + int64_t(d));
+  };
   for (int m = 0; m < kMaxMasters; ++m) {
-    if (ix >= 0) currentX[m] = Wrap32(int64_t(currentX[m]) + values[ix][m]);
-    if (iy >= 0) currentY[m] = Wrap32(int64_t(currentY[m]) + values[iy][m]);
+    if (ix >= 0) step(currentX[m], exactX[m], delta(ix, m));
+    if (iy >= 0) step(currentY[m], exactY[m], delta(iy, m));
   }
 }
 

@@ -351,7 +351,9 @@ int FONT::MapCellsByEncoding() {
   for (int i = 0; i < n; ++i) {
     GLYPH* g = glyphs->data[i];
     if (!g) continue;
-    if (!g->name || !g->name[0] || std::strcmp(g->name, "null") == 0) {
+    // A glyph without a name gets one; "null" is a real name (a font may
+    // hold one beside ".null").
+    if (!g->name || !g->name[0]) {
       char buf[32];
       std::snprintf(buf, sizeof buf, "_%d", i);
       g->SetName(buf, true);

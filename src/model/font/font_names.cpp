@@ -11,6 +11,7 @@
 #include "model/encoding/encoding.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
+#include "model/font/name_codes.h"
 
 namespace {
 
@@ -255,23 +256,31 @@ int FONT::RenameGlyph(int g, const char* newName, int count, const uint32_t* cod
 
 // ---- Unicode values from names ----
 
+std::vector<uint32_t> UnicodesForName(const char* name, const std::function<bool(uint32_t)>& take) {
+  std::vector<uint32_t> out;
+  if (!name) return out;
+  if (const NAMETABLE* table = NAMETABLE::global) {
+    EXARRAY<int> found;
+    table->FindAllNames(name, found);
+    std::sort(found.data, found.data + found.count);
+    for (int k = 0; k < found.count; ++k) {
+      const uint32_t u = table->Record(found.data[k])->value;
+      if (take(u) && std::find(out.begin(), out.end(), u) == out.end()) out.push_back(u);
+    }
+  }
+  if (out.empty()) {
+    const int v = SpelledValue(name);
+    if (ValidCode(v)) out.push_back(uint32_t(v));
+  }
+  return out;
+}
+
 void FONT::AssignUnicodeFromName(GLYPH* glyph) const {
   if (!glyph) return;
   glyph->ResetUnicodes();
   if (!glyph->name) return;
-  if (const NAMETABLE* table = NAMETABLE::global) {
-    EXARRAY<int> found;
-    table->FindAllNames(glyph->name, found);
-    std::sort(found.data, found.data + found.count);
-    for (int k = 0; k < found.count; ++k) {
-      const uint32_t u = table->Record(found.data[k])->value;
-      if (FindGlyphByUnicode(u) < 0) glyph->AddUnicode(u);
-    }
-  }
-  if (glyph->UnicodeCount() == 0) {
-    const int v = SpelledValue(glyph->name);
-    if (ValidCode(v)) glyph->AddUnicode(uint32_t(v));
-  }
+  for (uint32_t u : UnicodesForName(glyph->name, [&](uint32_t v) { return FindGlyphByUnicode(v) < 0; }))
+    glyph->AddUnicode(u);
   glyph->UpdateNameMatch();
 }
 

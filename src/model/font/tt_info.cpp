@@ -351,6 +351,8 @@ void TTINFO::Reset(int u, const TTINFODEFAULTS& defaults) {
   hhea_descender = int16_t(os2_s_typo_descender);
   os2_x_avg_width = 0;
   os2_fs_selection = 0;
+  os2_version = -1;
+  os2_us_max_context = 0;
   os2_us_win_ascent = os2_us_win_descent = 0;
   delete[] gasp;
   gasp = nullptr;
@@ -467,6 +469,8 @@ void TTINFO::Assign(const TTINFO& s, uint32_t parts) {
     os2_s_typo_descender = s.os2_s_typo_descender;
     os2_s_typo_line_gap = s.os2_s_typo_line_gap;
     os2_fs_selection = s.os2_fs_selection;
+    os2_version = s.os2_version;
+    os2_us_max_context = s.os2_us_max_context;
     os2_x_avg_width = s.os2_x_avg_width;
     os2_us_win_ascent = s.os2_us_win_ascent;
     os2_us_win_descent = s.os2_us_win_descent;
@@ -597,6 +601,7 @@ bool TTINFO::IsEqual(const TTINFO& a, const TTINFO& b) {
          a.os2_s_family_class == b.os2_s_family_class && a.os2_s_typo_ascender == b.os2_s_typo_ascender &&
          a.os2_s_typo_descender == b.os2_s_typo_descender && a.os2_s_typo_line_gap == b.os2_s_typo_line_gap &&
          a.os2_x_avg_width == b.os2_x_avg_width && a.os2_fs_selection == b.os2_fs_selection &&
+         a.os2_version == b.os2_version && a.os2_us_max_context == b.os2_us_max_context &&
          a.os2_us_win_ascent == b.os2_us_win_ascent && a.os2_us_win_descent == b.os2_us_win_descent &&
          a.os2_ul_code_page_range1 == b.os2_ul_code_page_range1 &&
          a.os2_ul_code_page_range2 == b.os2_ul_code_page_range2 && a.head_flags == b.head_flags &&

@@ -8,6 +8,15 @@
 #include "base/exarray.h"
 
 // One TrueType stem.
+// A mark in TTINFO::head_flags: the hhea ascender, descender and line gap
+// were read from a font file and are written back as they are, even where
+// generation otherwise takes them from the typographic values.
+constexpr uint32_t kTTOwnLineMetrics = 0x200000;
+// A mark in TTINFO::head_flags: the font was read from a font file without a
+// legacy kern table; generation adds none (its kerning stays in GPOS, where
+// a kern table beside it would kern runs twice or where GPOS does not).
+constexpr uint32_t kTTNoKernTable = 0x400000;
+
 struct TTINFO_STEMRECORD {
   uint16_t ppm2, ppm3, ppm4, ppm5, ppm6;  // ppem at which the stem is 2..6 pixels; 0 = not set
   uint16_t ppm1;                          // sixth value, kept and stored on its own
@@ -145,6 +154,8 @@ struct TTINFO {
   uint32_t prep_length = 0, fpgm_length = 0, cvt_length = 0;
   uint32_t max_zones = 0, max_twilight_points = 0, max_storage = 0, max_function_defs = 0, max_instruction_defs = 0,
            max_stack_elements = 0;
+  // The head flags in the low word; above them the program's own marks
+  // (kTTOwnLineMetrics among them).
   uint32_t head_flags = 0;
   uint16_t head_units_per_em = 0;
   uint16_t head_mac_style = 0;
@@ -172,6 +183,10 @@ struct TTINFO {
   int32_t os2_s_typo_ascender = 0, os2_s_typo_descender = 0, os2_s_typo_line_gap = 0;
   int32_t os2_x_avg_width = 0;
   uint16_t os2_fs_selection = 0;
+  // The OS/2 version and usMaxContext read from a font file (-1 and 0 when
+  // none was read): written back as they were when nothing replaces them.
+  int32_t os2_version = -1;
+  uint16_t os2_us_max_context = 0;
   uint16_t os2_us_win_ascent = 0, os2_us_win_descent = 0;
   TTINFO_GASPRECORD* gasp = nullptr;
   int32_t gasp_count = 0;

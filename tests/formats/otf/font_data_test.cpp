@@ -26,10 +26,13 @@ TEST(FontTablesFeatureText, RevisionNamesAndMetrics) {
        [](FONT& f) { f.info.version_major = 1, f.info.version_minor = 500; },
        {"FontRevision 1.500;"},
        {}},
+      // A revision below 1 stays (fonts read with 0.016 keep it); only a
+      // font without any revision starts at 1.000.
       {"minor number above 999, major 0",
        [](FONT& f) { f.info.version_major = 0, f.info.version_minor = 1500; },
-       {"FontRevision 1.999;"},
+       {"FontRevision 0.999;"},
        {}},
+      {"no revision", [](FONT& f) { f.info.version_major = 0, f.info.version_minor = 0; }, {"FontRevision 1.000;"}, {}},
       {"no names at all",
        [](FONT&) {},
        {"nameid 1 3 1 1033 \"Untitled\";", "nameid 4 3 1 1033 \"Untitled\";", "nameid 4 1 0 0 \"Untitled\";"},

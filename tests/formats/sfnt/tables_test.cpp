@@ -264,7 +264,7 @@ TEST(postTABLE, VersionFollowsTheNames) {
   auto* glyf = font.Get<glyfTABLE>(kglyf);
   glyf->SetGlyphCount(3);
   glyf->Glyph(0)->SetName(".notdef");
-  glyf->Glyph(1)->SetName("CR");
+  glyf->Glyph(1)->SetName("nonmarkingreturn");
   glyf->Glyph(2)->SetName("A");
   auto* post = font.Get<postTABLE>(kpost);
   auto bytes = TableBytes(post);
@@ -272,18 +272,19 @@ TEST(postTABLE, VersionFollowsTheNames) {
   EXPECT_EQ(bytes.size(), 32u);
   EXPECT_EQ(glyf->Glyph(1)->name.index, 2);
 
-  glyf->Glyph(2)->SetName("nonmarkingreturn");
+  // This program's own spelling of a standard name is stored as a string.
+  glyf->Glyph(2)->SetName("CR");
   bytes = TableBytes(post);
   EXPECT_EQ(GetU32BE(bytes.data()), 0x00020000u);
   EXPECT_EQ(GetU16BE(bytes.data() + 32), 3);
   EXPECT_EQ(GetU16BE(bytes.data() + 38), 258);
-  EXPECT_EQ(bytes[40], 16);
+  EXPECT_EQ(bytes[40], 2);
 
   TTF_FILE_RAM in(bytes.data(), int32_t(bytes.size()));
   glyf->Glyph(2)->SetName("x");
   auto back = ReadTable<postTABLE>(font, bytes, in);
-  EXPECT_EQ(glyf->Glyph(2)->Name(), "nonmarkingreturn");
-  EXPECT_EQ(glyf->Glyph(1)->Name(), "CR");
+  EXPECT_EQ(glyf->Glyph(2)->Name(), "CR");
+  EXPECT_EQ(glyf->Glyph(1)->name.index, 2);
 }
 
 TEST(postTABLE, IndicesAndLongNames) {
@@ -333,11 +334,14 @@ TEST(postTABLE, StoredNamesKeepTheirSpelling) {
   for (const std::string& n : names) expected += n + "\n";
   EXPECT_EQ(listed, expected);
 
-  // A name given by the program (not read) still takes the standard index.
-  font.font->GetGlyph(2)->SetName("CR");
+  // A name given by the program (not read) takes the standard index only in
+  // the published spelling, which every reader reads back: "CR" stays "CR".
+  font.font->GetGlyph(2)->SetName("overscore");
+  font.font->GetGlyph(4)->SetName("nonmarkingreturn");
   WriteBytes(written, test::WriteFont(*font.font));
   ASSERT_EQ(test::Run({"/usr/bin/python3", script, "list", written}, &listed), 0) << listed;
-  EXPECT_EQ(listed.substr(0, listed.find("CR")), ".notdef\n.null\nnonmarkingreturn\n");
+  EXPECT_EQ(listed.substr(0, listed.find("Delta")), ".notdef\n.null\noverscore\nCR\nnonmarkingreturn\n");
+  EXPECT_EQ(font.font->GetGlyph(4)->name.index, 2);
 }
 
 // ----------------------------------------------------------- hmtx, head, maxp

@@ -359,13 +359,9 @@ TEST(TrueTypeImport, NamesUnicodesAndKerningMatchFontTools) {
         s >> gid >> gname >> standard >> advance;
         const GLYPH* g = r->font->GetGlyph(gid);
         ASSERT_NE(g, nullptr);
-        // A few standard Macintosh names have spellings of their own here;
-        // "null" counts as no name and gets the default name.
-        if (standard >= 0) gname = StandardMacGlyphName(standard);
-        if (gname == "null")
-          EXPECT_STRNE(g->name, "null") << gid;
-        else
-          EXPECT_STREQ(g->name, gname.c_str()) << gid;
+        // Every name comes as read, standard ones in the published spelling
+        // that fontTools reads too (".null", not this program's "null").
+        EXPECT_STREQ(g->name, gname.c_str()) << gid << " " << standard;
         EXPECT_EQ(PackedX(g->GetAdvance(0, nullptr)), advance) << gname;
         std::set<uint32_t> want, got;
         std::string hex;

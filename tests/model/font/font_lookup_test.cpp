@@ -45,11 +45,13 @@ TEST_F(FontLookup, EncodingCellsWithExtraCellsAndGeneratedNames) {
   EXPECT_STREQ(f.GetCellName(66), "B");
   EXPECT_EQ(f.GetCellName(1), nullptr);  // an unnamed code reads "_0001"
 
+  // An unnamed glyph gets a name; one really called "null" keeps it.
   FONT g(1);
   FillNumbered(g, 7);
-  Fill(g, {MakeGlyph(nullptr)});
+  Fill(g, {MakeGlyph(nullptr), MakeGlyph("null")});
   g.RebuildCellMap();
   EXPECT_STREQ(g.GetGlyph(7)->name, "_7");
+  EXPECT_STREQ(g.GetGlyph(8)->name, "null");
 
   // A name the encoding holds twice places its glyph at its first code.
   FONT d(1);

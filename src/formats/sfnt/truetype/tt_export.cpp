@@ -467,7 +467,10 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
     anyNeedsHints |= !hasInstructions && g->nodeCount > 1 && !hasCommands;
   }
   keep = keep && anyInstructions;
-  autohint = autohint && anyNeedsHints;
+  // A font that brings its own instructions keeps them and its programs as
+  // they are: glyphs it left without instructions (spaces, marks) stay so,
+  // rather than an autohinter's prologue changing how every glyph renders.
+  autohint = autohint && anyNeedsHints && !keep;
   const bool useCommands = commands && anyCommands;
   c.keep = keep;
   if (!keep) head->unitsPerEm = uint16_t(fontUpm);

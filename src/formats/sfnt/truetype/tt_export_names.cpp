@@ -179,7 +179,9 @@ void ExportHeaderTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     flags = uint16_t(context.advanceChanges ? (flags | 0x10) : (flags & ~0x10));
     if (!context.keep) flags |= 0x9;
     head->flags = flags;
-    head->macStyle = 0;
+    // Bold and italic follow the style; the other bits (underline, outline,
+    // shadow, condensed, extended) stay as read.
+    head->macStyle = uint16_t(tt.head_mac_style & ~3u);
     if (info.font_style & 0x20) head->macStyle |= 1;
     if (info.font_style & 0x01) head->macStyle |= 2;
     head->lowestRecPPEM = uint16_t(tt.head_lowest_rec_ppem);
@@ -195,7 +197,8 @@ void ExportHeaderTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
   auto* os2 = ttf->Get<OS2TABLE>(kOS2);
   const OPTIONS& prefs = ExportPreferences(context);
   if (os2) {
-    os2->version = uint16_t(std::clamp<int>(prefs.TTEVersionOS2, 0, 5));
+    // A font read from a file keeps its table's version.
+    os2->version = uint16_t(std::clamp<int>(tt.os2_version >= 0 ? tt.os2_version : prefs.TTEVersionOS2, 0, 5));
     int weight = info.weight_code;
     if (weight <= 0) weight = WeightClassFromName(info.weight);
     os2->usWeightClass = uint16_t(weight > 0 ? weight : 400);
@@ -256,10 +259,11 @@ void ExportHeaderTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     os2->state = ttsChanged;
   }
   if (auto* hhea = ttf->Get<hheaTABLE>(khhea)) {
-    const bool stored = !prefs.TTEAutoWinAscDesc && (tt.hhea_ascender != 0 || tt.hhea_descender != 0);
+    const bool own = !prefs.TTEAutoWinAscDesc || (tt.head_flags & kTTOwnLineMetrics);
+    const bool stored = own && (tt.hhea_ascender != 0 || tt.hhea_descender != 0);
     hhea->ascender = stored ? scaled(tt.hhea_ascender) : (os2 ? os2->sTypoAscender : 0);
     hhea->descender = stored ? scaled(tt.hhea_descender) : (os2 ? os2->sTypoDescender : 0);
-    hhea->lineGap = !prefs.TTEAutoWinAscDesc ? scaled(tt.hhea_line_gap) : (os2 ? os2->sTypoLineGap : 0);
+    hhea->lineGap = own ? scaled(tt.hhea_line_gap) : (os2 ? os2->sTypoLineGap : 0);
     hhea->state = ttsChanged;
   }
   if (tt.gasp && tt.gasp_count > 0) {
@@ -325,7 +329,8 @@ void ExportDerivedValues(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
         if (const GLYPH* g = font->GetGlyphByName(font->defaultCharacter))
           if (g->UnicodeCount() > 0 && g->GetUnicode(0) <= 0xFFFF) os2->usDefaultChar = uint16_t(g->GetUnicode(0));
       os2->usBreakChar = 0x20;
-      os2->usMaxContext = 0;
+      // Compiled features set their own; stored layout tables keep the read one.
+      os2->usMaxContext = tt.os2_us_max_context;
     }
   }
   if (info.italic_angle != 0) {

@@ -131,8 +131,11 @@ GLYPH* PrepareExportGlyph(TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* source)
   // shapes (dots, rings) do not survive unchanged.
   const bool cached = HasCachedInstructions(copy);
   if (!(context.keep && cached) && !context.keep) copy->ClearTrueTypeData();
+  // Quadratic outlines run the other way round from cubic ones: every
+  // contour is reversed and none re-decided, since contours that overlap or
+  // nest (an outlined star) would fill their counters.
   if (copy->nodeCount > 0 && !HasHintCommands(copy) && (!context.keep || !cached) && !copy->IsOuterContourClockwise(0))
-    CorrectDirections(copy, 1);
+    ReverseAllContours(copy);
   if ((context.flags & kTTESkipOpenContours) && copy->HasOpenContours()) copy->ClearTrueTypeCaches();
   return copy;
 }

@@ -257,7 +257,7 @@ TEST_F(TrueTypeGenerate, KeptInstructionsOfAnotherUnitsPerEmGetHintingInTheFiles
   EXPECT_EQ(upmA, 2048);
   EXPECT_EQ(upmB, 2048);
   ASSERT_EQ(countA, countB);
-  ASSERT_GT(countA, 255);  // DejaVu's own 255 values and the added ones
+  ASSERT_GE(countA, 255);  // DejaVu's own 255 values
   int differing = 0;
   for (int i = 0; i < countA; ++i) {
     int a = 0, b = 0;
@@ -275,14 +275,14 @@ TEST_F(TrueTypeGenerate, OptionsGiveTheirTables) {
   struct Case {
     const char* what;
     void (*set)(OPTIONS&);
-    const char* expected;  // kern, hdmx, VDMX, MATH (a stored table)
+    const char* expected;  // kern, hdmx, VDMX, MATH (kept as read: the model has no place for it)
   } cases[] = {
-      {"defaults", [](OPTIONS&) {}, "(True, True, True, False)"},
-      {"no kern table", [](OPTIONS& o) { o.TTEWriteKernTable = 0; }, "(False, True, True, False)"},
-      {"no hinting", [](OPTIONS& o) { o.TTEHint = 0; }, "(True, False, True, False)"},
+      {"defaults", [](OPTIONS&) {}, "(True, True, True, True)"},
+      {"no kern table", [](OPTIONS& o) { o.TTEWriteKernTable = 0; }, "(False, True, True, True)"},
+      {"no hinting", [](OPTIONS& o) { o.TTEHint = 0; }, "(True, False, True, True)"},
       // Autohinting instead of the kept instructions: the autohinter's
       // commands move advance widths, so the device widths stay.
-      {"instructions not kept", [](OPTIONS& o) { o.TTEKeep = 0; }, "(True, True, True, False)"},
+      {"instructions not kept", [](OPTIONS& o) { o.TTEKeep = 0; }, "(True, True, True, True)"},
       {"stored tables", [](OPTIONS& o) { o.TTIStoreTables = 1; }, "(True, True, True, True)"},
   };
   for (const Case& c : cases) {

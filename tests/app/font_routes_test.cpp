@@ -1,0 +1,148 @@
+// Fonts of the Debian font packages opened and generated again with the
+// command line, with no edit, on the routes a type designer takes (.ttf and
+// .otf to themselves and to each other, and through .kzd): the written font
+// must hold what the source held. tools/check_fonts.py compares the two
+// (fontTools reads both, ots-sanitize checks the output); `make check-fonts`
+// runs the same comparison over every installed font.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_paths.h"
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+// Runs a program and returns its exit status, with what it printed (both
+// streams) in `out`.
+int RunRouteProgram(const std::vector<std::string>& args, std::string* out) {
+  char pattern[] = "/tmp/vxrouteXXXXXX";
+  const int fd = mkstemp(pattern);
+  if (fd < 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, fd, 2);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  int status = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fd);
+  out->clear();
+  if (FILE* f = std::fopen(pattern, "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
+    std::fclose(f);
+  }
+  unlink(pattern);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct RouteCase {
+  const char* source;               // a file of the font packages
+  std::vector<const char*> steps;   // the extensions written, in turn
+  std::vector<const char*> absent;  // texts the comparison must not report
+};
+
+// Each case stands for a way a font lost data: codes from glyph names that
+// overrode the cmap (Andika's "a" beside "a.SngStory" at U+0061), renamed
+// standard glyph names (".null", "macron", "Delta"), the hhea metrics and
+// the revision replaced, the MATH table dropped, a kern table added where
+// GPOS kerns, a composite with a rotated component written empty (Noto Sans
+// "RotatedQ" and those built on it), and codes added from names on the way
+// through .kzd.
+const RouteCase kRouteCases[] = {
+    {"/usr/share/fonts/truetype/andika/Andika-Regular.ttf", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+     {".ttf"},
+     {"ots", "names:", "cmap", "vmetrics", "fontRevision", "tables:"}},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", {".kzd", ".ttf"}, {"ots", "names:", "cmap", "vmetrics"}},
+    // The cmap read from the font stays the whole cmap through .kzd: no
+    // private-use codes from names ("Acute" -> U+F6C9).
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", {".kzd", ".otf"}, {"convert", "ots", "cmap"}},
+    {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", {".ttf"}, {"ots", "names:", "kern", "outline"}},
+    {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf",
+     {".ttf"},
+     {"ots", "names:", "vmetrics", "fontRevision"}},
+    // Overlapping and nested contours keep their directions (the outlined
+    // stars of DejaVu Sans Bold, the two f of EB Garamond's "f_f.short").
+    // DejaVu Sans Bold's OS/2 table of version 1 also stays version 1.
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+     {".otf"},
+     {"convert", "ots", "names:", "outline", "cmap", "fields"}},
+    {"/usr/share/fonts/opentype/ebgaramond/EBGaramond08-Italic.otf", {".ttf"}, {"ots", "names:", "outline"}},
+    // Subfamily names in other languages than English.
+    {"/usr/share/fonts/opentype/freefont/FreeSans.otf", {".otf"}, {"convert", "ots", "name records"}},
+    // Two codes of one glyph whose name spells one of them (Cantarell's
+    // U+2000 and U+2002 on "uni2002"), and a name whose standard code another
+    // glyph holds ("Gcedilla" beside "Gcommaaccent" at U+0122 in TeX Gyre).
+    {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf",
+     {".kzd", ".otf"},
+     {"convert", "ots", "cmap", "names:"}},
+    // A glyph really named "null" (beside ".null") keeps its name.
+    {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", {".otf"}, {"convert", "ots", "null→"}},
+    // Duplicate CFF glyph names keep their glyphs; fractional coordinates
+    // are rounded once, not accumulated.
+    {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_RI.otf", {".otf"}, {"ots", "glyph count", "kern"}},
+    {"/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf", {".otf"}, {"ots", "names:", "outline"}},
+    // Type 1 fonts hold no codes, only glyph names: the names give the cmap
+    // (standard names, a symbol font, dingbats named a1..a191), also through
+    // .kzd, and with a stand-in name in the compiler's glyph order file.
+    {"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/fonts/type1/urw-base35/NimbusRoman-BoldItalic.t1", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/fonts/type1/urw-base35/C059-Roman.t1", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/fonts/type1/urw-base35/D050000L.t1", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/fonts/type1/urw-base35/URWGothic-Book.t1", {".kzd", ".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/fonts/X11/Type1/P052-Italic.pfb", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    {"/usr/share/fonts/X11/Type1/lmdunh10.pfb", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+};
+
+class FontRoutes : public testing::TestWithParam<RouteCase> {};
+
+TEST_P(FontRoutes, WrittenFontHoldsWhatTheSourceHeld) {
+  const RouteCase& c = GetParam();
+  if (!fs::exists(c.source)) GTEST_SKIP() << "not installed: " << c.source;
+  char pattern[] = "/tmp/vxroutesXXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  const fs::path dir = pattern;
+  std::string current = c.source, text;
+  const std::string base = fs::path(c.source).stem().string();
+  for (size_t i = 0; i < c.steps.size(); ++i) {
+    const std::string out = (dir / (base + "." + std::to_string(i) + c.steps[i])).string();
+    ASSERT_EQ(RunRouteProgram({VX_VELTRAX_BIN, "convert", current, out}, &text), 0) << current << " -> " << out << "\n"
+                                                                                    << text;
+    current = out;
+  }
+  const std::string tool = std::string(VX_FIXTURES_DIR) + "/../../tools/check_fonts.py";
+  ASSERT_EQ(RunRouteProgram({"/usr/bin/python3", tool, "--compare", c.source, current}, &text), 0) << text;
+  for (const char* what : c.absent) EXPECT_EQ(text.find(what), std::string::npos) << what << " in:\n" << text;
+  fs::remove_all(dir);
+}
+
+std::string RouteCaseName(const testing::TestParamInfo<RouteCase>& info) {
+  std::string name = fs::path(info.param.source).stem().string();
+  for (const char* step : info.param.steps) name += std::string("_to_") + (step + 1);
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, FontRoutes, testing::ValuesIn(kRouteCases), RouteCaseName);
+
+}  // namespace

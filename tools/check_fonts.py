@@ -1,0 +1,372 @@
+#!/usr/bin/python3
+"""Opens installed fonts and generates them again on each route, then compares.
+
+Routes: .ttf -> .ttf, .otf -> .otf, .ttf -> .otf, .otf -> .ttf and
+X -> .kzd -> X. For every written font it checks that the conversion ran,
+that ots-sanitize accepts the result, and that what the font holds came back:
+outlines (area and bounds of every glyph, and the unhinted 128-pixel raster
+of those that differ), vertical metrics, glyph names,
+cmap, header and OS/2 fields, names, and the source's tables (less those the
+target format cannot hold). It prints one line per font and route that lost
+something, then a summary table.
+
+    tools/check_fonts.py --veltrax build/release/veltrax [--jobs 3] [FONT-OR-DIR...]
+    tools/check_fonts.py --compare SOURCE WRITTEN   (one line per finding)
+
+A Type 1 SOURCE (.t1, .pfb, .pfa) has no cmap to compare with: the written
+font must then map the characters its glyph names give (the Adobe Glyph List,
+uniXXXX and uXXXXX names), each to a glyph of such a name, and hold the same
+glyph names.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+import freetype
+
+from fontTools.pens.areaPen import AreaPen
+from fontTools.pens.boundsPen import BoundsPen
+from fontTools.agl import LEGACY_AGL2UV
+from fontTools.t1Lib import T1Font
+from fontTools.ttLib import TTFont
+
+DEFAULT_DIRS = ["/usr/share/fonts/truetype", "/usr/share/fonts/opentype", "/usr/share/texmf/fonts/opentype"]
+OTS = "/usr/bin/ots-sanitize"
+
+# Tables that only one outline format holds, and those every generation
+# rebuilds or rightly drops (a signature no longer matches the font).
+ONLY_TT = {"glyf", "loca", "fpgm", "prep", "cvt ", "hdmx", "LTSH", "VDMX", "cvar", "gvar"}
+ONLY_CFF = {"CFF ", "CFF2", "VORG"}
+DROPPED = {"DSIG"}
+
+
+def route_list(path):
+  ext = os.path.splitext(path)[1].lower()
+  if ext == ".ttf":
+    return [("ttf", ".ttf", [".ttf"]), ("ttf-otf", ".ttf", [".otf"]), ("kzd", ".ttf", [".kzd", ".ttf"])]
+  if ext == ".otf":
+    return [("otf", ".otf", [".otf"]), ("otf-ttf", ".otf", [".ttf"]), ("kzd", ".otf", [".kzd", ".otf"])]
+  return []
+
+
+ROUTE_TITLES = {
+    "ttf": ".ttf → .ttf",
+    "otf": ".otf → .otf",
+    "ttf-otf": ".ttf → .otf",
+    "otf-ttf": ".otf → .ttf",
+    "kzd": "via .kzd",
+}
+
+
+def vertical_metrics(f):
+  out = {}
+  if "hhea" in f:
+    h = f["hhea"]
+    out.update(hheaAscent=h.ascent, hheaDescent=h.descent, hheaLineGap=h.lineGap)
+  if "OS/2" in f:
+    o = f["OS/2"]
+    out.update(typoAscender=o.sTypoAscender, typoDescender=o.sTypoDescender, typoLineGap=o.sTypoLineGap,
+               winAscent=o.usWinAscent, winDescent=o.usWinDescent)
+  if "vhea" in f:
+    v = f["vhea"]
+    out.update(vheaAscent=v.ascent, vheaDescent=v.descent, vheaLineGap=v.lineGap)
+  return out
+
+
+def other_fields(f):
+  out = {}
+  head = f["head"]
+  out["fontRevision"] = round(head.fontRevision, 3)
+  out["macStyle"] = head.macStyle
+  if "OS/2" in f:
+    o = f["OS/2"]
+    out["OS/2.version"] = o.version
+    out["fsSelection"] = o.fsSelection
+    out["sFamilyClass"] = o.sFamilyClass
+    for name in ("ySubscriptXSize", "ySubscriptYSize", "ySubscriptYOffset", "ySuperscriptXSize",
+                 "ySuperscriptYSize", "ySuperscriptYOffset", "yStrikeoutSize", "yStrikeoutPosition"):
+      out[name] = getattr(o, name)
+    if o.version >= 2:
+      out["usMaxContext"] = o.usMaxContext
+  return out
+
+
+def name_records(f):
+  """The name records (ids below 256, less the unique id and the version)."""
+  if "name" not in f:
+    return set()
+  return set((n.nameID, n.platformID, n.platEncID, n.langID, n.toUnicode())
+             for n in f["name"].names if n.nameID < 256 and n.nameID not in (3, 5))
+
+
+def glyph_shapes(f):
+  """Absolute area and bounds of every glyph by glyph id."""
+  gs = f.getGlyphSet()
+  shapes = []
+  for name in f.getGlyphOrder():
+    area, bounds = 0.0, None
+    try:
+      pen = AreaPen(gs)
+      gs[name].draw(pen)
+      bpen = BoundsPen(gs)
+      gs[name].draw(bpen)
+      area, bounds = abs(pen.value), bpen.bounds
+    except Exception:  # a glyph the reader cannot draw counts as changed
+      area, bounds = -1.0, None
+    shapes.append((area, bounds))
+  return shapes
+
+
+def shapes_differ(a, b, upem):
+  pixel = upem / 128.0
+  (area_a, box_a), (area_b, box_b) = a, b
+  if (box_a is None) != (box_b is None):
+    return True
+  if box_a is not None and max(abs(x - y) for x, y in zip(box_a, box_b)) > pixel / 2:
+    return True
+  return abs(area_a - area_b) > max(pixel * pixel, 0.01 * area_a)
+
+
+def glyph_raster(face, gid):
+  """The unhinted 128-pixel coverage of a glyph as {(x, y): coverage}, placed by its origin."""
+  face.load_glyph(gid, freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_NO_BITMAP)
+  face.glyph.render(freetype.FT_RENDER_MODE_NORMAL)
+  bm = face.glyph.bitmap
+  left, top = face.glyph.bitmap_left, face.glyph.bitmap_top
+  out = {}
+  for row in range(bm.rows):
+    line = bm.buffer[row * bm.pitch:row * bm.pitch + bm.width]
+    for col, v in enumerate(line):
+      if v:
+        out[(left + col, top - row)] = v
+  return out
+
+
+def rasters_differ(face_a, face_b, gid):
+  """Whether a pixel's coverage differs by half or more away from the glyph's edges."""
+  try:
+    ra, rb = glyph_raster(face_a, gid), glyph_raster(face_b, gid)
+  except freetype.FT_Exception:
+    return True
+
+  def edge(r, x, y):
+    return any(0 < r.get(p, 0) < 255 for p in ((x, y), (x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)))
+
+  for x, y in set(ra) | set(rb):
+    if abs(ra.get((x, y), 0) - rb.get((x, y), 0)) >= 128 and not (edge(ra, x, y) or edge(rb, x, y)):
+      return True
+  return False
+
+
+def raster_faces(src_path, out_path):
+  faces = []
+  for path in (src_path, out_path):
+    face = freetype.Face(path)
+    face.set_pixel_sizes(0, 128)
+    faces.append(face)
+  return faces
+
+
+def tables_lost(src, dst, dst_ext):
+  lost = []
+  for tag in src.keys():
+    if tag == "GlyphOrder" or tag in dst or tag in DROPPED:
+      continue
+    if dst_ext == ".otf" and tag in ONLY_TT:
+      continue
+    if dst_ext == ".ttf" and tag in ONLY_CFF:
+      continue
+    lost.append(tag.strip())
+  return lost
+
+
+TYPE1_EXTS = (".t1", ".pfb", ".pfa")
+
+
+def name_codes(name):
+  """The Unicode values a glyph name gives."""
+  m = re.fullmatch(r"uni([0-9A-F]{4})", name) or re.fullmatch(r"u([0-9A-F]{4,6})", name)
+  if m:
+    v = int(m.group(1), 16)
+    return [v] if v <= 0x10FFFF and not 0xD800 <= v <= 0xDFFF else []
+  return LEGACY_AGL2UV.get(name, [])
+
+
+def compare_type1(src_path, out_path):
+  """What differs between a Type 1 font and the sfnt font written from it."""
+  t1 = T1Font(src_path)
+  t1.parse()
+  names = set(t1["CharStrings"].keys())
+  dst = TTFont(out_path, lazy=True)
+  found = {}
+  dst_names = set(dst.getGlyphOrder())
+  if names != dst_names:
+    lost, added = sorted(names - dst_names), sorted(dst_names - names)
+    found["names"] = "%d lost, %d added, e.g. %s" % (len(lost), len(added), " ".join((lost + added)[:6]))
+  claims = {}
+  for name in names:
+    for code in name_codes(name):
+      claims.setdefault(code, set()).add(name)
+  cmap = dst.getBestCmap() or {}
+  wrong = sorted(c for c in set(claims) | set(cmap) if cmap.get(c) not in claims.get(c, ()))
+  if wrong:
+    found["cmap"] = "%d of %d codes differ, e.g. %s" % (len(wrong), len(claims), ", ".join(
+        "U+%04X %s" % (c, cmap.get(c, "unmapped")) for c in wrong[:4]))
+  return found
+
+
+def compare(src_path, out_path, dst_ext):
+  """What differs between the source and the written font, as a dict of findings."""
+  src = TTFont(src_path, lazy=True)
+  dst = TTFont(out_path, lazy=True)
+  found = {}
+  src_order, dst_order = src.getGlyphOrder(), dst.getGlyphOrder()
+  if src_order != dst_order:
+    if len(src_order) != len(dst_order):
+      found["names"] = "%d glyphs instead of %d" % (len(dst_order), len(src_order))
+    else:
+      diff = [(a, b) for a, b in zip(src_order, dst_order) if a != b]
+      found["names"] = "%d names changed, e.g. %s" % (len(diff), ", ".join("%s→%s" % d for d in diff[:4]))
+  if src.getBestCmap() != dst.getBestCmap():
+    a, b = src.getBestCmap() or {}, dst.getBestCmap() or {}
+    diff = sorted(set(a.items()) ^ set(b.items()))
+    found["cmap"] = "%d mappings differ, e.g. %s" % (len(diff), ", ".join("U+%04X %s" % d for d in diff[:4]))
+  va, vb = vertical_metrics(src), vertical_metrics(dst)
+  diff = [k for k in va if va.get(k) != vb.get(k)]
+  if diff:
+    found["vmetrics"] = ", ".join("%s %s→%s" % (k, va[k], vb.get(k)) for k in diff)
+  fa, fb = other_fields(src), other_fields(dst)
+  diff = [k for k in fa if fa.get(k) != fb.get(k)]
+  if diff:
+    found["fields"] = ", ".join("%s %s→%s" % (k, fa[k], fb.get(k)) for k in diff)
+  # Records the source had that are missing or changed (added ones are not
+  # a loss: generation may add the Macintosh names).
+  lost = sorted(name_records(src) - name_records(dst))
+  if lost:
+    found["name records"] = "%d lost or changed, e.g. %s" % (len(lost), ", ".join("%d/%d/%d/0x%X" % r[:4]
+                                                                                  for r in lost[:5]))
+  lost = tables_lost(src, dst, dst_ext)
+  if lost:
+    found["tables"] = " ".join(lost)
+  if "kern" in dst and "kern" not in src:
+    found["kern"] = "kern table added"
+  if len(src_order) == len(dst_order):
+    upem = src["head"].unitsPerEm
+    sa, sb = glyph_shapes(src), glyph_shapes(dst)
+    changed = [i for i in range(len(sa)) if shapes_differ(sa[i], sb[i], upem)]
+    # Area and bounds flag a glyph cheaply; its raster decides (a glyph whose
+    # mirrored component's contour runs the other way has another signed
+    # area but the same pixels).
+    if changed:
+      face_a, face_b = raster_faces(src_path, out_path)
+      changed = [src_order[i] for i in changed if rasters_differ(face_a, face_b, i)]
+    if changed:
+      found["outline"] = "%d glyphs, e.g. %s" % (len(changed), " ".join(changed[:5]))
+  else:
+    found["outline"] = "glyph count differs"
+  return found
+
+
+def run_route(job):
+  veltrax, path, route, steps = job
+  name, _, exts = route
+  with tempfile.TemporaryDirectory(prefix="vx-check-") as tmp:
+    current = path
+    base = os.path.splitext(os.path.basename(path))[0]
+    for i, ext in enumerate(exts):
+      out = os.path.join(tmp, "%s.%d%s" % (base, i, ext))
+      try:
+        proc = subprocess.run([veltrax, "convert", current, out], capture_output=True, text=True, timeout=900)
+      except subprocess.TimeoutExpired:
+        return path, name, {"convert": "timed out"}
+      if proc.returncode != 0 or not os.path.exists(out):
+        lines = (proc.stderr or proc.stdout).strip().splitlines()
+        return path, name, {"convert": lines[-1] if lines else "exit %d" % proc.returncode}
+      current = out
+    findings = {}
+    ots = subprocess.run([OTS, current], capture_output=True, text=True)
+    if ots.returncode != 0:
+      findings["ots"] = (ots.stderr or ots.stdout).strip().splitlines()[-1:]
+    try:
+      findings.update(compare(path, current, exts[-1]))
+    except Exception as e:  # a font fontTools cannot read is a failed conversion too
+      findings["read"] = repr(e)
+    return path, name, findings
+
+
+def main():
+  if len(sys.argv) == 4 and sys.argv[1] == "--compare":
+    src, out = sys.argv[2], sys.argv[3]
+    findings = {}
+    ots = subprocess.run([OTS, out], capture_output=True, text=True)
+    if ots.returncode != 0:
+      findings["ots"] = " ".join((ots.stderr or ots.stdout).strip().splitlines()[-1:])
+    if src.lower().endswith(TYPE1_EXTS):
+      findings.update(compare_type1(src, out))
+    else:
+      findings.update(compare(src, out, os.path.splitext(out)[1].lower()))
+    for key, text in findings.items():
+      print("%s: %s" % (key, text))
+    return 0
+  ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+  ap.add_argument("--veltrax", required=True)
+  ap.add_argument("--jobs", type=int, default=3)
+  ap.add_argument("--routes", default="ttf,otf,ttf-otf,otf-ttf,kzd")
+  ap.add_argument("paths", nargs="*")
+  args = ap.parse_args()
+  paths = args.paths or DEFAULT_DIRS
+  fonts = []
+  for p in paths:
+    if os.path.isdir(p):
+      for root, _, files in os.walk(p):
+        fonts += [os.path.join(root, f) for f in files if f.lower().endswith((".ttf", ".otf"))]
+    elif os.path.exists(p):
+      fonts.append(p)
+  fonts = sorted(set(os.path.realpath(f) for f in fonts))
+  wanted = set(args.routes.split(","))
+  jobs = [(args.veltrax, f, r, None) for f in fonts for r in route_list(f) if r[0] in wanted]
+  results = []
+  with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+    for path, route, findings in pool.map(run_route, jobs):
+      results.append((path, route, findings))
+      if findings:
+        print("%s [%s]" % (os.path.basename(path), route))
+        for key, text in findings.items():
+          print("    %s: %s" % (key, text))
+      sys.stdout.flush()
+  columns = ["fonts", "converted", "ots", "outline changed", "vertical metrics equal", "glyph names equal",
+             "cmap equal", "fields equal", "name records kept", "tables kept", "kern added"]
+  print()
+  print("| route | " + " | ".join(columns) + " |")
+  print("|---" * (len(columns) + 1) + "|")
+  order = ["ttf", "otf", "ttf-otf", "otf-ttf", "kzd"]
+  for route in order:
+    rows = [f for _, r, f in results if r == route]
+    if not rows:
+      continue
+    done = [f for f in rows if "convert" not in f and "read" not in f]
+    counts = [
+        len(rows),
+        len(done),
+        sum("ots" not in f for f in done),
+        sum("outline" in f for f in done),
+        sum("vmetrics" not in f for f in done),
+        sum("names" not in f for f in done),
+        sum("cmap" not in f for f in done),
+        sum("fields" not in f for f in done),
+        sum("name records" not in f for f in done),
+        sum("tables" not in f for f in done),
+        sum("kern" in f for f in done),
+    ]
+    print("| %s | %s |" % (ROUTE_TITLES[route], " | ".join(str(c) for c in counts)))
+  bad = sum(1 for _, _, f in results if f)
+  return 1 if bad else 0
+
+
+if __name__ == "__main__":
+  sys.exit(main())
