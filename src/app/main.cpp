@@ -43,6 +43,10 @@ std::string PythonVersion();
 extern FONT::ChangedFunc g_scriptingChangeHook;
 }  // namespace vx::script
 
+// The font window lives in a library listed after this folder: declared
+// here rather than included.
+void RegisterFontWindow();
+
 namespace {
 
 void PrintUsage(FILE* out) {
@@ -234,6 +238,7 @@ int Convert(const char* in, const char* out) {
 // glyph list they change reaches the windows; the About box names the
 // Python the program runs.
 void PrepareWindowProgram() {
+  RegisterFontWindow();
   vx::script::RegisterObjectTypes();
   vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
   AddAboutBoxLibrary("Python", vx::script::PythonVersion());
