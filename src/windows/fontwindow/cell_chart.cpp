@@ -512,6 +512,8 @@ void CCellChart::OnButtonDown(uint32_t modifiers, Point point) {
   if ((styleFlags & kStyleDragOut) && IsSelected(cell) && !shift && !command) {
     pressCell = cell;
     dragPending = 1;
+    // The moves that may start the drag, and the release, come here.
+    SetCapture();
     return;
   }
   mouseHeld = 1;
@@ -590,6 +592,7 @@ void CCellChart::OnMouseMoved(uint32_t modifiers, Point point) {
 
 void CCellChart::OnButtonUp(uint32_t, Point point) {
   if (dragPending) {
+    if (HasCapture()) ReleaseCapture();
     currentCell = pressCell;
     SelectRange(pressCell, pressCell);
     InvalidateCell(pressCell);

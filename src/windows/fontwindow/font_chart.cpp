@@ -110,6 +110,9 @@ struct CChartPaintCache {
 void SetChartCaptionHook(ChartCaptionHook hook) { gCaptionHook = hook; }
 ChartCaptionHook GetChartCaptionHook() { return gCaptionHook; }
 void SetChartPaintHook(ChartPaintHook hook) { gPaintHook = hook; }
+void ChartPaintHookForTests(bool starting) {
+  if (gPaintHook) gPaintHook(starting);
+}
 
 int32_t ChartPictureSize(int32_t sizeIndex) {
   static const int32_t sizes[7] = {16, 24, 32, 48, 64, 96, 128};

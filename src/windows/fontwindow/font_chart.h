@@ -31,6 +31,8 @@ ChartCaptionHook GetChartCaptionHook();
 // can give up on the rest of a paint (a script that ran too long).
 using ChartPaintHook = void (*)(bool starting);
 void SetChartPaintHook(ChartPaintHook hook);
+// Runs the paint hook as a paint does (tests).
+void ChartPaintHookForTests(bool starting);
 
 // The caption text of a cell under a mode (at most 254 bytes, never a
 // split UTF-8 character); "---" where the mode has nothing to show.

@@ -350,3 +350,78 @@ TEST(FontWindowTitle, ALongFolderShowsItsLastComponent) {
 }
 
 }  // namespace
+
+namespace {
+
+class FontWindowPair : public FontWindow {};
+
+TEST_F(FontWindowPair, CellsDraggedToASecondFontWindowAreOfferedAsACopy) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FCHART* first = OpenDejaVu(false);
+  ASSERT_NE(first, nullptr);
+  auto* font = new FONT(1);
+  font->MapCellsByEncoding();
+  TheFontList().AddFont(font, (h.dir.path() / "second.kzd").c_str());
+  TheFontList().SetCurrent(TheFontList().Count() - 1);
+  ASSERT_NE(frame->OpenFontWindow(), nullptr);
+  FCHART* second = LastWindow();
+  ASSERT_NE(second, first);
+  second->SetWindowPos(520, 80, 480, 400, 0);
+  first->SetWindowPos(10, 80, 480, 400, 0);
+  h.Run();
+  CFontChart* from = first->chart;
+  CFontChart* to = second->chart;
+  from->SetTopRow(0);
+  from->SetCurrentCell(40);
+  from->AddRange(40, 42);
+  first->SelectWindow();
+  h.Run();
+  // Press on a selected cell and move: the drag starts; over the second
+  // window the target accepts it as a drop between fonts and shows where
+  // the three cells would land.
+  const Point press = CellPoint(from, 41, 10, 10);
+  h.Mouse(vx::display::InputEvent::kMouseDown, press.h, press.v);
+  h.Run();
+  EXPECT_EQ(from->dragPending, 1u);
+  const Point over = CellPoint(to, 70, 10, 10);
+  h.Mouse(vx::display::InputEvent::kMouseMove, press.h + 5, press.v + 5);
+  h.Run();
+  EXPECT_EQ(from->dragging, 1);
+  h.Mouse(vx::display::InputEvent::kMouseMove, over.h, over.v);
+  h.Run();
+  EXPECT_EQ(from->target, static_cast<AFXHost*>(to));
+  EXPECT_EQ(from->accepted, 1);
+  EXPECT_EQ(to->dropBetweenFonts, 1);
+  EXPECT_EQ(to->dropSpan, 2);
+  EXPECT_EQ(to->dropFirst, 69);  // the pressed cell was the second of three
+  h.Mouse(vx::display::InputEvent::kMouseUp, over.h, over.v);
+  h.Run();
+  EXPECT_EQ(from->dragging, 0);
+  EXPECT_EQ(to->dropSpan, -1);
+  EXPECT_EQ(to->dragSource, static_cast<AFXHost*>(from));
+  // The source keeps its selection.
+  EXPECT_EQ(from->CountSelected(), 3);
+}
+
+TEST_F(FontWindowPair, AGlyphAScriptAddedShowsInTheOpenWindow) {
+  auto* font = new FONT(1);
+  font->MapCellsByEncoding();
+  TheFontList().AddFont(font, (h.dir.path() / "x.kzd").c_str());
+  TheFontList().SetCurrent(0);
+  ASSERT_NE(frame->OpenFontWindow(), nullptr);
+  h.Run();
+  FCHART* window = LastWindow();
+  ASSERT_NE(window, nullptr);
+  const int before = font->GlyphCount();
+  const int g = font->NewGlyph("A", nullptr);
+  font->GetGlyph(g)->AddUnicode(0x41);
+  frame->OnScriptChangedFont(font);
+  h.Run();
+  EXPECT_EQ(font->GlyphCount(), before + 1);
+  const int32_t cell = font->CellToGlyphIndexReverse(g);
+  ASSERT_GE(cell, 0);
+  EXPECT_LT(cell, window->chart->count);
+  EXPECT_EQ(ChartCaptionText(font, cell, 0), "A");
+}
+
+}  // namespace
