@@ -14,6 +14,7 @@
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
 #include "platform/text_encoding.h"
+#include "windows/fontwindow/cell_glyph.h"
 #include "windows/fontwindow/font_chart.h"
 
 namespace {
@@ -427,6 +428,20 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case 0x90000417:
       if (AFXHost* main = AfxGetMainWnd())
         main->SendMessage(0x90000416, 0, reinterpret_cast<LPARAM>("IDS_HELP_FONTCHART"));
+      return 1;
+    case kOpenGlyphWindowMsg:  // a cell opened (double click, Return)
+      if (font && chart) {
+        const int32_t cell = int32_t(wParam);
+        int32_t index = font->CellToGlyphIndex(cell);
+        // An empty cell gets its glyph first.
+        if (index < 0 || index >= font->GlyphCount())
+          index = CreateCellGlyph(font, cell, kCellGlyphComposite, &chart->templateFont, AfxGetOptionsOrDefaults());
+        if (index >= 0) {
+          chart->Refresh();
+          if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kOpenGlyphWindowMsg, WPARAM(index), fontNumber);
+        }
+        chart->NotifySelection();
+      }
       return 1;
     case 0x90000438:
     case 0x90000439:

@@ -15,12 +15,15 @@
 #include "base/text_utils.h"
 #include "controls/control_wrappers.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/legacy/template_font.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/outline/node.h"
 #include "support/app_harness.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
+#include "windows/fontwindow/cell_glyph.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
 
@@ -422,6 +425,64 @@ TEST_F(FontWindowPair, AGlyphAScriptAddedShowsInTheOpenWindow) {
   ASSERT_GE(cell, 0);
   EXPECT_LT(cell, window->chart->count);
   EXPECT_EQ(ChartCaptionText(font, cell, 0), "A");
+  // Opening an empty cell makes its glyph, half an em wide.
+  int32_t empty = 0;
+  while (empty < 255 && font->CellToGlyphIndex(empty) >= 0) ++empty;
+  window->SendMessage(kOpenGlyphWindowMsg, empty, 0);
+  EXPECT_EQ(font->GlyphCount(), before + 2);
+  const int made = font->CellToGlyphIndex(empty);
+  ASSERT_GE(made, 0);
+  EXPECT_EQ(PackedX(font->GetGlyph(made)->GetAdvance(0, nullptr)), 500);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CellGlyph, EmptyGlyphsAreHalfAnEmAndTemplatePicturesSpanTheirBox) {
+  OPTIONS options;
+  options.ChartStyle = 0x9F3;
+  options.ChartGenerate = 0;
+  options.ChartApplyTemplate = 0;
+  // A 1000-unit font, encoding-mapped: half an em in every layer.
+  FONT font(1);
+  font.MapCellsByEncoding();
+  int32_t empty = 0;
+  while (empty < 255 && font.CellToGlyphIndex(empty) >= 0) ++empty;
+  const int32_t g = CreateCellGlyph(&font, empty, kCellGlyphComposite, nullptr, options);
+  ASSERT_GE(g, 0);
+  EXPECT_EQ(PackedX(font.GetGlyph(g)->GetAdvance(0, nullptr)), 500);
+  EXPECT_EQ(font.CellToGlyphIndex(empty), g);
+  // Under the name test, an encoding cell without a name makes nothing.
+  int32_t unnamed = 0;
+  while (unnamed < 256 && (font.GetCellName(unnamed) || font.CellToGlyphIndex(unnamed) >= 0)) ++unnamed;
+  if (unnamed < 256) {
+    const int before = font.GlyphCount();
+    EXPECT_EQ(CreateCellGlyph(&font, unnamed, kCellGlyphNeedsName, nullptr, options), -1);
+    EXPECT_EQ(font.GlyphCount(), before);
+  }
+  EXPECT_EQ(CreateCellGlyph(nullptr, 0, 0, nullptr, options), -1);
+
+  // A 2048-unit Unicode-mapped font with template pictures.
+  if (!LoadTemplateFont() || !FindTemplateCell(0x41)) GTEST_SKIP() << "no template font";
+  FONT big(1);
+  big.info.SetUnitsPerEm(2048);
+  big.MapCellsByUnicode(0, 255, nullptr);
+  int32_t a = -1;
+  for (int32_t cell = 0; cell <= big.lastCell && a < 0; ++cell)
+    if (big.GetCellCode(cell) == 0x41) a = cell;
+  ASSERT_GE(a, 0);
+  options.ChartApplyTemplate = 1;
+  options.ChartUseTemplate = 1;
+  const int32_t t = CreateCellGlyph(&big, a, 0, nullptr, options);
+  ASSERT_GE(t, 0);
+  const GLYPH* glyph = big.GetGlyph(t);
+  EXPECT_EQ(glyph->image.width, 24);
+  EXPECT_EQ(glyph->image_rect[0], -341);
+  EXPECT_EQ(glyph->image_rect[1], -426);
+  EXPECT_EQ(glyph->image_rect[2], 1706);
+  EXPECT_EQ(glyph->image_rect[3], 1621);
+  EXPECT_EQ(PackedX(glyph->GetAdvance(0, nullptr)), 1024);  // half an em already set: kept
 }
 
 }  // namespace
