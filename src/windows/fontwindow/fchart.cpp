@@ -229,9 +229,11 @@ void FCHART::UpdateSelectionStatus(WPARAM wParam, LPARAM) {
   int32_t withGlyph = 0;
   for (int32_t cell = 0; cell < chart->count; ++cell)
     if (chart->IsSelected(cell) && font->GetGlyphAtCell(cell)) ++withGlyph;
+  // The shipped text takes two texts and two numbers, in that order.
+  std::string format = Text("IDSD_GLYPH_S_SELECTED_D");
+  if (format.find("%s") == std::string::npos) format = "%s (%s): %d of %d glyphs selected";
   char line[512];
-  std::snprintf(line, sizeof line, "%s (%s): %d of %d glyphs selected", name.c_str(), codes.c_str(), withGlyph,
-                font->GlyphCount());
+  std::snprintf(line, sizeof line, format.c_str(), name.c_str(), codes.c_str(), withGlyph, font->GlyphCount());
   statusText = line;
 }
 

@@ -320,6 +320,14 @@ TEST_F(FontWindow, ANewMappingKeepsTheSelectedGlyphsAndProjectsPlaceTheWindow) {
   chart->SetCurrentCell(a);
   chart->SetSelected(z, true);
   const int ga = font->CellToGlyphIndex(a), gz = font->CellToGlyphIndex(z);
+  // The status line: two Unicode values in full, a third as "...".
+  GLYPH* glyphA = font->GetGlyph(ga);
+  window->SendMessage(kNotifySelectionChanged, 1, 0);
+  EXPECT_EQ(window->StatusText(), "A (0041): 2 of 6253 glyphs selected");
+  glyphA->AddUnicode(0x391);
+  glyphA->AddUnicode(0x410);
+  window->SendMessage(kNotifySelectionChanged, 1, 0);
+  EXPECT_EQ(window->StatusText(), "A (0041, 0391, ...): 2 of 6253 glyphs selected");
   window->SendMessage(kMsgCommand + 33209, 0, 0);  // by glyph index
   EXPECT_EQ(font->cellKind, FONT::ckGlyphIndex);
   EXPECT_EQ(chart->CountSelected(), 2);
