@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/legacy/template_font.h"
 #include "framework/event_loop.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
@@ -100,8 +101,11 @@ struct CChartPaintCache {
   std::vector<uint32_t> pixels;
   GrafPtr port = nullptr;
   int32_t width = 0, height = 0;
+  std::vector<uint32_t> templatePixels;
+  GrafPtr templatePort = nullptr;
   ~CChartPaintCache() {
     if (port) DisposePort(port);
+    if (templatePort) DisposePort(templatePort);
   }
 };
 
@@ -356,6 +360,30 @@ void CFontChart::DrawPicture(AFXDC&, GLYPH* g, int32_t x, int32_t y, COLORWORD i
            nullptr);
 }
 
+void CFontChart::DrawTemplatePicture(const uint8_t* bits, int32_t x, int32_t y, COLORWORD ink, COLORWORD paper,
+                                     intptr_t value) {
+  auto* cache = reinterpret_cast<CChartPaintCache*>(value);
+  const int32_t n = kTemplateCellSize;
+  if (!cache->templatePort) {
+    cache->templatePixels.assign(size_t(n) * size_t(n), 0);
+    cache->templatePort = NewPortOnBuffer(reinterpret_cast<uint8_t*>(cache->templatePixels.data()), n, n, n * 4);
+  }
+  auto argb = [](COLORWORD c) {
+    return 0xFF000000u | (uint32_t(ColorRed(c)) << 16) | (uint32_t(ColorGreen(c)) << 8) | ColorBlue(c);
+  };
+  // A template bit of 0 is ink.
+  for (int32_t row = 0; row < n; ++row)
+    for (int32_t col = 0; col < n; ++col)
+      cache->templatePixels[size_t(row) * size_t(n) + size_t(col)] =
+          ((bits[row * 3 + col / 8] >> (7 - col % 8)) & 1) ? argb(paper) : argb(ink);
+  ForeColor(33);
+  BackColor(30);
+  const Rect src{0, 0, int16_t(n), int16_t(n)};
+  const Rect dst{int16_t(y), int16_t(x), int16_t(y + n), int16_t(x + n)};
+  CopyBits(GetPortBitMapForCopyBits(cache->templatePort), GetPortBitMapForCopyBits(GetQDGlobalsThePort()), &src, &dst,
+           0, nullptr);
+}
+
 void CFontChart::DrawCell(AFXDC& dc, const Rect& rect, int32_t cell, bool isCurrent, bool isSelected, intptr_t value) {
   if (!value || !font) return;
   const OPTIONS& o = Options();
@@ -408,6 +436,16 @@ void CFontChart::DrawCell(AFXDC& dc, const Rect& rect, int32_t cell, bool isCurr
   if (!g) {
     const COLORWORD brush = (isSelected && isCurrent) ? kNavy : isSelected ? kTeal : isCurrent ? kBlack : kEmptyCell;
     dc.FillSolidRect(area, brush);
+    // The placeholder: the template font's picture of the cell's character.
+    const uint32_t code = font->IsUnicodeMapped() && inRange ? font->GetCellCode(cell) : 0xFFFF;
+    if (placeholdersShown && code != 0xFFFF && code != 0xFFFFFFFFu && o.ChartUseTemplate && pictureWidth >= 17) {
+      if (TemplateStore().cells.empty()) LoadTemplateFont();
+      if (const TEMPLATECELL* picture = FindTemplateCell(code)) {
+        const int32_t x0 = area.left + (area.right - area.left - kTemplateCellSize) / 2;
+        const int32_t y0 = area.top + (area.bottom - area.top - kTemplateCellSize) / 2;
+        DrawTemplatePicture(picture->bits, x0, y0, marked ? Rgb(192, 192, 192) : Rgb(96, 96, 96), brush, value);
+      }
+    }
   } else {
     dc.FillSolidRect(area, back);
     const COLORWORD ink = HasOutline(g, font) ? (marked ? kWhite : kBlack) : Rgb(192, 192, 192);

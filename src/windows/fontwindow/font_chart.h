@@ -85,5 +85,6 @@ class CFontChart : public CCellChart {
   int32_t captionMode = -1;
 
  private:
+  void DrawTemplatePicture(const uint8_t* bits, int32_t x, int32_t y, COLORWORD ink, COLORWORD paper, intptr_t value);
   void DrawPicture(AFXDC& dc, GLYPH* glyph, int32_t x, int32_t y, COLORWORD ink, COLORWORD paper, intptr_t cache);
 };

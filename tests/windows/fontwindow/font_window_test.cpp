@@ -494,3 +494,39 @@ TEST(CellGlyph, EmptyGlyphsAreHalfAnEmAndTemplatePicturesSpanTheirBox) {
 }
 
 }  // namespace
+
+namespace {
+
+class FontWindowPlaceholders : public FontWindow {};
+
+TEST_F(FontWindowPlaceholders, EmptyUnicodeCellsShowTheTemplatePicture) {
+  if (!LoadTemplateFont() || !FindTemplateCell(0x41)) GTEST_SKIP() << "no template font";
+  OPTIONS* o = AfxGetOptions();
+  ASSERT_NE(o, nullptr);
+  o->ChartStyle = (o->ChartStyle | 2) & ~1;
+  o->ChartUseTemplate = 1;
+  o->ChartSampleSize = 2;
+  auto* font = new FONT(1);
+  font->MapCellsByUnicode(0, 255, nullptr);
+  TheFontList().AddFont(font, (h.dir.path() / "empty.kzd").c_str());
+  TheFontList().SetCurrent(0);
+  ASSERT_NE(frame->OpenFontWindow(), nullptr);
+  h.Run();
+  FCHART* window = LastWindow();
+  ASSERT_NE(window, nullptr);
+  CFontChart* chart = window->chart;
+  chart->SetCurrentCell(0);
+  chart->EnsureVisible(0x41, 0x41);
+  h.Run();
+  int grey = 0, brush = 0;
+  for (int y = 2; y < chart->cellHeight - 1; ++y)
+    for (int x = 1; x < chart->cellWidth - 1; ++x) {
+      const uint32_t p = CellPixel(chart, 0x41, x, y);
+      grey += p == Rgb(96, 96, 96);
+      brush += p == Rgb(215, 215, 220);
+    }
+  EXPECT_GT(grey, 20);
+  EXPECT_GT(brush, 200);
+}
+
+}  // namespace
