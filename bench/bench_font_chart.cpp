@@ -135,7 +135,7 @@ void ChartColdPictures(benchmark::State& state) {
   chart->SetTopRow(2);
   int64_t cells = 0;
   for (auto _ : state) {
-    font->ClearGlyphPreviewCaches();
+    DropCellPictures(font);
     chart->Invalidate();
     chart->UpdateWindow();
     cells += chart->columns * chart->visibleRows;

@@ -365,7 +365,7 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (!chart || !font) return 0;
       if (message == 0x900003EE || LPARAM(fontNumber) == lParam || reinterpret_cast<FONT*>(lParam) == font) {
         if (int32_t(wParam) < 0) {
-          font->ClearGlyphPreviewCaches();
+          DropCellPictures(font);
           chart->Refresh();
         } else {
           chart->InvalidateGlyph(int32_t(wParam));

@@ -118,6 +118,14 @@ void ChartPaintHookForTests(bool starting) {
   if (gPaintHook) gPaintHook(starting);
 }
 
+void DropCellPictures(FONT* font) {
+  if (!font) return;
+  font->ClearGlyphPreviewCaches();
+  // The glyph's own caches keep the picture; it goes here.
+  for (int i = 0; i < font->GlyphCount(); ++i)
+    if (GLYPH* g = font->GetGlyph(i)) g->ResetBoundsCache();
+}
+
 int32_t ChartPictureSize(int32_t sizeIndex) {
   static const int32_t sizes[7] = {16, 24, 32, 48, 64, 96, 128};
   return sizeIndex >= 0 && sizeIndex < 7 ? sizes[sizeIndex] : 32;
@@ -237,10 +245,7 @@ void CFontChart::OnOptionsChanged() {
   const OPTIONS& o = Options();
   if (font && (font->previewStamp & 1)) {
     const int32_t stampSize = font->previewStamp >> 2, stampSmooth = (font->previewStamp >> 1) & 1;
-    if (stampSize != o.ChartSampleSize || stampSmooth != ((o.ChartStyle >> 11) & 1)) {
-      font->ClearGlyphPreviewCaches();
-      font->previewStamp = 0;
-    }
+    if (stampSize != o.ChartSampleSize || stampSmooth != ((o.ChartStyle >> 11) & 1)) DropCellPictures(font);
   }
   styleFlags = o.ChartDragDrop ? 3 : 2;
   if (font) {

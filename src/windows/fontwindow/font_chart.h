@@ -39,6 +39,8 @@ void ChartPaintHookForTests(bool starting);
 std::string ChartCaptionText(FONT* font, int32_t cell, int32_t mode);
 // The colour of a mark hue (1..255) at a lightness and saturation.
 COLORWORD MarkColor(uint16_t mark, double lightness, double saturation);
+// Drops every cached cell picture of the font (and its render stamp).
+void DropCellPictures(FONT* font);
 // The picture size in pixels of a size index (16 to 128; 32 for another).
 int32_t ChartPictureSize(int32_t sizeIndex);
 

@@ -141,6 +141,23 @@ TEST_F(FontWindow, DejaVuSansShowsItsCellsWithPicturesSelectionAndCaptions) {
   EXPECT_EQ(CellPixel(chart, c, 1, 2), Rgb(255, 255, 180));
   EXPECT_EQ(CellPixel(chart, d, 1, 2), Argb(MarkColor(80, 0.7, 0.7)));
 
+  // A new picture size drops the cached pictures once; the same options
+  // again keep them.
+  GLYPH* glyphA = font->GetGlyph(font->CellToGlyphIndex(a));
+  ASSERT_NE(glyphA->cellPixels, nullptr);
+  AfxGetOptions()->ChartSampleSize = 3;
+  window->SendMessage(0x90000413, 0, 0);
+  EXPECT_EQ(glyphA->cellPixels, nullptr);
+  EXPECT_EQ(chart->cellWidth, 53);
+  chart->EnsureVisible(a, a);
+  h.Run();
+  ASSERT_NE(glyphA->cellPixels, nullptr);
+  window->SendMessage(0x90000413, 0, 0);
+  EXPECT_NE(glyphA->cellPixels, nullptr);
+  AfxGetOptions()->ChartSampleSize = 2;
+  window->SendMessage(0x90000413, 0, 0);
+  h.Run();
+
   const fs::path png = h.dir.path() / "font_window.png";
   ASSERT_TRUE(h.screen->Screenshot(png.string()));
   EXPECT_GT(fs::file_size(png), 1000u);
