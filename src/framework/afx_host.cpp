@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "framework/application.h"
 #include "framework/drag_drop_mixin.h"
 #include "framework/event_loop.h"
 #include "framework/message_source.h"
@@ -61,7 +62,11 @@ void AfxLeaveModal() {
   if (G().modal > 0) --G().modal;
 }
 bool AfxIdlePending() { return G().idlePending; }
-void AfxSetIdlePending(bool pending) { G().idlePending = pending; }
+void AfxSetIdlePending(bool pending) {
+  G().idlePending = pending;
+  if (pending)
+    if (AFXMainFrameWndHandler* app = AfxGetAppObject()) app->WakePeriodicIdle();
+}
 uint32_t AfxMouseButtonState() { return G().buttons; }
 bool AfxWasExpanded() { return G().wasExpanded; }
 AFXHost* AfxGetMainWnd() { return G().mainWnd; }

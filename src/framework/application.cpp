@@ -358,7 +358,18 @@ void AFXMainFrameWndHandler::PeriodicTimer(EventLoopTimerRef, EventLoopIdleTimer
         self->SendToTargetCommander(WM_IDLEUPDATE, 0, 0);
         break;
       case kEventLoopIdleTimerIdling:
-        if (idleFlag) self->IdlePass();
+        if (!idleFlag) break;
+        // Two passes settle what the last event started (a state that
+        // changes on the first pass shows on the second); after that only
+        // an event or a pending change brings the pass back.
+        if (AfxIdlePending()) self->quietPasses_ = 0;
+        if (self->quietPasses_ >= 2) {
+          self->periodicResting_ = true;
+          SetEventLoopTimerNextFireTime(self->periodic_, kEventDurationForever);
+          break;
+        }
+        ++self->quietPasses_;
+        self->IdlePass();
         break;
       case kEventLoopIdleTimerStopped:
         idleFlag = false;
@@ -366,6 +377,13 @@ void AFXMainFrameWndHandler::PeriodicTimer(EventLoopTimerRef, EventLoopIdleTimer
     }
   } catch (...) {
   }
+}
+
+void AFXMainFrameWndHandler::WakePeriodicIdle() {
+  quietPasses_ = 0;
+  if (!periodicResting_ || !periodic_) return;
+  periodicResting_ = false;
+  SetEventLoopTimerNextFireTime(periodic_, 0);
 }
 
 namespace {

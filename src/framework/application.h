@@ -105,6 +105,9 @@ class AFXMainFrameWndHandler : public LApplication, public AFXMessageSource {
   int32_t focusValue = 0;
   // The user-idle timer's notices (see AfxInstallUserIdleTimer).
   static void UserIdleTimer(EventLoopTimerRef, EventLoopIdleTimerMessage message, void* data);
+  // The periodic idle pass rests once a few passes found nothing to do, so
+  // a still program does not wake; an event or a change wakes it again.
+  void WakePeriodicIdle();
 
  protected:
   void Initialize() override;
@@ -114,6 +117,8 @@ class AFXMainFrameWndHandler : public LApplication, public AFXMessageSource {
   AFXMainFrameWnd* frame_;
   EventHandlerRef handlers_[6] = {};
   EventLoopTimerRef periodic_ = nullptr;
+  bool periodicResting_ = false;
+  int32_t quietPasses_ = 0;
 };
 
 // The user-idle timer: its start notice comes after 2/3 second without

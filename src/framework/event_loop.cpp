@@ -88,6 +88,7 @@ OSStatus EventLoopHandler(EventHandlerCallRef, EventRef, void*) {
     EventRef event = nullptr;
     status = ReceiveNextEvent(0, nullptr, kEventDurationForever, true, &event);
     if (status == noErr) {
+      if (AFXMainFrameWndHandler* app = AfxGetAppObject()) app->WakePeriodicIdle();
       SendEventToEventTarget(event, GetEventDispatcherTarget());
       s.hooked = nullptr;
       ReleaseEvent(event);

@@ -128,9 +128,24 @@ void DrawGlyphInPreview(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, COLORWORD 
   BuildGlyphFTOutline(&copy, params, slant, clip.IsEmpty() ? nullptr : &clip64, &outline);
   *view = saved;
   if (outline.points.size() <= 1 || outline.box.IsEmpty()) return;
-  // The box in whole pixels; the points move so that its lower corner is 0.
-  const int32_t x0 = outline.box.left >> 6, y0 = outline.box.top >> 6;
-  const int32_t x1 = (outline.box.right + 63) >> 6, y1 = (outline.box.bottom + 63) >> 6;
+  // The box in whole pixels, cut to what can show: a glyph zoomed far past
+  // the window would otherwise need coverage for its whole device box. The
+  // points move so that the box's lower corner is 0.
+  int32_t x0 = outline.box.left >> 6, y0 = outline.box.top >> 6;
+  int32_t x1 = (outline.box.right + 63) >> 6, y1 = (outline.box.bottom + 63) >> 6;
+  if (!clip.IsEmpty()) {
+    __RECT<long> shows = clip;
+    // A port's clip is often wide open; its bounds are what it holds.
+    Rect pb;
+    if (port && GetPortBounds(port, &pb) && pb.right > pb.left && pb.bottom > pb.top)
+      shows = __RECT<long>(std::max<long>(shows.left, pb.left), std::max<long>(shows.top, pb.top),
+                           std::min<long>(shows.right, pb.right), std::min<long>(shows.bottom, pb.bottom));
+    x0 = std::max<int32_t>(x0, int32_t(shows.left));
+    y0 = std::max<int32_t>(y0, int32_t(shows.top));
+    x1 = std::min<int32_t>(x1, int32_t(shows.right));
+    y1 = std::min<int32_t>(y1, int32_t(shows.bottom));
+    if (x1 < x0 || y1 < y0) return;
+  }
   for (FT_Vector& v : outline.points) {
     v.x -= FT_Pos(x0) * 64;
     v.y -= FT_Pos(y0) * 64;

@@ -16,6 +16,7 @@
 #include "app/fmain.h"
 #include "build_info.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/submenus.h"
 #include "graphics/pixmap.h"
 #include "graphics/png_io.h"
 #include "platform/kit/l_menu.h"
@@ -213,6 +214,39 @@ TEST_F(MainFrameTest, AStillScreenPresentsNothingWhileIdle) {
   frame.NewDocumentWindow();
   h.Run();
   EXPECT_GT(h.screen->PresentCount(), presents);
+  h.Finish();
+}
+
+// A dynamic menu list that counts the idle passes that rebuild it.
+struct IdlePassCounter : AFXDinamcSubMenu {
+  void Rebuild() override { ++passes; }
+  void Invalidate() override {}
+  void RemoveFromMenu() override {}
+  bool HandleCommand(uint32_t) override { return false; }
+  bool IsAnchorCommand(uint32_t) const override { return false; }
+  bool OwnsCommand(uint32_t) const override { return false; }
+  int passes = 0;
+};
+
+// The idle pass (command states, dynamic menus) settles after an event and
+// then rests: a still program is not woken twelve times a second for it,
+// and the next event brings it back at once.
+TEST_F(MainFrameTest, TheIdlePassRestsWhileNothingHappens) {
+  FMAIN frame;
+  h.Start(&frame);
+  frame.NewDocumentWindow();
+  h.Run();
+  IdlePassCounter counter;
+  h.RunFor(1.0);  // settle
+  counter.passes = 0;
+  h.RunFor(2.0);
+  // The main frame's own half-second tick may wake it; the old rhythm
+  // gave 24 passes here.
+  EXPECT_LE(counter.passes, 6);
+  counter.passes = 0;
+  h.Key(45, 0x0100);  // Ctrl+N
+  h.RunFor(0.3);
+  EXPECT_GE(counter.passes, 1);
   h.Finish();
 }
 

@@ -214,6 +214,31 @@ TEST_F(RenderFixture, PreviewBlendsByOpacityWithAndWithoutOwnPixmap) {
   }
 }
 
+// Zoomed far past the window (a 20,000-pixel square), only what shows is
+// rasterised, and it lands where it would unclipped: ink from the corner on.
+TEST_F(RenderFixture, AZoomedPreviewGlyphInksOnlyWhatShows) {
+  auto g = RectGlyph(0, 0, 400, 400, 500);
+  GLYPHREF ref(g.get());
+  Canvas canvas(32, 60, 60, kNativeEndianPixMap);
+  canvas.Fill(0xFFFFFF);
+  SetDirectDrawing(true);
+  AFXDC dc(0);
+  dc.BeginPaint();
+  ASSERT_EQ(dc.BeginOffscreen(), 1);
+  VIEWMAP v;
+  // The square's lower left corner at (20, 40); it runs far right and up.
+  v.scaleX = 50, v.scaleY = -50, v.originX = 20, v.originY = 40;
+  DRAWPARAMS p(0, nullptr, 0, &v);
+  DrawGlyphInPreview(&ref, &p, &dc, RGB(0, 0, 0), nullptr, 0, 100);
+  dc.CopyPixMapToPort();
+  dc.EndPaint();
+  SetDirectDrawing(false);
+  EXPECT_EQ(canvas.At(21, 5) & 0xFFFFFF, 0u);          // inside, near the top
+  EXPECT_EQ(canvas.At(58, 38) & 0xFFFFFF, 0u);         // inside, by the baseline
+  EXPECT_EQ(canvas.At(18, 20) & 0xFFFFFF, 0xFFFFFFu);  // left of the square
+  EXPECT_EQ(canvas.At(30, 42) & 0xFFFFFF, 0xFFFFFFu);  // below it
+}
+
 TEST_F(RenderFixture, IconsAreFramedTintedAndMarkedWhenSelected) {
   auto g = RectGlyph(100, 0, 500, 700, 600);
   GLYPHREF ref(g.get());
