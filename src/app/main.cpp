@@ -45,6 +45,10 @@ extern FONT::ChangedFunc g_scriptingChangeHook;
 void InstallFrameScripting();
 }  // namespace vx::script
 
+// The font window lives in a library listed after this folder: declared
+// here rather than included.
+void RegisterFontWindow();
+
 namespace {
 
 void PrintUsage(FILE* out) {
@@ -246,6 +250,7 @@ int Convert(const char* in, const char* out, bool instance) {
 // glyph list they change reaches the windows; the About box names the
 // Python the program runs.
 void PrepareWindowProgram() {
+  RegisterFontWindow();
   vx::script::RegisterObjectTypes();
   vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
   vx::script::InstallFrameScripting();

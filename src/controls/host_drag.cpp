@@ -68,15 +68,16 @@ void CHostDragSource::TrackHostDrag(AFXHost* source, Point global) {
   accepted = takes ? 1 : 0;
 }
 
-void CHostDragSource::FinishHostDrag(AFXHost* source, Point global, bool cancelled, intptr_t dropData) {
-  if (!dragging) return;
+LRESULT CHostDragSource::FinishHostDrag(AFXHost* source, Point global, bool cancelled, intptr_t dropData) {
+  if (!dragging) return 0;
   dragging = 0;
   if (source->HasCapture()) AFXHost::ReleaseCapture();
   if (accepted && target) {
     target->SendMessage(kMsgDragLeave, 0, MakePointParam(ToHost(target, global)));
     target->SendMessage(kMsgDragEnd, 0, reinterpret_cast<LPARAM>(source));
-    if (!cancelled) target->SendMessage(kMsgDragDrop, WPARAM(dragData), LPARAM(dropData));
+    if (!cancelled) return target->SendMessage(kMsgDragDrop, WPARAM(dragData), LPARAM(dropData));
   }
+  return 0;
 }
 
 void CHostDragSource::NotifyHostCancel() {

@@ -43,8 +43,8 @@ class CHostDragSource {
   // the host under it changes and answers.
   void TrackHostDrag(AFXHost* source, Point global);
   // Ends the drag: an accepting target hears leave and end, and unless
-  // cancelled, the drop with the drop data.
-  void FinishHostDrag(AFXHost* source, Point global, bool cancelled, intptr_t dropData);
+  // cancelled, the drop with the drop data; the drop's answer (0 without).
+  LRESULT FinishHostDrag(AFXHost* source, Point global, bool cancelled, intptr_t dropData);
   // Tells an accepting target that the drag is cancelled.
   void NotifyHostCancel();
 

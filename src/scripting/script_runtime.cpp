@@ -29,6 +29,19 @@ ScriptHooks g_hooks;
 bool g_running = false;
 bool g_busy = false;
 std::atomic<bool> g_stop{false};
+// A call with a time limit: the steady-clock time after which the trace and
+// the heartbeat stop it (0: no limit), and whether events may be pumped.
+std::atomic<int64_t> g_deadline{0};
+bool g_noPump = false;
+
+int64_t SteadyNow() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+bool PastDeadline() {
+  const int64_t d = g_deadline.load();
+  return d != 0 && SteadyNow() >= d;
+}
 
 // References into the interpreter, reset before it is finalised.
 std::optional<Py::Dict> g_main;
@@ -128,7 +141,7 @@ PyObject* DebugTrace(PyObject*, PyObject* args) {
   int line = 0;
   if (!PyArg_ParseTuple(args, "i", &line)) return nullptr;
   long go = 1;
-  if (g_stop)
+  if (g_stop || PastDeadline())
     go = 0;
   else if (g_hooks.trace)
     go = g_hooks.trace(line);
@@ -136,8 +149,8 @@ PyObject* DebugTrace(PyObject*, PyObject* args) {
 }
 
 PyObject* Heartbeat(PyObject*, PyObject*) {
-  if (g_hooks.pump) g_hooks.pump();
-  return PyLong_FromLong(g_stop ? 0 : 1);
+  if (g_hooks.pump && !g_noPump) g_hooks.pump();
+  return PyLong_FromLong(g_stop || PastDeadline() ? 0 : 1);
 }
 
 PyMethodDef g_vxsyscMethods[] = {
@@ -368,6 +381,49 @@ ScriptResult RunScriptText(std::string_view text, const std::string& path) {
   g_stop = false;
   g_busy = false;
   return r;
+}
+
+PyObject* CallMainFunction(const char* name, PyObject* args, double seconds, bool* stopped) {
+  if (stopped) *stopped = false;
+  if (!g_running || g_busy || !g_main) return nullptr;
+  PyObject* function = PyDict_GetItemString(g_main->ptr(), name);  // borrowed
+  if (!function) {
+    PyErr_Format(PyExc_NameError, "name '%s' is not defined", name);
+    PyErr_PrintEx(0);
+    FlushStreams();
+    return nullptr;
+  }
+  g_busy = true;
+  g_stop = false;
+  g_noPump = true;
+  g_deadline = SteadyNow() + int64_t(seconds * 1e6);
+  PyObject* result = nullptr;
+  {
+    // The heartbeat stops a loop that emits no line events.
+    HeartbeatThread heartbeat;
+    result = PyObject_Call(function, args, nullptr);
+  }
+  g_deadline = 0;
+  if (!result) {
+    const bool limit = g_macroStopped && PyErr_ExceptionMatches(g_macroStopped->ptr());
+    if (limit) {
+      PyErr_Clear();
+      if (stopped) *stopped = true;
+    } else {
+      PyErr_PrintEx(0);
+    }
+  }
+  FlushStreams();
+  PyErr_Clear();
+  InstallTrace();
+  g_noPump = false;
+  g_stop = false;
+  g_busy = false;
+  return result;
+}
+
+void WriteScriptError(std::string_view text) {
+  if (g_hooks.err) g_hooks.err(text);
 }
 
 ScriptResult RunScriptFile(const std::string& path, const std::vector<std::string>& args) {

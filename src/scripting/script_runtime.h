@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+// Python's object (PyObject), named without the interpreter's headers.
+struct _object;
+
 namespace vx::script {
 
 // What the host (the main frame, or the command line) gives the runtime.
@@ -46,6 +49,16 @@ ScriptResult RunScriptText(std::string_view text, const std::string& path);
 // Reads a file and runs it with sys.argv = [path, args...] and
 // VX.__path__-free CurrentMacroPath set to the file while it runs.
 ScriptResult RunScriptFile(const std::string& path, const std::vector<std::string>& args);
+
+// Calls the function `name` of `__main__` with a tuple of arguments
+// (borrowed) and answers its result (a new reference), or null: the error
+// is printed through the err hook, except when the call ran past `seconds`
+// and was stopped (then `stopped` is set and nothing is printed). Events
+// are not pumped during the call. Null without a call while a script runs
+// or the interpreter is not running.
+::_object* CallMainFunction(const char* name, ::_object* args, double seconds, bool* stopped);
+// Writes a line to the err hook (the output panel).
+void WriteScriptError(std::string_view text);
 
 // Asks the running script to stop (any thread): it raises MacroStopped at
 // its next line or heartbeat.

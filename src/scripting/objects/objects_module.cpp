@@ -90,6 +90,9 @@ void AddObjectFunctions(VXModule& m) {
 
 }  // namespace
 
-void RegisterObjectTypes() { AddTypeFamily({InitObjectTypes, AddObjectFunctions}); }
+void RegisterObjectTypes() {
+  AddTypeFamily({InitObjectTypes, AddObjectFunctions});
+  InstallChartCaptions();
+}
 
 }  // namespace vx::script

@@ -5,5 +5,8 @@
 namespace vx::script {
 
 void RegisterObjectTypes();
+// Gives the font window's caption mode 10 its script call (done by
+// RegisterObjectTypes).
+void InstallChartCaptions();
 
 }  // namespace vx::script

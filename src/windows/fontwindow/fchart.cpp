@@ -1,0 +1,480 @@
+// The font window.
+#include "windows/fontwindow/fchart.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "app/fmain.h"
+#include "controls/control_wrappers.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/settings/options.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/bundle.h"
+#include "platform/text_encoding.h"
+#include "windows/fontwindow/cell_glyph.h"
+#include "windows/fontwindow/font_chart.h"
+
+namespace {
+
+constexpr int32_t kScrollBarWidth = 15;
+constexpr int32_t kChartID = 1974;
+constexpr int32_t kScrollBarID = 1975;
+
+std::string Text(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
+
+OPTIONS* WritableOptions() { return AfxGetOptions(); }
+
+// The screen rectangle of a font's window, for a saved project.
+bool FontWindowRect(int index, int16_t rect[4]) {
+  for (AFXMDIWindow* w : AfxDocumentWindows()) {
+    auto* window = dynamic_cast<FCHART*>(w);
+    if (!window || window->fontNumber != index) continue;
+    Rect r;
+    window->GetWindowRect(&r);
+    rect[0] = r.left;
+    rect[1] = r.top;
+    rect[2] = r.right;
+    rect[3] = r.bottom;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string FontWindowTitle(const FONT* font, int32_t untitledNumber) {
+  std::string title = Text("IDSD_23");
+  if (!font) return title;
+  title += " - ";
+  const char* full = font->info.full_name;
+  const char* family = font->info.family_name;
+  if (full && full[0]) {
+    title += full;
+  } else if (family && family[0]) {
+    title += family;
+  } else {
+    title += Text("IDSD_UNTITLED");
+    if (untitledNumber > 0) title += " " + std::to_string(untitledNumber);
+  }
+  if (font->filePath && font->filePath[0]) {
+    const std::filesystem::path path(font->filePath);
+    const std::string folder = path.parent_path().string();
+    title += " [";
+    if (folder.size() < 33) {
+      title += font->filePath;
+    } else {
+      title += "/\xE2\x80\xA6/" + path.parent_path().filename().string() + "/" + path.filename().string();
+    }
+    title += "]";
+  }
+  // A title keeps 254 bytes and never a cut character.
+  title.resize(vx::Utf8Prefix(title, 254).size());
+  return title;
+}
+
+FCHART::FCHART(AFXHost* parent) : AFXMDIWindow(parent) {}
+
+// The children are the window's own hosts (their panes go with the
+// window's panes).
+FCHART::~FCHART() {
+  delete chart;
+  delete scrollBar;
+  delete expandButton;
+}
+
+FONT* FCHART::GetFont() const { return fontNumber >= 0 ? TheFontList().GetFont(fontNumber) : nullptr; }
+
+bool FCHART::CreateChildren() {
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  expanded = o.FontExpanded ? 1 : 0;
+  chart = new CFontChart(this);
+  Rect client;
+  GetClientRect(&client);
+  const Rect chartRect{int16_t(StripHeight()), 0, client.bottom, int16_t(client.right - kScrollBarWidth)};
+  if (!chart->Create(chartRect, this, kChartID)) return false;
+  scrollBar = new CScrollBar;
+  const Rect barRect{int16_t(StripHeight()), int16_t(client.right - kScrollBarWidth), client.bottom, client.right};
+  scrollBar->Create(0x50000001u, barRect, this, kScrollBarID);
+  chart->SetScrollBar(scrollBar);
+  expandButton = new CButton;
+  expandButton->Create("", 0x5800000Eu, Rect{4, int16_t(client.right - 26), 26, int16_t(client.right - 4)}, this,
+                       kExpandButtonID);
+  expandButton->SetIcon(int16_t(expanded ? 3411 : 3410));
+  expandButton->SetToolTipText(Text("IDSD_MOVE_HEADER_PANEL_TO_TOP_OR_BOTTOM_AREA_OF_THE_WINDOW").c_str());
+  // The window places its children itself on every size change.
+  for (AFXHost* child :
+       {static_cast<AFXHost*>(chart), static_cast<AFXHost*>(scrollBar), static_cast<AFXHost*>(expandButton)})
+    if (LPane* pane = child->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
+  chart->ApplyOptions();
+  RecalcLayout();
+  return true;
+}
+
+void FCHART::RecalcLayout() {
+  if (!chart) return;
+  Rect client;
+  GetClientRect(&client);
+  const int16_t strip = int16_t(StripHeight());
+  chart->MoveWindow(Rect{strip, 0, client.bottom, int16_t(std::max(client.right - kScrollBarWidth, 0))});
+  if (scrollBar)
+    scrollBar->MoveWindow(
+        Rect{strip, int16_t(std::max(client.right - kScrollBarWidth, 0)), client.bottom, client.right});
+  if (expandButton) expandButton->MoveWindow(Rect{4, int16_t(client.right - 26), 26, int16_t(client.right - 4)});
+  chart->RecalcLayout();
+}
+
+void FCHART::ToggleExpanded() {
+  expanded = expanded ? 0 : 1;
+  if (OPTIONS* o = WritableOptions()) o->FontExpanded = expanded;
+  if (expandButton) {
+    expandButton->SetIcon(int16_t(expanded ? 3411 : 3410));
+    expandButton->Invalidate();
+  }
+  RecalcLayout();
+}
+
+void FCHART::UpdateTitle() { SetWindowTextUTF8(FontWindowTitle(GetFont(), untitledNumber).c_str()); }
+
+int32_t FCHART::DefaultCaptionMode(int32_t kind) const {
+  switch (kind) {
+    case 1:
+      return 0;
+    case 2:
+    case 3:
+      return 1;
+    default:
+      return 2;
+  }
+}
+
+void FCHART::SetCaptionMode(int32_t mode) {
+  if (!chart) return;
+  chart->captionMode = mode;
+  chart->Invalidate();
+}
+
+void FCHART::SetMappingKind(int32_t kind) {
+  FONT* font = GetFont();
+  if (!font || !chart || kind < 1 || kind > 4) return;
+  // The caption of the kind left is remembered (-1: its default).
+  const int32_t old = font->cellKind;
+  if (old >= 1 && old <= 4)
+    rememberedCaption[old - 1] = chart->captionMode == DefaultCaptionMode(old) ? -1 : chart->captionMode;
+  // The selected glyphs stay selected under the new mapping.
+  std::vector<int32_t> glyphs;
+  for (int32_t cell = 0; cell < chart->count; ++cell)
+    if (chart->IsSelected(cell)) glyphs.push_back(font->CellToGlyphIndex(cell));
+  const int32_t currentGlyph = font->CellToGlyphIndex(chart->currentCell);
+  font->cellKind = kind;
+  font->cellMapBuilt = 0;
+  font->RebuildCellMap(AfxGetOptionsOrDefaults());
+  chart->SetCellCount(0, true, false);
+  chart->SetCellCount(font->lastCell + 1, true, false);
+  for (int32_t g : glyphs) {
+    if (g < 0) continue;
+    const int32_t cell = font->CellToGlyphIndexReverse(g);
+    if (cell >= 0) chart->SetSelected(cell, true);
+  }
+  if (currentGlyph >= 0) {
+    const int32_t cell = font->CellToGlyphIndexReverse(currentGlyph);
+    if (cell >= 0) chart->currentCell = cell;
+  }
+  const int32_t remembered = rememberedCaption[kind - 1];
+  chart->captionMode = remembered >= 0 ? remembered : DefaultCaptionMode(kind);
+  chart->RecalcLayout();
+  chart->EnsureVisible(chart->currentCell, chart->currentCell);
+  chart->NotifySelection();
+}
+
+void FCHART::SetFontIndex(int32_t index) {
+  fontNumber = index;
+  FONT* font = GetFont();
+  if (chart) {
+    chart->SetFont(font);
+    if (font && chart->captionMode < 0) chart->captionMode = DefaultCaptionMode(font->cellKind);
+    chart->RecalcLayout();
+  }
+  UpdateTitle();
+}
+
+void FCHART::RefreshCells() {
+  FONT* font = GetFont();
+  if (!chart || !font) return;
+  font->RebuildCellMap(AfxGetOptionsOrDefaults());
+  chart->Refresh();
+}
+
+void FCHART::UpdateSelectionStatus(WPARAM wParam, LPARAM) {
+  FONT* font = GetFont();
+  if (wParam != 1 || !font || !chart) return;
+  const GLYPH* g = font->GetGlyphAtCell(chart->currentCell);
+  const std::string name = g && g->name && g->name[0] ? g->name : "---";
+  std::string codes;
+  if (!g) {
+    codes = "---";
+  } else if (g->UnicodeCount() == 0) {
+    codes = "....";
+  } else {
+    char buffer[16];
+    for (int i = 0; i < std::min(g->UnicodeCount(), 2); ++i) {
+      std::snprintf(buffer, sizeof buffer, "%.4X", g->GetUnicode(i));
+      if (i) codes += ", ";
+      codes += buffer;
+    }
+    if (g->UnicodeCount() > 2) codes += ", ...";
+  }
+  int32_t withGlyph = 0;
+  for (int32_t cell = 0; cell < chart->count; ++cell)
+    if (chart->IsSelected(cell) && font->GetGlyphAtCell(cell)) ++withGlyph;
+  // The shipped text takes two texts and two numbers, in that order.
+  std::string format = Text("IDSD_GLYPH_S_SELECTED_D");
+  if (format.find("%s") == std::string::npos) format = "%s (%s): %d of %d glyphs selected";
+  char line[512];
+  std::snprintf(line, sizeof line, format.c_str(), name.c_str(), codes.c_str(), withGlyph, font->GlyphCount());
+  statusText = line;
+}
+
+bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
+  FONT* font = GetFont();
+  *known = true;
+  *check = -1;
+  const bool anySelected = chart && chart->AnySelected();
+  const GLYPH* current = font && chart ? font->GetGlyphAtCell(chart->currentCell) : nullptr;
+  switch (id) {
+    case 4:      // ID_FILE_CLOSE
+    case 16:     // ID_EDIT_SELECT_ALL
+    case 32875:  // ID_EDIT_INVERTSELECTOIN
+    case 33001:  // ID_FILE_FONTINFO
+      return true;
+    case 9:  // ID_FILE_PRINT: printing is not here yet
+      return false;
+    case 32810:  // ID_FC_UNSELECT
+    case 32895:  // ID_EDIT_DESELECT
+      return font && anySelected;
+    case 32980:  // ID_FONT_OPENEDITWINDOW
+      return current != nullptr;
+    case 32981:  // ID_FONT_EDIT
+      return font && chart && chart->count > 0;
+    case 33209:
+    case 33208:
+    case 32974:
+    case 33060: {
+      const int32_t kind = id == 33209 ? 4 : id == 33208 ? 1 : id == 32974 ? 2 : 3;
+      *check = font && font->cellKind == kind ? 1 : 0;
+      return font != nullptr;
+    }
+    default:
+      *known = false;
+      return false;
+  }
+}
+
+LRESULT FCHART::OnCommandMessage(uint32_t id) {
+  FONT* font = GetFont();
+  switch (id) {
+    case 4:
+      PostMessage(WM_CLOSE, 0, 0);
+      return 1;
+    case 16:
+      if (chart && chart->count > 0) {
+        chart->SelectRange(0, chart->count - 1);
+        chart->NotifySelection();
+      }
+      return 1;
+    case 32875:
+      if (chart) {
+        for (int32_t cell = 0; cell < chart->count; ++cell) {
+          chart->SetSelected(cell, !chart->IsSelected(cell));
+          chart->InvalidateCell(cell);
+        }
+        chart->NotifySelection();
+      }
+      return 1;
+    case 32810:
+    case 32895:
+      if (chart) {
+        chart->DeselectAll();
+        chart->NotifySelection();
+      }
+      return 1;
+    case 32980:
+    case 32981:
+      if (font && chart)
+        if (AFXHost* main = AfxGetMainWnd())
+          main->SendMessage(id == 32980 ? 0x90000425 : 0x90000414, WPARAM(font->CellToGlyphIndex(chart->currentCell)),
+                            WPARAM(fontNumber));
+      return 1;
+    case 33001:
+      if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x9000041F, 2002, -1);
+      return 1;
+    case 33209:
+      SetMappingKind(4);
+      return 1;
+    case 33208:
+      SetMappingKind(1);
+      return 1;
+    case 32974:
+      SetMappingKind(2);
+      return 1;
+    case 33060:
+      SetMappingKind(3);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  FONT* font = GetFont();
+  if ((message & 0xF0000000u) == kMsgCommand) {
+    if (OnCommandMessage(message & 0xFFFFu)) return 1;
+    return AFXMDIWindow::WindowProc(message, wParam, lParam);
+  }
+  if ((message & 0xF0000000u) == kMsgCommandState) {
+    bool known = false;
+    int check = -1;
+    const bool enabled = CommandEnabled(message & 0xFFFFu, &known, &check);
+    if (known) {
+      if (auto* ui = reinterpret_cast<CCmdUI*>(lParam)) {
+        ui->Enable(enabled);
+        if (check >= 0) ui->SetCheck(check);
+      }
+      return 1;
+    }
+    return AFXMDIWindow::WindowProc(message, wParam, lParam);
+  }
+  switch (message) {
+    case WM_SIZE: {
+      const LRESULT r = AFXMDIWindow::WindowProc(message, wParam, lParam);
+      RecalcLayout();
+      return r;
+    }
+    case WM_SETFOCUS:
+      if (chart && chart->IsWindowVisible()) chart->SetFocus();
+      return AFXMDIWindow::WindowProc(message, wParam, lParam);
+    case kMsgControlNotify + (kExpandButtonID & 0xFFFF):
+    case 0xE0068373:
+      ToggleExpanded();
+      return 1;
+    case 0x900003EE:
+    case 0x900003F9:
+    case 0x90000434:
+      if (!chart || !font) return 0;
+      if (message == 0x900003EE || LPARAM(fontNumber) == lParam || reinterpret_cast<FONT*>(lParam) == font) {
+        if (int32_t(wParam) < 0) {
+          DropCellPictures(font);
+          chart->Refresh();
+        } else {
+          chart->InvalidateGlyph(int32_t(wParam));
+        }
+      }
+      return 0;
+    case kQueryFontIndex:
+      return wParam == 0 ? LRESULT(fontNumber) : reinterpret_cast<LRESULT>(font);
+    case kQueryCurrentGlyph:
+      return font && chart && chart->count > 0 ? font->CellToGlyphIndex(chart->currentCell) : -1;
+    case kQueryMaster:
+      return currentLayer;
+    case kQueryWeights:
+      return 0;
+    case kSetFontIndex:
+      SetFontIndex(int32_t(wParam));
+      return 1;
+    case kNotifyCloseFont:
+      if (int32_t(wParam) == -1 || int32_t(wParam) == fontNumber) {
+        fontNumber = -1;
+        if (chart) chart->SetFont(nullptr);
+        if (chart) chart->NotifySelection();
+        return 1;
+      }
+      if (int32_t(wParam) < fontNumber) --fontNumber;
+      return 0;
+    case kNotifyFontChanged:
+      if (int32_t(wParam) != -1 && int32_t(wParam) != fontNumber) return 0;
+      UpdateTitle();
+      if (!chart) return 0;
+      if (lParam & 256) {
+        chart->Invalidate();
+      } else if (lParam & 2) {
+        RefreshCells();
+      }
+      return 0;
+    case kNotifyGlyphsRenumbered:
+      if (font && chart && (reinterpret_cast<FONT*>(lParam) == font || lParam == 0)) {
+        font->RebuildCellMap(AfxGetOptionsOrDefaults());
+        chart->SetCellCount(font->lastCell + 1, false, false);
+        chart->Refresh();
+      }
+      return 0;
+    case kSelectGlyph:
+      if (font && chart && int32_t(wParam) >= 0) {
+        const int32_t cell = font->CellToGlyphIndexReverse(int32_t(wParam));
+        if (cell >= 0) chart->SetCurrentCell(cell);
+      }
+      return 1;
+    case kQueryWindowKind:
+      return kFontWindowKindAnswer;
+    case kFrameQuery:
+      if (wParam == 1002) return chart ? chart->dropBetweenFonts : 0;
+      if (wParam == 1003) return lParam == fontNumber && font ? font->encodingId : -1;
+      return 0;
+    case kPanelCommand:
+      if (wParam == kPanelRefresh && chart && chart->IsWindowVisible()) chart->SetFocus();
+      return 0;
+    case kDefaultGlyphOption:
+      if (chart && chart->count > 0) chart->SetCurrentCell(int32_t(wParam));
+      return 1;
+    case 0x90000417:
+      if (AFXHost* main = AfxGetMainWnd())
+        main->SendMessage(0x90000416, 0, reinterpret_cast<LPARAM>("IDS_HELP_FONTCHART"));
+      return 1;
+    case kOpenGlyphWindowMsg:  // a cell opened (double click, Return)
+      if (font && chart) {
+        const int32_t cell = int32_t(wParam);
+        int32_t index = font->CellToGlyphIndex(cell);
+        // An empty cell gets its glyph first.
+        if (index < 0 || index >= font->GlyphCount())
+          index = CreateCellGlyph(font, cell, kCellGlyphComposite, &chart->templateFont, AfxGetOptionsOrDefaults());
+        if (index >= 0) {
+          chart->Refresh();
+          if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kOpenGlyphWindowMsg, WPARAM(index), fontNumber);
+        }
+        chart->NotifySelection();
+      }
+      return 1;
+    case 0x90000438:
+    case 0x90000439:
+      return 0;
+    case kNotifySelectionChanged:
+      UpdateSelectionStatus(wParam, lParam);
+      return 0;
+    case 0x90000413:
+      if (chart) chart->OnOptionsChanged();
+      return 0;
+    case WM_CLOSE: {
+      AFXHost* main = AfxGetMainWnd();
+      if (main && fontNumber >= 0 && main->SendMessage(kNotifyCloseFont, WPARAM(fontNumber), 0) == 0) return 0;
+      return AFXMDIWindow::WindowProc(message, wParam, lParam);
+    }
+    default:
+      return AFXMDIWindow::WindowProc(message, wParam, lParam);
+  }
+}
+
+AFXHost* MakeFontWindow(FMAIN* frame, const char* caption, uint32_t style) {
+  auto* window = new FCHART(frame);
+  (void)style;
+  if (!window->CreateMDI(caption, 0x10000000u, rectDefault, frame, kDocumentWindowID) || !window->CreateChildren()) {
+    window->DestroyWindow();
+    return nullptr;
+  }
+  return window;
+}
+
+void RegisterFontWindow() {
+  RegisterFrameObject(FrameObjectKind::kFontWindow, MakeFontWindow);
+  TheFontList().fontWindowRect = FontWindowRect;
+}

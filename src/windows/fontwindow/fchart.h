@@ -1,0 +1,79 @@
+// FCHART: the font window, the document window that shows one open font as
+// a grid of glyph cells (CFontChart) with its scroll bar and expand
+// button above a strip for the header panel. It answers the program's
+// notifications about its font (index, current glyph, closing, changes,
+// renumbered glyphs, selection), runs the selection and mapping commands
+// and keeps its title. RegisterFontWindow hands its maker to the main
+// frame's table, so that opening a font shows it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/frame_objects.h"
+#include "framework/windows.h"
+
+class CFontChart;
+class CScrollBar;
+class CButton;
+class FONT;
+
+// The window kind of the font window (0x9000040F).
+inline constexpr int32_t kFontWindowKindAnswer = 1973;
+// The expand button's control identifier.
+inline constexpr int32_t kExpandButtonID = 0x8373;
+
+class FCHART : public AFXMDIWindow, public FrameDocument {
+ public:
+  explicit FCHART(AFXHost* parent = nullptr);
+  ~FCHART() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+  // Makes the chart, its scroll bar and the expand button (after the
+  // window itself); false when the chart could not be made.
+  bool CreateChildren();
+  void RecalcLayout();
+  void ToggleExpanded();
+  void UpdateTitle();
+  void UpdateSelectionStatus(WPARAM wParam, LPARAM lParam);
+  FONT* GetFont() const;
+  void SetFontIndex(int32_t index);
+  // The caption mode; the chart repaints.
+  void SetCaptionMode(int32_t mode);
+  // The cell mapping kinds 1 (encoding), 2 (Unicode), 3 (code pages) and
+  // 4 (glyph index).
+  void SetMappingKind(int32_t kind);
+  int32_t DefaultCaptionMode(int32_t kind) const;
+  // The status text of the selection (also kept when no panel shows it).
+  const std::string& StatusText() const { return statusText; }
+
+  // FrameDocument.
+  void RefreshCells() override;
+  int32_t CellViewIndex() override { return fontNumber >= 0 ? fontNumber : -1; }
+  bool IsZoomed() override { return false; }
+  void Expand() override {}
+
+  int32_t fontNumber = -1;
+  int32_t untitledNumber = 0;
+  CFontChart* chart = nullptr;
+  int32_t rememberedCaption[4] = {-1, -1, -1, -1};
+  int32_t rememberedSelection[4] = {0, 0, 0, 0};
+  int32_t expanded = 0;
+  int32_t currentLayer = 0;
+  CScrollBar* scrollBar = nullptr;
+  CButton* expandButton = nullptr;
+  std::string statusText;
+
+ private:
+  LRESULT OnCommandMessage(uint32_t id);
+  bool CommandEnabled(uint32_t id, bool* known, int* check);
+  int32_t StripHeight() const { return expanded ? 0 : 30; }
+};
+
+// The main frame's maker of font windows, and the window rectangles that a
+// saved project records.
+void RegisterFontWindow();
+AFXHost* MakeFontWindow(FMAIN* frame, const char* caption, uint32_t style);
+// The text of a window title: the name and the file path (a long folder
+// shortened to its last component).
+std::string FontWindowTitle(const FONT* font, int32_t untitledNumber);

@@ -1,0 +1,591 @@
+// The font window's chart: cells of a font, their painting and captions.
+#include "windows/fontwindow/font_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "formats/legacy/template_font.h"
+#include "framework/event_loop.h"
+#include "framework/settings/options.h"
+#include "framework/window_services.h"
+#include "graphics/afxdc.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/outline/node.h"
+#include "platform/qd/copy_bits.h"
+#include "platform/qd/port.h"
+#include "platform/text_encoding.h"
+#include "render/cell_images.h"
+#include "render/glyph_raster.h"
+#include "render/glyph_ref.h"
+#include "windows/chart_cell_size.h"
+
+namespace {
+
+ChartCaptionHook gCaptionHook = nullptr;
+ChartPaintHook gPaintHook = nullptr;
+
+constexpr COLORWORD Rgb(uint8_t r, uint8_t g, uint8_t b) { return MakeColorWord(255, r, g, b); }
+constexpr COLORWORD kWhite = Rgb(255, 255, 255);
+constexpr COLORWORD kBlack = Rgb(0, 0, 0);
+constexpr COLORWORD kTeal = Rgb(0, 128, 128);
+constexpr COLORWORD kNavy = Rgb(0, 0, 128);
+constexpr COLORWORD kCaptionPaper = Rgb(255, 255, 180);
+constexpr COLORWORD kCaptionSelected = Rgb(128, 128, 0);
+constexpr COLORWORD kEmptyCell = Rgb(215, 215, 220);
+constexpr COLORWORD kMaskShown = Rgb(230, 230, 230);
+constexpr COLORWORD kFrameGrey = Rgb(80, 80, 80);
+constexpr COLORWORD kOutlineFrame = Rgb(247, 247, 160);
+constexpr COLORWORD kOutlineFrameSelected = Rgb(128, 128, 0);
+
+const OPTIONS& Options() { return AfxGetOptionsOrDefaults(); }
+
+void Line(COLORWORD colour, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  const RGBColor c{uint16_t(ColorRed(colour) * 257), uint16_t(ColorGreen(colour) * 257),
+                   uint16_t(ColorBlue(colour) * 257)};
+  RGBForeColor(&c);
+  PenNormal();
+  MoveTo(x0, y0);
+  LineTo(x1, y1);
+}
+
+std::string Cut(std::string text) {
+  text.resize(vx::Utf8Prefix(text, 254).size());
+  return text;
+}
+
+std::string Number(const char* format, long long value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+GLYPH* GlyphOf(const FONT* font, int32_t index) {
+  return font && index >= 0 && index < font->GlyphCount() ? font->GetGlyph(index) : nullptr;
+}
+
+int32_t BlendedAdvance(const FONT* font, const GLYPH* g) {
+  const WEIGHTVECTOR* weights = font->LayerCount() > 1 ? &font->info.weight_vector : nullptr;
+  return PackedX(g->GetAdvance(weights ? -1 : 0, weights));
+}
+
+// The cached bounding box of the glyph, computed when empty; false when
+// the glyph has no outline.
+bool CachedBounds(GLYPH* g, int16_t box[4]) {
+  if (g->cellRect[0] > g->cellRect[2] || g->cellRect[1] > g->cellRect[3]) g->GetBoundingBox(g->cellRect, 0);
+  std::memcpy(box, g->cellRect, sizeof g->cellRect);
+  return box[0] <= box[2] && box[1] <= box[3];
+}
+
+// The code a cell shows in caption modes 1 and 9: the cell code of a
+// Unicode-mapped font (empty cells too), else the glyph's first value.
+uint32_t CellUnicode(const FONT* font, int32_t cell, const GLYPH* g, bool* none) {
+  *none = false;
+  if (font->IsUnicodeMapped()) {
+    if (!g) return cell < font->cellCount ? font->GetCellCode(cell) : 0xFFFF;
+    if (g->UnicodeCount() > 0) return font->GetCellCode(cell);
+    *none = true;
+    return 0xFFFF;
+  }
+  if (g && g->UnicodeCount() > 0) return g->GetUnicode(0);
+  *none = true;
+  return 0xFFFF;
+}
+
+// What a paint pass makes once: the caption font and the picture buffer.
+struct CChartPaintCache {
+  CFont caption;
+  std::vector<uint32_t> pixels;
+  GrafPtr port = nullptr;
+  int32_t width = 0, height = 0;
+  std::vector<uint32_t> templatePixels;
+  GrafPtr templatePort = nullptr;
+  ~CChartPaintCache() {
+    if (port) DisposePort(port);
+    if (templatePort) DisposePort(templatePort);
+  }
+};
+
+}  // namespace
+
+void SetChartCaptionHook(ChartCaptionHook hook) { gCaptionHook = hook; }
+ChartCaptionHook GetChartCaptionHook() { return gCaptionHook; }
+void SetChartPaintHook(ChartPaintHook hook) { gPaintHook = hook; }
+void ChartPaintHookForTests(bool starting) {
+  if (gPaintHook) gPaintHook(starting);
+}
+
+void DropCellPictures(FONT* font) {
+  if (!font) return;
+  font->ClearGlyphPreviewCaches();
+  // The glyph's own caches keep the picture; it goes here.
+  for (int i = 0; i < font->GlyphCount(); ++i)
+    if (GLYPH* g = font->GetGlyph(i)) g->ResetBoundsCache();
+}
+
+int32_t ChartPictureSize(int32_t sizeIndex) {
+  static const int32_t sizes[7] = {16, 24, 32, 48, 64, 96, 128};
+  return sizeIndex >= 0 && sizeIndex < 7 ? sizes[sizeIndex] : 32;
+}
+
+COLORWORD MarkColor(uint16_t mark, double l, double s) {
+  const double h = std::min((mark + 0.5) / 255.0, 1.0);
+  auto value = [](double m1, double m2, double hue) {
+    hue -= std::floor(hue);
+    if (hue < 1.0 / 6) return m1 + (m2 - m1) * hue * 6;
+    if (hue < 0.5) return m2;
+    if (hue < 2.0 / 3) return m1 + (m2 - m1) * (2.0 / 3 - hue) * 6;
+    return m1;
+  };
+  const double m2 = l <= 0.5 ? l * (1 + s) : l + s - l * s, m1 = 2 * l - m2;
+  auto byte = [](double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  return Rgb(byte(value(m1, m2, h + 1.0 / 3)), byte(value(m1, m2, h)), byte(value(m1, m2, h - 1.0 / 3)));
+}
+
+std::string ChartCaptionText(FONT* font, int32_t cell, int32_t mode) {
+  if (!font) return "---";
+  const int32_t index = font->CellToGlyphIndex(cell);
+  GLYPH* g = GlyphOf(font, index);
+  switch (mode) {
+    case 0: {
+      const char* name = font->GetCellName(cell);
+      return name && name[0] ? Cut(name) : "---";
+    }
+    case 1: {
+      bool none = false;
+      const uint32_t code = CellUnicode(font, cell, g, &none);
+      if (none || code == 0xFFFF || code == 0xFFFFFFFEu || code == 0xFFFFFFFFu) return "---";
+      if (code >= 0xFFFF0000u) return "-";
+      return Number("%.4llX", code);
+    }
+    case 2:
+      return Number("%lld", g ? index : -1);
+    case 3:
+      return g ? Number("%lld", BlendedAdvance(font, g)) : "---";
+    case 4:
+    case 5: {
+      int16_t box[4];
+      if (!g || !CachedBounds(g, box)) return "---";
+      return Number("%lld", mode == 4 ? box[0] : BlendedAdvance(font, g) - box[2]);
+    }
+    case 6:
+      return Number("%lld", cell);
+    case 7:
+      return Number("%llX", cell);
+    case 8:
+      return Number("%llo", cell);
+    case 9: {
+      if (cell >= 256) return "";
+      bool none = false;
+      const uint32_t code = CellUnicode(font, cell, g, &none) & 0xFFFF;
+      if (none || code == 0xFFFF || (code >= 0xD800 && code < 0xE000)) return "---";
+      std::string text;
+      vx::AppendUtf8(text, char32_t(code));
+      return text;
+    }
+    case 10: {
+      if (!gCaptionHook) return Number("%lld", index);
+      std::string text;
+      return gCaptionHook(font, index, &text) ? Cut(text) : "---";
+    }
+    default:
+      return Number("%lld", cell);
+  }
+}
+
+// ---- The chart ---------------------------------------------------------------
+
+CFontChart::CFontChart(AFXHost* parent) : CCellChart(parent) { styleFlags = Options().ChartDragDrop ? 3 : 2; }
+
+CFontChart::~CFontChart() = default;
+
+void CFontChart::SetFont(FONT* newFont) {
+  font = newFont;
+  if (font) {
+    if (!font->cellMapBuilt) font->RebuildCellMap(Options());
+    SetCellCount(font->lastCell + 1, true, true);
+  } else {
+    SetCellCount(0, true, true);
+  }
+  Invalidate();
+}
+
+void CFontChart::ApplyOptions() {
+  const OPTIONS& o = Options();
+  captionsShown = o.ChartStyle & 1;
+  placeholdersShown = (o.ChartStyle >> 1) & 1;
+  smoothPictures = (o.ChartStyle >> 11) & 1;
+  sizeIndex = o.ChartSampleSize;
+  CHARTCELLSIZE size;
+  UpdateCellSize(ChartFontPrefs(o), sizeIndex, captionsShown != 0, size);
+  captionFont = size.captionFont;
+  templateFont = size.templateFont;
+  pictureWidth = size.sampleWidth;
+  pictureHeight = size.sampleHeight;
+  cellWidth = size.cellWidth;
+  cellHeight = size.cellHeight;
+  captionHeight = size.captionHeight;
+}
+
+void CFontChart::ShowCaptions(bool on) {
+  const OPTIONS& o = Options();
+  captionsShown = on ? 1 : 0;
+  CHARTCELLSIZE size;
+  UpdateCellSize(ChartFontPrefs(o), sizeIndex, on, size);
+  cellWidth = size.cellWidth;
+  cellHeight = size.cellHeight;
+  captionHeight = size.captionHeight;
+  RecalcLayout();
+}
+
+void CFontChart::OnOptionsChanged() {
+  const OPTIONS& o = Options();
+  if (font && (font->previewStamp & 1)) {
+    const int32_t stampSize = font->previewStamp >> 2, stampSmooth = (font->previewStamp >> 1) & 1;
+    if (stampSize != o.ChartSampleSize || stampSmooth != ((o.ChartStyle >> 11) & 1)) DropCellPictures(font);
+  }
+  styleFlags = o.ChartDragDrop ? 3 : 2;
+  if (font) {
+    SelectRange(currentCell, currentCell);
+    font->RebuildCellMap(o);
+    SetCellCount(font->lastCell + 1, false, true);
+  }
+  ApplyOptions();
+  NotifySelection();
+  RecalcLayout();
+}
+
+void CFontChart::Refresh() {
+  if (!font) return;
+  SetCellCount(font->lastCell + 1, false, true);
+  if (currentCell > font->lastCell) currentCell = 0;
+  for (int i = 0; i < font->GlyphCount(); ++i)
+    if (GLYPH* g = font->GetGlyph(i)) {
+      g->cellRect[0] = g->cellRect[1] = 32767;
+      g->cellRect[2] = g->cellRect[3] = -32767;
+    }
+  Invalidate();
+}
+
+void CFontChart::InvalidateGlyph(int32_t glyphIndex) {
+  if (!font) return;
+  GLYPH* changed = GlyphOf(font, glyphIndex);
+  if (!changed) return;
+  std::vector<char> hit(size_t(font->GlyphCount()), 0);
+  hit[size_t(glyphIndex)] = 1;
+  for (int i = 0; i < font->GlyphCount(); ++i) {
+    GLYPH* g = font->GetGlyph(i);
+    if (g && (i == glyphIndex || g->UsesComponent(glyphIndex))) {
+      g->ResetBoundsCache();
+      hit[size_t(i)] = 1;
+    }
+  }
+  for (int32_t cell = std::max(firstVisible, 0); cell <= lastVisible && cell < count; ++cell) {
+    const int32_t index = font->CellToGlyphIndex(cell);
+    if (index >= 0 && index < int32_t(hit.size()) && hit[size_t(index)]) InvalidateCell(cell);
+  }
+}
+
+bool CFontChart::HasOutline(const GLYPH* glyph, const FONT* f) {
+  if (!glyph || !f) return false;
+  auto nodes = [](const GLYPH* g) { return g->maskShown && g->mask ? g->mask->nodeCount : g->nodeCount; };
+  if (nodes(glyph) > 0) return true;
+  if (!glyph->components || glyph->components->count == 0) return false;
+  int total = 0;
+  for (int i = 0; i < glyph->components->count; ++i) {
+    const GLYPH* base = GlyphOf(f, glyph->components->GetAt(i)->index);
+    if (base) total += nodes(base);
+  }
+  return total > 0;
+}
+
+// ---- Painting -------------------------------------------------------------
+
+intptr_t CFontChart::BeginDrawCells(AFXDC&) {
+  if (gPaintHook) gPaintHook(true);
+  auto* cache = new CChartPaintCache;
+  cache->caption.CreateFontIndirect(captionFont);
+  return reinterpret_cast<intptr_t>(cache);
+}
+
+void CFontChart::EndDrawCells(AFXDC&, intptr_t value) {
+  delete reinterpret_cast<CChartPaintCache*>(value);
+  if (gPaintHook) gPaintHook(false);
+}
+
+void CFontChart::DrawPicture(AFXDC&, GLYPH* g, int32_t x, int32_t y, COLORWORD ink, COLORWORD paper, intptr_t value) {
+  auto* cache = reinterpret_cast<CChartPaintCache*>(value);
+  const int32_t w = pictureWidth, h = pictureHeight;
+  if (!g->cellPixels || w <= 0 || h <= 0) return;
+  if (!cache->port || cache->width != w || cache->height != h) {
+    if (cache->port) DisposePort(cache->port);
+    cache->pixels.assign(size_t(w) * size_t(h), 0);
+    cache->port = NewPortOnBuffer(reinterpret_cast<uint8_t*>(cache->pixels.data()), w, h, w * 4);
+    cache->width = w;
+    cache->height = h;
+  }
+  const int rowBytes = CellRowBytes(w), planeBytes = rowBytes * h;
+  const bool grey = g->cellBytes >= uint32_t(planeBytes) * 3;
+  auto argb = [](COLORWORD c) {
+    return 0xFF000000u | (uint32_t(ColorRed(c)) << 16) | (uint32_t(ColorGreen(c)) << 8) | ColorBlue(c);
+  };
+  const uint32_t inkPixel = argb(ink), paperPixel = argb(paper);
+  const uint32_t native = NativeARGBPixelFormat();
+  (void)native;
+  for (int32_t row = 0; row < h; ++row) {
+    uint32_t* out = cache->pixels.data() + size_t(row) * size_t(w);
+    const uint8_t* line = g->cellPixels + size_t(row) * size_t(rowBytes);
+    for (int32_t col = 0; col < w; ++col) {
+      const uint8_t bit = uint8_t(0x80 >> (col & 7));
+      if (!grey) {
+        out[col] = (line[col / 8] & bit) ? inkPixel : paperPixel;
+        continue;
+      }
+      int level = 0;
+      for (int k = 0; k < 3; ++k)
+        if (line[size_t(k) * size_t(planeBytes) + size_t(col / 8)] & bit) level |= 1 << k;
+      // Level 7 is paper, 0 full ink.
+      const int a = 7 - level;
+      auto mix = [&](int shift) {
+        const int i = int((inkPixel >> shift) & 0xFF), p = int((paperPixel >> shift) & 0xFF);
+        return uint32_t((i * a + p * (7 - a) + 3) / 7) << shift;
+      };
+      out[col] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+    }
+  }
+  // Copying in black on white copies the colours as they are.
+  ForeColor(33);
+  BackColor(30);
+  const Rect src{0, 0, int16_t(h), int16_t(w)};
+  const Rect dst{int16_t(y), int16_t(x), int16_t(y + h), int16_t(x + w)};
+  CopyBits(GetPortBitMapForCopyBits(cache->port), GetPortBitMapForCopyBits(GetQDGlobalsThePort()), &src, &dst, 0,
+           nullptr);
+}
+
+void CFontChart::DrawTemplatePicture(const uint8_t* bits, int32_t x, int32_t y, COLORWORD ink, COLORWORD paper,
+                                     intptr_t value) {
+  auto* cache = reinterpret_cast<CChartPaintCache*>(value);
+  const int32_t n = kTemplateCellSize;
+  if (!cache->templatePort) {
+    cache->templatePixels.assign(size_t(n) * size_t(n), 0);
+    cache->templatePort = NewPortOnBuffer(reinterpret_cast<uint8_t*>(cache->templatePixels.data()), n, n, n * 4);
+  }
+  auto argb = [](COLORWORD c) {
+    return 0xFF000000u | (uint32_t(ColorRed(c)) << 16) | (uint32_t(ColorGreen(c)) << 8) | ColorBlue(c);
+  };
+  // A template bit of 0 is ink.
+  for (int32_t row = 0; row < n; ++row)
+    for (int32_t col = 0; col < n; ++col)
+      cache->templatePixels[size_t(row) * size_t(n) + size_t(col)] =
+          ((bits[row * 3 + col / 8] >> (7 - col % 8)) & 1) ? argb(paper) : argb(ink);
+  ForeColor(33);
+  BackColor(30);
+  const Rect src{0, 0, int16_t(n), int16_t(n)};
+  const Rect dst{int16_t(y), int16_t(x), int16_t(y + n), int16_t(x + n)};
+  CopyBits(GetPortBitMapForCopyBits(cache->templatePort), GetPortBitMapForCopyBits(GetQDGlobalsThePort()), &src, &dst,
+           0, nullptr);
+}
+
+void CFontChart::DrawCell(AFXDC& dc, const Rect& rect, int32_t cell, bool isCurrent, bool isSelected, intptr_t value) {
+  if (!value || !font) return;
+  const OPTIONS& o = Options();
+  const int32_t index = font->CellToGlyphIndex(cell);
+  GLYPH* g = GlyphOf(font, index);
+  const bool inRange = cell < font->lastCell + 1;
+  const bool marked = isCurrent || isSelected;
+  const int32_t left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
+  // The frame: top edge, then the right edge down and the bottom edge back.
+  Line(kFrameGrey, left, top, right, top);
+  Line(kFrameGrey, right - 1, top, right - 1, bottom);
+  Line(kFrameGrey, right - 1, bottom, left - 1, bottom);
+  int32_t areaTop = top + 1;
+  const int32_t areaLeft = left, areaRight = right - 1, areaBottom = bottom;
+  if (captionsShown && captionHeight > 0) {
+    const LONGRECT strip = RectLTRB(areaLeft, areaTop, areaRight, areaTop + captionHeight);
+    Line(marked ? kBlack : kFrameGrey, strip.left, strip.bottom, strip.right - 1, strip.bottom);
+    COLORWORD paper = inRange ? (marked ? kCaptionSelected : kCaptionPaper) : GetSysColor(marked ? 16 : 15);
+    if (g && g->mark) paper = MarkColor(g->mark, 0.7, 0.7);
+    const std::string text = ChartCaptionText(font, cell, captionMode < 0 ? 0 : captionMode);
+    if (text.empty()) {
+      dc.FillSolidRect(strip, paper);
+    } else {
+      auto* cache = reinterpret_cast<CChartPaintCache*>(value);
+      dc.SelectFont(cache->caption.GetFontRecord());
+      SIZE extent{};
+      dc.GetTextExtentPoint(text.c_str(), int32_t(text.size()), &extent);
+      COLORWORD ink = GetSysColor(18);
+      if (marked)
+        ink = MakeColorWord(255, uint8_t(~ColorRed(ink)), uint8_t(~ColorGreen(ink)), uint8_t(~ColorBlue(ink)));
+      dc.SetColors(ink, paper);
+      const int32_t x = strip.left + std::max<int32_t>(0, (strip.right - strip.left - extent.cx) / 2);
+      const int32_t y = strip.top + (strip.bottom - strip.top - extent.cy) / 2;
+      dc.ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &strip, text.c_str(), int32_t(text.size()));
+    }
+    areaTop = strip.bottom + 1;
+  }
+  const LONGRECT area = RectLTRB(areaLeft, areaTop, areaRight, areaBottom);
+  COLORWORD back = kWhite;
+  if (isSelected && isCurrent)
+    back = kNavy;
+  else if (isSelected)
+    back = kTeal;
+  else if (isCurrent)
+    back = kBlack;
+  else if (g && g->mark)
+    back = MarkColor(g->mark, 0.85, 1.0);
+  else if (g && g->maskShown)
+    back = kMaskShown;
+  if (!g) {
+    const COLORWORD brush = (isSelected && isCurrent) ? kNavy : isSelected ? kTeal : isCurrent ? kBlack : kEmptyCell;
+    dc.FillSolidRect(area, brush);
+    // The placeholder: the template font's picture of the cell's character.
+    const uint32_t code = font->IsUnicodeMapped() && inRange ? font->GetCellCode(cell) : 0xFFFF;
+    if (placeholdersShown && code != 0xFFFF && code != 0xFFFFFFFFu && o.ChartUseTemplate && pictureWidth >= 17) {
+      if (TemplateStore().cells.empty()) LoadTemplateFont();
+      if (const TEMPLATECELL* picture = FindTemplateCell(code)) {
+        const int32_t x0 = area.left + (area.right - area.left - kTemplateCellSize) / 2;
+        const int32_t y0 = area.top + (area.bottom - area.top - kTemplateCellSize) / 2;
+        DrawTemplatePicture(picture->bits, x0, y0, marked ? Rgb(192, 192, 192) : Rgb(96, 96, 96), brush, value);
+      }
+    }
+  } else {
+    dc.FillSolidRect(area, back);
+    const COLORWORD ink = HasOutline(g, font) ? (marked ? kWhite : kBlack) : Rgb(192, 192, 192);
+    const int32_t boxLeft = areaLeft + 2, boxTop = areaTop + 2;
+    if (!g->cellPixels || g->cellWidth != pictureWidth || g->cellHeight != pictureHeight) {
+      GLYPHREF ref(g);
+      const WEIGHTVECTOR* weights = font->LayerCount() > 1 ? &font->info.weight_vector : nullptr;
+      MakeChartCellImage(&ref, PackCellSize(pictureWidth, pictureHeight), font, font->UnitsPerEm(), weights, o);
+      font->previewStamp = uint16_t((sizeIndex << 2) | (smoothPictures << 1) | 1);
+      g->CompareWithMask();
+    }
+    DrawPicture(dc, g, boxLeft, boxTop, ink, back, value);
+    if (g->modified)
+      dc.FillSolidRect(RectLTRB(areaLeft, areaTop, areaRight, areaTop + (captionsShown ? 2 : 3)),
+                       marked ? Rgb(128, 128, 128) : kBlack);
+  }
+  if (inRange && !captionsShown) {
+    const COLORWORD pen = marked ? kOutlineFrameSelected : kOutlineFrame;
+    Line(pen, areaLeft, top + 1, areaRight - 1, top + 1);
+    Line(pen, areaRight - 1, top + 1, areaRight - 1, areaBottom - 1);
+    Line(pen, areaRight - 1, areaBottom - 1, areaLeft, areaBottom - 1);
+    Line(pen, areaLeft, areaBottom - 1, areaLeft, top + 1);
+  }
+}
+
+// ---- Input -----------------------------------------------------------------
+
+void CFontChart::OnMouseMoved(uint32_t modifiers, Point point) {
+  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x90000416, 0, reinterpret_cast<LPARAM>("IDS_HELP_FONTCHART"));
+  CCellChart::OnMouseMoved(modifiers, point);
+}
+
+void CFontChart::OnMouseWheel(uint32_t modifiers, int32_t delta) {
+  if (!(modifiers & 0x100)) {
+    OnVScroll(delta < 0 ? 1 : 0, 0);
+    return;
+  }
+  if (count <= 0) return;
+  const int32_t old = currentCell;
+  const int32_t cell = delta < 0 ? std::min(old + 1, count - 1) : std::max(old - 1, 0);
+  InvalidateCell(old);
+  if (!(modifiers & 0x200)) {
+    SelectRange(cell, cell);
+  } else if (!AnySelected()) {
+    SelectRange(std::min(old, cell), std::max(old, cell));
+  } else {
+    AddRange(std::min(old, cell), std::max(old, cell));
+  }
+  currentCell = cell;
+  InvalidateCell(cell);
+  EnsureVisible(cell, cell);
+  NotifySelection();
+}
+
+void CFontChart::GoToCharacter(uint32_t character) {
+  if (!font || character <= 32) return;
+  const int index = font->FindGlyphByUnicode(character);
+  if (index >= 0) {
+    const int32_t cell = font->CellToGlyphIndexReverse(index);
+    if (cell >= 0) SetCurrentCell(cell);
+    return;
+  }
+  SetCurrentCell(int32_t(character));
+}
+
+void CFontChart::FindByTypedText(const char* prefix) {
+  if (!font || !prefix || !prefix[0]) return;
+  const size_t n = std::strlen(prefix);
+  // A single character goes to its character; a longer prefix to the first
+  // cell whose glyph name starts with it.
+  if (n > 1) {
+    for (int32_t cell = 0; cell < count; ++cell) {
+      const char* name = font->GetCellName(cell);
+      if (name && std::strncmp(name, prefix, n) == 0) {
+        SetCurrentCell(cell);
+        return;
+      }
+    }
+  }
+  char32_t c = 0;
+  if (vx::DecodeUtf8Char(prefix, c) > 0) GoToCharacter(uint32_t(c));
+}
+
+LRESULT CFontChart::AcceptsDrag(intptr_t kind, AFXHost* source) {
+  dropBetweenFonts = 0;
+  (void)kind;
+  if (!source || !font) return 0;
+  const intptr_t sourceFont = source->SendMessage(0x90000403, 0, 0);
+  const intptr_t ownFont = SendMessage(0x90000403, 0, 0);
+  const bool command = (GetCurrentKeyModifiers() & 0x100) != 0;
+  if ((!command || font->cellKind == FONT::ckGlyphIndex) && sourceFont == ownFont) return kDragAccepted;
+  AFXHost* main = AfxGetMainWnd();
+  auto* other = main ? reinterpret_cast<FONT*>(main->SendMessage(0x9000040B, WPARAM(sourceFont), 0)) : nullptr;
+  if (!other) return 0;
+  if (other->LayerCount() == font->LayerCount() || other->LayerCount() <= 1) {
+    dropBetweenFonts = 1;
+    return kDragAccepted;
+  }
+  return 0;
+}
+
+LRESULT CFontChart::OnDrop(intptr_t, intptr_t) {
+  // Moving and copying the dropped glyphs belongs to the glyph clipboard
+  // commands; the drop itself only marks where the cells went.
+  return 0;
+}
+
+LRESULT CFontChart::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case 0x90000403:
+      return GetParent() ? GetParent()->SendMessage(message, wParam, lParam) : -1;
+    case 0x9000040F:
+      return kFontChartKind;
+    case 0x90000413:
+      OnOptionsChanged();
+      return 1;
+    case 0x9000041E:
+      return wParam == 1002 ? dropBetweenFonts : 0;
+    case kMsgDragEnter:
+      if (GetParent()) GetParent()->SelectWindow();
+      return CCellChart::WindowProc(message, wParam, lParam);
+    case kMsgDragEnd:
+      dragSource = reinterpret_cast<AFXHost*>(lParam);
+      return 0;
+    case WM_MOUSEWHEEL:
+      OnMouseWheel(uint32_t(wParam) & 0xFFFF, int32_t(int16_t(uint32_t(wParam) >> 16)));
+      return 1;
+    case WM_LBUTTONDBLCLK:
+      if (GetParent()) GetParent()->SendMessage(0x90000414, WPARAM(currentCell), 0);
+      return 1;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case 0xF000009A:
+      return 1;
+    default:
+      return CCellChart::WindowProc(message, wParam, lParam);
+  }
+}
