@@ -17,6 +17,7 @@
 #include "app/frame_dialogs.h"
 #include "app/frame_messages.h"
 #include "app/open_dialogs.h"
+#include "base/text_utils.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
