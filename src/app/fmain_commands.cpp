@@ -115,7 +115,7 @@ void FMAIN::ToggleToolbar(uint32_t number) {
   if (CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr))
     manager->CloseToolbar(bar, true);
   else
-    manager->ShowToolbar(this, number, 128, true, 0);
+    manager->ShowToolbar(nullptr, number, 128, true, 0);  // the main window's own bars have no owner
 }
 
 void FMAIN::OnUpdateToolbar(CCmdUI* ui, uint32_t number) {

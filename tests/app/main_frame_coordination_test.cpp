@@ -493,7 +493,7 @@ TEST_F(MainFrameCoordination, PanelsAndBarsFollowTheActiveWindow) {
   AfxGetOptions()->HideToolbars = 1;
   Activate(glyphs);
   CToolbarManager* bars = AfxGetToolbarManager();
-  bars->ShowToolbar(frame.get(), 26037, 128, true, 0);
+  bars->ShowToolbar(nullptr, 26037, 128, true, 0);
   frame->SendMessage(kNotifyActiveWindow, 1, 0);
   EXPECT_EQ(bars->FindToolbarObject(26037, 0, nullptr), nullptr);
   Activate(chart);
