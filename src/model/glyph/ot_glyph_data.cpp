@@ -246,7 +246,9 @@ void OTGLYPHDATA::ReadLayerPositions(PACKSTREAM& s, int layers) {
   (void)layers;  // the stored layer count decides
   const int n = s.ReadNumber();
   const int stored = s.ReadNumber();
-  if (n < 0 || stored < 0) return;
+  // Without layers nothing follows: a count then names no bytes, and must
+  // not make anchors out of the next field's.
+  if (n < 0 || stored <= 0) return;
   for (int i = 0; i < n && s.Remaining() > 0; ++i) {
     if (i >= anchors.count) AddAnchor(nullptr);
     OTANCHOR* a = anchors.GetAt(i);

@@ -95,3 +95,20 @@ TEST(OTGlyphData, LayerHousekeepingAndStreams) {
   EXPECT_EQ(back.anchors.GetAt(0)->mark, 7);
   EXPECT_EQ(back.anchors.GetAt(0)->data, 99u);
 }
+
+// Positions stored for no layers carry no bytes: a huge anchor count then
+// makes no anchors out of the bytes of the fields that follow.
+TEST(OTGlyphData, LayerPositionsWithoutLayersMakeNoAnchors) {
+  PACKSTREAM s;
+  s.Create(64);
+  s.grow = 1;
+  s.WriteNumber(1000000);
+  s.WriteNumber(0);
+  const int64_t counts = s.position;
+  for (int i = 0; i < 20; ++i) s.WriteNumber(7);  // the next field's bytes
+  s.Rewind();
+  OTGLYPHDATA d;
+  d.ReadLayerPositions(s, 2);
+  EXPECT_EQ(d.anchors.count, 0);
+  EXPECT_EQ(s.position, counts);
+}
