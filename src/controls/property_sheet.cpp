@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 
 #include "platform/kit/controls.h"
@@ -319,7 +320,12 @@ std::optional<std::string> ExpandPath(const char* pattern) {
 
 int32_t OpenDocumentWithApp(const char* application, const char* document) {
   const std::optional<std::string> app = ExpandPath(application);
-  const std::optional<std::string> doc = ExpandPath(document);
+  // A document that exists as named is that file: its name is never read
+  // as a pattern ("a[1].py" beside "a1.py" opens itself).
+  std::error_code ec;
+  const std::optional<std::string> doc = document && *document && std::filesystem::exists(document, ec)
+                                             ? std::optional<std::string>(document)
+                                             : ExpandPath(document);
   if (!app || !doc) return -43;  // fnfErr
   std::vector<char*> argv{const_cast<char*>(app->c_str()), const_cast<char*>(doc->c_str()), nullptr};
   pid_t pid = 0;

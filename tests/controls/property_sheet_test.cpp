@@ -158,6 +158,17 @@ TEST(OpenDocumentWithApp, ExpandsPathsAndStartsWithoutWaiting) {
   for (int i = 0; i < 200 && std::filesystem::last_write_time(document) == stamp; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_NE(std::filesystem::last_write_time(document), stamp);
+  // A name that reads as a pattern opens itself, not the file it matches.
+  const auto bracketed = dir / "a[1].py", matched = dir / "a1.py";
+  std::ofstream(bracketed) << "x";
+  std::ofstream(matched) << "x";
+  const auto before = std::filesystem::last_write_time(bracketed), other = std::filesystem::last_write_time(matched);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(OpenDocumentWithApp("/usr/bin/touch", bracketed.c_str()), 0);
+  for (int i = 0; i < 200 && std::filesystem::last_write_time(bracketed) == before; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(std::filesystem::last_write_time(bracketed), before);
+  EXPECT_EQ(std::filesystem::last_write_time(matched), other);
   std::filesystem::remove_all(dir);
 }
 
