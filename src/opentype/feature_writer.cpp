@@ -343,15 +343,20 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
     out << ";\n";
   };
   std::set<std::string> firsts;
-  for (auto& r : rules) {
-    if (r->first.classIndex >= 0 && size_t(r->first.classIndex) < d.classRecords.size() &&
-        std::strcmp(d.classRecords[size_t(r->first.classIndex)].name, "_space") == 0 && r->second.Count() < 4 &&
-        r->first.Count() > 100)
-      continue;
-    for (const OT_GLYPHREF& g : r->first.glyphs) firsts.insert(g.name);
-    writeRule(r->first, r->second, r->firstValue, r->secondValue,
-              format == 1 && r->first.Count() == 1 && decided.count(r->first.glyphs[0].name));
-  }
+  OT_COVERAGE firstSecond;  // the second list of the first record
+  bool any = false;
+  ForEachRule([&](const OT_PAIRRECORD& r) {
+    if (!any) firstSecond = r.second;
+    any = true;
+    if (r.first.classIndex >= 0 && size_t(r.first.classIndex) < d.classRecords.size() &&
+        std::strcmp(d.classRecords[size_t(r.first.classIndex)].name, "_space") == 0 && r.second.Count() < 4 &&
+        r.first.Count() > 100)
+      return;
+    if (format == 2)
+      for (const OT_GLYPHREF& g : r.first.glyphs) firsts.insert(g.name);
+    writeRule(r.first, r.second, r.firstValue, r.secondValue,
+              format == 1 && r.first.Count() == 1 && !decided.empty() && decided.count(r.first.glyphs[0].name));
+  });
   if (format != 2) return;
   // Covered glyphs whose values are all zero have no rule, yet the subtable
   // decides their pairs: a zero rule keeps them covered.
@@ -359,11 +364,8 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   for (const OT_GLYPHREF& g : coverage.glyphs)
     if (!firsts.count(g.name) && !decided.count(g.name)) zero.glyphs.push_back(g);
   if (zero.glyphs.empty()) return;
-  OT_COVERAGE second;
-  if (!rules.empty())
-    second = rules[0]->second;
-  else
-    second.glyphs.push_back(zero.glyphs[0]);
+  OT_COVERAGE second = firstSecond;
+  if (!any) second.glyphs.push_back(zero.glyphs[0]);
   writeRule(zero, second, OT_VALUE(), OT_VALUE(), false);
 }
 
@@ -821,7 +823,7 @@ void OT_DATA::BuildFeatureCode(bool withText) {
   for (size_t i = 0; i < featureBlocks.size(); ++i) {
     std::ostringstream text;
     WriteFeature(text, int32_t(i));
-    featureBlocks[i]->SetName(text.str().c_str());
+    featureBlocks[i]->SetName(std::move(text).str());
   }
   std::ostringstream prefix, systems;
   WriteFeaturePrefix(prefix);

@@ -126,6 +126,7 @@ void ImportKernClasses(OT_DATA& data, FONT* font, int keep) {
     for (auto& s : lookup->subtables) {
       auto* pair = dynamic_cast<OT_LSP_PAIR*>(s.get());
       if (!pair) continue;
+      // Only `rules` can name a class: the glyph pairs name single glyphs.
       for (auto& rule : pair->rules) {
         if (OT_CLASSRECORD* left = recordOf(rule->first))
           if (!(std::strcmp(left->name, "_space") == 0 && rule->second.Count() <= 3 && rule->first.Count() >= 101))

@@ -37,17 +37,17 @@ void ImportKernFeatureLookups(int32_t feature, FONT* font, OT_DATA& data, const 
       for (const auto& sub : lookup->subtables) {
         const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(sub.get());
         if (!pairs) continue;
-        for (const auto& rule : pairs->rules) {
-          const bool classRule = rule->first.Count() > 1 || rule->second.Count() > 1;
-          if (classRule != (pass == 2) || rule->first.Count() == 0 || rule->second.Count() == 0) continue;
-          const uint16_t left = rule->first.glyphs[0].glyphId, right = rule->second.glyphs[0].glyphId;
-          if (left >= glyphCount || right >= glyphCount) continue;
+        pairs->ForEachRule([&](const OT_PAIRRECORD& rule) {
+          const bool classRule = rule.first.Count() > 1 || rule.second.Count() > 1;
+          if (classRule != (pass == 2) || rule.first.Count() == 0 || rule.second.Count() == 0) return;
+          const uint16_t left = rule.first.glyphs[0].glyphId, right = rule.second.glyphs[0].glyphId;
+          if (left >= glyphCount || right >= glyphCount) return;
           GLYPH* g = font->GetGlyph(left);
-          if (!g) continue;
-          const int32_t value = rule->firstValue.XAdvance() + rule->secondValue.XPlacement();
-          if (!reader && scaled(value) == 0) continue;
-          if (pass == 2 && rule->first.Count() > 1) {
-            if (rule->first.classIndex == -1) {
+          if (!g) return;
+          const int32_t value = rule.firstValue.XAdvance() + rule.secondValue.XPlacement();
+          if (!reader && scaled(value) == 0) return;
+          if (pass == 2 && rule.first.Count() > 1) {
+            if (rule.first.classIndex == -1) {
               g->SetKerningPair(right, scaled(value), 0, false, nullptr);
             } else {
               // An equal pair goes, so that the pair stored next comes last.
@@ -56,7 +56,7 @@ void ImportKernFeatureLookups(int32_t feature, FONT* font, OT_DATA& data, const 
             }
           }
           store(g, left, right, value);
-        }
+        });
       }
     }
 }

@@ -221,6 +221,7 @@ void OT_LSS_CHAINED_CONTEXT::MarkClassUse(OT_DATA& d, int32_t f) {
 void OT_LSP_SINGLE::RegisterClasses(OT_DATA& d) { d.RegisterClass(coverage, false); }
 void OT_LSP_SINGLE::MarkClassUse(OT_DATA& d, int32_t f) { MarkUse(d, coverage, f); }
 void OT_LSP_PAIR::RegisterClasses(OT_DATA& d) {
+  // The glyph pairs name single glyphs, which are never a class.
   for (auto& r : rules) {
     d.RegisterClass(r->first, true);
     d.RegisterClass(r->second, true);

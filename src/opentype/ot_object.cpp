@@ -1,10 +1,19 @@
 #include "opentype/ot_object.h"
 
+#include <cstring>
+#include <utility>
+
 #include "opentype/ot_subtable.h"
 
 void OT_TAGOBJECT::SetName(const char* text) {
   hasName = text != nullptr;
   name = text ? text : "";
+}
+
+void OT_TAGOBJECT::SetName(std::string&& text) {
+  hasName = true;
+  text.resize(std::strlen(text.c_str()));
+  name = std::move(text);
 }
 
 void OT_TAGOBJECT::SetComment(const char* text) {

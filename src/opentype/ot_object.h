@@ -28,6 +28,9 @@ class OT_TAGOBJECT : public OT_OBJECT {
   OT_TAGOBJECT(OT_TAG t, const char* n) : tag(t) { SetName(n); }
   // Stores a copy of text; null removes it.
   void SetName(const char* text);
+  // Takes the text up to its first null character, without a copy (a
+  // feature block's text may run to tens of megabytes).
+  void SetName(std::string&& text);
   void SetComment(const char* text);
   const char* Comment() const { return hasComment ? comment.c_str() : nullptr; }
 

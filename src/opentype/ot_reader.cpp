@@ -1,10 +1,13 @@
 // Reading GSUB and GPOS into OT_DATA. Offsets are relative to the structure
 // that holds them; every read goes through the bounded OT_BUFFER cursor.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
+#include <unordered_map>
 
 #include "opentype/ot_data.h"
 
@@ -612,27 +615,50 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
     data.SpendGlyphs(rule->first.glyphs.size() + rule->second.glyphs.size());
     rules.push_back(std::move(rule));
   };
-  OT_GLYPHREF ref;
   if (format == 1) {
+    // Each glyph is resolved once, and each distinct pair of values kept
+    // once: a kerning lookup repeats both a great many times.
+    std::unordered_map<uint16_t, size_t> glyphAt;
+    auto addGlyph = [&](const OT_GLYPHREF* known, uint16_t glyphId) {
+      if (!glyphAt.emplace(glyphId, pairGlyphs.glyphs.size()).second) return;
+      OT_GLYPHREF ref;
+      if (known)
+        ref = *known;
+      else
+        OT_GLYPHREF::Resolve(ref, font, glyphId);
+      pairGlyphs.glyphs.push_back(ref);
+    };
+    std::map<std::array<int16_t, 24>, uint32_t> valuesAt;
+    OT_VALUE firstValue, secondValue;
     uint16_t setCount = data.ReadU16(pos + 8);
     int32_t n = std::min<int32_t>(setCount, coverage.Count());
     for (int32_t i = 0; i < n; ++i) {
       uint32_t set = pos + data.ReadU16(pos + 10 + 2u * uint32_t(i));
       uint16_t count = data.ReadU16(set);
+      const OT_GLYPHREF& first = coverage.glyphs[size_t(i)];
       for (uint16_t j = 0; j < count; ++j) {
         uint32_t rp = set + 2 + j * (2 + size1 + size2);
         uint16_t second = data.RemapGlyph(data.ReadU16(rp));
-        auto rule = std::make_unique<OT_PAIRRECORD>();
-        OT_VALUE::Read(rule->firstValue, data, rp + 2, valueFormat1);
-        OT_VALUE::Read(rule->secondValue, data, rp + 2 + size1, valueFormat2);
+        OT_VALUE::Read(firstValue, data, rp + 2, valueFormat1);
+        OT_VALUE::Read(secondValue, data, rp + 2 + size1, valueFormat2);
+        data.SpendGlyphs(2);
         // A pair of zero values is kept: it still decides the pair, so that
         // the subtables after it do not.
-        rule->first.glyphs.push_back(coverage.glyphs[size_t(i)]);
-        OT_GLYPHREF::Resolve(ref, font, second);
-        rule->second.glyphs.push_back(ref);
-        addRule(std::move(rule));
+        std::array<int16_t, 24> key;
+        std::copy(std::begin(firstValue.v), std::end(firstValue.v), key.begin());
+        std::copy(std::begin(secondValue.v), std::end(secondValue.v), key.begin() + 12);
+        auto [at, added] = valuesAt.emplace(key, uint32_t(pairValues.size()));
+        if (added) pairValues.emplace_back(firstValue, secondValue);
+        addGlyph(&first, first.glyphId);
+        addGlyph(nullptr, second);
+        glyphPairs.push_back({first.glyphId, second, at->second});
       }
     }
+    std::sort(pairGlyphs.glyphs.begin(), pairGlyphs.glyphs.end(),
+              [](const OT_GLYPHREF& a, const OT_GLYPHREF& b) { return a.glyphId < b.glyphId; });
+    std::stable_sort(glyphPairs.begin(), glyphPairs.end(), [](const OT_GLYPHPAIR& a, const OT_GLYPHPAIR& b) {
+      return a.first != b.first ? a.first < b.first : a.second < b.second;
+    });
   } else {
     uint16_t cd1 = data.ReadU16(pos + 8);
     uint16_t cd2 = data.ReadU16();
@@ -782,6 +808,7 @@ void OT_LSS_CHAINED_CONTEXT::ForEachGlyphList(const std::function<void(OT_COVERA
 void OT_LSP_SINGLE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) { f(coverage); }
 void OT_LSP_PAIR::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) {
   f(coverage);
+  f(pairGlyphs);
   for (auto& r : rules) {
     f(r->first);
     f(r->second);

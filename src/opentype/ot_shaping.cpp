@@ -2,6 +2,8 @@
 // writer's computation of contextual outputs). A preview aid, not a full
 // shaping engine: each lookup runs once over the whole run.
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "opentype/ot_data.h"
 
@@ -258,9 +260,36 @@ bool OT_PAIRRECORD::Contains(uint16_t firstId, uint16_t secondId) const {
 }
 
 int32_t OT_LSP_PAIR::FindRecord(uint16_t firstId, uint16_t secondId) const {
+  auto at = std::lower_bound(glyphPairs.begin(), glyphPairs.end(), std::make_pair(firstId, secondId),
+                             [](const OT_GLYPHPAIR& p, const std::pair<uint16_t, uint16_t>& key) {
+                               return p.first != key.first ? p.first < key.first : p.second < key.second;
+                             });
+  if (at != glyphPairs.end() && at->first == firstId && at->second == secondId) return int32_t(at - glyphPairs.begin());
   for (size_t i = 0; i < rules.size(); ++i)
-    if (rules[i]->Contains(firstId, secondId)) return int32_t(i);
+    if (rules[i]->Contains(firstId, secondId)) return int32_t(glyphPairs.size() + i);
   return -1;
+}
+
+const OT_GLYPHREF& OT_LSP_PAIR::PairGlyph(uint16_t glyphId) const {
+  static const OT_GLYPHREF kNone;
+  auto at = std::lower_bound(pairGlyphs.glyphs.begin(), pairGlyphs.glyphs.end(), glyphId,
+                             [](const OT_GLYPHREF& g, uint16_t id) { return g.glyphId < id; });
+  return at != pairGlyphs.glyphs.end() && at->glyphId == glyphId ? *at : kNone;
+}
+
+void OT_LSP_PAIR::ForEachRule(const std::function<void(const OT_PAIRRECORD&)>& f) const {
+  if (!glyphPairs.empty()) {
+    OT_PAIRRECORD record;
+    record.first.glyphs.resize(1);
+    record.second.glyphs.resize(1);
+    for (const OT_GLYPHPAIR& p : glyphPairs) {
+      record.first.glyphs[0] = PairGlyph(p.first);
+      record.second.glyphs[0] = PairGlyph(p.second);
+      std::tie(record.firstValue, record.secondValue) = pairValues[p.values];
+      f(record);
+    }
+  }
+  for (const auto& r : rules) f(*r);
 }
 
 void OT_LSP_PAIR::Position(const OT_COVERAGE& run, OT_POSITION* records, int32_t count, OT_DATA&, int32_t& pos) {
@@ -268,11 +297,16 @@ void OT_LSP_PAIR::Position(const OT_COVERAGE& run, OT_POSITION* records, int32_t
   // looking further would apply every later pair once per earlier glyph.
   const int32_t j = pos;
   if (j + 1 >= run.Count() || j + 1 >= count) return;
-  int32_t r = FindRecord(records[j].glyphId, records[j + 1].glyphId);
+  const int32_t r = FindRecord(records[j].glyphId, records[j + 1].glyphId);
   if (r >= 0) {
     pos = j + 1;
-    if (valueFormat1) AddValue(records[j], rules[size_t(r)]->firstValue);
-    if (valueFormat2) AddValue(records[j + 1], rules[size_t(r)]->secondValue);
+    const size_t pairs = glyphPairs.size();
+    const OT_VALUE& first =
+        size_t(r) < pairs ? pairValues[glyphPairs[size_t(r)].values].first : rules[size_t(r) - pairs]->firstValue;
+    const OT_VALUE& second =
+        size_t(r) < pairs ? pairValues[glyphPairs[size_t(r)].values].second : rules[size_t(r) - pairs]->secondValue;
+    if (valueFormat1) AddValue(records[j], first);
+    if (valueFormat2) AddValue(records[j + 1], second);
   } else if (format == 2 && coverage.IndexOf(run.glyphs[size_t(j)]) >= 0) {
     pos = j + 1;
   }

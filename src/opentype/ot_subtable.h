@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "opentype/ot_object.h"
@@ -170,9 +171,25 @@ struct OT_PAIRRECORD {
   bool Contains(uint16_t firstId, uint16_t secondId) const;
 };
 
+// A pair of two single glyphs, by glyph id, and the index of its two
+// values in the subtable's table of values.
+struct OT_GLYPHPAIR {
+  uint16_t first = 0, second = 0;
+  uint32_t values = 0;
+};
+
 class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
  public:
   uint16_t valueFormat1 = 0, valueFormat2 = 0;
+  // The pairs of two single glyphs read from a glyph-pair subtable, which a
+  // large kerning lookup holds by the million, kept in a few bytes each:
+  // every glyph they name once in pairGlyphs (in glyph id order), every
+  // distinct pair of values once in pairValues, and the pairs in the order
+  // of their glyph ids. They come before `rules`, which holds the pairs of
+  // glyph lists and any record added one by one.
+  OT_COVERAGE pairGlyphs;
+  std::vector<std::pair<OT_VALUE, OT_VALUE>> pairValues;
+  std::vector<OT_GLYPHPAIR> glyphPairs;
   std::vector<std::unique_ptr<OT_PAIRRECORD>> rules;
   OT_COVERAGE coverage;
   void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
@@ -180,7 +197,15 @@ class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
   void Position(const OT_COVERAGE&, OT_POSITION*, int32_t, OT_DATA&, int32_t&) override;
   void RegisterClasses(OT_DATA&) override;
   void ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) override;
+  // The index of the first record, in the order of ForEachRule, that holds
+  // the pair; -1 when none does.
   int32_t FindRecord(uint16_t firstId, uint16_t secondId) const;
+  // Every record in order: the glyph pairs, then `rules`. A glyph pair is
+  // lent as a record that lives for the call only.
+  void ForEachRule(const std::function<void(const OT_PAIRRECORD&)>& f) const;
+  int32_t RuleCount() const { return int32_t(glyphPairs.size() + rules.size()); }
+  // The reference of a glyph that a glyph pair names.
+  const OT_GLYPHREF& PairGlyph(uint16_t glyphId) const;
 };
 
 struct OT_CURSIVERECORD {

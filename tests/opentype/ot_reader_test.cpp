@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "ot_test_util.h"
 #include "table_builder.h"
@@ -183,6 +184,55 @@ TEST(GposReader, ZeroAnchorOffsetsMeanNoAnchor) {
   std::ostringstream out2;
   cu->WriteFeatureText(out2, data2);
   EXPECT_EQ(out2.str(), "    pos cursive _7 <anchor NULL> <anchor 5 6 contourpoint 3>;\n");
+}
+
+TEST(GposReader, GlyphPairsKeepTheirOrderDuplicatesAndValues) {
+  // Pair positioning by glyphs: first glyphs 3 and 9 (coverage order), the
+  // pairs of each given out of order; 3-12 twice (the first decides), a
+  // pair of zero value (it still decides its pair), -20 used twice.
+  Bytes p;
+  p.U16(1);
+  size_t cov = p.Hole();
+  p.U16s({4, 0, 2});  // x advance of the first glyph only
+  size_t set3 = p.Hole(), set9 = p.Hole();
+  p.Patch(cov, 0);
+  p.U16s({1, 2, 3, 9});
+  p.Patch(set3, 0);
+  p.U16s({3, 12, uint16_t(-50), 4, uint16_t(-20), 12, uint16_t(-99)});
+  p.Patch(set9, 0);
+  p.U16s({2, 3, 0, 4, uint16_t(-20)});
+  Bytes gpos = OneLookup(2, p, false);
+  OT_DATA data;
+  ASSERT_EQ(data.ReadTable(gpos.data.data(), uint32_t(gpos.size()), OT_KIND_GPOS, nullptr), 0);
+  auto* pair = dynamic_cast<OT_LSP_PAIR*>(data.lookups[0]->subtables[0].get());
+  ASSERT_NE(pair, nullptr);
+  EXPECT_EQ(pair->RuleCount(), 5);
+  std::ostringstream out;
+  pair->WriteFeatureText(out, data);
+  EXPECT_EQ(out.str(),
+            "    pos _3 _4 -20;\n    pos _3 _12 -50;\n    pos _3 _12 -99;\n    pos _9 _3 0;\n    pos _9 _4 -20;\n");
+  int glyphs = 0;
+  pair->ForEachGlyphList([&](OT_COVERAGE& c) { glyphs += c.Count(); });
+  EXPECT_EQ(glyphs, 2 + 4);  // the coverage, then each glyph of a pair once
+
+  // (run, x advances after the lookup): the first of two records decides.
+  const struct {
+    std::vector<uint16_t> run;
+    std::vector<int32_t> advances;
+  } cases[] = {{{3, 12}, {-50, 0}}, {{9, 3, 4}, {0, -20, 0}}, {{9, 4, 3}, {-20, 0, 0}}, {{4, 3}, {0, 0}}};
+  for (const auto& c : cases) {
+    OT_COVERAGE run;
+    std::vector<OT_POSITION> records(c.run.size());
+    for (size_t k = 0; k < c.run.size(); ++k) {
+      OT_GLYPHREF g;
+      OT_GLYPHREF::Resolve(g, nullptr, c.run[k]);
+      run.Append(g);
+      records[k].glyphId = c.run[k];
+    }
+    data.lookups[0]->Position(run, records.data(), run.Count(), data, 0);
+    for (size_t k = 0; k < c.run.size(); ++k)
+      EXPECT_EQ(records[k].xAdvance, c.advances[k]) << "glyph " << k << " of a run starting " << c.run[0];
+  }
 }
 
 TEST(GsubReader, ClassZeroOfAChainingRuleIsEveryOtherGlyph) {
