@@ -400,6 +400,11 @@ class FMAIN : public VXFrameWnd {
   static bool ExecutesFrameCommand(uint32_t command);
   bool ExecuteFrameCommand(uint32_t command, LPARAM lParam);
   bool UpdateFrameCommand(uint32_t command, CCmdUI* ui);
+  // The main window's bars: the stored layout, else the default bars
+  // titled and stored as "Toolbars:Default" records (false then).
+  void CreateMainWindow() override;
+  bool CreateMainWindowBars();
+  bool TitleToolbar(uint32_t number);
   // Closes the bar when it is open (its place recorded), else opens it at
   // its last place.
   void ToggleToolbar(uint32_t number);

@@ -17,10 +17,14 @@
 #include <vector>
 
 #include "framework/toolbar_services.h"
+#include "platform/carbon/carbon_events.h"
+#include "platform/kit/l_periodical.h"
+#include "toolbars/dock_geometry.h"
 #include "toolbars/toolbar_records.h"
 
 class LStream;
 class CToolbarView;
+class CToolbar;
 
 // Dock sides of containers and bars.
 enum : int32_t { kDockFloating = 1, kDockTop = 2, kDockBottom = 3, kDockLeft = 4, kDockRight = 5, kDockNone = 6 };
@@ -149,6 +153,7 @@ class CToolbarView {
   Rect windowBounds = {};  // global, of the floating window
   Rect frame = {};         // of a docked row, global
   bool closing = false;
+  bool laidOut = false;  // its window was placed along its edge once
 
  private:
   friend class CToolbarManager;
@@ -242,7 +247,46 @@ class CToolbarManager : public AFXToolbarServices {
   void SetEnabled(bool on) { enabled_ = on; }
   bool IsShuttingDown() const { return state_ == 2; }
 
+  // The windows (toolbar_window.cpp). Brings the toolbar windows in step
+  // with the main window's containers: docked rows laid out along the
+  // screen edges, a window for each container, emptied ones gone.
+  void SyncWindows();
+  // The deferred pass of SyncWindows (and of the windows' bounds).
+  void WindowsCatchUp();
+  CToolbar* WindowOf(const CToolbarView* view) const;
+  // Asks every button of every window for its command's state.
+  void UpdateButtonStates();
+  // Sorts the toolbar windows (docked before floating, by side and place)
+  // and stacks them in that order, the floating ones in front.
+  void RestackToolbarWindows();
+  // While the customisation window is open the toolbar windows are utility
+  // windows (above modal panels), else toolbar windows.
+  void EnterCustomisationMode();
+  void LeaveCustomisationMode();
+  bool IsCustomising() const { return customising_; }
+  // The docked, visible container of `owner` under a global point.
+  CToolbarView* FindDockViewAtPoint(Point p, void* owner) const;
+  // The container under a point, else a new one on the side the point
+  // offers the bar (`created` says so), else none.
+  CToolbarView* FindOrCreateDockViewAtPoint(CToolbarObject* bar, Point p, const Rect& barRect, bool* created);
+  // The outline of a dragged bar whose frame the mouse has taken to
+  // `barRect` (global).
+  Rect DragOutlineOf(CToolbarObject* bar, const Rect& barRect, Point p, bool floatOnly) const;
+  // Drags a bar from a global point while the button is down, showing its
+  // outline on the screen, and drops it: on the row or edge under the
+  // mouse, or floating (Command held keeps it floating).
+  void TrackBarDrag(CToolbarObject* bar, Point start, uint32_t modifiers);
+  // A window handles a click or a command: its panes stay until it is done.
+  void EnterWindowCall() { ++windowCalls_; }
+  void LeaveWindowCall() { --windowCalls_; }
+
  private:
+  DockDesktop DesktopModel(std::vector<CToolbarView*>* rows) const;
+  void SizeBar(CToolbarObject* bar);
+  void LayOutDockedRows();
+  Rect FreeDesktop(const Rect* reference) const;
+  Rect FloatingBoundsOf(CToolbarView* view);
+  void RetireWindowOf(const CToolbarView* view);
   void DeleteView(CToolbarView* view);
   void DeleteBar(CToolbarObject* bar);
   void ReadLayoutFrom(LStream& in, std::vector<CToolbarView*>* built);
@@ -255,6 +299,16 @@ class CToolbarManager : public AFXToolbarServices {
   std::map<uint32_t, AFXToolbarPlace> lastPlaces_;
   std::vector<TBObjectSavedState> savedStates_;
   std::vector<sToolbarsLastPlaceRec> lastPlaceRecs_;
+  std::vector<std::pair<CToolbarView*, std::unique_ptr<CToolbar>>> windows_;
+  std::vector<std::unique_ptr<CToolbar>> retired_;
+  bool customising_ = false;
+  int32_t windowCalls_ = 0;
+  // Moves between containers under way, and a pass of SyncWindows: the
+  // windows catch up once they are over.
+  int32_t moves_ = 0;
+  bool syncing_ = false;
+  EventLoopTimerRef syncTimer_ = nullptr;
+  std::unique_ptr<LPeriodical> idler_;  // the buttons' states on idle passes
 };
 
 // The manager while it exists.

@@ -31,6 +31,15 @@ bool SidePermitted(uint32_t type, int32_t side) {
   return side >= 1 && side <= 5 && (type & kBits[side]) != 0;
 }
 
+// Counts a move between containers while it runs.
+struct MoveUnderWay {
+  explicit MoveUnderWay(int32_t& count) : count_(count) { ++count_; }
+  ~MoveUnderWay() { --count_; }
+  MoveUnderWay(const MoveUnderWay&) = delete;
+  MoveUnderWay& operator=(const MoveUnderWay&) = delete;
+  int32_t& count_;
+};
+
 // A new row beside a full one: same owner, side and length.
 CToolbarView* NewRowBeside(CToolbarManager& manager, const CToolbarView& view) {
   CToolbarView* row = manager.FindOrCreateDockView(view.GetOwner(), view.GetDockSide(), true);
@@ -96,6 +105,8 @@ void CToolbarManager::StretchBar(CToolbarView* view, CToolbarObject* bar) {
 CToolbarObject* CToolbarManager::MoveToContainer(CToolbarObject* bar, CToolbarView* target, const Rect& drop,
                                                  bool keepPoint) {
   if (!bar || bar->container_ == target) return bar;
+  // A row made for the bar stays, empty, until the bar is in it.
+  MoveUnderWay underWay(moves_);
   // The bar's state goes with it: the new bar is built in the target.
   CToolbarObject state = *bar;
   auto carry = [&](CToolbarObject* moved) {
@@ -111,6 +122,7 @@ CToolbarObject* CToolbarManager::MoveToContainer(CToolbarObject* bar, CToolbarVi
     moved->height = state.height;
   };
   const uint32_t number = bar->GetNumber();
+  const int32_t oldSide = bar->GetDockSide();
   if (target && SidePermitted(bar->type, target->GetDockSide())) {
     CloseToolbar(bar, true);
     int32_t h = 0, v = 0;
@@ -120,6 +132,9 @@ CToolbarObject* CToolbarManager::MoveToContainer(CToolbarObject* bar, CToolbarVi
     }
     CToolbarObject* moved = CreateToolbarObjectAt(target, h, v, number);
     carry(moved);
+    // A bar that turns from a row into a column (or back) lays its items
+    // out anew.
+    if ((oldSide <= kDockBottom) != (target->GetDockSide() <= kDockBottom)) moved->Relayout();
     target->visible = true;
     if (target->GetDockSide() != kDockFloating) ArrangeBars(target);
     if (Docked(*moved)) DockedBarsChanged();
