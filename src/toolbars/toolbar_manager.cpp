@@ -76,6 +76,7 @@ CToolbarObject* CToolbarView::FindBar(uint32_t number, uint32_t sub, void* owner
 
 CToolbarManager::CToolbarManager(int flag) : flag_(flag) {
   if (!gManager) gManager = this;
+  InstallFullScreenHooks();
 }
 
 CToolbarManager::~CToolbarManager() {
@@ -85,6 +86,8 @@ CToolbarManager::~CToolbarManager() {
   windows_.clear();
   retired_.clear();
   if (syncTimer_) RemoveEventLoopTimer(syncTimer_);
+  if (relayoutTimer_) RemoveEventLoopTimer(relayoutTimer_);
+  if (fullScreenHooks_) RemoveEventHandler(fullScreenHooks_);
   if (gManager == this) gManager = nullptr;
 }
 

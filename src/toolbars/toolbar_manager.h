@@ -276,6 +276,15 @@ class CToolbarManager : public AFXToolbarServices {
   // outline on the screen, and drops it: on the row or edge under the
   // mouse, or floating (Command held keeps it floating).
   void TrackBarDrag(CToolbarObject* bar, Point start, uint32_t modifiers);
+  // Places the docked rows along their edges again and the windows with
+  // them; counted.
+  void RelayoutToolbarWindows();
+  int32_t RelayoutCount() const { return relayouts_; }
+  // One re-layout a second from now; a start while one waits moves it on.
+  void StartDeferredRelayout();
+  // The full-screen content size: the main display less every docked
+  // row's thickness on both opposite edges.
+  Rect GetFullScreenContentRect() const;
   // A window handles a click or a command: its panes stay until it is done.
   void EnterWindowCall() { ++windowCalls_; }
   void LeaveWindowCall() { --windowCalls_; }
@@ -287,6 +296,7 @@ class CToolbarManager : public AFXToolbarServices {
   Rect FreeDesktop(const Rect* reference) const;
   Rect FloatingBoundsOf(CToolbarView* view);
   void RetireWindowOf(const CToolbarView* view);
+  void InstallFullScreenHooks();
   void DeleteView(CToolbarView* view);
   void DeleteBar(CToolbarObject* bar);
   void ReadLayoutFrom(LStream& in, std::vector<CToolbarView*>* built);
@@ -309,6 +319,9 @@ class CToolbarManager : public AFXToolbarServices {
   bool syncing_ = false;
   EventLoopTimerRef syncTimer_ = nullptr;
   std::unique_ptr<LPeriodical> idler_;  // the buttons' states on idle passes
+  EventLoopTimerRef relayoutTimer_ = nullptr;
+  EventHandlerRef fullScreenHooks_ = nullptr;
+  int32_t relayouts_ = 0;
 };
 
 // The manager while it exists.

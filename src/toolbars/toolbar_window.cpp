@@ -70,6 +70,61 @@ class ButtonStateIdler : public LPeriodical {
   CToolbarManager* manager_;
 };
 
+// Window events that serve the docked rows when a window goes full-screen.
+enum : EventKind {
+  kFullScreenContentSize = 240,
+  kFullScreenEntered = 242,
+  kFullScreenLeft = 244,
+};
+constexpr EventParamName kParamDimensions = FourCC("dims");
+constexpr EventParamType kTypeHISize = FourCC("hisz");
+constexpr EventTypeSpec kFullScreenEvents[] = {{kEventClassWindow, kEventWindowActivated},
+                                               {kEventClassWindow, kFullScreenContentSize},
+                                               {kEventClassWindow, kFullScreenEntered},
+                                               {kEventClassWindow, kFullScreenLeft}};
+
+// The screen cannot go full-screen itself: a window counts as full-screen
+// when its frame covers the whole main display.
+bool WindowCoversTheDisplay(WindowRef window) {
+  if (!IsValidWindowPtr(window)) return false;
+  Rect frame, available;
+  GetWindowBounds(window, kWindowStructureRgn, &frame);
+  AfxGetMainScreenRect(&available);
+  return frame.top <= 0 && frame.left <= available.left && frame.bottom >= available.bottom &&
+         frame.right >= available.right;
+}
+
+OSStatus FullScreenHook(EventHandlerCallRef call, EventRef event, void* data) {
+  auto* manager = static_cast<CToolbarManager*>(data);
+  switch (GetEventKind(event)) {
+    case kEventWindowActivated: {
+      const OSStatus answer = CallNextEventHandler(call, event);
+      WindowRef window = nullptr;
+      GetEventParameter(event, kEventParamDirectObject, typeWindowRef, nullptr, sizeof window, nullptr, &window);
+      if (WindowCoversTheDisplay(window)) manager->StartDeferredRelayout();
+      return answer;
+    }
+    case kFullScreenContentSize: {
+      HISize size{};
+      if (OSStatus err = GetEventParameter(event, kParamDimensions, kTypeHISize, nullptr, sizeof size, nullptr, &size))
+        return err;
+      const Rect r = manager->GetFullScreenContentRect();
+      size.width = r.right - r.left;
+      size.height = r.bottom - r.top;
+      SetEventParameter(event, kParamDimensions, kTypeHISize, sizeof size, &size);
+      return noErr;
+    }
+    case kFullScreenEntered:
+    case kFullScreenLeft:
+      manager->RelayoutToolbarWindows();
+      return noErr;
+    default:
+      return eventNotHandledErr;
+  }
+}
+
+void DeferredRelayout(EventLoopTimerRef, void* data) { static_cast<CToolbarManager*>(data)->RelayoutToolbarWindows(); }
+
 }  // namespace
 
 std::string TruncateToolbarTitle(const std::string& title, int32_t contentWidth, int32_t boxesWidth,
@@ -427,7 +482,7 @@ void CToolbarManager::LayOutDockedRows() {
         break;
     }
   }
-  RelayoutToolbarWindows(desk);
+  ::RelayoutToolbarWindows(desk);
   for (size_t i = 0; i < rows.size(); ++i) rows[i]->frame = desk.toolbars[i].frame;
 }
 
@@ -519,6 +574,27 @@ void CToolbarManager::SyncWindows() {
   RestackToolbarWindows();
   syncing_ = false;
 }
+
+void CToolbarManager::InstallFullScreenHooks() {
+  if (!GetWindowManagerBackend()) return;
+  InstallApplicationEventHandler(FullScreenHook, uint32_t(std::size(kFullScreenEvents)), kFullScreenEvents, this,
+                                 &fullScreenHooks_);
+}
+
+void CToolbarManager::RelayoutToolbarWindows() {
+  if (IsShuttingDown()) return;
+  ++relayouts_;
+  DockedBarsChanged();
+}
+
+void CToolbarManager::StartDeferredRelayout() {
+  if (relayoutTimer_)
+    SetEventLoopTimerNextFireTime(relayoutTimer_, 1.0);
+  else
+    InstallEventLoopTimer(GetMainEventLoop(), 1.0, 0, DeferredRelayout, this, &relayoutTimer_);
+}
+
+Rect CToolbarManager::GetFullScreenContentRect() const { return FullScreenContentRect(DesktopModel(nullptr)); }
 
 void CToolbarManager::WindowsCatchUp() {
   if (EventLoopTimerRef timer = syncTimer_) {

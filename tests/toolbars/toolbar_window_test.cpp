@@ -320,4 +320,70 @@ TEST_F(ToolbarWindowsTest, AScreenshotShowsBarsOnAllFourEdgesAndOneFloating) {
     std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
 }
 
+// A window event of `kind` about `window`, with an empty size parameter
+// when asked.
+EventRef WindowEvent(EventKind kind, WindowRef window, bool withSize = false) {
+  EventRef e = nullptr;
+  CreateEvent(nullptr, kEventClassWindow, kind, 0, 0, &e);
+  SetEventParameter(e, kEventParamDirectObject, typeWindowRef, sizeof window, &window);
+  if (withSize) {
+    HISize size{};
+    SetEventParameter(e, FourCC("dims"), FourCC("hisz"), sizeof size, &size);
+  }
+  return e;
+}
+
+TEST_F(ToolbarWindowsTest, FullScreenWindowEventsLayTheRowsOutAgain) {
+  Show(101, kDockTop);
+  // A window whose frame covers the whole display counts as full-screen.
+  WindowRef full = nullptr;
+  const Rect content{22, 1, 767, 1023};
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &full), noErr);
+  // The content size query: the display less the top row's 30 pixels on
+  // both the top and the bottom edge; without the parameter, its error.
+  EventRef query = WindowEvent(240, full, true);
+  ASSERT_EQ(SendEventToEventTarget(query, GetApplicationEventTarget()), noErr);
+  HISize size{};
+  ASSERT_EQ(GetEventParameter(query, FourCC("dims"), FourCC("hisz"), nullptr, sizeof size, nullptr, &size), noErr);
+  EXPECT_EQ(size.width, 1024);
+  EXPECT_EQ(size.height, 768 - 60);
+  ReleaseEvent(query);
+  EventRef bare = WindowEvent(240, full);
+  EXPECT_NE(SendEventToEventTarget(bare, GetApplicationEventTarget()), noErr);
+  ReleaseEvent(bare);
+  // Entering and leaving full-screen lay the rows out at once, posted.
+  const int32_t before = manager->RelayoutCount();
+  for (EventKind kind : {242u, 244u}) {
+    EventRef e = WindowEvent(kind, full);
+    PostEventToQueue(GetMainEventQueue(), e, kEventPriorityStandard);
+    ReleaseEvent(e);
+  }
+  h.Run();
+  EXPECT_EQ(manager->RelayoutCount(), before + 2);
+  // Activating the full-screen window twice within a second gives one
+  // re-layout, a second after the last activation.
+  for (int i = 0; i < 2; ++i) {
+    EventRef e = WindowEvent(kEventWindowActivated, full);
+    PostEventToQueue(GetMainEventQueue(), e, kEventPriorityStandard);
+    ReleaseEvent(e);
+    h.RunFor(0.6);
+  }
+  EXPECT_EQ(manager->RelayoutCount(), before + 2);
+  h.RunFor(1.0);
+  EXPECT_EQ(manager->RelayoutCount(), before + 3);
+  h.RunFor(2.0);
+  EXPECT_EQ(manager->RelayoutCount(), before + 3);
+  // A window that is not full-screen starts nothing.
+  WindowRef small = nullptr;
+  const Rect smallContent{200, 200, 300, 300};
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &smallContent, &small), noErr);
+  EventRef e = WindowEvent(kEventWindowActivated, small);
+  PostEventToQueue(GetMainEventQueue(), e, kEventPriorityStandard);
+  ReleaseEvent(e);
+  h.RunFor(2.0);
+  EXPECT_EQ(manager->RelayoutCount(), before + 3);
+  DisposeWindow(small);
+  DisposeWindow(full);
+}
+
 }  // namespace
