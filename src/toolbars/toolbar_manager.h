@@ -207,6 +207,14 @@ class CToolbarManager : public AFXToolbarServices {
   // with keep-point); a side the bar may not take leaves it, or floats it
   // in `drop` when its type has 0x80000000. Answers the bar as it now is.
   CToolbarObject* MoveToContainer(CToolbarObject* bar, CToolbarView* target, const Rect& drop, bool keepPoint);
+  // The row a bar dropped in `drop` (global) on `target` goes to: bars of
+  // the target that the drop leaves no room for go to rows of their own;
+  // when the bar itself does not fit, a new row beside the occupied ones.
+  // `changed` says whether the answer differs from the target.
+  CToolbarView* FindDropRow(CToolbarObject* bar, CToolbarView* target, const Rect& drop, bool* changed);
+  // From a point, the first row on the point's side that holds no bar,
+  // stepping `step` pixels away from each occupied one (made when none).
+  CToolbarView* StepPastOccupiedRows(CToolbarObject* bar, Point* point, int32_t step);
   // A bar of type 0x100 to a point of its own row.
   void MoveWithinContainer(CToolbarObject* bar, int32_t h, int32_t v);
   // The end of a bar drag: the target container under the mouse (none
