@@ -4,6 +4,7 @@
 #include "toolbars/toolbar_window.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "framework/afx_host.h"
 #include "framework/command_names.h"
@@ -380,8 +381,13 @@ void CToolbarButtonPane::DrawSelf() {
     return;
   }
   // A labelled box: the label cut to the face, in grey when disabled.
+  // A label too long for the face loses its vowels after the first letter
+  // ("Paste" shows "Pst"), then letters from its end.
   std::string label = LabelOf(command_);
-  while (label.size() > 1 && SmallTextWidth(label) > face.right - face.left - 2) label.pop_back();
+  const int32_t room = face.right - face.left - 2;
+  for (size_t i = label.size(); i-- > 1 && SmallTextWidth(label) > room;)
+    if (std::strchr("aeiou", label[i])) label.erase(i, 1);
+  while (label.size() > 1 && SmallTextWidth(label) > room) label.pop_back();
   RGBForeColor(IsEnabled() ? &kThemeText : &kThemeTextDisabled);
   TextSize(9);
   MoveTo(face.left + (face.right - face.left - SmallTextWidth(label)) / 2, face.top + (face.bottom - face.top) / 2 + 3);

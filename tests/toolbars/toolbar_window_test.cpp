@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/afx_host.h"
+#include "framework/command_names.h"
 #include "platform/qd/png_file.h"
 #include "support/app_harness.h"
 #include "toolbars/toolbar_manager.h"
@@ -306,11 +307,30 @@ TEST_F(ToolbarWindowsTest, WithCommandHeldADraggedBarFloatsWhereItIsDropped) {
 }
 
 TEST_F(ToolbarWindowsTest, AScreenshotShowsBarsOnAllFourEdgesAndOneFloating) {
-  Show(101, kDockTop, 6);
-  Show(102, kDockBottom, 4);
-  Show(103, kDockLeft, 5);
-  Show(104, kDockRight, 3);
-  Show(105, kDockFloating, 4);
+  // Bars of the program's own commands, labelled by their names.
+  const char* names[] = {"ID_FILE_NEW",  "ID_FILE_OPEN",  "ID_FILE_SAVE", "ID_FILE_PRINT",  "ID_EDIT_CUT",
+                         "ID_EDIT_COPY", "ID_EDIT_PASTE", "ID_TOOL_UNDO", "ID_TOOL_ZOOMIN", "ID_TOOL_ZOOMOUT"};
+  for (uint32_t number = 101; number <= 105; ++number) {
+    AFXToolbarBlock block;
+    block.number = number;
+    block.title = "Standard";
+    block.flags = int32_t(kBarTop | kBarBottom | kBarLeft | kBarRight | kBarFloating);
+    for (int i = 0; i < int(number - 96); ++i) {
+      AFXToolbarItem item;
+      item.command = LookupCommandID(names[i]);
+      item.h = int16_t(3 + 24 * i);
+      item.v = 3;
+      item.width = item.height = 24;
+      block.items.push_back(item);
+    }
+    manager->MakeWorkspaceToolbar(block);
+  }
+  const int32_t sides[] = {kDockTop, kDockBottom, kDockLeft, kDockRight, kDockFloating};
+  h.Mouse(Kind::kMouseMove, 420, 300);
+  h.Run();
+  for (uint32_t number = 101; number <= 105; ++number)
+    manager->ShowToolbar(nullptr, number, sides[number - 101], true, 0);
+  h.Run();
   const std::filesystem::path png = h.dir.path() / "toolbars.png";
   ASSERT_TRUE(h.backend->Screenshot(png.string()));
   vx::ARGBImage image;
