@@ -42,7 +42,6 @@ constexpr DefaultBar kDefaultBars[] = {
     {210, "IDSD_GLYPH_WINDOW"},
     {211, "IDSD_GLYPH_WINDOW"},
 };
-constexpr uint32_t kStatusBarNumber = 208;
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include "framework/window_handlers.h"
 #include "platform/exception.h"
 #include "platform/kit/l_window.h"
+#include "platform/qd/qd_text.h"
+#include "toolbars/status_bar.h"
 #include "toolbars/toolbar_window.h"
 
 namespace {
@@ -215,7 +217,18 @@ CToolbarObject* CToolbarManager::CreateToolbarObjectAt(CToolbarView* view, int32
       break;
     }
   block.number = number;
-  bars_.push_back(std::make_unique<CToolbarObject>(block, view->GetDockSide(), true));
+  if (number == kStatusBarNumber) {
+    // The status bar spans its row; its indicators take their texts from
+    // the command states on idle passes.
+    auto status = std::make_unique<VXStatusBar>(block, nullptr, [](const std::string& text) {
+      TextSize(9);
+      return TextWidth(text.data(), 0, int16_t(text.size()));
+    });
+    status->type |= kBarStretches;
+    bars_.push_back(std::move(status));
+  } else {
+    bars_.push_back(std::make_unique<CToolbarObject>(block, view->GetDockSide(), true));
+  }
   CToolbarObject* bar = bars_.back().get();
   bar->container_ = view;
   bar->h = h;

@@ -26,6 +26,9 @@ class LStream;
 class CToolbarView;
 class CToolbar;
 
+// The main window's status bar.
+inline constexpr uint32_t kStatusBarNumber = 208;
+
 // Dock sides of containers and bars.
 enum : int32_t { kDockFloating = 1, kDockTop = 2, kDockBottom = 3, kDockLeft = 4, kDockRight = 5, kDockNone = 6 };
 
@@ -69,6 +72,9 @@ struct CToolbarItem {
 class CToolbarObject {
  public:
   CToolbarObject(const AFXToolbarBlock& description, int32_t dockSide, bool shown);
+  CToolbarObject(const CToolbarObject&) = default;
+  CToolbarObject& operator=(const CToolbarObject&) = default;
+  virtual ~CToolbarObject() = default;
   uint32_t GetNumber() const { return description_.number; }
   const AFXToolbarBlock& GetDescription() const { return description_; }
   int32_t GetDockSide() const;

@@ -17,6 +17,7 @@
 #include "platform/qd/qd_text.h"
 #include "platform/qd/shapes.h"
 #include "toolbars/dock_geometry.h"
+#include "toolbars/status_bar.h"
 
 namespace {
 
@@ -263,6 +264,27 @@ void CToolbarBarPane::DrawSelf() {
   FillFrame(frame, kBarFace);
   RGBForeColor(&kBarEdge);
   FrameRect(&frame);
+  if (const auto* status = dynamic_cast<const VXStatusBar*>(bar_)) {
+    // The message on the left, the indicators against the right edge.
+    auto text = [&](const Rect& r, const std::string& s) {
+      RGBForeColor(&kThemeText);
+      TextSize(9);
+      MoveTo(frame.left + r.left, frame.top + r.bottom - 4);
+      DrawText(s.data(), 0, int16_t(s.size()));
+    };
+    text(status->GetMessageFrame(), status->GetMessageText());
+    for (const StatusIndicator& pane : status->GetIndicators()) {
+      if (!pane.separator) {
+        text(pane.frame, pane.text);
+        continue;
+      }
+      RGBForeColor(&kBarEdge);
+      const int32_t x = frame.left + (pane.frame.left + pane.frame.right) / 2;
+      MoveTo(x, frame.top + pane.frame.top);
+      LineTo(x, frame.top + pane.frame.bottom - 1);
+    }
+    return;
+  }
   // Separators: a short line in the gap before an item that has one.
   for (const CToolbarItem& item : bar_->items) {
     if (!item.separatorBefore) continue;
@@ -571,6 +593,8 @@ void CToolbarManager::SyncWindows() {
       windows_.emplace_back(view.get(), std::make_unique<CToolbar>(this, view.get(), bounds));
       window = windows_.back().second.get();
     }
+    for (CToolbarObject* bar : view->GetBars())
+      if (auto* status = dynamic_cast<VXStatusBar*>(bar)) status->FitToWidth();
     window->Rebuild(bounds);
     if (view->visible && !view->GetBars().empty())
       window->Show();
@@ -612,11 +636,23 @@ void CToolbarManager::WindowsCatchUp() {
 
 void CToolbarManager::UpdateButtonStates() {
   for (const auto& [view, window] : windows_)
-    for (LPane* bar : window->GetSubPanes())
-      if (auto* view = dynamic_cast<LView*>(bar))
-        for (LPane* item : view->GetSubPanes())
-          if (auto* button = dynamic_cast<CToolbarButtonPane*>(item); button && button->UpdateState())
-            button->Refresh();
+    for (LPane* bar : window->GetSubPanes()) {
+      auto* pane = dynamic_cast<CToolbarBarPane*>(bar);
+      if (!pane) continue;
+      // A status bar's indicators show their commands' texts.
+      if (auto* status = dynamic_cast<VXStatusBar*>(pane->GetBar())) {
+        std::vector<std::string> before, after;
+        for (const StatusIndicator& i : status->GetIndicators()) before.push_back(i.text);
+        status->UpdateIndicators(LCommander::GetTarget());
+        for (const StatusIndicator& i : status->GetIndicators()) after.push_back(i.text);
+        if (after != before) {
+          status->FitToWidth();
+          pane->Refresh();
+        }
+      }
+      for (LPane* item : pane->GetSubPanes())
+        if (auto* button = dynamic_cast<CToolbarButtonPane*>(item); button && button->UpdateState()) button->Refresh();
+    }
 }
 
 void CToolbarManager::RestackToolbarWindows() {

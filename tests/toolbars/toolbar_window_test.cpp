@@ -15,6 +15,7 @@
 #include "framework/command_names.h"
 #include "platform/qd/png_file.h"
 #include "support/app_harness.h"
+#include "toolbars/status_bar.h"
 #include "toolbars/toolbar_manager.h"
 
 namespace {
@@ -32,6 +33,7 @@ class RecordingFrame : public AFXMainFrameWnd {
       auto* ui = reinterpret_cast<CCmdUI*>(lParam);
       ui->Enable(message == kMsgCommandState + kCommandA);
       ui->SetCheck(markA ? 1 : 0);
+      ui->SetText(message == kMsgCommandState + kCommandA ? "Glyph 12" : "");
       return 1;
     }
     if (message == WM_COMMAND && (wParam == kCommandA || wParam == kCommandB)) {
@@ -404,6 +406,38 @@ TEST_F(ToolbarWindowsTest, FullScreenWindowEventsLayTheRowsOutAgain) {
   EXPECT_EQ(manager->RelayoutCount(), before + 3);
   DisposeWindow(small);
   DisposeWindow(full);
+}
+
+TEST_F(ToolbarWindowsTest, TheStatusBarSpansItsRowWithItsMessageAndIndicators) {
+  Show(kStatusBarNumber, kDockBottom, 0);
+  auto* status = dynamic_cast<VXStatusBar*>(manager->FindToolbarObject(kStatusBarNumber, 0, nullptr));
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->width, 1024);
+  const int32_t ids[] = {int32_t(kCommandA), kStatusSeparatorID, int32_t(kCommandB)};
+  ASSERT_TRUE(status->SetIndicators(ids, 3));
+  status->SetMessageText("Ready");
+  AfxSetIdlePending();
+  h.Run();
+  // A shows its command's text, B's command is disabled: it is empty; the
+  // last pane ends 5 pixels before the bar's end.
+  const std::vector<StatusIndicator>& panes = status->GetIndicators();
+  ASSERT_EQ(panes.size(), 3u);
+  EXPECT_EQ(panes[0].text, "Glyph 12");
+  EXPECT_GT(panes[0].frame.right - panes[0].frame.left, 0);
+  EXPECT_EQ(panes[2].text, "");
+  EXPECT_EQ(panes[2].frame.right, 1024 - 5);
+  EXPECT_EQ(panes[1].frame.right + 5, panes[2].frame.left);
+  EXPECT_EQ(panes[0].frame.right + 5, panes[1].frame.left);
+  // Text is drawn in the message's place and in A's, on the bar's face.
+  const Rect row = Content(WindowOfBar(kStatusBarNumber));
+  auto inked = [&](const Rect& r) {
+    for (int y = row.top + r.top; y < row.top + r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if ((h.PixelAt(x, y) & 0xFFFFFF) < 0x808080u) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(status->GetMessageFrame()));
+  EXPECT_TRUE(inked(panes[0].frame));
 }
 
 }  // namespace
