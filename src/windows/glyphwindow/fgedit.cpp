@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/fmain.h"
+#include "app/frame_codes.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
 #include "geometry/editing/glyph_view.h"
@@ -238,6 +239,43 @@ void FGEDIT::StepGlyph(int32_t delta) {
   SelectGlyph(next);
 }
 
+void FGEDIT::CloseEmptied() {
+  // The glyph is gone: nothing may draw or edit it until the window closes
+  // (posted, since the notification's sender still holds this window).
+  canvas->DestroyTools();
+  canvas->SetGlyph(nullptr, -1);
+  PostMessage(WM_CLOSE, 0, 0);
+}
+
+void FGEDIT::OnGlyphDeleted(int32_t index, const FONT* changed) {
+  FONT* font = GetFont();
+  if (!font || changed != font || !canvas || !canvas->HasGlyph()) return;
+  if (index == -1 || index == canvas->glyphIndex) {
+    CloseEmptied();
+    return;
+  }
+  // The glyph record itself stays where it is.
+  if (index < canvas->glyphIndex) canvas->glyphIndex -= 1;
+  canvas->Invalidate();
+}
+
+void FGEDIT::OnGlyphsReordered(const FONT* changed) {
+  FONT* font = GetFont();
+  if (!font || (changed && changed != font) || !canvas || !canvas->HasGlyph()) return;
+  // The glyph records stay where they are when the list changes: the shown
+  // one is found by its address (only compared, never read).
+  int32_t found = -1;
+  for (int32_t i = 0; i < font->GlyphCount() && found < 0; ++i)
+    if (font->GetGlyph(i) == canvas->glyph) found = i;
+  if (found < 0) {
+    CloseEmptied();
+    return;
+  }
+  canvas->glyphIndex = found;
+  canvas->Invalidate();
+  UpdateTitle();
+}
+
 bool FGEDIT::CommandEnabled(uint32_t id, bool* known, int* check) {
   *known = true;
   *check = -1;
@@ -421,6 +459,12 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (int32_t(wParam) != -1 && int32_t(wParam) != fontNumber) return 0;
       if (canvas && font) canvas->SetGlyph(font, canvas->glyphIndex);
       UpdateTitle();
+      return 0;
+    case kNotify422:
+      OnGlyphDeleted(int32_t(wParam), reinterpret_cast<const FONT*>(lParam));
+      return 0;
+    case kNotifyGlyphsRenumbered:
+      OnGlyphsReordered(reinterpret_cast<const FONT*>(lParam));
       return 0;
     case 0x900003EE:
     case 0x900003EF:

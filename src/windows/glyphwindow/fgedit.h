@@ -65,6 +65,13 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   void ToggleFlag(int32_t word, uint32_t bit);
   // The shown glyph's neighbour in index order (delta -1 or 1).
   void StepGlyph(int32_t delta);
+  // The font's glyph `index` was deleted (-1: some glyphs): the window goes
+  // with the shown glyph, and follows it when an earlier one went.
+  void OnGlyphDeleted(int32_t index, const FONT* changed);
+  // The font's glyph list changed (a script added, deleted or moved
+  // glyphs): the window follows the shown glyph to its new index, and
+  // goes when the glyph is no longer in the font.
+  void OnGlyphsReordered(const FONT* changed);
 
   // FrameDocument.
   bool IsZoomed() override { return false; }
@@ -75,6 +82,8 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   std::string title;
 
  private:
+  // Lets go of a glyph that left the font and closes the window.
+  void CloseEmptied();
   LRESULT OnCommandMessage(uint32_t id);
   bool CommandEnabled(uint32_t id, bool* known, int* check);
 };

@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/fmain.h"
 #include "app/frame_codes.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
+#include "graphics/stock_objects.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "support/app_harness.h"
@@ -102,26 +104,76 @@ TEST_F(GlyphWindow, DoubleClickOnGOfDejaVuSansShowsTheGlyphWithItsMetrics) {
   ASSERT_TRUE(h.screen->Screenshot(png.string()));
   EXPECT_GT(fs::file_size(png), 1000u);
 
-  // Two on-curve nodes of the outline are drawn: ink on the white canvas.
+  // The outline and the metric lines take the colours of the settings:
+  // blue and green here, so that neither can be a default or a grey.
+  OPTIONS* o = AfxGetOptions();
+  ASSERT_NE(o, nullptr);
+  ASSERT_NE(GetStockObjects(), nullptr);
+  o->ColorOutline = OPTIONCOLOR::FromARGB(0xFF0000FFu);
+  o->ColorMetrics = OPTIONCOLOR::FromARGB(0xFF00A000u);
+  GetStockObjects()->RebuildColourPens(*o);
   const GLYPH* g = canvas->glyph;
-  int inked = 0;
-  for (int i : {0, g->GetNodeCount() / 2}) {
+  auto device = [&](int i) {
     const NODE* n = g->GetNode(i);
     const LONGPOINT d = canvas->viewMap.ToDeviceXY(n->X(0, 0, g->layers), n->Y(0, 0, g->layers));
-    const Point p = CanvasGlobal(canvas, int32_t(d.x), int32_t(d.y));
-    int dark = 0;
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx) dark += h.PixelAt(p.h + dx, p.v + dy) != 0xFFFFFFFFu ? 1 : 0;
-    if (dark > 0) ++inked;
+    return CanvasGlobal(canvas, int32_t(d.x), int32_t(d.y));
+  };
+  auto channel = [](uint32_t pixel, int shift) { return int((pixel >> shift) & 0xFF); };
+  auto blue = [&](uint32_t p) { return channel(p, 0) > 200 && channel(p, 16) < 110 && channel(p, 8) < 110; };
+  auto green = [&](uint32_t p) { return channel(p, 8) > 100 && channel(p, 16) < 90 && channel(p, 0) < 90; };
+  auto redraw = [&](uint32_t view) {
+    canvas->viewFlags = view;
+    canvas->Invalidate();
+    h.Run();
+  };
+  // The 7 x 7 pixels a node's marker covers.
+  auto box = [&](Point p) {
+    std::vector<uint32_t> pixels;
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) pixels.push_back(h.PixelAt(p.h + dx, p.v + dy));
+    return pixels;
+  };
+  int middle = g->GetNodeCount() / 2;
+  while (middle < g->GetNodeCount() && g->GetNode(middle)->Type() == nOFF) ++middle;
+  ASSERT_LT(middle, g->GetNodeCount());
+  const uint32_t shown = canvas->viewFlags;
+  redraw(shown & ~kViewNodes);
+  std::vector<uint32_t> bare[2];
+  int i = 0;
+  for (int node : {0, middle}) {
+    const Point p = device(node);
+    bool outline = false;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) outline = outline || blue(h.PixelAt(p.h + dx, p.v + dy));
+    EXPECT_TRUE(outline) << "node " << node;
+    bare[i++] = box(p);
   }
-  EXPECT_EQ(inked, 2);
-  // The baseline crosses the canvas outside the glyph in a metric colour:
-  // neither the background nor white.
-  const int32_t baseline = canvas->viewMap.ToDeviceY(0);
+  // The node marks: a square of dark pixels around each node that is not
+  // there without them.
+  redraw(shown | kViewNodes);
+  i = 0;
+  for (int node : {0, middle}) {
+    const std::vector<uint32_t> marked = box(device(node));
+    int changed = 0;
+    for (size_t k = 0; k < marked.size(); ++k) changed += marked[k] != bare[i][k] && channel(marked[k], 16) < 100;
+    EXPECT_GE(changed, 8) << "node " << node;
+    ++i;
+  }
+
+  // The baseline left of the glyph and the advance line above it are drawn
+  // in the metric colour; the canvas between them stays white.
   Rect client;
   canvas->GetClientRect(&client);
-  const Point b = CanvasGlobal(canvas, client.left + 5, baseline);
-  EXPECT_NE(h.PixelAt(b.h, b.v), 0xFFFFFFFFu);
+  const int32_t baseline = canvas->viewMap.ToDeviceY(0), advance = canvas->viewMap.ToDeviceX(g->metrics[0][0]);
+  int onBaseline = 0, onAdvance = 0;
+  for (int k = 0; k < 30; ++k) {
+    const Point b = CanvasGlobal(canvas, client.left + 5 + k, baseline);
+    onBaseline += green(h.PixelAt(b.h, b.v)) ? 1 : 0;
+    const Point a = CanvasGlobal(canvas, advance, client.top + 5 + k);
+    onAdvance += green(h.PixelAt(a.h, a.v)) ? 1 : 0;
+  }
+  EXPECT_GE(onBaseline, 10);
+  EXPECT_GE(onAdvance, 10);
   const Point above = CanvasGlobal(canvas, client.left + 5, baseline - 20);
   EXPECT_EQ(h.PixelAt(above.h, above.v), 0xFFFFFFFFu);
 }
@@ -349,6 +401,39 @@ TEST_F(GlyphWindow, SpaceAndPressStartTheHandToolAndBringThePreviousToolBack) {
   h.Push(space);
   h.Run();
   EXPECT_EQ(canvas->currentTool, previous);
+}
+
+TEST_F(GlyphWindow, TheWindowFollowsItsGlyphThroughDeletionsAndClosesWithIt) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  FONT* font = window->GetFont();
+  const int32_t index = canvas->glyphIndex;
+  ASSERT_GT(index, 4);
+  const LPARAM which = reinterpret_cast<LPARAM>(font);
+  // One earlier glyph deleted: the index moves, the glyph stays.
+  font->DeleteGlyphs(0, 0);
+  frame->SendMessage(kNotify422, 0, which);
+  EXPECT_EQ(canvas->glyphIndex, index - 1);
+  // Another font's deletion changes nothing.
+  frame->SendMessage(kNotify422, 0, 0);
+  EXPECT_EQ(canvas->glyphIndex, index - 1);
+  // A script deleted several glyphs: the window stays on "g".
+  font->DeleteGlyphs(1, 3);
+  frame->SendMessage(kNotifyGlyphsRenumbered, WPARAM(-1), which);
+  h.Run();
+  ASSERT_EQ(GlyphWindowShown(), window);
+  EXPECT_EQ(canvas->glyphIndex, index - 4);
+  EXPECT_EQ(font->GetGlyph(canvas->glyphIndex), canvas->glyph);
+  EXPECT_STREQ(canvas->glyph->name, "g");
+  // The shown glyph deleted: the window lets go of it at once and closes.
+  const int32_t shown = canvas->glyphIndex;
+  font->DeleteGlyphs(shown, shown);
+  frame->SendMessage(kNotify422, WPARAM(shown), which);
+  EXPECT_FALSE(canvas->HasGlyph());
+  h.Run();
+  EXPECT_EQ(GlyphWindowShown(), nullptr);
 }
 
 }  // namespace
