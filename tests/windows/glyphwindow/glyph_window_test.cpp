@@ -228,6 +228,12 @@ TEST_F(GlyphWindow, WheelZoomKeepsThePointAndStopsAtTheLimits) {
   EXPECT_EQ(canvas->glyphIndex, index + 1);
   canvas->OnMouseWheel(kToolCommandKey, 1, centre);
   EXPECT_EQ(canvas->glyphIndex, index);
+  // Past the last glyph there is nothing to step to.
+  const int32_t last = canvas->font->GlyphCount() - 1;
+  window->SelectGlyph(last);
+  window->SendMessage(kMsgCommand | ID_AB_NEXT, 0, 0);
+  EXPECT_EQ(canvas->glyphIndex, last);
+  EXPECT_EQ(canvas->glyph, canvas->font->GetGlyph(last));
 }
 
 TEST_F(GlyphWindow, FlagWordsAreStoredWithoutToolStatesAndReadMasked) {
