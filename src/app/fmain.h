@@ -48,6 +48,7 @@ inline constexpr Rect kNewDocumentRect{0, 0, 480, 640};
 class AFXWinMenu;
 class LWindow;
 class CMRUList;
+class CStockObjects;
 class FONT;
 class GLYPH;
 class WEIGHTVECTOR;
@@ -505,6 +506,7 @@ class FMAIN : public VXFrameWnd {
   std::unique_ptr<AFXCommands> commands_;
   std::unique_ptr<WORKSPACE> workspace_;
   std::unique_ptr<OPTIONS> options_;
+  std::unique_ptr<CStockObjects> stockObjects_;
   std::unique_ptr<CMRUList> recentFiles_;
   std::unique_ptr<AFXWinMenu> windowMenu_;
 
