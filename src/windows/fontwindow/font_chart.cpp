@@ -366,8 +366,16 @@ void CFontChart::DrawPicture(AFXDC&, GLYPH* g, int32_t x, int32_t y, COLORWORD i
     return 0xFF000000u | (uint32_t(ColorRed(c)) << 16) | (uint32_t(ColorGreen(c)) << 8) | ColorBlue(c);
   };
   const uint32_t inkPixel = argb(ink), paperPixel = argb(paper);
-  const uint32_t native = NativeARGBPixelFormat();
-  (void)native;
+  // The eight grey levels mixed once a cell: level 7 is paper, 0 full ink.
+  uint32_t levels[8];
+  for (int level = 0; level < 8; ++level) {
+    const int a = 7 - level;
+    auto mix = [&](int shift) {
+      const int i = int((inkPixel >> shift) & 0xFF), p = int((paperPixel >> shift) & 0xFF);
+      return uint32_t((i * a + p * (7 - a) + 3) / 7) << shift;
+    };
+    levels[level] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+  }
   for (int32_t row = 0; row < h; ++row) {
     uint32_t* out = cache->pixels.data() + size_t(row) * size_t(w);
     const uint8_t* line = g->cellPixels + size_t(row) * size_t(rowBytes);
@@ -380,13 +388,7 @@ void CFontChart::DrawPicture(AFXDC&, GLYPH* g, int32_t x, int32_t y, COLORWORD i
       int level = 0;
       for (int k = 0; k < 3; ++k)
         if (line[size_t(k) * size_t(planeBytes) + size_t(col / 8)] & bit) level |= 1 << k;
-      // Level 7 is paper, 0 full ink.
-      const int a = 7 - level;
-      auto mix = [&](int shift) {
-        const int i = int((inkPixel >> shift) & 0xFF), p = int((paperPixel >> shift) & 0xFF);
-        return uint32_t((i * a + p * (7 - a) + 3) / 7) << shift;
-      };
-      out[col] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+      out[col] = levels[level];
     }
   }
   // Copying in black on white copies the colours as they are.
