@@ -259,6 +259,44 @@ TEST_F(ChartPanels, CodePagesMapTheFirst256CellsAndHideAnEmptySubPageList) {
   Shot("font_window_code_pages.png");
 }
 
+// Script captions are asked for each cell painted: they count the cells
+// a paint draws.
+int gCaptionCalls = 0;
+bool CountingCaption(FONT*, int32_t, std::string* text) {
+  ++gCaptionCalls;
+  *text = "x";
+  return true;
+}
+
+TEST_F(ChartPanels, AnUpdatePaintsOnlyTheCellsItTouches) {
+  FCHART* window = Open(false);
+  if (!window) GTEST_SKIP() << "no DejaVu Sans";
+  CFontChart* chart = window->chart;
+  chart->ShowCaptions(true);
+  window->SetCaptionMode(10);
+  SetChartCaptionHook(CountingCaption);
+  chart->SetTopRow(0);
+  h.Run();
+  ASSERT_GT(chart->visibleRows, 3);
+  // One cell changed: that cell, and the neighbours above and to the right
+  // whose frame lines reach into it.
+  gCaptionCalls = 0;
+  chart->InvalidateCell(chart->columns + 2);
+  h.Run();
+  EXPECT_GE(gCaptionCalls, 1);
+  EXPECT_LE(gCaptionCalls, 4);
+  // One row down: the rows uncovered at the bottom (and the row whose
+  // frame reaches into them), not the rows whose pixels moved up.
+  gCaptionCalls = 0;
+  chart->OnVScroll(1, 0);
+  h.Run();
+  EXPECT_EQ(chart->topRow, 1);
+  EXPECT_GE(gCaptionCalls, chart->columns);
+  EXPECT_LE(gCaptionCalls, 3 * chart->columns);
+  EXPECT_LT(gCaptionCalls, chart->visibleRows * chart->columns);
+  SetChartCaptionHook(nullptr);
+}
+
 TEST_F(ChartPanels, ARunOverSeveralRowsIsOutlinedAsOnePolygon) {
   FCHART* window = Open(false);
   if (!window) GTEST_SKIP() << "no DejaVu Sans";
