@@ -209,8 +209,8 @@ void CFontBottomDlg::SetMappingLabel(const std::string& text) {
 
 void CFontBottomDlg::PlaceControls(int32_t width, int32_t height) {
   // The row's order, each control keeping its width.
-  const int32_t order[] = {kCellSizePopupID,    kSmallerCellsID, kLargerCellsID, kCaptionPopupID,
-                           kMappingModePopupID, kMappingListID,  kSubPageListID};
+  const int32_t order[] = {kCellSizePopupID, kSmallerCellsID,     kLargerCellsID, kCaptionPopupID,
+                           kMappingListID,   kMappingModePopupID, kSubPageListID};
   const int32_t h = std::max(height - 1, 1);
   int32_t x = 2;
   for (int32_t id : order) {

@@ -297,6 +297,41 @@ TEST_F(ChartPanels, AnUpdatePaintsOnlyTheCellsItTouches) {
   SetChartCaptionHook(nullptr);
 }
 
+TEST_F(ChartPanels, AMultiByteCodePageShowsItsSubPages) {
+  const std::string path = h.dir.Write("double.cpg",
+                                       "%%VELTRAX CODEPAGE: 932; Test Double Byte\n"
+                                       "0x41 0x0041\n0x8140 0x3000\n0x8141 0x3001\n0x8240 0xFF10\n");
+  ASSERT_EQ(LoadCodePageFiles({path}), 1);
+  ASSERT_EQ(CodePageCount(), 1);
+  FCHART* window = Open(true);
+  if (!window) {
+    FreeCodePages();
+    GTEST_SKIP() << "no DejaVu Sans";
+  }
+  FONT* font = window->GetFont();
+  window->bottomPanel->SetMappingMode(2);
+  window->ChooseMappingItem(0);
+  CComboBox& pages = window->bottomPanel->subPageList;
+  EXPECT_TRUE(pages.IsWindowVisible());
+  ASSERT_EQ(pages.GetCount(), 3);
+  CRefString text;
+  pages.GetLBText(1, text);
+  EXPECT_STREQ(text.c_str(), "81");
+  EXPECT_EQ(font->GetCellCode(0x41), 0x41u);
+  // Sub-page 81: its codes fill the cells.
+  pages.SetCurSel(1);
+  window->bottomPanel->SendMessage(kMsgControlNotify + kSubPageListID, 0, 0);
+  EXPECT_EQ(font->GetCellCode(0x40), 0x3000u);
+  EXPECT_EQ(font->GetCellCode(0x41), 0x3001u);
+  pages.SetCurSel(0);
+  window->bottomPanel->SendMessage(kMsgControlNotify + kSubPageListID, 0, 0);
+  EXPECT_EQ(font->GetCellCode(0x41), 0x41u);
+  // The code pages are the test's: the window maps by index before they go.
+  window->bottomPanel->SetMappingMode(3);
+  h.Run();
+  FreeCodePages();
+}
+
 TEST_F(ChartPanels, ARunOverSeveralRowsIsOutlinedAsOnePolygon) {
   FCHART* window = Open(false);
   if (!window) GTEST_SKIP() << "no DejaVu Sans";
