@@ -94,10 +94,24 @@ int32_t FCHART::CurrentMappingItem() const {
         if (records.data[i].identifier == font->encodingId) return i + 1;
       return 0;
     }
-    case FONT::ckUnicodeRange:
-      return rememberedSelection[1];
+    case FONT::ckUnicodeRange: {
+      // The entry whose codes the font maps (a font may come with a range
+      // of its own, which no entry names).
+      LoadMappingLists();
+      const EXARRAY<UNICODERANGE>& ranges = UnicodeRanges();
+      for (int i = 0; i < ranges.count; ++i)
+        if (ranges.data[i].first == font->firstCode && ranges.data[i].last == font->lastCode) return i;
+      return -1;
+    }
     case FONT::ckCodePage:
-      return rememberedSelection[2];
+      LoadMappingLists();
+      for (int i = 0; i < CodePageCount(); ++i) {
+        const CODEPAGE* page = CodePageAt(i);
+        if (font->codeTable == page->table + 1) return i;
+        for (int k = 0; k < page->pages.count; ++k)
+          if (font->codeTable == page->pages.data[k] + 1) return i;
+      }
+      return -1;
     default:
       return -1;
   }
