@@ -53,6 +53,10 @@ void CSaveEncodingDialog::OnStarted(NavCBRecPtr params) {
   context_ = params->context;
   window_ = params->window;
   CFileDialogEx::OnStarted(params);
+  // Without a filter set there is no format to choose.
+  if (LWindow* w = filterCount > 0 ? nullptr : LWindow::FetchWindowObject(window_))
+    for (PaneIDT id : {kEncodingNameField - 3, kEncodingNameField - 2})
+      if (LPane* pane = w->FindPaneByID(id)) pane->Hide();
   SetItemText(kEncodingNameField, encodingName.c_str());
   CheckName();
 }

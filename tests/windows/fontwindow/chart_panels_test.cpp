@@ -505,6 +505,10 @@ TEST_F(SaveEncodingDialog, AWrongNameShowsTheWarningOnceAndCannotBeSaved) {
     EXPECT_TRUE(d.CheckName());
     const WindowRef tag = HMGetTagWindow();
     EXPECT_NE(tag, nullptr);
+    if (const char* keep = std::getenv("VX_KEEP_SCREENSHOT_DIR")) {
+      UpdateAndPresent();
+      h.screen->Screenshot((std::filesystem::path(keep) / "save_encoding.png").string());
+    }
     EXPECT_TRUE(d.CheckName());
     EXPECT_EQ(HMGetTagWindow(), tag);
     EXPECT_FALSE(save->IsEnabled());
