@@ -310,7 +310,7 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
 LRESULT FCHART::OnCommandMessage(uint32_t id) {
   FONT* font = GetFont();
   // The mapping list's entries.
-  if (id >= 6000 && id < 6000 + 4096) {
+  if (id >= 6000 && id < 7000) {
     ChooseMappingItem(int32_t(id) - 6000);
     return 1;
   }
