@@ -246,6 +246,44 @@ def main():
     draw(img, 0, 0, [r.replace("#", ".").replace("o", "#") for r in arrow], WHITE)
     png(os.path.join(cursors, "arrow_1_1.png"), img)
 
+    # The font window's cell markers (drawn transparent: white shows the
+    # cell): hint commands (0, 0) and instructions (5, 0) with their masks
+    # in row 5, two hint states (15, 0) and (20, 0), more than one Unicode
+    # value (10, 0), the mask compared and differing (27, 0) or equal
+    # (32, 0), the key glyph (35, 0) and a glyph in a class (45, 0).
+    img = canvas(50, 10)
+    dot = [".###.", "#####", "#####", "#####", ".###."]
+    draw(img, 0, 0, dot, (0, 0, 200, 255))
+    draw(img, 5, 0, dot, (0, 150, 0, 255))
+    draw(img, 0, 5, dot)
+    draw(img, 5, 5, dot)
+    draw(img, 15, 0, ["#####", "#...#", "#...#", "#...#", "#####"], (200, 0, 0, 255))
+    draw(img, 20, 0, ["#####", "#...#", "#.#.#", "#...#", "#####"], (230, 130, 0, 255))
+    draw(img, 10, 0, ["..#..", ".###.", "..#..", "#####"], (120, 0, 160, 255))
+    draw(img, 27, 0, ["###", "###", "###"], (220, 0, 0, 255))
+    draw(img, 32, 0, ["###", "###", "###"], (0, 170, 0, 255))
+    draw(img, 35, 0, [".##......", "#..######", "#..#.#.#.", ".##......"], (120, 90, 0, 255))
+    draw(img, 45, 0, ["#####", "#...#", "#####"], (0, 90, 200, 255))
+    save(232, img)
+
+    # Icons of the font window: the panel toggle (the panel at the bottom,
+    # 3410; at the top, 3411) and the cell-size buttons (larger 3416,
+    # smaller 3417).
+    icons = os.path.join(out, "icons")
+    os.makedirs(icons, exist_ok=True)
+    frame = ["################"] + ["#..............#"] * 14 + ["################"]
+    for iid, band_rows in ((3410, range(11, 15)), (3411, range(1, 5))):
+        img = canvas(16, 16, CLEAR)
+        draw(img, 0, 0, frame, (90, 90, 90, 255))
+        for y in band_rows:
+            draw(img, 1, y, ["##############"], (120, 150, 210, 255))
+        png(os.path.join(icons, f"{iid}.png"), img)
+    for iid, size in ((3416, 12), (3417, 6)):
+        img = canvas(16, 16, CLEAR)
+        o = (16 - size) // 2
+        draw(img, o, o, ["#" * size] + ["#" + "." * (size - 2) + "#"] * (size - 2) + ["#" * size], (60, 60, 60, 255))
+        png(os.path.join(icons, f"{iid}.png"), img)
+
     # Pictures the stock set loads that nothing draws from a fixed cell.
     for pid in (220, 223, 225, 233, 245):
         img = canvas(16, 16)

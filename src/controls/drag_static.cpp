@@ -23,7 +23,14 @@ void CDragStaticCtrl::DrawHighlight(Point) {
 }
 
 void CDragStaticCtrl::EraseHighlight() {
-  Rect r = GetDragRect();
+  LPane* pane = GetPane();
+  if (!pane) return;
+  // The host marks port rectangles; the drag rectangle is the client's.
+  Rect frame;
+  pane->CalcPortFrameRect(frame);
+  const Rect client = GetDragRect();
+  Rect r{int16_t(frame.top + client.top), int16_t(frame.left + client.left), int16_t(frame.top + client.bottom),
+         int16_t(frame.left + client.right)};
   InvalidateRect(&r);
   Rect inner{int16_t(r.top + 2), int16_t(r.left + 2), int16_t(r.bottom - 2), int16_t(r.right - 2)};
   ValidateRect(&inner);

@@ -101,9 +101,13 @@ AFXDC::AFXDC(AFXDC&& other) noexcept : AFXDC(PortTag{}, nullptr) {
   std::swap(m_font, other.m_font);
   std::swap(m_textAlign, other.m_textAlign);
   std::swap(m_cgContext, other.m_cgContext);
+  std::swap(m_attachedPort, other.m_attachedPort);
+  std::swap(m_attachedOrigin, other.m_attachedOrigin);
+  std::swap(m_attachedClip, other.m_attachedClip);
 }
 
 AFXDC::~AFXDC() {
+  RestoreAttachedPort();
   delete m_ownPixMap;
   DisposeRgn(m_clipRegion);
   // Regions of states still on the stack go with it.
@@ -112,6 +116,8 @@ AFXDC::~AFXDC() {
 
 AFXDC& AFXDC::operator=(const AFXDC& other) {
   if (this == &other) return *this;
+  // Only the context that attached puts the port back: the copy never does.
+  RestoreAttachedPort();
   bool unicode = m_unicodeText;
   RgnHandle clip = nullptr;
   if (other.m_clipRegion) {
@@ -188,13 +194,33 @@ void AFXDC::Reset() {
   m_area = Rect{};
 }
 
+void AFXDC::RestoreAttachedPort() {
+  if (!m_attachedPort) return;
+  GrafPtr current;
+  ::GetPort(&current);
+  ::SetPort(m_attachedPort);
+  ::SetOrigin(m_attachedOrigin.h, m_attachedOrigin.v);
+  ::SetClip(m_attachedClip);
+  ::SetPort(current);
+  DisposeRgn(m_attachedClip);
+  m_attachedClip = nullptr;
+  m_attachedPort = nullptr;
+}
+
 void AFXDC::AttachWindow(const DrawingPane* pane) {
+  RestoreAttachedPort();
   Reset();
   CGrafPtr port = pane ? pane->GetMacPort() : nullptr;
   if (!port) throw LException(kQDErrNilPointer);
   m_port = m_drawingWorld = port;
   SetGWorld(port, nullptr);
   SetPort(port);
+  Rect bounds;
+  GetPortBounds(port, &bounds);
+  m_attachedPort = port;
+  m_attachedOrigin = Point{bounds.top, bounds.left};
+  m_attachedClip = NewRgn();
+  ::GetClip(m_attachedClip);
   Rect frame{};
   pane->CalcPortFrameRect(frame);
   m_area = frame;

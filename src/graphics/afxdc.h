@@ -111,6 +111,10 @@ class AFXDC {
   AFXDC& operator=(const AFXDC& other);
 
   void Reset();
+  // Makes the pane's port current with the pane's top left at (0, 0) and
+  // the clip on the pane. The port's origin and clip are put back when the
+  // context goes (or attaches again), so that panes drawn after it in the
+  // same port land where they belong.
   void AttachWindow(const DrawingPane* pane);
 
   // State.
@@ -289,6 +293,8 @@ class AFXDC {
   struct PortTag {};
   AFXDC(PortTag, CGrafPtr port);
   void ClearAll();
+  // Gives the attached port its origin and clip back.
+  void RestoreAttachedPort();
   // The drawing world, or the current port before painting has begun.
   CGrafPtr WorldOrCurrent() const;
   // Quartz: a context point at the centre of its pixel, y flipped.
@@ -325,6 +331,10 @@ class AFXDC {
   int32_t m_quartzMode = 0;
   std::vector<_StroredState> m_states;
   RgnHandle m_clipRegion = nullptr;  // owned
+  // The port AttachWindow moved, with its origin and clip before (owned).
+  CGrafPtr m_attachedPort = nullptr;
+  Point m_attachedOrigin{0, 0};
+  RgnHandle m_attachedClip = nullptr;
   PixPatBrush* m_pen = nullptr;
   PixPatBrush* m_brush = nullptr;
   const CPixMap* m_sourcePixMap = nullptr;

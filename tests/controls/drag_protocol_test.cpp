@@ -24,6 +24,8 @@
 #include "graphics/pixmap.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/carbon/carbon_windows.h"
+#include "platform/qd/region.h"
 #include "support/app_harness.h"
 #include "support/pane_points.h"
 #include "support/temp_dir.h"
@@ -126,6 +128,32 @@ TEST_F(DragProtocolTest, AStaticDraggedOverThreeHostsTalksOnlyToThoseThatAccept)
   EXPECT_EQ(source.SendMessage(kMsgDragQuery, 2, 0), 0);
   source.valuePointer = nullptr;
   EXPECT_EQ(source.SendMessage(kMsgDragQuery, 1, 0), -1);
+  source.DestroyWindow();
+}
+
+// A static whose highlight the test erases by hand.
+class HighlightStatic : public CDragStaticCtrl {};
+
+TEST_F(DragProtocolTest, ErasingTheHighlightRedrawsTheRingWhereTheStaticIs) {
+  HighlightStatic source;
+  ASSERT_TRUE(source.Create(0x50000000u, Rect{20, 30, 60, 130}, &dialog, 92));
+  h.Run();
+  WindowRef w = dialog.GetWindow()->GetMacWindow();
+  Rect content, frame;
+  GetWindowBounds(w, kWindowContentRgn, &content);
+  source.GetPane()->CalcPortFrameRect(frame);
+  ASSERT_GT(frame.left, 0);
+  source.EraseHighlight();
+  RgnHandle pending = NewRgn();
+  GetWindowRegion(w, kWindowUpdateRgn, pending);
+  auto at = [&](int x, int y) { return PtInRgn(Point{int16_t(content.top + y), int16_t(content.left + x)}, pending); };
+  // The two-pixel ring around the static, in the window's coordinates.
+  EXPECT_TRUE(at(frame.left, frame.top));
+  EXPECT_TRUE(at(frame.right - 1, frame.bottom - 2));
+  EXPECT_FALSE(at(frame.left + 10, frame.top + 10));
+  // Nothing at the window's corner, where the static's own corner would be.
+  EXPECT_FALSE(at(1, 1));
+  DisposeRgn(pending);
   source.DestroyWindow();
 }
 

@@ -247,4 +247,47 @@ TEST(AfxdcTest, PanesAndWindowsWithoutAPortThrow) {
   SetOrigin(0, 0);
 }
 
+TEST(AfxdcTest, APaneContextGivesThePortItsOriginAndClipBack) {
+  Canvas c(32, 60, 60, kNativeEndianPixMap);
+  const Rect clip{5, 5, 50, 55};
+  ClipRect(&clip);
+  Pane first, second;
+  first.port = second.port = c.world;
+  first.frame = R(10, 20, 30, 35);
+  second.frame = R(40, 2, 58, 12);
+  auto expectUntouched = [&](const char* when) {
+    SCOPED_TRACE(when);
+    Rect bounds;
+    GetPortBounds(c.world, &bounds);
+    EXPECT_EQ(bounds.left, 0);
+    EXPECT_EQ(bounds.top, 0);
+    RgnHandle now = NewRgn();
+    GetPortClipRegion(c.world, now);
+    Rect box;
+    GetRegionBounds(now, &box);
+    EXPECT_TRUE(ToIRect(box) == ToIRect(clip));
+    DisposeRgn(now);
+  };
+  {
+    AFXDC dc = AFXDC::AFXDCOnHost(&first);
+    Rect bounds;
+    GetPortBounds(c.world, &bounds);
+    EXPECT_EQ(bounds.left, -10);
+    // Attaching again (another pane) starts from the port as it was.
+    dc.AttachWindow(&second);
+    GetPortBounds(c.world, &bounds);
+    EXPECT_EQ(bounds.left, -40);
+    EXPECT_EQ(bounds.top, -2);
+    // A copy never puts the port back: the original still does, once.
+    AFXDC copy(0);
+    copy = dc;
+  }
+  expectUntouched("after the context went");
+  // A line drawn afterwards lands in port coordinates, inside the old clip.
+  MoveTo(6, 6);
+  LineTo(20, 6);
+  EXPECT_EQ(c.At(6, 6), kBlack);
+  EXPECT_EQ(c.At(4, 6), kWhite);
+}
+
 }  // namespace

@@ -304,44 +304,102 @@ inline uint32_t PatternPixel(const PixPat& pp, int32_t lx, int32_t ly, int mode,
 
 }  // namespace
 
+namespace {
+
+// Paints spans of device pixels of one port with one fill: what the fill
+// needs is worked out once, then each span is painted pixel by pixel.
+class SpanPainter {
+ public:
+  SpanPainter(GrafPort& port, const PaintSpec& fill)
+      : fill_(fill), io_(port.portPixMap), colours_(ColorsOf(port)), mode_(fill.mode & ~ditherCopy) {
+    static const PixPat kSolid;
+    pattern_ = fill.pattern ? fill.pattern : &kSolid;
+    scale_ = port.scale > 0 ? port.scale : 1;
+    left_ = port.portRect.left;
+    top_ = port.portRect.top;
+    uniform_ = fill.kind == PaintSpec::kPattern && IsUniformPixPat(*pattern_);
+    uniformColour_ = uniform_ ? PatternPixel(*pattern_, 0, 0, mode_, colours_, &uniformInk_) : 0;
+    copy_ = (mode_ >= 8 && mode_ < 16 && (mode_ & 3) == 0) || (mode_ < 8 && (mode_ & 3) == 0);
+  }
+  void Paint(int32_t y, int32_t x0, int32_t x1) const {
+    uint8_t* row = io_.Row(y);
+    if (fill_.kind == PaintSpec::kInvert) {
+      for (int32_t x = x0; x < x1; ++x) io_.Write(row, x, ~io_.Read(row, x) & 0xFFFFFF);
+      return;
+    }
+    if (uniform_ && copy_ && io_.Depth() == 32) {
+      const uint32_t word = 0xFF000000u | uniformColour_;
+      for (int32_t x = x0; x < x1; ++x) io_.Write32(row, x, word);
+      return;
+    }
+    const int32_t ly = y / scale_ + top_;
+    for (int32_t x = x0; x < x1; ++x) {
+      bool ink = uniformInk_;
+      const uint32_t p =
+          uniform_ ? uniformColour_ : PatternPixel(*pattern_, x / scale_ + left_, ly, mode_, colours_, &ink);
+      const uint32_t d = copy_ ? 0 : io_.Read(row, x);
+      io_.Write(row, x, CombinePattern(mode_ < 8 ? mode_ + 8 : mode_, p, ink, d, colours_));
+    }
+  }
+
+ private:
+  const PaintSpec& fill_;
+  PixelIO io_;
+  ModeColors colours_;
+  int mode_;
+  const PixPat* pattern_ = nullptr;
+  int32_t scale_ = 1, left_ = 0, top_ = 0;
+  bool uniform_ = false, uniformInk_ = false, copy_ = false;
+  uint32_t uniformColour_ = 0;
+};
+
+}  // namespace
+
 void PaintArea(GrafPort& port, const MacRegion& area, const MacRegion& clip, const PaintSpec& fill) {
   if (!port.portPixMap.baseAddr) return;
   MacRegion target = CombineRegions(area, clip, RegionOp::kSect);
   if (target.IsEmpty()) return;
-  PixelIO io(port.portPixMap);
-  ModeColors colours = ColorsOf(port);
-  int mode = fill.mode & ~ditherCopy;
-  static const PixPat kSolid;
-  const PixPat& pp = fill.pattern ? *fill.pattern : kSolid;
-  int32_t scale = port.scale > 0 ? port.scale : 1;
-  int32_t left = port.portRect.left, top = port.portRect.top;
-  bool uniform = fill.kind == PaintSpec::kPattern && IsUniformPixPat(pp);
-  bool uniformInk = false;
-  uint32_t uniformColour = uniform ? PatternPixel(pp, 0, 0, mode, colours, &uniformInk) : 0;
-  bool copy = (mode >= 8 && mode < 16 && (mode & 3) == 0) || (mode < 8 && (mode & 3) == 0);
+  const SpanPainter painter(port, fill);
+  for (const MacRegion::Band& band : target.bands)
+    for (int32_t y = band.top; y < band.bottom; ++y)
+      for (size_t k = 0; k + 1 < band.xs.size(); k += 2) painter.Paint(y, band.xs[k], band.xs[k + 1]);
+}
 
-  for (const MacRegion::Band& band : target.bands) {
-    for (int32_t y = band.top; y < band.bottom; ++y) {
-      uint8_t* row = io.Row(y);
-      int32_t ly = y / scale + top;
-      for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {
-        int32_t x0 = band.xs[k], x1 = band.xs[k + 1];
-        if (fill.kind == PaintSpec::kInvert) {
-          for (int32_t x = x0; x < x1; ++x) io.Write(row, x, ~io.Read(row, x) & 0xFFFFFF);
-          continue;
-        }
-        if (uniform && copy && io.Depth() == 32) {
-          uint32_t word = 0xFF000000u | uniformColour;
-          for (int32_t x = x0; x < x1; ++x) io.Write32(row, x, word);
-          continue;
-        }
-        for (int32_t x = x0; x < x1; ++x) {
-          bool ink = uniformInk;
-          uint32_t p = uniform ? uniformColour : PatternPixel(pp, x / scale + left, ly, mode, colours, &ink);
-          uint32_t d = copy ? 0 : io.Read(row, x);
-          io.Write(row, x, CombinePattern(mode < 8 ? mode + 8 : mode, p, ink, d, colours));
-        }
-      }
+void PaintDeviceRect(GrafPort& port, const IRect& r, const PaintSpec& fill) {
+  const PixMap& pm = port.portPixMap;
+  if (!pm.baseAddr) return;
+  const DeviceMap m = MapOf(port);
+  const int32_t scale = m.scale > 0 ? m.scale : 1;
+  const IRect area{std::max(r.left, 0), std::max(r.top, 0),
+                   std::min(r.right, (pm.bounds.right - pm.bounds.left) * scale),
+                   std::min(r.bottom, (pm.bounds.bottom - pm.bounds.top) * scale)};
+  if (area.left >= area.right || area.top >= area.bottom) return;
+  const SpanPainter painter(port, fill);
+  // The intervals of a local region's row in device pixels; a missing
+  // region is the whole row.
+  auto deviceX = [&](int32_t h) {
+    return int32_t(std::clamp<int64_t>((int64_t(h) - m.left) * scale, INT32_MIN, INT32_MAX));
+  };
+  static const std::vector<int32_t> kWholeRow{INT32_MIN, INT32_MAX};
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    const int32_t ly = y / scale + m.top;
+    const std::vector<int32_t>* vis = port.visRgn ? port.visRgn->RowAt(ly) : &kWholeRow;
+    const std::vector<int32_t>* clip = port.clipRgn ? port.clipRgn->RowAt(ly) : &kWholeRow;
+    if (!vis || !clip) continue;
+    const bool visWhole = vis == &kWholeRow, clipWhole = clip == &kWholeRow;
+    // Both lists are sorted and disjoint: walk them together.
+    size_t i = 0, j = 0;
+    while (i + 1 < vis->size() && j + 1 < clip->size()) {
+      const int32_t a0 = visWhole ? (*vis)[i] : deviceX((*vis)[i]),
+                    a1 = visWhole ? (*vis)[i + 1] : deviceX((*vis)[i + 1]);
+      const int32_t b0 = clipWhole ? (*clip)[j] : deviceX((*clip)[j]),
+                    b1 = clipWhole ? (*clip)[j + 1] : deviceX((*clip)[j + 1]);
+      const int32_t x0 = std::max({a0, b0, area.left}), x1 = std::min({a1, b1, area.right});
+      if (x0 < x1) painter.Paint(y, x0, x1);
+      if (a1 < b1)
+        i += 2;
+      else
+        j += 2;
     }
   }
 }

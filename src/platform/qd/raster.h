@@ -84,6 +84,9 @@ struct PaintSpec {
 };
 // Paints a device-pixel area of the port, clipped to `clip`.
 void PaintArea(GrafPort& port, const MacRegion& area, const MacRegion& clip, const PaintSpec& fill);
+// Paints a device-pixel rectangle of the port clipped as DeviceClip clips,
+// without building a region: the path of lines, which are drawn often.
+void PaintDeviceRect(GrafPort& port, const IRect& r, const PaintSpec& fill);
 
 // The colours a combination needs.
 struct ModeColors {

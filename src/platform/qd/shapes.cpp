@@ -170,13 +170,17 @@ void SetFillPattern(const Pattern* pat) {
 // ---------------------------------------------------------------------------
 // Shape areas in device pixels
 
-MacRegion LineSpans(const GrafPort& port, QDLongPoint from, QDLongPoint to) {
+namespace {
+
+// Walks the device pixels of a line from `from` to `to` (the top-left of
+// the pen at each step), calling visit(x, y) for each; only the part near
+// the buffer is walked, whatever the line's length.
+template <class Visit>
+void WalkLine(const GrafPort& port, QDLongPoint from, QDLongPoint to, Visit visit) {
   DeviceMap m = MapOf(port);
   int64_t x0 = m.X(from.h), y0 = m.Y(from.v), x1 = m.X(to.h), y1 = m.Y(to.v);
   int32_t pw = PenWidth(port), ph = PenHeight(port);
-  if (pw <= 0 || ph <= 0) return MacRegion();
   const Rect& b = port.portPixMap.bounds;
-  // Only the part of the line near the buffer is walked, whatever its length.
   IRect limit{-pw, -ph, (b.right - b.left) * port.scale + 1, (b.bottom - b.top) * port.scale + 1};
   int64_t dx = x1 - x0, dy = y1 - y0;
   int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -195,7 +199,6 @@ MacRegion LineSpans(const GrafPort& port, QDLongPoint from, QDLongPoint to) {
     i0 = std::max<int64_t>(i0, majorStart - (hi - 1));
     i1 = std::min<int64_t>(i1, majorStart - lo);
   }
-  RegionBuilder builder;
   for (int64_t i = i0; i <= i1; ++i) {
     // The minor coordinate rounds to the nearest pixel, halves away from
     // the start.
@@ -203,10 +206,50 @@ MacRegion LineSpans(const GrafPort& port, QDLongPoint from, QDLongPoint to) {
     int64_t x = xMajor ? x0 + sx * i : x0 + sx * step;
     int64_t y = xMajor ? y0 + sy * step : y0 + sy * i;
     if (x < limit.left || x >= limit.right || y < limit.top || y >= limit.bottom) continue;
-    for (int32_t k = 0; k < ph; ++k) builder.AddSpan(int32_t(y + k), int32_t(x), int32_t(x + pw));
+    visit(int32_t(x), int32_t(y));
   }
+}
+
+}  // namespace
+
+MacRegion LineSpans(const GrafPort& port, QDLongPoint from, QDLongPoint to) {
+  int32_t pw = PenWidth(port), ph = PenHeight(port);
+  if (pw <= 0 || ph <= 0) return MacRegion();
+  RegionBuilder builder;
+  WalkLine(port, from, to, [&](int32_t x, int32_t y) {
+    for (int32_t k = 0; k < ph; ++k) builder.AddSpan(y + k, x, x + pw);
+  });
   return builder.Finish();
 }
+
+namespace {
+
+// Paints a line straight into the port, without building its region: a
+// level or upright line is one pen-wide rectangle, and a slanted line of a
+// one-pixel pen covers each pixel once. False for the other lines (a wider
+// pen's steps overlap, and the region paints them once).
+bool PaintLineDirect(GrafPort& port, QDLongPoint from, QDLongPoint to) {
+  int32_t pw = PenWidth(port), ph = PenHeight(port);
+  if (pw <= 0 || ph <= 0) return true;
+  const PaintSpec spec = SpecFor(port, kQDGrafVerbFrame);
+  DeviceMap m = MapOf(port);
+  const int64_t x0 = m.X(from.h), y0 = m.Y(from.v), x1 = m.X(to.h), y1 = m.Y(to.v);
+  auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
+  if (y0 == y1 || x0 == x1) {
+    qd_raster::PaintDeviceRect(port,
+                               IRect{clamp(std::min(x0, x1)), clamp(std::min(y0, y1)), clamp(std::max(x0, x1) + pw),
+                                     clamp(std::max(y0, y1) + ph)},
+                               spec);
+    return true;
+  }
+  if (pw != 1 || ph != 1) return false;
+  WalkLine(port, from, to, [&](int32_t x, int32_t y) {
+    qd_raster::PaintDeviceRect(port, IRect{x, y, x + 1, y + 1}, spec);
+  });
+  return true;
+}
+
+}  // namespace
 
 MacRegion RectShape(const GrafPort& port, const Rect& r, GrafVerb verb) {
   MacRegion area = RectArea(DeviceRect(port, r));
@@ -248,7 +291,7 @@ void StdLine(QDLongPoint newPt) {
     poly.points.push_back(newPt);
   }
   if (port.pnVis < 0) return;
-  Paint(port, LineSpans(port, from, newPt), kQDGrafVerbFrame);
+  if (!PaintLineDirect(port, from, newPt)) Paint(port, LineSpans(port, from, newPt), kQDGrafVerbFrame);
 }
 
 void StdRect(GrafVerb verb, const Rect* r) {

@@ -10,6 +10,7 @@
 #include "framework/window_services.h"
 #include "graphics/afxdc.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/carbon/carbon_windows.h"
 #include "platform/qd/port.h"
 #include "platform/qd/region.h"
 #include "platform/qd/shapes.h"
@@ -23,31 +24,9 @@ LONGRECT ToLong(const Rect& r) { return RectLTRB(r.left, r.top, r.right, r.botto
 
 uint32_t NowMilliseconds() { return uint32_t(uint64_t(TickCount()) * 1000 / 60); }
 
-// Keeps the current port's origin and clip across a drawing context made
-// on the grid (which moves the origin to the grid's corner), so that the
-// panes drawn after the grid in the same window land where they belong.
-class StGridPortKeeper {
- public:
-  StGridPortKeeper() : port_(GetQDGlobalsThePort()), clip_(NewRgn()) {
-    if (port_) GetPortBounds(port_, &bounds_);
-    GetClip(clip_);
-  }
-  ~StGridPortKeeper() {
-    if (port_) {
-      SetPort(port_);
-      SetOrigin(bounds_.left, bounds_.top);
-    }
-    SetClip(clip_);
-    DisposeRgn(clip_);
-  }
-  StGridPortKeeper(const StGridPortKeeper&) = delete;
-  StGridPortKeeper& operator=(const StGridPortKeeper&) = delete;
-
- private:
-  GrafPtr port_;
-  Rect bounds_{0, 0, 0, 0};
-  RgnHandle clip_;
-};
+// Feedback drawn straight into the window's port outside a paint reaches
+// the screen only when the port is flushed (a paint flushes by itself).
+void FlushFeedback(LPane* pane) { QDFlushPortBuffer(pane->GetMacPort(), nullptr); }
 
 int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -269,8 +248,8 @@ void CCellChart::SetTopRow(int32_t row) {
   if (row == topRow) return;
   const int32_t old = topRow;
   topRow = row;
+  // The scroll marks the rows it uncovers; the rest keep their pixels.
   ScrollWindow(0, (old - row) * cellHeight);
-  Invalidate();
   if (scrollBar) scrollBar->SetScrollPos(row);
 }
 
@@ -387,7 +366,6 @@ void CCellChart::DrawCell(AFXDC& dc, const Rect& rect, int32_t, bool, bool isSel
 void CCellChart::OnPaint() {
   LPane* pane = GetPane();
   if (!pane || !pane->GetMacPort()) return;
-  StGridPortKeeper keep;
   AFXDC dc = AFXDC::AFXDCOnHost(pane);
   Rect client;
   GetClientRect(&client);
@@ -405,6 +383,14 @@ void CCellChart::OnPaint() {
   const int32_t columnsShown = std::min(client.right / cellWidth + 1, columns);
   firstVisible = topRow * columns;
   lastVisible = std::min((topRow + std::max(rowsShown, 0)) * columns - 1, count - 1);
+  // Only the cells the update touches are painted: the port shows nothing
+  // outside its visible region and clip, which hold the update while a
+  // window is updated (after a scroll, the rows it uncovered).
+  RgnHandle drawn = NewRgn(), clip = NewRgn();
+  GetPortVisibleRegion(pane->GetMacPort(), drawn);
+  GetClip(clip);
+  SectRgn(drawn, clip, drawn);
+  DisposeRgn(clip);
   const intptr_t value = BeginDrawCells(dc);
   for (int32_t r = 0; r < rowsShown; ++r) {
     for (int32_t c = 0; c < columnsShown; ++c) {
@@ -412,9 +398,14 @@ void CCellChart::OnPaint() {
       if (cell >= count) break;
       Rect rect;
       GetCellRect(cell, &rect);
+      // The frame's bottom line and the outline pen reach a pixel past
+      // the cell on the left and below.
+      const Rect reach{rect.top, int16_t(rect.left - 1), int16_t(rect.bottom + 1), rect.right};
+      if (!RectInRgn(&reach, drawn)) continue;
       DrawCell(dc, rect, cell, cell == currentCell, IsSelected(cell) != 0, value);
     }
   }
+  DisposeRgn(drawn);
   if (dropSpan >= 0) InvertDropRange(dropFirst, dropLast);
   if (dragging) {
     int32_t runStart = -1;
@@ -433,7 +424,6 @@ void CCellChart::OnPaint() {
 void CCellChart::InvertDropRange(int32_t first, int32_t last) {
   LPane* pane = GetPane();
   if (!pane || !pane->GetMacPort() || columns <= 0) return;
-  StGridPortKeeper keep;
   AFXDC dc = AFXDC::AFXDCOnHost(pane);
   const int32_t from = std::max(first, topRow * columns);
   const int32_t to = std::min(last, (topRow + visibleRows + 1) * columns - 1);
@@ -442,6 +432,7 @@ void CCellChart::InvertDropRange(int32_t first, int32_t last) {
     GetCellRect(i, &r);
     dc.InvertRect(RectLTRB(r.left, r.top, r.right - 2, r.bottom - 2));
   }
+  FlushFeedback(pane);
 }
 
 void CCellChart::MoveDropRange(int32_t oldFirst, int32_t oldLast, int32_t newFirst, int32_t newLast) {
@@ -454,19 +445,50 @@ void CCellChart::MoveDropRange(int32_t oldFirst, int32_t oldLast, int32_t newFir
 void CCellChart::FrameSelectedRun(int32_t first, int32_t last) {
   LPane* pane = GetPane();
   if (!pane || !pane->GetMacPort() || columns <= 0) return;
-  StGridPortKeeper keep;
   AFXDC dc = AFXDC::AFXDCOnHost(pane);
+  Rect a, b;
+  GetCellRect(first, &a);
+  GetCellRect(last, &b);
+  const int32_t firstRow = first / columns, lastRow = last / columns;
+  if (lastRow > firstRow + 1 || (lastRow == firstRow + 1 && b.right > a.left)) {
+    // One outline around the whole run: eight corners, the rows between
+    // the first and the last taken whole, framed with a 2 x 2 pen and kept
+    // within a row of the visible ones.
+    const int32_t low = -cellHeight, high = (visibleRows + 1) * cellHeight;
+    auto y = [&](int32_t v) { return int16_t(std::clamp(v, low, high)); };
+    const int16_t right = int16_t(columns * cellWidth);
+    PolyHandle poly = OpenPoly();
+    MoveTo(a.left, y(a.top));
+    LineTo(right, y(a.top));
+    LineTo(right, y(b.top));
+    LineTo(b.right, y(b.top));
+    LineTo(b.right, y(b.bottom));
+    LineTo(0, y(b.bottom));
+    LineTo(0, y(a.bottom));
+    LineTo(a.left, y(a.bottom));
+    LineTo(a.left, y(a.top));
+    ClosePoly();
+    PenNormal();
+    PenSize(2, 2);
+    ForeColor(33);
+    FramePoly(poly);
+    PenNormal();
+    KillPoly(poly);
+    FlushFeedback(pane);
+    return;
+  }
   // A double frame around the run's part in each row.
   for (int32_t rowStart = first; rowStart <= last;) {
     const int32_t rowEnd = std::min(last, (rowStart / columns + 1) * columns - 1);
-    Rect a, b;
-    GetCellRect(rowStart, &a);
-    GetCellRect(rowEnd, &b);
-    const LONGRECT r = RectLTRB(a.left, a.top, b.right, b.bottom);
+    Rect start, end;
+    GetCellRect(rowStart, &start);
+    GetCellRect(rowEnd, &end);
+    const LONGRECT r = RectLTRB(start.left, start.top, end.right, end.bottom);
     dc.FrameRectBlack(r);
     dc.FrameRectBlack(RectLTRB(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1));
     rowStart = rowEnd + 1;
   }
+  FlushFeedback(pane);
 }
 
 void CCellChart::DrawDragFeedback(Point point) {
@@ -794,15 +816,16 @@ void CCellChart::OnDragTick() {
   ScreenToClient(&p);
   const int32_t cell = CellAtPoint(p);
   const int32_t row = cell / columns;
-  if (row == topRow && row > 0) {
+  const bool up = row == topRow && row > 0;
+  if (up || (row == topRow + visibleRows - 1 && topRow < rows - visibleRows)) {
+    // The highlight leaves before the scroll and comes back once after it:
+    // the paint of the uncovered row must not invert it as well.
     InvertDropRange(dropFirst, dropLast);
-    SetTopRow(topRow - 1);
+    const int32_t span = dropSpan;
+    dropSpan = -1;
+    SetTopRow(topRow + (up ? -1 : 1));
     UpdateWindow();
-    InvertDropRange(dropFirst, dropLast);
-  } else if (row == topRow + visibleRows - 1 && topRow < rows - visibleRows) {
-    InvertDropRange(dropFirst, dropLast);
-    SetTopRow(topRow + 1);
-    UpdateWindow();
+    dropSpan = span;
     InvertDropRange(dropFirst, dropLast);
   }
   OnDragOver(p);

@@ -15,6 +15,7 @@
 #include "platform/bundle.h"
 #include "platform/text_encoding.h"
 #include "windows/fontwindow/cell_glyph.h"
+#include "windows/fontwindow/chart_panels.h"
 #include "windows/fontwindow/font_chart.h"
 
 namespace {
@@ -75,11 +76,14 @@ std::string FontWindowTitle(const FONT* font, int32_t untitledNumber) {
   return title;
 }
 
-FCHART::FCHART(AFXHost* parent) : AFXMDIWindow(parent) {}
+FCHART::FCHART(AFXHost* parent) : AFXMDIWindow(parent) { CountWindow(true); }
 
 // The children are the window's own hosts (their panes go with the
 // window's panes).
 FCHART::~FCHART() {
+  CountWindow(false);
+  delete bottomPanel;
+  delete headerPanel;
   delete chart;
   delete scrollBar;
   delete expandButton;
@@ -109,6 +113,17 @@ bool FCHART::CreateChildren() {
        {static_cast<AFXHost*>(chart), static_cast<AFXHost*>(scrollBar), static_cast<AFXHost*>(expandButton)})
     if (LPane* pane = child->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
   chart->ApplyOptions();
+  // The panels: the header panel above the chart, the bottom panel below
+  // it while the window is expanded.
+  headerPanel = new CFontChartLocalDlg(this);
+  bottomPanel = new CFontBottomDlg(this);
+  for (AFXDialog* panel : {static_cast<AFXDialog*>(headerPanel), static_cast<AFXDialog*>(bottomPanel)}) {
+    if (!panel->CreateFromResource(panel->templateId, this, true, -1)) return false;
+    if (LPane* pane = panel->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
+  }
+  bottomPanel->SendMessage(WM_INITDIALOG, 0, 0);
+  headerPanel->SendMessage(WM_INITDIALOG, 0, 0);
+  ShowPanels();
   RecalcLayout();
   return true;
 }
@@ -118,11 +133,16 @@ void FCHART::RecalcLayout() {
   Rect client;
   GetClientRect(&client);
   const int16_t strip = int16_t(StripHeight());
-  chart->MoveWindow(Rect{strip, 0, client.bottom, int16_t(std::max(client.right - kScrollBarWidth, 0))});
+  const int16_t bottom = int16_t(std::max<int32_t>(client.bottom - BottomBandHeight(), strip));
+  chart->MoveWindow(Rect{strip, 0, bottom, int16_t(std::max(client.right - kScrollBarWidth, 0))});
   if (scrollBar)
-    scrollBar->MoveWindow(
-        Rect{strip, int16_t(std::max(client.right - kScrollBarWidth, 0)), client.bottom, client.right});
+    scrollBar->MoveWindow(Rect{strip, int16_t(std::max(client.right - kScrollBarWidth, 0)), bottom, client.right});
   if (expandButton) expandButton->MoveWindow(Rect{4, int16_t(client.right - 26), 26, int16_t(client.right - 4)});
+  if (headerPanel && !expanded) headerPanel->MoveWindow(Rect{0, 0, strip, int16_t(std::max(client.right - 30, 0))});
+  if (bottomPanel && expanded) {
+    bottomPanel->MoveWindow(Rect{bottom, 0, client.bottom, client.right});
+    bottomPanel->PlaceControls(client.right, client.bottom - bottom);
+  }
   chart->RecalcLayout();
 }
 
@@ -133,7 +153,9 @@ void FCHART::ToggleExpanded() {
     expandButton->SetIcon(int16_t(expanded ? 3411 : 3410));
     expandButton->Invalidate();
   }
+  ShowPanels();
   RecalcLayout();
+  Invalidate();
 }
 
 void FCHART::UpdateTitle() { SetWindowTextUTF8(FontWindowTitle(GetFont(), untitledNumber).c_str()); }
@@ -153,6 +175,8 @@ int32_t FCHART::DefaultCaptionMode(int32_t kind) const {
 void FCHART::SetCaptionMode(int32_t mode) {
   if (!chart) return;
   chart->captionMode = mode;
+  if (headerPanel && headerPanel->captionList.GetPane()) headerPanel->captionList.SetCurSel(mode + 1);
+  if (bottomPanel) bottomPanel->MarkCaption(mode);
   chart->Invalidate();
 }
 
@@ -169,8 +193,9 @@ void FCHART::SetMappingKind(int32_t kind) {
     if (chart->IsSelected(cell)) glyphs.push_back(font->CellToGlyphIndex(cell));
   const int32_t currentGlyph = font->CellToGlyphIndex(chart->currentCell);
   font->cellKind = kind;
-  font->cellMapBuilt = 0;
-  font->RebuildCellMap(AfxGetOptionsOrDefaults());
+  // Names take the font's encoding again; ranges and code pages the entry
+  // chosen last.
+  ApplyMappingItem(font, kind, kind == 2 ? rememberedSelection[1] : kind == 3 ? rememberedSelection[2] : -1);
   chart->SetCellCount(0, true, false);
   chart->SetCellCount(font->lastCell + 1, true, false);
   for (int32_t g : glyphs) {
@@ -183,9 +208,13 @@ void FCHART::SetMappingKind(int32_t kind) {
     if (cell >= 0) chart->currentCell = cell;
   }
   const int32_t remembered = rememberedCaption[kind - 1];
-  chart->captionMode = remembered >= 0 ? remembered : DefaultCaptionMode(kind);
+  if (AfxGetOptionsOrDefaults().ChartAutoUnicode)
+    SetCaptionMode(remembered >= 0 ? remembered : DefaultCaptionMode(kind));
   chart->RecalcLayout();
   chart->EnsureVisible(chart->currentCell, chart->currentCell);
+  FillMappingList();
+  if (headerPanel) headerPanel->ShowEncoding(CurrentMappingItem());
+  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x90000411, reinterpret_cast<WPARAM>(this), 4);
   chart->NotifySelection();
 }
 
@@ -197,6 +226,12 @@ void FCHART::SetFontIndex(int32_t index) {
     if (font && chart->captionMode < 0) chart->captionMode = DefaultCaptionMode(font->cellKind);
     chart->RecalcLayout();
   }
+  // The panels show the font's mapping and the chart's caption.
+  FillMappingList();
+  if (headerPanel) headerPanel->ShowEncoding(font ? CurrentMappingItem() : -1);
+  if (chart && headerPanel && headerPanel->captionList.GetPane())
+    headerPanel->captionList.SetCurSel(chart->captionsShown ? chart->captionMode + 1 : 0);
+  if (chart && bottomPanel) bottomPanel->MarkCaption(chart->captionsShown ? chart->captionMode : -2);
   UpdateTitle();
 }
 
@@ -274,6 +309,11 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
 
 LRESULT FCHART::OnCommandMessage(uint32_t id) {
   FONT* font = GetFont();
+  // The mapping list's entries.
+  if (id >= 6000 && id < 7000) {
+    ChooseMappingItem(int32_t(id) - 6000);
+    return 1;
+  }
   switch (id) {
     case 4:
       PostMessage(WM_CLOSE, 0, 0);

@@ -9,11 +9,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/frame_objects.h"
 #include "framework/windows.h"
 
+class CFontBottomDlg;
 class CFontChart;
+class CFontChartLocalDlg;
 class CScrollBar;
 class CButton;
 class FONT;
@@ -47,6 +50,27 @@ class FCHART : public AFXMDIWindow, public FrameDocument {
   // The status text of the selection (also kept when no panel shows it).
   const std::string& StatusText() const { return statusText; }
 
+  // The mapping list of the panels (fchart_mapping.cpp): the encodings,
+  // Unicode ranges or code pages of the font's mapping kind, the entry
+  // chosen in it, and the sub-pages of a multi-byte code page.
+  void FillMappingList();
+  void ChooseMappingItem(int32_t item);
+  void ChooseCodePagePage();
+  void SetMappingNames() { SetMappingKind(1); }
+  void SetMappingRanges() { SetMappingKind(2); }
+  void SetMappingCodePages() { SetMappingKind(3); }
+  void SetMappingIndex() { SetMappingKind(4); }
+  // The entry of the mapping list that shows the font's mapping (-1: none).
+  int32_t CurrentMappingItem() const;
+  // The texts of the entries of a mapping kind.
+  std::vector<std::string> MappingEntries(int32_t kind) const;
+  // Counts the open font windows: the last one to close lets go of the
+  // range and code-page lists the windows read.
+  static void CountWindow(bool opened);
+  // Shows the panel of the placement: the header panel above the chart,
+  // or the bottom panel below it while the window is expanded.
+  void ShowPanels();
+
   // FrameDocument.
   void RefreshCells() override;
   int32_t CellViewIndex() override { return fontNumber >= 0 ? fontNumber : -1; }
@@ -63,11 +87,24 @@ class FCHART : public AFXMDIWindow, public FrameDocument {
   CScrollBar* scrollBar = nullptr;
   CButton* expandButton = nullptr;
   std::string statusText;
+  CFontBottomDlg* bottomPanel = nullptr;
+  CFontChartLocalDlg* headerPanel = nullptr;
+  // The code page the header panel shows (-1 unless the kind is 3).
+  int32_t pendingCodePage = -1;
+  // The sub-page of the chosen code page (0: its own table).
+  int32_t codePageSubPage = 0;
+  // Set while the lists are refilled: what the lists report meanwhile is
+  // no choice of the user's.
+  bool fillingLists = false;
 
  private:
   LRESULT OnCommandMessage(uint32_t id);
   bool CommandEnabled(uint32_t id, bool* known, int* check);
   int32_t StripHeight() const { return expanded ? 0 : 30; }
+  int32_t BottomBandHeight() const;
+  void FillLists();
+  // Sets the font's mapping from an entry of a kind's list (no redraw).
+  void ApplyMappingItem(FONT* font, int32_t kind, int32_t item);
 };
 
 // The main frame's maker of font windows, and the window rectangles that a

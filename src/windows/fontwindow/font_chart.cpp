@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "formats/legacy/template_font.h"
@@ -12,6 +13,9 @@
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
 #include "graphics/afxdc.h"
+#include "graphics/ext_gworld.h"
+#include "graphics/pixmap.h"
+#include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
@@ -98,6 +102,11 @@ uint32_t CellUnicode(const FONT* font, int32_t cell, const GLYPH* g, bool* none)
 // What a paint pass makes once: the caption font and the picture buffer.
 struct CChartPaintCache {
   CFont caption;
+  CFont placeholder;
+  // The marker sheet (picture 232) and the note icon (picture 222), read
+  // when a cell first needs them.
+  std::unique_ptr<CPixMap> markers, note;
+  bool markersRead = false, noteRead = false;
   std::vector<uint32_t> pixels;
   GrafPtr port = nullptr;
   int32_t width = 0, height = 0;
@@ -108,6 +117,30 @@ struct CChartPaintCache {
     if (templatePort) DisposePort(templatePort);
   }
 };
+
+// Copies a cell of a sprite sheet to (x, y) of the current port; white
+// pixels of the sheet leave the cell's own pixels.
+void DrawSprite(const CPixMap* sheet, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t x, int32_t y) {
+  if (!sheet || sx + w > sheet->GetWidth() || sy + h > sheet->GetHeight()) return;
+  const Rect bounds = sheet->GetBounds();
+  const Rect src{int16_t(bounds.top + sy), int16_t(bounds.left + sx), int16_t(bounds.top + sy + h),
+                 int16_t(bounds.left + sx + w)};
+  const Rect dst{int16_t(y), int16_t(x), int16_t(y + h), int16_t(x + w)};
+  ForeColor(33);
+  BackColor(30);
+  CopyBits(&sheet->GetPixMapRecord(), GetPortBitMapForCopyBits(GetQDGlobalsThePort()), &src, &dst, transparent,
+           nullptr);
+}
+
+// The code an empty cell stands for: the cell code of a Unicode-mapped
+// font, else the Unicode value of the encoding's name for the cell.
+uint32_t PlaceholderCode(FONT* font, int32_t cell, bool inRange) {
+  if (font->IsUnicodeMapped()) return font->GetCellCode(cell);
+  ENCODING* encoding = font->encoding;
+  if (!encoding || !inRange || cell < 0 || cell >= encoding->Count()) return 0xFFFF;
+  if (encoding->unicodes.count < encoding->names.count) encoding->FillUnicodes();
+  return cell < encoding->unicodes.count ? uint32_t(encoding->unicodes.data[cell]) : 0xFFFF;
+}
 
 }  // namespace
 
@@ -333,8 +366,16 @@ void CFontChart::DrawPicture(AFXDC&, GLYPH* g, int32_t x, int32_t y, COLORWORD i
     return 0xFF000000u | (uint32_t(ColorRed(c)) << 16) | (uint32_t(ColorGreen(c)) << 8) | ColorBlue(c);
   };
   const uint32_t inkPixel = argb(ink), paperPixel = argb(paper);
-  const uint32_t native = NativeARGBPixelFormat();
-  (void)native;
+  // The eight grey levels mixed once a cell: level 7 is paper, 0 full ink.
+  uint32_t levels[8];
+  for (int level = 0; level < 8; ++level) {
+    const int a = 7 - level;
+    auto mix = [&](int shift) {
+      const int i = int((inkPixel >> shift) & 0xFF), p = int((paperPixel >> shift) & 0xFF);
+      return uint32_t((i * a + p * (7 - a) + 3) / 7) << shift;
+    };
+    levels[level] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+  }
   for (int32_t row = 0; row < h; ++row) {
     uint32_t* out = cache->pixels.data() + size_t(row) * size_t(w);
     const uint8_t* line = g->cellPixels + size_t(row) * size_t(rowBytes);
@@ -347,13 +388,7 @@ void CFontChart::DrawPicture(AFXDC&, GLYPH* g, int32_t x, int32_t y, COLORWORD i
       int level = 0;
       for (int k = 0; k < 3; ++k)
         if (line[size_t(k) * size_t(planeBytes) + size_t(col / 8)] & bit) level |= 1 << k;
-      // Level 7 is paper, 0 full ink.
-      const int a = 7 - level;
-      auto mix = [&](int shift) {
-        const int i = int((inkPixel >> shift) & 0xFF), p = int((paperPixel >> shift) & 0xFF);
-        return uint32_t((i * a + p * (7 - a) + 3) / 7) << shift;
-      };
-      out[col] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+      out[col] = levels[level];
     }
   }
   // Copying in black on white copies the colours as they are.
@@ -441,15 +476,34 @@ void CFontChart::DrawCell(AFXDC& dc, const Rect& rect, int32_t cell, bool isCurr
   if (!g) {
     const COLORWORD brush = (isSelected && isCurrent) ? kNavy : isSelected ? kTeal : isCurrent ? kBlack : kEmptyCell;
     dc.FillSolidRect(area, brush);
-    // The placeholder: the template font's picture of the cell's character.
-    const uint32_t code = font->IsUnicodeMapped() && inRange ? font->GetCellCode(cell) : 0xFFFF;
-    if (placeholdersShown && code != 0xFFFF && code != 0xFFFFFFFFu && o.ChartUseTemplate && pictureWidth >= 17) {
+    // The placeholder: the template font's picture of the cell's character,
+    // or the character itself in the placeholder font.
+    const uint32_t code = placeholdersShown && inRange ? PlaceholderCode(font, cell, inRange) : 0xFFFF;
+    const COLORWORD grey = marked ? Rgb(192, 192, 192) : Rgb(96, 96, 96);
+    if (code != 0xFFFF && code != 0xFFFFFFFFu && o.ChartUseTemplate && pictureWidth >= 17) {
       if (TemplateStore().cells.empty()) LoadTemplateFont();
       if (const TEMPLATECELL* picture = FindTemplateCell(code)) {
         const int32_t x0 = area.left + (area.right - area.left - kTemplateCellSize) / 2;
         const int32_t y0 = area.top + (area.bottom - area.top - kTemplateCellSize) / 2;
-        DrawTemplatePicture(picture->bits, x0, y0, marked ? Rgb(192, 192, 192) : Rgb(96, 96, 96), brush, value);
+        DrawTemplatePicture(picture->bits, x0, y0, grey, brush, value);
       }
+    } else if (code != 0xFFFF && code != 0xFFFFFFFFu && !o.ChartUseTemplate) {
+      auto* cache = reinterpret_cast<CChartPaintCache*>(value);
+      if (!cache->placeholder.GetFontRecord()) cache->placeholder.CreateFontIndirect(templateFont);
+      dc.SelectFont(cache->placeholder.GetFontRecord());
+      // One UTF-16 unit: the code's low 16 bits (a surrogate shows nothing).
+      const uint32_t unit = code & 0xFFFF;
+      std::string text;
+      if (unit < 0xD800 || unit >= 0xE000) vx::AppendUtf8(text, char32_t(unit));
+      SIZE em{}, extent{};
+      dc.GetTextExtentPoint("M", 1, &em);
+      dc.GetTextExtentPoint(text.c_str(), int32_t(text.size()), &extent);
+      const int32_t inset = std::max<int32_t>(0, ((area.bottom - area.top) - em.cy) / 2);
+      const LONGRECT box = RectLTRB(area.left, area.top + inset, area.right, area.bottom - inset);
+      dc.SetColors(grey, brush);
+      const int32_t x = box.left + ((box.right - box.left) - extent.cx) / 2;
+      const int32_t y = box.top + ((box.bottom - box.top) - extent.cy) / 2;
+      if (!text.empty()) dc.ExtTextOut(x, y, ETO_CLIPPED, &area, text.c_str(), int32_t(text.size()));
     }
   } else {
     dc.FillSolidRect(area, back);
@@ -466,6 +520,7 @@ void CFontChart::DrawCell(AFXDC& dc, const Rect& rect, int32_t cell, bool isCurr
     if (g->modified)
       dc.FillSolidRect(RectLTRB(areaLeft, areaTop, areaRight, areaTop + (captionsShown ? 2 : 3)),
                        marked ? Rgb(128, 128, 128) : kBlack);
+    if (sizeIndex > 0) DrawMarkers(g, boxLeft, boxTop, value);
   }
   if (inRange && !captionsShown) {
     const COLORWORD pen = marked ? kOutlineFrameSelected : kOutlineFrame;
@@ -473,6 +528,43 @@ void CFontChart::DrawCell(AFXDC& dc, const Rect& rect, int32_t cell, bool isCurr
     Line(pen, areaRight - 1, top + 1, areaRight - 1, areaBottom - 1);
     Line(pen, areaRight - 1, areaBottom - 1, areaLeft, areaBottom - 1);
     Line(pen, areaLeft, areaBottom - 1, areaLeft, top + 1);
+  }
+}
+
+void CFontChart::DrawMarkers(GLYPH* g, int32_t boxLeft, int32_t boxTop, intptr_t value) {
+  auto* cache = reinterpret_cast<CChartPaintCache*>(value);
+  const OPTIONS& o = Options();
+  const int32_t boxRight = boxLeft + pictureWidth, boxBottom = boxTop + pictureHeight;
+  const bool marks = o.ChartPreviewMarks != 0;
+  if (!cache->markersRead) {
+    cache->markers = LoadPictureToPixMap(232, 32);
+    cache->markersRead = true;
+  }
+  const CPixMap* sheet = cache->markers.get();
+  if (marks && (o.ChartStyle & 16)) {
+    // Instructions (the sheet's hint-command cell stays for a command
+    // list the glyph model does not keep).
+    if (g->instructionLength > 0) DrawSprite(sheet, 5, 0, 5, 5, boxRight - 4, boxBottom - 4);
+    const GLYPHHINTS* h = g->hints;
+    const bool hinted = h && ((h->hhints && h->hhints->count) || (h->vhints && h->vhints->count) ||
+                              (h->hlinks && h->hlinks->count) || (h->vlinks && h->vlinks->count));
+    if (hinted && (g->flags & GLYPH::gfHintConflict))
+      DrawSprite(sheet, 15, 0, 5, 5, boxLeft, boxBottom - 4);
+    else if (hinted && (g->flags & GLYPH::gfHintReplace))
+      DrawSprite(sheet, 20, 0, 5, 5, boxLeft, boxBottom - 4);
+  }
+  if (font->IsUnicodeMapped() && g->UnicodeCount() > 1) DrawSprite(sheet, 10, 0, 5, 4, boxLeft - 1, boxTop - 1);
+  if (marks && (o.ChartStyle & 64) && g->mask && (g->flags & GLYPH::gfMaskChecked))
+    DrawSprite(sheet, (g->flags & GLYPH::gfMaskCompared) ? 32 : 27, 0, 3, 3, boxRight - 2,
+               boxTop - 1 + (g->modified ? 3 : 0));
+  if (marks && (o.ChartStyle & 128) && g->keyClasses.count > 0)
+    DrawSprite(sheet, 45, 0, 5, 3, boxLeft + pictureWidth / 2 - 2, boxBottom - 3);
+  if (o.ChartShowNotes && g->note && g->note[0]) {
+    if (!cache->noteRead) {
+      cache->note = LoadPictureToPixMap(222, 32);
+      cache->noteRead = true;
+    }
+    DrawSprite(cache->note.get(), 0, 0, 10, 10, boxRight - 8, boxTop - 2);
   }
 }
 

@@ -89,4 +89,6 @@ class CFontChart : public CCellChart {
  private:
   void DrawTemplatePicture(const uint8_t* bits, int32_t x, int32_t y, COLORWORD ink, COLORWORD paper, intptr_t value);
   void DrawPicture(AFXDC& dc, GLYPH* glyph, int32_t x, int32_t y, COLORWORD ink, COLORWORD paper, intptr_t cache);
+  // The state markers of a glyph cell around its picture box.
+  void DrawMarkers(GLYPH* glyph, int32_t boxLeft, int32_t boxTop, intptr_t cache);
 };

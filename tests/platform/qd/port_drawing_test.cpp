@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/qd/raster.h"
+#include "platform/qd/region.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/system_color_tables.h"
 #include "support/drawing_values.h"
@@ -35,6 +37,67 @@ TEST(PortDrawingTest, LinesCoverBothEndPixels) {
   LineTo(10, 0);
   EXPECT_EQ(c.At(11, 1), kBlack);
   EXPECT_EQ(c.At(12, 0), kWhite);
+}
+
+// Lines are painted straight into the port; they must cover what the
+// line's region clipped to the port's visible and clip regions covers,
+// whatever the direction, pen, mode, origin and scale.
+TEST(PortDrawingTest, LinesPaintTheirRegionWithinTheClip) {
+  struct Case {
+    int x0, y0, x1, y1;
+    int penW, penH;
+    int16_t mode;
+    int scale;
+  };
+  const Case cases[] = {
+      {2, 4, 30, 4, 1, 1, patCopy, 1},  {30, 6, 2, 6, 1, 1, patXor, 1},  {7, 1, 7, 28, 1, 1, patXor, 1},
+      {9, 28, 9, 1, 2, 3, patXor, 1},   {1, 2, 35, 20, 1, 1, patXor, 1}, {35, 1, 3, 26, 1, 1, patXor, 1},
+      {4, 3, 12, 27, 1, 1, patCopy, 1}, {1, 2, 35, 20, 3, 2, patXor, 1}, {-50, 9, 90, 9, 1, 1, patXor, 1},
+      {3, 3, 3, 3, 1, 1, patXor, 1},    {1, 1, 17, 12, 1, 1, patXor, 2}, {2, 7, 18, 7, 1, 1, patXor, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.x0 << "," << k.y0 << " " << k.x1 << "," << k.y1 << " pen " << k.penW
+                                    << " mode " << k.mode << " scale " << k.scale);
+    Canvas c(32, 40, 30);
+    Rect lower = R(0, 15, 40, 30);
+    PaintRect(&lower);
+    if (k.scale > 1) {
+      c.world->portPixMap.bounds = c.world->portRect = R(0, 0, 40 / k.scale, 30 / k.scale);
+      c.world->visRgn->SetRect(IRect{0, 0, 40 / k.scale, 30 / k.scale});
+      SetPortScale(c.world, k.scale);
+    }
+    // A clip of two rectangles and a smaller visible region, the origin
+    // moved.
+    SetOrigin(-3, -2);
+    RgnHandle clip = NewRgn(), second = NewRgn();
+    SetRectRgn(clip, -3, -2, 12, 12);
+    SetRectRgn(second, 15, 5, 30, 40);
+    UnionRgn(clip, second, clip);
+    SetClip(clip);
+    c.world->visRgn->SetRect(IRect{-2, -2, 40, 25});
+    std::vector<uint32_t> before;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) before.push_back(c.At(x, y));
+    PenSize(int16_t(k.penW), int16_t(k.penH));
+    PenMode(k.mode);
+    const MacRegion expected = CombineRegions(LineSpans(*c.world, QDLongPoint{k.x0, k.y0}, QDLongPoint{k.x1, k.y1}),
+                                              qd_raster::DeviceClip(*c.world), RegionOp::kSect);
+    MoveTo(k.x0, k.y0);
+    LineTo(k.x1, k.y1);
+    int wrong = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const uint32_t old = before[size_t(y * 40 + x)];
+        const uint32_t want = !expected.Contains(x, y) ? old : k.mode == patXor ? (~old & 0xFFFFFF) : kBlack;
+        wrong += c.At(x, y) != want;
+      }
+    EXPECT_EQ(wrong, 0);
+    PenNormal();
+    SetOrigin(0, 0);
+    SetPortScale(c.world, 1);
+    DisposeRgn(clip);
+    DisposeRgn(second);
+  }
 }
 
 TEST(PortDrawingTest, FramesLieInsideTheirShapes) {
