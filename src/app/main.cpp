@@ -245,6 +245,8 @@ int Convert(const char* in, const char* out, bool instance) {
   CStatusDlg::Finish();
   CStatusDlg::End();
   if (result != 0) return Fail(GenerateResultKey(result), out);
+  // What the written file lacks of the font, for the user to know.
+  for (const std::string& note : list.generateNotes) std::fprintf(stderr, "veltrax: %s: %s\n", out, note.c_str());
   return 0;
 }
 

@@ -135,19 +135,34 @@ bool IsRule(std::string_view head) {
   return head != "lookupflag" && head != "script" && head != "language" && head != "subtable";
 }
 
+struct Feature {
+  const Statement* block;
+  std::vector<Statement> body;
+};
+
+// See CompilableFeatureText: the named lookups without rules, each name
+// once, but for those of "KERN" blocks.
+int LeftOutLookupCount(const std::vector<Feature>& features, const std::set<std::string_view>& emptyLookups) {
+  std::set<std::string_view> kern;
+  for (const Feature& f : features)
+    if (f.block->name == "KERN")
+      for (const Statement& b : f.body)
+        if (b.block && b.head == "lookup") kern.insert(b.name);
+  int count = 0;
+  for (std::string_view name : emptyLookups) count += kern.count(name) ? 0 : 1;
+  return count;
+}
+
 }  // namespace
 
-std::string CompilableFeatureText(const std::string& text) {
+std::string CompilableFeatureText(const std::string& text, int* leftOutLookups) {
+  if (leftOutLookups) *leftOutLookups = 0;
   const Parser parser(text);
   std::vector<Statement> top;
   if (!parser.Statements(0, parser.Count(), top)) return text;
 
   // Every feature block with its statements, and the lookup blocks that
   // hold no rule, wherever they stand.
-  struct Feature {
-    const Statement* block;
-    std::vector<Statement> body;
-  };
   std::vector<Feature> features;
   std::set<std::string_view> emptyLookups;
   auto lookupIsEmpty = [&](const Statement& s, bool* ok) {
@@ -169,6 +184,7 @@ std::string CompilableFeatureText(const std::string& text) {
     features.push_back(std::move(f));
   }
   if (!ok) return text;
+  if (leftOutLookups) *leftOutLookups = LeftOutLookupCount(features, emptyLookups);
 
   // Whether a statement of a feature block still does something once the
   // empty lookups and features are gone. A feature tag counts as gone when

@@ -13,7 +13,11 @@
 // ends stay where they were, so the compiler's line numbers are those of
 // the text. Text that cannot be followed (an unclosed block, an anonymous
 // block) is given back as it is: the compiler reports it.
-std::string CompilableFeatureText(const std::string& text);
+// `leftOutLookups`, when given, gets the number of lookup blocks without
+// rules the compiler does not get (the feature writer names every lookup
+// it can only write as comments); the commented kern rules of a "KERN"
+// block, which the font's kerning replaces, are no loss and not counted.
+std::string CompilableFeatureText(const std::string& text, int* leftOutLookups = nullptr);
 
 // The lookups of the text that call themselves, directly or through other
 // lookups ("lookup L { sub a' lookup L; } L;"): the names along the first

@@ -499,6 +499,17 @@ void WriteOneGlyphBlock(OT_DATA& d, std::ostream& out, const OT_LOOKUP& lookup, 
   out << "} " << name << "_1;\n";
 }
 
+// A lookup the text can hold only as comments: mark attachment, and the
+// kinds the reader keeps no subtables of (other mark positioning,
+// contextual positioning). It is written as a named block even where it
+// stands alone, so that it is written once and the compiler's input can
+// count the lookups it does not get.
+bool WritesOnlyComments(const OT_LOOKUP& lookup) {
+  for (auto& s : lookup.subtables)
+    if (!dynamic_cast<const OT_LSP_MARKTOBASE*>(s.get())) return false;
+  return true;
+}
+
 bool HasLigatureRules(const OT_LOOKUP& lookup) {
   for (auto& s : lookup.subtables)
     if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
@@ -535,7 +546,7 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32_t>& list, 
     }
     // A lookup with one-glyph ligatures is written as two blocks, so that
     // both can be named again.
-    const bool wrapped = wrap || oneGlyph;
+    const bool wrapped = wrap || oneGlyph || (!aalt && WritesOnlyComments(*lookup));
     if (wrapped) {
       out << "lookup " << name << " {\n";
       written.push_back(L);

@@ -568,10 +568,17 @@ TEST_F(Cli, WrongFilesAreNamedForWhatTheyAre) {
 }
 
 // A multiple-master document goes to .pfb as a multiple-master font with
-// its .mmm file, which FreeType blends at three design positions;
-// --instance writes the one instance, which Ghostscript's own interpreter
-// shows. The masters differ in advance (A: 500, 600) and outline (the
-// second master lies 10 units right of the first, A 100 more).
+// its .mmm file, which FreeType blends at three design positions and
+// Ghostscript's own Type 1 interpreter at three weight vectors; --instance
+// writes the one instance, which Ghostscript shows too. The masters differ
+// in advance (A: 500, 600) and outline (the second master lies 10 units
+// right of the first, A 100 more).
+//
+// Ghostscript is run with its FreeType bridge off: the bridge hands
+// FreeType a copy of the font whose /Blend /FontBBox it writes with four
+// numbers to each of its arrays, right only for fonts of four masters, and
+// FreeType refuses the copy of any other (/undefined in definefont), while
+// FreeType reads the file itself, as the first check shows.
 TEST_F(Cli, MultipleMasterDocumentsStayMultipleMaster) {
   std::unique_ptr<FONT> font(nativetest::MakeRichFont());
   TwoMasterWeightDesign(*font);
@@ -595,6 +602,25 @@ TEST_F(Cli, MultipleMasterDocumentsStayMultipleMaster) {
     FT_BBox box;
     FT_Outline_Get_CBox(&ft.face()->glyph->outline, &box);
     EXPECT_EQ(box.xMin, std::lround(10 + 110 * b)) << b;
+  }
+  if (fs::exists("/usr/bin/gs")) {
+    // A blend is a copy of the font with its weights and the $Blend
+    // procedure that applies them, as an interpreter's makeblendedfont
+    // makes it.
+    for (double b : {0.0, 0.5, 1.0}) {
+      const std::string w = std::to_string(b), weights = "[" + std::to_string(1 - b) + " " + w + "]";
+      const std::string program = "(" + pfb.string() +
+                                  ") (r) file .loadfont /Veltrax-Test findfont dup length dict copy "
+                                  "dup /WeightVector " +
+                                  weights + " put dup /$Blend {" + w +
+                                  " mul add} bind put /Blended exch definefont 1000 scalefont setfont "
+                                  "(A) stringwidth pop round cvi = "
+                                  "newpath 0 0 moveto (A) false charpath pathbbox pop pop pop round cvi =";
+      EXPECT_EQ(RunCapture({"/usr/bin/gs", "-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-dNOSAFER", "-dDisableFAPI",
+                            "-c", program}),
+                std::to_string(std::lround(500 + 100 * b)) + "\n" + std::to_string(std::lround(10 + 110 * b)) + "\n")
+          << b;
+    }
   }
 
   // The instance at the document's weights (the middle): A's width and the

@@ -1,5 +1,6 @@
-// Feature text for the compiler: blocks without rules are blanked out, line
-// ends stay, and everything else is left exactly as written.
+// Feature text for the compiler: blocks without rules are blanked out (and
+// the lookups among them counted), line ends stay, and everything else is
+// left exactly as written.
 #include "opentype/compiler_text.h"
 
 #include <gtest/gtest.h>
@@ -29,40 +30,48 @@ TEST(CompilableFeatureText, BlocksWithoutRulesAreBlanked) {
   struct Case {
     const char* what;
     std::string text, words;
+    int leftOut;  // lookups the compiler does not get
   } cases[] = {
       {"empty and comment-only lookups, and the references to them",
        "lookup s1 {\n  sub a by b;\n} s1;\nlookup m1 {\n} m1;\nlookup m2 {\nlookupflag RightToLeft;\n#  pos a mark "
        "b;\n} m2;\n"
        "feature mark {\n  lookup m1;\n  lookup m2;\n  lookup s1;\n} mark;\n",
-       "lookup s1 { sub a by b; } s1; feature mark { lookup s1; } mark;"},
+       "lookup s1 { sub a by b; } s1; feature mark { lookup s1; } mark;", 2},
       {"a feature with only flags, scripts and languages",
        "languagesystem DFLT dflt;\nfeature liga { sub f i by f_i; } liga;\n"
        "feature mkmk {\n script arab;\nlookupflag IgnoreLigatures;\n language URD ;\n} mkmk;\n",
-       "languagesystem DFLT dflt; feature liga { sub f i by f_i; } liga;"},
+       "languagesystem DFLT dflt; feature liga { sub f i by f_i; } liga;", 0},
       {"nested lookup blocks without rules, the feature kept for its others",
        "feature mark {\nlookup mark5 {\nlookupflag RightToLeft;\n} mark5;\n script latn;\nlookupflag 0;\n"
        "lookup mark6 {\n  pos a b -10;\n} mark6;\n} mark;\n",
-       "feature mark { script latn; lookupflag 0; lookup mark6 { pos a b -10; } mark6; } mark;"},
+       "feature mark { script latn; lookupflag 0; lookup mark6 { pos a b -10; } mark6; } mark;", 1},
       {"aalt loses the features that are gone, then itself",
        "feature aalt {\n  feature salt;\n  feature mkmk;\n} aalt;\nfeature aalt { feature mkmk; } aalt;\n"
        "feature salt { sub a by b; } salt;\nfeature mkmk { lookupflag 0; } mkmk;\n",
-       "feature aalt { feature salt; } aalt; feature salt { sub a by b; } salt;"},
+       "feature aalt { feature salt; } aalt; feature salt { sub a by b; } salt;", 0},
       {"features and lookups the text does not define are left to the compiler",
        "feature aalt { feature smcp; } aalt;\nfeature liga { lookup elsewhere; } liga;\ninclude(other.fea)\n",
-       "feature aalt { feature smcp; } aalt; feature liga { lookup elsewhere; } liga; include(other.fea)"},
+       "feature aalt { feature smcp; } aalt; feature liga { lookup elsewhere; } liga; include(other.fea)", 0},
       {"strings and other blocks are no statements of their own",
        "table name {\n  nameid 9 \"a } b; { c\";\n} name;\nfeature ss01 {\n featureNames { name \"x;}\"; };\n} ss01;\n",
-       "table name { nameid 9 \"a } b; { c\"; } name; feature ss01 { featureNames { name \"x;}\"; }; } ss01;"},
+       "table name { nameid 9 \"a } b; { c\"; } name; feature ss01 { featureNames { name \"x;}\"; }; } ss01;", 0},
       {"text that is no feature syntax stays as it is", "feature liga {\n  sub f i by f_i;\n",
-       "feature liga { sub f i by f_i;"},
+       "feature liga { sub f i by f_i;", 0},
       {"anonymous blocks stay as they are",
        "anon sbit {\n } whatever;\n} sbit;\nfeature mkmk { lookupflag 0; } mkmk;\n",
-       "anon sbit { } whatever; } sbit; feature mkmk { lookupflag 0; } mkmk;"},
+       "anon sbit { } whatever; } sbit; feature mkmk { lookupflag 0; } mkmk;", 0},
+      {"the commented kern rules the font's kerning replaces are no loss",
+       "feature KERN {\nlookup KERN0 {\n#    pos a b -10;\n} KERN0;\n} KERN;\n"
+       "feature mark {\nlookup mark1 {\n#    pos a mark b <anchor 0 0>;\n} mark1;\n script latn;\n lookup mark1;\n} "
+       "mark;\n",
+       "", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string out = CompilableFeatureText(c.text);
+    int leftOut = -1;
+    const std::string out = CompilableFeatureText(c.text, &leftOut);
     EXPECT_EQ(Words(out), c.words) << out;
+    EXPECT_EQ(leftOut, c.leftOut);
     ASSERT_EQ(out.size(), c.text.size());
     // Line ends stay where they were.
     for (size_t i = 0; i < out.size(); ++i) {

@@ -199,6 +199,7 @@ unsigned Type1PreparationFlags(const EXPORTOPTIONS& options) {
 
 int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int kind, int index) {
   failureDetail.clear();
+  generateNotes.clear();
   auto fail = [&](int failure, std::string detail) {
     failureDetail = std::move(detail);
     return failure;
@@ -437,9 +438,12 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         CStatusDlg::SetText2Id("IDSD_GENERATING_OPENTYPE");
       }
       std::string why;
+      int leftOutLookups = 0;
+      job.leftOutLookups = &leftOutLookups;
       const int result = GenerateOpenTypeFont(font, path, job, &why);
       if (interactive) CStatusDlg::End();
       if (result != 0) return fail(kGenerateFailed, why);
+      NoteLeftOutLookups(leftOutLookups);
       // A signing failure is shown by the signing step; the font stands.
       SignGeneratedFont(font, path);
       return 0;
@@ -459,6 +463,15 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
   // the font was written.
   if (kind < 0) return fail(kNotSupported, "the file name's extension names no font format");
   return kNotSupported;
+}
+
+void OPENFONTLIST::NoteLeftOutLookups(int count) {
+  if (count <= 0) return;
+  const std::string note = std::to_string(count) + (count == 1 ? " lookup was" : " lookups were") +
+                           " left out: the feature code holds mark attachment and contextual positioning as "
+                           "comments only";
+  generateNotes.push_back(note);
+  CompilerMessage(nullptr, 0, note.c_str());
 }
 
 int OPENFONTLIST::GenerateFont(int index, const char* path, int mmFlag, int kind) {

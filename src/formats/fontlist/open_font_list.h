@@ -72,6 +72,9 @@ class OPENFONTLIST {
   // What the last open left out of the font (damaged tables it went on
   // without), one line each.
   std::vector<std::string> openNotes;
+  // What the last generation left out of the font (its file holds less
+  // than the font), one line each; also shown as notes of the output.
+  std::vector<std::string> generateNotes;
   Notifier notifier = nullptr;
   // The preferences the open and generate procedures follow (what readers
   // keep, how fonts are written and signed), set by the program; null: the
@@ -128,6 +131,8 @@ class OPENFONTLIST {
   // kGenerateCancelled when stopped, kGenerateFailed (with failureDetail)
   // when the file could not be made; the old file then stays as it was.
   int GenerateTrueTypeFile(FONT* font, const char* path, int index);
+  // Adds the note of `count` lookups left out (none for 0).
+  void NoteLeftOutLookups(int count);
   // The signing step of generated TrueType and OpenType files: with the
   // DSIG_Use preference on, signs the file at `path` in place (through a
   // private temporary file beside it, renamed over it only when signed).

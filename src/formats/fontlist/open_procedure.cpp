@@ -158,11 +158,17 @@ void ReadFeatureFileBeside(FONT* font, const char* path) {
 
 // The widths, kerning and vertical metrics of the metrics files beside a
 // Type 1 font; without them the vertical metrics are measured from the
-// glyphs of every master. Runs before the defaults, which derive values from
-// the vertical metrics.
+// glyphs of every master, and so is a line the files give as 0 (URW's AFM
+// files say "Ascender 0" and "Descender 0"), which no font really has.
+// Runs before the defaults, which derive values from the vertical metrics.
 void ReadType1Metrics(FONT* font, const char* path) {
-  if (ImportType1Metrics(font, path, -1) == 0) return;
-  for (int m = 0; m < font->LayerCount(); ++m) font->MeasureVerticalMetrics(m, 15);
+  const bool read = ImportType1Metrics(font, path, -1) == 0;
+  for (int m = 0; m < font->LayerCount(); ++m) {
+    const MASTERRECORD& r = font->masters.masters[m];
+    const unsigned zero = (r.ascender == 0 ? 1 : 0) | (r.descender == 0 ? 2 : 0) | (r.x_height == 0 ? 4 : 0) |
+                          (r.cap_height == 0 ? 8 : 0);
+    if (const unsigned lines = read ? zero : 15) font->MeasureVerticalMetrics(m, lines);
+  }
 }
 
 // The kind a file's first bytes show (Linux files carry no type codes).

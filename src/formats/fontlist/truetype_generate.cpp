@@ -130,6 +130,7 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
     failureDetail = error;
     return kGenerateFailed;
   }
+  NoteLeftOutLookups(context.leftOutLookups);
   // A signing failure is shown by the signing step; the font stands.
   SignGeneratedFont(font, path);
   return 0;

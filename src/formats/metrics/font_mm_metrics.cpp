@@ -679,12 +679,16 @@ int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master
   if (!kinds || !path || !*path) return -1;
   const std::filesystem::path p(path);
   const std::filesystem::path stem = p.parent_path() / p.stem();
+  // The file the user named keeps its name ("X.AFM" stays X.AFM); the
+  // other kinds go beside it with their usual extensions.
+  auto fileFor = [&](const char* extension) {
+    return strcasecmp(p.extension().c_str(), extension) == 0 ? p.string() : stem.string() + extension;
+  };
   const uint16_t flags = static_cast<uint16_t>(exportFlags & 0xFFFF);
   const int M = font->LayerCount();
   if (M >= 2 && !(kinds & 4)) {
-    if (exportFlags & 0x2000)
-      return WriteMasterMetrics(font, (stem.string() + ".amm").c_str(), exportFlags, preferences);
-    return WriteBinaryMetrics(font, (stem.string() + ".mmm").c_str());
+    if (exportFlags & 0x2000) return WriteMasterMetrics(font, fileFor(".amm").c_str(), exportFlags, preferences);
+    return WriteBinaryMetrics(font, fileFor(".mmm").c_str());
   }
   std::string menu = FirstName(
       {font->info.menu_name, font->info.family_name, font->info.pref_family_name, font->info.font_name}, "Untitled");
@@ -707,8 +711,8 @@ int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master
   StrAssign(&record.menu_name, menu.c_str());
   StrAssign(&record.font_name, fontName.c_str());
   int result = -1;
-  if (kinds & 2) result = WriteAFM(&record, (stem.string() + ".afm").c_str(), flags);
-  if (!(kinds & 8)) result = WriteINF(&record, (stem.string() + ".inf").c_str(), flags);
-  if (kinds & 1) result = WritePFM(&record, (stem.string() + ".pfm").c_str(), flags, preferences);
+  if (kinds & 2) result = WriteAFM(&record, fileFor(".afm").c_str(), flags);
+  if (!(kinds & 8)) result = WriteINF(&record, fileFor(".inf").c_str(), flags);
+  if (kinds & 1) result = WritePFM(&record, fileFor(".pfm").c_str(), flags, preferences);
   return result;
 }

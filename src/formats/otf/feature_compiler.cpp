@@ -259,7 +259,7 @@ void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* feat
   if (const std::string cycle = LookupCycle(text); !cycle.empty())
     Fatal(sink, "the feature text has lookups that call themselves: " + cycle);
   // Blocks that hold only comments (what the text cannot carry) stay out.
-  text = CompilableFeatureText(text);
+  text = CompilableFeatureText(text, &leftOutLookups_);
   // Relative include files are looked for in the font's folder, the
   // caller's feature folder and the PathNames folder, in that order; the
   // compiler gets the path found. A file found nowhere stays as written

@@ -73,6 +73,9 @@ class FEATURECOMPILER {
                     const int32_t* map, int mapLength);
   // The OS/2 maximum context of the last compile, 0 when none was computed.
   int CompilerCall() const { return maxContext_; }
+  // The lookups of the last feature text compiled that the text holds only
+  // as comments, which the compiled font therefore lacks.
+  int LeftOutLookups() const { return leftOutLookups_; }
   // A glyph that the feature text names but the font lacks gets the next
   // glyph identifier in the next layout-only compile.
   int AddGlyphName(const char* name);
@@ -107,6 +110,7 @@ class FEATURECOMPILER {
   std::vector<std::string> addedGlyphs_;
   FEATUREMESSAGE sink_;
   int maxContext_ = 0;
+  int leftOutLookups_ = 0;
 };
 
 // The folder of the named tool in the PathNames files ($HOME/lib/PathNames,

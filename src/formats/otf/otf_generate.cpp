@@ -351,6 +351,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       job.sink(-1, "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved.");
     return fail("the OpenType compiler failed");
   }
+  if (job.leftOutLookups) *job.leftOutLookups = featurePath.empty() ? 0 : host->LeftOutLookups();
 
   // Tables the compiler does not make: the font's stored tables, and its
   // binary layout tables when they were chosen.

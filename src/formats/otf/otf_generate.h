@@ -40,6 +40,9 @@ struct OTFGENERATION {
   OTFEXTRATABLES extraTables;
   // File tags of stored tables the user chose not to write.
   std::vector<uint32_t> leftOutTables;
+  // When given, gets the number of lookups of the compiled feature text
+  // that it holds only as comments, which the font written lacks.
+  int* leftOutLookups = nullptr;
 };
 
 // Where the layout of an OpenType font can come from.

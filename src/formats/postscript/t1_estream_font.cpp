@@ -638,9 +638,12 @@ void T1ESTREAM::WritePrivate(FONT* font) {
     WriteClampedInt(firstStem(false), 0, 1000);
     WriteToken("] ND", true);
   }
-  WriteToken("/ForceBold");
-  WriteBool(r.force_bold != 0);
-  WriteToken("def", true);
+  // A font read without ForceBold gets none while it is still false.
+  if (!kept.known || kept.forceBold || r.force_bold != 0) {
+    WriteToken("/ForceBold");
+    WriteBool(r.force_bold != 0);
+    WriteToken("def", true);
+  }
   WriteToken("/password 5839 def", true);
   if (!(options & kTestFont) && info.unique_id > 0) {
     WriteToken("/UniqueID");

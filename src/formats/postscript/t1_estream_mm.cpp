@@ -127,6 +127,10 @@ void T1ESTREAM::WriteHeader(FONT* font) {
   const int stride = sizeof(MASTERRECORD);
   WriteFontBBox(weightVector.BlendX(&b0.xMin, stride), weightVector.BlendY(&b0.yMin, stride),
                 weightVector.BlendX(&b0.xMax, stride), weightVector.BlendY(&b0.yMax, stride));
+  // The box of every master: four arrays (left, bottom, right, top), each
+  // with one number per master, as FreeType and Ghostscript's own
+  // interpreter read it. (Ghostscript's FreeType bridge copies it as
+  // arrays of four numbers, which only a font of four masters survives.)
   WriteToken("/Blend 3 dict dup begin", true);
   WriteText("/FontBBox {");
   for (int k = 0; k < 4; ++k) {

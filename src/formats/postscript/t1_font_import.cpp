@@ -430,6 +430,7 @@ void IMPORTSTATE::HandleKey(int key) {
         } else {
           M(0).force_bold = static_cast<uint32_t>(t.ReadBool());
         }
+        font->type1Kept.forceBold = true;
       }
       t.SkipDefinition();
       break;

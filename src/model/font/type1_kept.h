@@ -12,6 +12,7 @@
 struct TYPE1KEPT {
   bool known = false;  // filled by the Type 1 reader
   bool fsType = false, blueShift = false, blueFuzz = false, stdHW = false, stdVW = false;
+  bool forceBold = false;
   // Values of StemSnapH and StemSnapV as read; -1 when the entry was absent.
   int8_t stemSnapH = -1, stemSnapV = -1;
   // Other entries of FontInfo and of the font dictionary: the key with its

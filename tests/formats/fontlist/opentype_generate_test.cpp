@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -253,6 +254,52 @@ TEST_F(OpenTypeGenerate, TrueTypeFontBecomesOpenTypeFontWithItsOutlinesAndLayout
   EXPECT_NE(layout.find("compared "), std::string::npos) << layout;
   EXPECT_NE(layout.find(" kern"), std::string::npos) << layout;
   EXPECT_EQ(layout.find("MISMATCH"), std::string::npos) << layout;
+}
+
+// The feature text holds mark attachment and contextual positioning as
+// comments only: a generation that compiles it (the glyph order not kept,
+// so the stored tables cannot serve) ends with a note of how many lookups
+// it left out, as many as the source's GPOS lookups of those kinds that its
+// features use (fontTools counts them, extension lookups resolved). The
+// stored tables, when they serve, leave nothing out.
+TEST_F(OpenTypeGenerate, GenerationNotesTheLookupsItLeftOut) {
+  const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!fs::exists(ttf)) GTEST_SKIP() << "no DejaVu Sans";
+  const std::string count = RunCapture({"/usr/bin/python3", "-c", R"(
+import sys
+from fontTools.ttLib import TTFont
+gpos = TTFont(sys.argv[1])['GPOS'].table
+used = {(f.FeatureTag, i) for f in gpos.FeatureList.FeatureRecord for i in f.Feature.LookupListIndex}
+def kind(l):
+    return l.SubTable[0].ExtensionLookupType if l.LookupType == 9 else l.LookupType
+print(len({(t, i) for t, i in used if 4 <= kind(gpos.LookupList.Lookup[i]) <= 8}))
+)",
+                                        ttf});
+  ASSERT_GT(std::atoi(count.c_str()), 0) << count;
+  for (const bool keepOrder : {false, true}) {
+    SCOPED_TRACE(keepOrder ? "stored tables" : "compiled features");
+    ResetFontList();
+    Listen();
+    g_messages.clear();
+    OPTIONS preferences;
+    preferences.TTENoReorder = keepOrder;
+    OPENFONTLIST& list = TheFontList();
+    list.preferences = &preferences;
+    list.interactive = 0;
+    int index = -1;
+    ASSERT_EQ(list.OpenFont(ttf.c_str(), &index, -1), 0);
+    const std::string out = dir / (keepOrder ? "kept.otf" : "compiled.otf");
+    ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
+    if (keepOrder) {
+      EXPECT_TRUE(list.generateNotes.empty());
+    } else {
+      const std::string note = std::to_string(std::atoi(count.c_str())) + " lookups were left out";
+      ASSERT_EQ(list.generateNotes.size(), 1u);
+      EXPECT_EQ(list.generateNotes[0].rfind(note, 0), 0u) << list.generateNotes[0];
+      EXPECT_NE(Messages().find("[NOTE] " + note), std::string::npos) << Messages();
+    }
+    list.preferences = nullptr;
+  }
 }
 
 // Every pair of the kern table as "left right value" lines, sorted.

@@ -254,9 +254,6 @@ TEST_F(Type1Fidelity, RoundTripsKeepEncodingDictionariesKerningAndPoints) {
       // Dictionary entries: none added, none dropped, none changed.
       for (const char* key : kKeys) {
         const std::string va = t1disasm::Value(a, key), vb = t1disasm::Value(b, key);
-        // An absent ForceBold is still written as false (which is what it
-        // means); keeping it absent is left to do.
-        if (std::string(key) == "ForceBold" && va.empty() && vb == "false") continue;
         EXPECT_EQ(Normalised(key, va), Normalised(key, vb)) << key << ": " << va << " -> " << vb;
       }
 

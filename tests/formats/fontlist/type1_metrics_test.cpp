@@ -1,20 +1,26 @@
 // The metrics files of Type 1 fonts in the open and generate procedures: the
-// AFM beside a font brings its kerning in, and generating writes the files
-// the export options and the kind ask for.
+// AFM beside a font brings its kerning in, generating writes the files the
+// export options and the kind ask for, and exporting the metrics writes the
+// file the user named.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "formats/fontlist/open_font_list.h"
+#include "formats/metrics/metrics_files.h"
 #include "framework/settings/shared_files.h"
 #include "model/encoding/encoding.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/byte_order.h"
 #include "platform/data_dir.h"
+#include "support/file_contents.h"
+#include "support/freetype_font.h"
 #include "support/system_fonts.h"
 
 namespace fs = std::filesystem;
@@ -120,4 +126,66 @@ TEST_F(Type1Metrics, GeneratingWritesTheMetricsFilesTheOptionsAskFor) {
     ASSERT_EQ(TheFontList().GenerateFontFile(font, target.c_str(), 0, c.kind, 0), 0) << c.name;
     EXPECT_EQ(FilesIn(target.parent_path()), c.files) << c.name;
   }
+}
+
+// URW's AFM files give "Ascender 0" and "Descender 0": the lowercase ascent
+// and descent of the PFM file (its extended text metrics) are measured from
+// the glyphs instead, as FreeType finds their tops (b d l k) and bottoms
+// (p q) in the font file, with or without the AFM beside it.
+TEST_F(Type1Metrics, PfmOfAFontWhoseAfmGivesNoAscenderHasItsLowercaseExtent) {
+  FreeTypeFont ft((kUrwBase35 / "NimbusSans-Regular.t1").string());
+  ASSERT_TRUE(ft.ok());
+  long top = 0, bottom = 0;
+  for (const char* name : {"b", "d", "l", "k", "p", "q"}) {
+    ASSERT_EQ(FT_Load_Glyph(ft.face(), ft.Index(name), FT_LOAD_NO_SCALE), 0) << name;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&ft.face()->glyph->outline, &box);
+    top = std::max(top, box.yMax);
+    bottom = std::min(bottom, box.yMin);
+  }
+  ASSERT_GT(top, 0);
+  ASSERT_LT(bottom, 0);
+  for (const bool withAfm : {true, false}) {
+    SCOPED_TRACE(withAfm ? "with the AFM" : "alone");
+    FONT* font = OpenNimbus(withAfm ? "afm" : "alone", withAfm);
+    ASSERT_NE(font, nullptr);
+    delete font->exportOptions;
+    font->exportOptions = new EXPORTOPTIONS();
+    font->exportFlags = 2;
+    font->exportOptions->T1PFM = 1;
+    const fs::path out = dir / (withAfm ? "afm" : "alone") / "out.pfb";
+    ASSERT_EQ(TheFontList().GenerateFontFile(font, out.c_str(), 0, -1, 0), 0);
+    const std::string pfm = ReadAll(fs::path(out).replace_extension(".pfm"));
+    ASSERT_GT(pfm.size(), 200u);
+    const auto* etm = reinterpret_cast<const uint8_t*>(pfm.data()) + 147;
+    EXPECT_EQ(int16_t(vx::GetU16LE(etm + 18)), top);      // etmLowerCaseAscent
+    EXPECT_EQ(int16_t(vx::GetU16LE(etm + 20)), -bottom);  // etmLowerCaseDescent
+  }
+}
+
+// Exported metrics go to the file the user named, whatever the case of its
+// extension; the other kinds asked for go beside it.
+TEST_F(Type1Metrics, ExportedMetricsKeepTheNameTheUserChose) {
+  FONT* font = OpenNimbus("source", true);
+  ASSERT_NE(font, nullptr);
+  const fs::path out = dir / "export";
+  fs::create_directories(out);
+  struct {
+    const char* name;
+    unsigned kinds;  // 1 PFM, 2 AFM, 4 one instance, 8 no INF
+    std::set<std::string> files;
+  } cases[] = {
+      {"X.AFM", 2 | 4 | 8, {"X.AFM"}},
+      {"Y.Pfm", 1 | 4 | 8, {"Y.Pfm"}},
+      {"Z.afm", 2 | 4, {"Z.afm", "Z.inf"}},
+      {"W.AFM", 2 | 4, {"W.AFM", "W.inf"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    ASSERT_EQ(ExportMetrics(font, (out / c.name).c_str(), c.kinds << 16, -1), 0);
+    EXPECT_EQ(FilesIn(out), c.files);
+  }
+  EXPECT_NE(ReadAll(out / "W.AFM").find("StartKernPairs 3838"), std::string::npos);
 }

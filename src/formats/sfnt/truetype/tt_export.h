@@ -146,6 +146,9 @@ class TT_EXPORT_CONTEXT {
   bool keep = false;
   // The layout stage's marks: a table of this tag was made by the export.
   bool madeGDEF = false, madeGPOS = false, madeGSUB = false;
+  // The lookups of the compiled feature text that it holds only as
+  // comments, which the font written lacks.
+  int leftOutLookups = 0;
 };
 
 // The export. `exportCodePage` is the 256 Unicode values of a code-page

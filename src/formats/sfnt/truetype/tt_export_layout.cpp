@@ -280,6 +280,7 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     return;
   }
   if (auto* os2 = ttf->Get<OS2TABLE>(kOS2)) os2->usMaxContext = uint16_t(host->CompilerCall());
+  context.leftOutLookups = host->LeftOutLookups();
   if (!tables.gsub.empty()) {
     PutRawTable(ttf, FourCC("GSUB"), tables.gsub.data(), uint32_t(tables.gsub.size()));
     context.madeGSUB = true;
