@@ -15,6 +15,8 @@
 #include "platform/bundle.h"
 #include "platform/text_encoding.h"
 #include "windows/fontwindow/cell_glyph.h"
+#include "windows/fontwindow/chart_clipboard.h"
+#include "windows/fontwindow/chart_glyph_commands.h"
 #include "windows/fontwindow/font_chart.h"
 
 namespace {
@@ -251,6 +253,25 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
       return true;
     case 9:  // ID_FILE_PRINT: printing is not here yet
       return false;
+    // The glyph clipboard.
+    case 13:  // ID_EDIT_COPY
+      return font && anySelected;
+    case 14:     // ID_EDIT_PASTE
+    case 33391:  // ID_EDIT_APPEND
+    case 57639:  // ID_EDIT_PASTE_SPECIAL
+      return font && ChartCanPaste();
+    // Marks and glyph orders.
+    case 33508:
+    case 33509:
+    case 33510:
+    case 33511:
+    case 33512:
+    case 33513:
+      return font && anySelected;
+    case 33238:
+    case 33239:
+    case 33240:
+      return font && font->GlyphCount() > 0;
     case 32810:  // ID_FC_UNSELECT
     case 32895:  // ID_EDIT_DESELECT
       return font && anySelected;
@@ -309,6 +330,35 @@ LRESULT FCHART::OnCommandMessage(uint32_t id) {
       return 1;
     case 33001:
       if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x9000041F, 2002, -1);
+      return 1;
+    // The glyph clipboard.
+    case 13:
+      ChartCopy(this);
+      return 1;
+    case 14:
+      ChartPaste(this);
+      return 1;
+    case 33391:
+      ChartAppend(this);
+      return 1;
+    case 57639:
+      ChartPasteSpecial(this);
+      return 1;
+    // Marks and glyph orders.
+    case 33508:
+    case 33509:
+    case 33510:
+    case 33511:
+    case 33512:
+    case 33513:
+      ChartSetMark(this, uint16_t(MarkOfCommand(id)));
+      return 1;
+    case 33238:
+    case 33239:
+    case 33240:
+      ChartSortGlyphs(this, id == 33238   ? GlyphOrder::kByName
+                            : id == 33239 ? GlyphOrder::kByUnicode
+                                          : GlyphOrder::kByCodePage);
       return 1;
     case 33209:
       SetMappingKind(4);

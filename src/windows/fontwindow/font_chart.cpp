@@ -22,6 +22,7 @@
 #include "render/glyph_raster.h"
 #include "render/glyph_ref.h"
 #include "windows/chart_cell_size.h"
+#include "windows/fontwindow/chart_clipboard.h"
 
 namespace {
 
@@ -553,9 +554,9 @@ LRESULT CFontChart::AcceptsDrag(intptr_t kind, AFXHost* source) {
 }
 
 LRESULT CFontChart::OnDrop(intptr_t, intptr_t) {
-  // Moving and copying the dropped glyphs belongs to the glyph clipboard
-  // commands; the drop itself only marks where the cells went.
-  return 0;
+  // The cells land where the drag showed them (the first of the range).
+  auto* source = dynamic_cast<CFontChart*>(dragSource);
+  return ChartDropCells(this, source, dropFirst, GetCurrentKeyModifiers()) ? 1 : 0;
 }
 
 LRESULT CFontChart::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {

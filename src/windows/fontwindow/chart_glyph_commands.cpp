@@ -1,0 +1,140 @@
+// Marks and glyph orders of the font window.
+#include "windows/fontwindow/chart_glyph_commands.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "app/fmain.h"
+#include "framework/settings/options.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "windows/fontwindow/chart_clipboard.h"
+#include "windows/fontwindow/fchart.h"
+#include "windows/fontwindow/font_chart.h"
+
+namespace {
+
+// One notice a changed cell up to this many, else one for all.
+constexpr int32_t kMostMarkNotices = 31;
+
+bool IsNotdef(const GLYPH* g) { return g && g->name && std::strcmp(g->name, ".notdef") == 0; }
+
+LRESULT SendToMainFrame(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  AFXHost* main = AfxGetMainWnd();
+  return main ? main->SendMessage(message, wParam, lParam) : 0;
+}
+
+}  // namespace
+
+int32_t MarkOfCommand(uint32_t command) {
+  switch (command) {
+    case 33508:  // ID_MARK_NONE
+      return 0;
+    case 33509:  // ID_MARK_RED
+      return 1;
+    case 33510:  // ID_MARK_BLUE
+      return 170;
+    case 33511:  // ID_MARK_GREEN
+      return 80;
+    case 33512:  // ID_MARK_MAGENTA
+      return 210;
+    case 33513:  // ID_MARK_CYAN
+      return 130;
+    default:
+      return -1;
+  }
+}
+
+int32_t ChartSetMark(FCHART* window, uint16_t mark) {
+  FONT* font = window ? window->GetFont() : nullptr;
+  CFontChart* chart = window ? window->chart : nullptr;
+  if (!font || !chart) return 0;
+  std::vector<int32_t> changed;
+  for (int32_t cell = 0; cell < chart->count; ++cell) {
+    if (!chart->IsSelected(cell)) continue;
+    GLYPH* g = font->GetGlyphAtCell(cell);
+    if (!g) continue;
+    if (g->mark != mark) changed.push_back(cell);
+    g->mark = mark;
+  }
+  if (changed.empty()) return 0;
+  // Marks are part of the font: a close must not lose them.
+  font->SetModified(1);
+  if (int32_t(changed.size()) <= kMostMarkNotices) {
+    for (int32_t cell : changed) {
+      chart->InvalidateCell(cell);
+      SendToMainFrame(0x9000042F, WPARAM(cell), reinterpret_cast<LPARAM>(font));
+    }
+  } else {
+    chart->Invalidate();
+    SendToMainFrame(0x9000042F, WPARAM(-1), reinterpret_cast<LPARAM>(font));
+  }
+  return int32_t(changed.size());
+}
+
+std::vector<int> GlyphSortOrder(const FONT* font, GlyphOrder kind) {
+  const int n = font ? font->GlyphCount() : 0;
+  std::vector<int> order(size_t(std::max(n, 0)));
+  std::iota(order.begin(), order.end(), 0);
+  if (n == 0) return order;
+  switch (kind) {
+    case GlyphOrder::kByName:
+      // Missing and unnamed glyphs last, ".notdef" first, else byte order.
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const GLYPH* ga = font->GetGlyph(a);
+        const GLYPH* gb = font->GetGlyph(b);
+        const bool na = !ga || !ga->name || !ga->name[0], nb = !gb || !gb->name || !gb->name[0];
+        if (na || nb) return !na && nb;
+        if (IsNotdef(ga) || IsNotdef(gb)) return IsNotdef(ga) && !IsNotdef(gb);
+        return std::strcmp(ga->name, gb->name) < 0;
+      });
+      return order;
+    case GlyphOrder::kByUnicode:
+      // Missing glyphs last, ".notdef" first, glyphs without a value after
+      // those with one, else by the first value.
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const GLYPH* ga = font->GetGlyph(a);
+        const GLYPH* gb = font->GetGlyph(b);
+        if (!ga || !gb) return ga && !gb;
+        if (IsNotdef(ga) || IsNotdef(gb)) return IsNotdef(ga) && !IsNotdef(gb);
+        const bool ua = ga->UnicodeCount() > 0, ub = gb->UnicodeCount() > 0;
+        if (!ua || !ub) return ua && !ub;
+        return ga->GetUnicode(0) < gb->GetUnicode(0);
+      });
+      return order;
+    case GlyphOrder::kByCodePage: {
+      // ".notdef", then the glyphs in the order of the cells that show
+      // them, then every other glyph in its old order: each glyph once.
+      std::vector<int> placed;
+      placed.reserve(size_t(n));
+      std::vector<bool> taken(size_t(n), false);
+      auto take = [&](int g) {
+        if (g < 0 || g >= n || taken[size_t(g)]) return;
+        taken[size_t(g)] = true;
+        placed.push_back(g);
+      };
+      int notdef = -1;
+      if (font->FindGlyphByName(".notdef", &notdef, 0)) take(notdef);
+      for (int cell = 0; cell <= font->lastCell && int(placed.size()) < n; ++cell)
+        if (const int g = font->CellToGlyphIndex(cell); g > 0) take(g);
+      for (int g = 0; g < n; ++g) take(g);
+      return placed;
+    }
+  }
+  return order;
+}
+
+bool ChartSortGlyphs(FCHART* window, GlyphOrder kind) {
+  FONT* font = window ? window->GetFont() : nullptr;
+  if (!font || !ConfirmOriginalOpenTypeTables(font)) return false;
+  const std::vector<int> order = GlyphSortOrder(font, kind);
+  if (order.empty()) return false;
+  font->ReorderGlyphs(order.data());
+  font->SetModified(1);
+  if (AfxGetMainWnd())
+    SendToMainFrame(kNotifyFontChanged, WPARAM(window->fontNumber), 6);
+  else
+    window->RefreshCells();
+  return true;
+}

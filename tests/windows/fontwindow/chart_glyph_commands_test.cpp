@@ -1,0 +1,138 @@
+// Marks and glyph orders of the font window over the program's main
+// frame: marks change the font (so a close asks to save them), and the
+// three orders over DejaVu Sans keep every glyph once, also the glyphs no
+// cell of the code page shows.
+#include "windows/fontwindow/chart_glyph_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <numeric>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/fmain.h"
+#include "formats/fontlist/open_font_list.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "support/app_harness.h"
+#include "support/system_fonts.h"
+#include "windows/fontwindow/chart_clipboard.h"
+#include "windows/fontwindow/fchart.h"
+#include "windows/fontwindow/font_chart.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ChartGlyphCommands : public MainFrameTestWith<FMAIN> {
+ protected:
+  void SetUp() override {
+    ResetFontList();
+    ResetFrameObjects();
+    RegisterFontWindow();
+    ChartQuestions().dropOriginalTables = [] { return true; };
+    MainFrameTestWith<FMAIN>::SetUp();
+  }
+  void TearDown() override {
+    MainFrameTestWith<FMAIN>::TearDown();
+    ResetChartQuestions();
+    ResetFrameObjects();
+    TheFontList().fontWindowRect = nullptr;
+    ResetFontList();
+  }
+  FCHART* OpenDejaVuSans() {
+    if (frame->OpenDocument(kDejaVuSansFile, 1, -1) != 1) return nullptr;
+    h.Run();
+    FCHART* found = nullptr;
+    for (AFXMDIWindow* w : AfxDocumentWindows())
+      if (auto* f = dynamic_cast<FCHART*>(w)) found = f;
+    return found;
+  }
+};
+
+TEST_F(ChartGlyphCommands, MarksMarkTheFontModifiedOnlyWhenAMarkChanged) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FCHART* w = OpenDejaVuSans();
+  ASSERT_NE(w, nullptr);
+  FONT* font = w->GetFont();
+  font->SetModified(0);
+  w->chart->AddRange(30, 69);
+  // Unchanged marks leave the font as it was.
+  EXPECT_EQ(ChartSetMark(w, 0), 0);
+  EXPECT_FALSE(font->modified);
+  // The red mark by its command.
+  w->SendMessage(kMsgCommand | 33509, 0, 0);
+  h.Run();
+  EXPECT_TRUE(font->modified);
+  int marked = 0;
+  for (int32_t cell = 30; cell <= 69; ++cell)
+    if (const GLYPH* g = font->GetGlyphAtCell(cell)) {
+      EXPECT_EQ(g->mark, 1) << cell;
+      ++marked;
+    }
+  EXPECT_GT(marked, 31);
+  EXPECT_EQ(font->GetGlyphAtCell(29) ? font->GetGlyphAtCell(29)->mark : 0, 0);
+  EXPECT_EQ(MarkOfCommand(33511), 80);
+  EXPECT_EQ(MarkOfCommand(33510), 170);
+}
+
+TEST_F(ChartGlyphCommands, EverySortKeepsEachGlyphOnce) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FCHART* w = OpenDejaVuSans();
+  ASSERT_NE(w, nullptr);
+  FONT* font = w->GetFont();
+  w->SetMappingKind(3);  // a code page: 256 cells show a few of the glyphs
+  const int n = font->GlyphCount();
+  ASSERT_EQ(n, 6253);
+  std::multiset<std::string> names;
+  for (int g = 0; g < n; ++g) names.insert(font->GetGlyph(g)->name);
+  struct Case {
+    GlyphOrder kind;
+    uint32_t command;
+  };
+  for (const Case& c :
+       {Case{GlyphOrder::kByCodePage, 33240}, Case{GlyphOrder::kByName, 33238}, Case{GlyphOrder::kByUnicode, 33239}}) {
+    std::vector<int> order = GlyphSortOrder(font, c.kind);
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<int> all(static_cast<size_t>(n));
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(sorted, all) << int(c.kind);
+    EXPECT_EQ(font->GetGlyph(order[0])->name, std::string(".notdef")) << int(c.kind);
+    w->SendMessage(kMsgCommand | c.command, 0, 0);
+    h.Run();
+    ASSERT_EQ(font->GlyphCount(), n);
+    std::multiset<std::string> after;
+    for (int g = 0; g < n; ++g) after.insert(font->GetGlyph(g)->name);
+    EXPECT_EQ(after, names) << int(c.kind);
+  }
+  // After the Unicode sort, values ascend up to the glyphs without one.
+  uint32_t last = 0;
+  bool valueless = false;
+  for (int g = 1; g < n; ++g) {
+    const GLYPH* glyph = font->GetGlyph(g);
+    if (glyph->UnicodeCount() == 0) {
+      valueless = true;
+      continue;
+    }
+    EXPECT_FALSE(valueless) << g;
+    EXPECT_GE(glyph->GetUnicode(0), last) << g;
+    last = glyph->GetUnicode(0);
+  }
+  // The code-page order starts with what the cells show, in cell order.
+  w->SendMessage(kMsgCommand | 33240, 0, 0);
+  h.Run();
+  int previous = 0;
+  for (int32_t cell = 0; cell < 256; ++cell) {
+    const int g = font->CellToGlyphIndex(cell);
+    if (g <= 0) continue;
+    EXPECT_GT(g, previous) << cell;
+    previous = g;
+  }
+  EXPECT_TRUE(font->modified);
+}
+
+}  // namespace
