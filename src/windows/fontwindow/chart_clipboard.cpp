@@ -45,7 +45,7 @@ int AskOverlap(const std::vector<std::string>& names, bool* keep) {
   if (names.size() > kMostListedNames) list += " \xE2\x80\xA6";
   box.headline = ClipText("IDS_DROPOVERLAP").c_str();
   box.message = list.c_str();
-  box.okCaption = ClipText("IDS_OK").c_str();
+  box.okCaption = ClipText("IDSD_OK").c_str();
   box.cancelCaption = ClipText("IDS_CANCEL").c_str();
   box.firstCheckCaption = ClipText("IDSD_KEEP_REPLACED_GLYPHS").c_str();
   box.firstCheck = *keep ? 1 : 0;
@@ -57,7 +57,7 @@ int AskOverlap(const std::vector<std::string>& names, bool* keep) {
 void ShowMessage(const char* key) {
   CMsgDlg box(AfxGetMainWnd());
   box.message = ClipText(key).c_str();
-  box.okCaption = ClipText("IDS_OK").c_str();
+  box.okCaption = ClipText("IDSD_OK").c_str();
   box.showCancel = 0;
   box.DoModal();
 }
@@ -88,8 +88,7 @@ int AskComponents(bool missing) {
 }
 
 bool AskDropOriginalTables() {
-  return AskYesNo("IDSD_CURRENT_FONT_CONTAINS_ORIGINAL_OPENTYPE_TABLES", "IDSD_DO_YOU_WANT_TO_CONTINUE") ==
-         kChartAnswerOK;
+  return AskYesNo("IDSD_CURRENT_FONT_CONTAINS_ORIGINAL_OPENTYPE_TABLES", nullptr) == kChartAnswerOK;
 }
 
 constexpr ChartClipboardQuestions kDefaultQuestions{AskOverlap,    ShowMessage, AskChangeUnitsPerEm,
