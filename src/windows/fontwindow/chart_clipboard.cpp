@@ -7,7 +7,6 @@
 
 #include "app/fmain.h"
 #include "base/pack_stream.h"
-#include "controls/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/clipboard.h"
 #include "framework/settings/options.h"
@@ -22,78 +21,12 @@
 
 namespace {
 
-// Notifications of glyph changes: one per glyph up to this many, else one
-// for all (glyph index -1).
-constexpr int kMostSingleNotices = 31;
-// Paste Special records its undo steps itself above this many targets.
-constexpr int kMostAskedUndoSteps = 128;
 // The parts bit of Paste Special that pairs glyphs by name.
 constexpr uint32_t kPartsByName = 0x4000;
-// The overlap question shows at most this many names.
-constexpr size_t kMostListedNames = 24;
 
 // Placement flags of FONT::PlaceGlyph.
 constexpr unsigned kPlaceNew = 16;
 constexpr unsigned kPlaceReplace = 8;
-
-std::string ClipText(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
-
-int AskOverlap(const std::vector<std::string>& names, bool* keep) {
-  CMsgDlg box(AfxGetMainWnd());
-  std::string list;
-  for (size_t i = 0; i < names.size() && i < kMostListedNames; ++i) list += (i ? " " : "") + names[i];
-  if (names.size() > kMostListedNames) list += " \xE2\x80\xA6";
-  box.headline = ClipText("IDS_DROPOVERLAP").c_str();
-  box.message = list.c_str();
-  box.okCaption = ClipText("IDSD_OK").c_str();
-  box.cancelCaption = ClipText("IDS_CANCEL").c_str();
-  box.firstCheckCaption = ClipText("IDSD_KEEP_REPLACED_GLYPHS").c_str();
-  box.firstCheck = *keep ? 1 : 0;
-  const int answer = box.DoModal();
-  *keep = box.firstCheck != 0;
-  return answer;
-}
-
-void ShowMessage(const char* key) {
-  CMsgDlg box(AfxGetMainWnd());
-  box.message = ClipText(key).c_str();
-  box.okCaption = ClipText("IDSD_OK").c_str();
-  box.showCancel = 0;
-  box.DoModal();
-}
-
-int AskYesNo(const char* message, const char* question) {
-  CMsgDlg box(AfxGetMainWnd());
-  box.message = ClipText(message).c_str();
-  box.headline = question ? ClipText(question).c_str() : "";
-  box.okCaption = ClipText("IDS_YES").c_str();
-  box.cancelCaption = ClipText("IDS_NO").c_str();
-  return box.DoModal();
-}
-
-bool AskChangeUnitsPerEm() {
-  return AskYesNo("IDSD_UPM_SIZE_OF_THE_DESTINATION_FONT_IS_NOT_EQUAL",
-                  "IDSD_DO_YOU_WANT_TO_CHANGE_UPM_SIZE_OF_THE_DESTINATION_FONT") == kChartAnswerOK;
-}
-
-int AskComponents(bool missing) {
-  CMsgDlg box(AfxGetMainWnd());
-  box.headline = ClipText("IDSD_SOME_OF_THE_GLYPHS_YOU_HAVE_COPIED").c_str();
-  box.message = ClipText(missing ? "IDSD_DECOMPOSE_COMPOSITES_OR_COPY_ALL_MISSING_COMPONENTS"
-                                 : "IDSD_DECOMPOSE_COMPOSITES_OR_REMAP_COMPONENTS")
-                    .c_str();
-  box.okCaption = ClipText(missing ? "IDSD_COPY" : "IDSD_REMAP").c_str();
-  box.cancelCaption = ClipText("IDSD_DECOMPOSE").c_str();
-  return box.DoModal();
-}
-
-bool AskDropOriginalTables() {
-  return AskYesNo("IDSD_CURRENT_FONT_CONTAINS_ORIGINAL_OPENTYPE_TABLES", nullptr) == kChartAnswerOK;
-}
-
-constexpr ChartClipboardQuestions kDefaultQuestions{AskOverlap,    ShowMessage, AskChangeUnitsPerEm,
-                                                    AskComponents, nullptr,     AskDropOriginalTables};
-ChartClipboardQuestions gQuestions = kDefaultQuestions;
 
 LRESULT SendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
   AFXHost* main = AfxGetMainWnd();
@@ -108,7 +41,7 @@ void NotifyGlyphs(FCHART* window, const std::vector<int>& indices, uint32_t mess
     else
       window->SendMessage(message, WPARAM(g), LPARAM(window->fontNumber));
   };
-  if (int(indices.size()) > kMostSingleNotices) {
+  if (int(indices.size()) > kChartMostSingleNotices) {
     send(-1);
     return;
   }
@@ -252,7 +185,7 @@ std::vector<std::string> NamesInCells(FONT* font, const std::vector<int32_t>& ce
 bool AskAboutOverlap(const std::vector<std::string>& names, unsigned* flags) {
   if (names.empty()) return true;
   bool keep = false;
-  if (!gQuestions.overlap || gQuestions.overlap(names, &keep) != kChartAnswerOK) return false;
+  if (!ChartQuestions().overlap || ChartQuestions().overlap(names, &keep) != kChartAnswerOK) return false;
   if (keep) *flags &= ~kPlaceReplace;
   return true;
 }
@@ -278,7 +211,7 @@ bool PasteOneGlyph(FCHART* window, FONT* font, const std::vector<uint8_t>& bytes
   const int masters = font->LayerCount();
   if (g->layers != masters) {
     if (g->layers != 1) {
-      if (gQuestions.message) gQuestions.message("IDSD_UNEQUAL_LAYERSNUM");
+      if (ChartQuestions().message) ChartQuestions().message("IDSD_UNEQUAL_LAYERSNUM");
       return false;
     }
     g.reset(DoubleToMasters(g.release(), masters));
@@ -314,16 +247,6 @@ void SelectCells(CFontChart* chart, const std::vector<int32_t>& cells) {
 }
 
 }  // namespace
-
-ChartClipboardQuestions& ChartQuestions() { return gQuestions; }
-void ResetChartQuestions() { gQuestions = kDefaultQuestions; }
-
-int ConfirmOriginalOpenTypeTables(FONT* font) {
-  if (!font || font->storedTables.count == 0 || !font->RemoveBinaryLayoutTables(true)) return 1;
-  if (!gQuestions.dropOriginalTables || !gQuestions.dropOriginalTables()) return 0;
-  font->RemoveBinaryLayoutTables(false);
-  return 1;
-}
 
 FONT* OpenFontOfBlock(uint32_t token) {
   if (token == 0) return nullptr;
@@ -387,7 +310,7 @@ bool ChartPaste(FCHART* window) {
   if (!TakeBlock(&b)) return false;
   const int masters = font->LayerCount();
   if (b.layers != masters && b.layers != 1) {
-    if (gQuestions.message) gQuestions.message("IDSD_UNEQUAL_LAYERSNUM");
+    if (ChartQuestions().message) ChartQuestions().message("IDSD_UNEQUAL_LAYERSNUM");
     return false;
   }
   GLYPHTRANSFER t;
@@ -428,7 +351,7 @@ bool ChartAppend(FCHART* window) {
   if (!TakeBlock(&b)) return false;
   const int masters = font->LayerCount();
   if (b.layers != masters && b.layers != 1) {
-    if (gQuestions.message) gQuestions.message("IDSD_UNEQUAL_LAYERSNUM");
+    if (ChartQuestions().message) ChartQuestions().message("IDSD_UNEQUAL_LAYERSNUM");
     return false;
   }
   GLYPHTRANSFER t;
@@ -460,15 +383,16 @@ bool ChartPasteSpecial(FCHART* window) {
   if (!TakeBlock(&b)) return false;
   FONT* source = OpenFontOfBlock(uint32_t(b.token));
   if (b.layers != font->LayerCount()) {
-    if (gQuestions.message) gQuestions.message("IDSD_UNEQUAL_LAYERSNUM");
+    if (ChartQuestions().message) ChartQuestions().message("IDSD_UNEQUAL_LAYERSNUM");
     return false;
   }
   if (b.tag != 0) {
-    if (gQuestions.message) gQuestions.message("IDSD_PASTE_SPECIAL_IS_AVAILABLE_ONLY_IF");
+    if (ChartQuestions().message) ChartQuestions().message("IDSD_PASTE_SPECIAL_IS_AVAILABLE_ONLY_IF");
     return false;
   }
   uint32_t parts = 0;
-  if (!gQuestions.pasteSpecialParts || !gQuestions.pasteSpecialParts(&parts) || (parts & ~kPartsByName) == 0)
+  if (!ChartQuestions().pasteSpecialParts || !ChartQuestions().pasteSpecialParts(&parts) ||
+      (parts & ~kPartsByName) == 0)
     return false;
   GLYPHTRANSFER t;
   if (!Unpack(t, b, font)) return false;
@@ -508,7 +432,7 @@ bool ChartPasteSpecial(FCHART* window) {
   if (targets.empty()) return false;
 
   SendToMain(0x90000432, 0, reinterpret_cast<LPARAM>(font));
-  const bool direct = int(targets.size()) > kMostAskedUndoSteps || !AfxGetMainWnd();
+  const bool direct = int(targets.size()) > kChartMostUnaskedGlyphs || !AfxGetMainWnd();
   std::vector<bool> remapped(size_t(t.glyphs.count), false);
   for (size_t i = 0; i < targets.size(); ++i) {
     const int index = targets[i];
@@ -538,14 +462,14 @@ bool ChartPasteSpecial(FCHART* window) {
     }
     const EXARRAY<GLYPH*>* sourceGlyphs = source ? source->glyphs : nullptr;
     target->CopyParts(pasted, parts & ~kPartsByName, index, font->glyphs, sourceGlyphs, 0, 0, options);
-    if (int(targets.size()) <= kMostSingleNotices)
+    if (int(targets.size()) <= kChartMostSingleNotices)
       SendToMain(0x90000434, WPARAM(index), reinterpret_cast<LPARAM>(font));
   }
   // Pairs that point into the block go to the glyphs placed for them (none
   // here: the block's glyphs were copied, not placed).
   ClearTargets(t);
   t.FinishSecondPass();
-  if (int(targets.size()) > kMostSingleNotices)
+  if (int(targets.size()) > kChartMostSingleNotices)
     SendToMain(0x900003F9, WPARAM(-1), reinterpret_cast<LPARAM>(font));
   else
     SendToMain(0x90000433, 0, reinterpret_cast<LPARAM>(font));
@@ -626,7 +550,7 @@ bool ChartDropCells(CFontChart* target, CFontChart* source, int32_t dropCell, ui
     const std::vector<std::string> names = NamesInCells(font, over);
     if (!option && !names.empty()) {
       bool keep = false;
-      if (!gQuestions.overlap || gQuestions.overlap(names, &keep) != kChartAnswerOK) return false;
+      if (!ChartQuestions().overlap || ChartQuestions().overlap(names, &keep) != kChartAnswerOK) return false;
       if (keep) flags = 1;
     }
   }
@@ -640,7 +564,7 @@ bool ChartDropCells(CFontChart* target, CFontChart* source, int32_t dropCell, ui
     MoveCells(target, font, cells, dropCell, flags);
   } else {
     if (from != font && from->UnitsPerEm() != font->UnitsPerEm() && font->GlyphCount() == 0 &&
-        gQuestions.changeUnitsPerEm && gQuestions.changeUnitsPerEm())
+        ChartQuestions().changeUnitsPerEm && ChartQuestions().changeUnitsPerEm())
       font->ChangeUnitsPerEm(from->UnitsPerEm(), 95);
     const bool decomposed = from->UnitsPerEm() != font->UnitsPerEm();
     // Pairs (source index, destination index) of the copied glyphs.
@@ -682,7 +606,8 @@ bool ChartDropCells(CFontChart* target, CFontChart* source, int32_t dropCell, ui
         if (problem) problems.push_back(d);
       }
     bool decompose = false;
-    if (!problems.empty()) decompose = !gQuestions.components || gQuestions.components(missing) != kChartAnswerOK;
+    if (!problems.empty())
+      decompose = !ChartQuestions().components || ChartQuestions().components(missing) != kChartAnswerOK;
     if (decompose) {
       for (int d : problems) {
         GLYPH* g = font->GetGlyph(d);

@@ -7,11 +7,7 @@
 // masters, outlines are scaled to the font's units per em, and components
 // and kerning pairs that refer to glyphs of the same block are pointed at
 // the glyphs' new places.
-//
-// The questions on the way (glyphs about to be replaced, units per em,
-// missing components, the paste-special parts, original OpenType tables)
-// go through one table of functions, which the program sets to its dialogs
-// and tests to their answers.
+// The questions on the way are those of chart_questions.h.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +15,7 @@
 #include <vector>
 
 #include "platform/mac_types.h"
+#include "windows/fontwindow/chart_questions.h"
 
 class FCHART;
 class CFontChart;
@@ -28,37 +25,6 @@ class FONT;
 inline constexpr OSType kGlyphBlockFlavor = FourCC("VxC4");
 inline constexpr OSType kPlainGlyphBlockFlavor = FourCC("VxCl");
 inline constexpr OSType kOneGlyphFlavor = FourCC("VxGl");
-
-// The answer that goes on (the dialogs' OK).
-inline constexpr int kChartAnswerOK = 900;
-
-struct ChartClipboardQuestions {
-  // The glyphs in the cells about to be written over: kChartAnswerOK goes
-  // on; *keep set keeps them (moved to new cells at the end).
-  int (*overlap)(const std::vector<std::string>& names, bool* keep);
-  // A message by its string key.
-  void (*message)(const char* key);
-  // A drop into an empty font of other units per em: true takes the
-  // source's units per em.
-  bool (*changeUnitsPerEm)();
-  // Copied composites whose bases are not among the copied glyphs:
-  // kChartAnswerOK copies the missing bases (or remaps them to glyphs of
-  // the same name), any other answer decomposes. `missing` says whether a
-  // base has no glyph of its name in the font.
-  int (*components)(bool missing);
-  // The parts that Paste Special copies (GLYPH::CopyParts bits, 0x4000
-  // by name); false cancels. No dialog set: nothing is pasted.
-  bool (*pasteSpecialParts)(uint32_t* parts);
-  // The font keeps original OpenType tables: true removes them and goes on.
-  bool (*dropOriginalTables)();
-};
-ChartClipboardQuestions& ChartQuestions();
-// The questions back to the program's message boxes (tests).
-void ResetChartQuestions();
-
-// 1 to go on with a command that changes glyphs, 0 to stop: a font that
-// keeps original binary OpenType layout tables asks whether to drop them.
-int ConfirmOriginalOpenTypeTables(FONT* font);
 
 // The open font a block names by its token, or null when that font is no
 // longer open (the main frame is asked too when there is one).

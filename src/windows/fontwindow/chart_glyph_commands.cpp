@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 #include "app/fmain.h"
@@ -14,9 +15,6 @@
 #include "windows/fontwindow/font_chart.h"
 
 namespace {
-
-// One notice a changed cell up to this many, else one for all.
-constexpr int32_t kMostMarkNotices = 31;
 
 bool IsNotdef(const GLYPH* g) { return g && g->name && std::strcmp(g->name, ".notdef") == 0; }
 
@@ -61,7 +59,7 @@ int32_t ChartSetMark(FCHART* window, uint16_t mark) {
   if (changed.empty()) return 0;
   // Marks are part of the font: a close must not lose them.
   font->SetModified(1);
-  if (int32_t(changed.size()) <= kMostMarkNotices) {
+  if (int32_t(changed.size()) <= kChartMostSingleNotices) {
     for (int32_t cell : changed) {
       chart->InvalidateCell(cell);
       SendToMainFrame(0x9000042F, WPARAM(cell), reinterpret_cast<LPARAM>(font));
@@ -137,4 +135,74 @@ bool ChartSortGlyphs(FCHART* window, GlyphOrder kind) {
   else
     window->RefreshCells();
   return true;
+}
+
+int32_t CountGlyphsToDelete(FCHART* window) {
+  FONT* font = window ? window->GetFont() : nullptr;
+  CFontChart* chart = window ? window->chart : nullptr;
+  if (!font || !chart) return 0;
+  if (!font->IsUnicodeMapped()) return chart->CountSelected();
+  std::vector<int> left(size_t(std::max(font->GlyphCount(), 1)), -1);
+  int32_t count = 0;
+  for (int32_t cell = 0; cell < chart->count; ++cell) {
+    if (!chart->IsSelected(cell)) continue;
+    const int g = font->CellToGlyphIndex(cell);
+    const GLYPH* glyph = g >= 0 ? font->GetGlyph(g) : nullptr;
+    if (!glyph) continue;
+    int& n = left[size_t(g)];
+    if (n < 0) n = std::max(glyph->UnicodeCount(), 1);
+    if (--n == 0) ++count;
+  }
+  return count;
+}
+
+bool ChartDelete(FCHART* window, bool cut) {
+  FONT* font = window ? window->GetFont() : nullptr;
+  CFontChart* chart = window ? window->chart : nullptr;
+  if (!font || !chart || !chart->AnySelected()) return false;
+  if (cut && !ChartCopy(window)) return false;
+  if (!ConfirmOriginalOpenTypeTables(font)) return false;
+  if (!cut) {
+    const int32_t count = CountGlyphsToDelete(window);
+    ChartQuestionTable& q = ChartQuestions();
+    if (count > 0 && (!q.deleteGlyphs || !q.deleteGlyphs(count))) return false;
+    SendToMainFrame(kPanelCommand, 2049, reinterpret_cast<LPARAM>(window));
+  }
+  const int32_t first = chart->GetFirstSelected();
+  font->DeleteCells(0, chart->count - 1, chart->selection.data());
+  SendToMainFrame(kNotifyFontChanged, WPARAM(window->fontNumber), 6);
+  if (cut) chart->DeselectAll();
+  font->SetModified(1);
+  font->RebuildCellMap(AfxGetOptionsOrDefaults());
+  chart->SetCellCount(font->lastCell + 1, false, false);
+  chart->Refresh();
+  if (chart->currentCell >= chart->count) chart->currentCell = std::max(std::min(first, chart->count - 1), 0);
+  chart->DeselectAll();
+  if (chart->count > 0) chart->SetSelected(chart->currentCell, true);
+  chart->NotifySelection();
+  SendToMainFrame(kPanelCommand, 2014, reinterpret_cast<LPARAM>(window));
+  return true;
+}
+
+int32_t ChartUndo(FCHART* window, bool redo) {
+  FONT* font = window ? window->GetFont() : nullptr;
+  CFontChart* chart = window ? window->chart : nullptr;
+  if (!font || !chart || !font->undo) return 0;
+  int32_t changed = 0;
+  for (int32_t cell = 0; cell < chart->count; ++cell) {
+    if (!chart->IsSelected(cell)) continue;
+    int index = font->CellToGlyphIndex(cell);
+    GLYPH* g = index >= 0 ? font->GetGlyph(index) : nullptr;
+    if (!g) continue;
+    UNDOFONTDATA data = font->UndoData();
+    uint32_t flags = 0;
+    std::unique_ptr<GLYPH> state(redo ? font->undo->Redo(&data, &index, &flags)
+                                      : font->undo->Undo(&data, g, &index, &flags));
+    if (!state) continue;
+    g->Assign(state.get());
+    ++changed;
+    SendToMainFrame(0x900003F9, WPARAM(index), reinterpret_cast<LPARAM>(font));
+    chart->InvalidateGlyph(index);
+  }
+  return changed;
 }

@@ -21,3 +21,14 @@ enum class GlyphOrder { kByName, kByUnicode, kByCodePage };
 std::vector<int> GlyphSortOrder(const FONT* font, GlyphOrder kind);
 // Sorts the font's glyphs (after the original-tables question).
 bool ChartSortGlyphs(FCHART* window, GlyphOrder kind);
+
+// Deletes the selected glyphs after asking (Delete), or without asking
+// after copying them (Cut). The selection becomes the current cell.
+bool ChartDelete(FCHART* window, bool cut);
+// The number of glyphs a deletion of the selection removes: in a
+// Unicode-mapped font a glyph counts once its last selected cell is reached
+// (it loses only the values of the cells while it keeps others).
+int32_t CountGlyphsToDelete(FCHART* window);
+// Takes every selected glyph one step back (or forward) in its undo
+// history; answers how many glyphs changed.
+int32_t ChartUndo(FCHART* window, bool redo);

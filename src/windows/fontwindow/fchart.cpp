@@ -15,6 +15,7 @@
 #include "platform/bundle.h"
 #include "platform/text_encoding.h"
 #include "windows/fontwindow/cell_glyph.h"
+#include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/chart_clipboard.h"
 #include "windows/fontwindow/chart_glyph_commands.h"
 #include "windows/fontwindow/font_chart.h"
@@ -287,7 +288,14 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
       *check = font && font->cellKind == kind ? 1 : 0;
       return font != nullptr;
     }
+    // Deleting and the undo history of the selected glyphs.
+    case 11:  // ID_EDIT_UNDO
+    case 12:  // ID_EDIT_CUT
+    case 15:  // ID_EDIT_DELETE
+    case 28:  // ID_EDIT_REDO
+      return font && anySelected;
     default:
+      if (const ChartActionEntry* action = FindChartAction(id)) return ChartActionEnabled(this, *action);
       *known = false;
       return false;
   }
@@ -372,7 +380,20 @@ LRESULT FCHART::OnCommandMessage(uint32_t id) {
     case 33060:
       SetMappingKind(3);
       return 1;
+    // Deleting and the undo history of the selected glyphs.
+    case 11:
+    case 28:
+      ChartUndo(this, id == 28);
+      return 1;
+    case 12:
+    case 15:
+      ChartDelete(this, id == 12);
+      return 1;
     default:
+      if (const ChartActionEntry* action = FindChartAction(id)) {
+        ApplyToSelection(this, action->action, nullptr);
+        return 1;
+      }
       return 0;
   }
 }

@@ -53,7 +53,7 @@ struct ClipAnswers {
     parts = 0;
     asked.clear();
     overlapNames.clear();
-    ChartClipboardQuestions& q = ChartQuestions();
+    ChartQuestionTable& q = ChartQuestions();
     q.overlap = [](const std::vector<std::string>& names, bool* k) {
       asked.push_back("overlap");
       overlapNames = names;
