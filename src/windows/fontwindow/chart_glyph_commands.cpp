@@ -2,14 +2,21 @@
 #include "windows/fontwindow/chart_glyph_commands.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <numeric>
 
 #include "app/fmain.h"
+#include "controls/field_helpers.h"
+#include "framework/file_dialog.h"
 #include "framework/settings/options.h"
+#include "graphics/picture_files.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/bundle.h"
+#include "platform/carbon/carbon_events.h"
 #include "windows/fontwindow/chart_clipboard.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -205,4 +212,47 @@ int32_t ChartUndo(FCHART* window, bool redo) {
     chart->InvalidateGlyph(index);
   }
   return changed;
+}
+
+std::string GlyphImagePath(const std::string& stem, const std::string& extension, uint32_t number, bool hex) {
+  char digits[16];
+  if (hex)
+    std::snprintf(digits, sizeof digits, "%.4X", unsigned(number));
+  else
+    std::snprintf(digits, sizeof digits, "%.3d", int(number));
+  return stem + digits + extension;
+}
+
+int32_t SaveGlyphImages(FCHART* window, const std::string& chosenPath, bool hex) {
+  FONT* font = window ? window->GetFont() : nullptr;
+  CFontChart* chart = window ? window->chart : nullptr;
+  if (!font || !chart || chosenPath.empty()) return 0;
+  const std::filesystem::path chosen(chosenPath);
+  const std::string extension = chosen.extension().string();
+  const std::string stem = (chosen.parent_path() / chosen.stem()).string();
+  uint32_t privateUse = 0xE000;
+  int32_t written = 0;
+  for (int32_t cell = 0; cell < chart->count; ++cell) {
+    if (!chart->IsSelected(cell)) continue;
+    GLYPH* g = font->GetGlyphAtCell(cell);
+    if (!g) continue;
+    uint32_t number = uint32_t(cell);
+    if (hex) number = g->UnicodeCount() > 0 ? g->GetUnicode(0) : privateUse++;
+    if (g->Present(64) && SaveGlyphPicture(GlyphImagePath(stem, extension, number, hex).c_str(), &g->image)) ++written;
+  }
+  return written;
+}
+
+void ChartSaveImages(FCHART* window) {
+  if (!window || !window->GetFont()) return;
+  const bool hex = (GetCurrentKeyModifiers() & 0x100) != 0;
+  const std::string name = vx::BundleCopyLocalizedString("IDS_SAVE", "IDS_SAVE");
+  CFileDialogEx dialog(false, "pict", name.c_str(), 6, "", window);
+  if (const char* folder = GetStoredDirectory("BitmapSave")) dialog.initialFolder = folder;
+  if (dialog.DoModal() == 900) {
+    const std::string path = dialog.GetPathName();
+    SetStoredDirectory(std::filesystem::path(path).parent_path().c_str(), "BitmapSave");
+    SaveGlyphImages(window, path, hex);
+  }
+  if (window->chart) window->chart->SetFocus();
 }

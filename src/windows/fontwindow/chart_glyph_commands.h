@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class FCHART;
@@ -32,3 +33,15 @@ int32_t CountGlyphsToDelete(FCHART* window);
 // Takes every selected glyph one step back (or forward) in its undo
 // history; answers how many glyphs changed.
 int32_t ChartUndo(FCHART* window, bool redo);
+
+// The file of one glyph image: the chosen folder and name, the number (four
+// hexadecimal digits, or three decimal ones at least) and the extension.
+// The person's folder and name are never read as a format.
+std::string GlyphImagePath(const std::string& stem, const std::string& extension, uint32_t number, bool hex);
+// Writes the background images of the selected glyphs next to `chosenPath`
+// (its name + number + its extension): numbered by cell, or with `hex` by
+// first Unicode value (glyphs without one count on from U+E000). Answers
+// how many files were written.
+int32_t SaveGlyphImages(FCHART* window, const std::string& chosenPath, bool hex);
+// The save dialog, then SaveGlyphImages; the folder is remembered.
+void ChartSaveImages(FCHART* window);

@@ -288,6 +288,8 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
       *check = font && font->cellKind == kind ? 1 : 0;
       return font != nullptr;
     }
+    case 33041:  // ID_ACTION_SAVEBITMAP
+      return font && anySelected;
     // Deleting and the undo history of the selected glyphs.
     case 11:  // ID_EDIT_UNDO
     case 12:  // ID_EDIT_CUT
@@ -379,6 +381,9 @@ LRESULT FCHART::OnCommandMessage(uint32_t id) {
       return 1;
     case 33060:
       SetMappingKind(3);
+      return 1;
+    case 33041:
+      ChartSaveImages(this);
       return 1;
     // Deleting and the undo history of the selected glyphs.
     case 11:

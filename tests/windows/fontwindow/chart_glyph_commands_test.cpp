@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <numeric>
 #include <set>
@@ -133,6 +134,74 @@ TEST_F(ChartGlyphCommands, EverySortKeepsEachGlyphOnce) {
     previous = g;
   }
   EXPECT_TRUE(font->modified);
+}
+
+TEST_F(ChartGlyphCommands, ImageFilesAreNumberedWithoutReadingTheNameAsAFormat) {
+  // The folder and name are the person's: "%s" and "%n" stay text.
+  EXPECT_EQ(GlyphImagePath("/tmp/100%/a%s%n", ".png", 65, false), "/tmp/100%/a%s%n065.png");
+  EXPECT_EQ(GlyphImagePath("/tmp/x", ".pict", 0x41, true), "/tmp/x0041.pict");
+  EXPECT_EQ(GlyphImagePath("/tmp/x", "", 12345, false), "/tmp/x12345");
+
+  auto* font = new FONT(1);
+  font->info.upm = 1000;
+  const int a = font->NewGlyph("A", nullptr), b = font->NewGlyph("b.alt", nullptr), c = font->NewGlyph("C", nullptr);
+  font->GetGlyph(a)->AddUnicode(0x41);
+  font->GetGlyph(c)->AddUnicode(0x43);
+  for (int g : {a, b, c}) {
+    font->GetGlyph(g)->image.Allocate(8, 8);
+    font->GetGlyph(g)->image.Clear(1);
+  }
+  font->GetGlyph(c)->image.Allocate(0, 0);
+  TheFontList().AddFont(font, (h.dir.path() / "i.kzd").c_str());
+  TheFontList().SetCurrent(0);
+  ASSERT_NE(frame->OpenFontWindow(), nullptr);
+  h.Run();
+  FCHART* w = nullptr;
+  for (AFXMDIWindow* d : AfxDocumentWindows())
+    if (auto* f = dynamic_cast<FCHART*>(d)) w = f;
+  ASSERT_NE(w, nullptr);
+  for (int g : {a, b, c}) w->chart->SetSelected(font->CellToGlyphIndexReverse(g), true);
+  const fs::path folder = h.dir.path() / "100%s %n";
+  fs::create_directories(folder);
+  // By Unicode value: A as 0041, the glyph without a value from E000; C has
+  // no image and writes nothing.
+  EXPECT_EQ(SaveGlyphImages(w, (folder / "img.png").string(), true), 2);
+  EXPECT_TRUE(fs::exists(folder / "img0041.png"));
+  EXPECT_TRUE(fs::exists(folder / "imgE000.png"));
+  EXPECT_FALSE(fs::exists(folder / "imgE001.png"));
+  // By cell number.
+  EXPECT_EQ(SaveGlyphImages(w, (folder / "cell.png").string(), false), 2);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "cell%.3d.png", font->CellToGlyphIndexReverse(a));
+  EXPECT_TRUE(fs::exists(folder / expected));
+}
+
+TEST_F(ChartGlyphCommands, TypedNamesGoToTheShortestMatchingName) {
+  auto* font = new FONT(1);
+  font->info.upm = 1000;
+  for (const char* name : {"aring", "a.sc", "adieresis", "ar", "z"}) font->NewGlyph(name, nullptr);
+  font->GetGlyph(4)->AddUnicode('z');
+  TheFontList().AddFont(font, (h.dir.path() / "t.kzd").c_str());
+  TheFontList().SetCurrent(0);
+  ASSERT_NE(frame->OpenFontWindow(), nullptr);
+  h.Run();
+  FCHART* w = nullptr;
+  for (AFXMDIWindow* d : AfxDocumentWindows())
+    if (auto* f = dynamic_cast<FCHART*>(d)) w = f;
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    const char* typed;
+    const char* name;
+  };
+  for (const Case& c :
+       {Case{"ad", "adieresis"}, Case{"a.", "a.sc"}, Case{"ar", "ar"}, Case{"ari", "aring"}, Case{"qz", "z"}}) {
+    w->chart->SetCurrentCell(0);
+    w->chart->FindByTypedText(c.typed);
+    h.Run();
+    int index = -1;
+    font->FindGlyphByName(c.name, &index, 0);
+    EXPECT_EQ(w->chart->currentCell, font->CellToGlyphIndexReverse(index)) << c.typed;
+  }
 }
 
 }  // namespace
