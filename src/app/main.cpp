@@ -45,9 +45,10 @@ extern FONT::ChangedFunc g_scriptingChangeHook;
 void InstallFrameScripting();
 }  // namespace vx::script
 
-// The font window lives in a library listed after this folder: declared
-// here rather than included.
+// The font window and its dialogs live in libraries listed after this
+// folder: declared here rather than included.
 void RegisterFontWindow();
+void RegisterFontDialogs();
 
 namespace {
 
@@ -251,6 +252,7 @@ int Convert(const char* in, const char* out, bool instance) {
 // Python the program runs.
 void PrepareWindowProgram() {
   RegisterFontWindow();
+  RegisterFontDialogs();
   vx::script::RegisterObjectTypes();
   vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
   vx::script::InstallFrameScripting();

@@ -2,6 +2,8 @@
 #include "windows/fontwindow/chart_actions.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "app/fmain.h"
 #include "formats/postscript/contour_direction.h"
@@ -286,7 +288,28 @@ LRESULT ToMainFrame(uint32_t message, WPARAM wParam, LPARAM lParam) {
   return main ? main->SendMessage(message, wParam, lParam) : 0;
 }
 
+// The dialog commands registered (few: a short list).
+std::vector<std::pair<uint32_t, ChartDialogCommand>>& DialogCommands() {
+  static std::vector<std::pair<uint32_t, ChartDialogCommand>> commands;
+  return commands;
+}
+
 }  // namespace
+
+void SetChartDialogCommand(uint32_t command, ChartDialogCommand run) {
+  for (auto& [id, handler] : DialogCommands())
+    if (id == command) {
+      handler = run;
+      return;
+    }
+  DialogCommands().emplace_back(command, run);
+}
+
+ChartDialogCommand FindChartDialogCommand(uint32_t command) {
+  for (const auto& [id, handler] : DialogCommands())
+    if (id == command) return handler;
+  return nullptr;
+}
 
 const ChartActionEntry* FindChartAction(uint32_t command) {
   for (const ChartActionEntry& e : kActions)

@@ -34,3 +34,9 @@ int ConfirmChartAction(FCHART* window, int32_t count, bool ask);
 int32_t ApplyToSelection(FCHART* window, ChartGlyphAction action, const void* parameter);
 // Whether the command's state query enables it.
 bool ChartActionEnabled(FCHART* window, const ChartActionEntry& entry);
+
+// Commands whose dialogs live in the font dialogs' library: the handler
+// runs its dialog and then its action. Enabled like an outline action.
+using ChartDialogCommand = bool (*)(FCHART* window);
+void SetChartDialogCommand(uint32_t command, ChartDialogCommand run);
+ChartDialogCommand FindChartDialogCommand(uint32_t command);

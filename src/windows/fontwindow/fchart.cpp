@@ -298,6 +298,10 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
       return font && anySelected;
     default:
       if (const ChartActionEntry* action = FindChartAction(id)) return ChartActionEnabled(this, *action);
+      if (FindChartDialogCommand(id)) {
+        const ChartActionEntry* outline = FindChartAction(32926);  // enabled as outline actions are
+        return ChartActionEnabled(this, *outline);
+      }
       *known = false;
       return false;
   }
@@ -397,6 +401,10 @@ LRESULT FCHART::OnCommandMessage(uint32_t id) {
     default:
       if (const ChartActionEntry* action = FindChartAction(id)) {
         ApplyToSelection(this, action->action, nullptr);
+        return 1;
+      }
+      if (ChartDialogCommand run = FindChartDialogCommand(id)) {
+        run(this);
         return 1;
       }
       return 0;
