@@ -14,7 +14,6 @@ namespace {
 
 constexpr int32_t kAmountField = 2310, kHorizontalBox = 2308, kVerticalBox = 2312, kKeepHeightsBox = 2309,
                   kDirectionsBox = 2311, kSamplePlaceholder = 1865, kSampleID = 2001;
-constexpr uint32_t kChangeWeightCommand = 34058;  // ID_ACTION_CHANGEWEIGHT
 
 // The per-glyph action of the command: the settings of the dialog's last
 // run; a shown mask goes back first.
@@ -29,18 +28,18 @@ uint32_t ChangeWeightAction(int32_t layer, GLYPH* g, FONT* font, int test, const
   return changed ? 1 : 0;
 }
 
-bool RunChangeWeight(FCHART* window) {
+}  // namespace
+
+bool RunChangeWeightCommand(FCHART* window) {
   FONT* font = window ? window->GetFont() : nullptr;
   if (!font || !window->chart) return false;
-  CChangeWeightDlg dialog(window);
+  CChangeWeightDlg dialog(AfxGetMainWnd());
   dialog.font = font;
   dialog.glyphIndex = font->CellToGlyphIndex(window->chart->currentCell);
   if (dialog.DoModal() != 900) return false;
   ApplyToSelection(window, ChangeWeightAction, nullptr);
   return true;
 }
-
-}  // namespace
 
 void CWeightSampleWnd::DrawOverlay(AFXDC* dc, const LONGRECT&) {
   if (!dc || !glyph || !glyph->mask || !font) return;
@@ -110,5 +109,3 @@ void CChangeWeightDlg::UpdatePreview() {
   sample->SetGlyph(preview.get());
   sample->Redraw();
 }
-
-void RegisterFontDialogs() { SetChartDialogCommand(kChangeWeightCommand, RunChangeWeight); }

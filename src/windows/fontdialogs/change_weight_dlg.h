@@ -1,7 +1,7 @@
 // CChangeWeightDlg: asks for the amount and options of Change Weight and
 // shows a live preview of a glyph, changed, with its old outline drawn
-// over it in light blue (CWeightSampleWnd). RegisterFontDialogs hands the
-// font window its dialog commands.
+// over it in light blue (CWeightSampleWnd); the font window's command runs
+// it and then the change over the selected glyphs.
 #pragma once
 
 #include <cstdint>
@@ -40,5 +40,7 @@ class CChangeWeightDlg : public AFXDialog {
   CStatic placeholder_;
 };
 
-// The font window's dialog commands (Change Weight).
-void RegisterFontDialogs();
+class FCHART;
+// ID_ACTION_CHANGEWEIGHT: the dialog, then the change of every selected
+// glyph with its settings.
+bool RunChangeWeightCommand(FCHART* window);

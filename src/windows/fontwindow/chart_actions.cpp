@@ -2,7 +2,6 @@
 #include "windows/fontwindow/chart_actions.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "app/fmain.h"
@@ -289,26 +288,46 @@ LRESULT ToMainFrame(uint32_t message, WPARAM wParam, LPARAM lParam) {
 }
 
 // The dialog commands registered (few: a short list).
-std::vector<std::pair<uint32_t, ChartDialogCommand>>& DialogCommands() {
-  static std::vector<std::pair<uint32_t, ChartDialogCommand>> commands;
+struct DialogCommand {
+  uint32_t command;
+  ChartDialogCommand run;
+  uint32_t enableMask;
+};
+std::vector<DialogCommand>& DialogCommands() {
+  static std::vector<DialogCommand> commands;
   return commands;
 }
 
 }  // namespace
 
-void SetChartDialogCommand(uint32_t command, ChartDialogCommand run) {
-  for (auto& [id, handler] : DialogCommands())
-    if (id == command) {
-      handler = run;
+void SetChartDialogCommand(uint32_t command, ChartDialogCommand run, uint32_t enableMask) {
+  for (DialogCommand& d : DialogCommands())
+    if (d.command == command) {
+      d = {command, run, enableMask};
       return;
     }
-  DialogCommands().emplace_back(command, run);
+  DialogCommands().push_back({command, run, enableMask});
 }
 
 ChartDialogCommand FindChartDialogCommand(uint32_t command) {
-  for (const auto& [id, handler] : DialogCommands())
-    if (id == command) return handler;
+  for (const DialogCommand& d : DialogCommands())
+    if (d.command == command) return d.run;
   return nullptr;
+}
+
+bool ChartDialogCommandEnabled(FCHART* window, uint32_t command) {
+  FONT* font = window ? window->GetFont() : nullptr;
+  CFontChart* chart = window ? window->chart : nullptr;
+  const DialogCommand* found = nullptr;
+  for (const DialogCommand& d : DialogCommands())
+    if (d.command == command) found = &d;
+  if (!found || !font || !chart) return false;
+  for (int32_t cell = 0; cell < chart->count; ++cell) {
+    if (!chart->IsSelected(cell)) continue;
+    const GLYPH* g = font->GetGlyphAtCell(cell);
+    if (g && (found->enableMask == 0 || g->Present(SeenMask(g, found->enableMask)))) return true;
+  }
+  return false;
 }
 
 const ChartActionEntry* FindChartAction(uint32_t command) {

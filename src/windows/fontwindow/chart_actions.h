@@ -36,7 +36,9 @@ int32_t ApplyToSelection(FCHART* window, ChartGlyphAction action, const void* pa
 bool ChartActionEnabled(FCHART* window, const ChartActionEntry& entry);
 
 // Commands whose dialogs live in the font dialogs' library: the handler
-// runs its dialog and then its action. Enabled like an outline action.
+// runs its dialog and then its work. Enabled when a selected glyph has the
+// content of the mask (any selected glyph for 0).
 using ChartDialogCommand = bool (*)(FCHART* window);
-void SetChartDialogCommand(uint32_t command, ChartDialogCommand run);
+void SetChartDialogCommand(uint32_t command, ChartDialogCommand run, uint32_t enableMask);
 ChartDialogCommand FindChartDialogCommand(uint32_t command);
+bool ChartDialogCommandEnabled(FCHART* window, uint32_t command);

@@ -391,7 +391,7 @@ bool ChartPasteSpecial(FCHART* window) {
     return false;
   }
   uint32_t parts = 0;
-  if (!ChartQuestions().pasteSpecialParts || !ChartQuestions().pasteSpecialParts(&parts) ||
+  if (!ChartQuestions().pasteSpecialParts || !ChartQuestions().pasteSpecialParts(source == font, &parts) ||
       (parts & ~kPartsByName) == 0)
     return false;
   GLYPHTRANSFER t;

@@ -17,6 +17,7 @@
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/text_encoding.h"
 #include "windows/fontwindow/chart_clipboard.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -255,4 +256,43 @@ void ChartSaveImages(FCHART* window) {
     SaveGlyphImages(window, path, hex);
   }
   if (window->chart) window->chart->SetFocus();
+}
+
+std::string SuffixedName(const char* name, const std::string& suffix, bool replace) {
+  std::string base = name ? name : "";
+  std::string tail = suffix;
+  const size_t dot = base.rfind('.');
+  if (replace) {
+    if (dot != std::string::npos) base.resize(dot);
+  } else if (dot != std::string::npos && !tail.empty() && tail[0] == '.') {
+    tail[0] = '_';
+  }
+  // Glyph names live in 256-byte buffers; the cut keeps whole characters.
+  return std::string(vx::Utf8Prefix(base + tail, 255));
+}
+
+int32_t ChartAddSuffix(FCHART* window, const std::string& suffix, bool replace) {
+  FONT* font = window ? window->GetFont() : nullptr;
+  CFontChart* chart = window ? window->chart : nullptr;
+  if (!font || !chart) return 0;
+  std::vector<int> glyphs;
+  for (int32_t cell = 0; cell < chart->count; ++cell) {
+    if (!chart->IsSelected(cell)) continue;
+    const int g = font->CellToGlyphIndex(cell);
+    const GLYPH* glyph = g >= 0 ? font->GetGlyph(g) : nullptr;
+    if (glyph && glyph->name && glyph->name[0] && std::find(glyphs.begin(), glyphs.end(), g) == glyphs.end())
+      glyphs.push_back(g);
+  }
+  for (int g : glyphs) {
+    GLYPH* glyph = font->GetGlyph(g);
+    const std::string renamed = SuffixedName(glyph->name, suffix, replace);
+    font->RenameGlyph(g, renamed.c_str(), 0, nullptr, 0);
+    glyph->SetModified(1);
+  }
+  if (!glyphs.empty()) {
+    font->SetModified(1);
+    SendToMainFrame(kNotifyFontChanged, WPARAM(window->fontNumber), 2);
+    chart->Invalidate();
+  }
+  return int32_t(glyphs.size());
 }

@@ -45,3 +45,10 @@ std::string GlyphImagePath(const std::string& stem, const std::string& extension
 int32_t SaveGlyphImages(FCHART* window, const std::string& chosenPath, bool hex);
 // The save dialog, then SaveGlyphImages; the folder is remembered.
 void ChartSaveImages(FCHART* window);
+
+// A glyph name with a suffix: with `replace` the part from the last "."
+// goes first; otherwise a suffix starting with "." starts with "_" when the
+// name has a "." already. Kept within 255 bytes, never cutting a character.
+std::string SuffixedName(const char* name, const std::string& suffix, bool replace);
+// Renames every selected glyph with a name; answers how many.
+int32_t ChartAddSuffix(FCHART* window, const std::string& suffix, bool replace);

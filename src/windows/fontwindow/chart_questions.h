@@ -35,8 +35,9 @@ struct ChartQuestionTable {
   // base has no glyph of its name in the font.
   int (*components)(bool missing);
   // The parts that Paste Special copies (GLYPH::CopyParts bits, 0x4000
-  // by name); false cancels. Set by the dialogs' library.
-  bool (*pasteSpecialParts)(uint32_t* parts);
+  // by name); false cancels. `sameFont` offers the glyph-as-component
+  // part. Set by the dialogs' library.
+  bool (*pasteSpecialParts)(bool sameFont, uint32_t* parts);
   // The font keeps original OpenType tables: true removes them and goes on.
   bool (*dropOriginalTables)();
   // An action over more than 128 selected glyphs: true runs it.

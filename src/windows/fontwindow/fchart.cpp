@@ -298,10 +298,7 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
       return font && anySelected;
     default:
       if (const ChartActionEntry* action = FindChartAction(id)) return ChartActionEnabled(this, *action);
-      if (FindChartDialogCommand(id)) {
-        const ChartActionEntry* outline = FindChartAction(32926);  // enabled as outline actions are
-        return ChartActionEnabled(this, *outline);
-      }
+      if (FindChartDialogCommand(id)) return ChartDialogCommandEnabled(this, id);
       *known = false;
       return false;
   }

@@ -19,7 +19,7 @@
 #include "platform/carbon/carbon_events.h"
 #include "support/app_harness.h"
 #include "support/native_test_fonts.h"
-#include "windows/fontdialogs/change_weight_dlg.h"
+#include "windows/fontdialogs/font_dialogs.h"
 #include "windows/fontwindow/chart_questions.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"

@@ -69,7 +69,7 @@ struct ClipAnswers {
       asked.push_back(missing ? "components missing" : "components");
       return components;
     };
-    q.pasteSpecialParts = [](uint32_t* p) {
+    q.pasteSpecialParts = [](bool, uint32_t* p) {
       asked.push_back("parts");
       *p = parts;
       return parts != 0;

@@ -1,0 +1,22 @@
+// The font window's dialog commands, registered once at start.
+#include "windows/fontdialogs/font_dialogs.h"
+
+#include "windows/fontdialogs/change_weight_dlg.h"
+#include "windows/fontdialogs/name_suffix_dlg.h"
+#include "windows/fontdialogs/paste_special_dlg.h"
+#include "windows/fontwindow/chart_actions.h"
+#include "windows/fontwindow/chart_questions.h"
+
+namespace {
+
+constexpr uint32_t kChangeWeightCommand = 34058;  // ID_ACTION_CHANGEWEIGHT
+constexpr uint32_t kAddSuffixCommand = 33957;     // ID_FONT_ADDSUFFIXTONAME
+constexpr uint32_t kOutlineContent = 1;           // GLYPH::Present: nodes
+
+}  // namespace
+
+void RegisterFontDialogs() {
+  SetChartDialogCommand(kChangeWeightCommand, RunChangeWeightCommand, kOutlineContent);
+  SetChartDialogCommand(kAddSuffixCommand, RunAddSuffixCommand, 0);
+  ChartQuestions().pasteSpecialParts = AskPasteSpecialParts;
+}

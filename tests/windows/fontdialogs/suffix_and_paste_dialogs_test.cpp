@@ -1,0 +1,163 @@
+// The name-suffix and paste-special dialogs from the font window's
+// commands on the program's main frame, answered by keys, with
+// screenshots (written when VX_DIALOG_SHOTS names a folder); the suffixed
+// names and their cut.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/fmain.h"
+#include "formats/fontlist/open_font_list.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/carbon/carbon_events.h"
+#include "platform/text_encoding.h"
+#include "support/app_harness.h"
+#include "support/native_test_fonts.h"
+#include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontdialogs/name_suffix_dlg.h"
+#include "windows/fontdialogs/paste_special_dlg.h"
+#include "windows/fontwindow/chart_clipboard.h"
+#include "windows/fontwindow/chart_glyph_commands.h"
+#include "windows/fontwindow/fchart.h"
+#include "windows/fontwindow/font_chart.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(NameSuffix, SuffixesFollowTheDotsAndKeepWithinTheNameLength) {
+  struct Case {
+    const char* name;
+    const char* suffix;
+    bool replace;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"A", ".smcp", false, "A.smcp"}, Case{"A.alt", ".smcp", false, "A.alt_smcp"},
+                        Case{"A.alt", ".smcp", true, "A.smcp"}, Case{"one.tnum", ".onum", true, "one.onum"},
+                        Case{"A.alt", "", true, "A"}, Case{"A", "", false, "A"}})
+    EXPECT_EQ(SuffixedName(c.name, c.suffix, c.replace), c.expected) << c.name << c.suffix;
+  // A long name with a suffix of two-byte characters: cut at 255 bytes,
+  // never inside a character.
+  const std::string longName(250, 'a');
+  const std::string cut = SuffixedName(longName.c_str(), ".\xC3\xA9\xC3\xA9\xC3\xA9", false);
+  EXPECT_LE(cut.size(), 255u);
+  EXPECT_EQ(cut, longName + ".\xC3\xA9\xC3\xA9");
+  int rows = 0;
+  const NAMESUFFIXROW* table = NameSuffixRows(&rows);
+  ASSERT_EQ(rows, 46);
+  EXPECT_EQ(table[0].suffix, ".smcp");
+  EXPECT_EQ(table[25].suffix, ".ss01");
+  EXPECT_EQ(table[44].suffix, ".ss20");
+  EXPECT_EQ(table[44].label, "IDSD_STYLISTIC_SET_20");
+  EXPECT_EQ(table[45].suffix, ".zero");
+}
+
+// Runs once inside the next modal loop: a screenshot, then the keys.
+struct DialogKeyStep {
+  AppHarness* h = nullptr;
+  std::string shot;
+  EventLoopTimerRef timer = nullptr;
+  bool ran = false;
+};
+void RunDialogKeyStep(EventLoopTimerRef, void* data) {
+  auto* step = static_cast<DialogKeyStep*>(data);
+  if (step->ran) return;
+  step->ran = true;
+  UpdateAndPresent();
+  const char* folder = std::getenv("VX_DIALOG_SHOTS");
+  if (folder && *folder) step->h->screen->Screenshot((fs::path(folder) / step->shot).string());
+  step->h->Key(36);
+}
+
+class FontDialogCommands : public MainFrameTestWith<FMAIN> {
+ protected:
+  void SetUp() override {
+    ResetFontList();
+    ResetFrameObjects();
+    RegisterFontWindow();
+    RegisterFontDialogs();
+    MainFrameTestWith<FMAIN>::SetUp();
+  }
+  void TearDown() override {
+    if (step_.timer) RemoveEventLoopTimer(step_.timer);
+    MainFrameTestWith<FMAIN>::TearDown();
+    ResetChartQuestions();
+    ResetFrameObjects();
+    TheFontList().fontWindowRect = nullptr;
+    ResetFontList();
+  }
+  // A font with "A" and "B" (boxes of two widths) in its window.
+  FCHART* OpenAB(const char* file) {
+    auto* font = new FONT(1);
+    font->info.upm = 1000;
+    const int a = font->NewGlyph("A", nullptr), b = font->NewGlyph("B", nullptr);
+    nativetest::AddBox(*font->GetGlyph(a), 10, 0, 400, 700);
+    nativetest::AddBox(*font->GetGlyph(b), 50, 0, 300, 500);
+    TheFontList().AddFont(font, (h.dir.path() / file).c_str());
+    TheFontList().SetCurrent(TheFontList().Count() - 1);
+    if (!frame->OpenFontWindow()) return nullptr;
+    h.Run();
+    FCHART* w = nullptr;
+    for (AFXMDIWindow* d : AfxDocumentWindows())
+      if (auto* f = dynamic_cast<FCHART*>(d)) w = f;
+    return w;
+  }
+  void AnswerNextDialog(const std::string& shot) {
+    step_ = DialogKeyStep{&h, shot};
+    AllowTestEventClock(1.0);
+    InstallEventLoopTimer(GetMainEventLoop(), 0.2, 0, RunDialogKeyStep, &step_, &step_.timer);
+  }
+  DialogKeyStep step_;
+};
+
+TEST_F(FontDialogCommands, AddSuffixRenamesTheSelectedGlyphs) {
+  FCHART* w = OpenAB("s.kzd");
+  ASSERT_NE(w, nullptr);
+  FONT* font = w->GetFont();
+  w->chart->SetSelected(font->CellToGlyphIndexReverse(0), true);
+  w->chart->SetSelected(font->CellToGlyphIndexReverse(1), true);
+  NameSuffixOptions() = NAMESUFFIXOPTIONS{};
+  AnswerNextDialog("name_suffix.png");
+  w->SendMessage(kMsgCommand | 33957, 0, 0);
+  h.Run();
+  EXPECT_TRUE(step_.ran);
+  EXPECT_STREQ(font->GetGlyph(0)->name, "A.smcp");
+  EXPECT_STREQ(font->GetGlyph(1)->name, "B.smcp");
+  EXPECT_TRUE(font->modified);
+}
+
+TEST_F(FontDialogCommands, PasteSpecialTakesThePartsOfTheDialog) {
+  FCHART* from = OpenAB("from.kzd");
+  ASSERT_NE(from, nullptr);
+  FCHART* to = OpenAB("to.kzd");
+  ASSERT_NE(to, nullptr);
+  FONT* source = from->GetFont();
+  FONT* target = to->GetFont();
+  from->chart->SetSelected(source->CellToGlyphIndexReverse(0), true);
+  ASSERT_TRUE(ChartCopy(from));
+  // The dialog opens with the parts of the last time; from another font
+  // the glyph-as-component row is not offered, so OK drops its bit.
+  PasteSpecialOptions() = PASTESPECIALOPTIONS{};
+  PasteSpecialOptions().parts = 1 | 2048;
+  const int32_t cellB = target->CellToGlyphIndexReverse(1);
+  to->chart->SetCurrentCell(cellB);
+  to->chart->SetSelected(cellB, true);
+  to->SelectWindow();
+  h.Run();
+  AnswerNextDialog("paste_special.png");
+  to->SendMessage(kMsgCommand | 57639, 0, 0);
+  h.Run();
+  EXPECT_TRUE(step_.ran);
+  EXPECT_EQ(PasteSpecialOptions().parts, 1u);
+  EXPECT_EQ(target->GetGlyph(1)->nodeCount, source->GetGlyph(0)->nodeCount);
+  __RECT<short> r;
+  target->GetGlyph(1)->GetBoundingBox(0, &r);
+  EXPECT_EQ(r.right, 400);
+  EXPECT_STREQ(target->GetGlyph(1)->name, "B");
+}
+
+}  // namespace
