@@ -340,6 +340,7 @@ bool ChartPaste(FCHART* window) {
   AfterPlacing(window, font);
   SendToMain(kPanelCommand, 2014, reinterpret_cast<LPARAM>(window));
   SelectCells(chart, targets);
+  if (ChartQuestions().afterPaste) ChartQuestions().afterPaste(window);
   return true;
 }
 
@@ -372,6 +373,14 @@ bool ChartAppend(FCHART* window) {
   AfterPlacing(window, font);
   SendToMain(kNotifyFontChanged, WPARAM(window->fontNumber), 6);
   SendToMain(kPanelCommand, 2014, reinterpret_cast<LPARAM>(window));
+  // The appended glyphs are the selection the suffix command renames.
+  if (ChartQuestions().afterPaste) {
+    std::vector<int32_t> appended;
+    for (int i = 0; i < t.listToTarget.count; ++i)
+      if (const int g = t.listToTarget.data[i]; g >= 0) appended.push_back(font->CellToGlyphIndexReverse(g));
+    SelectCells(chart, appended);
+    ChartQuestions().afterPaste(window);
+  }
   return true;
 }
 

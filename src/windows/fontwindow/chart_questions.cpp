@@ -93,8 +93,9 @@ bool AskDeleteGlyphs(int32_t count) {
   return box.DoModal() == kChartAnswerOK;
 }
 
-constexpr ChartQuestionTable kDefaultQuestions{AskOverlap, ShowMessage,           AskChangeUnitsPerEm, AskComponents,
-                                               nullptr,    AskDropOriginalTables, AskLargeSelection,   AskDeleteGlyphs};
+constexpr ChartQuestionTable kDefaultQuestions{AskOverlap,        ShowMessage,     AskChangeUnitsPerEm,
+                                               AskComponents,     nullptr,         AskDropOriginalTables,
+                                               AskLargeSelection, AskDeleteGlyphs, nullptr};
 ChartQuestionTable gQuestions = kDefaultQuestions;
 
 }  // namespace

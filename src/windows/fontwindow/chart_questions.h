@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class FCHART;
 class FONT;
 
 // The answer that goes on (the dialogs' OK and Yes).
@@ -44,6 +45,8 @@ struct ChartQuestionTable {
   bool (*largeSelection)(int32_t count);
   // Deleting `count` glyphs: true deletes them.
   bool (*deleteGlyphs)(int32_t count);
+  // After Paste and Append placed glyphs (the automatic name suffix).
+  void (*afterPaste)(FCHART* window);
 };
 ChartQuestionTable& ChartQuestions();
 // The questions back to the program's message boxes (tests).

@@ -11,6 +11,7 @@
 
 #include "app/fmain.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_events.h"
@@ -60,6 +61,7 @@ TEST(NameSuffix, SuffixesFollowTheDotsAndKeepWithinTheNameLength) {
 struct DialogKeyStep {
   AppHarness* h = nullptr;
   std::string shot;
+  std::string typed;  // typed over the focused field's whole text first
   EventLoopTimerRef timer = nullptr;
   bool ran = false;
 };
@@ -69,6 +71,12 @@ void RunDialogKeyStep(EventLoopTimerRef, void* data) {
   step->ran = true;
   UpdateAndPresent();
   const char* folder = std::getenv("VX_DIALOG_SHOTS");
+  if (!step->typed.empty()) {
+    step->h->Key(0, 0x100);  // Command-A
+    step->h->Type(step->typed);
+    step->h->Run();
+    UpdateAndPresent();
+  }
   if (folder && *folder) step->h->screen->Screenshot((fs::path(folder) / step->shot).string());
   step->h->Key(36);
 }
@@ -106,8 +114,8 @@ class FontDialogCommands : public MainFrameTestWith<FMAIN> {
       if (auto* f = dynamic_cast<FCHART*>(d)) w = f;
     return w;
   }
-  void AnswerNextDialog(const std::string& shot) {
-    step_ = DialogKeyStep{&h, shot};
+  void AnswerNextDialog(const std::string& shot, const std::string& typed = "") {
+    step_ = DialogKeyStep{&h, shot, typed};
     AllowTestEventClock(1.0);
     InstallEventLoopTimer(GetMainEventLoop(), 0.2, 0, RunDialogKeyStep, &step_, &step_.timer);
   }
@@ -158,6 +166,22 @@ TEST_F(FontDialogCommands, PasteSpecialTakesThePartsOfTheDialog) {
   target->GetGlyph(1)->GetBoundingBox(0, &r);
   EXPECT_EQ(r.right, 400);
   EXPECT_STREQ(target->GetGlyph(1)->name, "B");
+}
+
+TEST_F(FontDialogCommands, TheCustomMarkTakesTheTypedHue) {
+  FCHART* w = OpenAB("m.kzd");
+  ASSERT_NE(w, nullptr);
+  FONT* font = w->GetFont();
+  w->chart->SetSelected(font->CellToGlyphIndexReverse(0), true);
+  font->SetModified(0);
+  AnswerNextDialog("mark.png", "130");
+  w->SendMessage(kMsgCommand | 33736, 0, 0);
+  h.Run();
+  EXPECT_TRUE(step_.ran);
+  EXPECT_EQ(font->GetGlyph(0)->mark, 130);
+  EXPECT_EQ(font->GetGlyph(1)->mark, 0);
+  EXPECT_EQ(AfxGetOptionsOrDefaults().CustomMarkColor, 130);
+  EXPECT_TRUE(font->modified);
 }
 
 }  // namespace
