@@ -4,6 +4,7 @@
 // names and their cut.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/outline/node.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/text_encoding.h"
 #include "support/app_harness.h"
@@ -181,6 +183,44 @@ TEST_F(FontDialogCommands, TheCustomMarkTakesTheTypedHue) {
   EXPECT_EQ(font->GetGlyph(0)->mark, 130);
   EXPECT_EQ(font->GetGlyph(1)->mark, 0);
   EXPECT_EQ(AfxGetOptionsOrDefaults().CustomMarkColor, 130);
+  EXPECT_TRUE(font->modified);
+}
+
+TEST_F(FontDialogCommands, CleanUpRedrawsAPolygonWithFewerNodesOnTheSameCircle) {
+  FCHART* w = OpenAB("c.kzd");
+  ASSERT_NE(w, nullptr);
+  FONT* font = w->GetFont();
+  // "B" becomes a circle of radius 300 drawn as 48 straight pieces.
+  GLYPH* circle = font->GetGlyph(1);
+  while (circle->nodeCount > 0) circle->DeleteNode(nullptr, circle->nodeCount - 1, 0);
+  constexpr int kPieces = 48;
+  for (int k = 0; k < kPieces; ++k) {
+    const double a = 2 * 3.14159265358979 * k / kPieces;
+    nativetest::AddNode(*circle, k == 0 ? 0x11 : 0x01,
+                        {int(std::lround(350 + 300 * std::cos(a))), int(std::lround(350 + 300 * std::sin(a)))});
+  }
+  const int32_t cell = font->CellToGlyphIndexReverse(1);
+  w->chart->SetCurrentCell(cell);
+  w->chart->SetSelected(cell, true);
+  AnswerNextDialog("clean_up.png");
+  w->SendMessage(kMsgCommand | 34054, 0, 0);
+  h.Run();
+  EXPECT_TRUE(step_.ran);
+  ASSERT_GT(circle->nodeCount, 0);
+  EXPECT_LT(circle->nodeCount, kPieces / 2);
+  // One point a node lies on the circle; the handles of the curves lie
+  // outside it, no farther than those of quarter arcs.
+  int onCircle = 0;
+  for (int i = 0; i < circle->nodeCount; ++i) {
+    const NODE* n = circle->GetNode(i);
+    for (int p = 0; p < (n->header & 0x0F); ++p) {
+      const double r = std::hypot(n->X(p, 0, 1) - 350.0, n->Y(p, 0, 1) - 350.0);
+      EXPECT_GT(r, 294.0) << i;
+      EXPECT_LT(r, 350.0) << i;
+      if (std::fabs(r - 300.0) < 6.0) ++onCircle;
+    }
+  }
+  EXPECT_GE(onCircle, circle->nodeCount);
   EXPECT_TRUE(font->modified);
 }
 
