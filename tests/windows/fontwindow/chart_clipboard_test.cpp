@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "base/pack_stream.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/clipboard.h"
@@ -21,6 +22,7 @@
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/glyph_stream.h"
 #include "model/glyph/seac_data.h"
 #include "model/outline/node.h"
 #include "support/app_harness.h"
@@ -318,6 +320,37 @@ TEST_F(ChartClipboard, MastersAreDoubledOrRefusedAndAClosedSourceIsNone) {
   ASSERT_TRUE(ChartPaste(two));
   ASSERT_EQ(doubledFont->GlyphCount(), before + 1);
   EXPECT_EQ(doubledFont->GetGlyph(before)->layers, 2);
+}
+
+TEST_F(ChartClipboard, OneGlyphOfTheGlyphWindowGoesIntoTheCurrentCell) {
+  // A one-master glyph as the glyph window puts it on the clipboard.
+  GLYPH one(1);
+  one.SetName("ring", false);
+  nativetest::AddBox(one, 20, 0, 300, 300);
+  PACKSTREAM s;
+  s.Create(4096);
+  s.grow = 1;
+  ASSERT_TRUE(WriteGlyphParts(one, s));
+  OpenClipboard(false);
+  EmptyClipboard();
+  SetClipboardBytes(false, ClipFormat(uint32_t(kOneGlyphFlavor)), s.start, size_t(s.GetLength()));
+  CloseClipboard();
+  EXPECT_TRUE(ChartCanPaste());
+
+  FCHART* two = OpenNewFont(1000, 2, "one.kzd");
+  ASSERT_NE(two, nullptr);
+  FONT* font = two->GetFont();
+  two->chart->SetCurrentCell(70);
+  ASSERT_TRUE(ChartPaste(two));
+  const GLYPH* placed = font->GetGlyphAtCell(70);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->layers, 2);
+  EXPECT_EQ(Points(placed, 1), Points(&one, 0));
+  // Over a glyph: the question names it; its No keeps the cell as it is.
+  ClipAnswers::overlap = 901;
+  EXPECT_FALSE(ChartPaste(two));
+  EXPECT_EQ(ClipAnswers::overlapNames, std::vector<std::string>{placed->name});
+  EXPECT_EQ(font->GlyphCount(), 1);
 }
 
 TEST_F(ChartClipboard, AnEmptySelectionCopiesNoTextAndPasteSpecialUndoes) {
