@@ -92,6 +92,18 @@ bool Unpack(GLYPHTRANSFER& t, const ClipBlock& b, const FONT* font) {
   return t.glyphs.count > 0;
 }
 
+// The clipboard's block unpacked for Paste and Append: false when there is
+// none, when its masters fit neither the font's nor one (with the
+// message), or when no glyph reads.
+bool TakePastableBlock(const FONT* font, ClipBlock* b, GLYPHTRANSFER& t) {
+  if (!TakeBlock(b)) return false;
+  if (b->layers != font->LayerCount() && b->layers != 1) {
+    if (ChartQuestions().message) ChartQuestions().message("IDSD_UNEQUAL_LAYERSNUM");
+    return false;
+  }
+  return Unpack(t, *b, font);
+}
+
 // Takes glyph i out of the transfer (the caller owns it then).
 GLYPH* TakeGlyph(GLYPHTRANSFER& t, int i) {
   GLYPH* g = t.glyphs.data[i];
@@ -307,14 +319,8 @@ bool ChartPaste(FCHART* window) {
   if (!chart->AnySelected() || font->cellKind == FONT::ckGlyphIndex) return ChartAppend(window);
 
   ClipBlock b;
-  if (!TakeBlock(&b)) return false;
-  const int masters = font->LayerCount();
-  if (b.layers != masters && b.layers != 1) {
-    if (ChartQuestions().message) ChartQuestions().message("IDSD_UNEQUAL_LAYERSNUM");
-    return false;
-  }
   GLYPHTRANSFER t;
-  if (!Unpack(t, b, font)) return false;
+  if (!TakePastableBlock(font, &b, t)) return false;
   FONT* source = OpenFontOfBlock(uint32_t(b.token));
 
   // One selected cell a glyph, from the first selected cell on.
@@ -349,14 +355,8 @@ bool ChartAppend(FCHART* window) {
   CFontChart* chart = window ? window->chart : nullptr;
   if (!font || !chart || !ConfirmOriginalOpenTypeTables(font)) return false;
   ClipBlock b;
-  if (!TakeBlock(&b)) return false;
-  const int masters = font->LayerCount();
-  if (b.layers != masters && b.layers != 1) {
-    if (ChartQuestions().message) ChartQuestions().message("IDSD_UNEQUAL_LAYERSNUM");
-    return false;
-  }
   GLYPHTRANSFER t;
-  if (!Unpack(t, b, font)) return false;
+  if (!TakePastableBlock(font, &b, t)) return false;
   // The block names its source by a token: a font closed since the copy is
   // none, never a font object that is gone.
   FONT* source = OpenFontOfBlock(uint32_t(b.token));

@@ -17,7 +17,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_events.h"
-#include "support/app_harness.h"
+#include "support/font_window_frame.h"
 #include "support/native_test_fonts.h"
 #include "windows/fontdialogs/font_dialogs.h"
 #include "windows/fontwindow/chart_questions.h"
@@ -106,40 +106,12 @@ TEST(ChangeWeight, TheBoxModeKeepsTheBoxAndRefusalsGiveNothing) {
   EXPECT_EQ(ChangeWeight(&dot, font.get(), 40, 1, 1, 1, 1, 0), nullptr);
 }
 
-// Runs once inside the next modal loop: a screenshot, then Return.
-struct WeightDialogStep {
-  AppHarness* h = nullptr;
-  EventLoopTimerRef timer = nullptr;
-  bool ran = false;
-  bool previewShown = false;
-};
-void RunWeightDialogStep(EventLoopTimerRef, void* data) {
-  auto* step = static_cast<WeightDialogStep*>(data);
-  if (step->ran) return;
-  step->ran = true;
-  UpdateAndPresent();
-  const char* folder = std::getenv("VX_DIALOG_SHOTS");
-  if (folder && *folder) step->h->screen->Screenshot((fs::path(folder) / "change_weight.png").string());
-  step->h->Key(36);
-}
-
-class ChangeWeightCommand : public MainFrameTestWith<FMAIN> {
+class ChangeWeightCommand : public FontWindowFrameTest {
  protected:
   void SetUp() override {
-    ResetFontList();
-    ResetFrameObjects();
-    RegisterFontWindow();
     RegisterFontDialogs();
-    MainFrameTestWith<FMAIN>::SetUp();
+    FontWindowFrameTest::SetUp();
   }
-  void TearDown() override {
-    if (step_.timer) RemoveEventLoopTimer(step_.timer);
-    MainFrameTestWith<FMAIN>::TearDown();
-    ResetFrameObjects();
-    TheFontList().fontWindowRect = nullptr;
-    ResetFontList();
-  }
-  WeightDialogStep step_;
 };
 
 TEST_F(ChangeWeightCommand, TheDialogsSettingsChangeTheSelectedGlyphs) {
@@ -153,21 +125,13 @@ TEST_F(ChangeWeightCommand, TheDialogsSettingsChangeTheSelectedGlyphs) {
   nativetest::AddNode(*h1, 0x01, {400, 600});
   nativetest::AddNode(*h1, 0x01, {200, 600});
   const int g = font->AddGlyph(h1.release(), 0);
-  TheFontList().AddFont(font, (h.dir.path() / "w.kzd").c_str());
-  TheFontList().SetCurrent(0);
-  ASSERT_NE(frame->OpenFontWindow(), nullptr);
-  h.Run();
-  FCHART* w = nullptr;
-  for (AFXMDIWindow* d : AfxDocumentWindows())
-    if (auto* f = dynamic_cast<FCHART*>(d)) w = f;
+  FCHART* w = ShowFont(font, "w.kzd");
   ASSERT_NE(w, nullptr);
   const int32_t cell = font->CellToGlyphIndexReverse(g);
   w->chart->SetCurrentCell(cell);
   w->chart->SetSelected(cell, true);
   ChangeWeightSettings() = CHANGEWEIGHTSETTINGS{};
-  step_.h = &h;
-  AllowTestEventClock(1.0);
-  InstallEventLoopTimer(GetMainEventLoop(), 0.2, 0, RunWeightDialogStep, &step_, &step_.timer);
+  AnswerNextDialog("change_weight.png");
   w->SendMessage(kMsgCommand | 34058, 0, 0);
   h.Run();
   EXPECT_TRUE(step_.ran);

@@ -18,7 +18,7 @@
 #include "model/outline/node.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/text_encoding.h"
-#include "support/app_harness.h"
+#include "support/font_window_frame.h"
 #include "support/native_test_fonts.h"
 #include "windows/fontdialogs/font_dialogs.h"
 #include "windows/fontdialogs/name_suffix_dlg.h"
@@ -59,46 +59,11 @@ TEST(NameSuffix, SuffixesFollowTheDotsAndKeepWithinTheNameLength) {
   EXPECT_EQ(table[45].suffix, ".zero");
 }
 
-// Runs once inside the next modal loop: a screenshot, then the keys.
-struct DialogKeyStep {
-  AppHarness* h = nullptr;
-  std::string shot;
-  std::string typed;  // typed over the focused field's whole text first
-  EventLoopTimerRef timer = nullptr;
-  bool ran = false;
-};
-void RunDialogKeyStep(EventLoopTimerRef, void* data) {
-  auto* step = static_cast<DialogKeyStep*>(data);
-  if (step->ran) return;
-  step->ran = true;
-  UpdateAndPresent();
-  const char* folder = std::getenv("VX_DIALOG_SHOTS");
-  if (!step->typed.empty()) {
-    step->h->Key(0, 0x100);  // Command-A
-    step->h->Type(step->typed);
-    step->h->Run();
-    UpdateAndPresent();
-  }
-  if (folder && *folder) step->h->screen->Screenshot((fs::path(folder) / step->shot).string());
-  step->h->Key(36);
-}
-
-class FontDialogCommands : public MainFrameTestWith<FMAIN> {
+class FontDialogCommands : public FontWindowFrameTest {
  protected:
   void SetUp() override {
-    ResetFontList();
-    ResetFrameObjects();
-    RegisterFontWindow();
     RegisterFontDialogs();
-    MainFrameTestWith<FMAIN>::SetUp();
-  }
-  void TearDown() override {
-    if (step_.timer) RemoveEventLoopTimer(step_.timer);
-    MainFrameTestWith<FMAIN>::TearDown();
-    ResetChartQuestions();
-    ResetFrameObjects();
-    TheFontList().fontWindowRect = nullptr;
-    ResetFontList();
+    FontWindowFrameTest::SetUp();
   }
   // A font with "A" and "B" (boxes of two widths) in its window.
   FCHART* OpenAB(const char* file) {
@@ -107,21 +72,8 @@ class FontDialogCommands : public MainFrameTestWith<FMAIN> {
     const int a = font->NewGlyph("A", nullptr), b = font->NewGlyph("B", nullptr);
     nativetest::AddBox(*font->GetGlyph(a), 10, 0, 400, 700);
     nativetest::AddBox(*font->GetGlyph(b), 50, 0, 300, 500);
-    TheFontList().AddFont(font, (h.dir.path() / file).c_str());
-    TheFontList().SetCurrent(TheFontList().Count() - 1);
-    if (!frame->OpenFontWindow()) return nullptr;
-    h.Run();
-    FCHART* w = nullptr;
-    for (AFXMDIWindow* d : AfxDocumentWindows())
-      if (auto* f = dynamic_cast<FCHART*>(d)) w = f;
-    return w;
+    return ShowFont(font, file);
   }
-  void AnswerNextDialog(const std::string& shot, const std::string& typed = "") {
-    step_ = DialogKeyStep{&h, shot, typed};
-    AllowTestEventClock(1.0);
-    InstallEventLoopTimer(GetMainEventLoop(), 0.2, 0, RunDialogKeyStep, &step_, &step_.timer);
-  }
-  DialogKeyStep step_;
 };
 
 TEST_F(FontDialogCommands, AddSuffixRenamesTheSelectedGlyphs) {

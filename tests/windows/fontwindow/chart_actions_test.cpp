@@ -17,7 +17,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
-#include "support/app_harness.h"
+#include "support/font_window_frame.h"
 #include "support/native_test_fonts.h"
 #include "support/progress_probe.h"
 #include "support/system_fonts.h"
@@ -47,12 +47,9 @@ std::vector<std::pair<int, int>> NodePoints(const GLYPH* g) {
   return out;
 }
 
-class ChartActions : public MainFrameTestWith<FMAIN> {
+class ChartActions : public FontWindowFrameTest {
  protected:
   void SetUp() override {
-    ResetFontList();
-    ResetFrameObjects();
-    RegisterFontWindow();
     ActionAnswers::largeAsked.clear();
     ActionAnswers::deleteAsked.clear();
     ActionAnswers::yes = true;
@@ -66,25 +63,12 @@ class ChartActions : public MainFrameTestWith<FMAIN> {
       return ActionAnswers::yes;
     };
     q.dropOriginalTables = [] { return true; };
-    MainFrameTestWith<FMAIN>::SetUp();
-  }
-  void TearDown() override {
-    MainFrameTestWith<FMAIN>::TearDown();
-    ResetChartQuestions();
-    ResetFrameObjects();
-    TheFontList().fontWindowRect = nullptr;
-    ResetFontList();
-  }
-  FCHART* LastWindow() {
-    FCHART* found = nullptr;
-    for (AFXMDIWindow* w : AfxDocumentWindows())
-      if (auto* f = dynamic_cast<FCHART*>(w)) found = f;
-    return found;
+    FontWindowFrameTest::SetUp();
   }
   FCHART* OpenDejaVuSans() {
     if (frame->OpenDocument(kDejaVuSansFile, 1, -1) != 1) return nullptr;
     h.Run();
-    return LastWindow();
+    return LastFontWindow();
   }
   // A font of `n` glyphs "g0".. each a box.
   FCHART* OpenBoxes(int n) {
@@ -95,11 +79,7 @@ class ChartActions : public MainFrameTestWith<FMAIN> {
       const int g = font->NewGlyph(name.c_str(), nullptr);
       nativetest::AddBox(*font->GetGlyph(g), 10 + i % 7, 0, 300 + i % 11, 600);
     }
-    TheFontList().AddFont(font, (h.dir.path() / "boxes.kzd").c_str());
-    TheFontList().SetCurrent(TheFontList().Count() - 1);
-    if (!frame->OpenFontWindow()) return nullptr;
-    h.Run();
-    return LastWindow();
+    return ShowFont(font, "boxes.kzd");
   }
   // Selects the cells of glyphs first .. last.
   void SelectGlyphs(FCHART* w, int first, int last) {
@@ -209,11 +189,7 @@ TEST_F(ChartActions, DeleteCountsAGlyphOfSeveralUnicodeCellsOnce) {
   for (uint32_t u : {0x41u, 0x391u, 0x410u}) font->GetGlyph(0)->AddUnicode(u);
   font->GetGlyph(1)->AddUnicode(0x42);
   font->MapCellsByUnicode(0, 0x4FF, nullptr);
-  TheFontList().AddFont(font, (h.dir.path() / "u.kzd").c_str());
-  TheFontList().SetCurrent(0);
-  ASSERT_NE(frame->OpenFontWindow(), nullptr);
-  h.Run();
-  FCHART* w = LastWindow();
+  FCHART* w = ShowFont(font, "u.kzd");
   ASSERT_NE(w, nullptr);
   w->SetMappingKind(2);
   std::vector<int32_t> cellsOfA;

@@ -25,7 +25,7 @@
 #include "model/glyph/glyph_stream.h"
 #include "model/glyph/seac_data.h"
 #include "model/outline/node.h"
-#include "support/app_harness.h"
+#include "support/font_window_frame.h"
 #include "support/native_test_fonts.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
@@ -113,33 +113,17 @@ std::string ClipboardFlavor(const char* flavor, size_t zeros) {
   return bytes;
 }
 
-class ChartClipboard : public MainFrameTestWith<FMAIN> {
+class ChartClipboard : public FontWindowFrameTest {
  protected:
   void SetUp() override {
-    ResetFontList();
-    ResetFrameObjects();
-    RegisterFontWindow();
     ClipAnswers::Install();
-    MainFrameTestWith<FMAIN>::SetUp();
-  }
-  void TearDown() override {
-    MainFrameTestWith<FMAIN>::TearDown();
-    ResetChartQuestions();
-    ResetFrameObjects();
-    TheFontList().fontWindowRect = nullptr;
-    ResetFontList();
-  }
-  FCHART* LastWindow() {
-    FCHART* found = nullptr;
-    for (AFXMDIWindow* w : AfxDocumentWindows())
-      if (auto* f = dynamic_cast<FCHART*>(w)) found = f;
-    return found;
+    FontWindowFrameTest::SetUp();
   }
   // Nimbus Sans with "Aacute" made a composite of "A" and "acute".
   FCHART* OpenNimbus() {
     if (frame->OpenDocument(kNimbusSans.c_str(), 1, -1) != 1) return nullptr;
     h.Run();
-    FCHART* w = LastWindow();
+    FCHART* w = LastFontWindow();
     FONT* font = w ? w->GetFont() : nullptr;
     if (!font) return nullptr;
     int a = -1, acute = -1, aacute = -1;
@@ -164,11 +148,7 @@ class ChartClipboard : public MainFrameTestWith<FMAIN> {
     font->info.upm = upm;
     font->design->masterCount = masters;
     font->MapCellsByEncoding();
-    TheFontList().AddFont(font, (h.dir.path() / file).c_str());
-    TheFontList().SetCurrent(TheFontList().Count() - 1);
-    if (!frame->OpenFontWindow()) return nullptr;
-    h.Run();
-    return LastWindow();
+    return ShowFont(font, file);
   }
   int32_t CellOf(FONT* font, const char* name) {
     int index = -1;

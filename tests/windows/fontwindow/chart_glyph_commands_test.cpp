@@ -18,7 +18,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
-#include "support/app_harness.h"
+#include "support/font_window_frame.h"
 #include "support/system_fonts.h"
 #include "windows/fontwindow/chart_clipboard.h"
 #include "windows/fontwindow/fchart.h"
@@ -28,29 +28,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ChartGlyphCommands : public MainFrameTestWith<FMAIN> {
+class ChartGlyphCommands : public FontWindowFrameTest {
  protected:
   void SetUp() override {
-    ResetFontList();
-    ResetFrameObjects();
-    RegisterFontWindow();
     ChartQuestions().dropOriginalTables = [] { return true; };
-    MainFrameTestWith<FMAIN>::SetUp();
-  }
-  void TearDown() override {
-    MainFrameTestWith<FMAIN>::TearDown();
-    ResetChartQuestions();
-    ResetFrameObjects();
-    TheFontList().fontWindowRect = nullptr;
-    ResetFontList();
+    FontWindowFrameTest::SetUp();
   }
   FCHART* OpenDejaVuSans() {
     if (frame->OpenDocument(kDejaVuSansFile, 1, -1) != 1) return nullptr;
     h.Run();
-    FCHART* found = nullptr;
-    for (AFXMDIWindow* w : AfxDocumentWindows())
-      if (auto* f = dynamic_cast<FCHART*>(w)) found = f;
-    return found;
+    return LastFontWindow();
   }
 };
 
@@ -152,13 +139,7 @@ TEST_F(ChartGlyphCommands, ImageFilesAreNumberedWithoutReadingTheNameAsAFormat) 
     font->GetGlyph(g)->image.Clear(1);
   }
   font->GetGlyph(c)->image.Allocate(0, 0);
-  TheFontList().AddFont(font, (h.dir.path() / "i.kzd").c_str());
-  TheFontList().SetCurrent(0);
-  ASSERT_NE(frame->OpenFontWindow(), nullptr);
-  h.Run();
-  FCHART* w = nullptr;
-  for (AFXMDIWindow* d : AfxDocumentWindows())
-    if (auto* f = dynamic_cast<FCHART*>(d)) w = f;
+  FCHART* w = ShowFont(font, "i.kzd");
   ASSERT_NE(w, nullptr);
   for (int g : {a, b, c}) w->chart->SetSelected(font->CellToGlyphIndexReverse(g), true);
   const fs::path folder = h.dir.path() / "100%s %n";
@@ -181,13 +162,7 @@ TEST_F(ChartGlyphCommands, TypedNamesGoToTheShortestMatchingName) {
   font->info.upm = 1000;
   for (const char* name : {"aring", "a.sc", "adieresis", "ar", "z"}) font->NewGlyph(name, nullptr);
   font->GetGlyph(4)->AddUnicode('z');
-  TheFontList().AddFont(font, (h.dir.path() / "t.kzd").c_str());
-  TheFontList().SetCurrent(0);
-  ASSERT_NE(frame->OpenFontWindow(), nullptr);
-  h.Run();
-  FCHART* w = nullptr;
-  for (AFXMDIWindow* d : AfxDocumentWindows())
-    if (auto* f = dynamic_cast<FCHART*>(d)) w = f;
+  FCHART* w = ShowFont(font, "t.kzd");
   ASSERT_NE(w, nullptr);
   struct Case {
     const char* typed;
