@@ -18,6 +18,7 @@
 #include "platform/bundle.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/text_encoding.h"
+#include "windows/fontwindow/cell_glyph.h"
 #include "windows/fontwindow/chart_clipboard.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -295,4 +296,25 @@ int32_t ChartAddSuffix(FCHART* window, const std::string& suffix, bool replace) 
     chart->Invalidate();
   }
   return int32_t(glyphs.size());
+}
+
+int32_t ChartCreateGlyphs(FCHART* window) {
+  FONT* font = window ? window->GetFont() : nullptr;
+  CFontChart* chart = window ? window->chart : nullptr;
+  if (!font || !chart) return 0;
+  int32_t made = 0;
+  const OPTIONS& options = AfxGetOptionsOrDefaults();
+  for (int32_t cell = 0; cell < chart->count; ++cell) {
+    if (!chart->IsSelected(cell) || font->CellToGlyphIndex(cell) >= 0) continue;
+    if (CreateCellGlyph(font, cell, kCellGlyphComposite | kCellGlyphNeedsName, &chart->templateFont, options) >= 0) {
+      ++made;
+      chart->InvalidateCell(cell);
+    }
+  }
+  if (made > 0) {
+    font->SetModified(1);
+    chart->SetCellCount(font->lastCell + 1, false, true);
+    SendToMainFrame(kNotifyFontChanged, WPARAM(window->fontNumber), 2);
+  }
+  return made;
 }

@@ -52,3 +52,7 @@ void ChartSaveImages(FCHART* window);
 std::string SuffixedName(const char* name, const std::string& suffix, bool replace);
 // Renames every selected glyph with a name; answers how many.
 int32_t ChartAddSuffix(FCHART* window, const std::string& suffix, bool replace);
+
+// Makes the glyphs of the selected empty cells (ID_ACTION_CREATE); answers
+// how many were made.
+int32_t ChartCreateGlyphs(FCHART* window);

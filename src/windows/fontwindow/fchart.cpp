@@ -289,6 +289,7 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
       return font != nullptr;
     }
     case 33041:  // ID_ACTION_SAVEBITMAP
+    case 33768:  // ID_ACTION_CREATE
       return font && anySelected;
     // Deleting and the undo history of the selected glyphs.
     case 11:  // ID_EDIT_UNDO
@@ -385,6 +386,9 @@ LRESULT FCHART::OnCommandMessage(uint32_t id) {
       return 1;
     case 33041:
       ChartSaveImages(this);
+      return 1;
+    case 33768:
+      ChartCreateGlyphs(this);
       return 1;
     // Deleting and the undo history of the selected glyphs.
     case 11:

@@ -179,4 +179,24 @@ TEST_F(ChartGlyphCommands, TypedNamesGoToTheShortestMatchingName) {
   }
 }
 
+TEST_F(ChartGlyphCommands, CreateMakesTheGlyphsOfTheSelectedEmptyCellsOnly) {
+  auto* font = new FONT(1);
+  font->info.upm = 1000;
+  font->MapCellsByEncoding();
+  FCHART* w = ShowFont(font, "c.kzd");
+  ASSERT_NE(w, nullptr);
+  // Cells 65 and 66 (A, B) are empty; cell 0 has no name to make one from.
+  for (int32_t cell : {0, 65, 66}) w->chart->SetSelected(cell, true);
+  w->SendMessage(kMsgCommand | 33768, 0, 0);
+  h.Run();
+  ASSERT_EQ(font->GlyphCount(), 2);
+  EXPECT_STREQ(font->GetGlyphAtCell(65)->name, "A");
+  EXPECT_STREQ(font->GetGlyphAtCell(66)->name, "B");
+  EXPECT_EQ(font->GetGlyphAtCell(0), nullptr);
+  // Again: the cells hold glyphs now, nothing more is made.
+  w->SendMessage(kMsgCommand | 33768, 0, 0);
+  EXPECT_EQ(font->GlyphCount(), 2);
+  EXPECT_TRUE(font->modified);
+}
+
 }  // namespace
