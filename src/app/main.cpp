@@ -45,10 +45,13 @@ extern FONT::ChangedFunc g_scriptingChangeHook;
 void InstallFrameScripting();
 }  // namespace vx::script
 
-// The font window and its dialogs live in libraries listed after this
-// folder: declared here rather than included.
+// The font window and its dialogs, the glyph window and the editing tools
+// live in libraries listed after this folder: declared here rather than
+// included.
 void RegisterFontWindow();
 void RegisterFontDialogs();
+void RegisterGlyphWindow();
+void RegisterTools();
 
 namespace {
 
@@ -253,6 +256,8 @@ int Convert(const char* in, const char* out, bool instance) {
 void PrepareWindowProgram() {
   RegisterFontWindow();
   RegisterFontDialogs();
+  RegisterGlyphWindow();
+  RegisterTools();
   vx::script::RegisterObjectTypes();
   vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
   vx::script::InstallFrameScripting();
