@@ -45,9 +45,11 @@ extern FONT::ChangedFunc g_scriptingChangeHook;
 void InstallFrameScripting();
 }  // namespace vx::script
 
-// The font and glyph windows and the editing tools live in libraries
-// listed after this folder: declared here rather than included.
+// The font window and its dialogs, the glyph window and the editing tools
+// live in libraries listed after this folder: declared here rather than
+// included.
 void RegisterFontWindow();
+void RegisterFontDialogs();
 void RegisterGlyphWindow();
 void RegisterTools();
 
@@ -255,6 +257,7 @@ int Convert(const char* in, const char* out, bool instance) {
 // Python the program runs.
 void PrepareWindowProgram() {
   RegisterFontWindow();
+  RegisterFontDialogs();
   RegisterGlyphWindow();
   RegisterTools();
   vx::script::RegisterObjectTypes();

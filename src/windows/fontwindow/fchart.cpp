@@ -16,6 +16,9 @@
 #include "platform/text_encoding.h"
 #include "windows/fontwindow/cell_glyph.h"
 #include "windows/fontwindow/chart_panels.h"
+#include "windows/fontwindow/chart_actions.h"
+#include "windows/fontwindow/chart_clipboard.h"
+#include "windows/fontwindow/chart_glyph_commands.h"
 #include "windows/fontwindow/font_chart.h"
 
 namespace {
@@ -286,6 +289,25 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
       return true;
     case 9:  // ID_FILE_PRINT: printing is not here yet
       return false;
+    // The glyph clipboard.
+    case 13:  // ID_EDIT_COPY
+      return font && anySelected;
+    case 14:     // ID_EDIT_PASTE
+    case 33391:  // ID_EDIT_APPEND
+    case 57639:  // ID_EDIT_PASTE_SPECIAL
+      return font && ChartCanPaste();
+    // Marks and glyph orders.
+    case 33508:
+    case 33509:
+    case 33510:
+    case 33511:
+    case 33512:
+    case 33513:
+      return font && anySelected;
+    case 33238:
+    case 33239:
+    case 33240:
+      return font && font->GlyphCount() > 0;
     case 32810:  // ID_FC_UNSELECT
     case 32895:  // ID_EDIT_DESELECT
       return font && anySelected;
@@ -301,7 +323,18 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
       *check = font && font->cellKind == kind ? 1 : 0;
       return font != nullptr;
     }
+    case 33041:  // ID_ACTION_SAVEBITMAP
+    case 33768:  // ID_ACTION_CREATE
+      return font && anySelected;
+    // Deleting and the undo history of the selected glyphs.
+    case 11:  // ID_EDIT_UNDO
+    case 12:  // ID_EDIT_CUT
+    case 15:  // ID_EDIT_DELETE
+    case 28:  // ID_EDIT_REDO
+      return font && anySelected;
     default:
+      if (const ChartActionEntry* action = FindChartAction(id)) return ChartActionEnabled(this, *action);
+      if (FindChartDialogCommand(id)) return ChartDialogCommandEnabled(this, id);
       *known = false;
       return false;
   }
@@ -350,6 +383,35 @@ LRESULT FCHART::OnCommandMessage(uint32_t id) {
     case 33001:
       if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x9000041F, 2002, -1);
       return 1;
+    // The glyph clipboard.
+    case 13:
+      ChartCopy(this);
+      return 1;
+    case 14:
+      ChartPaste(this);
+      return 1;
+    case 33391:
+      ChartAppend(this);
+      return 1;
+    case 57639:
+      ChartPasteSpecial(this);
+      return 1;
+    // Marks and glyph orders.
+    case 33508:
+    case 33509:
+    case 33510:
+    case 33511:
+    case 33512:
+    case 33513:
+      ChartSetMark(this, uint16_t(MarkOfCommand(id)));
+      return 1;
+    case 33238:
+    case 33239:
+    case 33240:
+      ChartSortGlyphs(this, id == 33238   ? GlyphOrder::kByName
+                            : id == 33239 ? GlyphOrder::kByUnicode
+                                          : GlyphOrder::kByCodePage);
+      return 1;
     case 33209:
       SetMappingKind(4);
       return 1;
@@ -362,7 +424,30 @@ LRESULT FCHART::OnCommandMessage(uint32_t id) {
     case 33060:
       SetMappingKind(3);
       return 1;
+    case 33041:
+      ChartSaveImages(this);
+      return 1;
+    case 33768:
+      ChartCreateGlyphs(this);
+      return 1;
+    // Deleting and the undo history of the selected glyphs.
+    case 11:
+    case 28:
+      ChartUndo(this, id == 28);
+      return 1;
+    case 12:
+    case 15:
+      ChartDelete(this, id == 12);
+      return 1;
     default:
+      if (const ChartActionEntry* action = FindChartAction(id)) {
+        ApplyToSelection(this, action->action, nullptr);
+        return 1;
+      }
+      if (ChartDialogCommand run = FindChartDialogCommand(id)) {
+        run(this);
+        return 1;
+      }
       return 0;
   }
 }

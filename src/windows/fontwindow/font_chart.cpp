@@ -26,6 +26,7 @@
 #include "render/glyph_raster.h"
 #include "render/glyph_ref.h"
 #include "windows/chart_cell_size.h"
+#include "windows/fontwindow/chart_clipboard.h"
 
 namespace {
 
@@ -611,19 +612,41 @@ void CFontChart::GoToCharacter(uint32_t character) {
 void CFontChart::FindByTypedText(const char* prefix) {
   if (!font || !prefix || !prefix[0]) return;
   const size_t n = std::strlen(prefix);
-  // A single character goes to its character; a longer prefix to the first
-  // cell whose glyph name starts with it.
-  if (n > 1) {
-    for (int32_t cell = 0; cell < count; ++cell) {
-      const char* name = font->GetCellName(cell);
-      if (name && std::strncmp(name, prefix, n) == 0) {
-        SetCurrentCell(cell);
-        return;
+  // A longer text goes to the glyph with the shortest name that starts
+  // with it (the first of equal length; a name equal to it ends the search).
+  const char* last = prefix;
+  if (char32_t c = 0; vx::DecodeUtf8Char(prefix, c) < int(n)) {
+    int best = -1;
+    size_t bestLength = 256;
+    for (int g = 0; g < font->GlyphCount(); ++g) {
+      const GLYPH* glyph = font->GetGlyph(g);
+      const char* name = glyph ? glyph->name : nullptr;
+      if (!name || std::strncmp(name, prefix, n) != 0) continue;
+      const size_t length = std::strlen(name);
+      if (length < bestLength) {
+        best = g;
+        bestLength = length;
       }
+      if (length == n) break;
+    }
+    if (best >= 0) {
+      if (AFXHost* main = AfxGetMainWnd()) {
+        main->SendMessage(0x90000408, WPARAM(best), 0);
+      } else if (const int32_t cell = font->CellToGlyphIndexReverse(best); cell >= 0) {
+        SetCurrentCell(cell);
+      }
+      return;
+    }
+    // No name starts so: the last character typed counts alone.
+    for (const char* p = prefix; *p;) {
+      last = p;
+      char32_t skipped = 0;
+      const int used = vx::DecodeUtf8Char(p, skipped);
+      p += used > 0 ? used : 1;
     }
   }
   char32_t c = 0;
-  if (vx::DecodeUtf8Char(prefix, c) > 0) GoToCharacter(uint32_t(c));
+  if (vx::DecodeUtf8Char(last, c) > 0) GoToCharacter(uint32_t(c));
 }
 
 LRESULT CFontChart::AcceptsDrag(intptr_t kind, AFXHost* source) {
@@ -645,9 +668,9 @@ LRESULT CFontChart::AcceptsDrag(intptr_t kind, AFXHost* source) {
 }
 
 LRESULT CFontChart::OnDrop(intptr_t, intptr_t) {
-  // Moving and copying the dropped glyphs belongs to the glyph clipboard
-  // commands; the drop itself only marks where the cells went.
-  return 0;
+  // The cells land where the drag showed them (the first of the range).
+  auto* source = dynamic_cast<CFontChart*>(dragSource);
+  return ChartDropCells(this, source, dropFirst, GetCurrentKeyModifiers()) ? 1 : 0;
 }
 
 LRESULT CFontChart::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {

@@ -1,0 +1,34 @@
+// The font window's dialog commands, registered once at start.
+#include "windows/fontdialogs/font_dialogs.h"
+
+#include "windows/fontdialogs/change_weight_dlg.h"
+#include "windows/fontdialogs/cleanup_dlg.h"
+#include "windows/fontdialogs/mark_dlg.h"
+#include "windows/fontdialogs/name_suffix_dlg.h"
+#include "windows/fontdialogs/paste_special_dlg.h"
+#include "windows/fontwindow/chart_actions.h"
+#include "windows/fontwindow/chart_questions.h"
+
+namespace {
+
+constexpr uint32_t kChangeWeightCommand = 34058;  // ID_ACTION_CHANGEWEIGHT
+constexpr uint32_t kAddSuffixCommand = 33957;     // ID_FONT_ADDSUFFIXTONAME
+constexpr uint32_t kCustomMarkCommand = 33736;    // ID_MARK_CUSTOM
+constexpr uint32_t kCleanUpCommand = 34054;       // ID_ACTION_SIMPLIFYPATH
+constexpr uint32_t kOutlineContent = 1;           // GLYPH::Present: nodes
+
+// Paste and Append end with the suffix command while its option is on.
+void SuffixAfterPaste(FCHART* window) {
+  if (NameSuffixOptions().afterPaste) RunAddSuffixCommand(window);
+}
+
+}  // namespace
+
+void RegisterFontDialogs() {
+  SetChartDialogCommand(kChangeWeightCommand, RunChangeWeightCommand, kOutlineContent);
+  SetChartDialogCommand(kAddSuffixCommand, RunAddSuffixCommand, 0);
+  SetChartDialogCommand(kCustomMarkCommand, RunCustomMarkCommand, 0);
+  SetChartDialogCommand(kCleanUpCommand, RunCleanUpCommand, kOutlineContent);
+  ChartQuestions().pasteSpecialParts = AskPasteSpecialParts;
+  ChartQuestions().afterPaste = SuffixAfterPaste;
+}

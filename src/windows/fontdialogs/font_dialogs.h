@@ -1,0 +1,6 @@
+// RegisterFontDialogs hands the font window the commands and questions
+// whose dialogs live in this library (Change Weight, Add Suffix To Name,
+// the parts of Paste Special, the custom mark).
+#pragma once
+
+void RegisterFontDialogs();

@@ -1,0 +1,417 @@
+// The per-glyph actions of the font window and their run over the selection.
+#include "windows/fontwindow/chart_actions.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/fmain.h"
+#include "formats/postscript/contour_direction.h"
+#include "framework/progress/status_dlg.h"
+#include "framework/settings/options.h"
+#include "geometry/boolean/glyph_overlap.h"
+#include "geometry/contours/contour_cuts.h"
+#include "geometry/contours/curve_conversion.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/glyph_hints.h"
+#include "windows/fontwindow/chart_questions.h"
+#include "windows/fontwindow/fchart.h"
+#include "windows/fontwindow/font_chart.h"
+
+namespace {
+
+// From this many selected glyphs on a run shows progress.
+constexpr int32_t kFirstProgressCount = 5;
+
+// Content bits of GLYPH::Present.
+constexpr uint32_t kNodes = 1, kHHints = 2, kVHints = 4, kGuides = 24, kComponents = 32, kImage = 64, kMask = 128,
+                   kHLinks = 256, kVLinks = 512;
+
+// The content mask as a glyph showing its mask sees it: nodes and mask
+// exchanged.
+uint32_t SeenMask(const GLYPH* g, uint32_t mask) {
+  if (!g->maskShown) return mask;
+  const uint32_t rest = mask & ~(kNodes | kMask);
+  return rest | ((mask & kNodes) ? kMask : 0) | ((mask & kMask) ? kNodes : 0);
+}
+
+// The common test: the outline, or the mask when it is shown.
+bool MaskRule(const GLYPH* g) { return g->Present(g->maskShown ? kMask : kNodes); }
+
+// The common change preparation: a shown mask goes back first.
+void HideMask(GLYPH* g) {
+  if (g->maskShown) GLYPH::SwapMask(g, 0);
+}
+
+#define VX_ACTION(name) uint32_t name(int32_t layer, GLYPH* g, FONT* font, int test, const void* parameter)
+#define VX_UNUSED_ACTION_ARGS \
+  (void)layer;                \
+  (void)font;                 \
+  (void)parameter
+
+VX_ACTION(ActReverse) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return MaskRule(g);
+  HideMask(g);
+  g->ResetHandle();
+  g->ReverseAllContours();
+  return 1;
+}
+
+uint32_t Direction(GLYPH* g, int test, int clockwise) {
+  if (!g) return 0;
+  if (test) return MaskRule(g);
+  HideMask(g);
+  g->ResetHandle();
+  CorrectDirections(g, clockwise);
+  return 1;
+}
+VX_ACTION(ActClockwise) {
+  VX_UNUSED_ACTION_ARGS;
+  return Direction(g, test, 1);
+}
+VX_ACTION(ActCounterClockwise) {
+  VX_UNUSED_ACTION_ARGS;
+  return Direction(g, test, 0);
+}
+
+VX_ACTION(ActOverlap) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return MaskRule(g);
+  HideMask(g);
+  RemoveOverlap(g, layer, kOverlapAllContours, AfxGetOptionsOrDefaults());
+  return 1;
+}
+
+VX_ACTION(ActIntersection) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return MaskRule(g);
+  HideMask(g);
+  IntersectContours(g, layer, kOverlapAllContours, AfxGetOptionsOrDefaults());
+  return 1;
+}
+
+VX_ACTION(ActExtremes) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return MaskRule(g);
+  HideMask(g);
+  MakeExtremeNodes(g, layer, 0.2);
+  return 1;
+}
+
+VX_ACTION(ActCheckConnection) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return MaskRule(g);
+  HideMask(g);
+  g->MarkSmoothNodes(0);
+  return 1;
+}
+
+// The outline the test looks at: the shown mask, else the outline.
+const CONTOUR* TestedOutline(const GLYPH* g) {
+  if (g->maskShown && g->mask) return g->mask;
+  return g;
+}
+
+VX_ACTION(ActToCubic) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return TestedOutline(g)->nodeCount > 0 && TestedOutline(g)->HasOffCurvePoints();
+  HideMask(g);
+  g->ResetHandle();
+  ConvertToCubic(g);
+  return 1;
+}
+
+VX_ACTION(ActToQuadratic) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return TestedOutline(g)->nodeCount > 0 && TestedOutline(g)->HasCurves();
+  HideMask(g);
+  g->ResetHandle();
+  ConvertToQuadratic(g);
+  return 1;
+}
+
+VX_ACTION(ActDecompose) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return 1;
+  g->Decompose(font ? font->glyphs : nullptr, 7);
+  return 1;
+}
+
+// Mirrors about the centre of the glyph's box in the layer, then turns the
+// contours back to their direction.
+uint32_t Mirror(int32_t layer, GLYPH* g, int test, double sx, double sy) {
+  if (!g) return 0;
+  if (test) return MaskRule(g);
+  HideMask(g);
+  __RECT<short> box;
+  g->GetBoundingBox(layer, &box);
+  const uint32_t centre = PackShortPoint(box.left + box.right, box.top + box.bottom);
+  g->Transform(layer, sx, sy, centre, 13);
+  g->ReverseAllContours();
+  return 1;
+}
+VX_ACTION(ActHMirror) {
+  VX_UNUSED_ACTION_ARGS;
+  return Mirror(layer, g, test, -1.0, 1.0);
+}
+VX_ACTION(ActVMirror) {
+  VX_UNUSED_ACTION_ARGS;
+  return Mirror(layer, g, test, 1.0, -1.0);
+}
+
+VX_ACTION(ActRemoveHints) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return g->Present(kHHints | kVHints);
+  delete g->hints;
+  g->hints = nullptr;
+  return 1;
+}
+
+// Removes the hints (and links) of one direction; the container goes when
+// nothing is left in it.
+uint32_t RemoveDirection(GLYPH* g, int test, int kind) {
+  if (!g) return 0;
+  const uint32_t hints = kind == 1 ? kHHints : kVHints, links = kind == 1 ? kHLinks : kVLinks;
+  if (test) return g->Present(hints);
+  if (!g->hints) return 0;
+  while (g->hints->HintCount(kind) > 0) g->hints->RemoveHint(kind, g->hints->HintCount(kind) - 1);
+  if (g->Present(links))
+    while (g->hints->LinkCount(kind) > 0) g->hints->RemoveLinkAt(kind, g->hints->LinkCount(kind) - 1);
+  if (g->hints->HintCount(1) == 0 && g->hints->HintCount(2) == 0 && g->hints->LinkCount(1) == 0 &&
+      g->hints->LinkCount(2) == 0) {
+    delete g->hints;
+    g->hints = nullptr;
+  }
+  return 1;
+}
+VX_ACTION(ActRemoveHHints) {
+  VX_UNUSED_ACTION_ARGS;
+  return RemoveDirection(g, test, 1);
+}
+VX_ACTION(ActRemoveVHints) {
+  VX_UNUSED_ACTION_ARGS;
+  return RemoveDirection(g, test, 2);
+}
+
+VX_ACTION(ActHintsToLinks) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return g->Present(kHHints | kVHints);
+  if (g->hints) g->hints->ConvertHintsToLinks(g, 0, 0, -1);
+  return 1;
+}
+
+VX_ACTION(ActLinksToHints) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return g->Present(kHLinks | kVLinks);
+  if (g->hints) g->hints->ConvertLinksToHints(g);
+  return 1;
+}
+
+VX_ACTION(ActRemoveGuides) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return g->guides != nullptr;
+  g->ResetHandle();
+  delete g->guides;
+  g->guides = nullptr;
+  return 1;
+}
+
+VX_ACTION(ActMaskClear) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return g->Present(g->maskShown ? kNodes : kMask);
+  HideMask(g);
+  g->ClearMask();
+  return 1;
+}
+
+VX_ACTION(ActRemoveImage) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return 1;
+  g->ClearImage();
+  return 1;
+}
+
+VX_ACTION(ActJoinAll) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return g->nodeCount > 0 && g->HasOpenContours();
+  g->ResetHandle();
+  if (JoinAll(g, nullptr, 0)) g->InvalidateCaches();
+  return 1;
+}
+
+#undef VX_UNUSED_ACTION_ARGS
+#undef VX_ACTION
+
+constexpr ChartActionEntry kActions[] = {
+    {32926, ActReverse, kNodes},                  // ID_ACTION_REVERSE
+    {33724, ActClockwise, kNodes},                // ID_ACTION_SETCLOCKWISE
+    {33725, ActCounterClockwise, kNodes},         // ID_ACTION_SETCOUNTERCLOCKWISE
+    {32846, ActOverlap, kNodes},                  // ID_ACTION_OVERLAP
+    {33428, ActIntersection, kNodes},             // ID_ACTION_INTERSECTION
+    {32874, ActExtremes, kNodes},                 // ID_ACTION_EXTREMUMS
+    {32910, ActCheckConnection, kNodes},          // ID_ACTION_CHECKCONNECTION
+    {32892, ActToCubic, 0},                       // ID_ACTION_CONVERTTOBEZIERS
+    {32891, ActToQuadratic, 0},                   // ID_ACTION_CONVERTTOSPLINE
+    {33644, ActJoinAll, 0},                       // ID_ACTION_JOINALL
+    {32925, ActDecompose, kComponents},           // ID_ACTION_DECOMPOSE
+    {32908, ActHMirror, kNodes},                  // ID_ACTION_HMIRROR
+    {32909, ActVMirror, kNodes},                  // ID_ACTION_VMIRROR
+    {32815, ActRemoveHints, kHHints | kVHints},   // ID_ACTION_REMOVEHINTS
+    {32896, ActRemoveHHints, kHHints},            // ID_ACTION_REMOVEHHINTS
+    {32897, ActRemoveVHints, kVHints},            // ID_ACTION_REMOVEVHINTS
+    {32960, ActHintsToLinks, kHHints | kVHints},  // ID_ACTION_HINTSTOLINKS
+    {32961, ActLinksToHints, kHLinks | kVLinks},  // ID_ACTION_LINKSTOHINTS
+    {32898, ActRemoveGuides, kGuides},            // ID_ACTION_REMOVEGUIDES
+    {32907, ActMaskClear, kMask},                 // ID_ACTION_MASKCLEAR
+    {32989, ActRemoveImage, kImage},              // ID_ACTION_REMOVEBITMAP
+};
+
+LRESULT ToMainFrame(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  AFXHost* main = AfxGetMainWnd();
+  return main ? main->SendMessage(message, wParam, lParam) : 0;
+}
+
+// The dialog commands registered (few: a short list).
+struct DialogCommand {
+  uint32_t command;
+  ChartDialogCommand run;
+  uint32_t enableMask;
+};
+std::vector<DialogCommand>& DialogCommands() {
+  static std::vector<DialogCommand> commands;
+  return commands;
+}
+
+}  // namespace
+
+void SetChartDialogCommand(uint32_t command, ChartDialogCommand run, uint32_t enableMask) {
+  for (DialogCommand& d : DialogCommands())
+    if (d.command == command) {
+      d = {command, run, enableMask};
+      return;
+    }
+  DialogCommands().push_back({command, run, enableMask});
+}
+
+ChartDialogCommand FindChartDialogCommand(uint32_t command) {
+  for (const DialogCommand& d : DialogCommands())
+    if (d.command == command) return d.run;
+  return nullptr;
+}
+
+bool ChartDialogCommandEnabled(FCHART* window, uint32_t command) {
+  FONT* font = window ? window->GetFont() : nullptr;
+  CFontChart* chart = window ? window->chart : nullptr;
+  const DialogCommand* found = nullptr;
+  for (const DialogCommand& d : DialogCommands())
+    if (d.command == command) found = &d;
+  if (!found || !font || !chart) return false;
+  for (int32_t cell = 0; cell < chart->count; ++cell) {
+    if (!chart->IsSelected(cell)) continue;
+    const GLYPH* g = font->GetGlyphAtCell(cell);
+    if (g && (found->enableMask == 0 || g->Present(SeenMask(g, found->enableMask)))) return true;
+  }
+  return false;
+}
+
+const ChartActionEntry* FindChartAction(uint32_t command) {
+  for (const ChartActionEntry& e : kActions)
+    if (e.command == command) return &e;
+  return nullptr;
+}
+
+int ConfirmChartAction(FCHART* window, int32_t count, bool ask) {
+  CFontChart* chart = window ? window->chart : nullptr;
+  if (count < 0) count = chart ? chart->CountSelected() : 0;
+  if (ask && count > kChartMostUnaskedGlyphs) {
+    ChartQuestionTable& q = ChartQuestions();
+    if (!q.largeSelection || !q.largeSelection(count)) return 0;
+  }
+  if (count < kFirstProgressCount) return 1;
+  CStatusDlg::Begin();
+  CStatusDlg::SetTextId("IDSD_PROCESSING");
+  CStatusDlg::SetText2Id("IDSD_WORKING");
+  CStatusDlg::SetRange(0, count);
+  ToMainFrame(0x90000432, 0, 0);
+  return 2;
+}
+
+int32_t ApplyToSelection(FCHART* window, ChartGlyphAction action, const void* parameter) {
+  FONT* font = window ? window->GetFont() : nullptr;
+  CFontChart* chart = window ? window->chart : nullptr;
+  if (!font || !chart || !action) return 0;
+  const int32_t layer = window->currentLayer;
+  const int run = ConfirmChartAction(window, -1, true);
+  if (run == 0) return 0;
+  const int32_t selected = chart->CountSelected();
+  int32_t handled = 0, changed = 0;
+  for (int32_t cell = 0; cell < chart->count; ++cell) {
+    if (!chart->IsSelected(cell)) continue;
+    const int index = font->CellToGlyphIndex(cell);
+    GLYPH* g = index >= 0 ? font->GetGlyph(index) : nullptr;
+    if (!g) continue;
+    if (run == 2) {
+      if (CStatusDlg::IsCancelled()) break;
+      CStatusDlg::PumpEvents();
+      CStatusDlg::SetPos(handled);
+    }
+    ++handled;
+    if (!action(layer, g, font, 1, parameter)) continue;
+    if (selected > kChartMostUnaskedGlyphs || !AfxGetMainWnd()) {
+      if (font->undo) {
+        UNDOFONTDATA data = font->UndoData();
+        font->undo->RecordStep(&data, g, index, 0);
+      }
+    } else {
+      ToMainFrame(0x900003EC, WPARAM(index), 0);
+    }
+    g->SetModified(1);
+    action(layer, g, font, 0, parameter);
+    ++changed;
+    if (selected <= kChartMostSingleNotices) ToMainFrame(0x90000434, WPARAM(index), reinterpret_cast<LPARAM>(font));
+    font->SetModified(1);
+    if (selected <= kChartMostSingleNotices) chart->InvalidateGlyph(index);
+  }
+  if (selected > kChartMostSingleNotices) ToMainFrame(0x900003F9, WPARAM(-1), reinterpret_cast<LPARAM>(font));
+  if (run == 2) {
+    CStatusDlg::End();
+    ToMainFrame(0x90000433, 0, reinterpret_cast<LPARAM>(font));
+  }
+  if (selected > kChartMostSingleNotices) {
+    DropCellPictures(font);
+    chart->Refresh();
+  }
+  chart->Invalidate();
+  return changed;
+}
+
+bool ChartActionEnabled(FCHART* window, const ChartActionEntry& entry) {
+  FONT* font = window ? window->GetFont() : nullptr;
+  CFontChart* chart = window ? window->chart : nullptr;
+  if (!font || !chart || !chart->AnySelected()) return false;
+  for (int32_t cell = 0; cell < chart->count; ++cell) {
+    if (!chart->IsSelected(cell)) continue;
+    GLYPH* g = font->GetGlyphAtCell(cell);
+    if (!g) continue;
+    if (entry.enableMask ? g->Present(SeenMask(g, entry.enableMask))
+                         : entry.action(window->currentLayer, g, font, 1, nullptr) != 0)
+      return true;
+  }
+  return false;
+}

@@ -1,0 +1,216 @@
+// The font window's glyph actions over the selection, by their commands on
+// the program's main frame: the size question above 128 glyphs, progress
+// from 5, a cancelled overlap removal over DejaVu Sans keeping what it did,
+// mirroring twice, undo and redo, enabling by content, and deleting (a
+// glyph of several selected Unicode cells counted once).
+#include "windows/fontwindow/chart_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/fmain.h"
+#include "formats/fontlist/open_font_list.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/outline/node.h"
+#include "support/font_window_frame.h"
+#include "support/native_test_fonts.h"
+#include "support/progress_probe.h"
+#include "support/system_fonts.h"
+#include "windows/fontwindow/chart_glyph_commands.h"
+#include "windows/fontwindow/chart_questions.h"
+#include "windows/fontwindow/fchart.h"
+#include "windows/fontwindow/font_chart.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kHMirror = 32908, kOverlap = 32846, kReverse = 32926, kRemoveHints = 32815;
+
+struct ActionAnswers {
+  static inline std::vector<int32_t> largeAsked;
+  static inline std::vector<int32_t> deleteAsked;
+  static inline bool yes = true;
+};
+
+std::vector<std::pair<int, int>> NodePoints(const GLYPH* g) {
+  std::vector<std::pair<int, int>> out;
+  for (int i = 0; i < g->nodeCount; ++i) {
+    const NODE* n = g->GetNode(i);
+    for (int p = 0; p < (n->header & 0x0F); ++p) out.emplace_back(n->X(p, 0, g->layers), n->Y(p, 0, g->layers));
+  }
+  return out;
+}
+
+class ChartActions : public FontWindowFrameTest {
+ protected:
+  void SetUp() override {
+    ActionAnswers::largeAsked.clear();
+    ActionAnswers::deleteAsked.clear();
+    ActionAnswers::yes = true;
+    ChartQuestionTable& q = ChartQuestions();
+    q.largeSelection = [](int32_t n) {
+      ActionAnswers::largeAsked.push_back(n);
+      return ActionAnswers::yes;
+    };
+    q.deleteGlyphs = [](int32_t n) {
+      ActionAnswers::deleteAsked.push_back(n);
+      return ActionAnswers::yes;
+    };
+    q.dropOriginalTables = [] { return true; };
+    FontWindowFrameTest::SetUp();
+  }
+  FCHART* OpenDejaVuSans() {
+    if (frame->OpenDocument(kDejaVuSansFile, 1, -1) != 1) return nullptr;
+    h.Run();
+    return LastFontWindow();
+  }
+  // A font of `n` glyphs "g0".. each a box.
+  FCHART* OpenBoxes(int n) {
+    auto* font = new FONT(1);
+    font->info.upm = 1000;
+    for (int i = 0; i < n; ++i) {
+      const std::string name = "g" + std::to_string(i);
+      const int g = font->NewGlyph(name.c_str(), nullptr);
+      nativetest::AddBox(*font->GetGlyph(g), 10 + i % 7, 0, 300 + i % 11, 600);
+    }
+    return ShowFont(font, "boxes.kzd");
+  }
+  // Selects the cells of glyphs first .. last.
+  void SelectGlyphs(FCHART* w, int first, int last) {
+    w->chart->DeselectAll();
+    for (int g = first; g <= last; ++g) w->chart->SetSelected(w->GetFont()->CellToGlyphIndexReverse(g), true);
+  }
+  void Run(FCHART* w, uint32_t command) {
+    w->SendMessage(kMsgCommand | command, 0, 0);
+    h.Run();
+  }
+  bool Enabled(FCHART* w, uint32_t command) {
+    const ChartActionEntry* e = FindChartAction(command);
+    return e && ChartActionEnabled(w, *e);
+  }
+};
+
+TEST_F(ChartActions, TheSizeQuestionAndProgressFollowTheSelectionCount) {
+  FCHART* w = OpenBoxes(140);
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    int32_t selected;
+    bool asked;
+    int progress;
+  };
+  for (const Case& c : {Case{4, false, 0}, Case{5, false, 1}, Case{128, false, 1}, Case{129, true, 1}}) {
+    ActionAnswers::largeAsked.clear();
+    ProgressProbe probe;
+    SelectGlyphs(w, 0, c.selected - 1);
+    EXPECT_EQ(ApplyToSelection(w, FindChartAction(kReverse)->action, nullptr), c.selected) << c.selected;
+    EXPECT_EQ(ActionAnswers::largeAsked, c.asked ? std::vector<int32_t>{c.selected} : std::vector<int32_t>{})
+        << c.selected;
+    EXPECT_EQ(probe.opened, c.progress) << c.selected;
+    EXPECT_EQ(ProgressProbe::Levels(), 0) << c.selected;
+  }
+  // A No to the question changes nothing.
+  ActionAnswers::yes = false;
+  const auto before = NodePoints(w->GetFont()->GetGlyph(0));
+  EXPECT_EQ(ApplyToSelection(w, FindChartAction(kReverse)->action, nullptr), 0);
+  EXPECT_EQ(NodePoints(w->GetFont()->GetGlyph(0)), before);
+}
+
+TEST_F(ChartActions, MirroringTwiceRestoresAndUndoRedoFollowTheSelection) {
+  FCHART* w = OpenBoxes(3);
+  ASSERT_NE(w, nullptr);
+  FONT* font = w->GetFont();
+  SelectGlyphs(w, 0, 2);
+  const auto before = NodePoints(font->GetGlyph(1));
+  Run(w, kHMirror);
+  const auto mirrored = NodePoints(font->GetGlyph(1));
+  EXPECT_NE(mirrored, before);
+  // The mirrored box covers the same span.
+  int minX = 1 << 20, maxX = -(1 << 20);
+  for (const auto& [x, y] : mirrored) {
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+  }
+  EXPECT_EQ(minX, 11);
+  EXPECT_EQ(maxX, 301);
+  Run(w, kHMirror);
+  EXPECT_EQ(NodePoints(font->GetGlyph(1)), before);
+  EXPECT_TRUE(font->modified);
+  // Undo takes back the second mirroring, then the first; redo again.
+  Run(w, 11);
+  EXPECT_EQ(NodePoints(font->GetGlyph(1)), mirrored);
+  Run(w, 11);
+  EXPECT_EQ(NodePoints(font->GetGlyph(1)), before);
+  Run(w, 28);
+  EXPECT_EQ(NodePoints(font->GetGlyph(1)), mirrored);
+  // Enabling by content: no glyph has hints.
+  EXPECT_TRUE(Enabled(w, kHMirror));
+  EXPECT_FALSE(Enabled(w, kRemoveHints));
+  w->chart->DeselectAll();
+  EXPECT_FALSE(Enabled(w, kHMirror));
+}
+
+TEST_F(ChartActions, ACancelledOverlapRemovalKeepsWhatItDid) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FCHART* w = OpenDejaVuSans();
+  ASSERT_NE(w, nullptr);
+  FONT* font = w->GetFont();
+  font->SetModified(0);
+  // 200 cells with glyphs from the Latin letters on, cancelled at the 100th.
+  std::vector<int32_t> cells;
+  for (int32_t cell = 65; cell < w->chart->count && cells.size() < 200; ++cell)
+    if (font->GetGlyphAtCell(cell)) cells.push_back(cell);
+  ASSERT_EQ(cells.size(), 200u);
+  for (int32_t c : cells) w->chart->SetSelected(c, true);
+  for (int32_t c : cells) font->GetGlyphAtCell(c)->SetModified(0);
+  ProgressProbe probe(100);
+  Run(w, kOverlap);
+  EXPECT_EQ(ActionAnswers::largeAsked, std::vector<int32_t>{200});
+  EXPECT_EQ(probe.opened, 1);
+  EXPECT_EQ(ProgressProbe::Levels(), 0);
+  int changed = 0;
+  for (int32_t c : cells) changed += font->GetGlyphAtCell(c)->modified ? 1 : 0;
+  EXPECT_GE(changed, 90);
+  EXPECT_LE(changed, 100);
+  EXPECT_TRUE(font->GetGlyphAtCell(cells.front())->modified);
+  EXPECT_FALSE(font->GetGlyphAtCell(cells.back())->modified);
+  EXPECT_TRUE(font->modified);
+}
+
+TEST_F(ChartActions, DeleteCountsAGlyphOfSeveralUnicodeCellsOnce) {
+  auto* font = new FONT(1);
+  font->info.upm = 1000;
+  for (const char* name : {"A", "B"}) font->NewGlyph(name, nullptr);
+  for (uint32_t u : {0x41u, 0x391u, 0x410u}) font->GetGlyph(0)->AddUnicode(u);
+  font->GetGlyph(1)->AddUnicode(0x42);
+  font->MapCellsByUnicode(0, 0x4FF, nullptr);
+  FCHART* w = ShowFont(font, "u.kzd");
+  ASSERT_NE(w, nullptr);
+  w->SetMappingKind(2);
+  std::vector<int32_t> cellsOfA;
+  for (int32_t cell = 0; cell < w->chart->count; ++cell)
+    if (font->CellToGlyphIndex(cell) == 0) cellsOfA.push_back(cell);
+  ASSERT_EQ(cellsOfA.size(), 3u);
+  // Two of A's three cells: A only loses two values.
+  w->chart->SetSelected(cellsOfA[0], true);
+  w->chart->SetSelected(cellsOfA[1], true);
+  EXPECT_EQ(CountGlyphsToDelete(w), 0);
+  w->chart->SetSelected(cellsOfA[2], true);
+  w->chart->SetSelected(font->CellToGlyphIndexReverse(1), true);
+  EXPECT_EQ(CountGlyphsToDelete(w), 2);
+  ActionAnswers::yes = false;
+  Run(w, 15);
+  EXPECT_EQ(ActionAnswers::deleteAsked, std::vector<int32_t>{2});
+  EXPECT_EQ(font->GlyphCount(), 2);
+  ActionAnswers::yes = true;
+  Run(w, 15);
+  EXPECT_EQ(font->GlyphCount(), 0);
+  EXPECT_EQ(w->chart->CountSelected(), 1);
+}
+
+}  // namespace
