@@ -102,6 +102,7 @@ const RouteCase kRouteCases[] = {
      {"convert", "ots", "cmap", "names:"}},
     // A glyph really named "null" (beside ".null") keeps its name.
     {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", {".otf"}, {"convert", "ots", "null→"}},
+    {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", {".ttf"}, {"ots", "names:", "cmap", "shaping"}},
     // Duplicate CFF glyph names keep their glyphs, named as fontTools names
     // them ("name#1"); fractional coordinates are rounded once, not
     // accumulated.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/rounding.h"
 #include "formats/postscript/contour_direction.h"
@@ -238,7 +239,12 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
   if (!glyph) glyph = new TTGLYPH();
   if (!copy) return glyph;
   const double s = context.scale;
-  if (copy->name && *copy->name)
+  // A glyph really named "null" is no placeholder of an unnamed glyph: it
+  // keeps its name as a string (the standard ".null" is another glyph).
+  if (copy->name && std::strcmp(copy->name, "null") == 0) {
+    glyph->SetName(copy->name);
+    glyph->name.SetTextAsRead(copy->name);
+  } else if (copy->name && *copy->name)
     glyph->SetName(copy->name);
   else
     glyph->SetStandardName(0);
