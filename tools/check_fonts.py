@@ -7,16 +7,20 @@ that ots-sanitize accepts the result, and that what the font holds came back:
 outlines (area and bounds of every glyph, and the unhinted 128-pixel raster
 of those that differ), vertical metrics, glyph names,
 cmap, header and OS/2 fields, names, and the source's tables (less those the
-target format cannot hold). It prints one line per font and route that lost
-something, then a summary table.
+target format cannot hold), HarfBuzz's shaping of sample texts of every
+script the font maps, with each of its layout features, and (TrueType to
+TrueType with the font's own programs) the hinted rendering at 9 to 40 ppem.
+It prints one line per font and route that lost something, then a summary
+table.
 
-    tools/check_fonts.py --veltrax build/release/veltrax [--jobs 3] [FONT-OR-DIR...]
+    tools/check_fonts.py --veltrax build/release/veltrax [--jobs 3] [--standard | FONT-OR-DIR...]
     tools/check_fonts.py --compare SOURCE WRITTEN   (one line per finding)
 
 A Type 1 SOURCE (.t1, .pfb, .pfa) has no cmap to compare with: the written
 font must then map the characters its glyph names give (the Adobe Glyph List,
-uniXXXX and uXXXXX names), each to a glyph of such a name, and hold the same
-glyph names.
+uniXXXX and uXXXXX names, and what FreeType's Unicode cmap of the source
+gives them, the dingbat names included), each to a glyph of such a name, and
+hold the same glyph names.
 """
 
 import argparse
@@ -34,6 +38,44 @@ from fontTools.pens.boundsPen import BoundsPen
 from fontTools.agl import LEGACY_AGL2UV
 from fontTools.t1Lib import T1Font
 from fontTools.ttLib import TTFont
+
+# The fonts that stand for every way a font lost data on these routes (the
+# codes of a cmap, contour directions, rotated components, fractional CFF
+# coordinates, duplicate and standard glyph names, metrics and name fields,
+# tables, instructions, scripts with complex shaping): `--standard` checks
+# them alone.
+STANDARD_FONTS = [
+    "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
+    "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf",
+    "/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf",
+    "/usr/share/fonts/truetype/gentiumplus/GentiumPlus-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSansMath-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSansMongolian-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf",
+    "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf",
+    "/usr/share/fonts/opentype/ebgaramond/EBGaramond08-Italic.otf",
+    "/usr/share/fonts/opentype/freefont/FreeSans.otf",
+    "/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf",
+    "/usr/share/fonts/opentype/linux-libertine/LinLibertine_I.otf",
+    "/usr/share/fonts/opentype/linux-libertine/LinLibertine_RI.otf",
+    "/usr/share/fonts/opentype/linux-libertine/LinLibertine_RZI.otf",
+    "/usr/share/fonts/opentype/urw-base35/D050000L.otf",
+    "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
+    "/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf",
+    "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf",
+    "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf",
+    "/usr/share/texmf/fonts/opentype/public/tex-gyre-math/texgyrepagella-math.otf",
+    "/usr/share/texmf/fonts/opentype/public/lm-math/latinmodern-math.otf",
+]
 
 DEFAULT_DIRS = ["/usr/share/fonts/truetype", "/usr/share/fonts/opentype", "/usr/share/texmf/fonts/opentype"]
 OTS = "/usr/bin/ots-sanitize"
@@ -197,6 +239,32 @@ def name_codes(name):
   return LEGACY_AGL2UV.get(name, [])
 
 
+# Codes FreeType gives a glyph of these names as a stand-in when no glyph of
+# the font holds them (NBSP for "space"...): its guess, not the font's.
+FREETYPE_EXTRAS = {0x0394: "Delta", 0x03A9: "Omega", 0x2215: "fraction", 0x00AD: "hyphen", 0x02C9: "macron",
+                   0x03BC: "mu", 0x2219: "periodcentered", 0x00A0: "space", 0x021A: "Tcommaaccent",
+                   0x021B: "tcommaaccent"}
+
+
+def freetype_unicodes(path):
+  """FreeType's Unicode cmap of a Type 1 font, less its stand-ins: the codes
+  the glyph names give by the Adobe lists (also the dingbat names a1...),
+  without the variants it maps when the plain glyph is missing (A.sc)."""
+  face = freetype.Face(path)
+  try:
+    face.select_charmap(freetype.FT_ENCODING_UNICODE)
+  except freetype.FT_Exception:
+    return {}
+  out = {}
+  code, gid = face.get_first_char()
+  while gid:
+    name = face.get_glyph_name(gid).decode("latin-1")
+    if FREETYPE_EXTRAS.get(code) != name and "." not in name[1:]:
+      out[code] = name
+    code, gid = face.get_next_char(code, gid)
+  return out
+
+
 def compare_type1(src_path, out_path):
   """What differs between a Type 1 font and the sfnt font written from it."""
   t1 = T1Font(src_path)
@@ -212,6 +280,8 @@ def compare_type1(src_path, out_path):
   for name in names:
     for code in name_codes(name):
       claims.setdefault(code, set()).add(name)
+  for code, name in freetype_unicodes(src_path).items():
+    claims.setdefault(code, set()).add(name)
   cmap = dst.getBestCmap() or {}
   wrong = sorted(c for c in set(claims) | set(cmap) if cmap.get(c) not in claims.get(c, ()))
   if wrong:
@@ -269,7 +339,104 @@ def compare(src_path, out_path, dst_ext):
       found["outline"] = "%d glyphs, e.g. %s" % (len(changed), " ".join(changed[:5]))
   else:
     found["outline"] = "glyph count differs"
+  shaping = shaping_differs(src_path, out_path, src)
+  if shaping:
+    found["shaping"] = shaping
+  if "glyf" in src and "glyf" in dst and "fpgm" in src:
+    hinting = hinted_rendering_differs(src_path, out_path, src)
+    if hinting:
+      found["hinting"] = hinting
   return found
+
+
+HB_SHAPE = "/usr/bin/hb-shape"
+LATIN_SAMPLE = "AVATAR To Ty Wa office affluent fjord 1/2 12:30 \"Q\" (x) T.V."
+
+
+def sample_lines(font):
+  """Lines of text covering every script of the font's cmap: its characters
+  in code order, sixteen to a line (at most 96 of a script), and a Latin
+  sample with kerning pairs and ligatures."""
+  from fontTools import unicodedata
+  by_script = {}
+  for code in sorted((font.getBestCmap() or {}).keys()):
+    if code < 0x20 or 0xD800 <= code <= 0xDFFF or code in (0x2028, 0x2029, 0x85):
+      continue
+    chars = by_script.setdefault(unicodedata.script(chr(code)), [])
+    if len(chars) < 96:
+      chars.append(chr(code))
+  lines = []
+  for chars in by_script.values():
+    lines += ["".join(chars[i:i + 16]) for i in range(0, len(chars), 16)]
+  if "Latn" in by_script:
+    lines.append(LATIN_SAMPLE)
+  return lines
+
+
+def layout_features(font):
+  tags = set()
+  for tag in ("GSUB", "GPOS"):
+    if tag in font and font[tag].table.FeatureList:
+      tags.update(r.FeatureTag for r in font[tag].table.FeatureList.FeatureRecord)
+  return sorted(tags)
+
+
+def shaping_differs(src_path, out_path, src):
+  """The first feature setting under which HarfBuzz shapes the sample lines
+  differently (glyph ids, clusters and positions), or None."""
+  if not os.path.exists(HB_SHAPE):
+    return None
+  lines = sample_lines(src)
+  if not lines:
+    return None
+  with tempfile.NamedTemporaryFile("w", suffix=".txt", encoding="utf-8", delete=False) as text:
+    text.write("\n".join(lines) + "\n")
+  try:
+    for features in [""] + ["+" + t for t in layout_features(src)]:
+      runs = []
+      for path in (src_path, out_path):
+        args = [HB_SHAPE, "--no-glyph-names", "--text-file=" + text.name, path]
+        if features:
+          args.insert(1, "--features=" + features)
+        runs.append(subprocess.run(args, capture_output=True, text=True).stdout)
+      if runs[0] != runs[1]:
+        a, b = runs[0].splitlines(), runs[1].splitlines()
+        line = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), 0)
+        return "%s: %r" % (features or "default features", lines[line][:24] if line < len(lines) else "")
+  finally:
+    os.unlink(text.name)
+  return None
+
+
+HINTED_SIZES = range(9, 41)
+
+
+def hinted_rendering_differs(src_path, out_path, src, limit=400):
+  """The first glyph (of the first `limit` mapped ones) and size from 9 to 40
+  ppem whose hinted 1-bit and grey bitmaps differ, or None."""
+  cmap = src.getBestCmap() or {}
+  order = src.getGlyphOrder()
+  index = {name: i for i, name in enumerate(order)}
+  gids = sorted(set(index[n] for n in cmap.values() if n in index))[:limit]
+  faces = [freetype.Face(p) for p in (src_path, out_path)]
+  for size in HINTED_SIZES:
+    for face in faces:
+      face.set_pixel_sizes(0, size)
+    for gid in gids:
+      shots = []
+      for face in faces:
+        try:
+          face.load_glyph(gid, freetype.FT_LOAD_DEFAULT | freetype.FT_LOAD_NO_BITMAP | freetype.FT_LOAD_NO_AUTOHINT)
+          face.glyph.render(freetype.FT_RENDER_MODE_NORMAL)
+        except freetype.FT_Exception:
+          shots.append(None)
+          continue
+        bm = face.glyph.bitmap
+        shots.append((face.glyph.bitmap_left, face.glyph.bitmap_top, bm.width, bm.rows, bytes(bm.buffer),
+                      face.glyph.advance.x))
+      if shots[0] != shots[1]:
+        return "%s at %d ppem" % (order[gid], size)
+  return None
 
 
 def run_route(job):
@@ -317,9 +484,10 @@ def main():
   ap.add_argument("--veltrax", required=True)
   ap.add_argument("--jobs", type=int, default=3)
   ap.add_argument("--routes", default="ttf,otf,ttf-otf,otf-ttf,kzd")
+  ap.add_argument("--standard", action="store_true", help="the fonts of STANDARD_FONTS alone")
   ap.add_argument("paths", nargs="*")
   args = ap.parse_args()
-  paths = args.paths or DEFAULT_DIRS
+  paths = args.paths or (STANDARD_FONTS if args.standard else DEFAULT_DIRS)
   fonts = []
   for p in paths:
     if os.path.isdir(p):
@@ -340,7 +508,8 @@ def main():
           print("    %s: %s" % (key, text))
       sys.stdout.flush()
   columns = ["fonts", "converted", "ots", "outline changed", "vertical metrics equal", "glyph names equal",
-             "cmap equal", "fields equal", "name records kept", "tables kept", "kern added"]
+             "cmap equal", "fields equal", "name records kept", "tables kept", "kern added", "shaping equal",
+             "hinting equal"]
   print()
   print("| route | " + " | ".join(columns) + " |")
   print("|---" * (len(columns) + 1) + "|")
@@ -362,6 +531,8 @@ def main():
         sum("name records" not in f for f in done),
         sum("tables" not in f for f in done),
         sum("kern" in f for f in done),
+        sum("shaping" not in f for f in done),
+        sum("hinting" not in f for f in done),
     ]
     print("| %s | %s |" % (ROUTE_TITLES[route], " | ".join(str(c) for c in counts)))
   bad = sum(1 for _, _, f in results if f)

@@ -29,7 +29,8 @@ std::vector<int32_t> ClassMembers(const FONT* font, const char* definition) {
   return std::vector<int32_t>(members.data, members.data + members.count);
 }
 
-bool HasRealName(const GLYPH* g) { return g->name && g->name[0] && std::strncmp(g->name, "null", 4) != 0; }
+// A glyph really called "null" or "null.alt" is named like any other.
+bool HasRealName(const GLYPH* g) { return g->name && g->name[0]; }
 
 }  // namespace
 

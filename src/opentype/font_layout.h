@@ -15,8 +15,8 @@
 class FONT;
 class WEIGHTVECTOR;
 
-// The font's glyphs for OT_GLYPHREF::Resolve: names unnamed glyphs (and
-// glyphs named "null...") from their Unicode values, takes anchors onto the
+// The font's glyphs for OT_GLYPHREF::Resolve: names unnamed glyphs from
+// their Unicode values, takes anchors onto the
 // glyphs' OpenType data and renames glyphs for OT_DATA::NameGlyphs.
 class OT_FONTGLYPHS : public OT_GLYPHSOURCE {
  public:

@@ -51,7 +51,7 @@ void OT_GLYPHREF::Resolve(OT_GLYPHREF& reference, const OT_GLYPHSOURCE* font, ui
   }
   reference.glyphClass = font->GlyphClass(glyphId);
   std::string n = font->GlyphName(glyphId);
-  if (n.empty() || n.compare(0, 4, "null") == 0) n = fallback;
+  if (n.empty()) n = fallback;
   // The name's place in the global glyph-name table, when it has one that
   // fits the 16-bit field.
   int index = NAMETABLE::global ? NAMETABLE::global->FindName(n.c_str()) : -1;

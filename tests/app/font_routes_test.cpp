@@ -80,13 +80,19 @@ const RouteCase kRouteCases[] = {
      {"ots", "names:", "vmetrics", "fontRevision"}},
     // Overlapping and nested contours keep their directions (the outlined
     // stars of DejaVu Sans Bold, the two f of EB Garamond's "f_f.short").
-    // DejaVu Sans Bold's OS/2 table of version 1 also stays version 1.
+    // DejaVu Sans Bold's OS/2 table of version 1 also stays version 1, and
+    // its typographic names (IDs 16 and 17, equal to the family and style)
+    // stay.
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
      {".otf"},
-     {"convert", "ots", "names:", "outline", "cmap", "fields"}},
+     {"convert", "ots", "names:", "outline", "cmap", "fields", "name records"}},
     {"/usr/share/fonts/opentype/ebgaramond/EBGaramond08-Italic.otf", {".ttf"}, {"ots", "names:", "outline"}},
-    // Subfamily names in other languages than English.
+    // Subfamily names in other languages than English; the Mac-compatible
+    // full name (ID 18) on the Mac platform.
     {"/usr/share/fonts/opentype/freefont/FreeSans.otf", {".otf"}, {"convert", "ots", "name records"}},
+    {"/usr/share/fonts/opentype/ebgaramond/EBGaramond08-Italic.otf", {".otf"}, {"convert", "ots", "name records"}},
+    // A vertical header's descender below the centre line stays negative.
+    {"/usr/share/fonts/truetype/noto/NotoSansMongolian-Regular.ttf", {".ttf"}, {"ots", "vmetrics", "names:"}},
     // Two codes of one glyph whose name spells one of them (Cantarell's
     // U+2000 and U+2002 on "uni2002"), and a name whose standard code another
     // glyph holds ("Gcedilla" beside "Gcommaaccent" at U+0122 in TeX Gyre).
@@ -96,9 +102,13 @@ const RouteCase kRouteCases[] = {
      {"convert", "ots", "cmap", "names:"}},
     // A glyph really named "null" (beside ".null") keeps its name.
     {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", {".otf"}, {"convert", "ots", "null→"}},
-    // Duplicate CFF glyph names keep their glyphs; fractional coordinates
-    // are rounded once, not accumulated.
-    {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_RI.otf", {".otf"}, {"ots", "glyph count", "kern"}},
+    {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", {".ttf"}, {"ots", "names:", "cmap", "shaping"}},
+    // Duplicate CFF glyph names keep their glyphs, named as fontTools names
+    // them ("name#1"); fractional coordinates are rounded once, not
+    // accumulated.
+    {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_RI.otf",
+     {".otf"},
+     {"ots", "glyph count", "kern", "names:"}},
     {"/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf", {".otf"}, {"ots", "names:", "outline"}},
     // Type 1 fonts hold no codes, only glyph names: the names give the cmap
     // (standard names, a symbol font, dingbats named a1..a191), also through

@@ -53,18 +53,20 @@ TEST_F(FontGlyphSource, UnnamedGlyphsAreNamedAndAnchorsReachTheGlyphs) {
   FONT font;
   Append(font, NewGlyph(".notdef"));
   Append(font, NewGlyph(nullptr, {0x41}));  // one Unicode value: its name
-  Append(font, NewGlyph("null"));           // no values: the fallback
+  Append(font, NewGlyph(""));               // no values: the fallback
   Append(font, NewGlyph("B"));
-  Append(font, NewGlyph("nullx", {0x42, 0x43}));  // "B" is taken: "C"
+  Append(font, NewGlyph("", {0x42, 0x43}));  // "B" is taken: "C"
   Append(font, NewGlyph("acutecomb", {}, 2));
+  Append(font, NewGlyph("null"));      // a real name, kept
+  Append(font, NewGlyph("null.alt"));  // (not in the name table)
   OT_FONTGLYPHS glyphs(&font);
-  const char* expected[] = {".notdef", "A", "_2", "B", "C", "acutecomb"};
-  for (uint16_t id = 0; id < 6; ++id) {
+  const char* expected[] = {".notdef", "A", "_2", "B", "C", "acutecomb", "null", "null.alt"};
+  for (uint16_t id = 0; id < 8; ++id) {
     OT_GLYPHREF ref;
     OT_GLYPHREF::Resolve(ref, &glyphs, id);
     EXPECT_STREQ(ref.name, expected[id]);
-    EXPECT_STREQ(font.GetGlyph(id)->name, expected[id]);      // the glyph keeps it
-    EXPECT_EQ(ref.nameIndex >= 0, id != 0 && id != 2) << id;  // names of the name table
+    EXPECT_STREQ(font.GetGlyph(id)->name, expected[id]);                // the glyph keeps it
+    EXPECT_EQ(ref.nameIndex >= 0, id != 0 && id != 2 && id < 6) << id;  // names of the name table
   }
   int index = -1;
   EXPECT_TRUE(font.FindGlyphByName("C", &index, 1));

@@ -43,9 +43,9 @@ TEST(GlyphRefs, ResolveNamesAndCompares) {
     uint16_t cls;
   };
   const Case cases[] = {
-      {nullptr, 7, "_7", 0},                       // no font: the id under its fallback name
-      {&font, 1, "A", 1},    {&font, 9, "_9", 0},  // no such glyph
-      {&font, 2, "_2", 1},   {&font, 3, "_3", 3},  // "null..." is no name
+      {nullptr, 7, "_7", 0},                             // no font: the id under its fallback name
+      {&font, 1, "A", 1},    {&font, 9, "_9", 0},        // no such glyph
+      {&font, 2, "null", 1}, {&font, 3, "nullmark", 3},  // real names, as any other
       {&font, 4, "_4", 1},   {&font, 5, ".null", 1},
   };
   for (const Case& c : cases) {

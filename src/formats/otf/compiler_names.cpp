@@ -48,6 +48,10 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
       for (int n = 1; taken.count(final); ++n) final = "vx.glyph." + std::to_string(i) + "." + std::to_string(n);
       taken.insert(final);
     }
+    // A name with "#" (a comment in feature text, so no feature names the
+    // glyph by it) that no alias covers goes to the compiler as its stand-in
+    // too: the order file would skip it and the glyph would leave its place.
+    if (alias == aliases.end() && working.find('#') != std::string::npos) working = final;
     if (working != real) out.realNames[working] = real;
     if (final != real) out.realNames[final] = real;
     out.working[size_t(i)] = std::move(working);

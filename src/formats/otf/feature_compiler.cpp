@@ -384,7 +384,8 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
       if (!g) continue;
       for (int u = 0; u < g->UnicodeCount(); ++u) {
         const uint32_t v = g->GetUnicode(u);
-        if (v <= 0x10FFFF && given.insert(v).second) codes[size_t(i)].push_back(v);
+        // A surrogate is no character: no cmap may map it.
+        if (v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF) && given.insert(v).second) codes[size_t(i)].push_back(v);
       }
     }
     const bool fromNames = !(font->ttInfo.head_flags & kTTCmapRead);

@@ -127,5 +127,8 @@ int MatchPathNamesFile(const std::string& file, const char* name, std::string& o
 // them for use, else those of the preferences.
 std::string FontTablesFeatureText(FONT* font, const std::string& userText,
                                   const OPTIONS& preferences = DefaultOptions());
+// The characters of a name text of the font's information (UTF-8); a byte
+// that starts no valid sequence stands for itself (a Latin-1 byte).
+std::u32string NameCharacters(const char* utf8);
 // The PostScript name made from the family and style texts.
 std::string PostScriptNameCandidate(const std::string& family, const std::string& style);

@@ -27,24 +27,6 @@ struct NameRecord {
   std::u32string text;
 };
 
-// The characters of a UTF-8 name; a byte that starts no valid sequence
-// stands for itself (a Latin-1 byte).
-std::u32string Decode(const char* utf8) {
-  std::u32string out;
-  if (!utf8) return out;
-  for (std::string_view rest(utf8); !rest.empty();) {
-    char32_t c = 0;
-    int n = vx::DecodeUtf8Char(rest, c);
-    if (n == 0) {
-      c = (unsigned char)rest[0];
-      n = 1;
-    }
-    out += c;
-    rest.remove_prefix(size_t(n));
-  }
-  return out;
-}
-
 bool Set(const char* text) { return text && *text; }
 
 // A quoted feature-file string: Windows records escape every character
@@ -230,8 +212,8 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText, const
     const int mode = exportOptions.TTEFontNames;
     auto add = [&](int nid, const std::string& text, bool mac = false) {
       if (text.empty()) return;
-      records.push_back(mac ? NameRecord{1, 0, 0, nid, Decode(text.c_str())}
-                            : NameRecord{3, 1, 0x409, nid, Decode(text.c_str())});
+      records.push_back(mac ? NameRecord{1, 0, 0, nid, NameCharacters(text.c_str())}
+                            : NameRecord{3, 1, 0x409, nid, NameCharacters(text.c_str())});
     };
     if (mode != 2) {
       if (Set(info.copyright)) add(0, info.copyright);
@@ -290,6 +272,22 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText, const
       block += line + Quote(r.text, r.pid == 1) + ";\n";
     }
     if (!block.empty()) out += "table name {\n" + block + "} name;\n\n";
+  }
+  return out;
+}
+
+std::u32string NameCharacters(const char* utf8) {
+  std::u32string out;
+  if (!utf8) return out;
+  for (std::string_view rest(utf8); !rest.empty();) {
+    char32_t c = 0;
+    int n = vx::DecodeUtf8Char(rest, c);
+    if (n == 0) {
+      c = (unsigned char)rest[0];
+      n = 1;
+    }
+    out += c;
+    rest.remove_prefix(size_t(n));
   }
   return out;
 }

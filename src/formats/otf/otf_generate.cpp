@@ -119,11 +119,16 @@ bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std:
   return false;
 }
 
-// The compiled name table with the font's own subfamily records (name ID 2)
-// in the languages the compiler does not write: the feature syntax cannot
-// give them, so they are added to its table. Empty when nothing is added or
-// the table is not one this reads (format 0, 16-bit offsets).
-std::vector<uint8_t> WithOwnSubfamilyNames(const std::vector<uint8_t>& name, const TTINFO& tt) {
+// The compiled name table with the records the font was read with that the
+// compiler left out: its own records in any language (the feature syntax
+// cannot give subfamily names, and the compiler drops typographic names
+// equal to the family and style), and the English typographic and
+// Mac-compatible names a font read from a file had (`mode` is the export
+// option of font names: 1 the made names only, 2 the font's own only).
+// Empty when nothing is added or the table is not one this reads (format
+// 0, 16-bit offsets).
+std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& name, const FONT& font, int mode) {
+  const TTINFO& tt = font.ttInfo;
   auto u16 = [&](size_t at) { return uint16_t(name[at] << 8 | name[at + 1]); };
   if (name.size() < 6 || u16(0) != 0) return {};
   const size_t count = u16(2), storage = u16(4);
@@ -140,17 +145,14 @@ std::vector<uint8_t> WithOwnSubfamilyNames(const std::vector<uint8_t>& name, con
     entries.push_back({u16(at), u16(at + 2), u16(at + 4), u16(at + 6), {begin, begin + std::ptrdiff_t(length)}});
   }
   const size_t compiled = entries.size();
-  for (int i = 0; i < tt.names.count; ++i) {
-    const FONTNAMERECORD* own = tt.names.data[i];
-    if (!own || !own->text || own->nid != 2 || !(own->pid == 3 || (own->pid == 1 && own->eid == 0))) continue;
+  auto add = [&](uint16_t pid, uint16_t eid, uint16_t lid, uint16_t nid, const std::u32string& text) {
+    if (text.empty() || !(pid == 3 || (pid == 1 && eid == 0))) return;
     const bool present = std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
-      return e.pid == own->pid && e.eid == own->eid && e.lid == own->lid && e.nid == 2;
+      return e.pid == pid && e.eid == eid && e.lid == lid && e.nid == nid;
     });
-    if (present) continue;
-    std::u32string text;
-    for (const uint32_t* c = own->text; *c; ++c) text += char32_t(*c);
+    if (present) return;
     std::vector<uint8_t> bytes;
-    if (own->pid == 3) {
+    if (pid == 3) {
       auto unit = [&](uint32_t v) {
         bytes.push_back(uint8_t(v >> 8));
         bytes.push_back(uint8_t(v));
@@ -168,7 +170,30 @@ std::vector<uint8_t> WithOwnSubfamilyNames(const std::vector<uint8_t>& name, con
       roman.resize(size_t(vx::ConvertFromWideString(roman.data(), text.c_str(), int32_t(roman.size()), false)));
       bytes.assign(roman.begin(), roman.end());
     }
-    entries.push_back({own->pid, own->eid, own->lid, 2, std::move(bytes)});
+    entries.push_back({pid, eid, lid, nid, std::move(bytes)});
+  };
+  if (mode != 1) {
+    for (int i = 0; i < tt.names.count; ++i) {
+      const FONTNAMERECORD* own = tt.names.data[i];
+      if (!own || !own->text) continue;
+      std::u32string text;
+      for (const uint32_t* c = own->text; *c; ++c) text += char32_t(*c);
+      add(own->pid, own->eid, own->lid, own->nid, text);
+    }
+  }
+  if (mode != 2 && tt.os2_version >= 0) {
+    // The Windows records take the encoding of the compiled family name
+    // (symbol fonts use encoding 0).
+    uint16_t eid = 1;
+    for (const Entry& e : entries)
+      if (e.pid == 3 && e.nid == 1 && e.lid == 0x409) eid = e.eid;
+    const FONTINFOBLOCK& info = font.info;
+    for (const auto& [nid, text] : {std::pair<uint16_t, const char*>{16, info.pref_family_name},
+                                    std::pair<uint16_t, const char*>{17, info.pref_style_name}}) {
+      add(3, eid, 0x409, nid, NameCharacters(text));
+      add(1, 0, 0, nid, NameCharacters(text));
+    }
+    add(1, 0, 0, 18, NameCharacters(info.mac_compatible));
   }
   if (entries.size() == compiled) return {};
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -437,8 +462,8 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       patches.emplace_back(Tag("OS/2"), std::move(os2));
     }
   }
-  if (options.TTEFontNames != 1) {
-    std::vector<uint8_t> name = WithOwnSubfamilyNames(SfntTableBytes(image, "name"), tt);
+  {
+    std::vector<uint8_t> name = WithNamesTheCompilerLeftOut(SfntTableBytes(image, "name"), *font, options.TTEFontNames);
     if (!name.empty()) patches.emplace_back(Tag("name"), std::move(name));
   }
   if (!patches.empty()) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/encoding/encoding.h"
@@ -29,7 +31,9 @@ bool Selected(const uint32_t* selection, int i) { return !selection || (selectio
 // The value a name spells: uniXXXX, or uXXXX .. uXXXXXX; -1 otherwise.
 int SpelledValue(const char* name) { return name ? NAMETABLE::ParseUniName(name) : -1; }
 
-bool ValidCode(int64_t u) { return u >= 0 && u != 0xFFFF && u <= 0x10FFFF; }
+// A character a name can give: no surrogate (they only pair up in UTF-16)
+// and no noncharacter U+FFFF.
+bool ValidCode(int64_t u) { return u >= 0 && u != 0xFFFF && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF); }
 
 }  // namespace
 
@@ -156,22 +160,30 @@ void FONT::MakeUniqueName(const char* name, char* out) const {
 }
 
 int FONT::RenameDuplicateNames() {
-  BuildNameIndex();
+  // The names fontTools gives a font's glyphs, which is what other tools
+  // and their users see: in glyph order, the first glyph keeps the name and
+  // the next ones become "name#1", "name#2"..., skipping names in use.
   const int n = GlyphCount();
-  if (n < 2 || !nameIndex) return 0;
-  std::vector<int> dup;
-  for (int k = 1; k < n; ++k) {
-    const GLYPH* a = glyphs->data[nameIndex[k - 1]];
-    const GLYPH* b = glyphs->data[nameIndex[k]];
-    if (a && b && a->name && b->name && std::strcmp(a->name, b->name) == 0) dup.push_back(nameIndex[k]);
+  std::unordered_map<std::string, int> next;
+  for (int i = 0; i < n; ++i)
+    if (const GLYPH* g = glyphs->data[i]; g && g->name) next.emplace(g->name, 0);
+  bool renamed = false;
+  std::unordered_set<std::string> seen;
+  for (int i = 0; i < n; ++i) {
+    GLYPH* g = glyphs->data[i];
+    if (!g || !g->name) continue;
+    std::string name = g->name;
+    if (seen.insert(name).second) continue;
+    int& counter = next[name];
+    std::string unique;
+    do unique = name + "#" + std::to_string(++counter);
+    while (next.count(unique) || seen.count(unique));
+    seen.insert(unique);
+    g->SetName(unique.c_str(), true);
+    renamed = true;
   }
-  for (int g : dup) {
-    char buf[256];
-    MakeUniqueName(glyphs->data[g]->name, buf);
-    glyphs->data[g]->SetName(buf, true);
-    InvalidateNameIndex();
-  }
-  return dup.empty() ? 0 : 1;
+  if (renamed) InvalidateNameIndex();
+  return renamed ? 1 : 0;
 }
 
 void FONT::FormatNewGlyphName(int number, char* out, bool hex) const {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -134,6 +135,39 @@ TEST(NameTable, ShippedTableMatchesTheAdobeGlyphList) {
   EXPECT_GT(checked, 4000);
   EXPECT_EQ(t.UnicodeForName("afii10017"), 0x410);
   EXPECT_EQ(t.UnicodeForName("afii10032"), 0x41E);
+}
+
+// The dingbat names (a1...a191) give the codes FreeType's Unicode cmap gives
+// the URW dingbat font's glyphs, and never name a value.
+TEST(NameTable, ShippedTableGivesTheDingbatCodesFreeTypeGives) {
+  const char* const kDingbats = "/usr/share/fonts/type1/urw-base35/D050000L.t1";
+  if (!std::filesystem::exists(kDingbats)) GTEST_SKIP() << "not installed: " << kDingbats;
+  NAMETABLE t;
+  ASSERT_TRUE(t.Load(ShippedNames().c_str()));
+  const char* const script = R"(
+import sys, freetype
+f = freetype.Face(sys.argv[1])
+f.select_charmap(freetype.FT_ENCODING_UNICODE)
+c, g = f.get_first_char()
+while g:
+    n = f.get_glyph_name(g).decode()
+    if n.startswith('a'): print(n, c)
+    c, g = f.get_next_char(c, g)
+)";
+  const std::string out = RunCapture({"/usr/bin/python3", "-c", script, kDingbats});
+  std::istringstream in(out);
+  std::string name;
+  int value = 0, checked = 0;
+  while (in >> name >> value) {
+    const std::vector<int> got = Values(t, name.c_str());
+    EXPECT_NE(std::find(got.begin(), got.end(), value), got.end()) << name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 190);
+  char buf[NAMETABLE::kNameBufferSize];
+  EXPECT_FALSE(t.GetNameForUnicode(buf, 0x2701) && std::string(buf) == "a1");
+  ASSERT_TRUE(t.GetNameForUnicode(buf, 0x2192));
+  EXPECT_STREQ(buf, "arrowright");
 }
 
 TEST(DataFiles, GroupsAliasesNeighbours) {

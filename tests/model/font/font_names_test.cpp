@@ -87,11 +87,14 @@ TEST_F(FontNames, NewNameGivesUpWhenEveryCandidateExists) {
 
 TEST_F(FontNames, RenameDuplicates) {
   FONT f;
-  Fill(f, {MakeGlyph("a"), MakeGlyph("b"), MakeGlyph("a"), MakeGlyph("a")});
+  // As fontTools names them: in glyph order, the first keeps the name, the
+  // next become "#1", "#2"..., past a name the font already has.
+  Fill(f, {MakeGlyph("a"), MakeGlyph("b"), MakeGlyph("a"), MakeGlyph("a#2"), MakeGlyph("a"), MakeGlyph("b")});
   EXPECT_EQ(f.RenameDuplicateNames(), 1);
-  std::vector<std::string> n = Names(f);
-  std::sort(n.begin(), n.end());
-  EXPECT_EQ(n, (std::vector<std::string>{"a", "a.001", "a.002", "b"}));
+  EXPECT_EQ(Names(f), (std::vector<std::string>{"a", "b", "a#1", "a#2", "a#3", "b#1"}));
+  int index = -1;
+  EXPECT_TRUE(f.FindGlyphByName("a#3", &index, 1));
+  EXPECT_EQ(index, 4);
   EXPECT_EQ(f.RenameDuplicateNames(), 0);
 }
 

@@ -283,10 +283,10 @@ void GLYPH_LOOP::Finish() {
       const int origin = size_t(i) < compositeOrigins.size() ? compositeOrigins[size_t(i)] : kNotComposite;
       if (origin != kNotComposite) {
         FinishCompositeMetrics(tg, origin);
-      } else {
+      } else if (tg->leftSideBearing == tg->xMin) {
         tg->ComputeBounds();
         tg->leftSideBearing = tg->xMin;
-      }
+      }  // else a glyph written with its header and bearing as read
     }
   });
 }

@@ -355,8 +355,8 @@ void ExportDerivedValues(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     }
     vhea->version = 0x00011000;
     vhea->UpdateFromGlyphs();
-    vhea->ascender = int16_t(upm / 2);  // vertTypoAscender
-    vhea->descender = int16_t(upm / 2);
+    vhea->ascender = int16_t(upm / 2);      // vertTypoAscender
+    vhea->descender = int16_t(-(upm / 2));  // vertTypoDescender: below the centre, negative
     vhea->lineGap = 0;
     vhea->caretSlopeRise = 0;
     vhea->caretSlopeRun = 1;

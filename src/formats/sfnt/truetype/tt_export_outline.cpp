@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/rounding.h"
 #include "formats/postscript/contour_direction.h"
@@ -238,7 +239,12 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
   if (!glyph) glyph = new TTGLYPH();
   if (!copy) return glyph;
   const double s = context.scale;
-  if (copy->name && *copy->name)
+  // A glyph really named "null" is no placeholder of an unnamed glyph: it
+  // keeps its name as a string (the standard ".null" is another glyph).
+  if (copy->name && std::strcmp(copy->name, "null") == 0) {
+    glyph->SetName(copy->name);
+    glyph->name.SetTextAsRead(copy->name);
+  } else if (copy->name && *copy->name)
     glyph->SetName(copy->name);
   else
     glyph->SetStandardName(0);
@@ -272,6 +278,7 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
 
   const int a = RoundToLong(copy->metrics[0][0] * s);
   const GLYPHTTDATA* cache = copy->ttdata;
+  bool ownBearing = false;
   if (!cache || cache->advanceWidth != a) {
     if (s != 1.0) {
       copy->ScaleNodes(0, s, 0, -1);
@@ -305,6 +312,16 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
         pts[i].x = cache->points[i].x;
         pts[i].y = cache->points[i].y;
       }
+      // A glyph read with a left side bearing other than the xMin of its
+      // header holds its points where the rasteriser places them (moved by
+      // the difference); they go back where they were, with the bearing and
+      // the header as read, so that the rasteriser, the glyph's
+      // instructions and the grid see the same coordinates as before.
+      const int moved = cache->lsb - cache->bbox[0];
+      if (moved != 0) {
+        for (TTglyphPoint& p : pts) p.x = int16_t(p.x - moved);
+        ownBearing = true;
+      }
       glyph->SetPoints(pts.data(), uint16_t(pts.size()));
       if (!glyph->SetEndPoints(cache->endPoints, cache->contourCount)) {
         glyph->error = tteNone;
@@ -326,7 +343,7 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
     else
       glyph->ltsh = context.hdmxSizes.empty() ? 1 : context.hdmxSizes.back();
   }
-  glyph->leftSideBearing = glyph->xMin;
+  if (!ownBearing) glyph->leftSideBearing = glyph->xMin;
   glyph->state = ttsChanged;
   return glyph;
 }

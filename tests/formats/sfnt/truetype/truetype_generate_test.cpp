@@ -114,6 +114,30 @@ TEST_F(TrueTypeGenerate, DejaVuKeepsOutlinesMetricsNamesAndLayout) {
   }
 }
 
+// A glyph whose left side bearing is not its xMin (six in DejaVu Sans Bold,
+// uni0648 among them) comes back with its points and bearing as read: the
+// rasteriser moves it by their difference, and the hinted pixels depend on
+// where the points lie.
+TEST_F(TrueTypeGenerate, BearingOtherThanXMinStaysAsRead) {
+  const std::string source = (kDejaVu / "DejaVuSans-Bold.ttf").string();
+  if (!fs::exists(source)) GTEST_SKIP() << "no DejaVu fonts";
+  ASSERT_NE(Open(source), nullptr);
+  const std::string out = dir / "out.ttf";
+  ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
+  const char* const script = R"(
+import sys
+from fontTools.ttLib import TTFont
+a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+odd = [n for n in a.getGlyphOrder() if a['glyf'][n].numberOfContours > 0 and a['hmtx'][n][1] != a['glyf'][n].xMin]
+print(len(odd))
+for n in odd:
+    ga, gb = a['glyf'][n], b['glyf'][n]
+    if a['hmtx'][n] != b['hmtx'][n] or list(ga.getCoordinates(a['glyf'])[0]) != list(gb.getCoordinates(b['glyf'])[0]):
+        print(n, a['hmtx'][n], b['hmtx'][n])
+)";
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source, out}), "6\n");
+}
+
 // Type 1 outlines become quadratic ones within the conversion tolerance;
 // FreeType renders every glyph, hinted and not, at 9 to 48 ppem.
 TEST_F(TrueTypeGenerate, Type1FontsBecomeTrueTypeFonts) {

@@ -136,6 +136,9 @@ TEST_F(TrueTypeExport, FlagsGiveTheirTables) {
     EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", path}, &report), 0) << report;
   }
   EXPECT_EQ(Py("hex(f['vhea'].tableVersion)"), "0x11000\n");
+  // The typographic ascender and descender of vertical text straddle the
+  // centre line: half an em each way, the descender negative.
+  EXPECT_EQ(Py("f['vhea'].ascent + f['vhea'].descent, f['vhea'].ascent > 0"), "(0, True)\n");
 }
 
 // Unicode and symbol fonts get their own character maps; the standard
