@@ -15,10 +15,10 @@
 #include "platform/bundle.h"
 #include "platform/text_encoding.h"
 #include "windows/fontwindow/cell_glyph.h"
-#include "windows/fontwindow/chart_panels.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/chart_clipboard.h"
 #include "windows/fontwindow/chart_glyph_commands.h"
+#include "windows/fontwindow/chart_panels.h"
 #include "windows/fontwindow/font_chart.h"
 
 namespace {
