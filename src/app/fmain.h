@@ -537,6 +537,12 @@ class FMAIN : public VXFrameWnd {
   // A new metrics window for the current font whose text is the glyphs the
   // active document window shows (fmain_metrics_window.cpp).
   AFXHost* OnNewMetricsWindow();
+  // Glyph naming (fmain_glyph_commands.cpp): every Unicode value of the
+  // current font removed after a question; glyphs of the listed names
+  // built and added to the open font (negative: the current font) after
+  // the dialog, which shows the list and the anchor suffix.
+  void OnClearUnicode();
+  void AddGlyphs(const std::string& list, int32_t font, const std::string& suffix);
 
  private:
   std::string outputText_;

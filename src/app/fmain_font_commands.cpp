@@ -78,6 +78,12 @@ bool FMAIN::ExecuteFontCommand(uint32_t command) {
     case ID_NEW_METRICS:
       OnNewMetricsWindow();
       return true;
+    case ID_SYMBOL_CLEARUNICODE:
+      OnClearUnicode();
+      return true;
+    case ID_SYMBOL_SYMBOLNAMES_GENERATEGLYPHS:
+      AddGlyphs("", -1, "");
+      return true;
     default:
       return false;
   }
@@ -90,7 +96,11 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       ui->Enable(font != nullptr);
       return true;
     case ID_NEW_METRICS:
+    case ID_SYMBOL_CLEARUNICODE:
       ui->Enable(TheFontList().Count() > 0);
+      return true;
+    case ID_SYMBOL_SYMBOLNAMES_GENERATEGLYPHS:
+      ui->Enable(font != nullptr);
       return true;
     case ID_ACTION_ASSIGNMASTER:
       // Needs masters to fill.

@@ -379,4 +379,25 @@ TEST_F(NewMetricsWindow, TakesTheActiveWindowsGlyphs) {
   EXPECT_EQ(NewWindowText(), "Hamburg/g7");
 }
 
+TEST_F(FontCommands, ClearUnicodeAsksAndAddGlyphsSplitsTheList) {
+  FONT* font = Open(ClassFont({{"A", 0x41, &kBox, 600}, {"B", 0x42, &kBox, 600}}), "Names");
+  font->modified = 0;
+  answers.Answer("", {53});  // Cancel
+  frame->SendMessage(kMsgCommand | uint32_t(ID_SYMBOL_CLEARUNICODE), 0, 0);
+  EXPECT_EQ(font->GetGlyph(0)->UnicodeCount(), 1);
+  EXPECT_EQ(font->modified, 0);
+  answers.Answer("clear-unicode.png", {36});
+  frame->SendMessage(kMsgCommand | uint32_t(ID_SYMBOL_CLEARUNICODE), 0, 0);
+  EXPECT_EQ(font->GetGlyph(0)->UnicodeCount(), 0);
+  EXPECT_EQ(font->GetGlyph(1)->UnicodeCount(), 0);
+  EXPECT_NE(font->modified, 0);
+  // Three new names; a taken one is left alone while replacing is off.
+  answers.Answer("add-glyphs.png", {36});
+  frame->AddGlyphs("a;b, c\tA", -1, "");
+  ASSERT_EQ(font->GlyphCount(), 5);
+  std::vector<std::string> names;
+  for (int g = 0; g < font->GlyphCount(); ++g) names.push_back(font->GetGlyph(g)->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "a", "b", "c"}));
+}
+
 }  // namespace
