@@ -12,6 +12,8 @@
 
 #include "app/about_box.h"
 #include "app/fmain.h"
+#include "app/name_clash_dialog.h"
+#include "app/vx_server.h"
 #include "app/window_app.h"
 #include "build_info.h"
 #include "formats/fontlist/file_results.h"
@@ -251,6 +253,7 @@ int Convert(const char* in, const char* out, bool instance) {
 // Python the program runs.
 void PrepareWindowProgram() {
   RegisterFontWindow();
+  VXServer::nameClashDialog = RunNameClashDialog;
   vx::script::RegisterObjectTypes();
   vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
   vx::script::InstallFrameScripting();

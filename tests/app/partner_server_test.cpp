@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/name_clash_dialog.h"
 #include "app/vx_server.h"
 #include "base/pack_stream.h"
 #include "base/text_utils.h"
@@ -28,6 +29,7 @@
 #include "platform/byte_order.h"
 #include "platform/carbon/process_manager.h"
 #include "support/app_harness.h"
+#include "support/modal_answers.h"
 #include "support/partner_client.h"
 #include "support/system_fonts.h"
 #include "support/temp_dir.h"
@@ -618,6 +620,42 @@ TEST_F(PartnerServer, ClashingNamesAskTheUserWhoIsCalledForward) {
   EXPECT_EQ(reply.I32(), before + 1);
   VXServer::nameClashDialog = nullptr;
   ResetProcessManager();
+}
+
+TEST_F(PartnerServer, TheNameClashDialogDecidesWhatIsAdded) {
+  const int f = OpenFont(kDejaVuSansFile);
+  FONT* font = TheFontList().GetFont(f);
+  const int before = font->GlyphCount();
+  VXServer::nameClashDialog = RunNameClashDialog;
+  // Two glyphs named as glyphs of the font: Cancel adds nothing.
+  PartnerRequest request;
+  for (const char* name : {"A", "B"}) {
+    GLYPH glyph(1);
+    glyph.SetName(name, false);
+    const std::vector<uint8_t> parts = PackedGlyphParts(glyph);
+    request.I32(int32_t(parts.size())).Raw(parts.data(), parts.size()).I32(0);
+  }
+  request.I32(0);
+  auto drop = [&] {
+    PartnerReply reply;
+    EXPECT_EQ(Send("GLFS", request.bytes, &reply), 0);
+    return reply;
+  };
+  ModalAnswers answers(h);
+  answers.Answer("", {53});
+  EXPECT_TRUE(drop().bytes.empty());
+  EXPECT_EQ(font->GlyphCount(), before);
+  // OK with the box clear: the received glyphs take the place of the
+  // font's glyphs of the same Unicode values.
+  answers.Answer("name-clash.png", {36});
+  drop();
+  EXPECT_EQ(font->GlyphCount(), before);
+  for (const char* name : {"A", "B"}) {
+    const GLYPH* glyph = font->GetGlyphByName(name);
+    ASSERT_NE(glyph, nullptr) << name;
+    EXPECT_EQ(glyph->nodeCount, 0) << name;
+  }
+  VXServer::nameClashDialog = nullptr;
 }
 
 TEST_F(PartnerServer, HugeAnnouncementIsClosedUnanswered) {
