@@ -542,6 +542,9 @@ class FMAIN : public VXFrameWnd {
   // built and added to the open font (negative: the current font) after
   // the dialog, which shows the list and the anchor suffix.
   void OnClearUnicode();
+  // Finds the glyph the person types in the active document window, or
+  // creates it (Go to Glyph).
+  void OnGetGlyph();
   void AddGlyphs(const std::string& list, int32_t font, const std::string& suffix);
 
  private:

@@ -81,6 +81,9 @@ bool FMAIN::ExecuteFontCommand(uint32_t command) {
     case ID_SYMBOL_CLEARUNICODE:
       OnClearUnicode();
       return true;
+    case ID_EDIT_FIND:
+      OnGetGlyph();
+      return true;
     case ID_SYMBOL_SYMBOLNAMES_GENERATEGLYPHS:
       AddGlyphs("", -1, "");
       return true;
@@ -101,6 +104,9 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       return true;
     case ID_SYMBOL_SYMBOLNAMES_GENERATEGLYPHS:
       ui->Enable(font != nullptr);
+      return true;
+    case ID_EDIT_FIND:
+      ui->Enable(font && GetActiveMDIWindow());
       return true;
     case ID_ACTION_ASSIGNMASTER:
       // Needs masters to fill.

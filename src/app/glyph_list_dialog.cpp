@@ -43,6 +43,7 @@ int CAddGlyph::OnInitDialog() {
   AFXDialog::OnInitDialog();
   SetButtonRole(1, 900);
   SetButtonRole(2, 901);
+  if (AFXHost* field = GetDlgItem(kListField)) field->SetFocus();
   return 1;
 }
 

@@ -51,6 +51,7 @@ int CAddAxisDlg::OnInitDialog() {
   AFXDialog::OnInitDialog();
   SetButtonRole(1, 900);
   SetButtonRole(2, 901);
+  if (AFXHost* field = GetDlgItem(kAxisNameField)) field->SetFocus();
   return 1;
 }
 

@@ -13,6 +13,8 @@
 
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
+#include "app/frame_messages.h"
+#include "app/get_glyph_dialog.h"
 #include "app/kerning_classes.h"
 #include "app/metrics_window_text.h"
 #include "base/text_utils.h"
@@ -398,6 +400,53 @@ TEST_F(FontCommands, ClearUnicodeAsksAndAddGlyphsSplitsTheList) {
   std::vector<std::string> names;
   for (int g = 0; g < font->GlyphCount(); ++g) names.push_back(font->GetGlyph(g)->name);
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "a", "b", "c"}));
+}
+
+TEST_F(NewMetricsWindow, GoToGlyphCreatesWhatTheEntryNames) {
+  auto encoded = std::make_unique<FONT>(1);
+  encoded->info.upm = 1000;
+  encoded->AddGlyph(PolygonGlyph("B", 0x42, kBox), 0);
+  encoded->MapCellsByEncoding();
+  FONT* font = Open(std::move(encoded), "Encoded");
+  TestDocumentWindow* window = Activate(FrameObjectKind::kFontWindow);
+  frameMessageShown = [](const std::string&, const std::string&) {};
+  struct Case {
+    int32_t mode;
+    const char* text;
+    const char* name;  // of the glyph made; null: none made
+  };
+  const Case cases[] = {
+      {0, "B", nullptr},     // found, not made
+      {3, "41", "A"},        // the name table's name of U+0041
+      {1, "300", nullptr},   // made, with a name of its own (below)
+      {1, "many", nullptr},  // no number: nothing made
+      {0, "Bcustom", "Bcustom"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const int before = font->GlyphCount();
+    GetGlyphOptions().mode = c.mode;
+    GetGlyphOptions().create = 1;
+    answers.Answer(c.mode == 3 ? "get-glyph.png" : "", {36}, c.text);
+    if (std::string(c.text) == "many") answers.Answer("", {36}, "", 0.5);  // the message
+    frame->SendMessage(kMsgCommand | uint32_t(ID_EDIT_FIND), 0, 0);
+    if (std::string(c.text) == "B") {
+      EXPECT_EQ(font->GlyphCount(), before);
+      EXPECT_EQ(window->glyph, 0);
+    } else if (std::string(c.text) == "many") {
+      EXPECT_EQ(font->GlyphCount(), before);
+    } else {
+      ASSERT_EQ(font->GlyphCount(), before + 1);
+      const GLYPH* made = font->GetGlyph(before);
+      EXPECT_EQ(window->glyph, before);
+      if (c.name)
+        EXPECT_STREQ(made->name, c.name);
+      else  // code 300 lies past the encoding: a made-up name
+        EXPECT_TRUE(made->name && *made->name);
+    }
+  }
+  frameMessageShown = nullptr;
+  GetGlyphOptions() = GETGLYPHOPTIONS{};
 }
 
 }  // namespace
