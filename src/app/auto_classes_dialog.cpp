@@ -20,13 +20,7 @@ enum : int32_t {
 }  // namespace
 
 CAutoKerningClassesDlg::CAutoKerningClassesDlg(AFXHost* parent)
-    : AFXDialog(27440, parent), options(AutoClassOptions()) {}
-
-LRESULT CAutoKerningClassesDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if ((message & 0xF0000000u) == kMsgStateHandler)
-    return AFXDialog::WindowProc((message & 0x0FFFFFFFu) | kMsgCommandState, wParam, lParam);
-  return AFXDialog::WindowProc(message, wParam, lParam);
-}
+    : CFontCommandDialog(27440, parent), options(AutoClassOptions()) {}
 
 void CAutoKerningClassesDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Radio(dx, kBandPopup, options.band);
@@ -41,9 +35,7 @@ void CAutoKerningClassesDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 int CAutoKerningClassesDlg::OnInitDialog() {
-  AFXDialog::OnInitDialog();
-  SetButtonRole(1, 900);
-  SetButtonRole(2, 901);
+  CFontCommandDialog::OnInitDialog();
   // The font model cannot yet rewrite pairs in terms of classes: the
   // choice is shown, off, and cannot be made.
   if (LPane* adapt = FindChildPane(kAdaptBox)) adapt->Disable();
@@ -53,5 +45,5 @@ int CAutoKerningClassesDlg::OnInitDialog() {
 void CAutoKerningClassesDlg::OnOK() {
   if (!UpdateData(true)) return;
   AutoClassOptions() = options;
-  AFXDialog::OnOK();
+  CFontCommandDialog::OnOK();
 }

@@ -4,15 +4,14 @@
 // AutoClassOptions() for the next run.
 #pragma once
 
+#include "app/font_command_dialog.h"
 #include "app/kerning_classes.h"
-#include "framework/dialogs.h"
 
 class FONT;
 
-class CAutoKerningClassesDlg : public AFXDialog {
+class CAutoKerningClassesDlg : public CFontCommandDialog {
  public:
   explicit CAutoKerningClassesDlg(AFXHost* parent);
-  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* dx) override;
   int OnInitDialog() override;
   void OnOK() override;

@@ -45,13 +45,7 @@ int32_t FindGlyphByEntry(const FONT& font, const std::string& text, int32_t mode
   }
 }
 
-CGetGlyphDlg::CGetGlyphDlg(AFXHost* parent) : AFXDialog(27493, parent), options(GetGlyphOptions()) {}
-
-LRESULT CGetGlyphDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if ((message & 0xF0000000u) == kMsgStateHandler)
-    return AFXDialog::WindowProc((message & 0x0FFFFFFFu) | kMsgCommandState, wParam, lParam);
-  return AFXDialog::WindowProc(message, wParam, lParam);
-}
+CGetGlyphDlg::CGetGlyphDlg(AFXHost* parent) : CFontCommandDialog(27493, parent), options(GetGlyphOptions()) {}
 
 void CGetGlyphDlg::DoDataExchange(CDataExchange* dx) {
   DDX_CFText(dx, kEntryField, text);
@@ -60,9 +54,7 @@ void CGetGlyphDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 int CGetGlyphDlg::OnInitDialog() {
-  AFXDialog::OnInitDialog();
-  SetButtonRole(1, 900);
-  SetButtonRole(2, 901);
+  CFontCommandDialog::OnInitDialog();
   if (!mayCreate)
     if (LPane* box = FindChildPane(kCreateBox)) box->Disable();
   // The entry is typed straight away.
@@ -74,5 +66,5 @@ void CGetGlyphDlg::OnOK() {
   if (!UpdateData(true)) return;
   GetGlyphOptions() = options;
   found = font ? FindGlyphByEntry(*font, text, options.mode) : -1;
-  AFXDialog::OnOK();
+  CFontCommandDialog::OnOK();
 }

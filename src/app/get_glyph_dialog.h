@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/dialogs.h"
+#include "app/font_command_dialog.h"
 
 class FONT;
 
@@ -20,10 +20,9 @@ GETGLYPHOPTIONS& GetGlyphOptions();
 // The glyph the text names in the mode, -1 when the font has none.
 int32_t FindGlyphByEntry(const FONT& font, const std::string& text, int32_t mode);
 
-class CGetGlyphDlg : public AFXDialog {
+class CGetGlyphDlg : public CFontCommandDialog {
  public:
   explicit CGetGlyphDlg(AFXHost* parent);
-  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* dx) override;
   int OnInitDialog() override;
   void OnOK() override;

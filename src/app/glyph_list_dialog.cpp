@@ -21,13 +21,7 @@ ADDGLYPHOPTIONS& AddGlyphOptions() {
   return options;
 }
 
-CAddGlyph::CAddGlyph(AFXHost* parent) : AFXDialog(27458, parent), options(AddGlyphOptions()) {}
-
-LRESULT CAddGlyph::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if ((message & 0xF0000000u) == kMsgStateHandler)
-    return AFXDialog::WindowProc((message & 0x0FFFFFFFu) | kMsgCommandState, wParam, lParam);
-  return AFXDialog::WindowProc(message, wParam, lParam);
-}
+CAddGlyph::CAddGlyph(AFXHost* parent) : CFontCommandDialog(27458, parent), options(AddGlyphOptions()) {}
 
 void CAddGlyph::DoDataExchange(CDataExchange* dx) {
   DDX_CFText(dx, kListField, list);
@@ -40,9 +34,7 @@ void CAddGlyph::DoDataExchange(CDataExchange* dx) {
 }
 
 int CAddGlyph::OnInitDialog() {
-  AFXDialog::OnInitDialog();
-  SetButtonRole(1, 900);
-  SetButtonRole(2, 901);
+  CFontCommandDialog::OnInitDialog();
   if (AFXHost* field = GetDlgItem(kListField)) field->SetFocus();
   return 1;
 }
@@ -50,5 +42,5 @@ int CAddGlyph::OnInitDialog() {
 void CAddGlyph::OnOK() {
   if (!UpdateData(true)) return;
   AddGlyphOptions() = options;
-  AFXDialog::OnOK();
+  CFontCommandDialog::OnOK();
 }

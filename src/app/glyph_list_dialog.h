@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/dialogs.h"
+#include "app/font_command_dialog.h"
 
 struct ADDGLYPHOPTIONS {
   int32_t outlines = 0;     // ligatures as outlines, not components
@@ -18,10 +18,9 @@ struct ADDGLYPHOPTIONS {
 };
 ADDGLYPHOPTIONS& AddGlyphOptions();
 
-class CAddGlyph : public AFXDialog {
+class CAddGlyph : public CFontCommandDialog {
  public:
   explicit CAddGlyph(AFXHost* parent);
-  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* dx) override;
   int OnInitDialog() override;
   void OnOK() override;

@@ -22,12 +22,6 @@ enum : int32_t {
 // The longest names an axis record holds.
 constexpr size_t kAxisNameMax = 31, kAxisShortMax = 2;
 
-LRESULT PlainStateQuery(AFXDialog& dialog, uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if ((message & 0xF0000000u) == kMsgStateHandler)
-    return dialog.AFXDialog::WindowProc((message & 0x0FFFFFFFu) | kMsgCommandState, wParam, lParam);
-  return dialog.AFXDialog::WindowProc(message, wParam, lParam);
-}
-
 std::string FontMenuName(const FONT& font, int32_t index) {
   const char* name = font.GetFullOrFontName();
   return name && *name ? std::string(name) : "Font " + std::to_string(index + 1);
@@ -35,11 +29,7 @@ std::string FontMenuName(const FONT& font, int32_t index) {
 
 }  // namespace
 
-CAddAxisDlg::CAddAxisDlg(AFXHost* parent) : AFXDialog(27454, parent) {}
-
-LRESULT CAddAxisDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  return PlainStateQuery(*this, message, wParam, lParam);
-}
+CAddAxisDlg::CAddAxisDlg(AFXHost* parent) : CFontCommandDialog(27454, parent) {}
 
 void CAddAxisDlg::DoDataExchange(CDataExchange* dx) {
   DDX_CFText(dx, kAxisNameField, fullName);
@@ -48,9 +38,7 @@ void CAddAxisDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 int CAddAxisDlg::OnInitDialog() {
-  AFXDialog::OnInitDialog();
-  SetButtonRole(1, 900);
-  SetButtonRole(2, 901);
+  CFontCommandDialog::OnInitDialog();
   if (AFXHost* field = GetDlgItem(kAxisNameField)) field->SetFocus();
   return 1;
 }
@@ -67,14 +55,10 @@ void CAddAxisDlg::OnOK() {
   if (shortName.size() > kAxisShortMax) shortName.resize(kAxisShortMax);
   // The fields show what is used: the dialog reads them once more at its end.
   UpdateData(false);
-  AFXDialog::OnOK();
+  CFontCommandDialog::OnOK();
 }
 
-CAssignMasterDlg::CAssignMasterDlg(AFXHost* parent) : AFXDialog(27455, parent) {}
-
-LRESULT CAssignMasterDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  return PlainStateQuery(*this, message, wParam, lParam);
-}
+CAssignMasterDlg::CAssignMasterDlg(AFXHost* parent) : CFontCommandDialog(27455, parent) {}
 
 void CAssignMasterDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, kSourcePopup, sources_);
@@ -86,9 +70,7 @@ void CAssignMasterDlg::DoDataExchange(CDataExchange* dx) {
 int CAssignMasterDlg::OnInitDialog() {
   noBlend_ = (flags & 1) ? 1 : 0;
   matchStarts_ = (flags & 2) ? 1 : 0;
-  AFXDialog::OnInitDialog();
-  SetButtonRole(1, 900);
-  SetButtonRole(2, 901);
+  CFontCommandDialog::OnInitDialog();
   OPENFONTLIST& list = TheFontList();
   int32_t firstOther = -1;
   for (int32_t i = 0; i < list.Count(); ++i) {
@@ -118,5 +100,5 @@ void CAssignMasterDlg::OnOK() {
   targetMaster = std::max<int32_t>(0, masters_.GetCurSel());
   flags = (noBlend_ ? 1u : 0u) | (matchStarts_ ? 2u : 0u);
   if (const FONT* source = TheFontList().GetFont(sourceFont)) weights = source->savedWeights;
-  AFXDialog::OnOK();
+  CFontCommandDialog::OnOK();
 }

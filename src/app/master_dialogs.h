@@ -7,16 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "app/font_command_dialog.h"
 #include "base/weight_vector.h"
 #include "controls/combo_wrappers.h"
-#include "framework/dialogs.h"
 
 class FONT;
 
-class CAddAxisDlg : public AFXDialog {
+class CAddAxisDlg : public CFontCommandDialog {
  public:
   explicit CAddAxisDlg(AFXHost* parent);
-  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* dx) override;
   int OnInitDialog() override;
   // OK needs a full name; the short name is cut to 2 characters and the
@@ -29,10 +28,9 @@ class CAddAxisDlg : public AFXDialog {
   int32_t hintsToLinks = 0;
 };
 
-class CAssignMasterDlg : public AFXDialog {
+class CAssignMasterDlg : public CFontCommandDialog {
  public:
   explicit CAssignMasterDlg(AFXHost* parent);
-  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* dx) override;
   int OnInitDialog() override;
   void OnOK() override;

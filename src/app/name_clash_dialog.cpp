@@ -9,13 +9,7 @@ enum : int32_t { kClashMessage = 27491, kClashList = 27490, kKeepCodesBox = 2749
 
 }  // namespace
 
-CSymbolsInFontDlg::CSymbolsInFontDlg(AFXHost* parent) : AFXDialog(27489, parent) {}
-
-LRESULT CSymbolsInFontDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if ((message & 0xF0000000u) == kMsgStateHandler)
-    return AFXDialog::WindowProc((message & 0x0FFFFFFFu) | kMsgCommandState, wParam, lParam);
-  return AFXDialog::WindowProc(message, wParam, lParam);
-}
+CSymbolsInFontDlg::CSymbolsInFontDlg(AFXHost* parent) : CFontCommandDialog(27489, parent) {}
 
 void CSymbolsInFontDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, kClashList, list_);
@@ -23,9 +17,7 @@ void CSymbolsInFontDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 int CSymbolsInFontDlg::OnInitDialog() {
-  AFXDialog::OnInitDialog();
-  SetButtonRole(1, 900);
-  SetButtonRole(2, 901);
+  CFontCommandDialog::OnInitDialog();
   for (const std::string& name : names) list_.AddString(name.c_str());
   return 1;
 }

@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/font_command_dialog.h"
 #include "controls/list_box.h"
-#include "framework/dialogs.h"
 
-class CSymbolsInFontDlg : public AFXDialog {
+class CSymbolsInFontDlg : public CFontCommandDialog {
  public:
   explicit CSymbolsInFontDlg(AFXHost* parent);
-  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* dx) override;
   int OnInitDialog() override;
 
