@@ -19,6 +19,7 @@
 #include "framework/settings/options.h"
 #include "framework/settings/shared_files.h"
 #include "framework/submenus.h"
+#include "graphics/stock_objects.h"
 #include "model/encoding/aliases.h"
 #include "model/encoding/data_files.h"
 #include "model/encoding/encoding.h"
@@ -130,6 +131,10 @@ FMAIN::FMAIN()
   // so that the stored choices count).
   if (AfxGetAppPreferences()) options_->Load();
   Step("preferences loaded");
+  // The pens, brushes, node-marker pictures and fonts every window draws
+  // with, in the colours of the loaded preferences.
+  stockObjects_ = std::make_unique<CStockObjects>(*options_);
+  SetStockObjects(stockObjects_.get());
   ListWorkspaceFiles();
   Step("workspace files");
   SeedKernExpansion(*options_);
@@ -184,6 +189,7 @@ FMAIN::~FMAIN() {
   Step("installed fonts released");
   if (ownsNameData_) FreeGlyphNameData();
   Step("neighbours released");
+  stockObjects_.reset();
   if (AfxGetOptions() == options_.get()) AfxSetOptions(nullptr);
   if (TheFontList().preferences == options_.get()) TheFontList().preferences = nullptr;
   options_.reset();

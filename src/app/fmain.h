@@ -48,6 +48,7 @@ inline constexpr Rect kNewDocumentRect{0, 0, 480, 640};
 class AFXWinMenu;
 class LWindow;
 class CMRUList;
+class CStockObjects;
 class FONT;
 class GLYPH;
 class WEIGHTVECTOR;
@@ -400,6 +401,11 @@ class FMAIN : public VXFrameWnd {
   static bool ExecutesFrameCommand(uint32_t command);
   bool ExecuteFrameCommand(uint32_t command, LPARAM lParam);
   bool UpdateFrameCommand(uint32_t command, CCmdUI* ui);
+  // The main window's bars: the stored layout, else the default bars
+  // titled and stored as "Toolbars:Default" records (false then).
+  void CreateMainWindow() override;
+  bool CreateMainWindowBars();
+  bool TitleToolbar(uint32_t number);
   // Closes the bar when it is open (its place recorded), else opens it at
   // its last place.
   void ToggleToolbar(uint32_t number);
@@ -500,6 +506,7 @@ class FMAIN : public VXFrameWnd {
   std::unique_ptr<AFXCommands> commands_;
   std::unique_ptr<WORKSPACE> workspace_;
   std::unique_ptr<OPTIONS> options_;
+  std::unique_ptr<CStockObjects> stockObjects_;
   std::unique_ptr<CMRUList> recentFiles_;
   std::unique_ptr<AFXWinMenu> windowMenu_;
 

@@ -47,9 +47,11 @@ extern FONT::ChangedFunc g_scriptingChangeHook;
 void InstallFrameScripting();
 }  // namespace vx::script
 
-// The font window lives in a library listed after this folder: declared
-// here rather than included.
+// The font and glyph windows and the editing tools live in libraries
+// listed after this folder: declared here rather than included.
 void RegisterFontWindow();
+void RegisterGlyphWindow();
+void RegisterTools();
 
 namespace {
 
@@ -253,6 +255,8 @@ int Convert(const char* in, const char* out, bool instance) {
 // Python the program runs.
 void PrepareWindowProgram() {
   RegisterFontWindow();
+  RegisterGlyphWindow();
+  RegisterTools();
   VXServer::nameClashDialog = RunNameClashDialog;
   vx::script::RegisterObjectTypes();
   vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;

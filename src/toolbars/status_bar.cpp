@@ -1,6 +1,7 @@
 // The main window's status bar: indicators, message and their idle updates.
 #include "toolbars/status_bar.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/kit/l_commander.h"
@@ -78,4 +79,24 @@ void VXStatusBar::UpdateIndicators(LCommander* commander) {
     else if (!text.empty())
       pane.text = text;
   }
+}
+
+void VXStatusBar::FitToWidth() {
+  if (indicators_.empty()) {
+    messageFrame_.right = int16_t(std::max<int32_t>(messageFrame_.left, width - 20));
+    return;
+  }
+  // The panes are made again for the width, each measured with the text it
+  // shows now.
+  std::vector<int32_t> ids;
+  std::vector<std::string> texts;
+  for (const StatusIndicator& pane : indicators_) {
+    ids.push_back(pane.separator ? kStatusSeparatorID : pane.id);
+    if (!pane.separator) texts.push_back(pane.text);
+  }
+  const TextSource source = commandText_;
+  size_t next = 0;
+  commandText_ = [&](int32_t) { return texts[next++]; };
+  SetIndicators(ids.data(), int32_t(ids.size()));
+  commandText_ = source;
 }

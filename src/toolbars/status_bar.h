@@ -48,6 +48,10 @@ class VXStatusBar : public CToolbarObject {
   // with a name shows the name.
   void UpdateIndicators(LCommander* commander);
 
+  // Places the indicators and the message again for the bar's width, the
+  // indicators keeping their texts.
+  void FitToWidth();
+
   const std::vector<StatusIndicator>& GetIndicators() const { return indicators_; }
   const std::string& GetMessageText() const { return message_; }
   const Rect& GetMessageFrame() const { return messageFrame_; }

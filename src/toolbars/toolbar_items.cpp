@@ -36,8 +36,13 @@ size_t CToolbarObject::FindInsertion(Point p, int32_t* caretH) const {
 
 void CToolbarObject::Relayout() {
   int16_t w = width > 0 ? width : 32767, h = height;
-  if (container_ && container_->GetDockSide() != kDockFloating)
+  // A row lays its items along its length; a column wraps them at its
+  // thickness.
+  const int32_t side = container_ ? container_->GetDockSide() : kDockFloating;
+  if (side == kDockTop || side == kDockBottom)
     w = int16_t(std::min<int32_t>(32767, container_->Length()));
+  else if (side == kDockLeft || side == kDockRight)
+    w = int16_t(container_->frame.right - container_->frame.left);
   Reflow(&w, &h);
   width = w;
   height = h;

@@ -212,7 +212,11 @@ void CToolbarManager::SaveLayout() {
     store->WriteBinary(kLayoutSection, kLayoutKey, out.Bytes().data(), uint32_t(out.Bytes().size()));
 }
 
-bool CToolbarManager::LoadLayout() { return ReadLayout(ReadBinary(kLayoutSection, kLayoutKey)); }
+bool CToolbarManager::LoadLayout() {
+  if (!ReadLayout(ReadBinary(kLayoutSection, kLayoutKey))) return false;
+  DockedBarsChanged();
+  return true;
+}
 
 bool CToolbarManager::ReadLayout(const std::vector<uint8_t>& bytes) {
   if (bytes.size() <= 4) return false;

@@ -6,6 +6,9 @@
 #include "framework/window_handlers.h"
 #include "platform/exception.h"
 #include "platform/kit/l_window.h"
+#include "platform/qd/qd_text.h"
+#include "toolbars/status_bar.h"
+#include "toolbars/toolbar_window.h"
 
 namespace {
 CToolbarManager* gManager = nullptr;
@@ -75,21 +78,28 @@ CToolbarObject* CToolbarView::FindBar(uint32_t number, uint32_t sub, void* owner
 
 CToolbarManager::CToolbarManager(int flag) : flag_(flag) {
   if (!gManager) gManager = this;
+  InstallFullScreenHooks();
 }
 
 CToolbarManager::~CToolbarManager() {
   state_ = 2;
+  idler_.reset();
   while (!views_.empty()) DeleteView(views_.back().get());
+  windows_.clear();
+  retired_.clear();
+  if (syncTimer_) RemoveEventLoopTimer(syncTimer_);
+  if (relayoutTimer_) RemoveEventLoopTimer(relayoutTimer_);
+  if (fullScreenHooks_) RemoveEventHandler(fullScreenHooks_);
   if (gManager == this) gManager = nullptr;
 }
 
-void CToolbarManager::GetFreeDesktopRect(LWindow* owner, Rect* out, const Rect*) {
+void CToolbarManager::GetFreeDesktopRect(LWindow* owner, Rect* out, const Rect* reference) {
   // An owner window has no docked bars yet: its bounds are free.
   if (owner) {
     GetWindowBounds(owner->GetMacWindow(), kWindowStructureRgn, out);
     return;
   }
-  AfxGetMainScreenRect(out);
+  *out = FreeDesktop(reference);
 }
 
 int32_t CToolbarManager::CountDockViews(int32_t side) const {
@@ -112,6 +122,7 @@ void CToolbarManager::DeleteBar(CToolbarObject* bar) {
 }
 
 void CToolbarManager::DeleteView(CToolbarView* view) {
+  RetireWindowOf(view);
   while (!view->bars_.empty()) DeleteBar(view->bars_.back());
   std::erase_if(views_, [&](const auto& v) { return v.get() == view; });
 }
@@ -136,10 +147,16 @@ void CToolbarManager::CloseToolbar(CToolbarObject* bar, bool recordPlace) {
     DeleteView(view);
   else if (view && !view->closing && view->GetDockSide() != kDockFloating)
     ArrangeBars(view, &left);
-  if (docked) DockedBarsChanged();
+  if (docked)
+    DockedBarsChanged();
+  else
+    SyncWindows();
 }
 
-void CToolbarManager::DockedBarsChanged() { LToolbarWindow::ReapplyBoundsOfAllWindows(); }
+void CToolbarManager::DockedBarsChanged() {
+  SyncWindows();
+  if (GetWindowManagerBackend()) LToolbarWindow::ReapplyBoundsOfAllWindows();
+}
 
 bool CToolbarManager::StoreLastPlaceOfShown(uint32_t number) {
   CToolbarObject* bar = FindToolbarObject(number, 0, nullptr);
@@ -200,7 +217,18 @@ CToolbarObject* CToolbarManager::CreateToolbarObjectAt(CToolbarView* view, int32
       break;
     }
   block.number = number;
-  bars_.push_back(std::make_unique<CToolbarObject>(block, view->GetDockSide(), true));
+  if (number == kStatusBarNumber) {
+    // The status bar spans its row; its indicators take their texts from
+    // the command states on idle passes.
+    auto status = std::make_unique<VXStatusBar>(block, nullptr, [](const std::string& text) {
+      TextSize(9);
+      return TextWidth(text.data(), 0, int16_t(text.size()));
+    });
+    status->type |= kBarStretches;
+    bars_.push_back(std::move(status));
+  } else {
+    bars_.push_back(std::make_unique<CToolbarObject>(block, view->GetDockSide(), true));
+  }
   CToolbarObject* bar = bars_.back().get();
   bar->container_ = view;
   bar->h = h;
@@ -222,7 +250,10 @@ CToolbarObject* CToolbarManager::ShowToolbar(void* owner, uint32_t number, int32
   bar->shown_ = visible;
   view->visible = visible;
   lastPlaces_[number].side = bar->GetDockSide();
-  if (Docked(*bar)) DockedBarsChanged();
+  if (Docked(*bar))
+    DockedBarsChanged();
+  else
+    SyncWindows();
   return bar;
 }
 

@@ -17,10 +17,17 @@
 #include <vector>
 
 #include "framework/toolbar_services.h"
+#include "platform/carbon/carbon_events.h"
+#include "platform/kit/l_periodical.h"
+#include "toolbars/dock_geometry.h"
 #include "toolbars/toolbar_records.h"
 
 class LStream;
 class CToolbarView;
+class CToolbar;
+
+// The main window's status bar.
+inline constexpr uint32_t kStatusBarNumber = 208;
 
 // Dock sides of containers and bars.
 enum : int32_t { kDockFloating = 1, kDockTop = 2, kDockBottom = 3, kDockLeft = 4, kDockRight = 5, kDockNone = 6 };
@@ -65,6 +72,9 @@ struct CToolbarItem {
 class CToolbarObject {
  public:
   CToolbarObject(const AFXToolbarBlock& description, int32_t dockSide, bool shown);
+  CToolbarObject(const CToolbarObject&) = default;
+  CToolbarObject& operator=(const CToolbarObject&) = default;
+  virtual ~CToolbarObject() = default;
   uint32_t GetNumber() const { return description_.number; }
   const AFXToolbarBlock& GetDescription() const { return description_; }
   int32_t GetDockSide() const;
@@ -149,6 +159,7 @@ class CToolbarView {
   Rect windowBounds = {};  // global, of the floating window
   Rect frame = {};         // of a docked row, global
   bool closing = false;
+  bool laidOut = false;  // its window was placed along its edge once
 
  private:
   friend class CToolbarManager;
@@ -202,6 +213,14 @@ class CToolbarManager : public AFXToolbarServices {
   // with keep-point); a side the bar may not take leaves it, or floats it
   // in `drop` when its type has 0x80000000. Answers the bar as it now is.
   CToolbarObject* MoveToContainer(CToolbarObject* bar, CToolbarView* target, const Rect& drop, bool keepPoint);
+  // The row a bar dropped in `drop` (global) on `target` goes to: bars of
+  // the target that the drop leaves no room for go to rows of their own;
+  // when the bar itself does not fit, a new row beside the occupied ones.
+  // `changed` says whether the answer differs from the target.
+  CToolbarView* FindDropRow(CToolbarObject* bar, CToolbarView* target, const Rect& drop, bool* changed);
+  // From a point, the first row on the point's side that holds no bar,
+  // stepping `step` pixels away from each occupied one (made when none).
+  CToolbarView* StepPastOccupiedRows(CToolbarObject* bar, Point* point, int32_t step);
   // A bar of type 0x100 to a point of its own row.
   void MoveWithinContainer(CToolbarObject* bar, int32_t h, int32_t v);
   // The end of a bar drag: the target container under the mouse (none
@@ -242,7 +261,56 @@ class CToolbarManager : public AFXToolbarServices {
   void SetEnabled(bool on) { enabled_ = on; }
   bool IsShuttingDown() const { return state_ == 2; }
 
+  // The windows (toolbar_window.cpp). Brings the toolbar windows in step
+  // with the main window's containers: docked rows laid out along the
+  // screen edges, a window for each container, emptied ones gone.
+  void SyncWindows();
+  // The deferred pass of SyncWindows (and of the windows' bounds).
+  void WindowsCatchUp();
+  CToolbar* WindowOf(const CToolbarView* view) const;
+  // Asks every button of every window for its command's state.
+  void UpdateButtonStates();
+  // Sorts the toolbar windows (docked before floating, by side and place)
+  // and stacks them in that order, the floating ones in front.
+  void RestackToolbarWindows();
+  // While the customisation window is open the toolbar windows are utility
+  // windows (above modal panels), else toolbar windows.
+  void EnterCustomisationMode();
+  void LeaveCustomisationMode();
+  bool IsCustomising() const { return customising_; }
+  // The docked, visible container of `owner` under a global point.
+  CToolbarView* FindDockViewAtPoint(Point p, void* owner) const;
+  // The container under a point, else a new one on the side the point
+  // offers the bar (`created` says so), else none.
+  CToolbarView* FindOrCreateDockViewAtPoint(CToolbarObject* bar, Point p, const Rect& barRect, bool* created);
+  // The outline of a dragged bar whose frame the mouse has taken to
+  // `barRect` (global).
+  Rect DragOutlineOf(CToolbarObject* bar, const Rect& barRect, Point p, bool floatOnly) const;
+  // Drags a bar from a global point while the button is down, showing its
+  // outline on the screen, and drops it: on the row or edge under the
+  // mouse, or floating (Command held keeps it floating).
+  void TrackBarDrag(CToolbarObject* bar, Point start, uint32_t modifiers);
+  // Places the docked rows along their edges again and the windows with
+  // them; counted.
+  void RelayoutToolbarWindows();
+  int32_t RelayoutCount() const { return relayouts_; }
+  // One re-layout a second from now; a start while one waits moves it on.
+  void StartDeferredRelayout();
+  // The full-screen content size: the main display less every docked
+  // row's thickness on both opposite edges.
+  Rect GetFullScreenContentRect() const;
+  // A window handles a click or a command: its panes stay until it is done.
+  void EnterWindowCall() { ++windowCalls_; }
+  void LeaveWindowCall() { --windowCalls_; }
+
  private:
+  DockDesktop DesktopModel(std::vector<CToolbarView*>* rows) const;
+  void SizeBar(CToolbarObject* bar);
+  void LayOutDockedRows();
+  Rect FreeDesktop(const Rect* reference) const;
+  Rect FloatingBoundsOf(CToolbarView* view);
+  void RetireWindowOf(const CToolbarView* view);
+  void InstallFullScreenHooks();
   void DeleteView(CToolbarView* view);
   void DeleteBar(CToolbarObject* bar);
   void ReadLayoutFrom(LStream& in, std::vector<CToolbarView*>* built);
@@ -255,6 +323,19 @@ class CToolbarManager : public AFXToolbarServices {
   std::map<uint32_t, AFXToolbarPlace> lastPlaces_;
   std::vector<TBObjectSavedState> savedStates_;
   std::vector<sToolbarsLastPlaceRec> lastPlaceRecs_;
+  std::vector<std::pair<CToolbarView*, std::unique_ptr<CToolbar>>> windows_;
+  std::vector<std::unique_ptr<CToolbar>> retired_;
+  bool customising_ = false;
+  int32_t windowCalls_ = 0;
+  // Moves between containers under way, and a pass of SyncWindows: the
+  // windows catch up once they are over.
+  int32_t moves_ = 0;
+  bool syncing_ = false;
+  EventLoopTimerRef syncTimer_ = nullptr;
+  std::unique_ptr<LPeriodical> idler_;  // the buttons' states on idle passes
+  EventLoopTimerRef relayoutTimer_ = nullptr;
+  EventHandlerRef fullScreenHooks_ = nullptr;
+  int32_t relayouts_ = 0;
 };
 
 // The manager while it exists.

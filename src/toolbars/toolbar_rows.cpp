@@ -31,6 +31,15 @@ bool SidePermitted(uint32_t type, int32_t side) {
   return side >= 1 && side <= 5 && (type & kBits[side]) != 0;
 }
 
+// Counts a move between containers while it runs.
+struct MoveUnderWay {
+  explicit MoveUnderWay(int32_t& count) : count_(count) { ++count_; }
+  ~MoveUnderWay() { --count_; }
+  MoveUnderWay(const MoveUnderWay&) = delete;
+  MoveUnderWay& operator=(const MoveUnderWay&) = delete;
+  int32_t& count_;
+};
+
 // A new row beside a full one: same owner, side and length.
 CToolbarView* NewRowBeside(CToolbarManager& manager, const CToolbarView& view) {
   CToolbarView* row = manager.FindOrCreateDockView(view.GetOwner(), view.GetDockSide(), true);
@@ -96,6 +105,14 @@ void CToolbarManager::StretchBar(CToolbarView* view, CToolbarObject* bar) {
 CToolbarObject* CToolbarManager::MoveToContainer(CToolbarObject* bar, CToolbarView* target, const Rect& drop,
                                                  bool keepPoint) {
   if (!bar || bar->container_ == target) return bar;
+  // A row made for the bar stays, empty, until the bar is in it.
+  MoveUnderWay underWay(moves_);
+  // A drop on a row may open another row, for the bar or for those it
+  // leaves no room.
+  if (drop.right > drop.left && drop.bottom > drop.top) {
+    target = FindDropRow(bar, target, drop, nullptr);
+    if (bar->container_ == target) return bar;
+  }
   // The bar's state goes with it: the new bar is built in the target.
   CToolbarObject state = *bar;
   auto carry = [&](CToolbarObject* moved) {
@@ -111,6 +128,7 @@ CToolbarObject* CToolbarManager::MoveToContainer(CToolbarObject* bar, CToolbarVi
     moved->height = state.height;
   };
   const uint32_t number = bar->GetNumber();
+  const int32_t oldSide = bar->GetDockSide();
   if (target && SidePermitted(bar->type, target->GetDockSide())) {
     CloseToolbar(bar, true);
     int32_t h = 0, v = 0;
@@ -120,6 +138,9 @@ CToolbarObject* CToolbarManager::MoveToContainer(CToolbarObject* bar, CToolbarVi
     }
     CToolbarObject* moved = CreateToolbarObjectAt(target, h, v, number);
     carry(moved);
+    // A bar that turns from a row into a column (or back) lays its items
+    // out anew.
+    if ((oldSide <= kDockBottom) != (target->GetDockSide() <= kDockBottom)) moved->Relayout();
     target->visible = true;
     if (target->GetDockSide() != kDockFloating) ArrangeBars(target);
     if (Docked(*moved)) DockedBarsChanged();
@@ -165,4 +186,84 @@ CToolbarObject* CToolbarManager::DropDraggedBar(CToolbarObject* bar, CToolbarVie
     return bar;
   }
   return MoveToContainer(bar, target, outline, created);
+}
+
+CToolbarView* CToolbarManager::StepPastOccupiedRows(CToolbarObject* bar, Point* point, int32_t step) {
+  const Rect barRect{point->v, point->h, int16_t(point->v + bar->height), int16_t(point->h + bar->width)};
+  // Each step leaves a row behind; the screen's size bounds the walk.
+  for (int32_t guard = 0; guard < 4096; ++guard) {
+    CToolbarView* view = FindOrCreateDockViewAtPoint(bar, *point, barRect, nullptr);
+    if (!view || view->GetBars().empty()) return view;
+    const int32_t d = std::max<int32_t>(step, 1);
+    switch (view->GetDockSide()) {
+      case kDockTop:
+        point->v = int16_t(point->v + d);
+        break;
+      case kDockBottom:
+        point->v = int16_t(point->v - d);
+        break;
+      case kDockLeft:
+        point->h = int16_t(point->h + d);
+        break;
+      default:
+        point->h = int16_t(point->h - d);
+        break;
+    }
+  }
+  return nullptr;
+}
+
+CToolbarView* CToolbarManager::FindDropRow(CToolbarObject* bar, CToolbarView* target, const Rect& drop, bool* changed) {
+  if (changed) *changed = false;
+  if (!bar || !target) return target;
+  const bool horizontal = target->IsHorizontal();
+  const int32_t W = target->Length();
+  const int32_t L = horizontal ? drop.right - drop.left : drop.bottom - drop.top;
+  int32_t G = horizontal && L == W ? L - bar->minLength : 0;
+  // The drop in the coordinates of the row.
+  const int32_t S = horizontal ? drop.left - target->frame.left : drop.top - target->frame.top;
+  const int32_t Z = S + L;
+  int32_t E = 0;
+  bool A = false, F = false;
+  std::vector<CToolbarObject*> spill;
+  const std::vector<CToolbarObject*> bars = ByPosition(target->bars_);
+  for (CToolbarObject* q : bars) {
+    if (q == bar) {
+      if (Along(*target, *q) > S)
+        G = L;
+      else
+        A = true;
+      continue;
+    }
+    const int32_t p = Along(*target, *q), n = LengthOf(*target, *q);
+    if (E < Z && G == 0 && p > S) {
+      G = p - std::max(E, S);
+      if (horizontal && G < 0) G = 0;
+    }
+    const bool after = p + n / 2 > S;
+    E = p + n;
+    const int32_t room = W - (A ? S : p) - L + G;
+    if (after && room < q->minLength)
+      spill.push_back(q);
+    else if (!after && G + W - p - n < bar->minLength)
+      F = true;
+    if (A) {
+      G = std::max(p - S, 0);
+      A = false;
+    }
+  }
+  const Point centre{int16_t((target->frame.top + target->frame.bottom) / 2),
+                     int16_t((target->frame.left + target->frame.right) / 2)};
+  Point c = centre;
+  const int32_t d = horizontal ? (target->frame.bottom - target->frame.top) / 2 - 1
+                               : (target->frame.right - target->frame.left) / 2 - 1;
+  CToolbarView* result = target;
+  if (!spill.empty() && spill.size() != target->bars_.size()) {
+    for (CToolbarObject* q : spill) MoveToContainer(q, StepPastOccupiedRows(q, &c, d), Rect{}, true);
+    const Rect barRect{centre.v, centre.h, int16_t(centre.v + bar->height), int16_t(centre.h + bar->width)};
+    result = FindOrCreateDockViewAtPoint(bar, centre, barRect, nullptr);
+  }
+  if (F && target != bar->container_) result = StepPastOccupiedRows(bar, &c, d);
+  if (result != target && changed) *changed = true;
+  return result;
 }

@@ -113,4 +113,44 @@ TEST_F(ToolbarRowsTest, DraggedBarsDockFloatOrStay) {
   }
 }
 
+TEST_F(ToolbarRowsTest, ADropRowMakesRoomForTheBarOrOpensANewRow) {
+  // A top row across the screen holds two bars of `size` at 0 and `size`;
+  // a bar of that size (its least length too) comes from a floating window
+  // and is dropped at `at`.
+  struct Case {
+    int16_t size, at;
+    bool barToNewRow, secondSpills;
+  } cases[] = {
+      {400, 500, false, true},   // on the second bar's first half: no room after it, it moves on
+      {400, 700, true, false},   // past the second bar's middle: no room for the dropped bar
+      {200, 500, false, false},  // room enough
+  };
+  for (const Case& c : cases) {
+    CToolbarManager m(1);
+    CToolbarView* row = m.FindOrCreateDockView(nullptr, kDockTop, true);
+    row->frame = Rect{22, 0, 52, 1024};
+    CToolbarObject* first = m.CreateToolbarObjectAt(row, 0, 0, 1);
+    CToolbarObject* second = m.CreateToolbarObjectAt(row, c.size, 0, 2);
+    CToolbarObject* dropped = m.CreateToolbarObjectAt(m.FindOrCreateDockView(nullptr, kDockFloating, true), 0, 0, 3);
+    for (CToolbarObject* bar : {first, second, dropped}) {
+      bar->width = bar->minLength = c.size;
+      bar->height = 30;
+      bar->type = kBarTop | kBarFloating;
+    }
+    bool changed = false;
+    CToolbarView* result = m.FindDropRow(dropped, row, Rect{22, c.at, 52, int16_t(c.at + c.size)}, &changed);
+    EXPECT_EQ(changed, c.barToNewRow) << c.at;
+    EXPECT_EQ(result != row, c.barToNewRow) << c.at;
+    if (c.barToNewRow) {
+      ASSERT_NE(result, nullptr);
+      EXPECT_TRUE(result->GetBars().empty());
+      EXPECT_EQ(result->GetDockSide(), kDockTop);
+    }
+    CToolbarObject* now = m.FindToolbarObject(2, 0, nullptr);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->GetContainer() != row, c.secondSpills) << c.at;
+    EXPECT_EQ(m.FindToolbarObject(1, 0, nullptr)->GetContainer(), row);
+  }
+}
+
 }  // namespace

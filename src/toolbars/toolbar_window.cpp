@@ -1,0 +1,771 @@
+// The toolbar windows and the panes of their bars, and the manager's side
+// of them: windows kept in step with the containers, docked rows laid out
+// along the screen edges, restacking, customisation mode and bar drags.
+#include "toolbars/toolbar_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/afx_host.h"
+#include "framework/command_names.h"
+#include "platform/carbon/appearance.h"
+#include "platform/carbon/carbon_events.h"
+#include "platform/carbon/icon_refs.h"
+#include "platform/data_dir.h"
+#include "platform/display/backend.h"
+#include "platform/qd/png_file.h"
+#include "platform/qd/qd_text.h"
+#include "platform/qd/shapes.h"
+#include "toolbars/dock_geometry.h"
+#include "toolbars/status_bar.h"
+
+namespace {
+
+constexpr uint16_t kCommandModifier = 0x0100;
+constexpr RGBColor kBarFace{0xE6E6, 0xE6E6, 0xE6E6};
+constexpr RGBColor kBarEdge{0xA0A0, 0xA0A0, 0xA0A0};
+constexpr RGBColor kGripDots{0x7878, 0x7878, 0x7878};
+constexpr RGBColor kTitleStrip{0xC8C8, 0xC8C8, 0xC8C8};
+constexpr RGBColor kButtonFace{0xF8F8, 0xF8F8, 0xF8F8};
+constexpr RGBColor kButtonMarked{0xB4B4, 0xC4C4, 0xDCDC};
+
+bool DockedSide(int32_t side) { return side >= kDockTop && side <= kDockRight; }
+
+// Marks a window as handling a click or command: the manager then leaves
+// its panes alone until the handling is over.
+class WindowBusyGuard {
+ public:
+  explicit WindowBusyGuard(CToolbarManager* manager) : manager_(manager) {
+    if (manager_) manager_->EnterWindowCall();
+  }
+  ~WindowBusyGuard() {
+    if (manager_) manager_->LeaveWindowCall();
+  }
+  WindowBusyGuard(const WindowBusyGuard&) = delete;
+  WindowBusyGuard& operator=(const WindowBusyGuard&) = delete;
+
+ private:
+  CToolbarManager* manager_;
+};
+
+void FillFrame(const Rect& r, const RGBColor& color) {
+  RGBForeColor(&color);
+  PaintRect(&r);
+}
+
+// The text of the port's font in 9 points, as bars label their boxes.
+int32_t SmallTextWidth(const std::string& text) {
+  TextSize(9);
+  return TextWidth(text.data(), 0, int16_t(text.size()));
+}
+
+// A one-shot timer that brings the windows in step once a click is over.
+void SyncWindowsLater(EventLoopTimerRef, void* data) { static_cast<CToolbarManager*>(data)->WindowsCatchUp(); }
+
+// Asks the buttons for their commands' states on every idle pass.
+class ButtonStateIdler : public LPeriodical {
+ public:
+  explicit ButtonStateIdler(CToolbarManager* manager) : manager_(manager) {}
+  void SpendTime(const EventRecord&) override { manager_->UpdateButtonStates(); }
+
+ private:
+  CToolbarManager* manager_;
+};
+
+// Window events that serve the docked rows when a window goes full-screen.
+enum : EventKind {
+  kFullScreenContentSize = 240,
+  kFullScreenEntered = 242,
+  kFullScreenLeft = 244,
+};
+constexpr EventParamName kParamDimensions = FourCC("dims");
+constexpr EventParamType kTypeHISize = FourCC("hisz");
+constexpr EventTypeSpec kFullScreenEvents[] = {{kEventClassWindow, kEventWindowActivated},
+                                               {kEventClassWindow, kFullScreenContentSize},
+                                               {kEventClassWindow, kFullScreenEntered},
+                                               {kEventClassWindow, kFullScreenLeft}};
+
+// The screen cannot go full-screen itself: a window counts as full-screen
+// when its frame covers the whole main display.
+bool WindowCoversTheDisplay(WindowRef window) {
+  if (!IsValidWindowPtr(window)) return false;
+  Rect frame, available;
+  GetWindowBounds(window, kWindowStructureRgn, &frame);
+  AfxGetMainScreenRect(&available);
+  return frame.top <= 0 && frame.left <= available.left && frame.bottom >= available.bottom &&
+         frame.right >= available.right;
+}
+
+OSStatus FullScreenHook(EventHandlerCallRef call, EventRef event, void* data) {
+  auto* manager = static_cast<CToolbarManager*>(data);
+  switch (GetEventKind(event)) {
+    case kEventWindowActivated: {
+      const OSStatus answer = CallNextEventHandler(call, event);
+      WindowRef window = nullptr;
+      GetEventParameter(event, kEventParamDirectObject, typeWindowRef, nullptr, sizeof window, nullptr, &window);
+      if (WindowCoversTheDisplay(window)) manager->StartDeferredRelayout();
+      return answer;
+    }
+    case kFullScreenContentSize: {
+      HISize size{};
+      if (OSStatus err = GetEventParameter(event, kParamDimensions, kTypeHISize, nullptr, sizeof size, nullptr, &size))
+        return err;
+      const Rect r = manager->GetFullScreenContentRect();
+      size.width = r.right - r.left;
+      size.height = r.bottom - r.top;
+      SetEventParameter(event, kParamDimensions, kTypeHISize, sizeof size, &size);
+      return noErr;
+    }
+    case kFullScreenEntered:
+    case kFullScreenLeft:
+      manager->RelayoutToolbarWindows();
+      return noErr;
+    default:
+      return eventNotHandledErr;
+  }
+}
+
+void DeferredRelayout(EventLoopTimerRef, void* data) { static_cast<CToolbarManager*>(data)->RelayoutToolbarWindows(); }
+
+}  // namespace
+
+std::string TruncateToolbarTitle(const std::string& title, int32_t contentWidth, int32_t boxesWidth,
+                                 const std::function<int32_t(const std::string&)>& measure) {
+  const int32_t room = contentWidth - boxesWidth - 40;
+  if (room < 11) return {};
+  std::string shown = title;
+  // Cut whole UTF-8 characters from the end until the text fits.
+  while (!shown.empty() && measure(shown) > room) {
+    while (!shown.empty() && (uint8_t(shown.back()) & 0xC0) == 0x80) shown.pop_back();
+    if (!shown.empty()) shown.pop_back();
+  }
+  return shown;
+}
+
+// CToolbar ---------------------------------------------------------------------------
+
+CToolbar::CToolbar(CToolbarManager* manager, CToolbarView* container, const Rect& bounds)
+    : LWindow(manager->IsCustomising() ? kUtilityWindowClass : kToolbarWindowClass,
+              kWindowNoActivatesAttribute |
+                  (DockedSide(container->GetDockSide()) ? WindowAttributes(kWindowNoShadowAttribute) : 0u),
+              bounds, "", LCommander::GetTopCommander()),
+      manager_(manager),
+      container_(container) {}
+
+Rect CToolbar::KeptOnScreen(const Rect& bounds, const Rect& screen) {
+  Rect inner = screen;
+  InsetRectBy(&inner, 7, 7);
+  if (RectsMeet(bounds, inner)) return bounds;
+  const int16_t w = int16_t(bounds.right - bounds.left), h = int16_t(bounds.bottom - bounds.top);
+  // Brought wholly inside on the axis it left the screen by.
+  Rect r = bounds;
+  if (r.right <= inner.left) r.left = inner.left;
+  if (r.left >= inner.right) r.left = int16_t(inner.right - w);
+  if (r.bottom <= inner.top) r.top = inner.top;
+  if (r.top >= inner.bottom) r.top = int16_t(inner.bottom - h);
+  r.right = int16_t(r.left + w);
+  r.bottom = int16_t(r.top + h);
+  return r;
+}
+
+void CToolbar::Rebuild(const Rect& bounds) {
+  while (!subPanes_.empty()) delete subPanes_.back();
+  Rect now;
+  GetWindowBounds(GetMacWindow(), kWindowContentRgn, &now);
+  if (!SameRect(now, bounds)) SetWindowBounds(GetMacWindow(), kWindowContentRgn, &bounds);
+  const bool floating = GetDockSide() == kDockFloating;
+  ChangeWindowAttributes(GetMacWindow(), floating ? 0u : WindowAttributes(kWindowNoShadowAttribute),
+                         floating ? WindowAttributes(kWindowNoShadowAttribute) : 0u);
+  if (container_)
+    for (CToolbarObject* bar : container_->GetBars())
+      new CToolbarBarPane(bar, this, floating ? 0 : bar->h, floating ? kFloatingTitleHeight : bar->v);
+  // The window's title is its bar's: shown truncated in the title strip.
+  if (floating && container_ && !container_->GetBars().empty()) SetText(container_->GetBars().front()->title);
+  Refresh();
+}
+
+void CToolbar::Retire() {
+  // Its panes may be handling the click that retired it: they go with the
+  // window once that is over.
+  container_ = nullptr;
+  Hide();
+}
+
+CToolbarObject* CToolbar::BarAt(Point p) const {
+  for (LPane* pane : subPanes_)
+    if (auto* bar = dynamic_cast<CToolbarBarPane*>(pane); bar && bar->PointIsInFrame(p.h, p.v)) return bar->GetBar();
+  return nullptr;
+}
+
+bool CToolbar::ObeyCommand(CommandT command, void* ioParam) {
+  WindowBusyGuard busy(manager_);
+  if (command == cmd_Close) {
+    // A plain close: the bar goes, remembering where it stood.
+    if (container_ && !container_->GetBars().empty()) manager_->CloseToolbar(container_->GetBars().front(), true);
+    return true;
+  }
+  if (manager_->IsCustomising()) return true;
+  if (LCommander* target = LCommander::GetTarget(); target && target != this)
+    return target->ProcessCommand(command, ioParam);
+  return LWindow::ObeyCommand(command, ioParam);
+}
+
+void CToolbar::DrawSelf() {
+  Rect frame;
+  if (!CalcPortFrameRect(frame)) return;
+  FillFrame(frame, kBarFace);
+  if (GetDockSide() != kDockFloating) return;
+  Rect strip = frame;
+  strip.bottom = int16_t(strip.top + kFloatingTitleHeight);
+  FillFrame(strip, kTitleStrip);
+  const std::string shown = TruncateToolbarTitle(GetText(), frame.right - frame.left, 0, SmallTextWidth);
+  RGBForeColor(&kThemeText);
+  TextSize(9);
+  MoveTo(frame.left + (frame.right - frame.left - SmallTextWidth(shown)) / 2, strip.bottom - 3);
+  DrawText(shown.data(), 0, int16_t(shown.size()));
+  RGBForeColor(&kBarEdge);
+  FrameRect(&frame);
+}
+
+void CToolbar::ClickSelf(const SMouseDownEvent& event) {
+  // The title strip of a floating window drags its bar.
+  if (GetDockSide() != kDockFloating || !container_ || container_->GetBars().empty()) return;
+  WindowBusyGuard busy(manager_);
+  Point global = event.wherePort;
+  PortToGlobalPoint(global);
+  manager_->TrackBarDrag(container_->GetBars().front(), global, event.macEvent ? event.macEvent->modifiers : 0);
+}
+
+// CToolbarBarPane -------------------------------------------------------------------------
+
+CToolbarBarPane::CToolbarBarPane(CToolbarObject* bar, LView* super, int32_t left, int32_t top)
+    : LView(SPaneInfo{0, bar->width, bar->height, true, true, {}, left, top, 0, super}, SViewInfo{}), bar_(bar) {
+  imageSize_ = {bar->width, bar->height};
+  const int32_t side = bar->GetDockSide();
+  // The grip of a docked bar, the grow box of a floating one.
+  if (side == kDockTop || side == kDockBottom)
+    new CToolbarHeaderView(this, SPaneInfo{137, 7, bar->height, true, true, {}, 0, 0, 0, this});
+  else if (side == kDockLeft || side == kDockRight)
+    new CToolbarHeaderView(this, SPaneInfo{136, bar->width, 7, true, true, {}, 0, 0, 0, this});
+  else if (side == kDockFloating)
+    new CToolbarGrowBoxView(
+        SPaneInfo{128, 10, 10, true, true, {}, int32_t(bar->width) - 10, int32_t(bar->height) - 10, 0, this});
+  for (const CToolbarItem& item : bar->items) {
+    const uint32_t command = item.pane == ToolbarItemPane::kView ? 0 : uint32_t(item.command);
+    auto* button = new CToolbarButtonPane(
+        command, SPaneInfo{PaneIDT(command), item.width, item.height, true, true, {}, item.h, item.v, 0, this});
+    button->UpdateState();
+  }
+}
+
+void CToolbarBarPane::DrawSelf() {
+  Rect frame;
+  if (!CalcPortFrameRect(frame)) return;
+  FillFrame(frame, kBarFace);
+  RGBForeColor(&kBarEdge);
+  FrameRect(&frame);
+  if (const auto* status = dynamic_cast<const VXStatusBar*>(bar_)) {
+    // The message on the left, the indicators against the right edge.
+    auto text = [&](const Rect& r, const std::string& s) {
+      RGBForeColor(&kThemeText);
+      TextSize(9);
+      MoveTo(frame.left + r.left, frame.top + r.bottom - 4);
+      DrawText(s.data(), 0, int16_t(s.size()));
+    };
+    text(status->GetMessageFrame(), status->GetMessageText());
+    for (const StatusIndicator& pane : status->GetIndicators()) {
+      if (!pane.separator) {
+        text(pane.frame, pane.text);
+        continue;
+      }
+      RGBForeColor(&kBarEdge);
+      const int32_t x = frame.left + (pane.frame.left + pane.frame.right) / 2;
+      MoveTo(x, frame.top + pane.frame.top);
+      LineTo(x, frame.top + pane.frame.bottom - 1);
+    }
+    return;
+  }
+  // Separators: a short line in the gap before an item that has one.
+  for (const CToolbarItem& item : bar_->items) {
+    if (!item.separatorBefore) continue;
+    const int32_t x = frame.left + item.h - 3;
+    MoveTo(x, frame.top + item.v + 2);
+    LineTo(x, frame.top + item.v + item.height - 3);
+  }
+}
+
+void CToolbarBarPane::ClickSelf(const SMouseDownEvent& event) {
+  // A click on the bar itself, outside its items, drags it.
+  CToolbarManager* manager = AfxGetToolbarManager();
+  if (!manager) return;
+  WindowBusyGuard busy(manager);
+  Point global = event.wherePort;
+  PortToGlobalPoint(global);
+  manager->TrackBarDrag(bar_, global, event.macEvent ? event.macEvent->modifiers : 0);
+}
+
+// Handles ---------------------------------------------------------------------------------
+
+CToolbarHeaderView::CToolbarHeaderView(CToolbarBarPane* bar, const SPaneInfo& info)
+    : LView(info, SViewInfo{}), bar_(bar) {}
+
+void CToolbarHeaderView::DrawSelf() {
+  Rect frame;
+  if (!CalcPortFrameRect(frame)) return;
+  // Two rows of dots along the grip.
+  RGBForeColor(&kGripDots);
+  const bool row = frame.right - frame.left < frame.bottom - frame.top;
+  for (int32_t along = 4; along + 1 < (row ? frame.bottom - frame.top : frame.right - frame.left) - 2; along += 3)
+    for (int32_t across : {2, 4}) {
+      const Rect dot = row ? Rect{int16_t(frame.top + along), int16_t(frame.left + across),
+                                  int16_t(frame.top + along + 1), int16_t(frame.left + across + 1)}
+                           : Rect{int16_t(frame.top + across), int16_t(frame.left + along),
+                                  int16_t(frame.top + across + 1), int16_t(frame.left + along + 1)};
+      PaintRect(&dot);
+    }
+}
+
+void CToolbarHeaderView::ClickSelf(const SMouseDownEvent& event) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  if (!manager) return;
+  WindowBusyGuard busy(manager);
+  Point global = event.wherePort;
+  PortToGlobalPoint(global);
+  manager->TrackBarDrag(bar_->GetBar(), global, event.macEvent ? event.macEvent->modifiers : 0);
+}
+
+CToolbarGrowBoxView::CToolbarGrowBoxView(const SPaneInfo& info) : LView(info, SViewInfo{}) {}
+
+void CToolbarGrowBoxView::DrawSelf() {
+  Rect frame;
+  if (!CalcPortFrameRect(frame)) return;
+  // Three diagonal strokes below the line from the top-right to the
+  // bottom-left corner.
+  RGBForeColor(&kGripDots);
+  for (int32_t k = 3; k <= 9; k += 3) {
+    MoveTo(frame.right - k, frame.bottom - 1);
+    LineTo(frame.right - 1, frame.bottom - k);
+  }
+}
+
+// CToolbarButtonPane ----------------------------------------------------------------------
+
+CToolbarButtonPane::CToolbarButtonPane(uint32_t command, const SPaneInfo& info) : LPane(info), command_(command) {
+  if (!command_) return;
+  vx::ARGBImage image;
+  const std::string path = (vx::ApplicationDataDir() / "icons" / ("TB" + std::to_string(command_) + ".png")).string();
+  if (!vx::ReadPNGImage(path, image, nullptr, 64, 64)) return;
+  const std::vector<uint32_t> argb = vx::ARGBWords(image);
+  icon_ = NewCIconFromARGB(argb.data(), image.width, image.height);
+}
+
+CToolbarButtonPane::~CToolbarButtonPane() {
+  if (icon_) DisposeCIcon(icon_);
+}
+
+std::string CToolbarButtonPane::LabelOf(uint32_t command) {
+  // The last word of the command's name: ID_FILE_OPEN shows "Open".
+  const char* name = LookupCommandName(command);
+  std::string word = name ? name : std::to_string(command);
+  if (const size_t cut = word.rfind('_'); cut != std::string::npos && cut + 1 < word.size())
+    word = word.substr(cut + 1);
+  for (size_t i = 1; i < word.size(); ++i) word[i] = char(std::tolower(uint8_t(word[i])));
+  return word;
+}
+
+bool CToolbarButtonPane::UpdateState() {
+  if (!command_) return false;
+  bool enabled = false, usesMark = false;
+  UInt16 mark = 0;
+  unsigned char name[256] = {0};
+  if (LCommander* target = LCommander::GetTarget())
+    target->ProcessCommandStatus(CommandT(command_), enabled, usesMark, mark, name);
+  const bool marked = usesMark && mark != 0;
+  if (enabled == IsEnabled() && marked == marked_) return false;
+  enabled ? Enable() : Disable();
+  marked_ = marked;
+  return true;
+}
+
+void CToolbarButtonPane::DrawSelf() {
+  Rect frame;
+  if (!CalcPortFrameRect(frame)) return;
+  Rect face = frame;
+  InsetRectBy(&face, 1, 1);
+  FillFrame(face, marked_ ? kButtonMarked : kButtonFace);
+  RGBForeColor(&kBarEdge);
+  FrameRect(&face);
+  if (!command_) return;
+  if (icon_) {
+    Rect place = face;
+    InsetRectBy(&place, 2, 2);
+    PlotCIconHandle(&place, kAlignAbsoluteCenter, IsEnabled() ? kTransformNone : kTransformDisabled, icon_);
+    return;
+  }
+  // A labelled box: the label cut to the face, in grey when disabled.
+  // A label too long for the face loses its vowels after the first letter
+  // ("Paste" shows "Pst"), then letters from its end.
+  std::string label = LabelOf(command_);
+  const int32_t room = face.right - face.left - 2;
+  for (size_t i = label.size(); i-- > 1 && SmallTextWidth(label) > room;)
+    if (std::strchr("aeiou", label[i])) label.erase(i, 1);
+  while (label.size() > 1 && SmallTextWidth(label) > room) label.pop_back();
+  RGBForeColor(IsEnabled() ? &kThemeText : &kThemeTextDisabled);
+  TextSize(9);
+  MoveTo(face.left + (face.right - face.left - SmallTextWidth(label)) / 2, face.top + (face.bottom - face.top) / 2 + 3);
+  DrawText(label.data(), 0, int16_t(label.size()));
+}
+
+void CToolbarButtonPane::ClickSelf(const SMouseDownEvent&) {
+  if (!command_ || !IsEnabled()) return;
+  CToolbarManager* manager = AfxGetToolbarManager();
+  WindowBusyGuard busy(manager);
+  // Toolbar buttons reach the main frame with an lParam other than -1, so
+  // that the active document window is offered the command first.
+  if (AFXHost* main = AfxGetMainWnd())
+    main->SendMessage(WM_COMMAND, WPARAM(command_), 0);
+  else if (LCommander* target = LCommander::GetTarget())
+    target->ProcessCommand(CommandT(command_));
+}
+
+// The manager's windows ---------------------------------------------------------------
+
+DockDesktop CToolbarManager::DesktopModel(std::vector<CToolbarView*>* rows) const {
+  DockDesktop desk;
+  Rect available;
+  AfxGetMainScreenRect(&available);
+  desk.screens = {Rect{0, available.left, available.bottom, available.right}};
+  desk.menuBarHeight = available.top;
+  for (const auto& view : views_) {
+    if (view->GetOwner() || !DockedSide(view->GetDockSide())) continue;
+    desk.toolbars.push_back({view->frame, view->GetDockSide()});
+    if (rows) rows->push_back(view.get());
+  }
+  return desk;
+}
+
+void CToolbarManager::SizeBar(CToolbarObject* bar) {
+  if (bar->width > 0 && bar->height > 0) return;
+  bar->ArrangeItems();
+  if (bar->GetDockSide() != kDockFloating || (bar->type & kBarWraps)) {
+    bar->Relayout();
+  } else {
+    // A floating bar keeps its items where they stand.
+    int32_t right = 0, bottom = 0;
+    for (const CToolbarItem& item : bar->items) {
+      right = std::max(right, item.h + item.width);
+      bottom = std::max(bottom, item.v + item.height);
+    }
+    bar->width = int16_t(right + 3 + 6);  // room for the grow box
+    bar->height = int16_t(bottom + 3);
+  }
+  // An empty bar still shows as a box that can be taken hold of.
+  if (bar->items.empty()) {
+    bar->width = std::max<int16_t>(bar->width, 40);
+    bar->height = std::max<int16_t>(bar->height, 30);
+  }
+}
+
+void CToolbarManager::LayOutDockedRows() {
+  std::vector<CToolbarView*> rows;
+  DockDesktop desk = DesktopModel(&rows);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    CToolbarView& view = *rows[i];
+    if (!view.laidOut) {
+      // A new row starts along its edge of the area the others leave, so
+      // that it stacks outward from them and never overlaps them.
+      DockDesktop others = desk;
+      others.toolbars.clear();
+      for (size_t k = 0; k < rows.size(); ++k)
+        if (rows[k]->laidOut) others.toolbars.push_back(desk.toolbars[k]);
+      const Rect f = FreeDesktopRect(others, -1, nullptr);
+      const int16_t t = 30;
+      static_assert(kDockTop == 2 && kDockRight == 5);
+      const Rect strips[] = {
+          Rect{f.top, f.left, int16_t(f.top + t), f.right}, Rect{int16_t(f.bottom - t), f.left, f.bottom, f.right},
+          Rect{f.top, f.left, f.bottom, int16_t(f.left + t)}, Rect{f.top, int16_t(f.right - t), f.bottom, f.right}};
+      desk.toolbars[i].frame = strips[view.GetDockSide() - kDockTop];
+      view.laidOut = true;
+    }
+    const bool across = view.GetDockSide() <= kDockBottom;
+    int32_t thickness = 0;
+    for (CToolbarObject* bar : view.GetBars()) {
+      SizeBar(bar);
+      thickness = std::max<int32_t>(thickness, across ? bar->height : bar->width);
+    }
+    if (thickness == 0) thickness = 30;
+    Rect& f = desk.toolbars[i].frame;
+    switch (view.GetDockSide()) {
+      case kDockTop:
+        f.bottom = int16_t(f.top + thickness);
+        break;
+      case kDockBottom:
+        f.top = int16_t(f.bottom - thickness);
+        break;
+      case kDockLeft:
+        f.right = int16_t(f.left + thickness);
+        break;
+      default:
+        f.left = int16_t(f.right - thickness);
+        break;
+    }
+  }
+  ::RelayoutToolbarWindows(desk);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i]->frame = desk.toolbars[i].frame;
+}
+
+Rect CToolbarManager::FreeDesktop(const Rect* reference) const {
+  return FreeDesktopRect(DesktopModel(nullptr), -1, reference);
+}
+
+Rect CToolbarManager::FloatingBoundsOf(CToolbarView* view) {
+  CToolbarObject* bar = view->GetBars().empty() ? nullptr : view->GetBars().front();
+  if (bar) SizeBar(bar);
+  const int16_t w = bar ? bar->width : 40, h = int16_t((bar ? bar->height : 30) + kFloatingTitleHeight);
+  Rect& b = view->windowBounds;
+  if (b.right <= b.left || b.bottom <= b.top) {
+    TBObjectSavedState saved;
+    Point at{100, 100};
+    if (bar && GetSavedState(bar->GetNumber(), &saved)) {
+      at = Point{saved.top, saved.left};
+    } else {
+      GetGlobalMouse(&at);
+    }
+    b.top = at.v;
+    b.left = at.h;
+  }
+  b.right = int16_t(b.left + w);
+  b.bottom = int16_t(b.top + h);
+  Rect available;
+  AfxGetMainScreenRect(&available);
+  b = CToolbar::KeptOnScreen(b, available);
+  return b;
+}
+
+CToolbar* CToolbarManager::WindowOf(const CToolbarView* view) const {
+  for (const auto& [v, window] : windows_)
+    if (v == view) return window.get();
+  return nullptr;
+}
+
+void CToolbarManager::RetireWindowOf(const CToolbarView* view) {
+  auto it = std::find_if(windows_.begin(), windows_.end(), [&](const auto& e) { return e.first == view; });
+  if (it == windows_.end()) return;
+  it->second->Retire();
+  retired_.push_back(std::move(it->second));
+  windows_.erase(it);
+}
+
+void CToolbarManager::SyncWindows() {
+  // Without the window platform the containers are records only.
+  if (IsShuttingDown() || !GetWindowManagerBackend()) return;
+  if (moves_ > 0 || syncing_ || windowCalls_ > 0) {
+    // A move, a pass or a window's click is under way: the windows catch
+    // up on the next pass of the loop.
+    if (!syncTimer_) InstallEventLoopTimer(GetMainEventLoop(), 0, 0, SyncWindowsLater, this, &syncTimer_);
+    return;
+  }
+  syncing_ = true;
+  // A row of the main window that lost its last bar gives its strip back.
+  std::vector<CToolbarView*> emptied;
+  for (const auto& view : views_)
+    if (!view->GetOwner() && DockedSide(view->GetDockSide()) && view->GetBars().empty() && !view->closing)
+      emptied.push_back(view.get());
+  for (CToolbarView* view : emptied) DeleteView(view);
+  LayOutDockedRows();
+  for (const auto& view : views_)
+    if (!view->GetOwner() && DockedSide(view->GetDockSide())) ArrangeBars(view.get());
+  LayOutDockedRows();
+  if (!idler_) {
+    idler_ = std::make_unique<ButtonStateIdler>(this);
+    idler_->StartIdling();
+  }
+  if (syncTimer_) {
+    RemoveEventLoopTimer(syncTimer_);
+    syncTimer_ = nullptr;
+  }
+  retired_.clear();
+  for (const auto& view : views_) {
+    if (view->GetOwner()) continue;
+    const Rect bounds = view->GetDockSide() == kDockFloating ? FloatingBoundsOf(view.get()) : view->frame;
+    CToolbar* window = WindowOf(view.get());
+    if (!window) {
+      windows_.emplace_back(view.get(), std::make_unique<CToolbar>(this, view.get(), bounds));
+      window = windows_.back().second.get();
+    }
+    for (CToolbarObject* bar : view->GetBars())
+      if (auto* status = dynamic_cast<VXStatusBar*>(bar)) status->FitToWidth();
+    window->Rebuild(bounds);
+    if (view->visible && !view->GetBars().empty())
+      window->Show();
+    else
+      window->Hide();
+  }
+  RestackToolbarWindows();
+  syncing_ = false;
+}
+
+void CToolbarManager::InstallFullScreenHooks() {
+  if (!GetWindowManagerBackend()) return;
+  InstallApplicationEventHandler(FullScreenHook, uint32_t(std::size(kFullScreenEvents)), kFullScreenEvents, this,
+                                 &fullScreenHooks_);
+}
+
+void CToolbarManager::RelayoutToolbarWindows() {
+  if (IsShuttingDown()) return;
+  ++relayouts_;
+  DockedBarsChanged();
+}
+
+void CToolbarManager::StartDeferredRelayout() {
+  if (relayoutTimer_)
+    SetEventLoopTimerNextFireTime(relayoutTimer_, 1.0);
+  else
+    InstallEventLoopTimer(GetMainEventLoop(), 1.0, 0, DeferredRelayout, this, &relayoutTimer_);
+}
+
+Rect CToolbarManager::GetFullScreenContentRect() const { return FullScreenContentRect(DesktopModel(nullptr)); }
+
+void CToolbarManager::WindowsCatchUp() {
+  if (EventLoopTimerRef timer = syncTimer_) {
+    syncTimer_ = nullptr;
+    RemoveEventLoopTimer(timer);
+  }
+  DockedBarsChanged();
+}
+
+void CToolbarManager::UpdateButtonStates() {
+  for (const auto& [view, window] : windows_)
+    for (LPane* bar : window->GetSubPanes()) {
+      auto* pane = dynamic_cast<CToolbarBarPane*>(bar);
+      if (!pane) continue;
+      // A status bar's indicators show their commands' texts.
+      if (auto* status = dynamic_cast<VXStatusBar*>(pane->GetBar())) {
+        std::vector<std::string> before, after;
+        for (const StatusIndicator& i : status->GetIndicators()) before.push_back(i.text);
+        status->UpdateIndicators(LCommander::GetTarget());
+        for (const StatusIndicator& i : status->GetIndicators()) after.push_back(i.text);
+        if (after != before) {
+          status->FitToWidth();
+          pane->Refresh();
+        }
+      }
+      for (LPane* item : pane->GetSubPanes())
+        if (auto* button = dynamic_cast<CToolbarButtonPane*>(item); button && button->UpdateState()) button->Refresh();
+    }
+}
+
+void CToolbarManager::RestackToolbarWindows() {
+  std::vector<CToolbar*> order;
+  for (const auto& e : windows_) order.push_back(e.second.get());
+  auto record = [](const CToolbar* w) {
+    Rect r;
+    GetWindowBounds(w->GetMacWindow(), kWindowStructureRgn, &r);
+    return DockToolbarWindow{r, w->GetDockSide()};
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](const CToolbar* a, const CToolbar* b) { return ToolbarWindowBefore(record(a), record(b)); });
+  // From the last to the first: the floating windows end up in front, the
+  // top rows at the back of the toolbar layer.
+  WindowRef previous = nullptr;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    WindowRef w = (*it)->GetMacWindow();
+    if (!previous)
+      BringToFront(w);
+    else
+      SendBehind(w, previous);
+    previous = w;
+  }
+}
+
+void CToolbarManager::EnterCustomisationMode() {
+  if (customising_) return;
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+    HIWindowChangeClass(it->second->GetMacWindow(), kUtilityWindowClass);
+  RestackToolbarWindows();
+  customising_ = true;
+}
+
+void CToolbarManager::LeaveCustomisationMode() {
+  if (!customising_) return;
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+    HIWindowChangeClass(it->second->GetMacWindow(), kToolbarWindowClass);
+  RestackToolbarWindows();
+  customising_ = false;
+}
+
+CToolbarView* CToolbarManager::FindDockViewAtPoint(Point p, void* owner) const {
+  for (const auto& view : views_)
+    if (view->GetOwner() == owner && DockedSide(view->GetDockSide()) && view->visible && p.h >= view->frame.left &&
+        p.h < view->frame.right && p.v >= view->frame.top && p.v < view->frame.bottom)
+      return view.get();
+  return nullptr;
+}
+
+CToolbarView* CToolbarManager::FindOrCreateDockViewAtPoint(CToolbarObject* bar, Point p, const Rect& barRect,
+                                                           bool* created) {
+  if (created) *created = false;
+  if (CToolbarView* view = FindDockViewAtPoint(p, bar->GetContainer() ? bar->GetContainer()->GetOwner() : nullptr))
+    return view;
+  const int32_t side = HitTestDockSide(FreeDesktop(nullptr), bar->type, barRect, p);
+  if (side == kDockFloating || side == kDockNone) return nullptr;
+  if (created) *created = true;
+  return FindOrCreateDockView(nullptr, side, true);
+}
+
+Rect CToolbarManager::DragOutlineOf(CToolbarObject* bar, const Rect& barRect, Point p, bool floatOnly) const {
+  DockOutlineInput in;
+  in.free = FreeDesktop(nullptr);
+  in.type = bar->type;
+  in.bar = barRect;
+  in.point = p;
+  in.floatOnly = floatOnly;
+  if (CToolbarView* view = FindDockViewAtPoint(p, nullptr)) {
+    in.container = view->frame;
+    in.containerSide = view->GetDockSide();
+  }
+  TBObjectSavedState saved;
+  if (GetSavedState(bar->GetNumber(), &saved) && saved.width > 0) in.savedSize = Point{saved.height, saved.width};
+  // A floating window's title strip lies above its bar.
+  in.frameWidths = Rect{kFloatingTitleHeight, 0, 0, 0};
+  return CalcDockOutline(in);
+}
+
+void CToolbarManager::TrackBarDrag(CToolbarObject* bar, Point start, uint32_t modifiers) {
+  if (!bar || (bar->type & kBarNotDraggable)) return;
+  CToolbar* window = WindowOf(bar->GetContainer());
+  if (!window) return;
+  // The bar's frame in global coordinates.
+  Rect content;
+  GetWindowBounds(window->GetMacWindow(), kWindowContentRgn, &content);
+  const bool floating = bar->GetDockSide() == kDockFloating;
+  const int16_t left = int16_t(content.left + (floating ? 0 : bar->h));
+  const int16_t top = int16_t(content.top + (floating ? kFloatingTitleHeight : bar->v));
+  Rect r{top, left, int16_t(top + bar->height), int16_t(left + bar->width)};
+  bool floatOnly = (modifiers & kCommandModifier) != 0;
+  Point last = start;
+  Rect outline = r;
+  vx::display::Backend* screen = GetWindowManagerBackend();
+  auto step = [&](Point m, bool commandDown) {
+    if (m.h == last.h && m.v == last.v && commandDown == floatOnly) return;
+    OffsetRect(&r, int16_t(m.h - last.h), int16_t(m.v - last.v));
+    last = m;
+    floatOnly = commandDown;
+    outline = DragOutlineOf(bar, r, m, floatOnly);
+    if (screen) screen->GetScreen().SetDragOutline(ToIRect(outline), 2);
+  };
+  while (WaitMouseUp()) {
+    Point m;
+    GetGlobalMouse(&m);
+    step(m, (GetCurrentKeyModifiers() & kCommandModifier) != 0);
+  }
+  if (screen) screen->GetScreen().SetDragOutline(IRect{}, 0);
+  Point m;
+  GetGlobalMouse(&m);
+  step(m, (GetCurrentKeyModifiers() & kCommandModifier) != 0);
+  if (last.h == start.h && last.v == start.v) return;  // a click, not a drag
+  bool created = false;
+  CToolbarView* target = floatOnly ? nullptr : FindOrCreateDockViewAtPoint(bar, last, r, &created);
+  DropDraggedBar(bar, target, created, floatOnly, outline);
+  DockedBarsChanged();
+}

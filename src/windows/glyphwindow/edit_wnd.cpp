@@ -1,0 +1,526 @@
+// The glyph editing canvas: events to the current tool, wheel and zoom,
+// type-ahead and painting.
+#include "windows/glyphwindow/edit_wnd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "framework/event_loop.h"
+#include "framework/settings/options.h"
+#include "framework/window_services.h"
+#include "geometry/editing/glyph_view.h"
+#include "graphics/afxdc.h"
+#include "graphics/stock_objects.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/text_encoding.h"
+#include "render/glyph_drawing.h"
+#include "render/glyph_overlays.h"
+#include "render/glyph_ref.h"
+#include "windows/glyphwindow/tool.h"
+
+namespace {
+
+constexpr uint32_t kCommandWatchTimer = 13;
+constexpr uint32_t kKeySpace = 49;
+constexpr uint32_t kKeyEscape = 53;
+constexpr uint32_t kKeyReturn = 36;
+constexpr uint32_t kKeyEnter = 76;
+constexpr uint32_t kKeyCommand = 55;
+
+void SendToMainFrame(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(message, wParam, lParam);
+}
+
+uint32_t CanvasPointOf(LPARAM lParam) {
+  const Point p = PointFromParam(lParam);
+  return PackCanvasPoint(p.h, p.v);
+}
+
+int64_t NowMilliseconds() { return int64_t(GetCurrentEventTime() * 1000.0); }
+
+}  // namespace
+
+int32_t ZoomedOrigin(int32_t origin, int32_t p, double factor) {
+  return int32_t(std::ceil(p * (1.0 - factor) + origin * factor - 0.5));
+}
+
+CEditWnd::CEditWnd(AFXHost* parent) : CDragWnd(parent), drawParams(0, nullptr, 0, &viewMap) {
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  viewFlags = uint32_t(o.PaintStyleEx) & kStoredViewBits;
+  snapFlags = uint32_t(int32_t(int16_t(o.SnapStyleEx))) & kStoredSnapBits;
+  lockFlags = uint32_t(uint16_t(o.LockStyleEx)) & kStoredLockBits;
+  visibleLayers = o.HideAllLayers ? 0 : 0xFFFF;
+  viewMap.scaleY = -1.0;
+  lastTypeTime = NowMilliseconds();
+  commandPressTime = lastTypeTime;
+}
+
+CEditWnd::~CEditWnd() { DestroyTools(); }
+
+int32_t CEditWnd::GetToolKind() const { return currentTool ? currentTool->kind : 0; }
+
+void CEditWnd::DestroyTools() {
+  while (TOOL* tool = currentTool) {
+    currentTool = tool->parent;
+    delete tool;
+  }
+}
+
+void CEditWnd::SetGlyph(FONT* newFont, int32_t index) {
+  const bool same = newFont == font && index == glyphIndex;
+  font = newFont;
+  glyphIndex = font && index >= 0 && index < font->GlyphCount() ? index : -1;
+  glyph = glyphIndex >= 0 ? font->GetGlyph(glyphIndex) : nullptr;
+  if (!glyph) glyphIndex = -1;
+  if (!same) FitGlyph();
+  Invalidate();
+}
+
+void CEditWnd::FitGlyph() {
+  if (!HasGlyph()) return;
+  Rect client;
+  GetClientRect(&client);
+  __RECT<long> device(client.left, client.top, client.right, client.bottom);
+  drawParams.viewmap = &viewMap;
+  drawParams.options = viewFlags | kDrawMetrics;
+  // The em's vertical range, with the glyph's advance, fills the canvas.
+  FitGlyphView(glyph, &drawParams, 100, &device, font, 1, font->UnitsPerEm());
+  drawParams.options = viewFlags;
+}
+
+void CEditWnd::InvalidateEditRect() {
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  const int16_t below = int16_t(18 + (o.EditShowPosition || (viewFlags & kViewPositions) ? 50 : 0));
+  const Rect r{int16_t(glyphRect.top - 18), int16_t(glyphRect.left - 18), int16_t(glyphRect.bottom + below),
+               int16_t(glyphRect.right + 18)};
+  InvalidateRect(&r);
+}
+
+void CEditWnd::Scroll(int32_t dx, int32_t dy) {
+  Rect client;
+  GetClientRect(&client);
+  const Rect inner{int16_t(client.top + 14), int16_t(client.left + 38), int16_t(client.bottom - 14),
+                   int16_t(client.right - 38)};
+  if (dx) {
+    viewMap.originX += dx;
+    ScrollWindow(dx, 0, &inner, &inner);
+  }
+  if (dy) {
+    viewMap.originY += dy;
+    ScrollWindow(0, dy, &inner, &inner);
+  }
+  // The strips hold labels drawn against the edges.
+  const Rect strips[4] = {{client.top, client.left, int16_t(client.top + 14), client.right},
+                          {int16_t(client.bottom - 14), client.left, client.bottom, client.right},
+                          {client.top, client.left, client.bottom, int16_t(client.left + 38)},
+                          {client.top, int16_t(client.right - 38), client.bottom, client.right}};
+  for (const Rect& r : strips) InvalidateRect(&r);
+  if ((dx || dy) && Frame()) Frame()->SendMessage(kMsgToolZoomChanged, 0, 0);
+}
+
+void CEditWnd::ZoomAt(uint32_t point, bool showNode) {
+  (void)showNode;
+  const double z = AfxGetOptionsOrDefaults().QuickZoomScale;
+  if (z <= 0 || z >= 1) return;
+  if (std::abs(viewMap.scaleX) < kMaxZoomScale) {
+    viewMap.scaleX /= z;
+    viewMap.scaleY /= z;
+    viewMap.originX = ZoomedOrigin(viewMap.originX, CanvasH(point), 1.0 / z);
+    viewMap.originY = ZoomedOrigin(viewMap.originY, CanvasV(point), 1.0 / z);
+    Invalidate();
+  }
+  if (Frame()) {
+    Frame()->SendMessage(kMsgToolZoomChanged, 0, 0);
+    Frame()->SendMessage(kMsgCanvasPanelRefresh, 2007, 0);
+  }
+}
+
+void CEditWnd::ZoomOutAt(uint32_t point) {
+  const double z = AfxGetOptionsOrDefaults().QuickZoomScale;
+  if (z <= 0 || z >= 1) return;
+  if (std::abs(viewMap.scaleX) >= kMinZoomScale) {
+    viewMap.scaleX *= z;
+    viewMap.scaleY *= z;
+    viewMap.originX = ZoomedOrigin(viewMap.originX, CanvasH(point), z);
+    viewMap.originY = ZoomedOrigin(viewMap.originY, CanvasV(point), z);
+    Invalidate();
+  }
+  if (Frame()) {
+    Frame()->SendMessage(kMsgToolZoomChanged, 0, 0);
+    Frame()->SendMessage(kMsgCanvasPanelRefresh, 2007, 0);
+  }
+}
+
+void CEditWnd::GoToCharacter(uint32_t character) {
+  if (!font) return;
+  int32_t index = font->FindGlyphByUnicode(character);
+  if (index < 0) index = font->CellToGlyphIndex(int32_t(character));
+  if (index >= 0) SendToMainFrame(kMsgCanvasOpenGlyph, index, 0);
+}
+
+void CEditWnd::TypeAhead(const std::string& text) {
+  if (!font || text.empty()) return;
+  std::u32string chars;
+  if (!vx::DecodeUtf8(text, chars) || chars.empty()) return;
+  // One character, however many bytes it takes.
+  if (chars.size() == 1) {
+    GoToCharacter(chars[0]);
+    return;
+  }
+  int32_t last = -1;
+  for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->name) continue;
+    if (std::strcmp(g->name, text.c_str()) == 0) {
+      SendToMainFrame(kMsgCanvasOpenGlyph, i, 0);
+      return;
+    }
+    if (std::strncmp(g->name, text.c_str(), text.size()) == 0) last = i;
+  }
+  if (last >= 0) {
+    SendToMainFrame(kMsgCanvasOpenGlyph, last, 0);
+    return;
+  }
+  // Nothing begins so: start again from the last character typed.
+  typeBuffer.clear();
+  vx::AppendUtf8(typeBuffer, chars.back());
+  if (chars.back() > 32) GoToCharacter(chars.back());
+}
+
+void CEditWnd::ContextMenuAtCursor() {
+  Point p;
+  GetCursorPos(&p);
+  ScreenToClient(&p);
+  TOOLMENUREQUEST request;
+  request.point = PackCanvasPoint(p.h, p.v);
+  if (Frame()) Frame()->SendMessage(kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+}
+
+// ---- Events ----------------------------------------------------------------------
+
+void CEditWnd::AfterToolEvent(bool refreshPanels) {
+  // The tool called may have finished or pushed another: read it again.
+  if (currentTool) currentTool->UpdateStatus();
+  if (refreshPanels) SendToMainFrame(kMsgCanvasRefreshPanels, 0, 0);
+}
+
+void CEditWnd::OnLButtonDown(uint32_t flags, uint32_t point) {
+  commandPressTime = 0;
+  SetFocus();
+  UpdateWindow();
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  const bool command = flags & kToolCommandKey, shift = flags & kToolShiftKey, option = flags & kToolOptionKey;
+  if (o.EditHandleTool && GetAsyncKeyState(kKeySpace) && !command && !shift) {
+    if (TOOL* hand = MakeTool(ToolMakerKind::kHand, this, currentTool, 1, point)) {
+      currentTool = hand;
+      return;
+    }
+  }
+  if (command && shift && option) {
+    if (TOOL* meter = MakeTool(ToolMakerKind::kMeasurement, this, currentTool, 0, point)) {
+      currentTool = meter;
+      return;
+    }
+  }
+  if (!ToolAndGlyph()) return;
+  currentTool->OnLButtonDown(flags | kToolLeftButton, point);
+  AfterToolEvent(true);
+}
+
+void CEditWnd::OnLButtonUp(uint32_t flags, uint32_t point) {
+  commandPressTime = 0;
+  if (!ToolAndGlyph()) return;
+  currentTool->OnLButtonUp(flags & ~kToolLeftButton, point);
+  AfterToolEvent(true);
+}
+
+void CEditWnd::OnLButtonDblClk(uint32_t flags, uint32_t point) {
+  if (!ToolAndGlyph()) return;
+  currentTool->OnLButtonDblClk(flags | kToolLeftButton, point);
+  AfterToolEvent(false);
+}
+
+void CEditWnd::OnRButtonDown(uint32_t flags, uint32_t point) {
+  commandPressTime = 0;
+  if (!HasGlyph() && Frame()) Frame()->SendMessage(kMsgCanvasProperties, 22, reinterpret_cast<LPARAM>(this));
+  const LONGPOINT f = viewMap.ToFontXY(CanvasH(point), CanvasV(point));
+  lastRightClick = PackShortPoint(int32_t(f.x), int32_t(f.y));
+  SetFocus();
+  UpdateWindow();
+  if (!ToolAndGlyph()) return;
+  if (currentTool->tracking || currentTool->WantsRightButton(flags, point)) {
+    currentTool->OnRButtonDown(flags | kToolRightButton, point);
+    AfterToolEvent(true);
+    return;
+  }
+  TOOLMENUREQUEST request;
+  request.point = point;
+  if (Frame()) Frame()->SendMessage(kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+}
+
+void CEditWnd::OnRButtonUp(uint32_t flags, uint32_t point) {
+  commandPressTime = 0;
+  if (!ToolAndGlyph()) return;
+  currentTool->OnRButtonUp(flags, point);
+  AfterToolEvent(true);
+}
+
+void CEditWnd::OnRButtonDblClk(uint32_t flags, uint32_t point) {
+  if (!ToolAndGlyph()) return;
+  currentTool->OnRButtonDblClk(flags, point);
+  AfterToolEvent(true);
+}
+
+void CEditWnd::OnMouseMove(uint32_t flags, uint32_t point) {
+  if (!ToolAndGlyph()) {
+    SendToMainFrame(kMsgToolStatus, reinterpret_cast<WPARAM>("IDST_DEFAULT"), 0);
+    return;
+  }
+  currentTool->OnMouseMove(flags, point);
+  AfterToolEvent(true);
+}
+
+void CEditWnd::OnMouseWheel(uint32_t flags, int32_t delta, Point global) {
+  Point p = global;
+  ScreenToClient(&p);
+  const uint32_t point = PackCanvasPoint(p.h, p.v);
+  if (ToolAndGlyph() && currentTool->OnMouseWheel(flags, delta, p.h, p.v)) return;
+  AFXHost* frame = Frame();
+  if (flags & kToolOptionKey) {
+    if (delta > 0)
+      ZoomAt(point, false);
+    else
+      ZoomOutAt(point);
+  } else if (flags & kToolCommandKey) {
+    if (frame) frame->SendMessage(kMsgCommand | (delta >= 0 ? ID_AB_PREV : ID_AB_NEXT), 0, 0);
+  } else if (frame) {
+    frame->SendMessage(flags & kToolShiftKey ? kMsgScrollH : kMsgScrollV, delta >= 0 ? 2 : 3, 0);
+  }
+}
+
+void CEditWnd::OnKeyDown(uint32_t key, uint32_t low, uint32_t high) {
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  const uint32_t modifiers = high;
+  const bool shift = modifiers & kToolShiftKey;
+  if ((int32_t(key) == o.EditPreviewKey || key == 50) && !previewing && !shift) {
+    previewing = 1;
+    Invalidate();
+    return;
+  }
+  if (key == kKeyCommand) {
+    if (o.ControlSwitch) {
+      if (!commandSwitchPending) {
+        commandSwitchPending = 1;
+        commandPressTime = NowMilliseconds();
+      }
+    } else if (!commandSwitchPending && !AfxMouseButtonState()) {
+      commandSwitchPending = 1;
+    }
+    if (currentTool && currentTool->secondaryId != 31 && currentTool->secondaryId != 27 &&
+        GetAsyncKeyState(kKeySpace) && !shift) {
+      if (Frame()) Frame()->SendMessage(kMsgToolContextMenu, 1, 0);
+      return;
+    }
+  } else if (o.ControlSwitch) {
+    commandSwitchPending = 0;
+  }
+  if (previewing) return;
+  if (currentTool) currentTool->UpdateStatus();
+  SendToMainFrame(kMsgCanvasRefreshPanels, 0, 0);
+  if (!currentTool) return;
+  if (key == kKeyEscape) {
+    currentTool->OnEscape();
+    return;
+  }
+  if (key == kKeyReturn || key == kKeyEnter) {
+    currentTool->OnReturn();
+    return;
+  }
+  const uint8_t character = GetLastKeyChar();
+  if (typeAhead && character > 32 && !(modifiers & kToolCommandKey)) {
+    const int64_t now = NowMilliseconds();
+    if (now - lastTypeTime > 1000) typeBuffer.clear();
+    typeBuffer += char(character);
+    // The buffer keeps whole characters only.
+    typeBuffer.resize(vx::Utf8Prefix(typeBuffer, 63).size());
+    lastTypeTime = now;
+    TypeAhead(typeBuffer);
+    return;
+  }
+  currentTool->OnKeyDown(key, low, high);
+}
+
+void CEditWnd::OnKeyUp(uint32_t key, uint32_t low, uint32_t high) {
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  if (previewing) {
+    if (int32_t(key) == o.EditPreviewKey || key == 50) {
+      previewing = 0;
+      Invalidate();
+    }
+    return;
+  }
+  if (currentTool) currentTool->OnKeyUp(key, low, high);
+  if (key == kKeyCommand) commandSwitchPending = 0;
+}
+
+void CEditWnd::OnTimer(uint32_t id) {
+  if (currentTool && currentTool->OnTimer(id)) return;
+  if (id == kCommandWatchTimer && commandSwitchPending && !IsCommandKeyDown()) commandSwitchPending = 0;
+}
+
+// ---- Painting ----------------------------------------------------------------------
+
+void CEditWnd::OnPaint() {
+  LPane* pane = GetPane();
+  if (!pane || !pane->GetMacPort()) return;
+  AFXDC dc = AFXDC::AFXDCOnHost(pane);
+  dc.BeginPaint();
+  Rect client;
+  GetClientRect(&client);
+  LONGRECT r = RectLTRB(client.left, client.top, client.right, client.bottom);
+  dc.SaveDC();
+  dc.SelectPen(StockPen(7));
+  dc.MoveTo(r.left, r.bottom - 1);
+  dc.LineTo(r.left, r.top);
+  dc.LineTo(r.right, r.top);
+  dc.RestoreDC();
+  r.left += 1;
+  r.top += 1;
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  drawParams.viewmap = &viewMap;
+  drawParams.preferences = &o;
+  drawParams.options = viewFlags;
+  drawParams.gridX = uint16_t(std::max<int16_t>(gridStep[0], 1));
+  drawParams.gridY = uint16_t(std::max<int16_t>(gridStep[1], 1));
+  drawParams.viewRect = r;
+  if (!previewing) {
+    const bool mask = glyph && glyph->maskShown;
+    const COLORWORD background = (mask ? o.ColorBackgroundMask : o.ColorBackground).ToARGB();
+    dc.FillSolidRect(r, background);
+    if (!currentTool || !currentTool->HasExtent()) DrawContents(dc, r);
+    // The tools paint bottom-most first, the current one last.
+    TOOL* chain[32];
+    int n = 0;
+    for (TOOL* t = currentTool; t && n < 32; t = t->parent) chain[n++] = t;
+    for (int i = n - 1; i >= 0; --i)
+      if (!chain[i]->suspended) chain[i]->Paint(&dc);
+  } else {
+    dc.FillSolidRect(r, MakeColorWord(255, 255, 255, 255));
+    if (HasGlyph()) {
+      GLYPHREF ref(glyph);
+      ref.layers = glyph->layers;
+      DrawGlyphSmooth(&ref, &drawParams, &dc, nullptr, glyph->maskShown ? nullptr : font, 0.0);
+      dc.CopyPixMapToPort();
+      dc.ReleasePixMap();
+    }
+  }
+  dc.EndPaint();
+}
+
+void CEditWnd::DrawContents(AFXDC&, const LONGRECT&) {}
+
+void WGEDIT::DrawContents(AFXDC& dc, const LONGRECT& r) {
+  if (!HasGlyph()) {
+    dc.SaveDC();
+    dc.SelectPen(StockPen(0));
+    dc.MoveTo(r.left, r.top);
+    dc.LineTo(r.right, r.bottom);
+    dc.MoveTo(r.right, r.top);
+    dc.LineTo(r.left, r.bottom);
+    dc.RestoreDC();
+    return;
+  }
+  if (viewFlags & kViewNothing) return;
+  GLYPHREF ref(glyph);
+  ref.layers = glyph->layers;
+  DRAWPARAMS* p = &drawParams;
+  if (viewFlags & kViewGrid) DrawGrid(&ref, p, &dc, r);
+  if (viewFlags & kViewVMetrics) DrawVMetricsBox(&ref, p, &dc, r, font->UnitsPerEm());
+  const bool maskShown = glyph->maskShown != 0;
+  if (viewFlags & kViewMetrics) DrawMetricLines(&ref, p, &dc, r);
+  if ((viewFlags & kViewHints) && !maskShown) DrawGlyphLinks(&ref, p, &dc, r);
+  if ((viewFlags & kViewMask) && glyph->mask) DrawMaskOutline(&ref, p, &dc);
+  if ((viewFlags & kViewHints) && !maskShown) DrawGlyphHints(&ref, p, &dc, glyph->hints, nullptr, r);
+  if (viewFlags & kViewGuides) {
+    DrawGuides(&ref, p, &dc, glyph->guides, false, r);
+    DrawGuides(&ref, p, &dc, font->guides, true, r);
+  }
+  p->EmptyRect();
+  DrawGlyphWithOptions(&ref, p, &dc, nullptr, font, true, 0.0);
+  // A smooth outline is drawn into the context's alpha pixmap: onto the
+  // port before the marks above it.
+  dc.CopyPixMapToPort();
+  dc.ReleasePixMap();
+  if (!p->bounds.IsEmpty()) glyphRect = Rect{p->bounds.top, p->bounds.left, p->bounds.bottom, p->bounds.right};
+  if (viewFlags & kViewProblems) DrawProblemMarks(&ref, p, &dc);
+  if (viewFlags & kViewOpenType) {
+    DrawLigatureCarets(&ref, p, &dc, nullptr, r);
+    DrawAnchors(&ref, p, &dc);
+  }
+  DrawGlyphHighlight(&ref, p, &dc, r, font);
+}
+
+// ---- Window procedure ---------------------------------------------------------------
+
+LRESULT CEditWnd::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  const uint32_t flags = uint32_t(wParam);
+  switch (message) {
+    case WM_CREATE:
+      SetTimer(kCommandWatchTimer, 100);
+      return CDragWnd::WindowProc(message, wParam, lParam);
+    case WM_DESTROY:
+      KillTimer(kCommandWatchTimer);
+      DestroyTools();
+      font = nullptr;
+      glyph = nullptr;
+      glyphIndex = -1;
+      return CDragWnd::WindowProc(message, wParam, lParam);
+    case WM_PAINT:
+      OnPaint();
+      return 1;
+    case WM_LBUTTONDOWN:
+      OnLButtonDown(flags, CanvasPointOf(lParam));
+      return 1;
+    case WM_LBUTTONUP:
+      OnLButtonUp(flags, CanvasPointOf(lParam));
+      return 1;
+    case WM_LBUTTONDBLCLK:
+      OnLButtonDblClk(flags, CanvasPointOf(lParam));
+      return 1;
+    case WM_RBUTTONDOWN:
+      OnRButtonDown(flags, CanvasPointOf(lParam));
+      return 1;
+    case WM_RBUTTONUP:
+      OnRButtonUp(flags, CanvasPointOf(lParam));
+      return 1;
+    case WM_RBUTTONDBLCLK:
+      OnRButtonDblClk(flags, CanvasPointOf(lParam));
+      return 1;
+    case WM_MOUSEMOVE:
+      OnMouseMove(flags, CanvasPointOf(lParam));
+      return 1;
+    case WM_MOUSEWHEEL:
+      OnMouseWheel(flags & 0xFFFF, int32_t(int16_t(flags >> 16)), PointFromParam(lParam));
+      return 1;
+    case WM_KEYDOWN:
+      SetHandled(true);
+      OnKeyDown(uint32_t(wParam), uint32_t(lParam) & 0xFFFF, uint32_t(lParam) >> 16);
+      return 1;
+    case WM_KEYUP:
+      OnKeyUp(uint32_t(wParam), uint32_t(lParam) & 0xFFFF, uint32_t(lParam) >> 16);
+      return 1;
+    case WM_TIMER:
+      OnTimer(uint32_t(wParam));
+      return 1;
+    case 0x90004001:
+    case 0x90004002:
+    case 0x90004003:
+    case 0x90004010:
+    case 0x90004040:
+      return Frame() ? Frame()->SendMessage(message, wParam, lParam) : 0;
+    default:
+      return CDragWnd::WindowProc(message, wParam, lParam);
+  }
+}

@@ -1,0 +1,183 @@
+// CEditWnd: the drawing and input surface of the glyph window. It shows one
+// glyph of one font at a zoom and scroll position, draws it with its grid,
+// metrics, hints, guides and overlays, and hands every mouse event, key,
+// timer tick and wheel turn to its current tool (TOOL). WGEDIT is the
+// glyph window's concrete canvas: it draws the window contents.
+//
+// A tool may replace itself (finish, or push a sub-tool) inside any call,
+// so the canvas reads `currentTool` again after every call into a tool.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/view_map.h"
+#include "controls/drag_wnd.h"
+#include "model/glyph/draw_params.h"
+
+class AFXDC;
+class FONT;
+class GLYPH;
+class TOOL;
+
+// View flags (viewFlags).
+enum : uint32_t {
+  kViewNodes = 0x1,
+  kViewVectors = 0x2,
+  kViewConnections = 0x4,
+  kViewBackground = 0x80,
+  kViewFilled = 0x100,
+  kViewMetrics = 0x800,
+  kViewVMetrics = 0x1000,
+  kViewTemplate = 0x2000,
+  kViewGroup = 0x4000,
+  kViewNeighbours = 0x8000,
+  kViewHints = 0x10000,
+  kViewGuides = 0x40000,
+  kViewGrid = 0x80000,
+  kViewMask = 0x100000,
+  kViewZones = 0x200000,
+  kViewProblems = 0x400000,
+  kViewOpenType = 0x800000,
+  kViewNothing = 0x1000000,
+  kViewPositions = 0x4000000,
+  kViewClosepaths = 0x20000000,
+};
+// Snap flags (snapFlags).
+enum : uint32_t {
+  kSnapFlagHints = 0x1,
+  kSnapFlagGuides = 0x2,
+  kSnapFlagMask = 0x4,
+  kSnapFlagGrid = 0x8,
+  kSnapFlagOutline = 0x10,
+  kSnapFlagMetrics = 0x20,
+  kSnapFlagTemplate = 0x40,
+  kSnapFlagZones = 0x80,
+  kSnapFlagVMetrics = 0x100,
+  kSnapFlagOpenType = 0x200,
+};
+// Lock flags (lockFlags).
+enum : uint32_t {
+  kLockHints = 0x1,
+  kLockGuides = 0x2,
+  kLockMask = 0x4,
+  kLockOutline = 0x10,
+  kLockMetrics = 0x20,
+  kLockTemplate = 0x40,
+  kLockComponents = 0x80,
+  kLockOpenType = 0x100,
+  kLockZones = 0x200,
+  kLockVMetrics = 0x400,
+};
+
+// The bits of the three flag words kept when read from or written to the
+// settings. 0x200 and 0x01000000 of the view word are states of a tool (a
+// picture of its own, an outline pen of its own) and 0x40000000 is the
+// autoscroll state, never a stored choice; the other view bits are also
+// the glyph drawing's options.
+inline constexpr uint32_t kStoredViewBits = ~0x41000200u;
+inline constexpr uint32_t kStoredSnapBits = 0x3FFu;
+inline constexpr uint32_t kStoredLockBits = 0x7F7u;
+
+// Messages of the canvas.
+enum : uint32_t {
+  kMsgCanvasRefreshPanels = 0x90000417,  // to the main frame after a tool event
+  kMsgCanvasOpenGlyph = 0x90000408,      // to the main frame: glyph index
+  kMsgCanvasProperties = 0x90000400,     // to the frame: 22, canvas
+  kMsgCanvasPanelRefresh = 0x9000041F,   // to the frame: 2007 after a zoom
+  kMsgCanvasTempEdit = 0x90000420,       // to the main frame: 3, up
+  kMsgScrollH = 0xF0000054,              // to the frame: 2 or 3
+  kMsgScrollV = 0xF0000055,
+};
+// The glyph stepping commands the wheel sends with Command.
+inline constexpr uint32_t ID_AB_PREV = 32863;
+inline constexpr uint32_t ID_AB_NEXT = 32864;
+
+// The zoom limits of one step in and out.
+inline constexpr double kMaxZoomScale = 7.0;
+inline constexpr double kMinZoomScale = 0.05;
+
+class CEditWnd : public CDragWnd {
+ public:
+  explicit CEditWnd(AFXHost* parent = nullptr);
+  ~CEditWnd() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+  FONT* font = nullptr;
+  int32_t glyphIndex = -1;
+  GLYPH* glyph = nullptr;
+  TOOL* currentTool = nullptr;
+  VIEWMAP viewMap;
+  DRAWPARAMS drawParams;
+  uint32_t viewFlags = 0;
+  uint32_t snapFlags = 0;
+  uint32_t lockFlags = 0;
+  uint16_t visibleLayers = 0xFFFF;
+  int16_t gridStep[2] = {100, 100};
+  Rect glyphRect{0, 0, 0, 0};
+  int32_t previewing = 0;
+  int32_t typeAhead = 0;
+  std::string typeBuffer;
+  int64_t lastTypeTime = 0;
+  int32_t mainToolKind = 0;
+  int32_t savedMainToolKind = 0, savedEditMode = 0, savedKindNumber = 0;
+  uint32_t savedViewBits = 0;
+  int32_t commandSwitchPending = 0;
+  int64_t commandPressTime = 0;
+  uint32_t commandPressPoint = 0;
+  uint32_t lastRightClick = 0;
+  int16_t measureCursorId = 128;
+  int16_t spaceCursorId = 172;
+
+  bool HasGlyph() const { return font && glyph; }
+  int32_t GetToolKind() const;
+  // The frame: which glyph of which font (null, -1: none); the view is
+  // fitted to the glyph when it changes.
+  void SetGlyph(FONT* newFont, int32_t index);
+  // Makes a tool current (the previous one stays as its parent when the
+  // tool was made over it).
+  void SetCurrentTool(TOOL* tool) { currentTool = tool; }
+  // Destroys the current tool and then each parent; no tool afterwards.
+  void DestroyTools();
+  void InvalidateEditRect();
+  void Scroll(int32_t dx, int32_t dy);
+  void ZoomAt(uint32_t point, bool showNode);
+  void ZoomOutAt(uint32_t point);
+  // Places the glyph in the canvas at the frame's zoom (1.0 is one pixel a
+  // unit; 0 fits the whole em).
+  void FitGlyph();
+  void GoToCharacter(uint32_t character);
+  void TypeAhead(const std::string& text);
+  void ContextMenuAtCursor();
+  AFXHost* Frame() const { return GetParent(); }
+
+  // The handlers of the canvas's messages (points are canvas points).
+  void OnLButtonDown(uint32_t flags, uint32_t point);
+  void OnLButtonUp(uint32_t flags, uint32_t point);
+  void OnLButtonDblClk(uint32_t flags, uint32_t point);
+  void OnRButtonDown(uint32_t flags, uint32_t point);
+  void OnRButtonUp(uint32_t flags, uint32_t point);
+  virtual void OnRButtonDblClk(uint32_t flags, uint32_t point);
+  void OnMouseMove(uint32_t flags, uint32_t point);
+  virtual void OnMouseWheel(uint32_t flags, int32_t delta, Point global);
+  void OnKeyDown(uint32_t key, uint32_t low, uint32_t high);
+  void OnKeyUp(uint32_t key, uint32_t low, uint32_t high);
+  virtual void OnTimer(uint32_t id);
+  virtual void OnPaint();
+  virtual void DrawContents(AFXDC& dc, const __RECT<long>& rect);
+
+ private:
+  void AfterToolEvent(bool refreshPanels);
+  bool ToolAndGlyph() const { return !previewing && currentTool && HasGlyph(); }
+};
+
+class WGEDIT : public CEditWnd {
+ public:
+  explicit WGEDIT(AFXHost* parent = nullptr) : CEditWnd(parent) {}
+  void DrawContents(AFXDC& dc, const __RECT<long>& rect) override;
+};
+
+// The zoom steps of a canvas: a scale and an origin coordinate about a
+// fixed canvas coordinate p, as one step in (factor z < 1 divides) or out
+// (multiplies); the scale limits are the caller's.
+int32_t ZoomedOrigin(int32_t origin, int32_t p, double factor);

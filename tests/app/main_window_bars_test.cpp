@@ -1,0 +1,62 @@
+// The main window's bars at start: the default bars titled and stored when
+// no layout is stored, the stored layout restored (bars in their windows)
+// at the next start.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/fmain.h"
+#include "support/app_harness.h"
+#include "toolbars/toolbar_manager.h"
+#include "toolbars/toolbar_window.h"
+
+namespace {
+
+class MainWindowBarsTest : public MainFrameTestWith<FMAIN> {
+ protected:
+  // The program quits and starts again over the same settings.
+  void Restart() {
+    h.Finish();
+    frame.reset();
+    frame = std::make_unique<FMAIN>();
+    h.Start(frame.get());
+  }
+};
+
+TEST_F(MainWindowBarsTest, WithoutAStoredLayoutTheDefaultBarsAreTitledAndStored) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  ASSERT_TRUE(manager);
+  struct Case {
+    uint32_t number;
+    const char* title;
+  } cases[] = {{26059, "Standard"}, {26053, "Sketch"}, {208, "Status Bar"}, {209, "Meter"}, {211, "Glyph Window"}};
+  for (const Case& c : cases) {
+    std::string title;
+    EXPECT_TRUE(manager->GetStoredToolbarTitle(c.number, &title, true)) << c.number;
+    EXPECT_EQ(title, c.title) << c.number;
+  }
+  // Titling shows nothing: no container, no toolbar window.
+  EXPECT_TRUE(manager->GetDockViews().empty());
+}
+
+TEST_F(MainWindowBarsTest, AStoredLayoutIsRestoredInItsWindowsAtTheNextStart) {
+  AfxGetToolbarManager()->ShowToolbar(nullptr, 26059, kDockTop, true, 0);
+  h.Run();
+  Restart();
+  CToolbarManager* manager = AfxGetToolbarManager();
+  CToolbarObject* bar = manager->FindToolbarObject(26059, 0, nullptr);
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->GetDockSide(), kDockTop);
+  EXPECT_EQ(bar->title, "Standard");
+  EXPECT_FALSE(bar->items.empty());
+  CToolbar* window = manager->WindowOf(bar->GetContainer());
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(IsWindowVisible(window->GetMacWindow()));
+  // The row lies under the menu bar and the free desktop starts below it.
+  Rect free;
+  AfxGetFreeDesktopRect(nullptr, &free, nullptr);
+  EXPECT_EQ(free.top, 22 + bar->height + 1);
+}
+
+}  // namespace

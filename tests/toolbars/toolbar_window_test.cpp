@@ -1,0 +1,443 @@
+// The toolbar windows on the memory screen: rows docked along the four
+// edges and a floating bar, their window classes and attributes, buttons
+// drawn with their commands' states and sending their commands, a plain
+// close, customisation mode, and bars dragged with the mouse from one edge
+// to another or off to float, with the outline shown while they move.
+#include "toolbars/toolbar_window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "framework/afx_host.h"
+#include "framework/command_names.h"
+#include "platform/qd/png_file.h"
+#include "support/app_harness.h"
+#include "toolbars/status_bar.h"
+#include "toolbars/toolbar_manager.h"
+
+namespace {
+
+using Kind = vx::display::InputEvent::Kind;
+
+// Commands of the test bars: A is enabled (and marked when asked), B is
+// disabled; the frame records what the buttons send.
+constexpr uint32_t kCommandA = 0x8101, kCommandB = 0x8102;
+
+class RecordingFrame : public AFXMainFrameWnd {
+ public:
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kMsgCommandState + kCommandA || message == kMsgCommandState + kCommandB) {
+      auto* ui = reinterpret_cast<CCmdUI*>(lParam);
+      ui->Enable(message == kMsgCommandState + kCommandA);
+      ui->SetCheck(markA ? 1 : 0);
+      ui->SetText(message == kMsgCommandState + kCommandA ? "Glyph 12" : "");
+      return 1;
+    }
+    if (message == WM_COMMAND && (wParam == kCommandA || wParam == kCommandB)) {
+      sent.push_back(uint32_t(wParam));
+      return 1;
+    }
+    return AFXMainFrameWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<uint32_t> sent;
+  bool markA = false;
+};
+
+Rect Content(const CToolbar* window) {
+  Rect r;
+  GetWindowBounds(window->GetMacWindow(), kWindowContentRgn, &r);
+  return r;
+}
+
+class ToolbarWindowsTest : public MainFrameTestWith<RecordingFrame> {
+ protected:
+  void SetUp() override {
+    MainFrameTestWith<RecordingFrame>::SetUp();
+    frame->SetToolbarManager(std::make_unique<CToolbarManager>(1));
+    manager = static_cast<CToolbarManager*>(frame->GetToolbarManager());
+  }
+  // A bar description of `count` buttons (A, B, A, ...) that may go to
+  // every side and floats when refused.
+  void Describe(uint32_t number, int count, const std::string& title = "Bar") {
+    AFXToolbarBlock block;
+    block.number = number;
+    block.title = title;
+    block.flags =
+        int32_t(kBarCloseBox | kBarTop | kBarBottom | kBarLeft | kBarRight | kBarFloating | kBarFloatsWhenRefused);
+    block.dockState = 2;
+    for (int i = 0; i < count; ++i) {
+      AFXToolbarItem item;
+      item.kind = -1;
+      item.command = i % 2 ? kCommandB : kCommandA;
+      item.h = int16_t(3 + 24 * i);
+      item.v = 3;
+      item.width = item.height = 24;
+      block.items.push_back(item);
+    }
+    manager->MakeWorkspaceToolbar(block);
+  }
+  CToolbarObject* Show(uint32_t number, int32_t side, int count = 3) {
+    Describe(number, count);
+    // A floating bar without a stored place opens under the mouse.
+    h.Mouse(Kind::kMouseMove, 400, 300);
+    h.Run();
+    CToolbarObject* bar = manager->ShowToolbar(nullptr, number, side, true, 0);
+    h.Run();
+    return bar;
+  }
+  CToolbar* WindowOfBar(uint32_t number) {
+    CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr);
+    return bar ? manager->WindowOf(bar->GetContainer()) : nullptr;
+  }
+  // Presses at `from`, moves to `to`, samples pixels there while the
+  // button is still down, and lets go.
+  struct Probe {
+    AppHarness* h;
+    Point release;
+    std::vector<Point> at;
+    std::vector<uint32_t> pixels;
+    uint32_t modifiers = 0;
+    static void Fire(EventLoopTimerRef, void* data) {
+      auto* p = static_cast<Probe*>(data);
+      for (Point q : p->at) p->pixels.push_back(p->h->PixelAt(q.h, q.v));
+      p->h->Mouse(Kind::kMouseUp, p->release.h, p->release.v, 1, p->modifiers);
+    }
+  };
+  std::vector<uint32_t> Drag(Point from, Point to, std::vector<Point> sample = {}, uint32_t modifiers = 0) {
+    Probe probe{&h, to, std::move(sample), {}, modifiers};
+    EventLoopTimerRef timer = nullptr;
+    EXPECT_EQ(InstallEventLoopTimer(GetMainEventLoop(), 0.2, 0, Probe::Fire, &probe, &timer), noErr);
+    h.Mouse(Kind::kMouseDown, from.h, from.v, 1, modifiers);
+    h.Mouse(Kind::kMouseMove, (from.h + to.h) / 2, (from.v + to.v) / 2, 1, modifiers);
+    h.Mouse(Kind::kMouseMove, to.h, to.v, 1, modifiers);
+    h.RunFor(1.0);
+    RemoveEventLoopTimer(timer);
+    h.Run();
+    return probe.pixels;
+  }
+  CToolbarManager* manager = nullptr;
+};
+
+TEST(ToolbarTitleTest, TitlesAreCutAtTheirEndToTheRoomLeft) {
+  const auto measure = [](const std::string& s) { return int32_t(s.size()) * 6; };
+  struct Case {
+    int32_t width, boxes;
+    std::string shown;
+  } cases[] = {
+      {90, 45, ""},                // 5 pixels left: below 11, no title
+      {96, 45, ""},                // 11 pixels: one character of 6 fits
+      {200, 0, "Transformation"},  // room enough
+      {100, 0, "Transforma"},      // 60 pixels: ten characters
+  };
+  cases[1].shown = "T";
+  for (const Case& c : cases)
+    EXPECT_EQ(TruncateToolbarTitle("Transformation", c.width, c.boxes, measure), c.shown) << c.width << " " << c.boxes;
+  // A character of several bytes goes whole.
+  EXPECT_EQ(TruncateToolbarTitle("Aé", 53, 0, measure), "A");
+}
+
+TEST(ToolbarTitleTest, FloatingWindowsOffTheScreenComeBackInsideItsEdgesLessSeven) {
+  const Rect screen{22, 0, 768, 1024};
+  struct Case {
+    Rect bounds, kept;
+  } cases[] = {
+      {{100, 100, 140, 200}, {100, 100, 140, 200}},     // on screen: kept
+      {{100, -300, 140, -200}, {100, 7, 140, 107}},     // off the left
+      {{100, 1100, 140, 1200}, {100, 917, 140, 1017}},  // off the right
+      {{900, 100, 940, 200}, {721, 100, 761, 200}},     // below
+      {{-100, 100, -60, 200}, {29, 100, 69, 200}},      // above: back under the menu bar
+  };
+  for (const Case& c : cases) {
+    const Rect r = CToolbar::KeptOnScreen(c.bounds, screen);
+    EXPECT_TRUE(SameRect(r, c.kept)) << r.top << " " << r.left << " " << r.bottom << " " << r.right;
+  }
+}
+
+TEST_F(ToolbarWindowsTest, RowsDockAlongTheFourEdgesAndAFloatingBarHasAWindowOfItsOwn) {
+  Show(101, kDockTop);
+  Show(102, kDockBottom);
+  Show(103, kDockLeft);
+  Show(104, kDockRight);
+  Show(105, kDockFloating);
+  CToolbar* top = WindowOfBar(101);
+  CToolbar* bottom = WindowOfBar(102);
+  CToolbar* left = WindowOfBar(103);
+  CToolbar* right = WindowOfBar(104);
+  CToolbar* floating = WindowOfBar(105);
+  ASSERT_TRUE(top && bottom && left && right && floating);
+  // Top and bottom rows span the screen below the menu bar; the columns
+  // fit between them, a pixel apart.
+  EXPECT_TRUE(SameRect(Content(top), Rect{22, 0, 52, 1024}));
+  EXPECT_TRUE(SameRect(Content(bottom), Rect{738, 0, 768, 1024}));
+  EXPECT_TRUE(SameRect(Content(left), Rect{53, 0, 737, 30}));
+  EXPECT_TRUE(SameRect(Content(right), Rect{53, 994, 737, 1024}));
+  // The free desktop is what the rows leave.
+  Rect free;
+  AfxGetFreeDesktopRect(nullptr, &free, nullptr);
+  EXPECT_TRUE(SameRect(free, Rect{53, 31, 737, 993}));
+  for (CToolbar* w : {top, bottom, left, right, floating}) {
+    EXPECT_EQ(GetWindowClass(w->GetMacWindow()), kToolbarWindowClass);
+    WindowAttributes a = 0;
+    GetWindowAttributes(w->GetMacWindow(), &a);
+    EXPECT_TRUE(a & kWindowNoActivatesAttribute);
+    EXPECT_EQ((a & kWindowNoShadowAttribute) != 0, w != floating);
+    EXPECT_TRUE(IsWindowVisible(w->GetMacWindow()));
+  }
+  // The floating window: its title strip above the bar, the bar's size.
+  const Rect f = Content(floating);
+  EXPECT_EQ(f.bottom - f.top, manager->FindToolbarObject(105, 0, nullptr)->height + kFloatingTitleHeight);
+  // The top row's buttons are drawn: the face of the first, enabled one
+  // and the grey label of the second, disabled one differ from the bar.
+  const uint32_t barFace = h.PixelAt(3, 24);
+  EXPECT_EQ(barFace & 0xFFFFFF, 0xE6E6E6u);
+  EXPECT_EQ(h.PixelAt(10, 27) & 0xFFFFFF, 0xF8F8F8u);
+}
+
+TEST_F(ToolbarWindowsTest, ButtonsFollowTheirCommandsAndSendThemToTheMainFrame) {
+  Show(101, kDockTop, 2);
+  CToolbar* top = WindowOfBar(101);
+  ASSERT_TRUE(top);
+  std::vector<CToolbarButtonPane*> buttons;
+  for (LPane* bar : top->GetSubPanes())
+    for (LPane* item : static_cast<LView*>(bar)->GetSubPanes())
+      if (auto* b = dynamic_cast<CToolbarButtonPane*>(item)) buttons.push_back(b);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_TRUE(buttons[0]->IsEnabled());
+  EXPECT_FALSE(buttons[1]->IsEnabled());
+  EXPECT_FALSE(buttons[0]->HasIcon());  // no picture: a labelled box
+  // Marked on the next idle pass.
+  frame->markA = true;
+  AfxSetIdlePending();
+  h.Run();
+  EXPECT_TRUE(buttons[0]->IsMarked());
+  // A click on the enabled button sends its command; one on the disabled
+  // button sends nothing.
+  Rect b0, b1;
+  buttons[0]->CalcPortFrameRect(b0);
+  buttons[1]->CalcPortFrameRect(b1);
+  const Rect c = Content(top);
+  h.Click(c.left + b0.left + 5, c.top + b0.top + 5);
+  h.Click(c.left + b1.left + 5, c.top + b1.top + 5);
+  h.Run();
+  EXPECT_EQ(frame->sent, std::vector<uint32_t>{kCommandA});
+}
+
+TEST_F(ToolbarWindowsTest, ClickingADockedRowLeavesTheFrontDocumentWindowActive) {
+  Show(101, kDockTop, 2);
+  WindowRef doc = nullptr;
+  const Rect bounds{200, 200, 400, 500};
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &doc), noErr);
+  ShowWindow(doc);
+  SelectWindow(doc);
+  h.Run();
+  ASSERT_EQ(ActiveNonFloatingWindow(), doc);
+  h.Click(30, 30);   // a button of the top row
+  h.Click(500, 40);  // the row's empty part
+  h.Run();
+  EXPECT_EQ(ActiveNonFloatingWindow(), doc);
+  DisposeWindow(doc);
+}
+
+TEST_F(ToolbarWindowsTest, TheCloseCommandClosesTheBarAndItsWindowGoes) {
+  CToolbarObject* bar = Show(105, kDockFloating);
+  CToolbarView* container = bar->GetContainer();
+  CToolbar* window = manager->WindowOf(container);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->ObeyCommand(cmd_Close, nullptr));
+  h.Run();
+  EXPECT_EQ(manager->FindToolbarObject(105, 0, nullptr), nullptr);
+  EXPECT_EQ(WindowOfBar(105), nullptr);
+  // Its place is remembered for the next show.
+  sToolbarsLastPlaceRec place;
+  EXPECT_TRUE(manager->GetLastPlaceRecord(105, &place));
+  EXPECT_EQ(place.side, kDockFloating);
+}
+
+TEST_F(ToolbarWindowsTest, CustomisationModeMakesUtilityWindowsOnceAndLeavingRestoresThem) {
+  Show(101, kDockTop);
+  Show(105, kDockFloating);
+  manager->EnterCustomisationMode();
+  manager->EnterCustomisationMode();
+  for (uint32_t n : {101u, 105u}) EXPECT_EQ(GetWindowClass(WindowOfBar(n)->GetMacWindow()), kUtilityWindowClass);
+  // A bar shown meanwhile gets a utility window too.
+  Show(102, kDockBottom);
+  EXPECT_EQ(GetWindowClass(WindowOfBar(102)->GetMacWindow()), kUtilityWindowClass);
+  // Commands sent to a toolbar window do nothing while customising.
+  EXPECT_TRUE(WindowOfBar(101)->ObeyCommand(kCommandA, nullptr));
+  EXPECT_TRUE(frame->sent.empty());
+  manager->LeaveCustomisationMode();
+  for (uint32_t n : {101u, 102u, 105u}) EXPECT_EQ(GetWindowClass(WindowOfBar(n)->GetMacWindow()), kToolbarWindowClass);
+}
+
+TEST_F(ToolbarWindowsTest, ABarDraggedFromTheTopRowToTheLeftEdgeDocksThereWithItsOutlineShownMeanwhile) {
+  Show(101, kDockTop);
+  Show(106, kDockTop);
+  ASSERT_EQ(manager->FindToolbarObject(101, 0, nullptr)->GetDockSide(), kDockTop);
+  // Mid-drag at (5, 300) (points are vertical first) the outline is the 30-pixel strip along the left
+  // edge of the free desktop: its pixels where x + y is even are inverted.
+  const uint32_t before[2] = {h.PixelAt(28, 300), h.PixelAt(200, 300)};
+  const std::vector<uint32_t> mid = Drag(Point{37, 2}, Point{300, 5}, {Point{300, 28}, Point{300, 200}});
+  ASSERT_EQ(mid.size(), 2u);
+  EXPECT_EQ(mid[0], before[0] ^ 0x00FFFFFFu);
+  EXPECT_EQ(mid[1], before[1]);
+  CToolbarObject* moved = manager->FindToolbarObject(101, 0, nullptr);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->GetDockSide(), kDockLeft);
+  EXPECT_EQ(manager->FindToolbarObject(106, 0, nullptr)->GetDockSide(), kDockTop);
+  const Rect column = Content(WindowOfBar(101));
+  EXPECT_TRUE(SameRect(column, Rect{53, 0, 768, 30}))
+      << column.top << " " << column.left << " " << column.bottom << " " << column.right;
+  // The outline is gone.
+  EXPECT_TRUE(h.screen->GetScreen().Overlay().IsEmpty());
+  EXPECT_EQ(h.PixelAt(200, 300), before[1]);
+}
+
+TEST_F(ToolbarWindowsTest, WithCommandHeldADraggedBarFloatsWhereItIsDropped) {
+  Show(101, kDockTop);
+  Drag(Point{37, 3}, Point{400, 500}, {}, 0x0100);
+  CToolbarObject* moved = manager->FindToolbarObject(101, 0, nullptr);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->GetDockSide(), kDockFloating);
+  CToolbar* window = WindowOfBar(101);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(IsWindowVisible(window->GetMacWindow()));
+  // The top row it left is gone with its last bar.
+  EXPECT_EQ(manager->CountDockViews(kDockTop), 0);
+}
+
+TEST_F(ToolbarWindowsTest, AScreenshotShowsBarsOnAllFourEdgesAndOneFloating) {
+  // Bars of the program's own commands, labelled by their names.
+  const char* names[] = {"ID_FILE_NEW",  "ID_FILE_OPEN",  "ID_FILE_SAVE", "ID_FILE_PRINT",  "ID_EDIT_CUT",
+                         "ID_EDIT_COPY", "ID_EDIT_PASTE", "ID_TOOL_UNDO", "ID_TOOL_ZOOMIN", "ID_TOOL_ZOOMOUT"};
+  for (uint32_t number = 101; number <= 105; ++number) {
+    AFXToolbarBlock block;
+    block.number = number;
+    block.title = "Standard";
+    block.flags = int32_t(kBarTop | kBarBottom | kBarLeft | kBarRight | kBarFloating);
+    for (int i = 0; i < int(number - 96); ++i) {
+      AFXToolbarItem item;
+      item.command = LookupCommandID(names[i]);
+      item.h = int16_t(3 + 24 * i);
+      item.v = 3;
+      item.width = item.height = 24;
+      block.items.push_back(item);
+    }
+    manager->MakeWorkspaceToolbar(block);
+  }
+  const int32_t sides[] = {kDockTop, kDockBottom, kDockLeft, kDockRight, kDockFloating};
+  h.Mouse(Kind::kMouseMove, 420, 300);
+  h.Run();
+  for (uint32_t number = 101; number <= 105; ++number)
+    manager->ShowToolbar(nullptr, number, sides[number - 101], true, 0);
+  h.Run();
+  const std::filesystem::path png = h.dir.path() / "toolbars.png";
+  ASSERT_TRUE(h.backend->Screenshot(png.string()));
+  vx::ARGBImage image;
+  ASSERT_TRUE(vx::ReadPNGImage(png.string(), image));
+  EXPECT_EQ(image.width, 1024);
+  if (const char* keep = std::getenv("VX_KEEP_SCREENSHOTS"))
+    std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
+}
+
+// A window event of `kind` about `window`, with an empty size parameter
+// when asked.
+EventRef WindowEvent(EventKind kind, WindowRef window, bool withSize = false) {
+  EventRef e = nullptr;
+  CreateEvent(nullptr, kEventClassWindow, kind, 0, 0, &e);
+  SetEventParameter(e, kEventParamDirectObject, typeWindowRef, sizeof window, &window);
+  if (withSize) {
+    HISize size{};
+    SetEventParameter(e, FourCC("dims"), FourCC("hisz"), sizeof size, &size);
+  }
+  return e;
+}
+
+TEST_F(ToolbarWindowsTest, FullScreenWindowEventsLayTheRowsOutAgain) {
+  Show(101, kDockTop);
+  // A window whose frame covers the whole display counts as full-screen.
+  WindowRef full = nullptr;
+  const Rect content{22, 1, 767, 1023};
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &full), noErr);
+  // The content size query: the display less the top row's 30 pixels on
+  // both the top and the bottom edge; without the parameter, its error.
+  EventRef query = WindowEvent(240, full, true);
+  ASSERT_EQ(SendEventToEventTarget(query, GetApplicationEventTarget()), noErr);
+  HISize size{};
+  ASSERT_EQ(GetEventParameter(query, FourCC("dims"), FourCC("hisz"), nullptr, sizeof size, nullptr, &size), noErr);
+  EXPECT_EQ(size.width, 1024);
+  EXPECT_EQ(size.height, 768 - 60);
+  ReleaseEvent(query);
+  EventRef bare = WindowEvent(240, full);
+  EXPECT_NE(SendEventToEventTarget(bare, GetApplicationEventTarget()), noErr);
+  ReleaseEvent(bare);
+  // Entering and leaving full-screen lay the rows out at once, posted.
+  const int32_t before = manager->RelayoutCount();
+  for (EventKind kind : {242u, 244u}) {
+    EventRef e = WindowEvent(kind, full);
+    PostEventToQueue(GetMainEventQueue(), e, kEventPriorityStandard);
+    ReleaseEvent(e);
+  }
+  h.Run();
+  EXPECT_EQ(manager->RelayoutCount(), before + 2);
+  // Activating the full-screen window twice within a second gives one
+  // re-layout, a second after the last activation.
+  for (int i = 0; i < 2; ++i) {
+    EventRef e = WindowEvent(kEventWindowActivated, full);
+    PostEventToQueue(GetMainEventQueue(), e, kEventPriorityStandard);
+    ReleaseEvent(e);
+    h.RunFor(0.6);
+  }
+  EXPECT_EQ(manager->RelayoutCount(), before + 2);
+  h.RunFor(1.0);
+  EXPECT_EQ(manager->RelayoutCount(), before + 3);
+  h.RunFor(2.0);
+  EXPECT_EQ(manager->RelayoutCount(), before + 3);
+  // A window that is not full-screen starts nothing.
+  WindowRef small = nullptr;
+  const Rect smallContent{200, 200, 300, 300};
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &smallContent, &small), noErr);
+  EventRef e = WindowEvent(kEventWindowActivated, small);
+  PostEventToQueue(GetMainEventQueue(), e, kEventPriorityStandard);
+  ReleaseEvent(e);
+  h.RunFor(2.0);
+  EXPECT_EQ(manager->RelayoutCount(), before + 3);
+  DisposeWindow(small);
+  DisposeWindow(full);
+}
+
+TEST_F(ToolbarWindowsTest, TheStatusBarSpansItsRowWithItsMessageAndIndicators) {
+  Show(kStatusBarNumber, kDockBottom, 0);
+  auto* status = dynamic_cast<VXStatusBar*>(manager->FindToolbarObject(kStatusBarNumber, 0, nullptr));
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->width, 1024);
+  const int32_t ids[] = {int32_t(kCommandA), kStatusSeparatorID, int32_t(kCommandB)};
+  ASSERT_TRUE(status->SetIndicators(ids, 3));
+  status->SetMessageText("Ready");
+  AfxSetIdlePending();
+  h.Run();
+  // A shows its command's text, B's command is disabled: it is empty; the
+  // last pane ends 5 pixels before the bar's end.
+  const std::vector<StatusIndicator>& panes = status->GetIndicators();
+  ASSERT_EQ(panes.size(), 3u);
+  EXPECT_EQ(panes[0].text, "Glyph 12");
+  EXPECT_GT(panes[0].frame.right - panes[0].frame.left, 0);
+  EXPECT_EQ(panes[2].text, "");
+  EXPECT_EQ(panes[2].frame.right, 1024 - 5);
+  EXPECT_EQ(panes[1].frame.right + 5, panes[2].frame.left);
+  EXPECT_EQ(panes[0].frame.right + 5, panes[1].frame.left);
+  // Text is drawn in the message's place and in A's, on the bar's face.
+  const Rect row = Content(WindowOfBar(kStatusBarNumber));
+  auto inked = [&](const Rect& r) {
+    for (int y = row.top + r.top; y < row.top + r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if ((h.PixelAt(x, y) & 0xFFFFFF) < 0x808080u) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(status->GetMessageFrame()));
+  EXPECT_TRUE(inked(panes[0].frame));
+}
+
+}  // namespace

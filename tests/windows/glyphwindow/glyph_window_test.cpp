@@ -1,0 +1,445 @@
+// The glyph window over the program's main frame: DejaVu Sans's "g"
+// opened from its cell by a double click and drawn (outline and metric
+// colours sampled on the screen), the zoom table and the zoom limits, the
+// view, snap and lock words with their stored bits, the tool framework's
+// helpers (autoscroll steps, angle constraint, point limits, the parent
+// chain) on a real canvas, and the hand tool under the space bar.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/fmain.h"
+#include "app/frame_codes.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/settings/options.h"
+#include "graphics/stock_objects.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "support/app_harness.h"
+#include "support/pane_points.h"
+#include "support/system_fonts.h"
+#include "tools/view_tools.h"
+#include "windows/fontwindow/fchart.h"
+#include "windows/fontwindow/font_chart.h"
+#include "windows/glyphwindow/edit_wnd.h"
+#include "windows/glyphwindow/fgedit.h"
+#include "windows/glyphwindow/tool.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GlyphWindow : public MainFrameTestWith<FMAIN> {
+ protected:
+  void SetUp() override {
+    ResetFontList();
+    ResetFrameObjects();
+    ResetToolMakers();
+    RegisterFontWindow();
+    RegisterGlyphWindow();
+    RegisterTools();
+    MainFrameTestWith<FMAIN>::SetUp();
+  }
+  void TearDown() override {
+    MainFrameTestWith<FMAIN>::TearDown();
+    ResetFrameObjects();
+    ResetToolMakers();
+    TheFontList().fontWindowRect = nullptr;
+    ResetFontList();
+  }
+  FCHART* OpenDejaVu() {
+    if (frame->OpenDocument(kDejaVuSansFile, 1, -1) != 1) return nullptr;
+    h.Run();
+    for (AFXMDIWindow* w : AfxDocumentWindows())
+      if (auto* f = dynamic_cast<FCHART*>(w)) return f;
+    return nullptr;
+  }
+  FGEDIT* GlyphWindowShown() {
+    FGEDIT* found = nullptr;
+    for (AFXMDIWindow* w : AfxDocumentWindows())
+      if (auto* g = dynamic_cast<FGEDIT*>(w)) found = g;
+    return found;
+  }
+  // Opens "g" of DejaVu Sans by a double click on its cell.
+  FGEDIT* OpenG() {
+    FCHART* chart = OpenDejaVu();
+    if (!chart || !chart->chart) return nullptr;
+    FONT* font = chart->GetFont();
+    int index = -1;
+    font->FindGlyphByName("g", &index, 0);
+    const int32_t cell = font->CellToGlyphIndexReverse(index);
+    chart->chart->SetCurrentCell(cell);
+    chart->chart->EnsureVisible(cell, cell);
+    h.Run();
+    Rect r;
+    chart->chart->GetCellRect(cell, &r);
+    const Point p = PaneGlobalPoint(chart->chart->GetPane(), r.left + 10, r.top + 10);
+    h.Click(p.h, p.v);
+    vx::display::InputEvent second = MouseInput(vx::display::InputEvent::kMouseDown, p.h, p.v, 1, 0);
+    second.clicks = 2;
+    h.Push(second);
+    h.Mouse(vx::display::InputEvent::kMouseUp, p.h, p.v);
+    h.Run();
+    return GlyphWindowShown();
+  }
+  Point CanvasGlobal(CEditWnd* canvas, int32_t h, int32_t v) { return PaneGlobalPoint(canvas->GetPane(), h, v); }
+};
+
+TEST_F(GlyphWindow, DoubleClickOnGOfDejaVuSansShowsTheGlyphWithItsMetrics) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->SendMessage(kQueryWindowKind), 1971);
+  CEditWnd* canvas = window->canvas;
+  ASSERT_TRUE(canvas->HasGlyph());
+  EXPECT_STREQ(canvas->glyph->name, "g");
+  EXPECT_NE(std::string(window->GetWindowText().c_str()).find("g"), std::string::npos);
+  h.Run();
+  const char* keep = std::getenv("VX_KEEP_SCREENSHOT");
+  const fs::path png = keep ? fs::path(keep) : h.dir.path() / "glyph_g.png";
+  ASSERT_TRUE(h.screen->Screenshot(png.string()));
+  EXPECT_GT(fs::file_size(png), 1000u);
+
+  // The outline and the metric lines take the colours of the settings:
+  // blue and green here, so that neither can be a default or a grey.
+  OPTIONS* o = AfxGetOptions();
+  ASSERT_NE(o, nullptr);
+  ASSERT_NE(GetStockObjects(), nullptr);
+  o->ColorOutline = OPTIONCOLOR::FromARGB(0xFF0000FFu);
+  o->ColorMetrics = OPTIONCOLOR::FromARGB(0xFF00A000u);
+  GetStockObjects()->RebuildColourPens(*o);
+  const GLYPH* g = canvas->glyph;
+  auto device = [&](int i) {
+    const NODE* n = g->GetNode(i);
+    const LONGPOINT d = canvas->viewMap.ToDeviceXY(n->X(0, 0, g->layers), n->Y(0, 0, g->layers));
+    return CanvasGlobal(canvas, int32_t(d.x), int32_t(d.y));
+  };
+  auto channel = [](uint32_t pixel, int shift) { return int((pixel >> shift) & 0xFF); };
+  auto blue = [&](uint32_t p) { return channel(p, 0) > 200 && channel(p, 16) < 110 && channel(p, 8) < 110; };
+  auto green = [&](uint32_t p) { return channel(p, 8) > 100 && channel(p, 16) < 90 && channel(p, 0) < 90; };
+  auto redraw = [&](uint32_t view) {
+    canvas->viewFlags = view;
+    canvas->Invalidate();
+    h.Run();
+  };
+  // The 7 x 7 pixels a node's marker covers.
+  auto box = [&](Point p) {
+    std::vector<uint32_t> pixels;
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) pixels.push_back(h.PixelAt(p.h + dx, p.v + dy));
+    return pixels;
+  };
+  int middle = g->GetNodeCount() / 2;
+  while (middle < g->GetNodeCount() && g->GetNode(middle)->Type() == nOFF) ++middle;
+  ASSERT_LT(middle, g->GetNodeCount());
+  const uint32_t shown = canvas->viewFlags;
+  redraw(shown & ~kViewNodes);
+  std::vector<uint32_t> bare[2];
+  int i = 0;
+  for (int node : {0, middle}) {
+    const Point p = device(node);
+    bool outline = false;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) outline = outline || blue(h.PixelAt(p.h + dx, p.v + dy));
+    EXPECT_TRUE(outline) << "node " << node;
+    bare[i++] = box(p);
+  }
+  // The node marks: a square of dark pixels around each node that is not
+  // there without them.
+  redraw(shown | kViewNodes);
+  i = 0;
+  for (int node : {0, middle}) {
+    const std::vector<uint32_t> marked = box(device(node));
+    int changed = 0;
+    for (size_t k = 0; k < marked.size(); ++k) changed += marked[k] != bare[i][k] && channel(marked[k], 16) < 100;
+    EXPECT_GE(changed, 8) << "node " << node;
+    ++i;
+  }
+
+  // The baseline left of the glyph and the advance line above it are drawn
+  // in the metric colour; the canvas between them stays white.
+  Rect client;
+  canvas->GetClientRect(&client);
+  const int32_t baseline = canvas->viewMap.ToDeviceY(0), advance = canvas->viewMap.ToDeviceX(g->metrics[0][0]);
+  int onBaseline = 0, onAdvance = 0;
+  for (int k = 0; k < 30; ++k) {
+    const Point b = CanvasGlobal(canvas, client.left + 5 + k, baseline);
+    onBaseline += green(h.PixelAt(b.h, b.v)) ? 1 : 0;
+    const Point a = CanvasGlobal(canvas, advance, client.top + 5 + k);
+    onAdvance += green(h.PixelAt(a.h, a.v)) ? 1 : 0;
+  }
+  EXPECT_GE(onBaseline, 10);
+  EXPECT_GE(onAdvance, 10);
+  const Point above = CanvasGlobal(canvas, client.left + 5, baseline - 20);
+  EXPECT_EQ(h.PixelAt(above.h, above.v), 0xFFFFFFFFu);
+}
+
+TEST_F(GlyphWindow, ZoomCommandsSetLevelLabelAndMark) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    int32_t level;
+    const char* label;
+  };
+  const Case cases[] = {{2, "6.25%"}, {7, "100%"}, {10, "400%"}, {11, "1:4"}, {13, "1:1"}, {15, "4:1"}};
+  for (const Case& c : cases) {
+    const uint32_t command = ZoomStepAt(c.level).command;
+    window->SendMessage(kMsgCommand | command, 0, 0);
+    EXPECT_EQ(window->zoomLevel, c.level);
+    EXPECT_EQ(ZoomLabel(c.level), c.label);
+    bool enabled = false, marked = false;
+    uint16_t mark = 0;
+    CCmdUI ui(command, &enabled, &marked, &mark, nullptr);
+    window->SendMessage(kMsgCommandState | command, 0, reinterpret_cast<LPARAM>(&ui));
+    EXPECT_TRUE(enabled);
+    EXPECT_NE(mark, 0) << c.label;
+  }
+  // A fixed scale of 1:1 is one pixel a unit.
+  window->SendMessage(kMsgCommand | ZoomStepAt(13).command, 0, 0);
+  EXPECT_DOUBLE_EQ(std::abs(window->canvas->viewMap.scaleX), 1.0);
+  for (int32_t level = 0; level < kZoomLevels; ++level) EXPECT_EQ(ZoomLevelOfCommand(ZoomStepAt(level).command), level);
+}
+
+TEST_F(GlyphWindow, WheelZoomKeepsThePointAndStopsAtTheLimits) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  const Point centre = CanvasGlobal(canvas, 200, 150);
+  const LONGPOINT before = canvas->viewMap.ToFontXY(200, 150);
+  canvas->OnMouseWheel(kToolOptionKey, 1, centre);
+  // The font point under the pointer stays there (within the rounding).
+  EXPECT_NEAR(canvas->viewMap.ToDeviceX(int32_t(before.x)), 200, 1);
+  EXPECT_NEAR(canvas->viewMap.ToDeviceY(int32_t(before.y)), 150, 1);
+  for (int i = 0; i < 60; ++i) canvas->OnMouseWheel(kToolOptionKey, 1, centre);
+  EXPECT_GE(canvas->viewMap.scaleX, kMaxZoomScale);
+  EXPECT_LT(canvas->viewMap.scaleX, kMaxZoomScale / 0.75);
+  for (int i = 0; i < 80; ++i) canvas->OnMouseWheel(kToolOptionKey, -1, centre);
+  EXPECT_LT(canvas->viewMap.scaleX, kMinZoomScale);
+  EXPECT_GE(canvas->viewMap.scaleX, kMinZoomScale * 0.75);
+  // Command and the wheel step through the glyphs.
+  const int32_t index = canvas->glyphIndex;
+  canvas->OnMouseWheel(kToolCommandKey, -1, centre);
+  EXPECT_EQ(canvas->glyphIndex, index + 1);
+  canvas->OnMouseWheel(kToolCommandKey, 1, centre);
+  EXPECT_EQ(canvas->glyphIndex, index);
+  // Past the last glyph there is nothing to step to.
+  const int32_t last = canvas->font->GlyphCount() - 1;
+  window->SelectGlyph(last);
+  window->SendMessage(kMsgCommand | ID_AB_NEXT, 0, 0);
+  EXPECT_EQ(canvas->glyphIndex, last);
+  EXPECT_EQ(canvas->glyph, canvas->font->GetGlyph(last));
+}
+
+TEST_F(GlyphWindow, FlagWordsAreStoredWithoutToolStatesAndReadMasked) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  OPTIONS* o = AfxGetOptions();
+  ASSERT_NE(o, nullptr);
+  o->PaintStyleEx = int32_t(0x30943811u | 0x200u | 0x01000000u);
+  o->SnapStyleEx = int32_t(0x7FFF);
+  o->LockStyleEx = int32_t(0xFFFF);
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  EXPECT_EQ(canvas->viewFlags, 0x30943811u);
+  EXPECT_EQ(canvas->snapFlags, 0x3FFu);
+  EXPECT_EQ(canvas->lockFlags, 0x7F7u);
+  struct Case {
+    uint32_t command;
+    int32_t word;
+    uint32_t bit;
+  };
+  // Lock and snap bits differ for the same element.
+  const Case cases[] = {{33402, 2, 0x10},  {33409, 2, 0x400}, {33418, 1, 0x100}, {33411, 2, 0x100},
+                        {33551, 1, 0x200}, {33406, 2, 0x200}, {33421, 1, 0x80},  {32855, 0, 0x80000}};
+  for (const Case& c : cases) {
+    const FlagCommand* f = FindFlagCommand(c.command);
+    ASSERT_NE(f, nullptr) << c.command;
+    EXPECT_EQ(f->word, c.word);
+    EXPECT_EQ(f->bit, c.bit);
+    const uint32_t* word = c.word == 0 ? &canvas->viewFlags : c.word == 1 ? &canvas->snapFlags : &canvas->lockFlags;
+    const uint32_t was = *word;
+    window->SendMessage(kMsgCommand | c.command, 0, 0);
+    EXPECT_EQ(*word, was ^ c.bit) << c.command;
+  }
+  // A tool's states never reach the stored view word.
+  canvas->viewFlags |= 0x200u | 0x01000000u;
+  window->SendMessage(kMsgCommand | 32859, 0, 0);
+  EXPECT_EQ(uint32_t(o->PaintStyleEx) & 0x01000200u, 0u);
+  // A second window opens with the last words.
+  const uint32_t view = canvas->viewFlags & kStoredViewBits, snap = canvas->snapFlags, lock = canvas->lockFlags;
+  frame->SendMessage(kOpenNewGlyphWindowMsg, canvas->glyphIndex, window->fontNumber);
+  h.Run();
+  FGEDIT* second = GlyphWindowShown();
+  ASSERT_NE(second, window);
+  EXPECT_EQ(second->canvas->viewFlags, view);
+  EXPECT_EQ(second->canvas->snapFlags, snap);
+  EXPECT_EQ(second->canvas->lockFlags, lock);
+}
+
+TEST_F(GlyphWindow, ToolHelpersFollowTheirTables) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  TOOL* tool = canvas->currentTool;
+  ASSERT_NE(tool, nullptr);
+  Rect r;
+  canvas->GetClientRect(&r);
+  tool->StartTimer();
+  struct Scroll {
+    int32_t h, v;
+    bool scrolls;
+    int32_t dx, dy;
+  };
+  const Scroll scrolls[] = {
+      {r.right + 3, 50, true, -8, 0},                                  // the minimum step
+      {r.right + 40, 50, true, -20, 0},                                // half the overshoot
+      {r.left - 17, 50, true, 8, 0},                                   // half of 17 truncated, even
+      {50, r.bottom + 9, true, 0, -8},                                 // downward
+      {r.left - 30, r.top - 30, true, 14, 14}, {50, 50, false, 0, 0},  // inside: nothing
+  };
+  for (const Scroll& s : scrolls) {
+    const int32_t x = canvas->viewMap.originX, y = canvas->viewMap.originY;
+    EXPECT_EQ(tool->AutoScroll(PackCanvasPoint(s.h, s.v), false, false), s.scrolls) << s.h << "," << s.v;
+    EXPECT_EQ(canvas->viewMap.originX - x, s.dx) << s.h << "," << s.v;
+    EXPECT_EQ(canvas->viewMap.originY - y, s.dy) << s.h << "," << s.v;
+  }
+  tool->StopTimer();
+  EXPECT_EQ(tool->scrolled, 0);
+  EXPECT_EQ(canvas->viewFlags & kViewAutoScrolling, 0u);
+
+  // One pixel a unit: three pixels are three units.
+  window->SendMessage(kMsgCommand | ZoomStepAt(13).command, 0, 0);
+  struct Angle {
+    int32_t x, y;
+    double step;
+    int32_t ax, ay;
+  };
+  const double pi = 3.14159265358979323846;
+  const Angle angles[] = {
+      {2, 2, pi / 4, 0, 0},                                    // within three pixels: the origin
+      {12, 5, pi / 12, 12, 0},                                 // within fifteen: the nearer axis
+      {4, 13, pi / 4, 0, 13},      {100, 90, pi / 4, 95, 95},  // the diagonal, exactly
+      {100, 20, pi / 2, 100, 0},                               // right angles: an axis
+      {100, 30, pi / 12, 101, 27},                             // 75 degrees from the y axis
+  };
+  for (const Angle& a : angles) {
+    const uint32_t p = tool->SnapAngle(PackShortPoint(0, 0), PackShortPoint(a.x, a.y), a.step);
+    EXPECT_EQ(PackedX(p), a.ax) << a.x << "," << a.y;
+    EXPECT_EQ(PackedY(p), a.ay) << a.x << "," << a.y;
+  }
+
+  // Points beyond +-10000 units come back to the limit; others stay.
+  canvas->viewMap.scaleX = 0.01;
+  canvas->viewMap.scaleY = -0.01;
+  canvas->viewMap.originX = 0;
+  canvas->viewMap.originY = 0;
+  uint32_t inside = PackCanvasPoint(50, 60);
+  tool->ClampPoint(&inside);
+  EXPECT_EQ(inside, PackCanvasPoint(50, 60));
+  uint32_t far = PackCanvasPoint(150, -160);
+  tool->ClampPoint(&far);
+  EXPECT_EQ(CanvasH(far), 100);
+  EXPECT_EQ(CanvasV(far), -100);
+}
+
+TEST_F(GlyphWindow, SubToolsHandTheCanvasBackToTheirParent) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  struct ModeTool : TOOL {
+    using TOOL::TOOL;
+    void GetModeState(uint32_t, bool* enabled, bool* checked) override { *enabled = *checked = true; }
+  };
+  TOOL* top = new ModeTool(canvas, nullptr);
+  canvas->DestroyTools();
+  canvas->SetCurrentTool(top);
+  top->cursorId = 140;
+  TOOL* sub = new TOOL(canvas, top);
+  canvas->SetCurrentTool(sub);
+  bool enabled = false, checked = false;
+  sub->GetModeState(40010, &enabled, &checked);
+  EXPECT_TRUE(enabled && checked);
+  sub->Finish();
+  EXPECT_EQ(canvas->currentTool, top);
+  top->Finish();
+  EXPECT_EQ(canvas->currentTool, nullptr);
+  enabled = checked = true;
+  TOOL bare(canvas, nullptr);
+  bare.GetModeState(40010, &enabled, &checked);
+  EXPECT_FALSE(enabled || checked);
+}
+
+TEST_F(GlyphWindow, SpaceAndPressStartTheHandToolAndBringThePreviousToolBack) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  TOOL* previous = canvas->currentTool;
+  const Point start = CanvasGlobal(canvas, 200, 200);
+  vx::display::InputEvent space;
+  space.kind = vx::display::InputEvent::kKeyDown;
+  space.keyCode = 49;
+  h.Push(space);
+  h.Mouse(vx::display::InputEvent::kMouseDown, start.h, start.v);
+  h.Run();
+  auto* hand = dynamic_cast<HANDTOOL*>(canvas->currentTool);
+  ASSERT_NE(hand, nullptr);
+  EXPECT_EQ(hand->parent, previous);
+  const int32_t x = canvas->viewMap.originX, y = canvas->viewMap.originY;
+  // One pixel does not scroll; five scroll by four, in two-pixel steps.
+  h.Mouse(vx::display::InputEvent::kMouseMove, start.h + 1, start.v);
+  h.Run();
+  EXPECT_EQ(canvas->viewMap.originX, x);
+  h.Mouse(vx::display::InputEvent::kMouseMove, start.h + 5, start.v - 3);
+  h.Run();
+  EXPECT_EQ(canvas->viewMap.originX - x, 4);
+  EXPECT_EQ(canvas->viewMap.originY - y, -2);
+  h.Mouse(vx::display::InputEvent::kMouseUp, start.h + 5, start.v - 3);
+  space.kind = vx::display::InputEvent::kKeyUp;
+  h.Push(space);
+  h.Run();
+  EXPECT_EQ(canvas->currentTool, previous);
+}
+
+TEST_F(GlyphWindow, TheWindowFollowsItsGlyphThroughDeletionsAndClosesWithIt) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  FONT* font = window->GetFont();
+  const int32_t index = canvas->glyphIndex;
+  ASSERT_GT(index, 4);
+  const LPARAM which = reinterpret_cast<LPARAM>(font);
+  // One earlier glyph deleted: the index moves, the glyph stays.
+  font->DeleteGlyphs(0, 0);
+  frame->SendMessage(kNotify422, 0, which);
+  EXPECT_EQ(canvas->glyphIndex, index - 1);
+  // Another font's deletion changes nothing.
+  frame->SendMessage(kNotify422, 0, 0);
+  EXPECT_EQ(canvas->glyphIndex, index - 1);
+  // A script deleted several glyphs: the window stays on "g".
+  font->DeleteGlyphs(1, 3);
+  frame->SendMessage(kNotifyGlyphsRenumbered, WPARAM(-1), which);
+  h.Run();
+  ASSERT_EQ(GlyphWindowShown(), window);
+  EXPECT_EQ(canvas->glyphIndex, index - 4);
+  EXPECT_EQ(font->GetGlyph(canvas->glyphIndex), canvas->glyph);
+  EXPECT_STREQ(canvas->glyph->name, "g");
+  // The shown glyph deleted: the window lets go of it at once and closes.
+  const int32_t shown = canvas->glyphIndex;
+  font->DeleteGlyphs(shown, shown);
+  frame->SendMessage(kNotify422, WPARAM(shown), which);
+  EXPECT_FALSE(canvas->HasGlyph());
+  h.Run();
+  EXPECT_EQ(GlyphWindowShown(), nullptr);
+}
+
+}  // namespace
