@@ -525,6 +525,34 @@ class FMAIN : public VXFrameWnd {
   // glyphs; ImportBDFFile does it for a file (non-BDF names are ignored).
   void OnImportBDF();
   void ImportBDFFile(const std::string& path);
+  // The font-level commands beyond the file commands (fmain_font_commands.cpp
+  // and the fmain_*_commands.cpp files): true when the command is one of
+  // them (executed, or its state set).
+  bool ExecuteFontCommand(uint32_t command);
+  bool UpdateFontCommand(uint32_t command, CCmdUI* ui);
+  static bool IsFontCommand(uint32_t command);
+  // Automatic kerning and metrics classes for the open font (negative: the
+  // current font), after the options dialog (fmain_class_commands.cpp).
+  void AutoKerningClasses(int32_t index);
+  // Add Axis and Assign Master (fmain_master_commands.cpp). Assigning fills
+  // the master of the target from the source's glyphs of the same names,
+  // blended at the weights (null: the source's first master) and scaled to
+  // the target's units per em; the source font is only read.
+  void OnAddAxis();
+  void OnAssignMaster();
+  void AssignMasterFrom(FONT* target, const FONT& source, int32_t master, const WEIGHTVECTOR* weights, uint32_t flags);
+  // A new metrics window for the current font whose text is the glyphs the
+  // active document window shows (fmain_metrics_window.cpp).
+  AFXHost* OnNewMetricsWindow();
+  // Glyph naming (fmain_glyph_commands.cpp): every Unicode value of the
+  // current font removed after a question; glyphs of the listed names
+  // built and added to the open font (negative: the current font) after
+  // the dialog, which shows the list and the anchor suffix.
+  void OnClearUnicode();
+  // Finds the glyph the person types in the active document window, or
+  // creates it (Go to Glyph).
+  void OnGetGlyph();
+  void AddGlyphs(const std::string& list, int32_t font, const std::string& suffix);
 
  private:
   std::string outputText_;

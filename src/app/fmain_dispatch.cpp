@@ -7,6 +7,7 @@
 
 #include "app/about_box.h"
 #include "app/fmain.h"
+#include "app/font_command_codes.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
 #include "framework/event_loop.h"
@@ -45,7 +46,8 @@ bool FMAIN::ExecutesCommand(uint32_t command) {
   static_assert(std::is_sorted(std::begin(kExecutedCommands), std::end(kExecutedCommands)));
   return std::binary_search(std::begin(kExecutedCommands), std::end(kExecutedCommands), command) ||
          std::find(std::begin(kFontCommands), std::end(kFontCommands), command) != std::end(kFontCommands) ||
-         ExecutesFrameCommand(command) || InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
+         IsFontCommand(command) || ExecutesFrameCommand(command) ||
+         InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
          InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand);
 }
 
@@ -178,6 +180,11 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
         *result = 0;
         return true;
       }
+      if (int32_t(wParam) == kPanelAutoClasses) {
+        AutoKerningClasses(-1);
+        *result = 0;
+        return true;
+      }
       // The refresh after a modal dialog is the active document window's.
       if (int32_t(wParam) != kPanelRefresh) return false;
       if (AFXMDIWindow* active = GetActiveMDIWindow()) active->SendMessage(kPanelCommand, wParam, lParam);
@@ -258,7 +265,7 @@ bool FMAIN::ExecuteCommand(uint32_t command, LPARAM lParam) {
         RunMacroSlot(int32_t(command - ID_MACRO_0));
         return true;
       }
-      if (ExecuteFrameCommand(command, lParam)) return true;
+      if (ExecuteFrameCommand(command, lParam) || ExecuteFontCommand(command)) return true;
       // The user toolbars and the workspaces are their own parts' business;
       // the main frame takes the commands.
       return InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
@@ -318,7 +325,7 @@ bool FMAIN::UpdateCommand(uint32_t command, CCmdUI* ui) {
       ui->Enable(!AfxDocumentWindows().empty());
       return true;
     default:
-      if (UpdateFrameCommand(command, ui)) return true;
+      if (UpdateFrameCommand(command, ui) || UpdateFontCommand(command, ui)) return true;
       if (InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand)) {
         ui->Enable(true);
         return true;

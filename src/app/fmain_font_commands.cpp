@@ -1,5 +1,5 @@
-// Font-level commands of the main frame: importing a BDF bitmap font as
-// the glyphs' background images.
+// Font-level commands of the main frame: their command table, and importing
+// a BDF bitmap font as the glyphs' background images.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +7,8 @@
 
 #include "app/bdf_backgrounds.h"
 #include "app/fmain.h"
+#include "app/font_command_codes.h"
+#include "app/frame_codes.h"
 #include "app/frame_file_panel.h"
 #include "app/frame_messages.h"
 #include "controls/field_helpers.h"
@@ -55,4 +57,62 @@ void FMAIN::ImportBDFFile(const std::string& path) {
   if (result.refused) return;
   SendMessage(kNotifyFontChanged, WPARAM(TheFontList().Count() > 0 ? TheFontList().current : -1),
               result.created > 0 ? 2 : 0);
+}
+
+bool FMAIN::IsFontCommand(uint32_t command) {
+  return command == ID_PREVIEW_GENERATECLASSES || command == ID_ACTION_ADDNEWAXIS ||
+         command == ID_ACTION_ASSIGNMASTER || command == ID_NEW_METRICS;
+}
+
+bool FMAIN::ExecuteFontCommand(uint32_t command) {
+  switch (command) {
+    case ID_PREVIEW_GENERATECLASSES:
+      AutoKerningClasses(-1);
+      return true;
+    case ID_ACTION_ADDNEWAXIS:
+      OnAddAxis();
+      return true;
+    case ID_ACTION_ASSIGNMASTER:
+      OnAssignMaster();
+      return true;
+    case ID_NEW_METRICS:
+      OnNewMetricsWindow();
+      return true;
+    case ID_SYMBOL_CLEARUNICODE:
+      OnClearUnicode();
+      return true;
+    case ID_EDIT_FIND:
+      OnGetGlyph();
+      return true;
+    case ID_SYMBOL_SYMBOLNAMES_GENERATEGLYPHS:
+      AddGlyphs("", -1, "");
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
+  const FONT* font = CurrentFont();
+  switch (command) {
+    case ID_PREVIEW_GENERATECLASSES:
+      ui->Enable(font != nullptr);
+      return true;
+    case ID_NEW_METRICS:
+    case ID_SYMBOL_CLEARUNICODE:
+      ui->Enable(TheFontList().Count() > 0);
+      return true;
+    case ID_SYMBOL_SYMBOLNAMES_GENERATEGLYPHS:
+      ui->Enable(font != nullptr);
+      return true;
+    case ID_EDIT_FIND:
+      ui->Enable(font && GetActiveMDIWindow());
+      return true;
+    case ID_ACTION_ASSIGNMASTER:
+      // Needs masters to fill.
+      ui->Enable(font && font->LayerCount() > 1);
+      return true;
+    default:
+      return false;
+  }
 }

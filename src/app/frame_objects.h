@@ -71,6 +71,10 @@ class FrameDocument {
   // Glyph windows: whether a script-defined tool is in the middle of a
   // stroke (it records its own undo steps).
   virtual bool ScriptToolInStroke() { return false; }
+  // Metrics windows: the text of the text line (UTF-8, in the window's
+  // glyph-text syntax), given to the text line and both text fields.
+  virtual std::string MetricsText() { return {}; }
+  virtual void SetMetricsText(const std::string& text) { (void)text; }
 };
 
 // The dialogs that the main frame's commands run and that live in later

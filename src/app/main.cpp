@@ -12,6 +12,8 @@
 
 #include "app/about_box.h"
 #include "app/fmain.h"
+#include "app/name_clash_dialog.h"
+#include "app/vx_server.h"
 #include "app/window_app.h"
 #include "build_info.h"
 #include "formats/fontlist/file_results.h"
@@ -260,6 +262,7 @@ void PrepareWindowProgram() {
   RegisterFontDialogs();
   RegisterGlyphWindow();
   RegisterTools();
+  VXServer::nameClashDialog = RunNameClashDialog;
   vx::script::RegisterObjectTypes();
   vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
   vx::script::InstallFrameScripting();

@@ -10,6 +10,7 @@
 
 #include "app/vx_server_streams.h"
 #include "formats/native/kzd_file.h"
+#include "formats/sfnt/tth_interpreter.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 
@@ -67,8 +68,28 @@ int CopyGlyphInto(const FONT& source, int index, FONT* target, unsigned flags) {
   const GLYPH* from = source.GetGlyph(index);
   if (!from) return -1;
   auto copy = std::make_unique<GLYPH>(*from);
+  copy->ClearTrueTypeData();
+  // Hand-made TrueType hinting travels: its commands are rewritten for the
+  // destination's stems and zones (added there where none fits), while the
+  // outline is still in the source's units.
+  if (copy->instructions && copy->instructionLength > 0) {
+    TTH_INTERPRETER interpreter;
+    interpreter.SetFont(target);
+    interpreter.TransferHinting(const_cast<FONT*>(&source), copy.get());
+  } else {
+    copy->ClearInstructions();
+  }
   const int su = source.UnitsPerEm(), tu = target->UnitsPerEm();
-  if (su > 0 && tu > 0 && su != tu) ScaleGlyph(copy.get(), double(tu) / double(su));
+  if (su > 0 && tu > 0 && su != tu) {
+    // The commands name points, which scaling keeps: they stay with the glyph.
+    auto* instructions = copy->instructions;
+    const auto length = copy->instructionLength;
+    copy->instructions = nullptr;
+    copy->instructionLength = 0;
+    ScaleGlyph(copy.get(), double(tu) / double(su));
+    copy->instructions = instructions;
+    copy->instructionLength = length;
+  }
   // A one-master glyph fills every master of the destination.
   while (copy->layers < target->LayerCount() && from->layers == 1) {
     std::unique_ptr<GLYPH> doubled(copy->DoubleLayers());
@@ -76,8 +97,6 @@ int CopyGlyphInto(const FONT& source, int index, FONT* target, unsigned flags) {
     copy = std::move(doubled);
   }
   if (copy->layers != target->LayerCount()) return -1;
-  copy->ClearTrueTypeData();
-  copy->ClearInstructions();
   return target->AddGlyph(copy.release(), flags);
 }
 

@@ -81,11 +81,10 @@ TEST_F(FindFontFilesTest, KindsNamesSizesAndSubfolders) {
     int32_t kind;
     int32_t icon;
   };
-  // An OpenType file has the sfnt type, which the "All Font Files" entry
-  // takes as TrueType before it reaches the ".otf" pattern; the shown kind
-  // (its icon) is OpenType PS.
+  // An OpenType file has the sfnt type too; its extension makes it
+  // OpenType PS (kind 6, its icon 1), not TrueType.
   const Want wants[] = {
-      {"DejaVuSans.ttf", 3, 0}, {"C059-Roman.otf", 3, 1}, {"NimbusSans.pfb", 1, 2},
+      {"DejaVuSans.ttf", 3, 0}, {"C059-Roman.otf", 6, 1}, {"NimbusSans.pfb", 1, 2},
       {"Native.kzd", 0, 0},     {"DejaVu.dfont", 31, 4},
   };
   for (const Want& w : wants) {

@@ -28,32 +28,13 @@
 #include "platform/carbon/carbon_windows.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
+#include "support/modal_answers.h"
 #include "support/outline_builder.h"
 #include "support/system_fonts.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs once inside the next modal loop: a screenshot, then the keys.
-struct ModalStep {
-  AppHarness* h = nullptr;
-  std::string shot;
-  std::vector<uint16_t> keys;
-  std::string text;  // typed before the keys
-  EventLoopTimerRef timer = nullptr;
-  bool ran = false;
-};
-void RunModalStep(EventLoopTimerRef, void* data) {
-  auto* step = static_cast<ModalStep*>(data);
-  if (step->ran) return;
-  step->ran = true;
-  UpdateAndPresent();
-  const char* folder = std::getenv("VX_DIALOG_SHOTS");
-  if (folder && *folder && !step->shot.empty()) step->h->screen->Screenshot((fs::path(folder) / step->shot).string());
-  if (!step->text.empty()) step->h->Type(step->text);
-  for (uint16_t key : step->keys) step->h->Key(key);
-}
 
 class MainFrameQuestions : public MainFrameTestWith<FMAIN> {
  protected:
@@ -63,20 +44,16 @@ class MainFrameQuestions : public MainFrameTestWith<FMAIN> {
     h.RunFor(0.6);  // past the first housekeeping tick
   }
   void TearDown() override {
-    for (ModalStep& s : steps_)
-      if (s.timer) RemoveEventLoopTimer(s.timer);
+    answers_.Clear();
     MainFrameTestWith<FMAIN>::TearDown();
     ResetFontList();
     OpenQuestions() = OPENQUESTIONS{};
   }
   // The next modal dialog is shot and answered with the keys.
   void Answer(const std::string& shot, std::vector<uint16_t> keys, const std::string& text = "", double after = 0.2) {
-    steps_.push_back(ModalStep{&h, shot, std::move(keys), text});
-    ModalStep& s = steps_.back();
-    AllowTestEventClock(1.0);
-    InstallEventLoopTimer(GetMainEventLoop(), after, 0, RunModalStep, &s, &s.timer);
+    answers_.Answer(shot, std::move(keys), text, after);
   }
-  std::list<ModalStep> steps_;
+  ModalAnswers answers_{h};
 };
 
 // A font of one glyph whose single contour is open.

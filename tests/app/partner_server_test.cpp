@@ -16,17 +16,20 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/name_clash_dialog.h"
 #include "app/vx_server.h"
 #include "base/pack_stream.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/native/kzd_file.h"
+#include "formats/sfnt/tth_interpreter.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_stream.h"
 #include "platform/byte_order.h"
 #include "platform/carbon/process_manager.h"
 #include "support/app_harness.h"
+#include "support/modal_answers.h"
 #include "support/partner_client.h"
 #include "support/system_fonts.h"
 #include "support/temp_dir.h"
@@ -287,6 +290,52 @@ TEST_F(PartnerServer, FontSentAsDocumentReadsBackEqual) {
   ASSERT_EQ(TheFontList().Count(), count + 1);
   EXPECT_EQ(TheFontList().GetFont(count)->GlyphCount(), font->GlyphCount());
   EXPECT_EQ(TheFontList().current, count);
+}
+
+TEST_F(PartnerServer, MergedGlyphsKeepTheirTrueTypeHinting) {
+  const int f = OpenFont(kDejaVuSansFile);
+  FONT* font = TheFontList().GetFont(f);
+  const int h = font->FindGlyphByUnicode('H');
+  GLYPH* glyph = font->GetGlyph(h);
+  ASSERT_NE(glyph, nullptr);
+  {
+    TTH_INTERPRETER hinting(glyph, font);
+    hinting.Append(new TTH_COMMAND_SINGLELINKH(0, 1));
+    hinting.SaveProgram(glyph);
+  }
+  ASSERT_GT(glyph->instructionLength, 0);
+  PartnerRequest send;
+  send.I32(28).I32(f).I32(1).I32(0);
+  const int32_t index = h;
+  send.Raw(&index, sizeof index);
+  PartnerReply reply = Serve(send.bytes);
+  ASSERT_EQ(reply.I32(), 9999);
+  ASSERT_EQ(reply.I16(), 0);
+  ASSERT_EQ(reply.I32(), 1);
+  reply.Raw(4);
+  const int32_t d = reply.I32();
+  const std::vector<uint8_t> document = reply.Raw(size_t(d));
+  // Merged into a font of other units per em: the glyph is scaled, its
+  // hinting commands come along.
+  auto* target = new FONT();
+  target->info.upm = 1000;
+  TheFontList().AddFont(target, nullptr);
+  const int t = TheFontList().Count() - 1;
+  PartnerRequest merge;
+  merge.I32(29).I32(t).I32(-1).I32(0).I32(d).Raw(document.data(), document.size());
+  reply = Serve(merge.bytes);
+  ASSERT_EQ(reply.I32(), 9999);
+  ASSERT_EQ(reply.I16(), 0);
+  EXPECT_EQ(reply.I32(), t);
+  ASSERT_EQ(target->GlyphCount(), 1);
+  GLYPH* merged = target->GetGlyph(0);
+  EXPECT_STREQ(merged->name, glyph->name);
+  EXPECT_NEAR(merged->GetAdvance(0, nullptr), glyph->GetAdvance(0, nullptr) * 1000.0 / 2048, 1);
+  ASSERT_GT(merged->instructionLength, 0);
+  TTH_INTERPRETER carried(merged, target);
+  carried.LoadGlyphCommands(merged);
+  ASSERT_EQ(carried.Count(), 1);
+  EXPECT_EQ(carried.Command(0)->code, kTthSingleLinkH);
 }
 
 TEST_F(PartnerServer, SubsetRenumbersKerningAndListsMissingGlyphs) {
@@ -571,6 +620,42 @@ TEST_F(PartnerServer, ClashingNamesAskTheUserWhoIsCalledForward) {
   EXPECT_EQ(reply.I32(), before + 1);
   VXServer::nameClashDialog = nullptr;
   ResetProcessManager();
+}
+
+TEST_F(PartnerServer, TheNameClashDialogDecidesWhatIsAdded) {
+  const int f = OpenFont(kDejaVuSansFile);
+  FONT* font = TheFontList().GetFont(f);
+  const int before = font->GlyphCount();
+  VXServer::nameClashDialog = RunNameClashDialog;
+  // Two glyphs named as glyphs of the font: Cancel adds nothing.
+  PartnerRequest request;
+  for (const char* name : {"A", "B"}) {
+    GLYPH glyph(1);
+    glyph.SetName(name, false);
+    const std::vector<uint8_t> parts = PackedGlyphParts(glyph);
+    request.I32(int32_t(parts.size())).Raw(parts.data(), parts.size()).I32(0);
+  }
+  request.I32(0);
+  auto drop = [&] {
+    PartnerReply reply;
+    EXPECT_EQ(Send("GLFS", request.bytes, &reply), 0);
+    return reply;
+  };
+  ModalAnswers answers(h);
+  answers.Answer("", {53});
+  EXPECT_TRUE(drop().bytes.empty());
+  EXPECT_EQ(font->GlyphCount(), before);
+  // OK with the box clear: the received glyphs take the place of the
+  // font's glyphs of the same Unicode values.
+  answers.Answer("name-clash.png", {36});
+  drop();
+  EXPECT_EQ(font->GlyphCount(), before);
+  for (const char* name : {"A", "B"}) {
+    const GLYPH* glyph = font->GetGlyphByName(name);
+    ASSERT_NE(glyph, nullptr) << name;
+    EXPECT_EQ(glyph->nodeCount, 0) << name;
+  }
+  VXServer::nameClashDialog = nullptr;
 }
 
 TEST_F(PartnerServer, HugeAnnouncementIsClosedUnanswered) {

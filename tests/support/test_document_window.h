@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/frame_objects.h"
@@ -31,6 +32,8 @@ class TestDocumentWindow : public AFXMDIWindow, public FrameDocument {
   bool IsGlyphCellSelected(int32_t g) override;
   void SelectGlyphCell(int32_t g, bool add) override;
   void ClearCellSelection() override { selected.clear(); }
+  std::string MetricsText() override { return text; }
+  void SetMetricsText(const std::string& value) override { text = value; }
   // How many notifications of that code the window received.
   int Count(uint32_t message) const;
 
@@ -47,6 +50,8 @@ class TestDocumentWindow : public AFXMDIWindow, public FrameDocument {
   // The glyphs whose cells are selected (font windows).
   std::vector<int32_t> selected;
   std::vector<Received> log;
+  // Metrics windows: the text line.
+  std::string text;
 };
 
 // The windows made through the main frame's table since the last reset,

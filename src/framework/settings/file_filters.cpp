@@ -174,12 +174,14 @@ constexpr FILTER_ENTRY kE151_0[] = {{0, "*", 0, FourCC("TEXT")}, {0, "*.vxm", 0,
 constexpr FILTER_GROUP kG151[] = {
     {"Metrics Assistance", 1, nullptr, 2, kE151_0},
 };
+// An OpenType file has the type 'sfnt' too: its extension is tested before
+// the type, so that it is not taken for TrueType.
 constexpr FILTER_ENTRY kE153_0[] = {{0, "*.kzd", 0, 0},           {0, "*", 0, FourCC("KZD1")},
                                     {4, "*.kza", 0, 0},           {1, "*.pfb", 0, 0},
                                     {2, "*.pfa", 0, 0},           {2, "*.ps", 0, 0},
-                                    {3, "*.ttf", 0, 0},           {3, "*", 0, FourCC("sfnt")},
-                                    {30, "*", 0, FourCC("FFIL")}, {30, "*", 0, FourCC("tfil")},
-                                    {31, "*.dfont", 0, 0},        {6, "*.otf", 0, 0},
+                                    {3, "*.ttf", 0, 0},           {6, "*.otf", 0, 0},
+                                    {3, "*", 0, FourCC("sfnt")},  {30, "*", 0, FourCC("FFIL")},
+                                    {30, "*", 0, FourCC("tfil")}, {31, "*.dfont", 0, 0},
                                     {23, "*", 0, FourCC("LWFN")}, {9, "*.ik", 0, 0},
                                     {10, "*.pnt", 0, 0},          {7, "*.vxw", 0, 0},
                                     {13, "*.ikv", 0, 0},          {666, "*.sit", 0, 0},

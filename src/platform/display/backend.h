@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +127,13 @@ class Backend {
   // The smallest size in points the person can make the screen (the menu
   // bar's width, say).
   virtual void SetMinimumSize(int32_t width, int32_t height) = 0;
+  // Brings the window in front of other programs' windows.
+  virtual void Raise() {}
+  // Asks the person to come back to the program (the window flashes or is
+  // marked in the task bar) until it has the focus again; false stops it.
+  virtual void RequestAttention(bool on) { (void)on; }
+  // Told when the window gains (true) or loses (false) the desktop's focus.
+  std::function<void(bool focused)> focusChanged;
   // Writes what the screen shows as a PNG file, in pixels.
   bool Screenshot(const std::string& path, std::string* error = nullptr);
 
@@ -164,9 +172,16 @@ class HeadlessBackend : public Backend {
   IRect TextInputRect() const { return textInputRect_; }
   // The presents that showed something.
   int32_t PresentCount() const { return presents_; }
+  void Raise() override { ++raises_; }
+  void RequestAttention(bool on) override { attention_ = on; }
+  // How often the window was raised, and whether attention is asked for.
+  int32_t RaiseCount() const { return raises_; }
+  bool AttentionRequested() const { return attention_; }
 
  private:
   std::unique_ptr<Screen> screen_;
+  int32_t raises_ = 0;
+  bool attention_ = false;
   std::vector<uint32_t> shown_;
   std::deque<InputEvent> queue_;
   CursorImage cursor_;

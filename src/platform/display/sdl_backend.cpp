@@ -144,6 +144,12 @@ class SdlBackend : public Backend {
     return true;
   }
   void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  void Raise() override {
+    if (window_) SDL_RaiseWindow(window_);
+  }
+  void RequestAttention(bool on) override {
+    if (window_) SDL_FlashWindow(window_, on ? SDL_FLASH_UNTIL_FOCUSED : SDL_FLASH_CANCEL);
+  }
   // Screen points are the window's coordinates.
   void SetTextInputRect(const IRect& rect) override {
     // Screen points to SDL's window units, as for the minimum size.
@@ -310,6 +316,10 @@ class SdlBackend : public Backend {
           screen_->Resize(out.x, out.y);
           ClearSurface();
           return true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          if (focusChanged) focusChanged(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+          return false;
         }
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
           // The surface still holds the screen: it is only sent again.

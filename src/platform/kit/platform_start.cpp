@@ -7,6 +7,7 @@
 #include "platform/carbon/carbon_windows.h"
 #include "platform/carbon/clipboard.h"
 #include "platform/carbon/cursors.h"
+#include "platform/carbon/process_manager.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_commander.h"
 #include "platform/kit/l_multi_panel_view.h"
@@ -56,12 +57,20 @@ std::unique_ptr<display::Backend> StartWindowPlatform(const WindowPlatformOption
   SetSystemClipboardBridge([screen](std::string* text) { return screen->GetClipboardText(text); },
                            [screen](const std::string& text) { screen->SetClipboardText(text); });
   LUndoer::SetUndoTextSource(KitUndoText);
+  // Bringing the program forward and asking for the person's attention
+  // (the partner server does both) act on the window; the window's focus
+  // tells whether another program is in front.
+  SetFrontProcessHook([screen] { screen->Raise(); });
+  SetNotificationHook([screen](const std::string& text) { screen->RequestAttention(!text.empty()); });
+  screen->focusChanged = [](bool focused) { SetOtherProcessFrontmost(!focused); };
   InstallAppleEventDispatch();
   InitCursor();
   return backend;
 }
 
 void StopWindowPlatform() {
+  SetFrontProcessHook(nullptr);
+  SetNotificationHook(nullptr);
   ResetAppleEvents();
   LUndoer::SetUndoTextSource(nullptr);
   ResetClipboard();

@@ -68,6 +68,8 @@ TEST(FileFilters, MatchTable) {
       // An 'sfnt' file named .bin is TrueType in set 153, not OpenType PS.
       {153, File("Font.bin", "sfnt"), 3, "All Font Files"},
       {153, File("Font.otf"), 6, "All Font Files"},
+      // An OpenType file carries the type 'sfnt' too: its extension decides.
+      {153, File("Font.otf", "sfnt"), 6, "All Font Files"},
       {153, File("Font.KZD"), 0, "All Font Files"},
       {153, File("Suitcase", "FFIL", "DMOV"), 30, "All Font Files"},
       {153, File("archive.sit"), 666, "All Font Files"},

@@ -12,6 +12,7 @@
 #include "platform/carbon/carbon_menus.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/carbon/cursors.h"
+#include "platform/carbon/process_manager.h"
 #include "platform/kit/l_commander.h"
 #include "platform/kit/registrar.h"
 #include "platform/resources.h"
@@ -68,6 +69,38 @@ TEST_F(PlatformStartTest, StartsEverythingOnTheMemoryScreenAndStopsIt) {
   EXPECT_EQ(GetWindowManagerBackend(), nullptr);
   EXPECT_EQ(vx::carbon::ApplicationResFile(), -1);
   EXPECT_EQ(URegistrar::Find(FourCC("push")), nullptr);
+}
+
+TEST_F(PlatformStartTest, BringingTheProgramForwardActsOnTheWindow) {
+  ResetProcessManager();
+  std::string error;
+  vx::WindowPlatformOptions options;
+  options.display = "headless";
+  std::unique_ptr<vx::display::Backend> screen = vx::StartWindowPlatform(options, &error);
+  ASSERT_NE(screen, nullptr) << error;
+  auto* headless = static_cast<vx::display::HeadlessBackend*>(screen.get());
+  // The window's focus says whether another program is in front.
+  ASSERT_TRUE(screen->focusChanged);
+  screen->focusChanged(false);
+  EXPECT_TRUE(IsOtherProcessFrontmost());
+  ProcessSerialNumber self;
+  ASSERT_EQ(GetCurrentProcess(&self), noErr);
+  ASSERT_EQ(SetFrontProcess(&self), noErr);
+  EXPECT_EQ(headless->RaiseCount(), 1);
+  EXPECT_FALSE(IsOtherProcessFrontmost());
+  // A notification flashes the window until the last one goes.
+  static const unsigned char kText[] = "\x05Hello";
+  NMRec request;
+  request.nmStr = kText;
+  ASSERT_EQ(NMInstall(&request), noErr);
+  EXPECT_TRUE(headless->AttentionRequested());
+  ASSERT_EQ(NMRemove(&request), noErr);
+  EXPECT_FALSE(headless->AttentionRequested());
+  vx::StopWindowPlatform();
+  // Without the window nothing is raised any more.
+  ASSERT_EQ(SetFrontProcess(&self), noErr);
+  EXPECT_EQ(headless->RaiseCount(), 1);
+  ResetProcessManager();
 }
 
 TEST_F(PlatformStartTest, AScreenThatCannotOpenLeavesNothingSetUp) {

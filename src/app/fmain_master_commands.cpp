@@ -1,0 +1,176 @@
+// The multiple-master commands that change the current font's design
+// space: Add Axis (doubling the masters, after offering to turn TrueType
+// curves into PostScript ones) and Assign Master (one master filled from
+// another open font's glyphs of the same names).
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/fmain.h"
+#include "app/frame_codes.h"
+#include "app/frame_messages.h"
+#include "app/master_dialogs.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/progress/status_dlg.h"
+#include "geometry/contours/curve_conversion.h"
+#include "geometry/quality/master_layers.h"
+#include "model/font/font.h"
+#include "model/font/mm_design.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/seac_data.h"
+
+namespace {
+
+// The flags of GLYPH::Transform that scale the outline with its metrics,
+// hints, guides and anchors.
+constexpr int kScaleEverything = 95;
+
+bool FontHasOffCurvePoints(const FONT& font) {
+  for (int g = 0; g < font.GlyphCount(); ++g)
+    if (const GLYPH* glyph = font.GetGlyph(g); glyph && glyph->HasOffCurvePoints()) return true;
+  return false;
+}
+
+// The name of the glyph a component refers to ("" for none).
+std::string ReferredName(const FONT& font, const SEACDATA& component) {
+  const GLYPH* referred = font.GetGlyph(component.index);
+  return referred && referred->name ? referred->name : "";
+}
+
+// The component order by the names of the referred glyphs.
+std::vector<SEACDATA> SortedComponents(const FONT& font, const EXARRAY<SEACDATA>& components) {
+  std::vector<SEACDATA> sorted(components.data, components.data + components.count);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const SEACDATA& a, const SEACDATA& b) { return ReferredName(font, a) < ReferredName(font, b); });
+  return sorted;
+}
+
+bool IsPureComposite(const GLYPH& glyph) {
+  return glyph.components && glyph.components->count > 0 && glyph.nodeCount == 0;
+}
+
+// Two composites of the same parts: the target master takes the blended
+// source's placement of each part, and its advance. The source font is
+// only read (its component order stays as it is). False when the parts
+// differ.
+bool AssignComposite(FONT& target, GLYPH& glyph, const FONT& source, const GLYPH& from, int master,
+                     const WEIGHTVECTOR* weights) {
+  if (!IsPureComposite(glyph) || !IsPureComposite(from) || glyph.components->count != from.components->count)
+    return false;
+  std::vector<SEACDATA> mine = SortedComponents(target, *glyph.components);
+  // A one-layer instance of the source, at the chosen weights.
+  GLYPH instance(from, weights ? -1 : 0, weights);
+  if (!instance.components || instance.components->count != from.components->count) return false;
+  const std::vector<SEACDATA> theirs = SortedComponents(source, *instance.components);
+  for (size_t k = 0; k < mine.size(); ++k)
+    if (ReferredName(target, mine[k]) != ReferredName(source, theirs[k])) return false;
+  for (size_t k = 0; k < mine.size(); ++k) {
+    mine[k].shift[master] = theirs[k].shift[0];
+    mine[k].scale[master][0] = theirs[k].scale[0][0];
+    mine[k].scale[master][1] = theirs[k].scale[0][1];
+  }
+  std::copy(mine.begin(), mine.end(), glyph.components->data);
+  glyph.SetAdvance(master, int(instance.GetAdvance(0, nullptr)));
+  return true;
+}
+
+}  // namespace
+
+void FMAIN::OnAddAxis() {
+  FONT* font = CurrentFont();
+  if (!font) return;
+  const int32_t fontIndex = TheFontList().current;
+  CAddAxisDlg dialog(this);
+  dialog.font = font;
+  if (dialog.DoModal() != 900 ||
+      FrameMessage(this, FrameText("IDS_NEW_AXIS"), FrameFormat("IDSD_NEW_AXIS", dialog.fullName), "IDS_YES",
+                   "IDS_NO") != 900) {
+    SendMessage(kPanelCommand, kPanelRefresh, 0);
+    return;
+  }
+  AFXHost* layersPanel = Panel(FramePanel::kLayers);
+  const int32_t shownMaster = layersPanel ? int32_t(layersPanel->SendMessage(kQueryMaster)) : 0;
+  const bool convert =
+      FontHasOffCurvePoints(*font) && FrameMessage(this, FrameText("IDS_2ND_CONVERT"),
+                                                   FrameText("IDS_2ND_CONVERT_QUESTION"), "IDS_YES", "IDS_NO") == 900;
+  if (convert || dialog.hintsToLinks) {
+    int32_t cancelled = 0;
+    CStatusDlg::Begin(&cancelled);
+    CStatusDlg::SetTextId("IDSD_PROCESSING");
+    CStatusDlg::SetText2Id("IDSD_WORKING");
+    CStatusDlg::SetRange(0, font->GlyphCount());
+    for (int g = 0; g < font->GlyphCount() && !cancelled && !CStatusDlg::IsCancelled(); ++g) {
+      CStatusDlg::PumpEvents();
+      CStatusDlg::SetPos(g);
+      GLYPH* glyph = font->GetGlyph(g);
+      if (!glyph) continue;
+      if (convert && glyph->HasOffCurvePoints()) ConvertToCubic(glyph);
+      if (dialog.hintsToLinks && glyph->hints && (glyph->hints->HintCount(1) || glyph->hints->HintCount(2)))
+        glyph->hints->ConvertHintsToLinks(glyph, 0, 0, 0);
+    }
+    CStatusDlg::End();
+  }
+  if (!font->DefineAxis(dialog.fullName.c_str())) {
+    SendMessage(kPanelCommand, kPanelRefresh, 0);
+    return;
+  }
+  if (font->design && font->design->axisCount > 0)
+    if (MMAXIS* axis = font->design->axes[font->design->axisCount - 1]) {
+      std::snprintf(axis->name, sizeof axis->name, "%s", dialog.fullName.c_str());
+      std::snprintf(axis->shortName, sizeof axis->shortName, "%s", dialog.shortName.c_str());
+    }
+  SendMessage(kNotifyFontChanged, WPARAM(fontIndex), 0);
+  BroadcastToDocuments(kNotifyFontReloaded, WPARAM(fontIndex), 0);
+  const int32_t master = std::clamp(shownMaster, 0, font->LayerCount() - 1);
+  if (layersPanel && AfxIsLiveHost(layersPanel)) layersPanel->SendMessage(kSetMaster, 0, master);
+  SendMessage(kSetMaster, 0, master);
+  AFXMDIWindow* active = GetActiveMDIWindow();
+  if (active && WindowKind(active) != kFontWindowKind) {
+    if (!PanelShown(FramePanel::kLayers)) ExecuteFrameCommand(ID_SHOW_LAYERS, 0);
+    if (!PanelShown(FramePanel::kVectors)) ExecuteFrameCommand(ID_SHOW_AXIS, 0);
+  }
+  SendMessage(kPanelCommand, kPanelRefresh, 0);
+}
+
+void FMAIN::OnAssignMaster() {
+  FONT* target = CurrentFont();
+  if (!target) return;
+  const int32_t targetIndex = TheFontList().current;
+  CAssignMasterDlg dialog(this);
+  dialog.font = target;
+  const int answer = dialog.DoModal();
+  const FONT* source = TheFontList().GetFont(dialog.sourceFont);
+  if (answer == 900 && source) AssignMasterFrom(target, *source, dialog.targetMaster, &dialog.weights, dialog.flags);
+  if (answer == 900 && source) SendMessage(kNotify3F9, WPARAM(-1), LPARAM(targetIndex));
+  SendMessage(kPanelCommand, kPanelRefresh, 0);
+}
+
+void FMAIN::AssignMasterFrom(FONT* target, const FONT& source, int32_t master, const WEIGHTVECTOR* weights,
+                             uint32_t flags) {
+  if (!target || master < 0 || master >= target->LayerCount()) return;
+  const double scale = double(target->UnitsPerEm()) / std::max(1, source.UnitsPerEm());
+  const WEIGHTVECTOR* blend = source.LayerCount() > 1 ? weights : nullptr;
+  target->SetModified(1);
+  int32_t cancelled = 0;
+  CStatusDlg::Begin(&cancelled);
+  CStatusDlg::SetTextId("IDSD_PROCESSING");
+  CStatusDlg::SetText2Id("IDSD_WORKING");
+  CStatusDlg::SetRange(0, target->GlyphCount());
+  for (int g = 0; g < target->GlyphCount() && !cancelled && !CStatusDlg::IsCancelled(); ++g) {
+    CStatusDlg::SetPos(g);
+    GLYPH* glyph = target->GetGlyph(g);
+    if (!glyph || !glyph->name) continue;
+    const GLYPH* from = source.GetGlyphByName(glyph->name);
+    if (!from) continue;
+    if (AssignComposite(*target, *glyph, source, *from, master, blend)) continue;
+    if (glyph->components && glyph->components->count) glyph->Decompose(target->glyphs, 0);
+    GLYPH decomposed(*from);
+    if (decomposed.components && decomposed.components->count) decomposed.Decompose(source.glyphs, 0);
+    // Every layer, its advance included, into the target's units.
+    if (scale != 1.0) decomposed.Transform(-1, scale, scale, 0, kScaleEverything);
+    SetLayerFromGlyph(glyph, &decomposed, master, blend, 1.0, int(flags));
+    glyph->SetModified(1);
+  }
+  CStatusDlg::End();
+}

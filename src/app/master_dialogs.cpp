@@ -1,0 +1,104 @@
+#include "app/master_dialogs.h"
+
+#include <string>
+
+#include "formats/fontlist/open_font_list.h"
+#include "framework/windows.h"
+#include "model/font/font.h"
+#include "model/font/mm_design.h"
+
+namespace {
+
+enum : int32_t {
+  kAxisNameField = 27460,
+  kAxisShortField = 27461,
+  kAxisLinksBox = 27462,
+  kSourcePopup = 27470,
+  kMasterPopup = 27471,
+  kNoBlendBox = 27472,
+  kMatchStartsBox = 27473,
+};
+
+// The longest names an axis record holds.
+constexpr size_t kAxisNameMax = 31, kAxisShortMax = 2;
+
+std::string FontMenuName(const FONT& font, int32_t index) {
+  const char* name = font.GetFullOrFontName();
+  return name && *name ? std::string(name) : "Font " + std::to_string(index + 1);
+}
+
+}  // namespace
+
+CAddAxisDlg::CAddAxisDlg(AFXHost* parent) : CFontCommandDialog(27454, parent) {}
+
+void CAddAxisDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_CFText(dx, kAxisNameField, fullName);
+  DDX_CFText(dx, kAxisShortField, shortName);
+  DDX_Value(dx, kAxisLinksBox, hintsToLinks);
+}
+
+int CAddAxisDlg::OnInitDialog() {
+  CFontCommandDialog::OnInitDialog();
+  if (AFXHost* field = GetDlgItem(kAxisNameField)) field->SetFocus();
+  return 1;
+}
+
+void CAddAxisDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  if (fullName.empty()) return;
+  if (fullName.size() > kAxisNameMax) fullName.resize(kAxisNameMax);
+  if (shortName.empty()) {
+    char made[8] = {};
+    MMAXIS::MakeShortName(made, fullName.c_str());
+    shortName = made;
+  }
+  if (shortName.size() > kAxisShortMax) shortName.resize(kAxisShortMax);
+  // The fields show what is used: the dialog reads them once more at its end.
+  UpdateData(false);
+  CFontCommandDialog::OnOK();
+}
+
+CAssignMasterDlg::CAssignMasterDlg(AFXHost* parent) : CFontCommandDialog(27455, parent) {}
+
+void CAssignMasterDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, kSourcePopup, sources_);
+  DDX_Control(dx, kMasterPopup, masters_);
+  DDX_Value(dx, kNoBlendBox, noBlend_);
+  DDX_Value(dx, kMatchStartsBox, matchStarts_);
+}
+
+int CAssignMasterDlg::OnInitDialog() {
+  noBlend_ = (flags & 1) ? 1 : 0;
+  matchStarts_ = (flags & 2) ? 1 : 0;
+  CFontCommandDialog::OnInitDialog();
+  OPENFONTLIST& list = TheFontList();
+  int32_t firstOther = -1;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const FONT* open = list.GetFont(i);
+    if (!open) continue;
+    const int32_t row = sources_.AddString(FontMenuName(*open, i).c_str());
+    sources_.SetItemData(row, uint32_t(i));
+    if (open != font && firstOther < 0) firstOther = row;
+  }
+  if (sources_.GetCount() > 0) sources_.SetCurSel(firstOther >= 0 ? firstOther : 0);
+  const int32_t masterCount = font ? font->LayerCount() : 1;
+  for (int32_t m = 0; m < masterCount; ++m) {
+    const MMDESIGN* design = font ? font->design : nullptr;
+    const std::string name = design && m < design->masterCount && design->masters[m].name[0]
+                                 ? std::string(design->masters[m].name)
+                                 : "Master " + std::to_string(m + 1);
+    masters_.AddString(name.c_str());
+  }
+  masters_.SetCurSel(targetMaster >= 0 && targetMaster < masterCount ? targetMaster : 0);
+  return 1;
+}
+
+void CAssignMasterDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  const int32_t row = sources_.GetCurSel();
+  sourceFont = row >= 0 ? int32_t(sources_.GetItemData(row)) : -1;
+  targetMaster = std::max<int32_t>(0, masters_.GetCurSel());
+  flags = (noBlend_ ? 1u : 0u) | (matchStarts_ ? 2u : 0u);
+  if (const FONT* source = TheFontList().GetFont(sourceFont)) weights = source->savedWeights;
+  CFontCommandDialog::OnOK();
+}

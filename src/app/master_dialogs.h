@@ -1,0 +1,53 @@
+// The dialogs of the two multiple-master commands that change a font's
+// design space: CAddAxisDlg names the new axis (and offers to turn the
+// glyphs' hints into links first), CAssignMasterDlg chooses the open font
+// whose glyphs fill one master of the current font and how they are put in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/font_command_dialog.h"
+#include "base/weight_vector.h"
+#include "controls/combo_wrappers.h"
+
+class FONT;
+
+class CAddAxisDlg : public CFontCommandDialog {
+ public:
+  explicit CAddAxisDlg(AFXHost* parent);
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  // OK needs a full name; the short name is cut to 2 characters and the
+  // full name to 31, and an empty short name is made from the full one.
+  void OnOK() override;
+
+  FONT* font = nullptr;  // not owned
+  std::string fullName = "Weight";
+  std::string shortName;
+  int32_t hintsToLinks = 0;
+};
+
+class CAssignMasterDlg : public CFontCommandDialog {
+ public:
+  explicit CAssignMasterDlg(AFXHost* parent);
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void OnOK() override;
+
+  FONT* font = nullptr;  // the target, not owned
+  // After OK: the open font chosen (-1 none), the target master, the
+  // weights at which the source is blended (the source's current ones),
+  // and the flags of the two check boxes (1: no blend matching, 2: match
+  // start points first).
+  int32_t sourceFont = -1;
+  int32_t targetMaster = 0;
+  WEIGHTVECTOR weights;
+  uint32_t flags = 2;
+
+ private:
+  CComboBox sources_;
+  CComboBox masters_;
+  int32_t noBlend_ = 0;
+  int32_t matchStarts_ = 1;
+};
