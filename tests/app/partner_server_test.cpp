@@ -34,6 +34,7 @@
 #include "support/system_fonts.h"
 #include "support/temp_dir.h"
 #include "support/test_document_window.h"
+#include "windows/fontwindow/symbols_dialog.h"
 
 namespace {
 
@@ -647,6 +648,7 @@ TEST_F(PartnerServer, TheNameClashDialogDecidesWhatIsAdded) {
   EXPECT_EQ(font->GlyphCount(), before);
   // OK with the box clear: the received glyphs take the place of the
   // font's glyphs of the same Unicode values.
+  CSymbolsInFontDlg::CheckValue() = 0;
   answers.Answer("name-clash.png", {36});
   drop();
   EXPECT_EQ(font->GlyphCount(), before);
@@ -655,6 +657,7 @@ TEST_F(PartnerServer, TheNameClashDialogDecidesWhatIsAdded) {
     ASSERT_NE(glyph, nullptr) << name;
     EXPECT_EQ(glyph->nodeCount, 0) << name;
   }
+  CSymbolsInFontDlg::CheckValue() = 1;
   VXServer::nameClashDialog = nullptr;
 }
 
