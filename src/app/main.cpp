@@ -12,7 +12,6 @@
 
 #include "app/about_box.h"
 #include "app/fmain.h"
-#include "app/name_clash_dialog.h"
 #include "app/vx_server.h"
 #include "app/window_app.h"
 #include "build_info.h"
@@ -52,6 +51,8 @@ void InstallFrameScripting();
 // included.
 void RegisterFontWindow();
 void RegisterFontDialogs();
+// The partner server's name-clash question (the font window's names dialog).
+int32_t RunNameClashDialog(const std::vector<std::string>& names, bool* checked);
 void RegisterGlyphWindow();
 void RegisterTools();
 

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "app/fmain.h"
-#include "app/name_clash_dialog.h"
 #include "app/vx_server.h"
 #include "base/pack_stream.h"
 #include "base/text_utils.h"

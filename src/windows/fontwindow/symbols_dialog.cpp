@@ -1,6 +1,7 @@
 // The names dialog and the new-character question.
 #include "windows/fontwindow/symbols_dialog.h"
 
+#include "framework/afx_host.h"
 #include "platform/bundle.h"
 
 namespace {
@@ -67,4 +68,18 @@ int CNewCharWarning::OnInitDialog() {
   AFXDialog::OnInitDialog();
   SetButtonRole(1, 900);
   return 1;
+}
+
+int32_t RunNameClashDialog(const std::vector<std::string>& names, bool* checked) {
+  // The dialog shows the caller's strings; they live until it has closed.
+  std::vector<CRefString> texts(names.begin(), names.end());
+  NAMELIST list;
+  for (CRefString& text : texts) {
+    CRefString* pointer = &text;
+    list.Append(&pointer, 1);
+  }
+  CSymbolsInFontDlg dialog(AfxGetMainWnd(), "IDS_DROPOVERLAP", &list);
+  const int32_t answer = dialog.DoModal();
+  if (checked) *checked = CSymbolsInFontDlg::CheckValue() != 0;
+  return answer;
 }

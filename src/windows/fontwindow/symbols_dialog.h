@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/exarray.h"
 #include "base/ref_string.h"
@@ -52,3 +54,9 @@ class CNewCharWarning : public AFXDialog {
 
   CRefString text;
 };
+
+// The partner server's name-clash question: glyphs received from a partner
+// program bear names the font already has. Shows the names with
+// "IDS_DROPOVERLAP" over the main frame; 900 when the user goes on, with
+// the dialog's check box (kept for the run) in `checked`.
+int32_t RunNameClashDialog(const std::vector<std::string>& names, bool* checked);

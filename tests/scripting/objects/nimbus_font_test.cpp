@@ -143,9 +143,10 @@ def shape(c):
       {"(f.italic_angle, f.underline_position, f.underline_thickness) == (float(afm.ItalicAngle), "
        "afm.UnderlinePosition, afm.UnderlineThickness)",
        "True"},
-      {"(f.cap_height[0], f.x_height[0], f.ascender[0], f.descender[0]) == (afm.CapHeight, afm.XHeight, "
-       "afm.Ascender, afm.Descender)",
-       "True"},
+      {"(f.cap_height[0], f.x_height[0]) == (afm.CapHeight, afm.XHeight)", "True"},
+      // URW's AFM says "Ascender 0" and "Descender 0": those lines are
+      // measured from the glyphs (tops of b, d, l, k; bottoms of p, q).
+      {"(afm.Ascender, afm.Descender, f.ascender[0], f.descender[0])", "(0, 0, 729, -218)"},
       {"all(f[n].width == afm._chars[n][1] for n in afm._chars if f.has_key(n))", "True"},
   });
   // Every text and number attribute reads the model's field.
