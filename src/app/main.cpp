@@ -44,6 +44,8 @@ void RegisterObjectTypes();
 std::string PythonVersion();
 extern FONT::ChangedFunc g_scriptingChangeHook;
 void InstallFrameScripting();
+void InstallInterpreterHinter();
+void ShutdownScripting();
 }  // namespace vx::script
 
 // The font window and its dialogs, the glyph window and the editing tools
@@ -273,6 +275,9 @@ void PrepareWindowProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Glyphs without hints are hinted in the embedded interpreter (started
+  // only when one needs it) while the job is small.
+  vx::script::InstallInterpreterHinter();
   if (argc < 2 || std::strcmp(argv[1], "--screenshot") == 0) {
     PrepareWindowProgram();
     return RunWindowCommand(argc, argv);
@@ -307,6 +312,7 @@ int main(int argc, char** argv) {
     CStatusDlg::Create();
     if (isatty(STDERR_FILENO)) CStatusDlg::SetObserver(ShowProgress);
     int status = info ? Info(argv[2]) : Convert(argv[argc - 2], argv[argc - 1], instance);
+    vx::script::ShutdownScripting();
     CStatusDlg::Close();
     ResetFontList();
     FreeGlyphNameData();

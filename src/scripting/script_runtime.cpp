@@ -14,6 +14,7 @@
 #include "platform/file_access.h"
 #include "platform/text_encoding.h"
 #include "platform/user_folders.h"
+#include "scripting/interpreter_hinter.h"
 #include "scripting/py_support.h"
 #include "scripting/vx_module.h"
 #include "scripting/vx_pickle.h"
@@ -460,6 +461,7 @@ void ShutdownScripting() {
   g_macroStopped.reset();
   g_myTrace.reset();
   g_settrace.reset();
+  ReleaseInterpreterHinter();
   ReleaseVxPickle();
   ReleaseScriptingModules();
   Py_FinalizeEx();

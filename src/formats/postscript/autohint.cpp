@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -149,6 +150,49 @@ int DefaultPoolSize() {
 
 }  // namespace
 
+namespace {
+
+std::atomic<AUTOHINTPROCESS::LOCALHINTER> g_localHinter{nullptr};
+
+}  // namespace
+
+void AUTOHINTPROCESS::SetLocalHinter(LOCALHINTER hinter) { g_localHinter = hinter; }
+
+AUTOHINTPROCESS::LOCALHINTER AUTOHINTPROCESS::LocalHinter() { return g_localHinter; }
+
+int AUTOHINTPROCESS::ChildStarts() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return childStarts_;
+}
+
+int AUTOHINTPROCESS::LocalAnswers() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return localAnswers_;
+}
+
+bool AUTOHINTPROCESS::AnyChildRunning() const {
+  return std::any_of(children_.begin(), children_.end(), [](const CHILD& c) { return c.pid > 0; });
+}
+
+void AUTOHINTPROCESS::SpillHeld() {
+  for (const std::string& key : heldOrder_) {
+    if (!held_.count(key)) continue;  // answered meanwhile
+    bool started = false;
+    std::string ignored;  // a child that cannot start is reported by Run
+    CHILD* child = Route(started, ignored);
+    if (!child) break;  // the rest stay for Run
+    const size_t split = key.find('\0');
+    Enqueue(*child, key.substr(0, split), key.substr(split + 1), key, true);
+    held_.erase(key);
+  }
+  // What could not be sent is still hinted at Run time, where the child
+  // route is tried again.
+  heldOrder_.clear();
+  held_.clear();
+  heldLoad_ = 0;
+  Pump(false);
+}
+
 AUTOHINTPROCESS& SharedAutohintProcess() {
   // A function's static: made on first use, destroyed (the children
   // stopped) when the program exits.
@@ -282,6 +326,7 @@ bool AUTOHINTPROCESS::Start(CHILD& child, std::string& message) {
   child.toChild = in[0];
   child.fromChild = out[0];
   child.pending.push_back(PENDING());  // the greeting
+  ++childStarts_;
   return true;
 }
 
@@ -438,6 +483,29 @@ AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::Await(const std::string& key, ANSWER& ans
 bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message) {
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string key = Key(fontInfo, bez);
+  // A glyph held back for the local hinter, or one asked for while no child
+  // runs, is hinted here unless the local hinter cannot serve.
+  const LOCALHINTER local = allowLocal ? g_localHinter.load() : nullptr;
+  if (local && !answers_.count(key)) {
+    const auto h = held_.find(key);
+    const bool held = h != held_.end();
+    if (held || !AnyChildRunning()) {
+      if (held) {
+        heldLoad_ -= h->second;
+        held_.erase(h);
+      }
+      std::string text;
+      const int r = local(fontInfo, bez, text, message);
+      if (r >= 0) {
+        ++localAnswers_;
+        // Kept, as an answer asked for ahead is, for identical glyphs.
+        if (held) answers_[key] = ANSWER{r == 1 ? ANSWER::kHinted : ANSWER::kRefused, r == 1 ? text : message, true};
+        if (r == 1) out = std::move(text);
+        return r == 1;
+      }
+      message.clear();
+    }
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     ANSWER answer;
     const auto it = answers_.find(key);
@@ -483,6 +551,16 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez)
     it->second.keep = true;
     return;
   }
+  if (held_.count(key)) return;
+  // Held back for the local hinter while the job is small; once it is not,
+  // the glyphs held go to the children with the rest.
+  if (allowLocal && g_localHinter.load() && !AnyChildRunning() && heldLoad_ + bez.size() <= kSpreadLoad) {
+    held_.emplace(key, bez.size());
+    heldOrder_.push_back(key);
+    heldLoad_ += bez.size();
+    return;
+  }
+  if (!heldOrder_.empty()) SpillHeld();
   // A child that has died is found by Pump (its answers end), and the
   // glyphs it had are asked again by Run.
   bool started = false;
@@ -499,6 +577,9 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez)
 
 void AUTOHINTPROCESS::Forget() {
   std::lock_guard<std::mutex> lock(mutex_);
+  held_.clear();
+  heldOrder_.clear();
+  heldLoad_ = 0;
   for (auto it = answers_.begin(); it != answers_.end();) {
     if (it->second.state == ANSWER::kWaiting) {
       it->second.keep = false;

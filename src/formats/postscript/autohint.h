@@ -13,6 +13,14 @@
 // font information, never on which child gave it, so the output is the
 // same whatever the pool's size. Children are started with an argument
 // vector and their own pipes, never through a shell.
+//
+// A small job (a font with a few unhinted glyphs, the editor hinting a
+// selection) does not pay for a child: while what was asked for ahead stays
+// below what one child would take before a second is started, the glyphs
+// wait and are hinted at Run time by the local hinter, a hinter in this
+// process that a higher layer installs (the program's embedded
+// interpreter). Only beyond that, or when no local hinter is installed or
+// it cannot serve, are children started. Both give the same answer.
 #pragma once
 
 #include <sys/types.h>
@@ -66,6 +74,21 @@ class AUTOHINTPROCESS {
   // The most children the pool runs; a new size stops the running ones.
   int Size();
   void SetSize(int children);
+
+  // A hinter in this process: 1 when it hinted the glyph (`out`), 0 when
+  // the hinter refused it (`message`), -1 when it cannot serve now (the
+  // children are used instead). Called with the pool's lock held, so never
+  // from two threads at once.
+  using LOCALHINTER = int (*)(const std::string& fontInfo, const std::string& bez, std::string& out,
+                              std::string& message);
+  // Installs the local hinter every pool uses (null: none).
+  static void SetLocalHinter(LOCALHINTER hinter);
+  static LOCALHINTER LocalHinter();
+  bool allowLocal = true;  // false: this pool always uses children
+  // How many children this pool has started, and how many glyphs the
+  // local hinter has answered for it.
+  int ChildStarts();
+  int LocalAnswers();
 
   std::string python = "/usr/bin/python3";  // the interpreter with Debian's psautohint
   // The module the children preload so that the hinter does not format the
@@ -125,12 +148,22 @@ class AUTOHINTPROCESS {
   // load the hinter.
   WAIT TakeReplies(const std::string& key, std::string& message);
   WAIT Await(const std::string& key, ANSWER& answer, std::string& message);
+  bool AnyChildRunning() const;
+  // Sends the glyphs held back for the local hinter to the children.
+  void SpillHeld();
 
   std::mutex mutex_;
   int size_ = 1;
   std::vector<CHILD> children_;
   unsigned aheadCount_ = 0;                          // glyphs asked for ahead
   std::unordered_map<std::string, ANSWER> answers_;  // by key: font information, 0, bez
+  // Glyphs asked for ahead and kept for the local hinter (by key: the
+  // length of their bez), in the order they were asked for.
+  std::unordered_map<std::string, size_t> held_;
+  std::deque<std::string> heldOrder_;
+  size_t heldLoad_ = 0;
+  int childStarts_ = 0;
+  int localAnswers_ = 0;
 };
 
 // The children every font of the run shares (made on first use).

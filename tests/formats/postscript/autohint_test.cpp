@@ -354,6 +354,100 @@ TEST(Autohint, UrwGlyphGetsItsMainStems) {
   for (int i = 0; i < glyphs.count; ++i) delete glyphs.data[i];
 }
 
+// A local hinter whose answers come from children of its own (the real
+// hinter's answers) and that counts the glyphs it is asked for.
+struct BackedLocalHinter {
+  static inline AUTOHINTPROCESS* backing = nullptr;
+  static inline int calls = 0;
+  static inline bool serves = true;
+  static int Hint(const std::string& info, const std::string& bez, std::string& out, std::string& message) {
+    ++calls;
+    if (!serves) return -1;
+    return backing->Run(info, bez, out, message) ? 1 : 0;
+  }
+};
+
+// NimbusSans written as .pfb with its first `unhinted` outline glyphs
+// stripped of their hints, read back. With `unhinted` -1, the outline
+// glyphs the font leaves without hints get a stem, so that none needs the
+// hinter.
+std::unique_ptr<FONT> WrittenWithStrippedHints(int unhinted, const std::string& path) {
+  std::unique_ptr<FONT> font(ReadType1File(kNimbus));
+  if (!font) return nullptr;
+  for (int i = 0, stripped = 0; i < font->GlyphCount(); ++i) {
+    GLYPH* g = font->GetGlyph(i);
+    if (g->nodeCount == 0 || (g->components && g->components->count)) continue;
+    if (unhinted < 0 && !g->hints) {
+      g->hints = new GLYPHHINTS(g->layers);
+      SHINT stem{};
+      stem.position = 100;
+      stem.width = 80;
+      g->hints->AddHint(2, &stem);
+    } else if (stripped < unhinted) {
+      delete g->hints;
+      g->hints = nullptr;
+      ++stripped;
+    }
+  }
+  if (!WriteType1File(font.get(), path.c_str(), false, T1ESTREAM::kAutohint)) return nullptr;
+  return std::unique_ptr<FONT>(ReadType1File(path.c_str()));
+}
+
+// No hinter at all for a font that has its hints; a few unhinted glyphs
+// are hinted in this process, a whole font by children; a local hinter
+// that cannot serve leaves the glyphs to the children. The hints are those
+// the children alone give.
+TEST(Autohint, SmallJobsAreHintedInProcessLargeOnesByChildren) {
+  if (!HaveHinter() || !std::filesystem::exists(kNimbus)) GTEST_SKIP();
+  char dir[] = "/tmp/vxlocalhintXXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  AUTOHINTPROCESS backing(1);
+  backing.allowLocal = false;
+  BackedLocalHinter::backing = &backing;
+  AUTOHINTPROCESS& shared = SharedAutohintProcess();
+  int asItIs = 0;
+  struct CASE {
+    const char* what;
+    int unhinted;
+    bool serves;
+    bool childStarted;
+    int local;  // glyphs the local hinter answers beyond those of the font as it is (-1: any number)
+  };
+  const CASE cases[] = {
+      {"every glyph hinted", -1, true, false, 0},      {"the font as it is", 0, true, false, 0},
+      {"three more glyphs", 3, true, false, 3},        {"two hundred glyphs", 200, true, true, -1},
+      {"local hinter unavailable", 3, false, true, 0},
+  };
+  for (const CASE& c : cases) {
+    const std::string path = std::string(dir) + "/local.pfb", refPath = std::string(dir) + "/children.pfb";
+    AUTOHINTPROCESS::SetLocalHinter(nullptr);
+    std::unique_ptr<FONT> reference = WrittenWithStrippedHints(c.unhinted, refPath);
+    ASSERT_TRUE(reference) << c.what;
+    shared.Stop();  // a running child would take every glyph
+    BackedLocalHinter::calls = 0;
+    BackedLocalHinter::serves = c.serves;
+    AUTOHINTPROCESS::SetLocalHinter(&BackedLocalHinter::Hint);
+    const int startsBefore = shared.ChildStarts(), localBefore = shared.LocalAnswers();
+    std::unique_ptr<FONT> written = WrittenWithStrippedHints(c.unhinted, path);
+    AUTOHINTPROCESS::SetLocalHinter(nullptr);
+    ASSERT_TRUE(written) << c.what;
+    EXPECT_EQ(shared.ChildStarts() > startsBefore, c.childStarted) << c.what;
+    // The glyphs URW left without hints are hinted too, in this process.
+    if (c.unhinted == 0) asItIs = shared.LocalAnswers() - localBefore;
+    if (c.local >= 0) {
+      const int expected = !c.serves ? 0 : (c.unhinted < 0 ? 0 : asItIs) + c.local;
+      EXPECT_EQ(shared.LocalAnswers() - localBefore, expected) << c.what;
+    }
+    if (c.unhinted < 0) {
+      EXPECT_EQ(BackedLocalHinter::calls, 0) << c.what;
+    }
+    ASSERT_EQ(written->GlyphCount(), reference->GlyphCount()) << c.what;
+    for (int i = 0; i < written->GlyphCount(); ++i) ExpectSameHints(written->GetGlyph(i), reference->GetGlyph(i));
+  }
+  BackedLocalHinter::backing = nullptr;
+  std::filesystem::remove_all(dir);
+}
+
 // The pool of children is as large as the cores the program may use: one
 // for a program pinned to one core.
 TEST(Autohint, PoolSizeFollowsTheUsableCores) {

@@ -1,0 +1,94 @@
+// The autohinter in the embedded interpreter: the answers of the hinter's
+// children, byte for byte; a refused glyph; scripts keep the real logging
+// module; a small job hinted with no child started.
+#include "scripting/interpreter_hinter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/postscript/autohint.h"
+#include "formats/postscript/t1_font_import.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "script_env.h"
+#include "scripting/py_support.h"
+
+namespace {
+
+const char* kHinterFont = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+
+bool InterpreterHinterUsable() {
+  return std::system("/usr/bin/python3 -c 'import psautohint' 2>/dev/null") == 0 &&
+         std::filesystem::exists(kHinterFont);
+}
+
+// The font information and the outlines of a few NimbusSans glyphs, as the
+// Type 1 writer sends them.
+struct HINTERJOB {
+  std::string fontInfo;
+  std::vector<std::string> bez;
+};
+
+HINTERJOB NimbusGlyphs(const std::vector<const char*>& names) {
+  HINTERJOB job;
+  std::unique_ptr<FONT> font(ReadType1File(kHinterFont));
+  if (!font) return job;
+  CAutoHint hinter(1, font.get());
+  hinter.SetMaster(0);
+  CAutoColor color(hinter.zones.data(), static_cast<int>(hinter.zones.size()), hinter.otherZones.data(),
+                   static_cast<int>(hinter.otherZones.size()), hinter.hStems.data(),
+                   static_cast<int>(hinter.hStems.size()), hinter.vStems.data(), static_cast<int>(hinter.vStems.size()),
+                   1000, 0);
+  job.fontInfo = color.fontInfo;
+  for (const char* name : names)
+    if (const GLYPH* g = font->GetGlyphByName(name)) job.bez.push_back(HinterOutline(g, 0).bez);
+  return job;
+}
+
+TEST(InterpreterHinter, AnswersAsTheChildrenDo) {
+  if (!InterpreterHinterUsable()) GTEST_SKIP() << "psautohint or the URW fonts are not installed";
+  vxtest::EnsureScripting();
+  const HINTERJOB job = NimbusGlyphs({"H", "O", "a", "g", "S", "ampersand", "eight"});
+  ASSERT_EQ(job.bez.size(), 7u);
+  AUTOHINTPROCESS children(1);
+  children.allowLocal = false;
+  for (size_t k = 0; k < job.bez.size(); ++k) {
+    std::string expected, got, message;
+    ASSERT_TRUE(children.Run(job.fontInfo, job.bez[k], expected, message)) << message;
+    ASSERT_EQ(vx::script::HintInInterpreter(job.fontInfo, job.bez[k], got, message), 1) << message;
+    EXPECT_EQ(got, expected) << k;
+  }
+  // A glyph the hinter refuses is refused here too, without an error left
+  // pending.
+  std::string out, message;
+  EXPECT_EQ(vx::script::HintInInterpreter(job.fontInfo, "garbage", out, message), 0);
+  EXPECT_FALSE(message.empty());
+  EXPECT_FALSE(PyErr_Occurred());
+  // Scripts get the real logging module, not the hinter's quiet one.
+  EXPECT_EQ(vxtest::Probe("hasattr(__import__('logging'), 'Handler')"), "True");
+}
+
+TEST(InterpreterHinter, SmallJobStartsNoChild) {
+  if (!InterpreterHinterUsable()) GTEST_SKIP() << "psautohint or the URW fonts are not installed";
+  vxtest::EnsureScripting();
+  const HINTERJOB job = NimbusGlyphs({"H", "O", "a"});
+  AUTOHINTPROCESS pool(2);
+  vx::script::InstallInterpreterHinter();
+  for (const std::string& bez : job.bez) pool.Ahead(job.fontInfo, bez);
+  for (const std::string& bez : job.bez) {
+    std::string out, message;
+    EXPECT_TRUE(pool.Run(job.fontInfo, bez, out, message)) << message;
+    EXPECT_NE(out.find(" rb"), std::string::npos);
+  }
+  AUTOHINTPROCESS::SetLocalHinter(nullptr);
+  EXPECT_EQ(pool.ChildStarts(), 0);
+  EXPECT_EQ(pool.LocalAnswers(), 3);
+  EXPECT_EQ(pool.Pid(), -1);
+}
+
+}  // namespace
