@@ -8,29 +8,28 @@
 
 void CDragWnd::SetDragCursor(bool accepts) { SetAppCursor(accepts ? 180 : 179); }
 
+bool CDragWnd::PortDragRect(Rect* r) {
+  LPane* pane = GetPane();
+  if (!pane) return false;
+  Rect frame;
+  pane->CalcPortFrameRect(frame);
+  GetDragRect(r);
+  OffsetRect(r, frame.left, frame.top);
+  return true;
+}
+
 void CDragWnd::DrawDragFeedback(Point point) {
   feedbackArg = int32_t(MakePointParam(point));
   UpdateWindow();
-  LPane* pane = GetPane();
-  if (!pane) return;
-  Rect frame;
-  pane->CalcPortFrameRect(frame);
   Rect r;
-  GetDragRect(&r);
-  DrawDragFrame(pane, Rect{int16_t(frame.top + r.top), int16_t(frame.left + r.left), int16_t(frame.top + r.bottom),
-                           int16_t(frame.left + r.right)});
+  if (PortDragRect(&r)) DrawDragFrame(GetPane(), r);
 }
 
 void CDragWnd::EraseDragFeedback(Point) {
   UpdateWindow();
-  LPane* pane = GetPane();
-  if (!pane) return;
   // Only the two-pixel ring is drawn again (port coordinates).
-  Rect frame;
-  pane->CalcPortFrameRect(frame);
   Rect r;
-  GetDragRect(&r);
-  OffsetRect(&r, frame.left, frame.top);
+  if (!PortDragRect(&r)) return;
   InvalidateRect(&r);
   const Rect inner{int16_t(r.top + 2), int16_t(r.left + 2), int16_t(r.bottom - 2), int16_t(r.right - 2)};
   ValidateRect(&inner);

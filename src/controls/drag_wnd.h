@@ -50,4 +50,6 @@ class CDragWnd : public AFXHost, public CHostDragSource {
   // The acceptance hook runs with the cursor (CHostDragSource calls
   // ShowFeedback where the acceptance is decided).
   void ShowFeedback(bool accepts) override { OnAcceptChanged(accepts); }
+  // The drag rectangle in port coordinates; false without a pane.
+  bool PortDragRect(Rect* r);
 };

@@ -130,5 +130,8 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText,
 // The characters of a name text of the font's information (UTF-8); a byte
 // that starts no valid sequence stands for itself (a Latin-1 byte).
 std::u32string NameCharacters(const char* utf8);
+struct FONTNAMERECORD;
+// The characters of one of the font's own name records (UTF-32, as read).
+std::u32string NameRecordCharacters(const FONTNAMERECORD& record);
 // The PostScript name made from the family and style texts.
 std::string PostScriptNameCandidate(const std::string& family, const std::string& style);

@@ -251,9 +251,7 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText, const
       for (int i = 0; i < tt.names.count; ++i) {
         const FONTNAMERECORD* own = tt.names.data[i];
         if (!own || !own->text) continue;
-        std::u32string text;
-        for (const uint32_t* c = own->text; *c; ++c) text += char32_t(*c);
-        NameRecord copy{own->pid, own->eid, own->lid, own->nid, text};
+        NameRecord copy{own->pid, own->eid, own->lid, own->nid, NameRecordCharacters(*own)};
         bool replaced = false;
         for (NameRecord& r : records)
           if (r.pid == copy.pid && r.eid == copy.eid && r.lid == copy.lid && r.nid == copy.nid) {
@@ -274,6 +272,13 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText, const
     if (!block.empty()) out += "table name {\n" + block + "} name;\n\n";
   }
   return out;
+}
+
+std::u32string NameRecordCharacters(const FONTNAMERECORD& record) {
+  std::u32string text;
+  if (record.text)
+    for (const uint32_t* c = record.text; *c; ++c) text += char32_t(*c);
+  return text;
 }
 
 std::u32string NameCharacters(const char* utf8) {

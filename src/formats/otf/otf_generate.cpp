@@ -176,9 +176,7 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
     for (int i = 0; i < tt.names.count; ++i) {
       const FONTNAMERECORD* own = tt.names.data[i];
       if (!own || !own->text) continue;
-      std::u32string text;
-      for (const uint32_t* c = own->text; *c; ++c) text += char32_t(*c);
-      add(own->pid, own->eid, own->lid, own->nid, text);
+      add(own->pid, own->eid, own->lid, own->nid, NameRecordCharacters(*own));
     }
   }
   if (mode != 2 && tt.os2_version >= 0) {

@@ -357,7 +357,7 @@ void DrawGlyphRun(GrafPort& port, FaceEntry& face, const std::vector<PlacedGlyph
     PixPat solid;
     RGBColor fore = port.rgbFgColor;
     port.rgbFgColor = port.rgbBkColor;
-    qd_raster::PaintSpec fill;
+    qd_raster::PaintFill fill;
     fill.pattern = &solid;
     fill.mode = patCopy;
     qd_raster::PaintArea(port, box, clip, fill);

@@ -310,20 +310,20 @@ namespace {
 // needs is worked out once, then each span is painted pixel by pixel.
 class SpanPainter {
  public:
-  SpanPainter(GrafPort& port, const PaintSpec& fill)
+  SpanPainter(GrafPort& port, const PaintFill& fill)
       : fill_(fill), io_(port.portPixMap), colours_(ColorsOf(port)), mode_(fill.mode & ~ditherCopy) {
     static const PixPat kSolid;
     pattern_ = fill.pattern ? fill.pattern : &kSolid;
     scale_ = port.scale > 0 ? port.scale : 1;
     left_ = port.portRect.left;
     top_ = port.portRect.top;
-    uniform_ = fill.kind == PaintSpec::kPattern && IsUniformPixPat(*pattern_);
+    uniform_ = fill.kind == PaintFill::kPattern && IsUniformPixPat(*pattern_);
     uniformColour_ = uniform_ ? PatternPixel(*pattern_, 0, 0, mode_, colours_, &uniformInk_) : 0;
     copy_ = (mode_ >= 8 && mode_ < 16 && (mode_ & 3) == 0) || (mode_ < 8 && (mode_ & 3) == 0);
   }
   void Paint(int32_t y, int32_t x0, int32_t x1) const {
     uint8_t* row = io_.Row(y);
-    if (fill_.kind == PaintSpec::kInvert) {
+    if (fill_.kind == PaintFill::kInvert) {
       for (int32_t x = x0; x < x1; ++x) io_.Write(row, x, ~io_.Read(row, x) & 0xFFFFFF);
       return;
     }
@@ -343,7 +343,7 @@ class SpanPainter {
   }
 
  private:
-  const PaintSpec& fill_;
+  const PaintFill& fill_;
   PixelIO io_;
   ModeColors colours_;
   int mode_;
@@ -355,7 +355,7 @@ class SpanPainter {
 
 }  // namespace
 
-void PaintArea(GrafPort& port, const MacRegion& area, const MacRegion& clip, const PaintSpec& fill) {
+void PaintArea(GrafPort& port, const MacRegion& area, const MacRegion& clip, const PaintFill& fill) {
   if (!port.portPixMap.baseAddr) return;
   MacRegion target = CombineRegions(area, clip, RegionOp::kSect);
   if (target.IsEmpty()) return;
@@ -365,7 +365,7 @@ void PaintArea(GrafPort& port, const MacRegion& area, const MacRegion& clip, con
       for (size_t k = 0; k + 1 < band.xs.size(); k += 2) painter.Paint(y, band.xs[k], band.xs[k + 1]);
 }
 
-void PaintDeviceRect(GrafPort& port, const IRect& r, const PaintSpec& fill) {
+void PaintDeviceRect(GrafPort& port, const IRect& r, const PaintFill& fill) {
   const PixMap& pm = port.portPixMap;
   if (!pm.baseAddr) return;
   const DeviceMap m = MapOf(port);

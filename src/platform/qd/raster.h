@@ -76,17 +76,17 @@ MacRegion ToDevice(const GrafPort& port, const MacRegion& local);
 
 // What fills an area: a pattern in a mode, the inversion of the pixels, or
 // a pattern ignoring the mode (erasing).
-struct PaintSpec {
+struct PaintFill {
   enum Kind { kPattern, kInvert };
   Kind kind = kPattern;
   const PixPat* pattern = nullptr;
   int16_t mode = patCopy;
 };
 // Paints a device-pixel area of the port, clipped to `clip`.
-void PaintArea(GrafPort& port, const MacRegion& area, const MacRegion& clip, const PaintSpec& fill);
+void PaintArea(GrafPort& port, const MacRegion& area, const MacRegion& clip, const PaintFill& fill);
 // Paints a device-pixel rectangle of the port clipped as DeviceClip clips,
 // without building a region: the path of lines, which are drawn often.
-void PaintDeviceRect(GrafPort& port, const IRect& r, const PaintSpec& fill);
+void PaintDeviceRect(GrafPort& port, const IRect& r, const PaintFill& fill);
 
 // The colours a combination needs.
 struct ModeColors {

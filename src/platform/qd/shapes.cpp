@@ -10,7 +10,7 @@
 
 using qd_raster::DeviceMap;
 using qd_raster::MapOf;
-using qd_raster::PaintSpec;
+using qd_raster::PaintFill;
 
 namespace {
 
@@ -111,15 +111,15 @@ MacRegion RectArea(const IRect& r) {
 }
 
 // What a verb paints with.
-PaintSpec SpecFor(const GrafPort& port, GrafVerb verb) {
-  PaintSpec s;
+PaintFill FillFor(const GrafPort& port, GrafVerb verb) {
+  PaintFill s;
   switch (verb) {
     case kQDGrafVerbErase:
       s.pattern = &port.bkPixPat;
       s.mode = patCopy;
       break;
     case kQDGrafVerbInvert:
-      s.kind = PaintSpec::kInvert;
+      s.kind = PaintFill::kInvert;
       break;
     case kQDGrafVerbFill:
       s.pattern = &port.fillPixPat;
@@ -135,7 +135,7 @@ PaintSpec SpecFor(const GrafPort& port, GrafVerb verb) {
 
 void Paint(GrafPort& port, const MacRegion& area, GrafVerb verb) {
   if (area.IsEmpty()) return;
-  qd_raster::PaintArea(port, area, qd_raster::DeviceClip(port), SpecFor(port, verb));
+  qd_raster::PaintArea(port, area, qd_raster::DeviceClip(port), FillFor(port, verb));
 }
 
 PicOp ShapeOp(PicOp::Kind kind, GrafVerb verb, const Rect& r, int16_t a = 0, int16_t b = 0) {
@@ -231,7 +231,7 @@ namespace {
 bool PaintLineDirect(GrafPort& port, QDLongPoint from, QDLongPoint to) {
   int32_t pw = PenWidth(port), ph = PenHeight(port);
   if (pw <= 0 || ph <= 0) return true;
-  const PaintSpec spec = SpecFor(port, kQDGrafVerbFrame);
+  const PaintFill fill = FillFor(port, kQDGrafVerbFrame);
   DeviceMap m = MapOf(port);
   const int64_t x0 = m.X(from.h), y0 = m.Y(from.v), x1 = m.X(to.h), y1 = m.Y(to.v);
   auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
@@ -239,12 +239,12 @@ bool PaintLineDirect(GrafPort& port, QDLongPoint from, QDLongPoint to) {
     qd_raster::PaintDeviceRect(port,
                                IRect{clamp(std::min(x0, x1)), clamp(std::min(y0, y1)), clamp(std::max(x0, x1) + pw),
                                      clamp(std::max(y0, y1) + ph)},
-                               spec);
+                               fill);
     return true;
   }
   if (pw != 1 || ph != 1) return false;
   WalkLine(port, from, to, [&](int32_t x, int32_t y) {
-    qd_raster::PaintDeviceRect(port, IRect{x, y, x + 1, y + 1}, spec);
+    qd_raster::PaintDeviceRect(port, IRect{x, y, x + 1, y + 1}, fill);
   });
   return true;
 }
