@@ -52,6 +52,7 @@ class CStockObjects;
 class FONT;
 class GLYPH;
 class WEIGHTVECTOR;
+class CPMSupport;
 
 // Notifications of a changed glyph list: the glyphs were renumbered
 // (wParam a glyph or -1, lParam the font), then the selection changed
@@ -553,6 +554,19 @@ class FMAIN : public VXFrameWnd {
   // creates it (Go to Glyph).
   void OnGetGlyph();
   void AddGlyphs(const std::string& list, int32_t font, const std::string& suffix);
+  // Generate Names (false) and Generate Unicode (true) for the current font
+  // by the table chosen in their dialog; Rename Glyph for the current glyph.
+  void GenerateNamesOrUnicode(bool unicode);
+  void OnRenameGlyph();
+  // The "kern" feature rebuilt from the current font's kerning at the
+  // active window's master or weights, after a question when the font has
+  // one; the page setup of the program's print record (128 cancelled);
+  // the manual opened by the desktop (-43 when it is not installed)
+  // (fmain_layout_commands.cpp).
+  void OnUpdateKernFeature();
+  int32_t OnFilePageSetup();
+  int32_t OnHelpManual();
+  static CPMSupport& PrintRecord();
 
  private:
   std::string outputText_;

@@ -185,6 +185,17 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
         *result = 0;
         return true;
       }
+      if (int32_t(wParam) == kPanelRenameGlyph) {
+        OnRenameGlyph();
+        *result = 0;
+        return true;
+      }
+      if (int32_t(wParam) == kPanelAddGlyphs) {
+        const auto* request = reinterpret_cast<const ADDGLYPHSREQUEST*>(lParam);
+        AddGlyphs(request && request->list ? request->list : "", -1, request && request->suffix ? request->suffix : "");
+        *result = 0;
+        return true;
+      }
       // The refresh after a modal dialog is the active document window's.
       if (int32_t(wParam) != kPanelRefresh) return false;
       if (AFXMDIWindow* active = GetActiveMDIWindow()) active->SendMessage(kPanelCommand, wParam, lParam);

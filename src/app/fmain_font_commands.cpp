@@ -61,7 +61,9 @@ void FMAIN::ImportBDFFile(const std::string& path) {
 
 bool FMAIN::IsFontCommand(uint32_t command) {
   return command == ID_PREVIEW_GENERATECLASSES || command == ID_ACTION_ADDNEWAXIS ||
-         command == ID_ACTION_ASSIGNMASTER || command == ID_NEW_METRICS;
+         command == ID_ACTION_ASSIGNMASTER || command == ID_NEW_METRICS || command == ID_SYMBOL_GENERATENAMES ||
+         command == ID_SYMBOL_CALCULATEUNICODE || command == ID_SYMBOL_RENAMESYMBOL ||
+         command == ID_UPDATE_KERN_FEATURE || command == ID_FILE_PAGE_SETUP || command == ID_HELP_USING;
 }
 
 bool FMAIN::ExecuteFontCommand(uint32_t command) {
@@ -87,6 +89,22 @@ bool FMAIN::ExecuteFontCommand(uint32_t command) {
     case ID_SYMBOL_SYMBOLNAMES_GENERATEGLYPHS:
       AddGlyphs("", -1, "");
       return true;
+    case ID_SYMBOL_GENERATENAMES:
+    case ID_SYMBOL_CALCULATEUNICODE:
+      GenerateNamesOrUnicode(command == ID_SYMBOL_CALCULATEUNICODE);
+      return true;
+    case ID_SYMBOL_RENAMESYMBOL:
+      OnRenameGlyph();
+      return true;
+    case ID_UPDATE_KERN_FEATURE:
+      OnUpdateKernFeature();
+      return true;
+    case ID_FILE_PAGE_SETUP:
+      OnFilePageSetup();
+      return true;
+    case ID_HELP_USING:
+      OnHelpManual();
+      return true;
     default:
       return false;
   }
@@ -103,7 +121,15 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       ui->Enable(TheFontList().Count() > 0);
       return true;
     case ID_SYMBOL_SYMBOLNAMES_GENERATEGLYPHS:
+    case ID_SYMBOL_GENERATENAMES:
+    case ID_SYMBOL_CALCULATEUNICODE:
       ui->Enable(font != nullptr);
+      return true;
+    case ID_SYMBOL_RENAMESYMBOL:
+      ui->Enable(font && font->GetGlyph(GetCurrentGlyphIndex()));
+      return true;
+    case ID_UPDATE_KERN_FEATURE:
+      ui->Enable(font && font->HasKerning());
       return true;
     case ID_EDIT_FIND:
       ui->Enable(font && GetActiveMDIWindow());

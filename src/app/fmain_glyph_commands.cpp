@@ -1,17 +1,23 @@
-// The main frame's glyph naming commands: clearing every Unicode value of
-// the font, finding or creating a glyph from a typed entry, and adding
-// glyphs built from a list of names.
+// The main frame's glyph naming commands: names and Unicode values by a
+// glyph-name table, clearing every Unicode value of the font, finding or
+// creating a glyph from a typed entry, adding glyphs built from a list of
+// names, and renaming the current glyph.
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/frame_codes.h"
 #include "app/frame_messages.h"
+#include "app/frame_objects.h"
+#include "app/generate_dialog.h"
 #include "app/get_glyph_dialog.h"
 #include "app/glyph_list_dialog.h"
+#include "app/rename_glyph_dialog.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
+#include "framework/settings/profile_store.h"
 #include "model/encoding/encoding.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
@@ -50,7 +56,95 @@ std::string NewGlyphName(const FONT& font, int number) {
   return name;
 }
 
+constexpr const char* kDefaultNameTable = "STANDARD.NAM";
+
+std::string StoredNameTable() {
+  CProfileStore* store = AfxGetProfileStore();
+  return store ? std::string(store->GetString("Options", "NamesFileName", kDefaultNameTable).c_str())
+               : kDefaultNameTable;
+}
+
+bool LoadNameTable(const std::string& file) {
+  return NAMETABLE::global && NAMETABLE::global->LoadFromMappingFolder(file.c_str());
+}
+
+// The glyphs whose cells the font window shows selected, as a bit set over
+// glyph indices (bit g % 32 of word g / 32).
+std::vector<uint32_t> SelectedGlyphBits(const FONT& font, FrameDocument& window) {
+  std::vector<uint32_t> bits(size_t(font.GlyphCount() + 31) / 32 + 1, 0);
+  for (int32_t g = 0; g < font.GlyphCount(); ++g)
+    if (window.IsGlyphCellSelected(g)) bits[size_t(g) / 32] |= 1u << (g % 32);
+  return bits;
+}
+
 }  // namespace
+
+void FMAIN::GenerateNamesOrUnicode(bool unicode) {
+  FONT* font = CurrentFont();
+  if (!font) return;
+  const int32_t index = TheFontList().current;
+  auto* window = dynamic_cast<FrameDocument*>(FindFontWindow(index));
+  CGenerateDlg dialog(unicode ? CGenerateDlg::kUnicodeLayout : CGenerateDlg::kNamesLayout, this);
+  dialog.selectionOffered = window != nullptr;
+  const int32_t answer = dialog.DoModal();
+  const std::string stored = StoredNameTable();
+  const bool otherTable = dialog.chosenTable != stored;
+  // A table made the default is stored and shown everywhere, also when
+  // the command itself is cancelled.
+  auto makeDefault = [&] {
+    if (CProfileStore* store = AfxGetProfileStore())
+      store->WriteString("Options", "NamesFileName", dialog.chosenTable.c_str());
+    SendMessageToDescendants(kRefreshAll, 0, 0, true);
+  };
+  if (answer != 900) {
+    if (dialog.makeDefault && otherTable && LoadNameTable(dialog.chosenTable)) makeDefault();
+    SendMessage(kPanelCommand, kPanelRefresh, 0);
+    return;
+  }
+  // A chosen table that cannot be read would leave the glyphs without
+  // names or values: the stored one comes back and the font is left alone.
+  if (otherTable && !LoadNameTable(dialog.chosenTable)) {
+    LoadNameTable(stored);
+    SendMessage(kPanelCommand, kPanelRefresh, 0);
+    return;
+  }
+  std::vector<uint32_t> selection;
+  if (window && dialog.options.selectedOnly) selection = SelectedGlyphBits(*font, *window);
+  const uint32_t* selected = selection.empty() ? nullptr : selection.data();
+  if (unicode)
+    font->GenerateUnicode(8u | (dialog.options.keep ? 1u : 0u) | (dialog.options.privateUse ? 2u : 0u), selected);
+  else
+    font->GenerateNames(dialog.options.keep ? 4u : 0u, selected);
+  font->SetModified(1);
+  if (otherTable) {
+    if (dialog.makeDefault)
+      makeDefault();
+    else
+      LoadNameTable(stored);  // the chosen table served this run only
+  }
+  // Names leave an encoding-mapped font's cells to be found again; new
+  // values move the cells of a Unicode-mapped one.
+  if (!unicode && !font->IsUnicodeMapped()) {
+    font->MapCellsByEncoding();
+    SendMessage(kNotifyFontChanged, WPARAM(index), 0);
+  } else if (unicode && font->IsUnicodeMapped()) {
+    font->RebuildCellMap();
+    SendMessage(kNotifyFontChanged, WPARAM(index), 0);
+  }
+  SendMessage(kPanelCommand, kPanelRefresh, 0);
+}
+
+void FMAIN::OnRenameGlyph() {
+  const int32_t index = int32_t(SendMessage(kGetCurrentFontIndex, 0, 0));
+  const int32_t glyph = int32_t(SendMessage(kQueryCurrentGlyphMsg, 0, 0));
+  FONT* font = TheFontList().GetFont(index);
+  if (index < 0 || glyph < 0 || !font || !font->GetGlyph(glyph)) return;
+  CRenameGlyph dialog(this);
+  dialog.font = font;
+  dialog.glyph = glyph;
+  if (dialog.DoModal() == 900) SendMessage(kNotifyFontChanged, WPARAM(index), 0);
+  SendMessage(kPanelCommand, kPanelRefresh, 0);
+}
 
 void FMAIN::OnClearUnicode() {
   FONT* font = CurrentFont();

@@ -10,7 +10,7 @@ enum : int32_t {
   kOutlinesBox = 1970,
   kRightToLeftBox = 2294,
   kReplaceBox = 1706,
-  kMarkBox = 4,
+  kAddGlyphsMarkBox = 4,
   kDropCodesBox = 6,
 };
 
@@ -29,7 +29,7 @@ void CAddGlyph::DoDataExchange(CDataExchange* dx) {
   DDX_Value(dx, kOutlinesBox, options.outlines);
   DDX_Value(dx, kRightToLeftBox, options.rightToLeft);
   DDX_Value(dx, kReplaceBox, options.replace);
-  DDX_Value(dx, kMarkBox, options.mark);
+  DDX_Value(dx, kAddGlyphsMarkBox, options.mark);
   DDX_Value(dx, kDropCodesBox, options.dropCodes);
 }
 

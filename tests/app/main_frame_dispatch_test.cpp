@@ -11,6 +11,7 @@
 
 #include "app/fmain.h"
 #include "app/frame_objects.h"
+#include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
 #include "platform/data_dir.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <string>
 #include <utility>
@@ -21,6 +22,8 @@ struct ModalStep {
   std::string shot;
   std::vector<uint16_t> keys;
   std::string text;  // typed before the keys
+  // Run first, inside the modal run: sets controls that keys do not reach.
+  std::function<void()> action;
   EventLoopTimerRef timer = nullptr;
   bool ran = false;
 };
@@ -33,6 +36,7 @@ inline void RunModalStep(EventLoopTimerRef, void* data) {
   const char* folder = std::getenv("VX_DIALOG_SHOTS");
   if (folder && *folder && !step->shot.empty())
     step->h->screen->Screenshot((std::filesystem::path(folder) / step->shot).string());
+  if (step->action) step->action();
   if (!step->text.empty()) step->h->Type(step->text);
   for (uint16_t key : step->keys) step->h->Key(key);
 }
@@ -44,8 +48,9 @@ class ModalAnswers {
   ~ModalAnswers() { Clear(); }
   // The next modal dialog (`after` seconds into its run) is shot and
   // answered with the text and the keys.
-  void Answer(const std::string& shot, std::vector<uint16_t> keys, const std::string& text = "", double after = 0.2) {
-    steps_.push_back(ModalStep{&h_, shot, std::move(keys), text});
+  void Answer(const std::string& shot, std::vector<uint16_t> keys, const std::string& text = "", double after = 0.2,
+              std::function<void()> action = nullptr) {
+    steps_.push_back(ModalStep{&h_, shot, std::move(keys), text, std::move(action)});
     ModalStep& s = steps_.back();
     AllowTestEventClock(1.0);
     InstallEventLoopTimer(GetMainEventLoop(), after, 0, RunModalStep, &s, &s.timer);

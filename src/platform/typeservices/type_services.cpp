@@ -699,3 +699,19 @@ OSStatus ATSUGlyphGetCurvePaths(ATSUStyle style, uint16_t glyph, std::vector<ATS
   }
   return noErr;
 }
+
+std::vector<std::string> FontconfigFontFolders() {
+  std::vector<std::string> folders;
+  FcConfig* config = FcConfigGetCurrent();
+  FcStrList* list = config ? FcConfigGetConfigDirs(config) : nullptr;
+  if (!list) return folders;
+  while (FcChar8* dir = FcStrListNext(list)) {
+    std::string folder(reinterpret_cast<const char*>(dir));
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  FcStrListDone(list);
+  return folders;
+}

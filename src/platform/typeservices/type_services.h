@@ -80,6 +80,9 @@ struct ATSFontDescription {
   ATSFontContainerRef container = 0;  // 0 for an installed font
 };
 bool ATSFontDescribe(ATSUFontID font, ATSFontDescription* description);
+// The folders fontconfig takes fonts from (system, local and the user's),
+// in its order, each with a trailing "/"; only those that exist.
+std::vector<std::string> FontconfigFontFolders();
 // A named instance of a variable font: its style name and whether its
 // coordinates are the font's default design.
 struct ATSFontInstance {

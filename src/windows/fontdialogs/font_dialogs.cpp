@@ -1,8 +1,11 @@
-// The font window's dialog commands, registered once at start.
+// The font window's dialog commands and the main frame's Find Font Files
+// dialog, registered once at start.
 #include "windows/fontdialogs/font_dialogs.h"
 
+#include "app/frame_objects.h"
 #include "windows/fontdialogs/change_weight_dlg.h"
 #include "windows/fontdialogs/cleanup_dlg.h"
+#include "windows/fontdialogs/find_font_dlg.h"
 #include "windows/fontdialogs/mark_dlg.h"
 #include "windows/fontdialogs/name_suffix_dlg.h"
 #include "windows/fontdialogs/paste_special_dlg.h"
@@ -31,4 +34,5 @@ void RegisterFontDialogs() {
   SetChartDialogCommand(kCleanUpCommand, RunCleanUpCommand, kOutlineContent);
   ChartQuestions().pasteSpecialParts = AskPasteSpecialParts;
   ChartQuestions().afterPaste = SuffixAfterPaste;
+  RegisterFrameDialog(FrameDialogKind::kFindFontFiles, RunFindFontDialog);
 }

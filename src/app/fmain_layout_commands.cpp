@@ -1,0 +1,62 @@
+// The main frame's commands around the font's layout data and the
+// program's documents: rebuilding the "kern" feature from the kerning,
+// the page setup of the print record, and the manual.
+#include <filesystem>
+#include <memory>
+
+#include "app/fmain.h"
+#include "app/font_command_codes.h"
+#include "app/frame_messages.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/print_support.h"
+#include "framework/window_services.h"
+#include "model/font/font.h"
+#include "opentype/font_layout.h"
+#include "platform/data_dir.h"
+
+namespace {
+
+// Panel command (0x9000041F): the OpenType panel takes the font again.
+constexpr int32_t kPanelOpenTypeFont = 2033;
+constexpr const char* kManualFile = "Veltrax Corvale 5 Manual.pdf";
+
+}  // namespace
+
+CPMSupport& FMAIN::PrintRecord() {
+  static CPMSupport record;
+  return record;
+}
+
+void FMAIN::OnUpdateKernFeature() {
+  FONT* font = CurrentFont();
+  AFXMDIWindow* active = GetActiveMDIWindow();
+  if (!font || !active) return;
+  const int32_t existing = FontFindFeature(font, "kern");
+  if (existing >= 0 && FrameMessage(this, FrameText("IDSD_KERN_FEATURE_IS_ALREADY_DEFINED_IN_THIS_FONT"),
+                                    FrameText("IDSD_DO_YOU_WANT_TO_REBUILD_IT"), "IDS_YES", "IDS_NO") != 900)
+    return;
+  EXARRAY<CLASSFLAGS> flags;
+  font->GetClassFlags(flags);
+  const int32_t layer = int32_t(active->SendMessage(kQueryMaster, 1, 0));
+  const auto* weights = reinterpret_cast<const WEIGHTVECTOR*>(active->SendMessage(kQueryWeights, 0, 0));
+  std::unique_ptr<OT_FEATURE_INFO> made = MakeKernFeature(font, flags, layer, layer < 0 ? weights : nullptr);
+  if (!made) return;
+  OT_DATA* data = FontLayoutData(font, true);
+  const int32_t at = data->FindFeature("kern");
+  if (at < 0)
+    data->featureBlocks.push_back(std::move(made));
+  else
+    data->featureBlocks[size_t(at)]->SetName(std::string(made->name));
+  // The feature code is saved with the font: closing must not lose it.
+  font->SetModified(1);
+  SendMessage(kPanelCommand, kPanelOpenTypeFont, -1);
+}
+
+int32_t FMAIN::OnFilePageSetup() { return PrintRecord().PrintDialog(this); }
+
+int32_t FMAIN::OnHelpManual() {
+  std::error_code ec;
+  const std::filesystem::path manual = vx::ApplicationDataDir() / kManualFile;
+  if (!std::filesystem::is_regular_file(manual, ec)) return -43;
+  return OpenURLOrFile(manual.c_str());
+}

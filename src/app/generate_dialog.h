@@ -1,0 +1,52 @@
+// CGenerateDlg: chooses the glyph-name table by which Generate Names and
+// Generate Unicode work (the tables of the "Mapping" folders, the stored
+// one preselected), whether the choice becomes the stored table, and the
+// command's options. One class serves both commands through two layouts;
+// each command's check boxes keep their values while the program runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/font_command_dialog.h"
+#include "controls/combo_wrappers.h"
+
+struct GENERATEOPTIONS {
+  int32_t keep = 0;          // box 2063: keep names (names) or keep Unicode values (Unicode)
+  int32_t privateUse = 0;    // box 2064: private-use values for the rest (Unicode only)
+  int32_t selectedOnly = 0;  // box 2258: only the font window's selected glyphs
+};
+
+class CGenerateDlg : public CFontCommandDialog {
+ public:
+  // The layouts of the two commands.
+  enum : int32_t { kNamesLayout = 27283, kUnicodeLayout = 28422 };
+  CGenerateDlg(int32_t layout, AFXHost* parent);
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void OnOK() override;
+  // Cancel still reads the choice: a table made the default stays so.
+  void OnCancel() override;
+
+  // Whether box 2258 is offered (the font has a font window).
+  bool selectionOffered = false;
+  // After the dialog ends (OK or Cancel): the chosen table's file name and
+  // whether it becomes the stored one.
+  std::string chosenTable;
+  int32_t makeDefault = 0;
+  // Starts as the command's kept options; OK stores them back.
+  GENERATEOPTIONS options;
+
+ private:
+  void ReadChoice();
+  int32_t layout_;
+  CComboBox tables_;
+  std::vector<std::string> tableNames_;
+};
+
+// The options each command keeps between runs (by layout).
+GENERATEOPTIONS& GenerateOptions(int32_t layout);
+// The file names of the name tables in the "Mapping" folders, sorted, each
+// once.
+std::vector<std::string> NameTableFiles();

@@ -1,0 +1,232 @@
+// The main frame's naming commands on small fonts: Generate Names and
+// Generate Unicode by the table chosen in their dialog (the stored table,
+// another one for one run, another one made the default, one that cannot
+// be read), only the font window's selection, Rename Glyph and the panel
+// commands that reach them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/fmain.h"
+#include "app/font_command_codes.h"
+#include "app/frame_messages.h"
+#include "app/generate_dialog.h"
+#include "app/rename_glyph_dialog.h"
+#include "base/text_utils.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/settings/profile_store.h"
+#include "model/encoding/name_table.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/carbon/carbon_windows.h"
+#include "platform/kit/l_window.h"
+#include "support/app_harness.h"
+#include "support/modal_answers.h"
+#include "support/test_document_window.h"
+
+namespace {
+
+// Glyphs of the names and values (0: none).
+std::unique_ptr<FONT> NamingFont(const std::vector<std::pair<const char*, uint32_t>>& glyphs) {
+  auto font = std::make_unique<FONT>();
+  font->info.upm = 1000;
+  for (const auto& [name, unicode] : glyphs) {
+    auto* glyph = new GLYPH(1);
+    glyph->SetName(name, false);
+    if (unicode) glyph->AddUnicode(unicode);
+    font->AddGlyph(glyph, 0);
+  }
+  return font;
+}
+
+std::vector<std::string> GlyphNames(const FONT& font) {
+  std::vector<std::string> names;
+  for (int g = 0; g < font.GlyphCount(); ++g) names.push_back(font.GetGlyph(g)->name ? font.GetGlyph(g)->name : "");
+  return names;
+}
+
+std::string TableNameOf(uint32_t value) {
+  char name[NAMETABLE::kNameBufferSize] = {};
+  return NAMETABLE::global && NAMETABLE::global->GetNameForUnicode(name, value) ? name : "";
+}
+
+// Chooses the item of the front dialog's table pop-up.
+std::function<void()> ChooseTable(const std::string& file) {
+  return [file] {
+    const std::vector<std::string> tables = NameTableFiles();
+    const auto at = std::find(tables.begin(), tables.end(), file);
+    ASSERT_NE(at, tables.end()) << file;
+    LWindow* window = LWindow::FetchWindowObject(FrontWindow());
+    ASSERT_NE(window, nullptr);
+    LPane* popup = window->FindPaneByID(1722);
+    ASSERT_NE(popup, nullptr);
+    popup->SetValue(int32_t(at - tables.begin()) + 1);
+  };
+}
+
+void PressBox(int32_t id) {
+  if (LWindow* window = LWindow::FetchWindowObject(FrontWindow()))
+    if (LPane* box = window->FindPaneByID(id)) box->SetValue(1);
+}
+
+class GlyphNaming : public MainFrameTestWith<FMAIN> {
+ protected:
+  void SetUp() override {
+    ResetFontList();
+    MainFrameTestWith<FMAIN>::SetUp();
+    h.RunFor(0.6);
+    const std::filesystem::path mapping = h.dir.path() / "data" / "veltrax" / "Mapping";
+    std::filesystem::create_directories(mapping);
+    std::ofstream(mapping / "OTHER.NAM") << "%%VELTRAX NAMETABLE\n0x0041 Alpha\n0x0042 Beta\n";
+    std::ofstream(mapping / "BROKEN.NAM") << "not a name table\n";
+  }
+  void TearDown() override {
+    answers.Clear();
+    GenerateOptions(CGenerateDlg::kNamesLayout) = {};
+    GenerateOptions(CGenerateDlg::kUnicodeLayout) = {};
+    MainFrameTestWith<FMAIN>::TearDown();
+    ResetFontList();
+    ResetFrameObjects();
+  }
+  FONT* Open(std::unique_ptr<FONT> font) {
+    StrAssign(&font->info.font_name, "Naming");
+    TheFontList().AddFont(font.release(), nullptr);
+    TheFontList().current = TheFontList().Count() - 1;
+    return TheFontList().GetCurrentFont();
+  }
+  void Command(uint32_t id) { frame->SendMessage(kMsgCommand | id, 0, 0); }
+  std::string Stored() { return AfxGetProfileStore()->GetString("Options", "NamesFileName", "STANDARD.NAM").c_str(); }
+  ModalAnswers answers{h};
+};
+
+TEST_F(GlyphNaming, GenerateNamesByTheChosenTable) {
+  ASSERT_EQ(TableNameOf(0x41), "A");
+  FONT* font = Open(NamingFont({{"first", 0x41}, {"second", 0x42}, {"custom", 0}}));
+  font->modified = 0;
+  // The stored table, keeping the names it has none for.
+  GenerateOptions(CGenerateDlg::kNamesLayout).keep = 1;
+  answers.Answer("generate-names.png", {36});
+  Command(ID_SYMBOL_GENERATENAMES);
+  EXPECT_EQ(GlyphNames(*font), (std::vector<std::string>{"A", "B", "custom"}));
+  EXPECT_NE(font->modified, 0);
+  // Another table for this run only: afterwards the stored one is in force.
+  answers.Answer("", {36}, "", 0.2, ChooseTable("OTHER.NAM"));
+  Command(ID_SYMBOL_GENERATENAMES);
+  EXPECT_EQ(GlyphNames(*font), (std::vector<std::string>{"Alpha", "Beta", "custom"}));
+  EXPECT_EQ(Stored(), "STANDARD.NAM");
+  EXPECT_EQ(TableNameOf(0x41), "A");
+  // A table that cannot be read changes nothing.
+  answers.Answer("", {36}, "", 0.2, ChooseTable("BROKEN.NAM"));
+  Command(ID_SYMBOL_GENERATENAMES);
+  EXPECT_EQ(GlyphNames(*font), (std::vector<std::string>{"Alpha", "Beta", "custom"}));
+  EXPECT_EQ(TableNameOf(0x41), "A");
+  // Without keeping, a glyph without a value gets a made-up name.
+  GenerateOptions(CGenerateDlg::kNamesLayout).keep = 0;
+  answers.Answer("", {36});
+  Command(ID_SYMBOL_GENERATENAMES);
+  EXPECT_EQ(GlyphNames(*font)[0], "A");
+  EXPECT_NE(GlyphNames(*font)[2], "custom");
+  EXPECT_FALSE(GlyphNames(*font)[2].empty());
+  // Cancel leaves the font, but a table made the default stays so.
+  answers.Answer("", {53}, "", 0.2, [] {
+    ChooseTable("OTHER.NAM")();
+    PressBox(1728);
+  });
+  Command(ID_SYMBOL_GENERATENAMES);
+  EXPECT_EQ(GlyphNames(*font)[0], "A");
+  EXPECT_EQ(Stored(), "OTHER.NAM");
+  EXPECT_EQ(TableNameOf(0x41), "Alpha");
+}
+
+TEST_F(GlyphNaming, GenerateUnicodeFromNamesAndOnlyTheSelection) {
+  RegisterTestDocumentWindows();
+  FONT* font = Open(NamingFont({{"A", 0}, {"B", 0x1234}, {"uni0416", 0}, {"odd", 0}}));
+  font->MapCellsByIndex();
+  auto* window = static_cast<TestDocumentWindow*>(MakeFrameObject(FrameObjectKind::kFontWindow, frame.get(), "F", 0));
+  window->fontIndex = 0;
+  window->ActivateFrame();
+  h.Run();
+  // Only the selected glyph, keeping nothing.
+  window->selected = {0};
+  GenerateOptions(CGenerateDlg::kUnicodeLayout).selectedOnly = 1;
+  answers.Answer("generate-unicode.png", {36});
+  Command(ID_SYMBOL_CALCULATEUNICODE);
+  EXPECT_EQ(font->GetGlyph(0)->GetUnicode(0), 0x41u);
+  EXPECT_EQ(font->GetGlyph(1)->GetUnicode(0), 0x1234u);
+  EXPECT_EQ(font->GetGlyph(2)->UnicodeCount(), 0);
+  // All glyphs, the rest in the private-use area.
+  GenerateOptions(CGenerateDlg::kUnicodeLayout) = {0, 1, 0};
+  answers.Answer("", {36});
+  Command(ID_SYMBOL_CALCULATEUNICODE);
+  EXPECT_EQ(font->GetGlyph(1)->GetUnicode(0), 0x42u);
+  EXPECT_EQ(font->GetGlyph(2)->GetUnicode(0), 0x416u);
+  EXPECT_EQ(font->GetGlyph(3)->GetUnicode(0), 0xE000u);
+}
+
+TEST_F(GlyphNaming, RenameGlyphAndThePanelCommands) {
+  RegisterTestDocumentWindows();
+  FONT* font = Open(NamingFont({{"A", 0x41}, {"B", 0x42}, {"C", 0x43}}));
+  auto* window = static_cast<TestDocumentWindow*>(MakeFrameObject(FrameObjectKind::kGlyphWindow, frame.get(), "G", 0));
+  window->fontIndex = 0;
+  window->glyph = 2;
+  window->ActivateFrame();
+  frame->SendMessage(kNotifyActiveWindow, 0, reinterpret_cast<LPARAM>(window));
+  h.Run();
+  // A name another glyph has: that one takes a variant; the value moves.
+  auto setFields = [](const char* name, const char* values) {
+    return [name, values] {
+      LWindow* w = LWindow::FetchWindowObject(FrontWindow());
+      ASSERT_NE(w, nullptr);
+      LPane* nameField = w->FindPaneByID(27510);
+      LPane* valueField = w->FindPaneByID(27511);
+      ASSERT_TRUE(nameField && valueField);
+      nameField->SetText(name);
+      valueField->SetText(values);
+    };
+  };
+  answers.Answer("rename-glyph.png", {36}, "", 0.2, setFields("B", "0042 00C0"));
+  Command(ID_SYMBOL_RENAMESYMBOL);
+  EXPECT_STREQ(font->GetGlyph(2)->name, "B");
+  ASSERT_EQ(font->GetGlyph(2)->UnicodeCount(), 2);
+  EXPECT_EQ(font->GetGlyph(2)->GetUnicode(1), 0xC0u);
+  EXPECT_STRNE(font->GetGlyph(1)->name, "B");
+  EXPECT_EQ(font->GetGlyph(1)->UnicodeCount(), 0);
+  // Values that do not parse keep the dialog open; Cancel then changes
+  // nothing (panel command 2005 runs the same dialog).
+  answers.Answer("", {36}, "", 0.2, setFields("D", "00Q1"));
+  answers.Answer("", {53}, "", 0.4);
+  frame->SendMessage(kPanelCommand, kPanelRenameGlyph, 0);
+  EXPECT_STREQ(font->GetGlyph(2)->name, "B");
+  // Panel command 2034: the Add Glyphs dialog with the list given.
+  const ADDGLYPHSREQUEST request{"x y", ""};
+  answers.Answer("", {36});
+  frame->SendMessage(kPanelCommand, kPanelAddGlyphs, reinterpret_cast<LPARAM>(&request));
+  ASSERT_EQ(font->GlyphCount(), 5);
+  EXPECT_STREQ(font->GetGlyph(4)->name, "y");
+}
+
+TEST(UnicodeList, ParsesHexadecimalValues) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::vector<uint32_t> values;
+  };
+  const Case cases[] = {
+      {"", true, {}},           {"0041, 00c1;1F600", true, {0x41, 0xC1, 0x1F600}},
+      {"0041 zz", false, {}},   {"110000", false, {}},
+      {"123456789", false, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> values;
+    EXPECT_EQ(ParseUnicodeList(c.text, values), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(values, c.values) << c.text;
+    }
+  }
+}
+
+}  // namespace
