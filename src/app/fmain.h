@@ -542,6 +542,11 @@ class FMAIN : public VXFrameWnd {
   void OnAddAxis();
   void OnAssignMaster();
   void AssignMasterFrom(FONT* target, const FONT& source, int32_t master, const WEIGHTVECTOR* weights, uint32_t flags);
+  // The masters in the order the dialog gives (the present order changes
+  // nothing); one axis removed after a question, the Layers page keeping
+  // its master while it exists.
+  void OnRearrangeMasters();
+  void OnRemoveAxis();
   // A new metrics window for the current font whose text is the glyphs the
   // active document window shows (fmain_metrics_window.cpp).
   AFXHost* OnNewMetricsWindow();

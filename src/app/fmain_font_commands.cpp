@@ -15,6 +15,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "formats/legacy/bdf_font.h"
 #include "model/font/font.h"
+#include "model/font/mm_design.h"
 
 void FMAIN::OnImportBDF() {
   FONT* font = TheFontList().GetCurrentFont();
@@ -105,6 +106,12 @@ bool FMAIN::ExecuteFontCommand(uint32_t command) {
     case ID_HELP_USING:
       OnHelpManual();
       return true;
+    case ID_ACTION_REARRANGEMASTERS:
+      OnRearrangeMasters();
+      return true;
+    case ID_ACTION_REMOVEAXIS:
+      OnRemoveAxis();
+      return true;
     default:
       return false;
   }
@@ -130,6 +137,12 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       return true;
     case ID_UPDATE_KERN_FEATURE:
       ui->Enable(font && font->HasKerning());
+      return true;
+    case ID_ACTION_REARRANGEMASTERS:
+      ui->Enable(font && font->LayerCount() > 1);
+      return true;
+    case ID_ACTION_REMOVEAXIS:
+      ui->Enable(font && font->design && font->design->axisCount > 0);
       return true;
     case ID_EDIT_FIND:
       ui->Enable(font && GetActiveMDIWindow());

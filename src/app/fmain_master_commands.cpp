@@ -1,7 +1,8 @@
 // The multiple-master commands that change the current font's design
 // space: Add Axis (doubling the masters, after offering to turn TrueType
-// curves into PostScript ones) and Assign Master (one master filled from
-// another open font's glyphs of the same names).
+// curves into PostScript ones), Assign Master (one master filled from
+// another open font's glyphs of the same names), Rearrange Masters and
+// Remove Axis.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -173,4 +174,56 @@ void FMAIN::AssignMasterFrom(FONT* target, const FONT& source, int32_t master, c
     glyph->SetModified(1);
   }
   CStatusDlg::End();
+}
+
+void FMAIN::OnRearrangeMasters() {
+  FONT* font = CurrentFont();
+  if (!font) return;
+  CRearrangeMastersDlg dialog(this);
+  dialog.font = font;
+  if (dialog.DoModal() == 900 && !dialog.order.empty()) {
+    bool same = true;
+    for (size_t m = 0; m < dialog.order.size(); ++m) same = same && dialog.order[m] == int(m);
+    // The order the masters have already changes nothing and tells nobody.
+    if (!same) {
+      font->RearrangeMasters(dialog.order.data());
+      SendMessage(kNotifyFontChanged, WPARAM(TheFontList().current), 0);
+    }
+  }
+  SendMessage(kPanelCommand, kPanelRefresh, 0);
+}
+
+void FMAIN::OnRemoveAxis() {
+  FONT* font = CurrentFont();
+  if (!font || !font->design || font->design->axisCount <= 0) return;
+  const int32_t fontIndex = TheFontList().current;
+  CRemoveAxisDlg dialog(this);
+  dialog.font = font;
+  if (dialog.DoModal() != 900 || dialog.axis >= font->design->axisCount) {
+    SendMessage(kPanelCommand, kPanelRefresh, 0);
+    return;
+  }
+  const MMAXIS* axis = font->design->axes[dialog.axis];
+  const std::string name = axis ? axis->name : "";
+  if (FrameMessage(this, FrameText("IDSD_REMOVE_AXIS"), FrameFormat("IDS_DELETE_AXIS", name), "IDS_YES", "IDS_NO") !=
+      900) {
+    SendMessage(kPanelCommand, kPanelRefresh, 0);
+    return;
+  }
+  AFXHost* layersPanel = Panel(FramePanel::kLayers);
+  const int32_t shownMaster = layersPanel ? int32_t(layersPanel->SendMessage(kQueryMaster)) : 0;
+  font->DeleteAxis(dialog.axis, dialog.position);
+  SendMessage(kNotifyFontChanged, WPARAM(fontIndex), 0);
+  BroadcastToDocuments(kNotifyFontReloaded, WPARAM(fontIndex), 0);
+  // One master left: nothing for the Layers and Vectors panels to show.
+  if (font->LayerCount() == 1) {
+    if (PanelShown(FramePanel::kLayers)) ExecuteFrameCommand(ID_SHOW_LAYERS, 0);
+    if (PanelShown(FramePanel::kVectors)) ExecuteFrameCommand(ID_SHOW_AXIS, 0);
+  }
+  // The master shown stays when it still exists, else the last one.
+  const int32_t master = std::clamp(shownMaster, 0, font->LayerCount() - 1);
+  layersPanel = Panel(FramePanel::kLayers);
+  if (layersPanel && AfxIsLiveHost(layersPanel)) layersPanel->SendMessage(kSetMaster, 0, master);
+  SendMessage(kSetMaster, 0, master);
+  SendMessage(kPanelCommand, kPanelRefresh, 0);
 }

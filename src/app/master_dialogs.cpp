@@ -1,7 +1,10 @@
 #include "app/master_dialogs.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
+#include "app/frame_messages.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/windows.h"
 #include "model/font/font.h"
@@ -17,6 +20,9 @@ enum : int32_t {
   kMasterPopup = 27471,
   kNoBlendBox = 27472,
   kMatchStartsBox = 27473,
+  kOrderField = 27520,
+  kRemovedAxisPopup = 27530,
+  kAxisEndPopup = 27531,
 };
 
 // The longest names an axis record holds.
@@ -100,5 +106,72 @@ void CAssignMasterDlg::OnOK() {
   targetMaster = std::max<int32_t>(0, masters_.GetCurSel());
   flags = (noBlend_ ? 1u : 0u) | (matchStarts_ ? 2u : 0u);
   if (const FONT* source = TheFontList().GetFont(sourceFont)) weights = source->savedWeights;
+  CFontCommandDialog::OnOK();
+}
+
+std::vector<int> ParseMasterOrder(const std::string& text, int masters) {
+  std::vector<int> order;
+  std::vector<bool> seen(size_t(std::max(masters, 0)), false);
+  std::string piece;
+  for (char c : text + " ") {
+    if (c != ' ' && c != ',' && c != '\t') {
+      piece += c;
+      continue;
+    }
+    if (piece.empty()) continue;
+    if (piece.size() > 2 || piece.find_first_not_of("0123456789") != std::string::npos) return {};
+    const int number = std::atoi(piece.c_str());
+    piece.clear();
+    if (number < 1 || number > masters || seen[size_t(number - 1)]) return {};
+    seen[size_t(number - 1)] = true;
+    order.push_back(number - 1);
+  }
+  if (int(order.size()) != masters) return {};
+  return order;
+}
+
+CRearrangeMastersDlg::CRearrangeMastersDlg(AFXHost* parent) : CFontCommandDialog(27519, parent) {}
+
+void CRearrangeMastersDlg::DoDataExchange(CDataExchange* dx) { DDX_CFText(dx, kOrderField, text_); }
+
+int CRearrangeMastersDlg::OnInitDialog() {
+  text_.clear();
+  for (int m = 0; font && m < font->LayerCount(); ++m) text_ += (m ? " " : "") + std::to_string(m + 1);
+  CFontCommandDialog::OnInitDialog();
+  if (AFXHost* field = GetDlgItem(kOrderField)) field->SetFocus();
+  return 1;
+}
+
+void CRearrangeMastersDlg::OnOK() {
+  if (!UpdateData(true) || !font) return;
+  order = ParseMasterOrder(text_, font->LayerCount());
+  if (order.empty()) return;
+  CFontCommandDialog::OnOK();
+}
+
+CRemoveAxisDlg::CRemoveAxisDlg(AFXHost* parent) : CFontCommandDialog(27529, parent) {}
+
+void CRemoveAxisDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, kRemovedAxisPopup, axes_);
+  DDX_Control(dx, kAxisEndPopup, ends_);
+}
+
+int CRemoveAxisDlg::OnInitDialog() {
+  CFontCommandDialog::OnInitDialog();
+  const MMDESIGN* design = font ? font->design : nullptr;
+  for (int a = 0; design && a < design->axisCount; ++a)
+    axes_.AddString(design->axes[a] && design->axes[a]->name[0] ? design->axes[a]->name
+                                                                : ("Axis " + std::to_string(a + 1)).c_str());
+  axes_.SetCurSel(0);
+  ends_.AddString(FrameText("IDSD_REMOVE_AXIS_AT_START").c_str());
+  ends_.AddString(FrameText("IDSD_REMOVE_AXIS_AT_END").c_str());
+  ends_.SetCurSel(position >= 0.5 ? 1 : 0);
+  return 1;
+}
+
+void CRemoveAxisDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  axis = std::max<int32_t>(0, axes_.GetCurSel());
+  position = ends_.GetCurSel() == 1 ? 1.0 : 0.0;
   CFontCommandDialog::OnOK();
 }

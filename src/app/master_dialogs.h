@@ -1,11 +1,14 @@
-// The dialogs of the two multiple-master commands that change a font's
-// design space: CAddAxisDlg names the new axis (and offers to turn the
-// glyphs' hints into links first), CAssignMasterDlg chooses the open font
-// whose glyphs fill one master of the current font and how they are put in.
+// The dialogs of the multiple-master commands that change a font's design
+// space: CAddAxisDlg names the new axis (and offers to turn the glyphs'
+// hints into links first), CAssignMasterDlg chooses the open font whose
+// glyphs fill one master of the current font and how they are put in,
+// CRearrangeMastersDlg gives the masters a new order and CRemoveAxisDlg
+// chooses the axis to remove and where on it the remaining masters lie.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/font_command_dialog.h"
 #include "base/weight_vector.h"
@@ -50,4 +53,41 @@ class CAssignMasterDlg : public CFontCommandDialog {
   CComboBox masters_;
   int32_t noBlend_ = 0;
   int32_t matchStarts_ = 1;
+};
+
+// The master order of a text of 1-based master numbers separated by blanks
+// or commas ("2 1 4 3"): one 0-based old index per new position; empty
+// unless the text names each of the `masters` masters exactly once.
+std::vector<int> ParseMasterOrder(const std::string& text, int masters);
+
+class CRearrangeMastersDlg : public CFontCommandDialog {
+ public:
+  explicit CRearrangeMastersDlg(AFXHost* parent);
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  // Refuses an order that is not one of the masters.
+  void OnOK() override;
+
+  FONT* font = nullptr;    // not owned
+  std::vector<int> order;  // after OK
+
+ private:
+  std::string text_;
+};
+
+class CRemoveAxisDlg : public CFontCommandDialog {
+ public:
+  explicit CRemoveAxisDlg(AFXHost* parent);
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void OnOK() override;
+
+  FONT* font = nullptr;  // not owned
+  // After OK: the axis and the position on it (0 its start, 1 its end).
+  int32_t axis = 0;
+  double position = 0;
+
+ private:
+  CComboBox axes_;
+  CComboBox ends_;
 };

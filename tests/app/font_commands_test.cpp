@@ -16,6 +16,7 @@
 #include "app/frame_messages.h"
 #include "app/get_glyph_dialog.h"
 #include "app/kerning_classes.h"
+#include "app/master_dialogs.h"
 #include "app/metrics_window_text.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
@@ -23,6 +24,8 @@
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/seac_data.h"
+#include "platform/carbon/carbon_windows.h"
+#include "platform/kit/l_window.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
 #include "support/outline_builder.h"
@@ -225,6 +228,62 @@ TEST_F(FontCommands, AddAxisDoublesTheMastersAndIsRefusedAtSixteen) {
   EXPECT_EQ(font->LayerCount(), 16);
   EXPECT_EQ(font->design->axisCount, 4);
   EXPECT_EQ(font->GetGlyph(0)->layers, 16);
+}
+
+TEST(MasterOrder, IsAPermutationOfTheMasters) {
+  struct Case {
+    const char* text;
+    int masters;
+    std::vector<int> order;  // empty: refused
+  };
+  const Case cases[] = {
+      {"2 1", 2, {1, 0}}, {" 3,1  2 ", 3, {2, 0, 1}}, {"1 1", 2, {}}, {"1", 2, {}}, {"1 2 3", 2, {}}, {"0 1", 2, {}},
+      {"a b", 2, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseMasterOrder(c.text, c.masters), c.order) << c.text;
+}
+
+// Types the text into the front dialog's field, replacing what it shows.
+std::function<void()> SetFrontField(int32_t id, std::string text) {
+  return [id, text] {
+    LWindow* window = LWindow::FetchWindowObject(FrontWindow());
+    ASSERT_NE(window, nullptr);
+    LPane* field = window->FindPaneByID(id);
+    ASSERT_NE(field, nullptr);
+    field->SetText(text);
+  };
+}
+
+TEST_F(FontCommands, RearrangeMastersAndRemoveAxis) {
+  FONT* font = Open(ClassFont({{"A", 0x41, &kBox, 600}}), "Masters");
+  ASSERT_EQ(font->DefineAxis("Weight"), 1);
+  ASSERT_EQ(font->DefineAxis("Width"), 1);
+  ASSERT_EQ(font->LayerCount(), 4);
+  for (int m = 0; m < 4; ++m) font->GetGlyph(0)->SetAdvance(m, 100 * (m + 1));
+  // The present order changes nothing.
+  font->modified = 0;
+  answers.Answer("rearrange-masters.png", {36});
+  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_REARRANGEMASTERS), 0, 0);
+  EXPECT_EQ(font->modified, 0);
+  // A repeated master is refused (the dialog stays), then a new order.
+  answers.Answer("", {36}, "", 0.2, SetFrontField(27520, "1 1 2 3"));
+  answers.Answer("", {36}, "", 0.5, SetFrontField(27520, "4 3 2 1"));
+  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_REARRANGEMASTERS), 0, 0);
+  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(0, nullptr), 400u);
+  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(3, nullptr), 100u);
+  EXPECT_NE(font->modified, 0);
+  // Remove Axis: No keeps the axes; Yes halves the masters.
+  answers.Answer("remove-axis.png", {36});
+  answers.Answer("remove-axis-question.png", {53}, "", 0.5);
+  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_REMOVEAXIS), 0, 0);
+  EXPECT_EQ(font->LayerCount(), 4);
+  answers.Answer("", {36});
+  answers.Answer("", {36}, "", 0.5);
+  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_REMOVEAXIS), 0, 0);
+  EXPECT_EQ(font->LayerCount(), 2);
+  ASSERT_EQ(font->design->axisCount, 1);
+  EXPECT_STREQ(font->design->axes[0]->name, "Width");
+  EXPECT_EQ(font->GetGlyph(0)->layers, 2);
 }
 
 // The rectangle's corners in one layer: left, bottom, right, top.
