@@ -547,6 +547,9 @@ class FMAIN : public VXFrameWnd {
   // its master while it exists.
   void OnRearrangeMasters();
   void OnRemoveAxis();
+  // A single-master instance of the current font at the dialog's axis
+  // positions, opened as a new untitled font with its window.
+  void OnGenerateInstance();
   // A new metrics window for the current font whose text is the glyphs the
   // active document window shows (fmain_metrics_window.cpp).
   AFXHost* OnNewMetricsWindow();

@@ -112,6 +112,9 @@ bool FMAIN::ExecuteFontCommand(uint32_t command) {
     case ID_ACTION_REMOVEAXIS:
       OnRemoveAxis();
       return true;
+    case ID_ACTION_GENERATEINSTANCE:
+      OnGenerateInstance();
+      return true;
     default:
       return false;
   }

@@ -1,8 +1,8 @@
 // The multiple-master commands that change the current font's design
 // space: Add Axis (doubling the masters, after offering to turn TrueType
 // curves into PostScript ones), Assign Master (one master filled from
-// another open font's glyphs of the same names), Rearrange Masters and
-// Remove Axis.
+// another open font's glyphs of the same names), Rearrange Masters,
+// Remove Axis and Generate Instance.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -11,6 +11,7 @@
 #include "app/fmain.h"
 #include "app/frame_codes.h"
 #include "app/frame_messages.h"
+#include "app/generate_instance_dialog.h"
 #include "app/master_dialogs.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/progress/status_dlg.h"
@@ -225,5 +226,23 @@ void FMAIN::OnRemoveAxis() {
   layersPanel = Panel(FramePanel::kLayers);
   if (layersPanel && AfxIsLiveHost(layersPanel)) layersPanel->SendMessage(kSetMaster, 0, master);
   SendMessage(kSetMaster, 0, master);
+  SendMessage(kPanelCommand, kPanelRefresh, 0);
+}
+
+void FMAIN::OnGenerateInstance() {
+  FONT* font = CurrentFont();
+  if (!font || !font->design || font->LayerCount() < 2) return;
+  CGenerateInstanceDlg dialog(this);
+  dialog.font = font;
+  if (dialog.DoModal() == 900 && dialog.weights.count == font->LayerCount()) {
+    FONT* instance = nullptr;
+    const bool named = dialog.useName && !dialog.name.empty();
+    font->GenerateInstance(&instance, dialog.weights, true, named ? dialog.name.c_str() : nullptr);
+    if (instance) {
+      TheFontList().AddFont(instance, nullptr);
+      AddRecentFileAndSelect(nullptr);
+      OpenFontWindow();
+    }
+  }
   SendMessage(kPanelCommand, kPanelRefresh, 0);
 }

@@ -13,6 +13,7 @@
 
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
+#include "app/frame_codes.h"
 #include "app/frame_messages.h"
 #include "app/get_glyph_dialog.h"
 #include "app/kerning_classes.h"
@@ -284,6 +285,37 @@ TEST_F(FontCommands, RearrangeMastersAndRemoveAxis) {
   ASSERT_EQ(font->design->axisCount, 1);
   EXPECT_STREQ(font->design->axes[0]->name, "Width");
   EXPECT_EQ(font->GetGlyph(0)->layers, 2);
+}
+
+TEST_F(FontCommands, GenerateInstanceOpensTheBlendAsANewFont) {
+  RegisterTestDocumentWindows();
+  FONT* font = Open(ClassFont({{"A", 0x41, &kBox, 600}}), "Family");
+  StrAssign(&font->info.family_name, "Family");
+  ASSERT_EQ(font->DefineAxis("Weight"), 1);
+  font->GetGlyph(0)->SetAdvance(0, 400);
+  font->GetGlyph(0)->SetAdvance(1, 800);
+  // Halfway along the axis, named; a position that is no number first.
+  answers.Answer("", {36}, "", 0.2, [] {
+    LWindow* window = LWindow::FetchWindowObject(FrontWindow());
+    ASSERT_NE(window, nullptr);
+    window->FindPaneByID(27541)->SetText("half");
+  });
+  answers.Answer("generate-instance.png", {36}, "", 0.5, [] {
+    LWindow* window = LWindow::FetchWindowObject(FrontWindow());
+    ASSERT_NE(window, nullptr);
+    window->FindPaneByID(27541)->SetText("500");
+    window->FindPaneByID(27548)->SetValue(1);
+    window->FindPaneByID(27549)->SetText("Medium");
+  });
+  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_GENERATEINSTANCE), 0, 0);
+  ASSERT_EQ(TheFontList().Count(), 2);
+  EXPECT_EQ(TheFontList().current, 1);
+  const FONT* instance = TheFontList().GetFont(1);
+  EXPECT_EQ(instance->LayerCount(), 1);
+  EXPECT_EQ(instance->GetGlyph(0)->GetAdvance(0, nullptr), 600u);
+  EXPECT_NE(std::string(instance->info.font_name ? instance->info.font_name : "").find("Medium"), std::string::npos);
+  EXPECT_EQ(font->LayerCount(), 2);
+  ResetFrameObjects();
 }
 
 // The rectangle's corners in one layer: left, bottom, right, top.
