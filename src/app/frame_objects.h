@@ -90,6 +90,8 @@ enum class FrameDialogKind : int32_t {
   kGenerateFonts,
   kMacExport,
   kFindFontFiles,
+  // The drawing test of the frame's command 1011, run over the frame.
+  kRenderingTest,
   kCount
 };
 

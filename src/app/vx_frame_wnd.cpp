@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "app/frame_objects.h"
 #include "framework/afx_commands.h"
 #include "toolbars/toolbar_manager.h"
 
@@ -75,4 +76,9 @@ LRESULT VXFrameWnd::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     if (IsPanelCommand(n)) return TogglePanel(n) ? 1 : 0;
   }
   return AFXMainFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void VXFrameWnd::OnCommand1011() {
+  FrameDialogRecord record;
+  RunFrameDialog(FrameDialogKind::kRenderingTest, this, record);
 }

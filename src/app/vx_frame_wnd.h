@@ -18,7 +18,8 @@ class VXFrameWnd : public AFXMainFrameWnd {
   // the command; always true.
   virtual bool TogglePanel(uint32_t command);
   virtual void OnCommand1010() {}
-  virtual void OnCommand1011() {}
+  // The rendering test dialog (nothing until a later library registers it).
+  virtual void OnCommand1011();
 
   // Whether the command is one of the panel commands.
   static bool IsPanelCommand(uint32_t command);

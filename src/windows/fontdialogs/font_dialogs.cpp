@@ -1,5 +1,5 @@
 // The font window's dialog commands and the main frame's Find Font Files
-// dialog, registered once at start.
+// and rendering test dialogs, registered once at start.
 #include "windows/fontdialogs/font_dialogs.h"
 
 #include "app/frame_objects.h"
@@ -11,6 +11,7 @@
 #include "windows/fontdialogs/paste_special_dlg.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/chart_questions.h"
+#include "windows/preview/rendering_test_dlg.h"
 
 namespace {
 
@@ -35,4 +36,5 @@ void RegisterFontDialogs() {
   ChartQuestions().pasteSpecialParts = AskPasteSpecialParts;
   ChartQuestions().afterPaste = SuffixAfterPaste;
   RegisterFrameDialog(FrameDialogKind::kFindFontFiles, RunFindFontDialog);
+  RegisterFrameDialog(FrameDialogKind::kRenderingTest, RunRenderingTest);
 }
