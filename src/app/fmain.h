@@ -572,6 +572,9 @@ class FMAIN : public VXFrameWnd {
   // the manual opened by the desktop (-43 when it is not installed)
   // (fmain_layout_commands.cpp).
   void OnUpdateKernFeature();
+  // The Preferences dialog on `page` (-1: the page shown last); OK applies
+  // and saves the options, Cancel puts them back (fmain_preferences.cpp).
+  void RunPreferences(int32_t page);
   int32_t OnFilePageSetup();
   int32_t OnHelpManual();
   static CPMSupport& PrintRecord();

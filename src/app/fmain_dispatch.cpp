@@ -185,6 +185,11 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
         *result = 0;
         return true;
       }
+      if (int32_t(wParam) == kPanelPreferences) {
+        RunPreferences(int32_t(lParam));
+        *result = 0;
+        return true;
+      }
       if (int32_t(wParam) == kPanelRenameGlyph) {
         OnRenameGlyph();
         *result = 0;

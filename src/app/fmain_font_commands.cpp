@@ -115,6 +115,9 @@ bool FMAIN::ExecuteFontCommand(uint32_t command) {
     case ID_ACTION_GENERATEINSTANCE:
       OnGenerateInstance();
       return true;
+    case ID_TOOLS_OPTIONS:
+      RunPreferences(-1);
+      return true;
     default:
       return false;
   }
@@ -140,6 +143,10 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       return true;
     case ID_UPDATE_KERN_FEATURE:
       ui->Enable(font && font->HasKerning());
+      return true;
+    case ID_TOOLS_OPTIONS:
+      ui->Enable(true);
+      ui->SetCheck(0);
       return true;
     case ID_ACTION_REARRANGEMASTERS:
       ui->Enable(font && font->LayerCount() > 1);

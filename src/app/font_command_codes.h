@@ -8,6 +8,7 @@
 
 enum : uint32_t {
   ID_FILE_PAGE_SETUP = 8,
+  ID_TOOLS_OPTIONS = 0x001B,
   ID_SYMBOL_RENAMESYMBOL = 32930,
   ID_ACTION_REMOVEAXIS = 32966,
   ID_SYMBOL_CALCULATEUNICODE = 32931,
@@ -29,6 +30,8 @@ enum : uint32_t {
 inline constexpr int32_t kPanelAutoClasses = 2042;
 inline constexpr int32_t kPanelRenameGlyph = 2005;
 inline constexpr int32_t kPanelAddGlyphs = 2034;
+// Panel command: the Preferences dialog on the page the argument gives.
+inline constexpr int32_t kPanelPreferences = 2004;
 struct ADDGLYPHSREQUEST {
   const char* list = nullptr;
   const char* suffix = nullptr;

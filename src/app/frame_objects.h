@@ -18,6 +18,7 @@
 
 class FMAIN;
 class FONT;
+class OPTIONS;
 
 // Window kinds: the answer of a document window to 0x9000040F.
 enum : int32_t {
@@ -92,6 +93,10 @@ enum class FrameDialogKind : int32_t {
   kFindFontFiles,
   // The drawing test of the frame's command 1011, run over the frame.
   kRenderingTest,
+  // The Preferences dialog: edits the options record given (`options`),
+  // opens at `page` (-1 the page shown last), knows the active glyph and
+  // metrics windows, and says whether it applied changes while open.
+  kPreferences,
   kCount
 };
 
@@ -102,6 +107,12 @@ struct FrameDialogRecord {
   int32_t face = -1;       // a face number the dialog gives
   std::string familyName;  // font sample: the family to draw with
   std::string displayName;
+  // Preferences.
+  OPTIONS* options = nullptr;
+  int32_t page = -1;
+  AFXHost* glyphWindow = nullptr;
+  AFXHost* metricsWindow = nullptr;
+  bool appliedWhileOpen = false;
 };
 
 using FrameDialogRunner = int32_t (*)(AFXHost* parent, FrameDialogRecord& record);

@@ -13,10 +13,13 @@
 
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
+#include "app/frame_codes.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/print_support.h"
+#include "framework/settings/options.h"
 #include "framework/window_services.h"
+#include "model/font/export_options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
@@ -124,6 +127,59 @@ TEST_F(LayoutCommands, PageSetupRunsThePrintDialogOnTheProgramsRecord) {
   EXPECT_EQ(frame->OnFilePageSetup(), 0);
   EXPECT_EQ(FMAIN::PrintRecord().Settings().outputPath, pdf);
   EXPECT_EQ(FMAIN::PrintRecord().Settings().paperName, "Letter");
+}
+
+// The Preferences dialog as a test registers it: what it was given, and
+// what it does to the options before its answer.
+struct PreferencesStub {
+  int32_t answer = 900;
+  int32_t fitAscender = 900;
+  bool applied = false;
+  int32_t pageSeen = -2;
+};
+PreferencesStub& Stub() {
+  static PreferencesStub stub;
+  return stub;
+}
+int32_t RunPreferencesStub(AFXHost*, FrameDialogRecord& record) {
+  Stub().pageSeen = record.page;
+  record.options->FitAscender = Stub().fitAscender;
+  record.appliedWhileOpen = Stub().applied;
+  return record.answer = Stub().answer;
+}
+
+TEST_F(LayoutCommands, PreferencesApplyOnOkAndComeBackOnCancel) {
+  FONT* font = OpenKernedFont();
+  auto* window = TestDocumentWindows().back();
+  RegisterFrameDialog(FrameDialogKind::kPreferences, RunPreferencesStub);
+  OPTIONS* options = AfxGetOptions();
+  ASSERT_NE(options, nullptr);
+  const int32_t before = options->FitAscender;
+  // Cancel after changes applied while open: the options as they were,
+  // the windows refreshed.
+  Stub() = {901, before + 7, true};
+  const int refreshes = window->Count(kRefreshAll);
+  frame->SendMessage(kMsgCommand | uint32_t(ID_TOOLS_OPTIONS), 0, 0);
+  EXPECT_EQ(options->FitAscender, before);
+  EXPECT_EQ(window->Count(kRefreshAll), refreshes + 1);
+  EXPECT_EQ(Stub().pageSeen, -1);
+  EXPECT_EQ(font->exportOptions, nullptr);
+  // OK (through the panel command and its page): the font gets export
+  // options from the preferences.
+  Stub() = {900, 880, false};
+  frame->SendMessage(kPanelCommand, kPanelPreferences, 3);
+  EXPECT_EQ(Stub().pageSeen, 3);
+  EXPECT_EQ(options->FitAscender, 880);
+  ASSERT_NE(font->exportOptions, nullptr);
+  EXPECT_EQ(font->exportOptions->FitAscender, 880);
+  // With export options already there, only the two fit values change.
+  font->exportOptions->AutoMetricsLeft = 77;
+  Stub() = {900, 870, false};
+  frame->SendMessage(kMsgCommand | uint32_t(ID_TOOLS_OPTIONS), 0, 0);
+  EXPECT_EQ(font->exportOptions->FitAscender, 870);
+  EXPECT_EQ(font->exportOptions->AutoMetricsLeft, 77);
+  options->FitAscender = before;
+  RegisterFrameDialog(FrameDialogKind::kPreferences, nullptr);
 }
 
 }  // namespace
