@@ -18,6 +18,7 @@
 #include "platform/kit/l_pane.h"
 #include "platform/typeservices/type_services.h"
 #include "windows/preview/file_preview.h"
+#include "windows/preview/host_geometry.h"
 #include "windows/preview/sample_wnd.h"
 
 namespace {
@@ -113,15 +114,9 @@ int CFindFontDlg::OnInitDialog() {
   list_.InsertColumn(1, FindText("IDSD_NAME").c_str(), 0, rest * 2 / 5);
   list_.InsertColumn(2, FindText("IDSD_FOLDER").c_str(), 0, rest * 3 / 5);
   list_.InsertColumn(3, FindText("IDSD_SIZE").c_str(), 0, sizeWidth);
-  if (AFXHost* place = Item(kFindPreviewPlace)) {
-    Rect at{0, 0, 0, 0};
-    place->GetWindowRect(&at);
-    Point corner{at.top, at.left}, far{at.bottom, at.right};
-    ScreenToClient(&corner);
-    ScreenToClient(&far);
-    place->ShowWindow(0);
+  if (FindChildPane(kFindPreviewPlace)) {
     preview_ = std::make_unique<CFontFilePreview>();
-    preview_->Create(0x50000000u, Rect{corner.v, corner.h, far.v, far.h}, this, kFindPreviewID);
+    preview_->Create(0x50000000u, TakePlaceholder(*this, kFindPreviewPlace), this, kFindPreviewID);
   }
   if (!r.folder.empty()) folders_.SetWindowText(r.folder.c_str());
   countText = "0/0";

@@ -19,6 +19,7 @@
 #include "render/glyph_overlays.h"
 #include "render/glyph_ref.h"
 #include "windows/preview/glyph_run.h"
+#include "windows/preview/host_geometry.h"
 
 namespace {
 
@@ -30,26 +31,6 @@ constexpr double kTestPixelsPerEm = 48;
 // The ascender the baseline is measured with, per 1000 units: the drawing
 // uses it without touching the person's "FitAscender".
 constexpr double kTestFitAscender = 1000;
-
-LONGRECT TestClient(AFXHost* host) {
-  Rect r;
-  host->GetClientRect(&r);
-  return LONGRECT(r.left, r.top, r.right, r.bottom);
-}
-
-// The views sit where the layout's placeholders are.
-Rect PlaceOf(AFXDialog& dialog, int32_t id) {
-  Rect at{0, 0, 0, 0};
-  if (AFXHost* place = dialog.FindChildPane(id) ? dialog.GetDlgItem(id) : nullptr) {
-    place->GetWindowRect(&at);
-    Point corner{at.top, at.left}, far{at.bottom, at.right};
-    dialog.ScreenToClient(&corner);
-    dialog.ScreenToClient(&far);
-    place->ShowWindow(0);
-    at = Rect{corner.v, corner.h, far.v, far.h};
-  }
-  return at;
-}
 
 }  // namespace
 
@@ -63,7 +44,7 @@ LRESULT CSTestView::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 
 void CSTestView::Draw() {
   if (!font || !GetPane()) return;
-  const LONGRECT client = TestClient(this);
+  const LONGRECT client = HostClientRect(this);
   AFXDC dc = AFXDC::AFXDCOnHost(GetPane());
   dc.BeginPaint();
   dc.FillRect(client, StockBrush(8));
@@ -99,7 +80,7 @@ LRESULT CGTestView::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 
 void CGTestView::Draw() {
   if (!font || !GetPane()) return;
-  const LONGRECT client = TestClient(this);
+  const LONGRECT client = HostClientRect(this);
   AFXDC dc = AFXDC::AFXDCOnHost(GetPane());
   dc.BeginPaint();
   dc.FillSolidRect(client, RGB(255, 255, 255));
@@ -146,8 +127,8 @@ int CGTestDlg::OnInitDialog() {
     font.reset(TheFontList().ReadFontFile(path.c_str(), &code, -1, 0));
     if (code != 0) font.reset();
   }
-  textView.Create(0x50000000u, PlaceOf(*this, kTestTextView), this, kTestTextView);
-  glyphView.Create(0x50000000u, PlaceOf(*this, kTestGlyphView), this, kTestGlyphView);
+  textView.Create(0x50000000u, TakePlaceholder(*this, kTestTextView), this, kTestTextView);
+  glyphView.Create(0x50000000u, TakePlaceholder(*this, kTestGlyphView), this, kTestGlyphView);
   textView.font = glyphView.font = font.get();
   textView.flags = textFlags;
   textView.colour = textColour;

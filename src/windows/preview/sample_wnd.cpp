@@ -16,6 +16,7 @@
 #include "render/glyph_fill.h"
 #include "render/glyph_overlays.h"
 #include "render/glyph_ref.h"
+#include "windows/preview/host_geometry.h"
 #include "windows/preview/pane_painting.h"
 
 namespace {
@@ -23,12 +24,6 @@ namespace {
 // The longest text of the chooser's title and message, and of a chosen path.
 constexpr size_t kChooserTextBytes = 255;
 constexpr size_t kMaxChosenPath = 1024;
-
-LONGRECT ClientOf(AFXHost* host) {
-  Rect r;
-  host->GetClientRect(&r);
-  return LONGRECT(r.left, r.top, r.right, r.bottom);
-}
 
 }  // namespace
 
@@ -62,7 +57,7 @@ double CSampleWnd::SlantFactor() const {
 
 void CSampleWnd::FitGlyph() {
   if (glyph == nullptr) return;
-  LONGRECT device = ClientOf(this);
+  LONGRECT device = HostClientRect(this);
   params.viewmap = &view;
   params.weights = &weights;
   FitGlyphView(glyph, &params, 100, &device, font, 0, font ? font->UnitsPerEm() : 1000);
@@ -124,7 +119,7 @@ void CSampleWnd::OnLButtonUp(uint32_t, Point) {
   const LONGPOINT a = view.ToFontXY(int32_t(zoomRect.left), int32_t(zoomRect.top));
   const LONGPOINT b = view.ToFontXY(int32_t(zoomRect.right), int32_t(zoomRect.bottom));
   const LONGRECT fontRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
-  view.Fit(ClientOf(this), fontRect, true, VIEWMAP::kCenterX | VIEWMAP::kCenterY, true, false, 1.0);
+  view.Fit(HostClientRect(this), fontRect, true, VIEWMAP::kCenterX | VIEWMAP::kCenterY, true, false, 1.0);
   Invalidate();
 }
 
@@ -141,7 +136,7 @@ void CSampleWnd::ResetZoom(uint32_t, Point) {
 
 void CSampleWnd::OnDraw() {
   if (GetPane() == nullptr) return;
-  const LONGRECT client = ClientOf(this);
+  const LONGRECT client = HostClientRect(this);
   AFXDC dc = AFXDC::AFXDCOnHost(GetPane());
   dc.BeginPaint();
   params.viewmap = &view;
