@@ -2,18 +2,21 @@
 // dialog answered by Return (screenshots written when VX_DIALOG_SHOTS names
 // a folder): a 200-unit box expanded by 40 units becomes a ring of the
 // stroke's area; the brush mode strokes with the brush the dialog gave back
-// to the preferences.
+// to the preferences; start points moved to the corner chosen.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/outline/node.h"
 #include "support/font_window_frame.h"
 #include "support/native_test_fonts.h"
 #include "support/outline_area.h"
 #include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontdialogs/relocate_dlg.h"
 #include "windows/fontdialogs/stroke_options_dlg.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -76,6 +79,27 @@ TEST_F(ExpandStrokeCommand, WidthsMakeARingAndTheBrushStrokes) {
   EXPECT_LT(area, 800.0 * 30.0 * 1.3);
   EXPECT_EQ(o->PaintBrushWidth, 30);
   EXPECT_EQ(o->PaintBrushRoundness, 1000);
+}
+
+// Start points: a rectangle drawn from its lower left corner starts at its
+// lower right one after the command (the corner the dialog starts with),
+// and at its upper left one with that corner chosen.
+TEST_F(ExpandStrokeCommand, StartPointsMoveToTheChosenCorner) {
+  FCHART* w = OpenBox();
+  ASSERT_NE(w, nullptr);
+  GLYPH* g = w->GetFont()->GetGlyph(0);
+  auto start = [&] { return std::make_pair(int(g->GetNode(0)->X(0, 0, 1)), int(g->GetNode(0)->Y(0, 0, 1))); };
+  ASSERT_EQ(start(), std::make_pair(100, 100));
+  RelocateCorner() = 2;
+  AnswerNextDialog("relocate.png");
+  w->SendMessage(kMsgCommand | 34063, 0, 0);
+  EXPECT_EQ(start(), std::make_pair(300, 100));
+  EXPECT_EQ(g->nodeCount, 4);
+  RelocateCorner() = 0;
+  AnswerNextDialog("relocate_top_left.png");
+  w->SendMessage(kMsgCommand | 34063, 0, 0);
+  EXPECT_EQ(start(), std::make_pair(100, 300));
+  RelocateCorner() = 2;
 }
 
 }  // namespace
