@@ -8,14 +8,14 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/outline/node.h"
+#include "windows/fontdialogs/dialog_sample.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
 
 namespace {
 
-constexpr int32_t kRelocateCornerRadio = 1473, kRelocateCornerCount = 4, kRelocateSamplePlace = 1865,
-                  kRelocateSampleID = 2001;
+constexpr int32_t kRelocateCornerRadio = 1473, kRelocateCornerCount = 4;
 
 uint32_t RelocateAction(int32_t layer, GLYPH* g, FONT* font, int test, const void* parameter) {
   (void)font;
@@ -62,15 +62,7 @@ void CRelocateStartpointsDlg::DoDataExchange(CDataExchange* dx) {
 
 int CRelocateStartpointsDlg::OnInitDialog() {
   AFXDialog::OnInitDialog();
-  Rect r{0, 0, 200, 200};
-  if (AFXHost* place = GetDlgItem(kRelocateSamplePlace)) {
-    place->GetWindowRect(&r);
-    ScreenToClientRect(&r);
-  }
-  sample->Create(0x50000000u, r, this, kRelocateSampleID);
-  sample->filled = 0;
-  sample->slant = 0;
-  sample->SetFont(font);
+  PlaceDialogSample(this, sample.get(), font);
   UpdateData(false);
   UpdateSample();
   if (relocated) sample->FitGlyph();
