@@ -4,6 +4,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +15,8 @@
 #include "framework/file_dialog.h"
 #include "framework/settings/options.h"
 #include "graphics/picture_files.h"
+#include "model/encoding/data_files.h"
+#include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "render/template_writer.h"
@@ -21,6 +25,7 @@
 #include "windows/fontwindow/chart_glyph_commands.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
+#include "windows/fontwindow/save_encoding_dialog.h"
 
 namespace fs = std::filesystem;
 
@@ -137,6 +142,45 @@ void ChartSaveEPS(FCHART* window) {
   CFileDialogEx dialog(false, "eps", ProposedEPSName(current).c_str(), 6, "", window);
   if (dialog.DoModal() == 900) SaveGlyphsAsEPS(window, dialog.GetPathName());
   window->chart->SetFocus();
+}
+
+bool SaveWindowEncoding(FCHART* window, const std::string& path, const std::string& title, int32_t identifier) {
+  FONT* font = window ? window->GetFont() : nullptr;
+  if (!font || path.empty()) return false;
+  ENCODING byIndex;
+  const ENCODING* encoding = font->encoding;
+  if (font->cellKind == FONT::ckGlyphIndex) {
+    char unnamed[32];
+    for (int i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* g = font->GetGlyph(i);
+      std::snprintf(unnamed, sizeof unnamed, "_%d", i);
+      byIndex.SetName(i, g && g->name && g->name[0] ? g->name : unnamed);
+    }
+    encoding = &byIndex;
+  }
+  if (!encoding || !encoding->Save(path.c_str(), title.c_str(), identifier)) return false;
+  ENCODINGLIBRARY::AddFile(path.c_str());
+  window->FillMappingList();
+  return true;
+}
+
+void ChartSaveEncoding(FCHART* window) {
+  FONT* font = window ? window->GetFont() : nullptr;
+  if (!font) return;
+  int32_t highest = 0;
+  const EXARRAY<ENCODINGRECORD>& records = ENCODINGLIBRARY::Records();
+  for (int i = 0; i < records.count; ++i) highest = std::max(highest, records.data[i].identifier);
+  const int32_t identifier = highest + 1;
+  CSaveEncodingDialog dialog("enc", 6, "", window);
+  const std::string file = "user" + std::to_string(identifier) + ".enc";
+  dialog.fileName = file;
+  const std::string where = UserDataFilePath("Encoding", file.c_str());
+  if (!where.empty()) dialog.initialFolder = fs::path(where).parent_path().string();
+  const char* fontName = font->info.font_name ? font->info.font_name : "";
+  dialog.encodingName = (std::string(fontName) + " #" + std::to_string(identifier)).c_str();
+  if (dialog.DoModal() == 900)
+    SaveWindowEncoding(window, dialog.GetPathName(), dialog.encodingName.c_str(), identifier);
+  if (window->chart) window->chart->SetFocus();
 }
 
 bool ChartWriteTemplateFont(FCHART* window) {

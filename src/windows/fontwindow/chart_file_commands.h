@@ -2,6 +2,7 @@
 // files dropped on cells (pictures become the glyphs' background images,
 // EPS and Illustrator files are added as outlines, anything else goes to
 // the main frame to open), the EPS export of the selected glyphs, the
+// window's encoding saved as a file, the
 // template font made from the window's font, and the
 // font's change callback, which tells the main frame about glyphs removed
 // or renumbered while the window deletes glyphs.
@@ -39,6 +40,17 @@ int32_t ChartDropFiles(CFontChart* chart, int32_t cell, const std::vector<std::s
 int32_t SaveGlyphsAsEPS(FCHART* window, const std::string& chosenPath);
 // ID_ACTION_SAVE_EPS: the save dialog, then SaveGlyphsAsEPS.
 void ChartSaveEPS(FCHART* window);
+
+// The encoding of the window: in a font mapped by glyph index one entry a
+// glyph in glyph order (its name, or "_%d" with its index), else the
+// font's encoding, written to `path` under `title` and `identifier`; the
+// file then joins the encoding list and the window's mapping list.
+// Answers whether it was written.
+bool SaveWindowEncoding(FCHART* window, const std::string& path, const std::string& title, int32_t identifier);
+// ID_FONT_SAVEENCODING: the save dialog in the user's "Encoding" folder,
+// proposing "user<n>.enc" and the title "<font> #<n>", n one above the
+// highest identifier of the encodings, then SaveWindowEncoding.
+void ChartSaveEncoding(FCHART* window);
 
 // ID_FONTSPECIAL_GENERATETEMPLATEFONT: the window's font becomes the
 // template font ("template5.dat" of the user's "Data" folder), which is

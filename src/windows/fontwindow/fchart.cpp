@@ -317,6 +317,7 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
     case 32895:  // ID_EDIT_DESELECT
       return font && anySelected;
     case 33123:  // ID_FONTSPECIAL_GENERATETEMPLATEFONT
+    case 33176:  // ID_FONT_SAVEENCODING
       return font != nullptr;
     case 32980:  // ID_FONT_OPENEDITWINDOW
     case 33264:  // ID_FONT_ADDNOTE
@@ -488,6 +489,9 @@ LRESULT FCHART::OnCommandMessage(uint32_t id) {
       return 1;
     case 33123:
       ChartWriteTemplateFont(this);
+      return 1;
+    case 33176:
+      ChartSaveEncoding(this);
       return 1;
     case 33058:
     case 33055:

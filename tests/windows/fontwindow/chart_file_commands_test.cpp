@@ -3,11 +3,13 @@
 // dropped on cells; the EPS export read back by our reader and measured by
 // Ghostscript; a note edited by its command and only shown from its icon;
 // the window made as wide as 8 and 16 columns, kept on the screen; the
-// template font made from a font and shown in another's empty cell.
+// template font made from a font and shown in another's empty cell; the
+// encoding of a font mapped by glyph index saved.
 #include "windows/fontwindow/chart_file_commands.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "formats/legacy/template_font.h"
 #include "framework/settings/options.h"
 #include "graphics/picture_files.h"
+#include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/image.h"
@@ -251,6 +254,29 @@ TEST_F(ChartFiles, TheTemplateCommandMakesEmptyCellsOfOtherFontsShowTheCharacter
   // The block fills most of the 24 x 24 picture, far more than a letter.
   EXPECT_GT(darkInCell(), before + 150);
   ResetTemplateFont();
+}
+
+// The encoding of a font mapped by glyph index: one entry a glyph, "_1"
+// for the glyph without a name; the file joins the encoding list.
+TEST_F(ChartFiles, SavedEncodingsListEveryGlyphAndJoinTheList) {
+  FCHART* w = OpenBoxes();
+  ASSERT_NE(w, nullptr);
+  FONT* font = w->GetFont();
+  const int unnamed = font->NewGlyph("C", nullptr);
+  font->GetGlyph(unnamed)->SetName(nullptr, false);
+  w->SetMappingKind(4);
+  const fs::path file = h.dir.path() / "user9.enc";
+  ASSERT_TRUE(SaveWindowEncoding(w, file.string(), "Boxes #9", 9));
+  ENCODING back;
+  ASSERT_TRUE(back.Load(file.c_str()));
+  ASSERT_GE(back.Count(), 3);
+  EXPECT_STREQ(back.GetName(0), "A");
+  EXPECT_STREQ(back.GetName(1), "B");
+  EXPECT_STREQ(back.GetName(2), "_2");
+  EXPECT_GE(ENCODINGLIBRARY::Find("Boxes #9", 9), 0);
+  const std::vector<std::string> entries = w->MappingEntries(1);
+  EXPECT_NE(std::find(entries.begin(), entries.end(), "Boxes #9"), entries.end());
+  ENCODINGLIBRARY::Load();
 }
 
 }  // namespace
