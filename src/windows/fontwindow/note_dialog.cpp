@@ -19,15 +19,18 @@ constexpr int32_t kNoteIconSize = 10;
 
 CNoteDlg::CNoteDlg(AFXHost* parent) : AFXDialog(kNoteLayout, parent) {}
 
-void CNoteDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kNoteText, note); }
+void CNoteDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, kNoteText, field);
+  DDX_Text(dx, kNoteText, note);
+}
 
 int CNoteDlg::OnInitDialog() {
   AFXDialog::OnInitDialog();
   SetButtonRole(1, 900);
-  if (AFXHost* field = GetDlgItem(kNoteText)) {
-    if (readOnly) field->EnableWindow(false);
-    field->SetFocus();
-  }
+  // The whole text is selected, ready to be typed over.
+  if (readOnly) field.SetReadOnly(true);
+  field.SetFocus();
+  field.SetSel(0, field.GetWindowTextLength());
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/ref_string.h"
+#include "controls/edit_wrappers.h"
 #include "framework/dialogs.h"
 
 class CFontChart;
@@ -20,6 +21,7 @@ class CNoteDlg : public AFXDialog {
   void DoDataExchange(CDataExchange* dx) override;
 
   CRefString note;
+  CEdit field;
   int32_t bandHeight = 16;
   // Shown only: the text cannot be changed and nothing is kept.
   int32_t readOnly = 0;

@@ -171,6 +171,18 @@ TEST_F(ChartFiles, NotesAreEditedByTheirCommandAndOnlyShownFromTheIcon) {
   AfxGetOptions()->ChartShowNotes = 0;
   EXPECT_EQ(NoteIconCellAt(w->chart, r.right - 4, r.top + 3), -1);
   AfxGetOptions()->ChartShowNotes = 1;
+
+  // A double click on the icon edits the note, even while double clicks
+  // open nothing else.
+  AfxGetOptions()->ChartDoubleClick = 0;
+  const size_t windows = AfxDocumentWindows().size();
+  AnswerNextDialog("note_double_click.png", "Lighter");
+  w->chart->SendMessage(WM_LBUTTONDBLCLK, 0, MakePointParam(Point{int16_t(r.top + 3), int16_t(r.right - 4)}));
+  EXPECT_STREQ(g->note, "Lighter");
+  w->chart->SendMessage(WM_LBUTTONDBLCLK, 0, MakePointParam(Point{int16_t(r.top + 20), int16_t(r.left + 10)}));
+  h.Run();
+  EXPECT_EQ(AfxDocumentWindows().size(), windows);
+  AfxGetOptions()->ChartDoubleClick = 1;
 }
 
 TEST_F(ChartFiles, WidthCommandsFitColumnsAndKeepTheWindowOnTheScreen) {
