@@ -437,7 +437,9 @@ void WGEDIT::DrawContents(AFXDC& dc, const LONGRECT& r) {
   ref.layers = glyph->layers;
   DRAWPARAMS* p = &drawParams;
   if (viewFlags & kViewGrid) DrawGrid(&ref, p, &dc, r);
-  if (viewFlags & kViewVMetrics) DrawVMetricsBox(&ref, p, &dc, r, font->UnitsPerEm());
+  // The em box of ideographic design is a choice of its own, not the
+  // vertical metrics: a Latin glyph shows no box and circle behind it.
+  if (AfxGetOptionsOrDefaults().PaintJapanese) DrawVMetricsBox(&ref, p, &dc, r, font->UnitsPerEm());
   const bool maskShown = glyph->maskShown != 0;
   if (viewFlags & kViewMetrics) DrawMetricLines(&ref, p, &dc, r);
   if ((viewFlags & kViewHints) && !maskShown) DrawGlyphLinks(&ref, p, &dc, r);

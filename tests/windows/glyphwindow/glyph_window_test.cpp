@@ -14,11 +14,14 @@
 
 #include "app/fmain.h"
 #include "app/frame_codes.h"
+#include "controls/control_wrappers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/carbon/carbon_events.h"
+#include "platform/text_encoding.h"
 #include "support/app_harness.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
@@ -27,6 +30,7 @@
 #include "windows/fontwindow/font_chart.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
+#include "windows/glyphwindow/glyphs_bar.h"
 #include "windows/glyphwindow/tool.h"
 
 namespace fs = std::filesystem;
@@ -176,6 +180,26 @@ TEST_F(GlyphWindow, DoubleClickOnGOfDejaVuSansShowsTheGlyphWithItsMetrics) {
   EXPECT_GE(onAdvance, 10);
   const Point above = CanvasGlobal(canvas, client.left + 5, baseline - 20);
   EXPECT_EQ(h.PixelAt(above.h, above.v), 0xFFFFFFFFu);
+
+  // The ideographic em box (a frame one em wide with a circle) belongs to
+  // its own setting: a Latin glyph is drawn without it.
+  const int32_t em = window->GetFont()->UnitsPerEm();
+  const int32_t boxRight = canvas->viewMap.ToDeviceX(em), boxMiddle = canvas->viewMap.ToDeviceY(em * 38 / 100);
+  auto emBoxPixels = [&] {
+    int drawn = 0;
+    for (int dy = -6; dy <= 6; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const Point q = CanvasGlobal(canvas, boxRight + dx, boxMiddle + dy);
+        drawn += h.PixelAt(q.h, q.v) != 0xFFFFFFFFu ? 1 : 0;
+      }
+    return drawn;
+  };
+  redraw(shown);
+  EXPECT_EQ(emBoxPixels(), 0);
+  o->PaintJapanese = 1;
+  redraw(shown);
+  EXPECT_GE(emBoxPixels(), 10);
+  o->PaintJapanese = 0;
 }
 
 TEST_F(GlyphWindow, ZoomCommandsSetLevelLabelAndMark) {
@@ -407,6 +431,218 @@ TEST_F(GlyphWindow, SpaceAndPressStartTheHandToolAndBringThePreviousToolBack) {
   h.Push(space);
   h.Run();
   EXPECT_EQ(canvas->currentTool, previous);
+}
+
+TEST_F(GlyphWindow, UndoAndRedoRestoreTheShownGlyphInPlace) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  GLYPH* g = canvas->glyph;
+  const int32_t index = canvas->glyphIndex;
+  const int16_t width = g->metrics[0][0];
+  auto enabled = [&](uint32_t command) {
+    bool on = false, marked = false;
+    uint16_t mark = 0;
+    CCmdUI ui(command, &on, &marked, &mark, nullptr);
+    window->SendMessage(kMsgCommandState | command, 0, reinterpret_cast<LPARAM>(&ui));
+    return on;
+  };
+  // Nothing recorded: undo is off, and run anyway it beeps once.
+  EXPECT_FALSE(enabled(ID_EDIT_UNDO));
+  int32_t beeps = SysBeepCount();
+  window->SendMessage(kMsgCommand | ID_EDIT_UNDO, 0, 0);
+  EXPECT_EQ(SysBeepCount(), beeps + 1);
+
+  // A step a tool tags for its own state ends the tool over the main one,
+  // on undo and on redo; the glyph keeps its address.
+  TOOL* main = canvas->currentTool;
+  ASSERT_NE(main, nullptr);
+  frame->SendMessage(kGlyphWillChange, WPARAM(index), kUndoStepEndsTool);
+  g->metrics[0][0] = int16_t(width + 100);
+  EXPECT_TRUE(enabled(ID_EDIT_UNDO));
+  canvas->SetCurrentTool(new TOOL(canvas, main));
+  window->SendMessage(kMsgCommand | ID_EDIT_UNDO, 0, 0);
+  EXPECT_EQ(canvas->glyph, g);
+  EXPECT_EQ(window->GetFont()->GetGlyph(index), g);
+  EXPECT_EQ(g->metrics[0][0], width);
+  EXPECT_EQ(canvas->currentTool, main);
+  EXPECT_TRUE(enabled(ID_EDIT_REDO));
+  canvas->SetCurrentTool(new TOOL(canvas, main));
+  window->SendMessage(kMsgCommand | ID_EDIT_REDO, 0, 0);
+  EXPECT_EQ(g->metrics[0][0], width + 100);
+  EXPECT_EQ(canvas->currentTool, main);
+
+  // A plain step keeps the tool. The main frame relays a tool's Escape
+  // (0x900003FE) to the active glyph window, which undoes the step.
+  window->GetFont()->undo->Clear();
+  frame->SendMessage(kGlyphWillChange, WPARAM(index), kUndoPlain);
+  g->metrics[0][0] = int16_t(width + 200);
+  TOOL* over = new TOOL(canvas, main);
+  canvas->SetCurrentTool(over);
+  frame->SendMessage(kGlyphWindowRefresh, 0, 0);
+  EXPECT_EQ(g->metrics[0][0], width + 100);
+  EXPECT_EQ(canvas->currentTool, over);
+  // Nothing left to undo: one beep, nothing changed.
+  EXPECT_EQ(window->CanUndoGlyph(), 0);
+  beeps = SysBeepCount();
+  window->UndoGlyph();
+  EXPECT_EQ(SysBeepCount(), beeps + 1);
+  EXPECT_EQ(g->metrics[0][0], width + 100);
+}
+
+TEST_F(GlyphWindow, TheStripSwitchesGlyphsByTypingClickingAndDoubleClicking) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  FONT* font = window->GetFont();
+  window->SendMessage(kMsgCommand | 33527, 0, 0);
+  h.Run();
+  CGlyphsBar* strip = window->strip;
+  ASSERT_NE(strip, nullptr);
+  ASSERT_TRUE(strip->IsWindowVisible());
+  EXPECT_EQ(strip->count, font->lastCell + 1);
+  EXPECT_EQ(strip->selected, window->GetGlyphIndex());
+  auto indexOf = [&](const char* name) {
+    int index = -1;
+    font->FindGlyphByName(name, &index, 0);
+    return index;
+  };
+  // "A", then "Ag" within a second: the last glyph whose name starts so.
+  strip->TypeText("A");
+  EXPECT_EQ(canvas->glyphIndex, indexOf("A"));
+  EXPECT_EQ(strip->selected, window->GetGlyphIndex());
+  strip->TypeText("g");
+  EXPECT_EQ(strip->typeBuffer, "Ag");
+  EXPECT_EQ(canvas->glyphIndex, indexOf("Agrave"));
+  // No name starts with "Agq": the last character alone.
+  strip->TypeText("q");
+  EXPECT_EQ(canvas->glyphIndex, indexOf("q"));
+
+  // A click on another visible cell switches the canvas to its glyph.
+  const int32_t target = strip->firstVisible + 2 == strip->selected ? strip->firstVisible + 3 : strip->firstVisible + 2;
+  ASSERT_LT(target, strip->firstVisible + strip->visibleCount);
+  ASSERT_GE(font->CellToGlyphIndex(target), 0);
+  Rect r;
+  strip->CellRect(target, &r);
+  const Point p = PaneGlobalPoint(strip->GetPane(), r.left + 5, r.top + 5);
+  h.Click(p.h, p.v);
+  h.Run();
+  EXPECT_EQ(strip->selected, target);
+  EXPECT_EQ(canvas->glyphIndex, font->CellToGlyphIndex(target));
+
+  // A double click on an empty cell creates its glyph and shows it.
+  int32_t empty = -1;
+  for (int32_t c = 0; c < strip->count && empty < 0; ++c)
+    if (font->CellToGlyphIndex(c) < 0) empty = c;
+  ASSERT_GE(empty, 0);
+  const int32_t glyphs = font->GlyphCount();
+  strip->selected = empty;
+  strip->SendMessage(WM_LBUTTONDBLCLK, 0, 0);
+  EXPECT_EQ(font->GlyphCount(), glyphs + 1);
+  EXPECT_GE(font->CellToGlyphIndex(empty), 0);
+  EXPECT_EQ(canvas->glyphIndex, font->CellToGlyphIndex(empty));
+  // With Command an empty cell stays empty.
+  int32_t another = -1;
+  for (int32_t c = empty + 1; c < strip->count && another < 0; ++c)
+    if (font->CellToGlyphIndex(c) < 0) another = c;
+  if (another >= 0) {
+    strip->selected = another;
+    strip->SendMessage(WM_LBUTTONDBLCLK, 0x100, 0);
+    EXPECT_EQ(font->GlyphCount(), glyphs + 1);
+  }
+  h.Run();
+  const fs::path png = h.dir.path() / "glyph_strip.png";
+  ASSERT_TRUE(h.screen->Screenshot(png.string()));
+  if (const char* keep = std::getenv("VX_KEEP_STRIP_SCREENSHOT"))
+    fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
+}
+
+TEST(ByteList, TypedTextKeepsWholeCharactersAndKeysStayInRange) {
+  CByteList list;
+  // Two-byte characters up to 62 bytes; a further one would cut the
+  // limit, and so would a three-byte one: both are left out.
+  for (int i = 0; i < 40; ++i) list.TypeText("\u00e9");
+  EXPECT_EQ(list.typeBuffer.size(), 62u);
+  list.TypeText("\u20ac");
+  EXPECT_EQ(list.typeBuffer.size(), 62u);
+  list.TypeText("x");
+  EXPECT_EQ(list.typeBuffer.size(), 63u);
+  std::u32string decoded;
+  EXPECT_TRUE(vx::DecodeUtf8(list.typeBuffer, decoded));
+  EXPECT_EQ(decoded.size(), 32u);
+
+  // The selection stays within the cells; SetCount(0) leaves 0 and 0.
+  list.SetCount(10);
+  list.visibleCount = 4;
+  list.Select(9);
+  list.OnKeyDown(124, 0);
+  EXPECT_EQ(list.selected, 9);
+  list.OnKeyDown(123, 0x100);
+  EXPECT_EQ(list.selected, 7);
+  list.OnKeyDown(115, 0);
+  EXPECT_EQ(list.selected, 0);
+  EXPECT_EQ(list.firstVisible, 0);
+  list.OnKeyDown(119, 0);
+  EXPECT_EQ(list.firstVisible, 6);
+  list.SetCount(0);
+  EXPECT_EQ(list.selected, 0);
+  EXPECT_EQ(list.firstVisible, 0);
+  // A dragged cell answers the drop target's questions.
+  list.pendingCell = 3;
+  list.selected = 3;
+  EXPECT_EQ(list.QueryDropAction(6, 0), 1);
+  EXPECT_EQ(list.QueryDropAction(2, 17), 3);
+  EXPECT_EQ(list.QueryDropAction(5, 3), 1);
+  EXPECT_EQ(list.QueryDropAction(5, 2), 0);
+  EXPECT_EQ(list.QueryDropAction(9, 0), 0);
+}
+
+TEST_F(GlyphWindow, ScrollBarsFollowTheViewAndStopAtTheirEnds) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  ASSERT_NE(window->hBar, nullptr);
+  // The positions are the font coordinates at the canvas's left and top.
+  EXPECT_NEAR(window->hBar->GetScrollPos(), -canvas->viewMap.originX / canvas->viewMap.scaleX, 1);
+  EXPECT_NEAR(window->vBar->GetScrollPos(), canvas->viewMap.originY / canvas->viewMap.scaleY, 1);
+  int32_t low = 0, high = 0;
+  window->hBar->GetScrollRange(&low, &high);
+  EXPECT_LT(low, 0);
+  EXPECT_GE(high, canvas->glyph->metrics[0][0]);
+  EXPECT_EQ(window->zoomLabel, ZoomLabel(window->zoomLevel));
+
+  // At the start a line back changes nothing; a line forward moves the
+  // view by the line step.
+  window->SendMessage(kMsgScrollH, 6, 0);
+  EXPECT_EQ(window->hBar->GetScrollPos(), low);
+  const int32_t x = canvas->viewMap.originX;
+  window->SendMessage(kMsgScrollH, 0, 0);
+  EXPECT_EQ(canvas->viewMap.originX, x);
+  EXPECT_EQ(window->hBar->GetScrollPos(), low);
+  window->SendMessage(kMsgScrollH, 1, 0);
+  EXPECT_EQ(window->hBar->GetScrollPos(), low + window->lineStep[0]);
+  EXPECT_NEAR(x - canvas->viewMap.originX, window->lineStep[0] * canvas->viewMap.scaleX, 1);
+  // The bar's own thumb sends the position.
+  window->SendMessage(kMsgScrollH, WPARAM((uint32_t(uint16_t(int16_t(high))) << 16) | 4u), 0);
+  EXPECT_EQ(window->hBar->GetScrollPos(), high);
+  // Within a pixel's worth of units: the origin is a whole pixel.
+  EXPECT_NEAR(-canvas->viewMap.originX / canvas->viewMap.scaleX, high, 1 / canvas->viewMap.scaleX);
+
+  // The wheel pages down: the glyph moves up by a page step.
+  const int32_t pos = window->vBar->GetScrollPos(), y = canvas->viewMap.originY;
+  const Point centre = CanvasGlobal(canvas, 100, 100);
+  canvas->OnMouseWheel(0, -1, centre);
+  EXPECT_EQ(window->vBar->GetScrollPos(), pos + window->pageStep[1]);
+  EXPECT_NEAR(y - canvas->viewMap.originY, window->pageStep[1] * std::abs(canvas->viewMap.scaleY), 1);
+
+  // The zoom commands and the zoom tool set the label.
+  window->SendMessage(kMsgCommand | ZoomStepAt(9).command, 0, 0);
+  EXPECT_EQ(window->zoomLabel, "200%");
+  window->SetZoomLevel(0);
+  EXPECT_EQ(window->zoomLabel, ZoomLabel(0));
 }
 
 TEST_F(GlyphWindow, TheWindowFollowsItsGlyphThroughDeletionsAndClosesWithIt) {
