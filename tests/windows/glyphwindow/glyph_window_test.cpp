@@ -25,6 +25,7 @@
 #include "support/app_harness.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
+#include "tools/erase_tools.h"
 #include "tools/view_tools.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -643,6 +644,53 @@ TEST_F(GlyphWindow, ScrollBarsFollowTheViewAndStopAtTheirEnds) {
   EXPECT_EQ(window->zoomLabel, "200%");
   window->SetZoomLevel(0);
   EXPECT_EQ(window->zoomLabel, ZoomLabel(0));
+}
+
+TEST_F(GlyphWindow, TheEraserRecordsOneUndoStepPerPressAndItsCommandNeedsAMaker) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  auto state = [&](uint32_t command, bool* checked) {
+    bool on = false, marked = false;
+    uint16_t mark = 0;
+    CCmdUI ui(command, &on, &marked, &mark, nullptr);
+    window->SendMessage(kMsgCommandState | command, 0, reinterpret_cast<LPARAM>(&ui));
+    if (checked) *checked = mark != 0;
+    return on;
+  };
+  // Commands whose tools have no maker yet stay off.
+  EXPECT_FALSE(state(32903, nullptr));
+  EXPECT_FALSE(state(32830, nullptr));
+  EXPECT_TRUE(state(32848, nullptr));
+  window->SendMessage(kMsgCommand | 32848, 0, 0);
+  ASSERT_NE(dynamic_cast<ERASETOOL*>(canvas->currentTool), nullptr);
+  bool checked = false;
+  EXPECT_TRUE(state(32848, &checked));
+  EXPECT_TRUE(checked);
+  // One stroke over two nodes: both go, one undo step brings both back.
+  GLYPH* g = canvas->glyph;
+  const int32_t nodes = g->nodeCount;
+  window->GetFont()->undo->Clear();
+  auto device = [&](int i) {
+    const NODE* n = g->GetNode(i);
+    return CanvasGlobal(canvas, canvas->viewMap.ToDeviceX(n->X(0, 0, g->layers)),
+                        canvas->viewMap.ToDeviceY(n->Y(0, 0, g->layers)));
+  };
+  const Point a = device(0), b = device(1);
+  h.Mouse(vx::display::InputEvent::kMouseDown, a.h, a.v);
+  h.Mouse(vx::display::InputEvent::kMouseMove, b.h, b.v);
+  h.Mouse(vx::display::InputEvent::kMouseUp, b.h, b.v);
+  h.Run();
+  EXPECT_LT(g->nodeCount, nodes);
+  EXPECT_EQ(window->CanUndoGlyph(), 1);
+  window->UndoGlyph();
+  EXPECT_EQ(g->nodeCount, nodes);
+  EXPECT_EQ(window->CanUndoGlyph(), 0);
+  // The edit command goes back to the default tool.
+  window->SendMessage(kMsgCommand | 32847, 0, 0);
+  EXPECT_EQ(dynamic_cast<ERASETOOL*>(canvas->currentTool), nullptr);
+  EXPECT_NE(canvas->currentTool, nullptr);
 }
 
 TEST_F(GlyphWindow, TheWindowFollowsItsGlyphThroughDeletionsAndClosesWithIt) {
