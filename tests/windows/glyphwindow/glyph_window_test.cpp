@@ -532,6 +532,10 @@ TEST_F(GlyphWindow, TheStripSwitchesGlyphsByTypingClickingAndDoubleClicking) {
   h.Run();
   EXPECT_EQ(strip->selected, target);
   EXPECT_EQ(canvas->glyphIndex, font->CellToGlyphIndex(target));
+  const fs::path png = h.dir.path() / "glyph_strip.png";
+  ASSERT_TRUE(h.screen->Screenshot(png.string()));
+  if (const char* keep = std::getenv("VX_KEEP_STRIP_SCREENSHOT"))
+    fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
 
   // A double click on an empty cell creates its glyph and shows it.
   int32_t empty = -1;
@@ -553,11 +557,6 @@ TEST_F(GlyphWindow, TheStripSwitchesGlyphsByTypingClickingAndDoubleClicking) {
     strip->SendMessage(WM_LBUTTONDBLCLK, 0x100, 0);
     EXPECT_EQ(font->GlyphCount(), glyphs + 1);
   }
-  h.Run();
-  const fs::path png = h.dir.path() / "glyph_strip.png";
-  ASSERT_TRUE(h.screen->Screenshot(png.string()));
-  if (const char* keep = std::getenv("VX_KEEP_STRIP_SCREENSHOT"))
-    fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
 }
 
 TEST(ByteList, TypedTextKeepsWholeCharactersAndKeysStayInRange) {
