@@ -3,14 +3,19 @@
 #include "windows/glyphwindow/edit_wnd.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "formats/eps/eps_file.h"
+#include "framework/application.h"
 #include "framework/event_loop.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
 #include "geometry/editing/glyph_view.h"
 #include "graphics/afxdc.h"
+#include "graphics/picture_files.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -370,6 +375,23 @@ void CEditWnd::OnTimer(uint32_t id) {
   if (id == kCommandWatchTimer && commandSwitchPending && !IsCommandKeyDown()) commandSwitchPending = 0;
 }
 
+// ---- Dropped files -------------------------------------------------------------------
+
+int32_t CEditWnd::OnDropFile(const std::string& path) {
+  // A path is used whole or not at all: a cut one could name another file.
+  if (path.empty() || path.size() >= PATH_MAX || path.find('\0') != std::string::npos) return 0;
+  if (!HasGlyph()) return 0;
+  SendToMainFrame(kMsgCanvasWillChange, WPARAM(glyphIndex), 0);
+  const int32_t layer = std::max(drawParams.layer, 0);
+  // Only the checked readers see the file: the picture readers first, then
+  // the EPS reader.
+  int32_t done = LoadGlyphPicture(font, glyphIndex, glyph, path.c_str(), layer);
+  if (!done) done = ImportEPSIntoGlyph(font, glyphIndex, glyph, path.c_str(), AfxGetOptionsOrDefaults());
+  Invalidate();
+  if (done) SendToMainFrame(kMsgCanvasChanged, WPARAM(glyphIndex), reinterpret_cast<LPARAM>(this));
+  return done;
+}
+
 // ---- Painting ----------------------------------------------------------------------
 
 void CEditWnd::OnPaint() {
@@ -516,6 +538,10 @@ LRESULT CEditWnd::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       OnTimer(uint32_t(wParam));
       return 1;
+    case WM_OPENDOCUMENTS: {
+      const auto* files = reinterpret_cast<const std::vector<AFXFileFlavor>*>(lParam);
+      return files && !files->empty() ? OnDropFile(files->front().path) : 0;
+    }
     case 0x90004001:
     case 0x90004002:
     case 0x90004003:

@@ -9,6 +9,7 @@
 #include "app/frame_codes.h"
 #include "controls/control_wrappers.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/dialogs.h"
 #include "framework/settings/options.h"
 #include "geometry/editing/glyph_view.h"
 #include "model/font/font.h"
@@ -20,6 +21,7 @@
 #include "platform/text_encoding.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/glyphs_bar.h"
+#include "windows/glyphwindow/mini_frames.h"
 #include "windows/glyphwindow/tool.h"
 
 namespace {
@@ -176,6 +178,7 @@ FGEDIT::FGEDIT(AFXHost* parent) : AFXMDIWindow(parent) {
 }
 
 FGEDIT::~FGEDIT() {
+  CloseToolFrame();
   delete canvas;
   delete strip;
   delete hBar;
@@ -191,6 +194,7 @@ bool FGEDIT::CreateChildren() {
   GetClientRect(&client);
   if (!canvas->Create(0x50000000u, client, this, kCanvasID)) return false;
   if (LPane* pane = canvas->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
+  canvas->EnableDropTarget();
   hBar = new CScrollBar;
   hBar->Create(0x50000000u, Rect{int16_t(client.bottom - kBarSize), 0, client.bottom, 100}, this, kHBarID);
   vBar = new CScrollBar;
@@ -503,6 +507,47 @@ void FGEDIT::EnsureTool() {
   TOOL* tool = MakeTool(ToolMakerKind::kEdit, canvas, nullptr);
   canvas->SetCurrentTool(tool ? tool : new TOOL(canvas, nullptr));
   canvas->mainToolKind = 1;
+}
+
+void FGEDIT::OpenToolFrame(intptr_t value, const char* title) {
+  CloseToolFrame();
+  if (!canvas) return;
+  auto* frame = new CTTFrame;
+  frame->content = new AFXDialog(0, frame);
+  frame->value = value;
+  const std::string text = title && title[0] ? std::string(title) : Text("IDSD_3");
+  Point corner{0, 0};
+  canvas->ClientToScreen(&corner);
+  int32_t x = corner.h, y = corner.v;
+  if (toolFrameOffset[0] && toolFrameOffset[1]) {
+    x += toolFrameOffset[1];
+    y += toolFrameOffset[0];
+  }
+  ClampPanelPosition(&x, &y);
+  const Rect place{int16_t(y), int16_t(x), int16_t(y + 60), int16_t(x + 120)};
+  if (!frame->Create(text.c_str(), 0x80C80100u, place, AfxGetMainWnd())) return;
+  toolFrame = frame;
+  toolFrame->ShowWindow(5);
+  canvas->SetFocus();
+}
+
+void FGEDIT::CloseToolFrame() {
+  if (!toolFrame) return;
+  if (AfxIsLiveHost(toolFrame)) {
+    Rect outer, place;
+    toolFrame->GetWindowRect(&outer);
+    if (canvas && AfxIsLiveHost(canvas)) {
+      canvas->GetWindowRect(&place);
+      toolFrameOffset[0] = int16_t(outer.top - place.top);
+      toolFrameOffset[1] = int16_t(outer.left - place.left);
+    }
+    toolFrame->DestroyWindow();
+  }
+  toolFrame = nullptr;
+}
+
+void FGEDIT::ShowToolFrame(bool show) {
+  if (toolFrame && AfxIsLiveHost(toolFrame)) toolFrame->ShowWindow(show ? 5 : 0);
 }
 
 void FGEDIT::NotifyToolChanged() {
@@ -870,6 +915,15 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kMsgScrollH:
       OnScroll(message == kMsgScrollV, int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));
       return 1;
+    case 0x900003F2:
+      OpenToolFrame(wParam, reinterpret_cast<const char*>(lParam));
+      return 0;
+    case 0x900003F3:
+      CloseToolFrame();
+      return 0;
+    case kMsgToolPanel:
+      ShowToolFrame(wParam != 0);
+      return 0;
     case kMsgToolZoomChanged:
       UpdateScrollBars(7);
       return 0;
@@ -884,6 +938,7 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         if (TOOL* zoom = MakeTool(ToolMakerKind::kZoom, canvas, canvas->currentTool)) canvas->SetCurrentTool(zoom);
       return 1;
     case WM_CLOSE:
+      CloseToolFrame();
       if (canvas) canvas->DestroyTools();
       return AFXMDIWindow::WindowProc(message, wParam, lParam);
     default:

@@ -15,6 +15,7 @@
 
 class CButton;
 class CGlyphsBar;
+class CTTFrame;
 class CScrollBar;
 class FONT;
 class WGEDIT;
@@ -112,6 +113,13 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   void StartZoomTool();
   void NotifyToolChanged();
 
+  // The floating tool frame of the current tool: opened with the tool's
+  // datum and a title (none: the default title) at its remembered offset
+  // from the canvas; closing remembers the offset.
+  void OpenToolFrame(intptr_t value, const char* title);
+  void CloseToolFrame();
+  void ShowToolFrame(bool show);
+
   // FrameDocument.
   bool IsZoomed() override { return false; }
 
@@ -130,6 +138,8 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   int32_t stripAtTop = 1;
   // The local toolbar's panel of this window (none until one binds itself).
   AFXHost* localBar = nullptr;
+  CTTFrame* toolFrame = nullptr;
+  int16_t toolFrameOffset[2] = {100, 100};  // vertical, horizontal
 
  private:
   // Lets go of a glyph that left the font and closes the window.

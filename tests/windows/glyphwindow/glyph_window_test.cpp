@@ -6,9 +6,11 @@
 // chain) on a real canvas, and the hand tool under the space bar.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,10 @@
 #include "app/frame_codes.h"
 #include "controls/control_wrappers.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/application.h"
+#include "framework/dialogs.h"
 #include "framework/settings/options.h"
+#include "framework/window_services.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -32,6 +37,7 @@
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/glyphs_bar.h"
+#include "windows/glyphwindow/mini_frames.h"
 #include "windows/glyphwindow/tool.h"
 
 namespace fs = std::filesystem;
@@ -690,6 +696,103 @@ TEST_F(GlyphWindow, TheEraserRecordsOneUndoStepPerPressAndItsCommandNeedsAMaker)
   window->SendMessage(kMsgCommand | 32847, 0, 0);
   EXPECT_EQ(dynamic_cast<ERASETOOL*>(canvas->currentTool), nullptr);
   EXPECT_NE(canvas->currentTool, nullptr);
+}
+
+TEST_F(GlyphWindow, PanelsStayOnTheScreenAndSnapWithinThreePixels) {
+  const Rect screen = GetScreenBoundsAt(Point{100, 100});
+  struct Clamp {
+    int32_t x, y, cx, cy;
+  };
+  const Clamp clamps[] = {
+      {screen.left - 40, screen.top + 10, screen.left, screen.top + 10},             // left of the screen
+      {screen.left + 10, screen.bottom + 30, screen.left + 10, screen.bottom - 50},  // below the bottom
+      {screen.right, screen.top - 5, screen.right - 50, screen.top},                 // past the right, above the top
+      {screen.left + 20, screen.top + 30, screen.left + 20, screen.top + 30},        // inside: kept
+  };
+  for (const Clamp& c : clamps) {
+    int32_t x = c.x, y = c.y;
+    ClampPanelPosition(&x, &y);
+    EXPECT_EQ(x, c.cx) << c.x << "," << c.y;
+    EXPECT_EQ(y, c.cy) << c.x << "," << c.y;
+  }
+  // Under another panel: 3 pixels below it snaps (and the sides follow),
+  // 4 do not; the main window's right edge pulls the same way.
+  const Rect area{0, 0, 600, 800};
+  const std::vector<Rect> panels{Rect{100, 200, 180, 400}};
+  for (int gap : {3, 4}) {
+    Rect moving{int16_t(180 + gap), 202, int16_t(260 + gap), 402};
+    SnapPanelRect(&moving, area, area, panels);
+    EXPECT_EQ(moving.top, gap == 3 ? 180 : 184) << gap;
+    EXPECT_EQ(moving.left, gap == 3 ? 200 : 202) << gap;
+    EXPECT_EQ(moving.right, gap == 3 ? 400 : 402) << gap;
+  }
+  Rect edge{300, 700, 350, 797};
+  SnapPanelRect(&edge, area, area, {});
+  EXPECT_EQ(edge.right, 800);
+  EXPECT_EQ(edge.left, 703);
+}
+
+TEST_F(GlyphWindow, TheToolFrameOpensWhereItWasLeftAndABadContentFailsIt) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  window->SendMessage(0x900003F2, 7, 0);
+  h.Run();
+  ASSERT_NE(window->toolFrame, nullptr);
+  EXPECT_EQ(window->toolFrame->value, 7);
+  EXPECT_TRUE(window->toolFrame->IsWindowVisible());
+  // Moved, closed and opened again: it comes back at the new offset.
+  Rect outer;
+  window->toolFrame->GetWindowRect(&outer);
+  window->toolFrame->SetWindowPos(outer.left + 30, outer.top + 20, 0, 0, 2);
+  window->SendMessage(0x900003F3, 0, 0);
+  EXPECT_EQ(window->toolFrame, nullptr);
+  const int16_t vertical = window->toolFrameOffset[0], horizontal = window->toolFrameOffset[1];
+  window->SendMessage(0x900003F2, 8, 0);
+  ASSERT_NE(window->toolFrame, nullptr);
+  Rect again;
+  window->toolFrame->GetWindowRect(&again);
+  EXPECT_EQ(again.left, outer.left + 30);
+  EXPECT_EQ(again.top, outer.top + 20);
+  EXPECT_EQ(window->toolFrameOffset[0], vertical);
+  EXPECT_EQ(window->toolFrameOffset[1], horizontal);
+  window->SendMessage(0x90000426, 0, 0);
+  EXPECT_FALSE(window->toolFrame->IsWindowVisible());
+  window->SendMessage(0x900003F3, 0, 0);
+
+  // A content layout that cannot be loaded: no frame.
+  auto* frame = new CTTFrame;
+  frame->content = new AFXDialog(0, frame);
+  frame->contentResource = 31999;
+  EXPECT_EQ(frame->Create("x", 0x80C80100u, Rect{100, 100, 160, 220}, AfxGetMainWnd()), 0);
+  h.Run();
+}
+
+TEST_F(GlyphWindow, ADroppedFileIsReadWholeOrRefused) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  const int32_t nodes = canvas->glyph->nodeCount;
+  // An EPS file in folders deep enough that its path passes 2,048 bytes.
+  fs::path folder = h.dir.path();
+  while (folder.string().size() < 2100) folder /= std::string(200, 'd');
+  fs::create_directories(folder);
+  const fs::path eps = folder / "square.eps";
+  std::ofstream(eps) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndProlog\n"
+                        "0 0 m 100 0 l 100 100 l 0 100 l h f\n%%Trailer\n";
+  ASSERT_GT(eps.string().size(), 2048u);
+  std::vector<AFXFileFlavor> files(1);
+  files[0].path = eps.string();
+  EXPECT_EQ(canvas->SendMessage(WM_OPENDOCUMENTS, 0, reinterpret_cast<LPARAM>(&files)), 1);
+  EXPECT_EQ(canvas->glyph->nodeCount, nodes + 4);
+  // A path the system could not open is refused, the glyph untouched.
+  files[0].path = std::string(PATH_MAX + 10, 'x');
+  EXPECT_EQ(canvas->SendMessage(WM_OPENDOCUMENTS, 0, reinterpret_cast<LPARAM>(&files)), 0);
+  EXPECT_EQ(canvas->glyph->nodeCount, nodes + 4);
+  // The drop is one undo step.
+  window->UndoGlyph();
+  EXPECT_EQ(canvas->glyph->nodeCount, nodes);
 }
 
 TEST_F(GlyphWindow, TheWindowFollowsItsGlyphThroughDeletionsAndClosesWithIt) {
