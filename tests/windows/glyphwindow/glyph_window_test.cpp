@@ -795,6 +795,55 @@ TEST_F(GlyphWindow, ADroppedFileIsReadWholeOrRefused) {
   EXPECT_EQ(canvas->glyph->nodeCount, nodes);
 }
 
+TEST_F(GlyphWindow, RubberBandsHandTheirRectangleToTheToolBeneath) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  // A tool beneath that keeps what it is told.
+  struct Owner : TOOL {
+    using TOOL::TOOL;
+    int32_t code = 0;
+    Rect rect{0, 0, 0, 0};
+    int32_t OnChildReport(int32_t c, const void* data) override {
+      code = c;
+      rect = *static_cast<const Rect*>(data);
+      return 1;
+    }
+  };
+  canvas->DestroyTools();
+  auto* owner = new Owner(canvas, nullptr);
+  canvas->SetCurrentTool(owner);
+  OPTIONS* o = AfxGetOptions();
+  ASSERT_NE(o, nullptr);
+  o->EditShowNodesSelection = 1;
+  struct Case {
+    ToolMakerKind kind;
+    int32_t code;
+  };
+  for (const Case& c : {Case{ToolMakerKind::kSelect, 1}, Case{ToolMakerKind::kEraseRect, 202}}) {
+    canvas->viewFlags &= ~kViewNodes;
+    const uint32_t view = canvas->viewFlags;
+    TOOL* band = MakeTool(c.kind, canvas, owner, 1, PackCanvasPoint(100, 120));
+    ASSERT_NE(band, nullptr);
+    canvas->SetCurrentTool(band);
+    if (c.code == 1) {
+      EXPECT_TRUE(canvas->viewFlags & kViewNodes) << "nodes show while choosing";
+    }
+    band->OnMouseMove(kToolLeftButton, PackCanvasPoint(180, 200));
+    band->OnLButtonUp(0, PackCanvasPoint(180, 200));
+    // The band finished: the owner is current again and has the rectangle
+    // (within the rounding of font units).
+    EXPECT_EQ(canvas->currentTool, owner);
+    EXPECT_EQ(owner->code, c.code);
+    EXPECT_NEAR(owner->rect.left, 100, 1);
+    EXPECT_NEAR(owner->rect.top, 120, 1);
+    EXPECT_NEAR(owner->rect.right, 180, 1);
+    EXPECT_NEAR(owner->rect.bottom, 200, 1);
+    EXPECT_EQ(canvas->viewFlags, view);
+  }
+}
+
 TEST_F(GlyphWindow, TheWindowFollowsItsGlyphThroughDeletionsAndClosesWithIt) {
   if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   FGEDIT* window = OpenG();
