@@ -52,7 +52,8 @@ void FillBigGlyph(GLYPH& g) {
       } else if (k % 2) {
         AddNode(g, nLINE, {x, y});
       } else {
-        const int bx = cx + int(std::lround(r * 1.05 * std::cos(b))), by = cy + int(std::lround(r * 1.05 * std::sin(b)));
+        const int bx = cx + int(std::lround(r * 1.05 * std::cos(b))),
+                  by = cy + int(std::lround(r * 1.05 * std::sin(b)));
         AddNode(g, nCURVE, {bx, by, bx, by, x, y});
       }
     }
