@@ -14,6 +14,7 @@
 
 #include "app/fmain.h"
 #include "app/frame_codes.h"
+#include "bench_screen_program.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
 #include "framework/event_loop.h"
@@ -80,33 +81,11 @@ void FillBigGlyph(GLYPH& g) {
 }
 
 // The program on the memory screen with the big glyph in a glyph window.
-struct GlyphProgram {
-  std::unique_ptr<vx::display::Backend> backend;
-  std::unique_ptr<AFXApplication> app;
-  std::unique_ptr<FMAIN> frame;
+struct GlyphProgram : ScreenProgram {
   FGEDIT* window = nullptr;
-  fs::path folder;
 
   bool Open() {
-    char pattern[] = "/tmp/vx_bench_glyph_XXXXXX";
-    if (!mkdtemp(pattern)) return false;
-    folder = pattern;
-    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    ResetEventPlatform();
-    vx::WindowPlatformOptions options;
-    options.display = "headless";
-    options.width = 1000;
-    options.height = 800;
-    options.scale = 1;
-    std::string error;
-    backend = vx::StartWindowPlatform(options, &error);
-    if (!backend) return false;
-    UseTestEventClock(0);
-    app = std::make_unique<AFXApplication>(folder / "settings.plist");
-    frame = std::make_unique<FMAIN>();
-    AfxSetMainWnd(frame.get());
-    frame->StartApplication();
-    RunEventLoop();
+    if (!Start("glyph", 1000, 800)) return false;
     RegisterFontWindow();
     RegisterGlyphWindow();
     RegisterTools();
@@ -130,16 +109,6 @@ struct GlyphProgram {
     window->RecalcView();
     UpdateAndPresent();
     return window->canvas->glyph->nodeCount == kContours * kNodesPerContour;
-  }
-  ~GlyphProgram() {
-    if (frame) frame->FinishApplication();
-    frame.reset();
-    AfxSetMainWnd(nullptr);
-    app.reset();
-    vx::StopWindowPlatform();
-    backend.reset();
-    std::error_code ec;
-    if (!folder.empty()) fs::remove_all(folder, ec);
   }
 };
 
