@@ -184,6 +184,10 @@ class WGEDIT : public CEditWnd {
   void DrawContents(AFXDC& dc, const __RECT<long>& rect) override;
 };
 
+// The glyph a typed start of a name stands for: the glyph named exactly so,
+// else the last glyph (in index order) whose name starts so; -1 for none.
+int32_t FindGlyphByTypedName(const FONT* font, const std::string& text);
+
 // The zoom steps of a canvas: a scale and an origin coordinate about a
 // fixed canvas coordinate p, as one step in (factor z < 1 divides) or out
 // (multiplies); the scale limits are the caller's.

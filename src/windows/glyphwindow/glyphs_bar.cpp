@@ -1,8 +1,6 @@
 // The glyph strip of the glyph window.
 #include "windows/glyphwindow/glyphs_bar.h"
 
-#include <cstring>
-
 #include "app/fmain.h"
 #include "framework/settings/options.h"
 #include "graphics/afxdc.h"
@@ -11,6 +9,7 @@
 #include "platform/carbon/carbon_events.h"
 #include "platform/text_encoding.h"
 #include "windows/fontwindow/cell_glyph.h"
+#include "windows/glyphwindow/edit_wnd.h"
 
 CGlyphsBar::CGlyphsBar(AFXHost* parent) : CByteList(parent) { LoadSettings(); }
 
@@ -108,18 +107,7 @@ void CGlyphsBar::OnTypeText(const std::string& text) {
     }
     return;
   }
-  // The start of a glyph name: the last glyph that starts so, or at once
-  // the glyph of exactly that name.
-  int32_t found = -1;
-  for (int32_t i = 0; i < font->GlyphCount(); ++i) {
-    const GLYPH* g = font->GetGlyph(i);
-    if (!g || !g->name) continue;
-    if (std::strcmp(g->name, text.c_str()) == 0) {
-      found = i;
-      break;
-    }
-    if (std::strncmp(g->name, text.c_str(), text.size()) == 0) found = i;
-  }
+  const int32_t found = FindGlyphByTypedName(font, text);
   if (found >= 0) {
     ShowGlyph(found);
     return;
