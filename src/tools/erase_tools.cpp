@@ -55,7 +55,7 @@ void FrameDeviceRect(AFXDC* dc, const Rect& r) {
 
 void InvalidateOutlineOf(CEditWnd* canvas, const Rect& r) {
   const Rect grown{int16_t(r.top - 1), int16_t(r.left - 1), int16_t(r.bottom + 2), int16_t(r.right + 2)};
-  canvas->InvalidateRect(&grown);
+  canvas->InvalidateClientArea(grown);
 }
 
 TOOL* MakeSelect(CEditWnd* canvas, TOOL* parent, int32_t flags, uint32_t point) {

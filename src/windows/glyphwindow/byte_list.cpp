@@ -48,7 +48,7 @@ void CByteList::InvalidateCell(int32_t index) {
   if (index < firstVisible || index > firstVisible + visibleCount) return;
   Rect r;
   CellRect(index, &r);
-  InvalidateRect(&r);
+  InvalidateClientArea(r);
 }
 
 bool CByteList::SetCount(int32_t n) {
@@ -91,7 +91,7 @@ void CByteList::ScrollTo(int32_t first) {
   GetClientRect(&client);
   const Rect cells{0, 0, int16_t(cellHeight), int16_t(visibleCount * cellWidth)};
   ScrollWindow((old - first) * cellWidth, 0, &cells, &cells);
-  if (hasCloseBox) InvalidateRect(&closeBox);
+  if (hasCloseBox) InvalidateClientArea(closeBox);
 }
 
 void CByteList::EnsureVisible(int32_t index) {

@@ -112,7 +112,7 @@ void CEditWnd::InvalidateEditRect() {
   const int16_t below = int16_t(18 + (o.EditShowPosition || (viewFlags & kViewPositions) ? 50 : 0));
   const Rect r{int16_t(glyphRect.top - 18), int16_t(glyphRect.left - 18), int16_t(glyphRect.bottom + below),
                int16_t(glyphRect.right + 18)};
-  InvalidateRect(&r);
+  InvalidateClientArea(r);
 }
 
 void CEditWnd::Scroll(int32_t dx, int32_t dy) {
@@ -133,7 +133,7 @@ void CEditWnd::Scroll(int32_t dx, int32_t dy) {
                           {int16_t(client.bottom - 14), client.left, client.bottom, client.right},
                           {client.top, client.left, client.bottom, int16_t(client.left + 38)},
                           {client.top, int16_t(client.right - 38), client.bottom, client.right}};
-  for (const Rect& r : strips) InvalidateRect(&r);
+  for (const Rect& r : strips) InvalidateClientArea(r);
   if ((dx || dy) && Frame()) Frame()->SendMessage(kMsgToolZoomChanged, 0, 0);
 }
 

@@ -527,7 +527,8 @@ void FGEDIT::OpenToolFrame(intptr_t value, const char* title) {
   const Rect place{int16_t(y), int16_t(x), int16_t(y + 60), int16_t(x + 120)};
   if (!frame->Create(text.c_str(), 0x80C80100u, place, AfxGetMainWnd())) return;
   toolFrame = frame;
-  toolFrame->ShowWindow(5);
+  // Shown without taking the activation from the document window.
+  toolFrame->ShowWindow(8);
   canvas->SetFocus();
 }
 
@@ -547,7 +548,7 @@ void FGEDIT::CloseToolFrame() {
 }
 
 void FGEDIT::ShowToolFrame(bool show) {
-  if (toolFrame && AfxIsLiveHost(toolFrame)) toolFrame->ShowWindow(show ? 5 : 0);
+  if (toolFrame && AfxIsLiveHost(toolFrame)) toolFrame->ShowWindow(show ? 8 : 0);
 }
 
 void FGEDIT::NotifyToolChanged() {

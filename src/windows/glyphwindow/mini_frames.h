@@ -31,6 +31,9 @@ void SnapPanelRect(Rect* rect, const Rect& freeArea, const Rect& client, const s
 class CMiniFrameBase : public AFXMiniWindow {
  public:
   using AFXMiniWindow::AFXMiniWindow;
+  // A panel floats above the document windows: a click on a document goes
+  // to the document, not to bringing it in front of the panel.
+  int IsFloating() override { return 1; }
   // The frame is being moved to `global` (global coordinates): snaps it to
   // the main window and the other floating panels the main frame knows.
   virtual void AdjustMovingRect(Rect* global);

@@ -844,6 +844,46 @@ TEST_F(GlyphWindow, RubberBandsHandTheirRectangleToTheToolBeneath) {
   }
 }
 
+TEST_F(GlyphWindow, TheEraserFramesItsRectangleWholeBelowTheStripAndPanel) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  // The strip above the canvas moves it away from the window's corner.
+  window->SendMessage(kMsgCommand | 33527, 0, 0);
+  window->SendMessage(kMsgCommand | 32848, 0, 0);
+  window->SendMessage(0x900003F2, 7, reinterpret_cast<LPARAM>("Tool panel"));
+  h.Run();
+  ASSERT_TRUE(window->strip->IsWindowVisible());
+  const Point a = CanvasGlobal(canvas, 380, 60), b = CanvasGlobal(canvas, 500, 260);
+  h.Push(MouseInput(vx::display::InputEvent::kMouseDown, a.h, a.v, 1, 0x100));
+  h.Push(MouseInput(vx::display::InputEvent::kMouseMove, b.h, b.v, 1, 0x100));
+  h.Run();
+  auto* eraser = dynamic_cast<ERASETOOL*>(canvas->currentTool);
+  ASSERT_NE(eraser, nullptr);
+  EXPECT_TRUE(eraser->active && eraser->rectangleMode);
+  const fs::path png = h.dir.path() / "eraser_rectangle.png";
+  ASSERT_TRUE(h.screen->Screenshot(png.string()));
+  if (const char* keep = std::getenv("VX_KEEP_ERASER_SCREENSHOT"))
+    fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
+  // The whole frame is drawn: its bottom edge too, a strip's height below
+  // where a port rectangle taken for a client one would end the redraw.
+  const Rect frame = [&] {
+    const VIEWMAP& m = canvas->viewMap;
+    return Rect{int16_t(m.ToDeviceY(eraser->rect[3])), int16_t(m.ToDeviceX(eraser->rect[0])),
+                int16_t(m.ToDeviceY(eraser->rect[1])), int16_t(m.ToDeviceX(eraser->rect[2]))};
+  }();
+  int dark = 0;
+  for (int x = frame.left + 10; x < frame.right - 10; x += 5) {
+    const Point p = CanvasGlobal(canvas, x, frame.bottom);
+    dark += (h.PixelAt(p.h, p.v) & 0xFF) < 100 ? 1 : 0;
+  }
+  EXPECT_GE(dark, (frame.right - frame.left - 20) / 5 - 1);
+  h.Push(MouseInput(vx::display::InputEvent::kMouseUp, b.h, b.v, 1, 0x100));
+  h.Run();
+  EXPECT_FALSE(eraser->active);
+}
+
 TEST_F(GlyphWindow, TheWindowFollowsItsGlyphThroughDeletionsAndClosesWithIt) {
   if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   FGEDIT* window = OpenG();
