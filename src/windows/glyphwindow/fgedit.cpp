@@ -894,6 +894,9 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case 0x900003EE:
     case 0x900003EF:
+      // The strip's cells of the glyph show the change, this canvas's own
+      // changes included.
+      if (strip && stripShown && message == 0x900003EE) strip->InvalidateGlyph(int32_t(wParam));
       if (canvas && canvas->HasGlyph() && int32_t(wParam) == canvas->glyphIndex &&
           reinterpret_cast<CEditWnd*>(lParam) != canvas)
         canvas->Invalidate();

@@ -868,20 +868,27 @@ TEST_F(GlyphWindow, TheEraserFramesItsRectangleWholeBelowTheStripAndPanel) {
     fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
   // The whole frame is drawn: its bottom edge too, a strip's height below
   // where a port rectangle taken for a client one would end the redraw.
-  const Rect frame = [&] {
+  const Rect band = [&] {
     const VIEWMAP& m = canvas->viewMap;
     return Rect{int16_t(m.ToDeviceY(eraser->rect[3])), int16_t(m.ToDeviceX(eraser->rect[0])),
                 int16_t(m.ToDeviceY(eraser->rect[1])), int16_t(m.ToDeviceX(eraser->rect[2]))};
   }();
   int dark = 0;
-  for (int x = frame.left + 10; x < frame.right - 10; x += 5) {
-    const Point p = CanvasGlobal(canvas, x, frame.bottom);
+  for (int x = band.left + 10; x < band.right - 10; x += 5) {
+    const Point p = CanvasGlobal(canvas, x, band.bottom);
     dark += (h.PixelAt(p.h, p.v) & 0xFF) < 100 ? 1 : 0;
   }
-  EXPECT_GE(dark, (frame.right - frame.left - 20) / 5 - 1);
+  EXPECT_GE(dark, (band.right - band.left - 20) / 5 - 1);
   h.Push(MouseInput(vx::display::InputEvent::kMouseUp, b.h, b.v, 1, 0x100));
   h.Run();
   EXPECT_FALSE(eraser->active);
+  // A change of the glyph drops its strip picture, and the strip draws it
+  // anew.
+  ASSERT_NE(canvas->glyph->cellPixels, nullptr);
+  frame->SendMessage(kGlyphChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  EXPECT_EQ(canvas->glyph->cellPixels, nullptr);
+  h.Run();
+  EXPECT_NE(canvas->glyph->cellPixels, nullptr);
 }
 
 TEST_F(GlyphWindow, TheWindowFollowsItsGlyphThroughDeletionsAndClosesWithIt) {
