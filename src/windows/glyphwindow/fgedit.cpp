@@ -262,6 +262,8 @@ void FGEDIT::SyncStrip() {
   if (strip->font != font) strip->SetFont(font);
   const int32_t cell = GetGlyphIndex();
   if (cell < 0) {
+    // No cell shows the glyph: the strip has no current cell.
+    strip->selected = -1;
     strip->Invalidate();
     return;
   }
@@ -281,8 +283,17 @@ void FGEDIT::SyncStrip() {
 void FGEDIT::GoToCell(int32_t cell) {
   FONT* font = GetFont();
   if (!font || cell < 0) return;
-  const int32_t index = font->CellToGlyphIndex(std::min(cell, font->lastCell));
-  if (index >= 0) SelectGlyph(index);
+  cell = std::min(cell, font->lastCell);
+  const int32_t index = font->CellToGlyphIndex(cell);
+  if (index < 0) return;
+  SelectGlyph(index);
+  // A glyph in several cells: the strip stays on the cell asked for.
+  if (strip && strip->selected != cell) {
+    strip->InvalidateCell(strip->selected);
+    strip->selected = cell;
+    strip->InvalidateCell(cell);
+    if (stripShown) strip->EnsureVisible(cell);
+  }
 }
 
 void FGEDIT::ShowZoomLabel(int32_t level) {
@@ -486,9 +497,20 @@ void FGEDIT::ToggleFlag(int32_t word, uint32_t bit) {
 void FGEDIT::StepGlyph(int32_t delta) {
   FONT* font = GetFont();
   if (!font || !canvas || !canvas->HasGlyph()) return;
-  const int32_t next = canvas->glyphIndex + delta;
-  if (next < 0 || next >= font->GlyphCount()) return;
-  SelectGlyph(next);
+  const int32_t current = strip ? strip->selected : -1;
+  if (current < 0) {
+    // No current cell: the neighbour in glyph order.
+    const int32_t next = canvas->glyphIndex + delta;
+    if (next < 0 || next >= font->GlyphCount()) return;
+    SelectGlyph(next);
+    return;
+  }
+  // The nearest cell that holds a glyph, in the direction asked.
+  for (int32_t cell = current + delta; cell >= 0 && cell <= font->lastCell; cell += delta) {
+    if (font->CellToGlyphIndex(cell) < 0) continue;
+    GoToCell(cell);
+    return;
+  }
 }
 
 int32_t FGEDIT::CanUndoGlyph() const {

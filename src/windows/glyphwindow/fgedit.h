@@ -73,7 +73,9 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   void RecalcView();
   // Inverts a bit of a flag word, stores the word and redraws.
   void ToggleFlag(int32_t word, uint32_t bit);
-  // The shown glyph's neighbour in index order (delta -1 or 1).
+  // The next (delta 1) or previous (-1) cell of the strip that holds a
+  // glyph; without a current cell, the neighbour in glyph order. Nothing
+  // at either end.
   void StepGlyph(int32_t delta);
   // The font's glyph `index` was deleted (-1: some glyphs): the window goes
   // with the shown glyph, and follows it when an earlier one went.

@@ -543,6 +543,21 @@ TEST_F(GlyphWindow, TheStripSwitchesGlyphsByTypingClickingAndDoubleClicking) {
   if (const char* keep = std::getenv("VX_KEEP_STRIP_SCREENSHOT"))
     fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
 
+  // Stepping goes by cells and passes over empty ones.
+  int32_t before = -1;
+  for (int32_t c = 1; c + 1 < strip->count && before < 0; ++c)
+    if (font->CellToGlyphIndex(c) >= 0 && font->CellToGlyphIndex(c + 1) < 0) before = c;
+  ASSERT_GE(before, 0);
+  int32_t after = before + 1;
+  while (after < strip->count && font->CellToGlyphIndex(after) < 0) ++after;
+  ASSERT_LT(after, strip->count);
+  window->GoToCell(before);
+  window->SendMessage(kMsgCommand | ID_AB_NEXT, 0, 0);
+  EXPECT_EQ(strip->selected, after);
+  EXPECT_EQ(canvas->glyphIndex, font->CellToGlyphIndex(after));
+  window->SendMessage(kMsgCommand | ID_AB_PREV, 0, 0);
+  EXPECT_EQ(strip->selected, before);
+
   // A double click on an empty cell creates its glyph and shows it.
   int32_t empty = -1;
   for (int32_t c = 0; c < strip->count && empty < 0; ++c)
