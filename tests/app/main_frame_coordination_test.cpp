@@ -48,6 +48,8 @@ class CoordinationPanel : public AFXWindow {
 class MainFrameCoordination : public MainFrameTestWith<FMAIN> {
  protected:
   void SetUp() override {
+    // The states below start from no open font, whatever ran before.
+    ResetFontList();
     MainFrameTestWith<FMAIN>::SetUp();
     RegisterTestDocumentWindows();
   }
