@@ -1,8 +1,10 @@
 // A small hinting job, one shot: the glyphs NimbusSans leaves without
 // hints (those a conversion of the font hints), in a newly started hinter
-// child and in the embedded interpreter. The interpreter starts once per
-// program: its start and the hinter's import are the counter
-// "first_use_ms", to be added to one iteration for a one-shot comparison.
+// child and in the embedded interpreter, started bare as the command line
+// starts it. The interpreter starts once per program: its start and the
+// hinter's import are the counter "first_use_ms", to be added to one
+// iteration for a one-shot comparison.
+#include <Python.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,7 +17,6 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "scripting/interpreter_hinter.h"
-#include "scripting/script_runtime.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ void BM_SmallHintJobInInterpreter(benchmark::State& state) {
   }
   std::string out, message;
   const auto start = std::chrono::steady_clock::now();
-  const bool started = !vx::script::IsScriptingRunning();
+  const bool started = !Py_IsInitialized();
+  vx::script::InstallBareInterpreterHinter();
   if (vx::script::HintInInterpreter(job.fontInfo, job.bez[0], out, message) != 1) {
     state.SkipWithError("the interpreter cannot hint");
     return;

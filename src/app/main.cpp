@@ -1,19 +1,20 @@
 // The program's entry: a command-line front end over the open and generate
-// procedures of the open-font list. The desktop application and further
-// commands hook in here.
+// procedures of the open-font list. The editor itself (its window, the
+// transformations and the glyph and font objects scripts use) is another
+// program beside this one, veltrax-editor: this one links none of the
+// window, PDF, drawing and sound libraries, so a conversion starts without
+// loading them, and hands the window's cases, `transform` and `script` to
+// the editor.
 #include <strings.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/about_box.h"
-#include "app/fmain.h"
-#include "app/vx_server.h"
-#include "app/window_app.h"
 #include "build_info.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
@@ -30,33 +31,17 @@
 #include "platform/file_access.h"
 #include "platform/platform_info.h"
 
-// The transform command lives with the transformations, which link above
-// this folder: declared here rather than included.
-int TransformCommand(int argc, char** argv);
+// The transform command's usage lives with the transformations, which link
+// above this folder: declared here rather than included.
 extern const char* const kTransformUsage;
 
-// The script runner lives in the scripting library, which is listed after
-// this folder; the program links every library, so it is declared here
-// rather than included.
+// The hinter's bridge to the embedded interpreter lives in the scripting
+// library, which is listed after this folder; the program links every
+// library, so it is declared here rather than included.
 namespace vx::script {
-int RunScriptCommand(const std::string& path, const std::vector<std::string>& args);
-void RegisterObjectTypes();
-std::string PythonVersion();
-extern FONT::ChangedFunc g_scriptingChangeHook;
-void InstallFrameScripting();
-void InstallInterpreterHinter();
-void ShutdownScripting();
+void InstallBareInterpreterHinter();
+void StopBareInterpreter();
 }  // namespace vx::script
-
-// The font window and its dialogs, the glyph window and the editing tools
-// live in libraries listed after this folder: declared here rather than
-// included.
-void RegisterFontWindow();
-void RegisterFontDialogs();
-// The partner server's name-clash question (the font window's names dialog).
-int32_t RunNameClashDialog(const std::vector<std::string>& names, bool* checked);
-void RegisterGlyphWindow();
-void RegisterTools();
 
 namespace {
 
@@ -257,31 +242,24 @@ int Convert(const char* in, const char* out, bool instance) {
   return 0;
 }
 
-// Scripts run in the window program see the glyph and font objects, and a
-// glyph list they change reaches the windows; the About box names the
-// Python the program runs.
-void PrepareWindowProgram() {
-  RegisterFontWindow();
-  RegisterFontDialogs();
-  RegisterGlyphWindow();
-  RegisterTools();
-  VXServer::nameClashDialog = RunNameClashDialog;
-  vx::script::RegisterObjectTypes();
-  vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
-  vx::script::InstallFrameScripting();
-  AddAboutBoxLibrary("Python", vx::script::PythonVersion());
+// The window's cases, transformations and scripts go to the editor beside
+// this program, with the same arguments; it replaces this process, so its
+// exit status is the caller's.
+int RunEditor(char** argv) {
+  const std::filesystem::path program = vx::ExecutableDir() / "veltrax-editor";
+  execv(program.c_str(), argv);
+  std::fprintf(stderr, "veltrax: the editor cannot start: %s: %s\n", program.c_str(), std::strerror(errno));
+  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // Glyphs without hints are hinted in the embedded interpreter (started
-  // only when one needs it) while the job is small.
-  vx::script::InstallInterpreterHinter();
-  if (argc < 2 || std::strcmp(argv[1], "--screenshot") == 0) {
-    PrepareWindowProgram();
-    return RunWindowCommand(argc, argv);
-  }
+  // only when one needs it) while the job is small. No script runs in this
+  // program, so the interpreter starts bare.
+  vx::script::InstallBareInterpreterHinter();
+  if (argc < 2 || std::strcmp(argv[1], "--screenshot") == 0) return RunEditor(argv);
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     PrintUsage(stdout);
     return 0;
@@ -290,11 +268,8 @@ int main(int argc, char** argv) {
     std::printf("Veltrax %s (%s)\n", VX_VERSION, vx::PlatformName());
     return 0;
   }
-  if (std::strcmp(argv[1], "transform") == 0) return TransformCommand(argc - 2, argv + 2);
-  if (std::strcmp(argv[1], "script") == 0 && argc >= 3) {
-    vx::script::RegisterObjectTypes();
-    return vx::script::RunScriptCommand(argv[2], std::vector<std::string>(argv + 3, argv + argc));
-  }
+  if (std::strcmp(argv[1], "transform") == 0) return RunEditor(argv);
+  if (std::strcmp(argv[1], "script") == 0 && argc >= 3) return RunEditor(argv);
   bool info = std::strcmp(argv[1], "info") == 0 && argc == 3;
   const bool instance = argc == 5 && std::strcmp(argv[1], "convert") == 0 && std::strcmp(argv[2], "--instance") == 0;
   bool convert = std::strcmp(argv[1], "convert") == 0 && (argc == 4 || instance);
@@ -312,7 +287,7 @@ int main(int argc, char** argv) {
     CStatusDlg::Create();
     if (isatty(STDERR_FILENO)) CStatusDlg::SetObserver(ShowProgress);
     int status = info ? Info(argv[2]) : Convert(argv[argc - 2], argv[argc - 1], instance);
-    vx::script::ShutdownScripting();
+    vx::script::StopBareInterpreter();
     CStatusDlg::Close();
     ResetFontList();
     FreeGlyphNameData();
@@ -320,12 +295,7 @@ int main(int argc, char** argv) {
     return status;
   }
   // `veltrax FILE…`: the window program opens the files, one per tick.
-  if (argv[1][0] != '-' && vx::FileExists(argv[1])) {
-    PrepareWindowProgram();
-    WindowAppOptions options;
-    options.documents.assign(argv + 1, argv + argc);
-    return RunWindowApplication(options);
-  }
+  if (argv[1][0] != '-' && vx::FileExists(argv[1])) return RunEditor(argv);
   std::fprintf(stderr, "veltrax: unknown option or command '%s'\n", argv[1]);
   PrintUsage(stderr);
   return 2;

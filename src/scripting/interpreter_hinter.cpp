@@ -1,8 +1,8 @@
 #include "scripting/interpreter_hinter.h"
 
 #include "formats/postscript/autohint.h"
+#include "scripting/embedded_python.h"
 #include "scripting/py_support.h"
-#include "scripting/script_runtime.h"
 
 namespace vx::script {
 namespace {
@@ -36,6 +36,16 @@ finally:
         sys.modules.pop('logging', None)
 )PY";
 
+// The bare start's one addition: the system's package folders, where the
+// hinter is installed, without running the site module (no .pth files, no
+// sitecustomize) or anything else at start.
+constexpr const char* kAddPackageFolders = R"PY(
+import sys, site
+sys.path.extend(p for p in site.getsitepackages() if p not in sys.path)
+)PY";
+
+bool (*g_start)() = nullptr;     // starts the interpreter on first need
+bool g_bare = false;             // the interpreter is the bare one, started here
 PyObject* g_autohint = nullptr;  // _psautohint.autohint
 PyObject* g_error = nullptr;     // the hinter's exception: a glyph it refuses
 PyObject* g_quiet = nullptr;     // the logging stand-in
@@ -83,9 +93,37 @@ std::string ErrorText() {
   return text;
 }
 
+// The interpreter with nothing but the hinter's needs: isolated, without
+// the site module's start, the package folders added.
+bool StartBareInterpreter() {
+  if (!InitializeEmbeddedPython(false)) return false;
+  g_bare = true;
+  PyObject* globals = PyDict_New();
+  if (!globals) return false;
+  PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins());
+  PyObject* r = PyRun_String(kAddPackageFolders, Py_file_input, globals, globals);
+  const bool ok = r != nullptr;
+  Py_XDECREF(r);
+  PyErr_Clear();
+  Py_DECREF(globals);
+  return ok;
+}
+
 }  // namespace
 
-void InstallInterpreterHinter() { AUTOHINTPROCESS::SetLocalHinter(&HintInInterpreter); }
+void SetInterpreterHinter(bool (*start)()) {
+  g_start = start;
+  AUTOHINTPROCESS::SetLocalHinter(&HintInInterpreter);
+}
+
+void InstallBareInterpreterHinter() { SetInterpreterHinter(&StartBareInterpreter); }
+
+void StopBareInterpreter() {
+  if (!g_bare) return;
+  ReleaseInterpreterHinter();
+  Py_FinalizeEx();
+  g_bare = false;
+}
 
 void ReleaseInterpreterHinter() {
   Py_CLEAR(g_autohint);
@@ -95,7 +133,8 @@ void ReleaseInterpreterHinter() {
 
 int HintInInterpreter(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message) {
   if (g_unavailable) return -1;
-  if (!IsScriptingRunning() && !StartScripting(ScriptStartOptions())) {
+  // Started by whoever installed the hinter, or already running (scripts).
+  if (!Py_IsInitialized() && !(g_start && g_start())) {
     g_unavailable = true;
     return -1;
   }

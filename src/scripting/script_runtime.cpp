@@ -13,15 +13,11 @@
 
 #include "platform/file_access.h"
 #include "platform/text_encoding.h"
-#include "platform/user_folders.h"
+#include "scripting/embedded_python.h"
 #include "scripting/interpreter_hinter.h"
 #include "scripting/py_support.h"
 #include "scripting/vx_module.h"
 #include "scripting/vx_pickle.h"
-
-// libpython keeps allocations for the life of the process (interned
-// strings, static types), which the leak checker would report at exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3.11.so\n"; }
 
 namespace vx::script {
 namespace {
@@ -298,33 +294,7 @@ ScriptResult TakeSystemExit() {
 bool StartScripting(const ScriptStartOptions& options) {
   if (g_running) return true;
   g_hooks = ScriptHooks{};
-#if defined(__SANITIZE_ADDRESS__)
-  // The sanitizer sees every block only when Python allocates with malloc.
-  PyPreConfig pre;
-  PyPreConfig_InitIsolatedConfig(&pre);
-  pre.allocator = PYMEM_ALLOCATOR_MALLOC;
-  PyStatus preStatus = Py_PreInitialize(&pre);
-  if (PyStatus_Exception(preStatus)) {
-    std::fprintf(stderr, "veltrax: Python cannot start: %s\n", preStatus.err_msg ? preStatus.err_msg : "?");
-    return false;
-  }
-#endif
-  PyConfig config;
-  PyConfig_InitIsolatedConfig(&config);
-  PyConfig_SetString(&config, &config.program_name, L"/usr/bin/python3");
-  wchar_t argv0[] = L"Corvale 5";
-  wchar_t* argv[] = {argv0};
-  PyConfig_SetArgv(&config, 1, argv);
-  config.parse_argv = 0;
-  config.install_signal_handlers = 0;
-  std::string cache = (UserCacheDir() / "pycache").string();
-  PyConfig_SetBytesString(&config, &config.pycache_prefix, cache.c_str());
-  PyStatus status = Py_InitializeFromConfig(&config);
-  PyConfig_Clear(&config);
-  if (PyStatus_Exception(status)) {
-    std::fprintf(stderr, "veltrax: Python cannot start: %s\n", status.err_msg ? status.err_msg : "?");
-    return false;
-  }
+  if (!InitializeEmbeddedPython(true)) return false;
   g_running = true;
   try {
     InitScriptingModules();
@@ -468,6 +438,14 @@ void ShutdownScripting() {
   CleanupScriptingModules();
   g_running = false;
 }
+
+namespace {
+bool StartInterpreterForScripts() { return StartScripting(ScriptStartOptions()); }
+}  // namespace
+
+// The hinter in the editor starts the interpreter as scripts need it, so a
+// script run after a generation finds it as always.
+void InstallInterpreterHinter() { SetInterpreterHinter(&StartInterpreterForScripts); }
 
 std::string PythonVersion() {
   // Py_GetVersion may be asked before the interpreter starts; its text

@@ -14,17 +14,6 @@
 #include "transform/transform_program.h"
 #include "transform/transform_runs.h"
 
-const char* const kTransformUsage =
-    "  transform PROGRAM.prg (--to DIR | --same-folder) [--format F] [--suffix TEXT]\n"
-    "            [--rename SUFFIX] FONT...\n"
-    "                 apply the transformation program to every glyph of each FONT\n"
-    "                 and write the result into DIR (or beside its source): F is\n"
-    "                 0-9 or an extension (ttf, otf, pfb, pfa, kzd, suit, dfont;\n"
-    "                 default: the source's), --suffix adds TEXT to the output\n"
-    "                 file names,\n"
-    "                 --rename adds SUFFIX to the family name; a source is never\n"
-    "                 replaced\n";
-
 int TransformCommand(int argc, char** argv) {
   if (argc < 1 || std::strcmp(argv[0], "--help") == 0) {
     std::fprintf(argc < 1 ? stderr : stdout, "Usage: veltrax transform ...\n%s", kTransformUsage);

@@ -1,10 +1,12 @@
 // The autohinter in the embedded interpreter: the answers of the hinter's
 // children, byte for byte; a refused glyph; scripts keep the real logging
-// module; a small job hinted with no child started.
+// module; a small job hinted with no child started; the command line's
+// bare interpreter.
 #include "scripting/interpreter_hinter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -89,6 +91,41 @@ TEST(InterpreterHinter, SmallJobStartsNoChild) {
   EXPECT_EQ(pool.ChildStarts(), 0);
   EXPECT_EQ(pool.LocalAnswers(), 3);
   EXPECT_EQ(pool.Pid(), -1);
+}
+
+// The command line's bare interpreter: a process of its own (the tests'
+// interpreter is the scripts' one), which hints as the children do
+// without the site module's start (no .pth files, no sitecustomize) and
+// ends with the program.
+void HintInBareInterpreter() {
+  const HINTERJOB job = NimbusGlyphs({"H", "O", "ampersand"});
+  AUTOHINTPROCESS children(1);
+  children.allowLocal = false;
+  vx::script::InstallBareInterpreterHinter();
+  int wrong = job.bez.size() == 3 ? 0 : 1;
+  for (const std::string& bez : job.bez) {
+    std::string expected, got, message;
+    if (!children.Run(job.fontInfo, bez, expected, message) ||
+        vx::script::HintInInterpreter(job.fontInfo, bez, got, message) != 1 || got != expected) {
+      std::fprintf(stderr, "not hinted as the children hint: %s\n", message.c_str());
+      ++wrong;
+    }
+  }
+  PyObject* modules = PyImport_GetModuleDict();
+  if (PyDict_GetItemString(modules, "sitecustomize") || !PyDict_GetItemString(modules, "psautohint._psautohint")) {
+    std::fprintf(stderr, "the site start ran, or the hinter is not loaded\n");
+    ++wrong;
+  }
+  AUTOHINTPROCESS::SetLocalHinter(nullptr);
+  vx::script::StopBareInterpreter();
+  if (Py_IsInitialized()) ++wrong;
+  std::exit(wrong);
+}
+
+TEST(InterpreterHinter, BareInterpreterHintsWithoutTheSiteStart) {
+  if (!InterpreterHinterUsable()) GTEST_SKIP() << "psautohint or the URW fonts are not installed";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(HintInBareInterpreter(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

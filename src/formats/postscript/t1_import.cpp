@@ -518,6 +518,9 @@ bool T1IMPORT::ReadCharStrings(EXARRAY<GLYPH*>& glyphs) {
     return true;
   }
   glyphs.Grow(std::min<int32_t>(count, 65536));
+  // Each glyph's composite record is taken at its index: room for them all
+  // at once, instead of a larger copy of the records per glyph.
+  seacs.Grow(std::min<int32_t>(count, 65536) - seacs.count);
   std::vector<uint8_t> bytes;
   for (int32_t i = 0; i < count && !error; ++i) {
     if (!ReadToken(name)) break;

@@ -102,7 +102,9 @@ CONTOUR* CONTOUR::ConstructCopy(const CONTOUR* other) {
 
 int CONTOUR::ReserveBytes(int n) {
   if (n <= 0 || used + n <= capacity) return 0;
-  const int newCap = capacity + std::max(n, growStep);
+  // By half the buffer at least: growing by the step alone copied a long
+  // outline once every few nodes as it was built.
+  const int newCap = capacity + std::max({n, growStep, capacity / 2});
   const bool had = buffer != nullptr;
   void* p = had ? std::realloc(buffer, static_cast<size_t>(newCap)) : std::malloc(static_cast<size_t>(newCap));
   lastNode = nullptr;

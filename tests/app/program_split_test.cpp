@@ -1,0 +1,104 @@
+// The two programs: `veltrax`, the command line, loads none of the window,
+// PDF and drawing libraries (its start is mostly the loader's work for the
+// libraries it names), and hands the window's cases, transformations and
+// scripts to the editor beside it, saying so when the editor is missing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+#include "test_paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The shared libraries a program names (its DT_NEEDED entries).
+std::string NeededLibraries(const fs::path& program) {
+  std::string output, why;
+  EXPECT_EQ(vx::RunProgram({"/usr/bin/readelf", "-d", program.string()}, &output, &why), 0) << why;
+  std::string needed;
+  for (size_t at = output.find("(NEEDED)"); at != std::string::npos; at = output.find("(NEEDED)", at + 1)) {
+    const size_t open = output.find('[', at), close = output.find(']', at);
+    if (open != std::string::npos && close != std::string::npos)
+      needed += output.substr(open + 1, close - open - 1) + " ";
+  }
+  return needed;
+}
+
+struct SplitRun {
+  int status = -1;
+  std::string text;  // standard output and error
+};
+
+SplitRun RunSplit(const std::vector<std::string>& argv) {
+  SplitRun r;
+  vx::ProgramOptions options;
+  options.collectErrors = true;
+  options.timeLimitSeconds = 60;
+  std::string why;
+  r.status = vx::RunProgram(argv, options, &r.text, &why);
+  r.text += why;
+  return r;
+}
+
+}  // namespace
+
+TEST(ProgramSplit, CommandLineLoadsNoWindowLibraries) {
+  if (access("/usr/bin/readelf", X_OK) != 0) GTEST_SKIP() << "readelf is not installed";
+  const fs::path commandLine = VX_VELTRAX_BIN;
+  const std::string cli = NeededLibraries(commandLine);
+  const std::string editor = NeededLibraries(commandLine.parent_path() / "veltrax-editor");
+  // The editor names them, so the check reads what it should.
+  EXPECT_NE(editor.find("libSDL2"), std::string::npos) << editor;
+  EXPECT_NE(cli.find("libpython3"), std::string::npos) << cli;
+  for (const char* library : {"libSDL2", "libX11", "libcairo", "libpoppler", "libharfbuzz", "libfontconfig", "libjpeg"})
+    EXPECT_EQ(cli.find(library), std::string::npos) << library << " in " << cli;
+}
+
+TEST(ProgramSplit, EditorCasesReachTheEditorOrSayWhyNot) {
+  const fs::path commandLine = VX_VELTRAX_BIN;
+  char pattern[] = "/tmp/vxsplitXXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  const fs::path dir = pattern;
+  {
+    std::ofstream script(dir / "args.py");
+    script << "import sys\nprint('arguments', sys.argv[1:])\nsys.exit(3)\n";
+  }
+  // What only the editor answers, through the command line, arguments and
+  // exit status unchanged.
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{"--screenshot"}, 2, "--screenshot needs the file name"},
+      {{"transform"}, 2, "Usage: veltrax transform"},
+      {{"script", (dir / "args.py").string(), "a b", "c"}, 3, "arguments ['a b', 'c']"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv{commandLine.string()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const SplitRun r = RunSplit(argv);
+    EXPECT_EQ(r.status, c.status) << c.args[0] << ": " << r.text;
+    EXPECT_NE(r.text.find(c.text), std::string::npos) << c.args[0] << ": " << r.text;
+  }
+  // The command line alone in a folder: the editor's cases fail with a
+  // message naming the program it looked for; the command line's own work
+  // goes on.
+  std::error_code ec;
+  fs::create_hard_link(commandLine, dir / "veltrax", ec);
+  if (ec) fs::copy_file(commandLine, dir / "veltrax", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  const SplitRun alone = RunSplit({(dir / "veltrax").string(), "--screenshot", (dir / "x.png").string()});
+  EXPECT_EQ(alone.status, 1) << alone.text;
+  EXPECT_NE(alone.text.find("the editor cannot start: " + (dir / "veltrax-editor").string()), std::string::npos)
+      << alone.text;
+  EXPECT_EQ(RunSplit({(dir / "veltrax").string(), "--version"}).status, 0);
+  fs::remove_all(dir, ec);
+}
