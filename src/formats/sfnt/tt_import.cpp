@@ -520,7 +520,7 @@ void TT_IMPORTER::ImportHintingTables(FONT* font) {
   tt.head_font_direction_hint = uint32_t(int32_t(head->fontDirectionHint));
   tt.head_flags |= 0x10000;
   tt.head_flags &= ~0x40000u;
-  if (ttf_->Table(kvhea)) tt.head_flags |= 0x100000;
+  if (ttf_->Table(kvhea)) tt.head_flags |= kTTHasVerticalMetrics;
   auto* hdmx = Usable<hdmxTABLE>(ttf_.get(), khdmx);
   if (hdmx && !hdmx->records.empty()) {
     const size_t n = std::min<size_t>(hdmx->records.size(), 255);
@@ -565,6 +565,7 @@ void TT_IMPORTER::ImportStoredTables(FONT* font, uint32_t flags) {
 int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
   const int32_t count = ttf_->GetGlyphCount();
   auto* post = Usable<postTABLE>(ttf_.get(), kpost);
+  glyphNamesRead = post && post->version != 0x00030000;
   const int32_t step = std::max<int32_t>(1, count / 110);
   if (progress) {
     int32_t range[2] = {0, (flags & kTTIAutohint) ? 2 * count : count};
