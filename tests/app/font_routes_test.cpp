@@ -105,7 +105,7 @@ const RouteCase kRouteCases[] = {
     {"/usr/share/fonts/truetype/noto/NotoSansMongolian-Regular.ttf",
      {".otf"},
      {"convert", "ots", "vmetrics", "tables:", "fields"}},
-    {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", {".otf"}, {"convert", "ots", "fields", "tables:"}},
+    {"/usr/share/fonts/opentype/urw-base35/P052-Roman.otf", {".otf"}, {"convert", "ots", "fields", "tables:"}},
     {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_I.otf", {".otf"}, {"convert", "ots", "name records"}},
     // Two codes of one glyph whose name spells one of them (Cantarell's
     // U+2000 and U+2002 on "uni2002"), and a name whose standard code another

@@ -480,7 +480,7 @@ int KzdReadState::TopRecord(int id, uint32_t n) {
       return 1;
     }
     default:
-      if ((id >= 2007 && id <= 2034) || id == 1250 || id == 1253) return GlyphRecord(id, n);
+      if ((id >= 2007 && id <= 2035) || id == 1250 || id == 1253) return GlyphRecord(id, n);
       return r.Skip(n);
   }
 }
