@@ -106,6 +106,8 @@ const RouteCase kRouteCases[] = {
      {".otf"},
      {"convert", "ots", "vmetrics", "tables:", "fields"}},
     {"/usr/share/fonts/opentype/urw-base35/P052-Roman.otf", {".otf"}, {"convert", "ots", "fields", "tables:"}},
+    // A CFF font's grid-fitting ranges (gasp) stay in either format.
+    {"/usr/share/fonts/opentype/urw-base35/D050000L.otf", {".ttf"}, {"convert", "ots", "tables:"}},
     {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_I.otf", {".otf"}, {"convert", "ots", "name records"}},
     // Two codes of one glyph whose name spells one of them (Cantarell's
     // U+2000 and U+2002 on "uni2002"), and a name whose standard code another

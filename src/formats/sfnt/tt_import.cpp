@@ -85,6 +85,21 @@ void AppendBitmap(GLYPH* g, const TTBitmapTable& strike, const TTBitglyphTable& 
   *gb = GLYPHBITMAP{strike.ppem, b.bearingX, b.bottom, image, uint16_t(b.advance), 0};
 }
 
+// The grid-fitting ranges (gasp) into the font's TrueType record.
+void ReadGaspRanges(TTF* ttf, TTINFO& tt) {
+  auto* gasp = Usable<gaspTABLE>(ttf, kgasp);
+  if (!gasp) return;
+  delete[] tt.gasp;
+  tt.gasp = nullptr;
+  tt.gasp_count = 0;
+  if (!gasp->ranges.empty() && gasp->ranges.size() <= 100) {
+    tt.gasp = new TTINFO_GASPRECORD[gasp->ranges.size()];
+    for (size_t i = 0; i < gasp->ranges.size(); ++i)
+      tt.gasp[i] = {gasp->ranges[i].rangeMaxPPEM, gasp->ranges[i].rangeGaspBehavior};
+    tt.gasp_count = int32_t(gasp->ranges.size());
+  }
+}
+
 }  // namespace
 
 bool IsRebuiltTable(uint32_t tag) {
@@ -365,6 +380,9 @@ void TT_IMPORTER::ImportFontInfo(FONT* font, uint32_t flags) {
     std::memcpy(info.vendor, os2->achVendID, n);
   }
   if (flags & kTTIKeepHints) ImportHintingTables(font);
+  // A CFF font's grid-fitting ranges hold for its outlines in any format.
+  else if (flags & kTTINoOutlines)
+    ReadGaspRanges(ttf_.get(), tt);
   ImportStoredTables(font, flags);
   const int64_t created = headTABLE::ToUnixTime(head->createdHigh, head->createdLow);
   std::time_t t = std::time_t(created);
@@ -491,17 +509,7 @@ void TT_IMPORTER::ImportHintingTables(FONT* font) {
     tt.max_instruction_defs = maxp->maxInstructionDefs;
     tt.max_stack_elements = maxp->maxStackElements;
   }
-  if (auto* gasp = Usable<gaspTABLE>(ttf_.get(), kgasp)) {
-    delete[] tt.gasp;
-    tt.gasp = nullptr;
-    tt.gasp_count = 0;
-    if (!gasp->ranges.empty() && gasp->ranges.size() <= 100) {
-      tt.gasp = new TTINFO_GASPRECORD[gasp->ranges.size()];
-      for (size_t i = 0; i < gasp->ranges.size(); ++i)
-        tt.gasp[i] = {gasp->ranges[i].rangeMaxPPEM, gasp->ranges[i].rangeGaspBehavior};
-      tt.gasp_count = int32_t(gasp->ranges.size());
-    }
-  }
+  ReadGaspRanges(ttf_.get(), tt);
   if (auto* vdmx = Usable<vdmxTABLE>(ttf_.get(), kVDMX)) {
     for (const VdmxRatio& r : vdmx->ratios) {
       if (r.xRatio != 1 || r.yStartRatio != 1 || r.group >= vdmx->groups.size()) continue;
