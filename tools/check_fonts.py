@@ -20,7 +20,9 @@ A Type 1 SOURCE (.t1, .pfb, .pfa) has no cmap to compare with: the written
 font must then map the characters its glyph names give (the Adobe Glyph List,
 uniXXXX and uXXXXX names, and what FreeType's Unicode cmap of the source
 gives them, the dingbat names included), each to a glyph of such a name, and
-hold the same glyph names.
+hold the same glyph names. A TrueType SOURCE whose post table names no glyphs
+(format 3) must come back without names in .ttf; in .otf, where every glyph
+has a name, its cmap is compared by glyph id.
 """
 
 import argparse
@@ -296,14 +298,20 @@ def compare(src_path, out_path, dst_ext):
   dst = TTFont(out_path, lazy=True)
   found = {}
   src_order, dst_order = src.getGlyphOrder(), dst.getGlyphOrder()
-  if src_order != dst_order:
-    if len(src_order) != len(dst_order):
-      found["names"] = "%d glyphs instead of %d" % (len(dst_order), len(src_order))
-    else:
-      diff = [(a, b) for a, b in zip(src_order, dst_order) if a != b]
-      found["names"] = "%d names changed, e.g. %s" % (len(diff), ", ".join("%s→%s" % d for d in diff[:4]))
-  if src.getBestCmap() != dst.getBestCmap():
-    a, b = src.getBestCmap() or {}, dst.getBestCmap() or {}
+  # A TrueType font whose post table names no glyphs (format 3) has only the
+  # names fontTools makes up: a CFF font must name its glyphs, so there the
+  # names are not compared, and the cmap is compared by glyph id.
+  unnamed = "glyf" in src and ("post" not in src or src["post"].formatType == 3.0) and dst_ext == ".otf"
+  if len(src_order) != len(dst_order):
+    found["names"] = "%d glyphs instead of %d" % (len(dst_order), len(src_order))
+  elif src_order != dst_order and not unnamed:
+    diff = [(a, b) for a, b in zip(src_order, dst_order) if a != b]
+    found["names"] = "%d names changed, e.g. %s" % (len(diff), ", ".join("%s→%s" % d for d in diff[:4]))
+  a, b = src.getBestCmap() or {}, dst.getBestCmap() or {}
+  if unnamed:
+    a = {code: src.getGlyphID(name) for code, name in a.items()}
+    b = {code: dst.getGlyphID(name) for code, name in b.items()}
+  if a != b:
     diff = sorted(set(a.items()) ^ set(b.items()))
     found["cmap"] = "%d mappings differ, e.g. %s" % (len(diff), ", ".join("U+%04X %s" % d for d in diff[:4]))
   va, vb = vertical_metrics(src), vertical_metrics(dst)

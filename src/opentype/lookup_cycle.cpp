@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/byte_order.h"
+#include "opentype/layout_table_bytes.h"
 
 std::string CallCycle(const std::map<std::string, std::set<std::string>>& calls) {
   // A lookup reached again while it is on the path closes a cycle.
@@ -39,40 +39,22 @@ std::string CallCycle(const std::map<std::string, std::set<std::string>>& calls)
 
 namespace {
 
-// Bounded reads of one table: a read outside it gives 0, which names no
-// offset and no count worth following. Shared offsets could make the walk
-// visit the same parts again and again: the walk has a budget of visits
-// that grows with the table's size.
-class TableBytes {
- public:
-  TableBytes(const uint8_t* data, size_t size) : data_(data), size_(size), budget_(size + 64) {}
-  bool Spend() const { return budget_ > 0 ? (--budget_, true) : false; }
-  uint16_t U16(size_t at) const { return at + 2 <= size_ && at + 2 > at ? vx::GetU16BE(data_ + at) : 0; }
-  uint32_t U32(size_t at) const { return at + 4 <= size_ && at + 4 > at ? vx::GetU32BE(data_ + at) : 0; }
-  bool Has(size_t at, size_t bytes) const { return at <= size_ && bytes <= size_ - at; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  mutable size_t budget_;
-};
-
 // The lookup indices that a sequence of lookup records names.
-void AddRecords(const TableBytes& t, size_t at, uint16_t count, std::set<std::string>& out) {
+void AddRecords(const LayoutTableBytes& t, size_t at, uint16_t count, std::set<std::string>& out) {
   if (!t.Has(at, size_t(count) * 4)) return;
   for (uint16_t i = 0; i < count; ++i) out.insert(std::to_string(t.U16(at + 4 * size_t(i) + 2)));
 }
 
 // A rule of a context subtable (formats 1 and 2): glyph count, record
 // count, the input after the first glyph, the records.
-void AddRule(const TableBytes& t, size_t rule, std::set<std::string>& out) {
+void AddRule(const LayoutTableBytes& t, size_t rule, std::set<std::string>& out) {
   const uint16_t glyphs = t.U16(rule), records = t.U16(rule + 2);
   AddRecords(t, rule + 4 + 2 * size_t(glyphs > 0 ? glyphs - 1 : 0), records, out);
 }
 
 // A rule of a chained context subtable: backtrack, input, lookahead, then
 // the records.
-void AddChainRule(const TableBytes& t, size_t rule, std::set<std::string>& out) {
+void AddChainRule(const LayoutTableBytes& t, size_t rule, std::set<std::string>& out) {
   size_t at = rule;
   at += 2 + 2 * size_t(t.U16(at));
   const uint16_t input = t.U16(at);
@@ -81,21 +63,8 @@ void AddChainRule(const TableBytes& t, size_t rule, std::set<std::string>& out) 
   AddRecords(t, at + 2, t.U16(at), out);
 }
 
-// Rule sets (formats 1 and 2): `sets` offsets at `offsets`, each a count of
-// rule offsets relative to the set.
-template <class RuleFn>
-void AddRuleSets(const TableBytes& t, size_t subtable, size_t offsets, uint16_t sets, RuleFn rule) {
-  for (uint16_t s = 0; s < sets && t.Spend(); ++s) {
-    const uint16_t setOffset = t.U16(offsets + 2 * size_t(s));
-    if (!setOffset) continue;
-    const size_t set = subtable + setOffset;
-    const uint16_t rules = t.U16(set);
-    for (uint16_t r = 0; r < rules && t.Spend(); ++r)
-      if (const uint16_t ruleOffset = t.U16(set + 2 + 2 * size_t(r))) rule(set + ruleOffset);
-  }
-}
-
-void AddSubtable(const TableBytes& t, size_t at, uint16_t type, bool gpos, int depth, std::set<std::string>& out) {
+void AddSubtable(const LayoutTableBytes& t, size_t at, uint16_t type, bool gpos, int depth,
+                 std::set<std::string>& out) {
   const uint16_t context = gpos ? 7 : 5, chained = gpos ? 8 : 6, extension = gpos ? 9 : 7;
   const uint16_t format = t.U16(at);
   if (type == extension) {
@@ -106,14 +75,14 @@ void AddSubtable(const TableBytes& t, size_t at, uint16_t type, bool gpos, int d
   if (type == context) {
     if (format == 1 || format == 2) {
       const size_t offsets = at + (format == 1 ? 6 : 8);
-      AddRuleSets(t, at, offsets, t.U16(offsets - 2), [&](size_t rule) { AddRule(t, rule, out); });
+      ForEachContextRule(t, at, offsets, t.U16(offsets - 2), [&](size_t rule) { AddRule(t, rule, out); });
     } else if (format == 3) {
       AddRecords(t, at + 6 + 2 * size_t(t.U16(at + 2)), t.U16(at + 4), out);
     }
   } else if (type == chained) {
     if (format == 1 || format == 2) {
       const size_t offsets = at + (format == 1 ? 6 : 12);
-      AddRuleSets(t, at, offsets, t.U16(offsets - 2), [&](size_t rule) { AddChainRule(t, rule, out); });
+      ForEachContextRule(t, at, offsets, t.U16(offsets - 2), [&](size_t rule) { AddChainRule(t, rule, out); });
     } else if (format == 3) {
       size_t p = at + 2;
       for (int part = 0; part < 3; ++part) p += 2 + 2 * size_t(t.U16(p));
@@ -126,7 +95,7 @@ void AddSubtable(const TableBytes& t, size_t at, uint16_t type, bool gpos, int d
 
 std::string BinaryLookupCycle(const uint8_t* table, size_t size, bool gpos) {
   if (!table || size < 10) return "";
-  const TableBytes t(table, size);
+  const LayoutTableBytes t(table, size);
   const size_t list = t.U16(8);
   if (!list) return "";
   const uint16_t count = t.U16(list);

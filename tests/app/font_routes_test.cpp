@@ -71,6 +71,12 @@ const RouteCase kRouteCases[] = {
      {".ttf"},
      {"ots", "names:", "cmap", "vmetrics", "fontRevision", "tables:"}},
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", {".kzd", ".ttf"}, {"ots", "names:", "cmap", "vmetrics"}},
+    // Composites of composites keep their composite components, and every
+    // component its flags, so hinted rendering stays the same.
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", {".ttf"}, {"ots", "names:", "outline", "hinting"}},
+    {"/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf", {".ttf"}, {"ots", "names:", "outline", "hinting"}},
+    // A font whose glyphs have no names in the file gets none written.
+    {"/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf", {".kzd", ".ttf"}, {"ots", "names:", "cmap"}},
     // The cmap read from the font stays the whole cmap through .kzd: no
     // private-use codes from names ("Acute" -> U+F6C9).
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", {".kzd", ".otf"}, {"convert", "ots", "cmap"}},
@@ -93,6 +99,16 @@ const RouteCase kRouteCases[] = {
     {"/usr/share/fonts/opentype/ebgaramond/EBGaramond08-Italic.otf", {".otf"}, {"convert", "ots", "name records"}},
     // A vertical header's descender below the centre line stays negative.
     {"/usr/share/fonts/truetype/noto/NotoSansMongolian-Regular.ttf", {".ttf"}, {"ots", "vmetrics", "names:"}},
+    // A CFF font gets vertical metrics too; the context length of compiled
+    // layout tables is counted; the font's own subfamily name ("Initials")
+    // replaces the one the compiler makes from the style.
+    {"/usr/share/fonts/truetype/noto/NotoSansMongolian-Regular.ttf",
+     {".otf"},
+     {"convert", "ots", "vmetrics", "tables:", "fields"}},
+    {"/usr/share/fonts/opentype/urw-base35/P052-Roman.otf", {".otf"}, {"convert", "ots", "fields", "tables:"}},
+    // A CFF font's grid-fitting ranges (gasp) stay in either format.
+    {"/usr/share/fonts/opentype/urw-base35/D050000L.otf", {".ttf"}, {"convert", "ots", "tables:"}},
+    {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_I.otf", {".otf"}, {"convert", "ots", "name records"}},
     // Two codes of one glyph whose name spells one of them (Cantarell's
     // U+2000 and U+2002 on "uni2002"), and a name whose standard code another
     // glyph holds ("Gcedilla" beside "Gcommaaccent" at U+0122 in TeX Gyre).
@@ -109,6 +125,7 @@ const RouteCase kRouteCases[] = {
     {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_RI.otf",
      {".otf"},
      {"ots", "glyph count", "kern", "names:"}},
+    {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_RI.otf", {".kzd", ".otf"}, {"ots", "names:"}},
     {"/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf", {".otf"}, {"ots", "names:", "outline"}},
     // Type 1 fonts hold no codes, only glyph names: the names give the cmap
     // (standard names, a symbol font, dingbats named a1..a191), also through

@@ -66,23 +66,45 @@ bool BadTarget(const FONT* font, int index) {
   return index < 0 || index >= font->GlyphCount() || font->GetGlyph(index) == nullptr;
 }
 
-// Components whose base is missing go; with `nested`, also components whose
-// base has components of its own (native documents keep one level).
-void DropBadComponents(FONT* font, bool nested) {
-  for (int i = 0; i < font->GlyphCount(); ++i) {
-    GLYPH* g = font->GetGlyph(i);
-    if (!g || !g->Present(32) || !g->components) continue;
+// How many levels of composites lie below glyph `index` (0 for a glyph of
+// outlines only), dropping on the way the components whose base is missing,
+// those through which a glyph would be a part of itself, and those nested
+// deeper than decomposing follows. `state` marks the glyphs being measured
+// (1) and measured (2), so each glyph is measured once.
+int ComponentHeight(FONT* font, int index, int depth, std::vector<uint8_t>& state, std::vector<int>& height) {
+  constexpr int kMaxHeight = 8;
+  if (depth > kMaxHeight || state[size_t(index)] == 1) return -1;
+  if (state[size_t(index)] == 2) return height[size_t(index)];
+  state[size_t(index)] = 1;
+  int h = 0;
+  GLYPH* g = font->GetGlyph(index);
+  if (g && g->components) {
     for (int c = g->components->count - 1; c >= 0; --c) {
-      int base = g->components->data[c].index;
-      bool bad = BadTarget(font, base) || (nested && font->GetGlyph(base)->Present(32));
-      if (bad) g->components->RemoveAt(c);
+      const int base = g->components->data[c].index;
+      const int below = BadTarget(font, base) ? -1 : ComponentHeight(font, base, depth + 1, state, height);
+      if (below < 0 || below >= kMaxHeight)
+        g->components->RemoveAt(c);
+      else
+        h = std::max(h, below + 1);
     }
   }
+  state[size_t(index)] = 2;
+  height[size_t(index)] = h;
+  return h;
+}
+
+// Components whose base is missing go, and those that make a glyph a part
+// of itself. A base may be a composite of its own.
+void DropBadComponents(FONT* font) {
+  const int n = font->GlyphCount();
+  std::vector<uint8_t> state(size_t(std::max(n, 0)), 0);
+  std::vector<int> height(state.size(), 0);
+  for (int i = 0; i < n; ++i) ComponentHeight(font, i, 0, state, height);
 }
 
 // Applied after every read.
 void CleanUp(FONT* font) {
-  DropBadComponents(font, false);
+  DropBadComponents(font);
   for (int i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->GetGlyph(i);
     if (!g) continue;
@@ -394,7 +416,6 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       if (!reader.IsOk()) return fail(kOpenFileError, systemError());
       font = ReadNative(reader, interactive != 0, FileKind(kind) == FileKind::kOlderNative);
       if (!font) return fail(kOpenNativeError);
-      DropBadComponents(font, true);
       break;
     }
     case FileKind::kTrueType:

@@ -106,6 +106,19 @@ int KZDWRITER::WriteGlyphRecords(GLYPH* g) {
     return 0;
   if (g->note && !WriteStringRecord(2017, g->note)) return 0;
   if (g->customdict && !WriteStringRecord(2034, g->customdict)) return 0;
+  // The TrueType flags each component was read with, in component order;
+  // readers that do not know the record skip it.
+  if (g->components && g->components->count > 0) {
+    std::vector<uint8_t> flags;
+    bool any = false;
+    for (int c = 0; c < g->components->count; ++c) {
+      uint8_t b[2];
+      vx::PutU16LE(b, g->components->data[c].flags);
+      flags.insert(flags.end(), b, b + 2);
+      any = any || g->components->data[c].flags != 0;
+    }
+    if (any && !WriteRecord(2035, flags.data(), uint32_t(flags.size()))) return 0;
+  }
   if (g->otdata) {
     WriteOTData(*g->otdata, BeginPacked());
     if (!WritePackedRecord(2018)) return 0;

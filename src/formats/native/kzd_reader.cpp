@@ -309,6 +309,15 @@ int KzdReadState::GlyphRecord(int id, uint32_t n) {
       }
       return 1;
     }
+    case 2035: {
+      // Component flags, one 16-bit word per component read before.
+      if (n > 2u * 65536) return r.Skip(n);
+      std::vector<uint8_t> bytes(n);
+      if (n && !r.ReadBytes(bytes.data(), n)) return 0;
+      for (uint32_t i = 0; g->components && i / 2 < uint32_t(g->components->count) && i + 1 < n; i += 2)
+        g->components->data[i / 2].flags = vx::GetU16LE(&bytes[i]);
+      return 1;
+    }
     case 2017:
       return r.ReadString(&g->note, n);
     case 2034:
@@ -471,7 +480,7 @@ int KzdReadState::TopRecord(int id, uint32_t n) {
       return 1;
     }
     default:
-      if ((id >= 2007 && id <= 2034) || id == 1250 || id == 1253) return GlyphRecord(id, n);
+      if ((id >= 2007 && id <= 2035) || id == 1250 || id == 1253) return GlyphRecord(id, n);
       return r.Skip(n);
   }
 }

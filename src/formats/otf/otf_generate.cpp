@@ -20,7 +20,9 @@
 #include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
 #include "opentype/lookup_cycle.h"
+#include "opentype/max_context.h"
 #include "opentype/ot_data.h"
+#include "platform/byte_order.h"
 #include "platform/safe_file.h"
 #include "signing/dsig_table.h"
 
@@ -124,9 +126,9 @@ bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std:
 // cannot give subfamily names, and the compiler drops typographic names
 // equal to the family and style), and the English typographic and
 // Mac-compatible names a font read from a file had (`mode` is the export
-// option of font names: 1 the made names only, 2 the font's own only).
-// Empty when nothing is added or the table is not one this reads (format
-// 0, 16-bit offsets).
+// option of font names: 1 the made names only, 2 the font's own only); the
+// font's own subfamily names replace the compiler's. Empty when nothing
+// changes or the table is not one this reads (format 0, 16-bit offsets).
 std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& name, const FONT& font, int mode) {
   const TTINFO& tt = font.ttInfo;
   auto u16 = [&](size_t at) { return uint16_t(name[at] << 8 | name[at + 1]); };
@@ -144,13 +146,15 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
     const auto begin = name.begin() + std::ptrdiff_t(storage + offset);
     entries.push_back({u16(at), u16(at + 2), u16(at + 4), u16(at + 6), {begin, begin + std::ptrdiff_t(length)}});
   }
-  const size_t compiled = entries.size();
-  auto add = [&](uint16_t pid, uint16_t eid, uint16_t lid, uint16_t nid, const std::u32string& text) {
+  // With `replace`, the record takes the place of the compiler's record of
+  // the same ids.
+  bool changed = false;
+  auto add = [&](uint16_t pid, uint16_t eid, uint16_t lid, uint16_t nid, const std::u32string& text, bool replace) {
     if (text.empty() || !(pid == 3 || (pid == 1 && eid == 0))) return;
-    const bool present = std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
+    const auto present = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
       return e.pid == pid && e.eid == eid && e.lid == lid && e.nid == nid;
     });
-    if (present) return;
+    if (present != entries.end() && !replace) return;
     std::vector<uint8_t> bytes;
     if (pid == 3) {
       auto unit = [&](uint32_t v) {
@@ -170,13 +174,22 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
       roman.resize(size_t(vx::ConvertFromWideString(roman.data(), text.c_str(), int32_t(roman.size()), false)));
       bytes.assign(roman.begin(), roman.end());
     }
-    entries.push_back({pid, eid, lid, nid, std::move(bytes)});
+    if (present != entries.end()) {
+      if (present->bytes == bytes) return;
+      present->bytes = std::move(bytes);
+    } else {
+      entries.push_back({pid, eid, lid, nid, std::move(bytes)});
+    }
+    changed = true;
   };
   if (mode != 1) {
     for (int i = 0; i < tt.names.count; ++i) {
       const FONTNAMERECORD* own = tt.names.data[i];
       if (!own || !own->text) continue;
-      add(own->pid, own->eid, own->lid, own->nid, NameRecordCharacters(*own));
+      // The compiler makes the subfamily name (ID 2) from the style menu
+      // names (Regular, Italic, Bold, Bold Italic): the font's own one
+      // ("Initials", "Semibold Italic", "Book") takes its place.
+      add(own->pid, own->eid, own->lid, own->nid, NameRecordCharacters(*own), own->nid == 2);
     }
   }
   if (mode != 2 && tt.os2_version >= 0) {
@@ -188,12 +201,12 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
     const FONTINFOBLOCK& info = font.info;
     for (const auto& [nid, text] : {std::pair<uint16_t, const char*>{16, info.pref_family_name},
                                     std::pair<uint16_t, const char*>{17, info.pref_style_name}}) {
-      add(3, eid, 0x409, nid, NameCharacters(text));
-      add(1, 0, 0, nid, NameCharacters(text));
+      add(3, eid, 0x409, nid, NameCharacters(text), false);
+      add(1, 0, 0, nid, NameCharacters(text), false);
     }
-    add(1, 0, 0, 18, NameCharacters(info.mac_compatible));
+    add(1, 0, 0, 18, NameCharacters(info.mac_compatible), false);
   }
-  if (entries.size() == compiled) return {};
+  if (!changed) return {};
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return std::tie(a.pid, a.eid, a.lid, a.nid) < std::tie(b.pid, b.eid, b.lid, b.nid);
   });
@@ -254,6 +267,67 @@ std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::string& image) {
     order.push_back(index);
   }
   return order;
+}
+
+SFNTTABLES VerticalMetricsTables(FONT* font, const std::vector<int32_t>& order) {
+  // Per glyph: its advance height and top side bearing, measured from its
+  // vertical origin (the top of its vertical advance) to its top.
+  std::vector<std::pair<uint16_t, int16_t>> metrics;
+  int32_t advMax = 0, minTop = 32767, minBottom = 32767, extent = 0;
+  for (int32_t index : order) {
+    const GLYPH* g = index >= 0 ? font->GetGlyph(index) : nullptr;
+    uint16_t advance = 0;
+    int16_t top = 0;
+    if (g) {
+      const int origin = g->metrics[0][1];
+      const int bottom = g->vsb ? g->vsb[0] : g->inlineVsb;
+      advance = origin ? uint16_t(std::clamp(origin - bottom, 0, 65535)) : 0;
+      __RECT<short> box;
+      g->GetBoundingBox(0, &box, font->glyphs);
+      if (!box.IsEmpty()) {
+        // Boxes run upwards: top is the lowest y, bottom the highest.
+        top = origin ? int16_t(std::clamp(origin - box.bottom, -32768, 32767)) : 0;
+        const int32_t height = box.bottom - box.top;
+        minTop = std::min<int32_t>(minTop, top);
+        minBottom = std::min<int32_t>(minBottom, advance - (top + height));
+        extent = std::max<int32_t>(extent, top + height);
+      }
+    }
+    advMax = std::max<int32_t>(advMax, advance);
+    metrics.emplace_back(advance, top);
+  }
+  // Trailing glyphs of the last glyph's advance keep only their bearing.
+  size_t longCount = metrics.size();
+  while (longCount > 1 && metrics[longCount - 2].first == metrics.back().first) --longCount;
+  if (minTop == 32767) minTop = minBottom = 0;
+  const int upm = font->info.upm > 0 ? font->info.upm : 1000;
+  std::vector<uint8_t> vhea;
+  auto put16 = [](std::vector<uint8_t>& b, int32_t v) {
+    b.push_back(uint8_t(uint16_t(v) >> 8));
+    b.push_back(uint8_t(v));
+  };
+  put16(vhea, 1);
+  put16(vhea, 0x1000);                         // version 1.1
+  put16(vhea, upm / 2);                        // vertTypoAscender
+  put16(vhea, -(upm / 2));                     // vertTypoDescender: below the centre, negative
+  put16(vhea, 0);                              // vertTypoLineGap
+  put16(vhea, advMax);                         // advanceHeightMax
+  put16(vhea, minTop);                         // minTopSideBearing
+  put16(vhea, minBottom);                      // minBottomSideBearing
+  put16(vhea, extent);                         // yMaxExtent
+  put16(vhea, 0);                              // caretSlopeRise
+  put16(vhea, 1);                              // caretSlopeRun
+  for (int k = 0; k < 6; ++k) put16(vhea, 0);  // caretOffset, reserved, metricDataFormat
+  put16(vhea, int32_t(longCount));
+  std::vector<uint8_t> vmtx;
+  for (size_t i = 0; i < metrics.size(); ++i) {
+    if (i < longCount) put16(vmtx, metrics[i].first);
+    put16(vmtx, metrics[i].second);
+  }
+  SFNTTABLES tables;
+  tables.emplace_back(Tag("vhea"), std::move(vhea));
+  tables.emplace_back(Tag("vmtx"), std::move(vmtx));
+  return tables;
 }
 
 std::string PatchSfntTables(const std::string& image, const SFNTTABLES& tables) {
@@ -419,8 +493,16 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     for (auto& table : job.extraTables(font, order, kernTable, cmapTable))
       if (!table.second.empty()) patches.push_back(std::move(table));
   }
-  // The font's grid-fitting ranges (gasp) hold for CFF outlines too.
   const TTINFO& tt = font->ttInfo;
+  // Vertical metrics, which the compiler makes only for CID fonts, for a
+  // font read with them.
+  if ((tt.head_flags & kTTHasVerticalMetrics) && font->FindStoredTable("vhea") < 0 &&
+      font->FindStoredTable("vmtx") < 0) {
+    const std::vector<int32_t> order = CompiledGlyphOrder(font, image);
+    if (order.empty()) return fail("the compiled font could not be read back");
+    for (auto& table : VerticalMetricsTables(font, order)) patches.push_back(std::move(table));
+  }
+  // The font's grid-fitting ranges (gasp) hold for CFF outlines too.
   if (tt.gasp && tt.gasp_count > 0 && font->FindStoredTable("gasp") < 0) {
     std::vector<uint8_t> gasp{0, 0, uint8_t(tt.gasp_count >> 8), uint8_t(tt.gasp_count)};
     for (int i = 0; i < tt.gasp_count; ++i) {
@@ -434,15 +516,17 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   }
   // The OS/2 values of a font read from a file, which the feature syntax
   // cannot give the compiler: sub- and superscript, strikeout, family class,
-  // and with layout tables kept as read, the context length read with them.
-  if (tt.os2_version >= 0) {
+  // the context length. Other fonts get the context length of the layout
+  // tables the file gets.
+  {
     std::vector<uint8_t> os2 = SfntTableBytes(image, "OS/2");
-    if (os2.size() >= 32) {
+    auto put = [&](size_t at, long v) {
+      os2[at] = uint8_t(uint16_t(v) >> 8);
+      os2[at + 1] = uint8_t(v);
+    };
+    bool changed = false;
+    if (tt.os2_version >= 0 && os2.size() >= 32) {
       const double ratio = tt.head_units_per_em ? double(font->info.upm) / tt.head_units_per_em : 1.0;
-      auto put = [&](size_t at, long v) {
-        os2[at] = uint8_t(uint16_t(v) >> 8);
-        os2[at + 1] = uint8_t(v);
-      };
       const int32_t values[] = {tt.os2_y_subscript_x_size,     tt.os2_y_subscript_y_size,
                                 tt.os2_y_subscript_x_offset,   tt.os2_y_subscript_y_offset,
                                 tt.os2_y_superscript_x_size,   tt.os2_y_superscript_y_size,
@@ -450,15 +534,32 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
                                 tt.os2_y_strikeout_size,       tt.os2_y_strikeout_position};
       for (size_t k = 0; k < std::size(values); ++k) put(10 + 2 * k, std::lround(values[k] * ratio));
       put(30, tt.os2_s_family_class);
-      if (binary && tt.os2_us_max_context && os2.size() >= 96) put(94, tt.os2_us_max_context);
-      // A version 1 table (without the x-height and the context fields) stays
-      // one: the compiler writes version 2 and above only.
-      if (tt.os2_version == 1 && os2.size() > 86) {
-        put(0, 1);
-        os2.resize(86);
-      }
-      patches.emplace_back(Tag("OS/2"), std::move(os2));
+      changed = true;
     }
+    if (os2.size() >= 96) {
+      uint16_t context = 0;
+      for (const char* tag : {"GSUB", "GPOS"}) {
+        const auto patched =
+            std::find_if(patches.begin(), patches.end(), [&](const auto& p) { return p.first == Tag(tag); });
+        const std::vector<uint8_t> bytes = patched != patches.end() ? patched->second : SfntTableBytes(image, tag);
+        context = std::max(context, BinaryMaxContext(bytes.data(), bytes.size(), tag[1] == 'P'));
+      }
+      // A font read with the field keeps its value, as its TrueType output
+      // does.
+      if (tt.os2_version >= 2) context = uint16_t(tt.os2_us_max_context);
+      if (vx::GetU16BE(&os2[94]) != context) {
+        put(94, context);
+        changed = true;
+      }
+    }
+    // A version 1 table (without the x-height and the context fields) stays
+    // one: the compiler writes version 2 and above only.
+    if (tt.os2_version == 1 && os2.size() > 86) {
+      put(0, 1);
+      os2.resize(86);
+      changed = true;
+    }
+    if (changed) patches.emplace_back(Tag("OS/2"), std::move(os2));
   }
   {
     std::vector<uint8_t> name = WithNamesTheCompilerLeftOut(SfntTableBytes(image, "name"), *font, options.TTEFontNames);

@@ -80,6 +80,10 @@ std::string CompilerFeatureText(FONT* font, bool classes, bool features, bool ke
 // Replaces or adds tables of an sfnt image (an empty block removes the
 // tag); gives the new image, or empty when the image cannot be read.
 std::string PatchSfntTables(const std::string& image, const SFNTTABLES& tables);
+// vhea and vmtx for the compiled glyph order (font glyph indices, -1 for a
+// glyph of the compiler's own), from each glyph's vertical advance and
+// bounds: what the compiler makes only for CID fonts.
+SFNTTABLES VerticalMetricsTables(FONT* font, const std::vector<int32_t>& order);
 
 // The bytes of the table of an sfnt image (empty when absent or broken).
 std::vector<uint8_t> SfntTableBytes(const std::string& image, const char* tag);

@@ -311,7 +311,10 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
       for (int c = 0; seac && c < 2; ++c) {
         const SEACDATA& s = g->components->data[c];
         const GLYPH* part = font->GetGlyph(s.index);
-        if (!part || !part->name || !standardEncoding.HasName(part->name)) seac = false;
+        // The parts of a seac are plain outlines, never composites.
+        if (!part || !part->name || !standardEncoding.HasName(part->name) ||
+            (part->components && part->components->count > 0))
+          seac = false;
         for (int m = 0; seac && m < g->layers; ++m) {
           if (s.scale[m][0] != 1.0 || s.scale[m][1] != 1.0) seac = false;
           if (c == 0 && s.shift[m] != 0) seac = false;

@@ -35,6 +35,9 @@ enum : uint32_t {
   WE_HAVE_A_TWO_BY_TWO = 0x0080,
   WE_HAVE_INSTRUCTIONS = 0x0100,
   USE_MY_METRICS = 0x0200,
+  OVERLAP_COMPOUND = 0x0400,
+  SCALED_COMPONENT_OFFSET = 0x0800,
+  UNSCALED_COMPONENT_OFFSET = 0x1000,
 };
 
 // One component of a composite glyph; scales are F2Dot14 (16384 = 1.0).

@@ -12,6 +12,7 @@
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/name_made.h"
 #include "opentype/aat_kern.h"
 #include "opentype/aat_morph.h"
 #include "opentype/font_layout.h"
@@ -259,9 +260,19 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
       Skip(notes, "gvar or fvar", OT_ErrorText(e.code));
     }
   }
+  // A TrueType font that named no glyphs: the names were made here (from
+  // the cmap, the layout or the index), and the glyphs carry that mark until
+  // they are renamed.
+  const bool namesMade = !hasCff && !tt.glyphNamesRead;
+  auto markMadeNames = [&]() {
+    if (namesMade)
+      for (int i = 0; i < font->GlyphCount(); ++i)
+        if (GLYPH* g = font->GetGlyph(i)) g->flags |= kGlyphNameMade;
+    return 0;
+  };
   // 6. Layout only when asked for.
   OT_DATA* data = reader.layout;
-  if (!data || !options.TTIReadOT || !options.TTIReadBinaryOT) return 0;
+  if (!data || !options.TTIReadOT || !options.TTIReadBinaryOT) return markMadeNames();
   OT_FONTGLYPHS glyphs(font);
   if (font->info.tt_version &&
       (std::strstr(font->info.tt_version, "Core ") || std::strstr(font->info.tt_version, "Core;")))
@@ -273,7 +284,7 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
       ReadGDEF(*data, font, bytes);
     } catch (OT_EXCEPTION& e) {
       Skip(notes, "GDEF", OT_ErrorText(e.code));
-      return 0;
+      return markMadeNames();
     }
     // The mark classes and mark sets that lookup flags name: read before
     // GPOS and GSUB so their lookups find them.
@@ -346,7 +357,7 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
   if (options.TTIReadKernFeature) ImportKernClasses(*data, font, 1);
   if (apple) data->Clear();
   data->classRecords.clear();
-  return 0;
+  return markMadeNames();
 }
 
 }  // namespace vx

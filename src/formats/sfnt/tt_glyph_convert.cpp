@@ -302,6 +302,28 @@ void ComponentScales(const TTglyphComponent& c, double& sx, double& sy) {
   }
 }
 
+// The bits of a component's flags that the model keeps with it, written
+// back as read; ARGS_ARE_XY_VALUES marks the record as read (the model
+// holds every component by offsets).
+constexpr uint16_t kKeptComponentFlags = ARGS_ARE_XY_VALUES | ROUND_XY_TO_GRID | USE_MY_METRICS | OVERLAP_COMPOUND |
+                                         SCALED_COMPONENT_OFFSET | UNSCALED_COMPONENT_OFFSET;
+
+// A component of glyph `cg` placed at (dx, dy) file units with the scales:
+// the model holds cg's outline moved as the glyph conversion moves it (its
+// left side bearing minus xMin, or its metrics component's), which the
+// shift takes back.
+SEACDATA Placed(TT_GLYPH_CONVERSION& im, const TTglyphComponent& c, TTGLYPH* cg, double dx, double dy, double sx,
+                double sy) {
+  const double shiftX = dx - sx * PhantomShift(im.Tables(), cg, 0);
+  SEACDATA s;
+  s.index = c.glyphIndex;
+  s.scale[0][0] = sx;
+  s.scale[0][1] = sy;
+  s.shift[0] = PackShortPoint(RoundToLong(shiftX * im.scale), RoundToLong(dy * im.scale));
+  s.flags = uint16_t((c.flags & kKeptComponentFlags) | ARGS_ARE_XY_VALUES);
+  return s;
+}
+
 struct ComponentResult {
   bool decompose = false;
   std::vector<SEACDATA> components;
@@ -350,7 +372,13 @@ ComponentResult CollectComponents(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int dept
       stack.pop_back();
       if (inner.decompose) {
         r.decompose = true;
+      } else if (!matching) {
+        // A composite of composites keeps its component glyph: the inner
+        // composite's own instructions and flags stay its own.
+        r.components.push_back(Placed(im, c, cg, dx, dy, sx, sy));
       } else {
+        // Points matched against the inner composite's points: its
+        // components are taken in, placed where the matching puts them.
         for (SEACDATA s : inner.components) {
           const int16_t ix = PackedX(s.shift[0]), iy = PackedY(s.shift[0]);
           s.scale[0][0] *= sx;
@@ -360,15 +388,7 @@ ComponentResult CollectComponents(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int dept
         }
       }
     } else if (cg->kind == TTGLYPH::kSimple) {
-      // The component's outline sits where the glyph conversion puts it,
-      // moved by its left side bearing minus xMin: the shift takes that back.
-      const double shiftX = dx - sx * (cg->leftSideBearing - cg->xMin);
-      SEACDATA s;
-      s.index = c.glyphIndex;
-      s.scale[0][0] = sx;
-      s.scale[0][1] = sy;
-      s.shift[0] = PackShortPoint(RoundToLong(shiftX * im.scale), RoundToLong(dy * im.scale));
-      r.components.push_back(s);
+      r.components.push_back(Placed(im, c, cg, dx, dy, sx, sy));
       if (matching)
         for (int16_t i = 0; i < cg->pointCount && size_t(i) < cg->points.size(); ++i) {
           TTglyphPoint p = cg->points[size_t(i)];

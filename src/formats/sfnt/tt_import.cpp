@@ -85,6 +85,21 @@ void AppendBitmap(GLYPH* g, const TTBitmapTable& strike, const TTBitglyphTable& 
   *gb = GLYPHBITMAP{strike.ppem, b.bearingX, b.bottom, image, uint16_t(b.advance), 0};
 }
 
+// The grid-fitting ranges (gasp) into the font's TrueType record.
+void ReadGaspRanges(TTF* ttf, TTINFO& tt) {
+  auto* gasp = Usable<gaspTABLE>(ttf, kgasp);
+  if (!gasp) return;
+  delete[] tt.gasp;
+  tt.gasp = nullptr;
+  tt.gasp_count = 0;
+  if (!gasp->ranges.empty() && gasp->ranges.size() <= 100) {
+    tt.gasp = new TTINFO_GASPRECORD[gasp->ranges.size()];
+    for (size_t i = 0; i < gasp->ranges.size(); ++i)
+      tt.gasp[i] = {gasp->ranges[i].rangeMaxPPEM, gasp->ranges[i].rangeGaspBehavior};
+    tt.gasp_count = int32_t(gasp->ranges.size());
+  }
+}
+
 }  // namespace
 
 bool IsRebuiltTable(uint32_t tag) {
@@ -365,6 +380,9 @@ void TT_IMPORTER::ImportFontInfo(FONT* font, uint32_t flags) {
     std::memcpy(info.vendor, os2->achVendID, n);
   }
   if (flags & kTTIKeepHints) ImportHintingTables(font);
+  // A CFF font's grid-fitting ranges hold for its outlines in any format.
+  else if (flags & kTTINoOutlines)
+    ReadGaspRanges(ttf_.get(), tt);
   ImportStoredTables(font, flags);
   const int64_t created = headTABLE::ToUnixTime(head->createdHigh, head->createdLow);
   std::time_t t = std::time_t(created);
@@ -491,17 +509,7 @@ void TT_IMPORTER::ImportHintingTables(FONT* font) {
     tt.max_instruction_defs = maxp->maxInstructionDefs;
     tt.max_stack_elements = maxp->maxStackElements;
   }
-  if (auto* gasp = Usable<gaspTABLE>(ttf_.get(), kgasp)) {
-    delete[] tt.gasp;
-    tt.gasp = nullptr;
-    tt.gasp_count = 0;
-    if (!gasp->ranges.empty() && gasp->ranges.size() <= 100) {
-      tt.gasp = new TTINFO_GASPRECORD[gasp->ranges.size()];
-      for (size_t i = 0; i < gasp->ranges.size(); ++i)
-        tt.gasp[i] = {gasp->ranges[i].rangeMaxPPEM, gasp->ranges[i].rangeGaspBehavior};
-      tt.gasp_count = int32_t(gasp->ranges.size());
-    }
-  }
+  ReadGaspRanges(ttf_.get(), tt);
   if (auto* vdmx = Usable<vdmxTABLE>(ttf_.get(), kVDMX)) {
     for (const VdmxRatio& r : vdmx->ratios) {
       if (r.xRatio != 1 || r.yStartRatio != 1 || r.group >= vdmx->groups.size()) continue;
@@ -520,7 +528,7 @@ void TT_IMPORTER::ImportHintingTables(FONT* font) {
   tt.head_font_direction_hint = uint32_t(int32_t(head->fontDirectionHint));
   tt.head_flags |= 0x10000;
   tt.head_flags &= ~0x40000u;
-  if (ttf_->Table(kvhea)) tt.head_flags |= 0x100000;
+  if (ttf_->Table(kvhea)) tt.head_flags |= kTTHasVerticalMetrics;
   auto* hdmx = Usable<hdmxTABLE>(ttf_.get(), khdmx);
   if (hdmx && !hdmx->records.empty()) {
     const size_t n = std::min<size_t>(hdmx->records.size(), 255);
@@ -565,6 +573,7 @@ void TT_IMPORTER::ImportStoredTables(FONT* font, uint32_t flags) {
 int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
   const int32_t count = ttf_->GetGlyphCount();
   auto* post = Usable<postTABLE>(ttf_.get(), kpost);
+  glyphNamesRead = post && post->version != 0x00030000;
   const int32_t step = std::max<int32_t>(1, count / 110);
   if (progress) {
     int32_t range[2] = {0, (flags & kTTIAutohint) ? 2 * count : count};

@@ -89,6 +89,8 @@ class TT_IMPORTER {
   // Why the import found the source unreadable: which table, where and
   // what was wrong (empty when it did not say).
   std::string failure;
+  // The post table named the glyphs (false for format 3 or no post table).
+  bool glyphNamesRead = true;
   uint32_t headerOffset = 0;
   double scale = 1.0;
   std::string path;

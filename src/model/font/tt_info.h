@@ -8,6 +8,9 @@
 #include "base/exarray.h"
 
 // One TrueType stem.
+// A mark in TTINFO::head_flags: the font was read from a font file with a
+// vertical header (vhea); generation writes vertical metrics.
+constexpr uint32_t kTTHasVerticalMetrics = 0x100000;
 // A mark in TTINFO::head_flags: the hhea ascender, descender and line gap
 // were read from a font file and are written back as they are, even where
 // generation otherwise takes them from the typographic values.

@@ -101,11 +101,7 @@ GLYPH* FlatPlacedCopy(const SEACDATA& s, const EXARRAY<GLYPH*>* glyphs, int hint
 
 // ---- SEACDATA ------------------------------------------------------------------
 
-GLYPH* SEACDATA::GetTransformedGlyph(const EXARRAY<GLYPH*>* glyphs) const {
-  GLYPH* g = RealOutlineCopy(Referenced(glyphs, index));
-  if (g) Place(*this, g);
-  return g;
-}
+GLYPH* SEACDATA::GetTransformedGlyph(const EXARRAY<GLYPH*>* glyphs) const { return FlatPlacedCopy(*this, glyphs, 4); }
 
 void SEACDATA::InterpolateLayers(int n, const int pairs[][2], double t) {
   const SEACDATA old = *this;

@@ -144,7 +144,17 @@ void AddComponentLayerBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, B
     if (d.index < 0 || d.index >= glyphs->count || !glyphs->data[d.index]) continue;
     // The transformed copy works on the real outline, which a shown mask
     // keeps.
-    const CONTOUR* src = RealOutline(glyphs->data[d.index], 1);
+    const GLYPH* base = glyphs->data[d.index];
+    if (base->components && base->components->count > 0) {
+      // A composite of composites: measured on its decomposed copy.
+      std::unique_ptr<GLYPH> t(d.GetTransformedGlyph(glyphs));
+      if (!t) continue;
+      __RECT<short> b;
+      t->GetBoundingBox(std::clamp(layer, 0, t->layers - 1), &b, nullptr, slant, 0);
+      acc.Add(b);
+      continue;
+    }
+    const CONTOUR* src = RealOutline(base, 1);
     const int L = src->layers;
     const int l = std::clamp(layer, 0, L - 1);
     const SP shift = SP::FromPacked(d.shift[std::min(l, 15)]);

@@ -11,8 +11,10 @@
 #include "model/encoding/name_table.h"
 #include "model/encoding/unicode_class.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/name_made.h"
 
 void GLYPH::SetName(const char* text, bool updateMatch) {
+  if (!text || !name || std::strcmp(text, name) != 0) flags &= ~kGlyphNameMade;
   if (name && name != nameBuffer) StrFree(&name);
   name = nullptr;
   if (text) {

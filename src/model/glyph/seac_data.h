@@ -1,6 +1,6 @@
 // One component of a glyph: a reference to another glyph of the font by its
 // index, placed per master layer with a shift and a scale. The record always
-// has room for 16 layers.
+// has room for 16 layers. The referenced glyph may itself be a composite.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,11 @@ struct SEACDATA {
   uint32_t shift[16];   // packed 16-bit (x, y) offsets, x in the low half
   double scale[16][2];  // (sx, sy)
   int32_t index;        // referenced glyph, -1 = none
+  // The TrueType component flags this component was read with (rounding to
+  // the grid, whose metrics the composite takes, how a scaled offset
+  // scales), so that the font is written back as it was; 0 for a component
+  // not read from a TrueType font.
+  uint16_t flags;
 
   SEACDATA() { Clear(); }
   void Clear() {
@@ -21,10 +26,12 @@ struct SEACDATA {
       scale[l][0] = scale[l][1] = 1.0;
     }
     index = -1;
+    flags = 0;
   }
 
   // A new copy of the referenced glyph with this component's shift and
-  // scale applied in every layer (owned by the caller), or null
+  // scale applied in every layer (owned by the caller), or null; the
+  // referenced glyph's own components are decomposed into the copy
   // (glyph_components.cpp).
   GLYPH* GetTransformedGlyph(const EXARRAY<GLYPH*>* glyphs) const;
   void InterpolateLayers(int n, const int pairs[][2], double t);

@@ -209,15 +209,21 @@ TEST_F(NativeFiles, OpenErrors) {
   EXPECT_STREQ(OpenResultKey(-99), "IDSE_STRANGEERROR");
 }
 
-TEST_F(NativeFiles, NestedComponentsAreDroppedOnOpen) {
+// A composite of composites comes back as it was saved, with the TrueType
+// flags its components were read with; of two glyphs that are parts of
+// each other, one loses that component.
+TEST_F(NativeFiles, NestedComponentsAreKeptAndCyclesCutOnOpen) {
   FONT f(1);
-  for (int i = 0; i < 3; ++i) {
+  const char* names[] = {"a", "b", "c", "d", "e"};
+  const int uses[] = {-1, 0, 1, 4, 3};  // c uses b, which uses a; d and e use each other
+  for (int i = 0; i < 5; ++i) {
     GLYPH* g = new GLYPH(1);
-    g->SetName(i == 0 ? "a" : i == 1 ? "b" : "c", false);
-    if (i > 0) {
+    g->SetName(names[i], false);
+    if (uses[i] >= 0) {
       g->components = new EXARRAY<SEACDATA>(1);
       SEACDATA c;
-      c.index = i - 1;  // b uses a; c uses b, which has components itself
+      c.index = uses[i];
+      c.flags = uint16_t(0x200 * i + 2);
       g->components->Append(&c, 1);
     }
     f.glyphs->Append(&g, 1);
@@ -227,8 +233,14 @@ TEST_F(NativeFiles, NestedComponentsAreDroppedOnOpen) {
   int code;
   std::unique_ptr<FONT> back(TheFontList().ReadFontFile((dir / "n.kzd").c_str(), &code, -1, 0));
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->GetGlyph(1)->components->count, 1);
-  EXPECT_TRUE(!back->GetGlyph(2)->components || back->GetGlyph(2)->components->count == 0);
+  for (int i : {1, 2}) {
+    ASSERT_TRUE(back->GetGlyph(i)->components) << names[i];
+    ASSERT_EQ(back->GetGlyph(i)->components->count, 1) << names[i];
+    EXPECT_EQ(back->GetGlyph(i)->components->data[0].index, uses[i]) << names[i];
+    EXPECT_EQ(back->GetGlyph(i)->components->data[0].flags, 0x200 * i + 2) << names[i];
+  }
+  auto count = [&](int i) { return back->GetGlyph(i)->components ? back->GetGlyph(i)->components->count : 0; };
+  EXPECT_EQ(count(3) + count(4), 1);
 }
 
 TEST_F(NativeFiles, SwappingKeepsTheLeastRecentlyLoadedOrder) {

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "base/curve.h"
+#include "formats/sfnt/glyf_table.h"
 #include "formats/sfnt/sfnt_catalogues.h"
 #include "formats/sfnt/sfnt_test_util.h"
 #include "model/encoding/encoding.h"
@@ -260,9 +261,13 @@ TEST_F(TrueTypeFixture, GlyphConversionRules) {
   GLYPH* rotated = Glyph(f, "rotated");
   EXPECT_FALSE(rotated->components && rotated->components->count);
   EXPECT_EQ(rotated->nodeCount, 4);
-  // A nested composite becomes the components of its parts, moved.
+  // A nested composite keeps its composite component and the flags it was
+  // read with (where its outline lies FreeType tells below).
   GLYPH* outer = Glyph(f, "outer");
-  ASSERT_TRUE(outer->components && outer->components->count == 2);
+  ASSERT_TRUE(outer->components && outer->components->count == 1);
+  EXPECT_EQ(outer->components->data[0].index, 4);  // twoparts
+  EXPECT_EQ(PackedY(outer->components->data[0].shift[0]), 20);
+  EXPECT_NE(outer->components->data[0].flags & ARGS_ARE_XY_VALUES, 0u);
   FreeTypeFont ft(path_);
   for (const char* name : {"twoparts", "rotated", "matched", "outer", "A"}) {
     SCOPED_TRACE(name);

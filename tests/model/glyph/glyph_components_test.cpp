@@ -125,6 +125,15 @@ TEST(Components, DecomposeFlattensNestedComposites) {
   EXPECT_EQ(flat.GetNode(1)->GetPoint(0, 0, 1), PackShortPoint(1060, 20));
   EXPECT_EQ(flat.GetNode(2)->GetPoint(0, 0, 1), PackShortPoint(1210, 205));
   EXPECT_EQ(flat.GetNode(3)->GetPoint(0, 0, 1), PackShortPoint(4, 4));
+  // The placed copy of a component and the box see the nested outlines too.
+  std::unique_ptr<GLYPH> placed(outer->components->data[0].GetTransformedGlyph(&font.glyphs));
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->components, nullptr);
+  EXPECT_EQ(placed->nodeCount, 3);
+  __RECT<short> nestedBox, flatBox;
+  outer->GetBoundingBox(0, &nestedBox, &font.glyphs);
+  flat.GetBoundingBox(0, &flatBox);
+  EXPECT_EQ(nestedBox, flatBox);
 
   GLYPH* loop = font.Add(new GLYPH(1));  // refers to itself beside the mark
   loop->components = NewComponentArray();

@@ -28,6 +28,7 @@
 #include "model/encoding/code_page.h"
 #include "model/font/font.h"
 #include "model/glyph/image.h"
+#include "model/glyph/name_made.h"
 #include "platform/cpu_count.h"
 
 namespace vx {
@@ -457,9 +458,11 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
   const bool commands = hinting && (c.flags & (kTTETestFont | kTTEVisualHints));
   bool autohint = hinting && (c.flags & kTTEAutohint);
   bool anyInstructions = false, anyNeedsHints = false, anyCommands = false;
+  c.unnamedGlyphs = c.glyphCount > 0;
   for (int32_t i = 0; i < c.glyphCount; ++i) {
     const GLYPH* g = SourceGlyph(c, font, &notdef, i);
     if (!g) continue;
+    c.unnamedGlyphs = c.unnamedGlyphs && (g->flags & kGlyphNameMade);
     const bool hasCommands = commands && HasHintCommands(g);
     const bool hasInstructions = keep && HasCachedInstructions(g);
     anyCommands |= hasCommands;

@@ -127,6 +127,11 @@ class TT_EXPORT_CONTEXT {
   int standardGlyphs = 1;                // the leading standard glyphs (1 or 4)
   std::vector<uint16_t> macCells;        // Unicode -> Mac cell, 0xFFFF for none
 
+  // Every glyph written holds the name it was given on reading a font file
+  // that named no glyphs: the file names none either (post format 3), and
+  // readers name the glyphs from the cmap as they named the source's.
+  bool unnamedGlyphs = false;
+
   // Beyond the flags: the generate procedure chose the font's stored
   // binary layout tables, so no kern feature is compiled to replace them.
   bool binaryLayout = false;

@@ -340,7 +340,7 @@ void ExportDerivedValues(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
       hhea->caretSlopeRun = RoundToShort(std::sin(a) / std::cos(a) * upm);
     }
   }
-  if (tt.head_flags & 0x100000) {
+  if (tt.head_flags & kTTHasVerticalMetrics) {
     auto* vhea = ttf->Get<vheaTABLE>(kvhea);
     if (!vhea) {
       vhea = new vheaTABLE(ttf);

@@ -241,7 +241,9 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
   const double s = context.scale;
   // A glyph really named "null" is no placeholder of an unnamed glyph: it
   // keeps its name as a string (the standard ".null" is another glyph).
-  if (copy->name && std::strcmp(copy->name, "null") == 0) {
+  if (context.unnamedGlyphs) {
+    glyph->SetStandardName(0);
+  } else if (copy->name && std::strcmp(copy->name, "null") == 0) {
     glyph->SetName(copy->name);
     glyph->name.SetTextAsRead(copy->name);
   } else if (copy->name && *copy->name)
@@ -259,17 +261,27 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
       const int32_t target = context.Generated(d.index);
       const int16_t dx = RoundToShort(PackedX(d.shift[0]) * s), dy = RoundToShort(PackedY(d.shift[0]) * s);
       const GLYPH* base = d.index >= 0 && d.index < font->GlyphCount() ? font->GetGlyph(d.index) : nullptr;
-      const bool useMetrics =
-          c == 0 && base && base->metrics[0][0] == advance && d.scale[0][0] == 1.0 && d.scale[0][1] == 1.0;
+      // The composite takes a component's metrics where the two agree: the
+      // component read with that flag, else the first one of a new glyph.
+      const bool sameMetrics = base && base->metrics[0][0] == advance && d.scale[0][0] == 1.0 && d.scale[0][1] == 1.0;
+      const bool read = d.flags != 0;
+      const bool useMetrics = sameMetrics && (read ? (d.flags & USE_MY_METRICS) != 0 : c == 0);
       const int16_t sx = int16_t(int32_t(d.scale[0][0] * 16384 + 0.5));
       const int16_t sy = int16_t(int32_t(d.scale[0][1] * 16384 + 0.5));
       glyph->AddComponent(uint16_t(std::max(target, 0)), dx, dy, true, false, useMetrics, sx, sy);
       // The glyph's own component flags (rounding to the grid, kept from an
       // imported font or set on new glyphs) join the record's. Bits that
       // would change the record's layout are not taken: the transform is
-      // always written as an x and y scale.
+      // always written as an x and y scale. A component read from a font
+      // keeps its own rounding and offset-scaling bits, unless the glyph's
+      // rounding was changed since (the glyph holds the first component's).
       uint32_t& f = glyph->components.back().flags;
-      f |= copy->flags & GLYPH::gfUserMask & ~uint32_t(WE_HAVE_A_SCALE | WE_HAVE_AN_X_AND_Y_SCALE);
+      uint32_t own = copy->flags & GLYPH::gfUserMask & ~uint32_t(WE_HAVE_A_SCALE | WE_HAVE_AN_X_AND_Y_SCALE);
+      const SEACDATA& first = copy->components->data[0];
+      if (read && first.flags != 0 && ((first.flags ^ own) & ROUND_XY_TO_GRID) == 0)
+        own = (own & ~uint32_t(ROUND_XY_TO_GRID)) | (d.flags & ROUND_XY_TO_GRID);
+      f |= own;
+      if (read) f |= d.flags & (OVERLAP_COMPOUND | SCALED_COMPONENT_OFFSET | UNSCALED_COMPONENT_OFFSET);
       f = (f & ~uint32_t(WE_HAVE_A_TWO_BY_TWO)) | ARGS_ARE_XY_VALUES;
     }
   } else if (copy->nodeCount > 1) {

@@ -138,6 +138,58 @@ for n in odd:
   EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source, out}), "6\n");
 }
 
+// Composites come back as they were read: a composite of composites keeps
+// its composite component (uni01C5 is zcaron and D, not z, caron and D),
+// and each component its place and flags (USE_MY_METRICS only where the
+// font set it, UNSCALED_COMPONENT_OFFSET, ROUND_XY_TO_GRID). Composites
+// built on a glyph whose bearing differs from its xMin (uni0648) are placed
+// where the rasteriser puts them, the shift taken into their x offsets.
+TEST_F(TrueTypeGenerate, CompositesKeepTheirComponentsAndFlags) {
+  const std::string source = (kDejaVu / "DejaVuSans-Bold.ttf").string();
+  if (!fs::exists(source)) GTEST_SKIP() << "no DejaVu fonts";
+  ASSERT_NE(Open(source), nullptr);
+  const std::string out = dir / "out.ttf";
+  ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
+  const char* const script = R"(
+import sys
+from fontTools.ttLib import TTFont
+a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+def plain(n):
+    g = a['glyf'][n]
+    return a['hmtx'][n][1] == g.xMin and (not g.isComposite() or all(plain(c.glyphName) for c in g.components))
+def parts(f, n):
+    g = f['glyf'][n]
+    return [(c.glyphName, c.x if plain(n) else 0, c.y, c.flags) for c in g.components] if g.isComposite() else None
+names = [n for n in a.getGlyphOrder() if a['glyf'][n].isComposite()]
+print([c[0] for c in parts(b, 'uni01C5')])
+print(len(names) > 1000, [n for n in names if parts(a, n) != parts(b, n)][:5])
+)";
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source, out}), "['zcaron', 'D']\nTrue []\n");
+}
+
+// A font whose post table names no glyphs (Carlito) is written without
+// names too, so that readers name its glyphs from the cmap as they named
+// the source's; once a glyph is renamed, the names are written.
+TEST_F(TrueTypeGenerate, FontWithoutGlyphNamesStaysWithout) {
+  const std::string source = "/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf";
+  if (!fs::exists(source)) GTEST_SKIP() << "no Carlito";
+  FONT* font = Open(source);
+  ASSERT_NE(font, nullptr);
+  const char* const script = R"(
+import sys
+from fontTools.ttLib import TTFont
+a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+print(b['post'].formatType, a.getGlyphOrder() == b.getGlyphOrder(), a.getBestCmap() == b.getBestCmap())
+)";
+  const std::string out = dir / "out.ttf";
+  ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source, out}), "3.0 True True\n");
+  font->GetGlyph(3)->SetName("A.renamed", true);
+  const std::string renamed = dir / "renamed.ttf";
+  ASSERT_EQ(Generate(renamed), 0) << TheFontList().failureDetail;
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source, renamed}), "2.0 False False\n");
+}
+
 // Type 1 outlines become quadratic ones within the conversion tolerance;
 // FreeType renders every glyph, hinted and not, at 9 to 48 ppem.
 TEST_F(TrueTypeGenerate, Type1FontsBecomeTrueTypeFonts) {
