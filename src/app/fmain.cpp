@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/workspaces_menu.h"
 #include "controls/control_classes.h"
 #include "controls/tool_tips.h"
 #include "formats/fontlist/open_font_list.h"
@@ -201,6 +202,7 @@ FMAIN::~FMAIN() {
   RasterPoolsDone();
   Step("render pool released");
   windowMenu_.reset();
+  workspacesMenu_.reset();
   recentFiles_.reset();
   // The shown menu bar and the popups go before the command table.
   workspace_.reset();
@@ -213,20 +215,6 @@ FMAIN::~FMAIN() {
   if (gMainFrame == this) gMainFrame = nullptr;
   Step("members released");
 }
-
-void FMAIN::ListWorkspaceFiles() {
-  ClearWorkspaceList();
-  const std::filesystem::path folder = CurrentWorkspaceFile().parent_path();
-  std::error_code ec;
-  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 3 && strcasecmp(name.c_str() + name.size() - 3, ".rc") == 0) workspaceFiles_.push_back(name);
-  }
-  std::sort(workspaceFiles_.begin(), workspaceFiles_.end());
-}
-
-void FMAIN::ClearWorkspaceList() { workspaceFiles_.clear(); }
 
 bool FMAIN::LoadWorkspace(const std::filesystem::path& file, std::string* error) {
   if (!HoldsMainMenuBar(file, workspace_.get())) {
