@@ -14,8 +14,11 @@
 
 #include "app/fmain.h"
 #include "app/frame_messages.h"
+#include "base/text_utils.h"
+#include "formats/fontlist/open_font_list.h"
 #include "framework/settings/profile_store.h"
 #include "framework/submenus.h"
+#include "model/font/font.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/data_dir.h"
 #include "platform/kit/l_menu.h"
@@ -50,6 +53,7 @@ constexpr uint16_t kReturnKey = 36;
 class WorkspaceStartTest : public MainFrameTestWith<FMAIN> {
  protected:
   void SetUp() override {
+    ResetFontList();
     WorkspaceMessages().clear();
     frameMessageShown = RecordWorkspaceMessage;
     FMAIN::panelStarted = RunWorkspacePanelScript;
@@ -60,6 +64,16 @@ class WorkspaceStartTest : public MainFrameTestWith<FMAIN> {
     WorkspacePanelScript() = nullptr;
     FMAIN::panelStarted = nullptr;
     frameMessageShown = nullptr;
+    ResetFontList();
+  }
+  void AddModifiedFont(const std::string& name) {
+    auto* font = new FONT(1);
+    font->MapCellsByEncoding();
+    StrAssign(&font->info.font_name, name.c_str());
+    const std::string path = (h.dir.path() / (name + ".kzd")).string();
+    TheFontList().AddFont(font, path.c_str());
+    StrAssign(&font->filePath, path.c_str());
+    font->SetModified(1);
   }
   // The program quits and starts again over the same settings; `between`
   // runs while no main frame exists.
@@ -154,6 +168,22 @@ TEST_F(WorkspaceStartTest, QuitStoresTheInterfaceAndTheNextStartKeepsItWithoutDe
   EXPECT_EQ(OpenBar(26059)->GetDockSide(), kDockTop);
   EXPECT_EQ(OpenBar(26080), nullptr);
   EXPECT_TRUE(frame->GetWorkspace()->FindMenu(kMainMenuBarID));
+}
+
+TEST_F(WorkspaceStartTest, AQuitCancelledAtAFontKeepsTheRunAndTheFontsNotLetGo) {
+  for (const char* name : {"One", "Two", "Three"}) AddModifiedFont(name);
+  h.Key(2, 0x0100);  // Cmd-D: Don't Save
+  h.Key(53);         // Cancel
+  frame->SendMessage(WM_CLOSE);
+  ASSERT_EQ(TheFontList().Count(), 2);
+  EXPECT_STREQ(TheFontList().GetFont(0)->info.font_name, "Two");
+  EXPECT_FALSE(fs::exists(frame->CurrentWorkspaceFile()));
+  h.Key(2, 0x0100);
+  h.Key(2, 0x0100);
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_EQ(TheFontList().Count(), 0);
+  EXPECT_FALSE(fs::exists(h.dir.path() / "Two.kzd"));
+  EXPECT_TRUE(fs::exists(frame->CurrentWorkspaceFile()));
 }
 
 TEST_F(WorkspaceStartTest, OptionsOfAnEarlierRunAreNoFirstStart) {
@@ -259,8 +289,10 @@ TEST_F(WorkspaceStartTest, AnExportedWorkspaceAppliesAndExportsAgainEqual) {
 }
 
 TEST_F(WorkspaceStartTest, ExportWritesThroughThePanelAndAFailedOneSaysSo) {
+  std::string typed;
   WorkspacePanelScript() = [&](LWindow* w) {
     ASSERT_NE(w, nullptr);
+    if (!typed.empty()) h.Type(typed);
     LPane* save = w->FindPaneByID(900);
     ASSERT_NE(save, nullptr);
     const Point p = PaneGlobalPoint(save, 10, 10);
@@ -271,12 +303,13 @@ TEST_F(WorkspaceStartTest, ExportWritesThroughThePanelAndAFailedOneSaysSo) {
   ASSERT_TRUE(fs::exists(Workspaces() / "UserWorkspace.rc"));
   EXPECT_EQ(frame->WorkspaceFiles(), std::vector<std::string>{"UserWorkspace.rc"});
   EXPECT_TRUE(WorkspaceMessages().empty());
-  // A folder in the file's place cannot be replaced.
-  fs::remove(Workspaces() / "UserWorkspace.rc");
-  fs::create_directories(Workspaces() / "UserWorkspace.rc" / "inside");
-  std::string error;
-  EXPECT_FALSE(frame->ExportWorkspace(Workspaces() / "UserWorkspace.rc", &error));
-  EXPECT_FALSE(error.empty());
+  // A name longer than the system takes: the export says so.
+  typed = std::string(300, 'x');
+  frame->SendMessage(WM_COMMAND, FMAIN::kExportWorkspaceCommand, -1);
+  h.Run();
+  ASSERT_EQ(WorkspaceMessages().size(), 1u);
+  EXPECT_NE(WorkspaceMessages()[0].find("could not be exported"), std::string::npos) << WorkspaceMessages()[0];
+  EXPECT_EQ(frame->WorkspaceFiles(), std::vector<std::string>{"UserWorkspace.rc"});
 }
 
 TEST_F(WorkspaceStartTest, UserToolbarCommandsReachOnlyTheStoredBars) {
