@@ -422,6 +422,9 @@ class FMAIN : public VXFrameWnd {
   // the run; a cancelled save question keeps the program running.
   int OnCreate(LPARAM lParam) override;
   void OnClose() override;
+  // The reset dialog of a start with Control held: the default workspace
+  // (a fresh start) or a workspace file replaces menus and bars.
+  void ResetInterfaceAtStart();
   // 1 when "Initialized" or the options were stored before this run, -2
   // on the first start.
   int32_t FirstStartState() const { return firstStart_; }

@@ -158,8 +158,13 @@ void FMAIN::AddHelpItems() {
   if (UInt16 n = CountMenuItems(help)) DeleteMenuItem(help, n);
   AppendMenuItemText(help, FrameText("IDS_MANUAL"), 0, ID_HELP_USING, nullptr);
   AppendMenuItemText(help, FrameText("IDS_VELTRAX_ON_THE_WEB"), 0, ID_HELP_ABOUT_PRODUCTS, nullptr);
-  // The commands take their names and categories from the menus.
+  // The commands take their names and categories from the menus, and the
+  // menus their shortcuts from the commands.
   workspace_->ScanMenus();
+  if (AFXCommands* commands = workspace_->commands; commands && workspace_->GetShownMenuBar()) {
+    commands->ClearMenuShortcuts(workspace_->GetShownMenuBar());
+    commands->ApplyAcceleratorsToMenus(workspace_->GetShownMenuBar());
+  }
 }
 
 void FMAIN::SwitchMainMenuBar() {
@@ -188,7 +193,40 @@ void FMAIN::ListWorkspaceFiles() {
 
 void FMAIN::ClearWorkspaceList() { workspaceFiles_.clear(); }
 
+void FMAIN::ResetInterfaceAtStart() {
+  CResetUIDlg dialog(this);
+  dialog.workspaceNames = &workspaceFiles_;
+  if (dialog.DoModal() != 900 || dialog.result < 1) return;
+  const size_t index = size_t(dialog.result - 2);
+  if (dialog.result >= 2 && index >= workspaceFiles_.size()) return;
+  const fs::path file =
+      dialog.result == 1 ? DefaultWorkspaceFile() : CurrentWorkspaceFile().parent_path() / workspaceFiles_[index];
+  CProfileStore* store = Store();
+  if (dialog.result == 1) {
+    // The default workspace starts afresh: this start goes on as a first one.
+    if (store) {
+      store->RemoveKey("General", "Initialized");
+      store->RemoveKey("Options", "TTIAutohint");
+      store->ClearSection("Toolbars");
+    }
+    std::error_code ec;
+    fs::remove(CurrentWorkspaceFile(), ec);
+  }
+  if (CToolbarManager* manager = AfxGetToolbarManager()) {
+    std::vector<CToolbarObject*> open;
+    for (const auto& view : manager->GetDockViews())
+      for (CToolbarObject* bar : view->GetBars()) open.push_back(bar);
+    for (CToolbarObject* bar : open) manager->CloseToolbar(bar, false);
+  }
+  if (store) store->ClearSection("Toolbars:User");
+  std::string error;
+  if (!LoadWorkspace(file, &error)) std::cerr << "veltrax: " << error << "\n";
+  SwitchMainMenuBar();
+}
+
 int FMAIN::OnCreate(LPARAM) {
+  // Control (Super here) held at start offers to reset the interface.
+  if (GetAsyncKeyState(kResetKeyCode) & 0x8000) ResetInterfaceAtStart();
   CProfileStore* store = Store();
   CToolbarManager* manager = AfxGetToolbarManager();
   // First start: neither "Initialized" nor the options of an earlier run.

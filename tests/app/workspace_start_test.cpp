@@ -21,7 +21,9 @@
 #include "model/font/font.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/data_dir.h"
+#include "platform/kit/l_control.h"
 #include "platform/kit/l_menu.h"
+#include "platform/kit/l_window.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
 #include "support/modal_answers.h"
@@ -184,6 +186,55 @@ TEST_F(WorkspaceStartTest, AQuitCancelledAtAFontKeepsTheRunAndTheFontsNotLetGo) 
   EXPECT_EQ(TheFontList().Count(), 0);
   EXPECT_FALSE(fs::exists(h.dir.path() / "Two.kzd"));
   EXPECT_TRUE(fs::exists(frame->CurrentWorkspaceFile()));
+}
+
+struct ResetAnswer {
+  AppHarness* h;
+  PaneIDT radio;
+  bool shown = false;
+};
+void AnswerResetDialog(EventLoopTimerRef, void* data) {
+  auto* answer = static_cast<ResetAnswer*>(data);
+  WindowRef front = FrontNonFloatingWindow();
+  LWindow* window = front ? LWindow::FetchWindowObject(front) : nullptr;
+  LPane* radio = window ? window->FindPaneByID(answer->radio) : nullptr;
+  if (!radio) return;
+  answer->shown = true;
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS")) {
+    UpdateAndPresent();
+    answer->h->screen->Screenshot((fs::path(folder) / "reset_ui.png").string());
+  }
+  if (auto* control = dynamic_cast<LControl*>(radio)) control->SimulateHotSpotClick(1);
+  answer->h->Key(kReturnKey);
+}
+
+TEST_F(WorkspaceStartTest, ControlHeldAtStartResetsToTheDefaultWorkspaceAsAFirstStart) {
+  frame->ToggleToolbar(26080);
+  frame->SendMessage(WM_COMMAND, ID_FILE_EXIT, -1);
+  h.Run();
+  ASSERT_TRUE(fs::exists(frame->CurrentWorkspaceFile()));
+  const fs::path current = frame->CurrentWorkspaceFile();
+  const struct {
+    PaneIDT radio;
+    bool afresh;
+  } cases[] = {{1473, false}, {1474, true}};  // keep the interface; the default workspace
+  for (const auto& c : cases) {
+    ResetAnswer answer{&h, c.radio};
+    EventLoopTimerRef timer = nullptr;
+    Restart([&] {
+      h.Modifiers(vx::display::kControlKey);
+      h.Run();
+      AllowTestEventClock(1.0);
+      InstallEventLoopTimer(GetMainEventLoop(), 0.2, 0.1, AnswerResetDialog, &answer, &timer);
+    });
+    RemoveEventLoopTimer(timer);
+    h.Modifiers(0);
+    h.Run();
+    EXPECT_TRUE(answer.shown) << c.radio;
+    EXPECT_EQ(frame->FirstStartState(), c.afresh ? -2 : 1) << c.radio;
+    EXPECT_EQ(OpenBar(26080) != nullptr, c.afresh) << c.radio;
+    EXPECT_EQ(fs::exists(current), !c.afresh) << c.radio;
+  }
 }
 
 TEST_F(WorkspaceStartTest, OptionsOfAnEarlierRunAreNoFirstStart) {
