@@ -212,6 +212,7 @@ FMAIN::~FMAIN() {
   SetToolTipCommandTextSource(nullptr);
   RemoveToolTipTimer();
   if (fontListTimer_) RemoveEventLoopTimer(fontListTimer_);
+  if (quitHandler_) RemoveEventHandler(quitHandler_);
   if (gMainFrame == this) gMainFrame = nullptr;
   Step("members released");
 }

@@ -422,6 +422,7 @@ class FMAIN : public VXFrameWnd {
   // the run; a cancelled save question keeps the program running.
   int OnCreate(LPARAM lParam) override;
   void OnClose() override;
+  bool Closed() const { return closed_; }
   // The reset dialog of a start with Control held: the default workspace
   // (a fresh start) or a workspace file replaces menus and bars.
   void ResetInterfaceAtStart();
@@ -551,6 +552,8 @@ class FMAIN : public VXFrameWnd {
   // was closed (the run then ends).
   std::unique_ptr<CWorkspacesMenu> workspacesMenu_;
   bool closed_ = false;
+  // Quitting from the system (the window's close box) goes through OnClose.
+  EventHandlerRef quitHandler_ = nullptr;
 
   // The members of the frame, in the order they are built.
   CVXMDIClient mdiClient_;

@@ -76,6 +76,16 @@ std::string WorkspaceTitle(const std::string& file) {
   return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
+// The system's quit (the window's close box, the session ending) asks
+// about each modified font as Quit does; a cancelled question keeps the
+// program running.
+OSStatus OnQuitRequested(EventHandlerCallRef, EventRef, void* data) {
+  auto* frame = static_cast<FMAIN*>(data);
+  if (AfxModalCount() > 0) return userCanceledErr;
+  frame->SendMessage(WM_CLOSE);
+  return frame->Closed() ? OSStatus(noErr) : OSStatus(userCanceledErr);
+}
+
 }  // namespace
 
 CWorkspacesMenu::CWorkspacesMenu(FMAIN* frame)
@@ -225,6 +235,10 @@ void FMAIN::ResetInterfaceAtStart() {
 }
 
 int FMAIN::OnCreate(LPARAM) {
+  if (!quitHandler_) {
+    const EventTypeSpec quit{kEventClassApplication, kEventAppQuit};
+    InstallApplicationEventHandler(OnQuitRequested, 1, &quit, this, &quitHandler_);
+  }
   // Control (Super here) held at start offers to reset the interface.
   if (GetAsyncKeyState(kResetKeyCode) & 0x8000) ResetInterfaceAtStart();
   CProfileStore* store = Store();

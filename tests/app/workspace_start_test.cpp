@@ -237,6 +237,24 @@ TEST_F(WorkspaceStartTest, ControlHeldAtStartResetsToTheDefaultWorkspaceAsAFirst
   }
 }
 
+TEST_F(WorkspaceStartTest, TheWindowsCloseBoxAsksAboutModifiedFontsAsQuitDoes) {
+  AddModifiedFont("One");
+  vx::display::InputEvent quit;
+  quit.kind = vx::display::InputEvent::kQuit;
+  ModalAnswers answers(h);
+  answers.Answer("", {53});  // Cancel
+  h.Push(quit);
+  h.Run();
+  EXPECT_EQ(TheFontList().Count(), 1);
+  EXPECT_FALSE(frame->Closed());
+  h.Push(quit);
+  h.Key(2, 0x0100);  // Cmd-D: Don't Save
+  h.Run();
+  EXPECT_EQ(TheFontList().Count(), 0);
+  EXPECT_TRUE(frame->Closed());
+  EXPECT_TRUE(fs::exists(frame->CurrentWorkspaceFile()));
+}
+
 TEST_F(WorkspaceStartTest, OptionsOfAnEarlierRunAreNoFirstStart) {
   Restart([&] {
     Store().RemoveKey("General", "Initialized");
