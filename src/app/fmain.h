@@ -447,6 +447,12 @@ class FMAIN : public VXFrameWnd {
   static uint32_t UserToolbarNumber(int32_t k);
   void OnUserToolbarCommand(uint32_t command);
   void OnUpdateUserToolbarCommand(uint32_t command, CCmdUI* ui);
+  // The panel commands of fmain_panel_commands.cpp (true when the number
+  // is one of them): metrics save and open for the current font (a
+  // master), status panes, the macro bar, relays to the windows.
+  bool OnPanelCommand(int32_t command, LPARAM argument);
+  void SaveMetrics(int32_t master);
+  void OpenMetrics(int32_t master);
   // Puts the manual and the web page at the end of the Help menu.
   void AddHelpItems();
   // The menu bar and the lists of dynamic items again after menus changed.
@@ -554,6 +560,10 @@ class FMAIN : public VXFrameWnd {
   bool closed_ = false;
   // Quitting from the system (the window's close box) goes through OnClose.
   EventHandlerRef quitHandler_ = nullptr;
+  // The metrics format chosen last (1 PFM, 2 AFM, 3 MMM, 4 AMM; 0 none yet)
+  // and whether an INF file goes beside an AFM.
+  int32_t lastMetricsFormat_ = 0;
+  bool metricsWithInf_ = true;
 
   // The members of the frame, in the order they are built.
   CVXMDIClient mdiClient_;
