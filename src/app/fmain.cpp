@@ -257,23 +257,7 @@ bool FMAIN::SaveCurrentWorkspace(std::string* error) {
     if (error) *error = "there is no folder for the current workspace";
     return false;
   }
-  // The lists' items would be written as menu items.
-  RemoveAllSubMenus();
-  std::ostringstream text;
-  WORKSPACE_HEADER header;
-  WORKSPACE::Reset(header);
-  const bool written = workspace_->WriteFile(header, text);
-  InvalidateAllSubMenus();
-  if (!written) {
-    if (error) *error = "the workspace cannot be written";
-    return false;
-  }
-  std::string why = vx::WriteFileAtomically(file, text.str());
-  if (!why.empty()) {
-    if (error) *error = why;
-    return false;
-  }
-  return true;
+  return ExportWorkspace(file, error);
 }
 
 void FMAIN::OnScriptChangedFont(FONT* font) {

@@ -76,6 +76,15 @@ std::string WorkspaceTitle(const std::string& file) {
   return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
+// Closes every bar of the main window (a workspace replaces them).
+void CloseMainWindowBars(CToolbarManager* manager) {
+  std::vector<CToolbarObject*> open;
+  for (const auto& view : manager->GetDockViews())
+    if (!view->GetOwner())
+      for (CToolbarObject* bar : view->GetBars()) open.push_back(bar);
+  for (CToolbarObject* bar : open) manager->CloseToolbar(bar, false);
+}
+
 // The system's quit (the window's close box, the session ending) asks
 // about each modified font as Quit does; a cancelled question keeps the
 // program running.
@@ -222,12 +231,7 @@ void FMAIN::ResetInterfaceAtStart() {
     std::error_code ec;
     fs::remove(CurrentWorkspaceFile(), ec);
   }
-  if (CToolbarManager* manager = AfxGetToolbarManager()) {
-    std::vector<CToolbarObject*> open;
-    for (const auto& view : manager->GetDockViews())
-      for (CToolbarObject* bar : view->GetBars()) open.push_back(bar);
-    for (CToolbarObject* bar : open) manager->CloseToolbar(bar, false);
-  }
+  if (CToolbarManager* manager = AfxGetToolbarManager()) CloseMainWindowBars(manager);
   if (store) store->ClearSection("Toolbars:User");
   std::string error;
   if (!LoadWorkspace(file, &error)) std::cerr << "veltrax: " << error << "\n";
@@ -369,6 +373,7 @@ void FMAIN::RestorePanelPlaces() {
 
 bool FMAIN::ExportWorkspace(const fs::path& file, std::string* error) {
   if (AFXToolbarServices* services = AfxGetToolbarServices()) services->SaveLayout();
+  // The lists' items would be written as menu items.
   RemoveAllSubMenus();
   std::ostringstream text;
   WORKSPACE_HEADER header;
@@ -425,11 +430,7 @@ void FMAIN::OnApplyWorkspace(uint32_t command) {
     return;
   }
   if (manager) {
-    std::vector<CToolbarObject*> open;
-    for (const auto& view : manager->GetDockViews())
-      if (!view->GetOwner())
-        for (CToolbarObject* bar : view->GetBars()) open.push_back(bar);
-    for (CToolbarObject* bar : open) manager->CloseToolbar(bar, false);
+    CloseMainWindowBars(manager);
     if (CProfileStore* store = Store()) store->ClearSection("Toolbars:User");
     // The workspace's bars: their records, and the shown ones where the
     // file places them.
