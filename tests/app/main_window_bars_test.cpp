@@ -36,8 +36,8 @@ TEST_F(MainWindowBarsTest, WithoutAStoredLayoutTheDefaultBarsAreTitledAndStored)
     EXPECT_TRUE(manager->GetStoredToolbarTitle(c.number, &title, true)) << c.number;
     EXPECT_EQ(title, c.title) << c.number;
   }
-  // Titling shows nothing: a bar the first start leaves closed stays so.
-  EXPECT_EQ(manager->FindToolbarObject(26053, 0, nullptr), nullptr);
+  // Titling shows nothing: no container, no toolbar window.
+  EXPECT_TRUE(manager->GetDockViews().empty());
 }
 
 TEST_F(MainWindowBarsTest, AStoredLayoutIsRestoredInItsWindowsAtTheNextStart) {

@@ -118,14 +118,14 @@ TEST_F(WorkspaceAppTest, PanelCommandsOpenAndCloseTheirPanels) {
   h.Start(&frame);
   CToolbarManager* manager = AfxGetToolbarManager();
   ASSERT_NE(manager, nullptr);
-  // The first start shows the status bar at the bottom.
-  ASSERT_NE(manager->FindToolbarObject(208, 0, nullptr), nullptr);
-  frame.SendMessage(WM_COMMAND, 1208, -1);
-  EXPECT_EQ(manager->FindToolbarObject(208, 0, nullptr), nullptr);
   frame.SendMessage(WM_COMMAND, 1208, -1);
   CToolbarObject* bar = manager->FindToolbarObject(208, 0, nullptr);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->GetDockSide(), 3);
+  frame.SendMessage(WM_COMMAND, 1208, -1);
+  EXPECT_EQ(manager->FindToolbarObject(208, 0, nullptr), nullptr);
+  frame.SendMessage(WM_COMMAND, 1208, -1);
+  EXPECT_NE(manager->FindToolbarObject(208, 0, nullptr), nullptr);
   // A number between the listed ones is not the frame's.
   bool enabled = false, usesMark = false;
   UInt16 mark = 0;

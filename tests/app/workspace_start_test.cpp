@@ -59,6 +59,7 @@ class WorkspaceStartTest : public MainFrameTestWith<FMAIN> {
     WorkspaceMessages().clear();
     frameMessageShown = RecordWorkspaceMessage;
     FMAIN::panelStarted = RunWorkspacePanelScript;
+    h.firstStart = true;
     MainFrameTestWith<FMAIN>::SetUp();
   }
   void TearDown() override {
