@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/workspaces_menu.h"
 #include "controls/control_classes.h"
 #include "controls/tool_tips.h"
 #include "formats/fontlist/open_font_list.h"
@@ -201,6 +202,7 @@ FMAIN::~FMAIN() {
   RasterPoolsDone();
   Step("render pool released");
   windowMenu_.reset();
+  workspacesMenu_.reset();
   recentFiles_.reset();
   // The shown menu bar and the popups go before the command table.
   workspace_.reset();
@@ -210,23 +212,10 @@ FMAIN::~FMAIN() {
   SetToolTipCommandTextSource(nullptr);
   RemoveToolTipTimer();
   if (fontListTimer_) RemoveEventLoopTimer(fontListTimer_);
+  if (quitHandler_) RemoveEventHandler(quitHandler_);
   if (gMainFrame == this) gMainFrame = nullptr;
   Step("members released");
 }
-
-void FMAIN::ListWorkspaceFiles() {
-  ClearWorkspaceList();
-  const std::filesystem::path folder = CurrentWorkspaceFile().parent_path();
-  std::error_code ec;
-  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 3 && strcasecmp(name.c_str() + name.size() - 3, ".rc") == 0) workspaceFiles_.push_back(name);
-  }
-  std::sort(workspaceFiles_.begin(), workspaceFiles_.end());
-}
-
-void FMAIN::ClearWorkspaceList() { workspaceFiles_.clear(); }
 
 bool FMAIN::LoadWorkspace(const std::filesystem::path& file, std::string* error) {
   if (!HoldsMainMenuBar(file, workspace_.get())) {
@@ -268,23 +257,7 @@ bool FMAIN::SaveCurrentWorkspace(std::string* error) {
     if (error) *error = "there is no folder for the current workspace";
     return false;
   }
-  // The lists' items would be written as menu items.
-  RemoveAllSubMenus();
-  std::ostringstream text;
-  WORKSPACE_HEADER header;
-  WORKSPACE::Reset(header);
-  const bool written = workspace_->WriteFile(header, text);
-  InvalidateAllSubMenus();
-  if (!written) {
-    if (error) *error = "the workspace cannot be written";
-    return false;
-  }
-  std::string why = vx::WriteFileAtomically(file, text.str());
-  if (!why.empty()) {
-    if (error) *error = why;
-    return false;
-  }
-  return true;
+  return ExportWorkspace(file, error);
 }
 
 void FMAIN::OnScriptChangedFont(FONT* font) {

@@ -46,6 +46,7 @@ inline constexpr int32_t kMainMenuBarID = 26059;
 inline constexpr Rect kNewDocumentRect{0, 0, 480, 640};
 
 class AFXWinMenu;
+class CWorkspacesMenu;
 class LWindow;
 class CMRUList;
 class CStockObjects;
@@ -413,6 +414,50 @@ class FMAIN : public VXFrameWnd {
   // Enabled, marked while the bar is open and visible.
   void OnUpdateToolbar(CCmdUI* ui, uint32_t number);
   bool DocumentTabs() const { return documentTabs_; }
+
+  // ---- The interface around the main window and its workspaces ----
+  // (fmain_workspace.cpp)
+  // The window's creation: the first start's bars and settings, the status
+  // panes; 0. OnClose lets every font be saved or discarded, stores the
+  // options, panel places, bar layout and the current workspace, and ends
+  // the run; a cancelled save question keeps the program running.
+  int OnCreate(LPARAM lParam) override;
+  void OnClose() override;
+  bool Closed() const { return closed_; }
+  // The reset dialog of a start with Control held: the default workspace
+  // (a fresh start) or a workspace file replaces menus and bars.
+  void ResetInterfaceAtStart();
+  // 1 when "Initialized" or the options were stored before this run, -2
+  // on the first start.
+  int32_t FirstStartState() const { return firstStart_; }
+  // The places and shown states of the floating panels that exist, in the
+  // "General" section.
+  void SavePanelPlaces();
+  void RestorePanelPlaces();
+  // Applies the workspace file of the workspace command (34001 + its index
+  // in WorkspaceFiles()) after a question; writes the current workspace to
+  // a file the person names (a file that cannot be written shows a message).
+  void OnApplyWorkspace(uint32_t command);
+  static constexpr uint32_t kExportWorkspaceCommand = 33977;
+  void OnExportWorkspace();
+  // Writes the running application's workspace (menus, bars, shortcuts,
+  // panels) to the file; false with why in `error`.
+  bool ExportWorkspace(const std::filesystem::path& file, std::string* error);
+  // The bar number of the k-th stored user toolbar (from 0), 0 for none;
+  // the user-toolbar commands toggle it and are disabled without one.
+  static uint32_t UserToolbarNumber(int32_t k);
+  void OnUserToolbarCommand(uint32_t command);
+  void OnUpdateUserToolbarCommand(uint32_t command, CCmdUI* ui);
+  // The panel commands of fmain_panel_commands.cpp (true when the number
+  // is one of them): metrics save and open for the current font (a
+  // master), status panes, the macro bar, relays to the windows.
+  bool OnPanelCommand(int32_t command, LPARAM argument);
+  void SaveMetrics(int32_t master);
+  void OpenMetrics(int32_t master);
+  // Puts the manual and the web page at the end of the Help menu.
+  void AddHelpItems();
+  // The menu bar and the lists of dynamic items again after menus changed.
+  void SwitchMainMenuBar();
   // The remembered shown state of a panel by its setting number (11 to
   // 25 of 0x90000420).
   int32_t RememberedPanelState(int32_t setting) const;
@@ -510,6 +555,16 @@ class FMAIN : public VXFrameWnd {
   std::unique_ptr<CStockObjects> stockObjects_;
   std::unique_ptr<CMRUList> recentFiles_;
   std::unique_ptr<AFXWinMenu> windowMenu_;
+  // The workspace files in the Workspaces submenu, and whether the window
+  // was closed (the run then ends).
+  std::unique_ptr<CWorkspacesMenu> workspacesMenu_;
+  bool closed_ = false;
+  // Quitting from the system (the window's close box) goes through OnClose.
+  EventHandlerRef quitHandler_ = nullptr;
+  // The metrics format chosen last (1 PFM, 2 AFM, 3 MMM, 4 AMM; 0 none yet)
+  // and whether an INF file goes beside an AFM.
+  int32_t lastMetricsFormat_ = 0;
+  bool metricsWithInf_ = true;
 
   // The members of the frame, in the order they are built.
   CVXMDIClient mdiClient_;

@@ -48,7 +48,7 @@ bool FMAIN::ExecutesCommand(uint32_t command) {
          std::find(std::begin(kFontCommands), std::end(kFontCommands), command) != std::end(kFontCommands) ||
          IsFontCommand(command) || ExecutesFrameCommand(command) ||
          InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
-         InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand);
+         InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand) || command == kExportWorkspaceCommand;
 }
 
 LRESULT FMAIN::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -108,9 +108,14 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
     case WM_RUN_BEFORE:
       OnInitialWorkspace();
       return true;
+    case WM_CREATE:
+      *result = OnCreate(lParam);
+      return true;
     case WM_RUN_ENDED: {
+      // A run ended other than by closing the window keeps its workspace.
       std::string error;
-      if (!SaveCurrentWorkspace(&error)) std::cerr << "veltrax: the current workspace is not saved: " << error << "\n";
+      if (!closed_ && !SaveCurrentWorkspace(&error))
+        std::cerr << "veltrax: the current workspace is not saved: " << error << "\n";
       *result = VXFrameWnd::WindowProc(message, wParam, lParam);
       return true;
     }
@@ -201,6 +206,10 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
         *result = 0;
         return true;
       }
+      if (OnPanelCommand(int32_t(wParam), lParam)) {
+        *result = 0;
+        return true;
+      }
       // The refresh after a modal dialog is the active document window's.
       if (int32_t(wParam) != kPanelRefresh) return false;
       if (AFXMDIWindow* active = GetActiveMDIWindow()) active->SendMessage(kPanelCommand, wParam, lParam);
@@ -282,10 +291,19 @@ bool FMAIN::ExecuteCommand(uint32_t command, LPARAM lParam) {
         return true;
       }
       if (ExecuteFrameCommand(command, lParam) || ExecuteFontCommand(command)) return true;
-      // The user toolbars and the workspaces are their own parts' business;
-      // the main frame takes the commands.
-      return InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
-             InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand);
+      if (InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand)) {
+        OnUserToolbarCommand(command);
+        return true;
+      }
+      if (InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand)) {
+        OnApplyWorkspace(command);
+        return true;
+      }
+      if (command == kExportWorkspaceCommand) {
+        OnExportWorkspace();
+        return true;
+      }
+      return false;
   }
 }
 
@@ -343,7 +361,7 @@ bool FMAIN::UpdateCommand(uint32_t command, CCmdUI* ui) {
     default:
       if (UpdateFrameCommand(command, ui) || UpdateFontCommand(command, ui)) return true;
       if (InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand)) {
-        ui->Enable(true);
+        OnUpdateUserToolbarCommand(command, ui);
         return true;
       }
       return false;
@@ -423,18 +441,4 @@ void FMAIN::OnOpenDocuments(LPARAM files) {
 void FMAIN::QueueDocuments(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) pendingDocuments.push_back(path.substr(0, 2047));
   AfxSetIdlePending();
-}
-
-bool FMAIN::OnInitialWorkspace() {
-  // The user's own workspace, else the default one.
-  std::string error;
-  const std::filesystem::path current = CurrentWorkspaceFile();
-  std::error_code ec;
-  if (current.empty() || !std::filesystem::exists(current, ec) || !LoadWorkspace(current, &error)) {
-    if (!error.empty()) std::cerr << "veltrax: " << error << "; the default workspace is used\n";
-    error.clear();
-    if (!LoadWorkspace(vx::ApplicationDataDir() / "workspaces" / "VX5.rc", &error))
-      std::cerr << "veltrax: " << error << "\n";
-  }
-  return true;  // the kit builds no menu bar of its own
 }

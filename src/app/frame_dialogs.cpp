@@ -41,6 +41,14 @@ CResetUIDlg::CResetUIDlg(AFXHost* parent) : AFXDialog(28421, parent) {}
 LRESULT CResetUIDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (message >= kMsgControlNotify + uint32_t(kFirstResetRadio) &&
       message <= kMsgControlNotify + uint32_t(kFirstResetRadio + 2)) {
+    // The three buttons are one set: the one turned on turns the others off.
+    const int32_t on = int32_t(message - kMsgControlNotify);
+    for (int32_t id = kFirstResetRadio; id <= kFirstResetRadio + 2; ++id)
+      if (id != on)
+        if (LPane* radio = FindChildPane(id)) {
+          StBroadcastingStopper quiet(radio);
+          radio->SetValue(0);
+        }
     OnRadioChanged();
     return 1;
   }

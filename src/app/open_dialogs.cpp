@@ -12,7 +12,7 @@
 namespace {
 
 enum : int32_t {
-  kMarkBox = 4,
+  kMarkOpenContoursBox = 4,
   kFirstContourRadio = 2083,
   kDropInstructionsBox = 1759,
   kDoNotShowBox = 1760,
@@ -41,7 +41,7 @@ int COpenContoursWarning::OnInitDialog() {
 void COpenContoursWarning::DoDataExchange(CDataExchange* dx) {
   OPENQUESTIONS& q = OpenQuestions();
   DDX_Radio(dx, kFirstContourRadio, q.closeOpenContours);
-  DDX_Value(dx, kMarkBox, q.markOpenContours);
+  DDX_Value(dx, kMarkOpenContoursBox, q.markOpenContours);
 }
 
 CUPMWarning::CUPMWarning(AFXHost* parent) : AFXDialog(27355, parent) {}

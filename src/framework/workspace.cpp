@@ -134,9 +134,12 @@ void WORKSPACE::RemoveMenu(int32_t menuBarID) {
     delete menuBar;
     menuBar = nullptr;
   }
+  // Out of the list before they go: the list is searched by the menus' IDs.
+  std::vector<AFXMenu*> removed;
   for (AFXMenu* m : menuBars)
-    if (m->GetID() == menuBarID) delete m;
+    if (m->GetID() == menuBarID) removed.push_back(m);
   DetachMenu(menuBarID);
+  for (AFXMenu* m : removed) delete m;
 }
 
 void WORKSPACE::DetachMenu(int32_t menuBarID) {

@@ -105,9 +105,9 @@ TEST_F(MainFrameLife, StateQueriesFallBackThroughTheHandledQuery) {
   EXPECT_TRUE(enabled);
   EXPECT_EQ(Query(kMsgCommandState, 1200, &enabled), 1);
   EXPECT_TRUE(enabled);
-  // The range entries.
+  // The range entries; a user toolbar command past the stored bars is off.
   EXPECT_EQ(Query(kMsgCommandState, 0x8005, &enabled), 1);
-  EXPECT_TRUE(enabled);
+  EXPECT_FALSE(enabled);
   EXPECT_EQ(Query(kMsgStateHandler, 0x84E0, &enabled), 1);
   EXPECT_TRUE(enabled);
   EXPECT_EQ(frame->SendMessage(kMsgCommand + 0x84E0, 0x84E0, -1), 1);

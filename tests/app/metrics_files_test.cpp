@@ -12,6 +12,8 @@
 #include "app/frame_messages.h"
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
+#include "platform/kit/l_control.h"
+#include "platform/kit/l_window.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
 #include "support/test_document_window.h"
@@ -128,6 +130,33 @@ TEST_F(MetricsFiles, ASaveOrReadThatDoesNothingSaysSo) {
   EXPECT_FALSE(frame->ReadMetricsFile(0, (folder / "bad.afm").string(), 0));
   ASSERT_EQ(MetricsMessages().size(), 1u);
   EXPECT_NE(MetricsMessages()[0].find("cannot be read"), std::string::npos) << MetricsMessages()[0];
+}
+
+// The panel commands that save and open metrics run their panels over the
+// current font: Save proposes the font's name with the AFM extension in
+// the folder used last and writes the INF beside it.
+TEST_F(MetricsFiles, PanelCommandsSaveTheMetricsThroughThePanel) {
+  if (!fs::exists(kUrwType1)) GTEST_SKIP() << "no URW fonts";
+  ASSERT_TRUE(OpenUrw());
+  fs::create_directories(h.dir.path() / "out");
+  h.app->GetProfileStore().WriteString("Directories", "MetricsSave", (h.dir.path() / "out").c_str());
+  FMAIN::panelStarted = [](LWindow* w) {
+    if (LPane* save = w ? w->FindPaneByID(900) : nullptr)
+      if (auto* button = dynamic_cast<LControl*>(save)) button->SimulateHotSpotClick(1);
+  };
+  frame->SendMessage(kPanelCommand, 2032, 0);
+  h.Run();
+  FMAIN::panelStarted = nullptr;
+  EXPECT_TRUE(fs::exists(h.dir.path() / "out" / "NimbusSans-Regular.afm"));
+  EXPECT_TRUE(fs::exists(h.dir.path() / "out" / "NimbusSans-Regular.inf"));
+  EXPECT_EQ(AfmSummary(h.dir.path() / "out" / "NimbusSans-Regular.afm"), AfmSummary(kUrwAfm));
+  EXPECT_TRUE(MetricsMessages().empty());
+  // Without a font nothing runs.
+  ResetFontList();
+  frame->SendMessage(kPanelCommand, 2018, 0);
+  frame->SendMessage(kPanelCommand, 2032, 0);
+  h.Run();
+  EXPECT_TRUE(MetricsMessages().empty());
 }
 
 }  // namespace

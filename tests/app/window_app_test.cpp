@@ -120,11 +120,11 @@ TEST(WindowApp, AScreenshotAtScaleTwoShowsTheLayoutAtTwiceThePixelsAndTheTextAtT
   // The bar's bottom line: row 21 of 22 points, rows 42 and 43 of 44 pixels.
   EXPECT_EQ(Grey(one, 600, 20), 0xF0u);
   EXPECT_EQ(Grey(one, 600, 21), 0xAAu);
-  EXPECT_EQ(Grey(one, 600, 22), 0x80u);
+  EXPECT_NE(Grey(one, 600, 22), 0xAAu);  // the row of bars below
   EXPECT_EQ(Grey(two, 1200, 41), 0xF0u);
   EXPECT_EQ(Grey(two, 1200, 42), 0xAAu);
   EXPECT_EQ(Grey(two, 1200, 43), 0xAAu);
-  EXPECT_EQ(Grey(two, 1200, 44), 0x80u);
+  EXPECT_EQ(Grey(two, 1200, 44), Grey(one, 600, 22));
   // The titles' ink is FreeType's at 12 and at 24 pixels (blending rounds
   // each pixel by a step at most).
   auto sum = [](const std::vector<int>& v) {

@@ -32,6 +32,8 @@ struct AppHarness {
   // XDG_DATA_HOME before Open: the user's data folders are the test's own
   // while it runs, so nothing a main frame writes there reaches the home.
   std::optional<std::string> savedDataHome;
+  // Whether the settings are those of a first start (none at all).
+  bool firstStart = false;
 
   // The platform and an application object, on a screen of `scale` pixels
   // a point (1 unless a test asks for more, whatever VELTRAX_SCALE says);
@@ -51,6 +53,9 @@ struct AppHarness {
     screen = dynamic_cast<vx::display::HeadlessBackend*>(backend.get());
     UseTestEventClock(0);
     app = std::make_unique<AFXApplication>(dir.path() / "settings.plist");
+    // A run after the first: the first start's bars and settings are for
+    // the tests that ask for them (firstStart).
+    if (!firstStart) app->GetProfileStore().WriteInt("General", "Initialized", 1);
     return screen != nullptr;
   }
   // Runs the main frame's start (up to the loop) and the loop until idle.

@@ -1,0 +1,133 @@
+// The panel commands that panels, bars and windows send the main frame
+// (0x9000041F with the command number and one argument) beyond the
+// restart, the refresh and the font-level ones: the status bar's panes,
+// the macro bar, the Vectors panel, relays to the document windows, and
+// saving and opening metrics files for the current font.
+#include <filesystem>
+#include <string>
+
+#include "app/fmain.h"
+#include "app/frame_codes.h"
+#include "app/frame_file_panel.h"
+#include "app/frame_messages.h"
+#include "controls/field_helpers.h"
+#include "formats/fontlist/open_font_list.h"
+#include "model/font/font.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum : int32_t {
+  kPanelOpenMetrics = 2018,
+  kPanelBuildMacroBar = 2020,
+  kPanelStatusPanes = 2021,
+  kPanelAttachVectors = 2029,
+  kPanelSaveMetrics = 2032,
+  kPanelRelayFirst = 2035,
+  kPanelRelayLast = 2036,
+  kPanelClearStatus = 2048,
+};
+
+int32_t MasterCount(const FONT* font) { return font ? font->LayerCount() : 0; }
+
+}  // namespace
+
+bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
+  AFXMDIWindow* active = GetActiveMDIWindow();
+  // A negative master is the active window's current one.
+  auto masterOf = [&](LPARAM value, int32_t* master) {
+    if (value >= 0) {
+      *master = int32_t(value);
+      return true;
+    }
+    if (!active) return false;
+    *master = int32_t(active->SendMessage(kQueryMaster));
+    return true;
+  };
+  switch (command) {
+    case kPanelOpenMetrics: {
+      int32_t master = 0;
+      if (masterOf(argument, &master)) OpenMetrics(master);
+      return true;
+    }
+    case kPanelSaveMetrics: {
+      int32_t master = 0;
+      if (masterOf(argument, &master)) SaveMetrics(master);
+      return true;
+    }
+    case kPanelBuildMacroBar:
+      BuildMacroBar();
+      return true;
+    case kPanelStatusPanes:
+      switch (WindowKind(active)) {
+        case kGlyphWindowKind:
+          statusPanes_ = {55555, 35004, 35002, 35003};
+          break;
+        case kFontWindowKind:
+        case kMetricsWindowKind:
+          statusPanes_ = {55555, 22023, 22022, 22036};
+          break;
+        default:
+          break;
+      }
+      return true;
+    case kPanelAttachVectors:
+      AttachVectorsPanel(CurrentFont(), nullptr);
+      return true;
+    case kPanelRelayFirst:
+    case kPanelRelayLast:
+      for (AFXHost* window : DocumentWindowsInOrder()) window->SendMessage(kPanelCommand, WPARAM(command), argument);
+      return true;
+    case kPanelClearStatus:
+      statusPanes_.clear();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void FMAIN::SaveMetrics(int32_t master) {
+  FONT* font = CurrentFont();
+  if (!font) return;
+  const bool masters = MasterCount(font) >= 2;
+  std::string name =
+      font->filePath && *font->filePath ? fs::path(font->filePath).stem().string() : FontNameForFile(font);
+  const char* extension = "afm";
+  switch (lastMetricsFormat_) {
+    case 3:
+      extension = masters ? "mmm" : "pfm";
+      break;
+    case 4:
+      extension = masters ? "amm" : "afm";
+      break;
+    case 1:
+      extension = "pfm";
+      break;
+    default:
+      break;
+  }
+  if (!name.empty()) name += std::string(".") + extension;
+  CFramePanel panel(false, extension, name.c_str(), 0x880046u, nullptr, this);
+  panel.title = FrameText("IDSD_SAVE_METRICS");
+  if (const char* folder = GetStoredDirectory("MetricsSave")) panel.initialFolder = folder;
+  if (panel.DoModal() != 900) return;
+  const std::string path = panel.GetPathName();
+  SetStoredDirectory(fs::path(path).parent_path().c_str(), "MetricsSave");
+  if (int32_t kind = MetricsKindOfPath(path)) lastMetricsFormat_ = kind;
+  // The kind follows the name; a name of no kind says so.
+  WriteMetricsFile(TheFontList().current, path, master, metricsWithInf_);
+}
+
+void FMAIN::OpenMetrics(int32_t master) {
+  FONT* font = CurrentFont();
+  if (!font) return;
+  CFramePanel panel(true, "afm", nullptr, 0x801004u, nullptr, this);
+  panel.title = FrameText("IDSD_OPEN_METRICS");
+  if (const char* folder = GetStoredDirectory("MetricsOpen")) panel.initialFolder = folder;
+  if (panel.DoModal() != 900) return;
+  const std::string path = panel.GetPathName();
+  SetStoredDirectory(fs::path(path).parent_path().c_str(), "MetricsOpen");
+  if (ReadMetricsFile(TheFontList().current, path, master))
+    SendMessage(kNotifyFontChanged, WPARAM(TheFontList().current), 0);
+}
