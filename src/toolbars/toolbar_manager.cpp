@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/window_handlers.h"
+#include "platform/carbon/appearance.h"
 #include "platform/exception.h"
 #include "platform/kit/l_window.h"
 #include "platform/qd/qd_text.h"
@@ -78,6 +79,8 @@ CToolbarObject* CToolbarView::FindBar(uint32_t number, uint32_t sub, void* owner
 
 CToolbarManager::CToolbarManager(int flag) : flag_(flag) {
   if (!gManager) gManager = this;
+  // The panes of the bars are built by the registrar from their layouts.
+  RegisterToolbarPaneClasses();
   InstallFullScreenHooks();
 }
 
@@ -211,19 +214,22 @@ CToolbarObject* CToolbarManager::CreateToolbarObjectAt(CToolbarView* view, int32
   // number, else an empty bar.
   AFXToolbarBlock block;
   const uint32_t resource = ResourceNumberOf(number);
+  bool described = false;
   for (const auto& b : bars_)
     if (!b->container_ && b->GetNumber() == resource) {
       block = b->GetDescription();
+      described = true;
       break;
     }
+  // A user bar no workspace describes starts as its layout's bar.
+  if (!described && resource == kFirstUserBar) ReadToolbarDescription(ResIDT(resource), &block);
   block.number = number;
   if (number == kStatusBarNumber) {
     // The status bar spans its row; its indicators take their texts from
     // the command states on idle passes.
-    auto status = std::make_unique<VXStatusBar>(block, nullptr, [](const std::string& text) {
-      TextSize(9);
-      return TextWidth(text.data(), 0, int16_t(text.size()));
-    });
+    // Indicator panes are static texts: measured in the theme's font.
+    auto status = std::make_unique<VXStatusBar>(block, nullptr,
+                                                [](const std::string& text) { return int16_t(ThemeTextWidth(text)); });
     status->type |= kBarStretches;
     bars_.push_back(std::move(status));
   } else {

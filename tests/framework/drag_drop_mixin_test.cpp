@@ -122,6 +122,58 @@ TEST_F(DropTargetTest, TextAndRecordsThatAreNoWholeFileRecordGiveTheHostNothing)
   h.Finish();
 }
 
+// A bare pane's mix-in that drags item 0x1234 of source 77 and records
+// what it receives and how its own drags end.
+class ItemMixIn : public CDragDropMixIn {
+ public:
+  using CDragDropMixIn::CDragDropMixIn;
+  uint32_t GetDragItemData(const EventRecord&) override { return 0x1234; }
+  uint32_t GetDragSourceID() override { return 77; }
+  OSErr ReceiveOwnItem(uint32_t itemData, bool) override {
+    received.push_back(itemData);
+    source = GetDropSourceID();
+    return noErr;
+  }
+  void DragFinished(Point, bool wasDropped) override { finished.push_back(wasDropped); }
+  std::vector<uint32_t> received;
+  uint32_t source = 0;
+  std::vector<bool> finished;
+};
+
+TEST_F(DropTargetTest, APanesOwnDragCarriesItsItemAndSourceToAnotherPane) {
+  ItemMixIn from(with_->GetPane()), to(without_->GetPane());
+  // Drags from the first pane to `end` and lets go there.
+  auto dragTo = [&](Point end) {
+    const Point start = In(with_);
+    h.Mouse(Kind::kMouseDown, start.h, start.v);
+    h.Mouse(Kind::kMouseMove, end.h, end.v);
+    h.Mouse(Kind::kMouseUp, end.h, end.v);
+    const EventTypeSpec down{kEventClassMouse, kEventMouseDown};
+    EventRef e = nullptr;
+    ASSERT_EQ(ReceiveNextEvent(1, &down, kEventDurationNoWait, true, &e), noErr);
+    EventRecord record;
+    ConvertEventRefToEventRecord(e, &record);
+    ReleaseEvent(e);
+    from.StartDrag(record);
+    EXPECT_EQ(from.GetDragReference(), nullptr);
+    h.Run();
+  };
+  dragTo(In(without_));
+  EXPECT_EQ(to.received, std::vector<uint32_t>{0x1234});
+  EXPECT_EQ(to.source, 77u);
+  EXPECT_EQ(CDragDropMixIn::GetDropTargetPane(), without_->GetPane());
+  // Dropped where nothing takes it: finished, not dropped.
+  dragTo(Point{700, 900});
+  EXPECT_EQ(to.received.size(), 1u);
+  EXPECT_EQ(from.finished, (std::vector<bool>{true, false}));
+  // Drags never reach a desktop folder.
+  FSSpec folder;
+  bool trash = true;
+  EXPECT_EQ(DragGetDropFolder(nullptr, &folder, &trash), paramErr);
+  EXPECT_FALSE(trash);
+  h.Finish();
+}
+
 TEST_F(DropTargetTest, TheDropTargetGoesWithItsHostAndTheWrappersMakeOneForStyleBit0x10) {
   with_->DestroyWindow();
   EXPECT_EQ(with_->GetDropTarget(), nullptr);
