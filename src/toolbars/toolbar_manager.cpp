@@ -97,12 +97,65 @@ CToolbarManager::~CToolbarManager() {
 }
 
 void CToolbarManager::GetFreeDesktopRect(LWindow* owner, Rect* out, const Rect* reference) {
-  // An owner window has no docked bars yet: its bounds are free.
+  // An owner window: its bounds less its visible edge containers.
   if (owner) {
+    Rect content;
     GetWindowBounds(owner->GetMacWindow(), kWindowStructureRgn, out);
+    GetWindowBounds(owner->GetMacWindow(), kWindowContentRgn, &content);
+    std::vector<EdgeContainer> edges = EdgeContainersOf(owner);
+    for (EdgeContainer& e : edges)
+      e.frame = Rect{int16_t(e.frame.top + content.top), int16_t(e.frame.left + content.left),
+                     int16_t(e.frame.bottom + content.top), int16_t(e.frame.right + content.left)};
+    *out = EdgeFreeInterior(*out, edges);
     return;
   }
   *out = FreeDesktop(reference);
+}
+
+LWindow* CToolbarManager::OwnerWindow(void* owner) const {
+  if (!owner || !GetWindowManagerBackend()) return nullptr;
+  // Only a window that is alive: an owner is compared, never trusted.
+  for (WindowRef w = GetWindowList(); w; w = GetNextWindow(w))
+    if (LWindow* window = LWindow::FetchWindowObject(w); window && static_cast<void*>(window) == owner) return window;
+  return nullptr;
+}
+
+std::vector<EdgeContainer> CToolbarManager::EdgeContainersOf(const void* owner, const CToolbarView* except) const {
+  std::vector<EdgeContainer> edges;
+  for (const auto& view : views_)
+    if (view.get() != except && view->GetOwner() == owner && view->visible && view->GetDockSide() >= kDockTop &&
+        view->GetDockSide() <= kDockRight)
+      edges.push_back({view->GetDockSide(), view->frame});
+  return edges;
+}
+
+void CToolbarManager::ShareOwnerEdges(CToolbarView* view, bool arriving) {
+  std::vector<CToolbarView*> others;
+  std::vector<EdgeContainer> edges;
+  for (const auto& other : views_)
+    if (other.get() != view && other->GetOwner() == view->GetOwner() && other->visible &&
+        other->GetDockSide() >= kDockTop && other->GetDockSide() <= kDockRight) {
+      others.push_back(other.get());
+      edges.push_back({other->GetDockSide(), other->frame});
+    }
+  ShareEdges(edges, view->GetDockSide(), view->frame, arriving);
+  for (size_t i = 0; i < others.size(); ++i) others[i]->frame = edges[i].frame;
+}
+
+void CToolbarManager::CloseToolbarsOfWindow(LWindow* window) {
+  if (!window) return;
+  for (size_t i = views_.size(); i-- > 0;) {
+    if (i >= views_.size() || views_[i]->GetOwner() != window) continue;
+    CToolbarView* view = views_[i].get();
+    view->closing = true;
+    while (!view->bars_.empty()) {
+      CToolbarObject* bar = view->bars_.back();
+      StoreLastPlace(bar, true);
+      DeleteBar(bar);
+    }
+    view->closing = false;
+    DeleteView(view);
+  }
 }
 
 int32_t CToolbarManager::CountDockViews(int32_t side) const {
@@ -146,9 +199,14 @@ void CToolbarManager::CloseToolbar(CToolbarObject* bar, bool recordPlace) {
   DeleteBar(bar);
   // A floating container goes with its last bar; a docked one closes the
   // gap the bar left.
-  if (view && view->GetDockSide() == kDockFloating && view->bars_.empty())
+  if (view && view->GetDockSide() == kDockFloating && view->bars_.empty()) {
     DeleteView(view);
-  else if (view && !view->closing && view->GetDockSide() != kDockFloating)
+  } else if (view && view->GetOwner() && view->bars_.empty() && !view->closing) {
+    // An emptied edge container of a document window goes, its room given
+    // to the window's other containers.
+    ShareOwnerEdges(view, false);
+    DeleteView(view);
+  } else if (view && !view->closing && view->GetDockSide() != kDockFloating)
     ArrangeBars(view, &left);
   if (docked)
     DockedBarsChanged();
@@ -195,7 +253,15 @@ CToolbarView* CToolbarManager::FindOrCreateDockView(void* owner, int32_t side, b
   if (side < kDockFloating || side > kDockRight) throw LException(FourCC("nilP"));
   views_.push_back(std::make_unique<CToolbarView>(owner, side));
   CToolbarView* view = views_.back().get();
-  if (side == kDockFloating) {
+  if (LWindow* window = side != kDockFloating ? OwnerWindow(owner) : nullptr) {
+    // An edge container of a document window: a strip beside those already
+    // on its edge, the others making room for it.
+    Rect port;
+    GetWindowBounds(window->GetMacWindow(), kWindowContentRgn, &port);
+    port = Rect{0, 0, int16_t(port.bottom - port.top), int16_t(port.right - port.left)};
+    view->frame = EdgeStrip(EdgeFreeInterior(port, EdgeContainersOf(owner, view)), port, side);
+    ShareOwnerEdges(view, true);
+  } else if (side == kDockFloating) {
     view->hasWindow = true;
     if (bounds) view->windowBounds = *bounds;
   } else {

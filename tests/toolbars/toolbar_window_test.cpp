@@ -307,6 +307,44 @@ TEST_F(ToolbarWindowsTest, CustomisationDragsMoveRemoveOrKeepItemsThroughTheKit)
   EXPECT_EQ(manager->FindToolbarObject(101, 0, nullptr)->items.size(), 2u);
 }
 
+TEST_F(ToolbarWindowsTest, EdgeContainersOfADocumentWindowShareItsEdgesAndCloseWithIt) {
+  Describe(301, 2);
+  Describe(302, 2);
+  auto* document =
+      new LWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, Rect{100, 100, 400, 500}, "Doc", nullptr);
+  auto same = [](const Rect& a, const Rect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+  };
+  // A left container, then a top one: the left one moves down by 30 and
+  // becomes 30 shorter; the window's free interior loses both strips.
+  CToolbarObject* left = manager->ShowToolbar(document, 301, kDockLeft, true, 0);
+  ASSERT_TRUE(manager->ShowToolbar(document, 302, kDockTop, true, 0));
+  CToolbarView* column = left->GetContainer();
+  EXPECT_TRUE(same(column->frame, Rect{30, 0, 300, 30}));
+  CToolbarView* row = manager->FindOrCreateDockView(document, kDockTop, false);
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(same(row->frame, Rect{0, 0, 30, 400}));
+  Rect content, free;
+  GetWindowBounds(document->GetMacWindow(), kWindowContentRgn, &content);
+  manager->GetFreeDesktopRect(document, &free, nullptr);
+  EXPECT_EQ(free.top, content.top + 30);
+  EXPECT_EQ(free.left, content.left + 30);
+  // The main window's own bars know nothing of them.
+  EXPECT_EQ(manager->FindToolbarObject(301, 0, nullptr), nullptr);
+  // The top bar closes: its container goes and the left one is restored.
+  manager->CloseToolbar(manager->FindToolbarObject(302, 0, document), true);
+  EXPECT_EQ(manager->FindOrCreateDockView(document, kDockTop, false), nullptr);
+  EXPECT_TRUE(same(column->frame, Rect{0, 0, 300, 30}));
+  // The window closes: its bars go, each remembering where it stood.
+  manager->CloseToolbarsOfWindow(document);
+  EXPECT_EQ(manager->FindToolbarObject(301, 0, document), nullptr);
+  EXPECT_EQ(manager->FindOrCreateDockView(document, kDockLeft, false), nullptr);
+  sToolbarsLastPlaceRec place;
+  ASSERT_TRUE(manager->GetLastPlaceRecord(301, &place));
+  EXPECT_EQ(place.side, kDockLeft);
+  delete document;
+}
+
 TEST_F(ToolbarWindowsTest, ButtonsFollowTheirCommandsAndSendThemToTheMainFrame) {
   Show(101, kDockTop, 2);
   CToolbar* top = WindowOfBar(101);
