@@ -67,7 +67,16 @@ class DropTargetTest : public MainFrameTest {
   // Drags one item of one flavour from the desktop to `to`; the result of
   // the drag.
   OSErr DragTo(Point to, FlavorType flavor, const std::vector<uint8_t>& data) {
-    const Point from{700, 900};
+    const EventRecord record = QueueDrag(Point{700, 900}, to);
+    LDragTask task(record, Rect{690, 890, 710, 910}, 1, flavor, data.data(), Size(data.size()), 0);
+    OSErr err = task.DoDrag();
+    h.Run();
+    return err;
+  }
+  Point In(AFXHost* host) { return PaneGlobalPoint(host->GetPane(), 30, 30); }
+  // Queues a press at `from`, moves to `to` and a release there, and takes
+  // the press back out as the record a drag starts from.
+  EventRecord QueueDrag(Point from, Point to) {
     h.Mouse(Kind::kMouseDown, from.h, from.v);
     h.Mouse(Kind::kMouseMove, from.h - 40, from.v - 20);
     h.Mouse(Kind::kMouseMove, to.h, to.v);
@@ -75,15 +84,11 @@ class DropTargetTest : public MainFrameTest {
     const EventTypeSpec down{kEventClassMouse, kEventMouseDown};
     EventRef e = nullptr;
     EXPECT_EQ(ReceiveNextEvent(1, &down, kEventDurationNoWait, true, &e), noErr);
-    EventRecord record;
+    EventRecord record{};
     ConvertEventRefToEventRecord(e, &record);
     ReleaseEvent(e);
-    LDragTask task(record, Rect{690, 890, 710, 910}, 1, flavor, data.data(), Size(data.size()), 0);
-    OSErr err = task.DoDrag();
-    h.Run();
-    return err;
+    return record;
   }
-  Point In(AFXHost* host) { return PaneGlobalPoint(host->GetPane(), 30, 30); }
 
   AFXWindow* window_ = nullptr;
   FileHost* with_ = nullptr;
@@ -144,17 +149,7 @@ TEST_F(DropTargetTest, APanesOwnDragCarriesItsItemAndSourceToAnotherPane) {
   ItemMixIn from(with_->GetPane()), to(without_->GetPane());
   // Drags from the first pane to `end` and lets go there.
   auto dragTo = [&](Point end) {
-    const Point start = In(with_);
-    h.Mouse(Kind::kMouseDown, start.h, start.v);
-    h.Mouse(Kind::kMouseMove, end.h, end.v);
-    h.Mouse(Kind::kMouseUp, end.h, end.v);
-    const EventTypeSpec down{kEventClassMouse, kEventMouseDown};
-    EventRef e = nullptr;
-    ASSERT_EQ(ReceiveNextEvent(1, &down, kEventDurationNoWait, true, &e), noErr);
-    EventRecord record;
-    ConvertEventRefToEventRecord(e, &record);
-    ReleaseEvent(e);
-    from.StartDrag(record);
+    from.StartDrag(QueueDrag(In(with_), end));
     EXPECT_EQ(from.GetDragReference(), nullptr);
     h.Run();
   };
