@@ -211,9 +211,8 @@ void VXStatusBarView::ClickSelf(const SMouseDownEvent& event) {
   if (!manager || !bar_) return;
   Point global = event.wherePort;
   PortToGlobalPoint(global);
-  manager->EnterWindowCall();
+  CToolbarWindowCall busy(manager);
   manager->TrackBarDrag(bar_, global, 0);
-  manager->LeaveWindowCall();
 }
 
 void RegisterToolbarPaneClasses() {

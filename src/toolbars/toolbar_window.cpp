@@ -38,23 +38,6 @@ constexpr RGBColor kButtonMarked{0xB4B4, 0xC4C4, 0xDCDC};
 
 bool DockedSide(int32_t side) { return side >= kDockTop && side <= kDockRight; }
 
-// Marks a window as handling a click or command: the manager then leaves
-// its panes alone until the handling is over.
-class WindowBusyGuard {
- public:
-  explicit WindowBusyGuard(CToolbarManager* manager) : manager_(manager) {
-    if (manager_) manager_->EnterWindowCall();
-  }
-  ~WindowBusyGuard() {
-    if (manager_) manager_->LeaveWindowCall();
-  }
-  WindowBusyGuard(const WindowBusyGuard&) = delete;
-  WindowBusyGuard& operator=(const WindowBusyGuard&) = delete;
-
- private:
-  CToolbarManager* manager_;
-};
-
 void FillFrame(const Rect& r, const RGBColor& color) {
   RGBForeColor(&color);
   PaintRect(&r);
@@ -239,7 +222,7 @@ CToolbarObject* CToolbar::BarAt(Point p) const {
 }
 
 bool CToolbar::ObeyCommand(CommandT command, void* ioParam) {
-  WindowBusyGuard busy(manager_);
+  CToolbarWindowCall busy(manager_);
   if (command == cmd_Close) {
     // A plain close: the bar goes, remembering where it stood.
     if (container_ && !container_->GetBars().empty()) manager_->CloseToolbar(container_->GetBars().front(), true);
@@ -271,7 +254,7 @@ void CToolbar::DrawSelf() {
 void CToolbar::ClickSelf(const SMouseDownEvent& event) {
   // The title strip of a floating window drags its bar.
   if (GetDockSide() != kDockFloating || !container_ || container_->GetBars().empty()) return;
-  WindowBusyGuard busy(manager_);
+  CToolbarWindowCall busy(manager_);
   Point global = event.wherePort;
   PortToGlobalPoint(global);
   manager_->TrackBarDrag(container_->GetBars().front(), global, event.macEvent ? event.macEvent->modifiers : 0);
@@ -491,11 +474,25 @@ void CToolbarBarPane::DrawSelf() {
   }
 }
 
+bool CToolbarBarPane::ItemDragsOn(const SMouseDownEvent& event) const {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  const bool commandDown = event.macEvent && (event.macEvent->modifiers & kCommandModifier);
+  return manager && bar_ && (manager->IsCustomising() || commandDown) && manager->IsEnabled() && bar_->customisable;
+}
+
 void CToolbarBarPane::ClickSelf(const SMouseDownEvent& event) {
-  // A click on the bar itself, outside its items, drags it.
   CToolbarManager* manager = AfxGetToolbarManager();
   if (!manager) return;
-  WindowBusyGuard busy(manager);
+  CToolbarWindowCall busy(manager);
+  // A disabled item takes no clicks of its own, yet it is dragged as any
+  // other while customising.
+  if (ItemDragsOn(event))
+    for (auto it = GetSubPanes().rbegin(); it != GetSubPanes().rend(); ++it)
+      if (dynamic_cast<CToolbarButtonPane*>(*it) && (*it)->PointIsInFrame(event.wherePort.h, event.wherePort.v)) {
+        StartItemDrag(size_t((*it)->GetUserCon()), *it, event);
+        return;
+      }
+  // A click on the bar itself, outside its items, drags it.
   Point global = event.wherePort;
   PortToGlobalPoint(global);
   manager->TrackBarDrag(bar_, global, event.macEvent ? event.macEvent->modifiers : 0);
@@ -525,7 +522,7 @@ void CToolbarHeaderView::ClickSelf(const SMouseDownEvent& event) {
   CToolbarManager* manager = AfxGetToolbarManager();
   auto* bar = dynamic_cast<CToolbarBarPane*>(GetSuperView());
   if (!manager || !bar) return;
-  WindowBusyGuard busy(manager);
+  CToolbarWindowCall busy(manager);
   Point global = event.wherePort;
   PortToGlobalPoint(global);
   manager->TrackBarDrag(bar->GetBar(), global, event.macEvent ? event.macEvent->modifiers : 0);
@@ -628,12 +625,10 @@ void CToolbarButtonPane::DrawSelf() {
 
 void CToolbarButtonPane::ClickSelf(const SMouseDownEvent& event) {
   CToolbarManager* manager = AfxGetToolbarManager();
-  WindowBusyGuard busy(manager);
+  CToolbarWindowCall busy(manager);
   // While customising, or with Command held, a click drags the item.
   auto* bar = dynamic_cast<CToolbarBarPane*>(GetSuperView());
-  const bool commandDown = event.macEvent && (event.macEvent->modifiers & kCommandModifier);
-  if (manager && bar && bar->GetBar() && (manager->IsCustomising() || commandDown) && manager->IsEnabled() &&
-      bar->GetBar()->customisable) {
+  if (bar && bar->ItemDragsOn(event)) {
     bar->StartItemDrag(size_t(GetUserCon()), this, event);
     return;
   }

@@ -19,6 +19,23 @@
 #include "platform/qd/copy_bits.h"
 #include "toolbars/toolbar_manager.h"
 
+// Marks a window of the toolbars as handling a click or a command: the
+// manager leaves the panes alone until the handling is over.
+class CToolbarWindowCall {
+ public:
+  explicit CToolbarWindowCall(CToolbarManager* manager) : manager_(manager) {
+    if (manager_) manager_->EnterWindowCall();
+  }
+  ~CToolbarWindowCall() {
+    if (manager_) manager_->LeaveWindowCall();
+  }
+  CToolbarWindowCall(const CToolbarWindowCall&) = delete;
+  CToolbarWindowCall& operator=(const CToolbarWindowCall&) = delete;
+
+ private:
+  CToolbarManager* manager_;
+};
+
 // Height of the title strip of a floating toolbar window: its drag region.
 inline constexpr int16_t kFloatingTitleHeight = 14;
 
@@ -103,6 +120,9 @@ class CToolbarBarPane : public LView {
   // pixels of its start it stays. While the drag is over a bar, the bar
   // shows its insertion caret.
   void StartItemDrag(size_t index, LPane* item, const SMouseDownEvent& event);
+  // Whether a click drags items: while the manager customises or with
+  // Command held, when customisation is enabled and the bar customisable.
+  bool ItemDragsOn(const SMouseDownEvent& event) const;
   const AFXToolbarBlock& GetStreamedDescription() const { return streamed_; }
 
  protected:

@@ -299,12 +299,15 @@ TEST_F(ToolbarWindowsTest, CustomisationDragsMoveRemoveOrKeepItemsThroughTheKit)
   Drag(start, Point{int16_t(start.h + 3), int16_t(start.v + 1)});
   top = manager->FindToolbarObject(101, 0, nullptr);
   EXPECT_EQ(commands(top), (std::vector<int32_t>{int32_t(kCommandB), int32_t(kCommandA)}));
-  // Outside customisation a click is a click: the command goes out and
-  // nothing moves.
+  // A disabled item is dragged as any other.
+  Drag(centre(top, 0), Point{300, 500});
+  top = manager->FindToolbarObject(101, 0, nullptr);
+  EXPECT_EQ(commands(top), std::vector<int32_t>{int32_t(kCommandA)});
+  // Outside customisation a click is a click: nothing moves.
   manager->LeaveCustomisationMode();
   h.Run();
   Drag(centre(top, 0), Point{300, 500});
-  EXPECT_EQ(manager->FindToolbarObject(101, 0, nullptr)->items.size(), 2u);
+  EXPECT_EQ(manager->FindToolbarObject(101, 0, nullptr)->items.size(), 1u);
 }
 
 TEST_F(ToolbarWindowsTest, EdgeContainersOfADocumentWindowShareItsEdgesAndCloseWithIt) {
