@@ -120,24 +120,24 @@ LWindow* CToolbarManager::OwnerWindow(void* owner) const {
   return nullptr;
 }
 
-std::vector<EdgeContainer> CToolbarManager::EdgeContainersOf(const void* owner, const CToolbarView* except) const {
-  std::vector<EdgeContainer> edges;
+std::vector<CToolbarView*> CToolbarManager::EdgeViewsOf(const void* owner, const CToolbarView* except) const {
+  std::vector<CToolbarView*> edges;
   for (const auto& view : views_)
     if (view.get() != except && view->GetOwner() == owner && view->visible && view->GetDockSide() >= kDockTop &&
         view->GetDockSide() <= kDockRight)
-      edges.push_back({view->GetDockSide(), view->frame});
+      edges.push_back(view.get());
+  return edges;
+}
+
+std::vector<EdgeContainer> CToolbarManager::EdgeContainersOf(const void* owner, const CToolbarView* except) const {
+  std::vector<EdgeContainer> edges;
+  for (const CToolbarView* view : EdgeViewsOf(owner, except)) edges.push_back({view->GetDockSide(), view->frame});
   return edges;
 }
 
 void CToolbarManager::ShareOwnerEdges(CToolbarView* view, bool arriving) {
-  std::vector<CToolbarView*> others;
-  std::vector<EdgeContainer> edges;
-  for (const auto& other : views_)
-    if (other.get() != view && other->GetOwner() == view->GetOwner() && other->visible &&
-        other->GetDockSide() >= kDockTop && other->GetDockSide() <= kDockRight) {
-      others.push_back(other.get());
-      edges.push_back({other->GetDockSide(), other->frame});
-    }
+  const std::vector<CToolbarView*> others = EdgeViewsOf(view->GetOwner(), view);
+  std::vector<EdgeContainer> edges = EdgeContainersOf(view->GetOwner(), view);
   ShareEdges(edges, view->GetDockSide(), view->frame, arriving);
   for (size_t i = 0; i < others.size(); ++i) others[i]->frame = edges[i].frame;
 }

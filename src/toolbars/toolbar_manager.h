@@ -317,7 +317,9 @@ class CToolbarManager : public AFXToolbarServices {
   void DeleteView(CToolbarView* view);
   // The live window that an owner pointer names, or null.
   LWindow* OwnerWindow(void* owner) const;
-  // The visible edge containers of an owner (but `except`).
+  // The visible edge containers of an owner (but `except`), and their
+  // sides and frames.
+  std::vector<CToolbarView*> EdgeViewsOf(const void* owner, const CToolbarView* except = nullptr) const;
   std::vector<EdgeContainer> EdgeContainersOf(const void* owner, const CToolbarView* except = nullptr) const;
   // An edge container arrives in or leaves its owner: the others move.
   void ShareOwnerEdges(CToolbarView* view, bool arriving);
