@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/fmain.h"
+#include "bench_screen_program.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
 #include "framework/event_loop.h"
@@ -31,34 +32,11 @@ namespace {
 const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // The program on the memory screen with DejaVu Sans open in its window.
-struct ChartProgram {
-  std::unique_ptr<vx::display::Backend> backend;
-  std::unique_ptr<AFXApplication> app;
-  std::unique_ptr<FMAIN> frame;
+struct ChartProgram : ScreenProgram {
   FCHART* window = nullptr;
-  fs::path folder;
 
   bool Open() {
-    char pattern[] = "/tmp/vx_bench_chart_XXXXXX";
-    if (!mkdtemp(pattern)) return false;
-    folder = pattern;
-    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    ResetEventPlatform();
-    vx::WindowPlatformOptions options;
-    options.display = "headless";
-    options.width = 1100;
-    options.height = 800;
-    options.scale = 1;
-    std::string error;
-    backend = vx::StartWindowPlatform(options, &error);
-    if (!backend) return false;
-    // The loop runs until idle: no timer fires on the still clock.
-    UseTestEventClock(0);
-    app = std::make_unique<AFXApplication>(folder / "settings.plist");
-    frame = std::make_unique<FMAIN>();
-    AfxSetMainWnd(frame.get());
-    frame->StartApplication();
-    RunEventLoop();
+    if (!Start("chart", 1100, 800)) return false;
     RegisterFontWindow();
     if (OPTIONS* o = AfxGetOptions()) {
       o->ChartSampleSize = 2;
@@ -74,16 +52,6 @@ struct ChartProgram {
     RunEventLoop();
     UpdateAndPresent();
     return true;
-  }
-  ~ChartProgram() {
-    if (frame) frame->FinishApplication();
-    frame.reset();
-    AfxSetMainWnd(nullptr);
-    app.reset();
-    vx::StopWindowPlatform();
-    backend.reset();
-    std::error_code ec;
-    if (!folder.empty()) fs::remove_all(folder, ec);
   }
 };
 

@@ -43,6 +43,10 @@ class CDragWnd : public AFXHost, public CHostDragSource {
   virtual void CancelDrag() { EndDrag(Point{0, 0}, true); }
   virtual void OnDragTimer();
 
+  // Marks a rectangle in client coordinates for redrawing (the host marks
+  // port rectangles, and a child's corner is not the port's).
+  void InvalidateClientArea(const Rect& rect);
+
   int32_t dragDisabled = 0;
   int32_t feedbackArg = 0;
 

@@ -7,6 +7,7 @@
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
+#include "tools/erase_tools.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
 namespace {
@@ -177,4 +178,5 @@ bool ZOOMTOOL::OnTimer(uint32_t id) {
 void RegisterTools() {
   RegisterToolMaker(ToolMakerKind::kHand, MakeHand);
   RegisterToolMaker(ToolMakerKind::kZoom, MakeZoom);
+  RegisterEraseTools();
 }

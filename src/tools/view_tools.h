@@ -57,4 +57,5 @@ class ZOOMTOOL : public TOOL {
   void EndTemporary();
 };
 
+// Hands every tool maker of the tools library to the canvas's table.
 void RegisterTools();

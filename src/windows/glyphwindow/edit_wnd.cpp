@@ -3,14 +3,19 @@
 #include "windows/glyphwindow/edit_wnd.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "formats/eps/eps_file.h"
+#include "framework/application.h"
 #include "framework/event_loop.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
 #include "geometry/editing/glyph_view.h"
 #include "graphics/afxdc.h"
+#include "graphics/picture_files.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -41,6 +46,18 @@ uint32_t CanvasPointOf(LPARAM lParam) {
 int64_t NowMilliseconds() { return int64_t(GetCurrentEventTime() * 1000.0); }
 
 }  // namespace
+
+int32_t FindGlyphByTypedName(const FONT* font, const std::string& text) {
+  if (!font || text.empty()) return -1;
+  int32_t last = -1;
+  for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->name) continue;
+    if (std::strcmp(g->name, text.c_str()) == 0) return i;
+    if (std::strncmp(g->name, text.c_str(), text.size()) == 0) last = i;
+  }
+  return last;
+}
 
 int32_t ZoomedOrigin(int32_t origin, int32_t p, double factor) {
   return int32_t(std::ceil(p * (1.0 - factor) + origin * factor - 0.5));
@@ -95,7 +112,7 @@ void CEditWnd::InvalidateEditRect() {
   const int16_t below = int16_t(18 + (o.EditShowPosition || (viewFlags & kViewPositions) ? 50 : 0));
   const Rect r{int16_t(glyphRect.top - 18), int16_t(glyphRect.left - 18), int16_t(glyphRect.bottom + below),
                int16_t(glyphRect.right + 18)};
-  InvalidateRect(&r);
+  InvalidateClientArea(r);
 }
 
 void CEditWnd::Scroll(int32_t dx, int32_t dy) {
@@ -116,7 +133,7 @@ void CEditWnd::Scroll(int32_t dx, int32_t dy) {
                           {int16_t(client.bottom - 14), client.left, client.bottom, client.right},
                           {client.top, client.left, client.bottom, int16_t(client.left + 38)},
                           {client.top, int16_t(client.right - 38), client.bottom, client.right}};
-  for (const Rect& r : strips) InvalidateRect(&r);
+  for (const Rect& r : strips) InvalidateClientArea(r);
   if ((dx || dy) && Frame()) Frame()->SendMessage(kMsgToolZoomChanged, 0, 0);
 }
 
@@ -169,18 +186,9 @@ void CEditWnd::TypeAhead(const std::string& text) {
     GoToCharacter(chars[0]);
     return;
   }
-  int32_t last = -1;
-  for (int32_t i = 0; i < font->GlyphCount(); ++i) {
-    const GLYPH* g = font->GetGlyph(i);
-    if (!g || !g->name) continue;
-    if (std::strcmp(g->name, text.c_str()) == 0) {
-      SendToMainFrame(kMsgCanvasOpenGlyph, i, 0);
-      return;
-    }
-    if (std::strncmp(g->name, text.c_str(), text.size()) == 0) last = i;
-  }
-  if (last >= 0) {
-    SendToMainFrame(kMsgCanvasOpenGlyph, last, 0);
+  const int32_t found = FindGlyphByTypedName(font, text);
+  if (found >= 0) {
+    SendToMainFrame(kMsgCanvasOpenGlyph, found, 0);
     return;
   }
   // Nothing begins so: start again from the last character typed.
@@ -370,6 +378,23 @@ void CEditWnd::OnTimer(uint32_t id) {
   if (id == kCommandWatchTimer && commandSwitchPending && !IsCommandKeyDown()) commandSwitchPending = 0;
 }
 
+// ---- Dropped files -------------------------------------------------------------------
+
+int32_t CEditWnd::OnDropFile(const std::string& path) {
+  // A path is used whole or not at all: a cut one could name another file.
+  if (path.empty() || path.size() >= PATH_MAX || path.find('\0') != std::string::npos) return 0;
+  if (!HasGlyph()) return 0;
+  SendToMainFrame(kMsgCanvasWillChange, WPARAM(glyphIndex), 0);
+  const int32_t layer = std::max(drawParams.layer, 0);
+  // Only the checked readers see the file: the picture readers first, then
+  // the EPS reader.
+  int32_t done = LoadGlyphPicture(font, glyphIndex, glyph, path.c_str(), layer);
+  if (!done) done = ImportEPSIntoGlyph(font, glyphIndex, glyph, path.c_str(), AfxGetOptionsOrDefaults());
+  Invalidate();
+  if (done) SendToMainFrame(kMsgCanvasChanged, WPARAM(glyphIndex), reinterpret_cast<LPARAM>(this));
+  return done;
+}
+
 // ---- Painting ----------------------------------------------------------------------
 
 void CEditWnd::OnPaint() {
@@ -437,7 +462,9 @@ void WGEDIT::DrawContents(AFXDC& dc, const LONGRECT& r) {
   ref.layers = glyph->layers;
   DRAWPARAMS* p = &drawParams;
   if (viewFlags & kViewGrid) DrawGrid(&ref, p, &dc, r);
-  if (viewFlags & kViewVMetrics) DrawVMetricsBox(&ref, p, &dc, r, font->UnitsPerEm());
+  // The em box of ideographic design is a choice of its own, not the
+  // vertical metrics: a Latin glyph shows no box and circle behind it.
+  if (AfxGetOptionsOrDefaults().PaintJapanese) DrawVMetricsBox(&ref, p, &dc, r, font->UnitsPerEm());
   const bool maskShown = glyph->maskShown != 0;
   if (viewFlags & kViewMetrics) DrawMetricLines(&ref, p, &dc, r);
   if ((viewFlags & kViewHints) && !maskShown) DrawGlyphLinks(&ref, p, &dc, r);
@@ -514,6 +541,10 @@ LRESULT CEditWnd::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       OnTimer(uint32_t(wParam));
       return 1;
+    case WM_OPENDOCUMENTS: {
+      const auto* files = reinterpret_cast<const std::vector<AFXFileFlavor>*>(lParam);
+      return files && !files->empty() ? OnDropFile(files->front().path) : 0;
+    }
     case 0x90004001:
     case 0x90004002:
     case 0x90004003:

@@ -86,6 +86,8 @@ enum : uint32_t {
   kMsgCanvasProperties = 0x90000400,     // to the frame: 22, canvas
   kMsgCanvasPanelRefresh = 0x9000041F,   // to the frame: 2007 after a zoom
   kMsgCanvasTempEdit = 0x90000420,       // to the main frame: 3, up
+  kMsgCanvasWillChange = 0x900003EC,     // to the main frame: glyph index, 0
+  kMsgCanvasChanged = 0x900003EE,        // to the main frame: glyph index, canvas
   kMsgScrollH = 0xF0000054,              // to the frame: 2 or 3
   kMsgScrollV = 0xF0000055,
 };
@@ -164,6 +166,11 @@ class CEditWnd : public CDragWnd {
   void OnKeyUp(uint32_t key, uint32_t low, uint32_t high);
   virtual void OnTimer(uint32_t id);
   virtual void OnPaint();
+  // A file dropped on the canvas: a picture becomes the glyph's background
+  // on the current layer, else the file is read as EPS outlines into the
+  // glyph. The path is taken whole; one longer than the system allows is
+  // refused. 1 when the glyph took the file.
+  virtual int32_t OnDropFile(const std::string& path);
   virtual void DrawContents(AFXDC& dc, const __RECT<long>& rect);
 
  private:
@@ -176,6 +183,10 @@ class WGEDIT : public CEditWnd {
   explicit WGEDIT(AFXHost* parent = nullptr) : CEditWnd(parent) {}
   void DrawContents(AFXDC& dc, const __RECT<long>& rect) override;
 };
+
+// The glyph a typed start of a name stands for: the glyph named exactly so,
+// else the last glyph (in index order) whose name starts so; -1 for none.
+int32_t FindGlyphByTypedName(const FONT* font, const std::string& text);
 
 // The zoom steps of a canvas: a scale and an origin coordinate about a
 // fixed canvas coordinate p, as one step in (factor z < 1 divides) or out

@@ -3,22 +3,38 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "app/fmain.h"
 #include "app/frame_codes.h"
+#include "controls/control_wrappers.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/dialogs.h"
 #include "framework/settings/options.h"
 #include "geometry/editing/glyph_view.h"
 #include "model/font/font.h"
+#include "model/font/font_info.h"
+#include "model/font/glyph_undo.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
+#include "platform/carbon/carbon_events.h"
 #include "platform/text_encoding.h"
 #include "windows/glyphwindow/edit_wnd.h"
+#include "windows/glyphwindow/glyphs_bar.h"
+#include "windows/glyphwindow/mini_frames.h"
 #include "windows/glyphwindow/tool.h"
 
 namespace {
 
 constexpr int32_t kCanvasID = 1980;
+constexpr int32_t kHBarID = 184, kVBarID = 185, kZoomButtonID = 186, kStripID = 183;
+// The width of a vertical scroll bar and the height of a horizontal one.
+constexpr int16_t kBarSize = 15;
+constexpr uint32_t ID_EXPAND_BUTTON = 33527;
+// The local toolbar's zoom pop-up hears the level (1, level).
+constexpr uint32_t kMsgLocalBarValue = 0x90003FAD;
+
+int32_t RoundHalfUp(double v) { return int32_t(std::ceil(v - 0.5)); }
 
 constexpr std::array<ZoomStep, kZoomLevels> kZoomTable{{
     {33064, 0, "Zoom"},
@@ -90,6 +106,46 @@ constexpr uint32_t ID_ACTION_QUICKZOOMIN_MENU = 33074;
 constexpr uint32_t ID_ACTION_QUICKZOOMOUT_MENU = 33075;
 constexpr uint32_t ID_TOOL_ZOOMOUT = 32852;
 
+// The tool commands: the main tools (their mode; a maker kind of -1 has no
+// constructor yet, so its command stays off), and the temporary tools with
+// their kinds, none of which has a constructor yet.
+struct MainToolCommand {
+  uint32_t command;
+  int32_t mode;
+  int32_t maker;  // a ToolMakerKind, -1 for none
+};
+constexpr MainToolCommand kMainToolCommands[] = {
+    {32847, 1, int32_t(ToolMakerKind::kEdit)},    // ID_TOOL_EDIT: a bare tool until the edit tool lands
+    {32848, 2, int32_t(ToolMakerKind::kEraser)},  // ID_TOOL_ERASE
+    {32903, 3, -1},                               // ID_TOOL_CONTOUR
+    {32850, 4, -1},                               // ID_TOOL_METER
+    {33235, 7, -1},                               // ID_TOOL_PYTHON
+    {33291, 8, -1},                               // ID_TOOL_DRAW
+};
+constexpr uint32_t ID_TOOL_ZOOMIN = 32851;
+struct TemporaryToolCommand {
+  uint32_t command;
+  int32_t kind;
+};
+constexpr TemporaryToolCommand kTemporaryToolCommands[] = {
+    {32817, kToolKindReverse},   {32818, kToolKindStartPoint}, {32822, kToolKindHintReplace},
+    {32830, kToolKindTransform}, {32831, kToolKindTrueType},   {32918, kToolKindInterpolate},
+    {32987, kToolKindBitmap},    {32994, kToolKindEnvelope},   {33046, kToolKindCurve},
+    {33048, kToolKindNumeric},
+};
+
+const MainToolCommand* FindMainToolCommand(uint32_t command) {
+  for (const MainToolCommand& c : kMainToolCommands)
+    if (c.command == command) return &c;
+  return nullptr;
+}
+
+const TemporaryToolCommand* FindTemporaryToolCommand(uint32_t command) {
+  for (const TemporaryToolCommand& c : kTemporaryToolCommands)
+    if (c.command == command) return &c;
+  return nullptr;
+}
+
 std::string Text(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
 
 }  // namespace
@@ -114,11 +170,21 @@ const FlagCommand* FindFlagCommand(uint32_t command) {
 }
 
 FGEDIT::FGEDIT(AFXHost* parent) : AFXMDIWindow(parent) {
-  const int32_t mode = AfxGetOptionsOrDefaults().EditZoomMode;
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  const int32_t mode = o.EditZoomMode;
   zoomLevel = mode >= 1 && mode < kZoomLevels ? mode : 1;
+  stripShown = o.GlyphsBarOpen ? 1 : 0;
+  stripAtTop = o.GlyphsBarTop ? 1 : 0;
 }
 
-FGEDIT::~FGEDIT() { delete canvas; }
+FGEDIT::~FGEDIT() {
+  CloseToolFrame();
+  delete canvas;
+  delete strip;
+  delete hBar;
+  delete vBar;
+  delete zoomButton;
+}
 
 FONT* FGEDIT::GetFont() const { return fontNumber >= 0 ? TheFontList().GetFont(fontNumber) : nullptr; }
 
@@ -128,13 +194,25 @@ bool FGEDIT::CreateChildren() {
   GetClientRect(&client);
   if (!canvas->Create(0x50000000u, client, this, kCanvasID)) return false;
   if (LPane* pane = canvas->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
+  canvas->EnableDropTarget();
+  hBar = new CScrollBar;
+  hBar->Create(0x50000000u, Rect{int16_t(client.bottom - kBarSize), 0, client.bottom, 100}, this, kHBarID);
+  vBar = new CScrollBar;
+  vBar->Create(0x50000000u, Rect{0, int16_t(client.right - kBarSize), 100, client.right}, this, kVBarID);
+  zoomButton = new CButton;
+  zoomButton->Create("", 0x50000000u, Rect{int16_t(client.bottom - kBarSize), 2, client.bottom, 47}, this,
+                     kZoomButtonID);
+  strip = new CGlyphsBar(this);
+  strip->frame = this;
+  strip->stripId = kStripID;
+  strip->Create(0x40000000u, Rect{0, 0, int16_t(strip->cellHeight), client.right}, this, kStripID);
+  strip->ShowWindow(stripShown ? 1 : 0);
+  // The label reads "50%" until the first fit of the view.
+  ShowZoomLabel(5);
   const OPTIONS& o = AfxGetOptionsOrDefaults();
   canvas->gridStep[0] = int16_t(o.EditGridX);
   canvas->gridStep[1] = int16_t(o.EditGridY);
-  // Until the edit tool lands, the default tool is a bare one.
-  TOOL* tool = MakeTool(ToolMakerKind::kEdit, canvas, nullptr);
-  canvas->SetCurrentTool(tool ? tool : new TOOL(canvas, nullptr));
-  canvas->mainToolKind = tool ? 1 : 0;
+  EnsureTool();
   RecalcLayout();
   return true;
 }
@@ -143,7 +221,188 @@ void FGEDIT::RecalcLayout() {
   if (!canvas) return;
   Rect client;
   GetClientRect(&client);
-  canvas->MoveWindow(client);
+  Rect area = client;
+  if (strip && stripShown) {
+    const int16_t height = int16_t(strip->cellHeight);
+    if (stripAtTop) {
+      strip->MoveWindow(Rect{area.top, area.left, int16_t(area.top + height), area.right});
+      area.top = int16_t(area.top + height);
+    } else {
+      strip->MoveWindow(Rect{int16_t(area.bottom - height), area.left, area.bottom, area.right});
+      area.bottom = int16_t(area.bottom - height);
+    }
+    strip->SendMessage(WM_SIZE, 0, 0);
+  }
+  const int16_t right = int16_t(std::max<int32_t>(area.right - kBarSize, area.left));
+  const int16_t bottom = int16_t(std::max<int32_t>(area.bottom - kBarSize, area.top));
+  canvas->MoveWindow(Rect{area.top, area.left, bottom, right});
+  if (vBar) vBar->MoveWindow(Rect{area.top, right, bottom, area.right});
+  const int16_t zoomRight = int16_t(area.left + 2 + 3 * kBarSize);
+  if (zoomButton) zoomButton->MoveWindow(Rect{bottom, int16_t(area.left + 2), area.bottom, zoomRight});
+  if (hBar) hBar->MoveWindow(Rect{bottom, int16_t(zoomRight + 1), area.bottom, right});
+  UpdateScrollBars(7);
+  Invalidate();
+}
+
+void FGEDIT::ShowStrip(bool show) {
+  stripShown = show ? 1 : 0;
+  if (OPTIONS* o = AfxGetOptions()) o->GlyphsBarOpen = stripShown;
+  if (!strip) return;
+  strip->ShowWindow(show ? 1 : 0);
+  RecalcLayout();
+  if (show) {
+    SyncStrip();
+    strip->EnsureVisible(strip->selected);
+  }
+}
+
+void FGEDIT::SyncStrip() {
+  if (!strip) return;
+  FONT* font = GetFont();
+  if (strip->font != font) strip->SetFont(font);
+  const int32_t cell = GetGlyphIndex();
+  if (cell < 0) {
+    // No cell shows the glyph: the strip has no current cell.
+    strip->selected = -1;
+    strip->Invalidate();
+    return;
+  }
+  if (!stripShown) {
+    strip->selected = cell;
+    return;
+  }
+  strip->Invalidate();
+  if (cell != strip->selected) {
+    strip->InvalidateCell(strip->selected);
+    strip->selected = cell;
+    strip->InvalidateCell(cell);
+    strip->EnsureVisible(cell);
+  }
+}
+
+void FGEDIT::GoToCell(int32_t cell) {
+  FONT* font = GetFont();
+  if (!font || cell < 0) return;
+  cell = std::min(cell, font->lastCell);
+  const int32_t index = font->CellToGlyphIndex(cell);
+  if (index < 0) return;
+  SelectGlyph(index);
+  // A glyph in several cells: the strip stays on the cell asked for.
+  if (strip && strip->selected != cell) {
+    strip->InvalidateCell(strip->selected);
+    strip->selected = cell;
+    strip->InvalidateCell(cell);
+    if (stripShown) strip->EnsureVisible(cell);
+  }
+}
+
+void FGEDIT::ShowZoomLabel(int32_t level) {
+  if (level < 0 || level >= kZoomLevels) return;
+  zoomLabel = ZoomLabel(level);
+  if (zoomButton) zoomButton->SetWindowTextUTF8(zoomLabel.c_str());
+  // The local toolbar's zoom pop-up, once a toolbar panel has bound itself
+  // to this window.
+  if (localBar) localBar->SendMessage(kMsgLocalBarValue, 1, level);
+}
+
+void FGEDIT::UpdateScrollBars(uint32_t flags) {
+  if (!hBar || !vBar || !canvas) return;
+  if (!canvas->HasGlyph()) {
+    for (CScrollBar* bar : {hBar, vBar}) {
+      bar->SetScrollRange(0, 0);
+      bar->EnableWindow(false);
+    }
+    return;
+  }
+  const GLYPH* g = canvas->glyph;
+  const FONT* font = canvas->font;
+  const int32_t master = std::max(canvas->drawParams.layer, 0);
+  __RECT<short> box;
+  g->GetBoundingBox(master, &box, font->glyphs);
+  int32_t left = std::min(box.left, box.right), right = std::max(box.left, box.right);
+  int32_t bottom = std::min(box.top, box.bottom), top = std::max(box.top, box.bottom);
+  if (box.IsEmpty()) left = right = bottom = top = 0;
+  // The advance belongs to what the view shows.
+  left = std::min(left, 0);
+  right = std::max<int32_t>(right, g->metrics[master][0]);
+  bottom = std::min(bottom, 0);
+  const int32_t margin = font->UnitsPerEm() / 5;
+  bottom = std::min(bottom - margin, GetMetricLine(*font, master, 3));
+  top = std::max(top + margin, GetMetricLine(*font, master, 2));
+  Rect client;
+  canvas->GetClientRect(&client);
+  const double sx = std::abs(canvas->viewMap.scaleX), sy = std::abs(canvas->viewMap.scaleY);
+  if ((flags & 1) && sx > 0) {
+    hBar->EnableWindow(true);
+    const int32_t low = left - RoundHalfUp((client.right - client.left) / sx);
+    if (flags & 4) {
+      hBar->SetScrollRange(low, right);
+      lineStep[0] = std::max(1, (right - low) / 100);
+      pageStep[0] = std::max(10, (right - low) / 20);
+    }
+    hBar->SetScrollPos(RoundHalfUp(-canvas->viewMap.originX / canvas->viewMap.scaleX));
+  }
+  if ((flags & 2) && sy > 0) {
+    vBar->EnableWindow(true);
+    const int32_t low = RoundHalfUp((client.bottom - client.top) / sy) - top;
+    if (flags & 4) {
+      vBar->SetScrollRange(low, -bottom);
+      lineStep[1] = std::max(1, (-bottom - low) / 100);
+      pageStep[1] = std::max(10, (-bottom - low) / 20);
+    }
+    // The position grows downward: minus the font y at the canvas's top.
+    vBar->SetScrollPos(RoundHalfUp(canvas->viewMap.originY / canvas->viewMap.scaleY));
+  }
+}
+
+void FGEDIT::OnScroll(bool vertical, int32_t code, int32_t position) {
+  CScrollBar* bar = vertical ? vBar : hBar;
+  if (!bar || !canvas || !canvas->HasGlyph()) return;
+  const int32_t old = bar->GetScrollPos();
+  int32_t low = 0, high = 0;
+  bar->GetScrollRange(&low, &high);
+  const int32_t axis = vertical ? 1 : 0;
+  int32_t next = old;
+  switch (code) {
+    case 0:
+      if (old <= low) return;
+      next = std::max(old - lineStep[axis], low);
+      break;
+    case 1:
+      if (old >= high) return;
+      next = std::min(old + lineStep[axis], high);
+      break;
+    case 2:
+      if (old <= low) return;
+      next = std::max(old - pageStep[axis], low);
+      break;
+    case 3:
+      if (old >= high) return;
+      next = std::min(old + pageStep[axis], high);
+      break;
+    case 4:
+    case 5:
+      next = std::clamp(position, low, high);
+      break;
+    case 6:
+      next = low;
+      break;
+    case 7:
+      next = high;
+      break;
+    default:
+      return;
+  }
+  if (next == old) return;
+  if (vertical) {
+    // The view's y scale is negative: a later position moves the origin up.
+    const int32_t delta = RoundHalfUp((next - old) * canvas->viewMap.scaleY);
+    canvas->Scroll(0, delta);
+  } else {
+    const int32_t delta = RoundHalfUp((old - next) * canvas->viewMap.scaleX);
+    canvas->Scroll(delta, 0);
+  }
+  bar->SetScrollPos(next);
 }
 
 int32_t FGEDIT::GetGlyphIndex() const {
@@ -155,6 +414,7 @@ int32_t FGEDIT::GetGlyphIndex() const {
 void FGEDIT::SetFontIndex(int32_t index) {
   fontNumber = index;
   if (canvas) canvas->SetGlyph(GetFont(), -1);
+  if (strip) strip->SetFont(GetFont());
   UpdateTitle();
 }
 
@@ -166,6 +426,7 @@ void FGEDIT::SelectGlyph(int32_t index) {
   canvas->SetGlyph(font, index);
   if (changed) RecalcView();
   UpdateTitle();
+  SyncStrip();
 }
 
 void FGEDIT::UpdateTitle() {
@@ -187,9 +448,9 @@ void FGEDIT::SetZoomLevel(int32_t level) {
   if (level < 0 || level >= kZoomLevels) return;
   if (level == 0) {
     // The interactive zoom tool over the current one.
-    if (canvas && canvas->GetToolKind() != kToolKindZoom)
-      if (TOOL* zoom = MakeTool(ToolMakerKind::kZoom, canvas, canvas->currentTool)) canvas->SetCurrentTool(zoom);
+    StartZoomTool();
     zoomLevel = 0;
+    ShowZoomLabel(0);
     return;
   }
   zoomLevel = level;
@@ -208,6 +469,8 @@ void FGEDIT::RecalcView() {
   canvas->drawParams.options = canvas->viewFlags;
   FitGlyphView(canvas->glyph, &canvas->drawParams, value, &device, canvas->font, 1, canvas->font->UnitsPerEm());
   canvas->Invalidate();
+  UpdateScrollBars(7);
+  ShowZoomLabel(zoomLevel);
 }
 
 void FGEDIT::ToggleFlag(int32_t word, uint32_t bit) {
@@ -234,9 +497,149 @@ void FGEDIT::ToggleFlag(int32_t word, uint32_t bit) {
 void FGEDIT::StepGlyph(int32_t delta) {
   FONT* font = GetFont();
   if (!font || !canvas || !canvas->HasGlyph()) return;
-  const int32_t next = canvas->glyphIndex + delta;
-  if (next < 0 || next >= font->GlyphCount()) return;
-  SelectGlyph(next);
+  const int32_t current = strip ? strip->selected : -1;
+  if (current < 0) {
+    // No current cell: the neighbour in glyph order.
+    const int32_t next = canvas->glyphIndex + delta;
+    if (next < 0 || next >= font->GlyphCount()) return;
+    SelectGlyph(next);
+    return;
+  }
+  // The nearest cell that holds a glyph, in the direction asked.
+  for (int32_t cell = current + delta; cell >= 0 && cell <= font->lastCell; cell += delta) {
+    if (font->CellToGlyphIndex(cell) < 0) continue;
+    GoToCell(cell);
+    return;
+  }
+}
+
+int32_t FGEDIT::CanUndoGlyph() const {
+  const FONT* font = GetFont();
+  return font && font->undo && canvas && canvas->HasGlyph() ? font->undo->CanUndo(canvas->glyphIndex) : 0;
+}
+
+int32_t FGEDIT::CanRedoGlyph() const {
+  const FONT* font = GetFont();
+  return font && font->undo && canvas && canvas->HasGlyph() ? font->undo->CanRedo(canvas->glyphIndex) : 0;
+}
+
+void FGEDIT::EnsureTool() {
+  if (!canvas || canvas->currentTool) return;
+  // Until the edit tool lands, the default tool is a bare one.
+  TOOL* tool = MakeTool(ToolMakerKind::kEdit, canvas, nullptr);
+  canvas->SetCurrentTool(tool ? tool : new TOOL(canvas, nullptr));
+  canvas->mainToolKind = 1;
+}
+
+void FGEDIT::OpenToolFrame(intptr_t value, const char* title) {
+  CloseToolFrame();
+  if (!canvas) return;
+  auto* frame = new CTTFrame;
+  frame->content = new AFXDialog(0, frame);
+  frame->value = value;
+  const std::string text = title && title[0] ? std::string(title) : Text("IDSD_3");
+  Point corner{0, 0};
+  canvas->ClientToScreen(&corner);
+  int32_t x = corner.h, y = corner.v;
+  if (toolFrameOffset[0] && toolFrameOffset[1]) {
+    x += toolFrameOffset[1];
+    y += toolFrameOffset[0];
+  }
+  ClampPanelPosition(&x, &y);
+  const Rect place{int16_t(y), int16_t(x), int16_t(y + 60), int16_t(x + 120)};
+  if (!frame->Create(text.c_str(), 0x80C80100u, place, AfxGetMainWnd())) return;
+  toolFrame = frame;
+  // Shown without taking the activation from the document window.
+  toolFrame->ShowWindow(8);
+  canvas->SetFocus();
+}
+
+void FGEDIT::CloseToolFrame() {
+  if (!toolFrame) return;
+  if (AfxIsLiveHost(toolFrame)) {
+    Rect outer, place;
+    toolFrame->GetWindowRect(&outer);
+    if (canvas && AfxIsLiveHost(canvas)) {
+      canvas->GetWindowRect(&place);
+      toolFrameOffset[0] = int16_t(outer.top - place.top);
+      toolFrameOffset[1] = int16_t(outer.left - place.left);
+    }
+    toolFrame->DestroyWindow();
+  }
+  toolFrame = nullptr;
+}
+
+void FGEDIT::ShowToolFrame(bool show) {
+  if (toolFrame && AfxIsLiveHost(toolFrame)) toolFrame->ShowWindow(show ? 8 : 0);
+}
+
+void FGEDIT::NotifyToolChanged() {
+  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x90000420, 3, canvas && canvas->GetToolKind() != 0 ? 0 : 1);
+}
+
+void FGEDIT::SelectEditTool(int32_t subtool) {
+  if (!canvas) return;
+  TOOL* current = canvas->currentTool;
+  // The edit tool already current keeps going (its modes come with it).
+  (void)subtool;
+  if (canvas->mainToolKind == 1 && canvas->GetToolKind() == 0 && current && !current->parent) return;
+  canvas->DestroyTools();
+  EnsureTool();
+  canvas->mainToolKind = 1;
+  NotifyToolChanged();
+  canvas->Invalidate();
+}
+
+void FGEDIT::SelectEraseTool() {
+  if (!canvas) return;
+  TOOL* eraser = MakeTool(ToolMakerKind::kEraser, canvas, nullptr);
+  if (!eraser) return;
+  // The eraser is made before the chain goes, so that a missing maker
+  // leaves the current tool.
+  canvas->DestroyTools();
+  canvas->SetCurrentTool(eraser);
+  canvas->mainToolKind = 2;
+  NotifyToolChanged();
+}
+
+void FGEDIT::StartZoomTool() {
+  if (!canvas || !canvas->HasGlyph() || canvas->GetToolKind() == kToolKindZoom) return;
+  if (TOOL* zoom = MakeTool(ToolMakerKind::kZoom, canvas, canvas->currentTool)) canvas->SetCurrentTool(zoom);
+  ShowZoomLabel(0);
+  NotifyToolChanged();
+}
+
+void FGEDIT::RestoreShownGlyph(bool redo) {
+  // Never under a drag that holds the glyph.
+  if (AFXHost::GetCapture()) return;
+  FONT* font = GetFont();
+  if (!font || !canvas) return;
+  if (!(redo ? CanRedoGlyph() : CanUndoGlyph())) {
+    SysBeep(1);
+    return;
+  }
+  const int32_t index = canvas->glyphIndex;
+  if (canvas->currentTool) canvas->currentTool->OnUndoBegin(index);
+  uint16_t kind = 0;
+  if (!RestoreGlyphStep(font, index, redo, &kind)) {
+    SysBeep(1);
+    return;
+  }
+  canvas->SetGlyph(font, index);
+  // The tool read again: the call above may have ended it.
+  if (TOOL* tool = canvas->currentTool) {
+    if (kind == kUndoStepEndsTool)
+      tool->Finish();
+    else
+      tool->OnUndoEnd();
+  }
+  EnsureTool();
+  canvas->Invalidate();
+  UpdateTitle();
+  if (AFXHost* main = AfxGetMainWnd()) {
+    main->SendMessage(kGlyphChanged, WPARAM(index), reinterpret_cast<LPARAM>(static_cast<CEditWnd*>(canvas)));
+    main->SendMessage(kPanelCommand, 2015, reinterpret_cast<LPARAM>(this));
+  }
 }
 
 void FGEDIT::CloseEmptied() {
@@ -249,6 +652,7 @@ void FGEDIT::CloseEmptied() {
 
 void FGEDIT::OnGlyphDeleted(int32_t index, const FONT* changed) {
   FONT* font = GetFont();
+  if (strip && font && changed == font) strip->SetFont(font);
   if (!font || changed != font || !canvas || !canvas->HasGlyph()) return;
   if (index == -1 || index == canvas->glyphIndex) {
     CloseEmptied();
@@ -261,6 +665,7 @@ void FGEDIT::OnGlyphDeleted(int32_t index, const FONT* changed) {
 
 void FGEDIT::OnGlyphsReordered(const FONT* changed) {
   FONT* font = GetFont();
+  if (strip && font && (!changed || changed == font)) strip->SetFont(font);
   if (!font || (changed && changed != font) || !canvas || !canvas->HasGlyph()) return;
   // The glyph records stay where they are when the list changes: the shown
   // one is found by its address (only compared, never read).
@@ -292,9 +697,28 @@ bool FGEDIT::CommandEnabled(uint32_t id, bool* known, int* check) {
     if (id == 33343) return glyph && (canvas->viewFlags & kViewNodes);
     return glyph;
   }
+  if (const MainToolCommand* c = FindMainToolCommand(id)) {
+    const bool idle = canvas && canvas->GetToolKind() == 0;
+    *check = canvas && canvas->mainToolKind == c->mode && idle ? 1 : 0;
+    // Until the edit tool lands the edit command gives the bare tool.
+    if (c->mode == 1) return glyph;
+    return glyph && c->maker >= 0 && HasToolMaker(ToolMakerKind(c->maker));
+  }
+  if (const TemporaryToolCommand* c = FindTemporaryToolCommand(id)) {
+    *check = canvas && canvas->GetToolKind() == c->kind ? 1 : 0;
+    return false;
+  }
   switch (id) {
     case ID_FILE_CLOSE:
+    case ID_EXPAND_BUTTON:
       return true;
+    case ID_TOOL_ZOOMIN:
+      *check = canvas && canvas->GetToolKind() == kToolKindZoom ? 1 : 0;
+      return glyph && HasToolMaker(ToolMakerKind::kZoom);
+    case ID_EDIT_UNDO:
+      return CanUndoGlyph() != 0;
+    case ID_EDIT_REDO:
+      return CanRedoGlyph() != 0;
     case ID_AB_PREV:
       return glyph && canvas->glyphIndex > 0;
     case ID_AB_NEXT:
@@ -324,9 +748,27 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
     if (canvas && canvas->HasGlyph()) ToggleFlag(f->word, f->bit);
     return 1;
   }
+  if (const MainToolCommand* c = FindMainToolCommand(id)) {
+    if (!canvas || !canvas->HasGlyph()) return 1;
+    if (c->mode == 1)
+      SelectEditTool(-1);
+    else if (c->mode == 2)
+      SelectEraseTool();
+    return 1;
+  }
+  if (FindTemporaryToolCommand(id)) return 1;
   switch (id) {
+    case ID_TOOL_ZOOMIN:
+      StartZoomTool();
+      return 1;
     case ID_FILE_CLOSE:
       PostMessage(WM_CLOSE, 0, 0);
+      return 1;
+    case ID_EDIT_UNDO:
+      UndoGlyph();
+      return 1;
+    case ID_EDIT_REDO:
+      RedoGlyph();
       return 1;
     case ID_AB_PREV:
       StepGlyph(-1);
@@ -358,6 +800,10 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
     }
     case ID_TOOL_ZOOMOUT:
       RecalcView();
+      return 1;
+    case ID_EXPAND_BUTTON:
+      ShowStrip(!stripShown);
+      if (stripShown && strip) strip->SetFocus();
       return 1;
     default:
       return 0;
@@ -450,6 +896,8 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
           canvas->SetCurrentTool(new TOOL(canvas, nullptr));
         }
         fontNumber = -1;
+        if (strip) strip->SetFont(nullptr);
+        UpdateScrollBars(7);
         UpdateTitle();
         return 1;
       }
@@ -468,11 +916,16 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case 0x900003EE:
     case 0x900003EF:
+      // The strip's cells of the glyph show the change, this canvas's own
+      // changes included.
+      if (strip && stripShown && message == 0x900003EE) strip->InvalidateGlyph(int32_t(wParam));
       if (canvas && canvas->HasGlyph() && int32_t(wParam) == canvas->glyphIndex &&
           reinterpret_cast<CEditWnd*>(lParam) != canvas)
         canvas->Invalidate();
       return 0;
-    case 0x900003FE:
+    case kGlyphWindowRefresh:
+      // A tool's Escape: its change so far is undone.
+      UndoGlyph();
       if (canvas) canvas->Invalidate();
       return 0;
     case kNotifyGridStep:
@@ -486,15 +939,24 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kMsgScrollV:
     case kMsgScrollH:
-      if (canvas && canvas->HasGlyph()) {
-        const int32_t step = wParam == 2 ? 10 : -10;
-        const int32_t pixels = int32_t(step * std::abs(canvas->viewMap.scaleX) + (step > 0 ? 0.5 : -0.5));
-        if (message == kMsgScrollV)
-          canvas->Scroll(0, pixels);
-        else
-          canvas->Scroll(pixels, 0);
-      }
+      OnScroll(message == kMsgScrollV, int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));
       return 1;
+    case 0x900003F2:
+      OpenToolFrame(wParam, reinterpret_cast<const char*>(lParam));
+      return 0;
+    case 0x900003F3:
+      CloseToolFrame();
+      return 0;
+    case kMsgToolPanel:
+      ShowToolFrame(wParam != 0);
+      return 0;
+    case kMsgToolZoomChanged:
+      UpdateScrollBars(7);
+      return 0;
+    case kMsgToolRulers:
+      if (wParam >= 4 && wParam <= 6 && AfxGetOptionsOrDefaults().EditFollowScroll)
+        UpdateScrollBars(wParam == 4 ? 3 : wParam == 5 ? 1 : 2);
+      return 0;
     case kMsgToolContextMenu:
       // Command and the space bar: a temporary zoom tool over the current
       // one (the context menus come with the glyph commands).
@@ -502,6 +964,7 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         if (TOOL* zoom = MakeTool(ToolMakerKind::kZoom, canvas, canvas->currentTool)) canvas->SetCurrentTool(zoom);
       return 1;
     case WM_CLOSE:
+      CloseToolFrame();
       if (canvas) canvas->DestroyTools();
       return AFXMDIWindow::WindowProc(message, wParam, lParam);
     default:

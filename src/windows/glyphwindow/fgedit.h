@@ -13,11 +13,21 @@
 #include "app/frame_objects.h"
 #include "framework/windows.h"
 
+class CButton;
+class CGlyphsBar;
+class CTTFrame;
+class CScrollBar;
 class FONT;
 class WGEDIT;
 
 // The window kind of the glyph window (0x9000040F).
 inline constexpr int32_t kGlyphWindowKindAnswer = 1971;
+// The undo and redo commands of the shown glyph.
+inline constexpr uint32_t ID_EDIT_UNDO = 11;
+inline constexpr uint32_t ID_EDIT_REDO = 28;
+// The kind of an undo step a tool records for its own temporary state: an
+// undo or redo of it ends the current tool.
+inline constexpr uint16_t kUndoStepEndsTool = 15555;
 
 // The zoom table: level 0 is the interactive zoom, 1 fits the glyph, 2 to
 // 10 are percentages of the fitted em, 11 to 15 fixed scales (-n: n/1000
@@ -63,7 +73,9 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   void RecalcView();
   // Inverts a bit of a flag word, stores the word and redraws.
   void ToggleFlag(int32_t word, uint32_t bit);
-  // The shown glyph's neighbour in index order (delta -1 or 1).
+  // The next (delta 1) or previous (-1) cell of the strip that holds a
+  // glyph; without a current cell, the neighbour in glyph order. Nothing
+  // at either end.
   void StepGlyph(int32_t delta);
   // The font's glyph `index` was deleted (-1: some glyphs): the window goes
   // with the shown glyph, and follows it when an earlier one went.
@@ -73,6 +85,43 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   // goes when the glyph is no longer in the font.
   void OnGlyphsReordered(const FONT* changed);
 
+  // Undo and redo of the shown glyph's last step in the font's undo list:
+  // whether there is one, and restoring it (a beep when there is none).
+  int32_t CanUndoGlyph() const;
+  int32_t CanRedoGlyph() const;
+  void UndoGlyph() { RestoreShownGlyph(false); }
+  void RedoGlyph() { RestoreShownGlyph(true); }
+
+  // The scroll bars follow the view (flags: 1 horizontal, 2 vertical, 4
+  // ranges and steps too); a bar's code moves the view (0 line back, 1
+  // line forward, 2 page back, 3 page forward, 4 and 5 to `position`, 6
+  // the start, 7 the end).
+  void UpdateScrollBars(uint32_t flags);
+  void OnScroll(bool vertical, int32_t code, int32_t position);
+  // The zoom label of a level (levels 16 and above keep the label); the
+  // local toolbar's zoom pop-up gets the level too.
+  void ShowZoomLabel(int32_t level);
+  // The strip's cell follows the shown glyph.
+  void SyncStrip();
+  void ShowStrip(bool show);
+  // The glyph of a cell (-1 for an empty cell or none).
+  void GoToCell(int32_t cell);
+
+  // Tool selection: the main tools replace the whole chain (the mode
+  // records which), the zoom tool goes over the current one; the main
+  // frame hears of each change.
+  void SelectEditTool(int32_t subtool);
+  void SelectEraseTool();
+  void StartZoomTool();
+  void NotifyToolChanged();
+
+  // The floating tool frame of the current tool: opened with the tool's
+  // datum and a title (none: the default title) at its remembered offset
+  // from the canvas; closing remembers the offset.
+  void OpenToolFrame(intptr_t value, const char* title);
+  void CloseToolFrame();
+  void ShowToolFrame(bool show);
+
   // FrameDocument.
   bool IsZoomed() override { return false; }
 
@@ -80,10 +129,26 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   int32_t zoomLevel = 1;
   WGEDIT* canvas = nullptr;
   std::string title;
+  CScrollBar* hBar = nullptr;
+  CScrollBar* vBar = nullptr;
+  int32_t lineStep[2] = {10, 10};  // font units, horizontal and vertical
+  int32_t pageStep[2] = {50, 50};
+  CButton* zoomButton = nullptr;
+  std::string zoomLabel;
+  CGlyphsBar* strip = nullptr;
+  int32_t stripShown = 0;
+  int32_t stripAtTop = 1;
+  // The local toolbar's panel of this window (none until one binds itself).
+  AFXHost* localBar = nullptr;
+  CTTFrame* toolFrame = nullptr;
+  int16_t toolFrameOffset[2] = {100, 100};  // vertical, horizontal
 
  private:
   // Lets go of a glyph that left the font and closes the window.
   void CloseEmptied();
+  void RestoreShownGlyph(bool redo);
+  // Gives the canvas the default tool when it has none left.
+  void EnsureTool();
   LRESULT OnCommandMessage(uint32_t id);
   bool CommandEnabled(uint32_t id, bool* known, int* check);
 };

@@ -98,19 +98,19 @@ void TOOL::InvalidateEdges(int32_t) {
   // The canvas draws its off-view markers in these strips.
   if (t < client.top) {
     const Rect r{client.top, client.left, int16_t(client.top + 14), client.right};
-    canvas->InvalidateRect(&r);
+    canvas->InvalidateClientArea(r);
   }
   if (b > client.bottom) {
     const Rect r{int16_t(client.bottom - 14), client.left, client.bottom, client.right};
-    canvas->InvalidateRect(&r);
+    canvas->InvalidateClientArea(r);
   }
   if (left < client.left) {
     const Rect r{client.top, client.left, client.bottom, int16_t(client.left + 38)};
-    canvas->InvalidateRect(&r);
+    canvas->InvalidateClientArea(r);
   }
   if (right > client.right) {
     const Rect r{client.top, int16_t(client.right - 38), client.bottom, client.right};
-    canvas->InvalidateRect(&r);
+    canvas->InvalidateClientArea(r);
   }
 }
 

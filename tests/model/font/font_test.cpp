@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/font/glyph_undo.h"
 #include "support/font_fixture.h"
 
 namespace {
@@ -248,4 +249,33 @@ TEST_F(FontObject, ReorderWithARepeatedIndexLosesNothingTwice) {
   EXPECT_STREQ(f.GetGlyph(0)->name, "g0");
   EXPECT_EQ(f.GetGlyph(1), nullptr);
   EXPECT_STREQ(f.GetGlyph(2)->name, "g2");
+}
+
+TEST_F(FontObject, RestoreGlyphStepPutsTheStepBackIntoTheSameGlyph) {
+  FONT f;
+  FillNumbered(f, 3);
+  GLYPH* g = f.GetGlyph(1);
+  g->metrics[0][0] = 500;
+  UNDOFONTDATA d = f.UndoData();
+  f.undo->RecordStep(&d, g, 1, 15555);
+  g->metrics[0][0] = 700;
+  g->SetName("changed", false);
+  uint16_t kind = 0;
+  ASSERT_EQ(RestoreGlyphStep(&f, 1, false, &kind), 1);
+  // Windows and references hold the glyph: it stays where it was.
+  EXPECT_EQ(f.GetGlyph(1), g);
+  EXPECT_EQ(g->metrics[0][0], 500);
+  EXPECT_STREQ(g->name, "g1");
+  EXPECT_EQ(kind, 15555);
+  ASSERT_EQ(RestoreGlyphStep(&f, 1, true), 1);
+  EXPECT_EQ(f.GetGlyph(1), g);
+  EXPECT_EQ(g->metrics[0][0], 700);
+  EXPECT_STREQ(g->name, "changed");
+  // Nothing more to redo; another glyph has nothing to undo; no index past
+  // the array.
+  EXPECT_EQ(RestoreGlyphStep(&f, 1, true), 0);
+  EXPECT_EQ(RestoreGlyphStep(&f, 0, false), 0);
+  EXPECT_EQ(RestoreGlyphStep(&f, 3, false), 0);
+  EXPECT_EQ(RestoreGlyphStep(&f, -1, false), 0);
+  EXPECT_EQ(g->metrics[0][0], 700);
 }

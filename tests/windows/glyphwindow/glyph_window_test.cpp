@@ -6,27 +6,38 @@
 // chain) on a real canvas, and the hand tool under the space bar.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/fmain.h"
 #include "app/frame_codes.h"
+#include "controls/control_wrappers.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/application.h"
+#include "framework/dialogs.h"
 #include "framework/settings/options.h"
+#include "framework/window_services.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/carbon/carbon_events.h"
+#include "platform/text_encoding.h"
 #include "support/app_harness.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
+#include "tools/erase_tools.h"
 #include "tools/view_tools.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
+#include "windows/glyphwindow/glyphs_bar.h"
+#include "windows/glyphwindow/mini_frames.h"
 #include "windows/glyphwindow/tool.h"
 
 namespace fs = std::filesystem;
@@ -176,6 +187,26 @@ TEST_F(GlyphWindow, DoubleClickOnGOfDejaVuSansShowsTheGlyphWithItsMetrics) {
   EXPECT_GE(onAdvance, 10);
   const Point above = CanvasGlobal(canvas, client.left + 5, baseline - 20);
   EXPECT_EQ(h.PixelAt(above.h, above.v), 0xFFFFFFFFu);
+
+  // The ideographic em box (a frame one em wide with a circle) belongs to
+  // its own setting: a Latin glyph is drawn without it.
+  const int32_t em = window->GetFont()->UnitsPerEm();
+  const int32_t boxRight = canvas->viewMap.ToDeviceX(em), boxMiddle = canvas->viewMap.ToDeviceY(em * 38 / 100);
+  auto emBoxPixels = [&] {
+    int drawn = 0;
+    for (int dy = -6; dy <= 6; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const Point q = CanvasGlobal(canvas, boxRight + dx, boxMiddle + dy);
+        drawn += h.PixelAt(q.h, q.v) != 0xFFFFFFFFu ? 1 : 0;
+      }
+    return drawn;
+  };
+  redraw(shown);
+  EXPECT_EQ(emBoxPixels(), 0);
+  o->PaintJapanese = 1;
+  redraw(shown);
+  EXPECT_GE(emBoxPixels(), 10);
+  o->PaintJapanese = 0;
 }
 
 TEST_F(GlyphWindow, ZoomCommandsSetLevelLabelAndMark) {
@@ -407,6 +438,472 @@ TEST_F(GlyphWindow, SpaceAndPressStartTheHandToolAndBringThePreviousToolBack) {
   h.Push(space);
   h.Run();
   EXPECT_EQ(canvas->currentTool, previous);
+}
+
+TEST_F(GlyphWindow, UndoAndRedoRestoreTheShownGlyphInPlace) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  GLYPH* g = canvas->glyph;
+  const int32_t index = canvas->glyphIndex;
+  const int16_t width = g->metrics[0][0];
+  auto enabled = [&](uint32_t command) {
+    bool on = false, marked = false;
+    uint16_t mark = 0;
+    CCmdUI ui(command, &on, &marked, &mark, nullptr);
+    window->SendMessage(kMsgCommandState | command, 0, reinterpret_cast<LPARAM>(&ui));
+    return on;
+  };
+  // Nothing recorded: undo is off, and run anyway it beeps once.
+  EXPECT_FALSE(enabled(ID_EDIT_UNDO));
+  int32_t beeps = SysBeepCount();
+  window->SendMessage(kMsgCommand | ID_EDIT_UNDO, 0, 0);
+  EXPECT_EQ(SysBeepCount(), beeps + 1);
+
+  // A step a tool tags for its own state ends the tool over the main one,
+  // on undo and on redo; the glyph keeps its address.
+  TOOL* main = canvas->currentTool;
+  ASSERT_NE(main, nullptr);
+  frame->SendMessage(kGlyphWillChange, WPARAM(index), kUndoStepEndsTool);
+  g->metrics[0][0] = int16_t(width + 100);
+  EXPECT_TRUE(enabled(ID_EDIT_UNDO));
+  canvas->SetCurrentTool(new TOOL(canvas, main));
+  window->SendMessage(kMsgCommand | ID_EDIT_UNDO, 0, 0);
+  EXPECT_EQ(canvas->glyph, g);
+  EXPECT_EQ(window->GetFont()->GetGlyph(index), g);
+  EXPECT_EQ(g->metrics[0][0], width);
+  EXPECT_EQ(canvas->currentTool, main);
+  EXPECT_TRUE(enabled(ID_EDIT_REDO));
+  canvas->SetCurrentTool(new TOOL(canvas, main));
+  window->SendMessage(kMsgCommand | ID_EDIT_REDO, 0, 0);
+  EXPECT_EQ(g->metrics[0][0], width + 100);
+  EXPECT_EQ(canvas->currentTool, main);
+
+  // A plain step keeps the tool. The main frame relays a tool's Escape
+  // (0x900003FE) to the active glyph window, which undoes the step.
+  window->GetFont()->undo->Clear();
+  frame->SendMessage(kGlyphWillChange, WPARAM(index), kUndoPlain);
+  g->metrics[0][0] = int16_t(width + 200);
+  TOOL* over = new TOOL(canvas, main);
+  canvas->SetCurrentTool(over);
+  frame->SendMessage(kGlyphWindowRefresh, 0, 0);
+  EXPECT_EQ(g->metrics[0][0], width + 100);
+  EXPECT_EQ(canvas->currentTool, over);
+  // Nothing left to undo: one beep, nothing changed.
+  EXPECT_EQ(window->CanUndoGlyph(), 0);
+  beeps = SysBeepCount();
+  window->UndoGlyph();
+  EXPECT_EQ(SysBeepCount(), beeps + 1);
+  EXPECT_EQ(g->metrics[0][0], width + 100);
+}
+
+TEST_F(GlyphWindow, TheStripSwitchesGlyphsByTypingClickingAndDoubleClicking) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  FONT* font = window->GetFont();
+  window->SendMessage(kMsgCommand | 33527, 0, 0);
+  h.Run();
+  CGlyphsBar* strip = window->strip;
+  ASSERT_NE(strip, nullptr);
+  ASSERT_TRUE(strip->IsWindowVisible());
+  EXPECT_EQ(strip->count, font->lastCell + 1);
+  EXPECT_EQ(strip->selected, window->GetGlyphIndex());
+  auto indexOf = [&](const char* name) {
+    int index = -1;
+    font->FindGlyphByName(name, &index, 0);
+    return index;
+  };
+  // "A", then "Ag" within a second: the last glyph whose name starts so.
+  strip->TypeText("A");
+  EXPECT_EQ(canvas->glyphIndex, indexOf("A"));
+  EXPECT_EQ(strip->selected, window->GetGlyphIndex());
+  strip->TypeText("g");
+  EXPECT_EQ(strip->typeBuffer, "Ag");
+  EXPECT_EQ(canvas->glyphIndex, indexOf("Agrave"));
+  // No name starts with "Agq": the last character alone.
+  strip->TypeText("q");
+  EXPECT_EQ(canvas->glyphIndex, indexOf("q"));
+
+  // A click on another visible cell switches the canvas to its glyph.
+  const int32_t target = strip->firstVisible + 2 == strip->selected ? strip->firstVisible + 3 : strip->firstVisible + 2;
+  ASSERT_LT(target, strip->firstVisible + strip->visibleCount);
+  ASSERT_GE(font->CellToGlyphIndex(target), 0);
+  Rect r;
+  strip->CellRect(target, &r);
+  const Point p = PaneGlobalPoint(strip->GetPane(), r.left + 5, r.top + 5);
+  h.Click(p.h, p.v);
+  h.Run();
+  EXPECT_EQ(strip->selected, target);
+  EXPECT_EQ(canvas->glyphIndex, font->CellToGlyphIndex(target));
+  const fs::path png = h.dir.path() / "glyph_strip.png";
+  ASSERT_TRUE(h.screen->Screenshot(png.string()));
+  if (const char* keep = std::getenv("VX_KEEP_STRIP_SCREENSHOT"))
+    fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
+
+  // Stepping goes by cells and passes over empty ones.
+  int32_t before = -1;
+  for (int32_t c = 1; c + 1 < strip->count && before < 0; ++c)
+    if (font->CellToGlyphIndex(c) >= 0 && font->CellToGlyphIndex(c + 1) < 0) before = c;
+  ASSERT_GE(before, 0);
+  int32_t after = before + 1;
+  while (after < strip->count && font->CellToGlyphIndex(after) < 0) ++after;
+  ASSERT_LT(after, strip->count);
+  window->GoToCell(before);
+  window->SendMessage(kMsgCommand | ID_AB_NEXT, 0, 0);
+  EXPECT_EQ(strip->selected, after);
+  EXPECT_EQ(canvas->glyphIndex, font->CellToGlyphIndex(after));
+  window->SendMessage(kMsgCommand | ID_AB_PREV, 0, 0);
+  EXPECT_EQ(strip->selected, before);
+
+  // A double click on an empty cell creates its glyph and shows it.
+  int32_t empty = -1;
+  for (int32_t c = 0; c < strip->count && empty < 0; ++c)
+    if (font->CellToGlyphIndex(c) < 0) empty = c;
+  ASSERT_GE(empty, 0);
+  const int32_t glyphs = font->GlyphCount();
+  strip->selected = empty;
+  strip->SendMessage(WM_LBUTTONDBLCLK, 0, 0);
+  EXPECT_EQ(font->GlyphCount(), glyphs + 1);
+  EXPECT_GE(font->CellToGlyphIndex(empty), 0);
+  EXPECT_EQ(canvas->glyphIndex, font->CellToGlyphIndex(empty));
+  // With Command an empty cell stays empty.
+  int32_t another = -1;
+  for (int32_t c = empty + 1; c < strip->count && another < 0; ++c)
+    if (font->CellToGlyphIndex(c) < 0) another = c;
+  if (another >= 0) {
+    strip->selected = another;
+    strip->SendMessage(WM_LBUTTONDBLCLK, 0x100, 0);
+    EXPECT_EQ(font->GlyphCount(), glyphs + 1);
+  }
+}
+
+TEST(ByteList, TypedTextKeepsWholeCharactersAndKeysStayInRange) {
+  CByteList list;
+  // Two-byte characters up to 62 bytes; a further one would cut the
+  // limit, and so would a three-byte one: both are left out.
+  for (int i = 0; i < 40; ++i) list.TypeText("\u00e9");
+  EXPECT_EQ(list.typeBuffer.size(), 62u);
+  list.TypeText("\u20ac");
+  EXPECT_EQ(list.typeBuffer.size(), 62u);
+  list.TypeText("x");
+  EXPECT_EQ(list.typeBuffer.size(), 63u);
+  std::u32string decoded;
+  EXPECT_TRUE(vx::DecodeUtf8(list.typeBuffer, decoded));
+  EXPECT_EQ(decoded.size(), 32u);
+
+  // The selection stays within the cells; SetCount(0) leaves 0 and 0.
+  list.SetCount(10);
+  list.visibleCount = 4;
+  list.Select(9);
+  list.OnKeyDown(124, 0);
+  EXPECT_EQ(list.selected, 9);
+  list.OnKeyDown(123, 0x100);
+  EXPECT_EQ(list.selected, 7);
+  list.OnKeyDown(115, 0);
+  EXPECT_EQ(list.selected, 0);
+  EXPECT_EQ(list.firstVisible, 0);
+  list.OnKeyDown(119, 0);
+  EXPECT_EQ(list.firstVisible, 6);
+  list.SetCount(0);
+  EXPECT_EQ(list.selected, 0);
+  EXPECT_EQ(list.firstVisible, 0);
+  // A dragged cell answers the drop target's questions.
+  list.pendingCell = 3;
+  list.selected = 3;
+  EXPECT_EQ(list.QueryDropAction(6, 0), 1);
+  EXPECT_EQ(list.QueryDropAction(2, 17), 3);
+  EXPECT_EQ(list.QueryDropAction(5, 3), 1);
+  EXPECT_EQ(list.QueryDropAction(5, 2), 0);
+  EXPECT_EQ(list.QueryDropAction(9, 0), 0);
+}
+
+TEST_F(GlyphWindow, ScrollBarsFollowTheViewAndStopAtTheirEnds) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  ASSERT_NE(window->hBar, nullptr);
+  // The positions are the font coordinates at the canvas's left and top.
+  EXPECT_NEAR(window->hBar->GetScrollPos(), -canvas->viewMap.originX / canvas->viewMap.scaleX, 1);
+  EXPECT_NEAR(window->vBar->GetScrollPos(), canvas->viewMap.originY / canvas->viewMap.scaleY, 1);
+  int32_t low = 0, high = 0;
+  window->hBar->GetScrollRange(&low, &high);
+  EXPECT_LT(low, 0);
+  EXPECT_GE(high, canvas->glyph->metrics[0][0]);
+  EXPECT_EQ(window->zoomLabel, ZoomLabel(window->zoomLevel));
+
+  // At the start a line back changes nothing; a line forward moves the
+  // view by the line step.
+  window->SendMessage(kMsgScrollH, 6, 0);
+  EXPECT_EQ(window->hBar->GetScrollPos(), low);
+  const int32_t x = canvas->viewMap.originX;
+  window->SendMessage(kMsgScrollH, 0, 0);
+  EXPECT_EQ(canvas->viewMap.originX, x);
+  EXPECT_EQ(window->hBar->GetScrollPos(), low);
+  window->SendMessage(kMsgScrollH, 1, 0);
+  EXPECT_EQ(window->hBar->GetScrollPos(), low + window->lineStep[0]);
+  EXPECT_NEAR(x - canvas->viewMap.originX, window->lineStep[0] * canvas->viewMap.scaleX, 1);
+  // The bar's own thumb sends the position.
+  window->SendMessage(kMsgScrollH, WPARAM((uint32_t(uint16_t(int16_t(high))) << 16) | 4u), 0);
+  EXPECT_EQ(window->hBar->GetScrollPos(), high);
+  // Within a pixel's worth of units: the origin is a whole pixel.
+  EXPECT_NEAR(-canvas->viewMap.originX / canvas->viewMap.scaleX, high, 1 / canvas->viewMap.scaleX);
+
+  // The wheel pages down: the glyph moves up by a page step.
+  const int32_t pos = window->vBar->GetScrollPos(), y = canvas->viewMap.originY;
+  const Point centre = CanvasGlobal(canvas, 100, 100);
+  canvas->OnMouseWheel(0, -1, centre);
+  EXPECT_EQ(window->vBar->GetScrollPos(), pos + window->pageStep[1]);
+  EXPECT_NEAR(y - canvas->viewMap.originY, window->pageStep[1] * std::abs(canvas->viewMap.scaleY), 1);
+
+  // The zoom commands and the zoom tool set the label.
+  window->SendMessage(kMsgCommand | ZoomStepAt(9).command, 0, 0);
+  EXPECT_EQ(window->zoomLabel, "200%");
+  window->SetZoomLevel(0);
+  EXPECT_EQ(window->zoomLabel, ZoomLabel(0));
+}
+
+TEST_F(GlyphWindow, TheEraserRecordsOneUndoStepPerPressAndItsCommandNeedsAMaker) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  auto state = [&](uint32_t command, bool* checked) {
+    bool on = false, marked = false;
+    uint16_t mark = 0;
+    CCmdUI ui(command, &on, &marked, &mark, nullptr);
+    window->SendMessage(kMsgCommandState | command, 0, reinterpret_cast<LPARAM>(&ui));
+    if (checked) *checked = mark != 0;
+    return on;
+  };
+  // Commands whose tools have no maker yet stay off.
+  EXPECT_FALSE(state(32903, nullptr));
+  EXPECT_FALSE(state(32830, nullptr));
+  EXPECT_TRUE(state(32848, nullptr));
+  window->SendMessage(kMsgCommand | 32848, 0, 0);
+  ASSERT_NE(dynamic_cast<ERASETOOL*>(canvas->currentTool), nullptr);
+  bool checked = false;
+  EXPECT_TRUE(state(32848, &checked));
+  EXPECT_TRUE(checked);
+  // One stroke over two nodes: both go, one undo step brings both back.
+  GLYPH* g = canvas->glyph;
+  const int32_t nodes = g->nodeCount;
+  window->GetFont()->undo->Clear();
+  auto device = [&](int i) {
+    const NODE* n = g->GetNode(i);
+    return CanvasGlobal(canvas, canvas->viewMap.ToDeviceX(n->X(0, 0, g->layers)),
+                        canvas->viewMap.ToDeviceY(n->Y(0, 0, g->layers)));
+  };
+  const Point a = device(0), b = device(1);
+  h.Mouse(vx::display::InputEvent::kMouseDown, a.h, a.v);
+  h.Mouse(vx::display::InputEvent::kMouseMove, b.h, b.v);
+  h.Mouse(vx::display::InputEvent::kMouseUp, b.h, b.v);
+  h.Run();
+  EXPECT_LT(g->nodeCount, nodes);
+  EXPECT_EQ(window->CanUndoGlyph(), 1);
+  window->UndoGlyph();
+  EXPECT_EQ(g->nodeCount, nodes);
+  EXPECT_EQ(window->CanUndoGlyph(), 0);
+  // The edit command goes back to the default tool.
+  window->SendMessage(kMsgCommand | 32847, 0, 0);
+  EXPECT_EQ(dynamic_cast<ERASETOOL*>(canvas->currentTool), nullptr);
+  EXPECT_NE(canvas->currentTool, nullptr);
+}
+
+TEST_F(GlyphWindow, PanelsStayOnTheScreenAndSnapWithinThreePixels) {
+  const Rect screen = GetScreenBoundsAt(Point{100, 100});
+  struct Clamp {
+    int32_t x, y, cx, cy;
+  };
+  const Clamp clamps[] = {
+      {screen.left - 40, screen.top + 10, screen.left, screen.top + 10},             // left of the screen
+      {screen.left + 10, screen.bottom + 30, screen.left + 10, screen.bottom - 50},  // below the bottom
+      {screen.right, screen.top - 5, screen.right - 50, screen.top},                 // past the right, above the top
+      {screen.left + 20, screen.top + 30, screen.left + 20, screen.top + 30},        // inside: kept
+  };
+  for (const Clamp& c : clamps) {
+    int32_t x = c.x, y = c.y;
+    ClampPanelPosition(&x, &y);
+    EXPECT_EQ(x, c.cx) << c.x << "," << c.y;
+    EXPECT_EQ(y, c.cy) << c.x << "," << c.y;
+  }
+  // Under another panel: 3 pixels below it snaps (and the sides follow),
+  // 4 do not; the main window's right edge pulls the same way.
+  const Rect area{0, 0, 600, 800};
+  const std::vector<Rect> panels{Rect{100, 200, 180, 400}};
+  for (int gap : {3, 4}) {
+    Rect moving{int16_t(180 + gap), 202, int16_t(260 + gap), 402};
+    SnapPanelRect(&moving, area, area, panels);
+    EXPECT_EQ(moving.top, gap == 3 ? 180 : 184) << gap;
+    EXPECT_EQ(moving.left, gap == 3 ? 200 : 202) << gap;
+    EXPECT_EQ(moving.right, gap == 3 ? 400 : 402) << gap;
+  }
+  Rect edge{300, 700, 350, 797};
+  SnapPanelRect(&edge, area, area, {});
+  EXPECT_EQ(edge.right, 800);
+  EXPECT_EQ(edge.left, 703);
+}
+
+TEST_F(GlyphWindow, TheToolFrameOpensWhereItWasLeftAndABadContentFailsIt) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  window->SendMessage(0x900003F2, 7, 0);
+  h.Run();
+  ASSERT_NE(window->toolFrame, nullptr);
+  EXPECT_EQ(window->toolFrame->value, 7);
+  EXPECT_TRUE(window->toolFrame->IsWindowVisible());
+  // Moved, closed and opened again: it comes back at the new offset.
+  Rect outer;
+  window->toolFrame->GetWindowRect(&outer);
+  window->toolFrame->SetWindowPos(outer.left + 30, outer.top + 20, 0, 0, 2);
+  window->SendMessage(0x900003F3, 0, 0);
+  EXPECT_EQ(window->toolFrame, nullptr);
+  const int16_t vertical = window->toolFrameOffset[0], horizontal = window->toolFrameOffset[1];
+  window->SendMessage(0x900003F2, 8, 0);
+  ASSERT_NE(window->toolFrame, nullptr);
+  Rect again;
+  window->toolFrame->GetWindowRect(&again);
+  EXPECT_EQ(again.left, outer.left + 30);
+  EXPECT_EQ(again.top, outer.top + 20);
+  EXPECT_EQ(window->toolFrameOffset[0], vertical);
+  EXPECT_EQ(window->toolFrameOffset[1], horizontal);
+  window->SendMessage(0x90000426, 0, 0);
+  EXPECT_FALSE(window->toolFrame->IsWindowVisible());
+  window->SendMessage(0x900003F3, 0, 0);
+
+  // A content layout that cannot be loaded: no frame.
+  auto* frame = new CTTFrame;
+  frame->content = new AFXDialog(0, frame);
+  frame->contentResource = 31999;
+  EXPECT_EQ(frame->Create("x", 0x80C80100u, Rect{100, 100, 160, 220}, AfxGetMainWnd()), 0);
+  h.Run();
+}
+
+TEST_F(GlyphWindow, ADroppedFileIsReadWholeOrRefused) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  const int32_t nodes = canvas->glyph->nodeCount;
+  // An EPS file in folders deep enough that its path passes 2,048 bytes.
+  fs::path folder = h.dir.path();
+  while (folder.string().size() < 2100) folder /= std::string(200, 'd');
+  fs::create_directories(folder);
+  const fs::path eps = folder / "square.eps";
+  std::ofstream(eps) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndProlog\n"
+                        "0 0 m 100 0 l 100 100 l 0 100 l h f\n%%Trailer\n";
+  ASSERT_GT(eps.string().size(), 2048u);
+  std::vector<AFXFileFlavor> files(1);
+  files[0].path = eps.string();
+  EXPECT_EQ(canvas->SendMessage(WM_OPENDOCUMENTS, 0, reinterpret_cast<LPARAM>(&files)), 1);
+  EXPECT_EQ(canvas->glyph->nodeCount, nodes + 4);
+  // A path the system could not open is refused, the glyph untouched.
+  files[0].path = std::string(PATH_MAX + 10, 'x');
+  EXPECT_EQ(canvas->SendMessage(WM_OPENDOCUMENTS, 0, reinterpret_cast<LPARAM>(&files)), 0);
+  EXPECT_EQ(canvas->glyph->nodeCount, nodes + 4);
+  // The drop is one undo step.
+  window->UndoGlyph();
+  EXPECT_EQ(canvas->glyph->nodeCount, nodes);
+}
+
+TEST_F(GlyphWindow, RubberBandsHandTheirRectangleToTheToolBeneath) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  // A tool beneath that keeps what it is told.
+  struct Owner : TOOL {
+    using TOOL::TOOL;
+    int32_t code = 0;
+    Rect rect{0, 0, 0, 0};
+    int32_t OnChildReport(int32_t c, const void* data) override {
+      code = c;
+      rect = *static_cast<const Rect*>(data);
+      return 1;
+    }
+  };
+  canvas->DestroyTools();
+  auto* owner = new Owner(canvas, nullptr);
+  canvas->SetCurrentTool(owner);
+  OPTIONS* o = AfxGetOptions();
+  ASSERT_NE(o, nullptr);
+  o->EditShowNodesSelection = 1;
+  struct Case {
+    ToolMakerKind kind;
+    int32_t code;
+  };
+  for (const Case& c : {Case{ToolMakerKind::kSelect, 1}, Case{ToolMakerKind::kEraseRect, 202}}) {
+    canvas->viewFlags &= ~kViewNodes;
+    const uint32_t view = canvas->viewFlags;
+    TOOL* band = MakeTool(c.kind, canvas, owner, 1, PackCanvasPoint(100, 120));
+    ASSERT_NE(band, nullptr);
+    canvas->SetCurrentTool(band);
+    if (c.code == 1) {
+      EXPECT_TRUE(canvas->viewFlags & kViewNodes) << "nodes show while choosing";
+    }
+    band->OnMouseMove(kToolLeftButton, PackCanvasPoint(180, 200));
+    band->OnLButtonUp(0, PackCanvasPoint(180, 200));
+    // The band finished: the owner is current again and has the rectangle
+    // (within the rounding of font units).
+    EXPECT_EQ(canvas->currentTool, owner);
+    EXPECT_EQ(owner->code, c.code);
+    EXPECT_NEAR(owner->rect.left, 100, 1);
+    EXPECT_NEAR(owner->rect.top, 120, 1);
+    EXPECT_NEAR(owner->rect.right, 180, 1);
+    EXPECT_NEAR(owner->rect.bottom, 200, 1);
+    EXPECT_EQ(canvas->viewFlags, view);
+  }
+}
+
+TEST_F(GlyphWindow, TheEraserFramesItsRectangleWholeBelowTheStripAndPanel) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  // The strip above the canvas moves it away from the window's corner.
+  window->SendMessage(kMsgCommand | 33527, 0, 0);
+  window->SendMessage(kMsgCommand | 32848, 0, 0);
+  window->SendMessage(0x900003F2, 7, reinterpret_cast<LPARAM>("Tool panel"));
+  h.Run();
+  ASSERT_TRUE(window->strip->IsWindowVisible());
+  const Point a = CanvasGlobal(canvas, 380, 60), b = CanvasGlobal(canvas, 500, 260);
+  h.Push(MouseInput(vx::display::InputEvent::kMouseDown, a.h, a.v, 1, 0x100));
+  h.Push(MouseInput(vx::display::InputEvent::kMouseMove, b.h, b.v, 1, 0x100));
+  h.Run();
+  auto* eraser = dynamic_cast<ERASETOOL*>(canvas->currentTool);
+  ASSERT_NE(eraser, nullptr);
+  EXPECT_TRUE(eraser->active && eraser->rectangleMode);
+  const fs::path png = h.dir.path() / "eraser_rectangle.png";
+  ASSERT_TRUE(h.screen->Screenshot(png.string()));
+  if (const char* keep = std::getenv("VX_KEEP_ERASER_SCREENSHOT"))
+    fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
+  // The whole frame is drawn: its bottom edge too, a strip's height below
+  // where a port rectangle taken for a client one would end the redraw.
+  const Rect band = [&] {
+    const VIEWMAP& m = canvas->viewMap;
+    return Rect{int16_t(m.ToDeviceY(eraser->rect[3])), int16_t(m.ToDeviceX(eraser->rect[0])),
+                int16_t(m.ToDeviceY(eraser->rect[1])), int16_t(m.ToDeviceX(eraser->rect[2]))};
+  }();
+  int dark = 0;
+  for (int x = band.left + 10; x < band.right - 10; x += 5) {
+    const Point p = CanvasGlobal(canvas, x, band.bottom);
+    dark += (h.PixelAt(p.h, p.v) & 0xFF) < 100 ? 1 : 0;
+  }
+  EXPECT_GE(dark, (band.right - band.left - 20) / 5 - 1);
+  h.Push(MouseInput(vx::display::InputEvent::kMouseUp, b.h, b.v, 1, 0x100));
+  h.Run();
+  EXPECT_FALSE(eraser->active);
+  // A change of the glyph drops its strip picture, and the strip draws it
+  // anew.
+  ASSERT_NE(canvas->glyph->cellPixels, nullptr);
+  frame->SendMessage(kGlyphChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  EXPECT_EQ(canvas->glyph->cellPixels, nullptr);
+  h.Run();
+  EXPECT_NE(canvas->glyph->cellPixels, nullptr);
 }
 
 TEST_F(GlyphWindow, TheWindowFollowsItsGlyphThroughDeletionsAndClosesWithIt) {

@@ -1,0 +1,169 @@
+// The glyph window on the memory screen: DejaVu Sans's "g" replaced by a
+// glyph of 2,000 nodes (50 contours) with 20 hints and 8 guides, shown with
+// its nodes, metrics, hints, guides and the glyph strip in a window of
+// about 800 x 600 pixels. A full redraw of the window and one step of the
+// hand tool (a two-pixel scroll with its redraw) each have a frame's 16 ms.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/fmain.h"
+#include "app/frame_codes.h"
+#include "bench_screen_program.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/application.h"
+#include "framework/event_loop.h"
+#include "framework/settings/options.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/glyph_hints.h"
+#include "platform/carbon/carbon_events.h"
+#include "platform/carbon/carbon_windows.h"
+#include "platform/display/backend.h"
+#include "platform/kit/platform_start.h"
+#include "support/glyph_fixture.h"
+#include "tools/view_tools.h"
+#include "windows/fontwindow/fchart.h"
+#include "windows/glyphwindow/edit_wnd.h"
+#include "windows/glyphwindow/fgedit.h"
+#include "windows/glyphwindow/glyphs_bar.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kGlyphBenchFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kContours = 50, kNodesPerContour = 40;
+
+// Fifty rings of forty nodes (lines and curves by turns) over the em.
+void FillBigGlyph(GLYPH& g) {
+  const double pi = 3.14159265358979323846;
+  for (int c = 0; c < kContours; ++c) {
+    const int cx = 150 + (c % 10) * 170, cy = -300 + (c / 10) * 400, r = 70;
+    for (int k = 0; k < kNodesPerContour; ++k) {
+      const double a = 2 * pi * k / kNodesPerContour, b = 2 * pi * (k - 0.5) / kNodesPerContour;
+      const int x = cx + int(std::lround(r * std::cos(a))), y = cy + int(std::lround(r * std::sin(a)));
+      if (k == 0) {
+        AddNode(g, nMOVE, {x, y});
+      } else if (k % 2) {
+        AddNode(g, nLINE, {x, y});
+      } else {
+        const int bx = cx + int(std::lround(r * 1.05 * std::cos(b))),
+                  by = cy + int(std::lround(r * 1.05 * std::sin(b)));
+        AddNode(g, nCURVE, {bx, by, bx, by, x, y});
+      }
+    }
+  }
+  if (!g.hints) g.hints = new GLYPHHINTS(g.layers);
+  for (int i = 0; i < 10; ++i) {
+    SHINT h;
+    h.position = int16_t(-300 + i * 150);
+    h.width = 80;
+    g.hints->AddHint(0, &h);
+    SHINT v;
+    v.position = int16_t(100 + i * 170);
+    v.width = 90;
+    g.hints->AddHint(1, &v);
+  }
+  if (!g.guides) g.guides = new GLYPHGUIDES(g.layers);
+  for (int i = 0; i < 4; ++i) {
+    SHINT guide;
+    guide.position = int16_t(i * 400);
+    guide.width = 0;
+    g.guides->AddGuide(1, &guide);
+    g.guides->AddGuide(2, &guide);
+  }
+}
+
+// The program on the memory screen with the big glyph in a glyph window.
+struct GlyphProgram : ScreenProgram {
+  FGEDIT* window = nullptr;
+
+  bool Open() {
+    if (!Start("glyph", 1000, 800)) return false;
+    RegisterFontWindow();
+    RegisterGlyphWindow();
+    RegisterTools();
+    if (OPTIONS* o = AfxGetOptions()) o->GlyphsBarOpen = 1;
+    if (frame->OpenDocument(kGlyphBenchFont, 1, -1) != 1) return false;
+    RunEventLoop();
+    FONT* font = TheFontList().GetFont(0);
+    int index = -1;
+    if (!font || !font->FindGlyphByName("g", &index, 0)) return false;
+    frame->SendMessage(kOpenNewGlyphWindowMsg, WPARAM(index), 0);
+    RunEventLoop();
+    for (AFXMDIWindow* w : AfxDocumentWindows())
+      if (auto* g = dynamic_cast<FGEDIT*>(w)) window = g;
+    if (!window || !window->canvas || !window->canvas->HasGlyph()) return false;
+    GLYPH big(font->LayerCount());
+    FillBigGlyph(big);
+    window->canvas->glyph->Assign(&big);
+    window->canvas->viewFlags |= kViewNodes | kViewMetrics | kViewHints | kViewGuides;
+    window->SetWindowPos(0, 24, 800, 600, 0);
+    RunEventLoop();
+    window->RecalcView();
+    UpdateAndPresent();
+    return window->canvas->glyph->nodeCount == kContours * kNodesPerContour;
+  }
+};
+
+GlyphProgram* Program() {
+  static GlyphProgram* program = [] {
+    auto* p = new GlyphProgram;
+    if (!p->Open()) {
+      delete p;
+      return static_cast<GlyphProgram*>(nullptr);
+    }
+    return p;
+  }();
+  return program;
+}
+
+void GlyphWindowFullRedraw(benchmark::State& state) {
+  GlyphProgram* p = Program();
+  if (!p) {
+    state.SkipWithError("the glyph window cannot be shown (no DejaVu Sans or no screen)");
+    return;
+  }
+  FGEDIT* window = p->window;
+  for (auto _ : state) {
+    window->canvas->Invalidate();
+    if (window->strip) window->strip->Invalidate();
+    window->Invalidate();
+    window->UpdateWindow();
+    window->canvas->UpdateWindow();
+  }
+  state.counters["nodes"] = double(window->canvas->glyph->nodeCount);
+}
+BENCHMARK(GlyphWindowFullRedraw)->Unit(benchmark::kMillisecond);
+
+void GlyphWindowHandScrollStep(benchmark::State& state) {
+  GlyphProgram* p = Program();
+  if (!p) {
+    state.SkipWithError("the glyph window cannot be shown (no DejaVu Sans or no screen)");
+    return;
+  }
+  CEditWnd* canvas = p->window->canvas;
+  auto* hand = new HANDTOOL(canvas, canvas->currentTool, false);
+  canvas->SetCurrentTool(hand);
+  hand->tracking = 1;
+  hand->lastPoint = PackCanvasPoint(300, 300);
+  int step = 2;
+  for (auto _ : state) {
+    // Back and forth by two pixels: each step scrolls and redraws what it
+    // uncovered.
+    hand->OnMouseMove(kToolLeftButton, PackCanvasPoint(CanvasH(hand->lastPoint) + step, 300));
+    step = -step;
+  }
+  hand->tracking = 0;
+  canvas->SetCurrentTool(hand->parent);
+  delete hand;
+}
+BENCHMARK(GlyphWindowHandScrollStep)->Unit(benchmark::kMillisecond);
+
+}  // namespace

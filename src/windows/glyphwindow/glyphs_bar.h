@@ -1,0 +1,54 @@
+// CGlyphsBar: the glyph window's strip of glyph cells along the top or
+// bottom of the canvas. Its cells are the font window's cells, painted the
+// same way (pictures, captions, colours, markers); the cell of the glyph in
+// the canvas is highlighted, and a click, a double click, a typed
+// character or the start of a typed glyph name switches the canvas to
+// another glyph. A double click on an empty cell creates its glyph first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "windows/fontwindow/font_chart.h"
+#include "windows/glyphwindow/byte_list.h"
+
+class FONT;
+
+// The strip's question to its frame: the glyph index shown in the canvas.
+inline constexpr uint32_t kMsgStripShownGlyph = 0x90000404;
+
+class CGlyphsBar : public CByteList {
+ public:
+  explicit CGlyphsBar(AFXHost* parent = nullptr);
+  ~CGlyphsBar() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+  // Takes the font (null: none); the cells become the font's cells.
+  void SetFont(FONT* newFont);
+  // Reads the chart settings: picture size, captions, placeholders.
+  void LoadSettings();
+  void InvalidateGlyph(int32_t glyphIndex);
+
+  void OnDoubleClick(uint32_t flags, Point point);
+  void OnContextClick(Point point);
+  void OnChar(uint32_t key);
+  void OnTypeText(const std::string& text);
+  void ToggleSide();
+
+  intptr_t BeginDraw(AFXDC& dc) override;
+  void EndDraw(AFXDC& dc, intptr_t context) override;
+  void DrawCell(AFXDC& dc, const Rect& rect, int32_t index, bool isSelected, intptr_t context) override;
+  void TypeAhead(const std::string& text) override { OnTypeText(text); }
+  void OnMouseSelected() override;
+
+  FONT* font = nullptr;
+  AFXHost* frame = nullptr;
+  int32_t captionMode = 0;
+
+ private:
+  // Shows a glyph in the frame's canvas.
+  void ShowGlyph(int32_t glyphIndex);
+  // The font window's cell painter, never a window of its own: it holds
+  // the chart settings and paints one cell at a time.
+  CFontChart painter_;
+};
