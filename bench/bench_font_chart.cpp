@@ -4,68 +4,16 @@
 // for the repaint), and the same page painted with every picture made
 // anew, reported as cells per second.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "app/fmain.h"
-#include "bench_screen_program.h"
-#include "formats/fontlist/open_font_list.h"
-#include "framework/application.h"
-#include "framework/event_loop.h"
-#include "framework/settings/options.h"
+#include "chart_program.h"
 #include "model/font/font.h"
-#include "platform/carbon/carbon_events.h"
-#include "platform/carbon/carbon_windows.h"
-#include "platform/display/backend.h"
-#include "platform/kit/platform_start.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-// The program on the memory screen with DejaVu Sans open in its window.
-struct ChartProgram : ScreenProgram {
-  FCHART* window = nullptr;
-
-  bool Open() {
-    if (!Start("chart", 1100, 800)) return false;
-    RegisterFontWindow();
-    if (OPTIONS* o = AfxGetOptions()) {
-      o->ChartSampleSize = 2;
-      o->ChartStyle &= ~1;  // no captions: 37 x 38 cells
-    }
-    if (frame->OpenDocument(kDejaVuSans, 1, -1) != 1) return false;
-    RunEventLoop();
-    for (AFXMDIWindow* w : AfxDocumentWindows())
-      if (auto* f = dynamic_cast<FCHART*>(w)) window = f;
-    if (!window || !window->chart) return false;
-    // A chart of about 1,000 x 700 pixels below the header strip.
-    window->SetWindowPos(0, 24, 1000 + 15, 700 + 30 + 24, 0);
-    RunEventLoop();
-    UpdateAndPresent();
-    return true;
-  }
-};
-
-ChartProgram* Program() {
-  static ChartProgram* program = [] {
-    auto* p = new ChartProgram;
-    if (!p->Open()) {
-      delete p;
-      return static_cast<ChartProgram*>(nullptr);
-    }
-    return p;
-  }();
-  return program;
-}
+using benchchart::ChartProgram;
+using benchchart::Program;
 
 void ChartPageScroll(benchmark::State& state) {
   ChartProgram* p = Program();

@@ -55,8 +55,11 @@ void PACKSTREAM::Free() {
 void PACKSTREAM::Reserve(int32_t n) {
   if (n < 0) n = 0;
   if (position + n < limit && start) return;
-  int64_t newLimit = position + n + 512;
-  if (newLimit > INT32_MAX) throw std::bad_alloc();
+  // The buffer grows by half at least, so that writing a large stream a
+  // number at a time costs linear time, not a copy of the whole per write.
+  int64_t newLimit = std::max<int64_t>(int64_t(position) + n + 512, int64_t(limit) + limit / 2);
+  if (int64_t(position) + n + 512 > INT32_MAX) throw std::bad_alloc();
+  newLimit = std::min<int64_t>(newLimit, INT32_MAX);
   uint8_t* block;
   if (owns || !start) {
     block = static_cast<uint8_t*>(std::realloc(start, size_t(newLimit)));

@@ -43,6 +43,14 @@ inline void AddBox(CONTOUR& c, int x0, int y0, int x1, int y1) {
   AddNode(c, 0x01, {x0, y1});
 }
 
+// A rectangle of four straight sides (AddBox has a curved corner).
+inline void AddRect(CONTOUR& c, int x0, int y0, int x1, int y1) {
+  AddNode(c, 0x11, {x0, y0});
+  AddNode(c, 0x01, {x1, y0});
+  AddNode(c, 0x01, {x1, y1});
+  AddNode(c, 0x01, {x0, y1});
+}
+
 // Two masters, glyphs with masks, images, bitmaps, hints and links, guides,
 // components, kerning, Unicode values on both sides of U+FFFF, OpenType
 // anchors, notes and custom data, an empty slot, font guides and contour,

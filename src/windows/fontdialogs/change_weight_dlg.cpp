@@ -6,6 +6,7 @@
 #include "render/glyph_fill.h"
 #include "render/glyph_ref.h"
 #include "windows/fontdialogs/change_weight.h"
+#include "windows/fontdialogs/dialog_sample.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr int32_t kAmountField = 2310, kHorizontalBox = 2308, kVerticalBox = 2312, kKeepHeightsBox = 2309,
-                  kDirectionsBox = 2311, kSamplePlaceholder = 1865, kSampleID = 2001;
+                  kDirectionsBox = 2311, kSamplePlaceholder = 1865;
 
 // The per-glyph action of the command: the settings of the dialog's last
 // run; a shown mask goes back first.
@@ -69,15 +70,7 @@ void CChangeWeightDlg::DoDataExchange(CDataExchange* dx) {
 
 int CChangeWeightDlg::OnInitDialog() {
   AFXDialog::OnInitDialog();
-  Rect r{0, 0, 200, 200};
-  if (AFXHost* place = GetDlgItem(kSamplePlaceholder)) {
-    place->GetWindowRect(&r);
-    ScreenToClientRect(&r);
-  }
-  sample->Create(0x50000000u, r, this, kSampleID);
-  sample->filled = 0;
-  sample->slant = 0;
-  sample->SetFont(font);
+  PlaceDialogSample(this, sample.get(), font);
   UpdateData(false);
   UpdatePreview();
   if (preview) sample->FitGlyph();

@@ -8,14 +8,14 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
+#include "windows/fontdialogs/dialog_sample.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
 
 namespace {
 
-constexpr int32_t kRefitBox = 2307, kExtremesBox = 2306, kLevelSlider = 2305, kFineLabel = 1945, kCoarseLabel = 1946,
-                  kPreviewPlace = 1865, kPreviewID = 2001;
+constexpr int32_t kRefitBox = 2307, kExtremesBox = 2306, kLevelSlider = 2305, kFineLabel = 1945, kCoarseLabel = 1946;
 constexpr uint32_t kLevelSliderMoved = 0xF0000054;
 // The sample's option word: outlines with their nodes.
 constexpr uint32_t kShowNodes = 0x01;
@@ -71,16 +71,8 @@ void CCleanUpDlg::DoDataExchange(CDataExchange* dx) {
 
 int CCleanUpDlg::OnInitDialog() {
   AFXDialog::OnInitDialog();
-  Rect r{0, 0, 200, 200};
-  if (AFXHost* place = GetDlgItem(kPreviewPlace)) {
-    place->GetWindowRect(&r);
-    ScreenToClientRect(&r);
-  }
-  sample->Create(0x50000000u, r, this, kPreviewID);
-  sample->filled = 0;
+  PlaceDialogSample(this, sample.get(), font);
   sample->params.options |= kShowNodes;
-  sample->slant = 0;
-  sample->SetFont(font);
   UpdateData(false);
   slider_.SetScrollRange(1, 5);
   UpdateData(false);

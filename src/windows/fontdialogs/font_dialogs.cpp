@@ -6,6 +6,8 @@
 #include "windows/fontdialogs/mark_dlg.h"
 #include "windows/fontdialogs/name_suffix_dlg.h"
 #include "windows/fontdialogs/paste_special_dlg.h"
+#include "windows/fontdialogs/relocate_dlg.h"
+#include "windows/fontdialogs/stroke_options_dlg.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/chart_questions.h"
 
@@ -15,6 +17,8 @@ constexpr uint32_t kChangeWeightCommand = 34058;  // ID_ACTION_CHANGEWEIGHT
 constexpr uint32_t kAddSuffixCommand = 33957;     // ID_FONT_ADDSUFFIXTONAME
 constexpr uint32_t kCustomMarkCommand = 33736;    // ID_MARK_CUSTOM
 constexpr uint32_t kCleanUpCommand = 34054;       // ID_ACTION_SIMPLIFYPATH
+constexpr uint32_t kExpandStrokeCommand = 33622;  // ID_ACTION_EXPANDSTROKE
+constexpr uint32_t kRelocateCommand = 34063;      // ID_ACTION_RELOCATESTARTPOINTS
 constexpr uint32_t kOutlineContent = 1;           // GLYPH::Present: nodes
 
 // Paste and Append end with the suffix command while its option is on.
@@ -29,6 +33,8 @@ void RegisterFontDialogs() {
   SetChartDialogCommand(kAddSuffixCommand, RunAddSuffixCommand, 0);
   SetChartDialogCommand(kCustomMarkCommand, RunCustomMarkCommand, 0);
   SetChartDialogCommand(kCleanUpCommand, RunCleanUpCommand, kOutlineContent);
+  SetChartDialogCommand(kExpandStrokeCommand, RunExpandStrokeCommand, kOutlineContent);
+  SetChartDialogCommand(kRelocateCommand, RunRelocateStartPointsCommand, kOutlineContent);
   ChartQuestions().pasteSpecialParts = AskPasteSpecialParts;
   ChartQuestions().afterPaste = SuffixAfterPaste;
 }

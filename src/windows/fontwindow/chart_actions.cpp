@@ -5,15 +5,18 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "formats/postscript/autohint.h"
 #include "formats/postscript/contour_direction.h"
 #include "framework/progress/status_dlg.h"
 #include "framework/settings/options.h"
 #include "geometry/boolean/glyph_overlap.h"
+#include "geometry/boolean/overlap.h"
 #include "geometry/contours/contour_cuts.h"
 #include "geometry/contours/curve_conversion.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
+#include "platform/carbon/carbon_events.h"
 #include "windows/fontwindow/chart_questions.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -255,31 +258,95 @@ VX_ACTION(ActJoinAll) {
   return 1;
 }
 
+// The area where an odd number of contours overlap: the even-odd rule of
+// the overlap engine over all contours.
+VX_ACTION(ActXor) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return MaskRule(g);
+  HideMask(g);
+  RemoveOverlap(g, layer, int(kOverlapAllContours) | int(OVERLAP::kEvenOdd) | int(OVERLAP::kNormalise),
+                AfxGetOptionsOrDefaults());
+  return 1;
+}
+
+VX_ACTION(ActMaskCopy) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return MaskRule(g);
+  HideMask(g);
+  const GLYPH outline(*g);
+  g->SetMaskFromGlyph(&outline, nullptr, 1.0);
+  return 1;
+}
+
+// A hidden mask becomes the outline (components decomposed first) and the
+// outline the mask; a shown mask is only hidden again.
+VX_ACTION(ActChangeMask) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return g->Present(kNodes | kMask);
+  if (g->maskShown) {
+    GLYPH::SwapMask(g, 0);
+    return 1;
+  }
+  g->Decompose(font ? font->glyphs : nullptr, 7);
+  GLYPH::SwapMask(g, 1);
+  return 1;
+}
+
+// The parameter: whether the command key was down as the command started
+// (then the replacement is built whatever the hints).
+VX_ACTION(ActAutoReplacing) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return 1;
+  const bool always = parameter && *static_cast<const bool*>(parameter);
+  if (always || g->HasHintConflicts()) g->BuildHintReplacement();
+  g->UpdateHintReplaceFlags();
+  return 1;
+}
+
+// The parameter: the run's autohinter; the hints of the layer are replaced.
+VX_ACTION(ActAutoHinting) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g || !parameter) return 0;
+  if (test) return MaskRule(g);
+  HideMask(g);
+  const_cast<CAutoHint*>(static_cast<const CAutoHint*>(parameter))->Autohint(layer, g);
+  return 1;
+}
+
 #undef VX_UNUSED_ACTION_ARGS
 #undef VX_ACTION
 
 constexpr ChartActionEntry kActions[] = {
-    {32926, ActReverse, kNodes},                  // ID_ACTION_REVERSE
-    {33724, ActClockwise, kNodes},                // ID_ACTION_SETCLOCKWISE
-    {33725, ActCounterClockwise, kNodes},         // ID_ACTION_SETCOUNTERCLOCKWISE
-    {32846, ActOverlap, kNodes},                  // ID_ACTION_OVERLAP
-    {33428, ActIntersection, kNodes},             // ID_ACTION_INTERSECTION
-    {32874, ActExtremes, kNodes},                 // ID_ACTION_EXTREMUMS
-    {32910, ActCheckConnection, kNodes},          // ID_ACTION_CHECKCONNECTION
-    {32892, ActToCubic, 0},                       // ID_ACTION_CONVERTTOBEZIERS
-    {32891, ActToQuadratic, 0},                   // ID_ACTION_CONVERTTOSPLINE
-    {33644, ActJoinAll, 0},                       // ID_ACTION_JOINALL
-    {32925, ActDecompose, kComponents},           // ID_ACTION_DECOMPOSE
-    {32908, ActHMirror, kNodes},                  // ID_ACTION_HMIRROR
-    {32909, ActVMirror, kNodes},                  // ID_ACTION_VMIRROR
-    {32815, ActRemoveHints, kHHints | kVHints},   // ID_ACTION_REMOVEHINTS
-    {32896, ActRemoveHHints, kHHints},            // ID_ACTION_REMOVEHHINTS
-    {32897, ActRemoveVHints, kVHints},            // ID_ACTION_REMOVEVHINTS
-    {32960, ActHintsToLinks, kHHints | kVHints},  // ID_ACTION_HINTSTOLINKS
-    {32961, ActLinksToHints, kHLinks | kVLinks},  // ID_ACTION_LINKSTOHINTS
-    {32898, ActRemoveGuides, kGuides},            // ID_ACTION_REMOVEGUIDES
-    {32907, ActMaskClear, kMask},                 // ID_ACTION_MASKCLEAR
-    {32989, ActRemoveImage, kImage},              // ID_ACTION_REMOVEBITMAP
+    {32926, ActReverse, kNodes},                                       // ID_ACTION_REVERSE
+    {33724, ActClockwise, kNodes},                                     // ID_ACTION_SETCLOCKWISE
+    {33725, ActCounterClockwise, kNodes},                              // ID_ACTION_SETCOUNTERCLOCKWISE
+    {32846, ActOverlap, kNodes},                                       // ID_ACTION_OVERLAP
+    {33428, ActIntersection, kNodes},                                  // ID_ACTION_INTERSECTION
+    {32874, ActExtremes, kNodes},                                      // ID_ACTION_EXTREMUMS
+    {32910, ActCheckConnection, kNodes},                               // ID_ACTION_CHECKCONNECTION
+    {32892, ActToCubic, 0},                                            // ID_ACTION_CONVERTTOBEZIERS
+    {32891, ActToQuadratic, 0},                                        // ID_ACTION_CONVERTTOSPLINE
+    {33644, ActJoinAll, 0},                                            // ID_ACTION_JOINALL
+    {32925, ActDecompose, kComponents},                                // ID_ACTION_DECOMPOSE
+    {32908, ActHMirror, kNodes},                                       // ID_ACTION_HMIRROR
+    {32909, ActVMirror, kNodes},                                       // ID_ACTION_VMIRROR
+    {32815, ActRemoveHints, kHHints | kVHints},                        // ID_ACTION_REMOVEHINTS
+    {32896, ActRemoveHHints, kHHints},                                 // ID_ACTION_REMOVEHHINTS
+    {32897, ActRemoveVHints, kVHints},                                 // ID_ACTION_REMOVEVHINTS
+    {32960, ActHintsToLinks, kHHints | kVHints},                       // ID_ACTION_HINTSTOLINKS
+    {32961, ActLinksToHints, kHLinks | kVLinks},                       // ID_ACTION_LINKSTOHINTS
+    {32898, ActRemoveGuides, kGuides},                                 // ID_ACTION_REMOVEGUIDES
+    {32907, ActMaskClear, kMask},                                      // ID_ACTION_MASKCLEAR
+    {32989, ActRemoveImage, kImage},                                   // ID_ACTION_REMOVEBITMAP
+    {33507, ActXor, kNodes},                                           // ID_ACTION_XOR
+    {32904, ActMaskCopy, kNodes},                                      // ID_ACTION_MASKCOPY
+    {33617, ActChangeMask, kNodes | kMask},                            // ID_ACTION_CHANGEMASK
+    {33079, ActAutoReplacing, kHHints | kVHints | kHLinks | kVLinks},  // ID_ACTION_AUTOREPLACING
+    {32816, ActAutoHinting, kNodes},                                   // ID_ACTION_AUTOHINTING
 };
 
 LRESULT ToMainFrame(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -414,4 +481,22 @@ bool ChartActionEnabled(FCHART* window, const ChartActionEntry& entry) {
       return true;
   }
   return false;
+}
+
+int32_t RunChartAction(FCHART* window, const ChartActionEntry& entry) {
+  FONT* font = window ? window->GetFont() : nullptr;
+  if (!font) return 0;
+  switch (entry.command) {
+    case 33079: {  // ID_ACTION_AUTOREPLACING
+      const bool commandDown = (GetCurrentKeyModifiers() & 0x100) != 0;
+      return ApplyToSelection(window, entry.action, &commandDown);
+    }
+    case 32816: {  // ID_ACTION_AUTOHINTING
+      // The AFDKO hinter (the one method built) for the run.
+      CAutoHint hinter(1, font);
+      return ApplyToSelection(window, entry.action, &hinter);
+    }
+    default:
+      return ApplyToSelection(window, entry.action, nullptr);
+  }
 }

@@ -32,6 +32,10 @@ const ChartActionEntry* FindChartAction(uint32_t command);
 int ConfirmChartAction(FCHART* window, int32_t count, bool ask);
 // Runs the action over the selected glyphs; answers how many changed.
 int32_t ApplyToSelection(FCHART* window, ChartGlyphAction action, const void* parameter);
+// Runs a command's action with the parameter the command gives it (the
+// command key for hint replacement, the run's autohinter); answers how many
+// glyphs changed.
+int32_t RunChartAction(FCHART* window, const ChartActionEntry& entry);
 // Whether the command's state query enables it.
 bool ChartActionEnabled(FCHART* window, const ChartActionEntry& entry);
 

@@ -192,6 +192,20 @@ std::vector<std::string> NamesInCells(FONT* font, const std::vector<int32_t>& ce
   return names;
 }
 
+// Many glyphs placed one after another: names are found by a scan, as each
+// placement would otherwise sort the font's whole name index again.
+class LinearNameLookup {
+ public:
+  explicit LinearNameLookup(FONT* font) : font_(font), saved_(font->useNameIndex) { font->useNameIndex = 0; }
+  ~LinearNameLookup() { font_->useNameIndex = saved_; }
+  LinearNameLookup(const LinearNameLookup&) = delete;
+  LinearNameLookup& operator=(const LinearNameLookup&) = delete;
+
+ private:
+  FONT* font_;
+  int32_t saved_;
+};
+
 // The overlap question: false stops; *flags loses the replace bit when the
 // user keeps the glyphs.
 bool AskAboutOverlap(const std::vector<std::string>& names, unsigned* flags) {
@@ -332,6 +346,7 @@ bool ChartPaste(FCHART* window) {
 
   ClearTargets(t);
   std::vector<int> placed;
+  LinearNameLookup bulk(font);
   for (size_t i = 0; i < targets.size(); ++i) {
     GLYPH* g = b.plain ? t.glyphs.data[i] : t.RemapComponents(int(i), font);
     if (!g) continue;
@@ -362,12 +377,15 @@ bool ChartAppend(FCHART* window) {
   FONT* source = OpenFontOfBlock(uint32_t(b.token));
   const bool trueType = TrueTypeAnswer(source, font);
   ClearTargets(t);
-  for (int i = 0; i < t.glyphs.count; ++i) {
-    GLYPH* g = b.plain ? t.glyphs.data[i] : t.RemapComponents(i, font);
-    if (!g) continue;
-    TakeGlyph(t, i);
-    g = FitPastedGlyph(t, g, font, b, source, trueType);
-    t.listToTarget.data[i] = font->PlaceGlyph(-1, g, kPlaceNew);
+  {
+    LinearNameLookup bulk(font);
+    for (int i = 0; i < t.glyphs.count; ++i) {
+      GLYPH* g = b.plain ? t.glyphs.data[i] : t.RemapComponents(i, font);
+      if (!g) continue;
+      TakeGlyph(t, i);
+      g = FitPastedGlyph(t, g, font, b, source, trueType);
+      t.listToTarget.data[i] = font->PlaceGlyph(-1, g, kPlaceNew);
+    }
   }
   t.FinishSecondPass();
   AfterPlacing(window, font);
@@ -578,6 +596,7 @@ bool ChartDropCells(CFontChart* target, CFontChart* source, int32_t dropCell, ui
     const bool decomposed = from->UnitsPerEm() != font->UnitsPerEm();
     // Pairs (source index, destination index) of the copied glyphs.
     std::vector<std::pair<int, int>> copied;
+    LinearNameLookup bulk(font);
     for (int32_t k = 0; k < n; ++k) {
       const int s = from->CellToGlyphIndex(cells[size_t(k)]);
       const GLYPH* g = s >= 0 ? from->GetGlyph(s) : nullptr;

@@ -20,6 +20,7 @@
 #include "platform/text_encoding.h"
 #include "windows/fontwindow/cell_glyph.h"
 #include "windows/fontwindow/chart_clipboard.h"
+#include "windows/fontwindow/chart_file_commands.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
 
@@ -178,8 +179,12 @@ bool ChartDelete(FCHART* window, bool cut) {
     SendToMainFrame(kPanelCommand, 2049, reinterpret_cast<LPARAM>(window));
   }
   const int32_t first = chart->GetFirstSelected();
+  // The main frame hears of every glyph removed and renumbered on the way.
+  const FONT::GlyphEventFunc previous = font->glyphEvent;
+  font->glyphEvent = FontChangeCallback;
   font->DeleteCells(0, chart->count - 1, chart->selection.data());
   SendToMainFrame(kNotifyFontChanged, WPARAM(window->fontNumber), 6);
+  font->glyphEvent = previous;
   if (cut) chart->DeselectAll();
   font->SetModified(1);
   font->RebuildCellMap(AfxGetOptionsOrDefaults());

@@ -1,4 +1,5 @@
-// The font window's questions, asked with the program's message box.
+// The font window's questions, asked with the program's message boxes and
+// its names dialog.
 #include "windows/fontwindow/chart_questions.h"
 
 #include <algorithm>
@@ -7,28 +8,16 @@
 #include "framework/afx_host.h"
 #include "model/font/font.h"
 #include "platform/bundle.h"
+#include "windows/fontwindow/symbols_dialog.h"
 
 namespace {
 
-// The overlap question shows at most this many names.
-constexpr size_t kMostListedNames = 24;
-
 std::string ClipText(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
 
+// The glyphs about to be written over, in the names dialog; its check
+// box keeps them.
 int AskOverlap(const std::vector<std::string>& names, bool* keep) {
-  CMsgDlg box(AfxGetMainWnd());
-  std::string list;
-  for (size_t i = 0; i < names.size() && i < kMostListedNames; ++i) list += (i ? " " : "") + names[i];
-  if (names.size() > kMostListedNames) list += " \xE2\x80\xA6";
-  box.headline = ClipText("IDS_DROPOVERLAP").c_str();
-  box.message = list.c_str();
-  box.okCaption = ClipText("IDSD_OK").c_str();
-  box.cancelCaption = ClipText("IDS_CANCEL").c_str();
-  box.firstCheckCaption = ClipText("IDSD_KEEP_REPLACED_GLYPHS").c_str();
-  box.firstCheck = *keep ? 1 : 0;
-  const int answer = box.DoModal();
-  *keep = box.firstCheck != 0;
-  return answer;
+  return RunGlyphNamesDialog(names, "IDS_DROPOVERLAP", "IDSD_KEEP_REPLACED_GLYPHS", keep);
 }
 
 void ShowMessage(const char* key) {

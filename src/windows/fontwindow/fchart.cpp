@@ -13,13 +13,16 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
+#include "platform/carbon/carbon_windows.h"
 #include "platform/text_encoding.h"
 #include "windows/fontwindow/cell_glyph.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/chart_clipboard.h"
+#include "windows/fontwindow/chart_file_commands.h"
 #include "windows/fontwindow/chart_glyph_commands.h"
 #include "windows/fontwindow/chart_panels.h"
 #include "windows/fontwindow/font_chart.h"
+#include "windows/fontwindow/note_dialog.h"
 
 namespace {
 
@@ -102,6 +105,8 @@ bool FCHART::CreateChildren() {
   GetClientRect(&client);
   const Rect chartRect{int16_t(StripHeight()), 0, client.bottom, int16_t(client.right - kScrollBarWidth)};
   if (!chart->Create(chartRect, this, kChartID)) return false;
+  // Files dropped on the cells become glyph pictures and outlines.
+  chart->EnableDropTarget();
   scrollBar = new CScrollBar;
   const Rect barRect{int16_t(StripHeight()), int16_t(client.right - kScrollBarWidth), client.bottom, client.right};
   scrollBar->Create(0x50000001u, barRect, this, kScrollBarID);
@@ -311,7 +316,11 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
     case 32810:  // ID_FC_UNSELECT
     case 32895:  // ID_EDIT_DESELECT
       return font && anySelected;
+    case 33123:  // ID_FONTSPECIAL_GENERATETEMPLATEFONT
+    case 33176:  // ID_FONT_SAVEENCODING
+      return font != nullptr;
     case 32980:  // ID_FONT_OPENEDITWINDOW
+    case 33264:  // ID_FONT_ADDNOTE
       return current != nullptr;
     case 32981:  // ID_FONT_EDIT
       return font && chart && chart->count > 0;
@@ -325,7 +334,13 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
     }
     case 33041:  // ID_ACTION_SAVEBITMAP
     case 33768:  // ID_ACTION_CREATE
+    case 32881:  // ID_ACTION_SAVE_EPS
       return font && anySelected;
+    case 33058:  // ID_FONT_WIDTH_8
+    case 33055:  // ID_FONT_WIDTH_16
+    case 33056:  // ID_FONT_WIDTH_24
+    case 33057:  // ID_FONT_WIDTH_32
+      return FontWidthFits(FontWidthColumns(id));
     // Deleting and the undo history of the selected glyphs.
     case 11:  // ID_EDIT_UNDO
     case 12:  // ID_EDIT_CUT
@@ -338,6 +353,42 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
       *known = false;
       return false;
   }
+}
+
+int32_t FCHART::FontWidthColumns(uint32_t id) {
+  switch (id) {
+    case 33058:
+      return 8;
+    case 33055:
+      return 16;
+    case 33056:
+      return 24;
+    default:
+      return 32;
+  }
+}
+
+bool FCHART::FontWidthFits(int32_t columns) {
+  if (!chart) return false;
+  Rect screen;
+  GetAvailableWindowPositioningBounds(nullptr, &screen);
+  return columns * chart->cellWidth < screen.right - screen.left;
+}
+
+void FCHART::OnFontWidth(int32_t columns) {
+  if (!chart || columns <= 0) return;
+  Rect window, cells;
+  GetWindowRect(&window);
+  chart->GetClientRect(&cells);
+  const int32_t width = (window.right - window.left) - (cells.right - cells.left) + columns * chart->cellWidth;
+  Rect screen;
+  GetAvailableWindowPositioningBounds(nullptr, &screen);
+  // Past the screen's right edge the window moves left, never past its
+  // left edge.
+  int32_t left = window.left;
+  if (left + width > screen.right) left = std::max<int32_t>(screen.right - width, screen.left);
+  SetWindowPos(left, window.top, width, window.bottom - window.top, 0);
+  RecalcLayout();
 }
 
 LRESULT FCHART::OnCommandMessage(uint32_t id) {
@@ -430,6 +481,24 @@ LRESULT FCHART::OnCommandMessage(uint32_t id) {
     case 33768:
       ChartCreateGlyphs(this);
       return 1;
+    case 32881:
+      ChartSaveEPS(this);
+      return 1;
+    case 33264:
+      if (chart) ChartEditNote(chart, chart->currentCell, true);
+      return 1;
+    case 33123:
+      ChartWriteTemplateFont(this);
+      return 1;
+    case 33176:
+      ChartSaveEncoding(this);
+      return 1;
+    case 33058:
+    case 33055:
+    case 33056:
+    case 33057:
+      OnFontWidth(FontWidthColumns(id));
+      return 1;
     // Deleting and the undo history of the selected glyphs.
     case 11:
     case 28:
@@ -441,7 +510,7 @@ LRESULT FCHART::OnCommandMessage(uint32_t id) {
       return 1;
     default:
       if (const ChartActionEntry* action = FindChartAction(id)) {
-        ApplyToSelection(this, action->action, nullptr);
+        RunChartAction(this, *action);
         return 1;
       }
       if (ChartDialogCommand run = FindChartDialogCommand(id)) {
@@ -578,6 +647,10 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case 0x90000413:
       if (chart) chart->OnOptionsChanged();
+      return 0;
+    case WM_OPENDOCUMENTS:
+      // Files dropped beside the cells: documents for the main frame.
+      if (AFXHost* main = AfxGetMainWnd()) return main->SendMessage(message, wParam, lParam);
       return 0;
     case WM_CLOSE: {
       AFXHost* main = AfxGetMainWnd();

@@ -71,6 +71,12 @@ class FCHART : public AFXMDIWindow, public FrameDocument {
   // or the bottom panel below it while the window is expanded.
   void ShowPanels();
 
+  // ID_FONT_WIDTH_8 .. 32: the window as wide as the chart's `columns`
+  // columns of cells, kept on the screen; enabled while they fit it.
+  void OnFontWidth(int32_t columns);
+  bool FontWidthFits(int32_t columns);
+  static int32_t FontWidthColumns(uint32_t id);
+
   // FrameDocument.
   void RefreshCells() override;
   int32_t CellViewIndex() override { return fontNumber >= 0 ? fontNumber : -1; }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "formats/legacy/template_font.h"
+#include "framework/application.h"
+#include "framework/drag_drop_mixin.h"
 #include "framework/event_loop.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
@@ -27,6 +29,8 @@
 #include "render/glyph_ref.h"
 #include "windows/chart_cell_size.h"
 #include "windows/fontwindow/chart_clipboard.h"
+#include "windows/fontwindow/chart_file_commands.h"
+#include "windows/fontwindow/note_dialog.h"
 
 namespace {
 
@@ -673,6 +677,47 @@ LRESULT CFontChart::OnDrop(intptr_t, intptr_t) {
   return ChartDropCells(this, source, dropFirst, GetCurrentKeyModifiers()) ? 1 : 0;
 }
 
+void CFontChart::OnDoubleClick(uint32_t modifiers, Point point) {
+  if (const int32_t noteCell = NoteIconCellAt(this, point.h, point.v); noteCell >= 0) {
+    ChartEditNote(this, noteCell, true);
+    return;
+  }
+  const int32_t setting = AfxGetOptionsOrDefaults().ChartDoubleClick;
+  if (setting == 0) return;
+  const int index = font ? font->CellToGlyphIndex(currentCell) : -1;
+  AFXHost* main = AfxGetMainWnd();
+  if (index >= 0 && main && ((modifiers & 0x100) || (setting & 2))) {
+    main->SendMessage(0x90000425, WPARAM(index), reinterpret_cast<LPARAM>(GetParent()));
+    return;
+  }
+  if (GetParent()) GetParent()->SendMessage(0x90000414, WPARAM(currentCell), 0);
+}
+
+void CFontChart::OnDropFiles(std::vector<AFXFileFlavor>& files, Point portPoint) {
+  // The drop point comes in the window's coordinates.
+  Point point = portPoint;
+  if (LPane* pane = GetPane()) {
+    Rect frame;
+    pane->CalcPortFrameRect(frame);
+    point.h = int16_t(point.h - frame.left);
+    point.v = int16_t(point.v - frame.top);
+  }
+  const int32_t cell = font ? CellFromPoint(point.h, point.v) : -1;
+  if (cell < 0 || cell >= count) {
+    if (GetParent()) GetParent()->SendMessage(WM_OPENDOCUMENTS, 0, reinterpret_cast<LPARAM>(&files));
+    return;
+  }
+  std::vector<std::string> paths, others;
+  for (const AFXFileFlavor& file : files) paths.push_back(file.path);
+  ChartDropFiles(this, cell, paths, &others);
+  if (others.empty()) return;
+  // The rest are documents for the main frame to open.
+  std::vector<AFXFileFlavor> rest;
+  for (const AFXFileFlavor& file : files)
+    if (std::find(others.begin(), others.end(), file.path) != others.end()) rest.push_back(file);
+  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(WM_OPENDOCUMENTS, 0, reinterpret_cast<LPARAM>(&rest));
+}
+
 LRESULT CFontChart::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case 0x90000403:
@@ -694,7 +739,10 @@ LRESULT CFontChart::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       OnMouseWheel(uint32_t(wParam) & 0xFFFF, int32_t(int16_t(uint32_t(wParam) >> 16)));
       return 1;
     case WM_LBUTTONDBLCLK:
-      if (GetParent()) GetParent()->SendMessage(0x90000414, WPARAM(currentCell), 0);
+      OnDoubleClick(uint32_t(wParam), PointFromParam(lParam));
+      return 1;
+    case WM_OPENDOCUMENTS:
+      if (lParam) OnDropFiles(*reinterpret_cast<std::vector<AFXFileFlavor>*>(lParam), CDragDropMixIn::GetDropPoint());
       return 1;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

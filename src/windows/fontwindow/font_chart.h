@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "framework/application.h"
 #include "graphics/gdi_objects.h"
 #include "windows/fontwindow/cell_chart.h"
 
@@ -70,6 +72,14 @@ class CFontChart : public CCellChart {
   LRESULT OnDrop(intptr_t kind, intptr_t value) override;
   void FindByTypedText(const char* prefix) override;
   void OnMouseMoved(uint32_t modifiers, Point point) override;
+  // A double click: on a note icon the note opens for editing; elsewhere,
+  // unless "ChartDoubleClick" is 0, the glyph opens (an edit window of
+  // the main frame with Command held or the setting's bit 2).
+  void OnDoubleClick(uint32_t modifiers, Point point);
+  // Files dropped on the chart at a point of its window: on a cell they go
+  // into glyphs (chart_file_commands.h), what they do not take goes to the
+  // main frame to open; off the cells the font window gets them all.
+  void OnDropFiles(std::vector<AFXFileFlavor>& files, Point portPoint);
 
   FONT* font = nullptr;
   AFXHost* dragSource = nullptr;

@@ -40,6 +40,7 @@ int CSymbolsInFontDlg::OnInitDialog() {
     for (int32_t i = 0; i < names->count; ++i)
       if (CRefString* name = names->data[i]) list.AddString(name->c_str());
   if (!messageText.IsEmpty()) SetDlgItemText(kNamesMessage, messageText.c_str());
+  if (!checkCaption.IsEmpty()) SetDlgItemText(kNamesCheckBox, checkCaption.c_str());
   return 1;
 }
 
@@ -70,7 +71,8 @@ int CNewCharWarning::OnInitDialog() {
   return 1;
 }
 
-int32_t RunNameClashDialog(const std::vector<std::string>& names, bool* checked) {
+int32_t RunGlyphNamesDialog(const std::vector<std::string>& names, const char* message, const char* checkCaption,
+                            bool* checked) {
   // The dialog shows the caller's strings; they live until it has closed.
   std::vector<CRefString> texts(names.begin(), names.end());
   NAMELIST list;
@@ -78,8 +80,13 @@ int32_t RunNameClashDialog(const std::vector<std::string>& names, bool* checked)
     CRefString* pointer = &text;
     list.Append(&pointer, 1);
   }
-  CSymbolsInFontDlg dialog(AfxGetMainWnd(), "IDS_DROPOVERLAP", &list);
+  CSymbolsInFontDlg dialog(AfxGetMainWnd(), message, &list);
+  if (checkCaption) dialog.checkCaption = vx::BundleCopyLocalizedString(checkCaption, checkCaption).c_str();
   const int32_t answer = dialog.DoModal();
   if (checked) *checked = CSymbolsInFontDlg::CheckValue() != 0;
   return answer;
+}
+
+int32_t RunNameClashDialog(const std::vector<std::string>& names, bool* checked) {
+  return RunGlyphNamesDialog(names, "IDS_DROPOVERLAP", nullptr, checked);
 }

@@ -40,6 +40,8 @@ class CSymbolsInFontDlg : public AFXDialog {
 
   NAMELIST* names;
   CRefString messageText;
+  // The check box's caption in place of the layout's (empty: the layout's).
+  CRefString checkCaption;
   CListBox list;
 };
 
@@ -54,6 +56,13 @@ class CNewCharWarning : public AFXDialog {
 
   CRefString text;
 };
+
+// Shows `names` with the message of the key `message` over the main frame;
+// `checkCaption`, when not null, is the key of the check box's caption.
+// Answers the button (900 goes on), with the check box's value (kept for
+// the run) in `checked`.
+int32_t RunGlyphNamesDialog(const std::vector<std::string>& names, const char* message, const char* checkCaption,
+                            bool* checked);
 
 // The partner server's name-clash question: glyphs received from a partner
 // program bear names the font already has. Shows the names with

@@ -19,6 +19,7 @@
 #include "model/outline/node.h"
 #include "support/font_window_frame.h"
 #include "support/native_test_fonts.h"
+#include "support/outline_area.h"
 #include "support/progress_probe.h"
 #include "support/system_fonts.h"
 #include "windows/fontwindow/chart_glyph_commands.h"
@@ -38,7 +39,7 @@ struct ActionAnswers {
   static inline bool yes = true;
 };
 
-std::vector<std::pair<int, int>> NodePoints(const GLYPH* g) {
+std::vector<std::pair<int, int>> NodePoints(const CONTOUR* g) {
   std::vector<std::pair<int, int>> out;
   for (int i = 0; i < g->nodeCount; ++i) {
     const NODE* n = g->GetNode(i);
@@ -211,6 +212,38 @@ TEST_F(ChartActions, DeleteCountsAGlyphOfSeveralUnicodeCellsOnce) {
   Run(w, 15);
   EXPECT_EQ(font->GlyphCount(), 0);
   EXPECT_EQ(w->chart->CountSelected(), 1);
+}
+
+// XOR keeps where one box lies, not where both do; the mask commands copy
+// the outline into the mask and exchange the two.
+TEST_F(ChartActions, XorAndTheMaskCommandsChangeWhatTheySay) {
+  FCHART* w = OpenBoxes(2);
+  ASSERT_NE(w, nullptr);
+  FONT* font = w->GetFont();
+  GLYPH* g = font->GetGlyph(0);
+  while (g->nodeCount > 0) g->DeleteNode(nullptr, g->nodeCount - 1, 0);
+  nativetest::AddRect(*g, 0, 0, 300, 600);
+  nativetest::AddRect(*g, 200, 300, 500, 900);  // 100 x 300 of both
+  const double both = 300.0 * 600.0 * 2;
+  SelectGlyphs(w, 0, 0);
+  Run(w, 33507);  // ID_ACTION_XOR
+  EXPECT_NEAR(NonZeroArea(FlattenOutline(*g)), both - 2 * 100.0 * 300.0, 200.0);
+
+  GLYPH* other = font->GetGlyph(1);
+  const auto outline = NodePoints(other);
+  SelectGlyphs(w, 1, 1);
+  Run(w, 32904);  // ID_ACTION_MASKCOPY
+  ASSERT_NE(other->mask, nullptr);
+  EXPECT_EQ(other->mask->nodeCount, other->nodeCount);
+  // The outline made the mask for good: a mirrored outline and the old one
+  // change places.
+  Run(w, kHMirror);
+  const auto mirrored = NodePoints(other);
+  ASSERT_NE(mirrored, outline);
+  Run(w, 33617);  // ID_ACTION_CHANGEMASK
+  EXPECT_EQ(NodePoints(other), outline);
+  ASSERT_NE(other->mask, nullptr);
+  EXPECT_EQ(NodePoints(other->mask), mirrored);
 }
 
 }  // namespace

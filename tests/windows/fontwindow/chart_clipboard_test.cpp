@@ -26,11 +26,13 @@
 #include "model/glyph/seac_data.h"
 #include "model/outline/node.h"
 #include "support/font_window_frame.h"
+#include "support/modal_answers.h"
 #include "support/native_test_fonts.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
+#include "windows/fontwindow/symbols_dialog.h"
 
 namespace fs = std::filesystem;
 
@@ -99,6 +101,18 @@ void ExpectScaled(const GLYPH* g, const GLYPH* scaled, double r) {
     EXPECT_NEAR(b[k].first, a[k].first * r, 1.0) << k;
     EXPECT_NEAR(b[k].second, a[k].second * r, 1.0) << k;
   }
+}
+
+// One glyph on the clipboard as the glyph window puts it there ('VxGl').
+void PutOneGlyph(const GLYPH& one) {
+  PACKSTREAM s;
+  s.Create(4096);
+  s.grow = 1;
+  ASSERT_TRUE(WriteGlyphParts(one, s));
+  OpenClipboard(false);
+  EmptyClipboard();
+  SetClipboardBytes(false, ClipFormat(uint32_t(kOneGlyphFlavor)), s.start, size_t(s.GetLength()));
+  CloseClipboard();
 }
 
 std::string ClipboardFlavor(const char* flavor, size_t zeros) {
@@ -307,14 +321,7 @@ TEST_F(ChartClipboard, OneGlyphOfTheGlyphWindowGoesIntoTheCurrentCell) {
   GLYPH one(1);
   one.SetName("ring", false);
   nativetest::AddBox(one, 20, 0, 300, 300);
-  PACKSTREAM s;
-  s.Create(4096);
-  s.grow = 1;
-  ASSERT_TRUE(WriteGlyphParts(one, s));
-  OpenClipboard(false);
-  EmptyClipboard();
-  SetClipboardBytes(false, ClipFormat(uint32_t(kOneGlyphFlavor)), s.start, size_t(s.GetLength()));
-  CloseClipboard();
+  PutOneGlyph(one);
   EXPECT_TRUE(ChartCanPaste());
 
   FCHART* two = OpenNewFont(1000, 2, "one.kzd");
@@ -331,6 +338,46 @@ TEST_F(ChartClipboard, OneGlyphOfTheGlyphWindowGoesIntoTheCurrentCell) {
   EXPECT_FALSE(ChartPaste(two));
   EXPECT_EQ(ClipAnswers::overlapNames, std::vector<std::string>{placed->name});
   EXPECT_EQ(font->GlyphCount(), 1);
+}
+
+// The program's own question: the names dialog lists the glyph about to be
+// replaced; Escape keeps the cell, OK replaces the glyph or, with the check
+// box on, keeps the old one in a new cell.
+TEST_F(ChartClipboard, TheOverlapQuestionIsTheNamesDialog) {
+  ResetChartQuestions();
+  GLYPH one(1);
+  one.SetName("ring", false);
+  nativetest::AddBox(one, 20, 0, 300, 300);
+  PutOneGlyph(one);
+  FCHART* w = OpenNewFont(1000, 1, "overlap.kzd");
+  ASSERT_NE(w, nullptr);
+  FONT* font = w->GetFont();
+  const int held = font->NewGlyph("dotlessi", nullptr);
+  font->RebuildCellMap(AfxGetOptionsOrDefaults());
+  w->chart->SetCellCount(font->lastCell + 1, false, false);
+  const int32_t cell = font->CellToGlyphIndexReverse(held);
+  ASSERT_GE(cell, 0);
+  w->chart->SetCurrentCell(cell);
+  const int32_t saved = CSymbolsInFontDlg::CheckValue();
+
+  ModalAnswers answers(h);
+  answers.Answer("", {53});
+  EXPECT_FALSE(ChartPaste(w));
+  EXPECT_EQ(font->GlyphCount(), 1);
+  EXPECT_EQ(font->GetGlyphAtCell(cell)->nodeCount, 0);
+
+  // The cell keeps its name and takes the pasted outline.
+  CSymbolsInFontDlg::CheckValue() = 0;
+  answers.Answer("", {36});
+  ASSERT_TRUE(ChartPaste(w));
+  EXPECT_EQ(font->GlyphCount(), 1);
+  EXPECT_EQ(font->GetGlyphAtCell(cell)->nodeCount, one.nodeCount);
+
+  CSymbolsInFontDlg::CheckValue() = 1;
+  answers.Answer("overlap_names.png", {36});
+  ASSERT_TRUE(ChartPaste(w));
+  EXPECT_EQ(font->GlyphCount(), 2);
+  CSymbolsInFontDlg::CheckValue() = saved;
 }
 
 TEST_F(ChartClipboard, AnEmptySelectionCopiesNoTextAndPasteSpecialUndoes) {
