@@ -408,9 +408,13 @@ class FMAIN : public VXFrameWnd {
   void CreateMainWindow() override;
   bool CreateMainWindowBars();
   bool TitleToolbar(uint32_t number);
-  // Closes the bar when it is open (its place recorded), else opens it at
-  // its last place.
+  // Closes the bar when it is open (its record stored in "Toolbars:User"
+  // and its place recorded), else opens it with its show flags: at its
+  // last place, else on its own side.
   void ToggleToolbar(uint32_t number);
+  // The flags a bar of the main frame is shown with: 128 (its last place)
+  // and its side; 130 for a bar the table does not name.
+  static int32_t ToolbarShowFlags(uint32_t number);
   // Enabled, marked while the bar is open and visible.
   void OnUpdateToolbar(CCmdUI* ui, uint32_t number);
   bool DocumentTabs() const { return documentTabs_; }

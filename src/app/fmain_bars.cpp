@@ -12,38 +12,72 @@
 
 namespace {
 
-// The default bars in the order they are titled, with their title keys.
+// The main frame's bars with their title keys and the flags they are
+// shown with (128: at the last place, and a side); the first 23 are the
+// default bars, in the order they are titled.
 struct DefaultBar {
   uint32_t number;
   const char* titleKey;
+  int32_t showFlags;
 };
 constexpr DefaultBar kDefaultBars[] = {
-    {26059, "IDSD_14"},
-    {26080, "IDSD_PANELS"},
-    {26040, "IDSD_PAINT"},
-    {26037, "IDSD_TOOLS"},
-    {26039, "IDS_TRANSFORM_PANEL"},
-    {26038, "IDSD_SKETCH"},
-    {26052, "IDSD_TYPE_1_HINTING"},
-    {26107, "IDSD_TRUETYPE_HINTING"},
-    {26053, "IDSD_SKETCH"},
-    {26058, "IDSD_MACRO"},
-    {208, "IDSD_STATUS_BAR"},
-    {26083, "IDSD_METRICS_WINDOW"},
-    {26064, "IDSD_METRICS_TOOLS"},
-    {224, "IDSD_BACKGROUND"},
-    {26075, "IDSD_SHOW_LAYERS"},
-    {26118, "IDSD_LOCK_LAYERS"},
-    {222, "IDSD_HINTS_AND_GUIDES"},
-    {223, "IDSD_MASK"},
-    {217, "IDSD_MULTIPLE_MASTER"},
-    {219, "IDSD_MARK2"},
-    {209, "IDS_METER_PANEL"},
-    {210, "IDSD_GLYPH_WINDOW"},
-    {211, "IDSD_GLYPH_WINDOW"},
+    {26059, "IDSD_14", 130},
+    {26080, "IDSD_PANELS", 130},
+    {26040, "IDSD_PAINT", 130},
+    {26037, "IDSD_TOOLS", 129},
+    {26039, "IDS_TRANSFORM_PANEL", 130},
+    {26038, "IDSD_SKETCH", 130},
+    {26052, "IDSD_TYPE_1_HINTING", 130},
+    {26107, "IDSD_TRUETYPE_HINTING", 130},
+    {26053, "IDSD_SKETCH", 129},
+    {26058, "IDSD_MACRO", 130},
+    {208, "IDSD_STATUS_BAR", 131},
+    {26083, "IDSD_METRICS_WINDOW", 130},
+    {26064, "IDSD_METRICS_TOOLS", 132},
+    {224, "IDSD_BACKGROUND", 130},
+    {26075, "IDSD_SHOW_LAYERS", 130},
+    {26118, "IDSD_LOCK_LAYERS", 130},
+    {222, "IDSD_HINTS_AND_GUIDES", 130},
+    {223, "IDSD_MASK", 130},
+    {217, "IDSD_MULTIPLE_MASTER", 130},
+    {219, "IDSD_MARK2", 130},
+    {209, "IDS_METER_PANEL", 130},
+    {210, "IDSD_GLYPH_WINDOW", 130},
+    {211, "IDSD_GLYPH_WINDOW", 130},
 };
+constexpr size_t kDefaultBarCount = 23;
+constexpr DefaultBar kOtherBars[] = {
+    {26102, "IDSD_TOOLS", 129},
+    {26003, "IDSD_PAINT", 129},
+};
+constexpr int32_t kOtherBarFlags = 130;
+
+const DefaultBar* FindFrameBar(uint32_t number) {
+  for (const DefaultBar& bar : kDefaultBars)
+    if (bar.number == number) return &bar;
+  for (const DefaultBar& bar : kOtherBars)
+    if (bar.number == number) return &bar;
+  return nullptr;
+}
 
 }  // namespace
+
+int32_t FMAIN::ToolbarShowFlags(uint32_t number) {
+  const DefaultBar* bar = FindFrameBar(number);
+  return bar ? bar->showFlags : kOtherBarFlags;
+}
+
+void FMAIN::ToggleToolbar(uint32_t number) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  if (!manager) return;
+  if (CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr)) {
+    bar->SaveToPrefs(false);
+    manager->CloseToolbar(bar, true);
+  } else {
+    // The main window's own bars have no owner.
+    manager->ShowToolbar(nullptr, number, ToolbarShowFlags(number), true, 0);
+  }
+}
 
 void FMAIN::CreateMainWindow() {
   VXFrameWnd::CreateMainWindow();
@@ -61,6 +95,7 @@ bool FMAIN::CreateMainWindowBars() {
     WORKSPACE::Reset(header);
     if (in) workspace_->ReadFile(header, in);
   }
+  static_assert(std::size(kDefaultBars) == kDefaultBarCount);
   for (const DefaultBar& bar : kDefaultBars) TitleToolbar(bar.number);
   return false;
 }
@@ -69,8 +104,7 @@ bool FMAIN::TitleToolbar(uint32_t number) {
   CToolbarObject* bar = workspace_->FindToolbar(number);
   if (!bar) return true;
   bar->title.clear();
-  for (const DefaultBar& known : kDefaultBars)
-    if (known.number == number) bar->title = FrameText(known.titleKey);
+  if (const DefaultBar* known = FindFrameBar(number)) bar->title = FrameText(known->titleKey);
   if (number == kStatusBarNumber) bar->type &= ~uint32_t(2);
   bar->SaveToPrefs(true);
   return true;

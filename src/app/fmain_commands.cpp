@@ -109,15 +109,6 @@ bool FMAIN::ExecutesFrameCommand(uint32_t command) {
   return std::binary_search(std::begin(kFrameAlwaysCommands), std::end(kFrameAlwaysCommands), command);
 }
 
-void FMAIN::ToggleToolbar(uint32_t number) {
-  CToolbarManager* manager = AfxGetToolbarManager();
-  if (!manager) return;
-  if (CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr))
-    manager->CloseToolbar(bar, true);
-  else
-    manager->ShowToolbar(nullptr, number, 128, true, 0);  // the main window's own bars have no owner
-}
-
 void FMAIN::OnUpdateToolbar(CCmdUI* ui, uint32_t number) {
   CToolbarManager* manager = AfxGetToolbarManager();
   const CToolbarObject* bar = manager ? manager->FindToolbarObject(number, 0, nullptr) : nullptr;

@@ -237,6 +237,8 @@ static std::vector<StreamField> BevelFields(std::initializer_list<StreamField> e
 
 CStatusBarPane::CStatusBarPane(LStream* stream) : LStaticText(stream) {}
 
+CStatusBarPane::CStatusBarPane(const SPaneInfo& info, const std::string& text) : LStaticText(info, 0, 0, 0, 0, text) {}
+
 void CStatusBarPane::SetStatus(const std::string& status) { status_ = vx::Utf8Prefix(status, 255); }
 
 void RegisterVeltraxPaneClasses() {

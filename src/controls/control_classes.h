@@ -12,6 +12,8 @@
 class CStatusBarPane : public LStaticText {
  public:
   explicit CStatusBarPane(LStream* stream);
+  // An indicator made in code, showing `text`.
+  CStatusBarPane(const SPaneInfo& info, const std::string& text);
   const std::string& GetStatus() const { return status_; }
   void SetStatus(const std::string& status);
 

@@ -5,12 +5,17 @@
 
 #include "framework/afx_host.h"
 #include "platform/byte_order.h"
+#include "platform/exception.h"
 #include "platform/kit/l_window.h"
+#include "platform/qd/region.h"
 
 namespace {
 
 LPane* gDropTargetPane = nullptr;
 Point gDropPoint{0, 0};
+uint32_t gDropSourceID = 0;
+// The item a drag carries is the first (and only) one.
+constexpr ItemReference kDragItem = 1;
 
 WindowRef WindowOfHost(AFXHost* host) {
   LWindow* w = host ? host->GetWindow() : nullptr;
@@ -85,6 +90,7 @@ void CDragDropMixIn::Watch() {
 
 LPane* CDragDropMixIn::GetDropTargetPane() { return gDropTargetPane; }
 Point CDragDropMixIn::GetDropPoint() { return gDropPoint; }
+uint32_t CDragDropMixIn::GetDropSourceID() { return gDropSourceID; }
 
 bool CDragDropMixIn::ContainsFlavor(FlavorType type) const {
   return std::find(accepted_.begin(), accepted_.end(), type) != accepted_.end();
@@ -168,12 +174,95 @@ void CDragDropMixIn::ReceiveDragItem(DragReference drag, DragAttributes attribut
 OSErr CDragDropMixIn::HandleDrop(FlavorType flavor, const std::vector<uint8_t>& data, bool copy,
                                  bool insideSenderWindow, const Rect&) {
   if (flavor != kInternalFlavor || data.size() < 4) return noErr;
+  gDropSourceID = data.size() >= 8 ? vx::GetU32BE(data.data() + 4) : 0;
   if (!insideSenderWindow)
     if (LWindow* window = pane_->GetWindow()) window->Select();
   return ReceiveOwnItem(vx::GetU32BE(data.data()), copy);
 }
 
 OSErr CDragDropMixIn::ReceiveOwnItem(uint32_t, bool) { return noErr; }
+
+uint32_t CDragDropMixIn::GetDragItemData(const EventRecord&) { return 0; }
+uint32_t CDragDropMixIn::GetDragSourceID() { return 0; }
+
+Rect CDragDropMixIn::GetGlobalFrame() {
+  Rect r{};
+  if (!pane_ || !pane_->CalcPortFrameRect(r)) return Rect{};
+  Point topLeft{r.top, r.left}, bottomRight{r.bottom, r.right};
+  pane_->PortToGlobalPoint(topLeft);
+  pane_->PortToGlobalPoint(bottomRight);
+  return Rect{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
+}
+
+RgnHandle CDragDropMixIn::GetDragOutline() {
+  RgnHandle outline = NewRgn();
+  const Rect frame = GetGlobalFrame();
+  RectRgn(outline, &frame);
+  return outline;
+}
+
+void CDragDropMixIn::AddOwnFlavors(DragReference, ItemReference) {}
+void CDragDropMixIn::DragFinished(Point, bool) {}
+void CDragDropMixIn::TrackFeedback(Point, int32_t) {}
+
+void CDragDropMixIn::InsideDropArea(DragReference drag) {
+  Point mouse;
+  GetDragMouse(drag, &mouse, nullptr);
+  pane_->GlobalToPortPoint(mouse);
+  TrackFeedback(mouse, 0);
+}
+
+void CDragDropMixIn::StartDrag(const EventRecord& event) {
+  dragEvent_ = event;
+  gDropTargetPane = nullptr;
+  itemData_ = GetDragItemData(event);
+  bool dropped = false;
+  Point last = event.where;
+  {
+    CDragTask task(pane_, this, event);
+    dragRef_ = task.GetDragReference();
+    try {
+      dropped = task.DoDrag() == noErr;
+    } catch (...) {
+      dragRef_ = nullptr;
+      throw;
+    }
+    GetDragMouse(dragRef_, &last, nullptr);
+    dragRef_ = nullptr;
+  }
+  DragFinished(last, dropped);
+}
+
+// CDragTask -------------------------------------------------------------------------
+
+CDragTask::CDragTask(LPane* pane, CDragDropMixIn* mixIn, const EventRecord& event)
+    : LDragTask(event), pane_(pane), mixIn_(mixIn) {}
+
+void CDragTask::AddFlavors(DragReference drag) {
+  const uint32_t itemData = mixIn_->GetDragItemData(event_);
+  const uint32_t sourceID = mixIn_->GetDragSourceID();
+  mixIn_->AddOwnFlavors(drag, kDragItem);
+  uint8_t data[8];
+  vx::PutU32BE(data, itemData);
+  vx::PutU32BE(data + 4, sourceID);
+  if (OSErr err = AddDragItemFlavor(drag, kDragItem, CDragDropMixIn::kInternalFlavor, data, sizeof data,
+                                    flavorSenderTranslated))
+    throw LException(err);
+}
+
+void CDragTask::MakeDragRegion(DragReference drag, RgnHandle region) {
+  RgnHandle outline = mixIn_->GetDragOutline();
+  RgnHandle inner = NewRgn();
+  CopyRgn(outline, inner);
+  InsetRgn(inner, 2, 2);
+  DiffRgn(outline, inner, outline);
+  UnionRgn(region, outline, region);
+  Rect bounds = mixIn_->GetGlobalFrame();
+  if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) GetRegionBounds(outline, &bounds);
+  SetDragItemBounds(drag, kDragItem, &bounds);
+  DisposeRgn(inner);
+  DisposeRgn(outline);
+}
 
 OSErr DragGetDropFolder(DragReference, FSSpec*, bool* isTrash) {
   if (isTrash) *isTrash = false;

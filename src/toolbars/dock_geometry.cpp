@@ -308,3 +308,71 @@ Rect CalcDockOutline(const DockOutlineInput& in) {
       return floating();
   }
 }
+
+// Edge containers of document windows -----------------------------------------------
+
+namespace {
+enum : int32_t { kEdgeTop = 2, kEdgeBottom = 3, kEdgeLeft = 4, kEdgeRight = 5 };
+void MoveFrame(Rect& f, int32_t dh, int32_t dv) {
+  f = Rect{int16_t(f.top + dv), int16_t(f.left + dh), int16_t(f.bottom + dv), int16_t(f.right + dh)};
+}
+}  // namespace
+
+Rect EdgeStrip(const Rect& free, const Rect& window, int32_t side) {
+  constexpr int16_t t = 30;
+  switch (side) {
+    case kEdgeTop:
+      return Rect{free.top, window.left, int16_t(free.top + t), window.right};
+    case kEdgeBottom:
+      return Rect{int16_t(free.bottom - t), window.left, free.bottom, window.right};
+    case kEdgeLeft:
+      return Rect{free.top, free.left, free.bottom, int16_t(free.left + t)};
+    case kEdgeRight:
+      return Rect{free.top, int16_t(free.right - t), free.bottom, free.right};
+    default:
+      return Rect{};
+  }
+}
+
+Rect EdgeFreeInterior(const Rect& window, const std::vector<EdgeContainer>& containers) {
+  Rect f = window;
+  for (const EdgeContainer& c : containers) {
+    if (c.side == kEdgeTop) f.top = std::max(f.top, c.frame.bottom);
+    if (c.side == kEdgeBottom) f.bottom = std::min(f.bottom, c.frame.top);
+    if (c.side == kEdgeLeft) f.left = std::max(f.left, c.frame.right);
+    if (c.side == kEdgeRight) f.right = std::min(f.right, c.frame.left);
+  }
+  return f;
+}
+
+void ShareEdges(std::vector<EdgeContainer>& others, int32_t side, const Rect& r, bool arriving) {
+  const int16_t h = int16_t(r.bottom - r.top), w = int16_t(r.right - r.left);
+  const int32_t sign = arriving ? 1 : -1;
+  for (EdgeContainer& c : others) {
+    Rect& f = c.frame;
+    const bool column = c.side == kEdgeLeft || c.side == kEdgeRight;
+    switch (side) {
+      case kEdgeTop:
+        if (c.side == kEdgeTop && f.top >= (arriving ? r.top : r.bottom)) {
+          MoveFrame(f, 0, sign * h);
+        } else if (column) {
+          f.top = int16_t(f.top + sign * h);  // moved down and shorter by h
+        }
+        break;
+      case kEdgeBottom:
+        if (c.side == kEdgeBottom && f.bottom <= (arriving ? r.bottom : r.top))
+          MoveFrame(f, 0, -sign * h);
+        else if (column)
+          f.bottom = int16_t(f.bottom - sign * h);
+        break;
+      case kEdgeLeft:
+        if (c.side == kEdgeLeft && f.left >= (arriving ? r.left : r.right)) MoveFrame(f, sign * w, 0);
+        break;
+      case kEdgeRight:
+        if (c.side == kEdgeRight && (arriving ? f.left <= r.left : f.right <= r.left)) MoveFrame(f, -sign * w, 0);
+        break;
+      default:
+        break;
+    }
+  }
+}

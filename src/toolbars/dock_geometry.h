@@ -77,3 +77,21 @@ struct DockOutlineInput {
   Rect frameWidths = {};
 };
 Rect CalcDockOutline(const DockOutlineInput& in);
+
+// Edge containers of a document window: bars docked along one edge inside
+// it, their frames in the window's port coordinates.
+struct EdgeContainer {
+  int32_t side = 0;  // 2 top, 3 bottom, 4 left, 5 right
+  Rect frame = {};
+};
+// The strip a new edge container of `side` takes: 30 pixels thick along
+// that edge of `free` (the window's interior less its edge containers), so
+// that it lies beside the containers already there; a top or bottom strip
+// spans the whole width of `window`.
+Rect EdgeStrip(const Rect& free, const Rect& window, int32_t side);
+// The window's interior less its edge containers.
+Rect EdgeFreeInterior(const Rect& window, const std::vector<EdgeContainer>& containers);
+// Makes room for an edge container of `side` with frame `r` that arrives
+// in a window (or gives its room back when it leaves): the window's other
+// containers move or change their length.
+void ShareEdges(std::vector<EdgeContainer>& others, int32_t side, const Rect& r, bool arriving);

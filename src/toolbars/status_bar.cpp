@@ -4,7 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "controls/control_classes.h"
+#include "platform/carbon/appearance.h"
+#include "platform/exception.h"
+#include "platform/kit/controls.h"
 #include "platform/kit/l_commander.h"
+#include "platform/kit/registrar.h"
+#include "platform/qd/shapes.h"
+#include "toolbars/toolbar_window.h"
 
 VXStatusBar::VXStatusBar(const AFXToolbarBlock& description, TextSource commandText, TextMeasure measure)
     : CToolbarObject(description, kDockBottom, true),
@@ -99,4 +106,117 @@ void VXStatusBar::FitToWidth() {
   commandText_ = [&](int32_t) { return texts[next++]; };
   SetIndicators(ids.data(), int32_t(ids.size()));
   commandText_ = source;
+}
+
+// VXStatusBarView ------------------------------------------------------------------------
+
+namespace {
+
+constexpr RGBColor kStatusFace{0xE6E6, 0xE6E6, 0xE6E6};
+
+// Moves and sizes a pane to a frame of its superview.
+void PlacePane(LPane* pane, const Rect& r) {
+  const int16_t w = int16_t(r.right - r.left), h = int16_t(r.bottom - r.top);
+  SDimension16 size;
+  pane->GetFrameSize(size);
+  const SPoint32& at = pane->GetFrameLocationInSuper();
+  if (at.h != r.left || at.v != r.top) pane->PlaceInSuperImageAt(r.left, r.top, true);
+  if (size.width != w || size.height != h) pane->ResizeFrameTo(w, h, true);
+}
+
+bool PaneHasFrame(const LPane* pane, const Rect& r) {
+  SDimension16 size;
+  pane->GetFrameSize(size);
+  const SPoint32& at = pane->GetFrameLocationInSuper();
+  return at.h == r.left && at.v == r.top && size.width == r.right - r.left && size.height == r.bottom - r.top;
+}
+
+}  // namespace
+
+VXStatusBarView::VXStatusBarView(LStream* stream) : LView(stream) {}
+
+void VXStatusBarView::FinishCreateSelf() {
+  message_ = FindPaneByID(kStatusMessagePaneID);
+  if (!message_) throw LException(FourCC("asrt"));
+}
+
+void VXStatusBarView::Attach(VXStatusBar* bar) {
+  bar_ = bar;
+  if (!message_) FinishCreateSelf();
+  Sync();
+}
+
+bool VXStatusBarView::Sync() {
+  if (!bar_ || !message_) return false;
+  bool changed = false;
+  if (message_->GetText() != bar_->GetMessageText()) {
+    message_->SetText(bar_->GetMessageText());
+    message_->Refresh();
+    changed = true;
+  }
+  if (!PaneHasFrame(message_, bar_->GetMessageFrame())) {
+    PlacePane(message_, bar_->GetMessageFrame());
+    changed = true;
+  }
+  const std::vector<StatusIndicator>& indicators = bar_->GetIndicators();
+  std::vector<uint16_t> ids;
+  for (const StatusIndicator& i : indicators) ids.push_back(i.separator ? uint16_t(kStatusSeparatorID) : i.id);
+  if (ids != shownIDs_) {
+    // Other indicators: their panes are made again, each bound to the
+    // bar's right edge.
+    for (LPane* pane : indicatorPanes_) delete pane;
+    indicatorPanes_.clear();
+    for (const StatusIndicator& i : indicators) {
+      SPaneInfo info{PaneIDT(i.separator ? kStatusSeparatorID : i.id),
+                     int16_t(i.frame.right - i.frame.left),
+                     int16_t(i.frame.bottom - i.frame.top),
+                     true,
+                     true,
+                     SBooleanRect{false, false, true, false},
+                     i.frame.left,
+                     i.frame.top,
+                     0,
+                     this};
+      indicatorPanes_.push_back(i.separator ? static_cast<LPane*>(new LSeparator(info))
+                                            : new CStatusBarPane(info, i.text));
+    }
+    shownIDs_ = ids;
+    Refresh();
+    return true;
+  }
+  for (size_t k = 0; k < indicators.size(); ++k) {
+    LPane* pane = indicatorPanes_[k];
+    if (!indicators[k].separator && pane->GetText() != indicators[k].text) {
+      pane->SetText(indicators[k].text);
+      pane->Refresh();
+      changed = true;
+    }
+    if (!PaneHasFrame(pane, indicators[k].frame)) {
+      PlacePane(pane, indicators[k].frame);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+void VXStatusBarView::DrawSelf() {
+  Rect frame;
+  if (!CalcPortFrameRect(frame)) return;
+  RGBForeColor(&kStatusFace);
+  PaintRect(&frame);
+}
+
+void VXStatusBarView::ClickSelf(const SMouseDownEvent& event) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  if (!manager || !bar_) return;
+  Point global = event.wherePort;
+  PortToGlobalPoint(global);
+  CToolbarWindowCall busy(manager);
+  manager->TrackBarDrag(bar_, global, 0);
+}
+
+void RegisterToolbarPaneClasses() {
+  URegistrar::RegisterClass(
+      {FourCC("CSTB"), [](LStream* s) -> LPane* { return new VXStatusBarView(s); }, ViewStreamFields(), 400, 22});
+  RegisterToolbarHandleClasses();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/window_handlers.h"
+#include "platform/carbon/appearance.h"
 #include "platform/exception.h"
 #include "platform/kit/l_window.h"
 #include "platform/qd/qd_text.h"
@@ -78,6 +79,8 @@ CToolbarObject* CToolbarView::FindBar(uint32_t number, uint32_t sub, void* owner
 
 CToolbarManager::CToolbarManager(int flag) : flag_(flag) {
   if (!gManager) gManager = this;
+  // The panes of the bars are built by the registrar from their layouts.
+  RegisterToolbarPaneClasses();
   InstallFullScreenHooks();
 }
 
@@ -94,12 +97,65 @@ CToolbarManager::~CToolbarManager() {
 }
 
 void CToolbarManager::GetFreeDesktopRect(LWindow* owner, Rect* out, const Rect* reference) {
-  // An owner window has no docked bars yet: its bounds are free.
+  // An owner window: its bounds less its visible edge containers.
   if (owner) {
+    Rect content;
     GetWindowBounds(owner->GetMacWindow(), kWindowStructureRgn, out);
+    GetWindowBounds(owner->GetMacWindow(), kWindowContentRgn, &content);
+    std::vector<EdgeContainer> edges = EdgeContainersOf(owner);
+    for (EdgeContainer& e : edges)
+      e.frame = Rect{int16_t(e.frame.top + content.top), int16_t(e.frame.left + content.left),
+                     int16_t(e.frame.bottom + content.top), int16_t(e.frame.right + content.left)};
+    *out = EdgeFreeInterior(*out, edges);
     return;
   }
   *out = FreeDesktop(reference);
+}
+
+LWindow* CToolbarManager::OwnerWindow(void* owner) const {
+  if (!owner || !GetWindowManagerBackend()) return nullptr;
+  // Only a window that is alive: an owner is compared, never trusted.
+  for (WindowRef w = GetWindowList(); w; w = GetNextWindow(w))
+    if (LWindow* window = LWindow::FetchWindowObject(w); window && static_cast<void*>(window) == owner) return window;
+  return nullptr;
+}
+
+std::vector<CToolbarView*> CToolbarManager::EdgeViewsOf(const void* owner, const CToolbarView* except) const {
+  std::vector<CToolbarView*> edges;
+  for (const auto& view : views_)
+    if (view.get() != except && view->GetOwner() == owner && view->visible && view->GetDockSide() >= kDockTop &&
+        view->GetDockSide() <= kDockRight)
+      edges.push_back(view.get());
+  return edges;
+}
+
+std::vector<EdgeContainer> CToolbarManager::EdgeContainersOf(const void* owner, const CToolbarView* except) const {
+  std::vector<EdgeContainer> edges;
+  for (const CToolbarView* view : EdgeViewsOf(owner, except)) edges.push_back({view->GetDockSide(), view->frame});
+  return edges;
+}
+
+void CToolbarManager::ShareOwnerEdges(CToolbarView* view, bool arriving) {
+  const std::vector<CToolbarView*> others = EdgeViewsOf(view->GetOwner(), view);
+  std::vector<EdgeContainer> edges = EdgeContainersOf(view->GetOwner(), view);
+  ShareEdges(edges, view->GetDockSide(), view->frame, arriving);
+  for (size_t i = 0; i < others.size(); ++i) others[i]->frame = edges[i].frame;
+}
+
+void CToolbarManager::CloseToolbarsOfWindow(LWindow* window) {
+  if (!window) return;
+  for (size_t i = views_.size(); i-- > 0;) {
+    if (i >= views_.size() || views_[i]->GetOwner() != window) continue;
+    CToolbarView* view = views_[i].get();
+    view->closing = true;
+    while (!view->bars_.empty()) {
+      CToolbarObject* bar = view->bars_.back();
+      StoreLastPlace(bar, true);
+      DeleteBar(bar);
+    }
+    view->closing = false;
+    DeleteView(view);
+  }
 }
 
 int32_t CToolbarManager::CountDockViews(int32_t side) const {
@@ -143,9 +199,14 @@ void CToolbarManager::CloseToolbar(CToolbarObject* bar, bool recordPlace) {
   DeleteBar(bar);
   // A floating container goes with its last bar; a docked one closes the
   // gap the bar left.
-  if (view && view->GetDockSide() == kDockFloating && view->bars_.empty())
+  if (view && view->GetDockSide() == kDockFloating && view->bars_.empty()) {
     DeleteView(view);
-  else if (view && !view->closing && view->GetDockSide() != kDockFloating)
+  } else if (view && view->GetOwner() && view->bars_.empty() && !view->closing) {
+    // An emptied edge container of a document window goes, its room given
+    // to the window's other containers.
+    ShareOwnerEdges(view, false);
+    DeleteView(view);
+  } else if (view && !view->closing && view->GetDockSide() != kDockFloating)
     ArrangeBars(view, &left);
   if (docked)
     DockedBarsChanged();
@@ -192,7 +253,15 @@ CToolbarView* CToolbarManager::FindOrCreateDockView(void* owner, int32_t side, b
   if (side < kDockFloating || side > kDockRight) throw LException(FourCC("nilP"));
   views_.push_back(std::make_unique<CToolbarView>(owner, side));
   CToolbarView* view = views_.back().get();
-  if (side == kDockFloating) {
+  if (LWindow* window = side != kDockFloating ? OwnerWindow(owner) : nullptr) {
+    // An edge container of a document window: a strip beside those already
+    // on its edge, the others making room for it.
+    Rect port;
+    GetWindowBounds(window->GetMacWindow(), kWindowContentRgn, &port);
+    port = Rect{0, 0, int16_t(port.bottom - port.top), int16_t(port.right - port.left)};
+    view->frame = EdgeStrip(EdgeFreeInterior(port, EdgeContainersOf(owner, view)), port, side);
+    ShareOwnerEdges(view, true);
+  } else if (side == kDockFloating) {
     view->hasWindow = true;
     if (bounds) view->windowBounds = *bounds;
   } else {
@@ -211,19 +280,22 @@ CToolbarObject* CToolbarManager::CreateToolbarObjectAt(CToolbarView* view, int32
   // number, else an empty bar.
   AFXToolbarBlock block;
   const uint32_t resource = ResourceNumberOf(number);
+  bool described = false;
   for (const auto& b : bars_)
     if (!b->container_ && b->GetNumber() == resource) {
       block = b->GetDescription();
+      described = true;
       break;
     }
+  // A user bar no workspace describes starts as its layout's bar.
+  if (!described && resource == kFirstUserBar) ReadToolbarDescription(ResIDT(resource), &block);
   block.number = number;
   if (number == kStatusBarNumber) {
     // The status bar spans its row; its indicators take their texts from
     // the command states on idle passes.
-    auto status = std::make_unique<VXStatusBar>(block, nullptr, [](const std::string& text) {
-      TextSize(9);
-      return TextWidth(text.data(), 0, int16_t(text.size()));
-    });
+    // Indicator panes are static texts: measured in the theme's font.
+    auto status = std::make_unique<VXStatusBar>(block, nullptr,
+                                                [](const std::string& text) { return int16_t(ThemeTextWidth(text)); });
     status->type |= kBarStretches;
     bars_.push_back(std::move(status));
   } else {

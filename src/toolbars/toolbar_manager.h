@@ -157,7 +157,7 @@ class CToolbarView {
   bool visible = true;
   bool hasWindow = false;
   Rect windowBounds = {};  // global, of the floating window
-  Rect frame = {};         // of a docked row, global
+  Rect frame = {};         // of a docked row: global; of an edge container: its owner's port
   bool closing = false;
   bool laidOut = false;  // its window was placed along its edge once
 
@@ -182,6 +182,9 @@ class CToolbarManager : public AFXToolbarServices {
   bool StoreLastPlaceOfShown(uint32_t number) override;
   bool GetLastPlace(uint32_t number, AFXToolbarPlace* place) const override;
   void SaveLayout() override;
+  // A document window closes: its containers close their bars, each
+  // remembering its place, and go.
+  void CloseToolbarsOfWindow(LWindow* window) override;
 
   // The open bar with that number (sub-number 0: any; owner null: the
   // main window's own bars).
@@ -312,6 +315,14 @@ class CToolbarManager : public AFXToolbarServices {
   void RetireWindowOf(const CToolbarView* view);
   void InstallFullScreenHooks();
   void DeleteView(CToolbarView* view);
+  // The live window that an owner pointer names, or null.
+  LWindow* OwnerWindow(void* owner) const;
+  // The visible edge containers of an owner (but `except`), and their
+  // sides and frames.
+  std::vector<CToolbarView*> EdgeViewsOf(const void* owner, const CToolbarView* except = nullptr) const;
+  std::vector<EdgeContainer> EdgeContainersOf(const void* owner, const CToolbarView* except = nullptr) const;
+  // An edge container arrives in or leaves its owner: the others move.
+  void ShareOwnerEdges(CToolbarView* view, bool arriving);
   void DeleteBar(CToolbarObject* bar);
   void ReadLayoutFrom(LStream& in, std::vector<CToolbarView*>* built);
 

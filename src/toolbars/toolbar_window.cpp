@@ -4,7 +4,9 @@
 #include "toolbars/toolbar_window.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include "framework/afx_host.h"
 #include "framework/command_names.h"
@@ -13,6 +15,11 @@
 #include "platform/carbon/icon_refs.h"
 #include "platform/data_dir.h"
 #include "platform/display/backend.h"
+#include "platform/exception.h"
+#include "platform/file_access.h"
+#include "platform/kit/l_stream.h"
+#include "platform/kit/layout.h"
+#include "platform/kit/registrar.h"
 #include "platform/qd/png_file.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/shapes.h"
@@ -30,23 +37,6 @@ constexpr RGBColor kButtonFace{0xF8F8, 0xF8F8, 0xF8F8};
 constexpr RGBColor kButtonMarked{0xB4B4, 0xC4C4, 0xDCDC};
 
 bool DockedSide(int32_t side) { return side >= kDockTop && side <= kDockRight; }
-
-// Marks a window as handling a click or command: the manager then leaves
-// its panes alone until the handling is over.
-class WindowBusyGuard {
- public:
-  explicit WindowBusyGuard(CToolbarManager* manager) : manager_(manager) {
-    if (manager_) manager_->EnterWindowCall();
-  }
-  ~WindowBusyGuard() {
-    if (manager_) manager_->LeaveWindowCall();
-  }
-  WindowBusyGuard(const WindowBusyGuard&) = delete;
-  WindowBusyGuard& operator=(const WindowBusyGuard&) = delete;
-
- private:
-  CToolbarManager* manager_;
-};
 
 void FillFrame(const Rect& r, const RGBColor& color) {
   RGBForeColor(&color);
@@ -144,13 +134,42 @@ std::string TruncateToolbarTitle(const std::string& title, int32_t contentWidth,
 
 // CToolbar ---------------------------------------------------------------------------
 
+ResIDT ToolbarWindowObject(int32_t side) {
+  switch (side) {
+    case kDockTop:
+      return 129;
+    case kDockBottom:
+      return 131;
+    case kDockLeft:
+      return 132;
+    case kDockRight:
+      return 133;
+    default:
+      return 130;
+  }
+}
+
 CToolbar::CToolbar(CToolbarManager* manager, CToolbarView* container, const Rect& bounds)
     : LWindow(manager->IsCustomising() ? kUtilityWindowClass : kToolbarWindowClass,
               kWindowNoActivatesAttribute |
                   (DockedSide(container->GetDockSide()) ? WindowAttributes(kWindowNoShadowAttribute) : 0u),
               bounds, "", LCommander::GetTopCommander()),
       manager_(manager),
-      container_(container) {}
+      container_(container) {
+  LView::Activate();
+  // The content of the window: its layout's nodes, built into it.
+  LayoutNode root;
+  std::string error, text;
+  const std::filesystem::path path = FindLayoutFile(ToolbarWindowObject(container->GetDockSide()));
+  if (path.empty() || !vx::ReadWholeFile(path, &text) || !ParseLayout(text, root, &error))
+    throw LException(FourCC("nilP"));
+  root.kind = "view";
+  root.attributes["margin"] = "0";
+  if (BuildLayout(root, this, this, &error))
+    containerPane_ = dynamic_cast<CToolbarViewPane*>(FindPaneByID(kContainerPaneID));
+  if (!containerPane_) throw LException(FourCC("nilP"));
+  containerTop_ = containerPane_->GetFrameLocationInSuper().v;
+}
 
 Rect CToolbar::KeptOnScreen(const Rect& bounds, const Rect& screen) {
   Rect inner = screen;
@@ -169,16 +188,21 @@ Rect CToolbar::KeptOnScreen(const Rect& bounds, const Rect& screen) {
 }
 
 void CToolbar::Rebuild(const Rect& bounds) {
-  while (!subPanes_.empty()) delete subPanes_.back();
+  LView& holder = *containerPane_;
+  while (!holder.GetSubPanes().empty()) delete holder.GetSubPanes().back();
   Rect now;
   GetWindowBounds(GetMacWindow(), kWindowContentRgn, &now);
   if (!SameRect(now, bounds)) SetWindowBounds(GetMacWindow(), kWindowContentRgn, &bounds);
+  // The container fills the window below its title strip.
+  containerPane_->PlaceInSuperImageAt(0, containerTop_, false);
+  containerPane_->ResizeFrameTo(int16_t(bounds.right - bounds.left),
+                                int16_t(std::max(0, bounds.bottom - bounds.top - containerTop_)), false);
   const bool floating = GetDockSide() == kDockFloating;
   ChangeWindowAttributes(GetMacWindow(), floating ? 0u : WindowAttributes(kWindowNoShadowAttribute),
                          floating ? WindowAttributes(kWindowNoShadowAttribute) : 0u);
   if (container_)
     for (CToolbarObject* bar : container_->GetBars())
-      new CToolbarBarPane(bar, this, floating ? 0 : bar->h, floating ? kFloatingTitleHeight : bar->v);
+      new CToolbarBarPane(bar, &holder, floating ? 0 : bar->h, floating ? 0 : bar->v);
   // The window's title is its bar's: shown truncated in the title strip.
   if (floating && container_ && !container_->GetBars().empty()) SetText(container_->GetBars().front()->title);
   Refresh();
@@ -192,13 +216,13 @@ void CToolbar::Retire() {
 }
 
 CToolbarObject* CToolbar::BarAt(Point p) const {
-  for (LPane* pane : subPanes_)
+  for (LPane* pane : containerPane_->GetSubPanes())
     if (auto* bar = dynamic_cast<CToolbarBarPane*>(pane); bar && bar->PointIsInFrame(p.h, p.v)) return bar->GetBar();
   return nullptr;
 }
 
 bool CToolbar::ObeyCommand(CommandT command, void* ioParam) {
-  WindowBusyGuard busy(manager_);
+  CToolbarWindowCall busy(manager_);
   if (command == cmd_Close) {
     // A plain close: the bar goes, remembering where it stood.
     if (container_ && !container_->GetBars().empty()) manager_->CloseToolbar(container_->GetBars().front(), true);
@@ -230,7 +254,7 @@ void CToolbar::DrawSelf() {
 void CToolbar::ClickSelf(const SMouseDownEvent& event) {
   // The title strip of a floating window drags its bar.
   if (GetDockSide() != kDockFloating || !container_ || container_->GetBars().empty()) return;
-  WindowBusyGuard busy(manager_);
+  CToolbarWindowCall busy(manager_);
   Point global = event.wherePort;
   PortToGlobalPoint(global);
   manager_->TrackBarDrag(container_->GetBars().front(), global, event.macEvent ? event.macEvent->modifiers : 0);
@@ -238,24 +262,201 @@ void CToolbar::ClickSelf(const SMouseDownEvent& event) {
 
 // CToolbarBarPane -------------------------------------------------------------------------
 
+namespace {
+
+// The item drag under way: its bar, item, the item's pane, where it began
+// (global) and whether a bar received the drop.
+CToolbarBarPane* gItemDragSource = nullptr;
+size_t gItemDragIndex = 0;
+LPane* gItemDragPane = nullptr;
+Point gItemDragStart{0, 0};
+bool gItemDropTaken = false;
+constexpr int32_t kNoCaret = INT32_MIN;
+
+// A bar as the source and the target of item drags.
+class CToolbarItemDrags : public CDragDropMixIn {
+ public:
+  explicit CToolbarItemDrags(CToolbarBarPane* bar) : CDragDropMixIn(static_cast<LPane*>(bar)), bar_(bar) {}
+
+  // Only the items of a drag this program's bars run.
+  bool DragIsAcceptable(DragReference drag) override {
+    return gItemDragSource && CDragDropMixIn::DragIsAcceptable(drag);
+  }
+  uint32_t GetDragItemData(const EventRecord&) override { return uint32_t(gItemDragIndex); }
+  uint32_t GetDragSourceID() override { return bar_->GetBar() ? bar_->GetBar()->GetNumber() : 0; }
+  Rect GetGlobalFrame() override {
+    Rect r{};
+    if (!gItemDragPane || !gItemDragPane->CalcPortFrameRect(r)) return CDragDropMixIn::GetGlobalFrame();
+    Point a{r.top, r.left}, b{r.bottom, r.right};
+    gItemDragPane->PortToGlobalPoint(a);
+    gItemDragPane->PortToGlobalPoint(b);
+    return Rect{a.v, a.h, b.v, b.h};
+  }
+  OSErr ReceiveOwnItem(uint32_t itemData, bool) override {
+    EraseCaret();
+    gItemDropTaken = true;
+    CToolbarManager* manager = AfxGetToolbarManager();
+    if (!manager || !gItemDragSource || !bar_->GetBar()) return dragNotAcceptedErr;
+    Rect frame;
+    bar_->CalcPortFrameRect(frame);
+    const Point drop = GetDropPoint();
+    Point start = gItemDragStart;
+    bar_->GlobalToPortPoint(start);
+    return manager->DropDraggedItem(gItemDragSource->GetBar(), itemData, bar_->GetBar(),
+                                    Point{int16_t(drop.v - frame.top), int16_t(drop.h - frame.left)},
+                                    Point{int16_t(start.v - frame.top), int16_t(start.h - frame.left)});
+  }
+  // The insertion caret follows the mouse, drawn once per insertion point.
+  void TrackFeedback(Point portPoint, int32_t) override {
+    CToolbarObject* bar = bar_->GetBar();
+    CToolbarManager* manager = AfxGetToolbarManager();
+    if (!bar || !manager || !manager->IsEnabled() || !bar->customisable) return;
+    Rect frame;
+    if (!bar_->CalcPortFrameRect(frame)) return;
+    int32_t caret = 0;
+    bar->FindInsertion(Point{int16_t(portPoint.v - frame.top), int16_t(portPoint.h - frame.left)}, &caret);
+    if (caret == caret_) return;
+    EraseCaret();
+    caret_ = caret;
+    DrawCaret();
+  }
+  void LeaveDropArea(DragReference drag) override {
+    EraseCaret();
+    CDragDropMixIn::LeaveDropArea(drag);
+  }
+  // An item that no bar received leaves its bar; the windows catch up once
+  // the click is over.
+  void DragFinished(Point, bool) override {
+    CToolbarManager* manager = AfxGetToolbarManager();
+    if (!manager || !bar_->GetBar()) return;
+    if (!gItemDropTaken) manager->DropDraggedItem(bar_->GetBar(), gItemDragIndex, nullptr, Point{}, Point{});
+    manager->DockedBarsChanged();
+  }
+  int32_t Caret() const { return caret_; }
+
+ private:
+  // A vertical line 24 pixels long in a 3 by 3 pen, XORed: drawing it
+  // again erases it.
+  void DrawCaret() {
+    Rect frame;
+    if (caret_ == kNoCaret || !bar_->FocusDraw() || !bar_->CalcPortFrameRect(frame)) return;
+    PenSize(3, 3);
+    PenMode(patXor);
+    const int32_t x = frame.left + caret_ - 1;
+    MoveTo(x, frame.top + 3);
+    LineTo(x, frame.top + 3 + 24 - 3);
+    PenNormal();
+    GrafPtr port;
+    GetPort(&port);
+    QDFlushPortBuffer(port, nullptr);
+  }
+  void EraseCaret() {
+    if (caret_ == kNoCaret) return;
+    DrawCaret();
+    caret_ = kNoCaret;
+  }
+
+  CToolbarBarPane* bar_;
+  int32_t caret_ = kNoCaret;
+};
+
+// A handle of a bar made from its layout and put at `r` of the bar; a
+// handle that cannot be made throws 'nilP'.
+LPane* MakeHandle(ResIDT object, LView* bar, const Rect& r) {
+  std::string error;
+  LPane* pane = CreateFromLayout(object, nullptr, bar, &error) ? bar->FindPaneByID(PaneIDT(object)) : nullptr;
+  if (!pane) throw LException(FourCC("nilP"));
+  pane->PlaceInSuperImageAt(r.left, r.top, false);
+  pane->ResizeFrameTo(int16_t(r.right - r.left), int16_t(r.bottom - r.top), false);
+  return pane;
+}
+
+}  // namespace
+
 CToolbarBarPane::CToolbarBarPane(CToolbarObject* bar, LView* super, int32_t left, int32_t top)
     : LView(SPaneInfo{0, bar->width, bar->height, true, true, {}, left, top, 0, super}, SViewInfo{}), bar_(bar) {
   imageSize_ = {bar->width, bar->height};
+  if (auto* status = dynamic_cast<VXStatusBar*>(bar)) {
+    // The status bar lives in a pane of its own, under its grip.
+    std::string error;
+    auto* view = CreateFromLayout(kStatusBarNumber, nullptr, this, &error)
+                     ? dynamic_cast<VXStatusBarView*>(FindPaneByID(kStatusBarNumber))
+                     : nullptr;
+    if (!view) throw LException(FourCC("nilP"));
+    view->ResizeFrameTo(bar->width, bar->height, false);
+    view->FinishCreate();
+    view->Attach(status);
+  }
   const int32_t side = bar->GetDockSide();
   // The grip of a docked bar, the grow box of a floating one.
   if (side == kDockTop || side == kDockBottom)
-    new CToolbarHeaderView(this, SPaneInfo{137, 7, bar->height, true, true, {}, 0, 0, 0, this});
+    MakeHandle(kRowGripObject, this, Rect{0, 0, bar->height, 7});
   else if (side == kDockLeft || side == kDockRight)
-    new CToolbarHeaderView(this, SPaneInfo{136, bar->width, 7, true, true, {}, 0, 0, 0, this});
+    MakeHandle(kColumnGripObject, this, Rect{0, 0, 7, bar->width});
   else if (side == kDockFloating)
-    new CToolbarGrowBoxView(
-        SPaneInfo{128, 10, 10, true, true, {}, int32_t(bar->width) - 10, int32_t(bar->height) - 10, 0, this});
-  for (const CToolbarItem& item : bar->items) {
+    MakeHandle(kGrowBoxObject, this,
+               Rect{int16_t(bar->height - 10), int16_t(bar->width - 10), bar->height, bar->width});
+  if (dynamic_cast<VXStatusBar*>(bar)) return;
+  // Each button knows its item's index (its user value).
+  for (size_t i = 0; i < bar->items.size(); ++i) {
+    const CToolbarItem& item = bar->items[i];
     const uint32_t command = item.pane == ToolbarItemPane::kView ? 0 : uint32_t(item.command);
     auto* button = new CToolbarButtonPane(
-        command, SPaneInfo{PaneIDT(command), item.width, item.height, true, true, {}, item.h, item.v, 0, this});
+        command,
+        SPaneInfo{PaneIDT(command), item.width, item.height, true, true, {}, item.h, item.v, int32_t(i), this});
     button->UpdateState();
   }
+  if (GetWindow()) dragDrop_ = std::make_unique<CToolbarItemDrags>(this);
+}
+
+CToolbarBarPane::~CToolbarBarPane() {
+  if (gItemDragSource == this) gItemDragSource = nullptr;
+}
+
+void CToolbarBarPane::StartItemDrag(size_t index, LPane* item, const SMouseDownEvent& event) {
+  if (!dragDrop_ || !bar_ || index >= bar_->items.size()) return;
+  EventRecord record = event.macEvent ? *event.macEvent : EventRecord{};
+  record.where = event.wherePort;
+  PortToGlobalPoint(record.where);
+  gItemDragSource = this;
+  gItemDragIndex = index;
+  gItemDragPane = item;
+  gItemDragStart = record.where;
+  gItemDropTaken = false;
+  dragDrop_->StartDrag(record);
+  gItemDragSource = nullptr;
+  gItemDragPane = nullptr;
+}
+
+CToolbarBarPane::CToolbarBarPane(LStream* stream) : LView(stream) {
+  streamed_.title = stream->ReadPStringText();
+  int16_t home = 0;
+  int32_t type = 0;
+  *stream >> home >> type;
+  streamed_.dockState = home;
+  streamed_.flags = type;
+  streamed_.number = GetPaneID();
+}
+
+bool ReadToolbarDescription(ResIDT object, AFXToolbarBlock* out) {
+  LView scratch(SPaneInfo{}, SViewInfo{});
+  std::string error;
+  try {
+    if (!CreateFromLayout(object, nullptr, &scratch, &error)) return false;
+  } catch (const LException&) {
+    return false;
+  }
+  auto* pane = dynamic_cast<CToolbarBarPane*>(scratch.FindPaneByID(PaneIDT(object)));
+  if (!pane) return false;
+  *out = pane->GetStreamedDescription();
+  return true;
+}
+
+CToolbarViewPane::CToolbarViewPane(LStream* stream) : LView(stream) {}
+
+void CToolbarViewPane::DrawSelf() {
+  Rect frame;
+  if (CalcPortFrameRect(frame)) FillFrame(frame, kBarFace);
 }
 
 void CToolbarBarPane::DrawSelf() {
@@ -264,27 +465,6 @@ void CToolbarBarPane::DrawSelf() {
   FillFrame(frame, kBarFace);
   RGBForeColor(&kBarEdge);
   FrameRect(&frame);
-  if (const auto* status = dynamic_cast<const VXStatusBar*>(bar_)) {
-    // The message on the left, the indicators against the right edge.
-    auto text = [&](const Rect& r, const std::string& s) {
-      RGBForeColor(&kThemeText);
-      TextSize(9);
-      MoveTo(frame.left + r.left, frame.top + r.bottom - 4);
-      DrawText(s.data(), 0, int16_t(s.size()));
-    };
-    text(status->GetMessageFrame(), status->GetMessageText());
-    for (const StatusIndicator& pane : status->GetIndicators()) {
-      if (!pane.separator) {
-        text(pane.frame, pane.text);
-        continue;
-      }
-      RGBForeColor(&kBarEdge);
-      const int32_t x = frame.left + (pane.frame.left + pane.frame.right) / 2;
-      MoveTo(x, frame.top + pane.frame.top);
-      LineTo(x, frame.top + pane.frame.bottom - 1);
-    }
-    return;
-  }
   // Separators: a short line in the gap before an item that has one.
   for (const CToolbarItem& item : bar_->items) {
     if (!item.separatorBefore) continue;
@@ -294,11 +474,25 @@ void CToolbarBarPane::DrawSelf() {
   }
 }
 
+bool CToolbarBarPane::ItemDragsOn(const SMouseDownEvent& event) const {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  const bool commandDown = event.macEvent && (event.macEvent->modifiers & kCommandModifier);
+  return manager && bar_ && (manager->IsCustomising() || commandDown) && manager->IsEnabled() && bar_->customisable;
+}
+
 void CToolbarBarPane::ClickSelf(const SMouseDownEvent& event) {
-  // A click on the bar itself, outside its items, drags it.
   CToolbarManager* manager = AfxGetToolbarManager();
   if (!manager) return;
-  WindowBusyGuard busy(manager);
+  CToolbarWindowCall busy(manager);
+  // A disabled item takes no clicks of its own, yet it is dragged as any
+  // other while customising.
+  if (ItemDragsOn(event))
+    for (auto it = GetSubPanes().rbegin(); it != GetSubPanes().rend(); ++it)
+      if (dynamic_cast<CToolbarButtonPane*>(*it) && (*it)->PointIsInFrame(event.wherePort.h, event.wherePort.v)) {
+        StartItemDrag(size_t((*it)->GetUserCon()), *it, event);
+        return;
+      }
+  // A click on the bar itself, outside its items, drags it.
   Point global = event.wherePort;
   PortToGlobalPoint(global);
   manager->TrackBarDrag(bar_, global, event.macEvent ? event.macEvent->modifiers : 0);
@@ -306,8 +500,7 @@ void CToolbarBarPane::ClickSelf(const SMouseDownEvent& event) {
 
 // Handles ---------------------------------------------------------------------------------
 
-CToolbarHeaderView::CToolbarHeaderView(CToolbarBarPane* bar, const SPaneInfo& info)
-    : LView(info, SViewInfo{}), bar_(bar) {}
+CToolbarHeaderView::CToolbarHeaderView(LStream* stream) : LView(stream) {}
 
 void CToolbarHeaderView::DrawSelf() {
   Rect frame;
@@ -327,14 +520,28 @@ void CToolbarHeaderView::DrawSelf() {
 
 void CToolbarHeaderView::ClickSelf(const SMouseDownEvent& event) {
   CToolbarManager* manager = AfxGetToolbarManager();
-  if (!manager) return;
-  WindowBusyGuard busy(manager);
+  auto* bar = dynamic_cast<CToolbarBarPane*>(GetSuperView());
+  if (!manager || !bar) return;
+  CToolbarWindowCall busy(manager);
   Point global = event.wherePort;
   PortToGlobalPoint(global);
-  manager->TrackBarDrag(bar_->GetBar(), global, event.macEvent ? event.macEvent->modifiers : 0);
+  manager->TrackBarDrag(bar->GetBar(), global, event.macEvent ? event.macEvent->modifiers : 0);
 }
 
-CToolbarGrowBoxView::CToolbarGrowBoxView(const SPaneInfo& info) : LView(info, SViewInfo{}) {}
+CToolbarGrowBoxView::CToolbarGrowBoxView(LStream* stream) : LView(stream) {}
+
+void RegisterToolbarHandleClasses() {
+  URegistrar::RegisterClass(
+      {FourCC("CTOh"), [](LStream* s) -> LPane* { return new CToolbarHeaderView(s); }, ViewStreamFields(), 7, 24});
+  URegistrar::RegisterClass(
+      {FourCC("CTOg"), [](LStream* s) -> LPane* { return new CToolbarGrowBoxView(s); }, ViewStreamFields(), 10, 10});
+  URegistrar::RegisterClass(
+      {FourCC("CTBv"), [](LStream* s) -> LPane* { return new CToolbarViewPane(s); }, ViewStreamFields(), 40, 30});
+  std::vector<StreamField> bar = ViewStreamFields();
+  bar.insert(bar.end(),
+             {{"title", FieldType::kPString, ""}, {"home", FieldType::kInt16, "1"}, {"type", FieldType::kInt32, "0"}});
+  URegistrar::RegisterClass({FourCC("CTOb"), [](LStream* s) -> LPane* { return new CToolbarBarPane(s); }, bar, 40, 30});
+}
 
 void CToolbarGrowBoxView::DrawSelf() {
   Rect frame;
@@ -416,10 +623,16 @@ void CToolbarButtonPane::DrawSelf() {
   DrawText(label.data(), 0, int16_t(label.size()));
 }
 
-void CToolbarButtonPane::ClickSelf(const SMouseDownEvent&) {
-  if (!command_ || !IsEnabled()) return;
+void CToolbarButtonPane::ClickSelf(const SMouseDownEvent& event) {
   CToolbarManager* manager = AfxGetToolbarManager();
-  WindowBusyGuard busy(manager);
+  CToolbarWindowCall busy(manager);
+  // While customising, or with Command held, a click drags the item.
+  auto* bar = dynamic_cast<CToolbarBarPane*>(GetSuperView());
+  if (bar && bar->ItemDragsOn(event)) {
+    bar->StartItemDrag(size_t(GetUserCon()), this, event);
+    return;
+  }
+  if (!command_ || !IsEnabled()) return;
   // Toolbar buttons reach the main frame with an lParam other than -1, so
   // that the active document window is offered the command first.
   if (AFXHost* main = AfxGetMainWnd())
@@ -636,7 +849,7 @@ void CToolbarManager::WindowsCatchUp() {
 
 void CToolbarManager::UpdateButtonStates() {
   for (const auto& [view, window] : windows_)
-    for (LPane* bar : window->GetSubPanes()) {
+    for (LPane* bar : window->GetContainerPane()->GetSubPanes()) {
       auto* pane = dynamic_cast<CToolbarBarPane*>(bar);
       if (!pane) continue;
       // A status bar's indicators show their commands' texts.
@@ -645,10 +858,9 @@ void CToolbarManager::UpdateButtonStates() {
         for (const StatusIndicator& i : status->GetIndicators()) before.push_back(i.text);
         status->UpdateIndicators(LCommander::GetTarget());
         for (const StatusIndicator& i : status->GetIndicators()) after.push_back(i.text);
-        if (after != before) {
-          status->FitToWidth();
-          pane->Refresh();
-        }
+        if (after != before) status->FitToWidth();
+        // Its pane shows what changed, the message included.
+        if (auto* view = dynamic_cast<VXStatusBarView*>(pane->FindPaneByID(kStatusBarNumber))) view->Sync();
       }
       for (LPane* item : pane->GetSubPanes())
         if (auto* button = dynamic_cast<CToolbarButtonPane*>(item); button && button->UpdateState()) button->Refresh();

@@ -10,12 +10,31 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "framework/drag_drop_mixin.h"
 #include "platform/kit/l_view.h"
 #include "platform/kit/l_window.h"
 #include "platform/qd/copy_bits.h"
 #include "toolbars/toolbar_manager.h"
+
+// Marks a window of the toolbars as handling a click or a command: the
+// manager leaves the panes alone until the handling is over.
+class CToolbarWindowCall {
+ public:
+  explicit CToolbarWindowCall(CToolbarManager* manager) : manager_(manager) {
+    if (manager_) manager_->EnterWindowCall();
+  }
+  ~CToolbarWindowCall() {
+    if (manager_) manager_->LeaveWindowCall();
+  }
+  CToolbarWindowCall(const CToolbarWindowCall&) = delete;
+  CToolbarWindowCall& operator=(const CToolbarWindowCall&) = delete;
+
+ private:
+  CToolbarManager* manager_;
+};
 
 // Height of the title strip of a floating toolbar window: its drag region.
 inline constexpr int16_t kFloatingTitleHeight = 14;
@@ -26,12 +45,25 @@ inline constexpr int16_t kFloatingTitleHeight = 14;
 std::string TruncateToolbarTitle(const std::string& title, int32_t contentWidth, int32_t boxesWidth,
                                  const std::function<int32_t(const std::string&)>& measure);
 
+class CToolbarViewPane;
+
+// The kit objects of the toolbar windows, by dock side: 130 floating, 129
+// top, 131 bottom, 132 left, 133 right. Each layout holds the window's
+// container pane ('CTBv', pane ID kContainerPaneID) and, for a floating
+// window, the title strip above it.
+ResIDT ToolbarWindowObject(int32_t side);
+inline constexpr PaneIDT kContainerPaneID = FourCC("CTBv");
+
 class CToolbar : public LWindow {
  public:
-  // A window for a container: utility class while the manager customises,
-  // else toolbar class; never activated, without shadow when docked.
+  // A window for a container, its content built from the side's layout:
+  // utility class while the manager customises, else toolbar class; never
+  // activated, without shadow when docked. A layout that cannot be built
+  // or holds no container pane throws 'nilP'.
   CToolbar(CToolbarManager* manager, CToolbarView* container, const Rect& bounds);
   CToolbarView* GetContainer() const { return container_; }
+  // The pane that holds the bars' panes.
+  CToolbarViewPane* GetContainerPane() const { return containerPane_; }
   int32_t GetDockSide() const { return container_ ? container_->GetDockSide() : kDockNone; }
   // Builds the panes of the container's bars again and places the window.
   void Rebuild(const Rect& bounds);
@@ -45,46 +77,85 @@ class CToolbar : public LWindow {
   // The bar whose pane holds a port point, or none.
   CToolbarObject* BarAt(Point portPoint) const;
 
+  // A toolbar window never looks inactive and never takes the target from
+  // the document windows: its panes stay active.
+  void Deactivate() override {}
+
  protected:
+  void ActivateSelf() override {}
   void DrawSelf() override;
   void ClickSelf(const SMouseDownEvent& event) override;
 
  private:
   CToolbarManager* manager_;
   CToolbarView* container_;
+  CToolbarViewPane* containerPane_ = nullptr;
+  int32_t containerTop_ = 0;  // below the title strip of a floating window
+};
+
+// The pane of a container ('CTBv'): it holds the panes of the container's
+// bars and shows the container's face where they leave it bare.
+class CToolbarViewPane : public LView {
+ public:
+  explicit CToolbarViewPane(LStream* stream);
+
+ protected:
+  void DrawSelf() override;
 };
 
 // One bar in a toolbar window: its background, handles and buttons.
 class CToolbarBarPane : public LView {
  public:
   CToolbarBarPane(CToolbarObject* bar, LView* super, int32_t left, int32_t top);
+  // A bar's description ('CTOb'): the view's fields, then the title (a
+  // length byte and text), the home place (16 bits) and the type bits (32);
+  // no bar is attached. The user bars (25950 to 26000) start from the one
+  // of layout 25950.
+  explicit CToolbarBarPane(LStream* stream);
+  ~CToolbarBarPane() override;
   CToolbarObject* GetBar() const { return bar_; }
+  // Drags item `index` of the bar through the kit's drag and drop (while
+  // customising, or with Command held): dropped on a bar it goes in at
+  // that bar's caret, dropped off every bar it is removed, dropped within 4
+  // pixels of its start it stays. While the drag is over a bar, the bar
+  // shows its insertion caret.
+  void StartItemDrag(size_t index, LPane* item, const SMouseDownEvent& event);
+  // Whether a click drags items: while the manager customises or with
+  // Command held, when customisation is enabled and the bar customisable.
+  bool ItemDragsOn(const SMouseDownEvent& event) const;
+  const AFXToolbarBlock& GetStreamedDescription() const { return streamed_; }
 
  protected:
   void DrawSelf() override;
   void ClickSelf(const SMouseDownEvent& event) override;
 
  private:
-  CToolbarObject* bar_;
+  CToolbarObject* bar_ = nullptr;
+  AFXToolbarBlock streamed_;
+  std::unique_ptr<CDragDropMixIn> dragDrop_;  // the bar as a drag source and drop target
 };
 
-// The grip of a docked bar: a click drags the bar.
+// The description a layout gives a bar made from resource `object` (its
+// 'CTOb' pane): title, home place as dock state, type bits as flags and
+// no items; false without such a layout.
+bool ReadToolbarDescription(ResIDT object, AFXToolbarBlock* out);
+
+// The grip of a docked bar (kit object 137 in a row, 136 in a column): a
+// click drags the bar it lies in.
 class CToolbarHeaderView : public LView {
  public:
-  CToolbarHeaderView(CToolbarBarPane* bar, const SPaneInfo& info);
+  explicit CToolbarHeaderView(LStream* stream);
 
  protected:
   void DrawSelf() override;
   void ClickSelf(const SMouseDownEvent& event) override;
-
- private:
-  CToolbarBarPane* bar_;
 };
 
-// The grow box of a floating bar, drawn in the triangle below its diagonal.
+// The grow box of a floating bar (kit object 128), drawn in the triangle
+// below its diagonal.
 class CToolbarGrowBoxView : public LView {
  public:
-  explicit CToolbarGrowBoxView(const SPaneInfo& info);
+  explicit CToolbarGrowBoxView(LStream* stream);
 
  protected:
   void DrawSelf() override;
@@ -92,6 +163,14 @@ class CToolbarGrowBoxView : public LView {
 
 // A button of a bar: a command, its state asked of the target on idle
 // passes, sent to the main frame when clicked.
+// Kit objects of the handles, each built from its layout.
+inline constexpr ResIDT kGrowBoxObject = 128;
+inline constexpr ResIDT kColumnGripObject = 136;
+inline constexpr ResIDT kRowGripObject = 137;
+
+// Registers 'CTOh', 'CTOg', 'CTBv' and 'CTOb'.
+void RegisterToolbarHandleClasses();
+
 class CToolbarButtonPane : public LPane {
  public:
   CToolbarButtonPane(uint32_t command, const SPaneInfo& info);

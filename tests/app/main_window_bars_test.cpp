@@ -59,4 +59,40 @@ TEST_F(MainWindowBarsTest, AStoredLayoutIsRestoredInItsWindowsAtTheNextStart) {
   EXPECT_EQ(free.top, 22 + bar->height + 1);
 }
 
+TEST_F(MainWindowBarsTest, ToggledBarsOpenWithTheirShowFlagsAndComeBackWhereTheyStood) {
+  // Each bar's own flags: at its last place, else on its side.
+  struct Case {
+    uint32_t number;
+    int32_t flags;
+  } cases[] = {{208, 131}, {26037, 129}, {26064, 132}, {26102, 129}, {26059, 130}, {25960, 130}};
+  for (const Case& c : cases) EXPECT_EQ(FMAIN::ToolbarShowFlags(c.number), c.flags) << c.number;
+  CToolbarManager* manager = AfxGetToolbarManager();
+  // A bar without any last place opens on its flags' side.
+  frame->ToggleToolbar(25960);
+  CToolbarObject* user = manager->FindToolbarObject(25960, 0, nullptr);
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->GetDockSide(), kDockTop);
+  // Closing remembers where it stood: moved to the left edge, it comes
+  // back there.
+  manager->MoveToContainer(user, manager->FindOrCreateDockView(nullptr, kDockLeft, true), Rect{}, true);
+  ASSERT_EQ(manager->FindToolbarObject(25960, 0, nullptr)->GetDockSide(), kDockLeft);
+  frame->ToggleToolbar(25960);
+  EXPECT_FALSE(manager->FindToolbarObject(25960, 0, nullptr));
+  frame->ToggleToolbar(25960);
+  user = manager->FindToolbarObject(25960, 0, nullptr);
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->GetDockSide(), kDockLeft);
+  // The workspace places the status bar at the bottom; closing it stores
+  // its record as the user's.
+  frame->ToggleToolbar(208);
+  CToolbarObject* status = manager->FindToolbarObject(208, 0, nullptr);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->GetDockSide(), kDockBottom);
+  std::string title;
+  EXPECT_FALSE(manager->GetStoredToolbarTitle(208, &title, false));
+  frame->ToggleToolbar(208);
+  EXPECT_TRUE(manager->GetStoredToolbarTitle(208, &title, false));
+  EXPECT_EQ(title, "Status Bar");
+}
+
 }  // namespace

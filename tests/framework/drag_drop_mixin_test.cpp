@@ -67,7 +67,16 @@ class DropTargetTest : public MainFrameTest {
   // Drags one item of one flavour from the desktop to `to`; the result of
   // the drag.
   OSErr DragTo(Point to, FlavorType flavor, const std::vector<uint8_t>& data) {
-    const Point from{700, 900};
+    const EventRecord record = QueueDrag(Point{700, 900}, to);
+    LDragTask task(record, Rect{690, 890, 710, 910}, 1, flavor, data.data(), Size(data.size()), 0);
+    OSErr err = task.DoDrag();
+    h.Run();
+    return err;
+  }
+  Point In(AFXHost* host) { return PaneGlobalPoint(host->GetPane(), 30, 30); }
+  // Queues a press at `from`, moves to `to` and a release there, and takes
+  // the press back out as the record a drag starts from.
+  EventRecord QueueDrag(Point from, Point to) {
     h.Mouse(Kind::kMouseDown, from.h, from.v);
     h.Mouse(Kind::kMouseMove, from.h - 40, from.v - 20);
     h.Mouse(Kind::kMouseMove, to.h, to.v);
@@ -75,15 +84,11 @@ class DropTargetTest : public MainFrameTest {
     const EventTypeSpec down{kEventClassMouse, kEventMouseDown};
     EventRef e = nullptr;
     EXPECT_EQ(ReceiveNextEvent(1, &down, kEventDurationNoWait, true, &e), noErr);
-    EventRecord record;
+    EventRecord record{};
     ConvertEventRefToEventRecord(e, &record);
     ReleaseEvent(e);
-    LDragTask task(record, Rect{690, 890, 710, 910}, 1, flavor, data.data(), Size(data.size()), 0);
-    OSErr err = task.DoDrag();
-    h.Run();
-    return err;
+    return record;
   }
-  Point In(AFXHost* host) { return PaneGlobalPoint(host->GetPane(), 30, 30); }
 
   AFXWindow* window_ = nullptr;
   FileHost* with_ = nullptr;
@@ -119,6 +124,48 @@ TEST_F(DropTargetTest, TextAndRecordsThatAreNoWholeFileRecordGiveTheHostNothing)
   for (const auto* data : {&relative, &cut, &badUtf8})
     EXPECT_EQ(DragTo(In(with_), kDragFlavorTypeHFS, *data), userCanceledErr);
   EXPECT_TRUE(with_->paths.empty());
+  h.Finish();
+}
+
+// A bare pane's mix-in that drags item 0x1234 of source 77 and records
+// what it receives and how its own drags end.
+class ItemMixIn : public CDragDropMixIn {
+ public:
+  using CDragDropMixIn::CDragDropMixIn;
+  uint32_t GetDragItemData(const EventRecord&) override { return 0x1234; }
+  uint32_t GetDragSourceID() override { return 77; }
+  OSErr ReceiveOwnItem(uint32_t itemData, bool) override {
+    received.push_back(itemData);
+    source = GetDropSourceID();
+    return noErr;
+  }
+  void DragFinished(Point, bool wasDropped) override { finished.push_back(wasDropped); }
+  std::vector<uint32_t> received;
+  uint32_t source = 0;
+  std::vector<bool> finished;
+};
+
+TEST_F(DropTargetTest, APanesOwnDragCarriesItsItemAndSourceToAnotherPane) {
+  ItemMixIn from(with_->GetPane()), to(without_->GetPane());
+  // Drags from the first pane to `end` and lets go there.
+  auto dragTo = [&](Point end) {
+    from.StartDrag(QueueDrag(In(with_), end));
+    EXPECT_EQ(from.GetDragReference(), nullptr);
+    h.Run();
+  };
+  dragTo(In(without_));
+  EXPECT_EQ(to.received, std::vector<uint32_t>{0x1234});
+  EXPECT_EQ(to.source, 77u);
+  EXPECT_EQ(CDragDropMixIn::GetDropTargetPane(), without_->GetPane());
+  // Dropped where nothing takes it: finished, not dropped.
+  dragTo(Point{700, 900});
+  EXPECT_EQ(to.received.size(), 1u);
+  EXPECT_EQ(from.finished, (std::vector<bool>{true, false}));
+  // Drags never reach a desktop folder.
+  FSSpec folder;
+  bool trash = true;
+  EXPECT_EQ(DragGetDropFolder(nullptr, &folder, &trash), paramErr);
+  EXPECT_FALSE(trash);
   h.Finish();
 }
 

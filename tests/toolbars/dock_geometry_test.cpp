@@ -139,4 +139,41 @@ TEST(DockGeometryTest, DockSidesAndOutlines) {
   EXPECT_PRED2(Same, CalcDockOutline(in), (Rect{84, 99, 141, 251}));
 }
 
+TEST(DockGeometryTest, EdgeContainersOfADocumentWindowShareItsEdges) {
+  const Rect window{0, 0, 300, 400};
+  // A left container spans the window's height; a top one arriving takes
+  // the top 30 pixels across the whole width, and the left one moves down
+  // by 30 and becomes 30 shorter; when the top one leaves, it is restored.
+  std::vector<EdgeContainer> edges = {{4, EdgeStrip(window, window, 4)}};
+  EXPECT_TRUE(Same(edges[0].frame, Rect{0, 0, 300, 30})) << Text(edges[0].frame);
+  const Rect top = EdgeStrip(EdgeFreeInterior(window, edges), window, 2);
+  EXPECT_TRUE(Same(top, Rect{0, 0, 30, 400})) << Text(top);
+  ShareEdges(edges, 2, top, true);
+  EXPECT_TRUE(Same(edges[0].frame, Rect{30, 0, 300, 30})) << Text(edges[0].frame);
+  ShareEdges(edges, 2, top, false);
+  EXPECT_TRUE(Same(edges[0].frame, Rect{0, 0, 300, 30})) << Text(edges[0].frame);
+  // Each side as the arriving one, over one container of every side whose
+  // place it concerns.
+  struct Case {
+    int32_t side;
+    Rect arriving;
+    EdgeContainer other;
+    Rect moved;
+  } cases[] = {
+      {2, {0, 0, 30, 400}, {2, {0, 0, 30, 400}}, {30, 0, 60, 400}},          // a top row at or below its top
+      {3, {270, 0, 300, 400}, {3, {270, 0, 300, 400}}, {240, 0, 270, 400}},  // a bottom row
+      {3, {270, 0, 300, 400}, {5, {0, 370, 300, 400}}, {0, 370, 270, 400}},  // a column: shorter
+      {4, {0, 0, 300, 30}, {4, {0, 0, 300, 30}}, {0, 30, 300, 60}},          // a left column moves right
+      {5, {0, 370, 300, 400}, {5, {0, 370, 300, 400}}, {0, 340, 300, 370}},  // a right column moves left
+      {4, {0, 0, 300, 30}, {2, {0, 0, 30, 400}}, {0, 0, 30, 400}},           // a row stays for a column
+  };
+  for (const Case& c : cases) {
+    std::vector<EdgeContainer> others = {c.other};
+    ShareEdges(others, c.side, c.arriving, true);
+    EXPECT_TRUE(Same(others[0].frame, c.moved)) << c.side << ": " << Text(others[0].frame);
+    ShareEdges(others, c.side, c.arriving, false);
+    EXPECT_TRUE(Same(others[0].frame, c.other.frame)) << c.side << " back: " << Text(others[0].frame);
+  }
+}
+
 }  // namespace

@@ -11,8 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "controls/control_classes.h"
 #include "framework/afx_host.h"
 #include "framework/command_names.h"
+#include "platform/exception.h"
+#include "platform/kit/layout.h"
+#include "platform/kit/registrar.h"
 #include "platform/qd/png_file.h"
 #include "support/app_harness.h"
 #include "toolbars/status_bar.h"
@@ -56,6 +60,9 @@ class ToolbarWindowsTest : public MainFrameTestWith<RecordingFrame> {
  protected:
   void SetUp() override {
     MainFrameTestWith<RecordingFrame>::SetUp();
+    // The program's pane classes, as the main frame registers them: the
+    // status bar's message pane is one.
+    RegisterVeltraxPaneClasses();
     frame->SetToolbarManager(std::make_unique<CToolbarManager>(1));
     manager = static_cast<CToolbarManager*>(frame->GetToolbarManager());
   }
@@ -196,12 +203,157 @@ TEST_F(ToolbarWindowsTest, RowsDockAlongTheFourEdgesAndAFloatingBarHasAWindowOfI
   EXPECT_EQ(h.PixelAt(10, 27) & 0xFFFFFF, 0xF8F8F8u);
 }
 
+TEST_F(ToolbarWindowsTest, WindowsHandlesAndUserBarsAreBuiltFromTheirLayouts) {
+  Show(101, kDockTop);
+  Show(102, kDockLeft);
+  Show(103, kDockFloating);
+  // Each window's bars sit in its container pane; a floating window's lies
+  // below its title strip. The handle of each bar is its side's kit object.
+  struct Case {
+    uint32_t number;
+    int32_t containerTop;
+    PaneIDT handle;
+    int16_t width, height;
+  } cases[] = {{101, 0, kRowGripObject, 7, 0},
+               {102, 0, kColumnGripObject, 0, 7},
+               {103, kFloatingTitleHeight, kGrowBoxObject, 10, 10}};
+  for (const Case& c : cases) {
+    CToolbar* window = WindowOfBar(c.number);
+    ASSERT_TRUE(window) << c.number;
+    CToolbarViewPane* container = window->GetContainerPane();
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->GetFrameLocationInSuper().v, c.containerTop) << c.number;
+    ASSERT_EQ(container->GetSubPanes().size(), 1u);
+    auto* bar = dynamic_cast<CToolbarBarPane*>(container->GetSubPanes().front());
+    ASSERT_TRUE(bar);
+    LPane* handle = bar->FindPaneByID(c.handle);
+    ASSERT_TRUE(handle) << c.number;
+    EXPECT_TRUE(c.handle == kGrowBoxObject ? dynamic_cast<CToolbarGrowBoxView*>(handle) != nullptr
+                                           : dynamic_cast<CToolbarHeaderView*>(handle) != nullptr);
+    SDimension16 size;
+    handle->GetFrameSize(size);
+    EXPECT_EQ(size.width, c.width ? c.width : bar->GetBar()->width) << c.number;
+    EXPECT_EQ(size.height, c.height ? c.height : bar->GetBar()->height) << c.number;
+  }
+  // The grow box stands in the bar's bottom-right corner.
+  CToolbarObject* floating = manager->FindToolbarObject(103, 0, nullptr);
+  const SPoint32& box = WindowOfBar(103)
+                            ->GetContainerPane()
+                            ->GetSubPanes()
+                            .front()
+                            ->FindPaneByID(kGrowBoxObject)
+                            ->GetFrameLocationInSuper();
+  EXPECT_EQ(box.h, floating->width - 10);
+  EXPECT_EQ(box.v, floating->height - 10);
+  // A user bar that no workspace describes starts as layout 25950's bar:
+  // every bar from 25950 to 26000 does.
+  for (uint32_t number : {25950u, 25975u, 26000u}) {
+    CToolbarObject* user = manager->ShowToolbar(nullptr, number, kDockFloating, true, 0);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->type, 249u) << number;
+  }
+  CToolbarObject* other = manager->ShowToolbar(nullptr, 26001, kDockFloating, true, 0);
+  EXPECT_NE(other->type, 249u);
+}
+
+TEST_F(ToolbarWindowsTest, CustomisationDragsMoveRemoveOrKeepItemsThroughTheKit) {
+  CToolbarObject* top = Show(101, kDockTop, 3);
+  CToolbarObject* bottom = Show(102, kDockBottom, 2);
+  manager->EnterCustomisationMode();
+  h.Run();
+  // The centre of item i of a bar, and a point of a bar, on the screen.
+  auto at = [&](CToolbarObject* bar, int32_t h, int32_t v) {
+    const Rect c = Content(manager->WindowOf(bar->GetContainer()));
+    return Point{int16_t(c.top + bar->v + v), int16_t(c.left + bar->h + h)};
+  };
+  auto centre = [&](CToolbarObject* bar, size_t i) {
+    const CToolbarItem& item = bar->items[i];
+    return at(bar, item.h + item.width / 2, item.v + item.height / 2);
+  };
+  // Item A of the top bar dropped just after the bottom bar's last item
+  // goes in there; the caret stands there while the drag is over it.
+  const CToolbarItem last = bottom->items.back();
+  const Point end = at(bottom, last.h + last.width + 2, last.v + last.height / 2);
+  const Point caret = at(bottom, last.h + last.width, last.v + 6);
+  const uint32_t face = h.PixelAt(caret.h, caret.v);
+  const std::vector<uint32_t> during = Drag(centre(top, 0), end, {caret});
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_NE(during[0], face);
+  top = manager->FindToolbarObject(101, 0, nullptr);
+  bottom = manager->FindToolbarObject(102, 0, nullptr);
+  ASSERT_EQ(top->items.size(), 2u);
+  ASSERT_EQ(bottom->items.size(), 3u);
+  EXPECT_EQ(bottom->items.back().command, int32_t(kCommandA));
+  // An item dropped where no bar is leaves its bar.
+  Drag(centre(bottom, 0), Point{300, 500});
+  EXPECT_EQ(manager->FindToolbarObject(102, 0, nullptr)->items.size(), 2u);
+  // One dropped within 4 pixels of its start stays where it was.
+  top = manager->FindToolbarObject(101, 0, nullptr);
+  auto commands = [](const CToolbarObject* bar) {
+    std::vector<int32_t> list;
+    for (const CToolbarItem& item : bar->items) list.push_back(item.command);
+    return list;
+  };
+  EXPECT_EQ(commands(top), (std::vector<int32_t>{int32_t(kCommandB), int32_t(kCommandA)}));
+  const Point start = centre(top, 1);
+  Drag(start, Point{int16_t(start.h + 3), int16_t(start.v + 1)});
+  top = manager->FindToolbarObject(101, 0, nullptr);
+  EXPECT_EQ(commands(top), (std::vector<int32_t>{int32_t(kCommandB), int32_t(kCommandA)}));
+  // A disabled item is dragged as any other.
+  Drag(centre(top, 0), Point{300, 500});
+  top = manager->FindToolbarObject(101, 0, nullptr);
+  EXPECT_EQ(commands(top), std::vector<int32_t>{int32_t(kCommandA)});
+  // Outside customisation a click is a click: nothing moves.
+  manager->LeaveCustomisationMode();
+  h.Run();
+  Drag(centre(top, 0), Point{300, 500});
+  EXPECT_EQ(manager->FindToolbarObject(101, 0, nullptr)->items.size(), 1u);
+}
+
+TEST_F(ToolbarWindowsTest, EdgeContainersOfADocumentWindowShareItsEdgesAndCloseWithIt) {
+  Describe(301, 2);
+  Describe(302, 2);
+  auto* document =
+      new LWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, Rect{100, 100, 400, 500}, "Doc", nullptr);
+  auto same = [](const Rect& a, const Rect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+  };
+  // A left container, then a top one: the left one moves down by 30 and
+  // becomes 30 shorter; the window's free interior loses both strips.
+  CToolbarObject* left = manager->ShowToolbar(document, 301, kDockLeft, true, 0);
+  ASSERT_TRUE(manager->ShowToolbar(document, 302, kDockTop, true, 0));
+  CToolbarView* column = left->GetContainer();
+  EXPECT_TRUE(same(column->frame, Rect{30, 0, 300, 30}));
+  CToolbarView* row = manager->FindOrCreateDockView(document, kDockTop, false);
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(same(row->frame, Rect{0, 0, 30, 400}));
+  Rect content, free;
+  GetWindowBounds(document->GetMacWindow(), kWindowContentRgn, &content);
+  manager->GetFreeDesktopRect(document, &free, nullptr);
+  EXPECT_EQ(free.top, content.top + 30);
+  EXPECT_EQ(free.left, content.left + 30);
+  // The main window's own bars know nothing of them.
+  EXPECT_EQ(manager->FindToolbarObject(301, 0, nullptr), nullptr);
+  // The top bar closes: its container goes and the left one is restored.
+  manager->CloseToolbar(manager->FindToolbarObject(302, 0, document), true);
+  EXPECT_EQ(manager->FindOrCreateDockView(document, kDockTop, false), nullptr);
+  EXPECT_TRUE(same(column->frame, Rect{0, 0, 300, 30}));
+  // The window closes: its bars go, each remembering where it stood.
+  manager->CloseToolbarsOfWindow(document);
+  EXPECT_EQ(manager->FindToolbarObject(301, 0, document), nullptr);
+  EXPECT_EQ(manager->FindOrCreateDockView(document, kDockLeft, false), nullptr);
+  sToolbarsLastPlaceRec place;
+  ASSERT_TRUE(manager->GetLastPlaceRecord(301, &place));
+  EXPECT_EQ(place.side, kDockLeft);
+  delete document;
+}
+
 TEST_F(ToolbarWindowsTest, ButtonsFollowTheirCommandsAndSendThemToTheMainFrame) {
   Show(101, kDockTop, 2);
   CToolbar* top = WindowOfBar(101);
   ASSERT_TRUE(top);
   std::vector<CToolbarButtonPane*> buttons;
-  for (LPane* bar : top->GetSubPanes())
+  for (LPane* bar : top->GetContainerPane()->GetSubPanes())
     for (LPane* item : static_cast<LView*>(bar)->GetSubPanes())
       if (auto* b = dynamic_cast<CToolbarButtonPane*>(item)) buttons.push_back(b);
   ASSERT_EQ(buttons.size(), 2u);
@@ -430,6 +582,7 @@ TEST_F(ToolbarWindowsTest, TheStatusBarSpansItsRowWithItsMessageAndIndicators) {
   EXPECT_EQ(panes[0].frame.right + 5, panes[1].frame.left);
   // Text is drawn in the message's place and in A's, on the bar's face.
   const Rect row = Content(WindowOfBar(kStatusBarNumber));
+  if (const char* keep = std::getenv("VX_KEEP_STATUS_SCREENSHOT")) h.backend->Screenshot(keep);
   auto inked = [&](const Rect& r) {
     for (int y = row.top + r.top; y < row.top + r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x)
@@ -438,6 +591,50 @@ TEST_F(ToolbarWindowsTest, TheStatusBarSpansItsRowWithItsMessageAndIndicators) {
   };
   EXPECT_TRUE(inked(status->GetMessageFrame()));
   EXPECT_TRUE(inked(panes[0].frame));
+  // The bar lives in its own pane, built from its layout: the message in
+  // 'msgp', each indicator a pane of its own with the indicator's ID.
+  CToolbar* window = WindowOfBar(kStatusBarNumber);
+  auto* view = dynamic_cast<VXStatusBarView*>(window->FindPaneByID(kStatusBarNumber));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->GetBar(), status);
+  ASSERT_TRUE(view->GetMessagePane());
+  EXPECT_EQ(view->GetMessagePane()->GetText(), "Ready");
+  ASSERT_EQ(view->GetIndicatorPanes().size(), 3u);
+  EXPECT_EQ(view->GetIndicatorPanes()[0]->GetPaneID(), PaneIDT(kCommandA));
+  EXPECT_EQ(view->GetIndicatorPanes()[0]->GetText(), "Glyph 12");
+  SPoint32 at;
+  view->GetIndicatorPanes()[2]->GetFrameLocation(at);
+  EXPECT_EQ(at.h, panes[2].frame.left);
+  // A new message reaches its pane on the next idle pass; an unchanged bar
+  // changes no pane.
+  status->SetMessageText("Saved");
+  AfxSetIdlePending();
+  h.Run();
+  EXPECT_EQ(view->GetMessagePane()->GetText(), "Saved");
+  EXPECT_FALSE(view->Sync());
+}
+
+TEST(StatusBarPaneTest, AStatusBarLayoutWithoutItsMessagePaneIsRefused) {
+  RegisterKitClasses();
+  RegisterVeltraxPaneClasses();
+  RegisterToolbarPaneClasses();
+  LView holder(SPaneInfo{0, 400, 30, true, true, {}, 0, 0, 0, nullptr}, SViewInfo{});
+  for (const char* text : {"view\n  pane class=CSTB id=208 width=400 height=22\n",
+                           "view\n  pane class=CSTB id=208 width=400 height=22\n    pane class=CSTP id=7 width=99\n"}) {
+    LayoutNode root;
+    std::string error;
+    ASSERT_TRUE(ParseLayout(text, root, &error)) << error;
+    ASSERT_TRUE(BuildLayout(root, nullptr, &holder, &error)) << error;
+    LPane* bar = holder.FindPaneByID(kStatusBarNumber);
+    ASSERT_TRUE(dynamic_cast<VXStatusBarView*>(bar));
+    try {
+      bar->FinishCreate();
+      ADD_FAILURE() << "built without 'msgp'";
+    } catch (const LException& e) {
+      EXPECT_EQ(e.GetErrorCode(), FourCC("asrt"));
+    }
+    delete bar;
+  }
 }
 
 }  // namespace
