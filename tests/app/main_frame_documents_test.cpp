@@ -22,6 +22,7 @@
 #include "support/app_harness.h"
 #include "support/file_contents.h"
 #include "support/file_size_limit.h"
+#include "support/frame_recorders.h"
 #include "support/freetype_font.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
@@ -31,23 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string>& ShownMessages() {
-  static std::vector<std::string> shown;
-  return shown;
-}
-void RecordMessage(const std::string& message, const std::string& question) {
-  ShownMessages().push_back(message + " | " + question);
-}
-
-// What the test does once a file panel shows.
-std::function<void(LWindow*)>& PanelScript() {
-  static std::function<void(LWindow*)> script;
-  return script;
-}
-void RunPanelScript(LWindow* window) {
-  if (PanelScript()) PanelScript()(window);
-}
-
 const fs::path kUrwOtf = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
 
 class MainFrameDocuments : public MainFrameTestWith<FMAIN> {
@@ -55,14 +39,14 @@ class MainFrameDocuments : public MainFrameTestWith<FMAIN> {
   void SetUp() override {
     ResetFontList();
     RegisterTestDocumentWindows();
-    ShownMessages().clear();
-    frameMessageShown = RecordMessage;
-    FMAIN::panelStarted = RunPanelScript;
+    ShownFrameMessages().clear();
+    frameMessageShown = RecordFrameMessage;
+    FMAIN::panelStarted = RunFilePanelScript;
     MainFrameTestWith<FMAIN>::SetUp();
   }
   void TearDown() override {
     MainFrameTestWith<FMAIN>::TearDown();
-    PanelScript() = nullptr;
+    FilePanelScript() = nullptr;
     FMAIN::panelStarted = nullptr;
     frameMessageShown = nullptr;
     ResetFrameObjects();
@@ -102,7 +86,7 @@ TEST_F(MainFrameDocuments, TheOpenPanelOpensWhatReadsAndTellsOnceOfWhatDoesNot) 
   if (!fs::exists(kUrwOtf)) GTEST_SKIP() << "no URW OpenType fonts";
   fs::copy_file(kUrwOtf, h.dir.path() / "fonts" / "c.otf");
   h.app->GetProfileStore().WriteString("Directories", "FontOpen", (h.dir.path() / "fonts").c_str());
-  PanelScript() = [&](LWindow* w) {
+  FilePanelScript() = [&](LWindow* w) {
     ASSERT_NE(w, nullptr);
     ClickRow(w, 0);
     ClickRow(w, 1, 0x0100);  // Command adds a row
@@ -113,8 +97,8 @@ TEST_F(MainFrameDocuments, TheOpenPanelOpensWhatReadsAndTellsOnceOfWhatDoesNot) 
   h.Key(31, 0x0100);  // Cmd-O
   h.Run();
   ASSERT_EQ(TheFontList().Count(), 2);
-  EXPECT_EQ(ShownMessages().size(), 1u);
-  EXPECT_NE(ShownMessages()[0].find("TrueType"), std::string::npos) << ShownMessages()[0];
+  EXPECT_EQ(ShownFrameMessages().size(), 1u);
+  EXPECT_NE(ShownFrameMessages()[0].find("TrueType"), std::string::npos) << ShownFrameMessages()[0];
   EXPECT_EQ(std::string(TheFontList().GetFont(0)->filePath), (h.dir.path() / "fonts" / "a.ttf").string());
   EXPECT_EQ(std::string(TheFontList().GetFont(1)->filePath), (h.dir.path() / "fonts" / "c.otf").string());
   EXPECT_EQ(TheFontList().current, 1);
@@ -188,7 +172,7 @@ TEST_F(MainFrameDocuments, SaveWritesTheDocumentBesideTheFontAndKeepsABackup) {
   ResetFontList();
   EXPECT_EQ(frame->OpenDocument(kzd.c_str(), 3, -1), 1);
   EXPECT_GT(TheFontList().GetFont(0)->GlyphCount(), 200);
-  EXPECT_TRUE(ShownMessages().empty());
+  EXPECT_TRUE(ShownFrameMessages().empty());
 }
 
 TEST_F(MainFrameDocuments, AFailedSaveLeavesBothFilesAndTheFontModifiedAndSaysWhy) {
@@ -212,8 +196,8 @@ TEST_F(MainFrameDocuments, AFailedSaveLeavesBothFilesAndTheFontModifiedAndSaysWh
   EXPECT_EQ(ReadAll(kzd), document);
   EXPECT_EQ(ReadAll(backup), old);
   EXPECT_EQ(TheFontList().GetFont(0)->modified, 1);
-  ASSERT_EQ(ShownMessages().size(), 1u);
-  EXPECT_NE(ShownMessages()[0].find("Sans.kzd"), std::string::npos) << ShownMessages()[0];
+  ASSERT_EQ(ShownFrameMessages().size(), 1u);
+  EXPECT_NE(ShownFrameMessages()[0].find("Sans.kzd"), std::string::npos) << ShownFrameMessages()[0];
 }
 
 TEST_F(MainFrameDocuments, ADocumentThatDiffersOnlyInCaseIsAnotherFile) {
@@ -232,8 +216,8 @@ TEST_F(MainFrameDocuments, ADocumentThatDiffersOnlyInCaseIsAnotherFile) {
   h.Key(53);  // No
   frame->SaveFont(0);
   h.Run();
-  ASSERT_EQ(ShownMessages().size(), 1u);
-  EXPECT_NE(ShownMessages()[0].find("“Serif”"), std::string::npos) << ShownMessages()[0];
+  ASSERT_EQ(ShownFrameMessages().size(), 1u);
+  EXPECT_NE(ShownFrameMessages()[0].find("“Serif”"), std::string::npos) << ShownFrameMessages()[0];
   EXPECT_EQ(ReadAll(h.dir.path() / "Serif.kzd"), "another file");
   EXPECT_FALSE(fs::exists(h.dir.path() / "Serif.kzdak"));
   EXPECT_EQ(TheFontList().GetFont(0)->modified, 1);
@@ -285,7 +269,7 @@ TEST_F(MainFrameDocuments, GenerateWritesEveryKindThatOtherReadersAccept) {
       EXPECT_NE(text.find("/A {"), std::string::npos) << k.name;
     }
   }
-  EXPECT_TRUE(ShownMessages().empty());
+  EXPECT_TRUE(ShownFrameMessages().empty());
 }
 
 TEST_F(MainFrameDocuments, TheGeneratePanelProposesTheLastFormat) {
@@ -294,7 +278,7 @@ TEST_F(MainFrameDocuments, TheGeneratePanelProposesTheLastFormat) {
   fs::create_directories(h.dir.path() / "out");
   h.app->GetProfileStore().WriteString("Directories", "FontSave", (h.dir.path() / "out").c_str());
   TheFontList().interactive = 0;
-  PanelScript() = [&](LWindow* w) { ClickPane(w->FindPaneByID(900), 10, 10); };
+  FilePanelScript() = [&](LWindow* w) { ClickPane(w->FindPaneByID(900), 10, 10); };
   frame->SendMessage(WM_COMMAND, ID_FILE_GENERATEFONT, -1);
   h.Run();
   EXPECT_TRUE(fs::exists(h.dir.path() / "out" / "Sans.ttf"));

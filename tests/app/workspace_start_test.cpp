@@ -26,6 +26,7 @@
 #include "platform/kit/l_window.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
+#include "support/frame_recorders.h"
 #include "support/modal_answers.h"
 #include "support/pane_points.h"
 #include "toolbars/toolbar_manager.h"
@@ -35,36 +36,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string>& WorkspaceMessages() {
-  static std::vector<std::string> shown;
-  return shown;
-}
-void RecordWorkspaceMessage(const std::string& message, const std::string& question) {
-  WorkspaceMessages().push_back(message + " | " + question);
-}
-std::function<void(LWindow*)>& WorkspacePanelScript() {
-  static std::function<void(LWindow*)> script;
-  return script;
-}
-void RunWorkspacePanelScript(LWindow* window) {
-  if (WorkspacePanelScript()) WorkspacePanelScript()(window);
-}
-
 constexpr uint16_t kReturnKey = 36;
 
 class WorkspaceStartTest : public MainFrameTestWith<FMAIN> {
  protected:
   void SetUp() override {
     ResetFontList();
-    WorkspaceMessages().clear();
-    frameMessageShown = RecordWorkspaceMessage;
-    FMAIN::panelStarted = RunWorkspacePanelScript;
+    ShownFrameMessages().clear();
+    frameMessageShown = RecordFrameMessage;
+    FMAIN::panelStarted = RunFilePanelScript;
     h.firstStart = true;
     MainFrameTestWith<FMAIN>::SetUp();
   }
   void TearDown() override {
     MainFrameTestWith<FMAIN>::TearDown();
-    WorkspacePanelScript() = nullptr;
+    FilePanelScript() = nullptr;
     FMAIN::panelStarted = nullptr;
     frameMessageShown = nullptr;
     ResetFontList();
@@ -360,7 +346,7 @@ TEST_F(WorkspaceStartTest, AnExportedWorkspaceAppliesAndExportsAgainEqual) {
 
 TEST_F(WorkspaceStartTest, ExportWritesThroughThePanelAndAFailedOneSaysSo) {
   std::string typed;
-  WorkspacePanelScript() = [&](LWindow* w) {
+  FilePanelScript() = [&](LWindow* w) {
     ASSERT_NE(w, nullptr);
     if (!typed.empty()) h.Type(typed);
     LPane* save = w->FindPaneByID(900);
@@ -372,13 +358,13 @@ TEST_F(WorkspaceStartTest, ExportWritesThroughThePanelAndAFailedOneSaysSo) {
   h.Run();
   ASSERT_TRUE(fs::exists(Workspaces() / "UserWorkspace.rc"));
   EXPECT_EQ(frame->WorkspaceFiles(), std::vector<std::string>{"UserWorkspace.rc"});
-  EXPECT_TRUE(WorkspaceMessages().empty());
+  EXPECT_TRUE(ShownFrameMessages().empty());
   // A name longer than the system takes: the export says so.
   typed = std::string(300, 'x');
   frame->SendMessage(WM_COMMAND, FMAIN::kExportWorkspaceCommand, -1);
   h.Run();
-  ASSERT_EQ(WorkspaceMessages().size(), 1u);
-  EXPECT_NE(WorkspaceMessages()[0].find("could not be exported"), std::string::npos) << WorkspaceMessages()[0];
+  ASSERT_EQ(ShownFrameMessages().size(), 1u);
+  EXPECT_NE(ShownFrameMessages()[0].find("could not be exported"), std::string::npos) << ShownFrameMessages()[0];
   EXPECT_EQ(frame->WorkspaceFiles(), std::vector<std::string>{"UserWorkspace.rc"});
 }
 
