@@ -7,7 +7,9 @@
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
+#include "tools/contour_order_tools.h"
 #include "tools/erase_tools.h"
+#include "tools/measure_tool.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
 namespace {
@@ -179,4 +181,6 @@ void RegisterTools() {
   RegisterToolMaker(ToolMakerKind::kHand, MakeHand);
   RegisterToolMaker(ToolMakerKind::kZoom, MakeZoom);
   RegisterEraseTools();
+  RegisterMeasureTool();
+  RegisterContourClickTools();
 }

@@ -205,6 +205,8 @@ enum class ToolMakerKind : int32_t {
   kEraseRect,    // erasing the nodes inside a rectangle
   kEraser,       // the eraser main tool
   kMeasurement,  // the press point in `point`
+  kReverse,      // reversing contours by a click
+  kStartPoint,   // start points and contour order by a click
   kCount
 };
 using ToolMaker = TOOL* (*)(CEditWnd* canvas, TOOL* parent, int32_t flags, uint32_t point);

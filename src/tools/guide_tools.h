@@ -1,0 +1,66 @@
+// The guide sub-tools of the glyph window. HGUIDELINETOOL and
+// VGUIDELINETOOL move a guide of the glyph or of the font parallel, or,
+// pressed within 16 pixels of an edge of the view, slant it about its far
+// end (Shift: in 3-degree steps; the slope stops at 45 degrees). Nodes on
+// the guide may follow a small move ("TrackingMode"), for a font guide in
+// every glyph of the font. They report 101 (horizontal) or 102 (vertical)
+// to their owner.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/line_drag_tool.h"
+
+class GLYPHGUIDES;
+class PixPatBrush;
+
+// Removes a guide and its named record from a container (kind 1
+// horizontal, 2 vertical); an index out of range changes nothing.
+void RemoveGuideAt(GLYPHGUIDES* guides, int kind, int index);
+
+class HGUIDELINETOOL : public HGUIDETOOL {
+ public:
+  HGUIDELINETOOL(CEditWnd* canvas, TOOL* owner, int32_t index, GLYPHGUIDES* guides, int32_t isNew);
+  ~HGUIDELINETOOL() override;
+
+  int32_t fontLevel = 0;
+  GLYPHGUIDES* guides;
+  int32_t isNew;
+  int32_t grabOffset = 0;
+  int32_t zone = 0;  // 0 parallel, 1 the left (top) end dragged, 2 the right (bottom) end
+  int32_t grabbedCoord = 0, fixedCoord = 0, fixedPos = 0;
+  int16_t cursorEnd1 = 197, cursorEnd2 = 196;
+  PixPatBrush* brush = nullptr;
+
+  void ChooseCursor() override;
+  const char* GetStatusKey() override { return zone ? "IDST_GUIDE_SLANT" : "IDST_GUIDE"; }
+  int32_t GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) override;
+  void DrawFeedback(AFXDC* dc) override;
+  void InvalidateFeedback() override;
+  void ApplyPosition() override;
+  void LoadPosition() override;
+  void DeleteItem() override;
+  void BeginDrag() override;
+  void Commit() override;
+
+  // The guide's values at the tool's layer (null when it is gone).
+  SHINT* LayerGuide() const;
+  // The guide's angle in degrees.
+  double Angle() const;
+
+ protected:
+  HGUIDELINETOOL(CEditWnd* canvas, TOOL* owner, int32_t index, GLYPHGUIDES* guides, int32_t isNew, int32_t orientation);
+
+ private:
+  void Construct();
+  void BeginChange();
+  // The device end points of the guide across the view: (x0, y0, x1, y1).
+  void DeviceEnds(int32_t* ends) const;
+  // Node tracking after the drag; whether the current glyph changed.
+  void TrackNodes(const SHINT& now);
+};
+
+class VGUIDELINETOOL : public HGUIDELINETOOL {
+ public:
+  VGUIDELINETOOL(CEditWnd* canvas, TOOL* owner, int32_t index, GLYPHGUIDES* guides, int32_t isNew);
+};
