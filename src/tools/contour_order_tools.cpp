@@ -130,7 +130,7 @@ void INVERTTOOL::EndClickMode() {
 void INVERTTOOL::Paint(AFXDC* dc) {
   if (!active || !canvas->HasGlyph()) return;
   GLYPHREF ref = CanvasRef(canvas);
-  DrawGlyphArrows(&ref, &canvas->drawParams, dc, StockPen(2));
+  DrawGlyphArrows(&ref, &canvas->drawParams, dc, ToolPen(2));
 }
 
 // ---- STARTPOINTTOOL ------------------------------------------------------------------------
@@ -244,7 +244,7 @@ void STARTPOINTTOOL::Paint(AFXDC* dc) {
   }
   // Every contour's first node, ringed.
   dc->SaveDC();
-  dc->SelectPen(StockPen(2));
+  dc->SelectPen(ToolPen(2));
   const int layer = std::clamp(canvas->drawParams.layer, 0, g->layers - 1);
   for (int i = 0; i < g->nodeCount; i = g->GetContourEnd(i) + 1) {
     const NODE* n = g->GetNode(i);
@@ -253,7 +253,7 @@ void STARTPOINTTOOL::Paint(AFXDC* dc) {
     dc->Ellipse(LONGRECT(h - 6, v - 6, h + 6, v + 6));
     if (savedView & kViewPositions) {
       dc->SetColors(RGB(0, 0, 0), RGB(255, 255, 255));
-      dc->DrawNumber(h + 8, v + 2, n->X(0, layer, g->layers), 0, 0);
+      dc->DrawNumber(h + 8, v + 2, n->X(0, layer, g->layers), 0, 6);
     }
   }
   dc->RestoreDC();

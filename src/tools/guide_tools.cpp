@@ -306,11 +306,11 @@ void HGUIDELINETOOL::DrawFeedback(AFXDC* dc) {
   dc->SetColors(RGB(255, 255, 255), fontLevel ? RGB(128, 0, 0) : RGB(0, 0, 128));
   const int32_t degrees = int32_t(std::ceil(Angle() - 0.5));
   if (orientation == 1) {
-    dc->DrawNumber(e[0] + 2, e[1] - 7, g->position, 0, 0);
-    if (degrees) dc->DrawNumber(e[2] - 3, degrees < 0 ? e[3] + 2 : e[3] - 7, degrees, 1, 0);
+    dc->DrawNumber(e[0] + 2, e[1] - 7, g->position, 0, 6);
+    if (degrees) dc->DrawNumber(e[2] - 3, degrees < 0 ? e[3] + 2 : e[3] - 7, degrees, 1, 6);
   } else {
-    dc->DrawNumber(e[0] + 2, e[1] + 2, g->position, 0, 0);
-    if (degrees) dc->DrawNumber(degrees < 0 ? e[2] + 2 : e[2] - 3, e[3] - 8, degrees, degrees < 0 ? 0 : 1, 0);
+    dc->DrawNumber(e[0] + 2, e[1] + 2, g->position, 0, 6);
+    if (degrees) dc->DrawNumber(degrees < 0 ? e[2] + 2 : e[2] - 3, e[3] - 8, degrees, degrees < 0 ? 0 : 1, 6);
   }
   dc->RestoreDC();
 }

@@ -64,11 +64,11 @@ void DrawHintLines(AFXDC* dc, CEditWnd* canvas, const SHINT& h, int dir, PixPatB
   }
   dc->SetColors(RGB(255, 255, 255), RGB(0, 128, 0));
   if (dir == 1) {
-    dc->DrawNumber(v.right - 2, std::min(e1, e2) + 2, h.width, 1, 0);
-    dc->DrawNumber(v.left + 2, std::max(e1, e2) - 7, h.position, 0, 0);
+    dc->DrawNumber(v.right - 2, std::min(e1, e2) + 2, h.width, 1, 6);
+    dc->DrawNumber(v.left + 2, std::max(e1, e2) - 7, h.position, 0, 6);
   } else {
-    dc->DrawNumber(std::min(e1, e2) + 2, v.bottom - 7, h.width, 0, 0);
-    dc->DrawNumber(std::max(e1, e2) - 2, v.top + 2, h.position, 1, 0);
+    dc->DrawNumber(std::min(e1, e2) + 2, v.bottom - 7, h.width, 0, 6);
+    dc->DrawNumber(std::max(e1, e2) - 2, v.top + 2, h.position, 1, 6);
   }
   dc->RestoreDC();
 }
@@ -222,7 +222,7 @@ void HHINTTOOL::DrawFeedback(AFXDC* dc) {
     InvalidateFeedback();
     return;
   }
-  if (const SHINT* h = LayerHint()) DrawHintLines(dc, canvas, *h, orientation, StockPen(orientation == 1 ? 3 : 37));
+  if (const SHINT* h = LayerHint()) DrawHintLines(dc, canvas, *h, orientation, ToolPen(orientation == 1 ? 3 : 37));
 }
 
 int32_t HHINTTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) {
@@ -577,10 +577,10 @@ void HLINKTOOL::DrawFeedback(AFXDC* dc) {
     return;
   }
   if (tracking) {
-    DrawHintLines(dc, canvas, hint, linkKind, StockPen(linkKind == 1 ? 3 : 37));
+    DrawHintLines(dc, canvas, hint, linkKind, ToolPen(linkKind == 1 ? 3 : 37));
     if (!ghostDrag && (otherEnd || node1 >= 0)) {
       dc->SaveDC();
-      dc->SelectPen(StockPen(1));
+      dc->SelectPen(ToolPen(1));
       dc->MoveTo(canvas->viewMap.ToDeviceX(x), canvas->viewMap.ToDeviceY(y));
       dc->LineTo(canvas->viewMap.ToDeviceX(PackedX(otherEnd)), canvas->viewMap.ToDeviceY(PackedY(otherEnd)));
       dc->RestoreDC();
@@ -594,7 +594,7 @@ void HLINKTOOL::DrawNodeMarker(AFXDC* dc) {
   const uint32_t p = NodePoint(targetNode);
   const int32_t cx = canvas->viewMap.ToDeviceX(PackedX(p)), cy = canvas->viewMap.ToDeviceY(PackedY(p));
   dc->SaveDC();
-  dc->SelectPen(StockPen(0));
+  dc->SelectPen(ToolPen(0));
   dc->MoveTo(cx - 5, cy - 5);
   dc->LineTo(cx + 5, cy - 5);
   dc->LineTo(cx + 5, cy + 5);

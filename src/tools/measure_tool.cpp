@@ -12,6 +12,7 @@
 #include "geometry/editing/glyph_hit_test.h"
 #include "graphics/afxdc.h"
 #include "graphics/color_word.h"
+#include "graphics/pix_pat_brush.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -328,7 +329,7 @@ void METERTOOL::Paint(AFXDC* dc) {
   const int32_t bx = m.ToDeviceX(PackedX(end)), by = m.ToDeviceY(PackedY(end));
   const double len = std::hypot(double(bx - ax), double(by - ay));
   dc->SaveDC(true);
-  dc->SelectPen(StockPen(13));
+  dc->SelectPen(ToolPen(13));
   dc->MoveTo(ax, ay);
   dc->LineTo(bx, by);
   if (len >= 1) {
@@ -344,8 +345,10 @@ void METERTOOL::Paint(AFXDC* dc) {
     dc->LineTo(int32_t(std::lround(hx + uy * 4)), int32_t(std::lround(hy - ux * 4)));
   }
   dc->RestoreDC();
+  METERINFO now;
+  MeasureLine(start, end, &now);
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", record.length);
+  std::snprintf(text, sizeof text, "%.1f", now.length);
   // The length beside the end, on the side away from the line, kept in
   // the view.
   Rect v;
@@ -359,8 +362,9 @@ void METERTOOL::Paint(AFXDC* dc) {
   const LONGRECT box(cx - 24, cy - 7, cx + 24, cy + 7);
   dc->SaveDC();
   if (TextTraitsRecord* font = StockFont(1)) dc->SelectFont(font);
-  dc->FillRectColor(Rect{int16_t(box.top), int16_t(box.left), int16_t(box.bottom), int16_t(box.right)},
-                    RGB(240, 240, 240));
+  PixPatBrush* back = CreateSolidBrushCopy(RGB(240, 240, 240));
+  dc->FillRect(box, back);
+  DeleteBrushObject(back);
   dc->SetColors(RGB(0, 0, 0), RGB(240, 240, 240));
   dc->DrawTextInRect(box, text, 1, 0);
   dc->RestoreDC();

@@ -202,13 +202,13 @@ void MARGINTOOL::OnRButtonDown(uint32_t, uint32_t) {
 void MARGINTOOL::Paint(AFXDC* dc) {
   if (!tracking) return;
   const int32_t d = canvas->viewMap.ToDeviceX(x);
-  DrawFullColumn(dc, canvas, d, StockPen(39));
+  DrawFullColumn(dc, canvas, d, ToolPen(5));
   const int32_t extreme = mask == 2 ? rightExtreme : leftExtreme;
   if (!canvas->font || extreme == 1000000 || extreme == -1000000) return;
   const int32_t h = canvas->viewMap.ToDeviceY(canvas->font->measurement);
   const int32_t e = canvas->viewMap.ToDeviceX(extreme);
   dc->SaveDC();
-  dc->SelectPen(StockPen(2));
+  dc->SelectPen(ToolPen(2));
   dc->VLine(h - 5, h + 5, e);
   if (std::abs(e - d) >= 2) {
     dc->MoveTo(d, h);
@@ -222,9 +222,9 @@ void MARGINTOOL::Paint(AFXDC* dc) {
   // The sidebearing at that height.
   dc->SetColors(RGB(255, 255, 255), RGB(0, 0, 0));
   if (mask == 2)
-    dc->DrawNumber(d - 4, h - 8, x - rightExtreme, 1, 0);
+    dc->DrawNumber(d - 4, h - 8, x - rightExtreme, 1, 6);
   else
-    dc->DrawNumber(d + 4, h - 8, leftExtreme - x, 0, 0);
+    dc->DrawNumber(d + 4, h - 8, leftExtreme - x, 0, 6);
   dc->RestoreDC();
 }
 
@@ -317,7 +317,7 @@ void BASELINETOOL::OnRButtonDown(uint32_t, uint32_t) {
 }
 
 void BASELINETOOL::Paint(AFXDC* dc) {
-  if (tracking) DrawFullRow(dc, canvas, canvas->viewMap.ToDeviceY(y), StockPen(5));
+  if (tracking) DrawFullRow(dc, canvas, canvas->viewMap.ToDeviceY(y), ToolPen(5));
 }
 
 int32_t BASELINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) {
@@ -402,13 +402,13 @@ void CARETTOOL::OnRButtonDown(uint32_t, uint32_t) {
 void CARETTOOL::Paint(AFXDC* dc) {
   if (!tracking) return;
   const int32_t d = canvas->viewMap.ToDeviceX(x);
-  DrawFullColumn(dc, canvas, d, StockPen(4));
+  DrawFullColumn(dc, canvas, d, ToolPen(4));
   Rect v;
   canvas->GetClientRect(&v);
   dc->SaveDC();
   dc->SetColors(RGB(255, 255, 255), RGB(128, 128, 128));
-  dc->DrawNumber(d - 2, v.top + 1, x, 1, 0);
-  dc->DrawNumber(d + 3, v.top + 1, caretIndex + 1, 0, 0);
+  dc->DrawNumber(d - 2, v.top + 1, x, 1, 6);
+  dc->DrawNumber(d + 3, v.top + 1, caretIndex + 1, 0, 6);
   dc->RestoreDC();
 }
 
@@ -480,12 +480,12 @@ void HLINETOOL::OnLButtonUp(uint32_t, uint32_t) {
 void HLINETOOL::Paint(AFXDC* dc) {
   if (!tracking) return;
   const int32_t d = canvas->viewMap.ToDeviceY(y);
-  DrawFullRow(dc, canvas, d, StockPen(pen));
+  DrawFullRow(dc, canvas, d, ToolPen(pen));
   Rect v;
   canvas->GetClientRect(&v);
   dc->SaveDC();
   dc->SetColors(RGB(255, 255, 255), RGB(128, 128, 128));
-  dc->DrawNumber(v.left + 1, d - 7, y, 0, 0);
+  dc->DrawNumber(v.left + 1, d - 7, y, 0, 6);
   dc->RestoreDC();
 }
 
@@ -582,7 +582,7 @@ void LINETOOL::Paint(AFXDC* dc) {
   Rect v;
   canvas->GetClientRect(&v);
   dc->SaveDC(true);
-  dc->SelectPen(StockPen(0));
+  dc->SelectPen(ToolPen(0));
   dc->MoveTo(canvas->viewMap.ToDeviceX(PackedX(start)), canvas->viewMap.ToDeviceY(PackedY(start)));
   dc->LineTo(canvas->viewMap.ToDeviceX(PackedX(end)), canvas->viewMap.ToDeviceY(PackedY(end)));
   dc->RestoreDC();

@@ -10,6 +10,7 @@
 #include "geometry/editing/glyph_hit_test.h"
 #include "graphics/afxdc.h"
 #include "graphics/color_word.h"
+#include "graphics/pix_pat_brush.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -49,7 +50,7 @@ void DrawCross(AFXDC* dc, CEditWnd* canvas, int32_t h, int32_t v) {
   Rect c;
   canvas->GetClientRect(&c);
   dc->SaveDC();
-  dc->SelectPen(StockPen(0));
+  dc->SelectPen(ToolPen(0));
   dc->SetColors(RGB(0, 0, 0), RGB(128, 128, 128));
   dc->HLine(c.left, c.right, v);
   dc->VLine(c.top, c.bottom, h);
@@ -75,7 +76,9 @@ void DrawLabel(AFXDC* dc, const LONGRECT& r, const char* text, COLORWORD fore, C
   dc->SaveDC();
   if (TextTraitsRecord* font = StockFont(1)) dc->SelectFont(font);
   dc->SetColors(fore, back);
-  dc->FillRectColor(Rect{int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)}, back);
+  PixPatBrush* brush = CreateSolidBrushCopy(back);
+  dc->FillRect(r, brush);
+  DeleteBrushObject(brush);
   dc->DrawTextInRect(r, text, 0, 0);
   dc->RestoreDC();
 }
@@ -175,7 +178,7 @@ void ANCHORTOOL::OnRButtonDown(uint32_t, uint32_t) {
 void ANCHORTOOL::Paint(AFXDC* dc) {
   if (!tracking) return;
   const int32_t h = canvas->viewMap.ToDeviceX(current[0]), v = canvas->viewMap.ToDeviceY(current[1]);
-  PixPatBrush* pen = StockPen(0);
+  PixPatBrush* pen = ToolPen(0);
   dc->SaveDC();
   dc->SetColors(RGB(128, 0, 0), RGB(255, 255, 255));
   DrawMarkerBox(dc, h, v, pen);
@@ -256,7 +259,7 @@ void POSITIONTOOL::OnRButtonUp(uint32_t, uint32_t) {
 void POSITIONTOOL::Paint(AFXDC* dc) {
   if (!tracking) return;
   const int32_t h = canvas->viewMap.ToDeviceX(current[0]), v = canvas->viewMap.ToDeviceY(current[1]);
-  DrawMarkerBox(dc, h, v, StockPen(0));
+  DrawMarkerBox(dc, h, v, ToolPen(0));
   char text[32];
   std::snprintf(text, sizeof text, "%d, %d", int(current[0]), int(current[1]));
   const int32_t half = int32_t(std::strlen(text)) * 3 + 4;

@@ -1,12 +1,14 @@
-// The few messages every editing tool sends, in one place: to the main
-// frame (undo steps, properties panel, status) and to the glyph-window
-// frame that holds the canvas (meter bar, rulers, context menus).
+// What every editing tool shares, in one place: the messages it sends to
+// the main frame (undo steps, properties panel, status) and to the
+// glyph-window frame that holds the canvas (meter bar, rulers, context
+// menus), and the stock pen lookup of its feedback.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/afx_host.h"
 #include "framework/window_services.h"
+#include "graphics/stock_objects.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
 // Messages of the tools beside those of tool.h.
@@ -33,4 +35,11 @@ inline void ToolWillChange(const CEditWnd* canvas, LPARAM undoValue = 0) {
 }
 inline void ToolChanged(CEditWnd* canvas) {
   ToolSendToMain(kMsgToolChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+}
+
+// A stock pen by number; the first stock pen where the table has none, so
+// that feedback is always drawn.
+inline PixPatBrush* ToolPen(int32_t n) {
+  PixPatBrush* pen = StockPen(n);
+  return pen ? pen : StockPen(0);
 }
