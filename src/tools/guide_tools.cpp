@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
@@ -335,4 +336,181 @@ int32_t HGUIDELINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* tex
   info.angle = Angle();
   ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
   return 12;
+}
+
+// ---- TWOGUIDETOOL ------------------------------------------------------------------------
+
+TWOGUIDETOOL::TWOGUIDETOOL(CEditWnd* owner, TOOL* lender, GLYPHGUIDES* container) : TOOL(owner, lender) {
+  ToolSendToMain(kMsgToolPanelShow, 2038, 2);
+  ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  GLYPH* g = canvas->glyph;
+  guides = container ? container : g ? g->GetGuides() : nullptr;
+  if (!guides) return;
+  layer = std::clamp(canvas->drawParams.layer, 0, guides->layers - 1);
+  // New guides at the top and left edges of the view, in every layer,
+  // each with an empty named record.
+  std::vector<SHINT> values(size_t(guides->layers));
+  std::fill(values.begin(), values.end(), SHINT{GuideClamp(canvas->viewMap.ToFontY(0)), 0});
+  hIndex = guides->AddGuide(1, values.data());
+  std::fill(values.begin(), values.end(), SHINT{GuideClamp(canvas->viewMap.ToFontX(0)), 0});
+  vIndex = guides->AddGuide(2, values.data());
+  for (int kind = 1; kind <= 2; ++kind) {
+    auto* record = new GUIDENAME;
+    record->name[0] = 0;
+    record->number = 0;
+    *(kind == 1 ? guides->hnames : guides->vnames).GetAt(kind == 1 ? hIndex : vIndex) = record;
+  }
+  tracking = 1;
+  ChooseCursor();
+  RefreshCursor();
+  canvas->SetCapture();
+  StartTimer();
+  BeginDrag();
+}
+
+TWOGUIDETOOL::~TWOGUIDETOOL() {
+  if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
+}
+
+void TWOGUIDETOOL::BeginDrag() {
+  guides->selection[0] = hIndex;
+  guides->selection[1] = vIndex;
+  LoadPosition();
+  DrawFeedback(nullptr);
+}
+
+void TWOGUIDETOOL::LoadPosition() {
+  x = guides->Guides(2)->GetAt(vIndex)[layer].position;
+  y = guides->Guides(1)->GetAt(hIndex)[layer].position;
+}
+
+bool TWOGUIDETOOL::SnapPosition(int16_t* px, int16_t* py, uint32_t point) {
+  const GLYPH* g = canvas->glyph;
+  if (!g) return false;
+  const int32_t column = CanvasH(point), row = CanvasV(point);
+  const int l = std::min(layer, g->layers - 1);
+  bool foundX = false, foundY = false;
+  for (int i = 0; i < g->nodeCount && !(foundX && foundY); ++i) {
+    const NODE* n = g->GetNode(i);
+    for (int p = 0; p < n->PointCount() && !(foundX && foundY); ++p) {
+      const int32_t nx = n->X(p, l, g->layers), ny = n->Y(p, l, g->layers);
+      if (!foundX && canvas->viewMap.ToDeviceX(nx) == column) {
+        *px = GuideClamp(nx);
+        foundX = true;
+      }
+      if (!foundY && canvas->viewMap.ToDeviceY(ny) == row) {
+        *py = GuideClamp(ny);
+        foundY = true;
+      }
+    }
+  }
+  return foundX || foundY;
+}
+
+void TWOGUIDETOOL::ApplyPosition() {
+  SHINT* h = guides->Guides(1)->GetAt(hIndex);
+  SHINT* v = guides->Guides(2)->GetAt(vIndex);
+  for (int l = 0; l < guides->layers; ++l) {
+    h[l].position = y;
+    v[l].position = x;
+  }
+}
+
+void TWOGUIDETOOL::OnMouseMove(uint32_t, uint32_t point) {
+  if (!tracking || !guides) return;
+  ClampPoint(&point);
+  const LONGPOINT f = canvas->viewMap.ToFontXY(CanvasH(point), CanvasV(point));
+  int16_t px = GuideClamp(int32_t(f.x)), py = GuideClamp(int32_t(f.y));
+  SnapPosition(&px, &py, point);
+  if (px == x && py == y) return;
+  DrawFeedback(nullptr);
+  x = px;
+  y = py;
+  ApplyPosition();
+  DrawFeedback(nullptr);
+}
+
+void TWOGUIDETOOL::End() {
+  StopTimer();
+  if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
+  Finish();
+}
+
+void TWOGUIDETOOL::OnLButtonUp(uint32_t, uint32_t) {
+  if (!tracking || !guides) return;
+  tracking = 0;
+  Rect c;
+  canvas->GetClientRect(&c);
+  const int32_t dx = canvas->viewMap.ToDeviceX(x), dy = canvas->viewMap.ToDeviceY(y);
+  const bool outside = (dx < c.left || dx >= c.right) && (dy < c.top || dy >= c.bottom);
+  DrawFeedback(nullptr);
+  if (AfxGetOptionsOrDefaults().AutoRemoveHints && outside)
+    DeleteItem();
+  else
+    Commit();
+  End();
+}
+
+void TWOGUIDETOOL::OnRButtonDown(uint32_t, uint32_t) {
+  if (!tracking || !guides) return;
+  tracking = 0;
+  DrawFeedback(nullptr);
+  DeleteItem();
+  End();
+}
+
+void TWOGUIDETOOL::Commit() {
+  guides->selection[0] = guides->selection[1] = -1;
+  if (parent) parent->OnChildReport(103, nullptr);
+  ToolChanged(canvas);
+  InvalidateFeedback();
+}
+
+void TWOGUIDETOOL::DeleteItem() {
+  // The vertical guide first: removing one guide leaves the other's index.
+  RemoveGuideAt(guides, 2, vIndex);
+  RemoveGuideAt(guides, 1, hIndex);
+  guides->selection[0] = guides->selection[1] = -1;
+  if (parent) parent->OnChildReport(103, nullptr);
+  ToolChanged(canvas);
+}
+
+void TWOGUIDETOOL::InvalidateFeedback() {
+  Rect c;
+  canvas->GetClientRect(&c);
+  const int32_t dx = canvas->viewMap.ToDeviceX(x), dy = canvas->viewMap.ToDeviceY(y);
+  canvas->InvalidateClientArea(Rect{c.top, GuideClamp(dx - 30), c.bottom, GuideClamp(dx + 2)});
+  canvas->InvalidateClientArea(Rect{GuideClamp(dy - 7), c.left, GuideClamp(dy + 2), c.right});
+}
+
+void TWOGUIDETOOL::DrawFeedback(AFXDC* dc) {
+  if (!dc) {
+    InvalidateFeedback();
+    return;
+  }
+  Rect c;
+  canvas->GetClientRect(&c);
+  const int32_t dx = canvas->viewMap.ToDeviceX(x), dy = canvas->viewMap.ToDeviceY(y);
+  dc->SaveDC();
+  dc->SelectPen(ToolPen(35));
+  dc->VLine(c.top - 1, c.bottom + 1, dx);
+  dc->SelectPen(ToolPen(9));
+  dc->HLine(c.left, c.right, dy);
+  dc->RestoreDC();
+}
+
+void TWOGUIDETOOL::Paint(AFXDC* dc) {
+  if (tracking && guides) DrawFeedback(dc);
+}
+
+int32_t TWOGUIDETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) {
+  if (!tracking) return TOOL::GetMeterInfo(value1, value2, text1, text2);
+  if (value1) *value1 = x;
+  if (value2) *value2 = y;
+  METERINFO info;
+  info.x = x;
+  info.y = y;
+  info.fields = 3;
+  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  return 3;
 }

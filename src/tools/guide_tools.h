@@ -4,7 +4,8 @@
 // end (Shift: in 3-degree steps; the slope stops at 45 degrees). Nodes on
 // the guide may follow a small move ("TrackingMode"), for a font guide in
 // every glyph of the font. They report 101 (horizontal) or 102 (vertical)
-// to their owner.
+// to their owner. TWOGUIDETOOL makes a horizontal and a vertical guide
+// at once and drags their crossing point (code 103).
 #pragma once
 
 #include <cstdint>
@@ -63,4 +64,38 @@ class HGUIDELINETOOL : public HGUIDETOOL {
 class VGUIDELINETOOL : public HGUIDELINETOOL {
  public:
   VGUIDELINETOOL(CEditWnd* canvas, TOOL* owner, int32_t index, GLYPHGUIDES* guides, int32_t isNew);
+};
+
+class TWOGUIDETOOL : public TOOL {
+ public:
+  // guides: the container of the new guides; null: the glyph's (made when
+  // it has none).
+  TWOGUIDETOOL(CEditWnd* canvas, TOOL* owner, GLYPHGUIDES* guides);
+  ~TWOGUIDETOOL() override;
+
+  int16_t x = 0, y = 0;  // the crossing point in font units
+  int32_t hIndex = -1, vIndex = -1;
+  int32_t layer = 0;
+  GLYPHGUIDES* guides = nullptr;
+
+  void ChooseCursor() override { cursorId = 137; }
+  const char* GetStatusKey() override { return "IDST_TWO_GUIDES"; }
+  void OnMouseMove(uint32_t flags, uint32_t point) override;
+  void OnLButtonUp(uint32_t flags, uint32_t point) override;
+  void OnRButtonDown(uint32_t flags, uint32_t point) override;
+  void Paint(AFXDC* dc) override;
+  int32_t GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) override;
+
+  virtual void DrawFeedback(AFXDC* dc);
+  virtual void InvalidateFeedback();
+  // Snaps to outline points on exactly the cursor's pixel column or row.
+  virtual bool SnapPosition(int16_t* px, int16_t* py, uint32_t point);
+  virtual void ApplyPosition();
+  virtual void LoadPosition();
+  virtual void DeleteItem();
+  virtual void BeginDrag();
+  virtual void Commit();
+
+ private:
+  void End();
 };

@@ -12,6 +12,7 @@
 
 #include "support/rect_glyph.h"
 #include "support/subtool_fixture.h"
+#include "tools/tool_messages.h"
 
 namespace {
 
@@ -158,6 +159,44 @@ TEST_F(GuideTool, AFontGuideTracksTheNodesOfEveryGlyph) {
   EXPECT_EQ(b->GetNode(0)->Y(0, 0, 1), y);
   EXPECT_EQ(b->GetNode(2)->Y(0, 0, 1), 600);
   EXPECT_EQ(font->modified, 1) << "no undo step: the font must count as changed";
+}
+
+TEST_F(GuideTool, TwoGuidesFollowTheCrossingSnapToAPointsPixelAndGoOnARightPress) {
+  ASSERT_TRUE(Open(RectGlyph("stem", 100, 0, 400, 700)));
+  AfxGetOptions()->AutoRemoveHints = 1;
+  // The ruler corner records the step before it makes the tool.
+  ToolWillChange(canvas);
+  MoveDevice(2, 2);
+  const Point p = PaneGlobalPoint(canvas->GetPane(), 2, 2);
+  h.Mouse(vx::display::InputEvent::kMouseDown, p.h, p.v);
+  h.Run();
+  auto* tool = Install(new TWOGUIDETOOL(canvas, owner, nullptr));
+  GLYPHGUIDES* guides = Glyph()->guides;
+  ASSERT_NE(guides, nullptr);
+  ASSERT_EQ(guides->Guides(1)->count, 1);
+  ASSERT_EQ(guides->Guides(2)->count, 1);
+  // On the pixel of the corner (400, 700): exactly its coordinates.
+  MoveDevice(canvas->viewMap.ToDeviceX(400), canvas->viewMap.ToDeviceY(700));
+  EXPECT_EQ(tool->x, 400);
+  EXPECT_EQ(tool->y, 700);
+  ReleaseDevice(canvas->viewMap.ToDeviceX(400), canvas->viewMap.ToDeviceY(700));
+  EXPECT_EQ(canvas->currentTool, owner);
+  EXPECT_EQ(guides->Guides(1)->GetAt(0)[0].position, 700);
+  EXPECT_EQ(guides->Guides(2)->GetAt(0)[0].position, 400);
+  EXPECT_EQ(owner->codes, std::vector<int32_t>{103});
+  window->UndoGlyph();
+  // A right press during the drag takes both back out.
+  ToolWillChange(canvas);
+  h.Mouse(vx::display::InputEvent::kMouseDown, p.h, p.v);
+  h.Run();
+  Install(new TWOGUIDETOOL(canvas, owner, nullptr));
+  MoveDevice(120, 140);
+  const Point r = PaneGlobalPoint(canvas->GetPane(), 120, 140);
+  h.Mouse(vx::display::InputEvent::kMouseDown, r.h, r.v, 2);
+  h.Run();
+  EXPECT_EQ(canvas->currentTool, owner);
+  const GLYPHGUIDES* after = Glyph()->guides;
+  EXPECT_EQ(after ? after->Guides(1)->count + after->Guides(2)->count : 0, 0);
 }
 
 }  // namespace
