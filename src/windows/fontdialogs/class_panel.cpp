@@ -89,9 +89,11 @@ void TellMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
 
 // The flags column's text: boxes as [x] and [ ] around the kind's mark.
 std::string FlagText(ClassKind kind, const CLASSFLAGS* k, const CLASSMETRICSFLAGS* m) {
+  // Drawn as text: the boxes sit about where the clicks toggle them
+  // (measured from the column's right edge).
   auto box = [](int32_t on) { return std::string(on ? "[x]" : "[ ]"); };
-  if (kind == ClassKind::kKerning && k) return box(k->left) + " | " + box(k->right);
-  if (kind == ClassKind::kMetrics && m) return "L" + box(m->left) + " W" + box(m->width) + " R" + box(m->right);
+  if (kind == ClassKind::kKerning && k) return "      " + box(k->left) + " - " + box(k->right);
+  if (kind == ClassKind::kMetrics && m) return "  " + box(m->left) + " " + box(m->width) + " " + box(m->right);
   return {};
 }
 
@@ -1023,11 +1025,14 @@ LRESULT CClassDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == (kMsgControlNotify | uint32_t(kAddButton))) {
     // The add button's menu: metrics, OpenType, kerning.
+    // The add button's menu: its title, then metrics, OpenType, kerning;
+    // the button reads "Add class" again after each choice.
     const int32_t item = addButton.GetCheck();
-    if (item >= 1 && item <= 3) {
-      addChoice = ID_ADD_METRICSCLASS + item - 1;
+    if (item >= 2 && item <= 4) {
+      addChoice = ID_ADD_METRICSCLASS + item - 2;
       OnPanelCommand(ID_CLASS_ADD);
     }
+    addButton.SetCheck(1);
     return 1;
   }
   if (message == (kMsgControlNotify | uint32_t(kFilterBox))) {

@@ -72,7 +72,7 @@ bool RunAddNamesToList(FCHART* window) {
   NAMETABLE* table = NAMETABLE::global;
   if (!font || !table) return false;
   CMsgDlg box(AfxGetMainWnd());
-  box.headline = NamesText("IDSD_REPLACE_EXISTING_NAMES").c_str();
+  box.message = NamesText("IDSD_REPLACE_EXISTING_NAMES").c_str();
   box.okCaption = NamesText("IDS_YES").c_str();
   box.thirdCaption = NamesText("IDS_NO").c_str();
   box.cancelCaption = NamesText("IDSD_CANCEL").c_str();

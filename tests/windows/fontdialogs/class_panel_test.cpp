@@ -205,6 +205,12 @@ TEST_F(ClassPanel, NewClassNamesAreFreeNamesAndEveryAddReachesTheFont) {
   h.Modifiers(0);
   h.Run();
   EXPECT_EQ(ClassNames(font).back(), "_A2");
+  // The add button's menu (title, metrics, OpenType, kerning) adds and
+  // reads "Add class" again.
+  panel->addButton.SetCheck(4);
+  panel->SendMessage(kMsgControlNotify | uint32_t(CClassDlg::kAddButton), 0, 0);
+  EXPECT_EQ(ClassNames(font).back(), "_kern12");
+  EXPECT_EQ(panel->addButton.GetCheck(), 1);
 }
 
 TEST_F(ClassPanel, AppliedTextRepairsTheNameAndAnEmptyTextRemovesTheClass) {
@@ -255,7 +261,7 @@ TEST_F(ClassPanel, FlagBoxesToggleAndNeverSetAllThreeMetricsFlags) {
   EXPECT_TRUE(panel->ClickFlags(2, 50));
   font->GetClassMetricsFlags(m);
   EXPECT_EQ((std::vector<int32_t>{m.data[2].left, m.data[2].width, m.data[2].right}), (std::vector<int32_t>{1, 1, 0}));
-  EXPECT_STREQ(panel->classList.GetItemText(2, 1).c_str(), "L[x] W[x] R[ ]");
+  EXPECT_STREQ(panel->classList.GetItemText(2, 1).c_str(), "  [x] [x] [ ]");
 }
 
 TEST_F(ClassPanel, ADraggedRowMovesItsClassAndItsFlags) {
@@ -444,7 +450,7 @@ TEST_F(ClassFiles, AGlyphTheFontLacksIsMadeWithMark245OnRequest) {
   EXPECT_EQ(CClassDlg::CreatedMissing(), 1);
   ASSERT_FALSE(frame->fontChanges.empty());
   EXPECT_EQ(frame->fontChanges.back().second, 2);
-  // The third button drops the classes read; Cancel keeps them as read.
+  // Cancel keeps the classes as read and makes nothing.
   font->ClearClasses();
   const fs::path second = Write("missing2.vxc", "%%VELTRAX CLASSES\n\n%%CLASS _C\n%%GLYPHS C A\n%%END\n");
   answers.Answer("", {kEscape});
