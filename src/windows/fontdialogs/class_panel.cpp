@@ -358,18 +358,22 @@ void CClassDlg::SelectRow(int32_t row) {
   SelectClassRow(row);
 }
 
+void CClassDlg::ClearCurrentClass() {
+  glyphList.DeleteAllItems();
+  classText = "";
+  className = "";
+  if (font) font->selectedClass[0] = 0;
+  keyGlyph = -1;
+  RefreshControls();
+}
+
 void CClassDlg::SelectClassRow(int32_t row) {
   if (!font) return;
   currentRow = row;
   const int32_t c = RowClass(row);
   if (row < 0 || c < 0 || c >= font->classes.count) {
     currentRow = row < 0 ? -1 : row;
-    glyphList.DeleteAllItems();
-    classText = "";
-    className = "";
-    font->selectedClass[0] = 0;
-    keyGlyph = -1;
-    RefreshControls();
+    ClearCurrentClass();
   } else {
     classText = font->classes.data[c] ? font->classes.data[c] : "";
     RefreshControls();
@@ -618,12 +622,7 @@ void CClassDlg::RemoveClass() {
   const int32_t rows = classList.GetItemCount();
   if (rows == 0) {
     currentRow = -1;
-    glyphList.DeleteAllItems();
-    classText = "";
-    className = "";
-    font->selectedClass[0] = 0;
-    keyGlyph = -1;
-    RefreshControls();
+    ClearCurrentClass();
   } else {
     currentRow = std::min(currentRow, rows - 1);
     for (int32_t r = 0; r < rows; ++r)
@@ -985,7 +984,10 @@ LRESULT CClassDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       RefreshGlyph(reinterpret_cast<FONT*>(lParam), int32_t(wParam));
       return 0;
     case kMsgFrameSetting:
-      if (int32_t(wParam) == kSettingShowClass) ShowClass(font, int32_t(lParam));
+      if (int32_t(wParam) == kSettingShowClass) {
+        if (deferredRefresh) SetFont(font, 1, 1);
+        ShowClass(font, int32_t(lParam));
+      }
       return 0;
     case WM_KEYDOWN: {
       const uint32_t key = uint32_t(wParam);

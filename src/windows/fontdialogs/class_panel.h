@@ -166,6 +166,9 @@ class CClassDlg : public CPanelDlg {
   // and tells the main frame.
   void ClassesChanged(bool keyGlyphs = true);
   void SelectRow(int32_t row);
+  // No class is current: the glyph list, the texts and the font's
+  // remembered class name are emptied.
+  void ClearCurrentClass();
   void RefreshControls() { UpdateData(false); }
   void ReadControls() { UpdateData(true); }
   int32_t FindRowOfClass(int32_t classIndex) const;

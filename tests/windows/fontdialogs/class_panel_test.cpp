@@ -167,9 +167,14 @@ TEST_F(ClassPanel, FollowsTheCurrentFontAndListsItsClassesByKind) {
   panel->SendMessage(kSetFontIndex, 1, 1);
   EXPECT_EQ(panel->font, other);
   EXPECT_EQ(panel->RowCount(), 0);
+  // A change of another font leaves the panel as it was; one of its own
+  // font refills it.
   panel->SetFont(font, 1, 1);
+  font->AddClass("liga: period");
   panel->SendMessage(kNotifyFontChanged, 1, 2);
   EXPECT_EQ(panel->RowCount(), 4);
+  panel->SendMessage(kNotifyFontChanged, 0, 2);
+  EXPECT_EQ(panel->RowCount(), 5);
   // A closing font is forgotten.
   panel->SendMessage(kNotifyCloseFont, 0, 0);
   EXPECT_EQ(panel->font, nullptr);
@@ -177,14 +182,14 @@ TEST_F(ClassPanel, FollowsTheCurrentFontAndListsItsClassesByKind) {
 
 TEST_F(ClassPanel, NewClassNamesAreFreeNamesAndEveryAddReachesTheFont) {
   FONT* font = Show(MakeClassFont(), "classes.vxf");
-  font->AddClass("class5: o");  // the name "class%d" would give next
+  font->AddClass("class6: o");  // the name "class%d" gives next
   panel->SetFont(font, 1, 1);
-  panel->AddClass(-1, ClassKind::kMetrics);
-  panel->AddClass(-1, ClassKind::kMetrics);
   panel->AddClass(-1, ClassKind::kOpenType);
+  panel->AddClass(-1, ClassKind::kMetrics);
+  panel->AddClass(-1, ClassKind::kMetrics);
   panel->AddClass(-1, ClassKind::kKerning);
   EXPECT_EQ(ClassNames(font),
-            (std::vector<std::string>{"_A", "_V", ".o", "smcp", "class5", ".mtrx6", ".mtrx7", "class8", "_kern9"}));
+            (std::vector<std::string>{"_A", "_V", ".o", "smcp", "class6", "class7", ".mtrx7", ".mtrx8", "_kern9"}));
   EXPECT_TRUE(font->modified);
   EXPECT_EQ(panel->currentRow, 8);
   EXPECT_STREQ(panel->classText.c_str(), "_kern9: ");
@@ -195,7 +200,7 @@ TEST_F(ClassPanel, NewClassNamesAreFreeNamesAndEveryAddReachesTheFont) {
   font->GetClassMetricsFlags(m);
   ASSERT_EQ(m.count, 9);
   EXPECT_EQ(m.data[2].left, 1);
-  EXPECT_EQ(m.data[5].left, 0);
+  EXPECT_EQ(m.data[6].left, 0);
   // With Shift, a kerning class named after the glyph: _A and _A1 are taken.
   font->AddClass("_A1: A");
   panel->SetFont(font, 1, 1);
