@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_file_panel.h"
 #include "base/text_utils.h"
 #include "controls/field_helpers.h"
 #include "controls/font_select_dlg.h"
 #include "controls/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
-#include "framework/file_dialog.h"
 #include "platform/bundle.h"
 #include "platform/file_access.h"
 #include "platform/safe_file.h"
@@ -155,7 +155,7 @@ void CClassDlg::LoadClassFile(const std::string& path) {
 
 void CClassDlg::OpenClassFile() {
   if (!font) return;
-  CFileDialogEx panel(true, "vxc", "", 0x801004u, kClassFilter, this);
+  CFramePanel panel(true, "vxc", "", 0x801004u, kClassFilter, this);
   if (const char* folder = GetStoredDirectory(kFolderKey)) panel.initialFolder = folder;
   if (panel.DoModal() != 900) return;
   const std::string path = panel.GetPathName();
@@ -174,7 +174,7 @@ bool CClassDlg::WriteClassFile(const std::string& path) {
 
 void CClassDlg::SaveClassFile() {
   if (!font || font->classes.count == 0) return;
-  CFileDialogEx panel(false, "vxc", "", 0x806u, kClassFilter, this);
+  CFramePanel panel(false, "vxc", "", 0x806u, kClassFilter, this);
   if (const char* folder = GetStoredDirectory(kFolderKey)) panel.initialFolder = folder;
   if (panel.DoModal() != 900) return;
   std::string path = panel.GetPathName();

@@ -18,6 +18,7 @@
 #include "app/fmain.h"
 #include "app/frame_objects.h"
 #include "base/text_utils.h"
+#include "controls/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/profile_store.h"
 #include "model/font/font.h"
@@ -26,6 +27,7 @@
 #include "platform/file_access.h"
 #include "platform/kit/l_window.h"
 #include "support/app_harness.h"
+#include "support/frame_recorders.h"
 #include "support/modal_answers.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
@@ -415,6 +417,43 @@ TEST_F(ClassFiles, SavedClassesLoadBackIntoAnotherFontWithTheirFlags) {
   ASSERT_TRUE(vx::ReadWholeFile(path, &text));
   EXPECT_EQ(text.rfind("%%VELTRAX CLASSES\n", 0), 0u);
   EXPECT_NE(text.find("%%CLASS _A\n%%GLYPHS Aacute A'\n%%KERNING L 0\n%%END\n"), std::string::npos);
+}
+
+TEST_F(ClassFiles, TheMenuCommandsSaveThroughTheFilePanelLoadADroppedFileAndCheck) {
+  FONT* font = Show(MakeClassFont(), "classes.vxf");
+  SetStoredDirectory(h.dir.path().c_str(), "GlyphClasses");
+  FilePanelScript() = [&](LWindow* w) {
+    ASSERT_NE(w, nullptr);
+    h.Type("mine");
+    LPane* save = w->FindPaneByID(900);
+    ASSERT_NE(save, nullptr);
+    const Point p = PaneGlobalPoint(save, 10, 10);
+    h.Click(p.h, p.v);
+  };
+  FMAIN::panelStarted = RunFilePanelScript;
+  frame->SendMessage(kMsgCommand | 33558, 0, 0);
+  h.Run();
+  FMAIN::panelStarted = nullptr;
+  FilePanelScript() = nullptr;
+  const fs::path saved = h.dir.path() / "mine.vxc";
+  ASSERT_TRUE(fs::exists(saved));
+  // A class file dropped on the glyph list of a font without classes.
+  FONT* other = Show(MakeClassFont(), "other.vxf");
+  other->ClearClasses();
+  panel->SetFont(other, 1, 1);
+  const std::string path = saved.string();
+  panel->SendMessage(kMsgPanelCommand, 2001, reinterpret_cast<LPARAM>(path.c_str()));
+  EXPECT_EQ(ClassNames(other), ClassNames(font));
+  EXPECT_EQ(RowNames(), ClassNames(font));
+  // The check from the menu: the classes stay in their order, the main
+  // frame hears of it.
+  frame->fontChanges.clear();
+  answers.Answer("", {kReturn});
+  frame->SendMessage(kMsgCommand | 34051, 0, 0);
+  h.Run();
+  EXPECT_EQ(ClassNames(other), ClassNames(font));
+  ASSERT_FALSE(frame->fontChanges.empty());
+  EXPECT_EQ(frame->fontChanges.front(), (std::pair<int32_t, int32_t>{1, 32}));
 }
 
 TEST_F(ClassFiles, ABadFileChangesNothingAndSaysSo) {
