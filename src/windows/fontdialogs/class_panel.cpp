@@ -989,24 +989,6 @@ LRESULT CClassDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         ShowClass(font, int32_t(lParam));
       }
       return 0;
-    case WM_KEYDOWN: {
-      const uint32_t key = uint32_t(wParam);
-      const bool command = IsCommandKeyDown();
-      if (key == kKeyReturn || key == kKeyEnter) {
-        CommitEdit();
-        return 1;
-      }
-      if (command && (key == kKeyPageUp || key == kKeyPageDown)) {
-        const int32_t row = currentRow + (key == kKeyPageUp ? -1 : 1);
-        if (currentRow >= 0 && row >= 0 && row < RowCount()) {
-          CommitEdit();
-          SelectRow(row);
-          textField.SetFocus();
-        }
-        return 1;
-      }
-      return CPanelDlg::WindowProc(message, wParam, lParam);
-    }
     case WM_SIZE:
       CPanelDlg::WindowProc(message, wParam, lParam);
       LayOut(int32_t(lParam & 0xFFFF), int32_t((lParam >> 16) & 0xFFFF));
@@ -1056,6 +1038,29 @@ LRESULT CClassDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   return CPanelDlg::WindowProc(message, wParam, lParam);
+}
+
+int CClassDlg::PreTranslateMessage(MSG_RECORD* record) {
+  // Return and Enter apply the text being edited, and Command with Page Up
+  // or Page Down steps through the classes, before a control sees the key.
+  if (record && record->message == WM_KEYDOWN && initialised) {
+    const uint32_t key = uint32_t(record->wParam);
+    const uint32_t modifiers = uint32_t(record->lParam) >> 16;
+    if (key == kKeyReturn || key == kKeyEnter) {
+      CommitEdit();
+      return 1;
+    }
+    if ((modifiers & kLCLCCmdKey) && (key == kKeyPageUp || key == kKeyPageDown)) {
+      const int32_t row = currentRow + (key == kKeyPageUp ? -1 : 1);
+      if (currentRow >= 0 && row >= 0 && row < RowCount()) {
+        CommitEdit();
+        SelectRow(row);
+        textField.SetFocus();
+      }
+      return 1;
+    }
+  }
+  return CPanelDlg::PreTranslateMessage(record);
 }
 
 // ---- The frame -------------------------------------------------------------------------

@@ -72,6 +72,7 @@ class CClassDlg : public CPanelDlg {
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   int OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
+  int PreTranslateMessage(MSG_RECORD* record) override;
 
   // ---- What the main frame calls ----
   void SetFont(FONT* font, int force, int now);

@@ -246,6 +246,27 @@ TEST_F(ClassPanel, AppliedTextRepairsTheNameAndAnEmptyTextRemovesTheClass) {
   EXPECT_STREQ(panel->classText.c_str(), ".o: o oacute");
 }
 
+TEST_F(ClassPanel, ReturnAppliesTheTypedTextAndCommandPageDownStepsOn) {
+  FONT* font = Show(MakeClassFont(), "classes.vxf");
+  panel->SelectClassRow(3);
+  panel->textField.SetFocus();
+  h.Run();
+  SetText("");
+  h.Type("liga: period A");
+  h.Key(kReturn);
+  h.Run();
+  EXPECT_STREQ(font->classes.data[3], "liga: period A");
+  EXPECT_EQ(RowNames()[3], "liga");
+  EXPECT_EQ(panel->GlyphListGlyphs(), (std::vector<int32_t>{6, 0}));
+  panel->SelectClassRow(0);
+  panel->textField.SetFocus();
+  h.Run();
+  h.Key(121, 0x100);  // Command-Page Down
+  h.Run();
+  EXPECT_EQ(panel->currentRow, 1);
+  EXPECT_STREQ(panel->classText.c_str(), "_V: V W");
+}
+
 TEST_F(ClassPanel, FlagBoxesToggleAndNeverSetAllThreeMetricsFlags) {
   FONT* font = Show(MakeClassFont(), "classes.vxf");
   font->SetModified(0);
