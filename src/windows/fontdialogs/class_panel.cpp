@@ -1031,6 +1031,24 @@ LRESULT CClassDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     if (row >= 0 && row != currentRow) SelectClassRow(row);
     return 1;
   }
+  // The glyph list: a double click opens the glyph; a column click sorts
+  // the list and the class takes the new order.
+  auto reflected = [](uint32_t code) { return kMsgReflected + ((code & 0xFFFu) << 16) + uint32_t(kGlyphList); };
+  if (message == reflected(kLVNDoubleClick)) {
+    const auto* notice = reinterpret_cast<const LCLC_Notify*>(lParam);
+    const int32_t row = notice ? int32_t(notice->w[3]) : -1;
+    if (font && row >= 0 && row < glyphList.GetItemCount())
+      TellMain(kMsgOpenGlyph, WPARAM(glyphList.GetItemData(row) & 0xFFFF), fontIndex);
+    return 1;
+  }
+  if (message == reflected(kLVNColumnClick)) {
+    const auto* notice = reinterpret_cast<const LCLC_Notify*>(lParam);
+    if (font && notice) {
+      glyphList.Sort(int32_t(notice->w[4]));
+      RebuildClassText();
+    }
+    return 1;
+  }
   if (message == (kLCLCSelectionNotify | uint32_t(kGlyphList))) {
     int32_t position = glyphList.GetFirstSelectedItemPosition();
     const int32_t row = glyphList.GetNextSelectedItem(position);

@@ -265,6 +265,13 @@ TEST_F(ClassPanel, ReturnAppliesTheTypedTextAndCommandPageDownStepsOn) {
   h.Run();
   EXPECT_EQ(panel->currentRow, 1);
   EXPECT_STREQ(panel->classText.c_str(), "_V: V W");
+  // A click on the name column sorts the glyphs; the text follows.
+  panel->SelectClassRow(0);
+  LCLC_Notify column;
+  column.w[4] = 0;
+  panel->SendMessage(kMsgReflected + ((uint32_t(kLVNColumnClick) & 0xFFF) << 16) + uint32_t(CClassDlg::kGlyphList), 0,
+                     reinterpret_cast<LPARAM>(&column));
+  EXPECT_STREQ(panel->classText.c_str(), "_A: A' Aacute");
 }
 
 TEST_F(ClassPanel, FlagBoxesToggleAndNeverSetAllThreeMetricsFlags) {
