@@ -28,14 +28,16 @@ TOOL* MakeReverse(CEditWnd* canvas, TOOL* parent, int32_t, uint32_t) { return ne
 TOOL* MakeStartPoint(CEditWnd* canvas, TOOL* parent, int32_t, uint32_t) { return new STARTPOINTTOOL(canvas, parent); }
 
 // The drawing reference of the canvas's glyph, for the overlay helpers.
-GLYPHREF CanvasRef(CEditWnd* canvas) {
+GLYPHREF ClickToolGlyphRef(CEditWnd* canvas) {
   GLYPHREF ref;
   ref.glyph = canvas->glyph;
   ref.layers = canvas->glyph ? canvas->glyph->layers : 1;
   return ref;
 }
 
-int32_t ContourCount(const GLYPH* g) { return g->nodeCount > 0 ? g->GetContourIndex(g->nodeCount - 1) + 1 : 0; }
+int32_t ClickToolContourCount(const GLYPH* g) {
+  return g->nodeCount > 0 ? g->GetContourIndex(g->nodeCount - 1) + 1 : 0;
+}
 
 }  // namespace
 
@@ -129,7 +131,7 @@ void INVERTTOOL::EndClickMode() {
 
 void INVERTTOOL::Paint(AFXDC* dc) {
   if (!active || !canvas->HasGlyph()) return;
-  GLYPHREF ref = CanvasRef(canvas);
+  GLYPHREF ref = ClickToolGlyphRef(canvas);
   DrawGlyphArrows(&ref, &canvas->drawParams, dc, ToolPen(2));
 }
 
@@ -172,7 +174,7 @@ int32_t STARTPOINTTOOL::ApplyClick(int32_t node, int32_t hitKind, double param, 
 int32_t STARTPOINTTOOL::ApplyContextClick(int32_t node, int32_t, double, uint32_t point) {
   GLYPH* g = canvas->glyph;
   contextNode = node;
-  lastContour = ContourCount(g) - 1;
+  lastContour = ClickToolContourCount(g) - 1;
   contour = g->GetContourIndex(node);
   highlightFirst = g->GetContourStart(node);
   highlightLast = g->GetContourEnd(node);
@@ -232,7 +234,7 @@ void STARTPOINTTOOL::EndClickMode() {
 void STARTPOINTTOOL::Paint(AFXDC* dc) {
   GLYPH* g = canvas->glyph;
   if (!active || !g) return;
-  GLYPHREF ref = CanvasRef(canvas);
+  GLYPHREF ref = ClickToolGlyphRef(canvas);
   if (highlightFirst >= 0 && highlightLast < g->nodeCount) {
     PixPatBrush* red = CreateSolidBrushCopy(RGB(255, 0, 0));
     dc->SaveDC();

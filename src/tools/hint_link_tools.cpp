@@ -22,7 +22,7 @@ namespace {
 int16_t HintClamp(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
 // The two device edges of a hint (direction 1: rows, 2: columns).
-void HintEdges(const CEditWnd* canvas, const SHINT& h, int dir, int32_t* e1, int32_t* e2) {
+void HintToolEdges(const CEditWnd* canvas, const SHINT& h, int dir, int32_t* e1, int32_t* e2) {
   const VIEWMAP& m = canvas->viewMap;
   *e1 = dir == 1 ? m.ToDeviceY(h.position) : m.ToDeviceX(h.position);
   *e2 = dir == 1 ? m.ToDeviceY(h.position + h.width) : m.ToDeviceX(h.position + h.width);
@@ -32,7 +32,7 @@ void HintEdges(const CEditWnd* canvas, const SHINT& h, int dir, int32_t* e1, int
 // beside them.
 void InvalidateHintBand(CEditWnd* canvas, const SHINT& h, int dir) {
   int32_t e1 = 0, e2 = 0;
-  HintEdges(canvas, h, dir, &e1, &e2);
+  HintToolEdges(canvas, h, dir, &e1, &e2);
   Rect client;
   canvas->GetClientRect(&client);
   const int32_t lo = std::min(e1, e2) - 9, hi = std::max(e1, e2) + 9;
@@ -51,7 +51,7 @@ void InvalidateHintBand(CEditWnd* canvas, const SHINT& h, int dir) {
 // in stock digits, white on green.
 void DrawHintLines(AFXDC* dc, CEditWnd* canvas, const SHINT& h, int dir, PixPatBrush* pen) {
   int32_t e1 = 0, e2 = 0;
-  HintEdges(canvas, h, dir, &e1, &e2);
+  HintToolEdges(canvas, h, dir, &e1, &e2);
   Rect v;
   canvas->GetClientRect(&v);
   dc->SaveDC();
@@ -73,7 +73,7 @@ void DrawHintLines(AFXDC* dc, CEditWnd* canvas, const SHINT& h, int dir, PixPatB
   dc->RestoreDC();
 }
 
-void NotifyOwner(TOOL* parent, int32_t code) {
+void HintToolNotify(TOOL* parent, int32_t code) {
   if (parent) parent->OnChildReport(code, nullptr);
 }
 
@@ -175,7 +175,7 @@ void HHINTTOOL::ApplyPosition() {
 
 void HHINTTOOL::Commit() {
   if (hints) hints->selection[orientation - 1] = -1;
-  if (orientation == 1) NotifyOwner(parent, 101);
+  if (orientation == 1) HintToolNotify(parent, 101);
   const OPTIONS& o = AfxGetOptionsOrDefaults();
   GLYPH* g = canvas->glyph;
   const SHINT* h = LayerHint();
@@ -192,7 +192,7 @@ void HHINTTOOL::Commit() {
     }
   }
   if (g) g->UpdateHintReplaceFlags();
-  if (orientation == 2) NotifyOwner(parent, 102);
+  if (orientation == 2) HintToolNotify(parent, 102);
   ToolChanged(canvas);
   InvalidateFeedback();
 }
@@ -209,7 +209,7 @@ void HHINTTOOL::DeleteItem() {
   hints->RemoveHint(orientation, index);
   if (canvas->glyph) canvas->glyph->UpdateHintReplaceFlags();
   hints->selection[orientation - 1] = -1;
-  NotifyOwner(parent, orientation == 1 ? 101 : 102);
+  HintToolNotify(parent, orientation == 1 ? 101 : 102);
   ToolChanged(canvas);
 }
 
@@ -502,7 +502,7 @@ void HLINKTOOL::Commit() {
       }
     }
   }
-  NotifyOwner(parent, 101);
+  HintToolNotify(parent, 101);
   if (g) g->UpdateHintReplaceFlags();
   ToolChanged(canvas);
   ToolPostToMain(kMsgToolDone, 0, 0);
@@ -526,7 +526,7 @@ void HLINKTOOL::DeleteItem() {
     InvalidateFeedback();
   }
   if (h) h->selection[linkKind + 1] = -1;
-  NotifyOwner(parent, 101);
+  HintToolNotify(parent, 101);
   ToolChanged(canvas);
 }
 

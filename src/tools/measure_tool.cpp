@@ -24,7 +24,7 @@
 namespace {
 
 int16_t MeterClamp(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
-int32_t RoundHalfUp(double v) { return int32_t(std::ceil(v - 0.5)); }
+int32_t MeterRound(double v) { return int32_t(std::ceil(v - 0.5)); }
 
 TOOL* MakeMeter(CEditWnd* canvas, TOOL* parent, int32_t, uint32_t point) {
   // With a parent the canvas lends itself for one measurement from the
@@ -138,8 +138,8 @@ void METERTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
     if (onSegment) {
       // Along the outline's direction at the start.
       const double s = direction[0] * (PackedX(p) - PackedX(start)) + direction[1] * (PackedY(p) - PackedY(start));
-      p = PackShortPoint(MeterClamp(RoundHalfUp(PackedX(start) + s * direction[0])),
-                         MeterClamp(RoundHalfUp(PackedY(start) + s * direction[1])));
+      p = PackShortPoint(MeterClamp(MeterRound(PackedX(start) + s * direction[0])),
+                         MeterClamp(MeterRound(PackedY(start) + s * direction[1])));
     } else {
       p = SnapAngle(start, p, 0.2617993877991);
     }
@@ -308,8 +308,8 @@ void METERTOOL::OnCommand(uint32_t id, int32_t) {
       std::vector<SHINT> values(size_t(g->layers));
       const int kind = std::abs(a) <= 45 || std::abs(a) >= 135 ? 1 : 2;
       const double k = std::tan((kind == 1 ? a : 90 - a) * std::numbers::pi / 180);
-      const int32_t slope = std::clamp(RoundHalfUp(k * 10000), -10000, 10000);
-      const int32_t position = kind == 1 ? ey - RoundHalfUp(ex * k) : ex - RoundHalfUp(ey * k);
+      const int32_t slope = std::clamp(MeterRound(k * 10000), -10000, 10000);
+      const int32_t position = kind == 1 ? ey - MeterRound(ex * k) : ex - MeterRound(ey * k);
       std::fill(values.begin(), values.end(), SHINT{MeterClamp(position), MeterClamp(slope)});
       g->guides->AddGuide(kind, values.data());
       if (OPTIONS* o = AfxGetOptions()) o->GuideSlope[kind - 1] = slope;

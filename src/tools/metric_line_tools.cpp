@@ -21,40 +21,40 @@
 namespace {
 
 int16_t MetricClamp(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
-int16_t ShortOf(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
+int16_t MetricShort(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
 // A vertical strip of the client area around device column d (a number
 // beside the line included).
-void InvalidateColumn(CEditWnd* canvas, int32_t d, int32_t reach) {
+void MetricInvalidateColumn(CEditWnd* canvas, int32_t d, int32_t reach) {
   Rect client;
   canvas->GetClientRect(&client);
   Rect r = client;
-  r.left = ShortOf(d - reach);
-  r.right = ShortOf(d + reach + 1);
+  r.left = MetricShort(d - reach);
+  r.right = MetricShort(d + reach + 1);
   canvas->InvalidateClientArea(r);
 }
 
-void InvalidateRow(CEditWnd* canvas, int32_t d, int32_t above, int32_t below) {
+void MetricInvalidateRow(CEditWnd* canvas, int32_t d, int32_t above, int32_t below) {
   Rect client;
   canvas->GetClientRect(&client);
   Rect r = client;
-  r.top = ShortOf(d - above);
-  r.bottom = ShortOf(d + below + 1);
+  r.top = MetricShort(d - above);
+  r.bottom = MetricShort(d + below + 1);
   canvas->InvalidateClientArea(r);
 }
 
-void ReleaseCanvas(CEditWnd* canvas) {
+void MetricReleaseCanvas(CEditWnd* canvas) {
   if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
 }
 
-int32_t ToolLayer(const CEditWnd* canvas) {
+int32_t MetricToolLayer(const CEditWnd* canvas) {
   const int32_t l = std::max(canvas->drawParams.layer, 0);
   return canvas->glyph ? std::min(l, canvas->glyph->layers - 1) : l;
 }
 
 // The glyph moved by (dx, dy) in one layer with what is attached to it;
 // the glyphs that use it are announced so that they are redrawn.
-void ShiftGlyph(CEditWnd* canvas, int32_t layer, int32_t dx, int32_t dy) {
+void MetricShiftGlyph(CEditWnd* canvas, int32_t layer, int32_t dx, int32_t dy) {
   EXARRAY<int> changed;
   canvas->glyph->Shift(layer, PackShortPoint(dx, dy), 0, canvas->font ? canvas->font->glyphs : nullptr, &changed);
   for (int i = 0; i < changed.count; ++i)
@@ -81,7 +81,8 @@ void DrawFullRow(AFXDC* dc, CEditWnd* canvas, int32_t d, PixPatBrush* pen) {
 
 // Snapping of a free point as the point tools snap: font lines, then the
 // glyph's own snap targets.
-uint32_t SnapFreePoint(TOOL* tool, CEditWnd* canvas, uint32_t fontPoint, uint32_t canvasPoint, int32_t extraFlags) {
+uint32_t MetricSnapFreePoint(TOOL* tool, CEditWnd* canvas, uint32_t fontPoint, uint32_t canvasPoint,
+                             int32_t extraFlags) {
   tool->SnapToFontLines(&fontPoint, canvasPoint);
   if (canvas->HasGlyph())
     SnapPoint(canvas->glyph, &canvas->drawParams, AfxGetOptionsOrDefaults().EditHitDistance,
@@ -89,7 +90,7 @@ uint32_t SnapFreePoint(TOOL* tool, CEditWnd* canvas, uint32_t fontPoint, uint32_
   return fontPoint;
 }
 
-uint32_t FontPointOf(const CEditWnd* canvas, uint32_t point) {
+uint32_t MetricFontPoint(const CEditWnd* canvas, uint32_t point) {
   const LONGPOINT f = canvas->viewMap.ToFontXY(CanvasH(point), CanvasV(point));
   return PackShortPoint(MetricClamp(int32_t(f.x)), MetricClamp(int32_t(f.y)));
 }
@@ -116,7 +117,7 @@ void MeasureLine(uint32_t a, uint32_t b, METERINFO* info) {
 MARGINTOOL::MARGINTOOL(CEditWnd* owner, TOOL* lender, int32_t lineMask) : TOOL(owner, lender), mask(lineMask) {
   ToolSendToMain(kMsgToolPanelShow, 2038, 1);
   ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
-  layer = ToolLayer(canvas);
+  layer = MetricToolLayer(canvas);
   if (GLYPH* g = canvas->glyph) {
     x = mask == 2 ? g->metrics[layer][0] : 0;
     const EXARRAY<GLYPH*>* glyphs = canvas->font ? canvas->font->glyphs : nullptr;
@@ -136,17 +137,17 @@ MARGINTOOL::MARGINTOOL(CEditWnd* owner, TOOL* lender, int32_t lineMask) : TOOL(o
   InvalidateLine();
 }
 
-MARGINTOOL::~MARGINTOOL() { ReleaseCanvas(canvas); }
+MARGINTOOL::~MARGINTOOL() { MetricReleaseCanvas(canvas); }
 
 void MARGINTOOL::InvalidateLine() {
-  InvalidateColumn(canvas, canvas->viewMap.ToDeviceX(x), 2);
+  MetricInvalidateColumn(canvas, canvas->viewMap.ToDeviceX(x), 2);
   // The tick, arrow and number at the measurement height.
   const int32_t h = canvas->font ? canvas->viewMap.ToDeviceY(canvas->font->measurement) : 0;
   const int32_t d = canvas->viewMap.ToDeviceX(x);
   const int32_t e = canvas->viewMap.ToDeviceX(mask == 2 ? rightExtreme : leftExtreme);
   if (std::abs(e) < 100000)
-    canvas->InvalidateClientArea(
-        Rect{ShortOf(h - 20), ShortOf(std::min(d, e) - 60), ShortOf(h + 8), ShortOf(std::max(d, e) + 60)});
+    canvas->InvalidateClientArea(Rect{MetricShort(h - 20), MetricShort(std::min(d, e) - 60), MetricShort(h + 8),
+                                      MetricShort(std::max(d, e) + 60)});
 }
 
 void MARGINTOOL::OnMouseMove(uint32_t, uint32_t point) {
@@ -174,17 +175,17 @@ void MARGINTOOL::OnLButtonUp(uint32_t, uint32_t) {
       if (canvas->viewFlags & kViewNeighbours)
         canvas->Invalidate();
       else
-        InvalidateColumn(canvas, canvas->viewMap.ToDeviceX(startX), 2);
+        MetricInvalidateColumn(canvas, canvas->viewMap.ToDeviceX(startX), 2);
     } else {
       // The outline moves by -x and the advance shrinks by x: the right
       // sidebearing stays as it was.
       ToolWillChange(canvas, 10002);
-      ShiftGlyph(canvas, layer, -x, 0);
+      MetricShiftGlyph(canvas, layer, -x, 0);
       g->metrics[layer][0] = MetricClamp(g->metrics[layer][0] - x);
       canvas->Invalidate();
     }
   }
-  ReleaseCanvas(canvas);
+  MetricReleaseCanvas(canvas);
   ToolChanged(canvas);
   Finish();
 }
@@ -195,7 +196,7 @@ void MARGINTOOL::OnRButtonDown(uint32_t, uint32_t) {
   InvalidateLine();
   x = startX;
   InvalidateLine();
-  ReleaseCanvas(canvas);
+  MetricReleaseCanvas(canvas);
   Finish();
 }
 
@@ -246,7 +247,7 @@ int32_t MARGINTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, 
 BASELINETOOL::BASELINETOOL(CEditWnd* owner, TOOL* lender, int32_t lineMask) : TOOL(owner, lender), mask(lineMask) {
   ToolSendToMain(kMsgToolPanelShow, 2038, 1);
   ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
-  layer = ToolLayer(canvas);
+  layer = MetricToolLayer(canvas);
   if (const GLYPH* g = canvas->glyph) {
     if (mask == 8) y = g->metrics[layer][1];
     if (mask == 16) y = g->vsb ? g->vsb[layer] : 0;
@@ -259,9 +260,9 @@ BASELINETOOL::BASELINETOOL(CEditWnd* owner, TOOL* lender, int32_t lineMask) : TO
   InvalidateLine(y);
 }
 
-BASELINETOOL::~BASELINETOOL() { ReleaseCanvas(canvas); }
+BASELINETOOL::~BASELINETOOL() { MetricReleaseCanvas(canvas); }
 
-void BASELINETOOL::InvalidateLine(int32_t at) { InvalidateRow(canvas, canvas->viewMap.ToDeviceY(at), 4, 4); }
+void BASELINETOOL::InvalidateLine(int32_t at) { MetricInvalidateRow(canvas, canvas->viewMap.ToDeviceY(at), 4, 4); }
 
 void BASELINETOOL::OnMouseMove(uint32_t, uint32_t point) {
   if (!tracking) return;
@@ -297,12 +298,12 @@ void BASELINETOOL::OnLButtonUp(uint32_t, uint32_t) {
     } else {
       // The outline moves down by y; a set vertical advance shrinks with it.
       g->ClearTrueTypeData();
-      ShiftGlyph(canvas, layer, 0, -y);
+      MetricShiftGlyph(canvas, layer, 0, -y);
       if (g->metrics[layer][1] != 0) g->metrics[layer][1] = MetricClamp(g->metrics[layer][1] - y);
       canvas->Invalidate();
     }
   }
-  ReleaseCanvas(canvas);
+  MetricReleaseCanvas(canvas);
   ToolChanged(canvas);
   Finish();
 }
@@ -312,7 +313,7 @@ void BASELINETOOL::OnRButtonDown(uint32_t, uint32_t) {
   tracking = 0;
   InvalidateLine(y);
   y = startY;
-  ReleaseCanvas(canvas);
+  MetricReleaseCanvas(canvas);
   Finish();
 }
 
@@ -336,7 +337,7 @@ int32_t BASELINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1
 
 CARETTOOL::CARETTOOL(CEditWnd* owner, TOOL* lender, int32_t index) : TOOL(owner, lender), caretIndex(index) {
   ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
-  layer = ToolLayer(canvas);
+  layer = MetricToolLayer(canvas);
   const GLYPH* g = canvas->glyph;
   if (!g || !g->otdata || index < 0 || index >= g->otdata->carets.count) return;
   x = startX = g->otdata->carets.data[index].value;
@@ -347,9 +348,9 @@ CARETTOOL::CARETTOOL(CEditWnd* owner, TOOL* lender, int32_t index) : TOOL(owner,
   InvalidateLine();
 }
 
-CARETTOOL::~CARETTOOL() { ReleaseCanvas(canvas); }
+CARETTOOL::~CARETTOOL() { MetricReleaseCanvas(canvas); }
 
-void CARETTOOL::InvalidateLine() { InvalidateColumn(canvas, canvas->viewMap.ToDeviceX(x), 40); }
+void CARETTOOL::InvalidateLine() { MetricInvalidateColumn(canvas, canvas->viewMap.ToDeviceX(x), 40); }
 
 void CARETTOOL::OnLButtonDown(uint32_t, uint32_t) {
   if (!tracking) Finish();
@@ -382,7 +383,7 @@ void CARETTOOL::OnLButtonUp(uint32_t, uint32_t) {
     // changed, or closing it would lose the move.
     if (canvas->font) canvas->font->SetModified(1);
   }
-  ReleaseCanvas(canvas);
+  MetricReleaseCanvas(canvas);
   ToolChanged(canvas);
   Finish();
 }
@@ -395,7 +396,7 @@ void CARETTOOL::OnRButtonDown(uint32_t, uint32_t) {
   tracking = 0;
   InvalidateLine();
   x = startX;
-  ReleaseCanvas(canvas);
+  MetricReleaseCanvas(canvas);
   Finish();
 }
 
@@ -437,9 +438,9 @@ HLINETOOL::HLINETOOL(CEditWnd* owner, TOOL* lender, int32_t value, int32_t penNu
   StartTimer();
 }
 
-HLINETOOL::~HLINETOOL() { ReleaseCanvas(canvas); }
+HLINETOOL::~HLINETOOL() { MetricReleaseCanvas(canvas); }
 
-void HLINETOOL::InvalidateLine() { InvalidateRow(canvas, canvas->viewMap.ToDeviceY(y), 9, 2); }
+void HLINETOOL::InvalidateLine() { MetricInvalidateRow(canvas, canvas->viewMap.ToDeviceY(y), 9, 2); }
 
 void HLINETOOL::OnMouseMove(uint32_t, uint32_t point) {
   if (!tracking) return;
@@ -459,11 +460,11 @@ void HLINETOOL::OnLButtonUp(uint32_t, uint32_t) {
   if (!tracking) return;
   InvalidateLine();
   tracking = 0;
-  ReleaseCanvas(canvas);
+  MetricReleaseCanvas(canvas);
   // A line let go on a node's pixel row takes the node's exact height.
   if (const GLYPH* g = canvas->glyph) {
     const int32_t row = canvas->viewMap.ToDeviceY(y);
-    const int32_t l = ToolLayer(canvas);
+    const int32_t l = MetricToolLayer(canvas);
     for (int i = 0; i < g->nodeCount; ++i) {
       const int32_t ny = g->GetNode(i)->Y(0, l, g->layers);
       if (canvas->viewMap.ToDeviceY(ny) == row) {
@@ -509,7 +510,7 @@ int32_t HLINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, c
 LINETOOL::LINETOOL(CEditWnd* owner, TOOL* lender, int16_t cursor, const uint32_t* startPoint, bool active)
     : TOOL(owner, lender) {
   ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
-  if (startPoint) start = end = SnapFreePoint(this, canvas, FontPointOf(canvas, *startPoint), *startPoint, 0);
+  if (startPoint) start = end = MetricSnapFreePoint(this, canvas, MetricFontPoint(canvas, *startPoint), *startPoint, 0);
   cursorId = cursor;
   RefreshCursor();
   if (active) {
@@ -519,17 +520,17 @@ LINETOOL::LINETOOL(CEditWnd* owner, TOOL* lender, int16_t cursor, const uint32_t
   }
 }
 
-LINETOOL::~LINETOOL() { ReleaseCanvas(canvas); }
+LINETOOL::~LINETOOL() { MetricReleaseCanvas(canvas); }
 
 uint32_t LINETOOL::SnappedPoint(uint32_t point) {
-  return SnapFreePoint(this, canvas, FontPointOf(canvas, point), point, 0);
+  return MetricSnapFreePoint(this, canvas, MetricFontPoint(canvas, point), point, 0);
 }
 
 void LINETOOL::InvalidateLine() {
   const int32_t ax = canvas->viewMap.ToDeviceX(PackedX(start)), ay = canvas->viewMap.ToDeviceY(PackedY(start));
   const int32_t bx = canvas->viewMap.ToDeviceX(PackedX(end)), by = canvas->viewMap.ToDeviceY(PackedY(end));
-  canvas->InvalidateClientArea(Rect{ShortOf(std::min(ay, by) - 2), ShortOf(std::min(ax, bx) - 2),
-                                    ShortOf(std::max(ay, by) + 3), ShortOf(std::max(ax, bx) + 3)});
+  canvas->InvalidateClientArea(Rect{MetricShort(std::min(ay, by) - 2), MetricShort(std::min(ax, bx) - 2),
+                                    MetricShort(std::max(ay, by) + 3), MetricShort(std::max(ax, bx) + 3)});
 }
 
 void LINETOOL::OnLButtonDown(uint32_t mouse, uint32_t point) {
@@ -545,7 +546,7 @@ void LINETOOL::OnLButtonDown(uint32_t mouse, uint32_t point) {
     return;
   }
   // A start set by a click snaps only with Command.
-  start = mouse & kToolCommandKey ? SnappedPoint(point) : FontPointOf(canvas, point);
+  start = mouse & kToolCommandKey ? SnappedPoint(point) : MetricFontPoint(canvas, point);
   end = start;
   InvalidateLine();
   tracking = 1;
@@ -556,7 +557,7 @@ void LINETOOL::OnLButtonDown(uint32_t mouse, uint32_t point) {
 void LINETOOL::OnMouseMove(uint32_t mouse, uint32_t point) {
   if (!tracking) return;
   ClampPoint(&point);
-  uint32_t p = mouse & kToolCommandKey ? FontPointOf(canvas, point) : SnappedPoint(point);
+  uint32_t p = mouse & kToolCommandKey ? MetricFontPoint(canvas, point) : SnappedPoint(point);
   if (mouse & kToolShiftKey)
     p = SnapAngle(start, p, mouse & kToolCommandKey ? std::numbers::pi / 2 : std::numbers::pi / 4);
   if (p != end) {
@@ -571,7 +572,7 @@ void LINETOOL::OnLButtonUp(uint32_t, uint32_t) {
   if (!tracking) return;
   InvalidateLine();
   tracking = 0;
-  ReleaseCanvas(canvas);
+  MetricReleaseCanvas(canvas);
   StopTimer();
   const VECTOR line(LONGPOINT{PackedX(start), PackedY(start)}, LONGPOINT{PackedX(end), PackedY(end)});
   if (!parent || parent->OnChildReport(201, &line)) Finish();

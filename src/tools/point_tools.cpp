@@ -27,7 +27,7 @@ int16_t PointClamp(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
 // The font point under a canvas point, snapped to font lines and to what
 // the canvas snaps to (plus `extraFlags`).
-uint32_t SnappedFontPoint(TOOL* tool, CEditWnd* canvas, uint32_t point, int32_t extraFlags) {
+uint32_t PointSnappedFontPoint(TOOL* tool, CEditWnd* canvas, uint32_t point, int32_t extraFlags) {
   const LONGPOINT f = canvas->viewMap.ToFontXY(CanvasH(point), CanvasV(point));
   uint32_t p = PackShortPoint(PointClamp(int32_t(f.x)), PointClamp(int32_t(f.y)));
   tool->SnapToFontLines(&p, point);
@@ -38,14 +38,14 @@ uint32_t SnappedFontPoint(TOOL* tool, CEditWnd* canvas, uint32_t point, int32_t 
 }
 
 // The area of a marker and its label around a device point.
-void InvalidateAround(CEditWnd* canvas, int32_t h, int32_t v, int32_t left, int32_t top, int32_t right,
-                      int32_t bottom) {
+void PointInvalidateAround(CEditWnd* canvas, int32_t h, int32_t v, int32_t left, int32_t top, int32_t right,
+                           int32_t bottom) {
   canvas->InvalidateClientArea(
       Rect{PointClamp(v - top), PointClamp(h - left), PointClamp(v + bottom + 1), PointClamp(h + right + 1)});
 }
 
 // The cross through a point across the client area, black on grey.
-void DrawCross(AFXDC* dc, CEditWnd* canvas, int32_t h, int32_t v) {
+void PointDrawCross(AFXDC* dc, CEditWnd* canvas, int32_t h, int32_t v) {
   if (!AfxGetOptionsOrDefaults().EditShowCross) return;
   Rect c;
   canvas->GetClientRect(&c);
@@ -57,7 +57,7 @@ void DrawCross(AFXDC* dc, CEditWnd* canvas, int32_t h, int32_t v) {
   dc->RestoreDC();
 }
 
-void DrawMarkerBox(AFXDC* dc, int32_t h, int32_t v, PixPatBrush* pen) {
+void PointDrawMarkerBox(AFXDC* dc, int32_t h, int32_t v, PixPatBrush* pen) {
   dc->SaveDC();
   dc->SelectPen(pen);
   dc->MoveTo(h - 5, v - 5);
@@ -72,7 +72,7 @@ void DrawMarkerBox(AFXDC* dc, int32_t h, int32_t v, PixPatBrush* pen) {
   dc->RestoreDC();
 }
 
-void DrawLabel(AFXDC* dc, const LONGRECT& r, const char* text, COLORWORD fore, COLORWORD back) {
+void PointDrawLabel(AFXDC* dc, const LONGRECT& r, const char* text, COLORWORD fore, COLORWORD back) {
   dc->SaveDC();
   if (TextTraitsRecord* font = StockFont(1)) dc->SelectFont(font);
   dc->SetColors(fore, back);
@@ -83,7 +83,7 @@ void DrawLabel(AFXDC* dc, const LONGRECT& r, const char* text, COLORWORD fore, C
   dc->RestoreDC();
 }
 
-void ReleaseFrom(CEditWnd* canvas) {
+void PointReleaseCanvas(CEditWnd* canvas) {
   if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
 }
 
@@ -108,7 +108,7 @@ ANCHORTOOL::ANCHORTOOL(CEditWnd* owner, TOOL* lender, int32_t index) : TOOL(owne
   canvas->UpdateWindow();
 }
 
-ANCHORTOOL::~ANCHORTOOL() { ReleaseFrom(canvas); }
+ANCHORTOOL::~ANCHORTOOL() { PointReleaseCanvas(canvas); }
 
 void ANCHORTOOL::InvalidateMarker() {
   const int32_t h = canvas->viewMap.ToDeviceX(current[0]), v = canvas->viewMap.ToDeviceY(current[1]);
@@ -116,7 +116,7 @@ void ANCHORTOOL::InvalidateMarker() {
     canvas->Invalidate();
     return;
   }
-  InvalidateAround(canvas, h, v, 6, 20, 60, 8);
+  PointInvalidateAround(canvas, h, v, 6, 20, 60, 8);
 }
 
 void ANCHORTOOL::OnLButtonDown(uint32_t, uint32_t) {
@@ -129,7 +129,7 @@ void ANCHORTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
     return;
   }
   ClampPoint(&point);
-  uint32_t p = SnappedFontPoint(this, canvas, point, 0);
+  uint32_t p = PointSnappedFontPoint(this, canvas, point, 0);
   if (flags & kToolShiftKey) p = SnapAngle(start, p, std::numbers::pi / 2);
   if (PackedX(p) == current[0] && PackedY(p) == current[1]) return;
   InvalidateMarker();
@@ -143,7 +143,7 @@ void ANCHORTOOL::OnLButtonUp(uint32_t, uint32_t) {
     Finish();
     return;
   }
-  ReleaseFrom(canvas);
+  PointReleaseCanvas(canvas);
   tracking = 0;
   InvalidateMarker();
   GLYPH* g = canvas->glyph;
@@ -168,7 +168,7 @@ void ANCHORTOOL::OnRButtonDown(uint32_t, uint32_t) {
   tracking = 0;
   InvalidateMarker();
   if (GLYPH* g = canvas->glyph; g && g->otdata) g->otdata->RemoveAnchor(anchorIndex);
-  ReleaseFrom(canvas);
+  PointReleaseCanvas(canvas);
   ToolChanged(canvas);
   ToolSendToMain(kMsgToolPanelShow, 2015, reinterpret_cast<LPARAM>(canvas->Frame()));
   if (parent) parent->OnChildReport(103, nullptr);
@@ -181,12 +181,12 @@ void ANCHORTOOL::Paint(AFXDC* dc) {
   PixPatBrush* pen = ToolPen(0);
   dc->SaveDC();
   dc->SetColors(RGB(128, 0, 0), RGB(255, 255, 255));
-  DrawMarkerBox(dc, h, v, pen);
+  PointDrawMarkerBox(dc, h, v, pen);
   dc->RestoreDC();
   char text[32];
   std::snprintf(text, sizeof text, "%d, %d", int(current[0]), int(current[1]));
-  DrawLabel(dc, LONGRECT{h + 5, v - 16, h + 55, v - 2}, text, RGB(128, 0, 0), RGB(255, 255, 255));
-  DrawCross(dc, canvas, h, v);
+  PointDrawLabel(dc, LONGRECT{h + 5, v - 16, h + 55, v - 2}, text, RGB(128, 0, 0), RGB(255, 255, 255));
+  PointDrawCross(dc, canvas, h, v);
 }
 
 int32_t ANCHORTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) {
@@ -212,18 +212,18 @@ POSITIONTOOL::POSITIONTOOL(CEditWnd* owner, TOOL* lender, uint32_t, uint32_t poi
 }
 
 POSITIONTOOL::~POSITIONTOOL() {
-  ReleaseFrom(canvas);
+  PointReleaseCanvas(canvas);
   if (cursorHidden) ::ShowCursor();
 }
 
 void POSITIONTOOL::InvalidateMarker() {
   const int32_t h = canvas->viewMap.ToDeviceX(current[0]), v = canvas->viewMap.ToDeviceY(current[1]);
-  InvalidateAround(canvas, h, v, 40, 6, 40, 19);
+  PointInvalidateAround(canvas, h, v, 40, 6, 40, 19);
 }
 
 void POSITIONTOOL::Update(uint32_t point, bool compare) {
   // The outline is a snap target here whatever the canvas says.
-  const uint32_t p = SnappedFontPoint(this, canvas, point, kSnapNodes);
+  const uint32_t p = PointSnappedFontPoint(this, canvas, point, kSnapNodes);
   if (compare && PackedX(p) == current[0] && PackedY(p) == current[1]) return;
   InvalidateMarker();
   current[0] = PackedX(p);
@@ -237,7 +237,7 @@ void POSITIONTOOL::OnMouseMove(uint32_t, uint32_t point) {
 
 void POSITIONTOOL::End() {
   tracking = 0;
-  ReleaseFrom(canvas);
+  PointReleaseCanvas(canvas);
   InvalidateMarker();
   if (cursorHidden) {
     ::ShowCursor();
@@ -259,11 +259,11 @@ void POSITIONTOOL::OnRButtonUp(uint32_t, uint32_t) {
 void POSITIONTOOL::Paint(AFXDC* dc) {
   if (!tracking) return;
   const int32_t h = canvas->viewMap.ToDeviceX(current[0]), v = canvas->viewMap.ToDeviceY(current[1]);
-  DrawMarkerBox(dc, h, v, ToolPen(0));
+  PointDrawMarkerBox(dc, h, v, ToolPen(0));
   char text[32];
   std::snprintf(text, sizeof text, "%d, %d", int(current[0]), int(current[1]));
   const int32_t half = int32_t(std::strlen(text)) * 3 + 4;
-  DrawLabel(dc, LONGRECT{h - half, v + 6, h + half, v + 18}, text, RGB(48, 48, 48), RGB(240, 240, 240));
+  PointDrawLabel(dc, LONGRECT{h - half, v + 6, h + half, v + 18}, text, RGB(48, 48, 48), RGB(240, 240, 240));
 }
 
 int32_t POSITIONTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char*, char*) {
