@@ -426,6 +426,67 @@ bool EDITTOOL::InsertAtHit() {
   return true;
 }
 
+// ---- Hover cursor ----------------------------------------------------------------
+
+void EDITTOOL::ShowCursor() {
+  if (!MouseOverCanvas()) return;
+  const uint32_t point = MouseCanvasPoint();
+  Rect client;
+  canvas->GetClientRect(&client);
+  if (CanvasH(point) < client.left || CanvasH(point) >= client.right || CanvasV(point) < client.top ||
+      CanvasV(point) >= client.bottom)
+    return;
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  const int32_t mode = EditToolMode;
+  const bool command = CommandDown(0), option = OptionDown(0), shift = ShiftDown(0);
+  int16_t id = cursorId;
+  auto entry = [&](int i) { id = cursorTable[i]; };
+  if (mode == kEditModeEraser) {
+    entry(10);
+  } else if (!o.EditChangeCursor) {
+    if (mode == kEditModeKnife)
+      entry(7);
+    else if (mode != kEditModeEdit)
+      entry(6);
+  } else if (mode == kEditModePick) {
+    entry(shift ? 12 : 11);
+  } else if (mode >= kEditModeScale) {
+    entry(!command ? 13 : shift ? 12 : 11);
+  } else if (mode == kEditModeDraw) {
+    entry(canvas->HasGlyph() && canvas->glyph->currentNode >= 0 ? 15 : 20);
+  } else if (canvas->HasGlyph() && !Locked(kLockOutline)) {
+    GLYPH* g = canvas->glyph;
+    int part = -1;
+    double t = 1.0;
+    const int hit =
+        HitTest(g, Params(), o.EditHitDistance, ToDevicePacked(point), kHitNodes | kHitSegments, &part, &t, -1);
+    const bool onPoint = hit >= 0 && t == 1.0;
+    if (hit >= 0) {
+      if (mode == kEditModeKnife) {
+        entry(onPoint ? (option ? 16 : 8) : (option ? 8 : 9));
+      } else if (option && command && onPoint && mode == kEditModeEdit && !g->GetNode(hit)->IsSelected() &&
+                 g->GetNode(hit)->Type() != nOFF) {
+        entry(8);
+      } else if (!option && mode >= kEditModeAddCorner && mode <= kEditModeAddTangent && t > 0.1 && t < 0.9) {
+        entry(9);
+      } else if (IsElementSelected(hit, std::max(part, 0), t) && !(onPoint && (part > 0 || o.EditEditSelection))) {
+        entry(1);
+      } else {
+        entry(onPoint ? 0 : 5);
+      }
+    } else if (mode == kEditModeKnife) {
+      entry(7);
+    } else if (mode != kEditModeEdit) {
+      entry(6);
+    } else if (command) {
+      entry(shift ? 12 : 11);
+    } else {
+      id = kEditOwnCursor;
+    }
+  }
+  SetAppCursor(id);
+}
+
 // ---- Right button, escape, menus ------------------------------------------------
 
 void EDITTOOL::OnRButtonDown(uint32_t, uint32_t) {
@@ -470,6 +531,13 @@ void EDITTOOL::OnMenuPopup() {
 
 int32_t EDITTOOL::OnChildReport(int32_t code, const void* data) {
   if (code == 0) return 1;
+  if (code == 1 && data) {
+    // The rubber band hands its rectangle in canvas pixels; the selection
+    // takes it as two font points.
+    const Rect& r = *static_cast<const Rect*>(data);
+    const uint32_t corners[2] = {ToFont(PackCanvasPoint(r.left, r.top)), ToFont(PackCanvasPoint(r.right, r.bottom))};
+    return TOOL::OnChildReport(1, corners);
+  }
   if (code != 201 && code != 202) return TOOL::OnChildReport(code, data);
   if (!canvas->HasGlyph() || !data) return 1;
   GLYPH* g = canvas->glyph;

@@ -116,7 +116,11 @@ void EDITTOOL::StartDrag(uint32_t flags, uint32_t point, bool appended) {
 }
 
 void EDITTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
-  if (!tracking || !canvas->HasGlyph()) return;
+  if (!canvas->HasGlyph()) return;
+  if (!tracking) {
+    ShowCursor();
+    return;
+  }
   const int32_t mode = EditToolMode;
   if (mode == kEditModeEraser) {
     if (!Locked(kLockOutline)) {
