@@ -46,6 +46,17 @@ int32_t LimitSelectionOffset(const GLYPH* g, int layer, int32_t d, bool vertical
   return d;
 }
 
+// The two lines of the cross-hair through a font point, across the canvas.
+void InvalidateCrossHair(CEditWnd* canvas, uint32_t fontPoint) {
+  if (!AfxGetOptionsOrDefaults().EditShowCross) return;
+  Rect client;
+  canvas->GetClientRect(&client);
+  const int16_t x = int16_t(canvas->viewMap.ToDeviceX(PackedX(fontPoint)));
+  const int16_t y = int16_t(canvas->viewMap.ToDeviceY(PackedY(fontPoint)));
+  canvas->InvalidateClientArea(Rect{int16_t(y - 1), client.left, int16_t(y + 2), client.right});
+  canvas->InvalidateClientArea(Rect{client.top, int16_t(x - 1), client.bottom, int16_t(x + 2)});
+}
+
 }  // namespace
 
 void EDITTOOL::BeginChange() {
@@ -220,7 +231,9 @@ void EDITTOOL::DragMove(uint32_t flags, uint32_t point) {
     }
     f = MoveNodeTo(g, p, f);
   }
+  if (pointDrag && !firstMove) InvalidateCrossHair(canvas, dragPoint);
   dragPoint = f;
+  if (pointDrag) InvalidateCrossHair(canvas, dragPoint);
   firstMove = 0;
   canvas->InvalidateEditRect();
   AutoScroll(eventPoint, false, false);
@@ -256,6 +269,7 @@ void EDITTOOL::OnLButtonUp(uint32_t flags, uint32_t point) {
 }
 
 void EDITTOOL::FinishTracking() {
+  if (changeBegun && !grabbedSegment && !grabbedWasSelected) InvalidateCrossHair(canvas, dragPoint);
   tracking = 0;
   menuElementIndex = -1;
   if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();

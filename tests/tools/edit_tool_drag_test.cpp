@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "model/glyph/glyph.h"
 #include "support/edit_tool_window.h"
@@ -268,6 +270,45 @@ TEST_F(DragTest, CommandPushesATemporaryEditToolOverTheEraser) {
   h.Run();
   EXPECT_EQ(canvas->currentTool, eraser);
   EXPECT_EQ(eraser->suspended, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Mid-drag the window shows the moved outline and the cross-hair through
+// the dragged node across the whole canvas.
+TEST_F(DragTest, MidDragTheCrossHairRunsThroughTheDraggedNode) {
+  ASSERT_NE(OpenGlyph("g"), nullptr);
+  int node = 1;
+  while (glyph->GetNode(node)->Type() != nCURVE) ++node;
+  const Point p = AtNode(node);
+  const Point to{int16_t(p.v + 40), int16_t(p.h + 60)};
+  Down(p);
+  Move(Point{int16_t(p.v + 10), int16_t(p.h + 15)});
+  Move(to);
+  h.Run();
+  auto* tool = dynamic_cast<EDITTOOL*>(canvas->currentTool);
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(tool->tracking);
+  const std::filesystem::path png = h.dir.path() / "node_drag.png";
+  ASSERT_TRUE(h.screen->Screenshot(png.string()));
+  if (const char* keep = std::getenv("VX_KEEP_DRAG_SCREENSHOT"))
+    std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
+  // The horizontal line of the cross-hair, sampled far from the outline.
+  Rect client;
+  canvas->GetClientRect(&client);
+  const Point right = PaneGlobalPoint(canvas->GetPane(), client.right - 3, 0);
+  const Point left = PaneGlobalPoint(canvas->GetPane(), client.left + 3, 0);
+  const Point at = At(PackedX(tool->dragPoint), PackedY(tool->dragPoint));
+  for (int x : {int(left.h), int(right.h)}) {
+    const uint32_t c = h.PixelAt(x, at.v);
+    const int r = (c >> 16) & 0xFF, gr = (c >> 8) & 0xFF, b = c & 0xFF;
+    EXPECT_LT(r + gr + b, 600) << "at " << x << "," << at.v;
+  }
+  Up(to);
+  h.Run();
+  EXPECT_EQ(UndoSteps(), 1);
 }
 
 }  // namespace
