@@ -58,13 +58,10 @@ EDITTOOL::EDITTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
   if (canvas->HasGlyph()) originalOutline = std::make_unique<CONTOUR>(canvas->glyph, 0, nullptr);
 }
 
+// The glyph may be gone by now (the window closes because it was deleted):
+// the destructor touches only the canvas.
 EDITTOOL::~EDITTOOL() {
   if (tracking && AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
-  // A drag cut short leaves no echo and no drag record behind.
-  if (canvas->HasGlyph()) {
-    if (canvas->glyph->savedOutline && changeBegun) canvas->glyph->ClearSavedOutline();
-    if (tracking) DeleteNodeDrag(canvas->glyph);
-  }
 }
 
 bool EDITTOOL::AllowsTemporaryEditTool() { return EditToolMode != kEditModeEraser; }
