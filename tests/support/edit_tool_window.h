@@ -27,12 +27,14 @@
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/tool.h"
 
-// The main frame, keeping the glyph-change notifications it is sent.
+// The main frame, keeping the glyph-change notifications it is sent and
+// the elements shown in the properties panel.
 class GlyphNoticeMain : public FMAIN {
  public:
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
     if (message == 0x900003EC || message == 0x900003EE || message == 0x900003EF)
       notices.push_back({message, int64_t(lParam)});
+    if (message == 0x90000400) elements.push_back({int32_t(wParam), int64_t(lParam)});
     return FMAIN::WindowProc(message, wParam, lParam);
   }
   struct Notice {
@@ -40,6 +42,11 @@ class GlyphNoticeMain : public FMAIN {
     int64_t value;
   };
   std::vector<Notice> notices;
+  struct Element {
+    int32_t kind;
+    int64_t index;
+  };
+  std::vector<Element> elements;
 };
 
 class EditToolWindow : public MainFrameTestWith<GlyphNoticeMain> {

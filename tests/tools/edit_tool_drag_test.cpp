@@ -249,6 +249,29 @@ TEST_F(DragTest, ASelectionDragStopsAtTheSixteenBitEdge) {
   EXPECT_GT(PackedX(PointOf(2)), 500);
 }
 
+// Command shows what it presses in the properties panel and drags nothing.
+TEST_F(DragTest, CommandClickShowsTheElementInsteadOfDraggingIt) {
+  ASSERT_NE(OpenGlyph("H"), nullptr);
+  Replace([](GLYPH& g) { AddSquare(g, 100, 100, 400); });
+  canvas->viewFlags |= kViewMetrics;
+  const std::vector<uint32_t> before = AllPoints();
+  const int32_t advance = PackedX(glyph->GetAdvance(0, nullptr));
+  struct Case {
+    Point at;
+    int32_t kind;
+    int64_t index;
+  };
+  for (const Case& c : {Case{AtNode(2), kElementNode, 2}, Case{At(advance, 700), kElementAdvance, 0}}) {
+    frame->elements.clear();
+    Drag(c.at, {{10, 10}, {30, 20}}, kModCommand);
+    ASSERT_FALSE(frame->elements.empty()) << c.kind;
+    EXPECT_EQ(frame->elements.front().kind, c.kind);
+    EXPECT_EQ(frame->elements.front().index, c.index);
+    EXPECT_EQ(AllPoints(), before) << c.kind;
+  }
+  EXPECT_EQ(UndoSteps(), 0);
+}
+
 TEST_F(DragTest, CommandPushesATemporaryEditToolOverTheEraser) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   window->SendMessage(kMsgCommand | 32848, 0, 0);
