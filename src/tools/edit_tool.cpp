@@ -331,14 +331,12 @@ void EDITTOOL::GrabElement(uint32_t flags, uint32_t point) {
   GLYPH* g = canvas->glyph;
   const OPTIONS& o = AfxGetOptionsOrDefaults();
   const bool command = CommandDown(flags), option = OptionDown(flags), shift = ShiftDown(flags);
-  const int layer = std::max(canvas->drawParams.layer, 0);
   const bool onNode = hitKind == 0 && hitParameter == 1.0;
   // A closed contour's end lying on its first node: the first node is meant.
   if (onNode) {
     const int s = g->GetContourStart(hitNode), e = g->GetContourEnd(hitNode);
     if (hitNode == e && s != e && g->EndMeetsStart(-1, hitNode)) hitNode = s;
   }
-  (void)layer;
   const bool selected = IsElementSelected(hitNode, hitKind, hitParameter);
   grabbedWasSelected = selected && (!o.EditShowSelection || onNode) ? 1 : 0;
   if (!command && selected && !onNode) SendElement(kElementNone, 0);

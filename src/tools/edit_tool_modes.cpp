@@ -31,7 +31,7 @@ void ModeSendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(message, wParam, lParam);
 }
 
-int16_t RoundUnit(double v) { return int16_t(std::clamp(std::lround(v), -32768L, 32767L)); }
+int16_t EditRoundUnit(double v) { return int16_t(std::clamp(std::lround(v), -32768L, 32767L)); }
 
 }  // namespace
 
@@ -125,8 +125,8 @@ int32_t EDITTOOL::AppendNode(uint32_t flags, uint32_t fontPoint, int32_t mode) {
       const double s1 = std::abs(tx * uy - ty * ux);
       const double f1 = std::max(0.0, 0.55197 * std::abs(cx * uy - cy * ux) - 0.33);
       const double f2 = std::max(0.0, 0.55197 * std::abs(cx * ty - cy * tx) - 0.33);
-      rec.SetXY(1, l, L, RoundUnit(px + tx * (0.33 + s1 * f1) * d), RoundUnit(py + ty * (0.33 + s1 * f1) * d));
-      rec.SetXY(2, l, L, RoundUnit(nx + ux * (0.33 + s1 * f2) * d), RoundUnit(ny + uy * (0.33 + s1 * f2) * d));
+      rec.SetXY(1, l, L, EditRoundUnit(px + tx * (0.33 + s1 * f1) * d), EditRoundUnit(py + ty * (0.33 + s1 * f1) * d));
+      rec.SetXY(2, l, L, EditRoundUnit(nx + ux * (0.33 + s1 * f2) * d), EditRoundUnit(ny + uy * (0.33 + s1 * f2) * d));
     }
     if (prev->Type() == nCURVE) prev->header = uint16_t((prev->header & ~nALIGNMASK) | nSMOOTH);
   } else if (type == nLINE && !newContour) {
@@ -261,7 +261,7 @@ void EDITTOOL::DrawPress(uint32_t flags, uint32_t point) {
         const double len = std::hypot(dx, dy);
         const double want = pending ? std::hypot(PackedX(pending), PackedY(pending)) : len;
         if (len > 0)
-          n->SetXY(1, l, L, RoundUnit(px + dx / len * want), RoundUnit(py + dy / len * want));
+          n->SetXY(1, l, L, EditRoundUnit(px + dx / len * want), EditRoundUnit(py + dy / len * want));
         else
           n->SetXY(1, l, L, px, py);
       } else {
@@ -305,7 +305,7 @@ void EDITTOOL::DrawMove(uint32_t flags, uint32_t point) {
   } else {
     if (n->Type() == nCURVE) {
       const int32_t mx = 2 * PackedX(startPoint) - PackedX(f), my = 2 * PackedY(startPoint) - PackedY(f);
-      for (int l = 0; l < L; ++l) n->SetXY(2, l, L, RoundUnit(mx), RoundUnit(my));
+      for (int l = 0; l < L; ++l) n->SetXY(2, l, L, EditRoundUnit(mx), EditRoundUnit(my));
       n->header = uint16_t((n->header & ~nALIGNMASK) | nSMOOTH);
     }
     drawnHandle = PackShortPoint(PackedX(f) - PackedX(startPoint), PackedY(f) - PackedY(startPoint));

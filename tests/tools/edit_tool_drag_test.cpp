@@ -17,10 +17,10 @@
 
 namespace {
 
-using DragTest = EditToolWindow;
+using EditDragTest = EditToolWindow;
 
 // An open contour of lines: (100, 100) (400, 100) (400, 400).
-void OpenCorner(GLYPH& g) {
+void OpenEditCorner(GLYPH& g) {
   AddPoint(g, nMOVE | nOPEN, 100, 100);
   AddPoint(g, nLINE, 400, 100);
   AddPoint(g, nLINE, 400, 400);
@@ -30,10 +30,10 @@ double AngleDegrees(uint32_t from, uint32_t to) {
   return std::atan2(PackedY(to) - PackedY(from), PackedX(to) - PackedX(from)) * 180.0 / M_PI;
 }
 
-TEST_F(DragTest, TheEditToolIsTheDefaultAndTwoPixelsAreStillAClick) {
+TEST_F(EditDragTest, TheEditToolIsTheDefaultAndTwoPixelsAreStillAClick) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   ASSERT_NE(dynamic_cast<EDITTOOL*>(canvas->currentTool), nullptr);
-  Replace(OpenCorner);
+  Replace(OpenEditCorner);
   const uint32_t before = PointOf(1);
   const Point p = AtNode(1);
   Down(p);
@@ -58,14 +58,14 @@ TEST_F(DragTest, TheEditToolIsTheDefaultAndTwoPixelsAreStillAClick) {
   EXPECT_EQ(UndoSteps(), 1);
 }
 
-TEST_F(DragTest, ShiftKeepsTheDirectionOnFortyFiveDegreesAndWithCommandOnNinety) {
+TEST_F(EditDragTest, ShiftKeepsTheDirectionOnFortyFiveDegreesAndWithCommandOnNinety) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   struct Case {
     uint32_t modifiers;
     double step;
   };
   for (const Case c : {Case{kModShift, 45.0}, Case{kModShift | kModCommand, 90.0}}) {
-    Replace(OpenCorner);
+    Replace(OpenEditCorner);
     const uint32_t anchor = PointOf(2);
     // Toward (100, 90) from the node, well past the axis zone.
     const Point p = AtNode(2);
@@ -77,10 +77,10 @@ TEST_F(DragTest, ShiftKeepsTheDirectionOnFortyFiveDegreesAndWithCommandOnNinety)
   }
 }
 
-TEST_F(DragTest, ADroppedEndClosesItsContourOrJoinsAnother) {
+TEST_F(EditDragTest, ADroppedEndClosesItsContourOrJoinsAnother) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   // Dropped on its own first node: closed, the doubled line node gone.
-  Replace(OpenCorner);
+  Replace(OpenEditCorner);
   const Point first = AtNode(0);
   Down(AtNode(2));
   Move(Point{int16_t(first.v + 5), int16_t(first.h + 5)});
@@ -91,7 +91,7 @@ TEST_F(DragTest, ADroppedEndClosesItsContourOrJoinsAnother) {
   EXPECT_EQ(glyph->GetNode(0)->header & nOPEN, 0);
   // Dropped on another open contour's end: one contour.
   Replace([](GLYPH& g) {
-    OpenCorner(g);
+    OpenEditCorner(g);
     AddPoint(g, nMOVE | nOPEN, 600, 600);
     AddPoint(g, nLINE, 800, 600);
   });
@@ -107,7 +107,7 @@ TEST_F(DragTest, ADroppedEndClosesItsContourOrJoinsAnother) {
 
 // The closing node is smooth exactly when the curves on both sides of it
 // leave in one direction.
-TEST_F(DragTest, ClosingOnTheFirstNodeIsSmoothExactlyWhenCollinear) {
+TEST_F(EditDragTest, ClosingOnTheFirstNodeIsSmoothExactlyWhenCollinear) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   struct Case {
     int lastHandleY;  // the last curve's second control point is (100, y)
@@ -133,7 +133,7 @@ TEST_F(DragTest, ClosingOnTheFirstNodeIsSmoothExactlyWhenCollinear) {
   }
 }
 
-TEST_F(DragTest, OptionDragPullsAHandleOutOfACorner) {
+TEST_F(EditDragTest, OptionDragPullsAHandleOutOfACorner) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   Replace([](GLYPH& g) { AddSquare(g, 100, 100, 400); });
   const uint32_t corner = PointOf(1);
@@ -147,7 +147,7 @@ TEST_F(DragTest, OptionDragPullsAHandleOutOfACorner) {
   EXPECT_EQ(UndoSteps(), 1);
 }
 
-TEST_F(DragTest, ARubberBandSelectsTheNodesInside) {
+TEST_F(EditDragTest, ARubberBandSelectsTheNodesInside) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   Replace([](GLYPH& g) { AddSquare(g, 100, 100, 400); });
   Drag(At(50, 50), {{10, -10}, {0, 0}});
@@ -181,7 +181,7 @@ double KinkDegrees(const GLYPH* g, int i) {
 // Dragging a smooth node of "O" keeps the kink between its handles as the
 // font has it (up to about half a degree); dragging a handle brings the
 // other in line with it.
-TEST_F(DragTest, DraggingSmoothNodesKeepsTheirTangentsAndUndoRestoresThem) {
+TEST_F(EditDragTest, DraggingSmoothNodesKeepsTheirTangentsAndUndoRestoresThem) {
   ASSERT_NE(OpenGlyph("O"), nullptr);
   canvas->viewFlags |= kViewVectors;
   const std::vector<uint32_t> before = AllPoints();
@@ -211,7 +211,7 @@ TEST_F(DragTest, DraggingSmoothNodesKeepsTheirTangentsAndUndoRestoresThem) {
   EXPECT_EQ(AllPoints(), before);
 }
 
-TEST_F(DragTest, ARightClickDuringADragDeletesTheNodeAndUndoBringsItBack) {
+TEST_F(EditDragTest, ARightClickDuringADragDeletesTheNodeAndUndoBringsItBack) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   Replace([](GLYPH& g) { AddSquare(g, 100, 100, 400); });
   const std::vector<uint32_t> before = AllPoints();
@@ -229,8 +229,22 @@ TEST_F(DragTest, ARightClickDuringADragDeletesTheNodeAndUndoBringsItBack) {
   EXPECT_EQ(AllPoints(), before);
 }
 
+// A node dropped on another point's pixel column takes its exact x.
+TEST_F(EditDragTest, ANodeReleasedOnAnotherNodesColumnTakesItsX) {
+  ASSERT_NE(OpenGlyph("H"), nullptr);
+  Replace([](GLYPH& g) {
+    AddPoint(g, nMOVE | nOPEN, 301, 100);
+    AddPoint(g, nLINE, 301, 300);
+    AddPoint(g, nMOVE | nOPEN, 600, 600);
+    AddPoint(g, nLINE, 800, 600);
+  });
+  const Point from = AtNode(2), to = At(301, 650);
+  Drag(from, {{-5, 5}, {to.h - from.h, to.v - from.v}});
+  EXPECT_EQ(PackedX(PointOf(2)), 301);
+}
+
 // A selection dragged toward the edge stops there instead of wrapping.
-TEST_F(DragTest, ASelectionDragStopsAtTheSixteenBitEdge) {
+TEST_F(EditDragTest, ASelectionDragStopsAtTheSixteenBitEdge) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   Replace([](GLYPH& g) {
     AddPoint(g, nMOVE | nOPEN, 32700, 100);
@@ -250,7 +264,7 @@ TEST_F(DragTest, ASelectionDragStopsAtTheSixteenBitEdge) {
 }
 
 // Command shows what it presses in the properties panel and drags nothing.
-TEST_F(DragTest, CommandClickShowsTheElementInsteadOfDraggingIt) {
+TEST_F(EditDragTest, CommandClickShowsTheElementInsteadOfDraggingIt) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   Replace([](GLYPH& g) { AddSquare(g, 100, 100, 400); });
   canvas->viewFlags |= kViewMetrics;
@@ -272,7 +286,7 @@ TEST_F(DragTest, CommandClickShowsTheElementInsteadOfDraggingIt) {
   EXPECT_EQ(UndoSteps(), 0);
 }
 
-TEST_F(DragTest, CommandPushesATemporaryEditToolOverTheEraser) {
+TEST_F(EditDragTest, CommandPushesATemporaryEditToolOverTheEraser) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   window->SendMessage(kMsgCommand | 32848, 0, 0);
   TOOL* eraser = canvas->currentTool;
@@ -301,7 +315,7 @@ namespace {
 
 // Mid-drag the window shows the moved outline and the cross-hair through
 // the dragged node across the whole canvas.
-TEST_F(DragTest, MidDragTheCrossHairRunsThroughTheDraggedNode) {
+TEST_F(EditDragTest, MidDragTheCrossHairRunsThroughTheDraggedNode) {
   ASSERT_NE(OpenGlyph("g"), nullptr);
   int node = 1;
   while (glyph->GetNode(node)->Type() != nCURVE) ++node;

@@ -14,7 +14,7 @@
 
 namespace {
 
-using ModeTest = EditToolWindow;
+using EditModeTest = EditToolWindow;
 
 // The distance from a point to a cubic curve, by dense sampling.
 double DistanceToCurve(const double c[8], double x, double y) {
@@ -28,7 +28,7 @@ double DistanceToCurve(const double c[8], double x, double y) {
   return best;
 }
 
-TEST_F(ModeTest, AddedNodesLieOnTheCurveOfO) {
+TEST_F(EditModeTest, AddedNodesLieOnTheCurveOfO) {
   ASSERT_NE(OpenGlyph("O"), nullptr);
   struct Case {
     int32_t mode;
@@ -62,7 +62,7 @@ TEST_F(ModeTest, AddedNodesLieOnTheCurveOfO) {
   }
 }
 
-TEST_F(ModeTest, ClicksOnEmptyCanvasStartAContourAndAppendToIt) {
+TEST_F(EditModeTest, ClicksOnEmptyCanvasStartAContourAndAppendToIt) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   Replace([](GLYPH& g) { AddSquare(g, 100, 100, 400); });
   EditToolMode = kEditModeAddCorner;
@@ -90,7 +90,7 @@ TEST_F(ModeTest, ClicksOnEmptyCanvasStartAContourAndAppendToIt) {
   EXPECT_NE(n->GetPoint(1, 0, 1), PointOf(5)) << "the curve leaves its start with a handle";
 }
 
-TEST_F(ModeTest, DrawingClosesOnTheFirstNode) {
+TEST_F(EditModeTest, DrawingClosesOnTheFirstNode) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   Replace([](GLYPH&) {});
   EditToolMode = kEditModeDraw;
@@ -112,7 +112,7 @@ TEST_F(ModeTest, DrawingClosesOnTheFirstNode) {
   EXPECT_GE(UndoSteps(), 1);
 }
 
-TEST_F(ModeTest, TheKnifeCutsOIntoOpenContours) {
+TEST_F(EditModeTest, TheKnifeCutsOIntoOpenContours) {
   ASSERT_NE(OpenGlyph("O"), nullptr);
   const std::vector<uint32_t> before = AllPoints();
   auto* tool = dynamic_cast<EDITTOOL*>(canvas->currentTool);
@@ -146,7 +146,7 @@ TEST_F(ModeTest, TheKnifeCutsOIntoOpenContours) {
   EXPECT_EQ(UndoSteps(), 1);
 }
 
-TEST_F(ModeTest, TheEraserTakesTheNodesItPassesInOneUndoStep) {
+TEST_F(EditModeTest, TheEraserTakesTheNodesItPassesInOneUndoStep) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   Replace([](GLYPH& g) {
     AddSquare(g, 100, 100, 400);
@@ -166,7 +166,7 @@ TEST_F(ModeTest, TheEraserTakesTheNodesItPassesInOneUndoStep) {
   EXPECT_EQ(AllPoints(), before);
 }
 
-TEST_F(ModeTest, ContourPickSelectsTheWholeContour) {
+TEST_F(EditModeTest, ContourPickSelectsTheWholeContour) {
   ASSERT_NE(OpenGlyph("O"), nullptr);
   ASSERT_EQ(CountContours(*glyph), 2);
   EditToolMode = kEditModePick;
@@ -190,7 +190,7 @@ TEST_F(ModeTest, ContourPickSelectsTheWholeContour) {
   EXPECT_FALSE(glyph->GetNode(inner)->IsSelected());
 }
 
-TEST_F(ModeTest, ScaleRotateAndSlantTheOutlineByDragging) {
+TEST_F(EditModeTest, ScaleRotateAndSlantTheOutlineByDragging) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   const double s = canvas->viewMap.scaleX;
   const int upm = window->GetFont()->UnitsPerEm();
