@@ -281,41 +281,10 @@ void EDITTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
     GrabElement(flags, point);
     return;
   }
-  // The other elements of the glyph. Their sub-tools are made by their own
-  // makers; Command shows the element in the properties panel instead.
-  const int tol = o.EditHitDistance;
-  DRAWPARAMS* p = Params();
-  if (g->components && g->components->count && !g->maskShown && !Locked(kLockComponents)) {
-    const int32_t c = HitComponent(point);
-    if (c >= 0) {
-      SendPanels(2038, 0);
-      if (command) SendElement(kElementComponent, c);
-      return;
-    }
-  }
-  if ((canvas->viewFlags & kViewOpenType) && !Locked(kLockOpenType)) {
-    const int32_t a = p->HitTestAnchor(g, int(std::lround(1.5 * tol)), ToDevicePacked(point));
-    if (a >= 0) {
-      if (command) SendElement(kElementAnchor, a);
-      return;
-    }
-  }
-  if (canvas->viewFlags & kViewMetrics) {
-    int mask = p->HitTestMetrics(g, tol, ToDevicePacked(point), ShiftDown(flags) ? 1 : 0);
-    if (mask) {
-      SendPanels(2038, 1);
-      if (((mask & 4) && Locked(kLockVMetrics)) || ((mask & (1 | 2 | 8 | 16)) && Locked(kLockMetrics))) mask = 0;
-      if (mask && command) {
-        const int32_t kind = (mask & 2)    ? kElementAdvance
-                             : (mask & 1)  ? kElementSidebearing
-                             : (mask & 4)  ? kElementBaseline
-                             : (mask & 16) ? kElementVOrigin
-                                           : kElementVAdvance;
-        SendElement(kind, 0);
-      }
-      if (mask) return;
-    }
-  }
+  // The other elements of the glyph, in the order they are drawn over
+  // each other. With Command the element is shown in the properties panel;
+  // the sub-tools that drag them come with their own makers.
+  if (command && CommandClickElement(flags, point)) return;
   if (pickedContour >= 0) {
     PickContour(pickedContour, flags, true);
     return;
@@ -324,6 +293,87 @@ void EDITTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
   SendElement(kElementNone, 0);
   if (outlineLocked) return;
   if (TOOL* band = MakeTool(ToolMakerKind::kSelect, canvas, this, 1, point)) canvas->SetCurrentTool(band);
+}
+
+// Command on an element of the glyph other than its outline: the element
+// goes to the properties panel. True when something was hit.
+bool EDITTOOL::CommandClickElement(uint32_t flags, uint32_t point) {
+  GLYPH* g = canvas->glyph;
+  const int tol = AfxGetOptionsOrDefaults().EditHitDistance;
+  DRAWPARAMS* p = Params();
+  const uint32_t device = ToDevicePacked(point);
+  if (g->components && g->components->count && !g->maskShown && !Locked(kLockComponents)) {
+    const int32_t c = HitComponent(point);
+    if (c >= 0) {
+      SendPanels(2038, 0);
+      SendElement(kElementComponent, c);
+      return true;
+    }
+  }
+  if ((canvas->viewFlags & kViewOpenType) && !Locked(kLockOpenType)) {
+    const int32_t a = p->HitTestAnchor(g, int(std::lround(1.5 * tol)), device);
+    if (a >= 0) {
+      SendElement(kElementAnchor, a);
+      return true;
+    }
+  }
+  // Hints: horizontal, then vertical; each holds one pair a layer.
+  if (g->hints && !g->maskShown && !Locked(kLockHints) && (canvas->viewFlags & kViewHints)) {
+    for (int dir = 1; dir <= 2; ++dir) {
+      const EXARRAY<SHINT>* list = g->hints->Hints(dir);
+      const int L = std::max(g->hints->layers, 1);
+      for (int i = 0; list && (i + 1) * L <= list->count; ++i) {
+        SHINT pair = list->data[size_t(i) * size_t(L)];
+        p->GetLayerPair(&pair, list->data + size_t(i) * size_t(L));
+        if (p->HitTestHintEdge(pair, device, dir, tol) >= 0) {
+          SendPanels(2038, 3);
+          SendElement(dir == 1 ? kElementHHint : kElementVHint, i);
+          return true;
+        }
+      }
+    }
+  }
+  // Guides of the glyph, then of the font, within 4 pixels.
+  if ((canvas->viewFlags & kViewGuides) && !Locked(kLockGuides)) {
+    const uint32_t f = ToFont(point);
+    const GLYPHGUIDES* sets[2] = {g->guides, Locked(kLockTemplate) || !canvas->font ? nullptr : canvas->font->guides};
+    for (int set = 0; set < 2; ++set) {
+      const GLYPHGUIDES* guides = sets[set];
+      if (!guides) continue;
+      const int L = std::max(guides->layers, 1);
+      for (int dir = 1; dir <= 2; ++dir) {
+        const EXARRAY<SHINT>* list = guides->Guides(dir);
+        for (int i = 0; list && (i + 1) * L <= list->count; ++i) {
+          SHINT guide = list->data[size_t(i) * size_t(L)];
+          p->GetLayerPair(&guide, list->data + size_t(i) * size_t(L));
+          const int at = SHINT::GuidePositionAt(guide, dir == 1 ? PackedX(f) : PackedY(f));
+          if (!p->IsNearHintCoord(at, device, dir, 4)) continue;
+          if (dir == 1) SendPanels(2038, 2);
+          const int32_t kind = set == 0 ? (dir == 1 ? kElementHGuide : kElementVGuide)
+                                        : (dir == 1 ? kElementFontHGuide : kElementFontVGuide);
+          SendElement(kind, i);
+          return true;
+        }
+      }
+    }
+  }
+  if (canvas->viewFlags & kViewMetrics) {
+    int mask = p->HitTestMetrics(g, tol, device, ShiftDown(flags) ? 1 : 0);
+    if (mask) {
+      SendPanels(2038, 1);
+      if (((mask & 4) && Locked(kLockVMetrics)) || ((mask & (1 | 2 | 8 | 16)) && Locked(kLockMetrics))) mask = 0;
+      if (mask) {
+        const int32_t kind = (mask & 2)    ? kElementAdvance
+                             : (mask & 1)  ? kElementSidebearing
+                             : (mask & 4)  ? kElementBaseline
+                             : (mask & 16) ? kElementVOrigin
+                                           : kElementVAdvance;
+        SendElement(kind, 0);
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 // The press grabbed a node, control point or segment.

@@ -155,6 +155,7 @@ class EDITTOOL : public TOOL {
   int32_t HitOutline(uint32_t canvasPoint, bool segmentsOnly);
   bool IsElementSelected(int32_t node, int32_t kind, double t) const;
   void GrabElement(uint32_t flags, uint32_t point);
+  bool CommandClickElement(uint32_t flags, uint32_t point);
   bool InsertAtHit();
   int32_t ContourAt(uint32_t canvasPoint) const;
 

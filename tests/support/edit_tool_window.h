@@ -17,6 +17,7 @@
 #include "model/font/font.h"
 #include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/glyph_hints.h"
 #include "support/app_harness.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
@@ -106,12 +107,16 @@ class EditToolWindow : public MainFrameTestWith<GlyphNoticeMain> {
     if (font->undo) font->undo->Clear();
     return window;
   }
-  // Replaces the glyph's outline by one the test builds, redrawn and with
-  // no undo step.
+  // Replaces the glyph's outline, hints and guides by those the test
+  // builds, redrawn and with no undo step.
   template <class Build>
   void Replace(Build build) {
     glyph->FreeNodes();
     glyph->ResetHandle();
+    delete glyph->hints;
+    glyph->hints = nullptr;
+    delete glyph->guides;
+    glyph->guides = nullptr;
     build(*glyph);
     canvas->Invalidate();
     h.Run();

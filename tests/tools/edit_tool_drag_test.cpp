@@ -266,8 +266,18 @@ TEST_F(EditDragTest, ASelectionDragStopsAtTheSixteenBitEdge) {
 // Command shows what it presses in the properties panel and drags nothing.
 TEST_F(EditDragTest, CommandClickShowsTheElementInsteadOfDraggingIt) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
-  Replace([](GLYPH& g) { AddSquare(g, 100, 100, 400); });
-  canvas->viewFlags |= kViewMetrics;
+  Replace([](GLYPH& g) {
+    AddSquare(g, 100, 100, 400);
+    SHINT guide;
+    guide.position = 800;
+    guide.width = 0;
+    g.GetGuides()->AddGuide(1, &guide);
+    SHINT stem;
+    stem.position = 620;
+    stem.width = 60;
+    g.GetHints()->AddHint(2, &stem);
+  });
+  canvas->viewFlags |= kViewMetrics | kViewGuides | kViewHints;
   const std::vector<uint32_t> before = AllPoints();
   const int32_t advance = PackedX(glyph->GetAdvance(0, nullptr));
   struct Case {
@@ -275,7 +285,8 @@ TEST_F(EditDragTest, CommandClickShowsTheElementInsteadOfDraggingIt) {
     int32_t kind;
     int64_t index;
   };
-  for (const Case& c : {Case{AtNode(2), kElementNode, 2}, Case{At(advance, 700), kElementAdvance, 0}}) {
+  for (const Case& c : {Case{AtNode(2), kElementNode, 2}, Case{At(advance, 700), kElementAdvance, 0},
+                        Case{At(300, 800), kElementHGuide, 0}, Case{At(680, 300), kElementVHint, 0}}) {
     frame->elements.clear();
     Drag(c.at, {{10, 10}, {30, 20}}, kModCommand);
     ASSERT_FALSE(frame->elements.empty()) << c.kind;
