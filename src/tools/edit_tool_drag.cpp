@@ -320,11 +320,15 @@ void EDITTOOL::ClickRelease(uint32_t flags, bool segment) {
   const int32_t node = hitNode;
   bool changed = false;
   if (!shift) {
-    if (g->IsAnySelected() && !grabbedWasSelected && !o.EditEditSelection) {
-      PostSelectionUndo();
-      g->UnselectAll();
-      changed = true;
+    if (g->IsAnySelected()) {
+      if (!grabbedWasSelected && !o.EditEditSelection) {
+        PostSelectionUndo();
+        g->UnselectAll();
+        changed = true;
+      }
+      ResetCurrentElement();
     }
+    if (changed) canvas->Invalidate();
     return;
   }
   if (EditToolMode != kEditModeEdit || node < 0 || node >= g->nodeCount) return;
@@ -363,8 +367,11 @@ void EDITTOOL::CloseSmoothness(int32_t node) {
   if (last->Type() == nCURVE && after && after->Type() == nCURVE) {
     const double ix = last->X(0, layer, L) - last->X(2, layer, L), iy = last->Y(0, layer, L) - last->Y(2, layer, L);
     const double ox = after->X(1, layer, L) - first->X(0, layer, L), oy = after->Y(1, layer, L) - first->Y(0, layer, L);
-    const bool longEnough = std::hypot(ix, iy) > 1.0 && std::hypot(ox, oy) > 1.0;
-    smooth = longEnough && ix * oy - iy * ox == 0 && ix * ox + iy * oy > 0;
+    const double li = std::hypot(ix, iy), lo = std::hypot(ox, oy);
+    // Parallel up to what whole units allow: the sine of the angle between
+    // them within one unit over the shorter of the two.
+    smooth = li > 1.0 && lo > 1.0 && ix * ox + iy * oy > 0 &&
+             std::abs(ix * oy - iy * ox) / (li * lo) <= 1.0 / std::min(li, lo);
   }
   for (NODE* n : {first, last}) n->header = uint16_t((n->header & ~nALIGNMASK) | (smooth ? nSMOOTH : 0));
 }

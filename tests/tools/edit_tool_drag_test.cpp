@@ -229,6 +229,34 @@ TEST_F(EditDragTest, ARightClickDuringADragDeletesTheNodeAndUndoBringsItBack) {
   EXPECT_EQ(AllPoints(), before);
 }
 
+TEST_F(EditDragTest, ClicksChangeTheSelectionAsTheirModifiersSay) {
+  ASSERT_NE(OpenGlyph("H"), nullptr);
+  Replace([](GLYPH& g) { AddSquare(g, 100, 100, 400); });
+  for (int i : {0, 1, 2}) glyph->GetNode(i)->header |= nSELECTED;
+  auto selected = [&] {
+    std::vector<bool> out;
+    for (int i = 0; i < glyph->nodeCount; ++i) out.push_back(glyph->GetNode(i)->IsSelected());
+    return out;
+  };
+  const std::vector<uint32_t> points = AllPoints();
+  // Shift-click on a selected node deselects only that node.
+  const Point one = AtNode(1);
+  Down(one, kModShift);
+  Up(one, kModShift);
+  h.Run();
+  EXPECT_EQ(selected(), (std::vector<bool>{true, false, true, false}));
+  // A plain click on an unselected node clears the rest.
+  const Point three = AtNode(3);
+  Down(three);
+  Up(three);
+  h.Run();
+  EXPECT_EQ(selected(), (std::vector<bool>{false, false, false, false}));
+  EXPECT_EQ(glyph->currentNode, 3);
+  const std::vector<uint32_t> after = AllPoints();
+  ASSERT_EQ(after.size(), points.size());
+  for (size_t k = 1; k < points.size(); k += 2) EXPECT_EQ(after[k], points[k]) << "clicks move nothing";
+}
+
 // A node dropped on another point's pixel column takes its exact x.
 TEST_F(EditDragTest, ANodeReleasedOnAnotherNodesColumnTakesItsX) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
