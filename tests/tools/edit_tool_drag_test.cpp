@@ -147,6 +147,33 @@ TEST_F(EditDragTest, OptionDragPullsAHandleOutOfACorner) {
   EXPECT_EQ(UndoSteps(), 1);
 }
 
+// Option on a segment: a straight one is bent at once, a click on a cubic
+// one turns it into quadratic pieces.
+TEST_F(EditDragTest, OptionBendsALineAndTurnsACubicIntoQuadratics) {
+  ASSERT_NE(OpenGlyph("H"), nullptr);
+  Replace([](GLYPH& g) { AddSquare(g, 100, 100, 400); });
+  const double s = canvas->viewMap.scaleX;
+  Drag(At(300, 100), {{0, 5}, {0, int(80 * s)}}, kModOption);
+  ASSERT_EQ(glyph->GetNode(1)->Type(), nCURVE);
+  EXPECT_LT(glyph->GetNode(1)->Y(1, 0, 1), 100) << "bent the way of the drag";
+  EXPECT_EQ(PointOf(1), PackShortPoint(500, 100));
+  EXPECT_EQ(UndoSteps(), 1);
+  Replace([](GLYPH& g) {
+    AddPoint(g, nMOVE | nOPEN, 100, 100);
+    Add(g, Curve(100, 400, 500, 400, 500, 100));
+  });
+  const uint32_t middle = glyph->PointOnSegment(0, nullptr, 1, 0, 0.5);
+  const Point m = At(PackedX(middle), PackedY(middle));
+  Down(m, kModOption);
+  Up(m, kModOption);
+  h.Run();
+  int quadratic = 0;
+  for (int i = 0; i < glyph->nodeCount; ++i) quadratic += glyph->GetNode(i)->Type() == nOFF;
+  EXPECT_GT(quadratic, 0);
+  EXPECT_EQ(PointOf(glyph->nodeCount - 1), PackShortPoint(500, 100));
+  EXPECT_EQ(UndoSteps(), 1);
+}
+
 TEST_F(EditDragTest, ARubberBandSelectsTheNodesInside) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   Replace([](GLYPH& g) { AddSquare(g, 100, 100, 400); });
