@@ -2,6 +2,7 @@
 // 3), drawing node by node (4), the knife (5), the eraser (6), contour
 // pick (7) and scaling, rotating and slanting by dragging (8 to 10).
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "framework/afx_host.h"
@@ -32,6 +33,42 @@ void ModeSendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
 }
 
 int16_t EditRoundUnit(double v) { return int16_t(std::clamp(std::lround(v), -32768L, 32767L)); }
+
+// Whether the transform f keeps every point it moves inside the 16-bit
+// range: the selected nodes of the outline as it was at the press (all of
+// them when none is selected) with the handles that follow them.
+template <class F>
+bool EditTransformFits(const CONTOUR* original, int layer, F f) {
+  const int L = original->GetLayers();
+  const bool all = !original->IsAnySelected();
+  auto fits = [&](const NODE* n, int p) {
+    double x = n->X(p, layer, L), y = n->Y(p, layer, L);
+    f(&x, &y);
+    // Half a unit inside: the point functions round.
+    return x >= INT16_MIN + 0.5 && x <= INT16_MAX - 0.5 && y >= INT16_MIN + 0.5 && y <= INT16_MAX - 0.5;
+  };
+  for (int i = 0; i < original->GetNodeCount(); ++i) {
+    const NODE* n = original->GetNode(i);
+    if (!all && !n->IsSelected()) continue;
+    for (int p = 0; p < n->PointCount(); ++p)
+      if (!fits(n, p)) return false;
+    const NODE* next = i + 1 < original->GetNodeCount() ? original->GetNode(i + 1) : nullptr;
+    if (next && next->Type() == nCURVE && !fits(next, 1)) return false;
+  }
+  return true;
+}
+
+// The largest part s of [0, 1] of a drag for which fitsAt(s) holds.
+template <class F>
+double EditLargestFit(F fitsAt) {
+  if (fitsAt(1.0)) return 1.0;
+  double lo = 0.0, hi = 1.0;
+  for (int k = 0; k < 24; ++k) {
+    const double mid = (lo + hi) / 2;
+    (fitsAt(mid) ? lo : hi) = mid;
+  }
+  return lo;
+}
 
 }  // namespace
 
@@ -499,8 +536,6 @@ void EDITTOOL::TransformMove(uint32_t flags, uint32_t point) {
     BeginChange();
     SendPanels(2024, mode == kEditModeScale ? 2 : mode == kEditModeRotate ? 1 : 3);
   }
-  __RECT<short> before;
-  g->GetBoundingBox(std::max(canvas->drawParams.layer, 0), &before);
   const bool shift = ShiftDown(flags), option = OptionDown(flags), command = CommandDown(flags);
   if (shift) {
     if (mode != kEditModeScale) {
@@ -522,6 +557,42 @@ void EDITTOOL::TransformMove(uint32_t flags, uint32_t point) {
       }
     }
   }
+  // The transform stops where a point would leave the 16-bit range. The
+  // point functions take the pivot doubled, in 16 bits too.
+  const int layer = std::max(canvas->drawParams.layer, 0);
+  const double cx = PackedX(startPoint), cy = PackedY(startPoint);
+  if (std::abs(2 * cx) > INT16_MAX || std::abs(2 * cy) > INT16_MAX) return;
+  double dx = PackedX(f) - cx, dy = PackedY(f) - cy;
+  const double k = canvas->font ? canvas->font->UnitsPerEm() / 3.0 : 333.33;
+  double sine = 0.0, cosine = 1.0;
+  if (mode == kEditModeRotate) {
+    const double len = std::hypot(dx, dy);
+    const double ux = len > 0 ? dx / len : 1.0, uy = len > 0 ? dy / len : 0.0;
+    cosine = transformFactor[0] * ux + transformFactor[1] * uy;
+    sine = transformFactor[0] * uy - transformFactor[1] * ux;
+    const bool fits = EditTransformFits(originalOutline.get(), layer, [&](double* x, double* y) {
+      const double ox = *x - cx, oy = *y - cy;
+      *x = cx + ox * cosine - oy * sine;
+      *y = cy + oy * cosine + ox * sine;
+    });
+    if (!fits) return;
+  } else {
+    const double part = EditLargestFit([&](double t) {
+      return EditTransformFits(originalOutline.get(), layer, [&](double* x, double* y) {
+        const double ox = *x - cx, oy = *y - cy;
+        if (mode == kEditModeScale) {
+          *x = cx + ox * (1 + t * dx * 0.004);
+          *y = cy + oy * (1 + t * dy * 0.004);
+        } else {
+          *x += oy * t * dx / k;
+          *y += ox * t * dy / k;
+        }
+      });
+    });
+    dx *= part;
+    dy *= part;
+    f = PackShortPoint(int32_t(std::lround(cx + dx)), int32_t(std::lround(cy + dy)));
+  }
   dragPoint = f;
   // Back to the outline of the press, then the whole transform at once.
   const int L = g->layers;
@@ -530,21 +601,15 @@ void EDITTOOL::TransformMove(uint32_t flags, uint32_t point) {
   if (none) g->SelectAll();
   DRAWPARAMS* p = Params();
   const uint32_t ref = PackShortPoint(2 * PackedX(startPoint), 2 * PackedY(startPoint));
-  const double dx = PackedX(f) - PackedX(startPoint), dy = PackedY(f) - PackedY(startPoint);
   if (mode == kEditModeScale) {
     const double factors[2] = {1 + dx * 0.004, 1 + dy * 0.004};
     g->ScaleSelectedNodes(p, factors[0], factors[1], ref);
     SendPanels(2023, reinterpret_cast<intptr_t>(factors));
   } else if (mode == kEditModeRotate) {
-    const double len = std::hypot(dx, dy);
-    const double ux = len > 0 ? dx / len : 1.0, uy = len > 0 ? dy / len : 0.0;
-    const double cosine = transformFactor[0] * ux + transformFactor[1] * uy;
-    const double sine = transformFactor[0] * uy - transformFactor[1] * ux;
     g->RotateSelectedNodes(p, sine, cosine, ref);
     const double angle[2] = {std::atan2(sine, cosine) * 180.0 / M_PI, 0.0};
     SendPanels(2023, reinterpret_cast<intptr_t>(angle));
   } else {
-    const double k = canvas->font ? canvas->font->UnitsPerEm() / 3.0 : 333.33;
     const double kx = dx / k, ky = dy / k;
     g->SkewSelectedNodes(p, kx, ky, ref);
     const double whole = std::trunc(kx);
@@ -553,10 +618,6 @@ void EDITTOOL::TransformMove(uint32_t flags, uint32_t point) {
   }
   if (none) g->UnselectAll();
   g->ClearTrueTypeData();
-  __RECT<short> after;
-  g->GetBoundingBox(std::max(canvas->drawParams.layer, 0), &after);
-  (void)before;
-  (void)after;
   canvas->Invalidate();
   AutoScroll(point, false, false);
   ModeSendToMain(kMsgEditChanging, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));

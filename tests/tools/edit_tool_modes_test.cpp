@@ -226,4 +226,29 @@ TEST_F(EditModeTest, ScaleRotateAndSlantTheOutlineByDragging) {
   EXPECT_NEAR(PackedX(PointOf(0)), 100, 1) << "the press's height stays";
 }
 
+// A slant or scale dragged far stops where the outline meets the 16-bit
+// edge; nothing wraps round to the other side.
+TEST_F(EditModeTest, TransformsStopAtTheSixteenBitEdge) {
+  ASSERT_NE(OpenGlyph("H"), nullptr);
+  const double s = canvas->viewMap.scaleX;
+  struct Case {
+    int32_t mode;
+    int dx, dy;  // the drag, font units
+  };
+  // Slanting sideways moves the high node right; scaling up moves it up.
+  for (const Case c : {Case{kEditModeSlant, 1500, 0}, Case{kEditModeScale, 0, 1500}}) {
+    EditToolMode = c.mode;
+    Replace([](GLYPH& g) {
+      AddPoint(g, nMOVE, 100, 100);
+      AddPoint(g, nLINE, 200, 20000);
+      AddPoint(g, nLINE, 300, 100);
+    });
+    Drag(At(100, 100), {{5, -5}, {int(std::lround(c.dx * s)), -int(std::lround(c.dy * s))}});
+    const int moved = c.mode == kEditModeSlant ? PackedX(PointOf(1)) : PackedY(PointOf(1));
+    EXPECT_GE(moved, 30000) << c.mode;
+    EXPECT_GE(PackedX(PointOf(2)), 100) << c.mode;
+    EXPECT_GE(PackedY(PointOf(1)), 20000) << c.mode;
+  }
+}
+
 }  // namespace
