@@ -373,6 +373,22 @@ TEST_F(EditDragTest, CommandPushesATemporaryEditToolOverTheEraser) {
   h.Run();
   EXPECT_EQ(canvas->currentTool, eraser);
   EXPECT_EQ(eraser->suspended, 0);
+  // Over the default edit tool in another mode, Command edits plainly for
+  // as long as it is held.
+  window->SendMessage(kMsgCommand | 32847, 0, 0);
+  auto* main = dynamic_cast<EDITTOOL*>(canvas->currentTool);
+  ASSERT_NE(main, nullptr);
+  ASSERT_EQ(main->parent, nullptr);
+  EditToolMode = kEditModePick;
+  h.Modifiers(kModCommand);
+  h.Run();
+  EXPECT_EQ(EditToolMode, kEditModeEdit);
+  EXPECT_EQ(main->isTemporary, 1);
+  EXPECT_EQ(canvas->currentTool, main);
+  h.Modifiers(0);
+  h.Run();
+  EXPECT_EQ(EditToolMode, kEditModePick);
+  EXPECT_EQ(main->isTemporary, 0);
 }
 
 }  // namespace
