@@ -4,27 +4,16 @@
 // of a link (a hint bound to two nodes) or build a new link from a node,
 // with ghost ends (-1, -2) for horizontal links dropped away from the
 // nodes. Each reports to its owner (101 horizontal, 102 vertical hints;
-// 101 links) and finishes at the release.
+// 101 links) and finishes at the release. VLINKTOOL::BeginDrag throws
+// BadLinkOrHint (edit_tool.h) for a link it cannot drag.
 #pragma once
 
 #include <cstdint>
-#include <exception>
 
+#include "tools/edit_tool.h"
 #include "tools/line_drag_tool.h"
 
 class GLYPHHINTS;
-
-// Thrown by VLINKTOOL::BeginDrag when the link cannot be dragged ("Current
-// node less than 0", "wrong link"); the tool has finished itself by then,
-// and its creator makes its own tool current again.
-class BadLinkOrHint : public std::exception {
- public:
-  explicit BadLinkOrHint(const char* text) : text_(text) {}
-  const char* what() const noexcept override { return text_; }
-
- private:
-  const char* text_;
-};
 
 // The meter texts the hint, link and guide tools write (kind 12) are at
 // most this long, terminator included.

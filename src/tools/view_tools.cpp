@@ -8,6 +8,7 @@
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
 #include "tools/contour_order_tools.h"
+#include "tools/edit_tool.h"
 #include "tools/erase_tools.h"
 #include "tools/measure_tool.h"
 #include "windows/glyphwindow/edit_wnd.h"
@@ -181,6 +182,7 @@ void RegisterTools() {
   RegisterToolMaker(ToolMakerKind::kHand, MakeHand);
   RegisterToolMaker(ToolMakerKind::kZoom, MakeZoom);
   RegisterEraseTools();
+  RegisterEditTool();
   RegisterMeasureTool();
   RegisterContourClickTools();
 }
