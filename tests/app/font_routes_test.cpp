@@ -118,6 +118,8 @@ const RouteCase kRouteCases[] = {
     // U+2000 and U+2002 on "uni2002"), and a name whose standard code another
     // glyph holds ("Gcedilla" beside "Gcommaaccent" at U+0122 in TeX Gyre).
     {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    // The REGULAR bit of fsSelection on a weight other than regular stays.
+    {"/usr/share/fonts/opentype/cantarell/Cantarell-Light.otf", {".otf"}, {"convert", "ots", "fields"}},
     {"/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf",
      {".kzd", ".otf"},
      {"convert", "ots", "cmap", "names:"}},

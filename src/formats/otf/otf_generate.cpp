@@ -534,6 +534,13 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
                                 tt.os2_y_strikeout_size,       tt.os2_y_strikeout_position};
       for (size_t k = 0; k < std::size(values); ++k) put(10 + 2 * k, std::lround(values[k] * ratio));
       put(30, tt.os2_s_family_class);
+      // The compiler sets REGULAR only for the weight it takes for regular;
+      // a font read with the bit on another weight (Cantarell Light,
+      // ExtraBold) keeps it while it is neither bold nor italic.
+      if (os2.size() >= 64 && (font->info.font_style & 0x21) == 0) {
+        const uint16_t selection = vx::GetU16BE(&os2[62]);
+        put(62, (selection & ~0x40u) | (font->info.font_style & 0x40u));
+      }
       changed = true;
     }
     if (os2.size() >= 96) {
