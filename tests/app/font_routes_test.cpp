@@ -101,6 +101,8 @@ const RouteCase kRouteCases[] = {
     // Subfamily names in other languages than English; the Mac-compatible
     // full name (ID 18) on the Mac platform.
     {"/usr/share/fonts/opentype/freefont/FreeSans.otf", {".otf"}, {"convert", "ots", "name records"}},
+    // The condensed bit of head.macStyle stays in .otf.
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf", {".otf"}, {"convert", "ots", "fields"}},
     {"/usr/share/fonts/opentype/ebgaramond/EBGaramond08-Italic.otf", {".otf"}, {"convert", "ots", "name records"}},
     // A vertical header's descender below the centre line stays negative.
     {"/usr/share/fonts/truetype/noto/NotoSansMongolian-Regular.ttf", {".ttf"}, {"ots", "vmetrics", "names:"}},

@@ -568,6 +568,21 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     }
     if (changed) patches.emplace_back(Tag("OS/2"), std::move(os2));
   }
+  // The style bits of head.macStyle past bold and italic (underline,
+  // outline, shadow, condensed, extended) that the font was read with: the
+  // compiler sets only those two.
+  {
+    std::vector<uint8_t> head = SfntTableBytes(image, "head");
+    if (head.size() >= 54 && (tt.head_mac_style & ~3u) != 0) {
+      const uint16_t compiled = vx::GetU16BE(&head[44]);
+      const uint16_t style = uint16_t((compiled & 3u) | (tt.head_mac_style & ~3u));
+      if (style != compiled) {
+        head[44] = uint8_t(style >> 8);
+        head[45] = uint8_t(style);
+        patches.emplace_back(Tag("head"), std::move(head));
+      }
+    }
+  }
   {
     std::vector<uint8_t> name = WithNamesTheCompilerLeftOut(SfntTableBytes(image, "name"), *font, options.TTEFontNames);
     if (!name.empty()) patches.emplace_back(Tag("name"), std::move(name));
