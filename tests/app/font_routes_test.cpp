@@ -75,6 +75,11 @@ const RouteCase kRouteCases[] = {
     // component its flags, so hinted rendering stays the same.
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", {".ttf"}, {"ots", "names:", "outline", "hinting"}},
     {"/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf", {".ttf"}, {"ots", "names:", "outline", "hinting"}},
+    // A font whose programs (prep, fpgm, cvt) hint glyphs that have no
+    // instructions of their own keeps them, and is not autohinted; its
+    // glyphs keep boxes wider than their points, which place them.
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf", {".ttf"}, {"ots", "names:", "outline", "hinting"}},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf", {".kzd", ".ttf"}, {"ots", "names:", "hinting"}},
     // A font whose glyphs have no names in the file gets none written.
     {"/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf", {".kzd", ".ttf"}, {"ots", "names:", "cmap"}},
     // The cmap read from the font stays the whole cmap through .kzd: no
@@ -96,6 +101,8 @@ const RouteCase kRouteCases[] = {
     // Subfamily names in other languages than English; the Mac-compatible
     // full name (ID 18) on the Mac platform.
     {"/usr/share/fonts/opentype/freefont/FreeSans.otf", {".otf"}, {"convert", "ots", "name records"}},
+    // The condensed bit of head.macStyle stays in .otf.
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf", {".otf"}, {"convert", "ots", "fields"}},
     {"/usr/share/fonts/opentype/ebgaramond/EBGaramond08-Italic.otf", {".otf"}, {"convert", "ots", "name records"}},
     // A vertical header's descender below the centre line stays negative.
     {"/usr/share/fonts/truetype/noto/NotoSansMongolian-Regular.ttf", {".ttf"}, {"ots", "vmetrics", "names:"}},
@@ -113,9 +120,14 @@ const RouteCase kRouteCases[] = {
     // U+2000 and U+2002 on "uni2002"), and a name whose standard code another
     // glyph holds ("Gcedilla" beside "Gcommaaccent" at U+0122 in TeX Gyre).
     {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    // The REGULAR bit of fsSelection on a weight other than regular stays.
+    {"/usr/share/fonts/opentype/cantarell/Cantarell-Light.otf", {".otf"}, {"convert", "ots", "fields"}},
     {"/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf",
      {".kzd", ".otf"},
      {"convert", "ots", "cmap", "names:"}},
+    // A Mac name record with characters past ASCII (the trademark sign of
+    // the description) keeps them.
+    {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", {".otf"}, {"convert", "ots", "name records"}},
     // A glyph really named "null" (beside ".null") keeps its name.
     {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", {".otf"}, {"convert", "ots", "null→"}},
     {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", {".ttf"}, {"ots", "names:", "cmap", "shaping"}},

@@ -30,8 +30,9 @@ struct NameRecord {
 bool Set(const char* text) { return text && *text; }
 
 // A quoted feature-file string: Windows records escape every character
-// outside printable ASCII as \XXXX (UTF-16), Mac records as \XX, dropping
-// what Mac Roman's lower half cannot hold.
+// outside printable ASCII as \XXXX (UTF-16), Mac records as \XX, the byte
+// of the character in Mac Roman (the trademark sign is 0xAA),
+// dropping what Mac Roman cannot hold.
 std::string Quote(const std::u32string& text, bool mac) {
   std::string out = "\"";
   char buffer[16];
@@ -43,7 +44,11 @@ std::string Quote(const std::u32string& text, bool mac) {
     if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
       out += char(c);
     } else if (mac) {
-      if (c < 0x80) unit(c);
+      char utf8[4];
+      std::string roman;
+      const int n = vx::EncodeUtf8(c, utf8);
+      if (n > 0 && vx::Utf8ToMacRoman(std::string_view(utf8, size_t(n)), roman, false) && roman.size() == 1)
+        unit(uint8_t(roman[0]));
     } else if (c > 0xFFFF) {
       const uint32_t v = uint32_t(c) - 0x10000;
       unit(0xD800 + (v >> 10));

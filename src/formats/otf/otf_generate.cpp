@@ -534,6 +534,13 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
                                 tt.os2_y_strikeout_size,       tt.os2_y_strikeout_position};
       for (size_t k = 0; k < std::size(values); ++k) put(10 + 2 * k, std::lround(values[k] * ratio));
       put(30, tt.os2_s_family_class);
+      // The compiler sets REGULAR only for the weight it takes for regular;
+      // a font read with the bit on another weight (Cantarell Light,
+      // ExtraBold) keeps it while it is neither bold nor italic.
+      if (os2.size() >= 64 && (font->info.font_style & 0x21) == 0) {
+        const uint16_t selection = vx::GetU16BE(&os2[62]);
+        put(62, (selection & ~0x40u) | (font->info.font_style & 0x40u));
+      }
       changed = true;
     }
     if (os2.size() >= 96) {
@@ -560,6 +567,21 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       changed = true;
     }
     if (changed) patches.emplace_back(Tag("OS/2"), std::move(os2));
+  }
+  // The style bits of head.macStyle past bold and italic (underline,
+  // outline, shadow, condensed, extended) that the font was read with: the
+  // compiler sets only those two.
+  {
+    std::vector<uint8_t> head = SfntTableBytes(image, "head");
+    if (head.size() >= 54 && (tt.head_mac_style & ~3u) != 0) {
+      const uint16_t compiled = vx::GetU16BE(&head[44]);
+      const uint16_t style = uint16_t((compiled & 3u) | (tt.head_mac_style & ~3u));
+      if (style != compiled) {
+        head[44] = uint8_t(style >> 8);
+        head[45] = uint8_t(style);
+        patches.emplace_back(Tag("head"), std::move(head));
+      }
+    }
   }
   {
     std::vector<uint8_t> name = WithNamesTheCompilerLeftOut(SfntTableBytes(image, "name"), *font, options.TTEFontNames);

@@ -79,6 +79,7 @@ void TTGLYPH::Assign(const TTObject& source) {
   topSideBearing = src->topSideBearing;
   ltsh = src->ltsh;
   xMin = src->xMin, yMin = src->yMin, xMax = src->xMax, yMax = src->yMax;
+  boxAsRead = src->boxAsRead;
   numberOfContours = src->numberOfContours;
   endPoints = src->endPoints;
   pointCount = src->pointCount;
@@ -98,6 +99,7 @@ int TTGLYPH::Reset() {
   offset = 0;
   glyphIndex = 0;
   leftSideBearing = topSideBearing = 0;
+  boxAsRead = false;
   numberOfContours = pointCount = 0;
   instructionLength = componentCount = 0;
   endPoints.clear();
@@ -731,7 +733,7 @@ int glyfTABLE::Write() {
     // boxes that differ from their points); changed glyphs get a new one.
     if (!wasResident)
       g->Load(true);
-    else if (g->state != ttsRead)
+    else if (g->state != ttsRead && !g->boxAsRead)
       g->ComputeBounds();
     if (g->error) {
       error = g->error;
@@ -756,7 +758,7 @@ int glyfTABLE::WriteResident(TTF* file) {
   // making their records repacks), then each record apart.
   ParallelFor(n, 256, [&](int begin, int end) {
     for (int32_t i = begin; i < end; ++i)
-      if (TTGLYPH* g = Glyph(i); g->state != ttsRead) g->ComputeBounds();
+      if (TTGLYPH* g = Glyph(i); g->state != ttsRead && !g->boxAsRead) g->ComputeBounds();
   });
   std::vector<SfntWriter> records(size_t(std::max(n, 0)));
   ParallelFor(n, 256, [&](int begin, int end) {

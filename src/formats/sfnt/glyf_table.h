@@ -139,6 +139,11 @@ class TTGLYPH : public TTStreamed {
   int16_t topSideBearing = 0;
   uint8_t ltsh = 1;
   int16_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  // The box above is the one the glyph was read with, written with points
+  // as read: kept when the glyph is written even if changed, since the
+  // rasteriser places the points by xMin minus the left side bearing and
+  // some fonts store boxes wider than their points.
+  bool boxAsRead = false;
   int16_t numberOfContours = 0;
   std::vector<uint16_t> endPoints;
   int16_t pointCount = 0;

@@ -34,6 +34,7 @@ void postTABLE::Assign(const TTObject& source) {
   if (auto* s = dynamic_cast<const postTABLE*>(&source)) {
     static_cast<postFIELDS&>(*this) = *s;
     tail = s->tail;
+    glyphNames = s->glyphNames;
   }
 }
 
@@ -41,6 +42,7 @@ int postTABLE::Reset() {
   TTF_TABLE::Reset();
   static_cast<postFIELDS&>(*this) = postFIELDS();
   tail.clear();
+  glyphNames = true;
   TTF* file = File();
   auto* os2 = file ? file->Get<OS2TABLE>(kOS2) : nullptr;
   underlineThickness = os2 ? os2->yStrikeoutSize : 0;
@@ -54,6 +56,7 @@ int postTABLE::Read() {
   ReadFields(r, static_cast<postFIELDS*>(this), kPostHeaderFields);
   if (r.Failed()) return SetShortFailure(r, "the header");
   tail.assign(b.begin() + FieldsSize(kPostHeaderFields), b.end());
+  glyphNames = version != 0x00030000;
   TTF* file = File();
   glyfTABLE* glyf = file ? file->Get<glyfTABLE>(kglyf) : nullptr;
   if (!glyf) return 1;
@@ -111,20 +114,25 @@ int postTABLE::Write() {
     w.Bytes(tail.data(), tail.size());
     return WriteBuffer(w);
   }
+  // Format 2 even when every name is a standard one (format 3 would name
+  // none of them); format 3 when asked, or when no glyph has a name but the
+  // placeholder of one never named.
   int32_t n = std::min<int32_t>(glyf->ChildCount(), 0xFFFF);
-  bool custom = false;
-  for (int32_t i = 0; i < n; ++i) {
+  bool named = false;
+  for (int32_t i = 0; i < n && glyphNames; ++i) {
     TTglyphName& nm = glyf->Glyph(i)->name;
-    if (!nm.HasText()) continue;
+    if (!nm.HasText()) {
+      named = named || nm.index > 0;
+      continue;
+    }
     int std = nm.IsTextAsRead() ? -1 : FindPublishedMacGlyphName(nm.Text());
     // A glyph never named holds the placeholder "null": no string for it.
-    if (std < 0 && !nm.IsTextAsRead() && nm.Text() == "null") std = 1;
-    if (std >= 0)
-      nm.SetIndex(int16_t(std));
-    else
-      custom = true;
+    const bool placeholder = std < 0 && !nm.IsTextAsRead() && nm.Text() == "null";
+    if (placeholder) std = 1;
+    named = named || !placeholder;
+    if (std >= 0) nm.SetIndex(int16_t(std));
   }
-  if (!custom) {
+  if (!named) {
     version = 0x00030000;
     header();
     return WriteBuffer(w);

@@ -29,6 +29,11 @@ class postTABLE : public TTF_TABLE, public postFIELDS {
   // Without a glyf table there are no glyph objects to carry names (CFF
   // fonts): the bytes after the header are kept and written back.
   std::vector<uint8_t> tail;
+  // Whether the table names the glyphs: written as format 2 (names, or
+  // only standard indices when every name is a standard one), else as
+  // format 3, which names none. Read from the format; the writer of a font
+  // chooses it.
+  bool glyphNames = true;
 };
 
 }  // namespace vx

@@ -71,9 +71,11 @@ TEST(FontTablesFeatureText, RevisionNamesAndMetrics) {
        },
        {},
        {"TypoAscender", "table hhea", "winAscent"}},
+      // Mac records hold Mac Roman bytes: the trademark sign is 0xAA, and
+      // only what Mac Roman lacks (the L with stroke) is left out.
       {"non-ASCII names escaped",
-       [](FONT& f) { StrAssign(&f.info.designer, "J\xC3\xB6rg \"Q\""); },
-       {"nameid 9 3 1 1033 \"J\\00f6rg \\0022Q\\0022\";", "nameid 9 1 0 0 \"Jrg \\22Q\\22\";"},
+       [](FONT& f) { StrAssign(&f.info.designer, "J\xC3\xB6rg \"Q\"\xE2\x84\xA2 \xC5\x81"); },
+       {"nameid 9 3 1 1033 \"J\\00f6rg \\0022Q\\0022\\2122 \\0141\";", "nameid 9 1 0 0 \"J\\9arg \\22Q\\22\\aa \";"},
        {}},
       {"bytes outside UTF-8 stand for themselves, an overlong slash too",
        [](FONT& f) { StrAssign(&f.info.designer, "A\xC0\xAF\xE9"); },

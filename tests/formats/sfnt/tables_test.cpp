@@ -259,18 +259,31 @@ TEST(OS2TABLE, MetricsFromTheGlyphs) {
 
 // ---------------------------------------------------------------------- post
 
+// Glyphs whose names are all standard ones are named by index alone
+// (format 3 would name none of them); a table told to name no glyphs, or
+// whose glyphs were never named, is format 3.
 TEST(postTABLE, VersionFollowsTheNames) {
   TTF font;
   auto* glyf = font.Get<glyfTABLE>(kglyf);
   glyf->SetGlyphCount(3);
+  auto* post = font.Get<postTABLE>(kpost);
+  auto bytes = TableBytes(post);
+  EXPECT_EQ(GetU32BE(bytes.data()), 0x00030000u);  // placeholders only
   glyf->Glyph(0)->SetName(".notdef");
   glyf->Glyph(1)->SetName("nonmarkingreturn");
   glyf->Glyph(2)->SetName("A");
-  auto* post = font.Get<postTABLE>(kpost);
-  auto bytes = TableBytes(post);
+  bytes = TableBytes(post);
+  ASSERT_EQ(bytes.size(), 32u + 2 + 3 * 2);
+  EXPECT_EQ(GetU32BE(bytes.data()), 0x00020000u);
+  EXPECT_EQ(GetU16BE(bytes.data() + 34), 0);
+  EXPECT_EQ(GetU16BE(bytes.data() + 36), 2);
+  EXPECT_EQ(GetU16BE(bytes.data() + 38), 36);
+  EXPECT_EQ(glyf->Glyph(1)->name.index, 2);
+  post->glyphNames = false;
+  bytes = TableBytes(post);
   EXPECT_EQ(GetU32BE(bytes.data()), 0x00030000u);
   EXPECT_EQ(bytes.size(), 32u);
-  EXPECT_EQ(glyf->Glyph(1)->name.index, 2);
+  post->glyphNames = true;
 
   // This program's own spelling of a standard name is stored as a string.
   glyf->Glyph(2)->SetName("CR");

@@ -284,7 +284,7 @@ void GLYPH_LOOP::Finish() {
       const int origin = size_t(i) < compositeOrigins.size() ? compositeOrigins[size_t(i)] : kNotComposite;
       if (origin != kNotComposite) {
         FinishCompositeMetrics(tg, origin);
-      } else if (tg->leftSideBearing == tg->xMin) {
+      } else if (!tg->boxAsRead && tg->leftSideBearing == tg->xMin) {
         tg->ComputeBounds();
         tg->leftSideBearing = tg->xMin;
       }  // else a glyph written with its header and bearing as read
@@ -469,10 +469,12 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
     anyInstructions |= hasInstructions;
     anyNeedsHints |= !hasInstructions && g->nodeCount > 1 && !hasCommands;
   }
-  keep = keep && anyInstructions;
   // A font that brings its own instructions keeps them and its programs as
   // they are: glyphs it left without instructions (spaces, marks) stay so,
   // rather than an autohinter's prologue changing how every glyph renders.
+  // Programs alone count too: a prep that sets up the grid for glyphs with
+  // no instructions of their own (DejaVu Serif Italic) hints all of them.
+  keep = keep && (anyInstructions || HasStoredPrograms(font->ttInfo));
   autohint = autohint && anyNeedsHints && !keep;
   const bool useCommands = commands && anyCommands;
   c.keep = keep;

@@ -129,7 +129,10 @@ class TT_EXPORT_CONTEXT {
 
   // Every glyph written holds the name it was given on reading a font file
   // that named no glyphs: the file names none either (post format 3), and
-  // readers name the glyphs from the cmap as they named the source's.
+  // readers name the glyphs from the cmap as they named the source's. Once
+  // one glyph has a name of its own (renamed, or added), the file names
+  // every glyph (post format 2 cannot leave one out), the others by the
+  // names the editor showed for them.
   bool unnamedGlyphs = false;
 
   // Beyond the flags: the generate procedure chose the font's stored

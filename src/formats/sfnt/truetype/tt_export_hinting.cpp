@@ -63,10 +63,6 @@ class FILE_UNITS {
   int16_t advance_;
 };
 
-bool HasStoredPrograms(const TTINFO& tt) {
-  return (tt.prep && tt.prep_length > 0) || (tt.fpgm && tt.fpgm_length > 0) || (tt.cvt && tt.cvt_length > 1);
-}
-
 class BUILT_IN_EXPORT_HINTER : public TT_EXPORT_HINTER {
  public:
   void PrepareFont(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf, bool keep) override;
@@ -208,6 +204,10 @@ uint8_t BUILT_IN_EXPORT_HINTER::HintGlyph(const TT_EXPORT_CONTEXT& c, FONT* font
 }
 
 }  // namespace
+
+bool HasStoredPrograms(const TTINFO& tt) {
+  return (tt.prep && tt.prep_length > 0) || (tt.fpgm && tt.fpgm_length > 0) || (tt.cvt && tt.cvt_length > 1);
+}
 
 TT_EXPORT_HINTER* BuiltInTrueTypeExportHinter() {
   static BUILT_IN_EXPORT_HINTER hinter;

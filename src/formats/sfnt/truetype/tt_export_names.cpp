@@ -170,6 +170,7 @@ void ExportHeaderTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     post->underlinePosition = RoundToShort((info.underline_position + info.underline_thickness / 2) * s);
     post->underlineThickness = RoundToShort(info.underline_thickness * s);
     post->isFixedPitch = info.is_fixed_pitch;
+    post->glyphNames = !context.unnamedGlyphs;
     post->state = ttsChanged;
   }
   if (auto* head = ttf->Get<headTABLE>(khead)) {

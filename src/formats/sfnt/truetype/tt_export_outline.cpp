@@ -18,6 +18,78 @@ constexpr double kPi = 3.14159265358979323846;
 
 int16_t Clamp16(long v) { return int16_t(std::clamp<long>(v, -32768, 32767)); }
 
+// Nesting this deep is taken for a cycle.
+constexpr int kMaxReadDepth = 8;
+
+// Whether component `c` of a composite is written with USE_MY_METRICS: the
+// composite takes the component's metrics where the two agree (the
+// component read with that flag, else the first one of a new glyph).
+bool WritesMetricsOf(const GLYPH* composite, FONT* font, int c) {
+  const SEACDATA& d = composite->components->data[c];
+  const GLYPH* base = d.index >= 0 && d.index < font->GlyphCount() ? font->GetGlyph(d.index) : nullptr;
+  const bool sameMetrics =
+      base && base->metrics[0][0] == composite->metrics[0][0] && d.scale[0][0] == 1.0 && d.scale[0][1] == 1.0;
+  return sameMetrics && (d.flags != 0 ? (d.flags & USE_MY_METRICS) != 0 : c == 0);
+}
+
+// The TrueType data a glyph was read with, when the export writes from them
+// (the font's units kept, the advance unchanged, no slant).
+const GLYPHTTDATA* UsableCache(const TT_EXPORT_CONTEXT& context, const GLYPH* g) {
+  if (!g || !g->ttdata || !context.keep || (context.flags & kTTESlant)) return nullptr;
+  const GLYPHTTDATA* cache = g->ttdata;
+  return cache->advanceWidth == RoundToLong(g->metrics[0][0] * context.scale) ? cache : nullptr;
+}
+
+bool HasCachedPoints(const GLYPHTTDATA* cache) {
+  return cache && cache->pointCount > 0 && cache->points && cache->contourCount > 0 && cache->endPoints;
+}
+
+const GLYPH* FontGlyph(FONT* font, int32_t index) {
+  return index >= 0 && index < font->GlyphCount() ? font->GetGlyph(index) : nullptr;
+}
+
+bool IsComposite(const GLYPH* g) { return g->components && g->components->count > 0 && g->nodeCount == 0; }
+
+// Whether a glyph is written with the points, box and left side bearing it
+// was read with: a simple glyph from its cached points, a composite when it
+// and every glyph it is built of are.
+bool WrittenAsRead(const TT_EXPORT_CONTEXT& context, FONT* font, const GLYPH* g, int depth) {
+  const GLYPHTTDATA* cache = UsableCache(context, g);
+  if (!cache || depth > kMaxReadDepth) return false;
+  if (!g->components || g->components->count == 0) return g->nodeCount > 1 && HasCachedPoints(cache);
+  if (g->nodeCount > 0) return false;  // decomposed for the file
+  for (int c = 0; c < g->components->count; ++c) {
+    const SEACDATA& d = g->components->data[c];
+    if (d.flags == 0 || context.Generated(d.index) < 0 ||
+        !WrittenAsRead(context, font, FontGlyph(font, d.index), depth + 1))
+      return false;
+  }
+  return true;
+}
+
+int WrittenShift(const TT_EXPORT_CONTEXT& context, FONT* font, const GLYPH* g, int depth);
+
+// How far the rasteriser moves a composite's written points: by the shift
+// of the component whose metrics it uses, else by its own bearing minus
+// its xMin (zero unless written as read).
+int CompositeShift(const TT_EXPORT_CONTEXT& context, FONT* font, const GLYPH* g, int depth) {
+  for (int c = g->components->count; c-- > 0;)
+    if (WritesMetricsOf(g, font, c))
+      return WrittenShift(context, font, FontGlyph(font, g->components->data[c].index), depth + 1);
+  return WrittenAsRead(context, font, g, depth) ? g->ttdata->lsb - g->ttdata->bbox[0] : 0;
+}
+
+// How far the rasteriser moves a glyph's written points (its left side
+// bearing minus its xMin, or those of the component whose metrics it
+// uses). The reader placed each glyph's outline, and each composite's
+// components, where the rasteriser shows them, so a glyph written with its
+// points as read has them that far from its outline.
+int WrittenShift(const TT_EXPORT_CONTEXT& context, FONT* font, const GLYPH* g, int depth) {
+  if (!g || depth > kMaxReadDepth) return 0;
+  if (IsComposite(g)) return CompositeShift(context, font, g, depth);
+  return WrittenAsRead(context, font, g, depth) ? g->ttdata->lsb - g->ttdata->bbox[0] : 0;
+}
+
 }  // namespace
 
 bool HasCachedInstructions(const GLYPH* glyph) {
@@ -252,20 +324,23 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
     glyph->SetStandardName(0);
   glyph->outlineLoaded = true;
   glyph->kind = TTGLYPH::kEmpty;
+  glyph->boxAsRead = false;
 
   const bool composite = copy->components && copy->components->count > 0;
+  // A composite written as read keeps its box and bearing; the offsets of
+  // any composite put back the rasteriser's moves that the reader folded
+  // into them.
+  const bool compositeAsRead = composite && copy->nodeCount == 0 && WrittenAsRead(context, font, copy, 0);
   if (composite) {
-    const int advance = copy->metrics[0][0];
+    const int ownShift = copy->nodeCount == 0 ? CompositeShift(context, font, copy, 0) : 0;
     for (int c = 0; c < copy->components->count; ++c) {
       const SEACDATA& d = copy->components->data[c];
       const int32_t target = context.Generated(d.index);
-      const int16_t dx = RoundToShort(PackedX(d.shift[0]) * s), dy = RoundToShort(PackedY(d.shift[0]) * s);
-      const GLYPH* base = d.index >= 0 && d.index < font->GlyphCount() ? font->GetGlyph(d.index) : nullptr;
-      // The composite takes a component's metrics where the two agree: the
-      // component read with that flag, else the first one of a new glyph.
-      const bool sameMetrics = base && base->metrics[0][0] == advance && d.scale[0][0] == 1.0 && d.scale[0][1] == 1.0;
+      const int shift = WrittenShift(context, font, FontGlyph(font, d.index), 1);
+      const int16_t dx = RoundToShort(PackedX(d.shift[0]) * s + d.scale[0][0] * shift - ownShift);
+      const int16_t dy = RoundToShort(PackedY(d.shift[0]) * s);
       const bool read = d.flags != 0;
-      const bool useMetrics = sameMetrics && (read ? (d.flags & USE_MY_METRICS) != 0 : c == 0);
+      const bool useMetrics = WritesMetricsOf(copy, font, c);
       const int16_t sx = int16_t(int32_t(d.scale[0][0] * 16384 + 0.5));
       const int16_t sy = int16_t(int32_t(d.scale[0][1] * 16384 + 0.5));
       glyph->AddComponent(uint16_t(std::max(target, 0)), dx, dy, true, false, useMetrics, sx, sy);
@@ -327,21 +402,22 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
       // A glyph read with a left side bearing other than the xMin of its
       // header holds its points where the rasteriser places them (moved by
       // the difference); they go back where they were, with the bearing and
-      // the header as read, so that the rasteriser, the glyph's
-      // instructions and the grid see the same coordinates as before.
+      // the header as read (also a header box wider than the points), so
+      // that the rasteriser, the glyph's instructions and the grid see the
+      // same coordinates as before.
       const int moved = cache->lsb - cache->bbox[0];
-      if (moved != 0) {
-        for (TTglyphPoint& p : pts) p.x = int16_t(p.x - moved);
-        ownBearing = true;
-      }
+      for (TTglyphPoint& p : pts) p.x = int16_t(p.x - moved);
       glyph->SetPoints(pts.data(), uint16_t(pts.size()));
       if (!glyph->SetEndPoints(cache->endPoints, cache->contourCount)) {
         glyph->error = tteNone;
         glyph->points.clear();
         glyph->pointCount = 0;
         glyph->kind = TTGLYPH::kEmpty;
+      } else {
+        ownBearing = glyph->boxAsRead = true;
       }
     }
+    if (compositeAsRead) ownBearing = glyph->boxAsRead = true;
     if (cache->instructionCount > 0 && cache->instructions)
       glyph->SetInstructions(cache->instructions, uint16_t(cache->instructionCount));
     glyph->advanceWidth = cache->advanceWidth;

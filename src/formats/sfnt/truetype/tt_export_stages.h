@@ -7,6 +7,7 @@
 
 class FONT;
 class OPTIONS;
+struct TTINFO;
 
 namespace vx {
 
@@ -39,6 +40,9 @@ void ExportStoredTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf);
 // empty when absent.
 class TTF_TABLE;
 TTF_TABLE* ProgramTable(TTF* ttf, int known);
+
+// Whether the font was read with programs of its own (prep, fpgm or cvt).
+bool HasStoredPrograms(const TTINFO& tt);
 
 // Adds (or replaces) a table of raw bytes.
 void PutRawTable(TTF* ttf, uint32_t tag, const uint8_t* bytes, uint32_t length);

@@ -114,36 +114,43 @@ TEST_F(TrueTypeGenerate, DejaVuKeepsOutlinesMetricsNamesAndLayout) {
   }
 }
 
-// A glyph whose left side bearing is not its xMin (six in DejaVu Sans Bold,
-// uni0648 among them) comes back with its points and bearing as read: the
-// rasteriser moves it by their difference, and the hinted pixels depend on
-// where the points lie.
-TEST_F(TrueTypeGenerate, BearingOtherThanXMinStaysAsRead) {
-  const std::string source = (kDejaVu / "DejaVuSans-Bold.ttf").string();
-  if (!fs::exists(source)) GTEST_SKIP() << "no DejaVu fonts";
-  ASSERT_NE(Open(source), nullptr);
-  const std::string out = dir / "out.ttf";
-  ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
+// Every glyph record comes back as read: advance and left side bearing,
+// header box, points, and each composite's components with their offsets
+// and flags. The rasteriser places a glyph by its xMin minus its bearing,
+// so a glyph whose bearing is not its xMin (uni0648 of DejaVu Sans Bold),
+// one whose stored box is wider than its points ("A" of DejaVu Serif
+// Italic) and the composites built on them render as before only so.
+TEST_F(TrueTypeGenerate, GlyphRecordsStayAsRead) {
   const char* const script = R"(
 import sys
 from fontTools.ttLib import TTFont
 a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])
-odd = [n for n in a.getGlyphOrder() if a['glyf'][n].numberOfContours > 0 and a['hmtx'][n][1] != a['glyf'][n].xMin]
-print(len(odd))
-for n in odd:
-    ga, gb = a['glyf'][n], b['glyf'][n]
-    if a['hmtx'][n] != b['hmtx'][n] or list(ga.getCoordinates(a['glyf'])[0]) != list(gb.getCoordinates(b['glyf'])[0]):
-        print(n, a['hmtx'][n], b['hmtx'][n])
+def record(f, n):
+    g = f['glyf'][n]
+    box = (g.xMin, g.yMin, g.xMax, g.yMax) if g.numberOfContours else None
+    if g.isComposite():
+        return f['hmtx'][n], box, [(c.glyphName, c.x, c.y, c.flags) for c in g.components]
+    return f['hmtx'][n], box, list(g.getCoordinates(f['glyf'])[0]), list(g.flags) if g.numberOfContours else []
+odd = [n for n in a.getGlyphOrder() if a['glyf'][n].numberOfContours and a['hmtx'][n][1] != a['glyf'][n].xMin]
+print(len(odd) > 0, [n for n in a.getGlyphOrder() if record(a, n) != record(b, n)][:5])
 )";
-  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source, out}), "6\n");
+  for (const char* name : {"DejaVuSans-Bold.ttf", "DejaVuSerif-Italic.ttf"}) {
+    SCOPED_TRACE(name);
+    const std::string source = (kDejaVu / name).string();
+    if (!fs::exists(source)) GTEST_SKIP() << "no DejaVu fonts";
+    ASSERT_NE(Open(source), nullptr);
+    const std::string out = dir / name;
+    ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
+    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source, out}), "True []\n");
+  }
 }
 
 // Composites come back as they were read: a composite of composites keeps
 // its composite component (uni01C5 is zcaron and D, not z, caron and D),
 // and each component its place and flags (USE_MY_METRICS only where the
 // font set it, UNSCALED_COMPONENT_OFFSET, ROUND_XY_TO_GRID). Composites
-// built on a glyph whose bearing differs from its xMin (uni0648) are placed
-// where the rasteriser puts them, the shift taken into their x offsets.
+// built on a glyph whose bearing differs from its xMin (uni0648) keep their
+// offsets as read.
 TEST_F(TrueTypeGenerate, CompositesKeepTheirComponentsAndFlags) {
   const std::string source = (kDejaVu / "DejaVuSans-Bold.ttf").string();
   if (!fs::exists(source)) GTEST_SKIP() << "no DejaVu fonts";
@@ -154,12 +161,9 @@ TEST_F(TrueTypeGenerate, CompositesKeepTheirComponentsAndFlags) {
 import sys
 from fontTools.ttLib import TTFont
 a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])
-def plain(n):
-    g = a['glyf'][n]
-    return a['hmtx'][n][1] == g.xMin and (not g.isComposite() or all(plain(c.glyphName) for c in g.components))
 def parts(f, n):
     g = f['glyf'][n]
-    return [(c.glyphName, c.x if plain(n) else 0, c.y, c.flags) for c in g.components] if g.isComposite() else None
+    return [(c.glyphName, c.x, c.y, c.flags) for c in g.components] if g.isComposite() else None
 names = [n for n in a.getGlyphOrder() if a['glyf'][n].isComposite()]
 print([c[0] for c in parts(b, 'uni01C5')])
 print(len(names) > 1000, [n for n in names if parts(a, n) != parts(b, n)][:5])
@@ -169,7 +173,9 @@ print(len(names) > 1000, [n for n in names if parts(a, n) != parts(b, n)][:5])
 
 // A font whose post table names no glyphs (Carlito) is written without
 // names too, so that readers name its glyphs from the cmap as they named
-// the source's; once a glyph is renamed, the names are written.
+// the source's. Once a glyph is renamed, post format 3 cannot hold its
+// name and format 2 names every glyph: the others by the names the editor
+// shows for them, the cmap by glyph id unchanged.
 TEST_F(TrueTypeGenerate, FontWithoutGlyphNamesStaysWithout) {
   const std::string source = "/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf";
   if (!fs::exists(source)) GTEST_SKIP() << "no Carlito";
@@ -185,9 +191,19 @@ print(b['post'].formatType, a.getGlyphOrder() == b.getGlyphOrder(), a.getBestCma
   ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
   EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source, out}), "3.0 True True\n");
   font->GetGlyph(3)->SetName("A.renamed", true);
-  const std::string renamed = dir / "renamed.ttf";
+  const std::string renamed = dir / "renamed.ttf", shown = dir / "shown.txt";
   ASSERT_EQ(Generate(renamed), 0) << TheFontList().failureDetail;
-  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source, renamed}), "2.0 False False\n");
+  std::string names;
+  for (int i = 0; i < font->GlyphCount(); ++i) names += std::string(font->GetGlyph(i)->name) + "\n";
+  WriteBytes(shown, std::vector<uint8_t>(names.begin(), names.end()));
+  const char* const named = R"(
+import sys
+from fontTools.ttLib import TTFont
+a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+ids = lambda f: {c: f.getGlyphID(n) for c, n in f.getBestCmap().items()}
+print(b['post'].formatType, b.getGlyphOrder() == open(sys.argv[3]).read().split(), b.getGlyphOrder()[3], ids(a) == ids(b))
+)";
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", named, source, renamed, shown}), "2.0 True A.renamed True\n");
 }
 
 // Type 1 outlines become quadratic ones within the conversion tolerance;
