@@ -1047,7 +1047,8 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         return 1;
       }
       if (wParam == 3) {
-        if (canvas && canvas->HasGlyph() && lParam >= 0 && lParam < canvas->font->LayerCount()) {
+        if (canvas && canvas->HasGlyph() && lParam >= 0 && lParam < canvas->font->LayerCount() &&
+            lParam < canvas->glyph->layers) {
           canvas->drawParams.layer = int32_t(lParam);
           canvas->Invalidate();
         }

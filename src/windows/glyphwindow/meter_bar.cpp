@@ -192,8 +192,10 @@ void CMeterBar::Redraw() {
   LPane* bar = FindBarPane();
   if (!bar) return;
   if (bar != attachedPane || gBoundBar != this) AttachFields();
+  // Each field pane draws itself through this bar on the window's next
+  // update.
   for (int32_t i = 0; i < 5; ++i)
-    if (LPane* pane = bar->FindPaneByID(PaneIDT(kMeterFieldIDs[i]))) fields[i].Draw(pane);
+    if (LPane* pane = bar->FindPaneByID(PaneIDT(kMeterFieldIDs[i]))) pane->Refresh();
 }
 
 void CMeterBar::TakeMeterInfo(const METERINFO& info, int32_t nodes, int32_t selected) {
