@@ -11,6 +11,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/dialogs.h"
 #include "framework/settings/options.h"
+#include "framework/window_services.h"
 #include "geometry/editing/glyph_view.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
@@ -22,6 +23,7 @@
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/glyphs_bar.h"
 #include "windows/glyphwindow/local_bar.h"
+#include "windows/glyphwindow/marks_window.h"
 #include "windows/glyphwindow/meter_bar.h"
 #include "windows/glyphwindow/mini_frames.h"
 #include "windows/glyphwindow/rulers.h"
@@ -31,7 +33,7 @@ namespace {
 
 constexpr int32_t kCanvasID = 1980;
 constexpr int32_t kHBarID = 184, kVBarID = 185, kZoomButtonID = 186, kStripID = 183;
-constexpr int32_t kHRulerID = 187, kVRulerID = 188, kCornerID = 189;
+constexpr int32_t kHRulerID = 187, kVRulerID = 188, kCornerID = 189, kMarksID = 141;
 constexpr uint32_t ID_VIEW_RULERS = 33335;
 // The width of a vertical scroll bar and the height of a horizontal one.
 constexpr int16_t kBarSize = 15;
@@ -191,6 +193,7 @@ FGEDIT::~FGEDIT() {
   RemoveMeterPanel();
   delete localBar;
   CloseToolFrame();
+  delete marks;
   delete hRuler;
   delete vRuler;
   delete corner;
@@ -226,8 +229,8 @@ bool FGEDIT::CreateChildren() {
   vRuler = new cframe::VRULER(this);
   corner = new cframe::LEFTTOP(this);
   hRuler->Create(0x50000000u, Rect{0, 0, kRulerThickness, 100}, this, kHRulerID);
-  vRuler->Create(0x50000000u, Rect{0, 0, 100, kRulerThickness}, this, kVRulerID);
-  corner->Create(0x50000000u, Rect{0, 0, kRulerThickness, kRulerThickness}, this, kCornerID);
+  vRuler->Create(0x50000000u, Rect{0, 0, 100, kVRulerWidth}, this, kVRulerID);
+  corner->Create(0x50000000u, Rect{0, 0, kRulerThickness, kVRulerWidth}, this, kCornerID);
   for (cframe::RULERBASE* r : std::initializer_list<cframe::RULERBASE*>{hRuler, vRuler, corner}) {
     r->frame = this;
     if (LPane* pane = r->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
@@ -238,6 +241,10 @@ bool FGEDIT::CreateChildren() {
     if (store->GetInt("General", "Meter_BarVisible", 0)) ShowMeterPanel(true);
   }
   if (localBarVisible) ShowLocalBar(true, false);
+  marks = new CMarksWnd(this);
+  marks->frame = this;
+  marks->Create(0x50000000u, Rect{0, 0, 15, kMarksWidth}, this, kMarksID);
+  if (LPane* pane = marks->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
   // The label reads "50%" until the first fit of the view.
   ShowZoomLabel(5);
   const OPTIONS& o = AfxGetOptionsOrDefaults();
@@ -273,13 +280,14 @@ void FGEDIT::RecalcLayout() {
     if (rulersShown) {
       const int16_t top = area.top, left = area.left;
       area.top = int16_t(std::min<int32_t>(top + kRulerThickness, bottom));
-      area.left = int16_t(std::min<int32_t>(left + kRulerThickness, right));
+      area.left = int16_t(std::min<int32_t>(left + kVRulerWidth, right));
       corner->MoveWindow(Rect{top, left, area.top, area.left});
       hRuler->MoveWindow(Rect{top, area.left, area.top, right});
       vRuler->MoveWindow(Rect{area.top, left, bottom, area.left});
     }
   }
   canvas->MoveWindow(Rect{area.top, area.left, bottom, right});
+  LayoutMarks();
   const int16_t zoomRight = int16_t(area.left + 2 + 3 * kBarSize);
   if (zoomButton) zoomButton->MoveWindow(Rect{bottom, int16_t(area.left + 2), area.bottom, zoomRight});
   if (hBar) hBar->MoveWindow(Rect{bottom, int16_t(zoomRight + 1), area.bottom, right});
@@ -348,17 +356,36 @@ void FGEDIT::ShowZoomLabel(int32_t level) {
   if (localBar) localBar->SendMessage(kMsgLocalBarValue, 1, level);
 }
 
+void FGEDIT::LayoutMarks() {
+  if (!hRuler || !marks || !hRuler->GetPane() || !marks->GetPane()) return;
+  Rect r;
+  hRuler->GetWindowRect(&r);
+  ScreenToClientRect(&r);
+  Rect place;
+  if (rulersShown) {
+    place = Rect{int16_t(r.top + 2), int16_t(r.right - kMarksWidth), int16_t(r.bottom - 1), r.right};
+  } else if (r.top < 4) {
+    const int32_t left = r.right - kMarksWidth - 2 * GetSystemMetrics(21);
+    place = Rect{1, int16_t(left), int16_t(1 + GetSystemMetrics(20) - 2), int16_t(left + kMarksWidth)};
+  } else {
+    place = Rect{2, int16_t(r.right - kMarksWidth), int16_t(2 + GetSystemMetrics(20)), r.right};
+  }
+  marks->MoveWindow(place);
+  marks->Invalidate();
+}
+
 void FGEDIT::ShowRulers(bool show) {
   rulersShown = show ? 1 : 0;
   RecalcLayout();
 }
 
 void FGEDIT::UpdateScrollBars(uint32_t flags) {
-  // The rulers follow every change of the view.
+  // The rulers and marks follow every change of the view.
   if (hRuler && rulersShown) {
     hRuler->Invalidate();
     vRuler->Invalidate();
   }
+  if (marks) marks->Invalidate();
   if (!hBar || !vBar || !canvas) return;
   if (!canvas->HasGlyph()) {
     for (CScrollBar* bar : {hBar, vBar}) {
@@ -986,6 +1013,7 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       // The strip's cells of the glyph show the change, this canvas's own
       // changes included.
       if (strip && stripShown && message == 0x900003EE) strip->InvalidateGlyph(int32_t(wParam));
+      if (marks && message == 0x900003EE && canvas && int32_t(wParam) == canvas->glyphIndex) marks->Invalidate();
       if (canvas && canvas->HasGlyph() && int32_t(wParam) == canvas->glyphIndex &&
           reinterpret_cast<CEditWnd*>(lParam) != canvas)
         canvas->Invalidate();

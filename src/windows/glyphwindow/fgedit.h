@@ -16,6 +16,7 @@
 struct METERINFO;
 class CButton;
 class CGlyphsBar;
+class CMarksWnd;
 class CMeterBar;
 class DGEDIT;
 namespace cframe {
@@ -138,6 +139,8 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   void StartVRulerDrag(uint32_t flags, Point canvasPoint);
   void StartTwoGuides();
   void ShowRulers(bool show);
+  // The marks strip at the right end of the horizontal ruler.
+  void LayoutMarks();
 
   // The meter bar (toolbar 209): made and opened, or closed and deleted.
   void ShowMeterPanel(bool show);
@@ -185,6 +188,7 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   cframe::VRULER* vRuler = nullptr;
   cframe::LEFTTOP* corner = nullptr;
   int32_t rulersShown = 1;
+  CMarksWnd* marks = nullptr;
 
  private:
   void StartRulerDrag(bool vertical, uint32_t flags, Point canvasPoint);

@@ -21,8 +21,10 @@ class VIEWMAP;
 
 // The rulers' context menu in the workspace (IDR_CONTEXT_RULERS).
 inline constexpr int16_t kRulersMenuID = 26032;
-// The thickness of the rulers in pixels.
+// The thickness of the rulers in pixels: the vertical ruler holds a label
+// of five characters across.
 inline constexpr int16_t kRulerThickness = 18;
+inline constexpr int16_t kVRulerWidth = 26;
 
 // Label period and tick step of a ruler, in ticks of 10 font units.
 struct RulerSpacing {

@@ -6,7 +6,9 @@
 // to toolbar 211 in place when the font gains a master.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "platform/kit/l_pane.h"
 #include "support/app_harness.h"
 #include "support/pane_points.h"
+#include "support/rect_glyph.h"
 #include "support/system_fonts.h"
 #include "toolbars/toolbar_manager.h"
 #include "tools/view_tools.h"
@@ -28,7 +31,9 @@
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/local_bar.h"
+#include "windows/glyphwindow/marks_window.h"
 #include "windows/glyphwindow/meter_bar.h"
+#include "windows/glyphwindow/rulers.h"
 #include "windows/glyphwindow/tool.h"
 
 namespace {
@@ -222,6 +227,68 @@ TEST_F(GlyphBarsTest, TheLocalBarShowsZoomStepsAndSendsAPickedMaster) {
   EXPECT_TRUE(masters->IsWindowEnabled());
   bar->owner = window;
   font->design->masterCount = 1;
+}
+
+}  // namespace
+
+namespace {
+
+// The marks' rows over hand-made glyphs.
+TEST(GlyphMarksTest, EachMarkFollowsItsGlyphsState) {
+  EXPECT_EQ(MarkRowsOf(nullptr).trueType + MarkRowsOf(nullptr).hints + MarkRowsOf(nullptr).mask, 0);
+  std::unique_ptr<GLYPH> g(RectGlyph("a", 0, 0, 100, 100));
+  GlyphMarkRows rows = MarkRowsOf(g.get());
+  EXPECT_EQ(rows.trueType, 0);
+  EXPECT_EQ(rows.hints, 0);
+  EXPECT_EQ(rows.mask, 0);
+
+  // Instruction bytes without TrueType data; with it.
+  g->instructions = static_cast<uint8_t*>(std::malloc(2));
+  g->instructions[0] = 0xB0;
+  g->instructions[1] = 0x01;
+  g->instructionLength = 2;
+  EXPECT_EQ(MarkRowsOf(g.get()).trueType, 22);
+  g->ttdata = new GLYPHTTDATA;
+  EXPECT_EQ(MarkRowsOf(g.get()).trueType, 11);
+
+  // Hints: the conflict flag before the replacement flag; no hints, no mark.
+  g->flags |= GLYPH::gfHintReplace;
+  EXPECT_EQ(MarkRowsOf(g.get()).hints, 0);
+  g->hints = new GLYPHHINTS(1);
+  SHINT stem;
+  stem.position = 10;
+  stem.width = 20;
+  g->hints->AddHint(1, &stem);
+  EXPECT_EQ(MarkRowsOf(g.get()).hints, 22);
+  g->flags |= GLYPH::gfHintConflict;
+  EXPECT_EQ(MarkRowsOf(g.get()).hints, 11);
+
+  // A mask shows its state only once compared: matching, then one that
+  // does not (a node more).
+  g->mask = new CONTOUR(g.get(), 0, nullptr);
+  EXPECT_EQ(MarkRowsOf(g.get()).mask, 0);
+  g->CompareWithMask();
+  EXPECT_EQ(MarkRowsOf(g.get()).mask, 22);
+  NODE extra;
+  NODE::Init(&extra, 1, nLINE);
+  extra.SetXY(0, 0, 1, 50, 150);
+  g->mask->AppendNode(&extra);
+  g->CompareWithMask();
+  EXPECT_EQ(MarkRowsOf(g.get()).mask, 11);
+}
+
+TEST_F(GlyphBarsTest, TheMarksStripSitsAtTheRightEndOfTheRuler) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = Open("H");
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->marks, nullptr);
+  Rect ruler, marks;
+  window->hRuler->GetWindowRect(&ruler);
+  window->marks->GetWindowRect(&marks);
+  EXPECT_EQ(marks.right, ruler.right);
+  EXPECT_EQ(marks.right - marks.left, kMarksWidth);
+  EXPECT_EQ(marks.top, ruler.top + 2);
+  EXPECT_EQ(marks.bottom, ruler.bottom - 1);
 }
 
 }  // namespace
