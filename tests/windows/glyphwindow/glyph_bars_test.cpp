@@ -22,6 +22,7 @@
 #include "model/glyph/glyph.h"
 #include "platform/kit/l_pane.h"
 #include "support/app_harness.h"
+#include "support/glyph_window_frame.h"
 #include "support/pane_points.h"
 #include "support/rect_glyph.h"
 #include "support/system_fonts.h"
@@ -56,37 +57,13 @@ struct BarsFrame : FMAIN {
   }
 };
 
-class GlyphBarsTest : public MainFrameTestWith<BarsFrame> {
+class GlyphBarsTest : public GlyphWindowTestWith<BarsFrame> {
  protected:
   void SetUp() override {
-    ResetFontList();
-    ResetFrameObjects();
-    ResetToolMakers();
-    RegisterFontWindow();
-    RegisterGlyphWindow();
-    RegisterTools();
-    MainFrameTestWith<BarsFrame>::SetUp();
+    GlyphWindowTestWith<BarsFrame>::SetUp();
     gBarLog.clear();
   }
-  void TearDown() override {
-    MainFrameTestWith<BarsFrame>::TearDown();
-    ResetFrameObjects();
-    ResetToolMakers();
-    TheFontList().fontWindowRect = nullptr;
-    ResetFontList();
-  }
-  FGEDIT* Open(const char* name) {
-    if (frame->OpenDocument(kDejaVuSansFile, 1, -1) != 1) return nullptr;
-    h.Run();
-    FONT* font = TheFontList().GetFont(0);
-    int index = -1;
-    if (!font || !font->FindGlyphByName(name, &index, 0)) return nullptr;
-    frame->OpenGlyphWindow(WPARAM(index), 0);
-    h.Run();
-    for (AFXMDIWindow* w : AfxDocumentWindows())
-      if (auto* g = dynamic_cast<FGEDIT*>(w)) return g;
-    return nullptr;
-  }
+  FGEDIT* Open(const char* name) { return OpenDejaVuGlyph(name); }
   // The pixels of a field's row (0 upper, 1 lower) that are in a colour.
   int CountInRow(int field, int row, uint32_t rgb) {
     LPane* pane = CMeterBar::FindFieldPane(field);
@@ -213,6 +190,7 @@ TEST_F(GlyphBarsTest, TheLocalBarShowsZoomStepsAndSendsAPickedMaster) {
   CComboBox* masters = bar->MastersPopup();
   ASSERT_NE(masters, nullptr);
   EXPECT_EQ(masters->GetCount(), 2);
+  if (const char* keep = std::getenv("VX_KEEP_SCREENSHOT")) h.screen->Screenshot(keep);
 
   // Master 1: the window hears (3, 1), then the main frame (1, 1).
   LoggingHost logger;

@@ -17,6 +17,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "support/app_harness.h"
+#include "support/glyph_window_frame.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "tools/view_tools.h"
@@ -68,40 +69,16 @@ TOOL* MakeHanded(CEditWnd* canvas, TOOL* parent, int32_t flags, uint32_t point) 
   return new HandedTool(canvas, parent, flags, point);
 }
 
-class RulersTest : public MainFrameTestWith<FMAIN> {
+class RulersTest : public GlyphWindowTestWith<FMAIN> {
  protected:
-  void SetUp() override {
-    ResetFontList();
-    ResetFrameObjects();
-    ResetToolMakers();
-    RegisterFontWindow();
-    RegisterGlyphWindow();
-    RegisterTools();
-    MainFrameTestWith<FMAIN>::SetUp();
-  }
-  void TearDown() override {
-    MainFrameTestWith<FMAIN>::TearDown();
-    ResetFrameObjects();
-    ResetToolMakers();
-    TheFontList().fontWindowRect = nullptr;
-    ResetFontList();
-  }
-  // DejaVu Sans's glyph `name` in a glyph window at 1:1.
+  // DejaVu Sans's glyph `name` at 1:1.
   FGEDIT* Open(const char* name) {
-    if (frame->OpenDocument(kDejaVuSansFile, 1, -1) != 1) return nullptr;
-    h.Run();
-    FONT* font = TheFontList().GetFont(0);
-    int index = -1;
-    if (!font || !font->FindGlyphByName(name, &index, 0)) return nullptr;
-    frame->OpenGlyphWindow(WPARAM(index), 0);
-    h.Run();
-    for (AFXMDIWindow* w : AfxDocumentWindows())
-      if (auto* g = dynamic_cast<FGEDIT*>(w)) {
-        g->SetZoomLevel(13);
-        h.Run();
-        return g;
-      }
-    return nullptr;
+    FGEDIT* window = OpenDejaVuGlyph(name);
+    if (window) {
+      window->SetZoomLevel(13);
+      h.Run();
+    }
+    return window;
   }
   Point Global(AFXHost* host, int dx, int dy) { return PaneGlobalPoint(host->GetPane(), dx, dy); }
   void Press(AFXHost* host, int dx, int dy, uint32_t modifiers = 0) {
