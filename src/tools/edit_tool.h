@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -69,11 +70,17 @@ enum : int32_t {
   kEditModeSlant = 10,
 };
 
-// Thrown by a link or hint sub-tool that cannot begin its drag: the edit
-// tool that made it stays current and the glyph is unchanged.
-struct BadLinkOrHint {
-  int32_t kind = 0;  // the element kind of the link or hint
-  int32_t index = -1;
+// Thrown by a link or hint sub-tool that cannot begin its drag ("Current
+// node less than 0", "wrong link"); the sub-tool has finished itself by
+// then, the edit tool that made it stays current and the glyph is
+// unchanged. The text is a literal: it outlives the exception.
+class BadLinkOrHint : public std::exception {
+ public:
+  explicit BadLinkOrHint(const char* text) : text_(text) {}
+  const char* what() const noexcept override { return text_; }
+
+ private:
+  const char* text_;
 };
 
 // The messages of the edit tool.

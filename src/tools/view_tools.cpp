@@ -7,8 +7,10 @@
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
+#include "tools/contour_order_tools.h"
 #include "tools/edit_tool.h"
 #include "tools/erase_tools.h"
+#include "tools/measure_tool.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
 namespace {
@@ -181,4 +183,6 @@ void RegisterTools() {
   RegisterToolMaker(ToolMakerKind::kZoom, MakeZoom);
   RegisterEraseTools();
   RegisterEditTool();
+  RegisterMeasureTool();
+  RegisterContourClickTools();
 }

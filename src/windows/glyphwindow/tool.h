@@ -214,6 +214,8 @@ enum class ToolMakerKind : int32_t {
   kEraseRect,    // erasing the nodes inside a rectangle
   kEraser,       // the eraser main tool
   kMeasurement,  // the press point in `point`
+  kReverse,      // reversing contours by a click
+  kStartPoint,   // start points and contour order by a click
   // The tools that drag a guide or hint a ruler has just made, the
   // previous tool beneath: `flags` is the new element's index (-1 for the
   // two-guide tool), `point` 1 when it is in the font's guides, else 0 (the

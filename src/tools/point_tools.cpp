@@ -1,0 +1,278 @@
+// The anchor and position sub-tools.
+#include "tools/point_tools.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+
+#include "framework/settings/options.h"
+#include "geometry/editing/glyph_hit_test.h"
+#include "graphics/afxdc.h"
+#include "graphics/color_word.h"
+#include "graphics/pix_pat_brush.h"
+#include "graphics/stock_objects.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/ot_glyph_data.h"
+#include "platform/carbon/cursors.h"
+#include "tools/tool_messages.h"
+#include "windows/glyphwindow/edit_wnd.h"
+
+namespace {
+
+constexpr uint32_t kMsgCanvasClick = 0xF000005D;  // a left press handed on to the canvas
+
+int16_t PointClamp(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
+
+// The font point under a canvas point, snapped to font lines and to what
+// the canvas snaps to (plus `extraFlags`).
+uint32_t PointSnappedFontPoint(TOOL* tool, CEditWnd* canvas, uint32_t point, int32_t extraFlags) {
+  const LONGPOINT f = canvas->viewMap.ToFontXY(CanvasH(point), CanvasV(point));
+  uint32_t p = PackShortPoint(PointClamp(int32_t(f.x)), PointClamp(int32_t(f.y)));
+  tool->SnapToFontLines(&p, point);
+  if (canvas->HasGlyph())
+    SnapPoint(canvas->glyph, &canvas->drawParams, AfxGetOptionsOrDefaults().EditHitDistance,
+              int(canvas->snapFlags) | extraFlags, &p, canvas->font->guides, nullptr, nullptr);
+  return p;
+}
+
+// The area of a marker and its label around a device point.
+void PointInvalidateAround(CEditWnd* canvas, int32_t h, int32_t v, int32_t left, int32_t top, int32_t right,
+                           int32_t bottom) {
+  canvas->InvalidateClientArea(
+      Rect{PointClamp(v - top), PointClamp(h - left), PointClamp(v + bottom + 1), PointClamp(h + right + 1)});
+}
+
+// The cross through a point across the client area, black on grey.
+void PointDrawCross(AFXDC* dc, CEditWnd* canvas, int32_t h, int32_t v) {
+  if (!AfxGetOptionsOrDefaults().EditShowCross) return;
+  Rect c;
+  canvas->GetClientRect(&c);
+  dc->SaveDC();
+  dc->SelectPen(ToolPen(0));
+  dc->SetColors(RGB(0, 0, 0), RGB(128, 128, 128));
+  dc->HLine(c.left, c.right, v);
+  dc->VLine(c.top, c.bottom, h);
+  dc->RestoreDC();
+}
+
+void PointDrawMarkerBox(AFXDC* dc, int32_t h, int32_t v, PixPatBrush* pen) {
+  dc->SaveDC();
+  dc->SelectPen(pen);
+  dc->MoveTo(h - 5, v - 5);
+  dc->LineTo(h + 5, v - 5);
+  dc->LineTo(h + 5, v + 5);
+  dc->LineTo(h - 5, v + 5);
+  dc->LineTo(h - 5, v - 5);
+  dc->MoveTo(h - 2, v);
+  dc->LineTo(h + 2, v);
+  dc->MoveTo(h, v - 2);
+  dc->LineTo(h, v + 2);
+  dc->RestoreDC();
+}
+
+void PointDrawLabel(AFXDC* dc, const LONGRECT& r, const char* text, COLORWORD fore, COLORWORD back) {
+  dc->SaveDC();
+  if (TextTraitsRecord* font = StockFont(1)) dc->SelectFont(font);
+  dc->SetColors(fore, back);
+  PixPatBrush* brush = CreateSolidBrushCopy(back);
+  dc->FillRect(r, brush);
+  DeleteBrushObject(brush);
+  dc->DrawTextInRect(r, text, 0, 0);
+  dc->RestoreDC();
+}
+
+void PointReleaseCanvas(CEditWnd* canvas) {
+  if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
+}
+
+}  // namespace
+
+// ---- ANCHORTOOL ------------------------------------------------------------------------
+
+ANCHORTOOL::ANCHORTOOL(CEditWnd* owner, TOOL* lender, int32_t index) : TOOL(owner, lender), anchorIndex(index) {
+  ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  const GLYPH* g = canvas->glyph;
+  if (!g || !g->otdata || index < 0 || index >= g->otdata->anchors.count) return;
+  layer = std::clamp(canvas->drawParams.layer, 0, std::min(g->layers, 16) - 1);
+  const OTANCHOR& a = g->otdata->anchors.data[index];
+  current[0] = PointClamp(a.positions[layer][0]);
+  current[1] = PointClamp(a.positions[layer][1]);
+  start = PackShortPoint(current[0], current[1]);
+  ChooseCursor();
+  RefreshCursor();
+  tracking = 1;
+  canvas->SetCapture();
+  InvalidateMarker();
+  canvas->UpdateWindow();
+}
+
+ANCHORTOOL::~ANCHORTOOL() { PointReleaseCanvas(canvas); }
+
+void ANCHORTOOL::InvalidateMarker() {
+  const int32_t h = canvas->viewMap.ToDeviceX(current[0]), v = canvas->viewMap.ToDeviceY(current[1]);
+  if (AfxGetOptionsOrDefaults().EditShowCross) {
+    canvas->Invalidate();
+    return;
+  }
+  PointInvalidateAround(canvas, h, v, 6, 20, 60, 8);
+}
+
+void ANCHORTOOL::OnLButtonDown(uint32_t, uint32_t) {
+  if (!tracking) Finish();
+}
+
+void ANCHORTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
+  if (!tracking) {
+    Finish();
+    return;
+  }
+  ClampPoint(&point);
+  uint32_t p = PointSnappedFontPoint(this, canvas, point, 0);
+  if (flags & kToolShiftKey) p = SnapAngle(start, p, std::numbers::pi / 2);
+  if (PackedX(p) == current[0] && PackedY(p) == current[1]) return;
+  InvalidateMarker();
+  current[0] = PackedX(p);
+  current[1] = PackedY(p);
+  InvalidateMarker();
+}
+
+void ANCHORTOOL::OnLButtonUp(uint32_t, uint32_t) {
+  if (!tracking) {
+    Finish();
+    return;
+  }
+  PointReleaseCanvas(canvas);
+  tracking = 0;
+  InvalidateMarker();
+  GLYPH* g = canvas->glyph;
+  if (g && g->otdata && anchorIndex < g->otdata->anchors.count) {
+    OTANCHOR& a = g->otdata->anchors.data[anchorIndex];
+    a.positions[layer][0] = current[0];
+    a.positions[layer][1] = current[1];
+    // The primary position is the first layer's.
+    a.x.value = PointClamp(a.positions[0][0]);
+    a.y.value = PointClamp(a.positions[0][1]);
+  }
+  ToolChanged(canvas);
+  if (parent) parent->OnChildReport(103, nullptr);
+  Finish();
+}
+
+void ANCHORTOOL::OnRButtonDown(uint32_t, uint32_t) {
+  if (!tracking) {
+    Finish();
+    return;
+  }
+  tracking = 0;
+  InvalidateMarker();
+  if (GLYPH* g = canvas->glyph; g && g->otdata) g->otdata->RemoveAnchor(anchorIndex);
+  PointReleaseCanvas(canvas);
+  ToolChanged(canvas);
+  ToolSendToMain(kMsgToolPanelShow, 2015, reinterpret_cast<LPARAM>(canvas->Frame()));
+  if (parent) parent->OnChildReport(103, nullptr);
+  Finish();
+}
+
+void ANCHORTOOL::Paint(AFXDC* dc) {
+  if (!tracking) return;
+  const int32_t h = canvas->viewMap.ToDeviceX(current[0]), v = canvas->viewMap.ToDeviceY(current[1]);
+  PixPatBrush* pen = ToolPen(0);
+  dc->SaveDC();
+  dc->SetColors(RGB(128, 0, 0), RGB(255, 255, 255));
+  PointDrawMarkerBox(dc, h, v, pen);
+  dc->RestoreDC();
+  char text[32];
+  std::snprintf(text, sizeof text, "%d, %d", int(current[0]), int(current[1]));
+  PointDrawLabel(dc, LONGRECT{h + 5, v - 16, h + 55, v - 2}, text, RGB(128, 0, 0), RGB(255, 255, 255));
+  PointDrawCross(dc, canvas, h, v);
+}
+
+int32_t ANCHORTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) {
+  if (!tracking) return TOOL::GetMeterInfo(value1, value2, text1, text2);
+  if (value1) *value1 = current[0];
+  if (value2) *value2 = current[1];
+  METERINFO info;
+  info.x = current[0];
+  info.y = current[1];
+  info.fields = 3;
+  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  return 3;
+}
+
+// ---- POSITIONTOOL ------------------------------------------------------------------------
+
+POSITIONTOOL::POSITIONTOOL(CEditWnd* owner, TOOL* lender, uint32_t, uint32_t point) : TOOL(owner, lender) {
+  ::HideCursor();
+  cursorHidden = 1;
+  Update(point, false);
+  canvas->SetCapture();
+  tracking = 1;
+}
+
+POSITIONTOOL::~POSITIONTOOL() {
+  PointReleaseCanvas(canvas);
+  if (cursorHidden) ::ShowCursor();
+}
+
+void POSITIONTOOL::InvalidateMarker() {
+  const int32_t h = canvas->viewMap.ToDeviceX(current[0]), v = canvas->viewMap.ToDeviceY(current[1]);
+  PointInvalidateAround(canvas, h, v, 40, 6, 40, 19);
+}
+
+void POSITIONTOOL::Update(uint32_t point, bool compare) {
+  // The outline is a snap target here whatever the canvas says.
+  const uint32_t p = PointSnappedFontPoint(this, canvas, point, kSnapNodes);
+  if (compare && PackedX(p) == current[0] && PackedY(p) == current[1]) return;
+  InvalidateMarker();
+  current[0] = PackedX(p);
+  current[1] = PackedY(p);
+  InvalidateMarker();
+}
+
+void POSITIONTOOL::OnMouseMove(uint32_t, uint32_t point) {
+  if (tracking) Update(point, true);
+}
+
+void POSITIONTOOL::End() {
+  tracking = 0;
+  PointReleaseCanvas(canvas);
+  InvalidateMarker();
+  if (cursorHidden) {
+    ::ShowCursor();
+    cursorHidden = 0;
+  }
+  Finish();
+}
+
+void POSITIONTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
+  // The press goes on to the tool beneath once this one is gone.
+  canvas->PostMessage(kMsgCanvasClick, flags, point);
+  End();
+}
+
+void POSITIONTOOL::OnRButtonUp(uint32_t, uint32_t) {
+  if (tracking) End();
+}
+
+void POSITIONTOOL::Paint(AFXDC* dc) {
+  if (!tracking) return;
+  const int32_t h = canvas->viewMap.ToDeviceX(current[0]), v = canvas->viewMap.ToDeviceY(current[1]);
+  PointDrawMarkerBox(dc, h, v, ToolPen(0));
+  char text[32];
+  std::snprintf(text, sizeof text, "%d, %d", int(current[0]), int(current[1]));
+  const int32_t half = int32_t(std::strlen(text)) * 3 + 4;
+  PointDrawLabel(dc, LONGRECT{h - half, v + 6, h + half, v + 18}, text, RGB(48, 48, 48), RGB(240, 240, 240));
+}
+
+int32_t POSITIONTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char*, char*) {
+  if (value1) *value1 = current[0];
+  if (value2) *value2 = current[1];
+  METERINFO info;
+  info.x = current[0];
+  info.y = current[1];
+  info.fields = 3;
+  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  return 3;
+}

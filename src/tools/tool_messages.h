@@ -1,0 +1,45 @@
+// What every editing tool shares, in one place: the messages it sends to
+// the main frame (undo steps, properties panel, status) and to the
+// glyph-window frame that holds the canvas (meter bar, rulers, context
+// menus), and the stock pen lookup of its feedback.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/afx_host.h"
+#include "framework/window_services.h"
+#include "graphics/stock_objects.h"
+#include "windows/glyphwindow/edit_wnd.h"
+
+// Messages of the tools beside those of tool.h.
+enum : uint32_t {
+  kMsgToolProperties = 0x90000400,  // to the main frame: element kind, canvas
+  kMsgToolChanged = 0x900003EE,     // to the main frame: glyph index, canvas
+  kMsgToolChanging = 0x900003EF,    // the same while a drag goes on
+  kMsgToolPanelShow = 0x9000041F,   // to the main frame: panel code, argument
+};
+
+inline void ToolSendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(message, wParam, lParam);
+}
+inline void ToolPostToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (AFXHost* main = AfxGetMainWnd()) main->PostMessage(message, wParam, lParam);
+}
+inline LRESULT ToolSendToFrame(const CEditWnd* canvas, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  AFXHost* frame = canvas ? canvas->Frame() : nullptr;
+  return frame ? frame->SendMessage(message, wParam, lParam) : 0;
+}
+// The undo step of the canvas's glyph, before its first change.
+inline void ToolWillChange(const CEditWnd* canvas, LPARAM undoValue = 0) {
+  ToolSendToMain(kMsgToolWillChange, WPARAM(canvas->glyphIndex), undoValue);
+}
+inline void ToolChanged(CEditWnd* canvas) {
+  ToolSendToMain(kMsgToolChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+}
+
+// A stock pen by number; the first stock pen where the table has none, so
+// that feedback is always drawn.
+inline PixPatBrush* ToolPen(int32_t n) {
+  PixPatBrush* pen = StockPen(n);
+  return pen ? pen : StockPen(0);
+}
