@@ -284,8 +284,79 @@ def main():
         draw(img, o, o, ["#" * size] + ["#" + "." * (size - 2) + "#"] * (size - 2) + ["#" * size], (60, 60, 60, 255))
         png(os.path.join(icons, f"{iid}.png"), img)
 
+    # The rulers' metric markers, 9 x 9 cells from x = 108: the origin and
+    # the advance at the bottom of the horizontal ruler (tip down), then y 0,
+    # the vertical advance and the vertical origin at the right of the
+    # vertical ruler (tip right).
+    img = canvas(153, 9, CLEAR)
+    down = ["#########", ".#######.", "..#####..", "...###...", "....#...."]
+    right = ["#........", "##.......", "###......", "####.....", "#####....", "####.....", "###......", "##.......",
+             "#........"]
+    draw(img, 108, 4, down, (40, 90, 200, 255))
+    draw(img, 117, 4, down, (200, 60, 40, 255))
+    draw(img, 130, 0, right, (40, 90, 200, 255))
+    draw(img, 139, 0, right, (200, 60, 40, 255))
+    draw(img, 148, 0, right, (40, 150, 60, 255))
+    save(220, img)
+
+    # The corner box's icon: a horizontal and a vertical guide crossing.
+    img = canvas(12, 12, CLEAR)
+    for i in range(12):
+        img[5][i] = (60, 120, 220, 255)
+        img[i][5] = (60, 120, 220, 255)
+    save(245, img)
+
+    # The meter bar's images, 12 x 12 each: field symbols 0 to 4 (pointer,
+    # offset, second point, length and angle, nodes), then the row labels
+    # of the fields (6 + 2i above, 7 + 2i below).
+    img = canvas(12 * 16, 12, CLEAR)
+    ink = (50, 50, 50, 255)
+    symbols = [
+        ["#.........", "##........", "###.......", "####......", "#####.....", "######....", "###.......",
+         "#.##......", "...##.....", "....##...."],
+        ["....#.....", "...#.#....", "..#...#...", ".#.....#..", "#########."],
+        ["##.....", "##.....", "..#....", "...#...", "....#..", ".....##", ".....##"],
+        ["........#", ".......#.", "......#..", ".....#...", "....#....", "...#.....", "..#......",
+         ".#.......", "#########"],
+        ["..##.....", "..##.....", ".#..#....", ".#..#....", "#....#..#", "......#.#", ".......##"],
+    ]
+    for i, rows in enumerate(symbols):
+        draw(img, 12 * i + 1, 1, rows, ink)
+    glyphs = {
+        "x": ["#...#", ".#.#.", "..#..", ".#.#.", "#...#"],
+        "y": ["#...#", ".#.#.", "..#..", "..#..", ".#..."],
+        "d": ["...#", "...#", ".###", "#..#", ".###"],
+        "l": ["#..", "#..", "#..", "#..", "###"],
+        "a": ["..#..", ".#.#.", "#...#", "#####", "#...#"],
+        "n": ["###.", "#..#", "#..#", "#..#", "#..#"],
+        "s": [".###", "#...", ".##.", "...#", "###."],
+    }
+    labels = ["x", "y", "dx", "dy", "x", "y", "l", "a", "n", "s"]
+    for k, text in enumerate(labels):
+        x = 12 * (6 + k) + 1
+        for ch in text:
+            draw(img, x, 4, glyphs[ch], ink)
+            x += len(glyphs[ch][0]) + 1
+    save(219, img)
+
+    # The marks of the glyph window, 11 x 11 cells: TrueType, hints and mask
+    # marks in columns 0, 11 and 22 (their second layers at 33, 44 and 55),
+    # rows 0 (inactive), 11 and 22 (the two states).
+    img = canvas(66, 33, CLEAR)
+    shapes = [
+        ["#######", "#######", "...#...", "...#...", "...#...", "...#...", "...#..."],
+        ["#.....#", "#.....#", "#######", "#######", "#######", "#.....#", "#.....#"],
+        ["#######", "#.....#", "#.#.#.#", "#..#..#", "#.#.#.#", "#.....#", "#######"],
+    ]
+    states = [(170, 170, 170, 255), (200, 50, 40, 255), (40, 140, 60, 255)]
+    for column, shape in enumerate(shapes):
+        for row, colour in enumerate(states):
+            draw(img, 11 * column + 2, 11 * row + 2, shape, colour)
+            draw(img, 33 + 11 * column + 2, 11 * row + 2, shape, colour)
+    save(231, img)
+
     # Pictures the stock set loads that nothing draws from a fixed cell.
-    for pid in (220, 223, 225, 233, 245):
+    for pid in (223, 225, 233):
         img = canvas(16, 16)
         draw(img, 0, 0, ["################"] + ["#..............#"] * 14 + ["################"])
         save(pid, img)

@@ -177,6 +177,8 @@ class CToolbarManager : public AFXToolbarServices {
   int32_t CountDockViews(int32_t side) const override;
 
   CToolbarObject* MakeWorkspaceToolbar(const AFXToolbarBlock& block) override;
+  // A view item is its layout's pane of the same number: as wide as that.
+  int16_t ItemViewWidth(int32_t kind) const override;
   uint32_t ToolbarNumber(const CToolbarObject* bar) const override;
   void CloseToolbar(CToolbarObject* bar, bool recordPlace) override;
   bool StoreLastPlaceOfShown(uint32_t number) override;

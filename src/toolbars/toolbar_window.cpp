@@ -397,9 +397,26 @@ CToolbarBarPane::CToolbarBarPane(CToolbarObject* bar, LView* super, int32_t left
     MakeHandle(kGrowBoxObject, this,
                Rect{int16_t(bar->height - 10), int16_t(bar->width - 10), bar->height, bar->width});
   if (dynamic_cast<VXStatusBar*>(bar)) return;
-  // Each button knows its item's index (its user value).
+  // Each button knows its item's index (its user value); a view item is
+  // the pane of its layout, whose owner binds itself to the panes inside.
   for (size_t i = 0; i < bar->items.size(); ++i) {
     const CToolbarItem& item = bar->items[i];
+    if (item.pane == ToolbarItemPane::kView && item.viewID > 0) {
+      std::string error;
+      LPane* view = nullptr;
+      try {
+        if (CreateFromLayout(ResIDT(item.viewID), nullptr, this, &error)) view = FindPaneByID(PaneIDT(item.viewID));
+      } catch (...) {
+        // A class this run has not registered: the item stays an empty slot.
+        delete FindPaneByID(PaneIDT(item.viewID));
+      }
+      if (view) {
+        view->PlaceInSuperImageAt(item.h, item.v, false);
+        view->SetUserCon(int32_t(i));
+        view->FinishCreate();
+        continue;
+      }
+    }
     const uint32_t command = item.pane == ToolbarItemPane::kView ? 0 : uint32_t(item.command);
     auto* button = new CToolbarButtonPane(
         command,
@@ -407,6 +424,17 @@ CToolbarBarPane::CToolbarBarPane(CToolbarObject* bar, LView* super, int32_t left
     button->UpdateState();
   }
   if (GetWindow()) dragDrop_ = std::make_unique<CToolbarItemDrags>(this);
+}
+
+int16_t CToolbarManager::ItemViewWidth(int32_t kind) const {
+  std::string text;
+  LayoutNode root;
+  const std::filesystem::path file = FindLayoutFile(ResIDT(kind));
+  if (kind <= 0 || file.empty() || !vx::ReadWholeFile(file, &text) || !ParseLayout(text, root, nullptr)) return 24;
+  for (const LayoutNode& node : root.children)
+    if (node.Get("id") == std::to_string(kind))
+      return int16_t(std::clamp(std::atoi(node.Get("width").c_str()), 8, 2000));
+  return 24;
 }
 
 CToolbarBarPane::~CToolbarBarPane() {

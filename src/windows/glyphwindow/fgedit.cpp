@@ -11,6 +11,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/dialogs.h"
 #include "framework/settings/options.h"
+#include "framework/window_services.h"
 #include "geometry/editing/glyph_view.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
@@ -21,18 +22,28 @@
 #include "platform/text_encoding.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/glyphs_bar.h"
+#include "windows/glyphwindow/local_bar.h"
+#include "windows/glyphwindow/marks_window.h"
+#include "windows/glyphwindow/meter_bar.h"
 #include "windows/glyphwindow/mini_frames.h"
+#include "windows/glyphwindow/rulers.h"
 #include "windows/glyphwindow/tool.h"
 
 namespace {
 
 constexpr int32_t kCanvasID = 1980;
 constexpr int32_t kHBarID = 184, kVBarID = 185, kZoomButtonID = 186, kStripID = 183;
+constexpr int32_t kHRulerID = 187, kVRulerID = 188, kCornerID = 189, kMarksID = 141;
+constexpr uint32_t ID_VIEW_RULERS = 33335;
 // The width of a vertical scroll bar and the height of a horizontal one.
 constexpr int16_t kBarSize = 15;
 constexpr uint32_t ID_EXPAND_BUTTON = 33527;
-// The local toolbar's zoom pop-up hears the level (1, level).
-constexpr uint32_t kMsgLocalBarValue = 0x90003FAD;
+constexpr uint32_t ID_VIEW_SHOWLOCALBAR = 33648;
+// The main frame: a toolbar was built (number); store the bars' visibility;
+// show the local bar (show, from activation).
+constexpr uint32_t kMsgToolbarBuilt = 0x2AD6;
+constexpr uint32_t kMsgSaveBars = 0x90000439;
+constexpr uint32_t kMsgShowLocalBar = 0x90000431;
 
 int32_t RoundHalfUp(double v) { return int32_t(std::ceil(v - 0.5)); }
 
@@ -178,7 +189,14 @@ FGEDIT::FGEDIT(AFXHost* parent) : AFXMDIWindow(parent) {
 }
 
 FGEDIT::~FGEDIT() {
+  SaveBarVisibility();
+  RemoveMeterPanel();
+  delete localBar;
   CloseToolFrame();
+  delete marks;
+  delete hRuler;
+  delete vRuler;
+  delete corner;
   delete canvas;
   delete strip;
   delete hBar;
@@ -207,6 +225,26 @@ bool FGEDIT::CreateChildren() {
   strip->stripId = kStripID;
   strip->Create(0x40000000u, Rect{0, 0, int16_t(strip->cellHeight), client.right}, this, kStripID);
   strip->ShowWindow(stripShown ? 1 : 0);
+  hRuler = new cframe::HRULER(this);
+  vRuler = new cframe::VRULER(this);
+  corner = new cframe::LEFTTOP(this);
+  hRuler->Create(0x50000000u, Rect{0, 0, kRulerThickness, 100}, this, kHRulerID);
+  vRuler->Create(0x50000000u, Rect{0, 0, 100, kVRulerWidth}, this, kVRulerID);
+  corner->Create(0x50000000u, Rect{0, 0, kRulerThickness, kVRulerWidth}, this, kCornerID);
+  for (cframe::RULERBASE* r : std::initializer_list<cframe::RULERBASE*>{hRuler, vRuler, corner}) {
+    r->frame = this;
+    if (LPane* pane = r->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
+  }
+  if (DeclareLocalBar() && localBarFlag) CreateLocalBar();
+  if (CProfileStore* store = AfxGetProfileStore()) {
+    localBarVisible = store->GetInt("General", "Local_BarVisible", 0) ? 1 : 0;
+    if (store->GetInt("General", "Meter_BarVisible", 0)) ShowMeterPanel(true);
+  }
+  if (localBarVisible) ShowLocalBar(true, false);
+  marks = new CMarksWnd(this);
+  marks->frame = this;
+  marks->Create(0x50000000u, Rect{0, 0, 15, kMarksWidth}, this, kMarksID);
+  if (LPane* pane = marks->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
   // The label reads "50%" until the first fit of the view.
   ShowZoomLabel(5);
   const OPTIONS& o = AfxGetOptionsOrDefaults();
@@ -235,8 +273,21 @@ void FGEDIT::RecalcLayout() {
   }
   const int16_t right = int16_t(std::max<int32_t>(area.right - kBarSize, area.left));
   const int16_t bottom = int16_t(std::max<int32_t>(area.bottom - kBarSize, area.top));
-  canvas->MoveWindow(Rect{area.top, area.left, bottom, right});
   if (vBar) vBar->MoveWindow(Rect{area.top, right, bottom, area.right});
+  // The rulers above and left of the canvas, the corner box where they meet.
+  if (hRuler && vRuler && corner) {
+    for (AFXHost* r : std::initializer_list<AFXHost*>{hRuler, vRuler, corner}) r->ShowWindow(rulersShown ? 1 : 0);
+    if (rulersShown) {
+      const int16_t top = area.top, left = area.left;
+      area.top = int16_t(std::min<int32_t>(top + kRulerThickness, bottom));
+      area.left = int16_t(std::min<int32_t>(left + kVRulerWidth, right));
+      corner->MoveWindow(Rect{top, left, area.top, area.left});
+      hRuler->MoveWindow(Rect{top, area.left, area.top, right});
+      vRuler->MoveWindow(Rect{area.top, left, bottom, area.left});
+    }
+  }
+  canvas->MoveWindow(Rect{area.top, area.left, bottom, right});
+  LayoutMarks();
   const int16_t zoomRight = int16_t(area.left + 2 + 3 * kBarSize);
   if (zoomButton) zoomButton->MoveWindow(Rect{bottom, int16_t(area.left + 2), area.bottom, zoomRight});
   if (hBar) hBar->MoveWindow(Rect{bottom, int16_t(zoomRight + 1), area.bottom, right});
@@ -305,7 +356,36 @@ void FGEDIT::ShowZoomLabel(int32_t level) {
   if (localBar) localBar->SendMessage(kMsgLocalBarValue, 1, level);
 }
 
+void FGEDIT::LayoutMarks() {
+  if (!hRuler || !marks || !hRuler->GetPane() || !marks->GetPane()) return;
+  Rect r;
+  hRuler->GetWindowRect(&r);
+  ScreenToClientRect(&r);
+  Rect place;
+  if (rulersShown) {
+    place = Rect{int16_t(r.top + 2), int16_t(r.right - kMarksWidth), int16_t(r.bottom - 1), r.right};
+  } else if (r.top < 4) {
+    const int32_t left = r.right - kMarksWidth - 2 * GetSystemMetrics(21);
+    place = Rect{1, int16_t(left), int16_t(1 + GetSystemMetrics(20) - 2), int16_t(left + kMarksWidth)};
+  } else {
+    place = Rect{2, int16_t(r.right - kMarksWidth), int16_t(2 + GetSystemMetrics(20)), r.right};
+  }
+  marks->MoveWindow(place);
+  marks->Invalidate();
+}
+
+void FGEDIT::ShowRulers(bool show) {
+  rulersShown = show ? 1 : 0;
+  RecalcLayout();
+}
+
 void FGEDIT::UpdateScrollBars(uint32_t flags) {
+  // The rulers and marks follow every change of the view.
+  if (hRuler && rulersShown) {
+    hRuler->Invalidate();
+    vRuler->Invalidate();
+  }
+  if (marks) marks->Invalidate();
   if (!hBar || !vBar || !canvas) return;
   if (!canvas->HasGlyph()) {
     for (CScrollBar* bar : {hBar, vBar}) {
@@ -712,6 +792,12 @@ bool FGEDIT::CommandEnabled(uint32_t id, bool* known, int* check) {
     case ID_FILE_CLOSE:
     case ID_EXPAND_BUTTON:
       return true;
+    case ID_VIEW_RULERS:
+      *check = rulersShown;
+      return true;
+    case ID_VIEW_SHOWLOCALBAR:
+      *check = localBarVisible;
+      return localBarFlag != 0;
     case ID_TOOL_ZOOMIN:
       *check = canvas && canvas->GetToolKind() == kToolKindZoom ? 1 : 0;
       return glyph && HasToolMaker(ToolMakerKind::kZoom);
@@ -763,6 +849,12 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
       return 1;
     case ID_FILE_CLOSE:
       PostMessage(WM_CLOSE, 0, 0);
+      return 1;
+    case ID_VIEW_RULERS:
+      ShowRulers(!rulersShown);
+      return 1;
+    case ID_VIEW_SHOWLOCALBAR:
+      if (localBarFlag) ToggleLocalBar();
       return 1;
     case ID_EDIT_UNDO:
       UndoGlyph();
@@ -907,6 +999,8 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (int32_t(wParam) != -1 && int32_t(wParam) != fontNumber) return 0;
       if (canvas && font) canvas->SetGlyph(font, canvas->glyphIndex);
       UpdateTitle();
+      // Masters may have come or gone: the local bar's toolbar follows.
+      if (localBarVisible) RefreshBarsForFont();
       return 0;
     case kNotify422:
       OnGlyphDeleted(int32_t(wParam), reinterpret_cast<const FONT*>(lParam));
@@ -919,6 +1013,7 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       // The strip's cells of the glyph show the change, this canvas's own
       // changes included.
       if (strip && stripShown && message == 0x900003EE) strip->InvalidateGlyph(int32_t(wParam));
+      if (marks && message == 0x900003EE && canvas && int32_t(wParam) == canvas->glyphIndex) marks->Invalidate();
       if (canvas && canvas->HasGlyph() && int32_t(wParam) == canvas->glyphIndex &&
           reinterpret_cast<CEditWnd*>(lParam) != canvas)
         canvas->Invalidate();
@@ -947,6 +1042,21 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case 0x900003F3:
       CloseToolFrame();
       return 0;
+    case kMsgToolMeter:
+      OnMeterInfo(reinterpret_cast<const METERINFO*>(lParam));
+      return 0;
+    case kMsgToolbarBuilt:
+      if (wParam == kMeterToolbar && meterBar) {
+        meterBar->AttachFields();
+        meterBar->UpdateValues();
+      }
+      return 0;
+    case kMsgSaveBars:
+      SaveBarVisibility();
+      return 0;
+    case kMsgShowLocalBar:
+      ShowLocalBar(wParam != 0, lParam != 0);
+      return 0;
     case kMsgToolPanel:
       ShowToolFrame(wParam != 0);
       return 0;
@@ -958,8 +1068,23 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         UpdateScrollBars(wParam == 4 ? 3 : wParam == 5 ? 1 : 2);
       return 0;
     case kMsgToolContextMenu:
-      // Command and the space bar: a temporary zoom tool over the current
-      // one (the context menus come with the glyph commands).
+      // The local bar's zoom pop-up picked step n (1, n) and its masters
+      // pop-up master n (3, n).
+      if (wParam == 1 && lParam > 0 && lParam < kZoomLevels) {
+        if (canvas && canvas->HasGlyph()) SetZoomLevel(int32_t(lParam));
+        return 1;
+      }
+      if (wParam == 3) {
+        if (canvas && canvas->HasGlyph() && lParam >= 0 && lParam < canvas->font->LayerCount() &&
+            lParam < canvas->glyph->layers) {
+          canvas->drawParams.layer = int32_t(lParam);
+          canvas->Invalidate();
+        }
+        return 1;
+      }
+      // Command and the space bar, or the custom zoom step: a temporary
+      // zoom tool over the current one (the context menus come with the
+      // glyph commands).
       if (wParam == 1 && canvas && canvas->HasGlyph() && canvas->GetToolKind() != kToolKindZoom)
         if (TOOL* zoom = MakeTool(ToolMakerKind::kZoom, canvas, canvas->currentTool)) canvas->SetCurrentTool(zoom);
       return 1;
@@ -982,4 +1107,7 @@ AFXHost* MakeGlyphWindow(FMAIN* frame, const char* caption, uint32_t style) {
   return window;
 }
 
-void RegisterGlyphWindow() { RegisterFrameObject(FrameObjectKind::kGlyphWindow, MakeGlyphWindow); }
+void RegisterGlyphWindow() {
+  RegisterFrameObject(FrameObjectKind::kGlyphWindow, MakeGlyphWindow);
+  RegisterMeterPaneClass();
+}

@@ -13,8 +13,17 @@
 #include "app/frame_objects.h"
 #include "framework/windows.h"
 
+struct METERINFO;
 class CButton;
 class CGlyphsBar;
+class CMarksWnd;
+class CMeterBar;
+class DGEDIT;
+namespace cframe {
+class HRULER;
+class VRULER;
+class LEFTTOP;
+}  // namespace cframe
 class CTTFrame;
 class CScrollBar;
 class FONT;
@@ -122,6 +131,34 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   void CloseToolFrame();
   void ShowToolFrame(bool show);
 
+  // Presses on the rulers (modifier flags, the press point in canvas
+  // coordinates): a new guide or, with Command, a hint at the canvas's
+  // edge, handed to the canvas's tool that drags it; the corner box's
+  // two guides.
+  void StartHRulerDrag(uint32_t flags, Point canvasPoint);
+  void StartVRulerDrag(uint32_t flags, Point canvasPoint);
+  void StartTwoGuides();
+  void ShowRulers(bool show);
+  // The marks strip at the right end of the horizontal ruler.
+  void LayoutMarks();
+
+  // The meter bar (toolbar 209): made and opened, or closed and deleted.
+  void ShowMeterPanel(bool show);
+  void RemoveMeterPanel();
+  // A tool's measurement (null: nothing changes).
+  void OnMeterInfo(const METERINFO* info);
+  // The bar visibilities into "Local_BarVisible" and "Meter_BarVisible".
+  void SaveBarVisibility();
+  // The local bar: declared, then made (DGEDIT, bound to toolbar 210 or
+  // 211); the toolbar the font needs; shown, toggled, and swapped when the
+  // font's masters cross two.
+  bool DeclareLocalBar();
+  bool CreateLocalBar();
+  uint32_t LocalBarNumber() const;
+  void ShowLocalBar(bool show, bool fromActivation);
+  void ToggleLocalBar();
+  void RefreshBarsForFont();
+
   // FrameDocument.
   bool IsZoomed() override { return false; }
 
@@ -139,11 +176,22 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   int32_t stripShown = 0;
   int32_t stripAtTop = 1;
   // The local toolbar's panel of this window (none until one binds itself).
-  AFXHost* localBar = nullptr;
+  DGEDIT* localBar = nullptr;
+  int32_t localBarFlag = 0;  // 0x10000 once declared
+  int32_t localBarVisible = 0;
+  CMeterBar* meterBar = nullptr;
+  int32_t meterBarVisible = 0;
+  int32_t active = 0;
   CTTFrame* toolFrame = nullptr;
   int16_t toolFrameOffset[2] = {100, 100};  // vertical, horizontal
+  cframe::HRULER* hRuler = nullptr;
+  cframe::VRULER* vRuler = nullptr;
+  cframe::LEFTTOP* corner = nullptr;
+  int32_t rulersShown = 1;
+  CMarksWnd* marks = nullptr;
 
  private:
+  void StartRulerDrag(bool vertical, uint32_t flags, Point canvasPoint);
   // Lets go of a glyph that left the font and closes the window.
   void CloseEmptied();
   void RestoreShownGlyph(bool redo);

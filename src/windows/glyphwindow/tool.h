@@ -216,6 +216,15 @@ enum class ToolMakerKind : int32_t {
   kMeasurement,  // the press point in `point`
   kReverse,      // reversing contours by a click
   kStartPoint,   // start points and contour order by a click
+  // The tools that drag a guide or hint a ruler has just made, the
+  // previous tool beneath: `flags` is the new element's index (-1 for the
+  // two-guide tool), `point` 1 when it is in the font's guides, else 0 (the
+  // glyph's guides or hints).
+  kHGuideLine,
+  kVGuideLine,
+  kHHint,
+  kVHint,
+  kTwoGuides,
   kCount
 };
 using ToolMaker = TOOL* (*)(CEditWnd* canvas, TOOL* parent, int32_t flags, uint32_t point);

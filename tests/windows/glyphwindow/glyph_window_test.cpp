@@ -28,6 +28,7 @@
 #include "platform/carbon/carbon_events.h"
 #include "platform/text_encoding.h"
 #include "support/app_harness.h"
+#include "support/glyph_window_frame.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "tools/erase_tools.h"
@@ -44,24 +45,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class GlyphWindow : public MainFrameTestWith<FMAIN> {
+class GlyphWindow : public GlyphWindowTestWith<FMAIN> {
  protected:
-  void SetUp() override {
-    ResetFontList();
-    ResetFrameObjects();
-    ResetToolMakers();
-    RegisterFontWindow();
-    RegisterGlyphWindow();
-    RegisterTools();
-    MainFrameTestWith<FMAIN>::SetUp();
-  }
-  void TearDown() override {
-    MainFrameTestWith<FMAIN>::TearDown();
-    ResetFrameObjects();
-    ResetToolMakers();
-    TheFontList().fontWindowRect = nullptr;
-    ResetFontList();
-  }
   FCHART* OpenDejaVu() {
     if (frame->OpenDocument(kDejaVuSansFile, 1, -1) != 1) return nullptr;
     h.Run();

@@ -1,0 +1,52 @@
+// Tests of the glyph window over the program's main frame (of type Frame):
+// the font and glyph windows and the tools registered, and a glyph of
+// DejaVu Sans shown in a glyph window opened by the main frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/fmain.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/application.h"
+#include "model/font/font.h"
+#include "support/app_harness.h"
+#include "support/system_fonts.h"
+#include "tools/view_tools.h"
+#include "windows/fontwindow/fchart.h"
+#include "windows/glyphwindow/fgedit.h"
+#include "windows/glyphwindow/tool.h"
+
+template <class Frame>
+class GlyphWindowTestWith : public MainFrameTestWith<Frame> {
+ protected:
+  void SetUp() override {
+    ResetFontList();
+    ResetFrameObjects();
+    ResetToolMakers();
+    RegisterFontWindow();
+    RegisterGlyphWindow();
+    RegisterTools();
+    MainFrameTestWith<Frame>::SetUp();
+  }
+  void TearDown() override {
+    MainFrameTestWith<Frame>::TearDown();
+    ResetFrameObjects();
+    ResetToolMakers();
+    TheFontList().fontWindowRect = nullptr;
+    ResetFontList();
+  }
+  // DejaVu Sans's glyph `name` in a glyph window the main frame opens
+  // (null when the font or the glyph is missing).
+  FGEDIT* OpenDejaVuGlyph(const char* name) {
+    if (this->frame->OpenDocument(kDejaVuSansFile, 1, -1) != 1) return nullptr;
+    this->h.Run();
+    FONT* font = TheFontList().GetFont(0);
+    int index = -1;
+    if (!font || !font->FindGlyphByName(name, &index, 0)) return nullptr;
+    this->frame->OpenGlyphWindow(WPARAM(index), 0);
+    this->h.Run();
+    for (AFXMDIWindow* w : AfxDocumentWindows())
+      if (auto* g = dynamic_cast<FGEDIT*>(w)) return g;
+    return nullptr;
+  }
+};
