@@ -1,8 +1,9 @@
 // A small hinting job, one shot: the glyphs NimbusSans leaves without
 // hints (those a conversion of the font hints), in a newly started hinter
-// child and in the embedded interpreter, started bare as the command line
-// starts it. The interpreter starts once per program: its start and the
-// hinter's import are the counter "first_use_ms", to be added to one
+// child, in the embedded interpreter, started bare as the command line
+// starts it, and in psautohint's C core called directly. The interpreter
+// starts once per program, the library loads once: their start (and the
+// hinter's import) are the counter "first_use_ms", to be added to one
 // iteration for a one-shot comparison.
 #include <Python.h>
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "formats/postscript/autohint.h"
+#include "formats/postscript/autohint_library.h"
 #include "formats/postscript/t1_font_import.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -85,5 +87,27 @@ void BM_SmallHintJobInInterpreter(benchmark::State& state) {
   state.counters["glyphs"] = static_cast<double>(job.bez.size());
 }
 BENCHMARK(BM_SmallHintJobInInterpreter)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SmallHintJobInLibrary(benchmark::State& state) {
+  const HINTJOB job = UnhintedGlyphs();
+  if (job.bez.empty()) {
+    state.SkipWithError("URW base35 fonts are not installed");
+    return;
+  }
+  std::string out, message;
+  const auto start = std::chrono::steady_clock::now();
+  if (HintWithLibrary(job.fontInfo, job.bez[0], out, message) != 1) {
+    std::string where;
+    AutohintLibraryAvailable(&where);
+    state.SkipWithError(("the library cannot hint: " + where).c_str());
+    return;
+  }
+  const double firstUse = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  for (auto _ : state)
+    for (const std::string& bez : job.bez) benchmark::DoNotOptimize(HintWithLibrary(job.fontInfo, bez, out, message));
+  state.counters["first_use_ms"] = firstUse;
+  state.counters["glyphs"] = static_cast<double>(job.bez.size());
+}
+BENCHMARK(BM_SmallHintJobInLibrary)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,8 @@
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/mac/suitcase_export.h"
+#include "formats/postscript/autohint.h"
+#include "formats/postscript/autohint_library.h"
 #include "formats/postscript/t1_font_import.h"
 #include "formats/sfnt/sfnt_import.h"
 #include "framework/progress/status_dlg.h"
@@ -242,6 +245,20 @@ int Convert(const char* in, const char* out, bool instance) {
   return 0;
 }
 
+// With VELTRAX_VERBOSE set, which hinter served the glyphs that had no
+// hints: psautohint's library in this process, the interpreter, children.
+void ReportHinting() {
+  const char* verbose = std::getenv("VELTRAX_VERBOSE");
+  if (!verbose || !*verbose) return;
+  AUTOHINTPROCESS& pool = SharedAutohintProcess();
+  const int library = AutohintLibraryAnswers(), local = pool.LocalAnswers(), children = pool.ChildStarts();
+  std::string where;
+  const bool loaded = AutohintLibraryAvailable(&where);
+  std::fprintf(stderr,
+               "veltrax: hinting: %d glyphs in psautohint's library (%s%s), %d in the interpreter, %d children\n",
+               library, loaded ? "" : "not used: ", where.c_str(), local - library, children);
+}
+
 // The window's cases, transformations and scripts go to the editor beside
 // this program, with the same arguments; it replaces this process, so its
 // exit status is the caller's.
@@ -287,6 +304,7 @@ int main(int argc, char** argv) {
     CStatusDlg::Create();
     if (isatty(STDERR_FILENO)) CStatusDlg::SetObserver(ShowProgress);
     int status = info ? Info(argv[2]) : Convert(argv[argc - 2], argv[argc - 1], instance);
+    if (convert) ReportHinting();
     vx::script::StopBareInterpreter();
     CStatusDlg::Close();
     ResetFontList();

@@ -59,7 +59,7 @@ void MapGlyphReferences(GLYPH* glyph, const std::vector<int>& map) {
     if (to < 0)
       RemoveKerningPairAt(glyph, k);
     else
-      glyph->kernRight.data[k] = to;
+      glyph->kernRight.Set(k, to);
   }
 }
 
@@ -197,7 +197,7 @@ void SendDocumentOp(VXServerHost& host, SfntReader& r, SfntWriter& w) {
         if (it == positions.end())
           RemoveKerningPairAt(copy, k);
         else
-          copy->kernRight.data[k] = it->second;
+          copy->kernRight.Set(k, it->second);
       }
       if (flags & 0x02) {
         copy->Decompose(font->glyphs, kDecomposeAll);

@@ -159,7 +159,7 @@ std::unique_ptr<GLYPH> ReadGlyphRecord(SfntReader& r) {
     short values[16];
     for (int l = 0; l < layers; ++l) values[l] = r.S16();
     if (damaged) continue;
-    *glyph->kernRight.GetAt(glyph->kernRight.count) = right;
+    glyph->kernRight.Append(right);
     if (!glyph->kernValues) glyph->kernValues = new EXARRAY<short>(layers);
     short* v = glyph->kernValues->GetAt(glyph->kernRight.count - 1);
     std::memcpy(v, values, sizeof(short) * size_t(layers));

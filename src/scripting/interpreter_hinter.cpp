@@ -1,6 +1,7 @@
 #include "scripting/interpreter_hinter.h"
 
 #include "formats/postscript/autohint.h"
+#include "formats/postscript/autohint_library.h"
 #include "scripting/embedded_python.h"
 #include "scripting/py_support.h"
 
@@ -109,11 +110,19 @@ bool StartBareInterpreter() {
   return ok;
 }
 
+// psautohint's C core called directly when it loads (no interpreter to
+// start, no Python logging); the interpreter otherwise. Both give the
+// module's answer.
+int HintLocally(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message) {
+  const int r = HintWithLibrary(fontInfo, bez, out, message);
+  return r >= 0 ? r : HintInInterpreter(fontInfo, bez, out, message);
+}
+
 }  // namespace
 
 void SetInterpreterHinter(bool (*start)()) {
   g_start = start;
-  AUTOHINTPROCESS::SetLocalHinter(&HintInInterpreter);
+  AUTOHINTPROCESS::SetLocalHinter(&HintLocally);
 }
 
 void InstallBareInterpreterHinter() { SetInterpreterHinter(&StartBareInterpreter); }

@@ -1,7 +1,9 @@
-// The autohinter run in the program's embedded interpreter: the local
-// hinter of the hinting pool, so that a font with a few unhinted glyphs is
-// hinted without starting a Python child. The interpreter is started on
-// first need, by the starter its installer chose.
+// The autohinter run in this process: the local hinter of the hinting
+// pool, so that a font with a few unhinted glyphs is hinted without
+// starting a Python child. psautohint's C core is called directly when it
+// can be loaded (formats/postscript/autohint_library.h); otherwise the
+// hinter runs in the program's embedded interpreter, started on first need
+// by the starter its installer chose.
 #pragma once
 
 #include <string>
@@ -17,8 +19,9 @@ void InstallInterpreterHinter();
 // the hinter is loaded; StopBareInterpreter ends it.
 void InstallBareInterpreterHinter();
 void StopBareInterpreter();
-// Makes the embedded interpreter the local hinter, `start` starting it on
-// first need (true when it runs).
+// Makes the hinter's library, or failing it the embedded interpreter, the
+// local hinter, `start` starting the interpreter on first need (true when
+// it runs).
 void SetInterpreterHinter(bool (*start)());
 // Hints one glyph as the pool's children do: 1 hinted (`out`), 0 refused
 // (`message`), -1 when the interpreter cannot serve (not startable, the

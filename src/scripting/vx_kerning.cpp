@@ -182,7 +182,7 @@ void VX_KerningPair::SetAttr(const char* name, const Py::Object& value) {
   if (n == "key") {
     int32_t k = PlainInt(value.ptr());
     if (IsBound())
-      Glyph()->kernRight.data[index_] = k;
+      Glyph()->kernRight.Set(index_, k);
     else
       key_ = k;
   } else if (n == "value") {
@@ -254,7 +254,7 @@ void VX_KerningArray::PutPair(int i, VX_KerningPair* p) {
     const int s = p->LayerCount();
     for (int l = 0; l < g->layers; ++l) values[l] = static_cast<int16_t>(p->ValueForMaster(l % s));
   }
-  g->kernRight.data[i] = key;
+  g->kernRight.Set(i, key);
   int16_t* row = Values(g)->GetAt(i);
   for (int l = 0; l < g->layers; ++l) row[l] = values[l];
 }
@@ -304,7 +304,7 @@ Py::Object VX_KerningArray::Append(const Py::Tuple& args) {
   if (args.size() == 1)
     p = VX_KerningPair::FromPyObject(Arg(args, 0), "KerningPair expected in arg 1: KerningArray.append(KerningPair)");
   const int n = g->kernRight.count;
-  *g->kernRight.GetAt(n) = 0;
+  g->kernRight.Append(0);
   g->kernValues->GetAt(n);
   PutPair(n, p);
   return Py::None();
@@ -329,8 +329,7 @@ Py::Object VX_KerningArray::Insert(const Py::Tuple& args) {
   const int n = g->kernRight.count;
   if (b < 0) b = 0;
   if (b > n) b = n;
-  const int32_t zero = 0;
-  g->kernRight.InsertAt(&zero, b, 1);
+  g->kernRight.InsertAt(b, 0);
   g->kernValues->InsertAt(nullptr, b, 1);
   PutPair(b, p);
   return Py::None();

@@ -31,7 +31,7 @@ void Append(FONT& f, GLYPH* g) {
 }
 
 void Kern(GLYPH* g, int right, std::vector<short> values) {
-  *g->kernRight.GetAt(g->kernRight.count) = right;
+  g->kernRight.Append(right);
   if (!g->kernValues) g->kernValues = new EXARRAY<short>(g->layers);
   short* v = g->kernValues->GetAt(g->kernRight.count - 1);
   for (int l = 0; l < g->layers; ++l) v[l] = values[size_t(l)];

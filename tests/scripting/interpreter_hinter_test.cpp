@@ -1,7 +1,8 @@
 // The autohinter in the embedded interpreter: the answers of the hinter's
 // children, byte for byte; a refused glyph; scripts keep the real logging
 // module; a small job hinted with no child started; the command line's
-// bare interpreter.
+// bare interpreter; psautohint's C core called directly gives the
+// interpreter's answers.
 #include "scripting/interpreter_hinter.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,13 @@
 #include <vector>
 
 #include "formats/postscript/autohint.h"
+#include "formats/postscript/autohint_library.h"
 #include "formats/postscript/t1_font_import.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "script_env.h"
 #include "scripting/py_support.h"
+#include "support/freetype_font.h"
 
 namespace {
 
@@ -73,6 +76,41 @@ TEST(InterpreterHinter, AnswersAsTheChildrenDo) {
   EXPECT_FALSE(PyErr_Occurred());
   // Scripts get the real logging module, not the hinter's quiet one.
   EXPECT_EQ(vxtest::Probe("hasattr(__import__('logging'), 'Handler')"), "True");
+}
+
+// The library's answer, or its refusal and message, is the interpreter's
+// for every outline glyph of a Type 1 and a TrueType font (the TrueType
+// outlines as they come: the hinter sees no difference), and damaged input.
+TEST(InterpreterHinter, LibraryAnswersAsTheInterpreterDoes) {
+  if (!InterpreterHinterUsable()) GTEST_SKIP() << "psautohint or the URW fonts are not installed";
+  std::string where;
+  ASSERT_TRUE(AutohintLibraryAvailable(&where)) << where;
+  vxtest::EnsureScripting();
+  HINTERJOB job = NimbusGlyphs({});
+  {
+    std::unique_ptr<FONT> font(ReadType1File(kHinterFont));
+    ASSERT_TRUE(font);
+    for (int i = 0; i < font->GlyphCount(); ++i)
+      if (font->GetGlyph(i)->nodeCount) job.bez.push_back(HinterOutline(font->GetGlyph(i), 0).bez);
+  }
+  FreeTypeFont dejavu("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  for (int gid = 0; dejavu.ok() && gid < dejavu.GlyphCount(); gid += 3) {
+    GLYPH g(1);
+    if (dejavu.Load(gid, &g) && g.nodeCount) job.bez.push_back(HinterOutline(&g, 0).bez);
+  }
+  job.bez.push_back("garbage");
+  job.bez.push_back("");
+  job.bez.push_back("sc 10 10 mt 20 ct cp ed");
+  int hinted = 0;
+  for (size_t k = 0; k < job.bez.size(); ++k) {
+    std::string want, got, wantMessage, gotMessage;
+    const int expected = vx::script::HintInInterpreter(job.fontInfo, job.bez[k], want, wantMessage);
+    ASSERT_EQ(HintWithLibrary(job.fontInfo, job.bez[k], got, gotMessage), expected) << k << ": " << job.bez[k];
+    EXPECT_EQ(got, want) << k;
+    EXPECT_EQ(gotMessage, wantMessage) << k;
+    hinted += expected == 1;
+  }
+  EXPECT_GT(hinted, 1500);
 }
 
 TEST(InterpreterHinter, SmallJobStartsNoChild) {

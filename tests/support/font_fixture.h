@@ -70,7 +70,7 @@ inline void FillNumbered(FONT& f, int n) {
 }
 
 inline void AddKern(GLYPH* g, int right, int value) {
-  *g->kernRight.GetAt(g->kernRight.count) = right;
+  g->kernRight.Append(right);
   if (!g->kernValues) g->kernValues = new EXARRAY<short>(g->layers);
   short* v = g->kernValues->GetAt(g->kernRight.count - 1);
   for (int l = 0; l < g->layers; ++l) v[l] = short(value);

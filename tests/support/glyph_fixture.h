@@ -85,7 +85,7 @@ inline void FillGlyph(GLYPH& g) {
   g.components->Append(&c, 1);
   g.kernValues = new EXARRAY<short>(L);
   for (int right : {5, 9}) {
-    g.kernRight.Append(&right, 1);
+    g.kernRight.Append(right);
     std::vector<short> v(static_cast<size_t>(L));
     for (int l = 0; l < L; ++l) v[size_t(l)] = short(-right * 10 - l);
     g.kernValues->Append(v.data(), 1);

@@ -135,7 +135,7 @@ inline FONT* MakeRichFont() {
       g->SetCustomDict("/Key 1 def");
       const uint8_t data[] = {1, 2, 3, 4};
       g->SetCustomData(data, 4);
-      *g->kernRight.GetAt(0) = 1;
+      g->kernRight.Append(1);
       g->kernValues = new EXARRAY<short>(layers);
       short* v = g->kernValues->GetAt(0);
       v[0] = -40;

@@ -148,7 +148,7 @@ TEST_F(Actions, MetricsKindsOnOneGlyph) {
 TEST_F(Actions, AdjustChangesKerningOfTheChosenLayerOnly) {
   GLYPH g(2);
   AddSquare(g, 0, 0, 100);
-  *g.kernRight.GetAt(0) = 3;
+  g.kernRight.Append(3);
   g.kernValues = new EXARRAY<short>(2);
   short* v = g.kernValues->GetAt(0);
   v[0] = -40, v[1] = 20;

@@ -141,7 +141,7 @@ void FONT::MergeFonts(const FONT* source, unsigned flags) {
       if (r < 0 || r >= int(map.size()) || map[size_t(r)] < 0) gone.push_back(r);
     }
     for (int r : gone) glyph->RemoveKerningPair(r);
-    for (int k = 0; k < glyph->kernRight.count; ++k) glyph->kernRight.data[k] = map[size_t(glyph->kernRight.data[k])];
+    for (int k = 0; k < glyph->kernRight.count; ++k) glyph->kernRight.Set(k, map[size_t(glyph->kernRight.data[k])]);
     if (glyph->components && glyph->components->count > 0) {
       bool lost = false;
       for (int c = 0; c < glyph->components->count; ++c) {

@@ -184,7 +184,7 @@ uint8_t* GLYPHTRANSFER::Pack(int* size, int contextTag, const FONT* source) {
       if (r < 0)
         RemovePair(g, k);
       else
-        g->kernRight.data[k] = r;
+        g->kernRight.Set(k, r);
     }
   };
 
@@ -537,7 +537,7 @@ GLYPH* GLYPHTRANSFER::RemapComponents(int i, const FONT* target) {
     if (found < 0) {
       RemovePair(g, k);
     } else {
-      g->kernRight.data[k] = found;
+      g->kernRight.Set(k, found);
       ++k;
     }
   }
@@ -568,7 +568,7 @@ void GLYPHTRANSFER::FinishSecondPass() {
       if (t < 0)
         RemovePair(g, k);
       else
-        g->kernRight.data[k] = t;
+        g->kernRight.Set(k, t);
     }
   }
   secondPass.count = 0;

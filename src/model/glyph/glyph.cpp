@@ -176,8 +176,7 @@ void GLYPH::Clear() {
   delete otdata;
   if (problems && freeProblemList) freeProblemList(problems);
   delete kernValues;
-  kernRight.count = 0;
-  kernRight.Compact(false);
+  kernRight.Clear();
   delete mask;
   delete savedOutline;
   if (name != nameBuffer) StrFree(&name);
@@ -315,7 +314,7 @@ void GLYPH::Assign(const GLYPH* src) {
     components->Assign(src->components);
   }
   // 11. Kerning.
-  kernRight.Assign(&src->kernRight);
+  kernRight.Assign(src->kernRight);
   if (src->kernValues) {
     if (!kernValues) kernValues = new EXARRAY<short>(layers);
     kernValues->Assign(src->kernValues);
@@ -370,7 +369,7 @@ GLYPH::GLYPH(const GLYPH& source, int layer, const WEIGHTVECTOR* weights) : GLYP
   if (source.mask) mask = new CONTOUR(source.mask, layer, weights);
   std::memcpy(maskMetrics, source.maskMetrics, sizeof(maskMetrics));
   // 3.
-  kernRight.Assign(&source.kernRight);
+  kernRight.Assign(source.kernRight);
   keyClasses.Assign(&source.keyClasses);
   if (source.otdata) otdata = new OTGLYPHDATA(source.otdata, layer, weights);
   rpoint[0] = source.rpoint[0];

@@ -13,6 +13,7 @@
 #include "framework/settings/options_fwd.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/glyph/image.h"
+#include "model/glyph/kern_right_list.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "model/glyph/seac_data.h"
 #include "model/outline/contour.h"
@@ -136,7 +137,7 @@ class GLYPH : public CONTOUR {
   int32_t secondNode;
   uint16_t secondKind;
   uint16_t secondValue;
-  EXARRAY<int> kernRight;
+  KERNRIGHTLIST kernRight;  // changed only through its operations (it keeps a lookup index)
   EXARRAY<short>* kernValues;
   uint16_t mark;
   int32_t customDataLength;

@@ -268,13 +268,13 @@ int GLYPH::RemoveGlyphRangeRefs(int first, int last, const EXARRAY<GLYPH*>* glyp
   const int span = last - first + 1;
   int removed = 0;
   for (int k = kernRight.count - 1; k >= 0; --k) {
-    int& r = kernRight.data[k];
+    const int r = kernRight.data[k];
     if (r >= first && r <= last) {
       kernRight.RemoveAt(k);
       if (kernValues) kernValues->RemoveAt(k);
       removed = 1;
     } else if (r > last && !(refFlags & 1)) {
-      r -= span;
+      kernRight.Set(k, r - span);
     }
   }
   if (components) {
@@ -301,14 +301,14 @@ int GLYPH::RemoveGlyphRangeRefs(int first, int last, const EXARRAY<GLYPH*>* glyp
 int GLYPH::RemapGlyphRefsByTable(const int* table, const EXARRAY<GLYPH*>* glyphs, int refFlags) {
   int removed = 0;
   for (int k = kernRight.count - 1; k >= 0; --k) {
-    int& r = kernRight.data[k];
+    const int r = kernRight.data[k];
     if (r < 0) continue;
     if (table[r] < 0) {
       kernRight.RemoveAt(k);
       if (kernValues) kernValues->RemoveAt(k);
       removed = 1;
     } else if (!(refFlags & 1)) {
-      r = table[r];
+      kernRight.Set(k, table[r]);
     }
   }
   if (components) {
@@ -335,7 +335,7 @@ int GLYPH::RemapGlyphRefsByTable(const int* table, const EXARRAY<GLYPH*>* glyphs
 
 void GLYPH::ShiftGlyphRefs(int first, int delta) {
   for (int k = 0; k < kernRight.count; ++k)
-    if (kernRight.data[k] >= first) kernRight.data[k] += delta;
+    if (kernRight.data[k] >= first) kernRight.Set(k, kernRight.data[k] + delta);
   if (components)
     for (int c = 0; c < components->count; ++c)
       if (components->data[c].index >= first) components->data[c].index += delta;
@@ -343,7 +343,7 @@ void GLYPH::ShiftGlyphRefs(int first, int delta) {
 
 void GLYPH::MapGlyphRefs(const int* table) {
   for (int k = 0; k < kernRight.count; ++k)
-    if (kernRight.data[k] >= 0) kernRight.data[k] = table[kernRight.data[k]];
+    if (kernRight.data[k] >= 0) kernRight.Set(k, table[kernRight.data[k]]);
   if (components)
     for (int c = 0; c < components->count; ++c)
       if (components->data[c].index >= 0) components->data[c].index = table[components->data[c].index];
@@ -351,7 +351,8 @@ void GLYPH::MapGlyphRefs(const int* table) {
 
 void GLYPH::SwapGlyphRefs(int a, int b) {
   auto swap = [a, b](int& v) { v = v == a ? b : v == b ? a : v; };
-  for (int k = 0; k < kernRight.count; ++k) swap(kernRight.data[k]);
+  for (int k = 0; k < kernRight.count; ++k)
+    if (kernRight.data[k] == a || kernRight.data[k] == b) kernRight.Set(k, kernRight.data[k] == a ? b : a);
   if (components)
     for (int c = 0; c < components->count; ++c) swap(components->data[c].index);
 }

@@ -51,12 +51,7 @@ void DeleteEmptyLinks(GLYPHHINTS* h, int kind) {
 
 // ---- Kerning -----------------------------------------------------------------
 
-int GLYPH::FindKerningPair(int right) const {
-  if (!kernValues) return -1;
-  for (int i = 0; i < kernRight.count; ++i)
-    if (kernRight.data[i] == right) return i;
-  return -1;
-}
+int GLYPH::FindKerningPair(int right) const { return kernValues ? kernRight.Find(right) : -1; }
 
 void GLYPH::SetKerningPair(int right, int value, int layer, bool allLayers, const uint16_t* otherLayers,
                            const OPTIONS& preferences) {
@@ -83,7 +78,7 @@ void GLYPH::SetKerningPair(int right, int value, int layer, bool allLayers, cons
     kernValues = new EXARRAY<short>(layers);
     for (int i = 0; i < kernRight.count; ++i) kernValues->GetAt(i);  // values for pairs made without them
   }
-  *kernRight.GetAt(kernRight.count) = right;
+  kernRight.Append(right);
   short* v = kernValues->GetAt(kernRight.count - 1);
   for (int l = 0; l < layers; ++l) v[l] = 0;
   v[layer] = static_cast<short>(value);
@@ -118,8 +113,7 @@ void GLYPH::RemoveZeroKerningPairs() {
 
 void GLYPH::ClearKerning() {
   if (kernRight.count == 0) return;
-  kernRight.count = 0;
-  kernRight.Compact(false);
+  kernRight.Clear();
   delete kernValues;
   kernValues = nullptr;
 }

@@ -21,7 +21,7 @@ void CopyScalars(GLYPH& to, const GLYPH& from) {
   to.rpoint[0] = from.rpoint[0];
   to.rpoint[1] = from.rpoint[1];
   to.keyClasses.Assign(&from.keyClasses);
-  to.kernRight.Assign(&from.kernRight);
+  to.kernRight.Assign(from.kernRight);
   if (from.customData && from.customDataLength > 0) to.SetCustomData(from.customData, from.customDataLength);
   if (from.instructions && from.instructionLength > 0) to.SetInstructions(from.instructions, from.instructionLength);
   to.CopyImage(&from);

@@ -120,7 +120,7 @@ bool ReadKerning(GLYPH& g, PACKSTREAM& s) {
   const int layers = g.layers;
   delete g.kernValues;
   g.kernValues = new EXARRAY<short>(layers);
-  g.kernRight.count = 0;
+  g.kernRight.Clear();
   int32_t n;
   if (!kzd::Count(s, n, 1 + layers)) return false;
   std::vector<short> values(static_cast<size_t>(layers));
@@ -132,10 +132,8 @@ bool ReadKerning(GLYPH& g, PACKSTREAM& s) {
       if (!kzd::Number(s, v)) return false;
       values[size_t(l)] = Wrap16(v);
     }
-    bool seen = false;
-    for (int k = 0; k < g.kernRight.count && !seen; ++k) seen = g.kernRight.data[k] == right;
-    if (seen) continue;  // the first pair for a glyph keeps its values
-    g.kernRight.Append(&right, 1);
+    if (g.kernRight.Find(right) >= 0) continue;  // the first pair for a glyph keeps its values
+    g.kernRight.Append(right);
     g.kernValues->Append(values.data(), 1);
   }
   return true;

@@ -189,7 +189,7 @@ void SetKerning(GLYPH& g, PyObject* v) {
   }
   g.ClearKerning();
   for (auto& [key, values] : pairs) {
-    *g.kernRight.GetAt(g.kernRight.count) = key;
+    g.kernRight.Append(key);
     if (!g.kernValues) g.kernValues = new EXARRAY<short>(g.layers);
     short* row = g.kernValues->GetAt(g.kernRight.count - 1);
     for (int l = 0; l < g.layers; ++l) row[l] = values[static_cast<size_t>(l)];

@@ -1,0 +1,165 @@
+#include "formats/postscript/autohint_library.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// Debian's module folder; the file's name carries the interpreter's tag.
+constexpr const char* kModuleFolder = "/usr/lib/python3/dist-packages/psautohint";
+
+// The hinter's functions, as psautohint 2's C interface declares them.
+struct ACBuffer;
+using ACBufferNewFn = ACBuffer* (*)(size_t size);
+using ACBufferFreeFn = void (*)(ACBuffer* buffer);
+using ACBufferReadFn = void (*)(ACBuffer* buffer, char** data, size_t* length);
+using AutoHintStringFn = int (*)(const char* bez, const char* fontInfo, ACBuffer* out, int allowEdit, int allowHintSub,
+                                 int roundCoords);
+using MemManagerFn = void* (*)(void* context, void* pointer, size_t size);
+using SetMemManagerFn = void (*)(void* context, MemManagerFn manager);
+using ReportFn = void (*)(char* message, int level);
+using SetReportFn = void (*)(ReportFn report);
+using InitGlobalsFn = void (*)();
+using VersionFn = const char* (*)();
+
+// The hinter's return codes.
+enum : int { kSuccess = 0, kFatalError = 1, kMemoryError = -1, kInvalidInput = 3 };
+
+struct LIBRARY {
+  std::mutex mutex;  // the hinter's globals allow one glyph at a time
+  bool tried = false;
+  bool loaded = false;
+  std::string where;  // the file, or why none is used
+  ACBufferNewFn bufferNew = nullptr;
+  ACBufferFreeFn bufferFree = nullptr;
+  ACBufferReadFn bufferRead = nullptr;
+  AutoHintStringFn hint = nullptr;
+  SetMemManagerFn setMemManager = nullptr;
+  SetReportFn setReport = nullptr;
+  InitGlobalsFn initGlobals = nullptr;
+  std::atomic<int> answers{0};
+};
+
+LIBRARY& Library() {
+  static LIBRARY library;
+  return library;
+}
+
+// The module's own manager takes new blocks zeroed and frees on size 0;
+// so does this one (over the C library rather than the interpreter's).
+void* Manage(void*, void* pointer, size_t size) {
+  if (size == 0) {
+    std::free(pointer);
+    return nullptr;
+  }
+  return pointer ? std::realloc(pointer, size) : std::calloc(1, size);
+}
+
+std::string FindModule() {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(kModuleFolder)) {
+    while (const dirent* e = readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name.rfind("_psautohint.", 0) == 0 && name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0)
+        names.push_back(name);
+    }
+    closedir(dir);
+  }
+  if (names.empty()) return "";
+  std::sort(names.begin(), names.end());
+  return std::string(kModuleFolder) + "/" + names.front();
+}
+
+template <typename T>
+bool Symbol(void* handle, const char* name, T* fn) {
+  *fn = reinterpret_cast<T>(dlsym(handle, name));
+  return *fn != nullptr;
+}
+
+// Loads the module once; called with the mutex held.
+void Load(LIBRARY& lib) {
+  lib.tried = true;
+  const std::string path = FindModule();
+  if (path.empty()) {
+    lib.where = std::string("no psautohint module in ") + kModuleFolder;
+    return;
+  }
+  // Local binding: nothing of the module reaches the program's other
+  // libraries. Kept loaded for the life of the process.
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* e = dlerror();
+    lib.where = path + ": " + (e ? e : "cannot be loaded");
+    return;
+  }
+  VersionFn version = nullptr;
+  const bool all = Symbol(handle, "ACBufferNew", &lib.bufferNew) && Symbol(handle, "ACBufferFree", &lib.bufferFree) &&
+                   Symbol(handle, "ACBufferRead", &lib.bufferRead) && Symbol(handle, "AutoHintString", &lib.hint) &&
+                   Symbol(handle, "AC_SetMemManager", &lib.setMemManager) &&
+                   Symbol(handle, "AC_SetReportCB", &lib.setReport) &&
+                   Symbol(handle, "AC_initCallGlobals", &lib.initGlobals) && Symbol(handle, "AC_getVersion", &version);
+  // The functions' arguments are those of psautohint 2; another major
+  // version may declare them differently.
+  const char* v = all ? version() : nullptr;
+  if (!all || !v || std::strncmp(v, "2.", 2) != 0) {
+    lib.where = path + (all ? ": psautohint " + std::string(v ? v : "?") + " is not version 2"
+                            : ": a hinter function is missing");
+    dlclose(handle);
+    return;
+  }
+  lib.where = path;
+  lib.loaded = true;
+}
+
+}  // namespace
+
+bool AutohintLibraryAvailable(std::string* where) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.tried) Load(lib);
+  if (where) *where = lib.where;
+  return lib.loaded;
+}
+
+int AutohintLibraryAnswers() { return Library().answers.load(); }
+
+int HintWithLibrary(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.tried) Load(lib);
+  if (!lib.loaded) return -1;
+  // Set for every glyph: a script may have called the module's entry
+  // point, which installs its own. The messages go nowhere, as the
+  // children's do.
+  lib.setMemManager(nullptr, &Manage);
+  lib.setReport(nullptr);
+  ACBuffer* buffer = lib.bufferNew(4 * std::strlen(bez.c_str()));
+  if (!buffer) {
+    lib.initGlobals();
+    return -1;
+  }
+  const int rc = lib.hint(bez.c_str(), fontInfo.c_str(), buffer, 0, 1, 0);
+  int answer = -1;
+  if (rc == kSuccess) {
+    char* data = nullptr;
+    size_t length = 0;
+    lib.bufferRead(buffer, &data, &length);
+    out.assign(data ? data : "", data ? length : 0);
+    answer = 1;
+  } else if (rc != kMemoryError) {
+    // The texts the module's entry point raises.
+    message = rc == kFatalError ? "Fatal error" : rc == kInvalidInput ? "Invalid glyph data" : "Hinting failed";
+    answer = 0;
+  }
+  lib.bufferFree(buffer);
+  lib.initGlobals();
+  if (answer >= 0) ++lib.answers;
+  return answer;
+}

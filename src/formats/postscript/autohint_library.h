@@ -1,0 +1,31 @@
+// The autohinter's C core called in this process: psautohint's compiled
+// module (Debian's python3-psautohint) loaded as a plain shared library,
+// without starting an interpreter, and its hinting function called
+// directly, as the module's own `autohint` calls it.
+//
+// The module exports the C functions of the hinter beside its Python entry
+// point; they take and give C strings only. Its references to the Python
+// runtime are bound when it loads, which the loader can do only in a
+// process that has the runtime loaded (this program links it); they are
+// used by the Python entry point alone, which is never called here. When
+// the module is missing, does not load, or lacks one of the functions, the
+// library is reported unavailable and the caller uses another hinter.
+//
+// The hinter keeps its state in globals: calls are serialised here, and the
+// state is reset after every glyph as the module's entry point does.
+#pragma once
+
+#include <string>
+
+// Hints one glyph: 1 hinted (`out`), 0 refused by the hinter (`message`,
+// the text the module's entry point raises), -1 when the library is not
+// available or ran out of memory (another hinter should try). The answer
+// is the one the module's `autohint(info, glyph, False, True, False)` gives.
+int HintWithLibrary(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message);
+
+// Whether the library is loaded (it is loaded on first call); `where`
+// names the file, or why it is not used.
+bool AutohintLibraryAvailable(std::string* where = nullptr);
+
+// How many glyphs the library has hinted or refused in this process.
+int AutohintLibraryAnswers();
