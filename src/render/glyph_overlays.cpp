@@ -51,7 +51,7 @@ void DrawGlyphHints(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, const GLYPHHIN
     PixPatBrush* edgePen = pen ? pen : StockPen(dir == 1 ? 3 : 37);
     dc->SetROP2(36);
     const EXARRAY<SHINT>* list = hints->Hints(dir);
-    for (int i = 0; i * L < list->count; ++i) {
+    for (int i = 0; i < list->count; ++i) {
       if (i == hints->selection[dir - 1]) continue;
       const SHINT* values = list->data + size_t(i) * size_t(L);
       SHINT pair = values[0];
@@ -288,7 +288,7 @@ void DrawGuides(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, const GLYPHGUIDES*
     uint32_t ownColour = 0xFFFFFFFF;
     const EXARRAY<SHINT>* list = guides->Guides(dir);
     const EXARRAY<GUIDENAME*>& names = dir == 1 ? guides->hnames : guides->vnames;
-    for (int i = 0; list && i * L < list->count; ++i) {
+    for (int i = 0; list && i < list->count; ++i) {
       if (i == guides->selection[dir - 1]) continue;
       const GUIDENAME* name = i < names.count ? names.data[i] : nullptr;
       const uint32_t c = name ? uint32_t(name->number) : 0xFFFFFFFF;

@@ -514,3 +514,50 @@ int32_t TWOGUIDETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1
   ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
   return 3;
 }
+
+// ---- The makers for new guides and hints from the rulers ---------------------------
+
+namespace {
+
+// `inFont` 1: the guide is the font's; else the glyph's.
+GLYPHGUIDES* RulerGuides(CEditWnd* canvas, uint32_t inFont) {
+  if (inFont) return canvas->font ? canvas->font->guides : nullptr;
+  return canvas->glyph ? canvas->glyph->guides : nullptr;
+}
+
+TOOL* MakeHGuideLine(CEditWnd* canvas, TOOL* parent, int32_t index, uint32_t inFont) {
+  GLYPHGUIDES* guides = RulerGuides(canvas, inFont);
+  return guides ? new HGUIDELINETOOL(canvas, parent, index, guides, 1) : nullptr;
+}
+
+TOOL* MakeVGuideLine(CEditWnd* canvas, TOOL* parent, int32_t index, uint32_t inFont) {
+  GLYPHGUIDES* guides = RulerGuides(canvas, inFont);
+  return guides ? new VGUIDELINETOOL(canvas, parent, index, guides, 1) : nullptr;
+}
+
+// A hint made at the top of the canvas is dragged by its far edge, one at
+// the left by its position edge.
+TOOL* MakeHHint(CEditWnd* canvas, TOOL* parent, int32_t index, uint32_t) {
+  GLYPHHINTS* hints = canvas->glyph ? canvas->glyph->hints : nullptr;
+  return hints ? new HHINTTOOL(canvas, parent, index, hints, 1, 1, 0) : nullptr;
+}
+
+TOOL* MakeVHint(CEditWnd* canvas, TOOL* parent, int32_t index, uint32_t) {
+  GLYPHHINTS* hints = canvas->glyph ? canvas->glyph->hints : nullptr;
+  return hints ? new VHINTTOOL(canvas, parent, index, hints, 0, 1, 0) : nullptr;
+}
+
+TOOL* MakeTwoGuides(CEditWnd* canvas, TOOL* parent, int32_t, uint32_t) {
+  GLYPHGUIDES* guides = RulerGuides(canvas, 0);
+  return guides ? new TWOGUIDETOOL(canvas, parent, guides) : nullptr;
+}
+
+}  // namespace
+
+void RegisterRulerTools() {
+  RegisterToolMaker(ToolMakerKind::kHGuideLine, MakeHGuideLine);
+  RegisterToolMaker(ToolMakerKind::kVGuideLine, MakeVGuideLine);
+  RegisterToolMaker(ToolMakerKind::kHHint, MakeHHint);
+  RegisterToolMaker(ToolMakerKind::kVHint, MakeVHint);
+  RegisterToolMaker(ToolMakerKind::kTwoGuides, MakeTwoGuides);
+}

@@ -99,3 +99,7 @@ class TWOGUIDETOOL : public TOOL {
  private:
   void End();
 };
+
+// Hands the canvas the makers of the tools that drag a guide or hint a
+// ruler has just made.
+void RegisterRulerTools();

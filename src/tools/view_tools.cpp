@@ -10,6 +10,7 @@
 #include "tools/contour_order_tools.h"
 #include "tools/edit_tool.h"
 #include "tools/erase_tools.h"
+#include "tools/guide_tools.h"
 #include "tools/measure_tool.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
@@ -185,4 +186,5 @@ void RegisterTools() {
   RegisterEditTool();
   RegisterMeasureTool();
   RegisterContourClickTools();
+  RegisterRulerTools();
 }

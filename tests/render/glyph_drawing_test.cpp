@@ -176,6 +176,30 @@ TEST_F(GlyphDrawingTest, EveryOptionDrawsItsPartWhereItBelongsAndLeavesTheGlyph)
   EXPECT_EQ(g->otdata->anchors.count, 1);
 }
 
+// In a glyph of two masters each hint and guide holds one value per master:
+// every one of them is drawn, the last as well as the first.
+TEST_F(GlyphDrawingTest, EveryHintAndGuideOfATwoMasterGlyphIsDrawn) {
+  auto g = std::make_unique<GLYPH>(2);
+  g->metrics[0][0] = g->metrics[1][0] = 600;
+  GLYPHHINTS* h = g->GetHints();
+  const SHINT low[2] = {{100, 50}, {100, 50}}, high[2] = {{500, 50}, {500, 50}};
+  h->AddHint(1, low);
+  h->AddHint(1, high);
+  for (int& s : h->selection) s = -1;
+  GLYPHGUIDES* guides = g->GetGuides();
+  const SHINT first[2] = {{200, 0}, {200, 0}}, second[2] = {{700, 0}, {700, 0}};
+  guides->AddGuide(1, first);
+  guides->AddGuide(1, second);
+  guides->selection[0] = guides->selection[1] = -1;
+
+  const auto all = Draw(g.get(), kDrawHints | kDrawGuides);
+  const auto noHints = Draw(g.get(), kDrawGuides);
+  const auto noGuides = Draw(g.get(), kDrawHints);
+  for (int y : {100, 150, 500, 550})
+    EXPECT_GT(Differ(all, noHints, kWidth - 20, Dev(0, y).y, 0), 0) << "hint edge at y " << y;
+  for (int y : {200, 700}) EXPECT_GT(Differ(all, noGuides, kWidth - 60, Dev(0, y).y, 2), 0) << "guide at y " << y;
+}
+
 TEST_F(GlyphDrawingTest, NothingOptionAndInvisibleBoxDrawNothing) {
   auto g = MakeGlyph();
   const auto blank = Draw(g.get(), 0);

@@ -119,30 +119,37 @@ constexpr uint32_t ID_TOOL_ZOOMOUT = 32852;
 
 // The tool commands: the main tools (their mode; a maker kind of -1 has no
 // constructor yet, so its command stays off), and the temporary tools with
-// their kinds, none of which has a constructor yet.
+// their kinds and makers (again -1 where none exists yet).
 struct MainToolCommand {
   uint32_t command;
   int32_t mode;
   int32_t maker;  // a ToolMakerKind, -1 for none
 };
 constexpr MainToolCommand kMainToolCommands[] = {
-    {32847, 1, int32_t(ToolMakerKind::kEdit)},    // ID_TOOL_EDIT: a bare tool until the edit tool lands
-    {32848, 2, int32_t(ToolMakerKind::kEraser)},  // ID_TOOL_ERASE
-    {32903, 3, -1},                               // ID_TOOL_CONTOUR
-    {32850, 4, -1},                               // ID_TOOL_METER
-    {33235, 7, -1},                               // ID_TOOL_PYTHON
-    {33291, 8, -1},                               // ID_TOOL_DRAW
+    {32847, 1, int32_t(ToolMakerKind::kEdit)},         // ID_TOOL_EDIT
+    {32848, 2, int32_t(ToolMakerKind::kEraser)},       // ID_TOOL_ERASE
+    {32903, 3, -1},                                    // ID_TOOL_CONTOUR
+    {32850, 4, int32_t(ToolMakerKind::kMeasurement)},  // ID_TOOL_METER
+    {33235, 7, -1},                                    // ID_TOOL_PYTHON
+    {33291, 8, -1},                                    // ID_TOOL_DRAW
 };
 constexpr uint32_t ID_TOOL_ZOOMIN = 32851;
 struct TemporaryToolCommand {
   uint32_t command;
   int32_t kind;
+  int32_t maker;  // a ToolMakerKind, -1 for none
 };
 constexpr TemporaryToolCommand kTemporaryToolCommands[] = {
-    {32817, kToolKindReverse},   {32818, kToolKindStartPoint}, {32822, kToolKindHintReplace},
-    {32830, kToolKindTransform}, {32831, kToolKindTrueType},   {32918, kToolKindInterpolate},
-    {32987, kToolKindBitmap},    {32994, kToolKindEnvelope},   {33046, kToolKindCurve},
-    {33048, kToolKindNumeric},
+    {32817, kToolKindReverse, int32_t(ToolMakerKind::kReverse)},
+    {32818, kToolKindStartPoint, int32_t(ToolMakerKind::kStartPoint)},
+    {32822, kToolKindHintReplace, -1},
+    {32830, kToolKindTransform, -1},
+    {32831, kToolKindTrueType, -1},
+    {32918, kToolKindInterpolate, -1},
+    {32987, kToolKindBitmap, -1},
+    {32994, kToolKindEnvelope, -1},
+    {33046, kToolKindCurve, -1},
+    {33048, kToolKindNumeric, -1},
 };
 
 const MainToolCommand* FindMainToolCommand(uint32_t command) {
@@ -605,7 +612,7 @@ int32_t FGEDIT::CanRedoGlyph() const {
 
 void FGEDIT::EnsureTool() {
   if (!canvas || canvas->currentTool) return;
-  // Until the edit tool lands, the default tool is a bare one.
+  // Without a registered edit tool (tests of the frame alone) a bare one.
   TOOL* tool = MakeTool(ToolMakerKind::kEdit, canvas, nullptr);
   canvas->SetCurrentTool(tool ? tool : new TOOL(canvas, nullptr));
   canvas->mainToolKind = 1;
@@ -670,16 +677,52 @@ void FGEDIT::SelectEditTool(int32_t subtool) {
   canvas->Invalidate();
 }
 
-void FGEDIT::SelectEraseTool() {
+void FGEDIT::SelectEraseTool() { SelectMainTool(ToolMakerKind::kEraser, 2); }
+
+void FGEDIT::SelectMeterTool() { SelectMainTool(ToolMakerKind::kMeasurement, 4); }
+
+void FGEDIT::SelectMainTool(ToolMakerKind maker, int32_t mode) {
   if (!canvas) return;
-  TOOL* eraser = MakeTool(ToolMakerKind::kEraser, canvas, nullptr);
-  if (!eraser) return;
-  // The eraser is made before the chain goes, so that a missing maker
+  TOOL* tool = MakeTool(maker, canvas, nullptr);
+  if (!tool) return;
+  // The tool is made before the chain goes, so that a missing maker
   // leaves the current tool.
   canvas->DestroyTools();
-  canvas->SetCurrentTool(eraser);
-  canvas->mainToolKind = 2;
+  canvas->SetCurrentTool(tool);
+  canvas->mainToolKind = mode;
   NotifyToolChanged();
+}
+
+bool FGEDIT::TemporaryToolEnabled(int32_t kind, int32_t maker) const {
+  if (!canvas || !canvas->HasGlyph() || maker < 0 || !HasToolMaker(ToolMakerKind(maker))) return false;
+  switch (kind) {
+    case kToolKindReverse:
+    case kToolKindStartPoint:
+      return canvas->mainToolKind == 1 && !(canvas->lockFlags & kLockOutline) && canvas->glyph->nodeCount > 0;
+    default:
+      return true;
+  }
+}
+
+void FGEDIT::ToggleTemporaryTool(int32_t kind, int32_t maker) {
+  if (!canvas || !canvas->HasGlyph()) return;
+  const int32_t current = canvas->GetToolKind();
+  const bool finishes = kind == kToolKindHintReplace || kind == kToolKindTrueType;
+  // The command of the current tool's kind switches it off.
+  if (current == kind) {
+    if (finishes && canvas->currentTool)
+      canvas->currentTool->Finish();
+    else
+      SelectEditTool(-1);
+    NotifyToolChanged();
+    return;
+  }
+  if (!TemporaryToolEnabled(kind, maker)) return;
+  if (current != 0 && canvas->currentTool) canvas->currentTool->Finish();
+  if (finishes) SelectEditTool(-1);
+  if (TOOL* tool = MakeTool(ToolMakerKind(maker), canvas, canvas->currentTool)) canvas->SetCurrentTool(tool);
+  NotifyToolChanged();
+  canvas->Invalidate();
 }
 
 void FGEDIT::StartZoomTool() {
@@ -780,13 +823,12 @@ bool FGEDIT::CommandEnabled(uint32_t id, bool* known, int* check) {
   if (const MainToolCommand* c = FindMainToolCommand(id)) {
     const bool idle = canvas && canvas->GetToolKind() == 0;
     *check = canvas && canvas->mainToolKind == c->mode && idle ? 1 : 0;
-    // Until the edit tool lands the edit command gives the bare tool.
     if (c->mode == 1) return glyph;
     return glyph && c->maker >= 0 && HasToolMaker(ToolMakerKind(c->maker));
   }
   if (const TemporaryToolCommand* c = FindTemporaryToolCommand(id)) {
     *check = canvas && canvas->GetToolKind() == c->kind ? 1 : 0;
-    return false;
+    return TemporaryToolEnabled(c->kind, c->maker);
   }
   switch (id) {
     case ID_FILE_CLOSE:
@@ -840,9 +882,14 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
       SelectEditTool(-1);
     else if (c->mode == 2)
       SelectEraseTool();
+    else if (c->mode == 4)
+      SelectMeterTool();
     return 1;
   }
-  if (FindTemporaryToolCommand(id)) return 1;
+  if (const TemporaryToolCommand* c = FindTemporaryToolCommand(id)) {
+    ToggleTemporaryTool(c->kind, c->maker);
+    return 1;
+  }
   switch (id) {
     case ID_TOOL_ZOOMIN:
       StartZoomTool();

@@ -14,6 +14,7 @@
 #include "framework/windows.h"
 
 struct METERINFO;
+enum class ToolMakerKind : int32_t;
 class CButton;
 class CGlyphsBar;
 class CMarksWnd;
@@ -121,6 +122,13 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   // frame hears of each change.
   void SelectEditTool(int32_t subtool);
   void SelectEraseTool();
+  void SelectMeterTool();
+  // Makes the main tool of `mode`; a missing maker leaves the current tool.
+  void SelectMainTool(ToolMakerKind maker, int32_t mode);
+  // The temporary tool commands: a second command of the current kind
+  // switches the tool off, another kind's tool finishes first.
+  void ToggleTemporaryTool(int32_t kind, int32_t maker);
+  bool TemporaryToolEnabled(int32_t kind, int32_t maker) const;
   void StartZoomTool();
   void NotifyToolChanged();
 

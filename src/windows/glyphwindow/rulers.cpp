@@ -150,6 +150,9 @@ void HRULER::OnPress(uint32_t flags, Point point) {
   ClientToScreen(&canvasPoint);
   frame->canvas->ScreenToClient(&canvasPoint);
   frame->StartHRulerDrag(flags, canvasPoint);
+  // The tool taking the new element captures the canvas; the ruler takes
+  // the mouse back so that the release also clears its mark.
+  if (pressed) SetCapture();
 }
 
 void VRULER::OnPress(uint32_t flags, Point point) {
@@ -159,12 +162,18 @@ void VRULER::OnPress(uint32_t flags, Point point) {
   ClientToScreen(&canvasPoint);
   frame->canvas->ScreenToClient(&canvasPoint);
   frame->StartVRulerDrag(flags, canvasPoint);
+  // The tool taking the new element captures the canvas; the ruler takes
+  // the mouse back so that the release also clears its mark.
+  if (pressed) SetCapture();
 }
 
 void LEFTTOP::OnPress(uint32_t, Point) {
   if (!BeginPress()) return;
   SetCapture();
   frame->StartTwoGuides();
+  // The tool taking the new element captures the canvas; the ruler takes
+  // the mouse back so that the release also clears its mark.
+  if (pressed) SetCapture();
 }
 
 void HRULER::Draw(AFXDC& dc, const Rect& c) {
