@@ -388,7 +388,8 @@ void EDITTOOL::GrabElement(uint32_t flags, uint32_t point) {
     if (hitNode == e && s != e && g->EndMeetsStart(-1, hitNode)) hitNode = s;
   }
   const bool selected = IsElementSelected(hitNode, hitKind, hitParameter);
-  grabbedWasSelected = selected && (!o.EditShowSelection || onNode) ? 1 : 0;
+  // A double click's re-issued press drags the contour it just selected.
+  grabbedWasSelected = selected && (!o.EditShowSelection || onNode || contourDrag) ? 1 : 0;
   if (!command && selected && !onNode) SendElement(kElementNone, 0);
   if (o.EditEditSelection && onNode) grabbedWasSelected = 0;
   if (command && !shift && !option && onNode) {

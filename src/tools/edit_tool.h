@@ -9,7 +9,8 @@
 // 0x900003EF while the drag runs, 0x900003EE after it.
 //
 // edit_tool.cpp holds the data, the press dispatch and the reports;
-// edit_tool_drag.cpp the drags and releases; edit_tool_modes.cpp the modes.
+// edit_tool_drag.cpp the drags and releases; edit_tool_modes.cpp the modes;
+// edit_tool_keys.cpp the keys, Tab, the double click and the meter values.
 #pragma once
 
 #include <cstdint>
@@ -91,6 +92,8 @@ enum : uint32_t {
   kMsgEditElement = 0x90000400,     // to the main frame: element kind, index
   kMsgEditPanels = 0x9000041F,      // to the frame: sub-code, value
 };
+// The smallest size of the meter texts GetMeterInfo writes.
+inline constexpr int32_t kMeterTextSize = 32;
 // The undo value of a change of the selection alone.
 inline constexpr int32_t kSelectionUndo = 10003;
 
@@ -139,6 +142,21 @@ class EDITTOOL : public TOOL {
   void OnMenuPopup() override;
   const char* GetStatusKey() override { return "IDST_EDIT"; }
   void SetTemporaryEdit(int32_t on) override { isTemporary = on; }
+  // Keys, Tab, double click, meter (edit_tool_keys.cpp). The key
+  // operations take the key code, the repeat count and the modifiers.
+  void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t modifiers) override;
+  void OnKeyUp(uint32_t key, uint32_t repeat, uint32_t modifiers) override;
+  void Nudge(int32_t dx, int32_t dy, int32_t flags) override;
+  bool OnTab() override;
+  // Tab backwards: the steps of OnTab in the other direction.
+  bool OnShiftTab();
+  int32_t OnLButtonDblClk(uint32_t flags, uint32_t point) override;
+  // Kind 12 fills the two texts, which hold at least kMeterTextSize bytes.
+  int32_t GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) override;
+  // The element context menus: asked for by a right press or the space
+  // command, the menu itself is the frame's (tools menu 26106).
+  bool WantsRightButton(uint32_t flags, uint32_t point) override;
+  void OnSpace(int32_t value) override;
 
   // The modifiers of an event: the event's flags and the keyboard's state;
   // Command counts only while the tool is not a temporary one.
@@ -178,6 +196,11 @@ class EDITTOOL : public TOOL {
   void CloseSmoothness(int32_t node);
   int32_t NodeUnder(uint32_t canvasPoint, int32_t excluded);
 
+  // ---- keys (edit_tool_keys.cpp)
+  void NudgeCurrentElement(int32_t dx, int32_t dy);
+  void TabTo(int32_t node, int32_t part);
+  void RequestElementMenu();
+
   // ---- modes (edit_tool_modes.cpp)
   void AddNodePress(uint32_t flags, uint32_t point);
   void InsertNodeMode(int32_t mode);
@@ -201,6 +224,10 @@ class EDITTOOL : public TOOL {
   int32_t dragNode = -1;       // the node the drag record holds
   int32_t pickedContour = -1;
 };
+
+// The part of offset d (along x, or y when vertical) that keeps every
+// selected point of the layer inside the 16-bit range.
+int32_t LimitSelectionOffset(const GLYPH* g, int layer, int32_t d, bool vertical);
 
 // Forgets the outline checker's problem list of the glyph (the outline
 // changed under it).

@@ -32,20 +32,6 @@ void DragSendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(message, wParam, lParam);
 }
 
-// An offset that keeps every selected point inside the 16-bit range.
-int32_t LimitSelectionOffset(const GLYPH* g, int layer, int32_t d, bool vertical) {
-  for (int i = 0; i < g->nodeCount; ++i) {
-    const NODE* n = g->GetNode(i);
-    if (!n->IsSelected()) continue;
-    for (int p = 0; p < n->PointCount(); ++p) {
-      const int32_t v = vertical ? n->Y(p, layer, g->layers) : n->X(p, layer, g->layers);
-      if (v + d > INT16_MAX) d = INT16_MAX - v;
-      if (v + d < INT16_MIN) d = INT16_MIN - v;
-    }
-  }
-  return d;
-}
-
 // The two lines of the cross-hair through a font point, across the canvas.
 void InvalidateCrossHair(CEditWnd* canvas, uint32_t fontPoint) {
   if (!AfxGetOptionsOrDefaults().EditShowCross) return;
@@ -58,6 +44,19 @@ void InvalidateCrossHair(CEditWnd* canvas, uint32_t fontPoint) {
 }
 
 }  // namespace
+
+int32_t LimitSelectionOffset(const GLYPH* g, int layer, int32_t d, bool vertical) {
+  for (int i = 0; i < g->nodeCount; ++i) {
+    const NODE* n = g->GetNode(i);
+    if (!n->IsSelected()) continue;
+    for (int p = 0; p < n->PointCount(); ++p) {
+      const int32_t v = vertical ? n->Y(p, layer, g->layers) : n->X(p, layer, g->layers);
+      if (v + d > INT16_MAX) d = INT16_MAX - v;
+      if (v + d < INT16_MIN) d = INT16_MIN - v;
+    }
+  }
+  return d;
+}
 
 void EDITTOOL::BeginChange() {
   GLYPH* g = canvas->glyph;
