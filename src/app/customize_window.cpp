@@ -17,9 +17,9 @@
 #include "framework/settings/profile_store.h"
 #include "framework/window_services.h"
 #include "framework/workspace.h"
+#include "platform/byte_order.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_menus.h"
-#include "platform/byte_order.h"
 #include "platform/kit/l_menu.h"
 #include "platform/safe_file.h"
 #include "toolbars/edit_shortcuts_dialog.h"
@@ -223,6 +223,15 @@ int CCustomizeWindow::OnInitDialog() {
   modes_.SetCurSel(0);
   // 3. The user-toolbar items are rebuilt on OK.
   RemoveUserToolbarMenuItems();
+  // The toolbar list takes the tree's place: one of them shows at a time.
+  if (LPane* tree = menuTree_.GetOuterPane(); tree && toolbarList_.GetList()) {
+    LPane* list = toolbarList_.GetList();
+    SDimension16 size;
+    tree->GetFrameSize(size);
+    const SPoint32 at = tree->GetFrameLocationInSuper(), from = list->GetFrameLocationInSuper();
+    list->MoveBy(at.h - from.h, at.v - from.v, false);
+    list->ResizeFrameTo(size.width, size.height, false);
+  }
   // 4. The lists.
   menus_.ResetContent();
   menus_.AddString(FrameText("IDSD_CUSTOMIZE_MAIN_MENU").c_str());
@@ -247,8 +256,8 @@ LRESULT CCustomizeWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPa
   if (filling_ && (message & 0xF0000000u) == 0xE0000000u) return 1;
   const uint32_t kind = message & 0xF0000000u;
   const uint32_t command = message & 0x0FFFFFFFu;
-  if (kind == kMsgCommandState && (command == uint32_t(kCustDeleteButton) || command == uint32_t(kCustSeparatorButton) ||
-                                   command == uint32_t(kCustAddButton))) {
+  if (kind == kMsgCommandState && (command == uint32_t(kCustDeleteButton) ||
+                                   command == uint32_t(kCustSeparatorButton) || command == uint32_t(kCustAddButton))) {
     if (auto* ui = reinterpret_cast<CCmdUI*>(lParam))
       ui->Enable(command == uint32_t(kCustAddButton)      ? mode_ == 0 || highestUser_ < kLastUserToolbar
                  : command == uint32_t(kCustDeleteButton) ? CanDeleteNode()
@@ -318,8 +327,9 @@ LRESULT CCustomizeWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPa
       EditShortcutsOfRow(SelectedCommandRow());
       return 1;
     case kMsgReflected + (uint32_t(kLVNBeginDrag) << 16) + kCustCommandList:
-      if (lParam) DragSelectedCommands(*reinterpret_cast<const SMouseDownEvent*>(
-                      reinterpret_cast<const LCLC_Notify*>(lParam)->w[9]));
+      if (lParam)
+        DragSelectedCommands(
+            *reinterpret_cast<const SMouseDownEvent*>(reinterpret_cast<const LCLC_Notify*>(lParam)->w[9]));
       return 1;
     case kMsgReflected + (uint32_t(kLVNColumnClick) << 16) + kCustCommandList:
       if (lParam) SortCommandList(int32_t(reinterpret_cast<const LCLC_Notify*>(lParam)->w[4]));
@@ -379,13 +389,20 @@ void CCustomizeWindow::FillCommandList() {
       rows_.push_back(std::move(row));
     }
   }
-  // Sorted as a click on the name column sorts.
-  SortCommandList(1);
+  // By name at first; a refill keeps the column and direction chosen, so
+  // that typing in the filter does not turn the list over at each key.
+  if (sortColumn_ < 0) sortColumn_ = 1;
+  ShowSortedRows();
 }
 
 void CCustomizeWindow::SortCommandList(int32_t column) {
   if (column == sortColumn_) descending_ = !descending_;
   sortColumn_ = column;
+  ShowSortedRows();
+}
+
+void CCustomizeWindow::ShowSortedRows() {
+  const int32_t column = sortColumn_;
   auto less = [column](const CustomizeCommandRow& a, const CustomizeCommandRow& b) {
     switch (column) {
       case 0:
@@ -416,7 +433,11 @@ void CCustomizeWindow::SortCommandList(int32_t column) {
   ShowDescription(-1);
 }
 
-int32_t CCustomizeWindow::SelectedCommandRow() const { return commandList_.GetFirstSelectedItemPosition(); }
+int32_t CCustomizeWindow::SelectedCommandRow() const {
+  // Positions count from 1; 0 is none.
+  int32_t position = commandList_.GetFirstSelectedItemPosition();
+  return position ? commandList_.GetNextSelectedItem(position) : -1;
+}
 
 void CCustomizeWindow::ShowDescription(int32_t row) {
   std::string text;
@@ -484,15 +505,7 @@ void CCustomizeWindow::ReadShortcutList(std::istream& in, bool clearFirst) {
   commands_->BuildKeyIndex();
   if (WORKSPACE* workspace = AfxGetWorkspace(); workspace && workspace->GetShownMenuBar())
     commands_->ApplyAcceleratorsToMenus(workspace->GetShownMenuBar());
-  // The refill keeps the order the person chose.
-  const int32_t column = sortColumn_;
-  const bool descending = descending_;
   FillCommandList();
-  if (column != 1 || descending != descending_) {
-    sortColumn_ = -1;
-    descending_ = !descending;
-    SortCommandList(column);
-  }
 }
 
 bool CCustomizeWindow::ExportShortcuts(const std::string& path, std::string* error) {
@@ -554,10 +567,9 @@ OSStatus CCustomizeWindow::PrintShortcuts(const PMJobSettings& settings) {
 void CCustomizeWindow::DragSelectedCommands(const SMouseDownEvent& event) {
   if (!commandDrags_) return;
   commandDrags_->dragged.clear();
-  for (int32_t pos = commandList_.GetFirstSelectedItemPosition(); pos >= 0;) {
-    const int32_t row = commandList_.GetNextSelectedItem(pos);
-    if (row < 0) break;
-    if (size_t(row) < rows_.size()) commandDrags_->dragged.push_back(rows_[size_t(row)].id);
+  for (int32_t position = commandList_.GetFirstSelectedItemPosition(); position;) {
+    const int32_t row = commandList_.GetNextSelectedItem(position);
+    if (row >= 0 && size_t(row) < rows_.size()) commandDrags_->dragged.push_back(rows_[size_t(row)].id);
   }
   if (commandDrags_->dragged.empty()) return;
   EventRecord record = event.macEvent ? *event.macEvent : EventRecord{};
@@ -739,8 +751,8 @@ void CCustomizeWindow::FillTreeBranch(AFXMenuNode* node, void* parentItem) {
     const char* text = IsSeparatorText(n->GetText()) || (!*n->GetText() && !n->command && !n->firstChild)
                            ? kSeparatorText
                            : n->GetText();
-    HTREEITEM item = menuTree_.InsertItemText(text, parentItem ? static_cast<HTREEITEM>(parentItem) : TVI_ROOT,
-                                              TVI_LAST);
+    HTREEITEM item =
+        menuTree_.InsertItemText(text, parentItem ? static_cast<HTREEITEM>(parentItem) : TVI_ROOT, TVI_LAST);
     if (!item) continue;
     menuTree_.SetItemData(item, uint32_t(treeNodes_.size()));
     if (n->firstChild) FillTreeBranch(n->firstChild, item);
@@ -906,12 +918,7 @@ void CCustomizeWindow::SetMode(int32_t mode) {
   }
   const bool menus = mode_ == 0;
   if (LPane* tree = menuTree_.GetOuterPane()) menus ? tree->Show() : tree->Hide();
-  if (LPane* list = toolbarList_.GetList()) {
-    LPane* outer = list->GetSuperView() && list->GetSuperView()->GetPaneID() != kCustToolbarList
-                       ? static_cast<LPane*>(list->GetSuperView())
-                       : list;
-    menus ? outer->Hide() : outer->Show();
-  }
+  if (LPane* list = toolbarList_.GetList()) menus ? list->Hide() : list->Show();
   ShowDlgItem(kCustMenuPopup, menus ? 5 : 0);
   ShowDlgItem(kCustSeparatorButton, menus ? 5 : 0);
   if (AFXHost* add = Item(kCustAddButton))
@@ -964,8 +971,8 @@ void CCustomizeWindow::AddUserToolbarMenuItems() {
 
 void CCustomizeWindow::Reset(bool ask) {
   if (ask) {
-    const int answer = FrameMessage(this, FrameText("IDSD_CUSTOMIZE_RESET_MSG"),
-                                    FrameText("IDSD_CUSTOMIZE_RESET_MSG1"), "IDS_YES", "IDS_NO");
+    const int answer = FrameMessage(this, FrameText("IDSD_CUSTOMIZE_RESET_MSG"), FrameText("IDSD_CUSTOMIZE_RESET_MSG1"),
+                                    "IDS_YES", "IDS_NO");
     if (answer != 900) return;
   }
   // 1. The default workspace's menus.

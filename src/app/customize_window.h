@@ -175,6 +175,8 @@ class CCustomizeWindow : public AFXDialog {
 
  private:
   void UpdateButtons();
+  // The rows in the sort column's order, into the list.
+  void ShowSortedRows();
   void FillTree();
   void FillTreeBranch(AFXMenuNode* node, void* parentItem);
   void ClearTree();

@@ -18,10 +18,9 @@ struct CustomizeListRow {
 };
 
 constexpr CustomizeListRow kCustomizeToolbars[] = {
-    {"IDSD_BACKGROUND", 224},       {"IDSD_HINTS_AND_GUIDES", 222}, {"IDSD_MACRO", 26058},
-    {"IDSD_MARK2", 219},            {"IDSD_MASK", 223},             {"IDSD_MULTIPLE_MASTER", 217},
-    {"IDSD_PAINT", 26040},          {"IDSD_PANELS", 26080},         {"IDSD_LOCK_LAYERS", 26118},
-    {"IDSD_SHOW_LAYERS", 26075},    {"IDSD_14", 26059},             {"IDSD_TOOLS", 26037},
+    {"IDSD_BACKGROUND", 224},    {"IDSD_HINTS_AND_GUIDES", 222}, {"IDSD_MACRO", 26058}, {"IDSD_MARK2", 219},
+    {"IDSD_MASK", 223},          {"IDSD_MULTIPLE_MASTER", 217},  {"IDSD_PAINT", 26040}, {"IDSD_PANELS", 26080},
+    {"IDSD_LOCK_LAYERS", 26118}, {"IDSD_SHOW_LAYERS", 26075},    {"IDSD_14", 26059},    {"IDSD_TOOLS", 26037},
     {"IDSD_CONTOUR", 26039},
 };
 

@@ -95,8 +95,8 @@ std::string KeystrokeConflictText(AFXCommands& commands, const SAccelerator& str
   std::vector<uint32_t> ids;
   commands.FindCommandsForKey(stroke, ids);
   if (ids.empty()) return {};
-  std::string text = ShortcutText(ids.size() == 1 ? "IDSD_KEYSTROKE_DEFINED_FOR_COMMAND"
-                                                  : "IDSD_KEYSTROKE_DEFINED_FOR_COMMANDS");
+  std::string text =
+      ShortcutText(ids.size() == 1 ? "IDSD_KEYSTROKE_DEFINED_FOR_COMMAND" : "IDSD_KEYSTROKE_DEFINED_FOR_COMMANDS");
   text += ' ';
   for (size_t i = 0; i < ids.size(); ++i) {
     // The first name there is: caption, menu text, description, identifier.

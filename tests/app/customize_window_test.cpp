@@ -4,19 +4,21 @@
 // shows the edited menu and stores menus and shortcuts in the workspace
 // file that the next run reads (PNGs written when VX_DIALOG_SHOTS names a
 // folder).
+#include "app/customize_window.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/customize_window.h"
 #include "app/fmain.h"
+#include "formats/fontlist/open_font_list.h"
 #include "framework/afx_commands.h"
 #include "framework/print_support.h"
 #include "framework/settings/profile_store.h"
@@ -41,8 +43,8 @@ TEST(CustomizeTreeDrops, ThePlaceInTheRowDecides) {
   };
   // A row 18 pixels high.
   const Case cases[] = {
-      {0, true, TreeDrop::kBefore}, {5, true, TreeDrop::kBefore},  {6, true, TreeDrop::kInto},
-      {11, true, TreeDrop::kInto},  {12, true, TreeDrop::kAfter},  {17, true, TreeDrop::kAfter},
+      {0, true, TreeDrop::kBefore},  {5, true, TreeDrop::kBefore}, {6, true, TreeDrop::kInto},
+      {11, true, TreeDrop::kInto},   {12, true, TreeDrop::kAfter}, {17, true, TreeDrop::kAfter},
       {8, false, TreeDrop::kBefore}, {9, false, TreeDrop::kAfter},
   };
   for (const Case& c : cases) EXPECT_EQ(TreeDropPosition(c.y, 18, c.group), c.drop) << c.y << " " << c.group;
@@ -60,20 +62,38 @@ TEST(CustomizeMenuEntries, EachEntryKeepsItsOwnCopyOfTheCaption) {
 
 class CustomizeWindowTest : public MainFrameTestWith<FMAIN> {
  protected:
+  void SetUp() override {
+    ResetFontList();
+    MainFrameTestWith<FMAIN>::SetUp();
+  }
   void TearDown() override {
     answers.Clear();
     MainFrameTestWith<FMAIN>::TearDown();
+    ResetFontList();
   }
   // The window as the Customize command builds it, run modally; `during`
-  // runs inside the run, then the window ends with the key (Return: OK).
-  void RunCustomize(const std::function<void(CCustomizeWindow&)>& during, uint16_t endKey = 36,
-                    const std::string& shot = "") {
+  // runs inside the run, then the window ends by a click on OK, or with
+  // Escape (Cancel).
+  enum End { kOK, kCancel };
+  void RunCustomize(const std::function<void(CCustomizeWindow&)>& during, End end = kOK, const std::string& shot = "") {
+    CCustomizeWindow* window = nullptr;
     answers.Answer(shot, {}, "", 0.2, [&] {
-      auto* window = dynamic_cast<CCustomizeWindow*>(AfxOpenDialogs().empty() ? nullptr : AfxOpenDialogs().back());
+      window = dynamic_cast<CCustomizeWindow*>(AfxOpenDialogs().empty() ? nullptr : AfxOpenDialogs().back());
       ASSERT_NE(window, nullptr);
       during(*window);
     });
-    answers.Answer("", {endKey}, "", 0.6);
+    if (end == kCancel) {
+      answers.Answer("", {53}, "", 0.6);
+    } else {
+      answers.Answer("", {}, "", 0.6, [&] {
+        Rect r{};
+        LPane* ok = window ? window->FindChildPane(900) : nullptr;
+        ASSERT_TRUE(ok && ok->CalcPortFrameRect(r));
+        Point p{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+        ok->PortToGlobalPoint(p);
+        h.Click(p.h, p.v);
+      });
+    }
     frame->OnCustomize();
   }
   std::vector<std::string> Names(const CCustomizeWindow& w) {
@@ -87,22 +107,25 @@ class CustomizeWindowTest : public MainFrameTestWith<FMAIN> {
 TEST_F(CustomizeWindowTest, ListsFilterSortAndCustomisationMode) {
   size_t toolbars = 0;
   std::vector<std::string> filtered, reversed;
-  bool customising = false, shortcutsOff = false;
+  bool customising = false, managerCustomising = false, shortcutsOff = false;
   RunCustomize(
       [&](CCustomizeWindow& w) {
         toolbars = w.ToolbarEntries().size();
-        customising = frame->customising && AfxGetToolbarManager()->IsCustomising();
+        customising = frame->customising;
+        managerCustomising = AfxGetToolbarManager()->IsCustomising();
         shortcutsOff = !frame->GetCommands()->acceleratorsEnabled;
-        w.SetFilter("save");
+        w.SetFilter("sav");
+        w.SetFilter("save");  // a refill keeps the order
         filtered = Names(w);
         w.SortCommandList(1);
         reversed = Names(w);
         w.SetMode(1);
       },
-      53, "customize.png");
+      kCancel, "customize.png");
   // The 13 standard bars (no user bar stored yet).
   EXPECT_EQ(toolbars, 13u);
   EXPECT_TRUE(customising);
+  EXPECT_TRUE(managerCustomising);
   EXPECT_TRUE(shortcutsOff);
   EXPECT_FALSE(frame->customising);
   EXPECT_FALSE(AfxGetToolbarManager()->IsCustomising());
@@ -140,7 +163,7 @@ TEST_F(CustomizeWindowTest, ShortcutListExportsAndImportsBackEqual) {
         w.ReadShortcutList(three, false);
         commands.GetAccelerators(save, afterThreeFields);
       },
-      53);
+      kCancel);
   ASSERT_TRUE(exported);
   const std::string text = ReadAll(file);
   EXPECT_NE(text.find(commands.GetName(save) + "\t"), std::string::npos);
@@ -165,7 +188,7 @@ TEST_F(CustomizeWindowTest, PrintedListHasItsTitleAndTheShownRows) {
         settings.outputPath = pdf.string();
         status = w.PrintShortcuts(settings);
       },
-      53);
+      kCancel);
   ASSERT_EQ(status, 0);
   ASSERT_FALSE(rows.empty());
   const std::string text = CommandOutput("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
@@ -174,11 +197,14 @@ TEST_F(CustomizeWindowTest, PrintedListHasItsTitleAndTheShownRows) {
   for (const CustomizeCommandRow& row : rows)
     if (!row.keys.empty() && !withKeys) withKeys = &row;
   ASSERT_NE(withKeys, nullptr);
-  // The row's name and its keystroke on one line, in that order.
-  const size_t at = text.find(withKeys->name);
-  ASSERT_NE(at, std::string::npos) << text;
-  const std::string line = text.substr(at, text.find('\n', at) - at);
-  EXPECT_NE(line.find(withKeys->keys), std::string::npos) << line;
+  // A line holds the row's name (first) and its keystroke.
+  std::istringstream lines(text);
+  bool found = false;
+  for (std::string line; std::getline(lines, line) && !found;) {
+    line.erase(0, line.find_first_not_of(' '));
+    found = line.rfind(withKeys->name + "  ", 0) == 0 && line.find(withKeys->keys) != std::string::npos;
+  }
+  EXPECT_TRUE(found) << withKeys->name << " / " << withKeys->keys << "\n" << text;
 }
 
 TEST_F(CustomizeWindowTest, UserToolbarsAreAddedRenamedListedAgainAndDeleted) {
@@ -245,15 +271,15 @@ TEST_F(CustomizeWindowTest, TreeDropsAndMovesPlaceItemsWhereTheRowSays) {
         ownDrop = w.MoveNode(group, group->firstChild, TreeDrop::kAfter);
         besideTopLevel = w.DropCommands(file, TreeDrop::kBefore, {2});
       },
-      53);
+      kCancel);
   EXPECT_FALSE(ownDrop);
   EXPECT_FALSE(besideTopLevel);
   const std::string open = frame->GetCommands()->GetDisplayName(3);
   ASSERT_GE(texts.size(), 4u);
   EXPECT_EQ(texts[1], open);
   EXPECT_EQ(texts[2], "New Group");
-  EXPECT_EQ(texts.back(), "in:" + frame->GetCommands()->GetDisplayName(2) + "," +
-                              frame->GetCommands()->GetDisplayName(5));
+  EXPECT_EQ(texts.back(),
+            "in:" + frame->GetCommands()->GetDisplayName(2) + "," + frame->GetCommands()->GetDisplayName(5));
 }
 
 TEST_F(CustomizeWindowTest, ResetAnsweredNoChangesNothing) {
@@ -270,7 +296,7 @@ TEST_F(CustomizeWindowTest, ResetAnsweredNoChangesNothing) {
         w.Reset(true);
         rowsAfter = w.ToolbarEntries().size();
       },
-      53);
+      kCancel);
   SAcceleratorList now;
   commands.GetAccelerators(2, now);
   EXPECT_TRUE(now == mine);
@@ -306,73 +332,77 @@ TEST_F(CustomizeWindowTest, OkShowsTheEditedMenuAndAShortcutSavedReloadedAndUsed
   const std::string text = ReadAll(frame->CurrentWorkspaceFile());
   EXPECT_NE(text.find("Kerning Extras"), std::string::npos);
   EXPECT_NE(text.find("Cmd-Shift-K"), std::string::npos);
-  // Read back in place of defaults; the keys then make a new font window.
+  // Read back in place of defaults; the keys then make a new font.
   commands.ClearAllAccelerators(nullptr);
   std::string error;
   ASSERT_TRUE(frame->LoadWorkspace(frame->CurrentWorkspaceFile(), &error)) << error;
   SAcceleratorList reloaded;
   commands.GetAccelerators(newFont, reloaded);
   ASSERT_EQ(reloaded.count, 1);
-  const size_t windows = AfxDocumentWindows().size();
+  const int32_t fonts = TheFontList().Count();
   h.Key(40, vx::display::kCmdKey | vx::display::kShiftKey);
   h.Run();
-  EXPECT_EQ(AfxDocumentWindows().size(), windows + 1);
+  EXPECT_EQ(TheFontList().Count(), fonts + 1);
 }
 
 // A row of the command list dragged by the mouse onto a bar, then onto a
 // group of the menu tree: the bar gets a button for the command, the group
-// an item.
+// an item. Each drag is input the running window takes in one step.
 TEST_F(CustomizeWindowTest, CommandsDraggedFromTheListLandOnABarAndInTheTree) {
   using vx::display::InputEvent;
+  CCustomizeWindow* w = nullptr;
+  CToolbarObject* bar = nullptr;
+  AFXMenuNode* group = nullptr;
   uint32_t dragged = 0;
   std::vector<int32_t> barCommands;
   std::string groupChild;
-  RunCustomize(
-      [&](CCustomizeWindow& w) {
-        ASSERT_TRUE(w.AddUserToolbar());
-        h.Run();
-        CToolbarObject* bar = AfxGetToolbarManager()->FindToolbarObject(25951, 0, nullptr);
-        ASSERT_TRUE(bar && bar->GetContainer());
-        const Rect wb = bar->GetContainer()->windowBounds;
-        const Point onBar{int16_t((wb.top + wb.bottom) / 2), int16_t((wb.left + wb.right) / 2)};
-        w.SetFilter("save");
-        ASSERT_FALSE(w.CommandRows().empty());
-        dragged = w.CommandRows().front().id;
-        LCustomListCtrl* list = w.CommandList().GetList();
-        auto rowPoint = [&] {
-          w.CommandList().SetItemState(0, kLCLCSelected, kLCLCSelected);
-          Rect cell{};
-          list->GetSubItemRect(0, 1, cell);
-          Point p{int16_t((cell.top + cell.bottom) / 2), int16_t(cell.left + 10)};
-          list->PortToGlobalPoint(p);
-          return p;
-        };
-        auto drag = [&](Point from, Point to) {
-          h.Mouse(InputEvent::kMouseDown, from.h, from.v);
-          h.Mouse(InputEvent::kMouseMove, from.h + 8, from.v + 8);
-          h.Mouse(InputEvent::kMouseMove, to.h, to.v);
-          h.Mouse(InputEvent::kMouseUp, to.h, to.v);
-          h.Run();
-        };
-        drag(rowPoint(), onBar);
-        for (const CToolbarItem& item : bar->items) barCommands.push_back(item.command);
-        // The tree: a new group of the File menu, dropped in its middle.
-        AFXMenuNode* file = w.TreeRoot()->next;
-        w.SelectNode(file->firstChild);
-        w.AddGroup();
-        AFXMenuNode* group = w.CurrentNode();
-        HTREEITEM target = nullptr;
-        for (HTREEITEM item : w.MenuTree().GetTreePane()->AllItems())
-          if (w.MenuTree().GetItemText(item) == "New Group") target = item;
-        ASSERT_NE(target, nullptr);
-        Rect row{};
-        ASSERT_TRUE(w.MenuTree().GetTreePane()->GetItemRect(target, &row));
-        Point intoGroup{int16_t((row.top + row.bottom) / 2), int16_t(row.left + 40)};
-        w.MenuTree().GetTreePane()->PortToGlobalPoint(intoGroup);
-        drag(rowPoint(), intoGroup);
-        if (group->firstChild) groupChild = group->firstChild->GetText();
-      },
-      53);
+  auto drag = [&](Point to) {
+    // The first row, selected, pressed and dragged.
+    w->CommandList().SetItemState(0, kLCLCSelected, kLCLCSelected);
+    LCustomListCtrl* list = w->CommandList().GetList();
+    Rect cell{};
+    list->GetSubItemRect(0, 1, cell);
+    Point from{int16_t((cell.top + cell.bottom) / 2), int16_t(cell.left + 10)};
+    list->PortToGlobalPoint(from);
+    h.Mouse(InputEvent::kMouseDown, from.h, from.v);
+    h.Mouse(InputEvent::kMouseMove, from.h + 8, from.v + 8);
+    h.Mouse(InputEvent::kMouseMove, to.h, to.v);
+    h.Mouse(InputEvent::kMouseUp, to.h, to.v);
+  };
+  answers.Answer("", {}, "", 0.2, [&] {
+    w = dynamic_cast<CCustomizeWindow*>(AfxOpenDialogs().back());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->AddUserToolbar());
+    w->SetFilter("save");
+  });
+  answers.Answer("", {}, "", 0.3, [&] {
+    ASSERT_FALSE(w->CommandRows().empty());
+    dragged = w->CommandRows().front().id;
+    bar = AfxGetToolbarManager()->FindToolbarObject(25951, 0, nullptr);
+    ASSERT_TRUE(bar && bar->GetContainer());
+    const Rect wb = bar->GetContainer()->windowBounds;
+    drag(Point{int16_t((wb.top + wb.bottom) / 2), int16_t((wb.left + wb.right) / 2)});
+  });
+  answers.Answer("customize-drag.png", {}, "", 0.4, [&] {
+    for (const CToolbarItem& item : bar->items) barCommands.push_back(item.command);
+    // The tree: a new group of the File menu, dropped in its middle.
+    w->SelectNode(w->TreeRoot()->next->firstChild);
+    w->AddGroup();
+    group = w->CurrentNode();
+    HTREEITEM target = nullptr;
+    for (HTREEITEM item : w->MenuTree().GetTreePane()->AllItems())
+      if (w->MenuTree().GetItemText(item) == "New Group") target = item;
+    ASSERT_NE(target, nullptr);
+    Rect row{};
+    ASSERT_TRUE(w->MenuTree().GetTreePane()->GetItemRect(target, &row));
+    Point intoGroup{int16_t((row.top + row.bottom) / 2), int16_t(row.left + 40)};
+    w->MenuTree().GetTreePane()->PortToGlobalPoint(intoGroup);
+    drag(intoGroup);
+  });
+  answers.Answer("", {53}, "", 0.5, [&] {
+    if (group && group->firstChild) groupChild = group->firstChild->GetText();
+  });
+  frame->OnCustomize();
   EXPECT_EQ(barCommands, std::vector<int32_t>{int32_t(dragged)});
   EXPECT_EQ(groupChild, frame->GetCommands()->GetDisplayName(dragged));
 }

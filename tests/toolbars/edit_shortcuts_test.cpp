@@ -37,8 +37,14 @@ TEST(KeystrokeCapture, HeldKeysMakeTheKeystroke) {
       {"F7 alone", {kF7}, true, false, kF7, kAccelNamedKey, kAccelNoCommand, "F7"},
       {"Command alone", {kKeyCommand}, false, true, 0, kAccelNone, 0, "Ctrl+"},
       {"Caps Lock is no modifier", {kA, kKeyCapsLock}, true, false, 'A', kAccelCharacter, kAccelNoCommand, "A"},
-      {"Option-Control-A", {kA, kKeyOption, kKeyControl}, true, true, 'A', kAccelCharacter,
-       kAccelNoCommand | kAccelOption | kAccelControl, "Alt+Super+A"},
+      {"Option-Control-A",
+       {kA, kKeyOption, kKeyControl},
+       true,
+       true,
+       'A',
+       kAccelCharacter,
+       kAccelNoCommand | kAccelOption | kAccelControl,
+       "Alt+Super+A"},
   };
   for (const CaptureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -70,7 +76,7 @@ TEST(KeystrokeConflicts, NamesEveryCommandThatUsesTheKeystroke) {
   stroke.kind = kAccelCharacter;
   stroke.modifiers = kAccelShift | kAccelOption;
   EXPECT_EQ(KeystrokeConflictText(commands, stroke), "");
-  CCommand* first = commands.FindCommand(2);  // New
+  CCommand* first = commands.FindCommand(2);   // New
   CCommand* second = commands.FindCommand(3);  // Open
   ASSERT_TRUE(first && second);
   first->tooltip = "New Font";
@@ -116,9 +122,15 @@ TEST_F(EditShortcutsDialogTest, CapturedKeysAreAddedOnceAtMostSevenWithTheirCont
   // Ctrl+Shift+K, then Ctrl and the letters A to G (the seventh shortcut
   // is the last one kept), then Ctrl+O, which Open uses.
   const uint32_t cmd = vx::display::kCmdKey;
-  const std::vector<std::pair<uint16_t, uint32_t>> keys = {
-      {40, cmd | vx::display::kShiftKey}, {0, cmd}, {11, cmd}, {8, cmd}, {2, cmd}, {14, cmd}, {3, cmd}, {5, cmd},
-      {31, cmd}};
+  const std::vector<std::pair<uint16_t, uint32_t>> keys = {{40, cmd | vx::display::kShiftKey},
+                                                           {0, cmd},
+                                                           {11, cmd},
+                                                           {8, cmd},
+                                                           {2, cmd},
+                                                           {14, cmd},
+                                                           {3, cmd},
+                                                           {5, cmd},
+                                                           {31, cmd}};
   std::string captured, conflict;
   std::vector<std::string> rows;
   for (size_t k = 0; k <= keys.size(); ++k)
