@@ -1,8 +1,9 @@
 // The glyph window on the memory screen: DejaVu Sans's "g" replaced by a
 // glyph of 2,000 nodes (50 contours) with 20 hints and 8 guides, shown with
 // its nodes, metrics, hints, guides and the glyph strip in a window of
-// about 800 x 600 pixels. A full redraw of the window and one step of the
-// hand tool (a two-pixel scroll with its redraw) each have a frame's 16 ms.
+// about 800 x 600 pixels. A full redraw of the window, one step of the
+// hand tool (a two-pixel scroll with its redraw) and one mouse event of a
+// node drag with the edit tool each have a frame's 16 ms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include "platform/display/backend.h"
 #include "platform/kit/platform_start.h"
 #include "support/glyph_fixture.h"
+#include "tools/edit_tool.h"
 #include "tools/view_tools.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/glyphwindow/edit_wnd.h"
@@ -165,5 +167,36 @@ void GlyphWindowHandScrollStep(benchmark::State& state) {
   delete hand;
 }
 BENCHMARK(GlyphWindowHandScrollStep)->Unit(benchmark::kMillisecond);
+
+// One mouse event of a node drag with the edit tool: the node moves through
+// the drag record, its area is invalidated and redrawn.
+void GlyphWindowNodeDragStep(benchmark::State& state) {
+  GlyphProgram* p = Program();
+  if (!p) {
+    state.SkipWithError("the glyph window cannot be shown (no DejaVu Sans or no screen)");
+    return;
+  }
+  CEditWnd* canvas = p->window->canvas;
+  auto* edit = new EDITTOOL(canvas, canvas->currentTool);
+  canvas->SetCurrentTool(edit);
+  // A node in the middle of the glyph.
+  GLYPH* g = canvas->glyph;
+  const int node = 1000 + 1;
+  const NODE* n = g->GetNode(node);
+  const int32_t h = canvas->viewMap.ToDeviceX(n->X(0, 0, g->layers));
+  const int32_t v = canvas->viewMap.ToDeviceY(n->Y(0, 0, g->layers));
+  edit->OnLButtonDown(kToolLeftButton, PackCanvasPoint(h, v));
+  int step = 0;
+  for (auto _ : state) {
+    step = step == 6 ? -6 : 6;
+    edit->OnMouseMove(kToolLeftButton, PackCanvasPoint(h + step, v));
+    canvas->UpdateWindow();
+  }
+  edit->OnLButtonUp(0, PackCanvasPoint(h + step, v));
+  canvas->SetCurrentTool(edit->parent);
+  delete edit;
+  state.counters["nodes"] = double(g->nodeCount);
+}
+BENCHMARK(GlyphWindowNodeDragStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace

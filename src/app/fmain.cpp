@@ -167,6 +167,10 @@ FMAIN::~FMAIN() {
   // Document windows still open go before the frame they belong to.
   for (AFXMDIWindow* doc : std::vector<AFXMDIWindow*>(AfxDocumentWindows()))
     if (AfxIsLiveHost(doc)) doc->DestroyWindow();
+  // The classes panel's frame goes with the frame that made it.
+  if (AFXHost* collect = Panel(FramePanel::kCollection); collect && AfxIsLiveHost(collect)) collect->DestroyWindow();
+  AttachPanel(FramePanel::kCollection, nullptr);
+  AttachPanel(FramePanel::kClasses, nullptr);
   RemoveOpenQuestions();
   // The macro slots are saved only when scripting ran; the interpreter
   // goes before the fonts its objects may name.

@@ -62,6 +62,9 @@ LRESULT FMAIN::OnActiveWindowChanged(WPARAM none, LPARAM lParam) {
   }
   AttachLayersPanel(font, window);
   AttachVectorsPanel(font, window);
+  // The classes panel follows the current font.
+  if (AFXHost* classes = Panel(FramePanel::kClasses); classes && AfxIsLiveHost(classes))
+    classes->SendMessage(kSetFontIndex, WPARAM(font ? list.current : -1), 0);
   if (kind != kGlyphWindowKind) UpdatePropertiesPanel(0, 0);
   return 0;
 }

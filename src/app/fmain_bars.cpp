@@ -82,6 +82,7 @@ void FMAIN::ToggleToolbar(uint32_t number) {
 void FMAIN::CreateMainWindow() {
   VXFrameWnd::CreateMainWindow();
   CreateMainWindowBars();
+  MakeFrameObject(FrameObjectKind::kCollectFrame, this, nullptr, 0);
 }
 
 bool FMAIN::CreateMainWindowBars() {

@@ -78,6 +78,12 @@ constexpr PANELCOMMAND kFramePanelCommands[] = {
     {ID_SHOW_TRANSFORMATION, FMAIN::FramePanel::kTransformation, 25},
 };
 
+// The class-file commands of the menus: the classes panel carries them out
+// (open, save, reset, check).
+bool IsClassesPanelCommand(uint32_t command) {
+  return command == 33556 || command == 33557 || command == 33558 || command == 34051;
+}
+
 const PANELCOMMAND* FindPanelCommand(uint32_t command) {
   for (const PANELCOMMAND& row : kFramePanelCommands)
     if (row.command == command) return &row;
@@ -128,6 +134,15 @@ bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
     const bool show = !PanelShown(row->panel);
     host->ShowWindow(show ? 5 : 0);
     if (row->setting) rememberedPanels_[size_t(row->setting)] = show ? 1 : 0;
+    // A shown classes panel takes the current font now (force and now).
+    if (show && row->panel == FramePanel::kCollection)
+      if (AFXHost* classes = Panel(FramePanel::kClasses); classes && AfxIsLiveHost(classes))
+        classes->SendMessage(kSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1), 3);
+    return true;
+  }
+  if (IsClassesPanelCommand(command)) {
+    if (AFXHost* classes = Panel(FramePanel::kClasses); classes && AfxIsLiveHost(classes))
+      classes->SendMessage(kMsgCommand | command, 0, lParam);
     return true;
   }
   FrameDialogRecord record;
@@ -176,6 +191,14 @@ bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
 }
 
 bool FMAIN::UpdateFrameCommand(uint32_t command, CCmdUI* ui) {
+  if (IsClassesPanelCommand(command)) {
+    AFXHost* classes = Panel(FramePanel::kClasses);
+    if (classes && AfxIsLiveHost(classes))
+      classes->SendMessage(kMsgCommandState | command, 0, reinterpret_cast<LPARAM>(ui));
+    else
+      ui->Enable(false);
+    return true;
+  }
   OPENFONTLIST& list = TheFontList();
   const bool fontOpen = list.Count() > 0;
   FONT* font = CurrentFont();

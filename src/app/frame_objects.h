@@ -33,6 +33,9 @@ enum class FrameObjectKind : int32_t {
   kFontWindow,     // FCHART
   kGlyphWindow,    // FGEDIT
   kMetricsWindow,  // the metrics window
+  // The classes panel's floating frame, made hidden once the main window
+  // exists; its maker hands the frame and the panel to the main frame.
+  kCollectFrame,
   kCount
 };
 

@@ -7,6 +7,7 @@
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
+#include "tools/edit_tool.h"
 #include "tools/erase_tools.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
@@ -179,4 +180,5 @@ void RegisterTools() {
   RegisterToolMaker(ToolMakerKind::kHand, MakeHand);
   RegisterToolMaker(ToolMakerKind::kZoom, MakeZoom);
   RegisterEraseTools();
+  RegisterEditTool();
 }

@@ -4,9 +4,11 @@
 
 #include "app/frame_objects.h"
 #include "windows/fontdialogs/change_weight_dlg.h"
+#include "windows/fontdialogs/class_panel.h"
 #include "windows/fontdialogs/cleanup_dlg.h"
 #include "windows/fontdialogs/find_font_dlg.h"
 #include "windows/fontdialogs/mark_dlg.h"
+#include "windows/fontdialogs/name_lists.h"
 #include "windows/fontdialogs/name_suffix_dlg.h"
 #include "windows/fontdialogs/paste_special_dlg.h"
 #include "windows/fontdialogs/relocate_dlg.h"
@@ -23,7 +25,8 @@ constexpr uint32_t kCustomMarkCommand = 33736;    // ID_MARK_CUSTOM
 constexpr uint32_t kCleanUpCommand = 34054;       // ID_ACTION_SIMPLIFYPATH
 constexpr uint32_t kExpandStrokeCommand = 33622;  // ID_ACTION_EXPANDSTROKE
 constexpr uint32_t kRelocateCommand = 34063;      // ID_ACTION_RELOCATESTARTPOINTS
-constexpr uint32_t kOutlineContent = 1;           // GLYPH::Present: nodes
+constexpr uint32_t kAddNamesToListCommand = 33124;
+constexpr uint32_t kOutlineContent = 1;  // GLYPH::Present: nodes
 
 // Paste and Append end with the suffix command while its option is on.
 void SuffixAfterPaste(FCHART* window) {
@@ -39,8 +42,10 @@ void RegisterFontDialogs() {
   SetChartDialogCommand(kCleanUpCommand, RunCleanUpCommand, kOutlineContent);
   SetChartDialogCommand(kExpandStrokeCommand, RunExpandStrokeCommand, kOutlineContent);
   SetChartDialogCommand(kRelocateCommand, RunRelocateStartPointsCommand, kOutlineContent);
+  SetChartDialogCommand(kAddNamesToListCommand, RunAddNamesToList, 0);
   ChartQuestions().pasteSpecialParts = AskPasteSpecialParts;
   ChartQuestions().afterPaste = SuffixAfterPaste;
   RegisterFrameDialog(FrameDialogKind::kFindFontFiles, RunFindFontDialog);
   RegisterFrameDialog(FrameDialogKind::kRenderingTest, RunRenderingTest);
+  RegisterFrameObject(FrameObjectKind::kCollectFrame, MakeClassesPanel);
 }

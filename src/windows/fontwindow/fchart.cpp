@@ -250,6 +250,27 @@ void FCHART::RefreshCells() {
   chart->Refresh();
 }
 
+bool FCHART::IsGlyphCellSelected(int32_t glyph) {
+  FONT* font = GetFont();
+  const int32_t cell = font && chart ? font->CellToGlyphIndexReverse(glyph) : -1;
+  return cell >= 0 && chart->IsSelected(cell);
+}
+
+void FCHART::SelectGlyphCell(int32_t glyph, bool add) {
+  FONT* font = GetFont();
+  const int32_t cell = font && chart ? font->CellToGlyphIndexReverse(glyph) : -1;
+  if (cell < 0) return;
+  if (!add) chart->ClearSelection();
+  chart->SetSelected(cell, true);
+  chart->Invalidate();
+}
+
+void FCHART::ClearCellSelection() {
+  if (!chart) return;
+  chart->ClearSelection();
+  chart->Invalidate();
+}
+
 void FCHART::UpdateSelectionStatus(WPARAM wParam, LPARAM) {
   FONT* font = GetFont();
   if (wParam != 1 || !font || !chart) return;

@@ -82,6 +82,10 @@ class FCHART : public AFXMDIWindow, public FrameDocument {
   int32_t CellViewIndex() override { return fontNumber >= 0 ? fontNumber : -1; }
   bool IsZoomed() override { return false; }
   void Expand() override {}
+  // The cell that shows the glyph (none: nothing happens).
+  bool IsGlyphCellSelected(int32_t glyph) override;
+  void SelectGlyphCell(int32_t glyph, bool add) override;
+  void ClearCellSelection() override;
 
   int32_t fontNumber = -1;
   int32_t untitledNumber = 0;

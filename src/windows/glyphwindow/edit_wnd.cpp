@@ -325,6 +325,7 @@ void CEditWnd::OnKeyDown(uint32_t key, uint32_t low, uint32_t high) {
       }
     } else if (!commandSwitchPending && !AfxMouseButtonState()) {
       commandSwitchPending = 1;
+      SwitchTemporaryEditTool(true);
     }
     if (currentTool && currentTool->secondaryId != 31 && currentTool->secondaryId != 27 &&
         GetAsyncKeyState(kKeySpace) && !shift) {
@@ -370,12 +371,76 @@ void CEditWnd::OnKeyUp(uint32_t key, uint32_t low, uint32_t high) {
     return;
   }
   if (currentTool) currentTool->OnKeyUp(key, low, high);
-  if (key == kKeyCommand) commandSwitchPending = 0;
+  if (key == kKeyCommand && commandSwitchPending) {
+    if (!o.ControlSwitch || (NowMilliseconds() - commandPressTime <= 399 && !AfxMouseButtonState()))
+      SwitchTemporaryEditTool(false);
+    commandSwitchPending = 0;
+  }
 }
 
 void CEditWnd::OnTimer(uint32_t id) {
   if (currentTool && currentTool->OnTimer(id)) return;
-  if (id == kCommandWatchTimer && commandSwitchPending && !IsCommandKeyDown()) commandSwitchPending = 0;
+  if (id == kCommandWatchTimer && commandSwitchPending && !IsCommandKeyDown()) {
+    if (!AfxGetOptionsOrDefaults().ControlSwitch) SwitchTemporaryEditTool(false);
+    commandSwitchPending = 0;
+  }
+}
+
+void CEditWnd::SwitchTemporaryEditTool(bool on) {
+  TOOL* tool = currentTool;
+  if (!tool) return;
+  const bool controlSwitch = AfxGetOptionsOrDefaults().ControlSwitch != 0;
+  if (tool->isEditTool && !tool->parent) {
+    // The default edit tool: only its mode changes.
+    if ((on && !controlSwitch) || (controlSwitch && EditToolMode != 0)) {
+      savedEditMode = EditToolMode;
+      if (controlSwitch) {
+        EditToolMode = 0;
+      } else {
+        if (EditToolMode == 6 || (EditToolMode == 5 && tool->tracking)) return;
+        if (EditToolMode != 0) tool->SetTemporaryEdit(1);
+        EditToolMode = 0;
+      }
+    } else {
+      EditToolMode = savedEditMode;
+      savedEditMode = 0;
+      tool->SetTemporaryEdit(0);
+    }
+    savedKindNumber = 0;
+    return;
+  }
+  if (tool->isEditTool) {
+    // A pushed temporary edit tool gives the canvas back.
+    if (on && !controlSwitch) return;
+    tool->Finish();
+    SendToMainFrame(kMsgCanvasTempEdit, 3, !currentTool || currentTool->kind == 0 ? 1 : 0);
+    mainToolKind = savedMainToolKind;
+    if (currentTool) currentTool->suspended = 0;
+    viewFlags |= savedViewBits;
+    if (Frame()) Frame()->SendMessage(kMsgCanvasProperties, 0, reinterpret_cast<LPARAM>(this));
+    if (glyph) glyph->ResetHandle();
+    Invalidate();
+    savedKindNumber = 0;
+    return;
+  }
+  if (!on && !controlSwitch) return;
+  if (!controlSwitch && !tool->AllowsTemporaryEditTool()) return;
+  TOOL* edit = MakeTool(ToolMakerKind::kEdit, this, tool, controlSwitch ? 0 : 1);
+  if (!edit) return;
+  tool->suspended = 1;
+  tool->OnSuspend();
+  savedViewBits = viewFlags & 0x01000200u;
+  viewFlags &= ~0x01000200u;
+  savedMainToolKind = mainToolKind;
+  savedKindNumber = tool->kind;
+  currentTool = edit;
+  if (!controlSwitch) {
+    EditToolMode = 0;
+    edit->SetTemporaryEdit(1);
+  }
+  SendToMainFrame(kMsgCanvasTempEdit, 3, 1);
+  mainToolKind = 1;
+  Invalidate();
 }
 
 // ---- Dropped files -------------------------------------------------------------------

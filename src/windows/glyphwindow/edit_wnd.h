@@ -151,6 +151,10 @@ class CEditWnd : public CDragWnd {
   void GoToCharacter(uint32_t character);
   void TypeAhead(const std::string& text);
   void ContextMenuAtCursor();
+  // The Command-key switch: pushes a temporary edit tool over the current
+  // tool (or puts the default edit tool into plain editing), and undoes
+  // that when Command comes up.
+  void SwitchTemporaryEditTool(bool on);
   AFXHost* Frame() const { return GetParent(); }
 
   // The handlers of the canvas's messages (points are canvas points).

@@ -1,0 +1,204 @@
+// EDITTOOL: the contour editing tool, the canvas's default tool and its
+// Command-key temporary tool. A press is hit-tested against the outline
+// first (nodes, control points, segments), then against the glyph's other
+// elements in a fixed order; an outline element is dragged through the
+// glyph's drag record (NODE_DRAG), other elements go to their sub-tools.
+// The program-wide EditToolMode chooses between plain editing and the
+// modes that add, draw, cut, erase, pick and transform. Every gesture that
+// changes the glyph is one undo step: 0x900003EC before its first change,
+// 0x900003EF while the drag runs, 0x900003EE after it.
+//
+// edit_tool.cpp holds the data, the press dispatch and the reports;
+// edit_tool_drag.cpp the drags and releases; edit_tool_modes.cpp the modes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "windows/glyphwindow/tool.h"
+
+class CONTOUR;
+class DRAWPARAMS;
+class GLYPH;
+struct NODE;
+
+// The codes of the glyph's elements, as the context menus and the
+// properties panel know them.
+enum ElementKind : int32_t {
+  kElementNone = 0,
+  kElementNode = 1,
+  kElementHGuide = 2,
+  kElementVGuide = 3,
+  kElementHHint = 4,
+  kElementVHint = 5,
+  kElementSidebearing = 6,
+  kElementAdvance = 7,
+  kElementBaseline = 8,
+  kElementVAdvance = 9,
+  kElementComponent = 10,
+  kElementSelection = 11,
+  kElementHLink = 12,
+  kElementVLink = 13,
+  kElementGlyph = 14,
+  kElementFontHGuide = 15,
+  kElementFontVGuide = 16,
+  kElementNodePoint = 17,
+  kElementSegment = 18,
+  kElementAnchor = 19,
+  kElementVOrigin = 20,
+  kElementCaret = 21,
+  kElementCanvas = 22,
+  kElementFontLine = 23,
+  kElementLeftNeighbour = 24,
+  kElementRightNeighbour = 25,
+};
+
+// The modes of the contour editing tool (EditToolMode).
+enum : int32_t {
+  kEditModeEdit = 0,
+  kEditModeAddCorner = 1,
+  kEditModeAddCurve = 2,
+  kEditModeAddTangent = 3,
+  kEditModeDraw = 4,
+  kEditModeKnife = 5,
+  kEditModeEraser = 6,
+  kEditModePick = 7,
+  kEditModeScale = 8,
+  kEditModeRotate = 9,
+  kEditModeSlant = 10,
+};
+
+// Thrown by a link or hint sub-tool that cannot begin its drag: the edit
+// tool that made it stays current and the glyph is unchanged.
+struct BadLinkOrHint {
+  int32_t kind = 0;  // the element kind of the link or hint
+  int32_t index = -1;
+};
+
+// The messages of the edit tool.
+enum : uint32_t {
+  kMsgEditWillChange = 0x900003EC,  // to the main frame: glyph index, undo value
+  kMsgEditChanged = 0x900003EE,     // to the main frame: glyph index, canvas
+  kMsgEditChanging = 0x900003EF,    // to the main frame: glyph index, canvas (a drag runs)
+  kMsgEditElement = 0x90000400,     // to the main frame: element kind, index
+  kMsgEditPanels = 0x9000041F,      // to the frame: sub-code, value
+};
+// The undo value of a change of the selection alone.
+inline constexpr int32_t kSelectionUndo = 10003;
+
+class EDITTOOL : public TOOL {
+ public:
+  EDITTOOL(CEditWnd* canvas, TOOL* parent);
+  ~EDITTOOL() override;
+
+  uint32_t dragPoint = 0;         // font point
+  uint32_t startPoint = 0;        // font point
+  uint32_t anchorPoint = 0;       // font point
+  uint32_t pressDevicePoint = 0;  // canvas point
+  double transformFactor[2] = {0.0, 0.0};
+  int32_t isTemporary = 0;
+  int32_t contourDrag = 0;
+  int32_t firstMove = 0;
+  int32_t grabbedWasSelected = 0;
+  uint32_t menuPoint = 0;
+  int32_t arrowDiagonal = 0;
+  int16_t cursorTable[24] = {};
+  int32_t hitNode = -1;
+  int32_t hitKind = 0;
+  double hitParameter = 0.0;
+  int32_t drawnNode = -1;    // index of the node the draw mode places, -1 none
+  uint32_t drawnHandle = 0;  // packed offset
+  std::unique_ptr<CONTOUR> originalOutline;
+  std::vector<uint32_t> snapPoints;
+  int32_t pulledHandle = 0;
+
+  // TOOL operations.
+  bool AllowsTemporaryEditTool() override;
+  void ChooseCursor() override;
+  void OnLButtonDown(uint32_t flags, uint32_t point) override;
+  void OnLButtonUp(uint32_t flags, uint32_t point) override;
+  void OnMouseMove(uint32_t flags, uint32_t point) override;
+  void OnRButtonDown(uint32_t flags, uint32_t point) override;
+  void OnUndoEnd() override { drawnHandle = 0; }
+  bool OnMouseWheel(uint32_t, int32_t, int32_t, int32_t) override { return tracking != 0; }
+  void ShowToolPanel(int32_t show) override {
+    if (parent) parent->ShowToolPanel(show);
+  }
+  void ShowCursor() override;
+  void Paint(AFXDC* dc) override;
+  int32_t OnChildReport(int32_t code, const void* data) override;
+  void OnEscape() override;
+  void OnMenuPopup() override;
+  const char* GetStatusKey() override { return "IDST_EDIT"; }
+  void SetTemporaryEdit(int32_t on) override { isTemporary = on; }
+
+  // The modifiers of an event: the event's flags and the keyboard's state;
+  // Command counts only while the tool is not a temporary one.
+  bool CommandDown(uint32_t flags) const;
+  static bool ShiftDown(uint32_t flags);
+  static bool OptionDown(uint32_t flags);
+
+ private:
+  // ---- press dispatch (edit_tool.cpp)
+  DRAWPARAMS* Params();
+  uint32_t ToFont(uint32_t canvasPoint) const;
+  uint32_t ToDevicePacked(uint32_t canvasPoint) const;
+  bool Locked(uint32_t lock) const;
+  void PostUndo();
+  void PostSelectionUndo();
+  void SendChanged();
+  void SendElement(int32_t kind, intptr_t index);
+  void SendPanels(int32_t code, intptr_t value);
+  void SelectElement(int32_t kind, int32_t index, int32_t part);
+  void ResetCurrentElement();
+  int32_t HitOutline(uint32_t canvasPoint, bool segmentsOnly);
+  bool IsElementSelected(int32_t node, int32_t kind, double t) const;
+  void GrabElement(uint32_t flags, uint32_t point);
+  bool CommandClickElement(uint32_t flags, uint32_t point);
+  bool InsertAtHit();
+  int32_t ContourAt(uint32_t canvasPoint) const;
+
+  // ---- drags (edit_tool_drag.cpp)
+  void StartDrag(uint32_t flags, uint32_t point, bool appended);
+  void DragMove(uint32_t flags, uint32_t point);
+  void DragRelease(uint32_t flags, uint32_t point);
+  void BeginChange();
+  void FinishTracking();
+  void ClickRelease(uint32_t flags, bool segment);
+  bool OptionClickSegment(uint32_t flags);
+  void PixelAlign();
+  void CloseSmoothness(int32_t node);
+  int32_t NodeUnder(uint32_t canvasPoint, int32_t excluded);
+
+  // ---- modes (edit_tool_modes.cpp)
+  void AddNodePress(uint32_t flags, uint32_t point);
+  void InsertNodeMode(int32_t mode);
+  int32_t AppendNode(uint32_t flags, uint32_t fontPoint, int32_t mode);
+  void DrawPress(uint32_t flags, uint32_t point);
+  void DrawMove(uint32_t flags, uint32_t point);
+  void DrawRelease();
+  void KnifePress(uint32_t flags);
+  void EraserPress(uint32_t flags, uint32_t point);
+  void EraseAt(uint32_t point);
+  void PickContour(int32_t contour, uint32_t flags, bool late);
+  void TransformPress(uint32_t flags, uint32_t point);
+  void TransformMove(uint32_t flags, uint32_t point);
+  void TransformRelease();
+  void TransformFeedback(AFXDC* dc);
+
+  int32_t changeRestructured = 0;  // the release joined or straightened something
+  int32_t hadEcho = 0;
+  int32_t grabbedSegment = 0;  // the drag record holds a segment
+  int32_t grabbedPoint = 0;    // the control point held (0 the node)
+  int32_t dragNode = -1;       // the node the drag record holds
+  int32_t pickedContour = -1;
+};
+
+// Forgets the outline checker's problem list of the glyph (the outline
+// changed under it).
+void ClearEditProblems(GLYPH* g);
+
+// Hands the edit tool's maker to the canvas's table (default and temporary
+// tool).
+void RegisterEditTool();

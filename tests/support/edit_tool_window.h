@@ -1,0 +1,170 @@
+// A glyph window of NimbusSans Regular over the program's main frame, for
+// the tests of the editing tools: the glyph opened by a double click on its
+// cell, its outline replaced by a hand-made one when a test wants that,
+// mouse gestures given in font units, and the glyph notifications the main
+// frame received, in order.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "app/fmain.h"
+#include "app/frame_objects.h"
+#include "formats/fontlist/open_font_list.h"
+#include "model/font/font.h"
+#include "model/font/undo_history.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/glyph_hints.h"
+#include "support/app_harness.h"
+#include "support/pane_points.h"
+#include "support/system_fonts.h"
+#include "tools/view_tools.h"
+#include "windows/fontwindow/fchart.h"
+#include "windows/fontwindow/font_chart.h"
+#include "windows/glyphwindow/edit_wnd.h"
+#include "windows/glyphwindow/fgedit.h"
+#include "windows/glyphwindow/tool.h"
+
+// The main frame, keeping the glyph-change notifications it is sent and
+// the elements shown in the properties panel.
+class GlyphNoticeMain : public FMAIN {
+ public:
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == 0x900003EC || message == 0x900003EE || message == 0x900003EF)
+      notices.push_back({message, int64_t(lParam)});
+    if (message == 0x90000400) elements.push_back({int32_t(wParam), int64_t(lParam)});
+    return FMAIN::WindowProc(message, wParam, lParam);
+  }
+  struct Notice {
+    uint32_t message;
+    int64_t value;
+  };
+  std::vector<Notice> notices;
+  struct Element {
+    int32_t kind;
+    int64_t index;
+  };
+  std::vector<Element> elements;
+};
+
+class EditToolWindow : public MainFrameTestWith<GlyphNoticeMain> {
+ protected:
+  void SetUp() override {
+    ResetFontList();
+    ResetFrameObjects();
+    ResetToolMakers();
+    RegisterFontWindow();
+    RegisterGlyphWindow();
+    RegisterTools();
+    EditToolMode = 0;
+    MainFrameTestWith<GlyphNoticeMain>::SetUp();
+  }
+  void TearDown() override {
+    MainFrameTestWith<GlyphNoticeMain>::TearDown();
+    ResetFrameObjects();
+    ResetToolMakers();
+    TheFontList().fontWindowRect = nullptr;
+    ResetFontList();
+    EditToolMode = 0;
+  }
+
+  // Opens the named glyph of NimbusSans Regular in a glyph window.
+  FGEDIT* OpenGlyph(const char* name) {
+    const std::filesystem::path file = kUrwBase35 / "NimbusSans-Regular.t1";
+    if (!std::filesystem::exists(file) || frame->OpenDocument(file.c_str(), 1, -1) != 1) return nullptr;
+    h.Run();
+    FCHART* chart = nullptr;
+    for (AFXMDIWindow* w : AfxDocumentWindows())
+      if (auto* f = dynamic_cast<FCHART*>(w)) chart = f;
+    if (!chart || !chart->chart) return nullptr;
+    FONT* font = chart->GetFont();
+    int index = -1;
+    font->FindGlyphByName(name, &index, 0);
+    if (index < 0) return nullptr;
+    const int32_t cell = font->CellToGlyphIndexReverse(index);
+    chart->chart->SetCurrentCell(cell);
+    chart->chart->EnsureVisible(cell, cell);
+    h.Run();
+    Rect r;
+    chart->chart->GetCellRect(cell, &r);
+    const Point p = PaneGlobalPoint(chart->chart->GetPane(), r.left + 10, r.top + 10);
+    h.Click(p.h, p.v);
+    vx::display::InputEvent second = MouseInput(vx::display::InputEvent::kMouseDown, p.h, p.v, 1, 0);
+    second.clicks = 2;
+    h.Push(second);
+    h.Mouse(vx::display::InputEvent::kMouseUp, p.h, p.v);
+    h.Run();
+    for (AFXMDIWindow* w : AfxDocumentWindows())
+      if (auto* g = dynamic_cast<FGEDIT*>(w)) window = g;
+    if (!window) return nullptr;
+    canvas = window->canvas;
+    glyph = canvas->glyph;
+    // The canvas shows every node, as the tools' hit tests expect.
+    canvas->viewFlags |= kViewNodes;
+    if (font->undo) font->undo->Clear();
+    return window;
+  }
+  // Replaces the glyph's outline, hints and guides by those the test
+  // builds, redrawn and with no undo step.
+  template <class Build>
+  void Replace(Build build) {
+    glyph->FreeNodes();
+    glyph->ResetHandle();
+    delete glyph->hints;
+    glyph->hints = nullptr;
+    delete glyph->guides;
+    glyph->guides = nullptr;
+    build(*glyph);
+    canvas->Invalidate();
+    h.Run();
+    if (window->GetFont()->undo) window->GetFont()->undo->Clear();
+    frame->notices.clear();
+  }
+  // The screen point of a font point.
+  Point At(int32_t x, int32_t y) const {
+    return PaneGlobalPoint(canvas->GetPane(), canvas->viewMap.ToDeviceX(x), canvas->viewMap.ToDeviceY(y));
+  }
+  Point AtNode(int i, int p = 0) const {
+    const NODE* n = glyph->GetNode(i);
+    return At(n->X(p, 0, glyph->layers), n->Y(p, 0, glyph->layers));
+  }
+  void Down(Point p, uint32_t modifiers = 0, int button = 1) {
+    h.Mouse(vx::display::InputEvent::kMouseDown, p.h, p.v, button, modifiers);
+  }
+  void Move(Point p, uint32_t modifiers = 0) { h.Mouse(vx::display::InputEvent::kMouseMove, p.h, p.v, 1, modifiers); }
+  void Up(Point p, uint32_t modifiers = 0, int button = 1) {
+    h.Mouse(vx::display::InputEvent::kMouseUp, p.h, p.v, button, modifiers);
+  }
+  // A press, moves through the points (screen offsets from the press) and a
+  // release at the last.
+  void Drag(Point from, std::initializer_list<std::pair<int, int>> offsets, uint32_t modifiers = 0) {
+    Down(from, modifiers);
+    Point last = from;
+    for (auto [dx, dy] : offsets) {
+      last = Point{int16_t(from.v + dy), int16_t(from.h + dx)};
+      Move(last, modifiers);
+    }
+    Up(last, modifiers);
+    h.Run();
+  }
+  uint32_t PointOf(int i, int p = 0) const { return glyph->GetNode(i)->GetPoint(p, 0, glyph->layers); }
+  std::vector<uint32_t> AllPoints() const {
+    std::vector<uint32_t> out;
+    for (int i = 0; i < glyph->nodeCount; ++i) {
+      const NODE* n = glyph->GetNode(i);
+      out.push_back(n->header);
+      for (int p = 0; p < n->PointCount(); ++p) out.push_back(n->GetPoint(p, 0, glyph->layers));
+    }
+    return out;
+  }
+  int UndoSteps() const { return window->CanUndoGlyph(); }
+
+  FGEDIT* window = nullptr;
+  CEditWnd* canvas = nullptr;
+  GLYPH* glyph = nullptr;
+};
+
+inline constexpr uint32_t kModCommand = 0x100, kModShift = 0x200, kModOption = 0x800;
