@@ -444,6 +444,16 @@ class FMAIN : public VXFrameWnd {
   void OnApplyWorkspace(uint32_t command);
   static constexpr uint32_t kExportWorkspaceCommand = 33977;
   void OnExportWorkspace();
+  // The Customize window (fmain_customize.cpp) with the standard toolbars
+  // and the window menus; set while it is open.
+  static constexpr uint32_t kCustomizeCommand = 33344;
+  void OnCustomize();
+  bool customising = false;
+  // The default workspace's menus in place of the current ones (false
+  // when it cannot be read); menus edited in the Customize window in place
+  // of the workspace's of the same IDs (the workspace takes them).
+  bool ResetWorkspaceMenus();
+  void ReplaceWorkspaceMenus(std::vector<AFXMenu*> menus);
   // Writes the running application's workspace (menus, bars, shortcuts,
   // panels) to the file; false with why in `error`.
   bool ExportWorkspace(const std::filesystem::path& file, std::string* error);

@@ -70,7 +70,7 @@ int32_t FMAIN::ToolbarShowFlags(uint32_t number) {
 void FMAIN::ToggleToolbar(uint32_t number) {
   CToolbarManager* manager = AfxGetToolbarManager();
   if (!manager) return;
-  if (CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr)) {
+  if (CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr); bar && bar->GetContainer()) {
     bar->SaveToPrefs(false);
     manager->CloseToolbar(bar, true);
   } else {

@@ -48,7 +48,8 @@ bool FMAIN::ExecutesCommand(uint32_t command) {
          std::find(std::begin(kFontCommands), std::end(kFontCommands), command) != std::end(kFontCommands) ||
          IsFontCommand(command) || ExecutesFrameCommand(command) ||
          InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
-         InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand) || command == kExportWorkspaceCommand;
+         InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand) || command == kExportWorkspaceCommand ||
+         command == kCustomizeCommand;
 }
 
 LRESULT FMAIN::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -301,6 +302,10 @@ bool FMAIN::ExecuteCommand(uint32_t command, LPARAM lParam) {
       }
       if (command == kExportWorkspaceCommand) {
         OnExportWorkspace();
+        return true;
+      }
+      if (command == kCustomizeCommand) {
+        OnCustomize();
         return true;
       }
       return false;

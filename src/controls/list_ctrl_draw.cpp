@@ -363,7 +363,8 @@ void LCustomListCtrl::UpdateTitlePane() {
     info.bindings = bindings_;
     info.bindings.bottom = false;
     info.superView = superView_;
-    info.visible = IsVisible();
+    // Shown with the list: a list in a window not shown yet is latent.
+    info.visible = GetVisibleState() != triState_Off;
     SBooleanRect bindings = bindings_;
     ResizeFrameBy(0, int16_t(-rowHeight_), false);
     MoveBy(0, rowHeight_, false);

@@ -92,6 +92,13 @@ LPane* CDragDropMixIn::GetDropTargetPane() { return gDropTargetPane; }
 Point CDragDropMixIn::GetDropPoint() { return gDropPoint; }
 uint32_t CDragDropMixIn::GetDropSourceID() { return gDropSourceID; }
 
+uint32_t CDragDropMixIn::DragSourceOf(DragReference drag) {
+  std::vector<uint8_t> data;
+  for (ItemReference item : DragItems(drag))
+    if (ReadFlavor(drag, item, kInternalFlavor, data) && data.size() >= 8) return vx::GetU32BE(data.data() + 4);
+  return 0;
+}
+
 bool CDragDropMixIn::ContainsFlavor(FlavorType type) const {
   return std::find(accepted_.begin(), accepted_.end(), type) != accepted_.end();
 }

@@ -74,6 +74,9 @@ class CDragDropMixIn : public LDragAndDrop {
   static Point GetDropPoint();
   // The source identifier of the last internal item dropped.
   static uint32_t GetDropSourceID();
+  // The source identifier the drag's internal item carries (0 without one),
+  // for targets that take only some senders' items.
+  static uint32_t DragSourceOf(DragReference drag);
 
  private:
   class PaneWatcher;

@@ -90,3 +90,16 @@ OSErr CToolbarManager::DropDraggedItem(CToolbarObject* source, size_t index, CTo
   source->RemoveItem(target == source && at <= index ? index + 1 : index);
   return answer;
 }
+
+OSErr CToolbarManager::DropCommandItem(CToolbarObject* target, int32_t command, Point drop) {
+  if (!target || command <= 0 || !customising_) return kDragNotAccepted;
+  CToolbarItem item;
+  item.pane = ToolbarItemPane::kButton;
+  item.command = command;
+  item.width = item.height = 24;
+  // The drag began in another window: no drop is where it began.
+  const Point elsewhere{int16_t(drop.v - 100), int16_t(drop.h - 100)};
+  const OSErr answer = target->ReceiveCustomItem(item, 6, drop, elsewhere, nullptr);
+  if (answer == noErr) DockedBarsChanged();
+  return answer;
+}

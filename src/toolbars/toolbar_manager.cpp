@@ -311,7 +311,9 @@ CToolbarObject* CToolbarManager::CreateToolbarObjectAt(CToolbarView* view, int32
 }
 
 CToolbarObject* CToolbarManager::ShowToolbar(void* owner, uint32_t number, int32_t flags, bool visible, int32_t) {
-  if (CToolbarObject* open = FindToolbarObject(number, 0, owner)) return open;
+  // A workspace description marked shown stands in no container: it is
+  // not an open bar, and the bar is built from it.
+  if (CToolbarObject* open = FindToolbarObject(number, 0, owner); open && open->container_) return open;
   int32_t side = flags & 0x7F;
   if (flags & 128)
     if (auto it = lastPlaces_.find(number); it != lastPlaces_.end()) side = it->second.side;

@@ -68,6 +68,10 @@ struct CToolbarItem {
   int16_t width = 0, height = 0;
 };
 
+// The source identifier of a command dragged from the Customize window's
+// command list; the drag's item data is the command.
+inline constexpr uint32_t kCommandDragSource = 0x4373744Du;  // 'CstM'
+
 // A bar of the manager.
 class CToolbarObject {
  public:
@@ -239,6 +243,10 @@ class CToolbarManager : public AFXToolbarServices {
   // bar takes moves there; one dropped outside every bar is removed; one
   // that a bar refuses stays. The target's answer, -1857 without one.
   OSErr DropDraggedItem(CToolbarObject* source, size_t index, CToolbarObject* target, Point drop, Point start);
+  // A command dragged from the Customize window, dropped on the bar at a
+  // point of its frame: a 24 by 24 button for it goes in at the caret while
+  // the manager customises; -1857 otherwise.
+  OSErr DropCommandItem(CToolbarObject* target, int32_t command, Point drop);
 
   // Remembered places and floating positions, one record per bar number.
   void StoreLastPlace(CToolbarObject* bar, bool store);

@@ -143,7 +143,7 @@ CToolbarObject* CToolbarManager::MoveToContainer(CToolbarObject* bar, CToolbarVi
     if ((oldSide <= kDockBottom) != (target->GetDockSide() <= kDockBottom)) moved->Relayout();
     target->visible = true;
     if (target->GetDockSide() != kDockFloating) ArrangeBars(target);
-    if (Docked(*moved)) DockedBarsChanged();
+    if (moved->IsShown() && moved->GetDockSide() >= kDockTop && moved->GetDockSide() <= kDockRight) DockedBarsChanged();
     return moved;
   }
   if (!(bar->type & kBarFloatsWhenRefused)) return bar;

@@ -280,7 +280,9 @@ class CToolbarItemDrags : public CDragDropMixIn {
 
   // Only the items of a drag this program's bars run.
   bool DragIsAcceptable(DragReference drag) override {
-    return gItemDragSource && CDragDropMixIn::DragIsAcceptable(drag);
+    CToolbarManager* manager = AfxGetToolbarManager();
+    const bool command = manager && manager->IsCustomising() && DragSourceOf(drag) == kCommandDragSource;
+    return (gItemDragSource || command) && CDragDropMixIn::DragIsAcceptable(drag);
   }
   uint32_t GetDragItemData(const EventRecord&) override { return uint32_t(gItemDragIndex); }
   uint32_t GetDragSourceID() override { return bar_->GetBar() ? bar_->GetBar()->GetNumber() : 0; }
@@ -294,12 +296,15 @@ class CToolbarItemDrags : public CDragDropMixIn {
   }
   OSErr ReceiveOwnItem(uint32_t itemData, bool) override {
     EraseCaret();
-    gItemDropTaken = true;
     CToolbarManager* manager = AfxGetToolbarManager();
-    if (!manager || !gItemDragSource || !bar_->GetBar()) return dragNotAcceptedErr;
     Rect frame;
     bar_->CalcPortFrameRect(frame);
     const Point drop = GetDropPoint();
+    if (manager && bar_->GetBar() && GetDropSourceID() == kCommandDragSource)
+      return manager->DropCommandItem(bar_->GetBar(), int32_t(itemData),
+                                      Point{int16_t(drop.v - frame.top), int16_t(drop.h - frame.left)});
+    gItemDropTaken = true;
+    if (!manager || !gItemDragSource || !bar_->GetBar()) return dragNotAcceptedErr;
     Point start = gItemDragStart;
     bar_->GlobalToPortPoint(start);
     return manager->DropDraggedItem(gItemDragSource->GetBar(), itemData, bar_->GetBar(),

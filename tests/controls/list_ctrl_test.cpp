@@ -318,6 +318,18 @@ TEST_F(ListCtrlTest, InPlaceEditingOpensOnAClickAndEndsByReturnOrEscape) {
   EXPECT_FALSE(list_->IsEditing());
 }
 
+// Dialogs set up their lists' columns before their window shows: the
+// strip made meanwhile shows with the window.
+TEST_F(ListCtrlTest, TitlesMadeWhileTheWindowIsHiddenShowWithIt) {
+  MakeList(kLCLCReportView, 3);
+  window_->Hide();
+  list_->InsertColumn(2, "Third", 0, 60, 2);
+  ASSERT_NE(list_->GetTitlePane(), nullptr);
+  window_->Show();
+  h_.Run();
+  EXPECT_TRUE(list_->GetTitlePane()->IsVisible());
+}
+
 TEST_F(ListCtrlTest, TitlesAppearWithAHeadingAndResizeAndHideColumns) {
   MakeList(kLCLCReportView, 3);
   EXPECT_EQ(list_->GetTitlePane(), nullptr) << "all titles empty: no strip";

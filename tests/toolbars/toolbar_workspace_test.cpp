@@ -93,4 +93,24 @@ TEST_F(ToolbarWorkspaceTest, DefaultWorkspaceBarsAreWrittenBackEqual) {
   EXPECT_EQ(ToolbarBlocks(Write()), ToolbarBlocks(text));
 }
 
+TEST_F(ToolbarWorkspaceTest, AShownWorkspaceBarIsBuiltWhenShownNotAnsweredAsOpen) {
+  // A bar a workspace file marks shown (dock state 32 + top): its
+  // description stands in no container.
+  AFXToolbarBlock block;
+  block.number = 26117;
+  block.title = "Zoom";
+  block.dockState = 34;
+  block.items.resize(2);
+  CToolbarObject* described = manager->MakeWorkspaceToolbar(block);
+  ASSERT_TRUE(described->IsShown());
+  ASSERT_EQ(described->GetContainer(), nullptr);
+  CToolbarObject* shown = manager->ShowToolbar(nullptr, 26117, 130, true, 0);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown, described);
+  EXPECT_NE(shown->GetContainer(), nullptr);
+  EXPECT_EQ(shown->title, "Zoom");
+  // Shown again: the open bar, not a second one.
+  EXPECT_EQ(manager->ShowToolbar(nullptr, 26117, 130, true, 0), shown);
+}
+
 }  // namespace
