@@ -505,13 +505,7 @@ void TWOGUIDETOOL::Paint(AFXDC* dc) {
 
 int32_t TWOGUIDETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) {
   if (!tracking) return TOOL::GetMeterInfo(value1, value2, text1, text2);
-  if (value1) *value1 = x;
-  if (value2) *value2 = y;
-  METERINFO info;
-  info.x = x;
-  info.y = y;
-  info.fields = 3;
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolReportPointToMeter(canvas, x, y, value1, value2);
   return 3;
 }
 

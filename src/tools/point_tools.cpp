@@ -191,13 +191,7 @@ void ANCHORTOOL::Paint(AFXDC* dc) {
 
 int32_t ANCHORTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) {
   if (!tracking) return TOOL::GetMeterInfo(value1, value2, text1, text2);
-  if (value1) *value1 = current[0];
-  if (value2) *value2 = current[1];
-  METERINFO info;
-  info.x = current[0];
-  info.y = current[1];
-  info.fields = 3;
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolReportPointToMeter(canvas, current[0], current[1], value1, value2);
   return 3;
 }
 
@@ -267,12 +261,6 @@ void POSITIONTOOL::Paint(AFXDC* dc) {
 }
 
 int32_t POSITIONTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char*, char*) {
-  if (value1) *value1 = current[0];
-  if (value2) *value2 = current[1];
-  METERINFO info;
-  info.x = current[0];
-  info.y = current[1];
-  info.fields = 3;
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolReportPointToMeter(canvas, current[0], current[1], value1, value2);
   return 3;
 }

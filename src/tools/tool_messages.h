@@ -10,6 +10,7 @@
 #include "framework/window_services.h"
 #include "graphics/stock_objects.h"
 #include "windows/glyphwindow/edit_wnd.h"
+#include "windows/glyphwindow/tool.h"
 
 // Messages of the tools beside those of tool.h.
 enum : uint32_t {
@@ -28,6 +29,18 @@ inline void ToolPostToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
 inline LRESULT ToolSendToFrame(const CEditWnd* canvas, uint32_t message, WPARAM wParam, LPARAM lParam) {
   AFXHost* frame = canvas ? canvas->Frame() : nullptr;
   return frame ? frame->SendMessage(message, wParam, lParam) : 0;
+}
+
+// Answers a point for the meter's two values and shows it in the meter
+// bar (fields x and y).
+inline void ToolReportPointToMeter(const CEditWnd* canvas, int32_t x, int32_t y, int32_t* value1, int32_t* value2) {
+  if (value1) *value1 = x;
+  if (value2) *value2 = y;
+  METERINFO info;
+  info.x = x;
+  info.y = y;
+  info.fields = 3;
+  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
 }
 // The undo step of the canvas's glyph, before its first change.
 inline void ToolWillChange(const CEditWnd* canvas, LPARAM undoValue = 0) {

@@ -19,6 +19,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "support/app_harness.h"
+#include "support/glyph_window_frame.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "tools/view_tools.h"
@@ -50,24 +51,14 @@ class GlyphNoticeMain : public FMAIN {
   std::vector<Element> elements;
 };
 
-class EditToolWindow : public MainFrameTestWith<GlyphNoticeMain> {
+class EditToolWindow : public GlyphWindowTestWith<GlyphNoticeMain> {
  protected:
   void SetUp() override {
-    ResetFontList();
-    ResetFrameObjects();
-    ResetToolMakers();
-    RegisterFontWindow();
-    RegisterGlyphWindow();
-    RegisterTools();
     EditToolMode = 0;
-    MainFrameTestWith<GlyphNoticeMain>::SetUp();
+    GlyphWindowTestWith<GlyphNoticeMain>::SetUp();
   }
   void TearDown() override {
-    MainFrameTestWith<GlyphNoticeMain>::TearDown();
-    ResetFrameObjects();
-    ResetToolMakers();
-    TheFontList().fontWindowRect = nullptr;
-    ResetFontList();
+    GlyphWindowTestWith<GlyphNoticeMain>::TearDown();
     EditToolMode = 0;
   }
 
@@ -79,26 +70,8 @@ class EditToolWindow : public MainFrameTestWith<GlyphNoticeMain> {
     FCHART* chart = nullptr;
     for (AFXMDIWindow* w : AfxDocumentWindows())
       if (auto* f = dynamic_cast<FCHART*>(w)) chart = f;
-    if (!chart || !chart->chart) return nullptr;
-    FONT* font = chart->GetFont();
-    int index = -1;
-    font->FindGlyphByName(name, &index, 0);
-    if (index < 0) return nullptr;
-    const int32_t cell = font->CellToGlyphIndexReverse(index);
-    chart->chart->SetCurrentCell(cell);
-    chart->chart->EnsureVisible(cell, cell);
-    h.Run();
-    Rect r;
-    chart->chart->GetCellRect(cell, &r);
-    const Point p = PaneGlobalPoint(chart->chart->GetPane(), r.left + 10, r.top + 10);
-    h.Click(p.h, p.v);
-    vx::display::InputEvent second = MouseInput(vx::display::InputEvent::kMouseDown, p.h, p.v, 1, 0);
-    second.clicks = 2;
-    h.Push(second);
-    h.Mouse(vx::display::InputEvent::kMouseUp, p.h, p.v);
-    h.Run();
-    for (AFXMDIWindow* w : AfxDocumentWindows())
-      if (auto* g = dynamic_cast<FGEDIT*>(w)) window = g;
+    FONT* font = chart ? chart->GetFont() : nullptr;
+    window = DoubleClickGlyphCell(chart, name);
     if (!window) return nullptr;
     canvas = window->canvas;
     glyph = canvas->glyph;

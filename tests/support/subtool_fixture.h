@@ -18,6 +18,7 @@
 #include "model/glyph/glyph.h"
 #include "support/app_harness.h"
 #include "support/font_fixture.h"
+#include "support/glyph_window_frame.h"
 #include "support/pane_points.h"
 #include "tools/view_tools.h"
 #include "windows/fontwindow/fchart.h"
@@ -35,24 +36,8 @@ struct RecordingOwner : TOOL {
   }
 };
 
-class SubToolTest : public MainFrameTestWith<FMAIN> {
+class SubToolTest : public GlyphWindowTestWith<FMAIN> {
  protected:
-  void SetUp() override {
-    ResetFontList();
-    ResetFrameObjects();
-    ResetToolMakers();
-    RegisterFontWindow();
-    RegisterGlyphWindow();
-    RegisterTools();
-    MainFrameTestWith<FMAIN>::SetUp();
-  }
-  void TearDown() override {
-    MainFrameTestWith<FMAIN>::TearDown();
-    ResetFrameObjects();
-    ResetToolMakers();
-    TheFontList().fontWindowRect = nullptr;
-    ResetFontList();
-  }
   // Opens the glyph (the font takes it) in a glyph window showing the em,
   // with nothing to snap to, and puts a recording owner on the canvas.
   // A second glyph, when given, follows it in the font.

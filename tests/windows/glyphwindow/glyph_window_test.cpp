@@ -61,27 +61,7 @@ class GlyphWindow : public GlyphWindowTestWith<FMAIN> {
     return found;
   }
   // Opens "g" of DejaVu Sans by a double click on its cell.
-  FGEDIT* OpenG() {
-    FCHART* chart = OpenDejaVu();
-    if (!chart || !chart->chart) return nullptr;
-    FONT* font = chart->GetFont();
-    int index = -1;
-    font->FindGlyphByName("g", &index, 0);
-    const int32_t cell = font->CellToGlyphIndexReverse(index);
-    chart->chart->SetCurrentCell(cell);
-    chart->chart->EnsureVisible(cell, cell);
-    h.Run();
-    Rect r;
-    chart->chart->GetCellRect(cell, &r);
-    const Point p = PaneGlobalPoint(chart->chart->GetPane(), r.left + 10, r.top + 10);
-    h.Click(p.h, p.v);
-    vx::display::InputEvent second = MouseInput(vx::display::InputEvent::kMouseDown, p.h, p.v, 1, 0);
-    second.clicks = 2;
-    h.Push(second);
-    h.Mouse(vx::display::InputEvent::kMouseUp, p.h, p.v);
-    h.Run();
-    return GlyphWindowShown();
-  }
+  FGEDIT* OpenG() { return DoubleClickGlyphCell(OpenDejaVu(), "g"); }
   Point CanvasGlobal(CEditWnd* canvas, int32_t h, int32_t v) { return PaneGlobalPoint(canvas->GetPane(), h, v); }
 };
 
