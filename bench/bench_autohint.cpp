@@ -65,7 +65,11 @@ void BM_SmallHintJobInChild(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallHintJobInChild)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_SmallHintJobInInterpreter(benchmark::State& state) {
+// Times a hinting path's first use on a small job (its start included),
+// then the whole job in loops. `first` hints the first glyph on first use,
+// `hint` every glyph after; `whyNot` says why the path cannot hint.
+template <class First, class Hint, class WhyNot>
+void TimeHintJob(benchmark::State& state, First first, Hint hint, WhyNot whyNot, bool countFirstUse) {
   const HINTJOB job = UnhintedGlyphs();
   if (job.bez.empty()) {
     state.SkipWithError("URW base35 fonts are not installed");
@@ -73,40 +77,39 @@ void BM_SmallHintJobInInterpreter(benchmark::State& state) {
   }
   std::string out, message;
   const auto start = std::chrono::steady_clock::now();
-  const bool started = !Py_IsInitialized();
-  vx::script::InstallBareInterpreterHinter();
-  if (vx::script::HintInInterpreter(job.fontInfo, job.bez[0], out, message) != 1) {
-    state.SkipWithError("the interpreter cannot hint");
+  if (first(job.fontInfo, job.bez[0], out, message) != 1) {
+    state.SkipWithError(whyNot().c_str());
     return;
   }
   const double firstUse = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   for (auto _ : state)
-    for (const std::string& bez : job.bez)
-      benchmark::DoNotOptimize(vx::script::HintInInterpreter(job.fontInfo, bez, out, message));
-  if (started) state.counters["first_use_ms"] = firstUse;
+    for (const std::string& bez : job.bez) benchmark::DoNotOptimize(hint(job.fontInfo, bez, out, message));
+  if (countFirstUse) state.counters["first_use_ms"] = firstUse;
   state.counters["glyphs"] = static_cast<double>(job.bez.size());
+}
+
+void BM_SmallHintJobInInterpreter(benchmark::State& state) {
+  // The start is counted only when this run starts the interpreter.
+  const bool starts = !Py_IsInitialized();
+  TimeHintJob(
+      state,
+      [](const std::string& info, const std::string& bez, std::string& out, std::string& message) {
+        vx::script::InstallBareInterpreterHinter();
+        return vx::script::HintInInterpreter(info, bez, out, message);
+      },
+      vx::script::HintInInterpreter, [] { return std::string("the interpreter cannot hint"); }, starts);
 }
 BENCHMARK(BM_SmallHintJobInInterpreter)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SmallHintJobInLibrary(benchmark::State& state) {
-  const HINTJOB job = UnhintedGlyphs();
-  if (job.bez.empty()) {
-    state.SkipWithError("URW base35 fonts are not installed");
-    return;
-  }
-  std::string out, message;
-  const auto start = std::chrono::steady_clock::now();
-  if (HintWithLibrary(job.fontInfo, job.bez[0], out, message) != 1) {
-    std::string where;
-    AutohintLibraryAvailable(&where);
-    state.SkipWithError(("the library cannot hint: " + where).c_str());
-    return;
-  }
-  const double firstUse = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  for (auto _ : state)
-    for (const std::string& bez : job.bez) benchmark::DoNotOptimize(HintWithLibrary(job.fontInfo, bez, out, message));
-  state.counters["first_use_ms"] = firstUse;
-  state.counters["glyphs"] = static_cast<double>(job.bez.size());
+  TimeHintJob(
+      state, HintWithLibrary, HintWithLibrary,
+      [] {
+        std::string where;
+        AutohintLibraryAvailable(&where);
+        return "the library cannot hint: " + where;
+      },
+      true);
 }
 BENCHMARK(BM_SmallHintJobInLibrary)->Unit(benchmark::kMillisecond)->Iterations(5);
 
