@@ -142,7 +142,7 @@ TEST_F(EditFeedbackTest, ADoubleClickBesideTheOutlineGoesToTheMaskTheImageOrANei
   // Option: another glyph is chosen to stand on the right, by its name.
   const int32_t advance = PackedX(glyph->GetAdvance(0, nullptr));
   ModalAnswers answers(h);
-  answers.Answer("", {36}, "g");
+  answers.Answer("choose_neighbour.png", {36}, "g");
   DoubleClick(At(advance + 60, 300), kModOption);
   EXPECT_EQ(table.entries[1].right, "g");
   EXPECT_EQ(canvas->rightNeighbourIndex, GlyphIndex("g"));
@@ -181,7 +181,7 @@ TEST_F(EditFeedbackTest, APressOnACheckersMarkerFixesOneProblemOrAllOrNothing) {
     const LONGPOINT at = problems->data[first]->GetPosition();
     const std::vector<uint32_t> before = AllPoints();
     ModalAnswers answers(h);
-    answers.Answer("", {}, "", 0.2, [&, c]() {
+    answers.Answer("shape_probe.png", {}, "", 0.2, [&, c]() {
       for (uint16_t key : c.keys) h.Key(key, c.modifiers);
     });
     // The marker stands 7 pixels right of and below its point.
