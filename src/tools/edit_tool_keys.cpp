@@ -391,16 +391,14 @@ bool EDITTOOL::DoubleClickBeside(uint32_t flags, uint32_t point) {
   // glyph. A double click opens it; with Option another glyph is chosen to
   // stand there.
   if (!(canvas->viewFlags & kViewNeighbours) || !canvas->font) return false;
-  FONT* font = canvas->font;
-  const int32_t advance = PackedX(g->GetAdvance(layer, nullptr));
   for (int side = 0; side < 2; ++side) {
-    const int32_t index = side == 0 ? canvas->leftNeighbourIndex : canvas->rightNeighbourIndex;
-    const GLYPH* other = index >= 0 && index < font->GlyphCount() ? font->GetGlyph(index) : nullptr;
+    const GLYPH* other = nullptr;
+    const int32_t origin = canvas->NeighbourOrigin(side, &other);
     if (!other) continue;
+    const int32_t index = side == 0 ? canvas->leftNeighbourIndex : canvas->rightNeighbourIndex;
     const int32_t width = PackedX(other->GetAdvance(std::min(layer, other->layers - 1), nullptr));
-    const int32_t from = side == 0 ? -width : advance, to = side == 0 ? 0 : advance + width;
     const int32_t x = PackedX(f);
-    if (width <= 0 || (side == 0 ? (x < from || x >= to) : (x <= from || x > to))) continue;
+    if (width <= 0 || x < origin || x >= origin + width) continue;
     if (!OptionDown(flags)) {
       if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgOpenGlyph, WPARAM(index), 0);
       return true;

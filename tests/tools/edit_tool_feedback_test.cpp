@@ -139,11 +139,17 @@ TEST_F(EditFeedbackTest, ADoubleClickBesideTheOutlineGoesToTheMaskTheImageOrANei
   h.Run();
   EXPECT_LT(canvas->leftShift, 0);
   EXPECT_GT(canvas->rightShift, 0);
-  // Option: another glyph is chosen to stand on the right, by its name.
+  // A kerning pair moves the right one closer, and where it is drawn is
+  // where a double click finds it.
   const int32_t advance = PackedX(glyph->GetAdvance(0, nullptr));
+  glyph->SetKerningPair(GlyphIndex("S"), -200, 0, true, nullptr);
+  canvas->Invalidate();
+  h.Run();
+  EXPECT_EQ(canvas->rightShift, canvas->viewMap.ToDeviceX(advance - 200) - canvas->viewMap.ToDeviceX(0));
+  // Option: another glyph is chosen to stand on the right, by its name.
   ModalAnswers answers(h);
   answers.Answer("choose_neighbour.png", {36}, "g");
-  DoubleClick(At(advance + 60, 300), kModOption);
+  DoubleClick(At(advance - 140, 500), kModOption);
   EXPECT_EQ(table.entries[1].right, "g");
   EXPECT_EQ(canvas->rightNeighbourIndex, GlyphIndex("g"));
   // Without Option the neighbour opens in the window.

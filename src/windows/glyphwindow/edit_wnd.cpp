@@ -593,23 +593,38 @@ void CEditWnd::OnPaint() {
 
 void CEditWnd::DrawContents(AFXDC&, const LONGRECT&) {}
 
-// The neighbours, outlined: the left one ends where the glyph begins, the
-// right one begins at the glyph's advance.
+int32_t CEditWnd::NeighbourOrigin(int side, const GLYPH** neighbour) const {
+  *neighbour = nullptr;
+  if (!HasGlyph()) return 0;
+  const int32_t index = side == 0 ? leftNeighbourIndex : rightNeighbourIndex;
+  const GLYPH* other = index >= 0 && index < font->GlyphCount() ? font->GetGlyph(index) : nullptr;
+  if (!other || other == glyph) return 0;
+  *neighbour = other;
+  const int layer = std::max(drawParams.layer, 0);
+  const GLYPH* first = side == 0 ? other : glyph;
+  const int32_t second = side == 0 ? glyphIndex : index;
+  int32_t kern = 0;
+  if (AfxGetOptionsOrDefaults().GroupKerning) {
+    const int pair = first->FindKerningPair(second);
+    if (pair >= 0) kern = first->GetKerningValue(pair, std::min(layer, first->layers - 1), nullptr);
+  }
+  if (side == 0) return -(PackedX(other->GetAdvance(std::min(layer, other->layers - 1), nullptr)) + kern);
+  return PackedX(glyph->GetAdvance(layer, nullptr)) + kern;
+}
+
+// The neighbours, outlined, each at its origin beside the glyph.
 void WGEDIT::DrawNeighbours(AFXDC& dc) {
   const int layer = std::max(drawParams.layer, 0);
-  const int32_t indices[2] = {leftNeighbourIndex, rightNeighbourIndex};
   int32_t* shifts[2] = {&leftShift, &rightShift};
   for (int side = 0; side < 2; ++side) {
     *shifts[side] = 0;
-    if (indices[side] < 0 || indices[side] >= font->GlyphCount()) continue;
-    GLYPH* other = font->GetGlyph(indices[side]);
-    if (!other || other == glyph) continue;
-    const int32_t advance = side == 0 ? -PackedX(other->GetAdvance(std::min(layer, other->layers - 1), nullptr))
-                                      : PackedX(glyph->GetAdvance(layer, nullptr));
+    const GLYPH* other = nullptr;
+    const int32_t origin = NeighbourOrigin(side, &other);
+    if (!other) continue;
     VIEWMAP shifted = viewMap;
-    shifted.originX += int32_t(std::lround(advance * viewMap.scaleX));
+    shifted.originX += int32_t(std::lround(origin * viewMap.scaleX));
     *shifts[side] = shifted.originX - viewMap.originX;
-    GLYPHREF ref(other);
+    GLYPHREF ref(const_cast<GLYPH*>(other));
     ref.layers = other->layers;
     DRAWPARAMS p(std::min(layer, other->layers - 1), nullptr, 0, &shifted);
     p.preferences = &AfxGetOptionsOrDefaults();

@@ -169,6 +169,10 @@ class CEditWnd : public CDragWnd {
   // composite of two components and no contours, those of its first
   // component); entry 0 stands for a name the table lacks.
   void BuildNeighbours();
+  // Where the left (side 0) or right (side 1) neighbour's origin stands, in
+  // font units from the glyph's: beside the advances, moved by the pair's
+  // kerning under "GroupKerning". The neighbour itself is set, or null.
+  int32_t NeighbourOrigin(int side, const GLYPH** neighbour) const;
   // The Command-key switch: pushes a temporary edit tool over the current
   // tool (or puts the default edit tool into plain editing), and undoes
   // that when Command comes up.
