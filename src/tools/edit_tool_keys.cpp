@@ -423,6 +423,8 @@ void EDITTOOL::ChooseNeighbour(int side) {
   canvas->SetCurrentTool(nullptr);
   const int32_t answer = dialog.DoModal();
   canvas->SetCurrentTool(saved);
+  table = NEIGHBORS::global;
+  if (!table || !canvas->HasGlyph() || canvas->font != font || !canvas->glyph->name) return;
   if (answer != 900 || dialog.found < 0 || dialog.found >= font->GlyphCount()) return;
   const GLYPH* chosen = font->GetGlyph(dialog.found);
   if (!chosen || !chosen->name) return;

@@ -32,13 +32,15 @@ bool EDITTOOL::ProblemMarkerPress(uint32_t point) {
     answer = dialog.DoModal();
     canvas->SetCurrentTool(saved);
   }
+  // The glyph, or its list, may have gone while the dialog ran.
+  if (canvas->glyph != g || g->problems != problems || found >= problems->count) return true;
   const int layer = std::max(canvas->drawParams.layer, 0);
   const SHAPEPROBE_SETTINGS settings = SHAPEPROBE_SETTINGS::FromOptions(AfxGetOptionsOrDefaults());
   if (answer == 900) {
     PostUndo();
     DRAWPARAMS* p = Params();
     p->EmptyRect();
-    if (found < problems->count && problems->data[found]->Repair(p, g)) {
+    if (problems->data[found]->Repair(p, g)) {
       canvas->InvalidateEditRect();
       g->ClearTrueTypeData();
       // The other markers stand at nodes that may have moved or gone.
