@@ -59,12 +59,9 @@ class EditFeedbackTest : public EditToolWindow {
   }
   RecordingGlyphWindow* Recorder() const { return dynamic_cast<RecordingGlyphWindow*>(window); }
   EDITTOOL* Tool() const { return dynamic_cast<EDITTOOL*>(canvas->currentTool); }
-  void DoubleClick(Point p, uint32_t modifiers = 0) {
-    Down(p, modifiers);
-    Up(p, modifiers);
-    vx::display::InputEvent second = MouseInput(vx::display::InputEvent::kMouseDown, p.h, p.v, 1, modifiers);
-    second.clicks = 2;
-    h.Push(second);
+  // A whole double click, its release too.
+  void FullDoubleClick(Point p, uint32_t modifiers = 0) {
+    DoubleClick(p, modifiers);
     Up(p, modifiers);
     h.Run();
   }
@@ -112,7 +109,7 @@ TEST_F(EditFeedbackTest, ADoubleClickBesideTheOutlineGoesToTheMaskTheImageOrANei
   };
   for (const Case c : {Case{600, 200, kMsgCommand | 33181u, 0}, Case{200, 500, 0x9000041Fu, 2003}}) {
     Recorder()->received.clear();
-    DoubleClick(At(c.x, c.y));
+    FullDoubleClick(At(c.x, c.y));
     bool seen = false;
     for (const auto& r : Recorder()->received) seen |= r.message == c.message && r.code == c.code;
     EXPECT_TRUE(seen) << std::hex << c.message << " at " << std::dec << c.x << ", " << c.y;
@@ -121,8 +118,8 @@ TEST_F(EditFeedbackTest, ADoubleClickBesideTheOutlineGoesToTheMaskTheImageOrANei
   AfxGetOptions()->EditDoubleClickMask = 0;
   canvas->viewFlags &= ~kViewBackground;
   Recorder()->received.clear();
-  DoubleClick(At(600, 200));
-  DoubleClick(At(200, 500));
+  FullDoubleClick(At(600, 200));
+  FullDoubleClick(At(200, 500));
   for (const auto& r : Recorder()->received) EXPECT_FALSE(r.message == (kMsgCommand | 33181u) || r.code == 2003);
   AfxGetOptions()->EditDoubleClickMask = 1;
   EXPECT_EQ(UndoSteps(), 0);
@@ -149,11 +146,11 @@ TEST_F(EditFeedbackTest, ADoubleClickBesideTheOutlineGoesToTheMaskTheImageOrANei
   // Option: another glyph is chosen to stand on the right, by its name.
   ModalAnswers answers(h);
   answers.Answer("choose_neighbour.png", {36}, "g");
-  DoubleClick(At(advance - 140, 500), kModOption);
+  FullDoubleClick(At(advance - 140, 500), kModOption);
   EXPECT_EQ(table.entries[1].right, "g");
   EXPECT_EQ(canvas->rightNeighbourIndex, GlyphIndex("g"));
   // Without Option the neighbour opens in the window.
-  DoubleClick(At(-60, 300));
+  FullDoubleClick(At(-60, 300));
   EXPECT_EQ(canvas->glyphIndex, GlyphIndex("O"));
 }
 

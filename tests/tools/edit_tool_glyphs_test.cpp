@@ -66,15 +66,6 @@ double Degrees(uint32_t from, uint32_t to) {
   return std::atan2(PackedY(to) - PackedY(from), PackedX(to) - PackedX(from)) * 180.0 / M_PI;
 }
 
-// The angle between node i's incoming and outgoing handles, degrees.
-double HandleKink(const GLYPH* g, int i) {
-  const NODE* m = g->GetNode(i);
-  const NODE* next = g->GetNode(i + 1);
-  const double in = std::atan2(m->Y(0, 0, 1) - m->Y(2, 0, 1), m->X(0, 0, 1) - m->X(2, 0, 1));
-  const double out = std::atan2(next->Y(1, 0, 1) - m->Y(0, 0, 1), next->X(1, 0, 1) - m->X(0, 0, 1));
-  return std::abs(std::remainder(in - out, 2 * M_PI)) * 180 / M_PI;
-}
-
 TEST_P(EditOnNimbusSans, DragsKeepTheirConstraintsAndEachUndoRestoresThePointsExactly) {
   if (!OpenGlyph(GetParam())) GTEST_SKIP() << "no NimbusSans";
   const std::vector<uint32_t> start = AllPoints();
@@ -130,11 +121,11 @@ TEST_P(EditOnNimbusSans, DragsKeepTheirConstraintsAndEachUndoRestoresThePointsEx
   for (int skip = 0; skip < 3; ++skip) {
     const int s = LoneNode(kSmoothNode, skip);
     if (s < 0) break;
-    const double kink = HandleKink(glyph, s);
+    const double kink = HandleKinkDegrees(glyph, s);
     const uint32_t was = PointOf(s);
     Drag(DeviceOf(s), {{4, -4}, {23, -17}, {37, -9}});
     EXPECT_NE(PointOf(s), was);
-    EXPECT_NEAR(HandleKink(glyph, s), kink, 0.5) << GetParam() << " node " << s;
+    EXPECT_NEAR(HandleKinkDegrees(glyph, s), kink, 0.5) << GetParam() << " node " << s;
     ++smooth;
   }
   if (std::string(GetParam()) != "H") {
