@@ -158,16 +158,17 @@ void CGlyphProp::Update(FGEDIT*, intptr_t, int32_t) {
     __RECT<short> box{};
     g->GetBoundingBox(layer, &box, font->glyphs);
     const int32_t advance = int32_t(int16_t(g->GetAdvance(layer, nullptr) & 0xFFFF));
-    const bool empty = box.right < box.left || box.top < box.bottom ||
-                       (box.left == 0 && box.right == 0 && box.top == 0 && box.bottom == 0);
+    // Font-unit boxes keep y min in top and y max in bottom.
+    const int32_t yMin = std::min(box.top, box.bottom), yMax = std::max(box.top, box.bottom);
+    const bool empty = box.right < box.left || (box.left == 0 && box.right == 0 && yMin == 0 && yMax == 0);
     if (!empty) {
       int minX = 1000000, maxX = -1000000;
       g->MeasureExtremes(layer, font->measurement, &minX, &maxX, font->glyphs);
       if (minX != 1000000) statistics[6] = Number(minX);
       if (maxX != -1000000) statistics[7] = Number(advance - maxX);
       if (minX != 1000000 && maxX != -1000000) statistics[8] = Number(maxX - minX);
-      statistics[9] = Corner(box.left, box.bottom);
-      statistics[10] = Corner(box.right, box.top);
+      statistics[9] = Corner(box.left, yMin);
+      statistics[10] = Corner(box.right, yMax);
     }
     statistics[3] = Number(empty ? 0 : box.left);
     statistics[4] = Number(empty ? 0 : advance - box.right);

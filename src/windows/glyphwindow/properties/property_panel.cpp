@@ -15,6 +15,7 @@
 #include "platform/kit/controls.h"
 #include "platform/kit/l_pane.h"
 #include "platform/kit/l_view.h"
+#include "platform/kit/l_window.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/properties/element_pages.h"
@@ -266,6 +267,9 @@ bool CPropertyPanel::SwitchTo(int32_t number, const char* caption) {
       pane->SetFrameBinding(SBooleanRect{false, false, false, false});
       // A page made into a shown panel is live at once.
       pane->Enable();
+      // A floating panel is live while the program is: its controls are
+      // drawn and take clicks as in the front window.
+      if (LWindow* window = frame ? frame->GetWindow() : nullptr) window->Activate();
       pane->Activate();
       if (auto* source = dynamic_cast<AFXMessageSource*>(pane)) HearPageControls(source, pane);
     }

@@ -1,6 +1,8 @@
 // The base, line and empty pages of the Properties panel.
 #include "windows/glyphwindow/properties/simple_pages.h"
 
+#include <algorithm>
+
 #include "app/fmain.h"
 #include "app/frame_codes.h"
 #include "formats/fontlist/open_font_list.h"
@@ -54,8 +56,9 @@ void CPropBase::Update(FGEDIT* window, intptr_t, int32_t) {
   const int layer = WindowLayer(window);
   __RECT<short> box{};
   g->GetBoundingBox(layer, &box, window->canvas->font->glyphs);
-  top = box.top;
-  bottom = box.bottom;
+  // Font-unit boxes keep y min in top and y max in bottom.
+  top = std::max(box.top, box.bottom);
+  bottom = std::min(box.top, box.bottom);
   verticalAdvance = g->metrics ? g->metrics[layer][1] : 0;
   verticalOrigin = g->vsb ? g->vsb[layer] : 0;
   reference = std::max(0, Check(kBaseReferencePopup) - 1);

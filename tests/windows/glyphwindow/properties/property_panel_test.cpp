@@ -10,14 +10,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "controls/spin_box.h"
 #include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/glyph_hints.h"
+#include "model/glyph/seac_data.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_commander.h"
 #include "support/glyph_window_frame.h"
 #include "windows/glyphwindow/edit_wnd.h"
+#include "windows/glyphwindow/properties/element_pages.h"
 #include "windows/glyphwindow/properties/glyph_page.h"
 #include "windows/glyphwindow/properties/node_page.h"
 
@@ -163,6 +167,193 @@ TEST_F(PropertiesPanel, StepsWrapAroundTheGlyphAndEscapeHidesThePanel) {
   ASSERT_NE(window->canvas->GetCommander(), nullptr);
   EXPECT_TRUE(window->canvas->GetCommander()->IsTarget());
   EXPECT_EQ(Steps(window), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PropertiesUnicodeList, PiecesAreReadAsHexadecimalWithoutRepeatsOrJunk) {
+  const struct {
+    const char* text;
+    std::vector<uint32_t> values;
+  } rows[] = {
+      {"41, 0041;42 zz", {0x41, 0x42}},
+      {"", {}},
+      {"zz;;,", {}},
+      {" 1F600 00e9", {0x1F600, 0xE9}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ParseUnicodeList(row.text), row.values) << row.text;
+  // At most 64 values.
+  std::string many;
+  for (int i = 1; i <= 70; ++i) many += std::to_string(i) + " ";
+  EXPECT_EQ(ParseUnicodeList(many).size(), 64u);
+}
+
+TEST_F(PropertiesPanel, TheGlyphPageWritesUnicodeValuesNoteClassAndCarets) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = Open("H");
+  ASSERT_NE(window, nullptr);
+  GLYPH* g = window->canvas->glyph;
+  g->SetAdvance(0, 600);
+  Choose(14, 0);
+  ASSERT_NE(dynamic_cast<CGlyphProp*>(Shown()), nullptr);
+  EXPECT_EQ(FieldText(1156), "H");
+  EXPECT_EQ(FieldText(1157), "0048");
+  Shot("glyph-page.png");
+
+  // Unchanged values: nothing recorded.
+  Press(kReturnKey);
+  EXPECT_EQ(Steps(window), 0);
+
+  // Values another glyph uses need the duplicates box.
+  ClickItem(1753);
+  TypeInto(1157, "41, 0041;42 zz");
+  Press(kReturnKey);
+  ASSERT_EQ(g->UnicodeCount(), 2);
+  EXPECT_EQ(g->GetUnicode(0), 0x41u);
+  EXPECT_EQ(g->GetUnicode(1), 0x42u);
+
+  // Ligature with three components on an advance of 600, and a note of
+  // two-byte characters cut at a character boundary: one undo step, and
+  // the font is marked modified.
+  Choose(14, 0);
+  window->GetFont()->undo->Clear();
+  window->GetFont()->modified = 0;
+  LPane* popup = Shown()->FindChildPane(1796);
+  ASSERT_NE(popup, nullptr);
+  popup->SetValue(3);
+  h.Run();
+  EXPECT_EQ(FieldText(1797), "2");
+  TypeInto(1797, "3");
+  TypeInto(1799, "stem é");
+  ClickItem(1011);
+  ASSERT_NE(g->otdata, nullptr);
+  EXPECT_EQ(g->otdata->glyphClass, 2);
+  ASSERT_EQ(g->otdata->carets.count, 2);
+  EXPECT_EQ(g->otdata->carets.data[0].value, 200);
+  EXPECT_EQ(g->otdata->carets.data[1].value, 400);
+  ASSERT_NE(g->note, nullptr);
+  EXPECT_STREQ(g->note, "stem é");
+  EXPECT_EQ(Steps(window), 1);
+  EXPECT_NE(window->GetFont()->modified, 0);
+}
+
+TEST_F(PropertiesPanel, TheMetricsPageMovesTheOutlineByTheNewLeftSidebearing) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = Open("H");
+  ASSERT_NE(window, nullptr);
+  GLYPH* g = window->canvas->glyph;
+  __RECT<short> box{};
+  g->GetBoundingBox(0, &box);
+  g->Shift(0, PackShortPoint(30 - box.left, 0));
+  const int32_t advance = int32_t(int16_t(g->GetAdvance(0, nullptr) & 0xFFFF));
+  const int32_t x0 = g->GetNode(0)->X(0, 0, 1);
+  Choose(6, 0);
+  EXPECT_EQ(FieldText(1175), "30");
+  Shot("metrics-page.png");
+  Press(kReturnKey);
+  EXPECT_EQ(Steps(window), 0);
+  TypeInto(1175, "50");
+  // The advance width follows, so the right sidebearing stays.
+  EXPECT_EQ(FieldText(1181), std::to_string(advance + 20));
+  Press(kReturnKey);
+  EXPECT_EQ(g->GetNode(0)->X(0, 0, 1), x0 + 20);
+  EXPECT_EQ(int32_t(int16_t(g->GetAdvance(0, nullptr) & 0xFFFF)), advance + 20);
+  EXPECT_EQ(Steps(window), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PropertiesTypedNumbers, AnglesAndScalesReadACommaAsThePoint) {
+  double degrees = 0;
+  ASSERT_TRUE(ReadAngleText("12,5", &degrees));
+  EXPECT_DOUBLE_EQ(degrees, 12.5);
+  EXPECT_FALSE(ReadAngleText("steep", &degrees));
+  const struct {
+    double degrees;
+    int16_t slant;
+  } slants[] = {{60, 10000}, {45, 10000}, {-90, -10000}, {0, 0}, {12.5, 2217}};
+  for (const auto& row : slants) EXPECT_EQ(GuideSlantOfAngle(row.degrees), row.slant) << row.degrees;
+  const struct {
+    const char* text;
+    double percent;
+  } scales[] = {{"50,0", 50.0}, {"12.5", 12.5}, {"x", 100.0}, {"5000", 1000.0}, {"-3", 0.0}};
+  for (const auto& row : scales) EXPECT_DOUBLE_EQ(ReadPercentText(row.text), row.percent) << row.text;
+}
+
+TEST_F(PropertiesPanel, GuideLinkAndComponentPagesStoreWhatIsTypedWithinRange) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = Open("O");
+  ASSERT_NE(window, nullptr);
+  GLYPH* g = window->canvas->glyph;
+  ASSERT_GE(g->nodeCount, 2);
+  FONT* font = window->GetFont();
+
+  // A vertical guide at 300: the angle is kept within 45 degrees, and a
+  // long name is cut at a character boundary within 31 bytes.
+  SHINT guide;
+  guide.position = 300;
+  guide.width = 0;
+  g->GetGuides()->AddGuide(2, &guide);
+  Choose(3, 0);
+  ASSERT_NE(Shown(), nullptr);
+  EXPECT_EQ(FieldText(1162), "300");
+  Shot("guide-page.png");
+  Press(kReturnKey);
+  EXPECT_EQ(Steps(window), 0);
+  Choose(3, 0);
+  TypeInto(1163, "60");
+  TypeInto(2249, "éééééééééééééééé-x");  // 32 bytes of é, then more
+  Press(kReturnKey);
+  const SHINT& stored = *g->guides->Guides(2)->GetAt(0);
+  EXPECT_EQ(stored.width, 10000);
+  ASSERT_GT(g->guides->vnames.count, 0);
+  EXPECT_STREQ(g->guides->vnames.data[0]->name, "ééééééééééééééé");
+  EXPECT_EQ(Steps(window), 1);
+
+  // A horizontal link: a node number past the glyph is brought into it.
+  HLINK link;
+  link.node1 = 0;
+  link.node2 = 1;
+  g->GetHints()->AddLink(1, link);
+  Choose(12, 0);
+  TypeInto(1296, "500");
+  Press(kReturnKey);
+  EXPECT_EQ(g->hints->Links(1)->GetAt(0)->node2, g->nodeCount - 1);
+  EXPECT_EQ(Steps(window), 2);
+  // The same pair swapped is no change.
+  Choose(12, 0);
+  TypeInto(1295, std::to_string(g->nodeCount - 1));
+  TypeInto(1296, "0");
+  Press(kReturnKey);
+  EXPECT_EQ(Steps(window), 2);
+
+  // A component of "o" scaled to 50 % as typed with a comma.
+  int o = -1;
+  ASSERT_TRUE(font->FindGlyphByName("o", &o, 0));
+  SEACDATA part;
+  part.index = o;
+  if (!g->components) g->components = new EXARRAY<SEACDATA>;
+  *g->components->GetAt(g->components->count) = part;
+  Choose(10, 0);
+  EXPECT_EQ(FieldText(1618), "o");
+  Shot("component-page.png");
+  ClickItem(1011);
+  EXPECT_EQ(Steps(window), 2);
+  TypeInto(1473, "50,0");
+  TypeInto(1618, "nosuchglyph");
+  Press(kReturnKey);
+  EXPECT_EQ(g->components->GetAt(0)->index, o);
+  EXPECT_DOUBLE_EQ(g->components->GetAt(0)->scale[0][0], 1.0);
+  Choose(10, 0);
+  TypeInto(1473, "50,0");
+  Press(kReturnKey);
+  EXPECT_DOUBLE_EQ(g->components->GetAt(0)->scale[0][0], 0.5);
+  EXPECT_DOUBLE_EQ(g->components->GetAt(0)->scale[0][1], 1.0);
+  EXPECT_EQ(Steps(window), 3);
 }
 
 }  // namespace
