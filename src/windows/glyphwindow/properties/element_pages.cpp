@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "controls/list_ctrl.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
+#include "model/glyph/ot_glyph_data.h"
 #include "model/glyph/seac_data.h"
 #include "platform/bundle.h"
 #include "platform/text_encoding.h"
@@ -242,6 +244,145 @@ LRESULT CPropLink::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 // ---- Anchors ------------------------------------------------------------------------------
 
 CPropAnchors::CPropAnchors() : CParentProperty(kAnchorsTemplate) {}
+
+namespace {
+
+constexpr int32_t kAnchorList = 1891, kAnchorX = 1164, kAnchorY = 1165;
+constexpr int32_t kAnchorElement = 19;
+// An anchor's name as its record keeps it (the terminator is the 64th byte).
+constexpr size_t kAnchorNameBytes = 63;
+
+std::string PositionText(int32_t px, int32_t py) {
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "(%d, %d)", px, py);
+  return buffer;
+}
+
+// The glyph's current anchor, -1 for none.
+int32_t CurrentAnchor(const GLYPH* g) {
+  if (!g || !g->otdata || g->secondKind != kAnchorElement) return -1;
+  return g->secondNode >= 0 && g->secondNode < g->otdata->anchors.count ? g->secondNode : -1;
+}
+
+}  // namespace
+
+int CPropAnchors::OnInitDialog() {
+  CParentProperty::OnInitDialog();
+  if (auto* list = dynamic_cast<LCustomListCtrl*>(FindChildPane(kAnchorList))) {
+    SDimension16 size;
+    list->GetFrameSize(size);
+    list->InsertColumn(0, ElementText("IDSD_NAME").c_str(), 0, 90, 0);
+    list->InsertColumn(1, ElementText("IDSD_POSITION").c_str(), 0, size.width - 92, 1);
+  }
+  return 1;
+}
+
+void CPropAnchors::Update(FGEDIT* w, intptr_t, int32_t) {
+  window = w;
+  Rebuild();
+}
+
+void CPropAnchors::Rebuild() {
+  GLYPH* g = WindowGlyph(window);
+  auto* list = dynamic_cast<LCustomListCtrl*>(FindChildPane(kAnchorList));
+  if (!g || !list) return;
+  filling = 1;
+  list->DeleteAllItems();
+  const int layer = WindowLayer(window);
+  const int32_t current = CurrentAnchor(g);
+  const int count = g->otdata ? g->otdata->anchors.count : 0;
+  for (int i = 0; i < count; ++i) {
+    const OTANCHOR& a = g->otdata->anchors.data[i];
+    list->InsertItem(i, a.name);
+    list->SetItemText(i, 1, PositionText(a.positions[layer][0], a.positions[layer][1]).c_str());
+    list->SetItemData(i, i);
+    if (i == current) list->SetItemState(i, kLCLCSelected, kLCLCSelected);
+  }
+  if (current >= 0) list->EnsureVisible(current);
+  list->Refresh();
+  SelectAnchor(current);
+  filling = 0;
+}
+
+void CPropAnchors::SelectAnchor(int32_t i) {
+  GLYPH* g = WindowGlyph(window);
+  Enable(kAnchorX, i >= 0);
+  Enable(kAnchorY, i >= 0);
+  if (!g || !g->otdata || i < 0 || i >= g->otdata->anchors.count) return;
+  if (i != CurrentAnchor(g)) {
+    ApplyValues();
+    window->canvas->SetCurrentElement(kAnchorElement, i);
+  }
+  const int layer = WindowLayer(window);
+  x = g->otdata->anchors.data[i].positions[layer][0];
+  y = g->otdata->anchors.data[i].positions[layer][1];
+  SetFieldInt(kAnchorX, x);
+  SetFieldInt(kAnchorY, y);
+}
+
+void CPropAnchors::ApplyValues() {
+  GLYPH* g = WindowGlyph(window);
+  auto* list = dynamic_cast<LCustomListCtrl*>(FindChildPane(kAnchorList));
+  const int32_t i = CurrentAnchor(g);
+  if (filling || !list || i < 0 || i >= list->GetItemCount()) return;
+  OTANCHOR& a = g->otdata->anchors.data[i];
+  const int layer = window->canvas->drawParams.layer;
+  const int shown = WindowLayer(window);
+  x = FieldInt(kAnchorX, -kPropValueLimit, kPropValueLimit, a.positions[shown][0]);
+  y = FieldInt(kAnchorY, -kPropValueLimit, kPropValueLimit, a.positions[shown][1]);
+  const char* rowName = list->GetItemText(i, 0);
+  const std::string name(vx::Utf8Prefix(rowName ? rowName : "", kAnchorNameBytes));
+  const bool moved = layer >= 0 && (a.positions[layer][0] != x || a.positions[layer][1] != y);
+  if (!moved && name == a.name) return;
+  // The change is recorded, and the font marked modified, before it is made.
+  TellMain(kMsgPropWillChange, WPARAM(window->canvas->glyphIndex), 0);
+  std::memset(a.name, 0, sizeof a.name);
+  std::memcpy(a.name, name.data(), name.size());
+  if (layer >= 0) {
+    a.positions[layer][0] = x;
+    a.positions[layer][1] = y;
+    a.x.value = int16_t(a.positions[0][0]);
+    a.y.value = int16_t(a.positions[0][1]);
+  }
+  list->SetItemText(i, 1, PositionText(x, y).c_str());
+  window->canvas->InvalidateEditRect();
+}
+
+void CPropAnchors::Apply(FGEDIT* w, int32_t) {
+  if (!HasWindow() || !WindowGlyph(w) || (w->canvas->lockFlags & kLockOpenType)) return;
+  window = w;
+  ApplyValues();
+  TellMain(kMsgPropChanged, WPARAM(w->canvas->glyphIndex), reinterpret_cast<LPARAM>(w->canvas));
+}
+
+void CPropAnchors::OnReturn() {
+  if (window && (window->canvas->lockFlags & kLockOpenType)) return;
+  ApplyValues();
+  if (window && WindowGlyph(window))
+    TellMain(kMsgPropChanged, WPARAM(window->canvas->glyphIndex), reinterpret_cast<LPARAM>(window->canvas));
+}
+
+LRESULT CPropAnchors::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == (kLCLCSelectionNotify | uint32_t(kAnchorList))) {
+    if (filling) return 1;
+    auto* list = dynamic_cast<LCustomListCtrl*>(FindChildPane(kAnchorList));
+    int32_t position = list ? list->GetFirstSelectedItemPosition() : -1;
+    const int32_t row = list ? list->GetNextSelectedItem(position) : -1;
+    SelectAnchor(row >= 0 ? int32_t(list->GetItemData(row)) : -1);
+    return 1;
+  }
+  if (message == kMsgControlNotify + kAnchorX || message == kMsgControlNotify + kAnchorY) {
+    auto* list = dynamic_cast<LCustomListCtrl*>(FindChildPane(kAnchorList));
+    const int32_t i = CurrentAnchor(WindowGlyph(window));
+    if (list && i >= 0 && i < list->GetItemCount())
+      list->SetItemText(i, 1,
+                        PositionText(FieldInt(kAnchorX, -kPropValueLimit, kPropValueLimit, x),
+                                     FieldInt(kAnchorY, -kPropValueLimit, kPropValueLimit, y))
+                            .c_str());
+    return 1;
+  }
+  return CParentProperty::WindowProc(message, wParam, lParam);
+}
 
 // ---- Components ---------------------------------------------------------------------------
 

@@ -69,6 +69,23 @@ class CPropLink : public CParentProperty {
 class CPropAnchors : public CParentProperty {
  public:
   CPropAnchors();
+  int OnInitDialog() override;
+  void Update(FGEDIT* window, intptr_t value, int32_t mode) override;
+  void Apply(FGEDIT* window, int32_t mode) override;
+  void OnReturn() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+  // Rebuilds the list from the glyph's anchors.
+  void Rebuild();
+  // Makes anchor i current (-1: none); pending edits of another anchor
+  // are written first.
+  void SelectAnchor(int32_t i);
+  // Writes the name and position of the current anchor when they changed.
+  void ApplyValues();
+
+  FGEDIT* window = nullptr;
+  int32_t filling = 0;
+  int32_t x = 0, y = 0;
 };
 
 class CPropComponent : public CParentProperty {

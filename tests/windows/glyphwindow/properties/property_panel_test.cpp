@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/list_ctrl.h"
 #include "controls/spin_box.h"
 #include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
+#include "model/glyph/ot_glyph_data.h"
 #include "model/glyph/seac_data.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_commander.h"
@@ -354,6 +356,46 @@ TEST_F(PropertiesPanel, GuideLinkAndComponentPagesStoreWhatIsTypedWithinRange) {
   EXPECT_DOUBLE_EQ(g->components->GetAt(0)->scale[0][0], 0.5);
   EXPECT_DOUBLE_EQ(g->components->GetAt(0)->scale[0][1], 1.0);
   EXPECT_EQ(Steps(window), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertiesPanel, TheAnchorsPageMovesAndRenamesTheCurrentAnchorAsOneChange) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = Open("O");
+  ASSERT_NE(window, nullptr);
+  GLYPH* g = window->canvas->glyph;
+  OTANCHOR* top = g->GetOTData()->AddAnchor("top");
+  const int32_t index = g->otdata->anchors.count - 1;
+  top->positions[0][0] = 100;
+  top->positions[0][1] = 700;
+  Choose(19, index);
+  ASSERT_NE(dynamic_cast<CPropAnchors*>(Shown()), nullptr);
+  EXPECT_EQ(FieldText(1164), "100");
+  EXPECT_EQ(FieldText(1165), "700");
+  Shot("anchors-page.png");
+  Press(kReturnKey);
+  EXPECT_EQ(Steps(window), 0);
+  window->GetFont()->modified = 0;
+  TypeInto(1164, "150");
+  // A name given in the list longer than the record holds is cut at a
+  // character boundary (62 bytes of "é" pairs, then more).
+  auto* list = dynamic_cast<LCustomListCtrl*>(Shown()->FindChildPane(1891));
+  ASSERT_NE(list, nullptr);
+  std::string longName;
+  for (int i = 0; i < 40; ++i) longName += "é";
+  list->SetItemText(index, 0, longName.c_str());
+  TypeInto(1165, "710");
+  Press(kReturnKey);
+  const OTANCHOR& a = g->otdata->anchors.data[index];
+  EXPECT_EQ(a.positions[0][0], 150);
+  EXPECT_EQ(a.positions[0][1], 710);
+  EXPECT_EQ(a.x.value, 150);
+  EXPECT_EQ(std::string(a.name), longName.substr(0, 62));
+  EXPECT_EQ(Steps(window), 1);
+  EXPECT_NE(window->GetFont()->modified, 0);
 }
 
 }  // namespace
