@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@
 #include "model/glyph/glyph_hints.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "model/glyph/seac_data.h"
+#include "platform/file_access.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_commander.h"
+#include "platform/kit/layout.h"
 #include "support/glyph_window_frame.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/properties/element_pages.h"
@@ -396,6 +399,72 @@ TEST_F(PropertiesPanel, TheAnchorsPageMovesAndRenamesTheCurrentAnchorAsOneChange
   EXPECT_EQ(std::string(a.name), longName.substr(0, 62));
   EXPECT_EQ(Steps(window), 1);
   EXPECT_NE(window->GetFont()->modified, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertiesPanel, HintBaselineAndLinePagesWriteWhatIsTyped) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = Open("H");
+  ASSERT_NE(window, nullptr);
+  GLYPH* g = window->canvas->glyph;
+  FONT* font = window->GetFont();
+  SHINT stem;
+  stem.position = 100;
+  stem.width = 80;
+  g->GetHints()->AddHint(2, &stem);
+  const int32_t hint = g->hints->HintCount(2) - 1;
+  const int32_t y0 = g->GetNode(0)->Y(0, 0, 1);
+  // Each row: the element, what is typed into which field, and what the
+  // glyph or font holds afterwards; `steps` counts the undo steps so far.
+  const struct {
+    int32_t kind;
+    intptr_t value;
+    int32_t field;
+    const char* typed;
+    std::function<int32_t()> read;
+    int32_t expected;
+    int32_t steps;
+  } rows[] = {
+      {5, hint, 1161, "-80", [&] { return int32_t(g->hints->Hint(2, hint)->width); }, 80, 0},
+      {5, hint, 1160, "180", [&] { return int32_t(g->hints->Hint(2, hint)->position); }, 180, 1},
+      {8, 0, 1183, "0", [&] { return int32_t(g->GetNode(0)->Y(0, 0, 1)); }, y0, 1},
+      {8, 0, 1183, "20", [&] { return int32_t(g->GetNode(0)->Y(0, 0, 1)); }, y0 - 20, 2},
+      {23, 4, 1160, "530", [&] { return int32_t(font->masters.masters[0].x_height); }, 530, 2},
+  };
+  for (const auto& row : rows) {
+    Choose(row.kind, row.value);
+    // Width -80 from 100 names the same stem from its other edge.
+    if (row.field == 1161) TypeInto(1160, "180");
+    TypeInto(row.field, row.typed);
+    Press(kReturnKey);
+    EXPECT_EQ(row.read(), row.expected) << row.kind << " " << row.typed;
+    EXPECT_EQ(Steps(window), row.steps) << row.kind << " " << row.typed;
+  }
+  // A font-level line is marked modified without an undo step.
+  EXPECT_NE(font->modified, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertiesPanel, EveryPageIsMadeFromItsLayout) {
+  frame->SendMessage(kElement, kPropShowKind, 0);
+  h.Run();
+  ASSERT_NE(Frame(), nullptr);
+  CPropertyPanel* panel = Frame()->panel;
+  for (int32_t page = 1; page <= kPropertyPageCount; ++page) {
+    std::string error;
+    LayoutNode root;
+    std::string text;
+    ASSERT_TRUE(vx::ReadWholeFile(FindLayoutFile(ResIDT(panel->Page(page)->resource)), &text)) << page;
+    EXPECT_TRUE(ParseLayout(text, root, &error)) << page << ": " << error;
+    EXPECT_TRUE(panel->SwitchTo(page, "IDS_PCAP_EMPTY")) << page;
+    EXPECT_TRUE(panel->Page(page)->HasWindow()) << page;
+  }
 }
 
 }  // namespace
