@@ -161,15 +161,17 @@ int32_t CParentProperty::FieldInt(int32_t id, int32_t lo, int32_t hi, int32_t fa
 
 void CParentProperty::SetFieldInt(int32_t id, int32_t value) { SetFieldText(id, std::to_string(value)); }
 
-std::string CParentProperty::FieldText(int32_t id) {
-  LPane* pane = FindChildPane(id);
+std::string CParentProperty::FieldText(int32_t id) { return PaneFieldText(FindChildPane(id)); }
+
+std::string PaneFieldText(LPane* pane) {
   if (!pane) return {};
   if (auto* spin = dynamic_cast<CMESpinBox*>(pane)) return spin->GetField() ? spin->GetField()->GetText() : "";
   return pane->GetText();
 }
 
-void CParentProperty::SetFieldText(int32_t id, const std::string& text) {
-  LPane* pane = FindChildPane(id);
+void CParentProperty::SetFieldText(int32_t id, const std::string& text) { SetPaneFieldText(FindChildPane(id), text); }
+
+void SetPaneFieldText(LPane* pane, const std::string& text) {
   if (!pane) return;
   // Filling a control is no edit of it.
   StBroadcastingStopper quiet(pane);

@@ -17,6 +17,7 @@ class CEditWnd;
 class FGEDIT;
 class FONT;
 class GLYPH;
+class LPane;
 
 // Messages between the pages, the panel and the main frame.
 enum : uint32_t {
@@ -152,6 +153,11 @@ class CPropertyFrame : public CMiniFrameBase {
 
   CPropertyPanel* panel = nullptr;  // owned
 };
+
+// The text of a field (a spin box's field, or any pane's text), and
+// filling it without the change being taken for an edit.
+std::string PaneFieldText(LPane* pane);
+void SetPaneFieldText(LPane* pane, const std::string& text);
 
 // The glyph window in front (null when the front document window is none).
 FGEDIT* FrontGlyphWindow();

@@ -10,6 +10,7 @@
 #include "framework/message_source.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_pane.h"
+#include "windows/glyphwindow/properties/property_panel.h"
 
 namespace {
 
@@ -47,17 +48,7 @@ void CSetDlg::PushFields() {
       {kX2Field, std::to_string(x2)},      {kY2Field, std::to_string(y2)}, {kDxField, std::to_string(x2 - x1)},
       {kDyField, std::to_string(y2 - y1)}, {kAngleField, Fixed2(angle)},   {kDistanceField, Fixed2(distance)},
   };
-  for (const auto& [id, text] : fields) {
-    LPane* pane = FindChildPane(id);
-    if (!pane) continue;
-    // Filling a field is no edit of it.
-    StBroadcastingStopper quiet(pane);
-    if (auto* spin = dynamic_cast<CMESpinBox*>(pane))
-      spin->SetDescriptorText(text);
-    else
-      pane->SetText(text);
-    pane->Refresh();
-  }
+  for (const auto& [id, text] : fields) SetPaneFieldText(FindChildPane(id), text);
 }
 
 int CSetDlg::OnInitDialog() {
@@ -83,11 +74,7 @@ void CSetDlg::EndFromPolar() {
 
 namespace {
 
-std::string TextOf(AFXHost* dialog, int32_t id) {
-  LPane* pane = dialog->FindChildPane(id);
-  if (auto* spin = dynamic_cast<CMESpinBox*>(pane)) return spin->GetField() ? spin->GetField()->GetText() : "";
-  return pane ? pane->GetText() : "";
-}
+std::string TextOf(AFXHost* dialog, int32_t id) { return PaneFieldText(dialog->FindChildPane(id)); }
 
 bool ReadWhole(const std::string& text, int32_t* value) { return std::sscanf(text.c_str(), " %d", value) == 1; }
 
@@ -181,10 +168,7 @@ LRESULT CSetDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         LPane* typing = FindChildPane(id);
         std::string kept = TextOf(this, id);
         PushFields();
-        if (auto* spin = dynamic_cast<CMESpinBox*>(typing)) {
-          StBroadcastingStopper quiet(typing);
-          spin->SetDescriptorText(kept);
-        }
+        SetPaneFieldText(typing, kept);
       }
       return 1;
     }
