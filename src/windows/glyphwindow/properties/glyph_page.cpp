@@ -17,6 +17,7 @@
 #include "platform/text_encoding.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
+#include "windows/glyphwindow/properties/glyph_class_dlg.h"
 
 namespace {
 
@@ -312,6 +313,14 @@ LRESULT CGlyphProp::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kApplyButton:
       ApplyAll();
       return 1;
+    case kClassesButton: {
+      if (!font || glyphIndex < 0 || glyphIndex >= font->GlyphCount()) return 1;
+      CGlyphClassDlg dialog(AfxGetMainWnd());
+      dialog.font = font;
+      dialog.glyph = font->GetGlyph(glyphIndex);
+      if (dialog.DoModal() == 900) TellMain(kMsgPropPanelCommand, kPropClassesChanged, -1);
+      return 1;
+    }
     case kClassPopup:
       ReadControls();
       Enable(kLigatureField, font && glyphClass == kLigatureClass);

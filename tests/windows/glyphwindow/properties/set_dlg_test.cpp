@@ -6,10 +6,12 @@
 
 #include "app/fmain.h"
 #include "controls/spin_box.h"
+#include "model/font/font.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_commander.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
+#include "windows/glyphwindow/properties/glyph_class_dlg.h"
 
 namespace {
 
@@ -63,6 +65,23 @@ TEST_F(SetPointDialog, ATypedAngleGivesTheRoundedEndPoint) {
     }
     answers.Clear();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlyphClassRewrite, JoiningAppendsTheNameAndLeavingCutsItOut) {
+  FONT font(1);
+  font.AddClass("_A: Aacute A'");
+  font.AddClass("caps: B A C");
+  font.AddClass("round: O");
+  // Leaves "caps", joins "round", stays in "_A".
+  EXPECT_TRUE(RewriteGlyphClasses(&font, "A", {true, false, true}));
+  EXPECT_STREQ(font.classes.data[0], "_A: Aacute A'");
+  EXPECT_STREQ(font.classes.data[1], "caps: B  C");
+  EXPECT_STREQ(font.classes.data[2], "round: O A");
+  EXPECT_FALSE(RewriteGlyphClasses(&font, "A", {true, false, true}));
 }
 
 }  // namespace
