@@ -325,6 +325,14 @@ TEST_F(EditCommandsTest, GuideRows) {
   Run(40187);
   ASSERT_EQ(glyph->guides->hguides->count, 1);
   EXPECT_EQ(glyph->guides->hguides->data[0].position, 500);
+  // A straight font guide sets the master's metrics; a slanted one cannot.
+  Run(40180);
+  EXPECT_EQ(font->masters.masters[0].ascender, 500);
+  Run(40184);
+  EXPECT_EQ(AfxGetOptionsOrDefaults().FitAscender, std::lround(1000.0 / font->info.upm * 500));
+  font->guides->hguides->data[fontGuides].width = 300;
+  State(40183, &enabled, &checked);
+  EXPECT_FALSE(enabled);
   // The menu of a deleted guide does nothing.
   Context(kElementHGuide, 5);
   frame->notices.clear();
