@@ -327,25 +327,22 @@ void EDITTOOL::CommandState(uint32_t id, int32_t kind, bool* enabled, bool* chec
     }
     case kCmdHintToLink:
     case kCmdHintReverse:
-    case kCmdDefineStem: {
+    case kCmdDefineStem:
+    case kCmdLinkToHint:
+    case kCmdLinkReverse: {
       GLYPHHINTS* hints = g->hints;
       const int32_t dir = DirectionOf(kind);
-      if (!IsHintKind(kind) || !hints || index < 0 || index >= hints->HintCount(dir)) {
+      const bool linkRow = id == kCmdLinkToHint || id == kCmdLinkReverse;
+      const int32_t count = !hints                         ? 0
+                            : linkRow && IsLinkKind(kind)  ? hints->LinkCount(dir)
+                            : !linkRow && IsHintKind(kind) ? hints->HintCount(dir)
+                                                           : 0;
+      if (index < 0 || index >= count) {
         *enabled = false;
         return;
       }
       if (id == kCmdHintToLink) *enabled = hints->ConvertHintToLink(g, index, dir, false);
       if (id == kCmdDefineStem) *enabled = StemToDefine(dir, index, nullptr, nullptr);
-      return;
-    }
-    case kCmdLinkToHint:
-    case kCmdLinkReverse: {
-      GLYPHHINTS* hints = g->hints;
-      const int32_t dir = DirectionOf(kind);
-      if (!IsLinkKind(kind) || !hints || index < 0 || index >= hints->LinkCount(dir)) {
-        *enabled = false;
-        return;
-      }
       if (id == kCmdLinkReverse) *enabled = hints->SwapLinkEnds(index, dir, false);
       return;
     }
