@@ -257,7 +257,7 @@ TEST_F(EditFeedbackTest, TheWindowsTabAndSpaceCommandsGoToTheTool) {
   window->SendMessage(kMsgCommand | 33731u, 0, 0);
   h.Run();
   EXPECT_EQ(window->stripShown, strip);
-  // With a current node Tab is the tool's, and the space command asks for
+  // With a current node Tab is the tool's, and the space command opens
   // the node's menu.
   glyph->SetHandle(nullptr, 0, 0, true);
   window->SendMessage(kMsgCommand | 33731u, 0, 0);
@@ -265,10 +265,12 @@ TEST_F(EditFeedbackTest, TheWindowsTabAndSpaceCommandsGoToTheTool) {
   EXPECT_EQ(window->stripShown, strip);
   EXPECT_EQ(glyph->currentNode, 1);
   EXPECT_EQ(glyph->handle, 1);
+  tool->menuSubject = 0;
   window->SendMessage(kMsgCommand | 33168u, 0, 0);
   h.Run();
-  EXPECT_EQ(tool->menuPending, 1);
-  EXPECT_EQ(tool->menuElementKind, kElementNode);
+  // The frame opened the menu: the node is its subject.
+  EXPECT_EQ(tool->menuPending, 0);
+  EXPECT_EQ(tool->menuSubject, kElementNode);
   EXPECT_EQ(tool->menuElementIndex, 1);
 }
 
