@@ -97,9 +97,10 @@ uint32_t MetricFontPoint(const CEditWnd* canvas, uint32_t point) {
 
 }  // namespace
 
-void MeasureLine(uint32_t a, uint32_t b, METERINFO* info) {
+void MeasureLine(uint32_t a, uint32_t b, METERINFO* info, uint32_t origin) {
   if (!info) return;
-  info->originX = info->originY = 0;
+  info->originX = PackedX(origin);
+  info->originY = PackedY(origin);
   info->x = PackedX(b);
   info->y = PackedY(b);
   info->dx = PackedX(b) - PackedX(a);
@@ -594,7 +595,8 @@ int32_t LINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, ch
   if (value1) *value1 = PackedX(end);
   if (value2) *value2 = PackedY(end);
   METERINFO info;
-  MeasureLine(start, end, &info);
+  MeasureLine(start, end, &info,
+              canvas->glyph ? PackShortPoint(canvas->glyph->rpoint[0], canvas->glyph->rpoint[1]) : 0);
   ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
   return 3;
 }
