@@ -236,6 +236,7 @@ int32_t MARGINTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, 
   if (value2) *value2 = 0;
   const int32_t advance = canvas->glyph->metrics[layer][0];
   METERINFO info;
+  ToolMeterOrigin(canvas, &info);
   info.x = x;
   info.dx = mask == 2 ? x - advance : advance - x;
   info.fields = 5;
@@ -327,6 +328,7 @@ int32_t BASELINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1
   if (value1) *value1 = 0;
   if (value2) *value2 = y;
   METERINFO info;
+  ToolMeterOrigin(canvas, &info);
   info.y = y;
   info.dy = y;
   info.fields = 10;
@@ -419,6 +421,7 @@ int32_t CARETTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, c
   if (value1) *value1 = x;
   if (value2) *value2 = 0;
   METERINFO info;
+  ToolMeterOrigin(canvas, &info);
   info.x = x;
   info.dx = x - startX;
   info.fields = 5;
@@ -496,6 +499,7 @@ int32_t HLINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, c
   if (value1) *value1 = 0;
   if (value2) *value2 = y;
   METERINFO info;
+  ToolMeterOrigin(canvas, &info);
   info.y = y;
   info.fields = 2;
   if (flags & 1) {
