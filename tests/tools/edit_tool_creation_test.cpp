@@ -8,15 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <string>
 
-#include "model/font/font_info.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "support/edit_tool_window.h"
 #include "support/modal_answers.h"
-#include "support/outline_builder.h"
 #include "tools/edit_tool.h"
 #include "tools/erase_tools.h"
 #include "tools/guide_tools.h"
