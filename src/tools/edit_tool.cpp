@@ -35,8 +35,8 @@ constexpr int16_t kEditCursors[24] = {183, 187, 188, 195, 224, 142, 151, 202, 20
 constexpr int16_t kEditOwnCursor = 178;
 constexpr uint32_t kContourDragFlag = 0x1000;
 
-constexpr uint32_t kMsgCurrentFontIndex = 0x9000040D;  // to the main frame: answers the current font's index
-constexpr uint32_t kMsgFontChanged = 0x90000411;       // to the main frame: font index, flags
+constexpr uint32_t kEditMsgCurrentFontIndex = 0x9000040D;  // to the main frame: answers the current font's index
+constexpr uint32_t kEditMsgFontChanged = 0x90000411;       // to the main frame: font index, flags
 
 void EditSendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(message, wParam, lParam);
@@ -816,8 +816,8 @@ void EDITTOOL::FontLineReport(const HLINERESULT& line) {
   if (line.lineId == -1) {
     font->measurement = value;
     AFXHost* main = AfxGetMainWnd();
-    const LRESULT current = main ? main->SendMessage(kMsgCurrentFontIndex, 0, 0) : 0;
-    EditSendToMain(kMsgFontChanged, WPARAM(current), 16);
+    const LRESULT current = main ? main->SendMessage(kEditMsgCurrentFontIndex, 0, 0) : 0;
+    EditSendToMain(kEditMsgFontChanged, WPARAM(current), 16);
     return;
   }
   if (line.lineId >= -5 && line.lineId <= -2) {
