@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "base/curve.h"
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
@@ -13,12 +15,18 @@
 #include "geometry/editing/glyph_hit_test.h"
 #include "geometry/editing/node_drag.h"
 #include "model/font/font.h"
+#include "model/font/font_info.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "tools/erase_tools.h"
+#include "tools/guide_tools.h"
+#include "tools/hint_link_tools.h"
+#include "tools/metric_line_tools.h"
+#include "tools/point_tools.h"
 #include "windows/glyphwindow/edit_wnd.h"
+#include "windows/glyphwindow/zero_point_dlg.h"
 
 namespace {
 
@@ -26,6 +34,9 @@ constexpr int16_t kEditCursors[24] = {183, 187, 188, 195, 224, 142, 151, 202, 20
                                       186, 201, 215, 184, 166, 177, 185, 167, 168, 169, 170, 171};
 constexpr int16_t kEditOwnCursor = 178;
 constexpr uint32_t kContourDragFlag = 0x1000;
+
+constexpr uint32_t kEditMsgCurrentFontIndex = 0x9000040D;  // to the main frame: answers the current font's index
+constexpr uint32_t kEditMsgFontChanged = 0x90000411;       // to the main frame: font index, flags
 
 void EditSendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(message, wParam, lParam);
@@ -254,7 +265,7 @@ void EDITTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
     return;
   }
   if (mode == kEditModeKnife) {
-    KnifePress(flags);
+    KnifePress(flags, point);
     return;
   }
   if (mode >= kEditModeAddCorner && mode <= kEditModeAddTangent && !option && !outlineLocked && hitNode >= 0 &&
@@ -283,10 +294,10 @@ void EDITTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
     GrabElement(flags, point);
     return;
   }
-  // The other elements of the glyph, in the order they are drawn over
-  // each other. With Command the element is shown in the properties panel;
-  // the sub-tools that drag them come with their own makers.
-  if (command && CommandClickElement(flags, point)) return;
+  // The other elements of the glyph and the font, in a fixed order: each
+  // goes to the sub-tool that drags it, or with Command to the properties
+  // panel.
+  if (PressElement(flags, point)) return;
   if (pickedContour >= 0) {
     PickContour(pickedContour, flags, true);
     return;
@@ -297,85 +308,224 @@ void EDITTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
   if (TOOL* band = MakeTool(ToolMakerKind::kSelect, canvas, this, 1, point)) canvas->SetCurrentTool(band);
 }
 
-// Command on an element of the glyph other than its outline: the element
-// goes to the properties panel. True when something was hit.
-bool EDITTOOL::CommandClickElement(uint32_t flags, uint32_t point) {
+// Lends the canvas to a sub-tool made for a press: it stays current until
+// it finishes and hands the canvas back.
+void EDITTOOL::LendCanvas(TOOL* tool) { canvas->SetCurrentTool(tool); }
+
+// A press on an element of the glyph or the font other than its outline.
+// True when something was hit (its sub-tool is then current, or with
+// Command the element went to the properties panel).
+bool EDITTOOL::PressElement(uint32_t flags, uint32_t point) {
   GLYPH* g = canvas->glyph;
-  const int tol = AfxGetOptionsOrDefaults().EditHitDistance;
+  FONT* font = canvas->font;
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  const int tol = o.EditHitDistance;
+  const bool command = CommandDown(flags), option = OptionDown(flags), shift = ShiftDown(flags);
+  const uint32_t view = canvas->viewFlags;
   DRAWPARAMS* p = Params();
   const uint32_t device = ToDevicePacked(point);
+  const int32_t h = CanvasH(point), v = CanvasV(point);
+  const int master = std::max(canvas->drawParams.layer, 0);
+  auto nearRow = [&](int32_t value, int32_t within) {
+    return std::abs(canvas->viewMap.ToDeviceY(value) - v) <= within;
+  };
+
+  // Components: with Command to the panel; the component tool drags them.
   if (g->components && g->components->count && !g->maskShown && !Locked(kLockComponents)) {
     const int32_t c = HitComponent(point);
-    if (c >= 0) {
+    if (c >= 0 && command) {
       SendPanels(2038, 0);
       SendElement(kElementComponent, c);
       return true;
     }
   }
-  if ((canvas->viewFlags & kViewOpenType) && !Locked(kLockOpenType)) {
-    const int32_t a = p->HitTestAnchor(g, int(std::lround(1.5 * tol)), device);
-    if (a >= 0) {
-      SendElement(kElementAnchor, a);
+  // The zero point: dragged by its tool, with Command typed in a dialog.
+  if (view & kViewMetrics) {
+    const int32_t within = std::max(5, tol);
+    const int32_t zh = canvas->viewMap.ToDeviceX(g->rpoint[0]), zv = canvas->viewMap.ToDeviceY(g->rpoint[1]);
+    if (std::abs(zh - h) <= within && std::abs(zv - v) <= within) {
+      SendPanels(2038, 1);
+      if (command)
+        ZeroPointDialog();
+      else
+        LendCanvas(new ZEROTOOL(canvas, this));
       return true;
     }
   }
-  // Hints: horizontal, then vertical; each holds one pair a layer.
-  if (g->hints && !g->maskShown && !Locked(kLockHints) && (canvas->viewFlags & kViewHints)) {
-    for (int dir = 1; dir <= 2; ++dir) {
-      const EXARRAY<SHINT>* list = g->hints->Hints(dir);
-      const int L = std::max(g->hints->layers, 1);
-      for (int i = 0; list && (i + 1) * L <= list->count; ++i) {
-        SHINT pair = list->data[size_t(i) * size_t(L)];
-        p->GetLayerPair(&pair, list->data + size_t(i) * size_t(L));
-        if (p->HitTestHintEdge(pair, device, dir, tol) >= 0) {
-          SendPanels(2038, 3);
-          SendElement(dir == 1 ? kElementHHint : kElementVHint, i);
-          return true;
+  // Anchors.
+  if ((view & kViewOpenType) && !Locked(kLockOpenType)) {
+    // The hit test widens the tolerance by half itself.
+    const int32_t a = p->HitTestAnchor(g, tol, device);
+    if (a >= 0) {
+      if (command) {
+        SendElement(kElementAnchor, a);
+      } else if (!option && !shift) {
+        // Renaming in place (Option or Shift) needs the name field, which
+        // the canvas does not have: such a press does nothing.
+        PostUndo();
+        LendCanvas(new ANCHORTOOL(canvas, this, a));
+      }
+      return true;
+    }
+  }
+  // Hints, then links, horizontal before vertical.
+  if (g->hints && !g->maskShown && !Locked(kLockHints)) {
+    for (int kind = 1; kind <= 2; ++kind) {
+      int edge = 0;
+      const int i = g->hints->HitTestHint(*p, device, tol, kind, &edge, nullptr);
+      if (i < 0) continue;
+      SendPanels(2038, 3);
+      if (command) {
+        SendElement(kind == 1 ? kElementHHint : kElementVHint, i);
+      } else if (kind == 1) {
+        LendCanvas(new HHINTTOOL(canvas, this, i, g->hints, edge, 0, 0));
+      } else {
+        LendCanvas(new VHINTTOOL(canvas, this, i, g->hints, edge, 0, 0));
+      }
+      return true;
+    }
+    for (int kind = 1; kind <= 2; ++kind) {
+      int edge = 0;
+      const int i = g->hints->HitTestLink(g, *p, device, tol, kind, &edge, nullptr);
+      if (i < 0) continue;
+      SendPanels(2038, 3);
+      if (command) {
+        SendElement(kind == 1 ? kElementHLink : kElementVLink, i);
+        return true;
+      }
+      if (kind == 1) {
+        LendCanvas(new HLINKTOOL(canvas, this, i, edge, 0));
+        return true;
+      }
+      auto* link = new VLINKTOOL(canvas, this, i, edge, 0);
+      LendCanvas(link);
+      if (link->tracking) {
+        try {
+          link->BeginDrag();
+        } catch (const BadLinkOrHint&) {
+          // The link tool has finished itself; this tool stays current.
+          canvas->SetCurrentTool(this);
         }
       }
+      return true;
     }
   }
   // Guides of the glyph, then of the font, within 4 pixels.
-  if ((canvas->viewFlags & kViewGuides) && !Locked(kLockGuides)) {
-    const uint32_t f = ToFont(point);
-    const GLYPHGUIDES* sets[2] = {g->guides, Locked(kLockTemplate) || !canvas->font ? nullptr : canvas->font->guides};
+  if (!Locked(kLockGuides)) {
+    GLYPHGUIDES* sets[2] = {g->guides, Locked(kLockTemplate) || !font ? nullptr : font->guides};
     for (int set = 0; set < 2; ++set) {
-      const GLYPHGUIDES* guides = sets[set];
+      GLYPHGUIDES* guides = sets[set];
       if (!guides) continue;
-      const int L = std::max(guides->layers, 1);
-      for (int dir = 1; dir <= 2; ++dir) {
-        const EXARRAY<SHINT>* list = guides->Guides(dir);
-        for (int i = 0; list && (i + 1) * L <= list->count; ++i) {
-          SHINT guide = list->data[size_t(i) * size_t(L)];
-          p->GetLayerPair(&guide, list->data + size_t(i) * size_t(L));
-          const int at = SHINT::GuidePositionAt(guide, dir == 1 ? PackedX(f) : PackedY(f));
-          if (!p->IsNearHintCoord(at, device, dir, 4)) continue;
-          if (dir == 1) SendPanels(2038, 2);
-          const int32_t kind = set == 0 ? (dir == 1 ? kElementHGuide : kElementVGuide)
-                                        : (dir == 1 ? kElementFontHGuide : kElementFontVGuide);
-          SendElement(kind, i);
-          return true;
+      for (int kind = 1; kind <= 2; ++kind) {
+        const int i = guides->HitTestGuide(*p, device, 4, kind, nullptr);
+        if (i < 0) continue;
+        if (kind == 1) SendPanels(2038, 2);
+        if (command) {
+          SendElement(set == 0 ? (kind == 1 ? kElementHGuide : kElementVGuide)
+                               : (kind == 1 ? kElementFontHGuide : kElementFontVGuide),
+                      i);
+        } else if (kind == 1) {
+          LendCanvas(new HGUIDELINETOOL(canvas, this, i, guides, 0));
+        } else {
+          LendCanvas(new VGUIDELINETOOL(canvas, this, i, guides, 0));
         }
-      }
-    }
-  }
-  if (canvas->viewFlags & kViewMetrics) {
-    int mask = p->HitTestMetrics(g, tol, device, ShiftDown(flags) ? 1 : 0);
-    if (mask) {
-      SendPanels(2038, 1);
-      if (((mask & 4) && Locked(kLockVMetrics)) || ((mask & (1 | 2 | 8 | 16)) && Locked(kLockMetrics))) mask = 0;
-      if (mask) {
-        const int32_t kind = (mask & 2)    ? kElementAdvance
-                             : (mask & 1)  ? kElementSidebearing
-                             : (mask & 4)  ? kElementBaseline
-                             : (mask & 16) ? kElementVOrigin
-                                           : kElementVAdvance;
-        SendElement(kind, 0);
         return true;
       }
     }
   }
+  const bool fontLines = font && (view & kViewVMetrics) && !Locked(kLockVMetrics);
+  // The font's measurement line.
+  if (fontLines && o.EditShowMeasurementLine && nearRow(font->measurement, 4)) {
+    SendPanels(2038, 1);
+    if (command)
+      SendElement(kElementFontLine, 0);
+    else
+      LendCanvas(new HLINETOOL(canvas, this, font->measurement, 2, -1, 0, 0));
+    return true;
+  }
+  // The glyph's metric lines; Shift pulls the vertical ones out of the
+  // baseline.
+  if (view & kViewMetrics) {
+    int mask = p->HitTestMetrics(g, tol, device, shift ? 1 : 0);
+    if (mask) {
+      SendPanels(2038, 1);
+      // A baseline hit alone survives a metrics lock.
+      if (((mask & 4) && Locked(kLockVMetrics)) || ((mask & (1 | 2 | 8 | 16)) && Locked(kLockMetrics))) mask = 0;
+      if (mask) {
+        // The line taken: the advance before the sidebearing, the baseline
+        // before the vertical origin before the vertical advance.
+        const int line = (mask & 2) ? 2 : (mask & 1) ? 1 : (mask & 4) ? 4 : (mask & 16) ? 16 : 8;
+        if (command) {
+          SendElement(line == 2    ? kElementAdvance
+                      : line == 1  ? kElementSidebearing
+                      : line == 4  ? kElementBaseline
+                      : line == 16 ? kElementVOrigin
+                                   : kElementVAdvance,
+                      0);
+        } else if (line <= 2) {
+          LendCanvas(new MARGINTOOL(canvas, this, line));
+        } else {
+          LendCanvas(new BASELINETOOL(canvas, this, line));
+        }
+        return true;
+      }
+    }
+  }
+  // Ligature carets.
+  if ((view & kViewOpenType) && !Locked(kLockOpenType)) {
+    const int c = p->HitTestCaret(g, tol, device);
+    if (c >= 0) {
+      SendPanels(2038, 1);
+      LendCanvas(new CARETTOOL(canvas, this, c));
+      return true;
+    }
+  }
+  // Edges of the current master's alignment zones.
+  if (font && (view & kViewZones) && !Locked(kLockZones)) {
+    const int edges = std::min(font->info.blue_values_num, 14) + std::min(font->info.other_blues_num, 10);
+    for (int i = 0; i < edges; ++i) {
+      const int32_t value = GetZoneValue(*font, master, i);
+      if (!nearRow(value, tol)) continue;
+      SendPanels(2038, 3);
+      const int32_t partner = GetZoneValue(*font, master, (i & 1) ? i - 1 : i + 1);
+      LendCanvas(new HLINETOOL(canvas, this, value, 14, i, 1, partner));
+      return true;
+    }
+  }
+  // The master's ascender, descender, x height and cap height.
+  if (fontLines) {
+    for (int code = 2; code <= 5; ++code) {
+      const int32_t value = GetMetricLine(*font, master, code);
+      if (!nearRow(value, 4)) continue;
+      SendPanels(2038, 1);
+      if (command)
+        SendElement(kElementFontLine, code);
+      else
+        LendCanvas(new HLINETOOL(canvas, this, value, 7, -code, 0, 0));
+      return true;
+    }
+  }
   return false;
+}
+
+// The zero point typed in its dialog: one undo step on OK, nothing on
+// Cancel. The canvas has no current tool while the dialog is open.
+void EDITTOOL::ZeroPointDialog() {
+  GLYPH* g = canvas->glyph;
+  CZeroPoinDlg dialog(canvas->Frame());
+  dialog.x = g->rpoint[0];
+  dialog.y = g->rpoint[1];
+  canvas->SetCurrentTool(nullptr);
+  const int result = dialog.DoModal();
+  canvas->SetCurrentTool(this);
+  if (result != 900 || !canvas->HasGlyph() || canvas->glyph != g) return;
+  const int16_t x = int16_t(std::clamp(dialog.x, -kZeroPointLimit, kZeroPointLimit));
+  const int16_t y = int16_t(std::clamp(dialog.y, -kZeroPointLimit, kZeroPointLimit));
+  PostUndo();
+  g->rpoint[0] = x;
+  g->rpoint[1] = y;
+  canvas->Invalidate();
+  SendChanged();
 }
 
 // The press grabbed a node, control point or segment.
@@ -537,12 +687,16 @@ void EDITTOOL::ShowCursor() {
 
 // ---- Right button, escape, menus ------------------------------------------------
 
-void EDITTOOL::OnRButtonDown(uint32_t, uint32_t) {
+void EDITTOOL::OnRButtonDown(uint32_t flags, uint32_t point) {
   if (!canvas->HasGlyph()) return;
   GLYPH* g = canvas->glyph;
   g->ClearSavedOutline();
   contourDrag = 0;
   const int32_t mode = EditToolMode;
+  if (!tracking && ShiftDown(flags) && OptionDown(flags)) {
+    AddAnchorAt(flags, point);
+    return;
+  }
   if (!tracking || mode == kEditModeDraw || mode >= kEditModeScale) return;
   // A right click during a drag deletes the node held; the drag's undo
   // step brings it back.
@@ -558,6 +712,41 @@ void EDITTOOL::OnRButtonDown(uint32_t, uint32_t) {
   ResetCurrentElement();
   canvas->Invalidate();
   SendChanged();
+}
+
+// Shift-Option right click: a new anchor at the point, in every layer,
+// named by the first of the usual names the glyph does not use yet. Each
+// click is a gesture of its own, with its own undo step.
+void EDITTOOL::AddAnchorAt(uint32_t flags, uint32_t point) {
+  GLYPH* g = canvas->glyph;
+  PostUndo();
+  changeBegun = 0;
+  OTGLYPHDATA* ot = g->GetOTData();
+  if (!(canvas->viewFlags & kViewOpenType)) {
+    canvas->viewFlags |= kViewOpenType;
+    if (OPTIONS* o = AfxGetOptions()) o->PaintStyleEx = int32_t(canvas->viewFlags & kStoredViewBits);
+    EditSendToMain(kMsgEditPanels, 2013, 0);
+  }
+  static constexpr const char* kNames[4] = {"top", "bottom", "left", "right"};
+  static constexpr const char* kMarkNames[4] = {"_top", "_bottom", "left", "right"};
+  const char* const* names = CommandDown(flags) ? kMarkNames : kNames;
+  char name[64];
+  std::snprintf(name, sizeof name, "anchor%d", ot->anchors.count);
+  for (int i = 0; i < 4; ++i) {
+    if (ot->FindAnchor(names[i], false) < 0) {
+      std::snprintf(name, sizeof name, "%s", names[i]);
+      break;
+    }
+  }
+  const uint32_t f = ToFont(point);
+  OTANCHOR* a = ot->AddAnchor(name);
+  a->x.value = PackedX(f);
+  a->y.value = PackedY(f);
+  a->SetAllLayersFromCoords();
+  canvas->Invalidate();
+  SendChanged();
+  EditSendToMain(kMsgEditPanels, 2015, canvas->glyphIndex);
+  SendElement(kElementNone, 0);
 }
 
 void EDITTOOL::OnEscape() {
@@ -586,14 +775,18 @@ int32_t EDITTOOL::OnChildReport(int32_t code, const void* data) {
     const uint32_t corners[2] = {ToFont(PackCanvasPoint(r.left, r.top)), ToFont(PackCanvasPoint(r.right, r.bottom))};
     return TOOL::OnChildReport(1, corners);
   }
-  if (code != 201 && code != 202) return TOOL::OnChildReport(code, data);
+  if (code != 201 && code != 202 && code != 203) return TOOL::OnChildReport(code, data);
   if (!canvas->HasGlyph() || !data) return 1;
   GLYPH* g = canvas->glyph;
   PostUndo();
+  if (code == 203) {
+    FontLineReport(*static_cast<const HLINERESULT*>(data));
+    return 1;
+  }
   if (code == 201) {
-    // The knife's line, two font points.
-    const uint32_t* ends = static_cast<const uint32_t*>(data);
-    const int32_t line[4] = {PackedX(ends[0]), PackedY(ends[0]), PackedX(ends[1]), PackedY(ends[1])};
+    // The knife's line, as the line tool hands it: two font points.
+    const VECTOR& ends = *static_cast<const VECTOR*>(data);
+    const int32_t line[4] = {int32_t(ends.p0.x), int32_t(ends.p0.y), int32_t(ends.p1.x), int32_t(ends.p1.y)};
     const int flags = (OptionDown(0) ? 0 : 2) | (CommandDown(0) ? 1 : 0);
     KnifeCut(g, Params(), line, std::max(canvas->drawParams.layer, 0), flags);
     g->UnselectAll();
@@ -610,6 +803,45 @@ int32_t EDITTOOL::OnChildReport(int32_t code, const void* data) {
   canvas->InvalidateEditRect();
   SendChanged();
   return 1;
+}
+
+// A font-wide line dragged by the line tool: the master's ascender,
+// descender, x height or cap height (ids -2 to -5), the measurement line
+// (-1), or an alignment-zone edge (0 to 99, in the order the zones are
+// stored; a pair whose lower edge passed the upper one is swapped).
+void EDITTOOL::FontLineReport(const HLINERESULT& line) {
+  FONT* font = canvas->font;
+  if (!font) return;
+  const int master = std::clamp(canvas->drawParams.layer, 0, kMaxMasters - 1);
+  MASTERRECORD& m = font->masters.masters[master];
+  const int32_t value = std::clamp(line.y, -32768, 32767);
+  if (line.lineId == -1) {
+    font->measurement = value;
+    AFXHost* main = AfxGetMainWnd();
+    const LRESULT current = main ? main->SendMessage(kEditMsgCurrentFontIndex, 0, 0) : 0;
+    EditSendToMain(kEditMsgFontChanged, WPARAM(current), 16);
+    return;
+  }
+  if (line.lineId >= -5 && line.lineId <= -2) {
+    int32_t* lines[4] = {&m.ascender, &m.descender, &m.x_height, &m.cap_height};
+    *lines[-line.lineId - 2] = value;
+  } else if (line.lineId >= 0 && line.lineId < 100) {
+    const int blues = std::clamp(font->info.blue_values_num, 0, 14);
+    const int others = std::clamp(font->info.other_blues_num, 0, 10);
+    auto edge = [&](int i) -> int32_t* {
+      if (i >= 0 && i < blues) return &m.blue_values[i];
+      if (i >= blues && i < blues + others) return &m.other_blues[i - blues];
+      return nullptr;
+    };
+    if (int32_t* at = edge(line.lineId)) {
+      *at = value;
+      int32_t* low = edge(line.lineId & ~1);
+      int32_t* high = edge(line.lineId | 1);
+      if (low && high && *low > *high) std::swap(*low, *high);
+    }
+  }
+  canvas->Invalidate();
+  SendChanged();
 }
 
 void RegisterEditTool() { RegisterToolMaker(ToolMakerKind::kEdit, MakeEditTool); }

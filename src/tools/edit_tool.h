@@ -25,6 +25,7 @@
 class CONTOUR;
 class DRAWPARAMS;
 class GLYPH;
+struct HLINERESULT;
 struct NODE;
 
 // The codes of the glyph's elements, as the context menus and the
@@ -188,7 +189,11 @@ class EDITTOOL : public TOOL {
   int32_t HitOutline(uint32_t canvasPoint, bool segmentsOnly);
   bool IsElementSelected(int32_t node, int32_t kind, double t) const;
   void GrabElement(uint32_t flags, uint32_t point);
-  bool CommandClickElement(uint32_t flags, uint32_t point);
+  bool PressElement(uint32_t flags, uint32_t point);
+  void LendCanvas(TOOL* tool);
+  void ZeroPointDialog();
+  void FontLineReport(const HLINERESULT& line);
+  void AddAnchorAt(uint32_t flags, uint32_t point);
   bool InsertAtHit();
   int32_t ContourAt(uint32_t canvasPoint) const;
   // A press on a marker of the outline checker (edit_tool_problems.cpp):
@@ -240,7 +245,7 @@ class EDITTOOL : public TOOL {
   void DrawPress(uint32_t flags, uint32_t point);
   void DrawMove(uint32_t flags, uint32_t point);
   void DrawRelease();
-  void KnifePress(uint32_t flags);
+  void KnifePress(uint32_t flags, uint32_t point);
   void EraserPress(uint32_t flags, uint32_t point);
   void EraseAt(uint32_t point);
   void PickContour(int32_t contour, uint32_t flags, bool late);

@@ -17,6 +17,7 @@
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "tools/edit_tool.h"
+#include "tools/point_tools.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
 namespace {
@@ -556,9 +557,12 @@ bool EDITTOOL::WantsRightButton(uint32_t flags, uint32_t point) {
   menuElementKind = 0;
   const bool outlineLocked = Locked(kLockOutline);
   const bool selected = hit >= 0 && IsElementSelected(hit, std::max(part, 0), t);
-  // A press that belongs to the position tool gets the canvas's own menu
-  // until that tool is there to take it.
-  if ((!outlineLocked && hit >= 0 && !selected && t != 1.0) || CommandDown(flags)) return false;
+  // With Command, or on an unselected segment, the press shows the
+  // position under the mouse until the button comes up.
+  if ((!outlineLocked && hit >= 0 && !selected && t != 1.0) || CommandDown(flags)) {
+    canvas->SetCurrentTool(new POSITIONTOOL(canvas, this, flags, point));
+    return true;
+  }
   menuElementIndex = hit;
   if (!outlineLocked && hit >= 0) {
     menuElementKind = selected ? kElementSelection : kElementNode;

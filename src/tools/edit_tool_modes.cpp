@@ -22,6 +22,7 @@
 #include "model/glyph/glyph_hints.h"
 #include "tools/edit_tool.h"
 #include "tools/erase_tools.h"
+#include "tools/metric_line_tools.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
 namespace {
@@ -387,11 +388,17 @@ void EDITTOOL::DrawRelease() {
 
 // ---- Mode 5: the knife ---------------------------------------------------------------
 
-void EDITTOOL::KnifePress(uint32_t flags) {
+void EDITTOOL::KnifePress(uint32_t flags, uint32_t point) {
   GLYPH* g = canvas->glyph;
   DRAWPARAMS* p = Params();
   SendPanels(2038, 0);
-  if (Locked(kLockOutline) || hitNode < 0) return;
+  if (Locked(kLockOutline)) return;
+  if (hitNode < 0) {
+    // A press away from the outline drags the line the knife cuts along
+    // (report 201).
+    canvas->SetCurrentTool(new LINETOOL(canvas, this, cursorTable[7], &point, true));
+    return;
+  }
   const bool option = OptionDown(flags), command = CommandDown(flags);
   if (hitKind == 0 && hitParameter == 1.0) {
     PostUndo();

@@ -324,6 +324,7 @@ int32_t HGUIDELINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* tex
   if (text1) std::snprintf(text1, kToolMeterTextSize, orientation == 1 ? "Y: %i" : "X: %i", int(g->position));
   if (text2) std::snprintf(text2, kToolMeterTextSize, "A: %.1f", Angle());
   METERINFO info;
+  ToolMeterOrigin(canvas, &info);
   if (orientation == 1) {
     info.y = g->position;
     info.dy = savedValue[0].position - g->position;

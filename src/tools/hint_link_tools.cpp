@@ -233,6 +233,7 @@ int32_t HHINTTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, c
   if (text1) std::snprintf(text1, kToolMeterTextSize, orientation == 1 ? "Y: %i" : "X: %i", int(h->position));
   if (text2) std::snprintf(text2, kToolMeterTextSize, orientation == 1 ? "H: %i" : "W: %i", int(h->width));
   METERINFO info;
+  ToolMeterOrigin(canvas, &info);
   if (orientation == 1) {
     info.y = h->position;
     info.dy = h->position - savedValue[0].position;
@@ -611,6 +612,7 @@ int32_t HLINKTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, c
   if (text1) std::snprintf(text1, kToolMeterTextSize, "Y: %i", int(hint.position));
   if (text2) std::snprintf(text2, kToolMeterTextSize, "H: %i", int(hint.width));
   METERINFO info;
+  ToolMeterOrigin(canvas, &info);
   info.y = hint.position;
   info.dy = hint.width;
   info.fields = 10;

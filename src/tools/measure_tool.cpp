@@ -64,7 +64,8 @@ uint32_t METERTOOL::SnappedAt(uint32_t point) {
 }
 
 void METERTOOL::SendMeasurement() {
-  MeasureLine(start, end, &record);
+  MeasureLine(start, end, &record,
+              canvas->glyph ? PackShortPoint(canvas->glyph->rpoint[0], canvas->glyph->rpoint[1]) : 0);
   if (frame) frame->SendMessage(kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&record));
 }
 

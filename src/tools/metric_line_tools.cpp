@@ -97,9 +97,10 @@ uint32_t MetricFontPoint(const CEditWnd* canvas, uint32_t point) {
 
 }  // namespace
 
-void MeasureLine(uint32_t a, uint32_t b, METERINFO* info) {
+void MeasureLine(uint32_t a, uint32_t b, METERINFO* info, uint32_t origin) {
   if (!info) return;
-  info->originX = info->originY = 0;
+  info->originX = PackedX(origin);
+  info->originY = PackedY(origin);
   info->x = PackedX(b);
   info->y = PackedY(b);
   info->dx = PackedX(b) - PackedX(a);
@@ -235,6 +236,7 @@ int32_t MARGINTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, 
   if (value2) *value2 = 0;
   const int32_t advance = canvas->glyph->metrics[layer][0];
   METERINFO info;
+  ToolMeterOrigin(canvas, &info);
   info.x = x;
   info.dx = mask == 2 ? x - advance : advance - x;
   info.fields = 5;
@@ -326,6 +328,7 @@ int32_t BASELINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1
   if (value1) *value1 = 0;
   if (value2) *value2 = y;
   METERINFO info;
+  ToolMeterOrigin(canvas, &info);
   info.y = y;
   info.dy = y;
   info.fields = 10;
@@ -418,6 +421,7 @@ int32_t CARETTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, c
   if (value1) *value1 = x;
   if (value2) *value2 = 0;
   METERINFO info;
+  ToolMeterOrigin(canvas, &info);
   info.x = x;
   info.dx = x - startX;
   info.fields = 5;
@@ -495,6 +499,7 @@ int32_t HLINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, c
   if (value1) *value1 = 0;
   if (value2) *value2 = y;
   METERINFO info;
+  ToolMeterOrigin(canvas, &info);
   info.y = y;
   info.fields = 2;
   if (flags & 1) {
@@ -594,7 +599,8 @@ int32_t LINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, ch
   if (value1) *value1 = PackedX(end);
   if (value2) *value2 = PackedY(end);
   METERINFO info;
-  MeasureLine(start, end, &info);
+  MeasureLine(start, end, &info,
+              canvas->glyph ? PackShortPoint(canvas->glyph->rpoint[0], canvas->glyph->rpoint[1]) : 0);
   ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
   return 3;
 }

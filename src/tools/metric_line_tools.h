@@ -25,8 +25,8 @@ struct HLINERESULT {
 // The meter record of a straight line from a to b (font points): the end,
 // the difference, the length and the angle in degrees (exactly 0, 90 or
 // -90 for a vertical or null difference), measured from the glyph's zero
-// point; field flags 63.
-void MeasureLine(uint32_t a, uint32_t b, METERINFO* info);
+// point `origin` (a font point); field flags 63.
+void MeasureLine(uint32_t a, uint32_t b, METERINFO* info, uint32_t origin = 0);
 
 class MARGINTOOL : public TOOL {
  public:

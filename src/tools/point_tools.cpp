@@ -1,4 +1,4 @@
-// The anchor and position sub-tools.
+// The zero point, anchor and position sub-tools.
 #include "tools/point_tools.h"
 
 #include <algorithm>
@@ -88,6 +88,97 @@ void PointReleaseCanvas(CEditWnd* canvas) {
 }
 
 }  // namespace
+
+// ---- ZEROTOOL --------------------------------------------------------------------------
+
+ZEROTOOL::ZEROTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
+  ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  const GLYPH* g = canvas->glyph;
+  if (!g) return;
+  saved = PackShortPoint(g->rpoint[0], g->rpoint[1]);
+  ChooseCursor();
+  RefreshCursor();
+  InvalidateMarker();
+  tracking = 1;
+  canvas->SetCapture();
+}
+
+ZEROTOOL::~ZEROTOOL() { PointReleaseCanvas(canvas); }
+
+void ZEROTOOL::InvalidateMarker() {
+  const GLYPH* g = canvas->glyph;
+  if (!g) return;
+  if (AfxGetOptionsOrDefaults().EditShowCross) {
+    canvas->Invalidate();
+    return;
+  }
+  PointInvalidateAround(canvas, canvas->viewMap.ToDeviceX(g->rpoint[0]), canvas->viewMap.ToDeviceY(g->rpoint[1]), 6, 6,
+                        6, 6);
+}
+
+void ZEROTOOL::OnMouseMove(uint32_t, uint32_t point) {
+  GLYPH* g = canvas->glyph;
+  if (!tracking || !g) {
+    Finish();
+    return;
+  }
+  ClampPoint(&point);
+  const uint32_t p = PointSnappedFontPoint(this, canvas, point, 0);
+  if (PackedX(p) == g->rpoint[0] && PackedY(p) == g->rpoint[1]) return;
+  InvalidateMarker();
+  g->rpoint[0] = PackedX(p);
+  g->rpoint[1] = PackedY(p);
+  InvalidateMarker();
+}
+
+void ZEROTOOL::OnLButtonUp(uint32_t, uint32_t) {
+  GLYPH* g = canvas->glyph;
+  if (!tracking || !g) {
+    Finish();
+    return;
+  }
+  PointReleaseCanvas(canvas);
+  tracking = 0;
+  InvalidateMarker();
+  const int16_t now[2] = {g->rpoint[0], g->rpoint[1]};
+  if (now[0] != PackedX(saved) || now[1] != PackedY(saved)) {
+    // The undo step keeps the glyph as it was before the drag.
+    g->rpoint[0] = PackedX(saved);
+    g->rpoint[1] = PackedY(saved);
+    ToolWillChange(canvas);
+    g->rpoint[0] = now[0];
+    g->rpoint[1] = now[1];
+    ToolChanged(canvas);
+  }
+  Finish();
+}
+
+void ZEROTOOL::OnRButtonDown(uint32_t, uint32_t) {
+  GLYPH* g = canvas->glyph;
+  if (tracking && g) {
+    g->rpoint[0] = PackedX(saved);
+    g->rpoint[1] = PackedY(saved);
+  }
+  tracking = 0;
+  PointReleaseCanvas(canvas);
+  canvas->Invalidate();
+  Finish();
+}
+
+void ZEROTOOL::Paint(AFXDC* dc) {
+  // The canvas draws the marker itself, with the metrics; the tool adds
+  // the cross.
+  const GLYPH* g = canvas->glyph;
+  if (!tracking || !g) return;
+  PointDrawCross(dc, canvas, canvas->viewMap.ToDeviceX(g->rpoint[0]), canvas->viewMap.ToDeviceY(g->rpoint[1]));
+}
+
+int32_t ZEROTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) {
+  const GLYPH* g = canvas->glyph;
+  if (!tracking || !g) return TOOL::GetMeterInfo(value1, value2, text1, text2);
+  ToolReportPointToMeter(canvas, g->rpoint[0], g->rpoint[1], value1, value2);
+  return 3;
+}
 
 // ---- ANCHORTOOL ------------------------------------------------------------------------
 

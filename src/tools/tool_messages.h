@@ -9,6 +9,7 @@
 #include "framework/afx_host.h"
 #include "framework/window_services.h"
 #include "graphics/stock_objects.h"
+#include "model/glyph/glyph.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/tool.h"
 
@@ -31,6 +32,13 @@ inline LRESULT ToolSendToFrame(const CEditWnd* canvas, uint32_t message, WPARAM 
   return frame ? frame->SendMessage(message, wParam, lParam) : 0;
 }
 
+// The meter measures from the glyph's zero point ((0, 0) without a glyph).
+inline void ToolMeterOrigin(const CEditWnd* canvas, METERINFO* info) {
+  const GLYPH* g = canvas ? canvas->glyph : nullptr;
+  info->originX = g ? g->rpoint[0] : 0;
+  info->originY = g ? g->rpoint[1] : 0;
+}
+
 // Answers a point for the meter's two values and shows it in the meter
 // bar (fields x and y).
 inline void ToolReportPointToMeter(const CEditWnd* canvas, int32_t x, int32_t y, int32_t* value1, int32_t* value2) {
@@ -39,6 +47,7 @@ inline void ToolReportPointToMeter(const CEditWnd* canvas, int32_t x, int32_t y,
   METERINFO info;
   info.x = x;
   info.y = y;
+  ToolMeterOrigin(canvas, &info);
   info.fields = 3;
   ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/curve.h"
 #include "model/glyph/glyph.h"
 #include "support/edit_tool_window.h"
 #include "support/outline_builder.h"
@@ -120,14 +121,14 @@ TEST_F(EditModeTest, TheKnifeCutsOIntoOpenContours) {
   __RECT<short> box;
   glyph->GetBoundingBox(0, &box);
   const int16_t y = int16_t((box.top + box.bottom) / 2);
-  const uint32_t line[2] = {PackShortPoint(box.left - 50, y), PackShortPoint(box.right + 50, y)};
+  const VECTOR line(LONGPOINT{box.left - 50, y}, LONGPOINT{box.right + 50, y});
   // With Command the cuts open the contours where the line crosses them.
   // (The loop reports modifier keys from the second change on.)
   h.Modifiers(kModShift);
   h.Modifiers(0);
   h.Modifiers(kModCommand);
   h.Run();
-  tool->OnChildReport(201, line);
+  tool->OnChildReport(201, &line);
   h.Modifiers(0);
   h.Run();
   ASSERT_GE(CountContours(*glyph), 2);

@@ -258,6 +258,11 @@ int32_t TOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char*, char*) {
   METERINFO info;
   info.x = int32_t(f.x);
   info.y = int32_t(f.y);
+  // The meter measures from the glyph's zero point.
+  if (canvas->glyph) {
+    info.originX = canvas->glyph->rpoint[0];
+    info.originY = canvas->glyph->rpoint[1];
+  }
   info.fields = 3;
   SendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
   return 3;
