@@ -158,7 +158,7 @@ void DrawPrintGuideLines(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, int32_t s
     const int L = g->hints->layers;
     for (int dir = 1; dir <= 2; ++dir) {
       const EXARRAY<SHINT>* list = g->hints->Hints(dir);
-      for (int i = 0; list && (i + 1) * L <= list->count; ++i) {
+      for (int i = 0; list && i < list->count; ++i) {
         const SHINT* values = list->data + size_t(i) * size_t(L);
         SHINT pair = values[0];
         params->GetLayerPair(&pair, values);

@@ -413,7 +413,7 @@ void DrawGlyphHighlight(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, const LONG
       const GLYPHGUIDES* guides = g->guides;
       const int dir = kind == 2 ? 1 : 2;
       const EXARRAY<SHINT>* list = guides ? guides->Guides(dir) : nullptr;
-      if (!list || (index + 1) * guides->layers > list->count) break;
+      if (!list || index >= list->count) break;
       SHINT guide = list->data[size_t(index) * size_t(guides->layers)];
       params->GetLayerPair(&guide, list->data + size_t(index) * size_t(guides->layers));
       __RECT<long> fontRect;
@@ -430,8 +430,7 @@ void DrawGlyphHighlight(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, const LONG
     case 5: {
       const int dir = kind == 4 ? 1 : 2;
       const EXARRAY<SHINT>* list = g->hints ? g->hints->Hints(dir) : nullptr;
-      if (list && (index + 1) * g->hints->layers <= list->count)
-        band(dir, list->data + size_t(index) * size_t(g->hints->layers));
+      if (list && index < list->count) band(dir, list->data + size_t(index) * size_t(g->hints->layers));
       break;
     }
     case 12:

@@ -182,6 +182,36 @@ TEST_F(OverlayTest, HighlightDrawsTheObjectUnderTheMouse) {
   EXPECT_TRUE(blend.AllBlank());
 }
 
+// Each hint and guide of a two-master glyph is one record of two values:
+// the last one is highlighted as well as the first.
+TEST_F(OverlayTest, HighlightReachesTheLastHintAndGuideOfATwoMasterGlyph) {
+  auto g = std::make_unique<GLYPH>(2);
+  const SHINT low[2] = {{20, 30}, {20, 30}}, high[2] = {{120, 30}, {120, 30}};
+  g->GetHints()->AddHint(1, low);
+  g->GetHints()->AddHint(1, high);
+  const SHINT first[2] = {{60, 0}, {60, 0}}, second[2] = {{160, 0}, {160, 0}};
+  g->GetGuides()->AddGuide(1, first);
+  g->GetGuides()->AddGuide(1, second);
+  FONT font;
+  struct Case {
+    uint16_t kind;
+    int y;
+  } cases[] = {{4, 135}, {2, 160}};
+  for (const Case& c : cases) {
+    g->secondKind = c.kind;
+    g->secondNode = 1;
+    g->secondValue = 0;
+    const Pixels px = Draw([&](AFXDC& dc) {
+      DRAWPARAMS p(0, nullptr, 0, &view_, 3);
+      p.preferences = &options_;
+      GLYPHREF ref(g.get());
+      DrawGlyphHighlight(&ref, &p, &dc, area_, &font);
+    });
+    const LONGPOINT at{kW / 2, Dev(0, c.y).y};
+    EXPECT_FALSE(px.Blank(at.x - 5, at.y - 5, at.x + 5, at.y + 5)) << "kind " << c.kind;
+  }
+}
+
 TEST_F(OverlayTest, GridLinesFallAboutTenPixelsApart) {
   view_.scaleX = 0.05;
   view_.scaleY = -0.05;
