@@ -13,8 +13,14 @@ TrueType with the font's own programs) the hinted rendering at 9 to 40 ppem.
 It prints one line per font and route that lost something, then a summary
 table.
 
-    tools/check_fonts.py --veltrax build/release/veltrax [--jobs 3] [--standard | FONT-OR-DIR...]
+    tools/check_fonts.py --veltrax build/release/veltrax [--jobs 3] [--results FILE] [--standard | FONT-OR-DIR...]
     tools/check_fonts.py --compare SOURCE WRITTEN   (one line per finding)
+    tools/check_fonts.py --table FILE               (the summary table of a results file)
+
+With --results, every finished job is added to FILE as one JSON line, so a
+run that is stopped early still gives its table (--table FILE). The jobs run
+in a fixed shuffled order, so that part of a run covers every folder and
+route alike.
 
 A Type 1 SOURCE (.t1, .pfb, .pfa) has no cmap to compare with: the written
 font must then map the characters its glyph names give (the Adobe Glyph List,
@@ -27,7 +33,9 @@ has a name, its cmap is compared by glyph id.
 
 import argparse
 import concurrent.futures
+import json
 import os
+import random
 import re
 import subprocess
 import sys
@@ -44,8 +52,8 @@ from fontTools.ttLib import TTFont
 # The fonts that stand for every way a font lost data on these routes (the
 # codes of a cmap, contour directions, rotated components, fractional CFF
 # coordinates, duplicate and standard glyph names, metrics and name fields,
-# tables, instructions, scripts with complex shaping): `--standard` checks
-# them alone.
+# tables, instructions, scripts with complex shaping, names that look made
+# by index): `--standard` checks them alone.
 STANDARD_FONTS = [
     "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
     "/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf",
@@ -61,6 +69,7 @@ STANDARD_FONTS = [
     "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
     "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf",
     "/usr/share/fonts/truetype/noto/NotoSansMath-Regular.ttf",
+    "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
     "/usr/share/fonts/truetype/noto/NotoSansMongolian-Regular.ttf",
     "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf",
     "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf",
@@ -489,12 +498,21 @@ def main():
       print("%s: %s" % (key, text))
     return 0
   ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-  ap.add_argument("--veltrax", required=True)
+  ap.add_argument("--veltrax")
   ap.add_argument("--jobs", type=int, default=3)
   ap.add_argument("--routes", default="ttf,otf,ttf-otf,otf-ttf,kzd")
   ap.add_argument("--standard", action="store_true", help="the fonts of STANDARD_FONTS alone")
+  ap.add_argument("--results", help="add each finished job to this file as a JSON line")
+  ap.add_argument("--table", help="print the summary table of a results file and stop")
   ap.add_argument("paths", nargs="*")
   args = ap.parse_args()
+  if args.table:
+    with open(args.table, encoding="utf-8") as f:
+      results = [tuple(json.loads(line)) for line in f if line.strip()]
+    print_table(results)
+    return 0
+  if not args.veltrax:
+    ap.error("--veltrax is needed to run the routes")
   paths = args.paths or (STANDARD_FONTS if args.standard else DEFAULT_DIRS)
   fonts = []
   for p in paths:
@@ -506,15 +524,28 @@ def main():
   fonts = sorted(set(os.path.realpath(f) for f in fonts))
   wanted = set(args.routes.split(","))
   jobs = [(args.veltrax, f, r, None) for f in fonts for r in route_list(f) if r[0] in wanted]
+  random.Random(0).shuffle(jobs)
   results = []
+  log = open(args.results, "a", encoding="utf-8") if args.results else None
   with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
     for path, route, findings in pool.map(run_route, jobs):
       results.append((path, route, findings))
+      if log:
+        log.write(json.dumps([path, route, findings], default=str) + "\n")
+        log.flush()
       if findings:
         print("%s [%s]" % (os.path.basename(path), route))
         for key, text in findings.items():
           print("    %s: %s" % (key, text))
       sys.stdout.flush()
+  if log:
+    log.close()
+  print_table(results)
+  bad = sum(1 for _, _, f in results if f)
+  return 1 if bad else 0
+
+
+def print_table(results):
   columns = ["fonts", "converted", "ots", "outline changed", "vertical metrics equal", "glyph names equal",
              "cmap equal", "fields equal", "name records kept", "tables kept", "kern added", "shaping equal",
              "hinting equal"]
@@ -543,9 +574,6 @@ def main():
         sum("hinting" not in f for f in done),
     ]
     print("| %s | %s |" % (ROUTE_TITLES[route], " | ".join(str(c) for c in counts)))
-  bad = sum(1 for _, _, f in results if f)
-  return 1 if bad else 0
-
 
 if __name__ == "__main__":
   sys.exit(main())

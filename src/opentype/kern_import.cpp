@@ -37,7 +37,7 @@ void ImportKernFeatureLookups(int32_t feature, FONT* font, OT_DATA& data, const 
       for (const auto& sub : lookup->subtables) {
         const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(sub.get());
         if (!pairs) continue;
-        pairs->ForEachRule([&](const OT_PAIRRECORD& rule) {
+        auto take = [&](const OT_PAIRRECORD& rule) {
           const bool classRule = rule.first.Count() > 1 || rule.second.Count() > 1;
           if (classRule != (pass == 2) || rule.first.Count() == 0 || rule.second.Count() == 0) return;
           const uint16_t left = rule.first.glyphs[0].glyphId, right = rule.second.glyphs[0].glyphId;
@@ -56,7 +56,14 @@ void ImportKernFeatureLookups(int32_t feature, FONT* font, OT_DATA& data, const 
             }
           }
           store(g, left, right, value);
-        });
+        };
+        // The glyph pairs are single glyphs, never class rules: the second
+        // pass needs only the records of `rules`.
+        if (pass == 1) {
+          pairs->ForEachRule(take);
+        } else {
+          for (const auto& rule : pairs->rules) take(*rule);
+        }
       }
     }
 }

@@ -282,8 +282,15 @@ void OT_LSP_PAIR::ForEachRule(const std::function<void(const OT_PAIRRECORD&)>& f
     OT_PAIRRECORD record;
     record.first.glyphs.resize(1);
     record.second.glyphs.resize(1);
+    // The pairs come sorted by their first glyph: it is looked up once.
+    bool haveFirst = false;
+    uint16_t first = 0;
     for (const OT_GLYPHPAIR& p : glyphPairs) {
-      record.first.glyphs[0] = PairGlyph(p.first);
+      if (!haveFirst || p.first != first) {
+        record.first.glyphs[0] = PairGlyph(p.first);
+        first = p.first;
+        haveFirst = true;
+      }
       record.second.glyphs[0] = PairGlyph(p.second);
       std::tie(record.firstValue, record.secondValue) = pairValues[p.values];
       f(record);

@@ -131,6 +131,9 @@ const RouteCase kRouteCases[] = {
     // A glyph really named "null" (beside ".null") keeps its name.
     {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", {".otf"}, {"convert", "ots", "null→"}},
     {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", {".ttf"}, {"ots", "names:", "cmap", "shaping"}},
+    // Names the font gives that look made by index ("_670") stay; only
+    // glyphs it left unnamed take names from the layout.
+    {"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf", {".ttf"}, {"ots", "names:", "shaping"}},
     // Duplicate CFF glyph names keep their glyphs, named as fontTools names
     // them ("name#1"); fractional coordinates are rounded once, not
     // accumulated.

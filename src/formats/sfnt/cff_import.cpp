@@ -694,7 +694,10 @@ int CFF_READER::ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* f, Cff
     GLYPH* g = nullptr;
     if (length > 0) {
       g = new GLYPH(masters);
-      g->ReserveBytes(4096);
+      // Room for the nodes the charstring can give (an argument byte gives
+      // a coordinate at most) up to a page: a fixed page for every glyph
+      // made the allocator's work a tenth of the whole import.
+      g->ReserveBytes(int(std::min<uint32_t>(4096, 14 * (length + 4) * uint32_t(std::max(masters, 1)))));
       char name[64];
       if (!cidKeyed_) {
         const char* text = size_t(i) < charset_.size() ? SidText(charset_[size_t(i)]) : nullptr;

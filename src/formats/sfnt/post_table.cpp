@@ -143,7 +143,10 @@ int postTABLE::Write() {
   uint32_t next = 258;
   for (int32_t i = 0; i < n; ++i) {
     TTglyphName& nm = glyf->Glyph(i)->name;
-    if (next > 32768) continue;  // indices ran out: index 0
+    // Past 32,767 the indices stand in the range the format reserves, which
+    // fonts of more than 32,510 names use and every reader takes (the font
+    // was read so); only past the field's 65,535 is a glyph left unnamed.
+    if (next > 65535) continue;
     if (nm.HasText()) {
       // A name longer than its length byte can hold is cut to 255 bytes.
       std::string s = nm.Text().substr(0, 255);

@@ -27,6 +27,20 @@ void Skip(SFNTIMPORTNOTES* notes, const char* table, const char* why) {
   if (notes) notes->skipped.push_back(std::string("the ") + table + " table is damaged (" + why + ") and was left out");
 }
 
+// The font's glyphs as the layout reader sees them: a glyph takes a name
+// made from the layout ("a.smcp", "f_f_i") only when the font left it
+// unnamed; a name the font gave, even one that looks made ("_670"), stays.
+class ImportedGlyphs : public OT_FONTGLYPHS {
+ public:
+  ImportedGlyphs(FONT* font, const std::vector<bool>& renamable) : OT_FONTGLYPHS(font), renamable_(renamable) {}
+  bool SetGlyphName(uint16_t id, const std::string& name) const override {
+    return id < renamable_.size() && renamable_[id] && OT_FONTGLYPHS::SetGlyphName(id, name);
+  }
+
+ private:
+  const std::vector<bool>& renamable_;
+};
+
 // Vertical metrics of a CFF font from vhea and vmtx.
 void ReadVerticalMetrics(const OTF_READER& reader, FONT* font) {
   std::vector<uint8_t> vhea, vmtx;
@@ -273,7 +287,7 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
   // 6. Layout only when asked for.
   OT_DATA* data = reader.layout;
   if (!data || !options.TTIReadOT || !options.TTIReadBinaryOT) return markMadeNames();
-  OT_FONTGLYPHS glyphs(font);
+  ImportedGlyphs glyphs(font, tt.namedByIndex);
   if (font->info.tt_version &&
       (std::strstr(font->info.tt_version, "Core ") || std::strstr(font->info.tt_version, "Core;")))
     data->flags |= 1;

@@ -242,12 +242,14 @@ int TT_IMPORTER::ImportTrueTypeFont(FONT*& font, TTProgress progress, uint32_t f
   ImportUnicodes(font, flags);
   if (flags & kTTINoOutlines) ImportHmtxAdvances(font);
   if (!(flags & kTTINoOutlines)) {
+    namedByIndex.assign(size_t(font->GlyphCount()), false);
     for (int i = 0; i < font->GlyphCount(); ++i) {
       GLYPH* g = font->GetGlyph(i);
       if (g && (!g->name || !g->name[0])) {
         char name[256];
         font->FormatNewGlyphName(i, name, false);
         g->SetName(name, true);
+        namedByIndex[size_t(i)] = true;
       }
     }
     font->InvalidateNameIndex();

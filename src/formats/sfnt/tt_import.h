@@ -91,6 +91,9 @@ class TT_IMPORTER {
   std::string failure;
   // The post table named the glyphs (false for format 3 or no post table).
   bool glyphNamesRead = true;
+  // The glyphs that neither the post table nor the cmap named, which the
+  // reader named by their index: only these may take a name from the layout.
+  std::vector<bool> namedByIndex;
   uint32_t headerOffset = 0;
   double scale = 1.0;
   std::string path;

@@ -144,7 +144,10 @@ void CFF_READER::MoveBy(int ix, int iy) {
     exact += d;
     current = std::abs(exact) < 2147483647.0 ? int32_t(RoundToLong(exact)) : Wrap32(int64_t(current) + int64_t(d));
   };
-  for (int m = 0; m < kMaxMasters; ++m) {
+  // Only the font's masters: the points of the others are never read, and
+  // every move of every glyph passes here.
+  const int count = std::clamp(masters, 1, int(kMaxMasters));
+  for (int m = 0; m < count; ++m) {
     if (ix >= 0) step(currentX[m], exactX[m], delta(ix, m));
     if (iy >= 0) step(currentY[m], exactY[m], delta(iy, m));
   }

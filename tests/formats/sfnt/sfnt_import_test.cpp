@@ -18,6 +18,7 @@
 #include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
 #include "support/file_contents.h"
+#include "support/font_fixture.h"
 #include "support/temp_dir.h"
 #include "test_paths.h"
 
@@ -167,6 +168,45 @@ TEST_F(LayoutFonts, AppleKernAndMorxBecomeFeaturesAndPairs) {
   o->layout->WriteFeatureCode(code, nullptr);
   EXPECT_NE(code.str().find("sub a by a.sc;"), std::string::npos) << code.str();
   EXPECT_NE(code.str().find("sub f i by fi;"), std::string::npos) << code.str();
+}
+
+// Only a glyph the font left unnamed takes a name from the layout that
+// produces it; a name the font gives stays, even one that looks made by
+// index (Noto Naskh Arabic names glyphs "_670", "_778"...).
+TEST_F(LayoutFonts, LayoutNamesOnlyGlyphsTheFontLeftUnnamed) {
+  // The shipped name table names "a" from its code in the font without names.
+  struct Names {
+    Names() { NAMETABLE::global = &Tables().names; }
+    ~Names() { NAMETABLE::global = nullptr; }
+  } names;
+  for (const auto& [file, want] : {std::pair{"named.ttf", "_77"}, std::pair{"unnamed.ttf", "a.smcp"}}) {
+    SCOPED_TRACE(file);
+    auto o = Open(Path(file));
+    ASSERT_EQ(o->result, 0) << o->notes.failure;
+    ASSERT_EQ(o->font->GlyphCount(), 10);
+    EXPECT_STREQ(o->font->GetGlyph(9)->name, want);
+  }
+  const char* naskh = "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf";
+  if (!fs::exists(naskh)) GTEST_SKIP() << "not installed: " << naskh;
+  std::string order;
+  ASSERT_EQ(test::Run({"/usr/bin/python3", "-c",
+                       "import sys\nfrom fontTools.ttLib import TTFont\n"
+                       "print('\\n'.join(TTFont(sys.argv[1]).getGlyphOrder()))",
+                       naskh},
+                      &order),
+            0)
+      << order;
+  auto o = Open(naskh);
+  ASSERT_EQ(o->result, 0) << o->notes.failure;
+  std::istringstream in(order);
+  std::string name;
+  int i = 0, differ = 0;
+  for (; std::getline(in, name); ++i) {
+    const GLYPH* g = o->font->GetGlyph(i);
+    if (!g || !g->name || name != g->name) ++differ;
+  }
+  EXPECT_EQ(i, o->font->GlyphCount());
+  EXPECT_EQ(differ, 0);
 }
 
 TEST_F(LayoutFonts, SixteenBitKernTableGivesItsPairs) {

@@ -300,6 +300,24 @@ TEST(postTABLE, VersionFollowsTheNames) {
   EXPECT_EQ(glyf->Glyph(1)->name.index, 2);
 }
 
+// A font of more names than the indices below 32,768 number keeps them all,
+// as the font it was read from held them (Noto Sans SignWriting: 37,886).
+TEST(postTABLE, NamesPastTheSignedIndicesStay) {
+  TTF font;
+  auto* glyf = font.Get<glyfTABLE>(kglyf);
+  constexpr int kCount = 33000;
+  glyf->SetGlyphCount(kCount);
+  for (int i = 0; i < kCount; ++i) glyf->Glyph(i)->SetName(i ? "g" + std::to_string(i) : std::string(".notdef"));
+  auto* post = font.Get<postTABLE>(kpost);
+  auto bytes = TableBytes(post);
+  ASSERT_EQ(GetU32BE(bytes.data()), 0x00020000u);
+  EXPECT_EQ(GetU16BE(bytes.data() + 34 + 2 * (kCount - 1)), 258 + kCount - 2);
+  for (int i = 0; i < kCount; ++i) glyf->Glyph(i)->SetName("x");
+  TTF_FILE_RAM in(bytes.data(), int32_t(bytes.size()));
+  auto back = ReadTable<postTABLE>(font, bytes, in);
+  for (int i : {1, 32509, 32510, 32511, kCount - 1}) EXPECT_EQ(glyf->Glyph(i)->Name(), "g" + std::to_string(i)) << i;
+}
+
 TEST(postTABLE, IndicesAndLongNames) {
   SfntWriter w;
   w.U32(0x00020000);
