@@ -19,8 +19,31 @@ namespace {
 constexpr uint32_t kTransformCommand = 32830;
 constexpr uint16_t kKeyRight = 124, kKeyDown = 125, kKeyUp = 126, kKeyEscape = 53;
 
+// Stands in for the Transformation panel: keeps the pages and the values
+// of a running transformation the main frame passes on.
+struct TransformPanelRecorder : AFXHost {
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == 0x9000041F && wParam == 2024) pages.push_back(int32_t(lParam));
+    if (message == 0x9000041F && wParam == 2023) {
+      const auto* v = reinterpret_cast<const double*>(lParam);
+      values.push_back({v[0], v[1]});
+    }
+    return 0;
+  }
+  std::vector<int32_t> pages;
+  std::vector<std::pair<double, double>> values;
+};
+
 class TransformToolTest : public EditToolWindow {
  protected:
+  void SetUp() override {
+    EditToolWindow::SetUp();
+    frame->AttachPanel(FMAIN::FramePanel::kTransformation, &panel);
+  }
+  void TearDown() override {
+    frame->AttachPanel(FMAIN::FramePanel::kTransformation, nullptr);
+    EditToolWindow::TearDown();
+  }
   // Opens "H" with nothing to snap to and chooses the transform tool over
   // the edit tool; null when the font is missing.
   TRANSFORMTOOL* Open() {
@@ -80,6 +103,7 @@ class TransformToolTest : public EditToolWindow {
     }
   }
   std::vector<std::pair<int, int>> source;
+  TransformPanelRecorder panel;
 };
 
 TEST_F(TransformToolTest, ACornerDraggedAcrossTheOppositeOneMirrors) {
@@ -94,6 +118,10 @@ TEST_F(TransformToolTest, ACornerDraggedAcrossTheOppositeOneMirrors) {
   ASSERT_EQ(Tool(), tool);
   EXPECT_NEAR(tool->factors[0], -1.0, 2 * Pixel() / w);
   EXPECT_NEAR(tool->factors[1], -1.0, 2 * Pixel() / ht);
+  // The panel shows the scale page and the factors.
+  EXPECT_EQ(panel.pages, std::vector<int32_t>{2});
+  ASSERT_FALSE(panel.values.empty());
+  EXPECT_EQ(panel.values.back(), std::pair(tool->factors[0], tool->factors[1]));
   ExpectMapped([&](double x, double y) { return std::pair(2.0 * top.x - x, 2.0 * top.y - y); }, 3 * Pixel());
   // The release stands the box upright around the mirrored outline.
   EXPECT_EQ(tool->dragKind, -1);
@@ -136,6 +164,9 @@ TEST_F(TransformToolTest, ASlantOfAThirdOfTheEmIsFortyFiveDegrees) {
   DragHandle(4, int32_t(top.x) + 333, int32_t(top.y));
   EXPECT_NEAR(std::atan(tool->turn[0]) * 180.0 / M_PI, 45.0, 0.3);
   EXPECT_EQ(tool->turn[1], 0.0);
+  EXPECT_EQ(panel.pages, std::vector<int32_t>{3});
+  ASSERT_FALSE(panel.values.empty());
+  EXPECT_NEAR(panel.values.back().first, 45.0, 0.3) << "the panel shows the angle";
   const double k = tool->turn[0];
   ExpectMapped([&](double x, double y) { return std::pair(x + (y - centre.y) * k, y); }, 1.0);
 }
