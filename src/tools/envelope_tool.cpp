@@ -52,6 +52,7 @@ ENVELOPETOOL::~ENVELOPETOOL() {
   if (dragIndex >= 0 && AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
   ToolPostToMain(kMsgToolDone, 0, 0);
   source.reset();
+  wholeSource.reset();
   canvas->Invalidate();
 }
 
@@ -71,6 +72,7 @@ void ENVELOPETOOL::Setup() {
   lastGlyph = glyph;
   layer = std::min(layer, glyph->layers - 1);
   source = std::make_unique<GLYPH>(*glyph, layer, nullptr);
+  wholeSource.reset(glyph->layers > 1 ? CONTOUR::ConstructCopy(glyph) : nullptr);
   __RECT<short> b;
   source->GetBoundingBox(0, &b);
   box = WarpRectFromBounds(b);
@@ -101,7 +103,9 @@ void ENVELOPETOOL::Apply() {
   if (glyph->layers == 1) {
     glyph->CONTOUR::Assign(&warped);
   } else {
-    // One layer of several: the others are cut to match the warped one.
+    // One layer of several: the others, as they were at setup, are cut to
+    // match the warped one.
+    if (wholeSource) glyph->CONTOUR::Assign(wholeSource.get());
     GLYPH one(1);
     one.CONTOUR::Assign(&warped);
     int ok = 0;
@@ -159,11 +163,17 @@ void ENVELOPETOOL::OnLButtonUp(uint32_t, uint32_t) {
 void ENVELOPETOOL::OnLayerChanged() {
   // The old layer goes back to its state at setup before the new one is
   // framed.
-  if (glyph && source && changePosted && glyph->layers == 1) glyph->CONTOUR::Assign(source.get());
+  if (glyph && changePosted) {
+    if (wholeSource)
+      glyph->CONTOUR::Assign(wholeSource.get());
+    else if (source)
+      glyph->CONTOUR::Assign(source.get());
+  }
   Setup();
 }
 
 void ENVELOPETOOL::ApplyPreset(const WARPPRESETCHOICE& choice) {
+  if (!glyph) return;
   DefaultFrame();
   const double s = choice.strength / 100.0;
   const double halfW = double(EnvelopeRound((box.right - box.left) / 2.0));
@@ -174,7 +184,9 @@ void ENVELOPETOOL::ApplyPreset(const WARPPRESETCHOICE& choice) {
     points[i].x += EnvelopeRound(f * table[i] * halfW);
     points[i].y += EnvelopeRound(f * table[24 + i] * halfH);
   }
+  if (glyph->hints) glyph->hints->BeginChange(glyph);
   Apply();
+  if (glyph->hints) glyph->hints->EndChange(glyph);
   canvas->Invalidate();
   ToolChanged(canvas);
 }

@@ -15,6 +15,7 @@
 #include "base/rect.h"
 #include "windows/glyphwindow/tool.h"
 
+class CONTOUR;
 class DRAWPARAMS;
 class GLYPH;
 
@@ -46,6 +47,9 @@ class ENVELOPETOOL : public TOOL {
   GLYPH* glyph = nullptr;
   int32_t layer = 0;
   std::unique_ptr<GLYPH> source;  // one-layer copy of the layer at setup
+  // The whole outline at setup when the glyph has several layers: each
+  // distortion matches the others to the warped layer from it again.
+  std::unique_ptr<CONTOUR> wholeSource;
   const GLYPH* lastGlyph = nullptr;
   int32_t dragIndex = -1;
   int32_t changePosted = 0;

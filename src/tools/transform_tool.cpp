@@ -688,9 +688,11 @@ void TRANSFORMTOOL::DrawFeedback(AFXDC* dc) {
   switch (dragKind) {
     case -1:
     case 7: {
-      // The sides, with gaps at the handles, and all seven markers.
-      dc->SelectPen(ToolPen(1));
-      dc->SetROP2(10);
+      // The sides, with gaps at the handles, and all seven markers. The
+      // sides are drawn over, not inverted: the box lies on the outline's
+      // extremes, which inverting would wipe out.
+      dc->SelectPen(ToolPen(7));
+      dc->SetROP2(8);
       line(x(0) + 4, y(0), x(4) - 2, y(4));
       line(x(4) + 3, y(4), x(1) - 3, y(1));
       line(x(3) + 4, y(3), x(2) - 3, y(2));
