@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kMsgCurveCanvas = 0x90000400;  // to the frame: 0, canvas
-
 TOOL* MakeCurve(CEditWnd* canvas, TOOL* parent, int32_t, uint32_t) { return new CURVETOOL(canvas, parent); }
 
 LONGPOINT CurveNodePoint(const GLYPH* g, int k, int p, int l) {
@@ -57,8 +55,7 @@ bool CurveSameOnAllLayers(const GLYPH* g, int i, int j) {
 }  // namespace
 
 CURVETOOL::CURVETOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
-  ToolSendToMain(kMsgToolPanelShow, 2038, 0);
-  ToolSendToFrame(canvas, kMsgCurveCanvas, 0, reinterpret_cast<LPARAM>(canvas));
+  ToolAnnounce(canvas);
   kind = kToolKindCurve;
   tracking = 1;
   ChooseCursor();
@@ -68,20 +65,12 @@ CURVETOOL::CURVETOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
 
 CURVETOOL::~CURVETOOL() { ToolPostToMain(kMsgToolDone, 0, 0); }
 
-DRAWPARAMS* CURVETOOL::Params() {
-  DRAWPARAMS* p = &canvas->drawParams;
-  p->viewmap = &canvas->viewMap;
-  p->options = canvas->viewFlags;
-  p->preferences = &AfxGetOptionsOrDefaults();
-  return p;
-}
-
 void CURVETOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
   if (!canvas->HasGlyph()) return;
   GLYPH* g = canvas->glyph;
   int part = -1;
   double t = 1.0;
-  int node = HitTest(g, Params(), AfxGetOptionsOrDefaults().EditHitDistance,
+  int node = HitTest(g, ToolDrawParams(canvas), AfxGetOptionsOrDefaults().EditHitDistance,
                      PackShortPoint(CanvasH(point), CanvasV(point)), kHitNodes | kHitSegments, &part, &t, -1);
   // Only the outline counts: no control point, no closing segment (its
   // end is the contour's first node) and no quadratic control node.
@@ -135,7 +124,7 @@ bool CURVETOOL::ReplaceSection(bool longWay) {
   g->InvalidateCaches();
   // Split at the positions, the later one first so that the earlier index
   // holds; on one segment the earlier position then lies on its left part.
-  DRAWPARAMS* params = Params();
+  DRAWPARAMS* params = ToolDrawParams(canvas);
   int bi = b, ai = a;
   if (tb < 1.0) {
     const int r = g->InsertNode(params, b, tb);

@@ -43,9 +43,6 @@ class CURVETOOL : public TOOL {
   // curve: the shorter way round, or the longer one when `longWay`.
   // Answers whether the glyph changed.
   bool ReplaceSection(bool longWay);
-
- private:
-  DRAWPARAMS* Params();
 };
 
 // Hands the curve tool's maker to the canvas's table.

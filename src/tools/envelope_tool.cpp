@@ -21,8 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kMsgEnvelopeUndo = 0x900003FE;    // to the main frame
-constexpr uint32_t kMsgEnvelopeCanvas = 0x90000400;  // to the frame: 0, canvas
+constexpr uint32_t kMsgEnvelopeUndo = 0x900003FE;  // to the main frame
 constexpr int32_t kEnvelopeMargin = 20;
 
 WarpPresetPanel& EnvelopePresetPanel() {
@@ -39,8 +38,7 @@ int32_t EnvelopeRound(double v) { return int32_t(std::ceil(v - 0.5)); }
 void RegisterWarpPresetPanel(WarpPresetPanel panel) { EnvelopePresetPanel() = panel; }
 
 ENVELOPETOOL::ENVELOPETOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
-  ToolSendToMain(kMsgToolPanelShow, 2038, 0);
-  ToolSendToFrame(canvas, kMsgEnvelopeCanvas, 0, reinterpret_cast<LPARAM>(canvas));
+  ToolAnnounce(canvas);
   kind = kToolKindEnvelope;
   tracking = 1;
   ChooseCursor();
@@ -54,14 +52,6 @@ ENVELOPETOOL::~ENVELOPETOOL() {
   source.reset();
   wholeSource.reset();
   canvas->Invalidate();
-}
-
-DRAWPARAMS* ENVELOPETOOL::Params() {
-  DRAWPARAMS* p = &canvas->drawParams;
-  p->viewmap = &canvas->viewMap;
-  p->options = canvas->viewFlags;
-  p->preferences = &AfxGetOptionsOrDefaults();
-  return p;
 }
 
 void ENVELOPETOOL::Setup() {
@@ -133,7 +123,7 @@ void ENVELOPETOOL::OnMouseMove(uint32_t flags, uint32_t point) {
   ClampPoint(&point);
   const LONGPOINT f = canvas->viewMap.ToFontXY(CanvasH(point), CanvasV(point));
   uint32_t p = PackShortPoint(int32_t(f.x), int32_t(f.y));
-  SnapPoint(glyph, Params(), AfxGetOptionsOrDefaults().EditHitDistance, int(canvas->snapFlags), &p,
+  SnapPoint(glyph, ToolDrawParams(canvas), AfxGetOptionsOrDefaults().EditHitDistance, int(canvas->snapFlags), &p,
             canvas->font ? canvas->font->guides : nullptr, nullptr, nullptr);
   const LONGPOINT to(PackedX(p), PackedY(p));
   LONGPOINT& moved = points[dragIndex];

@@ -88,9 +88,6 @@ class ENVELOPETOOL : public TOOL {
   // The frame moved to preset `choice` (strength in percent), from the
   // default frame; `random` draws each point's factor.
   void ApplyPreset(const WARPPRESETCHOICE& choice);
-
- private:
-  DRAWPARAMS* Params();
 };
 
 // Hands the envelope tool's maker to the canvas's table.

@@ -27,9 +27,8 @@ enum : uint32_t {
   kTransformKeyUp = 126,
   kTransformKeySpace = 49,
 };
-constexpr uint32_t kMsgTransformToolEnds = 0x900003F3;    // to the frame
-constexpr uint32_t kMsgTransformToolUndo = 0x900003FE;    // to the main frame
-constexpr uint32_t kMsgTransformToolCanvas = 0x90000400;  // to the frame: 0, canvas
+constexpr uint32_t kMsgTransformToolEnds = 0x900003F3;  // to the frame
+constexpr uint32_t kMsgTransformToolUndo = 0x900003FE;  // to the main frame
 constexpr int16_t kTransformOwnCursor = 216;
 // Fifteen degrees, the step of the Shift constraints.
 constexpr double kTransformAngleStep = 0.2617993877991;
@@ -85,8 +84,7 @@ LONGPOINT TRANSFORMTOOL::SlantPoint(LONGPOINT p, const double k[2], const double
 // ---- Construction ------------------------------------------------------------------------
 
 TRANSFORMTOOL::TRANSFORMTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
-  ToolSendToMain(kMsgToolPanelShow, kTransformPanelRefresh, 0);
-  ToolSendToFrame(canvas, kMsgTransformToolCanvas, 0, reinterpret_cast<LPARAM>(canvas));
+  ToolAnnounce(canvas);
   // The feedback is shown from the start, and `tracking` says so.
   tracking = 1;
   cursorId = kTransformOwnCursor;
@@ -100,14 +98,6 @@ TRANSFORMTOOL::~TRANSFORMTOOL() {
   ToolSendToFrame(canvas, kMsgTransformToolEnds, 0, 0);
   ToolPostToMain(kMsgToolDone, 0, 0);
   HideFeedback();
-}
-
-DRAWPARAMS* TRANSFORMTOOL::Params() {
-  DRAWPARAMS* p = &canvas->drawParams;
-  p->viewmap = &canvas->viewMap;
-  p->options = canvas->viewFlags;
-  p->preferences = &AfxGetOptionsOrDefaults();
-  return p;
 }
 
 LONGPOINT TRANSFORMTOOL::ToFont(uint32_t point) const {
@@ -281,7 +271,7 @@ void TRANSFORMTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
   LONGPOINT f = ToFont(point);
   uint32_t packed = PackShortPoint(int32_t(f.x), int32_t(f.y));
   SnapToFontLines(&packed, point);
-  SnapPoint(g, Params(), AfxGetOptionsOrDefaults().EditHitDistance, int(canvas->snapFlags), &packed,
+  SnapPoint(g, ToolDrawParams(canvas), AfxGetOptionsOrDefaults().EditHitDistance, int(canvas->snapFlags), &packed,
             canvas->font ? canvas->font->guides : nullptr, nullptr, &snapPoints);
   auto angleSnap = [&](LONGPOINT origin) {
     packed = SnapAngle(PackShortPoint(int32_t(origin.x), int32_t(origin.y)), packed, kTransformAngleStep);
@@ -392,7 +382,7 @@ void TRANSFORMTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
 
 void TRANSFORMTOOL::ApplyToNodes(uint32_t (*f)(uint32_t, const double*, uint32_t), const double* values,
                                  uint32_t reference) {
-  canvas->glyph->ApplyToSelectedNodes(Params(), f, values, reference, wholeGlyph != 0);
+  canvas->glyph->ApplyToSelectedNodes(ToolDrawParams(canvas), f, values, reference, wholeGlyph != 0);
 }
 
 void TRANSFORMTOOL::ApplyTransform(LONGPOINT centre) {

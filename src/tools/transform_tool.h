@@ -27,9 +27,8 @@ class GLYPH;
 
 // The panel codes of 0x9000041F the tool sends the main frame.
 enum : int32_t {
-  kTransformPanelValues = 2023,   // pointer to two doubles
-  kTransformPanelPage = 2024,     // 2 scale, 1 rotation, 3 slant, 0 move and centre
-  kTransformPanelRefresh = 2038,  // at construction
+  kTransformPanelValues = 2023,  // pointer to two doubles
+  kTransformPanelPage = 2024,    // 2 scale, 1 rotation, 3 slant, 0 move and centre
 };
 
 class TRANSFORMTOOL : public TOOL {
@@ -109,7 +108,6 @@ class TRANSFORMTOOL : public TOOL {
   static LONGPOINT SlantPoint(LONGPOINT p, const double k[2], const double c[2]);
 
  private:
-  DRAWPARAMS* Params();
   LONGPOINT ToFont(uint32_t point) const;
   // Applies a point function of the glyph operations to what the tool
   // transforms, about the doubled centre.

@@ -204,6 +204,46 @@ TEST_F(TransformToolTest, ShiftRotatesInFifteenDegreeSteps) {
   }
 }
 
+TEST_F(TransformToolTest, ASelectionAloneTurnsAboutTheCentreItWasGiven) {
+  if (!Open()) GTEST_SKIP() << "no NimbusSans";
+  Escape();
+  // The left stem's nodes (left of the middle of the "H").
+  __RECT<short> box;
+  glyph->GetBoundingBox(0, &box);
+  const int middle = (box.left + box.right) / 2;
+  std::vector<bool> selected;
+  for (int i = 0; i < glyph->nodeCount; ++i) {
+    NODE* n = glyph->GetNode(i);
+    selected.push_back(n->X(0, 0, 1) < middle);
+    if (selected.back()) n->header |= nSELECTED;
+  }
+  TRANSFORMTOOL* tool = Choose();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->wholeGlyph, 0);
+  EXPECT_LT(tool->handles[1].x, middle) << "the box holds the selection alone";
+  // Moving the centre changes nothing and records nothing.
+  const int32_t cx = int32_t(tool->handles[1].x) + 100, cy = int32_t(tool->handles[3].y);
+  DragHandle(6, cx, cy);
+  EXPECT_EQ(Points(), source);
+  EXPECT_EQ(UndoSteps(), 0);
+  EXPECT_NEAR(double(tool->handles[6].x), cx, Pixel() + 1);
+  // A quarter turn about it moves the selected nodes only.
+  const LONGPOINT c = tool->handles[6], arm = tool->handles[5];
+  const double r = std::hypot(double(arm.x - c.x), double(arm.y - c.y));
+  const double a0 = std::atan2(double(arm.y - c.y), double(arm.x - c.x)) + M_PI / 2;
+  DragHandle(5, int32_t(std::lround(c.x + r * std::cos(a0))), int32_t(std::lround(c.y + r * std::sin(a0))), kModShift);
+  EXPECT_NEAR(std::atan2(tool->turn[0], tool->turn[1]) * 180.0 / M_PI, 90.0, 0.3);
+  const auto now = Points();
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (!selected[i]) {
+      EXPECT_EQ(now[i], source[i]) << "unselected node " << i;
+      continue;
+    }
+    EXPECT_NEAR(now[i].first, c.x - (source[i].second - c.y), 1.0) << i;
+    EXPECT_NEAR(now[i].second, c.y + (source[i].first - c.x), 1.0) << i;
+  }
+}
+
 TEST_F(TransformToolTest, ArrowsMoveOneShiftTenOrAHundredUnits) {
   if (!Open()) GTEST_SKIP() << "no NimbusSans";
   struct Case {
