@@ -68,6 +68,9 @@ CURVETOOL::~CURVETOOL() { ToolPostToMain(kMsgToolDone, 0, 0); }
 void CURVETOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
   if (!canvas->HasGlyph()) return;
   GLYPH* g = canvas->glyph;
+  // A first position on a glyph the window has left is forgotten.
+  if (g != positionGlyph) firstNode = -1;
+  positionGlyph = g;
   int part = -1;
   double t = 1.0;
   int node = HitTest(g, ToolDrawParams(canvas), AfxGetOptionsOrDefaults().EditHitDistance,
@@ -177,7 +180,7 @@ bool CURVETOOL::ReplaceSection(bool longWay) {
 
 void CURVETOOL::Paint(AFXDC* dc) {
   const GLYPH* g = canvas->glyph;
-  if (firstNode < 0 || !g || firstNode >= g->nodeCount) return;
+  if (firstNode < 0 || !g || g != positionGlyph || firstNode >= g->nodeCount) return;
   const LONGPOINT f = CurvePositionPoint(g, firstNode, firstT, std::min(layer, g->layers - 1));
   const LONGPOINT d = canvas->viewMap.ToDeviceXY(int32_t(f.x), int32_t(f.y));
   dc->DrawMarker(int32_t(d.x), int32_t(d.y), firstSmooth ? 2 : 1);

@@ -9,6 +9,8 @@
 
 #include "windows/glyphwindow/tool.h"
 
+class GLYPH;
+
 class DRAWPARAMS;
 
 class CURVETOOL : public TOOL {
@@ -23,6 +25,7 @@ class CURVETOOL : public TOOL {
   int32_t firstSmooth = 0, secondSmooth = 0;
   int32_t layer = 0;
   int32_t undoTag = 123;
+  const GLYPH* positionGlyph = nullptr;  // the glyph the positions are on
 
   void ChooseCursor() override { cursorId = 173; }
   void OnLButtonDown(uint32_t flags, uint32_t point) override;

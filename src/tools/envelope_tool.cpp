@@ -106,7 +106,9 @@ void ENVELOPETOOL::Apply() {
 }
 
 void ENVELOPETOOL::OnLButtonDown(uint32_t, uint32_t point) {
-  if (dragIndex >= 0 || !glyph || !canvas->HasGlyph()) return;
+  if (dragIndex >= 0 || !canvas->HasGlyph()) return;
+  // The window may have gone to another glyph, which keeps the tool.
+  if (canvas->glyph != glyph) Setup();
   const int32_t h = CanvasH(point), v = CanvasV(point);
   for (int i = 0; i < 24 && dragIndex < 0; ++i) {
     const LONGPOINT d = canvas->viewMap.ToDeviceXY(int32_t(points[i].x), int32_t(points[i].y));
@@ -182,7 +184,8 @@ void ENVELOPETOOL::ApplyPreset(const WARPPRESETCHOICE& choice) {
 }
 
 void ENVELOPETOOL::OnCommand(uint32_t id, int32_t) {
-  if (id != ID_WARPMENU_SELECTPREDEFINED || !EnvelopePresetPanel() || !glyph) return;
+  if (id != ID_WARPMENU_SELECTPREDEFINED || !EnvelopePresetPanel() || !canvas->HasGlyph()) return;
+  if (canvas->glyph != glyph) Setup();
   WARPPRESETCHOICE choice;
   if (EnvelopePresetPanel()(&choice)) ApplyPreset(choice);
 }
@@ -224,7 +227,7 @@ void ENVELOPETOOL::ShowContextMenu(uint32_t point) {
 }
 
 void ENVELOPETOOL::Paint(AFXDC* dc) {
-  if (!tracking || !glyph) return;
+  if (!tracking || !glyph || canvas->glyph != glyph) return;
   LONGPOINT d[24];
   for (int i = 0; i < 24; ++i) d[i] = canvas->viewMap.ToDeviceXY(int32_t(points[i].x), int32_t(points[i].y));
   dc->SaveDC();

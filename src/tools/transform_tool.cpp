@@ -105,8 +105,14 @@ LONGPOINT TRANSFORMTOOL::ToFont(uint32_t point) const {
 }
 
 void TRANSFORMTOOL::Initialise() {
+  if (!FollowGlyph()) return;
+  RefreshCursor();
+  canvas->Invalidate();
+}
+
+bool TRANSFORMTOOL::FollowGlyph() {
   layer = std::max(canvas->drawParams.layer, 0);
-  if (!canvas->HasGlyph()) return;
+  if (!canvas->HasGlyph()) return false;
   GLYPH* g = canvas->glyph;
   ComputeHandles(canvas->glyphIndex != glyphIndex);
   glyphIndex = canvas->glyphIndex;
@@ -115,8 +121,7 @@ void TRANSFORMTOOL::Initialise() {
   done = 0;
   if (g != lastGlyph) transformBegun = 0;
   lastGlyph = g;
-  RefreshCursor();
-  canvas->Invalidate();
+  return true;
 }
 
 void TRANSFORMTOOL::ComputeHandles(bool newCentre) {
@@ -194,6 +199,8 @@ int32_t TRANSFORMTOOL::HitHandle(uint32_t point, bool command) {
 
 void TRANSFORMTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
   if (dragKind != -1 || !canvas->HasGlyph()) return;
+  // The window may have gone to another glyph, which keeps the tool.
+  if (canvas->glyph != lastGlyph) Initialise();
   const int32_t k = HitHandle(point, (flags & kToolCommandKey) != 0);
   if (k < 0) return;
   GLYPH* g = canvas->glyph;
@@ -484,6 +491,7 @@ void TRANSFORMTOOL::OnKeyDown(uint32_t key, uint32_t, uint32_t modifiers) {
   if (dragKind != -1 || !canvas->HasGlyph()) return;
   // The space bar alone belongs to the canvas's hand tool.
   if (TransformKeyHeld(kTransformKeySpace) && AFXHost::GetCapture() != canvas) return;
+  if (canvas->glyph != lastGlyph) Initialise();
   const bool command = (modifiers & kToolCommandKey) || IsCommandKeyDown();
   const bool shift = (modifiers & kToolShiftKey) || IsShiftKeyDown();
   const int32_t step = command ? 100 : shift ? int32_t(AfxGetOptionsOrDefaults().Shift10) : 1;
@@ -654,6 +662,7 @@ void TRANSFORMTOOL::HideFeedback() {
 
 void TRANSFORMTOOL::Paint(AFXDC* dc) {
   if (!tracking || !canvas->HasGlyph()) return;
+  if (canvas->glyph != lastGlyph) FollowGlyph();
   // While idle the view may have moved since the handles were placed.
   if (dragKind == -1) UpdateDeviceHandles();
   DrawFeedback(dc);

@@ -86,6 +86,9 @@ class TRANSFORMTOOL : public TOOL {
   virtual void HideFeedback();
 
   void Initialise();
+  // Initialise without the redraw: the handles, the copy and the undo
+  // state follow the canvas's glyph. False without a glyph.
+  bool FollowGlyph();
   // The box around the selected nodes (all nodes when none is selected)
   // and handles 0..5 on it; handle 6 moves to the middle (or, with Option,
   // the glyph's zero point) only with a new centre.

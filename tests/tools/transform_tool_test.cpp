@@ -264,6 +264,32 @@ TEST_F(TransformToolTest, ArrowsMoveOneShiftTenOrAHundredUnits) {
   EXPECT_EQ(UndoSteps(), 1) << "the tool's changes are one step";
 }
 
+TEST_F(TransformToolTest, TheToolFollowsTheWindowToAnotherGlyph) {
+  TRANSFORMTOOL* tool = Open();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  h.Key(kKeyRight);
+  h.Run();
+  GLYPH* letterH = glyph;
+  const auto nudgedH = Points();
+  int index = -1;
+  ASSERT_TRUE(window->GetFont()->FindGlyphByName("O", &index, 0));
+  window->SelectGlyph(index);
+  h.Run();
+  ASSERT_EQ(Tool(), tool) << "the tool stays";
+  glyph = canvas->glyph;
+  ASSERT_NE(glyph, letterH);
+  source = Points();
+  h.Key(kKeyUp, kModShift);
+  h.Run();
+  const int shift10 = AfxGetOptionsOrDefaults().Shift10;
+  ExpectMapped([&](double x, double y) { return std::pair(x, y + shift10); }, 0.0);
+  // Escape takes back the change of "O" alone.
+  Escape();
+  EXPECT_EQ(Points(), source);
+  glyph = letterH;
+  EXPECT_EQ(Points(), nudgedH);
+}
+
 TEST_F(TransformToolTest, EscapeUndoesTheToolsChangeAndOnlyThat) {
   TRANSFORMTOOL* tool = Open();
   if (!tool) GTEST_SKIP() << "no NimbusSans";
