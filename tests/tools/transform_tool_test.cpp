@@ -175,20 +175,22 @@ TEST_F(TransformToolTest, ShiftRotatesInFifteenDegreeSteps) {
   if (!Open()) GTEST_SKIP() << "no NimbusSans";
   Escape();
   struct Case {
+    int handle;    // the right middle, or with Command the top middle
     double aimed;  // degrees from the arm
     uint32_t modifiers;
     double expected;
   };
-  for (const Case k :
-       {Case{40.0, 0, 40.0}, Case{40.0, kModShift, 45.0}, Case{-97.0, kModShift, -90.0}, Case{8.0, kModShift, 15.0}}) {
+  for (const Case k : {Case{5, 40.0, 0, 40.0}, Case{5, 40.0, kModShift, 45.0}, Case{5, -97.0, kModShift, -90.0},
+                       Case{5, 8.0, kModShift, 15.0}, Case{4, 50.0, kModCommand | kModShift, 45.0}}) {
     TRANSFORMTOOL* tool = Choose();
     ASSERT_NE(tool, nullptr);
-    const LONGPOINT c = tool->handles[6], arm = tool->handles[5];
-    const double a = k.aimed * M_PI / 180.0;
+    const LONGPOINT c = tool->handles[6], arm = tool->handles[k.handle];
+    const double a = std::atan2(double(arm.y - c.y), double(arm.x - c.x)) + k.aimed * M_PI / 180.0;
     // The distance from the centre does not matter.
-    const double reach = double(arm.x - c.x) * (0.6 + std::abs(k.aimed) / 200.0);
-    DragHandle(5, int32_t(std::lround(c.x + reach * std::cos(a))), int32_t(std::lround(c.y + reach * std::sin(a))),
-               k.modifiers);
+    const double reach = std::hypot(double(arm.x - c.x), double(arm.y - c.y)) * (0.6 + std::abs(k.aimed) / 200.0);
+    DragHandle(k.handle, int32_t(std::lround(c.x + reach * std::cos(a))),
+               int32_t(std::lround(c.y + reach * std::sin(a))), k.modifiers);
+    EXPECT_EQ(tool->armHandle, k.handle);
     const double angle = std::atan2(tool->turn[0], tool->turn[1]) * 180.0 / M_PI;
     EXPECT_NEAR(angle, k.expected, k.modifiers ? 0.3 : 1.0) << k.aimed;
     const double s = tool->turn[0], co = tool->turn[1];
