@@ -2,8 +2,10 @@
 // glyph of 2,000 nodes (50 contours) with 20 hints and 8 guides, shown with
 // its nodes, metrics, hints, guides and the glyph strip in a window of
 // about 800 x 600 pixels. A full redraw of the window, one step of the
-// hand tool (a two-pixel scroll with its redraw) and one mouse event of a
-// node drag with the edit tool each have a frame's 16 ms.
+// hand tool (a two-pixel scroll with its redraw), one mouse event of a
+// node drag with the edit tool and one step of a corner drag with the
+// transform tool (the whole outline scaled again from its copy) each have
+// a frame's 16 ms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,6 +31,7 @@
 #include "platform/kit/platform_start.h"
 #include "support/glyph_fixture.h"
 #include "tools/edit_tool.h"
+#include "tools/transform_tool.h"
 #include "tools/view_tools.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/glyphwindow/edit_wnd.h"
@@ -198,5 +201,32 @@ void GlyphWindowNodeDragStep(benchmark::State& state) {
   state.counters["nodes"] = double(g->nodeCount);
 }
 BENCHMARK(GlyphWindowNodeDragStep)->Unit(benchmark::kMillisecond);
+
+// One mouse event of a corner drag with the transform tool: the outline of
+// the press comes back and the whole glyph is scaled, then redrawn.
+void GlyphWindowTransformDragStep(benchmark::State& state) {
+  GlyphProgram* p = Program();
+  if (!p) {
+    state.SkipWithError("the glyph window cannot be shown (no DejaVu Sans or no screen)");
+    return;
+  }
+  CEditWnd* canvas = p->window->canvas;
+  GLYPH* g = canvas->glyph;
+  g->UnselectAll();
+  auto* tool = new TRANSFORMTOOL(canvas, canvas->currentTool);
+  canvas->SetCurrentTool(tool);
+  const int32_t h = int32_t(tool->deviceHandles[2].x), v = int32_t(tool->deviceHandles[2].y);
+  tool->OnLButtonDown(kToolLeftButton, PackCanvasPoint(h, v));
+  int step = 0;
+  for (auto _ : state) {
+    step = step == 12 ? -12 : 12;
+    tool->OnMouseMove(kToolLeftButton, PackCanvasPoint(h + step, v + step));
+    canvas->UpdateWindow();
+  }
+  tool->OnLButtonUp(0, PackCanvasPoint(h + step, v + step));
+  tool->OnReturn();
+  state.counters["nodes"] = double(g->nodeCount);
+}
+BENCHMARK(GlyphWindowTransformDragStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,9 @@ data/cursors/, each named
 (ibeam, watch, cross...) and the cursor resources the program sets by number
 (9000 to 9003 for the resize edges, 179 and 180 for refused and accepted
 drops, 206 over links, 214 the first edit cursor, 19998 and 19999 for
-splitter bars, 172 and 195 for dragging and guides, 1 for text). Numbered
+splitter bars, 172 and 195 for dragging and guides, 1 for text; the
+transform tool's 216 and its handles' 153 to 165, the curve tool's 173 and
+the envelope tool's 175). Numbered
 cursors are 16 by 16, so that they also serve as 'CURS' resources.
 
 The drawings below mark black pixels '#', white ones 'o' and clear ones '.';
@@ -135,6 +137,13 @@ def main():
     guide = [".......", "...#...", "..###..", ".#####.", "...#...", "#######", "...#...", ".#####.", "..###..",
              "...#..."]
     precise = ["...#...", "...#...", "...#...", "###.###", "...#...", "...#...", "...#..."]
+    box_badge = ["#######", "#ooooo#", "#o###o#", "#o#o#o#", "#o###o#", "#ooooo#", "#######"]
+    curve_badge = ["#######", "#ooooo#", "#oo##o#", "#o#oo##", "##ooo##", "#ooooo#", "#######"]
+    frame_badge = ["#######", "#o#o#o#", "##ooo##", "#ooooo#", "##ooo##", "#o#o#o#", "#######"]
+    # The rotation handle shows a double arrow along the turn, square to the
+    # direction from the centre.
+    along = {"vertical": UP_DOWN, "horizontal": transpose(UP_DOWN), "falling": DIAGONAL,
+             "rising": mirror(DIAGONAL)}
 
     drawings = {
         # name: (grid, hot spot x, y)
@@ -156,6 +165,22 @@ def main():
         "180": (arrow_with(plus_badge), 1, 1),
         "195": (centred(guide), 7, 7),
         "206": (centred(POINTING), 5, 0),
+        "216": (arrow_with(box_badge), 1, 1),
+        "153": (centred(precise), 7, 7),
+        "155": (centred(DIAGONAL), 7, 7),
+        "154": (centred(mirror(DIAGONAL)), 7, 7),
+        "164": (centred(transpose(UP_DOWN)), 7, 7),
+        "165": (centred(UP_DOWN), 7, 7),
+        "162": (centred(along["vertical"]), 7, 7),
+        "157": (centred(along["falling"]), 7, 7),
+        "161": (centred(along["horizontal"]), 7, 7),
+        "156": (centred(along["rising"]), 7, 7),
+        "158": (centred(along["vertical"]), 7, 7),
+        "160": (centred(along["falling"]), 7, 7),
+        "163": (centred(along["horizontal"]), 7, 7),
+        "159": (centred(along["rising"]), 7, 7),
+        "173": (arrow_with(curve_badge), 1, 1),
+        "175": (arrow_with(frame_badge), 1, 1),
         "214": (centred(precise), 7, 7),
         "9000": (centred(UP_DOWN), 7, 7),
         "9001": (centred(transpose(UP_DOWN)), 7, 7),

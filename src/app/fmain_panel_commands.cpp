@@ -1,7 +1,8 @@
 // The panel commands that panels, bars and windows send the main frame
 // (0x9000041F with the command number and one argument) beyond the
 // restart, the refresh and the font-level ones: the status bar's panes,
-// the macro bar, the Vectors panel, relays to the document windows, and
+// the macro bar, the Vectors panel, the Transformation panel's running
+// values, relays to the document windows, and
 // saving and opening metrics files for the current font.
 #include <filesystem>
 #include <string>
@@ -22,6 +23,8 @@ enum : int32_t {
   kPanelOpenMetrics = 2018,
   kPanelBuildMacroBar = 2020,
   kPanelStatusPanes = 2021,
+  kPanelTransformValues = 2023,
+  kPanelTransformPage = 2024,
   kPanelAttachVectors = 2029,
   kPanelSaveMetrics = 2032,
   kPanelRelayFirst = 2035,
@@ -71,6 +74,13 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
         default:
           break;
       }
+      return true;
+    case kPanelTransformValues:
+    case kPanelTransformPage:
+      // A running transformation's page and values, for the Transformation
+      // panel when there is one.
+      if (AFXHost* panel = Panel(FramePanel::kTransformation); panel && AfxIsLiveHost(panel))
+        panel->SendMessage(kPanelCommand, WPARAM(command), argument);
       return true;
     case kPanelAttachVectors:
       AttachVectorsPanel(CurrentFont(), nullptr);

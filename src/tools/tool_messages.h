@@ -1,12 +1,14 @@
 // What every editing tool shares, in one place: the messages it sends to
 // the main frame (undo steps, properties panel, status) and to the
 // glyph-window frame that holds the canvas (meter bar, rulers, context
-// menus), and the stock pen lookup of its feedback.
+// menus), the canvas's drawing parameters, and the stock pen lookup of its
+// feedback.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/afx_host.h"
+#include "framework/settings/options.h"
 #include "framework/window_services.h"
 #include "graphics/stock_objects.h"
 #include "model/glyph/glyph.h"
@@ -57,6 +59,22 @@ inline void ToolWillChange(const CEditWnd* canvas, LPARAM undoValue = 0) {
 }
 inline void ToolChanged(CEditWnd* canvas) {
   ToolSendToMain(kMsgToolChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+}
+
+// The canvas's drawing parameters, with its view mapping, view flags and
+// the preferences, as the glyph operations and hit tests take them.
+inline DRAWPARAMS* ToolDrawParams(CEditWnd* canvas) {
+  DRAWPARAMS* p = &canvas->drawParams;
+  p->viewmap = &canvas->viewMap;
+  p->options = canvas->viewFlags;
+  p->preferences = &AfxGetOptionsOrDefaults();
+  return p;
+}
+// What a tool that takes over the canvas tells first: the panels refresh
+// (through the main frame) and the frame's properties follow the canvas.
+inline void ToolAnnounce(CEditWnd* canvas) {
+  ToolSendToMain(kMsgToolPanelShow, 2038, 0);
+  ToolSendToFrame(canvas, kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
 }
 
 // A stock pen by number; the first stock pen where the table has none, so

@@ -8,10 +8,13 @@
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
 #include "tools/contour_order_tools.h"
+#include "tools/curve_tool.h"
 #include "tools/edit_tool.h"
+#include "tools/envelope_tool.h"
 #include "tools/erase_tools.h"
 #include "tools/guide_tools.h"
 #include "tools/measure_tool.h"
+#include "tools/transform_tool.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
 namespace {
@@ -187,4 +190,7 @@ void RegisterTools() {
   RegisterMeasureTool();
   RegisterContourClickTools();
   RegisterRulerTools();
+  RegisterTransformTool();
+  RegisterEnvelopeTool();
+  RegisterCurveTool();
 }

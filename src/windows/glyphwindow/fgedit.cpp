@@ -150,12 +150,12 @@ constexpr TemporaryToolCommand kTemporaryToolCommands[] = {
     {32817, kToolKindReverse, int32_t(ToolMakerKind::kReverse)},
     {32818, kToolKindStartPoint, int32_t(ToolMakerKind::kStartPoint)},
     {32822, kToolKindHintReplace, -1},
-    {32830, kToolKindTransform, -1},
+    {32830, kToolKindTransform, int32_t(ToolMakerKind::kTransform)},
     {32831, kToolKindTrueType, -1},
     {32918, kToolKindInterpolate, -1},
     {32987, kToolKindBitmap, -1},
-    {32994, kToolKindEnvelope, -1},
-    {33046, kToolKindCurve, -1},
+    {32994, kToolKindEnvelope, int32_t(ToolMakerKind::kEnvelope)},
+    {33046, kToolKindCurve, int32_t(ToolMakerKind::kCurve)},
     {33048, kToolKindNumeric, -1},
 };
 

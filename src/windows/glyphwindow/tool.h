@@ -225,6 +225,9 @@ enum class ToolMakerKind : int32_t {
   kHHint,
   kVHint,
   kTwoGuides,
+  kTransform,  // the transform tool over the current tool
+  kEnvelope,   // the envelope tool over the current tool
+  kCurve,      // the curve tool over the current tool
   kCount
 };
 using ToolMaker = TOOL* (*)(CEditWnd* canvas, TOOL* parent, int32_t flags, uint32_t point);

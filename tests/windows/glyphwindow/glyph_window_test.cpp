@@ -646,7 +646,7 @@ TEST_F(GlyphWindow, TheEraserRecordsOneUndoStepPerPressAndItsCommandNeedsAMaker)
   };
   // Commands whose tools have no maker yet stay off.
   EXPECT_FALSE(state(32903, nullptr));
-  EXPECT_FALSE(state(32830, nullptr));
+  EXPECT_FALSE(state(32831, nullptr));
   EXPECT_TRUE(state(32848, nullptr));
   window->SendMessage(kMsgCommand | 32848, 0, 0);
   ASSERT_NE(dynamic_cast<ERASETOOL*>(canvas->currentTool), nullptr);
