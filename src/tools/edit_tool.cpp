@@ -285,6 +285,19 @@ void EDITTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
   // each other. With Command the element is shown in the properties panel;
   // the sub-tools that drag them come with their own makers.
   if (command && CommandClickElement(flags, point)) return;
+  // A component: the component tool takes the press and moves it.
+  if (g->components && g->components->count && !g->maskShown && !Locked(kLockComponents)) {
+    const int32_t c = HitComponent(point);
+    if (c >= 0) {
+      SendPanels(2038, 0);
+      if (g->secondKind == kElementComponent)
+        SendElement(kElementComponent, c);
+      else
+        SendElement(kElementNone, reinterpret_cast<intptr_t>(canvas));
+      if (TOOL* tool = MakeTool(ToolMakerKind::kComponent, canvas, this, c, point)) canvas->SetCurrentTool(tool);
+      return;
+    }
+  }
   if (pickedContour >= 0) {
     PickContour(pickedContour, flags, true);
     return;

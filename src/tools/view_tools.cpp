@@ -7,6 +7,7 @@
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
+#include "tools/component_tool.h"
 #include "tools/contour_order_tools.h"
 #include "tools/edit_tool.h"
 #include "tools/erase_tools.h"
@@ -187,4 +188,5 @@ void RegisterTools() {
   RegisterMeasureTool();
   RegisterContourClickTools();
   RegisterRulerTools();
+  RegisterComponentTool();
 }

@@ -103,14 +103,15 @@ TEST_F(WorkspaceTest, TheDefaultWorkspaceNamesOnlyKnownCommandsAndMenuBars) {
       EXPECT_NE(LookupCommandID(name), 0u) << line;
     }
   }
-  // The main bar, the tools menu, the menus of the measurement and start
-  // point tools and 22 contextual menus.
-  EXPECT_EQ(bars, 26);
+  // The main bar, the tools menu, the menus of the measurement, start
+  // point and component tools and 22 contextual menus.
+  EXPECT_EQ(bars, 27);
   EXPECT_GT(items, 250);
   ASSERT_TRUE(Read(DefaultWorkspaceText()));
   EXPECT_NE(ws->FindMenu(26059), nullptr);
   EXPECT_NE(ws->FindMenu(26106), nullptr);
   EXPECT_NE(ws->FindMenu(26097), nullptr);
+  EXPECT_NE(ws->FindMenu(26093), nullptr);
   EXPECT_NE(ws->FindMenu(26099), nullptr);
   for (uint32_t id = 26013; id <= 26034; ++id) EXPECT_NE(ws->FindMenu(int32_t(id)), nullptr) << id;
 }
