@@ -45,6 +45,7 @@ constexpr uint32_t kEPSScrapNumber = 4;
 // Paste Special's part bits of the kerning items.
 constexpr uint32_t kPartLeftKerning = 0x10;
 constexpr uint32_t kPartRightKerning = 0x20;
+constexpr uint32_t kPartsByName = 0x4000;
 
 LRESULT ClipSendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
   AFXHost* main = AfxGetMainWnd();
@@ -469,7 +470,10 @@ int32_t GlyphPasteSpecial(FGEDIT* window) {
   }
   const FONT* source = OpenFontOfBlock(uint32_t(token));
   uint32_t parts = 0;
-  if (!ChartQuestions().pasteSpecialParts || !ChartQuestions().pasteSpecialParts(source == font, &parts) || parts == 0)
+  // The dialog's choice of targets by name is the font window's; here the
+  // shown glyph is the target.
+  if (!ChartQuestions().pasteSpecialParts || !ChartQuestions().pasteSpecialParts(source == font, &parts) ||
+      (parts &= ~kPartsByName) == 0)
     return 0;
   WillChange(canvas);
   GLYPHTRANSFER t;

@@ -19,8 +19,11 @@
 #include "model/font/mm_design.h"
 #include "model/glyph/seac_data.h"
 #include "support/edit_tool_window.h"
+#include "support/modal_answers.h"
 #include "support/native_test_fonts.h"
 #include "tools/component_tool.h"
+#include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontdialogs/paste_special_dlg.h"
 #include "windows/fontwindow/chart_clipboard.h"
 #include "windows/fontwindow/chart_questions.h"
 #include "windows/fontwindow/font_chart.h"
@@ -301,6 +304,35 @@ TEST_F(GlyphClipboard, AGlyphDroppedFromAnotherFontSwitchesTheWindowToThatFont) 
   EXPECT_EQ(window->canvas->font, other);
   EXPECT_EQ(window->canvas->glyphIndex, r);
   EXPECT_EQ(window->dragSource, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own parts dialog, from a glyph of the font the block came
+// from: the glyph-as-component row is offered, OK pastes the chosen parts.
+TEST_F(GlyphClipboard, PasteSpecialAsksThePartsDialog) {
+  ResetChartQuestions();
+  RegisterFontDialogs();
+  FCHART* w = ShowFont(NewFont(1000, 1, {"A", "B"}), "same.kzd");
+  ASSERT_NE(w, nullptr);
+  CopyCell(w, "A");
+  const auto a = LayerPoints(w->GetFont()->GetGlyphByName("A"));
+  ASSERT_TRUE(Show(0, "B"));
+  PasteSpecialOptions().parts = 0x1;
+  int32_t componentRow = -1;
+  window->SelectWindow();
+  h.Run();
+  ModalAnswers answers(h);
+  answers.Answer("glyph_paste_special.png", {36}, "", 0.2, [&] {
+    if (auto* d = AfxOpenDialogs().empty() ? nullptr : dynamic_cast<CPasteSpecialDlg*>(AfxOpenDialogs().back()))
+      componentRow = d->componentRow;
+  });
+  h.Key(kKeyV, kModCommand | kModOption);
+  h.Run();
+  EXPECT_EQ(componentRow, 1);
+  EXPECT_EQ(LayerPoints(glyph), a);
 }
 
 }  // namespace
