@@ -152,17 +152,24 @@ int32_t PasteGlyphBlock(CEditWnd* canvas) {
   return 1;
 }
 
-// An outline fragment: node records, then the layer it was copied from.
-int32_t PasteFragment(CEditWnd* canvas) {
+// The clipboard's outline fragment: node records, then the layer they
+// were copied from (0 when the data ends before it). False when there is
+// none or it does not read.
+bool TakeFragment(CONTOUR* read, int32_t* layer) {
   std::vector<uint8_t> bytes;
-  if (!TakeFlavour(kNodeSelectionFlavor, &bytes)) return 0;
+  if (!TakeFlavour(kNodeSelectionFlavor, &bytes)) return false;
   PACKSTREAM s;
   s.Attach(bytes.data(), int32_t(bytes.size()));
-  CONTOUR read;
-  const bool ok = ReadNodes(read, s);
-  const int32_t layer = ok && s.Remaining() > 0 ? s.ReadNumber() : 0;
+  const bool ok = ReadNodes(*read, s);
+  *layer = ok && s.Remaining() > 0 ? s.ReadNumber() : 0;
   s.Detach();
-  if (!ok || read.nodeCount == 0) return 1;
+  return ok;
+}
+
+int32_t PasteFragment(CEditWnd* canvas) {
+  CONTOUR read;
+  int32_t layer = 0;
+  if (!TakeFragment(&read, &layer) || read.nodeCount == 0) return 1;
   GLYPH* g = canvas->glyph;
   std::unique_ptr<GLYPH> fitted;
   if (read.layers == g->layers) {
@@ -442,7 +449,8 @@ int32_t GlyphPasteGlyph(FGEDIT* window) {
   GLYPH* old = canvas->glyph;
   pasted->CopyUnicodes(old);
   pasted->SetName(old->name, false);
-  window->canvas->DestroyTools();
+  // The tools read the canvas's glyph at each event: the canvas takes the
+  // new one before anything runs again.
   font->glyphs->data[index] = pasted.release();
   delete old;
   canvas->glyph = nullptr;
@@ -500,14 +508,9 @@ int32_t GlyphInsertNodes(FGEDIT* window) {
   if (!canvas || Captured() || OutlineLocked(canvas)) return 0;
   GLYPH* g = canvas->glyph;
   if (g->nodeCount == 0 || !g->IsAnySelected()) return 0;
-  std::vector<uint8_t> bytes;
-  if (!TakeFlavour(kNodeSelectionFlavor, &bytes)) return 0;
-  PACKSTREAM s;
-  s.Attach(bytes.data(), int32_t(bytes.size()));
   CONTOUR read;
-  const bool ok = ReadNodes(read, s);
-  s.Detach();
-  if (!ok || read.layers != g->layers) return 0;
+  int32_t layer = 0;
+  if (!TakeFragment(&read, &layer) || read.layers != g->layers) return 0;
   WillChange(canvas);
   if (!ReplaceSelectedNodes(g, &read)) return 0;
   Changed(canvas);

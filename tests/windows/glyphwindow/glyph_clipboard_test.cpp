@@ -306,10 +306,6 @@ TEST_F(GlyphClipboard, AGlyphDroppedFromAnotherFontSwitchesTheWindowToThatFont) 
   EXPECT_EQ(window->dragSource, nullptr);
 }
 
-}  // namespace
-
-namespace {
-
 // The program's own parts dialog, from a glyph of the font the block came
 // from: the glyph-as-component row is offered, OK pastes the chosen parts.
 TEST_F(GlyphClipboard, PasteSpecialAsksThePartsDialog) {
@@ -333,6 +329,27 @@ TEST_F(GlyphClipboard, PasteSpecialAsksThePartsDialog) {
   h.Run();
   EXPECT_EQ(componentRow, 1);
   EXPECT_EQ(LayerPoints(glyph), a);
+}
+
+// The whole glyph ('VxGl'), its components made outlines, over another
+// glyph that keeps its name and Unicode value.
+TEST_F(GlyphClipboard, PasteGlyphKeepsTheNameAndUnicodeOfTheGlyphItReplaces) {
+  FONT* font = NewFont(1000, 1, {"A", "B"});
+  ASSERT_NE(ShowFont(font, "glyphs.kzd"), nullptr);
+  ASSERT_TRUE(Show(0, "A"));
+  const auto a = LayerPoints(glyph);
+  window->SendMessage(uint32_t(kMsgCommand) | uint32_t(ID_ACTION_COPYGLYPH), 0, 0);
+  ASSERT_TRUE(Show(0, "B"));
+  const uint32_t unicode = glyph->GetUnicode(0);
+  window->SendMessage(uint32_t(kMsgCommand) | uint32_t(ID_ACTION_PASTEGLYPH), 0, 0);
+  h.Run();
+  GLYPH* b = font->GetGlyphByName("B");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(window->canvas->glyph, b);
+  EXPECT_EQ(b->GetUnicode(0), unicode);
+  EXPECT_EQ(LayerPoints(b), a);
+  EXPECT_NE(window->canvas->currentTool, nullptr);
+  EXPECT_EQ(window->CanUndoGlyph(), 1);
 }
 
 }  // namespace
