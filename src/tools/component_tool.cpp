@@ -77,6 +77,7 @@ void ComponentBox::Include(const ComponentBox& b) {
 SEACTOOL::SEACTOOL(CEditWnd* owner, TOOL* lender, const std::vector<int32_t>& components, bool withPress,
                    uint32_t press)
     : TOOL(owner, lender), selection(components) {
+  startGlyph = canvas->glyph;
   if (!selection.empty()) current = selection.front();
   ToolSendToMain(kMsgToolPanelShow, 2038, 0);
   tracking = 1;
@@ -120,6 +121,13 @@ void SEACTOOL::End() {
 }
 
 void SEACTOOL::OnReturn() { End(); }
+
+bool SEACTOOL::EndIfGlyphSwitched() {
+  if (canvas->glyph == startGlyph) return false;
+  tracking = 0;
+  End();
+  return true;
+}
 
 void SEACTOOL::OnEscape() {
   if (changeOpen)
@@ -332,6 +340,7 @@ void SEACTOOL::StartMoveOf(int32_t component, uint32_t point) {
 }
 
 void SEACTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
+  if (EndIfGlyphSwitched()) return;
   if (!canvas->HasGlyph()) return;
   pressDevice[0] = CanvasH(point);
   pressDevice[1] = CanvasV(point);
@@ -343,6 +352,7 @@ void SEACTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
 }
 
 void SEACTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
+  if (EndIfGlyphSwitched()) return;
   if (state == kIdle || !canvas->HasGlyph()) return;
   const int32_t h = CanvasH(point), v = CanvasV(point);
   if (!SeacNear(h, v, pressDevice[0], pressDevice[1], 3)) {
@@ -472,7 +482,7 @@ void SEACTOOL::DragStep(uint32_t flags, uint32_t point) {
 void SEACTOOL::OnLButtonUp(uint32_t flags, uint32_t point) {
   if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
   changeOpen = 0;
-  if (!canvas->HasGlyph()) return;
+  if (!canvas->HasGlyph() || EndIfGlyphSwitched()) return;
   if (!SeacNear(CanvasH(point), CanvasV(point), pressDevice[0], pressDevice[1], 3)) {
     if (state == kPressedUnselected || state == kPressedEmpty || state == kIdle) return;
     state = kIdle;
@@ -566,6 +576,7 @@ int32_t SEACTOOL::OnChildReport(int32_t code, const void* data) {
 // ---- Keys --------------------------------------------------------------------------
 
 void SEACTOOL::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t modifiers) {
+  if (EndIfGlyphSwitched()) return;
   if (state != kIdle || !canvas->HasGlyph()) return;
   int32_t step = 1;
   if ((modifiers & kToolCommandKey) || IsCommandKeyDown(nullptr))
@@ -624,6 +635,7 @@ void SEACTOOL::Nudge(int32_t dx, int32_t dy, int32_t) {
 }
 
 bool SEACTOOL::OnTab() {
+  if (EndIfGlyphSwitched()) return true;
   if (state == kIdle) SelectNext(1);
   return true;
 }
@@ -679,7 +691,7 @@ int32_t SEACTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, ch
 // ---- Drawing -----------------------------------------------------------------------
 
 void SEACTOOL::Paint(AFXDC* dc) {
-  if (!tracking || !canvas->HasGlyph() || !dc || selection.empty()) return;
+  if (canvas->glyph != startGlyph || !tracking || !canvas->HasGlyph() || !dc || selection.empty()) return;
   const VIEWMAP& m = canvas->viewMap;
   auto deviceRect = [&](const ComponentBox& b) {
     const int32_t l = m.ToDeviceX(b.x0), r = m.ToDeviceX(b.x1), t = m.ToDeviceY(b.y1), bo = m.ToDeviceY(b.y0);
@@ -766,6 +778,7 @@ void SEACTOOL::GetModeState(uint32_t, bool* enabled, bool* checked) {
 }
 
 void SEACTOOL::OnCommand(uint32_t id, int32_t) {
+  if (EndIfGlyphSwitched()) return;
   if (!canvas->HasGlyph()) return;
   switch (id) {
     case ID_SEACMENU_SET100SCALE:
@@ -983,6 +996,7 @@ void SEACTOOL::RemoveSelected(bool decompose) {
 // ---- Edit commands -------------------------------------------------------------------
 
 bool SEACTOOL::OnFrameCommand(uint32_t id, int32_t, intptr_t) {
+  if (EndIfGlyphSwitched()) return false;
   switch (id) {
     case kSeacEditSelectAll:
       SelectAllComponents();
@@ -1015,6 +1029,7 @@ bool SEACTOOL::OnFrameCommand(uint32_t id, int32_t, intptr_t) {
 }
 
 bool SEACTOOL::GetFrameCommandState(uint32_t id, bool* enabled, bool* checked) {
+  if (canvas->glyph != startGlyph) return false;
   if (checked) *checked = false;
   bool on = true;
   switch (id) {

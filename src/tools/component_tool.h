@@ -160,7 +160,12 @@ class SEACTOOL : public TOOL {
   void RemoveSelected(bool decompose);
   void SelectAllComponents();
 
+  // The tool ends when the canvas shows another glyph than the one it
+  // started on (its selection means nothing there): true when it did.
+  bool EndIfGlyphSwitched();
+
   int32_t ended = 0;
+  const GLYPH* startGlyph = nullptr;
 };
 
 // Hands the tool's maker to the canvas's table: `flags` the component, and

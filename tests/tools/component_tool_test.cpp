@@ -203,6 +203,14 @@ TEST_F(ComponentTool, OneComponentCopiesAsVxCpAndSeveralAsVxCcWithTheFontsToken)
   ASSERT_NE(Glyph()->components, nullptr);
   ASSERT_EQ(Glyph()->components->count, 1);
   EXPECT_EQ(Component(0).index, 2);
+  // Another glyph shown: the tool's selection means nothing there, and the
+  // next command ends it and goes to the window.
+  window->SelectGlyph(1);
+  h.Run();
+  Command(13);
+  EXPECT_EQ(canvas->currentTool, owner);
+  window->SelectGlyph(0);
+  h.Run();
   // Deleting the last one leaves the glyph without components; the tool
   // beneath resumes.
   Install(new SEACTOOL(canvas, owner, {0}));
