@@ -139,8 +139,7 @@ int32_t PasteGlyphBlock(CEditWnd* canvas) {
     const double r = double(font->UnitsPerEm()) / double(upm);
     fitted->Transform(-1, r, r, 0, 0x5F);
   }
-  while (fitted->layers == 1 || fitted->layers < font->LayerCount()) {
-    if (fitted->layers >= font->LayerCount()) break;
+  while (fitted->layers < font->LayerCount()) {
     std::unique_ptr<GLYPH> doubled(fitted->DoubleLayers());
     if (!doubled) break;
     fitted = std::move(doubled);
@@ -606,6 +605,7 @@ int32_t GlyphDrop(FGEDIT* window, int32_t kind, intptr_t value) {
     canvas->ScreenToClient(&p);
     const bool option = IsOptionDown();
     for (uint32_t& q : positions) q = PackShortPoint(p.h, p.v);
+    canvas->drawParams.viewmap = &canvas->viewMap;
     g->AddComponent(&canvas->drawParams, index, font->glyphs, option ? nullptr : positions, 0);
     Changed(canvas);
     return 1;

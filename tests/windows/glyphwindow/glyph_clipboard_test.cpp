@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr uint16_t kKeyA = 0, kKeyC = 8, kKeyV = 9;
+constexpr uint16_t kKeyA = 0, kKeyC = 8, kKeyV = 9, kKeyX = 7;
 
 std::vector<std::pair<int, int>> LayerPoints(const CONTOUR* g, int layer = 0, int first = 0) {
   std::vector<std::pair<int, int>> out;
@@ -169,6 +169,13 @@ TEST_F(GlyphClipboard, NodesOfOKeepTheirPointsInAnotherGlyphAndTheirEPSTextReads
   EXPECT_TRUE(glyph->GetNode(before)->IsSelected());
   EXPECT_FALSE(glyph->GetNode(0)->IsSelected());
   EXPECT_EQ(UndoSteps(), 1);
+  // Cut takes the pasted (selected) nodes out again and leaves them on the
+  // clipboard.
+  CommandKey(kKeyX);
+  EXPECT_EQ(glyph->nodeCount, before);
+  OpenClipboard(false);
+  EXPECT_TRUE(IsClipboardFormatAvailable(false, ClipFormat(uint32_t(kNodeSelectionFlavor))));
+  CloseClipboard();
 }
 
 TEST_F(GlyphClipboard, AOneMasterBlockOfTheFontWindowDoublesTwiceInAFourMasterFont) {
