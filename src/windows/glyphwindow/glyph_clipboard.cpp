@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,12 +19,14 @@
 #include "framework/window_services.h"
 #include "geometry/contours/outline_signature.h"
 #include "geometry/editing/outline_selection.h"
+#include "graphics/picture_files.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
 #include "model/font/glyph_transfer.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_stream.h"
 #include "model/glyph/seac_data.h"
+#include "platform/user_folders.h"
 #include "windows/fontdialogs/paste_special_dlg.h"
 #include "windows/fontwindow/chart_clipboard.h"
 #include "windows/fontwindow/chart_questions.h"
@@ -314,6 +318,36 @@ int32_t PasteComponents(FGEDIT* window, CEditWnd* canvas) {
   return 1;
 }
 
+// A picture on the clipboard as the glyph's background. The scrap holds
+// PICT data without a file's 512-byte header; the checked picture reader
+// reads it as a file in a private folder, removed afterwards.
+int32_t PastePicture(CEditWnd* canvas) {
+  std::vector<uint8_t> bytes;
+  if (!TakeFlavour(CF_PICT, &bytes)) return 0;
+  std::error_code ec;
+  const std::filesystem::path folder = vx::MakePrivateTempDir("veltrax-clip", ec);
+  if (ec || folder.empty()) return 0;
+  const std::filesystem::path file = folder / "clipboard.pict";
+  bool written = false;
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::vector<char> header(512, 0);
+    out.write(header.data(), std::streamsize(header.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    written = bool(out.flush());
+  }
+  int32_t done = 0;
+  if (written) {
+    WillChange(canvas);
+    done = LoadGlyphPicture(canvas->font, canvas->glyphIndex, canvas->glyph, file.c_str(), ClipLayer(canvas));
+  }
+  std::filesystem::remove_all(folder, ec);
+  if (!done) return 0;
+  canvas->viewFlags |= kViewBackground;
+  Changed(canvas);
+  return 1;
+}
+
 // The shown glyph's kerning with the glyph of `source`'s name (Paste
 // Special's kerning items).
 void PasteKerning(FONT* font, GLYPH* shown, int32_t shownIndex, const GLYPH* source, uint32_t parts) {
@@ -400,7 +434,9 @@ bool GlyphCanPaste(FGEDIT* window) {
 
 int32_t GlyphPaste(FGEDIT* window) {
   CEditWnd* canvas = ShownCanvas(window);
-  if (!canvas || Captured() || !GlyphCanPaste(window) || !OpenClipboard(false)) return 0;
+  if (!canvas || Captured()) return 0;
+  if (!GlyphCanPaste(window)) return PastePicture(canvas);
+  if (!OpenClipboard(false)) return 0;
   const bool block = Offers(kGlyphBlockFlavor), fragment = Offers(kNodeSelectionFlavor), eps = OffersEPS();
   const bool components = Offers(kOneComponentFlavor) || Offers(kComponentListFlavor);
   CloseClipboard();
@@ -674,7 +710,7 @@ bool GlyphClipboardState(FGEDIT* window, uint32_t id, bool* enabled) {
       break;
     case ID_EDIT_PASTE:
     case ID_ACTION_PASTE:
-      on = GlyphCanPaste(window);
+      on = GlyphCanPaste(window) || (g && offered(CF_PICT));
       break;
     case ID_ACTION_COPYGLYPH:
     case ID_EDIT_COPYGLYPH:

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,6 +19,7 @@
 
 #include "formats/eps/eps_file.h"
 #include "framework/clipboard.h"
+#include "graphics/picture_files.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/seac_data.h"
 #include "support/edit_tool_window.h"
@@ -357,6 +361,31 @@ TEST_F(GlyphClipboard, PasteGlyphKeepsTheNameAndUnicodeOfTheGlyphItReplaces) {
   EXPECT_EQ(LayerPoints(b), a);
   EXPECT_NE(window->canvas->currentTool, nullptr);
   EXPECT_EQ(window->CanUndoGlyph(), 1);
+}
+
+// A picture on the clipboard (PICT data, no file header) becomes the
+// glyph's background, shown.
+TEST_F(GlyphClipboard, APictureOnTheClipboardBecomesTheBackground) {
+  ASSERT_NE(ShowFont(NewFont(1000, 1, {"A"}), "picture.kzd"), nullptr);
+  ASSERT_TRUE(Show(0, "A"));
+  IMAGE picture;
+  picture.Allocate(40, 30);
+  for (int y = 5; y < 25; ++y)
+    for (int x = 5; x < 35; ++x) picture.SetPixel(x, y, 1);
+  const std::filesystem::path file = h.dir.path() / "dot.pict";
+  ASSERT_TRUE(SaveGlyphPicture(file.c_str(), &picture));
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 512u);
+  OpenClipboard(false);
+  EmptyClipboard();
+  SetClipboardBytes(false, ClipFormat(uint32_t(CF_PICT)), bytes.data() + 512, bytes.size() - 512);
+  CloseClipboard();
+  canvas->viewFlags &= ~kViewBackground;
+  CommandKey(kKeyV);
+  EXPECT_EQ(glyph->image.width, 40);
+  EXPECT_EQ(glyph->image.height, 30);
+  EXPECT_TRUE(canvas->viewFlags & kViewBackground);
 }
 
 }  // namespace
