@@ -550,23 +550,22 @@ int32_t SEACTOOL::OnChildReport(int32_t code, const void* data) {
   if (code != 1) return TOOL::OnChildReport(code, data);
   GLYPH* g = Glyph();
   if (!g || !data || ComponentCount() == 0 || (canvas->lockFlags & kLockComponents)) return 1;
-  const uint32_t* corners = static_cast<const uint32_t*>(data);
-  const int32_t dx = PackedX(corners[1]) - PackedX(corners[0]), dy = PackedY(corners[1]) - PackedY(corners[0]);
+  // The rubber band hands its rectangle in canvas pixels.
+  const Rect& r = *static_cast<const Rect*>(data);
+  const int32_t dx = r.right - r.left, dy = r.bottom - r.top;
   if (int64_t(dx) * dx + int64_t(dy) * dy < 17) return 1;
-  const LONGPOINT a = canvas->viewMap.ToDeviceXY(PackedX(corners[0]), PackedY(corners[0]));
-  const LONGPOINT b = canvas->viewMap.ToDeviceXY(PackedX(corners[1]), PackedY(corners[1]));
-  const __RECT<short> device(__RECT<long>(a, b));
+  const __RECT<long> device(r.left, r.top, r.right, r.bottom);
   std::vector<int32_t> found;
   for (int32_t i = 0; i < ComponentCount(); ++i) {
     std::unique_ptr<GLYPH> t(g->components->data[i].GetTransformedGlyph(canvas->font->glyphs));
     if (!t) continue;
     __RECT<short> fb;
-    t->GetBlendedBoundingBox(&canvas->drawParams, &fb, canvas->font->glyphs, 0, 0);
+    t->GetBoundingBox(std::clamp(layer, 0, t->layers - 1), &fb, canvas->font->glyphs);
     if (fb.IsEmpty()) continue;
     const LONGPOINT p = canvas->viewMap.ToDeviceXY(fb.left, fb.top);
     const LONGPOINT q = canvas->viewMap.ToDeviceXY(fb.right, fb.bottom);
-    const __RECT<long> r(p, q);
-    if (r.left <= device.right && r.right >= device.left && r.top <= device.bottom && r.bottom >= device.top)
+    const __RECT<long> b(p, q);
+    if (b.left <= device.right && b.right >= device.left && b.top <= device.bottom && b.bottom >= device.top)
       found.push_back(i);
   }
   if (!found.empty()) SelectComponents(found.data(), int32_t(found.size()));

@@ -94,6 +94,33 @@ TEST_F(ComponentTool, APressOnAComponentMovesItAndACornerDraggedAcrossMirrorsIt)
   EXPECT_TRUE(canvas->currentTool && canvas->currentTool->isEditTool);
 }
 
+TEST_F(ComponentTool, ARubberBandAndShiftClicksChooseComponents) {
+  ASSERT_TRUE(OpenAacute());
+  SEACTOOL* tool = Install(new SEACTOOL(canvas, owner, {0}));
+  // From empty canvas, a rectangle over "acute" and "ring" (both shifted
+  // right) selects them, the first current.
+  MoveTo(800, 980);
+  Press(800, 980);
+  MoveTo(650, 900);
+  MoveTo(280, 740);
+  Release(280, 740);
+  EXPECT_EQ(canvas->currentTool, tool);
+  EXPECT_EQ(tool->selection, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(tool->current, 1);
+  // Shift-click on a selected one among others makes it current and last;
+  // on "A" adds it.
+  MoveTo(350, 950);
+  Press(350, 950, 1, kToolShiftKey);
+  Release(350, 950, 1, kToolShiftKey);
+  EXPECT_EQ(tool->selection, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(tool->current, 2);
+  MoveTo(100, 350);
+  Press(100, 350, 1, kToolShiftKey);
+  Release(100, 350, 1, kToolShiftKey);
+  EXPECT_EQ(tool->selection, (std::vector<int32_t>{1, 2, 0}));
+  EXPECT_EQ(Component(1).shift[0], PackShortPoint(50, 0)) << "clicks move nothing";
+}
+
 TEST_F(ComponentTool, ArrowKeysNudgeBySteps) {
   ASSERT_TRUE(OpenAacute());
   SEACTOOL* tool = Install(new SEACTOOL(canvas, owner, {1}));
