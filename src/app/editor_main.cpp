@@ -39,6 +39,7 @@ void RegisterFontDialogs();
 // The partner server's name-clash question (the font window's names dialog).
 int32_t RunNameClashDialog(const std::vector<std::string>& names, bool* checked);
 void RegisterGlyphWindow();
+void RegisterPropertyPanel();
 void RegisterTools();
 
 namespace {
@@ -50,6 +51,7 @@ void PrepareWindowProgram() {
   RegisterFontWindow();
   RegisterFontDialogs();
   RegisterGlyphWindow();
+  RegisterPropertyPanel();
   RegisterTools();
   VXServer::nameClashDialog = RunNameClashDialog;
   vx::script::RegisterObjectTypes();

@@ -171,6 +171,10 @@ FMAIN::~FMAIN() {
   if (AFXHost* collect = Panel(FramePanel::kCollection); collect && AfxIsLiveHost(collect)) collect->DestroyWindow();
   AttachPanel(FramePanel::kCollection, nullptr);
   AttachPanel(FramePanel::kClasses, nullptr);
+  // So does the Properties panel's frame.
+  if (AFXHost* properties = Panel(FramePanel::kProperties); properties && AfxIsLiveHost(properties))
+    properties->DestroyWindow();
+  AttachPanel(FramePanel::kProperties, nullptr);
   RemoveOpenQuestions();
   // The macro slots are saved only when scripting ran; the interpreter
   // goes before the fonts its objects may name.

@@ -481,6 +481,9 @@ class FMAIN : public VXFrameWnd {
   LRESULT OnGlyphWillChange(WPARAM glyph, LPARAM kind);
   LRESULT OnFontChanged(WPARAM index, LPARAM flags);
   LRESULT UpdatePropertiesPanel(WPARAM kind, LPARAM value);
+  // The Properties panel's frame, made (hidden) and attached; null when no
+  // library registered it.
+  AFXHost* MakePropertiesPanel();
   LRESULT OnSetting(WPARAM number, LPARAM value);
   LRESULT RouteCommandToPanels(WPARAM command, LPARAM value);
   // The Properties page chosen last (-1 none) and its caption key.

@@ -274,11 +274,18 @@ LRESULT FMAIN::OnFontChanged(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+AFXHost* FMAIN::MakePropertiesPanel() {
+  AFXHost* panel = MakeFrameObject(FrameObjectKind::kPropertyFrame, this, nullptr, 0);
+  if (panel) AttachPanel(FramePanel::kProperties, panel);
+  return panel;
+}
+
 LRESULT FMAIN::UpdatePropertiesPanel(WPARAM wParam, LPARAM value) {
   int32_t kind = int32_t(wParam);
   AFXHost* panel = Panel(FramePanel::kProperties);
   if (panel && !AfxIsLiveHost(panel)) panel = nullptr;
   if (kind == kPropertiesShow) {
+    if (!panel) panel = MakePropertiesPanel();
     if (panel) {
       panel->ShowWindow(1);
       panel->SetFocus();
@@ -300,10 +307,13 @@ LRESULT FMAIN::UpdatePropertiesPanel(WPARAM wParam, LPARAM value) {
   if (font && !glyph && kind != 0 && kind != 14) return 0;
   if (!glyphWindow && kind != 0 && kind != 14 && kind != kPropertiesEmpty) return 0;
   if (kind == 17 && !PanelShown(FramePanel::kProperties)) return 0;
-  if (kind != 0 && kind != kPropertiesEmpty && kind != 17 && panel) panel->ShowWindow(1);
+  if (kind != 0 && kind != kPropertiesEmpty && kind != 17) {
+    if (!panel) panel = MakePropertiesPanel();
+    if (panel) panel->ShowWindow(1);
+  }
   if (!panel) {
-    // Without the panel the glyph window shows its own properties.
-    if (glyphWindow) glyphWindow->SendMessage(kUpdateProperties, WPARAM(kind), value);
+    // Without the panel the glyph window only clears its canvas's element.
+    if (glyphWindow) glyphWindow->SendMessage(kUpdateProperties, 0, 0);
     return 0;
   }
   if (kind != 17 && !keep) SendMessage(kToolChanged, 0, 0);
@@ -317,9 +327,9 @@ LRESULT FMAIN::UpdatePropertiesPanel(WPARAM wParam, LPARAM value) {
   }
   if (page.page != propertiesPage_) propertiesCaption_ = page.caption;
   propertiesPage_ = page.page;
-  // The page takes the window, the selected object and its sub-kind.
-  panel->SendMessage(kUpdateProperties, WPARAM(page.page), value);
-  if (kind != 0 && kind != 14 && kind != 10 && kind != 17) panel->SetFocus();
+  // The panel picks and fills the page of the kind and gives it the focus
+  // where the kind asks for it.
+  panel->SendMessage(kUpdateProperties, WPARAM(kind), value);
   propertiesSwitching_ = false;
   return 0;
 }

@@ -36,6 +36,9 @@ enum class FrameObjectKind : int32_t {
   // The classes panel's floating frame, made hidden once the main window
   // exists; its maker hands the frame and the panel to the main frame.
   kCollectFrame,
+  // The Properties panel's floating frame (CPropertyFrame), made hidden the
+  // first time a page is needed; the main frame attaches it as its panel.
+  kPropertyFrame,
   kCount
 };
 

@@ -620,3 +620,27 @@ LRESULT CEditWnd::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return CDragWnd::WindowProc(message, wParam, lParam);
   }
 }
+
+void CEditWnd::SetCurrentElement(int32_t kind, intptr_t value) {
+  if (!HasGlyph()) return;
+  GLYPH* g = glyph;
+  if (kind == 0) {
+    g->secondNode = -1;
+    g->secondKind = 0;
+    g->secondValue = 0;
+    return;
+  }
+  if (kind == 1) {
+    if (value < 0 || value >= g->nodeCount) return;
+    // A node chosen by the panel (its stepping buttons) keeps the handle
+    // part a tool chose for the same node.
+    if (g->secondNode != int32_t(value) || g->secondKind != 1) g->secondValue = 0;
+    drawParams.EmptyRect();
+    g->SetHandle(&drawParams, int(value), g->secondValue, true);
+    InvalidateEditRect();
+  } else {
+    g->secondValue = 0;
+  }
+  g->secondNode = int32_t(value);
+  g->secondKind = uint16_t(kind);
+}

@@ -142,6 +142,10 @@ class CEditWnd : public CDragWnd {
   // Destroys the current tool and then each parent; no tool afterwards.
   void DestroyTools();
   void InvalidateEditRect();
+  // Makes (element kind, value) the glyph's current element, as the
+  // Properties panel shows it: kind 0 the glyph itself, 1 a node (with its
+  // handle), otherwise the element's index.
+  void SetCurrentElement(int32_t kind, intptr_t value);
   void Scroll(int32_t dx, int32_t dy);
   void ZoomAt(uint32_t point, bool showNode);
   void ZoomOutAt(uint32_t point);

@@ -1080,6 +1080,15 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         if (canvas->viewFlags & kViewGrid) canvas->Invalidate();
       }
       return 0;
+    case kUpdateProperties:
+      // The canvas's "nothing current" goes to the main frame, which makes
+      // the glyph current here and shows it in the Properties panel.
+      if (wParam == 22) {
+        if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(message, wParam, lParam);
+      } else if (canvas) {
+        canvas->SetCurrentElement(int32_t(wParam), intptr_t(lParam));
+      }
+      return 0;
     case kPanelCommand:
       if (wParam == kPanelRefresh && canvas && canvas->IsWindowVisible()) canvas->SetFocus();
       return 0;
