@@ -10,7 +10,8 @@
 //
 // edit_tool.cpp holds the data, the press dispatch and the reports;
 // edit_tool_drag.cpp the drags and releases; edit_tool_modes.cpp the modes;
-// edit_tool_keys.cpp the keys, Tab, the double click and the meter values.
+// edit_tool_keys.cpp the keys, Tab, the double click and the meter values;
+// edit_tool_commands.cpp the element menus' and the edit modes' commands.
 #pragma once
 
 #include <cstdint>
@@ -157,6 +158,11 @@ class EDITTOOL : public TOOL {
   // command, the menu itself is the frame's (tools menu 26106).
   bool WantsRightButton(uint32_t flags, uint32_t point) override;
   void OnSpace(int32_t value) override;
+  // The element menus' commands and the edit-mode commands, with their
+  // states (edit_tool_commands.cpp).
+  void OnCommand(uint32_t id, int32_t value) override;
+  void GetOptionState(uint32_t id, bool* enabled, bool* checked) override;
+  void GetModeState(uint32_t id, bool* enabled, bool* checked) override;
 
   // The modifiers of an event: the event's flags and the keyboard's state;
   // Command counts only while the tool is not a temporary one.
@@ -200,6 +206,23 @@ class EDITTOOL : public TOOL {
   void NudgeCurrentElement(int32_t dx, int32_t dy);
   void TabTo(int32_t node, int32_t part);
   void RequestElementMenu();
+
+  // ---- menu commands (edit_tool_commands.cpp)
+  void CommandState(uint32_t id, int32_t kind, bool* enabled, bool* checked);
+  bool RunCommand(uint32_t id);
+  void Done();
+  void SendCanvasElement(int32_t kind);
+  void NodeOperation(uint32_t id, int32_t node, int32_t kind);
+  void AddAnchorAtNode(int32_t node);
+  void ParallelContour(int32_t node);
+  void SelectionCommand(uint32_t id);
+  void GuideCommand(uint32_t id, int32_t kind, int32_t index);
+  void FontGuideMetric(uint32_t id, int32_t index);
+  bool StemToDefine(int32_t dir, int32_t index, bool* inMaster, bool* inTrueType);
+  void DefineStem(int32_t dir, int32_t index);
+  const GLYPH* ComponentGlyph(int32_t index) const;
+  void ComponentCommand(uint32_t id, int32_t index);
+  void DeleteElement(int32_t kind, int32_t index);
 
   // ---- modes (edit_tool_modes.cpp)
   void AddNodePress(uint32_t flags, uint32_t point);

@@ -322,13 +322,12 @@ TEST_F(EditKeysTest, ARightPressOrTheSpaceCommandAsksForTheElementMenu) {
     Down(p, 0, 2);
     Up(p, 0, 2);
     h.Run();
-    EXPECT_EQ(tool->menuPending, 1) << c.kind;
-    EXPECT_EQ(tool->menuElementKind, c.kind);
+    // The frame opened the menu (closed again without a choice): the
+    // request is over and the element is the menu's subject.
+    EXPECT_EQ(tool->menuPending, 0) << c.kind;
+    EXPECT_EQ(tool->menuSubject, c.kind);
     EXPECT_EQ(tool->menuElementIndex, 2);
     EXPECT_EQ(glyph->currentNode, 2);
-    tool->OnMenuPopup();
-    EXPECT_EQ(tool->menuSubject, c.kind);
-    EXPECT_EQ(tool->menuPending, 0);
   }
   // Nothing under the press: the canvas's own menu.
   glyph->UnselectAll();
@@ -340,9 +339,9 @@ TEST_F(EditKeysTest, ARightPressOrTheSpaceCommandAsksForTheElementMenu) {
   EXPECT_EQ(tool->menuPending, 0);
   // The space command with a segment current: the node menu at its middle.
   glyph->SetHandle(nullptr, 1, 3, true);
+  tool->menuSubject = 0;
   tool->OnSpace(0);
-  EXPECT_EQ(tool->menuPending, 1);
-  EXPECT_EQ(tool->menuElementKind, kElementNode);
+  EXPECT_EQ(tool->menuSubject, kElementNode);
   EXPECT_EQ(tool->menuElementIndex, 1);
   EXPECT_EQ(CanvasH(tool->menuPoint), canvas->viewMap.ToDeviceX(200));
   EXPECT_EQ(CanvasV(tool->menuPoint), canvas->viewMap.ToDeviceY(100));

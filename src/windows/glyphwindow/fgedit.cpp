@@ -11,8 +11,11 @@
 #include "controls/host_drag.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/dialogs.h"
+#include "framework/menu_tree.h"
 #include "framework/settings/options.h"
+#include "framework/submenus.h"
 #include "framework/window_services.h"
+#include "framework/workspace.h"
 #include "geometry/editing/glyph_view.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
@@ -1149,9 +1152,12 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         }
         return 1;
       }
+      if (wParam == 2) {
+        if (lParam) ShowToolMenu(*reinterpret_cast<const TOOLMENUREQUEST*>(lParam));
+        return 1;
+      }
       // Command and the space bar, or the custom zoom step: a temporary
-      // zoom tool over the current one (the context menus come with the
-      // glyph commands).
+      // zoom tool over the current one.
       if (wParam == 1 && canvas && canvas->HasGlyph() && canvas->GetToolKind() != kToolKindZoom)
         if (TOOL* zoom = MakeTool(ToolMakerKind::kZoom, canvas, canvas->currentTool)) canvas->SetCurrentTool(zoom);
       return 1;
@@ -1162,6 +1168,25 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     default:
       return AFXMDIWindow::WindowProc(message, wParam, lParam);
   }
+}
+
+// A tool's context menu: the pop-up `submenu` of the workspace's menu
+// `menu` at the canvas point. The items' states come from the current tool
+// while the menu opens, and the chosen command goes back to it through this
+// window's tool commands. A request without a menu of its own shows
+// nothing.
+void FGEDIT::ShowToolMenu(const TOOLMENUREQUEST& request) {
+  WORKSPACE* ws = AfxGetWorkspace();
+  AFXMenu* menu = ws && request.menu >= 0 ? ws->FindMenu(request.menu) : nullptr;
+  const int32_t index = std::max(request.submenu, 0);
+  AFXPopup* popup = menu && index < menu->GetCount() ? menu->GetPopup(index, true) : nullptr;
+  if (!canvas || !popup) return;
+  Point at{CanvasV(request.point), CanvasH(request.point)};
+  canvas->ClientToScreen(&at);
+  AFXContextualMenusMixIn menus;
+  menus.ShowMenu(popup->menu, at, GetCommander(), true);
+  // A menu closed without a choice still ends the tool's request.
+  if (canvas && canvas->currentTool && canvas->currentTool->menuPending) canvas->currentTool->OnMenuPopup();
 }
 
 AFXHost* MakeGlyphWindow(FMAIN* frame, const char* caption, uint32_t style) {

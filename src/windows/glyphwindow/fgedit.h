@@ -14,6 +14,7 @@
 #include "framework/windows.h"
 
 struct METERINFO;
+struct TOOLMENUREQUEST;
 enum class ToolMakerKind : int32_t;
 class CButton;
 class CGlyphsBar;
@@ -155,6 +156,8 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   void RemoveMeterPanel();
   // A tool's measurement (null: nothing changes).
   void OnMeterInfo(const METERINFO* info);
+  // A tool's context menu (0x90003FAE, code 2).
+  void ShowToolMenu(const TOOLMENUREQUEST& request);
   // The bar visibilities into "Local_BarVisible" and "Meter_BarVisible".
   void SaveBarVisibility();
   // The local bar: declared, then made (DGEDIT, bound to toolbar 210 or

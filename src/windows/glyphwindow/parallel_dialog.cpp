@@ -57,6 +57,10 @@ int CParallelDlg::OnInitDialog() {
   firstSpin.SetRange(-kParallelDistanceLimit, kParallelDistanceLimit);
   secondSpin.SetRange(-kParallelDistanceLimit, kParallelDistanceLimit);
   EnableSecond();
+  // Return confirms and Escape cancels, whichever button the layout lists
+  // first.
+  SetButtonRole(1, 900);
+  SetButtonRole(2, 901);
   return 1;
 }
 
