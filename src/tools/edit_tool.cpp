@@ -119,7 +119,7 @@ void EDITTOOL::SendPanels(int32_t code, intptr_t value) {
 
 // The canvas's choice of the glyph's current element: a node, one of its
 // control points (part 1, 2) or the segment ending at it (part 3).
-void EDITTOOL::SelectElement(int32_t kind, int32_t index, int32_t part) {
+void EDITTOOL::SelectElement(int32_t kind, int32_t index, int32_t part, bool scroll) {
   GLYPH* g = canvas->glyph;
   if (!g || index < 0 || index >= g->nodeCount) return;
   DRAWPARAMS* p = Params();
@@ -129,6 +129,7 @@ void EDITTOOL::SelectElement(int32_t kind, int32_t index, int32_t part) {
   g->secondKind = uint16_t(kind);
   g->secondValue = uint16_t(part);
   canvas->InvalidateEditRect();
+  if (scroll) canvas->ShowNode(index, part, part == 3);
   if (kind == kElementNodePoint) SendElement(kElementNodePoint, index);
 }
 
@@ -224,6 +225,7 @@ void EDITTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
     EraserPress(flags, point);
     return;
   }
+  if (mode == kEditModeEdit && ProblemMarkerPress(point)) return;
   bool skipOutline = outlineLocked;
   if (mode >= kEditModeScale) {
     if (!command && !outlineLocked) {

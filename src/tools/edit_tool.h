@@ -11,6 +11,7 @@
 // edit_tool.cpp holds the data, the press dispatch and the reports;
 // edit_tool_drag.cpp the drags and releases; edit_tool_modes.cpp the modes;
 // edit_tool_keys.cpp the keys, Tab, the double click and the meter values;
+// edit_tool_problems.cpp the outline checker's markers;
 // edit_tool_commands.cpp the element menus' and the edit modes' commands.
 #pragma once
 
@@ -181,7 +182,8 @@ class EDITTOOL : public TOOL {
   void SendChanged();
   void SendElement(int32_t kind, intptr_t index);
   void SendPanels(int32_t code, intptr_t value);
-  void SelectElement(int32_t kind, int32_t index, int32_t part);
+  // With `scroll` the canvas brings the element into view.
+  void SelectElement(int32_t kind, int32_t index, int32_t part, bool scroll = false);
   void ResetCurrentElement();
   int32_t HitOutline(uint32_t canvasPoint, bool segmentsOnly);
   bool IsElementSelected(int32_t node, int32_t kind, double t) const;
@@ -189,6 +191,9 @@ class EDITTOOL : public TOOL {
   bool CommandClickElement(uint32_t flags, uint32_t point);
   bool InsertAtHit();
   int32_t ContourAt(uint32_t canvasPoint) const;
+  // A press on a marker of the outline checker (edit_tool_problems.cpp):
+  // its dialog, and the fixes it asks for. True when a marker was hit.
+  bool ProblemMarkerPress(uint32_t point);
 
   // ---- drags (edit_tool_drag.cpp)
   void StartDrag(uint32_t flags, uint32_t point, bool appended);
@@ -206,6 +211,10 @@ class EDITTOOL : public TOOL {
   void NudgeCurrentElement(int32_t dx, int32_t dy);
   void TabTo(int32_t node, int32_t part);
   void RequestElementMenu();
+  // The double click's tests beyond the outline: the mask, the background
+  // image and the neighbour glyphs. True when one took the click.
+  bool DoubleClickBeside(uint32_t flags, uint32_t point);
+  void ChooseNeighbour(int side);
 
   // ---- menu commands (edit_tool_commands.cpp)
   void CommandState(uint32_t id, int32_t kind, bool* enabled, bool* checked);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/get_glyph_dialog.h"
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
@@ -11,6 +12,7 @@
 #include "geometry/editing/glyph_hit_test.h"
 #include "geometry/editing/node_drag.h"
 #include "geometry/editing/node_operations.h"
+#include "model/encoding/neighbors.h"
 #include "model/font/font.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
@@ -33,6 +35,11 @@ enum : uint32_t {
 };
 constexpr uint32_t kReissuedPress = 0x1000;
 constexpr uint32_t kMsgSelectionCleared = 0x90000415;
+constexpr uint32_t kMsgOpenGlyph = 0x90000408;
+// The frame's command that trades the mask and the outline.
+constexpr uint32_t ID_ACTION_EXCHANGEMASK = 33181;
+// The frame's notice that toggles the background image tool.
+constexpr int32_t kPanelsBitmapTool = 2003;
 
 bool KeyHeld(uint32_t key) { return (GetAsyncKeyState(int32_t(key)) & 0x8000) != 0; }
 
@@ -87,7 +94,7 @@ void EDITTOOL::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t modifiers) {
             part = 3;
           }
         }
-        SelectElement(kind, node, part);
+        SelectElement(kind, node, part, true);
       }
       keyHandled = 1;
       return;
@@ -145,7 +152,10 @@ void EDITTOOL::Nudge(int32_t dx, int32_t dy, int32_t) {
   } else {
     NudgeCurrentElement(dx, dy);
   }
-  if (hasCurrent && g->currentNode >= 0) SendElement(kElementNodePoint, g->currentNode);
+  if (hasCurrent && g->currentNode >= 0) {
+    SendElement(kElementNodePoint, g->currentNode);
+    canvas->ShowNode(g->currentNode, g->handle, g->handle == 3);
+  }
   g->ClearTrueTypeData();
   canvas->InvalidateEditRect();
   SendChanged();
@@ -209,7 +219,7 @@ void EDITTOOL::NudgeCurrentElement(int32_t dx, int32_t dy) {
 void EDITTOOL::TabTo(int32_t node, int32_t part) {
   GLYPH* g = canvas->glyph;
   if (node < 0 || node >= g->nodeCount) return;
-  SelectElement(kElementNodePoint, node, part);
+  SelectElement(kElementNodePoint, node, part, true);
 }
 
 bool EDITTOOL::OnTab() {
@@ -343,8 +353,90 @@ int32_t EDITTOOL::OnLButtonDblClk(uint32_t flags, uint32_t point) {
       return 1;
     }
   }
+  if (DoubleClickBeside(flags, point)) return 1;
   if (!command && (canvas->viewFlags & kViewFilled) && ContourAt(point) >= 0) SendElement(kElementGlyph, 0);
   return 1;
+}
+
+bool EDITTOOL::DoubleClickBeside(uint32_t flags, uint32_t point) {
+  GLYPH* g = canvas->glyph;
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  AFXHost* frame = canvas->Frame();
+  const int layer = std::max(canvas->drawParams.layer, 0);
+  const uint32_t f = ToFont(point);
+  // The mask's outline: the mask and the outline trade places.
+  if (o.EditDoubleClickMask && g->mask && g->mask->nodeCount > 0 && (canvas->viewFlags & kViewMask) &&
+      !Locked(kLockMask)) {
+    GLYPH shape(g->mask->layers);
+    shape.CopyNodes(g->mask);
+    DRAWPARAMS p(std::min(layer, shape.layers - 1), nullptr, kViewNodes, &canvas->viewMap);
+    p.preferences = &o;
+    if (HitTest(&shape, &p, o.EditHitDistance, ToDevicePacked(point), kHitNodes | kHitSegments, nullptr, nullptr, -1) >=
+        0) {
+      if (frame) frame->SendMessage(kMsgCommand | ID_ACTION_EXCHANGEMASK, 0, 0);
+      return true;
+    }
+  }
+  // The background image's rectangle: the image tool.
+  if (o.EditDoubleClickBitmap && g->image.HasContent() && (canvas->viewFlags & kViewBackground)) {
+    const int16_t* r = g->image_rect;
+    const int32_t x = PackedX(f), y = PackedY(f);
+    if (x >= std::min(r[0], r[2]) && x <= std::max(r[0], r[2]) && y >= std::min(r[1], r[3]) &&
+        y <= std::max(r[1], r[3])) {
+      SendPanels(kPanelsBitmapTool, 0);
+      return true;
+    }
+  }
+  // The neighbours: each stands in the band of its own advance beside the
+  // glyph. A double click opens it; with Option another glyph is chosen to
+  // stand there.
+  if (!(canvas->viewFlags & kViewNeighbours) || !canvas->font) return false;
+  for (int side = 0; side < 2; ++side) {
+    const GLYPH* other = nullptr;
+    const int32_t origin = canvas->NeighbourOrigin(side, &other);
+    if (!other) continue;
+    const int32_t index = side == 0 ? canvas->leftNeighbourIndex : canvas->rightNeighbourIndex;
+    const int32_t width = PackedX(other->GetAdvance(std::min(layer, other->layers - 1), nullptr));
+    const int32_t x = PackedX(f);
+    if (width <= 0 || x < origin || x >= origin + width) continue;
+    if (!OptionDown(flags)) {
+      if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgOpenGlyph, WPARAM(index), 0);
+      return true;
+    }
+    ChooseNeighbour(side);
+    return true;
+  }
+  return false;
+}
+
+// The find-glyphs dialog, picking only: the glyph found becomes the
+// neighbour on that side in the program's table (and so for every font).
+void EDITTOOL::ChooseNeighbour(int side) {
+  FONT* font = canvas->font;
+  NEIGHBORS* table = NEIGHBORS::global;
+  if (!table || !canvas->glyph->name) return;
+  CGetGlyphDlg dialog(canvas->Frame());
+  dialog.font = font;
+  dialog.mayCreate = false;
+  // No tool takes the canvas's events while the dialog runs.
+  TOOL* saved = canvas->currentTool;
+  canvas->SetCurrentTool(nullptr);
+  const int32_t answer = dialog.DoModal();
+  canvas->SetCurrentTool(saved);
+  table = NEIGHBORS::global;
+  if (!table || !canvas->HasGlyph() || canvas->font != font || !canvas->glyph->name) return;
+  if (answer != 900 || dialog.found < 0 || dialog.found >= font->GlyphCount()) return;
+  const GLYPH* chosen = font->GetGlyph(dialog.found);
+  if (!chosen || !chosen->name) return;
+  const char* name = canvas->glyph->name;
+  int entry = table->Find(name);
+  if (entry < 0) {
+    table->entries.push_back(NEIGHBORS::ENTRY{name, "", ""});
+    entry = int(table->entries.size()) - 1;
+  }
+  (side == 0 ? table->entries[size_t(entry)].left : table->entries[size_t(entry)].right) = chosen->name;
+  canvas->BuildNeighbours();
+  canvas->Invalidate();
 }
 
 // ---- Meter values ----------------------------------------------------------------

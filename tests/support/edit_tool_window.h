@@ -123,6 +123,15 @@ class EditToolWindow : public GlyphWindowTestWith<GlyphNoticeMain> {
     Up(last, modifiers);
     h.Run();
   }
+  // A click and the second press of a double click (its release is the
+  // caller's).
+  void DoubleClick(Point p, uint32_t modifiers = 0) {
+    Down(p, modifiers);
+    Up(p, modifiers);
+    vx::display::InputEvent second = MouseInput(vx::display::InputEvent::kMouseDown, p.h, p.v, 1, modifiers);
+    second.clicks = 2;
+    h.Push(second);
+  }
   uint32_t PointOf(int i, int p = 0) const { return glyph->GetNode(i)->GetPoint(p, 0, glyph->layers); }
   std::vector<uint32_t> AllPoints() const {
     std::vector<uint32_t> out;
@@ -141,3 +150,13 @@ class EditToolWindow : public GlyphWindowTestWith<GlyphNoticeMain> {
 };
 
 inline constexpr uint32_t kModCommand = 0x100, kModShift = 0x200, kModOption = 0x800;
+
+// The angle between the incoming and the outgoing handle of curve node i
+// (layer 0), in degrees; node i + 1 must be a curve.
+inline double HandleKinkDegrees(const GLYPH* g, int i) {
+  const NODE* m = g->GetNode(i);
+  const NODE* next = g->GetNode(i + 1);
+  const double in = std::atan2(m->Y(0, 0, 1) - m->Y(2, 0, 1), m->X(0, 0, 1) - m->X(2, 0, 1));
+  const double out = std::atan2(next->Y(1, 0, 1) - m->Y(0, 0, 1), next->X(1, 0, 1) - m->X(0, 0, 1));
+  return std::abs(std::remainder(in - out, 2 * M_PI)) * 180 / M_PI;
+}

@@ -196,15 +196,6 @@ TEST_F(EditDragTest, ARubberBandSelectsTheNodesInside) {
   EXPECT_EQ(AllPoints(), before);
 }
 
-// The angle between the incoming and the outgoing handle of node i, degrees.
-double KinkDegrees(const GLYPH* g, int i) {
-  const NODE* m = g->GetNode(i);
-  const NODE* mn = g->GetNode(i + 1);
-  const double in = std::atan2(m->Y(0, 0, 1) - m->Y(2, 0, 1), m->X(0, 0, 1) - m->X(2, 0, 1));
-  const double out = std::atan2(mn->Y(1, 0, 1) - m->Y(0, 0, 1), mn->X(1, 0, 1) - m->X(0, 0, 1));
-  return std::abs(std::remainder(in - out, 2 * M_PI)) * 180 / M_PI;
-}
-
 // Dragging a smooth node of "O" keeps the kink between its handles as the
 // font has it (up to about half a degree); dragging a handle brings the
 // other in line with it.
@@ -218,9 +209,9 @@ TEST_F(EditDragTest, DraggingSmoothNodesKeepsTheirTangentsAndUndoRestoresThem) {
     const NODE* next = glyph->GetNode(i + 1);
     if (n->Type() != nCURVE || next->Type() != nCURVE || (n->header & nALIGNMASK) != nSMOOTH) continue;
     if (glyph->GetContourEnd(i) == i) continue;
-    const double kink = KinkDegrees(glyph, i);
+    const double kink = HandleKinkDegrees(glyph, i);
     Drag(AtNode(i), {{4, -4}, {23, -17}, {37, -9}});
-    EXPECT_NEAR(KinkDegrees(glyph, i), kink, 0.01) << "node " << i;
+    EXPECT_NEAR(HandleKinkDegrees(glyph, i), kink, 0.01) << "node " << i;
     Drag(AtNode(i, 2), {{-4, 4}, {-15, 21}});
     // Whole font units bound the direction of a short handle: test those
     // long enough for half a degree.
@@ -229,7 +220,7 @@ TEST_F(EditDragTest, DraggingSmoothNodesKeepsTheirTangentsAndUndoRestoresThem) {
     const double in = std::hypot(m->X(0, 0, 1) - m->X(2, 0, 1), m->Y(0, 0, 1) - m->Y(2, 0, 1));
     const double out = std::hypot(mn->X(1, 0, 1) - m->X(0, 0, 1), mn->Y(1, 0, 1) - m->Y(0, 0, 1));
     if (std::min(in, out) >= 100) {
-      EXPECT_LT(KinkDegrees(glyph, i), 0.5) << "handle of node " << i;
+      EXPECT_LT(HandleKinkDegrees(glyph, i), 0.5) << "handle of node " << i;
       ++dragged;
     }
   }

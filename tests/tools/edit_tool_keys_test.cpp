@@ -26,15 +26,6 @@ class EditKeysTest : public EditToolWindow {
     e.repeat = repeat;
     h.Push(e);
   }
-  // A click and the second press of a double click (its release is the
-  // caller's).
-  void DoubleClick(Point p, uint32_t modifiers = 0) {
-    Down(p, modifiers);
-    Up(p, modifiers);
-    vx::display::InputEvent second = MouseInput(vx::display::InputEvent::kMouseDown, p.h, p.v, 1, modifiers);
-    second.clicks = 2;
-    h.Push(second);
-  }
   void SelectAll() {
     for (int i = 0; i < glyph->nodeCount; ++i) glyph->GetNode(i)->header |= nSELECTED;
   }

@@ -17,6 +17,7 @@
 #include "graphics/afxdc.h"
 #include "graphics/picture_files.h"
 #include "graphics/stock_objects.h"
+#include "model/encoding/neighbors.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/text_encoding.h"
@@ -92,6 +93,43 @@ void CEditWnd::SetGlyph(FONT* newFont, int32_t index) {
   glyph = glyphIndex >= 0 ? font->GetGlyph(glyphIndex) : nullptr;
   if (!glyph) glyphIndex = -1;
   if (!same) FitGlyph();
+  BuildNeighbours();
+  Invalidate();
+}
+
+void CEditWnd::BuildNeighbours() {
+  leftNeighbourIndex = rightNeighbourIndex = -1;
+  const NEIGHBORS* table = NEIGHBORS::global;
+  if (!HasGlyph() || !table || table->entries.empty()) return;
+  if (AfxGetOptionsOrDefaults().GroupMask == 1 && glyph->maskShown) return;
+  const char* name = glyph->name;
+  // A composite of two components stands for its first component.
+  if (glyph->nodeCount == 0 && glyph->components && glyph->components->count == 2) {
+    const int32_t base = glyph->components->data[0].index;
+    if (base >= 0 && base < font->GlyphCount() && font->GetGlyph(base)) name = font->GetGlyph(base)->name;
+  }
+  const int entry = std::max(table->Find(name), 0);
+  const NEIGHBORS::ENTRY& e = table->entries[size_t(entry)];
+  auto lookUp = [&](const std::string& n) {
+    int index = -1;
+    if (!n.empty() && font->FindGlyphByName(n.c_str(), &index, 0)) return index;
+    return -1;
+  };
+  leftNeighbourIndex = lookUp(e.left);
+  rightNeighbourIndex = lookUp(e.right);
+}
+
+void CEditWnd::ShowNode(int32_t node, int32_t part, bool middle) {
+  if (!HasGlyph() || node < 0 || node >= glyph->nodeCount) return;
+  const int layer = std::max(drawParams.layer, 0);
+  const NODE* n = glyph->GetNode(node);
+  const int32_t point = middle || part < 0 || part >= n->PointCount() ? 0 : part;
+  const uint32_t at = glyph->PointOnSegment(layer, nullptr, node, point, middle ? 0.5 : 1.0);
+  const int32_t x = viewMap.ToDeviceX(PackedX(at)), y = viewMap.ToDeviceY(PackedY(at));
+  Rect client;
+  GetClientRect(&client);
+  if (x >= client.left && x < client.right && y >= client.top && y < client.bottom) return;
+  Scroll((client.left + client.right) / 2 - x, (client.top + client.bottom) / 2 - y);
   Invalidate();
 }
 
@@ -107,11 +145,55 @@ void CEditWnd::FitGlyph() {
   drawParams.options = viewFlags;
 }
 
+Rect CEditWnd::GlyphExtent() const {
+  Rect box{0, 0, 0, 0};
+  if (!HasGlyph()) return box;
+  int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+  auto include = [&](int32_t fx, int32_t fy) {
+    const int32_t x = viewMap.ToDeviceX(fx), y = viewMap.ToDeviceY(fy);
+    left = std::min(left, x);
+    right = std::max(right, x + 1);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y + 1);
+  };
+  const int L = glyph->layers, layer = std::clamp(drawParams.layer, 0, std::max(L - 1, 0));
+  // Every point, control points too: their markers are drawn.
+  for (int i = 0; i < glyph->nodeCount; ++i) {
+    const NODE* n = glyph->GetNode(i);
+    for (int k = 0; k < n->PointCount(); ++k) include(n->X(k, layer, L), n->Y(k, layer, L));
+  }
+  if (glyph->components && glyph->components->count > 0) {
+    DRAWPARAMS unit(layer, nullptr);
+    unit.preferences = &AfxGetOptionsOrDefaults();
+    __RECT<short> parts;
+    parts.SetEmpty();
+    glyph->GetBlendedBoundingBox(&unit, &parts, font->glyphs);
+    if (!parts.IsEmpty()) {
+      include(parts.left, parts.top);
+      include(parts.right, parts.bottom);
+    }
+  }
+  if (left > right) return box;
+  auto clamp16 = [](int32_t v) { return int16_t(std::clamp(v, int32_t(INT16_MIN / 2), int32_t(INT16_MAX / 2))); };
+  return Rect{clamp16(top), clamp16(left), clamp16(bottom), clamp16(right)};
+}
+
 void CEditWnd::InvalidateEditRect() {
   const OPTIONS& o = AfxGetOptionsOrDefaults();
   const int16_t below = int16_t(18 + (o.EditShowPosition || (viewFlags & kViewPositions) ? 50 : 0));
-  const Rect r{int16_t(glyphRect.top - 18), int16_t(glyphRect.left - 18), int16_t(glyphRect.bottom + below),
-               int16_t(glyphRect.right + 18)};
+  // Where the glyph was drawn last and where it stands now: a change is
+  // erased from the one and drawn into the other.
+  Rect area = GlyphExtent();
+  const bool drawn = glyphRect.right > glyphRect.left && glyphRect.bottom > glyphRect.top;
+  if (drawn && area.right > area.left) {
+    area = Rect{std::min(area.top, glyphRect.top), std::min(area.left, glyphRect.left),
+                std::max(area.bottom, glyphRect.bottom), std::max(area.right, glyphRect.right)};
+  } else if (drawn) {
+    area = glyphRect;
+  } else if (area.right <= area.left) {
+    return;
+  }
+  const Rect r{int16_t(area.top - 18), int16_t(area.left - 18), int16_t(area.bottom + below), int16_t(area.right + 18)};
   InvalidateClientArea(r);
 }
 
@@ -511,6 +593,47 @@ void CEditWnd::OnPaint() {
 
 void CEditWnd::DrawContents(AFXDC&, const LONGRECT&) {}
 
+int32_t CEditWnd::NeighbourOrigin(int side, const GLYPH** neighbour) const {
+  *neighbour = nullptr;
+  if (!HasGlyph()) return 0;
+  const int32_t index = side == 0 ? leftNeighbourIndex : rightNeighbourIndex;
+  const GLYPH* other = index >= 0 && index < font->GlyphCount() ? font->GetGlyph(index) : nullptr;
+  if (!other || other == glyph) return 0;
+  *neighbour = other;
+  const int layer = std::max(drawParams.layer, 0);
+  const GLYPH* first = side == 0 ? other : glyph;
+  const int32_t second = side == 0 ? glyphIndex : index;
+  int32_t kern = 0;
+  if (AfxGetOptionsOrDefaults().GroupKerning) {
+    const int pair = first->FindKerningPair(second);
+    if (pair >= 0) kern = first->GetKerningValue(pair, std::min(layer, first->layers - 1), nullptr);
+  }
+  if (side == 0) return -(PackedX(other->GetAdvance(std::min(layer, other->layers - 1), nullptr)) + kern);
+  return PackedX(glyph->GetAdvance(layer, nullptr)) + kern;
+}
+
+// The neighbours, outlined, each at its origin beside the glyph.
+void WGEDIT::DrawNeighbours(AFXDC& dc) {
+  const int layer = std::max(drawParams.layer, 0);
+  int32_t* shifts[2] = {&leftShift, &rightShift};
+  for (int side = 0; side < 2; ++side) {
+    *shifts[side] = 0;
+    const GLYPH* other = nullptr;
+    const int32_t origin = NeighbourOrigin(side, &other);
+    if (!other) continue;
+    VIEWMAP shifted = viewMap;
+    shifted.originX += int32_t(std::lround(origin * viewMap.scaleX));
+    *shifts[side] = shifted.originX - viewMap.originX;
+    GLYPHREF ref(const_cast<GLYPH*>(other));
+    ref.layers = other->layers;
+    DRAWPARAMS p(std::min(layer, other->layers - 1), nullptr, 0, &shifted);
+    p.preferences = &AfxGetOptionsOrDefaults();
+    DrawGlyphSmooth(&ref, &p, &dc, StockPen(32), font, 0.0);
+    dc.CopyPixMapToPort();
+    dc.ReleasePixMap();
+  }
+}
+
 void WGEDIT::DrawContents(AFXDC& dc, const LONGRECT& r) {
   if (!HasGlyph()) {
     dc.SaveDC();
@@ -530,6 +653,7 @@ void WGEDIT::DrawContents(AFXDC& dc, const LONGRECT& r) {
   // The em box of ideographic design is a choice of its own, not the
   // vertical metrics: a Latin glyph shows no box and circle behind it.
   if (AfxGetOptionsOrDefaults().PaintJapanese) DrawVMetricsBox(&ref, p, &dc, r, font->UnitsPerEm());
+  if (viewFlags & kViewNeighbours) DrawNeighbours(dc);
   const bool maskShown = glyph->maskShown != 0;
   if (viewFlags & kViewMetrics) DrawMetricLines(&ref, p, &dc, r);
   if ((viewFlags & kViewHints) && !maskShown) DrawGlyphLinks(&ref, p, &dc, r);
@@ -545,7 +669,7 @@ void WGEDIT::DrawContents(AFXDC& dc, const LONGRECT& r) {
   // port before the marks above it.
   dc.CopyPixMapToPort();
   dc.ReleasePixMap();
-  if (!p->bounds.IsEmpty()) glyphRect = Rect{p->bounds.top, p->bounds.left, p->bounds.bottom, p->bounds.right};
+  glyphRect = GlyphExtent();
   if (viewFlags & kViewProblems) DrawProblemMarks(&ref, p, &dc);
   if (viewFlags & kViewOpenType) {
     DrawLigatureCarets(&ref, p, &dc, nullptr, r);

@@ -130,6 +130,11 @@ class CEditWnd : public CDragWnd {
   uint32_t lastRightClick = 0;
   int16_t measureCursorId = 128;
   int16_t spaceCursorId = 172;
+  // The glyphs shown beside the edited one (the neighbour table's entry for
+  // its name), -1 for none, and how far (canvas pixels) each was shifted
+  // when last drawn.
+  int32_t leftNeighbourIndex = -1, rightNeighbourIndex = -1;
+  int32_t leftShift = 0, rightShift = 0;
 
   bool HasGlyph() const { return font && glyph; }
   int32_t GetToolKind() const;
@@ -141,7 +146,12 @@ class CEditWnd : public CDragWnd {
   void SetCurrentTool(TOOL* tool) { currentTool = tool; }
   // Destroys the current tool and then each parent; no tool afterwards.
   void DestroyTools();
+  // Invalidates the glyph's area: where it was drawn last and where its
+  // points stand now, with room for the markers and labels around them.
   void InvalidateEditRect();
+  // The canvas rectangle of the glyph's points (control points too) and
+  // components in the current layer; empty without a glyph.
+  Rect GlyphExtent() const;
   // Makes (element kind, value) the glyph's current element, as the
   // Properties panel shows it: kind 0 the glyph itself, 1 a node (with its
   // handle), otherwise the element's index.
@@ -155,6 +165,18 @@ class CEditWnd : public CDragWnd {
   void GoToCharacter(uint32_t character);
   void TypeAhead(const std::string& text);
   void ContextMenuAtCursor();
+  // Scrolls so that a node, one of its control points (part 1, 2) or, with
+  // `middle`, the middle of the segment ending at it comes to the centre of
+  // the canvas; nothing when it is in view already.
+  void ShowNode(int32_t node, int32_t part, bool middle);
+  // Looks the glyph's neighbours up in the program's neighbour table (for a
+  // composite of two components and no contours, those of its first
+  // component); entry 0 stands for a name the table lacks.
+  void BuildNeighbours();
+  // Where the left (side 0) or right (side 1) neighbour's origin stands, in
+  // font units from the glyph's: beside the advances, moved by the pair's
+  // kerning under "GroupKerning". The neighbour itself is set, or null.
+  int32_t NeighbourOrigin(int side, const GLYPH** neighbour) const;
   // The Command-key switch: pushes a temporary edit tool over the current
   // tool (or puts the default edit tool into plain editing), and undoes
   // that when Command comes up.
@@ -190,6 +212,9 @@ class WGEDIT : public CEditWnd {
  public:
   explicit WGEDIT(AFXHost* parent = nullptr) : CEditWnd(parent) {}
   void DrawContents(AFXDC& dc, const __RECT<long>& rect) override;
+
+ private:
+  void DrawNeighbours(AFXDC& dc);
 };
 
 // The glyph a typed start of a name stands for: the glyph named exactly so,

@@ -43,6 +43,10 @@ constexpr uint32_t ID_VIEW_RULERS = 33335;
 // The width of a vertical scroll bar and the height of a horizontal one.
 constexpr int16_t kBarSize = 15;
 constexpr uint32_t ID_EXPAND_BUTTON = 33527;
+constexpr uint32_t ID_SPACE = 33168;
+constexpr uint32_t ID_TAB_KEY = 33731;
+// The expand button's notice, which a Tab no tool takes turns into.
+constexpr uint32_t kExpandButtonNotice = 0xE00182F6;
 constexpr uint32_t ID_VIEW_SHOWLOCALBAR = 33648;
 // The main frame: a toolbar was built (number); store the bars' visibility;
 // show the local bar (show, from activation).
@@ -248,6 +252,8 @@ bool FGEDIT::CreateChildren() {
     if (LPane* pane = r->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
   }
   if (DeclareLocalBar() && localBarFlag) CreateLocalBar();
+  // The masters pop-up waits for a font with masters.
+  if (localBar) localBar->SendMessage(kMsgLocalBarValue, 3, 0);
   if (CProfileStore* store = AfxGetProfileStore()) {
     localBarVisible = store->GetInt("General", "Local_BarVisible", 0) ? 1 : 0;
     if (store->GetInt("General", "Meter_BarVisible", 0)) ShowMeterPanel(true);
@@ -839,6 +845,8 @@ bool FGEDIT::CommandEnabled(uint32_t id, bool* known, int* check) {
   switch (id) {
     case ID_FILE_CLOSE:
     case ID_EXPAND_BUTTON:
+    case ID_TAB_KEY:
+    case ID_SPACE:
       return true;
     case ID_VIEW_RULERS:
       *check = rulersShown;
@@ -947,6 +955,13 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
     case ID_TOOL_ZOOMOUT:
       RecalcView();
       return 1;
+    case ID_TAB_KEY:
+      if (!canvas || !canvas->currentTool || !canvas->currentTool->OnTab())
+        PostMessage(WM_COMMAND, kExpandButtonNotice, 0);
+      return 1;
+    case ID_SPACE:
+      if (canvas && canvas->currentTool) canvas->currentTool->OnSpace(0);
+      return 1;
     case ID_EXPAND_BUTTON:
       ShowStrip(!stripShown);
       if (stripShown && strip) strip->SetFocus();
@@ -1014,6 +1029,8 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       RecalcLayout();
       return r;
     }
+    case kExpandButtonNotice:
+      return OnCommandMessage(ID_EXPAND_BUTTON);
     case WM_SETFOCUS:
       if (canvas && canvas->IsWindowVisible()) canvas->SetFocus();
       return AFXMDIWindow::WindowProc(message, wParam, lParam);

@@ -236,6 +236,8 @@ void FGEDIT::RefreshBarsForFont() {
       masters->AddString(name.c_str());
     }
     if (canvas) masters->SetCurSel(std::max(canvas->drawParams.layer, 0));
+    // Disabled at the window's creation, the pop-up opens for the masters.
+    localBar->SendMessage(kMsgLocalBarValue, 3, count >= 2 ? 1 : 0);
   }
 }
 

@@ -190,6 +190,8 @@ TEST_F(GlyphBarsTest, TheLocalBarShowsZoomStepsAndSendsAPickedMaster) {
   CComboBox* masters = bar->MastersPopup();
   ASSERT_NE(masters, nullptr);
   EXPECT_EQ(masters->GetCount(), 2);
+  // Disabled while the window was made, the pop-up opens for the masters.
+  EXPECT_TRUE(masters->IsWindowEnabled());
   if (const char* keep = std::getenv("VX_KEEP_SCREENSHOT")) h.screen->Screenshot(keep);
 
   // Master 1: the window hears (3, 1), then the main frame (1, 1).
