@@ -330,12 +330,22 @@ bool EDITTOOL::PressElement(uint32_t flags, uint32_t point) {
     return std::abs(canvas->viewMap.ToDeviceY(value) - v) <= within;
   };
 
-  // Components: with Command to the panel; the component tool drags them.
+  // Components: with Command to the panel; otherwise the component tool
+  // takes the press and moves them.
   if (g->components && g->components->count && !g->maskShown && !Locked(kLockComponents)) {
     const int32_t c = HitComponent(point);
     if (c >= 0 && command) {
       SendPanels(2038, 0);
       SendElement(kElementComponent, c);
+      return true;
+    }
+    if (c >= 0) {
+      SendPanels(2038, 0);
+      if (g->secondKind == kElementComponent)
+        SendElement(kElementComponent, c);
+      else
+        SendElement(kElementNone, reinterpret_cast<intptr_t>(canvas));
+      if (TOOL* tool = MakeTool(ToolMakerKind::kComponent, canvas, this, c, point)) LendCanvas(tool);
       return true;
     }
   }

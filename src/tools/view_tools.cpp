@@ -7,6 +7,7 @@
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
+#include "tools/component_tool.h"
 #include "tools/contour_order_tools.h"
 #include "tools/curve_tool.h"
 #include "tools/edit_tool.h"
@@ -193,4 +194,5 @@ void RegisterTools() {
   RegisterTransformTool();
   RegisterEnvelopeTool();
   RegisterCurveTool();
+  RegisterComponentTool();
 }

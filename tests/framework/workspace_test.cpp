@@ -103,15 +103,16 @@ TEST_F(WorkspaceTest, TheDefaultWorkspaceNamesOnlyKnownCommandsAndMenuBars) {
       EXPECT_NE(LookupCommandID(name), 0u) << line;
     }
   }
-  // The main bar, the tools menu, the menus of the envelope, measurement
-  // and start point tools and 22 contextual menus.
-  EXPECT_EQ(bars, 27);
+  // The main bar, the tools menu, the menus of the component, envelope,
+  // measurement and start point tools and 22 contextual menus.
+  EXPECT_EQ(bars, 28);
   EXPECT_GT(items, 250);
   ASSERT_TRUE(Read(DefaultWorkspaceText()));
   EXPECT_NE(ws->FindMenu(26059), nullptr);
   EXPECT_NE(ws->FindMenu(26106), nullptr);
   EXPECT_NE(ws->FindMenu(26095), nullptr);
   EXPECT_NE(ws->FindMenu(26097), nullptr);
+  EXPECT_NE(ws->FindMenu(26093), nullptr);
   EXPECT_NE(ws->FindMenu(26099), nullptr);
   for (uint32_t id = 26013; id <= 26034; ++id) EXPECT_NE(ws->FindMenu(int32_t(id)), nullptr) << id;
 }

@@ -42,9 +42,13 @@ class SubToolTest : public GlyphWindowTestWith<FMAIN> {
   // with nothing to snap to, and puts a recording owner on the canvas.
   // A second glyph, when given, follows it in the font.
   bool Open(GLYPH* glyph, GLYPH* second = nullptr) {
+    if (second) return OpenAll({glyph, second});
+    return OpenAll({glyph});
+  }
+  // The same with every glyph of the list in the font, the first shown.
+  bool OpenAll(std::initializer_list<GLYPH*> glyphs) {
     font = new FONT(1);
-    Fill(*font, {glyph});
-    if (second) Fill(*font, {second});
+    Fill(*font, glyphs);
     TheFontList().AddFont(font, nullptr);
     frame->OpenGlyphWindow(0, 0);
     h.Run();

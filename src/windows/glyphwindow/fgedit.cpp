@@ -8,6 +8,7 @@
 #include "app/fmain.h"
 #include "app/frame_codes.h"
 #include "controls/control_wrappers.h"
+#include "controls/host_drag.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/dialogs.h"
 #include "framework/menu_tree.h"
@@ -24,6 +25,7 @@
 #include "platform/carbon/carbon_events.h"
 #include "platform/text_encoding.h"
 #include "windows/glyphwindow/edit_wnd.h"
+#include "windows/glyphwindow/glyph_clipboard.h"
 #include "windows/glyphwindow/glyphs_bar.h"
 #include "windows/glyphwindow/local_bar.h"
 #include "windows/glyphwindow/marks_window.h"
@@ -839,6 +841,7 @@ bool FGEDIT::CommandEnabled(uint32_t id, bool* known, int* check) {
     *check = canvas && canvas->GetToolKind() == c->kind ? 1 : 0;
     return TemporaryToolEnabled(c->kind, c->maker);
   }
+  if (bool on = false; GlyphClipboardState(this, id, &on)) return on;
   switch (id) {
     case ID_FILE_CLOSE:
     case ID_EXPAND_BUTTON:
@@ -901,6 +904,7 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
     ToggleTemporaryTool(c->kind, c->maker);
     return 1;
   }
+  if (GlyphClipboardCommand(this, id)) return 1;
   switch (id) {
     case ID_TOOL_ZOOMIN:
       StartZoomTool();
@@ -1143,6 +1147,13 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (wParam >= 4 && wParam <= 6 && AfxGetOptionsOrDefaults().EditFollowScroll)
         UpdateScrollBars(wParam == 4 ? 3 : wParam == 5 ? 1 : 2);
       return 0;
+    case kMsgDragAccept:
+      return kDragAccepted;
+    case kMsgDragEnd:
+      GlyphDragEnded(this, reinterpret_cast<AFXHost*>(lParam));
+      return 0;
+    case kMsgDragDrop:
+      return GlyphDrop(this, int32_t(wParam), intptr_t(lParam));
     case kMsgToolContextMenu:
       // The local bar's zoom pop-up picked step n (1, n) and its masters
       // pop-up master n (3, n).

@@ -200,6 +200,9 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   cframe::LEFTTOP* corner = nullptr;
   int32_t rulersShown = 1;
   CMarksWnd* marks = nullptr;
+  // The source of the last drag that ended over the window (its drop
+  // follows), null when none.
+  AFXHost* dragSource = nullptr;
 
  private:
   void StartRulerDrag(bool vertical, uint32_t flags, Point canvasPoint);

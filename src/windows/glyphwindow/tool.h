@@ -185,6 +185,9 @@ class TOOL {
   // The canvas's Command-key switch marks the contour editing tool
   // temporary (1) or ends that (0); other tools ignore it.
   virtual void SetTemporaryEdit(int32_t) {}
+  // The component tool makes these components its selection (the first
+  // current); other tools answer false.
+  virtual bool SelectComponents(const int32_t*, int32_t) { return false; }
 
  protected:
   // The mouse position in canvas coordinates.
@@ -228,8 +231,12 @@ enum class ToolMakerKind : int32_t {
   kTransform,  // the transform tool over the current tool
   kEnvelope,   // the envelope tool over the current tool
   kCurve,      // the curve tool over the current tool
+  // The component tool: `flags` the component, `point` the press that
+  // starts its move (kNoToolPoint: none).
+  kComponent,
   kCount
 };
+inline constexpr uint32_t kNoToolPoint = 0xFFFFFFFFu;
 using ToolMaker = TOOL* (*)(CEditWnd* canvas, TOOL* parent, int32_t flags, uint32_t point);
 void RegisterToolMaker(ToolMakerKind kind, ToolMaker maker);
 bool HasToolMaker(ToolMakerKind kind);
