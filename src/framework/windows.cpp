@@ -111,6 +111,14 @@ AFXWindowHandler* AFXMiniGluedWindow::MakeHandler(uint32_t kitAttributes, const 
   return new AFXGluedWindowHandler(this, kitAttributes, bounds, super);
 }
 
+bool EmbedFromLayout(AFXWindow* window, int32_t resourceId, AFXHost* parent) {
+  try {
+    return window->CreateFromResource(resourceId, parent, true, -1) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
 int AFXWindow::CreateFromResource(int32_t resourceId, AFXHost* parent, bool embed, int32_t containerId) {
   SetParent(parent);
   AfxSetCreatingHost(this);

@@ -39,6 +39,10 @@ class AFXWindow : public AFXHost {
   virtual AFXWindowHandler* MakeHandler(uint32_t kitAttributes, const Rect& bounds, LCommander* super);
 };
 
+// Builds `window` as a view in `parent`'s pane from its layout: false when
+// the layout cannot be read (its builder throws) or the build fails.
+bool EmbedFromLayout(AFXWindow* window, int32_t resourceId, AFXHost* parent);
+
 class AFXFrameWindow : public AFXWindow {
  public:
   using AFXWindow::AFXWindow;

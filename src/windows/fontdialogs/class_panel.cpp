@@ -1091,13 +1091,7 @@ CCollectFrame::~CCollectFrame() {
 int CCollectFrame::OnCreate(LPARAM lParam) {
   if (AFXMiniGluedWindow::OnCreate(lParam) < 0) return -1;
   panel = new CClassDlg(this);
-  bool made = false;
-  try {
-    made = panel->CreateFromResource(CClassDlg::kTemplate, this, true, -1) != 0;
-  } catch (...) {
-    made = false;
-  }
-  if (!made) {
+  if (!EmbedFromLayout(panel, CClassDlg::kTemplate, this)) {
     delete panel;
     panel = nullptr;
     return -1;

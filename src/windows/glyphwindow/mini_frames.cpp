@@ -103,14 +103,8 @@ int CTTFrame::OnCreate(LPARAM lParam) {
   // A content without a layout of its own is an empty view the tool fills.
   Rect client;
   GetClientRect(&client);
-  bool made = false;
-  try {
-    made = contentResource ? content->CreateFromResource(contentResource, this, true, -1) != 0
-                           : content->AFXHost::Create(0x50000000u, client, this, 1) != 0;
-  } catch (...) {
-    // A layout that cannot be read throws from the layout builder.
-    made = false;
-  }
+  const bool made = contentResource ? EmbedFromLayout(content, contentResource, this)
+                                    : content->AFXHost::Create(0x50000000u, client, this, 1) != 0;
   if (!made) {
     delete content;
     content = nullptr;

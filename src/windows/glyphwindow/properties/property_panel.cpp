@@ -255,13 +255,7 @@ bool CPropertyPanel::SwitchTo(int32_t number, const char* caption) {
   AFXHost* frame = GetParent();
   if (number != currentNumber || !page->HasWindow()) {
     if (current && current->HasWindow()) current->DestroyWindow();
-    bool made = false;
-    try {
-      made = page->CreateFromResource(page->resource, this, true, -1) != 0;
-    } catch (...) {
-      made = false;
-    }
-    if (!made) {
+    if (!EmbedFromLayout(page, page->resource, this)) {
       currentNumber = 0;
       return false;
     }
@@ -360,13 +354,7 @@ CPropertyFrame::~CPropertyFrame() {
 int CPropertyFrame::OnCreate(LPARAM lParam) {
   if (CMiniFrameBase::OnCreate(lParam) < 0) return -1;
   panel = new CPropertyPanel(this);
-  bool made = false;
-  try {
-    made = panel->CreateFromResource(kPanelLayout, this, true, -1) != 0;
-  } catch (...) {
-    made = false;
-  }
-  if (!made) {
+  if (!EmbedFromLayout(panel, kPanelLayout, this)) {
     delete panel;
     panel = nullptr;
     return -1;
