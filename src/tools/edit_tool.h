@@ -220,6 +220,12 @@ class EDITTOOL : public TOOL {
   // image and the neighbour glyphs. True when one took the click.
   bool DoubleClickBeside(uint32_t flags, uint32_t point);
   void ChooseNeighbour(int side);
+  void OpenNeighbour(int side);
+  // The neighbour glyph under a font point: 0 left, 1 right, -1 none.
+  int NeighbourAt(uint32_t fontPoint) const;
+  // The element other than the outline under a right press, in the element
+  // menus' order: its kind and index; false for none.
+  bool MenuElementAt(uint32_t point, int32_t* kind, int32_t* index);
 
   // ---- menu commands (edit_tool_commands.cpp)
   void CommandState(uint32_t id, int32_t kind, bool* enabled, bool* checked);

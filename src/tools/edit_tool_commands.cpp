@@ -378,8 +378,9 @@ void EDITTOOL::CommandState(uint32_t id, int32_t kind, bool* enabled, bool* chec
     return;
   }
   if (id == kCmdNeighbourGo || id == kCmdNeighbourChoose) {
-    // The canvas shows no neighbour glyphs to go to or choose.
-    *enabled = false;
+    const bool neighbour = kind == kElementLeftNeighbour || kind == kElementRightNeighbour;
+    const int32_t at = kind == kElementLeftNeighbour ? canvas->leftNeighbourIndex : canvas->rightNeighbourIndex;
+    *enabled = neighbour && (id == kCmdNeighbourChoose || at >= 0);
     return;
   }
 }
@@ -421,6 +422,14 @@ bool EDITTOOL::RunCommand(uint32_t id) {
   const int32_t node = index >= 0 && index < g->nodeCount ? index : -1;
   const bool selectedVariant = node >= 0 && g->GetNode(node)->IsSelected();
   DRAWPARAMS* p = Params();
+  if (id == kCmdNeighbourGo || id == kCmdNeighbourChoose) {
+    const int side = kind == kElementLeftNeighbour ? 0 : 1;
+    if (id == kCmdNeighbourGo)
+      OpenNeighbour(side);
+    else
+      ChooseNeighbour(side);
+    return true;  // another glyph may have replaced this tool's
+  }
   // The end of most node commands: the glyph redrawn, then the panel or
   // the node as the canvas's current element.
   auto finishNode = [&](int32_t current) {

@@ -391,23 +391,35 @@ bool EDITTOOL::DoubleClickBeside(uint32_t flags, uint32_t point) {
   // The neighbours: each stands in the band of its own advance beside the
   // glyph. A double click opens it; with Option another glyph is chosen to
   // stand there.
-  if (!(canvas->viewFlags & kViewNeighbours) || !canvas->font) return false;
+  const int side = NeighbourAt(f);
+  if (side < 0) return false;
+  if (OptionDown(flags))
+    ChooseNeighbour(side);
+  else
+    OpenNeighbour(side);
+  return true;
+}
+
+// The neighbour standing under a font point: each stands in the band of
+// its own advance beside the glyph. 0 left, 1 right, -1 none.
+int EDITTOOL::NeighbourAt(uint32_t fontPoint) const {
+  if (!(canvas->viewFlags & kViewNeighbours) || !canvas->font) return -1;
+  const int layer = std::max(canvas->drawParams.layer, 0);
   for (int side = 0; side < 2; ++side) {
     const GLYPH* other = nullptr;
     const int32_t origin = canvas->NeighbourOrigin(side, &other);
     if (!other) continue;
-    const int32_t index = side == 0 ? canvas->leftNeighbourIndex : canvas->rightNeighbourIndex;
     const int32_t width = PackedX(other->GetAdvance(std::min(layer, other->layers - 1), nullptr));
-    const int32_t x = PackedX(f);
-    if (width <= 0 || x < origin || x >= origin + width) continue;
-    if (!OptionDown(flags)) {
-      if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgOpenGlyph, WPARAM(index), 0);
-      return true;
-    }
-    ChooseNeighbour(side);
-    return true;
+    const int32_t x = PackedX(fontPoint);
+    if (width > 0 && x >= origin && x < origin + width) return side;
   }
-  return false;
+  return -1;
+}
+
+void EDITTOOL::OpenNeighbour(int side) {
+  const int32_t index = side == 0 ? canvas->leftNeighbourIndex : canvas->rightNeighbourIndex;
+  if (index < 0) return;
+  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgOpenGlyph, WPARAM(index), 0);
 }
 
 // The find-glyphs dialog, picking only: the glyph found becomes the
@@ -568,16 +580,96 @@ bool EDITTOOL::WantsRightButton(uint32_t flags, uint32_t point) {
     menuElementKind = selected ? kElementSelection : kElementNode;
   } else if (!outlineLocked && OptionDown(flags) && g->IsAnySelected()) {
     menuElementKind = kElementSelection;
-  } else if (g->components && g->components->count && !Locked(kLockComponents)) {
-    const int32_t c = HitComponent(point);
-    if (c < 0) return false;
-    menuElementKind = kElementComponent;
-    menuElementIndex = c;
   } else {
-    return false;
+    int32_t kind = 0, index = -1;
+    if (!MenuElementAt(point, &kind, &index)) return false;
+    menuElementKind = kind;
+    menuElementIndex = index;
+    if (kind == kElementLeftNeighbour || kind == kElementRightNeighbour) {
+      // A neighbour is no element of the glyph: nothing is selected, the
+      // menu is asked for at once.
+      menuSubject = kind;
+      TOOLMENUREQUEST request;
+      request.point = menuPoint;
+      request.submenu = ElementSubmenu(kind);
+      request.menu = kToolsMenu;
+      request.own = 0;
+      if (AFXHost* frame = canvas->Frame())
+        frame->SendMessage(kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+      return true;
+    }
   }
   RequestElementMenu();
   return true;
+}
+
+// The element other than the outline under a right press, in the order the
+// element menus take them; false when there is none.
+bool EDITTOOL::MenuElementAt(uint32_t point, int32_t* kind, int32_t* index) {
+  GLYPH* g = canvas->glyph;
+  FONT* font = canvas->font;
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  const int tol = o.EditHitDistance;
+  const uint32_t view = canvas->viewFlags;
+  DRAWPARAMS* p = Params();
+  const uint32_t device = ToDevicePacked(point);
+  const int32_t v = CanvasV(point);
+  const int master = std::max(canvas->drawParams.layer, 0);
+  auto found = [&](int32_t k, int32_t i) {
+    *kind = k;
+    *index = i;
+    return true;
+  };
+  auto nearRow = [&](int32_t value) { return std::abs(canvas->viewMap.ToDeviceY(value) - v) <= 4; };
+  if (g->components && g->components->count && !Locked(kLockComponents)) {
+    const int32_t c = HitComponent(point);
+    if (c >= 0) return found(kElementComponent, c);
+  }
+  if ((view & kViewOpenType) && !Locked(kLockOpenType)) {
+    const int32_t a = p->HitTestAnchor(g, tol, device);
+    if (a >= 0) return found(kElementAnchor, a);
+  }
+  if (!Locked(kLockGuides)) {
+    GLYPHGUIDES* sets[2] = {g->guides, Locked(kLockTemplate) || !font ? nullptr : font->guides};
+    for (int set = 0; set < 2; ++set) {
+      if (!sets[set]) continue;
+      for (int dir = 1; dir <= 2; ++dir) {
+        const int i = sets[set]->HitTestGuide(*p, device, 4, dir, nullptr);
+        if (i >= 0)
+          return found(set == 0 ? (dir == 1 ? kElementHGuide : kElementVGuide)
+                                : (dir == 1 ? kElementFontHGuide : kElementFontVGuide),
+                       i);
+      }
+    }
+  }
+  if (g->hints && !g->maskShown && !Locked(kLockHints)) {
+    for (int dir = 1; dir <= 2; ++dir) {
+      int edge = 0;
+      const int i = g->hints->HitTestHint(*p, device, tol, dir, &edge, nullptr);
+      if (i >= 0) return found(dir == 1 ? kElementHHint : kElementVHint, i);
+    }
+    for (int dir = 1; dir <= 2; ++dir) {
+      int edge = 0;
+      const int i = g->hints->HitTestLink(g, *p, device, tol, dir, &edge, nullptr);
+      if (i >= 0) return found(dir == 1 ? kElementHLink : kElementVLink, i);
+    }
+  }
+  if ((view & kViewMetrics) && !Locked(kLockMetrics)) {
+    const int mask = p->HitTestMetrics(g, tol, device, 0);
+    if (mask & 3) return found(kElementSidebearing, (mask & 2) ? 2 : 1);
+    if (mask & 4) return found(kElementBaseline, 0);
+    if (mask & 16) return found(kElementVOrigin, 0);
+    if (mask & 8) return found(kElementVAdvance, 0);
+  }
+  const bool fontLines = font && (view & kViewVMetrics) && !Locked(kLockVMetrics);
+  if (fontLines) {
+    for (int code = 2; code <= 5; ++code)
+      if (nearRow(GetMetricLine(*font, master, code))) return found(kElementFontLine, code);
+    if (o.EditShowMeasurementLine && nearRow(font->measurement)) return found(kElementFontLine, 0);
+  }
+  const int side = NeighbourAt(ToFont(point));
+  if (side >= 0) return found(side == 0 ? kElementLeftNeighbour : kElementRightNeighbour, 0);
+  return false;
 }
 
 void EDITTOOL::RequestElementMenu() {

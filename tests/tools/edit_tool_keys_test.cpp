@@ -339,4 +339,41 @@ TEST_F(EditKeysTest, ARightPressOrTheSpaceCommandAsksForTheElementMenu) {
   EXPECT_EQ(UndoSteps(), 0);
 }
 
+// A right press on an element other than the outline asks for that
+// element's menu: it becomes the menu's subject with its index.
+TEST_F(EditKeysTest, ARightPressOnOtherElementsAsksForTheirMenus) {
+  ASSERT_NE(OpenGlyph("H"), nullptr);
+  Replace(TwoSquares);
+  canvas->viewFlags |= kViewOpenType | kViewMetrics | kViewHints;
+  const SHINT hint{450, 30};
+  glyph->GetHints()->AddHint(1, &hint);
+  const SHINT guide{-150, 0};
+  glyph->GetGuides()->AddGuide(2, &guide);
+  OTANCHOR* a = glyph->GetOTData()->AddAnchor("top");
+  a->positions[0][0] = 250;
+  a->positions[0][1] = 700;
+  EDITTOOL* tool = Tool();
+  ASSERT_NE(tool, nullptr);
+  struct Case {
+    const char* what;
+    Point at;
+    int32_t kind, index;
+  } cases[] = {
+      {"hint", At(350, 450), kElementHHint, 0},
+      {"vertical guide", At(-150, 650), kElementVGuide, 0},
+      {"anchor", At(250, 700), kElementAnchor, 0},
+      {"baseline", At(400, 0), kElementBaseline, 0},
+  };
+  for (const Case& c : cases) {
+    tool->menuSubject = 0;
+    Down(c.at, 0, 2);
+    Up(c.at, 0, 2);
+    h.Run();
+    EXPECT_EQ(tool->menuPending, 0) << c.what;
+    EXPECT_EQ(tool->menuSubject, c.kind) << c.what;
+    EXPECT_EQ(tool->menuElementIndex, c.index) << c.what;
+  }
+  EXPECT_EQ(UndoSteps(), 0);
+}
+
 }  // namespace
