@@ -129,12 +129,16 @@ GlyphProgram* Program() {
   return program;
 }
 
-void GlyphWindowFullRedraw(benchmark::State& state) {
+// The shared window, or the benchmark marked skipped when it cannot be shown.
+GlyphProgram* Program(benchmark::State& state) {
   GlyphProgram* p = Program();
-  if (!p) {
-    state.SkipWithError("the glyph window cannot be shown (no DejaVu Sans or no screen)");
-    return;
-  }
+  if (!p) state.SkipWithError("the glyph window cannot be shown (no DejaVu Sans or no screen)");
+  return p;
+}
+
+void GlyphWindowFullRedraw(benchmark::State& state) {
+  GlyphProgram* p = Program(state);
+  if (!p) return;
   FGEDIT* window = p->window;
   for (auto _ : state) {
     window->canvas->Invalidate();
@@ -148,11 +152,8 @@ void GlyphWindowFullRedraw(benchmark::State& state) {
 BENCHMARK(GlyphWindowFullRedraw)->Unit(benchmark::kMillisecond);
 
 void GlyphWindowHandScrollStep(benchmark::State& state) {
-  GlyphProgram* p = Program();
-  if (!p) {
-    state.SkipWithError("the glyph window cannot be shown (no DejaVu Sans or no screen)");
-    return;
-  }
+  GlyphProgram* p = Program(state);
+  if (!p) return;
   CEditWnd* canvas = p->window->canvas;
   auto* hand = new HANDTOOL(canvas, canvas->currentTool, false);
   canvas->SetCurrentTool(hand);
@@ -174,11 +175,8 @@ BENCHMARK(GlyphWindowHandScrollStep)->Unit(benchmark::kMillisecond);
 // One mouse event of a node drag with the edit tool: the node moves through
 // the drag record, its area is invalidated and redrawn.
 void GlyphWindowNodeDragStep(benchmark::State& state) {
-  GlyphProgram* p = Program();
-  if (!p) {
-    state.SkipWithError("the glyph window cannot be shown (no DejaVu Sans or no screen)");
-    return;
-  }
+  GlyphProgram* p = Program(state);
+  if (!p) return;
   CEditWnd* canvas = p->window->canvas;
   auto* edit = new EDITTOOL(canvas, canvas->currentTool);
   canvas->SetCurrentTool(edit);
@@ -205,11 +203,8 @@ BENCHMARK(GlyphWindowNodeDragStep)->Unit(benchmark::kMillisecond);
 // One mouse event of a corner drag with the transform tool: the outline of
 // the press comes back and the whole glyph is scaled, then redrawn.
 void GlyphWindowTransformDragStep(benchmark::State& state) {
-  GlyphProgram* p = Program();
-  if (!p) {
-    state.SkipWithError("the glyph window cannot be shown (no DejaVu Sans or no screen)");
-    return;
-  }
+  GlyphProgram* p = Program(state);
+  if (!p) return;
   CEditWnd* canvas = p->window->canvas;
   GLYPH* g = canvas->glyph;
   g->UnselectAll();
