@@ -177,6 +177,43 @@ TEST_P(FontRoutes, WrittenFontHoldsWhatTheSourceHeld) {
   fs::remove_all(dir);
 }
 
+// The vertical header's typographic values read from a font (ascender,
+// descender, line gap) come back on every route; only a font without them
+// gets the centred half-em values.
+TEST(FontRoutesVertical, TheVerticalHeaderKeepsItsTypographicValues) {
+  char pattern[] = "/tmp/vxroutesXXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  const fs::path dir = pattern;
+  const std::string source = (dir / "vertical.ttf").string();
+  const std::string make =
+      "import sys\nfrom fontTools.fontBuilder import FontBuilder\nfrom fontTools.pens.ttGlyphPen import TTGlyphPen\n"
+      "names = ['.notdef', 'A']\nfb = FontBuilder(1000, isTTF=True)\nfb.setupGlyphOrder(names)\n"
+      "fb.setupCharacterMap({65: 'A'})\npen = TTGlyphPen(None)\npen.moveTo((100, 0))\npen.lineTo((100, 700))\n"
+      "pen.lineTo((500, 700))\npen.closePath()\ng = pen.glyph()\nfb.setupGlyf({'.notdef': g, 'A': g})\n"
+      "fb.setupHorizontalMetrics({n: (600, 100) for n in names})\nfb.setupHorizontalHeader(ascent=800, "
+      "descent=-200)\nfb.setupVerticalMetrics({n: (1000, 150) for n in names})\n"
+      "fb.setupVerticalHeader(ascent=846, descent=-140, lineGap=12)\n"
+      "fb.setupNameTable({'familyName': 'Vertical', 'styleName': 'Regular'})\nfb.setupOS2()\nfb.setupPost()\n"
+      "fb.save(sys.argv[1])";
+  std::string text;
+  ASSERT_EQ(RunRouteProgram({"/usr/bin/python3", "-c", make, source}, &text), 0) << text;
+  const std::vector<std::vector<const char*>> routes = {{".ttf"}, {".otf"}, {".kzd", ".ttf"}, {".kzd", ".otf"}};
+  for (const auto& steps : routes) {
+    std::string current = source;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const std::string out = (dir / ("v" + std::to_string(i) + steps[i])).string();
+      ASSERT_EQ(RunRouteProgram({VX_VELTRAX_BIN, "convert", current, out}, &text), 0) << text;
+      current = out;
+    }
+    const std::string read =
+        "import sys\nfrom fontTools.ttLib import TTFont\nv = TTFont(sys.argv[1])['vhea']\n"
+        "print(v.ascent, v.descent, v.lineGap)";
+    ASSERT_EQ(RunRouteProgram({"/usr/bin/python3", "-c", read, current}, &text), 0) << text;
+    EXPECT_EQ(text, "846 -140 12\n") << steps.back() << " after " << steps.size() << " steps";
+  }
+  fs::remove_all(dir);
+}
+
 std::string RouteCaseName(const testing::TestParamInfo<RouteCase>& info) {
   std::string name = fs::path(info.param.source).stem().string();
   for (const char* step : info.param.steps) name += std::string("_to_") + (step + 1);

@@ -306,6 +306,7 @@ const vx::FIELD kValueFieldsAfterPanose[] = {
     VX_TT_VALUE(77, os2_s_typo_ascender), VX_TT_VALUE(78, os2_s_typo_descender), VX_TT_VALUE(79, os2_s_typo_line_gap),
     VX_TT_VALUE(80, os2_fs_selection),    VX_TT_VALUE(81, os2_us_win_ascent),    VX_TT_VALUE(82, os2_us_win_descent),
     VX_TT_VALUE(92, os2_x_avg_width),     VX_TT_VALUE(93, os2_version),          VX_TT_VALUE(94, os2_us_max_context),
+    VX_TT_VALUE(95, vhea_ascender),       VX_TT_VALUE(96, vhea_descender),       VX_TT_VALUE(97, vhea_line_gap),
 };
 #undef VX_TT_VALUE
 

@@ -307,17 +307,23 @@ SFNTTABLES VerticalMetricsTables(FONT* font, const std::vector<int32_t>& order) 
     b.push_back(uint8_t(v));
   };
   put16(vhea, 1);
-  put16(vhea, 0x1000);                         // version 1.1
-  put16(vhea, upm / 2);                        // vertTypoAscender
-  put16(vhea, -(upm / 2));                     // vertTypoDescender: below the centre, negative
-  put16(vhea, 0);                              // vertTypoLineGap
-  put16(vhea, advMax);                         // advanceHeightMax
-  put16(vhea, minTop);                         // minTopSideBearing
-  put16(vhea, minBottom);                      // minBottomSideBearing
-  put16(vhea, extent);                         // yMaxExtent
-  put16(vhea, 0);                              // caretSlopeRise
-  put16(vhea, 1);                              // caretSlopeRun
-  for (int k = 0; k < 6; ++k) put16(vhea, 0);  // caretOffset, reserved, metricDataFormat
+  put16(vhea, 0x1000);  // version 1.1
+  // The values read from a font stay; a font without them is centred on
+  // half the em, the descender below the centre line and so negative.
+  const TTINFO& tt = font->ttInfo;
+  const bool stored = tt.vhea_ascender != 0 || tt.vhea_descender != 0 || tt.vhea_line_gap != 0;
+  const double ratio = tt.head_units_per_em ? double(upm) / tt.head_units_per_em : 1.0;
+  auto scaled = [&](int32_t v) { return int32_t(std::lround(v * ratio)); };
+  put16(vhea, stored ? scaled(tt.vhea_ascender) : upm / 2);      // vertTypoAscender
+  put16(vhea, stored ? scaled(tt.vhea_descender) : -(upm / 2));  // vertTypoDescender
+  put16(vhea, stored ? scaled(tt.vhea_line_gap) : 0);            // vertTypoLineGap
+  put16(vhea, advMax);                                           // advanceHeightMax
+  put16(vhea, minTop);                                           // minTopSideBearing
+  put16(vhea, minBottom);                                        // minBottomSideBearing
+  put16(vhea, extent);                                           // yMaxExtent
+  put16(vhea, 0);                                                // caretSlopeRise
+  put16(vhea, 1);                                                // caretSlopeRun
+  for (int k = 0; k < 6; ++k) put16(vhea, 0);                    // caretOffset, reserved, metricDataFormat
   put16(vhea, int32_t(longCount));
   std::vector<uint8_t> vmtx;
   for (size_t i = 0; i < metrics.size(); ++i) {

@@ -531,6 +531,11 @@ void TT_IMPORTER::ImportHintingTables(FONT* font) {
   tt.head_flags |= 0x10000;
   tt.head_flags &= ~0x40000u;
   if (ttf_->Table(kvhea)) tt.head_flags |= kTTHasVerticalMetrics;
+  if (auto* vhea = Usable<vheaTABLE>(ttf_.get(), kvhea)) {
+    tt.vhea_ascender = vhea->ascender;
+    tt.vhea_descender = vhea->descender;
+    tt.vhea_line_gap = vhea->lineGap;
+  }
   auto* hdmx = Usable<hdmxTABLE>(ttf_.get(), khdmx);
   if (hdmx && !hdmx->records.empty()) {
     const size_t n = std::min<size_t>(hdmx->records.size(), 255);

@@ -349,6 +349,7 @@ void TTINFO::Reset(int u, const TTINFODEFAULTS& defaults) {
   os2_s_typo_line_gap = 0;
   hhea_ascender = int16_t(os2_s_typo_ascender);
   hhea_descender = int16_t(os2_s_typo_descender);
+  vhea_ascender = vhea_descender = vhea_line_gap = 0;
   os2_x_avg_width = 0;
   os2_fs_selection = 0;
   os2_version = -1;
@@ -452,6 +453,9 @@ void TTINFO::Assign(const TTINFO& s, uint32_t parts) {
     hhea_line_gap = s.hhea_line_gap;
     hhea_ascender = s.hhea_ascender;
     hhea_descender = s.hhea_descender;
+    vhea_ascender = s.vhea_ascender;
+    vhea_descender = s.vhea_descender;
+    vhea_line_gap = s.vhea_line_gap;
     os2_us_weight_class = s.os2_us_weight_class;
     os2_us_width_class = s.os2_us_width_class;
     os2_fs_type = s.os2_fs_type;
@@ -534,6 +538,9 @@ void TTINFO::ResetForUnitsPerEm(int n) {
   ScaleOs2Values(r);
   hhea_ascender = int16_t(Scaled(hhea_ascender, r));
   hhea_descender = int16_t(Scaled(hhea_descender, r));
+  vhea_ascender = int16_t(Scaled(vhea_ascender, r));
+  vhea_descender = int16_t(Scaled(vhea_descender, r));
+  vhea_line_gap = int16_t(Scaled(vhea_line_gap, r));
   head_units_per_em = uint16_t(n);
   head_mac_style = 0;
   head_lowest_rec_ppem = 9;
@@ -588,9 +595,11 @@ bool TTINFO::IsEqual(const TTINFO& a, const TTINFO& b) {
          a.max_instruction_defs == b.max_instruction_defs && a.max_stack_elements == b.max_stack_elements &&
          a.cvt_cut_in == b.cvt_cut_in && a.zoneppm == b.zoneppm && a.codeppm == b.codeppm &&
          a.dropoutppm == b.dropoutppm && a.hhea_line_gap == b.hhea_line_gap && a.hhea_ascender == b.hhea_ascender &&
-         a.hhea_descender == b.hhea_descender && a.os2_us_weight_class == b.os2_us_weight_class &&
-         a.os2_us_width_class == b.os2_us_width_class && a.os2_fs_type == b.os2_fs_type &&
-         a.os2_y_subscript_x_size == b.os2_y_subscript_x_size && a.os2_y_subscript_y_size == b.os2_y_subscript_y_size &&
+         a.hhea_descender == b.hhea_descender && a.vhea_ascender == b.vhea_ascender &&
+         a.vhea_descender == b.vhea_descender && a.vhea_line_gap == b.vhea_line_gap &&
+         a.os2_us_weight_class == b.os2_us_weight_class && a.os2_us_width_class == b.os2_us_width_class &&
+         a.os2_fs_type == b.os2_fs_type && a.os2_y_subscript_x_size == b.os2_y_subscript_x_size &&
+         a.os2_y_subscript_y_size == b.os2_y_subscript_y_size &&
          a.os2_y_subscript_x_offset == b.os2_y_subscript_x_offset &&
          a.os2_y_subscript_y_offset == b.os2_y_subscript_y_offset &&
          a.os2_y_superscript_x_size == b.os2_y_superscript_x_size &&

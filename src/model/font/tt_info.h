@@ -169,6 +169,9 @@ struct TTINFO {
   int16_t hhea_line_gap = 0;
   int16_t hhea_ascender = 0;
   int16_t hhea_descender = 0;
+  // The vertical header's typographic values read from a font (all 0 when
+  // none was read: generation then centres them on half the em).
+  int16_t vhea_ascender = 0, vhea_descender = 0, vhea_line_gap = 0;
   uint32_t head_lowest_rec_ppem = 9;
   uint32_t head_font_direction_hint = 2;
   uint32_t head_creation[2] = {0, 0};

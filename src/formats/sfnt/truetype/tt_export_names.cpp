@@ -356,9 +356,14 @@ void ExportDerivedValues(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     }
     vhea->version = 0x00011000;
     vhea->UpdateFromGlyphs();
-    vhea->ascender = int16_t(upm / 2);      // vertTypoAscender
-    vhea->descender = int16_t(-(upm / 2));  // vertTypoDescender: below the centre, negative
-    vhea->lineGap = 0;
+    // The values read from a font stay; a font without them is centred on
+    // half the em, the descender below the centre line and so negative.
+    const bool stored = tt.vhea_ascender != 0 || tt.vhea_descender != 0 || tt.vhea_line_gap != 0;
+    const double r = TrueTypeValueRatio(font, ttf);
+    auto scaled = [&](double v) { return RoundToShort(v * r); };
+    vhea->ascender = stored ? scaled(tt.vhea_ascender) : int16_t(upm / 2);       // vertTypoAscender
+    vhea->descender = stored ? scaled(tt.vhea_descender) : int16_t(-(upm / 2));  // vertTypoDescender
+    vhea->lineGap = stored ? scaled(tt.vhea_line_gap) : int16_t(0);
     vhea->caretSlopeRise = 0;
     vhea->caretSlopeRun = 1;
     vhea->caretOffset = 0;
