@@ -98,6 +98,8 @@ void CEditWnd::SetGlyph(FONT* newFont, int32_t index) {
   glyph = glyphIndex >= 0 ? font->GetGlyph(glyphIndex) : nullptr;
   if (!glyph) glyphIndex = -1;
   if (!same) FitGlyph();
+  // A name being typed belongs to the glyph that was shown.
+  if (!same && placeEdit && placeEdit->IsWindowVisible()) placeEdit->Cancel();
   BuildNeighbours();
   BuildGroupMembers();
   Invalidate();
@@ -327,6 +329,8 @@ void CEditWnd::AfterToolEvent(bool refreshPanels) {
 
 void CEditWnd::OnLButtonDown(uint32_t flags, uint32_t point) {
   commandPressTime = 0;
+  // A press beside the anchor name field keeps the name typed so far.
+  if (placeEdit && placeEdit->IsWindowVisible()) placeEdit->Commit();
   SetFocus();
   UpdateWindow();
   const OPTIONS& o = AfxGetOptionsOrDefaults();

@@ -67,7 +67,8 @@ void BeginAnchorRename(CEditWnd* canvas, int32_t anchor) {
   CPlaceEdit* field = canvas->placeEdit;
   field->MoveWindow(Rect{y, x, int16_t(y + kPlaceHeight), int16_t(x + kPlaceWidth)});
   field->SetWindowText(a.name);
-  field->SetSel(0, -1);
   field->ShowWindow(1);
   field->SetFocus();
+  // All of the name selected: typing replaces it.
+  field->SetSel(0, field->GetWindowTextLength());
 }

@@ -169,12 +169,21 @@ TEST_F(GlyphNavigation, AnAddedAnchorTakesItsTypedNameAndAnEmptyNameRemovesIt) {
   window->SendMessage(kMsgAnchorNamed, 0, reinterpret_cast<LPARAM>(longName.c_str()));
   EXPECT_EQ(std::string(glyph->otdata->anchors.data[0].name), std::string(62, 'a'));
 
+  // A press on the canvas beside the field keeps what was typed.
+  BeginAnchorRename(canvas, 0);
+  h.Type("left");
+  const Point away = At(600, 100);
+  h.Click(away.h, away.v);
+  h.Run();
+  EXPECT_STREQ(glyph->otdata->anchors.data[0].name, "left");
+  EXPECT_FALSE(canvas->placeEdit->IsWindowVisible());
+
   // Escape stores nothing; emptying the name deletes the anchor.
   BeginAnchorRename(canvas, 0);
   h.Type("x");
   h.Key(53);
   h.Run();
-  EXPECT_EQ(std::string(glyph->otdata->anchors.data[0].name), std::string(62, 'a'));
+  EXPECT_STREQ(glyph->otdata->anchors.data[0].name, "left");
   BeginAnchorRename(canvas, 0);
   window->SendMessage(kMsgAnchorNamed, 0, reinterpret_cast<LPARAM>(""));
   EXPECT_EQ(glyph->otdata->anchors.count, 0);
