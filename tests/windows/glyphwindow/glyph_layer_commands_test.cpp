@@ -205,6 +205,32 @@ TEST_F(GlyphLayerCommands, MastersThatCannotBeMatchedStayAsTheyWere) {
   EXPECT_EQ(glyph->metrics[1][0], 600);
 }
 
+TEST_F(GlyphLayerCommands, MaskCopiesShowTheMaskAndPasteBringsItBackSelected) {
+  OpenTwoMasters("A");
+  canvas->viewFlags &= ~kViewMask;
+  // From the current master: master 2 of the mask gets master 1's points.
+  Command(ID_ACTION_MASKCOPY_MASTER);
+  ASSERT_NE(glyph->mask, nullptr);
+  EXPECT_EQ(LayerTestPoints(glyph->mask, 1), LayerTestPoints(glyph, 0));
+  EXPECT_EQ(glyph->maskMetrics[1][0], 600);
+  EXPECT_TRUE(canvas->viewFlags & kViewMask);
+  // The plain copy keeps each master's own points, after the mask's.
+  Command(ID_ACTION_MASKCOPY);
+  EXPECT_EQ(glyph->mask->nodeCount, 2 * glyph->nodeCount);
+  EXPECT_EQ(LayerTestPoints(glyph->mask, 1).size(), 2 * LayerTestPoints(glyph, 1).size());
+
+  const int before = glyph->nodeCount;
+  Command(ID_ACTION_MASKPASTE);
+  ASSERT_EQ(glyph->nodeCount, 3 * before);
+  EXPECT_FALSE(glyph->GetNode(0)->IsSelected());
+  EXPECT_TRUE(glyph->GetNode(before)->IsSelected());
+  EXPECT_FALSE(glyph->mask->IsAnySelected());
+
+  Command(ID_ACTION_MASKCLEAR);
+  EXPECT_EQ(glyph->mask, nullptr);
+  EXPECT_EQ(WillChangeCount(), 4);
+}
+
 TEST_F(GlyphLayerCommands, TemplateCommandsMarkTheFontModifiedAndAPastedMaskIsAnUndoStep) {
   OpenTwoMasters("A");
   FONT* font = Font();

@@ -136,6 +136,28 @@ TEST_F(GlyphNavigation, AMarkMarksTheFontModifiedAndAnUnchangedMarkSendsNothing)
   EXPECT_FALSE(font->modified);
 }
 
+TEST_F(GlyphNavigation, TheNodePaneShowsTheActiveNodeAndIsOffWithout) {
+  if (!OpenGlyph("O")) GTEST_SKIP() << "no Nimbus Sans";
+  auto pane = [&](uint32_t id, std::string* text) {
+    bool on = false, marked = false;
+    uint16_t mark = 0;
+    unsigned char buffer[256] = {};
+    CCmdUI ui(id, &on, &marked, &mark, buffer);
+    window->SendMessage(kMsgCommandState | id, 0, reinterpret_cast<LPARAM>(&ui));
+    *text = std::string(reinterpret_cast<const char*>(buffer + 1), buffer[0]);
+    return on;
+  };
+  std::string text;
+  canvas->SetCurrentElement(0, 0);
+  EXPECT_FALSE(pane(ID_STATUS_NODE_X, &text));
+  canvas->SetCurrentElement(1, 1);
+  ASSERT_TRUE(pane(ID_STATUS_NODE_X, &text));
+  const NODE* n = glyph->GetNode(1);
+  EXPECT_EQ(text, "N: " + std::to_string(n->X(0, 0, glyph->layers)) + ", " + std::to_string(n->Y(0, 0, glyph->layers)));
+  EXPECT_TRUE(pane(ID_STATUS_NODE_Y, &text));
+  EXPECT_EQ(text, "");
+}
+
 TEST_F(GlyphNavigation, AnAddedAnchorTakesItsTypedNameAndAnEmptyNameRemovesIt) {
   if (!OpenGlyph("O")) GTEST_SKIP() << "no Nimbus Sans";
   window->SelectWindow();
