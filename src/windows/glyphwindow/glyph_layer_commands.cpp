@@ -117,7 +117,9 @@ void GlyphSelectLayer(FGEDIT* window, int32_t layer) {
 void GlyphMastersChanged(FGEDIT* window, int32_t fontIndex) {
   if (!window || fontIndex != window->fontNumber || !window->canvas || !window->canvas->font) return;
   CEditWnd* canvas = window->canvas;
-  // Master 0 again when the edited one is gone.
+  // The glyph is read again from the font, whose masters (and glyph
+  // records) may have been rebuilt; master 0 when the edited one is gone.
+  if (FONT* font = window->GetFont()) canvas->SetGlyph(font, canvas->glyphIndex);
   if (canvas->glyph && canvas->drawParams.layer >= canvas->glyph->layers) canvas->drawParams.layer = 0;
   window->RefreshBarsForFont();
   canvas->Invalidate();
