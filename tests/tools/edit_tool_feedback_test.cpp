@@ -114,7 +114,10 @@ TEST_F(EditFeedbackTest, ADoubleClickBesideTheOutlineGoesToTheMaskTheImageOrANei
     for (const auto& r : Recorder()->received) seen |= r.message == c.message && r.code == c.code;
     EXPECT_TRUE(seen) << std::hex << c.message << " at " << std::dec << c.x << ", " << c.y;
   }
-  // Switched off, or hidden, they take nothing.
+  // Switched off, or hidden, they take nothing (the mask the first double
+  // click showed is hidden again, without a step).
+  if (glyph->maskShown) GLYPH::SwapMask(glyph, 0);
+  if (window->GetFont()->undo) window->GetFont()->undo->Clear();
   AfxGetOptions()->EditDoubleClickMask = 0;
   canvas->viewFlags &= ~kViewBackground;
   Recorder()->received.clear();

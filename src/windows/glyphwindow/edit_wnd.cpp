@@ -17,6 +17,7 @@
 #include "graphics/afxdc.h"
 #include "graphics/picture_files.h"
 #include "graphics/stock_objects.h"
+#include "model/encoding/glyph_groups.h"
 #include "model/encoding/neighbors.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -24,6 +25,7 @@
 #include "render/glyph_drawing.h"
 #include "render/glyph_overlays.h"
 #include "render/glyph_ref.h"
+#include "windows/glyphwindow/place_edit.h"
 #include "windows/glyphwindow/tool.h"
 
 namespace {
@@ -75,7 +77,10 @@ CEditWnd::CEditWnd(AFXHost* parent) : CDragWnd(parent), drawParams(0, nullptr, 0
   commandPressTime = lastTypeTime;
 }
 
-CEditWnd::~CEditWnd() { DestroyTools(); }
+CEditWnd::~CEditWnd() {
+  DestroyTools();
+  delete placeEdit;
+}
 
 int32_t CEditWnd::GetToolKind() const { return currentTool ? currentTool->kind : 0; }
 
@@ -93,8 +98,34 @@ void CEditWnd::SetGlyph(FONT* newFont, int32_t index) {
   glyph = glyphIndex >= 0 ? font->GetGlyph(glyphIndex) : nullptr;
   if (!glyph) glyphIndex = -1;
   if (!same) FitGlyph();
+  // A name being typed belongs to the glyph that was shown.
+  if (!same && placeEdit && placeEdit->IsWindowVisible()) placeEdit->Cancel();
   BuildNeighbours();
+  BuildGroupMembers();
   Invalidate();
+}
+
+void CEditWnd::BuildGroupMembers() {
+  groupMembers.clear();
+  groupIndex = groupOwnIndex = -1;
+  const GLYPHGROUPS* table = GLYPHGROUPS::global;
+  if (!HasGlyph() || !table || !glyph->name) return;
+  groupIndex = table->Find(glyph->name, &groupOwnIndex);
+  // A composite of two components stands for its first component.
+  if (groupIndex < 0 && glyph->nodeCount == 0 && glyph->components && glyph->components->count == 2) {
+    const GLYPH* base = font->GetGlyph(glyph->components->data[0].index);
+    if (base && base->name) groupIndex = table->Find(base->name, &groupOwnIndex);
+  }
+  if (groupIndex < 0 || groupOwnIndex < 0) {
+    groupIndex = groupOwnIndex = -1;
+    return;
+  }
+  const std::vector<std::string>& names = table->groups[size_t(groupIndex)];
+  for (size_t k = 0; k < names.size(); ++k) {
+    int index = -1;
+    if (int32_t(k) != groupOwnIndex && font->FindGlyphByName(names[k].c_str(), &index, 0))
+      groupMembers.push_back(index);
+  }
 }
 
 void CEditWnd::BuildNeighbours() {
@@ -298,6 +329,8 @@ void CEditWnd::AfterToolEvent(bool refreshPanels) {
 
 void CEditWnd::OnLButtonDown(uint32_t flags, uint32_t point) {
   commandPressTime = 0;
+  // A press beside the anchor name field keeps the name typed so far.
+  if (placeEdit && placeEdit->IsWindowVisible()) placeEdit->Commit();
   SetFocus();
   UpdateWindow();
   const OPTIONS& o = AfxGetOptionsOrDefaults();

@@ -10,12 +10,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/view_map.h"
 #include "controls/drag_wnd.h"
 #include "model/glyph/draw_params.h"
 
 class AFXDC;
+class CPlaceEdit;
 class FONT;
 class GLYPH;
 class TOOL;
@@ -135,6 +137,17 @@ class CEditWnd : public CDragWnd {
   // when last drawn.
   int32_t leftNeighbourIndex = -1, rightNeighbourIndex = -1;
   int32_t leftShift = 0, rightShift = 0;
+  // The glyph's group in the program's group table: the other members'
+  // indices in the font, the group found and the glyph's place in it (-1,
+  // -1: none).
+  std::vector<int32_t> groupMembers;
+  int32_t groupIndex = -1, groupOwnIndex = -1;
+  // The anchor whose name is being typed (-1: a new one, placed at
+  // `lastRightClick`) and the glyph it belongs to.
+  int32_t renamedAnchor = -1;
+  int32_t renameGlyphIndex = -1;
+  // The in-place field of that name, made when first needed.
+  CPlaceEdit* placeEdit = nullptr;
 
   bool HasGlyph() const { return font && glyph; }
   int32_t GetToolKind() const;
@@ -173,6 +186,9 @@ class CEditWnd : public CDragWnd {
   // composite of two components and no contours, those of its first
   // component); entry 0 stands for a name the table lacks.
   void BuildNeighbours();
+  // Looks the glyph's name (or, as above, its first component's) up in the
+  // program's group table and lists the other members the font has.
+  void BuildGroupMembers();
   // Where the left (side 0) or right (side 1) neighbour's origin stands, in
   // font units from the glyph's: beside the advances, moved by the pair's
   // kerning under "GroupKerning". The neighbour itself is set, or null.

@@ -26,6 +26,8 @@
 #include "platform/text_encoding.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/glyph_clipboard.h"
+#include "windows/glyphwindow/glyph_layer_commands.h"
+#include "windows/glyphwindow/glyph_navigation.h"
 #include "windows/glyphwindow/glyphs_bar.h"
 #include "windows/glyphwindow/local_bar.h"
 #include "windows/glyphwindow/marks_window.h"
@@ -905,6 +907,7 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
     return 1;
   }
   if (GlyphClipboardCommand(this, id)) return 1;
+  if (GlyphLayerCommand(this, id) || GlyphNavigationCommand(this, id)) return 1;
   switch (id) {
     case ID_TOOL_ZOOMIN:
       StartZoomTool();
@@ -950,6 +953,8 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
         canvas->ZoomAt(point, false);
       else
         canvas->ZoomOutAt(point);
+      // A scale of no zoom step: the pop-up shows the custom entry.
+      ShowZoomLabel(0);
       return 1;
     }
     case ID_TOOL_ZOOMOUT:
@@ -1010,6 +1015,15 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         }
         return 1;
       }
+    }
+    if (GlyphNavigationState(this, id, ui)) return 1;
+    int mark = 0;
+    if (bool on = false; GlyphLayerState(this, id, &on, &mark)) {
+      if (ui) {
+        ui->Enable(on);
+        ui->SetCheck(mark);
+      }
+      return 1;
     }
     bool known = false;
     int check = -1;
@@ -1147,6 +1161,17 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (wParam >= 4 && wParam <= 6 && AfxGetOptionsOrDefaults().EditFollowScroll)
         UpdateScrollBars(wParam == 4 ? 3 : wParam == 5 ? 1 : 2);
       return 0;
+    case kSetMaster:
+      // The main frame's choice of master (its origin 0).
+      if (wParam == 0 && canvas && canvas->HasGlyph() && lParam >= -1 && lParam < canvas->glyph->layers)
+        GlyphSelectLayer(this, int32_t(lParam));
+      return 0;
+    case kNotifyFontReloaded:
+      GlyphMastersChanged(this, int32_t(wParam));
+      return 0;
+    case kMsgAnchorNamed:
+      GlyphAnchorNamed(this, lParam ? reinterpret_cast<const char*>(lParam) : "");
+      return 0;
     case kMsgDragAccept:
       return kDragAccepted;
     case kMsgDragEnd:
@@ -1163,10 +1188,8 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       }
       if (wParam == 3) {
         if (canvas && canvas->HasGlyph() && lParam >= 0 && lParam < canvas->font->LayerCount() &&
-            lParam < canvas->glyph->layers) {
-          canvas->drawParams.layer = int32_t(lParam);
-          canvas->Invalidate();
-        }
+            lParam < canvas->glyph->layers)
+          GlyphSelectLayer(this, int32_t(lParam));
         return 1;
       }
       if (wParam == 2) {

@@ -1,0 +1,65 @@
+// The glyph window's commands on master layers, the glyph's mask and the
+// font's template: choosing the edited layer, copying one master into all,
+// matching the masters, the mask into a master (asking whether points may
+// be inserted, an answer that can be remembered until the program ends),
+// showing, exchanging, copying and pasting the mask, and moving outlines
+// between a glyph's mask and the font-wide template.
+//
+// Every change of the glyph is announced to the main frame before it
+// (0x900003EC: undo step, font modified) and after it (0x900003EE). The
+// template belongs to no glyph: its commands mark the font modified
+// without an undo step.
+#pragma once
+
+#include <cstdint>
+
+class FGEDIT;
+
+enum : uint32_t {
+  ID_ACTION_MASKMETRICSTOMASTER = 32378,
+  ID_ACTION_MASKCOPY = 32904,
+  ID_ACTION_MASKPASTE = 32906,
+  ID_ACTION_MASKCLEAR = 32907,
+  ID_ACTION_MASKTOMASTER = 33146,
+  ID_ACTION_EXCHANGEMASK = 33181,
+  ID_ACTION_MASK_COPYGLOBAL = 33182,
+  ID_ACTION_MASK_GLOBALCLEAR = 33186,
+  ID_ACTION_MASK_GLOBALCOPY = 33187,
+  ID_ACTION_MASK_GLOBALPASTE = 33188,
+  ID_ACTION_CHANGEMASK = 33617,
+  ID_ACTION_EXPANDMASTER = 33624,
+  // The mask copy that takes the current master's points for every master.
+  ID_ACTION_MASKCOPY_MASTER = 33626,
+  ID_ACTION_MATCHMASTERS = 33917,
+};
+
+// The remembered answer of the mask-to-master question: 0 none, else the
+// answer + 1. Kept until the program ends, never saved.
+extern int16_t g_nMaskToMasterAnswer;
+
+// The family's command: true when `id` belongs to it (then it ran).
+bool GlyphLayerCommand(FGEDIT* window, uint32_t id);
+// Its state: true when `id` belongs to the family, with *enabled and
+// *checked set.
+bool GlyphLayerState(FGEDIT* window, uint32_t id, bool* enabled, int* checked);
+
+// The edited layer (-1: the blend of all masters), from the local bar's
+// masters pop-up or the main frame.
+void GlyphSelectLayer(FGEDIT* window, int32_t layer);
+// The masters of font `fontIndex` changed (0x900003FA).
+void GlyphMastersChanged(FGEDIT* window, int32_t fontIndex);
+
+// The commands one by one; each answers 1 when it changed something.
+int32_t GlyphExpandMaster(FGEDIT* window);
+int32_t GlyphMatchMasters(FGEDIT* window);
+int32_t GlyphMaskToMaster(FGEDIT* window);
+int32_t GlyphMaskMetricsToMaster(FGEDIT* window);
+int32_t GlyphExchangeMask(FGEDIT* window);
+int32_t GlyphChangeMask(FGEDIT* window);
+int32_t GlyphPasteMask(FGEDIT* window);
+int32_t GlyphCopyToMask(FGEDIT* window, bool fromCurrentMaster);
+int32_t GlyphClearMask(FGEDIT* window);
+int32_t GlyphCopyMaskToTemplate(FGEDIT* window);
+int32_t GlyphCopyOutlineToTemplate(FGEDIT* window);
+int32_t GlyphPasteTemplateToMask(FGEDIT* window);
+int32_t GlyphClearTemplate(FGEDIT* window);
