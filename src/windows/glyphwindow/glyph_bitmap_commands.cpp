@@ -56,10 +56,12 @@ void Message(const char* key) {
 }
 
 // Appends the traced contours (selected) to the glyph as one undo step,
-// the glyph's own nodes unselected first.
-void AppendTraced(CEditWnd* canvas, CONTOUR* traced) {
+// the glyph's own nodes unselected first; the pixel tracer's outline drops
+// the glyph's TrueType data, which no longer fits it.
+void AppendTraced(CEditWnd* canvas, CONTOUR* traced, bool dropTrueType) {
   GLYPH* g = canvas->glyph;
   WillChange(canvas);
+  if (dropTrueType) g->ClearTrueTypeData();
   traced->SelectAll();
   g->InvalidateCaches();
   g->UnselectAll();
@@ -188,7 +190,7 @@ int32_t RunTraceBitmap(FGEDIT* window) {
   placed.MarkSmoothNodes(0);
   placed.ExpandLayer(0);
   placed.RemoveClosingLines();
-  AppendTraced(canvas, &placed);
+  AppendTraced(canvas, &placed, false);
   return 1;
 }
 
@@ -201,8 +203,7 @@ int32_t RunPixelTrace(FGEDIT* window) {
   if (!traced || traced->nodeCount == 0) return 0;
   CONTOUR spread(g->layers);
   spread.AssignAnyLayers(traced.get(), 0);
-  g->ClearTrueTypeData();
-  AppendTraced(canvas, &spread);
+  AppendTraced(canvas, &spread, true);
   return 1;
 }
 

@@ -23,10 +23,6 @@ enum : uint32_t {
   ID_ACTION_PIXELTRACE = 33925,
 };
 
-// Whether the outline tracer is offered (in the glyph window and the font
-// window alike): it is built, so it is.
-inline constexpr bool kOutlineTracerOffered = true;
-
 bool GlyphBitmapCommand(FGEDIT* window, uint32_t id);
 bool GlyphBitmapState(FGEDIT* window, uint32_t id, bool* enabled);
 

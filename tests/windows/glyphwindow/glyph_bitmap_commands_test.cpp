@@ -237,6 +237,42 @@ TEST_F(GlyphBitmapCommands, AnOnePixelWideBitmapTracesWithTheCoveredWidth) {
   }
 }
 
+TEST_F(GlyphBitmapCommands, TheCommandsAreOfferedAsTheBitmapAndTheLocksAllow) {
+  if (!OpenGlyph("H")) GTEST_SKIP() << "no Nimbus Sans";
+  auto enabled = [&](uint32_t command) {
+    bool on = false, marked = false;
+    uint16_t mark = 0;
+    CCmdUI ui(command, &on, &marked, &mark, nullptr);
+    window->SendMessage(kMsgCommandState | command, 0, reinterpret_cast<LPARAM>(&ui));
+    return on;
+  };
+  const uint32_t needBitmap[] = {ID_ACTION_SAVEBITMAP, ID_ACTION_COPYBITMAP, ID_ACTION_TRACEBITMAP,
+                                 ID_ACTION_PIXELTRACE};
+  for (uint32_t c : needBitmap) EXPECT_FALSE(enabled(c)) << c;
+  for (uint32_t c : {ID_ACTION_OPENBITMAP, ID_ACTION_CREATEBITMAP, ID_ACTION_OPEN_EPS}) EXPECT_TRUE(enabled(c)) << c;
+  SetBitmap(8, 8, 2, 2, 6, 6, {0, 0, 80, 80});
+  for (uint32_t c : needBitmap) EXPECT_TRUE(enabled(c)) << c;
+  canvas->lockFlags |= kLockOutline;
+  EXPECT_FALSE(enabled(ID_ACTION_PIXELTRACE));
+  EXPECT_TRUE(enabled(ID_ACTION_TRACEBITMAP));
+  canvas->lockFlags &= ~uint32_t(kLockOutline);
+
+  // Created: the glyph rendered at the preferences' pixels per em over
+  // its box, shown.
+  glyph->ClearImage();
+  canvas->viewFlags &= ~uint32_t(kViewBackground);
+  frame->notices.clear();
+  Command(ID_ACTION_CREATEBITMAP);
+  int16_t box[4];
+  glyph->GetBoundingBox(box, 0);
+  const double perUnit = AfxGetOptionsOrDefaults().BitmapSize / double(window->GetFont()->UnitsPerEm());
+  EXPECT_NEAR(glyph->image.height, (box[3] - box[1]) * perUnit, 3.0);  // a pixel of margin each side
+  EXPECT_NEAR(glyph->image_rect[0], box[0], 1);
+  EXPECT_NEAR(glyph->image_rect[2], box[2], 1);
+  EXPECT_TRUE(canvas->viewFlags & kViewBackground);
+  EXPECT_EQ(WillChanges(), 1);
+}
+
 TEST_F(GlyphBitmapCommands, TheEPSCommandImportsAFileAndReportsOneItCannotRead) {
   if (!OpenGlyph("H")) GTEST_SKIP() << "no Nimbus Sans";
   frame->notices.clear();
