@@ -5,7 +5,8 @@
 // hand tool (a two-pixel scroll with its redraw), one mouse event of a
 // node drag with the edit tool and one step of a corner drag with the
 // transform tool (the whole outline scaled again from its copy) each have
-// a frame's 16 ms.
+// a frame's 16 ms. The outline commands on it (overlap removal, the
+// optimiser, a mirror), each with its undo step and redraw, have 100 ms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -36,6 +37,7 @@
 #include "windows/fontwindow/fchart.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
+#include "windows/glyphwindow/glyph_outline_commands.h"
 #include "windows/glyphwindow/glyphs_bar.h"
 
 namespace fs = std::filesystem;
@@ -223,5 +225,34 @@ void GlyphWindowTransformDragStep(benchmark::State& state) {
   state.counters["nodes"] = double(g->nodeCount);
 }
 BENCHMARK(GlyphWindowTransformDragStep)->Unit(benchmark::kMillisecond);
+
+// One outline command of the glyph window on the big glyph, sent as the
+// menu sends it: the undo step, the change and the redraw. The glyph comes
+// back before each run (not timed).
+void RunOutlineCommand(benchmark::State& state, uint32_t command) {
+  GlyphProgram* p = Program(state);
+  if (!p) return;
+  CEditWnd* canvas = p->window->canvas;
+  GLYPH big(canvas->glyph->layers);
+  FillBigGlyph(big);
+  for (auto _ : state) {
+    state.PauseTiming();
+    canvas->glyph->Assign(&big);
+    canvas->glyph->UnselectAll();
+    state.ResumeTiming();
+    p->window->SendMessage(kMsgCommand | command, 0, 0);
+    canvas->UpdateWindow();
+  }
+  state.counters["nodes"] = double(big.nodeCount);
+}
+
+void GlyphWindowRemoveOverlap(benchmark::State& state) { RunOutlineCommand(state, ID_ACTION_OVERLAP); }
+BENCHMARK(GlyphWindowRemoveOverlap)->Unit(benchmark::kMillisecond);
+
+void GlyphWindowOptimize(benchmark::State& state) { RunOutlineCommand(state, ID_ACTION_OPTIMIZE); }
+BENCHMARK(GlyphWindowOptimize)->Unit(benchmark::kMillisecond);
+
+void GlyphWindowMirror(benchmark::State& state) { RunOutlineCommand(state, ID_ACTION_HMIRROR); }
+BENCHMARK(GlyphWindowMirror)->Unit(benchmark::kMillisecond);
 
 }  // namespace

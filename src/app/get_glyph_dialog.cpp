@@ -45,7 +45,10 @@ int32_t FindGlyphByEntry(const FONT& font, const std::string& text, int32_t mode
   }
 }
 
-CGetGlyphDlg::CGetGlyphDlg(AFXHost* parent) : CFontCommandDialog(27493, parent), options(GetGlyphOptions()) {}
+CGetGlyphDlg::CGetGlyphDlg(AFXHost* parent) : CGetGlyphDlg(27493, parent) {}
+
+CGetGlyphDlg::CGetGlyphDlg(int32_t layout, AFXHost* parent)
+    : CFontCommandDialog(layout, parent), options(GetGlyphOptions()) {}
 
 void CGetGlyphDlg::DoDataExchange(CDataExchange* dx) {
   DDX_CFText(dx, kEntryField, text);

@@ -23,6 +23,9 @@ int32_t FindGlyphByEntry(const FONT& font, const std::string& text, int32_t mode
 class CGetGlyphDlg : public CFontCommandDialog {
  public:
   explicit CGetGlyphDlg(AFXHost* parent);
+  // A dialog of the same entry on a layout of its own (which holds the
+  // entry field and the mode pop-up).
+  CGetGlyphDlg(int32_t layout, AFXHost* parent);
   void DoDataExchange(CDataExchange* dx) override;
   int OnInitDialog() override;
   void OnOK() override;

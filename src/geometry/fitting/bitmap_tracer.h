@@ -17,6 +17,10 @@
 
 class CONTOUR;
 
+// Whether the windows offer the outline tracer (the glyph window's and the
+// font window's trace commands alike): it is built, so it is.
+inline constexpr bool kOutlineTracerOffered = true;
+
 struct TRACEPARAMS {
   int32_t tolerance = 1;  // pixels: the sampling step and the geometric tolerance (1 at least)
   float curveFit = 1.0f;  // largest distance of a point from a fitted curve

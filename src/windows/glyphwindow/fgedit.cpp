@@ -25,9 +25,11 @@
 #include "platform/carbon/carbon_events.h"
 #include "platform/text_encoding.h"
 #include "windows/glyphwindow/edit_wnd.h"
+#include "windows/glyphwindow/glyph_bitmap_commands.h"
 #include "windows/glyphwindow/glyph_clipboard.h"
 #include "windows/glyphwindow/glyph_layer_commands.h"
 #include "windows/glyphwindow/glyph_navigation.h"
+#include "windows/glyphwindow/glyph_outline_commands.h"
 #include "windows/glyphwindow/glyphs_bar.h"
 #include "windows/glyphwindow/local_bar.h"
 #include "windows/glyphwindow/marks_window.h"
@@ -844,6 +846,8 @@ bool FGEDIT::CommandEnabled(uint32_t id, bool* known, int* check) {
     return TemporaryToolEnabled(c->kind, c->maker);
   }
   if (bool on = false; GlyphClipboardState(this, id, &on)) return on;
+  if (bool on = false; GlyphOutlineState(this, id, &on)) return on;
+  if (bool on = false; GlyphBitmapState(this, id, &on)) return on;
   switch (id) {
     case ID_FILE_CLOSE:
     case ID_EXPAND_BUTTON:
@@ -908,6 +912,8 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
   }
   if (GlyphClipboardCommand(this, id)) return 1;
   if (GlyphLayerCommand(this, id) || GlyphNavigationCommand(this, id)) return 1;
+  if (GlyphOutlineCommand(this, id)) return 1;
+  if (GlyphBitmapCommand(this, id)) return 1;
   switch (id) {
     case ID_TOOL_ZOOMIN:
       StartZoomTool();

@@ -1,27 +1,29 @@
-// The glyph window commands' side of the glyph change protocol: the main
-// frame hears of a change before it (0x900003EC: an undo step, the font
-// modified) and after it (0x900003EE, passed to every document window).
+// The change protocol of the glyph window's commands: the shown canvas, the
+// layer an operation works on, and the main frame told before a change
+// (which records the glyph's undo step and marks the font modified) and
+// after it (the canvas redrawn first).
 #pragma once
 
 #include <cstdint>
 
-#include "framework/afx_host.h"
-#include "windows/glyphwindow/edit_wnd.h"
-#include "windows/glyphwindow/fgedit.h"
+#include "platform/mac_types.h"
 
-inline constexpr uint32_t kGlyphMsgWillChange = 0x900003EC;  // glyph index (-1: the font), undo kind
-inline constexpr uint32_t kGlyphMsgChanged = 0x900003EE;     // glyph index (-1: the font), canvas
+class CEditWnd;
+class FGEDIT;
 
-inline LRESULT GlyphToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  AFXHost* main = AfxGetMainWnd();
-  return main ? main->SendMessage(message, wParam, lParam) : 0;
-}
-// The window's canvas while it shows a glyph, else null.
-inline CEditWnd* ShownGlyphCanvas(FGEDIT* window) {
-  return window && window->canvas && window->canvas->HasGlyph() ? window->canvas : nullptr;
-}
-inline void GlyphWillChange(CEditWnd* canvas) { GlyphToMain(kGlyphMsgWillChange, WPARAM(canvas->glyphIndex), 0); }
-inline void GlyphChanged(CEditWnd* canvas) {
-  canvas->Invalidate();
-  GlyphToMain(kGlyphMsgChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
-}
+namespace glyph_change {
+
+enum : uint32_t {
+  kMsgWillChange = 0x900003EC,  // to the main frame: glyph index, undo kind
+  kMsgChanged = 0x900003EE,     // to the main frame: glyph index, canvas
+};
+
+LRESULT SendToMain(uint32_t message, WPARAM wParam, LPARAM lParam);
+// The window's canvas when it shows a glyph, else null.
+CEditWnd* Shown(FGEDIT* window);
+// The canvas's layer; a blend shown (negative layer) works on layer 0.
+int32_t WorkLayer(const CEditWnd* canvas);
+void WillChange(CEditWnd* canvas);
+void Changed(CEditWnd* canvas);
+
+}  // namespace glyph_change

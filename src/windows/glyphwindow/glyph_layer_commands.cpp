@@ -45,10 +45,10 @@ bool LayerMaskMetricsOn() { return AfxGetOptionsOrDefaults().MaskMetrics != 0; }
 // The main frame marks its current font; the window's own font is marked
 // too, in case the command reached a window that is not the active one.
 void LayerTemplateChanged(CEditWnd* canvas) {
-  GlyphToMain(kGlyphMsgWillChange, WPARAM(-1), 0);
+  glyph_change::SendToMain(glyph_change::kMsgWillChange, WPARAM(-1), 0);
   canvas->font->SetModified(1);
   canvas->Invalidate();
-  GlyphToMain(kGlyphMsgChanged, WPARAM(-1), reinterpret_cast<LPARAM>(canvas));
+  glyph_change::SendToMain(glyph_change::kMsgChanged, WPARAM(-1), reinterpret_cast<LPARAM>(canvas));
 }
 
 int32_t LayerCurrentLayer(const CEditWnd* canvas) {
@@ -94,11 +94,11 @@ void GlyphSelectLayer(FGEDIT* window, int32_t layer) {
   // The properties panel keeps what is current, now in the new layer.
   const GLYPH* g = canvas->glyph;
   if (g && g->HasActiveHandle())
-    GlyphToMain(kLayerMsgElement, kLayerElementHandle, g->secondNode);
+    glyph_change::SendToMain(kLayerMsgElement, kLayerElementHandle, g->secondNode);
   else if (g && g->secondNode >= 0 && g->secondKind == kLayerElementComponent)
-    GlyphToMain(kLayerMsgElement, kLayerElementComponent, g->secondNode);
+    glyph_change::SendToMain(kLayerMsgElement, kLayerElementComponent, g->secondNode);
   else
-    GlyphToMain(kLayerMsgElement, kLayerElementGlyph, reinterpret_cast<LPARAM>(canvas));
+    glyph_change::SendToMain(kLayerMsgElement, kLayerElementGlyph, reinterpret_cast<LPARAM>(canvas));
   if (window->GetFont() && window->localBar) {
     CToolbarManager* manager = AfxGetToolbarManager();
     CComboBox* masters = window->localBar->MastersPopup();
@@ -107,7 +107,7 @@ void GlyphSelectLayer(FGEDIT* window, int32_t layer) {
       masters->SetCurSel(layer);
   }
   if (layer != old) {
-    GlyphToMain(kLayerMsgLayerPicked, 1, layer);
+    glyph_change::SendToMain(kLayerMsgLayerPicked, 1, layer);
     if (canvas->currentTool) canvas->currentTool->OnLayerChanged();
   }
   if (window->hRuler) window->hRuler->Invalidate();
@@ -126,12 +126,12 @@ void GlyphMastersChanged(FGEDIT* window, int32_t fontIndex) {
 }
 
 int32_t GlyphExpandMaster(FGEDIT* window) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || LayerCaptured()) return 0;
   GLYPH* g = canvas->glyph;
   const int32_t layer = canvas->drawParams.layer;
   if (g->layers < 2 || layer < 0 || layer >= g->layers) return 0;
-  GlyphWillChange(canvas);
+  glyph_change::WillChange(canvas);
   g->InvalidateCaches();
   g->ExpandLayer(layer);
   for (int l = 0; l < g->layers; ++l)
@@ -139,18 +139,18 @@ int32_t GlyphExpandMaster(FGEDIT* window) {
       g->metrics[l][0] = g->metrics[layer][0];
       g->metrics[l][1] = g->metrics[layer][1];
     }
-  GlyphChanged(canvas);
+  glyph_change::Changed(canvas);
   return 1;
 }
 
 int32_t GlyphMatchMasters(FGEDIT* window) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || LayerCaptured()) return 0;
   // The step comes first, whatever the outcome.
-  GlyphWillChange(canvas);
+  glyph_change::WillChange(canvas);
   switch (MatchLayersToMaster(canvas->glyph, LayerCurrentLayer(canvas))) {
     case 1:
-      GlyphChanged(canvas);
+      glyph_change::Changed(canvas);
       return 1;
     case 0:
       LayerTellMastersMismatch(window);
@@ -161,7 +161,7 @@ int32_t GlyphMatchMasters(FGEDIT* window) {
 }
 
 int32_t GlyphMaskToMaster(FGEDIT* window) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || LayerCaptured()) return 0;
   GLYPH* g = canvas->glyph;
   if (!LayerHasMask(g)) return 0;
@@ -180,63 +180,63 @@ int32_t GlyphMaskToMaster(FGEDIT* window) {
     g_nMaskToMasterAnswer = remember ? int16_t(answer + 1) : 0;
   }
   // The glyph may have gone while the question was open.
-  canvas = ShownGlyphCanvas(window);
+  canvas = glyph_change::Shown(window);
   if (!canvas || canvas->glyph != g) return 0;
-  GlyphWillChange(canvas);
+  glyph_change::WillChange(canvas);
   // The answer allows inserting points; the layer operation's own flag
   // forbids the blend matching that inserts them.
   MaskToLayer(g, layer, kLayerMatchStarts | (answer ? 0 : kLayerNoBlend), AfxGetOptionsOrDefaults());
-  GlyphChanged(canvas);
+  glyph_change::Changed(canvas);
   return 1;
 }
 
 int32_t GlyphMaskMetricsToMaster(FGEDIT* window) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || LayerCaptured()) return 0;
   GLYPH* g = canvas->glyph;
   if (!LayerHasMask(g) || g->maskMetrics[0][0] == GLYPH::kMaskMetricsUnset) return 0;
   const int32_t layer = LayerCurrentLayer(canvas);
-  GlyphWillChange(canvas);
+  glyph_change::WillChange(canvas);
   g->metrics[layer][0] = g->maskMetrics[layer][0];
   g->metrics[layer][1] = g->maskMetrics[layer][1];
-  GlyphChanged(canvas);
+  glyph_change::Changed(canvas);
   return 1;
 }
 
 int32_t GlyphExchangeMask(FGEDIT* window) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || LayerCaptured()) return 0;
-  GlyphWillChange(canvas);
+  glyph_change::WillChange(canvas);
   window->SendMessage(kLayerMsgElement, 0, reinterpret_cast<LPARAM>(canvas));
   GLYPH::SwapMask(canvas->glyph, 0, LayerMaskMetricsOn() ? 1 : 0);
   canvas->glyph->InvalidateCaches();
   canvas->BuildNeighbours();
-  GlyphChanged(canvas);
-  GlyphToMain(kLayerMsgPanelNotice, kLayerStructureChanged, reinterpret_cast<LPARAM>(window));
+  glyph_change::Changed(canvas);
+  glyph_change::SendToMain(kLayerMsgPanelNotice, kLayerStructureChanged, reinterpret_cast<LPARAM>(window));
   return 1;
 }
 
 int32_t GlyphChangeMask(FGEDIT* window) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || LayerCaptured()) return 0;
   GLYPH* g = canvas->glyph;
-  GlyphWillChange(canvas);
+  glyph_change::WillChange(canvas);
   window->SendMessage(kLayerMsgElement, 0, reinterpret_cast<LPARAM>(canvas));
   // The outline that becomes the mask keeps its components' shapes.
   if (!g->maskShown) g->Decompose(canvas->font->glyphs, 7);
   GLYPH::SwapMask(g, 1, LayerMaskMetricsOn() ? 1 : 0);
   g->InvalidateCaches();
-  GlyphChanged(canvas);
-  GlyphToMain(kLayerMsgPanelNotice, kLayerStructureChanged, reinterpret_cast<LPARAM>(window));
+  glyph_change::Changed(canvas);
+  glyph_change::SendToMain(kLayerMsgPanelNotice, kLayerStructureChanged, reinterpret_cast<LPARAM>(window));
   return 1;
 }
 
 int32_t GlyphPasteMask(FGEDIT* window) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || LayerCaptured()) return 0;
   GLYPH* g = canvas->glyph;
   if (!LayerHasMask(g)) return 0;
-  GlyphWillChange(canvas);
+  glyph_change::WillChange(canvas);
   g->UnselectAll();
   g->mask->SelectAll();
   g->InvalidateCaches();
@@ -248,36 +248,36 @@ int32_t GlyphPasteMask(FGEDIT* window) {
     g->AppendNodes(&fitted, 0, fitted.nodeCount);
   }
   g->mask->UnselectAll();
-  GlyphChanged(canvas);
+  glyph_change::Changed(canvas);
   return 1;
 }
 
 int32_t GlyphCopyToMask(FGEDIT* window, bool fromCurrentMaster) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || LayerCaptured()) return 0;
   GLYPH* g = canvas->glyph;
   if (g->nodeCount == 0 || g->maskShown) return 0;
-  GlyphWillChange(canvas);
+  glyph_change::WillChange(canvas);
   const int32_t layer = LayerCurrentLayer(canvas);
   CopySelectionToMask(g, &layer, fromCurrentMaster ? 1 : 0);
-  GlyphChanged(canvas);
+  glyph_change::Changed(canvas);
   LayerShowMaskView(window);
   return 1;
 }
 
 int32_t GlyphClearMask(FGEDIT* window) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || LayerCaptured()) return 0;
   GLYPH* g = canvas->glyph;
   if (!LayerHasMask(g) || g->maskShown) return 0;
-  GlyphWillChange(canvas);
+  glyph_change::WillChange(canvas);
   g->ClearMask();
-  GlyphChanged(canvas);
+  glyph_change::Changed(canvas);
   return 1;
 }
 
 int32_t GlyphCopyMaskToTemplate(FGEDIT* window) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas) return 0;
   GLYPH* g = canvas->glyph;
   // While the mask is shown the outline is the mask.
@@ -293,7 +293,7 @@ int32_t GlyphCopyMaskToTemplate(FGEDIT* window) {
 }
 
 int32_t GlyphCopyOutlineToTemplate(FGEDIT* window) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas) return 0;
   GLYPH* g = canvas->glyph;
   FONT* font = canvas->font;
@@ -328,13 +328,13 @@ int32_t GlyphCopyOutlineToTemplate(FGEDIT* window) {
 }
 
 int32_t GlyphPasteTemplateToMask(FGEDIT* window) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas) return 0;
   GLYPH* g = canvas->glyph;
   const CONTOUR* templ = canvas->font->fontContour;
   if (!templ) return 0;
   // The glyph's mask is replaced: undoable like any change of the glyph.
-  GlyphWillChange(canvas);
+  glyph_change::WillChange(canvas);
   const bool wasShown = g->maskShown != 0;
   if (wasShown) GLYPH::SwapMask(g, 0);
   if (g->mask) {
@@ -350,7 +350,7 @@ int32_t GlyphPasteTemplateToMask(FGEDIT* window) {
   g->InvalidateCaches();
   canvas->font->SetModified(1);
   canvas->Invalidate();
-  GlyphToMain(kGlyphMsgChanged, WPARAM(-1), reinterpret_cast<LPARAM>(canvas));
+  glyph_change::SendToMain(glyph_change::kMsgChanged, WPARAM(-1), reinterpret_cast<LPARAM>(canvas));
   return 1;
 }
 
@@ -412,7 +412,7 @@ bool GlyphLayerCommand(FGEDIT* window, uint32_t id) {
 }
 
 bool GlyphLayerState(FGEDIT* window, uint32_t id, bool* enabled, int* checked) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   GLYPH* g = canvas ? canvas->glyph : nullptr;
   const FONT* font = window && window->canvas ? window->canvas->font : nullptr;
   auto unlocked = [&](uint32_t bit) { return g && !LayerLocked(canvas, bit); };

@@ -81,7 +81,7 @@ void NavSetAnchorName(OTANCHOR* a, const std::string& text) {
 }  // namespace
 
 int32_t GlyphStepInGroup(FGEDIT* window, int32_t delta) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   const GLYPHGROUPS* table = GLYPHGROUPS::global;
   if (!canvas || !table || canvas->groupIndex < 0 || canvas->groupOwnIndex < 0 || !(canvas->viewFlags & kViewGroup) ||
       canvas->groupMembers.empty() || size_t(canvas->groupIndex) >= table->groups.size())
@@ -97,11 +97,11 @@ int32_t GlyphStepInGroup(FGEDIT* window, int32_t delta) {
 }
 
 int32_t GlyphSetMark(FGEDIT* window, uint16_t hue) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || canvas->glyph->mark == hue) return 0;
   // The mark is the font's data: the font is marked modified, so that a
   // close asks to save it; a mark is no undo step.
-  GlyphToMain(kGlyphMsgWillChange, WPARAM(-1), 0);
+  glyph_change::SendToMain(glyph_change::kMsgWillChange, WPARAM(-1), 0);
   canvas->font->SetModified(1);
   canvas->glyph->mark = hue;
   Rect client;
@@ -109,15 +109,15 @@ int32_t GlyphSetMark(FGEDIT* window, uint16_t hue) {
   Rect square{int16_t(client.bottom - kNavMarkSquare), int16_t(client.right - kNavMarkSquare), client.bottom,
               client.right};
   canvas->InvalidateRect(&square);
-  GlyphToMain(kGlyphMsgChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  glyph_change::SendToMain(glyph_change::kMsgChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
   return 1;
 }
 
 int32_t GlyphAddAnchor(FGEDIT* window) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || AFXHost::GetCapture()) return 0;
   GLYPH* g = canvas->glyph;
-  GlyphWillChange(canvas);
+  glyph_change::WillChange(canvas);
   OTANCHOR* a = g->GetOTData()->AddAnchor(nullptr);
   const int32_t x = PackedX(canvas->lastRightClick), y = PackedY(canvas->lastRightClick);
   for (auto& p : a->positions) {
@@ -129,17 +129,17 @@ int32_t GlyphAddAnchor(FGEDIT* window) {
   // The anchors come into view (the view word stored as its toggle does).
   if (!(canvas->viewFlags & kViewOpenType)) {
     window->ToggleFlag(0, kViewOpenType);
-    GlyphToMain(kNavMsgBarSetting, 16, LPARAM(canvas->viewFlags));
+    glyph_change::SendToMain(kNavMsgBarSetting, 16, LPARAM(canvas->viewFlags));
   }
-  GlyphChanged(canvas);
+  glyph_change::Changed(canvas);
   // Its name is typed where it stands.
   BeginAnchorRename(canvas, g->otdata->anchors.count - 1);
-  GlyphToMain(kNavMsgPanelNotice, kNavStructureChanged, reinterpret_cast<LPARAM>(window));
+  glyph_change::SendToMain(kNavMsgPanelNotice, kNavStructureChanged, reinterpret_cast<LPARAM>(window));
   return 1;
 }
 
 int32_t GlyphAnchorNamed(FGEDIT* window, const std::string& typed) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas) return 0;
   GLYPH* g = canvas->glyph;
   const std::string text = NavTrimmed(typed);
@@ -155,18 +155,18 @@ int32_t GlyphAnchorNamed(FGEDIT* window, const std::string& typed) {
     if (!text.empty()) {
       const std::string name = std::string(vx::Utf8Prefix(text, kNavAnchorNameBytes));
       if (a && name != a->name) {
-        GlyphWillChange(canvas);
+        glyph_change::WillChange(canvas);
         NavSetAnchorName(a, name);
         changed = 1;
       }
     } else if (a) {
       // An emptied name takes the anchor away.
-      GlyphWillChange(canvas);
+      glyph_change::WillChange(canvas);
       g->otdata->RemoveAnchor(renamed);
       changed = 1;
     }
   } else if (!text.empty()) {
-    GlyphWillChange(canvas);
+    glyph_change::WillChange(canvas);
     OTANCHOR* a = g->GetOTData()->AddAnchor(nullptr);
     NavSetAnchorName(a, text);
     for (auto& p : a->positions) {
@@ -179,14 +179,14 @@ int32_t GlyphAnchorNamed(FGEDIT* window, const std::string& typed) {
   }
   canvas->Invalidate();
   if (changed) {
-    GlyphToMain(kGlyphMsgChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
-    GlyphToMain(kNavMsgPanelNotice, kNavStructureChanged, reinterpret_cast<LPARAM>(window));
+    glyph_change::SendToMain(glyph_change::kMsgChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+    glyph_change::SendToMain(kNavMsgPanelNotice, kNavStructureChanged, reinterpret_cast<LPARAM>(window));
   }
   return changed;
 }
 
 int32_t GlyphEditNote(FGEDIT* window, bool readOnly) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas) return 0;
   GLYPH* g = canvas->glyph;
   CNoteDlg dialog(window);
@@ -194,13 +194,13 @@ int32_t GlyphEditNote(FGEDIT* window, bool readOnly) {
   dialog.readOnly = readOnly ? 1 : 0;
   if (dialog.DoModal() != 900 || readOnly) return 0;
   // The glyph may have gone while the dialog was open.
-  canvas = ShownGlyphCanvas(window);
+  canvas = glyph_change::Shown(window);
   if (!canvas || canvas->glyph != g) return 0;
   const std::string before = g->note ? g->note : "";
   if (before == dialog.note.c_str()) return 0;
-  GlyphWillChange(canvas);
+  glyph_change::WillChange(canvas);
   g->SetNote(dialog.note.c_str());
-  GlyphChanged(canvas);
+  glyph_change::Changed(canvas);
   return 1;
 }
 
@@ -220,7 +220,7 @@ bool GlyphNavigationCommand(FGEDIT* window, uint32_t id) {
       GlyphStepInGroup(window, id == ID_STRING_NEXT ? 1 : -1);
       return true;
     case ID_MARK_CUSTOM: {
-      if (!ShownGlyphCanvas(window)) return true;
+      if (!glyph_change::Shown(window)) return true;
       CMarkDlg dialog(window);
       if (window->canvas->glyph->mark) dialog.value = window->canvas->glyph->mark;
       if (dialog.DoModal() == 900) GlyphSetMark(window, uint16_t(dialog.markOn ? std::clamp(dialog.value, 0, 255) : 0));
@@ -233,20 +233,20 @@ bool GlyphNavigationCommand(FGEDIT* window, uint32_t id) {
       GlyphEditNote(window, false);
       return true;
     case ID_TOOLS_OPTIONS:
-      GlyphToMain(kNavMsgPanelNotice, kNavOpenPreferences, -1);
+      glyph_change::SendToMain(kNavMsgPanelNotice, kNavOpenPreferences, -1);
       return true;
     case ID_GLYPH_SHOWINFONTWINDOW:
-      if (ShownGlyphCanvas(window)) GlyphToMain(kNavMsgPanelNotice, kNavShowInFontWindow, 0);
+      if (glyph_change::Shown(window)) glyph_change::SendToMain(kNavMsgPanelNotice, kNavShowInFontWindow, 0);
       return true;
     case ID_ACTION_ONEACTION:
-      if (ShownGlyphCanvas(window)) GlyphToMain(kNavMsgPanelNotice, kNavOneAction, -1);
+      if (glyph_change::Shown(window)) glyph_change::SendToMain(kNavMsgPanelNotice, kNavOneAction, -1);
       return true;
     case ID_ELEMENT_SELECTIONINFO:
-      if (CEditWnd* canvas = ShownGlyphCanvas(window); canvas && canvas->glyph->IsAnySelected())
-        GlyphToMain(kNavMsgElement, kNavElementSelection, 0);
+      if (CEditWnd* canvas = glyph_change::Shown(window); canvas && canvas->glyph->IsAnySelected())
+        glyph_change::SendToMain(kNavMsgElement, kNavElementSelection, 0);
       return true;
     case ID_ACTION_METRICS_PROPERTIES:
-      if (ShownGlyphCanvas(window)) GlyphToMain(kNavMsgElement, kNavElementMetrics, 0);
+      if (glyph_change::Shown(window)) glyph_change::SendToMain(kNavMsgElement, kNavElementMetrics, 0);
       return true;
     case ID_TTH_LAYERS:
       return true;
@@ -256,7 +256,7 @@ bool GlyphNavigationCommand(FGEDIT* window, uint32_t id) {
 }
 
 bool GlyphNavigationState(FGEDIT* window, uint32_t id, CCmdUI* ui) {
-  CEditWnd* canvas = ShownGlyphCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   bool on = false;
   switch (id) {
     case ID_MARK_NONE:

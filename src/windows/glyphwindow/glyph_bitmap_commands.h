@@ -1,0 +1,41 @@
+// The glyph window's background bitmap: loaded from and saved to picture
+// files (the checked readers and writers of graphics/picture_files.h),
+// created by rendering the glyph, copied to the clipboard as a picture, and
+// traced into contours by the outline tracer and the pixel tracer (the
+// traced contours are appended to every layer, selected). Also the EPS
+// import command, which asks for a file and adds its outline.
+#pragma once
+
+#include <cstdint>
+
+class AFXHost;
+class FGEDIT;
+class FONT;
+class GLYPH;
+
+enum : uint32_t {
+  ID_ACTION_OPEN_EPS = 32880,
+  ID_ACTION_CREATEBITMAP = 32988,
+  ID_ACTION_OPENBITMAP = 33040,
+  ID_ACTION_SAVEBITMAP = 33041,
+  ID_ACTION_TRACEBITMAP = 33042,
+  ID_ACTION_COPYBITMAP = 33045,
+  ID_ACTION_PIXELTRACE = 33925,
+};
+
+bool GlyphBitmapCommand(FGEDIT* window, uint32_t id);
+bool GlyphBitmapState(FGEDIT* window, uint32_t id, bool* enabled);
+
+// The commands one by one; each answers 1 when it changed something (or,
+// for the save and copy, wrote the picture).
+int32_t GlyphOpenBitmap(FGEDIT* window);
+int32_t GlyphSaveBitmap(FGEDIT* window);
+int32_t GlyphCopyBitmap(FGEDIT* window);
+int32_t GlyphCreateBitmap(FGEDIT* window);
+int32_t GlyphTraceBitmap(FGEDIT* window);
+int32_t GlyphPixelTrace(FGEDIT* window);
+
+// Asks for an EPS file and adds its outline to the glyph (or, for a null
+// glyph, to glyph `index` of the font); messages when it cannot be read or
+// holds no path. 1 when a file was read.
+int32_t ImportEPSFromDialog(FONT* font, int index, GLYPH* glyph, AFXHost* parent);
