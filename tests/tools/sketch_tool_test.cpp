@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kDrawCommand = 33291;
+constexpr uint32_t kDrawCommand = 33291, kUndoCommand = ID_EDIT_UNDO, kRedoCommand = ID_EDIT_REDO;
 
 class SketchToolTest : public EditToolWindow {
  protected:
@@ -101,6 +101,11 @@ TEST_F(SketchToolTest, TheDrawCommandShowsTheOutlineAsStrokesAndTogglesBack) {
   EXPECT_EQ(SketchSettings().mode, kSketchModeCurve);
   tool->GetModeState(ID_IC_CURVE, &enabled, &checked);
   EXPECT_TRUE(checked);
+  // Closing the sketch hands over to the edit tool.
+  Command(ID_IC_CLOSE);
+  EXPECT_EQ(Tool(), nullptr);
+  Command(kDrawCommand);
+  ASSERT_NE(Tool(), nullptr);
   // The command again: the edit tool, with the view as it was.
   Command(kDrawCommand);
   EXPECT_EQ(Tool(), nullptr);
@@ -121,6 +126,12 @@ TEST_F(SketchToolTest, ClicksDrawAStrokeThatClosesAndCopiesToTheOutline) {
   // At the click, to the pixel.
   EXPECT_NEAR(tool->points.data[2].x, 500 * 16, 16 * Pixel());
   EXPECT_EQ(Stored().size(), 3u);
+  // Undo takes the last point back out; redo returns it.
+  Command(kUndoCommand);
+  ASSERT_EQ(Tool(), tool);
+  EXPECT_EQ(tool->points.count, 2);
+  Command(kRedoCommand);
+  ASSERT_EQ(tool->points.count, 3);
   // The last point dragged onto the first closes the stroke.
   Down(At(500, 500));
   Move(At(300, 300));
