@@ -225,6 +225,75 @@ TEST_F(SketchToolTest, ShiftDragOfAFewPixelsMovesNothing) {
   EXPECT_EQ(Stored()[2].x, tool->points.data[2].x);
 }
 
+// Strokes of (x, y, flags) points, in sketch units.
+struct Pt {
+  int32_t x, y;
+  uint16_t flags;
+};
+void SetStrokes(ICTOOL* tool, std::initializer_list<Pt> list) {
+  tool->points.RemoveAt(0, tool->points.count);
+  for (const Pt& p : list) {
+    SKETCHPOINT s;
+    s.x = p.x;
+    s.y = p.y;
+    s.flags = p.flags;
+    tool->points.Append(&s, 1);
+  }
+  tool->Rebuild();
+}
+std::vector<int32_t> Xs(const ICTOOL* tool) {
+  std::vector<int32_t> xs;
+  for (int i = 0; i < tool->points.count; ++i) xs.push_back(tool->points.data[i].x);
+  return xs;
+}
+std::vector<uint16_t> Flags(const ICTOOL* tool) {
+  std::vector<uint16_t> f;
+  for (int i = 0; i < tool->points.count; ++i) f.push_back(tool->points.data[i].flags);
+  return f;
+}
+
+TEST_F(SketchToolTest, StrokesJoinOpenReverseAndTakeInsertedPoints) {
+  ICTOOL* tool = OpenEmpty();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  constexpr uint16_t S = kSketchStart | kSketchCorner | kSketchOpen, C = kSketchCorner, T = kSketchTangent;
+  // A stroke's start dropped on another's last point: it follows that one.
+  SetStrokes(tool, {{0, 0, S}, {100, 0, C}, {200, 0, T}, {200, 0, S}, {300, 0, C}, {400, 0, C}});
+  ASSERT_TRUE(tool->JoinStrokes(3, 2));
+  EXPECT_EQ(Xs(tool), (std::vector<int32_t>{0, 100, 200, 300, 400}));
+  EXPECT_EQ(Flags(tool), (std::vector<uint16_t>{S, C, T, C, C}));
+  // Last on last: the other stroke is reversed and follows.
+  SetStrokes(tool, {{0, 0, S}, {100, 0, C}, {200, 0, C}, {600, 0, S}, {400, 0, C}, {200, 0, T}});
+  ASSERT_TRUE(tool->JoinStrokes(2, 5));
+  EXPECT_EQ(Xs(tool), (std::vector<int32_t>{0, 100, 200, 400, 600}));
+  EXPECT_EQ(Flags(tool)[2], C) << "the dragged end keeps its type";
+  // One stroke's ends: it closes; an inner point joins nothing.
+  EXPECT_FALSE(tool->JoinStrokes(1, 4));
+  ASSERT_TRUE(tool->JoinStrokes(4, 0));
+  EXPECT_EQ(Flags(tool)[0], kSketchStart | kSketchCorner);
+  // Opening a closed square at its third point.
+  SetStrokes(tool, {{0, 0, kSketchStart | C}, {100, 0, C}, {100, 100, T}, {0, 100, C}});
+  ASSERT_TRUE(tool->OpenStroke(2));
+  EXPECT_EQ(Xs(tool), (std::vector<int32_t>{100, 0, 0, 100, 100}));
+  EXPECT_EQ(Flags(tool), (std::vector<uint16_t>{S, C, C, C, C}));
+  EXPECT_FALSE(tool->OpenStroke(0)) << "an open stroke's start";
+  // Reversing an open stroke: the last point starts it, still open.
+  SetStrokes(tool, {{0, 0, S}, {100, 0, T}, {200, 0, kSketchCurve}});
+  tool->ReverseStroke(1);
+  EXPECT_EQ(Xs(tool), (std::vector<int32_t>{200, 100, 0}));
+  EXPECT_EQ(Flags(tool), (std::vector<uint16_t>{kSketchCurve | kSketchStart | kSketchOpen, T, C}));
+  // A point on the closing segment near the start becomes the new start.
+  SetStrokes(tool, {{0, 0, kSketchStart | T}, {1000, 0, C}, {1000, 1000, C}, {0, 1000, C}});
+  tool->InsertPoint(0, DOUBLEPOINT{0, 200});
+  EXPECT_EQ(Xs(tool), (std::vector<int32_t>{0, 0, 1000, 1000, 0}));
+  EXPECT_EQ(tool->points.data[0].y, 200);
+  EXPECT_EQ(Flags(tool)[0], kSketchStart | C);
+  EXPECT_EQ(Flags(tool)[1], T);
+  // ... and one near the last point follows it.
+  tool->InsertPoint(0, DOUBLEPOINT{0, 900});
+  EXPECT_EQ(tool->points.count, 6);
+  EXPECT_EQ(tool->points.data[5].y, 900);
+}
+
 // A copy of the font written as a native document and read back.
 std::unique_ptr<FONT> ThroughNativeFile(FONT* font) {
   std::ostringstream out;
