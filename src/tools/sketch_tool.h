@@ -103,7 +103,6 @@ class ICTOOL : public TOOL {
   void GetModeState(uint32_t id, bool* enabled, bool* checked) override;
   bool OnFrameCommand(uint32_t id, int32_t code, intptr_t parameter) override;
   bool GetFrameCommandState(uint32_t id, bool* enabled, bool* checked) override;
-  const char* GetStatusKey() override { return "IDST_SKETCH"; }
   void RestoreView();
 
   // Loads the strokes from the glyph; a glyph without any shows its
