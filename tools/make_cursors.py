@@ -7,7 +7,8 @@ data/cursors/, each named
 drops, 206 over links, 214 the first edit cursor, 19998 and 19999 for
 splitter bars, 172 and 195 for dragging and guides, 1 for text; the
 transform tool's 216 and its handles' 153 to 165, the curve tool's 173 and
-the envelope tool's 175). Numbered
+the envelope tool's 175, the sketch tool's 223 and 138, 146, 150, 152,
+198 to 202). Numbered
 cursors are 16 by 16, so that they also serve as 'CURS' resources.
 
 The drawings below mark black pixels '#', white ones 'o' and clear ones '.';
@@ -140,6 +141,11 @@ def main():
     box_badge = ["#######", "#ooooo#", "#o###o#", "#o#o#o#", "#o###o#", "#ooooo#", "#######"]
     curve_badge = ["#######", "#ooooo#", "#oo##o#", "#o#oo##", "##ooo##", "#ooooo#", "#######"]
     frame_badge = ["#######", "#o#o#o#", "##ooo##", "#ooooo#", "##ooo##", "#o#o#o#", "#######"]
+    point_badge = ["#######", "#ooooo#", "#o###o#", "#o###o#", "#o###o#", "#ooooo#", "#######"]
+    open_badge = ["#######", "#ooooo#", "#o#o#o#", "#oo#oo#", "#o#o#o#", "#ooooo#", "#######"]
+    stroke_badge = ["#######", "#ooooo#", "#o##oo#", "#oo##o#", "#ooo#o#", "#ooooo#", "#######"]
+    eraser = ["....######", "...#oooo##", "..#oooo#o#", ".#oooo#oo#", "#oooo#oo#.", "######o#..", "#oooo##...",
+              "######...."]
     # The rotation handle shows a double arrow along the turn, square to the
     # direction from the centre.
     along = {"vertical": UP_DOWN, "horizontal": transpose(UP_DOWN), "falling": DIAGONAL,
@@ -182,6 +188,16 @@ def main():
         "173": (arrow_with(curve_badge), 1, 1),
         "175": (arrow_with(frame_badge), 1, 1),
         "214": (centred(precise), 7, 7),
+        "223": (centred(precise), 7, 7),
+        "198": (arrow_with(point_badge), 1, 1),
+        "146": (arrow_with(curve_badge), 1, 1),
+        "199": (arrow_with(plus_badge), 1, 1),
+        "150": (arrow_with(plus_badge), 1, 1),
+        "200": (arrow_with(open_badge), 1, 1),
+        "202": (arrow_with(open_badge), 1, 1),
+        "152": (arrow_with(stroke_badge), 1, 1),
+        "201": (arrow_with(box_badge), 1, 1),
+        "138": (centred(eraser), 7, 7),
         "9000": (centred(UP_DOWN), 7, 7),
         "9001": (centred(transpose(UP_DOWN)), 7, 7),
         "9002": (centred(mirror(DIAGONAL)), 7, 7),

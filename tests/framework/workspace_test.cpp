@@ -104,8 +104,8 @@ TEST_F(WorkspaceTest, TheDefaultWorkspaceNamesOnlyKnownCommandsAndMenuBars) {
     }
   }
   // The main bar, the tools menu, the menus of the component, envelope,
-  // measurement and start point tools and 22 contextual menus.
-  EXPECT_EQ(bars, 28);
+  // sketch, measurement and start point tools and 22 contextual menus.
+  EXPECT_EQ(bars, 29);
   EXPECT_GT(items, 250);
   ASSERT_TRUE(Read(DefaultWorkspaceText()));
   EXPECT_NE(ws->FindMenu(26059), nullptr);

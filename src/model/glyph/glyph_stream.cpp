@@ -911,5 +911,7 @@ bool UnpackSketchValues(const GLYPH& g, std::vector<SKETCHVALUES>& points) {
     if (ok) points.push_back(SKETCHVALUES{x, y, Wrap16(v)});
   }
   s.Detach();
+  // A damaged block counts as none.
+  if (!ok) points.clear();
   return ok;
 }

@@ -77,7 +77,8 @@ struct SKETCHVALUES {
   int32_t x, y;
   int16_t value;
 };
-// Rebuilds the blob (none when n is 0); reads it back (false when damaged).
+// Rebuilds the blob (none when n is 0); reads it back (false and no points
+// when damaged).
 void PackSketchValues(GLYPH& glyph, const SKETCHVALUES* points, int n);
 bool UnpackSketchValues(const GLYPH& glyph, std::vector<SKETCHVALUES>& points);
 

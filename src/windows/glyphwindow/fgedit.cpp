@@ -144,7 +144,7 @@ constexpr MainToolCommand kMainToolCommands[] = {
     {32903, 3, -1},                                    // ID_TOOL_CONTOUR
     {32850, 4, int32_t(ToolMakerKind::kMeasurement)},  // ID_TOOL_METER
     {33235, 7, -1},                                    // ID_TOOL_PYTHON
-    {33291, 8, -1},                                    // ID_TOOL_DRAW
+    {33291, 8, int32_t(ToolMakerKind::kSketch)},       // ID_TOOL_DRAW
 };
 constexpr uint32_t ID_TOOL_ZOOMIN = 32851;
 struct TemporaryToolCommand {
@@ -904,6 +904,14 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
       SelectEraseTool();
     else if (c->mode == 4)
       SelectMeterTool();
+    else if (c->mode == 8 && canvas->mainToolKind == 8 && canvas->GetToolKind() == 0)
+      SelectEditTool(-1);  // the command toggles the sketch tool off
+    else if (c->mode == 8 && HasToolMaker(ToolMakerKind::kSketch)) {
+      // The old chain goes first: the new sketch tool takes the view as
+      // the edit tool left it.
+      canvas->DestroyTools();
+      SelectMainTool(ToolMakerKind::kSketch, 8);
+    }
     return 1;
   }
   if (const TemporaryToolCommand* c = FindTemporaryToolCommand(id)) {

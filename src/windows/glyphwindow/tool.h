@@ -234,6 +234,7 @@ enum class ToolMakerKind : int32_t {
   // The component tool: `flags` the component, `point` the press that
   // starts its move (kNoToolPoint: none).
   kComponent,
+  kSketch,  // the sketch tool, a main tool
   kCount
 };
 inline constexpr uint32_t kNoToolPoint = 0xFFFFFFFFu;

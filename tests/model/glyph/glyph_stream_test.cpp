@@ -276,4 +276,5 @@ TEST(GlyphStream, SketchStrokes) {
   EXPECT_EQ(back.data[2].more[0], 1.0);  // made by the constructor
   g.sketchLength -= 1;                   // a cut blob
   EXPECT_FALSE(UnpackSketch(g, back));
+  EXPECT_EQ(back.count, 0);  // counts as none
 }
