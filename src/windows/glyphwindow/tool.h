@@ -234,6 +234,12 @@ enum class ToolMakerKind : int32_t {
   // The component tool: `flags` the component, `point` the press that
   // starts its move (kNoToolPoint: none).
   kComponent,
+  // The background image tool over the current tool.
+  kBitmap,
+  // The hint replacement tool over the editing tool.
+  kHintReplace,
+  // The interpolation tool over the current tool.
+  kInterpolate,
   kCount
 };
 inline constexpr uint32_t kNoToolPoint = 0xFFFFFFFFu;
