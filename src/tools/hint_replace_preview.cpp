@@ -28,6 +28,9 @@
 
 namespace {
 
+// The character of the shown glyph in the temporary font ("question").
+constexpr uint16_t kPreviewCharacter = 63;
+
 // The font fields the export sees replaced by the temporary name, kept and
 // put back afterwards.
 class NAMESWAP {
@@ -113,7 +116,11 @@ bool HINTREPLACETOOL::RebuildPreviewFont() {
     uint32_t options = 0x1000;
     if (AfxGetOptionsOrDefaults().EditNotFillOpen) options |= 0x20;
     std::string message;
-    written = WriteType1File(font, tempFont.c_str(), false, options, &message, nullptr, nullptr, false);
+    // The test font names its glyphs by position from the standard
+    // encoding, the first being a .notdef of its own: the glyph shown is
+    // the second, at character code 63.
+    const int32_t glyphList[3] = {2, canvas->glyphIndex, canvas->glyphIndex};
+    written = WriteType1File(font, tempFont.c_str(), false, options, &message, glyphList, nullptr, false);
   }
   if (written) {
     const bool atsui = AfxGetOptionsOrDefaults().ATMScaler == FourCC("atsu");
@@ -145,11 +152,7 @@ void HINTREPLACETOOL::RenderGlyphBitmap() {
   FIE_SetHinting(engine, 1);
   PixMap* bitmap = nullptr;
   FIEGlyphMetrics m;
-  int32_t err;
-  if (g->UnicodeCount() > 0 && g->GetUnicode(0) < 0x10000)
-    err = FIE_RenderUnicode(engine, uint16_t(g->GetUnicode(0)), &bitmap, &m);
-  else
-    err = FIE_RenderGlyphIndex(engine, uint32_t(canvas->glyphIndex), &bitmap, &m);
+  const int32_t err = FIE_RenderUnicode(engine, kPreviewCharacter, &bitmap, &m);
   if (err != 0 || !bitmap) {
     if (bitmap) FIE_DisposeBitmap(bitmap);
     return;

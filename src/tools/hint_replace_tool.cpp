@@ -17,6 +17,8 @@
 #include "model/glyph/glyph.h"
 #include "model/outline/contour_direction.h"
 #include "render/engines/fie_context.h"
+#include "render/glyph_drawing.h"
+#include "render/glyph_ref.h"
 #include "tools/hint_link_tools.h"
 #include "tools/tool_messages.h"
 #include "windows/glyphwindow/edit_wnd.h"
@@ -692,6 +694,11 @@ void HINTREPLACETOOL::Paint(AFXDC* dc) {
       dc->FrameRect(r, ToolPen(15));
     }
   }
+  // The canvas leaves the outline to the tool while it is active.
+  GLYPHREF ref;
+  ref.glyph = g;
+  ref.layers = g->layers;
+  DrawGlyphWithOptions(&ref, ToolDrawParams(canvas), dc, ToolPen(table ? 1 : 7), canvas->font, true, 0.0);
   if (showFlex) DrawFlex(dc);
   if (table) {
     // The nodes where a new set begins.

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "framework/clipboard.h"
@@ -89,6 +91,11 @@ TEST_F(BitmapToolTest, DraggingCornersScalesAndShiftKeepsTheAspect) {
   EXPECT_NEAR(moved[1] - p[1], -10, pixel);
   EXPECT_EQ(moved[2] - moved[0], p[2] - p[0]);
   EXPECT_EQ(moved[3] - moved[1], p[3] - p[1]);
+  // The frame over the glyph, for a look (kept with the variable set).
+  const std::filesystem::path png = h.dir.path() / "bitmap_tool.png";
+  ASSERT_TRUE(h.screen->Screenshot(png.string()));
+  if (const char* keep = std::getenv("VX_KEEP_BITMAP_SCREENSHOT"))
+    std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
   // The whole life of the tool is one undo step.
   EXPECT_EQ(UndoSteps(), 1);
 }

@@ -10,7 +10,9 @@
 #include <ft2build.h>
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -124,6 +126,12 @@ TEST_F(HintReplaceToolTest, ThePreviewIsFreeTypesRenderingOfTheTemporaryFontWhic
   ASSERT_TRUE(std::filesystem::exists(tool->tempFont));
   tool->SetPixelsPerEm(16);
   ASSERT_TRUE(tool->preview.HasContent());
+  // The pixels over the outline, for a look (kept with the variable set).
+  h.Run();
+  const std::filesystem::path png = h.dir.path() / "hint_replace.png";
+  ASSERT_TRUE(h.screen->Screenshot(png.string()));
+  if (const char* keep = std::getenv("VX_KEEP_HR_SCREENSHOT"))
+    std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
 
   FT_Library lib = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&lib), 0);
@@ -131,7 +139,15 @@ TEST_F(HintReplaceToolTest, ThePreviewIsFreeTypesRenderingOfTheTemporaryFontWhic
   ASSERT_EQ(FT_New_Face(lib, tool->tempFont.c_str(), 0, &face), 0);
   EXPECT_EQ(std::string(FT_Get_Postscript_Name(face)), tool->tempName);
   FT_Set_Pixel_Sizes(face, 16, 16);
-  ASSERT_EQ(FT_Load_Char(face, 'B', FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO), 0);
+  // The shown glyph is the temporary font's "question", with B's outline.
+  ASSERT_EQ(FT_Load_Char(face, '?', FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO | FT_LOAD_NO_SCALE), 0);
+  FT_BBox cbox;
+  FT_Outline_Get_CBox(&face->glyph->outline, &cbox);
+  __RECT<short> box;
+  glyph->GetBoundingBox(0, &box);
+  EXPECT_EQ(cbox.xMin, box.left);
+  EXPECT_EQ(cbox.xMax, box.right);
+  ASSERT_EQ(FT_Load_Char(face, '?', FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO), 0);
   ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO), 0);
   const FT_Bitmap& bm = face->glyph->bitmap;
   EXPECT_EQ(tool->preview.width, int(bm.width));
