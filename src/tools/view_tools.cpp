@@ -7,6 +7,7 @@
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
+#include "tools/bitmap_tool.h"
 #include "tools/component_tool.h"
 #include "tools/contour_order_tools.h"
 #include "tools/curve_tool.h"
@@ -14,7 +15,9 @@
 #include "tools/envelope_tool.h"
 #include "tools/erase_tools.h"
 #include "tools/guide_tools.h"
+#include "tools/hint_replace_tool.h"
 #include "tools/measure_tool.h"
+#include "tools/morph_tool.h"
 #include "tools/sketch_tool.h"
 #include "tools/transform_tool.h"
 #include "windows/glyphwindow/edit_wnd.h"
@@ -197,4 +200,7 @@ void RegisterTools() {
   RegisterCurveTool();
   RegisterComponentTool();
   RegisterSketchTool();
+  RegisterBitmapTool();
+  RegisterHintReplaceTool();
+  RegisterMorphTool();
 }

@@ -197,6 +197,14 @@ class CEditWnd : public CDragWnd {
   // tool (or puts the default edit tool into plain editing), and undoes
   // that when Command comes up.
   void SwitchTemporaryEditTool(bool on);
+  // The glyph's background image as a picture on the clipboard; false
+  // without an image or when the clipboard cannot take it.
+  bool CopyImageToClipboard();
+  // The clipboard's picture as the glyph's background image, placed over
+  // the outline; `announce` sends the undo step first. False when the
+  // clipboard holds no readable picture (the glyph unchanged).
+  bool PasteImageFromClipboard(bool announce);
+  static bool ClipboardHasPicture();
   AFXHost* Frame() const { return GetParent(); }
 
   // The handlers of the canvas's messages (points are canvas points).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -321,7 +322,7 @@ int32_t PasteComponents(FGEDIT* window, CEditWnd* canvas) {
 // A picture on the clipboard as the glyph's background. The scrap holds
 // PICT data without a file's 512-byte header; the checked picture reader
 // reads it as a file in a private folder, removed afterwards.
-int32_t PastePicture(CEditWnd* canvas) {
+int32_t PastePicture(CEditWnd* canvas, bool announce = true) {
   std::vector<uint8_t> bytes;
   if (!TakeFlavour(CF_PICT, &bytes)) return 0;
   std::error_code ec;
@@ -338,7 +339,7 @@ int32_t PastePicture(CEditWnd* canvas) {
   }
   int32_t done = 0;
   if (written) {
-    WillChange(canvas);
+    if (announce) WillChange(canvas);
     done = LoadGlyphPicture(canvas->font, canvas->glyphIndex, canvas->glyph, file.c_str(), ClipLayer(canvas));
   }
   std::filesystem::remove_all(folder, ec);
@@ -377,6 +378,34 @@ void PasteKerning(FONT* font, GLYPH* shown, int32_t shownIndex, const GLYPH* sou
 }
 
 }  // namespace
+
+// ---- The background image -----------------------------------------------------------------
+
+// The picture goes through the picture writer into a private folder and
+// onto the clipboard without the file's 512-byte header, as PastePicture
+// reads it back.
+bool CEditWnd::CopyImageToClipboard() {
+  if (!HasGlyph() || !glyph->image.HasContent()) return false;
+  std::error_code ec;
+  const std::filesystem::path folder = vx::MakePrivateTempDir("veltrax-clip", ec);
+  if (ec || folder.empty()) return false;
+  const std::filesystem::path file = folder / "image.pict";
+  std::vector<uint8_t> bytes;
+  if (SaveGlyphPicture(file.c_str(), &glyph->image)) {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::filesystem::remove_all(folder, ec);
+  if (bytes.size() <= 512 || !OpenClipboard(false)) return false;
+  const bool emptied = EmptyClipboard();
+  if (emptied) SetClipboardBytes(false, ClipFormat(CF_PICT), bytes.data() + 512, bytes.size() - 512);
+  CloseClipboard();
+  return emptied;
+}
+
+bool CEditWnd::PasteImageFromClipboard(bool announce) { return HasGlyph() && PastePicture(this, announce) != 0; }
+
+bool CEditWnd::ClipboardHasPicture() { return Offers(CF_PICT); }
 
 // ---- Copy, cut and paste ------------------------------------------------------------------
 

@@ -235,6 +235,12 @@ enum class ToolMakerKind : int32_t {
   // starts its move (kNoToolPoint: none).
   kComponent,
   kSketch,  // the sketch tool, a main tool
+  // The background image tool over the current tool.
+  kBitmap,
+  // The hint replacement tool over the editing tool.
+  kHintReplace,
+  // The interpolation tool over the current tool.
+  kInterpolate,
   kCount
 };
 inline constexpr uint32_t kNoToolPoint = 0xFFFFFFFFu;
