@@ -15,6 +15,8 @@
 #include "tools/erase_tools.h"
 #include "tools/guide_tools.h"
 #include "tools/measure_tool.h"
+#include "tools/primitive_tool.h"
+#include "tools/set_tool.h"
 #include "tools/transform_tool.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
@@ -195,4 +197,6 @@ void RegisterTools() {
   RegisterEnvelopeTool();
   RegisterCurveTool();
   RegisterComponentTool();
+  RegisterPrimitiveTool();
+  RegisterSetTool();
 }

@@ -234,6 +234,11 @@ enum class ToolMakerKind : int32_t {
   // The component tool: `flags` the component, `point` the press that
   // starts its move (kNoToolPoint: none).
   kComponent,
+  // The primitive tool over the current tool: `flags` the registry entry,
+  // `point` the font point where the primitive starts.
+  kPrimitive,
+  // The numeric placement tool over the current tool.
+  kNumeric,
   kCount
 };
 inline constexpr uint32_t kNoToolPoint = 0xFFFFFFFFu;
