@@ -28,6 +28,20 @@ int32_t DistanceTo(LONGPOINT c, LONGPOINT p) {
 
 double RoundToMultiple(double angle, double m) { return std::ceil(angle / m - 0.5) * m; }
 
+// The centre and the corners top-left, bottom-left, bottom-right, top-right
+// of a box of half sizes w and h.
+std::vector<LONGPOINT> BoxHandles(LONGPOINT c, int32_t w, int32_t h) {
+  return {c, {c.x - w, c.y + h}, {c.x - w, c.y - h}, {c.x + w, c.y - h}, {c.x + w, c.y + h}};
+}
+
+// A box corner dragged to p: the half sizes from the centre, equal (the
+// larger) with Shift.
+void DragBoxCorner(LONGPOINT c, LONGPOINT p, uint32_t flags, int32_t* w, int32_t* h) {
+  *w = int32_t(std::abs(p.x - c.x));
+  *h = int32_t(std::abs(p.y - c.y));
+  if (flags & kPrimShiftKey) *w = *h = std::max(*w, *h);
+}
+
 }  // namespace
 
 PRIM_BASE::PRIM_BASE(int32_t k) : kind(k) {}
@@ -96,16 +110,11 @@ void PRIM_BASE::AddCurve(uint16_t header, LONGPOINT c1, LONGPOINT c2, LONGPOINT 
 
 // ---- PRIM_TEST
 
-void PRIM_TEST::Place(LONGPOINT c) {
-  handles = {c, {c.x - w, c.y + h}, {c.x - w, c.y - h}, {c.x + w, c.y - h}, {c.x + w, c.y + h}};
-}
+void PRIM_TEST::Place(LONGPOINT c) { handles = BoxHandles(c, w, h); }
 
 void PRIM_TEST::DragOther(int32_t, LONGPOINT p, uint32_t flags) {
-  const LONGPOINT c = handles[0];
-  w = int32_t(std::abs(p.x - c.x));
-  h = int32_t(std::abs(p.y - c.y));
-  if (flags & kPrimShiftKey) w = h = std::max(w, h);
-  Place(c);
+  DragBoxCorner(handles[0], p, flags, &w, &h);
+  Place(handles[0]);
 }
 
 void PRIM_TEST::BuildOutline() {
@@ -320,16 +329,11 @@ bool PRIM_POLYGON::EditProperties(PRIM_DIALOGS* dialogs) {
 
 // ---- PRIM_GRID
 
-void PRIM_GRID::Place(LONGPOINT c) {
-  handles = {c, {c.x - w, c.y + h}, {c.x - w, c.y - h}, {c.x + w, c.y - h}, {c.x + w, c.y + h}};
-}
+void PRIM_GRID::Place(LONGPOINT c) { handles = BoxHandles(c, w, h); }
 
 void PRIM_GRID::DragOther(int32_t, LONGPOINT p, uint32_t flags) {
-  const LONGPOINT c = handles[0];
-  w = int32_t(std::abs(p.x - c.x));
-  h = int32_t(std::abs(p.y - c.y));
-  if (flags & kPrimShiftKey) w = h = std::max(w, h);
-  Place(c);
+  DragBoxCorner(handles[0], p, flags, &w, &h);
+  Place(handles[0]);
 }
 
 std::vector<LONGPOINT> PRIM_GRID::Cells() const {
