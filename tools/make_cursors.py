@@ -6,9 +6,9 @@ data/cursors/, each named
 (9000 to 9003 for the resize edges, 179 and 180 for refused and accepted
 drops, 206 over links, 214 the first edit cursor, 19998 and 19999 for
 splitter bars, 172 and 195 for dragging and guides, 1 for text; the
-transform tool's 216 and its handles' 153 to 165, the curve tool's 173 and
-the envelope tool's 175, the sketch tool's 223 and 138, 146, 150, 152,
-198 to 202). Numbered
+transform tool's 216 and its handles' 153 to 165, the curve tool's 173,
+the envelope tool's 175, the numeric placement tool's 129, the sketch
+tool's 223 and 138, 146, 150, 152, 198 to 202). Numbered
 cursors are 16 by 16, so that they also serve as 'CURS' resources.
 
 The drawings below mark black pixels '#', white ones 'o' and clear ones '.';
@@ -140,6 +140,7 @@ def main():
     precise = ["...#...", "...#...", "...#...", "###.###", "...#...", "...#...", "...#..."]
     box_badge = ["#######", "#ooooo#", "#o###o#", "#o#o#o#", "#o###o#", "#ooooo#", "#######"]
     curve_badge = ["#######", "#ooooo#", "#oo##o#", "#o#oo##", "##ooo##", "#ooooo#", "#######"]
+    number_badge = ["#######", "#o#o#o#", "#######", "#o#o#o#", "#######", "#o#o#o#", "#######"]
     frame_badge = ["#######", "#o#o#o#", "##ooo##", "#ooooo#", "##ooo##", "#o#o#o#", "#######"]
     point_badge = ["#######", "#ooooo#", "#o###o#", "#o###o#", "#o###o#", "#ooooo#", "#######"]
     open_badge = ["#######", "#ooooo#", "#o#o#o#", "#oo#oo#", "#o#o#o#", "#ooooo#", "#######"]
@@ -187,6 +188,7 @@ def main():
         "159": (centred(along["rising"]), 7, 7),
         "173": (arrow_with(curve_badge), 1, 1),
         "175": (arrow_with(frame_badge), 1, 1),
+        "129": (arrow_with(number_badge), 1, 1),
         "214": (centred(precise), 7, 7),
         "223": (centred(precise), 7, 7),
         "198": (arrow_with(point_badge), 1, 1),

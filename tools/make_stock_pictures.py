@@ -355,6 +355,19 @@ def main():
             draw(img, 33 + 11 * column + 2, 11 * row + 2, shape, colour)
     save(231, img)
 
+    # The handles of a shape primitive, 3 x 3 cells of 9 x 9 pixels: column 0
+    # a corner handle, 1 the shape's reference point; row 0 the picture,
+    # row 1 its white halo (or'ed in first), row 2 the idle handle (xor).
+    img = canvas(27, 27, CLEAR)
+    corner = [".......", ".#####.", ".#...#.", ".#...#.", ".#...#.", ".#####.", "......."]
+    centre = ["...#...", "..###..", ".##.##.", "##...##", ".##.##.", "..###..", "...#..."]
+    halo = ["#######"] * 7
+    for column, shape in enumerate((corner, centre)):
+        draw(img, 9 * column + 1, 1, shape, (0, 0, 192, 255))
+        draw(img, 9 * column + 1, 10, halo, WHITE)
+        draw(img, 9 * column + 1, 19, shape, BLACK)
+    save(129, img)
+
     # Pictures the stock set loads that nothing draws from a fixed cell.
     for pid in (223, 225, 233):
         img = canvas(16, 16)

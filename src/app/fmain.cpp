@@ -175,6 +175,10 @@ FMAIN::~FMAIN() {
   if (AFXHost* properties = Panel(FramePanel::kProperties); properties && AfxIsLiveHost(properties))
     properties->DestroyWindow();
   AttachPanel(FramePanel::kProperties, nullptr);
+  // And the primitives panel's.
+  if (AFXHost* primitives = Panel(FramePanel::kPrimitives); primitives && AfxIsLiveHost(primitives))
+    primitives->DestroyWindow();
+  AttachPanel(FramePanel::kPrimitives, nullptr);
   RemoveOpenQuestions();
   // The macro slots are saved only when scripting ran; the interpreter
   // goes before the fonts its objects may name.

@@ -83,6 +83,7 @@ void FMAIN::CreateMainWindow() {
   VXFrameWnd::CreateMainWindow();
   CreateMainWindowBars();
   MakeFrameObject(FrameObjectKind::kCollectFrame, this, nullptr, 0);
+  MakeFrameObject(FrameObjectKind::kPrimitivesFrame, this, nullptr, 0);
 }
 
 bool FMAIN::CreateMainWindowBars() {

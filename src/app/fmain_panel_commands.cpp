@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 enum : int32_t {
+  kPanelInsertPrimitive = 2001,
   kPanelOpenMetrics = 2018,
   kPanelBuildMacroBar = 2020,
   kPanelStatusPanes = 2021,
@@ -81,6 +82,11 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
       // panel when there is one.
       if (AFXHost* panel = Panel(FramePanel::kTransformation); panel && AfxIsLiveHost(panel))
         panel->SendMessage(kPanelCommand, WPARAM(command), argument);
+      return true;
+    case kPanelInsertPrimitive:
+      // The primitives panel's choice goes to the active glyph window.
+      if (AFXMDIWindow* glyphWindow = GetActiveGlyphWindow())
+        glyphWindow->SendMessage(kPanelCommand, WPARAM(command), argument);
       return true;
     case kPanelAttachVectors:
       AttachVectorsPanel(CurrentFont(), nullptr);

@@ -39,6 +39,9 @@ enum class FrameObjectKind : int32_t {
   // The Properties panel's floating frame (CPropertyFrame), made hidden the
   // first time a page is needed; the main frame attaches it as its panel.
   kPropertyFrame,
+  // The primitives panel's floating frame, made hidden once the main window
+  // exists; its maker attaches it as the main frame's panel.
+  kPrimitivesFrame,
   kCount
 };
 

@@ -18,6 +18,8 @@
 #include "tools/hint_replace_tool.h"
 #include "tools/measure_tool.h"
 #include "tools/morph_tool.h"
+#include "tools/primitive_tool.h"
+#include "tools/set_tool.h"
 #include "tools/sketch_tool.h"
 #include "tools/transform_tool.h"
 #include "windows/glyphwindow/edit_wnd.h"
@@ -203,4 +205,6 @@ void RegisterTools() {
   RegisterBitmapTool();
   RegisterHintReplaceTool();
   RegisterMorphTool();
+  RegisterPrimitiveTool();
+  RegisterSetTool();
 }

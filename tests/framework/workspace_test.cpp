@@ -104,8 +104,9 @@ TEST_F(WorkspaceTest, TheDefaultWorkspaceNamesOnlyKnownCommandsAndMenuBars) {
     }
   }
   // The main bar, the tools menu, the menus of the component, envelope,
-  // sketch, measurement and start point tools and 22 contextual menus.
-  EXPECT_EQ(bars, 29);
+  // sketch, background image, interpolation, morph, hint replacement,
+  // measurement and start point tools and 22 contextual menus.
+  EXPECT_EQ(bars, 33);
   EXPECT_GT(items, 250);
   ASSERT_TRUE(Read(DefaultWorkspaceText()));
   EXPECT_NE(ws->FindMenu(26059), nullptr);

@@ -35,6 +35,7 @@
 #include "windows/glyphwindow/marks_window.h"
 #include "windows/glyphwindow/meter_bar.h"
 #include "windows/glyphwindow/mini_frames.h"
+#include "windows/glyphwindow/primitive_dialogs.h"
 #include "windows/glyphwindow/rulers.h"
 #include "windows/glyphwindow/tool.h"
 
@@ -162,7 +163,7 @@ constexpr TemporaryToolCommand kTemporaryToolCommands[] = {
     {32987, kToolKindBitmap, int32_t(ToolMakerKind::kBitmap)},
     {32994, kToolKindEnvelope, int32_t(ToolMakerKind::kEnvelope)},
     {33046, kToolKindCurve, int32_t(ToolMakerKind::kCurve)},
-    {33048, kToolKindNumeric, -1},
+    {33048, kToolKindNumeric, int32_t(ToolMakerKind::kNumeric)},
 };
 
 const MainToolCommand* FindMainToolCommand(uint32_t command) {
@@ -178,6 +179,28 @@ const TemporaryToolCommand* FindTemporaryToolCommand(uint32_t command) {
 }
 
 std::string Text(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
+
+// The content of the tool frame: its buttons of the tool-command range
+// reach the current tool as the window's commands.
+class CToolPanelPage : public AFXDialog {
+ public:
+  CToolPanelPage(FGEDIT* window, AFXHost* parent) : AFXDialog(0, parent), window_(window) {}
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    const uint32_t id = message & 0xFFFFu;
+    if (id >= 40000 && id < 41000 && AfxIsLiveHost(window_)) {
+      if ((message & 0xFFFF0000u) == kMsgControlNotify) return window_->SendMessage(kMsgCommand | id, 0, 0);
+      // The buttons' states are the tool's.
+      if ((message & 0xF0000000u) == kMsgStateHandler || (message & 0xF0000000u) == kMsgCommandState)
+        return window_->SendMessage(kMsgCommandState | id, wParam, lParam);
+    }
+    return AFXDialog::WindowProc(message, wParam, lParam);
+  }
+  void OnOK() override {}
+  void OnCancel() override {}
+
+ private:
+  FGEDIT* window_;
+};
 
 }  // namespace
 
@@ -636,9 +659,6 @@ void FGEDIT::EnsureTool() {
 void FGEDIT::OpenToolFrame(intptr_t value, const char* title) {
   CloseToolFrame();
   if (!canvas) return;
-  auto* frame = new CTTFrame;
-  frame->content = new AFXDialog(0, frame);
-  frame->value = value;
   const std::string text = title && title[0] ? std::string(title) : Text("IDSD_3");
   Point corner{0, 0};
   canvas->ClientToScreen(&corner);
@@ -649,8 +669,23 @@ void FGEDIT::OpenToolFrame(intptr_t value, const char* title) {
   }
   ClampPanelPosition(&x, &y);
   const Rect place{int16_t(y), int16_t(x), int16_t(y + 60), int16_t(x + 120)};
-  if (!frame->Create(text.c_str(), 0x80C80100u, place, AfxGetMainWnd())) return;
-  toolFrame = frame;
+  // The panel of the opener's layout; without one, an empty view the tool
+  // fills.
+  const bool hasLayout = value > 0 && value <= 0x7FFF;
+  for (const int32_t layout : {hasLayout ? int32_t(value) : 0, 0}) {
+    if (toolFrame) break;
+    auto* frame = new CTTFrame;
+    frame->content = new CToolPanelPage(this, frame);
+    frame->value = value;
+    frame->contentResource = layout;
+    // The primitive tool's panel: its three buttons.
+    if (layout == kPrimToolPanelLayout) {
+      frame->fixedWidth = 168;
+      frame->fixedHeight = 68;
+    }
+    if (frame->Create(text.c_str(), 0x80C80100u, place, AfxGetMainWnd())) toolFrame = frame;
+  }
+  if (!toolFrame) return;
   // Shown without taking the activation from the document window.
   toolFrame->ShowWindow(8);
   canvas->SetFocus();
@@ -714,6 +749,8 @@ bool FGEDIT::TemporaryToolEnabled(int32_t kind, int32_t maker) const {
     case kToolKindReverse:
     case kToolKindStartPoint:
       return canvas->mainToolKind == 1 && !(canvas->lockFlags & kLockOutline) && canvas->glyph->nodeCount > 0;
+    case kToolKindNumeric:
+      return !(canvas->lockFlags & kLockOutline) && canvas->glyph->nodeCount > 1;
     default:
       return true;
   }
@@ -738,6 +775,19 @@ void FGEDIT::ToggleTemporaryTool(int32_t kind, int32_t maker) {
   if (TOOL* tool = MakeTool(ToolMakerKind(maker), canvas, canvas->currentTool)) canvas->SetCurrentTool(tool);
   NotifyToolChanged();
   canvas->Invalidate();
+}
+
+void FGEDIT::StartPrimitive(int32_t kind) {
+  if (!canvas || !canvas->HasGlyph() || !HasToolMaker(ToolMakerKind::kPrimitive)) return;
+  Rect client;
+  canvas->GetClientRect(&client);
+  const LONGPOINT center = canvas->viewMap.ToFontXY((client.left + client.right) / 2, (client.top + client.bottom) / 2);
+  // A primitive already being placed ends first.
+  if (canvas->GetToolKind() == kToolKindPrimitives && canvas->currentTool) canvas->currentTool->Finish();
+  if (TOOL* tool = MakeTool(ToolMakerKind::kPrimitive, canvas, canvas->currentTool, kind,
+                            PackShortPoint(int(center.x), int(center.y))))
+    canvas->SetCurrentTool(tool);
+  NotifyToolChanged();
 }
 
 void FGEDIT::StartZoomTool() {
@@ -1139,6 +1189,7 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kPanelCommand:
       if (wParam == kPanelRefresh && canvas && canvas->IsWindowVisible()) canvas->SetFocus();
+      if (wParam == kPanelInsertPrimitive) StartPrimitive(int32_t(lParam));
       return 0;
     case kMsgScrollV:
     case kMsgScrollH:
@@ -1256,4 +1307,5 @@ AFXHost* MakeGlyphWindow(FMAIN* frame, const char* caption, uint32_t style) {
 void RegisterGlyphWindow() {
   RegisterFrameObject(FrameObjectKind::kGlyphWindow, MakeGlyphWindow);
   RegisterMeterPaneClass();
+  RegisterPrimitivesPanel();
 }

@@ -131,6 +131,9 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   void ToggleTemporaryTool(int32_t kind, int32_t maker);
   bool TemporaryToolEnabled(int32_t kind, int32_t maker) const;
   void StartZoomTool();
+  // Puts the primitive tool for the registry entry on the canvas, the
+  // primitive placed at the canvas's centre.
+  void StartPrimitive(int32_t kind);
   void NotifyToolChanged();
 
   // The floating tool frame of the current tool: opened with the tool's

@@ -241,6 +241,11 @@ enum class ToolMakerKind : int32_t {
   kHintReplace,
   // The interpolation tool over the current tool.
   kInterpolate,
+  // The primitive tool over the current tool: `flags` the registry entry,
+  // `point` the font point where the primitive starts.
+  kPrimitive,
+  // The numeric placement tool over the current tool.
+  kNumeric,
   kCount
 };
 inline constexpr uint32_t kNoToolPoint = 0xFFFFFFFFu;
