@@ -5,7 +5,10 @@ data/cursors/, each named
 (ibeam, watch, cross...) and the cursor resources the program sets by number
 (9000 to 9003 for the resize edges, 179 and 180 for refused and accepted
 drops, 206 over links, 214 the first edit cursor, 19998 and 19999 for
-splitter bars, 172 and 195 for dragging and guides, 1 for text; the
+splitter bars, 172 and 195 for dragging and guides, 1 for text; the edit
+tool's own 178 and its hover cursors 183 (a point), 142 (a segment), 187 (a
+selected element), 188 (a component), 224 (a vertical line) and 177 (the
+zero point); the
 transform tool's 216 and its handles' 153 to 165, the curve tool's 173 and
 the envelope tool's 175). Numbered
 cursors are 16 by 16, so that they also serve as 'CURS' resources.
@@ -140,6 +143,11 @@ def main():
     box_badge = ["#######", "#ooooo#", "#o###o#", "#o#o#o#", "#o###o#", "#ooooo#", "#######"]
     curve_badge = ["#######", "#ooooo#", "#oo##o#", "#o#oo##", "##ooo##", "#ooooo#", "#######"]
     frame_badge = ["#######", "#o#o#o#", "##ooo##", "#ooooo#", "##ooo##", "#o#o#o#", "#######"]
+    point_badge = ["#######", "#ooooo#", "#o###o#", "#o###o#", "#o###o#", "#ooooo#", "#######"]
+    selected_badge = ["#######", "#######", "#######", "#######", "#######", "#######", "#######"]
+    segment_badge = ["#######", "#oooo##", "#ooo#o#", "#oo#oo#", "#o#ooo#", "##oooo#", "#######"]
+    component_badge = ["#######", "#ooooo#", "#o###o#", "#o#ooo#", "#o###o#", "#ooooo#", "#######"]
+    target = ["..###..", ".#ooo#.", "#oo#oo#", "#o###o#", "#oo#oo#", ".#ooo#.", "..###.."]
     # The rotation handle shows a double arrow along the turn, square to the
     # direction from the centre.
     along = {"vertical": UP_DOWN, "horizontal": transpose(UP_DOWN), "falling": DIAGONAL,
@@ -182,6 +190,13 @@ def main():
         "173": (arrow_with(curve_badge), 1, 1),
         "175": (arrow_with(frame_badge), 1, 1),
         "214": (centred(precise), 7, 7),
+        "178": (arrow_with([]), 1, 1),
+        "183": (arrow_with(point_badge), 1, 1),
+        "142": (arrow_with(segment_badge), 1, 1),
+        "187": (arrow_with(selected_badge), 1, 1),
+        "188": (arrow_with(component_badge), 1, 1),
+        "224": (centred(transpose(guide)), 7, 7),
+        "177": (centred(target), 7, 7),
         "9000": (centred(UP_DOWN), 7, 7),
         "9001": (centred(transpose(UP_DOWN)), 7, 7),
         "9002": (centred(mirror(DIAGONAL)), 7, 7),
