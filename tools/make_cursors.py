@@ -5,10 +5,12 @@ data/cursors/, each named
 (ibeam, watch, cross...) and the cursor resources the program sets by number
 (9000 to 9003 for the resize edges, 179 and 180 for refused and accepted
 drops, 206 over links, 214 the first edit cursor, 19998 and 19999 for
-splitter bars, 172 and 195 for dragging and guides, 1 for text; the
-transform tool's 216 and its handles' 153 to 165, the curve tool's 173,
-the envelope tool's 175, the numeric placement tool's 129, the sketch
-tool's 223 and 138, 146, 150, 152, 198 to 202). Numbered
+splitter bars, 172 and 195 for dragging and guides, 1 for text; the edit
+tool's own 178 and its hover cursors 183 (a point), 142 (a segment), 187 (a
+selected element), 188 (a component), 224 (a vertical line) and 177 (the
+zero point); the transform tool's 216 and its handles' 153 to 165, the
+curve tool's 173, the envelope tool's 175, the numeric placement tool's
+129, the sketch tool's 223 and 138, 146, 150, 152, 198 to 202). Numbered
 cursors are 16 by 16, so that they also serve as 'CURS' resources.
 
 The drawings below mark black pixels '#', white ones 'o' and clear ones '.';
@@ -147,6 +149,10 @@ def main():
     stroke_badge = ["#######", "#ooooo#", "#o##oo#", "#oo##o#", "#ooo#o#", "#ooooo#", "#######"]
     eraser = ["....######", "...#oooo##", "..#oooo#o#", ".#oooo#oo#", "#oooo#oo#.", "######o#..", "#oooo##...",
               "######...."]
+    selected_badge = ["#######", "#######", "#######", "#######", "#######", "#######", "#######"]
+    segment_badge = ["#######", "#oooo##", "#ooo#o#", "#oo#oo#", "#o#ooo#", "##oooo#", "#######"]
+    component_badge = ["#######", "#ooooo#", "#o###o#", "#o#ooo#", "#o###o#", "#ooooo#", "#######"]
+    target = ["..###..", ".#ooo#.", "#oo#oo#", "#o###o#", "#oo#oo#", ".#ooo#.", "..###.."]
     # The rotation handle shows a double arrow along the turn, square to the
     # direction from the centre.
     along = {"vertical": UP_DOWN, "horizontal": transpose(UP_DOWN), "falling": DIAGONAL,
@@ -200,6 +206,13 @@ def main():
         "152": (arrow_with(stroke_badge), 1, 1),
         "201": (arrow_with(box_badge), 1, 1),
         "138": (centred(eraser), 7, 7),
+        "178": (arrow_with([]), 1, 1),
+        "183": (arrow_with(point_badge), 1, 1),
+        "142": (arrow_with(segment_badge), 1, 1),
+        "187": (arrow_with(selected_badge), 1, 1),
+        "188": (arrow_with(component_badge), 1, 1),
+        "224": (centred(transpose(guide)), 7, 7),
+        "177": (centred(target), 7, 7),
         "9000": (centred(UP_DOWN), 7, 7),
         "9001": (centred(transpose(UP_DOWN)), 7, 7),
         "9002": (centred(mirror(DIAGONAL)), 7, 7),

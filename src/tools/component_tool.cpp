@@ -554,9 +554,17 @@ int32_t SEACTOOL::OnChildReport(int32_t code, const void* data) {
   const Rect& r = *static_cast<const Rect*>(data);
   const int32_t dx = r.right - r.left, dy = r.bottom - r.top;
   if (int64_t(dx) * dx + int64_t(dy) * dy < 17) return 1;
-  const __RECT<long> device(r.left, r.top, r.right, r.bottom);
+  const std::vector<int32_t> found = ComponentsInDeviceRect(canvas, layer, r);
+  if (!found.empty()) SelectComponents(found.data(), int32_t(found.size()));
+  return 1;
+}
+
+std::vector<int32_t> ComponentsInDeviceRect(const CEditWnd* canvas, int layer, const Rect& r) {
   std::vector<int32_t> found;
-  for (int32_t i = 0; i < ComponentCount(); ++i) {
+  const GLYPH* g = canvas->glyph;
+  if (!canvas->HasGlyph() || !g->components) return found;
+  const __RECT<long> device(r.left, r.top, r.right, r.bottom);
+  for (int32_t i = 0; i < g->components->count; ++i) {
     std::unique_ptr<GLYPH> t(g->components->data[i].GetTransformedGlyph(canvas->font->glyphs));
     if (!t) continue;
     __RECT<short> fb;
@@ -568,8 +576,7 @@ int32_t SEACTOOL::OnChildReport(int32_t code, const void* data) {
     if (b.left <= device.right && b.right >= device.left && b.top <= device.bottom && b.bottom >= device.top)
       found.push_back(i);
   }
-  if (!found.empty()) SelectComponents(found.data(), int32_t(found.size()));
-  return 1;
+  return found;
 }
 
 // ---- Keys --------------------------------------------------------------------------

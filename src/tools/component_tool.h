@@ -171,3 +171,8 @@ class SEACTOOL : public TOOL {
 // Hands the tool's maker to the canvas's table: `flags` the component, and
 // `point` the press that starts a move (kNoToolPoint: none).
 void RegisterComponentTool();
+
+// The components of the canvas's glyph whose boxes (through their
+// transformations, in the layer) meet a rectangle of canvas pixels, its
+// borders included, in index order.
+std::vector<int32_t> ComponentsInDeviceRect(const CEditWnd* canvas, int layer, const Rect& r);

@@ -20,6 +20,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/glyph/ot_glyph_data.h"
+#include "tools/component_tool.h"
 #include "tools/erase_tools.h"
 #include "tools/guide_tools.h"
 #include "tools/hint_link_tools.h"
@@ -178,10 +179,12 @@ bool EDITTOOL::IsElementSelected(int32_t node, int32_t kind, double t) const {
 // The contour whose area holds the canvas point, -1 for none: the last
 // contour in list order (the innermost drawn one) wins.
 int32_t EDITTOOL::ContourAt(uint32_t point) const {
-  const GLYPH* g = canvas->glyph;
-  const uint32_t f = ToFont(point);
-  const double px = PackedX(f), py = PackedY(f);
-  const int layer = std::max(canvas->drawParams.layer, 0);
+  return ContourContaining(canvas->glyph, std::max(canvas->drawParams.layer, 0), ToFont(point));
+}
+
+int32_t ContourContaining(const GLYPH* g, int layer, uint32_t fontPoint) {
+  const double px = PackedX(fontPoint), py = PackedY(fontPoint);
+  layer = std::clamp(layer, 0, std::max(g->layers - 1, 0));
   int32_t found = -1;
   for (int s = 0; s < g->nodeCount;) {
     const int e = g->GetContourEnd(s);
@@ -369,9 +372,9 @@ bool EDITTOOL::PressElement(uint32_t flags, uint32_t point) {
     if (a >= 0) {
       if (command) {
         SendElement(kElementAnchor, a);
-      } else if (!option && !shift) {
-        // Renaming in place (Option or Shift) needs the name field, which
-        // the canvas does not have: such a press does nothing.
+      } else if (option || shift) {
+        canvas->BeginAnchorRename(a);
+      } else {
         PostUndo();
         LendCanvas(new ANCHORTOOL(canvas, this, a));
       }
@@ -662,12 +665,15 @@ void EDITTOOL::ShowCursor() {
     entry(!command ? 13 : shift ? 12 : 11);
   } else if (mode == kEditModeDraw) {
     entry(canvas->HasGlyph() && canvas->glyph->currentNode >= 0 ? 15 : 20);
-  } else if (canvas->HasGlyph() && !Locked(kLockOutline)) {
+  } else if (command && shift && option) {
+    id = canvas->measureCursorId;
+  } else if (canvas->HasGlyph()) {
     GLYPH* g = canvas->glyph;
     int part = -1;
     double t = 1.0;
-    const int hit =
-        HitTest(g, Params(), o.EditHitDistance, ToDevicePacked(point), kHitNodes | kHitSegments, &part, &t, -1);
+    const int hit = Locked(kLockOutline) ? -1
+                                         : HitTest(g, Params(), o.EditHitDistance, ToDevicePacked(point),
+                                                   kHitNodes | kHitSegments, &part, &t, -1);
     const bool onPoint = hit >= 0 && t == 1.0;
     if (hit >= 0) {
       if (mode == kEditModeKnife) {
@@ -686,6 +692,10 @@ void EDITTOOL::ShowCursor() {
       entry(7);
     } else if (mode != kEditModeEdit) {
       entry(6);
+    } else if (const int32_t element = ElementCursor(point); element >= 0) {
+      entry(element);
+    } else if (element == kOwnCursorEntry) {
+      id = kEditOwnCursor;
     } else if (command) {
       entry(shift ? 12 : 11);
     } else {
@@ -693,6 +703,56 @@ void EDITTOOL::ShowCursor() {
     }
   }
   SetAppCursor(id);
+}
+
+// The hover cursor of the element a press at the point would take, in the
+// press's order: its entry of the cursor table (a drag across the line for
+// lines, guides, hints and links; the component's and the zero point's
+// own), kOwnCursorEntry for an anchor, -1 for nothing.
+int32_t EDITTOOL::ElementCursor(uint32_t point) {
+  GLYPH* g = canvas->glyph;
+  FONT* font = canvas->font;
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  const uint32_t view = canvas->viewFlags;
+  if (g->components && g->components->count && !Locked(kLockComponents) && HitComponent(point) >= 0) return 2;
+  if (view & kViewMetrics) {
+    const int32_t within = std::max(5, int32_t(o.EditHitDistance));
+    if (std::abs(canvas->viewMap.ToDeviceX(g->rpoint[0]) - CanvasH(point)) <= within &&
+        std::abs(canvas->viewMap.ToDeviceY(g->rpoint[1]) - CanvasV(point)) <= within)
+      return 17;
+  }
+  int32_t kind = 0, index = -1;
+  if (!MenuElementAt(point, &kind, &index)) kind = kElementNone;
+  switch (kind) {
+    case kElementAnchor:
+      return kOwnCursorEntry;
+    case kElementHGuide:
+    case kElementFontHGuide:
+    case kElementHHint:
+    case kElementHLink:
+    case kElementBaseline:
+    case kElementVOrigin:
+    case kElementVAdvance:
+      return 3;
+    case kElementVGuide:
+    case kElementFontVGuide:
+    case kElementVHint:
+    case kElementVLink:
+    case kElementSidebearing:
+      return 4;
+    default:
+      break;
+  }
+  // Zone edges come before the font's own lines.
+  if (font && (view & kViewZones) && !Locked(kLockZones)) {
+    const int master = std::max(canvas->drawParams.layer, 0);
+    const int edges = std::min(font->info.blue_values_num, 14) + std::min(font->info.other_blues_num, 10);
+    for (int i = 0; i < edges; ++i)
+      if (std::abs(canvas->viewMap.ToDeviceY(GetZoneValue(*font, master, i)) - CanvasV(point)) <= o.EditHitDistance)
+        return 3;
+  }
+  if (kind == kElementFontLine && o.EditShowMeasurementLine) return 3;
+  return -1;
 }
 
 // ---- Right button, escape, menus ------------------------------------------------
@@ -781,9 +841,35 @@ int32_t EDITTOOL::OnChildReport(int32_t code, const void* data) {
   if (code == 1 && data) {
     // The rubber band hands its rectangle in canvas pixels; the selection
     // takes it as two font points.
-    const Rect& r = *static_cast<const Rect*>(data);
+    const Rect r = *static_cast<const Rect*>(data);
     const uint32_t corners[2] = {ToFont(PackCanvasPoint(r.left, r.top)), ToFont(PackCanvasPoint(r.right, r.bottom))};
-    return TOOL::OnChildReport(1, corners);
+    if (!canvas->HasGlyph()) return 1;
+    GLYPH* g = canvas->glyph;
+    const int layer = std::max(canvas->drawParams.layer, 0);
+    bool nodeInside = false;
+    for (int i = 0; i < g->nodeCount && !nodeInside; ++i) {
+      const NODE* n = g->GetNode(i);
+      const int32_t x = canvas->viewMap.ToDeviceX(n->X(0, layer, g->layers));
+      const int32_t y = canvas->viewMap.ToDeviceY(n->Y(0, layer, g->layers));
+      nodeInside = x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+    }
+    TOOL::OnChildReport(1, corners);
+    // A band that took no node takes the components it meets, unless it
+    // is hardly more than a click (16 square units).
+    const int64_t dx = PackedX(corners[1]) - PackedX(corners[0]), dy = PackedY(corners[1]) - PackedY(corners[0]);
+    if (nodeInside || dx * dx + dy * dy <= 16 || !g->components || g->components->count == 0 || Locked(kLockComponents))
+      return 1;
+    const std::vector<int32_t> found = ComponentsInDeviceRect(canvas, layer, r);
+    if (found.empty()) return 1;
+    // The band reporting is the canvas's current tool: it goes, and the
+    // component tool takes the canvas with the components found.
+    TOOL* band = canvas->currentTool;
+    if (band && band != this) {
+      canvas->SetCurrentTool(this);
+      delete band;
+    }
+    LendCanvas(new SEACTOOL(canvas, this, found));
+    return 0;
   }
   if (code != 201 && code != 202 && code != 203) return TOOL::OnChildReport(code, data);
   if (!canvas->HasGlyph() || !data) return 1;

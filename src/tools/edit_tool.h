@@ -221,6 +221,10 @@ class EDITTOOL : public TOOL {
   bool DoubleClickBeside(uint32_t flags, uint32_t point);
   void ChooseNeighbour(int side);
   void OpenNeighbour(int side);
+  int32_t GroupMemberAt(uint32_t point) const;
+  // The hover cursor of an element other than the outline (edit_tool.cpp).
+  static constexpr int32_t kOwnCursorEntry = -2;
+  int32_t ElementCursor(uint32_t point);
   // The neighbour glyph under a font point: 0 left, 1 right, -1 none.
   int NeighbourAt(uint32_t fontPoint) const;
   // The element other than the outline under a right press, in the element
@@ -271,6 +275,10 @@ class EDITTOOL : public TOOL {
 // The part of offset d (along x, or y when vertical) that keeps every
 // selected point of the layer inside the 16-bit range.
 int32_t LimitSelectionOffset(const GLYPH* g, int layer, int32_t d, bool vertical);
+
+// The last contour of the layer whose area holds the font point (curves
+// taken in 16 steps), or -1.
+int32_t ContourContaining(const GLYPH* g, int layer, uint32_t fontPoint);
 
 // Forgets the outline checker's problem list of the glyph (the outline
 // changed under it).

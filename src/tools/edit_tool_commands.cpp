@@ -363,8 +363,7 @@ void EDITTOOL::CommandState(uint32_t id, int32_t kind, bool* enabled, bool* chec
       return;
     }
     case kCmdAnchorRename:
-      // Renaming in place needs the canvas's name field, which it lacks.
-      *enabled = false;
+      *enabled = kind == kElementAnchor && g->otdata && index >= 0 && index < g->otdata->anchors.count;
       return;
     default:
       break;
@@ -615,6 +614,11 @@ bool EDITTOOL::RunCommand(uint32_t id) {
     case kCmdCancel:
       if (node >= 0 && (kind == kElementNode || kind == kElementNodePoint)) SelectElement(kElementNodePoint, node, 0);
       return false;
+    case kCmdAnchorRename:
+      // The name field posts the undo step when a new name is kept: one
+      // step for the rename, none for a field closed unchanged.
+      if (kind == kElementAnchor) canvas->BeginAnchorRename(index);
+      return false;
     default:
       break;
   }
@@ -699,6 +703,8 @@ void EDITTOOL::AddAnchorAtNode(int32_t node) {
   Done();
   SendPanels(kPanelAnchors, reinterpret_cast<intptr_t>(canvas->Frame()));
   SendCanvasElement(kElementNone);
+  // The new anchor's name is typed at once (its own undo step).
+  canvas->BeginAnchorRename(data->anchors.count - 1);
 }
 
 // A parallel copy of the node's contour, with the distances and side the

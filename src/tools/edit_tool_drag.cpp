@@ -3,6 +3,7 @@
 // joins, closes, simplifies and aligns, or turns a click into a selection
 // change or a segment conversion.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -41,6 +42,30 @@ void InvalidateCrossHair(CEditWnd* canvas, uint32_t fontPoint) {
   const int16_t y = int16_t(canvas->viewMap.ToDeviceY(PackedY(fontPoint)));
   canvas->InvalidateClientArea(Rect{int16_t(y - 1), client.left, int16_t(y + 2), client.right});
   canvas->InvalidateClientArea(Rect{client.top, int16_t(x - 1), client.bottom, int16_t(x + 2)});
+}
+
+// The canvas pixels of every point of the nodes around node i (two before
+// and two after it along its contour): they hold each segment and handle
+// that a move of the node or of one of its control points changes, the
+// handles that follow a smooth node and the pieces of a quadratic run.
+// Empty for no node.
+Rect NeighbourhoodRect(const CEditWnd* canvas, const GLYPH* g, int32_t node) {
+  if (node < 0 || node >= g->nodeCount) return Rect{0, 0, 0, 0};
+  const int32_t start = g->GetContourStart(node), count = g->GetContourEnd(node) - start + 1;
+  const int L = g->layers, layer = std::clamp(canvas->drawParams.layer, 0, std::max(L - 1, 0));
+  int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+  for (int32_t d = -2; d <= 2; ++d) {
+    const NODE* n = g->GetNode(start + ((node - start + d) % count + count) % count);
+    for (int k = 0; k < n->PointCount(); ++k) {
+      const int32_t x = canvas->viewMap.ToDeviceX(n->X(k, layer, L)), y = canvas->viewMap.ToDeviceY(n->Y(k, layer, L));
+      left = std::min(left, x);
+      right = std::max(right, x + 1);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y + 1);
+    }
+  }
+  auto clamp16 = [](int32_t v) { return int16_t(std::clamp(v, int32_t(INT16_MIN / 2), int32_t(INT16_MAX / 2))); };
+  return Rect{clamp16(top), clamp16(left), clamp16(bottom), clamp16(right)};
 }
 
 }  // namespace
@@ -200,6 +225,15 @@ void EDITTOOL::DragMove(uint32_t flags, uint32_t point) {
       f = g->GetNode(other)->GetPoint(0, std::max(canvas->drawParams.layer, 0), g->layers);
   }
   if (!firstMove && f == dragPoint) return;
+  // A node or control point moved alone changes the outline only around
+  // it: that is redrawn, not the whole glyph. Not so for its first move
+  // (the change begins), nor where a change reaches farther: the position
+  // labels, the hint links that end at nodes, a move past the glyph's
+  // drawn extent.
+  const bool links = g->hints && (g->hints->LinkCount(1) > 0 || g->hints->LinkCount(2) > 0);
+  const bool local = pointDrag && !firstMove && !links && !o.EditShowPosition && !(canvas->viewFlags & kViewPositions);
+  const int32_t movedNode = dragNode;
+  const Rect before = local ? NeighbourhoodRect(canvas, g, movedNode) : Rect{0, 0, 0, 0};
   if (!changeBegun) BeginChange();
   if (grabbedWasSelected) {
     if (f == dragPoint) return;
@@ -234,7 +268,19 @@ void EDITTOOL::DragMove(uint32_t flags, uint32_t point) {
   dragPoint = f;
   if (pointDrag) InvalidateCrossHair(canvas, dragPoint);
   firstMove = 0;
-  canvas->InvalidateEditRect();
+  const Rect after = local && dragNode == movedNode ? NeighbourhoodRect(canvas, g, movedNode) : Rect{0, 0, 0, 0};
+  const Rect& drawn = canvas->glyphRect;
+  if (after.right > after.left && after.left >= drawn.left && after.right <= drawn.right && after.top >= drawn.top &&
+      after.bottom <= drawn.bottom) {
+    // Room for the node markers and the handles' ends around the points.
+    constexpr int16_t kMarkerRoom = 18;
+    canvas->InvalidateClientArea(Rect{int16_t(std::min(before.top, after.top) - kMarkerRoom),
+                                      int16_t(std::min(before.left, after.left) - kMarkerRoom),
+                                      int16_t(std::max(before.bottom, after.bottom) + kMarkerRoom),
+                                      int16_t(std::max(before.right, after.right) + kMarkerRoom)});
+  } else {
+    canvas->InvalidateEditRect();
+  }
   AutoScroll(eventPoint, false, false);
   canvas->UpdateWindow();
   DragSendToMain(kMsgEditChanging, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));

@@ -388,6 +388,12 @@ bool EDITTOOL::DoubleClickBeside(uint32_t flags, uint32_t point) {
       return true;
     }
   }
+  // The group members drawn beside (or over) the glyph: a double click on
+  // one opens it.
+  if (const int32_t member = GroupMemberAt(point); member >= 0) {
+    if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgOpenGlyph, WPARAM(member), 0);
+    return true;
+  }
   // The neighbours: each stands in the band of its own advance beside the
   // glyph. A double click opens it; with Option another glyph is chosen to
   // stand there.
@@ -398,6 +404,41 @@ bool EDITTOOL::DoubleClickBeside(uint32_t flags, uint32_t point) {
   else
     OpenNeighbour(side);
   return true;
+}
+
+// The group member under a canvas point, as it was drawn last: inside its
+// outline when the canvas fills outlines and the members are filled, else
+// on its outline. Its glyph index, or -1.
+int32_t EDITTOOL::GroupMemberAt(uint32_t point) const {
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  if (!(canvas->viewFlags & kViewGroup) || !o.GroupDoubleClick || !canvas->font) return -1;
+  FONT* font = canvas->font;
+  const int layer = std::max(canvas->drawParams.layer, 0);
+  const bool byFill = (canvas->viewFlags & kViewFilled) && o.GroupFill;
+  const size_t count = std::min(canvas->groupMembers.size(), canvas->groupOffsets.size());
+  for (size_t k = 0; k < count; ++k) {
+    const int32_t index = canvas->groupMembers[k];
+    const GLYPH* member = index >= 0 && index < font->GlyphCount() ? font->GetGlyph(index) : nullptr;
+    if (!member) continue;
+    // Its components count as its outline.
+    GLYPH shape(*member);
+    if (shape.components && shape.components->count) shape.Decompose(font->glyphs, 0);
+    VIEWMAP shifted = canvas->viewMap;
+    shifted.originX += canvas->groupOffsets[k].h;
+    shifted.originY += canvas->groupOffsets[k].v;
+    DRAWPARAMS p(std::min(layer, shape.layers - 1), nullptr, kViewNodes, &shifted);
+    p.preferences = &o;
+    const uint32_t device = ToDevicePacked(point);
+    bool hit;
+    if (byFill) {
+      const LONGPOINT f = shifted.ToFontXY(CanvasH(point), CanvasV(point));
+      hit = ContourContaining(&shape, p.layer, PackShortPoint(int32_t(f.x), int32_t(f.y))) >= 0;
+    } else {
+      hit = HitTest(&shape, &p, o.EditHitDistance, device, kHitNodes | kHitSegments, nullptr, nullptr, -1) >= 0;
+    }
+    if (hit) return index;
+  }
+  return -1;
 }
 
 // The neighbour standing under a font point: each stands in the band of

@@ -2,6 +2,7 @@
 #include "tools/transform_tool.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "framework/afx_host.h"
@@ -255,6 +256,7 @@ void TRANSFORMTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
   ToolSendToMain(kMsgToolPanelShow, kTransformPanelPage, page);
   canvas->SetCapture();
   std::copy(std::begin(handles), std::end(handles), std::begin(savedHandles));
+  std::copy(std::begin(deviceHandles), std::end(deviceHandles), std::begin(invalidatedHandles));
   pivot = handles[pivotHandle];
   devicePivot = deviceHandles[pivotHandle];
   grabVector[0] = grabVector[1] = 0;
@@ -332,7 +334,7 @@ void TRANSFORMTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
     // The glyph stays; only the feedback moves.
     handles[6] = p;
     UpdateDeviceHandles();
-    canvas->Invalidate();
+    InvalidateChange();
     return;
   }
   const double ex = double(e.x), ey = double(e.y);
@@ -440,7 +442,27 @@ void TRANSFORMTOOL::ApplyTransform(LONGPOINT centre) {
       break;
   }
   ClearEditProblems(g);
-  canvas->Invalidate();
+  InvalidateChange();
+}
+
+void TRANSFORMTOOL::InvalidateChange() {
+  // The markers reach 5 pixels beyond a handle, the rotation arm's arrow
+  // head 8.
+  constexpr int32_t kMargin = 10;
+  int64_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+  for (const LONGPOINT* set : {deviceHandles, invalidatedHandles}) {
+    for (int i = 0; i < 7; ++i) {
+      left = std::min<int64_t>(left, set[i].x);
+      right = std::max<int64_t>(right, set[i].x);
+      top = std::min<int64_t>(top, set[i].y);
+      bottom = std::max<int64_t>(bottom, set[i].y);
+    }
+  }
+  auto clamp16 = [](int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); };
+  canvas->InvalidateClientArea(Rect{clamp16(top - kMargin), clamp16(left - kMargin), clamp16(bottom + kMargin + 1),
+                                    clamp16(right + kMargin + 1)});
+  canvas->InvalidateEditRect();
+  std::copy(std::begin(deviceHandles), std::end(deviceHandles), std::begin(invalidatedHandles));
 }
 
 void TRANSFORMTOOL::OnLButtonUp(uint32_t, uint32_t) {

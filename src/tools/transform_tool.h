@@ -33,6 +33,10 @@ enum : int32_t {
 
 class TRANSFORMTOOL : public TOOL {
  public:
+  // Marks for redrawing what a drag step changed: where the glyph was drawn
+  // and where it stands now, and the box with its markers before and after.
+  void InvalidateChange();
+
   TRANSFORMTOOL(CEditWnd* canvas, TOOL* parent);
   ~TRANSFORMTOOL() override;
 
@@ -41,8 +45,11 @@ class TRANSFORMTOOL : public TOOL {
   LONGPOINT handles[7]{};
   LONGPOINT deviceHandles[7]{};  // canvas pixels
   LONGPOINT savedHandles[7]{};   // `handles` at the press
-  int32_t armHandle = 5;         // the middle handle used as the rotation arm
-  int32_t dragKind = -1;         // -1 idle; 0..3 scale, 4 slant, 5 rotate, 6 centre, 7 move, 8 vertical slant
+  // The canvas pixels the box and its markers covered when the canvas was
+  // last told to redraw them: a drag step redraws that and the new box.
+  LONGPOINT invalidatedHandles[7]{};
+  int32_t armHandle = 5;  // the middle handle used as the rotation arm
+  int32_t dragKind = -1;  // -1 idle; 0..3 scale, 4 slant, 5 rotate, 6 centre, 7 move, 8 vertical slant
   int32_t layer = 0;
   int32_t done = 0;
   int32_t transformBegun = 0;  // the undo step of the changes to `lastGlyph` is posted

@@ -64,7 +64,7 @@ int ACTION_BEARING::Apply(GLYPH* g, FONT* font, int layer) {
     for (int l = r.first; l <= r.last; ++l) {
       __RECT<short> box;
       if (measure)
-        g->MeasureBand(l, &box, FontGlyphs(font), height1, height2, 0);
+        g->MeasureBand(l, &box, FontGlyphs(font), height1, height2, 0, AfxGetOptionsOrDefaults());
       else
         box = FullBox(g, font, l);
       if (box.IsEmpty()) continue;

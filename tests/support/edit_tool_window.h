@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -143,6 +145,35 @@ class EditToolWindow : public GlyphWindowTestWith<GlyphNoticeMain> {
     return out;
   }
   int UndoSteps() const { return window->CanUndoGlyph(); }
+  // The canvas as the screen shows it, row by row.
+  std::vector<uint32_t> CanvasPixels() const {
+    Rect client;
+    canvas->GetClientRect(&client);
+    const Point origin = PaneGlobalPoint(canvas->GetPane(), client.left, client.top);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < client.bottom - client.top; ++y)
+      for (int x = 0; x < client.right - client.left; ++x) out.push_back(h.PixelAt(origin.h + x, origin.v + y));
+    return out;
+  }
+  // How many pixels of the canvas differ from a full redraw of it now: a
+  // change redrawn in part must leave the same picture. The smoothing of a
+  // part may round an edge pixel a few levels otherwise; a stale or missing
+  // stroke differs by far more.
+  int PixelsBesideAFullRedraw() {
+    h.Run();
+    const std::vector<uint32_t> shown = CanvasPixels();
+    canvas->Invalidate();
+    h.Run();
+    const std::vector<uint32_t> full = CanvasPixels();
+    auto channel = [](uint32_t c, int shift) { return int((c >> shift) & 0xFF); };
+    int differ = 0;
+    for (size_t i = 0; i < shown.size() && i < full.size(); ++i) {
+      int most = 0;
+      for (int shift : {0, 8, 16}) most = std::max(most, std::abs(channel(shown[i], shift) - channel(full[i], shift)));
+      differ += most > 16;
+    }
+    return differ;
+  }
 
   FGEDIT* window = nullptr;
   CEditWnd* canvas = nullptr;

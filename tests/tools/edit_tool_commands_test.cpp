@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -19,11 +20,13 @@
 #include "model/glyph/glyph_hints.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "model/glyph/seac_data.h"
+#include "platform/text_encoding.h"
 #include "support/edit_tool_window.h"
 #include "support/modal_answers.h"
 #include "support/outline_builder.h"
 #include "tools/edit_tool.h"
 #include "windows/glyphwindow/parallel_dialog.h"
+#include "windows/glyphwindow/place_edit.h"
 
 namespace {
 
@@ -392,6 +395,106 @@ TEST_F(EditCommandsTest, HintAndLinkRowsAndDefiningAStem) {
   EXPECT_EQ(font->info.stem_snap_h_num, 4);
   EXPECT_EQ(font->masters.masters[0].stem_snap_h[3], 77);
   State(40186, &enabled, &checked);
+  EXPECT_FALSE(enabled);
+}
+
+// The anchor's name retyped in the field over the canvas: opened by an
+// Option or Shift press on the anchor, by the menu's rename row and by
+// adding an anchor at a node; Return keeps the name (cut to 63 bytes on a
+// character boundary) as one undo step, Escape and an unchanged name keep
+// nothing, a press beside the field keeps the name and goes no further.
+TEST_F(EditCommandsTest, AnchorNamesAreRetypedInPlace) {
+  ASSERT_NE(OpenGlyph("H"), nullptr);
+  Replace(SquareAndCurves);
+  canvas->viewFlags |= kViewOpenType;
+  OTANCHOR* top = glyph->GetOTData()->AddAnchor("top");
+  top->x.value = 600;
+  top->y.value = 700;
+  top->SetAllLayersFromCoords();
+  canvas->Invalidate();
+  h.Run();
+  const Point anchor = At(600, 700);
+  auto name = [this] { return std::string(glyph->otdata->anchors.data[0].name); };
+  auto open = [this] { return canvas->RenamingAnchor() && LCommander::GetTarget() == canvas->placeEdit; };
+
+  Down(anchor, kModOption);
+  Up(anchor, kModOption);
+  h.Run();
+  ASSERT_TRUE(open());
+  EXPECT_EQ(canvas->placeEdit->GetText(), "top");
+  EXPECT_EQ(canvas->placeEdit->GetSelection(), "top") << "the name is selected, so typing replaces it";
+  // Seventy characters, two bytes each from the third on.
+  std::string typed = "ab";
+  for (int i = 0; i < 68; ++i) typed += "\u00e9";
+  h.Type(typed);
+  h.Run();
+  if (const char* keep = std::getenv("VX_KEEP_SCREENSHOT")) h.screen->Screenshot(keep);
+  EXPECT_EQ(name(), "top") << "nothing is stored while typing";
+  h.Key(36);  // Return
+  h.Run();
+  EXPECT_FALSE(canvas->RenamingAnchor());
+  EXPECT_EQ(LCommander::GetTarget(), canvas->GetCommander()) << "the keyboard is the canvas's again";
+  const std::string kept = name();
+  EXPECT_EQ(kept.size(), 62u);
+  EXPECT_EQ(kept, std::string(vx::Utf8Prefix(typed, 63)));
+  EXPECT_EQ(UndoSteps(), 1);
+  EXPECT_EQ(Posted(0x900003EE), 1);
+  window->UndoGlyph();
+  EXPECT_EQ(name(), "top");
+
+  // Shift opens it too; Escape keeps nothing, nor does Return on the name
+  // unchanged: no undo step either way.
+  frame->notices.clear();
+  window->GetFont()->undo->Clear();
+  for (uint16_t key : {uint16_t(0x35), uint16_t(36)}) {
+    Down(anchor, kModShift);
+    Up(anchor, kModShift);
+    h.Run();
+    ASSERT_TRUE(open());
+    if (key == 0x35) h.Type("lost");
+    h.Key(key);
+    h.Run();
+    EXPECT_FALSE(canvas->RenamingAnchor());
+    EXPECT_EQ(name(), "top");
+  }
+  EXPECT_EQ(UndoSteps(), 0);
+  EXPECT_TRUE(frame->notices.empty());
+
+  // The menu row; a press beside the field keeps the name and starts no
+  // rubber band or drag.
+  Context(kElementAnchor, 0);
+  bool enabled = false, checked = false;
+  State(40174, &enabled, &checked);
+  EXPECT_TRUE(enabled);
+  Run(40174);
+  ASSERT_TRUE(open());
+  h.Type("mark");
+  h.Run();
+  const std::vector<uint32_t> before = AllPoints();
+  Drag(AtNode(0), {{10, 10}, {30, 30}});
+  EXPECT_EQ(name(), "mark");
+  EXPECT_EQ(AllPoints(), before);
+  EXPECT_NE(dynamic_cast<EDITTOOL*>(canvas->currentTool), nullptr);
+  EXPECT_EQ(UndoSteps(), 1);
+
+  // A new anchor at a node waits for its name.
+  Context(kElementNode, 2);
+  Run(40176);
+  ASSERT_TRUE(open());
+  EXPECT_EQ(canvas->placeEdit->GetText(), "node2");
+  h.Type("corner");
+  h.Key(76);  // Enter
+  h.Run();
+  ASSERT_EQ(glyph->otdata->anchors.count, 2);
+  EXPECT_STREQ(glyph->otdata->anchors.data[1].name, "corner");
+  // The rename and the addition are undone one after the other.
+  window->UndoGlyph();
+  EXPECT_STREQ(glyph->otdata->anchors.data[1].name, "node2");
+  window->UndoGlyph();
+  EXPECT_EQ(glyph->otdata->anchors.count, 1);
+  // A rename row on an anchor gone stays disabled.
+  Context(kElementAnchor, 5);
+  State(40174, &enabled, &checked);
   EXPECT_FALSE(enabled);
 }
 

@@ -11,9 +11,12 @@
 #include <functional>
 #include <string>
 
+#include "framework/window_services.h"
 #include "model/glyph/ot_glyph_data.h"
+#include "model/glyph/seac_data.h"
 #include "support/edit_tool_window.h"
 #include "support/modal_answers.h"
+#include "tools/component_tool.h"
 #include "tools/edit_tool.h"
 #include "tools/erase_tools.h"
 #include "tools/guide_tools.h"
@@ -169,6 +172,84 @@ TEST_F(EditCreationTest, EachElementGetsItsSubToolWhichHandsTheCanvasBack) {
     }
     glyph->UnselectAll();
     if (UndoSteps()) window->UndoGlyph();
+  }
+}
+
+// The pointer over what a press would take shows its cursor: the point and
+// segment cursors over the outline; the zero point's target; a drag across
+// the line for the horizontal and vertical lines, guides, hints and links;
+// the tool's own over an anchor and over nothing.
+TEST_F(EditCreationTest, HoverCursorsNameTheElementUnderThePointer) {
+  ASSERT_TRUE(OpenStem());
+  auto imageOf = [this](int16_t id) {
+    SetAppCursor(id);
+    const vx::display::CursorImage* shown = h.screen->Cursor();
+    return shown ? *shown : vx::display::CursorImage{};
+  };
+  // The table's cursors differ from one another, as the rows rely on.
+  EXPECT_NE(imageOf(195).argb, imageOf(224).argb);
+  EXPECT_NE(imageOf(178).argb, imageOf(183).argb);
+  struct Row {
+    const char* what;
+    int32_t x, y;
+    int16_t cursor;
+  };
+  for (const Row& row :
+       {Row{"node", 100, 0, 183}, Row{"segment", 400, 350, 142}, Row{"zero point", 0, 0, 177},
+        Row{"anchor", 250, 850, 178}, Row{"horizontal hint", 650, 380, 195}, Row{"vertical hint", -100, 400, 224},
+        Row{"horizontal link", 650, 700, 195}, Row{"vertical link", 400, 820, 224}, Row{"guide", 650, 550, 195},
+        Row{"vertical guide", -250, 400, 224}, Row{"font guide", 650, -150, 195},
+        Row{"font vertical guide", 750, 400, 224}, Row{"sidebearing", 0, 450, 224}, Row{"advance", 500, 450, 224},
+        Row{"baseline", 650, 0, 195}, Row{"zone edge", 650, -100, 195}, Row{"nothing", 650, 440, 178}}) {
+    const vx::display::CursorImage expected = imageOf(row.cursor);
+    SetAppCursor(0);
+    Move(At(row.x, row.y));
+    h.Run();
+    const vx::display::CursorImage* shown = h.screen->Cursor();
+    ASSERT_NE(shown, nullptr) << row.what;
+    EXPECT_TRUE(shown->argb == expected.argb && shown->hotX == expected.hotX && shown->hotY == expected.hotY)
+        << row.what;
+  }
+}
+
+// A rubber band that takes no node takes the components it meets: the
+// component tool holds them when the band ends. One over a node selects
+// only the node; locked components stay out.
+TEST_F(EditCreationTest, ARubberBandWithoutNodesTakesTheComponentsItMeets) {
+  ASSERT_TRUE(OpenStem());
+  EDITTOOL* edit = Edit();
+  int o = -1;
+  ASSERT_TRUE(font->FindGlyphByName("O", &o, 0));
+  // The "O" below the baseline, its box up to y 140 or so.
+  glyph->components = NewComponentArray();
+  glyph->components->GetAt(0)->index = o;
+  glyph->components->GetAt(0)->shift[0] = PackShortPoint(0, -600);
+  struct Case {
+    const char* what;
+    int32_t toX, toY;
+    uint32_t lock;
+    bool component;
+    bool node1;  // node 1 (400, 0) selected
+  };
+  for (const Case& c :
+       {Case{"beside the stem", 700, 100, 0, true, false}, Case{"over a node too", 350, -10, 0, false, true},
+        Case{"components locked", 700, 100, kLockComponents, false, false}}) {
+    SCOPED_TRACE(c.what);
+    canvas->lockFlags = c.lock;
+    glyph->UnselectAll();
+    PressAndMove(600, 200, c.toX, c.toY);
+    ASSERT_NE(dynamic_cast<SELECTTOOL*>(canvas->currentTool), nullptr);
+    Up(At(c.toX, c.toY));
+    h.Run();
+    auto* components = dynamic_cast<SEACTOOL*>(canvas->currentTool);
+    EXPECT_EQ(components != nullptr, c.component);
+    if (components) {
+      EXPECT_EQ(components->selection, std::vector<int32_t>{0});
+      EXPECT_EQ(components->parent, edit);
+      components->Finish();
+    }
+    EXPECT_EQ(glyph->GetNode(1)->IsSelected(), c.node1);
+    EXPECT_EQ(canvas->currentTool, edit);
   }
 }
 

@@ -421,4 +421,26 @@ TEST_F(EditDragTest, MidDragTheCrossHairRunsThroughTheDraggedNode) {
   EXPECT_EQ(UndoSteps(), 1);
 }
 
+// A node dragged alone redraws its neighbourhood only: the picture is the
+// one a full redraw gives, on the way and at the end, the cross-hair too.
+TEST_F(EditDragTest, ANodeDragRedrawnInPartShowsWhatAFullRedrawShows) {
+  ASSERT_NE(OpenGlyph("g"), nullptr);
+  canvas->viewFlags |= kViewFilled;
+  int node = 1;
+  while (glyph->GetNode(node)->Type() != nCURVE) ++node;
+  const Point p = AtNode(node);
+  Down(p);
+  for (int step = 1; step <= 4; ++step) {
+    Move(Point{int16_t(p.v + 4 * step), int16_t(p.h + 7 * step)});
+    h.Run();
+    EXPECT_EQ(PixelsBesideAFullRedraw(), 0) << "step " << step;
+  }
+  // Back over where it came from.
+  Move(Point{int16_t(p.v - 3), int16_t(p.h - 5)});
+  EXPECT_EQ(PixelsBesideAFullRedraw(), 0);
+  Up(Point{int16_t(p.v - 3), int16_t(p.h - 5)});
+  EXPECT_EQ(PixelsBesideAFullRedraw(), 0);
+  EXPECT_EQ(UndoSteps(), 1);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/fmain.h"
 #include "framework/settings/options.h"
 #include "geometry/quality/shapeprobe.h"
+#include "model/encoding/glyph_groups.h"
 #include "model/encoding/neighbors.h"
 #include "model/glyph/glyph.h"
 #include "support/edit_tool_window.h"
@@ -52,9 +53,11 @@ class EditFeedbackTest : public EditToolWindow {
     EditToolWindow::SetUp();
     RegisterFrameObject(FrameObjectKind::kGlyphWindow, MakeRecordingGlyphWindow);
     savedNeighbours_ = NEIGHBORS::global;
+    savedGroups_ = GLYPHGROUPS::global;
   }
   void TearDown() override {
     NEIGHBORS::global = savedNeighbours_;
+    GLYPHGROUPS::global = savedGroups_;
     EditToolWindow::TearDown();
   }
   RecordingGlyphWindow* Recorder() const { return dynamic_cast<RecordingGlyphWindow*>(window); }
@@ -73,6 +76,7 @@ class EditFeedbackTest : public EditToolWindow {
 
  private:
   NEIGHBORS* savedNeighbours_ = nullptr;
+  GLYPHGROUPS* savedGroups_ = nullptr;
 };
 
 // A square at (100, 100) size 200 and nothing else.
@@ -155,6 +159,42 @@ TEST_F(EditFeedbackTest, ADoubleClickBesideTheOutlineGoesToTheMaskTheImageOrANei
   // Without Option the neighbour opens in the window.
   FullDoubleClick(At(-60, 300));
   EXPECT_EQ(canvas->glyphIndex, GlyphIndex("O"));
+}
+
+// The glyph's group members, each a step of the em further right: where
+// one is drawn is where a double click on its outline opens it; off its
+// outline, or with the option off, the double click opens nothing.
+TEST_F(EditFeedbackTest, ADoubleClickOnAGroupMemberOpensIt) {
+  ASSERT_NE(OpenGlyph("H"), nullptr);
+  // A small square of its own keeps the glyph's outline out of the way.
+  Replace([](GLYPH& g) { AddSquare(g, -300, -300, 20); });
+  GLYPHGROUPS table;
+  table.groups = {{"O", "H", "S", "missing"}};
+  GLYPHGROUPS::global = &table;
+  canvas->BuildGroupMembers();
+  EXPECT_EQ(canvas->groupMembers, (std::vector<int32_t>{GlyphIndex("O"), GlyphIndex("S")}));
+  EXPECT_EQ(canvas->groupOwnIndex, 1);
+  OPTIONS* o = AfxGetOptions();
+  const int32_t savedShift = o->GroupShiftX;
+  o->GroupShiftX = 20;
+  canvas->viewFlags |= kViewGroup;
+  canvas->Invalidate();
+  h.Run();
+  ASSERT_EQ(canvas->groupOffsets.size(), 2u);
+  const int32_t step = canvas->viewMap.ToDeviceX(200) - canvas->viewMap.ToDeviceX(0);
+  EXPECT_NEAR(canvas->groupOffsets[0].h, step, 1);
+  EXPECT_NEAR(canvas->groupOffsets[1].h, 2 * step, 1);
+  const GLYPH* s = window->GetFont()->GetGlyph(GlyphIndex("S"));
+  const Point onS = At(s->GetNode(0)->X(0, 0, s->layers) + 400, s->GetNode(0)->Y(0, 0, s->layers));
+  // Nothing of a member under the point, or the option off: nothing opens.
+  FullDoubleClick(At(-200, 900));
+  o->GroupDoubleClick = 0;
+  FullDoubleClick(onS);
+  o->GroupDoubleClick = 1;
+  EXPECT_EQ(canvas->glyphIndex, GlyphIndex("H"));
+  FullDoubleClick(onS);
+  EXPECT_EQ(canvas->glyphIndex, GlyphIndex("S"));
+  o->GroupShiftX = savedShift;
 }
 
 TEST_F(EditFeedbackTest, APressOnACheckersMarkerFixesOneProblemOrAllOrNothing) {

@@ -131,6 +131,24 @@ TEST_F(TransformToolTest, ACornerDraggedAcrossTheOppositeOneMirrors) {
   EXPECT_EQ(UndoSteps(), 1);
 }
 
+// Each step of a drag redraws the outline's old and new area and the box:
+// the picture is the one a full redraw gives, for a scale, a rotation and
+// the centre moved alone.
+TEST_F(TransformToolTest, ADragStepRedrawnInPartShowsWhatAFullRedrawShows) {
+  if (!Open()) GTEST_SKIP() << "no NimbusSans";
+  for (int handle : {2, 5, 6}) {
+    SCOPED_TRACE(handle);
+    const Point from = HandleAt(handle);
+    Down(from);
+    for (int step = 1; step <= 3; ++step) {
+      Move(Point{int16_t(from.v + 9 * step), int16_t(from.h - 6 * step)});
+      EXPECT_EQ(PixelsBesideAFullRedraw(), 0) << "step " << step;
+    }
+    Up(Point{int16_t(from.v + 27), int16_t(from.h - 18)});
+    EXPECT_EQ(PixelsBesideAFullRedraw(), 0);
+  }
+}
+
 TEST_F(TransformToolTest, ShiftScalesEvenlyAndCommandAlongOneAxis) {
   if (!Open()) GTEST_SKIP() << "no NimbusSans";
   Escape();

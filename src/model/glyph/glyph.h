@@ -267,12 +267,13 @@ class GLYPH : public CONTOUR {
                                         int flags) const;
   void GetBoxWithComponents(const DRAWPARAMS* params, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, double slant,
                             int flags) const;
-  // Open contours count as closed unless the preferences' EditNotFillOpen
-  // is set.
+  // Both measures count an open contour as closed (its closing segment
+  // too), and leave it out altogether while the preferences'
+  // EditNotFillOpen is set.
   int MeasureExtremes(int layer, int height, int* minX, int* maxX, const EXARRAY<GLYPH*>* glyphs = nullptr,
                       const OPTIONS& preferences = DefaultOptions()) const;
-  void MeasureBand(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, int height1, int height2,
-                   int flags) const;
+  void MeasureBand(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, int height1, int height2, int flags,
+                   const OPTIONS& preferences = DefaultOptions()) const;
   uint32_t PointOnSegment(int layer, const WEIGHTVECTOR* weights, int i, int pointNumber, double t,
                           double* normal = nullptr) const;
   int GetQuadraticSegment(LONGPOINT out[3], int i, int layer) const;

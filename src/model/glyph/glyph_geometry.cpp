@@ -134,6 +134,10 @@ uint32_t SlantPoint(uint32_t p, double slant) {
 
 const CONTOUR* RealOutline(const GLYPH* g, int flags) { return ((flags & 1) && g->maskShown && g->mask) ? g->mask : g; }
 
+// The walk's filter of the measures: open contours stay out of them while
+// the editor does not fill them.
+int OpenContourFilter(const OPTIONS& preferences) { return preferences.EditNotFillOpen ? 1 : 0; }
+
 // AddComponentBoxes for the box of one layer: each component's points are
 // placed as SEACDATA::GetTransformedGlyph places them, without the copy of
 // the whole glyph.
@@ -296,27 +300,27 @@ int GLYPH::MeasureExtremes(int layer, int height, int* minX, int* maxX, const EX
     return copy.MeasureExtremes(layer, height, minX, maxX, nullptr, preferences);
   }
   BAR_ITERATOR bar(height);
-  bar.skipOpenClosing = preferences.EditNotFillOpen != 0;
   RENDER_CONTOUR_ITERATOR render(&bar);
-  Walk(&render, std::clamp(layer, 0, layers - 1), 0, 0);
+  Walk(&render, std::clamp(layer, 0, layers - 1), 0, OpenContourFilter(preferences));
   if (!bar.Found()) return 0;
   if (minX) *minX = bar.minimum;
   if (maxX) *maxX = bar.maximum;
   return 1;
 }
 
-void GLYPH::MeasureBand(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, int h1, int h2, int flags) const {
+void GLYPH::MeasureBand(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>* glyphs, int h1, int h2, int flags,
+                        const OPTIONS& preferences) const {
   box->SetEmpty();
   if (glyphs && components && components->count) {
     GLYPH copy(*this);
     copy.Decompose(glyphs, 0);
-    copy.MeasureBand(layer, box, nullptr, h1, h2, flags);
+    copy.MeasureBand(layer, box, nullptr, h1, h2, flags, preferences);
     return;
   }
   const CONTOUR* src = RealOutline(this, flags);
   LIMIT_ITERATOR limit(h1, h2);
   RENDER_CONTOUR_ITERATOR render(&limit);
-  src->Walk(&render, std::clamp(layer, 0, src->layers - 1), 0, 0);
+  src->Walk(&render, std::clamp(layer, 0, src->layers - 1), 0, OpenContourFilter(preferences));
   if (!limit.Found()) return;
   *box =
       __RECT<short>(Wrap16(limit.minimum), Wrap16(std::min(h1, h2)), Wrap16(limit.maximum), Wrap16(std::max(h1, h2)));

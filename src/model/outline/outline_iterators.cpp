@@ -171,10 +171,7 @@ void BREAK_ITERATOR::QuadMarked(LONGPOINT a, LONGPOINT b, LONGPOINT c, int last,
 
 // ---- BAR_ITERATOR and LIMIT_ITERATOR ----------------------------------------
 
-void BAR_ITERATOR::Move(LONGPOINT p, int isOpen) {
-  segment[1] = start = p;
-  open = isOpen;
-}
+void BAR_ITERATOR::Move(LONGPOINT p, int) { segment[1] = start = p; }
 
 void BAR_ITERATOR::Line(LONGPOINT p) {
   segment[0] = segment[1];
@@ -190,7 +187,6 @@ void BAR_ITERATOR::Segment(const LONGPOINT seg[2]) {
 }
 
 void BAR_ITERATOR::Close() {
-  if (open && skipOpenClosing) return;
   segment[0] = segment[1];
   segment[1] = start;
   Process();

@@ -75,9 +75,6 @@ class BAR_ITERATOR : public CONTOUR_ITERATOR {
   int32_t scan = 0;
   LONGPOINT segment[2];
   LONGPOINT start;
-  int32_t open = 0;
-  // Open contours get no closing segment (the fill rule of the editor).
-  bool skipOpenClosing = false;
 
   explicit BAR_ITERATOR(int32_t y = 0) : scan(y) {}
 

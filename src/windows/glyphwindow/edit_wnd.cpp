@@ -21,6 +21,9 @@
 #include "model/encoding/neighbors.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/ot_glyph_data.h"
+#include "platform/carbon/carbon_events.h"
+#include "platform/carbon/cursors.h"
 #include "platform/text_encoding.h"
 #include "render/glyph_drawing.h"
 #include "render/glyph_overlays.h"
@@ -47,6 +50,22 @@ uint32_t CanvasPointOf(LPARAM lParam) {
 }
 
 int64_t NowMilliseconds() { return int64_t(GetCurrentEventTime() * 1000.0); }
+
+// The longest anchor name, in bytes.
+constexpr size_t kAnchorNameMax = 63;
+// The frame's anchor panels take a changed anchor list.
+constexpr WPARAM kPanelAnchors = 2015;
+
+// The size of a text in the canvas's small interface font.
+SIZE SmallTextSize(const char* text) {
+  SIZE size{0, 0};
+  if (TextTraitsRecord* traits = StockFont(1)) {
+    AFXDC dc;
+    dc.SelectFont(traits);
+    dc.GetTextExtentPoint(text, int32_t(std::strlen(text)), &size);
+  }
+  return size;
+}
 
 }  // namespace
 
@@ -78,8 +97,8 @@ CEditWnd::CEditWnd(AFXHost* parent) : CDragWnd(parent), drawParams(0, nullptr, 0
 }
 
 CEditWnd::~CEditWnd() {
+  if (placeEdit) placeEdit->CanvasGone();
   DestroyTools();
-  delete placeEdit;
 }
 
 int32_t CEditWnd::GetToolKind() const { return currentTool ? currentTool->kind : 0; }
@@ -93,39 +112,86 @@ void CEditWnd::DestroyTools() {
 
 void CEditWnd::SetGlyph(FONT* newFont, int32_t index) {
   const bool same = newFont == font && index == glyphIndex;
+  // A name being typed belongs to the glyph shown so far.
+  if (!same && placeEdit) placeEdit->Commit();
   font = newFont;
   glyphIndex = font && index >= 0 && index < font->GlyphCount() ? index : -1;
   glyph = glyphIndex >= 0 ? font->GetGlyph(glyphIndex) : nullptr;
   if (!glyph) glyphIndex = -1;
   if (!same) FitGlyph();
-  // A name being typed belongs to the glyph that was shown.
-  if (!same && placeEdit && placeEdit->IsWindowVisible()) placeEdit->Cancel();
   BuildNeighbours();
   BuildGroupMembers();
   Invalidate();
 }
 
+namespace {
+
+// The name a glyph is looked up by in the group and neighbour tables: a
+// composite of two components and no contours stands for its first
+// component.
+const char* TableName(const FONT* font, const GLYPH* g) {
+  if (g->nodeCount == 0 && g->components && g->components->count == 2) {
+    const int32_t base = g->components->data[0].index;
+    if (base >= 0 && base < font->GlyphCount() && font->GetGlyph(base)) return font->GetGlyph(base)->name;
+  }
+  return g->name;
+}
+
+}  // namespace
+
 void CEditWnd::BuildGroupMembers() {
   groupMembers.clear();
+  groupOffsets.clear();
   groupIndex = groupOwnIndex = -1;
   const GLYPHGROUPS* table = GLYPHGROUPS::global;
   if (!HasGlyph() || !table || !glyph->name) return;
-  groupIndex = table->Find(glyph->name, &groupOwnIndex);
-  // A composite of two components stands for its first component.
-  if (groupIndex < 0 && glyph->nodeCount == 0 && glyph->components && glyph->components->count == 2) {
-    const GLYPH* base = font->GetGlyph(glyph->components->data[0].index);
-    if (base && base->name) groupIndex = table->Find(base->name, &groupOwnIndex);
+  int item = -1;
+  groupIndex = table->Find(glyph->name, &item);
+  if (groupIndex < 0) {
+    const char* base = TableName(font, glyph);
+    if (base && base != glyph->name) groupIndex = table->Find(base, &item);
   }
-  if (groupIndex < 0 || groupOwnIndex < 0) {
-    groupIndex = groupOwnIndex = -1;
-    return;
-  }
-  const std::vector<std::string>& names = table->groups[size_t(groupIndex)];
-  for (size_t k = 0; k < names.size(); ++k) {
+  if (groupIndex < 0) return;
+  groupOwnIndex = item;
+  const std::vector<std::string>& group = table->groups[size_t(groupIndex)];
+  for (size_t k = 0; k < group.size(); ++k) {
     int index = -1;
-    if (int32_t(k) != groupOwnIndex && font->FindGlyphByName(names[k].c_str(), &index, 0))
-      groupMembers.push_back(index);
+    if (int(k) == item || !font->FindGlyphByName(group[k].c_str(), &index, 0) || index == glyphIndex) continue;
+    groupMembers.push_back(index);
   }
+  groupOffsets.assign(groupMembers.size(), Point{0, 0});
+}
+
+bool CEditWnd::IsGroupMember(int32_t index) const {
+  return std::find(groupMembers.begin(), groupMembers.end(), index) != groupMembers.end();
+}
+
+Point CEditWnd::GroupMemberOrigin(size_t k) const {
+  if (!HasGlyph() || k >= groupMembers.size()) return Point{0, 0};
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  const int layer = std::max(drawParams.layer, 0);
+  auto advance = [&](const GLYPH* g) { return PackedX(g->GetAdvance(std::min(layer, g->layers - 1), nullptr)); };
+  auto member = [&](size_t i) { return font->GetGlyph(groupMembers[i]); };
+  auto point = [](int64_t x, int64_t y) {
+    return Point{int16_t(std::clamp<int64_t>(y, INT16_MIN, INT16_MAX)),
+                 int16_t(std::clamp<int64_t>(x, INT16_MIN, INT16_MAX))};
+  };
+  if (o.GroupUseMetrics) {
+    // The first half stands left of the glyph, the rest right of it.
+    const size_t left = groupMembers.size() / 2;
+    int64_t x = 0;
+    if (k < left) {
+      for (size_t i = k; i < left; ++i) x -= advance(member(i));
+    } else {
+      x = advance(glyph);
+      for (size_t i = left; i < k; ++i) x += advance(member(i));
+    }
+    return point(x, 0);
+  }
+  const int64_t em = font->UnitsPerEm(), step = int64_t(k) + 1;
+  int64_t x = step * o.GroupShiftX * em / 100, y = step * o.GroupShiftY * em / 100;
+  if (o.GroupCenter) x += (advance(glyph) - advance(member(k))) / 2;
+  return point(x, y);
 }
 
 void CEditWnd::BuildNeighbours() {
@@ -133,12 +199,7 @@ void CEditWnd::BuildNeighbours() {
   const NEIGHBORS* table = NEIGHBORS::global;
   if (!HasGlyph() || !table || table->entries.empty()) return;
   if (AfxGetOptionsOrDefaults().GroupMask == 1 && glyph->maskShown) return;
-  const char* name = glyph->name;
-  // A composite of two components stands for its first component.
-  if (glyph->nodeCount == 0 && glyph->components && glyph->components->count == 2) {
-    const int32_t base = glyph->components->data[0].index;
-    if (base >= 0 && base < font->GlyphCount() && font->GetGlyph(base)) name = font->GetGlyph(base)->name;
-  }
+  const char* name = TableName(font, glyph);
   const int entry = std::max(table->Find(name), 0);
   const NEIGHBORS::ENTRY& e = table->entries[size_t(entry)];
   auto lookUp = [&](const std::string& n) {
@@ -148,6 +209,85 @@ void CEditWnd::BuildNeighbours() {
   };
   leftNeighbourIndex = lookUp(e.left);
   rightNeighbourIndex = lookUp(e.right);
+}
+
+// ---- Anchor names in place ---------------------------------------------------------
+
+bool CEditWnd::RenamingAnchor() const { return placeEdit && placeEdit->IsVisible(); }
+
+namespace {
+
+// The canvas point of an anchor in the layer drawn.
+LONGPOINT AnchorDevicePoint(const DRAWPARAMS& params, const OTANCHOR& a) {
+  const LONGPOINT f = params.GetLayerPoint(a.positions);
+  return params.ToDeviceXY(f.x, f.y);
+}
+
+}  // namespace
+
+void CEditWnd::BeginAnchorRename(int32_t anchor) {
+  if (!HasGlyph() || !glyph->otdata || anchor < 0 || anchor >= glyph->otdata->anchors.count) return;
+  LView* view = dynamic_cast<LView*>(GetPane());
+  if (!view) return;
+  if (placeEdit) placeEdit->Commit();
+  const OTANCHOR& a = glyph->otdata->anchors.data[anchor];
+  renamedAnchor = anchor;
+  renameText = a.name;
+  renameGlyphIndex = glyphIndex;
+  drawParams.viewmap = &viewMap;
+  const LONGPOINT p = AnchorDevicePoint(drawParams, a);
+  const SIZE room = SmallTextSize("WWWWWWWWW");
+  const int16_t width = int16_t(room.cx + 35), height = int16_t(std::max<int32_t>(room.cy, 8) + 8);
+  const int32_t left = int32_t(p.x) + 4, top = int32_t(p.y) + 5;
+  if (!placeEdit) {
+    SPaneInfo info;
+    info.paneID = 998;
+    info.width = width;
+    info.height = height;
+    info.left = left;
+    info.top = top;
+    info.visible = false;
+    info.enabled = true;
+    info.superView = view;
+    placeEdit = new CPlaceEdit(info, this, GetCommander());
+  } else {
+    placeEdit->ResizeFrameTo(width, height, false);
+    placeEdit->PlaceInSuperImageAt(left, top, false);
+  }
+  if (TextTraitsRecord* traits = StockFont(1)) placeEdit->SetTextTraits(*traits);
+  placeEdit->SetText(renameText);
+  placeEdit->SelectAll();
+  placeEdit->Show();
+  LCommander::SwitchTarget(placeEdit);
+  placeEdit->Refresh();
+}
+
+void CEditWnd::CommitAnchorRename(const std::string& text) {
+  const int32_t anchor = renamedAnchor;
+  renamedAnchor = -1;
+  if (anchor < 0 || !HasGlyph() || glyphIndex != renameGlyphIndex || !glyph->otdata ||
+      anchor >= glyph->otdata->anchors.count)
+    return;
+  OTANCHOR& a = glyph->otdata->anchors.data[anchor];
+  const std::string name(vx::Utf8Prefix(text, kAnchorNameMax));
+  if (name == a.name) return;
+  SendToMainFrame(kMsgCanvasWillChange, WPARAM(glyphIndex), 0);
+  // The label is drawn right of and below the anchor's mark.
+  auto invalidateLabel = [&] {
+    drawParams.viewmap = &viewMap;
+    const LONGPOINT p = AnchorDevicePoint(drawParams, a);
+    const std::string label = std::string(a.name) + " ";
+    const SIZE size = SmallTextSize(label.c_str());
+    const auto clamp16 = [](int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); };
+    InvalidateClientArea(
+        Rect{clamp16(p.y - 6), clamp16(p.x - 6), clamp16(p.y + 9 + size.cy), clamp16(p.x + 7 + size.cx)});
+  };
+  invalidateLabel();
+  a.SetName(name.c_str());
+  invalidateLabel();
+  InvalidateEditRect();
+  SendToMainFrame(kMsgCanvasPanelRefresh, kPanelAnchors, reinterpret_cast<LPARAM>(Frame()));
+  SendToMainFrame(kMsgCanvasChanged, WPARAM(glyphIndex), reinterpret_cast<LPARAM>(this));
 }
 
 void CEditWnd::ShowNode(int32_t node, int32_t part, bool middle) {
@@ -329,8 +469,11 @@ void CEditWnd::AfterToolEvent(bool refreshPanels) {
 
 void CEditWnd::OnLButtonDown(uint32_t flags, uint32_t point) {
   commandPressTime = 0;
-  // A press beside the anchor name field keeps the name typed so far.
-  if (placeEdit && placeEdit->IsWindowVisible()) placeEdit->Commit();
+  // A press beside the name field ends the edit and nothing more.
+  if (RenamingAnchor()) {
+    placeEdit->Commit();
+    return;
+  }
   SetFocus();
   UpdateWindow();
   const OPTIONS& o = AfxGetOptionsOrDefaults();
@@ -367,6 +510,10 @@ void CEditWnd::OnLButtonDblClk(uint32_t flags, uint32_t point) {
 
 void CEditWnd::OnRButtonDown(uint32_t flags, uint32_t point) {
   commandPressTime = 0;
+  if (RenamingAnchor()) {
+    placeEdit->Commit();
+    return;
+  }
   if (!HasGlyph() && Frame()) Frame()->SendMessage(kMsgCanvasProperties, 22, reinterpret_cast<LPARAM>(this));
   const LONGPOINT f = viewMap.ToFontXY(CanvasH(point), CanvasV(point));
   lastRightClick = PackShortPoint(int32_t(f.x), int32_t(f.y));
@@ -421,6 +568,25 @@ void CEditWnd::OnMouseWheel(uint32_t flags, int32_t delta, Point global) {
   } else if (frame) {
     frame->SendMessage(flags & kToolShiftKey ? kMsgScrollH : kMsgScrollV, delta >= 0 ? 2 : 3, 0);
   }
+}
+
+LRESULT CEditWnd::OnSetCursor(WPARAM wParam, LPARAM hit, int) {
+  if ((hit & 0xFFFF) != 1) return CDragWnd::OnSetCursor(wParam, hit, 0);
+  if (RenamingAnchor()) {
+    SetThemeCursor(kThemeIBeamCursor);
+    return 1;
+  }
+  if (ToolAndGlyph()) {
+    const bool spaceOnly = GetAsyncKeyState(kKeySpace) && !AFXHost::GetCapture() &&
+                           !(GetCurrentKeyModifiers() & (kToolCommandKey | kToolShiftKey | kToolOptionKey | 0x1000));
+    if (spaceOnly)
+      SetAppCursor(spaceCursorId);
+    else
+      currentTool->ShowCursor();
+    return 1;
+  }
+  SetAppCursor(0);
+  return 1;
 }
 
 void CEditWnd::OnKeyDown(uint32_t key, uint32_t low, uint32_t high) {
@@ -647,24 +813,40 @@ int32_t CEditWnd::NeighbourOrigin(int side, const GLYPH** neighbour) const {
 
 // The neighbours, outlined, each at its origin beside the glyph.
 void WGEDIT::DrawNeighbours(AFXDC& dc) {
-  const int layer = std::max(drawParams.layer, 0);
   int32_t* shifts[2] = {&leftShift, &rightShift};
   for (int side = 0; side < 2; ++side) {
     *shifts[side] = 0;
     const GLYPH* other = nullptr;
     const int32_t origin = NeighbourOrigin(side, &other);
-    if (!other) continue;
-    VIEWMAP shifted = viewMap;
-    shifted.originX += int32_t(std::lround(origin * viewMap.scaleX));
-    *shifts[side] = shifted.originX - viewMap.originX;
-    GLYPHREF ref(const_cast<GLYPH*>(other));
-    ref.layers = other->layers;
-    DRAWPARAMS p(std::min(layer, other->layers - 1), nullptr, 0, &shifted);
-    p.preferences = &AfxGetOptionsOrDefaults();
-    DrawGlyphSmooth(&ref, &p, &dc, StockPen(32), font, 0.0);
-    dc.CopyPixMapToPort();
-    dc.ReleasePixMap();
+    if (other) *shifts[side] = DrawBeside(dc, other, origin, 0, StockPen(32)).h;
   }
+}
+
+// The group members, outlined in the group colour, each at its place
+// beside the glyph.
+void WGEDIT::DrawGroupMembers(AFXDC& dc) {
+  groupOffsets.assign(groupMembers.size(), Point{0, 0});
+  for (size_t k = 0; k < groupMembers.size(); ++k) {
+    const GLYPH* member = groupMembers[k] < font->GlyphCount() ? font->GetGlyph(groupMembers[k]) : nullptr;
+    if (!member || member == glyph) continue;
+    const Point origin = GroupMemberOrigin(k);
+    groupOffsets[k] = DrawBeside(dc, member, origin.h, origin.v, StockPen(31));
+  }
+}
+
+Point WGEDIT::DrawBeside(AFXDC& dc, const GLYPH* other, int32_t x, int32_t y, PixPatBrush* pen) {
+  VIEWMAP shifted = viewMap;
+  shifted.originX += int32_t(std::lround(x * viewMap.scaleX));
+  shifted.originY += int32_t(std::lround(y * viewMap.scaleY));
+  GLYPHREF ref(const_cast<GLYPH*>(other));
+  ref.layers = other->layers;
+  DRAWPARAMS p(std::min(std::max(drawParams.layer, 0), other->layers - 1), nullptr, 0, &shifted);
+  p.preferences = &AfxGetOptionsOrDefaults();
+  DrawGlyphSmooth(&ref, &p, &dc, pen, font, 0.0);
+  dc.CopyPixMapToPort();
+  dc.ReleasePixMap();
+  auto clamp16 = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
+  return Point{clamp16(shifted.originY - viewMap.originY), clamp16(shifted.originX - viewMap.originX)};
 }
 
 void WGEDIT::DrawContents(AFXDC& dc, const LONGRECT& r) {
@@ -686,6 +868,7 @@ void WGEDIT::DrawContents(AFXDC& dc, const LONGRECT& r) {
   // The em box of ideographic design is a choice of its own, not the
   // vertical metrics: a Latin glyph shows no box and circle behind it.
   if (AfxGetOptionsOrDefaults().PaintJapanese) DrawVMetricsBox(&ref, p, &dc, r, font->UnitsPerEm());
+  if ((viewFlags & kViewGroup) && !groupMembers.empty()) DrawGroupMembers(dc);
   if (viewFlags & kViewNeighbours) DrawNeighbours(dc);
   const bool maskShown = glyph->maskShown != 0;
   if (viewFlags & kViewMetrics) DrawMetricLines(&ref, p, &dc, r);
@@ -721,6 +904,7 @@ LRESULT CEditWnd::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return CDragWnd::WindowProc(message, wParam, lParam);
     case WM_DESTROY:
       KillTimer(kCommandWatchTimer);
+      if (placeEdit) placeEdit->Cancel();
       DestroyTools();
       font = nullptr;
       glyph = nullptr;
@@ -763,6 +947,8 @@ LRESULT CEditWnd::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       OnTimer(uint32_t(wParam));
       return 1;
+    case WM_SETCURSOR:
+      return OnSetCursor(wParam, lParam, 0);
     case WM_OPENDOCUMENTS: {
       const auto* files = reinterpret_cast<const std::vector<AFXFileFlavor>*>(lParam);
       return files && !files->empty() ? OnDropFile(files->front().path) : 0;

@@ -18,6 +18,7 @@
 
 class AFXDC;
 class CPlaceEdit;
+class PixPatBrush;
 class FONT;
 class GLYPH;
 class TOOL;
@@ -137,16 +138,18 @@ class CEditWnd : public CDragWnd {
   // when last drawn.
   int32_t leftNeighbourIndex = -1, rightNeighbourIndex = -1;
   int32_t leftShift = 0, rightShift = 0;
-  // The glyph's group in the program's group table: the other members'
-  // indices in the font, the group found and the glyph's place in it (-1,
-  // -1: none).
+  // The other glyphs of the edited glyph's group (the program's group
+  // table), the group found and the glyph's own place in it; and where each
+  // member was drawn last, in canvas pixels from the glyph's own place.
   std::vector<int32_t> groupMembers;
+  std::vector<Point> groupOffsets;
   int32_t groupIndex = -1, groupOwnIndex = -1;
-  // The anchor whose name is being typed (-1: a new one, placed at
-  // `lastRightClick`) and the glyph it belongs to.
+  // The anchor whose name is being retyped in place (-1: none), the glyph
+  // it belongs to and its name at the start; the field, made at the first
+  // such edit and kept hidden between edits.
   int32_t renamedAnchor = -1;
-  int32_t renameGlyphIndex = -1;
-  // The in-place field of that name, made when first needed.
+  int32_t renameGlyphIndex = 0;
+  std::string renameText;
   CPlaceEdit* placeEdit = nullptr;
 
   bool HasGlyph() const { return font && glyph; }
@@ -186,13 +189,19 @@ class CEditWnd : public CDragWnd {
   // composite of two components and no contours, those of its first
   // component); entry 0 stands for a name the table lacks.
   void BuildNeighbours();
-  // Looks the glyph's name (or, as above, its first component's) up in the
-  // program's group table and lists the other members the font has.
-  void BuildGroupMembers();
   // Where the left (side 0) or right (side 1) neighbour's origin stands, in
   // font units from the glyph's: beside the advances, moved by the pair's
   // kerning under "GroupKerning". The neighbour itself is set, or null.
   int32_t NeighbourOrigin(int side, const GLYPH** neighbour) const;
+  // Looks the glyph's group up in the program's group table (for a
+  // composite of two components and no contours, its first component's).
+  void BuildGroupMembers();
+  bool IsGroupMember(int32_t index) const;
+  // Where group member k stands beside the glyph, in font units: in a row
+  // by the advances with the glyph in the middle ("GroupUseMetrics"),
+  // else each a step of ("GroupShiftX", "GroupShiftY") per cent of the em
+  // further, centred on the glyph's advance under "GroupCenter".
+  Point GroupMemberOrigin(size_t k) const;
   // The Command-key switch: pushes a temporary edit tool over the current
   // tool (or puts the default edit tool into plain editing), and undoes
   // that when Command comes up.
@@ -206,6 +215,17 @@ class CEditWnd : public CDragWnd {
   bool PasteImageFromClipboard(bool announce);
   static bool ClipboardHasPicture();
   AFXHost* Frame() const { return GetParent(); }
+  // Shows the name field over anchor i of the glyph, its name selected and
+  // the keyboard in the field; nothing without such an anchor.
+  void BeginAnchorRename(int32_t anchor);
+  // The field's end: the edited name (cut to the anchor name's limit on a
+  // character boundary) becomes the anchor's, as one undo step, when the
+  // glyph is the same, the anchor still there and the name differs.
+  void CommitAnchorRename(const std::string& text);
+  void CancelAnchorRename() { renamedAnchor = -1; }
+  // Whether the name field is up.
+  bool RenamingAnchor() const;
+  void PlaceEditGone() { placeEdit = nullptr; }
 
   // The handlers of the canvas's messages (points are canvas points).
   void OnLButtonDown(uint32_t flags, uint32_t point);
@@ -220,6 +240,9 @@ class CEditWnd : public CDragWnd {
   void OnKeyUp(uint32_t key, uint32_t low, uint32_t high);
   virtual void OnTimer(uint32_t id);
   virtual void OnPaint();
+  // The cursor over the client area: a text cursor while the name field is
+  // up, the hand while only the space bar is held, else the tool's.
+  LRESULT OnSetCursor(WPARAM wParam, LPARAM hit, int) override;
   // A file dropped on the canvas: a picture becomes the glyph's background
   // on the current layer, else the file is read as EPS outlines into the
   // glyph. The path is taken whole; one longer than the system allows is
@@ -239,6 +262,10 @@ class WGEDIT : public CEditWnd {
 
  private:
   void DrawNeighbours(AFXDC& dc);
+  void DrawGroupMembers(AFXDC& dc);
+  // Draws another glyph outlined with the pen, its origin at font point
+  // (x, y) of this glyph's; answers the shift in canvas pixels.
+  Point DrawBeside(AFXDC& dc, const GLYPH* other, int32_t x, int32_t y, PixPatBrush* pen);
 };
 
 // The glyph a typed start of a name stands for: the glyph named exactly so,

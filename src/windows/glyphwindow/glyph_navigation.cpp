@@ -133,7 +133,7 @@ int32_t GlyphAddAnchor(FGEDIT* window) {
   }
   glyph_change::Changed(canvas);
   // Its name is typed where it stands.
-  BeginAnchorRename(canvas, g->otdata->anchors.count - 1);
+  canvas->BeginAnchorRename(g->otdata->anchors.count - 1);
   glyph_change::SendToMain(kNavMsgPanelNotice, kNavStructureChanged, reinterpret_cast<LPARAM>(window));
   return 1;
 }

@@ -1,31 +1,44 @@
-// CPlaceEdit: the one-line field the glyph canvas shows over an anchor to
-// let its name be typed where it is drawn. Return or Enter keeps the text
-// (the window hears the name, 0x9000043B, and stores it), Escape throws it
-// away; either hides the field and gives the keyboard back to the canvas.
+// CPlaceEdit: the one-line field the glyph canvas shows over itself to let
+// the person retype an anchor's name where the anchor is drawn. Return or
+// Enter keeps the text, Escape throws it away; the focus going elsewhere
+// (a press outside the field among them) keeps it too. The canvas owns the
+// field, places and fills it for each edit, and stores what it hands back
+// (CEditWnd::CommitAnchorRename).
 #pragma once
 
-#include <cstdint>
+#include <string>
 
-#include "base/ref_string.h"
-#include "controls/edit_wrappers.h"
+#include "controls/te32k_field.h"
 
 class CEditWnd;
 
-class CPlaceEdit : public CEdit {
+class CPlaceEdit : public CTE32KField {
  public:
-  explicit CPlaceEdit(CEditWnd* owner) : owner_(owner) {}
-  int PreTranslateMessage(MSG_RECORD* record) override;
-  // Reads the text, hides the field and hands the name on.
-  void Commit();
-  // Hides the field; nothing is stored.
-  void Cancel();
+  CPlaceEdit(const SPaneInfo& pane, CEditWnd* canvas, LCommander* super);
+  ~CPlaceEdit() override;
 
-  CRefString text;
+  // The field's text as last read from it.
+  std::string text;
+
+  // Reads the text, hides the field and lets the canvas store the name;
+  // the keyboard goes back to the canvas. Nothing while hidden.
+  void Commit();
+  // Hides the field without storing anything.
+  void Cancel();
+  void ReadText() { text = GetText(); }
+  // The canvas is going away: the field tells it nothing more.
+  void CanvasGone() { canvas_ = nullptr; }
+
+  bool HandleKeyPress(const EventRecord& event) override;
+  bool HandleTextInput(const std::string& utf8) override;
+  bool ObeyCommand(CommandT command, void* ioParam) override;
+
+ protected:
+  void DontBeTarget() override;
 
  private:
-  CEditWnd* owner_;
+  CEditWnd* canvas_;
+  // Set while the field hides itself: the loss of the focus that hiding
+  // brings is no second commit.
+  bool ending_ = false;
 };
-
-// Opens the field on anchor `anchor` of the canvas's glyph, filled with its
-// name and all of it selected.
-void BeginAnchorRename(CEditWnd* canvas, int32_t anchor);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/view_map.h"
+#include "framework/settings/options.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/flattener.h"
 #include "model/glyph/glyph.h"
@@ -133,6 +134,36 @@ TEST(GlyphGeometry, MeasureExtremesAndBand) {
   __RECT<short> band;
   ring.MeasureBand(0, &band, nullptr, 90, 60, 0);
   EXPECT_EQ(band, __RECT<short>(0, 60, 100, 90));
+}
+
+// An open contour beside a closed square: both measures close it (its
+// closing segment from (300, 100) back to (200, 0) crosses y = 50 at 250
+// and y = 60 at 260) and both leave it out while open contours are not
+// filled.
+TEST(GlyphGeometry, MeasuresTreatOpenContoursAlike) {
+  GLYPH g(1);
+  AddSquare(g, 0, 0, 100);
+  Add(g, Pt(nMOVE, 200, 0));
+  g.GetNode(g.nodeCount - 1)->header |= nOPEN;
+  Add(g, Pt(nLINE, 200, 100));
+  Add(g, Pt(nLINE, 300, 100));
+  OPTIONS filled = DefaultOptions(), notFilled = DefaultOptions();
+  filled.EditNotFillOpen = 0;
+  notFilled.EditNotFillOpen = 1;
+  struct Case {
+    const char* name;
+    const OPTIONS* preferences;
+    int right, bandRight;
+  };
+  for (const Case& c : {Case{"filled", &filled, 250, 260}, Case{"not filled", &notFilled, 100, 100}}) {
+    int lo = 0, hi = 0;
+    ASSERT_EQ(g.MeasureExtremes(0, 50, &lo, &hi, nullptr, *c.preferences), 1) << c.name;
+    EXPECT_EQ(lo, 0) << c.name;
+    EXPECT_EQ(hi, c.right) << c.name;
+    __RECT<short> band;
+    g.MeasureBand(0, &band, nullptr, 40, 60, 0, *c.preferences);
+    EXPECT_EQ(band, __RECT<short>(0, 40, int16_t(c.bandRight), 60)) << c.name;
+  }
 }
 
 TEST(GlyphGeometry, DirectionAndPointsOnSegments) {
