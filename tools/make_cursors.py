@@ -6,8 +6,9 @@ data/cursors/, each named
 (9000 to 9003 for the resize edges, 179 and 180 for refused and accepted
 drops, 206 over links, 214 the first edit cursor, 19998 and 19999 for
 splitter bars, 172 and 195 for dragging and guides, 1 for text; the
-transform tool's 216 and its handles' 153 to 165, the curve tool's 173 and
-the envelope tool's 175). Numbered
+transform tool's 216 and its handles' 153 to 165, the curve tool's 173,
+the envelope tool's 175 and the paint subtools' 134, 136, 141, 148, 149,
+207, 211, 212 and 213). Numbered
 cursors are 16 by 16, so that they also serve as 'CURS' resources.
 
 The drawings below mark black pixels '#', white ones 'o' and clear ones '.';
@@ -182,6 +183,18 @@ def main():
         "173": (arrow_with(curve_badge), 1, 1),
         "175": (arrow_with(frame_badge), 1, 1),
         "214": (centred(precise), 7, 7),
+        # The paint tool's subtools: brushes, lines and rectangles aim with
+        # the precise cross, the pencil and polygon show a badge over the
+        # outline, the lasso a frame, the text an I-beam.
+        "211": (centred(precise), 7, 7),
+        "149": (centred(precise), 7, 7),
+        "148": (centred(precise), 7, 7),
+        "134": (arrow_with(curve_badge), 1, 1),
+        "136": (arrow_with(plus_badge), 1, 1),
+        "207": (centred(CROSS), 7, 7),
+        "212": (arrow_with(plus_badge), 1, 1),
+        "141": (arrow_with(frame_badge), 1, 1),
+        "213": (centred(IBEAM), 7, 7),
         "9000": (centred(UP_DOWN), 7, 7),
         "9001": (centred(transpose(UP_DOWN)), 7, 7),
         "9002": (centred(mirror(DIAGONAL)), 7, 7),

@@ -15,6 +15,7 @@
 #include "tools/erase_tools.h"
 #include "tools/guide_tools.h"
 #include "tools/measure_tool.h"
+#include "tools/paint_tool.h"
 #include "tools/transform_tool.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
@@ -195,4 +196,5 @@ void RegisterTools() {
   RegisterEnvelopeTool();
   RegisterCurveTool();
   RegisterComponentTool();
+  RegisterPaintTool();
 }

@@ -234,6 +234,9 @@ enum class ToolMakerKind : int32_t {
   // The component tool: `flags` the component, `point` the press that
   // starts its move (kNoToolPoint: none).
   kComponent,
+  // The paint tool as the main tool: `flags` the subtool kind (-1: the
+  // one of the preferences).
+  kPaint,
   kCount
 };
 inline constexpr uint32_t kNoToolPoint = 0xFFFFFFFFu;
