@@ -66,6 +66,20 @@ class PaintToolTest : public EditToolWindow {
     Up(last, modifiers);
     h.Run();
   }
+  // A drag through font points, each move reaching the tool before the
+  // next.
+  void DragThrough(std::initializer_list<std::pair<int, int>> points) {
+    const auto first = *points.begin();
+    Down(At(first.first, first.second));
+    h.Run();
+    for (auto [x, y] : points) {
+      Move(At(x, y));
+      h.Run();
+    }
+    const auto last = *(points.end() - 1);
+    Up(At(last.first, last.second));
+    h.Run();
+  }
   double Pixel() const { return 1.0 / std::abs(canvas->viewMap.scaleX); }
   // Whether the font point lies inside the glyph's outline (non-zero
   // winding of its flattened contours).
@@ -253,6 +267,27 @@ TEST_F(PaintToolTest, PencilAwayFromTheOutlineMakesANewOpenSelectedContour) {
   EXPECT_NE(move->header & nOPEN, 0) << "the pencil's path stays open";
   EXPECT_TRUE(move->IsSelected());
   EXPECT_NEAR(move->X(0, 0, 1), 300, 2 * Pixel());
+  EXPECT_EQ(UndoSteps(), 1);
+}
+
+TEST_F(PaintToolTest, PencilFromNodeToNodeReplacesTheOutlineBetweenThem) {
+  PAINTTOOL* tool = Open([](GLYPH& g) { AddRect(g, 0, 0, 400, 400); });
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  Command(kCmdPaintPencil);
+  // From the corner (400, 0) out to the right and back to (400, 400).
+  DragThrough({{400, 0}, {480, 60}, {540, 150}, {560, 200}, {540, 250}, {480, 340}, {400, 400}});
+  ASSERT_EQ(CountContours(*glyph), 1) << "the square is continued, not joined by a new contour";
+  double right = 0;
+  bool corner = false;
+  for (int i = 0; i < glyph->nodeCount; ++i) {
+    const NODE* n = glyph->GetNode(i);
+    right = std::max(right, double(n->X(0, 0, 1)));
+    corner = corner || (n->X(0, 0, 1) == 400 && n->Y(0, 0, 1) == 400);
+  }
+  EXPECT_GT(right, 500) << "the bulge replaces the right side";
+  EXPECT_TRUE(corner) << "the path ends on the end node";
+  EXPECT_FALSE(Filled(450, 600));
+  EXPECT_TRUE(Filled(500, 200)) << "the bulge is part of the outline";
   EXPECT_EQ(UndoSteps(), 1);
 }
 
