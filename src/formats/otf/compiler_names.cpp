@@ -241,27 +241,43 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   std::vector<std::string>& strings = naming.strings;
   const size_t glyphs = sids.size();
   auto text = [&](uint16_t sid) { return naming.Text(sid); };
-  std::map<std::string, uint16_t> sidOf;
-  auto sidFor = [&](const std::string& name) -> uint16_t {
-    if (sidOf.empty()) {
-      for (int s = 0; s < 391; ++s)
-        if (const char* standard = vx::CffStandardString(s)) sidOf.emplace(standard, uint16_t(s));
-      for (size_t i = 0; i < strings.size(); ++i) sidOf.emplace(strings[i], uint16_t(391 + i));
-    }
-    const auto found = sidOf.find(name);
-    if (found != sidOf.end()) return found->second;
-    strings.push_back(name);
-    return sidOf[name] = uint16_t(390 + strings.size());
-  };
+  // Every glyph's name after the renaming, by text: the string ids are
+  // given afresh below.
+  std::vector<std::string> glyphName(glyphs);
   bool renamed = false;
   for (size_t g = 1; g < glyphs; ++g) {
-    const auto to = names.find(text(sids[g]));
+    glyphName[g] = text(sids[g]);
+    const auto to = names.find(glyphName[g]);
     if (to == names.end() || to->second == to->first) continue;
-    sids[g] = sidFor(to->second);
+    glyphName[g] = to->second;
     renamed = true;
   }
   if (!renamed) return true;
-  if (strings.size() + 391 > 0xFFFF) return false;
+
+  // Only the strings still named go back: the old glyph names would
+  // otherwise stay beside the new ones, and a font of many glyphs renamed
+  // all through runs past the string ids a CFF can address. The Top DICT's
+  // own strings (version, notice, names, weight, copyright) keep theirs.
+  std::map<std::string, int32_t> sidOf;
+  for (int sid = 0; sid < 391; ++sid)
+    if (const char* standard = vx::CffStandardString(sid)) sidOf.emplace(standard, sid);
+  std::vector<std::string> kept;
+  auto sidFor = [&](const std::string& name) -> int32_t {
+    const auto found = sidOf.find(name);
+    if (found != sidOf.end()) return found->second;
+    kept.push_back(name);
+    return sidOf[name] = int32_t(390 + kept.size());
+  };
+  auto isStringOp = [](int op) { return (op >= 0 && op <= 4) || op == 1200 || op == 1221; };
+  for (DictEntry& e : top)
+    if (isStringOp(e.op))
+      for (int32_t& v : e.values)
+        if (v >= 391 && v <= 0xFFFF) v = sidFor(text(uint16_t(v)));
+  std::vector<int32_t> newSids(glyphs, 0);
+  for (size_t g = 1; g < glyphs; ++g) newSids[g] = sidFor(glyphName[g]);
+  if (kept.size() + 391 > 0xFFFF) return false;
+  for (size_t g = 1; g < glyphs; ++g) sids[g] = uint16_t(newSids[g]);
+  strings = std::move(kept);
 
   // The Top DICT again, every offset in five bytes so that its length no
   // longer depends on them; the data after the global subroutines moves by
@@ -272,7 +288,12 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
     for (const DictEntry& e : top) {
       const bool offsets =
           e.op == 15 || e.op == 17 || e.op == 18 || (e.op == 16 && e.values.size() == 1 && e.values[0] > 1);
-      if (!offsets) {
+      if (isStringOp(e.op)) {
+        for (int32_t v : e.values) {
+          dict.push_back(29);
+          Put32(dict, uint32_t(v));
+        }
+      } else if (!offsets) {
         dict.insert(dict.end(), e.operands.begin(), e.operands.end());
       } else {
         for (size_t k = 0; k < e.values.size(); ++k) {

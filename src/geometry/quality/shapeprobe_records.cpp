@@ -279,7 +279,10 @@ SPLIST* GlyphProblemList(GLYPH* glyph) {
 
 int FindProblemAt(SPLIST* problems, const DRAWPARAMS* params, LONGPOINT devicePoint, const GLYPH* glyph) {
   if (!problems || !params || !(params->options & 0x400000)) return -1;
-  const uint32_t q = PackShortPoint(devicePoint.x - 7, devicePoint.y - 7);
+  // The marker is drawn 11 by 11 pixels with its top-left corner at the
+  // problem's point: the hit is tested against the marker's centre, so that
+  // every pixel of the drawn marker (and none beyond it) finds the problem.
+  const uint32_t q = PackShortPoint(devicePoint.x - 5, devicePoint.y - 5);
   for (int i = 0; i < problems->count; ++i) {
     SP_BASE* p = problems->data[i];
     p->ComputePosition(params, glyph);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "base/text_utils.h"
 #include "formats/otf/compiler_names.h"
@@ -159,6 +160,54 @@ TEST(RenameCffGlyphs, NamesChangeAndEverythingElseStays) {
   EXPECT_EQ(RunStatus({"/usr/libexec/afdko/tx", "-dump", "-4", "-g", "A#1,b+2", out}, &report), 0) << report;
   EXPECT_TRUE(Has(report, "{A#1,") && Has(report, "{b+2,")) << report.substr(0, 400);
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+
+  // Every glyph renamed: the old names leave the String INDEX (a font of
+  // 40,000 glyphs would otherwise need more string ids than a CFF has), and
+  // the Top DICT's strings still name what they named.
+  std::vector<std::string> names;
+  ASSERT_TRUE(CffGlyphNames(original, &names));
+  std::map<std::string, std::string> all;
+  for (const std::string& n : names) all[n] = n + ".alt";
+  cff = original;
+  ASSERT_TRUE(RenameCffGlyphs(cff, all));
+  const std::string every = dir.Write("every.otf", PatchSfntTables(ReadAll(source), {{tag("CFF "), cff}}));
+  const std::string counts =
+      "import sys\nfrom fontTools.ttLib import TTFont\na, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
+      "ta, tb = a['CFF '].cff.topDictIndex[0], b['CFF '].cff.topDictIndex[0]\n"
+      "print(all(y == x + '.alt' for x, y in zip(a.getGlyphOrder()[1:], b.getGlyphOrder()[1:])),\n"
+      "      len(b['CFF '].cff.strings.strings) <= len(b.getGlyphOrder()) + 8,\n"
+      "      [getattr(ta, k, None) == getattr(tb, k, None) for k in ('version', 'Notice', 'FullName', 'FamilyName', "
+      "'Weight', 'Copyright')])";
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", counts, source, every}),
+            "True True [True, True, True, True, True, True]\n");
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", every}, &report), 0) << report;
+  EXPECT_EQ(RunStatus({"/usr/libexec/afdko/tx", "-dump", "-0", every}, &report), 0) << report.substr(0, 400);
+
+  // 33,000 glyphs, all renamed: old and new names together would need more
+  // string ids than a CFF has; the new ones alone fit.
+  const std::string big = (dir / "big.otf").string();
+  const std::string make =
+      "import sys\nfrom fontTools.fontBuilder import FontBuilder\nfrom fontTools.pens.t2CharStringPen import "
+      "T2CharStringPen\nnames = ['.notdef'] + ['g%05d' % i for i in range(1, 33000)]\nfb = FontBuilder(1000, "
+      "isTTF=False)\nfb.setupGlyphOrder(names)\nfb.setupCharacterMap({})\npen = T2CharStringPen(500, None)\n"
+      "cs = pen.getCharString()\nfb.setupCFF('Big', {'FullName': 'Big'}, {n: cs for n in names}, {})\n"
+      "fb.setupHorizontalMetrics({n: (500, 0) for n in names})\nfb.setupHorizontalHeader()\n"
+      "fb.setupNameTable({'familyName': 'Big', 'styleName': 'Regular'})\nfb.setupOS2()\nfb.setupPost()\n"
+      "fb.save(sys.argv[1])";
+  ASSERT_EQ(RunStatus({"/usr/bin/python3", "-c", make, big}, &report), 0) << report;
+  std::vector<uint8_t> bigCff = TableBytes(big, "CFF ");
+  std::map<std::string, std::string> bigNames;
+  for (int i = 1; i < 33000; ++i) {
+    char n[16];
+    std::snprintf(n, sizeof n, "g%05d", i);
+    bigNames[n] = std::string(n) + ".renamed";
+  }
+  ASSERT_TRUE(RenameCffGlyphs(bigCff, bigNames));
+  const std::string bigOut = dir.Write("big-renamed.otf", PatchSfntTables(ReadAll(big), {{tag("CFF "), bigCff}}));
+  const std::string check =
+      "import sys\nfrom fontTools.ttLib import TTFont\no = TTFont(sys.argv[1]).getGlyphOrder()\n"
+      "print(len(o), all(n == 'g%05d.renamed' % i for i, n in enumerate(o) if i))";
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", check, bigOut}), "33000 True\n");
 
   for (size_t keep : {size_t(0), size_t(3), size_t(40), original.size() / 2}) {
     std::vector<uint8_t> cut(original.begin(), original.begin() + long(keep));

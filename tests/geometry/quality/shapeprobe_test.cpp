@@ -266,7 +266,7 @@ TEST(ShapeProbeRepair, EmptyMoveGoesAndTheNextContourKeepsItsStart) {
 
 // ---- Markers under the mouse ------------------------------------------------
 
-TEST(ShapeProbe, FindProblemAtHitsTheMarkerAtItsOffset) {
+TEST(ShapeProbe, FindProblemAtHitsEveryPixelOfTheDrawnMarker) {
   std::unique_ptr<GLYPH> g(GlyphFromText("m 0 0 L 100 0 L 100 100 L 100 200"));
   ListOwner owner;
   RunShapeProbe(owner.list, 0, g.get(), {});
@@ -278,11 +278,15 @@ TEST(ShapeProbe, FindProblemAtHitsTheMarkerAtItsOffset) {
   map.scaleX = 1;
   map.scaleY = -1;
   DRAWPARAMS shown(0, nullptr, 0x400000, &map), hidden(0, nullptr, 0, &map);
-  // The marker is drawn 7 pixels off its point; a click within 5 of that hits.
-  const LONGPOINT device{110 + 7, 250 + 7};
-  EXPECT_EQ(FindProblemAt(owner.list, &shown, device, g.get()), 0);
-  EXPECT_EQ(FindProblemAt(owner.list, &shown, {device.x + 5, device.y - 5}, g.get()), 0);
-  EXPECT_EQ(FindProblemAt(owner.list, &shown, {device.x + 6, device.y}, g.get()), -1);
+  // The marker is drawn 11 by 11 pixels from its point (110, 250) down and
+  // to the right: a click on any of its pixels hits, one beyond it misses.
+  const LONGPOINT device{110, 250};
+  for (int dx = 0; dx <= 10; dx += 5)
+    for (int dy = 0; dy <= 10; dy += 5)
+      EXPECT_EQ(FindProblemAt(owner.list, &shown, {device.x + dx, device.y + dy}, g.get()), 0) << dx << "," << dy;
+  for (const LONGPOINT miss : {LONGPOINT{device.x - 1, device.y}, LONGPOINT{device.x + 11, device.y + 5},
+                               LONGPOINT{device.x + 5, device.y - 1}, LONGPOINT{device.x + 5, device.y + 11}})
+    EXPECT_EQ(FindProblemAt(owner.list, &shown, miss, g.get()), -1) << miss.x << "," << miss.y;
   EXPECT_EQ(FindProblemAt(owner.list, &hidden, device, g.get()), -1);
   ListOwner empty;
   EXPECT_EQ(FindProblemAt(empty.list, &shown, device, g.get()), -1);
