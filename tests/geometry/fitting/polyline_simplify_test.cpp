@@ -17,7 +17,7 @@ TEST(PolylineSimplifyTest, KeepsOnlyThePointsThatStrayBeyondTheTolerance) {
       // Nearly straight: the ends alone.
       {{{0, 0}, {50, 10}, {100, -12}, {150, 5}, {200, 0}}, 30, {{0, 0}, {200, 0}}},
       // A corner well beyond the tolerance stays, and the wobble beside it goes.
-      {{{0, 0}, {100, 5}, {200, 200}, {300, 5}, {400, 0}}, 30, {{0, 0}, {200, 200}, {400, 0}}},
+      {{{0, 0}, {100, 95}, {200, 200}, {300, 105}, {400, 0}}, 30, {{0, 0}, {200, 200}, {400, 0}}},
       // Exactly at the tolerance counts as near.
       {{{0, 0}, {100, 30}, {200, 0}}, 30, {{0, 0}, {200, 0}}},
       // Two points and one point stay as they are.
