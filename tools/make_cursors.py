@@ -10,7 +10,8 @@ tool's own 178 and its hover cursors 183 (a point), 142 (a segment), 187 (a
 selected element), 188 (a component), 224 (a vertical line) and 177 (the
 zero point); the transform tool's 216 and its handles' 153 to 165, the
 curve tool's 173, the envelope tool's 175, the numeric placement tool's
-129, the sketch tool's 223 and 138, 146, 150, 152, 198 to 202). Numbered
+129, the sketch tool's 223 and 138, 146, 150, 152, 198 to 202, the paint
+subtools' 134, 136, 141, 148, 149, 207, 211, 212 and 213). Numbered
 cursors are 16 by 16, so that they also serve as 'CURS' resources.
 
 The drawings below mark black pixels '#', white ones 'o' and clear ones '.';
@@ -213,6 +214,18 @@ def main():
         "188": (arrow_with(component_badge), 1, 1),
         "224": (centred(transpose(guide)), 7, 7),
         "177": (centred(target), 7, 7),
+        # The paint tool's subtools: brushes, lines and rectangles aim with
+        # the precise cross, the pencil and polygon show a badge over the
+        # outline, the lasso a frame, the text an I-beam.
+        "211": (centred(precise), 7, 7),
+        "149": (centred(precise), 7, 7),
+        "148": (centred(precise), 7, 7),
+        "134": (arrow_with(curve_badge), 1, 1),
+        "136": (arrow_with(plus_badge), 1, 1),
+        "207": (centred(CROSS), 7, 7),
+        "212": (arrow_with(plus_badge), 1, 1),
+        "141": (arrow_with(frame_badge), 1, 1),
+        "213": (centred(IBEAM), 7, 7),
         "9000": (centred(UP_DOWN), 7, 7),
         "9001": (centred(transpose(UP_DOWN)), 7, 7),
         "9002": (centred(mirror(DIAGONAL)), 7, 7),

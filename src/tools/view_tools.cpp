@@ -18,6 +18,7 @@
 #include "tools/hint_replace_tool.h"
 #include "tools/measure_tool.h"
 #include "tools/morph_tool.h"
+#include "tools/paint_tool.h"
 #include "tools/primitive_tool.h"
 #include "tools/set_tool.h"
 #include "tools/sketch_tool.h"
@@ -207,4 +208,5 @@ void RegisterTools() {
   RegisterMorphTool();
   RegisterPrimitiveTool();
   RegisterSetTool();
+  RegisterPaintTool();
 }

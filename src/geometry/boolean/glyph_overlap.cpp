@@ -235,7 +235,11 @@ int IntersectContours(GLYPH* g, int layer, int flags, const OPTIONS& preferences
   });
 }
 
-int SubtractOutline(GLYPH* g, const CONTOUR* other, int layer, const OPTIONS& preferences) {
+namespace {
+
+// The glyph combined with an outline layer by layer, its open contours
+// kept aside unchanged while they are not filled.
+int CombineWithOutline(GLYPH* g, const CONTOUR* other, int layer, bool subtract, const OPTIONS& preferences) {
   if (!g || !other || g->nodeCount == 0) return 0;
   const bool keepOpen = preferences.EditNotFillOpen != 0;
   const int walkFlags = keepOpen ? 1 : 0;
@@ -244,7 +248,7 @@ int SubtractOutline(GLYPH* g, const CONTOUR* other, int layer, const OPTIONS& pr
     OVERLAP a, b;
     Feed(&a, g, l, walkFlags);
     Feed(&b, other, std::min(l, other->layers - 1), walkFlags);
-    if (const int code = OVERLAP::Subtract(&a, &b, 0)) return code;
+    if (const int code = subtract ? OVERLAP::Subtract(&a, &b, 0) : OVERLAP::Combine(&a, &b, 0)) return code;
     Collect(a, 1, result);
     if (keepOpen) {
       // The open contours, untouched, after the result.
@@ -253,6 +257,16 @@ int SubtractOutline(GLYPH* g, const CONTOUR* other, int layer, const OPTIONS& pr
     }
     return 0;
   });
+}
+
+}  // namespace
+
+int SubtractOutline(GLYPH* g, const CONTOUR* other, int layer, const OPTIONS& preferences) {
+  return CombineWithOutline(g, other, layer, true, preferences);
+}
+
+int UniteOutline(GLYPH* g, const CONTOUR* other, int layer, const OPTIONS& preferences) {
+  return CombineWithOutline(g, other, layer, false, preferences);
 }
 
 int SubtractOwnContour(GLYPH* g, int node, int layer, const OPTIONS& preferences) {

@@ -41,6 +41,9 @@ int IntersectContours(GLYPH* g, int layer, int flags, const OPTIONS& preferences
 // Subtracts an outline (of the glyph's layer count, or one layer) from the
 // glyph.
 int SubtractOutline(GLYPH* g, const CONTOUR* other, int layer, const OPTIONS& preferences = DefaultOptions());
+// Unites an outline (of the glyph's layer count, or one layer) with the
+// glyph.
+int UniteOutline(GLYPH* g, const CONTOUR* other, int layer, const OPTIONS& preferences = DefaultOptions());
 // Subtracts the contour holding node `node` from the rest of the glyph.
 int SubtractOwnContour(GLYPH* g, int node, int layer, const OPTIONS& preferences = DefaultOptions());
 

@@ -142,7 +142,7 @@ struct MainToolCommand {
 constexpr MainToolCommand kMainToolCommands[] = {
     {32847, 1, int32_t(ToolMakerKind::kEdit)},         // ID_TOOL_EDIT
     {32848, 2, int32_t(ToolMakerKind::kEraser)},       // ID_TOOL_ERASE
-    {32903, 3, -1},                                    // ID_TOOL_CONTOUR
+    {32903, 3, int32_t(ToolMakerKind::kPaint)},        // ID_TOOL_CONTOUR
     {32850, 4, int32_t(ToolMakerKind::kMeasurement)},  // ID_TOOL_METER
     {33235, 7, -1},                                    // ID_TOOL_PYTHON
     {33291, 8, int32_t(ToolMakerKind::kSketch)},       // ID_TOOL_DRAW
@@ -201,6 +201,30 @@ class CToolPanelPage : public AFXDialog {
  private:
   FGEDIT* window_;
 };
+// The paint subtool a paint command starts from another tool (the brush
+// and the line round), or -1.
+int32_t PaintSubtoolOfCommand(uint32_t id) {
+  switch (id) {
+    case 40081:  // ID_PAINT_TEXT
+      return 10;
+    case 40082:  // ID_PAINT_SELECT
+      return 9;
+    case 40084:  // ID_PAINT_BRUSH
+      return 1;
+    case 40085:  // ID_PAINT_LINE
+      return 5;
+    case 40086:  // ID_PAINT_POLYGON
+      return 8;
+    case 40087:  // ID_PAINT_RECTANGLE
+      return 7;
+    case 40088:  // ID_PAINT_ELLIPSE
+      return 6;
+    case 40089:  // ID_PAINT_PENCIL
+      return 3;
+    default:
+      return -1;
+  }
+}
 
 }  // namespace
 
@@ -731,9 +755,15 @@ void FGEDIT::SelectEraseTool() { SelectMainTool(ToolMakerKind::kEraser, 2); }
 
 void FGEDIT::SelectMeterTool() { SelectMainTool(ToolMakerKind::kMeasurement, 4); }
 
-void FGEDIT::SelectMainTool(ToolMakerKind maker, int32_t mode) {
+void FGEDIT::SelectPaintTool(int32_t subtool) {
   if (!canvas) return;
-  TOOL* tool = MakeTool(maker, canvas, nullptr);
+  if (canvas->mainToolKind == 3 && canvas->GetToolKind() == 0 && canvas->currentTool && subtool < 0) return;
+  SelectMainTool(ToolMakerKind::kPaint, 3, subtool);
+}
+
+void FGEDIT::SelectMainTool(ToolMakerKind maker, int32_t mode, int32_t flags) {
+  if (!canvas) return;
+  TOOL* tool = MakeTool(maker, canvas, nullptr, flags);
   if (!tool) return;
   // The tool is made before the chain goes, so that a missing maker
   // leaves the current tool.
@@ -889,6 +919,7 @@ bool FGEDIT::CommandEnabled(uint32_t id, bool* known, int* check) {
     const bool idle = canvas && canvas->GetToolKind() == 0;
     *check = canvas && canvas->mainToolKind == c->mode && idle ? 1 : 0;
     if (c->mode == 1) return glyph;
+    if (c->mode == 3 && glyph && (canvas->lockFlags & kLockOutline)) return false;
     return glyph && c->maker >= 0 && HasToolMaker(ToolMakerKind(c->maker));
   }
   if (const TemporaryToolCommand* c = FindTemporaryToolCommand(id)) {
@@ -952,6 +983,8 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
       SelectEditTool(-1);
     else if (c->mode == 2)
       SelectEraseTool();
+    else if (c->mode == 3)
+      SelectPaintTool(-1);
     else if (c->mode == 4)
       SelectMeterTool();
     else if (c->mode == 8 && canvas->mainToolKind == 8 && canvas->GetToolKind() == 0)
@@ -1044,6 +1077,11 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   FONT* font = GetFont();
   if ((message & 0xF0000000u) == kMsgCommand) {
     const uint32_t id = message & 0xFFFFu;
+    // The paint subtool commands start the paint tool from another tool.
+    if (const int32_t sub = PaintSubtoolOfCommand(id); sub >= 0 && canvas && canvas->mainToolKind != 3) {
+      if (canvas->HasGlyph()) SelectPaintTool(sub);
+      return 1;
+    }
     // The tool commands go to the current tool.
     if (id >= 40000 && id < 41000) {
       if (canvas && canvas->currentTool) canvas->currentTool->OnToolCommand(id, lParam);
@@ -1058,7 +1096,9 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     auto* ui = reinterpret_cast<CCmdUI*>(lParam);
     if (id >= 40000 && id <= 41000 && canvas) {
       bool enabled = false, checked = false;
-      if (canvas->currentTool) {
+      if (PaintSubtoolOfCommand(id) >= 0 && canvas->mainToolKind != 3) {
+        enabled = canvas->HasGlyph() && !(canvas->lockFlags & kLockOutline);
+      } else if (canvas->currentTool) {
         if (id < 40100)
           canvas->currentTool->GetModeState(id, &enabled, &checked);
         else

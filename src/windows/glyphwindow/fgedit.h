@@ -125,7 +125,10 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   void SelectEraseTool();
   void SelectMeterTool();
   // Makes the main tool of `mode`; a missing maker leaves the current tool.
-  void SelectMainTool(ToolMakerKind maker, int32_t mode);
+  void SelectMainTool(ToolMakerKind maker, int32_t mode, int32_t flags = 0);
+  // The paint tool with a subtool kind (-1: its saved one); a paint tool
+  // already current keeps going.
+  void SelectPaintTool(int32_t subtool);
   // The temporary tool commands: a second command of the current kind
   // switches the tool off, another kind's tool finishes first.
   void ToggleTemporaryTool(int32_t kind, int32_t maker);

@@ -246,6 +246,9 @@ enum class ToolMakerKind : int32_t {
   kPrimitive,
   // The numeric placement tool over the current tool.
   kNumeric,
+  // The paint tool as the main tool: `flags` the subtool kind (-1: the
+  // one of the preferences).
+  kPaint,
   kCount
 };
 inline constexpr uint32_t kNoToolPoint = 0xFFFFFFFFu;

@@ -644,8 +644,8 @@ TEST_F(GlyphWindow, TheEraserRecordsOneUndoStepPerPressAndItsCommandNeedsAMaker)
     if (checked) *checked = mark != 0;
     return on;
   };
-  // Commands whose tools have no maker yet stay off.
-  EXPECT_FALSE(state(32903, nullptr));
+  // Commands whose tools have no maker yet stay off; the paint tool's has one.
+  EXPECT_TRUE(state(32903, nullptr));
   EXPECT_FALSE(state(32831, nullptr));
   EXPECT_TRUE(state(32848, nullptr));
   window->SendMessage(kMsgCommand | 32848, 0, 0);
