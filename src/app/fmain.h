@@ -104,6 +104,10 @@ inline constexpr int32_t kQueryFontWindow = 14;
 inline constexpr int32_t kQueryCellView = 1003;
 // The setting of 0x90000420 that announces the current font.
 inline constexpr int32_t kSettingCurrentFont = 104;
+// The settings of 0x90000420 that set the active glyph window's view, snap
+// and lock words (the main frame passes the canvas's word on with the same
+// message and number).
+inline constexpr int32_t kSettingViewWord = 16, kSettingSnapWord = 17, kSettingLockWord = 18;
 
 // Commands the main frame executes itself.
 enum : uint32_t {
@@ -485,6 +489,12 @@ class FMAIN : public VXFrameWnd {
   // library registered it.
   AFXHost* MakePropertiesPanel();
   LRESULT OnSetting(WPARAM number, LPARAM value);
+  // Settings 16 to 18: a flag word of the options and of the active glyph
+  // window's canvas.
+  void SetGlyphWindowWord(int32_t number, uint32_t value);
+  // Panel command 2009: the font window of the active window's font comes
+  // forward with the active window's glyph selected alone.
+  void ShowFontWindowOfActiveGlyph();
   LRESULT RouteCommandToPanels(WPARAM command, LPARAM value);
   // The Properties page chosen last (-1 none) and its caption key.
   int32_t PropertiesPage() const { return propertiesPage_; }

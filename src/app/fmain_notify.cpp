@@ -8,6 +8,7 @@
 #include "app/fmain.h"
 #include "app/frame_codes.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
@@ -25,6 +26,36 @@ constexpr int32_t kAllCells = 0x1FFFF;
 // The status panes of setting 102: the component pane or the node pane
 // before the two coordinates.
 constexpr uint32_t kStatusMessagePane = 55555;
+
+// The lock bit that freezes what a glyph window's tool of this kind edits
+// (outline, hints, metrics, guides, anchors; 0: none).
+uint32_t LockBitOfToolKind(int32_t kind) {
+  switch (kind) {
+    case 1:
+    case 11:
+    case 17:
+    case 18:
+      return 0x10;
+    case 4:
+    case 5:
+    case 12:
+    case 13:
+      return 0x1;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 20:
+      return 0x20;
+    case 15:
+    case 16:
+      return 0x2;
+    case 19:
+      return 0x100;
+    default:
+      return 0;
+  }
+}
 
 // Font-changed flags.
 constexpr int32_t kFontChangedTrueType = 1, kFontChangedKeepOpenType = 4, kFontChangedWindowsOnly8 = 8,
@@ -370,6 +401,11 @@ LRESULT FMAIN::OnSetting(WPARAM wParam, LPARAM value) {
         doc->SelectGlyphCell(int32_t(value & 0xFFFF), ((value >> 16) & 0xFFFF) == 0);
       return 0;
     }
+    case kSettingViewWord:
+    case kSettingSnapWord:
+    case kSettingLockWord:
+      SetGlyphWindowWord(number, uint32_t(value));
+      return 0;
     case kSettingShowClass:
       // The collection window comes up when its classes panel is hidden;
       // the panel selects the class.
@@ -390,6 +426,31 @@ LRESULT FMAIN::OnSetting(WPARAM wParam, LPARAM value) {
     default:
       return 0;
   }
+}
+
+void FMAIN::SetGlyphWindowWord(int32_t number, uint32_t value) {
+  AFXMDIWindow* glyphWindow = GetActiveGlyphWindow();
+  if (!glyphWindow) return;
+  OPTIONS* o = AfxGetOptions();
+  uint32_t word = 0;
+  if (number == kSettingViewWord) {
+    word = (o ? uint32_t(o->PaintStyleEx) & 0xFB02067Cu : 0) | value;
+    // The two tool states of the view word are never stored.
+    if (o) o->PaintStyleEx = int32_t(word & ~0x01000200u);
+  } else if (number == kSettingSnapWord) {
+    word = (o ? uint32_t(o->SnapStyleEx) & ~0x3FFu : 0) | value;
+    if (o) o->SnapStyleEx = int32_t(word);
+    word &= 0xFFFF;
+  } else {
+    word = value & 0xFFFF;
+    if (o) o->LockStyleEx = int32_t(word);
+    // Locking what the current tool edits shows first in the Properties
+    // panel.
+    auto* doc = dynamic_cast<FrameDocument*>(glyphWindow);
+    if (doc && PanelShown(FramePanel::kProperties) && (word & LockBitOfToolKind(doc->ToolKind())))
+      UpdatePropertiesPanel(0, 0);
+  }
+  glyphWindow->SendMessage(kFrameSetting, WPARAM(number), LPARAM(word));
 }
 
 LRESULT FMAIN::RouteCommandToPanels(WPARAM command, LPARAM value) {

@@ -21,6 +21,7 @@ namespace {
 
 enum : int32_t {
   kPanelInsertPrimitive = 2001,
+  kPanelShowInFontWindow = 2009,
   kPanelOpenMetrics = 2018,
   kPanelBuildMacroBar = 2020,
   kPanelStatusPanes = 2021,
@@ -88,6 +89,9 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
       if (AFXMDIWindow* glyphWindow = GetActiveGlyphWindow())
         glyphWindow->SendMessage(kPanelCommand, WPARAM(command), argument);
       return true;
+    case kPanelShowInFontWindow:
+      ShowFontWindowOfActiveGlyph();
+      return true;
     case kPanelAttachVectors:
       AttachVectorsPanel(CurrentFont(), nullptr);
       return true;
@@ -101,6 +105,18 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
     default:
       return false;
   }
+}
+
+void FMAIN::ShowFontWindowOfActiveGlyph() {
+  AFXMDIWindow* active = GetActiveMDIWindow();
+  if (!active) return;
+  const int32_t font = int32_t(active->SendMessage(kQueryFontIndex));
+  if (font < 0) return;
+  const int32_t glyph = int32_t(active->SendMessage(kQueryCurrentGlyph));
+  AFXHost* chart = FindFontWindow(font);
+  if (!chart) return;
+  ActivateFontWindow(WPARAM(font));
+  if (auto* doc = dynamic_cast<FrameDocument*>(chart); doc && glyph >= 0) doc->SelectGlyphCell(glyph, false);
 }
 
 void FMAIN::SaveMetrics(int32_t master) {

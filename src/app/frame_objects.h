@@ -81,6 +81,9 @@ class FrameDocument {
   // Glyph windows: whether a script-defined tool is in the middle of a
   // stroke (it records its own undo steps).
   virtual bool ScriptToolInStroke() { return false; }
+  // Glyph windows: the kind of the canvas's current tool (-1 without a
+  // canvas).
+  virtual int32_t ToolKind() { return -1; }
   // Metrics windows: the text of the text line (UTF-8, in the window's
   // glyph-text syntax), given to the text line and both text fields.
   virtual std::string MetricsText() { return {}; }

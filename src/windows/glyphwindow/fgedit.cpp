@@ -662,6 +662,28 @@ void FGEDIT::StepGlyph(int32_t delta) {
   }
 }
 
+int32_t FGEDIT::ToolKind() { return canvas ? canvas->GetToolKind() : -1; }
+
+void FGEDIT::TakeFrameWord(int32_t number, uint32_t word) {
+  if (!canvas) return;
+  switch (number) {
+    case kSettingViewWord:
+      canvas->viewFlags = word;
+      // The problem marks are looked for again in the glyph shown.
+      if (word & kViewProblems) canvas->SetGlyph(canvas->font, canvas->glyphIndex);
+      canvas->Invalidate();
+      break;
+    case kSettingSnapWord:
+      canvas->snapFlags = word & 0xFFFF;
+      break;
+    case kSettingLockWord:
+      canvas->lockFlags = word & 0xFFFF;
+      break;
+    default:
+      break;
+  }
+}
+
 int32_t FGEDIT::CanUndoGlyph() const {
   const FONT* font = GetFont();
   return font && font->undo && canvas && canvas->HasGlyph() ? font->undo->CanUndo(canvas->glyphIndex) : 0;
@@ -1206,6 +1228,9 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (canvas && canvas->HasGlyph() && int32_t(wParam) == canvas->glyphIndex &&
           reinterpret_cast<CEditWnd*>(lParam) != canvas)
         canvas->Invalidate();
+      return 0;
+    case kFrameSetting:
+      TakeFrameWord(int32_t(wParam), uint32_t(lParam));
       return 0;
     case kGlyphWindowRefresh:
       // A tool's Escape: its change so far is undone.

@@ -84,6 +84,9 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   void RecalcView();
   // Inverts a bit of a flag word, stores the word and redraws.
   void ToggleFlag(int32_t word, uint32_t bit);
+  // The canvas takes a flag word the main frame set (its settings 16 view,
+  // 17 snap, 18 lock of 0x90000420).
+  void TakeFrameWord(int32_t number, uint32_t word);
   // The next (delta 1) or previous (-1) cell of the strip that holds a
   // glyph; without a current cell, the neighbour in glyph order. Nothing
   // at either end.
@@ -178,6 +181,7 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
 
   // FrameDocument.
   bool IsZoomed() override { return false; }
+  int32_t ToolKind() override;
 
   int32_t fontNumber = -1;
   int32_t zoomLevel = 1;
