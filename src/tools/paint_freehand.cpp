@@ -71,30 +71,6 @@ int SplitLayerByLoop(const CONTOUR* g, int layer, const CONTOUR* loop, bool keep
   return 0;
 }
 
-// The layers' one-layer results as one outline of their count; false when
-// their node structures differ.
-bool AssemblePaintLayers(const std::vector<std::unique_ptr<CONTOUR>>& parts, CONTOUR* out) {
-  const int L = int(parts.size());
-  const CONTOUR* base = parts[0].get();
-  for (const auto& p : parts) {
-    if (p->nodeCount != base->nodeCount) return false;
-    for (int i = 0; i < base->nodeCount; ++i)
-      if (p->GetNode(i)->Type() != base->GetNode(i)->Type()) return false;
-  }
-  NODE rec;
-  for (int i = 0; i < base->nodeCount; ++i) {
-    const NODE* b = base->GetNode(i);
-    NODE::Init(&rec, L, uint16_t(b->header & ~nSELECTED));
-    for (int p = 0; p < b->PointCount(); ++p)
-      for (int l = 0; l < L; ++l) {
-        const NODE* n = parts[size_t(l)]->GetNode(i);
-        rec.SetXY(p, l, L, n->X(p, 0, 1), n->Y(p, 0, 1));
-      }
-    out->AppendNode(&rec);
-  }
-  return true;
-}
-
 }  // namespace
 
 // ---- Pencil -------------------------------------------------------------------------------
@@ -549,7 +525,7 @@ bool CutGlyphAlongLoop(GLYPH* g, const std::vector<LONGPOINT>& loopPoints, int32
   }
   (void)layer;
   CONTOUR in(L), out(L);
-  if (!AssemblePaintLayers(inside, &in) || !AssemblePaintLayers(outside, &out)) return false;
+  if (AssembleLayerResults(inside, 0, &in) != 0 || AssembleLayerResults(outside, 0, &out) != 0) return false;
   CONTOUR before(L);
   before.Assign(g);
   if (g->hints) g->hints->BeginChange(g);

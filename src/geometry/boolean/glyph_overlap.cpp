@@ -70,27 +70,6 @@ bool SameStructure(const CONTOUR* a, const CONTOUR* b) {
   return true;
 }
 
-// The layers' results as one outline of `layers` layers: the results must
-// have one node structure, that of the reference layer.
-int Assemble(const std::vector<LayerResult>& results, int ref, CONTOUR* out) {
-  const int L = int(results.size());
-  const CONTOUR* base = results[size_t(ref)].get();
-  for (const LayerResult& r : results)
-    if (!SameStructure(r.get(), base)) return kOverlapMastersIncompatible;
-  NODE rec;
-  for (int i = 0; i < base->nodeCount; ++i) {
-    const NODE* b = base->GetNode(i);
-    NODE::Init(&rec, L, uint16_t(b->header & ~nSELECTED));
-    for (int p = 0; p < b->PointCount(); ++p)
-      for (int l = 0; l < L; ++l) {
-        const NODE* n = results[size_t(l)]->GetNode(i);
-        rec.SetXY(p, l, L, n->X(p, 0, 1), n->Y(p, 0, 1));
-      }
-    out->AppendNode(&rec);
-  }
-  return 0;
-}
-
 // Runs the operation on every layer, puts the results after the kept
 // contours and replaces the glyph's outline, unless nothing changed.
 int ApplyToLayers(GLYPH* g, int layer, const CONTOUR& kept, const LayerOperation& op) {
@@ -112,7 +91,7 @@ int ApplyToLayers(GLYPH* g, int layer, const CONTOUR& kept, const LayerOperation
       for (int i = kept.nodeCount; i < outline.nodeCount; ++i) outline.GetNode(i)->header &= uint16_t(~nSELECTED);
     } else {
       CONTOUR merged(L);
-      if (const int code = Assemble(results, ref, &merged)) return code;
+      if (const int code = AssembleLayerResults(results, ref, &merged)) return code;
       outline.AppendNodes(&merged, 0, merged.nodeCount);
     }
   } catch (const std::bad_alloc&) {
@@ -154,6 +133,26 @@ int Unite(GLYPH* g, int layer, int flags, int engineFlags, bool keepInner, bool 
 }
 
 }  // namespace
+
+int AssembleLayerResults(const std::vector<std::unique_ptr<CONTOUR>>& results, int ref, CONTOUR* out) {
+  const int L = int(results.size());
+  if (L == 0 || ref < 0 || ref >= L) return kOverlapMastersIncompatible;
+  const CONTOUR* base = results[size_t(ref)].get();
+  for (const LayerResult& r : results)
+    if (!SameStructure(r.get(), base)) return kOverlapMastersIncompatible;
+  NODE rec;
+  for (int i = 0; i < base->nodeCount; ++i) {
+    const NODE* b = base->GetNode(i);
+    NODE::Init(&rec, L, uint16_t(b->header & ~nSELECTED));
+    for (int p = 0; p < b->PointCount(); ++p)
+      for (int l = 0; l < L; ++l) {
+        const NODE* n = results[size_t(l)]->GetNode(i);
+        rec.SetXY(p, l, L, n->X(p, 0, 1), n->Y(p, 0, 1));
+      }
+    out->AppendNode(&rec);
+  }
+  return 0;
+}
 
 bool HaveSameContours(const CONTOUR* a, const CONTOUR* b) {
   if (!a || !b || a->layers != b->layers || a->nodeCount != b->nodeCount) return false;

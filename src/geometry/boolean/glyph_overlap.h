@@ -10,6 +10,9 @@
 // or kOverlapMastersIncompatible; on an error the glyph is unchanged.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "framework/settings/options_fwd.h"
 
 class CONTOUR;
@@ -44,6 +47,10 @@ int SubtractOutline(GLYPH* g, const CONTOUR* other, int layer, const OPTIONS& pr
 // Unites an outline (of the glyph's layer count, or one layer) with the
 // glyph.
 int UniteOutline(GLYPH* g, const CONTOUR* other, int layer, const OPTIONS& preferences = DefaultOptions());
+// One-layer results, one per layer, as one outline of their count; the
+// results must have the node structure of result `ref`, else
+// kOverlapMastersIncompatible and nothing is added to `out`.
+int AssembleLayerResults(const std::vector<std::unique_ptr<CONTOUR>>& results, int ref, CONTOUR* out);
 // Subtracts the contour holding node `node` from the rest of the glyph.
 int SubtractOwnContour(GLYPH* g, int node, int layer, const OPTIONS& preferences = DefaultOptions());
 

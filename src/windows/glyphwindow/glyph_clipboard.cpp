@@ -33,6 +33,7 @@
 #include "windows/fontwindow/chart_questions.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
+#include "windows/glyphwindow/glyph_change.h"
 #include "windows/glyphwindow/tool.h"
 
 namespace {
@@ -52,26 +53,15 @@ constexpr uint32_t kPartLeftKerning = 0x10;
 constexpr uint32_t kPartRightKerning = 0x20;
 constexpr uint32_t kPartsByName = 0x4000;
 
-LRESULT ClipSendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  AFXHost* main = AfxGetMainWnd();
-  return main ? main->SendMessage(message, wParam, lParam) : 0;
-}
-
-CEditWnd* ShownCanvas(FGEDIT* window) {
-  return window && window->canvas && window->canvas->HasGlyph() ? window->canvas : nullptr;
-}
-int32_t ClipLayer(const CEditWnd* canvas) {
-  return std::clamp(canvas->drawParams.layer, 0, std::max(canvas->glyph->layers, 1) - 1);
-}
 bool OutlineLocked(const CEditWnd* canvas) { return (canvas->lockFlags & kLockOutline) != 0; }
 bool Captured() { return AFXHost::GetCapture() != nullptr; }
 
 void WillChange(CEditWnd* canvas, int32_t kind = 0) {
-  ClipSendToMain(kMsgClipWillChange, WPARAM(canvas->glyphIndex), kind);
+  glyph_change::SendToMain(kMsgClipWillChange, WPARAM(canvas->glyphIndex), kind);
 }
 void Changed(CEditWnd* canvas) {
   canvas->Invalidate();
-  ClipSendToMain(kMsgClipChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  glyph_change::SendToMain(kMsgClipChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
 }
 
 bool Offers(uint32_t flavour) { return IsClipboardFormatAvailable(false, ClipFormat(flavour)); }
@@ -303,7 +293,7 @@ int32_t PasteComponents(FGEDIT* window, CEditWnd* canvas) {
   g->InvalidateCaches();
   canvas->Invalidate();
   canvas->UpdateWindow();
-  ClipSendToMain(kMsgClipChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  glyph_change::SendToMain(kMsgClipChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
   if (!outlinePasted && !added.empty()) {
     TOOL* tool = canvas->currentTool;
     if (!tool || tool->kind != kToolKindComponent) {
@@ -340,7 +330,8 @@ int32_t PastePicture(CEditWnd* canvas, bool announce = true) {
   int32_t done = 0;
   if (written) {
     if (announce) WillChange(canvas);
-    done = LoadGlyphPicture(canvas->font, canvas->glyphIndex, canvas->glyph, file.c_str(), ClipLayer(canvas));
+    done = LoadGlyphPicture(canvas->font, canvas->glyphIndex, canvas->glyph, file.c_str(),
+                            glyph_change::WorkLayer(canvas));
   }
   std::filesystem::remove_all(folder, ec);
   if (!done) return 0;
@@ -410,7 +401,7 @@ bool CEditWnd::ClipboardHasPicture() { return Offers(CF_PICT); }
 // ---- Copy, cut and paste ------------------------------------------------------------------
 
 int32_t GlyphCopyNodes(FGEDIT* window) {
-  CEditWnd* canvas = ShownCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || Captured() || !OpenClipboard(false)) return 0;
   if (!EmptyClipboard()) {
     CloseClipboard();
@@ -421,7 +412,7 @@ int32_t GlyphCopyNodes(FGEDIT* window) {
     CloseClipboard();
     return 0;
   }
-  const int32_t layer = ClipLayer(canvas);
+  const int32_t layer = glyph_change::WorkLayer(canvas);
   PACKSTREAM s;
   s.Create(30000);
   s.grow = 1;
@@ -441,10 +432,10 @@ int32_t GlyphCopyNodes(FGEDIT* window) {
 }
 
 int32_t GlyphCutNodes(FGEDIT* window) {
-  CEditWnd* canvas = ShownCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || !GlyphCopyNodes(window) || OutlineLocked(canvas)) return 0;
   WillChange(canvas);
-  const int32_t layer = ClipLayer(canvas);
+  const int32_t layer = glyph_change::WorkLayer(canvas);
   CutSelection(canvas->glyph, &layer);
   canvas->glyph->InvalidateCaches();
   window->SendMessage(kMsgClipElement, 0, reinterpret_cast<LPARAM>(canvas));
@@ -453,7 +444,7 @@ int32_t GlyphCutNodes(FGEDIT* window) {
 }
 
 bool GlyphCanPaste(FGEDIT* window) {
-  CEditWnd* canvas = ShownCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || OutlineLocked(canvas) || !OpenClipboard(false)) return false;
   const bool can = Offers(kNodeSelectionFlavor) || OffersEPS() || Offers(kOneComponentFlavor) ||
                    Offers(kComponentListFlavor) || Offers(kGlyphBlockFlavor);
@@ -462,7 +453,7 @@ bool GlyphCanPaste(FGEDIT* window) {
 }
 
 int32_t GlyphPaste(FGEDIT* window) {
-  CEditWnd* canvas = ShownCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || Captured()) return 0;
   if (!GlyphCanPaste(window)) return PastePicture(canvas);
   if (!OpenClipboard(false)) return 0;
@@ -478,7 +469,7 @@ int32_t GlyphPaste(FGEDIT* window) {
 }
 
 int32_t GlyphCopyGlyph(FGEDIT* window) {
-  CEditWnd* canvas = ShownCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || !OpenClipboard(false)) return 0;
   if (!EmptyClipboard()) {
     CloseClipboard();
@@ -496,7 +487,7 @@ int32_t GlyphCopyGlyph(FGEDIT* window) {
 }
 
 int32_t GlyphPasteGlyph(FGEDIT* window) {
-  CEditWnd* canvas = ShownCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || Captured() || OutlineLocked(canvas)) return 0;
   std::vector<uint8_t> bytes;
   if (!TakeFlavour(kOneGlyphFlavor, &bytes)) return 0;
@@ -520,12 +511,12 @@ int32_t GlyphPasteGlyph(FGEDIT* window) {
   canvas->glyph = nullptr;
   window->SelectGlyph(index);
   canvas->Invalidate();
-  ClipSendToMain(kMsgClipChanged, WPARAM(index), reinterpret_cast<LPARAM>(canvas));
+  glyph_change::SendToMain(kMsgClipChanged, WPARAM(index), reinterpret_cast<LPARAM>(canvas));
   return 1;
 }
 
 int32_t GlyphPasteSpecial(FGEDIT* window) {
-  CEditWnd* canvas = ShownCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || Captured()) return 0;
   FONT* font = canvas->font;
   std::vector<uint8_t> bytes;
@@ -568,7 +559,7 @@ int32_t GlyphPasteSpecial(FGEDIT* window) {
 }
 
 int32_t GlyphInsertNodes(FGEDIT* window) {
-  CEditWnd* canvas = ShownCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || Captured() || OutlineLocked(canvas)) return 0;
   GLYPH* g = canvas->glyph;
   if (g->nodeCount == 0 || !g->IsAnySelected()) return 0;
@@ -582,7 +573,7 @@ int32_t GlyphInsertNodes(FGEDIT* window) {
 }
 
 int32_t GlyphSelectAll(FGEDIT* window) {
-  CEditWnd* canvas = ShownCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || Captured()) return 0;
   GLYPH* g = canvas->glyph;
   if (g->nodeCount > 0) {
@@ -609,7 +600,7 @@ int32_t GlyphSelectAll(FGEDIT* window) {
 }
 
 int32_t GlyphEditComponents(FGEDIT* window) {
-  CEditWnd* canvas = ShownCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || (canvas->lockFlags & kLockComponents)) return 0;
   const GLYPH* g = canvas->glyph;
   if (!g->components || g->components->count == 0 || canvas->GetToolKind() != 0) return 0;
@@ -634,7 +625,7 @@ int32_t GlyphDrop(FGEDIT* window, int32_t kind, intptr_t value) {
   int32_t sourceIndex = -1;
   if (source && AfxIsLiveHost(source)) {
     sourceIndex = int32_t(source->SendMessage(kMsgClipFontIndex, 0, 0));
-    sourceFont = reinterpret_cast<FONT*>(ClipSendToMain(kGetFontByIndex, WPARAM(sourceIndex), 0));
+    sourceFont = reinterpret_cast<FONT*>(glyph_change::SendToMain(kGetFontByIndex, WPARAM(sourceIndex), 0));
   }
   const bool command = IsCommandKeyDown();
   if (sourceFont && sourceFont != window->GetFont()) {
@@ -721,7 +712,7 @@ bool GlyphClipboardCommand(FGEDIT* window, uint32_t id) {
 }
 
 bool GlyphClipboardState(FGEDIT* window, uint32_t id, bool* enabled) {
-  CEditWnd* canvas = ShownCanvas(window);
+  CEditWnd* canvas = glyph_change::Shown(window);
   const GLYPH* g = canvas ? canvas->glyph : nullptr;
   auto offered = [](uint32_t flavour) {
     if (!OpenClipboard(false)) return false;
