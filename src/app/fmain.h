@@ -294,6 +294,9 @@ class FMAIN : public VXFrameWnd {
     void (*setCurrentFont)(FONT* font) = nullptr;
     // Imports a module by its name (an identifier); errors are printed.
     void (*importModule)(const std::string& name) = nullptr;
+    // Another script-tool module was chosen: the glyph window (the active
+    // one, or null) rebuilds its Python tool when that is its main tool.
+    void (*scriptToolChosen)(AFXMDIWindow* glyphWindow) = nullptr;
   };
   static ScriptingHooks scripting;
   // Whether the runtime is on (started from "EnablePython").
@@ -305,6 +308,10 @@ class FMAIN : public VXFrameWnd {
   void RestartScripting(bool reloadData);
   void ShutdownScripting();
   void NotifyScriptCurrentFont(FONT* font);
+  // The module of the script-tool selector (empty: none), which the
+  // Python tool asks for (query 13); choosing one takes effect at once.
+  void SetScriptToolModule(const std::string& name);
+  const std::string& ScriptToolModule() const { return scriptToolModule_; }
   // Runs the event macro at this index of the macro table.
   void RunEventMacro(int32_t index);
   void RunFirstEventMacro(int32_t kind);
@@ -690,6 +697,7 @@ class FMAIN : public VXFrameWnd {
   std::vector<std::pair<int32_t, std::string>> macroTools_;
   std::string macroFolder_;
   std::string macroName_;
+  std::string scriptToolModule_;
   void BeginScriptRun();
   void EndScriptRun();
   void OnFirstTick();

@@ -95,6 +95,8 @@ LRESULT FMAIN::Query(WPARAM question, LPARAM argument) {
       return 0;
     case 12:
       return reinterpret_cast<LRESULT>(active);
+    case 13:
+      return scriptToolModule_.empty() ? 0 : reinterpret_cast<LRESULT>(scriptToolModule_.c_str());
     case kQueryFontWindow:
       return reinterpret_cast<LRESULT>(FindFontWindow(int32_t(argument)));
     case 16:

@@ -183,6 +183,11 @@ void FMAIN::ClearOutput() {
   pendingOutput_.clear();
 }
 
+void FMAIN::SetScriptToolModule(const std::string& name) {
+  scriptToolModule_ = name;
+  if (scripting.scriptToolChosen) scripting.scriptToolChosen(GetActiveGlyphWindow());
+}
+
 int FMAIN::ScriptStepCallback() {
   if (!scriptRunning_) return 0;
   // One pending event on the first line and every hundredth after it, so

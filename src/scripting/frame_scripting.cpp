@@ -6,9 +6,12 @@
 #include "app/fmain.h"
 #include "base/script_handles.h"
 #include "scripting/py_support.h"
+#include "scripting/python_tool.h"
 #include "scripting/script_runtime.h"
 #include "scripting/vx_module.h"
 #include "scripting/vx_options.h"
+#include "windows/glyphwindow/edit_wnd.h"
+#include "windows/glyphwindow/fgedit.h"
 
 namespace vx::script {
 namespace {
@@ -61,6 +64,14 @@ void ImportForFrame(const std::string& name) {
   PyErr_Clear();
 }
 
+// A new choice in the script-tool selector reaches a glyph window whose
+// main tool is the Python tool (and no temporary tool is over it).
+void RebuildPythonTool(AFXMDIWindow* glyphWindow) {
+  auto* window = dynamic_cast<FGEDIT*>(glyphWindow);
+  if (!window || !window->canvas || window->canvas->mainToolKind != 7 || window->canvas->GetToolKind() != 0) return;
+  window->SelectMainTool(ToolMakerKind::kPython, 7);
+}
+
 }  // namespace
 
 void InstallFrameScripting() {
@@ -70,6 +81,8 @@ void InstallFrameScripting() {
   FMAIN::scripting.requestStop = RequestScriptStop;
   FMAIN::scripting.setCurrentFont = SetCurrentFontForFrame;
   FMAIN::scripting.importModule = ImportForFrame;
+  FMAIN::scripting.scriptToolChosen = RebuildPythonTool;
+  RegisterPythonTool();
   VX_Options::ChangedHook() = [] {
     if (FMAIN* frame = AfxGetMainFrame()) frame->OnScriptOptionsChanged();
   };

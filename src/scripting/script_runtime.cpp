@@ -16,6 +16,7 @@
 #include "scripting/embedded_python.h"
 #include "scripting/interpreter_hinter.h"
 #include "scripting/py_support.h"
+#include "scripting/python_tool.h"
 #include "scripting/vx_module.h"
 #include "scripting/vx_pickle.h"
 
@@ -393,6 +394,13 @@ PyObject* CallMainFunction(const char* name, PyObject* args, double seconds, boo
   return result;
 }
 
+ScriptHooks ExchangeScriptHooks(ScriptHooks hooks) {
+  std::swap(hooks, g_hooks);
+  return hooks;
+}
+
+void FlushScriptOutput() { FlushStreams(); }
+
 void WriteScriptError(std::string_view text) {
   if (g_hooks.err) g_hooks.err(text);
 }
@@ -431,6 +439,7 @@ void ShutdownScripting() {
   g_macroStopped.reset();
   g_myTrace.reset();
   g_settrace.reset();
+  ReleasePythonTools();
   ReleaseInterpreterHinter();
   ReleaseVxPickle();
   ReleaseScriptingModules();

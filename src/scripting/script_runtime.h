@@ -57,6 +57,11 @@ ScriptResult RunScriptFile(const std::string& path, const std::vector<std::strin
 // are not pumped during the call. Null without a call while a script runs
 // or the interpreter is not running.
 ::_object* CallMainFunction(const char* name, ::_object* args, double seconds, bool* stopped);
+// Replaces the host's hooks, answering the ones they replace.
+ScriptHooks ExchangeScriptHooks(ScriptHooks hooks);
+// Flushes sys.stdout and sys.stderr; an error of the flush is cleared.
+void FlushScriptOutput();
+
 // Writes a line to the err hook (the output panel).
 void WriteScriptError(std::string_view text);
 

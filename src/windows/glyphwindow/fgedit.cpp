@@ -144,7 +144,7 @@ constexpr MainToolCommand kMainToolCommands[] = {
     {32848, 2, int32_t(ToolMakerKind::kEraser)},       // ID_TOOL_ERASE
     {32903, 3, int32_t(ToolMakerKind::kPaint)},        // ID_TOOL_CONTOUR
     {32850, 4, int32_t(ToolMakerKind::kMeasurement)},  // ID_TOOL_METER
-    {33235, 7, -1},                                    // ID_TOOL_PYTHON
+    {33235, 7, int32_t(ToolMakerKind::kPython)},       // ID_TOOL_PYTHON
     {33291, 8, int32_t(ToolMakerKind::kSketch)},       // ID_TOOL_DRAW
 };
 constexpr uint32_t ID_TOOL_ZOOMIN = 32851;
@@ -1009,6 +1009,8 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
       SelectPaintTool(-1);
     else if (c->mode == 4)
       SelectMeterTool();
+    else if (c->mode == 7)
+      SelectMainTool(ToolMakerKind::kPython, 7);
     else if (c->mode == 8 && canvas->mainToolKind == 8 && canvas->GetToolKind() == 0)
       SelectEditTool(-1);  // the command toggles the sketch tool off
     else if (c->mode == 8 && HasToolMaker(ToolMakerKind::kSketch)) {

@@ -249,6 +249,8 @@ enum class ToolMakerKind : int32_t {
   // The paint tool as the main tool: `flags` the subtool kind (-1: the
   // one of the preferences).
   kPaint,
+  // The tool of the Python module chosen in the main frame, a main tool.
+  kPython,
   kCount
 };
 inline constexpr uint32_t kNoToolPoint = 0xFFFFFFFFu;
