@@ -125,11 +125,11 @@ bool HINTREPLACETOOL::RebuildPreviewFont() {
   if (written) {
     const bool atsui = AfxGetOptionsOrDefaults().ATMScaler == FourCC("atsu");
     const uint32_t engineId = atsui ? kFIEEngineATSUI : kFIEEngineFreeType;
-    FSSpec spec{tempFont.string()};
+    FSSpec fontFile{tempFont.string()};
     Str255 face = {0};
     uint8_t style = 0;
     if (FIE_SelectEngine(engine, engineId) == 0 && FIE_SetEngineOption(engine, FourCC(atsui ? "atsu" : "free")) == 0 &&
-        FIE_OpenFontFile(engine, &spec, 5) == 0 && FIE_GetFontName(engine, 0, face, &style) == 0 &&
+        FIE_OpenFontFile(engine, &fontFile, 5) == 0 && FIE_GetFontName(engine, 0, face, &style) == 0 &&
         FIE_SetFont(engine, face, style, int16_t(ppem)) == 0)
       loaded = 1;
   }
