@@ -250,6 +250,10 @@ void FCHART::RefreshCells() {
   chart->Refresh();
 }
 
+int32_t FCHART::SelectedCellCount() { return chart ? chart->CountSelected() : 0; }
+
+void* FCHART::SelectionSet() { return chart ? &chart->selection : nullptr; }
+
 bool FCHART::IsGlyphCellSelected(int32_t glyph) {
   FONT* font = GetFont();
   const int32_t cell = font && chart ? font->CellToGlyphIndexReverse(glyph) : -1;

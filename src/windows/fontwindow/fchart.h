@@ -82,6 +82,9 @@ class FCHART : public AFXMDIWindow, public FrameDocument {
   int32_t CellViewIndex() override { return fontNumber >= 0 ? fontNumber : -1; }
   bool IsZoomed() override { return false; }
   void Expand() override {}
+  int32_t SelectedCellCount() override;
+  // The chart's selection words (std::vector<uint32_t>, one bit a cell).
+  void* SelectionSet() override;
   // The cell that shows the glyph (none: nothing happens).
   bool IsGlyphCellSelected(int32_t glyph) override;
   void SelectGlyphCell(int32_t glyph, bool add) override;

@@ -23,6 +23,7 @@
 #include "support/app_harness.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
+#include "support/test_document_window.h"
 #include "windows/fontwindow/cell_glyph.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -363,6 +364,35 @@ TEST_F(FontWindow, ANewMappingKeepsTheSelectedGlyphsAndProjectsPlaceTheWindow) {
   EXPECT_TRUE(TheFontList().fontWindowRect(window->fontNumber, rect));
   EXPECT_LT(rect[0], rect[2]);
   EXPECT_FALSE(TheFontList().fontWindowRect(window->fontNumber + 1, rect));
+}
+
+// The main frame asks the font window for its selection: the command
+// states, the selection set and a new metrics window's text follow it.
+TEST_F(FontWindow, TheMainFrameSeesTheSelectedCells) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  // Test windows stand in for the metrics window; the font window is real.
+  RegisterTestDocumentWindows();
+  RegisterFontWindow();
+  FCHART* window = OpenDejaVu(false);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(GetActiveMDIWindow(), window);
+  CFontChart* chart = window->chart;
+  FONT* font = window->GetFont();
+  window->ClearCellSelection();
+  EXPECT_EQ(frame->Query(16, 0), 0);
+  const int32_t a = CellOfName(font, "A"), z = CellOfName(font, "z");
+  chart->SetSelected(a, true);
+  chart->SetSelected(z, true);
+  EXPECT_EQ(frame->Query(16, 0), 2);
+  const auto* bits = reinterpret_cast<const std::vector<uint32_t>*>(frame->Query(18, window->fontNumber));
+  ASSERT_NE(bits, nullptr);
+  EXPECT_TRUE(((*bits)[size_t(a / 32)] >> (a % 32)) & 1);
+  EXPECT_TRUE(((*bits)[size_t(z / 32)] >> (z % 32)) & 1);
+
+  AFXHost* metrics = frame->OnNewMetricsWindow();
+  ASSERT_NE(metrics, nullptr);
+  ASSERT_FALSE(TestDocumentWindows().empty());
+  EXPECT_EQ(TestDocumentWindows().back()->text, "Az");
 }
 
 TEST(FontWindowTitle, ALongFolderShowsItsLastComponent) {
