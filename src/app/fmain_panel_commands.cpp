@@ -2,7 +2,7 @@
 // (0x9000041F with the command number and one argument) beyond the
 // restart, the refresh and the font-level ones: the status bar's panes,
 // the macro bar, the Vectors panel, the Transformation panel's running
-// values, relays to the document windows, and
+// values and its showing, relays to the document windows, and
 // saving and opening metrics files for the current font.
 #include <filesystem>
 #include <string>
@@ -27,12 +27,16 @@ enum : int32_t {
   kPanelStatusPanes = 2021,
   kPanelTransformValues = 2023,
   kPanelTransformPage = 2024,
+  kPanelShowTransformation = 2027,
   kPanelAttachVectors = 2029,
   kPanelSaveMetrics = 2032,
   kPanelRelayFirst = 2035,
   kPanelRelayLast = 2036,
   kPanelClearStatus = 2048,
 };
+
+// The setting that remembers whether the Transformation panel is shown.
+constexpr int32_t kTransformationPanelSetting = 25;
 
 int32_t MasterCount(const FONT* font) { return font ? font->LayerCount() : 0; }
 
@@ -83,6 +87,15 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
       // panel when there is one.
       if (AFXHost* panel = Panel(FramePanel::kTransformation); panel && AfxIsLiveHost(panel))
         panel->SendMessage(kPanelCommand, WPARAM(command), argument);
+      return true;
+    case kPanelShowTransformation:
+      // The transformation command of a window's menu: the Transformation
+      // panel comes up (and is remembered as shown), the window stays active.
+      if (AFXHost* panel = Panel(FramePanel::kTransformation); panel && AfxIsLiveHost(panel)) {
+        ShowPanel(FramePanel::kTransformation, true);
+        rememberedPanels_[size_t(kTransformationPanelSetting)] = 1;
+      }
+      if (active) active->SendMessage(kPanelCommand, kPanelRefresh, 0);
       return true;
     case kPanelInsertPrimitive:
       // The primitives panel's choice goes to the active glyph window.

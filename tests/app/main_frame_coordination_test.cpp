@@ -504,4 +504,32 @@ TEST_F(MainFrameCoordination, PanelsAndBarsFollowTheActiveWindow) {
   EXPECT_EQ(bars->FindToolbarObject(26040, 0, nullptr), nullptr);
 }
 
+TEST_F(MainFrameCoordination, AWindowsTransformationRequestShowsThePanelWithoutTogglingIt) {
+  AddFont(1, 0, {"A"});
+  TestDocumentWindow* glyphs = Window(FrameObjectKind::kGlyphWindow, 0, 0);
+  Activate(glyphs);
+  const auto refreshes = [&] {
+    return std::count_if(glyphs->log.begin(), glyphs->log.end(), [](const TestDocumentWindow::Received& r) {
+      return r.message == kPanelCommand && r.wParam == WPARAM(kPanelRefresh);
+    });
+  };
+  // Without the panel the request is still taken, and the window gets its
+  // focus back.
+  glyphs->log.clear();
+  EXPECT_EQ(frame->SendMessage(kPanelCommand, 2027, -1), 0);
+  EXPECT_EQ(refreshes(), 1);
+  EXPECT_FALSE(State(ID_SHOW_TRANSFORMATION).marked);
+
+  CoordinationPanel* transformation = Panel(FMAIN::FramePanel::kTransformation, false);
+  for (int request = 0; request < 2; ++request) {
+    frame->SendMessage(kPanelCommand, 2027, -1);
+    EXPECT_TRUE(transformation->IsWindowVisible()) << request;
+    EXPECT_TRUE(State(ID_SHOW_TRANSFORMATION).marked) << request;
+  }
+  EXPECT_EQ(refreshes(), 3);
+  // The menu command still toggles it away.
+  Command(ID_SHOW_TRANSFORMATION);
+  EXPECT_FALSE(transformation->IsWindowVisible());
+}
+
 }  // namespace

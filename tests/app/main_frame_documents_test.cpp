@@ -223,6 +223,23 @@ TEST_F(MainFrameDocuments, ADocumentThatDiffersOnlyInCaseIsAnotherFile) {
   EXPECT_EQ(TheFontList().GetFont(0)->modified, 1);
 }
 
+TEST_F(MainFrameDocuments, RevertOfAFileThatNoLongerReadsSaysWhyAndKeepsTheFont) {
+  FONT* font = AddModifiedFont("Gone");
+  frame->SaveFont(0);
+  ASSERT_EQ(font->modified, 0);
+  const fs::path kzd = h.dir.path() / "Gone.kzd";
+  for (const char* damage : {"missing", "truncated"}) {
+    SCOPED_TRACE(damage);
+    ShownFrameMessages().clear();
+    fs::remove(kzd);
+    if (std::string(damage) == "truncated") h.dir.Write("Gone.kzd", "KZD");
+    StrAssign(&TheFontList().GetFont(0)->info.font_name, "Kept");
+    frame->SendMessage(kMsgCommand + uint32_t(ID_FILE_REVERT), ID_FILE_REVERT, 0);
+    EXPECT_EQ(std::string(TheFontList().GetFont(0)->info.font_name), "Kept");
+    EXPECT_EQ(ShownFrameMessages().size(), 1u);
+  }
+}
+
 TEST_F(MainFrameDocuments, CloseAllStopsAtTheFirstCancelledQuestion) {
   for (const char* name : {"One", "Two", "Three", "Four", "Five"}) AddModifiedFont(name);
   h.Key(2, 0x0100);  // Cmd-D: Don't Save
