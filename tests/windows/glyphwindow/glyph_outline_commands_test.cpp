@@ -355,13 +355,16 @@ TEST_F(GlyphOutlineCommands, TheComponentPickerAddsTheChosenGlyphAtItsOffsetAndS
   auto fill = [] {
     LWindow* w = LWindow::FetchWindowObject(FrontWindow());
     ASSERT_NE(w, nullptr);
-    for (auto [id, text] : {std::pair{27494, "A"}, std::pair{0x7FE, "30"}, std::pair{0x5C0, "-40"}}) {
+    for (auto [id, text] : {std::pair{0x7FE, "30"}, std::pair{0x5C0, "-40"}}) {
       LPane* field = w->FindPaneByID(id);
       ASSERT_NE(field, nullptr) << id;
       field->SetText(text);
     }
   };
-  answers.Answer("add-component.png", {36}, "", 0.3, fill);
+  // The name typed into the entry (the sample follows it), then a look at
+  // the dialog and Return.
+  answers.Answer("add-component.png", {}, "A", 0.3, fill);
+  answers.Answer("add-component-sample.png", {36}, "", 0.9);
   Command(ID_ACTION_ADDCOMPOSITE);
   ASSERT_NE(glyph->components, nullptr);
   ASSERT_EQ(glyph->components->count, 1);
