@@ -412,16 +412,39 @@ int GetNodeMarkerKind(GLYPHREF*, const CONTOUR* contour, int index, const OPTION
   return MarkerKind(contour, index, false, preferences);
 }
 
+namespace {
+
+int CoordinateLabelText(uint32_t point, char (&text)[32]) {
+  return std::snprintf(text, sizeof text, "%d,%d", PackedX(point), PackedY(point));
+}
+
+// The label's box for its text, with the label font selected in `dc`.
+LONGRECT LabelBoxOf(const DRAWPARAMS* params, AFXDC* dc, uint32_t point, const char* text, int length) {
+  const LONGPOINT d = params->ToDeviceXY(PackedX(point), PackedY(point));
+  TEXTSIZE16 size;
+  dc->MeasureText(text, length, &size, false);
+  return RectLTRB(d.x + 3, d.y - 15, d.x + 8 + size.width, d.y - 15 + size.height);
+}
+
+}  // namespace
+
+LONGRECT CoordinateLabelBox(const DRAWPARAMS* params, AFXDC* dc, uint32_t point) {
+  char text[32];
+  const int n = CoordinateLabelText(point, text);
+  dc->SaveDC();
+  dc->SelectFont(StockFont(11));
+  const LONGRECT box = LabelBoxOf(params, dc, point, text, n);
+  dc->RestoreDC();
+  return box;
+}
+
 void DrawCoordinateLabel(GLYPHREF*, DRAWPARAMS* params, AFXDC* dc, uint32_t point, COLORWORD textColour, int32_t,
                          int64_t backColour) {
   char text[32];
-  const int n = std::snprintf(text, sizeof text, "%d,%d", PackedX(point), PackedY(point));
-  const LONGPOINT d = params->ToDeviceXY(PackedX(point), PackedY(point));
+  const int n = CoordinateLabelText(point, text);
   dc->SaveDC();
   dc->SelectFont(StockFont(11));
-  TEXTSIZE16 size;
-  dc->MeasureText(text, n, &size, false);
-  const LONGRECT box = RectLTRB(d.x + 3, d.y - 15, d.x + 8 + size.width, d.y - 15 + size.height);
+  const LONGRECT box = LabelBoxOf(params, dc, point, text, n);
   dc->FillSolidRect(box, backColour == -1 ? RGB(230, 230, 230) : COLORWORD(backColour));
   dc->SetColors(textColour, backColour == -1 ? RGB(230, 230, 230) : COLORWORD(backColour));
   dc->DrawText(box, text, 0x20 | 0x100, false, 1);

@@ -85,6 +85,9 @@ int GetNodeMarkerKind(GLYPHREF* ref, const CONTOUR* contour, int index, const OP
 // fills the box in (230, 230, 230).
 void DrawCoordinateLabel(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, uint32_t point, COLORWORD textColour,
                          int32_t unused, int64_t backColour);
+// The device box DrawCoordinateLabel fills for the point, its text measured
+// in `dc` (a context of no port measures as the canvas does).
+LONGRECT CoordinateLabelBox(const DRAWPARAMS* params, AFXDC* dc, uint32_t point);
 // Marks beside the ends of one curve segment: points P (the on-curve
 // point before it), E (its end), C1 and C2 in font units. The end is
 // marked when header is a curve's, the start when previousHeader is not.

@@ -20,6 +20,7 @@
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
+#include "render/glyph_drawing.h"
 #include "tools/edit_tool.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
@@ -62,6 +63,32 @@ Rect NeighbourhoodRect(const CEditWnd* canvas, const GLYPH* g, int32_t node) {
       right = std::max(right, x + 1);
       top = std::min(top, y);
       bottom = std::max(bottom, y + 1);
+    }
+  }
+  auto clamp16 = [](int32_t v) { return int16_t(std::clamp(v, int32_t(INT16_MIN / 2), int32_t(INT16_MAX / 2))); };
+  return Rect{clamp16(top), clamp16(left), clamp16(bottom), clamp16(right)};
+}
+
+// `area` grown over the coordinate labels the canvas draws beside the
+// points of the nodes around node i (the same points NeighbourhoodRect
+// spans): the label of the dragged point, or of every node, changes its
+// text and place with the move.
+Rect WithCoordinateLabels(const CEditWnd* canvas, const GLYPH* g, int32_t node, Rect area) {
+  if (node < 0 || node >= g->nodeCount || area.right <= area.left) return area;
+  const int32_t start = g->GetContourStart(node), count = g->GetContourEnd(node) - start + 1;
+  const int L = g->layers, layer = std::clamp(canvas->drawParams.layer, 0, std::max(L - 1, 0));
+  DRAWPARAMS view(0, nullptr, 0, &canvas->viewMap);
+  AFXDC measure;
+  int32_t left = area.left, top = area.top, right = area.right, bottom = area.bottom;
+  for (int32_t d = -2; d <= 2; ++d) {
+    const NODE* n = g->GetNode(start + ((node - start + d) % count + count) % count);
+    for (int k = 0; k < n->PointCount(); ++k) {
+      // Two pixels for the smoothing at the text's edges.
+      const LONGRECT box = CoordinateLabelBox(&view, &measure, n->GetPoint(k, layer, L));
+      left = std::min<int32_t>(left, int32_t(box.left) - 2);
+      top = std::min<int32_t>(top, int32_t(box.top) - 2);
+      right = std::max<int32_t>(right, int32_t(box.right) + 2);
+      bottom = std::max<int32_t>(bottom, int32_t(box.bottom) + 2);
     }
   }
   auto clamp16 = [](int32_t v) { return int16_t(std::clamp(v, int32_t(INT16_MIN / 2), int32_t(INT16_MAX / 2))); };
@@ -226,14 +253,16 @@ void EDITTOOL::DragMove(uint32_t flags, uint32_t point) {
   }
   if (!firstMove && f == dragPoint) return;
   // A node or control point moved alone changes the outline only around
-  // it: that is redrawn, not the whole glyph. Not so for its first move
-  // (the change begins), nor where a change reaches farther: the position
-  // labels, the hint links that end at nodes, a move past the glyph's
-  // drawn extent.
+  // it: that is redrawn, not the whole glyph, with the coordinate labels
+  // beside its points where the canvas shows them. Not so for its first
+  // move (the change begins), nor where a change reaches farther: the
+  // hint links that end at nodes, a move past the glyph's drawn extent.
   const bool links = g->hints && (g->hints->LinkCount(1) > 0 || g->hints->LinkCount(2) > 0);
-  const bool local = pointDrag && !firstMove && !links && !o.EditShowPosition && !(canvas->viewFlags & kViewPositions);
+  const bool local = pointDrag && !firstMove && !links;
+  const bool labels = o.EditShowPosition || (canvas->viewFlags & kViewPositions);
   const int32_t movedNode = dragNode;
-  const Rect before = local ? NeighbourhoodRect(canvas, g, movedNode) : Rect{0, 0, 0, 0};
+  Rect before = local ? NeighbourhoodRect(canvas, g, movedNode) : Rect{0, 0, 0, 0};
+  if (local && labels) before = WithCoordinateLabels(canvas, g, movedNode, before);
   if (!changeBegun) BeginChange();
   if (grabbedWasSelected) {
     if (f == dragPoint) return;
@@ -268,10 +297,11 @@ void EDITTOOL::DragMove(uint32_t flags, uint32_t point) {
   dragPoint = f;
   if (pointDrag) InvalidateCrossHair(canvas, dragPoint);
   firstMove = 0;
-  const Rect after = local && dragNode == movedNode ? NeighbourhoodRect(canvas, g, movedNode) : Rect{0, 0, 0, 0};
+  Rect after = local && dragNode == movedNode ? NeighbourhoodRect(canvas, g, movedNode) : Rect{0, 0, 0, 0};
   const Rect& drawn = canvas->glyphRect;
   if (after.right > after.left && after.left >= drawn.left && after.right <= drawn.right && after.top >= drawn.top &&
       after.bottom <= drawn.bottom) {
+    if (labels) after = WithCoordinateLabels(canvas, g, movedNode, after);
     // Room for the node markers and the handles' ends around the points.
     constexpr int16_t kMarkerRoom = 18;
     canvas->InvalidateClientArea(Rect{int16_t(std::min(before.top, after.top) - kMarkerRoom),

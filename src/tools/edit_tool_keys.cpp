@@ -414,7 +414,7 @@ int32_t EDITTOOL::GroupMemberAt(uint32_t point) const {
   if (!(canvas->viewFlags & kViewGroup) || !o.GroupDoubleClick || !canvas->font) return -1;
   FONT* font = canvas->font;
   const int layer = std::max(canvas->drawParams.layer, 0);
-  const bool byFill = (canvas->viewFlags & kViewFilled) && o.GroupFill;
+  const bool byFill = canvas->BesideFillOpacity() > 0;
   const size_t count = std::min(canvas->groupMembers.size(), canvas->groupOffsets.size());
   for (size_t k = 0; k < count; ++k) {
     const int32_t index = canvas->groupMembers[k];
@@ -422,6 +422,7 @@ int32_t EDITTOOL::GroupMemberAt(uint32_t point) const {
     if (!member) continue;
     // Its components count as its outline.
     GLYPH shape(*member);
+    canvas->AsGroupMemberShape(&shape);
     if (shape.components && shape.components->count) shape.Decompose(font->glyphs, 0);
     VIEWMAP shifted = canvas->viewMap;
     shifted.originX += canvas->groupOffsets[k].h;

@@ -9,7 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "framework/settings/options.h"
+#include "graphics/afxdc.h"
+#include "graphics/color_word.h"
 #include "model/glyph/glyph.h"
+#include "platform/carbon/carbon_windows.h"
 #include "support/edit_tool_window.h"
 #include "support/outline_builder.h"
 #include "tools/edit_tool.h"
@@ -421,26 +425,80 @@ TEST_F(EditDragTest, MidDragTheCrossHairRunsThroughTheDraggedNode) {
   EXPECT_EQ(UndoSteps(), 1);
 }
 
-// A node dragged alone redraws its neighbourhood only: the picture is the
-// one a full redraw gives, on the way and at the end, the cross-hair too.
+// A mark of pure magenta painted straight onto the canvas at (h, v) of its
+// client area, shown at once, and whether the screen still shows it: it
+// stays as long as nothing paints that place again.
+void PaintMark(CEditWnd* canvas, int16_t h, int16_t v) {
+  AFXDC dc = AFXDC::AFXDCOnHost(canvas->GetPane());
+  dc.FillSolidRect(RectLTRB(h, v, h + 4, v + 4), MakeColorWord(255, 255, 0, 255));
+  QDFlushPortBuffer(dc.GetPort(), nullptr);
+  UpdateAndPresent();
+}
+bool MarkShown(const AppHarness& h, const CEditWnd* canvas, int16_t x, int16_t y) {
+  const Point at = PaneGlobalPoint(canvas->GetPane(), x + 1, y + 1);
+  return (h.PixelAt(at.h, at.v) & 0xFFFFFF) == 0xFF00FF;
+}
+
+// A node dragged alone redraws its neighbourhood only, the coordinate
+// labels of its points too: the picture is the one a full redraw gives, on
+// the way and at the end, the cross-hair too; a mark painted far from the
+// node inside the glyph's extent stays, as only the neighbourhood is
+// painted again.
 TEST_F(EditDragTest, ANodeDragRedrawnInPartShowsWhatAFullRedrawShows) {
+  OPTIONS* o = AfxGetOptions();
+  ASSERT_NE(o, nullptr);
+  const int32_t shown = o->EditShowPosition;
   ASSERT_NE(OpenGlyph("g"), nullptr);
-  canvas->viewFlags |= kViewFilled;
-  int node = 1;
-  while (glyph->GetNode(node)->Type() != nCURVE) ++node;
-  const Point p = AtNode(node);
-  Down(p);
-  for (int step = 1; step <= 4; ++step) {
-    Move(Point{int16_t(p.v + 4 * step), int16_t(p.h + 7 * step)});
+  struct Case {
+    const char* name;
+    int32_t showPosition;
+    uint32_t view;
+  };
+  UNDOHISTORY* undo = window->GetFont()->undo;
+  ASSERT_NE(undo, nullptr);
+  int steps = 0;
+  for (const Case& c : {Case{"the default position label", shown, 0}, Case{"no label", 0, 0},
+                        Case{"the label of every node", 0, kViewPositions}}) {
+    SCOPED_TRACE(c.name);
+    o->EditShowPosition = c.showPosition;
+    canvas->viewFlags = (canvas->viewFlags & ~kViewPositions) | kViewFilled | c.view;
+    canvas->Invalidate();
     h.Run();
-    EXPECT_EQ(PixelsBesideAFullRedraw(), 0) << "step " << step;
+    int node = 1;
+    while (glyph->GetNode(node)->Type() != nCURVE) ++node;
+    const Point p = AtNode(node);
+    Down(p);
+    Move(Point{int16_t(p.v + 2), int16_t(p.h + 3)});
+    h.Run();
+    // The corner of the drawn glyph farthest from the node.
+    const Rect drawn = canvas->glyphRect;
+    const int32_t x = canvas->viewMap.ToDeviceX(PackedX(PointOf(node)));
+    const int32_t y = canvas->viewMap.ToDeviceY(PackedY(PointOf(node)));
+    const int16_t markH =
+        std::abs(x - drawn.left) > std::abs(x - drawn.right) ? int16_t(drawn.left + 2) : int16_t(drawn.right - 6);
+    const int16_t markV =
+        std::abs(y - drawn.top) > std::abs(y - drawn.bottom) ? int16_t(drawn.top + 2) : int16_t(drawn.bottom - 6);
+    PaintMark(canvas, markH, markV);
+    ASSERT_TRUE(MarkShown(h, canvas, markH, markV));
+    for (int step = 1; step <= 4; ++step) {
+      Move(Point{int16_t(p.v + 4 * step), int16_t(p.h + 7 * step)});
+      h.Run();
+      if (step == 1) {
+        EXPECT_TRUE(MarkShown(h, canvas, markH, markV)) << "the whole glyph was painted again";
+        // The mark goes before the pictures are compared.
+        canvas->InvalidateClientArea(Rect{markV, markH, int16_t(markV + 4), int16_t(markH + 4)});
+        h.Run();
+      }
+      EXPECT_EQ(PixelsBesideAFullRedraw(), 0) << "step " << step;
+    }
+    // Back over where it came from.
+    Move(Point{int16_t(p.v - 3), int16_t(p.h - 5)});
+    EXPECT_EQ(PixelsBesideAFullRedraw(), 0);
+    Up(Point{int16_t(p.v - 3), int16_t(p.h - 5)});
+    EXPECT_EQ(PixelsBesideAFullRedraw(), 0);
+    EXPECT_EQ(undo->count, ++steps) << "one undo step per gesture";
   }
-  // Back over where it came from.
-  Move(Point{int16_t(p.v - 3), int16_t(p.h - 5)});
-  EXPECT_EQ(PixelsBesideAFullRedraw(), 0);
-  Up(Point{int16_t(p.v - 3), int16_t(p.h - 5)});
-  EXPECT_EQ(PixelsBesideAFullRedraw(), 0);
-  EXPECT_EQ(UndoSteps(), 1);
+  o->EditShowPosition = shown;
 }
 
 }  // namespace

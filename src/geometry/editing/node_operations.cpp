@@ -238,6 +238,14 @@ void SnapNodes(GLYPH* g, DRAWPARAMS* params, int tol) {
   DeleteNodeDrag(g);
 }
 
+void SnapNodesToGuides(GLYPH* g, const DRAWPARAMS* params, int distance) {
+  if (!g || !params) return;
+  DRAWPARAMS guidesOnly = *params;
+  guidesOnly.value1 = 2;
+  guidesOnly.options |= 0x40000;
+  SnapNodes(g, &guidesOnly, distance);
+}
+
 int MoveNodesOnGuide(GLYPH* g, DRAWPARAMS* params, SHINT oldGuide, SHINT newGuide, int axis, int tol, int apply) {
   if (!g || !params) return 0;
   if (newGuide.position == oldGuide.position && newGuide.width == oldGuide.width) return 0;

@@ -27,6 +27,10 @@ int SquareCorner(GLYPH* g, DRAWPARAMS* params, int i, int apply);
 // as the parameters' snap word (value1: 1 hints, 2 guides, 8 grid) and
 // option bits ask.
 void SnapNodes(GLYPH* g, DRAWPARAMS* params, int tol);
+// Moves each node of the parameters' layer lying within `distance` font
+// units of one of the glyph's guides onto the nearest of them, whatever
+// the view shows and the snap word asks.
+void SnapNodesToGuides(GLYPH* g, const DRAWPARAMS* params, int distance);
 // Moves the nodes lying on guide `oldGuide` along to `newGuide` (axis 1 a
 // horizontal guide, 2 a vertical one). 1 when a node lies on the old guide.
 int MoveNodesOnGuide(GLYPH* g, DRAWPARAMS* params, SHINT oldGuide, SHINT newGuide, int axis, int tol, int apply);

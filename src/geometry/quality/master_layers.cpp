@@ -186,9 +186,10 @@ int MatchLayersToMaster(GLYPH* g, int master) {
           n->SetXY(p, l, L, s->X(p, 0, 1), s->Y(p, 0, 1));
       }
     }
+    // A failed match leaves the glyph as it was, its null segments too.
+    g->RemoveNullSegments();
     result = g->IsEqual(&before, -1, -1) ? 2 : 1;
   }
-  g->RemoveNullSegments();
   return result;
 }
 

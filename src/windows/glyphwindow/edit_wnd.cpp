@@ -16,6 +16,7 @@
 #include "geometry/editing/glyph_view.h"
 #include "graphics/afxdc.h"
 #include "graphics/picture_files.h"
+#include "graphics/pix_pat_brush.h"
 #include "graphics/stock_objects.h"
 #include "model/encoding/glyph_groups.h"
 #include "model/encoding/neighbors.h"
@@ -26,8 +27,10 @@
 #include "platform/carbon/cursors.h"
 #include "platform/text_encoding.h"
 #include "render/glyph_drawing.h"
+#include "render/glyph_fill.h"
 #include "render/glyph_overlays.h"
 #include "render/glyph_ref.h"
+#include "windows/fontwindow/note_dialog.h"
 #include "windows/glyphwindow/place_edit.h"
 #include "windows/glyphwindow/tool.h"
 
@@ -502,7 +505,39 @@ void CEditWnd::OnLButtonUp(uint32_t flags, uint32_t point) {
   AfterToolEvent(true);
 }
 
+bool CEditWnd::InNoteBox(uint32_t point) {
+  if (!HasGlyph() || !glyph->note || !glyph->note[0]) return false;
+  Rect client;
+  GetClientRect(&client);
+  const int32_t h = CanvasH(point), v = CanvasV(point);
+  return h >= client.right - 12 && h < client.right - 2 && v >= client.top + 2 && v < client.top + 12;
+}
+
+int32_t CEditWnd::OpenNoteDialog(bool readOnly) {
+  if (!HasGlyph()) return 0;
+  GLYPH* g = glyph;
+  CNoteDlg dialog(Frame());
+  dialog.note = g->note ? g->note : "";
+  dialog.readOnly = readOnly ? 1 : 0;
+  if (dialog.DoModal() != 900 || readOnly) return 0;
+  // The canvas may show another glyph now.
+  if (glyph != g) return 0;
+  const std::string before = g->note ? g->note : "";
+  if (before == dialog.note.c_str()) return 0;
+  SendToMainFrame(kMsgCanvasWillChange, WPARAM(glyphIndex), 0);
+  g->SetNote(dialog.note.c_str());
+  Rect client;
+  GetClientRect(&client);
+  InvalidateClientArea(Rect{client.top, int16_t(client.right - 14), int16_t(client.top + 14), client.right});
+  SendToMainFrame(kMsgCanvasChanged, WPARAM(glyphIndex), reinterpret_cast<LPARAM>(this));
+  return 1;
+}
+
 void CEditWnd::OnLButtonDblClk(uint32_t flags, uint32_t point) {
+  if (InNoteBox(point)) {
+    OpenNoteDialog(false);
+    return;
+  }
   if (!ToolAndGlyph()) return;
   currentTool->OnLButtonDblClk(flags | kToolLeftButton, point);
   AfterToolEvent(false);
@@ -512,6 +547,10 @@ void CEditWnd::OnRButtonDown(uint32_t flags, uint32_t point) {
   commandPressTime = 0;
   if (RenamingAnchor()) {
     placeEdit->Commit();
+    return;
+  }
+  if (InNoteBox(point)) {
+    OpenNoteDialog(true);
     return;
   }
   if (!HasGlyph() && Frame()) Frame()->SendMessage(kMsgCanvasProperties, 22, reinterpret_cast<LPARAM>(this));
@@ -574,6 +613,13 @@ LRESULT CEditWnd::OnSetCursor(WPARAM wParam, LPARAM hit, int) {
   if ((hit & 0xFFFF) != 1) return CDragWnd::OnSetCursor(wParam, hit, 0);
   if (RenamingAnchor()) {
     SetThemeCursor(kThemeIBeamCursor);
+    return 1;
+  }
+  Point mouse;
+  GetCursorPos(&mouse);
+  ScreenToClient(&mouse);
+  if (InNoteBox(PackCanvasPoint(mouse.h, mouse.v))) {
+    SetAppCursor(0);
     return 1;
   }
   if (ToolAndGlyph()) {
@@ -777,6 +823,11 @@ void CEditWnd::OnPaint() {
     for (TOOL* t = currentTool; t && n < 32; t = t->parent) chain[n++] = t;
     for (int i = n - 1; i >= 0; --i)
       if (!chain[i]->suspended) chain[i]->Paint(&dc);
+    if (HasGlyph() && !(viewFlags & kViewAutoScrolling)) {
+      dc.CopyPixMapToPort();
+      dc.ReleasePixMap();
+      DrawGlyphNoteIcon(&dc, glyph, nullptr, LONGPOINT{client.right - 12, client.top + 2});
+    }
   } else {
     dc.FillSolidRect(r, MakeColorWord(255, 255, 255, 255));
     if (HasGlyph()) {
@@ -822,15 +873,40 @@ void WGEDIT::DrawNeighbours(AFXDC& dc) {
   }
 }
 
-// The group members, outlined in the group colour, each at its place
-// beside the glyph.
+bool CEditWnd::GroupMaskView() const {
+  return HasGlyph() && glyph->maskShown && AfxGetOptionsOrDefaults().GroupMask == 1;
+}
+
+void CEditWnd::AsGroupMemberShape(GLYPH* copy) const {
+  if (!copy || !GroupMaskView() || !copy->mask || copy->maskShown) return;
+  copy->CONTOUR::Assign(static_cast<const CONTOUR*>(copy->mask));
+  if (copy->components) copy->components->count = 0;
+  copy->InvalidateCaches();
+}
+
+int32_t CEditWnd::BesideFillOpacity() const {
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  if (GroupMaskView() ? o.GroupShapeMask : o.GroupShapeFill) return std::clamp<int32_t>(o.GroupShapeOpacity, 1, 100);
+  return (viewFlags & kViewFilled) && o.GroupFill ? 100 : 0;
+}
+
+// The group members in the group colour, each at its place beside the
+// glyph; in the mask view each member that has a mask shows it.
 void WGEDIT::DrawGroupMembers(AFXDC& dc) {
   groupOffsets.assign(groupMembers.size(), Point{0, 0});
+  const bool masks = GroupMaskView();
   for (size_t k = 0; k < groupMembers.size(); ++k) {
     const GLYPH* member = groupMembers[k] < font->GlyphCount() ? font->GetGlyph(groupMembers[k]) : nullptr;
     if (!member || member == glyph) continue;
     const Point origin = GroupMemberOrigin(k);
-    groupOffsets[k] = DrawBeside(dc, member, origin.h, origin.v, StockPen(31));
+    if (masks && member->mask && !member->maskShown) {
+      // A copy shows the mask: the font's glyph stays as it is.
+      GLYPH shown(*member);
+      AsGroupMemberShape(&shown);
+      groupOffsets[k] = DrawBeside(dc, &shown, origin.h, origin.v, StockPen(31));
+    } else {
+      groupOffsets[k] = DrawBeside(dc, member, origin.h, origin.v, StockPen(31));
+    }
   }
 }
 
@@ -842,7 +918,13 @@ Point WGEDIT::DrawBeside(AFXDC& dc, const GLYPH* other, int32_t x, int32_t y, Pi
   ref.layers = other->layers;
   DRAWPARAMS p(std::min(std::max(drawParams.layer, 0), other->layers - 1), nullptr, 0, &shifted);
   p.preferences = &AfxGetOptionsOrDefaults();
-  DrawGlyphSmooth(&ref, &p, &dc, pen, font, 0.0);
+  if (const int32_t opacity = BesideFillOpacity(); opacity > 0) {
+    dc.CopyPixMapToPort();
+    dc.ReleasePixMap();
+    DrawGlyphInPreview(&ref, &p, &dc, pen->GetColour(), font, 0.0, opacity);
+  } else {
+    DrawGlyphSmooth(&ref, &p, &dc, pen, font, 0.0);
+  }
   dc.CopyPixMapToPort();
   dc.ReleasePixMap();
   auto clamp16 = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };

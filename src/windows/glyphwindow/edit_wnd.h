@@ -202,6 +202,19 @@ class CEditWnd : public CDragWnd {
   // else each a step of ("GroupShiftX", "GroupShiftY") per cent of the em
   // further, centred on the glyph's advance under "GroupCenter".
   Point GroupMemberOrigin(size_t k) const;
+  // How the group members and the neighbours are drawn beside the glyph:
+  // 0 outlined, else filled at that opacity (per cent) in their colour.
+  // The glyph's mask view ("GroupMask" on) takes "GroupShapeMask", any
+  // other view "GroupShapeFill": a shape at "GroupShapeOpacity"; without a
+  // shape they are filled solid where the canvas fills outlines and
+  // "GroupFill" says so.
+  int32_t BesideFillOpacity() const;
+  // Whether the members show their masks: the glyph shows its own and
+  // "GroupMask" is on.
+  bool GroupMaskView() const;
+  // Turns a copy of a group member into the shape the canvas shows: in
+  // the mask view its mask (when it has one) stands for its outline.
+  void AsGroupMemberShape(GLYPH* copy) const;
   // The Command-key switch: pushes a temporary edit tool over the current
   // tool (or puts the default edit tool into plain editing), and undoes
   // that when Command comes up.
@@ -227,6 +240,16 @@ class CEditWnd : public CDragWnd {
   bool RenamingAnchor() const;
   void PlaceEditGone() { placeEdit = nullptr; }
 
+  // The note box: a 10 by 10 pixel square 2 pixels from the top and the
+  // right edge of the client area, where a glyph with a note shows its
+  // marker. Whether the canvas point lies in it (always false for a glyph
+  // without a note).
+  bool InNoteBox(uint32_t point);
+  // The glyph's note in the note dialog: shown only (readOnly), or edited,
+  // an accepted change of the text becoming the glyph's note as one undo
+  // step. 1 when the note changed.
+  int32_t OpenNoteDialog(bool readOnly);
+
   // The handlers of the canvas's messages (points are canvas points).
   void OnLButtonDown(uint32_t flags, uint32_t point);
   void OnLButtonUp(uint32_t flags, uint32_t point);
@@ -241,7 +264,8 @@ class CEditWnd : public CDragWnd {
   virtual void OnTimer(uint32_t id);
   virtual void OnPaint();
   // The cursor over the client area: a text cursor while the name field is
-  // up, the hand while only the space bar is held, else the tool's.
+  // up, the arrow over the note box, the hand while only the space bar is
+  // held, else the tool's.
   LRESULT OnSetCursor(WPARAM wParam, LPARAM hit, int) override;
   // A file dropped on the canvas: a picture becomes the glyph's background
   // on the current layer, else the file is read as EPS outlines into the
@@ -263,8 +287,9 @@ class WGEDIT : public CEditWnd {
  private:
   void DrawNeighbours(AFXDC& dc);
   void DrawGroupMembers(AFXDC& dc);
-  // Draws another glyph outlined with the pen, its origin at font point
-  // (x, y) of this glyph's; answers the shift in canvas pixels.
+  // Draws another glyph outlined with the pen or filled in its colour as
+  // BesideFillOpacity says, its origin at font point (x, y) of this
+  // glyph's; answers the shift in canvas pixels.
   Point DrawBeside(AFXDC& dc, const GLYPH* other, int32_t x, int32_t y, PixPatBrush* pen);
 };
 

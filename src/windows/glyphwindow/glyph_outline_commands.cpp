@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -19,6 +20,7 @@
 #include "geometry/contours/contour_cuts.h"
 #include "geometry/contours/curve_conversion.h"
 #include "geometry/contours/start_nodes.h"
+#include "geometry/editing/node_operations.h"
 #include "geometry/quality/outline_optimizer.h"
 #include "geometry/stroking/offset_paths.h"
 #include "geometry/stroking/pen_stroke.h"
@@ -30,6 +32,7 @@
 #include "windows/fontdialogs/change_weight.h"
 #include "windows/fontdialogs/change_weight_dlg.h"
 #include "windows/fontdialogs/cleanup_dlg.h"
+#include "windows/fontdialogs/dialog_sample.h"
 #include "windows/fontdialogs/relocate_dlg.h"
 #include "windows/fontdialogs/stroke_options_dlg.h"
 #include "windows/glyphwindow/edit_wnd.h"
@@ -37,6 +40,7 @@
 #include "windows/glyphwindow/glyph_change.h"
 #include "windows/glyphwindow/parallel_dialog.h"
 #include "windows/glyphwindow/tool.h"
+#include "windows/preview/sample_wnd.h"
 
 // Named, not anonymous: the helpers share a unity build with the other
 // commands of the window.
@@ -105,6 +109,82 @@ int32_t Simple(FGEDIT* window, bool wait, Operation op) {
   {
     std::unique_ptr<WaitCursor> cursor(wait ? new WaitCursor : nullptr);
     op(canvas->glyph, WorkLayer(canvas));
+  }
+  Changed(canvas);
+  return 1;
+}
+
+// The directions of the remove commands: bit 1 horizontal, 2 vertical.
+int32_t RemoveDirections(uint32_t id) {
+  switch (id) {
+    case ID_ACTION_REMOVEHHINTS:
+    case ID_ACTION_REMOVEHGUIDES:
+      return 1;
+    case ID_ACTION_REMOVEVHINTS:
+    case ID_ACTION_REMOVEVGUIDES:
+      return 2;
+    default:
+      return 3;
+  }
+}
+
+bool HasHintsOf(const GLYPH* g, int32_t directions) {
+  if (!g->hints) return false;
+  for (int kind = 1; kind <= 2; ++kind)
+    if ((directions & kind) && (g->hints->HintCount(kind) > 0 || g->hints->LinkCount(kind) > 0)) return true;
+  return false;
+}
+
+bool HasGuidesOf(const GLYPH* g, int32_t directions) {
+  if (!g->guides) return false;
+  for (int kind = 1; kind <= 2; ++kind) {
+    const EXARRAY<SHINT>* list = g->guides->Guides(kind);
+    if ((directions & kind) && list && list->count > 0) return true;
+  }
+  return false;
+}
+
+// The hints and links of the directions go, the replacement table with
+// them; the record goes when nothing is left in it.
+int32_t RemoveHints(FGEDIT* window, int32_t directions) {
+  CEditWnd* canvas = Shown(window);
+  if (!canvas || Captured() || !canvas->glyph->hints) return 0;
+  return Simple(window, false, [directions](GLYPH* g, int32_t) {
+    g->ResetHandle();
+    GLYPHHINTS* h = g->hints;
+    if (HasHintsOf(g, directions)) h->ClearReplaceTable();
+    for (int kind = 1; kind <= 2; ++kind) {
+      if (!(directions & kind)) continue;
+      while (h->HintCount(kind) > 0) h->RemoveHint(kind, h->HintCount(kind) - 1);
+      while (h->LinkCount(kind) > 0) h->RemoveLinkAt(kind, h->LinkCount(kind) - 1);
+    }
+    if (!HasHintsOf(g, 3)) {
+      delete g->hints;
+      g->hints = nullptr;
+    }
+    g->UpdateHintReplaceFlags();
+  });
+}
+
+// The guides of the directions go: one undo step, and the redraw and the
+// change notice only when a guide went.
+int32_t RemoveGuides(FGEDIT* window, int32_t directions) {
+  CEditWnd* canvas = Shown(window);
+  if (!canvas || Captured() || !canvas->glyph->guides) return 0;
+  GLYPH* g = canvas->glyph;
+  WillChange(canvas);
+  if (!HasGuidesOf(g, directions)) return 0;
+  g->ResetHandle();
+  for (int kind = 1; kind <= 2; ++kind) {
+    if (!(directions & kind)) continue;
+    if (EXARRAY<SHINT>* list = g->guides->Guides(kind)) {
+      list->count = 0;
+      list->Compact(false);
+    }
+    EXARRAY<GUIDENAME*>& names = kind == 1 ? g->guides->hnames : g->guides->vnames;
+    for (int i = 0; i < names.count; ++i) delete names.data[i];
+    names.count = 0;
+    names.Compact(false);
   }
   Changed(canvas);
   return 1;
@@ -265,12 +345,32 @@ int32_t ParallelCommand(FGEDIT* window) {
   return RunParallelCopies(window);
 }
 
+}  // namespace outline_commands
+
+std::unique_ptr<GLYPH> ComponentPreview(const GLYPH& edited, int32_t editedIndex, const FONT& font, int32_t index,
+                                        int32_t dx, int32_t dy) {
+  auto preview = std::make_unique<GLYPH>(edited);
+  if (index < 0 || index == editedIndex || !preview->AddComponent(nullptr, index, font.glyphs, nullptr, 2))
+    return preview;
+  uint32_t offsets[16];
+  for (uint32_t& o : offsets) o = PackShortPoint(std::clamp(dx, -32768, 32767), std::clamp(dy, -32768, 32767));
+  preview->AddComponent(nullptr, index, font.glyphs, offsets, 0);
+  return preview;
+}
+
+namespace outline_commands {
+
 // The component picker: a glyph found as Go to Glyph finds it (never
-// created), with the offset of a single-master font's component.
+// created), with the offset of a single-master font's component, and a
+// sample of the glyph with the chosen component added where the offsets
+// put it, following what is typed.
 class CGetGlyphDlgComposite : public CGetGlyphDlg {
  public:
   enum : int32_t { kLayout = 27499, kOffsetX = 0x7FE, kLabelX = 0x7FF, kLabelY = 0x800, kOffsetY = 0x5C0 };
-  explicit CGetGlyphDlgComposite(AFXHost* parent) : CGetGlyphDlg(kLayout, parent) { mayCreate = false; }
+  explicit CGetGlyphDlgComposite(AFXHost* parent)
+      : CGetGlyphDlg(kLayout, parent), sample(std::make_unique<CSampleWnd>()) {
+    mayCreate = false;
+  }
   // The entry and its mode, as Go to Glyph has them (no create box), and
   // the offsets.
   void DoDataExchange(CDataExchange* dx) override {
@@ -284,13 +384,53 @@ class CGetGlyphDlgComposite : public CGetGlyphDlg {
   int OnInitDialog() override {
     CGetGlyphDlg::OnInitDialog();
     for (int32_t id : {kOffsetX, kLabelX, kLabelY, kOffsetY}) ShowDlgItem(id, single ? 5 : 0);
+    PlaceDialogSample(this, sample.get(), font);
+    UpdatePreview();
     return 1;
+  }
+  // Typing in the entry or the offsets, or another mode: the sample follows.
+  void OnUnhandledNotify(uint32_t id, uint32_t code, LPARAM lParam) override {
+    if (id == uint32_t(kEntryField) || id == uint32_t(kModePopup) || id == uint32_t(kOffsetX) ||
+        id == uint32_t(kOffsetY)) {
+      UpdatePreview();
+      return;
+    }
+    CGetGlyphDlg::OnUnhandledNotify(id, code, lParam);
+  }
+  // The sample: a copy of the edited glyph with the glyph the entry names
+  // added as a component at the typed offsets (the glyph alone when the
+  // entry names none, or one the glyph cannot take).
+  void UpdatePreview() {
+    sample->SetGlyph(nullptr);
+    preview.reset();
+    if (!font || !edited) return;
+    const int32_t index = FindGlyphByEntry(*font, PaneText(kEntryField), ModeShown());
+    const int32_t dx = single ? std::atoi(PaneText(kOffsetX).c_str()) : 0;
+    const int32_t dy = single ? std::atoi(PaneText(kOffsetY).c_str()) : 0;
+    preview = ComponentPreview(*edited, editedIndex, *font, index, dx, dy);
+    chosen = index;
+    sample->SetGlyph(preview.get());
+    sample->FitGlyph();
+    sample->Redraw();
   }
   bool single = true;
   int32_t x = 0, y = 0;
+  const GLYPH* edited = nullptr;  // the glyph the component goes into
+  int32_t editedIndex = -1;
+  int32_t chosen = -1;  // the glyph the sample shows added, -1 for none
+  std::unique_ptr<CSampleWnd> sample;
+  std::unique_ptr<GLYPH> preview;
 
  private:
   static constexpr int32_t kEntryField = 27494, kModePopup = 27495;
+  std::string PaneText(int32_t id) {
+    LPane* pane = FindChildPane(id);
+    return pane ? pane->GetText() : std::string();
+  }
+  int32_t ModeShown() {
+    LPane* pane = FindChildPane(kModePopup);
+    return pane ? std::max(0, pane->GetValue() - 1) : options.mode;
+  }
 };
 
 int32_t AddComposite(FGEDIT* window) {
@@ -300,6 +440,8 @@ int32_t AddComposite(FGEDIT* window) {
   CGetGlyphDlgComposite dialog(AfxGetMainWnd());
   dialog.font = font;
   dialog.single = font->LayerCount() == 1;
+  dialog.edited = canvas->glyph;
+  dialog.editedIndex = canvas->glyphIndex;
   const int answer = dialog.DoModal();
   int32_t done = 0;
   GLYPH* g = canvas->glyph;
@@ -557,6 +699,30 @@ bool RunOutlineCommand(FGEDIT* window, uint32_t id) {
         ConvertToQuadratic(g);
       });
       return true;
+    case ID_ACTION_SNAPTOGUIDES: {
+      CEditWnd* canvas = Shown(window);
+      if (!canvas) return true;
+      // Three pixels of the view, in font units.
+      const double scale = canvas->viewMap.scaleX;
+      const int distance = scale > 0 ? int(std::clamp(std::trunc(3.0 / scale), 1.0, 100.0)) : 100;
+      DRAWPARAMS params = canvas->drawParams;
+      Simple(window, true, [&params, distance](GLYPH* g, int32_t layer) {
+        g->ResetHandle();
+        params.layer = layer;
+        SnapNodesToGuides(g, &params, distance);
+      });
+      return true;
+    }
+    case ID_ACTION_REMOVEHINTS:
+    case ID_ACTION_REMOVEHHINTS:
+    case ID_ACTION_REMOVEVHINTS:
+      RemoveHints(window, RemoveDirections(id));
+      return true;
+    case ID_ACTION_REMOVEGUIDES:
+    case ID_ACTION_REMOVEHGUIDES:
+    case ID_ACTION_REMOVEVGUIDES:
+      RemoveGuides(window, RemoveDirections(id));
+      return true;
     case ID_ACTION_CHECKCONNECTION:
       Simple(window, true, [](GLYPH* g, int32_t) {
         for (int l = 0; l < g->layers; ++l) g->MarkSmoothNodes(l);
@@ -631,6 +797,7 @@ bool RunOutlineState(FGEDIT* window, uint32_t id, bool* enabled) {
     case ID_ACTION_SETCLOCKWISE:
     case ID_ACTION_SETCOUNTERCLOCKWISE:
     case ID_ACTION_EXTREMUMS:
+    case ID_ACTION_SNAPTOGUIDES:
     case ID_ACTION_CHECKCONNECTION:
     case ID_ACTION_CLOSEALL:
     case ID_ACTION_HMIRROR:
@@ -661,6 +828,16 @@ bool RunOutlineState(FGEDIT* window, uint32_t id, bool* enabled) {
       break;
     case ID_ACTION_AUTOHINTING:
       on = g && !g->maskShown && !(canvas->lockFlags & kLockHints);
+      break;
+    case ID_ACTION_REMOVEHINTS:
+    case ID_ACTION_REMOVEHHINTS:
+    case ID_ACTION_REMOVEVHINTS:
+      on = g && !g->maskShown && !(canvas->lockFlags & kLockHints) && HasHintsOf(g, RemoveDirections(id));
+      break;
+    case ID_ACTION_REMOVEGUIDES:
+    case ID_ACTION_REMOVEHGUIDES:
+    case ID_ACTION_REMOVEVGUIDES:
+      on = g && !(canvas->lockFlags & kLockGuides) && HasGuidesOf(g, RemoveDirections(id));
       break;
     case ID_ACTION_ADDCOMPOSITE:
       on = g && !(canvas->lockFlags & kLockComponents);

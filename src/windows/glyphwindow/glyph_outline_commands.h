@@ -3,18 +3,29 @@
 // conversions, joining and closing contours, the optimiser, the clean-up,
 // weight, start-point and stroke dialogs, parallel paths, conversion of the
 // selected contours into a component, a component added from the picker,
-// components decomposed, and the autohinter. Each change is one undo step
+// components decomposed, the autohinter, and the removal of hints and
+// guides. Each change is one undo step
 // of the glyph (0x900003EC before it, 0x900003EE after).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class FGEDIT;
+class FONT;
+class GLYPH;
 
 enum : uint32_t {
+  ID_ACTION_REMOVEHINTS = 32815,
   ID_ACTION_AUTOHINTING = 32816,
   ID_ACTION_OVERLAP = 32846,
   ID_ACTION_EXTREMUMS = 32874,
+  ID_ACTION_SNAPTOGUIDES = 32890,
+  ID_ACTION_REMOVEHHINTS = 32896,
+  ID_ACTION_REMOVEVHINTS = 32897,
+  ID_ACTION_REMOVEGUIDES = 32898,
+  ID_ACTION_REMOVEHGUIDES = 32899,
+  ID_ACTION_REMOVEVGUIDES = 32900,
   ID_ACTION_CONVERTTOSPLINE = 32891,
   ID_ACTION_CONVERTTOBEZIERS = 32892,
   ID_ACTION_HMIRROR = 32908,
@@ -37,6 +48,13 @@ enum : uint32_t {
   ID_ACTION_CHANGEWEIGHT = 34058,
   ID_ACTION_RELOCATESTARTPOINTS = 34063,
 };
+
+// What the component picker shows: a copy of the edited glyph with glyph
+// `index` of the font added as a component at offset (dx, dy) in every
+// layer; the copy alone when the index names no glyph, the edited glyph
+// itself or one it cannot take.
+std::unique_ptr<GLYPH> ComponentPreview(const GLYPH& edited, int32_t editedIndex, const FONT& font, int32_t index,
+                                        int32_t dx, int32_t dy);
 
 // The glyph window's command of the family: true when `id` belongs to it
 // (then it ran).

@@ -58,6 +58,17 @@ TEST(MasterLayers, LayersAreMatchedToTheMaster) {
   GLYPH one(1);
   ReadOutline(one, "M 0 0 L 10 0 L 10 10");
   EXPECT_EQ(MatchLayersToMaster(&one, 0), 2);
+
+  // Layers that cannot be matched (layer 1 runs the other way round) are
+  // left exactly as they were, their null segment too.
+  std::unique_ptr<GLYPH> odd(GlyphFromText("M 0 0 L 100 0 L 100 0 L 100 100 L 0 100", 2));
+  const int reversed[5][2] = {{0, 0}, {0, 100}, {0, 100}, {100, 100}, {100, 0}};
+  for (int i = 0; i < 5; ++i) odd->GetNode(i)->SetXY(0, 1, 2, reversed[i][0], reversed[i][1]);
+  const std::string layer0 = WriteOutline(*odd, 0), layer1 = WriteOutline(*odd, 1);
+  EXPECT_EQ(MatchLayersToMaster(odd.get(), 0), 0);
+  EXPECT_EQ(odd->nodeCount, 5);
+  EXPECT_EQ(WriteOutline(*odd, 0), layer0);
+  EXPECT_EQ(WriteOutline(*odd, 1), layer1);
 }
 
 class SetLayer : public testing::Test {};

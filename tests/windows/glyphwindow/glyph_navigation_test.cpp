@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/settings/options.h"
+#include "graphics/color_word.h"
+#include "graphics/stock_objects.h"
 #include "model/encoding/glyph_groups.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "support/edit_tool_window.h"
+#include "support/modal_answers.h"
+#include "support/native_test_fonts.h"
 #include "windows/glyphwindow/place_edit.h"
 
 namespace {
@@ -84,6 +89,81 @@ TEST_F(GlyphNavigation, GroupStepsWrapAtBothEndsAndSkipNoMissingName) {
   EXPECT_STREQ(Name(), "I");
 }
 
+// The group members beside the glyph, in the group colour: outlined,
+// filled solid where the canvas fills and "GroupFill" says so, or as a
+// translucent shape; in the glyph's mask view (with "GroupMask") each
+// member shows its own mask.
+TEST_F(GlyphNavigation, GroupMembersAreDrawnAsTheGroupStylesSay) {
+  if (!OpenGlyph("C")) GTEST_SKIP() << "no Nimbus Sans";
+  UseGroups();
+  Show("C");
+  ASSERT_EQ(canvas->groupMembers.size(), 2u);
+  OPTIONS* o = AfxGetOptions();
+  ASSERT_NE(o, nullptr);
+  const OPTIONS saved = *o;
+  o->ColorGroups = OPTIONCOLOR::FromARGB(0xFF00A000);
+  GetStockObjects()->RebuildColourPens(*o);
+  canvas->viewFlags |= kViewGroup | kViewFilled;
+  // Pixels of the group colour itself, and lighter ones of its hue.
+  auto count = [&] {
+    canvas->Invalidate();
+    h.Run();
+    std::pair<int, int> solidAndTinted{0, 0};
+    for (uint32_t c : CanvasPixels()) {
+      const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      if (r < 12 && b < 12 && std::abs(g - 160) < 12)
+        ++solidAndTinted.first;
+      else if (g > r + 12 && r == b && r > 100)
+        ++solidAndTinted.second;
+    }
+    return solidAndTinted;
+  };
+  o->GroupFill = 0;
+  const auto outlined = count();
+  o->GroupFill = 1;
+  const auto filled = count();
+  o->GroupShapeFill = 1;
+  o->GroupShapeOpacity = 25;
+  const auto shape = count();
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "group_shape.png").string());
+  EXPECT_GT(filled.first, 1000);
+  EXPECT_LT(outlined.first, filled.first / 4);
+  EXPECT_LT(shape.first, filled.first / 4);
+  EXPECT_GT(shape.second, filled.first / 2);
+
+  // The mask view: member "Q" gets a mask of a 500-unit square, drawn in
+  // place of its outline.
+  o->GroupShapeFill = 0;
+  int q = -1;
+  ASSERT_TRUE(window->GetFont()->FindGlyphByName("Q", &q, 0));
+  GLYPH* member = window->GetFont()->GetGlyph(q);
+  member->mask = new CONTOUR(member->layers);
+  nativetest::AddRect(*member->mask, 0, 0, 500, 500);
+  glyph->mask = new CONTOUR(glyph->layers);
+  nativetest::AddRect(*glyph->mask, 0, 0, 100, 100);
+  GLYPH::SwapMask(glyph, 0);
+  // The square's middle lies in the counter of the "Q": coloured only
+  // while the member shows its mask.
+  auto middleOfSquare = [&] {
+    size_t k = 0;
+    while (k < canvas->groupMembers.size() && canvas->groupMembers[k] != q) ++k;
+    if (k >= canvas->groupOffsets.size()) return 0u;
+    const Point at = PaneGlobalPoint(canvas->GetPane(), canvas->viewMap.ToDeviceX(250) + canvas->groupOffsets[k].h,
+                                     canvas->viewMap.ToDeviceY(250) + canvas->groupOffsets[k].v);
+    return h.PixelAt(at.h, at.v) & 0xFFFFFF;
+  };
+  o->GroupMask = 1;
+  count();
+  EXPECT_EQ(middleOfSquare(), 0x00A000u);
+  o->GroupMask = 0;
+  count();
+  EXPECT_NE(middleOfSquare(), 0x00A000u) << "the member's outline again";
+  GLYPH::SwapMask(glyph, 0);
+  *o = saved;
+  GetStockObjects()->RebuildColourPens(*o);
+}
+
 TEST_F(GlyphNavigation, MenuQuickZoomKeepsTheCentreAndThePointersKeepsThePointer) {
   if (!OpenGlyph("O")) GTEST_SKIP() << "no Nimbus Sans";
   window->SelectWindow();
@@ -134,6 +214,55 @@ TEST_F(GlyphNavigation, AMarkMarksTheFontModifiedAndAnUnchangedMarkSendsNothing)
   Command(ID_MARK_BLUE);
   EXPECT_TRUE(frame->notices.empty());
   EXPECT_FALSE(font->modified);
+}
+
+// The note box at the canvas's top right corner shows the marker of a
+// glyph with a note; a right press there only shows the note, a double
+// click edits it as one undo step.
+TEST_F(GlyphNavigation, TheNoteBoxShowsTheNoteAndADoubleClickEditsIt) {
+  if (!OpenGlyph("O")) GTEST_SKIP() << "no Nimbus Sans";
+  FONT* font = window->GetFont();
+  Rect client;
+  canvas->GetClientRect(&client);
+  const Point box{int16_t(client.top + 7), int16_t(client.right - 7)};
+  // The box's pixels as the screen shows them.
+  auto boxPixels = [&] {
+    std::vector<uint32_t> out;
+    for (int y = client.top + 2; y < client.top + 12; ++y)
+      for (int x = client.right - 12; x < client.right - 2; ++x) {
+        const Point at = PaneGlobalPoint(canvas->GetPane(), x, y);
+        out.push_back(h.PixelAt(at.h, at.v));
+      }
+    return out;
+  };
+  const std::vector<uint32_t> empty = boxPixels();
+  EXPECT_FALSE(canvas->InNoteBox(PackCanvasPoint(box.h, box.v))) << "no note, no box";
+  glyph->SetNote("round");
+  canvas->Invalidate();
+  h.Run();
+  EXPECT_TRUE(canvas->InNoteBox(PackCanvasPoint(box.h, box.v)));
+  EXPECT_FALSE(canvas->InNoteBox(PackCanvasPoint(box.h - 12, box.v)));
+  const std::vector<uint32_t> marked = boxPixels();
+  int changed = 0;
+  for (size_t i = 0; i < marked.size(); ++i) changed += marked[i] != empty[i];
+  EXPECT_GT(changed, 10) << "the note marker";
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "note_box.png").string());
+
+  font->SetModified(0);
+  ModalAnswers answers(h);
+  answers.Answer("note_shown.png", {36}, "changed");
+  canvas->SendMessage(WM_RBUTTONDOWN, 0, MakePointParam(box));
+  h.Run();
+  EXPECT_STREQ(glyph->note, "round");
+  EXPECT_EQ(UndoSteps(), 0);
+
+  answers.Answer("note_edited.png", {36}, "oval");
+  canvas->SendMessage(WM_LBUTTONDBLCLK, 0, MakePointParam(box));
+  h.Run();
+  EXPECT_STREQ(glyph->note, "oval");
+  EXPECT_EQ(UndoSteps(), 1);
+  EXPECT_TRUE(font->modified);
 }
 
 TEST_F(GlyphNavigation, TheNodePaneShowsTheActiveNodeAndIsOffWithout) {

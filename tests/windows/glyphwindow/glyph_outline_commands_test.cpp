@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "formats/postscript/autohint.h"
+#include "model/glyph/glyph_hints.h"
 #include "model/glyph/seac_data.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/l_window.h"
@@ -116,6 +119,80 @@ TEST_F(GlyphOutlineCommands, TheOneStepOutlineOperationsChangeTheOutlineAsOneUnd
   EXPECT_EQ(WillChanges(), 1);
   frame->notices.clear();
   Command(ID_ACTION_CLOSEALL);
+  ASSERT_EQ(frame->notices.size(), 1u);
+  EXPECT_EQ(frame->notices[0].message, 0x900003ECu);
+}
+
+// Snap to guides: the nodes within three pixels of the view (in font
+// units) of a guide move onto it, a slanted one too, the others stay; one
+// undo step.
+TEST_F(GlyphOutlineCommands, SnapToGuidesMovesTheNodesNearAGuideOntoIt) {
+  if (!OpenGlyph("H")) GTEST_SKIP() << "no Nimbus Sans";
+  const int d = std::clamp(int(3.0 / canvas->viewMap.scaleX), 1, 100);
+  Replace([d](GLYPH& g) {
+    nativetest::AddNode(g, 0x11, {0, 0});
+    nativetest::AddNode(g, 0x01, {300 + d, 0});
+    nativetest::AddNode(g, 0x01, {300 + d + 1, 200});
+    nativetest::AddNode(g, 0x01, {200, 500 - d});
+    nativetest::AddNode(g, 0x01, {0, 500 + d + 1});
+    g.guides = new GLYPHGUIDES(1);
+    const SHINT across{500, 0}, upright{300, 0}, slanted{1000, 10000};  // x = 1000 + y
+    g.guides->AddGuide(1, &across);
+    g.guides->AddGuide(2, &upright);
+    g.guides->AddGuide(2, &slanted);
+  });
+  glyph->GetNode(0)->SetXY(0, 0, 1, 1000 + d, 0);
+  Command(ID_ACTION_SNAPTOGUIDES);
+  EXPECT_EQ(WillChanges(), 1);
+  const std::vector<std::pair<int, int>> expected = {{1000, 0}, {300, 0}, {300 + d + 1, 200}, {200, 500}, {0, 501 + d}};
+  ASSERT_EQ(glyph->nodeCount, 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(glyph->GetNode(i)->X(0, 0, 1), expected[size_t(i)].first) << i;
+    EXPECT_EQ(glyph->GetNode(i)->Y(0, 0, 1), expected[size_t(i)].second) << i;
+  }
+}
+
+// The remove commands of the hints and guides bars: each removes its
+// direction as one undo step; a guides record without guides of that
+// direction records the step and sends no change.
+TEST_F(GlyphOutlineCommands, HintsAndGuidesAreRemovedByDirection) {
+  if (!OpenGlyph("H")) GTEST_SKIP() << "no Nimbus Sans";
+  const SHINT edge{100, 50};
+  auto build = [&](GLYPH& g) {
+    nativetest::AddRect(g, 0, 0, 200, 200);
+    g.guides = new GLYPHGUIDES(1);
+    g.guides->AddGuide(1, &edge);
+    g.guides->AddGuide(2, &edge);
+    g.GetHints()->AddHint(1, &edge);
+    g.GetHints()->AddHint(2, &edge);
+  };
+  const struct {
+    uint32_t command;
+    int hLeft, vLeft;  // hints, or guides, left in each direction
+  } cases[] = {
+      {ID_ACTION_REMOVEHHINTS, 0, 1},  {ID_ACTION_REMOVEVHINTS, 1, 0},  {ID_ACTION_REMOVEHINTS, 0, 0},
+      {ID_ACTION_REMOVEHGUIDES, 0, 1}, {ID_ACTION_REMOVEVGUIDES, 1, 0}, {ID_ACTION_REMOVEGUIDES, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Replace(build);
+    Command(c.command);
+    EXPECT_EQ(WillChanges(), 1) << c.command;
+    const bool guides = c.command >= ID_ACTION_REMOVEGUIDES;
+    auto left = [&](int kind) {
+      if (guides) return glyph->guides->Guides(kind) ? glyph->guides->Guides(kind)->count : 0;
+      return glyph->hints ? glyph->hints->HintCount(kind) : 0;
+    };
+    EXPECT_EQ(left(1), c.hLeft) << c.command;
+    EXPECT_EQ(left(2), c.vLeft) << c.command;
+    // The other family stays.
+    if (guides)
+      EXPECT_EQ(glyph->hints->HintCount(1), 1) << c.command;
+    else
+      EXPECT_EQ(glyph->guides->Guides(1)->count, 1) << c.command;
+  }
+  // Nothing left to remove: the step, no change notice.
+  frame->notices.clear();
+  Command(ID_ACTION_REMOVEGUIDES);
   ASSERT_EQ(frame->notices.size(), 1u);
   EXPECT_EQ(frame->notices[0].message, 0x900003ECu);
 }
@@ -259,17 +336,35 @@ TEST_F(GlyphOutlineCommands, TheComponentPickerAddsTheChosenGlyphAtItsOffsetAndS
   int a = -1;
   ASSERT_TRUE(font->FindGlyphByName("A", &a, 0));
   Replace([](GLYPH& g) { nativetest::AddRect(g, 0, 0, 50, 50); });
+
+  // The picker's sample: the glyph with the chosen one added at the typed
+  // offsets; the glyph alone for no glyph or for itself.
+  const std::unique_ptr<GLYPH> shown = ComponentPreview(*glyph, canvas->glyphIndex, *font, a, 30, -40);
+  ASSERT_NE(shown->components, nullptr);
+  ASSERT_EQ(shown->components->count, 1);
+  EXPECT_EQ(shown->components->data[0].index, a);
+  EXPECT_EQ(shown->components->data[0].shift[0], PackShortPoint(30, -40));
+  EXPECT_EQ(shown->nodeCount, glyph->nodeCount);
+  for (int32_t index : {-1, canvas->glyphIndex}) {
+    const std::unique_ptr<GLYPH> alone = ComponentPreview(*glyph, canvas->glyphIndex, *font, index, 0, 0);
+    EXPECT_TRUE(!alone->components || alone->components->count == 0) << index;
+  }
+  EXPECT_EQ(glyph->components, nullptr) << "the edited glyph stays as it is";
+
   ModalAnswers answers(h);
   auto fill = [] {
     LWindow* w = LWindow::FetchWindowObject(FrontWindow());
     ASSERT_NE(w, nullptr);
-    for (auto [id, text] : {std::pair{27494, "A"}, std::pair{0x7FE, "30"}, std::pair{0x5C0, "-40"}}) {
+    for (auto [id, text] : {std::pair{0x7FE, "30"}, std::pair{0x5C0, "-40"}}) {
       LPane* field = w->FindPaneByID(id);
       ASSERT_NE(field, nullptr) << id;
       field->SetText(text);
     }
   };
-  answers.Answer("add-component.png", {36}, "", 0.3, fill);
+  // The name typed into the entry (the sample follows it), then a look at
+  // the dialog and Return.
+  answers.Answer("add-component.png", {}, "A", 0.3, fill);
+  answers.Answer("add-component-sample.png", {36}, "", 0.9);
   Command(ID_ACTION_ADDCOMPOSITE);
   ASSERT_NE(glyph->components, nullptr);
   ASSERT_EQ(glyph->components->count, 1);

@@ -2,18 +2,22 @@
 #include "windows/glyphwindow/properties/element_pages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "controls/combo_box.h"
 #include "controls/list_ctrl.h"
+#include "graphics/color_word.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "model/glyph/seac_data.h"
 #include "platform/bundle.h"
+#include "platform/kit/controls.h"
 #include "platform/text_encoding.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
@@ -24,7 +28,10 @@ namespace {
 constexpr int32_t kGuideTemplate = 27291, kHintTemplate = 27292, kLinkTemplate = 27293, kAnchorsTemplate = 27311,
                   kComponentTemplate = 27378;
 constexpr int32_t kGuideCaption = 1147, kGuidePosition = 1162, kGuideAngle = 1163, kGuideName = 2249,
-                  kGuideDefaultColor = 2250;
+                  kGuideDefaultColor = 2250, kGuideColor = 2251;
+// What the colour button shows for a guide of the default colour: red for
+// the font's guides, blue for a glyph's.
+constexpr COLORWORD kFontGuideShown = MakeColorWord(0xFF, 255, 0, 0), kGlyphGuideShown = MakeColorWord(0xFF, 0, 0, 255);
 constexpr int32_t kHintCaption = 1154, kHintPosition = 1160, kHintWidth = 1161;
 constexpr int32_t kLinkCaption = 1294, kLinkFirst = 1295, kLinkSecond = 1296, kLinkGhost = 1297;
 constexpr int32_t kComponentName = 1618, kScaleX = 1473, kScaleY = 1474, kShiftX = 1472, kShiftY = 1619,
@@ -36,6 +43,22 @@ constexpr size_t kGuideNameBytes = 31;
 constexpr int32_t kComponentToolKind = 4;
 
 std::string ElementText(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
+
+// The colour of a swatch pane as a colour word (alpha 255).
+COLORWORD SwatchColour(LPane* pane) {
+  auto* swatch = dynamic_cast<LColorSwatch*>(pane);
+  if (!swatch) return kGlyphGuideShown;
+  const RGBColor c = swatch->GetSwatchColor();
+  return MakeColorWord(0xFF, uint8_t(c.red >> 8), uint8_t(c.green >> 8), uint8_t(c.blue >> 8));
+}
+
+void SetSwatchColour(LPane* pane, COLORWORD colour) {
+  auto* swatch = dynamic_cast<LColorSwatch*>(pane);
+  if (!swatch) return;
+  RGBColor c;
+  ColorToRGBColor(colour, c, true);
+  swatch->SetSwatchColor(c);
+}
 
 }  // namespace
 
@@ -103,6 +126,10 @@ void CGuideProp::Update(FGEDIT* window, intptr_t value, int32_t mode) {
   SetFieldText(kGuideAngle, angle);
   SetFieldText(kGuideName, name);
   SetCheck(kGuideDefaultColor, defaultColor);
+  const bool fontGuides = window->canvas && window->canvas->font && guides == window->canvas->font->guides;
+  SetSwatchColour(FindChildPane(kGuideColor),
+                  defaultColor ? (fontGuides ? kFontGuideShown : kGlyphGuideShown) : COLORWORD(uint32_t(color)));
+  Enable(kGuideColor, !defaultColor);
 }
 
 void CGuideProp::Apply(FGEDIT* window, int32_t mode) {
@@ -120,6 +147,7 @@ void CGuideProp::Apply(FGEDIT* window, int32_t mode) {
   const int16_t slant = GuideSlantOfAngle(degrees);
   name = std::string(vx::Utf8Prefix(FieldText(kGuideName), kGuideNameBytes));
   defaultColor = Check(kGuideDefaultColor) ? 1 : 0;
+  if (!defaultColor) color = int32_t(uint32_t(SwatchColour(FindChildPane(kGuideColor))));
   const int32_t newColor = defaultColor ? -1 : color;
   const int layer = std::min(WindowLayer(window), guides->layers - 1);
   SHINT& s = list->GetAt(i)[layer];
@@ -150,6 +178,12 @@ void CGuideProp::Apply(FGEDIT* window, int32_t mode) {
 
 LRESULT CGuideProp::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (message == kMsgControlNotify + kGuideDefaultColor) {
+    Enable(kGuideColor, !Check(kGuideDefaultColor));
+    TellMain(kMsgPropApply, 0, 0);
+    return 1;
+  }
+  if (message == kMsgControlNotify + kGuideColor) {
+    // A colour chosen in the button's dialog.
     TellMain(kMsgPropApply, 0, 0);
     return 1;
   }
@@ -388,9 +422,45 @@ LRESULT CPropAnchors::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
 
 CPropComponent::CPropComponent() : CParentProperty(kComponentTemplate) {}
 
+bool ListedAsComponentGlyph(const GLYPH* g) {
+  if (!g || !g->name || !g->name[0] || g->name[0] == '_') return false;
+  if (g->components && g->components->count > 0) return false;
+  const std::string name = g->name;
+  if (name == ".notdef" || name == ".null" || name == "null") return false;
+  if (name.size() >= 7 && name.compare(0, 3, "uni") == 0 &&
+      std::all_of(name.begin() + 3, name.begin() + 7, [](unsigned char c) { return std::isxdigit(c) != 0; }))
+    return false;
+  return true;
+}
+
+int CPropComponent::OnInitDialog() {
+  CParentProperty::OnInitDialog();
+  // A new window's combo is empty.
+  listedFont = nullptr;
+  rowOfGlyph.clear();
+  return 1;
+}
+
+void CPropComponent::FillGlyphList(const FONT* font) {
+  auto* combo = dynamic_cast<LComboBox*>(FindChildPane(kComponentName));
+  if (!combo) return;
+  combo->ResetContent();
+  rowOfGlyph.assign(size_t(font ? font->GlyphCount() : 0), 0);
+  for (int32_t i = 0; font && i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!ListedAsComponentGlyph(g)) continue;
+    combo->AddString(g->name);
+    const int32_t row = combo->CountItems();
+    combo->SetItemData(row, i);
+    rowOfGlyph[size_t(i)] = row;
+  }
+  listedFont = font;
+}
+
 void CPropComponent::Update(FGEDIT* w, intptr_t value, int32_t) {
   window = w;
   component = int32_t(value);
+  if (HasWindow() && w && w->canvas && w->canvas->font != listedFont) FillGlyphList(w->canvas->font);
   GLYPH* g = WindowGlyph(w);
   const bool valid = g && g->components && component >= 0 && component < g->components->count;
   for (int32_t id : {kComponentName, kScaleX, kScaleY, kShiftX, kShiftY, kComponentApply}) Enable(id, valid);

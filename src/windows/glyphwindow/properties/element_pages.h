@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "windows/glyphwindow/properties/property_panel.h"
 
@@ -96,8 +97,19 @@ class CPropComponent : public CParentProperty {
   void Apply(FGEDIT*, int32_t) override {}
   void OnReturn() override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  int OnInitDialog() override;
   void ApplyValues();
+  // Fills the name combo with the glyphs a component may refer to: every
+  // named glyph of the font but composites, "uniXXXX" names, names that
+  // begin with "_" and the null glyphs.
+  void FillGlyphList(const FONT* font);
 
   FGEDIT* window = nullptr;
   int32_t component = -1;
+  const FONT* listedFont = nullptr;
+  // The combo's row of each glyph index, 0 for a glyph not listed.
+  std::vector<int32_t> rowOfGlyph;
 };
+
+// Whether a glyph may be offered as a component's glyph.
+bool ListedAsComponentGlyph(const GLYPH* g);

@@ -8,12 +8,16 @@
 #include "app/fmain.h"
 #include "app/frame_codes.h"
 #include "app/frame_objects.h"
+#include "framework/settings/options.h"
+#include "framework/settings/profile_store.h"
 #include "framework/windows.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/font/font_info_block.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/ot_glyph_data.h"
+#include "platform/kit/controls.h"
+#include "platform/kit/l_view.h"
 #include "platform/text_encoding.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
@@ -34,7 +38,15 @@ enum : int32_t {
   kLigatureField = 1797,
   kClassesButton = 1798,
   kNoteField = 1799,
+  kExpandButton = 1013,
+  kFirstStatisticsLabel = 2115,
 };
+// The editing part that collapses, from its first control down to the
+// statistics.
+constexpr int32_t kCollapsing[] = {kDuplicatesBox, 2113, kClassPopup, kLigatureField, kClassesButton, 2114, kNoteField};
+// The pictures of button 1013: the page expanded, collapsed.
+constexpr int16_t kExpandedIcon = 3437, kCollapsedIcon = 3442;
+constexpr const char* kExpandedKey = "GlyphPropExpanded";
 constexpr int32_t kStatistics[] = {1973, 1975, 1976, 1980, 1981, 1982, 1984, 1986, 1987, 1983, 1985};
 constexpr int32_t kLigatureClass = 2;
 constexpr int32_t kMaxLigatureCount = 100;
@@ -89,6 +101,48 @@ std::vector<uint32_t> ParseUnicodeList(const std::string& text) {
 }
 
 CGlyphProp::CGlyphProp() : CParentProperty(kGlyphTemplate) {}
+
+int CGlyphProp::OnInitDialog() {
+  CParentProperty::OnInitDialog();
+  // The layout makes the page expanded: the collapsing part's height is
+  // where the statistics begin below its first control.
+  LPane* first = FindChildPane(kDuplicatesBox);
+  LPane* below = FindChildPane(kFirstStatisticsLabel);
+  collapsedHeight = first && below ? below->GetFrameLocationInSuper().v - first->GetFrameLocationInSuper().v : 0;
+  CProfileStore* store = AfxGetProfileStore();
+  expanded = true;
+  SetExpanded(store && store->GetInt("Options", kExpandedKey, 0) != 0);
+  return 1;
+}
+
+void CGlyphProp::OnDestroy() {
+  if (CProfileStore* store = AfxGetProfileStore()) store->WriteInt("Options", kExpandedKey, expanded ? 1 : 0);
+  CParentProperty::OnDestroy();
+}
+
+void CGlyphProp::SetExpanded(bool on) {
+  auto* view = dynamic_cast<LView*>(GetPane());
+  LPane* below = FindChildPane(kFirstStatisticsLabel);
+  if (!view || !below) return;
+  if (on != expanded && collapsedHeight > 0) {
+    // Everything from the statistics down moves by the collapsing part's
+    // height.
+    const int32_t threshold = below->GetFrameLocationInSuper().v;
+    const int32_t dv = on ? collapsedHeight : -collapsedHeight;
+    std::vector<LPane*> collapsing;
+    for (int32_t id : kCollapsing) collapsing.push_back(FindChildPane(id));
+    for (LPane* pane : view->GetSubPanes())
+      if (pane->GetFrameLocationInSuper().v >= threshold &&
+          std::find(collapsing.begin(), collapsing.end(), pane) == collapsing.end())
+        pane->MoveBy(0, dv, false);
+    for (int32_t id : kCollapsing) ShowItem(id, on);
+    view->Refresh();
+  }
+  expanded = on;
+  if (auto* button = dynamic_cast<LBevelButton*>(FindChildPane(kExpandButton)))
+    button->SetContentIcon(on ? kExpandedIcon : kCollapsedIcon);
+  if (auto* panel = dynamic_cast<CPropertyPanel*>(GetParent()); panel && panel->current == this) panel->FitFrame();
+}
 
 void CGlyphProp::ReadControls() {
   name = FieldText(kNameField);
@@ -164,7 +218,7 @@ void CGlyphProp::Update(FGEDIT*, intptr_t, int32_t) {
     const bool empty = box.right < box.left || (box.left == 0 && box.right == 0 && yMin == 0 && yMax == 0);
     if (!empty) {
       int minX = 1000000, maxX = -1000000;
-      g->MeasureExtremes(layer, font->measurement, &minX, &maxX, font->glyphs);
+      g->MeasureExtremes(layer, font->measurement, &minX, &maxX, font->glyphs, AfxGetOptionsOrDefaults());
       if (minX != 1000000) statistics[6] = Number(minX);
       if (maxX != -1000000) statistics[7] = Number(advance - maxX);
       if (minX != 1000000 && maxX != -1000000) statistics[8] = Number(maxX - minX);
@@ -312,6 +366,9 @@ LRESULT CGlyphProp::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case kApplyButton:
       ApplyAll();
+      return 1;
+    case kExpandButton:
+      SetExpanded(!expanded);
       return 1;
     case kClassesButton: {
       if (!font || glyphIndex < 0 || glyphIndex >= font->GlyphCount()) return 1;

@@ -19,6 +19,8 @@ std::vector<uint32_t> ParseUnicodeList(const std::string& text);
 class CGlyphProp : public CParentProperty {
  public:
   CGlyphProp();
+  int OnInitDialog() override;
+  void OnDestroy() override;
   void Apply(FGEDIT* window, int32_t mode) override;
   void Update(FGEDIT* window, intptr_t value, int32_t mode) override;
   void OnReturn() override;
@@ -35,6 +37,10 @@ class CGlyphProp : public CParentProperty {
 
   // Whether another glyph of the font uses the name or one of the values.
   bool ValuesTaken();
+  // Shows or hides the editing part (the duplicates box, the class and the
+  // note), the controls below it moving up or down by its height, gives
+  // button 1013 its picture and the panel the page's new size.
+  void SetExpanded(bool on);
 
   static int32_t allowDuplicates;  // check box 1753, for every glyph page
 
@@ -45,4 +51,8 @@ class CGlyphProp : public CParentProperty {
   std::string fontName, name, unicodes, ligatureText, note;
   int32_t ligatureCount = 1;
   int32_t glyphClass = 0;
+  // The page's state, kept as "GlyphPropExpanded"; the height of the part
+  // that collapses, measured when the page's window is made.
+  bool expanded = false;
+  int32_t collapsedHeight = 0;
 };

@@ -287,6 +287,8 @@ void CPropertyPanel::FitFrame() {
   if (!view) return;
   int32_t right = 0, bottom = 0;
   for (LPane* pane : view->GetSubPanes()) {
+    // Controls a page hid (a collapsed part) take no room.
+    if (pane->GetVisibleState() == triState_Off) continue;
     SDimension16 size;
     pane->GetFrameSize(size);
     const SPoint32& at = pane->GetFrameLocationInSuper();

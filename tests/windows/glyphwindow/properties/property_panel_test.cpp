@@ -11,10 +11,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "controls/combo_box.h"
 #include "controls/list_ctrl.h"
 #include "controls/spin_box.h"
+#include "framework/settings/options.h"
+#include "graphics/color_word.h"
 #include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
@@ -25,6 +29,7 @@
 #include "platform/kit/l_commander.h"
 #include "platform/kit/layout.h"
 #include "support/glyph_window_frame.h"
+#include "support/outline_builder.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/properties/element_pages.h"
 #include "windows/glyphwindow/properties/glyph_page.h"
@@ -67,6 +72,7 @@ class PropertiesPanel : public GlyphWindowTestWith<FMAIN> {
     ASSERT_NE(pane, nullptr) << id;
     LEditText* field = dynamic_cast<LEditText*>(pane);
     if (auto* spin = dynamic_cast<CMESpinBox*>(pane)) field = spin->GetField();
+    if (auto* combo = dynamic_cast<LComboBox*>(pane)) field = combo->GetEditPart();
     ASSERT_NE(field, nullptr) << id;
     LCommander::SwitchTarget(field);
     field->SelectAll();
@@ -205,6 +211,32 @@ TEST_F(PropertiesPanel, TheGlyphPageWritesUnicodeValuesNoteClassAndCarets) {
   ASSERT_NE(dynamic_cast<CGlyphProp*>(Shown()), nullptr);
   EXPECT_EQ(FieldText(1156), "H");
   EXPECT_EQ(FieldText(1157), "0048");
+
+  // The page starts collapsed, its editing part hidden and the page only
+  // as tall as what shows; button 1013 expands it, the controls below
+  // moving down, and collapses it again.
+  auto height = [&] {
+    SDimension16 size{};
+    Shown()->GetPane()->GetFrameSize(size);
+    return int32_t(size.height);
+  };
+  auto top = [&](int32_t id) { return Shown()->FindChildPane(id)->GetFrameLocationInSuper().v; };
+  EXPECT_EQ(Shown()->FindChildPane(1799)->GetVisibleState(), triState_Off);
+  const int32_t collapsedHeight = height(), collapsedApply = top(1011);
+  Shot("glyph-page-collapsed.png");
+  ClickItem(1013);
+  EXPECT_NE(Shown()->FindChildPane(1799)->GetVisibleState(), triState_Off);
+  const int32_t grown = height() - collapsedHeight;
+  EXPECT_GT(grown, 60);
+  EXPECT_EQ(top(1011) - collapsedApply, grown);
+  const int32_t expandedNote = top(1799);
+  EXPECT_LT(expandedNote + 40, top(2115)) << "the note lies above the statistics";
+  ClickItem(1013);
+  EXPECT_EQ(height(), collapsedHeight);
+  EXPECT_EQ(top(1011), collapsedApply);
+  ClickItem(1013);
+  EXPECT_EQ(top(1799), expandedNote) << "the editing part stays where it was";
+  EXPECT_EQ(top(1011) - collapsedApply, grown);
   Shot("glyph-page.png");
 
   // Unchanged values: nothing recorded.
@@ -268,9 +300,65 @@ TEST_F(PropertiesPanel, TheMetricsPageMovesTheOutlineByTheNewLeftSidebearing) {
   EXPECT_EQ(Steps(window), 1);
 }
 
+// The glyph page measures the sidebearings at the measurement line as the
+// canvas draws: an open contour counts only while open contours are filled.
+TEST_F(PropertiesPanel, TheGlyphPageMeasuresOpenContoursAsThePreferencesSay) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = Open("H");
+  ASSERT_NE(window, nullptr);
+  GLYPH* g = window->canvas->glyph;
+  g->FreeNodes();
+  g->ResetHandle();
+  for (auto [header, x, y] : {std::tuple{int(nMOVE), 200, 0},
+                              {nLINE, 200, 700},
+                              {nLINE, 400, 700},
+                              {nLINE, 400, 0},
+                              {nLINE, 200, 0},
+                              {nMOVE | nOPEN, 50, 100},
+                              {nLINE, 150, 400},
+                              {nLINE, 50, 600}})
+    AddPoint(*g, uint16_t(header), x, y);
+  window->GetFont()->measurement = 300;
+  OPTIONS* o = AfxGetOptions();
+  ASSERT_NE(o, nullptr);
+  const int32_t notFilled = o->EditNotFillOpen;
+  for (int32_t leaveOut : {1, 0}) {
+    SCOPED_TRACE(leaveOut);
+    o->EditNotFillOpen = leaveOut;
+    Choose(14, 0);
+    ASSERT_NE(dynamic_cast<CGlyphProp*>(Shown()), nullptr);
+    const int left = std::atoi(FieldText(1984).c_str());
+    if (leaveOut)
+      EXPECT_EQ(left, 200);
+    else
+      EXPECT_LT(left, 150);
+    EXPECT_EQ(FieldText(1980), "50") << "the bounding box counts every contour";
+  }
+  o->EditNotFillOpen = notFilled;
+}
+
 }  // namespace
 
 namespace {
+
+TEST(PropertiesComponentGlyphs, CompositesUniNamesAndNullGlyphsAreNotOffered) {
+  const struct {
+    const char* name;
+    bool listed;
+  } cases[] = {{"o", true},        {"uniform", true}, {"uni004", true},   {"uni0041", false}, {"uniFB01.alt", false},
+               {"_part", false},   {"", false},       {".notdef", false}, {".null", false},   {"null", false},
+               {"nullified", true}};
+  for (const auto& c : cases) {
+    GLYPH g(1);
+    g.SetName(c.name, false);
+    EXPECT_EQ(ListedAsComponentGlyph(&g), c.listed) << c.name;
+  }
+  GLYPH composite(1);
+  composite.SetName("Aacute", false);
+  composite.components = new EXARRAY<SEACDATA>;
+  *composite.components->GetAt(0) = SEACDATA{};
+  EXPECT_FALSE(ListedAsComponentGlyph(&composite));
+}
 
 TEST(PropertiesTypedNumbers, AnglesAndScalesReadACommaAsThePoint) {
   double degrees = 0;
@@ -345,6 +433,17 @@ TEST_F(PropertiesPanel, GuideLinkAndComponentPagesStoreWhatIsTypedWithinRange) {
   *g->components->GetAt(g->components->count) = part;
   Choose(10, 0);
   EXPECT_EQ(FieldText(1618), "o");
+  // The combo lists the glyphs a component may use, "o" among them.
+  auto* combo = dynamic_cast<LComboBox*>(Shown()->FindChildPane(1618));
+  ASSERT_NE(combo, nullptr);
+  bool listsO = false;
+  for (int32_t item = 1; item <= combo->CountItems(); ++item) {
+    const std::string text = combo->GetItemText(item);
+    EXPECT_NE(text, ".notdef");
+    EXPECT_NE(text.rfind("uni", 0) == 0 && text.size() == 7, true) << text;
+    listsO |= text == "o" && combo->GetItemData(item) == o;
+  }
+  EXPECT_TRUE(listsO);
   Shot("component-page.png");
   ClickItem(1011);
   EXPECT_EQ(Steps(window), 2);
@@ -359,6 +458,17 @@ TEST_F(PropertiesPanel, GuideLinkAndComponentPagesStoreWhatIsTypedWithinRange) {
   EXPECT_DOUBLE_EQ(g->components->GetAt(0)->scale[0][0], 0.5);
   EXPECT_DOUBLE_EQ(g->components->GetAt(0)->scale[0][1], 1.0);
   EXPECT_EQ(Steps(window), 3);
+
+  // The guide's own colour: the colour button is live only with the
+  // default colour off, and the guide then takes the colour it shows (blue
+  // for a glyph's guide).
+  Choose(3, 0);
+  EXPECT_EQ(Shown()->FindChildPane(2251)->GetEnabledState(), triState_Off);
+  ClickItem(2250);
+  EXPECT_NE(Shown()->FindChildPane(2251)->GetEnabledState(), triState_Off);
+  EXPECT_EQ(uint32_t(g->guides->vnames.data[0]->number), uint32_t(MakeColorWord(0xFF, 0, 0, 255)));
+  EXPECT_EQ(Steps(window), 4);
+  Shot("guide-page-colour.png");
 }
 
 }  // namespace
