@@ -153,6 +153,10 @@ const RouteCase kRouteCases[] = {
     {"/usr/share/fonts/type1/urw-base35/URWGothic-Book.t1", {".kzd", ".otf"}, {"convert", "ots", "cmap", "names:"}},
     {"/usr/share/fonts/X11/Type1/P052-Italic.pfb", {".otf"}, {"convert", "ots", "cmap", "names:"}},
     {"/usr/share/fonts/X11/Type1/lmdunh10.pfb", {".otf"}, {"convert", "ots", "cmap", "names:"}},
+    // A font without a "space" gets none added, nor U+0020 mapped.
+    {"/usr/share/fonts/truetype/noto/NotoSansTamilSupplement-Regular.ttf",
+     {".otf"},
+     {"convert", "ots", "cmap", "glyph count", "names:"}},
 };
 
 class FontRoutes : public testing::TestWithParam<RouteCase> {};

@@ -33,6 +33,7 @@
 #include "model/encoding/encoding.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
+#include "model/font/name_codes.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/seac_data.h"
 
@@ -383,7 +384,10 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       }
       unsigned prepare = 48;
       CProfileStore* store = AfxGetProfileStore();
-      if (!store || store->GetInt("Options", "GenerateSpace", 1) != 0) prepare |= 8;
+      // A font whose codes came from a font file's cmap is written with the
+      // glyphs and codes it was read with: no space is added to it.
+      if ((!store || store->GetInt("Options", "GenerateSpace", 1) != 0) && !(font->ttInfo.head_flags & kTTCmapRead))
+        prepare |= 8;
       if (options.T1Autohint & 2) prepare |= 1;
       PrepareForGeneration(font, prepare, preferences);
       if (interactive && options.TTEWriteKernTable && !options.TTENoReorder && questions.askKeepOrderForKernTable) {

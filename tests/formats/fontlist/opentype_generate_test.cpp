@@ -493,4 +493,49 @@ TEST_F(OpenTypeGenerate, FailedCompileKeepsTheOlderOutput) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
 }
 
+// A font read from a file holds exactly the glyphs and codes it was read
+// with: one without a "space" (Noto Sans Tamil Supplement has none) gets no
+// space added, and U+0020 stays unmapped. A Type 1 font, which holds no
+// cmap, still gets one (see the Type 1 preparation tests).
+TEST_F(OpenTypeGenerate, FontWithoutASpaceKeepsItsGlyphsAndCodes) {
+  const std::string source = dir / "NoSpace.ttf", out = dir / "NoSpace.otf";
+  const std::string script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+order = ['.notdef', 'A', 'B', 'uni00A0']
+def box(w):
+    p = TTGlyphPen(None)
+    p.moveTo((50, 0)); p.lineTo((50, 500)); p.lineTo((w, 500)); p.lineTo((w, 0)); p.closePath()
+    return p.glyph()
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(order)
+fb.setupCharacterMap({0x41: 'A', 0x42: 'B'})
+fb.setupGlyf({g: box(100 + 50 * i) for i, g in enumerate(order)})
+fb.setupHorizontalMetrics({g: (600, 50) for g in order})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'No Space', 'styleName': 'Regular'})
+fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+fb.setupPost()
+fb.save(sys.argv[1])
+)";
+  ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
+  OPENFONTLIST& list = TheFontList();
+  list.interactive = 0;
+  int index = -1;
+  ASSERT_EQ(list.OpenFont(source.c_str(), &index, -1), 0) << list.failureDetail;
+  ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
+  std::string report;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  const std::string dump = R"(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+print(' '.join(f.getGlyphOrder()))
+print(' '.join('U+%04X=%s' % c for c in sorted(f.getBestCmap().items())))
+)";
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", dump, out}), RunCapture({"/usr/bin/python3", "-c", dump, source}));
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", dump, out}), ".notdef A B uni00A0\nU+0041=A U+0042=B\n");
+}
+
 }  // namespace
