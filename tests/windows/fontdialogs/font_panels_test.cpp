@@ -397,6 +397,15 @@ TEST_F(FontPanels, LayersPanelModesShowTheirLayerAndExchangeTheMask) {
   EXPECT_EQ(frame->Of(kPanelsGlyphWillChange).size(), 2u);
   frame->glyphFont = nullptr;
 
+  // The glyph windows' mode requests reach the panel through the main
+  // frame (panel command 2038), while auto-select is on.
+  panel->autoSelect = 1;
+  frame->SendMessage(kPanelCommand, 2038, EditLayers::kGuides);
+  EXPECT_EQ(panel->Mode(), EditLayers::kGuides);
+  panel->autoSelect = 0;
+  frame->SendMessage(kPanelCommand, 2038, EditLayers::kMetrics);
+  EXPECT_EQ(panel->Mode(), EditLayers::kGuides);
+
   // Auto-select unlocks everything.
   panel->SetDlgItemValue(EditLayers::kAutoSelect, 1);
   panel->OnAutoSelect();
