@@ -179,6 +179,12 @@ FMAIN::~FMAIN() {
   if (AFXHost* primitives = Panel(FramePanel::kPrimitives); primitives && AfxIsLiveHost(primitives))
     primitives->DestroyWindow();
   AttachPanel(FramePanel::kPrimitives, nullptr);
+  // And the Masters, Layers and map panels' frames.
+  for (FramePanel panel : {FramePanel::kLayers, FramePanel::kELayers, FramePanel::kMapFrame}) {
+    if (AFXHost* host = Panel(panel); host && AfxIsLiveHost(host)) host->DestroyWindow();
+    AttachPanel(panel, nullptr);
+  }
+  AttachPanel(FramePanel::kCoverageMap, nullptr);
   RemoveOpenQuestions();
   // The macro slots are saved only when scripting ran; the interpreter
   // goes before the fonts its objects may name.

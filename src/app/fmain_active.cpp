@@ -65,6 +65,9 @@ LRESULT FMAIN::OnActiveWindowChanged(WPARAM none, LPARAM lParam) {
   // The classes panel follows the current font.
   if (AFXHost* classes = Panel(FramePanel::kClasses); classes && AfxIsLiveHost(classes))
     classes->SendMessage(kSetFontIndex, WPARAM(font ? list.current : -1), 0);
+  // So does the code-point map.
+  if (AFXHost* map = Panel(FramePanel::kCoverageMap); map && AfxIsLiveHost(map))
+    map->SendMessage(kSetFontIndex, WPARAM(font ? list.current : -1), 0);
   if (kind != kGlyphWindowKind) UpdatePropertiesPanel(0, 0);
   return 0;
 }

@@ -84,6 +84,9 @@ void FMAIN::CreateMainWindow() {
   CreateMainWindowBars();
   MakeFrameObject(FrameObjectKind::kCollectFrame, this, nullptr, 0);
   MakeFrameObject(FrameObjectKind::kPrimitivesFrame, this, nullptr, 0);
+  MakeFrameObject(FrameObjectKind::kMastersFrame, this, nullptr, 0);
+  MakeFrameObject(FrameObjectKind::kEditLayersFrame, this, nullptr, 0);
+  MakeFrameObject(FrameObjectKind::kMapFrame, this, nullptr, 0);
 }
 
 bool FMAIN::CreateMainWindowBars() {

@@ -138,6 +138,12 @@ bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
     if (show && row->panel == FramePanel::kCollection)
       if (AFXHost* classes = Panel(FramePanel::kClasses); classes && AfxIsLiveHost(classes))
         classes->SendMessage(kSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1), 3);
+    // So does a shown code-point map; the Masters panel takes the active
+    // window's design and master.
+    if (show && row->panel == FramePanel::kMapFrame)
+      if (AFXHost* map = Panel(FramePanel::kCoverageMap); map && AfxIsLiveHost(map))
+        map->SendMessage(kSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1), 0);
+    if (show && row->panel == FramePanel::kLayers) host->SendMessage(kPanelCommand, kPanelRefresh, 0);
     return true;
   }
   if (IsClassesPanelCommand(command)) {

@@ -17,6 +17,17 @@
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 
+namespace {
+
+EditAxisRunner& TheEditAxisRunner() {
+  static EditAxisRunner runner = nullptr;
+  return runner;
+}
+
+}  // namespace
+
+void SetEditAxisRunner(EditAxisRunner runner) { TheEditAxisRunner() = runner; }
+
 void FMAIN::OnImportBDF() {
   FONT* font = TheFontList().GetCurrentFont();
   if (!font) return;
@@ -64,7 +75,8 @@ bool FMAIN::IsFontCommand(uint32_t command) {
   return command == ID_PREVIEW_GENERATECLASSES || command == ID_ACTION_ADDNEWAXIS ||
          command == ID_ACTION_ASSIGNMASTER || command == ID_NEW_METRICS || command == ID_SYMBOL_GENERATENAMES ||
          command == ID_SYMBOL_CALCULATEUNICODE || command == ID_SYMBOL_RENAMESYMBOL ||
-         command == ID_UPDATE_KERN_FEATURE || command == ID_FILE_PAGE_SETUP || command == ID_HELP_USING;
+         command == ID_UPDATE_KERN_FEATURE || command == ID_FILE_PAGE_SETUP || command == ID_HELP_USING ||
+         command == ID_ACTION_MODIFYAXENAMES;
 }
 
 bool FMAIN::ExecuteFontCommand(uint32_t command) {
@@ -112,6 +124,16 @@ bool FMAIN::ExecuteFontCommand(uint32_t command) {
     case ID_ACTION_REMOVEAXIS:
       OnRemoveAxis();
       return true;
+    case ID_ACTION_MODIFYAXENAMES: {
+      // The axes' names make the masters' names: the panels and windows
+      // that show them take the font again.
+      FONT* font = CurrentFont();
+      if (font && TheEditAxisRunner() && TheEditAxisRunner()(this, font)) {
+        SendMessage(kNotifyFontChanged, WPARAM(TheFontList().current), 0);
+        SendMessage(kPanelCommand, kPanelRefresh, 0);
+      }
+      return true;
+    }
     case ID_ACTION_GENERATEINSTANCE:
       OnGenerateInstance();
       return true;
@@ -152,6 +174,7 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       ui->Enable(font && font->LayerCount() > 1);
       return true;
     case ID_ACTION_REMOVEAXIS:
+    case ID_ACTION_MODIFYAXENAMES:
       ui->Enable(font && font->design && font->design->axisCount > 0);
       return true;
     case ID_EDIT_FIND:

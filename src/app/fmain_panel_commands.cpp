@@ -33,6 +33,9 @@ enum : int32_t {
   kPanelRelayFirst = 2035,
   kPanelRelayLast = 2036,
   kPanelClearStatus = 2048,
+  kPanelRefreshLayers = 2013,
+  kPanelGlyphWindowRefreshed = 2015,
+  kPanelLayersMaskMode = 2038,
 };
 
 // The setting that remembers whether the Transformation panel is shown.
@@ -114,6 +117,14 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
       return true;
     case kPanelClearStatus:
       statusPanes_.clear();
+      return true;
+    case kPanelRefreshLayers:
+    case kPanelGlyphWindowRefreshed:
+    case kPanelLayersMaskMode:
+      // The Layers panel takes the glyph windows' words from the options
+      // again, or its mask mode.
+      if (AFXHost* layers = Panel(FramePanel::kELayers); layers && AfxIsLiveHost(layers))
+        layers->SendMessage(kPanelCommand, WPARAM(command), argument);
       return true;
     default:
       return false;

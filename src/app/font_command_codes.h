@@ -22,7 +22,16 @@ enum : uint32_t {
   ID_HELP_USING = 57668,
   ID_ACTION_ASSIGNMASTER = 33641,
   ID_PREVIEW_GENERATECLASSES = 33966,
+  ID_ACTION_MODIFYAXENAMES = 32970,
 };
+
+class AFXHost;
+class FONT;
+// The edit-axis dialog lives in a later library, which registers the runner
+// that shows it over the parent and copies the edited design back into the
+// font (true when the font changed). Without one the command does nothing.
+using EditAxisRunner = bool (*)(AFXHost* parent, FONT* font);
+void SetEditAxisRunner(EditAxisRunner runner);
 
 // Panel commands (0x9000041F): automatic classes for the current font;
 // Rename Glyph; Add Glyphs for the current font with the list and suffix of

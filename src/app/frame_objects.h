@@ -42,6 +42,12 @@ enum class FrameObjectKind : int32_t {
   // The primitives panel's floating frame, made hidden once the main window
   // exists; its maker attaches it as the main frame's panel.
   kPrimitivesFrame,
+  // The Masters, Layers and code-point map panels' floating frames, made
+  // hidden once the main window exists; each maker attaches its frame (and
+  // the map panel its page) as the main frame's panels.
+  kMastersFrame,
+  kEditLayersFrame,
+  kMapFrame,
   kCount
 };
 

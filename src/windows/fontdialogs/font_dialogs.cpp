@@ -2,14 +2,21 @@
 // and rendering test dialogs, registered once at start.
 #include "windows/fontdialogs/font_dialogs.h"
 
+#include "app/fmain.h"
+#include "app/font_command_codes.h"
 #include "app/frame_objects.h"
 #include "windows/fontdialogs/change_weight_dlg.h"
 #include "windows/fontdialogs/class_panel.h"
 #include "windows/fontdialogs/cleanup_dlg.h"
+#include "windows/fontdialogs/edit_axis_dlg.h"
 #include "windows/fontdialogs/find_font_dlg.h"
+#include "windows/fontdialogs/layers_panel.h"
+#include "windows/fontdialogs/map_dlg.h"
 #include "windows/fontdialogs/mark_dlg.h"
+#include "windows/fontdialogs/masters_panel.h"
 #include "windows/fontdialogs/name_lists.h"
 #include "windows/fontdialogs/name_suffix_dlg.h"
+#include "windows/fontdialogs/panel_frame.h"
 #include "windows/fontdialogs/paste_special_dlg.h"
 #include "windows/fontdialogs/relocate_dlg.h"
 #include "windows/fontdialogs/stroke_options_dlg.h"
@@ -33,6 +40,33 @@ void SuffixAfterPaste(FCHART* window) {
   if (NameSuffixOptions().afterPaste) RunAddSuffixCommand(window);
 }
 
+// The main frame's remembered shown states of the panels (0x90000420).
+constexpr int32_t kMastersState = 12, kEditLayersState = 19, kMapFrameState = 23;
+
+AFXHost* MakeMastersPanel(FMAIN* frame, const char*, uint32_t) {
+  CPanelFrame* panel = MakePanelFrame(frame, new CLayersList(nullptr), CLayersList::kTemplate, kMastersState,
+                                      "IDS_LAYERS_CAPTION", 620, 60);
+  if (panel) frame->AttachPanel(FMAIN::FramePanel::kLayers, panel);
+  return panel;
+}
+
+AFXHost* MakeEditLayersPanel(FMAIN* frame, const char*, uint32_t) {
+  CPanelFrame* panel = MakePanelFrame(frame, new EditLayers(nullptr), EditLayers::kTemplate, kEditLayersState,
+                                      "IDSD_EDITING_LAYERS", 770, 60);
+  if (panel) frame->AttachPanel(FMAIN::FramePanel::kELayers, panel);
+  return panel;
+}
+
+AFXHost* MakeMapPanel(FMAIN* frame, const char*, uint32_t) {
+  auto* page = new CMapDlg(nullptr);
+  CPanelFrame* panel = MakePanelFrame(frame, page, CMapDlg::kTemplate, kMapFrameState, "IDSD_FONT_MAP", 500, 200);
+  if (!panel) return nullptr;
+  frame->AttachPanel(FMAIN::FramePanel::kMapFrame, panel);
+  frame->AttachPanel(FMAIN::FramePanel::kCoverageMap, page);
+  page->FollowCurrentFont();
+  return panel;
+}
+
 }  // namespace
 
 void RegisterFontDialogs() {
@@ -48,4 +82,8 @@ void RegisterFontDialogs() {
   RegisterFrameDialog(FrameDialogKind::kFindFontFiles, RunFindFontDialog);
   RegisterFrameDialog(FrameDialogKind::kRenderingTest, RunRenderingTest);
   RegisterFrameObject(FrameObjectKind::kCollectFrame, MakeClassesPanel);
+  RegisterFrameObject(FrameObjectKind::kMastersFrame, MakeMastersPanel);
+  RegisterFrameObject(FrameObjectKind::kEditLayersFrame, MakeEditLayersPanel);
+  RegisterFrameObject(FrameObjectKind::kMapFrame, MakeMapPanel);
+  SetEditAxisRunner(RunEditAxisDialog);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/rect.h"
+#include "graphics/afxdc.h"
 #include "platform/mac_types.h"
 
 class AFXHost;

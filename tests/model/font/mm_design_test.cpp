@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 TEST(MMDesign, OneAxisWeights) {
   MMDESIGN d;
   d.AddAxis("Weight");
@@ -103,4 +105,20 @@ TEST(MMDesign, AddRemoveAxesAndCopy) {
   EXPECT_EQ(e.FindAxisPairs(1, pairs), 8);
   EXPECT_EQ(pairs.data[0].x, 0);
   EXPECT_EQ(pairs.data[0].y, 2);
+}
+
+// A copy keeps what was set apart from an axis's name: the short name and
+// the type (the edit-axis dialog edits a copy and assigns it back).
+TEST(MMDesign, CopyKeepsEditedShortNamesAndTypes) {
+  MMDESIGN d;
+  d.AddAxis("Weight");
+  std::snprintf(d.axes[0]->shortName, sizeof d.axes[0]->shortName, "Bo");
+  std::snprintf(d.axes[0]->typeName, sizeof d.axes[0]->typeName, "Boldness");
+  MMDESIGN copy;
+  copy.Assign(d);
+  EXPECT_STREQ(copy.axes[0]->name, "Weight");
+  EXPECT_STREQ(copy.axes[0]->shortName, "Bo");
+  EXPECT_STREQ(copy.axes[0]->typeName, "Boldness");
+  copy.MakeMasterName(1);
+  EXPECT_STREQ(copy.masters[1].name, "Bo1 ");
 }
