@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <numbers>
 
 #include "framework/settings/options.h"
@@ -388,6 +390,8 @@ TEST_F(PaintToolTest, PolygonFreehandCurveFollowsThePointersTrail) {
   EXPECT_GT(polygon->pending.c1.x, 300);
   EXPECT_GT(polygon->pending.c2.x, 400) << "it bulges with the trail";
   EXPECT_NEAR(polygon->pending.p.y, 300, 2 * Pixel());
+  if (const char* folder = std::getenv("VX_TOOL_SHOTS"); folder && *folder)
+    h.screen->Screenshot((std::filesystem::path(folder) / "polygon_freehand.png").string());
   // 8 ends the freehand mode.
   EXPECT_TRUE(polygon->OnKeyDown(28, 0, 0));
   EXPECT_EQ(polygon->freehand, 0);
