@@ -272,6 +272,7 @@ constexpr SCommandNameRow kProgramNames[] = {
     {26110, "IDR_TTH_LAYERS", 0},
     {26117, "IDR_ZOOM", 0},
     {26118, "IDR_SNAP_LAYERS", 0},
+    {26119, "IDR_SKETCH_TOOL", 0},
     {27473, "ID_CHARS_CANCEL", kDescribed},
     {30008, "ID_TOOLBARS_PANELS", kDescribed},
     {31738, "ID_SHIFTTAB_KEY", 0},

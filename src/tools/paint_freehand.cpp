@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/curve_fit.h"
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
 #include "geometry/boolean/glyph_overlap.h"
@@ -75,12 +76,12 @@ int SplitLayerByLoop(const CONTOUR* g, int layer, const CONTOUR* loop, bool keep
 
 // ---- Pencil -------------------------------------------------------------------------------
 
-int32_t PENSUBTOOL::HitOutline(uint32_t point, double* t) const {
+int32_t HitPaintOutline(const CEditWnd* canvas, uint32_t point, double* t) {
   GLYPH* g = canvas->glyph;
   if (!g || g->nodeCount == 0) return -1;
   int part = -1;
   double at = 1.0;
-  const int node = HitTest(g, ToolDrawParams(canvas), AfxGetOptionsOrDefaults().EditHitDistance,
+  const int node = HitTest(g, ToolDrawParams(const_cast<CEditWnd*>(canvas)), AfxGetOptionsOrDefaults().EditHitDistance,
                            PackShortPoint(CanvasH(point), CanvasV(point)), kHitNodes | kHitSegments, &part, &at, -1);
   // Only the outline itself: no control point and no quadratic leg.
   if (node < 0 || part != 0) return -1;
@@ -88,6 +89,47 @@ int32_t PENSUBTOOL::HitOutline(uint32_t point, double* t) const {
   if (at >= 1.0 && g->GetNode(node)->Type() == nOFF) return -1;
   *t = std::min(at, 1.0);
   return node;
+}
+
+int32_t PENSUBTOOL::HitOutline(uint32_t point, double* t) const { return HitPaintOutline(canvas, point, t); }
+
+void FindPathEnds(CEditWnd* canvas, uint32_t point, int32_t* startNode, double* startT, int32_t* endNode,
+                  double* endT) {
+  GLYPH* g = canvas->glyph;
+  *endNode = -1;
+  *endT = 1.0;
+  if (*startNode < 0 || !g) return;
+  *endNode = HitPaintOutline(canvas, point, endT);
+  if (*endNode >= 0 && g->GetContourStart(*endNode) != g->GetContourStart(*startNode)) *endNode = -1;
+  DRAWPARAMS* params = ToolDrawParams(canvas);
+  if (*startT < 1.0) {
+    const int s = *startNode;
+    const double split = *startT;
+    const int made = g->InsertNode(params, s, split);
+    if (made >= 0) {
+      *startNode = made;
+      if (*endNode > s || (*endNode == s && *endT >= 1.0)) {
+        ++*endNode;
+      } else if (*endNode == s) {
+        // The end lies on the same split segment: re-expressed on the
+        // part it is on.
+        if (*endT >= split) {
+          *endNode = s + 1;
+          *endT = (*endT - split) / (1 - split);
+        } else {
+          *endT = *endT / split;
+        }
+      }
+    }
+  }
+  if (*endNode >= 0 && *endT < 1.0) {
+    const int e = *endNode;
+    const int made = g->InsertNode(params, e, *endT);
+    if (made >= 0) {
+      *endNode = made;
+      if (*startNode >= e) ++*startNode;
+    }
+  }
 }
 
 void PENSUBTOOL::ChooseCursor() { cursorId = 134; }
@@ -122,41 +164,7 @@ void PENSUBTOOL::OnLButtonUp(uint32_t flags, uint32_t point) {
   if (!busy) return;
   busy = 0;
   if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
-  GLYPH* g = canvas->glyph;
-  if (startNode >= 0 && g) {
-    endNode = HitOutline(point, &endT);
-    if (endNode >= 0 && g->GetContourStart(endNode) != g->GetContourStart(startNode)) endNode = -1;
-    DRAWPARAMS* params = ToolDrawParams(canvas);
-    if (startT < 1.0) {
-      const int s = startNode;
-      const double split = startT;
-      const int made = g->InsertNode(params, s, split);
-      if (made >= 0) {
-        startNode = made;
-        if (endNode > s || (endNode == s && endT >= 1.0)) {
-          ++endNode;
-        } else if (endNode == s) {
-          // The end lies on the same split segment: re-expressed on the
-          // part it is on.
-          if (endT >= split) {
-            endNode = s + 1;
-            endT = (endT - split) / (1 - split);
-          } else {
-            endT = endT / split;
-          }
-        }
-      }
-    }
-    if (endNode >= 0 && endT < 1.0) {
-      const int e = endNode;
-      const double split = endT;
-      const int made = g->InsertNode(params, e, split);
-      if (made >= 0) {
-        endNode = made;
-        if (startNode >= e) ++startNode;
-      }
-    }
-  }
+  FindPathEnds(canvas, point, &startNode, &startT, &endNode, &endT);
   FinishStroke(flags);
   EndGesture();
 }
@@ -248,7 +256,13 @@ void POLYGONSUBTOOL::SetUpPending(LONGPOINT p) {
     n.type = nMOVE;
   } else if (nodes.back().type == nCURVE) {
     const PolyNode& last = nodes.back();
-    if (last.c2 == last.p) {
+    if (freehand) {
+      // The next freehand curve starts from the node and bends as the trail
+      // goes.
+      n.type = nCURVE;
+      n.c1 = last.p;
+      n.c2 = p;
+    } else if (last.c2 == last.p) {
       n.type = nLINE;
     } else {
       // A smooth continuation: the last handle reflected through the node.
@@ -262,11 +276,22 @@ void POLYGONSUBTOOL::SetUpPending(LONGPOINT p) {
   pending = n;
 }
 
+void POLYGONSUBTOOL::ChooseCursor() {
+  double t = 1.0;
+  const bool over = !trace && (!busy || startNode >= 0) && hoverPoint && HitPaintOutline(canvas, hoverPoint, &t) >= 0;
+  cursorId = over ? 212 : 207;
+}
+
 void POLYGONSUBTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
   if (handleDrag || !canvas->HasGlyph()) return;
   moved = 0;
+  trail.clear();
   const LONGPOINT m = ToFontPoint(flags, point);
   if (!busy) {
+    // A polygon begun on the outline continues it from there.
+    startNode = endNode = -1;
+    startT = endT = 1.0;
+    if (!(flags & kToolCommandKey)) startNode = HitPaintOutline(canvas, point, &startT);
     BeginGesture();
     nodes.clear();
     SetUpPending(m);
@@ -284,6 +309,8 @@ void POLYGONSUBTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
 }
 
 void POLYGONSUBTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
+  hoverPoint = point;
+  ChooseCursor();
   ShowCursor();
   if (!busy || nodes.empty()) return;
   LONGPOINT m = ToFontPoint(flags, point);
@@ -318,7 +345,10 @@ void POLYGONSUBTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
     moved = 1;
   } else {
     pending.p = m;
-    if (pending.type == nCURVE) {
+    if (pending.type == nCURVE && freehand) {
+      trail.push_back(m);
+      FitTrail();
+    } else if (pending.type == nCURVE) {
       const LONGPOINT d = PaintMinus(pending.c1, l);
       const double mx = double(m.x - l.x), my = double(m.y - l.y);
       const bool option = (flags & kToolOptionKey) != 0;
@@ -383,8 +413,45 @@ void POLYGONSUBTOOL::ContinuationHandles() {
   }
 }
 
+void POLYGONSUBTOOL::FitTrail() {
+  if (nodes.empty() || trail.empty()) return;
+  if (trail.size() > kTrailLimit) {
+    std::vector<LONGPOINT> half;
+    for (size_t i = 0; i < trail.size(); i += 2) half.push_back(trail[i]);
+    // The curve still ends at the pointer.
+    half.back() = trail.back();
+    trail = std::move(half);
+  }
+  const PolyNode& last = nodes.back();
+  const LONGPOINT l = last.p;
+  // The curve leaves the node the way the outline arrives there.
+  LONGPOINT into(0, 0);
+  if (last.type == nCURVE && last.c2 != l)
+    into = PaintMinus(l, last.c2);
+  else if (nodes.size() >= 2)
+    into = PaintMinus(l, nodes[nodes.size() - 2].p);
+  ARC_MOMENTS fit;
+  fit.Start(l);
+  LONGPOINT at = l;
+  for (const LONGPOINT p : trail)
+    if (p != at) {
+      fit.AddPoint(p);
+      at = p;
+    }
+  pending.type = nCURVE;
+  if (at == l) {
+    pending.c1 = pending.c2 = pending.p = l;
+    return;
+  }
+  const CURVE c = fit.FitCurve(into, LONGPOINT(0, 0));
+  pending.c1 = c.p1;
+  pending.c2 = c.p2;
+  pending.p = c.p3;
+}
+
 bool POLYGONSUBTOOL::OnTab() {
   if (!busy || handleDrag || pending.type == nMOVE) return false;
+  freehand = 0;
   if (pending.type == nCURVE)
     pending.type = nLINE;
   else
@@ -409,15 +476,26 @@ bool POLYGONSUBTOOL::OnKeyDown(uint32_t key, uint32_t, uint32_t) {
     case 48:  // Tab
       return OnTab();
     case 25:  // 9: a curve with the continuation handles
+      freehand = 0;
       ContinuationHandles();
       break;
     case 29:  // 0: a curve whose handles start at its end
+      freehand = 0;
       if (trace) return true;
       pending.type = nCURVE;
       pending.c1 = pending.c2 = pending.p;
       break;
     case 28:  // 8: a line
+      freehand = 0;
       pending.type = nLINE;
+      break;
+    case 26:  // 7: a curve that follows the pointer's trail
+      freehand = 0;
+      if (trace) return true;
+      freehand = 1;
+      pending.type = nCURVE;
+      trail.assign({nodes.back().p, pointer});
+      FitTrail();
       break;
     default:
       return false;
@@ -448,6 +526,8 @@ void POLYGONSUBTOOL::BuildContour(CONTOUR* out, bool open) const {
 void POLYGONSUBTOOL::End() {
   busy = 0;
   handleDrag = 0;
+  freehand = 0;
+  trail.clear();
   if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
 }
 
@@ -471,6 +551,12 @@ void POLYGONSUBTOOL::OnRButtonDown(uint32_t flags, uint32_t) {
         if (shape.nodeCount > 0) shape.GetNode(0)->header &= uint16_t(~nOPEN);
         CommitContour(flags, &shape);
       }
+    } else if (startNode >= 0) {
+      // Back on the outline: the polygon replaces the outline from where
+      // it began to where its last node lies.
+      const LONGPOINT last = ToDevice(nodes.back().p);
+      FindPathEnds(canvas, PackCanvasPoint(last.x, last.y), &startNode, &startT, &endNode, &endT);
+      Splice();
     } else {
       CONTOUR shape(1);
       BuildContour(&shape, false);
@@ -479,7 +565,74 @@ void POLYGONSUBTOOL::OnRButtonDown(uint32_t flags, uint32_t) {
     g->MarkSmoothNodes(0);
   }
   nodes.clear();
+  startNode = endNode = -1;
   EndGesture();
+}
+
+void POLYGONSUBTOOL::Splice() {
+  GLYPH* g = canvas->glyph;
+  if (!g || startNode < 0 || startNode >= g->nodeCount || nodes.size() < 2) return;
+  const int L = g->layers;
+  const int layer = std::clamp(canvas->drawParams.layer, 0, L - 1);
+  const NODE* s = g->GetNode(startNode);
+  std::vector<LONGPOINT> offsets(static_cast<size_t>(L));
+  for (int l = 0; l < L; ++l)
+    offsets[size_t(l)] = LONGPOINT(s->X(0, l, L) - s->X(0, layer, L), s->Y(0, l, L) - s->Y(0, layer, L));
+  std::vector<PolyNode> run = nodes;
+  int from = startNode, to = endNode;
+  if (to >= 0 && to < from) {
+    // The outline runs the other way: the polygon reversed, each curve's
+    // control points exchanged.
+    std::swap(from, to);
+    std::vector<PolyNode> back(run.size());
+    const size_t k = run.size() - 1;
+    back[0].type = nMOVE;
+    back[0].p = run[k].p;
+    for (size_t i = 1; i <= k; ++i) {
+      const PolyNode& segment = run[k - i + 1];
+      back[i].type = segment.type;
+      back[i].p = run[k - i].p;
+      back[i].c1 = segment.c2;
+      back[i].c2 = segment.c1;
+    }
+    run = std::move(back);
+  }
+  // The first (move) node lies on the start node: the others follow it.
+  CONTOUR path(L);
+  NODE rec;
+  for (size_t i = 1; i < run.size(); ++i) {
+    const PolyNode& n = run[i];
+    const bool curve = n.type == nCURVE;
+    NODE::Init(&rec, L, curve ? nCURVE : nLINE);
+    for (int l = 0; l < L; ++l) {
+      const LONGPOINT d = offsets[size_t(l)];
+      rec.SetXY(0, l, L, int(n.p.x + d.x), int(n.p.y + d.y));
+      if (curve) {
+        rec.SetXY(1, l, L, int(n.c1.x + d.x), int(n.c1.y + d.y));
+        rec.SetXY(2, l, L, int(n.c2.x + d.x), int(n.c2.y + d.y));
+      }
+    }
+    path.AppendNode(&rec);
+  }
+  if (to >= 0 && path.nodeCount > 0) {
+    // The last node takes the end node's place in every layer (its
+    // incoming handle moves with it).
+    const NODE* e = g->GetNode(to);
+    NODE* last = path.GetNode(path.nodeCount - 1);
+    for (int l = 0; l < L; ++l) {
+      const int dx = e->X(0, l, L) - last->X(0, l, L), dy = e->Y(0, l, L) - last->Y(0, l, L);
+      last->SetXY(0, l, L, e->X(0, l, L), e->Y(0, l, L));
+      if (last->Type() == nCURVE) last->SetXY(2, l, L, last->X(2, l, L) + dx, last->Y(2, l, L) + dy);
+    }
+  }
+  g->UnselectAll();
+  if (g->hints) g->hints->BeginChange(g);
+  if (to > from) g->DeleteNodes(from + 1, to - from);
+  path.SelectAll();
+  g->InsertNodes(&path, from + 1, 0, path.nodeCount);
+  g->GetNode(from)->header |= nSELECTED;
+  if (g->hints) g->hints->EndChange(g);
+  g->InvalidateCaches();
 }
 
 void POLYGONSUBTOOL::Paint(AFXDC* dc) {

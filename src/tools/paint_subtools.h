@@ -251,11 +251,22 @@ class PENSUBTOOL : public CONTOURCORESUBTOOL {
   int32_t HitOutline(uint32_t point, double* t) const;
 };
 
+// The node (and segment parameter) of the glyph's outline under a canvas
+// point, or -1: only nodes and segments, never control points.
+int32_t HitPaintOutline(const CEditWnd* canvas, uint32_t point, double* t);
+// A path drawn from the outline's start node back to its end node: the end
+// is the node hit at `point` on the start's contour (else -1), and a start
+// or end inside a segment gets a node of its own there, the other index
+// and parameter corrected.
+void FindPathEnds(CEditWnd* canvas, uint32_t point, int32_t* startNode, double* startT, int32_t* endNode, double* endT);
+
 // The polygon: a contour built node by node with lines and curves; the
 // right button ends it.
 class POLYGONSUBTOOL : public CONTOURCORESUBTOOL {
  public:
   explicit POLYGONSUBTOOL(CEditWnd* canvas) : CONTOURCORESUBTOOL(canvas) { cursorId = 207; }
+  // Past this many points the freehand trail keeps every other one.
+  static constexpr size_t kTrailLimit = 200;
   // The placed nodes (font units): type 0x11 move, 0x01 line, 0x23 curve,
   // with the control points of a curve.
   struct PolyNode {
@@ -269,9 +280,19 @@ class POLYGONSUBTOOL : public CONTOURCORESUBTOOL {
   int32_t moved = 0;
   int32_t trace = 0;
   int32_t brushShape = 2;
+  // The pending curve follows the pointer's trail (key 7), fitted anew on
+  // each move; the trail is in font units.
+  int32_t freehand = 0;
+  std::vector<LONGPOINT> trail;
+  // Where a polygon started on the outline (and, once it ends there, where
+  // it comes back): it replaces the outline between the two.
+  int32_t startNode = -1, endNode = -1;
+  double startT = 1.0, endT = 1.0;
 
   bool AllowsTemporaryEditTool() override { return false; }
-  void ChooseCursor() override { cursorId = 207; }
+  // 212 over the outline while a press would start there (or the polygon
+  // began on it), else 207.
+  void ChooseCursor() override;
   void OnLButtonDown(uint32_t flags, uint32_t point) override;
   void OnLButtonUp(uint32_t flags, uint32_t point) override;
   void OnMouseMove(uint32_t flags, uint32_t point) override;
@@ -287,7 +308,14 @@ class POLYGONSUBTOOL : public CONTOURCORESUBTOOL {
 
  private:
   void ContinuationHandles();
+  // The pending curve fitted to the trail from the last node.
+  void FitTrail();
   void End();
+  // The polygon's nodes (the move node dropped) into the outline between
+  // the start and end nodes.
+  void Splice();
+  // The pointer's last canvas point, for the cursor.
+  uint32_t hoverPoint = 0;
 };
 
 // The lasso: the outline is cut along a drawn loop and the part inside

@@ -17,6 +17,8 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_stream.h"
 #include "model/outline/contour.h"
+#include "platform/bundle.h"
+#include "toolbars/toolbar_manager.h"
 #include "tools/tool_messages.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/glyph_clipboard.h"
@@ -104,9 +106,32 @@ int32_t SketchModeOfCommand(uint32_t id) {
 
 // ---- Life -------------------------------------------------------------------------------
 
+namespace {
+
+// The sketch tool's own toolbar of modes and views (not the main frame's
+// "Sketch" bar that chooses the tool, nor the properties bar).
+constexpr uint32_t kSketchToolbar = 26119;
+// Opened where it was last.
+constexpr int32_t kSketchBarFlags = 0x81;
+
+void ShowSketchBar(bool show) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  if (!manager) return;
+  CToolbarObject* bar = manager->FindToolbarObject(kSketchToolbar, 0, nullptr);
+  if (show && !bar) {
+    bar = manager->ShowToolbar(nullptr, kSketchToolbar, kSketchBarFlags, true, 0);
+    if (bar) bar->title = vx::BundleCopyLocalizedString("IDSD_SKETCH", "Sketch");
+  } else if (!show && bar) {
+    manager->CloseToolbar(bar, true);
+  }
+}
+
+}  // namespace
+
 ICTOOL::ICTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
   ToolSendToFrame(canvas, kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
   tracking = 1;
+  ShowSketchBar(true);
   cursorId = 223;
   ShowCursor();
   savedViewFlags = canvas->viewFlags;
@@ -118,6 +143,7 @@ ICTOOL::ICTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
 ICTOOL::~ICTOOL() {
   if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
   RestoreView();
+  ShowSketchBar(false);
 }
 
 void ICTOOL::RestoreView() {
@@ -1150,6 +1176,7 @@ bool ICTOOL::OnFrameCommand(uint32_t id, int32_t, intptr_t) {
 
 void ICTOOL::ShowToolPanel(int32_t show) {
   ToolSendToFrame(canvas, kMsgToolPanel, WPARAM(show), 0);
+  ShowSketchBar(show != 0);
   if (parent) parent->ShowToolPanel(show);
 }
 

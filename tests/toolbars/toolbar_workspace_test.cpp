@@ -87,7 +87,7 @@ TEST_F(ToolbarWorkspaceTest, DefaultWorkspaceBarsAreWrittenBackEqual) {
   const std::string text = ReadAll(vx::ApplicationDataDir() / "workspaces" / "VX5.rc");
   std::istringstream in(text);
   ASSERT_TRUE(ws->ReadFile(header, in));
-  ASSERT_EQ(ws->GetToolbarCount(), 25);
+  ASSERT_EQ(ws->GetToolbarCount(), 26);
   // The main frame stores each bar of the workspace as its default.
   for (int32_t i = 0; i < ws->GetToolbarCount(); ++i) ws->GetToolbar(i)->SaveToPrefs(true);
   EXPECT_EQ(ToolbarBlocks(Write()), ToolbarBlocks(text));

@@ -47,7 +47,12 @@ class MetricLineTool : public SubToolTest {
 };
 
 TEST_F(MetricLineTool, TheLeftSidebearingMovesTheOutlineAndKeepsTheRightOne) {
-  ASSERT_TRUE(Open(RectGlyph("stem", 100, 0, 400, 700, 500)));
+  // A glyph built from the stem: its component keeps the stem in place
+  // while the stem's outline moves, and moves back on undo.
+  GLYPH* built = MakeGlyph("built", {}, 600);
+  AddComponentRef(built, 0, 30, 0);
+  ASSERT_TRUE(Open(RectGlyph("stem", 100, 0, 400, 700, 500), built));
+  auto componentX = [&] { return int16_t(PackedX(font->GetGlyph(1)->components->data[0].shift[0])); };
   // Pressed high above the outline, so that nothing snaps.
   MoveTo(0, 900);
   Press(0, 900);
@@ -61,10 +66,12 @@ TEST_F(MetricLineTool, TheLeftSidebearingMovesTheOutlineAndKeepsTheRightOne) {
   EXPECT_NEAR(moved, 60, std::abs(1.0 / canvas->viewMap.scaleX));
   EXPECT_EQ(Advance(), 500 - moved);
   EXPECT_EQ(Advance() - X(1), 100) << "the right sidebearing stays";
+  EXPECT_EQ(componentX(), 30 + moved);
   EXPECT_EQ(window->CanUndoGlyph(), 1);
   window->UndoGlyph();
   EXPECT_EQ(X(0), 100);
   EXPECT_EQ(Advance(), 500);
+  EXPECT_EQ(componentX(), 30) << "the built glyph looks as before";
 
   // The advance line sets the width; a right press puts it back.
   MoveTo(500, 900);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <numbers>
 
 #include "framework/settings/options.h"
@@ -318,6 +320,82 @@ TEST_F(PaintToolTest, PolygonAddsItsClosedContourAndDeletingItsOnlyNodeEndsIt) {
   EXPECT_TRUE(polygon->OnKeyDown(51, 0, 0));
   EXPECT_EQ(polygon->busy, 0);
   EXPECT_EQ(glyph->nodeCount, 3);
+}
+
+// Begun on the outline and ended on it again, the polygon replaces the
+// outline between the two nodes, whichever way the contour runs; the
+// cursor tells where a polygon would begin on the outline.
+TEST_F(PaintToolTest, PolygonFromTheOutlineBackToItReplacesThePartBetween) {
+  struct Case {
+    std::pair<int, int> from, to;
+  };
+  for (const Case& c : {Case{{400, 0}, {400, 400}}, Case{{400, 400}, {400, 0}}}) {
+    SCOPED_TRACE(c.from.second);
+    PAINTTOOL* tool = Open([](GLYPH& g) { AddRect(g, 0, 0, 400, 400); });
+    if (!tool) GTEST_SKIP() << "no NimbusSans";
+    Command(kCmdBrushContour);
+    Command(kCmdPaintPolygon);
+    auto* polygon = dynamic_cast<POLYGONSUBTOOL*>(tool->subtool.get());
+    ASSERT_NE(polygon, nullptr);
+    Move(At(400, 200));
+    h.Run();
+    EXPECT_EQ(polygon->cursorId, 212) << "over the outline";
+    Move(At(200, 200));
+    h.Run();
+    EXPECT_EQ(polygon->cursorId, 207);
+    const int dir = c.from.second == 0 ? 1 : -1;
+    for (auto [x, y] : {c.from, {550, 200 - 100 * dir}, {550, 200 + 100 * dir}, c.to}) {
+      Down(At(x, y));
+      Up(At(x, y));
+      h.Run();
+    }
+    Down(At(c.to.first, c.to.second), 0, 2);
+    Up(At(c.to.first, c.to.second), 0, 2);
+    h.Run();
+    ASSERT_EQ(CountContours(*glyph), 1) << "the square is changed, no contour added";
+    EXPECT_EQ(glyph->nodeCount, 6);
+    EXPECT_TRUE(Filled(500, 200)) << "the polygon's side replaces the square's";
+    EXPECT_FALSE(Filled(500, 50));
+    bool corner = false;
+    for (int i = 0; i < glyph->nodeCount; ++i)
+      corner = corner || (glyph->GetNode(i)->X(0, 0, 1) == 400 && glyph->GetNode(i)->Y(0, 0, 1) == c.to.second);
+    EXPECT_TRUE(corner) << "the polygon ends on the end node";
+    EXPECT_EQ(UndoSteps(), 1);
+  }
+}
+
+// Key 7 makes the pending segment a curve fitted to the pointer's trail,
+// leaving the last node the way the polygon arrived there.
+TEST_F(PaintToolTest, PolygonFreehandCurveFollowsThePointersTrail) {
+  PAINTTOOL* tool = Open([](GLYPH&) {});
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  Command(kCmdBrushContour);
+  Command(kCmdPaintPolygon);
+  auto* polygon = dynamic_cast<POLYGONSUBTOOL*>(tool->subtool.get());
+  ASSERT_NE(polygon, nullptr);
+  for (auto [x, y] : {std::pair{0, 0}, {300, 0}}) {
+    Down(At(x, y));
+    Up(At(x, y));
+    h.Run();
+  }
+  EXPECT_TRUE(polygon->OnKeyDown(26, 0, 0));
+  EXPECT_EQ(polygon->freehand, 1);
+  for (int a = 5; a <= 180; a += 5) {
+    const double r = 150, t = a * std::numbers::pi / 180;
+    Move(At(300 + int(std::lround(r * std::sin(t))), 150 - int(std::lround(r * std::cos(t)))));
+    h.Run();
+  }
+  EXPECT_EQ(polygon->pending.type, nCURVE);
+  EXPECT_NEAR(polygon->pending.c1.y, 0, 2 * Pixel()) << "it leaves along the incoming line";
+  EXPECT_GT(polygon->pending.c1.x, 300);
+  EXPECT_GT(polygon->pending.c2.x, 400) << "it bulges with the trail";
+  EXPECT_NEAR(polygon->pending.p.y, 300, 2 * Pixel());
+  if (const char* folder = std::getenv("VX_TOOL_SHOTS"); folder && *folder)
+    h.screen->Screenshot((std::filesystem::path(folder) / "polygon_freehand.png").string());
+  // 8 ends the freehand mode.
+  EXPECT_TRUE(polygon->OnKeyDown(28, 0, 0));
+  EXPECT_EQ(polygon->freehand, 0);
+  EXPECT_EQ(polygon->pending.type, nLINE);
 }
 
 TEST_F(PaintToolTest, CommandsChooseSubtoolsAndPresets) {

@@ -17,10 +17,13 @@
 #include "model/glyph/glyph_stream.h"
 #include "support/edit_tool_window.h"
 #include "support/outline_builder.h"
+#include "toolbars/toolbar_manager.h"
 
 namespace {
 
 constexpr uint32_t kDrawCommand = 33291, kUndoCommand = ID_EDIT_UNDO, kRedoCommand = ID_EDIT_REDO;
+
+constexpr uint32_t kSketchToolbarNumber = 26119;
 
 class SketchToolTest : public EditToolWindow {
  protected:
@@ -84,6 +87,14 @@ TEST_F(SketchToolTest, TheDrawCommandShowsTheOutlineAsStrokesAndTogglesBack) {
   });
   if (!tool) GTEST_SKIP() << "no NimbusSans";
   EXPECT_EQ(canvas->mainToolKind, 8);
+  // Its own toolbar of modes, apart from the properties bar that shares
+  // no number with it.
+  CToolbarManager* manager = AfxGetToolbarManager();
+  ASSERT_NE(manager, nullptr);
+  CToolbarObject* bar = manager->FindToolbarObject(kSketchToolbarNumber, 0, nullptr);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->title, "Sketch");
+  EXPECT_EQ(manager->FindToolbarObject(26053, 0, nullptr), nullptr);
   ASSERT_GT(tool->points.count, 8);
   EXPECT_NE(canvas->viewFlags & kViewSketch, 0u);
   // The converted strokes are kept in the glyph, which counts as a change.
@@ -104,6 +115,7 @@ TEST_F(SketchToolTest, TheDrawCommandShowsTheOutlineAsStrokesAndTogglesBack) {
   // Closing the sketch hands over to the edit tool.
   Command(ID_IC_CLOSE);
   EXPECT_EQ(Tool(), nullptr);
+  EXPECT_EQ(manager->FindToolbarObject(kSketchToolbarNumber, 0, nullptr), nullptr) << "closed with the tool";
   Command(kDrawCommand);
   ASSERT_NE(Tool(), nullptr);
   // The command again: the edit tool, with the view as it was.

@@ -707,7 +707,13 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
     const GLYPH* g = font->GetGlyph(gi);
     if (g && g->name && std::strcmp(g->name, ".notdef") == 0) hasNotdef = true;
   }
-  const bool addNotdef = !test && !hasNotdef;
+  // A test font names its glyphs by position only after the list its
+  // caller built for that: without one the font's own glyph order would
+  // lose glyph 0 and name the others after unrelated codes (or after
+  // ".notdef" again, or nothing past code 255), so each glyph keeps its
+  // name then.
+  const bool byPosition = test && glyphList;
+  const bool addNotdef = !byPosition && !hasNotdef;
   WriteInt(static_cast<int32_t>(glyphOrder.size()) + (addNotdef ? 1 : 0));
   WriteToken("dict dup begin", true);
   const int halfEm = static_cast<int>(std::ceil(font->info.upm * 0.5 - 0.5));
@@ -736,11 +742,18 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
     if (g && !g->indexValid) g->BuildNodeIndex();
   constexpr int kChunk = 512;
   std::vector<BUILT> built(static_cast<size_t>(std::min(n, kChunk)));
+  // A position without a standard name of its own is skipped: a second
+  // "/.notdef" would replace the first.
+  auto charStringName = [&](int j, const GLYPH* g) -> std::string {
+    if (!byPosition) return NameToken(g->name);
+    const std::string name = NameToken(standardEncoding.GetName(j + 62));
+    return name == ".notdef" ? std::string() : name;
+  };
   auto glyphAt = [&](int j) -> const GLYPH* {
     const int gi = glyphOrder[static_cast<size_t>(j)];
-    if ((test && j == 0) || gi < 0 || gi >= static_cast<int>(prepared.size())) return nullptr;
+    if ((byPosition && j == 0) || gi < 0 || gi >= static_cast<int>(prepared.size())) return nullptr;
     const GLYPH* g = prepared[static_cast<size_t>(gi)];
-    return g && !(test ? NameToken(standardEncoding.GetName(j + 62)) : NameToken(g->name)).empty() ? g : nullptr;
+    return g && !charStringName(j, g).empty() ? g : nullptr;
   };
   for (int first = 0; first < n && !error; first += kChunk) {
     const int last = std::min(first + kChunk, n);
@@ -757,7 +770,7 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
       BUILT& b = built[static_cast<size_t>(j - first)];
       if (!error && j % 10 == 0 && progress && progress(1, static_cast<intptr_t>(j + n + 20))) error = errCancel;
       if (!error) {
-        if (test && j == 0) {
+        if (byPosition && j == 0) {
           emptyGlyph(".notdef");
         } else if (const GLYPH* g = glyphAt(j)) {
           if (multipleMaster) {  // the blend builder flags the writer
@@ -772,7 +785,7 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
             progress(13, reinterpret_cast<intptr_t>(&report));
           }
           overflow = overflow || b.cut;
-          const std::string name = test ? NameToken(standardEncoding.GetName(j + 62)) : NameToken(g->name);
+          const std::string name = charStringName(j, g);
           WriteCharString(name.c_str(), b.bytes, b.count);
         }
       }

@@ -1,6 +1,8 @@
 // Undo and redo of one glyph in place.
 #include "model/font/glyph_undo.h"
 
+#include <algorithm>
+
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 
@@ -24,4 +26,43 @@ int RestoreGlyphStep(FONT* font, int index, bool redo, uint16_t* kind, uint32_t*
   if (kind) *kind = stepKind;
   if (flags) *flags = restored;
   return 1;
+}
+
+std::vector<int16_t> GlyphLeftBounds(const FONT* font, int index) {
+  std::vector<int16_t> lefts;
+  const GLYPH* g = font && index >= 0 && index < font->GlyphCount() ? font->GetGlyph(index) : nullptr;
+  if (!g || g->GetNodeCount() == 0) return lefts;
+  for (int m = 0; m < g->layers; ++m) {
+    __RECT<short> box;
+    g->GetBoundingBox(m, &box, font->glyphs);
+    lefts.push_back(box.left);
+  }
+  return lefts;
+}
+
+std::vector<int32_t> ShiftComponentsWithOutline(FONT* font, int index, const std::vector<int16_t>& leftsBefore) {
+  std::vector<int32_t> changed;
+  const std::vector<int16_t> lefts = GlyphLeftBounds(font, index);
+  if (lefts.empty() || leftsBefore.empty()) return changed;
+  const size_t masters = std::min(lefts.size(), leftsBefore.size());
+  for (int i = 0; i < font->GlyphCount(); ++i) {
+    GLYPH* other = font->GetGlyph(i);
+    if (!other || !other->components) continue;
+    bool touched = false;
+    for (int c = 0; c < other->components->count; ++c) {
+      SEACDATA& s = other->components->data[c];
+      if (s.index != index) continue;
+      for (size_t m = 0; m < masters && int(m) < other->layers; ++m) {
+        const int32_t move = int32_t(lefts[m]) - leftsBefore[m];
+        const int16_t x = int16_t(int16_t(s.shift[m] & 0xFFFF) - move);
+        s.shift[m] = (s.shift[m] & 0xFFFF0000u) | uint16_t(x);
+      }
+      touched = true;
+    }
+    if (touched) {
+      other->SetModified(1);
+      changed.push_back(i);
+    }
+  }
+  return changed;
 }

@@ -4,8 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class FONT;
+
+// The record kind of a step that moved a glyph's outline sideways (a left
+// sidebearing drag): undoing it moves the components using the glyph back.
+inline constexpr uint16_t kUndoShiftsComponents = 10002;
 
 // Undoes (or redoes) the last step of glyph `index` from the font's undo
 // list into the glyph, which keeps its address; a missing glyph takes the
@@ -13,3 +18,14 @@ class FONT;
 // goes to *kind and the restore flags (font-wide values changed) to *flags
 // when given.
 int RestoreGlyphStep(FONT* font, int index, bool redo, uint16_t* kind = nullptr, uint32_t* flags = nullptr);
+
+// The glyph's left bound in each of its masters (components included);
+// empty for a glyph without nodes.
+std::vector<int16_t> GlyphLeftBounds(const FONT* font, int index);
+// After undoing a step that moved glyph `index`'s outline sideways (record
+// kind kUndoShiftsComponents): every component that uses the glyph moves
+// by the opposite of the outline's move in each master, so that the
+// glyphs built from it keep their look. `leftsBefore` are the glyph's left
+// bounds before the undo; nothing moves unless the glyph has nodes before
+// and after. Answers the glyphs whose components moved.
+std::vector<int32_t> ShiftComponentsWithOutline(FONT* font, int index, const std::vector<int16_t>& leftsBefore);

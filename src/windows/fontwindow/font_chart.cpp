@@ -540,7 +540,7 @@ void CFontChart::DrawMarkers(GLYPH* g, int32_t boxLeft, int32_t boxTop, intptr_t
   auto* cache = reinterpret_cast<CChartPaintCache*>(value);
   const OPTIONS& o = Options();
   const int32_t boxRight = boxLeft + pictureWidth, boxBottom = boxTop + pictureHeight;
-  const bool marks = o.ChartPreviewMarks != 0;
+  const bool marks = previewMarks >= 0 ? previewMarks != 0 : o.ChartPreviewMarks != 0;
   if (!cache->markersRead) {
     cache->markers = LoadPictureToPixMap(232, 32);
     cache->markersRead = true;

@@ -95,6 +95,9 @@ class CFontChart : public CCellChart {
   int32_t captionsShown = 0;
   int32_t placeholdersShown = 0;
   int32_t captionMode = -1;
+  // The cells' small state marks: 1 shown, 0 hidden, -1 as
+  // "ChartPreviewMarks" says.
+  int32_t previewMarks = -1;
 
  private:
   void DrawTemplatePicture(const uint8_t* bits, int32_t x, int32_t y, COLORWORD ink, COLORWORD paper, intptr_t value);

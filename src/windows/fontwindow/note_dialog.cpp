@@ -48,10 +48,8 @@ int32_t NoteIconCellAt(CFontChart* chart, int32_t x, int32_t y) {
   return cell;
 }
 
-bool ChartEditNote(CFontChart* chart, int32_t cell, bool editable) {
-  FONT* font = chart ? chart->GetFont() : nullptr;
-  const int index = font ? font->CellToGlyphIndex(cell) : -1;
-  GLYPH* g = index >= 0 ? font->GetGlyph(index) : nullptr;
+bool EditGlyphNote(FONT* font, int32_t index, bool editable) {
+  GLYPH* g = font && index >= 0 ? font->GetGlyph(index) : nullptr;
   if (!g) return false;
   CNoteDlg dialog(AfxGetMainWnd());
   dialog.note = g->note ? g->note : "";
@@ -62,6 +60,12 @@ bool ChartEditNote(CFontChart* chart, int32_t cell, bool editable) {
   g->SetNote(dialog.note.c_str());
   font->SetModified(1);
   if (main) main->SendMessage(0x900003F9, WPARAM(index), reinterpret_cast<LPARAM>(font));
+  return true;
+}
+
+bool ChartEditNote(CFontChart* chart, int32_t cell, bool editable) {
+  FONT* font = chart ? chart->GetFont() : nullptr;
+  if (!font || !EditGlyphNote(font, font->CellToGlyphIndex(cell), editable)) return false;
   chart->InvalidateCell(cell);
   return true;
 }

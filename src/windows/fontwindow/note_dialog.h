@@ -27,6 +27,11 @@ class CNoteDlg : public AFXDialog {
   int32_t readOnly = 0;
 };
 
+class FONT;
+
+// Shows the note of glyph `index` (editable or not); an accepted edit is
+// stored with the glyph-change bracket. Answers whether the note changed.
+bool EditGlyphNote(FONT* font, int32_t index, bool editable);
 // Shows the note of the glyph in `cell` (editable or not); an accepted edit
 // is stored with the glyph-change bracket and the cell is redrawn. Answers
 // whether the note changed.

@@ -33,6 +33,7 @@
 #include "windows/fontwindow/note_dialog.h"
 #include "windows/glyphwindow/place_edit.h"
 #include "windows/glyphwindow/tool.h"
+#include "windows/preview/glyph_run.h"
 
 namespace {
 
@@ -947,6 +948,8 @@ void WGEDIT::DrawContents(AFXDC& dc, const LONGRECT& r) {
   ref.layers = glyph->layers;
   DRAWPARAMS* p = &drawParams;
   if (viewFlags & kViewGrid) DrawGrid(&ref, p, &dc, r);
+  if (viewFlags & kViewVMetrics) DrawFontMetricLines(p, &dc, font, r);
+  if (viewFlags & kViewZones) DrawAlignmentZones(p, &dc, font, r);
   // The em box of ideographic design is a choice of its own, not the
   // vertical metrics: a Latin glyph shows no box and circle behind it.
   if (AfxGetOptionsOrDefaults().PaintJapanese) DrawVMetricsBox(&ref, p, &dc, r, font->UnitsPerEm());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "app/fmain.h"
 #include "app/frame_codes.h"
@@ -30,6 +31,7 @@
 #include "windows/glyphwindow/glyph_layer_commands.h"
 #include "windows/glyphwindow/glyph_navigation.h"
 #include "windows/glyphwindow/glyph_outline_commands.h"
+#include "windows/glyphwindow/glyph_strip_commands.h"
 #include "windows/glyphwindow/glyphs_bar.h"
 #include "windows/glyphwindow/local_bar.h"
 #include "windows/glyphwindow/marks_window.h"
@@ -860,11 +862,16 @@ void FGEDIT::RestoreShownGlyph(bool redo) {
   }
   const int32_t index = canvas->glyphIndex;
   if (canvas->currentTool) canvas->currentTool->OnUndoBegin(index);
+  const std::vector<int16_t> leftsBefore = redo ? std::vector<int16_t>() : GlyphLeftBounds(font, index);
   uint16_t kind = 0;
   if (!RestoreGlyphStep(font, index, redo, &kind)) {
     SysBeep(1);
     return;
   }
+  // Undoing a sidebearing drag: the glyphs built from this one keep their
+  // look.
+  std::vector<int32_t> moved;
+  if (!redo && kind == kUndoShiftsComponents) moved = ShiftComponentsWithOutline(font, index, leftsBefore);
   canvas->SetGlyph(font, index);
   // The tool read again: the call above may have ended it.
   if (TOOL* tool = canvas->currentTool) {
@@ -879,6 +886,7 @@ void FGEDIT::RestoreShownGlyph(bool redo) {
   if (AFXHost* main = AfxGetMainWnd()) {
     main->SendMessage(kGlyphChanged, WPARAM(index), reinterpret_cast<LPARAM>(static_cast<CEditWnd*>(canvas)));
     main->SendMessage(kPanelCommand, 2015, reinterpret_cast<LPARAM>(this));
+    for (const int32_t other : moved) main->SendMessage(kNotify3F9, WPARAM(other), reinterpret_cast<LPARAM>(font));
   }
 }
 
@@ -1026,7 +1034,7 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
     return 1;
   }
   if (GlyphClipboardCommand(this, id)) return 1;
-  if (GlyphLayerCommand(this, id) || GlyphNavigationCommand(this, id)) return 1;
+  if (GlyphLayerCommand(this, id) || GlyphNavigationCommand(this, id) || GlyphStripCommand(this, id)) return 1;
   if (GlyphOutlineCommand(this, id)) return 1;
   if (GlyphBitmapCommand(this, id)) return 1;
   switch (id) {
@@ -1144,7 +1152,7 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         return 1;
       }
     }
-    if (GlyphNavigationState(this, id, ui)) return 1;
+    if (GlyphNavigationState(this, id, ui) || GlyphStripState(this, id, ui)) return 1;
     int mark = 0;
     if (bool on = false; GlyphLayerState(this, id, &on, &mark)) {
       if (ui) {
@@ -1311,6 +1319,9 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kMsgDragDrop:
       return GlyphDrop(this, int32_t(wParam), intptr_t(lParam));
+    case kRefreshAll:
+      GlyphStripSettingsChanged(this);
+      return 0;
     case kMsgToolContextMenu:
       // The local bar's zoom pop-up picked step n (1, n) and its masters
       // pop-up master n (3, n).

@@ -1,24 +1,48 @@
 // The glyph strip of the glyph window.
 #include "windows/glyphwindow/glyphs_bar.h"
 
+#include <algorithm>
+
 #include "app/fmain.h"
+#include "framework/menu_tree.h"
 #include "framework/settings/options.h"
+#include "framework/submenus.h"
+#include "framework/workspace.h"
 #include "graphics/afxdc.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/text_encoding.h"
+#include "windows/chart_cell_size.h"
 #include "windows/fontwindow/cell_glyph.h"
+#include "windows/fontwindow/note_dialog.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
-CGlyphsBar::CGlyphsBar(AFXHost* parent) : CByteList(parent) { LoadSettings(); }
+namespace {
+
+// The workspace menu of the strip's context click.
+constexpr int32_t kStripMenuID = 26022;
+// The note marker's square at a cell's top-right corner.
+constexpr int32_t kNoteMarkerSize = 10;
+
+}  // namespace
+
+CGlyphsBar::CGlyphsBar(AFXHost* parent) : CByteList(parent) {
+  LoadSettings();
+  painter_.previewMarks = AfxGetOptionsOrDefaults().ChartPreviewMarks ? 1 : 0;
+}
 
 CGlyphsBar::~CGlyphsBar() = default;
 
 void CGlyphsBar::LoadSettings() {
+  // Whether captions are shown is read once: later the strip's command
+  // decides.
+  const int32_t captions = painter_.captionsShown;
   painter_.ApplyOptions();
   cellWidth = painter_.cellWidth;
   cellHeight = painter_.cellHeight;
+  if (settingsLoaded_ && captions != painter_.captionsShown) ShowCaptions(captions != 0);
+  settingsLoaded_ = true;
   Rect client;
   GetClientRect(&client);
   visibleCount = cellWidth > 0 ? (client.right - client.left) / cellWidth : 0;
@@ -64,8 +88,13 @@ void CGlyphsBar::OnMouseSelected() {
   ShowGlyph(font->CellToGlyphIndex(selected));
 }
 
-void CGlyphsBar::OnDoubleClick(uint32_t flags, Point) {
-  if (!font || selected < 0 || selected >= count) return;
+void CGlyphsBar::OnDoubleClick(uint32_t flags, Point point) {
+  if (!font) return;
+  if (const int32_t noted = NoteHitTest(point); noted >= 0) {
+    EditNote(noted, false);
+    return;
+  }
+  if (selected < 0 || selected >= count) return;
   int32_t index = font->CellToGlyphIndex(selected);
   if (index < 0 || !font->GetGlyph(index)) {
     // Command held: an empty cell stays empty.
@@ -80,7 +109,58 @@ void CGlyphsBar::OnDoubleClick(uint32_t flags, Point) {
   if (frame) frame->SetFocus();
 }
 
-void CGlyphsBar::OnContextClick(Point) {}
+void CGlyphsBar::OnContextClick(Point point) {
+  if (buttonDown) return;
+  if (const int32_t noted = NoteHitTest(point); noted >= 0) {
+    EditNote(noted, true);
+    return;
+  }
+  WORKSPACE* ws = AfxGetWorkspace();
+  AFXMenu* menu = ws ? ws->FindMenu(kStripMenuID) : nullptr;
+  AFXPopup* popup = menu && menu->GetCount() > 0 ? menu->GetPopup(0, true) : nullptr;
+  if (!popup || !frame) return;
+  ClientToScreen(&point);
+  AFXContextualMenusMixIn menus;
+  menus.ShowMenu(popup->menu, point, frame->GetCommander(), true);
+}
+
+int32_t CGlyphsBar::NoteHitTest(Point point) const {
+  if (!font || !AfxGetOptionsOrDefaults().ChartShowNotes) return -1;
+  const int32_t caption = CaptionsShown() ? std::max(painter_.captionHeight, 0) : 0;
+  for (int32_t cell = std::max(firstVisible, 0); cell < firstVisible + visibleCount && cell < count; ++cell) {
+    Rect r;
+    CellRect(cell, &r);
+    const int32_t right = r.right - 1, top = r.top + 1;
+    if (point.h < right - kNoteMarkerSize || point.h >= right || point.v < top ||
+        point.v >= top + caption + kNoteMarkerSize)
+      continue;
+    const int32_t index = font->CellToGlyphIndex(cell);
+    const GLYPH* g = index >= 0 ? font->GetGlyph(index) : nullptr;
+    return g && g->note && g->note[0] ? index : -1;
+  }
+  return -1;
+}
+
+bool CGlyphsBar::EditNote(int32_t glyphIndex, bool readOnly) {
+  if (!EditGlyphNote(font, glyphIndex, !readOnly)) return false;
+  InvalidateGlyph(glyphIndex);
+  return true;
+}
+
+void CGlyphsBar::ShowCaptions(bool on) {
+  painter_.captionsShown = on ? 1 : 0;
+  CHARTCELLSIZE size;
+  UpdateCellSize(ChartFontPrefs(AfxGetOptionsOrDefaults()), painter_.sizeIndex, on, size);
+  painter_.cellWidth = cellWidth = size.cellWidth;
+  painter_.cellHeight = cellHeight = size.cellHeight;
+  painter_.captionHeight = size.captionHeight;
+  Invalidate();
+}
+
+void CGlyphsBar::ShowMarks(bool on) {
+  painter_.previewMarks = on ? 1 : 0;
+  Invalidate();
+}
 
 void CGlyphsBar::OnChar(uint32_t key) {
   if (!font) return;

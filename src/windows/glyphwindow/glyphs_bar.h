@@ -30,10 +30,24 @@ class CGlyphsBar : public CByteList {
   void InvalidateGlyph(int32_t glyphIndex);
 
   void OnDoubleClick(uint32_t flags, Point point);
+  // On a note marker the note is shown read-only; elsewhere the strip's
+  // context menu pops up with the frame as the command target.
   void OnContextClick(Point point);
   void OnChar(uint32_t key);
   void OnTypeText(const std::string& text);
   void ToggleSide();
+  // The glyph index whose note marker lies under a client point, or -1
+  // (only with "ChartShowNotes" on).
+  int32_t NoteHitTest(Point point) const;
+  // The note dialog on the glyph's note; an accepted edit (unless shown
+  // read-only) is an undo step of the glyph. Answers whether it changed.
+  bool EditNote(int32_t glyphIndex, bool readOnly);
+  bool CaptionsShown() const { return painter_.captionsShown != 0; }
+  // Captions on or off: the cells grow or shrink by the caption height
+  // (the frame lays the strip out again).
+  void ShowCaptions(bool on);
+  bool MarksShown() const { return painter_.previewMarks != 0; }
+  void ShowMarks(bool on);
 
   intptr_t BeginDraw(AFXDC& dc) override;
   void EndDraw(AFXDC& dc, intptr_t context) override;
@@ -51,4 +65,5 @@ class CGlyphsBar : public CByteList {
   // The font window's cell painter, never a window of its own: it holds
   // the chart settings and paints one cell at a time.
   CFontChart painter_;
+  bool settingsLoaded_ = false;
 };

@@ -159,6 +159,50 @@ TEST(T1Writer, FileLayout) {
   EXPECT_EQ(text.substr(text.size() - 12), "cleartomark\r");
 }
 
+// A test font names its glyphs after standard codes 63 on only by the
+// caller's list (entry 0 being replaced by its own .notdef); without a list
+// every glyph keeps its name and none is lost.
+TEST(T1Writer, TestFontNamesByPositionOnlyWithAGlyphList) {
+  TempDir tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  const char* names[] = {"A", "B", "C"};
+  for (int k = 0; k < 3; ++k) {
+    auto* g = new GLYPH(1);
+    g->SetName(names[k], false);
+    g->SetAdvance(0, 600 + k, 0);
+    NODE rec;
+    const int pts[3][2] = {{0, 0}, {100 * (k + 1), 700}, {500, 0}};
+    for (int i = 0; i < 3; ++i) {
+      NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
+      rec.SetXY(0, 0, 1, pts[i][0], pts[i][1]);
+      g->AppendNode(&rec);
+    }
+    *font.glyphs->GetAt(font.glyphs->count) = g;
+  }
+  const int32_t list[4] = {3, 0, 1, 2};
+  struct Case {
+    const int32_t* glyphList;
+    std::map<std::string, long> advances;  // by charstring name
+  };
+  const Case cases[] = {
+      {nullptr, {{".notdef", 500}, {"A", 600}, {"B", 601}, {"C", 602}}},
+      {list, {{".notdef", 500}, {"question", 601}, {"at", 602}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.glyphList ? "with a list" : "without a list");
+    const std::string pfb = tmp.path().string() + "/t.pfb";
+    ASSERT_TRUE(WriteType1File(&font, pfb.c_str(), false, 0x1000, nullptr, c.glyphList));
+    std::map<std::string, long> advances;
+    for (const auto& [name, glyph] : LoadWithFreeType(pfb)) advances[name] = glyph.advance;
+    EXPECT_EQ(advances, c.advances);
+    const std::string dis = RunProgram({"/usr/bin/t1disasm", pfb});
+    size_t notdefs = 0;
+    for (size_t at = dis.find("/.notdef {"); at != std::string::npos; at = dis.find("/.notdef {", at + 1)) ++notdefs;
+    EXPECT_EQ(notdefs, 1u);
+  }
+}
+
 TEST(T1Writer, ExistingFileSurvivesAFailedWrite) {
   TempDir tmp;
   const std::string path = tmp.path().string() + "/keep.pfb";

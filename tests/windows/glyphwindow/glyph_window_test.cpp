@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "framework/window_services.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
+#include "model/font/font_info.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/text_encoding.h"
@@ -37,6 +39,7 @@
 #include "windows/fontwindow/font_chart.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
+#include "windows/glyphwindow/glyph_strip_commands.h"
 #include "windows/glyphwindow/glyphs_bar.h"
 #include "windows/glyphwindow/mini_frames.h"
 #include "windows/glyphwindow/tool.h"
@@ -543,6 +546,150 @@ TEST_F(GlyphWindow, TheStripSwitchesGlyphsByTypingClickingAndDoubleClicking) {
     strip->SendMessage(WM_LBUTTONDBLCLK, 0x100, 0);
     EXPECT_EQ(font->GlyphCount(), glyphs + 1);
   }
+}
+
+// The strip's context menu and its commands: captions on (the first item,
+// chosen from the menu a context click opens), the caption modes enabled
+// and marked only with captions, the marks, and the strip's glyph in a new
+// window; a context click on a note marker shows the note instead.
+TEST_F(GlyphWindow, TheStripsContextMenuSetsCaptionsMarksAndOpensItsGlyph) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  OPTIONS* o = AfxGetOptions();
+  ASSERT_NE(o, nullptr);
+  o->ChartStyle &= ~1;
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  window->SendMessage(kMsgCommand | 33527, 0, 0);
+  h.Run();
+  CGlyphsBar* strip = window->strip;
+  ASSERT_TRUE(strip && strip->IsWindowVisible());
+  auto state = [&](uint32_t id, bool* checked) {
+    bool on = false, marked = false;
+    uint16_t mark = 0;
+    unsigned char text[256] = {};
+    CCmdUI ui(id, &on, &marked, &mark, text);
+    window->SendMessage(kMsgCommandState | id, 0, reinterpret_cast<LPARAM>(&ui));
+    *checked = mark != 0;
+    return on;
+  };
+  bool checked = true;
+  EXPECT_FALSE(strip->CaptionsShown());
+  EXPECT_FALSE(state(ID_GLYPHBAR_HEX, &checked)) << "caption modes need captions";
+  const int32_t plainHeight = strip->cellHeight;
+  Rect r;
+  strip->CellRect(strip->firstVisible, &r);
+  const Point p = PaneGlobalPoint(strip->GetPane(), r.left + 2, r.bottom - 3);
+  h.Mouse(vx::display::InputEvent::kMouseDown, p.h, p.v, 2);
+  h.Mouse(vx::display::InputEvent::kMouseUp, p.h, p.v, 2);
+  h.Key(0x7D);
+  h.Key(0x24);
+  h.Run();
+  EXPECT_TRUE(strip->CaptionsShown()) << "the menu's first item shows the captions";
+  EXPECT_GT(strip->cellHeight, plainHeight);
+  Rect stripRect;
+  strip->GetClientRect(&stripRect);
+  EXPECT_EQ(stripRect.bottom - stripRect.top, strip->cellHeight) << "the window makes room for the captions";
+  EXPECT_TRUE(state(ID_GLYPHBAR_SHOWCAPTION, &checked));
+  EXPECT_TRUE(checked);
+
+  struct Mode {
+    uint32_t id;
+    int32_t mode;
+  };
+  for (const Mode m : {Mode{ID_GLYPHBAR_UNICODE, 1}, Mode{ID_GLYPHBAR_WIDTH, 3}, Mode{ID_GLYPHBAR_HEX, 7},
+                       Mode{ID_GLYPHBAR_ANSI, 9}, Mode{ID_GLYPHBAR_NAME, 0}}) {
+    window->SendMessage(kMsgCommand | m.id, 0, 0);
+    EXPECT_EQ(strip->captionMode, m.mode);
+    EXPECT_TRUE(state(m.id, &checked));
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(state(ID_GLYPHBAR_INDEX, &checked));
+    EXPECT_FALSE(checked);
+  }
+  window->SendMessage(kMsgCommand | ID_GLYPHBAR_HEX, 0, 0);
+  h.Run();
+  const fs::path png = h.dir.path() / "glyph_strip_captions.png";
+  ASSERT_TRUE(h.screen->Screenshot(png.string()));
+  if (const char* keep = std::getenv("VX_KEEP_STRIP_CAPTIONS_SCREENSHOT"))
+    fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
+
+  const bool marks = strip->MarksShown();
+  window->SendMessage(kMsgCommand | ID_GLYPHBAR_SHOWADDITIONALMARKS, 0, 0);
+  EXPECT_NE(strip->MarksShown(), marks);
+  // A settings refresh keeps the captions the command chose.
+  window->SendMessage(kRefreshAll, 0, 0);
+  EXPECT_TRUE(strip->CaptionsShown());
+
+  // The strip's glyph in a second window.
+  FONT* font = window->GetFont();
+  int32_t aCell = -1;
+  for (int32_t c = 0; c < strip->count && aCell < 0; ++c) {
+    const GLYPH* g = font->GetGlyphAtCell(c);
+    if (g && g->name && std::strcmp(g->name, "a") == 0) aCell = c;
+  }
+  ASSERT_GE(aCell, 0);
+  strip->selected = aCell;
+  EXPECT_TRUE(state(ID_GLYPHBAR_OPENNEWWINDOW, &checked));
+  window->SendMessage(kMsgCommand | ID_GLYPHBAR_OPENNEWWINDOW, 0, 0);
+  h.Run();
+  int shown = 0;
+  for (AFXMDIWindow* w : AfxDocumentWindows())
+    if (auto* g = dynamic_cast<FGEDIT*>(w); g && g->canvas->HasGlyph() && std::strcmp(g->canvas->glyph->name, "a") == 0)
+      ++shown;
+  EXPECT_EQ(shown, 1);
+
+  // A note marker answers the hit test only with notes shown.
+  GLYPH* a = font->GetGlyphAtCell(aCell);
+  a->SetNote("check the bowl");
+  strip->EnsureVisible(aCell);
+  strip->CellRect(aCell, &r);
+  const Point marker{int16_t(r.top + 4), int16_t(r.right - 5)};
+  o->ChartShowNotes = 0;
+  EXPECT_EQ(strip->NoteHitTest(marker), -1);
+  o->ChartShowNotes = 1;
+  EXPECT_EQ(strip->NoteHitTest(marker), font->CellToGlyphIndex(aCell));
+  EXPECT_EQ(strip->NoteHitTest(Point{int16_t(r.top + 4), int16_t(r.left + 3)}), -1);
+  o->ChartShowNotes = 0;
+}
+
+// The font's vertical metric lines and the alignment zones are drawn across
+// the canvas each under its own view flag.
+TEST_F(GlyphWindow, VerticalMetricLinesAndZonesFollowTheirViewFlags) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  FONT* font = window->GetFont();
+  // One zone from 1400 to 1480 units, well above the glyph.
+  font->info.blue_values_num = 2;
+  font->masters.masters[0].blue_values[0] = 1400;
+  font->masters.masters[0].blue_values[1] = 1480;
+  Rect client;
+  canvas->GetClientRect(&client);
+  auto inked = [&](int32_t fontY, uint32_t view) {
+    canvas->viewFlags = view;
+    canvas->Invalidate();
+    h.Run();
+    const int32_t y = canvas->viewMap.ToDeviceY(fontY);
+    int n = 0;
+    for (int k = 0; k < 30; ++k) {
+      const Point q = CanvasGlobal(canvas, client.left + 5 + k, y);
+      n += h.PixelAt(q.h, q.v) != 0xFFFFFFFFu ? 1 : 0;
+    }
+    return n;
+  };
+  const uint32_t bare = canvas->viewFlags & ~uint32_t(kViewVMetrics | kViewZones);
+  const fs::path png = h.dir.path() / "glyph_vmetrics.png";
+  inked(1440, bare | kViewZones | kViewVMetrics);
+  ASSERT_TRUE(h.screen->Screenshot(png.string()));
+  if (const char* keep = std::getenv("VX_KEEP_VMETRICS_SCREENSHOT"))
+    fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
+  const int32_t xHeight = GetMetricLine(*font, 0, 4);
+  ASSERT_GT(xHeight, 0);
+  EXPECT_EQ(inked(xHeight, bare), 0);
+  // A dotted line: every other pixel.
+  EXPECT_GE(inked(xHeight, bare | kViewVMetrics), 10) << "the x-height line";
+  EXPECT_EQ(inked(1440, bare), 0);
+  EXPECT_GE(inked(1440, bare | kViewZones), 20) << "inside the zone's band";
 }
 
 TEST(ByteList, TypedTextKeepsWholeCharactersAndKeysStayInRange) {

@@ -1,0 +1,34 @@
+// The glyph strip's commands in the glyph window (its context menu): what
+// the caption under each cell shows, captions and the cells' small marks
+// on or off, and the strip's glyph opened in a new window.
+#pragma once
+
+#include <cstdint>
+
+class CCmdUI;
+class FGEDIT;
+
+inline constexpr uint32_t ID_GLYPHBAR_SHOWCAPTION = 33316;
+inline constexpr uint32_t ID_GLYPHBAR_NAME = 33318;
+inline constexpr uint32_t ID_GLYPHBAR_DECIMAL = 33319;
+inline constexpr uint32_t ID_GLYPHBAR_HEX = 33320;
+inline constexpr uint32_t ID_GLYPHBAR_OCTAL = 33322;
+inline constexpr uint32_t ID_GLYPHBAR_ANSI = 33323;
+inline constexpr uint32_t ID_GLYPHBAR_WIDTH = 33324;
+inline constexpr uint32_t ID_GLYPHBAR_UNICODE = 33325;
+inline constexpr uint32_t ID_GLYPHBAR_INDEX = 33326;
+inline constexpr uint32_t ID_GLYPHBAR_SHOWADDITIONALMARKS = 33327;
+inline constexpr uint32_t ID_GLYPHBAR_OPENNEWWINDOW = 34029;
+
+// The caption mode a command sets, or -1 for another command.
+int32_t StripCaptionModeOf(uint32_t id);
+
+// The family's command: true when `id` belongs to it (then it ran).
+bool GlyphStripCommand(FGEDIT* window, uint32_t id);
+// Its state: true when `id` belongs to the family (then `ui` is set).
+bool GlyphStripState(FGEDIT* window, uint32_t id, CCmdUI* ui);
+// The strip's cell settings read again, then a relayout while it shows.
+void GlyphStripSettingsChanged(FGEDIT* window);
+// The glyph of the strip's current cell in a new glyph window (-1 for an
+// empty cell), through the main frame.
+void OpenStripGlyph(FGEDIT* window);
