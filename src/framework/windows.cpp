@@ -22,6 +22,8 @@ intptr_t gActiveWord = 0;
 AFXMDIWindow* gNext = nullptr;
 
 constexpr const char* kPlacementSection = "AFXWindowPos";
+// To the main frame: (0, window) a document window became active; (1, 0) none is left.
+constexpr uint32_t kMsgActiveDocumentChanged = 0x9000040E;
 
 std::string PlacementKey(int32_t id, const char* name) {
   char key[64];
@@ -231,6 +233,19 @@ LRESULT AFXMDIWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
   if (message == WM_MAC_WINDOWSELECTED) {
     OnMDIActivate(wParam != 0);
     return 1;
+  }
+  if (message == WM_MDIACTIVATE) {
+    // The main frame follows the active document window: its font becomes the
+    // current one and the panels and status panes follow its kind. A window
+    // that closes as the last one tells it that none is left.
+    AFXHost* main = AfxGetMainWnd();
+    if (main && main != this) {
+      if (wParam)
+        main->SendMessage(kMsgActiveDocumentChanged, 0, reinterpret_cast<LPARAM>(this));
+      else if (lParam == 0 && gActiveWord == 0)
+        main->SendMessage(kMsgActiveDocumentChanged, 1, 0);
+    }
+    return AFXWindow::WindowProc(message, wParam, lParam);
   }
   return AFXWindow::WindowProc(message, wParam, lParam);
 }

@@ -14,7 +14,6 @@
 #include "model/glyph/glyph.h"
 #include "platform/text_encoding.h"
 #include "windows/fontdialogs/mark_dlg.h"
-#include "windows/fontwindow/note_dialog.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/glyph_change.h"
@@ -186,22 +185,9 @@ int32_t GlyphAnchorNamed(FGEDIT* window, const std::string& typed) {
 }
 
 int32_t GlyphEditNote(FGEDIT* window, bool readOnly) {
+  // The canvas owns the note dialog: its note box opens the same one.
   CEditWnd* canvas = glyph_change::Shown(window);
-  if (!canvas) return 0;
-  GLYPH* g = canvas->glyph;
-  CNoteDlg dialog(window);
-  dialog.note = g->note ? g->note : "";
-  dialog.readOnly = readOnly ? 1 : 0;
-  if (dialog.DoModal() != 900 || readOnly) return 0;
-  // The glyph may have gone while the dialog was open.
-  canvas = glyph_change::Shown(window);
-  if (!canvas || canvas->glyph != g) return 0;
-  const std::string before = g->note ? g->note : "";
-  if (before == dialog.note.c_str()) return 0;
-  glyph_change::WillChange(canvas);
-  g->SetNote(dialog.note.c_str());
-  glyph_change::Changed(canvas);
-  return 1;
+  return canvas ? canvas->OpenNoteDialog(readOnly) : 0;
 }
 
 bool GlyphNavigationCommand(FGEDIT* window, uint32_t id) {
