@@ -339,6 +339,8 @@ OSErr ReceiveDroppedFile(const std::string& path, Point where) {
   WindowRef window = nullptr;
   FindWindow(where, &window);
   if (!window) return dragNotAcceptedErr;
+  // While a modal window runs, the windows behind it take nothing.
+  if (WindowRef modal = GetModalWindow(); modal && window != modal) return dragNotAcceptedErr;
   DragRef drag = nullptr;
   NewDrag(&drag);
   AddDragItemFlavor(drag, 1, kDragFlavorTypeHFS, record.data(), Size(record.size()), 0);

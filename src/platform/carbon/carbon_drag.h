@@ -119,6 +119,7 @@ void ResetDragManager();
 // the file's record, given straight to the receive handlers of the window
 // under `where` (global). The desktop tells nothing on the way, so no
 // tracking handler hears of it. noErr when one of them took it;
-// dragNotAcceptedErr when none did, or no window is there; paramErr for a
-// path that is no absolute one in valid UTF-8.
+// dragNotAcceptedErr when none did, when no window is there or when the
+// window lies behind a running modal one; paramErr for a path that is no
+// absolute one in valid UTF-8.
 OSErr ReceiveDroppedFile(const std::string& path, Point where);
