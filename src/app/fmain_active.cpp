@@ -180,5 +180,7 @@ LRESULT FMAIN::SetStatusMessage(WPARAM key, LPARAM text) {
         vx::BundleCopyLocalizedString(reinterpret_cast<const char*>(key), reinterpret_cast<const char*>(key));
   else
     statusMessage_ = text ? reinterpret_cast<const char*>(text) : "";
+  // The status bar takes it on the next idle pass, even without input.
+  AfxSetIdlePending();
   return 0;
 }

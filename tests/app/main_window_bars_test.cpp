@@ -116,12 +116,13 @@ TEST_F(MainWindowBarsTest, TheStatusBarShowsTheFramesPanesAndMessageAndGetsThemA
   EXPECT_EQ(IndicatorIDs(status), std::vector<uint32_t>{55555});  // no document window
   const std::string text = "Drawing a contour";
   frame->SendMessage(0xF0000093, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  h.Run();  // a message alone asks for an idle pass
+  EXPECT_EQ(status->GetMessageText(), text);
   frame->SendMessage(kFrameSetting, 102, 1);  // the glyph window's set with the component name
   AfxSetIdlePending();
   h.Run();
   const std::vector<uint32_t> glyphSet{55555, 22035, 35002, 35003};
   EXPECT_EQ(IndicatorIDs(status), glyphSet);
-  EXPECT_EQ(status->GetMessageText(), text);
   CToolbar* window = manager->WindowOf(status->GetContainer());
   ASSERT_TRUE(window);
   auto* view = dynamic_cast<VXStatusBarView*>(window->FindPaneByID(kStatusBarNumber));
