@@ -164,6 +164,7 @@ FMAIN::FMAIN()
 }
 
 FMAIN::~FMAIN() {
+  if (CToolbarManager* manager = AfxGetToolbarManager()) manager->SetStatusSource(nullptr);
   // Document windows still open go before the frame they belong to.
   for (AFXMDIWindow* doc : std::vector<AFXMDIWindow*>(AfxDocumentWindows()))
     if (AfxIsLiveHost(doc)) doc->DestroyWindow();

@@ -54,6 +54,7 @@ class FONT;
 class GLYPH;
 class WEIGHTVECTOR;
 class CPMSupport;
+class VXStatusBar;
 
 // Notifications of a changed glyph list: the glyphs were renumbered
 // (wParam a glyph or -1, lParam the font), then the selection changed
@@ -569,6 +570,10 @@ class FMAIN : public VXFrameWnd {
   void OnOpenDocuments(LPARAM files);
   LRESULT OnScriptBusy(WPARAM start);
   LRESULT SetStatusMessage(WPARAM key, LPARAM text);
+  // Gives the status bar the panes and the message the frame keeps (the
+  // toolbar manager asks on its idle passes): its indicators are set again
+  // only when the list changed.
+  void ApplyStatus(VXStatusBar* bar) const;
   void Step(const char* name);
   void ListWorkspaceFiles();
   void ClearWorkspaceList();

@@ -1,12 +1,15 @@
 // The main frame follows the active document window (its font becomes the
 // current font, the status panes follow its kind), answers the program's
 // numbered queries, and opens glyph windows.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/fmain.h"
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
 #include "platform/bundle.h"
+#include "toolbars/status_bar.h"
 
 namespace {
 
@@ -162,11 +165,25 @@ LRESULT FMAIN::OpenGlyphWindow(WPARAM glyph, LPARAM font) {
   return 0;
 }
 
+void FMAIN::ApplyStatus(VXStatusBar* bar) const {
+  if (!bar) return;
+  const std::vector<StatusIndicator>& shown = bar->GetIndicators();
+  const bool same = std::equal(shown.begin(), shown.end(), statusPanes_.begin(), statusPanes_.end(),
+                               [](const StatusIndicator& i, uint32_t id) { return i.id == id; });
+  if (!same) {
+    const std::vector<int32_t> ids(statusPanes_.begin(), statusPanes_.end());
+    bar->SetIndicators(ids.empty() ? nullptr : ids.data(), int32_t(ids.size()));
+  }
+  bar->SetMessageText(statusMessage_);
+}
+
 LRESULT FMAIN::SetStatusMessage(WPARAM key, LPARAM text) {
   if (key)
     statusMessage_ =
         vx::BundleCopyLocalizedString(reinterpret_cast<const char*>(key), reinterpret_cast<const char*>(key));
   else
     statusMessage_ = text ? reinterpret_cast<const char*>(text) : "";
+  // The status bar takes it on the next idle pass, even without input.
+  AfxSetIdlePending();
   return 0;
 }

@@ -81,6 +81,8 @@ void FMAIN::ToggleToolbar(uint32_t number) {
 
 void FMAIN::CreateMainWindow() {
   VXFrameWnd::CreateMainWindow();
+  if (CToolbarManager* manager = AfxGetToolbarManager())
+    manager->SetStatusSource([this](VXStatusBar* bar) { ApplyStatus(bar); });
   CreateMainWindowBars();
   MakeFrameObject(FrameObjectKind::kCollectFrame, this, nullptr, 0);
   MakeFrameObject(FrameObjectKind::kPrimitivesFrame, this, nullptr, 0);

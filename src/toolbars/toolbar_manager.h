@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 class LStream;
 class CToolbarView;
 class CToolbar;
+class VXStatusBar;
 
 // The main window's status bar.
 inline constexpr uint32_t kStatusBarNumber = 208;
@@ -283,6 +285,11 @@ class CToolbarManager : public AFXToolbarServices {
   CToolbar* WindowOf(const CToolbarView* view) const;
   // Asks every button of every window for its command's state.
   void UpdateButtonStates();
+  // What the status bar shows is the main frame's: on every idle pass,
+  // before its indicators ask their commands, the open status bar is
+  // handed to this source, which gives it its indicators and message.
+  using StatusSource = std::function<void(VXStatusBar* bar)>;
+  void SetStatusSource(StatusSource source) { statusSource_ = std::move(source); }
   // Sorts the toolbar windows (docked before floating, by side and place)
   // and stacks them in that order, the floating ones in front.
   void RestackToolbarWindows();
@@ -357,6 +364,7 @@ class CToolbarManager : public AFXToolbarServices {
   EventLoopTimerRef relayoutTimer_ = nullptr;
   EventHandlerRef fullScreenHooks_ = nullptr;
   int32_t relayouts_ = 0;
+  StatusSource statusSource_;
 };
 
 // The manager while it exists.

@@ -888,6 +888,7 @@ void CToolbarManager::UpdateButtonStates() {
       // A status bar's indicators show their commands' texts.
       if (auto* status = dynamic_cast<VXStatusBar*>(pane->GetBar())) {
         std::vector<std::string> before, after;
+        if (statusSource_) statusSource_(status);
         for (const StatusIndicator& i : status->GetIndicators()) before.push_back(i.text);
         status->UpdateIndicators(LCommander::GetTarget());
         for (const StatusIndicator& i : status->GetIndicators()) after.push_back(i.text);

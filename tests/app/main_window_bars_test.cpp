@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/fmain.h"
 #include "support/app_harness.h"
+#include "toolbars/status_bar.h"
 #include "toolbars/toolbar_manager.h"
 #include "toolbars/toolbar_window.h"
 
@@ -93,6 +95,49 @@ TEST_F(MainWindowBarsTest, ToggledBarsOpenWithTheirShowFlagsAndComeBackWhereThey
   frame->ToggleToolbar(208);
   EXPECT_TRUE(manager->GetStoredToolbarTitle(208, &title, false));
   EXPECT_EQ(title, "Status Bar");
+}
+
+// The indicator identifiers a status bar shows.
+std::vector<uint32_t> IndicatorIDs(const VXStatusBar* bar) {
+  std::vector<uint32_t> ids;
+  for (const StatusIndicator& i : bar->GetIndicators()) ids.push_back(i.id);
+  return ids;
+}
+
+TEST_F(MainWindowBarsTest, TheStatusBarShowsTheFramesPanesAndMessageAndGetsThemAgainWhenReopened) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  ASSERT_TRUE(manager);
+  if (!manager->FindToolbarObject(kStatusBarNumber, 0, nullptr)) frame->ToggleToolbar(kStatusBarNumber);
+  // The bar takes what the frame keeps on the idle pass after each change.
+  AfxSetIdlePending();
+  h.Run();
+  auto* status = dynamic_cast<VXStatusBar*>(manager->FindToolbarObject(kStatusBarNumber, 0, nullptr));
+  ASSERT_TRUE(status);
+  EXPECT_EQ(IndicatorIDs(status), std::vector<uint32_t>{55555});  // no document window
+  const std::string text = "Drawing a contour";
+  frame->SendMessage(0xF0000093, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  h.Run();  // a message alone asks for an idle pass
+  EXPECT_EQ(status->GetMessageText(), text);
+  frame->SendMessage(kFrameSetting, 102, 1);  // the glyph window's set with the component name
+  AfxSetIdlePending();
+  h.Run();
+  const std::vector<uint32_t> glyphSet{55555, 22035, 35002, 35003};
+  EXPECT_EQ(IndicatorIDs(status), glyphSet);
+  CToolbar* window = manager->WindowOf(status->GetContainer());
+  ASSERT_TRUE(window);
+  auto* view = dynamic_cast<VXStatusBarView*>(window->FindPaneByID(kStatusBarNumber));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->GetMessagePane()->GetText(), text);
+  EXPECT_EQ(view->GetIndicatorPanes().size(), 4u);
+  // Closed and opened again, the new bar shows the same.
+  frame->ToggleToolbar(kStatusBarNumber);
+  frame->ToggleToolbar(kStatusBarNumber);
+  AfxSetIdlePending();
+  h.Run();
+  status = dynamic_cast<VXStatusBar*>(manager->FindToolbarObject(kStatusBarNumber, 0, nullptr));
+  ASSERT_TRUE(status);
+  EXPECT_EQ(IndicatorIDs(status), glyphSet);
+  EXPECT_EQ(status->GetMessageText(), text);
 }
 
 }  // namespace

@@ -9,15 +9,20 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/event_loop.h"
 #include "framework/nib_windows.h"
 #include "framework/settings/shared_files.h"
+#include "framework/windows.h"
+#include "platform/carbon/carbon_drag.h"
 #include "platform/kit/l_menu.h"
 #include "platform/kit/l_window.h"
 #include "platform/qd/system_color_tables.h"
 #include "support/app_harness.h"
+#include "support/file_host.h"
+#include "support/pane_points.h"
 
 namespace {
 
@@ -316,6 +321,44 @@ TEST_F(ApplicationTest, DroppedFilesReachTheMainFrameAsOpenDocuments) {
   h.Push(drop);
   h.Run();
   EXPECT_EQ(frame.opened, std::vector<std::string>{"/tmp/fonts/A.kzd"});
+  h.Finish();
+}
+
+TEST_F(ApplicationTest, DesktopDropsGoToTheDropTargetUnderTheLastMousePositionElseTheMainFrame) {
+  TestFrame frame;
+  h.Start(&frame);
+  AFXWindow window(&frame);
+  ASSERT_EQ(window.CreateWindow("drops", 0x10000000u, Rect{100, 100, 400, 600}, &frame, 71), 1);
+  FileHost taker(&window), refuser(&window), plain(&window);
+  refuser.answer = 0;
+  ASSERT_EQ(taker.Create(0x10000010u, Rect{40, 20, 140, 200}, &window, 5), 1);
+  ASSERT_EQ(refuser.Create(0x10000010u, Rect{40, 240, 140, 420}, &window, 6), 1);
+  ASSERT_EQ(plain.Create(0x10000000u, Rect{160, 20, 260, 200}, &window, 7), 1);
+  h.Run();
+  // The desktop tells no position: the mouse was last seen at `at`.
+  auto dropAt = [&](Point at, const std::string& path) {
+    h.Mouse(vx::display::InputEvent::kMouseMove, at.h, at.v, 0);
+    vx::display::InputEvent drop;
+    drop.kind = vx::display::InputEvent::kFileDrop;
+    drop.text = path;
+    h.Push(drop);
+    h.Run();
+  };
+  dropAt(PaneGlobalPoint(taker.GetPane(), 30, 30), "/tmp/fonts/B.otf");
+  EXPECT_EQ(taker.paths, std::vector<std::string>{"/tmp/fonts/B.otf"});
+  EXPECT_TRUE(frame.opened.empty());
+  // A target that refuses them, a host without one and the desktop behind
+  // every window leave the files to the main frame, which opens them.
+  dropAt(PaneGlobalPoint(refuser.GetPane(), 30, 30), "/tmp/fonts/C.otf");
+  dropAt(PaneGlobalPoint(plain.GetPane(), 30, 30), "/tmp/fonts/D.otf");
+  dropAt(Point{580, 780}, "/tmp/fonts/E.otf");
+  EXPECT_EQ(refuser.paths, std::vector<std::string>{"/tmp/fonts/C.otf"});
+  EXPECT_TRUE(plain.paths.empty());
+  EXPECT_EQ(frame.opened, (std::vector<std::string>{"/tmp/fonts/C.otf", "/tmp/fonts/D.otf", "/tmp/fonts/E.otf"}));
+  EXPECT_EQ(taker.paths.size(), 1u);
+  for (FileHost* host : {&taker, &refuser, &plain}) host->DestroyWindow();
+  window.DestroyWindow();
+  ResetDragManager();
   h.Finish();
 }
 

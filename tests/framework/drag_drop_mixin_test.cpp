@@ -14,26 +14,12 @@
 #include "controls/edit_wrappers.h"
 #include "framework/windows.h"
 #include "support/app_harness.h"
+#include "support/file_host.h"
 #include "support/pane_points.h"
 
 namespace {
 
 using Kind = vx::display::InputEvent::Kind;
-
-// Keeps the paths of the files it is handed.
-class FileHost : public AFXHost {
- public:
-  using AFXHost::AFXHost;
-  std::vector<std::string> paths;
-  int answer = 1;
-  LRESULT WindowProc(uint32_t m, WPARAM w, LPARAM l) override {
-    if (m == WM_OPENDOCUMENTS) {
-      for (const AFXFileFlavor& f : *reinterpret_cast<std::vector<AFXFileFlavor>*>(l)) paths.push_back(f.path);
-      return answer;
-    }
-    return AFXHost::WindowProc(m, w, l);
-  }
-};
 
 std::vector<uint8_t> FileRecord(const std::string& path) {
   HFSFlavor file;

@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/carbon/carbon_drag.h"
+
 namespace {
 
 struct HandlerEntry {
@@ -82,6 +84,15 @@ OSErr PutParam(AppleEvent* e, AEKeyword keyword, AEDesc&& d) {
 }
 
 OSStatus DispatchHandler(EventHandlerCallRef, EventRef event, void*) {
+  // A file dropped from the desktop goes to the drop target under the
+  // mouse first (the desktop gives no position: the last one seen stands
+  // for it); when none takes it, it is opened as a document.
+  std::string path;
+  if (GetEventTextParameter(event, kEventParamFilePath, path)) {
+    Point where{};
+    GetGlobalMouse(&where);
+    if (ReceiveDroppedFile(path, where) == noErr) return noErr;
+  }
   OSStatus err = AEProcessEvent(event);
   return err == errAEEventNotHandled ? OSStatus(eventNotHandledErr) : err;
 }

@@ -331,6 +331,34 @@ OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle dragRegion) {
 
 bool WaitMouseMovedForDrag(Point initial) { return WaitMouseMoved(initial); }
 
+OSErr ReceiveDroppedFile(const std::string& path, Point where) {
+  HFSFlavor file;
+  file.fileSpec.path = path;
+  const std::vector<uint8_t> record = FlattenHFSFlavor(file);
+  if (!UnflattenHFSFlavor(record.data(), Size(record.size()), nullptr)) return paramErr;
+  WindowRef window = nullptr;
+  FindWindow(where, &window);
+  if (!window) return dragNotAcceptedErr;
+  // While a modal window runs, the windows behind it take nothing.
+  if (WindowRef modal = GetModalWindow(); modal && window != modal) return dragNotAcceptedErr;
+  DragRef drag = nullptr;
+  NewDrag(&drag);
+  AddDragItemFlavor(drag, 1, kDragFlavorTypeHFS, record.data(), Size(record.size()), 0);
+  const Rect bounds{where.v, where.h, int16_t(where.v + 1), int16_t(where.h + 1)};
+  SetDragItemBounds(drag, 1, &bounds);
+  drag->origin = drag->mouse = where;
+  drag->modifiers = drag->downModifiers = drag->upModifiers = SInt16(GetCurrentKeyModifiers());
+  drag->attributes = 0;  // from outside the program
+  OSErr result = dragNotAcceptedErr;
+  for (auto h : std::vector<Handler<DragReceiveHandlerUPP>>(Receivers()))
+    if ((h.window == window || h.window == nullptr) && h.proc(window, h.refCon, drag) == noErr) {
+      result = noErr;
+      break;
+    }
+  DisposeDrag(drag);
+  return result;
+}
+
 OSErr InstallTrackingHandler(DragTrackingHandlerUPP handler, WindowRef window, void* refCon) {
   if (!handler) return paramErr;
   for (auto& h : Trackers())

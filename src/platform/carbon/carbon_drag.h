@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/carbon/carbon_windows.h"
@@ -113,3 +114,12 @@ OSErr InstallReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window, voi
 OSErr RemoveReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window);
 // Forgets every handler (tests start clean).
 void ResetDragManager();
+
+// A file dropped on the program from the desktop: a drag of one item with
+// the file's record, given straight to the receive handlers of the window
+// under `where` (global). The desktop tells nothing on the way, so no
+// tracking handler hears of it. noErr when one of them took it;
+// dragNotAcceptedErr when none did, when no window is there or when the
+// window lies behind a running modal one; paramErr for a path that is no
+// absolute one in valid UTF-8.
+OSErr ReceiveDroppedFile(const std::string& path, Point where);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/carbon/carbon_drag.h"
 #include "support/window_harness.h"
 
 namespace {
@@ -124,6 +126,62 @@ TEST(AppleEventsTest, DroppedFilesArriveAsOpenDocumentsEvents) {
   EXPECT_EQ(AERemoveEventHandler(kCoreEventClass, kAEOpenDocuments, OnOpen, false), noErr);
   EXPECT_EQ(AESendToSelf(&open, &reply), noErr);
   EXPECT_EQ(r.quits, 2);
+  ResetAppleEvents();
+  h.Close();
+}
+
+OSErr TakeDrop(WindowRef window, void* refCon, DragRef drag) {
+  Point mouse{};
+  GetDragMouse(drag, &mouse, nullptr);
+  static_cast<std::vector<std::pair<WindowRef, Point>>*>(refCon)->push_back({window, mouse});
+  return noErr;
+}
+
+// A dropped file goes first to the receive handlers of the window under the
+// last mouse position, and is opened as a document when none takes it;
+// while a modal window runs, only that window may take it.
+TEST(AppleEventsTest, DroppedFilesGoToTheWindowUnderTheMouseFirstButNotPastAModalOne) {
+  WindowHarness h;
+  ASSERT_TRUE(h.Open(320, 240));
+  ResetAppleEvents();
+  InstallAppleEventDispatch();
+  Received r;
+  AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, OnOpen, reinterpret_cast<SRefCon>(&r), false);
+  const Rect docBounds{40, 10, 140, 150}, dialogBounds{40, 170, 140, 300};
+  WindowRef doc = nullptr, dialog = nullptr;
+  CreateNewWindow(kDocumentWindowClass, 0, &docBounds, &doc);
+  CreateNewWindow(kMovableModalWindowClass, 0, &dialogBounds, &dialog);
+  ShowWindow(doc);
+  std::vector<std::pair<WindowRef, Point>> took;
+  InstallReceiveHandler(TakeDrop, doc, &took);
+  InstallReceiveHandler(TakeDrop, dialog, &took);
+  auto dropAt = [&](int x, int y, const char* path) {
+    h.Mouse(InputEvent::kMouseMove, x, y, 0);
+    InputEvent e;
+    e.kind = InputEvent::kFileDrop;
+    e.text = path;
+    h.backend.PushEvent(e);
+  };
+  dropAt(60, 80, "/tmp/a.otf");
+  dropAt(310, 230, "/tmp/b.otf");  // over no window
+  h.Run();
+  ASSERT_EQ(took.size(), 1u);
+  EXPECT_EQ(took[0].first, doc);
+  EXPECT_EQ(took[0].second.h, 60);
+  EXPECT_EQ(took[0].second.v, 80);
+  EXPECT_EQ(r.paths, std::vector<std::string>{"/tmp/b.otf"});
+
+  ShowWindow(dialog);
+  dropAt(60, 80, "/tmp/c.otf");      // behind the dialog
+  dropAt(200, 90, "/tmp/d.otf");     // on it
+  RunAppModalLoopForWindow(dialog);  // until the events run out
+  ASSERT_EQ(took.size(), 2u);
+  EXPECT_EQ(took[1].first, dialog);
+  EXPECT_EQ(r.paths, (std::vector<std::string>{"/tmp/b.otf", "/tmp/c.otf"}));
+  RemoveReceiveHandler(TakeDrop, doc);
+  RemoveReceiveHandler(TakeDrop, dialog);
+  DisposeWindow(dialog);
+  DisposeWindow(doc);
   ResetAppleEvents();
   h.Close();
 }

@@ -114,6 +114,33 @@ TEST_F(ChartFiles, DroppedFilesBecomePicturesAndOutlinesOfTheirCells) {
   EXPECT_NE(font->modified, 0);
 }
 
+TEST_F(ChartFiles, APictureDroppedFromTheDesktopOverACellBecomesItsPicture) {
+  FCHART* w = OpenBoxes();
+  ASSERT_NE(w, nullptr);
+  FONT* font = w->GetFont();
+  IMAGE picture;
+  picture.Allocate(40, 30);
+  for (int y = 5; y < 25; ++y)
+    for (int x = 5; x < 35; ++x) picture.SetPixel(x, y, 1);
+  const fs::path pict = h.dir.path() / "dot.pict";
+  ASSERT_TRUE(SaveGlyphPicture(pict.c_str(), &picture));
+  const int32_t b = CellOf(font, "B");
+  ASSERT_GE(b, 0);
+  ASSERT_FALSE(font->GetGlyphAtCell(b)->Present(64));
+  // The desktop gives no position: the mouse was last over B's cell.
+  Rect r;
+  w->chart->GetCellRect(b, &r);
+  const Point over = PaneGlobalPoint(w->chart->GetPane(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  h.Mouse(vx::display::InputEvent::kMouseMove, over.h, over.v, 0);
+  vx::display::InputEvent drop;
+  drop.kind = vx::display::InputEvent::kFileDrop;
+  drop.text = pict.string();
+  h.Push(drop);
+  h.Run();
+  EXPECT_TRUE(font->GetGlyphAtCell(b)->Present(64));
+  EXPECT_EQ(font->GlyphCount(), 2);
+}
+
 TEST_F(ChartFiles, TheEPSExportWritesTheCurrentGlyphOrEachSelectedOne) {
   FCHART* w = OpenBoxes();
   ASSERT_NE(w, nullptr);
