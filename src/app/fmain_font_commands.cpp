@@ -64,7 +64,8 @@ bool FMAIN::IsFontCommand(uint32_t command) {
   return command == ID_PREVIEW_GENERATECLASSES || command == ID_ACTION_ADDNEWAXIS ||
          command == ID_ACTION_ASSIGNMASTER || command == ID_NEW_METRICS || command == ID_SYMBOL_GENERATENAMES ||
          command == ID_SYMBOL_CALCULATEUNICODE || command == ID_SYMBOL_RENAMESYMBOL ||
-         command == ID_UPDATE_KERN_FEATURE || command == ID_FILE_PAGE_SETUP || command == ID_HELP_USING;
+         command == ID_UPDATE_KERN_FEATURE || command == ID_FILE_PAGE_SETUP || command == ID_HELP_USING ||
+         command == ID_PREVIEW_OPEN || command == ID_PREVIEW_SAVE;
 }
 
 bool FMAIN::ExecuteFontCommand(uint32_t command) {
@@ -118,6 +119,12 @@ bool FMAIN::ExecuteFontCommand(uint32_t command) {
     case ID_TOOLS_OPTIONS:
       RunPreferences(-1);
       return true;
+    case ID_PREVIEW_OPEN:
+      OnPanelCommand(kPanelOpenMetrics, -1);
+      return true;
+    case ID_PREVIEW_SAVE:
+      OnPanelCommand(kPanelSaveMetrics, -1);
+      return true;
     default:
       return false;
   }
@@ -156,6 +163,9 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       return true;
     case ID_EDIT_FIND:
       ui->Enable(font && GetActiveMDIWindow());
+      return true;
+    case ID_PREVIEW_OPEN:
+      ui->Enable(GetActiveMDIWindow() && font);
       return true;
     case ID_ACTION_ASSIGNMASTER:
       // Needs masters to fill.

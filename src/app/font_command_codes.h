@@ -22,6 +22,9 @@ enum : uint32_t {
   ID_HELP_USING = 57668,
   ID_ACTION_ASSIGNMASTER = 33641,
   ID_PREVIEW_GENERATECLASSES = 33966,
+  // Open and save the current font's metrics (the panel commands below).
+  ID_PREVIEW_SAVE = 33099,
+  ID_PREVIEW_OPEN = 33100,
 };
 
 // Panel commands (0x9000041F): automatic classes for the current font;
@@ -30,6 +33,10 @@ enum : uint32_t {
 inline constexpr int32_t kPanelAutoClasses = 2042;
 inline constexpr int32_t kPanelRenameGlyph = 2005;
 inline constexpr int32_t kPanelAddGlyphs = 2034;
+// Panel commands: open and save metrics files for a master (negative: the
+// active window's).
+inline constexpr int32_t kPanelOpenMetrics = 2018;
+inline constexpr int32_t kPanelSaveMetrics = 2032;
 // Panel command: the Preferences dialog on the page the argument gives.
 inline constexpr int32_t kPanelPreferences = 2004;
 struct ADDGLYPHSREQUEST {
