@@ -639,6 +639,10 @@ class FMAIN : public VXFrameWnd {
   // A single-master instance of the current font at the dialog's axis
   // positions, opened as a new untitled font with its window.
   void OnGenerateInstance();
+  // The glyphs of the open font the dialog chooses merged into the current
+  // font with the dialog's flags, once the person agrees to drop the
+  // stored layout tables the merge would make wrong.
+  void OnMergeFonts();
   // A new metrics window for the current font whose text is the glyphs the
   // active document window shows (fmain_metrics_window.cpp).
   AFXHost* OnNewMetricsWindow();

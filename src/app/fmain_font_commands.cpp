@@ -65,7 +65,7 @@ bool FMAIN::IsFontCommand(uint32_t command) {
          command == ID_ACTION_ASSIGNMASTER || command == ID_NEW_METRICS || command == ID_SYMBOL_GENERATENAMES ||
          command == ID_SYMBOL_CALCULATEUNICODE || command == ID_SYMBOL_RENAMESYMBOL ||
          command == ID_UPDATE_KERN_FEATURE || command == ID_FILE_PAGE_SETUP || command == ID_HELP_USING ||
-         command == ID_PREVIEW_OPEN || command == ID_PREVIEW_SAVE;
+         command == ID_PREVIEW_OPEN || command == ID_PREVIEW_SAVE || command == ID_ACTION_MERGEFONTS;
 }
 
 bool FMAIN::ExecuteFontCommand(uint32_t command) {
@@ -119,6 +119,9 @@ bool FMAIN::ExecuteFontCommand(uint32_t command) {
     case ID_TOOLS_OPTIONS:
       RunPreferences(-1);
       return true;
+    case ID_ACTION_MERGEFONTS:
+      OnMergeFonts();
+      return true;
     case ID_PREVIEW_OPEN:
       OnPanelCommand(kPanelOpenMetrics, -1);
       return true;
@@ -166,6 +169,9 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       return true;
     case ID_PREVIEW_OPEN:
       ui->Enable(GetActiveMDIWindow() && font);
+      return true;
+    case ID_ACTION_MERGEFONTS:
+      ui->Enable(TheFontList().Count() >= 2);
       return true;
     case ID_ACTION_ASSIGNMASTER:
       // Needs masters to fill.

@@ -11,6 +11,7 @@
 #include "app/fmain.h"
 #include "app/frame_codes.h"
 #include "app/frame_messages.h"
+#include "app/frame_objects.h"
 #include "app/generate_instance_dialog.h"
 #include "app/master_dialogs.h"
 #include "formats/fontlist/open_font_list.h"
@@ -242,6 +243,30 @@ void FMAIN::OnGenerateInstance() {
       TheFontList().AddFont(instance, nullptr);
       AddRecentFileAndSelect(nullptr);
       OpenFontWindow();
+    }
+  }
+  SendMessage(kPanelCommand, kPanelRefresh, 0);
+}
+
+void FMAIN::OnMergeFonts() {
+  FONT* font = CurrentFont();
+  if (!font) return;
+  FrameDialogRecord record;
+  record.font = font;
+  record.answer = 901;
+  RunFrameDialog(FrameDialogKind::kMergeFonts, this, record);
+  FONT* source = record.answer == 900 && record.source >= 0 ? TheFontList().GetFont(record.source) : nullptr;
+  if (source && source != font) {
+    // Stored GSUB, GPOS or GDEF tables would name the wrong glyphs after
+    // the merge: they go, when the person agrees.
+    bool agreed = font->storedTables.count == 0 || !font->RemoveBinaryLayoutTables(true) ||
+                  FrameMessage(this, FrameText("IDSD_CURRENT_FONT_CONTAINS_ORIGINAL_OPENTYPE_TABLES"), "", "IDS_YES",
+                               "IDS_NO") == 900;
+    if (agreed) {
+      font->RemoveBinaryLayoutTables(false);
+      font->MergeFonts(source, record.flags);
+      font->modified = 1;
+      SendMessage(kNotifyFontChanged, WPARAM(TheFontList().current), 2);
     }
   }
   SendMessage(kPanelCommand, kPanelRefresh, 0);

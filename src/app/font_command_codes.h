@@ -21,6 +21,7 @@ enum : uint32_t {
   ID_EDIT_FIND = 57636,
   ID_HELP_USING = 57668,
   ID_ACTION_ASSIGNMASTER = 33641,
+  ID_ACTION_MERGEFONTS = 33672,
   ID_PREVIEW_GENERATECLASSES = 33966,
   // Open and save the current font's metrics (the panel commands below).
   ID_PREVIEW_SAVE = 33099,

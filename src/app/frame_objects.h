@@ -109,6 +109,9 @@ enum class FrameDialogKind : int32_t {
   // opens at `page` (-1 the page shown last), knows the active glyph and
   // metrics windows, and says whether it applied changes while open.
   kPreferences,
+  // Merge Fonts: given the current font (`font`), answers the open font
+  // chosen as the source (`source`, -1 none) and the merge flags (`flags`).
+  kMergeFonts,
   kCount
 };
 
@@ -125,6 +128,9 @@ struct FrameDialogRecord {
   AFXHost* glyphWindow = nullptr;
   AFXHost* metricsWindow = nullptr;
   bool appliedWhileOpen = false;
+  // Merge Fonts.
+  int32_t source = -1;
+  uint32_t flags = 0;
 };
 
 using FrameDialogRunner = int32_t (*)(AFXHost* parent, FrameDialogRecord& record);

@@ -8,6 +8,7 @@
 #include "windows/fontdialogs/cleanup_dlg.h"
 #include "windows/fontdialogs/find_font_dlg.h"
 #include "windows/fontdialogs/mark_dlg.h"
+#include "windows/fontdialogs/merge_fonts_dlg.h"
 #include "windows/fontdialogs/name_lists.h"
 #include "windows/fontdialogs/name_suffix_dlg.h"
 #include "windows/fontdialogs/paste_special_dlg.h"
@@ -48,4 +49,5 @@ void RegisterFontDialogs() {
   RegisterFrameDialog(FrameDialogKind::kFindFontFiles, RunFindFontDialog);
   RegisterFrameDialog(FrameDialogKind::kRenderingTest, RunRenderingTest);
   RegisterFrameObject(FrameObjectKind::kCollectFrame, MakeClassesPanel);
+  RegisterFrameDialog(FrameDialogKind::kMergeFonts, RunMergeFontsDialog);
 }
