@@ -643,6 +643,10 @@ class FMAIN : public VXFrameWnd {
   // font with the dialog's flags, once the person agrees to drop the
   // stored layout tables the merge would make wrong.
   void OnMergeFonts();
+  // The masks of the current font's glyphs from the glyphs of the same
+  // names in the open font the dialog chooses (all of them, adding the
+  // missing ones, or the font window's selection with an undo step each).
+  void OnAssignMask();
   // A new metrics window for the current font whose text is the glyphs the
   // active document window shows (fmain_metrics_window.cpp).
   AFXHost* OnNewMetricsWindow();

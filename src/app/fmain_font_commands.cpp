@@ -65,7 +65,8 @@ bool FMAIN::IsFontCommand(uint32_t command) {
          command == ID_ACTION_ASSIGNMASTER || command == ID_NEW_METRICS || command == ID_SYMBOL_GENERATENAMES ||
          command == ID_SYMBOL_CALCULATEUNICODE || command == ID_SYMBOL_RENAMESYMBOL ||
          command == ID_UPDATE_KERN_FEATURE || command == ID_FILE_PAGE_SETUP || command == ID_HELP_USING ||
-         command == ID_PREVIEW_OPEN || command == ID_PREVIEW_SAVE || command == ID_ACTION_MERGEFONTS;
+         command == ID_PREVIEW_OPEN || command == ID_PREVIEW_SAVE || command == ID_ACTION_MERGEFONTS ||
+         command == ID_ACTION_ASSIGNMASK;
 }
 
 bool FMAIN::ExecuteFontCommand(uint32_t command) {
@@ -121,6 +122,9 @@ bool FMAIN::ExecuteFontCommand(uint32_t command) {
       return true;
     case ID_ACTION_MERGEFONTS:
       OnMergeFonts();
+      return true;
+    case ID_ACTION_ASSIGNMASK:
+      OnAssignMask();
       return true;
     case ID_PREVIEW_OPEN:
       OnPanelCommand(kPanelOpenMetrics, -1);

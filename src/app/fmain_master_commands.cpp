@@ -271,3 +271,39 @@ void FMAIN::OnMergeFonts() {
   }
   SendMessage(kPanelCommand, kPanelRefresh, 0);
 }
+
+void FMAIN::OnAssignMask() {
+  FONT* font = CurrentFont();
+  AFXMDIWindow* active = GetActiveMDIWindow();
+  if (!font || !active) return;
+  auto* document = WindowKind(active) == kFontWindowKind ? dynamic_cast<FrameDocument*>(active) : nullptr;
+  FrameDialogRecord record;
+  record.font = font;
+  record.fontWindow = document != nullptr;
+  record.answer = 901;
+  RunFrameDialog(FrameDialogKind::kAssignMask, this, record);
+  const FONT* source = record.answer == 900 ? TheFontList().GetFont(record.source) : nullptr;
+  if (source) {
+    const bool all = (record.flags & kMaskAllGlyphs) != 0;
+    // Only the selected cells, when the font window has a selection.
+    std::vector<bool> cells;
+    if (document && (record.flags & kMaskSelectedOnly) && !all && document->SelectedCellCount() > 0) {
+      cells.assign(size_t(std::max(font->lastCell + 1, 0)), false);
+      std::vector<int32_t> selected;
+      for (int32_t g = 0; g < font->GlyphCount(); ++g)
+        if (document->IsGlyphCellSelected(g)) {
+          selected.push_back(g);
+          const int32_t cell = font->CellToGlyphIndexReverse(g);
+          if (cell >= 0 && size_t(cell) < cells.size()) cells[size_t(cell)] = true;
+        }
+      if (selected.size() <= 128)
+        for (int32_t g : selected) SendMessage(kGlyphWillChange, WPARAM(g), 0);
+    }
+    const bool byMasters =
+        (record.flags & kMaskByMasters) && (source->LayerCount() == font->LayerCount() || source->LayerCount() == 1);
+    font->AssignMask(source, byMasters ? nullptr : &record.weights, all ? 1u : 0u, cells.empty() ? nullptr : &cells);
+    if (all) font->RebuildCellMap(*options_);
+    SendMessage(kNotify3F9, WPARAM(-1), LPARAM(TheFontList().current));
+  }
+  SendMessage(kPanelCommand, kPanelRefresh, 0);
+}

@@ -8,11 +8,11 @@
 #include "windows/fontdialogs/cleanup_dlg.h"
 #include "windows/fontdialogs/find_font_dlg.h"
 #include "windows/fontdialogs/mark_dlg.h"
-#include "windows/fontdialogs/merge_fonts_dlg.h"
 #include "windows/fontdialogs/name_lists.h"
 #include "windows/fontdialogs/name_suffix_dlg.h"
 #include "windows/fontdialogs/paste_special_dlg.h"
 #include "windows/fontdialogs/relocate_dlg.h"
+#include "windows/fontdialogs/source_font_dlgs.h"
 #include "windows/fontdialogs/stroke_options_dlg.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/chart_questions.h"
@@ -50,4 +50,5 @@ void RegisterFontDialogs() {
   RegisterFrameDialog(FrameDialogKind::kRenderingTest, RunRenderingTest);
   RegisterFrameObject(FrameObjectKind::kCollectFrame, MakeClassesPanel);
   RegisterFrameDialog(FrameDialogKind::kMergeFonts, RunMergeFontsDialog);
+  RegisterFrameDialog(FrameDialogKind::kAssignMask, RunAssignMaskDialog);
 }

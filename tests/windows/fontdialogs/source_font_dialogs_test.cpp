@@ -2,26 +2,34 @@
 // keeps its choices for the run; the main frame merges the chosen font's
 // glyphs with the dialog's flags, asks before dropping stored layout
 // tables, and merges nothing on Cancel, on No, or without a source.
+// Assign Mask: the chosen font's glyphs become the masks of the glyphs of
+// the same names, all of them or the font window's selection.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
+#include "app/frame_codes.h"
+#include "app/frame_objects.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/dialogs.h"
 #include "model/font/font.h"
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_windows.h"
+#include "platform/kit/l_control.h"
 #include "platform/kit/l_window.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
+#include "support/outline_builder.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
+#include "support/test_document_window.h"
 #include "windows/fontdialogs/font_dialogs.h"
-#include "windows/fontdialogs/merge_fonts_dlg.h"
+#include "windows/fontdialogs/source_font_dlgs.h"
 
 namespace {
 
@@ -34,20 +42,26 @@ class MergeFonts : public MainFrameTestWith<FMAIN> {
     MainFrameTestWith<FMAIN>::SetUp();
     RegisterFontDialogs();
     CMergeFontsDlg::Choices() = {};
+    CAssignMaskDlg::Choices() = {};
   }
   void TearDown() override {
     answers.Clear();
     MainFrameTestWith<FMAIN>::TearDown();
+    ResetFrameObjects();
     ResetFontList();
   }
-  FONT* Open(const char* name, const std::vector<const char*>& glyphs) {
+  FONT* Open(const char* name, const std::vector<const char*>& glyphs, bool outlines = false) {
     auto* font = new FONT();
     StrAssign(&font->info.font_name, name);
     for (const char* g : glyphs) {
       auto* glyph = new GLYPH(1);
       glyph->SetName(g, false);
+      if (outlines)
+        for (auto [type, x, y] : {std::tuple{nMOVE, 50, 0}, {nLINE, 450, 0}, {nLINE, 450, 700}, {nLINE, 50, 700}})
+          AddPoint(*glyph, type, x, y);
       font->AddGlyph(glyph, 0);
     }
+    font->MapCellsByIndex();
     font->modified = 0;
     TheFontList().AddFont(font, nullptr);
     return font;
@@ -56,6 +70,16 @@ class MergeFonts : public MainFrameTestWith<FMAIN> {
     std::vector<std::string> names;
     for (int g = 0; g < font.GlyphCount(); ++g) names.push_back(font.GetGlyph(g)->name);
     return names;
+  }
+  // A font window of the first font, active.
+  TestDocumentWindow* ActivateFontWindow() {
+    RegisterTestDocumentWindows();
+    auto* w = static_cast<TestDocumentWindow*>(MakeFrameObject(FrameObjectKind::kFontWindow, frame.get(), "W", 0));
+    w->fontIndex = 0;
+    w->ActivateFrame();
+    frame->SendMessage(kNotifyActiveWindow, 0, reinterpret_cast<LPARAM>(w));
+    h.Run();
+    return w;
   }
   void Merge() { frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_MERGEFONTS), 0, 0); }
   // The front dialog's pane.
@@ -129,6 +153,41 @@ TEST_F(MergeFonts, WithoutASourceNothingIsMerged) {
   frame->OnMergeFonts();
   EXPECT_EQ(target->GlyphCount(), 1);
   EXPECT_EQ(target->modified, 0);
+}
+
+TEST_F(MergeFonts, AssignMaskTakesTheSelectionOrEveryGlyph) {
+  FONT* target = Open("Target", {"A", "B", "C"});
+  Open("Source", {"A", "B", "C", "D"}, true);
+  TheFontList().current = 0;
+  auto masked = [&] {
+    std::vector<bool> has;
+    for (int g = 0; g < target->GlyphCount(); ++g) has.push_back(target->GetGlyph(g)->mask != nullptr);
+    return has;
+  };
+  // Without an active window nothing runs.
+  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_ASSIGNMASK), 0, 0);
+  TestDocumentWindow* chart = ActivateFontWindow();
+  chart->selected = {1};
+  std::string legend;
+  answers.Answer("assign-mask.png", {kMergeReturn}, "", 0.2, [&] {
+    dynamic_cast<LCustomListCtrl*>(Pane(1326))->SelectCell(STableCell(2, 1));  // the source
+    legend = Pane(1325)->GetText();
+    Pane(1571)->SetValue(1);
+  });
+  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_ASSIGNMASK), 0, 0);
+  EXPECT_NE(legend.find("\"Source\""), std::string::npos) << legend;
+  EXPECT_EQ(masked(), (std::vector<bool>{false, true, false}));
+  EXPECT_NE(target->modified, 0);
+  // Every glyph, the missing one added; the selection then does not count.
+  bool selectionEnabled = true;
+  answers.Answer("", {kMergeReturn}, "", 0.2, [&] {
+    dynamic_cast<LCustomListCtrl*>(Pane(1326))->SelectCell(STableCell(2, 1));
+    dynamic_cast<LControl*>(Pane(1570))->SimulateHotSpotClick(1);
+    selectionEnabled = Pane(1571)->IsEnabled();
+  });
+  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_ASSIGNMASK), 0, 0);
+  EXPECT_FALSE(selectionEnabled);
+  EXPECT_EQ(masked(), (std::vector<bool>{true, true, true, true}));
 }
 
 // The sample shows the chosen source in its own glyphs.
