@@ -18,6 +18,7 @@
 #include "framework/dialogs.h"
 #include "model/font/font.h"
 #include "model/font/tt_info.h"
+#include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/l_control.h"
@@ -188,6 +189,35 @@ TEST_F(MergeFonts, AssignMaskTakesTheSelectionOrEveryGlyph) {
   frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_ASSIGNMASK), 0, 0);
   EXPECT_FALSE(selectionEnabled);
   EXPECT_EQ(masked(), (std::vector<bool>{true, true, true, true}));
+}
+
+// One undo step for each selected glyph, unless more than 128 are selected.
+TEST_F(MergeFonts, AssignMaskRecordsUndoStepsForSmallSelections) {
+  struct Case {
+    int selected;
+    int steps;
+  };
+  for (const Case c : {Case{3, 3}, Case{200, 0}}) {
+    ResetFontList();
+    std::vector<std::string> names;
+    for (int g = 0; g < 200; ++g) names.push_back("g" + std::to_string(g));
+    std::vector<const char*> list;
+    for (const std::string& n : names) list.push_back(n.c_str());
+    FONT* target = Open("Target", list);
+    Open("Source", list, true);
+    TheFontList().current = 0;
+    TestDocumentWindow* chart = ActivateFontWindow();
+    for (int g = 0; g < c.selected; ++g) chart->selected.push_back(g);
+    CAssignMaskDlg::Choices() = {0, 1, 0};
+    const int before = target->undo->count;
+    answers.Answer("", {kMergeReturn}, "", 0.2,
+                   [] { dynamic_cast<LCustomListCtrl*>(Pane(1326))->SelectCell(STableCell(2, 1)); });
+    frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_ASSIGNMASK), 0, 0);
+    EXPECT_EQ(target->undo->count - before, c.steps) << c.selected;
+    EXPECT_NE(target->GetGlyph(c.selected - 1)->mask, nullptr) << c.selected;
+    EXPECT_EQ(target->GetGlyph(199)->mask == nullptr, c.selected < 200) << c.selected;
+    chart->DestroyWindow();
+  }
 }
 
 // The sample shows the chosen source in its own glyphs.
