@@ -36,7 +36,7 @@ namespace {
 
 constexpr uint16_t kMergeReturn = 36, kMergeEscape = 53;
 
-class MergeFonts : public MainFrameTestWith<FMAIN> {
+class SourceFontDialogs : public MainFrameTestWith<FMAIN> {
  protected:
   void SetUp() override {
     ResetFontList();
@@ -91,7 +91,7 @@ class MergeFonts : public MainFrameTestWith<FMAIN> {
   ModalAnswers answers{h};
 };
 
-TEST_F(MergeFonts, TheChosenFontJoinsTheCurrentOneWithTheDialogsFlags) {
+TEST_F(SourceFontDialogs, TheChosenFontJoinsTheCurrentOneWithTheDialogsFlags) {
   FONT* target = Open("Target", {"A", "B"});
   FONT* source = Open("Source", {"B", "C"});
   TheFontList().current = 0;
@@ -121,7 +121,7 @@ TEST_F(MergeFonts, TheChosenFontJoinsTheCurrentOneWithTheDialogsFlags) {
   EXPECT_EQ(target->GlyphCount(), 4);
 }
 
-TEST_F(MergeFonts, StoredLayoutTablesGoOnlyWhenThePersonAgrees) {
+TEST_F(SourceFontDialogs, StoredLayoutTablesGoOnlyWhenThePersonAgrees) {
   FONT* target = Open("Target", {"A"});
   Open("Source", {"C"});
   TheFontList().current = 0;
@@ -147,7 +147,7 @@ TEST_F(MergeFonts, StoredLayoutTablesGoOnlyWhenThePersonAgrees) {
   EXPECT_EQ(target->FindStoredTable("cvt "), 0);
 }
 
-TEST_F(MergeFonts, WithoutASourceNothingIsMerged) {
+TEST_F(SourceFontDialogs, WithoutASourceNothingIsMerged) {
   FONT* target = Open("Alone", {"A"});
   TheFontList().current = 0;
   answers.Answer("", {kMergeReturn});
@@ -156,7 +156,7 @@ TEST_F(MergeFonts, WithoutASourceNothingIsMerged) {
   EXPECT_EQ(target->modified, 0);
 }
 
-TEST_F(MergeFonts, AssignMaskTakesTheSelectionOrEveryGlyph) {
+TEST_F(SourceFontDialogs, AssignMaskTakesTheSelectionOrEveryGlyph) {
   FONT* target = Open("Target", {"A", "B", "C"});
   Open("Source", {"A", "B", "C", "D"}, true);
   TheFontList().current = 0;
@@ -192,7 +192,7 @@ TEST_F(MergeFonts, AssignMaskTakesTheSelectionOrEveryGlyph) {
 }
 
 // One undo step for each selected glyph, unless more than 128 are selected.
-TEST_F(MergeFonts, AssignMaskRecordsUndoStepsForSmallSelections) {
+TEST_F(SourceFontDialogs, AssignMaskRecordsUndoStepsForSmallSelections) {
   struct Case {
     int selected;
     int steps;
@@ -221,7 +221,7 @@ TEST_F(MergeFonts, AssignMaskRecordsUndoStepsForSmallSelections) {
 }
 
 // The sample shows the chosen source in its own glyphs.
-TEST_F(MergeFonts, TheSampleShowsTheChosenFont) {
+TEST_F(SourceFontDialogs, TheSampleShowsTheChosenFont) {
   Open("Target", {"A"});
   ASSERT_EQ(frame->OpenDocument(kDejaVuSansFile, 1, -1), 1);
   TheFontList().current = 0;
