@@ -643,6 +643,9 @@ class FMAIN : public VXFrameWnd {
   // font with the dialog's flags, once the person agrees to drop the
   // stored layout tables the merge would make wrong.
   void OnMergeFonts();
+  // The axes' names, short names and types from the dialog's copy of the
+  // design, the master shown kept within the masters.
+  void OnModifyAxisNames();
   // The masks of the current font's glyphs from the glyphs of the same
   // names in the open font the dialog chooses (all of them, adding the
   // missing ones, or the font window's selection with an undo step each).

@@ -307,3 +307,20 @@ void FMAIN::OnAssignMask() {
   }
   SendMessage(kPanelCommand, kPanelRefresh, 0);
 }
+
+void FMAIN::OnModifyAxisNames() {
+  FONT* font = CurrentFont();
+  if (!font || !font->design || font->design->axisCount <= 0) return;
+  const int32_t fontIndex = TheFontList().current;
+  CEditAxisDlg dialog(this);
+  dialog.SetFont(font);
+  if (dialog.DoModal() == 900 && dialog.Design()) {
+    AFXHost* layersPanel = Panel(FramePanel::kLayers);
+    const int32_t shownMaster = layersPanel ? int32_t(layersPanel->SendMessage(kQueryMaster)) : 0;
+    font->design->Assign(*dialog.Design());
+    SendMessage(kNotifyFontChanged, WPARAM(fontIndex), 0);
+    BroadcastToDocuments(kNotifyFontReloaded, WPARAM(fontIndex), 0);
+    SendMessage(kSetMaster, 0, std::clamp(shownMaster, 0, font->LayerCount() - 1));
+  }
+  SendMessage(kPanelCommand, kPanelRefresh, 0);
+}
