@@ -644,6 +644,17 @@ class FMAIN : public VXFrameWnd {
   // A single-master instance of the current font at the dialog's axis
   // positions, opened as a new untitled font with its window.
   void OnGenerateInstance();
+  // The glyphs of the open font the dialog chooses merged into the current
+  // font with the dialog's flags, once the person agrees to drop the
+  // stored layout tables the merge would make wrong.
+  void OnMergeFonts();
+  // The axes' names, short names and types from the dialog's copy of the
+  // design, the master shown kept within the masters.
+  void OnModifyAxisNames();
+  // The masks of the current font's glyphs from the glyphs of the same
+  // names in the open font the dialog chooses (all of them, adding the
+  // missing ones, or the font window's selection with an undo step each).
+  void OnAssignMask();
   // A new metrics window for the current font whose text is the glyphs the
   // active document window shows (fmain_metrics_window.cpp).
   AFXHost* OnNewMetricsWindow();

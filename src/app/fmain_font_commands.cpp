@@ -17,17 +17,6 @@
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 
-namespace {
-
-EditAxisRunner& TheEditAxisRunner() {
-  static EditAxisRunner runner = nullptr;
-  return runner;
-}
-
-}  // namespace
-
-void SetEditAxisRunner(EditAxisRunner runner) { TheEditAxisRunner() = runner; }
-
 void FMAIN::OnImportBDF() {
   FONT* font = TheFontList().GetCurrentFont();
   if (!font) return;
@@ -76,7 +65,8 @@ bool FMAIN::IsFontCommand(uint32_t command) {
          command == ID_ACTION_ASSIGNMASTER || command == ID_NEW_METRICS || command == ID_SYMBOL_GENERATENAMES ||
          command == ID_SYMBOL_CALCULATEUNICODE || command == ID_SYMBOL_RENAMESYMBOL ||
          command == ID_UPDATE_KERN_FEATURE || command == ID_FILE_PAGE_SETUP || command == ID_HELP_USING ||
-         command == ID_ACTION_MODIFYAXENAMES;
+         command == ID_PREVIEW_OPEN || command == ID_PREVIEW_SAVE || command == ID_ACTION_MERGEFONTS ||
+         command == ID_ACTION_ASSIGNMASK || command == ID_ACTION_MODIFYAXENAMES;
 }
 
 bool FMAIN::ExecuteFontCommand(uint32_t command) {
@@ -124,21 +114,26 @@ bool FMAIN::ExecuteFontCommand(uint32_t command) {
     case ID_ACTION_REMOVEAXIS:
       OnRemoveAxis();
       return true;
-    case ID_ACTION_MODIFYAXENAMES: {
-      // The axes' names make the masters' names: the panels and windows
-      // that show them take the font again.
-      FONT* font = CurrentFont();
-      if (font && TheEditAxisRunner() && TheEditAxisRunner()(this, font)) {
-        SendMessage(kNotifyFontChanged, WPARAM(TheFontList().current), 0);
-        SendMessage(kPanelCommand, kPanelRefresh, 0);
-      }
-      return true;
-    }
     case ID_ACTION_GENERATEINSTANCE:
       OnGenerateInstance();
       return true;
     case ID_TOOLS_OPTIONS:
       RunPreferences(-1);
+      return true;
+    case ID_ACTION_MERGEFONTS:
+      OnMergeFonts();
+      return true;
+    case ID_ACTION_ASSIGNMASK:
+      OnAssignMask();
+      return true;
+    case ID_ACTION_MODIFYAXENAMES:
+      OnModifyAxisNames();
+      return true;
+    case ID_PREVIEW_OPEN:
+      OnPanelCommand(kPanelOpenMetrics, -1);
+      return true;
+    case ID_PREVIEW_SAVE:
+      OnPanelCommand(kPanelSaveMetrics, -1);
       return true;
     default:
       return false;
@@ -179,6 +174,12 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       return true;
     case ID_EDIT_FIND:
       ui->Enable(font && GetActiveMDIWindow());
+      return true;
+    case ID_PREVIEW_OPEN:
+      ui->Enable(GetActiveMDIWindow() && font);
+      return true;
+    case ID_ACTION_MERGEFONTS:
+      ui->Enable(TheFontList().Count() >= 2);
       return true;
     case ID_ACTION_ASSIGNMASTER:
       // Needs masters to fill.

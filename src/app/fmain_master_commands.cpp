@@ -11,6 +11,7 @@
 #include "app/fmain.h"
 #include "app/frame_codes.h"
 #include "app/frame_messages.h"
+#include "app/frame_objects.h"
 #include "app/generate_instance_dialog.h"
 #include "app/master_dialogs.h"
 #include "formats/fontlist/open_font_list.h"
@@ -243,6 +244,83 @@ void FMAIN::OnGenerateInstance() {
       AddRecentFileAndSelect(nullptr);
       OpenFontWindow();
     }
+  }
+  SendMessage(kPanelCommand, kPanelRefresh, 0);
+}
+
+void FMAIN::OnMergeFonts() {
+  FONT* font = CurrentFont();
+  if (!font) return;
+  FrameDialogRecord record;
+  record.font = font;
+  record.answer = 901;
+  RunFrameDialog(FrameDialogKind::kMergeFonts, this, record);
+  FONT* source = record.answer == 900 && record.source >= 0 ? TheFontList().GetFont(record.source) : nullptr;
+  if (source && source != font) {
+    // Stored GSUB, GPOS or GDEF tables would name the wrong glyphs after
+    // the merge: they go, when the person agrees.
+    bool agreed = font->storedTables.count == 0 || !font->RemoveBinaryLayoutTables(true) ||
+                  FrameMessage(this, FrameText("IDSD_CURRENT_FONT_CONTAINS_ORIGINAL_OPENTYPE_TABLES"), "", "IDS_YES",
+                               "IDS_NO") == 900;
+    if (agreed) {
+      font->RemoveBinaryLayoutTables(false);
+      font->MergeFonts(source, record.flags);
+      font->modified = 1;
+      SendMessage(kNotifyFontChanged, WPARAM(TheFontList().current), 2);
+    }
+  }
+  SendMessage(kPanelCommand, kPanelRefresh, 0);
+}
+
+void FMAIN::OnAssignMask() {
+  FONT* font = CurrentFont();
+  AFXMDIWindow* active = GetActiveMDIWindow();
+  if (!font || !active) return;
+  auto* document = WindowKind(active) == kFontWindowKind ? dynamic_cast<FrameDocument*>(active) : nullptr;
+  FrameDialogRecord record;
+  record.font = font;
+  record.fontWindow = document != nullptr;
+  record.answer = 901;
+  RunFrameDialog(FrameDialogKind::kAssignMask, this, record);
+  const FONT* source = record.answer == 900 ? TheFontList().GetFont(record.source) : nullptr;
+  if (source) {
+    const bool all = (record.flags & kMaskAllGlyphs) != 0;
+    // Only the selected cells, when the font window has a selection.
+    std::vector<bool> cells;
+    if (document && (record.flags & kMaskSelectedOnly) && !all && document->SelectedCellCount() > 0) {
+      cells.assign(size_t(std::max(font->lastCell + 1, 0)), false);
+      std::vector<int32_t> selected;
+      for (int32_t g = 0; g < font->GlyphCount(); ++g)
+        if (document->IsGlyphCellSelected(g)) {
+          selected.push_back(g);
+          const int32_t cell = font->CellToGlyphIndexReverse(g);
+          if (cell >= 0 && size_t(cell) < cells.size()) cells[size_t(cell)] = true;
+        }
+      if (selected.size() <= 128)
+        for (int32_t g : selected) SendMessage(kGlyphWillChange, WPARAM(g), 0);
+    }
+    const bool byMasters =
+        (record.flags & kMaskByMasters) && (source->LayerCount() == font->LayerCount() || source->LayerCount() == 1);
+    font->AssignMask(source, byMasters ? nullptr : &record.weights, all ? 1u : 0u, cells.empty() ? nullptr : &cells);
+    if (all) font->RebuildCellMap(*options_);
+    SendMessage(kNotify3F9, WPARAM(-1), LPARAM(TheFontList().current));
+  }
+  SendMessage(kPanelCommand, kPanelRefresh, 0);
+}
+
+void FMAIN::OnModifyAxisNames() {
+  FONT* font = CurrentFont();
+  if (!font || !font->design || font->design->axisCount <= 0) return;
+  const int32_t fontIndex = TheFontList().current;
+  CEditAxisDlg dialog(this);
+  dialog.SetFont(font);
+  if (dialog.DoModal() == 900 && dialog.Design()) {
+    AFXHost* layersPanel = Panel(FramePanel::kLayers);
+    const int32_t shownMaster = layersPanel ? int32_t(layersPanel->SendMessage(kQueryMaster)) : 0;
+    font->design->Assign(*dialog.Design());
+    SendMessage(kNotifyFontChanged, WPARAM(fontIndex), 0);
+    BroadcastToDocuments(kNotifyFontReloaded, WPARAM(fontIndex), 0);
+    SendMessage(kSetMaster, 0, std::clamp(shownMaster, 0, font->LayerCount() - 1));
   }
   SendMessage(kPanelCommand, kPanelRefresh, 0);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/fmain.h"
+#include "app/font_command_codes.h"
 #include "app/frame_codes.h"
 #include "app/frame_file_panel.h"
 #include "app/frame_messages.h"
@@ -22,14 +23,12 @@ namespace {
 enum : int32_t {
   kPanelInsertPrimitive = 2001,
   kPanelShowInFontWindow = 2009,
-  kPanelOpenMetrics = 2018,
   kPanelBuildMacroBar = 2020,
   kPanelStatusPanes = 2021,
   kPanelTransformValues = 2023,
   kPanelTransformPage = 2024,
   kPanelShowTransformation = 2027,
   kPanelAttachVectors = 2029,
-  kPanelSaveMetrics = 2032,
   kPanelRelayFirst = 2035,
   kPanelRelayLast = 2036,
   kPanelClearStatus = 2048,

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/weight_vector.h"
 #include "framework/afx_host.h"
 
 class FMAIN;
@@ -115,6 +116,14 @@ enum class FrameDialogKind : int32_t {
   // opens at `page` (-1 the page shown last), knows the active glyph and
   // metrics windows, and says whether it applied changes while open.
   kPreferences,
+  // Merge Fonts: given the current font (`font`), answers the open font
+  // chosen as the source (`source`, -1 none) and the merge flags (`flags`).
+  kMergeFonts,
+  // Assign Mask: given the current font (`font`) and whether the active
+  // window is a font window (`fontWindow`), answers the source (`source`),
+  // the sample's weights (`weights`) and the options in `flags`:
+  // kMaskAllGlyphs, kMaskSelectedOnly and kMaskByMasters.
+  kAssignMask,
   kCount
 };
 
@@ -131,7 +140,17 @@ struct FrameDialogRecord {
   AFXHost* glyphWindow = nullptr;
   AFXHost* metricsWindow = nullptr;
   bool appliedWhileOpen = false;
+  // Merge Fonts and Assign Mask.
+  int32_t source = -1;
+  uint32_t flags = 0;
+  bool fontWindow = false;
+  WEIGHTVECTOR weights;
 };
+
+// Assign Mask's options: every glyph of the source, glyphs the target lacks
+// added; only the glyphs selected in the font window; the source's masters
+// layer by layer instead of one blend.
+inline constexpr uint32_t kMaskAllGlyphs = 1, kMaskSelectedOnly = 2, kMaskByMasters = 4;
 
 using FrameDialogRunner = int32_t (*)(AFXHost* parent, FrameDialogRecord& record);
 void RegisterFrameDialog(FrameDialogKind kind, FrameDialogRunner runner);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/frame_messages.h"
@@ -9,6 +10,7 @@
 #include "framework/windows.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
+#include "platform/kit/l_pane.h"
 
 namespace {
 
@@ -23,6 +25,13 @@ enum : int32_t {
   kOrderField = 27520,
   kRemovedAxisPopup = 27530,
   kAxisEndPopup = 27531,
+  kEditAxisPopup = 1321,
+  kEditNameField = 1316,
+  kEditShortField = 1317,
+  kEditTypeField = 1323,
+  kEditLegend = 1322,
+  kEditApplyButton = 1320,
+  kEditShortButton = 1324,
 };
 
 // The longest names an axis record holds.
@@ -173,5 +182,115 @@ void CRemoveAxisDlg::OnOK() {
   if (!UpdateData(true)) return;
   axis = std::max<int32_t>(0, axes_.GetCurSel());
   position = ends_.GetCurSel() == 1 ? 1.0 : 0.0;
+  CFontCommandDialog::OnOK();
+}
+
+CEditAxisDlg::CEditAxisDlg(AFXHost* parent) : CFontCommandDialog(521, parent) {}
+
+CEditAxisDlg::~CEditAxisDlg() = default;
+
+void CEditAxisDlg::SetFont(FONT* target) {
+  font_ = target;
+  if (!target || !target->design) return;
+  design_ = std::make_unique<MMDESIGN>();
+  design_->Assign(*target->design);
+}
+
+LRESULT CEditAxisDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kMsgControlNotify | uint32_t(kEditAxisPopup):
+      ChooseAxis(axes_.GetCurSel());
+      return 1;
+    case kMsgControlNotify | uint32_t(kEditNameField):
+    case kMsgControlNotify | uint32_t(kEditShortField):
+    case kMsgControlNotify | uint32_t(kEditTypeField):
+      UpdateData(true);
+      UpdateButtons();
+      return 1;
+    case kMsgControlNotify | uint32_t(kEditApplyButton):
+      UpdateData(true);
+      StoreFields();
+      modified = true;
+      return 1;
+    case kMsgControlNotify | uint32_t(kEditShortButton): {
+      UpdateData(true);
+      char made[8] = {};
+      MMAXIS::MakeShortName(made, name_.substr(0, 63).c_str());
+      shortName_ = made;
+      UpdateData(false);
+      UpdateButtons();
+      return 1;
+    }
+    default:
+      return CFontCommandDialog::WindowProc(message, wParam, lParam);
+  }
+}
+
+void CEditAxisDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, kEditAxisPopup, axes_);
+  DDX_CFText(dx, kEditNameField, name_);
+  DDX_CFText(dx, kEditShortField, shortName_);
+  DDX_CFText(dx, kEditTypeField, type_);
+}
+
+int CEditAxisDlg::OnInitDialog() {
+  CFontCommandDialog::OnInitDialog();
+  for (int a = 0; design_ && a < design_->axisCount; ++a)
+    axes_.AddString(design_->axes[a] ? design_->axes[a]->name : "");
+  axis_ = design_ && design_->axisCount > 0 ? 0 : -1;
+  axes_.SetCurSel(axis_);
+  LoadFields();
+  return 1;
+}
+
+void CEditAxisDlg::LoadFields() {
+  const MMAXIS* axis = design_ && axis_ >= 0 && axis_ < design_->axisCount ? design_->axes[axis_] : nullptr;
+  name_ = axis ? axis->name : "";
+  shortName_ = axis ? axis->shortName : "";
+  type_ = axis ? axis->typeName : "";
+  EnableDlgItem(kEditLegend, axis != nullptr);
+  SetDlgItemText(kEditLegend, axis ? FrameFormat("IDSD_EA_LEGEND", name_).c_str() : "");
+  UpdateData(false);
+  UpdateButtons();
+}
+
+void CEditAxisDlg::StoreFields() {
+  MMAXIS* axis = design_ && axis_ >= 0 && axis_ < design_->axisCount ? design_->axes[axis_] : nullptr;
+  if (!axis) return;
+  auto copy = [](char* out, size_t room, const std::string& text, size_t most) {
+    const std::string cut = text.substr(0, std::min(most, room - 1));
+    std::memcpy(out, cut.c_str(), cut.size() + 1);
+  };
+  copy(axis->name, sizeof axis->name, name_, kAxisNameMax);
+  copy(axis->shortName, sizeof axis->shortName, shortName_, kAxisShortMax);
+  copy(axis->typeName, sizeof axis->typeName, type_, kAxisNameMax);
+  for (int m = 0; m < design_->masterCount; ++m) design_->MakeMasterName(m);
+}
+
+void CEditAxisDlg::UpdateButtons() {
+  EnableDlgItem(kEditApplyButton, !name_.empty() && !shortName_.empty() && !type_.empty());
+  EnableDlgItem(kEditShortButton, !name_.empty());
+  for (int32_t id : {kEditApplyButton, kEditShortButton})
+    if (LPane* button = FindChildPane(id)) button->Refresh();
+}
+
+void CEditAxisDlg::ChooseAxis(int32_t axis) {
+  if (axis == axis_ || axis < 0) return;
+  UpdateData(true);
+  StoreFields();
+  // The old entry shows its new name in its place.
+  if (design_ && axis_ >= 0 && axis_ < design_->axisCount) {
+    axes_.DeleteString(axis_);
+    axes_.InsertString(axis_, design_->axes[axis_]->name);
+  }
+  modified = true;
+  axis_ = axis;
+  axes_.SetCurSel(axis_);
+  LoadFields();
+}
+
+void CEditAxisDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  StoreFields();
   CFontCommandDialog::OnOK();
 }

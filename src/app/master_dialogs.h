@@ -2,11 +2,14 @@
 // space: CAddAxisDlg names the new axis (and offers to turn the glyphs'
 // hints into links first), CAssignMasterDlg chooses the open font whose
 // glyphs fill one master of the current font and how they are put in,
-// CRearrangeMastersDlg gives the masters a new order and CRemoveAxisDlg
-// chooses the axis to remove and where on it the remaining masters lie.
+// CRearrangeMastersDlg gives the masters a new order, CRemoveAxisDlg
+// chooses the axis to remove and where on it the remaining masters lie, and
+// CEditAxisDlg edits the axes' names, short names and types on a copy of
+// the design.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,4 +93,34 @@ class CRemoveAxisDlg : public CFontCommandDialog {
  private:
   CComboBox axes_;
   CComboBox ends_;
+};
+
+class MMDESIGN;
+
+class CEditAxisDlg : public CFontCommandDialog {
+ public:
+  explicit CEditAxisDlg(AFXHost* parent);
+  ~CEditAxisDlg() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void OnOK() override;
+
+  // Keeps the font and edits a copy of its design.
+  void SetFont(FONT* target);
+  // The edited copy (null without a font), and whether it was changed.
+  MMDESIGN* Design() const { return design_.get(); }
+  bool modified = false;
+
+ private:
+  void LoadFields();
+  void StoreFields();
+  void UpdateButtons();
+  void ChooseAxis(int32_t axis);
+
+  FONT* font_ = nullptr;
+  std::unique_ptr<MMDESIGN> design_;
+  int32_t axis_ = -1;
+  std::string name_, shortName_, type_;
+  CComboBox axes_;
 };

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/vx_server_settings.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/user_folders.h"
 
@@ -114,8 +115,6 @@ std::vector<fs::path> ApplicationFolders() {
 
 }  // namespace
 
-int32_t (*CPluginsMenu::settingsDialog)(CPluginsMenu* menu) = nullptr;
-
 CPluginsMenu::CPluginsMenu()
     : AFXSubMenuList(kFirstPluginCommand, kPluginCommandEnd, ID_TOOLS_ENTRY, nullptr, false, 0, false, 0) {
   gPluginsMenu = this;
@@ -196,22 +195,27 @@ void CPluginsMenu::RemoveAllPartners() {
   Rescan();
 }
 
-int32_t CPluginsMenu::Search() {
-  int32_t added = 0;
+int32_t CPluginsMenu::Search(const std::function<bool()>& cancelled) {
+  // Found first, linked after: a cancelled search leaves the folder as it was.
+  std::vector<fs::path> found;
   for (const fs::path& folder : ApplicationFolders()) {
     std::error_code ec;
     // Symbolic links to folders are not followed, unreadable folders skipped.
     fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
     for (int visited = 0; !ec && it != end && visited < 100000; it.increment(ec), ++visited) {
+      if (cancelled && visited % 10 == 0 && cancelled()) return 0;
       const fs::path file = it->path();
-      if (!IsDesktopEntry(file) || !IsPartner(file)) continue;
-      const size_t before = records_.size();
-      std::error_code canon;
-      const fs::path target = fs::canonical(file, canon);
-      if (std::any_of(records_.begin(), records_.end(), [&](const PlugInRec& r) { return r.target == target; }))
-        continue;
-      if (AddPartner(file) && records_.size() > before) ++added;
+      if (IsDesktopEntry(file) && IsPartner(file)) found.push_back(file);
     }
+  }
+  if (cancelled && cancelled()) return 0;
+  int32_t added = 0;
+  for (const fs::path& file : found) {
+    const size_t before = records_.size();
+    std::error_code canon;
+    const fs::path target = fs::canonical(file, canon);
+    if (std::any_of(records_.begin(), records_.end(), [&](const PlugInRec& r) { return r.target == target; })) continue;
+    if (AddPartner(file) && records_.size() > before) ++added;
   }
   return added;
 }
@@ -260,7 +264,7 @@ bool CPluginsMenu::OwnsCommand(uint32_t command) const {
 
 bool CPluginsMenu::HandleCommand(uint32_t command) {
   if (command == ID_TOOLS_ENTRY) {
-    if (!settingsDialog || settingsDialog(this) == 900) Rescan();
+    if (RunPartnerSettings(this) == 900) Rescan();
     return true;
   }
   if (command < kFirstPluginCommand || command >= kPluginCommandEnd) return false;

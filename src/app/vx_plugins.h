@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,18 +58,15 @@ class CPluginsMenu : public AFXSubMenuList {
   void RemoveAllPartners();
   // Links every partner desktop entry of the XDG application folders
   // ($XDG_DATA_HOME/applications, then those of $XDG_DATA_DIRS) that is
-  // not listed yet; the number added.
-  int32_t Search();
+  // not listed yet; the number added. `cancelled` is asked between
+  // entries; once it says yes nothing is linked.
+  int32_t Search(const std::function<bool()>& cancelled = {});
   // Starts partner i, unless this run started it and it still runs; false
   // (and a beep) when it cannot be started.
   bool Launch(int32_t index);
   // The process of partner i that this run started and that still runs,
   // else -1.
   pid_t RunningProcess(int32_t index);
-
-  // The settings dialog of the partners (registered by the dialogs'
-  // library); without one the Tools item only rescans.
-  static int32_t (*settingsDialog)(CPluginsMenu* menu);
 
   bool HandleCommand(uint32_t command) override;
   bool OwnsCommand(uint32_t command) const override;

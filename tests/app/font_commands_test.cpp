@@ -287,6 +287,31 @@ TEST_F(FontCommands, RearrangeMastersAndRemoveAxis) {
   EXPECT_EQ(font->GetGlyph(0)->layers, 2);
 }
 
+// Edit Axes: the fields go into the dialog's copy of the design when
+// another axis is chosen and on OK; the font takes the copy over on OK
+// only, master names rebuilt from the short names.
+TEST_F(FontCommands, EditAxesRenamesOnOkOnly) {
+  FONT* font = Open(ClassFont({{"A", 0x41, &kBox, 600}}), "Axes");
+  ASSERT_EQ(font->DefineAxis("Weight"), 1);
+  ASSERT_EQ(font->DefineAxis("Width"), 1);
+  answers.Answer("edit-axes.png", {53}, "", 0.2, SetFrontField(1316, "Boldness"));  // Cancel
+  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_MODIFYAXENAMES), 0, 0);
+  EXPECT_STREQ(font->design->axes[0]->name, "Weight");
+  answers.Answer("", {36}, "", 0.2, [] {
+    SetFrontField(1316, "Boldness")();
+    SetFrontField(1317, "Bd")();
+    LWindow::FetchWindowObject(FrontWindow())->FindPaneByID(1321)->SetValue(2);  // the second axis
+    SetFrontField(1316, "Wide")();
+    SetFrontField(1323, "Stretch")();
+  });
+  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_MODIFYAXENAMES), 0, 0);
+  EXPECT_STREQ(font->design->axes[0]->name, "Boldness");
+  EXPECT_STREQ(font->design->axes[0]->shortName, "Bd");
+  EXPECT_STREQ(font->design->axes[1]->name, "Wide");
+  EXPECT_STREQ(font->design->axes[1]->typeName, "Stretch");
+  EXPECT_EQ(std::string(font->design->masters[0].name).rfind("Bd", 0), 0u) << font->design->masters[0].name;
+}
+
 TEST_F(FontCommands, GenerateInstanceOpensTheBlendAsANewFont) {
   RegisterTestDocumentWindows();
   FONT* font = Open(ClassFont({{"A", 0x41, &kBox, 600}}), "Family");

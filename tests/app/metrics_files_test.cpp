@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/font_command_codes.h"
 #include "app/frame_messages.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/windows.h"
 #include "model/font/font.h"
 #include "platform/kit/l_control.h"
 #include "platform/kit/l_window.h"
@@ -132,9 +134,10 @@ TEST_F(MetricsFiles, ASaveOrReadThatDoesNothingSaysSo) {
   EXPECT_NE(MetricsMessages()[0].find("cannot be read"), std::string::npos) << MetricsMessages()[0];
 }
 
-// The panel commands that save and open metrics run their panels over the
-// current font: Save proposes the font's name with the AFM extension in
-// the folder used last and writes the INF beside it.
+// The Save Metrics command runs the panel over the current font through
+// its panel command, in the active window's master: it proposes the font's
+// name with the AFM extension in the folder used last and writes the INF
+// beside it.
 TEST_F(MetricsFiles, PanelCommandsSaveTheMetricsThroughThePanel) {
   if (!fs::exists(kUrwType1)) GTEST_SKIP() << "no URW fonts";
   ASSERT_TRUE(OpenUrw());
@@ -144,7 +147,8 @@ TEST_F(MetricsFiles, PanelCommandsSaveTheMetricsThroughThePanel) {
     if (LPane* save = w ? w->FindPaneByID(900) : nullptr)
       if (auto* button = dynamic_cast<LControl*>(save)) button->SimulateHotSpotClick(1);
   };
-  frame->SendMessage(kPanelCommand, 2032, 0);
+  ASSERT_NE(GetActiveMDIWindow(), nullptr);
+  frame->SendMessage(kMsgCommand | uint32_t(ID_PREVIEW_SAVE), 0, 0);
   h.Run();
   FMAIN::panelStarted = nullptr;
   EXPECT_TRUE(fs::exists(h.dir.path() / "out" / "NimbusSans-Regular.afm"));

@@ -14,8 +14,15 @@
 #include "app/fmain.h"
 #include "app/vx_plugins.h"
 #include "app/vx_server.h"
+#include "app/vx_server_settings.h"
+#include "controls/list_ctrl.h"
+#include "platform/carbon/carbon_windows.h"
+#include "platform/kit/l_control.h"
+#include "platform/kit/l_window.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
+#include "support/modal_answers.h"
+#include "support/pane_points.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -150,6 +157,84 @@ TEST_F(PartnerApps, ExecutablesAreLinkedAndExecLinesSplit) {
   EXPECT_EQ(args[2], work_.path().string());
   menu->RemovePartner(0);
   EXPECT_TRUE(menu->Records().empty());
+}
+
+// The settings: the list shows the partners and the selected one's path;
+// Remove needs a selection, Remove All an entry; Search links the partner
+// entries found; a partner listed already is not added twice. The Tools
+// item runs them and rescans after OK.
+TEST_F(PartnerApps, SettingsListAddRemoveAndSearch) {
+  const std::string tool = work_.Write("tool.sh", "#!/bin/sh\nexit 0\n");
+  chmod(tool.c_str(), 0755);
+  ASSERT_TRUE(menu->AddPartner(tool));
+  WriteEntry("veltrax-test-partner.desktop", true);
+  ModalAnswers answers(h);
+  struct Seen {
+    int rows = -1;
+    bool remove = true, removeAll = false;
+    std::string path;
+  };
+  std::vector<Seen> seen;
+  auto look = [&seen] {
+    LWindow* w = LWindow::FetchWindowObject(FrontWindow());
+    ASSERT_NE(w, nullptr);
+    auto* list = dynamic_cast<LCustomListCtrl*>(w->FindPaneByID(12));
+    ASSERT_NE(list, nullptr);
+    seen.push_back({list->GetItemCount(), w->FindPaneByID(5)->IsEnabled(), w->FindPaneByID(6)->IsEnabled(),
+                    w->FindPaneByID(14)->GetText()});
+  };
+  auto click = [](int32_t id) {
+    LWindow* w = LWindow::FetchWindowObject(FrontWindow());
+    ASSERT_NE(w, nullptr);
+    dynamic_cast<LControl*>(w->FindPaneByID(id))->SimulateHotSpotClick(1);
+  };
+  answers.Answer("partner-settings.png", {}, "", 0.2, [&] {
+    look();  // one partner, none selected
+    LWindow* w = LWindow::FetchWindowObject(FrontWindow());
+    auto* list = dynamic_cast<LCustomListCtrl*>(w->FindPaneByID(12));
+    const Point row = PaneGlobalPoint(list, 30, list->GetRowHeight(1) / 2);
+    h.Mouse(vx::display::InputEvent::kMouseDown, row.h, row.v, 1, 0);
+    h.Mouse(vx::display::InputEvent::kMouseUp, row.h, row.v, 1, 0);
+  });
+  answers.Answer("partner-settings-selected.png", {}, "", 0.4, [&] {
+    look();  // the first selected
+    click(7);
+    look();  // the entry found
+  });
+  answers.Answer("partner-settings-searched.png", {36}, "", 0.6, [&] {
+    click(6);
+    look();  // none left
+  });
+  EXPECT_TRUE(menu->HandleCommand(ID_TOOLS_ENTRY));
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].rows, 1);
+  EXPECT_FALSE(seen[0].remove);
+  EXPECT_TRUE(seen[0].removeAll);
+  EXPECT_EQ(seen[0].path, "");
+  EXPECT_TRUE(seen[1].remove);
+  EXPECT_EQ(seen[1].path, fs::canonical(tool).string());
+  EXPECT_EQ(seen[2].rows, 2);
+  EXPECT_EQ(seen[3].rows, 0);
+  EXPECT_FALSE(seen[3].remove);
+  EXPECT_FALSE(seen[3].removeAll);
+  EXPECT_TRUE(menu->Records().empty());
+  EXPECT_EQ(menu->GetCount(), 0);
+
+  // Adding what is listed changes nothing; what is no partner beeps.
+  ASSERT_TRUE(menu->AddPartner(tool));
+  VXServerSettings settings(menu, frame.get());
+  const int32_t beeps = SysBeepCount();
+  settings.AddPartner(tool);
+  settings.AddPartner(work_.path() / "partner.py");
+  EXPECT_EQ(menu->Records().size(), 1u);
+  EXPECT_EQ(SysBeepCount(), beeps + 1);
+}
+
+TEST_F(PartnerApps, ACancelledSearchLinksNothing) {
+  WriteEntry("veltrax-test-partner.desktop", true);
+  EXPECT_EQ(menu->Search([] { return true; }), 0);
+  EXPECT_TRUE(menu->Records().empty());
+  EXPECT_FALSE(fs::exists(CPluginsMenu::PluginsFolder()) && !fs::is_empty(CPluginsMenu::PluginsFolder()));
 }
 
 }  // namespace

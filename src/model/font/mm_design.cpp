@@ -77,8 +77,7 @@ void MMDESIGN::Assign(const MMDESIGN& s) {
   for (int a = 0; a < kMaxAxes; ++a)
     if (s.axes[a]) {
       axes[a] = new MMAXIS(s.axes[a]->name);
-      // The short name and the type may have been edited apart from the
-      // name: the copy keeps them as they are.
+      // The short name and the type are the source's, not made anew.
       std::memcpy(axes[a]->shortName, s.axes[a]->shortName, sizeof axes[a]->shortName);
       std::memcpy(axes[a]->typeName, s.axes[a]->typeName, sizeof axes[a]->typeName);
       axes[a]->graph.Assign(&s.axes[a]->graph);

@@ -8,7 +8,6 @@
 #include "windows/fontdialogs/change_weight_dlg.h"
 #include "windows/fontdialogs/class_panel.h"
 #include "windows/fontdialogs/cleanup_dlg.h"
-#include "windows/fontdialogs/edit_axis_dlg.h"
 #include "windows/fontdialogs/find_font_dlg.h"
 #include "windows/fontdialogs/layers_panel.h"
 #include "windows/fontdialogs/map_dlg.h"
@@ -19,6 +18,7 @@
 #include "windows/fontdialogs/panel_frame.h"
 #include "windows/fontdialogs/paste_special_dlg.h"
 #include "windows/fontdialogs/relocate_dlg.h"
+#include "windows/fontdialogs/source_font_dlgs.h"
 #include "windows/fontdialogs/stroke_options_dlg.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/chart_questions.h"
@@ -85,5 +85,6 @@ void RegisterFontDialogs() {
   RegisterFrameObject(FrameObjectKind::kMastersFrame, MakeMastersPanel);
   RegisterFrameObject(FrameObjectKind::kEditLayersFrame, MakeEditLayersPanel);
   RegisterFrameObject(FrameObjectKind::kMapFrame, MakeMapPanel);
-  SetEditAxisRunner(RunEditAxisDialog);
+  RegisterFrameDialog(FrameDialogKind::kMergeFonts, RunMergeFontsDialog);
+  RegisterFrameDialog(FrameDialogKind::kAssignMask, RunAssignMaskDialog);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 TEST(MMDesign, OneAxisWeights) {
   MMDESIGN d;
@@ -94,7 +95,12 @@ TEST(MMDesign, AddRemoveAxesAndCopy) {
   EXPECT_EQ(d.axisCount, 4);  // a fifth axis is refused
   EXPECT_EQ(d.masterCount, 16);
   EXPECT_STREQ(d.axes[3]->shortName, "Fi");
+  // Edited short names and types are copied, not made anew from the name.
+  std::strcpy(d.axes[2]->shortName, "Os");
+  std::strcpy(d.axes[2]->typeName, "Size");
   e.Assign(d);
+  EXPECT_STREQ(e.axes[2]->shortName, "Os");
+  EXPECT_STREQ(e.axes[2]->typeName, "Size");
   EXPECT_EQ(e.masterCount, 16);
   EXPECT_EQ(e.axisCount, 4);
   EXPECT_NE(e.axes[0], d.axes[0]);

@@ -20,7 +20,6 @@
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
 #include "support/pane_points.h"
-#include "windows/fontdialogs/edit_axis_dlg.h"
 #include "windows/fontdialogs/font_dialogs.h"
 #include "windows/fontdialogs/layers_panel.h"
 #include "windows/fontdialogs/map_dlg.h"
@@ -428,68 +427,3 @@ TEST_F(FontPanels, LayersPanelModesShowTheirLayerAndExchangeTheMask) {
 }
 
 }  // namespace
-
-// ---- Axis names ---------------------------------------------------------------------
-
-class AxisNames : public FontPanels {
- protected:
-  ModalAnswers answers{h};
-};
-
-TEST_F(AxisNames, TheCommandRenamesAnAxisAndKeepsTheOthersShortNameAndType) {
-  FONT* font = new FONT(1);
-  font->design->AddAxis("Weight");
-  font->design->AddAxis("Width");
-  std::snprintf(font->design->axes[1]->shortName, sizeof font->design->axes[1]->shortName, "Xw");
-  std::snprintf(font->design->axes[1]->typeName, sizeof font->design->axes[1]->typeName, "Condensing");
-  const double corner[kMaxAxes] = {1.0, 1.0, 0.0, 0.0};
-  font->design->AddMaster(corner);
-  TheFontList().AddFont(font, (h.dir.path() / "axes.vxf").c_str());
-  TheFontList().SetCurrent(0);
-  frame->OpenFontWindow();
-  h.Run();
-  // The name field has the focus: a new name, then OK.
-  answers.Answer("edit_axis_dialog.png", {36}, "Boldness", 0.2, [&] {
-    for (int i = 0; i < 9; ++i) h.Key(51);  // the old name's characters go
-  });
-  frame->SendMessage(kMsgCommand | 32970, 0, 0);
-  h.Run();
-  EXPECT_STREQ(font->design->axes[0]->name, "Boldness");
-  // The other axis keeps what was set apart from its name.
-  EXPECT_STREQ(font->design->axes[1]->name, "Width");
-  EXPECT_STREQ(font->design->axes[1]->shortName, "Xw");
-  EXPECT_STREQ(font->design->axes[1]->typeName, "Condensing");
-  // The masters are named after the axes' short names.
-  EXPECT_EQ(std::string(font->design->masters[font->design->masterCount - 1].name).rfind("Wt1 Xw1", 0), 0u)
-      << font->design->masters[font->design->masterCount - 1].name;
-  EXPECT_TRUE(font->modified);
-}
-
-TEST_F(AxisNames, ChoosingAnotherAxisKeepsTheEditAndAnEmptyNameDisablesTheButtons) {
-  FONT font(1);
-  font.design->AddAxis("Weight");
-  font.design->AddAxis("Width");
-  CEditAxisDlg dialog(frame.get());
-  dialog.SetFont(&font);
-  CRefString entry0;
-  bool applyEnabled = true, shortEnabled = true;
-  answers.Answer("", {}, "", 0.2, [&] {
-    dialog.SetDlgItemText(CEditAxisDlg::kNameField, "Boldness");
-    dialog.ChooseAxis(1);
-    dialog.axisCombo.GetLBText(0, entry0);
-    dialog.SetDlgItemText(CEditAxisDlg::kNameField, "");
-    dialog.OnUnhandledNotify(CEditAxisDlg::kNameField, 0, 0);
-    applyEnabled = dialog.GetDlgItem(CEditAxisDlg::kApply)->IsWindowEnabled();
-    shortEnabled = dialog.GetDlgItem(CEditAxisDlg::kMakeShortName)->IsWindowEnabled();
-    dialog.EndDialog(901);
-  });
-  EXPECT_EQ(dialog.DoModal(), 901);
-  EXPECT_STREQ(entry0.c_str(), "Boldness");
-  EXPECT_EQ(dialog.modified, 1);
-  EXPECT_EQ(dialog.currentAxis, 1);
-  EXPECT_STREQ(dialog.design.axes[0]->name, "Boldness");
-  EXPECT_FALSE(applyEnabled);
-  EXPECT_FALSE(shortEnabled);
-  // Cancelled: the font's own design is as it was.
-  EXPECT_STREQ(font.design->axes[0]->name, "Weight");
-}
