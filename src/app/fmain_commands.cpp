@@ -76,6 +76,7 @@ constexpr PANELCOMMAND kFramePanelCommands[] = {
     {ID_SHOW_COLLECTION, FMAIN::FramePanel::kCollection, 0},
     {ID_TOOLBARS_MAPFRAME, FMAIN::FramePanel::kMapFrame, 23},
     {ID_SHOW_TRANSFORMATION, FMAIN::FramePanel::kTransformation, 25},
+    {ID_SHOW_FONTS, FMAIN::FramePanel::kFonts, 20},
 };
 
 // The class-file commands of the menus: the classes panel carries them out
@@ -138,6 +139,7 @@ bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
     if (show && row->panel == FramePanel::kCollection)
       if (AFXHost* classes = Panel(FramePanel::kClasses); classes && AfxIsLiveHost(classes))
         classes->SendMessage(kSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1), 3);
+    if (show && row->panel == FramePanel::kFonts) RefreshFontsPanel();
     return true;
   }
   if (IsClassesPanelCommand(command)) {
@@ -242,6 +244,7 @@ bool FMAIN::UpdateFrameCommand(uint32_t command, CCmdUI* ui) {
     case ID_SHOW_TRANSFORMATION:
     case ID_TOOLBARS_MAPFRAME:
     case ID_SHOW_COLLECTION:
+    case ID_SHOW_FONTS:
     case CG_ID_VIEW_OPENTYPE:
     case CG_ID_VIEW_OPENTYPESAMPLE:
     case CG_ID_VIEW_MACROOUTPUT:

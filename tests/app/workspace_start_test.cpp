@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/frame_codes.h"
 #include "app/frame_messages.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
@@ -369,22 +370,29 @@ TEST_F(WorkspaceStartTest, ExportWritesThroughThePanelAndAFailedOneSaysSo) {
 }
 
 TEST_F(WorkspaceStartTest, UserToolbarCommandsReachOnlyTheStoredBars) {
-  AFXToolbarBlock block;
-  block.number = 25950;
-  block.title = "Mine";
-  CToolbarObject bar(block, kDockTop, false);
-  bar.title = "Mine";
-  bar.SaveToPrefs(false);
+  // The first and the last user toolbar the Customize window can make.
+  for (uint32_t number : {kFirstUserToolbar, kLastUserToolbar}) {
+    AFXToolbarBlock block;
+    block.number = number;
+    block.title = "Mine";
+    CToolbarObject bar(block, kDockTop, false);
+    bar.title = "Mine";
+    bar.SaveToPrefs(false);
+  }
   EXPECT_EQ(FMAIN::UserToolbarNumber(0), 25950u);
-  EXPECT_EQ(FMAIN::UserToolbarNumber(1), 0u);
-  EXPECT_TRUE(CommandEnabled(kFirstUserToolbarCommand));
-  EXPECT_FALSE(CommandEnabled(kFirstUserToolbarCommand + 1));
-  frame->SendMessage(WM_COMMAND, kFirstUserToolbarCommand + 1, -1);
+  EXPECT_EQ(FMAIN::UserToolbarNumber(1), 26000u);
+  EXPECT_EQ(FMAIN::UserToolbarNumber(2), 0u);
+  EXPECT_TRUE(CommandEnabled(kFirstUserToolbarCommand + 1));
+  EXPECT_FALSE(CommandEnabled(kFirstUserToolbarCommand + 2));
+  frame->SendMessage(WM_COMMAND, kFirstUserToolbarCommand + 2, -1);
   h.Run();
   EXPECT_EQ(OpenBar(26000), nullptr);
   frame->SendMessage(WM_COMMAND, kFirstUserToolbarCommand, -1);
   h.Run();
   EXPECT_TRUE(OpenBar(25950));
+  frame->SendMessage(WM_COMMAND, kFirstUserToolbarCommand + 1, -1);
+  h.Run();
+  EXPECT_TRUE(OpenBar(26000));
 }
 
 }  // namespace
