@@ -223,6 +223,8 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
       SavePanelPlaces();
       for (FramePanel glued : {FramePanel::kCollection, FramePanel::kFonts})
         if (AFXHost* host = Panel(glued); host && AfxIsLiveHost(host)) SaveWindowPlacement(host);
+      // The document windows store their own bars' states.
+      BroadcastToDocuments(kSaveUIState, 0, 0);
       *result = 0;
       return true;
     default:

@@ -30,6 +30,7 @@
 #include "support/frame_recorders.h"
 #include "support/modal_answers.h"
 #include "support/pane_points.h"
+#include "support/test_document_window.h"
 #include "toolbars/toolbar_manager.h"
 #include "toolbars/toolbar_window.h"
 
@@ -343,6 +344,23 @@ TEST_F(WorkspaceStartTest, AnExportedWorkspaceAppliesAndExportsAgainEqual) {
   while (std::getline(a, lineA, '\r') && std::getline(b, lineB, '\r') && lineA == lineB) ++line;
   EXPECT_EQ(ReadAll(second).size(), ReadAll(first).size()) << "line " << line << ": " << lineA << " / " << lineB;
   EXPECT_NE(ReadAll(first).find("IDR_MAINFRAME MENU"), std::string::npos);
+}
+
+TEST_F(WorkspaceStartTest, AnExportLetsTheFramesAndTheDocumentWindowsStoreTheirStateFirst) {
+  RegisterTestDocumentWindows();
+  auto* window = new TestDocumentWindow(frame.get(), kGlyphWindowKind);
+  window->CreateMDI("g", 0x10000000u, Rect{40, 40, 300, 300}, frame.get(), kDocumentWindowID);
+  CProfileStore& store = h.app->GetProfileStore();
+  store.ClearSection("AFXWindowPos");
+  std::string error;
+  ASSERT_TRUE(frame->ExportWorkspace(h.dir.path() / "state.rc", &error)) << error;
+  EXPECT_EQ(window->Count(kSaveUIState), 1);
+  // The fonts panel's frame has its placement stored, whether or not it
+  // was ever closed.
+  const std::string text = ReadAll(h.dir.path() / "state.rc");
+  EXPECT_NE(text.find("32979_Height"), std::string::npos);
+  window->DestroyWindow();
+  ResetFrameObjects();
 }
 
 TEST_F(WorkspaceStartTest, ExportWritesThroughThePanelAndAFailedOneSaysSo) {
