@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_codes.h"
 #include "controls/combo_wrappers.h"
 #include "controls/list_box.h"
 #include "framework/dialogs.h"
@@ -77,9 +78,6 @@ inline constexpr uint32_t kCustToolbarList = 9411;
 inline constexpr uint32_t kCustAddButton = 9100;
 inline constexpr uint32_t kCustDeleteButton = 9102;
 inline constexpr uint32_t kCustSeparatorButton = 9105;
-
-// The user toolbars' numbers.
-inline constexpr uint32_t kFirstUserToolbar = 25950, kLastUserToolbar = 26000;
 
 class CCustomizeWindow : public AFXDialog {
  public:

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/macro_bar_window.h"
 #include "app/workspaces_menu.h"
 #include "controls/control_classes.h"
 #include "controls/tool_tips.h"
@@ -186,7 +187,13 @@ FMAIN::~FMAIN() {
     AttachPanel(panel, nullptr);
   }
   AttachPanel(FramePanel::kCoverageMap, nullptr);
+  // And the fonts panel's (kept apart from the panel table, which may have
+  // been handed other hosts).
+  if (fontsFrame_ && AfxIsLiveHost(fontsFrame_)) fontsFrame_->DestroyWindow();
+  fontsFrame_ = nullptr;
+  AttachPanel(FramePanel::kFonts, nullptr);
   RemoveOpenQuestions();
+  macroBar_.reset();
   // The macro slots are saved only when scripting ran; the interpreter
   // goes before the fonts its objects may name.
   if (pythonStarted_) SaveMacroSlots();

@@ -47,6 +47,7 @@ inline constexpr Rect kNewDocumentRect{0, 0, 480, 640};
 
 class AFXWinMenu;
 class CWorkspacesMenu;
+class CMacroBarDlg;
 class LWindow;
 class CMRUList;
 class CStockObjects;
@@ -341,11 +342,28 @@ class FMAIN : public VXFrameWnd {
   };
   const std::vector<MacroFile>& MacroFiles() const { return macroFiles_; }
   const std::vector<std::string>& MacroFolders() const { return macroFolders_; }
-  const std::vector<std::pair<int32_t, std::string>>& MacroTools() const { return macroTools_; }
+  // A scripted tool of the macro bar: its event macro's index in the macro
+  // table, its module and its menu name.
+  struct MacroTool {
+    int32_t index;
+    std::string module;
+    std::string title;
+  };
+  const std::vector<MacroTool>& MacroTools() const { return macroTools_; }
   void BuildMacroBar();
+  // Puts the tables into the shown macro bar's four pop-ups (nothing while
+  // the bar is closed), and takes a choice made in one of them (the
+  // pop-up's control ID, the chosen item from 0).
+  void FillMacroBarMenus();
+  void OnMacroBarChoice(int32_t control, int32_t item);
+  // The chosen scripted tool's menu name (empty: none).
+  const std::string& MacroToolName() const { return macroToolName_; }
   void FillMacroList(const std::string& folder);
   int AddMacroFile(const std::string& path);
   void SelectMacroFolder(const std::string& folder);
+  // The bar's refresh: the chosen folder's macros listed again (files added
+  // or removed since), the chosen macro kept when it is still there.
+  void RefreshMacroList();
   // The chosen macro (an index of MacroFiles(), -1 for none).
   int32_t selectedMacro = -1;
   void OnMacroCallRun();
@@ -404,9 +422,13 @@ class FMAIN : public VXFrameWnd {
     kOpenTypeBar,
     kOpenTypeSample,
     kCollection,
+    // The fonts panel's frame (CFontsFrame).
+    kFonts,
     kCount
   };
   void AttachPanel(FramePanel panel, AFXHost* host) { panels_[size_t(panel)] = host; }
+  // The fonts panel shows the open fonts again (nothing without it).
+  void RefreshFontsPanel();
   AFXHost* Panel(FramePanel panel) const { return panels_[size_t(panel)]; }
   // A panel is shown when its host exists and is visible.
   bool PanelShown(FramePanel panel) const;
@@ -710,10 +732,15 @@ class FMAIN : public VXFrameWnd {
   int32_t tracedLines_ = 0;
   std::vector<MacroFile> macroFiles_;
   std::vector<std::string> macroFolders_;
-  std::vector<std::pair<int32_t, std::string>> macroTools_;
+  std::vector<MacroTool> macroTools_;
   std::string macroFolder_;
   std::string macroName_;
+  std::string macroToolName_;
   std::string scriptToolModule_;
+  // The fonts panel's frame, which the frame destroys.
+  AFXHost* fontsFrame_ = nullptr;
+  // The macro bar's pop-ups while the bar is shown.
+  std::unique_ptr<CMacroBarDlg> macroBar_;
   void BeginScriptRun();
   void EndScriptRun();
   void OnFirstTick();

@@ -63,6 +63,7 @@ LRESULT FMAIN::OnActiveWindowChanged(WPARAM none, LPARAM lParam) {
     default:
       return 0;
   }
+  RefreshFontsPanel();
   AttachLayersPanel(font, window);
   AttachVectorsPanel(font, window);
   // The classes panel follows the current font.

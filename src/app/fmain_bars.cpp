@@ -5,7 +5,9 @@
 #include <iterator>
 
 #include "app/fmain.h"
+#include "app/fonts_panel_window.h"
 #include "app/frame_messages.h"
+#include "app/macro_bar_window.h"
 #include "framework/workspace.h"
 #include "platform/data_dir.h"
 #include "toolbars/toolbar_manager.h"
@@ -77,6 +79,7 @@ void FMAIN::ToggleToolbar(uint32_t number) {
     // The main window's own bars have no owner.
     manager->ShowToolbar(nullptr, number, ToolbarShowFlags(number), true, 0);
   }
+  if (number == kMacroBarNumber) FillMacroBarMenus();
 }
 
 void FMAIN::CreateMainWindow() {
@@ -89,6 +92,15 @@ void FMAIN::CreateMainWindow() {
   MakeFrameObject(FrameObjectKind::kMastersFrame, this, nullptr, 0);
   MakeFrameObject(FrameObjectKind::kEditLayersFrame, this, nullptr, 0);
   MakeFrameObject(FrameObjectKind::kMapFrame, this, nullptr, 0);
+  fontsFrame_ = MakeFontsFrame(this);
+  AttachPanel(FramePanel::kFonts, fontsFrame_);
+}
+
+void FMAIN::RefreshFontsPanel() {
+  // While the panel closes a group itself it rebuilds once at the end.
+  if (auto* fonts = dynamic_cast<CFontsFrame*>(Panel(FramePanel::kFonts));
+      fonts && AfxIsLiveHost(fonts) && !fonts->fonts.busy)
+    fonts->Refresh(GetActiveMDIWindow());
 }
 
 bool FMAIN::CreateMainWindowBars() {

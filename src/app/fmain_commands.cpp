@@ -76,6 +76,7 @@ constexpr PANELCOMMAND kFramePanelCommands[] = {
     {ID_SHOW_COLLECTION, FMAIN::FramePanel::kCollection, 0},
     {ID_TOOLBARS_MAPFRAME, FMAIN::FramePanel::kMapFrame, 23},
     {ID_SHOW_TRANSFORMATION, FMAIN::FramePanel::kTransformation, 25},
+    {ID_SHOW_FONTS, FMAIN::FramePanel::kFonts, 20},
 };
 
 // The class-file commands of the menus: the classes panel carries them out
@@ -144,6 +145,7 @@ bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
       if (AFXHost* map = Panel(FramePanel::kCoverageMap); map && AfxIsLiveHost(map))
         map->SendMessage(kSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1), 0);
     if (show && row->panel == FramePanel::kLayers) host->SendMessage(kPanelCommand, kPanelRefresh, 0);
+    if (show && row->panel == FramePanel::kFonts) RefreshFontsPanel();
     return true;
   }
   if (IsClassesPanelCommand(command)) {
@@ -248,6 +250,7 @@ bool FMAIN::UpdateFrameCommand(uint32_t command, CCmdUI* ui) {
     case ID_SHOW_TRANSFORMATION:
     case ID_TOOLBARS_MAPFRAME:
     case ID_SHOW_COLLECTION:
+    case ID_SHOW_FONTS:
     case CG_ID_VIEW_OPENTYPE:
     case CG_ID_VIEW_OPENTYPESAMPLE:
     case CG_ID_VIEW_MACROOUTPUT:

@@ -8,6 +8,7 @@
 #include "app/about_box.h"
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
+#include "app/macro_bar_window.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
 #include "framework/event_loop.h"
@@ -217,6 +218,13 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
       *result = 0;
       return true;
     case kSaveUIState:
+      // The workspace writer is about to write the panels: their places,
+      // and the glued frames' placements, are stored first.
+      SavePanelPlaces();
+      for (FramePanel glued : {FramePanel::kCollection, FramePanel::kFonts})
+        if (AFXHost* host = Panel(glued); host && AfxIsLiveHost(host)) SaveWindowPlacement(host);
+      // The document windows store their own bars' states.
+      BroadcastToDocuments(kSaveUIState, 0, 0);
       *result = 0;
       return true;
     default:
@@ -283,6 +291,9 @@ bool FMAIN::ExecuteCommand(uint32_t command, LPARAM lParam) {
       return true;
     case ID_MACROCALL_EDIT:
       OnMacroCallEdit(IsOptionDown());
+      return true;
+    case ID_MACROCALL_REFRESH:
+      RefreshMacroList();
       return true;
     case ID_IKV:
       return true;
@@ -358,6 +369,9 @@ bool FMAIN::UpdateCommand(uint32_t command, CCmdUI* ui) {
     case ID_MACROCALL_EDIT:
       ui->Enable(scriptingOn_ && selectedMacro >= 0);
       return true;
+    case ID_MACROCALL_REFRESH:
+      ui->Enable(scriptingOn_);
+      return true;
     case kCascadeCommand:
     case kTileRowsCommand:
     case kTileColumnsCommand:
@@ -432,6 +446,9 @@ void FMAIN::OnTimer(uint32_t id) {
     OnFirstTick();
     return;
   }
+  // The macro bar's panes are made again whenever its window is laid out,
+  // and the bar comes and goes with a workspace or a stored layout.
+  if (CMacroBarDlg::FindBarPane() != (macroBar_ ? macroBar_->GetPane() : nullptr)) FillMacroBarMenus();
   OpenNextPendingDocument();
 }
 

@@ -126,6 +126,7 @@ AFXHost* FMAIN::OpenFontWindow() {
   if (FONT* font = list.Count() > 0 ? list.GetCurrentFont() : nullptr) font->changed = FontWindowFontChanged;
   window->ShowWindow(5);
   window->SendMessage(kPanelCommand, kPanelRefresh, 0);
+  RefreshFontsPanel();
   return window;
 }
 

@@ -180,6 +180,7 @@ int FMAIN::CloseFont(int32_t index, bool closeWindow, bool noQuestion) {
   SendMessageToDescendants(kNotifyCloseFont, WPARAM(index), 0, true);
   if (closeWindow && window && AfxIsLiveHost(window)) window->DestroyWindow();
   list.RemoveFont(index);
+  RefreshFontsPanel();
   return 1;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/fmain.h"
+#include "app/frame_codes.h"
 #include "app/frame_dialogs.h"
 #include "app/frame_file_panel.h"
 #include "app/frame_messages.h"
@@ -39,7 +40,6 @@ constexpr uint32_t kToolsMenuID = 26106;
 constexpr int32_t kToolsMenuVersion = 0x05010080;
 constexpr uint32_t ID_HELP_USING = 57668;
 constexpr uint32_t ID_HELP_ABOUT_PRODUCTS = 33638;
-constexpr uint32_t kFirstUserToolbarNumber = 25950, kLastUserToolbarNumber = 25999;
 // The key code of the Control key (Super on this system) held at start.
 constexpr int32_t kResetKeyCode = 59;
 // Panel command sent to every child window before the frame closes.
@@ -456,7 +456,7 @@ void FMAIN::OnApplyWorkspace(uint32_t command) {
 uint32_t FMAIN::UserToolbarNumber(int32_t k) {
   CToolbarManager* manager = AfxGetToolbarManager();
   if (!manager || k < 0) return 0;
-  for (uint32_t number = kFirstUserToolbarNumber; number <= kLastUserToolbarNumber; ++number) {
+  for (uint32_t number = kFirstUserToolbar; number <= kLastUserToolbar; ++number) {
     std::string title;
     if (!manager->GetStoredToolbarTitle(number, &title, false) && !manager->GetStoredToolbarTitle(number, &title, true))
       continue;

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+// The user toolbars' bar numbers, both ends included: the Customize window
+// makes them and the user-toolbar commands count the stored ones.
+inline constexpr uint32_t kFirstUserToolbar = 25950, kLastUserToolbar = 26000;
+
 enum : uint32_t {
   kNotify3EA = 0x900003EA,
   kGlyphWillChange = 0x900003EC,
@@ -53,6 +57,7 @@ enum : uint32_t {
   ID_SHIFTTAB_KEY = 31738,
   ID_ACTION_PROPERTIES = 32887,
   ID_SHOW_LAYERS = 32945,
+  ID_SHOW_FONTS = 32946,
   ID_SHOW_AXIS = 32955,
   ID_ACTION_ADDNEWAXIS = 32967,
   ID_ACTION_ASSIGNMASK = 32973,

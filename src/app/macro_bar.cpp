@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/frame_messages.h"
+#include "app/macro_bar_window.h"
 #include "base/sys_utils.h"
 #include "controls/property_sheet.h"
 #include "framework/settings/macro_registry.h"
 #include "framework/settings/profile_store.h"
+#include "platform/carbon/carbon_menus.h"
 #include "platform/file_access.h"
+#include "platform/kit/controls.h"
 
 namespace fs = std::filesystem;
 
@@ -80,7 +84,10 @@ void FMAIN::FillMacroList(const std::string& folder) {
 void FMAIN::BuildMacroBar() {
   macroFolders_.clear();
   macroTools_.clear();
-  if (!scriptingOn_) return;
+  if (!scriptingOn_) {
+    FillMacroBarMenus();
+    return;
+  }
   for (const std::string& root : MacroFolderList()) {
     for (const fs::path& sub : SortedChildren(root, true)) {
       std::string name = sub.filename().string();
@@ -108,22 +115,115 @@ void FMAIN::BuildMacroBar() {
   }
   // Scripted tools: each module is imported once, by its name.
   EventMacroTable* table = AfxGetMacroTable();
-  if (CountRecordsWithKey(table, kToolMacroKind) == 0) return;
-  const bool wasRunning = scriptRunning_;
-  scriptRunning_ = true;
-  for (int32_t i = FindNextRecordWithKey(table, kToolMacroKind, true); i >= 0;
-       i = FindNextRecordWithKey(table, kToolMacroKind, false)) {
-    const MACRORECORD& record = *table->records[size_t(i)];
-    const std::string module = record.baseName;
-    currentScriptPath_.clear();
-    if (!IsModuleIdentifier(module)) {
-      AppendOutputText("The tool module \"" + module + "\" is not imported: its name is not an identifier\n");
-      continue;
+  if (CountRecordsWithKey(table, kToolMacroKind) > 0) {
+    const bool wasRunning = scriptRunning_;
+    scriptRunning_ = true;
+    for (int32_t i = FindNextRecordWithKey(table, kToolMacroKind, true); i >= 0;
+         i = FindNextRecordWithKey(table, kToolMacroKind, false)) {
+      const MACRORECORD& record = *table->records[size_t(i)];
+      const std::string module = record.baseName;
+      currentScriptPath_.clear();
+      if (!IsModuleIdentifier(module)) {
+        AppendOutputText("The tool module \"" + module + "\" is not imported: its name is not an identifier\n");
+        continue;
+      }
+      if (scripting.importModule) scripting.importModule(module);
+      if (record.title[0]) macroTools_.push_back({i, module, record.title});
     }
-    if (scripting.importModule) scripting.importModule(module);
-    if (record.title[0]) macroTools_.push_back({i, module});
+    scriptRunning_ = wasRunning;
   }
-  scriptRunning_ = wasRunning;
+  // The stored tool, else the first; its module is the script tool's.
+  auto tool = std::find_if(macroTools_.begin(), macroTools_.end(),
+                           [&](const MacroTool& t) { return t.title == macroToolName_; });
+  if (tool == macroTools_.end()) {
+    macroToolName_.clear();
+    tool = macroTools_.begin();
+  }
+  scriptToolModule_ = tool == macroTools_.end() ? std::string() : tool->module;
+  FillMacroBarMenus();
+}
+
+void FMAIN::FillMacroBarMenus() {
+  // The bar's pop-ups exist only while the bar is shown.
+  if (!CMacroBarDlg::FindBarPane()) {
+    macroBar_.reset();
+    return;
+  }
+  if (!macroBar_) macroBar_ = std::make_unique<CMacroBarDlg>(this);
+  if (!macroBar_->Bind()) return;
+  if (CComboBox* folders = macroBar_->Popup(kMacroFolderMenuID)) {
+    folders->ResetContent();
+    if (scriptingOn_) {
+      folders->AddString(FrameText("IDSD_TOP_LEVEL").c_str());
+      for (const std::string& folder : macroFolders_) folders->AddString(folder.c_str());
+      const auto at = std::find(macroFolders_.begin(), macroFolders_.end(), macroFolder_);
+      folders->SetCurSel(macroFolder_.empty() || at == macroFolders_.end() ? 0
+                                                                           : 1 + int32_t(at - macroFolders_.begin()));
+    }
+  }
+  if (CComboBox* macros = macroBar_->Popup(kMacroListID)) {
+    macros->ResetContent();
+    for (const MacroFile& file : macroFiles_) macros->AddString(file.name.c_str());
+    macros->SetCurSel(selectedMacro < int32_t(macroFiles_.size()) ? selectedMacro : -1);
+  }
+  if (CComboBox* tools = macroBar_->Popup(kMacroToolsMenuID)) {
+    tools->ResetContent();
+    int32_t chosen = macroTools_.empty() ? -1 : 0;
+    for (size_t k = 0; k < macroTools_.size(); ++k) {
+      tools->AddString(macroTools_[k].title.c_str());
+      if (macroTools_[k].title == macroToolName_) chosen = int32_t(k);
+    }
+    tools->SetCurSel(chosen);
+  }
+  if (CComboBox* assign = macroBar_->Popup(kMacroAssignMenuID)) {
+    // Cancel, a separator, then the ten slots with their keys (Shift
+    // Option and the digit).
+    assign->ResetContent();
+    assign->AddString(FrameText("IDSD_CANCEL").c_str());
+    assign->AddString("-");
+    auto* pane = dynamic_cast<LPopupButton*>(assign->GetPane());
+    MenuRef menu = pane ? pane->GetMacMenuH() : nullptr;
+    if (menu) ChangeMenuItemAttributes(menu, 2, kMenuItemAttrSeparator, 0);
+    for (int32_t k = 0; k < kSlotCount; ++k) {
+      const CRefString& name = macroSlots_[1][size_t(k)];
+      assign->AddString(macroSlots_[0][size_t(k)].IsEmpty() ? FrameText("IDSD_EMPTY").c_str() : name.c_str());
+      if (!menu) continue;
+      SetItemCmd(menu, MenuItemIndex(k + 3), CharParameter('0' + k));
+      SetMenuItemModifiers(menu, MenuItemIndex(k + 3),
+                           kMenuShiftModifier | kMenuOptionModifier | kMenuNoCommandModifier);
+    }
+    assign->SetCurSel(0);
+  }
+}
+
+void FMAIN::OnMacroBarChoice(int32_t control, int32_t item) {
+  switch (control) {
+    case kMacroFolderMenuID:
+      // Item 0 is the top level.
+      if (item == 0)
+        SelectMacroFolder("");
+      else if (item > 0 && item <= int32_t(macroFolders_.size()))
+        SelectMacroFolder(macroFolders_[size_t(item - 1)]);
+      break;
+    case kMacroListID:
+      if (item < 0 || item >= int32_t(macroFiles_.size())) break;
+      selectedMacro = item;
+      macroName_ = macroFiles_[size_t(item)].name;
+      break;
+    case kMacroToolsMenuID:
+      if (item < 0 || item >= int32_t(macroTools_.size())) break;
+      macroToolName_ = macroTools_[size_t(item)].title;
+      SetScriptToolModule(macroTools_[size_t(item)].module);
+      break;
+    case kMacroAssignMenuID:
+      // Cancel and the separator come before slot 0.
+      if (item >= 2) AssignMacroSlot(item - 2);
+      if (macroBar_)
+        if (CComboBox* assign = macroBar_->Popup(kMacroAssignMenuID)) assign->SetCurSel(0);
+      break;
+    default:
+      break;
+  }
 }
 
 void FMAIN::SelectMacroFolder(const std::string& folder) {
@@ -131,6 +231,19 @@ void FMAIN::SelectMacroFolder(const std::string& folder) {
   macroFolder_ = folder;
   macroFiles_.clear();
   FillMacroList(folder);
+  FillMacroBarMenus();
+}
+
+void FMAIN::RefreshMacroList() {
+  if (!scriptingOn_) return;
+  const std::string shown =
+      selectedMacro >= 0 && selectedMacro < int32_t(macroFiles_.size()) ? macroFiles_[size_t(selectedMacro)].name : "";
+  macroFiles_.clear();
+  FillMacroList(macroFolder_);
+  const auto kept =
+      std::find_if(macroFiles_.begin(), macroFiles_.end(), [&](const MacroFile& f) { return f.name == shown; });
+  if (kept != macroFiles_.end()) selectedMacro = int32_t(kept - macroFiles_.begin());
+  FillMacroBarMenus();
 }
 
 void FMAIN::OnMacroCallRun() {
@@ -161,6 +274,7 @@ void FMAIN::AssignMacroSlot(int32_t slot) {
   }
   macroSlots_[0][size_t(slot)] = file.path;
   macroSlots_[1][size_t(slot)] = file.name;
+  FillMacroBarMenus();
 }
 
 void FMAIN::RunMacroSlot(int32_t slot) {

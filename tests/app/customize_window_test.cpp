@@ -101,6 +101,23 @@ class CustomizeWindowTest : public MainFrameTestWith<FMAIN> {
     for (const CustomizeCommandRow& row : w.CommandRows()) names.push_back(row.name);
     return names;
   }
+  // The commands and texts of the items after the metrics command bar's
+  // item in its menu (the View menu's Toolbars list).
+  std::vector<std::pair<uint32_t, std::string>> ItemsAfterCommandBar() {
+    std::vector<std::pair<uint32_t, std::string>> items;
+    AFXMenu* bar = frame->GetWorkspace()->FindMenu(kMainMenuBarID);
+    for (AFXPopup* p : bar ? bar->popups : std::vector<AFXPopup*>{}) {
+      MenuRef menu = p->GetMenu() ? p->GetMenu()->GetMacMenuH() : nullptr;
+      int32_t anchor = 0;
+      for (int32_t i = 1; menu && i <= int32_t(CountMenuItems(menu)); ++i) {
+        MenuCommand c = 0;
+        GetMenuItemCommandID(menu, MenuItemIndex(i), &c);
+        if (c == 33809) anchor = i;
+        if (anchor && i > anchor) items.emplace_back(c, p->CopyItemText(i));
+      }
+    }
+    return items;
+  }
   ModalAnswers answers{h};
 };
 
@@ -221,6 +238,12 @@ TEST_F(CustomizeWindowTest, UserToolbarsAreAddedRenamedListedAgainAndDeleted) {
   ASSERT_TRUE(AfxGetToolbarManager()->GetStoredToolbarTitle(25951, &title, false));
   EXPECT_EQ(title, "Kerning Tools");
   ASSERT_NE(AfxGetToolbarManager()->FindToolbarObject(25951, 0, nullptr), nullptr);
+  // OK lists the user toolbar in the View menu, below the separator after
+  // the command bar's item, with the first user-toolbar command.
+  std::vector<std::pair<uint32_t, std::string>> items = ItemsAfterCommandBar();
+  ASSERT_GE(items.size(), 3u) << "the View menu's Toolbars list holds the command bar's item";
+  EXPECT_EQ(items[1], std::make_pair(uint32_t(kFirstUserToolbarCommand), std::string("Kerning Tools")));
+  EXPECT_EQ(items[2].first, uint32_t(FMAIN::kCustomizeCommand));
   // Opened again: the stored bar is listed; deleting it removes its record.
   bool listed = false, deletable = false;
   RunCustomize([&](CCustomizeWindow& w) {
@@ -236,6 +259,10 @@ TEST_F(CustomizeWindowTest, UserToolbarsAreAddedRenamedListedAgainAndDeleted) {
   EXPECT_TRUE(deletable);
   EXPECT_FALSE(AfxGetToolbarManager()->GetStoredToolbarTitle(25951, &title, false));
   EXPECT_EQ(AfxGetToolbarManager()->FindToolbarObject(25951, 0, nullptr), nullptr);
+  // The deleted bar's item is gone again.
+  items = ItemsAfterCommandBar();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].first, uint32_t(FMAIN::kCustomizeCommand));
 }
 
 TEST_F(CustomizeWindowTest, UserToolbarsStopAt26000) {

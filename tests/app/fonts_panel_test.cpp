@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/fonts_panel_window.h"
+#include "app/frame_codes.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
@@ -88,6 +93,61 @@ TEST_F(FontsPanel, WindowItemsNameTheGlyphOrTheMetricsText) {
   std::sort(texts.begin(), texts.end());
   EXPECT_EQ(texts, (std::vector<std::string>{"[abcdefghijklmnopq...]", "[empty]"}));
   metrics->DestroyWindow();
+  glyph->DestroyWindow();
+}
+
+// The rows of the fonts panel window's tree, each indented by two spaces a
+// level.
+std::vector<std::string> TreeRows(CTreeCtrl& tree) {
+  std::vector<std::string> rows;
+  for (HTREEITEM item : tree.GetTreePane() ? tree.GetTreePane()->AllItems() : std::vector<HTREEITEM>{}) {
+    std::string indent;
+    for (HTREEITEM p = tree.GetParentItem(item); p; p = tree.GetParentItem(p)) indent += "  ";
+    rows.push_back(indent + tree.GetItemText(item).ToStdString());
+  }
+  return rows;
+}
+
+TEST_F(FontsPanel, ThePanelWindowShowsTheOpenFontsAndBringsAWindowForward) {
+  Add("A-Regular", "Alpha", "a.kzd");
+  Add("B-Regular", "Beta");
+  auto* glyph = new TestDocumentWindow(frame.get(), kGlyphWindowKind);
+  glyph->fontIndex = 0;
+  glyph->CreateMDI("g", 0x10000000u, Rect{40, 40, 300, 300}, frame.get(), kDocumentWindowID);
+  auto* metrics = new TestDocumentWindow(frame.get(), kMetricsWindowKind);
+  metrics->fontIndex = 1;
+  metrics->CreateMDI("ab", 0x10000000u, Rect{60, 60, 320, 320}, frame.get(), kDocumentWindowID);
+  h.Run();
+  frame->SendMessage(WM_COMMAND, ID_SHOW_FONTS, -1);
+  h.Run();
+  auto* fonts = dynamic_cast<CFontsFrame*>(frame->Panel(FMAIN::FramePanel::kFonts));
+  ASSERT_TRUE(fonts && fonts->panel);
+  EXPECT_TRUE(fonts->IsWindowVisible());
+  CTreeCtrl& tree = fonts->panel->Tree();
+  EXPECT_EQ(TreeRows(tree), (std::vector<std::string>{"Beta", "  B-Regular", "    [ab]", "Alpha", "  A-Regular [a.kzd]",
+                                                      "    [empty]"}));
+  EXPECT_STREQ(fonts->panel->GetDlgItemText(CFontsPanelView::kTotalID).c_str(), "Total fonts: 2");
+  // The active metrics window's item is the selected one.
+  EXPECT_EQ(fonts->fonts.GetSelectedWindow(), metrics);
+  if (const char* shots = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(shots) / "fonts-panel.png").string());
+  // A double click on the glyph window's item brings that window forward.
+  for (HTREEITEM item : tree.GetTreePane()->AllItems())
+    if (tree.GetItemText(item).ToStdString() == "[empty]") tree.SelectItem(item);
+  fonts->panel->SendMessage(0xDE6D0000u | CFontsPanelView::kTreeID, 0, 0);  // as a click says
+  EXPECT_EQ(fonts->fonts.GetSelectedWindow(), glyph);
+  fonts->panel->SendMessage(0xDFFC0000u | CFontsPanelView::kTreeID, 0, 0);
+  h.Run();
+  EXPECT_EQ(GetActiveMDIWindow(), glyph);
+  // A closed font leaves the tree.
+  metrics->DestroyWindow();
+  ASSERT_EQ(frame->CloseFont(1, true, true), 1);
+  h.Run();
+  EXPECT_EQ(TreeRows(tree), (std::vector<std::string>{"Alpha", "  A-Regular [a.kzd]", "    [empty]"}));
+  // The command hides the panel again.
+  frame->SendMessage(WM_COMMAND, ID_SHOW_FONTS, -1);
+  h.Run();
+  EXPECT_FALSE(fonts->IsWindowVisible());
   glyph->DestroyWindow();
 }
 

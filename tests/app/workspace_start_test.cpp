@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/frame_codes.h"
 #include "app/frame_messages.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
@@ -29,6 +30,7 @@
 #include "support/frame_recorders.h"
 #include "support/modal_answers.h"
 #include "support/pane_points.h"
+#include "support/test_document_window.h"
 #include "toolbars/toolbar_manager.h"
 #include "toolbars/toolbar_window.h"
 
@@ -344,6 +346,23 @@ TEST_F(WorkspaceStartTest, AnExportedWorkspaceAppliesAndExportsAgainEqual) {
   EXPECT_NE(ReadAll(first).find("IDR_MAINFRAME MENU"), std::string::npos);
 }
 
+TEST_F(WorkspaceStartTest, AnExportLetsTheFramesAndTheDocumentWindowsStoreTheirStateFirst) {
+  RegisterTestDocumentWindows();
+  auto* window = new TestDocumentWindow(frame.get(), kGlyphWindowKind);
+  window->CreateMDI("g", 0x10000000u, Rect{40, 40, 300, 300}, frame.get(), kDocumentWindowID);
+  CProfileStore& store = h.app->GetProfileStore();
+  store.ClearSection("AFXWindowPos");
+  std::string error;
+  ASSERT_TRUE(frame->ExportWorkspace(h.dir.path() / "state.rc", &error)) << error;
+  EXPECT_EQ(window->Count(kSaveUIState), 1);
+  // The fonts panel's frame has its placement stored, whether or not it
+  // was ever closed.
+  const std::string text = ReadAll(h.dir.path() / "state.rc");
+  EXPECT_NE(text.find("32979_Height"), std::string::npos);
+  window->DestroyWindow();
+  ResetFrameObjects();
+}
+
 TEST_F(WorkspaceStartTest, ExportWritesThroughThePanelAndAFailedOneSaysSo) {
   std::string typed;
   FilePanelScript() = [&](LWindow* w) {
@@ -369,22 +388,29 @@ TEST_F(WorkspaceStartTest, ExportWritesThroughThePanelAndAFailedOneSaysSo) {
 }
 
 TEST_F(WorkspaceStartTest, UserToolbarCommandsReachOnlyTheStoredBars) {
-  AFXToolbarBlock block;
-  block.number = 25950;
-  block.title = "Mine";
-  CToolbarObject bar(block, kDockTop, false);
-  bar.title = "Mine";
-  bar.SaveToPrefs(false);
+  // The first and the last user toolbar the Customize window can make.
+  for (uint32_t number : {kFirstUserToolbar, kLastUserToolbar}) {
+    AFXToolbarBlock block;
+    block.number = number;
+    block.title = "Mine";
+    CToolbarObject bar(block, kDockTop, false);
+    bar.title = "Mine";
+    bar.SaveToPrefs(false);
+  }
   EXPECT_EQ(FMAIN::UserToolbarNumber(0), 25950u);
-  EXPECT_EQ(FMAIN::UserToolbarNumber(1), 0u);
-  EXPECT_TRUE(CommandEnabled(kFirstUserToolbarCommand));
-  EXPECT_FALSE(CommandEnabled(kFirstUserToolbarCommand + 1));
-  frame->SendMessage(WM_COMMAND, kFirstUserToolbarCommand + 1, -1);
+  EXPECT_EQ(FMAIN::UserToolbarNumber(1), 26000u);
+  EXPECT_EQ(FMAIN::UserToolbarNumber(2), 0u);
+  EXPECT_TRUE(CommandEnabled(kFirstUserToolbarCommand + 1));
+  EXPECT_FALSE(CommandEnabled(kFirstUserToolbarCommand + 2));
+  frame->SendMessage(WM_COMMAND, kFirstUserToolbarCommand + 2, -1);
   h.Run();
   EXPECT_EQ(OpenBar(26000), nullptr);
   frame->SendMessage(WM_COMMAND, kFirstUserToolbarCommand, -1);
   h.Run();
   EXPECT_TRUE(OpenBar(25950));
+  frame->SendMessage(WM_COMMAND, kFirstUserToolbarCommand + 1, -1);
+  h.Run();
+  EXPECT_TRUE(OpenBar(26000));
 }
 
 }  // namespace

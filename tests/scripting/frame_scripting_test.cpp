@@ -15,14 +15,18 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/frame_codes.h"
 #include "app/frame_objects.h"
+#include "app/macro_bar_window.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/macro_registry.h"
 #include "framework/settings/shared_files.h"
 #include "framework/windows.h"
 #include "model/font/font.h"
+#include "platform/carbon/carbon_menus.h"
 #include "platform/data_dir.h"
+#include "platform/kit/controls.h"
 #include "scripting/script_runtime.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
@@ -259,6 +263,88 @@ TEST_F(FrameScripting, TheMacroBarListsOneNamePerMacroAndASlotHoldsOneMacro) {
   EXPECT_EQ(frame->MacroFiles()[0].name, "circle");
 }
 
+// The items of one of the shown macro bar's pop-ups, and a choice made in
+// it as a click makes it (the pop-up's value changes and it says so).
+LPopupButton* MacroBarPopup(int32_t id) {
+  LPane* bar = CMacroBarDlg::FindBarPane();
+  return bar ? dynamic_cast<LPopupButton*>(bar->FindPaneByID(PaneIDT(id))) : nullptr;
+}
+std::vector<std::string> PopupItems(int32_t id) {
+  std::vector<std::string> items;
+  LPopupButton* popup = MacroBarPopup(id);
+  MenuRef menu = popup ? popup->GetMacMenuH() : nullptr;
+  for (int32_t i = 1; menu && i <= int32_t(CountMenuItems(menu)); ++i)
+    items.push_back(IsMenuItemSeparator(menu, MenuItemIndex(i)) ? "-" : GetMenuItemText(menu, MenuItemIndex(i)));
+  return items;
+}
+void Choose(int32_t id, const std::string& text) {
+  const std::vector<std::string> items = PopupItems(id);
+  const auto at = std::find(items.begin(), items.end(), text);
+  ASSERT_NE(at, items.end()) << text;
+  MacroBarPopup(id)->SetValue(int32_t(at - items.begin()) + 1);
+}
+
+TEST_F(FrameScripting, TheMacroBarsPopUpsChooseFolderMacroToolAndSlot) {
+  WriteAll(Macros(0) / "Hello.py", "print('hello')\n");
+  WriteAll(Macros(0) / "Shapes" / "circle.py", "print('circle')\n");
+  WriteAll(Macros() / "system" / "tool" / "painter.py", "#VXM: Painter\n");
+  WriteAll(Macros() / "system" / "tool" / "ruler.py", "#VXM: Ruler\n");
+  Tick();
+  // The bar shown by its command holds the tables.
+  frame->SendMessage(WM_COMMAND, ID_TOOLBARS_MACROCALL, -1);
+  h.Run();
+  ASSERT_NE(CMacroBarDlg::FindBarPane(), nullptr);
+  EXPECT_EQ(PopupItems(kMacroFolderMenuID), (std::vector<std::string>{"Top Level", "Shapes"}));
+  EXPECT_EQ(PopupItems(kMacroListID), std::vector<std::string>{"Hello"});
+  std::vector<std::string> tools = PopupItems(kMacroToolsMenuID);
+  std::sort(tools.begin(), tools.end());
+  EXPECT_EQ(tools, (std::vector<std::string>{"Painter", "Ruler"}));
+  const std::vector<std::string> assign = PopupItems(kMacroAssignMenuID);
+  ASSERT_EQ(assign.size(), 12u);
+  EXPECT_EQ(assign[0], "Cancel");
+  EXPECT_EQ(assign[1], "-");
+  EXPECT_EQ(assign[11], "Empty");
+  // The first tool is the script tool's until another is chosen; the
+  // choice is what the Python tool asks the frame for.
+  EXPECT_EQ(frame->ScriptToolModule(), frame->MacroTools()[0].module);
+  Choose(kMacroToolsMenuID, "Ruler");
+  EXPECT_EQ(frame->MacroToolName(), "Ruler");
+  EXPECT_EQ(frame->ScriptToolModule(), "ruler");
+  EXPECT_STREQ(reinterpret_cast<const char*>(frame->Query(13, 0)), "ruler");
+  // A folder lists its macros; the chosen macro goes on slot 5.
+  Choose(kMacroFolderMenuID, "Shapes");
+  EXPECT_EQ(PopupItems(kMacroListID), std::vector<std::string>{"circle"});
+  Choose(kMacroAssignMenuID, "Empty");  // the first empty slot: 0
+  EXPECT_STREQ(frame->MacroSlotName(0).c_str(), "circle");
+  MacroBarPopup(kMacroAssignMenuID)->SetValue(3 + 5);
+  EXPECT_STREQ(frame->MacroSlotName(5).c_str(), "circle");
+  EXPECT_TRUE(frame->MacroSlotPath(0).IsEmpty());
+  EXPECT_EQ(PopupItems(kMacroAssignMenuID)[3 + 5 - 1], "circle");
+  // Cancel assigns nothing.
+  Choose(kMacroAssignMenuID, "Cancel");
+  EXPECT_STREQ(frame->MacroSlotName(5).c_str(), "circle");
+  h.Run();
+  if (const char* shots = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((fs::path(shots) / "macro-bar.png").string());
+  // The bar's refresh lists a macro added since, keeping the chosen one.
+  WriteAll(Macros(0) / "Shapes" / "arc.py", "print('arc')\n");
+  frame->SendMessage(WM_COMMAND, ID_MACROCALL_REFRESH, -1);
+  EXPECT_EQ(PopupItems(kMacroListID), (std::vector<std::string>{"arc", "circle"}));
+  EXPECT_EQ(frame->MacroFiles()[size_t(frame->selectedMacro)].name, "circle");
+  // A restart keeps the chosen folder and tool.
+  frame->RestartScripting(false);
+  EXPECT_EQ(frame->MacroToolName(), "Ruler");
+  EXPECT_EQ(frame->ScriptToolModule(), "ruler");
+  EXPECT_EQ(PopupItems(kMacroListID), (std::vector<std::string>{"arc", "circle"}));
+  // Closed, the bar leaves no pop-ups behind; shown again, they are full.
+  frame->SendMessage(WM_COMMAND, ID_TOOLBARS_MACROCALL, -1);
+  h.Run();
+  EXPECT_EQ(CMacroBarDlg::FindBarPane(), nullptr);
+  frame->SendMessage(WM_COMMAND, ID_TOOLBARS_MACROCALL, -1);
+  h.Run();
+  EXPECT_EQ(PopupItems(kMacroListID), (std::vector<std::string>{"arc", "circle"}));
+}
+
 TEST_F(FrameScripting, ToolModulesAreImportedByNameOnly) {
   const fs::path marker = h.dir.path() / "tool.txt";
   // The tool folder is both the kind-2000 folder and on the search path.
@@ -268,7 +354,7 @@ TEST_F(FrameScripting, ToolModulesAreImportedByNameOnly) {
   Tick();
   EXPECT_TRUE(fs::exists(marker)) << testing::PrintToString(frame->OutputLines());
   ASSERT_EQ(frame->MacroTools().size(), 1u);
-  EXPECT_EQ(frame->MacroTools()[0].second, "painter");
+  EXPECT_EQ(frame->MacroTools()[0].module, "painter");
   EXPECT_TRUE(HasLine(frame->OutputLines(), "The tool module \"os;x\" is not imported: its name is not an identifier"));
 }
 

@@ -1,0 +1,62 @@
+// The fonts panel's window: CFontsFrame, a floating glued frame of the main
+// window (window number 32979), holds CFontsPanelView, the panel built from
+// layout 293 — the tree of the open fonts (1169) over the total line
+// (1959). The tree shows the CFontsDlg model (fonts_panel.h): a click
+// selects the model's item, a double click or Return activates it (the
+// font's window or the window item comes forward), Delete closes it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/fonts_panel.h"
+#include "controls/combo_wrappers.h"
+#include "controls/panel_dlg.h"
+#include "framework/windows.h"
+
+class FMAIN;
+
+class CFontsPanelView : public CPanelDlg {
+ public:
+  enum : int32_t { kTemplate = 293, kTreeID = 1169, kTotalID = 1959 };
+  CFontsPanelView(AFXHost* parent, CFontsDlg* fonts);
+  int OnInitDialog() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  // Shows the model: its items (expanded as it says), its selection and
+  // its total line.
+  void Show();
+  CTreeCtrl& Tree() { return tree_; }
+  // The model's item of a tree item (null for none).
+  FONTSTREEITEM* ItemOf(HTREEITEM item) const;
+
+ private:
+  void Add(const FONTSTREEITEM& item, HTREEITEM parent);
+  // Takes the tree's selection into the model.
+  void TakeSelection();
+  CFontsDlg* fonts_;
+  CTreeCtrl tree_;
+  // The model's items in the order they were shown; a tree item's data is
+  // its index here plus one.
+  std::vector<const FONTSTREEITEM*> shown_;
+  HTREEITEM selectedItem_ = nullptr;
+  bool showing_ = false;
+};
+
+class CFontsFrame : public AFXMiniGluedWindow {
+ public:
+  explicit CFontsFrame(FMAIN* frame);
+  ~CFontsFrame() override;
+  int OnCreate(LPARAM lParam) override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void AfterFinalDetach() override { delete this; }
+  // The open fonts again; the item of the active window selected, else the
+  // current font's.
+  void Refresh(AFXHost* active);
+
+  CFontsDlg fonts;
+  CFontsPanelView* panel = nullptr;  // owned
+};
+
+// Makes the fonts panel's frame over the main frame, hidden; null when it
+// cannot be made.
+CFontsFrame* MakeFontsFrame(FMAIN* frame);
