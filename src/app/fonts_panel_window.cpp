@@ -96,13 +96,10 @@ CFontsFrame::~CFontsFrame() {
 int CFontsFrame::OnCreate(LPARAM lParam) {
   if (AFXMiniGluedWindow::OnCreate(lParam) < 0) return -1;
   panel = new CFontsPanelView(this, &fonts);
-  if (!EmbedFromLayout(panel, CFontsPanelView::kTemplate, this)) {
-    delete panel;
+  if (!EmbedPanelPage(panel, CFontsPanelView::kTemplate, this)) {
     panel = nullptr;
     return -1;
   }
-  if (LPane* pane = panel->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
-  panel->SendMessage(WM_INITDIALOG, 0, 0);
   SendMessage(WM_SIZE, 0, 0);
   return 0;
 }

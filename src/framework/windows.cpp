@@ -121,6 +121,16 @@ bool EmbedFromLayout(AFXWindow* window, int32_t resourceId, AFXHost* parent) {
   }
 }
 
+bool EmbedPanelPage(AFXWindow* page, int32_t resourceId, AFXHost* frame) {
+  if (!EmbedFromLayout(page, resourceId, frame)) {
+    delete page;
+    return false;
+  }
+  if (LPane* pane = page->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
+  page->SendMessage(WM_INITDIALOG, 0, 0);
+  return true;
+}
+
 int AFXWindow::CreateFromResource(int32_t resourceId, AFXHost* parent, bool embed, int32_t containerId) {
   SetParent(parent);
   AfxSetCreatingHost(this);

@@ -43,6 +43,11 @@ class AFXWindow : public AFXHost {
 // the layout cannot be read (its builder throws) or the build fails.
 bool EmbedFromLayout(AFXWindow* window, int32_t resourceId, AFXHost* parent);
 
+// Builds a floating panel's page in its frame from the page's layout, keeps
+// the page's own size when the frame is resized, and initialises it. When
+// the page cannot be built it is deleted and false is answered.
+bool EmbedPanelPage(AFXWindow* page, int32_t resourceId, AFXHost* frame);
+
 class AFXFrameWindow : public AFXWindow {
  public:
   using AFXWindow::AFXWindow;

@@ -1091,13 +1091,10 @@ CCollectFrame::~CCollectFrame() {
 int CCollectFrame::OnCreate(LPARAM lParam) {
   if (AFXMiniGluedWindow::OnCreate(lParam) < 0) return -1;
   panel = new CClassDlg(this);
-  if (!EmbedFromLayout(panel, CClassDlg::kTemplate, this)) {
-    delete panel;
+  if (!EmbedPanelPage(panel, CClassDlg::kTemplate, this)) {
     panel = nullptr;
     return -1;
   }
-  if (LPane* pane = panel->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
-  panel->SendMessage(WM_INITDIALOG, 0, 0);
   SendMessage(WM_SIZE, 0, 0);
   return 0;
 }

@@ -356,13 +356,10 @@ CPropertyFrame::~CPropertyFrame() {
 int CPropertyFrame::OnCreate(LPARAM lParam) {
   if (CMiniFrameBase::OnCreate(lParam) < 0) return -1;
   panel = new CPropertyPanel(this);
-  if (!EmbedFromLayout(panel, kPanelLayout, this)) {
-    delete panel;
+  if (!EmbedPanelPage(panel, kPanelLayout, this)) {
     panel = nullptr;
     return -1;
   }
-  if (LPane* pane = panel->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
-  panel->SendMessage(WM_INITDIALOG, 0, 0);
   Rect r;
   panel->GetClientRect(&r);
   SetWindowPos(0, 0, r.right - r.left, r.bottom - r.top, 1);
