@@ -105,6 +105,10 @@ int32_t CComboBox::SetCurSel(int32_t index) {
   return index < 0 ? -1 : index;
 }
 
+void CBrushComboBox::SelectItem(int32_t n) {
+  if (n >= 0 && n < GetCount()) SetCurSel(n);
+}
+
 int32_t CComboBox::AddString(const char* text, int32_t) {
   RequirePane();
   StListeningStopper quiet(this);

@@ -67,6 +67,15 @@ class CComboBox : public AFXHost {
   std::vector<uint32_t> values_;
 };
 
+// The brush chooser: a pop-up of the paint brush's width profiles, each
+// item drawn with its picture (the pop-up's menu carries the icons).
+class CBrushComboBox : public CComboBox {
+ public:
+  // Item n (0-based) of the pop-up menu becomes the current item; an index
+  // outside the menu leaves the choice as it is.
+  virtual void SelectItem(int32_t n);
+};
+
 class CTreeCtrl : public AFXHost {
  public:
   ~CTreeCtrl() override;

@@ -34,7 +34,7 @@ void CPaintOptions::DoDataExchange(CDataExchange* dx) {
 int CPaintOptions::OnInitDialog() {
   AFXDialog::OnInitDialog();
   UpdateData(false);
-  bodies.SetCurSel(body);
+  bodies.SelectItem(body);
   if (AFXHost* field = GetDlgItem(kWidthField)) field->SetFocus();
   SetButtonRole(1, 900);
   SetButtonRole(2, 901);

@@ -25,7 +25,7 @@ class CPaintOptions : public AFXDialog {
   int32_t autoView = 1;
   int32_t body = 0;  // the width profile preset chosen in 1993
 
-  CComboBox bodies;  // 1993
+  CBrushComboBox bodies;  // 1993
 
   void DoDataExchange(CDataExchange* dx) override;
   int OnInitDialog() override;

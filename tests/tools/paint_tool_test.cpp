@@ -19,6 +19,7 @@
 #include "support/edit_tool_window.h"
 #include "support/outline_area.h"
 #include "support/outline_builder.h"
+#include "support/profile_popup_probe.h"
 #include "tools/paint_options.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr uint32_t kCmdPaintCommand = 32903;  // ID_TOOL_CONTOUR
 constexpr uint32_t kCmdBrushAuto = 40080, kCmdBrushContour = 40083, kCmdBrushBlack = 40097;
 constexpr uint32_t kCmdPaintBrush = 40084, kCmdPaintLine = 40085, kCmdPaintRectangle = 40087, kCmdPaintEllipse = 40088;
 constexpr uint32_t kCmdPaintPolygon = 40086, kCmdPaintSelect = 40082, kCmdPaintPencil = 40089;
-constexpr uint32_t kCmdBrushFlat = 40098, kCmdBrushRound = 40099, kCmdStBrush3 = 40133;
+constexpr uint32_t kCmdBrushFlat = 40098, kCmdBrushRound = 40099, kCmdStBrush3 = 40133, kCmdBrushWidthSet = 40092;
 
 class PaintToolTest : public EditToolWindow {
  protected:
@@ -473,6 +474,29 @@ TEST_F(PaintToolTest, AcceptedOptionsAreKeptWithinTheirLimits) {
   tool->FillOptions(&d);
   EXPECT_EQ(d.angle, 90);
   EXPECT_EQ(d.join, 2);
+}
+
+// The options dialog's profile pop-up shows the pictures, and the profile
+// chosen there ("Thick in the middle", preset 6) becomes the tool's.
+TEST_F(PaintToolTest, TheOptionsChooseAProfileFromPictures) {
+  PAINTTOOL* tool = Open([](GLYPH&) {});
+  ASSERT_NE(tool, nullptr);
+  Command(kCmdStBrush3);  // the even profile
+  ProfilePopUpProbe probe{&h, 7, "paint_options_profiles.png"};
+  probe.Arm();
+  Command(kCmdBrushWidthSet);
+  probe.Disarm();
+  ASSERT_TRUE(probe.opened);
+  EXPECT_EQ(probe.current, 1);
+  EXPECT_EQ(probe.faceStart, 14);
+  EXPECT_EQ(probe.faceEnd, 14);
+  // Thick in the middle: about half as thick at both ends.
+  for (int32_t ink : {probe.start[7], probe.end[7]}) {
+    EXPECT_GE(ink, 6);
+    EXPECT_LE(ink, 10);
+  }
+  EXPECT_EQ(tool->body, 6);
+  EXPECT_EQ(AfxGetOptionsOrDefaults().PaintBrushBody, 6);
 }
 
 }  // namespace

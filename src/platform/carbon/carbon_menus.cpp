@@ -10,6 +10,7 @@
 #include "platform/bundle.h"
 #include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_windows.h"
+#include "platform/carbon/icon_refs.h"
 #include "platform/display/backend.h"
 #include "platform/qd/shapes.h"
 #include "platform/text_encoding.h"
@@ -154,12 +155,34 @@ std::string KeyText(const std::string& name) {
   return name.size() <= 1 ? name : vx::BundleCopyLocalizedString(key, name, "AFX");
 }
 
+// Item icons show at their own size up to this box (larger ones are
+// scaled down into it); a menu with icons gives them a column of their own.
+constexpr int32_t kMaxIconWidth = 64, kMaxIconHeight = 32;
+constexpr int32_t kTextLeft = 22, kIconGap = 6;
+
 // Geometry of an open menu: the rows of its items, in menu coordinates.
 struct Layout {
   int32_t width = 0;
   int32_t height = 0;
   std::vector<IRect> rows;  // one per item (empty for hidden ones)
+  // The items' icons (null for none), loaded once per opening, and where
+  // the texts begin.
+  std::vector<std::shared_ptr<CIcon>> icons;
+  int32_t iconWidth = 0;
+  int32_t textLeft = kTextLeft;
 };
+
+std::shared_ptr<CIcon> LoadItemIcon(const Item& item) {
+  if (item.icon <= 0 || item.icon > INT16_MAX || item.separator()) return nullptr;
+  return std::shared_ptr<CIcon>(GetCIcon(int16_t(item.icon)), DisposeCIcon);
+}
+
+int32_t IconWidth(const CIcon& icon) {
+  return std::min(kMaxIconWidth, icon.iconPMap.bounds.right - icon.iconPMap.bounds.left);
+}
+int32_t IconHeight(const CIcon& icon) {
+  return std::min(kMaxIconHeight, icon.iconPMap.bounds.bottom - icon.iconPMap.bounds.top);
+}
 
 Layout LayOut(MenuRef menu) {
   Layout l;
@@ -168,15 +191,20 @@ Layout LayOut(MenuRef menu) {
     textWidth = std::max(textWidth, ThemeTextWidth(item.text, item.font ? item.font : menu->font));
     keyWidth = std::max(keyWidth,
                         ThemeTextWidth(GetMenuItemShortcutText(menu, MenuItemIndex(&item - menu->items.data() + 1))));
+    l.icons.push_back(item.attributes & kMenuItemAttrHidden ? nullptr : LoadItemIcon(item));
+    if (l.icons.back()) l.iconWidth = std::max(l.iconWidth, IconWidth(*l.icons.back()));
   }
-  l.width = 22 + textWidth + (keyWidth ? keyWidth + 24 : 0) + 24;
+  if (l.iconWidth) l.textLeft = kTextLeft + l.iconWidth + kIconGap;
+  l.width = l.textLeft + textWidth + (keyWidth ? keyWidth + 24 : 0) + 24;
   int32_t y = 4;
-  for (const Item& item : menu->items) {
+  for (size_t i = 0; i < menu->items.size(); ++i) {
+    const Item& item = menu->items[i];
     if (item.attributes & kMenuItemAttrHidden) {
       l.rows.push_back(IRect{});
       continue;
     }
     int32_t h = item.separator() ? kSeparatorHeight : kRowHeight;
+    if (l.icons[i]) h = std::max(h, IconHeight(*l.icons[i]) + 4);
     l.rows.push_back(IRect{0, y, l.width, y + h});
     y += h;
   }
@@ -224,12 +252,22 @@ void DrawMenuInto(GWorldPtr port, MenuRef menu, const Layout& l, int selected) {
     bool live = Selectable(menu, item);
     if (on && live) FillArea(IRect{1, row.top, l.width - 1, row.bottom}, RGBColor{0x3333, 0x6666, 0xCCCC});
     RGBColor ink = !live ? RGBColor{0x9999, 0x9999, 0x9999} : on ? RGBColor{0xFFFF, 0xFFFF, 0xFFFF} : RGBColor{};
-    int32_t baseline = row.top + 13;
+    // Texts and marks sit in the middle of rows made taller by an icon.
+    int32_t baseline = row.top + (row.bottom - row.top - kRowHeight) / 2 + 13;
     if (item.mark == checkMark)
       DrawThemeText("\xE2\x9C\x93", 6, baseline, ink);
     else if (item.mark > 0)
       DrawThemeText(vx::MacRomanToUtf8(std::string(1, char(item.mark))), 6, baseline, ink);
-    DrawThemeText(item.text, 22, baseline, ink, item.font ? item.font : menu->font);
+    if (const CIcon* icon = l.icons[i].get()) {
+      const int32_t h = IconHeight(*icon), top = row.top + (row.bottom - row.top - h) / 2;
+      Rect box = ToQDRect(IRect{kTextLeft, top, kTextLeft + l.iconWidth, top + h});
+      PlotCIconHandle(&box, kAlignAbsoluteCenter,
+                      !live ? kTransformDisabled
+                      : on  ? kTransformSelected
+                            : kTransformNone,
+                      const_cast<CIcon*>(icon));
+    }
+    DrawThemeText(item.text, l.textLeft, baseline, ink, item.font ? item.font : menu->font);
     std::string keys = GetMenuItemShortcutText(menu, MenuItemIndex(i + 1));
     if (!keys.empty()) DrawThemeText(keys, l.width - 12 - ThemeTextWidth(keys), baseline, ink);
     if (Submenu(item)) DrawSubmenuArrow(l.width - 14, row.top + (row.bottom - row.top) / 2, ink);

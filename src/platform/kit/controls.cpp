@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "platform/carbon/appearance.h"
+#include "platform/carbon/icon_refs.h"
 #include "platform/carbon/unicode_text.h"
 #include "platform/exception.h"
 #include "platform/kit/color_picker.h"
@@ -269,10 +272,39 @@ void LPopupButton::ClickSelf(const SMouseDownEvent&) {
   }
 }
 
+namespace {
+
+// The icons that pop-up faces show, loaded once each (they are small and
+// few: the pictures of menu items).
+CIconHandle FaceIcon(int32_t id) {
+  if (id <= 0 || id > INT16_MAX) return nullptr;
+  static std::map<int32_t, std::unique_ptr<CIcon, void (*)(CIconHandle)>> loaded;
+  auto it = loaded.find(id);
+  if (it == loaded.end())
+    it = loaded.emplace(id, std::unique_ptr<CIcon, void (*)(CIconHandle)>(GetCIcon(int16_t(id)), DisposeCIcon)).first;
+  return it->second.get();
+}
+
+}  // namespace
+
 void LPopupButton::DrawSelf() {
   Rect r = Frame(*this);
   DrawThemeButtonFace(r, hilited_, IsEnabled(), true);
   Rect label{r.top, int16_t(r.left + 8), r.bottom, int16_t(r.right - 18)};
+  // The current item's icon, when it has one, goes before its text.
+  int32_t iconID = 0;
+  if (IsValidMenu(menu_)) GetMenuItemIconID(menu_, MenuItemIndex(value_), &iconID);
+  if (CIconHandle icon = FaceIcon(iconID)) {
+    // At its own size, at most the face's height less a margin.
+    const Rect& b = icon->iconPMap.bounds;
+    const int32_t room = r.bottom - r.top - 4;
+    int32_t w = b.right - b.left, h = b.bottom - b.top;
+    if (h > room && room > 0) w = std::max(1, w * room / h), h = room;
+    const int16_t top = int16_t(r.top + (r.bottom - r.top - h) / 2);
+    Rect place{top, label.left, int16_t(top + h), int16_t(label.left + w)};
+    PlotCIconHandle(&place, kAlignNone, IsEnabled() ? kTransformNone : kTransformDisabled, icon);
+    label.left = int16_t(label.left + w + 6);
+  }
   DrawThemeTextBox(GetText(), label, Ink(*this), false);
   DrawThemeText("\xE2\x96\xBE", r.right - 14, (r.top + r.bottom) / 2 + 4, Ink(*this));
 }

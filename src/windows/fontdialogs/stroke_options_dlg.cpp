@@ -18,13 +18,14 @@
 namespace {
 
 constexpr int32_t kModeRadio = 1473, kHorizontalField = 1471, kVerticalField = 1472, kSameBox = 2070,
-                  kWidthField = 1001, kAngleField = 1002, kRoundnessField = 1004, kCapRadio = 1144, kJoinRadio = 1149;
+                  kWidthField = 1001, kAngleField = 1002, kRoundnessField = 1004, kCapRadio = 1144, kJoinRadio = 1149,
+                  kBodyPopup = 1993, kBodyLabel = 2270;
 constexpr int32_t kCapCount = 4, kJoinCount = 3;
 // The controls of each mode: the widths' (with their labels) and the
 // brush's.
 constexpr int32_t kWidthControls[] = {1944, 1945, kHorizontalField, kVerticalField, kSameBox};
-constexpr int32_t kBrushControls[] = {1946, 1947, 1948, 1949, 1950, kWidthField, kAngleField, kRoundnessField,
-                                      1144, 1145, 1146, 1147, 1149, 1150,        1151};
+constexpr int32_t kBrushControls[] = {1946, 1947, 1948, 1949, 1950, kWidthField, kAngleField, kRoundnessField, 1144,
+                                      1145, 1146, 1147, 1149, 1150, 1151,        kBodyPopup,  kBodyLabel};
 
 // What the action draws with.
 struct STROKEJOB {
@@ -69,11 +70,14 @@ void CStrokeOptions::DoDataExchange(CDataExchange* dx) {
   DDX_EditInt(dx, kAngleField, angle);
   DDX_Radio(dx, kCapRadio, cap);
   DDX_Radio(dx, kJoinRadio, join);
+  DDX_Control(dx, kBodyPopup, bodies);
+  DDX_CBIndex(dx, kBodyPopup, body);
 }
 
 int CStrokeOptions::OnInitDialog() {
   AFXDialog::OnInitDialog();
   UpdateData(false);
+  bodies.SelectItem(body);
   EnableControls();
   SetButtonRole(1, 900);
   return 1;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "controls/combo_wrappers.h"
 #include "framework/dialogs.h"
 #include "framework/settings/options_fwd.h"
 
@@ -39,6 +40,8 @@ class CStrokeOptions : public AFXDialog {
   int32_t roundness = 100;
   int32_t angle = 0;
   int32_t body = 0;
+
+  CBrushComboBox bodies;  // 1993
 };
 
 // ID_ACTION_EXPANDSTROKE: the dialog, then the selected glyphs expanded or

@@ -311,4 +311,75 @@ TEST_F(MenusTest, AnItemWithASubmenuShowsATriangle) {
   EXPECT_GE(probe.markPixels, 25);
 }
 
+// A pop-up whose items carry icons, looked at while it is open: icon 257
+// (a solid band 52 pixels long, 14 tall, in a 56 by 16 picture) and 260 (a
+// band tapering to a point) from data/icons.
+struct IconMenuProbe {
+  vx::display::HeadlessBackend* screen = nullptr;
+  int32_t left = 0, top = 0;  // the menu's corner, global
+  // Dark pixels of a column of each item's row, 4 and 51 pixels into the
+  // icon column; the lightest of the disabled icon's middle; dark pixels
+  // where the plain item's text would start without icons.
+  int32_t startInk[4] = {}, endInk[4] = {};
+  uint32_t disabledMiddle = 0;
+  int32_t inkLeftOfTexts = 0;
+};
+
+void LookAtTheIconMenu(EventLoopTimerRef, void* data) {
+  auto* probe = static_cast<IconMenuProbe*>(data);
+  const auto dark = [probe](int32_t x, int32_t y) { return (probe->screen->PresentedAt(x, y) & 0xFF) < 0x60; };
+  // Rows: 4 points of margin, 20 for each item with an icon, 18 without.
+  const int32_t rowTops[4] = {4, 4 + 18, 4 + 18 + 20, 4 + 18 + 40};
+  const int32_t rowHeights[4] = {18, 20, 20, 20};
+  for (int i = 0; i < 4; ++i)
+    for (int32_t y = 0; y < rowHeights[i]; ++y) {
+      probe->startInk[i] += dark(probe->left + 22 + 4, probe->top + rowTops[i] + y);
+      probe->endInk[i] += dark(probe->left + 22 + 51, probe->top + rowTops[i] + y);
+    }
+  probe->disabledMiddle = probe->screen->PresentedAt(probe->left + 22 + 28, probe->top + rowTops[3] + 10);
+  for (int32_t x = probe->left + 22; x < probe->left + 22 + 56; ++x)
+    for (int32_t y = probe->top + 4; y < probe->top + 4 + 18; ++y) probe->inkLeftOfTexts += dark(x, y);
+  InputEvent escape;
+  escape.kind = InputEvent::kKeyDown;
+  escape.keyCode = 0x35;
+  probe->screen->PushEvent(escape);
+}
+
+// Icons get a column of their own, rows as tall as they need and the texts
+// after them; a disabled item's icon is dimmed, not dropped.
+TEST_F(MenusTest, APopUpDrawsItsItemsIcons) {
+  MenuRef menu = nullptr;
+  ASSERT_EQ(CreateNewMenu(140, 0, &menu), noErr);
+  AppendMenuItemText(menu, "Plain", 0, 0, nullptr);
+  AppendMenuItemText(menu, "Even", 0, 0, nullptr);
+  AppendMenuItemText(menu, "Tapering", 0, 0, nullptr);
+  AppendMenuItemText(menu, "Off", 0, 0, nullptr);
+  SetMenuItemIconID(menu, 2, 257);
+  SetMenuItemIconID(menu, 3, 260);
+  SetMenuItemIconID(menu, 4, 257);
+  DisableMenuItem(menu, 4);
+
+  IconMenuProbe probe;
+  probe.screen = &backend_;
+  probe.left = 200;
+  probe.top = 100;
+  EventLoopTimerRef timer = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), 0.05, 0, LookAtTheIconMenu, &probe, &timer);
+  AllowTestEventClock(1.0);
+  EXPECT_EQ(PopUpMenuSelect(menu, 100, 200, 0), 0);
+  RemoveEventLoopTimer(timer);
+  DisposeMenu(menu);
+
+  EXPECT_EQ(probe.startInk[0], 0) << "no icon, and the text begins after the icon column";
+  EXPECT_EQ(probe.inkLeftOfTexts, 0);
+  EXPECT_EQ(probe.startInk[1], 14);
+  EXPECT_EQ(probe.endInk[1], 14);
+  EXPECT_GE(probe.startInk[2], 12) << "the tapering band is thick at its start";
+  EXPECT_LE(probe.endInk[2], 3) << "and thin at its end";
+  EXPECT_EQ(probe.startInk[3], 0) << "dimmed";
+  const uint32_t grey = probe.disabledMiddle & 0xFF;
+  EXPECT_GT(grey, 0x40u);
+  EXPECT_LT(grey, 0xE0u) << "yet visible";
+}
+
 }  // namespace

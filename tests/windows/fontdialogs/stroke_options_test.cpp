@@ -2,7 +2,8 @@
 // dialog answered by Return (screenshots written when VX_DIALOG_SHOTS names
 // a folder): a 200-unit box expanded by 40 units becomes a ring of the
 // stroke's area; the brush mode strokes with the brush the dialog gave back
-// to the preferences; start points moved to the corner chosen.
+// to the preferences; start points moved to the corner chosen; the width
+// profile chosen from a pop-up of pictures.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,9 +13,12 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
+#include "platform/kit/l_window.h"
 #include "support/font_window_frame.h"
 #include "support/native_test_fonts.h"
 #include "support/outline_area.h"
+#include "support/pane_points.h"
+#include "support/profile_popup_probe.h"
 #include "windows/fontdialogs/font_dialogs.h"
 #include "windows/fontdialogs/relocate_dlg.h"
 #include "windows/fontdialogs/stroke_options_dlg.h"
@@ -100,6 +104,35 @@ TEST_F(ExpandStrokeCommand, StartPointsMoveToTheChosenCorner) {
   w->SendMessage(kMsgCommand | 34063, 0, 0);
   EXPECT_EQ(start(), std::make_pair(100, 300));
   RelocateCorner() = 2;
+}
+
+// The profile pop-up, looked at on the screen: its face shows the current
+// profile's picture before the name, its open menu each profile's picture;
+// a click on the sixth item chooses "Growing from a point", which OK gives
+// back to the preferences.
+TEST_F(ExpandStrokeCommand, TheProfilePopUpShowsPicturesAndChooses) {
+  FCHART* w = OpenBox();
+  ASSERT_NE(w, nullptr);
+  StrokeExpansion().mode = 1;
+  OPTIONS* o = AfxGetOptions();
+  o->PaintBrushWidth = 30;
+  o->PaintBrushBody = 3;  // "Tapering to a point"
+  ProfilePopUpProbe probe{&h, 6, "stroke_profiles.png"};
+  probe.Arm();
+  w->SendMessage(kMsgCommand | kExpandStroke, 0, 0);
+  probe.Disarm();
+
+  ASSERT_TRUE(probe.opened);
+  EXPECT_EQ(probe.current, 4);
+  EXPECT_GE(probe.faceStart, 12) << "the face's picture tapers from thick";
+  EXPECT_LE(probe.faceEnd, 3) << "to a point";
+  EXPECT_EQ(probe.start[1], 14) << "Even";
+  EXPECT_EQ(probe.end[1], 14);
+  EXPECT_GE(probe.start[4], 12) << "Tapering to a point";
+  EXPECT_LE(probe.end[4], 3);
+  EXPECT_LE(probe.start[6], 3) << "Growing from a point";
+  EXPECT_GE(probe.end[6], 12);
+  EXPECT_EQ(o->PaintBrushBody, 5) << "the chosen profile";
 }
 
 }  // namespace
