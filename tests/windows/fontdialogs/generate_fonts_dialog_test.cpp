@@ -22,10 +22,12 @@
 #include "support/app_harness.h"
 #include "support/file_contents.h"
 #include "support/freetype_font.h"
+#include FT_FONT_FORMATS_H
 #include "support/modal_answers.h"
 #include "support/temp_dir.h"
 #include "windows/fontdialogs/font_dialogs.h"
 #include "windows/fontdialogs/generate_fonts_dlg.h"
+#include "windows/preview/font_preview.h"
 
 namespace fs = std::filesystem;
 
@@ -163,8 +165,9 @@ class GenerateFontsDialog : public MainFrameTestWith<FMAIN> {
 
 TEST_F(GenerateFontsDialog, TwoFontsNamedAGetANumberedNameAndNothingIsReplaced) {
   std::vector<std::string> rows;
-  bool noneChecked = true, oneChecked = false, withoutFolder = true;
+  bool noneChecked = true, oneChecked = false, withoutFolder = true, suffixField = true;
   const std::vector<std::string> first = Run("generate-fonts.png", [&](CGenerateFontsDlg& dialog) {
+    suffixField = dialog.GetDlgItem(2313)->IsWindowEnabled();  // only with its box
     for (int32_t row = 0; row < dialog.FontList().GetItemCount(); ++row)
       rows.push_back(std::string(dialog.FontList().GetItemText(row, 0).c_str()) + "|" +
                      dialog.FontList().GetItemText(row, 1).c_str());
@@ -181,6 +184,7 @@ TEST_F(GenerateFontsDialog, TwoFontsNamedAGetANumberedNameAndNothingIsReplaced) 
     dialog.CheckAll(true);
   });
   EXPECT_EQ(rows, (std::vector<std::string>{"A|Noto Sans Lycian Regular", "A|Noto Sans Ogham Regular"}));
+  EXPECT_FALSE(suffixField);
   EXPECT_FALSE(noneChecked);
   EXPECT_TRUE(oneChecked);
   EXPECT_FALSE(withoutFolder);
@@ -198,7 +202,9 @@ TEST_F(GenerateFontsDialog, TwoFontsNamedAGetANumberedNameAndNothingIsReplaced) 
   std::ofstream(out / "A-b.ttf") << "not to be replaced";
   GenerateFontsOptions().useSuffix = 1;
   GenerateFontsOptions().suffix = "-b";
-  const std::vector<std::string> second = Run("");
+  const std::vector<std::string> second =
+      Run("", [&](CGenerateFontsDlg& dialog) { suffixField = dialog.GetDlgItem(2313)->IsWindowEnabled(); });
+  EXPECT_TRUE(suffixField);
   EXPECT_EQ(second, (std::vector<std::string>{(out / "A-b 2.ttf").string(), (out / "A-b 3.ttf").string()}));
   EXPECT_EQ(ReadAll(out / "A.ttf"), before);
   EXPECT_EQ(ReadAll(out / "A-b.ttf"), "not to be replaced");
@@ -206,21 +212,41 @@ TEST_F(GenerateFontsDialog, TwoFontsNamedAGetANumberedNameAndNothingIsReplaced) 
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(GenerateFontsDialog, HistoryKeepsTwentyExistingFoldersNewestFirst) {
+TEST_F(GenerateFontsDialog, HistoryKeepsTwentyExistingFoldersNewestFirstAndOpenTypeIsWritten) {
   CProfileStore* store = AfxGetProfileStore();
+  GenerateFontsOptions().format = 1;
   for (int n = 1; n <= 21; ++n) {
     const fs::path folder = h.dir.path() / ("f" + std::to_string(n));
     if (n != 2) fs::create_directories(folder);  // the second one is gone
     store->WriteString("Directories", ("GenerateAll" + std::to_string(n)).c_str(), folder.c_str());
   }
   std::string firstShown;
-  int32_t entries = 0;
-  Run("", [&](CGenerateFontsDlg& dialog) {
+  int32_t entries = 0, shownRow = -1;
+  FONT* previewed = nullptr;
+  const std::vector<std::string> written = Run("", [&](CGenerateFontsDlg& dialog) {
     entries = dialog.Folders().GetCount();
     CRefString text;
     dialog.Folders().GetLBText(0, text);
     firstShown = text.c_str();
+    // Checking a row by its box selects it and shows its font.
+    dialog.FontList().GetList()->SetCheck(1, 0);
+    dialog.FontList().GetList()->SetCheck(1, 1);
+    LCLC_Notify notify;
+    notify.w[3] = 1;
+    dialog.SendMessage(1792u - 0x20660000u, 0, reinterpret_cast<LPARAM>(&notify));
+    shownRow = dialog.CurrentRow();
+    previewed = dialog.Preview() ? dialog.Preview()->font : nullptr;
   });
+  EXPECT_EQ(shownRow, 1);
+  EXPECT_EQ(previewed, TheFontList().GetFont(1));
+  ASSERT_EQ(written, (std::vector<std::string>{(out / "A.otf").string(), (out / "A 2.otf").string()}));
+  {
+    FreeTypeFont face(written[1]);
+    ASSERT_TRUE(face.ok());
+    EXPECT_STREQ(FT_Get_Font_Format(face.face()), "CFF");
+    EXPECT_STREQ(face.face()->family_name, "Noto Sans Ogham");
+  }
+  EXPECT_TRUE(Sanitizes(written[1]));
   EXPECT_EQ(entries, 19);  // 20 read, one missing
   EXPECT_EQ(firstShown, (h.dir.path() / "f1").string());
   EXPECT_EQ(Stored(1), out.string() + "/");
