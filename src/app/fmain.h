@@ -226,6 +226,9 @@ class FMAIN : public VXFrameWnd {
   // remembers the code, installs the file when asked; the generate
   // procedure's result.
   int GenerateFontFile(int32_t index, const std::string& path, int32_t format, bool install);
+  // The same without remembering the code and the folder for the Generate
+  // panel (batch generation).
+  int WriteFontFile(int32_t index, const std::string& path, int32_t format, bool install);
   // Generates the current font under a temporary family name into a
   // private folder, tries it in the font sample window, removes it.
   void TestFont(int format, const char* extension);

@@ -65,9 +65,13 @@ void FMAIN::GenerateFont(int32_t index) {
 }
 
 int FMAIN::GenerateFontFile(int32_t index, const std::string& path, int32_t format, bool install) {
-  OPENFONTLIST& list = TheFontList();
   SetStoredDirectory(fs::path(path).parent_path().c_str(), "FontSave");
   lastGenerateFormat_ = format;
+  return WriteFontFile(index, path, format, install);
+}
+
+int FMAIN::WriteFontFile(int32_t index, const std::string& path, int32_t format, bool install) {
+  OPENFONTLIST& list = TheFontList();
   const int flag = format == 20 || format == 21 ? 1 : 0;
   const int mode = format == 20 ? 1 : format == 21 ? 2 : format;
   RunSaveMacro(index);

@@ -1,7 +1,7 @@
 // CGenerateDlg: chooses the glyph-name table by which Generate Names and
-// Generate Unicode work (the tables of the "Mapping" folders, the stored
-// one preselected), whether the choice becomes the stored table, and the
-// command's options. One class serves both commands through two layouts;
+// Generate Unicode work (the built-in standard table, then the titled
+// tables of the "Mapping" folders, the stored one preselected), whether
+// the choice becomes the stored table, and the command's options. One class serves both commands through two layouts;
 // each command's check boxes keep their values while the program runs.
 #pragma once
 
@@ -25,6 +25,7 @@ class CGenerateDlg : public CFontCommandDialog {
   CGenerateDlg(int32_t layout, AFXHost* parent);
   void DoDataExchange(CDataExchange* dx) override;
   int OnInitDialog() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
   // Cancel still reads the choice: a table made the default stays so.
   void OnCancel() override;
@@ -40,6 +41,7 @@ class CGenerateDlg : public CFontCommandDialog {
 
  private:
   void ReadChoice();
+  void TitleCancelButton();
   int32_t layout_;
   CComboBox tables_;
   std::vector<std::string> tableNames_;
@@ -47,6 +49,21 @@ class CGenerateDlg : public CFontCommandDialog {
 
 // The options each command keeps between runs (by layout).
 GENERATEOPTIONS& GenerateOptions(int32_t layout);
-// The file names of the name tables in the "Mapping" folders, sorted, each
-// once.
+// A glyph-name table the dialog offers: its file name in the "Mapping"
+// folders and the title the pop-up shows.
+struct NAMETABLECHOICE {
+  std::string file;
+  std::string title;
+};
+// At most this many tables are offered, the standard one included.
+inline constexpr size_t kMaxNameTableChoices = 128;
+// The standard table first, then every other ".nam" file of the "Mapping"
+// folders whose first line is the name-table header with a title, each
+// file name once (the user's copy first).
+std::vector<NAMETABLECHOICE> NameTableChoices();
+// Their file names, in the same order.
 std::vector<std::string> NameTableFiles();
+// The title of the table file: the text after "%%VELTRAX NAMETABLE" and a
+// blank on its first line, leading blanks removed; false when the file
+// cannot be read or the line is not such a header.
+bool ReadTableTitle(const std::string& path, std::string& title);

@@ -81,8 +81,9 @@ class GlyphNaming : public MainFrameTestWith<FMAIN> {
     h.RunFor(0.6);
     const std::filesystem::path mapping = h.dir.path() / "data" / "veltrax" / "Mapping";
     std::filesystem::create_directories(mapping);
-    std::ofstream(mapping / "OTHER.NAM") << "%%VELTRAX NAMETABLE\n0x0041 Alpha\n0x0042 Beta\n";
+    std::ofstream(mapping / "OTHER.NAM") << "%%VELTRAX NAMETABLE   Greek letters\n0x0041 Alpha\n0x0042 Beta\n";
     std::ofstream(mapping / "BROKEN.NAM") << "not a name table\n";
+    std::ofstream(mapping / "UNTITLED.NAM") << "%%VELTRAX NAMETABLE\n0x0041 Untitled\n";
   }
   void TearDown() override {
     answers.Clear();
@@ -119,11 +120,6 @@ TEST_F(GlyphNaming, GenerateNamesByTheChosenTable) {
   EXPECT_EQ(GlyphNames(*font), (std::vector<std::string>{"Alpha", "Beta", "custom"}));
   EXPECT_EQ(Stored(), "STANDARD.NAM");
   EXPECT_EQ(TableNameOf(0x41), "A");
-  // A table that cannot be read changes nothing.
-  answers.Answer("", {36}, "", 0.2, ChooseTable("BROKEN.NAM"));
-  Command(ID_SYMBOL_GENERATENAMES);
-  EXPECT_EQ(GlyphNames(*font), (std::vector<std::string>{"Alpha", "Beta", "custom"}));
-  EXPECT_EQ(TableNameOf(0x41), "A");
   // Without keeping, a glyph without a value gets a made-up name.
   GenerateOptions(CGenerateDlg::kNamesLayout).keep = 0;
   answers.Answer("", {36});
@@ -140,6 +136,29 @@ TEST_F(GlyphNaming, GenerateNamesByTheChosenTable) {
   EXPECT_EQ(GlyphNames(*font)[0], "A");
   EXPECT_EQ(Stored(), "OTHER.NAM");
   EXPECT_EQ(TableNameOf(0x41), "Alpha");
+}
+
+TEST_F(GlyphNaming, TheChooserOffersTitledTablesAndClosesWhenMakingTheDefault) {
+  Open(NamingFont({{"first", 0x41}}));
+  // The standard table first; a file without the header, or with the bare
+  // header and no title, is left out.
+  std::vector<std::string> titles;
+  for (const NAMETABLECHOICE& choice : NameTableChoices()) titles.push_back(choice.file + "|" + choice.title);
+  EXPECT_EQ(titles,
+            (std::vector<std::string>{"STANDARD.NAM|" + FrameText("IDSD_STANDARD_TABLE"), "OTHER.NAM|Greek letters"}));
+  std::string cancelTitle, closeTitle;
+  answers.Answer("generate-names-default.png", {53}, "", 0.2, [&] {
+    LWindow* window = LWindow::FetchWindowObject(FrontWindow());
+    ASSERT_NE(window, nullptr);
+    cancelTitle = window->FindPaneByID(901)->GetText();
+    ChooseTable("OTHER.NAM")();
+    window->FindPaneByID(1728)->SetValue(1);  // tells the dialog
+    closeTitle = window->FindPaneByID(901)->GetText();
+  });
+  Command(ID_SYMBOL_GENERATENAMES);
+  EXPECT_EQ(cancelTitle, FrameText("IDSD_CANCEL"));
+  EXPECT_EQ(closeTitle, FrameText("IDSD_CLOSE"));
+  EXPECT_EQ(Stored(), "OTHER.NAM");
 }
 
 TEST_F(GlyphNaming, GenerateUnicodeFromNamesAndOnlyTheSelection) {

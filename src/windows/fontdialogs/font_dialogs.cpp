@@ -1,5 +1,5 @@
-// The font window's dialog commands and the main frame's Find Font Files
-// and rendering test dialogs, registered once at start.
+// The font window's dialog commands and the main frame's Find Font Files,
+// rendering test and batch generate dialogs, registered once at start.
 #include "windows/fontdialogs/font_dialogs.h"
 
 #include "app/fmain.h"
@@ -9,6 +9,7 @@
 #include "windows/fontdialogs/class_panel.h"
 #include "windows/fontdialogs/cleanup_dlg.h"
 #include "windows/fontdialogs/find_font_dlg.h"
+#include "windows/fontdialogs/generate_fonts_dlg.h"
 #include "windows/fontdialogs/layers_panel.h"
 #include "windows/fontdialogs/map_dlg.h"
 #include "windows/fontdialogs/mark_dlg.h"
@@ -87,4 +88,5 @@ void RegisterFontDialogs() {
   RegisterFrameObject(FrameObjectKind::kMapFrame, MakeMapPanel);
   RegisterFrameDialog(FrameDialogKind::kMergeFonts, RunMergeFontsDialog);
   RegisterFrameDialog(FrameDialogKind::kAssignMask, RunAssignMaskDialog);
+  RegisterFrameDialog(FrameDialogKind::kGenerateFonts, RunGenerateFontsDialog);
 }
