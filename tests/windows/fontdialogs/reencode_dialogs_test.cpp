@@ -102,6 +102,13 @@ class AssignNames : public FontWindowFrameTest {
       if (std::string(CodePageAt(i)->name).rfind(prefix + " ", 0) == 0) return i;
     return -1;
   }
+  static bool AssignNamesEnabled(FCHART* w) {
+    bool enabled = false, marked = false;
+    uint16_t mark = 0;
+    CCmdUI ui(kAssignNames, &enabled, &marked, &mark, nullptr);
+    w->SendMessage(kMsgCommandState | kAssignNames, 0, reinterpret_cast<LPARAM>(&ui));
+    return enabled;
+  }
   RowStep rowStep_;
   bool codePagesLoaded_ = false;
 };
@@ -122,7 +129,6 @@ TEST_F(AssignNames, ACodePageGivesTheGlyphsOfItsCellsItsValues) {
   ASSERT_EQ(font->CellToGlyphIndex(0xA9), c);
   font->SetModified(0);
   CodePageReencodeOptions() = REENCODEOPTIONS{};
-  CodePageReencodeOptions().generate = 0;
 
   CReencodeDlg rows(nullptr);
   ChooseRowInNextDialog("reencode_code_page.png", rows.RowOfCodePage(latin2));
@@ -135,6 +141,9 @@ TEST_F(AssignNames, ACodePageGivesTheGlyphsOfItsCellsItsValues) {
   EXPECT_EQ(moved->UnicodeCount(), 1);
   EXPECT_EQ(moved->GetUnicode(0), 0x160u);
   EXPECT_EQ(font->GetGlyph(a)->GetUnicode(0), 0x41u);
+  // Names follow the new values; one the table cannot give stays.
+  EXPECT_STREQ(moved->name, "Scaron");
+  EXPECT_STREQ(font->GetGlyph(a)->name, "A");
   EXPECT_EQ(w->CurrentMappingItem(), latin2);
   EXPECT_EQ(font->CellToGlyphIndex(0xA9), c);
   EXPECT_TRUE(font->modified);
@@ -166,7 +175,6 @@ TEST_F(AssignNames, AnEncodingRenamesTheGlyphsOfItsCodesAndBecomesTheFonts) {
   ASSERT_EQ(font->cellKind, FONT::ckEncoding);
   ASSERT_EQ(font->CellToGlyphIndex(0xA9), q);
   EncodingReencodeOptions() = REENCODEOPTIONS{};
-  EncodingReencodeOptions().generate = 0;
 
   // Cancelled: nothing changes.
   ChooseRowInNextDialog("reencode_names_cancel.png", macRoman + 1, true);
@@ -179,11 +187,22 @@ TEST_F(AssignNames, AnEncodingRenamesTheGlyphsOfItsCodesAndBecomesTheFonts) {
   w->SendMessage(kMsgCommand | kAssignNames, 0, 0);
   h.Run();
   EXPECT_STREQ(font->GetGlyph(q)->name, "copyright");
+  ASSERT_EQ(font->GetGlyph(q)->UnicodeCount(), 1);
+  EXPECT_EQ(font->GetGlyph(q)->GetUnicode(0), 0xA9u);
   EXPECT_STREQ(font->GetGlyph(a)->name, "A");
   EXPECT_EQ(font->encodingId, 4);
   EXPECT_EQ(font->CellToGlyphIndex(0xA9), q);
   EXPECT_EQ(w->CurrentMappingItem(), macRoman + 1);
   EXPECT_TRUE(font->modified);
+
+  // Only names and code pages give the cells something to take.
+  EXPECT_TRUE(AssignNamesEnabled(w));
+  for (int32_t kind : {FONT::ckUnicodeRange, FONT::ckGlyphIndex}) {
+    w->SetMappingKind(kind);
+    EXPECT_FALSE(AssignNamesEnabled(w)) << kind;
+  }
+  w->SetMappingKind(FONT::ckCodePage);
+  EXPECT_TRUE(AssignNamesEnabled(w));
 }
 
 TEST_F(AssignNames, TheOpenTypeKerningDialogSaysTheCountsAndKeepsItsOptions) {
