@@ -18,6 +18,7 @@
 #include "windows/fontdialogs/name_suffix_dlg.h"
 #include "windows/fontdialogs/panel_frame.h"
 #include "windows/fontdialogs/paste_special_dlg.h"
+#include "windows/fontdialogs/reencode_dlg.h"
 #include "windows/fontdialogs/relocate_dlg.h"
 #include "windows/fontdialogs/source_font_dlgs.h"
 #include "windows/fontdialogs/stroke_options_dlg.h"
@@ -34,7 +35,8 @@ constexpr uint32_t kCleanUpCommand = 34054;       // ID_ACTION_SIMPLIFYPATH
 constexpr uint32_t kExpandStrokeCommand = 33622;  // ID_ACTION_EXPANDSTROKE
 constexpr uint32_t kRelocateCommand = 34063;      // ID_ACTION_RELOCATESTARTPOINTS
 constexpr uint32_t kAddNamesToListCommand = 33124;
-constexpr uint32_t kOutlineContent = 1;  // GLYPH::Present: nodes
+constexpr uint32_t kAssignNamesCommand = 32929;  // ID_SYMBOL_ASSIGNNAMES
+constexpr uint32_t kOutlineContent = 1;          // GLYPH::Present: nodes
 
 // Paste and Append end with the suffix command while its option is on.
 void SuffixAfterPaste(FCHART* window) {
@@ -89,4 +91,5 @@ void RegisterFontDialogs() {
   RegisterFrameDialog(FrameDialogKind::kMergeFonts, RunMergeFontsDialog);
   RegisterFrameDialog(FrameDialogKind::kAssignMask, RunAssignMaskDialog);
   RegisterFrameDialog(FrameDialogKind::kGenerateFonts, RunGenerateFontsDialog);
+  SetChartDialogCommand(kAssignNamesCommand, RunAssignNamesCommand, 0);
 }

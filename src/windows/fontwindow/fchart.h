@@ -62,6 +62,11 @@ class FCHART : public AFXMDIWindow, public FrameDocument {
   void SetMappingIndex() { SetMappingKind(4); }
   // The entry of the mapping list that shows the font's mapping (-1: none).
   int32_t CurrentMappingItem() const;
+  // After the glyphs were renamed for another code page (kind 3: the
+  // code page's index) or encoding (-1: the font's encoding as it is now):
+  // the cells are mapped again, the panels show it, the current cell
+  // (clamped) becomes the selection and the main frame hears of it.
+  void ShowReencodedCells(int32_t codePage);
   // The texts of the entries of a mapping kind.
   std::vector<std::string> MappingEntries(int32_t kind) const;
   // Counts the open font windows: the last one to close lets go of the

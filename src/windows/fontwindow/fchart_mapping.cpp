@@ -257,6 +257,32 @@ void FCHART::ChooseMappingItem(int32_t item) {
   chart->NotifySelection();
 }
 
+void FCHART::ShowReencodedCells(int32_t codePage) {
+  FONT* font = GetFont();
+  if (!font || !chart) return;
+  if (codePage >= 0 && font->cellKind == FONT::ckCodePage) {
+    ApplyMappingItem(font, FONT::ckCodePage, codePage);
+  } else {
+    font->cellMapBuilt = 0;
+    font->RebuildCellMap(AfxGetOptionsOrDefaults());
+  }
+  chart->SetCellCount(0, true, false);
+  chart->SetCellCount(font->lastCell + 1, true, false);
+  const int32_t current = chart->count > 0 ? std::clamp(chart->currentCell, 0, chart->count - 1) : 0;
+  chart->DeselectAll();
+  if (chart->count > 0) {
+    chart->SetCurrentCell(current);
+    chart->SetSelected(current, true);
+  }
+  chart->RecalcLayout();
+  chart->EnsureVisible(chart->currentCell, chart->currentCell);
+  FillMappingList();
+  if (headerPanel) headerPanel->ShowEncoding(CurrentMappingItem());
+  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x90000411, WPARAM(intptr_t(fontNumber)), 4);
+  chart->NotifySelection();
+  chart->SetFocus();
+}
+
 void FCHART::ChooseCodePagePage() {
   FONT* font = GetFont();
   if (!font || !chart || fillingLists || font->cellKind != FONT::ckCodePage) return;
