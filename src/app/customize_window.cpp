@@ -959,11 +959,22 @@ void CCustomizeWindow::FillTreeBranch(AFXMenuNode* node, void* parentItem) {
 }
 
 void CCustomizeWindow::FillTree() {
+  LTreeControlTable* tree = menuTree_.GetTreePane();
+  if (!tree) {
+    treeNodes_.clear();
+    return;
+  }
+  // The groups open now are open again in the new rows.
+  std::set<const AFXMenuNode*> expanded;
+  for (HTREEITEM item : tree->AllItems())
+    if (item->IsExpanded())
+      if (AFXMenuNode* node = NodeOfItem(item)) expanded.insert(node);
   treeNodes_.clear();
-  if (!menuTree_.GetTreePane()) return;
   filling_ = true;
   menuTree_.DeleteAllItems();
   FillTreeBranch(tree_, nullptr);
+  for (HTREEITEM item : tree->AllItems())
+    if (expanded.count(NodeOfItem(item)) && item->CanExpand()) item->Expand();
   filling_ = false;
 }
 

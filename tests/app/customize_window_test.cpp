@@ -444,6 +444,7 @@ TEST_F(CustomizeWindowTest, TreeRowsDraggedByTheMouseMoveWhereTheyAreDropped) {
   CCustomizeWindow* w = nullptr;
   AFXMenuNode *file = nullptr, *a = nullptr, *b = nullptr, *c = nullptr;
   std::vector<AFXMenuNode*> afterClick, afterDrag, afterScroll;
+  bool editOpen = false;
   AFXMenuNode* clickedCurrent = nullptr;
   std::vector<std::pair<AFXMenuNode*, TreeDrop>> marks;
   SPoint32 scrolled{};
@@ -471,7 +472,9 @@ TEST_F(CustomizeWindowTest, TreeRowsDraggedByTheMouseMoveWhereTheyAreDropped) {
     file = w->TreeRoot()->next;
     ASSERT_TRUE(file && file->firstChild && file->firstChild->next && file->firstChild->next->next);
     a = file->firstChild, b = a->next, c = b->next;
-    w->SelectNode(a);  // shows the File menu's rows
+    ASSERT_TRUE(file->next && file->next->firstChild);
+    w->SelectNode(file->next->firstChild);  // opens the Edit menu
+    w->SelectNode(a);                       // and the File menu
     // The mark: before c on its upper part, none beside the top-level
     // File, into File in its middle; gone when hidden.
     const Point cTop = rowPoint(c, 1), fileTop = rowPoint(file, 1), fileMiddle = rowPoint(file, 9);
@@ -498,6 +501,7 @@ TEST_F(CustomizeWindowTest, TreeRowsDraggedByTheMouseMoveWhereTheyAreDropped) {
   });
   answers.Answer("customize-tree-drag.png", {}, "", 0.4, [&] {
     afterDrag = children();
+    editOpen = w->ItemOfNode(file->next)->IsExpanded();
     // b dragged to the tree's bottom edge: the tree scrolls.
     LTreeControlTable* tree = w->MenuTree().GetTreePane();
     Rect frame{};
@@ -525,6 +529,7 @@ TEST_F(CustomizeWindowTest, TreeRowsDraggedByTheMouseMoveWhereTheyAreDropped) {
   EXPECT_EQ(afterClick[0], a);
   ASSERT_GE(afterDrag.size(), 3u);
   EXPECT_EQ(std::vector<AFXMenuNode*>(afterDrag.begin(), afterDrag.begin() + 3), (std::vector<AFXMenuNode*>{b, c, a}));
+  EXPECT_TRUE(editOpen);  // the rebuilt tree keeps its open groups open
   // Dropped on a row that came into view below: b left its place.
   EXPECT_GT(scrolled.v, 0);
   ASSERT_GE(afterScroll.size(), 3u);
