@@ -477,11 +477,20 @@ TEST_F(CustomizeWindowTest, TreeRowsDraggedByTheMouseMoveWhereTheyAreDropped) {
     w->SelectNode(a);                       // and the File menu
     // The mark: before c on its upper part, none beside the top-level
     // File, into File in its middle; gone when hidden.
-    const Point cTop = rowPoint(c, 1), fileTop = rowPoint(file, 1), fileMiddle = rowPoint(file, 9);
-    for (Point p : {cTop, fileTop, fileMiddle}) {
+    const Point fileTop = rowPoint(file, 1), fileMiddle = rowPoint(file, 9);
+    for (Point p : {fileTop, fileMiddle}) {
       w->TrackTreeDrag(portOf(p));
       marks.emplace_back(w->DropMarkNode(), w->DropMarkPosition());
     }
+    w->HideDropMark();
+  });
+  // Once the window is drawn again: the line before c.
+  answers.Answer("", {}, "", 0.22, [&] {
+    w->TrackTreeDrag(portOf(rowPoint(c, 1)));
+    marks.emplace_back(w->DropMarkNode(), w->DropMarkPosition());
+  });
+  // The line as drawn; then hidden.
+  answers.Answer("customize-drop-mark.png", {}, "", 0.25, [&] {
     w->HideDropMark();
     marks.emplace_back(w->DropMarkNode(), w->DropMarkPosition());
     // A press and release on b: selected, nothing moves.
@@ -520,9 +529,9 @@ TEST_F(CustomizeWindowTest, TreeRowsDraggedByTheMouseMoveWhereTheyAreDropped) {
   });
   frame->OnCustomize();
   ASSERT_EQ(marks.size(), 4u);
-  EXPECT_EQ(marks[0], std::make_pair(c, TreeDrop::kBefore));
-  EXPECT_EQ(marks[1], std::make_pair(static_cast<AFXMenuNode*>(nullptr), TreeDrop::kNone));
-  EXPECT_EQ(marks[2], std::make_pair(file, TreeDrop::kInto));
+  EXPECT_EQ(marks[0], std::make_pair(static_cast<AFXMenuNode*>(nullptr), TreeDrop::kNone));
+  EXPECT_EQ(marks[1], std::make_pair(file, TreeDrop::kInto));
+  EXPECT_EQ(marks[2], std::make_pair(c, TreeDrop::kBefore));
   EXPECT_EQ(marks[3], std::make_pair(static_cast<AFXMenuNode*>(nullptr), TreeDrop::kNone));
   EXPECT_EQ(clickedCurrent, b);
   ASSERT_GE(afterClick.size(), 3u);
