@@ -21,6 +21,7 @@
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/l_menu.h"
+#include "platform/qd/shapes.h"
 #include "platform/safe_file.h"
 #include "toolbars/edit_shortcuts_dialog.h"
 #include "toolbars/toolbar_manager.h"
@@ -88,6 +89,7 @@ struct CCustomizationModeSaver {
 };
 
 constexpr FlavorType kCommandListFlavor = 0x4373744Du;  // 'CstM': command IDs, 4 bytes each
+constexpr FlavorType kTreeItemFlavor = 0x43737454u;     // 'CstT': tree items' data, 4 bytes each
 
 }  // namespace
 
@@ -112,28 +114,82 @@ class CCustomizeCommandDrags : public CDragDropMixIn {
   CCustomizeWindow* window_;
 };
 
-// The menu tree as the target of command drags: the commands go where the
-// row under the mouse says.
+// The menu tree as the target of command drags ('CstM': the commands go
+// where the row under the mouse says) and the source and target of drags
+// of its own rows ('CstT': the rows move there).
 class CCustomizeTreeDrops : public CDragDropMixIn {
  public:
   CCustomizeTreeDrops(LPane* tree, CCustomizeWindow* window) : CDragDropMixIn(tree), window_(window) {}
   bool ItemIsAcceptable(DragReference drag, ItemReference item) override {
     FlavorFlags flags = 0;
-    return GetFlavorFlags(drag, item, kCommandListFlavor, &flags) == noErr;
+    return GetFlavorFlags(drag, item, kCommandListFlavor, &flags) == noErr ||
+           GetFlavorFlags(drag, item, kTreeItemFlavor, &flags) == noErr;
   }
   FlavorType ChooseFlavor(const std::vector<FlavorType>& types) override {
-    return std::find(types.begin(), types.end(), kCommandListFlavor) != types.end() ? kCommandListFlavor : 0;
+    for (FlavorType type : {kTreeItemFlavor, kCommandListFlavor})
+      if (std::find(types.begin(), types.end(), type) != types.end()) return type;
+    return 0;
   }
   OSErr HandleDrop(FlavorType flavor, const std::vector<uint8_t>& data, bool, bool, const Rect&) override {
-    if (flavor != kCommandListFlavor) return noErr;
-    std::vector<uint32_t> commands;
-    for (size_t i = 0; i + 4 <= data.size(); i += 4) commands.push_back(vx::GetU32BE(data.data() + i));
-    return window_->DropCommandsAt(GetDropPoint(), commands) ? OSErr(noErr) : OSErr(-1857);
+    window_->HideDropMark();
+    if (flavor != kCommandListFlavor && flavor != kTreeItemFlavor) return noErr;
+    std::vector<uint32_t> values;
+    for (size_t i = 0; i + 4 <= data.size(); i += 4) values.push_back(vx::GetU32BE(data.data() + i));
+    const bool done = flavor == kTreeItemFlavor ? window_->MoveNodesAt(GetDropPoint(), values)
+                                                : window_->DropCommandsAt(GetDropPoint(), values);
+    return done ? OSErr(noErr) : OSErr(-1857);
   }
+  void TrackFeedback(Point portPoint, int32_t) override { window_->TrackTreeDrag(portPoint); }
+  void LeaveDropArea(DragReference drag) override {
+    window_->HideDropMark();
+    CDragDropMixIn::LeaveDropArea(drag);
+  }
+
+  // The source side: the dragged rows' item data, the row as the outline.
+  uint32_t GetDragSourceID() override { return kTreeItemFlavor; }
+  void AddOwnFlavors(DragReference drag, ItemReference item) override {
+    std::vector<uint8_t> data(dragged.size() * 4);
+    for (size_t i = 0; i < dragged.size(); ++i) vx::PutU32BE(data.data() + 4 * i, dragged[i]);
+    AddDragItemFlavor(drag, item, kTreeItemFlavor, data.data(), Size(data.size()), flavorSenderOnly);
+  }
+  Rect GetGlobalFrame() override { return row.right > row.left ? row : CDragDropMixIn::GetGlobalFrame(); }
+  void DragFinished(Point, bool) override { window_->HideDropMark(); }
+  std::vector<uint32_t> dragged;
+  Rect row{};  // global
 
  private:
   CCustomizeWindow* window_;
 };
+
+void CTreeControlTable::RegisterClass() {
+  const ClassInfo* tree = URegistrar::Find(FourCC("LTcT"));
+  if (!tree) return;
+  ClassInfo info = *tree;
+  info.classID = FourCC("CTcT");
+  info.creator = [](LStream* stream) -> LPane* { return new CTreeControlTable(stream); };
+  URegistrar::RegisterClass(info);
+}
+
+void CTreeControlTable::ClickCell(const STableCell& cell, const SMouseDownEvent& event) {
+  // ClickSelect has selected the row by now. A press on the row's
+  // disclosure triangle stays a click.
+  HTREEITEM item = dynamic_cast<LTreeControlItem*>(FindItemForRow(cell.row));
+  Rect r{};
+  bool onTriangle = false;
+  if (item && item->CanExpand() && cell.col == 1 && GetLocalCellRect(cell, r)) {
+    const Rect t = TriangleRect(item, r);
+    onTriangle = event.wherePort.h >= t.left - 2 && event.wherePort.h < t.right + 2;
+  }
+  if (item && !onTriangle && canDrag && dragItem && canDrag(item)) {
+    Point global = event.wherePort;
+    PortToGlobalPoint(global);
+    if (WaitMouseMovedForDrag(global)) {
+      dragItem(item, event);
+      return;
+    }
+  }
+  LTreeControlTable::ClickCell(cell, event);
+}
 
 TreeDrop TreeDropPosition(int32_t y, int32_t height, bool canHoldChildren) {
   if (height <= 0) return TreeDrop::kNone;
@@ -157,6 +213,7 @@ const char* SMenuEntry::SetName(const char* text) {
 CCustomizeWindow::CCustomizeWindow(AFXHost* parent, AFXCommands* commands)
     : AFXDialog(9202, parent), commands_(commands), frame_(dynamic_cast<FMAIN*>(parent)) {
   if (!URegistrar::Find(FourCC("KSTR"))) CKeyboardStroke::RegisterClass();
+  if (!URegistrar::Find(FourCC("CTcT"))) CTreeControlTable::RegisterClass();
   // Shortcuts run nothing while the window exists.
   if (commands_) commands_->acceleratorsEnabled = false;
   // The icon table: one image per command that has an icon, by command.
@@ -201,6 +258,10 @@ int CCustomizeWindow::OnInitDialog() {
   menuTree_.SubclassDlgItem(kCustMenuTree, this);
   if (LPane* list = commandList_.GetList()) commandDrags_ = std::make_unique<CCustomizeCommandDrags>(list, this);
   if (LPane* tree = menuTree_.GetTreePane()) treeDrops_ = std::make_unique<CCustomizeTreeDrops>(tree, this);
+  if (auto* tree = dynamic_cast<CTreeControlTable*>(menuTree_.GetTreePane())) {
+    tree->canDrag = [this](HTREEITEM item) { return CanDragNode(NodeOfItem(item)); };
+    tree->dragItem = [this](HTREEITEM item, const SMouseDownEvent& event) { DragNode(NodeOfItem(item), event); };
+  }
   filling_ = true;
   // 1. Categories (the last selected) and the command list's columns.
   categories_.ResetContent();
@@ -579,19 +640,157 @@ void CCustomizeWindow::DragSelectedCommands(const SMouseDownEvent& event) {
   commandDrags_->dragged.clear();
 }
 
-bool CCustomizeWindow::DropCommandsAt(Point portPoint, const std::vector<uint32_t>& commands) {
+AFXMenuNode* CCustomizeWindow::NodeOfItem(HTREEITEM item) const {
+  const uint32_t data = item ? item->GetData() : 0;
+  return data && data <= treeNodes_.size() ? treeNodes_[data - 1] : nullptr;
+}
+
+bool CCustomizeWindow::DropPlaceAt(Point portPoint, AFXMenuNode** node, TreeDrop* position, Rect* row) const {
   LTreeControlTable* tree = menuTree_.GetTreePane();
   if (!tree) return false;
   for (HTREEITEM item : tree->AllItems()) {
-    Rect row{};
-    if (!tree->GetItemRect(item, &row) || portPoint.v < row.top || portPoint.v >= row.bottom) continue;
-    const uint32_t data = menuTree_.GetItemData(item);
-    AFXMenuNode* node = data && data <= treeNodes_.size() ? treeNodes_[data - 1] : nullptr;
-    if (!node) return false;
-    return DropCommands(node, TreeDropPosition(portPoint.v - row.top, row.bottom - row.top, CanHoldChildren(node)),
-                        commands);
+    Rect r{};
+    if (!tree->GetItemRect(item, &r) || portPoint.v < r.top || portPoint.v >= r.bottom) continue;
+    AFXMenuNode* at = NodeOfItem(item);
+    if (!at) return false;
+    *node = at;
+    *position = TreeDropPosition(portPoint.v - r.top, r.bottom - r.top, CanHoldChildren(at));
+    *row = r;
+    return true;
   }
   return false;
+}
+
+bool CCustomizeWindow::DropCommandsAt(Point portPoint, const std::vector<uint32_t>& commands) {
+  AFXMenuNode* node = nullptr;
+  TreeDrop position = TreeDrop::kNone;
+  Rect row{};
+  return DropPlaceAt(portPoint, &node, &position, &row) && DropCommands(node, position, commands);
+}
+
+HTREEITEM CCustomizeWindow::ItemOfNode(const AFXMenuNode* node) const {
+  const auto it = std::find(treeNodes_.begin(), treeNodes_.end(), node);
+  if (!node || it == treeNodes_.end() || !menuTree_.GetTreePane()) return nullptr;
+  for (HTREEITEM item : menuTree_.GetTreePane()->AllItems())
+    if (item->GetData() == uint32_t(it - treeNodes_.begin() + 1)) return item;
+  return nullptr;
+}
+
+bool CCustomizeWindow::CanDragNode(const AFXMenuNode* node) const {
+  if (!node) return false;
+  if (node->parent) return true;
+  return menuItem_ == 0 && node != tree_;
+}
+
+void CCustomizeWindow::DragNode(AFXMenuNode* node, const SMouseDownEvent& event) {
+  LTreeControlTable* tree = menuTree_.GetTreePane();
+  HTREEITEM item = ItemOfNode(node);
+  if (!treeDrops_ || !item || !CanDragNode(node)) return;
+  SelectNode(node);
+  treeDrops_->dragged = {item->GetData()};
+  treeDrops_->row = Rect{};
+  if (Rect r{}; tree->GetItemRect(item, &r)) {
+    Point topLeft{r.top, r.left}, bottomRight{r.bottom, r.right};
+    tree->PortToGlobalPoint(topLeft);
+    tree->PortToGlobalPoint(bottomRight);
+    treeDrops_->row = Rect{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
+  }
+  EventRecord record = event.macEvent ? *event.macEvent : EventRecord{};
+  record.where = event.wherePort;
+  tree->PortToGlobalPoint(record.where);
+  // The drop rebuilds the tree: nothing of it is touched afterwards.
+  treeDrops_->StartDrag(record);
+  if (treeDrops_) treeDrops_->dragged.clear();
+}
+
+bool CCustomizeWindow::MoveNodesAt(Point portPoint, const std::vector<uint32_t>& itemData) {
+  AFXMenuNode* target = nullptr;
+  TreeDrop position = TreeDrop::kNone;
+  Rect row{};
+  if (!DropPlaceAt(portPoint, &target, &position, &row)) return false;
+  // The nodes first: moving one rebuilds the rows and renumbers them.
+  std::vector<AFXMenuNode*> nodes;
+  for (uint32_t data : itemData)
+    if (data && data <= treeNodes_.size()) nodes.push_back(treeNodes_[data - 1]);
+  bool moved = false;
+  for (AFXMenuNode* node : nodes) {
+    if (!MoveNode(node, target, position)) continue;
+    moved = true;
+    // The next goes after this one, keeping their order.
+    if (position == TreeDrop::kAfter) target = node;
+  }
+  return moved;
+}
+
+void CCustomizeWindow::TrackTreeDrag(Point portPoint) {
+  LTreeControlTable* tree = menuTree_.GetTreePane();
+  Rect frame{};
+  if (!tree || !tree->CalcRevealedRect(frame)) return;
+  // Within 10 pixels of the top or bottom edge the tree scrolls a row.
+  const int32_t rowHeight = tree->GetRowHeight(1);
+  const int32_t dv = portPoint.v < frame.top + 10 ? -rowHeight : portPoint.v >= frame.bottom - 10 ? rowHeight : 0;
+  if (dv) {
+    SPoint32 before, after;
+    tree->GetScrollPosition(before);
+    HideDropMark();
+    tree->ScrollPinnedImageBy(0, dv, true);
+    tree->GetScrollPosition(after);
+    if (after.v != before.v) tree->UpdatePort();
+  }
+  AFXMenuNode* node = nullptr;
+  TreeDrop position = TreeDrop::kNone;
+  Rect row{};
+  if (!DropPlaceAt(portPoint, &node, &position, &row)) {
+    HideDropMark();
+    return;
+  }
+  // Nothing is placed beside a top-level item.
+  if (position != TreeDrop::kInto && !node->parent) position = TreeDrop::kNone;
+  if (position == TreeDrop::kNone) {
+    HideDropMark();
+    return;
+  }
+  if (node == markNode_ && position == markPosition_ && std::memcmp(&row, &markRow_, sizeof row) == 0) return;
+  HideDropMark();
+  markNode_ = node;
+  markPosition_ = position;
+  markRow_ = row;
+  DrawDropMark();
+}
+
+void CCustomizeWindow::HideDropMark() {
+  if (markPosition_ == TreeDrop::kNone) return;
+  DrawDropMark();
+  markNode_ = nullptr;
+  markPosition_ = TreeDrop::kNone;
+}
+
+void CCustomizeWindow::DrawDropMark() {
+  LTreeControlTable* tree = menuTree_.GetTreePane();
+  if (!tree || markPosition_ == TreeDrop::kNone || !tree->FocusDraw()) return;
+  // XORed, so drawing it again erases it: a line 2 pixels above or below
+  // the row from the item's text to the row's end, with 3-pixel ticks at
+  // both ends; the row framed for into.
+  PenMode(patXor);
+  if (markPosition_ == TreeDrop::kInto) {
+    PenSize(2, 2);
+    FrameRect(&markRow_);
+  } else {
+    int32_t left = markRow_.left;
+    if (HTREEITEM item = ItemOfNode(markNode_)) left += int32_t(item->GetIndentDepth()) * 16 + 16;
+    const int32_t v = markPosition_ == TreeDrop::kBefore ? markRow_.top - 2 : markRow_.bottom + 1;
+    const int32_t right = markRow_.right - 1;
+    MoveTo(left, v);
+    LineTo(right, v);
+    MoveTo(left, v - 3);
+    LineTo(left, v + 3);
+    MoveTo(right, v - 3);
+    LineTo(right, v + 3);
+  }
+  PenNormal();
+  GrafPtr port;
+  GetPort(&port);
+  QDFlushPortBuffer(port, nullptr);
 }
 
 // Toolbars --------------------------------------------------------------------------------
@@ -760,25 +959,31 @@ void CCustomizeWindow::FillTreeBranch(AFXMenuNode* node, void* parentItem) {
 }
 
 void CCustomizeWindow::FillTree() {
+  LTreeControlTable* tree = menuTree_.GetTreePane();
+  if (!tree) {
+    treeNodes_.clear();
+    return;
+  }
+  // The groups open now are open again in the new rows.
+  std::set<const AFXMenuNode*> expanded;
+  for (HTREEITEM item : tree->AllItems())
+    if (item->IsExpanded())
+      if (AFXMenuNode* node = NodeOfItem(item)) expanded.insert(node);
   treeNodes_.clear();
-  if (!menuTree_.GetTreePane()) return;
   filling_ = true;
   menuTree_.DeleteAllItems();
   FillTreeBranch(tree_, nullptr);
+  for (HTREEITEM item : tree->AllItems())
+    if (expanded.count(NodeOfItem(item)) && item->CanExpand()) item->Expand();
   filling_ = false;
 }
 
 void CCustomizeWindow::SelectNode(AFXMenuNode* node) {
   current_ = node;
-  if (node && menuTree_.GetTreePane()) {
-    const auto it = std::find(treeNodes_.begin(), treeNodes_.end(), node);
-    if (it != treeNodes_.end())
-      for (HTREEITEM item : menuTree_.GetTreePane()->AllItems())
-        if (menuTree_.GetItemData(item) == uint32_t(it - treeNodes_.begin() + 1)) {
-          filling_ = true;
-          menuTree_.SelectItem(item);
-          filling_ = false;
-        }
+  if (HTREEITEM item = ItemOfNode(node)) {
+    filling_ = true;
+    menuTree_.SelectItem(item);
+    filling_ = false;
   }
   if (AFXHost* field = Item(kCustNameField)) {
     field->SetWindowTextUTF8(node ? node->GetText() : "");

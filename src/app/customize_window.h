@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "app/frame_codes.h"
 #include "controls/combo_wrappers.h"
 #include "controls/list_box.h"
+#include "controls/tree_control_table.h"
 #include "framework/dialogs.h"
 #include "framework/menu_tree.h"
 
@@ -59,6 +61,22 @@ enum class TreeDrop : int32_t { kNone = -1, kBefore = 0, kAfter = 1, kInto = 2 }
 // top drops: an item that can hold children takes the middle third as
 // into; other items split at the half.
 TreeDrop TreeDropPosition(int32_t y, int32_t height, bool canHoldChildren);
+
+// The Customize window's menu tree ('CTcT'): a press on a row that may be
+// dragged starts a drag of that row when the mouse moves before the button
+// goes up; otherwise the press selects the row as in any tree.
+class CTreeControlTable : public LTreeControlTable {
+ public:
+  explicit CTreeControlTable(LStream* stream) : LTreeControlTable(stream) {}
+  // Registers 'CTcT' with the fields of the kit's tree.
+  static void RegisterClass();
+  // Asked whether the row's item may be dragged; told to drag it.
+  std::function<bool(HTREEITEM)> canDrag;
+  std::function<void(HTREEITEM, const SMouseDownEvent&)> dragItem;
+
+ protected:
+  void ClickCell(const STableCell& cell, const SMouseDownEvent& event) override;
+};
 
 // Control IDs of template 9202.
 inline constexpr uint32_t kCustCategoryPopup = 9210;
@@ -158,6 +176,24 @@ class CCustomizeWindow : public AFXDialog {
   bool MoveNode(AFXMenuNode* node, AFXMenuNode* target, TreeDrop position);
   // A drop on the tree at a point of its port: the row under it decides.
   bool DropCommandsAt(Point portPoint, const std::vector<uint32_t>& commands);
+  // Whether the node's row may be dragged: one with a parent; a top-level
+  // one only while the main menu bar is edited and not its first item.
+  bool CanDragNode(const AFXMenuNode* node) const;
+  // The tree's row of a node; null when it has none.
+  HTREEITEM ItemOfNode(const AFXMenuNode* node) const;
+  // Drags the node's row with the mouse ('CstT' for the tree).
+  void DragNode(AFXMenuNode* node, const struct SMouseDownEvent& event);
+  // Dragged nodes (their item data) dropped at a port point of the tree:
+  // moved where the row under it says; false when none moves.
+  bool MoveNodesAt(Point portPoint, const std::vector<uint32_t>& itemData);
+  // While something is dragged over the tree: scrolls by a row near its top
+  // or bottom edge and marks where a drop would go (a line before or after
+  // the row, or the row framed for into).
+  void TrackTreeDrag(Point portPoint);
+  void HideDropMark();
+  // The node and drop position marked; null and kNone without a mark.
+  AFXMenuNode* DropMarkNode() const { return markNode_; }
+  TreeDrop DropMarkPosition() const { return markPosition_; }
   // The tree as a menu object in the edited menus.
   void StoreTree();
   AFXMenu* EditedMenu(int32_t menuID) const;
@@ -184,6 +220,11 @@ class CCustomizeWindow : public AFXDialog {
   void RemoveUserToolbarMenuItems();
   void AddUserToolbarMenuItems();
   void DragSelectedCommands(const struct SMouseDownEvent& event);
+  AFXMenuNode* NodeOfItem(HTREEITEM item) const;
+  // The node under a port point of the tree, the drop position there and
+  // the row; false when no row is there.
+  bool DropPlaceAt(Point portPoint, AFXMenuNode** node, TreeDrop* position, Rect* row) const;
+  void DrawDropMark();
   AFXHost* Item(int32_t id);
 
   AFXCommands* commands_;
@@ -198,6 +239,10 @@ class CCustomizeWindow : public AFXDialog {
   AFXMenuNode* current_ = nullptr;
   std::set<const AFXMenuNode*> groups_;
   std::vector<AFXMenuNode*> treeNodes_;  // the tree items' data: index + 1
+  // The drop mark drawn (XORed) and the row it was drawn for.
+  AFXMenuNode* markNode_ = nullptr;
+  TreeDrop markPosition_ = TreeDrop::kNone;
+  Rect markRow_{};
   CComboBox categories_;
   CComboBox modes_;
   CComboBox menus_;

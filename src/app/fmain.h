@@ -625,10 +625,8 @@ class FMAIN : public VXFrameWnd {
   bool closed_ = false;
   // Quitting from the system (the window's close box) goes through OnClose.
   EventHandlerRef quitHandler_ = nullptr;
-  // The metrics format chosen last (1 PFM, 2 AFM, 3 MMM, 4 AMM; 0 none yet)
-  // and whether an INF file goes beside an AFM.
+  // The metrics format chosen last (1 PFM, 2 AFM, 3 MMM, 4 AMM; 0 none yet).
   int32_t lastMetricsFormat_ = 0;
-  bool metricsWithInf_ = true;
 
   // The members of the frame, in the order they are built.
   CVXMDIClient mdiClient_;

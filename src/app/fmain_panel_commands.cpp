@@ -12,6 +12,7 @@
 #include "app/frame_codes.h"
 #include "app/frame_file_panel.h"
 #include "app/frame_messages.h"
+#include "app/save_metrics_dialog.h"
 #include "controls/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
@@ -162,16 +163,17 @@ void FMAIN::SaveMetrics(int32_t master) {
     default:
       break;
   }
-  if (!name.empty()) name += std::string(".") + extension;
-  CFramePanel panel(false, extension, name.c_str(), 0x880046u, nullptr, this);
+  // The panel's format pop-up starts at the group of that extension and
+  // puts its own extension on the name.
+  CSaveMetricsDialog panel(extension, name.c_str(), masters, this);
   panel.title = FrameText("IDSD_SAVE_METRICS");
   if (const char* folder = GetStoredDirectory("MetricsSave")) panel.initialFolder = folder;
   if (panel.DoModal() != 900) return;
   const std::string path = panel.GetPathName();
   SetStoredDirectory(fs::path(path).parent_path().c_str(), "MetricsSave");
-  if (int32_t kind = MetricsKindOfPath(path)) lastMetricsFormat_ = kind;
-  // The kind follows the name; a name of no kind says so.
-  WriteMetricsFile(TheFontList().current, path, master, metricsWithInf_);
+  if (int32_t chosen = panel.ChosenKind()) lastMetricsFormat_ = chosen;
+  // The kind follows the name's extension; a name of no kind says so.
+  WriteMetricsFile(TheFontList().current, path, master, CSaveMetricsDialog::writeInf);
 }
 
 void FMAIN::OpenMetrics(int32_t master) {

@@ -434,4 +434,116 @@ TEST_F(CustomizeWindowTest, CommandsDraggedFromTheListLandOnABarAndInTheTree) {
   EXPECT_EQ(groupChild, frame->GetCommands()->GetDisplayName(dragged));
 }
 
+// Rows of the menu tree moved by the mouse: a press that moves drags the
+// row ('CstT') and the drop puts it where the row under the mouse says; a
+// press without a move only selects; a drag near the bottom edge scrolls
+// the tree. While something is dragged over the tree the drop
+// place is marked, never beside a top-level item.
+TEST_F(CustomizeWindowTest, TreeRowsDraggedByTheMouseMoveWhereTheyAreDropped) {
+  using vx::display::InputEvent;
+  CCustomizeWindow* w = nullptr;
+  AFXMenuNode *file = nullptr, *a = nullptr, *b = nullptr, *c = nullptr;
+  std::vector<AFXMenuNode*> afterClick, afterDrag, afterScroll;
+  bool editOpen = false;
+  AFXMenuNode* clickedCurrent = nullptr;
+  std::vector<std::pair<AFXMenuNode*, TreeDrop>> marks;
+  SPoint32 scrolled{};
+  auto children = [&] {
+    std::vector<AFXMenuNode*> out;
+    for (AFXMenuNode* n = file->firstChild; n; n = n->next) out.push_back(n);
+    return out;
+  };
+  // A point of the node's row, `dy` pixels below its top, global.
+  auto rowPoint = [&](AFXMenuNode* node, int dy) {
+    LTreeControlTable* tree = w->MenuTree().GetTreePane();
+    Rect row{};
+    EXPECT_TRUE(tree->GetItemRect(w->ItemOfNode(node), &row)) << node->GetText();
+    Point p{int16_t(row.top + dy), int16_t(row.left + 60)};
+    tree->PortToGlobalPoint(p);
+    return p;
+  };
+  auto portOf = [&](Point global) {
+    w->MenuTree().GetTreePane()->GlobalToPortPoint(global);
+    return global;
+  };
+  answers.Answer("", {}, "", 0.2, [&] {
+    w = dynamic_cast<CCustomizeWindow*>(AfxOpenDialogs().back());
+    ASSERT_NE(w, nullptr);
+    file = w->TreeRoot()->next;
+    ASSERT_TRUE(file && file->firstChild && file->firstChild->next && file->firstChild->next->next);
+    a = file->firstChild, b = a->next, c = b->next;
+    ASSERT_TRUE(file->next && file->next->firstChild);
+    w->SelectNode(file->next->firstChild);  // opens the Edit menu
+    w->SelectNode(a);                       // and the File menu
+    // The mark: before c on its upper part, none beside the top-level
+    // File, into File in its middle; gone when hidden.
+    const Point fileTop = rowPoint(file, 1), fileMiddle = rowPoint(file, 9);
+    for (Point p : {fileTop, fileMiddle}) {
+      w->TrackTreeDrag(portOf(p));
+      marks.emplace_back(w->DropMarkNode(), w->DropMarkPosition());
+    }
+    w->HideDropMark();
+  });
+  // Once the window is drawn again: the line before c.
+  answers.Answer("", {}, "", 0.22, [&] {
+    w->TrackTreeDrag(portOf(rowPoint(c, 1)));
+    marks.emplace_back(w->DropMarkNode(), w->DropMarkPosition());
+  });
+  // The line as drawn; then hidden.
+  answers.Answer("customize-drop-mark.png", {}, "", 0.25, [&] {
+    w->HideDropMark();
+    marks.emplace_back(w->DropMarkNode(), w->DropMarkPosition());
+    // A press and release on b: selected, nothing moves.
+    const Point onB = rowPoint(b, 9);
+    h.Mouse(InputEvent::kMouseDown, onB.h, onB.v);
+    h.Mouse(InputEvent::kMouseUp, onB.h, onB.v);
+  });
+  answers.Answer("", {}, "", 0.3, [&] {
+    clickedCurrent = w->CurrentNode();
+    afterClick = children();
+    // a pressed, moved and let go on the lower part of c's row: after c.
+    const Point from = rowPoint(a, 9), to = rowPoint(c, 16);
+    h.Mouse(InputEvent::kMouseDown, from.h, from.v);
+    h.Mouse(InputEvent::kMouseMove, from.h + 6, from.v + 6);
+    h.Mouse(InputEvent::kMouseMove, to.h, to.v);
+    h.Mouse(InputEvent::kMouseUp, to.h, to.v);
+  });
+  answers.Answer("customize-tree-drag.png", {}, "", 0.4, [&] {
+    afterDrag = children();
+    editOpen = w->ItemOfNode(file->next)->IsExpanded();
+    // b dragged to the tree's bottom edge: the tree scrolls.
+    LTreeControlTable* tree = w->MenuTree().GetTreePane();
+    Rect frame{};
+    ASSERT_TRUE(tree->CalcRevealedRect(frame));
+    Point edge{int16_t(frame.bottom - 4), int16_t(frame.left + 60)};
+    tree->PortToGlobalPoint(edge);
+    const Point from = rowPoint(b, 9);
+    h.Mouse(InputEvent::kMouseDown, from.h, from.v);
+    h.Mouse(InputEvent::kMouseMove, from.h + 6, from.v + 6);
+    h.Mouse(InputEvent::kMouseMove, edge.h, edge.v);
+    h.Mouse(InputEvent::kMouseUp, edge.h, edge.v);
+  });
+  answers.Answer("", {53}, "", 0.5, [&] {
+    w->MenuTree().GetTreePane()->GetScrollPosition(scrolled);
+    afterScroll = children();
+  });
+  frame->OnCustomize();
+  ASSERT_EQ(marks.size(), 4u);
+  EXPECT_EQ(marks[0], std::make_pair(static_cast<AFXMenuNode*>(nullptr), TreeDrop::kNone));
+  EXPECT_EQ(marks[1], std::make_pair(file, TreeDrop::kInto));
+  EXPECT_EQ(marks[2], std::make_pair(c, TreeDrop::kBefore));
+  EXPECT_EQ(marks[3], std::make_pair(static_cast<AFXMenuNode*>(nullptr), TreeDrop::kNone));
+  EXPECT_EQ(clickedCurrent, b);
+  ASSERT_GE(afterClick.size(), 3u);
+  EXPECT_EQ(afterClick[0], a);
+  ASSERT_GE(afterDrag.size(), 3u);
+  EXPECT_EQ(std::vector<AFXMenuNode*>(afterDrag.begin(), afterDrag.begin() + 3), (std::vector<AFXMenuNode*>{b, c, a}));
+  EXPECT_TRUE(editOpen);  // the rebuilt tree keeps its open groups open
+  // Dropped on a row that came into view below: b left its place.
+  EXPECT_GT(scrolled.v, 0);
+  ASSERT_GE(afterScroll.size(), 3u);
+  EXPECT_EQ(afterScroll[0], c);
+  EXPECT_NE(std::find(afterScroll.begin() + 2, afterScroll.end(), b), afterScroll.end());
+}
+
 }  // namespace

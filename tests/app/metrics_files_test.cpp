@@ -2,6 +2,8 @@
 // font agrees with URW's own AFM (widths and kerning pairs, read by
 // fontTools), a PFM survives being read back and written again, and a save
 // or read that does nothing says so.
+#include "formats/metrics/metrics_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,13 +13,18 @@
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
 #include "app/frame_messages.h"
+#include "app/save_metrics_dialog.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/windows.h"
 #include "model/font/font.h"
+#include "model/font/font_info.h"
 #include "platform/kit/l_control.h"
 #include "platform/kit/l_window.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
+#include "support/mm_design_fixture.h"
+#include "support/modal_answers.h"
+#include "support/native_test_fonts.h"
 #include "support/test_document_window.h"
 #include "support/test_files.h"
 
@@ -66,6 +73,27 @@ class MetricsFiles : public MainFrameTestWith<FMAIN> {
     frameMessageShown = nullptr;
     ResetFrameObjects();
     ResetFontList();
+  }
+  // Runs the Save Metrics panel for the current font in master 0: picks
+  // the pop-up's item `format` (1-based; 0 keeps the proposal), clicks the
+  // INF box when asked, then Save. Answers the pop-up's item at the start.
+  int32_t SaveThroughPanel(int32_t format, bool clickInf) {
+    static int32_t chosen, shown;
+    static bool click;
+    chosen = format, click = clickInf, shown = 0;
+    FMAIN::panelStarted = [](LWindow* w) {
+      auto* popup = dynamic_cast<LControl*>(w->FindPaneByID(CSaveMetricsDialog::kFormatPopup));
+      auto* inf = dynamic_cast<LControl*>(w->FindPaneByID(CSaveMetricsDialog::kInfBox));
+      auto* save = dynamic_cast<LControl*>(w->FindPaneByID(900));
+      if (!popup || !inf || !save) return;
+      shown = popup->GetValue();
+      if (chosen) popup->SetValue(chosen);
+      if (click) inf->SimulateHotSpotClick(1);
+      save->SimulateHotSpotClick(1);
+    };
+    frame->SaveMetrics(0);
+    FMAIN::panelStarted = nullptr;
+    return shown;
   }
   bool OpenUrw() {
     const fs::path copy = h.dir.path() / kUrwType1.filename();
@@ -161,6 +189,62 @@ TEST_F(MetricsFiles, PanelCommandsSaveTheMetricsThroughThePanel) {
   frame->SendMessage(kPanelCommand, 2032, 0);
   h.Run();
   EXPECT_TRUE(MetricsMessages().empty());
+}
+
+// Each format chosen in the panel's pop-up writes that format, under the
+// pop-up's extension, read back by a reader of the format; the next panel
+// starts at the format chosen last, and a cleared INF box stays cleared.
+TEST_F(MetricsFiles, EachFormatChosenInTheSavePanelWritesThatFormat) {
+  if (!fs::exists(kUrwType1) || !fs::exists(kUrwAfm)) GTEST_SKIP() << "no URW Type 1 fonts";
+  ASSERT_TRUE(OpenUrw());
+  const fs::path out = h.dir.path() / "out";
+  fs::create_directories(out);
+  h.app->GetProfileStore().WriteString("Directories", "MetricsSave", out.c_str());
+  const fs::path afm = out / "NimbusSans-Regular.afm", pfm = out / "NimbusSans-Regular.pfm",
+                 inf = out / "NimbusSans-Regular.inf";
+  // Single master: AFM (item 1), PFM (item 2).
+  EXPECT_EQ(SaveThroughPanel(2, false), 1);
+  FONTINFO read;
+  EXPECT_EQ(ReadPFM(&read, pfm.c_str()), 0);
+  EXPECT_FALSE(fs::exists(afm));
+  EXPECT_EQ(SaveThroughPanel(1, true), 2);  // PFM proposed, as chosen last
+  EXPECT_TRUE(AfmSummary(afm) == AfmSummary(kUrwAfm));
+  EXPECT_FALSE(fs::exists(inf));
+  EXPECT_FALSE(CSaveMetricsDialog::writeInf);
+  fs::remove(afm);
+  EXPECT_EQ(SaveThroughPanel(0, true), 1);  // the box shown cleared, then set
+  EXPECT_TRUE(fs::exists(afm));
+  EXPECT_TRUE(fs::exists(inf));
+  EXPECT_TRUE(CSaveMetricsDialog::writeInf);
+  EXPECT_TRUE(MetricsMessages().empty()) << MetricsMessages()[0];
+
+  // Two masters: AMM (1), MMM (2), AFM (3), PFM (4).
+  ResetFontList();
+  FONT* mm = nativetest::MakeRichFont();
+  TwoMasterWeightDesign(*mm);
+  TheFontList().AddFont(mm, nullptr);
+  // The proposed name is the font's; the file is found by its extension.
+  auto written = [&](const char* extension) {
+    for (const auto& entry : fs::directory_iterator(out))
+      if (entry.path().extension() == extension) return entry.path();
+    return fs::path();
+  };
+  EXPECT_EQ(SaveThroughPanel(2, false), 3);  // AFM after the last AFM
+  std::unique_ptr<FONT> back(nativetest::MakeRichFont());
+  TwoMasterWeightDesign(*back);
+  EXPECT_EQ(ReadBinaryMetrics(back.get(), written(".mmm").c_str(), 1 | 2), 0);
+  EXPECT_EQ(back->GetGlyphByName("B")->metrics[1][0], 601);
+  EXPECT_EQ(SaveThroughPanel(1, false), 2);
+  ASSERT_FALSE(written(".amm").empty());
+  EXPECT_EQ(ReadAll(written(".amm")).rfind("StartMasterFontMetrics", 0), 0u);
+  EXPECT_EQ(SaveThroughPanel(0, false), 1);  // AMM proposed
+  EXPECT_TRUE(MetricsMessages().empty()) << MetricsMessages()[0];
+  // The panel as the person sees it (Return saves).
+  ModalAnswers answers{h};
+  answers.Answer("save-metrics.png", {36});
+  fs::remove(written(".amm"));
+  frame->SaveMetrics(0);
+  EXPECT_FALSE(written(".amm").empty());
 }
 
 }  // namespace
