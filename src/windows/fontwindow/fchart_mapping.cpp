@@ -253,7 +253,7 @@ void FCHART::ChooseMappingItem(int32_t item) {
   chart->EnsureVisible(chart->currentCell, chart->currentCell);
   FillMappingList();
   if (headerPanel) headerPanel->ShowEncoding(CurrentMappingItem());
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x90000411, reinterpret_cast<WPARAM>(this), 4);
+  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x90000411, WPARAM(intptr_t(fontNumber)), 4);
   chart->NotifySelection();
 }
 

@@ -28,6 +28,7 @@
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "support/temp_dir.h"
+#include "support/test_document_window.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
 #include "windows/fontwindow/save_encoding_dialog.h"
@@ -186,6 +187,27 @@ TEST_F(ChartPanels, TheHeaderCaptionListTurnsCaptionsOnAndOff) {
   h.Run();
   EXPECT_FALSE(panel->IsWindowVisible());
   EXPECT_TRUE(window->bottomPanel->IsWindowVisible());
+}
+
+// A new mapping tells the main frame which font changed, and the main frame
+// passes it on to the other windows of that font.
+TEST_F(ChartPanels, ANewMappingReachesTheFontsOtherWindows) {
+  FCHART* window = Open(false);
+  if (!window) GTEST_SKIP() << "DejaVu Sans is not installed";
+  auto* glyph = new TestDocumentWindow(frame.get(), kGlyphWindowKind);
+  glyph->fontIndex = 0;
+  glyph->CreateMDI("g", 0x10000000u, Rect{40, 40, 300, 300}, frame.get(), kDocumentWindowID);
+  for (const int32_t kind : {int32_t(FONT::ckEncoding), int32_t(FONT::ckCodePage)}) {
+    SCOPED_TRACE(kind);
+    glyph->log.clear();
+    window->SetMappingKind(kind);
+    h.Run();
+    bool told = false;
+    for (const TestDocumentWindow::Received& r : glyph->log)
+      told |= r.message == kNotifyFontChanged && int32_t(r.wParam) == 0 && r.lParam == 4;
+    EXPECT_TRUE(told);
+  }
+  glyph->DestroyWindow();
 }
 
 TEST_F(ChartPanels, ANewEncodingKeepsTheSameGlyphsSelected) {
