@@ -98,6 +98,10 @@ enum : uint32_t {
 // the one that tells the document windows that the font list changed.
 inline constexpr int32_t kPanelRefresh = 2006;
 inline constexpr int32_t kPanelFontListChanged = 2041;
+// The panel commands that bring the active glyph window's local bar, and
+// its meter bar, up to date after they were opened or moved.
+inline constexpr int32_t kPanelLocalBarChanged = 2046;
+inline constexpr int32_t kPanelMeterBarChanged = 2047;
 // The panel command of the macro bar's restart of the scripting runtime.
 inline constexpr int32_t kPanelRestartScripting = 2012;
 // Questions of 0x9000041E: the font window of a font (lParam the index)
@@ -454,6 +458,17 @@ class FMAIN : public VXFrameWnd {
   static int32_t ToolbarShowFlags(uint32_t number);
   // Enabled, marked while the bar is open and visible.
   void OnUpdateToolbar(CCmdUI* ui, uint32_t number);
+  // What the bars tell the main window. A bar moved to another container or
+  // opened floating: the macro bar is built again, the status bar takes its
+  // panes, a glyph window's local or meter bar is brought up to date; 0.
+  int32_t OnToolbarClosed(uint32_t number);
+  // A contextual click on a container: the bars menu (the first menu of
+  // workspace menu 26034) pops up at the global point; nothing without it.
+  void PopupToolbarsMenu(Point where);
+  // A bar rebuilt from its stored record: the macro bar's menus are filled
+  // again, the meter bar goes to the active glyph window, a local bar is
+  // brought up to date; 0.
+  int32_t OnMacroBarMenu(uint32_t number, LPARAM bar);
   bool DocumentTabs() const { return documentTabs_; }
 
   // ---- The interface around the main window and its workspaces ----

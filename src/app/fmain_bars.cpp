@@ -1,13 +1,18 @@
 // The main window's bars at its creation: the stored layout when there is
 // one, else the default bars of the default workspace, titled and stored
-// as the default records that later shows of a bar start from.
+// as the default records that later shows of a bar start from; toggling
+// them, and what the main window does when bars tell it that they moved,
+// were rebuilt or were clicked for the bars menu.
 #include <fstream>
 #include <iterator>
 
 #include "app/fmain.h"
 #include "app/fonts_panel_window.h"
+#include "app/frame_codes.h"
 #include "app/frame_messages.h"
 #include "app/macro_bar_window.h"
+#include "framework/menu_tree.h"
+#include "framework/submenus.h"
 #include "framework/workspace.h"
 #include "platform/data_dir.h"
 #include "toolbars/toolbar_manager.h"
@@ -79,7 +84,13 @@ void FMAIN::ToggleToolbar(uint32_t number) {
     // The main window's own bars have no owner.
     manager->ShowToolbar(nullptr, number, ToolbarShowFlags(number), true, 0);
   }
-  if (number == kMacroBarNumber) FillMacroBarMenus();
+  // A macro bar that opened is built for the scripting runtime; a closed
+  // one lets go of its pop-ups.
+  if (number != kMacroBarNumber) return;
+  if (CToolbarObject* shown = manager->FindToolbarObject(number, 0, nullptr); shown && shown->GetContainer())
+    OnToolbarClosed(number);
+  else
+    FillMacroBarMenus();
 }
 
 void FMAIN::CreateMainWindow() {
@@ -127,4 +138,65 @@ bool FMAIN::TitleToolbar(uint32_t number) {
   if (number == kStatusBarNumber) bar->type &= ~uint32_t(2);
   bar->SaveToPrefs(true);
   return true;
+}
+
+namespace {
+
+// The workspace menu whose first menu is the bars menu.
+constexpr int32_t kToolbarsContextMenu = 26034;
+// The panel commands that build the macro bar again and set the status
+// bar's panes.
+constexpr int32_t kPanelBuildMacroBar = 2020, kPanelStatusPanes = 2021;
+// A glyph window's meter bar and its two local bars.
+constexpr uint32_t kMeterBar = 209, kLocalBar = 210, kLocalBarMM = 211;
+
+}  // namespace
+
+int32_t FMAIN::OnToolbarClosed(uint32_t number) {
+  switch (number) {
+    case kMacroBarNumber:
+      SendMessage(kPanelCommand, kPanelBuildMacroBar, 0);
+      break;
+    case kStatusBarNumber:
+      SendMessage(kPanelCommand, kPanelStatusPanes, 0);
+      break;
+    case kLocalBar:
+    case kLocalBarMM:
+      SendMessage(kPanelCommand, kPanelLocalBarChanged, 0);
+      break;
+    case kMeterBar:
+      SendMessage(kPanelCommand, kPanelMeterBarChanged, 0);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void FMAIN::PopupToolbarsMenu(Point where) {
+  WORKSPACE* ws = AfxGetWorkspace();
+  AFXMenu* menu = ws ? ws->FindMenu(kToolbarsContextMenu) : nullptr;
+  AFXPopup* popup = menu && menu->GetCount() > 0 ? menu->GetPopup(0, true) : nullptr;
+  if (!popup) return;
+  AFXContextualMenusMixIn menus;
+  menus.ShowMenu(popup->menu, where, GetCommander(), true);
+}
+
+int32_t FMAIN::OnMacroBarMenu(uint32_t number, LPARAM bar) {
+  switch (number) {
+    case ID_TOOLBARS_MACROCALL:
+      FillMacroBarMenus();
+      break;
+    case kMeterBar:
+      if (AFXMDIWindow* glyphWindow = GetActiveGlyphWindow())
+        glyphWindow->SendMessage(kBarRebuiltNotice, WPARAM(number), bar);
+      break;
+    case kLocalBar:
+    case kLocalBarMM:
+      SendMessage(kPanelCommand, kPanelLocalBarChanged, 0);
+      break;
+    default:
+      break;
+  }
+  return 0;
 }

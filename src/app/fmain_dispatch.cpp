@@ -17,6 +17,7 @@
 #include "framework/window_services.h"
 #include "model/font/font.h"
 #include "platform/data_dir.h"
+#include "toolbars/toolbar_manager.h"
 
 namespace {
 
@@ -36,8 +37,6 @@ bool InRange(uint32_t command, uint32_t first, uint32_t last) { return command >
 // Control notifications of the edit and contour tool buttons.
 constexpr uint32_t kEditToolNotify = 0xE006804F;
 constexpr uint32_t kContourToolNotify = 0xE0068087;
-// Private codes of the toolbar layer.
-constexpr uint32_t kBarMoved = 0x2AD3, kBarContextClick = 0x2AD4, kBarRebuilt = 0x2AD6;
 constexpr uint32_t kFrameMessage8D = 0xF000008D;
 constexpr uint32_t kStatusMessage = 0xF0000093;
 
@@ -124,10 +123,15 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
     case kEditToolNotify:
     case kContourToolNotify:
       return true;
-    case kBarMoved:
-    case kBarContextClick:
-    case kBarRebuilt:
+    case kBarMovedNotice:
+      *result = OnToolbarClosed(uint32_t(wParam));
+      return true;
+    case kBarContextClickNotice:
+      if (const auto* where = reinterpret_cast<const Point*>(lParam)) PopupToolbarsMenu(*where);
       *result = 0;
+      return true;
+    case kBarRebuiltNotice:
+      *result = OnMacroBarMenu(uint32_t(wParam), lParam);
       return true;
     case kNotifyScriptBusy:
       *result = OnScriptBusy(wParam);

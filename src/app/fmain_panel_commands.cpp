@@ -100,6 +100,12 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
       }
       if (active) active->SendMessage(kPanelCommand, kPanelRefresh, 0);
       return true;
+    case kPanelLocalBarChanged:
+    case kPanelMeterBarChanged:
+      // The active glyph window's own bars.
+      if (AFXMDIWindow* glyphWindow = GetActiveGlyphWindow())
+        glyphWindow->SendMessage(kPanelCommand, WPARAM(command), argument);
+      return true;
     case kPanelInsertPrimitive:
       // The primitives panel's choice goes to the active glyph window.
       if (AFXMDIWindow* glyphWindow = GetActiveGlyphWindow())

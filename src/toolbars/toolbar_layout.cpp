@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/settings/profile_store.h"
 #include "framework/window_services.h"
@@ -155,6 +156,7 @@ void CToolbarManager::DeleteStoredToolbar(uint32_t number, bool fromDefault) {
 
 void CToolbarManager::ResetUserToolbars() {
   if (CProfileStore* store = AfxGetProfileStore()) store->ClearSection(kUserSection);
+  std::vector<CToolbarObject*> reloaded;
   for (const auto& view : views_)
     for (CToolbarObject* bar : view->bars_) {
       // Back to the description's contents, then the default record.
@@ -164,7 +166,12 @@ void CToolbarManager::ResetUserToolbars() {
         if (!b->container_ && b->GetNumber() == bar->GetNumber()) bar->items = b->items;
       bar->LoadFromPrefs();
       bar->type = keptType;
+      reloaded.push_back(bar);
     }
+  // The main window hears of each once the lists stand still: it may fill a
+  // rebuilt bar's menus again.
+  for (CToolbarObject* bar : reloaded)
+    SendToolbarNotice(kBarRebuiltNotice, intptr_t(bar->GetNumber()), reinterpret_cast<intptr_t>(bar));
 }
 
 void CToolbarManager::WriteLayout(LStream& out) {

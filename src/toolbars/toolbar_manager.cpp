@@ -3,13 +3,26 @@
 
 #include <algorithm>
 
+#include "framework/afx_host.h"
 #include "framework/window_handlers.h"
 #include "platform/carbon/appearance.h"
 #include "platform/exception.h"
+#include "platform/kit/l_commander.h"
 #include "platform/kit/l_window.h"
 #include "platform/qd/qd_text.h"
 #include "toolbars/status_bar.h"
 #include "toolbars/toolbar_window.h"
+
+void SendToolbarNotice(uint32_t message, intptr_t wParam, intptr_t lParam) {
+  // The application object hands it to the main window. Sent from the
+  // target instead, a document window that is the target would take it as
+  // its own and the main window would never hear of it.
+  MSG_RECORD record{message, wParam, lParam};
+  if (LCommander* application = LCommander::GetTopCommander())
+    application->ProcessCommand(kCmdMessage, &record);
+  else if (AFXHost* main = AfxGetMainWnd())
+    main->SendMessage(message, wParam, lParam);
+}
 
 namespace {
 CToolbarManager* gManager = nullptr;

@@ -31,6 +31,17 @@ class VXStatusBar;
 // The main window's status bar.
 inline constexpr uint32_t kStatusBarNumber = 208;
 
+// What the bars tell the main window, as a message through the
+// application object: a bar moved to another container or opened floating
+// (wParam the bar number, lParam the new bar), a contextual click on a
+// container (lParam points to the global click point), a bar rebuilt from
+// its stored record (wParam the bar number, lParam the bar).
+inline constexpr uint32_t kBarMovedNotice = 10963;
+inline constexpr uint32_t kBarContextClickNotice = 10964;
+inline constexpr uint32_t kBarRebuiltNotice = 10966;
+// Sends one of them; nothing without an application object or main window.
+void SendToolbarNotice(uint32_t message, intptr_t wParam, intptr_t lParam);
+
 // Dock sides of containers and bars.
 enum : int32_t { kDockFloating = 1, kDockTop = 2, kDockBottom = 3, kDockLeft = 4, kDockRight = 5, kDockNone = 6 };
 

@@ -144,6 +144,7 @@ CToolbarObject* CToolbarManager::MoveToContainer(CToolbarObject* bar, CToolbarVi
     target->visible = true;
     if (target->GetDockSide() != kDockFloating) ArrangeBars(target);
     if (moved->IsShown() && moved->GetDockSide() >= kDockTop && moved->GetDockSide() <= kDockRight) DockedBarsChanged();
+    SendToolbarNotice(kBarMovedNotice, intptr_t(number), reinterpret_cast<intptr_t>(moved));
     return moved;
   }
   if (!(bar->type & kBarFloatsWhenRefused)) return bar;
@@ -157,6 +158,7 @@ CToolbarObject* CToolbarManager::MoveToContainer(CToolbarObject* bar, CToolbarVi
   CToolbarObject* moved =
       CreateToolbarObjectAt(FindOrCreateDockView(nullptr, kDockFloating, true, &bounds), 0, 0, number);
   carry(moved);
+  SendToolbarNotice(kBarMovedNotice, intptr_t(number), reinterpret_cast<intptr_t>(moved));
   return moved;
 }
 

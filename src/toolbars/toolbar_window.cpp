@@ -29,6 +29,7 @@
 namespace {
 
 constexpr uint16_t kCommandModifier = 0x0100;
+constexpr uint16_t kControlModifier = 0x1000;
 constexpr RGBColor kBarFace{0xE6E6, 0xE6E6, 0xE6E6};
 constexpr RGBColor kBarEdge{0xA0A0, 0xA0A0, 0xA0A0};
 constexpr RGBColor kGripDots{0x7878, 0x7878, 0x7878};
@@ -490,6 +491,13 @@ CToolbarViewPane::CToolbarViewPane(LStream* stream) : LView(stream) {}
 void CToolbarViewPane::DrawSelf() {
   Rect frame;
   if (CalcPortFrameRect(frame)) FillFrame(frame, kBarFace);
+}
+
+void CToolbarViewPane::ClickSelf(const SMouseDownEvent& event) {
+  if (!event.macEvent || !(event.macEvent->modifiers & kControlModifier)) return;
+  Point global = event.wherePort;
+  PortToGlobalPoint(global);
+  SendToolbarNotice(kBarContextClickNotice, 0, reinterpret_cast<intptr_t>(&global));
 }
 
 void CToolbarBarPane::DrawSelf() {

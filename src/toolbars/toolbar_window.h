@@ -101,6 +101,9 @@ class CToolbarViewPane : public LView {
 
  protected:
   void DrawSelf() override;
+  // A contextual click (Control held) on the bare container tells the main
+  // window where it was, for the bars menu; other clicks do nothing.
+  void ClickSelf(const SMouseDownEvent& event) override;
 };
 
 // One bar in a toolbar window: its background, handles and buttons.

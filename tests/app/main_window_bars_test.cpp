@@ -141,3 +141,82 @@ TEST_F(MainWindowBarsTest, TheStatusBarShowsTheFramesPanesAndMessageAndGetsThemA
 }
 
 }  // namespace
+
+namespace {
+
+// The main frame, with the panel commands it sends itself written down.
+class PanelRecordingFrame : public FMAIN {
+ public:
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kPanelCommand) panelCommands.push_back(int32_t(wParam));
+    return FMAIN::WindowProc(message, wParam, lParam);
+  }
+  std::vector<int32_t> panelCommands;
+};
+
+class BarNoticesTest : public MainFrameTestWith<PanelRecordingFrame> {};
+
+TEST_F(BarNoticesTest, MovedAndRebuiltBarsBringTheirOwnersUpToDate) {
+  struct Case {
+    uint32_t message, number;
+    std::vector<int32_t> sent;
+  } cases[] = {
+      {kBarMovedNotice, 26058, {2020}},                                  // the macro bar is built again
+      {kBarMovedNotice, 208, {2021}},                                    // the status bar takes its panes
+      {kBarMovedNotice, 210, {2046}},                                    // a glyph window's local bars
+      {kBarMovedNotice, 211, {2046}},   {kBarMovedNotice, 209, {2047}},  // its meter bar
+      {kBarMovedNotice, 26059, {}},     {kBarRebuiltNotice, 211, {2046}},
+      {kBarRebuiltNotice, 209, {}},  // for the active glyph window: none here
+      {kBarRebuiltNotice, 33220, {}},   {kBarRebuiltNotice, 208, {}},
+  };
+  for (const Case& c : cases) {
+    frame->panelCommands.clear();
+    EXPECT_EQ(frame->SendMessage(c.message, c.number, 0), 0) << c.message << " " << c.number;
+    EXPECT_EQ(frame->panelCommands, c.sent) << c.message << " " << c.number;
+  }
+}
+
+TEST_F(BarNoticesTest, TheMacroBarOpenedOrMovedByTheManagerIsBuiltAgain) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  ASSERT_TRUE(manager);
+  // Opening it builds it for the runtime; closing it does not.
+  frame->ToggleToolbar(26058);
+  CToolbarObject* macro = manager->FindToolbarObject(26058, 0, nullptr);
+  if (!macro) {
+    frame->ToggleToolbar(26058);
+    macro = manager->FindToolbarObject(26058, 0, nullptr);
+  }
+  ASSERT_TRUE(macro);
+  frame->panelCommands.clear();
+  frame->ToggleToolbar(26058);
+  EXPECT_TRUE(frame->panelCommands.empty());
+  frame->ToggleToolbar(26058);
+  EXPECT_EQ(frame->panelCommands, std::vector<int32_t>{2020});
+  macro = manager->FindToolbarObject(26058, 0, nullptr);
+  ASSERT_TRUE(macro);
+  // Moved to another side it may take: the notice comes through the
+  // application object to the main frame.
+  macro->type |= kBarLeft;  // a bar that may go to the left edge
+  ASSERT_NE(macro->GetDockSide(), kDockLeft);
+  frame->panelCommands.clear();
+  CToolbarObject* moved =
+      manager->MoveToContainer(macro, manager->FindOrCreateDockView(nullptr, kDockLeft, true), Rect{}, true);
+  ASSERT_EQ(moved->GetDockSide(), kDockLeft);
+  EXPECT_EQ(frame->panelCommands, std::vector<int32_t>{2020});
+}
+
+TEST_F(BarNoticesTest, AContextualClickOnARowPopsUpTheBarsMenu) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  ASSERT_TRUE(manager);
+  const bool statusShown = manager->FindToolbarObject(kStatusBarNumber, 0, nullptr) != nullptr;
+  // The menu opens at the point; its first item, "Status Bar", chosen by
+  // keys, toggles the status bar.
+  h.Key(0x7D);
+  h.Key(0x24);
+  Point where{300, 400};
+  frame->SendMessage(kBarContextClickNotice, 0, reinterpret_cast<LPARAM>(&where));
+  h.Run();
+  EXPECT_EQ(manager->FindToolbarObject(kStatusBarNumber, 0, nullptr) != nullptr, !statusShown);
+}
+
+}  // namespace

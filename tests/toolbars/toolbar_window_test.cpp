@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,8 +45,23 @@ class RecordingFrame : public AFXMainFrameWnd {
       sent.push_back(uint32_t(wParam));
       return 1;
     }
+    if (message == kBarMovedNotice || message == kBarRebuiltNotice || message == kBarContextClickNotice) {
+      Notice notice{message, wParam, lParam, {}};
+      if (message == kBarContextClickNotice) notice.where = *reinterpret_cast<const Point*>(lParam);
+      notices.push_back(notice);
+      return 0;
+    }
     return AFXMainFrameWnd::WindowProc(message, wParam, lParam);
   }
+  // What the bars told the main window (the click point of a contextual
+  // click copied while it is valid).
+  struct Notice {
+    uint32_t message;
+    WPARAM wParam;
+    LPARAM lParam;
+    Point where;
+  };
+  std::vector<Notice> notices;
   std::vector<uint32_t> sent;
   bool markA = false;
 };
@@ -638,3 +654,85 @@ TEST(StatusBarPaneTest, AStatusBarLayoutWithoutItsMessagePaneIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A target that keeps every framework message for itself, as a document
+// window does.
+class SwallowingTarget : public LCommander {
+ public:
+  bool ObeyCommand(CommandT command, void* ioParam) override {
+    if (command == kCmdMessage) return ++kept, true;
+    return LCommander::ObeyCommand(command, ioParam);
+  }
+  int kept = 0;
+};
+
+}  // namespace
+
+TEST_F(ToolbarWindowsTest, BarsTellTheMainWindowWhenTheyMoveFloatOrAreRebuilt) {
+  Show(101, kDockTop);
+  Show(106, kDockTop);
+  frame->notices.clear();
+  // Dragged to the left edge, then with Command held off to float: each
+  // time the main window hears the number and the new bar.
+  Drag(Point{37, 2}, Point{300, 5});
+  CToolbarObject* docked = manager->FindToolbarObject(101, 0, nullptr);
+  ASSERT_EQ(docked->GetDockSide(), kDockLeft);
+  Drag(Point{37, 2}, Point{400, 500}, {}, 0x0100);
+  CToolbarObject* floating = manager->FindToolbarObject(106, 0, nullptr);
+  ASSERT_EQ(floating->GetDockSide(), kDockFloating);
+  ASSERT_EQ(frame->notices.size(), 2u);
+  EXPECT_EQ(frame->notices[0].message, kBarMovedNotice);
+  EXPECT_EQ(frame->notices[0].wParam, 101);
+  EXPECT_EQ(frame->notices[0].lParam, reinterpret_cast<LPARAM>(docked));
+  EXPECT_EQ(frame->notices[1].message, kBarMovedNotice);
+  EXPECT_EQ(frame->notices[1].wParam, 106);
+  EXPECT_EQ(frame->notices[1].lParam, reinterpret_cast<LPARAM>(floating));
+
+  // A target that keeps framework messages to itself does not stop them:
+  // the application object hands them to the main window.
+  frame->notices.clear();
+  SwallowingTarget target;
+  LCommander::SwitchTarget(&target);
+  CToolbarObject* back =
+      manager->MoveToContainer(docked, manager->FindOrCreateDockView(nullptr, kDockBottom, true), Rect{}, true);
+  LCommander::SwitchTarget(LCommander::GetTopCommander());
+  ASSERT_EQ(frame->notices.size(), 1u);
+  EXPECT_EQ(frame->notices[0].lParam, reinterpret_cast<LPARAM>(back));
+  EXPECT_EQ(target.kept, 0);
+
+  // Reset to their default records, every shown bar is rebuilt and told.
+  frame->notices.clear();
+  manager->ResetUserToolbars();
+  std::vector<WPARAM> rebuilt;
+  for (const auto& n : frame->notices) {
+    EXPECT_EQ(n.message, kBarRebuiltNotice);
+    EXPECT_EQ(reinterpret_cast<CToolbarObject*>(n.lParam), manager->FindToolbarObject(uint32_t(n.wParam), 0, nullptr));
+    rebuilt.push_back(n.wParam);
+  }
+  std::sort(rebuilt.begin(), rebuilt.end());
+  EXPECT_EQ(rebuilt, (std::vector<WPARAM>{101, 106}));
+}
+
+TEST_F(ToolbarWindowsTest, AControlClickOnABareRowGivesTheMainWindowItsGlobalPoint) {
+  Show(101, kDockTop, 2);
+  frame->notices.clear();
+  h.Click(500, 40);  // the row's empty part, plainly: nothing
+  h.Run();
+  EXPECT_TRUE(frame->notices.empty());
+  constexpr uint32_t kControl = 0x1000;
+  h.Mouse(Kind::kMouseDown, 500, 40, 1, kControl);
+  h.Mouse(Kind::kMouseUp, 500, 40, 1, kControl);
+  h.Run();
+  ASSERT_EQ(frame->notices.size(), 1u);
+  EXPECT_EQ(frame->notices[0].message, kBarContextClickNotice);
+  EXPECT_EQ(frame->notices[0].where.h, 500);
+  EXPECT_EQ(frame->notices[0].where.v, 40);
+  // On a button it is no container's click.
+  frame->notices.clear();
+  h.Mouse(Kind::kMouseDown, 30, 30, 1, kControl);
+  h.Mouse(Kind::kMouseUp, 30, 30, 1, kControl);
+  h.Run();
+  EXPECT_TRUE(frame->notices.empty());
+}

@@ -1265,6 +1265,9 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kPanelCommand:
       if (wParam == kPanelRefresh && canvas && canvas->IsWindowVisible()) canvas->SetFocus();
       if (wParam == kPanelInsertPrimitive) StartPrimitive(int32_t(lParam));
+      // The main window opened or moved the local bar or the meter bar.
+      if (wParam == kPanelLocalBarChanged) RefreshBarsForFont();
+      if (wParam == kPanelMeterBarChanged) SendMessage(kMsgToolbarBuilt, kMeterToolbar, 0);
       return 0;
     case kMsgScrollV:
     case kMsgScrollH:

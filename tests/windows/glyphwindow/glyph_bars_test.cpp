@@ -272,3 +272,23 @@ TEST_F(GlyphBarsTest, TheMarksStripSitsAtTheRightEndOfTheRuler) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlyphBarsTest, ALocalBarMovedByTheManagerShowsTheWindowsZoomStepAgain) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = Open("H");
+  ASSERT_NE(window, nullptr);
+  window->ShowLocalBar(true, false);
+  h.Run();
+  DGEDIT* bar = window->localBar;
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->ZoomPopup(), nullptr);
+  // The bar's pop-up shows another step than the window's, as a bar made
+  // anew does; the main frame told that the bar moved brings it in line.
+  bar->ZoomPopup()->SetCurSel(window->zoomLevel == 3 ? 4 : 3);
+  frame->SendMessage(kBarMovedNotice, kLocalToolbar, 0);
+  EXPECT_EQ(bar->ZoomPopup()->GetCurSel(), window->zoomLevel);
+}
+
+}  // namespace
