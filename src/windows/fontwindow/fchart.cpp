@@ -218,12 +218,7 @@ void FCHART::SetMappingKind(int32_t kind) {
   const int32_t remembered = rememberedCaption[kind - 1];
   if (AfxGetOptionsOrDefaults().ChartAutoUnicode)
     SetCaptionMode(remembered >= 0 ? remembered : DefaultCaptionMode(kind));
-  chart->RecalcLayout();
-  chart->EnsureVisible(chart->currentCell, chart->currentCell);
-  FillMappingList();
-  if (headerPanel) headerPanel->ShowEncoding(CurrentMappingItem());
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x90000411, WPARAM(intptr_t(fontNumber)), 4);
-  chart->NotifySelection();
+  ShowNewMapping();
 }
 
 void FCHART::SetFontIndex(int32_t index) {

@@ -67,6 +67,9 @@ class FCHART : public AFXMDIWindow, public FrameDocument {
   // the cells are mapped again, the panels show it, the current cell
   // (clamped) becomes the selection and the main frame hears of it.
   void ShowReencodedCells(int32_t codePage);
+  // The chart, list and header show the font's new mapping; the main frame
+  // hears which font changed.
+  void ShowNewMapping();
   // The texts of the entries of a mapping kind.
   std::vector<std::string> MappingEntries(int32_t kind) const;
   // Counts the open font windows: the last one to close lets go of the

@@ -249,6 +249,12 @@ void FCHART::ChooseMappingItem(int32_t item) {
       }
     }
   if (last >= 0 && !chart->IsSelected(chart->currentCell)) chart->currentCell = last;
+  ShowNewMapping();
+}
+
+// The chart, the mapping list and the header show the font's new mapping;
+// the main frame hears which font changed, and the selection is announced.
+void FCHART::ShowNewMapping() {
   chart->RecalcLayout();
   chart->EnsureVisible(chart->currentCell, chart->currentCell);
   FillMappingList();
@@ -274,12 +280,7 @@ void FCHART::ShowReencodedCells(int32_t codePage) {
     chart->SetCurrentCell(current);
     chart->SetSelected(current, true);
   }
-  chart->RecalcLayout();
-  chart->EnsureVisible(chart->currentCell, chart->currentCell);
-  FillMappingList();
-  if (headerPanel) headerPanel->ShowEncoding(CurrentMappingItem());
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x90000411, WPARAM(intptr_t(fontNumber)), 4);
-  chart->NotifySelection();
+  ShowNewMapping();
   chart->SetFocus();
 }
 
