@@ -42,6 +42,18 @@ std::unique_ptr<CFontPreview> PlaceSample(AFXDialog* dialog, int32_t id) {
 
 int32_t AxisCount(const FONT* font) { return font && font->design ? font->design->axisCount : 0; }
 
+// The font of the list's chosen row: its index in the open-font list (-1
+// for none), shown in the sample and named by the legend.
+int32_t ChooseListedFont(CListBox& list, CFontPreview* preview, const char* legendKey, CRefString& legend) {
+  const int32_t row = list.GetCurSel();
+  const int32_t index = row >= 0 ? int32_t(list.GetItemData(row)) : -1;
+  if (preview) preview->SetFontAndLayout(TheFontList().GetFont(index), 1);
+  CRefString name;
+  if (row >= 0) list.GetText(row, name);
+  legend = FrameFormat(legendKey, name.c_str()).c_str();
+  return index;
+}
+
 }  // namespace
 
 CMergeFontsDlg::CMergeFontsDlg(AFXHost* parent) : AFXDialog(27556, parent) {}
@@ -100,18 +112,9 @@ int CMergeFontsDlg::OnInitDialog() {
   return 1;
 }
 
-void CMergeFontsDlg::SetSource(int32_t row) {
-  selectedSource_ = row >= 0 ? int32_t(list_.GetItemData(row)) : -1;
-  if (preview_) preview_->SetFontAndLayout(TheFontList().GetFont(selectedSource_), 1);
-}
-
 void CMergeFontsDlg::OnSelChange() {
   UpdateData(true);
-  const int32_t row = list_.GetCurSel();
-  SetSource(row);
-  CRefString name;
-  if (row >= 0) list_.GetText(row, name);
-  info_ = FrameFormat("IDSD_YOU_HAVE_SELECTED_FONT_S_AS_A_SOURCE_FONT", name.c_str()).c_str();
+  selectedSource_ = ChooseListedFont(list_, preview_.get(), "IDSD_YOU_HAVE_SELECTED_FONT_S_AS_A_SOURCE_FONT", info_);
   UpdateData(false);
 }
 
@@ -195,15 +198,7 @@ int CAssignMaskDlg::OnInitDialog() {
   return 1;
 }
 
-void CAssignMaskDlg::ChooseSource() {
-  const int32_t row = list_.GetCurSel();
-  source = row >= 0 ? int32_t(list_.GetItemData(row)) : -1;
-  FONT* chosen = TheFontList().GetFont(source);
-  if (preview_) preview_->SetFontAndLayout(chosen, 1);
-  CRefString name;
-  if (row >= 0) list_.GetText(row, name);
-  legend_ = FrameFormat("IDSD_AM_LEGEND", name.c_str()).c_str();
-}
+void CAssignMaskDlg::ChooseSource() { source = ChooseListedFont(list_, preview_.get(), "IDSD_AM_LEGEND", legend_); }
 
 void CAssignMaskDlg::UpdateStates() {
   const FONT* chosen = TheFontList().GetFont(source);

@@ -45,8 +45,6 @@ class CMergeFontsDlg : public AFXDialog {
   static Remembered& Choices();
 
  private:
-  void SetSource(int32_t row);
-
   std::unique_ptr<CFontPreview> preview_;
   CListBox list_;
   CComboBox conflicts_;
