@@ -230,10 +230,10 @@ def cross(p, cx=12, cy=12, r=2.5, colour=RED):
     p.fill(stroke([(cx - r, cy + r), (cx + r, cy - r)], 1.6), colour)
 
 
-def plus(p, cx=12.5, cy=12.5, r=2.5, colour=BLUE):
-    p.fill(disc(cx, cy, r + 1.2), PAPER)
-    p.fill(stroke([(cx - r, cy), (cx + r, cy)], 1.5, square=True), colour)
-    p.fill(stroke([(cx, cy - r), (cx, cy + r)], 1.5, square=True), colour)
+def plus(p, cx=12, cy=12, r=2, colour=BLUE):
+    p.fill(disc(cx, cy, r + 2), PAPER)
+    p.fill(stroke([(cx - r, cy), (cx + r, cy)], 2, square=True), colour)
+    p.fill(stroke([(cx, cy - r), (cx, cy + r)], 2, square=True), colour)
 
 
 def star(p, cx, cy, r, colour=YELLOW, edge=True):
@@ -300,7 +300,7 @@ def hint_bands(p, colour=LIGHT):
     p.fill(rect(10, 1, 13, 15), colour)
 
 
-def letter_h(p, x0=4.5, x1=11.5, y0=3, y1=13, colour=INK, width=1.5):
+def letter_h(p, x0=4, x1=12, y0=3, y1=13, colour=INK, width=2):
     p.fill(stroke([(x0, y0), (x0, y1)], width, square=True), colour)
     p.fill(stroke([(x1, y0), (x1, y1)], width, square=True), colour)
     p.fill(stroke([(x0, (y0 + y1) / 2), (x1, (y0 + y1) / 2)], width, square=True), colour)
@@ -441,8 +441,8 @@ def draw_info(p):
 
 def draw_generate(p):
     # A letter F leaving along an arrow.
-    p.fill(stroke([(3.5, 13.5), (3.5, 2.5), (9.5, 2.5)], 2, square=True), INK)
-    p.fill(stroke([(3.5, 7.5), (7.5, 7.5)], 2, square=True), INK)
+    p.fill(stroke([(4, 13), (4, 3), (10, 3)], 2, square=True), INK)
+    p.fill(stroke([(4, 8), (8, 8)], 2, square=True), INK)
     p.fill(stroke([(8, 11.5), (12, 11.5)], 1.5), BLUE)
     p.fill(head((15.5, 11.5), (8, 11.5), 3.5), BLUE)
 
@@ -502,7 +502,7 @@ def draw_show_collection(p):
 
 
 def draw_show_axis(p):
-    p.fill(stroke([(2, 8), (14, 8)], 1.5), INK)
+    p.fill(stroke([(2, 8), (14, 8)], 2), INK)
     p.fill(stroke([(1.5, 5.5), (1.5, 10.5)], 1, square=True), INK)
     p.fill(stroke([(14.5, 5.5), (14.5, 10.5)], 1, square=True), INK)
     knob = [(9, 4), (12, 8), (9, 12), (6, 8)]
@@ -661,20 +661,20 @@ def draw_connections(p):
 
 def draw_autohint(p):
     hint_bands(p)
-    letter_h(p, x0=4.5, x1=11.5)
+    letter_h(p)
     star(p, 12.5, 3.5, 3.5, YELLOW)
 
 
 def draw_remove_hints(p):
     hint_bands(p)
-    letter_h(p, x0=4.5, x1=11.5)
+    letter_h(p)
     p.fill(disc(12, 12, 4), PAPER)
     cross(p)
 
 
 def draw_autoreplace(p):
     hint_bands(p)
-    letter_h(p, x0=4.5, x1=11.5, y0=2, y1=8)
+    letter_h(p, y0=2, y1=8)
     p.fill(rect(1, 9, 15, 16), PAPER)
     p.fill(stroke([(2.5, 11.5), (11, 11.5)], 1), INK)
     p.fill(head((14.5, 11.5), (2.5, 11.5), 2.5), INK)
@@ -700,9 +700,9 @@ def draw_blues(p):
 
 
 def draw_truetype(p):
-    for x0, colour in [(1.5, INK), (8.5, BLUE)]:
-        p.fill(stroke([(x0, 3.5), (x0 + 6, 3.5)], 2, square=True), colour)
-        p.fill(stroke([(x0 + 3, 3.5), (x0 + 3, 13.5)], 2, square=True), colour)
+    for x0, colour in [(1, INK), (8, BLUE)]:
+        p.fill(stroke([(x0 + 1, 3), (x0 + 5, 3)], 2, square=True), colour)
+        p.fill(stroke([(x0 + 3, 3), (x0 + 3, 13)], 2, square=True), colour)
 
 
 def draw_tt_hinting(p):
@@ -728,7 +728,7 @@ def draw_metric_properties(p):
     p.fill(frame(1.5, 1.5, 14.5, 14.5), INK)
     p.fill(stroke([(4.5, 3.5), (4.5, 12.5)], 1, square=True), INK)
     p.fill(stroke([(11.5, 3.5), (11.5, 12.5)], 1, square=True), INK)
-    double_arrow(p, 5.5, 10.5, 8, BLUE)
+    double_arrow(p, 5.5, 10.5, 8.5, BLUE)
 
 
 def draw_run(p):
@@ -773,12 +773,12 @@ def draw_preview_auto(p):
 def draw_edit_kerning(p):
     letter_a(p, 0.5, 2, 8.5, 11, INK, 1.5)
     letter_v(p, 6.5, 2, 14.5, 11, INK, 1.5)
-    double_arrow(p, 3, 13, 14, BLUE)
+    double_arrow(p, 3, 13, 14.5, BLUE)
 
 
 def draw_metrics_auto(p):
     sidebearings(p, 2.5, 13.5)
-    double_arrow(p, 3.5, 12.5, 8, BLUE)
+    double_arrow(p, 3.5, 12.5, 8.5, BLUE)
     star(p, 8, 3.5, 3.5)
 
 
@@ -881,7 +881,7 @@ def draw_remove_vguides(p):
 def draw_local_guide(p):
     p.fill(stroke([(0.5, 13.5), (13, 1)], 1), BLUE)
     node(p, 5.5, 8.5, INK, 1.5)
-    plus(p, 12.5, 12.5)
+    plus(p)
 
 
 def draw_orthogonal_guide(p):
@@ -889,7 +889,7 @@ def draw_orthogonal_guide(p):
     p.fill(stroke([(1.5, 2.5), (12.5, 13.5)], 1), BLUE)
     corner = [(5.5, 6.5), (7, 5), (8.5, 6.5), (7, 8)]
     p.fill(stroke(corner[:3], 1), INK)
-    plus(p, 12.5, 12.5)
+    plus(p)
 
 
 def mask_with(kind):
@@ -936,27 +936,28 @@ def draw_mark_custom(p):
 def draw_zoom_fit(p):
     for sx, sy in [(1, 1), (-1, 1), (1, -1), (-1, -1)]:
         cx, cy = 8 + sx * 6, 8 + sy * 6
-        p.fill(stroke([(cx, cy - sy * 3.5), (cx, cy), (cx - sx * 3.5, cy)], 1.5, square=True), INK)
+        p.fill(stroke([(cx, cy - sy * 3), (cx, cy), (cx - sx * 3, cy)], 2, square=True), INK)
     p.fill(rect(5, 5, 11, 11), LIGHT)
     p.fill(frame(5.5, 5.5, 10.5, 10.5), BLUE)
 
 
 def draw_zoom_100(p):
-    for x in (3.5, 12.5):
-        p.fill(stroke([(x - 2, 5), (x, 3), (x, 13)], 1.5, square=True), INK)
-    p.fill(rect(7, 5.5, 9, 7.5), BLUE)
+    for x in (3, 13):
+        p.fill(stroke([(x - 2, 5), (x, 3)], 2), INK)
+        p.fill(stroke([(x, 3), (x, 13)], 2, square=True), INK)
+    p.fill(rect(7, 5, 9, 7), BLUE)
     p.fill(rect(7, 10, 9, 12), BLUE)
 
 
 def draw_prev_point(p):
     node(p, 12, 8, BLUE, 2.5)
-    p.fill(stroke([(4, 8), (8.5, 8)], 1.5), INK)
+    p.fill(stroke([(4, 8), (8.5, 8)], 2), INK)
     p.fill(head((1, 8), (8, 8), 4), INK)
 
 
 def draw_next_point(p):
     node(p, 4, 8, BLUE, 2.5)
-    p.fill(stroke([(7.5, 8), (12, 8)], 1.5), INK)
+    p.fill(stroke([(7.5, 8), (12, 8)], 2), INK)
     p.fill(head((15, 8), (8, 8), 4), INK)
 
 
@@ -1019,7 +1020,7 @@ def draw_ic_slant(p):
 
 
 def draw_ic_marks(p):
-    p.fill(stroke([(3.5, 1.5), (3.5, 14.5)], 1.2, square=True), INK)
+    p.fill(stroke([(3.5, 1.5), (3.5, 14.5)], 1, square=True), INK)
     flag = [(4, 2), (13.5, 4.5), (4, 8)]
     p.fill(poly(flag), RED)
     p.fill(stroke(flag, 0.8, closed=True), INK)

@@ -262,9 +262,11 @@ void AFXCommands::ScanMenu(LMenuBar* menuBar, LMenu* menu, int32_t category, boo
       SetMenuItemKeyGlyph(macMenu, item, 0);
       SetMenuItemModifiers(macMenu, item, 0);
     }
+    // The menu keeps an item's icon as its resource number (256 + the
+    // icon number of the menu's description): it is taken as it stands.
     int32_t icon = 0;
     GetMenuItemIconID(macMenu, item, &icon);
-    if (icon) c->iconResource = icon + 256;
+    if (icon) c->iconResource = icon;
   }
 }
 

@@ -10,6 +10,11 @@
 
 #include "framework/afx_commands.h"
 #include "framework/command_names.h"
+#include "platform/carbon/app_resources.h"
+#include "platform/carbon/carbon_menus.h"
+#include "platform/kit/l_menu.h"
+#include "platform/qd/copy_bits.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -103,6 +108,32 @@ TEST_F(CommandTableTest, DescriptionsGivePromptAndToolTip) {
   ASSERT_TRUE(table.GetIcon(table.FindCommandByName("ID_AB_NEXT"), &kind, &resource));
   EXPECT_EQ(kind, 2);
   EXPECT_EQ(resource, 3010);
+}
+
+TEST_F(CommandTableTest, AMenuItemsIconIsTheResourceTheMenuDrawsWith) {
+  // The paint profiles' menu gives its first item icon 1, kept by the menu
+  // as resource 257; the command of that item takes the same resource.
+  std::string error;
+  ASSERT_EQ(vx::carbon::OpenApplicationResources(&error), noErr) << error;
+  MenuRef read = GetMenu(221);
+  ASSERT_TRUE(read);
+  int32_t kept = 0;
+  GetMenuItemIconID(read, 1, &kept);
+  EXPECT_EQ(kept, 257);
+  {
+    LMenu menu(read);
+    menu.SetCommand(1, 2);
+    table.ScanMenu(nullptr, &menu, 0, true, "Profile", "");
+  }
+  int32_t kind = 0, resource = 0;
+  ASSERT_TRUE(table.GetIcon(2, &kind, &resource));
+  EXPECT_EQ(resource, 257);
+  CIconHandle icon = GetCIcon(int16_t(resource));
+  EXPECT_NE(icon, nullptr);
+  DisposeCIcon(icon);
+  vx::carbon::CloseApplicationResources();
+  ResetResourceFiles();
+  ResetMenuManager();
 }
 
 TEST(ShortcutTexts, ParseAndFormat) {

@@ -30,6 +30,8 @@ using Kind = vx::display::InputEvent::Kind;
 // Commands of the test bars: A is enabled (and marked when asked), B is
 // disabled; the frame records what the buttons send.
 constexpr uint32_t kCommandA = 0x8101, kCommandB = 0x8102;
+// A command whose button shows a picture (Zoom In), enabled when asked.
+constexpr uint32_t kPictureCommand = 32851;
 
 class RecordingFrame : public AFXMainFrameWnd {
  public:
@@ -39,6 +41,10 @@ class RecordingFrame : public AFXMainFrameWnd {
       ui->Enable(message == kMsgCommandState + kCommandA);
       ui->SetCheck(markA ? 1 : 0);
       ui->SetText(message == kMsgCommandState + kCommandA ? "Glyph 12" : "");
+      return 1;
+    }
+    if (message == kMsgCommandState + kPictureCommand) {
+      reinterpret_cast<CCmdUI*>(lParam)->Enable(pictureEnabled);
       return 1;
     }
     if (message == WM_COMMAND && (wParam == kCommandA || wParam == kCommandB)) {
@@ -64,6 +70,7 @@ class RecordingFrame : public AFXMainFrameWnd {
   std::vector<Notice> notices;
   std::vector<uint32_t> sent;
   bool markA = false;
+  bool pictureEnabled = true;
 };
 
 Rect Content(const CToolbar* window) {
@@ -393,6 +400,61 @@ TEST_F(ToolbarWindowsTest, ButtonsFollowTheirCommandsAndSendThemToTheMainFrame) 
   EXPECT_EQ(frame->sent, std::vector<uint32_t>{kCommandA});
 }
 
+TEST_F(ToolbarWindowsTest, APictureButtonLooksDimmedWhileItsCommandIsDisabled) {
+  AFXToolbarBlock block;
+  block.number = 101;
+  block.title = "Zoom";
+  block.flags = int32_t(kBarTop | kBarFloating);
+  AFXToolbarItem item;
+  item.command = kPictureCommand;
+  item.h = item.v = 3;
+  item.width = item.height = 24;
+  block.items.push_back(item);
+  manager->MakeWorkspaceToolbar(block);
+  manager->ShowToolbar(nullptr, 101, kDockTop, true, 0);
+  h.Run();
+  CToolbar* top = WindowOfBar(101);
+  ASSERT_TRUE(top);
+  CToolbarButtonPane* button = nullptr;
+  for (LPane* bar : top->GetContainerPane()->GetSubPanes())
+    for (LPane* pane : static_cast<LView*>(bar)->GetSubPanes())
+      if (auto* b = dynamic_cast<CToolbarButtonPane*>(pane)) button = b;
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(button->HasIcon());
+  Rect r;
+  button->CalcPortFrameRect(r);
+  const Rect c = Content(top);
+  // The button's pixels on the screen, and the darkest of them (the
+  // picture's ink, as grey level).
+  auto pixels = [&] {
+    std::vector<uint32_t> out;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x) out.push_back(h.PixelAt(c.left + x, c.top + y) & 0xFFFFFF);
+    return out;
+  };
+  auto darkest = [](const std::vector<uint32_t>& p) {
+    uint32_t least = 255;
+    for (uint32_t v : p) least = std::min(least, ((v >> 16 & 255) + (v >> 8 & 255) + (v & 255)) / 3);
+    return least;
+  };
+  const std::vector<uint32_t> enabled = pixels();
+  EXPECT_LT(darkest(enabled), 0x40u);  // the ink of the picture
+  frame->pictureEnabled = false;
+  manager->UpdateButtonStates();
+  h.Run();
+  ASSERT_FALSE(button->IsEnabled());
+  const std::vector<uint32_t> disabled = pixels();
+  EXPECT_NE(disabled, enabled);
+  // Dimmed: no pixel as dark as the ink was, yet the picture still shows.
+  EXPECT_GT(darkest(disabled), 0x70u);
+  EXPECT_LT(darkest(disabled), 0xD0u);
+  // Enabled again, it looks as it did.
+  frame->pictureEnabled = true;
+  manager->UpdateButtonStates();
+  h.Run();
+  EXPECT_EQ(pixels(), enabled);
+}
+
 TEST_F(ToolbarWindowsTest, ClickingADockedRowLeavesTheFrontDocumentWindowActive) {
   Show(101, kDockTop, 2);
   WindowRef doc = nullptr;
@@ -477,7 +539,7 @@ TEST_F(ToolbarWindowsTest, WithCommandHeldADraggedBarFloatsWhereItIsDropped) {
 }
 
 TEST_F(ToolbarWindowsTest, AScreenshotShowsBarsOnAllFourEdgesAndOneFloating) {
-  // Bars of the program's own commands, labelled by their names.
+  // Bars of the program's own commands, shown by their pictures.
   const char* names[] = {"ID_FILE_NEW",  "ID_FILE_OPEN",  "ID_FILE_SAVE", "ID_FILE_PRINT",  "ID_EDIT_CUT",
                          "ID_EDIT_COPY", "ID_EDIT_PASTE", "ID_TOOL_UNDO", "ID_TOOL_ZOOMIN", "ID_TOOL_ZOOMOUT"};
   for (uint32_t number = 101; number <= 105; ++number) {

@@ -13,9 +13,11 @@
 #include "framework/workspace.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/data_dir.h"
+#include "platform/qd/png_file.h"
 #include "support/file_contents.h"
 #include "support/temp_dir.h"
 #include "toolbars/toolbar_manager.h"
+#include "toolbars/toolbar_window.h"
 
 namespace {
 
@@ -91,6 +93,35 @@ TEST_F(ToolbarWorkspaceTest, DefaultWorkspaceBarsAreWrittenBackEqual) {
   // The main frame stores each bar of the workspace as its default.
   for (int32_t i = 0; i < ws->GetToolbarCount(); ++i) ws->GetToolbar(i)->SaveToPrefs(true);
   EXPECT_EQ(ToolbarBlocks(Write()), ToolbarBlocks(text));
+}
+
+TEST_F(ToolbarWorkspaceTest, EveryButtonOfTheDefaultBarsHasItsPicture) {
+  const std::string text = ReadAll(vx::ApplicationDataDir() / "workspaces" / "VX5.rc");
+  std::istringstream in(text);
+  ASSERT_TRUE(ws->ReadFile(header, in));
+  size_t buttons = 0;
+  for (int32_t i = 0; i < ws->GetToolbarCount(); ++i)
+    for (const CToolbarItem& item : ws->GetToolbar(i)->items) {
+      if (item.pane != ToolbarItemPane::kButton) continue;
+      ++buttons;
+      const uint32_t command = uint32_t(item.command);
+      ASSERT_NE(command, 0u) << ws->GetToolbar(i)->title;
+      // A picture of 16 pixels square: it stands clear inside the frame
+      // and edge of a button of the bar's size.
+      vx::ARGBImage image;
+      const std::string path =
+          (vx::ApplicationDataDir() / "icons" / ("TB" + std::to_string(command) + ".png")).string();
+      ASSERT_TRUE(vx::ReadPNGImage(path, image, nullptr, 64, 64)) << path;
+      EXPECT_EQ(image.width, 16) << path;
+      EXPECT_EQ(image.height, 16) << path;
+      EXPECT_LE(image.width + 6, item.width) << path;
+      EXPECT_LE(image.height + 6, item.height) << path;
+      // The button shows it, not a label.
+      CToolbarButtonPane pane(command,
+                              SPaneInfo{PaneIDT(command), item.width, item.height, true, true, {}, 0, 0, 0, nullptr});
+      EXPECT_TRUE(pane.HasIcon()) << path;
+    }
+  EXPECT_GT(buttons, 100u);
 }
 
 TEST_F(ToolbarWorkspaceTest, AShownWorkspaceBarIsBuiltWhenShownNotAnsweredAsOpen) {
