@@ -39,6 +39,8 @@ constexpr uint32_t kEditToolNotify = 0xE006804F;
 constexpr uint32_t kContourToolNotify = 0xE0068087;
 constexpr uint32_t kFrameMessage8D = 0xF000008D;
 constexpr uint32_t kStatusMessage = 0xF0000093;
+// The panel command that sizes the Properties panel to its current page.
+constexpr int32_t kPanelFitProperties = 2026;
 
 }  // namespace
 
@@ -198,6 +200,14 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
       }
       if (int32_t(wParam) == kPanelPreferences) {
         RunPreferences(int32_t(lParam));
+        *result = 0;
+        return true;
+      }
+      if (int32_t(wParam) == kPanelFitProperties) {
+        // A page changed its height: the Properties panel's frame takes
+        // the size of its current page.
+        AFXHost* panel = Panel(FramePanel::kProperties);
+        if (panel && AfxIsLiveHost(panel)) panel->SendMessage(kPanelCommand, kPanelFitProperties, 0);
         *result = 0;
         return true;
       }

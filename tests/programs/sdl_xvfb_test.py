@@ -169,12 +169,9 @@ def run_demo(demo, env, work, scale):
             demo_proc.kill()
 
 
-def main():
-    demo = sys.argv[1]
-    if not all(shutil.which(t) for t in ("Xvfb", "xdotool", "xwd", "xprop")):
-        print("Xvfb, xdotool, xwd or xprop missing: skipped")
-        return SKIP
-    work = tempfile.mkdtemp(prefix="vx-xvfb-")
+def start_xvfb():
+    """(server process, display name) of a new 1280 by 1024 virtual X
+    server, or (None, None) when it does not start."""
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-dpi", "96",
                              "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
@@ -188,10 +185,21 @@ def main():
     os.close(read_fd)
     if not number.strip():
         xvfb.kill()
+        return None, None
+    return xvfb, ":" + number.decode().strip()
+
+
+def main():
+    demo = sys.argv[1]
+    if not all(shutil.which(t) for t in ("Xvfb", "xdotool", "xwd", "xprop")):
+        print("Xvfb, xdotool, xwd or xprop missing: skipped")
+        return SKIP
+    xvfb, display = start_xvfb()
+    if not xvfb:
         print("Xvfb did not start: skipped")
         return SKIP
-    env = dict(os.environ, DISPLAY=":" + number.decode().strip(), SDL_VIDEODRIVER="x11",
-               ASAN_OPTIONS="detect_leaks=0")
+    work = tempfile.mkdtemp(prefix="vx-xvfb-")
+    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", ASAN_OPTIONS="detect_leaks=0")
     # Only the X server's resource decides the scale here.
     for name in ("VELTRAX_SCALE", "GDK_SCALE", "QT_SCALE_FACTOR"):
         env.pop(name, None)

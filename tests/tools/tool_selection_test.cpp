@@ -1,8 +1,18 @@
 // Choosing tools from the glyph window: the meter as a main tool, the
 // reverse and start-point tools as temporary tools over the edit tool, and
-// the rulers handing a new guide or hint to the tool that drags it.
+// the rulers handing a new guide or hint to the tool that drags it; every
+// tool's status key has its text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/bundle.h"
+#include "platform/data_dir.h"
 #include "support/edit_tool_window.h"
 #include "tools/contour_order_tools.h"
 #include "tools/edit_tool.h"
@@ -110,6 +120,27 @@ TEST_F(ToolSelection, ARulerHandsItsNewGuideOrHintToTheToolThatDragsIt) {
   EXPECT_EQ(glyph->hints->Hint(2, 0)->width, 21);
   EXPECT_EQ(window->vRuler->pressed, 0);
   EXPECT_TRUE(EditToolCurrent());
+}
+
+// The status line shows the text of the key a tool reports: every key the
+// tools' sources name has one (the key itself would show otherwise).
+TEST(ToolStatusTexts, EveryStatusKeyOfTheToolsHasItsText) {
+  namespace fs = std::filesystem;
+  const fs::path source = vx::ApplicationDataDir().parent_path() / "src";
+  std::set<std::string> keys;
+  const std::regex key("\"(IDST_[A-Z0-9_]+)\"");
+  for (const char* folder : {"tools", "windows/glyphwindow", "scripting"}) {
+    if (!fs::exists(source / folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(source / folder)) {
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string s = text.str();
+      for (std::sregex_iterator it(s.begin(), s.end(), key), end; it != end; ++it) keys.insert((*it)[1]);
+    }
+  }
+  ASSERT_GT(keys.size(), 20u) << source;
+  for (const std::string& k : keys) EXPECT_NE(vx::BundleCopyLocalizedString(k, k), k) << k;
 }
 
 }  // namespace

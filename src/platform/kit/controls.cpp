@@ -15,6 +15,7 @@
 #include "platform/kit/l_stream.h"
 #include "platform/kit/l_window.h"
 #include "platform/kit/registrar.h"
+#include "platform/kit/swatch_palette.h"
 #include "platform/kit/text_engine.h"
 #include "platform/qd/copy_bits.h"
 #include "platform/qd/shapes.h"
@@ -822,10 +823,62 @@ void LColorSwatch::SetSwatchColor(const RGBColor& color) {
   Refresh();
 }
 
+const std::vector<SwatchPaletteColor>& ColorSwatchPalette() {
+  // Pictures made by tools/make_swatch_pictures.py, in this order.
+  static const std::vector<SwatchPaletteColor> palette = {
+      {"Black", RGBColor{0, 0, 0}, 22510},
+      {"Red", RGBColor{0xFFFF, 0, 0}, 22511},
+      {"Orange", RGBColor{0xFFFF, 0x8080, 0}, 22512},
+      {"Green", RGBColor{0, 0xA0A0, 0}, 22513},
+      {"Cyan", RGBColor{0, 0xB0B0, 0xB0B0}, 22514},
+      {"Blue", RGBColor{0, 0, 0xFFFF}, 22515},
+      {"Magenta", RGBColor{0xFFFF, 0, 0xFFFF}, 22516},
+      {"Grey", RGBColor{0x8080, 0x8080, 0x8080}, 22517},
+  };
+  return palette;
+}
+
+namespace {
+
+constexpr MenuID kSwatchMenuID = 32001;
+
+bool SameColor(const RGBColor& a, const RGBColor& b) {
+  return a.red >> 8 == b.red >> 8 && a.green >> 8 == b.green >> 8 && a.blue >> 8 == b.blue >> 8;
+}
+
+}  // namespace
+
 void LColorSwatch::HotSpotResult(int16_t) {
   if (picks_) {
-    RGBColor chosen;
-    if (!RunColorDialog(GetText(), color_, &chosen)) return;
+    const std::vector<SwatchPaletteColor>& palette = ColorSwatchPalette();
+    MenuRef menu = nullptr;
+    if (CreateNewMenu(kSwatchMenuID, 0, &menu) != noErr || !menu) return;
+    for (size_t i = 0; i < palette.size(); ++i) {
+      MenuItemIndex at = 0;
+      AppendMenuItemText(menu, palette[i].name, 0, 0, &at);
+      SetMenuItemIconID(menu, at, palette[i].icon);
+      if (SameColor(palette[i].color, color_)) CheckMenuItem(menu, at, true);
+    }
+    const std::string other = GetText().empty() ? std::string("Other…") : GetText();
+    MenuItemIndex otherItem = 0;
+    AppendMenuItemText(menu, other, 0, 0, &otherItem);
+    // The menu drops down below the swatch, which stays in view; the
+    // current colour's item carries the check mark.
+    Rect r = Frame(*this);
+    Point corner{r.bottom, r.left};
+    PortToGlobalPoint(corner);
+    const SInt32 choice = PopUpMenuSelect(menu, corner.v, corner.h, 0);
+    ReleaseMenu(menu);
+    if (!choice || (choice >> 16) != kSwatchMenuID) return;
+    const int32_t item = choice & 0xFFFF;
+    RGBColor chosen = color_;
+    if (item == otherItem) {
+      if (!RunColorDialog(other, color_, &chosen)) return;
+    } else if (item >= 1 && size_t(item) <= palette.size()) {
+      chosen = palette[size_t(item - 1)].color;
+    } else {
+      return;
+    }
     if (chosen.red == color_.red && chosen.green == color_.green && chosen.blue == color_.blue) return;
     SetSwatchColor(chosen);
   }

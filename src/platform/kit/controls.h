@@ -353,10 +353,11 @@ class LProgressBar : public LControlPane {
   void DrawSelf() override;
 };
 
-// A colour swatch: a click opens the colour dialog (prompted with the
-// swatch's title) and a colour chosen there becomes the swatch's, broadcast
-// with the value message. A swatch that does not pick broadcasts its
-// colour at each click.
+// A colour swatch (a colour button): a click pops up the palette's colours
+// (swatch_palette.h) and, last, an item with the swatch's title ("Other…")
+// that opens the colour dialog prompted with it; a colour chosen either way
+// becomes the swatch's, broadcast with the value message. A swatch that
+// does not pick broadcasts its colour at each click.
 class LColorSwatch : public LControlPane {
  public:
   using LControlPane::LControlPane;

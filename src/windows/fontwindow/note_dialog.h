@@ -25,13 +25,31 @@ class CNoteDlg : public AFXDialog {
   int32_t bandHeight = 16;
   // Shown only: the text cannot be changed and nothing is kept.
   int32_t readOnly = 0;
+  // Where the note's top left corner goes (global), moved as far as it
+  // takes for the whole note to lie on the main screen; without one the
+  // note opens where dialogs do.
+  void PlaceAt(Point global) {
+    place = global;
+    placed = true;
+  }
+  Point place{0, 0};
+  bool placed = false;
 };
+
+// The top left corner (global) a note of `size` takes when asked to open at
+// `wanted`: moved the least for it to lie wholly inside `screen`.
+Point NotePlaceOnScreen(Point wanted, Point size, const Rect& screen);
+// Where a note opened from a click opens (global): at `anchor`, the corner
+// of what was clicked, while the mouse is within 31 pixels of it in both
+// directions, else at the mouse.
+Point NotePlaceNear(Point anchor, Point mouse);
 
 class FONT;
 
 // Shows the note of glyph `index` (editable or not); an accepted edit is
 // stored with the glyph-change bracket. Answers whether the note changed.
-bool EditGlyphNote(FONT* font, int32_t index, bool editable);
+// `place`, when given, is where the note opens (global).
+bool EditGlyphNote(FONT* font, int32_t index, bool editable, const Point* place = nullptr);
 // Shows the note of the glyph in `cell` (editable or not); an accepted edit
 // is stored with the glyph-change bracket and the cell is redrawn. Answers
 // whether the note changed.

@@ -514,10 +514,27 @@ bool CEditWnd::InNoteBox(uint32_t point) {
   return h >= client.right - 12 && h < client.right - 2 && v >= client.top + 2 && v < client.top + 12;
 }
 
-int32_t CEditWnd::OpenNoteDialog(bool readOnly) {
+Point CEditWnd::GlobalPointOf(uint32_t point) {
+  Point p{int16_t(CanvasV(point)), int16_t(CanvasH(point))};
+  ClientToScreen(&p);
+  return p;
+}
+
+int32_t CEditWnd::OpenNoteDialog(bool readOnly, const Point* mouse) {
   if (!HasGlyph()) return 0;
   GLYPH* g = glyph;
   CNoteDlg dialog(Frame());
+  // At the note box's corner while the mouse is near it, else at the mouse.
+  Rect client;
+  GetClientRect(&client);
+  Point corner{int16_t(client.top + 2), int16_t(client.right - 12)};
+  ClientToScreen(&corner);
+  Point pointer;
+  if (mouse)
+    pointer = *mouse;
+  else
+    GetGlobalMouse(&pointer);
+  dialog.PlaceAt(NotePlaceNear(corner, pointer));
   dialog.note = g->note ? g->note : "";
   dialog.readOnly = readOnly ? 1 : 0;
   if (dialog.DoModal() != 900 || readOnly) return 0;
@@ -527,8 +544,6 @@ int32_t CEditWnd::OpenNoteDialog(bool readOnly) {
   if (before == dialog.note.c_str()) return 0;
   SendToMainFrame(kMsgCanvasWillChange, WPARAM(glyphIndex), 0);
   g->SetNote(dialog.note.c_str());
-  Rect client;
-  GetClientRect(&client);
   InvalidateClientArea(Rect{client.top, int16_t(client.right - 14), int16_t(client.top + 14), client.right});
   SendToMainFrame(kMsgCanvasChanged, WPARAM(glyphIndex), reinterpret_cast<LPARAM>(this));
   return 1;
@@ -536,7 +551,8 @@ int32_t CEditWnd::OpenNoteDialog(bool readOnly) {
 
 void CEditWnd::OnLButtonDblClk(uint32_t flags, uint32_t point) {
   if (InNoteBox(point)) {
-    OpenNoteDialog(false);
+    const Point mouse = GlobalPointOf(point);
+    OpenNoteDialog(false, &mouse);
     return;
   }
   if (!ToolAndGlyph()) return;
@@ -551,7 +567,8 @@ void CEditWnd::OnRButtonDown(uint32_t flags, uint32_t point) {
     return;
   }
   if (InNoteBox(point)) {
-    OpenNoteDialog(true);
+    const Point mouse = GlobalPointOf(point);
+    OpenNoteDialog(true, &mouse);
     return;
   }
   if (!HasGlyph() && Frame()) Frame()->SendMessage(kMsgCanvasProperties, 22, reinterpret_cast<LPARAM>(this));

@@ -248,7 +248,10 @@ class CEditWnd : public CDragWnd {
   // The glyph's note in the note dialog: shown only (readOnly), or edited,
   // an accepted change of the text becoming the glyph's note as one undo
   // step. 1 when the note changed.
-  int32_t OpenNoteDialog(bool readOnly);
+  // `mouse` (global) is the click's point; without one, the mouse's.
+  int32_t OpenNoteDialog(bool readOnly, const Point* mouse = nullptr);
+  // A packed canvas point in global coordinates.
+  Point GlobalPointOf(uint32_t point);
 
   // The handlers of the canvas's messages (points are canvas points).
   void OnLButtonDown(uint32_t flags, uint32_t point);

@@ -77,6 +77,9 @@ bool GlyphStripCommand(FGEDIT* window, uint32_t id) {
     case ID_GLYPHBAR_OPENNEWWINDOW:
       OpenStripGlyph(window);
       return true;
+    case ID_FONT_ADDNOTE:
+      if (const int32_t index = StripGlyph(window); index >= 0) strip->EditNote(index, false);
+      return true;
     default:
       return false;
   }
@@ -97,6 +100,8 @@ bool GlyphStripState(FGEDIT* window, uint32_t id, CCmdUI* ui) {
     check = strip && strip->MarksShown() ? 1 : 0;
   } else if (id == ID_GLYPHBAR_OPENNEWWINDOW) {
     enabled = window->canvas && window->canvas->font && StripGlyph(window) >= 0;
+  } else if (id == ID_FONT_ADDNOTE) {
+    enabled = StripGlyph(window) >= 0;
   } else {
     return false;
   }

@@ -1,6 +1,7 @@
 // The glyph strip's commands in the glyph window (its context menu): what
 // the caption under each cell shows, captions and the cells' small marks
-// on or off, and the strip's glyph opened in a new window.
+// on or off, the strip's glyph opened in a new window, and the note of the
+// strip's current glyph.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ inline constexpr uint32_t ID_GLYPHBAR_UNICODE = 33325;
 inline constexpr uint32_t ID_GLYPHBAR_INDEX = 33326;
 inline constexpr uint32_t ID_GLYPHBAR_SHOWADDITIONALMARKS = 33327;
 inline constexpr uint32_t ID_GLYPHBAR_OPENNEWWINDOW = 34029;
+inline constexpr uint32_t ID_FONT_ADDNOTE = 33264;
 
 // The caption mode a command sets, or -1 for another command.
 int32_t StripCaptionModeOf(uint32_t id);

@@ -142,7 +142,21 @@ int32_t CGlyphsBar::NoteHitTest(Point point) const {
 }
 
 bool CGlyphsBar::EditNote(int32_t glyphIndex, bool readOnly) {
-  if (!EditGlyphNote(font, glyphIndex, !readOnly)) return false;
+  if (!font) return false;
+  // The note opens under the cell's marker: at its left edge, 10 pixels
+  // (and the caption) below its top.
+  const Point* at = nullptr;
+  Point place{0, 0};
+  for (int32_t cell = 0; cell < count && !at; ++cell) {
+    if (font->CellToGlyphIndex(cell) != glyphIndex) continue;
+    Rect r;
+    CellRect(cell, &r);
+    const int32_t caption = CaptionsShown() ? std::max(painter_.captionHeight, 0) : 0;
+    place = Point{int16_t(r.top + 1 + 10 + caption), int16_t(r.left + 1)};
+    ClientToScreen(&place);
+    at = &place;
+  }
+  if (!EditGlyphNote(font, glyphIndex, !readOnly, at)) return false;
   InvalidateGlyph(glyphIndex);
   return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/settings/options.h"
+#include "framework/toolbar_services.h"
 #include "graphics/color_word.h"
 #include "graphics/stock_objects.h"
 #include "model/encoding/glyph_groups.h"
@@ -20,6 +21,7 @@
 #include "support/edit_tool_window.h"
 #include "support/modal_answers.h"
 #include "support/native_test_fonts.h"
+#include "windows/fontwindow/note_dialog.h"
 #include "windows/glyphwindow/place_edit.h"
 
 namespace {
@@ -249,20 +251,85 @@ TEST_F(GlyphNavigation, TheNoteBoxShowsTheNoteAndADoubleClickEditsIt) {
   if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
     h.screen->Screenshot((std::filesystem::path(folder) / "note_box.png").string());
 
+  // The note opens at the box's corner (moved onto the screen when it
+  // would stick out), not where dialogs open.
+  Rect noteRect{};
+  auto whereTheNoteIs = [&] {
+    ASSERT_FALSE(AfxOpenDialogs().empty());
+    AfxOpenDialogs().back()->GetWindowRect(&noteRect);
+  };
+  auto expectedCorner = [&](Point wanted) {
+    Rect screen;
+    AfxGetMainScreenRect(&screen);
+    const Point size{int16_t(noteRect.bottom - noteRect.top), int16_t(noteRect.right - noteRect.left)};
+    return NotePlaceOnScreen(wanted, size, screen);
+  };
+  const Point boxCorner = PaneGlobalPoint(canvas->GetPane(), client.right - 12, client.top + 2);
+
   font->SetModified(0);
   ModalAnswers answers(h);
-  answers.Answer("note_shown.png", {36}, "changed");
+  answers.Answer("note_shown.png", {36}, "changed", 0.2, whereTheNoteIs);
   canvas->SendMessage(WM_RBUTTONDOWN, 0, MakePointParam(box));
   h.Run();
   EXPECT_STREQ(glyph->note, "round");
   EXPECT_EQ(UndoSteps(), 0);
+  Point at = expectedCorner(boxCorner);
+  EXPECT_EQ(noteRect.left, at.h);
+  EXPECT_EQ(noteRect.top, at.v);
 
-  answers.Answer("note_edited.png", {36}, "oval");
+  answers.Answer("note_edited.png", {36}, "oval", 0.2, whereTheNoteIs);
   canvas->SendMessage(WM_LBUTTONDBLCLK, 0, MakePointParam(box));
   h.Run();
   EXPECT_STREQ(glyph->note, "oval");
   EXPECT_EQ(UndoSteps(), 1);
   EXPECT_TRUE(font->modified);
+  EXPECT_EQ(noteRect.top, at.v);
+
+  // The command opens it at the mouse when that is far from the box.
+  const Point far = PaneGlobalPoint(canvas->GetPane(), client.left + 40, client.top + 120);
+  h.Mouse(vx::display::InputEvent::kMouseMove, far.h, far.v, 0);
+  h.Run();
+  answers.Answer("note_command.png", {53}, "", 0.2, whereTheNoteIs);
+  Command(ID_GLYPH_ADDNOTE);
+  h.Run();
+  EXPECT_STREQ(glyph->note, "oval");
+  at = expectedCorner(far);
+  EXPECT_EQ(noteRect.left, at.h);
+  EXPECT_EQ(noteRect.top, at.v);
+}
+
+// A note opens at the corner of what was clicked while the mouse is within
+// 31 pixels of it, else at the mouse; either way all of it on the screen.
+TEST(NotePlace, NearTheCornerOrAtTheMouseAndAlwaysOnTheScreen) {
+  const Point corner{100, 500};
+  const struct {
+    Point mouse, expected;
+  } near[] = {
+      {{100, 500}, {100, 500}}, {{130, 530}, {100, 500}}, {{70, 470}, {100, 500}},
+      {{131, 500}, {131, 500}}, {{100, 469}, {100, 469}}, {{300, 900}, {300, 900}},
+  };
+  for (const auto& row : near) {
+    const Point p = NotePlaceNear(corner, row.mouse);
+    EXPECT_EQ(p.h, row.expected.h) << row.mouse.h << "," << row.mouse.v;
+    EXPECT_EQ(p.v, row.expected.v) << row.mouse.h << "," << row.mouse.v;
+  }
+  const Rect screen{22, 0, 768, 1024};
+  const Point size{200, 210};  // v: height, h: width
+  const struct {
+    Point wanted, expected;
+  } onScreen[] = {
+      {{100, 100}, {100, 100}}, {{700, 100}, {568, 100}},  {{100, 900}, {100, 814}},
+      {{0, -40}, {22, 0}},      {{760, 1020}, {568, 814}},
+  };
+  for (const auto& row : onScreen) {
+    const Point p = NotePlaceOnScreen(row.wanted, size, screen);
+    EXPECT_EQ(p.h, row.expected.h) << row.wanted.h << "," << row.wanted.v;
+    EXPECT_EQ(p.v, row.expected.v) << row.wanted.h << "," << row.wanted.v;
+  }
+  // Larger than the screen: the top left corner stays on it.
+  const Point huge = NotePlaceOnScreen(Point{300, 300}, Point{2000, 2000}, screen);
+  EXPECT_EQ(huge.h, 0);
+  EXPECT_EQ(huge.v, 22);
 }
 
 TEST_F(GlyphNavigation, TheNodePaneShowsTheActiveNodeAndIsOffWithout) {

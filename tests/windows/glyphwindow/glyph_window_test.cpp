@@ -6,6 +6,7 @@
 // chain) on a real canvas, and the hand tool under the space bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -22,21 +23,27 @@
 #include "framework/application.h"
 #include "framework/dialogs.h"
 #include "framework/settings/options.h"
+#include "framework/toolbar_services.h"
 #include "framework/window_services.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/carbon/carbon_windows.h"
+#include "platform/kit/l_window.h"
+#include "platform/qd/region.h"
 #include "platform/text_encoding.h"
 #include "support/app_harness.h"
 #include "support/glyph_window_frame.h"
+#include "support/modal_answers.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "tools/erase_tools.h"
 #include "tools/view_tools.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
+#include "windows/fontwindow/note_dialog.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/glyph_strip_commands.h"
@@ -66,6 +73,27 @@ class GlyphWindow : public GlyphWindowTestWith<FMAIN> {
   // Opens "g" of DejaVu Sans by a double click on its cell.
   FGEDIT* OpenG() { return DoubleClickGlyphCell(OpenDejaVu(), "g"); }
   Point CanvasGlobal(CEditWnd* canvas, int32_t h, int32_t v) { return PaneGlobalPoint(canvas->GetPane(), h, v); }
+  // "g" of DejaVu Sans with the glyph strip shown, captions off.
+  FGEDIT* OpenGWithStrip() {
+    OPTIONS* o = AfxGetOptions();
+    if (!o) return nullptr;
+    o->ChartStyle &= ~1;
+    FGEDIT* window = OpenG();
+    if (!window) return nullptr;
+    window->SendMessage(kMsgCommand | 33527, 0, 0);
+    h.Run();
+    return window->strip && window->strip->IsWindowVisible() ? window : nullptr;
+  }
+  // Whether the window's command is enabled (and checked, when asked).
+  bool CommandState(FGEDIT* window, uint32_t id, bool* checked = nullptr) {
+    bool on = false, marked = false;
+    uint16_t mark = 0;
+    unsigned char text[256] = {};
+    CCmdUI ui(id, &on, &marked, &mark, text);
+    window->SendMessage(kMsgCommandState | id, 0, reinterpret_cast<LPARAM>(&ui));
+    if (checked) *checked = mark != 0;
+    return on;
+  }
 };
 
 TEST_F(GlyphWindow, DoubleClickOnGOfDejaVuSansShowsTheGlyphWithItsMetrics) {
@@ -408,6 +436,84 @@ TEST_F(GlyphWindow, SpaceAndPressStartTheHandToolAndBringThePreviousToolBack) {
   EXPECT_EQ(canvas->currentTool, previous);
 }
 
+// The zoom tool: a click zooms in about the point, an Option-click out, a
+// dragged rectangle fills the canvas; each hands the canvas back. The
+// temporary one of Command and space ends when Command is let go mid-drag,
+// zooming nothing.
+TEST_F(GlyphWindow, TheZoomToolZoomsByClickOptionClickAndRectangle) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  TOOL* previous = canvas->currentTool;
+  using vx::display::InputEvent;
+  const Point p = CanvasGlobal(canvas, 200, 150);
+
+  window->StartZoomTool();
+  ASSERT_EQ(canvas->GetToolKind(), kToolKindZoom);
+  double scale = canvas->viewMap.scaleX;
+  const LONGPOINT under = canvas->viewMap.ToFontXY(200, 150);
+  h.Click(p.h, p.v);
+  h.Run();
+  EXPECT_GT(canvas->viewMap.scaleX, scale * 1.1) << "in";
+  EXPECT_NEAR(canvas->viewMap.ToDeviceX(int32_t(under.x)), 200, 2);
+  EXPECT_NEAR(canvas->viewMap.ToDeviceY(int32_t(under.y)), 150, 2);
+  EXPECT_EQ(canvas->currentTool, previous);
+
+  window->StartZoomTool();
+  scale = canvas->viewMap.scaleX;
+  h.Mouse(InputEvent::kMouseDown, p.h, p.v, 1, 0x800);
+  h.Mouse(InputEvent::kMouseUp, p.h, p.v, 1, 0x800);
+  h.Run();
+  EXPECT_LT(canvas->viewMap.scaleX, scale / 1.1) << "out";
+  EXPECT_EQ(canvas->currentTool, previous);
+
+  // A rectangle 80 pixels wide: its centre comes to the canvas's centre,
+  // and it fills the canvas's width or height.
+  window->StartZoomTool();
+  scale = canvas->viewMap.scaleX;
+  const LONGPOINT a = canvas->viewMap.ToFontXY(160, 120), b = canvas->viewMap.ToFontXY(240, 180);
+  const Point q = CanvasGlobal(canvas, 240, 180), r0 = CanvasGlobal(canvas, 160, 120);
+  h.Mouse(InputEvent::kMouseDown, r0.h, r0.v);
+  h.Mouse(InputEvent::kMouseMove, (r0.h + q.h) / 2, (r0.v + q.v) / 2);
+  h.Mouse(InputEvent::kMouseMove, q.h, q.v);
+  h.Mouse(InputEvent::kMouseUp, q.h, q.v);
+  h.Run();
+  Rect client;
+  canvas->GetClientRect(&client);
+  const double fill = std::min((client.right - client.left) / 80.0, (client.bottom - client.top) / 60.0);
+  EXPECT_NEAR(canvas->viewMap.scaleX / scale, fill, fill * 0.05);
+  EXPECT_NEAR(canvas->viewMap.ToDeviceX(int32_t((a.x + b.x) / 2)), (client.left + client.right) / 2, 3);
+  EXPECT_NEAR(canvas->viewMap.ToDeviceY(int32_t((a.y + b.y) / 2)), (client.top + client.bottom) / 2, 3);
+  EXPECT_EQ(canvas->currentTool, previous);
+
+  // Space, then Command: a temporary zoom tool over the current one.
+  InputEvent space;
+  space.kind = InputEvent::kKeyDown;
+  space.keyCode = 49;
+  h.Push(space);
+  h.Modifiers(0x200);
+  h.Modifiers(0);
+  h.Modifiers(0x100);
+  h.Run();
+  ASSERT_EQ(canvas->GetToolKind(), kToolKindZoom);
+  EXPECT_NE(canvas->currentTool, previous);
+  scale = canvas->viewMap.scaleX;
+  const int32_t x = canvas->viewMap.originX;
+  h.Mouse(InputEvent::kMouseDown, r0.h, r0.v, 1, 0x100);
+  h.Mouse(InputEvent::kMouseMove, q.h, q.v, 1, 0x100);
+  h.Run();
+  h.Modifiers(0);  // Command let go mid-drag
+  h.Run();
+  EXPECT_NE(canvas->GetToolKind(), kToolKindZoom);
+  h.Mouse(InputEvent::kMouseUp, q.h, q.v);
+  space.kind = InputEvent::kKeyUp;
+  h.Push(space);
+  h.Run();
+  EXPECT_EQ(canvas->viewMap.scaleX, scale);
+  EXPECT_EQ(canvas->viewMap.originX, x);
+}
+
 TEST_F(GlyphWindow, UndoAndRedoRestoreTheShownGlyphInPlace) {
   if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   FGEDIT* window = OpenG();
@@ -556,22 +662,10 @@ TEST_F(GlyphWindow, TheStripsContextMenuSetsCaptionsMarksAndOpensItsGlyph) {
   if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   OPTIONS* o = AfxGetOptions();
   ASSERT_NE(o, nullptr);
-  o->ChartStyle &= ~1;
-  FGEDIT* window = OpenG();
+  FGEDIT* window = OpenGWithStrip();
   ASSERT_NE(window, nullptr);
-  window->SendMessage(kMsgCommand | 33527, 0, 0);
-  h.Run();
   CGlyphsBar* strip = window->strip;
-  ASSERT_TRUE(strip && strip->IsWindowVisible());
-  auto state = [&](uint32_t id, bool* checked) {
-    bool on = false, marked = false;
-    uint16_t mark = 0;
-    unsigned char text[256] = {};
-    CCmdUI ui(id, &on, &marked, &mark, text);
-    window->SendMessage(kMsgCommandState | id, 0, reinterpret_cast<LPARAM>(&ui));
-    *checked = mark != 0;
-    return on;
-  };
+  auto state = [&](uint32_t id, bool* checked) { return CommandState(window, id, checked); };
   bool checked = true;
   EXPECT_FALSE(strip->CaptionsShown());
   EXPECT_FALSE(state(ID_GLYPHBAR_HEX, &checked)) << "caption modes need captions";
@@ -649,6 +743,57 @@ TEST_F(GlyphWindow, TheStripsContextMenuSetsCaptionsMarksAndOpensItsGlyph) {
   EXPECT_EQ(strip->NoteHitTest(marker), font->CellToGlyphIndex(aCell));
   EXPECT_EQ(strip->NoteHitTest(Point{int16_t(r.top + 4), int16_t(r.left + 3)}), -1);
   o->ChartShowNotes = 0;
+}
+
+// The strip's note command edits the note of its current cell's glyph (off
+// for an empty cell), and a note from the strip opens under its cell's
+// marker, not where dialogs open.
+TEST_F(GlyphWindow, TheStripsNotesOpenAtTheirCellAndItsNoteCommandEditsTheCurrentOne) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenGWithStrip();
+  ASSERT_NE(window, nullptr);
+  CGlyphsBar* strip = window->strip;
+  ASSERT_FALSE(strip->CaptionsShown());
+  auto enabled = [&](uint32_t id) { return CommandState(window, id); };
+  FONT* font = window->GetFont();
+  int32_t aCell = -1, emptyCell = -1;
+  for (int32_t c = 0; c < strip->count && (aCell < 0 || emptyCell < 0); ++c) {
+    const GLYPH* g = font->GetGlyphAtCell(c);
+    if (g && g->name && std::strcmp(g->name, "a") == 0) aCell = c;
+    if (!g && emptyCell < 0) emptyCell = c;
+  }
+  ASSERT_GE(aCell, 0);
+  if (emptyCell >= 0) {
+    strip->selected = emptyCell;
+    EXPECT_FALSE(enabled(ID_FONT_ADDNOTE)) << "an empty cell has no note";
+  }
+  strip->selected = aCell;
+  strip->EnsureVisible(aCell);
+  h.Run();
+  EXPECT_TRUE(enabled(ID_FONT_ADDNOTE));
+
+  Rect noteRect{};
+  ModalAnswers answers(h);
+  answers.Answer("strip_note.png", {36}, "open bowl", 0.2, [&] {
+    ASSERT_FALSE(AfxOpenDialogs().empty());
+    AfxOpenDialogs().back()->GetWindowRect(&noteRect);
+  });
+  font->SetModified(0);
+  window->SendMessage(kMsgCommand | ID_FONT_ADDNOTE, 0, 0);
+  h.Run();
+  const GLYPH* a = font->GetGlyphAtCell(aCell);
+  ASSERT_NE(a->note, nullptr);
+  EXPECT_STREQ(a->note, "open bowl");
+  EXPECT_TRUE(font->modified);
+  Rect r;
+  strip->CellRect(aCell, &r);
+  const Point wanted = PaneGlobalPoint(strip->GetPane(), r.left + 1, r.top + 11);
+  Rect screen;
+  AfxGetMainScreenRect(&screen);
+  const Point at = NotePlaceOnScreen(
+      wanted, Point{int16_t(noteRect.bottom - noteRect.top), int16_t(noteRect.right - noteRect.left)}, screen);
+  EXPECT_EQ(noteRect.left, at.h);
+  EXPECT_EQ(noteRect.top, at.v);
 }
 
 // The font's vertical metric lines and the alignment zones are drawn across
@@ -747,14 +892,19 @@ TEST_F(GlyphWindow, ScrollBarsFollowTheViewAndStopAtTheirEnds) {
   EXPECT_GE(high, canvas->glyph->metrics[0][0]);
   EXPECT_EQ(window->zoomLabel, ZoomLabel(window->zoomLevel));
 
-  // At the start a line back changes nothing; a line forward moves the
-  // view by the line step.
+  // At the start a line back changes nothing and redraws nothing; a line
+  // forward moves the view by the line step.
   window->SendMessage(kMsgScrollH, 6, 0);
   EXPECT_EQ(window->hBar->GetScrollPos(), low);
+  h.Run();
   const int32_t x = canvas->viewMap.originX;
   window->SendMessage(kMsgScrollH, 0, 0);
   EXPECT_EQ(canvas->viewMap.originX, x);
   EXPECT_EQ(window->hBar->GetScrollPos(), low);
+  RgnHandle pending = NewRgn();
+  GetWindowRegion(canvas->GetWindow()->GetMacWindow(), kWindowUpdateRgn, pending);
+  EXPECT_TRUE(EmptyRgn(pending)) << "a line back at the start redraws nothing";
+  DisposeRgn(pending);
   window->SendMessage(kMsgScrollH, 1, 0);
   EXPECT_EQ(window->hBar->GetScrollPos(), low + window->lineStep[0]);
   EXPECT_NEAR(x - canvas->viewMap.originX, window->lineStep[0] * canvas->viewMap.scaleX, 1);

@@ -141,7 +141,8 @@ void CGlyphProp::SetExpanded(bool on) {
   expanded = on;
   if (auto* button = dynamic_cast<LBevelButton*>(FindChildPane(kExpandButton)))
     button->SetContentIcon(on ? kExpandedIcon : kCollapsedIcon);
-  if (auto* panel = dynamic_cast<CPropertyPanel*>(GetParent()); panel && panel->current == this) panel->FitFrame();
+  // The panel's frame takes the page's new height through the main frame.
+  TellMain(kMsgPropPanelCommand, kPropHeightChanged, 0);
 }
 
 void CGlyphProp::ReadControls() {

@@ -383,6 +383,10 @@ LRESULT CPropertyFrame::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
     case kMsgPropElement:
     case kMsgPropApply:
       return panel ? panel->SendMessage(message, wParam, lParam) : 0;
+    case kMsgPropPanelCommand:
+      // The main frame's refit after a page changed its height.
+      if (int32_t(wParam) == kPropHeightChanged && panel) panel->FitFrame();
+      return 0;
     case WM_SETFOCUS:
       // The shown page takes the keyboard.
       if (panel && panel->current && panel->current->HasWindow()) panel->current->SetFocus();

@@ -29,6 +29,7 @@
 #include "platform/kit/l_commander.h"
 #include "platform/kit/layout.h"
 #include "support/glyph_window_frame.h"
+#include "support/modal_answers.h"
 #include "support/outline_builder.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/properties/element_pages.h"
@@ -222,18 +223,27 @@ TEST_F(PropertiesPanel, TheGlyphPageWritesUnicodeValuesNoteClassAndCarets) {
   };
   auto top = [&](int32_t id) { return Shown()->FindChildPane(id)->GetFrameLocationInSuper().v; };
   EXPECT_EQ(Shown()->FindChildPane(1799)->GetVisibleState(), triState_Off);
-  const int32_t collapsedHeight = height(), collapsedApply = top(1011);
+  // The panel's frame follows the page's height (the page asks the main
+  // frame, which has the frame refit).
+  auto frameHeight = [&] {
+    Rect outer;
+    Frame()->GetWindowRect(&outer);
+    return int32_t(outer.bottom - outer.top);
+  };
+  const int32_t collapsedHeight = height(), collapsedApply = top(1011), collapsedFrame = frameHeight();
   Shot("glyph-page-collapsed.png");
   ClickItem(1013);
   EXPECT_NE(Shown()->FindChildPane(1799)->GetVisibleState(), triState_Off);
   const int32_t grown = height() - collapsedHeight;
   EXPECT_GT(grown, 60);
+  EXPECT_EQ(frameHeight() - collapsedFrame, grown);
   EXPECT_EQ(top(1011) - collapsedApply, grown);
   const int32_t expandedNote = top(1799);
   EXPECT_LT(expandedNote + 40, top(2115)) << "the note lies above the statistics";
   ClickItem(1013);
   EXPECT_EQ(height(), collapsedHeight);
   EXPECT_EQ(top(1011), collapsedApply);
+  EXPECT_EQ(frameHeight(), collapsedFrame);
   ClickItem(1013);
   EXPECT_EQ(top(1799), expandedNote) << "the editing part stays where it was";
   EXPECT_EQ(top(1011) - collapsedApply, grown);
@@ -469,6 +479,20 @@ TEST_F(PropertiesPanel, GuideLinkAndComponentPagesStoreWhatIsTypedWithinRange) {
   EXPECT_EQ(uint32_t(g->guides->vnames.data[0]->number), uint32_t(MakeColorWord(0xFF, 0, 0, 255)));
   EXPECT_EQ(Steps(window), 4);
   Shot("guide-page-colour.png");
+
+  // The colour button drops down its colours and "Other…": the third is
+  // orange; "Other…", the last (up from the top), opens the colour dialog,
+  // whose Cancel keeps the colour.
+  ModalAnswers answers(h);
+  answers.Answer("guide-colour-popup.png", {0x7D, 0x7D, 0x7D, 0x24});
+  ClickItem(2251);
+  EXPECT_EQ(uint32_t(g->guides->vnames.data[0]->number), uint32_t(MakeColorWord(0xFF, 0xFF, 0x80, 0)));
+  EXPECT_EQ(Steps(window), 5);
+  answers.Answer("guide-colour-other.png", {0x7E, 0x24});
+  answers.Answer("guide-colour-dialog.png", {53}, "", 0.8);
+  ClickItem(2251);
+  EXPECT_EQ(uint32_t(g->guides->vnames.data[0]->number), uint32_t(MakeColorWord(0xFF, 0xFF, 0x80, 0)));
+  EXPECT_EQ(Steps(window), 5);
 }
 
 }  // namespace

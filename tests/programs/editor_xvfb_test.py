@@ -1,0 +1,236 @@
+#!/usr/bin/python3
+"""The editor as a new user meets it, on a virtual X server driven by
+xdotool: started with an empty home, then with DejaVu Sans on the command
+line; a double click on a cell near the middle of the font window opens a
+glyph window, whose glyph shows more ink at 200 % than at 50 % (zoomed by
+the keys Ctrl-4 and Ctrl-6); Ctrl-W closes it and Ctrl-Q quits cleanly.
+The screen is read with xwd. Exits 77 (skipped) when Xvfb, xdotool or xwd
+or the font is missing. With VX_XVFB_SHOTS set, the screens go there as
+PNG files.
+
+Usage: editor_xvfb_test.py VELTRAX FONT
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+from make_stock_pictures import png  # noqa: E402
+from sdl_xvfb_test import SKIP, fail, start_xvfb  # noqa: E402
+
+# A pixel this dark (sum of red, green and blue) is ink.
+DARK = 200
+# Bytes a pixel of the virtual screen's dumps (its 24 bits packed).
+STEP = 3
+
+
+def read_screen(path):
+    """(width, height, rows) of an xwd dump of a 24-bit screen: each row the
+    bytes of its pixels (STEP a pixel, blue, green and red first), read fast
+    rather than pixel by pixel."""
+    data = open(path, "rb").read()
+    fields = struct.unpack(">25I", data[:100])
+    header_size, pixmap_format, bpp, bytes_per_line = fields[0], fields[2], fields[11], fields[12]
+    width, height, byte_order, ncolors = fields[4], fields[5], fields[7], fields[19]
+    if pixmap_format != 2 or bpp != 8 * STEP or byte_order != 0:
+        fail("unexpected xwd format %d/%d/%d" % (pixmap_format, bpp, byte_order))
+    start = header_size + ncolors * 12
+    rows = [data[start + y * bytes_per_line:start + y * bytes_per_line + width * STEP] for y in range(height)]
+    return width, height, rows
+
+
+def darkness(row, x):
+    return row[STEP * x] + row[STEP * x + 1] + row[STEP * x + 2]
+
+
+class Screen:
+    def __init__(self, env, work):
+        self.env, self.work, self.count = env, work, 0
+
+    def grab(self):
+        self.count += 1
+        path = os.path.join(self.work, "screen%d.xwd" % self.count)
+        subprocess.run(["xwd", "-root", "-silent", "-out", path], env=self.env, check=True)
+        shot = read_screen(path)
+        os.remove(path)
+        return shot
+
+    def settled(self, seconds=90):
+        """The screen once two looks half a second apart differ in at most
+        a caret's worth of pixels."""
+        end = time.time() + seconds
+        last = self.grab()
+        while time.time() < end:
+            time.sleep(0.5)
+            now = self.grab()
+            if changed(last, now, limit=50) <= 50:
+                return now
+            last = now
+        fail("the screen never settled")
+
+    def keep(self, shot, name):
+        folder = os.environ.get("VX_XVFB_SHOTS")
+        if folder:
+            png(os.path.join(folder, name), [[(row[STEP * x + 2], row[STEP * x + 1], row[STEP * x], 255)
+                                              for x in range(shot[0])] for row in shot[2]])
+
+
+def differing(ra, rb):
+    """The x of each pixel that differs between two rows."""
+    return [x for x in range(len(ra) // STEP) if ra[STEP * x:STEP * x + STEP] != rb[STEP * x:STEP * x + STEP]]
+
+
+def changed(a, b, limit=None):
+    """The number of pixels that differ (counting stops past `limit`)."""
+    n = 0
+    for ra, rb in zip(a[2], b[2]):
+        if ra != rb:
+            n += len(differing(ra, rb))
+            if limit is not None and n > limit:
+                return n
+    return n
+
+
+def changed_box(a, b):
+    """(left, top, right, bottom) of the pixels that differ, or None."""
+    xs, ys = [], []
+    for y, (ra, rb) in enumerate(zip(a[2], b[2])):
+        if ra == rb:
+            continue
+        row = differing(ra, rb)
+        xs += [row[0], row[-1]]
+        ys.append(y)
+    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
+
+
+def ink(shot, box):
+    left, top, right, bottom = box
+    return sum(1 for y in range(top, bottom) for x in range(left, right) if darkness(shot[2][y], x) < DARK)
+
+
+def run(veltrax, env, args, log):
+    return subprocess.Popen([veltrax, *args], env=env, stdout=log, stderr=subprocess.STDOUT)
+
+
+def quit_cleanly(proc, xdo, what):
+    xdo("key", "ctrl+q")
+    try:
+        rc = proc.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        fail("Ctrl-Q did not quit %s" % what)
+    if rc != 0:
+        fail("%s ended with %d" % (what, rc))
+
+
+def main():
+    veltrax, font = sys.argv[1], sys.argv[2]
+    if not all(shutil.which(t) for t in ("Xvfb", "xdotool", "xwd")):
+        print("Xvfb, xdotool or xwd missing: skipped")
+        return SKIP
+    if not os.path.exists(font):
+        print("no %s: skipped" % font)
+        return SKIP
+    xvfb, display = start_xvfb()
+    if not xvfb:
+        print("Xvfb did not start: skipped")
+        return SKIP
+    work = tempfile.mkdtemp(prefix="vx-editor-xvfb-")
+    home = os.path.join(work, "home")
+    os.makedirs(home)
+    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", HOME=home, ASAN_OPTIONS="detect_leaks=0")
+    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "VELTRAX_SCALE", "GDK_SCALE",
+                 "QT_SCALE_FACTOR", "VELTRAX_DISPLAY"):
+        env.pop(name, None)
+    screen = Screen(env, work)
+    log = open(os.path.join(work, "veltrax.log"), "w")
+    proc = None
+
+    def xdo(*args):
+        subprocess.run(["xdotool", *args], env=env, check=True, capture_output=True)
+
+    def window_of(p):
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(p.pid)], env=env,
+                               capture_output=True, text=True, timeout=90)
+        if found.returncode != 0 or not found.stdout.split():
+            fail("no window of the editor")
+        xdo("windowfocus", "--sync", found.stdout.split()[0])
+
+    try:
+        # First the empty editor, to know the screen without the font: twice,
+        # as the first run of a new user stores the bars' places it found.
+        for _ in range(2):
+            proc = run(veltrax, env, [], log)
+            window_of(proc)
+            empty = screen.settled()
+            quit_cleanly(proc, xdo, "the empty editor")
+        screen.keep(empty, "editor_empty.png")
+
+        proc = run(veltrax, env, [font], log)
+        window_of(proc)
+        end = time.time() + 120
+        while True:
+            chart = screen.settled()
+            box = changed_box(empty, chart)
+            if box and (box[2] - box[0]) * (box[3] - box[1]) >= 20000:
+                break
+            if time.time() > end:
+                fail("no font window appeared: %s" % (box,))
+            time.sleep(1)
+        screen.keep(chart, "editor_font.png")
+        # The ink nearest the window's middle lies in a cell with a glyph.
+        cx, cy = (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
+        best = None
+        for y in range(box[1], box[3]):
+            for x in range(box[0], box[2]):
+                if darkness(chart[2][y], x) < DARK and chart[2][y][STEP * x:STEP * x + 3] != empty[2][y][STEP * x:STEP * x + 3]:
+                    d = (x - cx) ** 2 + (y - cy) ** 2
+                    if best is None or d < best[0]:
+                        best = (d, x, y)
+        if not best:
+            fail("the font window shows no glyph")
+        xdo("mousemove", str(best[1]), str(best[2]))
+        xdo("click", "--repeat", "2", "--delay", "60", "1")
+        opened = screen.settled()
+        if changed(chart, opened) < 20000:
+            fail("the double click opened no glyph window")
+
+        xdo("key", "ctrl+4")
+        small = screen.settled()
+        xdo("key", "ctrl+6")
+        large = screen.settled()
+        screen.keep(large, "editor_glyph_200.png")
+        glyph_box = changed_box(small, large)
+        if not glyph_box:
+            fail("the zoom keys changed nothing")
+        if ink(large, glyph_box) < 1.5 * max(ink(small, glyph_box), 1):
+            fail("the glyph does not grow with the zoom: %d then %d dark pixels" %
+                 (ink(small, glyph_box), ink(large, glyph_box)))
+
+        xdo("key", "ctrl+w")
+        closed = screen.settled()
+        if changed(closed, chart) > changed(large, chart) // 4:
+            fail("Ctrl-W did not close the glyph window")
+        quit_cleanly(proc, xdo, "the editor with the font")
+        proc = None
+        print("the editor under Xvfb: the font opened, a double click showed the glyph, the zoom keys zoomed it, "
+              "Ctrl-W closed it and Ctrl-Q quit")
+        return 0
+    finally:
+        if proc and proc.poll() is None:
+            proc.kill()
+        log.close()
+        if os.environ.get("VX_XVFB_LOG"):
+            shutil.copy(os.path.join(work, "veltrax.log"), os.environ["VX_XVFB_LOG"])
+        xvfb.terminate()
+        xvfb.wait(timeout=10)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
