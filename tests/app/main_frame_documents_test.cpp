@@ -200,6 +200,20 @@ TEST_F(MainFrameDocuments, AFailedSaveLeavesBothFilesAndTheFontModifiedAndSaysWh
   EXPECT_NE(ShownFrameMessages()[0].find("Sans.kzd"), std::string::npos) << ShownFrameMessages()[0];
 }
 
+TEST_F(MainFrameDocuments, SaveAllWritesEveryFontAndKeepsTheCurrentOne) {
+  const std::vector<std::string> names = {"One", "Two", "Three"};
+  for (const std::string& name : names) AddModifiedFont(name);
+  TheFontList().current = 1;
+  frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_ALL, -1);
+  h.Run();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(fs::exists(h.dir.path() / (names[size_t(i)] + ".kzd"))) << names[size_t(i)];
+    EXPECT_EQ(TheFontList().GetFont(i)->modified, 0) << names[size_t(i)];
+  }
+  EXPECT_EQ(TheFontList().current, 1);
+  EXPECT_TRUE(ShownFrameMessages().empty());
+}
+
 TEST_F(MainFrameDocuments, ADocumentThatDiffersOnlyInCaseIsAnotherFile) {
   const std::string dejavu = Copy(kDejaVuSansFile, "Serif.ttf");
   ASSERT_EQ(frame->OpenDocument(dejavu.c_str(), 3, -1), 1);
