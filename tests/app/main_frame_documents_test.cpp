@@ -303,6 +303,23 @@ TEST_F(MainFrameDocuments, GenerateWritesEveryKindThatOtherReadersAccept) {
   EXPECT_TRUE(ShownFrameMessages().empty());
 }
 
+TEST_F(MainFrameDocuments, InstallingAFontTheSystemHasSaysSoAndKeepsNoDetail) {
+  const fs::path t1 = kUrwBase35 / "NimbusSans-Regular.t1";
+  std::string listed, why;
+  if (!fs::exists(t1) ||
+      vx::RunProgram({"/usr/bin/fc-list", ":postscriptname=NimbusSans-Regular"}, &listed, &why) != 0 || listed.empty())
+    GTEST_SKIP() << "no installed Nimbus Sans";
+  ASSERT_EQ(frame->OpenDocument(Copy(t1, "Nimbus.t1").c_str(), 3, -1), 1);
+  TheFontList().interactive = 0;
+  const std::string path = (h.dir.path() / "Nimbus.ttf").string();
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, true), 0) << TheFontList().failureDetail;
+  EXPECT_TRUE(fs::exists(path));
+  ASSERT_EQ(ShownFrameMessages().size(), 1u);
+  EXPECT_NE(ShownFrameMessages()[0].find("is already installed"), std::string::npos) << ShownFrameMessages()[0];
+  EXPECT_TRUE(TheFontList().failureDetail.empty());
+  EXPECT_FALSE(fs::exists(h.dir.path() / "data" / "fonts" / "NimbusSans-Regular.ttf"));
+}
+
 TEST_F(MainFrameDocuments, TheGeneratePanelProposesTheLastFormat) {
   const std::string dejavu = Copy(kDejaVuSansFile, "Sans.ttf");
   ASSERT_EQ(frame->OpenDocument(dejavu.c_str(), 3, -1), 1);
