@@ -520,6 +520,13 @@ class FMAIN : public VXFrameWnd {
   bool OnPanelCommand(int32_t command, LPARAM argument);
   void SaveMetrics(int32_t master);
   void OpenMetrics(int32_t master);
+  // Panel command 2025: the glyph becomes a component of the active font
+  // window's chosen glyphs, or of another active window's current glyph.
+  void AddComponentToChosenGlyphs(int32_t component);
+  // Panel command 2049, sent by a font window (`argument`) before it
+  // deletes its selected glyphs, or with a font index for the active font
+  // window: the glyph windows of that font showing a selected glyph close.
+  void CloseGlyphWindowsOfSelection(LPARAM argument);
   // Puts the manual and the web page at the end of the Help menu.
   void AddHelpItems();
   // The menu bar and the lists of dynamic items again after menus changed.

@@ -117,7 +117,7 @@ AFXHost* FMAIN::OpenFontWindow() {
   AFXMDIWindow* active = GetActiveMDIWindow();
   auto* activeDoc = dynamic_cast<FrameDocument*>(active);
   uint32_t style = 0x40CF0000u;
-  if (activeDoc && activeDoc->IsZoomed()) style |= 0x01000000u;
+  if (activeDoc && activeDoc->IsZoomed()) style |= kZoomedWindowStyle;
   AFXHost* window = MakeFrameObject(FrameObjectKind::kFontWindow, this, FrameText("IDSD_23").c_str(), style);
   if (!window) return nullptr;
   OPENFONTLIST& list = TheFontList();

@@ -2,10 +2,12 @@
 // (0x9000041F with the command number and one argument) beyond the
 // restart, the refresh and the font-level ones: the status bar's panes,
 // the macro bar, the Vectors panel, the Transformation panel's running
-// values and its showing, relays to the document windows, and
-// saving and opening metrics files for the current font.
+// values and its showing, relays to the document windows, a glyph
+// added as a component, the glyph windows of glyphs about to be deleted,
+// and saving and opening metrics files for the current font.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
@@ -16,6 +18,7 @@
 #include "controls/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
+#include "model/glyph/glyph.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +39,8 @@ enum : int32_t {
   kPanelRefreshLayers = 2013,
   kPanelGlyphWindowRefreshed = 2015,
   kPanelLayersMaskMode = 2038,
+  kPanelAddComponent = 2025,
+  kPanelCloseSelectedGlyphWindows = 2049,
 };
 
 // The setting that remembers whether the Transformation panel is shown.
@@ -124,6 +129,12 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
     case kPanelClearStatus:
       statusPanes_.clear();
       return true;
+    case kPanelAddComponent:
+      AddComponentToChosenGlyphs(int32_t(argument));
+      return true;
+    case kPanelCloseSelectedGlyphWindows:
+      CloseGlyphWindowsOfSelection(argument);
+      return true;
     case kPanelRefreshLayers:
     case kPanelGlyphWindowRefreshed:
     case kPanelLayersMaskMode:
@@ -147,6 +158,53 @@ void FMAIN::ShowFontWindowOfActiveGlyph() {
   if (!chart) return;
   ActivateFontWindow(WPARAM(font));
   if (auto* doc = dynamic_cast<FrameDocument*>(chart); doc && glyph >= 0) doc->SelectGlyphCell(glyph, false);
+}
+
+void FMAIN::AddComponentToChosenGlyphs(int32_t component) {
+  AFXMDIWindow* active = GetActiveMDIWindow();
+  FONT* font = CurrentFont();
+  if (!active || !font) return;
+  std::vector<int32_t> glyphs;
+  if (WindowKind(active) == kFontWindowKind) {
+    if (auto* doc = dynamic_cast<FrameDocument*>(active)) glyphs = doc->GlyphsOfChosenCells();
+  } else {
+    const int32_t current = int32_t(active->SendMessage(kQueryCurrentGlyph));
+    if (current < 0) return;
+    glyphs.push_back(current);
+  }
+  const GLYPH* added = component >= 0 && component < font->GlyphCount() ? font->GetGlyph(component) : nullptr;
+  for (const int32_t index : glyphs) {
+    GLYPH* glyph = index >= 0 && index < font->GlyphCount() ? font->GetGlyph(index) : nullptr;
+    // A glyph never becomes a component of itself, directly or through the
+    // components it would copy.
+    if (!glyph || !added || index == component || added->UsesComponent(index)) continue;
+    if (!glyph->AddComponent(nullptr, component, font->glyphs, nullptr, 2)) continue;
+    SendMessage(kGlyphWillChange, WPARAM(index), 0);
+    glyph->AddComponent(nullptr, component, font->glyphs, nullptr, 0);
+    glyph->InvalidateCaches();
+    SendMessage(kNotify3F9, WPARAM(index), reinterpret_cast<LPARAM>(font));
+  }
+  if (AfxIsLiveHost(active)) active->SendMessage(kPanelCommand, kPanelRefresh, 0);
+}
+
+void FMAIN::CloseGlyphWindowsOfSelection(LPARAM argument) {
+  // The font window that sends it names itself; a font index asks about
+  // the active font window's selection.
+  auto* sender = reinterpret_cast<AFXHost*>(argument);
+  const bool named = AfxIsLiveHost(sender);
+  AFXHost* fontWindow = named ? sender : GetActiveMDIWindow();
+  auto* selection = dynamic_cast<FrameDocument*>(fontWindow);
+  if (!selection || WindowKind(fontWindow) != kFontWindowKind) return;
+  const int32_t font = int32_t(fontWindow->SendMessage(kQueryFontIndex));
+  // Glyph numbers of another font say nothing about this selection.
+  if (font < 0 || (!named && int32_t(argument) != font)) return;
+  std::vector<AFXHost*> closing;
+  for (AFXMDIWindow* w : AfxDocumentWindows())
+    if (WindowKind(w) == kGlyphWindowKind && int32_t(w->SendMessage(kQueryFontIndex)) == font &&
+        selection->IsGlyphCellSelected(int32_t(w->SendMessage(kQueryCurrentGlyph))))
+      closing.push_back(w);
+  for (AFXHost* w : closing)
+    if (AfxIsLiveHost(w)) w->SendMessage(WM_CLOSE, 0, 0);
 }
 
 void FMAIN::SaveMetrics(int32_t master) {

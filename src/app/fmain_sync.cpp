@@ -21,7 +21,6 @@ constexpr uint32_t kEditBar = 26037, kPaintBar = 26040;
 
 // The glyph window's style, and the bit that opens it zoomed.
 constexpr uint32_t kGlyphWindowStyle = 0x40CF0000u;
-constexpr uint32_t kZoomedStyle = 0x01000000u;
 
 }  // namespace
 
@@ -103,7 +102,7 @@ void FMAIN::StepMaster(int32_t step) {
 AFXHost* FMAIN::OpenNewGlyphWindow(int32_t glyph, int32_t font, int32_t master, const WEIGHTVECTOR* weights) {
   AFXMDIWindow* active = GetActiveMDIWindow();
   auto* activeDocument = dynamic_cast<FrameDocument*>(active);
-  const uint32_t style = kGlyphWindowStyle | (activeDocument && activeDocument->IsZoomed() ? kZoomedStyle : 0);
+  const uint32_t style = kGlyphWindowStyle | (activeDocument && activeDocument->IsZoomed() ? kZoomedWindowStyle : 0);
   const std::string title = vx::BundleCopyLocalizedString("IDSD_20", "Glyph");
   AFXHost* window = MakeFrameObject(FrameObjectKind::kGlyphWindow, this, title.c_str(), style);
   if (!window) return nullptr;

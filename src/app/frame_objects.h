@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/weight_vector.h"
 #include "framework/afx_host.h"
@@ -52,6 +53,9 @@ enum class FrameObjectKind : int32_t {
   kCount
 };
 
+// The style bit of a document window that opens zoomed.
+inline constexpr uint32_t kZoomedWindowStyle = 0x01000000u;
+
 // Makes the window with the main frame as its parent and the caption
 // (null: none made). The window is created but not yet shown.
 using FrameObjectMaker = AFXHost* (*)(FMAIN* frame, const char* caption, uint32_t style);
@@ -85,6 +89,10 @@ class FrameDocument {
   // or alone) and shows it; empties the selection.
   virtual void SelectGlyphCell(int32_t glyph, bool add) { (void)glyph, (void)add; }
   virtual void ClearCellSelection() {}
+  // Font windows: the glyphs of the selected cells in cell order, or of
+  // the current cell when none is selected; an empty cell gets a glyph
+  // made for it first, a cell whose glyph cannot be had is left out.
+  virtual std::vector<int32_t> GlyphsOfChosenCells() { return {}; }
   // Glyph windows: whether a script-defined tool is in the middle of a
   // stroke (it records its own undo steps).
   virtual bool ScriptToolInStroke() { return false; }

@@ -52,6 +52,12 @@ int AskOpenTypeUnitsPerEm(FONT*, int* doNotShow) {
                 "IDSD_DO_NOT_SHOW_THIS_WARNING_ANYMORE", doNotShow) == 900;
 }
 
+int AskTrueTypeUnitsPerEm(FONT*) {
+  CUPMWarning dialog(AfxGetMainFrame());
+  dialog.DoModal();
+  return dialog.dropInstructions;
+}
+
 int AskKeepOrderForKernTable(FONT*) {
   return AskBox(555, "IDSD_ATTENTION_KERN_TABLE_CANNOT_BE_CREATED", "IDSD_DO_YOU_WANT_TO_SWITCH_OFF_GLYPH_REORDERING",
                 "IDS_YES", "IDS_NO") == 900;
@@ -117,6 +123,7 @@ void FMAIN::InstallOpenQuestions() {
   q.askOpenContours = AskOpenContours;
   q.askRebuildKern = AskRebuildKern;
   q.askOpenTypeUnitsPerEm = AskOpenTypeUnitsPerEm;
+  q.askTrueTypeUnitsPerEm = AskTrueTypeUnitsPerEm;
   q.askKeepOrderForKernTable = AskKeepOrderForKernTable;
   q.askContinueWithoutNameRecords = AskContinueWithoutNameRecords;
   q.askBinaryLayout = AskBinaryLayout;
@@ -133,6 +140,7 @@ void FMAIN::RemoveOpenQuestions() {
   q.askOpenContours = nullptr;
   q.askRebuildKern = nullptr;
   q.askOpenTypeUnitsPerEm = nullptr;
+  q.askTrueTypeUnitsPerEm = nullptr;
   q.askKeepOrderForKernTable = nullptr;
   q.askContinueWithoutNameRecords = nullptr;
   q.askBinaryLayout = nullptr;

@@ -105,6 +105,18 @@ int AFXWindow::CreateWindow(const char* title, uint32_t style, const Rect& rectI
   return 1;
 }
 
+bool AFXWindow::IsWindowZoomed() const {
+  AFXWindowHandler* handler = HasOwnWindow() ? GetHandler() : nullptr;
+  return handler && IsWindowInStandardState(handler->GetMacWindow(), nullptr, nullptr);
+}
+
+void AFXWindow::SetZoomed(bool zoomed) {
+  AFXWindowHandler* handler = HasOwnWindow() ? GetHandler() : nullptr;
+  if (!handler || zoomed == IsWindowZoomed()) return;
+  if (zoomed) handler->SetZoomedStateToFreeDesktop();
+  ZoomWindow(handler->GetMacWindow(), zoomed ? inZoomOut : inZoomIn, false);
+}
+
 AFXWindowHandler* AFXWindow::MakeHandler(uint32_t kitAttributes, const Rect& bounds, LCommander* super) {
   return new AFXWindowHandler(this, kitAttributes, bounds, super);
 }

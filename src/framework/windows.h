@@ -33,6 +33,10 @@ class AFXWindow : public AFXHost {
   int OnCreate(LPARAM lParam) override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   AFXWindowHandler* GetHandler() const;
+  // Whether the window fills the work area (its zoomed state); zooms it
+  // to the free desktop or back to the user's size.
+  bool IsWindowZoomed() const;
+  void SetZoomed(bool zoomed);
 
  protected:
   // The kit object that shows the window.

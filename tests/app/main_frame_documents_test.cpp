@@ -200,6 +200,20 @@ TEST_F(MainFrameDocuments, AFailedSaveLeavesBothFilesAndTheFontModifiedAndSaysWh
   EXPECT_NE(ShownFrameMessages()[0].find("Sans.kzd"), std::string::npos) << ShownFrameMessages()[0];
 }
 
+TEST_F(MainFrameDocuments, SaveAllWritesEveryFontAndKeepsTheCurrentOne) {
+  const std::vector<std::string> names = {"One", "Two", "Three"};
+  for (const std::string& name : names) AddModifiedFont(name);
+  TheFontList().current = 1;
+  frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_ALL, -1);
+  h.Run();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(fs::exists(h.dir.path() / (names[size_t(i)] + ".kzd"))) << names[size_t(i)];
+    EXPECT_EQ(TheFontList().GetFont(i)->modified, 0) << names[size_t(i)];
+  }
+  EXPECT_EQ(TheFontList().current, 1);
+  EXPECT_TRUE(ShownFrameMessages().empty());
+}
+
 TEST_F(MainFrameDocuments, ADocumentThatDiffersOnlyInCaseIsAnotherFile) {
   const std::string dejavu = Copy(kDejaVuSansFile, "Serif.ttf");
   ASSERT_EQ(frame->OpenDocument(dejavu.c_str(), 3, -1), 1);
@@ -287,6 +301,23 @@ TEST_F(MainFrameDocuments, GenerateWritesEveryKindThatOtherReadersAccept) {
     }
   }
   EXPECT_TRUE(ShownFrameMessages().empty());
+}
+
+TEST_F(MainFrameDocuments, InstallingAFontTheSystemHasSaysSoAndKeepsNoDetail) {
+  const fs::path t1 = kUrwBase35 / "NimbusSans-Regular.t1";
+  std::string listed, why;
+  if (!fs::exists(t1) ||
+      vx::RunProgram({"/usr/bin/fc-list", ":postscriptname=NimbusSans-Regular"}, &listed, &why) != 0 || listed.empty())
+    GTEST_SKIP() << "no installed Nimbus Sans";
+  ASSERT_EQ(frame->OpenDocument(Copy(t1, "Nimbus.t1").c_str(), 3, -1), 1);
+  TheFontList().interactive = 0;
+  const std::string path = (h.dir.path() / "Nimbus.ttf").string();
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, true), 0) << TheFontList().failureDetail;
+  EXPECT_TRUE(fs::exists(path));
+  ASSERT_EQ(ShownFrameMessages().size(), 1u);
+  EXPECT_NE(ShownFrameMessages()[0].find("is already installed"), std::string::npos) << ShownFrameMessages()[0];
+  EXPECT_TRUE(TheFontList().failureDetail.empty());
+  EXPECT_FALSE(fs::exists(h.dir.path() / "data" / "fonts" / "NimbusSans-Regular.ttf"));
 }
 
 TEST_F(MainFrameDocuments, TheGeneratePanelProposesTheLastFormat) {

@@ -1,8 +1,7 @@
 // The questions of the open and generate procedures as the main frame asks
 // them, answered by keys: open contours, the OpenType units per em, the
-// missing character file of an older outline font; and the main frame's
-// own dialogs drawn on the screen (PNGs written when VX_DIALOG_SHOTS names
-// a folder).
+// TrueType instructions made for other units per em, the missing character file of an older outline font; and the main
+// frame's own dialogs drawn on the screen (PNGs written when VX_DIALOG_SHOTS names a folder).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,6 +29,7 @@
 #include "support/file_contents.h"
 #include "support/modal_answers.h"
 #include "support/outline_builder.h"
+#include "support/pane_points.h"
 #include "support/system_fonts.h"
 
 namespace fs = std::filesystem;
@@ -79,13 +79,69 @@ TEST_F(MainFrameQuestions, OKAtTheOpenContoursQuestionClosesThemAndMarksTheGlyph
   EXPECT_EQ(TheFontList().CheckOpenContours(font, 0), 0x1000);
 }
 
-TEST_F(MainFrameQuestions, FontInfoAtTheUnitsPerEmQuestionStopsGeneration) {
+TEST_F(MainFrameQuestions, FontInfoAtTheUnitsPerEmQuestionStopsGenerationAndIgnoreGoesOn) {
   ASSERT_EQ(frame->OpenDocument(kDejaVuSansFile, 1, -1), 1);  // 2048 units per em
   const std::string path = (h.dir.path() / "Sans.otf").string();
   Answer("units-per-em.png", {36});  // Font Info
   EXPECT_EQ(frame->GenerateFontFile(0, path, 6, false), kGenerateOpenFontInfo);
   EXPECT_FALSE(fs::exists(path));
   EXPECT_EQ(OpenQuestions().skipOtUpmWarning, 0);
+  Answer("", {53});  // Ignore
+  EXPECT_EQ(frame->GenerateFontFile(0, path, 6, false), 0);
+  EXPECT_TRUE(fs::exists(path));
+}
+
+// A font read at 2048 units per em and now at 1000, with its glyph
+// program and a hinted glyph.
+FONT* FontWithInstructionsOfOtherUnits() {
+  auto* font = new FONT(1);
+  font->MapCellsByEncoding();
+  StrAssign(&font->info.font_name, "Hinted");
+  auto* glyph = new GLYPH();
+  AddPoint(*glyph, nMOVE, 0, 0);
+  AddPoint(*glyph, nLINE, 0, 700);
+  AddPoint(*glyph, nLINE, 300, 700);
+  const uint8_t program[] = {0xB0, 0x00, 0x21};  // PUSHB 0, POP
+  glyph->SetInstructions(program, int(sizeof program));
+  font->AddGlyph(glyph, 0);
+  font->ttInfo.head_units_per_em = 2048;
+  font->ttInfo.fpgm = new uint8_t[1]{0x21};
+  font->ttInfo.fpgm_length = 1;
+  return font;
+}
+
+TEST_F(MainFrameQuestions, InstructionsMadeForOtherUnitsPerEmAreDroppedWhenTheUserSaysSo) {
+  TheFontList().AddFont(FontWithInstructionsOfOtherUnits(), nullptr);
+  TheFontList().current = 0;
+  ASSERT_EQ(TheFontList().Preferences().TTEKeep, 1);
+  const std::string path = (h.dir.path() / "Hinted.ttf").string();
+  int asked = 0;
+  // Left as they are: asked, kept.
+  answers_.Answer("upm-warning.png", {36}, "", 0.2, [&] { ++asked; });
+  EXPECT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(TheFontList().Preferences().TTEKeep, 1);
+  // The box ticked: dropped, also for the fonts to come.
+  answers_.Answer("", {36}, "", 0.2, [&] {
+    ++asked;
+    LWindow* window = LWindow::FetchWindowObject(FrontWindow());
+    LPane* drop = window ? window->FindPaneByID(1759) : nullptr;
+    ASSERT_NE(drop, nullptr);
+    const Point p = PaneGlobalPoint(drop, 6, 6);
+    h.Click(p.h, p.v);
+    h.Run();
+  });
+  EXPECT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(TheFontList().Preferences().TTEKeep, 0);
+  EXPECT_TRUE(fs::exists(path));
+  // Nothing to ask once the units agree.
+  TheFontList().GetFont(0)->ttInfo.head_units_per_em = 1000;
+  ASSERT_NE(TheFontList().preferences, nullptr);
+  TheFontList().preferences->TTEKeep = 1;
+  EXPECT_EQ(frame->GenerateFontFile(0, path, 3, false), 0);
+  EXPECT_EQ(asked, 2);
+  answers_.Clear();
 }
 
 TEST_F(MainFrameQuestions, CancelAtTheCharacterFileQuestionOpensNothingAndSaysNothing) {

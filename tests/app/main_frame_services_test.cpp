@@ -16,6 +16,7 @@
 #include "app/fmain.h"
 #include "controls/tool_tips.h"
 #include "formats/metrics/metrics_template.h"
+#include "framework/afx_commands.h"
 #include "framework/font_dialog.h"
 #include "framework/mru_list.h"
 #include "framework/settings/shared_files.h"
@@ -248,6 +249,18 @@ TEST_F(MainFrameServices, ToolTipsShowThroughTheUserIdleTimerUnlessAHostCaptures
   AFXHost::ReleaseCapture();
   rest();
   EXPECT_NE(GetCurrentTipOwner(), nullptr);
+  // A command button's tip is the command's text from the command table.
+  CToolTipMixIn* owner = GetCurrentTipOwner();
+  ASSERT_NE(owner, nullptr);
+  owner->SetTipCommand(ID_FILE_OPEN);
+  HideCurrentTip();
+  rest();
+  ASSERT_EQ(GetCurrentTipOwner(), owner);
+  ASSERT_NE(owner->GetTipWindow(), nullptr);
+  std::string commandText = AfxGetCommands()->GetTooltip(ID_FILE_OPEN);
+  if (commandText.empty()) commandText = AfxGetCommands()->GetPrompt(ID_FILE_OPEN);
+  EXPECT_FALSE(commandText.empty());
+  EXPECT_EQ(owner->GetTipWindow()->TipText(), commandText);
   HideCurrentTip();
   delete window;
 }

@@ -42,6 +42,11 @@ struct OPENQUESTIONS {
   // dialog's option, preset from and stored back to useCharacterFile.
   int (*askCharacterFile)(int kind, const char* fontPath, std::string* path, int* useFile) = nullptr;
 
+  // TrueType generation. The font's stored instructions were made for
+  // other units per em: non-zero when the user chose to drop them (the
+  // dialog's other box is skipUpmWarning).
+  int (*askTrueTypeUnitsPerEm)(FONT* font) = nullptr;
+
   // OpenType generation. Units per em other than 1000: non-zero for "Font
   // Info" (generation stops so that the user can change them); *doNotShow
   // is the check box, preset from and stored back to skipOtUpmWarning.

@@ -10,6 +10,7 @@
 
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/fontlist/open_questions.h"
 #include "formats/otf/otf_generate.h"
 #include "formats/sfnt/truetype/tt_export.h"
 #include "framework/progress/status_dlg.h"
@@ -18,12 +19,25 @@
 #include "model/encoding/code_page.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
 #include "platform/safe_file.h"
 
 namespace {
 
 bool HasStoredLayout(FONT* font) { return font->RemoveBinaryLayoutTables(true) != 0; }
+
+// Whether hinted glyphs would keep instructions made for another units
+// per em than the font's.
+bool KeepsInstructionsOfOtherUnits(FONT* font, const EXPORTOPTIONS& options) {
+  if (!options.TTEHint || !(options.TTEAutohint || options.TTEVisual) || !options.TTEKeep) return false;
+  const TTINFO& tt = font->ttInfo;
+  if (tt.head_units_per_em == font->UnitsPerEm()) return false;
+  if (tt.fpgm_length == 0 && tt.prep_length == 0 && tt.cvt_length == 0) return false;
+  for (int g = 0; g < font->GlyphCount(); ++g)
+    if (const GLYPH* glyph = font->GetGlyph(g); glyph && glyph->Present(4096)) return true;
+  return false;
+}
 
 bool HasFeatureCode(FONT* font) {
   OT_DATA* data = FontLayoutData(font, false);
@@ -52,6 +66,17 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
     const int page = (options.TTEExportUnicode >> 2) & 0xFFF;
     if (page < CodePageCount())
       if (const CODEPAGE* cp = CodePageAt(page)) codePage = cp->table + 1;
+  }
+  OPENQUESTIONS& questions = OpenQuestions();
+  if (interactive && !questions.skipUpmWarning && questions.askTrueTypeUnitsPerEm &&
+      KeepsInstructionsOfOtherUnits(font, options)) {
+    SetCurrent(index);
+    if (questions.askTrueTypeUnitsPerEm(font)) {
+      // Dropped for this font; for every font that follows the preferences
+      // when it has no export options of its own.
+      options.TTEKeep = 0;
+      if (!font->exportOptions && this->preferences) this->preferences->TTEKeep = 0;
+    }
   }
   if (options.TTEWriteBitmaps) flags |= vx::kTTEBitmaps;
   if (options.TTEHint) flags |= vx::kTTEHint;

@@ -1165,24 +1165,33 @@ Boolean TrackBox(WindowRef window, Point, WindowPartCode part) {
   return hit == window && (now == part || (zoom && (now == inZoomIn || now == inZoomOut)));
 }
 
+namespace {
+
+// The content bounds a zoom out gives: the state set with
+// SetWindowStandardState, else the largest size on the screen.
+bool StandardStateOf(WindowRef window, Rect* standard) {
+  if (window->hasStandardState) {
+    *standard = ToQDRect(window->standardState);
+    return true;
+  }
+  Rect avail;
+  if (GetAvailableWindowPositioningBounds(nullptr, &avail) != noErr) return false;
+  Frame f = FrameOf(window);
+  IRect a = ToIRect(avail);
+  int32_t w = std::min<int32_t>(a.right - a.left - f.left - f.right, int32_t(window->maxSize.width));
+  int32_t h = std::min<int32_t>(a.bottom - a.top - f.top - f.bottom, int32_t(window->maxSize.height));
+  *standard = ToQDRect(IRect{a.left + f.left, a.top + f.top, a.left + f.left + w, a.top + f.top + h});
+  return true;
+}
+
+}  // namespace
+
 void ZoomWindow(WindowRef window, WindowPartCode part, Boolean front) {
   if (!Valid(window)) return;
   if (part == inZoomOut) {
     if (!window->zoomedOut) window->userState = window->content;
-    if (window->hasStandardState) {
-      Rect standard = ToQDRect(window->standardState);
-      window->zoomedOut = true;
-      SetWindowBounds(window, kWindowContentRgn, &standard);
-      if (front) SelectWindow(window);
-      return;
-    }
-    Rect avail;
-    if (GetAvailableWindowPositioningBounds(nullptr, &avail) != noErr) return;
-    Frame f = FrameOf(window);
-    IRect a = ToIRect(avail);
-    int32_t w = std::min<int32_t>(a.right - a.left - f.left - f.right, int32_t(window->maxSize.width));
-    int32_t h = std::min<int32_t>(a.bottom - a.top - f.top - f.bottom, int32_t(window->maxSize.height));
-    Rect zoomed = ToQDRect(IRect{a.left + f.left, a.top + f.top, a.left + f.left + w, a.top + f.top + h});
+    Rect zoomed;
+    if (!StandardStateOf(window, &zoomed)) return;
     window->zoomedOut = true;
     SetWindowBounds(window, kWindowContentRgn, &zoomed);
   } else {
@@ -1191,6 +1200,15 @@ void ZoomWindow(WindowRef window, WindowPartCode part, Boolean front) {
     SetWindowBounds(window, kWindowContentRgn, &user);
   }
   if (front) SelectWindow(window);
+}
+
+Boolean IsWindowInStandardState(WindowRef window, const Point* idealSize, Rect* idealStandardState) {
+  (void)idealSize;
+  Rect standard;
+  if (!Valid(window) || !StandardStateOf(window, &standard)) return false;
+  if (idealStandardState) *idealStandardState = standard;
+  const IRect s = ToIRect(standard), c = window->content;
+  return s.left == c.left && s.top == c.top && s.right == c.right && s.bottom == c.bottom;
 }
 
 OSStatus SetWindowStandardState(WindowRef window, const Rect* state) {

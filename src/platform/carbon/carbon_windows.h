@@ -291,6 +291,9 @@ void ZoomWindow(WindowRef window, WindowPartCode part, Boolean front);
 // largest size. Get answers paramErr when none is set.
 OSStatus SetWindowStandardState(WindowRef window, const Rect* state);
 OSStatus GetWindowStandardState(WindowRef window, Rect* state);
+// Whether the content bounds are the standard (zoomed) state; that state
+// is given back. The ideal size is not used.
+Boolean IsWindowInStandardState(WindowRef window, const Point* idealSize, Rect* idealStandardState);
 
 // Runs events until QuitAppModalLoopForWindow; clicks in other windows
 // beep. Fails with eventLoopTooDeepErr when too many loops run already.

@@ -255,6 +255,28 @@ bool FCHART::IsGlyphCellSelected(int32_t glyph) {
   return cell >= 0 && chart->IsSelected(cell);
 }
 
+std::vector<int32_t> FCHART::GlyphsOfChosenCells() {
+  FONT* font = GetFont();
+  std::vector<int32_t> glyphs;
+  if (!font || !chart) return glyphs;
+  std::vector<int32_t> cells;
+  for (int32_t cell = 0; cell < chart->count; ++cell)
+    if (chart->IsSelected(cell)) cells.push_back(cell);
+  if (cells.empty() && chart->currentCell >= 0 && chart->currentCell < chart->count)
+    cells.push_back(chart->currentCell);
+  bool made = false;
+  for (const int32_t cell : cells) {
+    int32_t index = font->CellToGlyphIndex(cell);
+    if (index < 0 || index >= font->GlyphCount()) {
+      index = CreateCellGlyph(font, cell, kCellGlyphComposite, &chart->templateFont, AfxGetOptionsOrDefaults());
+      made = made || index >= 0;
+    }
+    if (index >= 0) glyphs.push_back(index);
+  }
+  if (made) chart->Refresh();
+  return glyphs;
+}
+
 void FCHART::SelectGlyphCell(int32_t glyph, bool add) {
   FONT* font = GetFont();
   const int32_t cell = font && chart ? font->CellToGlyphIndexReverse(glyph) : -1;
@@ -400,6 +422,7 @@ bool FCHART::FontWidthFits(int32_t columns) {
 
 void FCHART::OnFontWidth(int32_t columns) {
   if (!chart || columns <= 0) return;
+  SetZoomed(false);
   Rect window, cells;
   GetWindowRect(&window);
   chart->GetClientRect(&cells);
@@ -687,11 +710,12 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 
 AFXHost* MakeFontWindow(FMAIN* frame, const char* caption, uint32_t style) {
   auto* window = new FCHART(frame);
-  (void)style;
   if (!window->CreateMDI(caption, 0x10000000u, rectDefault, frame, kDocumentWindowID) || !window->CreateChildren()) {
     window->DestroyWindow();
     return nullptr;
   }
+  // Opened beside a zoomed document window, it fills the work area too.
+  if (style & kZoomedWindowStyle) window->SetZoomed(true);
   return window;
 }
 

@@ -88,7 +88,7 @@ class FCHART : public AFXMDIWindow, public FrameDocument {
   // FrameDocument.
   void RefreshCells() override;
   int32_t CellViewIndex() override { return fontNumber >= 0 ? fontNumber : -1; }
-  bool IsZoomed() override { return false; }
+  bool IsZoomed() override { return IsWindowZoomed(); }
   void Expand() override {}
   int32_t SelectedCellCount() override;
   // The chart's selection words (std::vector<uint32_t>, one bit a cell).
@@ -97,6 +97,7 @@ class FCHART : public AFXMDIWindow, public FrameDocument {
   bool IsGlyphCellSelected(int32_t glyph) override;
   void SelectGlyphCell(int32_t glyph, bool add) override;
   void ClearCellSelection() override;
+  std::vector<int32_t> GlyphsOfChosenCells() override;
 
   int32_t fontNumber = -1;
   int32_t untitledNumber = 0;

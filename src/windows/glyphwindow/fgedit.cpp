@@ -1377,11 +1377,12 @@ void FGEDIT::ShowToolMenu(const TOOLMENUREQUEST& request) {
 
 AFXHost* MakeGlyphWindow(FMAIN* frame, const char* caption, uint32_t style) {
   auto* window = new FGEDIT(frame);
-  (void)style;
   if (!window->CreateMDI(caption, 0x10000000u, rectDefault, frame, kDocumentWindowID) || !window->CreateChildren()) {
     window->DestroyWindow();
     return nullptr;
   }
+  // Opened beside a zoomed document window, it fills the work area too.
+  if (style & kZoomedWindowStyle) window->SetZoomed(true);
   return window;
 }
 

@@ -180,7 +180,7 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   void RefreshBarsForFont();
 
   // FrameDocument.
-  bool IsZoomed() override { return false; }
+  bool IsZoomed() override { return IsWindowZoomed(); }
   int32_t ToolKind() override;
 
   int32_t fontNumber = -1;

@@ -1,8 +1,10 @@
 // The font window's glyph actions over the selection, by their commands on
 // the program's main frame: the size question above 128 glyphs, progress
 // from 5, a cancelled overlap removal over DejaVu Sans keeping what it did,
-// mirroring twice, undo and redo, enabling by content, and deleting (a
-// glyph of several selected Unicode cells counted once).
+// mirroring twice, undo and redo, enabling by content, deleting (a
+// glyph of several selected Unicode cells counted once, the glyph windows
+// of the deleted glyphs closed first), and a glyph added as a component
+// to the chosen glyphs through the main frame.
 #include "windows/fontwindow/chart_actions.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include "support/outline_area.h"
 #include "support/progress_probe.h"
 #include "support/system_fonts.h"
+#include "support/test_document_window.h"
 #include "windows/fontwindow/chart_glyph_commands.h"
 #include "windows/fontwindow/chart_questions.h"
 #include "windows/fontwindow/fchart.h"
@@ -244,6 +247,124 @@ TEST_F(ChartActions, XorAndTheMaskCommandsChangeWhatTheySay) {
   EXPECT_EQ(NodePoints(other), outline);
   ASSERT_NE(other->mask, nullptr);
   EXPECT_EQ(NodePoints(other->mask), mirrored);
+}
+
+// The components of a glyph by glyph index.
+std::vector<int> ComponentsOf(const GLYPH* g) {
+  std::vector<int> out;
+  for (int c = 0; g && g->components && c < g->components->count; ++c) out.push_back(g->components->data[c].index);
+  return out;
+}
+
+// A stand-in glyph window of font 0 showing `glyph`, made the active one.
+TestDocumentWindow* OpenGlyphWindowStandIn(FMAIN* frame, int32_t glyph) {
+  auto* window = new TestDocumentWindow(frame, kGlyphWindowKind);
+  window->CreateMDI("glyph", 0x10000000u, rectDefault, frame, kDocumentWindowID);
+  window->fontIndex = 0;
+  window->glyph = glyph;
+  window->ActivateFrame();
+  return window;
+}
+
+bool IsOpen(AFXHost* window) {
+  const auto& all = AfxDocumentWindows();
+  return std::find(all.begin(), all.end(), window) != all.end() && AfxIsLiveHost(window);
+}
+
+TEST_F(ChartActions, DeleteClosesTheGlyphWindowsOfTheSelectedGlyphsBeforeTheGlyphsGo) {
+  FCHART* w = OpenBoxes(4);
+  ASSERT_NE(w, nullptr);
+  TestDocumentWindow* deleted = OpenGlyphWindowStandIn(frame.get(), 1);
+  TestDocumentWindow* kept = OpenGlyphWindowStandIn(frame.get(), 3);
+  TestDocumentWindow* otherFont = OpenGlyphWindowStandIn(frame.get(), 1);
+  otherFont->fontIndex = 1;
+  w->ActivateFrame();
+  h.Run();
+  SelectGlyphs(w, 1, 2);
+  Run(w, 15);
+  ASSERT_EQ(w->GetFont()->GlyphCount(), 2);
+  EXPECT_FALSE(IsOpen(deleted));
+  EXPECT_TRUE(IsOpen(kept));
+  EXPECT_TRUE(IsOpen(otherFont));
+
+  // By font index, for the active font window's selection, only for the
+  // font that window shows.
+  kept->glyph = 1;  // glyph 3 became glyph 1
+  SelectGlyphs(w, 1, 1);
+  frame->SendMessage(kPanelCommand, 2049, 1);
+  EXPECT_TRUE(IsOpen(kept));
+  frame->SendMessage(kPanelCommand, 2049, 0);
+  EXPECT_FALSE(IsOpen(kept));
+  EXPECT_TRUE(IsOpen(otherFont));
+}
+
+TEST_F(ChartActions, AComponentGoesToTheChosenGlyphsButNeverIntoItself) {
+  FCHART* w = OpenBoxes(6);
+  ASSERT_NE(w, nullptr);
+  FONT* font = w->GetFont();
+  GLYPH* empty = font->GetGlyph(3);
+  while (empty->nodeCount > 0) empty->DeleteNode(nullptr, empty->nodeCount - 1, 0);
+  font->SetModified(0);
+  // The selected cells, the component's own among them.
+  SelectGlyphs(w, 0, 3);
+  frame->SendMessage(kPanelCommand, 2025, 0);
+  EXPECT_EQ(ComponentsOf(font->GetGlyph(0)), std::vector<int>{});
+  for (int g : {1, 2, 3}) EXPECT_EQ(ComponentsOf(font->GetGlyph(g)), std::vector<int>{0}) << g;
+  EXPECT_EQ(ComponentsOf(font->GetGlyph(4)), std::vector<int>{});
+  EXPECT_TRUE(font->modified);
+  // Glyph 1 now has an outline and a component: it cannot be one.
+  SelectGlyphs(w, 4, 4);
+  frame->SendMessage(kPanelCommand, 2025, 1);
+  EXPECT_EQ(ComponentsOf(font->GetGlyph(4)), std::vector<int>{});
+  // Glyph 3 is made of glyph 0 alone: adding it to glyph 0 would copy
+  // glyph 0 into itself.
+  SelectGlyphs(w, 0, 0);
+  frame->SendMessage(kPanelCommand, 2025, 3);
+  EXPECT_EQ(ComponentsOf(font->GetGlyph(0)), std::vector<int>{});
+  // Nothing selected: the current cell's glyph.
+  w->chart->DeselectAll();
+  w->chart->currentCell = font->CellToGlyphIndexReverse(4);
+  frame->SendMessage(kPanelCommand, 2025, 0);
+  EXPECT_EQ(ComponentsOf(font->GetGlyph(4)), std::vector<int>{0});
+
+  // Another window: its current glyph, and the window hears of the change
+  // and gets the refresh; without a current glyph nothing happens.
+  TestDocumentWindow* glyphWindow = OpenGlyphWindowStandIn(frame.get(), 2);
+  h.Run();
+  auto refreshes = [&] {
+    return std::count_if(glyphWindow->log.begin(), glyphWindow->log.end(), [](const TestDocumentWindow::Received& r) {
+      return r.message == kPanelCommand && r.wParam == 2006;
+    });
+  };
+  const auto refreshed = refreshes();
+  frame->SendMessage(kPanelCommand, 2025, 5);
+  EXPECT_EQ(ComponentsOf(font->GetGlyph(2)), (std::vector<int>{0, 5}));
+  EXPECT_EQ(glyphWindow->Count(0x900003F9), 1);
+  EXPECT_EQ(refreshes(), refreshed + 1);
+  glyphWindow->glyph = -1;
+  frame->SendMessage(kPanelCommand, 2025, 5);
+  EXPECT_EQ(refreshes(), refreshed + 1);
+}
+
+TEST_F(ChartActions, AComponentGivesAnEmptySelectedCellItsGlyph) {
+  auto* font = new FONT(1);
+  font->info.upm = 1000;
+  for (const char* name : {"A", "acutecomb"}) font->NewGlyph(name, nullptr);
+  font->GetGlyph(0)->AddUnicode(0x41);
+  font->GetGlyph(1)->AddUnicode(0x301);
+  font->MapCellsByUnicode(0, 0x4FF, nullptr);
+  FCHART* w = ShowFont(font, "e.kzd");
+  ASSERT_NE(w, nullptr);
+  w->SetMappingKind(2);
+  const int32_t emptyCell = font->CellToGlyphIndexReverse(0) + 1;  // U+0042
+  ASSERT_LT(font->CellToGlyphIndex(emptyCell), 0);
+  w->chart->DeselectAll();
+  w->chart->SetSelected(emptyCell, true);
+  frame->SendMessage(kPanelCommand, 2025, 1);
+  ASSERT_EQ(font->GlyphCount(), 3);
+  const int made = font->CellToGlyphIndex(emptyCell);
+  ASSERT_GE(made, 0);
+  EXPECT_EQ(ComponentsOf(font->GetGlyph(made)), std::vector<int>{1});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -238,6 +239,33 @@ TEST_F(ChartFiles, WidthCommandsFitColumnsAndKeepTheWindowOnTheScreen) {
   EXPECT_LE(after.right, screen.right);
   EXPECT_GE(after.left, screen.left);
   EXPECT_FALSE(w->FontWidthFits(10000));
+}
+
+TEST_F(ChartFiles, AZoomedWindowOpensTheNextOneZoomedAndAWidthCommandRestoresIt) {
+  FCHART* w = OpenBoxes();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->IsZoomed());
+  w->SetZoomed(true);
+  h.Run();
+  EXPECT_TRUE(w->IsZoomed());
+  FCHART* next = OpenBoxes();
+  ASSERT_NE(next, w);
+  EXPECT_TRUE(next->IsZoomed());
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder) {
+    UpdateAndPresent();
+    h.screen->Screenshot((fs::path(folder) / "font_window_zoomed.png").string());
+  }
+  // The width command restores the window, then sizes it.
+  next->SendMessage(kMsgCommand | 33058, 0, 0);
+  h.Run();
+  EXPECT_FALSE(next->IsZoomed());
+  EXPECT_EQ(next->chart->columns, 8);
+  // A zoomed window sized by hand fills the work area no more.
+  Rect r;
+  w->GetWindowRect(&r);
+  w->SetWindowPos(r.left, r.top, (r.right - r.left) / 2, r.bottom - r.top, 0);
+  h.Run();
+  EXPECT_FALSE(w->IsZoomed());
 }
 
 // The template command: "template5.dat" in the user's Data folder, read

@@ -19,6 +19,7 @@
 #include "graphics/pixmap.h"
 #include "graphics/stock_objects.h"
 #include "support/app_harness.h"
+#include "support/ikv_fixtures.h"
 #include "support/pane_points.h"
 #include "support/rect_glyph.h"
 #include "support/system_fonts.h"
@@ -134,6 +135,19 @@ TEST_F(FilePreviewTest, NativeDocumentWrapsAtGlyphBoundaries) {
   EXPECT_EQ(InkRuns(*picture, firstBaseline - 20, firstBaseline), 4);
   EXPECT_EQ(InkRuns(*picture, second - 20, second), 2);
   EXPECT_EQ(InkRows(*picture).back(), second - 1);
+}
+
+TEST_F(FilePreviewTest, InkvaleDatabaseShowsItsGlyphsInBothForms) {
+  TempDir dir;
+  for (const bool blocked : {false, true}) {
+    const std::string path = (dir / (blocked ? "blocked.ikv" : "plain.ikv")).string();
+    std::ofstream(path, std::ios::binary) << (blocked ? ikvtest::Blocked(ikvtest::Database()) : ikvtest::Database());
+    std::unique_ptr<CPixMap> picture(
+        RenderFontFileSample(LONGRECT(0, 0, 200, 60), LONGPOINT{8, 40}, path.c_str(), "AB", 40));
+    ASSERT_NE(picture, nullptr) << path;
+    // Two triangles: A and the component B makes of it.
+    EXPECT_EQ(InkRuns(*picture, 30, 40), 2) << path;
+  }
 }
 
 TEST_F(FilePreviewTest, OpenFontShowsSlashesAndDims) {
