@@ -17,16 +17,21 @@ void ImportKernFeatureLookups(int32_t feature, FONT* font, OT_DATA& data, const 
   if (feature < 0 || size_t(feature) >= data.features.size() || !font) return;
   const int file = font->ttInfo.head_units_per_em;
   const double scale = file ? double(font->UnitsPerEm()) / file : 1.0;
-  auto scaled = [&](int32_t v) { return RoundToLong(v * scale); };
+  // At the font's own size a value stays as it is (the rounding would give
+  // it back): tens of thousands of pairs skip it.
+  auto scaled = [&](int32_t v) { return scale == 1.0 ? v : RoundToLong(v * scale); };
+  // Looked up once, not once a pair.
+  const OPTIONS& preferences = DefaultOptions();
   const int glyphCount = font->GlyphCount();
   auto store = [&](GLYPH* g, uint16_t left, uint16_t right, int32_t value) {
     if (!reader) {
-      g->SetKerningPair(right, scaled(value), 0, false, nullptr);
+      g->SetKerningPair(right, scaled(value), 0, false, nullptr, preferences);
     } else if (!tuples) {
-      g->SetKerningPair(right, scaled(reader->GetKerning(left, right, 0)), 0, false, nullptr);
+      g->SetKerningPair(right, scaled(reader->GetKerning(left, right, 0)), 0, false, nullptr, preferences);
     } else {
       for (int m = 0; m < g->layers && size_t(m) < tuples->size(); ++m)
-        g->SetKerningPair(right, scaled(reader->GetKerning(left, right, (*tuples)[size_t(m)])), m, false, nullptr);
+        g->SetKerningPair(right, scaled(reader->GetKerning(left, right, (*tuples)[size_t(m)])), m, false, nullptr,
+                          preferences);
     }
   };
   const OT_FEATURE& f = *data.features[size_t(feature)];
@@ -48,7 +53,7 @@ void ImportKernFeatureLookups(int32_t feature, FONT* font, OT_DATA& data, const 
           if (!reader && scaled(value) == 0) return;
           if (pass == 2 && rule.first.Count() > 1) {
             if (rule.first.classIndex == -1) {
-              g->SetKerningPair(right, scaled(value), 0, false, nullptr);
+              g->SetKerningPair(right, scaled(value), 0, false, nullptr, preferences);
             } else {
               // An equal pair goes, so that the pair stored next comes last.
               const int k = g->FindKerningPair(right);

@@ -3,6 +3,9 @@
 // the names under which glyphs are written into feature text.
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include "opentype/ot_data.h"
 
@@ -100,56 +103,59 @@ bool IsFeatureGlyphName(const char* name) {
 // Words of the syntax that a glyph may be named; such a name is written
 // after a backslash.
 bool IsKeyword(const char* name) {
-  static const std::set<std::string> kKeywords = {"anchor",
-                                                  "anchorDef",
-                                                  "anon",
-                                                  "anonymous",
-                                                  "by",
-                                                  "contour",
-                                                  "contourpoint",
-                                                  "cursive",
-                                                  "device",
-                                                  "enum",
-                                                  "enumerate",
-                                                  "exclude_dflt",
-                                                  "feature",
-                                                  "from",
-                                                  "ignore",
-                                                  "IgnoreBaseGlyphs",
-                                                  "IgnoreLigatures",
-                                                  "IgnoreMarks",
-                                                  "include",
-                                                  "include_dflt",
-                                                  "language",
-                                                  "languagesystem",
-                                                  "lookup",
-                                                  "lookupflag",
-                                                  "mark",
-                                                  "MarkAttachmentType",
-                                                  "markClass",
-                                                  "nameid",
-                                                  "NULL",
-                                                  "parameters",
-                                                  "pos",
-                                                  "position",
-                                                  "required",
-                                                  "reversesub",
-                                                  "RightToLeft",
-                                                  "rsub",
-                                                  "script",
-                                                  "sub",
-                                                  "substitute",
-                                                  "subtable",
-                                                  "table",
-                                                  "useExtension",
-                                                  "UseMarkFilteringSet",
-                                                  "valueRecordDef",
-                                                  "base",
-                                                  "ligature",
-                                                  "ligComponent",
-                                                  "excludeDFLT",
-                                                  "includeDFLT"};
-  return kKeywords.count(name) > 0;
+  // Hashed views of the literals: a glyph name is asked about every time
+  // it is written, and a string made for each question cost more than the
+  // rest of the writing.
+  static const std::unordered_set<std::string_view> kKeywords = {"anchor",
+                                                                 "anchorDef",
+                                                                 "anon",
+                                                                 "anonymous",
+                                                                 "by",
+                                                                 "contour",
+                                                                 "contourpoint",
+                                                                 "cursive",
+                                                                 "device",
+                                                                 "enum",
+                                                                 "enumerate",
+                                                                 "exclude_dflt",
+                                                                 "feature",
+                                                                 "from",
+                                                                 "ignore",
+                                                                 "IgnoreBaseGlyphs",
+                                                                 "IgnoreLigatures",
+                                                                 "IgnoreMarks",
+                                                                 "include",
+                                                                 "include_dflt",
+                                                                 "language",
+                                                                 "languagesystem",
+                                                                 "lookup",
+                                                                 "lookupflag",
+                                                                 "mark",
+                                                                 "MarkAttachmentType",
+                                                                 "markClass",
+                                                                 "nameid",
+                                                                 "NULL",
+                                                                 "parameters",
+                                                                 "pos",
+                                                                 "position",
+                                                                 "required",
+                                                                 "reversesub",
+                                                                 "RightToLeft",
+                                                                 "rsub",
+                                                                 "script",
+                                                                 "sub",
+                                                                 "substitute",
+                                                                 "subtable",
+                                                                 "table",
+                                                                 "useExtension",
+                                                                 "UseMarkFilteringSet",
+                                                                 "valueRecordDef",
+                                                                 "base",
+                                                                 "ligature",
+                                                                 "ligComponent",
+                                                                 "excludeDFLT",
+                                                                 "includeDFLT"};
+  return kKeywords.find(std::string_view(name)) != kKeywords.end();
 }
 
 }  // namespace

@@ -263,7 +263,14 @@ int CONTOUR::IsContourClockwise(int i, int layer) const { return ContourSignedAr
 
 int CONTOUR::IsOuterContourClockwise(int layer) const {
   if (nodeCount <= 0) return 0;
-  const SHAPES shapes = Measure(this, layer, true, ContourStarts(this).size());
+  const size_t contours = ContourStarts(this).size();
+  // A lone contour lies inside no other: its area alone decides, and the
+  // flattening that the nesting tests need is spared.
+  if (contours == 1) {
+    const double area = Measure(this, layer, false, 1).area[0];
+    return area < 0 ? 1 : 0;
+  }
+  const SHAPES shapes = Measure(this, layer, true, contours);
   // The largest contour is the outer one unless contours cross; only then
   // does the next largest get asked.
   const size_t n = shapes.area.size();

@@ -148,6 +148,11 @@ TEST(ContourDirection, OuterDirectionIsThatOfTheLargestOuterContour) {
       // A counter larger than everything but its body still is a counter.
       {"counter drawn first", "M 10 10 L 10 90 L 90 90 L 90 10 M 0 0 L 100 0 L 100 100 L 0 100", 0},
       {"no area at all", "M 0 0 L 100 0 M 5 5", 0},
+      // One contour: its own direction, curves counted exactly.
+      {"lone counter-clockwise contour", "M 0 0 L 100 0 L 100 100 L 0 100", 0},
+      {"lone clockwise curved contour", "M 0 0 C 0 60 40 100 100 100 L 100 0", 1},
+      {"lone counter-clockwise curved contour", "M 0 0 L 100 0 C 100 60 60 100 0 100", 0},
+      {"lone contour without area", "M 0 0 L 100 0", 0},
   };
   for (const auto& c : cases) {
     CONTOUR outline(1);
