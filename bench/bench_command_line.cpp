@@ -1,12 +1,13 @@
 // Whole runs of the command-line program as a person starts it, spawned by
-// argument vector: its start alone (--version), and one-shot conversions
-// of NimbusSans (.t1 to .pfb, .otf to .otf) and DejaVu Sans (.ttf to .ttf
-// and .otf). Each conversion runs in turn with FontForge's run of the same
-// work (`fontforge -lang=ff -c 'Open($1); Generate($2)'`), so that both
-// see the same machine load: veltrax_s and peer_s are their wall-clock
-// seconds per run, veltrax_cpu and peer_cpu their processor seconds (user
-// and system, children included), ratio and cpu_ratio veltrax / peer
-// (below 1 is faster). Without FontForge only Veltrax's figures appear.
+// argument vector: its start alone (--version, beside makeotfexe's), and
+// one-shot conversions of NimbusSans (.t1 to .pfb, .otf to .otf) and
+// DejaVu Sans (.ttf to .ttf and .otf). Each conversion runs in turn with
+// FontForge's run of the same work (`fontforge -lang=ff -c 'Open($1);
+// Generate($2)'`), so that both see the same machine load: veltrax_s and
+// peer_s are their wall-clock seconds per run, veltrax_cpu and peer_cpu
+// their processor seconds (user and system, children included), ratio and
+// cpu_ratio veltrax / peer (below 1 is faster). Without FontForge only
+// Veltrax's figures appear.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kFontForge[] = "/usr/bin/fontforge";
+const char kMakeOtf[] = "/usr/libexec/afdko/makeotfexe";
 
 struct ROUTE {
   const char* source;
@@ -75,14 +77,24 @@ SPACE& Space() {
   return space;
 }
 
+// The start alone, in turn with the feature compiler's start (its usage
+// text), the smallest program of the field a generation runs: start_cpu
+// and start_ratio compare them (below 1 is faster).
 void BM_ProgramStart(benchmark::State& state) {
   Space();
-  double wall = 0, cpu = 0;
+  const bool peer = access(kMakeOtf, X_OK) == 0;
+  double wall = 0, cpu = 0, peerWall = 0, peerCpu = 0;
   for (auto _ : state) {
     std::string why;
     if (!Timed({VX_VELTRAX_BIN, "--version"}, &wall, &cpu, &why)) return state.SkipWithError(why.c_str());
+    if (peer && !Timed({kMakeOtf, "-h"}, &peerWall, &peerCpu, &why)) return state.SkipWithError(why.c_str());
   }
-  state.counters["veltrax_cpu"] = cpu / double(state.iterations());
+  const double n = double(state.iterations());
+  state.counters["veltrax_cpu"] = cpu / n;
+  if (peer) {
+    state.counters["start_cpu"] = peerCpu / n;
+    state.counters["start_ratio"] = cpu / peerCpu;
+  }
 }
 BENCHMARK(BM_ProgramStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -38,14 +38,6 @@
 // above this folder: declared here rather than included.
 extern const char* const kTransformUsage;
 
-// The hinter's bridge to the embedded interpreter lives in the scripting
-// library, which is listed after this folder; the program links every
-// library, so it is declared here rather than included.
-namespace vx::script {
-void InstallBareInterpreterHinter();
-void StopBareInterpreter();
-}  // namespace vx::script
-
 namespace {
 
 void PrintUsage(FILE* out) {
@@ -272,10 +264,12 @@ int RunEditor(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Glyphs without hints are hinted in the embedded interpreter (started
-  // only when one needs it) while the job is small. No script runs in this
-  // program, so the interpreter starts bare.
-  vx::script::InstallBareInterpreterHinter();
+  // Glyphs without hints are hinted in this process by psautohint's
+  // library (loaded on the first such glyph), the pool's children when it
+  // cannot be loaded. No script runs in this program, so it does not link
+  // the Python runtime: loading and relocating it was most of every run's
+  // start, the shortest (--version) included.
+  AUTOHINTPROCESS::SetLocalHinter(&HintWithLibrary);
   if (argc < 2 || std::strcmp(argv[1], "--screenshot") == 0) return RunEditor(argv);
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     PrintUsage(stdout);
@@ -305,7 +299,6 @@ int main(int argc, char** argv) {
     if (isatty(STDERR_FILENO)) CStatusDlg::SetObserver(ShowProgress);
     int status = info ? Info(argv[2]) : Convert(argv[argc - 2], argv[argc - 1], instance);
     if (convert) ReportHinting();
-    vx::script::StopBareInterpreter();
     CStatusDlg::Close();
     ResetFontList();
     FreeGlyphNameData();

@@ -1,10 +1,13 @@
 // The two programs: `veltrax`, the command line, loads none of the window,
-// PDF and drawing libraries (its start is mostly the loader's work for the
-// libraries it names), and hands the window's cases, transformations and
-// scripts to the editor beside it, saying so when the editor is missing.
+// PDF and drawing libraries nor the Python runtime (its start is mostly the
+// loader's work for the libraries it names), and hands the window's cases,
+// transformations and scripts to the editor beside it, saying so when the
+// editor is missing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -55,8 +58,9 @@ TEST(ProgramSplit, CommandLineLoadsNoWindowLibraries) {
   const std::string editor = NeededLibraries(commandLine.parent_path() / "veltrax-editor");
   // The editor names them, so the check reads what it should.
   EXPECT_NE(editor.find("libSDL2"), std::string::npos) << editor;
-  EXPECT_NE(cli.find("libpython3"), std::string::npos) << cli;
-  for (const char* library : {"libSDL2", "libX11", "libcairo", "libpoppler", "libharfbuzz", "libfontconfig", "libjpeg"})
+  EXPECT_NE(editor.find("libpython3"), std::string::npos) << editor;
+  for (const char* library :
+       {"libSDL2", "libX11", "libcairo", "libpoppler", "libharfbuzz", "libfontconfig", "libjpeg", "libpython3"})
     EXPECT_EQ(cli.find(library), std::string::npos) << library << " in " << cli;
 }
 
@@ -100,5 +104,36 @@ TEST(ProgramSplit, EditorCasesReachTheEditorOrSayWhyNot) {
   EXPECT_NE(alone.text.find("the editor cannot start: " + (dir / "veltrax-editor").string()), std::string::npos)
       << alone.text;
   EXPECT_EQ(RunSplit({(dir / "veltrax").string(), "--version"}).status, 0);
+  fs::remove_all(dir, ec);
+}
+
+// Without the runtime linked, the command line still hints a Type 1 font's
+// unhinted glyphs in its own process with psautohint's library (the runtime
+// names the library's module needs are stood in for), not in children.
+TEST(ProgramSplit, CommandLineHintsInItsOwnProcess) {
+  const char* source = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+  if (access(source, R_OK) != 0) GTEST_SKIP() << "the URW fonts are not installed";
+  if (access("/usr/lib/python3/dist-packages/psautohint", F_OK) != 0) GTEST_SKIP() << "psautohint is not installed";
+  char pattern[] = "/tmp/vxsplitXXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  const fs::path dir = pattern;
+  setenv("VELTRAX_VERBOSE", "1", 1);
+  const SplitRun r = RunSplit({VX_VELTRAX_BIN, "convert", source, (dir / "out.pfb").string()});
+  unsetenv("VELTRAX_VERBOSE");
+  EXPECT_EQ(r.status, 0) << r.text;
+  // NimbusSans leaves a few dozen glyphs without hints.
+  int library = -1, interpreter = -1, children = -1;
+  const size_t at = r.text.find("veltrax: hinting: ");
+  ASSERT_NE(at, std::string::npos) << r.text;
+  ASSERT_EQ(std::sscanf(r.text.c_str() + at, "veltrax: hinting: %d glyphs in psautohint's library", &library), 1)
+      << r.text;
+  const size_t tail = r.text.find("), ", at);
+  ASSERT_NE(tail, std::string::npos) << r.text;
+  ASSERT_EQ(std::sscanf(r.text.c_str() + tail, "), %d in the interpreter, %d children", &interpreter, &children), 2)
+      << r.text;
+  EXPECT_GT(library, 0) << r.text;
+  EXPECT_EQ(children, 0) << r.text;
+  EXPECT_GT(fs::file_size(dir / "out.pfb"), 10000u);
+  std::error_code ec;
   fs::remove_all(dir, ec);
 }

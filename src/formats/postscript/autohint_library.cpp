@@ -83,6 +83,39 @@ bool Symbol(void* handle, const char* name, T* fn) {
   return *fn != nullptr;
 }
 
+std::string LoaderError() {
+  const char* e = dlerror();
+  return e ? e : "cannot be loaded";
+}
+
+// Loads the module with local binding (nothing of it reaches the program's
+// other libraries), kept for the life of the process. Its names of the
+// Python runtime are all bound when it loads. A program that links the
+// runtime has them; one that does not (the command line, whose every start
+// the runtime would slow) gets the stand-ins, which its hinting functions
+// never call, or failing them the runtime itself, loaded globally so that
+// the module's names find it.
+void* LoadModule(const std::string& path, std::string* why) {
+  if (dlsym(RTLD_DEFAULT, "Py_IsInitialized")) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) *why = LoaderError();
+    return handle;
+  }
+  if (void* standIn = dlopen(VX_PYTHON_STANDIN_MODULE, RTLD_NOW | RTLD_GLOBAL)) {
+    if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+    // A name the stand-ins lack: they leave, so that the runtime's own
+    // names are the ones found.
+    dlclose(standIn);
+  }
+  if (!dlopen(VX_PYTHON_RUNTIME, RTLD_NOW | RTLD_GLOBAL)) {
+    *why = LoaderError();
+    return nullptr;
+  }
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) *why = LoaderError();
+  return handle;
+}
+
 // Loads the module once; called with the mutex held.
 void Load(LIBRARY& lib) {
   lib.tried = true;
@@ -91,12 +124,10 @@ void Load(LIBRARY& lib) {
     lib.where = std::string("no psautohint module in ") + kModuleFolder;
     return;
   }
-  // Local binding: nothing of the module reaches the program's other
-  // libraries. Kept loaded for the life of the process.
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string why;
+  void* handle = LoadModule(path, &why);
   if (!handle) {
-    const char* e = dlerror();
-    lib.where = path + ": " + (e ? e : "cannot be loaded");
+    lib.where = path + ": " + why;
     return;
   }
   VersionFn version = nullptr;
