@@ -200,12 +200,12 @@ void FMAIN::OnRemoveAxis() {
   if (!font || !font->design || font->design->axisCount <= 0) return;
   const int32_t fontIndex = TheFontList().current;
   CRemoveAxisDlg dialog(this);
-  dialog.font = font;
-  if (dialog.DoModal() != 900 || dialog.axis >= font->design->axisCount) {
+  dialog.SetFont(font);
+  if (dialog.DoModal() != 900 || dialog.GetAxis() < 0 || dialog.GetAxis() >= font->design->axisCount) {
     SendMessage(kPanelCommand, kPanelRefresh, 0);
     return;
   }
-  const MMAXIS* axis = font->design->axes[dialog.axis];
+  const MMAXIS* axis = font->design->axes[dialog.GetAxis()];
   const std::string name = axis ? axis->name : "";
   if (FrameMessage(this, FrameText("IDSD_REMOVE_AXIS"), FrameFormat("IDS_DELETE_AXIS", name), "IDS_YES", "IDS_NO") !=
       900) {
@@ -214,7 +214,7 @@ void FMAIN::OnRemoveAxis() {
   }
   AFXHost* layersPanel = Panel(FramePanel::kLayers);
   const int32_t shownMaster = layersPanel ? int32_t(layersPanel->SendMessage(kQueryMaster)) : 0;
-  font->DeleteAxis(dialog.axis, dialog.position);
+  font->DeleteAxis(dialog.GetAxis(), dialog.GetPosition());
   SendMessage(kNotifyFontChanged, WPARAM(fontIndex), 0);
   BroadcastToDocuments(kNotifyFontReloaded, WPARAM(fontIndex), 0);
   // One master left: nothing for the Layers and Vectors panels to show.

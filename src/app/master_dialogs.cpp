@@ -6,10 +6,13 @@
 #include <string>
 
 #include "app/frame_messages.h"
+#include "controls/bold_labels.h"
+#include "controls/list_ctrl.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/windows.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
+#include "platform/carbon/carbon_menus.h"
 #include "platform/kit/l_pane.h"
 
 namespace {
@@ -23,8 +26,16 @@ enum : int32_t {
   kNoBlendBox = 27472,
   kMatchStartsBox = 27473,
   kOrderField = 27520,
-  kRemovedAxisPopup = 27530,
-  kAxisEndPopup = 27531,
+  kCaptionLabel = 1944,
+  kSecondCaptionLabel = 1945,
+  kRemoveAxisList = 1303,
+  kRemovePositionBar = 1304,
+  kRemoveMinimumLabel = 1305,
+  kRemoveMaximumLabel = 1306,
+  kRemoveAxisLegend = 1308,
+  kRemoveMastersLegend = 1309,
+  kRemovePositionLabel = 1314,
+  kRemovePositionField = 1315,
   kEditAxisPopup = 1321,
   kEditNameField = 1316,
   kEditShortField = 1317,
@@ -33,6 +44,12 @@ enum : int32_t {
   kEditApplyButton = 1320,
   kEditShortButton = 1324,
 };
+
+// A horizontal scroll bar's notification: the code in the low word, the
+// thumb's value in the high word.
+constexpr uint32_t kScrollHorizontal = 0xF0000054;
+// The menu whose items the axis-type box offers.
+constexpr int16_t kAxisTypesMenu = 27537;
 
 // The longest names an axis record holds.
 constexpr size_t kAxisNameMax = 31, kAxisShortMax = 2;
@@ -158,30 +175,122 @@ void CRearrangeMastersDlg::OnOK() {
   CFontCommandDialog::OnOK();
 }
 
-CRemoveAxisDlg::CRemoveAxisDlg(AFXHost* parent) : CFontCommandDialog(27529, parent) {}
+CRemoveAxisDlg::CRemoveAxisDlg(AFXHost* parent) : CFontCommandDialog(518, parent) {}
+
+double CRemoveAxisDlg::GetPosition() const {
+  const MMDESIGN* design = font_ ? font_->design : nullptr;
+  if (!design || axis_ < 0 || axis_ >= design->axisCount) return 0.0;
+  // An axis without a design map runs from 0 to 1000, as the model reads it.
+  if (design->mapCount[axis_] < 2)
+    return maximum_ > minimum_ ? double(position_ - minimum_) / (maximum_ - minimum_) : 0;
+  return design->DesignToNormal(axis_, position_);
+}
+
+LRESULT CRemoveAxisDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case uint32_t(msg_LCLCSelectionChanged):
+      ChooseAxis(axes_.GetCurSel());
+      return 1;
+    case kScrollHorizontal:
+      Scroll(int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));
+      return 1;
+    case kMsgControlNotify | uint32_t(kRemovePositionField):
+      TypedPosition();
+      return 1;
+    default:
+      return CFontCommandDialog::WindowProc(message, wParam, lParam);
+  }
+}
 
 void CRemoveAxisDlg::DoDataExchange(CDataExchange* dx) {
-  DDX_Control(dx, kRemovedAxisPopup, axes_);
-  DDX_Control(dx, kAxisEndPopup, ends_);
+  if (!bound_) {
+    DDX_Control(dx, kRemoveAxisList, axes_);
+    DDX_Control(dx, kRemovePositionBar, bar_);
+    bound_ = true;
+  }
+  DDX_CFText(dx, kRemovePositionField, typed_);
+  DDX_CFText(dx, kRemoveMinimumLabel, minimumText_);
+  DDX_CFText(dx, kRemoveMaximumLabel, maximumText_);
+  DDX_CFText(dx, kRemoveAxisLegend, legend1_);
+  DDX_CFText(dx, kRemoveMastersLegend, legend2_);
 }
 
 int CRemoveAxisDlg::OnInitDialog() {
   CFontCommandDialog::OnInitDialog();
-  const MMDESIGN* design = font ? font->design : nullptr;
+  SetBoldLabels(*this, bold_, {kCaptionLabel});
+  const MMDESIGN* design = font_ ? font_->design : nullptr;
+  axes_.ResetContent();
   for (int a = 0; design && a < design->axisCount; ++a)
     axes_.AddString(design->axes[a] && design->axes[a]->name[0] ? design->axes[a]->name
                                                                 : ("Axis " + std::to_string(a + 1)).c_str());
-  axes_.SetCurSel(0);
-  ends_.AddString(FrameText("IDSD_REMOVE_AXIS_AT_START").c_str());
-  ends_.AddString(FrameText("IDSD_REMOVE_AXIS_AT_END").c_str());
-  ends_.SetCurSel(position >= 0.5 ? 1 : 0);
+  legend2_ = design ? FrameFormat("IDSD_DA_LEGEND2", std::to_string(design->masterCount / 2)) : "";
+  UpdateData(false);
+  EnableControls();
   return 1;
+}
+
+void CRemoveAxisDlg::EnableControls() {
+  const bool chosen = axis_ >= 0;
+  for (int32_t id : {int32_t(kRemovePositionLabel), 900, int32_t(kRemoveMastersLegend), int32_t(kRemovePositionBar),
+                     int32_t(kRemoveMinimumLabel), int32_t(kRemoveMaximumLabel), int32_t(kRemovePositionField)}) {
+    EnableDlgItem(id, chosen);
+    if (LPane* pane = FindChildPane(id)) pane->Refresh();
+  }
+}
+
+void CRemoveAxisDlg::ChooseAxis(int32_t axis) {
+  const MMDESIGN* design = font_ ? font_->design : nullptr;
+  if (!design || axis >= design->axisCount) return;
+  if (axis != axis_) {
+    axis_ = axis;
+    EnableControls();
+  }
+  if (axis < 0) return;
+  const int points = std::clamp(design->mapCount[axis], 1, kMaxDesignMapPoints);
+  minimum_ = design->mapCount[axis] > 0 ? int32_t(design->map[axis][0].design) : 0;
+  maximum_ = design->mapCount[axis] > 0 ? int32_t(design->map[axis][points - 1].design) : 1000;
+  if (maximum_ < minimum_) std::swap(minimum_, maximum_);
+  bar_.SetScrollRange(minimum_, maximum_);
+  minimumText_ = std::to_string(minimum_);
+  maximumText_ = std::to_string(maximum_);
+  const MMAXIS* record = design->axes[axis];
+  legend1_ = FrameFormat("IDSD_DA_LEGEND1", record ? record->name : "");
+  SetPosition((minimum_ + maximum_) / 2);
+}
+
+void CRemoveAxisDlg::SetPosition(int32_t position) {
+  position_ = std::clamp(position, minimum_, maximum_);
+  bar_.SetScrollPos(position_);
+  typed_ = std::to_string(position_);
+  UpdateData(false);
+}
+
+void CRemoveAxisDlg::Scroll(int32_t code, int32_t thumb) {
+  if (axis_ < 0) return;
+  const int32_t next = ScrollBarStep(code, position_, minimum_, maximum_, thumb);
+  if (next != position_) {
+    SetPosition(next);
+    EnableControls();
+  } else {
+    // The bar may have been dragged past where the position stays.
+    bar_.SetScrollPos(position_);
+  }
+}
+
+void CRemoveAxisDlg::TypedPosition() {
+  UpdateData(true);
+  if (axis_ < 0) return;
+  char* end = nullptr;
+  const long typed = std::strtol(typed_.c_str(), &end, 10);
+  // A field being typed (empty, or a lone sign) keeps the position.
+  if (end == typed_.c_str()) return;
+  position_ = int32_t(std::clamp<long>(typed, minimum_, maximum_));
+  bar_.SetScrollPos(position_);
 }
 
 void CRemoveAxisDlg::OnOK() {
   if (!UpdateData(true)) return;
-  axis = std::max<int32_t>(0, axes_.GetCurSel());
-  position = ends_.GetCurSel() == 1 ? 1.0 : 0.0;
+  TypedPosition();
   CFontCommandDialog::OnOK();
 }
 
@@ -228,6 +337,7 @@ LRESULT CEditAxisDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
 
 void CEditAxisDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, kEditAxisPopup, axes_);
+  DDX_Control(dx, kEditTypeField, types_);
   DDX_CFText(dx, kEditNameField, name_);
   DDX_CFText(dx, kEditShortField, shortName_);
   DDX_CFText(dx, kEditTypeField, type_);
@@ -235,6 +345,12 @@ void CEditAxisDlg::DoDataExchange(CDataExchange* dx) {
 
 int CEditAxisDlg::OnInitDialog() {
   CFontCommandDialog::OnInitDialog();
+  SetBoldLabels(*this, bold_, {kCaptionLabel, kSecondCaptionLabel});
+  // The usual types to choose from; any other can be typed.
+  if (MenuRef menu = GetMenu(kAxisTypesMenu)) {
+    for (int item = 1; item <= CountMenuItems(menu); ++item)
+      types_.AddString(GetMenuItemText(menu, MenuItemIndex(item)).c_str());
+  }
   for (int a = 0; design_ && a < design_->axisCount; ++a)
     axes_.AddString(design_->axes[a] ? design_->axes[a]->name : "");
   axis_ = design_ && design_->axisCount > 0 ? 0 : -1;

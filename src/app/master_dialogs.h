@@ -16,6 +16,9 @@
 #include "app/font_command_dialog.h"
 #include "base/weight_vector.h"
 #include "controls/combo_wrappers.h"
+#include "controls/control_wrappers.h"
+#include "controls/list_box.h"
+#include "graphics/gdi_objects.h"
 
 class FONT;
 
@@ -81,18 +84,43 @@ class CRearrangeMastersDlg : public CFontCommandDialog {
 class CRemoveAxisDlg : public CFontCommandDialog {
  public:
   explicit CRemoveAxisDlg(AFXHost* parent);
+  void SetFont(FONT* target) { font_ = target; }
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* dx) override;
   int OnInitDialog() override;
   void OnOK() override;
 
-  FONT* font = nullptr;  // not owned
-  // After OK: the axis and the position on it (0 its start, 1 its end).
-  int32_t axis = 0;
-  double position = 0;
+  // The chosen axis (-1 none), and the chosen design position mapped
+  // through the axis's design map into its normalised value (0 without a
+  // font or an axis).
+  int32_t GetAxis() const { return axis_; }
+  double GetPosition() const;
+  // The design position the scroll bar shows, and its range.
+  int32_t DesignPosition() const { return position_; }
+  int32_t RangeMinimum() const { return minimum_; }
+  int32_t RangeMaximum() const { return maximum_; }
+
+  // Chooses the list row's axis: the range is the axis's design map and the
+  // position its middle.
+  void ChooseAxis(int32_t axis);
+  // A scroll code as the scroll bar sends it: 0 and 1 line steps down and
+  // up, 2 and 3 page steps, 4 and 5 the thumb at `thumb`, 6 the minimum, 7
+  // the maximum.
+  void Scroll(int32_t code, int32_t thumb);
 
  private:
-  CComboBox axes_;
-  CComboBox ends_;
+  void EnableControls();
+  void SetPosition(int32_t position);
+  void TypedPosition();
+
+  FONT* font_ = nullptr;  // not owned
+  int32_t axis_ = -1;
+  int32_t minimum_ = 0, maximum_ = 0, position_ = 0;
+  std::string typed_, minimumText_, maximumText_, legend1_, legend2_;
+  CListBox axes_;
+  CScrollBar bar_;
+  CFont bold_;
+  bool bound_ = false;
 };
 
 class MMDESIGN;
@@ -123,4 +151,6 @@ class CEditAxisDlg : public CFontCommandDialog {
   int32_t axis_ = -1;
   std::string name_, shortName_, type_;
   CComboBox axes_;
+  CComboBox types_;
+  CFont bold_;
 };

@@ -313,6 +313,28 @@ void CScrollBar::OnControlMessage(MessageT message, void* ioParam) {
   control->UpdatePort();
 }
 
+int32_t ScrollBarStep(int32_t code, int32_t value, int32_t lo, int32_t hi, int32_t thumb) {
+  switch (code) {
+    case 0:
+      return value > lo ? value - 1 : value;
+    case 1:
+      return value < hi ? value + 1 : value;
+    case 2:
+      return std::max(lo, value - 5);
+    case 3:
+      return std::min(hi, value + 5);
+    case 4:
+    case 5:
+      return std::clamp(thumb, lo, hi);
+    case 6:
+      return lo;
+    case 7:
+      return hi;
+    default:
+      return value;
+  }
+}
+
 int CScrollBar::SetScrollInfo(const SCROLLINFO* info) {
   auto* control = dynamic_cast<LControl*>(FindOwnPane());
   if (!control || !info) return 0;

@@ -139,6 +139,12 @@ class CScrollBar : public AFXHost {
   LEditText* companion_ = nullptr;
 };
 
+// The value a scroll code moves `value` to within [lo, hi]: 0 and 1 a line
+// down or up (nothing at or past the end), 2 and 3 five down or up (stopping
+// at the end), 4 and 5 the thumb's value, 6 and 7 the ends; any other code
+// leaves the value.
+int32_t ScrollBarStep(int32_t code, int32_t value, int32_t lo, int32_t hi, int32_t thumb);
+
 class CSliderCtrl : public CScrollBar {
  public:
   CSliderCtrl() { slider_ = true; }

@@ -20,6 +20,8 @@
 #include "app/master_dialogs.h"
 #include "app/metrics_window_text.h"
 #include "base/text_utils.h"
+#include "controls/combo_box.h"
+#include "controls/list_ctrl.h"
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
@@ -255,6 +257,18 @@ std::function<void()> SetFrontField(int32_t id, std::string text) {
   };
 }
 
+// Chooses a row of the front dialog's list, as a click does.
+std::function<void()> ChooseFrontListRow(int32_t id, int32_t row) {
+  return [id, row] {
+    LWindow* window = LWindow::FetchWindowObject(FrontWindow());
+    ASSERT_NE(window, nullptr);
+    auto* list = dynamic_cast<LCustomListCtrl*>(window->FindPaneByID(id));
+    ASSERT_NE(list, nullptr);
+    list->GetListSelector()->UnselectAllCells();
+    list->GetListSelector()->SelectCell(STableCell(TableIndexT(row) + 1, 1));
+  };
+}
+
 TEST_F(FontCommands, RearrangeMastersAndRemoveAxis) {
   FONT* font = Open(ClassFont({{"A", 0x41, &kBox, 600}}), "Masters");
   ASSERT_EQ(font->DefineAxis("Weight"), 1);
@@ -273,18 +287,62 @@ TEST_F(FontCommands, RearrangeMastersAndRemoveAxis) {
   EXPECT_EQ(font->GetGlyph(0)->GetAdvance(0, nullptr), 400u);
   EXPECT_EQ(font->GetGlyph(0)->GetAdvance(3, nullptr), 100u);
   EXPECT_NE(font->modified, 0);
-  // Remove Axis: No keeps the axes; Yes halves the masters.
-  answers.Answer("remove-axis.png", {36});
+  // Remove Axis: nothing chosen leaves OK disabled; No keeps the axes;
+  // Yes halves the masters, taken at the middle of the axis.
+  answers.Answer("remove-axis-none.png", {36});
+  answers.Answer("", {53}, "", 0.5);
+  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_REMOVEAXIS), 0, 0);
+  answers.Answer("remove-axis.png", {36}, "", 0.2, ChooseFrontListRow(1303, 0));
   answers.Answer("remove-axis-question.png", {53}, "", 0.5);
   frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_REMOVEAXIS), 0, 0);
   EXPECT_EQ(font->LayerCount(), 4);
-  answers.Answer("", {36});
+  answers.Answer("", {36}, "", 0.2, ChooseFrontListRow(1303, 0));
   answers.Answer("", {36}, "", 0.5);
   frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_REMOVEAXIS), 0, 0);
   EXPECT_EQ(font->LayerCount(), 2);
   ASSERT_EQ(font->design->axisCount, 1);
   EXPECT_STREQ(font->design->axes[0]->name, "Width");
   EXPECT_EQ(font->GetGlyph(0)->layers, 2);
+  // Advances 400 300 | 200 100 along the removed axis, halfway.
+  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(0, nullptr), 350u);
+  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(1, nullptr), 150u);
+}
+
+// The position on the axis to remove: its middle at first, line and page
+// steps that stop at the ends, a typed value kept within the range.
+TEST_F(FontCommands, RemoveAxisPositionStaysOnTheAxis) {
+  CRemoveAxisDlg none(frame.get());
+  EXPECT_EQ(none.GetAxis(), -1);
+  EXPECT_EQ(none.GetPosition(), 0.0);
+  FONT* font = Open(ClassFont({{"A", 0x41, &kBox, 600}}), "Axes");
+  ASSERT_EQ(font->DefineAxis("Weight"), 1);
+  ASSERT_EQ(font->DefineAxis("Width"), 1);
+  font->design->map[0][1].design = 999;
+  CRemoveAxisDlg dialog(frame.get());
+  dialog.SetFont(font);
+  std::vector<int32_t> seen;
+  int32_t barValue = -1;
+  answers.Answer("", {36}, "", 0.2, [&] {
+    ChooseFrontListRow(1303, 0)();
+    seen.push_back(dialog.DesignPosition());
+    dialog.Scroll(4, 997);
+    dialog.Scroll(3, 0);  // a page towards the maximum stops at it
+    seen.push_back(dialog.DesignPosition());
+    dialog.Scroll(1, 0);  // a line past the maximum does nothing
+    seen.push_back(dialog.DesignPosition());
+    dialog.Scroll(2, 0);
+    seen.push_back(dialog.DesignPosition());
+    ChooseFrontListRow(1303, 1)();
+    SetFrontField(1315, "5000")();
+    dialog.SendMessage(kMsgControlNotify | 1315u, 0, 0);
+    seen.push_back(dialog.DesignPosition());
+    barValue = LWindow::FetchWindowObject(FrontWindow())->FindPaneByID(1304)->GetValue();
+  });
+  EXPECT_EQ(dialog.DoModal(), 900);
+  EXPECT_EQ(seen, (std::vector<int32_t>{499, 999, 999, 994, 1000}));
+  EXPECT_EQ(barValue, 1000);
+  EXPECT_EQ(dialog.GetAxis(), 1);
+  EXPECT_DOUBLE_EQ(dialog.GetPosition(), 1.0);
 }
 
 // Edit Axes: the fields go into the dialog's copy of the design when
@@ -310,6 +368,29 @@ TEST_F(FontCommands, EditAxesRenamesOnOkOnly) {
   EXPECT_STREQ(font->design->axes[1]->name, "Wide");
   EXPECT_STREQ(font->design->axes[1]->typeName, "Stretch");
   EXPECT_EQ(std::string(font->design->masters[0].name).rfind("Bd", 0), 0u) << font->design->masters[0].name;
+}
+
+// The type box offers the usual types; an empty name disables Apply and
+// Make From Name.
+TEST_F(FontCommands, EditAxesOffersTypesAndNeedsAName) {
+  FONT* font = Open(ClassFont({{"A", 0x41, &kBox, 600}}), "Axes");
+  ASSERT_EQ(font->DefineAxis("Weight"), 1);
+  CEditAxisDlg dialog(frame.get());
+  dialog.SetFont(font);
+  int32_t types = 0;
+  std::vector<bool> enabled;
+  answers.Answer("edit-axes-types.png", {53}, "", 0.2, [&] {
+    LWindow* window = LWindow::FetchWindowObject(FrontWindow());
+    if (auto* box = dynamic_cast<LComboBox*>(window->FindPaneByID(1323))) types = box->CountItems();
+    for (const char* name : {"", "Boldness"}) {
+      SetFrontField(1316, name)();
+      dialog.SendMessage(kMsgControlNotify | 1316u, 0, 0);
+      for (int32_t id : {1320, 1324}) enabled.push_back(window->FindPaneByID(id)->IsEnabled());
+    }
+  });
+  EXPECT_EQ(dialog.DoModal(), 901);
+  EXPECT_EQ(types, 5);
+  EXPECT_EQ(enabled, (std::vector<bool>{false, false, true, true}));
 }
 
 TEST_F(FontCommands, GenerateInstanceOpensTheBlendAsANewFont) {

@@ -249,3 +249,13 @@ void SetLayerFromGlyph(GLYPH* g, const GLYPH* source, int layer, const WEIGHTVEC
   SetLayerOutline(g, &instance, instance.GetAdvance(0, nullptr), layer, flags);
   if (g->hints) g->hints->EndChange(g);
 }
+
+void ExpandMasterToAllLayers(GLYPH* g, int layer) {
+  if (!g || layer < 0 || layer >= g->layers) return;
+  g->InvalidateCaches();
+  g->ExpandLayer(layer);
+  for (int l = 0; l < g->layers; ++l) {
+    g->metrics[l][0] = g->metrics[layer][0];
+    g->metrics[l][1] = g->metrics[layer][1];
+  }
+}

@@ -43,5 +43,7 @@ int SetLayerOutline(GLYPH* g, const CONTOUR* source, uint32_t advance, int layer
 // The glyph's mask into layer L, with the saved mask metric of that layer
 // when the preferences' MaskMetrics is set.
 void MaskToLayer(GLYPH* g, int layer, int flags, const OPTIONS& preferences = DefaultOptions());
+// Every layer takes layer L's outline and advance (caches invalidated).
+void ExpandMasterToAllLayers(GLYPH* g, int layer);
 // Another glyph, blended by the weights and scaled, into layer L.
 void SetLayerFromGlyph(GLYPH* g, const GLYPH* source, int layer, const WEIGHTVECTOR* weights, double scale, int flags);

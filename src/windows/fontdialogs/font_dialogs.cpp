@@ -13,6 +13,7 @@
 #include "windows/fontdialogs/layers_panel.h"
 #include "windows/fontdialogs/map_dlg.h"
 #include "windows/fontdialogs/mark_dlg.h"
+#include "windows/fontdialogs/mask_master_dlg.h"
 #include "windows/fontdialogs/masters_panel.h"
 #include "windows/fontdialogs/name_lists.h"
 #include "windows/fontdialogs/name_suffix_dlg.h"
@@ -35,8 +36,10 @@ constexpr uint32_t kCleanUpCommand = 34054;       // ID_ACTION_SIMPLIFYPATH
 constexpr uint32_t kExpandStrokeCommand = 33622;  // ID_ACTION_EXPANDSTROKE
 constexpr uint32_t kRelocateCommand = 34063;      // ID_ACTION_RELOCATESTARTPOINTS
 constexpr uint32_t kAddNamesToListCommand = 33124;
-constexpr uint32_t kAssignNamesCommand = 32929;  // ID_SYMBOL_ASSIGNNAMES
-constexpr uint32_t kOutlineContent = 1;          // GLYPH::Present: nodes
+constexpr uint32_t kAssignNamesCommand = 32929;   // ID_SYMBOL_ASSIGNNAMES
+constexpr uint32_t kMaskToMasterCommand = 33146;  // ID_ACTION_MASKTOMASTER
+constexpr uint32_t kExpandMasterCommand = 33624;  // ID_ACTION_EXPANDMASTER
+constexpr uint32_t kOutlineContent = 1;           // GLYPH::Present: nodes
 
 // Paste and Append end with the suffix command while its option is on.
 void SuffixAfterPaste(FCHART* window) {
@@ -92,4 +95,6 @@ void RegisterFontDialogs() {
   RegisterFrameDialog(FrameDialogKind::kAssignMask, RunAssignMaskDialog);
   RegisterFrameDialog(FrameDialogKind::kGenerateFonts, RunGenerateFontsDialog);
   SetChartDialogCommand(kAssignNamesCommand, RunAssignNamesCommand, 0);
+  SetChartDialogCommand(kMaskToMasterCommand, RunMaskToMasterCommand, 0, MaskToMasterAction);
+  SetChartDialogCommand(kExpandMasterCommand, RunExpandMasterCommand, 0, ExpandMasterAction);
 }

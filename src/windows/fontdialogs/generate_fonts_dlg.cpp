@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <tuple>
 
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
@@ -16,6 +17,7 @@
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
 #include "model/font/font.h"
+#include "platform/kit/controls.h"
 #include "platform/kit/l_pane.h"
 #include "windows/preview/font_preview.h"
 #include "windows/preview/host_geometry.h"
@@ -167,13 +169,17 @@ int CGenerateFontsDlg::OnInitDialog() {
       folders_.AddString(path.c_str());
       if (folder.empty()) folder = path;
     }
-  static const std::pair<uint32_t, const char*> kTips[] = {
-      {kCheckAllButton, "IDSD_CHECK_ALL_FONTS"},
-      {kUncheckAllButton, "IDSD_UNCHECK_ALL_FONTS"},
-      {kBrowseButton, "IDSD_CHOOSE_FOLDER_TO_PUT_GENERATED_FONTS"},
+  // The small buttons show icons (set on their panes: a host bound to them
+  // would report each press a second time).
+  static const std::tuple<uint32_t, int16_t, const char*> kButtons[] = {
+      {kCheckAllButton, 3419, "IDSD_CHECK_ALL_FONTS"},
+      {kUncheckAllButton, 3421, "IDSD_UNCHECK_ALL_FONTS"},
+      {kBrowseButton, 3445, "IDSD_CHOOSE_FOLDER_TO_PUT_GENERATED_FONTS"},
   };
-  for (const auto& [id, tip] : kTips)
-    if (FindChildPane(id)) GetDlgItem(id)->SetToolTipText(FrameText(tip).c_str());
+  for (const auto& [id, icon, tip] : kButtons) {
+    if (auto* button = dynamic_cast<LBevelButton*>(FindChildPane(int32_t(id)))) button->SetContentIcon(icon);
+    if (FindChildPane(int32_t(id))) GetDlgItem(id)->SetToolTipText(FrameText(tip).c_str());
+  }
   if (FindChildPane(kPreviewPlace)) {
     preview_ = std::make_unique<CFontPreview>();
     preview_->Create(0x50000000u, TakePlaceholder(*this, kPreviewPlace), this, kPreviewID);

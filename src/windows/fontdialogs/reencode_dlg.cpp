@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "controls/bold_labels.h"
 #include "framework/windows.h"
 #include "model/encoding/code_page.h"
 #include "model/encoding/encoding.h"
@@ -19,20 +20,6 @@ constexpr int32_t kList = 1589, kCurrentName = 1588, kCodePageNaming = 1590, kEn
                   kGenerateBox = 2065, kListLabel = 1944, kOptionsLabel = 1945;
 constexpr unsigned kKeepUnicodes = 32;     // FONT::ApplyCodePageUnicodes: keep the old values
 constexpr unsigned kKeepUnknownNames = 4;  // FONT::GenerateNames: keep names the table has none for
-
-// The two headings of both dialogs in a bold face of the dialog's size.
-void BoldLabels(AFXDialog& dialog, CFont& bold) {
-  LOGFONT record;
-  record.lfWeight = 700;
-  bold.CreateFontIndirect(record);
-  for (int32_t id : {kListLabel, kOptionsLabel})
-    if (auto* pane = dynamic_cast<LControlPane*>(dialog.FindChildPane(id))) {
-      ControlFontStyleRec style;
-      style.flags = kControlUseFaceMask;
-      style.style = bold.GetFontRecord() ? bold.GetFontRecord()->style : 1;
-      pane->SetDataTag(0, kControlFontStyleTag, sizeof style, &style);
-    }
-}
 
 // The list's row: loaded from the index, saved into it.
 void ExchangeRow(CDataExchange* dx, CListBox& list, int32_t& index) {
@@ -104,7 +91,7 @@ void CReencodeDlg::DoDataExchange(CDataExchange* dx) {
 
 int CReencodeDlg::OnInitDialog() {
   AFXDialog::OnInitDialog();
-  BoldLabels(*this, bold_);
+  SetBoldLabels(*this, bold_, {kListLabel, kOptionsLabel});
   list_.ResetContent();
   for (int32_t row = 0; row < rowCount; ++row) list_.AddString(CodePageRowText(CodePageAt(rows[row])->name).c_str());
   currentName = RowText(list_, currentRow);
@@ -131,7 +118,7 @@ void CReencodeNames::DoDataExchange(CDataExchange* dx) {
 
 int CReencodeNames::OnInitDialog() {
   AFXDialog::OnInitDialog();
-  BoldLabels(*this, bold_);
+  SetBoldLabels(*this, bold_, {kListLabel, kOptionsLabel});
   list_.ResetContent();
   list_.AddString(vx::BundleCopyLocalizedString("IDSD_IMPORTED", "IDSD_IMPORTED").c_str());
   const EXARRAY<ENCODINGRECORD>& records = ENCODINGLIBRARY::Records();
@@ -150,15 +137,21 @@ void CReencodeNames::OnUnhandledNotify(uint32_t id, uint32_t, LPARAM) {
 
 namespace {
 
-// The glyphs of cells 0 to 255 take the code page's values for their cells.
+// The glyphs of cells 0 to 255 take the code page's values for their cells,
+// and the cells show the code page. A font mapped by a Unicode range is
+// read through the code page its window showed last (its cells numbered
+// by that page's codes, as the code-page mapping numbers them), so that any
+// code page chosen is a change.
 bool ReencodeByCodePage(FCHART* window, FONT* font) {
   CReencodeDlg dialog(AfxGetMainWnd());
-  const int32_t shown = window->CurrentMappingItem();
+  const bool ranges = font->cellKind != FONT::ckCodePage;
+  const int32_t shown = ranges ? window->rememberedSelection[2] : window->CurrentMappingItem();
   dialog.currentRow = std::max(dialog.RowOfCodePage(shown), 0);
   dialog.index = dialog.currentRow;
   if (dialog.DoModal() != 900) return false;
   const int32_t page = dialog.CodePageOfRow(dialog.index);
-  if (page < 0 || page == shown) return false;
+  if (page < 0 || (page == shown && !ranges)) return false;
+  if (ranges) window->SetMappingKind(FONT::ckCodePage);
   uint32_t codes[256];
   const CODEPAGE* chosen = CodePageAt(page);
   for (int c = 0; c < 256; ++c) codes[c] = chosen->Code(c) < 0 ? 0xFFFFu : uint32_t(chosen->Code(c));
@@ -201,11 +194,9 @@ bool ReencodeByEncoding(FCHART* window, FONT* font) {
 
 bool RunAssignNamesCommand(FCHART* window) {
   FONT* font = window ? window->GetFont() : nullptr;
-  // Other mappings give the cells no names or codes to take.
-  if (!font || !window->chart || (font->cellKind != FONT::ckCodePage && font->cellKind != FONT::ckEncoding))
-    return false;
-  const bool done =
-      font->cellKind == FONT::ckCodePage ? ReencodeByCodePage(window, font) : ReencodeByEncoding(window, font);
+  // The glyph-index mapping gives the cells no names or codes to take.
+  if (!font || !window->chart || (!font->IsUnicodeMapped() && font->cellKind != FONT::ckEncoding)) return false;
+  const bool done = font->IsUnicodeMapped() ? ReencodeByCodePage(window, font) : ReencodeByEncoding(window, font);
   if (!done) window->chart->SetFocus();
   return done;
 }

@@ -1,10 +1,12 @@
 #include "windows/fontdialogs/source_font_dlgs.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/frame_messages.h"
 #include "app/frame_objects.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "platform/kit/l_pane.h"
@@ -20,6 +22,12 @@ constexpr uint32_t kConflictFlags[] = {32, 4, 16, 8};
 
 constexpr int32_t kMaskFontList = 1326, kMaskSampleItem = 1341;
 constexpr int32_t kAllGlyphsBox = 1570, kSelectedOnlyBox = 1571, kByMastersBox = 2127;
+// The rows of the source's axes: scroll bar, its numeric field, label.
+constexpr int32_t kAxisBar[] = {1327, 1330, 1332, 1334}, kAxisField[] = {1328, 1331, 1333, 1335},
+                  kAxisLabel[] = {1337, 1338, 1339, 1340};
+// The numeric fields' limits.
+constexpr int32_t kLeastAxisValue = -500, kMostAxisValue = 1500;
+constexpr uint32_t kScrollHorizontal = 0xF0000054;
 
 std::string ListName(const FONT& font) {
   for (const char* name : {font.info.font_name, font.info.full_name, font.info.family_name})
@@ -164,7 +172,93 @@ LRESULT CAssignMaskDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
     UpdateStates();
     return 1;
   }
+  if (message == (kMsgControlNotify | uint32_t(kByMastersBox))) {
+    UpdateData(true);
+    EnableAxisRows();
+    return 1;
+  }
+  if (message == kScrollHorizontal) {
+    for (int row = 0; row < kAxisRows; ++row)
+      if (lParam == reinterpret_cast<LPARAM>(&bars_[row]))
+        ScrollAxis(row, int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));
+    return 1;
+  }
+  for (int row = 0; row < kAxisRows; ++row)
+    if (message == (kMsgControlNotify | uint32_t(kAxisField[row]))) {
+      UpdateData(true);
+      TakePosition(row);
+      return 1;
+    }
   return AFXDialog::WindowProc(message, wParam, lParam);
+}
+
+void CAssignMaskDlg::AxisRange(int row, int32_t* lo, int32_t* hi) const {
+  *lo = row >= 0 && row < kAxisRows ? scrollLow_[row] : 0;
+  *hi = row >= 0 && row < kAxisRows ? scrollHigh_[row] : 0;
+}
+
+void CAssignMaskDlg::SetUpAxes(const FONT* chosen) {
+  const MMDESIGN* design = chosen ? chosen->design : nullptr;
+  const int32_t n = design ? std::clamp(design->axisCount, 0, kAxisRows) : 0;
+  for (int row = 0; row < kAxisRows; ++row)
+    for (int32_t id : {kAxisField[row], kAxisBar[row], kAxisLabel[row]}) ShowDlgItem(id, row < n ? 5 : 0);
+  shownAxes_ = n;
+  if (!design) return;
+  const bool extrapolate = AfxGetOptionsOrDefaults().MMExtrapolation != 0;
+  double start[kMaxAxes] = {};
+  design->WeightsToDesign(chosen->info.weight_vector, start);
+  for (int row = 0; row < n; ++row) {
+    SetDlgItemText(kAxisLabel[row], design->axes[row] ? design->axes[row]->name : "");
+    const int points = std::clamp(design->mapCount[row], 0, kMaxDesignMapPoints);
+    low_[row] = points > 0 ? int32_t(design->map[row][0].design) : 0;
+    high_[row] = points > 0 ? int32_t(design->map[row][points - 1].design) : 1000;
+    if (high_[row] < low_[row]) std::swap(low_[row], high_[row]);
+    const int32_t half = extrapolate ? (high_[row] - low_[row]) / 2 : 0;
+    scrollLow_[row] = low_[row] - half;
+    scrollHigh_[row] = high_[row] + half;
+    values_[row] = std::clamp(int32_t(start[row]), scrollLow_[row], scrollHigh_[row]);
+  }
+  // The fields first: a bar that moves makes the dialog read them.
+  UpdateData(false);
+  for (int row = 0; row < n; ++row) {
+    bars_[row].SetScrollRange(scrollLow_[row], scrollHigh_[row]);
+    bars_[row].SetScrollPos(values_[row]);
+  }
+  EnableAxisRows();
+  if (preview_ && n > 0) preview_->SetInstance(start);
+}
+
+void CAssignMaskDlg::EnableAxisRows() {
+  // Masters taken one by one leave no position to choose.
+  const FONT* chosen = TheFontList().GetFont(source);
+  const bool byMasters =
+      Choices().byMasters && chosen && (AxisCount(chosen) == 0 || AxisCount(chosen) == AxisCount(font));
+  for (int row = 0; row < shownAxes_; ++row)
+    for (int32_t id : {kAxisField[row], kAxisBar[row], kAxisLabel[row]}) {
+      EnableDlgItem(id, !byMasters);
+      if (LPane* pane = FindChildPane(id)) pane->Refresh();
+    }
+}
+
+void CAssignMaskDlg::TakePosition(int changed) {
+  double position[kMaxAxes] = {};
+  for (int row = 0; row < shownAxes_; ++row) {
+    values_[row] = std::clamp(values_[row], kLeastAxisValue, kMostAxisValue);
+    position[row] = values_[row];
+  }
+  if (preview_) preview_->SetInstance(position);
+  if (changed >= 0 && changed < shownAxes_) bars_[changed].SetScrollPos(values_[changed]);
+}
+
+void CAssignMaskDlg::ScrollAxis(int row, int32_t code, int32_t thumb) {
+  if (row < 0 || row >= shownAxes_) return;
+  UpdateData(true);
+  const int32_t next = ScrollBarStep(code, values_[row], scrollLow_[row], scrollHigh_[row], thumb);
+  if (next == values_[row]) return;
+  values_[row] = next;
+  // The fields first: a bar that moves makes the dialog read them.
+  UpdateData(false);
+  TakePosition(row);
 }
 
 void CAssignMaskDlg::DoDataExchange(CDataExchange* dx) {
@@ -172,6 +266,11 @@ void CAssignMaskDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, kMaskFontList, list_);
     bound_ = true;
   }
+  if (!barsBound_) {
+    for (int row = 0; row < kAxisRows; ++row) DDX_Control(dx, kAxisBar[row], bars_[row]);
+    barsBound_ = true;
+  }
+  for (int row = 0; row < kAxisRows; ++row) DDX_EditInt(dx, kAxisField[row], values_[row]);
   Remembered& choices = Choices();
   DDX_Value(dx, kAllGlyphsBox, choices.allGlyphs);
   DDX_Value(dx, kSelectedOnlyBox, choices.selectedOnly);
@@ -198,7 +297,10 @@ int CAssignMaskDlg::OnInitDialog() {
   return 1;
 }
 
-void CAssignMaskDlg::ChooseSource() { source = ChooseListedFont(list_, preview_.get(), "IDSD_AM_LEGEND", legend_); }
+void CAssignMaskDlg::ChooseSource() {
+  source = ChooseListedFont(list_, preview_.get(), "IDSD_AM_LEGEND", legend_);
+  SetUpAxes(TheFontList().GetFont(source));
+}
 
 void CAssignMaskDlg::UpdateStates() {
   const FONT* chosen = TheFontList().GetFont(source);
@@ -208,6 +310,7 @@ void CAssignMaskDlg::UpdateStates() {
   EnableDlgItem(kByMastersBox, chosen && (AxisCount(chosen) == 0 || AxisCount(chosen) == AxisCount(font)));
   for (int32_t id : {kSelectedOnlyBox, kByMastersBox})
     if (LPane* box = FindChildPane(id)) box->Refresh();
+  EnableAxisRows();
 }
 
 void CAssignMaskDlg::OnOK() {

@@ -12,6 +12,7 @@
 #include "base/ref_string.h"
 #include "base/weight_vector.h"
 #include "controls/combo_wrappers.h"
+#include "controls/control_wrappers.h"
 #include "controls/list_box.h"
 #include "framework/dialogs.h"
 
@@ -77,14 +78,33 @@ class CAssignMaskDlg : public AFXDialog {
   };
   static Remembered& Choices();
 
+  // The rows of the source's axes: the design position each shows, and
+  // the range its scroll bar spans (wider than the axis with extrapolation).
+  static constexpr int kAxisRows = 4;
+  int32_t ShownAxes() const { return shownAxes_; }
+  int32_t AxisValue(int row) const { return values_[row]; }
+  void AxisRange(int row, int32_t* lo, int32_t* hi) const;
+  // A scroll code of a row's bar (as the bar sends it).
+  void ScrollAxis(int row, int32_t code, int32_t thumb);
+
  private:
   void ChooseSource();
   void UpdateStates();
+  void SetUpAxes(const FONT* chosen);
+  void EnableAxisRows();
+  // The sample shows the fields' position; the changed row's bar follows.
+  void TakePosition(int changed);
 
   std::unique_ptr<CFontPreview> preview_;
   CListBox list_;
   CRefString legend_;
   bool bound_ = false;
+  int32_t shownAxes_ = 0;
+  int32_t values_[kAxisRows] = {};
+  int32_t low_[kAxisRows] = {}, high_[kAxisRows] = {};              // the axis
+  int32_t scrollLow_[kAxisRows] = {}, scrollHigh_[kAxisRows] = {};  // its bar
+  CScrollBar bars_[kAxisRows];
+  bool barsBound_ = false;
 };
 
 // Run the dialogs over the parent for the record's font and fill the

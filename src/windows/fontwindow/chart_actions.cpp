@@ -2,6 +2,7 @@
 #include "windows/fontwindow/chart_actions.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "app/fmain.h"
@@ -13,10 +14,13 @@
 #include "geometry/boolean/overlap.h"
 #include "geometry/contours/contour_cuts.h"
 #include "geometry/contours/curve_conversion.h"
+#include "geometry/fitting/bitmap_tracer.h"
+#include "geometry/quality/outline_optimizer.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "platform/carbon/carbon_events.h"
+#include "render/glyph_image_outline.h"
 #include "windows/fontwindow/chart_questions.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -317,6 +321,65 @@ VX_ACTION(ActAutoHinting) {
   return 1;
 }
 
+// The glyph's outline rendered into its background image at the size of
+// the "BitmapSize" setting.
+VX_ACTION(ActCreateBitmap) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return 1;
+  return RenderGlyphIntoImage(g, layer, font, AfxGetOptionsOrDefaults().BitmapSize, AfxGetOptions());
+}
+
+// The image's pixel edges join the outline as selected contours; the
+// TrueType data no longer fits the outline and goes.
+VX_ACTION(ActPixelTrace) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return g->image.HasContent();
+  std::unique_ptr<CONTOUR> traced = TraceGlyphImagePixels(g);
+  if (!traced) return 0;
+  g->ClearTrueTypeData();
+  g->InvalidateCaches();
+  g->UnselectAll();
+  traced->SelectAll();
+  g->AppendNodes(traced.get(), 0, traced->nodeCount);
+  return 1;
+}
+
+// The image traced into curves replaces the outline in every layer.
+VX_ACTION(ActTraceBitmap) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return kOutlineTracerOffered && g->Present(kImage);
+  std::unique_ptr<CONTOUR> traced = TraceGlyphImageCurves(g, AfxGetOptionsOrDefaults());
+  if (!traced) return 0;
+  g->ResetHandle();
+  g->InvalidateCaches();
+  g->AssignAnyLayers(traced.get(), 0);
+  return 1;
+}
+
+// Every open contour of three or more nodes closed.
+VX_ACTION(ActCloseAll) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g) return 0;
+  if (test) return g->nodeCount > 0;
+  g->CloseContours(1);
+  return 1;
+}
+
+// The parameter: the run's optimiser, set from the preferences.
+VX_ACTION(ActOptimize) {
+  VX_UNUSED_ACTION_ARGS;
+  if (!g || !parameter) return 0;
+  if (test) return 1;
+  auto* optimizer = const_cast<OUTLINE_OPTIMIZER*>(static_cast<const OUTLINE_OPTIMIZER*>(parameter));
+  if (g->hints) g->hints->BeginChange(g);
+  if (g->nodeCount > 0 && optimizer->SetGlyph(g)) optimizer->Run(layer);
+  if (g->hints) g->hints->EndChange(g);
+  return 1;
+}
+
 #undef VX_UNUSED_ACTION_ARGS
 #undef VX_ACTION
 
@@ -347,6 +410,11 @@ constexpr ChartActionEntry kActions[] = {
     {33617, ActChangeMask, kNodes | kMask},                            // ID_ACTION_CHANGEMASK
     {33079, ActAutoReplacing, kHHints | kVHints | kHLinks | kVLinks},  // ID_ACTION_AUTOREPLACING
     {32816, ActAutoHinting, kNodes},                                   // ID_ACTION_AUTOHINTING
+    {32988, ActCreateBitmap, kNodes | kComponents},                    // ID_ACTION_CREATEBITMAP
+    {33925, ActPixelTrace, kImage},                                    // ID_ACTION_PIXELTRACE
+    {33042, ActTraceBitmap, kImage},                                   // ID_ACTION_TRACEBITMAP
+    {33927, ActCloseAll, kNodes},                                      // ID_ACTION_CLOSEALL
+    {32911, ActOptimize, kNodes | kComponents},                        // ID_ACTION_OPTIMIZE
 };
 
 LRESULT ToMainFrame(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -359,6 +427,7 @@ struct DialogCommand {
   uint32_t command;
   ChartDialogCommand run;
   uint32_t enableMask;
+  ChartGlyphAction enableTest;
 };
 std::vector<DialogCommand>& DialogCommands() {
   static std::vector<DialogCommand> commands;
@@ -367,13 +436,13 @@ std::vector<DialogCommand>& DialogCommands() {
 
 }  // namespace
 
-void SetChartDialogCommand(uint32_t command, ChartDialogCommand run, uint32_t enableMask) {
+void SetChartDialogCommand(uint32_t command, ChartDialogCommand run, uint32_t enableMask, ChartGlyphAction enableTest) {
   for (DialogCommand& d : DialogCommands())
     if (d.command == command) {
-      d = {command, run, enableMask};
+      d = {command, run, enableMask, enableTest};
       return;
     }
-  DialogCommands().push_back({command, run, enableMask});
+  DialogCommands().push_back({command, run, enableMask, enableTest});
 }
 
 ChartDialogCommand FindChartDialogCommand(uint32_t command) {
@@ -391,8 +460,9 @@ bool ChartDialogCommandEnabled(FCHART* window, uint32_t command) {
   if (!found || !font || !chart) return false;
   for (int32_t cell = 0; cell < chart->count; ++cell) {
     if (!chart->IsSelected(cell)) continue;
-    const GLYPH* g = font->GetGlyphAtCell(cell);
-    if (g && (found->enableMask == 0 || g->Present(SeenMask(g, found->enableMask)))) return true;
+    GLYPH* g = font->GetGlyphAtCell(cell);
+    if (!g || (found->enableMask != 0 && !g->Present(SeenMask(g, found->enableMask)))) continue;
+    if (!found->enableTest || found->enableTest(window->currentLayer, g, font, 1, nullptr)) return true;
   }
   return false;
 }
@@ -490,6 +560,11 @@ int32_t RunChartAction(FCHART* window, const ChartActionEntry& entry) {
     case 33079: {  // ID_ACTION_AUTOREPLACING
       const bool commandDown = (GetCurrentKeyModifiers() & 0x100) != 0;
       return ApplyToSelection(window, entry.action, &commandDown);
+    }
+    case 32911: {  // ID_ACTION_OPTIMIZE
+      OUTLINE_OPTIMIZER optimizer;
+      optimizer.SetFromPreferences(AfxGetOptionsOrDefaults());
+      return ApplyToSelection(window, entry.action, &optimizer);
     }
     case 32816: {  // ID_ACTION_AUTOHINTING
       // The AFDKO hinter (the one method built) for the run.

@@ -41,8 +41,10 @@ bool ChartActionEnabled(FCHART* window, const ChartActionEntry& entry);
 
 // Commands whose dialogs live in the font dialogs' library: the handler
 // runs its dialog and then its work. Enabled when a selected glyph has the
-// content of the mask (any selected glyph for 0).
+// content of the mask (any selected glyph for 0) and, when a test is given,
+// passes that action's test call (with a null parameter).
 using ChartDialogCommand = bool (*)(FCHART* window);
-void SetChartDialogCommand(uint32_t command, ChartDialogCommand run, uint32_t enableMask);
+void SetChartDialogCommand(uint32_t command, ChartDialogCommand run, uint32_t enableMask,
+                           ChartGlyphAction enableTest = nullptr);
 ChartDialogCommand FindChartDialogCommand(uint32_t command);
 bool ChartDialogCommandEnabled(FCHART* window, uint32_t command);

@@ -362,8 +362,7 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
     case 33176:  // ID_FONT_SAVEENCODING
       return font != nullptr;
     case 32929:  // ID_SYMBOL_ASSIGNNAMES: names from an encoding or a code page
-      return font && FindChartDialogCommand(id) &&
-             (font->cellKind == FONT::ckEncoding || font->cellKind == FONT::ckCodePage);
+      return font && FindChartDialogCommand(id) && (font->cellKind == FONT::ckEncoding || font->IsUnicodeMapped());
     case 32980:  // ID_FONT_OPENEDITWINDOW
     case 33264:  // ID_FONT_ADDNOTE
       return current != nullptr;

@@ -26,8 +26,7 @@
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
 #include "platform/user_folders.h"
-#include "render/glyph_fill.h"
-#include "render/glyph_ref.h"
+#include "render/glyph_image_outline.h"
 #include "windows/fontwindow/chart_questions.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
@@ -133,20 +132,10 @@ int32_t RunCopyBitmap(FGEDIT* window) {
 int32_t RunCreateBitmap(FGEDIT* window) {
   CEditWnd* canvas = Shown(window);
   if (!canvas) return 0;
-  GLYPH* g = canvas->glyph;
-  FONT* font = canvas->font;
   const OPTIONS& options = AfxGetOptionsOrDefaults();
   if (options.BitmapSize <= 0) return 0;
   WillChange(canvas);
-  GLYPH copy(*g);
-  DRAWPARAMS params(WorkLayer(canvas), nullptr);
-  params.preferences = AfxGetOptions();
-  GLYPHREF ref;
-  ref.glyph = &copy;
-  ref.layers = copy.layers;
-  RasterizeGlyphToImage(&ref, &params, options.BitmapSize, font, font ? font->UnitsPerEm() : 1000);
-  copy.image.MoveTo(g->image);
-  std::memcpy(g->image_rect, copy.image_rect, sizeof g->image_rect);
+  RenderGlyphIntoImage(canvas->glyph, WorkLayer(canvas), canvas->font, options.BitmapSize, AfxGetOptions());
   canvas->viewFlags |= kViewBackground;
   Changed(canvas);
   return 1;
@@ -155,55 +144,18 @@ int32_t RunCreateBitmap(FGEDIT* window) {
 int32_t RunTraceBitmap(FGEDIT* window) {
   CEditWnd* canvas = Shown(window);
   if (!canvas || AFXHost::GetCapture() || !kOutlineTracerOffered) return 0;
-  GLYPH* g = canvas->glyph;
-  if (!HasBitmap(g)) return 0;
-  const OPTIONS& o = AfxGetOptionsOrDefaults();
-  TRACEPARAMS request;
-  request.curveMode = o.TracerCurves ? 3 : 1;
-  request.extremePoints = o.TracerExtremePoints;
-  request.tolerance = o.TracerTolerance;
-  request.straightenAngle = o.TracerStraightenAngle;
-  request.curveFit = float(o.TracerCurveFit);
-  request.scale = 1.0f;
-  request.image = &g->image;
-  if (TraceImage(&request) != 0 || !request.result) {
-    delete request.result;
-    return 0;
-  }
-  std::unique_ptr<CONTOUR> traced(request.result);
-  // Pixel centres to font units: the first and last pixel of a row or
-  // column land on the covered rectangle's edges.
-  const int16_t* r = g->image_rect;
-  const int w = g->image.width, h = g->image.height;
-  const double sx = double(r[2] - r[0]) / (w > 1 ? w - 1 : 1), sy = double(r[3] - r[1]) / (h > 1 ? h - 1 : 1);
-  auto place = [](double v, double s, int origin) { return int32_t(std::ceil(v * s - 0.5)) + origin; };
-  CONTOUR placed(g->layers);
-  placed.AssignAnyLayers(traced.get(), 0);
-  const int L = placed.layers;
-  for (int i = 0; i < placed.nodeCount; ++i) {
-    NODE* n = placed.GetNode(i);
-    for (int p = 0; p < n->PointCount(); ++p) {
-      const uint32_t q = n->GetPoint(p, 0, L);
-      n->SetPoint(p, 0, L, PackShortPoint(int16_t(place(PackedX(q), sx, r[0])), int16_t(place(PackedY(q), sy, r[1]))));
-    }
-  }
-  placed.MarkSmoothNodes(0);
-  placed.ExpandLayer(0);
-  placed.RemoveClosingLines();
-  AppendTraced(canvas, &placed, false);
+  std::unique_ptr<CONTOUR> placed = TraceGlyphImageCurves(canvas->glyph, AfxGetOptionsOrDefaults());
+  if (!placed) return 0;
+  AppendTraced(canvas, placed.get(), false);
   return 1;
 }
 
 int32_t RunPixelTrace(FGEDIT* window) {
   CEditWnd* canvas = Shown(window);
   if (!canvas) return 0;
-  GLYPH* g = canvas->glyph;
-  if (!HasBitmap(g)) return 0;
-  std::unique_ptr<CONTOUR> traced(TraceImage(g));
-  if (!traced || traced->nodeCount == 0) return 0;
-  CONTOUR spread(g->layers);
-  spread.AssignAnyLayers(traced.get(), 0);
-  AppendTraced(canvas, &spread, true);
+  std::unique_ptr<CONTOUR> spread = TraceGlyphImagePixels(canvas->glyph);
+  if (!spread) return 0;
+  AppendTraced(canvas, spread.get(), true);
   return 1;
 }
 

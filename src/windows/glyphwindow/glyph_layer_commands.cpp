@@ -132,13 +132,7 @@ int32_t GlyphExpandMaster(FGEDIT* window) {
   const int32_t layer = canvas->drawParams.layer;
   if (g->layers < 2 || layer < 0 || layer >= g->layers) return 0;
   glyph_change::WillChange(canvas);
-  g->InvalidateCaches();
-  g->ExpandLayer(layer);
-  for (int l = 0; l < g->layers; ++l)
-    if (l != layer) {
-      g->metrics[l][0] = g->metrics[layer][0];
-      g->metrics[l][1] = g->metrics[layer][1];
-    }
+  ExpandMasterToAllLayers(g, layer);
   glyph_change::Changed(canvas);
   return 1;
 }

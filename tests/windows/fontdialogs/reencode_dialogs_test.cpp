@@ -195,14 +195,46 @@ TEST_F(AssignNames, AnEncodingRenamesTheGlyphsOfItsCodesAndBecomesTheFonts) {
   EXPECT_EQ(w->CurrentMappingItem(), macRoman + 1);
   EXPECT_TRUE(font->modified);
 
-  // Only names and code pages give the cells something to take.
+  // Glyph indices give the cells nothing to take.
   EXPECT_TRUE(AssignNamesEnabled(w));
-  for (int32_t kind : {FONT::ckUnicodeRange, FONT::ckGlyphIndex}) {
+  w->SetMappingKind(FONT::ckGlyphIndex);
+  EXPECT_FALSE(AssignNamesEnabled(w));
+  for (int32_t kind : {FONT::ckUnicodeRange, FONT::ckCodePage}) {
     w->SetMappingKind(kind);
-    EXPECT_FALSE(AssignNamesEnabled(w)) << kind;
+    EXPECT_TRUE(AssignNamesEnabled(w)) << kind;
   }
+}
+
+// A font mapped by a Unicode range is read through the code page its
+// window showed last and then shows the code page chosen.
+TEST_F(AssignNames, AUnicodeRangeFontTakesACodePage) {
+  const int32_t latin1 = CodePageNamed("ISO 8859-1"), latin2 = CodePageNamed("ISO 8859-2");
+  ASSERT_GE(latin1, 0);
+  ASSERT_GE(latin2, 0);
+  auto* font = new FONT(1);
+  font->info.upm = 1000;
+  const int c = font->NewGlyph("copyright", nullptr);
+  font->GetGlyph(c)->AddUnicode(0xA9);
+  FCHART* w = ShowFont(font, "range.kzd");
+  ASSERT_NE(w, nullptr);
   w->SetMappingKind(FONT::ckCodePage);
-  EXPECT_TRUE(AssignNamesEnabled(w));
+  w->ChooseMappingItem(latin1);
+  w->SetMappingKind(FONT::ckUnicodeRange);
+  ASSERT_EQ(font->cellKind, FONT::ckUnicodeRange);
+  CodePageReencodeOptions() = REENCODEOPTIONS{};
+
+  CReencodeDlg rows(nullptr);
+  ChooseRowInNextDialog("reencode_unicode_range.png", rows.RowOfCodePage(latin2));
+  w->SendMessage(kMsgCommand | kAssignNames, 0, 0);
+  h.Run();
+  EXPECT_TRUE(rowStep_.ran);
+  ASSERT_EQ(font->GetGlyph(c)->UnicodeCount(), 1);
+  EXPECT_EQ(font->GetGlyph(c)->GetUnicode(0), 0x160u);
+  EXPECT_STREQ(font->GetGlyph(c)->name, "Scaron");
+  EXPECT_EQ(font->cellKind, FONT::ckCodePage);
+  EXPECT_EQ(w->CurrentMappingItem(), latin2);
+  EXPECT_EQ(font->CellToGlyphIndex(0xA9), c);
+  EXPECT_TRUE(font->modified);
 }
 
 TEST_F(AssignNames, TheOpenTypeKerningDialogSaysTheCountsAndKeepsItsOptions) {

@@ -6,6 +6,7 @@
 // the same names, all of them or the font window's selection.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,9 +15,11 @@
 #include "app/font_command_codes.h"
 #include "app/frame_codes.h"
 #include "app/frame_objects.h"
+#include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/dialogs.h"
 #include "model/font/font.h"
+#include "model/font/mm_design.h"
 #include "model/font/tt_info.h"
 #include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
@@ -218,6 +221,52 @@ TEST_F(SourceFontDialogs, AssignMaskRecordsUndoStepsForSmallSelections) {
     EXPECT_EQ(target->GetGlyph(199)->mask == nullptr, c.selected < 200) << c.selected;
     chart->DestroyWindow();
   }
+}
+
+// A row per axis of the source: its range widened by half with
+// extrapolation, scroll steps that stop at the ends, and the position the
+// rows show is the one whose weights OK hands on.
+TEST_F(SourceFontDialogs, AssignMaskTakesThePositionOfTheSourcesAxes) {
+  FONT* target = Open("Target", {"A"});
+  FONT* source = Open("Source", {"A"}, true);
+  ASSERT_EQ(source->DefineAxis("Weight"), 1);
+  ASSERT_EQ(source->DefineAxis("Width"), 1);
+  TheFontList().current = 0;
+  CAssignMaskDlg dialog(frame.get());
+  dialog.font = target;
+  std::vector<bool> shown;
+  bool byMastersEnabled = true;
+  int32_t lo = 0, hi = 0;
+  std::vector<int32_t> values;
+  answers.Answer("assign-mask-axes.png", {kMergeReturn}, "", 0.2, [&] {
+    dynamic_cast<LCustomListCtrl*>(Pane(1326))->SelectCell(STableCell(2, 1));
+    for (int32_t id : {1327, 1330, 1332, 1334}) shown.push_back(Pane(id)->IsVisible());
+    byMastersEnabled = Pane(2127)->IsEnabled();
+    dialog.AxisRange(0, &lo, &hi);
+    dialog.ScrollAxis(0, 4, -498);
+    dialog.ScrollAxis(0, 2, 0);  // a page left stops at the end
+    values.push_back(dialog.AxisValue(0));
+    dialog.ScrollAxis(0, 4, 750);
+    dialog.ScrollAxis(1, 3, 0);
+    values.push_back(dialog.AxisValue(0));
+    values.push_back(dialog.AxisValue(1));
+    values.push_back(std::atoi(Pane(1328)->GetText().c_str()));
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
+      h.screen->Screenshot(std::string(folder) + "/assign-mask-axes-chosen.png");
+  });
+  ASSERT_EQ(dialog.DoModal(), 900);
+  EXPECT_EQ(dialog.source, 1);
+  EXPECT_EQ(shown, (std::vector<bool>{true, true, false, false}));
+  // Two axes against a font of none: masters cannot be taken one by one.
+  EXPECT_FALSE(byMastersEnabled);
+  EXPECT_EQ(lo, -500);
+  EXPECT_EQ(hi, 1500);
+  EXPECT_EQ(values, (std::vector<int32_t>{-500, 750, 5, 750}));
+  WEIGHTVECTOR expected;
+  const double position[kMaxAxes] = {750, 5, 0, 0};
+  source->design->GetWeightVector(position, expected);
+  EXPECT_TRUE(dialog.weights.IsEqual(expected));
 }
 
 // The sample shows the chosen source in its own glyphs.

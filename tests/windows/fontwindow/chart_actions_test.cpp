@@ -3,8 +3,9 @@
 // from 5, a cancelled overlap removal over DejaVu Sans keeping what it did,
 // mirroring twice, undo and redo, enabling by content, deleting (a
 // glyph of several selected Unicode cells counted once, the glyph windows
-// of the deleted glyphs closed first), and a glyph added as a component
-// to the chosen glyphs through the main frame.
+// of the deleted glyphs closed first), a glyph added as a component to the
+// chosen glyphs through the main frame, and background images made and
+// traced.
 #include "windows/fontwindow/chart_actions.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/fmain.h"
@@ -22,6 +24,7 @@
 #include "support/font_window_frame.h"
 #include "support/native_test_fonts.h"
 #include "support/outline_area.h"
+#include "support/outline_builder.h"
 #include "support/progress_probe.h"
 #include "support/system_fonts.h"
 #include "support/test_document_window.h"
@@ -365,6 +368,67 @@ TEST_F(ChartActions, AComponentGivesAnEmptySelectedCellItsGlyph) {
   const int made = font->CellToGlyphIndex(emptyCell);
   ASSERT_GE(made, 0);
   EXPECT_EQ(ComponentsOf(font->GetGlyph(made)), std::vector<int>{1});
+// The background image made from the outline, then traced back: the pixel
+// trace adds the pixel edges as selected contours, the curve trace puts its
+// outline in place of the glyph's; both need an image to be enabled.
+TEST_F(ChartActions, BitmapsAreMadeFromOutlinesAndTracedBack) {
+  constexpr uint32_t kCreateBitmap = 32988, kPixelTrace = 33925, kTraceBitmap = 33042;
+  FCHART* w = OpenBoxes(1);
+  ASSERT_NE(w, nullptr);
+  GLYPH* g = w->GetFont()->GetGlyph(0);
+  while (g->nodeCount > 0) g->DeleteNode(nullptr, g->nodeCount - 1, 0);
+  nativetest::AddRect(*g, 100, 0, 500, 600);
+  SelectGlyphs(w, 0, 0);
+  EXPECT_TRUE(Enabled(w, kCreateBitmap));
+  EXPECT_FALSE(Enabled(w, kPixelTrace));
+  EXPECT_FALSE(Enabled(w, kTraceBitmap));
+  Run(w, kCreateBitmap);
+  ASSERT_TRUE(g->image.HasContent());
+  EXPECT_TRUE(Enabled(w, kPixelTrace));
+  EXPECT_TRUE(Enabled(w, kTraceBitmap));
+  // The image covers the box.
+  EXPECT_LE(g->image_rect[0], 100 + 5);
+  EXPECT_GE(g->image_rect[2], 500 - 5);
+
+  const int before = g->nodeCount;
+  Run(w, kPixelTrace);
+  ASSERT_GT(g->nodeCount, before);
+  EXPECT_FALSE(g->GetNode(0)->IsSelected());
+  EXPECT_TRUE(g->GetNode(g->nodeCount - 1)->IsSelected());
+  EXPECT_NE(w->GetFont()->modified, 0);
+
+  Run(w, kTraceBitmap);
+  __RECT<short> box;
+  g->GetBoundingBox(0, &box);
+  // Within three pixels of 5 units (200 pixels to the em).
+  EXPECT_NEAR(box.left, 100, 15);
+  EXPECT_NEAR(box.right, 500, 15);
+  EXPECT_NEAR(std::min(box.bottom, box.top), 0, 15);
+  EXPECT_NEAR(std::max(box.bottom, box.top), 600, 15);
+  EXPECT_NEAR(NonZeroArea(FlattenOutline(*g)), 400.0 * 600.0, 400.0 * 600.0 * 0.05);
+}
+
+// Optimize merges a line split in two; Close All closes an open contour.
+TEST_F(ChartActions, OptimizeMergesAndCloseAllClosesTheSelectedGlyphs) {
+  FCHART* w = OpenBoxes(2);
+  ASSERT_NE(w, nullptr);
+  GLYPH* split = w->GetFont()->GetGlyph(0);
+  while (split->nodeCount > 0) split->DeleteNode(nullptr, split->nodeCount - 1, 0);
+  for (auto [type, x, y] :
+       {std::tuple{nMOVE, 0, 0}, {nLINE, 200, 0}, {nLINE, 400, 0}, {nLINE, 400, 600}, {nLINE, 0, 600}})
+    AddPoint(*split, type, x, y);
+  GLYPH* open = w->GetFont()->GetGlyph(1);
+  while (open->nodeCount > 0) open->DeleteNode(nullptr, open->nodeCount - 1, 0);
+  for (auto [type, x, y] : {std::tuple{nMOVE, 0, 0}, {nLINE, 300, 0}, {nLINE, 300, 500}, {nLINE, 0, 1}})
+    AddPoint(*open, type, x, y);
+  open->GetNode(0)->header |= nOPEN;
+  SelectGlyphs(w, 0, 0);
+  Run(w, 32911);  // ID_ACTION_OPTIMIZE
+  EXPECT_EQ(split->nodeCount, 4);
+  SelectGlyphs(w, 1, 1);
+  ASSERT_TRUE(Enabled(w, 33927));
+  Run(w, 33927);  // ID_ACTION_CLOSEALL
+  EXPECT_EQ(open->GetNode(0)->header & nOPEN, 0);
 }
 
 }  // namespace
