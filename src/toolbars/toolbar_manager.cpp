@@ -190,10 +190,9 @@ CToolbarObject* CToolbarManager::MakeWorkspaceToolbar(const AFXToolbarBlock& blo
   // bits are those of every bar the workspace describes, so that it can
   // float, dock and be dragged between containers.
   const int32_t side = DockSideOf(block.dockState);
-  AFXToolbarBlock described = block;
-  described.flags = int32_t(WorkspaceBarType(block.dockState));
-  bars_.push_back(std::make_unique<CToolbarObject>(described, side, (block.dockState & 32) != 0));
+  bars_.push_back(std::make_unique<CToolbarObject>(block, side, (block.dockState & 32) != 0));
   CToolbarObject* bar = bars_.back().get();
+  bar->type = WorkspaceBarType(block.dockState);
   bar->homePlace = int16_t(side);
   bar->customisable = block.flags & 1;
   bar->freeResizeable = block.flags & 2;
