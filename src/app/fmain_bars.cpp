@@ -184,7 +184,8 @@ void FMAIN::PopupToolbarsMenu(Point where) {
 
 int32_t FMAIN::OnMacroBarMenu(uint32_t number, LPARAM bar) {
   switch (number) {
-    case ID_TOOLBARS_MACROCALL:
+    // A rebuilt bar is told by its own number: the macro bar's is 26058.
+    case kMacroBarNumber:
       FillMacroBarMenus();
       break;
     case kMeterBar:

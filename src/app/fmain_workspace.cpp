@@ -25,6 +25,7 @@
 #include "framework/settings/profile_store.h"
 #include "framework/submenus.h"
 #include "framework/window_services.h"
+#include "framework/windows.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/data_dir.h"
 #include "platform/kit/l_menu.h"
@@ -281,13 +282,13 @@ int FMAIN::OnCreate(LPARAM) {
     store->WriteInt("General", "PropertiesState", 1);
     store->WriteInt("Options", "GlyphPropExpanded", 0);
   }
-  // The tools float near the free desktop's top-left corner; the paint and
-  // macro bars get their records and places, closed.
+  // The tools go to their last place, the side the workspace gives them;
+  // when that is floating they stand near the free desktop's top-left
+  // corner. The paint and macro bars get their records and places, closed.
   Rect free;
   manager->GetFreeDesktopRect(nullptr, &free, nullptr);
   manager->StoreSavedState({26037, int16_t(free.top + 20), int16_t(free.left + 20), 330, 54, 0, 0});
-  // Floating whatever the workspace says of its place.
-  show(26037, kDockFloating, "IDSD_TOOLS");
+  show(26037, 129, "IDSD_TOOLS");
   struct Stored {
     uint32_t number;
     int32_t flags;
@@ -297,6 +298,17 @@ int FMAIN::OnCreate(LPARAM) {
     if (CToolbarObject* bar = show(stored.number, stored.flags, stored.titleKey)) {
       bar->SaveToPrefs(true);
       manager->CloseToolbar(bar, true);
+    }
+  // The glued frames took their places before these bars stood: they move
+  // into the desktop the docked bars leave free, as at every later start.
+  manager->GetFreeDesktopRect(nullptr, &free, nullptr);
+  for (size_t i = 0; i < size_t(FramePanel::kCount); ++i)
+    if (auto* glued = dynamic_cast<AFXMiniGluedWindow*>(Panel(FramePanel(i))); glued && AfxIsLiveHost(glued)) {
+      Rect now{}, placed{};
+      glued->GetWindowRect(&now);
+      placed = now;
+      ClampPlacement(&placed, free);
+      if (placed.left != now.left || placed.top != now.top) glued->MoveWindow(placed);
     }
   return 0;
 }

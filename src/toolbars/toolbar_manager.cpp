@@ -36,6 +36,16 @@ int32_t DockSideOf(int32_t state) {
   return 1;
 }
 
+// The type bits of a bar a workspace file describes: a close box, wrapping
+// when floating, its own place along a row, floating and the top and left
+// edges; a shown one also 0x1000. Its home side is always permitted, so a
+// bar at the bottom or the right (the status bar) can be dragged back there.
+uint32_t WorkspaceBarType(int32_t dockState) {
+  constexpr uint32_t kSidePermission[] = {0, kBarFloating, kBarTop, kBarBottom, kBarLeft, kBarRight};
+  const uint32_t type = (dockState & 32) ? 4563u : 467u;
+  return type | kSidePermission[DockSideOf(dockState)];
+}
+
 // A shown bar at a window's or the screen's edge (sides 2 to 5).
 bool Docked(const CToolbarObject& bar) { return bar.IsShown() && bar.GetDockSide() >= 2 && bar.GetDockSide() <= 5; }
 
@@ -176,7 +186,17 @@ int32_t CToolbarManager::CountDockViews(int32_t side) const {
 }
 
 CToolbarObject* CToolbarManager::MakeWorkspaceToolbar(const AFXToolbarBlock& block) {
-  bars_.push_back(std::make_unique<CToolbarObject>(block, DockSideOf(block.dockState), (block.dockState & 32) != 0));
+  // A workspace file's BAR_TYPE holds the bar's three option flags; its type
+  // bits are those of every bar the workspace describes, so that it can
+  // float, dock and be dragged between containers.
+  const int32_t side = DockSideOf(block.dockState);
+  bars_.push_back(std::make_unique<CToolbarObject>(block, side, (block.dockState & 32) != 0));
+  CToolbarObject* bar = bars_.back().get();
+  bar->type = WorkspaceBarType(block.dockState);
+  bar->homePlace = int16_t(side);
+  bar->customisable = block.flags & 1;
+  bar->freeResizeable = block.flags & 2;
+  bar->thirdFlag = block.flags & 4;
   AFXToolbarPlace& place = lastPlaces_[block.number];
   place.side = bars_.back()->GetDockSide();
   std::copy(std::begin(block.position), std::end(block.position), place.position);
@@ -294,9 +314,12 @@ CToolbarObject* CToolbarManager::CreateToolbarObjectAt(CToolbarView* view, int32
   AFXToolbarBlock block;
   const uint32_t resource = ResourceNumberOf(number);
   bool described = false;
+  const CToolbarObject* options = nullptr;
   for (const auto& b : bars_)
     if (!b->container_ && b->GetNumber() == resource) {
       block = b->GetDescription();
+      block.flags = int32_t(b->type);  // the new bar's type bits
+      options = b.get();
       described = true;
       break;
     }
@@ -315,6 +338,11 @@ CToolbarObject* CToolbarManager::CreateToolbarObjectAt(CToolbarView* view, int32
     bars_.push_back(std::make_unique<CToolbarObject>(block, view->GetDockSide(), true));
   }
   CToolbarObject* bar = bars_.back().get();
+  if (options && number != kStatusBarNumber) {
+    bar->customisable = options->customisable;
+    bar->freeResizeable = options->freeResizeable;
+    bar->thirdFlag = options->thirdFlag;
+  }
   bar->container_ = view;
   bar->h = h;
   bar->v = v;

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/macro_bar_window.h"
+#include "platform/carbon/carbon_menus.h"
+#include "platform/kit/controls.h"
 #include "support/app_harness.h"
 #include "toolbars/status_bar.h"
 #include "toolbars/toolbar_manager.h"
@@ -167,7 +170,7 @@ TEST_F(BarNoticesTest, MovedAndRebuiltBarsBringTheirOwnersUpToDate) {
       {kBarMovedNotice, 211, {2046}},   {kBarMovedNotice, 209, {2047}},  // its meter bar
       {kBarMovedNotice, 26059, {}},     {kBarRebuiltNotice, 211, {2046}},
       {kBarRebuiltNotice, 209, {}},  // for the active glyph window: none here
-      {kBarRebuiltNotice, 33220, {}},   {kBarRebuiltNotice, 208, {}},
+      {kBarRebuiltNotice, 26058, {}},   {kBarRebuiltNotice, 208, {}},
   };
   for (const Case& c : cases) {
     frame->panelCommands.clear();
@@ -194,15 +197,40 @@ TEST_F(BarNoticesTest, TheMacroBarOpenedOrMovedByTheManagerIsBuiltAgain) {
   EXPECT_EQ(frame->panelCommands, std::vector<int32_t>{2020});
   macro = manager->FindToolbarObject(26058, 0, nullptr);
   ASSERT_TRUE(macro);
-  // Moved to another side it may take: the notice comes through the
-  // application object to the main frame.
-  macro->type |= kBarLeft;  // a bar that may go to the left edge
+  // Moved to another side the workspace lets it take: the notice comes
+  // through the application object to the main frame.
   ASSERT_NE(macro->GetDockSide(), kDockLeft);
   frame->panelCommands.clear();
   CToolbarObject* moved =
       manager->MoveToContainer(macro, manager->FindOrCreateDockView(nullptr, kDockLeft, true), Rect{}, true);
   ASSERT_EQ(moved->GetDockSide(), kDockLeft);
   EXPECT_EQ(frame->panelCommands, std::vector<int32_t>{2020});
+}
+
+// The items of the shown macro bar's slot pop-up.
+int32_t MacroSlotItems() {
+  LPane* pane = CMacroBarDlg::FindBarPane();
+  auto* popup = pane ? dynamic_cast<LPopupButton*>(pane->FindPaneByID(PaneIDT(kMacroAssignMenuID))) : nullptr;
+  MenuRef menu = popup ? popup->GetMacMenuH() : nullptr;
+  return menu ? int32_t(CountMenuItems(menu)) : -1;
+}
+
+TEST_F(BarNoticesTest, TheMacroBarRebuiltFromItsRecordGetsItsMenusAgain) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  ASSERT_TRUE(manager);
+  if (!manager->FindToolbarObject(kMacroBarNumber, 0, nullptr)) frame->ToggleToolbar(kMacroBarNumber);
+  h.Run();
+  ASSERT_GT(MacroSlotItems(), 2);  // Cancel, a separator and the slots
+  // Rebuilt from the default records, the bar tells the main frame by its
+  // own number, and the main frame fills its pop-ups again.
+  LPane* pane = CMacroBarDlg::FindBarPane();
+  auto* popup = dynamic_cast<LPopupButton*>(pane->FindPaneByID(PaneIDT(kMacroAssignMenuID)));
+  ASSERT_TRUE(popup);
+  DeleteMenuItems(popup->GetMacMenuH(), 1, CountMenuItems(popup->GetMacMenuH()));
+  ASSERT_EQ(MacroSlotItems(), 0);
+  manager->ResetUserToolbars();
+  h.Run();
+  EXPECT_GT(MacroSlotItems(), 2);
 }
 
 TEST_F(BarNoticesTest, AContextualClickOnARowPopsUpTheBarsMenu) {

@@ -121,13 +121,19 @@ TEST_F(WorkspaceStartTest, AFirstStartShowsTheDefaultBarsAndMarksTheSettings) {
   EXPECT_EQ(standard->GetDockSide(), kDockTop);
   EXPECT_EQ(panels->GetContainer(), standard->GetContainer());  // one row
   EXPECT_EQ(status->GetDockSide(), kDockBottom);
-  EXPECT_EQ(tools->GetDockSide(), kDockFloating);
   EXPECT_EQ(standard->title, "Standard");
-  // The tools float 20 pixels into the free desktop.
+  // The tools go to their last place, the left edge the workspace gives
+  // them, so the free desktop where document windows open starts right of
+  // their column.
+  EXPECT_EQ(tools->GetDockSide(), kDockLeft);
   Rect free;
   AfxGetFreeDesktopRect(nullptr, &free, nullptr);
   CToolbarManager* manager = AfxGetToolbarManager();
-  EXPECT_EQ(tools->GetContainer()->windowBounds.left, free.left + 20);
+  ASSERT_TRUE(manager->WindowOf(tools->GetContainer()));
+  Rect column;
+  GetWindowBounds(manager->WindowOf(tools->GetContainer())->GetMacWindow(), kWindowStructureRgn, &column);
+  EXPECT_GE(free.left, column.right);
+  EXPECT_GT(column.bottom - column.top, column.right - column.left);  // a column, one item per row
   // The paint and macro bars are stored and closed.
   for (uint32_t number : {26040u, 26058u}) {
     EXPECT_EQ(OpenBar(number), nullptr) << number;

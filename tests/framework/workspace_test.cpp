@@ -265,6 +265,12 @@ TEST_F(WorkspaceTest, ToolbarBlocksAreBuiltOnlyForVersion5002) {
   const AFXToolbarBlock& d = bar->GetDescription();
   EXPECT_EQ(d.title, "Zoom");
   EXPECT_EQ(d.flags, 6);
+  // BAR_TYPE gives the options; the bar may float and dock as every
+  // workspace bar, shown ones with 0x1000.
+  EXPECT_EQ(bar->type, 4563u);
+  EXPECT_FALSE(bar->customisable);
+  EXPECT_TRUE(bar->freeResizeable);
+  EXPECT_TRUE(bar->thirdFlag);
   EXPECT_EQ(d.position[2], 70000 & 0xFFFF);
   EXPECT_EQ(bar->GetDockSide(), 4);
   EXPECT_TRUE(bar->IsShown());

@@ -95,8 +95,6 @@ class ToolbarWindowsTest : public MainFrameTestWith<RecordingFrame> {
     AFXToolbarBlock block;
     block.number = number;
     block.title = title;
-    block.flags =
-        int32_t(kBarCloseBox | kBarTop | kBarBottom | kBarLeft | kBarRight | kBarFloating | kBarFloatsWhenRefused);
     block.dockState = 2;
     for (int i = 0; i < count; ++i) {
       AFXToolbarItem item;
@@ -107,7 +105,8 @@ class ToolbarWindowsTest : public MainFrameTestWith<RecordingFrame> {
       item.width = item.height = 24;
       block.items.push_back(item);
     }
-    manager->MakeWorkspaceToolbar(block);
+    manager->MakeWorkspaceToolbar(block)->type =
+        kBarCloseBox | kBarTop | kBarBottom | kBarLeft | kBarRight | kBarFloating | kBarFloatsWhenRefused;
   }
   CToolbarObject* Show(uint32_t number, int32_t side, int count = 3) {
     Describe(number, count);
@@ -546,7 +545,6 @@ TEST_F(ToolbarWindowsTest, AScreenshotShowsBarsOnAllFourEdgesAndOneFloating) {
     AFXToolbarBlock block;
     block.number = number;
     block.title = "Standard";
-    block.flags = int32_t(kBarTop | kBarBottom | kBarLeft | kBarRight | kBarFloating);
     for (int i = 0; i < int(number - 96); ++i) {
       AFXToolbarItem item;
       item.command = LookupCommandID(names[i]);
@@ -555,7 +553,7 @@ TEST_F(ToolbarWindowsTest, AScreenshotShowsBarsOnAllFourEdgesAndOneFloating) {
       item.width = item.height = 24;
       block.items.push_back(item);
     }
-    manager->MakeWorkspaceToolbar(block);
+    manager->MakeWorkspaceToolbar(block)->type = kBarTop | kBarBottom | kBarLeft | kBarRight | kBarFloating;
   }
   const int32_t sides[] = {kDockTop, kDockBottom, kDockLeft, kDockRight, kDockFloating};
   h.Mouse(Kind::kMouseMove, 420, 300);
@@ -777,20 +775,28 @@ TEST_F(ToolbarWindowsTest, BarsTellTheMainWindowWhenTheyMoveFloatOrAreRebuilt) {
   EXPECT_EQ(rebuilt, (std::vector<WPARAM>{101, 106}));
 }
 
-TEST_F(ToolbarWindowsTest, AControlClickOnABareRowGivesTheMainWindowItsGlobalPoint) {
+TEST_F(ToolbarWindowsTest, AContextualClickOnABareRowGivesTheMainWindowItsGlobalPoint) {
   Show(101, kDockTop, 2);
   frame->notices.clear();
   h.Click(500, 40);  // the row's empty part, plainly: nothing
   h.Run();
   EXPECT_TRUE(frame->notices.empty());
   constexpr uint32_t kControl = 0x1000;
-  h.Mouse(Kind::kMouseDown, 500, 40, 1, kControl);
-  h.Mouse(Kind::kMouseUp, 500, 40, 1, kControl);
-  h.Run();
-  ASSERT_EQ(frame->notices.size(), 1u);
-  EXPECT_EQ(frame->notices[0].message, kBarContextClickNotice);
-  EXPECT_EQ(frame->notices[0].where.h, 500);
-  EXPECT_EQ(frame->notices[0].where.v, 40);
+  // A Control-click and a secondary-button click alike.
+  struct Click {
+    int button;
+    uint32_t modifiers;
+  };
+  for (const Click& click : {Click{1, kControl}, Click{2, 0}}) {
+    frame->notices.clear();
+    h.Mouse(Kind::kMouseDown, 500, 40, click.button, click.modifiers);
+    h.Mouse(Kind::kMouseUp, 500, 40, click.button, click.modifiers);
+    h.Run();
+    ASSERT_EQ(frame->notices.size(), 1u) << int(click.button);
+    EXPECT_EQ(frame->notices[0].message, kBarContextClickNotice);
+    EXPECT_EQ(frame->notices[0].where.h, 500);
+    EXPECT_EQ(frame->notices[0].where.v, 40);
+  }
   // On a button it is no container's click.
   frame->notices.clear();
   h.Mouse(Kind::kMouseDown, 30, 30, 1, kControl);

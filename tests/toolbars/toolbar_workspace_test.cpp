@@ -144,4 +144,38 @@ TEST_F(ToolbarWorkspaceTest, AShownWorkspaceBarIsBuiltWhenShownNotAnsweredAsOpen
   EXPECT_EQ(manager->ShowToolbar(nullptr, 26117, 130, true, 0), shown);
 }
 
+TEST_F(ToolbarWorkspaceTest, WorkspaceBarsMayFloatAndDockAndTakeTheirOptionsFromTheirType) {
+  // BAR_TYPE gives the three options; every described bar may float and go
+  // to the top and left edges, and to its own home side.
+  struct Case {
+    int32_t dockState, flags;
+    uint32_t type;
+    int16_t home;
+    bool customisable, freeResizeable, third;
+  } cases[] = {
+      {16, 1, 467 | kBarBottom, 3, true, false, false},  // the status bar's place
+      {1, 6, 467, 1, false, true, true},
+      {34, 1, 4563, 2, true, false, false},  // shown
+      {8, 1, 467 | kBarRight, 5, true, false, false},
+  };
+  uint32_t number = 26117;
+  for (const Case& c : cases) {
+    AFXToolbarBlock block;
+    block.number = ++number;
+    block.dockState = c.dockState;
+    block.flags = c.flags;
+    CToolbarObject* described = manager->MakeWorkspaceToolbar(block);
+    // A bar shown from the description is the same kind of bar.
+    CToolbarObject* shown = manager->ShowToolbar(nullptr, number, 128, true, 0);
+    for (const CToolbarObject* bar : {described, shown}) {
+      EXPECT_EQ(bar->type, c.type) << c.dockState;
+      EXPECT_EQ(bar->customisable, c.customisable) << c.dockState;
+      EXPECT_EQ(bar->freeResizeable, c.freeResizeable) << c.dockState;
+      EXPECT_EQ(bar->thirdFlag, c.third) << c.dockState;
+    }
+    EXPECT_EQ(described->homePlace, c.home);
+    EXPECT_EQ(shown->GetDockSide(), c.home);
+  }
+}
+
 }  // namespace

@@ -37,6 +37,8 @@ using EventParamType = OSType;
 using EventPriority = int16_t;
 using EventModifiers = UInt32;
 using EventMouseButton = UInt16;
+// The mouse buttons a mouse event names.
+inline constexpr EventMouseButton kEventMouseButtonPrimary = 1, kEventMouseButtonSecondary = 2;
 using EventMouseWheelAxis = UInt16;
 using KeyMap = UInt32[4];
 

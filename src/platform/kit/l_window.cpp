@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/display/backend.h"
 #include "platform/exception.h"
 
 namespace {
@@ -167,6 +168,13 @@ OSStatus LWindow::HandleWindowEvent(EventHandlerCallRef, EventRef event, void* d
       if (GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof value, nullptr, &value) ==
           noErr)
         record.modifiers = UInt16(value);
+      // The kit's panes read contextual clicks from the modifiers: a
+      // secondary-button click counts as a Control-click.
+      EventMouseButton button = 1;
+      if (GetEventParameter(event, kEventParamMouseButton, typeMouseButton, nullptr, sizeof button, nullptr, &button) ==
+              noErr &&
+          button == kEventMouseButtonSecondary)
+        record.modifiers |= vx::display::kControlKey;
       value = 1;
       GetEventParameter(event, kEventParamClickCount, typeUInt32, nullptr, sizeof value, nullptr, &value);
       self->ClickContent(record, UInt16(value));
