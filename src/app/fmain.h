@@ -365,6 +365,9 @@ class FMAIN : public VXFrameWnd {
   // the bar is closed), and takes a choice made in one of them (the
   // pop-up's control ID, the chosen item from 0).
   void FillMacroBarMenus();
+  // Fills the macro bar's assign menu (34206) as it opens; other menus are
+  // left alone.
+  int32_t OnMacroAssignMenu(uint32_t menuCommand);
   void OnMacroBarChoice(int32_t control, int32_t item);
   // The chosen scripted tool's menu name (empty: none).
   const std::string& MacroToolName() const { return macroToolName_; }

@@ -24,6 +24,9 @@ namespace {
 enum : int32_t {
   kPanelInsertPrimitive = 2001,
   kPanelFontInfo = 2002,
+  kPanelAddFont = 2017,
+  kPanelMoveWindowItem = 2040,
+  kPanelCloseSelectedGlyphWindows = 2049,
   kPanelShowInFontWindow = 2009,
   kPanelBuildMacroBar = 2020,
   kPanelStatusPanes = 2021,
@@ -83,6 +86,35 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
     case kPanelFontInfo:
       FontInfo(int32_t(argument));
       return true;
+    case kPanelAddFont: {
+      // A font made elsewhere joins the list without a file and becomes
+      // the current one.
+      auto* font = reinterpret_cast<FONT*>(argument);
+      if (!font) return true;
+      OPENFONTLIST& list = TheFontList();
+      list.AddFont(font, nullptr);
+      list.current = list.Count() - 1;
+      SendMessage(kNewFontAdded, 0, 0);
+      return true;
+    }
+    case kPanelMoveWindowItem:
+      // A window moved to another font: the fonts panel lists it there.
+      RefreshFontsPanel();
+      return true;
+    case kPanelCloseSelectedGlyphWindows: {
+      // The glyph windows of the font whose glyphs are selected in the
+      // active font window close.
+      auto* chart = dynamic_cast<FrameDocument*>(active);
+      if (!chart || WindowKind(active) != kFontWindowKind) return true;
+      for (AFXHost* window : DocumentWindowsInOrder()) {
+        if (window == active || WindowKind(window) != kGlyphWindowKind ||
+            int32_t(window->SendMessage(kQueryFontIndex)) != int32_t(argument))
+          continue;
+        if (chart->IsGlyphCellSelected(int32_t(window->SendMessage(kQueryCurrentGlyph))))
+          window->PostMessage(WM_CLOSE, 0, 0);
+      }
+      return true;
+    }
     case kPanelStatusPanes:
       switch (WindowKind(active)) {
         case kGlyphWindowKind:
