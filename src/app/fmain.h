@@ -316,6 +316,9 @@ class FMAIN : public VXFrameWnd {
   // workspace list and the data tables.
   void RestartScripting(bool reloadData);
   void ShutdownScripting();
+  // Tells the document windows and the fonts panel that the macro lists
+  // were read again.
+  void TellMacrosRebuilt();
   void NotifyScriptCurrentFont(FONT* font);
   // The module of the script-tool selector (empty: none), which the
   // Python tool asks for (query 13); choosing one takes effect at once.
@@ -362,6 +365,9 @@ class FMAIN : public VXFrameWnd {
   // the bar is closed), and takes a choice made in one of them (the
   // pop-up's control ID, the chosen item from 0).
   void FillMacroBarMenus();
+  // Fills the macro bar's assign menu (34206) as it opens; other menus are
+  // left alone.
+  int32_t OnMacroAssignMenu(uint32_t menuCommand);
   void OnMacroBarChoice(int32_t control, int32_t item);
   // The chosen scripted tool's menu name (empty: none).
   const std::string& MacroToolName() const { return macroToolName_; }
@@ -397,7 +403,8 @@ class FMAIN : public VXFrameWnd {
   // the kind the path's extension names, with an INF file beside an AFM
   // when asked. A path of no kind, a multiple-master kind for a font of
   // one master, or a failed write shows a message; true when written.
-  bool WriteMetricsFile(int32_t font, const std::string& path, int32_t master, bool withInf);
+  bool WriteMetricsFile(int32_t font, const std::string& path, int32_t master, bool withInf,
+                        const WEIGHTVECTOR* weights = nullptr);
   // Merges the AFM or PFM file (the one named, else the one beside it with
   // the same name) into the font's master; a file that cannot be read
   // shows a message and leaves the font as it was.
@@ -518,7 +525,9 @@ class FMAIN : public VXFrameWnd {
   // is one of them): metrics save and open for the current font (a
   // master), status panes, the macro bar, relays to the windows.
   bool OnPanelCommand(int32_t command, LPARAM argument);
-  void SaveMetrics(int32_t master);
+  void SaveMetrics(int32_t master, const WEIGHTVECTOR* weights = nullptr);
+  // The Font Info dialog on an open font (-1: the current one).
+  void FontInfo(int32_t font);
   void OpenMetrics(int32_t master);
   // Panel command 2025: the glyph becomes a component of the active font
   // window's chosen glyphs, or of another active window's current glyph.

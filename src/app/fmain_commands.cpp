@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/fmain.h"
+#include "app/fonts_panel.h"
 #include "app/frame_codes.h"
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
@@ -148,9 +149,10 @@ bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
     if (show && row->panel == FramePanel::kFonts) RefreshFontsPanel();
     return true;
   }
-  if (IsClassesPanelCommand(command)) {
-    if (AFXHost* classes = Panel(FramePanel::kClasses); classes && AfxIsLiveHost(classes))
-      classes->SendMessage(kMsgCommand | command, 0, lParam);
+  // The classes and fonts panels carry out their own commands.
+  if (const bool classes = IsClassesPanelCommand(command); classes || CFontsDlg::IsPanelCommand(command)) {
+    if (AFXHost* panel = Panel(classes ? FramePanel::kClasses : FramePanel::kFonts); panel && AfxIsLiveHost(panel))
+      panel->SendMessage(kMsgCommand | command, 0, lParam);
     return true;
   }
   FrameDialogRecord record;
@@ -199,10 +201,11 @@ bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
 }
 
 bool FMAIN::UpdateFrameCommand(uint32_t command, CCmdUI* ui) {
-  if (IsClassesPanelCommand(command)) {
-    AFXHost* classes = Panel(FramePanel::kClasses);
-    if (classes && AfxIsLiveHost(classes))
-      classes->SendMessage(kMsgCommandState | command, 0, reinterpret_cast<LPARAM>(ui));
+  // The classes and fonts panels answer for their own commands.
+  if (const bool classes = IsClassesPanelCommand(command); classes || CFontsDlg::IsPanelCommand(command)) {
+    AFXHost* panel = Panel(classes ? FramePanel::kClasses : FramePanel::kFonts);
+    if (panel && AfxIsLiveHost(panel))
+      panel->SendMessage(kMsgCommandState | command, 0, reinterpret_cast<LPARAM>(ui));
     else
       ui->Enable(false);
     return true;

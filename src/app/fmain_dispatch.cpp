@@ -135,6 +135,9 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
     case kBarRebuiltNotice:
       *result = OnMacroBarMenu(uint32_t(wParam), lParam);
       return true;
+    case WM_MENUFONT:
+      *result = OnMacroAssignMenu(uint32_t(wParam));
+      return true;
     case kNotifyScriptBusy:
       *result = OnScriptBusy(wParam);
       return true;

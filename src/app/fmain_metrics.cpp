@@ -34,7 +34,8 @@ int32_t FMAIN::MetricsKindOfPath(const std::string& path) {
   return 0;
 }
 
-bool FMAIN::WriteMetricsFile(int32_t index, const std::string& path, int32_t master, bool withInf) {
+bool FMAIN::WriteMetricsFile(int32_t index, const std::string& path, int32_t master, bool withInf,
+                             const WEIGHTVECTOR* weights) {
   FONT* font = TheFontList().GetFont(index);
   if (!font) return false;
   const int32_t kind = MetricsKindOfPath(path);
@@ -63,7 +64,8 @@ bool FMAIN::WriteMetricsFile(int32_t index, const std::string& path, int32_t mas
                                  : "Multiple-master metrics need a font with two or more masters.");
     return false;
   }
-  const int result = ExportMetrics(font, path.c_str(), flags, master, options_ ? *options_ : DefaultOptions());
+  const int result =
+      ExportMetrics(font, path.c_str(), flags, weights ? -1 : master, options_ ? *options_ : DefaultOptions(), weights);
   if (result != 0) {
     ShowMetricsMessage(this, "The metrics are not saved.", "The file " + path + " cannot be written.");
     return false;

@@ -26,6 +26,9 @@ namespace {
 
 enum : int32_t {
   kPanelInsertPrimitive = 2001,
+  kPanelFontInfo = 2002,
+  kPanelAddFont = 2017,
+  kPanelMoveWindowItem = 2040,
   kPanelShowInFontWindow = 2009,
   kPanelBuildMacroBar = 2020,
   kPanelStatusPanes = 2021,
@@ -70,11 +73,37 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
     }
     case kPanelSaveMetrics: {
       int32_t master = 0;
-      if (masterOf(argument, &master)) SaveMetrics(master);
+      if (!masterOf(argument, &master)) return true;
+      // A metrics window showing its text at its own weights (text modes
+      // 0 and 3) saves the metrics of that instance.
+      const WEIGHTVECTOR* weights = nullptr;
+      if (auto* doc = dynamic_cast<FrameDocument*>(active);
+          argument < 0 && doc && WindowKind(active) == kMetricsWindowKind &&
+          (doc->MetricsTextMode() == 0 || doc->MetricsTextMode() == 3))
+        weights = reinterpret_cast<const WEIGHTVECTOR*>(active->SendMessage(kQueryWeights));
+      SaveMetrics(master, weights);
       return true;
     }
     case kPanelBuildMacroBar:
       BuildMacroBar();
+      return true;
+    case kPanelFontInfo:
+      FontInfo(int32_t(argument));
+      return true;
+    case kPanelAddFont: {
+      // A font made elsewhere joins the list without a file and becomes
+      // the current one.
+      auto* font = reinterpret_cast<FONT*>(argument);
+      if (!font) return true;
+      OPENFONTLIST& list = TheFontList();
+      list.AddFont(font, nullptr);
+      list.current = list.Count() - 1;
+      SendMessage(kNewFontAdded, 0, 0);
+      return true;
+    }
+    case kPanelMoveWindowItem:
+      // A window moved to another font: the fonts panel lists it there.
+      RefreshFontsPanel();
       return true;
     case kPanelStatusPanes:
       switch (WindowKind(active)) {
@@ -148,6 +177,16 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
   }
 }
 
+void FMAIN::FontInfo(int32_t index) {
+  OPENFONTLIST& list = TheFontList();
+  if (index < 0) index = list.Count() > 0 ? list.current : -1;
+  FrameDialogRecord record;
+  record.font = list.GetFont(index);
+  if (!record.font) return;
+  // The dialog lives in a later library; without it nothing opens.
+  RunFrameDialog(FrameDialogKind::kFontInfo, this, record);
+}
+
 void FMAIN::ShowFontWindowOfActiveGlyph() {
   AFXMDIWindow* active = GetActiveMDIWindow();
   if (!active) return;
@@ -207,7 +246,7 @@ void FMAIN::CloseGlyphWindowsOfSelection(LPARAM argument) {
     if (AfxIsLiveHost(w)) w->SendMessage(WM_CLOSE, 0, 0);
 }
 
-void FMAIN::SaveMetrics(int32_t master) {
+void FMAIN::SaveMetrics(int32_t master, const WEIGHTVECTOR* weights) {
   FONT* font = CurrentFont();
   if (!font) return;
   const bool masters = MasterCount(font) >= 2;
@@ -237,7 +276,7 @@ void FMAIN::SaveMetrics(int32_t master) {
   SetStoredDirectory(fs::path(path).parent_path().c_str(), "MetricsSave");
   if (int32_t chosen = panel.ChosenKind()) lastMetricsFormat_ = chosen;
   // The kind follows the name's extension; a name of no kind says so.
-  WriteMetricsFile(TheFontList().current, path, master, CSaveMetricsDialog::writeInf);
+  WriteMetricsFile(TheFontList().current, path, master, CSaveMetricsDialog::writeInf, weights);
 }
 
 void FMAIN::OpenMetrics(int32_t master) {

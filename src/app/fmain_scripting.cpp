@@ -46,8 +46,14 @@ void FMAIN::OnFirstTick() {
   BuildMacroBar();
   RunFirstEventMacro(0);
   RunFirstEventMacro(2100);
-  BroadcastToDocuments(kPanelCommand, kPanelMacrosRebuilt, 0);
+  TellMacrosRebuilt();
   statusMessage_.clear();
+}
+
+void FMAIN::TellMacrosRebuilt() {
+  BroadcastToDocuments(kPanelCommand, kPanelMacrosRebuilt, 0);
+  if (AFXHost* fonts = Panel(FramePanel::kFonts); fonts && AfxIsLiveHost(fonts))
+    fonts->SendMessage(kPanelCommand, kPanelMacrosRebuilt, 0);
 }
 
 void FMAIN::StartScripting() {
@@ -100,6 +106,7 @@ void FMAIN::RestartScripting(bool reloadData) {
   RunFirstEventMacro(0);
   RunFirstEventMacro(2100);
   BuildMacroBar();
+  TellMacrosRebuilt();
   OPENFONTLIST& list = TheFontList();
   NotifyScriptCurrentFont(list.Count() > 0 ? list.GetCurrentFont() : nullptr);
   statusMessage_.clear();

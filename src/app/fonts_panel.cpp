@@ -9,9 +9,12 @@
 #include <filesystem>
 
 #include "app/fmain.h"
+#include "app/frame_file_panel.h"
+#include "app/frame_messages.h"
 #include "controls/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/project_file.h"
+#include "framework/settings/macro_registry.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/file_access.h"
@@ -35,6 +38,18 @@ bool FontWindowEdges(int index, int16_t rect[4]) {
   return true;
 }
 
+// The panel command that opens Font Info on a font.
+constexpr int32_t kPanelFontInfo = 2002;
+
+// The folder a project panel starts in: the stored project's.
+std::string ProjectFolder() {
+  const char* stored = GetStoredDirectory(kProjectsKey);
+  if (!stored) return {};
+  const std::filesystem::path path(stored);
+  std::error_code error;
+  return std::filesystem::is_directory(path, error) ? path.string() : path.parent_path().string();
+}
+
 // The pictures of the tree's items.
 constexpr int32_t kGroupImage = 3561, kFontImage = 3558, kGlyphWindowImage = 3557, kMetricsWindowImage = 3556;
 
@@ -42,6 +57,12 @@ std::string FirstName(std::initializer_list<const char*> names) {
   for (const char* name : names)
     if (name && *name) return name;
   return "---";
+}
+
+// The name a question gives a font.
+std::string QuestionName(const FONT* font) {
+  const FONTINFOBLOCK& info = font->info;
+  return FirstName({info.full_name, info.font_name, info.family_name});
 }
 
 }  // namespace
@@ -236,6 +257,149 @@ void CFontsDlg::CloseSelection() {
   }
   Rebuild();
   busy = false;
+}
+
+bool CFontsDlg::IsPanelCommand(uint32_t command) {
+  switch (command) {
+    case ID_FONTS_ACTIVATE:
+    case ID_FONTS_DELETE:
+    case ID_FONTS_FONTINFO:
+    case ID_FONTS_OPEN:
+    case ID_FONTS_SAVE:
+    case ID_FONTS_MACRO:
+    case ID_FONTS_APPEND:
+    case ID_FONTS_VIEW:
+    case ID_FONTSVIEW_GROUPBYFONT:
+    case ID_FONTSVIEW_GROUPBYOTFAMILY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int CFontsDlg::CommandState(uint32_t command, int* check) const {
+  *check = -1;
+  switch (command) {
+    case ID_FONTS_ACTIVATE:
+    case ID_FONTS_FONTINFO:
+      return selected && selected->level != FONTSTREEITEM::kGroup;
+    case ID_FONTS_DELETE:
+      return selected != nullptr;
+    case ID_FONTS_OPEN:
+    case ID_FONTS_VIEW:
+      return 1;
+    case ID_FONTS_SAVE:
+      return TheFontList().Count() > 0;
+    case ID_FONTS_MACRO:
+      return CountRecordsWithKey(AfxGetMacroTable(), kFontsPanelMacroKey) > 0;
+    case ID_FONTS_APPEND:
+      return CanAppend();
+    case ID_FONTSVIEW_GROUPBYFONT:
+      *check = groupingMode == 0;
+      return 1;
+    case ID_FONTSVIEW_GROUPBYOTFAMILY:
+      *check = groupingMode == 1;
+      return 1;
+    default:
+      return -1;
+  }
+}
+
+bool CFontsDlg::OnCommand(uint32_t command) {
+  if (command >= kFirstFontsMacroCommand && command <= kLastFontsMacroCommand) {
+    RunPanelMacro(int32_t(command) - int32_t(kFontsMacroCommandBase));
+    return true;
+  }
+  int check = -1;
+  if (CommandState(command, &check) < 0) return false;
+  if (CommandState(command, &check) == 0) return true;
+  switch (command) {
+    case ID_FONTS_ACTIVATE:
+      ActivateSelection();
+      break;
+    case ID_FONTS_DELETE:
+      CloseSelection();
+      break;
+    case ID_FONTS_FONTINFO:
+      FontInfo();
+      break;
+    case ID_FONTS_OPEN:
+      OpenProject();
+      break;
+    case ID_FONTS_SAVE:
+      SaveProject();
+      break;
+    case ID_FONTS_APPEND:
+      AppendFont();
+      break;
+    case ID_FONTSVIEW_GROUPBYFONT:
+      SetGroupingMode(0);
+      break;
+    case ID_FONTSVIEW_GROUPBYOTFAMILY:
+      SetGroupingMode(1);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void CFontsDlg::FontInfo() {
+  const int32_t font = GetSelectedFontIndex();
+  if (font >= 0 && TheFontList().GetFont(font)) frame_->SendMessage(kPanelCommand, kPanelFontInfo, font);
+}
+
+bool CFontsDlg::CanAppend() const {
+  OPENFONTLIST& list = TheFontList();
+  const int32_t source = GetSelectedFontIndex();
+  const FONT* from = list.GetFont(source);
+  const FONT* into = list.Count() > 0 ? list.GetFont(list.current) : nullptr;
+  return from && into && from != into && from->LayerCount() == into->LayerCount();
+}
+
+void CFontsDlg::AppendFont() {
+  if (!CanAppend()) return;
+  OPENFONTLIST& list = TheFontList();
+  const int32_t current = list.current;
+  FONT* into = list.GetFont(current);
+  const FONT* from = list.GetFont(GetSelectedFontIndex());
+  // The text names the current font, then the selected one.
+  std::string text = FrameText("IDSD_THIS_OPERATION_WILL_ALL_GLYPHS_FROM_S_TO_S");
+  for (const std::string& name : {QuestionName(into), QuestionName(from)})
+    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
+  if (FrameMessage(frame_, text, FrameText("IDSD_DO_YOU_WANT_TO_CONTINUE"), "IDS_YES", "IDS_NO") != 900) return;
+  into->MergeFonts(from, 0);
+  frame_->SendMessage(kNotifyFontChanged, WPARAM(current), 2);
+}
+
+void CFontsDlg::SaveProject() {
+  if (TheFontList().Count() == 0) return;
+  CFramePanel panel(false, "vxw", "Untitled.vxw", 6, nullptr, frame_);
+  panel.title = FrameText("IDSD_SAVE_PROJECT");
+  panel.initialFolder = ProjectFolder();
+  if (panel.DoModal() != 900) return;
+  std::string error;
+  if (!frame_->SaveProject(panel.GetPathName(), &error))
+    FrameMessage(frame_, "The project is not saved.", error, "IDSD_OK", nullptr);
+}
+
+void CFontsDlg::OpenProject() {
+  CFramePanel panel(true, "vxw", "", 0x1004u, "144", frame_);
+  panel.title = FrameText("IDSD_OPEN_PROJECT");
+  panel.initialFolder = ProjectFolder();
+  if (panel.DoModal() != 900) return;
+  std::string error;
+  if (!frame_->OpenProject(panel.GetPathName(), &error))
+    FrameMessage(frame_, "The project is not opened.", error, "IDSD_OK", nullptr);
+  Rebuild();
+  SelectFontItem(0);
+}
+
+bool CFontsDlg::RunPanelMacro(int32_t n) {
+  const int32_t record = FindNthRecordWithKey(AfxGetMacroTable(), kFontsPanelMacroKey, n);
+  if (record < 0) return false;
+  frame_->SendMessage(kRunMacroMsg, WPARAM(record), 0);
+  return true;
 }
 
 bool FMAIN::SaveProject(const std::string& path, std::string* error) {

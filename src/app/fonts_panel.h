@@ -26,9 +26,48 @@ struct FONTSTREEITEM {
   std::vector<std::unique_ptr<FONTSTREEITEM>> children;
 };
 
+// The panel's commands.
+enum : uint32_t {
+  ID_FONTS_ACTIVATE = 33301,
+  ID_FONTS_DELETE = 33302,
+  ID_FONTS_FONTINFO = 33303,
+  ID_FONTS_OPEN = 33304,
+  ID_FONTS_SAVE = 33305,
+  ID_FONTS_MACRO = 33309,
+  ID_FONTS_APPEND = 33362,
+  ID_FONTS_VIEW = 33753,
+  ID_FONTSVIEW_GROUPBYFONT = 33754,
+  ID_FONTSVIEW_GROUPBYOTFAMILY = 33755,
+};
+// The menu group of the macros listed by the panel; command 11600 + n runs
+// the n-th of them.
+inline constexpr int32_t kFontsPanelMacroKey = 600;
+inline constexpr uint32_t kFirstFontsMacroCommand = 11000, kLastFontsMacroCommand = 13000,
+                          kFontsMacroCommandBase = 11600;
+
 class CFontsDlg {
  public:
   explicit CFontsDlg(FMAIN* frame) : frame_(frame) {}
+
+  // Whether a command is the panel's.
+  static bool IsPanelCommand(uint32_t command);
+  // 1 enabled, 0 disabled, -1 not the panel's; `check` 0 or 1 for the
+  // grouping commands, else -1.
+  int CommandState(uint32_t command, int* check) const;
+  // Carries out one of the panel's commands; false for any other.
+  bool OnCommand(uint32_t command);
+  // Font Info on the selected font (through the main frame).
+  void FontInfo();
+  // Copies every glyph of the selected font into the current font after a
+  // question; both open, different, with as many masters.
+  void AppendFont();
+  bool CanAppend() const;
+  // The project panels: the open fonts saved as a project, or a project
+  // opened in their place.
+  void SaveProject();
+  void OpenProject();
+  // Runs the n-th macro of the panel's group; false when there is none.
+  bool RunPanelMacro(int32_t n);
 
   void AddFontItem(int32_t font);
   void AddWindowItem(AFXHost* window, int32_t font);

@@ -7,10 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/fonts_panel.h"
 #include "controls/combo_wrappers.h"
+#include "controls/control_wrappers.h"
 #include "controls/panel_dlg.h"
 #include "framework/windows.h"
 
@@ -18,7 +22,7 @@ class FMAIN;
 
 class CFontsPanelView : public CPanelDlg {
  public:
-  enum : int32_t { kTemplate = 293, kTreeID = 1169, kTotalID = 1959 };
+  enum : int32_t { kTemplate = 293, kTreeID = 1169, kTotalID = 1959, kMacroButtonID = 33309 };
   CFontsPanelView(AFXHost* parent, CFontsDlg* fonts);
   int OnInitDialog() override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
@@ -26,18 +30,37 @@ class CFontsPanelView : public CPanelDlg {
   // its total line.
   void Show();
   CTreeCtrl& Tree() { return tree_; }
+  CMenuButton& MacroButton() { return macroButton_; }
+  // The macro button lists the macros of the panel's group again.
+  void FillMacroButton();
+  // Runs a command of the panel (or of its macros) and shows the result.
+  bool RunCommand(uint32_t command);
   // The model's item of a tree item (null for none).
   FONTSTREEITEM* ItemOf(HTREEITEM item) const;
 
  private:
-  void Add(const FONTSTREEITEM& item, HTREEITEM parent);
+  // Brings the children of a tree item (null: the top level) in line with
+  // the model's items, item by item.
+  void Sync(const std::vector<std::unique_ptr<FONTSTREEITEM>>& items, HTREEITEM parent);
+  std::vector<HTREEITEM> ChildrenOf(HTREEITEM parent) const;
+  bool SameItem(HTREEITEM shown, const FONTSTREEITEM& item) const;
+  // Drops the keys of an item and its children.
+  void Forget(HTREEITEM item);
+  struct ShownKey {
+    FONTSTREEITEM::Level level = FONTSTREEITEM::kGroup;
+    intptr_t data = -1;
+    std::string text;
+  };
   // Takes the tree's selection into the model.
   void TakeSelection();
   CFontsDlg* fonts_;
   CTreeCtrl tree_;
+  CMenuButton macroButton_;
   // The model's items in the order they were shown; a tree item's data is
   // its index here plus one.
   std::vector<const FONTSTREEITEM*> shown_;
+  // What each tree item shows.
+  std::map<HTREEITEM, ShownKey> keys_;
   HTREEITEM selectedItem_ = nullptr;
   bool showing_ = false;
 };

@@ -103,6 +103,8 @@ class FrameDocument {
   // glyph-text syntax), given to the text line and both text fields.
   virtual std::string MetricsText() { return {}; }
   virtual void SetMetricsText(const std::string& text) { (void)text; }
+  // Metrics windows: the text mode (0 to 3; -1 for other windows).
+  virtual int32_t MetricsTextMode() { return -1; }
 };
 
 // The dialogs that the main frame's commands run and that live in later
@@ -132,6 +134,8 @@ enum class FrameDialogKind : int32_t {
   // the sample's weights (`weights`) and the options in `flags`:
   // kMaskAllGlyphs, kMaskSelectedOnly and kMaskByMasters.
   kAssignMask,
+  // Font Info on the font given (`font`).
+  kFontInfo,
   kCount
 };
 

@@ -175,25 +175,32 @@ void FMAIN::FillMacroBarMenus() {
     }
     tools->SetCurSel(chosen);
   }
-  if (CComboBox* assign = macroBar_->Popup(kMacroAssignMenuID)) {
-    // Cancel, a separator, then the ten slots with their keys (Shift
-    // Option and the digit).
-    assign->ResetContent();
-    assign->AddString(FrameText("IDSD_CANCEL").c_str());
-    assign->AddString("-");
-    auto* pane = dynamic_cast<LPopupButton*>(assign->GetPane());
-    MenuRef menu = pane ? pane->GetMacMenuH() : nullptr;
-    if (menu) ChangeMenuItemAttributes(menu, 2, kMenuItemAttrSeparator, 0);
-    for (int32_t k = 0; k < kSlotCount; ++k) {
-      const CRefString& name = macroSlots_[1][size_t(k)];
-      assign->AddString(macroSlots_[0][size_t(k)].IsEmpty() ? FrameText("IDSD_EMPTY").c_str() : name.c_str());
-      if (!menu) continue;
-      SetItemCmd(menu, MenuItemIndex(k + 3), CharParameter('0' + k));
-      SetMenuItemModifiers(menu, MenuItemIndex(k + 3),
-                           kMenuShiftModifier | kMenuOptionModifier | kMenuNoCommandModifier);
-    }
-    assign->SetCurSel(0);
+  OnMacroAssignMenu(kMacroAssignMenuID);
+}
+
+int32_t FMAIN::OnMacroAssignMenu(uint32_t menuCommand) {
+  // Only the assign menu is filled as it opens; the slots may have
+  // changed since the bar was filled.
+  if (menuCommand != uint32_t(kMacroAssignMenuID) || !macroBar_ || !macroBar_->GetPane()) return 0;
+  CComboBox* assign = macroBar_->Popup(kMacroAssignMenuID);
+  if (!assign) return 0;
+  // Cancel, a separator, then the ten slots with their keys (Shift
+  // Option and the digit).
+  assign->ResetContent();
+  assign->AddString(FrameText("IDSD_CANCEL").c_str());
+  assign->AddString("-");
+  auto* pane = dynamic_cast<LPopupButton*>(assign->GetPane());
+  MenuRef menu = pane ? pane->GetMacMenuH() : nullptr;
+  if (menu) ChangeMenuItemAttributes(menu, 2, kMenuItemAttrSeparator, 0);
+  for (int32_t k = 0; k < kSlotCount; ++k) {
+    const CRefString& name = macroSlots_[1][size_t(k)];
+    assign->AddString(macroSlots_[0][size_t(k)].IsEmpty() ? FrameText("IDSD_EMPTY").c_str() : name.c_str());
+    if (!menu) continue;
+    SetItemCmd(menu, MenuItemIndex(k + 3), CharParameter('0' + k));
+    SetMenuItemModifiers(menu, MenuItemIndex(k + 3), kMenuShiftModifier | kMenuOptionModifier | kMenuNoCommandModifier);
   }
+  assign->SetCurSel(0);
+  return 0;
 }
 
 void FMAIN::OnMacroBarChoice(int32_t control, int32_t item) {

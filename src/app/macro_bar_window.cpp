@@ -60,6 +60,8 @@ void CMacroBarDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 LRESULT CMacroBarDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  // A pop-up about to open: the main frame fills its menu.
+  if (message == WM_MENUFONT) return frame_->SendMessage(message, wParam, lParam);
   if ((message & 0xFFFF0000u) == kMsgControlNotify) {
     const int32_t id = int32_t(message & 0xFFFF);
     if (CComboBox* popup = Popup(id)) {

@@ -334,6 +334,10 @@ void CTreeCtrl::OnControlMessage(MessageT message, void* ioParam) {
       if (ioParam) *static_cast<uint8_t*>(ioParam) = r != 0 ? 1 : 0;
       return;
     }
+    case msg_TreeControlKey:
+      if (auto* key = static_cast<TREEKEY*>(ioParam))
+        key->used = SendToParent(0xDFFA0000u | id, WPARAM(uint8_t(key->character)), self) != 0 ? 1 : 0;
+      return;
     default:
       AFXHost::OnControlMessage(message, ioParam);
   }

@@ -8,6 +8,7 @@
 #include "framework/afx_host.h"
 #include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/display/backend.h"
 #include "platform/exception.h"
 #include "platform/qd/clip_to_rect.h"
 #include "platform/qd/qd_procs.h"
@@ -225,6 +226,11 @@ bool LTreeControlTable::HandleKeyPress(const EventRecord& event) {
     uint8_t used = 0;
     BroadcastMessage(msg_TreeReturn, &used);
     if (used) return true;
+  } else if (c > 0 && c < 32 && (event.modifiers & vx::display::kControlKey)) {
+    // Control and a letter may be the owner's.
+    TREEKEY key{c, 0};
+    BroadcastMessage(msg_TreeControlKey, &key);
+    if (key.used) return true;
   }
   return LCommander::HandleKeyPress(event);
 }

@@ -44,6 +44,12 @@ struct TVINSERTSTRUCT {
 inline constexpr MessageT msg_TreeDoubleClick = FourCC("DCCl");
 inline constexpr MessageT msg_TreeSelectionChanged = FourCC("SlCh");
 inline constexpr MessageT msg_TreeReturn = FourCC("rePr");
+// Another control character typed in the tree; carries a TREEKEY.
+inline constexpr MessageT msg_TreeControlKey = FourCC("trCK");
+struct TREEKEY {
+  char character = 0;
+  uint8_t used = 0;  // set by a listener that took the key
+};
 inline constexpr MessageT msg_TreeCellDraw = FourCC("TCpd");
 inline constexpr MessageT msg_TreeAdornmentsDraw = FourCC("TCad");
 

@@ -323,6 +323,11 @@ void AFXHost::ListenToMessage(MessageT message, void* ioParam) {
     if (r && reentry_ == 0) SendToParent(r->message, r->wParam, r->lParam);
     return;
   }
+  if (message == msg_PopupMenuOpening) {
+    // The owner fills the menu of a pop-up about to open.
+    SendToParent(WM_MENUFONT, WPARAM(pane_ ? uint32_t(pane_->GetPaneID()) & 0xFFFF : 0), 0);
+    return;
+  }
   if (reentry_ > 0) return;
   if (parent_ && parent_->pauseCount > 0) return;
   OnControlMessage(message, ioParam);

@@ -68,6 +68,7 @@ enum : uint32_t {
   WM_SETFLOATING = 0xF00000B2,
   WM_LOOP_STARTED = 0xF00000B3,
   WM_IDLEREQUEST = 0xF00000B4,
+  // A menu is about to show: wParam its command (a pop-up's ID).
   WM_MENUFONT = 0xF00000B6,
   WM_RUN_ENDED = 0xF00000B7,
   kMsgControlNotify = 0xE0010000,

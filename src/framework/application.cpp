@@ -273,7 +273,7 @@ bool AFXMainFrameWndHandler::ObeyCommand(CommandT command, void* ioParam) {
     return true;
   }
   if (command == kCmdMenuFont) {
-    if (SendToTarget(WM_MENUFONT, reinterpret_cast<WPARAM>(ioParam), 0)) return true;
+    if (SendToTarget(WM_MENUFONT, ioParam ? WPARAM(*static_cast<const int32_t*>(ioParam)) : 0, 0)) return true;
     return LApplication::ObeyCommand(command, ioParam);
   }
   if (uint32_t(command) & 0xFFFF0000u) return LApplication::ObeyCommand(command, ioParam);

@@ -2,6 +2,7 @@
 #include "framework/message_source.h"
 
 #include "platform/carbon/carbon_windows.h"
+#include "platform/kit/controls.h"
 #include "platform/kit/l_control.h"
 #include "platform/kit/l_view.h"
 #include "platform/kit/l_window.h"
@@ -39,7 +40,8 @@ AFXMessageSource::AFXMessageSource(bool useDefault) {
 AFXMessageSource::~AFXMessageSource() = default;
 
 void AFXMessageSource::ListenToMessage(MessageT message, void* ioParam) {
-  if (!target_ || !enabled_) return;
+  // A pop-up merely opening tells the target nothing.
+  if (!target_ || !enabled_ || message == msg_PopupMenuOpening) return;
   WPARAM w = message;
   if (message == 203 && ioParam) w = static_cast<int32_t*>(ioParam)[1];
   target_->SendMessage(WM_CONTROLNOTIFY, w, reinterpret_cast<LPARAM>(ioParam));

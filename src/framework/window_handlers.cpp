@@ -120,7 +120,7 @@ bool HostCommand(AFXHost* host, CommandT command, void* ioParam, bool* handled) 
   }
   if (command == kCmdPreTranslate) return host->PreTranslateMessage(static_cast<MSG_RECORD*>(ioParam)) != 0;
   if (command == kCmdMenuFont) {
-    host->SendMessage(WM_MENUFONT, reinterpret_cast<WPARAM>(ioParam), 0);
+    host->SendMessage(WM_MENUFONT, ioParam ? WPARAM(*static_cast<const int32_t*>(ioParam)) : 0, 0);
     return true;
   }
   if (command >= 0 && command < 0x10000 && host->OnCommand(uint32_t(command), -1)) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -263,6 +264,42 @@ TEST_F(CustomizeWindowTest, UserToolbarsAreAddedRenamedListedAgainAndDeleted) {
   items = ItemsAfterCommandBar();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[1].first, uint32_t(FMAIN::kCustomizeCommand));
+}
+
+// A button enabled after it was drawn grey is drawn again in the text
+// colour: the Delete button, once a user toolbar is chosen.
+TEST_F(CustomizeWindowTest, AButtonEnabledAfterItWasDrawnShowsEnabled) {
+  int32_t greyDark = -1, enabledDark = -1;
+  RunCustomize(
+      [&](CCustomizeWindow& w) {
+        w.SetMode(1);
+        ASSERT_TRUE(w.AddUserToolbar());
+        w.SelectToolbarEntry(0);  // a standard bar: Delete disabled
+        LPane* del = w.FindChildPane(kCustDeleteButton);
+        ASSERT_NE(del, nullptr);
+        auto darkPixels = [&] {
+          UpdateAndPresent();
+          Rect r{};
+          EXPECT_TRUE(del->CalcPortFrameRect(r));
+          Point topLeft{r.top, r.left}, bottomRight{r.bottom, r.right};
+          del->PortToGlobalPoint(topLeft);
+          del->PortToGlobalPoint(bottomRight);
+          int32_t n = 0;
+          for (int y = topLeft.v + 2; y < bottomRight.v - 2; ++y)
+            for (int x = topLeft.h + 4; x < bottomRight.h - 4; ++x) n += (h.PixelAt(x, y) & 0xFF) < 0x40;
+          return n;
+        };
+        ASSERT_FALSE(del->IsEnabled());
+        greyDark = darkPixels();
+        w.SelectToolbarEntry(int32_t(w.ToolbarEntries().size()) - 1);
+        ASSERT_TRUE(del->IsEnabled());
+        enabledDark = darkPixels();
+        if (const char* shots = std::getenv("VX_DIALOG_SHOTS"))
+          h.screen->Screenshot((fs::path(shots) / "customize-delete-enabled.png").string());
+      },
+      kCancel);
+  EXPECT_EQ(greyDark, 0);
+  EXPECT_GT(enabledDark, 20);
 }
 
 TEST_F(CustomizeWindowTest, UserToolbarsStopAt26000) {
@@ -544,6 +581,51 @@ TEST_F(CustomizeWindowTest, TreeRowsDraggedByTheMouseMoveWhereTheyAreDropped) {
   ASSERT_GE(afterScroll.size(), 3u);
   EXPECT_EQ(afterScroll[0], c);
   EXPECT_NE(std::find(afterScroll.begin() + 2, afterScroll.end(), b), afterScroll.end());
+}
+
+// A row dragged to the tree's bottom edge and held there still keeps the
+// tree scrolling until the button goes up.
+TEST_F(CustomizeWindowTest, ARowHeldStillAtTheTreesEdgeKeepsScrolling) {
+  using vx::display::InputEvent;
+  CCustomizeWindow* w = nullptr;
+  SPoint32 scrolled{};
+  int32_t rowHeight = 0;
+  static AppHarness* harness;
+  static Point edge;
+  harness = &h;
+  answers.Answer("", {}, "", 0.2, [&] {
+    w = dynamic_cast<CCustomizeWindow*>(AfxOpenDialogs().back());
+    ASSERT_NE(w, nullptr);
+    AFXMenuNode* file = w->TreeRoot()->next;
+    ASSERT_TRUE(file && file->firstChild && file->next && file->next->firstChild);
+    w->SelectNode(file->next->firstChild);  // the Edit and File menus open
+    w->SelectNode(file->firstChild);
+    LTreeControlTable* tree = w->MenuTree().GetTreePane();
+    rowHeight = tree->GetRowHeight(1);
+    Rect frame{}, row{};
+    ASSERT_TRUE(tree->CalcRevealedRect(frame));
+    ASSERT_TRUE(tree->GetItemRect(w->ItemOfNode(file->firstChild), &row));
+    Point from{int16_t(row.top + 9), int16_t(row.left + 60)};
+    edge = Point{int16_t(frame.bottom - 4), int16_t(frame.left + 60)};
+    tree->PortToGlobalPoint(from);
+    tree->PortToGlobalPoint(edge);
+    h.Mouse(InputEvent::kMouseDown, from.h, from.v);
+    h.Mouse(InputEvent::kMouseMove, from.h + 6, from.v + 6);
+    h.Mouse(InputEvent::kMouseMove, edge.h, edge.v);
+    // Held still for 0.4 seconds, then let go.
+    EventLoopTimerRef release = nullptr;
+    InstallEventLoopTimer(
+        GetMainEventLoop(), 0.4, 0,
+        [](EventLoopTimerRef timer, void*) {
+          harness->Mouse(InputEvent::kMouseUp, edge.h, edge.v);
+          RemoveEventLoopTimer(timer);
+        },
+        nullptr, &release);
+  });
+  answers.Answer("", {53}, "", 0.9, [&] { w->MenuTree().GetTreePane()->GetScrollPosition(scrolled); });
+  frame->OnCustomize();
+  ASSERT_GT(rowHeight, 0);
+  EXPECT_GE(scrolled.v, 4 * rowHeight);
 }
 
 }  // namespace

@@ -15,10 +15,17 @@
 #include "app/fmain.h"
 #include "app/fonts_panel_window.h"
 #include "app/frame_codes.h"
+#include "app/frame_objects.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/settings/macro_registry.h"
 #include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/kit/l_commander.h"
 #include "support/app_harness.h"
+#include "support/file_contents.h"
+#include "support/frame_recorders.h"
+#include "support/pane_points.h"
 #include "support/test_document_window.h"
 
 namespace {
@@ -180,6 +187,248 @@ TEST_F(FontsPanel, AfterAFontClosesTheLaterFontsMoveDown) {
   EXPECT_EQ(Shape(panel), "F: Two=1 Zero=0");
   EXPECT_EQ(panel.GetSelectedFontIndex(), 1);
   EXPECT_EQ(panel.totalText, "Total fonts: 2");
+}
+
+// The main frame that notes the macros it is asked to run.
+class MacroSpyFrame : public FMAIN {
+ public:
+  using FMAIN::FMAIN;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kRunMacroMsg) ran.push_back(int32_t(wParam));
+    return FMAIN::WindowProc(message, wParam, lParam);
+  }
+  std::vector<int32_t> ran;
+};
+
+std::vector<int32_t>& FontInfoRuns() {
+  static std::vector<int32_t> runs;
+  return runs;
+}
+int32_t RecordFontInfo(AFXHost*, FrameDialogRecord& record) {
+  OPENFONTLIST& list = TheFontList();
+  for (int32_t i = 0; i < list.Count(); ++i)
+    if (list.GetFont(i) == record.font) FontInfoRuns().push_back(i);
+  return 900;
+}
+
+class FontsPanelCommands : public MainFrameTestWith<MacroSpyFrame> {
+ protected:
+  void SetUp() override {
+    ResetFontList();
+    RegisterTestDocumentWindows();
+    FontInfoRuns().clear();
+    MainFrameTestWith<MacroSpyFrame>::SetUp();
+  }
+  void TearDown() override {
+    MainFrameTestWith<MacroSpyFrame>::TearDown();
+    ClearMacroList(AfxGetMacroTable());
+    ResetFrameObjects();
+    ResetFontList();
+  }
+  FONT* Add(const char* name, const char* family, const char* glyph = nullptr, int32_t masters = 1) {
+    auto* font = new FONT(1);
+    StrAssign(&font->info.font_name, name);
+    StrAssign(&font->info.family_name, family);
+    font->design->masterCount = masters;
+    if (glyph) {
+      GLYPH* g = new GLYPH(masters);
+      g->SetName(glyph, false);
+      font->glyphs->Append(&g, 1);
+    }
+    TheFontList().AddFont(font, nullptr);
+    return font;
+  }
+  CFontsFrame* ShowPanel() {
+    frame->SendMessage(WM_COMMAND, ID_SHOW_FONTS, -1);
+    h.Run();
+    return dynamic_cast<CFontsFrame*>(frame->Panel(FMAIN::FramePanel::kFonts));
+  }
+  // The state the main frame gives a command: enabled, marked.
+  std::pair<bool, bool> State(uint32_t command) {
+    bool on = false, usesMark = false;
+    uint16_t mark = 0;
+    unsigned char text[256] = {};
+    CCmdUI ui(command, &on, &usesMark, &mark, text);
+    frame->SendMessage(kMsgCommandState | command, 0, reinterpret_cast<LPARAM>(&ui));
+    return {on, usesMark && mark != 0};
+  }
+  // Selects the tree's row of that text, as a click does.
+  void Select(CFontsFrame* fonts, const std::string& text) {
+    CTreeCtrl& tree = fonts->panel->Tree();
+    for (HTREEITEM item : tree.GetTreePane()->AllItems())
+      if (tree.GetItemText(item).ToStdString() == text) tree.SelectItem(item);
+    fonts->panel->SendMessage(0xDE6D0000u | CFontsPanelView::kTreeID, 0, 0);
+  }
+  void Command(uint32_t command) {
+    frame->SendMessage(WM_COMMAND, command, -1);
+    h.Run();
+  }
+};
+
+TEST_F(FontsPanelCommands, StatesFollowTheSelectionAndTheFonts) {
+  Add("A", "Alpha");
+  Add("B", "Beta");
+  Add("M", "Multi", nullptr, 2);
+  TheFontList().current = 0;
+  CFontsFrame* fonts = ShowPanel();
+  ASSERT_TRUE(fonts && fonts->panel);
+  fonts->fonts.selected = nullptr;
+  struct Case {
+    const char* selected;
+    bool activate, remove, append;
+  };
+  // Nothing, a group, the current font, another font of as many masters,
+  // one of two masters.
+  const Case cases[] = {{nullptr, false, false, false},
+                        {"Beta", false, true, false},
+                        {"A", true, true, false},
+                        {"B", true, true, true},
+                        {"M", true, true, false}};
+  for (const Case& c : cases) {
+    if (c.selected)
+      Select(fonts, c.selected);
+    else
+      fonts->fonts.selected = nullptr;
+    EXPECT_EQ(State(ID_FONTS_ACTIVATE).first, c.activate) << (c.selected ? c.selected : "none");
+    EXPECT_EQ(State(ID_FONTS_FONTINFO).first, c.activate) << (c.selected ? c.selected : "none");
+    EXPECT_EQ(State(ID_FONTS_DELETE).first, c.remove) << (c.selected ? c.selected : "none");
+    EXPECT_EQ(State(ID_FONTS_APPEND).first, c.append) << (c.selected ? c.selected : "none");
+  }
+  EXPECT_TRUE(State(ID_FONTS_OPEN).first);
+  EXPECT_TRUE(State(ID_FONTS_SAVE).first);
+  EXPECT_FALSE(State(ID_FONTS_MACRO).first);  // no macro of the panel
+  EXPECT_EQ(State(ID_FONTSVIEW_GROUPBYFONT), std::make_pair(true, true));
+  EXPECT_EQ(State(ID_FONTSVIEW_GROUPBYOTFAMILY), std::make_pair(true, false));
+  // Regrouping marks the other mode and lists the preferred families.
+  StrAssign(&TheFontList().GetFont(1)->info.pref_family_name, "Alpha");
+  Command(ID_FONTSVIEW_GROUPBYOTFAMILY);
+  EXPECT_EQ(State(ID_FONTSVIEW_GROUPBYOTFAMILY), std::make_pair(true, true));
+  EXPECT_EQ(State(ID_FONTSVIEW_GROUPBYFONT), std::make_pair(true, false));
+  EXPECT_EQ(TreeRows(fonts->panel->Tree()), (std::vector<std::string>{"Multi", "  M", "Alpha", "  B", "  A"}));
+  Command(ID_FONTSVIEW_GROUPBYFONT);
+  EXPECT_EQ(fonts->fonts.groupingMode, 0);
+  // Without fonts there is nothing to save.
+  ResetFontList();
+  EXPECT_FALSE(State(ID_FONTS_SAVE).first);
+}
+
+TEST_F(FontsPanelCommands, DeleteAppendAndFontInfoActOnTheSelectedFont) {
+  FONT* a = Add("A", "Alpha", "a");
+  Add("B", "Beta", "b");
+  Add("C", "Gamma");
+  TheFontList().current = 0;
+  CFontsFrame* fonts = ShowPanel();
+  ASSERT_TRUE(fonts && fonts->panel);
+  // Append: answered No, nothing changes; Yes copies B's glyphs into A.
+  Select(fonts, "B");
+  h.Key(2, 0x0100);  // Cmd-D: the second button
+  Command(ID_FONTS_APPEND);
+  EXPECT_EQ(a->GetGlyphByName("b"), nullptr);
+  h.Key(36);  // Return: Yes
+  Command(ID_FONTS_APPEND);
+  EXPECT_NE(a->GetGlyphByName("b"), nullptr);
+  EXPECT_NE(a->GetGlyphByName("a"), nullptr);
+  // Font Info without its dialog does nothing; with it, Control-F typed in
+  // the tree opens it on the selected font.
+  Command(ID_FONTS_FONTINFO);
+  EXPECT_TRUE(FontInfoRuns().empty());
+  RegisterFrameDialog(FrameDialogKind::kFontInfo, RecordFontInfo);
+  Select(fonts, "C");
+  ASSERT_TRUE(LCommander::SwitchTarget(fonts->panel->Tree().GetTreePane()));
+  h.Key(3, 0x1000);  // Control-F
+  h.Run();
+  EXPECT_EQ(FontInfoRuns(), std::vector<int32_t>{2});
+  Command(ID_FONTS_FONTINFO);
+  EXPECT_EQ(FontInfoRuns(), (std::vector<int32_t>{2, 2}));
+  // Delete closes the selected font; the tree lists the others, item by
+  // item: the rows of the fonts that stay are the same rows, collapsed or
+  // not as they were.
+  CTreeCtrl& tree = fonts->panel->Tree();
+  auto row = [&](const std::string& text) -> HTREEITEM {
+    for (HTREEITEM item : tree.GetTreePane()->AllItems())
+      if (tree.GetItemText(item).ToStdString() == text) return item;
+    return nullptr;
+  };
+  HTREEITEM alpha = row("Alpha"), gamma = row("Gamma");
+  tree.Expand(gamma, 1);  // collapsed by hand
+  Select(fonts, "B");
+  Command(ID_FONTS_DELETE);
+  ASSERT_EQ(TheFontList().Count(), 2);
+  EXPECT_EQ(row("Alpha"), alpha);
+  EXPECT_EQ(row("Gamma"), gamma);
+  EXPECT_EQ(TreeRows(tree), (std::vector<std::string>{"Gamma", "  C", "Alpha", "  A"}));
+  EXPECT_FALSE(tree.GetItemState(gamma, 8) & 0x20);  // still collapsed
+}
+
+TEST_F(FontsPanelCommands, TheMacroButtonListsThePanelsMacrosAndRunsTheChosenOne) {
+  Add("A", "Alpha");
+  CFontsFrame* fonts = ShowPanel();
+  ASSERT_TRUE(fonts && fonts->panel);
+  EventMacroTable* table = AfxGetMacroTable();
+  for (auto [category, title] : {std::pair{600, "First"}, {2, "On open"}, {600, "Second"}}) {
+    auto record = std::make_unique<MACRORECORD>();
+    record->category = category;
+    std::snprintf(record->title, sizeof record->title, "%s", title);
+    table->records.push_back(std::move(record));
+  }
+  frame->TellMacrosRebuilt();
+  CMenuButton& button = fonts->panel->MacroButton();
+  ASSERT_EQ(button.GetItemCount(), 2);
+  char text[64] = {};
+  button.GetMenuString(1, text, 63, CMenuButton::MF_BYPOSITION);
+  EXPECT_STREQ(text, "Second");
+  EXPECT_TRUE(State(ID_FONTS_MACRO).first);
+  // Choosing the second item runs record 2; command 11600 the first macro
+  // of the panel, 11602 none.
+  button.GetPane()->SetValue(2);
+  h.Run();
+  fonts->SendMessage(kMsgCommand | kFontsMacroCommandBase, 0, 0);
+  fonts->SendMessage(kMsgCommand | (kFontsMacroCommandBase + 2), 0, 0);
+  EXPECT_EQ(frame->ran, (std::vector<int32_t>{2, 0}));
+  if (const char* shots = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(shots) / "fonts-panel-macros.png").string());
+}
+
+// Save and Open of the panel go through their file panels in the folder
+// stored under "Projects": Save writes the open fonts' lines there, Open
+// closes the open fonts and opens the project's.
+TEST_F(FontsPanelCommands, ProjectsAreSavedAndOpenedInTheProjectsFolder) {
+  namespace fs = std::filesystem;
+  const fs::path folder = h.dir.path() / "projects";
+  fs::create_directories(folder);
+  h.app->GetProfileStore().WriteString("Directories", "Projects", folder.c_str());
+  auto* plain = new FONT(1);
+  plain->MapCellsByEncoding();
+  StrAssign(&plain->info.font_name, "Plain");
+  const std::string path = (h.dir.path() / "Plain.kzd").string();
+  TheFontList().AddFont(plain, path.c_str());
+  StrAssign(&plain->filePath, path.c_str());
+  CFontsFrame* fonts = ShowPanel();
+  ASSERT_TRUE(fonts && fonts->panel);
+  auto click = [&](LPane* pane, int dx, int dy) {
+    ASSERT_NE(pane, nullptr);
+    const Point p = PaneGlobalPoint(pane, dx, dy);
+    h.Mouse(vx::display::InputEvent::kMouseDown, p.h, p.v);
+    h.Mouse(vx::display::InputEvent::kMouseUp, p.h, p.v);
+  };
+  FMAIN::panelStarted = RunFilePanelScript;
+  FilePanelScript() = [&](LWindow* w) { click(w->FindPaneByID(900), 10, 10); };
+  Command(ID_FONTS_SAVE);
+  const fs::path project = folder / "Untitled.vxw";
+  EXPECT_EQ(ReadAll(project), "vx.Open(r\"" + path + "\")\n");
+  EXPECT_STREQ(h.app->GetProfileStore().GetString("Directories", "Projects", "").c_str(), project.c_str());
+  // Another font, closed by the open; the project's font comes back.
+  Add("Other", "Else");
+  FilePanelScript() = [&](LWindow* w) {
+    click(w->FindPaneByID(6), 40, 10);  // the project's row
+    click(w->FindPaneByID(900), 10, 10);
+  };
+  Command(ID_FONTS_OPEN);
+  FMAIN::panelStarted = nullptr;
+  FilePanelScript() = nullptr;
+  ASSERT_EQ(TheFontList().Count(), 1);
+  EXPECT_STREQ(TheFontList().GetFont(0)->info.font_name, "Plain");
+  EXPECT_EQ(TreeRows(fonts->panel->Tree()), (std::vector<std::string>{"Plain", "  Plain [Plain.kzd]"}));
 }
 
 }  // namespace

@@ -532,4 +532,33 @@ TEST_F(MainFrameCoordination, AWindowsTransformationRequestShowsThePanelWithoutT
   EXPECT_FALSE(transformation->IsWindowVisible());
 }
 
+// Panel commands that reach the font list and the windows: a font made
+// elsewhere joins the list as the current one and gets its font window;
+// the glyph windows whose glyphs are selected in the active font window
+// close, the others stay.
+TEST_F(MainFrameCoordination, PanelCommandsAddAFontAndCloseTheSelectedGlyphsWindows) {
+  AddFont(1, 0, {"a", "b"});
+  auto* made = new FONT(1);
+  frame->SendMessage(kPanelCommand, 2017, reinterpret_cast<LPARAM>(made));
+  h.Run();
+  ASSERT_EQ(TheFontList().Count(), 2);
+  EXPECT_EQ(TheFontList().GetFont(1), made);
+  EXPECT_EQ(TheFontList().current, 1);
+  EXPECT_NE(frame->FindFontWindow(1), nullptr);
+  TestDocumentWindow* chart = Window(FrameObjectKind::kFontWindow, 0);
+  TestDocumentWindow* onA = Window(FrameObjectKind::kGlyphWindow, 0, 0);
+  TestDocumentWindow* onB = Window(FrameObjectKind::kGlyphWindow, 0, 1);
+  TestDocumentWindow* otherFont = Window(FrameObjectKind::kGlyphWindow, 1, 0);
+  chart->selected = {0};
+  Activate(chart);
+  frame->SendMessage(kPanelCommand, 2049, 0);
+  h.Run();
+  const std::vector<TestDocumentWindow*>& open = TestDocumentWindows();
+  auto isOpen = [&](TestDocumentWindow* w) { return std::find(open.begin(), open.end(), w) != open.end(); };
+  EXPECT_FALSE(isOpen(onA));
+  EXPECT_TRUE(isOpen(onB));
+  EXPECT_TRUE(isOpen(otherFont));
+  EXPECT_TRUE(isOpen(chart));
+}
+
 }  // namespace

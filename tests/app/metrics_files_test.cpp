@@ -247,4 +247,61 @@ TEST_F(MetricsFiles, EachFormatChosenInTheSavePanelWritesThatFormat) {
   EXPECT_FALSE(written(".amm").empty());
 }
 
+// Saving from a metrics window that shows its text at its own weights
+// (text modes 0 and 3) writes that instance; in its other modes, and from
+// other windows, the window's master.
+TEST_F(MetricsFiles, AMetricsWindowInATextModeSavesItsInstance) {
+  FONT* mm = nativetest::MakeRichFont();
+  TwoMasterWeightDesign(*mm);
+  TheFontList().AddFont(mm, nullptr);
+  const fs::path out = h.dir.path() / "out";
+  fs::create_directories(out);
+  h.app->GetProfileStore().WriteString("Directories", "MetricsSave", out.c_str());
+  WEIGHTVECTOR weights(2);
+  weights.h[0] = weights.v[0] = 0.25;
+  weights.h[1] = weights.v[1] = 0.75;
+  auto* window = new TestDocumentWindow(frame.get(), kMetricsWindowKind);
+  window->fontIndex = 0;
+  window->weights = reinterpret_cast<intptr_t>(&weights);
+  window->CreateMDI("AB", 0x10000000u, Rect{40, 40, 300, 300}, frame.get(), kDocumentWindowID);
+  h.Run();
+  ASSERT_EQ(GetActiveMDIWindow(), window);
+  // The panel's third item is the AFM of one instance.
+  FMAIN::panelStarted = [](LWindow* w) {
+    auto* popup = dynamic_cast<LControl*>(w->FindPaneByID(CSaveMetricsDialog::kFormatPopup));
+    auto* save = dynamic_cast<LControl*>(w->FindPaneByID(900));
+    if (!popup || !save) return;
+    popup->SetValue(3);
+    save->SimulateHotSpotClick(1);
+  };
+  auto widthOfB = [&] {
+    for (const auto& entry : fs::directory_iterator(out))
+      if (entry.path().extension() == ".afm") {
+        const std::string text = ReadAll(entry.path());
+        fs::remove(entry.path());
+        const size_t at = text.find(" ; N B ;");
+        const size_t wx = at == std::string::npos ? at : text.rfind("WX ", at);
+        return wx == std::string::npos ? -1 : std::stoi(text.substr(wx + 3));
+      }
+    return -1;
+  };
+  const struct {
+    int32_t mode;
+    int width;
+  } cases[] = {{0, 576}, {3, 576}, {1, 501}, {2, 501}};
+  for (const auto& c : cases) {
+    window->textMode = c.mode;
+    frame->SendMessage(kPanelCommand, 2032, -1);
+    h.Run();
+    EXPECT_EQ(widthOfB(), c.width) << "text mode " << c.mode;
+  }
+  // A master given outright is that master's.
+  window->textMode = 0;
+  frame->SendMessage(kPanelCommand, 2032, 1);
+  EXPECT_EQ(widthOfB(), 601);
+  FMAIN::panelStarted = nullptr;
+  EXPECT_TRUE(MetricsMessages().empty()) << MetricsMessages()[0];
+  window->DestroyWindow();
+}
+
 }  // namespace

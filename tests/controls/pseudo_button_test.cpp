@@ -79,7 +79,9 @@ TEST_F(PseudoButtonTest, AControlClickShowsTheButtonsOwnMenu) {
   h_.Key(kDownKey);
   h_.Key(kReturnKey);
   h_.Run();
-  EXPECT_EQ(heard.heard, (std::vector<std::pair<MessageT, int32_t>>{{msg_PseudoMenuChoice, 2}}));
+  // The menu's opening is announced first (its owner may fill it).
+  EXPECT_EQ(heard.heard,
+            (std::vector<std::pair<MessageT, int32_t>>{{msg_PopupMenuOpening, 0}, {msg_PseudoMenuChoice, 2}}));
   CharParameter mark = 1;
   GetItemMark(menu, 1, &mark);
   EXPECT_EQ(mark, noMark);

@@ -30,6 +30,7 @@
 #include "scripting/script_runtime.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
+#include "support/pane_points.h"
 #include "support/test_document_window.h"
 
 namespace fs = std::filesystem;
@@ -324,6 +325,20 @@ TEST_F(FrameScripting, TheMacroBarsPopUpsChooseFolderMacroToolAndSlot) {
   Choose(kMacroAssignMenuID, "Cancel");
   EXPECT_STREQ(frame->MacroSlotName(5).c_str(), "circle");
   h.Run();
+  // The assign menu is filled as it opens: emptied, a click on the pop-up
+  // lists the slots again (Escape closes it).
+  LPopupButton* assignPopup = MacroBarPopup(kMacroAssignMenuID);
+  ASSERT_NE(assignPopup, nullptr);
+  for (MenuRef menu = assignPopup->GetMacMenuH(); CountMenuItems(menu) > 0;) DeleteMenuItem(menu, 1);
+  const Point onAssign = PaneGlobalPoint(assignPopup, 10, 8);
+  h.Mouse(vx::display::InputEvent::kMouseDown, onAssign.h, onAssign.v);
+  h.Mouse(vx::display::InputEvent::kMouseUp, onAssign.h, onAssign.v);
+  h.Key(53);
+  h.Run();
+  const std::vector<std::string> reopened = PopupItems(kMacroAssignMenuID);
+  ASSERT_EQ(reopened.size(), 12u);
+  EXPECT_EQ(reopened[3 + 5 - 1], "circle");
+  EXPECT_STREQ(frame->MacroSlotName(5).c_str(), "circle");
   if (const char* shots = std::getenv("VX_DIALOG_SHOTS"))
     h.screen->Screenshot((fs::path(shots) / "macro-bar.png").string());
   // The bar's refresh lists a macro added since, keeping the chosen one.

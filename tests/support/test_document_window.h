@@ -34,6 +34,7 @@ class TestDocumentWindow : public AFXMDIWindow, public FrameDocument {
   void ClearCellSelection() override { selected.clear(); }
   std::string MetricsText() override { return text; }
   void SetMetricsText(const std::string& value) override { text = value; }
+  int32_t MetricsTextMode() override { return textMode; }
   // How many notifications of that code the window received.
   int Count(uint32_t message) const;
 
@@ -50,8 +51,9 @@ class TestDocumentWindow : public AFXMDIWindow, public FrameDocument {
   // The glyphs whose cells are selected (font windows).
   std::vector<int32_t> selected;
   std::vector<Received> log;
-  // Metrics windows: the text line.
+  // Metrics windows: the text line and the text mode.
   std::string text;
+  int32_t textMode = -1;
 };
 
 // The windows made through the main frame's table since the last reset,

@@ -673,7 +673,8 @@ int WriteMasterMetrics(FONT* font, const char* path, unsigned exportFlags, const
   return 0;
 }
 
-int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master, const OPTIONS& preferences) {
+int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master, const OPTIONS& preferences,
+                  const WEIGHTVECTOR* given) {
   const unsigned kinds = exportFlags >> 16;
   if (!path) path = font->filePath;
   if (!kinds || !path || !*path) return -1;
@@ -696,7 +697,7 @@ int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master
       FirstName({font->info.font_name, font->info.family_name, font->info.pref_family_name}, "Untitled");
   WEIGHTVECTOR weights(M);
   if (master < 0) {
-    weights = font->info.weight_vector;
+    weights = given && given->count == M ? *given : font->info.weight_vector;
     if (M > 1 && font->design) {
       char name[512];
       font->design->MakeInstanceName(name, sizeof name, menu.c_str(), weights, "_");

@@ -9,6 +9,7 @@
 
 class FONT;
 class FONTINFO;
+class WEIGHTVECTOR;
 
 // Writers answer 0 when the file was written and non-zero when it could not
 // be (an unopenable file included); readers 0 when the file was read and
@@ -40,9 +41,10 @@ int WriteMasterMetrics(FONT* font, const char* path, unsigned exportFlags,
 // Kinds in bits 16 up: 1 PFM, 2 AFM, 4 one instance even of a
 // multiple-master font, 8 no INF; the low 16 bits are the writers' flags.
 // -1 when no kind or no path is given, else the last writer's result (kind
-// 4 alone writes the INF file). master -1: the current weights.
+// 4 alone writes the INF file). master -1: the weights given, else the
+// font's current weights.
 int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master,
-                  const OPTIONS& preferences = DefaultOptions());
+                  const OPTIONS& preferences = DefaultOptions(), const WEIGHTVECTOR* weights = nullptr);
 // Finds and reads the metrics files of a Type 1 font file (path null: the
 // font's own file): ".mmm" for all masters, else ".afm" (with an ".inf"
 // beside it) or ".pfm", next to it or in its "pfm" folder. -1 when none is

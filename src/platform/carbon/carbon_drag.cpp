@@ -306,10 +306,21 @@ OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle dragRegion) {
     if (!outline.IsEmpty()) ShowDragOutline(outline, drag->origin, where);
   };
   moveTo(event->where);
+  // A mouse held still is still tracked, a few times a second, so a
+  // window can go on scrolling under it.
+  constexpr UInt32 kIdleTicks = 4;
+  UInt32 lastTracked = TickCount();
   while (StillDown()) {
     Point g;
     GetGlobalMouse(&g);
-    if (g.h != drag->mouse.h || g.v != drag->mouse.v) moveTo(g);
+    if (g.h != drag->mouse.h || g.v != drag->mouse.v) {
+      moveTo(g);
+      lastTracked = TickCount();
+    } else if (current && TickCount() - lastTracked >= kIdleTicks) {
+      drag->modifiers = SInt16(GetCurrentKeyModifiers());
+      Track(kDragTrackingInWindow, current, drag);
+      lastTracked = TickCount();
+    }
   }
   Point up;
   GetGlobalMouse(&up);

@@ -254,6 +254,8 @@ std::string LPopupButton::GetText() const {
 
 void LPopupButton::ClickSelf(const SMouseDownEvent&) {
   if (!IsValidMenu(menu_)) return;
+  BroadcastMessage(msg_PopupMenuOpening, nullptr);
+  if (!IsValidMenu(menu_)) return;
   max_ = std::max<int32_t>(1, CountMenuItems(menu_));
   for (MenuItemIndex i = 1; i <= CountMenuItems(menu_); ++i) CheckMenuItem(menu_, i, i == value_);
   Rect r = Frame(*this);

@@ -158,6 +158,10 @@ class LBevelButton : public LControlPane {
   struct CIcon* icon_ = nullptr;
 };
 
+// Broadcast by a pop-up menu button just before its menu shows, so that a
+// listener may fill the menu now (no parameter).
+inline constexpr MessageT msg_PopupMenuOpening = FourCC("pmOp");
+
 // A pop-up menu button: the value is the chosen item.
 class LPopupButton : public LControlPane {
  public:

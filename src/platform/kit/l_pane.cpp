@@ -200,29 +200,37 @@ void LPane::SuperHide() {
   HideSelf();
 }
 
+// Panes draw themselves in the text colour or grey by their enabled
+// state, so a change of that state draws them again.
 void LPane::Enable() {
   if (enabled_ == triState_On) return;
   enabled_ = !superView_ || superView_->IsEnabled() ? triState_On : triState_Latent;
-  if (enabled_ == triState_On) EnableSelf();
+  if (enabled_ != triState_On) return;
+  EnableSelf();
+  Refresh();
 }
 
 void LPane::Disable() {
   if (enabled_ == triState_Off) return;
   bool was = enabled_ == triState_On;
   enabled_ = triState_Off;
-  if (was) DisableSelf();
+  if (!was) return;
+  DisableSelf();
+  Refresh();
 }
 
 void LPane::SuperEnable() {
   if (enabled_ != triState_Latent) return;
   enabled_ = triState_On;
   EnableSelf();
+  Refresh();
 }
 
 void LPane::SuperDisable() {
   if (enabled_ != triState_On) return;
   enabled_ = triState_Latent;
   DisableSelf();
+  Refresh();
 }
 
 void LPane::Activate() {

@@ -800,7 +800,8 @@ struct OpaqueNavDialogRef : LListener {
 namespace {
 
 void CustomForward::ListenToMessage(MessageT message, void*) {
-  if (message != msg_BroadcasterDied) dialog->Callback(kNavCBEvent, int16_t(id));
+  // A custom item was used; a pop-up merely opening is no use of it.
+  if (message != msg_BroadcasterDied && message != msg_PopupMenuOpening) dialog->Callback(kNavCBEvent, int16_t(id));
 }
 
 }  // namespace
