@@ -368,6 +368,8 @@ TEST_F(ChartActions, AComponentGivesAnEmptySelectedCellItsGlyph) {
   const int made = font->CellToGlyphIndex(emptyCell);
   ASSERT_GE(made, 0);
   EXPECT_EQ(ComponentsOf(font->GetGlyph(made)), std::vector<int>{1});
+}
+
 // The background image made from the outline, then traced back: the pixel
 // trace adds the pixel edges as selected contours, the curve trace puts its
 // outline in place of the glyph's; both need an image to be enabled.
