@@ -69,11 +69,24 @@ int AskContinueWithoutNameRecords(FONT*) {
 }
 
 int AskBinaryLayout(FONT*) {
-  return AskBox(555, "IDSD_BINARY_OR_FEATURES", "IDSD_USE_BINARY_TABLES", "IDS_YES", "IDS_NO") == 900;
+  return AskBox(555, "IDSD_CURRENT_FONT_CONTAINS_BOTH_OPENTYPE_FEATURES", "IDSD_WHICH_DATA_YOU_WANT_TO_USE",
+                "IDSD_BINARY", "IDSD_COMPILED") == 900;
 }
 
 int AskUnicodeMode(FONT*) {
-  return AskBox(555, "IDSD_FEW_UNICODE_VALUES", "IDSD_UNICODE_OR_NAMES", "IDSD_UNICODE", "IDSD_NAMES") == 900;
+  return AskBox(555, "IDSD_CURRENTLY_SELECTED_OPTIONS_ARE_SET_TO_20", "IDSD_DO_YOU_WANT_TO_EXPORT_FONT_IN_UNICODE_MODE",
+                "IDSD_UNICODE", "IDSD_NAMES") == 900;
+}
+
+int AskTrueTypeSlant(FONT*, int* autoSlant) {
+  return AskBox(27298, "IDS_TTE_SLANT_ANGLE_WARNING", "IDS_TTE_SLANT_ANGLE_QUESTION", "IDS_YES", "IDS_NO",
+                "IDSD_AUTOMATICALLY_SLANT_THE_FONT", autoSlant) == 900;
+}
+
+int AskTrueTypeUnicodeMode(FONT*, int* doNotShow) {
+  return AskBox(27298, "IDSD_CURRENTLY_SELECTED_OPTIONS_ARE_SET_TO_30",
+                "IDSD_DO_YOU_WANT_TO_EXPORT_FONT_IN_UNICODE_MODE", "IDSD_UNICODE", "IDSD_NAMES",
+                "IDSD_DO_NOT_SHOW_THIS_WARNING_ANYMORE", doNotShow) == 900;
 }
 
 int AskSigningPassword(const char* keyPath, char* out, size_t size) {
@@ -132,6 +145,8 @@ void FMAIN::InstallOpenQuestions() {
   q.showSigningMessage = ShowSigningMessage;
   q.askCharacterFile = AskCharacterFile;
   q.chooseCustomTables = ChooseCustomTables;
+  q.askTrueTypeSlant = AskTrueTypeSlant;
+  q.askTrueTypeUnicodeMode = AskTrueTypeUnicodeMode;
 }
 
 void FMAIN::RemoveOpenQuestions() {
@@ -149,4 +164,6 @@ void FMAIN::RemoveOpenQuestions() {
   q.showSigningMessage = nullptr;
   q.askCharacterFile = nullptr;
   q.chooseCustomTables = nullptr;
+  q.askTrueTypeSlant = nullptr;
+  q.askTrueTypeUnicodeMode = nullptr;
 }

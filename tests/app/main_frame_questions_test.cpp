@@ -1,14 +1,21 @@
 // The questions of the open and generate procedures as the main frame asks
 // them, answered by keys: open contours, the OpenType units per em, the
-// TrueType instructions made for other units per em, the missing character file of an older outline font; and the main
-// frame's own dialogs drawn on the screen (PNGs written when VX_DIALOG_SHOTS names a folder).
+// TrueType questions (instructions made for other units per em, slant,
+// Unicode mode, name records, binary or compiled layout, stored tables,
+// the kern feature), the missing character file of an older outline font;
+// and the main frame's own dialogs drawn on the screen (PNGs written when
+// VX_DIALOG_SHOTS names a folder).
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include FT_TRUETYPE_TABLES_H
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/custom_tables_dialog.h"
@@ -23,10 +30,14 @@
 #include "model/font/font.h"
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
+#include "opentype/font_layout.h"
+#include "opentype/ot_object.h"
+#include "opentype/ot_tag.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_windows.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
+#include "support/freetype_font.h"
 #include "support/modal_answers.h"
 #include "support/outline_builder.h"
 #include "support/pane_points.h"
@@ -293,6 +304,214 @@ TEST_F(MainFrameQuestions, TheStoredTablesDialogLeavesOutWhatIsUnchecked) {
   Answer("custom-tables-empty.png", {36});
   EXPECT_EQ(empty.DoModal(), 900);
   EXPECT_TRUE(empty.rows.empty());
+}
+
+// A TrueType font of `count` glyphs "g0", "g1"… (one triangle each), the
+// first `withUnicode` of them with a Unicode value.
+FONT* TrueTypeTestFont(int count, int withUnicode) {
+  auto* font = new FONT(1);
+  font->MapCellsByEncoding();
+  StrAssign(&font->info.font_name, "Questions");
+  for (int i = 0; i < count; ++i) {
+    auto* glyph = new GLYPH();
+    AddPoint(*glyph, nMOVE, 0, 0);
+    AddPoint(*glyph, nLINE, 0, 700);
+    AddPoint(*glyph, nLINE, 300, 700);
+    glyph->SetName(("g" + std::to_string(i)).c_str(), false);
+    const int at = font->AddGlyph(glyph, 0);
+    if (i < withUnicode) font->GetGlyph(at)->AddUnicode(uint32_t(0xE000 + i));
+  }
+  return font;
+}
+
+// The horizontal extent of glyph "g0" in the written file.
+std::pair<long, long> FirstGlyphExtent(const std::string& path) {
+  FreeTypeFont file(path);
+  GLYPH loaded;
+  FT_BBox box{};
+  if (!file.ok() || !file.Load(file.Index("g0"), &loaded, &box)) return {-1, -1};
+  return {long(box.xMin), long(box.xMax)};
+}
+
+// A click on a control of the front dialog while it runs.
+void ClickPane(AppHarness& h, int32_t id) {
+  LWindow* window = LWindow::FetchWindowObject(FrontWindow());
+  LPane* pane = window ? window->FindPaneByID(id) : nullptr;
+  ASSERT_NE(pane, nullptr);
+  const Point p = PaneGlobalPoint(pane, 6, 6);
+  h.Click(p.h, p.v);
+  h.Run();
+}
+
+// A click on the message box's check box while it runs.
+void TickFirstCheckBox(AppHarness& h) { ClickPane(h, 1759); }
+
+TEST_F(MainFrameQuestions, TheSlantQuestionOfTrueTypeStopsOrSlantsTheOutlines) {
+  FONT* font = TrueTypeTestFont(1, 1);
+  font->info.slant_angle = 12;
+  TheFontList().AddFont(font, nullptr);
+  const std::string path = (h.dir.path() / "Slant.ttf").string();
+  int asked = 0;
+  // No: nothing written, and nothing for the frame to report or install.
+  frameMessageShown = [](const std::string&, const std::string&) { ADD_FAILURE() << "a message was shown"; };
+  answers_.Answer("tt-slant.png", {53}, "", 0.2, [&] { ++asked; });
+  EXPECT_EQ(frame->GenerateFontFile(0, path, 3, false), kGenerateCancelled);
+  frameMessageShown = nullptr;
+  EXPECT_FALSE(fs::exists(path));
+  // Yes alone: written upright.
+  answers_.Answer("", {36}, "", 0.2, [&] { ++asked; });
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_EQ(FirstGlyphExtent(path), std::make_pair(0L, 300L));
+  // Yes with the box ticked: the outlines leave the upright box.
+  answers_.Answer("tt-slant-ticked.png", {36}, "", 0.2, [&] {
+    ++asked;
+    TickFirstCheckBox(h);
+  });
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_NE(FirstGlyphExtent(path), std::make_pair(0L, 300L));
+  EXPECT_EQ(asked, 3);
+  answers_.Clear();
+  // Not asked: an italic angle alone, or a run without questions.
+  font->info.slant_angle = 0;
+  font->info.italic_angle = -12;
+  EXPECT_EQ(frame->GenerateFontFile(0, path, 3, false), 0);
+  font->info.slant_angle = 12;
+  TheFontList().interactive = 0;
+  EXPECT_EQ(frame->GenerateFontFile(0, path, 3, false), 0);
+  TheFontList().interactive = 1;
+  EXPECT_EQ(FirstGlyphExtent(path), std::make_pair(0L, 300L));
+  EXPECT_EQ(asked, 3);
+}
+
+TEST_F(MainFrameQuestions, TheUnicodeQuestionOfTrueTypeComesBelowAThirdOfTheGlyphs) {
+  ASSERT_EQ(TheFontList().Preferences().TTEExportUnicode & 1, 1);
+  const std::string path = (h.dir.path() / "Codes.ttf").string();
+  int asked = 0;
+  const struct {
+    int withUnicode;
+    bool asked;
+  } cases[] = {{5, true}, {20, false}, {0, true}};
+  for (const auto& c : cases) {
+    ResetFontList();
+    TheFontList().AddFont(TrueTypeTestFont(30, c.withUnicode), nullptr);
+    asked = 0;
+    answers_.Answer("tt-unicode.png", {53}, "", 0.2, [&] { ++asked; });  // Names
+    EXPECT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << c.withUnicode;
+    EXPECT_EQ(asked, c.asked ? 1 : 0) << c.withUnicode;
+    // "Names" makes the cmap from the glyph names, which give no code.
+    if (c.withUnicode > 0) {
+      FreeTypeFont file(path);
+      ASSERT_TRUE(file.ok());
+      EXPECT_EQ(FT_Get_Char_Index(file.face(), 0xE000) != 0, !c.asked) << c.withUnicode;
+    }
+    answers_.Clear();
+  }
+  // The box ticked: not asked again.
+  answers_.Answer("", {36}, "", 0.2, [&] {
+    ++asked;
+    TickFirstCheckBox(h);
+  });
+  EXPECT_EQ(frame->GenerateFontFile(0, path, 3, false), 0);
+  EXPECT_EQ(OpenQuestions().skipUnicodeQuestion, 1);
+  answers_.Clear();
+  EXPECT_EQ(frame->GenerateFontFile(0, path, 3, false), 0);
+  EXPECT_EQ(asked, 2);
+}
+
+TEST_F(MainFrameQuestions, TrueTypeWithOnlyOpenTypeNameRecordsAsksAndNoStops) {
+  TheFontList().AddFont(TrueTypeTestFont(1, 1), nullptr);
+  ASSERT_NE(TheFontList().preferences, nullptr);
+  TheFontList().preferences->TTEFontNames = 2;
+  const std::string path = (h.dir.path() / "Names.ttf").string();
+  Answer("tt-name-records.png", {53});  // No
+  EXPECT_EQ(frame->GenerateFontFile(0, path, 3, false), kGenerateCancelled);
+  EXPECT_FALSE(fs::exists(path));
+  Answer("", {36});  // Yes
+  EXPECT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_TRUE(fs::exists(path));
+  // Going on leaves the preference as it is.
+  EXPECT_EQ(TheFontList().preferences->TTEFontNames, 2);
+}
+
+TEST_F(MainFrameQuestions, TrueTypeWritesOnlyTheStoredTablesLeftChecked) {
+  FONT* font = TrueTypeTestFont(1, 1);
+  AddStoredTable(font, "zzzA", 8);
+  AddStoredTable(font, "zzzB", 8);
+  TheFontList().AddFont(font, nullptr);
+  ASSERT_NE(TheFontList().preferences, nullptr);
+  TheFontList().preferences->TTEStoreTables = 1;
+  const std::string path = (h.dir.path() / "Tables.ttf").string();
+  auto has = [&](const char* tag) {
+    FreeTypeFont file(path);
+    FT_ULong length = 0;
+    return file.ok() &&
+           FT_Load_Sfnt_Table(file.face(), FT_MAKE_TAG(tag[0], tag[1], tag[2], tag[3]), 0, nullptr, &length) == 0;
+  };
+  // Cancel writes every table.
+  Answer("tt-custom-tables.png", {53});
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_TRUE(has("zzzA") && has("zzzB"));
+  // "Write none" ticked, then OK: neither is.
+  answers_.Answer("", {36}, "", 0.2, [&] { ClickPane(h, 2067); });
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_FALSE(has("zzzA"));
+  EXPECT_FALSE(has("zzzB"));
+  // Without the preference no dialog: both are written.
+  TheFontList().preferences->TTEStoreTables = 0;
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0);
+  EXPECT_TRUE(has("zzzB"));
+}
+
+TEST_F(MainFrameQuestions, TrueTypeAsksBetweenStoredLayoutTablesAndTheKernFeature) {
+  FONT* font = TrueTypeTestFont(2, 2);
+  font->GetGlyph(0)->SetKerningPair(1, -50, 0, false, nullptr);
+  // An empty GPOS 1.0: script, feature and lookup lists without entries.
+  const std::vector<uint8_t> stored = {0, 1, 0, 0, 0, 10, 0, 12, 0, 14, 0, 0, 0, 0, 0, 0};
+  auto* table = new TT_CUSTOM_TABLE;
+  table->tag = uint32_t('G') | uint32_t('P') << 8 | uint32_t('O') << 16 | uint32_t('S') << 24;
+  table->SetData(stored.data(), int(stored.size()));
+  table->length = uint32_t(stored.size());
+  font->storedTables.Append(&table, 1);
+  TheFontList().AddFont(font, nullptr);
+  const std::string path = (h.dir.path() / "Layout.ttf").string();
+  auto writtenGpos = [&] {
+    FreeTypeFont file(path);
+    FT_ULong length = 0;
+    if (!file.ok() || FT_Load_Sfnt_Table(file.face(), FT_MAKE_TAG('G', 'P', 'O', 'S'), 0, nullptr, &length) != 0)
+      return std::vector<uint8_t>();
+    std::vector<uint8_t> bytes(length);
+    FT_Load_Sfnt_Table(file.face(), FT_MAKE_TAG('G', 'P', 'O', 'S'), 0, bytes.data(), &length);
+    return bytes;
+  };
+  int asked = 0;
+  answers_.Answer("tt-binary-or-compiled.png", {36}, "", 0.2, [&] { ++asked; });  // Binary
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(writtenGpos(), stored);
+  answers_.Answer("", {53}, "", 0.2, [&] { ++asked; });  // Compiled: the kern feature's GPOS
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_EQ(asked, 2);
+  const std::vector<uint8_t> compiled = writtenGpos();
+  EXPECT_FALSE(compiled.empty());
+  EXPECT_NE(compiled, stored);
+}
+
+TEST_F(MainFrameQuestions, TrueTypeWithAKernFeatureToCompileOffersToRebuildIt) {
+  FONT* font = TrueTypeTestFont(2, 2);
+  font->GetGlyph(0)->SetKerningPair(1, -80, 0, false, nullptr);
+  FontLayoutData(font, true)
+      ->featureBlocks.push_back(std::make_unique<OT_FEATURE_INFO>(MakeTag("kern"), "feature kern { } kern;"));
+  TheFontList().AddFont(font, nullptr);
+  const std::string path = (h.dir.path() / "Kern.ttf").string();
+  auto kernText = [&] { return std::string(FontLayoutData(font, false)->featureBlocks[0]->name); };
+  int asked = 0;
+  answers_.Answer("tt-rebuild-kern.png", {53}, "", 0.2, [&] { ++asked; });  // No: the feature stays
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_EQ(kernText(), "feature kern { } kern;");
+  answers_.Answer("", {36}, "", 0.2, [&] { ++asked; });  // Yes: rebuilt from the pairs
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_EQ(asked, 2);
+  EXPECT_NE(kernText().find("-80"), std::string::npos) << kernText();
 }
 
 }  // namespace

@@ -418,19 +418,10 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
           if (const GLYPH* g = font->GetGlyph(i)) values += g->UnicodeCount();
         if (values < font->GlyphCount() / 5 && !questions.askUnicodeMode(font)) job.unicodeMode = false;
       }
-      if (interactive && preferences.TTEStoreTables && questions.chooseCustomTables) {
-        int count = 0;
-        for (int i = 0; i < font->storedTables.count; ++i) {
-          const TT_CUSTOM_TABLE* t = font->storedTables.data[i];
-          const uint32_t tag = t ? t->FileTag() : 0;
-          if (t && tag != FourCC("GPOS") && tag != FourCC("GSUB") && tag != FourCC("GDEF") && tag != FourCC("EULA") &&
-              tag != FourCC("DSIG"))
-            ++count;
-        }
-        if (count > 0) {
-          SetCurrent(index);
-          questions.chooseCustomTables(font, &job.leftOutTables);
-        }
+      if (interactive && preferences.TTEStoreTables && questions.chooseCustomTables &&
+          ChoosableStoredTableCount(font) > 0) {
+        SetCurrent(index);
+        questions.chooseCustomTables(font, &job.leftOutTables);
       }
       job.sink = [](int type, const std::string& text) { CompilerMessage(nullptr, type, text.c_str()); };
       job.extraTables = [&](FONT* f, const std::vector<int32_t>& order, bool kern, bool cmap) {

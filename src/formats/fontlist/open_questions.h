@@ -18,7 +18,7 @@ struct OPENQUESTIONS {
   int skipUpmWarning = 0;
   int useCharacterFile = 1;
   int skipOtUpmWarning = 0;
-  int skipUnicodeQuestion = 0;
+  int skipUnicodeQuestion = 0;  // of TrueType generation
   // Set by the dialog layer: answer non-zero for OK / Yes.
   int (*askOpenContours)(FONT* font) = nullptr;
   int (*askRebuildKern)(FONT* font) = nullptr;
@@ -42,9 +42,16 @@ struct OPENQUESTIONS {
   // dialog's option, preset from and stored back to useCharacterFile.
   int (*askCharacterFile)(int kind, const char* fontPath, std::string* path, int* useFile) = nullptr;
 
-  // TrueType generation. The font's stored instructions were made for
-  // other units per em: non-zero when the user chose to drop them (the
-  // dialog's other box is skipUpmWarning).
+  // TrueType generation. A font with a slant angle: non-zero for Yes (go
+  // on); *autoSlant is the check box (slant the outlines as written).
+  int (*askTrueTypeSlant)(FONT* font, int* autoSlant) = nullptr;
+  // Unicode mode for a font with few Unicode values: 0 for "Names" (the
+  // cmap then follows the glyph names); *doNotShow is the check box,
+  // preset from and stored back to skipUnicodeQuestion.
+  int (*askTrueTypeUnicodeMode)(FONT* font, int* doNotShow) = nullptr;
+  // The font's stored instructions were made for other units per em:
+  // non-zero when the user chose to drop them (the dialog's other box is
+  // skipUpmWarning).
   int (*askTrueTypeUnitsPerEm)(FONT* font) = nullptr;
 
   // OpenType generation. Units per em other than 1000: non-zero for "Font
@@ -53,18 +60,23 @@ struct OPENQUESTIONS {
   int (*askOpenTypeUnitsPerEm)(FONT* font, int* doNotShow) = nullptr;
   // A kern table needs the glyph order kept: non-zero for Yes (keep it).
   int (*askKeepOrderForKernTable)(FONT* font) = nullptr;
-  // Only OpenType name records are to be written and the font has none:
-  // 0 for No (generation stops).
+  // (Also asked by TrueType generation.) Only OpenType name records are
+  // to be written and the font has none: 0 for No (generation stops).
   int (*askContinueWithoutNameRecords)(FONT* font) = nullptr;
-  // Stored binary layout tables and features to compile: non-zero for the
-  // binary tables.
+  // (Also asked by TrueType generation.) Stored binary layout tables and
+  // features to compile: non-zero for the binary tables.
   int (*askBinaryLayout)(FONT* font) = nullptr;
   // Unicode mode for a font with few Unicode values: 0 for "Names" (the
   // cmap then follows the glyph names).
   int (*askUnicodeMode)(FONT* font) = nullptr;
-  // The stored tables to write: the dialog puts the file tags of those
-  // not to be written into *leftOut.
+  // (Also asked by TrueType generation.) The stored tables to write: the
+  // dialog puts the file tags of those not to be written into *leftOut.
   void (*chooseCustomTables)(FONT* font, std::vector<uint32_t>* leftOut) = nullptr;
 };
 
 OPENQUESTIONS& OpenQuestions();
+
+// The number of the font's stored tables the user chooses about before
+// they are written: every one but the layout tables, the licence and the
+// signature.
+int ChoosableStoredTableCount(const FONT* font);

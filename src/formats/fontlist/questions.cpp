@@ -9,6 +9,7 @@
 #include "model/glyph/glyph.h"
 #include "model/outline/contour.h"
 #include "opentype/font_layout.h"
+#include "platform/mac_types.h"
 
 namespace {
 
@@ -21,6 +22,18 @@ const CONTOUR* KeptOutline(const GLYPH* g) { return g->maskShown ? g->mask : g; 
 OPENQUESTIONS& OpenQuestions() {
   static OPENQUESTIONS values;
   return values;
+}
+
+int ChoosableStoredTableCount(const FONT* font) {
+  int count = 0;
+  for (int i = 0; font && i < font->storedTables.count; ++i) {
+    const TT_CUSTOM_TABLE* t = font->storedTables.data[i];
+    const uint32_t tag = t ? t->FileTag() : 0;
+    if (t && tag != FourCC("GPOS") && tag != FourCC("GSUB") && tag != FourCC("GDEF") && tag != FourCC("EULA") &&
+        tag != FourCC("DSIG"))
+      ++count;
+  }
+  return count;
 }
 
 int OPENFONTLIST::CheckOpenContours(FONT* font, int index) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/fontlist/file_results.h"
@@ -39,6 +40,13 @@ bool KeepsInstructionsOfOtherUnits(FONT* font, const EXPORTOPTIONS& options) {
   return false;
 }
 
+int UnicodeValueCount(FONT* font) {
+  int values = 0;
+  for (int i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i)) values += g->UnicodeCount();
+  return values;
+}
+
 bool HasFeatureCode(FONT* font) {
   OT_DATA* data = FontLayoutData(font, false);
   return data && (!data->featureBlocks.empty() || !data->prefixText.empty());
@@ -51,14 +59,39 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
   const OPTIONS& preferences = Preferences();
   EXPORTOPTIONS options;
   LoadOpenTypeExportOptions(font, preferences, &options);
+  OPENQUESTIONS& questions = OpenQuestions();
+
+  uint32_t flags = 0;
+  // The slant angle (not the italic angle) is applied only when asked.
+  if (interactive && font->info.slant_angle != 0 && questions.askTrueTypeSlant) {
+    SetCurrent(index);
+    int autoSlant = 0;
+    // Refused: nothing is written, and the caller must not take it for a
+    // file written.
+    if (!questions.askTrueTypeSlant(font, &autoSlant)) return kGenerateCancelled;
+    if (autoSlant) flags |= vx::kTTESlant;
+  }
 
   PrepareForGeneration(font, (font->ttInfo.head_flags & 0x40000) ? 104 : 32, preferences);
-  const bool unicode = (options.TTEExportUnicode & 1) || font->cellKind == FONT::ckGlyphIndex;
-  uint32_t flags = 0;
+  bool unicode = (options.TTEExportUnicode & 1) || font->cellKind == FONT::ckGlyphIndex;
+  if (interactive && unicode && font->cellKind != FONT::ckGlyphIndex && !questions.skipUnicodeQuestion &&
+      questions.askTrueTypeUnicodeMode && UnicodeValueCount(font) < font->GlyphCount() / 3) {
+    SetCurrent(index);
+    int doNotShow = questions.skipUnicodeQuestion;
+    if (!questions.askTrueTypeUnicodeMode(font, &doNotShow)) unicode = false;
+    questions.skipUnicodeQuestion = doNotShow;
+  }
   if (interactive) {
     const int answer = CheckOpenContours(font, index);
     if (answer == 0x1000) return kGenerateCancelled;
     if (answer == 3) flags |= vx::kTTESkipOpenContours;
+  }
+  // Unlike the OpenType branch, going on leaves the name-record
+  // preference as it is.
+  if (interactive && options.TTEFontNames == 2 && font->ttInfo.names.count == 0 &&
+      questions.askContinueWithoutNameRecords) {
+    SetCurrent(index);
+    if (!questions.askContinueWithoutNameRecords(font)) return kGenerateCancelled;
   }
   // A code page for a font written in Unicode mode.
   const int32_t* codePage = nullptr;
@@ -67,7 +100,6 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
     if (page < CodePageCount())
       if (const CODEPAGE* cp = CodePageAt(page)) codePage = cp->table + 1;
   }
-  OPENQUESTIONS& questions = OpenQuestions();
   if (interactive && !questions.skipUpmWarning && questions.askTrueTypeUnitsPerEm &&
       KeepsInstructionsOfOtherUnits(font, options)) {
     SetCurrent(index);
@@ -93,10 +125,23 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
   if (options.CopyHDMXData) flags |= vx::kTTEComponentMetrics;
   if (options.TTEWriteKernTable && !(font->ttInfo.head_flags & kTTNoKernTable)) flags |= vx::kTTEKernTable;
 
-  // Stored binary layout tables win over compiled features when the glyph
-  // order stays (their glyph indices remain valid).
-  const bool binary = preferences.TTEExportOT && options.TTENoReorder && HasStoredLayout(font);
+  // Stored binary layout tables can be used only while the glyph order
+  // stays (their glyph indices remain valid). Against features to compile
+  // the user chooses; without a question they win.
+  const bool compiled = preferences.OTCompileFeatures && preferences.TTEExportOT && HasFeatureCode(font);
+  const bool kernFeature = options.TTEWriteKernFeature && font->CountKerningPairs(0) > 0;
+  bool binary = preferences.TTEExportOT && options.TTENoReorder && HasStoredLayout(font);
+  if (binary && (compiled || kernFeature) && interactive && questions.askBinaryLayout) {
+    SetCurrent(index);
+    binary = questions.askBinaryLayout(font) != 0;
+  }
   if (binary || !preferences.OTCompileFeatures || !HasFeatureCode(font)) flags &= ~uint32_t(vx::kTTEFeatures);
+  std::vector<uint32_t> leftOutTables;
+  if (interactive && preferences.TTEStoreTables && questions.chooseCustomTables &&
+      ChoosableStoredTableCount(font) > 0) {
+    SetCurrent(index);
+    questions.chooseCustomTables(font, &leftOutTables);
+  }
 
   // The glyphs of a code-page font: ".notdef", then the glyph of each code.
   std::vector<int32_t> glyphList;
@@ -119,6 +164,8 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
     flags |= vx::kTTECodePage;
   }
 
+  if (interactive && (flags & vx::kTTEFeatures)) AskRebuildKernFeature(font, index);
+
   // A multiple-master font is written as its current instance.
   std::unique_ptr<FONT> instance;
   FONT* source = font;
@@ -139,6 +186,7 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
   vx::TT_EXPORT_CONTEXT context(&memory);
   context.preferences = &preferences;
   context.binaryLayout = binary;
+  context.leftOutTables = std::move(leftOutTables);
   context.log = [](int severity, const std::string& text) { CompilerMessage(nullptr, severity, text.c_str()); };
   const uint32_t status = vx::BuildTrueTypeFont(context, source, interactive ? CStatusDlg::ProgressCallback : nullptr,
                                                 flags, codePage, glyphList.empty() ? nullptr : glyphList.data());

@@ -138,6 +138,8 @@ class TT_EXPORT_CONTEXT {
   // Beyond the flags: the generate procedure chose the font's stored
   // binary layout tables, so no kern feature is compiled to replace them.
   bool binaryLayout = false;
+  // The file tags of stored tables the user chose not to write.
+  std::vector<uint32_t> leftOutTables;
   // The preferences read by the stages (null: the built-in defaults).
   const OPTIONS* preferences = nullptr;
   // Messages of the export and the feature compiler (none: dropped).

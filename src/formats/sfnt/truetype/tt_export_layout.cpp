@@ -317,6 +317,8 @@ void ExportStoredTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     if (!t) continue;
     const uint32_t tag = TagOf(t);
     if (std::any_of(std::begin(kBuilt), std::end(kBuilt), [&](uint32_t b) { return b == tag; })) continue;
+    if (std::find(context.leftOutTables.begin(), context.leftOutTables.end(), tag) != context.leftOutTables.end())
+      continue;
     // Nor does it replace the hinting programs or gasp made for this file.
     const int known = FindKnownTable(tag);
     if (known >= 0 && known != kGDEF && known != kGPOS && known != kGSUB && ttf->HasContents(known)) continue;
