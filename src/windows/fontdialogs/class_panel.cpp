@@ -20,6 +20,9 @@
 #include "platform/bundle.h"
 #include "platform/kit/l_commander.h"
 #include "platform/kit/l_pane.h"
+#include "platform/qd/copy_bits.h"
+#include "platform/qd/port.h"
+#include "platform/qd/shapes.h"
 
 namespace {
 
@@ -87,16 +90,6 @@ void TellMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (AFXHost* main = MainFrame()) main->SendMessage(message, wParam, lParam);
 }
 
-// The flags column's text: boxes as [x] and [ ] around the kind's mark.
-std::string FlagText(ClassKind kind, const CLASSFLAGS* k, const CLASSMETRICSFLAGS* m) {
-  // Drawn as text: the boxes sit about where the clicks toggle them
-  // (measured from the column's right edge).
-  auto box = [](int32_t on) { return std::string(on ? "[x]" : "[ ]"); };
-  if (kind == ClassKind::kKerning && k) return "      " + box(k->left) + " - " + box(k->right);
-  if (kind == ClassKind::kMetrics && m) return "  " + box(m->left) + " " + box(m->width) + " " + box(m->right);
-  return {};
-}
-
 // Whether the control's pane is the kit's current target.
 bool HasFocus(const AFXHost& control) {
   LCommander* target = LCommander::GetTarget();
@@ -145,6 +138,67 @@ std::string FreeClassName(const FONT& font, const std::string& stem, int32_t fir
 
 // ---- The class list --------------------------------------------------------------------
 
+CClassListCtrl::CClassListCtrl() {
+  // In the order of the picture slots.
+  static const int16_t kIconIds[kIconCount] = {3700, 3701, 3702, 3705, 3706, 3707};
+  for (int i = 0; i < kIconCount; ++i) icons_[i] = LoadColorIcon(nullptr, kIconIds[i]);
+}
+
+CClassListCtrl::~CClassListCtrl() {
+  for (CIcon* icon : icons_)
+    if (icon) DisposeCIcon(icon);
+}
+
+void CClassListCtrl::RefreshFlags(int32_t row) {
+  if (LCustomListCtrl* list = GetList(); list && row >= 0 && row < GetItemCount())
+    list->RefreshCell(STableCell(TableIndexT(row) + 1, 2));
+}
+
+void CClassListCtrl::PaintCell(const LCLC_ItemDraw& record) {
+  if (record.w[3] != 1 || !record.w[8]) {
+    CRearrangeListCtrl::PaintCell(record);
+    return;
+  }
+  DrawFlags(int32_t(record.w[2]), *reinterpret_cast<const Rect*>(record.w[8]));
+}
+
+void CClassListCtrl::DrawFlags(int32_t row, const Rect& cell) {
+  static const RGBColor kGround{0xF0F0, 0xF0F0, 0xF0F0}, kFrame{0xE0E0, 0xE0E0, 0xE0E0};
+  RGBForeColor(&kGround);
+  PaintRect(&cell);
+  RGBForeColor(&kFrame);
+  PenNormal();
+  FrameRect(&cell);
+  const FONT* font = owner ? owner->font : nullptr;
+  const int32_t c = owner ? owner->RowClass(row) : -1;
+  if (!font || c < 0 || c >= font->classes.count) return;
+  // Each picture or box is 11 by 11, centred in the row, its left edge
+  // `fromRight` pixels left of the column's right edge.
+  const int16_t top = int16_t(cell.top + (cell.bottom - cell.top - kFlagSide) / 2);
+  auto plot = [&](int icon, int32_t fromRight) {
+    if (!icons_[icon]) return;
+    const Rect r{top, int16_t(cell.right - fromRight), int16_t(top + kFlagSide),
+                 int16_t(cell.right - fromRight + kFlagSide)};
+    PlotCIcon(&r, icons_[icon]);
+  };
+  auto box = [&](int32_t on, int32_t fromRight) { plot(on ? kTickedBox : kEmptyBox, fromRight); };
+  const ClassKind kind = KindOfClass(font->classes.data[c]);
+  if (kind == ClassKind::kKerning && c < owner->kerningFlags.count) {
+    const CLASSFLAGS& k = owner->kerningFlags.data[c];
+    box(k.left, kMiddleBox);
+    plot(kKerningPicture, kPictureBeforeRight);
+    box(k.right, kRightBox);
+  } else if (kind == ClassKind::kMetrics && c < owner->metricsFlags.count) {
+    const CLASSMETRICSFLAGS& m = owner->metricsFlags.data[c];
+    plot(kLeftPicture, kPictureBeforeLeft);
+    box(m.left, kLeftMetricsBox);
+    plot(kWidthPicture, kPictureBeforeMiddle);
+    box(m.width, kMiddleBox);
+    plot(kRightPicture, kPictureBeforeRight);
+    box(m.right, kRightBox);
+  }
+}
+
 void CClassListCtrl::OnDeleteKey() {
   if (!owner) return;
   owner->RemoveClass();
@@ -154,7 +208,7 @@ void CClassListCtrl::OnDeleteKey() {
 LRESULT CClassListCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   // A click (or double click) on a flag box toggles it.
   if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && owner) {
-    const Point point{int16_t(lParam & 0xFFFF), int16_t((lParam >> 16) & 0xFFFF)};
+    const Point point = PointFromParam(lParam);
     LVHITTESTINFO hit{};
     hit.point = point;
     const int32_t row = SubItemHitTest(&hit);
@@ -335,10 +389,6 @@ void CClassDlg::FillClassList(int now) {
       continue;
     const int32_t row = classList.InsertItem(classList.GetItemCount(), name.c_str(), int32_t(kind));
     classList.SetItemData(row, c);
-    classList.SetItemText(row, 1,
-                          FlagText(kind, c < kerningFlags.count ? &kerningFlags.data[c] : nullptr,
-                                   c < metricsFlags.count ? &metricsFlags.data[c] : nullptr)
-                              .c_str());
     if (wanted < 0 && name == className.c_str()) wanted = row;
   }
   if (classList.GetItemCount() == 0)
@@ -507,7 +557,7 @@ void CClassDlg::ApplyClassText(bool refresh) {
     item.text = const_cast<char*>(name.c_str());
     item.image = int32_t(kind);
     classList.SetItem(item);
-    classList.SetItemText(currentRow, 1, FlagText(kind, &kerningFlags.data[c], &metricsFlags.data[c]).c_str());
+    classList.RefreshFlags(currentRow);
     RefreshControls();
     FillGlyphList();
     UpdateInfoText();
@@ -548,7 +598,6 @@ void CClassDlg::AddClass(int32_t glyph, ClassKind kind) {
   if (!initialised) return;
   const int32_t row = classList.InsertItem(classList.GetItemCount(), name.c_str(), int32_t(kind));
   classList.SetItemData(row, index);
-  classList.SetItemText(row, 1, FlagText(kind, &kerningFlags.data[index], &metricsFlags.data[index]).c_str());
   RefreshControls();
   currentRow = row;
   classList.SetItemState(row, kLCLCSelected, kLCLCSelected);
@@ -694,12 +743,16 @@ bool CClassDlg::ClickFlags(int32_t row, int32_t fromRight) {
   if (c < 0 || c >= font->classes.count) return false;
   WriteFlagsToFont();
   const ClassKind kind = KindOfClass(font->classes.data[c]);
-  auto within = [&](int32_t near, int32_t far) { return fromRight > near && fromRight < far; };
+  // Inside a box (its edges excluded) that starts `start` pixels left of
+  // the column's right edge.
+  auto within = [&](int32_t start) { return fromRight > start - CClassListCtrl::kFlagSide && fromRight < start; };
+  constexpr int32_t kLeft = CClassListCtrl::kLeftMetricsBox, kMiddle = CClassListCtrl::kMiddleBox,
+                    kRight = CClassListCtrl::kRightBox;
   if (kind == ClassKind::kKerning) {
     CLASSFLAGS& k = kerningFlags.data[c];
-    if (within(23, 34))
+    if (within(kMiddle))
       k.left = !k.left;
-    else if (within(0, 11))
+    else if (within(kRight))
       k.right = !k.right;
     else
       return false;
@@ -708,13 +761,13 @@ bool CClassDlg::ClickFlags(int32_t row, int32_t fromRight) {
   } else if (kind == ClassKind::kMetrics) {
     CLASSMETRICSFLAGS& m = metricsFlags.data[c];
     // Left, width and right together would fix the glyph three ways.
-    if (within(46, 57)) {
+    if (within(kLeft)) {
       m.left = !m.left;
       if (m.left && m.width) m.right = 0;
-    } else if (within(23, 34)) {
+    } else if (within(kMiddle)) {
       m.width = !m.width;
       if (m.width && m.left) m.right = 0;
-    } else if (within(0, 11)) {
+    } else if (within(kRight)) {
       m.right = !m.right;
       if (m.right && m.left && m.width) m.left = 0;
     } else {
@@ -725,7 +778,7 @@ bool CClassDlg::ClickFlags(int32_t row, int32_t fromRight) {
     return false;
   }
   font->SetModified(1);
-  if (initialised) classList.SetItemText(row, 1, FlagText(kind, &kerningFlags.data[c], &metricsFlags.data[c]).c_str());
+  if (initialised) classList.RefreshFlags(row);
   TellMain(kMsgFontChanged, WPARAM(fontIndex), kChangedNoPanels);
   return true;
 }

@@ -42,12 +42,40 @@ std::string FreeClassName(const FONT& font, const std::string& stem, int32_t fir
 
 // The class list: two columns (name; the flag boxes), one row per listed
 // class, the row's data its index in the font's class list; rows move by
-// dragging; forward delete removes the current class.
+// dragging; forward delete removes the current class. The flags column is
+// drawn here: boxes (icons 3700 empty, 3701 ticked) between the kerning
+// picture (3702) or the metrics pictures (3705 left, 3707 width, 3706
+// right), placed against the column's right edge where the clicks toggle
+// them.
 class CClassListCtrl : public CRearrangeListCtrl {
  public:
+  CClassListCtrl();
+  ~CClassListCtrl() override;
+  CClassListCtrl(const CClassListCtrl&) = delete;
+  CClassListCtrl& operator=(const CClassListCtrl&) = delete;
   void OnDeleteKey() override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void PaintCell(const LCLC_ItemDraw& record) override;
+  // Redraws the flags column of a row.
+  void RefreshFlags(int32_t row);
   CClassDlg* owner = nullptr;
+
+  // Where a picture or box starts, in pixels left of the column's right
+  // edge (each 11 pixels wide).
+  enum : int32_t {
+    kRightBox = 11,
+    kMiddleBox = 34,
+    kLeftMetricsBox = 57,
+    kPictureBeforeRight = 22,
+    kPictureBeforeMiddle = 45,
+    kPictureBeforeLeft = 69,
+    kFlagSide = 11,
+  };
+
+ private:
+  void DrawFlags(int32_t row, const Rect& cell);
+  enum { kEmptyBox, kTickedBox, kKerningPicture, kLeftPicture, kRightPicture, kWidthPicture, kIconCount };
+  struct CIcon* icons_[kIconCount] = {};
 };
 
 class CClassDlg : public CPanelDlg {

@@ -19,6 +19,7 @@
 #include "app/frame_objects.h"
 #include "base/text_utils.h"
 #include "controls/field_helpers.h"
+#include "controls/list_ctrl.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/profile_store.h"
 #include "model/font/font.h"
@@ -296,7 +297,96 @@ TEST_F(ClassPanel, FlagBoxesToggleAndNeverSetAllThreeMetricsFlags) {
   EXPECT_TRUE(panel->ClickFlags(2, 50));
   font->GetClassMetricsFlags(m);
   EXPECT_EQ((std::vector<int32_t>{m.data[2].left, m.data[2].width, m.data[2].right}), (std::vector<int32_t>{1, 1, 0}));
-  EXPECT_STREQ(panel->classList.GetItemText(2, 1).c_str(), "  [x] [x] [ ]");
+}
+
+// The flags column draws ticked and empty boxes where the clicks land, with
+// the kerning and metrics pictures between them and nothing for an OpenType
+// class; a mouse click on a box toggles the flag and redraws the box.
+TEST_F(ClassPanel, FlagColumnDrawsTheBoxesAndAMouseClickTogglesThem) {
+  // Two OpenType classes first, then _A (left on), _V (right on), .o (left
+  // and width on) and smcp in rows 2 to 5.
+  FONT* font = new FONT(1);
+  font->info.upm = 1000;
+  for (const char* name : {"A", "V", "W", "o", "oacute"}) font->AddGlyph(NamedGlyph(name), 0);
+  for (const char* def : {"liga: A", "ss01: V", "_A: A'", "_V: V W", ".o: o oacute", "smcp: A V"}) font->AddClass(def);
+  EXARRAY<CLASSFLAGS> k;
+  EXARRAY<CLASSMETRICSFLAGS> m;
+  font->GetClassFlags(k);
+  font->GetClassMetricsFlags(m);
+  k.data[2].left = 1;
+  k.data[3].right = 1;
+  m.data[4].left = 1;
+  m.data[4].width = 1;
+  font->SetClassFlags(k);
+  font->SetClassMetricsFlags(m);
+  Show(font, "flags.vxf");
+  h.Run();
+  LCustomListCtrl* list = panel->classList.GetList();
+  ASSERT_NE(list, nullptr);
+  // The global point (dx, dy) inside the 11-pixel square whose left edge is
+  // `start` pixels left of the flags cell's right edge in a row.
+  auto at = [&](int32_t row, int32_t start, int dx, int dy) {
+    Rect cell{};
+    EXPECT_TRUE(panel->classList.GetSubItemRect(row, 1, 0, &cell));
+    const int top = cell.top + (cell.bottom - cell.top - 11) / 2;
+    Point p{int16_t(top + dy), int16_t(cell.right - start + dx)};
+    list->PortToGlobalPoint(p);
+    return p;
+  };
+  auto pixel = [&](int32_t row, int32_t start, int dx, int dy) {
+    const Point p = at(row, start, dx, dy);
+    return h.PixelAt(p.h, p.v) & 0xFFFFFF;
+  };
+  constexpr uint32_t kWhite = 0xFFFFFF, kBoxFrame = 0x707070, kGround = 0xF0F0F0, kKerning = 0x2654AA,
+                     kMetrics = 0x207840;
+  // The inside of a box: "ticked" with dark pixels, "empty" all white.
+  auto inside = [&](int32_t row, int32_t start) {
+    int dark = 0, white = 0;
+    for (int y = 1; y < 10; ++y)
+      for (int x = 1; x < 10; ++x) {
+        const uint32_t v = pixel(row, start, x, y);
+        dark += (v & 0xFF) < 0x60;
+        white += v == kWhite;
+      }
+    return dark >= 8 ? "ticked" : white == 81 ? "empty" : "other";
+  };
+  struct Case {
+    int32_t row, start;
+    const char* state;
+  };
+  for (const Case& c : {Case{2, 34, "ticked"}, Case{2, 11, "empty"}, Case{3, 34, "empty"}, Case{3, 11, "ticked"},
+                        Case{4, 57, "ticked"}, Case{4, 34, "ticked"}, Case{4, 11, "empty"}}) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " box at R-" << c.start);
+    EXPECT_EQ(pixel(c.row, c.start, 0, 5), kBoxFrame);
+    EXPECT_STREQ(inside(c.row, c.start), c.state);
+  }
+  EXPECT_EQ(pixel(2, 22, 5, 5), kKerning);
+  EXPECT_EQ(pixel(4, 22, 5, 5), kMetrics);  // the metrics row's right-side picture there
+  EXPECT_EQ(pixel(4, 69, 1, 5), kMetrics);
+  EXPECT_EQ(pixel(4, 45, 0, 5), kMetrics);
+  for (int32_t start : {57, 34, 22, 11}) EXPECT_EQ(pixel(5, start, 5, 7), kGround) << start;
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
+    h.screen->Screenshot((fs::path(folder) / "class_panel_flags.png").string());
+
+  // A click on _V's empty left box sets its flag; a click between the
+  // boxes changes nothing.
+  font->SetModified(0);
+  for (const Point p : {at(3, 34, 5, 5), at(3, 22, 5, 5)}) {
+    h.Click(p.h, p.v);
+    h.Run();
+  }
+  font->GetClassFlags(k);
+  EXPECT_EQ(k.data[3].left, 1);
+  EXPECT_EQ(k.data[3].right, 1);
+  EXPECT_TRUE(font->modified);
+  EXPECT_STREQ(inside(3, 34), "ticked");
+  // A click on .o's empty right box: left and width were on, so left goes.
+  const Point p = at(4, 11, 5, 5);
+  h.Click(p.h, p.v);
+  h.Run();
+  EXPECT_STREQ(inside(4, 11), "ticked");
+  EXPECT_STREQ(inside(4, 57), "empty");
+  EXPECT_STREQ(inside(4, 34), "ticked");
 }
 
 TEST_F(ClassPanel, ADraggedRowMovesItsClassAndItsFlags) {
