@@ -166,6 +166,22 @@ TEST_F(GlyphFinderDialog, SelectPutsTheFoundGlyphsIntoTheChartSelection) {
   EXPECT_EQ(chart.currentCell, cellAacute);
 }
 
+TEST_F(GlyphFinderDialog, OkWithNothingListedCreatesTheNamedGlyph) {
+  const int32_t before = font->GlyphCount();
+  int32_t made = -1;
+  // Without the create box nothing is made; with it the name becomes a glyph.
+  answers.Answer("", {36}, "zznew", 0.2, Choose(1, 2, 27494));
+  Find();
+  EXPECT_EQ(font->GlyphCount(), before);
+  answers.Answer("", {36}, "zznew", 0.2, [] {
+    Choose(1, 2, 27494)();
+    FrontPane(27496)->SetValue(1);
+  });
+  Find();
+  EXPECT_TRUE(font->FindGlyphByName("zznew", &made, 1));
+  EXPECT_EQ(font->GlyphCount(), before + 1);
+}
+
 TEST_F(GlyphFinderDialog, SampleShowsTheGlyphOrTheTemplatePicture) {
   ASSERT_EQ(GlyphFinderSampleMaker(), &MakeGlyphFinderSample);
   // A glyph the font has, then a character the template draws and the
