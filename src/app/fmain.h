@@ -62,6 +62,15 @@ class VXStatusBar;
 // (wParam 1, lParam 0).
 inline constexpr uint32_t kNotifyGlyphsRenumbered = 0x90000430;
 inline constexpr uint32_t kNotifySelectionChanged = 0x90001F41;
+// Selects glyphs in a font window (lParam a GLYPHSELECTION*): the cells of
+// the glyphs are selected, the current glyph's cell becomes the current
+// cell, and the earlier selection is cleared unless extended.
+inline constexpr uint32_t kSelectGlyphList = 0x90000445;
+struct GLYPHSELECTION {
+  const std::vector<int32_t>* glyphs = nullptr;
+  int32_t current = -1;
+  bool extend = false;
+};
 
 // The program's notifications that the main frame handles or sends.
 enum : uint32_t {

@@ -193,6 +193,8 @@ void FMAIN::OnGetGlyph() {
   if (!font || !active) return;
   CGetGlyphDlg dialog(this);
   dialog.font = font;
+  dialog.fontIndex = int32_t(SendMessage(kGetCurrentFontIndex, 0, 0));
+  dialog.fontWindowPresent = SendMessage(kFrameQuery, kQueryFontWindow, dialog.fontIndex) != 0;
   if (dialog.DoModal() != 900) return;
   const int32_t mode = dialog.options.mode;
   if (dialog.found >= 0 || !dialog.options.create || mode > 3) {

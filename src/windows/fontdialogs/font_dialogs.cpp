@@ -10,6 +10,7 @@
 #include "windows/fontdialogs/cleanup_dlg.h"
 #include "windows/fontdialogs/find_font_dlg.h"
 #include "windows/fontdialogs/generate_fonts_dlg.h"
+#include "windows/fontdialogs/get_glyph_sample.h"
 #include "windows/fontdialogs/layers_panel.h"
 #include "windows/fontdialogs/map_dlg.h"
 #include "windows/fontdialogs/mark_dlg.h"
@@ -97,4 +98,5 @@ void RegisterFontDialogs() {
   SetChartDialogCommand(kAssignNamesCommand, RunAssignNamesCommand, 0);
   SetChartDialogCommand(kMaskToMasterCommand, RunMaskToMasterCommand, 0, MaskToMasterAction);
   SetChartDialogCommand(kExpandMasterCommand, RunExpandMasterCommand, 0, ExpandMasterAction);
+  GlyphFinderSampleMaker() = MakeGlyphFinderSample;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "app/fmain.h"
 #include "controls/control_wrappers.h"
@@ -652,6 +653,32 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (font && chart && int32_t(wParam) >= 0) {
         const int32_t cell = font->CellToGlyphIndexReverse(int32_t(wParam));
         if (cell >= 0) chart->SetCurrentCell(cell);
+      }
+      return 1;
+    case kSelectGlyphList:
+      if (font && chart && lParam) {
+        const auto& selection = *reinterpret_cast<const GLYPHSELECTION*>(lParam);
+        if (!selection.extend) chart->DeselectAll();
+        // Each glyph's first cell, built once for the whole list.
+        std::vector<int32_t> cellOf(size_t(std::max(0, font->GlyphCount())), -1);
+        for (int32_t cell = font->lastCell; cell >= 0; --cell) {
+          const int32_t g = font->CellToGlyphIndex(cell);
+          if (g >= 0 && g < int32_t(cellOf.size())) cellOf[size_t(g)] = cell;
+        }
+        const auto cellFor = [&](int32_t g) { return g >= 0 && g < int32_t(cellOf.size()) ? cellOf[size_t(g)] : -1; };
+        bool any = false;
+        if (selection.glyphs)
+          for (int32_t g : *selection.glyphs) {
+            const int32_t cell = cellFor(g);
+            if (cell < 0) continue;
+            chart->SetSelected(cell, true);
+            chart->InvalidateCell(cell);
+            any = true;
+          }
+        const int32_t current = cellFor(selection.current);
+        if (current >= 0) chart->SetCurrentCell(current);
+        if (any)
+          if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kNotifySelectionChanged, 1, 0);
       }
       return 1;
     case kQueryWindowKind:
