@@ -624,6 +624,8 @@ TEST_F(NewMetricsWindow, GoToGlyphCreatesWhatTheEntryNames) {
     const int before = font->GlyphCount();
     GetGlyphOptions().mode = c.mode;
     GetGlyphOptions().create = 1;
+    // The dialog takes its create box from the preferences.
+    if (OPTIONS* preferences = AfxGetOptions()) preferences->CreateUnexistingCharacters = 1;
     answers.Answer(c.mode == 3 ? "get-glyph.png" : "", {36}, c.text);
     if (std::string(c.text) == "many") answers.Answer("", {36}, "", 0.5);  // the message
     frame->SendMessage(kMsgCommand | uint32_t(ID_EDIT_FIND), 0, 0);
