@@ -101,16 +101,25 @@ void* LoadModule(const std::string& path, std::string* why) {
     if (!handle) *why = LoaderError();
     return handle;
   }
+#ifdef VX_PYTHON_STANDIN_MODULE
   if (void* standIn = dlopen(VX_PYTHON_STANDIN_MODULE, RTLD_NOW | RTLD_GLOBAL)) {
     if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
     // A name the stand-ins lack: they leave, so that the runtime's own
     // names are the ones found.
     dlclose(standIn);
   }
+#endif
+#ifdef VX_PYTHON_RUNTIME
   if (!dlopen(VX_PYTHON_RUNTIME, RTLD_NOW | RTLD_GLOBAL)) {
     *why = LoaderError();
     return nullptr;
   }
+#else
+  // A build that names neither (the fuzz targets) hints only where the
+  // program links the runtime itself.
+  *why = "the Python runtime is not loaded";
+  return nullptr;
+#endif
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) *why = LoaderError();
   return handle;
