@@ -183,13 +183,15 @@ TEST_F(MainFrameTest, TheWorkspaceMenusOpenAndCloseDocumentWindows) {
     AFXPopup* file = frame.GetWorkspace()->FindMenu(kMainMenuBarID)->GetPopup(1, true);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(GetMenuItemText(file->menu->GetMacMenuH(), 1), "New");
+    // Fonts an earlier test of this program left open come first.
+    const int before = TheFontList().Count();
     h.Key(45, 0x0100);  // Ctrl+N: a new font in its font window
     h.Key(45, 0x0100);
     h.Run();
-    EXPECT_EQ(TheFontList().Count(), 2);
+    EXPECT_EQ(TheFontList().Count(), before + 2);
     ASSERT_EQ(AfxDocumentWindows().size(), 2u);
     EXPECT_EQ(AfxActiveDocumentWindow(), TestDocumentWindows()[1]);
-    EXPECT_EQ(TestDocumentWindows()[1]->fontIndex, 1);
+    EXPECT_EQ(TestDocumentWindows()[1]->fontIndex, before + 1);
     h.Key(13, 0x0100);  // Ctrl+W
     h.Run();
     ASSERT_EQ(AfxDocumentWindows().size(), 1u);
