@@ -24,6 +24,7 @@
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/l_control.h"
 #include "platform/kit/l_window.h"
+#include "platform/qd/region.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
 #include "support/system_fonts.h"
@@ -145,6 +146,27 @@ TEST_F(GlyphFinderDialog, MarkColoursTheFoundGlyphsAndMarksTheFont) {
   EXPECT_EQ(font->GetGlyph(aacute)->mark, 245);
   EXPECT_NE(font->GetGlyph(a)->mark, 245);
   EXPECT_NE(font->modified, 0);
+}
+
+TEST_F(GlyphFinderDialog, MarkRedrawsTheActiveWindow) {
+  // An active window of the font beside the dialog, drawn and up to date.
+  auto* window = new TestDocumentWindow(frame.get(), kGlyphWindowKind);
+  window->CreateMDI("A", 0x10000000u, Rect{200, 860, 400, 1020}, frame.get(), kDocumentWindowID);
+  window->fontIndex = 0;
+  window->ActivateFrame();
+  frame->SendMessage(kNotifyActiveWindow, 0, reinterpret_cast<LPARAM>(window));
+  h.Run();
+  RgnHandle update = NewRgn();
+  const auto pending = [&] {
+    GetWindowRegion(window->GetWindow()->GetMacWindow(), kWindowUpdateRgn, update);
+    return !EmptyRgn(update);
+  };
+  ASSERT_FALSE(pending());
+  answers.Answer("", {}, "acute", 0.2, Choose(1, 5, 27494));
+  answers.Answer("", {}, "", 0.6, Press(27506));
+  Find();
+  EXPECT_TRUE(pending());
+  DisposeRgn(update);
 }
 
 TEST_F(GlyphFinderDialog, SelectPutsTheFoundGlyphsIntoTheChartSelection) {
