@@ -75,10 +75,16 @@ def icon(shape):
     return rows
 
 
-def main():
+def write_icons(icons):
+    """Writes each shape as data/icons/NUMBER.png (the data folder the first
+    argument names, else the source tree's)."""
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data")
-    for number, shape in ICONS.items():
+    for number, shape in icons.items():
         png(os.path.join(data, "icons", "%d.png" % number), icon(shape))
+
+
+def main():
+    write_icons(ICONS)
 
 
 if __name__ == "__main__":

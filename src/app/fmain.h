@@ -114,8 +114,12 @@ inline constexpr int32_t kPanelMeterBarChanged = 2047;
 // The panel command of the macro bar's restart of the scripting runtime.
 inline constexpr int32_t kPanelRestartScripting = 2012;
 // Questions of 0x9000041E: the font window of a font (lParam the index)
-// and its cell view (handed to the native writer).
+// and its cell view (handed to the native writer); the design position the
+// current font is looked at (lParam four doubles to fill; answers 1 when
+// there is one); the active document window.
 inline constexpr int32_t kQueryFontWindow = 14;
+inline constexpr int32_t kQueryDesignPosition = 9;
+inline constexpr int32_t kQueryActiveDocument = 12;
 inline constexpr int32_t kQueryCellView = 1003;
 // The setting of 0x90000420 that announces the current font.
 inline constexpr int32_t kSettingCurrentFont = 104;
@@ -215,6 +219,13 @@ class FMAIN : public VXFrameWnd {
   AFXHost* OpenFontWindow();
   // The font window of the font (negative: the current font); null for none.
   AFXHost* FindFontWindow(int32_t index);
+  // The first document window that `fits`, walking from the active one in
+  // activation order, then the windows that order does not reach yet.
+  AFXMDIWindow* FindDocumentWindow(const std::function<bool(AFXMDIWindow*)>& fits);
+  // The design position (four values, one per axis) at which the current
+  // font's first window other than its font window shows it; false, and
+  // `out` untouched, without a current font, such a window or its weights.
+  bool CurrentDesignPosition(double* out);
   void OnFileOpen();
   void OnFileOpenInstalled();
   void OnFileNew();

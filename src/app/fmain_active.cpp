@@ -8,6 +8,7 @@
 #include "app/fmain.h"
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
+#include "model/font/mm_design.h"
 #include "platform/bundle.h"
 #include "toolbars/status_bar.h"
 
@@ -87,12 +88,13 @@ LRESULT FMAIN::Query(WPARAM question, LPARAM argument) {
       return PanelShown(FramePanel::kVectors) ? 1 : 0;
     case 5:
     case 6:
-    case 9:
-      // The Layers page's master and the Vectors page's values are the
+      // The Layers page's master and the Vectors page's value are the
       // panels' own answers.
       if (AFXHost* panel = Panel(question == 5 ? FramePanel::kLayers : FramePanel::kVectors))
         return panel->SendMessage(kFrameQuery, question, argument);
-      return question == 9 ? 0 : -1;
+      return -1;
+    case kQueryDesignPosition:
+      return CurrentDesignPosition(reinterpret_cast<double*>(argument)) ? 1 : 0;
     case 7:
       return list.Count();
     case 10:
@@ -150,6 +152,25 @@ LRESULT FMAIN::Query(WPARAM question, LPARAM argument) {
     default:
       return 0;
   }
+}
+
+bool FMAIN::CurrentDesignPosition(double* out) {
+  OPENFONTLIST& list = TheFontList();
+  FONT* font = list.Count() > 0 ? list.GetCurrentFont() : nullptr;
+  if (!font || !font->design) return false;
+  const int32_t index = list.current;
+  // The font window shows no instance: the first glyph or metrics window
+  // of the font tells where the font is looked at.
+  AFXMDIWindow* window = FindDocumentWindow([index](AFXMDIWindow* w) {
+    const int32_t kind = WindowKind(w);
+    return kind != 0 && kind != kFontWindowKind && int32_t(w->SendMessage(kQueryFontIndex)) == index;
+  });
+  const auto* weights = window ? reinterpret_cast<const WEIGHTVECTOR*>(window->SendMessage(kQueryWeights)) : nullptr;
+  if (!weights) return false;
+  double position[kMaxAxes];
+  font->design->WeightsToDesign(*weights, position);
+  if (out) std::copy(position, position + kMaxAxes, out);
+  return true;
 }
 
 LRESULT FMAIN::OpenGlyphWindow(WPARAM glyph, LPARAM font) {

@@ -134,17 +134,21 @@ AFXHost* FMAIN::FindFontWindow(int32_t index) {
   OPENFONTLIST& list = TheFontList();
   if (index < 0) index = list.Count() > 0 ? list.current : -1;
   if (index < 0) return nullptr;
+  return FindDocumentWindow([index](AFXMDIWindow* w) {
+    return WindowKind(w) == kFontWindowKind && int32_t(w->SendMessage(kQueryFontIndex)) == index;
+  });
+}
+
+AFXMDIWindow* FMAIN::FindDocumentWindow(const std::function<bool(AFXMDIWindow*)>& fits) {
   std::vector<AFXMDIWindow*> seen;
   for (AFXMDIWindow* w = GetActiveMDIWindow(); w; w = GetNextMDIWindow(w)) {
     if (std::find(seen.begin(), seen.end(), w) != seen.end()) break;
     seen.push_back(w);
-    if (WindowKind(w) == kFontWindowKind && int32_t(w->SendMessage(kQueryFontIndex)) == index) return w;
+    if (fits(w)) return w;
   }
   // Windows the activation order does not reach yet (not shown).
   for (AFXMDIWindow* w : AfxDocumentWindows())
-    if (std::find(seen.begin(), seen.end(), w) == seen.end() && WindowKind(w) == kFontWindowKind &&
-        int32_t(w->SendMessage(kQueryFontIndex)) == index)
-      return w;
+    if (std::find(seen.begin(), seen.end(), w) == seen.end() && fits(w)) return w;
   return nullptr;
 }
 

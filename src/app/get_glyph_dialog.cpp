@@ -4,21 +4,26 @@
 #include <cstdio>
 #include <cstring>
 #include <numeric>
+#include <tuple>
 
 #include "app/fmain.h"
 #include "app/frame_messages.h"
+#include "base/weight_vector.h"
 #include "framework/settings/options.h"
 #include "framework/text_list.h"
 #include "framework/windows.h"
 #include "model/encoding/encoding.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
+#include "model/font/mm_design.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/carbon/carbon_windows.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_pane.h"
+#include "platform/kit/l_window.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -134,19 +139,32 @@ bool NameMatches(const char* name, const std::string& text, int32_t comparison) 
   }
 }
 
-// The number a numeric criterion measures on the glyph (master 0).
-int32_t MeasureGlyph(const FONT& font, const GLYPH& glyph, int32_t index, int32_t criterion) {
-  switch (criterion) {
+// The advance width at the weights. A shown mask's own width, with mask
+// metrics asked for: the glyph's when the mask brought its metrics in,
+// else the width kept with the mask (none kept: the glyph's).
+int32_t AdvanceAt(const GLYPH& glyph, const WEIGHTVECTOR& weights, bool maskMetrics) {
+  if (maskMetrics && glyph.maskShown && !glyph.maskWithMetrics && glyph.maskMetrics[0][0] != GLYPH::kMaskMetricsUnset)
+    return weights.BlendX(&glyph.maskMetrics[0][0], 4);
+  return PackedX(glyph.GetAdvance(-1, &weights));
+}
+
+// The number a numeric criterion measures on the glyph.
+int32_t MeasureGlyph(const FONT& font, const GLYPH& glyph, int32_t index, const GLYPHQUERY& query) {
+  // Weights for more masters than the glyph has (a font of other
+  // masters) measure master 0.
+  static const WEIGHTVECTOR kMasterZero;
+  const WEIGHTVECTOR& weights = query.weights && query.weights->count <= glyph.layers ? *query.weights : kMasterZero;
+  switch (query.criterion) {
     case 4:
-      return PackedX(glyph.GetAdvance(0, nullptr));
+      return AdvanceAt(glyph, weights, query.maskMetrics);
     case 5:
     case 6: {
       __RECT<short> box;
       box.SetEmpty();
-      DRAWPARAMS params(0, nullptr, 0, nullptr, 1);
+      DRAWPARAMS params(-1, &weights, 0, nullptr, 1);
       glyph.GetBoxWithComponents(&params, &box, font.glyphs, 0, 0);
       if (box.IsEmpty()) return 0;
-      return criterion == 5 ? std::min(box.top, box.bottom) : std::max(box.top, box.bottom);
+      return query.criterion == 5 ? std::min(box.top, box.bottom) : std::max(box.top, box.bottom);
     }
     case 7:
       return glyph.components ? int32_t(glyph.components->count) : 0;
@@ -230,7 +248,7 @@ GLYPHMATCHES FindGlyphsByQuery(const FONT& font, const GLYPHQUERY& query, const 
         }
       }
     } else {
-      const int32_t value = MeasureGlyph(font, *glyph, g, criterion);
+      const int32_t value = MeasureGlyph(font, *glyph, g, query);
       const bool match = query.comparison == 0   ? value == query.number
                          : query.comparison == 1 ? value < query.number
                          : query.comparison == 2 ? value > query.number
@@ -317,8 +335,15 @@ int CGetGlyphDlg::OnInitDialog() {
     const bool buttons = fontWindowPresent && mayCreate;
     for (int32_t id : {kSelectButton, kMarkButton}) ShowDlgItem(id, buttons ? 5 : 0);
     if (!mayCreate) ShowDlgItem(kCreateBox, 0);
-    GetDlgItem(kSelectButton)->SetToolTipText(FrameText("IDSD_SELECT_GLYPHS_IN_THE_LIST").c_str());
-    GetDlgItem(kMarkButton)->SetToolTipText(FrameText("IDSD_MARK_GLYPHS_IN_THE_LIST_WITH_RED_COLOR").c_str());
+    // Picture buttons with their tips.
+    static const std::tuple<int32_t, int16_t, const char*> kPictureButtons[] = {
+        {kSelectButton, 3521, "IDSD_SELECT_GLYPHS_IN_THE_LIST"},
+        {kMarkButton, 3475, "IDSD_MARK_GLYPHS_IN_THE_LIST_WITH_RED_COLOR"},
+    };
+    for (const auto& [id, icon, tip] : kPictureButtons) {
+      if (auto* button = dynamic_cast<LBevelButton*>(FindChildPane(id))) button->SetContentIcon(icon);
+      if (AFXHost* item = GetDlgItem(id)) item->SetToolTipText(FrameText(tip).c_str());
+    }
     Rect bounds{0, 0, 0, 0};
     list_.GetClientRect(&bounds);
     const int32_t width = std::max<int32_t>(120, bounds.right - bounds.left);
@@ -329,10 +354,49 @@ int CGetGlyphDlg::OnInitDialog() {
     FillComparisons();
     ShowCriterionFields();
     Search();
+    FollowSizes();
   }
   // The entry is typed straight away.
   if (AFXHost* field = GetDlgItem(options.mode >= 4 && HasList() ? kNumberField : kEntryField)) field->SetFocus();
   return 1;
+}
+
+// Lets the person make the dialog taller (never shorter than its layout),
+// and gives it the height it had when it was last closed.
+void CGetGlyphDlg::FollowSizes() {
+  Rect window{0, 0, 0, 0}, client{0, 0, 0, 0};
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  initialWidth_ = window.right - window.left;
+  initialHeight_ = window.bottom - window.top;
+  clientHeight_ = client.bottom - client.top;
+  SetResizable(false, true);
+  if (LWindow* own = GetWindow()) {
+    HISize minimum, maximum;
+    if (GetWindowResizeLimits(own->GetMacWindow(), &minimum, &maximum) == noErr) {
+      minimum.height = clientHeight_;
+      SetWindowResizeLimits(own->GetMacWindow(), &minimum, &maximum);
+    }
+  }
+  resizing_ = true;
+  const int32_t kept = GetGlyphOptions().clientHeight;
+  if (kept > clientHeight_) SetWindowPos(0, 0, initialWidth_, initialHeight_ + kept - clientHeight_, 1);
+}
+
+void CGetGlyphDlg::OnSize() {
+  if (!resizing_) return;
+  Rect client{0, 0, 0, 0};
+  GetClientRect(&client);
+  const int32_t height = client.bottom - client.top;
+  const int32_t change = height - clientHeight_;
+  if (change == 0) return;
+  // The controls below the list.
+  static const int32_t kBelowList[] = {kStatusText, kCreateBox, kSelectButton, kMarkButton, 900, 901};
+  for (int32_t id : kBelowList)
+    if (LPane* pane = FindChildPane(id)) pane->MoveBy(0, change, true);
+  if (LPane* list = FindChildPane(kResultList)) list->ResizeFrameBy(0, int16_t(change), true);
+  clientHeight_ = height;
+  options.clientHeight = GetGlyphOptions().clientHeight = height;
 }
 
 // The comparisons of the criterion; the one chosen stays when offered,
@@ -362,6 +426,16 @@ void CGetGlyphDlg::Search() {
   matches = GLYPHMATCHES();
   if (font) {
     GLYPHQUERY query{options.mode, options.comparison, text, options.number};
+    // Numbers are measured where the font is looked at.
+    WEIGHTVECTOR weights;
+    double position[kMaxAxes] = {};
+    AFXHost* main = AfxGetMainWnd();
+    if (options.mode >= 4 && font->design && main &&
+        main->SendMessage(kFrameQuery, kQueryDesignPosition, reinterpret_cast<LPARAM>(position)) != 0) {
+      font->design->GetWeightVector(position, weights);
+      query.weights = &weights;
+    }
+    query.maskMetrics = AfxGetOptionsOrDefaults().MaskMetrics != 0;
     matches = FindGlyphsByQuery(*font, query, [this](int32_t g) { return AcceptGlyph(g); });
   }
   if (!bound_) return;
@@ -414,6 +488,11 @@ void CGetGlyphDlg::ShowSelection() {
 }
 
 LRESULT CGetGlyphDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) {
+    const LRESULT result = CFontCommandDialog::WindowProc(message, wParam, lParam);
+    OnSize();
+    return result;
+  }
   if (bound_ && message == uint32_t(msg_LCLCSelectionChanged)) {
     if (!filling_) ShowSelection();
     return 1;
@@ -483,9 +562,12 @@ void CGetGlyphDlg::MarkFound() {
       if (GLYPH* glyph = font->GetGlyph(g)) glyph->mark = kFoundMark;
     // Marks are kept in the font's file.
     font->SetModified(1);
+    // The active document window and the font's window show the marks.
     if (AFXHost* main = AfxGetMainWnd()) {
+      auto* active = reinterpret_cast<AFXHost*>(main->SendMessage(kFrameQuery, kQueryActiveDocument, 0));
       auto* chart = reinterpret_cast<AFXHost*>(main->SendMessage(kFrameQuery, kQueryFontWindow, fontIndex));
-      if (chart) chart->Invalidate();
+      if (active) active->Invalidate();
+      if (chart && chart != active) chart->Invalidate();
     }
   }
   options.create = 0;

@@ -16,12 +16,15 @@
 
 class FONT;
 class GLYPH;
+class WEIGHTVECTOR;
 
 struct GETGLYPHOPTIONS {
   int32_t mode = 0;  // the criterion (see GLYPHQUERY)
   int32_t create = 1;
   int32_t comparison = 0;
   int32_t number = 0;
+  // The client height the finder was last given (-1 none yet).
+  int32_t clientHeight = -1;
 };
 GETGLYPHOPTIONS& GetGlyphOptions();
 
@@ -33,11 +36,15 @@ int32_t FindGlyphByEntry(const FONT& font, const std::string& text, int32_t mode
 // 6 highest point, 7 number of components, 8 glyph index), one of the
 // comparisons offered for it, and the typed text (criteria 0 to 3) or
 // number (4 to 8).
+// Widths and heights are measured at the weights given (null: master 0),
+// a shown mask's width from its own metrics when `maskMetrics` is set.
 struct GLYPHQUERY {
   int32_t criterion = 0;
   int32_t comparison = 0;
   std::string text;
   int32_t number = 0;
+  const WEIGHTVECTOR* weights = nullptr;
+  bool maskMetrics = false;
 };
 // The glyphs found, in the order listed, with one value each (a Unicode
 // value, -1 for none, or the measured number), and the Unicode value the
@@ -92,6 +99,9 @@ class CGetGlyphDlg : public CFontCommandDialog {
   void SelectFound(bool extend);
   // Marks the glyphs found in red and ends the dialog with Cancel.
   void MarkFound();
+  // A new size: the list takes the change of height, the controls below
+  // it move with its bottom, and the height is kept for the next opening.
+  void OnSize();
 
   FONT* font = nullptr;  // not owned
   int32_t fontIndex = -1;
@@ -106,6 +116,7 @@ class CGetGlyphDlg : public CFontCommandDialog {
  private:
   bool HasList() { return FindChildPane(kResultList) != nullptr; }
   void FillComparisons();
+  void FollowSizes();
   void ShowCriterionFields();
   void ShowSelection();
   int32_t SelectedGlyph() const;
@@ -117,4 +128,8 @@ class CGetGlyphDlg : public CFontCommandDialog {
   std::unique_ptr<GETGLYPHSAMPLE> sample_;
   bool bound_ = false;
   bool filling_ = false;
+  // The size the layout gave, the client height now, and whether sizes
+  // are followed (from the end of the initialisation on).
+  int32_t initialWidth_ = 0, initialHeight_ = 0, clientHeight_ = 0;
+  bool resizing_ = false;
 };

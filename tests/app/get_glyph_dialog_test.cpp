@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "base/weight_vector.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "support/outline_builder.h"
@@ -106,6 +108,46 @@ TEST(GlyphFinder, ValuesReferenceAndFilter) {
   // A code that does not read, or a negative one, finds nothing.
   EXPECT_TRUE(FindGlyphsByQuery(*font, {1, 0, "x"}).glyphs.empty());
   EXPECT_TRUE(FindGlyphsByQuery(*font, {1, 0, "-3"}).glyphs.empty());
+}
+
+// Numbers measured between two masters: "A" is 400 wide and 700 high in
+// master 0, 800 and 900 in master 1; its mask keeps the widths 300 and 500.
+TEST(GlyphFinder, MeasuresAtTheWeightsAndTheShownMasksWidth) {
+  FONT font(1);
+  auto* glyph = new GLYPH(2);
+  glyph->SetName("A", false);
+  glyph->SetAdvance(0, 400);
+  glyph->SetAdvance(1, 800);
+  for (auto [x, low, high] : {std::tuple{0, 0, 0}, {400, 0, 0}, {400, 700, 900}})
+    Add(*glyph, MakeNode(x == 0 ? nMOVE : nLINE, {{{x, low}, {x, high}}}, 2));
+  glyph->mask = new CONTOUR(2);
+  Add(*glyph->mask, Pt(nMOVE, 10, 10, 2));
+  glyph->maskMetrics[0][0] = 300;
+  glyph->maskMetrics[1][0] = 500;
+  font.AddGlyph(glyph, 0);
+  WEIGHTVECTOR instance(2);
+  instance.h[0] = instance.v[0] = 0.25;
+  instance.h[1] = instance.v[1] = 0.75;
+  const auto value = [&](int32_t criterion, const WEIGHTVECTOR* weights, bool maskMetrics) {
+    GLYPHQUERY query{criterion, 2, "", -1000, weights, maskMetrics};
+    const GLYPHMATCHES found = FindGlyphsByQuery(font, query);
+    return found.values.empty() ? -1 : found.values[0];
+  };
+  EXPECT_EQ(value(4, nullptr, false), 400);
+  EXPECT_EQ(value(6, nullptr, false), 700);
+  EXPECT_EQ(value(4, &instance, false), 700);
+  EXPECT_EQ(value(6, &instance, false), 850);
+  EXPECT_EQ(value(5, &instance, false), 0);
+  // The mask shown without its metrics: its own width only when asked.
+  GLYPH::SwapMask(glyph, 0, 0);
+  ASSERT_TRUE(glyph->maskShown);
+  EXPECT_EQ(value(4, &instance, false), 700);
+  EXPECT_EQ(value(4, &instance, true), 450);
+  GLYPH::SwapMask(glyph, 0, 0);
+  EXPECT_EQ(value(4, &instance, true), 700);  // hidden again
+  // Shown with its metrics, the glyph's width is the mask's.
+  GLYPH::SwapMask(glyph, 0, 1);
+  EXPECT_EQ(value(4, &instance, true), 450);
 }
 
 }  // namespace

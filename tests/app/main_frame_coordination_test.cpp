@@ -454,6 +454,34 @@ TEST_F(MainFrameCoordination, MastersOfTheWindowsOfOneFontMoveTogetherWhenAsked)
   EXPECT_EQ(TestDocumentWindows().back()->style, 0x40CF0000u);
 }
 
+TEST_F(MainFrameCoordination, DesignPositionIsWhereTheCurrentFontsFirstWindowBesidesTheChartLooks) {
+  double position[kMaxAxes] = {-1, -1, -1, -1};
+  const auto ask = [&] { return frame->SendMessage(kFrameQuery, kQueryDesignPosition, LPARAM(position)); };
+  EXPECT_EQ(ask(), 0);  // no font
+  FONT* font = AddFont(1, 0, {"A"});
+  ASSERT_EQ(font->DefineAxis("Weight"), 1);  // two masters, 0 to 1000
+  AddFont(1, 0, {"A"});
+  WEIGHTVECTOR masterOne(2), instance(2);
+  masterOne.SetSingleMaster(1);
+  instance.h[0] = 0.25, instance.h[1] = 0.75;
+  // Neither the font's own chart nor a window of another font tells.
+  TestDocumentWindow* chart = Window(FrameObjectKind::kFontWindow, 0);
+  chart->weights = reinterpret_cast<intptr_t>(&masterOne);
+  Window(FrameObjectKind::kGlyphWindow, 1)->weights = reinterpret_cast<intptr_t>(&masterOne);
+  Activate(chart);
+  ASSERT_EQ(TheFontList().current, 0);
+  EXPECT_EQ(ask(), 0);
+  EXPECT_EQ(position[0], -1);
+  // A window of the font that shows no weights answers nothing either.
+  TestDocumentWindow* glyphs = Window(FrameObjectKind::kGlyphWindow, 0);
+  EXPECT_EQ(ask(), 0);
+  glyphs->weights = reinterpret_cast<intptr_t>(&instance);
+  EXPECT_EQ(ask(), 1);
+  EXPECT_DOUBLE_EQ(position[0], 750);
+  EXPECT_EQ(position[1], 0);
+  EXPECT_EQ(frame->SendMessage(kFrameQuery, kQueryDesignPosition, 0), 1);
+}
+
 TEST_F(MainFrameCoordination, PanelsAndBarsFollowTheActiveWindow) {
   AddFont(4, 2, {"A"});
   AddFont(1, 0, {"A"});

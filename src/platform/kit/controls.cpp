@@ -218,7 +218,8 @@ void LBevelButton::DrawSelf() {
   int16_t w = int16_t(b.right - b.left), h = int16_t(b.bottom - b.top);
   int16_t left = int16_t(r.left + (r.right - r.left - w) / 2), top = int16_t(r.top + (r.bottom - r.top - h) / 2);
   Rect at{top, left, int16_t(top + h), int16_t(left + w)};
-  PlotCIcon(&at, icon_);
+  // A disabled button's picture is dimmed, as its title would be.
+  PlotCIconHandle(&at, kAlignNone, IsEnabled() ? kTransformNone : kTransformDisabled, icon_);
 }
 
 // Pop-up buttons --------------------------------------------------------------

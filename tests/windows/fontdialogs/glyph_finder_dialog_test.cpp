@@ -12,17 +12,23 @@
 #include "app/frame_codes.h"
 #include "app/frame_objects.h"
 #include "app/get_glyph_dialog.h"
+#include "base/weight_vector.h"
 #include "controls/list_ctrl.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/legacy/template_font.h"
+#include "framework/settings/options.h"
 #include "model/font/font.h"
+#include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
+#include "model/outline/contour.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/l_control.h"
 #include "platform/kit/l_window.h"
+#include "platform/qd/region.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
 #include "support/system_fonts.h"
+#include "support/test_document_window.h"
 #include "windows/fontdialogs/font_dialogs.h"
 #include "windows/fontdialogs/get_glyph_sample.h"
 #include "windows/fontwindow/fchart.h"
@@ -142,6 +148,27 @@ TEST_F(GlyphFinderDialog, MarkColoursTheFoundGlyphsAndMarksTheFont) {
   EXPECT_NE(font->modified, 0);
 }
 
+TEST_F(GlyphFinderDialog, MarkRedrawsTheActiveWindow) {
+  // An active window of the font beside the dialog, drawn and up to date.
+  auto* window = new TestDocumentWindow(frame.get(), kGlyphWindowKind);
+  window->CreateMDI("A", 0x10000000u, Rect{200, 860, 400, 1020}, frame.get(), kDocumentWindowID);
+  window->fontIndex = 0;
+  window->ActivateFrame();
+  frame->SendMessage(kNotifyActiveWindow, 0, reinterpret_cast<LPARAM>(window));
+  h.Run();
+  RgnHandle update = NewRgn();
+  const auto pending = [&] {
+    GetWindowRegion(window->GetWindow()->GetMacWindow(), kWindowUpdateRgn, update);
+    return !EmptyRgn(update);
+  };
+  ASSERT_FALSE(pending());
+  answers.Answer("", {}, "acute", 0.2, Choose(1, 5, 27494));
+  answers.Answer("", {}, "", 0.6, Press(27506));
+  Find();
+  EXPECT_TRUE(pending());
+  DisposeRgn(update);
+}
+
 TEST_F(GlyphFinderDialog, SelectPutsTheFoundGlyphsIntoTheChartSelection) {
   FCHART* window = nullptr;
   for (AFXMDIWindow* w : AfxDocumentWindows())
@@ -201,6 +228,87 @@ TEST_F(GlyphFinderDialog, SampleShowsTheGlyphOrTheTemplatePicture) {
   answers.Answer("get-glyph-template.png", {53}, "", 0.6, Read());
   Find();
   EXPECT_EQ(rows, 0);
+}
+
+TEST_F(GlyphFinderDialog, WidthsAreThoseWhereTheFontIsLookedAt) {
+  // A two-master font: "A" 400 wide in master 0 and 800 in master 1, "B"
+  // 700 in both; its glyph window looks at it at weight 750.
+  auto* mm = new FONT(1);
+  mm->NewGlyphHalfEm("A");
+  mm->NewGlyphHalfEm("B");
+  ASSERT_EQ(mm->DefineAxis("Weight"), 1);
+  GLYPH* a = mm->GetGlyph(0);
+  a->SetAdvance(0, 400);
+  a->SetAdvance(1, 800);
+  for (int m = 0; m < 2; ++m) mm->GetGlyph(1)->SetAdvance(m, 700);
+  TheFontList().AddFont(mm, nullptr);
+  const double at750[kMaxAxes] = {750, 0, 0, 0};
+  WEIGHTVECTOR instance;
+  mm->design->GetWeightVector(at750, instance);
+  auto* window = new TestDocumentWindow(frame.get(), kGlyphWindowKind);
+  window->CreateMDI("A", 0x10000000u, rectDefault, frame.get(), kDocumentWindowID);
+  window->fontIndex = TheFontList().Count() - 1;
+  window->weights = reinterpret_cast<intptr_t>(&instance);
+  window->ActivateFrame();
+  frame->SendMessage(kNotifyActiveWindow, 0, reinterpret_cast<LPARAM>(window));
+  h.Run();
+  ASSERT_EQ(TheFontList().GetCurrentFont(), mm);
+  const auto widthEquals = [&](const char* width) {
+    answers.Answer("", {}, width, 0.2, Choose(5, 1, 27502));
+    answers.Answer("", {53}, "", 0.6, Read());
+    Find();
+    return values;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(widthEquals("700"), (V{"700", "700"}));
+  // Without a design position, master 0.
+  window->weights = 0;
+  EXPECT_EQ(widthEquals("700"), V{"700"});
+  EXPECT_EQ(widthEquals("400"), V{"400"});
+  window->weights = reinterpret_cast<intptr_t>(&instance);
+  // A's mask, shown without its metrics, keeps the widths 300 and 500:
+  // with mask metrics on, A is as wide as its mask (450 at 750).
+  a->mask = new CONTOUR(2);
+  a->maskMetrics[0][0] = 300;
+  a->maskMetrics[1][0] = 500;
+  GLYPH::SwapMask(a, 0, 0);
+  EXPECT_EQ(widthEquals("450"), V{});
+  AfxGetOptions()->MaskMetrics = 1;
+  EXPECT_EQ(widthEquals("450"), V{"450"});
+  AfxGetOptions()->MaskMetrics = 0;
+}
+
+TEST_F(GlyphFinderDialog, ATallerDialogGrowsItsListAndOpensAgainAsTall) {
+  const auto frameOf = [](int32_t id) {
+    Rect r{0, 0, 0, 0};
+    if (LPane* pane = FrontPane(id)) pane->CalcPortFrameRect(r);
+    return r;
+  };
+  Rect list0{}, status0{}, ok0{}, list1{}, status1{}, ok1{}, select1{}, list2{}, ok2{};
+  // Glyph indices below 30 fill the list.
+  answers.Answer("", {}, "30", 0.2, Choose(9, 2, 27502));
+  answers.Answer("", {}, "", 0.4, [&] {
+    list0 = frameOf(27503), status0 = frameOf(27504), ok0 = frameOf(900);
+    Rect content;
+    GetWindowBounds(FrontWindow(), kWindowContentRgn, &content);
+    SizeWindow(FrontWindow(), int16_t(content.right - content.left), int16_t(content.bottom - content.top + 120), true);
+  });
+  answers.Answer("get-glyph-taller.png", {53}, "", 0.8, [&] {
+    list1 = frameOf(27503), status1 = frameOf(27504), ok1 = frameOf(900), select1 = frameOf(27505);
+  });
+  Find();
+  EXPECT_EQ(list1.top, list0.top);
+  EXPECT_EQ(list1.bottom, list0.bottom + 120);
+  EXPECT_EQ(status1.top, status0.top + 120);
+  EXPECT_EQ(ok1.top, ok0.top + 120);
+  EXPECT_EQ(ok1.left, ok0.left);
+  EXPECT_GT(select1.top, list1.bottom);
+  // The next opening has the height the last one was given.
+  answers.Answer("", {}, "30", 0.2, Choose(9, 2, 27502));
+  answers.Answer("get-glyph-reopened.png", {53}, "", 0.6, [&] { list2 = frameOf(27503), ok2 = frameOf(900); });
+  Find();
+  EXPECT_EQ(list2.bottom, list1.bottom);
+  EXPECT_EQ(ok2.top, ok1.top);
 }
 
 }  // namespace
