@@ -6,7 +6,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <harfbuzz/hb.h>
-#include <openssl/crypto.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -16,6 +15,7 @@
 #include "platform/bundle.h"
 #include "platform/platform_info.h"
 #include "platform/qd/font_engine.h"
+#include "signing/openssl_library.h"
 
 namespace {
 
@@ -42,9 +42,12 @@ std::string SdlVersion() {
   return text;
 }
 
-// OpenSSL's text is "OpenSSL 3.0.11 19 Sep 2023": the number alone.
+// OpenSSL's text is "OpenSSL 3.0.11 19 Sep 2023": the number alone. The
+// library is loaded only now (signing loads it too).
 std::string OpenSSLVersion() {
-  std::string text = OpenSSL_version(OPENSSL_VERSION);
+  const vx::CRYPTO_FUNCTIONS* crypto = vx::LoadCrypto();
+  if (!crypto) return "not available";
+  std::string text = crypto->OpenSSL_version(OPENSSL_VERSION);
   size_t space = text.find(' ');
   if (space != std::string::npos) text = text.substr(space + 1);
   space = text.find(' ');

@@ -294,7 +294,8 @@ int main(int argc, char** argv) {
     ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
     // The glyph names give an opened Type 1 font its Unicode values, which
     // the cmap of a generated TrueType or OpenType font is built from.
-    LoadGlyphNameData(nullptr);
+    // The glyph groups and neighbours serve the editor's windows only.
+    LoadGlyphNameData(nullptr, false);
     CStatusDlg::Create();
     if (isatty(STDERR_FILENO)) CStatusDlg::SetObserver(ShowProgress);
     int status = info ? Info(argv[2]) : Convert(argv[argc - 2], argv[argc - 1], instance);

@@ -55,26 +55,40 @@ const char* SkipChars(const char* text, unsigned limit) {
 // ---- lines and files ------------------------------------------------------
 
 void ReadTextLine(std::istream& in, char* buffer, int32_t max) {
+  // Straight from the stream's buffer: a get() per character, with its
+  // sentry, was most of the time of reading the data files at start. The
+  // stream's state ends as get() and peek() would leave it.
   int32_t stored = 0;
   int ended = 0;
-  while (stored < max && in.good()) {
-    int c = in.get();
-    if (c == std::char_traits<char>::eof()) break;
-    if (c == '\r' || c == '\n') {
-      ended = c;
-      break;
+  bool atEnd = false;
+  if (in.good() && max > 0) {
+    std::streambuf* source = in.rdbuf();
+    using traits = std::char_traits<char>;
+    while (stored < max) {
+      const traits::int_type c = source->sbumpc();
+      if (traits::eq_int_type(c, traits::eof())) {
+        atEnd = true;
+        break;
+      }
+      if (c == '\r' || c == '\n') {
+        ended = c;
+        break;
+      }
+      buffer[stored++] = traits::to_char_type(c);
     }
-    buffer[stored++] = char(c);
+    if (ended) {
+      const int other = ended == '\r' ? '\n' : '\r';
+      traits::int_type next = source->sgetc();
+      while (next == other) next = source->snextc();
+      if (traits::eq_int_type(next, traits::eof())) in.setstate(std::ios::eofbit);
+    } else if (atEnd) {
+      // A last line without a line end is still a line: the stream is left
+      // at its end but not failed, so the caller's usual state test lets it
+      // through; an empty read fails as get() would.
+      in.setstate(stored > 0 ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
+    }
   }
   buffer[stored] = 0;
-  if (ended) {
-    int other = ended == '\r' ? '\n' : '\r';
-    while (in.peek() == other) in.get();
-  } else if (stored > 0 && in.eof()) {
-    // A last line without a line end is still a line: leave the stream at
-    // its end but not failed, so the caller's usual state test lets it through.
-    in.clear(std::ios::eofbit);
-  }
 }
 
 int32_t GetFileLength(int fd) {

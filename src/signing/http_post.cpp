@@ -3,9 +3,6 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -19,6 +16,7 @@
 #include <memory>
 
 #include "framework/progress/status_dlg.h"
+#include "signing/openssl_library.h"
 
 namespace vx {
 
@@ -96,8 +94,8 @@ class Connection {
  public:
   explicit Connection(Clock::time_point deadline) : deadline_(deadline) {}
   ~Connection() {
-    if (ssl_) SSL_free(ssl_);
-    if (ctx_) SSL_CTX_free(ctx_);
+    if (ssl_) tls_->SSL_free(ssl_);
+    if (ctx_) tls_->SSL_CTX_free(ctx_);
     if (fd_ >= 0) ::close(fd_);
   }
   Connection(const Connection&) = delete;
@@ -140,7 +138,7 @@ class Connection {
       ssize_t n = 0;
       if (ssl_) {
         size_t written = 0;
-        int r = SSL_write_ex(ssl_, bytes.data() + done, bytes.size() - done, &written);
+        int r = tls_->SSL_write_ex(ssl_, bytes.data() + done, bytes.size() - done, &written);
         if (r <= 0) {
           std::string w = TlsWait(r);
           if (!w.empty()) return w;
@@ -168,17 +166,17 @@ class Connection {
     for (;;) {
       if (ssl_) {
         size_t got = 0;
-        int r = SSL_read_ex(ssl_, buf, sizeof buf, &got);
+        int r = tls_->SSL_read_ex(ssl_, buf, sizeof buf, &got);
         if (r > 0) {
           into.append(buf, got);
           return "";
         }
-        int e = SSL_get_error(ssl_, r);
+        int e = tls_->SSL_get_error(ssl_, r);
         if (e == SSL_ERROR_ZERO_RETURN) {
           closed = true;
           return "";
         }
-        if (e == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) {
+        if (e == SSL_ERROR_SYSCALL && crypto_->ERR_peek_error() == 0) {
           closed = true;  // the peer closed without a TLS close notice
           return "";
         }
@@ -221,38 +219,44 @@ class Connection {
   }
 
   std::string TlsWait(int result) {
-    int e = SSL_get_error(ssl_, result);
+    int e = tls_->SSL_get_error(ssl_, result);
     if (e == SSL_ERROR_WANT_READ) return Wait(fd_, POLLIN);
     if (e == SSL_ERROR_WANT_WRITE) return Wait(fd_, POLLOUT);
     return "the secure connection failed";
   }
 
   std::string StartTls(const std::string& host) {
-    ctx_ = SSL_CTX_new(TLS_client_method());
+    std::string why;
+    tls_ = LoadTls(&why);
+    if (!tls_) return "the secure connection needs OpenSSL, which cannot be loaded (" + why + ")";
+    crypto_ = LoadCrypto();
+    const TLS_FUNCTIONS& t = *tls_;
+    ctx_ = t.SSL_CTX_new(t.TLS_client_method());
     if (!ctx_) return "the secure connection cannot be set up";
-    SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
-    SSL_CTX_set_default_verify_paths(ctx_);
-    SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER, nullptr);
-    ssl_ = SSL_new(ctx_);
-    if (!ssl_ || !SSL_set_fd(ssl_, fd_)) return "the secure connection cannot be set up";
+    t.SSL_CTX_ctrl(ctx_, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
+    t.SSL_CTX_set_default_verify_paths(ctx_);
+    t.SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER, nullptr);
+    ssl_ = t.SSL_new(ctx_);
+    if (!ssl_ || !t.SSL_set_fd(ssl_, fd_)) return "the secure connection cannot be set up";
     unsigned char ip[16];
     const bool literal = inet_pton(AF_INET, host.c_str(), ip) == 1 || inet_pton(AF_INET6, host.c_str(), ip) == 1;
-    X509_VERIFY_PARAM* param = SSL_get0_param(ssl_);
+    X509_VERIFY_PARAM* param = t.SSL_get0_param(ssl_);
     if (literal) {
-      X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
+      crypto_->X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
     } else {
-      SSL_set_tlsext_host_name(ssl_, host.c_str());
-      X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0);
+      // The server name sent in the greeting.
+      t.SSL_ctrl(ssl_, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(host.c_str()));
+      crypto_->X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0);
     }
     for (;;) {
-      int r = SSL_connect(ssl_);
+      int r = t.SSL_connect(ssl_);
       if (r == 1) return "";
-      int e = SSL_get_error(ssl_, r);
+      int e = t.SSL_get_error(ssl_, r);
       if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
-        long verify = SSL_get_verify_result(ssl_);
+        long verify = t.SSL_get_verify_result(ssl_);
         if (verify != X509_V_OK)
-          return std::string("the service's certificate is not trusted (") + X509_verify_cert_error_string(verify) +
-                 ")";
+          return std::string("the service's certificate is not trusted (") +
+                 crypto_->X509_verify_cert_error_string(verify) + ")";
         return "the secure connection to " + host + " failed";
       }
       std::string w = Wait(fd_, e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT);
@@ -262,6 +266,9 @@ class Connection {
 
   Clock::time_point deadline_;
   int fd_ = -1;
+  // Set once a secure connection starts.
+  const TLS_FUNCTIONS* tls_ = nullptr;
+  const CRYPTO_FUNCTIONS* crypto_ = nullptr;
   SSL_CTX* ctx_ = nullptr;
   SSL* ssl_ = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "signing/indirect_data.h"
 
-#include <openssl/evp.h>
-#include <openssl/sha.h>
+#include "signing/openssl_library.h"
 
 namespace vx {
 
@@ -16,11 +15,12 @@ const uint8_t kObsolete[28] = {0, '<', 0, '<', 0, '<', 0, 'O', 0, 'b', 0, 's', 0
 
 std::vector<uint8_t> Digest(const uint8_t* data, size_t length, bool useSha1) {
   std::vector<uint8_t> d(useSha1 ? SHA_DIGEST_LENGTH : 16);
+  const CRYPTO_FUNCTIONS& c = Crypto();
   if (useSha1) {
-    SHA1(data, length, d.data());
+    c.SHA1(data, length, d.data());
   } else {
     unsigned int n = 0;
-    if (!EVP_Digest(data, length, d.data(), &n, EVP_md5(), nullptr) || n != 16) throw error(kAsn1BadDigest);
+    if (!c.EVP_Digest(data, length, d.data(), &n, c.EVP_md5(), nullptr) || n != 16) throw error(kAsn1BadDigest);
   }
   return d;
 }

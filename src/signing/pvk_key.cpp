@@ -1,22 +1,12 @@
-// RC4 exists only in libcrypto's legacy provider through the EVP calls;
-// the direct calls, kept for old formats such as this one, work with any
-// configuration.
-#define OPENSSL_SUPPRESS_DEPRECATED 1
-
 #include "signing/pvk_key.h"
 
-#include <openssl/bn.h>
 #include <openssl/core_names.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/param_build.h>
-#include <openssl/rc4.h>
-#include <openssl/rsa.h>
-#include <openssl/sha.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+
+#include "signing/openssl_library.h"
 
 namespace vx {
 
@@ -31,7 +21,7 @@ constexpr uint32_t kPvkMaxField = 65536;
 class SecretBytes {
  public:
   explicit SecretBytes(size_t n) : bytes_(n) {}
-  ~SecretBytes() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
+  ~SecretBytes() { explicit_bzero(bytes_.data(), bytes_.size()); }
   SecretBytes(const SecretBytes&) = delete;
   SecretBytes& operator=(const SecretBytes&) = delete;
   uint8_t* data() { return bytes_.data(); }
@@ -42,7 +32,9 @@ class SecretBytes {
 };
 
 struct BnFree {
-  void operator()(BIGNUM* b) const { BN_clear_free(b); }
+  void operator()(BIGNUM* b) const {
+    if (b) Crypto().BN_clear_free(b);
+  }
 };
 using BnPtr = std::unique_ptr<BIGNUM, BnFree>;
 
@@ -51,38 +43,42 @@ uint32_t LE32(const uint8_t* p) {
 }
 
 // Decrypts `in` with RC4 under `key16` into `out`; true when the result
-// starts with the 'RSA2' magic.
+// starts with the 'RSA2' magic. RC4 exists only in libcrypto's legacy
+// provider through the EVP calls; the direct calls, kept for old formats
+// such as this one, work with any configuration.
 bool TryKey(const uint8_t* key16, const uint8_t* in, uint8_t* out, size_t n) {
+  const CRYPTO_FUNCTIONS& c = Crypto();
   RC4_KEY schedule;
-  RC4_set_key(&schedule, 16, key16);
-  RC4(&schedule, n, in, out);
-  OPENSSL_cleanse(&schedule, sizeof schedule);
+  c.RC4_set_key(&schedule, 16, key16);
+  c.RC4(&schedule, n, in, out);
+  explicit_bzero(&schedule, sizeof schedule);
   return n >= 4 && std::memcmp(out, "RSA2", 4) == 0;
 }
 
 // A key from its eight numbers (the private ones in wiped memory).
 EVP_PKEY* MakeKey(BIGNUM* n, BIGNUM* e, BIGNUM* d, BIGNUM* p, BIGNUM* q, BIGNUM* dp, BIGNUM* dq, BIGNUM* qi) {
-  OSSL_PARAM_BLD* bld = OSSL_PARAM_BLD_new();
+  const CRYPTO_FUNCTIONS& c = Crypto();
+  OSSL_PARAM_BLD* bld = c.OSSL_PARAM_BLD_new();
   if (!bld) return nullptr;
   EVP_PKEY* pkey = nullptr;
   OSSL_PARAM* params = nullptr;
-  bool ok =
-      OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_N, n) && OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_E, e);
+  bool ok = c.OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_N, n) &&
+            c.OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_E, e);
   if (ok && d)
-    ok = OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_D, d) &&
-         OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_FACTOR1, p) &&
-         OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_FACTOR2, q) &&
-         OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_EXPONENT1, dp) &&
-         OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_EXPONENT2, dq) &&
-         OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_COEFFICIENT1, qi);
-  if (ok) params = OSSL_PARAM_BLD_to_param(bld);
-  EVP_PKEY_CTX* ctx = params ? EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr) : nullptr;
-  if (ctx && EVP_PKEY_fromdata_init(ctx) > 0)
-    EVP_PKEY_fromdata(ctx, &pkey, d ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY, params);
-  EVP_PKEY_CTX_free(ctx);
+    ok = c.OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_D, d) &&
+         c.OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_FACTOR1, p) &&
+         c.OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_FACTOR2, q) &&
+         c.OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_EXPONENT1, dp) &&
+         c.OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_EXPONENT2, dq) &&
+         c.OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_COEFFICIENT1, qi);
+  if (ok) params = c.OSSL_PARAM_BLD_to_param(bld);
+  EVP_PKEY_CTX* ctx = params ? c.EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr) : nullptr;
+  if (ctx && c.EVP_PKEY_fromdata_init(ctx) > 0)
+    c.EVP_PKEY_fromdata(ctx, &pkey, d ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY, params);
+  c.EVP_PKEY_CTX_free(ctx);
   // The builder keeps private numbers in a block that this call wipes.
-  OSSL_PARAM_free(params);
-  OSSL_PARAM_BLD_free(bld);
+  c.OSSL_PARAM_free(params);
+  c.OSSL_PARAM_BLD_free(bld);
   return pkey;
 }
 
@@ -92,42 +88,46 @@ RSA_KEY::~RSA_KEY() { RSAKeyFree(this); }
 
 void RSAKeyFree(RSA_KEY* key) {
   if (!key) return;
-  EVP_PKEY_free(key->pkey);  // clears the private numbers
+  if (key->pkey) Crypto().EVP_PKEY_free(key->pkey);  // clears the private numbers
   key->pkey = nullptr;
 }
 
-int32_t RSA_KEY::Size() const { return pkey ? EVP_PKEY_get_size(pkey) : 0; }
+int32_t RSA_KEY::Size() const { return pkey ? Crypto().EVP_PKEY_get_size(pkey) : 0; }
 
 BIGNUM* RSA_KEY::Modulus() const {
   BIGNUM* n = nullptr;
-  if (pkey) EVP_PKEY_get_bn_param(pkey, OSSL_PKEY_PARAM_RSA_N, &n);
+  if (pkey) Crypto().EVP_PKEY_get_bn_param(pkey, OSSL_PKEY_PARAM_RSA_N, &n);
   return n;
 }
 
 BIGNUM* RSA_KEY::PublicExponent() const {
   BIGNUM* e = nullptr;
-  if (pkey) EVP_PKEY_get_bn_param(pkey, OSSL_PKEY_PARAM_RSA_E, &e);
+  if (pkey) Crypto().EVP_PKEY_get_bn_param(pkey, OSSL_PKEY_PARAM_RSA_E, &e);
   return e;
 }
 
 std::vector<uint8_t> RSA_KEY::PrivateEncrypt(const uint8_t* data, size_t length) const {
   std::vector<uint8_t> signature(size_t(std::max(Size(), 0)));
   size_t n = signature.size();
-  EVP_PKEY_CTX* ctx = pkey ? EVP_PKEY_CTX_new(pkey, nullptr) : nullptr;
+  if (!pkey) throw error(kPvkBadBlob);
+  const CRYPTO_FUNCTIONS& c = Crypto();
+  EVP_PKEY_CTX* ctx = c.EVP_PKEY_CTX_new(pkey, nullptr);
   // No digest is set: the DigestInfo is padded (PKCS #1 type 1) and
   // signed as it stands.
-  bool ok = ctx && EVP_PKEY_sign_init(ctx) > 0 && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) > 0 &&
-            EVP_PKEY_sign(ctx, signature.data(), &n, data, length) > 0;
-  EVP_PKEY_CTX_free(ctx);
+  bool ok = ctx && c.EVP_PKEY_sign_init(ctx) > 0 && c.EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) > 0 &&
+            c.EVP_PKEY_sign(ctx, signature.data(), &n, data, length) > 0;
+  c.EVP_PKEY_CTX_free(ctx);
   if (!ok || n != signature.size()) throw error(kPvkBadBlob);
   return signature;
 }
 
 bool RSA_KEY::VerifyRaw(const uint8_t* data, size_t length, const uint8_t* signature, size_t signatureLength) const {
-  EVP_PKEY_CTX* ctx = pkey ? EVP_PKEY_CTX_new(pkey, nullptr) : nullptr;
-  bool ok = ctx && EVP_PKEY_verify_init(ctx) > 0 && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) > 0 &&
-            EVP_PKEY_verify(ctx, signature, signatureLength, data, length) == 1;
-  EVP_PKEY_CTX_free(ctx);
+  if (!pkey) return false;
+  const CRYPTO_FUNCTIONS& c = Crypto();
+  EVP_PKEY_CTX* ctx = c.EVP_PKEY_CTX_new(pkey, nullptr);
+  bool ok = ctx && c.EVP_PKEY_verify_init(ctx) > 0 && c.EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) > 0 &&
+            c.EVP_PKEY_verify(ctx, signature, signatureLength, data, length) == 1;
+  c.EVP_PKEY_CTX_free(ctx);
   return ok;
 }
 
@@ -142,12 +142,13 @@ bool RSA_KEY::SetPublic(const std::vector<uint8_t>& modulusLE, const std::vector
 
 BIGNUM* LittleEndianToBN(const uint8_t* bytes, int32_t length, bool secret) {
   if (length < 0) return nullptr;
+  const CRYPTO_FUNCTIONS& c = Crypto();
   SecretBytes reversed(size_t(std::max(length, 1)));
   for (int32_t i = 0; i < length; ++i) reversed.data()[i] = bytes[length - 1 - i];
-  BIGNUM* bn = secret ? BN_secure_new() : BN_new();
+  BIGNUM* bn = secret ? c.BN_secure_new() : c.BN_new();
   if (!bn) return nullptr;
-  if (!BN_bin2bn(reversed.data(), length, bn)) {
-    BN_clear_free(bn);
+  if (!c.BN_bin2bn(reversed.data(), length, bn)) {
+    c.BN_clear_free(bn);
     return nullptr;
   }
   return bn;
@@ -178,7 +179,7 @@ int32_t ReadPVKPrivateKey(InputStream* input, const char* password, RSA_KEY* key
     if (K < 12) return kPvkBadBlob;
     if (P) std::memcpy(saltAndPassword.data() + S, password, P);
     SecretBytes digest(SHA_DIGEST_LENGTH);
-    SHA1(saltAndPassword.data(), saltAndPassword.size(), digest.data());
+    Crypto().SHA1(saltAndPassword.data(), saltAndPassword.size(), digest.data());
     SecretBytes plain(K - 8);
     bool opened = TryKey(digest.data(), blob.data() + 8, plain.data(), K - 8);
     if (!opened) {
@@ -186,7 +187,7 @@ int32_t ReadPVKPrivateKey(InputStream* input, const char* password, RSA_KEY* key
       uint8_t weakKey[16] = {};
       std::memcpy(weakKey, digest.data(), 5);
       opened = TryKey(weakKey, blob.data() + 8, plain.data(), K - 8);
-      OPENSSL_cleanse(weakKey, sizeof weakKey);
+      explicit_bzero(weakKey, sizeof weakKey);
       if (!opened) return kPvkBadPassword;
       if (weak) *weak = true;
     }
@@ -199,8 +200,8 @@ int32_t ReadPVKPrivateKey(InputStream* input, const char* password, RSA_KEY* key
     // What is read below: the modulus and the private exponent (L bytes
     // each) and five numbers of H bytes.
     if (20 + 2 * L + 5 * H > K) return kPvkBadBlob;
-    BnPtr e(BN_new());
-    if (!e || !BN_set_word(e.get(), LE32(b + 16))) return kPvkBadBlob;
+    BnPtr e(Crypto().BN_new());
+    if (!e || !Crypto().BN_set_word(e.get(), LE32(b + 16))) return kPvkBadBlob;
     const uint8_t* at = b + 20;
     auto next = [&](uint64_t n, bool secret) {
       BIGNUM* bn = LittleEndianToBN(at, int32_t(n), secret);
@@ -214,7 +215,8 @@ int32_t ReadPVKPrivateKey(InputStream* input, const char* password, RSA_KEY* key
     RSAKeyFree(key);
     key->pkey = MakeKey(n.get(), e.get(), d.get(), p.get(), q.get(), dp.get(), dq.get(), qi.get());
     return key->pkey ? kPvkOk : kPvkBadBlob;
-  } catch (const error&) {
+  } catch (const error& e) {
+    if (e.code == kCryptoUnavailable) return kCryptoUnavailable;
     return kPvkNotPvk;  // the file ended before its declared parts
   }
 }

@@ -101,6 +101,9 @@ int32_t SignFontFile(const char* inputPath, const char* outputPath, const char* 
   SIGNING_REPORT ignored;
   SIGNING_REPORT& notes = report ? *report : ignored;
   if (!inputPath || !outputPath || !certificatePath || !keyPath) return kSignBadParameter;
+  // The key, the digests and the signature all need libcrypto, which is
+  // loaded only now.
+  if (!LoadCrypto()) return kSignCryptoUnavailable;
   try {
     CertificateList certificates;
     if (int32_t r = LoadCertificates(certificatePath, certificates)) return r;
@@ -116,6 +119,7 @@ int32_t SignFontFile(const char* inputPath, const char* outputPath, const char* 
       }
       int32_t r = ReadPVKPrivateKey(&keyFile, password, &key, &weak);
       if (r == kPvkBadPassword) return kSignWrongPassword;
+      if (r == kCryptoUnavailable) return kSignCryptoUnavailable;
       if (r < 0) return kSignInvalidKey;
     }
     if (weak)
@@ -217,10 +221,15 @@ const char* SignResultKey(int32_t result) {
       return "IDSD_FONT_WAS_NOT_SIGNED_CANNOT_WRITE_SIGNED_FILE";
     case kSignCannotOpenInput:
       return "IDSD_FONT_WAS_NOT_SIGNED_CANNOT_OPEN_INPUT_FILE";
+    case kSignCryptoUnavailable:
+      return "IDSD_FONT_WAS_NOT_SIGNED_CRYPTO_LIBRARY_MISSING";
     default:
       return "IDSD_FONT_WAS_NOT_SIGNED_DUE_TO_UNRECOGNIZED_ERROR";
   }
 }
+
+#define VX_SHLIB_TEXT2(x) #x
+#define VX_SHLIB_TEXT(x) VX_SHLIB_TEXT2(x)
 
 const char* SignResultText(const char* key) {
   static const struct {
@@ -244,6 +253,9 @@ const char* SignResultText(const char* key) {
       {"IDSD_FONT_WAS_NOT_SIGNED_CANNOT_WRITE_SIGNED_FILE",
        "The font was not signed: the signed file cannot be written."},
       {"IDSD_FONT_WAS_NOT_SIGNED_CANNOT_OPEN_INPUT_FILE", "The font was not signed: the font file cannot be opened."},
+      {"IDSD_FONT_WAS_NOT_SIGNED_CRYPTO_LIBRARY_MISSING",
+       "The font was not signed: OpenSSL's library (libcrypto.so." VX_SHLIB_TEXT(OPENSSL_SHLIB_VERSION) ") cannot be "
+                                                                                                        "loaded."},
       {"IDSD_FONT_WAS_NOT_SIGNED_DUE_TO_UNRECOGNIZED_ERROR", "The font was not signed because of an unexpected error."},
   };
   for (const auto& t : kTexts)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "signing/openssl_library.h"
+
 namespace vx {
 
 // Results of SignFontFile.
@@ -27,6 +29,7 @@ enum : int32_t {
   kSignBadParameter = -12,
   kSignDigestFailed = -22,
   kSignSignedDataFailed = -23,
+  kSignCryptoUnavailable = kCryptoUnavailable,  // OpenSSL's libcrypto cannot be loaded
 };
 
 // What the signing noticed besides its result: warnings about the

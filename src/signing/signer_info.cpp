@@ -1,11 +1,10 @@
 #include "signing/signer_info.h"
 
-#include <openssl/bn.h>
-
 #include <cstring>
 #include <memory>
 
 #include "signing/indirect_data.h"
+#include "signing/openssl_library.h"
 
 namespace vx {
 
@@ -19,7 +18,9 @@ const uint8_t kCommercialStatement[14] = {0x30, 0x0C, 0x06, 0x0A, 0x2B, 0x06, 0x
                                           0x04, 0x01, 0x82, 0x37, 0x02, 0x01, 0x16};
 
 struct BnFree {
-  void operator()(BIGNUM* b) const { BN_clear_free(b); }
+  void operator()(BIGNUM* b) const {
+    if (b) Crypto().BN_clear_free(b);
+  }
 };
 using BnPtr = std::unique_ptr<BIGNUM, BnFree>;
 
@@ -161,7 +162,7 @@ int32_t BuildSignedData(const std::vector<CountedRef<PKCS7_certificate>>& certif
     const X509_certificate& x = *c->x509;
     BnPtr n(LittleEndianToBN(x.modulus.data(), int32_t(x.modulus.size())));
     BnPtr e(LittleEndianToBN(x.exponent.data(), int32_t(x.exponent.size())));
-    if (n && e && BN_cmp(e.get(), exponent.get()) == 0 && BN_cmp(n.get(), modulus.get()) == 0) {
+    if (n && e && Crypto().BN_cmp(e.get(), exponent.get()) == 0 && Crypto().BN_cmp(n.get(), modulus.get()) == 0) {
       signing = c.get();
       break;
     }

@@ -1,7 +1,6 @@
 #include "signing/streams.h"
 
 #include <fcntl.h>
-#include <openssl/crypto.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +15,7 @@ MemoryStream::~MemoryStream() { Clear(); }
 
 void MemoryStream::Clear() {
   if (data && !external) {
-    OPENSSL_cleanse(data, size_t(size));
+    explicit_bzero(data, size_t(size));
     std::free(data);
   }
   data = nullptr;
@@ -42,7 +41,7 @@ void MemoryStream::Write(const void* buffer, int32_t n) {
     if (!grown) throw error(kStreamFull);
     if (data) {
       std::memcpy(grown, data, size_t(size));
-      OPENSSL_cleanse(data, size_t(size));
+      explicit_bzero(data, size_t(size));
       std::free(data);
     }
     data = grown;

@@ -62,6 +62,11 @@ TEST(ProgramSplit, CommandLineLoadsNoWindowLibraries) {
   for (const char* library :
        {"libSDL2", "libX11", "libcairo", "libpoppler", "libharfbuzz", "libfontconfig", "libjpeg", "libpython3"})
     EXPECT_EQ(cli.find(library), std::string::npos) << library << " in " << cli;
+  // OpenSSL is loaded when a font is signed, by either program.
+  for (const char* library : {"libcrypto", "libssl"}) {
+    EXPECT_EQ(cli.find(library), std::string::npos) << library << " in " << cli;
+    EXPECT_EQ(editor.find(library), std::string::npos) << library << " in " << editor;
+  }
 }
 
 TEST(ProgramSplit, EditorCasesReachTheEditorOrSayWhyNot) {

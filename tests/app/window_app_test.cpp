@@ -301,6 +301,11 @@ struct AboutProbe {
 
 void ReadTheAboutBox(EventLoopTimerRef, void* data) {
   auto* probe = static_cast<AboutProbe*>(data);
+  const char* folder = std::getenv("VX_DIALOG_SHOTS");
+  if (folder && *folder) {
+    UpdateAndPresent();
+    probe->screen->Screenshot((std::filesystem::path(folder) / "about_box.png").string());
+  }
   WindowRef front = FrontNonFloatingWindow();
   LWindow* window = front ? LWindow::FetchWindowObject(front) : nullptr;
   if (window) {

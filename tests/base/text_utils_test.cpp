@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "base/array.h"
 #include "base/cstrings.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -66,6 +68,60 @@ TEST(ReadTextLine, LineEndsAndCuts) {
   EXPECT_EQ(Lines("abcdef", 3), (std::vector<std::string>{"abc", "def"}));
   // The line end was not reached by the cut: the next call meets it.
   EXPECT_EQ(Lines("abc\nd", 3), (std::vector<std::string>{"abc", "", "d"}));
+}
+
+// The stream's state after each line, which the readers of data files
+// test: a last line without a line end reads as a line and leaves the
+// stream at its end but not failed; a read that finds nothing fails.
+TEST(ReadTextLine, StreamStateAfterEachLine) {
+  struct Read {
+    std::string line;
+    bool eof, fail;
+  };
+  struct Case {
+    const char* in;
+    int32_t max;
+    std::vector<Read> reads;
+  };
+  const Case cases[] = {
+      {"a\n", 255, {{"a", true, false}, {"", true, false}}},
+      {"a", 255, {{"a", true, false}, {"", true, false}}},
+      {"", 255, {{"", true, true}}},
+      {"ab\r\nc", 255, {{"ab", false, false}, {"c", true, false}}},
+      {"\n\rx\r", 255, {{"", false, false}, {"x", true, false}}},
+      {"abc", 2, {{"ab", false, false}, {"c", true, false}}},
+      {"abc\r\n", 3, {{"abc", false, false}, {"", true, false}}},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.in);
+    std::vector<char> buf(size_t(c.max) + 1);
+    for (size_t i = 0; i < c.reads.size(); ++i) {
+      ReadTextLine(in, buf.data(), c.max);
+      EXPECT_EQ(buf.data(), c.reads[i].line) << c.in << " read " << i;
+      EXPECT_EQ(in.eof(), c.reads[i].eof) << c.in << " read " << i;
+      EXPECT_EQ(in.fail(), c.reads[i].fail) << c.in << " read " << i;
+    }
+  }
+}
+
+// Lines longer than the file stream's buffer, and CR LF pairs split by it.
+TEST(ReadTextLine, LongLinesOfAFile) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 3; ++i) text += std::string(size_t(9000 + i), char('a' + i)) + "\r\n";
+  text += std::string(8191 - (text.size() % 8192), 'z') + "\r\nlast";
+  std::ifstream in(dir.Write("long.txt", text), std::ios::binary);
+  std::vector<std::string> lines;
+  std::vector<char> buf(20001);
+  while (in.good()) {
+    ReadTextLine(in, buf.data(), 20000);
+    lines.emplace_back(buf.data());
+  }
+  ASSERT_EQ(lines.size(), 5u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lines[size_t(i)], std::string(size_t(9000 + i), char('a' + i)));
+  EXPECT_EQ(lines[3].find_first_not_of('z'), std::string::npos);
+  EXPECT_EQ(lines[4], "last");
+  EXPECT_FALSE(in.fail());
 }
 
 TEST(ExpandCharSet, RangesAndEscapes) {

@@ -314,4 +314,47 @@ TEST_F(SignFontTest, BadTimeStampsLeaveTheFontSignedWithoutOne) {
   EXPECT_FALSE(report.timeStampProblem.empty());
 }
 
+// OpenSSL is loaded when signing starts: without libcrypto the font is not
+// signed and the message names the library; without libssl the font is
+// signed and the time stamp over https fails with the reason.
+TEST_F(SignFontTest, MissingOpenSslLibraries) {
+  std::string in = Generated(kDejaVu, "in.ttf");
+  struct Restore {
+    ~Restore() { SetOpenSslLibraryNames(nullptr, nullptr); }
+  } restore;
+
+  SetOpenSslLibraryNames("/nonexistent/libcrypto.so.3", nullptr);
+  std::string why;
+  EXPECT_EQ(LoadCrypto(&why), nullptr);
+  EXPECT_NE(why.find("/nonexistent/libcrypto.so.3"), std::string::npos) << why;
+  const std::string out = Path("unsigned.ttf");
+  ASSERT_EQ(Sign(in, out, TestKeys().certPem, TestKeys().pvk), kSignCryptoUnavailable);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_STREQ(SignResultText(SignResultKey(kSignCryptoUnavailable)),
+               "The font was not signed: OpenSSL's library (libcrypto.so.3) cannot be loaded.");
+
+  SetOpenSslLibraryNames(nullptr, "/nonexistent/libssl.so.3");
+  ASSERT_NE(LoadCrypto(), nullptr);
+  TIMESTAMP_LIMITS limits;
+  limits.timeoutMs = 2000;
+  FakeService plain("good", dir_.string());
+  SIGNING_REPORT report;
+  const std::string stamped = Path("signed.ttf");
+  ASSERT_EQ(
+      Sign(in, stamped, TestKeys().certPem, TestKeys().pvk, kKeyPassword, plain.Url("https").c_str(), &report, limits),
+      kSignOk);
+  EXPECT_FALSE(report.timeStamped);
+  EXPECT_NE(report.timeStampProblem.find("/nonexistent/libssl.so.3"), std::string::npos) << report.timeStampProblem;
+  EXPECT_EQ(Verify(stamped).substr(0, 3), "OK ") << Verify(stamped);
+
+  // A library whose functions are missing is refused as a whole.
+  SetOpenSslLibraryNames("libz.so.1", nullptr);
+  EXPECT_EQ(LoadCrypto(&why), nullptr);
+  EXPECT_NE(why.find("libz.so.1 lacks"), std::string::npos) << why;
+
+  // Back to the real library, the same process signs again.
+  SetOpenSslLibraryNames(nullptr, nullptr);
+  EXPECT_EQ(Sign(in, out, TestKeys().certPem, TestKeys().pvk), kSignOk);
+}
+
 }  // namespace

@@ -1,7 +1,6 @@
 // The signing step of generation: the preferences name the certificate,
 // the key and whether to time-stamp; the password is kept in memory only
 // (or asked for) and wiped after use.
-#include <openssl/crypto.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +44,7 @@ int OPENFONTLIST::SignFont(FONT* font, const char* input, const char* output) {
   password.back() = 0;
   struct Wipe {
     std::array<char, OPTIONS::kPasswordSize>& bytes;
-    ~Wipe() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+    ~Wipe() { explicit_bzero(bytes.data(), bytes.size()); }
   } wipe{password};
   if (!password[0] && interactive && OpenQuestions().askSigningPassword) {
     if (!OpenQuestions().askSigningPassword(options->DSIG_KeyPath, password.data(), password.size())) return -1;

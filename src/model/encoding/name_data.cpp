@@ -13,7 +13,7 @@ namespace {
 const char kDefaultNames[] = "STANDARD.NAM";
 }
 
-bool LoadGlyphNameData(CProfileStore* store) {
+bool LoadGlyphNameData(CProfileStore* store, bool editorTables) {
   std::string file = kDefaultNames;
   if (store) {
     const CRefString chosen = store->GetString("Options", "NamesFileName", kDefaultNames);
@@ -26,13 +26,15 @@ bool LoadGlyphNameData(CProfileStore* store) {
   }
   if (!NAMETABLE::global) NAMETABLE::global = new NAMETABLE();
   if (!ALIASES::global) ALIASES::global = new ALIASES();
-  if (!GLYPHGROUPS::global) GLYPHGROUPS::global = new GLYPHGROUPS();
-  if (!NEIGHBORS::global) NEIGHBORS::global = new NEIGHBORS();
   const bool names = NAMETABLE::global->LoadFromMappingFolder(file.c_str());
   if (!names) NAMETABLE::global->Clear();
   ALIASES::global->Load("alias.dat");
-  GLYPHGROUPS::global->Load("groups.txt");
-  NEIGHBORS::global->Load("neighbors.txt");
+  if (editorTables) {
+    if (!GLYPHGROUPS::global) GLYPHGROUPS::global = new GLYPHGROUPS();
+    if (!NEIGHBORS::global) NEIGHBORS::global = new NEIGHBORS();
+    GLYPHGROUPS::global->Load("groups.txt");
+    NEIGHBORS::global->Load("neighbors.txt");
+  }
   return names;
 }
 

@@ -10,7 +10,10 @@ class CProfileStore;
 // the "Mapping" folders, is set back to "STANDARD.NAM" and stored. Then the
 // four tables are created (when missing) and loaded from the data folders.
 // Answers whether the name table was loaded; the others may be missing.
-bool LoadGlyphNameData(CProfileStore* store);
+// `editorTables` false leaves out the groups and the neighbours, which only
+// the editor's windows use: the command line's conversions skip reading
+// them at every start.
+bool LoadGlyphNameData(CProfileStore* store, bool editorTables = true);
 // Writes the neighbours to "neighbors.txt" in the user's "Data" folder.
 bool SaveGlyphNeighbors();
 // Releases the four tables (also used by tests to start afresh).

@@ -1,6 +1,7 @@
 #include "model/encoding/name_table.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,27 @@ void NAMETABLE::BuildIndexes() {
                    [](const SUPPLEMENTARY& a, const SUPPLEMENTARY& b) { return a.value < b.value; });
 }
 
+namespace {
+
+// What sscanf(line, " %li %2047s") reads, without its cost (it was most
+// of the time of loading the names at every start): a number in C's
+// notation (0x hexadecimal, 0 octal) and the word after it.
+bool ParseValueAndName(const char* line, long* value, char* name, size_t nameSize) {
+  char* end = nullptr;
+  *value = std::strtol(line, &end, 0);
+  if (end == line) return false;
+  const char* p = end;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  size_t n = 0;
+  while (p[n] && !std::isspace(static_cast<unsigned char>(p[n])) && n + 1 < nameSize) ++n;
+  if (n == 0) return false;
+  std::memcpy(name, p, n);
+  name[n] = 0;
+  return true;
+}
+
+}  // namespace
+
 bool NAMETABLE::Load(const char* path) {
   Clear();
   TEXTFILE file;
@@ -105,7 +127,7 @@ bool NAMETABLE::Load(const char* path) {
   while (file.ReadLine(line, sizeof(line) - 1)) {
     if (line[0] == '%') continue;
     long value = 0;
-    if (std::sscanf(line, " %li %2047s", &value, name) != 2 || value < 0 || value > 0xFFFFFFFFL) continue;
+    if (!ParseValueAndName(line, &value, name, sizeof name) || value < 0 || value > 0xFFFFFFFFL) continue;
     const bool alternative = name[0] == '!';
     const char* text = alternative ? name + 1 : name;
     if (!*text) continue;

@@ -35,10 +35,11 @@ TEST(NameTable, LookupsBothWays) {
   const std::string path = dir.Write("t.nam",
                                      "%%VELTRAX NAMETABLE\r\n% a comment\r\n0x0041 A\r\n0x0041 !Alpha\r\n"
                                      "0x00C5 Aring\n 65 Atoo\n-5 minus\n0x00C5\n0x1F600 grinning\n0x0391 !\n"
-                                     "0x2206 Delta\n0x0394 Delta\n");
+                                     "0x2206 Delta\n0x0394 Delta\n0101\tOctal trailing words\nx41 bad\n");
   NAMETABLE t;
   ASSERT_TRUE(t.Load(path.c_str()));
-  EXPECT_EQ(t.Count(), 7);
+  EXPECT_EQ(t.Count(), 8);
+  EXPECT_EQ(t.UnicodeForName("Octal"), 0101);  // C's notation: a leading 0 is octal
   char name[NAMETABLE::kNameBufferSize];
   ASSERT_TRUE(t.GetNameForUnicode(name, 0x41));
   EXPECT_STREQ(name, "A");  // the first plain name of a value is preferred
@@ -241,5 +242,11 @@ TEST(DataFiles, StartUpReadsTheNamesSettingAsAPlainFileName) {
     EXPECT_EQ(NAMETABLE::global, nullptr);
   }
   EXPECT_TRUE(LoadGlyphNameData(nullptr));
+  FreeGlyphNameData();
+  // The command line's set: names and aliases, no editor tables.
+  EXPECT_TRUE(LoadGlyphNameData(nullptr, false));
+  EXPECT_GE(ALIASES::global->Find("Aacute", 0), 0);
+  EXPECT_EQ(GLYPHGROUPS::global, nullptr);
+  EXPECT_EQ(NEIGHBORS::global, nullptr);
   FreeGlyphNameData();
 }
