@@ -469,6 +469,18 @@ void CListCtrl::SetFontSize(int16_t traitsID) {
   if (list_) list_->SetTextTraitsID(traitsID);
 }
 
+void CListCtrl::MoveWindow(const Rect& rect) {
+  LPane* outer = GetOuterPane();
+  if (!list_ || outer != list_) {
+    if (outer && rect.right >= rect.left && rect.bottom >= rect.top) {
+      outer->PlaceInSuperImageAt(rect.left, rect.top, true);
+      outer->ResizeFrameTo(int16_t(rect.right - rect.left), int16_t(rect.bottom - rect.top), true);
+    }
+    return;
+  }
+  list_->PlaceWithTitles(rect);
+}
+
 LPane* CListCtrl::GetOuterPane() const {
   if (!list_) return pane_;
   auto* scroller = dynamic_cast<LScrollerView*>(list_->GetSuperView());

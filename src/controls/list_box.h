@@ -82,6 +82,9 @@ class CListCtrl : public AFXHost {
   void OnControlMessage(MessageT message, void* ioParam) override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void OnFinalDetach() override {}
+  // The rectangle holds the whole control: its scroller when it has one,
+  // else the heading strip (when shown) with the list below it.
+  void MoveWindow(const Rect& rect) override;
 
   // The cell painter: derived report lists draw cells themselves; the
   // default hands the record to the list's own cell drawing.

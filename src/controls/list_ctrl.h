@@ -390,6 +390,9 @@ class LCustomListCtrl : public LTableView,
   bool IsPrinting() const { return printing_; }
   // Creates, refreshes or removes the title strip as the columns need.
   void UpdateTitlePane();
+  // Places the list and its title strip (when it has one) in a rectangle
+  // of the superview: the strip at its top, the rows below.
+  void PlaceWithTitles(const Rect& rect);
   // In a scroller: the vertical bar for the icon and report views, the
   // horizontal one for the others; the list fills the rest of the room.
   void LayOutScrollBars();

@@ -385,6 +385,20 @@ void LCustomListCtrl::UpdateTitlePane() {
   }
 }
 
+void LCustomListCtrl::PlaceWithTitles(const Rect& rect) {
+  if (rect.right < rect.left || rect.bottom < rect.top) return;
+  const int16_t width = int16_t(rect.right - rect.left);
+  int32_t top = rect.top;
+  if (titles_) {
+    const int32_t strip = std::min<int32_t>(rowHeight_, rect.bottom - rect.top);
+    titles_->PlaceInSuperImageAt(rect.left, top, true);
+    titles_->ResizeFrameTo(width, int16_t(strip), true);
+    top += strip;
+  }
+  PlaceInSuperImageAt(rect.left, top, true);
+  ResizeFrameTo(width, int16_t(rect.bottom - top), true);
+}
+
 LCLCTitles::LCLCTitles(const SPaneInfo& pane, LCustomListCtrl* list) : LView(pane, SViewInfo{}), list_(list) {}
 
 LCLCTitles::LCLCTitles(LStream* stream) : LView(stream), list_(nullptr) {}

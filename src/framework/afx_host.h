@@ -235,7 +235,9 @@ class AFXHost : public LListener {
   // Kind 1 with a rectangle: the client rectangle.
   void AnswerClientRect(int32_t kind, Rect* rect);
   void SetWindowPos(int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags);
-  void MoveWindow(const Rect& rect);
+  // Places the control (its frame, in the parent's coordinates) or the
+  // window; controls made of several panes place them all.
+  virtual void MoveWindow(const Rect& rect);
   // Moves the pane's pixels inside `rect` (client coordinates; the whole
   // pane for none, limited to `clip` when given) by (dx, dy): a pending
   // update there moves with them and what the move uncovers is redrawn.

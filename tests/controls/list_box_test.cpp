@@ -195,6 +195,51 @@ TEST_F(ListBoxTest, ADialogMouseHandlerCanKeepTheListFromSelecting) {
   EXPECT_FALSE(IsLeftButtonDown()) << "the release reached the wrapper";
 }
 
+// Moving a report list moves its heading strip with it: the rectangle
+// holds the strip at its top and the rows below, so a click just under the
+// strip lands on the first row, whatever place the list had before.
+TEST_F(ListBoxTest, AMovedReportListKeepsItsHeadingAboveTheFirstRow) {
+  CListCtrl report;
+  report.SubclassDlgItem(10, &dialog_);
+  report.InsertColumn(0, "Name", 0, 150);
+  for (const char* text : {"zero", "one", "two"}) report.InsertItem(report.GetItemCount(), text);
+  LCustomListCtrl* list = report.GetList();
+  ASSERT_NE(list->GetTitlePane(), nullptr);
+  const int32_t rowHeight = list->GetListRowHeight();
+  for (const Rect& place : {Rect{20, 220, 140, 420}, Rect{60, 230, 200, 400}}) {
+    SCOPED_TRACE(testing::Message() << "top " << place.top);
+    report.MoveWindow(place);
+    Rect strip, rows, first;
+    list->GetTitlePane()->CalcPortFrameRect(strip);
+    list->CalcPortFrameRect(rows);
+    EXPECT_EQ(strip.top, place.top);
+    EXPECT_EQ(strip.bottom, place.top + rowHeight);
+    EXPECT_EQ(rows.top, strip.bottom);
+    EXPECT_EQ(rows.bottom, place.bottom);
+    EXPECT_EQ(rows.right - rows.left, place.right - place.left);
+    ASSERT_TRUE(list->GetItemRect(0, first));
+    EXPECT_GE(first.top, strip.bottom);
+    Point p{int16_t(place.top + rowHeight + rowHeight / 2), int16_t(place.left + 40)};
+    list->PortToGlobalPoint(p);
+    for (int32_t row = 0; row < report.GetItemCount(); ++row) report.SetItemState(row, 0, kLCLCSelected);
+    h_.Click(p.h, p.v);
+    h_.Run();
+    EXPECT_EQ(report.GetItemState(0, kLCLCSelected), kLCLCSelected);
+    EXPECT_EQ(report.GetSelectedCount(), 1);
+  }
+  // A list in a scroller moves with its scroller.
+  CListCtrl made;
+  ASSERT_EQ(made.Create(0x10000000u | kLCLCReportView, Rect{150, 10, 250, 210}, &dialog_, 12), 1);
+  made.InsertColumn(0, "Name", 0, -1);
+  made.MoveWindow(Rect{160, 20, 300, 200});
+  Rect outer;
+  made.GetOuterPane()->CalcPortFrameRect(outer);
+  EXPECT_EQ(outer.top, 160);
+  EXPECT_EQ(outer.left, 20);
+  EXPECT_EQ(outer.bottom, 300);
+  EXPECT_EQ(outer.right, 200);
+}
+
 TEST_F(ListBoxTest, AReportListMadeAtRunTimeSitsInAScroller) {
   CListCtrl report;
   ASSERT_EQ(report.Create(0x10000000u | kLCLCReportView, Rect{150, 10, 250, 210}, &dialog_, 12), 1);

@@ -119,7 +119,21 @@ int32_t ModeBox(int32_t mode) {
 
 std::string LayersText(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
 
+constexpr const char* kModeKeys[5] = {"IDSD_OUTLINE", "IDSD_METRICS", "IDSD_GUIDES", "IDSD_HINTS", "IDSD_MASK"};
+
 }  // namespace
+
+LRESULT CLayersListCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == kLCLCCustomDraw) {
+    // At the start of a paint: a notice per item; for each item: the
+    // list's own drawing.
+    const auto* record = reinterpret_cast<const LCLC_CustomDraw*>(lParam);
+    const LRESULT answer = record && record->w[3] == 1 ? 32 : 0;
+    SetListDrawAnswer(int32_t(answer));
+    return answer;
+  }
+  return CListCtrl::WindowProc(message, wParam, lParam);
+}
 
 EditLayers::EditLayers(AFXHost* parent) : CPanelDlg(kTemplate, parent) {
   for (const LayerBox& b : kLayerBoxes) boxes[b.id] = 0;
@@ -137,9 +151,7 @@ void EditLayers::DoDataExchange(CDataExchange* dx) {
     const int32_t id = c == 0 ? kShowHeader : c == 1 ? kSnapHeader : kLockHeader;
     if (FindChildPane(id)) DDX_Value(dx, id, header[c]);
   }
-  if (FindChildPane(kFirstModeRow)) DDX_Radio(dx, kFirstModeRow, modeRow);
-  for (int32_t r = 0; r < 4; ++r)
-    if (FindChildPane(kFirstModeMark + r)) DDX_Value(dx, kFirstModeMark + r, marks[r]);
+  if (FindChildPane(kModeList)) DDX_Control(dx, kModeList, modeList);
   if (FindChildPane(kAutoSelect)) DDX_Value(dx, kAutoSelect, autoSelect);
   if (FindChildPane(kMaskIndicatorA)) DDX_Value(dx, kMaskIndicatorA, maskA);
   if (FindChildPane(kMaskIndicatorB)) DDX_Value(dx, kMaskIndicatorB, maskB);
@@ -147,6 +159,7 @@ void EditLayers::DoDataExchange(CDataExchange* dx) {
 
 void EditLayers::RefreshControls() {
   UpdateData(false);
+  SetMarksFromShow();
   EnableDlgItem(kPositionsToggle, boxes[kNodesToggle] != 0);
 }
 
@@ -168,6 +181,14 @@ int EditLayers::OnInitDialog() {
     if (AFXHost* item = FindChildPane(std::atoi(tip[0])) ? GetDlgItem(std::atoi(tip[0])) : nullptr)
       item->SetToolTipText(LayersText(tip[1]).c_str());
   boxes[kNodesToggle] = 1;
+  // The mode list: one column as wide as the list, a row per mode.
+  if (LCustomListCtrl* list = modeList.GetList()) {
+    modeList.SetExtendedStyle(kLCLCCheckBoxes);
+    SDimension16 size;
+    list->GetFrameSize(size);
+    modeList.InsertColumn(0, "", 0, size.width);
+    for (int32_t row = 0; row < 5; ++row) modeList.InsertItem(row, LayersText(kModeKeys[row]).c_str());
+  }
   RefreshFromOptions();
   LayOut();
   return 1;
@@ -281,8 +302,7 @@ void EditLayers::SelectMode(int32_t newMode) {
   if (!autoSelect || reentrant) return;
   reentrant = 1;
   frameSwitching = 1;
-  modeRow = newMode;
-  UpdateData(false);
+  ShowModeRow(newMode);
   reentrant = 0;
   ChangeMode(newMode, true);
   frameSwitching = 0;
@@ -292,7 +312,7 @@ void EditLayers::ChangeMode(int32_t newMode, bool chosenByFrame) {
   if (reentrant || newMode == mode || newMode < 0 || newMode > kMask) return;
   const int32_t old = mode;
   mode = newMode;
-  modeRow = newMode;
+  ShowModeRow(newMode);
   // Leaving a mode that switched its layer on switches it off again.
   if (layerShownByMode && ModeBox(old)) boxes[ModeBox(old)] = 0;
   layerShownByMode = 0;
@@ -321,22 +341,61 @@ void EditLayers::ChangeMode(int32_t newMode, bool chosenByFrame) {
       reentrant = 0;
     }
   }
-  SetMarksFromShow();
   RefreshControls();
   PostChanged();
 }
 
 void EditLayers::SetMarksFromShow() {
-  for (int32_t r = 0; r < 4; ++r) marks[r] = boxes[kMarkedBoxes[r]] ? 1 : 0;
+  if (modeList.GetItemCount() < 5) return;
+  LCustomListCtrl* list = modeList.GetList();
+  list->SetCheck(0, 1);
+  for (int32_t r = 1; r <= 4; ++r) list->SetCheck(r, boxes[kMarkedBoxes[r - 1]] ? 1 : 0);
+}
+
+void EditLayers::ShowModeRow(int32_t row) {
+  if (modeList.GetItemCount() < 5) return;
+  const int32_t saved = reentrant;
+  reentrant = 1;
+  if (row >= 0 && row < 5) {
+    modeList.SetItemState(row, 3, 3);
+    modeList.EnsureVisible(row);
+  } else {
+    for (int32_t r = 0; r < 5; ++r) modeList.SetItemState(r, 0, 3);
+  }
+  reentrant = saved;
+}
+
+void EditLayers::OnModeListSelection() {
+  if (reentrant) return;
+  int32_t position = modeList.GetFirstSelectedItemPosition();
+  // Between two rows of a click no row is selected: the second notice
+  // brings the new one.
+  if (!position) return;
+  const int32_t row = modeList.GetNextSelectedItem(position);
+  ReadControls();
+  ChangeMode(row);
+}
+
+void EditLayers::OnModeListCheck() {
+  if (modeList.GetItemCount() < 5) return;
+  // The row whose mark no longer mirrors its layer is the one clicked.
+  if (!modeList.GetCheck(0)) {
+    modeList.GetList()->SetCheck(0, 1);
+    return;
+  }
+  for (int32_t r = 1; r <= 4; ++r)
+    if ((modeList.GetCheck(r) != 0) != (boxes[kMarkedBoxes[r - 1]] != 0)) {
+      OnModeMark(r);
+      return;
+    }
 }
 
 void EditLayers::OnModeMark(int32_t row) {
   ReadControls();
   if (row < 1 || row > 4) return;
-  const int32_t box = kMarkedBoxes[row - 1];
   // The current mode's own layer stays shown.
-  if (row == mode && row <= 3 && !marks[row - 1]) marks[row - 1] = 1;
-  boxes[box] = marks[row - 1];
+  const bool keep = row == mode && row <= 3;
+  boxes[kMarkedBoxes[row - 1]] = keep || modeList.GetCheck(row) ? 1 : 0;
   RefreshControls();
   Announce(kLock);
   Announce(kShow);
@@ -361,7 +420,7 @@ void EditLayers::SyncMode() {
     if ((lock & 1u) && derived == kHints) derived = kMetrics;
   }
   mode = derived;
-  modeRow = derived;
+  ShowModeRow(derived);
   RefreshControls();
   reentrant = 0;
 }
@@ -413,21 +472,15 @@ void EditLayers::LayOut() {
     return int32_t(r.bottom);
   };
   const int32_t bottom =
-      expanded ? bottomOf(kDetails) : std::max({bottomOf(kAutoSelect), bottomOf(kExpand), bottomOf(kFirstModeRow + 4)});
+      expanded ? bottomOf(kDetails) : std::max({bottomOf(kAutoSelect), bottomOf(kExpand), bottomOf(kModeList)});
   FitPanelFrameHeight(this, bottom + 6);
 }
 
-void EditLayers::OnUnhandledNotify(uint32_t id, uint32_t, LPARAM) {
+void EditLayers::OnUnhandledNotify(uint32_t id, uint32_t message, LPARAM) {
+  // The mode list's broadcasts (selection, clicks, keys) carry their own
+  // codes; its selection and marks arrive as notices of their own.
+  if (message > 0xFFFF) return;
   const int32_t item = int32_t(id);
-  if (item >= kFirstModeRow && item < kFirstModeRow + 5) {
-    ReadControls();
-    ChangeMode(modeRow);
-    return;
-  }
-  if (item >= kFirstModeMark && item < kFirstModeMark + 4) {
-    OnModeMark(item - kFirstModeMark + 1);
-    return;
-  }
   switch (item) {
     case kShowHeader:
       OnHeader(kShow);
@@ -460,6 +513,14 @@ void EditLayers::OnUnhandledNotify(uint32_t id, uint32_t, LPARAM) {
 }
 
 LRESULT EditLayers::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == (kLCLCSelectionNotify | uint32_t(kModeList))) {
+    OnModeListSelection();
+    return 1;
+  }
+  if (message == (kLCLCCheckNotify | uint32_t(kModeList))) {
+    OnModeListCheck();
+    return 1;
+  }
   if (message == kPanelCommand) {
     switch (int32_t(wParam)) {
       case kPanelRefreshLayers:

@@ -11,19 +11,26 @@
 #include <cstdint>
 #include <map>
 
+#include "controls/list_box.h"
 #include "controls/panel_dlg.h"
 
 class GLYPH;
 class FONT;
 
+// The mode list of the Layers panel: one row per editing mode, each with a
+// check mark for whether the mode's layer is shown. It asks for a drawing
+// notice per item and lets the list draw each item itself.
+class CLayersListCtrl : public CListCtrl {
+ public:
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+};
+
 class EditLayers : public CPanelDlg {
  public:
   enum : int32_t {
     kTemplate = 387,
-    // The mode rows (radio buttons, one per mode) and the marks of modes 1
-    // to 4 (metrics, guides, hints, mask).
-    kFirstModeRow = 2038,
-    kFirstModeMark = 2043,
+    // The mode list: a row per mode, checked while the mode's layer shows.
+    kModeList = 2038,
     kShowHeader = 1753,
     kSnapHeader = 1800,
     kLockHeader = 1801,
@@ -61,6 +68,9 @@ class EditLayers : public CPanelDlg {
   // to the metrics box 1751).
   void ChangeMode(int32_t mode, bool chosenByFrame = false);
   void OnModeMark(int32_t row);
+  // The list's notices: a row became selected, a check mark changed.
+  void OnModeListSelection();
+  void OnModeListCheck();
   void OnMaskIndicator();
   void OnAutoSelect();
   void OnExpand();
@@ -75,8 +85,7 @@ class EditLayers : public CPanelDlg {
   std::map<int32_t, int32_t> boxes;  // item -> value of every bound box
   int32_t header[3] = {};
   uint32_t remembered[3] = {};
-  int32_t modeRow = 0;    // the radio group's value
-  int32_t marks[4] = {};  // the marks of mode rows 1 to 4
+  CLayersListCtrl modeList;
   int32_t layerShownByMode = 0;
   int32_t autoSelect = 1;
   int32_t expanded = 0;
@@ -91,6 +100,8 @@ class EditLayers : public CPanelDlg {
   void UpdateHeader(Column column, bool togglesCount);
   void SyncMode();
   void SetMarksFromShow();
+  // Selects and focuses the row of the current mode, without a mode change.
+  void ShowModeRow(int32_t row);
   void UpdateMaskIndicators();
   void LayOut();
   AFXHost* ActiveGlyphWindow() const;

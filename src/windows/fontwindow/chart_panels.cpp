@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "controls/control_wrappers.h"
 #include "framework/settings/options.h"
@@ -208,23 +209,61 @@ void CFontBottomDlg::SetMappingLabel(const std::string& text) {
 }
 
 void CFontBottomDlg::PlaceControls(int32_t width, int32_t height) {
-  // The row's order, each control keeping its width.
+  // The row's order, each control keeping its width while the row fits.
   const int32_t order[] = {kCellSizePopupID, kSmallerCellsID,     kLargerCellsID, kCaptionPopupID,
                            kMappingListID,   kMappingModePopupID, kSubPageListID};
-  const int32_t h = std::max(height - 1, 1);
-  int32_t x = 2;
+  // The pop-ups that give up width when it does not, and their floors.
+  const std::pair<int32_t, int32_t> narrowing[] = {
+      {kMappingListID, 90}, {kCaptionPopupID, 80}, {kMappingModePopupID, 70}};
+  constexpr int32_t kMargin = 2, kGap = 4;
+  struct Placed {
+    int32_t id;
+    AFXHost* item;
+    int32_t width;
+  };
+  std::vector<Placed> row;
+  int32_t right = kMargin - kGap;
   for (int32_t id : order) {
     AFXHost* item = GetDlgItem(id);
     if (!item || !item->GetPane()) continue;
     if (id == kSubPageListID && !item->IsWindowVisible()) continue;
-    Rect r;
-    item->GetClientRect(&r);
-    const int32_t w = r.right - r.left;
-    item->MoveWindow(Rect{0, int16_t(x), int16_t(h), int16_t(x + w)});
-    x += w + 4;
+    if (!fullWidths.count(id)) {
+      Rect r;
+      item->GetClientRect(&r);
+      fullWidths[id] = r.right - r.left;
+    }
+    row.push_back({id, item, fullWidths[id]});
+    right += kGap + fullWidths[id];
+  }
+  const int32_t excess = right - (width - kMargin);
+  auto floorOf = [&narrowing](int32_t id) {
+    for (const auto& [narrowed, floor] : narrowing)
+      if (narrowed == id) return floor;
+    return -1;
+  };
+  int32_t slack = 0;
+  for (const Placed& p : row)
+    if (floorOf(p.id) >= 0) slack += std::max(p.width - floorOf(p.id), 0);
+  if (excess > 0 && slack > 0) {
+    // Each pop-up gives its share of the excess, by what it can give.
+    const int32_t give = std::min(excess, slack);
+    int32_t given = 0, seen = 0;
+    for (Placed& p : row) {
+      if (floorOf(p.id) < 0) continue;
+      seen += std::max(p.width - floorOf(p.id), 0);
+      const int32_t share = int32_t(int64_t(give) * seen / slack) - given;
+      p.width -= share;
+      given += share;
+    }
+  }
+  const int32_t h = std::max(height - 1, 1);
+  int32_t x = kMargin;
+  for (const Placed& p : row) {
+    p.item->MoveWindow(Rect{0, int16_t(x), int16_t(h), int16_t(x + p.width)});
+    x += p.width + kGap;
   }
   if (AFXHost* text = GetDlgItem(kPanelTextID))
-    text->MoveWindow(Rect{2, int16_t(x), int16_t(h), int16_t(std::max(width - 2, x))});
+    text->MoveWindow(Rect{2, int16_t(x), int16_t(h), int16_t(std::max(width - kMargin, x))});
 }
 
 // ---- The header panel --------------------------------------------------------

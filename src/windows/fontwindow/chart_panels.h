@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "controls/combo_wrappers.h"
@@ -54,7 +55,8 @@ class CFontBottomDlg : public AFXDialog {
   // The text the mapping pop-up shows.
   void SetMappingLabel(const std::string& text);
   // Places the controls in a row of the panel's height; the text takes
-  // what is left of the width.
+  // what is left of the width. When the row would pass the panel's right
+  // edge, the pop-ups give up width (down to a floor each).
   void PlaceControls(int32_t width, int32_t height);
 
   FCHART* owner;
@@ -66,6 +68,8 @@ class CFontBottomDlg : public AFXDialog {
   CRefString panelText;
 
  private:
+  // Each control's width as the layout made it.
+  std::map<int32_t, int32_t> fullWidths;
   void OnSizeChosen();
   void OnCaptionChosen();
   void OnModeChosen();

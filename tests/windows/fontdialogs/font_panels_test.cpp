@@ -356,42 +356,102 @@ TEST_F(FontPanels, LayersPanelBuildsItsWordsAndCyclesItsHeaders) {
   EXPECT_EQ(panel->BuildWord(EditLayers::kLock), 0x7F7u);
 }
 
-TEST_F(FontPanels, LayersPanelModesShowTheirLayerAndExchangeTheMask) {
+// The mode list of a shown Layers panel, clicked and keyed as a person
+// would: a row's text chooses the mode, its box the mark.
+class LayersModeList {
+ public:
+  LayersModeList(AppHarness& harness, EditLayers* panel) : h(harness), list(panel->modeList.GetList()) {}
+  void ClickRow(int32_t row) { ClickAt(row, 40); }
+  void ClickMark(int32_t row) { ClickAt(row, 8); }
+  int32_t SelectedRow() const {
+    int32_t position = list->GetFirstSelectedItemPosition();
+    return position ? list->GetNextSelectedItem(position) : -1;
+  }
+  int32_t Mark(int32_t row) const { return list->GetCheck(row); }
+  AppHarness& h;
+  LCustomListCtrl* list;
+
+ private:
+  void ClickAt(int32_t row, int16_t dx) {
+    Rect r;
+    ASSERT_TRUE(list->GetSubItemRect(row, 0, r));
+    Point p{int16_t((r.top + r.bottom) / 2), int16_t(r.left + dx)};
+    list->PortToGlobalPoint(p);
+    h.Click(p.h, p.v);
+    h.Run();
+  }
+};
+
+TEST_F(FontPanels, LayersPanelModeListChoosesModesAndMirrorsTheirLayers) {
   auto* panel = PageOf<EditLayers>(FMAIN::FramePanel::kELayers);
   ASSERT_NE(panel, nullptr);
+  frame->Panel(FMAIN::FramePanel::kELayers)->ShowWindow(5);
+  h.Run();
+  LayersModeList modes(h, panel);
+  ASSERT_NE(modes.list, nullptr);
+  ASSERT_EQ(modes.list->GetItemCount(), 5);
+  EXPECT_STREQ(modes.list->GetItemText(3, 0), "Hints");
   FONT font(1);
   font.AddGlyph(PanelGlyph("a", {0x61}), 0);
   frame->glyphFont = &font;
   frame->glyphIndex = 0;
   GLYPH* glyph = font.GetGlyph(0);
-  panel->autoSelect = 0;
-  panel->ChangeMode(EditLayers::kOutline);
-  // Hints switch 1784 on and lock by their preset; outline clears it again.
+  panel->SetDlgItemValue(EditLayers::kAutoSelect, 0);
+  panel->OnAutoSelect();
+  modes.ClickRow(0);
+  ASSERT_EQ(panel->Mode(), EditLayers::kOutline);
+
+  // Hints switch 1784 on (its mark with it) and lock by their preset;
+  // the up key back to outline clears it again.
   panel->Box(1784) = 0;
-  panel->ChangeMode(EditLayers::kHints);
+  panel->UpdateData(false);
+  modes.ClickRow(3);
+  EXPECT_EQ(panel->Mode(), EditLayers::kHints);
   EXPECT_EQ(panel->Box(1784), 1);
+  EXPECT_EQ(modes.Mark(3), 1);
   EXPECT_EQ(panel->Box(1786), 0);
   EXPECT_EQ(panel->Box(1810), 0);
-  panel->ChangeMode(EditLayers::kOutline);
+  // The current mode's mark cannot hide its layer; row 0 stays checked.
+  modes.ClickMark(3);
+  EXPECT_EQ(panel->Box(1784), 1);
+  EXPECT_EQ(modes.Mark(3), 1);
+  modes.ClickMark(0);
+  EXPECT_EQ(modes.Mark(0), 1);
+  for (int i = 0; i < 3; ++i) h.Key(0x7E);  // up arrow
+  h.Run();
+  EXPECT_EQ(modes.SelectedRow(), 0);
+  EXPECT_EQ(panel->Mode(), EditLayers::kOutline);
   EXPECT_EQ(panel->Box(1784), 0);
+  EXPECT_EQ(modes.Mark(3), 0);
   EXPECT_EQ(panel->Box(1810), 1);
   // A layer that was on before stays on after leaving its mode.
   panel->Box(1781) = 1;
-  panel->ChangeMode(EditLayers::kGuides);
-  panel->ChangeMode(EditLayers::kOutline);
+  panel->UpdateData(false);
+  modes.ClickRow(2);
+  modes.ClickRow(0);
   EXPECT_EQ(panel->Box(1781), 1);
+  // Another row's mark goes to its show box and is announced.
+  frame->notices.clear();
+  const int32_t metrics = panel->Box(1752);
+  modes.ClickMark(1);
+  EXPECT_EQ(panel->Box(1752), 1 - metrics);
+  EXPECT_EQ(modes.Mark(1), 1 - metrics);
+  ASSERT_FALSE(frame->Of(kFrameSetting).empty());
+  EXPECT_EQ(frame->Of(kFrameSetting).back(),
+            (PanelNotice{kFrameSetting, 16, intptr_t(panel->BuildWord(EditLayers::kShow))}));
+  EXPECT_EQ(panel->Mode(), EditLayers::kOutline) << "a mark chooses no mode";
 
   // Mask mode exchanges outline and mask once, between the change notices.
   frame->notices.clear();
   ASSERT_EQ(glyph->maskShown, 0u);
-  panel->ChangeMode(EditLayers::kMask);
+  modes.ClickRow(4);
   EXPECT_NE(glyph->maskShown, 0u);
   EXPECT_EQ(frame->Of(kPanelsGlyphWillChange).size(), 1u);
   EXPECT_EQ(frame->Of(kPanelsGlyphsChanged),
             (std::vector<PanelNotice>{{kPanelsGlyphsChanged, 0, reinterpret_cast<intptr_t>(&font)}}));
-  panel->ChangeMode(EditLayers::kMask);  // already the mode: nothing
+  modes.ClickRow(4);  // already the mode: nothing
   EXPECT_NE(glyph->maskShown, 0u);
-  panel->ChangeMode(EditLayers::kHints);
+  modes.ClickRow(3);
   EXPECT_EQ(glyph->maskShown, 0u);
   EXPECT_EQ(frame->Of(kPanelsGlyphWillChange).size(), 2u);
   frame->glyphFont = nullptr;
@@ -401,6 +461,8 @@ TEST_F(FontPanels, LayersPanelModesShowTheirLayerAndExchangeTheMask) {
   panel->autoSelect = 1;
   frame->SendMessage(kPanelCommand, 2038, EditLayers::kGuides);
   EXPECT_EQ(panel->Mode(), EditLayers::kGuides);
+  EXPECT_EQ(modes.SelectedRow(), EditLayers::kGuides);
+  EXPECT_EQ(modes.list->GetItemState(EditLayers::kGuides, 3), 3u) << "selected and focused";
   panel->autoSelect = 0;
   frame->SendMessage(kPanelCommand, 2038, EditLayers::kMetrics);
   EXPECT_EQ(panel->Mode(), EditLayers::kGuides);

@@ -154,6 +154,41 @@ TEST_F(ChartPanels, TheSizeButtonsStopAtTheSmallestAndLargestCells) {
   Shot("font_window_bottom_panel.png");
 }
 
+// The bottom panel's row fits the panel: at the window's default width
+// the pop-ups give up width so that the last one ends inside the panel;
+// in a wide window they keep the widths of the layout.
+TEST_F(ChartPanels, TheBottomRowEndsInsideThePanel) {
+  FCHART* window = Open(true);
+  if (!window) GTEST_SKIP() << "no DejaVu Sans";
+  CFontBottomDlg* panel = window->bottomPanel;
+  auto frameOf = [&](int32_t id) {
+    Rect r{};
+    if (LPane* pane = panel->FindChildPane(id)) pane->CalcPortFrameRect(r);
+    return r;
+  };
+  auto widthOf = [&](int32_t id) { return frameOf(id).right - frameOf(id).left; };
+  Rect window0;
+  window->GetWindowRect(&window0);
+  for (int32_t grow : {0, 400}) {
+    SCOPED_TRACE(grow);
+    if (grow) window->SetWindowPos(0, 0, window0.right - window0.left + grow, window0.bottom - window0.top, 1);
+    h.Run();
+    Rect inside;
+    panel->GetPane()->CalcPortFrameRect(inside);
+    ASSERT_GT(inside.right - inside.left, 300);
+    const Rect mode = frameOf(kMappingModePopupID);
+    EXPECT_LE(mode.right, inside.right);
+    EXPECT_GT(mode.left, frameOf(kMappingListID).right);
+    EXPECT_GT(frameOf(kMappingListID).left, frameOf(kCaptionPopupID).right);
+    EXPECT_GE(widthOf(kMappingModePopupID), 70);
+    if (grow) {
+      EXPECT_EQ(widthOf(kMappingListID), 200);
+      EXPECT_EQ(widthOf(kMappingModePopupID), 130);
+    }
+  }
+  Shot("font_window_bottom_row_wide.png");
+}
+
 TEST_F(ChartPanels, TheHeaderCaptionListTurnsCaptionsOnAndOff) {
   FCHART* window = Open(false);
   if (!window) GTEST_SKIP() << "no DejaVu Sans";
