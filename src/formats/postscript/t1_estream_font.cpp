@@ -289,6 +289,10 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   // (built lazily by const access) exist. A glyph listed twice is prepared
   // once; progress, cancelling and the hinter stay on this thread.
   std::vector<AUTOHINTOUTLINE> sent(hinter ? static_cast<size_t>(count) : 0);
+  // Which glyphs go to the hinter: those still without hints after their
+  // preparation, except glyphs written as they were read without hints
+  // (a font opened and written again gives back what it held).
+  std::vector<char> toHint(hinter ? static_cast<size_t>(count) : 0);
   std::vector<int> todo;     // glyph indexes to prepare, first listing only
   std::vector<size_t> from;  // where in `indices` each was listed
   for (size_t i = 0; i < indices.size(); ++i) {
@@ -306,6 +310,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     }
   auto prepare = [&](int gi) {
     const GLYPH* g = prepared[static_cast<size_t>(gi)];
+    const bool asRead = hinter && g->UnhintedAsRead();
     if (g->components && g->components->count > 0) {
       bool seac = !(options & kDecompose) && !glyphList && g->nodeCount == 0 && g->components->count == 2;
       for (int c = 0; seac && c < 2; ++c) {
@@ -332,7 +337,10 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     // none is re-decided (overlapping or nested ones would fill counters).
     if (cur->nodeCount > 0 && cur->IsOuterContourClockwise(0)) ReverseAllContours(own(gi));
     cur = prepared[static_cast<size_t>(gi)];
-    if (hinter && noHints(cur) && cur->nodeCount > 0) sent[static_cast<size_t>(gi)] = HinterOutline(cur, 0);
+    if (hinter && !asRead && noHints(cur) && cur->nodeCount > 0) {
+      toHint[static_cast<size_t>(gi)] = 1;
+      sent[static_cast<size_t>(gi)] = HinterOutline(cur, 0);
+    }
   };
   // Chunks small enough that the hinter starts early and a cancel is seen
   // soon, large enough to be worth the threads.
@@ -354,9 +362,8 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   for (size_t k = 0; k < todo.size(); ++k) {
     if (k % 10 == 0 && cancelled(from[k], 1)) return;
     const int gi = todo[k];
-    const GLYPH* cur = prepared[static_cast<size_t>(gi)];
-    answered[k] = hinter && noHints(cur) && cur->nodeCount > 0 &&
-                  hinter->TakeAnswer(0, sent[static_cast<size_t>(gi)], &answers[k]);
+    answered[k] =
+        hinter && toHint[static_cast<size_t>(gi)] && hinter->TakeAnswer(0, sent[static_cast<size_t>(gi)], &answers[k]);
   }
   ParallelFor(static_cast<int>(todo.size()), 16, [&](int begin, int end) {
     for (int j = begin; j < end; ++j) {

@@ -869,6 +869,8 @@ bool ImportType1Font(T1IMPORT& t, FONT*& font, T1IMPORT::ProgressFn progress, ui
         glyph->SetAdvance(l, static_cast<int>(std::lround(PackedX(adv) * s.xScale)), PackedY(adv));
       }
       glyph->InvalidateCaches();
+      // Still as read, only in other units.
+      if (glyph->unhintedReadKey) glyph->MarkReadWithoutHints();
     }
   }
   if (t.path[0]) SetString(font->filePath, t.path);

@@ -539,6 +539,7 @@ bool T1IMPORT::ReadCharStrings(EXARRAY<GLYPH*>& glyphs) {
         g->StraightenCurves();
         g->MarkSmoothNodes(0);
         g->UpdateHintReplaceFlags();
+        g->MarkReadWithoutHints();
         *glyphs.GetAt(glyphs.count) = g;
       } else if (stack.error == gerrRange) {
         // Wrapped coordinates would open as a different drawing: the font

@@ -731,6 +731,7 @@ int CFF_READER::ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* f, Cff
       g->UpdateHintReplaceFlags();
       g->Compact(true);
       g->InvalidateIndex();
+      g->MarkReadWithoutHints();
     }
     font->glyphs->Append(&g, 1);
     if (progress && i % 20 == 0 && progress(1, i) != 0) {

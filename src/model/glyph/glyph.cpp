@@ -132,6 +132,7 @@ void GLYPH::ResetFields() {
   secondKind = 0;
   secondValue = 0;
   rpoint[0] = rpoint[1] = 0;
+  unhintedReadKey = 0;
   maskShown = 0;
   maskWithMetrics = 0;
   std::memset(maskMetrics, 0, sizeof(maskMetrics));
@@ -305,6 +306,9 @@ void GLYPH::Assign(const GLYPH* src) {
   }
   rpoint[0] = src->rpoint[0];
   rpoint[1] = src->rpoint[1];
+  // The key holds only while the outline matches it, so it may travel with
+  // copies (a font copied for generation, an undo step).
+  unhintedReadKey = src->unhintedReadKey;
   // 10. Components.
   if (!src->components) {
     delete components;

@@ -148,6 +148,12 @@ class GLYPH : public CONTOUR {
   int32_t writerValue2;
   NODE_DRAG* drag;
   int16_t rpoint[2];
+  // The key of the outline a glyph had when it was read, without hints,
+  // from a PostScript outline font; 0 for every other glyph. Generation
+  // writes such a glyph as read (it is not autohinted) while its outline
+  // still has this key and it still has no hints: any change of the
+  // outline, through whatever path, ends that. Not stored in native files.
+  uint64_t unhintedReadKey;
 
   // Releases the parts whose types live with the glyph operations; set by
   // the code that creates them.
@@ -239,6 +245,12 @@ class GLYPH : public CONTOUR {
   bool HasCompleteReplaceTable() const;
   void UpdateHintReplaceFlags();
   void BuildHintReplacement();
+  // Marks a glyph just read from a PostScript outline font when it has an
+  // outline of its own and no hints or links (see unhintedReadKey).
+  void MarkReadWithoutHints();
+  // Whether the glyph is still as it was read without hints: the outline
+  // unchanged and no hints or links added since.
+  bool UnhintedAsRead() const;
   // Replacement points set by hand (the hint-replacement tool).
   int InsertReplacementPoint(int node);
   void RemoveReplacementPoint(int record);

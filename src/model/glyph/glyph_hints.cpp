@@ -699,6 +699,53 @@ bool GLYPH::HasCompleteReplaceTable() const {
   return true;
 }
 
+namespace {
+
+// A 64-bit key of an outline: layer and node counts, each node's type and
+// open-contour mark and its points in every layer (selection, smoothness
+// and marks left out: they do not change what is drawn). Never 0.
+uint64_t OutlineKey(const CONTOUR& outline) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  auto mix = [&h](uint32_t v) {
+    for (int b = 0; b < 4; ++b) {
+      h ^= (v >> (8 * b)) & 0xFF;
+      h *= 0x100000001b3ULL;
+    }
+  };
+  mix(uint32_t(outline.layers));
+  mix(uint32_t(outline.nodeCount));
+  const uint8_t* at = reinterpret_cast<const uint8_t*>(outline.buffer);
+  const uint8_t* end = at + (outline.buffer ? outline.used : 0);
+  for (int i = 0; i < outline.nodeCount && at < end; ++i) {
+    const NODE* node = reinterpret_cast<const NODE*>(at);
+    mix(node->header & (0xFF | nOPEN));
+    const int values = node->PointCount() * outline.layers * 2;
+    for (int v = 0; v < values; ++v) mix(uint16_t(node->xy[v]));
+    at += node->Size(outline.layers);
+  }
+  return h ? h : 1;
+}
+
+bool HasHintsOrLinks(const GLYPH& g) { return g.Present(2 | 4 | 256 | 512); }
+
+// The outline proper, also while the mask is shown in its place.
+const CONTOUR& OwnOutline(const GLYPH& g) {
+  if (g.maskShown && g.mask) return *g.mask;
+  return g;
+}
+
+}  // namespace
+
+void GLYPH::MarkReadWithoutHints() {
+  const bool composite = components && components->count > 0;
+  unhintedReadKey = nodeCount > 0 && !composite && !HasHintsOrLinks(*this) ? OutlineKey(OwnOutline(*this)) : 0;
+}
+
+bool GLYPH::UnhintedAsRead() const {
+  return unhintedReadKey != 0 && !(components && components->count > 0) && !HasHintsOrLinks(*this) &&
+         OutlineKey(OwnOutline(*this)) == unhintedReadKey;
+}
+
 void GLYPH::UpdateHintReplaceFlags() {
   flags &= ~(gfHintConflict | gfHintReplace);
   if (!hints) return;

@@ -197,6 +197,66 @@ TEST_F(OpenTypeGenerate, Type1FontsBecomeOpenTypeFontsWithTheirOutlinesAndKernin
   }
 }
 
+// The glyphs that tx finds drawn but without a hint in a font.
+std::set<std::string> UnhintedGlyphs(const std::string& font) {
+  std::istringstream in(RunCapture({kAfdko + "tx", "-dump", "-5", font}));
+  std::set<std::string> out;
+  std::string line, name;
+  bool drawn = false, hinted = false;
+  auto flush = [&] {
+    if (!name.empty() && drawn && !hinted) out.insert(name);
+  };
+  while (std::getline(in, line)) {
+    if (line.rfind("glyph[", 0) == 0) {
+      flush();
+      const size_t open = line.find('{'), comma = line.find(',');
+      name = line.substr(open + 1, comma - open - 1);
+      drawn = hinted = false;
+    }
+    if (line.find("stem") != std::string::npos || line.find("mask") != std::string::npos) hinted = true;
+    if (line.find("line") != std::string::npos || line.find("curve") != std::string::npos) drawn = true;
+  }
+  flush();
+  return out;
+}
+
+// Opening a PostScript outline font and writing it again gives back the
+// glyphs it held without hints as they were, although generation autohints
+// unhinted glyphs; a glyph changed in the program is autohinted.
+TEST_F(OpenTypeGenerate, GlyphsReadWithoutHintsAreWrittenAsRead) {
+  const fs::path otf = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+  if (!fs::exists(otf)) GTEST_SKIP() << "no " << otf;
+  const struct {
+    fs::path source;
+    const char* written;
+  } kRoutes[] = {{otf, ".otf"}, {kUrwBase35 / "NimbusSans-Regular.t1", ".otf"}, {otf, ".pfb"}};
+  const std::string changed = "asciicircum";
+  for (const auto& r : kRoutes) {
+    SCOPED_TRACE(r.source.string() + " -> " + r.written);
+    const std::set<std::string> before = UnhintedGlyphs(r.source.string());
+    ASSERT_GT(before.count(changed), 0u);
+    ASSERT_GT(before.size(), 20u);
+    const std::string source = dir / ("in" + r.source.extension().string());
+    const std::string out = dir / (std::string("out") + r.written);
+    fs::copy_file(r.source, source, fs::copy_options::overwrite_existing);
+    OPENFONTLIST& list = TheFontList();
+    list.interactive = 0;
+    int index = -1;
+    ASSERT_EQ(list.OpenFont(source.c_str(), &index, -1), 0) << list.failureDetail;
+    FONT* font = list.GetCurrentFont();
+    ASSERT_NE(font, nullptr);
+    GLYPH* g = font->GetGlyphByName(changed.c_str());
+    ASSERT_NE(g, nullptr);
+    g->Transform(0, 1.0, 1.1, 0, 0);
+    ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
+    std::set<std::string> expected = before;
+    expected.erase(changed);
+    EXPECT_EQ(UnhintedGlyphs(out), expected);
+    ResetFontList();
+    Listen();
+  }
+}
+
 // Compares the lookups of a generated font, feature by feature, with those
 // of the source font it has the glyph order of; the report ends with
 // "compared ..." and names the features, and says MISMATCH for each lookup

@@ -337,3 +337,51 @@ TEST(GlyphHints, ReplacementPointsSetByHand) {
   EXPECT_EQ(h->replace.count, 0);
   EXPECT_EQ(g.flags & 0x30000000, 0x10000000u);
 }
+
+// A glyph read without hints stays "as read" only while its outline is the
+// one it was read with and it has no hints; selection and smoothness do not
+// count, and an undo that puts the outline back brings it back.
+TEST(GlyphHints, UnhintedAsReadLastsWhileTheOutlineIsAsRead) {
+  GLYPH g(2);
+  AddRect(g, 0, 0, 100, 200);
+  g.MarkReadWithoutHints();
+  EXPECT_TRUE(g.UnhintedAsRead());
+  g.SelectAll();
+  g.MarkSmoothNodes(0);
+  EXPECT_TRUE(g.UnhintedAsRead());
+
+  GLYPH before(g);  // what an undo step keeps
+  EXPECT_TRUE(before.UnhintedAsRead());
+  const struct {
+    const char* edit;
+    void (*apply)(GLYPH&);
+  } kEdits[] = {
+      {"a node moved in one layer", [](GLYPH& e) { e.ShiftNodes(1, PackShortPoint(0, 5), 2, 2); }},
+      {"a node deleted", [](GLYPH& e) { e.DeleteNode(2); }},
+      {"the contour opened", [](GLYPH& e) { e.GetNode(0)->header |= nOPEN; }},
+      {"a hint added", [](GLYPH& e) { e.GetHints()->AddHint(1, Hint(2, 0, 200).data()); }},
+  };
+  for (const auto& k : kEdits) {
+    SCOPED_TRACE(k.edit);
+    GLYPH e(before);
+    k.apply(e);
+    EXPECT_FALSE(e.UnhintedAsRead());
+    e.Assign(&before);
+    EXPECT_TRUE(e.UnhintedAsRead());
+  }
+
+  // Glyphs read with hints, or without an outline, are not marked.
+  GLYPH hinted(1), empty(1);
+  AddRect(hinted, 0, 0, 100, 200);
+  hinted.GetHints()->AddHint(2, Hint(1, 0, 100).data());
+  hinted.MarkReadWithoutHints();
+  delete hinted.hints;
+  hinted.hints = nullptr;
+  EXPECT_FALSE(hinted.UnhintedAsRead());
+  empty.MarkReadWithoutHints();
+  EXPECT_FALSE(empty.UnhintedAsRead());
+  // A glyph made in the program has no mark.
+  GLYPH drawn(1);
+  AddRect(drawn, 0, 0, 100, 200);
+  EXPECT_FALSE(drawn.UnhintedAsRead());
+}
