@@ -175,6 +175,10 @@ TEST(ContourDirection, OuterDirectionIsThatOfTheLargestOuterContour) {
       // Inside the box of the bowl's curve, outside the curve.
       {"clockwise body starting in a curve's box",
        "M 60 60 L 60 200 L 200 200 L 200 60 M 0 0 L 100 0 C 100 60 60 100 0 100", 1},
+      // The square is larger than the crossed contour's net area, yet lies
+      // inside its left loop: the crossed contour is the outer one.
+      {"counter inside a crossed contour of smaller area",
+       "M 0 0 L 200 100 L 200 0 L 0 110 M 5 20 L 5 80 L 35 80 L 35 20", 0},
       {"clockwise body inside a larger-boxed frame",
        "M 10 10 L 10 90 L 90 90 L 90 10 M 0 0 L 100 0 L 100 5 L 5 5 L 5 100 L 0 100", 1},
   };
