@@ -1,5 +1,9 @@
 #include "opentype/kern_import.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "base/rounding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -34,6 +38,23 @@ void ImportKernFeatureLookups(int32_t feature, FONT* font, OT_DATA& data, const 
                           preferences);
     }
   };
+  // The pairs come glyph by glyph: a subtable keeps its pairs sorted by
+  // their left-hand glyph, then by their right-hand one. While a glyph had
+  // no pairs when its run began, a pair whose right-hand glyph comes after
+  // every one the run has set cannot be there yet, and is appended without
+  // a search (tens of thousands of pairs each spare one).
+  int runLeft = -1, runLast = -1;
+  bool runFresh = false;
+  auto isNew = [&](GLYPH* g, int left, int right) {
+    if (left != runLeft) {
+      runLeft = left;
+      runFresh = !reader && g->KerningPairCount() == 0;
+      runLast = -1;
+    }
+    const bool fresh = runFresh && right > runLast;
+    runLast = std::max(runLast, right);
+    return fresh;
+  };
   const OT_FEATURE& f = *data.features[size_t(feature)];
   for (int pass = 1; pass <= 2; ++pass)
     for (int32_t index : f.lookupIndices) {
@@ -42,17 +63,19 @@ void ImportKernFeatureLookups(int32_t feature, FONT* font, OT_DATA& data, const 
       for (const auto& sub : lookup->subtables) {
         const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(sub.get());
         if (!pairs) continue;
-        auto take = [&](const OT_PAIRRECORD& rule) {
-          const bool classRule = rule.first.Count() > 1 || rule.second.Count() > 1;
-          if (classRule != (pass == 2) || rule.first.Count() == 0 || rule.second.Count() == 0) return;
-          const uint16_t left = rule.first.glyphs[0].glyphId, right = rule.second.glyphs[0].glyphId;
+        // One pair rule; the first list a class when `firstIsClass`.
+        auto take = [&](uint16_t left, uint16_t right, int32_t value, bool firstIsClass, int32_t firstClassIndex) {
           if (left >= glyphCount || right >= glyphCount) return;
           GLYPH* g = font->GetGlyph(left);
           if (!g) return;
-          const int32_t value = rule.firstValue.XAdvance() + rule.secondValue.XPlacement();
           if (!reader && scaled(value) == 0) return;
-          if (pass == 2 && rule.first.Count() > 1) {
-            if (rule.first.classIndex == -1) {
+          // A new pair is the same whatever the rule (22222 sets nothing).
+          if (isNew(g, left, right) && scaled(value) != 22222) {
+            g->AppendKerningPair(right, scaled(value), 0);
+            return;
+          }
+          if (pass == 2 && firstIsClass) {
+            if (firstClassIndex == -1) {
               g->SetKerningPair(right, scaled(value), 0, false, nullptr, preferences);
             } else {
               // An equal pair goes, so that the pair stored next comes last.
@@ -63,11 +86,40 @@ void ImportKernFeatureLookups(int32_t feature, FONT* font, OT_DATA& data, const 
           store(g, left, right, value);
         };
         // The glyph pairs are single glyphs, never class rules: the second
-        // pass needs only the records of `rules`.
-        if (pass == 1) {
-          pairs->ForEachRule(take);
-        } else {
-          for (const auto& rule : pairs->rules) take(*rule);
+        // pass needs only the records of `rules`. They are read where they
+        // are kept, not lent out as records.
+        if (pass == 1 && !pairs->glyphPairs.empty()) {
+          // The glyphs the pairs name, marked by id: what PairGlyph finds
+          // in their sorted list, without a search per pair (the pairs of
+          // a lookup that several kern features share are taken once per
+          // feature).
+          const std::vector<OT_GLYPHREF>& named = pairs->pairGlyphs.glyphs;
+          const bool sorted =
+              std::is_sorted(named.begin(), named.end(),
+                             [](const OT_GLYPHREF& a, const OT_GLYPHREF& b) { return a.glyphId < b.glyphId; });
+          std::vector<uint8_t> marked(sorted && !named.empty() ? size_t(named.back().glyphId) + 1 : 0);
+          if (sorted)
+            for (const OT_GLYPHREF& r : named) marked[r.glyphId] = 1;
+          auto glyphOf = [&](uint16_t id) {
+            if (!sorted) return pairs->PairGlyph(id).glyphId;
+            return id < marked.size() && marked[id] ? id : uint16_t(0xFFFF);
+          };
+          const std::vector<OT_GLYPHPAIR>& list = pairs->glyphPairs;
+          for (size_t k = 0, end = 0; k < list.size(); k = end) {
+            const uint16_t left = glyphOf(list[k].first);
+            for (end = k + 1; end < list.size() && list[end].first == list[k].first;) ++end;
+            for (size_t i = k; i < end; ++i) {
+              const auto& [firstValue, secondValue] = pairs->pairValues[list[i].values];
+              take(left, glyphOf(list[i].second), firstValue.XAdvance() + secondValue.XPlacement(), false, -1);
+            }
+          }
+        }
+        for (const auto& rule : pairs->rules) {
+          const bool classRule = rule->first.Count() > 1 || rule->second.Count() > 1;
+          if (classRule != (pass == 2) || rule->first.Count() == 0 || rule->second.Count() == 0) continue;
+          take(rule->first.glyphs[0].glyphId, rule->second.glyphs[0].glyphId,
+               rule->firstValue.XAdvance() + rule->secondValue.XPlacement(), rule->first.Count() > 1,
+               rule->first.classIndex);
         }
       }
     }

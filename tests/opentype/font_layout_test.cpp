@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <tuple>
 
 #include "model/encoding/name_table.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/ot_glyph_data.h"
+#include "opentype/kern_import.h"
 #include "ot_test_util.h"
 #include "platform/byte_order.h"
 
@@ -196,6 +199,95 @@ TEST(FontKerning, ImportsKerningClassesOfDejaVuSans) {
   EXARRAY<CLASSFLAGS> again;
   font.GetClassFlags(again);
   for (int i = 0; i < flags.count; ++i) EXPECT_EQ(again.data[i].left, flags.data[i].left);
+}
+
+// The pairs of a kern feature's pair lookups, glyph pairs in lookup order
+// then class pairs (between the classes' first glyphs): a later value
+// replaces an earlier one in place, a pair repeated within a subtable takes
+// its last value, a glyph's pairs from before stay first, pairs of value 0
+// or 22222 (the value that sets nothing) are no pairs, and a class pair
+// equal to a glyph pair moves it last.
+TEST(FontKerning, ImportedPairsInLookupOrder) {
+  FONT font;
+  for (const char* n : {"A", "B", "C", "D"}) Append(font, NewGlyph(n));
+  Kern(font.GetGlyph(1), 0, {-5});  // B A, before the import
+  OT_FONTGLYPHS glyphs(&font);
+  OT_DATA data;
+  struct Pair {
+    uint16_t left, right;
+    int16_t value;
+  };
+  auto ref = [&](uint16_t id) {
+    OT_GLYPHREF r;
+    OT_GLYPHREF::Resolve(r, &glyphs, id);
+    return r;
+  };
+  struct ClassPair {
+    std::vector<uint16_t> first, second;
+    int32_t firstClass;
+    int16_t value;
+  };
+  auto addLookup = [&](std::vector<Pair> pairs, std::vector<ClassPair> classPairs = {}) {
+    auto sub = std::make_unique<OT_LSP_PAIR>();
+    sub->format = 1;
+    sub->valueFormat1 = 4;
+    for (uint16_t id = 0; id < 4; ++id) sub->pairGlyphs.glyphs.push_back(ref(id));
+    for (const ClassPair& c : classPairs) {
+      auto rule = std::make_unique<OT_PAIRRECORD>();
+      for (uint16_t id : c.first) rule->first.glyphs.push_back(ref(id));
+      for (uint16_t id : c.second) rule->second.glyphs.push_back(ref(id));
+      rule->first.classIndex = c.firstClass;
+      rule->firstValue.v[2] = c.value;
+      sub->rules.push_back(std::move(rule));
+    }
+    // Kept as the reader keeps them: sorted by first, then second glyph.
+    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+      return std::tie(a.left, a.right) < std::tie(b.left, b.right);
+    });
+    for (const Pair& p : pairs) {
+      OT_VALUE first;
+      first.v[2] = p.value;
+      sub->glyphPairs.push_back({p.left, p.right, uint32_t(sub->pairValues.size())});
+      sub->pairValues.emplace_back(first, OT_VALUE());
+    }
+    auto lookup = std::make_unique<OT_LOOKUP>();
+    lookup->tableKind = OT_KIND_GPOS;
+    lookup->lookupType = 2;
+    lookup->subtables.push_back(std::move(sub));
+    data.lookups.push_back(std::move(lookup));
+    return int32_t(data.lookups.size() - 1);
+  };
+  auto kern = std::make_unique<OT_FEATURE>(MakeTag("kern"));
+  kern->lookupIndices.push_back(addLookup({{0, 1, -10},
+                                           {0, 3, -30},
+                                           {0, 1, -20},
+                                           {0, 2, 0},
+                                           {1, 0, -60},
+                                           {1, 2, -70},
+                                           {2, 3, 22222},
+                                           {3, 0, 0},
+                                           {3, 2, -15},
+                                           {3, 7, -99}}));
+  kern->lookupIndices.push_back(
+      addLookup({{0, 2, -40}, {0, 1, -50}, {3, 2, -25}}, {{{0, 1}, {3, 2}, 0, -30}, {{2, 3}, {0, 1}, -1, -33}}));
+  data.features.push_back(std::move(kern));
+
+  ImportKernFeature(&font, data, nullptr, nullptr);
+  const std::vector<std::vector<std::pair<int, int>>> expected = {
+      {{1, -50}, {2, -40}, {3, -30}},  // A
+      {{0, -60}, {2, -70}},            // B
+      {{0, -33}},                      // C
+      {{2, -25}},                      // D
+  };
+  for (int g = 0; g < 4; ++g) {
+    const GLYPH* glyph = font.GetGlyph(g);
+    std::vector<std::pair<int, int>> got;
+    for (int k = 0; k < glyph->KerningPairCount(); ++k)
+      got.emplace_back(glyph->kernRight.data[k], glyph->GetKerningValue(k, 0, nullptr));
+    EXPECT_EQ(got, expected[size_t(g)]) << glyph->name;
+    // Appended pairs are found again.
+    for (size_t k = 0; k < got.size(); ++k) EXPECT_EQ(glyph->FindKerningPair(got[k].first), int(k));
+  }
 }
 
 TEST(FontKerning, KernFeatureOfTheFontsKerning) {

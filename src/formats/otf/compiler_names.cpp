@@ -27,12 +27,21 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
   static const std::map<std::string, std::string> kNone;
   const std::map<std::string, std::string>& aliases = data ? data->GlyphAliases() : kNone;
   const int count = font->GlyphCount();
+  // The names a stand-in must not take, gathered when the first stand-in
+  // is made: most fonts need none.
   std::set<std::string> taken;
-  for (int i = 0; i < count; ++i) {
-    const GLYPH* g = font->GetGlyph(i);
-    if (g && g->name) taken.insert(g->name);
-  }
-  for (const auto& [name, alias] : aliases) taken.insert(alias);
+  bool gathered = false;
+  auto takenNames = [&]() -> std::set<std::string>& {
+    if (!gathered) {
+      for (int i = 0; i < count; ++i) {
+        const GLYPH* g = font->GetGlyph(i);
+        if (g && g->name) taken.insert(g->name);
+      }
+      for (const auto& [name, alias] : aliases) taken.insert(alias);
+      gathered = true;
+    }
+    return taken;
+  };
   out.working.resize(size_t(count));
   out.final.resize(size_t(count));
   for (int i = 0; i < count; ++i) {
@@ -45,8 +54,9 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     const bool marked = standIn && size_t(i) < standIn->size() && (*standIn)[size_t(i)];
     if (marked || !IsFinalGlyphName(final)) {
       final = "vx.glyph." + std::to_string(i);
-      for (int n = 1; taken.count(final); ++n) final = "vx.glyph." + std::to_string(i) + "." + std::to_string(n);
-      taken.insert(final);
+      std::set<std::string>& names = takenNames();
+      for (int n = 1; names.count(final); ++n) final = "vx.glyph." + std::to_string(i) + "." + std::to_string(n);
+      names.insert(final);
     }
     // A name with "#" (a comment in feature text, so no feature names the
     // glyph by it) that no alias covers goes to the compiler as its stand-in

@@ -82,23 +82,25 @@ void T1ESTREAM::WriteBytes(const void* bytes, size_t n) {
     write(reinterpret_cast<const char*>(b), static_cast<std::streamsize>(n));
     return;
   }
-  std::string out;
-  out.reserve(pfa ? n * 2 + n / 36 + 1 : n);
+  // Room for the most it can take: two hex digits a byte and a line end
+  // every 36 bytes (the first after at most 36), filled in place.
+  std::string out(pfa ? n * 2 + n / 36 + 1 : n, '\0');
+  size_t k = 0;
   static const char kHex[] = "0123456789abcdef";
   for (size_t i = 0; i < n; ++i) {
     const uint8_t c = T1Encrypt(b[i], eexecKey);
     if (!pfa) {
-      out += static_cast<char>(c);
+      out[k++] = static_cast<char>(c);
       continue;
     }
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
+    out[k++] = kHex[c >> 4];
+    out[k++] = kHex[c & 15];
     if (++hexColumn == 36) {
-      out += '\r';
+      out[k++] = '\r';
       hexColumn = 0;
     }
   }
-  write(out.data(), static_cast<std::streamsize>(out.size()));
+  write(out.data(), static_cast<std::streamsize>(k));
 }
 
 void T1ESTREAM::WriteText(const char* text) {

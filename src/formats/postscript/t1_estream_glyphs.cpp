@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "base/parallel_for.h"
 #include "formats/postscript/t1_crypt.h"
@@ -250,8 +251,11 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   T1CHARSTRING cs;
   cs.Init(1);
   cs.LeadIn();
-  const GLYPH copy(*source, layer, weights);
-  const GLYPH* g = &copy;
+  // A one-layer glyph is read as it is; a glyph of several masters is
+  // written as the instance of the layer or the weights.
+  std::optional<GLYPH> instance;
+  if (source->layers != 1) instance.emplace(*source, layer, weights);
+  const GLYPH* g = instance ? &*instance : source;
   const int advance = width ? *width : PackedX(g->GetAdvance(0, nullptr));
   const int ownWidth = PackedX(g->GetAdvance(0, nullptr));
   const EXARRAY<SEACDATA>* comps = g->components;

@@ -1,12 +1,14 @@
 #include "formats/sfnt/mac_text_encoding.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <vector>
 
 #include "formats/sfnt/name_table.h"
@@ -37,19 +39,25 @@ const std::map<uint32_t, Table>& Tables() {
   std::ifstream in(ApplicationDataDir() / "sfnt" / "mac_encodings.txt");
   std::string line;
   Table* current = nullptr;
+  // Numbers are read in place: a stream per line cost more than all the
+  // names a font holds.
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
-    std::istringstream s(line);
+    const char* text = line.c_str();
+    char* end = nullptr;
     if (line.rfind("ENCODING", 0) == 0) {
-      std::string kw;
-      uint32_t num = 0;
-      s >> kw >> num;
-      current = &(*gTables)[num];
+      // "ENCODING <number> <name>"
+      const char* number = text + std::strcspn(text, " \t");
+      const unsigned long num = std::strtoul(number, &end, 10);
+      current = &(*gTables)[end != number && num <= UINT32_MAX ? uint32_t(num) : 0];
       continue;
     }
-    unsigned b = 0, u = 0;
-    s >> std::hex >> b >> u;
-    if (current && s && b >= 0x80 && b <= 0xFF) {
+    // "<byte> <Unicode value>", both in hexadecimal.
+    const unsigned long b = std::strtoul(text, &end, 16);
+    if (end == text) continue;
+    const char* second = end;
+    const unsigned long u = std::strtoul(second, &end, 16);
+    if (current && end != second && b >= 0x80 && b <= 0xFF && u <= UINT32_MAX) {
       current->high[b - 0x80] = char32_t(u);
       current->reverse.emplace(char32_t(u), uint8_t(b));
     }

@@ -184,9 +184,11 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
   // operands do not drift; a blended operand counts by its master values.
   double pos[kMaxMasters] = {}, wid[kMaxMasters] = {};
   auto exact = [&](int i, int m) { return values[i][m] == integers[i] ? reals[i] : double(values[i][m]); };
+  // Only the masters the glyph's hints keep: the others are never read.
+  const int count = std::clamp(g && g->hints ? int(g->hints->layers) : masters, 1, int(kMaxMasters));
   for (int i = width ? 1 : 0; i + 1 < depth; i += 2) {
     SHINT h[kMaxMasters];
-    for (int m = 0; m < kMaxMasters; ++m) {
+    for (int m = 0; m < count; ++m) {
       pos[m] += wid[m] + exact(i, m);
       wid[m] = exact(i + 1, m);
       const int32_t bottom = RoundToLong(pos[m]);

@@ -352,15 +352,17 @@ void GLYPH::Assign(const GLYPH* src) {
 }
 
 GLYPH::GLYPH(const GLYPH& source, int layer, const WEIGHTVECTOR* weights) : GLYPH(1) {
+  // A one-layer source is its own instance: a plain copy, without first
+  // making the outline's instance that the copy would replace.
+  if (source.layers == 1) {
+    Assign(&source);
+    return;
+  }
   // A layer the source does not have reads its first one.
   if (layer >= source.layers) layer = 0;
   {
     CONTOUR outline(&source, layer, weights);
     CONTOUR::Assign(std::move(outline));
-  }
-  if (source.layers == 1) {
-    Assign(&source);
-    return;
   }
   const bool blend = layer < 0;
   if (blend && !weights) return;

@@ -300,6 +300,11 @@ class GLYPH : public CONTOUR {
   // RemoveZeroKerning is set; readers keep what the file holds.
   void SetKerningPair(int right, int value, int layer, bool allLayers, const uint16_t* otherLayers,
                       const OPTIONS& preferences = DefaultOptions());
+  // A pair with a right-hand glyph the glyph has no pair with yet, added
+  // without looking for one: for readers that know each pair is new. The
+  // other layers take `value` (allLayers), `otherLayers`, or 0.
+  void AppendKerningPair(int right, int value, int layer, bool allLayers = false,
+                         const uint16_t* otherLayers = nullptr);
   int FindKerningPair(int right) const;
   void RemoveKerningPair(int right);
   void RemoveZeroKerningPairs();

@@ -74,6 +74,11 @@ void GLYPH::SetKerningPair(int right, int value, int layer, bool allLayers, cons
     return;
   }
   if (removeZero && value == 0) return;
+  AppendKerningPair(right, value, layer, allLayers, otherLayers);
+}
+
+void GLYPH::AppendKerningPair(int right, int value, int layer, bool allLayers, const uint16_t* otherLayers) {
+  layer = std::clamp(layer, 0, layers - 1);
   if (!kernValues) {
     kernValues = new EXARRAY<short>(layers);
     for (int i = 0; i < kernRight.count; ++i) kernValues->GetAt(i);  // values for pairs made without them

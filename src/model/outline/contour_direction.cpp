@@ -23,13 +23,21 @@ int64_t CrossOf(LONGPOINT a, LONGPOINT b) { return int64_t(a.x) * b.y - int64_t(
 
 LONGPOINT Doubled(LONGPOINT p) { return {p.x * 2, p.y * 2}; }
 
+struct BOUNDS {
+  int32_t left, bottom, right, top;
+};
+
 // What a walk finds: per contour the area it encloses (120 times twice the
 // area) and the range of its polygon in one array shared by all contours
-// (the first point is not repeated at the end).
+// (the first point is not repeated at the end). When asked for, also per
+// contour its first point and the box of every point the walk gave it,
+// control points included, which holds the polygon flattening would make.
 struct SHAPES {
   std::vector<double> area;
   std::vector<size_t> first;  // per contour, and one past the last
   std::vector<LONGPOINT> points;
+  std::vector<LONGPOINT> start;
+  std::vector<BOUNDS> hull;
 
   double Area2(size_t k) const { return area[k] / 120.0; }
   const LONGPOINT* Points(size_t k) const { return points.data() + first[k]; }
@@ -44,18 +52,23 @@ struct SHAPES {
 // nothing comes out exactly 0 rather than a rounding error.
 class AREA_ITERATOR : public CONTOUR_ITERATOR {
  public:
-  AREA_ITERATOR(SHAPES* out, bool flatten) : out_(out), flatten_(flatten) {}
+  AREA_ITERATOR(SHAPES* out, bool flatten, bool hulls = false) : out_(out), flatten_(flatten), hulls_(hulls) {}
 
   void Begin() override {}
   void Move(LONGPOINT p, int) override {
     out_->area.push_back(0);
     out_->first.push_back(out_->points.size());
+    if (hulls_) {
+      out_->start.push_back(p);
+      out_->hull.push_back({p.x, p.y, p.x, p.y});
+    }
     inContour_ = true;
     start_ = current_ = Doubled(p);
     AddPoint(p);
   }
   void Line(LONGPOINT p) override {
     StartAt(p);
+    Hull(p);
     const LONGPOINT d = Doubled(p);
     out_->area.back() += 30.0 * double(CrossOf(current_, d));
     current_ = d;
@@ -64,6 +77,7 @@ class AREA_ITERATOR : public CONTOUR_ITERATOR {
   void Segment(const LONGPOINT seg[2]) override { Line(seg[1]); }
   void Curve(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT p3) override {
     StartAt(p0);
+    for (LONGPOINT p : {p0, p1, p2, p3}) Hull(p);
     const LONGPOINT a = Doubled(p0), b = Doubled(p1), c = Doubled(p2), d = Doubled(p3);
     // The integral of x dy - y dx along the cubic, times 10.
     const int64_t s = 6 * CrossOf(a, b) + 3 * CrossOf(a, c) + CrossOf(a, d) + 3 * CrossOf(b, c) + 3 * CrossOf(b, d) +
@@ -79,6 +93,9 @@ class AREA_ITERATOR : public CONTOUR_ITERATOR {
   }
   void Quad(LONGPOINT a, LONGPOINT b, LONGPOINT c, int) override {
     StartAt(Halved(a));
+    // Halving keeps the order of coordinates: the halved corners bound
+    // the halved polygon.
+    for (LONGPOINT p : {a, b, c}) Hull(Halved(p));
     // The integral of x dy - y dx along the quadratic, times 3.
     const int64_t s = 2 * CrossOf(a, b) + 2 * CrossOf(b, c) + CrossOf(a, c);
     out_->area.back() += 30.0 * double(CrossOf(current_, a)) + 10.0 * double(s);
@@ -104,7 +121,7 @@ class AREA_ITERATOR : public CONTOUR_ITERATOR {
 
  private:
   SHAPES* out_;
-  bool flatten_;
+  bool flatten_, hulls_;
   bool inContour_ = false;
   LONGPOINT start_, current_;  // doubled
 
@@ -113,6 +130,12 @@ class AREA_ITERATOR : public CONTOUR_ITERATOR {
   // contour where its first segment does.
   void StartAt(LONGPOINT p) {
     if (!inContour_) Move(p, 0);
+  }
+  void Hull(LONGPOINT p) {
+    if (!hulls_) return;
+    BOUNDS& b = out_->hull.back();
+    b.left = std::min(b.left, p.x), b.right = std::max(b.right, p.x);
+    b.bottom = std::min(b.bottom, p.y), b.top = std::max(b.top, p.y);
   }
   void AddPoint(LONGPOINT p) {
     if (!flatten_) return;
@@ -142,10 +165,6 @@ SHAPES Measure(const CONTOUR* outline, int layer, bool flatten, size_t contours)
   shapes.first.push_back(end);
   return shapes;
 }
-
-struct BOUNDS {
-  int32_t left, bottom, right, top;
-};
 
 // Whether polygon j lies inside polygon i (see the header). A container
 // needs three points; the bounds spare most polygons the fill test.
@@ -270,9 +289,30 @@ int CONTOUR::IsOuterContourClockwise(int layer) const {
     const double area = Measure(this, layer, false, 1).area[0];
     return area < 0 ? 1 : 0;
   }
-  const SHAPES shapes = Measure(this, layer, true, contours);
   // The largest contour is the outer one unless contours cross; only then
-  // does the next largest get asked.
+  // does the next largest get asked. Mostly its first point lies outside
+  // the box of every other contour (which holds that contour's polygon):
+  // then it is inside none, and no curve needs flattening.
+  {
+    SHAPES quick;
+    AREA_ITERATOR it(&quick, false, true);
+    Walk(&it, ClampedLayer(this, layer), 0, 0);
+    if (quick.area.size() == contours) {
+      size_t j = 0;
+      for (size_t k = 1; k < contours; ++k)
+        if (std::abs(quick.area[k]) > std::abs(quick.area[j])) j = k;
+      if (quick.area[j] == 0) return 0;
+      const LONGPOINT p = quick.start[j];
+      bool alone = true;
+      for (size_t i = 0; i < contours && alone; ++i) {
+        const BOUNDS& b = quick.hull[i];
+        // A unit's margin, beyond the rounding of flattened points.
+        alone = i == j || p.x < b.left - 1 || p.x > b.right + 1 || p.y < b.bottom - 1 || p.y > b.top + 1;
+      }
+      if (alone) return quick.area[j] < 0 ? 1 : 0;
+    }
+  }
+  const SHAPES shapes = Measure(this, layer, true, contours);
   const size_t n = shapes.area.size();
   std::vector<size_t> order(n);
   std::iota(order.begin(), order.end(), size_t(0));

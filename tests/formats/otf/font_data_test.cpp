@@ -9,6 +9,7 @@
 #include "formats/otf/otf_generate.h"
 #include "model/font/font.h"
 #include "model/font/tt_info.h"
+#include "model/glyph/glyph.h"
 #include "support/file_contents.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -16,6 +17,30 @@
 namespace {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Names the compiler cannot take, and glyphs asked to, get stand-ins by
+// their index that no glyph's name takes; the others keep their own.
+TEST(CompilerGlyphNames, StandInsAvoidTakenNames) {
+  FONT font;
+  for (const char* name : {".notdef", "a", "b#1", "vx.glyph.3", "c"}) {
+    GLYPH* g = new GLYPH(1);
+    g->SetName(name, false);
+    *font.glyphs->GetAt(font.glyphs->count) = g;
+  }
+  font.InvalidateNameIndex();
+  const COMPILERNAMES plain = CompilerGlyphNames(&font);
+  EXPECT_EQ(plain.final, (std::vector<std::string>{".notdef", "a", "vx.glyph.2", "vx.glyph.3", "c"}));
+  EXPECT_EQ(plain.working[2], "vx.glyph.2");  // "#" would start a comment
+  EXPECT_EQ(plain.realNames.at("vx.glyph.2"), "b#1");
+  const std::vector<bool> standIn{false, false, false, false, true};
+  // Glyph 4's own stand-in is glyph 3's name.
+  font.GetGlyph(3)->SetName("vx.glyph.4", false);
+  font.InvalidateNameIndex();
+  const COMPILERNAMES marked = CompilerGlyphNames(&font, &standIn);
+  EXPECT_EQ(marked.final[4], "vx.glyph.4.1");
+  EXPECT_EQ(marked.working[4], "c");
+  EXPECT_EQ(marked.final[3], "vx.glyph.4");
+}
 
 TEST(FontTablesFeatureText, RevisionNamesAndMetrics) {
   struct Case {

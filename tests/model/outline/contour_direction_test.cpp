@@ -9,8 +9,11 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <string>
@@ -136,6 +139,20 @@ TEST(ContourDirection, NestingByFirstAndMiddlePoints) {
   }
 }
 
+// The outer direction from every contour's area and nesting: the largest
+// contour that lies inside an even number of others decides.
+int OuterByNesting(const std::vector<CONTOURDIRECTION>& contours) {
+  std::vector<size_t> order(contours.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return std::abs(contours[a].area2) > std::abs(contours[b].area2); });
+  for (size_t j : order) {
+    if (contours[j].area2 == 0) break;
+    if (contours[j].inside.size() % 2 == 0) return contours[j].Clockwise() ? 1 : 0;
+  }
+  return 0;
+}
+
 TEST(ContourDirection, OuterDirectionIsThatOfTheLargestOuterContour) {
   struct Case {
     const char* name;
@@ -153,11 +170,23 @@ TEST(ContourDirection, OuterDirectionIsThatOfTheLargestOuterContour) {
       {"lone clockwise curved contour", "M 0 0 C 0 60 40 100 100 100 L 100 0", 1},
       {"lone counter-clockwise curved contour", "M 0 0 L 100 0 C 100 60 60 100 0 100", 0},
       {"lone contour without area", "M 0 0 L 100 0", 0},
+      // The body's first point lies on the triangle's side, inside its box.
+      {"body starting on a stray triangle", "M 0 0 L 100 0 L 100 100 L 0 100 M -10 -10 L -10 10 L 10 -10", 0},
+      // Inside the box of the bowl's curve, outside the curve.
+      {"clockwise body starting in a curve's box",
+       "M 60 60 L 60 200 L 200 200 L 200 60 M 0 0 L 100 0 C 100 60 60 100 0 100", 1},
+      // The square is larger than the crossed contour's net area, yet lies
+      // inside its left loop: the crossed contour is the outer one.
+      {"counter inside a crossed contour of smaller area",
+       "M 0 0 L 200 100 L 200 0 L 0 110 M 5 20 L 5 80 L 35 80 L 35 20", 0},
+      {"clockwise body inside a larger-boxed frame",
+       "M 10 10 L 10 90 L 90 90 L 90 10 M 0 0 L 100 0 L 100 5 L 5 5 L 5 100 L 0 100", 1},
   };
   for (const auto& c : cases) {
     CONTOUR outline(1);
     ReadOutline(outline, c.outline);
     EXPECT_EQ(outline.IsOuterContourClockwise(0), c.clockwise) << c.name;
+    EXPECT_EQ(outline.IsOuterContourClockwise(0), OuterByNesting(GetContourDirections(&outline, 0))) << c.name;
   }
 }
 
@@ -302,6 +331,7 @@ TEST_P(RealFontDirections, MatchFreeTypeAndTheFontsConvention) {
       }
       ++contours;
     }
+    EXPECT_EQ(g->IsOuterContourClockwise(0), OuterByNesting(ours)) << name;
     if (!ours.empty() && (g->IsOuterContourClockwise(0) != 0) != rf.trueType) {
       odd.insert(name);
       details << name << ": outer direction\n";
