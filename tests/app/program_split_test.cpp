@@ -116,8 +116,10 @@ TEST(ProgramSplit, EditorCasesReachTheEditorOrSayWhyNot) {
 // unhinted glyphs in its own process with psautohint's library (the runtime
 // names the library's module needs are stood in for), not in children.
 TEST(ProgramSplit, CommandLineHintsInItsOwnProcess) {
-  const char* source = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
-  if (access(source, R_OK) != 0) GTEST_SKIP() << "the URW fonts are not installed";
+  // A small TrueType font: its glyphs have no PostScript hints, so every
+  // one is autohinted, and few enough to stay in this process.
+  const char* source = "/usr/share/fonts/truetype/noto/NotoSansLycian-Regular.ttf";
+  if (access(source, R_OK) != 0) GTEST_SKIP() << "Noto Sans Lycian is not installed";
   if (access("/usr/lib/python3/dist-packages/psautohint", F_OK) != 0) GTEST_SKIP() << "psautohint is not installed";
   char pattern[] = "/tmp/vxsplitXXXXXX";
   ASSERT_TRUE(mkdtemp(pattern));
@@ -126,7 +128,6 @@ TEST(ProgramSplit, CommandLineHintsInItsOwnProcess) {
   const SplitRun r = RunSplit({VX_VELTRAX_BIN, "convert", source, (dir / "out.pfb").string()});
   unsetenv("VELTRAX_VERBOSE");
   EXPECT_EQ(r.status, 0) << r.text;
-  // NimbusSans leaves a few dozen glyphs without hints.
   int library = -1, interpreter = -1, children = -1;
   const size_t at = r.text.find("veltrax: hinting: ");
   ASSERT_NE(at, std::string::npos) << r.text;
@@ -138,7 +139,7 @@ TEST(ProgramSplit, CommandLineHintsInItsOwnProcess) {
       << r.text;
   EXPECT_GT(library, 0) << r.text;
   EXPECT_EQ(children, 0) << r.text;
-  EXPECT_GT(fs::file_size(dir / "out.pfb"), 10000u);
+  EXPECT_GT(fs::file_size(dir / "out.pfb"), 2000u);
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
