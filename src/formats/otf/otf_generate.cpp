@@ -417,7 +417,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   if (!job.preferences->AutohintingRemoveHints) flags |= T1ESTREAM::kAutohintKeepHints;
   if (options.TTEDecompose) flags |= T1ESTREAM::kDecompose;
   if (job.preferences->T1UseTrademarkName) flags |= T1ESTREAM::kTrademarkCopyright;
-  flags |= job.type1Flags;
+  flags |= job.type1Flags | T1ESTREAM::kCompilerStrings;
   const std::string type1 = (host->Folder() / "font.pfb").string();
   std::string message;
   bool written;

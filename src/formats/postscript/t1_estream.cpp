@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "formats/postscript/t1_crypt.h"
 #include "model/glyph/glyph.h"
@@ -142,14 +143,37 @@ void T1ESTREAM::WriteIntArray(const int32_t* values, int count, int stride, int3
 }
 
 void T1ESTREAM::WriteStringDef(const char* text) {
-  const std::string bytes = PostScriptBytes(text ? text : "");
+  std::string bytes = PostScriptBytes(text ? text : "");
+  if (bytes.size() > 65535) bytes.resize(65535);
+  // Parentheses that pair up inside the text need no escape, and most
+  // readers of the field (FreeType, fontTools, the AFDKO tools) keep
+  // escapes as written, so only the others get one: as octal, the one form
+  // every reader can still parse. fontTools reads one level of pairs only,
+  // so pairs inside pairs are escaped too, except for the compiler.
+  const bool forCompiler = (options & kCompilerStrings) != 0;
+  std::vector<bool> bare(bytes.size(), false);
+  std::vector<size_t> open;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '(') {
+      open.push_back(i);
+    } else if (bytes[i] == ')' && !open.empty()) {
+      if (forCompiler || open.size() == 1) bare[open.back()] = bare[i] = true;
+      open.pop_back();
+    }
+  }
   std::string out = "(";
-  size_t n = 0;
-  for (const char ch : bytes) {
-    if (++n > 65535) break;
-    const auto c = static_cast<uint8_t>(ch);
-    if (c >= 32 && c <= 128) {
-      if (c == '(' || c == ')' || c == '\\') out += '\\';
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<uint8_t>(bytes[i]);
+    if ((c == '(' || c == ')') && !bare[i]) {
+      out += c == '(' ? "\\050" : "\\051";
+    } else if (c == '\\') {
+      // Bare backslashes must not take the next parenthesis or the string's
+      // end with them: a run of them before one is escaped.
+      size_t next = i;
+      while (next < bytes.size() && bytes[next] == '\\') ++next;
+      const bool beforeDelimiter = next == bytes.size() || bytes[next] == '(' || bytes[next] == ')';
+      out += forCompiler && !beforeDelimiter ? "\\" : "\\\\";
+    } else if (c >= 32 && c <= 128) {
       out += static_cast<char>(c);
     } else {
       char oct[8];

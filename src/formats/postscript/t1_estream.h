@@ -45,6 +45,10 @@ class T1ESTREAM : public std::ofstream {
     kNoInstanceSuffix = 0x8000,
     kPrefFamily = 0x20000,
     kAutohintKeepHints = 0x40000,  // the autohinter keeps hints it finds (preference "AutohintingRemoveHints" off)
+    // Strings for the OpenType compiler, whose Type 1 parser keeps escapes
+    // as they stand: backslashes are written bare where the string stays
+    // readable.
+    kCompilerStrings = 0x80000,
   };
   // Glyph flag bits that ask for the stem3 forms.
   static constexpr uint32_t kGlyphVStem3 = 0x40000000;

@@ -208,6 +208,19 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
   const int bytes = (hstems + vstems + 7) / 8;
   if (g && record && g->hints) {
     REPLACERECORD r;
+    // Every stem holds for the outline drawn before the first hint mask:
+    // a first mask after some nodes starts with that set from node 0, or the
+    // nodes before it would be left without hints.
+    if (g->hints->replace.count == 0 && g->nodeCount > 0) {
+      r.type = 255;
+      r.index = 0;
+      g->hints->replace.Append(&r, 1);
+      for (int k = 0; k < hstems + vstems; ++k) {
+        r.type = k < hstems ? 1 : 2;
+        r.index = k < hstems ? k : k - hstems;
+        g->hints->replace.Append(&r, 1);
+      }
+    }
     r.type = 255;
     r.index = g->nodeCount;
     g->hints->replace.Append(&r, 1);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_utils.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
 #include "model/font/font.h"
@@ -24,6 +25,7 @@
 #include "support/temp_dir.h"
 #include "t1_test_util.h"
 #include FT_MULTIPLE_MASTERS_H
+#include FT_TYPE1_TABLES_H
 
 namespace {
 
@@ -596,6 +598,67 @@ TEST(T1Writer, ManyComposedGlyphsPreparedAlike) {
     return text;
   };
   EXPECT_EQ(undated(ReadAll(path)), undated(ReadAll(again)));
+}
+
+}  // namespace
+
+namespace {
+
+struct NoticeCase {
+  const char* text;
+  const char* written;  // the string as it stands in the file
+  bool bare;            // readers that keep escapes as written get the text
+};
+
+// Paired parentheses need no escape; an unpaired one, a pair inside a pair
+// (fontTools reads one level) and a backslash do, and the file stays one
+// that every reader parses.
+const NoticeCase kNoticeCases[] = {
+    {"(URW)++,Copyright 2014 by (URW)++", "((URW)++,Copyright 2014 by (URW)++)", true},
+    {"a (b (c) d) e", "(a (b \\050c\\051 d) e)", false},
+    {"un(balanced", "(un\\050balanced)", false},
+    {"un)bal(anced", "(un\\051bal\\050anced)", false},
+    {"back\\slash", "(back\\\\slash)", false},
+};
+
+TEST(T1Writer, NoticeKeepsItsTextInEveryReader) {
+  TempDir tmp;
+  for (const NoticeCase& c : kNoticeCases) {
+    SCOPED_TRACE(c.text);
+    FONT font(1);
+    font.info.SetUnitsPerEm(1000);
+    Rect(font, "A", 0, 0, 500, 700, 600);
+    StrAssign(&font.info.notice, c.text);
+    const std::string path = tmp.path().string() + "/notice.pfb";
+    ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0));
+    EXPECT_NE(RunProgram({"/usr/bin/t1disasm", path}).find(std::string("/Notice ") + c.written + " readonly def"),
+              std::string::npos);
+    int error = 0;
+    std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));
+    ASSERT_TRUE(back) << Type1ImportErrorText(error);
+    EXPECT_STREQ(back->info.notice, c.text);
+    // FreeType and tx keep the bytes between the outer parentheses.
+    const FreeTypeFont ft(path);
+    ASSERT_TRUE(ft.ok());
+    PS_FontInfoRec info;
+    ASSERT_EQ(FT_Get_PS_Font_Info(ft.face(), &info), 0);
+    const std::string inner(c.written + 1, std::strlen(c.written) - 2);
+    EXPECT_EQ(info.notice, inner);
+    if (c.bare) {
+      EXPECT_EQ(inner, c.text);
+    }
+    if (std::filesystem::exists("/usr/libexec/afdko/tx")) {
+      int status = -1;
+      const std::string dump = RunProgram({"/usr/libexec/afdko/tx", "-dump", "-0", path}, &status);
+      EXPECT_EQ(status, 0);
+      EXPECT_NE(dump.find("Notice              \"" + inner + "\""), std::string::npos) << dump;
+    }
+    int status = -1;
+    RunProgram({"/usr/bin/python3", "-c",
+                "import sys\nfrom fontTools.t1Lib import T1Font\nf = T1Font(sys.argv[1])\nf.parse()", path},
+               &status);
+    EXPECT_EQ(status, 0);
+  }
 }
 
 }  // namespace

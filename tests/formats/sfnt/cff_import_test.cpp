@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "formats/sfnt/cff_reader.h"
 #include "formats/sfnt/sfnt_test_util.h"
@@ -358,6 +360,26 @@ TEST(Type2Charstrings, StemsHintMasksAndAccents) {
   // the components are dropped again; the width shows the operand count.
   EXPECT_EQ(PackedX(r.Glyph(2)->GetAdvance(0, nullptr)), 140);
   EXPECT_EQ(PackedX(r.Glyph(3)->GetAdvance(0, nullptr)), 500);
+}
+
+// Stems declared before a first hint mask that comes after some of the
+// outline hold for that outline: the replacement table starts at node 0
+// with every stem, and the mask's own set (here none) follows.
+TEST(Type2Charstrings, OutlineBeforeTheFirstHintMaskKeepsEveryStem) {
+  MiniCff mini;
+  mini.privateText = "500 defaultWidthX 100 nominalWidthX";
+  mini.charstrings = {
+      Asm("0 10 30 20 hstemhm 5 10 vstemhm 0 0 rmoveto 100 0 rlineto 0 100 rlineto "
+          "hintmask 0x00 0 50 rmoveto 10 0 rlineto endchar")};
+  auto r = ImportMini(mini);
+  ASSERT_EQ(r.code, 0);
+  const GLYPH* g = r.Glyph(0);
+  ASSERT_TRUE(g->hints);
+  std::vector<std::pair<int, int>> table;
+  for (int i = 0; i < g->hints->replace.count; ++i)
+    table.emplace_back(g->hints->replace.data[i].type, g->hints->replace.data[i].index);
+  const std::vector<std::pair<int, int>> expected = {{255, 0}, {1, 0}, {1, 1}, {2, 0}, {255, 3}};
+  EXPECT_EQ(table, expected);
 }
 
 // Blend: per-master deltas become per-master values.

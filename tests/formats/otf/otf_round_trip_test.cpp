@@ -1,0 +1,154 @@
+// The notice and copyright of an OpenType font the compiler builds hold the
+// font's own text: the compiler's Type 1 parser keeps escapes as written, so
+// the font given to it escapes only what would break the string. tx and
+// fontTools read the result.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "base/text_utils.h"
+#include "formats/fontlist/open_font_list.h"
+#include "formats/otf/otf_generate.h"
+#include "framework/settings/options.h"
+#include "model/font/export_options.h"
+#include "model/font/font.h"
+#include "support/temp_dir.h"
+#include "support/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string MakeSmallFont(const std::string& path) {
+  const std::string script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+order = ['.notdef', 'A']
+def box():
+    p = T2CharStringPen(600, None)
+    p.moveTo((50, 0)); p.lineTo((50, 500)); p.lineTo((400, 500)); p.lineTo((400, 0)); p.closePath()
+    return p.getCharString()
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(order)
+fb.setupCharacterMap({0x41: 'A'})
+fb.setupCFF('NoticeTest-Regular', {'FullName': 'Notice Test'}, {g: box() for g in order}, {})
+fb.setupHorizontalMetrics({g: (600, 50) for g in order})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Notice Test', 'styleName': 'Regular'})
+fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+fb.setupPost()
+fb.save(sys.argv[1])
+)";
+  return RunCapture({"/usr/bin/python3", "-c", script, path}, true);
+}
+
+// Opens `source`, lets `edit` change the font, and compiles it into `out`;
+// an empty text when that worked, else what failed.
+std::string Recompile(const std::string& source, const std::string& out, const std::function<void(FONT*)>& edit) {
+  OPENFONTLIST list;
+  list.interactive = 0;
+  if (list.OpenFont(source.c_str(), nullptr, -1) != 0) return "not opened: " + list.failureDetail;
+  FONT* font = list.GetFont(0);
+  if (!font) return "no font";
+  if (edit) edit(font);
+  OPTIONS preferences;
+  EXPORTOPTIONS options;
+  LoadOpenTypeExportOptions(font, preferences, &options);
+  OTFGENERATION job;
+  job.options = &options;
+  job.preferences = &preferences;
+  job.unicodeMode = true;
+  std::string why;
+  return GenerateOpenTypeFont(font, out.c_str(), job, &why) == 0 ? std::string() : "not compiled: " + why;
+}
+
+struct NoticeCase {
+  const char* text;
+  const char* compiled;  // what the compiled font holds
+};
+
+// Text with parentheses in pairs or a backslash comes through as it stands;
+// a backslash at the end and an unpaired parenthesis keep the escape they
+// need, in a font that still reads.
+const NoticeCase kNoticeCases[] = {
+    {"(URW)++,Copyright 2014 by (URW)++ Design", "(URW)++,Copyright 2014 by (URW)++ Design"},
+    {"a\\b (c\\d) \\\\e", "a\\b (c\\d) \\\\e"},
+    {"a (b (c) d) e", "a (b (c) d) e"},
+    {"ends\\", "ends\\\\"},
+    {"un(balanced", "un\\050balanced"},
+};
+
+TEST(OtfStrings, NoticeAndCopyrightAsTheFontHoldsThem) {
+  if (!fs::exists("/usr/libexec/afdko/makeotfexe")) GTEST_SKIP() << "no AFDKO";
+  TempDir dir;
+  const std::string source = dir / "NoticeTest.otf", out = dir / "out.otf";
+  ASSERT_EQ(MakeSmallFont(source), "");
+  for (const NoticeCase& c : kNoticeCases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(Recompile(source, out,
+                        [&](FONT* font) {
+                          StrAssign(&font->info.notice, c.text);
+                          StrAssign(&font->info.copyright, (std::string("Copyright ") + c.text).c_str());
+                        }),
+              "");
+    std::string dump;
+    ASSERT_EQ(RunStatus({"/usr/libexec/afdko/tx", "-dump", "-0", out}, &dump), 0) << dump;
+    EXPECT_NE(dump.find(std::string("Notice              \"") + c.compiled + "\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find(std::string("Copyright           \"Copyright ") + c.compiled + "\""), std::string::npos)
+        << dump;
+    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
+                          "import sys\nfrom fontTools.ttLib import TTFont\n"
+                          "d = TTFont(sys.argv[1])['CFF '].cff.topDictIndex[0]\nprint(d.Notice)\nprint(d.Copyright)",
+                          out}),
+              std::string(c.compiled) + "\nCopyright " + c.compiled + "\n");
+  }
+}
+
+// The glyphs of a tx path dump without their positions, and without the
+// marks of a hint set starting (the compiler starts the first set with a
+// mask when later ones follow).
+std::string GlyphDump(const std::string& font, const std::string& glyphs) {
+  std::string dump = RunCapture({"/usr/libexec/afdko/tx", "-dump", "-6", "-g", glyphs, font});
+  std::string out;
+  size_t at = 0;
+  while ((at = dump.find("\nglyph[", at)) != std::string::npos) {
+    const size_t name = dump.find('{', at), end = dump.find('}', at);
+    std::istringstream lines(dump.substr(name, end - name));
+    for (std::string line; std::getline(lines, line);)
+      if (line != "  newhints") out += line + "\n";
+    at = end;
+  }
+  return out;
+}
+
+// FreeSans draws the last contour of some glyphs after a hint mask that
+// turns every stem off: the stems still hold for the contours before it,
+// and every contour comes back closed.
+TEST(OtfRoundTrip, StemsBeforeALateHintMaskAreKept) {
+  const std::string freeSans = "/usr/share/fonts/opentype/freefont/FreeSans.otf";
+  if (!fs::exists("/usr/libexec/afdko/makeotfexe") || !fs::exists(freeSans)) GTEST_SKIP() << "no AFDKO or FreeSans";
+  TempDir dir;
+  const std::string source = dir / "FreeSansPart.otf", out = dir / "out.otf";
+  const std::string glyphs = "circleequal,nand,uni2258";
+  ASSERT_EQ(RunStatus({"/usr/bin/python3", "-m", "fontTools.subset", freeSans, "--glyphs=" + glyphs,
+                       "--output-file=" + source, "--notdef-outline", "--hinting"}),
+            0);
+  ASSERT_EQ(Recompile(source, out, nullptr), "");
+  const std::string before = GlyphDump(source, glyphs);
+  ASSERT_NE(before.find("hstem"), std::string::npos);
+  EXPECT_EQ(GlyphDump(out, glyphs), before);
+  // fontTools draws the same closed contours.
+  const std::string contours =
+      "import sys\nfrom fontTools.ttLib import TTFont\nfrom fontTools.pens.recordingPen import RecordingPen\n"
+      "s = TTFont(sys.argv[1]).getGlyphSet()\n"
+      "for n in sys.argv[2].split(','):\n  p = RecordingPen(); s[n].draw(p); print(n, p.value)";
+  const std::string drawn = RunCapture({"/usr/bin/python3", "-c", contours, out, glyphs});
+  EXPECT_EQ(drawn, RunCapture({"/usr/bin/python3", "-c", contours, source, glyphs}));
+  EXPECT_EQ(drawn.find("endPath"), std::string::npos);
+}
+
+}  // namespace
