@@ -749,15 +749,19 @@ int CFF_READER::ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* f, Cff
 }
 
 void CFF_READER::ResolveComponents() {
-  ENCODING standard;
-  ENCODINGLIBRARY::GetStandardEncoding(standard);
-  font->BuildNameIndex();
+  // Few fonts have accented glyphs made of two others: the standard
+  // encoding that names their parts is read at the first one.
+  std::unique_ptr<ENCODING> standard;
   for (int i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->GetGlyph(i);
-    if (!g || !g->Present(32) || !g->components) continue;
+    if (!g || !g->components || !g->Present(32)) continue;
+    if (!standard) {
+      standard = std::make_unique<ENCODING>();
+      ENCODINGLIBRARY::GetStandardEncoding(*standard);
+    }
     for (int c = g->components->count - 1; c >= 0; --c) {
       SEACDATA& s = g->components->data[c];
-      const char* name = s.index >= 0 && s.index < standard.Count() ? standard.GetName(s.index) : nullptr;
+      const char* name = s.index >= 0 && s.index < standard->Count() ? standard->GetName(s.index) : nullptr;
       int index = -1;
       if (name && font->FindGlyphByName(name, &index, 1) && index >= 0)
         s.index = index;

@@ -15,6 +15,7 @@
 
 class FONT;
 class GLYPH;
+struct NODE;
 
 namespace vx {
 
@@ -102,6 +103,8 @@ class CFF_READER {
   int Stems(GLYPH* glyph, int kind);
   int Mask(GLYPH* glyph, bool record);
   void AddNode(GLYPH* glyph, uint16_t type, const int32_t (*points)[kMaxMasters][2], int count);
+  // The current point of each layer as point p of a node.
+  void StoreCurrent(NODE& node, int p, int layers) const;
   // The current point moved by entry i (x) and entry j (y), -1 for none.
   void MoveBy(int ix, int iy);
   void LineBy(GLYPH* glyph, int ix, int iy);
@@ -140,6 +143,9 @@ class CFF_READER {
   // Work limit of one glyph: operators run, so that a charstring that
   // calls subroutines in circles ends.
   int64_t budget_ = 0;
+  // Entries of each operand kept (values[i][0 .. span_ - 1]): the font's
+  // masters while a glyph of the font's layers runs, all otherwise.
+  int span_ = kMaxMasters;
   std::vector<uint8_t> bytes_;
 };
 

@@ -79,7 +79,10 @@ int CFF_READER::PushInt(int32_t v) {
   if (depth >= kStack) return kT2Overflow;
   integers[depth] = v;
   reals[depth] = v;
-  for (int m = 0; m < kMaxMasters; ++m) values[depth][m] = v;
+  if (span_ == 1)
+    values[depth][0] = v;
+  else
+    for (int m = 0; m < span_; ++m) values[depth][m] = v;
   return ++depth;
 }
 
@@ -88,7 +91,7 @@ int CFF_READER::PushReal(double v) {
   const int32_t i = RoundToLong(v);
   integers[depth] = i;
   reals[depth] = v;
-  for (int m = 0; m < kMaxMasters; ++m) values[depth][m] = i;
+  for (int m = 0; m < span_; ++m) values[depth][m] = i;
   return ++depth;
 }
 
@@ -119,30 +122,50 @@ int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
     const auto* defaults = size_t(fdIndex) < defaultWidths_.size() ? &defaultWidths_[size_t(fdIndex)] : nullptr;
     for (int m = 0; m < g->layers; ++m) g->SetAdvance(m, defaults ? (*defaults)[size_t(m)] : 0, 0);
   }
+  // Entries past the font's masters are only ever copies of master 0 (blend
+  // changes masters 1 to n - 1 alone), so a glyph whose layers and hints are
+  // the font's masters keeps just those; anything else keeps them all.
+  const bool own = g && g->layers == masters && (!g->hints || g->hints->layers == masters);
+  span_ = own ? std::clamp(masters, 1, int(kMaxMasters)) : int(kMaxMasters);
   cs_ = {bytes, 0, length};
   const int r = Interpret(g, 0);
+  span_ = kMaxMasters;
   return r < 0 ? r : 0;
 }
 
 void CFF_READER::AddNode(GLYPH* g, uint16_t type, const int32_t (*pts)[kMaxMasters][2], int count) {
   if (!g) return;
+  // Only the bytes the outline keeps (the points of its layers) are set.
   NODE node;
-  NODE::Init(&node, g->layers, type);
+  node.header = type;
   for (int p = 0; p < count; ++p)
     for (int l = 0; l < g->layers; ++l) node.SetXY(p, l, g->layers, Wrap16(pts[p][l][0]), Wrap16(pts[p][l][1]));
   g->AppendNode(&node);
 }
 
+void CFF_READER::StoreCurrent(NODE& node, int p, int layers) const {
+  for (int l = 0; l < layers; ++l) node.SetXY(p, l, layers, Wrap16(currentX[l]), Wrap16(currentY[l]));
+}
+
 void CFF_READER::MoveBy(int ix, int iy) {
   // A fractional entry of a single master moves by its real value; the
   // integer one otherwise (and where the two disagree beyond rounding).
+  // Whole numbers, the usual case, skip the rounding: it gives them back.
   auto delta = [&](int i, int m) {
-    return masters == 1 && RoundToLong(reals[i]) == values[i][m] ? reals[i] : double(values[i][m]);
+    const double r = reals[i];
+    const int32_t v = values[i][m];
+    if (r == double(v)) return r;
+    return masters == 1 && RoundToLong(r) == v ? r : double(v);
   };
   auto step = [](int32_t& current, double& exact, double d) {
-    if (RoundToLong(exact) != current) exact = current;  // moved elsewhere (flex)
+    if (exact != double(current) && RoundToLong(exact) != current) exact = current;  // moved elsewhere (flex)
     exact += d;
-    current = std::abs(exact) < 2147483647.0 ? int32_t(RoundToLong(exact)) : Wrap32(int64_t(current) + int64_t(d));
+    if (std::abs(exact) < 2147483647.0) {
+      const int32_t whole = int32_t(exact);
+      current = double(whole) == exact ? whole : RoundToLong(exact);
+    } else {
+      current = Wrap32(int64_t(current) + int64_t(d));
+    }
   };
   // Only the font's masters: the points of the others are never read, and
   // every move of every glyph passes here.
@@ -155,27 +178,25 @@ void CFF_READER::MoveBy(int ix, int iy) {
 
 void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
   MoveBy(ix, iy);
-  int32_t p[1][kMaxMasters][2];
-  for (int m = 0; m < kMaxMasters; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
-  AddNode(g, nLINE, p, 1);
+  if (!g) return;
+  NODE node;
+  node.header = nLINE;
+  StoreCurrent(node, 0, g->layers);
+  g->AppendNode(&node);
 }
 
 // Three relative points, each an (x entry, y entry) pair of stack indices
 // (-1 for none): a curve node of end, first control, second control.
 void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
-  int32_t p[3][kMaxMasters][2];
+  const int layers = g ? g->layers : 0;
+  NODE node;
+  node.header = nCURVE;
+  static constexpr int kSlot[3] = {1, 2, 0};
   for (int k = 0; k < 3; ++k) {
     MoveBy(idx[k][0], idx[k][1]);
-    for (int m = 0; m < kMaxMasters; ++m) p[k][m][0] = currentX[m], p[k][m][1] = currentY[m];
+    StoreCurrent(node, kSlot[k], layers);
   }
-  int32_t node[3][kMaxMasters][2];
-  for (int m = 0; m < kMaxMasters; ++m)
-    for (int c = 0; c < 2; ++c) {
-      node[0][m][c] = p[2][m][c];
-      node[1][m][c] = p[0][m][c];
-      node[2][m][c] = p[1][m][c];
-    }
-  AddNode(g, nCURVE, node, 3);
+  if (g) g->AppendNode(&node);
 }
 
 int CFF_READER::Stems(GLYPH* g, int kind) {
@@ -270,11 +291,11 @@ void CFF_READER::RollUp(int n) {
   for (int k = from; k > to; --k) {
     integers[k] = integers[k - 1];
     reals[k] = reals[k - 1];
-    for (int m = 0; m < kMaxMasters; ++m) values[k][m] = values[k - 1][m];
+    for (int m = 0; m < span_; ++m) values[k][m] = values[k - 1][m];
   }
   integers[to] = i;
   reals[to] = r;
-  for (int m = 0; m < kMaxMasters; ++m) values[to][m] = i;
+  for (int m = 0; m < span_; ++m) values[to][m] = i;
 }
 
 void CFF_READER::RollDown(int n) {
@@ -284,11 +305,11 @@ void CFF_READER::RollDown(int n) {
   for (int k = from; k < to; ++k) {
     integers[k] = integers[k + 1];
     reals[k] = reals[k + 1];
-    for (int m = 0; m < kMaxMasters; ++m) values[k][m] = values[k + 1][m];
+    for (int m = 0; m < span_; ++m) values[k][m] = values[k + 1][m];
   }
   integers[to] = i;
   reals[to] = r;
-  for (int m = 0; m < kMaxMasters; ++m) values[to][m] = i;
+  for (int m = 0; m < span_; ++m) values[to][m] = i;
 }
 
 int CFF_READER::CallSubroutine(GLYPH* g, bool global, int callDepth) {
@@ -420,9 +441,10 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
       case t2rmoveto: {
         if (!need(2)) return kT2Underflow;
         MoveBy(depth - 2, depth - 1);
-        int32_t p[1][kMaxMasters][2];
-        for (int m = 0; m < kMaxMasters; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
-        AddNode(g, nMOVE, p, 1);
+        NODE node;
+        node.header = nMOVE;
+        StoreCurrent(node, 0, g->layers);
+        g->AppendNode(&node);
         depth -= 2;
         WidthRule(g, depth > 0);
         break;
@@ -434,9 +456,10 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
           MoveBy(depth - 1, -1);
         else
           MoveBy(-1, depth - 1);
-        int32_t p[1][kMaxMasters][2];
-        for (int m = 0; m < kMaxMasters; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
-        AddNode(g, nMOVE, p, 1);
+        NODE node;
+        node.header = nMOVE;
+        StoreCurrent(node, 0, g->layers);
+        g->AppendNode(&node);
         --depth;
         WidthRule(g, depth > 0);
         break;
@@ -540,21 +563,21 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         if (!need(count)) return kT2Underflow;
         const int b = depth - count;
         int32_t startX[kMaxMasters], startY[kMaxMasters];
-        for (int m = 0; m < kMaxMasters; ++m) startX[m] = int16_t(currentX[m]), startY[m] = int16_t(currentY[m]);
+        for (int m = 0; m < span_; ++m) startX[m] = int16_t(currentX[m]), startY[m] = int16_t(currentY[m]);
         // The second curve of the horizontal flexes: its last point is dx
         // along and back on the starting y; p holds its two control points.
         // The second curve's node: p holds its two control points and its
         // end; a curve node stores the end first.
         auto AddSecondCurve = [&](const int32_t(&p)[3][kMaxMasters][2]) {
           int32_t node[3][kMaxMasters][2];
-          for (int m = 0; m < kMaxMasters; ++m)
+          for (int m = 0; m < span_; ++m)
             for (int c = 0; c < 2; ++c)
               node[0][m][c] = p[2][m][c], node[1][m][c] = p[0][m][c], node[2][m][c] = p[1][m][c];
           AddNode(g, nCURVE, node, 3);
         };
         auto EndAtStartY = [&](int32_t(&p)[3][kMaxMasters][2], int dx) {
           MoveBy(dx, -1);
-          for (int m = 0; m < kMaxMasters; ++m) {
+          for (int m = 0; m < span_; ++m) {
             currentY[m] = startY[m];
             p[2][m][0] = currentX[m], p[2][m][1] = currentY[m];
           }
@@ -567,8 +590,8 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
           // dx4, (dx5, -dy2), dx6 back to the starting y.
           int32_t p[3][kMaxMasters][2];
           MoveBy(b + 4, -1);
-          for (int m = 0; m < kMaxMasters; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
-          for (int m = 0; m < kMaxMasters; ++m) {
+          for (int m = 0; m < span_; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
+          for (int m = 0; m < span_; ++m) {
             currentX[m] = Wrap32(int64_t(currentX[m]) + values[b + 5][m]);
             currentY[m] = Wrap32(int64_t(currentY[m]) - values[b + 2][m]);
             p[1][m][0] = currentX[m], p[1][m][1] = currentY[m];
@@ -585,9 +608,9 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
           CurveBy(g, c1);
           int32_t p[3][kMaxMasters][2];
           MoveBy(b + 5, -1);
-          for (int m = 0; m < kMaxMasters; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
+          for (int m = 0; m < span_; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
           MoveBy(b + 6, b + 7);
-          for (int m = 0; m < kMaxMasters; ++m) p[1][m][0] = currentX[m], p[1][m][1] = currentY[m];
+          for (int m = 0; m < span_; ++m) p[1][m][0] = currentX[m], p[1][m][1] = currentY[m];
           EndAtStartY(p, b + 8);
         } else {
           // dx1 dy1 dx2 dy2 dx3 dy3 dx4 dy4 dx5 dy5 d6
@@ -595,10 +618,10 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
           CurveBy(g, c1);
           int32_t p[3][kMaxMasters][2];
           MoveBy(b + 6, b + 7);
-          for (int m = 0; m < kMaxMasters; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
+          for (int m = 0; m < span_; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
           MoveBy(b + 8, b + 9);
-          for (int m = 0; m < kMaxMasters; ++m) p[1][m][0] = currentX[m], p[1][m][1] = currentY[m];
-          for (int m = 0; m < kMaxMasters; ++m) {
+          for (int m = 0; m < span_; ++m) p[1][m][0] = currentX[m], p[1][m][1] = currentY[m];
+          for (int m = 0; m < span_; ++m) {
             const int64_t dx = int64_t(currentX[m]) - startX[m], dy = int64_t(currentY[m]) - startY[m];
             if (std::llabs(dy) < std::llabs(dx)) {
               currentX[m] = Wrap32(int64_t(currentX[m]) + values[b + 10][m]);
@@ -631,7 +654,10 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
           SEACDATA base, accent;
           base.index = integers[b + 2];
           accent.index = integers[b + 3];
-          for (int m = 0; m < kMaxMasters; ++m) accent.shift[m] = PackShortPoint(values[b][m], values[b + 1][m]);
+          for (int m = 0; m < kMaxMasters; ++m) {
+            const int c = m < span_ ? m : 0;  // the entries not kept equal master 0's
+            accent.shift[m] = PackShortPoint(values[b][c], values[b + 1][c]);
+          }
           g->components->Append(&base, 1);
           g->components->Append(&accent, 1);
           depth -= 4;
@@ -758,7 +784,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         if (!need(2)) return kT2Underflow;
         std::swap(integers[depth - 1], integers[depth - 2]);
         std::swap(reals[depth - 1], reals[depth - 2]);
-        for (int m = 0; m < kMaxMasters; ++m) {
+        for (int m = 0; m < span_; ++m) {
           values[depth - 1][m] = integers[depth - 1];
           values[depth - 2][m] = integers[depth - 2];
         }

@@ -164,6 +164,17 @@ int FONT::RenameDuplicateNames() {
   // and their users see: in glyph order, the first glyph keeps the name and
   // the next ones become "name#1", "name#2"..., skipping names in use.
   const int n = GlyphCount();
+  // Most fonts repeat no name: the font's own name index (which lookups
+  // use next anyway) sorts equal names together, so one look along it
+  // settles that without copying any name.
+  BuildNameIndex();
+  bool repeated = false;
+  for (int k = 1; k < nameIndexCount && !repeated; ++k) {
+    const GLYPH* a = glyphs->data[nameIndex[k - 1]];
+    const GLYPH* b = glyphs->data[nameIndex[k]];
+    repeated = a && a->name && b && b->name && std::strcmp(a->name, b->name) == 0;
+  }
+  if (!repeated) return 0;
   std::unordered_map<std::string, int> next;
   for (int i = 0; i < n; ++i)
     if (const GLYPH* g = glyphs->data[i]; g && g->name) next.emplace(g->name, 0);

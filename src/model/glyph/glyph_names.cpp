@@ -143,8 +143,22 @@ void GLYPH::UpdateNameMatch() {
   const NAMETABLE* table = NAMETABLE::global;
   nameMatchesUnicode = 1;
   if (!name || !table) return;
-  EXARRAY<int> values;
-  if (table->UnicodesForName(name, values) == 0) return;
+  // The values the table gives the name (every record of it, or the value
+  // a "uniXXXX" name spells); only whether each of ours is among them
+  // counts, so their order does not matter. Every glyph of an opened font
+  // passes here: the records found go into a buffer kept for the next call.
+  static thread_local EXARRAY<int> records;
+  int parsed = -1;
+  if (table->FindAllNames(name, records) == 0) {
+    parsed = NAMETABLE::ParseUniName(name);
+    if (parsed == -1 || parsed == 0xFFFF) return;
+  }
+  auto listed = [&](uint32_t u) {
+    if (records.count == 0) return static_cast<uint32_t>(parsed) == u;
+    for (int k = 0; k < records.count; ++k)
+      if (table->Record(records.data[k])->value == u) return true;
+    return false;
+  };
   const int n = UnicodeCount();
   if (n == 0) {
     nameMatchesUnicode = 0;
@@ -153,9 +167,7 @@ void GLYPH::UpdateNameMatch() {
   for (int i = 0; i < n; ++i) {
     const uint32_t u = GetUnicode(i);
     if (u >= 0xE000 && u <= 0xEFFF) continue;
-    bool listed = false;
-    for (int k = 0; k < values.count && !listed; ++k) listed = static_cast<uint32_t>(values.data[k]) == u;
-    if (!listed) {
+    if (!listed(u)) {
       nameMatchesUnicode = 0;
       return;
     }

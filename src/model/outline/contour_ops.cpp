@@ -46,39 +46,45 @@ void CONTOUR::MarkSmoothNodes(int layer) {
   if (layer < 0 || layer >= layers || nodeCount == 0) return;
   const int L = layers;
   uint32_t S = 0, Q = 0;
-  int start = 0;
+  // One pass over the records in order: each node, the one after it (the
+  // first after the last) and the move and node that open the contour.
+  NODE* const first = reinterpret_cast<NODE*>(buffer);
+  auto after = [&](NODE* n) { return reinterpret_cast<NODE*>(reinterpret_cast<uint16_t*>(n) + n->Size(L) / 2); };
+  NODE* startNode = first;
+  NODE* startNext = nullptr;  // the node after the contour's move
   bool C = false;
 
   auto closeContour = [&]() {
     if (!C || S == Q) return;
     const Vec in = Sub(Q, S);
-    const Vec out = Sub(GetNode(start + 1)->GetPoint(1, layer, L), S);
-    if (Counts(in) && Counts(out) && IsParallel(in, out)) GetNode(start)->header |= nSMOOTH;
+    const Vec out = Sub(startNext->GetPoint(1, layer, L), S);
+    if (Counts(in) && Counts(out) && IsParallel(in, out)) startNode->header |= nSMOOTH;
   };
 
+  NODE* node = first;
   for (int i = 0; i < nodeCount; ++i) {
-    NODE* node = GetNode(i);
-    const NODE* next = GetNode(i + 1 < nodeCount ? i + 1 : 0);
+    NODE* const following = i + 1 < nodeCount ? after(node) : nullptr;
+    const NODE* next = following ? following : first;
     const uint32_t P = node->GetPoint(0, layer, L);
     ClearAlignment(node);
     switch (node->Type()) {
       case nMOVE:
         if (i > 0) closeContour();
         S = P;
-        start = i;
-        C = i + 1 < nodeCount && next->Type() == nCURVE;
+        startNode = node;
+        startNext = following;
+        C = following && next->Type() == nCURVE;
         break;
       case nCURVE: {
         const Vec in = Sub(P, node->GetPoint(2, layer, L));
         if (next->Type() == nMOVE) {
           if (S == P && C) {
-            const Vec out = Sub(GetNode(start + 1)->GetPoint(1, layer, L), P);
+            const Vec out = Sub(startNext->GetPoint(1, layer, L), P);
             if (Counts(in) && Counts(out) && IsParallel(in, out)) {
               const uint16_t a = IsAxisAligned(in) ? nFIXED : nSMOOTH;
               node->header |= a;
-              NODE* st = GetNode(start);
-              ClearAlignment(st);
-              st->header |= a;
+              ClearAlignment(startNode);
+              startNode->header |= a;
             }
           } else {
             const Vec out = Sub(S, P);
@@ -109,6 +115,7 @@ void CONTOUR::MarkSmoothNodes(int layer) {
         break;
     }
     Q = P;
+    node = following;
   }
   closeContour();
 }

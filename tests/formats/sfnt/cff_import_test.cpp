@@ -393,6 +393,27 @@ TEST(Type2Charstrings, BlendGivesEachMasterItsValue) {
   EXPECT_EQ(Path(g, 1), std::vector<std::string>{"17 15 0"});
 }
 
+// A glyph of two masters keeps each master's value through the stack
+// operators, and an accent's offset for the layers past them is master 0's.
+TEST(Type2Charstrings, TwoMastersThroughRollAndAccents) {
+  CFF_READER reader;
+  reader.masters = 2;
+  GLYPH g(2);
+  g.hints = new GLYPHHINTS(2);
+  // roll 2 1 moves the blended (10 | 15) under the 20: rlineto dx 20, dy 10 | 15.
+  const Bytes cs = Asm("0 0 rmoveto 10 5 1 blend 20 2 1 roll rlineto 0 10 hstem 3 10 1 blend 20 65 194 endchar");
+  ASSERT_EQ(reader.RunCharstring(&g, cs.data(), uint32_t(cs.size())), 0);
+  EXPECT_EQ(Path(g, 0), (std::vector<std::string>{"17 0 0", "1 20 10"}));
+  EXPECT_EQ(Path(g, 1), (std::vector<std::string>{"17 0 0", "1 20 15"}));
+  ASSERT_EQ(g.hints->HintCount(1), 1);
+  ASSERT_TRUE(g.components);
+  ASSERT_EQ(g.components->count, 2);
+  const SEACDATA& accent = g.components->data[1];
+  EXPECT_EQ(accent.shift[0], PackShortPoint(3, 20));
+  EXPECT_EQ(accent.shift[1], PackShortPoint(13, 20));
+  for (int m = 2; m < 16; ++m) EXPECT_EQ(accent.shift[m], PackShortPoint(3, 20)) << m;
+}
+
 // Damaged charstrings and tables end the import with a code, never with a
 // read outside the table.
 TEST(Type2Charstrings, DamagedDataFailsWithItsCode) {

@@ -97,6 +97,8 @@ TEST_F(GlyphNames, UnicodesFromTheTableAndTheMatchFlag) {
   u.SetName("uni0416", true);
   u.AddUnicode(0x416);
   EXPECT_EQ(u.UnicodeMatchesName(), 1);
+  u.AddUnicode(0x417);  // not the value the name spells
+  EXPECT_EQ(u.UnicodeMatchesName(), 0);
   GLYPH unknown(1);
   unknown.SetName("foo", true);
   unknown.AddUnicode(0x41);
