@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 
@@ -24,25 +25,35 @@ namespace vx {
 
 namespace {
 
-struct CffData {
-  std::vector<std::string> strings;
-  std::vector<uint16_t> charsets[3];
-};
-
-// The standard strings and predefined charsets, read once from the data
-// folder.
-const CffData& Data() {
+// The standard strings, read once from the data folder: the whole file at
+// once, a string a line ('#' lines are comments).
+const std::vector<std::string>& StandardStrings() {
   static std::once_flag once;
-  static CffData data;
+  static std::vector<std::string> strings;
   std::call_once(once, [] {
-    std::ifstream in(ApplicationDataDir() / "sfnt" / "cff_standard_strings.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty() || line[0] == '#') continue;
-      data.strings.push_back(line);
+    std::ifstream in(ApplicationDataDir() / "sfnt" / "cff_standard_strings.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    strings.reserve(400);
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      size_t n = end - at;
+      if (n > 0 && text[at + n - 1] == '\r') --n;
+      if (n > 0 && text[at] != '#') strings.emplace_back(text, at, n);
+      at = end + 1;
     }
+  });
+  return strings;
+}
+
+// The predefined charsets, read once from the data folder when a font
+// first uses one.
+const std::vector<uint16_t>* PredefinedCharsets() {
+  static std::once_flag once;
+  static std::vector<uint16_t> charsets[3];
+  std::call_once(once, [] {
     std::ifstream sets(ApplicationDataDir() / "sfnt" / "cff_charsets.txt");
+    std::string line;
     while (std::getline(sets, line)) {
       if (line.empty() || line[0] == '#') continue;
       std::istringstream s(line);
@@ -51,10 +62,10 @@ const CffData& Data() {
       const int which = name == "ISOAdobe" ? 0 : name == "Expert" ? 1 : name == "ExpertSubset" ? 2 : -1;
       if (which < 0) continue;
       unsigned sid;
-      while (s >> sid) data.charsets[which].push_back(uint16_t(sid));
+      while (s >> sid) charsets[which].push_back(uint16_t(sid));
     }
   });
-  return data;
+  return charsets;
 }
 
 int32_t Bias(int count) { return count < 1240 ? 107 : count < 33900 ? 1131 : 32768; }
@@ -105,11 +116,11 @@ enum DictOp : int {
 }  // namespace
 
 const char* CffStandardString(int sid) {
-  const auto& s = Data().strings;
+  const auto& s = StandardStrings();
   return sid >= 0 && size_t(sid) < s.size() ? s[size_t(sid)].c_str() : nullptr;
 }
 
-const std::vector<uint16_t>& CffPredefinedCharset(int which) { return Data().charsets[std::clamp(which, 0, 2)]; }
+const std::vector<uint16_t>& CffPredefinedCharset(int which) { return PredefinedCharsets()[std::clamp(which, 0, 2)]; }
 
 const char* CffErrorText(int code) { return ErrorText(ErrorDomain::kCff, code); }
 
@@ -623,11 +634,15 @@ int CFF_READER::ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* f, Cff
   if (!globalSubrs_.Read(bytes, size, pos, error)) return error;
   globalBias_ = Bias(globalSubrs_.count);
   strings_.clear();
+  strings_.reserve(size_t(strings.count));
   for (int i = 0; i < strings.count; ++i) {
-    char* text = StrDupTrimmed(
-        std::string(reinterpret_cast<const char*>(bytes + strings.offsets[size_t(i)]), strings.Length(i)).c_str());
-    strings_.push_back(text ? text : "");
-    StrFree(&text);
+    // A string ends at a zero byte, without the control characters that
+    // trail it.
+    const char* text = reinterpret_cast<const char*>(bytes + strings.offsets[size_t(i)]);
+    const void* zero = std::memchr(text, 0, strings.Length(i));
+    size_t n = zero ? size_t(static_cast<const char*>(zero) - text) : strings.Length(i);
+    while (n > 0 && static_cast<unsigned char>(text[n - 1]) < 32) --n;
+    strings_.emplace_back(text, n);
   }
   masters = 1;
   if (int r = TopDict(bytes, tops.offsets[0], tops.offsets[1]); r < 0) return r;

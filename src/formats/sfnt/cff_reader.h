@@ -107,6 +107,8 @@ class CFF_READER {
   void StoreCurrent(NODE& node, int p, int layers) const;
   // The current point moved by entry i (x) and entry j (y), -1 for none.
   void MoveBy(int ix, int iy);
+  // The same for any step: fractional ones and several masters.
+  void MoveByExact(int ix, int iy);
   void LineBy(GLYPH* glyph, int ix, int iy);
   void CurveBy(GLYPH* glyph, const int (*idx)[2]);
   int CallSubroutine(GLYPH* glyph, bool global, int callDepth);

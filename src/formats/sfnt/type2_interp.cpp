@@ -147,10 +147,39 @@ void CFF_READER::StoreCurrent(NODE& node, int p, int layers) const {
   for (int l = 0; l < layers; ++l) node.SetXY(p, l, layers, Wrap16(currentX[l]), Wrap16(currentY[l]));
 }
 
+namespace {
+
+// A whole-number step from a point that sits at its exact position: the
+// rounding would give the sum back, so there is none. False, with nothing
+// changed, for any other step.
+inline bool WholeStep(int32_t& current, double& exact, double real, int32_t value) {
+  if (real != double(value) || exact != double(current)) return false;
+  const int64_t next = int64_t(current) + value;
+  if (next <= -2147483647 || next >= 2147483647) return false;
+  current = int32_t(next);
+  exact = double(next);
+  return true;
+}
+
+}  // namespace
+
 void CFF_READER::MoveBy(int ix, int iy) {
+  // Every move of every glyph passes here: a single master's whole-number
+  // steps, nearly all of them, take the short way.
+  if (masters == 1) {
+    const bool x = ix < 0 || WholeStep(currentX[0], exactX[0], reals[ix], values[ix][0]);
+    const bool y = iy < 0 || WholeStep(currentY[0], exactY[0], reals[iy], values[iy][0]);
+    if (x && y) return;
+    MoveByExact(x ? -1 : ix, y ? -1 : iy);
+    return;
+  }
+  MoveByExact(ix, iy);
+}
+
+void CFF_READER::MoveByExact(int ix, int iy) {
   // A fractional entry of a single master moves by its real value; the
   // integer one otherwise (and where the two disagree beyond rounding).
-  // Whole numbers, the usual case, skip the rounding: it gives them back.
+  // Whole numbers skip the rounding: it gives them back.
   auto delta = [&](int i, int m) {
     const double r = reals[i];
     const int32_t v = values[i][m];
@@ -167,8 +196,7 @@ void CFF_READER::MoveBy(int ix, int iy) {
       current = Wrap32(int64_t(current) + int64_t(d));
     }
   };
-  // Only the font's masters: the points of the others are never read, and
-  // every move of every glyph passes here.
+  // Only the font's masters: the points of the others are never read.
   const int count = std::clamp(masters, 1, int(kMaxMasters));
   for (int m = 0; m < count; ++m) {
     if (ix >= 0) step(currentX[m], exactX[m], delta(ix, m));
@@ -350,8 +378,9 @@ int CFF_READER::CallSubroutine(GLYPH* g, bool global, int callDepth) {
 int CFF_READER::Interpret(GLYPH* g, int callDepth) {
   // Entries counted from the top: the i-th last (1 = top).
   auto need = [&](int n) { return depth >= n; };
+  // Whatever sets the end flag below returns at once: one look on entry.
+  if (endFlag) return kT2EndFlag;
   for (;;) {
-    if (endFlag) return kT2EndFlag;
     if (cs_.pos >= cs_.end) return kCffEnd;
     if (--budget_ < 0) return kT2TooDeep;
     const uint8_t* d = cs_.data;

@@ -85,7 +85,7 @@ CONTOUR::CONTOUR(int layerCount)
       used(0),
       growStep(layerCount * 32 + 8),
       lastNode(nullptr),
-      nodeIndex(new EXARRAY<int>()) {}
+      nodeIndex(nullptr) {}  // made when the index is first built
 
 CONTOUR::~CONTOUR() {
   if (ownsBuffer) {
@@ -151,7 +151,6 @@ void CONTOUR::FreeNodes() {
   lastNode = nullptr;
   used = capacity = nodeCount = 0;
   ownsBuffer = 1;
-  if (!nodeIndex) nodeIndex = new EXARRAY<int>();
 }
 
 void CONTOUR::CopyNodes(const CONTOUR* src) {
@@ -466,7 +465,7 @@ NODE* CONTOUR::AppendNode(const NODE* record) {
     std::memcpy(&tmp, record, static_cast<size_t>(size));
     record = &tmp;
   }
-  ReserveBytes(size);
+  if (used + size > capacity) ReserveBytes(size);
   if (error || !buffer) return nullptr;
   NODE* dest = reinterpret_cast<NODE*>(reinterpret_cast<char*>(buffer) + used);
   std::memmove(dest, record, static_cast<size_t>(size));
