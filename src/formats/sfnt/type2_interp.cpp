@@ -149,6 +149,16 @@ void CFF_READER::StoreCurrent(NODE& node, int p, int layers) const {
 
 namespace {
 
+// RoundToLong, without its rounding for a whole number (the usual operand),
+// which it would give back as it is.
+inline int32_t RoundWhole(double v) {
+  if (v > -2147483648.0 && v < 2147483647.0) {
+    const int32_t whole = int32_t(v);
+    if (double(whole) == v) return whole;
+  }
+  return RoundToLong(v);
+}
+
 // A whole-number step from a point that sits at its exact position: the
 // rounding would give the sum back, so there is none. False, with nothing
 // changed, for any other step.
@@ -235,18 +245,29 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
   auto exact = [&](int i, int m) { return values[i][m] == integers[i] ? reals[i] : double(values[i][m]); };
   // Only the masters the glyph's hints keep: the others are never read.
   const int count = std::clamp(g && g->hints ? int(g->hints->layers) : masters, 1, int(kMaxMasters));
-  for (int i = width ? 1 : 0; i + 1 < depth; i += 2) {
-    SHINT h[kMaxMasters];
+  // Straight into the glyph's hints, with room for all of the operator's
+  // stems made at once.
+  EXARRAY<SHINT>* kept = g && g->hints ? g->hints->Hints(kind) : nullptr;
+  const int first = width ? 1 : 0, pairs = std::max(0, (depth - first) / 2);
+  SHINT* direct = nullptr;
+  if (kept && pairs > 0 && kept->itemsPerRecord == count) {
+    kept->Grow(pairs);
+    direct = kept->data + size_t(kept->count) * size_t(count);
+  }
+  SHINT one[kMaxMasters];
+  for (int k = 0, i = first; k < pairs; ++k, i += 2) {
+    SHINT* h = direct ? direct + size_t(k) * size_t(count) : one;
     for (int m = 0; m < count; ++m) {
       pos[m] += wid[m] + exact(i, m);
       wid[m] = exact(i + 1, m);
-      const int32_t bottom = RoundToLong(pos[m]);
+      const int32_t bottom = RoundWhole(pos[m]);
       h[m].position = int16_t(bottom);
-      h[m].width = Wrap16(int64_t(RoundToLong(pos[m] + wid[m])) - bottom);
+      h[m].width = Wrap16(int64_t(RoundWhole(pos[m] + wid[m])) - bottom);
     }
-    if (g && g->hints) g->hints->AddHint(kind, h);
+    if (kept && !direct) g->hints->AddHint(kind, h);
     ++(kind == 1 ? hstems : vstems);
   }
+  if (direct) kept->count += pairs;
   depth = width ? 1 : 0;
   WidthRule(g, width);
   return 0;

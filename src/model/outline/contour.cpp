@@ -457,16 +457,18 @@ bool CONTOUR::IsSegmentSelected(int i, int both, double t) const {
 NODE* CONTOUR::AppendNode(const NODE* record) {
   if (error) return nullptr;
   const int size = record->Size(layers);
-  // A record of this very buffer would move with a reallocation.
   NODE tmp;
-  const char* r = reinterpret_cast<const char*>(record);
-  const char* b = reinterpret_cast<const char*>(buffer);
-  if (buffer && r >= b && r < b + capacity) {
-    std::memcpy(&tmp, record, static_cast<size_t>(size));
-    record = &tmp;
+  if (!buffer || used + size > capacity) {
+    // A record of this very buffer would move with the reallocation.
+    const char* r = reinterpret_cast<const char*>(record);
+    const char* b = reinterpret_cast<const char*>(buffer);
+    if (buffer && r >= b && r < b + capacity) {
+      std::memcpy(&tmp, record, static_cast<size_t>(size));
+      record = &tmp;
+    }
+    ReserveBytes(size);
+    if (error || !buffer) return nullptr;
   }
-  if (used + size > capacity) ReserveBytes(size);
-  if (error || !buffer) return nullptr;
   NODE* dest = reinterpret_cast<NODE*>(reinterpret_cast<char*>(buffer) + used);
   std::memmove(dest, record, static_cast<size_t>(size));
   if (indexValid && nodeIndex) *nodeIndex->GetAt(nodeCount) = used / 2;
