@@ -406,7 +406,7 @@ void OT_LSP_PAIR::WriteGlyphPairs(std::ostream& out, OT_DATA& d, const std::set<
   };
   const bool bracketed = format == 2;  // one glyph is still a list there
   // Lines are put into one buffer, written out whenever it is nearly full.
-  std::string text(std::min<size_t>(1 << 16, glyphPairs.size() * 48 + 256), '\0');
+  std::string text(std::min<size_t>(1 << 14, glyphPairs.size() * 48 + 256), '\0');
   char* p = text.data();
   auto room = [&](size_t n) {
     if (size_t(p - text.data()) + n <= text.size()) return;

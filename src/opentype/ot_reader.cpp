@@ -4,8 +4,10 @@
 #include <array>
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
 
 #include "opentype/ot_data.h"
@@ -685,7 +687,11 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
   if (format == 1) {
     // Each glyph is resolved once, and each distinct pair of values kept
     // once: a kerning lookup repeats both a great many times.
-    std::vector<uint64_t> added(65536 / 64);
+    // A bit per glyph id. Fresh zeroed memory from calloc is not written
+    // here, so that only the pages of the ids met are touched.
+    std::unique_ptr<uint64_t[], decltype(&std::free)> added(
+        static_cast<uint64_t*>(std::calloc(65536 / 64, sizeof(uint64_t))), &std::free);
+    if (!added) throw std::bad_alloc();
     auto addGlyph = [&](const OT_GLYPHREF* known, uint16_t glyphId) {
       uint64_t& word = added[glyphId >> 6];
       const uint64_t bit = uint64_t(1) << (glyphId & 63);
