@@ -345,18 +345,24 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   std::set<std::string> firsts;
   OT_COVERAGE firstSecond;  // the second list of the first record
   bool any = false;
-  ForEachRule([&](const OT_PAIRRECORD& r) {
+  if (!glyphPairs.empty()) {
+    firstSecond.glyphs.push_back(PairGlyph(glyphPairs[0].second));
+    any = true;
+    WriteGlyphPairs(out, d, decided, firsts);
+  }
+  for (const auto& rule : rules) {
+    const OT_PAIRRECORD& r = *rule;
     if (!any) firstSecond = r.second;
     any = true;
     if (r.first.classIndex >= 0 && size_t(r.first.classIndex) < d.classRecords.size() &&
         std::strcmp(d.classRecords[size_t(r.first.classIndex)].name, "_space") == 0 && r.second.Count() < 4 &&
         r.first.Count() > 100)
-      return;
+      continue;
     if (format == 2)
       for (const OT_GLYPHREF& g : r.first.glyphs) firsts.insert(g.name);
     writeRule(r.first, r.second, r.firstValue, r.secondValue,
               format == 1 && r.first.Count() == 1 && !decided.empty() && decided.count(r.first.glyphs[0].name));
-  });
+  }
   if (format != 2) return;
   // Covered glyphs whose values are all zero have no rule, yet the subtable
   // decides their pairs: a zero rule keeps them covered.
@@ -367,6 +373,90 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   OT_COVERAGE second = firstSecond;
   if (!any) second.glyphs.push_back(zero.glyphs[0]);
   writeRule(zero, second, OT_VALUE(), OT_VALUE(), false);
+}
+
+void OT_LSP_PAIR::WriteGlyphPairs(std::ostream& out, OT_DATA& d, const std::set<std::string>& decided,
+                                  std::set<std::string>& firsts) const {
+  // The rules of single glyphs, as the rule writer writes them: built in
+  // one string, with each glyph's name made once, where it is first written
+  // (a name the syntax cannot take gets its alias then, as it would).
+  const std::vector<OT_GLYPHREF>& named = pairGlyphs.glyphs;
+  const bool sorted = std::is_sorted(named.begin(), named.end(),
+                                     [](const OT_GLYPHREF& a, const OT_GLYPHREF& b) { return a.glyphId < b.glyphId; });
+  // Where PairGlyph finds a glyph id (-1: nowhere); the first of equal ids.
+  std::vector<int32_t> slot(sorted && !named.empty() ? size_t(named.back().glyphId) + 1 : 0, -1);
+  for (size_t i = named.size(); sorted && i-- > 0;) slot[named[i].glyphId] = int32_t(i);
+  auto indexOf = [&](uint16_t id) -> int32_t {
+    if (sorted) return id < slot.size() ? slot[id] : -1;
+    const OT_GLYPHREF& g = PairGlyph(id);
+    return &g >= named.data() && &g < named.data() + named.size() ? int32_t(&g - named.data()) : -1;
+  };
+  std::vector<std::string> names(named.size());
+  std::vector<char> made(named.size(), 0);
+  auto nameOf = [&](int32_t i, uint16_t id, std::string& unlisted) -> const std::string& {
+    if (i < 0) return unlisted = d.FeatureGlyphName(PairGlyph(id));
+    if (!made[size_t(i)]) {
+      names[size_t(i)] = d.FeatureGlyphName(named[size_t(i)]);
+      made[size_t(i)] = 1;
+    }
+    return names[size_t(i)];
+  };
+  auto rawName = [&](int32_t i, uint16_t id) -> const char* {
+    return i < 0 ? PairGlyph(id).name : named[size_t(i)].name;
+  };
+  const bool bracketed = format == 2;  // one glyph is still a list there
+  // Lines are put into one buffer, written out whenever it is nearly full.
+  std::string text(std::min<size_t>(1 << 14, glyphPairs.size() * 48 + 256), '\0');
+  char* p = text.data();
+  auto room = [&](size_t n) {
+    if (size_t(p - text.data()) + n <= text.size()) return;
+    out.write(text.data(), p - text.data());
+    if (n > text.size()) text.resize(n);
+    p = text.data();
+  };
+  auto put = [&](const char* s, size_t n) {
+    std::memcpy(p, s, n);
+    p += n;
+  };
+  auto list = [&](const std::string& name) {
+    if (bracketed) *p++ = '[';
+    put(name.data(), name.size());
+    if (bracketed) *p++ = ']';
+  };
+  std::string unlisted1, unlisted2;
+  for (const OT_GLYPHPAIR& pair : glyphPairs) {
+    const int32_t a = indexOf(pair.first), b = indexOf(pair.second);
+    const char* firstRaw = rawName(a, pair.first);
+    if (format == 2) firsts.insert(firstRaw);
+    const bool comment = format == 1 && !decided.empty() && decided.count(firstRaw);
+    const auto& [firstValue, secondValue] = pairValues[pair.values];
+    const std::string& first = nameOf(a, pair.first, unlisted1);
+    const std::string& second = nameOf(b, pair.second, unlisted2);
+    // "#    pos ", two lists, two values, blanks, "<NULL>" and ";\n".
+    room(first.size() + second.size() + 2 * OT_VALUE::kTextRoom + 32);
+    if (commentOut || comment) *p++ = '#';
+    put("    pos ", 8);
+    list(first);
+    *p++ = ' ';
+    if (!valueFormat2) {
+      list(second);
+      if (valueFormat1) {
+        *p++ = ' ';
+        p = OT_VALUE::Print(firstValue, p);
+      }
+    } else {
+      if (valueFormat1)
+        p = OT_VALUE::PrintFull(firstValue, p);
+      else
+        put("<NULL>", 6);
+      *p++ = ' ';
+      list(second);
+      *p++ = ' ';
+      p = OT_VALUE::PrintFull(secondValue, p);
+    }
+    put(";\n", 2);
+  }
+  out.write(text.data(), p - text.data());
 }
 
 void OT_LSP_CURSIVE::WriteFeatureText(std::ostream& out, OT_DATA& d) {

@@ -10,10 +10,70 @@
 #include "opentype/aat_kern.h"
 #include "opentype/ot_data.h"
 
+namespace {
+
+// Whether the pair lookups of the list hold a rule between glyph lists:
+// only those rules (stored in a second pass, where an equal pair is moved
+// last) can change the order of pairs that an import has set already.
+bool TakesClassRules(const std::vector<int32_t>& lookups, OT_DATA& data) {
+  for (int32_t index : lookups) {
+    const OT_LOOKUP* lookup = data.LookupAtIndex(index);
+    if (!lookup || lookup->tableKind != OT_KIND_GPOS || lookup->lookupType != 2) continue;
+    for (const auto& sub : lookup->subtables)
+      if (const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(sub.get()))
+        for (const auto& rule : pairs->rules)
+          if (rule->first.Count() > 1 || rule->second.Count() > 1) return true;
+  }
+  return false;
+}
+
+// Every glyph's pairs and values, to tell whether an import changed any.
+std::vector<int32_t> KerningState(const FONT* font) {
+  std::vector<int32_t> state;
+  const int glyphCount = font->GlyphCount();
+  for (int i = 0; i < glyphCount; ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g) {
+      state.push_back(-1);
+      continue;
+    }
+    const int n = g->KerningPairCount();
+    state.push_back(n);
+    state.insert(state.end(), g->kernRight.data, g->kernRight.data + n);
+    state.push_back(g->kernValues ? g->kernValues->count : -1);
+    if (g->kernValues)
+      state.insert(state.end(), g->kernValues->data,
+                   g->kernValues->data + size_t(g->kernValues->count) * size_t(g->kernValues->itemsPerRecord));
+  }
+  return state;
+}
+
+}  // namespace
+
 void ImportKernFeature(FONT* font, OT_DATA& data, const AATKerningReader* reader, const std::vector<uint32_t>* tuples) {
-  for (size_t f = 0; f < data.features.size(); ++f)
-    if (OpenTypeTagEquals(data.features[f]->tag, "kern"))
+  // Fonts list the same lookups under a kern feature record for each script
+  // and language. The import depends only on the glyphs' pairs and the
+  // lookups, so once importing a list changes the pairs no more, importing
+  // it again right after changes nothing and is skipped. Without a reader,
+  // lookups of glyph pairs alone settle at once: their second import finds
+  // every pair it sets and sets it to the value it holds, where it is.
+  const std::vector<int32_t>* last = nullptr;
+  bool settled = false;
+  for (size_t f = 0; f < data.features.size(); ++f) {
+    if (!OpenTypeTagEquals(data.features[f]->tag, "kern")) continue;
+    const std::vector<int32_t>& lookups = data.features[f]->lookupIndices;
+    const bool again = font && last && *last == lookups;
+    if (again && settled) continue;
+    if (again) {
+      const std::vector<int32_t> before = KerningState(font);
       ImportKernFeatureLookups(int32_t(f), font, data, reader, tuples);
+      settled = KerningState(font) == before;
+    } else {
+      ImportKernFeatureLookups(int32_t(f), font, data, reader, tuples);
+      settled = !reader && !TakesClassRules(lookups, data);
+    }
+    last = &lookups;
+  }
 }
 
 void ImportKernFeatureLookups(int32_t feature, FONT* font, OT_DATA& data, const AATKerningReader* reader,

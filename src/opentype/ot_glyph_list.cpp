@@ -1,6 +1,6 @@
 #include "opentype/ot_glyph_list.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "model/encoding/name_table.h"
@@ -39,19 +39,22 @@ bool OT_GLYPHREF::SameGlyph(const OT_GLYPHREF& other) const {
 void OT_GLYPHREF::Resolve(OT_GLYPHREF& reference, const OT_GLYPHSOURCE* font, uint16_t glyphId) {
   // Without a font the id is still kept, under its fallback name, so that
   // the data stays usable (and writable) before it is attached to glyphs.
-  char fallback[16];
-  std::snprintf(fallback, sizeof fallback, "_%d", int(glyphId));
+  auto fallback = [glyphId] {
+    char text[8] = "_";
+    *std::to_chars(text + 1, text + sizeof text - 1, glyphId).ptr = 0;
+    return std::string(text);
+  };
   reference.name[0] = 0;
   reference.nameIndex = -1;
   reference.glyphId = glyphId;
   reference.glyphClass = 0;
   if (!font || !font->GlyphExists(glyphId)) {
-    reference.SetName(fallback);
+    reference.SetName(fallback().c_str());
     return;
   }
   reference.glyphClass = font->GlyphClass(glyphId);
   std::string n = font->GlyphName(glyphId);
-  if (n.empty()) n = fallback;
+  if (n.empty()) n = fallback();
   // The name's place in the global glyph-name table, when it has one that
   // fits the 16-bit field.
   int index = NAMETABLE::global ? NAMETABLE::global->FindName(n.c_str()) : -1;
@@ -196,16 +199,33 @@ void OT_VALUE::Read(OT_VALUE& value, OT_BUFFER& buffer, uint32_t position, uint1
     if (format & (1u << bit)) value.v[bit] = buffer.ReadS16();
 }
 
-void OT_VALUE::Write(const OT_VALUE& value, std::ostream& out) {
+char* OT_VALUE::Print(const OT_VALUE& value, char* at) {
   if (!value.XPlacement() && !value.YPlacement() && !value.YAdvance())
-    out << value.XAdvance();
-  else
-    WriteFull(value, out);
+    return std::to_chars(at, at + kTextRoom, value.XAdvance()).ptr;
+  return PrintFull(value, at);
+}
+
+char* OT_VALUE::PrintFull(const OT_VALUE& value, char* at) {
+  // Four numbers of at most six characters, a bracket each side and three
+  // blanks: 29 characters.
+  char* p = at;
+  *p++ = '<';
+  for (int i = 0; i < 4; ++i) {
+    if (i) *p++ = ' ';
+    p = std::to_chars(p, at + kTextRoom, value.v[i]).ptr;
+  }
+  *p++ = '>';
+  return p;
+}
+
+void OT_VALUE::Write(const OT_VALUE& value, std::ostream& out) {
+  char text[kTextRoom];
+  out.write(text, Print(value, text) - text);
 }
 
 void OT_VALUE::WriteFull(const OT_VALUE& value, std::ostream& out) {
-  out << "<" << value.XPlacement() << " " << value.YPlacement() << " " << value.XAdvance() << " " << value.YAdvance()
-      << ">";
+  char text[kTextRoom];
+  out.write(text, PrintFull(value, text) - text);
 }
 
 void ReadAnchor(OT_BUFFER& buffer, uint32_t offset, OT_ANCHOR& anchor) {

@@ -88,6 +88,11 @@ struct OT_VALUE {
   // Just the x advance when the others are 0, else "<xp yp xa ya>".
   static void Write(const OT_VALUE& value, std::ostream& out);
   static void WriteFull(const OT_VALUE& value, std::ostream& out);
+  // The same texts, put at `at`, which has room for kTextRoom characters;
+  // they answer the end of the text.
+  static constexpr size_t kTextRoom = 32;
+  static char* Print(const OT_VALUE& value, char* at);
+  static char* PrintFull(const OT_VALUE& value, char* at);
 };
 
 // An attachment point read from GPOS. point: -2 absent, -1 present without a

@@ -4,10 +4,11 @@
 #include <array>
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
-#include <unordered_map>
 
 #include "opentype/ot_data.h"
 
@@ -38,6 +39,74 @@ void ReadLookupRecords(OT_DATA& data, uint32_t pos, uint16_t count, OT_CONTEXT& 
 }
 
 bool Exists(const OT_GLYPHSOURCE* font, const OT_GLYPHREF& g) { return !font || font->GlyphExists(g.glyphId); }
+
+// A value record of the given format at p, which holds all of it.
+void DecodeValue(OT_VALUE& value, const uint8_t* p, uint16_t format) {
+  value = OT_VALUE();
+  for (uint32_t bits = format & 0x0FFFu; bits; bits &= bits - 1, p += 2)
+    value.v[std::countr_zero(bits)] = int16_t(uint16_t(p[0] << 8 | p[1]));
+}
+
+// The distinct pairs of values of a glyph-pair subtable, each stored once
+// in `values`: Find answers the index of an equal pair among those it
+// added, adding the pair when it is new.
+class PairValueTable {
+ public:
+  explicit PairValueTable(std::vector<std::pair<OT_VALUE, OT_VALUE>>& values)
+      : values_(values), base_(uint32_t(values.size())) {}
+
+  uint32_t Find(const OT_VALUE& first, const OT_VALUE& second) {
+    const size_t hash = Hash(first, second);
+    if (!slots_.empty())
+      for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+        const uint32_t i = slots_[at];
+        if (i == kEmpty) break;
+        if (Same(values_[i].first, first) && Same(values_[i].second, second)) return i;
+      }
+    values_.emplace_back(first, second);
+    const uint32_t i = uint32_t(values_.size() - 1);
+    // At most half full: grown, every value is entered again.
+    if (2 * (i + 1 - base_) > slots_.size()) {
+      slots_.assign(slots_.empty() ? 64 : 2 * slots_.size(), kEmpty);
+      mask_ = slots_.size() - 1;
+      for (uint32_t k = base_; k < i; ++k) Insert(k, Hash(values_[k].first, values_[k].second));
+    }
+    Insert(i, hash);
+    return i;
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+
+  // A value's twelve numbers as three words.
+  using Words = std::array<uint64_t, sizeof(OT_VALUE) / 8>;
+  static_assert(sizeof(OT_VALUE) % 8 == 0);
+  static Words WordsOf(const OT_VALUE& value) { return std::bit_cast<Words>(value); }
+  static bool Same(const OT_VALUE& a, const OT_VALUE& b) { return WordsOf(a) == WordsOf(b); }
+
+  static size_t Hash(const OT_VALUE& first, const OT_VALUE& second) {
+    // Numbers sit in every part of the words: each step folds the high
+    // half down, so that the low bits the table uses depend on all.
+    uint64_t h = 0;
+    for (const OT_VALUE* value : {&first, &second})
+      for (uint64_t w : WordsOf(*value)) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+      }
+    return size_t(h);
+  }
+
+  void Insert(uint32_t i, size_t hash) {
+    size_t at = hash & mask_;
+    while (slots_[at] != kEmpty) at = (at + 1) & mask_;
+    slots_[at] = i;
+  }
+
+  std::vector<std::pair<OT_VALUE, OT_VALUE>>& values_;
+  const uint32_t base_;
+  std::vector<uint32_t> slots_;
+  size_t mask_ = 0;
+};
 
 }  // namespace
 
@@ -618,18 +687,25 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
   if (format == 1) {
     // Each glyph is resolved once, and each distinct pair of values kept
     // once: a kerning lookup repeats both a great many times.
-    std::unordered_map<uint16_t, size_t> glyphAt;
+    // A bit per glyph id. Fresh zeroed memory from calloc is not written
+    // here, so that only the pages of the ids met are touched.
+    std::unique_ptr<uint64_t[], decltype(&std::free)> added(
+        static_cast<uint64_t*>(std::calloc(65536 / 64, sizeof(uint64_t))), &std::free);
+    if (!added) throw std::bad_alloc();
     auto addGlyph = [&](const OT_GLYPHREF* known, uint16_t glyphId) {
-      if (!glyphAt.emplace(glyphId, pairGlyphs.glyphs.size()).second) return;
-      OT_GLYPHREF ref;
+      uint64_t& word = added[glyphId >> 6];
+      const uint64_t bit = uint64_t(1) << (glyphId & 63);
+      if (word & bit) return;
+      word |= bit;
+      pairGlyphs.glyphs.emplace_back();
       if (known)
-        ref = *known;
+        pairGlyphs.glyphs.back() = *known;
       else
-        OT_GLYPHREF::Resolve(ref, font, glyphId);
-      pairGlyphs.glyphs.push_back(ref);
+        OT_GLYPHREF::Resolve(pairGlyphs.glyphs.back(), font, glyphId);
     };
-    std::map<std::array<int16_t, 24>, uint32_t> valuesAt;
+    PairValueTable valuesAt(pairValues);
     OT_VALUE firstValue, secondValue;
+    const uint32_t recordSize = 2 + size1 + size2;
     uint16_t setCount = data.ReadU16(pos + 8);
     int32_t n = std::min<int32_t>(setCount, coverage.Count());
     for (int32_t i = 0; i < n; ++i) {
@@ -637,28 +713,36 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
       uint16_t count = data.ReadU16(set);
       const OT_GLYPHREF& first = coverage.glyphs[size_t(i)];
       for (uint16_t j = 0; j < count; ++j) {
-        uint32_t rp = set + 2 + j * (2 + size1 + size2);
+        uint32_t rp = set + 2 + j * recordSize;
         uint16_t second = data.RemapGlyph(data.ReadU16(rp));
-        OT_VALUE::Read(firstValue, data, rp + 2, valueFormat1);
-        OT_VALUE::Read(secondValue, data, rp + 2 + size1, valueFormat2);
+        if (uint64_t(rp) + recordSize <= data.length) {
+          // The record lies within the table: its values are taken as they
+          // stand, without a checked read for each.
+          DecodeValue(firstValue, data.data + rp + 2, valueFormat1);
+          DecodeValue(secondValue, data.data + rp + 2 + size1, valueFormat2);
+          data.position = rp + recordSize;
+        } else {
+          OT_VALUE::Read(firstValue, data, rp + 2, valueFormat1);
+          OT_VALUE::Read(secondValue, data, rp + 2 + size1, valueFormat2);
+        }
         data.SpendGlyphs(2);
         // A pair of zero values is kept: it still decides the pair, so that
         // the subtables after it do not.
-        std::array<int16_t, 24> key;
-        std::copy(std::begin(firstValue.v), std::end(firstValue.v), key.begin());
-        std::copy(std::begin(secondValue.v), std::end(secondValue.v), key.begin() + 12);
-        auto [at, added] = valuesAt.emplace(key, uint32_t(pairValues.size()));
-        if (added) pairValues.emplace_back(firstValue, secondValue);
+        const uint32_t values = valuesAt.Find(firstValue, secondValue);
         addGlyph(&first, first.glyphId);
         addGlyph(nullptr, second);
-        glyphPairs.push_back({first.glyphId, second, at->second});
+        glyphPairs.push_back({first.glyphId, second, values});
       }
     }
-    std::sort(pairGlyphs.glyphs.begin(), pairGlyphs.glyphs.end(),
-              [](const OT_GLYPHREF& a, const OT_GLYPHREF& b) { return a.glyphId < b.glyphId; });
-    std::stable_sort(glyphPairs.begin(), glyphPairs.end(), [](const OT_GLYPHPAIR& a, const OT_GLYPHPAIR& b) {
+    auto byId = [](const OT_GLYPHREF& a, const OT_GLYPHREF& b) { return a.glyphId < b.glyphId; };
+    if (!std::is_sorted(pairGlyphs.glyphs.begin(), pairGlyphs.glyphs.end(), byId))
+      std::sort(pairGlyphs.glyphs.begin(), pairGlyphs.glyphs.end(), byId);
+    // Pair sets list their pairs in glyph order already, as a rule.
+    auto pairOrder = [](const OT_GLYPHPAIR& a, const OT_GLYPHPAIR& b) {
       return a.first != b.first ? a.first < b.first : a.second < b.second;
-    });
+    };
+    if (!std::is_sorted(glyphPairs.begin(), glyphPairs.end(), pairOrder))
+      std::stable_sort(glyphPairs.begin(), glyphPairs.end(), pairOrder);
   } else {
     uint16_t cd1 = data.ReadU16(pos + 8);
     uint16_t cd2 = data.ReadU16();

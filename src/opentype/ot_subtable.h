@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -206,6 +208,12 @@ class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
   int32_t RuleCount() const { return int32_t(glyphPairs.size() + rules.size()); }
   // The reference of a glyph that a glyph pair names.
   const OT_GLYPHREF& PairGlyph(uint16_t glyphId) const;
+
+ private:
+  // The rules of the glyph pairs, as WriteFeatureText writes its records;
+  // the first glyphs of format 2 go into `firsts`.
+  void WriteGlyphPairs(std::ostream& out, OT_DATA& d, const std::set<std::string>& decided,
+                       std::set<std::string>& firsts) const;
 };
 
 struct OT_CURSIVERECORD {

@@ -342,6 +342,68 @@ TEST(FeatureWriter, ContextRulesNameOrSpellOutWhatTheyApply) {
   }
 }
 
+// Glyph pairs kept compactly (glyphs by id, values once) are written as
+// the same pairs kept as records: values for one glyph or both, a first
+// glyph an earlier class subtable decides (a comment), names written after a
+// backslash or as an alias, either format, and a subtable written as
+// comments.
+TEST(FeatureWriter, CompactGlyphPairsWriteAsRecords) {
+  struct Pair {
+    uint16_t first, second;
+    int16_t xPlacement, xAdvance, secondAdvance;
+  };
+  const std::vector<OT_GLYPHREF> glyphs = {G("A", 1), G("pos", 2), G("V", 3), G("a-b c", 4)};
+  const std::vector<Pair> pairs = {{1, 3, 0, -20, 0}, {1, 4, 0, 0, 0}, {2, 1, 5, -10, -3}, {4, 3, 0, 7, 2}};
+  for (uint16_t valueFormat2 : {0, 4})
+    for (uint16_t format : {1, 2})
+      for (int commentOut : {0, 1}) {
+        auto write = [&](bool compact) {
+          OT_DATA d;
+          OT_LOOKUP lookup;
+          lookup.tableKind = OT_KIND_GPOS;
+          lookup.lookupType = 2;
+          auto classes = std::make_unique<OT_LSP_PAIR>();
+          classes->format = 2;
+          classes->coverage.glyphs = {glyphs[0]};
+          lookup.subtables.push_back(std::move(classes));
+          auto sub = std::make_unique<OT_LSP_PAIR>();
+          sub->format = format;
+          sub->valueFormat1 = 5;
+          sub->valueFormat2 = valueFormat2;
+          for (const Pair& p : pairs) {
+            OT_VALUE first, second;
+            first.v[0] = p.xPlacement;
+            first.v[2] = p.xAdvance;
+            second.v[2] = p.secondAdvance;
+            if (compact) {
+              sub->glyphPairs.push_back({p.first, p.second, uint32_t(sub->pairValues.size())});
+              sub->pairValues.emplace_back(first, second);
+            } else {
+              auto rule = std::make_unique<OT_PAIRRECORD>();
+              rule->first.glyphs = {glyphs[p.first - 1u]};
+              rule->second.glyphs = {glyphs[p.second - 1u]};
+              rule->firstValue = first;
+              rule->secondValue = second;
+              sub->rules.push_back(std::move(rule));
+            }
+          }
+          if (compact) sub->pairGlyphs.glyphs = glyphs;
+          sub->coverage.glyphs = {glyphs[0], glyphs[1], glyphs[3]};
+          sub->commentOut = commentOut;
+          OT_LSP_PAIR& written = *sub;
+          lookup.subtables.push_back(std::move(sub));
+          d.writingLookup = &lookup;
+          std::ostringstream out;
+          written.WriteFeatureText(out, d);
+          return out.str();
+        };
+        const std::string text = write(false);
+        EXPECT_EQ(write(true), text);
+        EXPECT_NE(text.find("\\pos"), std::string::npos) << text;
+        EXPECT_NE(text.find(format == 1 ? "#    pos A " : "    pos [A] "), std::string::npos) << text;
+      }
+}
+
 TEST(FeatureWriter, PairSubtablesKeepWhatDecidesEachPair) {
   // A class subtable decides every pair whose first glyph it covers, even
   // where its values are all zero (C); a later subtable's pairs for those

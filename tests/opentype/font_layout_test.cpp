@@ -290,6 +290,85 @@ TEST(FontKerning, ImportedPairsInLookupOrder) {
   }
 }
 
+// Fonts list a kern feature record per script and language, most naming
+// the same lookups. Importing them all leaves each glyph's pairs, values and
+// order as importing each record in turn does, after every record: also
+// where the second import of a record still moves a class pair (an equal
+// one goes last) and only the third changes nothing, and with a record of
+// other lookups, or of another feature, between equal ones.
+TEST(FontKerning, RepeatedKernRecordsImportAsEveryRecord) {
+  struct Rule {
+    std::vector<uint16_t> first, second;
+    int16_t value;
+  };
+  using Subtable = std::vector<Rule>;
+  const std::vector<std::vector<int32_t>> records = {{0}, {0}, {0}, {1}, {1}, {1}, {0, 1}, {0}, {0}};
+  // The font and the layout data with the first n records.
+  auto build = [&](FONT& font, OT_DATA& data, size_t n) {
+    for (const char* name : {"A", "B", "C", "D"}) Append(font, NewGlyph(name));
+    OT_FONTGLYPHS glyphs(&font);
+    auto addLookup = [&](const std::vector<Subtable>& subtables) {
+      auto lookup = std::make_unique<OT_LOOKUP>();
+      lookup->tableKind = OT_KIND_GPOS;
+      lookup->lookupType = 2;
+      for (const Subtable& rules : subtables) {
+        auto sub = std::make_unique<OT_LSP_PAIR>();
+        sub->format = 1;
+        sub->valueFormat1 = 4;
+        for (const Rule& r : rules) {
+          auto rule = std::make_unique<OT_PAIRRECORD>();
+          for (auto [ids, list] : {std::pair{&r.first, &rule->first}, std::pair{&r.second, &rule->second}})
+            for (uint16_t id : *ids) {
+              list->glyphs.emplace_back();
+              OT_GLYPHREF::Resolve(list->glyphs.back(), &glyphs, id);
+            }
+          rule->first.classIndex = r.first.size() > 1 ? 0 : -1;
+          rule->firstValue.v[2] = r.value;
+          sub->rules.push_back(std::move(rule));
+        }
+        lookup->subtables.push_back(std::move(sub));
+      }
+      data.lookups.push_back(std::move(lookup));
+    };
+    // A C and A D by class (A D twice, the later value set in place), and
+    // glyph pairs.
+    addLookup({{{{3}, {0}, -5}, {{0, 1}, {2, 3}, -30}, {{0, 1}, {3, 2}, -10}}, {{{0, 2}, {3, 1}, -20}}});
+    addLookup({{{{1}, {0}, -15}, {{1}, {2}, -25}, {{0}, {1}, -35}}});
+    for (size_t k = 0; k < n; ++k) {
+      auto feature = std::make_unique<OT_FEATURE>(MakeTag(k == 4 ? "liga" : "kern"));
+      feature->lookupIndices = records[k];
+      data.features.push_back(std::move(feature));
+    }
+  };
+  auto pairsOf = [](const FONT& font) {
+    std::vector<std::vector<std::pair<int, int>>> pairs;
+    for (int g = 0; g < font.GlyphCount(); ++g) {
+      const GLYPH* glyph = font.GetGlyph(g);
+      pairs.emplace_back();
+      for (int k = 0; k < glyph->KerningPairCount(); ++k)
+        pairs.back().emplace_back(glyph->kernRight.data[k], glyph->GetKerningValue(k, 0, nullptr));
+    }
+    return pairs;
+  };
+  for (size_t n = 1; n <= records.size(); ++n) {
+    FONT all, each;
+    OT_DATA allData, eachData;
+    build(all, allData, n);
+    build(each, eachData, n);
+    ImportKernFeature(&all, allData, nullptr, nullptr);
+    for (size_t f = 0; f < n; ++f)
+      if (OpenTypeTagEquals(eachData.features[f]->tag, "kern"))
+        ImportKernFeatureLookups(int32_t(f), &each, eachData, nullptr, nullptr);
+    EXPECT_EQ(pairsOf(all), pairsOf(each)) << n << " records";
+    // The second import of the first record moved A C after A D.
+    if (n <= 2) {
+      std::vector<std::pair<int, int>> a = {{2, -30}, {3, -20}};
+      if (n == 2) std::swap(a[0], a[1]);
+      EXPECT_EQ(pairsOf(all)[0], a);
+    }
+  }
+}
+
 TEST(FontKerning, KernFeatureOfTheFontsKerning) {
   FONT font;
   for (const char* n : {"A", "Agrave", "V", "W", "T"}) Append(font, NewGlyph(n, {}, 2));
