@@ -83,7 +83,7 @@ uint64_t NamePrefix(const char* name) {
   uint64_t key = 0;
   int i = 0;
   for (; i < 8 && name[i]; ++i) key = key << 8 | static_cast<unsigned char>(name[i]);
-  return key << (8 * (8 - i));
+  return i == 0 ? 0 : key << (8 * (8 - i));
 }
 
 // strcmp's order of two names given with their prefixes.

@@ -112,6 +112,7 @@ TEST(NameTable, LookupsAgreeWithAndWithoutRepeatedNames) {
     EXPECT_STREQ(t.Record(t.FindName("Ay"))->name, "Ay");
     EXPECT_EQ(t.UnicodeForName("Bee"), 0x42);
     EXPECT_EQ(t.FindName("Cee"), -1);
+    EXPECT_EQ(t.FindName(""), -1);
     EXPECT_STREQ(t.Record(int(t.IndexForUnicode32(0x1F600)))->name, "grinning");
     char name[NAMETABLE::kNameBufferSize];
     ASSERT_TRUE(t.GetNameForUnicode(name, 0x42));
