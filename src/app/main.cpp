@@ -301,8 +301,12 @@ int main(int argc, char** argv) {
     int status = info ? Info(argv[2]) : Convert(argv[argc - 2], argv[argc - 1], instance);
     if (convert) ReportHinting();
     CStatusDlg::Close();
-    ResetFontList();
-    FreeGlyphNameData();
+    // Every file is written: the fonts and the name data go with the
+    // process, whose end frees them at once (freeing them piece by piece
+    // was a measurable part of every run). They stay reachable from their
+    // globals, and the exit handlers (temporary folder, hinting children)
+    // still run.
+    LeaveFontListToExit();
     ENCODINGLIBRARY::Clear();
     return status;
   }

@@ -51,6 +51,18 @@ OPENFONTLIST& TheFontList() {
 
 void ResetFontList() { g_list.reset(); }
 
+// Outside any unnamed namespace so that the store is kept: leak checkers
+// count what a global still points to as in use.
+extern OPENFONTLIST* g_fontListLeftToExit;
+OPENFONTLIST* g_fontListLeftToExit = nullptr;
+
+void LeaveFontListToExit() {
+  if (!g_list) return;
+  for (const std::unique_ptr<FONTSLOT>& slot : g_list->slots)
+    if (slot && slot->owner) slot->RemoveFiles();
+  g_fontListLeftToExit = g_list.release();
+}
+
 // --- slots ----------------------------------------------------------------------------
 
 FONTSLOT::FONTSLOT(FONT* f, const char* path, int own) : savedAt(Now()), font(f), owner(own) {
@@ -140,16 +152,15 @@ int FONTSLOT::Reload() {
   return 1;
 }
 
+void FONTSLOT::RemoveFiles() {
+  std::error_code ec;
+  if (!autosavePath.empty()) std::filesystem::remove(autosavePath, ec);
+  if (!tempPath.empty()) std::filesystem::remove(tempPath, ec);
+}
+
 void FONTSLOT::Release() {
   if (!owner) return;
-  if (!autosavePath.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(autosavePath, ec);
-  }
-  if (!tempPath.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(tempPath, ec);
-  }
+  RemoveFiles();
   delete font;
   font = nullptr;
   owner = 0;

@@ -47,6 +47,8 @@ struct FONTSLOT {
   // Reads the font back; 0 (no font, document kept) when that fails.
   int Reload();
   void MakeAutosavePath(const char* path);
+  // Deletes the slot's autosave and temporary documents.
+  void RemoveFiles();
   void Release();
   void UpdateDisplayName();
 };
@@ -174,3 +176,7 @@ void ConvertToUTF8(const char* text, char* out, size_t size);
 // The program's list (made on first use); ResetFontList releases it (tests).
 OPENFONTLIST& TheFontList();
 void ResetFontList();
+// The end of a command-line run, every file written: the slots' documents
+// are deleted, but the fonts are left to the process's exit instead of being
+// freed one allocation at a time (the list stays reachable from a global).
+void LeaveFontListToExit();

@@ -507,7 +507,10 @@ int cmapTABLE::Read() {
     if (!sub) {
       int32_t cat = FindPlatformEncodingInfo(platform, encoding);
       sub = new TTcmapSubtable();
-      sub->SetFormat(uint16_t(cat >= 0 ? GetPlatformEncodingInfo(cat)->preferredFormat : 6));
+      // Formats 0 to 6 make their own map when decoded: only the others
+      // keep the empty map of the preferred format.
+      const bool ownMap = uint64_t(off) + 2 <= b.size() && GetU16BE(b.data() + off) < 8;
+      if (!ownMap) sub->SetFormat(uint16_t(cat >= 0 ? GetPlatformEncodingInfo(cat)->preferredFormat : 6));
       AddChild(sub);
       sub->AddChild(new TTcmapTable(platform, encoding));
     }

@@ -198,28 +198,28 @@ int headTABLE::AdjustFileChecksum() {
   TTF_FILE* f = ResolveOutput();
   if (!f) return 0;
   int32_t total = f->GetLength();
-  std::vector<uint8_t> all(size_t(std::max(total, 0)) + 4, 0);
-  f->Seek(0, 0);
-  int32_t got = total > 0 ? f->Read(all.data(), total) : 0;
-  if (got != total) {
-    // Read in pieces: some files hand out at most a window per call.
-    int32_t done = std::max(got, 0);
-    while (done < total) {
-      int32_t n = f->Read(all.data() + done, total - done);
-      if (n <= 0) break;
-      done += n;
-    }
-    if (done != total) {
-      error = tteShort;
-      return 0;
-    }
-  }
   uint32_t sum = 0;
-  for (int32_t i = 0; i + 3 < total; i += 4) sum += GetU32BE(all.data() + i);
-  if (total % 4) {
-    uint8_t last[4] = {0, 0, 0, 0};
-    std::memcpy(last, all.data() + (total / 4) * 4, size_t(total % 4));
-    sum += GetU32BE(last);
+  // A file in memory is summed where it is.
+  if (auto* ram = dynamic_cast<TTF_FILE_RAM*>(f); ram && ram->block && total > 0 && total <= ram->dataLength) {
+    sum = SfntChecksum(ram->block, size_t(total));
+  } else {
+    std::vector<uint8_t> all(size_t(std::max(total, 0)) + 4, 0);
+    f->Seek(0, 0);
+    int32_t got = total > 0 ? f->Read(all.data(), total) : 0;
+    if (got != total) {
+      // Read in pieces: some files hand out at most a window per call.
+      int32_t done = std::max(got, 0);
+      while (done < total) {
+        int32_t n = f->Read(all.data() + done, total - done);
+        if (n <= 0) break;
+        done += n;
+      }
+      if (done != total) {
+        error = tteShort;
+        return 0;
+      }
+    }
+    sum = SfntChecksum(all.data(), size_t(std::max(total, 0)));
   }
   checkSumAdjustment = 0xB1B0AFBAu - sum;
   uint8_t v[4];

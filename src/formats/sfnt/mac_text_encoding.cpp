@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "formats/sfnt/name_table.h"
 #include "platform/data_dir.h"
+#include "platform/file_access.h"
 
 namespace vx {
 
@@ -20,7 +21,11 @@ namespace {
 
 struct Table {
   char32_t high[128] = {};
-  std::map<char32_t, uint8_t> reverse;
+  // (value, byte) in the file's order; the reverse map is made from them on
+  // the first conversion into the encoding, since reading names needs none.
+  std::vector<std::pair<char32_t, uint8_t>> pairs;
+  mutable std::map<char32_t, uint8_t> reverse;
+  mutable bool reverseMade = false;
 };
 
 struct Converter {
@@ -33,19 +38,42 @@ std::mutex gMutex;
 std::map<uint32_t, Table>* gTables = nullptr;
 Converter gSlots[10];
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  const char lower = char(c | 0x20);
+  return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+// strtoul(text, end, 16), with one to eight plain digits read directly.
+unsigned long ReadHex(const char* text, char** end) {
+  uint32_t value = 0;
+  const char* p = text;
+  for (; p - text < 8 && HexDigit(*p) >= 0; ++p) value = value * 16 + uint32_t(HexDigit(*p));
+  const bool prefix = p - text == 1 && text[0] == '0' && (*p | 0x20) == 'x';
+  if (p > text && HexDigit(*p) < 0 && !prefix) {
+    *end = const_cast<char*>(p);
+    return value;
+  }
+  return std::strtoul(text, end, 16);
+}
+
 const std::map<uint32_t, Table>& Tables() {
   if (gTables) return *gTables;
   gTables = new std::map<uint32_t, Table>();
-  std::ifstream in(ApplicationDataDir() / "sfnt" / "mac_encodings.txt");
-  std::string line;
+  std::string file;
+  ReadWholeFile(ApplicationDataDir() / "sfnt" / "mac_encodings.txt", &file);
   Table* current = nullptr;
   // Numbers are read in place: a stream per line cost more than all the
   // names a font holds.
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const char* text = line.c_str();
+  for (size_t at = 0; at < file.size();) {
+    const size_t stop = std::min(file.find('\n', at), file.size());
+    file[stop] = 0;
+    const char* text = file.c_str() + at;
+    const bool skip = stop == at || text[0] == '#';
+    at = stop + 1;
+    if (skip) continue;
     char* end = nullptr;
-    if (line.rfind("ENCODING", 0) == 0) {
+    if (std::strncmp(text, "ENCODING", 8) == 0) {
       // "ENCODING <number> <name>"
       const char* number = text + std::strcspn(text, " \t");
       const unsigned long num = std::strtoul(number, &end, 10);
@@ -53,16 +81,26 @@ const std::map<uint32_t, Table>& Tables() {
       continue;
     }
     // "<byte> <Unicode value>", both in hexadecimal.
-    const unsigned long b = std::strtoul(text, &end, 16);
+    const unsigned long b = ReadHex(text, &end);
     if (end == text) continue;
     const char* second = end;
-    const unsigned long u = std::strtoul(second, &end, 16);
+    while (*second == ' ') ++second;
+    const unsigned long u = ReadHex(second, &end);
     if (current && end != second && b >= 0x80 && b <= 0xFF && u <= UINT32_MAX) {
       current->high[b - 0x80] = char32_t(u);
-      current->reverse.emplace(char32_t(u), uint8_t(b));
+      current->pairs.emplace_back(char32_t(u), uint8_t(b));
     }
   }
   return *gTables;
+}
+
+// Called with gMutex held.
+const std::map<char32_t, uint8_t>& ReverseOf(const Table& t) {
+  if (!t.reverseMade) {
+    for (const auto& [value, byte] : t.pairs) t.reverse.emplace(value, byte);
+    t.reverseMade = true;
+  }
+  return t.reverse;
 }
 
 const Table* FindTable(uint32_t encoding) {
@@ -130,8 +168,9 @@ int ConvertToMacEncoding(uint32_t encoding, uint32_t, const char* bytes, int32_t
         result.push_back(char(c));
         continue;
       }
-      auto it = t->reverse.find(c);
-      if (it != t->reverse.end()) {
+      const std::map<char32_t, uint8_t>& reverse = ReverseOf(*t);
+      auto it = reverse.find(c);
+      if (it != reverse.end()) {
         result.push_back(char(it->second));
       } else if (c > 0xFFFF) {
         uint32_t v = uint32_t(c) - 0x10000;

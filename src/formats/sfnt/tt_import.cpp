@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -690,13 +691,26 @@ void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
   if (font->encoding) font->encoding->Clear();
   if (!font->encoding) font->encoding = new ENCODING();
   for (int c = 0; c < 256; ++c) font->encoding->SetName(c, nullptr);
-  std::vector<int16_t> latin1(65536, -1);
+  // The cell of the Latin-1 code page that first holds a value: a table of
+  // the values below 256 and a short list of the others.
+  std::array<int16_t, 256> latin1Low;
+  latin1Low.fill(-1);
+  std::vector<std::pair<uint16_t, int16_t>> latin1High;
   if (!symbol_ && !macRoman_)
     if (const int32_t* page = CodePageByIndex(0))
       for (int c = 0; c < 256; ++c) {
         const int32_t u = page[1 + c];
-        if (u >= 0 && u < 65536 && latin1[size_t(u)] < 0) latin1[size_t(u)] = int16_t(c);
+        if (u >= 0 && u < 256 && latin1Low[size_t(u)] < 0) latin1Low[size_t(u)] = int16_t(c);
+        if (u >= 256 && u < 65536 &&
+            std::none_of(latin1High.begin(), latin1High.end(), [&](const auto& e) { return e.first == u; }))
+          latin1High.push_back({uint16_t(u), int16_t(c)});
       }
+  auto latin1 = [&](uint32_t u) -> int {
+    if (u < 256) return latin1Low[u];
+    for (const auto& e : latin1High)
+      if (e.first == u) return e.second;
+    return -1;
+  };
   const int32_t* macPage = macRoman_ ? CodePageByIndex(9) : nullptr;
   auto nameFor = [&](GLYPH* g, uint32_t u) {
     if (g->name && g->name[0]) return;
@@ -708,8 +722,18 @@ void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
   };
   if (sub) {
     const uint32_t codes = std::min<uint32_t>(65536, uint32_t(sub->glyphMap.size()));
+    const uint16_t* map = sub->glyphMap.data();
     for (uint32_t c = 0; c < codes; ++c) {
-      const uint16_t gid = sub->glyphMap[c];
+      // Most of the map is empty: passed four codes at a time.
+      if ((c & 3) == 0 && c + 4 <= codes) {
+        uint64_t four;
+        std::memcpy(&four, map + c, sizeof four);
+        if (four == 0) {
+          c += 3;
+          continue;
+        }
+      }
+      const uint16_t gid = map[c];
       if (gid == 0 || gid >= glyphCount) continue;
       GLYPH* g = font->GetGlyph(gid);
       if (!g) continue;
@@ -720,7 +744,7 @@ void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
         nameFor(g, u);
         defaultChar(g, u);
       }
-      int slot = symbol_ ? int(c) - 0xF000 : macRoman_ ? int(c) : latin1[c];
+      int slot = symbol_ ? int(c) - 0xF000 : macRoman_ ? int(c) : latin1(c);
       if (slot >= 0 && slot < 256 && g->name && !font->encoding->GetName(slot)) font->encoding->SetName(slot, g->name);
     }
     if (sub->format == 12)

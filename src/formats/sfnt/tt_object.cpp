@@ -1,6 +1,7 @@
 #include "formats/sfnt/tt_object.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "formats/sfnt/ttf.h"
@@ -283,7 +284,26 @@ int TTF_TABLE::Reset() {
   return 1;
 }
 
+uint32_t SfntChecksum(const uint8_t* bytes, size_t n) {
+  uint32_t sum = 0;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) sum += GetU32BE(bytes + i);
+  if (i < n) {
+    uint8_t last[4] = {0, 0, 0, 0};
+    std::memcpy(last, bytes + i, n - i);
+    sum += GetU32BE(last);
+  }
+  return sum;
+}
+
 uint32_t TTF_TABLE::ComputeChecksum(TTF_FILE* file) {
+  // A file in memory is summed where it is.
+  if (auto* ram = dynamic_cast<TTF_FILE_RAM*>(file);
+      ram && ram->block && length > 0 && offset < uint32_t(ram->dataLength)) {
+    const size_t padded = (size_t(length) + 3) / 4 * 4;
+    checksum = SfntChecksum(ram->block + offset, std::min(padded, size_t(ram->dataLength) - offset));
+    return checksum;
+  }
   int32_t keep = file->Tell();
   file->Seek(int32_t(offset), 0);
   uint32_t sum = 0;

@@ -88,6 +88,10 @@ class TTStreamed : public TTObject {
   TTF_FILE* outputFile = nullptr;
 };
 
+// The sum of the big-endian 32-bit words of n bytes, the last one padded
+// with zeros: the checksum of a table or of a whole font.
+uint32_t SfntChecksum(const uint8_t* bytes, size_t n);
+
 class TTF_TABLE : public TTStreamed {
  public:
   TTF_TABLE(uint32_t tag, TTObject* parent, uint32_t length, uint32_t checksum, uint32_t offset);

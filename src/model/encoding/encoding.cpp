@@ -220,6 +220,14 @@ bool ReadHeader(const char* path, int* identifier, std::string* name, std::strin
 }  // namespace
 
 char* FormatUnnamedGlyph(char* out, int n) {
+  // "_%04i", written directly for the usual four digits: every encoding
+  // made names all its cells this way.
+  if (n >= 0 && n <= 9999) {
+    out[0] = '_';
+    for (int i = 4; i >= 1; --i, n /= 10) out[i] = char('0' + n % 10);
+    out[5] = 0;
+    return out;
+  }
   std::snprintf(out, 16, "_%04i", n);
   return out;
 }

@@ -1,6 +1,7 @@
 // Readers and writers of the groups, aliases and neighbours data files.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "model/encoding/aliases.h"
 #include "model/encoding/data_files.h"
@@ -83,13 +84,22 @@ bool ALIASES::LoadFromPath(const char* path) {
   char line[kLineMax + 1];
   records.clear();
   if (!OpenWithHeader(file, path, "%%VELTRAX ALIASES", line)) return false;
+  // The first two words of a line (blanks and tabs between words; more
+  // words are left out), each without trailing control characters.
+  auto word = [](const char*& p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    const char* start = p;
+    while (*p && *p != ' ' && *p != '\t') ++p;
+    size_t n = size_t(p - start);
+    while (n > 0 && static_cast<unsigned char>(start[n - 1]) <= 31) --n;
+    return std::string_view(start, n);
+  };
   while (file.ReadLine(line, kLineMax)) {
     if (line[0] == '%') continue;
-    const std::vector<std::string> words = SplitWords(line, nullptr);
-    if (words.size() < 2) continue;
-    const std::string a = Trimmed(words[0]), g = Trimmed(words[1]);
+    const char* p = line;
+    const std::string_view a = word(p), g = word(p);
     if (a.empty() || g.empty()) continue;
-    records.push_back({a, g});
+    records.push_back({std::string(a), std::string(g)});
   }
   return true;
 }

@@ -1,16 +1,17 @@
 #include "model/encoding/name_table.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <string>
 
 #include "base/text_utils.h"
 #include "model/encoding/data_files.h"
 #include "model/encoding/text_file.h"
+#include "platform/file_access.h"
 
 namespace {
 
@@ -28,16 +29,25 @@ void NAMERECORD::Init(const char* text, uint32_t v) {
   flags = 0;
 }
 
-NAMETABLE::NAMETABLE() : valueIndex(65536, -1) { records.Grow(4096); }
-
 NAMETABLE::~NAMETABLE() { Clear(); }
 
+bool NAMETABLE::OwnsName(const char* name) const {
+  const std::less<const char*> before;
+  return before(name, text_.data()) || !before(name, text_.data() + text_.size());
+}
+
 void NAMETABLE::Clear() {
-  for (int i = 0; i < records.count; ++i) StrAssign(&records.GetAt(i)->name, nullptr);
+  for (int i = 0; i < records.count; ++i) {
+    char*& name = records.data[i].name;
+    if (name && OwnsName(name)) StrFree(&name);
+    name = nullptr;
+  }
   records.count = 0;
-  supplementary.count = 0;
-  nameIndex.count = 0;
-  std::fill(valueIndex.begin(), valueIndex.end(), -1);
+  indexed_ = 0;
+  byHash_.clear();
+  byName_.clear();
+  byValue_.clear();
+  std::string().swap(text_);
 }
 
 int NAMETABLE::ParseUniName(const char* name) {
@@ -64,54 +74,144 @@ int NAMETABLE::ParseUniName(const char* name) {
   return v > 0x7FFFFFFF ? -1 : static_cast<int>(v);
 }
 
+namespace {
+
+// The first eight bytes of a name as one number, so that most comparisons
+// of names are one comparison of numbers: bytes past the end count as 0,
+// which orders a name before its longer extensions as strcmp does.
+uint64_t NamePrefix(const char* name) {
+  uint64_t key = 0;
+  int i = 0;
+  for (; i < 8 && name[i]; ++i) key = key << 8 | static_cast<unsigned char>(name[i]);
+  return i == 0 ? 0 : key << (8 * (8 - i));
+}
+
+// strcmp's order of two names given with their prefixes.
+int CompareNames(uint64_t prefixA, const char* a, uint64_t prefixB, const char* b) {
+  if (prefixA != prefixB) return prefixA < prefixB ? -1 : 1;
+  // Equal prefixes ending before eight bytes are equal names.
+  if ((prefixA & 0xFF) == 0) return 0;
+  return std::strcmp(a + 8, b + 8);
+}
+
+}  // namespace
+
 void NAMETABLE::BuildIndexes() {
+  const size_t n = static_cast<size_t>(records.count);
   // Records by value, plain names before alternative ones; the file order
-  // stays among equals.
-  std::vector<NAMERECORD> sorted(records.data, records.data + records.count);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const NAMERECORD& a, const NAMERECORD& b) {
-    if (a.value != b.value) return a.value < b.value;
-    return (a.flags & 1) < (b.flags & 1);
-  });
-  std::copy(sorted.begin(), sorted.end(), records.data);
+  // stays among equals (the record's place is the last key).
+  auto order = [](const NAMERECORD& r) { return uint64_t(r.value) << 1 | (r.flags & 1); };
+  auto before = [&](const NAMERECORD& a, const NAMERECORD& b) { return order(a) < order(b); };
+  NAMERECORD* const first = records.data;
+  NAMERECORD* const last = first + n;
+  // The shipped file is two ordered runs (its alternative names last):
+  // merged, as the stable order of the whole would give.
+  NAMERECORD* const second = std::is_sorted_until(first, last, before);
+  if (second != last && std::is_sorted(second, last, before)) {
+    std::inplace_merge(first, second, last, before);
+  } else if (second != last) {
+    std::vector<std::pair<uint64_t, uint32_t>> keys(n);
+    for (size_t i = 0; i < n; ++i) keys[i] = {order(records.data[i]), uint32_t(i)};
+    std::sort(keys.begin(), keys.end());
+    std::vector<NAMERECORD> sorted(n);
+    for (size_t i = 0; i < n; ++i) sorted[i] = records.data[keys[i].second];
+    std::copy(sorted.begin(), sorted.end(), records.data);
+  }
 
-  nameIndex.count = 0;
-  for (int i = 0; i < records.count; ++i) *nameIndex.GetAt(i) = i;
-  std::stable_sort(nameIndex.data, nameIndex.data + nameIndex.count,
-                   [this](int a, int b) { return std::strcmp(records.data[a].name, records.data[b].name) < 0; });
-
-  std::fill(valueIndex.begin(), valueIndex.end(), -1);
-  supplementary.count = 0;
-  for (int i = 0; i < records.count; ++i) {
-    const NAMERECORD& r = records.data[i];
-    if (r.flags & 1) continue;
-    if (r.value <= 0xFFFF) {
-      if (valueIndex[r.value] == -1) valueIndex[r.value] = i;
-    } else {
-      bool have = false;
-      for (int k = 0; k < supplementary.count && !have; ++k) have = supplementary.data[k].value == r.value;
-      if (!have) *supplementary.GetAt(supplementary.count) = {i, r.value};
+  indexed_ = records.count;
+  byHash_.clear();
+  byName_.clear();
+  size_t slots = 16;
+  while (slots < n + n / 2) slots *= 2;
+  byHash_.assign(slots, NAMEKEY{0, -1});
+  bool repeated = false;
+  for (size_t i = 0; i < n && !repeated; ++i) {
+    const char* name = records.data[i].name;
+    const uint64_t prefix = NamePrefix(name);
+    for (size_t at = NameHash(name) & (slots - 1);; at = (at + 1) & (slots - 1)) {
+      NAMEKEY& slot = byHash_[at];
+      if (slot.record < 0) {
+        slot = {prefix, int32_t(i)};
+        break;
+      }
+      if (CompareNames(slot.prefix, records.data[slot.record].name, prefix, name) == 0) {
+        repeated = true;
+        break;
+      }
     }
   }
-  std::stable_sort(supplementary.data, supplementary.data + supplementary.count,
-                   [](const SUPPLEMENTARY& a, const SUPPLEMENTARY& b) { return a.value < b.value; });
+  if (repeated) {
+    std::vector<NAMEKEY>().swap(byHash_);
+    byName_.resize(n);
+    for (size_t i = 0; i < n; ++i) byName_[i] = {NamePrefix(records.data[i].name), int32_t(i)};
+    std::sort(byName_.begin(), byName_.end(), [this](const NAMEKEY& a, const NAMEKEY& b) {
+      const int c = CompareNames(a.prefix, records.data[a.record].name, b.prefix, records.data[b.record].name);
+      return c != 0 ? c < 0 : a.record < b.record;
+    });
+  }
+
+  // The first plain record of each value; plain records come first among
+  // those of a value.
+  byValue_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const NAMERECORD& r = records.data[i];
+    if (r.flags & 1) continue;
+    if (byValue_.empty() || byValue_.back().value != r.value) byValue_.push_back({r.value, int32_t(i)});
+  }
 }
 
 namespace {
 
-// What sscanf(line, " %li %2047s") reads, without its cost (it was most
-// of the time of loading the names at every start): a number in C's
-// notation (0x hexadecimal, 0 octal) and the word after it.
-bool ParseValueAndName(const char* line, long* value, char* name, size_t nameSize) {
-  char* end = nullptr;
-  *value = std::strtol(line, &end, 0);
-  if (end == line) return false;
-  const char* p = end;
-  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-  size_t n = 0;
-  while (p[n] && !std::isspace(static_cast<unsigned char>(p[n])) && n + 1 < nameSize) ++n;
-  if (n == 0) return false;
-  std::memcpy(name, p, n);
-  name[n] = 0;
+// isspace of the "C" locale, which the names files are written in.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The value of a line in C's notation (0x hexadecimal, 0 octal) as strtol
+// reads it, with the usual "0x" and up to eight digits read directly.
+bool ParseValue(const char* line, long* value, const char** end) {
+  if (line[0] == '0' && (line[1] | 0x20) == 'x') {
+    uint32_t v = 0;
+    int digits = 0;
+    const char* p = line + 2;
+    for (; digits < 8 && IsHex(*p); ++p, ++digits) v = v * 16 + uint32_t(*p <= '9' ? *p - '0' : (*p | 0x20) - 'a' + 10);
+    if (digits > 0 && (*p == ' ' || *p == '\t')) {
+      *value = long(v);
+      *end = p;
+      return true;
+    }
+  }
+  char* stop = nullptr;
+  *value = std::strtol(line, &stop, 0);
+  *end = stop;
+  return stop != line;
+}
+
+// One line of the file as the program's line reader gives it: up to the
+// next CR or LF (a run of the other one after it belongs to the same line
+// end), or at most kLineMax bytes, the rest making the next line.
+constexpr size_t kLineMax = 2047;
+struct LINE {
+  char* start;
+  size_t length;
+  bool cut;  // ended by the length limit: the byte after it begins the next line
+};
+
+bool NextLine(std::string& text, size_t& pos, LINE* line) {
+  const size_t size = text.size();
+  if (pos >= size) return false;
+  char* data = &text[0];
+  line->start = data + pos;
+  const size_t limit = std::min(size, pos + kLineMax);
+  size_t end = limit;
+  for (const char stop : {'\n', '\r'})
+    if (const void* at = std::memchr(data + pos, stop, end - pos)) end = size_t(static_cast<const char*>(at) - data);
+  line->length = end - pos;
+  line->cut = end == limit && end < size && data[end] != '\r' && data[end] != '\n';
+  pos = end;
+  if (!line->cut && pos < size) {
+    const char other = data[pos] == '\r' ? '\n' : '\r';
+    ++pos;
+    while (pos < size && data[pos] == other) ++pos;
+  }
   return true;
 }
 
@@ -119,23 +219,48 @@ bool ParseValueAndName(const char* line, long* value, char* name, size_t nameSiz
 
 bool NAMETABLE::Load(const char* path) {
   Clear();
-  TEXTFILE file;
-  if (!path || !file.Open(path)) return false;
-  char line[2048];
-  if (!file.ReadLine(line, sizeof(line) - 1) || std::strncmp(line, kHeader, sizeof(kHeader) - 1) != 0) return false;
-  char name[2048];
-  while (file.ReadLine(line, sizeof(line) - 1)) {
-    if (line[0] == '%') continue;
+  if (!path || !vx::ReadWholeFile(path, &text_)) return false;
+  size_t pos = 0;
+  LINE line;
+  if (!NextLine(text_, pos, &line) || line.length < sizeof(kHeader) - 1 ||
+      std::memcmp(line.start, kHeader, sizeof(kHeader) - 1) != 0) {
+    Clear();
+    return false;
+  }
+  int32_t lines = 1;
+  for (const char* p = text_.data();
+       (p = static_cast<const char*>(std::memchr(p, '\n', text_.data() + text_.size() - p))); ++p)
+    ++lines;
+  records.Grow(lines);
+  char cutLine[kLineMax + 1];
+  while (NextLine(text_, pos, &line)) {
+    // A line is read in place and its name ended there, so that the record
+    // can point at it; a line cut by the length limit is read from a copy,
+    // its name copied out.
+    char* s = line.start;
+    if (line.cut) {
+      std::memcpy(cutLine, s, line.length);
+      s = cutLine;
+    }
+    s[line.length] = 0;
+    if (s[0] == '%') continue;
     long value = 0;
-    if (!ParseValueAndName(line, &value, name, sizeof name) || value < 0 || value > 0xFFFFFFFFL) continue;
-    const bool alternative = name[0] == '!';
-    const char* text = alternative ? name + 1 : name;
-    if (!*text) continue;
-    NAMERECORD r;
-    r.Init(text, static_cast<uint32_t>(value));
-    if (!r.name) continue;
+    const char* end = nullptr;
+    if (!ParseValue(s, &value, &end) || value < 0 || value > 0xFFFFFFFFL) continue;
+    char* name = s + (end - s);
+    while (IsBlank(*name)) ++name;
+    size_t n = 0;
+    while (name[n] && !IsBlank(name[n]) && n + 1 < kLineMax + 1) ++n;
+    const bool alternative = n > 0 && name[0] == '!';
+    if (alternative) ++name, --n;
+    // Names are kept without trailing control characters.
+    while (n > 0 && static_cast<unsigned char>(name[n - 1]) < 32) --n;
+    if (n == 0) continue;
+    name[n] = 0;
+    NAMERECORD& r = *records.GetAt(records.count);
+    r.name = line.cut ? StrDup(name) : name;
+    r.value = static_cast<uint32_t>(value);
     r.flags = alternative ? 1 : 0;
-    *records.GetAt(records.count) = r;
   }
   BuildIndexes();
   return true;
@@ -175,43 +300,59 @@ bool NAMETABLE::SaveToPath(const char* path) const {
   return WriteFileReplacing(path, text);
 }
 
-int NAMETABLE::FindName(const char* name) const {
-  if (!name) return -1;
-  int lo = 0, hi = nameIndex.count - 1;
-  while (lo <= hi) {
-    const int mid = (lo + hi) / 2;
-    const int c = std::strcmp(records.data[nameIndex.data[mid]].name, name);
-    if (c == 0) return nameIndex.data[mid];
-    if (c < 0)
-      lo = mid + 1;
-    else
-      hi = mid - 1;
-  }
-  return -1;
+uint32_t NAMETABLE::NameHash(const char* name) {
+  uint32_t h = 2166136261u;
+  for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+  return h;
 }
 
-int NAMETABLE::FindAllNames(const char* name, EXARRAY<int>& out) const {
-  out.count = 0;
-  if (!name) return 0;
-  int lo = 0, hi = nameIndex.count - 1, hit = -1;
+NAMETABLE::NAMERANGE NAMETABLE::NameRange(const char* name) const {
+  const uint64_t prefix = NamePrefix(name);
+  auto compare = [&](const NAMEKEY& k) { return CompareNames(k.prefix, records.data[k.record].name, prefix, name); };
+  if (!byHash_.empty()) {
+    const size_t mask = byHash_.size() - 1;
+    for (size_t at = NameHash(name) & mask;; at = (at + 1) & mask) {
+      const NAMEKEY& slot = byHash_[at];
+      if (slot.record < 0) return {nullptr, nullptr, nullptr};
+      if (compare(slot) == 0) return {&slot, &slot, &slot + 1};
+    }
+  }
+  // The search of the sorted list the answer of FindName depends on when a
+  // name is listed more than once: it stops at the first equal entry met.
+  const NAMEKEY* keys = byName_.data();
+  ptrdiff_t lo = 0, hi = ptrdiff_t(byName_.size()) - 1;
   while (lo <= hi) {
-    const int mid = (lo + hi) / 2;
-    const int c = std::strcmp(records.data[nameIndex.data[mid]].name, name);
+    const ptrdiff_t mid = (lo + hi) / 2;
+    const int c = compare(keys[mid]);
     if (c == 0) {
-      hit = mid;
-      break;
+      NAMERANGE range{keys + mid, keys + mid, keys + mid + 1};
+      while (range.first > keys && compare(range.first[-1]) == 0) --range.first;
+      while (range.last < keys + byName_.size() && compare(*range.last) == 0) ++range.last;
+      return range;
     }
     if (c < 0)
       lo = mid + 1;
     else
       hi = mid - 1;
   }
-  if (hit < 0) return 0;
-  *out.GetAt(out.count) = nameIndex.data[hit];
-  for (int k = hit - 1; k >= 0 && std::strcmp(records.data[nameIndex.data[k]].name, name) == 0; --k)
-    *out.GetAt(out.count) = nameIndex.data[k];
-  for (int k = hit + 1; k < nameIndex.count && std::strcmp(records.data[nameIndex.data[k]].name, name) == 0; ++k)
-    *out.GetAt(out.count) = nameIndex.data[k];
+  return {nullptr, nullptr, nullptr};
+}
+
+int NAMETABLE::FindName(const char* name) const {
+  if (!name) return -1;
+  const NAMERANGE range = NameRange(name);
+  return range.Found() ? range.hit->record : -1;
+}
+
+int NAMETABLE::FindAllNames(const char* name, EXARRAY<int>& out) const {
+  out.count = 0;
+  if (!name) return 0;
+  const NAMERANGE range = NameRange(name);
+  if (!range.Found()) return 0;
+  // The entry found first, then those before it, then those after it.
+  *out.GetAt(out.count) = range.hit->record;
+  for (const NAMEKEY* k = range.hit; k-- > range.first;) *out.GetAt(out.count) = k->record;
+  for (const NAMEKEY* k = range.hit + 1; k < range.last; ++k) *out.GetAt(out.count) = k->record;
   return out.count;
 }
 
@@ -223,40 +364,41 @@ int NAMETABLE::UnicodeForName(const char* name) const {
 
 int NAMETABLE::UnicodesForName(const char* name, EXARRAY<int>& out) const {
   out.count = 0;
-  out.Grow(16);
-  EXARRAY<int> found;
-  if (FindAllNames(name, found) > 0) {
-    // In record order, which is the order of the values.
-    std::sort(found.data, found.data + found.count);
-    for (int k = 0; k < found.count; ++k) *out.GetAt(out.count) = static_cast<int>(records.data[found.data[k]].value);
-    return out.count;
+  if (name) {
+    const NAMERANGE range = NameRange(name);
+    if (range.Found()) {
+      // In record order, which is the order of the values; the entries of
+      // one name are sorted by record already.
+      for (const NAMEKEY* k = range.first; k < range.last; ++k)
+        *out.GetAt(out.count) = static_cast<int>(records.data[k->record].value);
+      return out.count;
+    }
   }
   const int v = ParseUniName(name);
   if (v != -1 && v != 0xFFFF) *out.GetAt(out.count) = v;
   return out.count;
 }
 
+namespace {
+
+template <class KEYS>
+int32_t RecordOfValue(const KEYS& byValue, uint32_t value) {
+  auto it =
+      std::lower_bound(byValue.begin(), byValue.end(), value, [](const auto& k, uint32_t v) { return k.value < v; });
+  return it != byValue.end() && it->value == value ? it->record : -1;
+}
+
+}  // namespace
+
 uint32_t NAMETABLE::IndexForUnicode32(uint32_t value) const {
-  int lo = 0, hi = supplementary.count - 1;
-  while (lo <= hi) {
-    const int mid = (lo + hi) / 2;
-    const uint32_t v = supplementary.data[mid].value;
-    if (v == value) return static_cast<uint32_t>(supplementary.data[mid].record);
-    if (v < value)
-      lo = mid + 1;
-    else
-      hi = mid - 1;
-  }
-  return 0xFFFFFFFFu;
+  if (value <= 0xFFFF) return 0xFFFFFFFFu;
+  const int32_t rec = RecordOfValue(byValue_, value);
+  return rec >= 0 ? static_cast<uint32_t>(rec) : 0xFFFFFFFFu;
 }
 
 bool NAMETABLE::GetNameForUnicode(char* out, uint32_t value) const {
   if (value == 0xFFFF) return false;
-  int rec = -1;
-  if (value <= 0xFFFF)
-    rec = valueIndex[value];
-  else if (const uint32_t r = IndexForUnicode32(value); r != 0xFFFFFFFFu)
-    rec = static_cast<int>(r);
+  const int32_t rec = RecordOfValue(byValue_, value);
   if (rec >= 0) {
     std::snprintf(out, kNameBufferSize, "%s", records.data[rec].name);
   } else if (value > 0xFFFF) {

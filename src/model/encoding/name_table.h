@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/exarray.h"
@@ -18,16 +19,11 @@ struct NAMERECORD {
 
 class NAMETABLE {
  public:
+  // The names of the records read from a file point into the table's copy
+  // of that file; records added later own their names (NAMERECORD::Init).
   EXARRAY<NAMERECORD> records;
-  std::vector<int32_t> valueIndex;  // 65,536 record indices, -1 = none
-  struct SUPPLEMENTARY {
-    int32_t record;
-    uint32_t value;
-  };
-  EXARRAY<SUPPLEMENTARY> supplementary;  // values above 0xFFFF, sorted
-  EXARRAY<int> nameIndex;                // record indices sorted by name
 
-  NAMETABLE();
+  NAMETABLE() = default;
   NAMETABLE(const NAMETABLE&) = delete;
   NAMETABLE& operator=(const NAMETABLE&) = delete;
   ~NAMETABLE();
@@ -52,10 +48,39 @@ class NAMETABLE {
   bool GetNameForUnicode(char* out, uint32_t value) const;
   static constexpr int kNameBufferSize = 256;
   static int ParseUniName(const char* name);
+  // The records the lookups by name and by value know: those of the last
+  // load; records appended since are not found until the table is read again.
+  int IndexedCount() const { return indexed_; }
 
   // The one table of the program, created at start-up (not owned here).
   static NAMETABLE* global;
 
  private:
+  struct NAMEKEY {
+    uint64_t prefix;  // the first eight bytes of the name, big-endian
+    int32_t record;
+  };
+  struct VALUEKEY {
+    uint32_t value;
+    int32_t record;  // the first plain record of the value
+  };
   void BuildIndexes();
+  bool OwnsName(const char* name) const;
+  // The entries holding a name: [first, last), `hit` the one the binary
+  // search met first; empty when the name is not there.
+  struct NAMERANGE {
+    const NAMEKEY *hit, *first, *last;
+    bool Found() const { return last > first; }
+  };
+  NAMERANGE NameRange(const char* name) const;
+  static uint32_t NameHash(const char* name);
+
+  std::string text_;     // the file read, names ended in place
+  int32_t indexed_ = 0;  // records known to the lookups
+  // When every name is listed once, a hash table finds them; only a table
+  // listing a name more than once sorts the names, since which of its
+  // records FindName gives depends on that order.
+  std::vector<NAMEKEY> byHash_;    // open addressing, record -1 = empty
+  std::vector<NAMEKEY> byName_;    // sorted by name, then record
+  std::vector<VALUEKEY> byValue_;  // sorted by value
 };

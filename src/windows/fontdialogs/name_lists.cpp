@@ -51,7 +51,7 @@ NAMESADDED AddFontNamesToTable(NAMETABLE& table, const FONT& font, bool replace)
     const int found = table.FindName(name.c_str());
     // Names added in this run are not in the name index yet.
     int addedAt = -1;
-    for (int i = table.nameIndex.count; found < 0 && i < table.records.count; ++i)
+    for (int i = table.IndexedCount(); found < 0 && i < table.records.count; ++i)
       if (table.records.data[i].name && name == table.records.data[i].name) addedAt = i;
     const int record = found >= 0 ? found : addedAt;
     if (record < 0) {

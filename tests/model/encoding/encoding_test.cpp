@@ -69,6 +69,16 @@ TEST(Encoding, UnreadableFileIsReported) {
   EXPECT_STREQ(e.GetName(65), "_0065");
 }
 
+// Cells without a name are called "_%04i" of their code.
+TEST(Encoding, UnnamedCellNames) {
+  const std::pair<int, const char*> cases[] = {{0, "_0000"},      {42, "_0042"},     {255, "_0255"}, {9999, "_9999"},
+                                               {10000, "_10000"}, {65535, "_65535"}, {-3, "_-003"}};
+  for (const auto& [code, name] : cases) {
+    char out[16];
+    EXPECT_STREQ(FormatUnnamedGlyph(out, code), name) << code;
+  }
+}
+
 TEST(Encoding, SaveAndLoadRoundTrip) {
   TempDir dir;
   ENCODING e;

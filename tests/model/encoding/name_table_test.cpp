@@ -66,6 +66,67 @@ TEST(NameTable, LookupsBothWays) {
   EXPECT_EQ(Values(t, "uniFFFF"), (std::vector<int>{}));
 }
 
+// Lines end at CR, LF or both, a last line needs no end, lines longer than
+// the reader's 2047 bytes go on as a new line, and names lose trailing
+// control characters; the names stay readable after the table is reloaded.
+TEST(NameTable, ReadsLinesAsTheLineReaderGivesThem) {
+  TempDir dir;
+  const std::string longName(3000, 'x');
+  const std::string text = "%%VELTRAX NAMETABLE\r0x0041 A\r\r0x0042 B\x01\n\r0x0043 " + longName +
+                           "\n0x0044 !\n0x0045 E\t0x0046 F\n0x0047 G";
+  NAMETABLE t;
+  ASSERT_TRUE(t.Load(dir.Write("lines.nam", text).c_str()));
+  EXPECT_EQ(t.UnicodeForName("A"), 0x41);
+  EXPECT_EQ(t.UnicodeForName("B"), 0x42);
+  EXPECT_EQ(t.UnicodeForName("E"), 0x45);
+  EXPECT_EQ(t.UnicodeForName("F"), -1);
+  EXPECT_EQ(t.UnicodeForName("G"), 0x47);
+  // The long line is cut after 2047 bytes: its name keeps 2040 of them and
+  // the rest of the line, no number, is left out.
+  EXPECT_EQ(t.UnicodeForName(std::string(2040, 'x').c_str()), 0x43);
+  EXPECT_EQ(t.Count(), 5);
+  ASSERT_TRUE(t.Load(dir.Write("again.nam", "%%VELTRAX NAMETABLE\n0x0048 H\n").c_str()));
+  EXPECT_EQ(t.UnicodeForName("H"), 0x48);
+  EXPECT_EQ(t.UnicodeForName("A"), -1);
+}
+
+// Names listed once are found through a hash table, a table listing a name
+// twice through its sorted names: both give the same answers, and records
+// come out in value order whatever order the file has.
+TEST(NameTable, LookupsAgreeWithAndWithoutRepeatedNames) {
+  TempDir dir;
+  const std::string body = "0x0041 A\n0x0041 !Ay\n0x0042 B\n0x0042 !Bee\n0x0043 C\n0x1F600 grinning\n";
+  // In order; two ordered runs; three runs, an alternative name before the
+  // plain one of its value.
+  const std::pair<std::string, std::vector<int>> cases[] = {
+      {"", {0x43}},
+      {"0x0040 C\n0x0044 C\n", {0x40, 0x43, 0x44}},
+      {"0x0045 C\n0x0040 C\n0x0046 !Eff\n0x0046 F\n", {0x40, 0x43, 0x45}}};
+  for (const auto& [extra, valuesOfC] : cases) {
+    NAMETABLE t;
+    ASSERT_TRUE(t.Load(dir.Write("t.nam", "%%VELTRAX NAMETABLE\n" + body + extra).c_str()));
+    std::vector<std::pair<uint32_t, uint32_t>> order;
+    for (int i = 0; i < t.Count(); ++i) order.push_back({t.Record(i)->value, t.Record(i)->flags});
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << extra;
+    ASSERT_GE(t.FindName("Ay"), 0);
+    EXPECT_STREQ(t.Record(t.FindName("Ay"))->name, "Ay");
+    EXPECT_EQ(t.UnicodeForName("Bee"), 0x42);
+    EXPECT_EQ(t.FindName("Cee"), -1);
+    EXPECT_EQ(t.FindName(""), -1);
+    EXPECT_STREQ(t.Record(int(t.IndexForUnicode32(0x1F600)))->name, "grinning");
+    char name[NAMETABLE::kNameBufferSize];
+    ASSERT_TRUE(t.GetNameForUnicode(name, 0x42));
+    EXPECT_STREQ(name, "B");
+    ASSERT_TRUE(t.GetNameForUnicode(name, 0x46));
+    EXPECT_STREQ(name, valuesOfC.back() == 0x45 ? "F" : "uni0046");
+    EXPECT_EQ(Values(t, "C"), valuesOfC) << extra;
+    EXPECT_EQ(t.UnicodeForName("C"), int(t.Record(t.FindName("C"))->value));
+    EXPECT_STREQ(t.Record(t.FindName("C"))->name, "C");
+    EXARRAY<int> all;
+    EXPECT_EQ(t.FindAllNames("C", all), int(valuesOfC.size()));
+  }
+}
+
 TEST(NameTable, UniNames) {
   const std::pair<const char*, int> cases[] = {
       {"uni0041", 0x41}, {"u0041", 0x41},    {"u1F600", 0x1F600}, {"uni41", -1},         {"uniXYZW", -1},
