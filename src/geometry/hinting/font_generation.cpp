@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,8 +154,13 @@ void PrepareForGeneration(FONT* font, unsigned flags, const OPTIONS& preferences
     for (int i = begin; i < end; ++i) {
       GLYPH* g = font->GetGlyph(i);
       if (!g || !g->hints) continue;
-      TEMPINDEX index(g);
-      if (g->HasHintConflicts() && !g->HasCompleteReplaceTable()) g->BuildHintReplacement();
+      // Only links and the building of a table read the nodes.
+      std::optional<TEMPINDEX> index;
+      if (g->hints->LinkCount(1) > 0 || g->hints->LinkCount(2) > 0) index.emplace(g);
+      if (g->HasHintConflicts() && !g->HasCompleteReplaceTable()) {
+        if (!index) index.emplace(g);
+        g->BuildHintReplacement();
+      }
       g->UpdateHintReplaceFlags();
     }
   });

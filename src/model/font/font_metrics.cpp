@@ -219,12 +219,17 @@ void FONT::CalcBoundingBox(int master, bool useOs2, bool per1000, const OPTIONS&
   const int last = master < 0 ? LayerCount() - 1 : std::min(master, kMaxMasters - 1);
   for (int m = first; m <= last; ++m) masters.masters[m].SetEmptyBox();
   if (last < first) return;
-  // The glyphs are measured on several threads. Measuring reads each
-  // outline's node index, which a first read would build: it is built here
-  // beforehand, so that the threads only read.
+  // The glyphs are measured on several threads. Measuring reads the node
+  // records straight through; only the copies it makes of components may
+  // read a node index, which a first read would build: with components in
+  // the font the indexes are built here beforehand, so that the threads
+  // only read.
   const int count = GlyphCount();
   const size_t span = size_t(last - first + 1);
-  for (int g = 0; g < count; ++g)
+  bool composites = false;
+  for (int g = 0; g < count && !composites; ++g)
+    if (const GLYPH* glyph = GetGlyph(g)) composites = glyph->components && glyph->components->count > 0;
+  for (int g = 0; g < count && composites; ++g)
     if (const GLYPH* glyph = GetGlyph(g)) {
       if (!glyph->indexValid) glyph->BuildNodeIndex();
       if (glyph->mask && !glyph->mask->indexValid) glyph->mask->BuildNodeIndex();

@@ -73,38 +73,53 @@ void AddQuadraticBounds(BoxAcc& acc, DP s, DP q, DP e) {
 // their extremes, not their control points.
 template <class Points>
 void BoxOfNodes(const CONTOUR* c, BoxAcc& acc, Points points) {
+  // One pass through the records in order: a quadratic piece needs its
+  // neighbours, the node before it and the one after it in its contour
+  // (the contour's first after its last).
   const int n = c->nodeCount;
-  std::vector<const NODE*> nodes(static_cast<size_t>(n));
-  std::vector<std::array<uint32_t, 3>> pts(static_cast<size_t>(n));
-  uint32_t tmp[3 * kMaxLayers];
-  for (int i = 0; i < n; ++i) {
-    const NODE* node = nodes[static_cast<size_t>(i)] = c->GetNode(i);
-    points(node, tmp);
-    for (int p = 0; p < node->PointCount() && p < 3; ++p) pts[static_cast<size_t>(i)][static_cast<size_t>(p)] = tmp[p];
-  }
-  auto at = [&](int i) { return Long(pts[static_cast<size_t>(i)][0]); };
-  auto typeOf = [&](int i) { return nodes[static_cast<size_t>(i)]->Type(); };
-  LONGPOINT prev;
-  int s = 0, e = -1;  // the first and last node of i's contour
-  for (int i = 0; i < n; ++i) {
-    const int type = typeOf(i);
+  const int L = c->layers;
+  const uint16_t* at = c->buffer;
+  auto nodeAfter = [L](const NODE* node) {
+    return reinterpret_cast<const NODE*>(reinterpret_cast<const uint16_t*>(node) + node->Size(L) / 2);
+  };
+  uint32_t pts[3 * kMaxLayers], startPts[3 * kMaxLayers], nextPts[3 * kMaxLayers];
+  const NODE* start = nullptr;
+  int lastType = 0;  // the node before, whatever its type
+  LONGPOINT last, prev;
+  for (int i = 0; i < n && at; ++i) {
+    const NODE* node = reinterpret_cast<const NODE*>(at);
+    const NODE* next = i + 1 < n ? nodeAfter(node) : nullptr;
+    at = reinterpret_cast<const uint16_t*>(next);
+    const int type = node->Type();
+    points(node, pts);
     if (i == 0 || type == nMOVE) {
-      s = i;
-      for (e = i + 1; e < n && typeOf(e) != nMOVE; ++e) {
-      }
-      --e;
+      start = node;
+      std::copy(pts, pts + 3, startPts);
     }
+    const LONGPOINT p = Long(pts[0]);
+    const LONGPOINT before = last;
+    const int beforeType = lastType;
+    last = p;
+    lastType = type;
     if (type != nMOVE && type != nLINE && type != nOFF && type != nCURVE) continue;
-    const LONGPOINT p = at(i);
     if (type == nCURVE) {
-      const auto& q = pts[static_cast<size_t>(i)];
-      acc.Add(CURVE(prev, Long(q[1]), Long(q[2]), p).Bounds());
+      const LONGPOINT c1 = Long(pts[1]), c2 = Long(pts[2]);
+      // Control points within the box of the ends keep the curve in it.
+      const __RECT<long> ends(prev, p);
+      if (c1.x >= ends.left && c1.x <= ends.right && c2.x >= ends.left && c2.x <= ends.right && c1.y >= ends.top &&
+          c1.y <= ends.bottom && c2.y >= ends.top && c2.y <= ends.bottom)
+        acc.Add(ends);
+      else
+        acc.Add(CURVE(prev, c1, c2, p).Bounds());
     } else if (type == nOFF && i > 0) {
-      const int ni = i < e ? i + 1 : s;
+      const bool closing = !next || next->Type() == nMOVE;
+      const NODE* after = closing ? start : next;
+      if (!closing) points(next, nextPts);
+      const LONGPOINT afterPoint = Long(closing ? startPts[0] : nextPts[0]);
       const DP dp = DP::FromLong(p);
-      const DP start = typeOf(i - 1) == nOFF ? (DP::FromLong(at(i - 1)) + dp) * 0.5 : DP::FromLong(at(i - 1));
-      const DP end = typeOf(ni) == nOFF ? (DP::FromLong(at(ni)) + dp) * 0.5 : DP::FromLong(at(ni));
-      AddQuadraticBounds(acc, start, dp, end);
+      const DP from = beforeType == nOFF ? (DP::FromLong(before) + dp) * 0.5 : DP::FromLong(before);
+      const DP to = after->Type() == nOFF ? (DP::FromLong(afterPoint) + dp) * 0.5 : DP::FromLong(afterPoint);
+      AddQuadraticBounds(acc, from, dp, to);
     } else {
       acc.Add(p);
     }
