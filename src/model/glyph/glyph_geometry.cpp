@@ -68,6 +68,17 @@ void AddQuadraticBounds(BoxAcc& acc, DP s, DP q, DP e) {
     if (t > 0 && t < 1) add(s * ((1 - t) * (1 - t)) + q * (2 * t * (1 - t)) + e * (t * t));
 }
 
+// The exact box of a cubic curve; control points within the box of the
+// ends keep the curve in it.
+void AddCubicBounds(BoxAcc& acc, LONGPOINT p0, LONGPOINT c1, LONGPOINT c2, LONGPOINT p3) {
+  const __RECT<long> ends(p0, p3);
+  if (c1.x >= ends.left && c1.x <= ends.right && c2.x >= ends.left && c2.x <= ends.right && c1.y >= ends.top &&
+      c1.y <= ends.bottom && c2.y >= ends.top && c2.y <= ends.bottom)
+    acc.Add(ends);
+  else
+    acc.Add(CURVE(p0, c1, c2, p3).Bounds());
+}
+
 // Exact box of an outline whose node points come from `points(node, out)`
 // (three packed points at most). Cubic curves and quadratic runs count with
 // their extremes, not their control points.
@@ -103,14 +114,7 @@ void BoxOfNodes(const CONTOUR* c, BoxAcc& acc, Points points) {
     lastType = type;
     if (type != nMOVE && type != nLINE && type != nOFF && type != nCURVE) continue;
     if (type == nCURVE) {
-      const LONGPOINT c1 = Long(pts[1]), c2 = Long(pts[2]);
-      // Control points within the box of the ends keep the curve in it.
-      const __RECT<long> ends(prev, p);
-      if (c1.x >= ends.left && c1.x <= ends.right && c2.x >= ends.left && c2.x <= ends.right && c1.y >= ends.top &&
-          c1.y <= ends.bottom && c2.y >= ends.top && c2.y <= ends.bottom)
-        acc.Add(ends);
-      else
-        acc.Add(CURVE(prev, c1, c2, p).Bounds());
+      AddCubicBounds(acc, prev, Long(pts[1]), Long(pts[2]), p);
     } else if (type == nOFF && i > 0) {
       const bool closing = !next || next->Type() == nMOVE;
       const NODE* after = closing ? start : next;
@@ -125,6 +129,35 @@ void BoxOfNodes(const CONTOUR* c, BoxAcc& acc, Points points) {
     }
     prev = p;
   }
+}
+
+// BoxOfNodes for one unslanted layer of an outline of moves, lines and
+// cubic curves, in fewer steps. False, with `acc` left as it was, for an
+// outline with quadratic runs: those take BoxOfNodes.
+bool BoxOfCubicLayer(const CONTOUR* c, int layer, BoxAcc& acc) {
+  const int L = c->layers;
+  const uint16_t* at = c->buffer;
+  BoxAcc box = acc;
+  LONGPOINT prev;
+  for (int i = 0; i < c->nodeCount && at; ++i) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    at += n->Size(L) / 2;
+    const int type = n->Type();
+    const LONGPOINT p(n->X(0, layer, L), n->Y(0, layer, L));
+    if (type == nCURVE) {
+      AddCubicBounds(box, prev, LONGPOINT(n->X(1, layer, L), n->Y(1, layer, L)),
+                     LONGPOINT(n->X(2, layer, L), n->Y(2, layer, L)), p);
+    } else if (type == nMOVE || type == nLINE) {
+      box.Add(p);
+    } else if (type == nOFF) {
+      return false;
+    } else {
+      continue;
+    }
+    prev = p;
+  }
+  acc = box;
+  return true;
 }
 
 // Adds the box of each of the glyph's components, placed where the glyph
@@ -242,6 +275,10 @@ void GLYPH::GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>*
   const CONTOUR* src = RealOutline(this, flags);
   const int L = src->layers;
   const int sl = std::min(layer, L - 1);
+  if (slant == 0 && BoxOfCubicLayer(src, sl, acc)) {
+    *box = acc.Box();
+    return;
+  }
   BoxOfNodes(src, acc, [&](const NODE* n, uint32_t* pts) {
     for (int p = 0; p < n->PointCount(); ++p) pts[p] = SlantPoint(n->GetPoint(p, sl, L), slant);
   });
