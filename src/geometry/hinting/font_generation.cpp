@@ -157,11 +157,14 @@ void PrepareForGeneration(FONT* font, unsigned flags, const OPTIONS& preferences
       // Only links and the building of a table read the nodes.
       std::optional<TEMPINDEX> index;
       if (g->hints->LinkCount(1) > 0 || g->hints->LinkCount(2) > 0) index.emplace(g);
-      if (g->HasHintConflicts() && !g->HasCompleteReplaceTable()) {
+      const bool conflicts = g->HasHintConflicts();
+      if (conflicts && !g->HasCompleteReplaceTable()) {
         if (!index) index.emplace(g);
         g->BuildHintReplacement();
+        g->UpdateHintReplaceFlags();  // the new table decides
+      } else {
+        g->UpdateHintReplaceFlags(conflicts);
       }
-      g->UpdateHintReplaceFlags();
     }
   });
 

@@ -793,10 +793,12 @@ bool GLYPH::UnhintedAsRead() const {
          OutlineKey(OwnOutline(*this)) == unhintedReadKey;
 }
 
-void GLYPH::UpdateHintReplaceFlags() {
+void GLYPH::UpdateHintReplaceFlags() { UpdateHintReplaceFlags(HasHintConflicts()); }
+
+void GLYPH::UpdateHintReplaceFlags(bool conflicts) {
   flags &= ~(gfHintConflict | gfHintReplace);
   if (!hints) return;
-  if (HasHintConflicts())
+  if (conflicts)
     flags |= gfHintConflict;
   else if (hints->replace.count > 0)
     flags |= gfHintReplace;
