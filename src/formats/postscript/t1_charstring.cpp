@@ -14,6 +14,7 @@ void T1CHARSTRING::Init(int masters) {
   masterCount = std::clamp(masters, 1, 16);
   sideBearings = nullptr;
   hCandidates = vCandidates = 0;
+  switchCount = -1;
   for (auto* c : {hCand, vCand})
     for (int i = 0; i < 3; ++i)
       for (int m = 0; m < 16; ++m) c[i][m] = SHINT();
@@ -37,7 +38,7 @@ void T1CHARSTRING::Esc(int code) {
 
 void T1CHARSTRING::LeadIn() { Bytes(reinterpret_cast<const uint8_t*>("1234"), 4); }
 
-void T1CHARSTRING::PushNumber(int32_t v) {
+void T1CHARSTRING::PushWideNumber(int32_t v) {
   const int64_t a = v < 0 ? -int64_t(v) : int64_t(v);
   if (a <= 107) {
     Op(v + 139);

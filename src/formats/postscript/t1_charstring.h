@@ -34,6 +34,13 @@ struct T1CHARSTRING {
   int32_t vCandidates = 0;
   SHINT hCand[3][16];
   SHINT vCand[3][16];
+  // The hint switches of the glyph being built, in table order: at node
+  // value switchValue[k] subroutine switchSubr[k] is called. Negative while
+  // not gathered for the glyph.
+  static constexpr int kSwitchRoom = 64;
+  int32_t switchCount = -1;
+  int32_t switchValue[kSwitchRoom];
+  int32_t switchSubr[kSwitchRoom];
 
   T1CHARSTRING() = default;
   T1CHARSTRING(const T1CHARSTRING&) = delete;
@@ -43,7 +50,15 @@ struct T1CHARSTRING {
   void Init(int masters);
   void Empty() { pos = buffer; }
   int Length() const { return static_cast<int>(pos - buffer); }
-  void PushNumber(int32_t value);
+  void PushNumber(int32_t value) {
+    // Most operands take one byte.
+    if (value >= -107 && value <= 107 && pos < buffer + capacity) {
+      *pos++ = static_cast<uint8_t>(value + 139);
+      return;
+    }
+    PushWideNumber(value);
+  }
+  void PushWideNumber(int32_t value);
   void Op(int code);
   void Esc(int code);
   void Bytes(const uint8_t* bytes, int n);

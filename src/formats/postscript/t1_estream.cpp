@@ -2,6 +2,7 @@
 #include "formats/postscript/t1_estream.h"
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -63,6 +64,7 @@ T1ESTREAM::T1ESTREAM(const char* filePath, int asPfa) : std::ofstream(filePath, 
 }
 
 T1ESTREAM::~T1ESTREAM() {
+  FlushFileBytes();
   for (size_t i = 0; i < prepared.size(); ++i)
     if (owned[i]) delete prepared[i];
   for (int i = 0; i < subrs.count; ++i) std::free(subrs.data[i].bytes);
@@ -79,29 +81,41 @@ void T1ESTREAM::WriteBytes(const void* bytes, size_t n) {
     privateText.append(reinterpret_cast<const char*>(b), n);
     return;
   }
+  // The file's bytes gather in a buffer written in large pieces.
+  const size_t at = fileBytes.size();
   if (!eexecOn) {
-    write(reinterpret_cast<const char*>(b), static_cast<std::streamsize>(n));
-    return;
-  }
-  // Room for the most it can take: two hex digits a byte and a line end
-  // every 36 bytes (the first after at most 36), filled in place.
-  std::string out(pfa ? n * 2 + n / 36 + 1 : n, '\0');
-  size_t k = 0;
-  static const char kHex[] = "0123456789abcdef";
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t c = T1Encrypt(b[i], eexecKey);
+    fileBytes.append(reinterpret_cast<const char*>(b), n);
+  } else {
+    // Room for the most it can take: two hex digits a byte and a line end
+    // every 36 bytes (the first after at most 36), filled in place.
+    fileBytes.resize(at + (pfa ? n * 2 + n / 36 + 1 : n));
+    char* out = fileBytes.data() + at;
+    size_t k = 0;
+    uint16_t key = eexecKey;
     if (!pfa) {
-      out[k++] = static_cast<char>(c);
-      continue;
+      for (size_t i = 0; i < n; ++i) out[k++] = static_cast<char>(T1Encrypt(b[i], key));
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      for (size_t i = 0; i < n; ++i) {
+        const uint8_t c = T1Encrypt(b[i], key);
+        out[k++] = kHex[c >> 4];
+        out[k++] = kHex[c & 15];
+        if (++hexColumn == 36) {
+          out[k++] = '\r';
+          hexColumn = 0;
+        }
+      }
     }
-    out[k++] = kHex[c >> 4];
-    out[k++] = kHex[c & 15];
-    if (++hexColumn == 36) {
-      out[k++] = '\r';
-      hexColumn = 0;
-    }
+    eexecKey = key;
+    fileBytes.resize(at + k);
   }
-  write(out.data(), static_cast<std::streamsize>(k));
+  if (fileBytes.size() >= kFileChunk) FlushFileBytes();
+}
+
+void T1ESTREAM::FlushFileBytes() {
+  if (fileBytes.empty()) return;
+  write(fileBytes.data(), static_cast<std::streamsize>(fileBytes.size()));
+  fileBytes.clear();
 }
 
 void T1ESTREAM::WriteText(const char* text) {
@@ -116,8 +130,9 @@ void T1ESTREAM::WriteToken(const char* text, bool newline) {
 
 void T1ESTREAM::WriteInt(int32_t value, bool newline) {
   char buf[16];
-  std::snprintf(buf, sizeof(buf), "%i", static_cast<int>(value));
-  WriteToken(buf, newline);
+  char* end = std::to_chars(buf, buf + sizeof(buf) - 1, value).ptr;
+  *end++ = newline ? '\r' : ' ';
+  WriteBytes(buf, static_cast<size_t>(end - buf));
 }
 
 void T1ESTREAM::WriteClampedInt(int32_t value, int32_t low, int32_t high, bool newline) {
@@ -186,6 +201,7 @@ void T1ESTREAM::WriteStringDef(const char* text) {
 }
 
 void T1ESTREAM::CloseSegment(int nextType) {
+  FlushFileBytes();
   if (pfa || fail()) return;
   flush();
   const std::streamoff p = tellp();
@@ -468,25 +484,40 @@ void T1ESTREAM::WriteSubrs() {
   WriteToken("array", true);
   for (int i = 0; i < subrs.count; ++i) {
     const T1SUBRENTRY& s = subrs.data[i];
-    WriteToken("dup");
-    WriteInt(s.number);
-    WriteInt(s.count);
-    WriteToken("RD");
-    WriteBytes(s.bytes, static_cast<size_t>(s.count));
-    WriteText(" NP");
-    WriteBytes("\r", 1);
+    char head[24] = "dup ";
+    char* end = std::to_chars(head + 4, head + sizeof(head) - 1, s.number).ptr;
+    *end++ = ' ';
+    WriteBinaryItem(head, static_cast<size_t>(end - head), s.bytes, s.count, " NP\r");
   }
   WriteToken("ND", true);
 }
 
+// "<head><n> RD <bytes><tail>" in one piece: the binary records of the
+// subroutines and charstrings, the writer's busiest output.
+void T1ESTREAM::WriteBinaryItem(const char* head, size_t headLength, const uint8_t* bytes, int n, const char* tail) {
+  std::string& r = recordScratch;
+  const size_t count = n > 0 ? static_cast<size_t>(n) : 0;
+  r.resize(headLength + 24 + count);
+  char* p = r.data();
+  std::memcpy(p, head, headLength);
+  p += headLength;
+  p = std::to_chars(p, p + 12, n).ptr;
+  std::memcpy(p, " RD ", 4);
+  p += 4;
+  if (count) std::memcpy(p, bytes, count);
+  p += count;
+  std::memcpy(p, tail, 4);
+  p += 4;
+  WriteBytes(r.data(), static_cast<size_t>(p - r.data()));
+}
+
 void T1ESTREAM::WriteCharString(const char* name, const uint8_t* bytes, int n) {
-  WriteText("/");
-  WriteToken(name);
-  WriteInt(n);
-  WriteToken("RD");
-  WriteBytes(bytes, static_cast<size_t>(n));
-  WriteText(" ND");
-  WriteBytes("\r", 1);
+  const size_t length = std::min<size_t>(std::strlen(name), 65534);
+  std::string& head = headScratch;
+  head.assign(1, '/');
+  head.append(name, length);
+  head += ' ';
+  WriteBinaryItem(head.data(), head.size(), bytes, n, " ND\r");
 }
 
 void T1ESTREAM::WriteTrailer() {

@@ -112,6 +112,13 @@ class T1ESTREAM : public std::ofstream {
   const EXARRAY<GLYPH*>* fontGlyphs = nullptr;  // for components
   bool overflow = false;
 
+  // The file's bytes not yet handed to the stream (written in pieces of
+  // about kFileChunk, and before any seek or close).
+  static constexpr size_t kFileChunk = 1 << 16;
+  std::string fileBytes;
+  std::string recordScratch, headScratch;
+  void FlushFileBytes();
+
   // Writing helpers: each item is followed by one blank, or CR when asked.
   void WriteBytes(const void* bytes, size_t n);
   void WriteText(const char* text);
@@ -131,6 +138,7 @@ class T1ESTREAM : public std::ofstream {
   void AddSubr(const uint8_t* plain, int n);  // encrypted, next number
   void WriteSubrs();
   void WriteCharString(const char* name, const uint8_t* bytes, int n);
+  void WriteBinaryItem(const char* head, size_t headLength, const uint8_t* bytes, int n, const char* tail);
   void WriteTrailer();
 
   // The parts of a write.
@@ -159,9 +167,10 @@ class T1ESTREAM : public std::ofstream {
   void BuildHintSubrs(const std::vector<int32_t>& indices);
   // A charstring too long is cut and `*cut` set (the writer's `overflow`
   // when null); apart from that the builder only reads the writer, so
-  // several threads may build at once with their own flags.
+  // several threads may build at once with their own flags. `scratch` is a
+  // builder to reuse (its buffer kept from one glyph to the next).
   uint8_t* BuildCharString(const GLYPH* glyph, int glyphIndex, int* count, int layer, const WEIGHTVECTOR* weights,
-                           const int* width, bool* cut = nullptr);
+                           const int* width, bool* cut = nullptr, T1CHARSTRING* scratch = nullptr);
   bool IsFlex(const int32_t (*p)[2]) const;
   void WriteFlex(T1CHARSTRING& cs, const int32_t (*p)[2]);
 
@@ -169,6 +178,9 @@ class T1ESTREAM : public std::ofstream {
   int WriteGlyphsAndTrailer(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress);
   void HintSwitch(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex, int value);
   bool HasSwitch(const GLYPH* g, int glyphIndex, int value) const;
+  void GatherSwitches(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex) const;
+  template <class Fn>
+  bool ForEachSwitch(const GLYPH* g, int glyphIndex, Fn fn) const;
   int BeginContour(T1CHARSTRING& cs, const GLYPH* g, int hintIndex, int i, int lastMove);
   void EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABLE& table, const std::vector<REPLACERECORD>& set,
                      int restart);

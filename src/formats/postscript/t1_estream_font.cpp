@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +66,18 @@ void Decompose(GLYPH* g, const EXARRAY<GLYPH*>& glyphs) {
   g->components = nullptr;
   for (int c = 0; c < comps->count; ++c) AppendOutline(g, glyphs, comps->data[c].index, &comps->data[c], 0);
   delete comps;
+}
+
+// Whether the outline has off-curve nodes, read straight through its
+// records (no node index is built for it).
+bool HasOffCurveNodes(const CONTOUR& c) {
+  const uint16_t* at = c.buffer;
+  for (int k = 0; k < c.nodeCount && at; ++k) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    if (n->Type() == nOFF) return true;
+    at += n->Size(c.layers) / 2;
+  }
+  return false;
 }
 
 // Quadratic runs (off-curve nodes) become cubic curves, exactly.
@@ -132,13 +145,17 @@ void ConvertToCubic(GLYPH* g) {
 
 // The first token of a glyph name, as PostScript names allow.
 std::string NameToken(const char* name) {
-  static const char* kStop = " \t\n\r,;![]{}'\"<>?/`";
-  std::string s;
-  if (!name) return s;
+  static const auto kStop = [] {
+    std::array<bool, 256> stop{};
+    for (const char* c = " \t\n\r,;![]{}'\"<>?/`"; *c; ++c) stop[static_cast<uint8_t>(*c)] = true;
+    return stop;
+  }();
+  if (!name) return std::string();
   const char* p = name;
-  while (*p && std::strchr(kStop, *p)) ++p;
-  while (*p && !std::strchr(kStop, *p)) s += *p++;
-  return s;
+  while (*p && kStop[static_cast<uint8_t>(*p)]) ++p;
+  const char* end = p;
+  while (*end && !kStop[static_cast<uint8_t>(*end)]) ++end;
+  return std::string(p, end);
 }
 
 bool HasText(const char* s) { return s && *s; }
@@ -245,6 +262,7 @@ int T1ESTREAM::WriteGlyphsAndTrailer(FONT* font, const std::vector<int32_t>& ind
   WriteSubrs();
   WriteCharStrings(font, indices, progress);
   WriteTrailer();
+  FlushFileBytes();
   flush();
   return error == 0 && good() ? 1 : 0;
 }
@@ -303,7 +321,12 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     todo.push_back(gi);
     from.push_back(i);
   }
-  for (int k = 0; k < count; ++k)
+  // Only a composite makes a thread read another's glyph, and with it the
+  // node indexes that reading builds: they are built here first then.
+  bool composites = false;
+  for (int k = 0; k < count && !composites; ++k)
+    if (const GLYPH* g = font->GetGlyph(k)) composites = g->components && g->components->count > 0;
+  for (int k = 0; k < count && composites; ++k)
     if (const GLYPH* g = font->GetGlyph(k)) {
       if (!g->indexValid) g->BuildNodeIndex();
       if (g->mask && !g->mask->indexValid) g->mask->BuildNodeIndex();
@@ -331,7 +354,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
       if (!seac) Decompose(own(gi), glyphs);
     }
     if (g->maskShown && g->mask) GLYPH::SwapMask(own(gi), 0);  // the outline, not the mask shown in its place
-    if (prepared[static_cast<size_t>(gi)]->HasOffCurvePoints()) ConvertToCubic(own(gi));
+    if (HasOffCurveNodes(*prepared[static_cast<size_t>(gi)])) ConvertToCubic(own(gi));
     const GLYPH* cur = prepared[static_cast<size_t>(gi)];
     // Quadratic outlines come the other way round: all their contours turn,
     // none is re-decided (overlapping or nested ones would fill counters).
@@ -743,10 +766,12 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
     int count = 0;
     bool cut = false;
   };
-  // Reading a glyph builds its node index when it has none; a glyph listed
-  // twice would be read by two threads.
-  for (const GLYPH* g : prepared)
-    if (g && !g->indexValid) g->BuildNodeIndex();
+  // The builder reads the nodes straight through; only leaving out open
+  // contours reads a glyph's node index, which a first read builds, and a
+  // glyph listed twice would be read by two threads: built here first then.
+  if (options & kSkipOpenContours)
+    for (const GLYPH* g : prepared)
+      if (g && !g->indexValid) g->BuildNodeIndex();
   constexpr int kChunk = 512;
   std::vector<BUILT> built(static_cast<size_t>(std::min(n, kChunk)));
   // A position without a standard name of its own is skipped: a second
@@ -766,11 +791,12 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
     const int last = std::min(first + kChunk, n);
     if (!multipleMaster)
       ParallelFor(last - first, 32, [&](int begin, int end) {
+        T1CHARSTRING scratch;
         for (int j = first + begin; j < first + end; ++j)
           if (const GLYPH* g = glyphAt(j)) {
             BUILT& b = built[static_cast<size_t>(j - first)];
-            b.bytes =
-                BuildCharString(g, glyphOrder[static_cast<size_t>(j)], &b.count, layer, &weightVector, nullptr, &b.cut);
+            b.bytes = BuildCharString(g, glyphOrder[static_cast<size_t>(j)], &b.count, layer, &weightVector, nullptr,
+                                      &b.cut, &scratch);
           }
       });
     for (int j = first; j < last; ++j) {

@@ -12,10 +12,18 @@
 
 namespace {
 
-int16_t XMin(const GLYPH& g) {
-  int16_t r[4];
-  g.GetBoundingBox(r, 0);
-  return r[0] == 32767 ? 0 : r[0];
+// The least x of any point of the layer (control points included), 0 for
+// an outline without points: the side bearing a charstring starts from.
+int16_t XMin(const CONTOUR& c, int layer) {
+  int x = 32767;
+  const int L = c.layers;
+  const uint16_t* at = c.buffer;
+  for (int k = 0; k < c.nodeCount && at; ++k) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    at += n->Size(L) / 2;
+    for (int p = 0; p < n->PointCount(); ++p) x = std::min<int>(x, n->X(p, layer, L));
+  }
+  return x == 32767 ? 0 : static_cast<int16_t>(x);
 }
 
 // The stems of a glyph, links included, in 16-pair records. A negative
@@ -98,6 +106,9 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
   ParallelFor(static_cast<int>(glyphs.size()), 64, [&](int begin, int end) {
     T1CHARSTRING cs;
     cs.Init(multipleMaster ? masterCount : 1);
+    // Kept from one glyph to the next, with their room.
+    T1HINTTABLE table;
+    std::vector<std::vector<REPLACERECORD>> sets;
     for (int k = begin; k < end; ++k) {
       const int32_t gi = glyphs[static_cast<size_t>(k)];
       const GLYPH* g = gi < static_cast<int32_t>(prepared.size()) ? prepared[static_cast<size_t>(gi)] : nullptr;
@@ -112,15 +123,15 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       }
       // One side bearing per master written (the blend's for an instance).
       int16_t sb[16] = {};
-      for (int m = 0; m < (multipleMaster ? std::min(masterCount, src->layers) : 1); ++m) {
-        int16_t r[4];
-        src->GetBoundingBox(r, m);
-        sb[m] = r[0] == 32767 ? 0 : r[0];
-      }
+      for (int m = 0; m < (multipleMaster ? std::min(masterCount, src->layers) : 1); ++m) sb[m] = XMin(*src, m);
       cs.sideBearings = sb;
-      T1HINTTABLE table;
       CollectStems(src, table);
-      std::vector<std::vector<REPLACERECORD>> sets(1);
+      size_t setCount = 0;
+      auto newSet = [&] {
+        if (setCount == sets.size()) sets.emplace_back();
+        sets[setCount++].clear();
+      };
+      newSet();
       const EXARRAY<REPLACERECORD>& rep = src->hints->replace;
       if (rep.count == 0) {
         for (int i = 0; i < table.hn; ++i) sets[0].push_back({1, i});
@@ -128,9 +139,9 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       } else {
         for (int i = 0; i < rep.count; ++i) {
           if (rep.data[i].type == 255)
-            sets.emplace_back();
+            newSet();
           else
-            sets.back().push_back(rep.data[i]);
+            sets[setCount - 1].push_back(rep.data[i]);
         }
       }
       // Set 0 is the glyph's hint block; every later set a subroutine,
@@ -139,7 +150,7 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       cs.hCandidates = cs.vCandidates = 0;
       EncodeHintSet(cs, src, table, sets[0], 0);
       hintBlocks[static_cast<size_t>(gi)].assign(cs.buffer, cs.buffer + cs.Length());
-      for (size_t set = 1; set < sets.size(); ++set) {
+      for (size_t set = 1; set < setCount; ++set) {
         cs.Empty();
         cs.hCandidates = cs.vCandidates = 0;
         cs.LeadIn();
@@ -163,25 +174,55 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
   }
 }
 
-// Every replacement point of the glyph at `value` (in table order) calls the
-// subroutine of the hint set that follows it, so no set is left out when
-// two points fall on the same place.
-void T1ESTREAM::HintSwitch(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex, int value) {
+// Every hint switch of the glyph in table order: fn(node value, subroutine)
+// until it gives false. Gives false when fn stopped it.
+template <class Fn>
+bool T1ESTREAM::ForEachSwitch(const GLYPH* g, int glyphIndex, Fn fn) const {
   if (!g->hints || g->hints->replace.count == 0 || glyphIndex < 0 ||
       glyphIndex >= static_cast<int>(hintSubrLists.size()))
-    return;
+    return true;
   const std::vector<int32_t>& list = hintSubrLists[static_cast<size_t>(glyphIndex)];
   const EXARRAY<REPLACERECORD>& rep = g->hints->replace;
   size_t set = 0;
   for (int i = 0; i < rep.count && set < list.size(); ++i) {
     if (rep.data[i].type != 255) continue;
     const int32_t s = list[set++];
-    if (rep.data[i].index != value || s < 0) continue;
+    if (s >= 0 && !fn(rep.data[i].index, s)) return false;
+  }
+  return true;
+}
+
+// Every replacement point of the glyph at `value` (in table order) calls the
+// subroutine of the hint set that follows it, so no set is left out when
+// two points fall on the same place.
+void T1ESTREAM::HintSwitch(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex, int value) {
+  auto call = [&cs, value](int32_t at, int32_t s) {
+    if (at != value) return true;
     cs.PushNumber(s);
     cs.PushNumber(4);
     cs.Op(10);
     ++cs.hintSubrCounter;
+    return true;
+  };
+  if (cs.switchCount < 0) {
+    ForEachSwitch(g, glyphIndex, call);
+    return;
   }
+  for (int k = 0; k < cs.switchCount; ++k) call(cs.switchValue[k], cs.switchSubr[k]);
+}
+
+// Gathers the glyph's switches into the builder once, so that each node
+// looks through those only (left ungathered when there are too many).
+void T1ESTREAM::GatherSwitches(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex) const {
+  int n = 0;
+  const bool all = ForEachSwitch(g, glyphIndex, [&](int32_t at, int32_t s) {
+    if (n == T1CHARSTRING::kSwitchRoom) return false;
+    cs.switchValue[n] = at;
+    cs.switchSubr[n] = s;
+    ++n;
+    return true;
+  });
+  cs.switchCount = all ? n : -1;
 }
 
 // Whether the glyph replaces its hints at node `value`.
@@ -246,9 +287,10 @@ int T1ESTREAM::BeginContour(T1CHARSTRING& cs, const GLYPH* g, int hintIndex, int
 }
 
 uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* count, int layer,
-                                    const WEIGHTVECTOR* weights, const int* width, bool* cut) {
+                                    const WEIGHTVECTOR* weights, const int* width, bool* cut, T1CHARSTRING* scratch) {
   *count = 0;
-  T1CHARSTRING cs;
+  T1CHARSTRING local;
+  T1CHARSTRING& cs = scratch ? *scratch : local;
   cs.Init(1);
   cs.LeadIn();
   // A one-layer glyph is read as it is; a glyph of several masters is
@@ -288,7 +330,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       const int bchar = base->name ? standardEncoding.IndexOfName(base->name) : -1;
       const int achar = accent->name ? standardEncoding.IndexOfName(accent->name) : -1;
       const GLYPH ac(*accent, layer, weights);
-      const int asb = XMin(ac);
+      const int asb = XMin(ac, 0);
       cs.PushNumber(asb);
       cs.PushNumber(PackedX(comps->data[1].shift[0]) - sbx + asb);
       cs.PushNumber(PackedY(comps->data[1].shift[0]));
@@ -302,7 +344,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   }
   bool useHintSubrs = true;
   if ((options & kSkipOpenContours) && g->HasOpenContours()) useHintSubrs = false;
-  const int xMin = static_cast<int16_t>(XMin(*g));
+  const int xMin = XMin(*g, 0);
   cs.PushNumber(xMin);
   cs.PushNumber(advance);
   cs.Op(13);
@@ -312,9 +354,22 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     cs.Bytes(block.data(), static_cast<int>(block.size()));
   }
   const int hintIndex = useHintSubrs ? glyphIndex : -1;
+  GatherSwitches(cs, g, hintIndex);
   int32_t cur[2] = {xMin, 0};
   int lastMove = 0;
   const int n = g->nodeCount;
+  // The nodes are read in order: each from the one before it, straight
+  // through the records.
+  const NODE* walked = nullptr;
+  int walkedIndex = -1;
+  auto nodeAt = [&](int i) {
+    if (walked && i == walkedIndex + 1)
+      walked = reinterpret_cast<const NODE*>(reinterpret_cast<const uint16_t*>(walked) + walked->Size(g->layers) / 2);
+    else if (!walked || i != walkedIndex)
+      walked = g->GetNode(i);
+    walkedIndex = i;
+    return walked;
+  };
   auto pt = [&](const NODE* node, int p, int32_t out[2]) {
     out[0] = node->X(p, 0, 1) + shift;
     out[1] = node->Y(p, 0, 1);
@@ -324,7 +379,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       (cut ? *cut : overflow) = true;
       break;
     }
-    const NODE* node = g->GetNode(i);
+    const NODE* node = nodeAt(i);
     const int type = node->Type();
     int32_t p[2];
     if (type == nMOVE) {
@@ -377,8 +432,8 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       pt(node, 2, q[2]);
       pt(node, 0, q[3]);
       // A flex hides its middle node, so hints cannot change there.
-      if ((options & kFlex) && i + 1 < n && g->GetNode(i + 1)->Type() == nCURVE && !HasSwitch(g, hintIndex, i + 1)) {
-        const NODE* next = g->GetNode(i + 1);
+      if ((options & kFlex) && i + 1 < n && nodeAt(i + 1)->Type() == nCURVE && !HasSwitch(g, hintIndex, i + 1)) {
+        const NODE* next = nodeAt(i + 1);
         pt(next, 1, q[4]);
         pt(next, 2, q[5]);
         pt(next, 0, q[6]);

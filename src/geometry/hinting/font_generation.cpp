@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,9 +154,17 @@ void PrepareForGeneration(FONT* font, unsigned flags, const OPTIONS& preferences
     for (int i = begin; i < end; ++i) {
       GLYPH* g = font->GetGlyph(i);
       if (!g || !g->hints) continue;
-      TEMPINDEX index(g);
-      if (g->HasHintConflicts() && !g->HasCompleteReplaceTable()) g->BuildHintReplacement();
-      g->UpdateHintReplaceFlags();
+      // Only links and the building of a table read the nodes.
+      std::optional<TEMPINDEX> index;
+      if (g->hints->LinkCount(1) > 0 || g->hints->LinkCount(2) > 0) index.emplace(g);
+      const bool conflicts = g->HasHintConflicts();
+      if (conflicts && !g->HasCompleteReplaceTable()) {
+        if (!index) index.emplace(g);
+        g->BuildHintReplacement();
+        g->UpdateHintReplaceFlags();  // the new table decides
+      } else {
+        g->UpdateHintReplaceFlags(conflicts);
+      }
     }
   });
 

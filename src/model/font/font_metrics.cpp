@@ -62,6 +62,13 @@ const NameWeight kWidthWeights[27] = {
     {"s", 56}, {"t", 71}, {"u", 31}, {"v", 10}, {"w", 18},  {"x", 3},  {"y", 18}, {"z", 2},  {"space", 166},
 };
 
+// The weight of a glyph name in the table: the letters stand in it in
+// alphabetical order, then "space".
+int WidthWeight(const char* name) {
+  if (name[0] >= 'a' && name[0] <= 'z' && name[1] == 0) return kWidthWeights[name[0] - 'a'].weight;
+  return std::strcmp(name, kWidthWeights[26].name) == 0 ? kWidthWeights[26].weight : 0;
+}
+
 int Scaled(int v, double r) { return RoundToLong(v * r); }
 
 }  // namespace
@@ -219,12 +226,17 @@ void FONT::CalcBoundingBox(int master, bool useOs2, bool per1000, const OPTIONS&
   const int last = master < 0 ? LayerCount() - 1 : std::min(master, kMaxMasters - 1);
   for (int m = first; m <= last; ++m) masters.masters[m].SetEmptyBox();
   if (last < first) return;
-  // The glyphs are measured on several threads. Measuring reads each
-  // outline's node index, which a first read would build: it is built here
-  // beforehand, so that the threads only read.
+  // The glyphs are measured on several threads. Measuring reads the node
+  // records straight through; only the copies it makes of components may
+  // read a node index, which a first read would build: with components in
+  // the font the indexes are built here beforehand, so that the threads
+  // only read.
   const int count = GlyphCount();
   const size_t span = size_t(last - first + 1);
-  for (int g = 0; g < count; ++g)
+  bool composites = false;
+  for (int g = 0; g < count && !composites; ++g)
+    if (const GLYPH* glyph = GetGlyph(g)) composites = glyph->components && glyph->components->count > 0;
+  for (int g = 0; g < count && composites; ++g)
     if (const GLYPH* glyph = GetGlyph(g)) {
       if (!glyph->indexValid) glyph->BuildNodeIndex();
       if (glyph->mask && !glyph->mask->indexValid) glyph->mask->BuildNodeIndex();
@@ -271,10 +283,7 @@ void FONT::CalcAverageWidth(int master) {
   for (int g = 0; g < GlyphCount(); ++g) {
     const GLYPH* glyph = GetGlyph(g);
     if (!glyph) continue;
-    int weight = 0;
-    if (glyph->name)
-      for (const NameWeight& w : kWidthWeights)
-        if (std::strcmp(glyph->name, w.name) == 0) weight = w.weight;
+    const int weight = glyph->name ? WidthWeight(glyph->name) : 0;
     weightTotal += weight;
     for (int m = first; m <= last; ++m) {
       const int advance = PackedX(glyph->GetAdvance(m, nullptr));

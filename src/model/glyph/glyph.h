@@ -244,6 +244,8 @@ class GLYPH : public CONTOUR {
   // leave stems out.
   bool HasCompleteReplaceTable() const;
   void UpdateHintReplaceFlags();
+  // The same with the answer of HasHintConflicts known.
+  void UpdateHintReplaceFlags(bool conflicts);
   void BuildHintReplacement();
   // Marks a glyph just read from a PostScript outline font when it has an
   // outline of its own and no hints or links (see unhintedReadKey).

@@ -68,48 +68,96 @@ void AddQuadraticBounds(BoxAcc& acc, DP s, DP q, DP e) {
     if (t > 0 && t < 1) add(s * ((1 - t) * (1 - t)) + q * (2 * t * (1 - t)) + e * (t * t));
 }
 
+// The exact box of a cubic curve; control points within the box of the
+// ends keep the curve in it.
+void AddCubicBounds(BoxAcc& acc, LONGPOINT p0, LONGPOINT c1, LONGPOINT c2, LONGPOINT p3) {
+  const __RECT<long> ends(p0, p3);
+  if (c1.x >= ends.left && c1.x <= ends.right && c2.x >= ends.left && c2.x <= ends.right && c1.y >= ends.top &&
+      c1.y <= ends.bottom && c2.y >= ends.top && c2.y <= ends.bottom)
+    acc.Add(ends);
+  else
+    acc.Add(CURVE(p0, c1, c2, p3).Bounds());
+}
+
 // Exact box of an outline whose node points come from `points(node, out)`
 // (three packed points at most). Cubic curves and quadratic runs count with
 // their extremes, not their control points.
 template <class Points>
 void BoxOfNodes(const CONTOUR* c, BoxAcc& acc, Points points) {
+  // One pass through the records in order: a quadratic piece needs its
+  // neighbours, the node before it and the one after it in its contour
+  // (the contour's first after its last).
   const int n = c->nodeCount;
-  std::vector<const NODE*> nodes(static_cast<size_t>(n));
-  std::vector<std::array<uint32_t, 3>> pts(static_cast<size_t>(n));
-  uint32_t tmp[3 * kMaxLayers];
-  for (int i = 0; i < n; ++i) {
-    const NODE* node = nodes[static_cast<size_t>(i)] = c->GetNode(i);
-    points(node, tmp);
-    for (int p = 0; p < node->PointCount() && p < 3; ++p) pts[static_cast<size_t>(i)][static_cast<size_t>(p)] = tmp[p];
-  }
-  auto at = [&](int i) { return Long(pts[static_cast<size_t>(i)][0]); };
-  auto typeOf = [&](int i) { return nodes[static_cast<size_t>(i)]->Type(); };
-  LONGPOINT prev;
-  int s = 0, e = -1;  // the first and last node of i's contour
-  for (int i = 0; i < n; ++i) {
-    const int type = typeOf(i);
+  const int L = c->layers;
+  const uint16_t* at = c->buffer;
+  auto nodeAfter = [L](const NODE* node) {
+    return reinterpret_cast<const NODE*>(reinterpret_cast<const uint16_t*>(node) + node->Size(L) / 2);
+  };
+  uint32_t pts[3 * kMaxLayers], startPts[3 * kMaxLayers], nextPts[3 * kMaxLayers];
+  const NODE* start = nullptr;
+  int lastType = 0;  // the node before, whatever its type
+  LONGPOINT last, prev;
+  for (int i = 0; i < n && at; ++i) {
+    const NODE* node = reinterpret_cast<const NODE*>(at);
+    const NODE* next = i + 1 < n ? nodeAfter(node) : nullptr;
+    at = reinterpret_cast<const uint16_t*>(next);
+    const int type = node->Type();
+    points(node, pts);
     if (i == 0 || type == nMOVE) {
-      s = i;
-      for (e = i + 1; e < n && typeOf(e) != nMOVE; ++e) {
-      }
-      --e;
+      start = node;
+      std::copy(pts, pts + 3, startPts);
     }
+    const LONGPOINT p = Long(pts[0]);
+    const LONGPOINT before = last;
+    const int beforeType = lastType;
+    last = p;
+    lastType = type;
     if (type != nMOVE && type != nLINE && type != nOFF && type != nCURVE) continue;
-    const LONGPOINT p = at(i);
     if (type == nCURVE) {
-      const auto& q = pts[static_cast<size_t>(i)];
-      acc.Add(CURVE(prev, Long(q[1]), Long(q[2]), p).Bounds());
+      AddCubicBounds(acc, prev, Long(pts[1]), Long(pts[2]), p);
     } else if (type == nOFF && i > 0) {
-      const int ni = i < e ? i + 1 : s;
+      const bool closing = !next || next->Type() == nMOVE;
+      const NODE* after = closing ? start : next;
+      if (!closing) points(next, nextPts);
+      const LONGPOINT afterPoint = Long(closing ? startPts[0] : nextPts[0]);
       const DP dp = DP::FromLong(p);
-      const DP start = typeOf(i - 1) == nOFF ? (DP::FromLong(at(i - 1)) + dp) * 0.5 : DP::FromLong(at(i - 1));
-      const DP end = typeOf(ni) == nOFF ? (DP::FromLong(at(ni)) + dp) * 0.5 : DP::FromLong(at(ni));
-      AddQuadraticBounds(acc, start, dp, end);
+      const DP from = beforeType == nOFF ? (DP::FromLong(before) + dp) * 0.5 : DP::FromLong(before);
+      const DP to = after->Type() == nOFF ? (DP::FromLong(afterPoint) + dp) * 0.5 : DP::FromLong(afterPoint);
+      AddQuadraticBounds(acc, from, dp, to);
     } else {
       acc.Add(p);
     }
     prev = p;
   }
+}
+
+// BoxOfNodes for one unslanted layer of an outline of moves, lines and
+// cubic curves, in fewer steps. False, with `acc` left as it was, for an
+// outline with quadratic runs: those take BoxOfNodes.
+bool BoxOfCubicLayer(const CONTOUR* c, int layer, BoxAcc& acc) {
+  const int L = c->layers;
+  const uint16_t* at = c->buffer;
+  BoxAcc box = acc;
+  LONGPOINT prev;
+  for (int i = 0; i < c->nodeCount && at; ++i) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    at += n->Size(L) / 2;
+    const int type = n->Type();
+    const LONGPOINT p(n->X(0, layer, L), n->Y(0, layer, L));
+    if (type == nCURVE) {
+      AddCubicBounds(box, prev, LONGPOINT(n->X(1, layer, L), n->Y(1, layer, L)),
+                     LONGPOINT(n->X(2, layer, L), n->Y(2, layer, L)), p);
+    } else if (type == nMOVE || type == nLINE) {
+      box.Add(p);
+    } else if (type == nOFF) {
+      return false;
+    } else {
+      continue;
+    }
+    prev = p;
+  }
+  acc = box;
+  return true;
 }
 
 // Adds the box of each of the glyph's components, placed where the glyph
@@ -227,6 +275,10 @@ void GLYPH::GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>*
   const CONTOUR* src = RealOutline(this, flags);
   const int L = src->layers;
   const int sl = std::min(layer, L - 1);
+  if (slant == 0 && BoxOfCubicLayer(src, sl, acc)) {
+    *box = acc.Box();
+    return;
+  }
   BoxOfNodes(src, acc, [&](const NODE* n, uint32_t* pts) {
     for (int p = 0; p < n->PointCount(); ++p) pts[p] = SlantPoint(n->GetPoint(p, sl, L), slant);
   });

@@ -651,35 +651,82 @@ struct STEMS {
 
 }  // namespace
 
+namespace {
+
+// A list of stem indexes that keeps its first entries in place (most hint
+// blocks are short) and spills to the heap beyond them.
+struct STEMLIST {
+  static constexpr int kInline = 32;
+  int first[kInline];
+  std::vector<int> rest;
+  int n = 0;
+  void Add(int v) {
+    if (n < kInline)
+      first[n] = v;
+    else
+      rest.push_back(v);
+    ++n;
+  }
+  int At(int i) const { return i < kInline ? first[i] : rest[static_cast<size_t>(i - kInline)]; }
+  void Clear() {
+    n = 0;
+    rest.clear();
+  }
+};
+
+// Whether two stems of one direction that apply at the same time overlap:
+// any two when the hints never change, else two of one block.
+template <class Overlaps>
+bool StemsConflict(const GLYPHHINTS* hints, const int count[3], Overlaps overlaps) {
+  if (hints->replace.count == 0) {
+    for (int kind = 1; kind <= 2; ++kind)
+      for (int a = 0; a < count[kind]; ++a)
+        for (int b = 0; b < a; ++b)
+          if (overlaps(kind, a, b)) return true;
+    return false;
+  }
+  STEMLIST block[3];
+  for (int i = 0; i < hints->replace.count; ++i) {
+    const REPLACERECORD& r = hints->replace.data[i];
+    if (r.type == 255) {
+      block[1].Clear();
+      block[2].Clear();
+      continue;
+    }
+    if (r.type != 1 && r.type != 2) continue;
+    if (r.index < 0 || r.index >= count[r.type]) continue;
+    const STEMLIST& list = block[r.type];
+    for (int k = 0; k < list.n; ++k)
+      if (overlaps(r.type, r.index, list.At(k))) return true;
+    block[r.type].Add(r.index);
+  }
+  return false;
+}
+
+}  // namespace
+
 bool GLYPH::HasHintConflicts() const {
   if (!hints) return false;
   int hc = 0, vc = 0;
   hints->CountStems(&hc, &vc, nullptr);
   if (hc + vc == 0) return false;
+  if (hints->LinkCount(1) == 0 && hints->LinkCount(2) == 0) {
+    // Without links the stems are the hint records as they stand.
+    const GLYPHHINTS* h = hints;
+    const int L = h->layers;
+    const int count[3] = {0, hc, vc};
+    return StemsConflict(h, count, [h, L](int kind, int a, int b) {
+      const SHINT* sa = h->Hints(kind)->data + static_cast<size_t>(a) * L;
+      const SHINT* sb = h->Hints(kind)->data + static_cast<size_t>(b) * L;
+      for (int l = 0; l < L; ++l)
+        if (Overlap(sa[l], sb[l])) return true;
+      return false;
+    });
+  }
   STEMS st;
   st.Collect(this);
-  if (hints->replace.count == 0) {
-    for (int kind = 1; kind <= 2; ++kind)
-      for (int a = 0; a < st.Count(kind); ++a)
-        for (int b = 0; b < a; ++b)
-          if (st.Overlaps(kind, a, b)) return true;
-    return false;
-  }
-  std::vector<int> block[3];
-  for (int i = 0; i < hints->replace.count; ++i) {
-    const REPLACERECORD& r = hints->replace.data[i];
-    if (r.type == 255) {
-      block[1].clear();
-      block[2].clear();
-      continue;
-    }
-    if (r.type != 1 && r.type != 2) continue;
-    if (r.index < 0 || r.index >= st.Count(r.type)) continue;
-    for (int b : block[r.type])
-      if (st.Overlaps(r.type, r.index, b)) return true;
-    block[r.type].push_back(r.index);
-  }
-  return false;
+  const int count[3] = {0, st.Count(1), st.Count(2)};
+  return StemsConflict(hints, count, [&st](int kind, int a, int b) { return st.Overlaps(kind, a, b); });
 }
 
 bool GLYPH::HasCompleteReplaceTable() const {
@@ -746,10 +793,12 @@ bool GLYPH::UnhintedAsRead() const {
          OutlineKey(OwnOutline(*this)) == unhintedReadKey;
 }
 
-void GLYPH::UpdateHintReplaceFlags() {
+void GLYPH::UpdateHintReplaceFlags() { UpdateHintReplaceFlags(HasHintConflicts()); }
+
+void GLYPH::UpdateHintReplaceFlags(bool conflicts) {
   flags &= ~(gfHintConflict | gfHintReplace);
   if (!hints) return;
-  if (HasHintConflicts())
+  if (conflicts)
     flags |= gfHintConflict;
   else if (hints->replace.count > 0)
     flags |= gfHintReplace;

@@ -337,8 +337,11 @@ bool CONTOUR::HasCurves() const {
 
 void CONTOUR::GetBoundingBox(int16_t rect[4], int layer) const {
   int l = 32767, t = 32767, r = -32767, b = -32767;
-  for (int k = 0; k < nodeCount; ++k) {
-    const NODE* n = GetNode(k);
+  // The records in order, straight through the buffer.
+  const uint16_t* at = buffer;
+  for (int k = 0; k < nodeCount && at; ++k) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    at += n->Size(layers) / 2;
     for (int p = 0; p < n->PointCount(); ++p) {
       const int x = n->X(p, layer, layers), y = n->Y(p, layer, layers);
       l = std::min(l, x);

@@ -280,8 +280,102 @@ std::vector<CONTOURDIRECTION> GetContourDirections(const CONTOUR* outline, int l
 
 int CONTOUR::IsContourClockwise(int i, int layer) const { return ContourSignedArea2(this, i, layer) < 0 ? 1 : 0; }
 
+namespace {
+
+// What the quick test of IsOuterContourClockwise needs of one contour: the
+// same sums, first point and box a walk with AREA_ITERATOR gives.
+struct QUICKCONTOUR {
+  double area;
+  LONGPOINT start;
+  BOUNDS hull;
+};
+
+// The contours of an outline of move, line and cubic nodes read straight
+// from the records, the sums added in the walk's order so that they come
+// out the same to the last bit. -1 for anything else (quadratic runs, an
+// outline that does not open with a move) or more than `room` contours:
+// those take the walk.
+int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room) {
+  const int L = outline->layers;
+  const uint16_t* at = outline->buffer;
+  int k = -1;
+  LONGPOINT start, current;  // doubled
+  auto hull = [&](LONGPOINT p) {
+    BOUNDS& b = out[k].hull;
+    b.left = std::min(b.left, p.x), b.right = std::max(b.right, p.x);
+    b.bottom = std::min(b.bottom, p.y), b.top = std::max(b.top, p.y);
+  };
+  for (int i = 0; i < outline->nodeCount; ++i) {
+    if (!at) return -1;
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    at += n->Size(L) / 2;
+    const int type = n->Type();
+    const LONGPOINT p{n->X(0, layer, L), n->Y(0, layer, L)};
+    if (type == nMOVE) {
+      if (k >= 0) out[k].area += 30.0 * double(CrossOf(current, start));
+      if (++k >= room) return -1;
+      out[k] = {0, p, {p.x, p.y, p.x, p.y}};
+      start = current = Doubled(p);
+    } else if (k < 0) {
+      return -1;
+    } else if (type == nLINE) {
+      hull(p);
+      const LONGPOINT d = Doubled(p);
+      out[k].area += 30.0 * double(CrossOf(current, d));
+      current = d;
+    } else if (type == nCURVE) {
+      const LONGPOINT p1{n->X(1, layer, L), n->Y(1, layer, L)}, p2{n->X(2, layer, L), n->Y(2, layer, L)};
+      hull(p1);
+      hull(p2);
+      hull(p);
+      const LONGPOINT a = current, b = Doubled(p1), c = Doubled(p2), d = Doubled(p);
+      const int64_t s = 6 * CrossOf(a, b) + 3 * CrossOf(a, c) + CrossOf(a, d) + 3 * CrossOf(b, c) + 3 * CrossOf(b, d) +
+                        6 * CrossOf(c, d);
+      out[k].area += 30.0 * double(CrossOf(current, a)) + 3.0 * double(s);
+      current = d;
+    } else {
+      return -1;
+    }
+  }
+  if (k >= 0) out[k].area += 30.0 * double(CrossOf(current, start));
+  return k + 1;
+}
+
+// The largest contour is the outer one unless contours cross; only then
+// does the next largest get asked. Mostly its first point lies outside the
+// box of every other contour (which holds that contour's polygon): then it
+// is inside none, and no curve needs flattening. The answer then (1 for
+// clockwise), else -1.
+template <class Area, class Start, class Hull>
+int LargestApart(size_t contours, Area area, Start start, Hull hull) {
+  size_t j = 0;
+  for (size_t k = 1; k < contours; ++k)
+    if (std::abs(area(k)) > std::abs(area(j))) j = k;
+  if (area(j) == 0) return 0;
+  const LONGPOINT p = start(j);
+  for (size_t i = 0; i < contours; ++i) {
+    const BOUNDS& b = hull(i);
+    // A unit's margin, beyond the rounding of flattened points.
+    if (i != j && !(p.x < b.left - 1 || p.x > b.right + 1 || p.y < b.bottom - 1 || p.y > b.top + 1)) return -1;
+  }
+  return area(j) < 0 ? 1 : 0;
+}
+
+}  // namespace
+
 int CONTOUR::IsOuterContourClockwise(int layer) const {
   if (nodeCount <= 0) return 0;
+  // Most outlines are answered from one pass over their records: a lone
+  // contour by its area, else the largest when it lies apart (see below).
+  QUICKCONTOUR direct[32];
+  const int read = QuickContours(this, ClampedLayer(this, layer), direct, 32);
+  if (read == 1) return direct[0].area < 0 ? 1 : 0;
+  if (read > 1) {
+    const int answer = LargestApart(
+        size_t(read), [&](size_t k) { return direct[k].area; }, [&](size_t k) { return direct[k].start; },
+        [&](size_t k) -> const BOUNDS& { return direct[k].hull; });
+    if (answer >= 0) return answer;
+  }
   const size_t contours = ContourStarts(this).size();
   // A lone contour lies inside no other: its area alone decides, and the
   // flattening that the nesting tests need is spared.
@@ -289,27 +383,15 @@ int CONTOUR::IsOuterContourClockwise(int layer) const {
     const double area = Measure(this, layer, false, 1).area[0];
     return area < 0 ? 1 : 0;
   }
-  // The largest contour is the outer one unless contours cross; only then
-  // does the next largest get asked. Mostly its first point lies outside
-  // the box of every other contour (which holds that contour's polygon):
-  // then it is inside none, and no curve needs flattening.
-  {
+  if (read < 0) {
     SHAPES quick;
     AREA_ITERATOR it(&quick, false, true);
     Walk(&it, ClampedLayer(this, layer), 0, 0);
     if (quick.area.size() == contours) {
-      size_t j = 0;
-      for (size_t k = 1; k < contours; ++k)
-        if (std::abs(quick.area[k]) > std::abs(quick.area[j])) j = k;
-      if (quick.area[j] == 0) return 0;
-      const LONGPOINT p = quick.start[j];
-      bool alone = true;
-      for (size_t i = 0; i < contours && alone; ++i) {
-        const BOUNDS& b = quick.hull[i];
-        // A unit's margin, beyond the rounding of flattened points.
-        alone = i == j || p.x < b.left - 1 || p.x > b.right + 1 || p.y < b.bottom - 1 || p.y > b.top + 1;
-      }
-      if (alone) return quick.area[j] < 0 ? 1 : 0;
+      const int answer = LargestApart(
+          contours, [&](size_t k) { return quick.area[k]; }, [&](size_t k) { return quick.start[k]; },
+          [&](size_t k) -> const BOUNDS& { return quick.hull[k]; });
+      if (answer >= 0) return answer;
     }
   }
   const SHAPES shapes = Measure(this, layer, true, contours);

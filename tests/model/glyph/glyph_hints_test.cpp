@@ -385,3 +385,33 @@ TEST(GlyphHints, UnhintedAsReadLastsWhileTheOutlineIsAsRead) {
   AddRect(drawn, 0, 0, 100, 200);
   EXPECT_FALSE(drawn.UnhintedAsRead());
 }
+
+// Stems conflict when they overlap in any master and apply at the same
+// time: always without a replacement table, else within one block.
+TEST(GlyphHints, ConflictsInAnyMasterWithinABlock) {
+  struct CASE {
+    const char* name;
+    int kind;
+    std::vector<REPLACERECORD> table;
+    bool conflict;
+  };
+  const std::vector<CASE> cases = {
+      {"horizontal, no table", 1, {}, true},
+      {"vertical, no table", 2, {}, true},
+      {"one block", 1, {{1, 0}, {1, 1}}, true},
+      {"separate blocks", 1, {{1, 0}, {255, 4}, {1, 1}}, false},
+      {"other direction in the block", 2, {{1, 0}, {2, 0}, {255, 4}, {2, 1}}, false},
+  };
+  for (const CASE& c : cases) {
+    GLYPH g(2);
+    AddRect(g, 0, 0, 300, 300);
+    GLYPHHINTS* h = g.GetHints();
+    // Apart in the first master, overlapping in the second only.
+    const SHINT a[2] = {{0, 100}, {0, 100}}, b[2] = {{200, 100}, {50, 100}};
+    h->AddHint(c.kind, a);
+    h->AddHint(c.kind, b);
+    if (c.kind == 2) h->AddHint(1, Hint(2, 0, 20).data());
+    for (const REPLACERECORD& r : c.table) h->replace.Append(&r, 1);
+    EXPECT_EQ(g.HasHintConflicts(), c.conflict) << c.name;
+  }
+}
