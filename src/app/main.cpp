@@ -5,10 +5,13 @@
 // window, PDF, drawing and sound libraries, so a conversion starts without
 // loading them, and hands the window's cases, `transform` and `script` to
 // the editor.
+#include <malloc.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -254,6 +257,49 @@ void ReportHinting() {
 // The window's cases, transformations and scripts go to the editor beside
 // this program, with the same arguments; it replaces this process, so its
 // exit status is the caller's.
+// A conversion's heap grows by a few megabytes within a fraction of a
+// second, and the first touch of each 4 KB page is a fault for the kernel
+// to serve: on a virtual machine about ten microseconds each, a third of a
+// short run. The heap grows once, by more than a run needs, and the range
+// above the next boundary of large pages asks for them, so that a run
+// faults a few times instead of a thousand. Only addresses are reserved:
+// what a run never touches is never taken. (The sanitizers' allocator has
+// its own heap.)
+// (Volatile, like the probe: a block nothing reads may be left out too.)
+void* volatile gBelowLargePages = nullptr;
+
+void GrowHeapInLargePages() {
+#if !defined(__SANITIZE_ADDRESS__)
+  constexpr size_t kLarge = size_t(2) << 20, kReserve = size_t(64) << 20;
+  // Large blocks stay in the heap rather than being mapped and unmapped one
+  // by one, and freeing gives nothing back before the process ends.
+  mallopt(M_MMAP_THRESHOLD, int(kReserve / 2));
+  mallopt(M_TRIM_THRESHOLD, int(kReserve * 2));
+  mallopt(M_TOP_PAD, int(kReserve));
+  // A block larger than what is left at the top makes the heap grow now, by
+  // the block and the pad, and starts where the top did. (Held through a
+  // volatile pointer: a block freed unused may be left out by the compiler.)
+  char* volatile probe = static_cast<char*>(std::malloc(kLarge));
+  const auto* end = static_cast<const char*>(sbrk(0));
+  mallopt(M_TOP_PAD, int(kLarge));
+  if (!probe) return;
+  const auto top = reinterpret_cast<uintptr_t>(static_cast<char*>(probe));
+  const auto brk = reinterpret_cast<uintptr_t>(end);
+  std::free(probe);
+  // Not from the grown heap (the system gave no more to it): nothing to do.
+  if (end == reinterpret_cast<const char*>(-1) || brk <= top || brk - top > kReserve + 2 * kLarge) return;
+  // Growing wrote the new top's header within the first large page above
+  // the boundary, which that makes a small one: the run's blocks start one
+  // large page higher, and what lies below is held by one block that is
+  // never written.
+  const uintptr_t first = ((top + kLarge - 1) & ~(kLarge - 1)) + kLarge;
+  const uintptr_t last = brk & ~(kLarge - 1);
+  if (last < first + 2 * kLarge) return;
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  gBelowLargePages = std::malloc(first - top - 64);
+#endif
+}
+
 int RunEditor(char** argv) {
   const std::filesystem::path program = vx::ExecutableDir() / "veltrax-editor";
   execv(program.c_str(), argv);
@@ -291,6 +337,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (info || convert) {
+    GrowHeapInLargePages();
     ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
     // The glyph names give an opened Type 1 font its Unicode values, which
     // the cmap of a generated TrueType or OpenType font is built from.

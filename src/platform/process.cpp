@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -69,20 +71,32 @@ int RunProgram(const std::vector<std::string>& argv, const ProgramOptions& optio
   }
   close(fds[0]);
   // A child that closed its output but keeps running is still held to the
-  // time limit.
+  // time limit. One that closed it by ending is usually still on its way
+  // out: its end is awaited (through a descriptor of the process where the
+  // system has them), not slept on in steps, which would add a step to
+  // every run.
   int status = 0;
+  int ended = -1;
+  if (!timedOut && options.timeLimitSeconds > 0) ended = int(syscall(SYS_pidfd_open, pid, 0));
   for (;;) {
     if (timedOut) kill(pid, SIGKILL);
     const int flags = timedOut || options.timeLimitSeconds <= 0 ? 0 : WNOHANG;
     const pid_t done = waitpid(pid, &status, flags);
     if (done < 0 && errno == EINTR) continue;
     if (done == pid || done < 0) break;
-    if (Clock::now() >= deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) {
       timedOut = true;
       continue;
     }
-    usleep(5000);
+    if (ended >= 0) {
+      pollfd p{ended, POLLIN, 0};
+      poll(&p, 1, int(std::min<long long>(left, 1000)));
+    } else {
+      usleep(1000);
+    }
   }
+  if (ended >= 0) close(ended);
   if (timedOut) {
     if (message) *message = argv[0] + " did not finish within " + std::to_string(options.timeLimitSeconds) + " seconds";
     return -1;
