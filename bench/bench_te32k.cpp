@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "controls/te32k.h"
+#include "controls/text/te32k.h"
 #include "platform/qd/port.h"
 #include "platform/qd/qd_text.h"
 

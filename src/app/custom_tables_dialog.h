@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/list_box.h"
+#include "controls/lists/list_box.h"
 #include "framework/dialogs.h"
 
 class FONT;

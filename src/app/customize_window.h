@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "app/frame_codes.h"
-#include "controls/combo_wrappers.h"
-#include "controls/list_box.h"
-#include "controls/tree_control_table.h"
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/lists/list_box.h"
+#include "controls/lists/tree_control_table.h"
 #include "framework/dialogs.h"
 #include "framework/menu_tree.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/macro_bar_window.h"
 #include "app/workspaces_menu.h"
-#include "controls/control_classes.h"
+#include "controls/panels/control_classes.h"
 #include "controls/tool_tips.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/metrics/metrics_template.h"

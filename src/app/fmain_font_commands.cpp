@@ -11,7 +11,7 @@
 #include "app/frame_codes.h"
 #include "app/frame_file_panel.h"
 #include "app/frame_messages.h"
-#include "controls/field_helpers.h"
+#include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/legacy/bdf_font.h"
 #include "model/font/font.h"

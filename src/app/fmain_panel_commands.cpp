@@ -15,7 +15,7 @@
 #include "app/frame_file_panel.h"
 #include "app/frame_messages.h"
 #include "app/save_metrics_dialog.h"
-#include "controls/field_helpers.h"
+#include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"

@@ -12,7 +12,7 @@
 #include "app/frame_file_panel.h"
 #include "app/frame_messages.h"
 #include "base/text_utils.h"
-#include "controls/field_helpers.h"
+#include "controls/panels/field_helpers.h"
 #include "formats/fontlist/file_kinds.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"

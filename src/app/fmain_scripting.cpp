@@ -14,7 +14,7 @@
 #include "app/fmain.h"
 #include "app/frame_messages.h"
 #include "base/text_utils.h"
-#include "controls/field_helpers.h"
+#include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/macro_registry.h"
 #include "model/encoding/aliases.h"

@@ -17,7 +17,7 @@
 #include "app/frame_file_panel.h"
 #include "app/frame_messages.h"
 #include "app/workspaces_menu.h"
-#include "controls/msg_dlg.h"
+#include "controls/panels/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/event_loop.h"
 #include "framework/settings/app_preferences.h"

@@ -11,7 +11,7 @@
 #include "app/fmain.h"
 #include "app/frame_file_panel.h"
 #include "app/frame_messages.h"
-#include "controls/field_helpers.h"
+#include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/project_file.h"
 #include "framework/settings/macro_registry.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/fonts_panel.h"
-#include "controls/combo_wrappers.h"
-#include "controls/control_wrappers.h"
-#include "controls/panel_dlg.h"
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
+#include "controls/panels/panel_dlg.h"
 #include "framework/windows.h"
 
 class FMAIN;

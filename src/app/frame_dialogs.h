@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/ref_string.h"
-#include "controls/list_box.h"
+#include "controls/lists/list_box.h"
 #include "framework/dialogs.h"
 
 // Answers 7 for Save (control 1900, the default button), 8 for Don't Save,

@@ -1,7 +1,7 @@
 // The main frame's message boxes over the program's message dialog.
 #include "app/frame_messages.h"
 
-#include "controls/msg_dlg.h"
+#include "controls/panels/msg_dlg.h"
 #include "platform/bundle.h"
 
 std::string FrameText(const char* key) { return vx::BundleCopyLocalizedString(key, key); }

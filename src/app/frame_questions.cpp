@@ -11,7 +11,7 @@
 #include "app/fmain.h"
 #include "app/frame_messages.h"
 #include "app/open_dialogs.h"
-#include "controls/msg_dlg.h"
+#include "controls/panels/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/font_command_dialog.h"
-#include "controls/combo_wrappers.h"
+#include "controls/buttons/combo_wrappers.h"
 
 struct GENERATEOPTIONS {
   int32_t keep = 0;          // box 2063: keep names (names) or keep Unicode values (Unicode)

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/font_command_dialog.h"
-#include "controls/combo_wrappers.h"
-#include "controls/list_box.h"
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/lists/list_box.h"
 
 class FONT;
 class GLYPH;

@@ -14,7 +14,7 @@
 #include "app/frame_messages.h"
 #include "app/macro_bar_window.h"
 #include "base/sys_utils.h"
-#include "controls/property_sheet.h"
+#include "controls/panels/property_sheet.h"
 #include "framework/settings/macro_registry.h"
 #include "framework/settings/profile_store.h"
 #include "platform/carbon/carbon_menus.h"

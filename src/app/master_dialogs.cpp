@@ -7,7 +7,7 @@
 
 #include "app/frame_messages.h"
 #include "controls/bold_labels.h"
-#include "controls/list_ctrl.h"
+#include "controls/lists/list_ctrl.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/windows.h"
 #include "model/font/font.h"

@@ -15,9 +15,9 @@
 
 #include "app/font_command_dialog.h"
 #include "base/weight_vector.h"
-#include "controls/combo_wrappers.h"
-#include "controls/control_wrappers.h"
-#include "controls/list_box.h"
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
+#include "controls/lists/list_box.h"
 #include "graphics/gdi_objects.h"
 
 class FONT;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "controls/field_helpers.h"
+#include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_questions.h"
 #include "framework/file_dialog.h"
 #include "platform/kit/controls.h"

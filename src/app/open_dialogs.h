@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/ref_string.h"
-#include "controls/combo_wrappers.h"
+#include "controls/buttons/combo_wrappers.h"
 #include "framework/dialogs.h"
 
 // Return presses OK in these dialogs, whatever button comes first.

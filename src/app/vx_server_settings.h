@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "controls/list_box.h"
+#include "controls/lists/list_box.h"
 #include "framework/dialogs.h"
 
 class CPluginsMenu;

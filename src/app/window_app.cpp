@@ -9,7 +9,7 @@
 
 #include "app/fmain.h"
 #include "app/veltrax_app.h"
-#include "controls/te32k.h"
+#include "controls/text/te32k.h"
 #include "framework/application.h"
 #include "framework/event_loop.h"
 #include "framework/resource_flippers.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/combo_wrappers.h"
-#include "controls/list_box.h"
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/lists/list_box.h"
 #include "framework/dialogs.h"
 #include "framework/shortcuts.h"
 #include "platform/carbon/carbon_events.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "controls/control_classes.h"
+#include "controls/panels/control_classes.h"
 #include "platform/carbon/appearance.h"
 #include "platform/exception.h"
 #include "platform/kit/controls.h"

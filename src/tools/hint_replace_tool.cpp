@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "controls/msg_dlg.h"
+#include "controls/panels/msg_dlg.h"
 #include "formats/postscript/contour_direction.h"
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"

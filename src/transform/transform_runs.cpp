@@ -11,7 +11,7 @@
 #include <set>
 
 #include "base/text_utils.h"
-#include "controls/string_helpers.h"
+#include "controls/lists/string_helpers.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/mac/suitcase_export.h"

@@ -15,7 +15,7 @@
 #include "app/vx_plugins.h"
 #include "app/vx_server.h"
 #include "app/vx_server_settings.h"
-#include "controls/list_ctrl.h"
+#include "controls/lists/list_ctrl.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/l_control.h"
 #include "platform/kit/l_window.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "controls/control_classes.h"
+#include "controls/panels/control_classes.h"
 #include "controls/tool_tips.h"
 #include "framework/afx_host.h"
 #include "support/pane_points.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "controls/control_classes.h"
+#include "controls/panels/control_classes.h"
 #include "controls/te32k_window_fixture.h"
 #include "controls/tool_tips.h"
 #include "framework/afx_host.h"

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "controls/control_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
+#include "controls/buttons/transparent_buttons.h"
 #include "controls/menu_wrapper.h"
 #include "controls/te32k_window_fixture.h"
 #include "controls/tool_tip_ctrl.h"
-#include "controls/transparent_buttons.h"
 #include "platform/kit/controls.h"
 
 namespace {

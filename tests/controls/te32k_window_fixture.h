@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "controls/te32k.h"
+#include "controls/text/te32k.h"
 #include "framework/afx_host.h"
 #include "platform/kit/l_pane.h"
 #include "support/undo_window_fixture.h"

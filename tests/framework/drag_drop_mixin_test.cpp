@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/control_wrappers.h"
-#include "controls/edit_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
+#include "controls/text/edit_wrappers.h"
 #include "framework/windows.h"
 #include "support/app_harness.h"
 #include "support/file_host.h"

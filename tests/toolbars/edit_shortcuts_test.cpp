@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/control_classes.h"
+#include "controls/panels/control_classes.h"
 #include "framework/afx_commands.h"
 #include "platform/display/backend.h"
 #include "support/app_harness.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "controls/control_classes.h"
+#include "controls/panels/control_classes.h"
 #include "framework/afx_host.h"
 #include "framework/command_names.h"
 #include "platform/exception.h"

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "controls/spin_box.h"
+#include "controls/buttons/spin_box.h"
 #include "model/glyph/glyph.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_commander.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "controls/control_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
 #include "framework/dialogs.h"
 #include "windows/preview/sample_wnd.h"
 

@@ -10,9 +10,9 @@
 
 #include "app/frame_file_panel.h"
 #include "base/text_utils.h"
-#include "controls/field_helpers.h"
-#include "controls/font_select_dlg.h"
-#include "controls/msg_dlg.h"
+#include "controls/panels/field_helpers.h"
+#include "controls/panels/font_select_dlg.h"
+#include "controls/panels/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
 #include "platform/bundle.h"

@@ -16,11 +16,11 @@
 
 #include "base/exarray.h"
 #include "base/ref_string.h"
-#include "controls/combo_wrappers.h"
-#include "controls/control_wrappers.h"
-#include "controls/drag_lists.h"
-#include "controls/edit_wrappers.h"
-#include "controls/panel_dlg.h"
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
+#include "controls/dragdrop/drag_lists.h"
+#include "controls/panels/panel_dlg.h"
+#include "controls/text/edit_wrappers.h"
 #include "framework/windows.h"
 #include "model/font/font.h"
 

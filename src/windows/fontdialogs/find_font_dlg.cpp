@@ -10,8 +10,8 @@
 
 #include "app/fmain.h"
 #include "app/frame_objects.h"
-#include "controls/field_helpers.h"
-#include "controls/list_ctrl.h"
+#include "controls/lists/list_ctrl.h"
+#include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/file_filters.h"
 #include "platform/bundle.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/find_font_files.h"
-#include "controls/combo_wrappers.h"
-#include "controls/list_box.h"
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/lists/list_box.h"
 #include "framework/dialogs.h"
 #include "windows/fontdialogs/history_combo_box.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/combo_wrappers.h"
-#include "controls/list_box.h"
-#include "controls/list_ctrl.h"
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/lists/list_box.h"
+#include "controls/lists/list_ctrl.h"
 #include "framework/dialogs.h"
 
 class CFontPreview;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/combo_wrappers.h"
+#include "controls/buttons/combo_wrappers.h"
 
 // The history rule on a plain list: a folder gets a trailing "/"; an equal
 // text (ignoring case) moves to the top; beyond `maximum` texts the oldest

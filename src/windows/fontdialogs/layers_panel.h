@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <map>
 
-#include "controls/list_box.h"
-#include "controls/panel_dlg.h"
+#include "controls/lists/list_box.h"
+#include "controls/panels/panel_dlg.h"
 
 class GLYPH;
 class FONT;

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "base/ref_string.h"
-#include "controls/control_wrappers.h"
-#include "controls/edit_wrappers.h"
-#include "controls/panel_dlg.h"
+#include "controls/buttons/control_wrappers.h"
+#include "controls/panels/panel_dlg.h"
+#include "controls/text/edit_wrappers.h"
 #include "windows/fontdialogs/map_map_wnd.h"
 
 class CMapDlg : public CPanelDlg {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "controls/control_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
 #include "framework/afx_host.h"
 #include "framework/dialogs.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "controls/combo_wrappers.h"
+#include "controls/buttons/combo_wrappers.h"
 #include "framework/dialogs.h"
 
 class CFontPreview;

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "controls/panel_dlg.h"
+#include "controls/panels/panel_dlg.h"
 #include "model/font/mm_design.h"
 
 class FONT;

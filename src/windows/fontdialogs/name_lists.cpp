@@ -5,7 +5,7 @@
 #include <set>
 
 #include "base/text_utils.h"
-#include "controls/msg_dlg.h"
+#include "controls/panels/msg_dlg.h"
 #include "framework/afx_host.h"
 #include "model/encoding/data_files.h"
 #include "model/encoding/name_table.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/ref_string.h"
-#include "controls/combo_wrappers.h"
-#include "controls/control_wrappers.h"
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
 #include "framework/dialogs.h"
 
 class FCHART;

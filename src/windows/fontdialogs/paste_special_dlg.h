@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "controls/list_box.h"
+#include "controls/lists/list_box.h"
 #include "framework/dialogs.h"
 
 // The rows of the check list, in their order (the order of rows is not

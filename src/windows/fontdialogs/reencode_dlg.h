@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/ref_string.h"
-#include "controls/list_box.h"
+#include "controls/lists/list_box.h"
 #include "framework/dialogs.h"
 #include "graphics/gdi_objects.h"
 

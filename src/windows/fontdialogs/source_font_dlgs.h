@@ -11,9 +11,9 @@
 
 #include "base/ref_string.h"
 #include "base/weight_vector.h"
-#include "controls/combo_wrappers.h"
-#include "controls/control_wrappers.h"
-#include "controls/list_box.h"
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
+#include "controls/lists/list_box.h"
 #include "framework/dialogs.h"
 
 class CFontPreview;

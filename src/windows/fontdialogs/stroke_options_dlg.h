@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "controls/combo_wrappers.h"
+#include "controls/buttons/combo_wrappers.h"
 #include "framework/dialogs.h"
 #include "framework/settings/options_fwd.h"
 

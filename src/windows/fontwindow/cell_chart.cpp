@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "controls/control_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
 #include "framework/event_loop.h"
 #include "framework/window_services.h"
 #include "graphics/afxdc.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/drag_wnd.h"
+#include "controls/dragdrop/drag_wnd.h"
 
 class AFXDC;
 class CScrollBar;

@@ -9,7 +9,7 @@
 #include <numeric>
 
 #include "app/fmain.h"
-#include "controls/field_helpers.h"
+#include "controls/panels/field_helpers.h"
 #include "framework/file_dialog.h"
 #include "framework/settings/options.h"
 #include "graphics/picture_files.h"

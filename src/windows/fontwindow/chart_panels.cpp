@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "controls/control_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "platform/bundle.h"

@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "controls/combo_wrappers.h"
+#include "controls/buttons/combo_wrappers.h"
 #include "framework/dialogs.h"
 
 class FCHART;

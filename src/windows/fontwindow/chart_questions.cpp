@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "controls/msg_dlg.h"
+#include "controls/panels/msg_dlg.h"
 #include "framework/afx_host.h"
 #include "model/font/font.h"
 #include "platform/bundle.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/fmain.h"
-#include "controls/control_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/ref_string.h"
-#include "controls/edit_wrappers.h"
+#include "controls/text/edit_wrappers.h"
 #include "framework/dialogs.h"
 
 class CFontChart;

@@ -11,7 +11,7 @@
 
 #include "base/exarray.h"
 #include "base/ref_string.h"
-#include "controls/list_box.h"
+#include "controls/lists/list_box.h"
 #include "framework/dialogs.h"
 
 // The names do not belong to the list: whoever fills it frees the strings

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "controls/drag_wnd.h"
+#include "controls/dragdrop/drag_wnd.h"
 
 class AFXDC;
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/view_map.h"
-#include "controls/drag_wnd.h"
+#include "controls/dragdrop/drag_wnd.h"
 #include "model/glyph/draw_params.h"
 
 class AFXDC;

@@ -8,8 +8,8 @@
 
 #include "app/fmain.h"
 #include "app/frame_codes.h"
-#include "controls/control_wrappers.h"
-#include "controls/host_drag.h"
+#include "controls/buttons/control_wrappers.h"
+#include "controls/dragdrop/host_drag.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/dialogs.h"
 #include "framework/menu_tree.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/frame_messages.h"
-#include "controls/field_helpers.h"
+#include "controls/panels/field_helpers.h"
 #include "formats/eps/eps_file.h"
 #include "framework/afx_host.h"
 #include "framework/clipboard.h"

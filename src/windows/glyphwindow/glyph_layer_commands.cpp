@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "base/ref_string.h"
-#include "controls/msg_dlg.h"
+#include "controls/panels/msg_dlg.h"
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"

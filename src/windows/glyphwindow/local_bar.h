@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "controls/combo_wrappers.h"
+#include "controls/buttons/combo_wrappers.h"
 #include "controls/tool_tip_ctrl.h"
 #include "framework/dialogs.h"
 

@@ -14,7 +14,7 @@
 
 #include "base/ref_string.h"
 #include "controls/image_list.h"
-#include "controls/property_sheet.h"
+#include "controls/panels/property_sheet.h"
 #include "graphics/color_word.h"
 
 class LPane;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "controls/control_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
 #include "framework/dialogs.h"
 
 struct PARALLELPATHSETTINGS {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "controls/te32k_field.h"
+#include "controls/text/te32k_field.h"
 
 class CEditWnd;
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "controls/list_box.h"
+#include "controls/lists/list_box.h"
 #include "framework/dialogs.h"
 #include "geometry/editing/shape_primitives.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "controls/control_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
 #include "framework/dialogs.h"
 
 inline constexpr int32_t kZeroPointLimit = 10000;

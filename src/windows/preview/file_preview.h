@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "base/ref_string.h"
-#include "controls/control_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
 #include "framework/afx_host.h"
 #include "graphics/afxdc.h"
 #include "graphics/color_word.h"

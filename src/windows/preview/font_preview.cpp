@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "controls/field_helpers.h"
-#include "controls/host_drag.h"
+#include "controls/dragdrop/host_drag.h"
+#include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/sfnt/name_table.h"
 #include "framework/settings/options.h"

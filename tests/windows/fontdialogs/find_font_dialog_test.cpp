@@ -11,7 +11,7 @@
 
 #include "app/fmain.h"
 #include "app/frame_objects.h"
-#include "controls/list_ctrl.h"
+#include "controls/lists/list_ctrl.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/profile_store.h"
 #include "support/app_harness.h"

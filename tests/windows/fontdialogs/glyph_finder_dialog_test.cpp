@@ -13,7 +13,7 @@
 #include "app/frame_objects.h"
 #include "app/get_glyph_dialog.h"
 #include "base/weight_vector.h"
-#include "controls/list_ctrl.h"
+#include "controls/lists/list_ctrl.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/legacy/template_font.h"
 #include "framework/settings/options.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "controls/list_ctrl.h"
+#include "controls/lists/list_ctrl.h"
 #include "model/encoding/code_page.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"

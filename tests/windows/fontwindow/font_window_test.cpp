@@ -13,7 +13,7 @@
 
 #include "app/fmain.h"
 #include "base/text_utils.h"
-#include "controls/control_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/legacy/template_font.h"
 #include "framework/settings/options.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/field_helpers.h"
+#include "controls/panels/field_helpers.h"
 #include "formats/eps/eps_file.h"
 #include "framework/clipboard.h"
 #include "graphics/picture_files.h"

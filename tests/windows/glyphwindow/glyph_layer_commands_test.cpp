@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/msg_dlg.h"
+#include "controls/panels/msg_dlg.h"
 #include "model/font/mm_design.h"
 #include "platform/kit/l_window.h"
 #include "support/edit_tool_window.h"

@@ -18,7 +18,7 @@
 
 #include "app/fmain.h"
 #include "app/frame_codes.h"
-#include "controls/control_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
 #include "framework/dialogs.h"

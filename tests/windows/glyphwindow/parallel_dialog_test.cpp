@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/fmain.h"
-#include "controls/spin_box.h"
+#include "controls/buttons/spin_box.h"
 #include "platform/kit/l_pane.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/host_drag.h"
+#include "controls/dragdrop/host_drag.h"
 #include "framework/application.h"
 #include "framework/dialogs.h"
 #include "graphics/stock_objects.h"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "controls/combo_box.h"
-#include "controls/list_ctrl.h"
+#include "controls/buttons/combo_box.h"
+#include "controls/lists/list_ctrl.h"
 #include "graphics/color_word.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"

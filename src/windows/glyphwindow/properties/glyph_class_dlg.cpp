@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/text_utils.h"
-#include "controls/list_ctrl.h"
+#include "controls/lists/list_ctrl.h"
 #include "framework/afx_host.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"

@@ -6,7 +6,7 @@
 
 #include "app/fmain.h"
 #include "app/frame_objects.h"
-#include "controls/spin_box.h"
+#include "controls/buttons/spin_box.h"
 #include "framework/message_source.h"
 #include "framework/settings/profile_store.h"
 #include "framework/window_services.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "controls/spin_box.h"
+#include "controls/buttons/spin_box.h"
 #include "framework/afx_host.h"
 #include "framework/message_source.h"
 #include "platform/kit/controls.h"

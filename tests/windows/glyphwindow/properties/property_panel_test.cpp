@@ -14,9 +14,9 @@
 #include <tuple>
 #include <vector>
 
-#include "controls/combo_box.h"
-#include "controls/list_ctrl.h"
-#include "controls/spin_box.h"
+#include "controls/buttons/combo_box.h"
+#include "controls/buttons/spin_box.h"
+#include "controls/lists/list_ctrl.h"
 #include "framework/settings/options.h"
 #include "graphics/color_word.h"
 #include "model/font/undo_history.h"

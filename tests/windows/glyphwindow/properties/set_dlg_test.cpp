@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/fmain.h"
-#include "controls/spin_box.h"
+#include "controls/buttons/spin_box.h"
 #include "model/font/font.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_commander.h"
