@@ -29,7 +29,7 @@
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/display/backend.h"
-#include "platform/kit/platform_start.h"
+#include "platform/kit/start/platform_start.h"
 #include "support/glyph_fixture.h"
 #include "tools/edit_tool.h"
 #include "tools/transform_tool.h"

@@ -16,7 +16,7 @@
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/display/backend.h"
-#include "platform/kit/platform_start.h"
+#include "platform/kit/start/platform_start.h"
 
 struct ScreenProgram {
   std::unique_ptr<vx::display::Backend> backend;

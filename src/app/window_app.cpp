@@ -15,7 +15,7 @@
 #include "framework/resource_flippers.h"
 #include "graphics/afxdc.h"
 #include "platform/carbon/carbon_windows.h"
-#include "platform/kit/platform_start.h"
+#include "platform/kit/start/platform_start.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "framework/text_list.h"
 #include "graphics/gdi_objects.h"
 #include "platform/kit/controls.h"
-#include "platform/kit/l_table_view.h"
+#include "platform/kit/tables/l_table_view.h"
 #include "platform/typeservices/type_services.h"
 
 struct FIEFontList;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/afx_host.h"
-#include "platform/kit/l_table_view.h"
+#include "platform/kit/tables/l_table_view.h"
 
 // Notifications of a list to its host: the person's selection and a double
 // click, each plus the list's pane ID.

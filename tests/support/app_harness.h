@@ -19,7 +19,7 @@
 #include "platform/carbon/carbon_windows.h"
 #include "platform/display/backend.h"
 #include "platform/kit/l_pane.h"
-#include "platform/kit/platform_start.h"
+#include "platform/kit/start/platform_start.h"
 #include "support/temp_dir.h"
 #include "support/window_harness.h"
 

@@ -12,8 +12,8 @@
 
 #include "platform/kit/controls.h"
 #include "platform/kit/l_broadcaster.h"
-#include "platform/kit/l_table_keys.h"
 #include "platform/kit/l_window.h"
+#include "platform/kit/tables/l_table_keys.h"
 
 // Modal results.
 enum : int32_t { kModalRunning = 1, kModalOK = 2, kModalCancel = 3, kModalThird = 4 };

@@ -15,7 +15,7 @@
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/l_commander.h"
 #include "platform/kit/l_scroller_view.h"
-#include "platform/kit/l_table_view.h"
+#include "platform/kit/tables/l_table_view.h"
 
 inline constexpr MessageT msg_ComboChoice = FourCC("CBpb");     // a cell was chosen
 inline constexpr MessageT msg_ComboSelection = FourCC("CSpb");  // the selection changed

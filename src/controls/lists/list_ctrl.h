@@ -22,8 +22,8 @@
 #include "framework/print_support.h"
 #include "platform/kit/l_commander.h"
 #include "platform/kit/l_marquee_task.h"
-#include "platform/kit/l_table_view.h"
 #include "platform/kit/registrar.h"
+#include "platform/kit/tables/l_table_view.h"
 #include "platform/qd/qd_procs.h"
 
 class CImageList;

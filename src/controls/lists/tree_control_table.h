@@ -15,7 +15,7 @@
 #include "controls/lists/table_frame.h"
 #include "controls/tool_tips.h"
 #include "platform/kit/l_commander.h"
-#include "platform/kit/l_outline_table.h"
+#include "platform/kit/tables/l_outline_table.h"
 #include "platform/qd/copy_bits.h"
 
 class LTreeControlTable;

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/kit/controls.h"
-#include "platform/kit/l_multi_panel_view.h"
+#include "platform/kit/tables/l_multi_panel_view.h"
 #include "platform/qd/shapes.h"
 
 extern char** environ;

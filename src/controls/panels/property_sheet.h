@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "framework/dialogs.h"
-#include "platform/kit/l_small_icon_table.h"
+#include "platform/kit/tables/l_small_icon_table.h"
 #include "platform/qd/picture.h"
 
 class CPropertySheet;

@@ -15,7 +15,7 @@
 
 #include "controls/panels/control_classes.h"
 #include "platform/kit/controls.h"
-#include "platform/kit/l_multi_panel_view.h"
+#include "platform/kit/tables/l_multi_panel_view.h"
 #include "support/app_harness.h"
 
 namespace {

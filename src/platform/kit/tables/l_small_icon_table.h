@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/kit/l_table_view.h"
+#include "platform/kit/tables/l_table_view.h"
 
 class LSmallIconTable : public LTableView {
  public:

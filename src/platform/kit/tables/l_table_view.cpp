@@ -1,13 +1,13 @@
 // Tables, their geometries, selectors and storage.
-#include "platform/kit/l_table_view.h"
+#include "platform/kit/tables/l_table_view.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/carbon/appearance.h"
-#include "platform/kit/l_outline_table.h"
 #include "platform/kit/l_stream.h"
 #include "platform/kit/registrar.h"
+#include "platform/kit/tables/l_outline_table.h"
 
 // Geometries --------------------------------------------------------------------
 

@@ -1,5 +1,5 @@
 // The small icon table.
-#include "platform/kit/l_small_icon_table.h"
+#include "platform/kit/tables/l_small_icon_table.h"
 
 #include "platform/qd/copy_bits.h"
 

@@ -1,8 +1,8 @@
 // The multi-panel view.
-#include "platform/kit/l_multi_panel_view.h"
+#include "platform/kit/tables/l_multi_panel_view.h"
 
-#include "platform/kit/l_small_icon_table.h"
 #include "platform/kit/registrar.h"
+#include "platform/kit/tables/l_small_icon_table.h"
 
 LMultiPanelView::LMultiPanelView(const SPaneInfo& pane, const SViewInfo& view) : LView(pane, view) {}
 

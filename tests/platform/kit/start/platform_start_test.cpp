@@ -2,7 +2,7 @@
 // program's windows need is set up by the one call and taken down by the
 // other, a screen that cannot be opened leaves nothing behind, and the
 // platform's texts come from string table "AFX".
-#include "platform/kit/platform_start.h"
+#include "platform/kit/start/platform_start.h"
 
 #include <gtest/gtest.h>
 

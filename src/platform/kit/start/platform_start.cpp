@@ -1,4 +1,4 @@
-#include "platform/kit/platform_start.h"
+#include "platform/kit/start/platform_start.h"
 
 #include "platform/bundle.h"
 #include "platform/carbon/app_resources.h"
@@ -10,11 +10,11 @@
 #include "platform/carbon/process_manager.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_commander.h"
-#include "platform/kit/l_multi_panel_view.h"
 #include "platform/kit/l_scroller_view.h"
-#include "platform/kit/l_table_view.h"
 #include "platform/kit/l_text_edit.h"
 #include "platform/kit/registrar.h"
+#include "platform/kit/tables/l_multi_panel_view.h"
+#include "platform/kit/tables/l_table_view.h"
 #include "platform/qd/font_engine.h"
 
 namespace vx {

@@ -1,11 +1,11 @@
 // Key attachments of tables and scrolling views.
-#include "platform/kit/l_table_keys.h"
+#include "platform/kit/tables/l_table_keys.h"
 
 #include <algorithm>
 
 #include "platform/carbon/carbon_events.h"
-#include "platform/kit/l_outline_table.h"
-#include "platform/kit/l_table_view.h"
+#include "platform/kit/tables/l_outline_table.h"
+#include "platform/kit/tables/l_table_view.h"
 
 bool LKeyAttachment::Execute(MessageT message, void* ioParam) {
   SetExecuteHost(true);

@@ -1,5 +1,5 @@
 // Outline tables and their items.
-#include "platform/kit/l_outline_table.h"
+#include "platform/kit/tables/l_outline_table.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/l_table_view.h"
+#include "platform/kit/tables/l_table_view.h"
 
 class LOutlineTable;
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/kit/l_attachment.h"
-#include "platform/kit/l_table_view.h"
+#include "platform/kit/tables/l_table_view.h"
 
 struct EventRecord;
 class LOutlineTable;

@@ -7,14 +7,14 @@
 
 #include "platform/kit/l_event_dispatcher.h"
 #include "platform/kit/l_marquee_task.h"
-#include "platform/kit/l_outline_table.h"
 #include "platform/kit/l_scroller_view.h"
-#include "platform/kit/l_table_keys.h"
-#include "platform/kit/l_table_view.h"
 #include "platform/kit/l_text_edit.h"
 #include "platform/kit/l_window.h"
 #include "platform/kit/layout.h"
 #include "platform/kit/registrar.h"
+#include "platform/kit/tables/l_outline_table.h"
+#include "platform/kit/tables/l_table_keys.h"
+#include "platform/kit/tables/l_table_view.h"
 #include "support/pane_points.h"
 #include "support/window_harness.h"
 
