@@ -18,7 +18,7 @@
 #include "formats/postscript/t1_font_import.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
-#include "scripting/interpreter_hinter.h"
+#include "scripting/runtime/interpreter_hinter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "scripting/py_support.h"
-#include "scripting/script_runtime.h"
+#include "scripting/runtime/script_runtime.h"
 
 namespace vxtest {
 

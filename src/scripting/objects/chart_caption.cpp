@@ -11,7 +11,7 @@
 #include "scripting/objects/vx_font.h"
 #include "scripting/objects/vx_glyph.h"
 #include "scripting/py_support.h"
-#include "scripting/script_runtime.h"
+#include "scripting/runtime/script_runtime.h"
 #include "windows/fontwindow/font_chart.h"
 
 namespace vx::script {

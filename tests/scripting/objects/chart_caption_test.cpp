@@ -13,7 +13,7 @@
 #include "model/glyph/glyph.h"
 #include "script_env.h"
 #include "scripting/objects/objects_module.h"
-#include "scripting/script_runtime.h"
+#include "scripting/runtime/script_runtime.h"
 #include "windows/fontwindow/font_chart.h"
 
 namespace {

@@ -6,18 +6,18 @@
 // without a usable class leave the tool inert; a new choice replaces the
 // current tool; the "Drop" module turns moves into releases and presses;
 // the runtime's shutdown drops the tool's instance.
-#include "scripting/python_tool.h"
+#include "scripting/runtime/python_tool.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "scripting/frame_scripting.h"
 #include "scripting/objects/objects_module.h"
 #include "scripting/objects/vx_glyph.h"
 #include "scripting/py_support.h"
-#include "scripting/script_runtime.h"
+#include "scripting/runtime/frame_scripting.h"
+#include "scripting/runtime/script_runtime.h"
 #include "support/edit_tool_window.h"
 #include "support/file_contents.h"
 #include "support/outline_builder.h"

@@ -3,7 +3,7 @@
 // module; a small job hinted with no child started; the command line's
 // bare interpreter; psautohint's C core called directly gives the
 // interpreter's answers.
-#include "scripting/interpreter_hinter.h"
+#include "scripting/runtime/interpreter_hinter.h"
 
 #include <gtest/gtest.h>
 

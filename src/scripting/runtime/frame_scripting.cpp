@@ -1,4 +1,4 @@
-#include "scripting/frame_scripting.h"
+#include "scripting/runtime/frame_scripting.h"
 
 #include <string>
 #include <vector>
@@ -6,8 +6,8 @@
 #include "app/fmain.h"
 #include "base/script_handles.h"
 #include "scripting/py_support.h"
-#include "scripting/python_tool.h"
-#include "scripting/script_runtime.h"
+#include "scripting/runtime/python_tool.h"
+#include "scripting/runtime/script_runtime.h"
 #include "scripting/vx_module.h"
 #include "scripting/vx_options.h"
 #include "windows/glyphwindow/edit_wnd.h"

@@ -4,7 +4,7 @@
 // while Close All is refused; a macro folder others may write to is never
 // run; restarts; options a script sets reach the windows; and the macro
 // bar's tables and slots.
-#include "scripting/frame_scripting.h"
+#include "scripting/runtime/frame_scripting.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -27,7 +27,7 @@
 #include "platform/carbon/carbon_menus.h"
 #include "platform/data_dir.h"
 #include "platform/kit/controls.h"
-#include "scripting/script_runtime.h"
+#include "scripting/runtime/script_runtime.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
 #include "support/pane_points.h"

@@ -1,9 +1,9 @@
-#include "scripting/interpreter_hinter.h"
+#include "scripting/runtime/interpreter_hinter.h"
 
 #include "formats/postscript/autohint.h"
 #include "formats/postscript/autohint_library.h"
-#include "scripting/embedded_python.h"
 #include "scripting/py_support.h"
+#include "scripting/runtime/embedded_python.h"
 
 namespace vx::script {
 namespace {

@@ -1,4 +1,4 @@
-#include "scripting/python_tool.h"
+#include "scripting/runtime/python_tool.h"
 
 #include <algorithm>
 #include <optional>
@@ -8,7 +8,7 @@
 
 #include "framework/afx_host.h"
 #include "scripting/py_support.h"
-#include "scripting/script_runtime.h"
+#include "scripting/runtime/script_runtime.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "scripting/script_command.h"
+#include "scripting/runtime/script_command.h"
 
 #include <csignal>
 #include <cstdio>
 
-#include "scripting/script_runtime.h"
+#include "scripting/runtime/script_runtime.h"
 
 namespace vx::script {
 

@@ -1,4 +1,4 @@
-#include "scripting/script_runtime.h"
+#include "scripting/runtime/script_runtime.h"
 
 #include <pthread.h>
 
@@ -13,10 +13,10 @@
 
 #include "platform/file_access.h"
 #include "platform/text_encoding.h"
-#include "scripting/embedded_python.h"
-#include "scripting/interpreter_hinter.h"
 #include "scripting/py_support.h"
-#include "scripting/python_tool.h"
+#include "scripting/runtime/embedded_python.h"
+#include "scripting/runtime/interpreter_hinter.h"
+#include "scripting/runtime/python_tool.h"
 #include "scripting/vx_module.h"
 #include "scripting/vx_pickle.h"
 

@@ -1,4 +1,4 @@
-#include "scripting/embedded_python.h"
+#include "scripting/runtime/embedded_python.h"
 
 #include <cstdio>
 #include <string>
