@@ -44,7 +44,6 @@ endfunction()
 # library while the folder has no sources yet.
 function(vx_add_folder_library lib dir)
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
-  list(FILTER sources EXCLUDE REGEX "/src/app/(editor_)?main\\.cpp$")
   if(sources)
     add_library(${lib} STATIC ${sources})
     target_link_libraries(${lib} PUBLIC vx_includes)

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/vx_server_request.h"
+#include "app/server/vx_server_request.h"
 #include "fuzz_input.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"

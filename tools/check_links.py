@@ -22,14 +22,16 @@ STRONG = set("TDBRG")
 
 
 def read_layers(path):
-    """[(folder, library)] in the file's order."""
+    """[(folder, library)] in the file's order; the folder of the programs'
+    entries (marked "programs") makes no library and is left out."""
     layers = []
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.strip()
             if line and not line.startswith("#"):
                 fields = line.split()
-                layers.append((fields[1], fields[2]))
+                if "programs" not in fields[3:]:
+                    layers.append((fields[1], fields[2]))
     return layers
 
 

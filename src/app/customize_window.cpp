@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/dialogs/frame_file_panel.h"
+#include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
-#include "app/frame_file_panel.h"
-#include "app/frame_messages.h"
 #include "controls/tool_tips.h"
 #include "framework/afx_commands.h"
 #include "framework/drag_drop_mixin.h"

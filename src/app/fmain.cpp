@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/frame_server_host.h"
 #include "app/macro_bar_window.h"
 #include "app/workspaces_menu.h"
 #include "controls/panels/control_classes.h"
@@ -108,7 +109,8 @@ void FMAIN::Step(const char* name) {
 FMAIN::FMAIN()
     : commands_(std::make_unique<AFXCommands>()),
       workspace_(std::make_unique<WORKSPACE>()),
-      options_(std::make_unique<OPTIONS>()) {
+      options_(std::make_unique<OPTIONS>()),
+      server_(MakeFrameServerHost()) {
   gMainFrame = this;
   Step("members");
   // Run-time state: no script output, no script run, the open-font list

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
 #include "app/fonts_panel_window.h"
 #include "app/frame_codes.h"
-#include "app/frame_messages.h"
 #include "app/macro_bar_window.h"
 #include "framework/menu_tree.h"
 #include "framework/submenus.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/auto_classes_dialog.h"
+#include "app/dialogs/auto_classes_dialog.h"
+#include "app/dialogs/frame_messages.h"
+#include "app/dialogs/kerning_classes.h"
 #include "app/fmain.h"
-#include "app/frame_messages.h"
-#include "app/kerning_classes.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "app/customize_window.h"
+#include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
-#include "app/frame_messages.h"
 #include "framework/submenus.h"
 #include "platform/data_dir.h"
 

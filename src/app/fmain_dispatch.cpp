@@ -5,7 +5,7 @@
 #include <iostream>
 #include <iterator>
 
-#include "app/about_box.h"
+#include "app/dialogs/about_box.h"
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
 #include "app/macro_bar_window.h"

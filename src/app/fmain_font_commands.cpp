@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "app/bdf_backgrounds.h"
+#include "app/dialogs/frame_file_panel.h"
+#include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
 #include "app/frame_codes.h"
-#include "app/frame_file_panel.h"
-#include "app/frame_messages.h"
 #include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/legacy/bdf_font.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app/dialogs/frame_file_panel.h"
+#include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
-#include "app/frame_file_panel.h"
-#include "app/frame_messages.h"
 #include "base/text_utils.h"
 #include "controls/panels/field_helpers.h"
 #include "formats/fontlist/file_results.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/frame_messages.h"
+#include "app/dialogs/generate_dialog.h"
+#include "app/dialogs/get_glyph_dialog.h"
+#include "app/dialogs/glyph_list_dialog.h"
+#include "app/dialogs/rename_glyph_dialog.h"
 #include "app/fmain.h"
 #include "app/frame_codes.h"
-#include "app/frame_messages.h"
 #include "app/frame_objects.h"
-#include "app/generate_dialog.h"
-#include "app/get_glyph_dialog.h"
-#include "app/glyph_list_dialog.h"
-#include "app/rename_glyph_dialog.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
-#include "app/frame_messages.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/print_support.h"
 #include "framework/window_services.h"

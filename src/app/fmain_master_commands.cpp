@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/frame_messages.h"
+#include "app/dialogs/generate_instance_dialog.h"
+#include "app/dialogs/master_dialogs.h"
 #include "app/fmain.h"
 #include "app/frame_codes.h"
-#include "app/frame_messages.h"
 #include "app/frame_objects.h"
-#include "app/generate_instance_dialog.h"
-#include "app/master_dialogs.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/progress/status_dlg.h"
 #include "geometry/contours/curve_conversion.h"

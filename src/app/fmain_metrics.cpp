@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
-#include "app/frame_messages.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/metrics/metrics_files.h"
 #include "model/font/font.h"

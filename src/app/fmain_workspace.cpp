@@ -11,11 +11,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/dialogs/frame_dialogs.h"
+#include "app/dialogs/frame_file_panel.h"
+#include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
 #include "app/frame_codes.h"
-#include "app/frame_dialogs.h"
-#include "app/frame_file_panel.h"
-#include "app/frame_messages.h"
 #include "app/workspaces_menu.h"
 #include "controls/panels/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"

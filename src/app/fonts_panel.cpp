@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/dialogs/frame_file_panel.h"
+#include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
-#include "app/frame_file_panel.h"
-#include "app/frame_messages.h"
 #include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/project_file.h"

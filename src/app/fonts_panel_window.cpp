@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
 #include "app/frame_codes.h"
-#include "app/frame_messages.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/macro_registry.h"
 #include "platform/carbon/carbon_menus.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/custom_tables_dialog.h"
+#include "app/dialogs/custom_tables_dialog.h"
+#include "app/dialogs/frame_messages.h"
+#include "app/dialogs/open_dialogs.h"
 #include "app/fmain.h"
-#include "app/frame_messages.h"
-#include "app/open_dialogs.h"
 #include "controls/panels/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
-#include "app/frame_messages.h"
 #include "app/macro_bar_window.h"
 #include "base/sys_utils.h"
 #include "controls/panels/property_sheet.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/get_glyph_dialog.h"
+#include "app/dialogs/get_glyph_dialog.h"
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"

@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/dialogs/frame_messages.h"
+#include "app/dialogs/get_glyph_dialog.h"
+#include "app/dialogs/kerning_classes.h"
+#include "app/dialogs/master_dialogs.h"
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
 #include "app/frame_codes.h"
-#include "app/frame_messages.h"
-#include "app/get_glyph_dialog.h"
-#include "app/kerning_classes.h"
-#include "app/master_dialogs.h"
 #include "app/metrics_window_text.h"
 #include "base/text_utils.h"
 #include "controls/buttons/combo_box.h"

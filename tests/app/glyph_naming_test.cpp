@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/frame_messages.h"
+#include "app/dialogs/generate_dialog.h"
+#include "app/dialogs/rename_glyph_dialog.h"
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
-#include "app/frame_messages.h"
-#include "app/generate_dialog.h"
-#include "app/rename_glyph_dialog.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/profile_store.h"

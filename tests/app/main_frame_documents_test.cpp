@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
-#include "app/frame_messages.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"

@@ -18,11 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/custom_tables_dialog.h"
+#include "app/dialogs/custom_tables_dialog.h"
+#include "app/dialogs/frame_dialogs.h"
+#include "app/dialogs/frame_messages.h"
+#include "app/dialogs/open_dialogs.h"
 #include "app/fmain.h"
-#include "app/frame_dialogs.h"
-#include "app/frame_messages.h"
-#include "app/open_dialogs.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"

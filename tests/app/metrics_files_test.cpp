@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/frame_messages.h"
+#include "app/dialogs/save_metrics_dialog.h"
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
-#include "app/frame_messages.h"
-#include "app/save_metrics_dialog.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/windows.h"
 #include "model/font/font.h"

@@ -16,7 +16,7 @@
 #include <vector>
 #include FT_FREETYPE_H
 
-#include "app/about_box.h"
+#include "app/dialogs/about_box.h"
 #include "app/fmain.h"
 #include "build_info.h"
 #include "formats/fontlist/open_font_list.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
 #include "app/frame_codes.h"
-#include "app/frame_messages.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/profile_store.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_file_panel.h"
+#include "app/dialogs/frame_file_panel.h"
 #include "base/text_utils.h"
 #include "controls/panels/field_helpers.h"
 #include "controls/panels/font_select_dlg.h"

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <tuple>
 
+#include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
-#include "app/frame_messages.h"
 #include "app/frame_objects.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/get_glyph_dialog.h"
+#include "app/dialogs/get_glyph_dialog.h"
 #include "windows/preview/sample_wnd.h"
 
 class AFXDialog;

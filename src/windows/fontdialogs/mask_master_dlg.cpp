@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/frame_messages.h"
+#include "app/dialogs/frame_messages.h"
 #include "base/weight_vector.h"
 #include "framework/settings/options.h"
 #include "framework/windows.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/frame_messages.h"
+#include "app/dialogs/frame_messages.h"
 #include "app/frame_objects.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_messages.h"
+#include "app/dialogs/frame_messages.h"
 #include "controls/panels/field_helpers.h"
 #include "formats/eps/eps_file.h"
 #include "framework/afx_host.h"

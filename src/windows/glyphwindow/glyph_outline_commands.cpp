@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/get_glyph_dialog.h"
+#include "app/dialogs/get_glyph_dialog.h"
 #include "formats/postscript/autohint.h"
 #include "formats/postscript/contour_direction.h"
 #include "framework/afx_host.h"

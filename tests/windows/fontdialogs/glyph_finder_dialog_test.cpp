@@ -7,11 +7,11 @@
 #include <functional>
 #include <string>
 
+#include "app/dialogs/get_glyph_dialog.h"
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
 #include "app/frame_codes.h"
 #include "app/frame_objects.h"
-#include "app/get_glyph_dialog.h"
 #include "base/weight_vector.h"
 #include "controls/lists/list_ctrl.h"
 #include "formats/fontlist/open_font_list.h"

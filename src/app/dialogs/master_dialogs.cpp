@@ -1,0 +1,412 @@
+#include "app/dialogs/master_dialogs.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/dialogs/frame_messages.h"
+#include "controls/bold_labels.h"
+#include "controls/lists/list_ctrl.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/windows.h"
+#include "model/font/font.h"
+#include "model/font/mm_design.h"
+#include "platform/carbon/carbon_menus.h"
+#include "platform/kit/l_pane.h"
+
+namespace {
+
+enum : int32_t {
+  kAxisNameField = 27460,
+  kAxisShortField = 27461,
+  kAxisLinksBox = 27462,
+  kSourcePopup = 27470,
+  kMasterPopup = 27471,
+  kNoBlendBox = 27472,
+  kMatchStartsBox = 27473,
+  kOrderField = 27520,
+  kCaptionLabel = 1944,
+  kSecondCaptionLabel = 1945,
+  kRemoveAxisList = 1303,
+  kRemovePositionBar = 1304,
+  kRemoveMinimumLabel = 1305,
+  kRemoveMaximumLabel = 1306,
+  kRemoveAxisLegend = 1308,
+  kRemoveMastersLegend = 1309,
+  kRemovePositionLabel = 1314,
+  kRemovePositionField = 1315,
+  kEditAxisPopup = 1321,
+  kEditNameField = 1316,
+  kEditShortField = 1317,
+  kEditTypeField = 1323,
+  kEditLegend = 1322,
+  kEditApplyButton = 1320,
+  kEditShortButton = 1324,
+};
+
+// A horizontal scroll bar's notification: the code in the low word, the
+// thumb's value in the high word.
+constexpr uint32_t kScrollHorizontal = 0xF0000054;
+// The menu whose items the axis-type box offers.
+constexpr int16_t kAxisTypesMenu = 27537;
+
+// The longest names an axis record holds.
+constexpr size_t kAxisNameMax = 31, kAxisShortMax = 2;
+
+std::string FontMenuName(const FONT& font, int32_t index) {
+  const char* name = font.GetFullOrFontName();
+  return name && *name ? std::string(name) : "Font " + std::to_string(index + 1);
+}
+
+}  // namespace
+
+CAddAxisDlg::CAddAxisDlg(AFXHost* parent) : CFontCommandDialog(27454, parent) {}
+
+void CAddAxisDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_CFText(dx, kAxisNameField, fullName);
+  DDX_CFText(dx, kAxisShortField, shortName);
+  DDX_Value(dx, kAxisLinksBox, hintsToLinks);
+}
+
+int CAddAxisDlg::OnInitDialog() {
+  CFontCommandDialog::OnInitDialog();
+  if (AFXHost* field = GetDlgItem(kAxisNameField)) field->SetFocus();
+  return 1;
+}
+
+void CAddAxisDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  if (fullName.empty()) return;
+  if (fullName.size() > kAxisNameMax) fullName.resize(kAxisNameMax);
+  if (shortName.empty()) {
+    char made[8] = {};
+    MMAXIS::MakeShortName(made, fullName.c_str());
+    shortName = made;
+  }
+  if (shortName.size() > kAxisShortMax) shortName.resize(kAxisShortMax);
+  // The fields show what is used: the dialog reads them once more at its end.
+  UpdateData(false);
+  CFontCommandDialog::OnOK();
+}
+
+CAssignMasterDlg::CAssignMasterDlg(AFXHost* parent) : CFontCommandDialog(27455, parent) {}
+
+void CAssignMasterDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, kSourcePopup, sources_);
+  DDX_Control(dx, kMasterPopup, masters_);
+  DDX_Value(dx, kNoBlendBox, noBlend_);
+  DDX_Value(dx, kMatchStartsBox, matchStarts_);
+}
+
+int CAssignMasterDlg::OnInitDialog() {
+  noBlend_ = (flags & 1) ? 1 : 0;
+  matchStarts_ = (flags & 2) ? 1 : 0;
+  CFontCommandDialog::OnInitDialog();
+  OPENFONTLIST& list = TheFontList();
+  int32_t firstOther = -1;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const FONT* open = list.GetFont(i);
+    if (!open) continue;
+    const int32_t row = sources_.AddString(FontMenuName(*open, i).c_str());
+    sources_.SetItemData(row, uint32_t(i));
+    if (open != font && firstOther < 0) firstOther = row;
+  }
+  if (sources_.GetCount() > 0) sources_.SetCurSel(firstOther >= 0 ? firstOther : 0);
+  const int32_t masterCount = font ? font->LayerCount() : 1;
+  for (int32_t m = 0; m < masterCount; ++m) {
+    const MMDESIGN* design = font ? font->design : nullptr;
+    const std::string name = design && m < design->masterCount && design->masters[m].name[0]
+                                 ? std::string(design->masters[m].name)
+                                 : "Master " + std::to_string(m + 1);
+    masters_.AddString(name.c_str());
+  }
+  masters_.SetCurSel(targetMaster >= 0 && targetMaster < masterCount ? targetMaster : 0);
+  return 1;
+}
+
+void CAssignMasterDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  const int32_t row = sources_.GetCurSel();
+  sourceFont = row >= 0 ? int32_t(sources_.GetItemData(row)) : -1;
+  targetMaster = std::max<int32_t>(0, masters_.GetCurSel());
+  flags = (noBlend_ ? 1u : 0u) | (matchStarts_ ? 2u : 0u);
+  if (const FONT* source = TheFontList().GetFont(sourceFont)) weights = source->savedWeights;
+  CFontCommandDialog::OnOK();
+}
+
+std::vector<int> ParseMasterOrder(const std::string& text, int masters) {
+  std::vector<int> order;
+  std::vector<bool> seen(size_t(std::max(masters, 0)), false);
+  std::string piece;
+  for (char c : text + " ") {
+    if (c != ' ' && c != ',' && c != '\t') {
+      piece += c;
+      continue;
+    }
+    if (piece.empty()) continue;
+    if (piece.size() > 2 || piece.find_first_not_of("0123456789") != std::string::npos) return {};
+    const int number = std::atoi(piece.c_str());
+    piece.clear();
+    if (number < 1 || number > masters || seen[size_t(number - 1)]) return {};
+    seen[size_t(number - 1)] = true;
+    order.push_back(number - 1);
+  }
+  if (int(order.size()) != masters) return {};
+  return order;
+}
+
+CRearrangeMastersDlg::CRearrangeMastersDlg(AFXHost* parent) : CFontCommandDialog(27519, parent) {}
+
+void CRearrangeMastersDlg::DoDataExchange(CDataExchange* dx) { DDX_CFText(dx, kOrderField, text_); }
+
+int CRearrangeMastersDlg::OnInitDialog() {
+  text_.clear();
+  for (int m = 0; font && m < font->LayerCount(); ++m) text_ += (m ? " " : "") + std::to_string(m + 1);
+  CFontCommandDialog::OnInitDialog();
+  if (AFXHost* field = GetDlgItem(kOrderField)) field->SetFocus();
+  return 1;
+}
+
+void CRearrangeMastersDlg::OnOK() {
+  if (!UpdateData(true) || !font) return;
+  order = ParseMasterOrder(text_, font->LayerCount());
+  if (order.empty()) return;
+  CFontCommandDialog::OnOK();
+}
+
+CRemoveAxisDlg::CRemoveAxisDlg(AFXHost* parent) : CFontCommandDialog(518, parent) {}
+
+double CRemoveAxisDlg::GetPosition() const {
+  const MMDESIGN* design = font_ ? font_->design : nullptr;
+  if (!design || axis_ < 0 || axis_ >= design->axisCount) return 0.0;
+  // An axis without a design map runs from 0 to 1000, as the model reads it.
+  if (design->mapCount[axis_] < 2)
+    return maximum_ > minimum_ ? double(position_ - minimum_) / (maximum_ - minimum_) : 0;
+  return design->DesignToNormal(axis_, position_);
+}
+
+LRESULT CRemoveAxisDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case uint32_t(msg_LCLCSelectionChanged):
+      ChooseAxis(axes_.GetCurSel());
+      return 1;
+    case kScrollHorizontal:
+      Scroll(int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));
+      return 1;
+    case kMsgControlNotify | uint32_t(kRemovePositionField):
+      TypedPosition();
+      return 1;
+    default:
+      return CFontCommandDialog::WindowProc(message, wParam, lParam);
+  }
+}
+
+void CRemoveAxisDlg::DoDataExchange(CDataExchange* dx) {
+  if (!bound_) {
+    DDX_Control(dx, kRemoveAxisList, axes_);
+    DDX_Control(dx, kRemovePositionBar, bar_);
+    bound_ = true;
+  }
+  DDX_CFText(dx, kRemovePositionField, typed_);
+  DDX_CFText(dx, kRemoveMinimumLabel, minimumText_);
+  DDX_CFText(dx, kRemoveMaximumLabel, maximumText_);
+  DDX_CFText(dx, kRemoveAxisLegend, legend1_);
+  DDX_CFText(dx, kRemoveMastersLegend, legend2_);
+}
+
+int CRemoveAxisDlg::OnInitDialog() {
+  CFontCommandDialog::OnInitDialog();
+  SetBoldLabels(*this, bold_, {kCaptionLabel});
+  const MMDESIGN* design = font_ ? font_->design : nullptr;
+  axes_.ResetContent();
+  for (int a = 0; design && a < design->axisCount; ++a)
+    axes_.AddString(design->axes[a] && design->axes[a]->name[0] ? design->axes[a]->name
+                                                                : ("Axis " + std::to_string(a + 1)).c_str());
+  legend2_ = design ? FrameFormat("IDSD_DA_LEGEND2", std::to_string(design->masterCount / 2)) : "";
+  UpdateData(false);
+  EnableControls();
+  return 1;
+}
+
+void CRemoveAxisDlg::EnableControls() {
+  const bool chosen = axis_ >= 0;
+  for (int32_t id : {int32_t(kRemovePositionLabel), 900, int32_t(kRemoveMastersLegend), int32_t(kRemovePositionBar),
+                     int32_t(kRemoveMinimumLabel), int32_t(kRemoveMaximumLabel), int32_t(kRemovePositionField)}) {
+    EnableDlgItem(id, chosen);
+    if (LPane* pane = FindChildPane(id)) pane->Refresh();
+  }
+}
+
+void CRemoveAxisDlg::ChooseAxis(int32_t axis) {
+  const MMDESIGN* design = font_ ? font_->design : nullptr;
+  if (!design || axis >= design->axisCount) return;
+  if (axis != axis_) {
+    axis_ = axis;
+    EnableControls();
+  }
+  if (axis < 0) return;
+  const int points = std::clamp(design->mapCount[axis], 1, kMaxDesignMapPoints);
+  minimum_ = design->mapCount[axis] > 0 ? int32_t(design->map[axis][0].design) : 0;
+  maximum_ = design->mapCount[axis] > 0 ? int32_t(design->map[axis][points - 1].design) : 1000;
+  if (maximum_ < minimum_) std::swap(minimum_, maximum_);
+  bar_.SetScrollRange(minimum_, maximum_);
+  minimumText_ = std::to_string(minimum_);
+  maximumText_ = std::to_string(maximum_);
+  const MMAXIS* record = design->axes[axis];
+  legend1_ = FrameFormat("IDSD_DA_LEGEND1", record ? record->name : "");
+  SetPosition((minimum_ + maximum_) / 2);
+}
+
+void CRemoveAxisDlg::SetPosition(int32_t position) {
+  position_ = std::clamp(position, minimum_, maximum_);
+  bar_.SetScrollPos(position_);
+  typed_ = std::to_string(position_);
+  UpdateData(false);
+}
+
+void CRemoveAxisDlg::Scroll(int32_t code, int32_t thumb) {
+  if (axis_ < 0) return;
+  const int32_t next = ScrollBarStep(code, position_, minimum_, maximum_, thumb);
+  if (next != position_) {
+    SetPosition(next);
+    EnableControls();
+  } else {
+    // The bar may have been dragged past where the position stays.
+    bar_.SetScrollPos(position_);
+  }
+}
+
+void CRemoveAxisDlg::TypedPosition() {
+  UpdateData(true);
+  if (axis_ < 0) return;
+  char* end = nullptr;
+  const long typed = std::strtol(typed_.c_str(), &end, 10);
+  // A field being typed (empty, or a lone sign) keeps the position.
+  if (end == typed_.c_str()) return;
+  position_ = int32_t(std::clamp<long>(typed, minimum_, maximum_));
+  bar_.SetScrollPos(position_);
+}
+
+void CRemoveAxisDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  TypedPosition();
+  CFontCommandDialog::OnOK();
+}
+
+CEditAxisDlg::CEditAxisDlg(AFXHost* parent) : CFontCommandDialog(521, parent) {}
+
+CEditAxisDlg::~CEditAxisDlg() = default;
+
+void CEditAxisDlg::SetFont(FONT* target) {
+  font_ = target;
+  if (!target || !target->design) return;
+  design_ = std::make_unique<MMDESIGN>();
+  design_->Assign(*target->design);
+}
+
+LRESULT CEditAxisDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kMsgControlNotify | uint32_t(kEditAxisPopup):
+      ChooseAxis(axes_.GetCurSel());
+      return 1;
+    case kMsgControlNotify | uint32_t(kEditNameField):
+    case kMsgControlNotify | uint32_t(kEditShortField):
+    case kMsgControlNotify | uint32_t(kEditTypeField):
+      UpdateData(true);
+      UpdateButtons();
+      return 1;
+    case kMsgControlNotify | uint32_t(kEditApplyButton):
+      UpdateData(true);
+      StoreFields();
+      modified = true;
+      return 1;
+    case kMsgControlNotify | uint32_t(kEditShortButton): {
+      UpdateData(true);
+      char made[8] = {};
+      MMAXIS::MakeShortName(made, name_.substr(0, 63).c_str());
+      shortName_ = made;
+      UpdateData(false);
+      UpdateButtons();
+      return 1;
+    }
+    default:
+      return CFontCommandDialog::WindowProc(message, wParam, lParam);
+  }
+}
+
+void CEditAxisDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, kEditAxisPopup, axes_);
+  DDX_Control(dx, kEditTypeField, types_);
+  DDX_CFText(dx, kEditNameField, name_);
+  DDX_CFText(dx, kEditShortField, shortName_);
+  DDX_CFText(dx, kEditTypeField, type_);
+}
+
+int CEditAxisDlg::OnInitDialog() {
+  CFontCommandDialog::OnInitDialog();
+  SetBoldLabels(*this, bold_, {kCaptionLabel, kSecondCaptionLabel});
+  // The usual types to choose from; any other can be typed.
+  if (MenuRef menu = GetMenu(kAxisTypesMenu)) {
+    for (int item = 1; item <= CountMenuItems(menu); ++item)
+      types_.AddString(GetMenuItemText(menu, MenuItemIndex(item)).c_str());
+  }
+  for (int a = 0; design_ && a < design_->axisCount; ++a)
+    axes_.AddString(design_->axes[a] ? design_->axes[a]->name : "");
+  axis_ = design_ && design_->axisCount > 0 ? 0 : -1;
+  axes_.SetCurSel(axis_);
+  LoadFields();
+  return 1;
+}
+
+void CEditAxisDlg::LoadFields() {
+  const MMAXIS* axis = design_ && axis_ >= 0 && axis_ < design_->axisCount ? design_->axes[axis_] : nullptr;
+  name_ = axis ? axis->name : "";
+  shortName_ = axis ? axis->shortName : "";
+  type_ = axis ? axis->typeName : "";
+  EnableDlgItem(kEditLegend, axis != nullptr);
+  SetDlgItemText(kEditLegend, axis ? FrameFormat("IDSD_EA_LEGEND", name_).c_str() : "");
+  UpdateData(false);
+  UpdateButtons();
+}
+
+void CEditAxisDlg::StoreFields() {
+  MMAXIS* axis = design_ && axis_ >= 0 && axis_ < design_->axisCount ? design_->axes[axis_] : nullptr;
+  if (!axis) return;
+  auto copy = [](char* out, size_t room, const std::string& text, size_t most) {
+    const std::string cut = text.substr(0, std::min(most, room - 1));
+    std::memcpy(out, cut.c_str(), cut.size() + 1);
+  };
+  copy(axis->name, sizeof axis->name, name_, kAxisNameMax);
+  copy(axis->shortName, sizeof axis->shortName, shortName_, kAxisShortMax);
+  copy(axis->typeName, sizeof axis->typeName, type_, kAxisNameMax);
+  for (int m = 0; m < design_->masterCount; ++m) design_->MakeMasterName(m);
+}
+
+void CEditAxisDlg::UpdateButtons() {
+  EnableDlgItem(kEditApplyButton, !name_.empty() && !shortName_.empty() && !type_.empty());
+  EnableDlgItem(kEditShortButton, !name_.empty());
+  for (int32_t id : {kEditApplyButton, kEditShortButton})
+    if (LPane* button = FindChildPane(id)) button->Refresh();
+}
+
+void CEditAxisDlg::ChooseAxis(int32_t axis) {
+  if (axis == axis_ || axis < 0) return;
+  UpdateData(true);
+  StoreFields();
+  // The old entry shows its new name in its place.
+  if (design_ && axis_ >= 0 && axis_ < design_->axisCount) {
+    axes_.DeleteString(axis_);
+    axes_.InsertString(axis_, design_->axes[axis_]->name);
+  }
+  modified = true;
+  axis_ = axis;
+  axes_.SetCurSel(axis_);
+  LoadFields();
+}
+
+void CEditAxisDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  StoreFields();
+  CFontCommandDialog::OnOK();
+}

@@ -1,0 +1,156 @@
+// The dialogs of the multiple-master commands that change a font's design
+// space: CAddAxisDlg names the new axis (and offers to turn the glyphs'
+// hints into links first), CAssignMasterDlg chooses the open font whose
+// glyphs fill one master of the current font and how they are put in,
+// CRearrangeMastersDlg gives the masters a new order, CRemoveAxisDlg
+// chooses the axis to remove and where on it the remaining masters lie, and
+// CEditAxisDlg edits the axes' names, short names and types on a copy of
+// the design.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/font_command_dialog.h"
+#include "base/weight_vector.h"
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
+#include "controls/lists/list_box.h"
+#include "graphics/gdi_objects.h"
+
+class FONT;
+
+class CAddAxisDlg : public CFontCommandDialog {
+ public:
+  explicit CAddAxisDlg(AFXHost* parent);
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  // OK needs a full name; the short name is cut to 2 characters and the
+  // full name to 31, and an empty short name is made from the full one.
+  void OnOK() override;
+
+  FONT* font = nullptr;  // not owned
+  std::string fullName = "Weight";
+  std::string shortName;
+  int32_t hintsToLinks = 0;
+};
+
+class CAssignMasterDlg : public CFontCommandDialog {
+ public:
+  explicit CAssignMasterDlg(AFXHost* parent);
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void OnOK() override;
+
+  FONT* font = nullptr;  // the target, not owned
+  // After OK: the open font chosen (-1 none), the target master, the
+  // weights at which the source is blended (the source's current ones),
+  // and the flags of the two check boxes (1: no blend matching, 2: match
+  // start points first).
+  int32_t sourceFont = -1;
+  int32_t targetMaster = 0;
+  WEIGHTVECTOR weights;
+  uint32_t flags = 2;
+
+ private:
+  CComboBox sources_;
+  CComboBox masters_;
+  int32_t noBlend_ = 0;
+  int32_t matchStarts_ = 1;
+};
+
+// The master order of a text of 1-based master numbers separated by blanks
+// or commas ("2 1 4 3"): one 0-based old index per new position; empty
+// unless the text names each of the `masters` masters exactly once.
+std::vector<int> ParseMasterOrder(const std::string& text, int masters);
+
+class CRearrangeMastersDlg : public CFontCommandDialog {
+ public:
+  explicit CRearrangeMastersDlg(AFXHost* parent);
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  // Refuses an order that is not one of the masters.
+  void OnOK() override;
+
+  FONT* font = nullptr;    // not owned
+  std::vector<int> order;  // after OK
+
+ private:
+  std::string text_;
+};
+
+class CRemoveAxisDlg : public CFontCommandDialog {
+ public:
+  explicit CRemoveAxisDlg(AFXHost* parent);
+  void SetFont(FONT* target) { font_ = target; }
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void OnOK() override;
+
+  // The chosen axis (-1 none), and the chosen design position mapped
+  // through the axis's design map into its normalised value (0 without a
+  // font or an axis).
+  int32_t GetAxis() const { return axis_; }
+  double GetPosition() const;
+  // The design position the scroll bar shows, and its range.
+  int32_t DesignPosition() const { return position_; }
+  int32_t RangeMinimum() const { return minimum_; }
+  int32_t RangeMaximum() const { return maximum_; }
+
+  // Chooses the list row's axis: the range is the axis's design map and the
+  // position its middle.
+  void ChooseAxis(int32_t axis);
+  // A scroll code as the scroll bar sends it: 0 and 1 line steps down and
+  // up, 2 and 3 page steps, 4 and 5 the thumb at `thumb`, 6 the minimum, 7
+  // the maximum.
+  void Scroll(int32_t code, int32_t thumb);
+
+ private:
+  void EnableControls();
+  void SetPosition(int32_t position);
+  void TypedPosition();
+
+  FONT* font_ = nullptr;  // not owned
+  int32_t axis_ = -1;
+  int32_t minimum_ = 0, maximum_ = 0, position_ = 0;
+  std::string typed_, minimumText_, maximumText_, legend1_, legend2_;
+  CListBox axes_;
+  CScrollBar bar_;
+  CFont bold_;
+  bool bound_ = false;
+};
+
+class MMDESIGN;
+
+class CEditAxisDlg : public CFontCommandDialog {
+ public:
+  explicit CEditAxisDlg(AFXHost* parent);
+  ~CEditAxisDlg() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void OnOK() override;
+
+  // Keeps the font and edits a copy of its design.
+  void SetFont(FONT* target);
+  // The edited copy (null without a font), and whether it was changed.
+  MMDESIGN* Design() const { return design_.get(); }
+  bool modified = false;
+
+ private:
+  void LoadFields();
+  void StoreFields();
+  void UpdateButtons();
+  void ChooseAxis(int32_t axis);
+
+  FONT* font_ = nullptr;
+  std::unique_ptr<MMDESIGN> design_;
+  int32_t axis_ = -1;
+  std::string name_, shortName_, type_;
+  CComboBox axes_;
+  CComboBox types_;
+  CFont bold_;
+};

@@ -1,0 +1,74 @@
+// The editor's entry: `veltrax` hands its window cases (no command,
+// --screenshot, font files to open), `transform` and `script` to this
+// program (veltrax-editor, beside it), which alone links the window, PDF,
+// drawing and sound libraries, the transformations and the glyph and font
+// objects scripts see. Opening and converting stay in `veltrax`, whose start
+// is the loader's work for far fewer libraries.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/about_box.h"
+#include "app/fmain.h"
+#include "app/server/vx_server.h"
+#include "app/window_app.h"
+#include "model/font/font.h"
+#include "platform/file_access.h"
+#include "scripting/element_ops.h"
+#include "scripting/objects/objects_module.h"
+#include "scripting/runtime/frame_scripting.h"
+#include "scripting/runtime/interpreter_hinter.h"
+#include "scripting/runtime/script_command.h"
+#include "scripting/runtime/script_runtime.h"
+#include "tools/view_tools.h"
+#include "transform/transform_command.h"
+#include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontwindow/fchart.h"
+#include "windows/fontwindow/symbols_dialog.h"
+#include "windows/glyphwindow/fgedit.h"
+#include "windows/glyphwindow/properties/property_panel.h"
+
+namespace {
+
+// Scripts run in the window program see the glyph and font objects, and a
+// glyph list they change reaches the windows; the About box names the
+// Python the program runs.
+void PrepareWindowProgram() {
+  RegisterFontWindow();
+  RegisterFontDialogs();
+  RegisterGlyphWindow();
+  RegisterPropertyPanel();
+  RegisterTools();
+  VXServer::nameClashDialog = RunNameClashDialog;
+  vx::script::RegisterObjectTypes();
+  vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
+  vx::script::InstallFrameScripting();
+  AddAboutBoxLibrary("Python", vx::script::PythonVersion());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Glyphs without hints are hinted in the embedded interpreter (started
+  // only when one needs it) while the job is small.
+  vx::script::InstallInterpreterHinter();
+  if (argc < 2 || std::strcmp(argv[1], "--screenshot") == 0) {
+    PrepareWindowProgram();
+    return RunWindowCommand(argc, argv);
+  }
+  if (std::strcmp(argv[1], "transform") == 0) return TransformCommand(argc - 2, argv + 2);
+  if (std::strcmp(argv[1], "script") == 0 && argc >= 3) {
+    vx::script::RegisterObjectTypes();
+    return vx::script::RunScriptCommand(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+  }
+  // `veltrax FILE…`: the window program opens the files, one per tick.
+  if (argv[1][0] != '-' && vx::FileExists(argv[1])) {
+    PrepareWindowProgram();
+    WindowAppOptions options;
+    options.documents.assign(argv + 1, argv + argc);
+    return RunWindowApplication(options);
+  }
+  std::fprintf(stderr, "veltrax: unknown option or command '%s' (see veltrax --help)\n", argv[1]);
+  return 2;
+}

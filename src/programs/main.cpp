@@ -1,0 +1,362 @@
+// The program's entry: a command-line front end over the open and generate
+// procedures of the open-font list. The editor itself (its window, the
+// transformations and the glyph and font objects scripts use) is another
+// program beside this one, veltrax-editor: this one links none of the
+// window, PDF, drawing and sound libraries, so a conversion starts without
+// loading them, and hands the window's cases, `transform` and `script` to
+// the editor.
+#include <malloc.h>
+#include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "build_info.h"
+#include "formats/fontlist/file_results.h"
+#include "formats/fontlist/open_font_list.h"
+#include "formats/mac/suitcase_export.h"
+#include "formats/postscript/autohint.h"
+#include "formats/postscript/autohint_library.h"
+#include "formats/postscript/t1_font_import.h"
+#include "formats/sfnt/sfnt_import.h"
+#include "framework/progress/status_dlg.h"
+#include "framework/settings/options.h"
+#include "model/encoding/encoding.h"
+#include "model/encoding/name_data.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/data_dir.h"
+#include "platform/file_access.h"
+#include "platform/platform_info.h"
+#include "transform/transform_command.h"
+
+namespace {
+
+void PrintUsage(FILE* out) {
+  std::fprintf(out,
+               "Usage: veltrax [--screenshot FILE.png [FONT...]]\n"
+               "       veltrax FONT...\n"
+               "       veltrax [OPTION]\n"
+               "       veltrax info FILE\n"
+               "       veltrax convert [--instance] IN OUT\n"
+               "       veltrax transform PROGRAM.prg (--to DIR | --same-folder) [OPTIONS] FONT...\n"
+               "       veltrax script FILE.py [ARG...]\n"
+               "A professional font editor: outlines, metrics and kerning, hinting,\n"
+               "OpenType features, multiple masters and font generation.\n"
+               "\n"
+               "Commands:\n"
+               "  info FILE      print what the font file holds\n"
+               "  convert IN OUT open IN and write it as OUT, in the format of OUT's extension;\n"
+               "                 a font whose masters lie on design axes goes to .pfb or .pfa as a\n"
+               "                 multiple-master font with its .mmm file, or with --instance as\n"
+               "                 the instance of its current weights\n"
+               "%s"
+               "  script FILE.py run a Python script with the VX module imported; ARGs go to sys.argv\n"
+               "\n"
+               "Mac suitcases: IN may name one face of a suitcase or .dfont file with a\n"
+               "'#N' suffix (X.dfont#1 is its second face; without one, the first is read).\n"
+               "An OUT ending in .dfont or .suit is written as a suitcase: TrueType and\n"
+               "OpenType fonts as outline resources of a .dfont or .suit file, Type 1\n"
+               "fonts as LWFN files beside a .suit file, with 10 and 12 point bitmaps.\n"
+               "An existing suitcase is updated: its other families stay.\n"
+               "\n"
+               "Without a command the editor's window opens (SDL, or the memory screen\n"
+               "with VELTRAX_DISPLAY=headless or when no display is there); font files\n"
+               "named on the command line open in it, one after the other.\n"
+               "\n"
+               "Options:\n"
+               "  --screenshot FILE.png [FONT...]\n"
+               "              open the fonts, write the screen once the windows are idle, then quit\n"
+               "  --version   print the program's version and exit\n"
+               "  --help      print this text and exit\n",
+               kTransformUsage);
+}
+
+// Progress of the file procedures on standard error.
+void ShowProgress(CStatusDlg::Event event, const CStatusDlg& d) {
+  if (event == CStatusDlg::evPercent || event == CStatusDlg::evTitle)
+    std::fprintf(stderr, "\r%s %3d%%", d.title.c_str(), d.percent < 0 ? 0 : d.percent);
+  else if (event == CStatusDlg::evClosed)
+    std::fprintf(stderr, "\n");
+}
+
+// The message of a failed procedure, with what its reader or writer said.
+int Fail(const char* key, const char* path) {
+  std::fprintf(stderr, "veltrax: %s: %s\n", path, FailureText(key, TheFontList().failureDetail).c_str());
+  return 1;
+}
+
+// Opens the file with the open procedure, without questions.
+FONT* Open(const char* path, int* code) {
+  OPENFONTLIST& list = TheFontList();
+  list.interactive = 0;
+  // The command line has no preferences of its own: the program's record
+  // when a main frame made one, else the built-in defaults.
+  list.preferences = AfxGetOptions();
+  CStatusDlg::Begin();
+  CStatusDlg::SetTitle("Opening");
+  // "X.dfont#N" names face N of a suitcase.
+  std::string file = path;
+  int face = -1;
+  if (access(path, F_OK) != 0 && SplitFaceSuffix(path, &file, &face) && access(file.c_str(), F_OK) != 0) {
+    file = path;
+    face = -1;
+  }
+  *code = list.OpenFont(file.c_str(), nullptr, int16_t(face));
+  CStatusDlg::Finish();
+  CStatusDlg::End();
+  if (*code == kOpenNoKind) return nullptr;
+  return *code == 0 ? list.GetCurrentFont() : nullptr;
+}
+
+int OpenFailure(int code, const char* path) {
+  return Fail(code == kOpenNoKind ? "IDSD_UNKNOWN_KIND" : OpenResultKey(code), path);
+}
+
+int Info(const char* path) {
+  int code;
+  FONT* font = Open(path, &code);
+  if (!font) return OpenFailure(code, path);
+  auto text = [](const char* s) { return s ? s : ""; };
+  int glyphs = 0, masks = 0, images = 0, bitmaps = 0, hints = 0, components = 0, kerning = 0, ttGlyphs = 0, ot = 0;
+  for (int i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g) continue;
+    ++glyphs;
+    masks += g->mask != nullptr;
+    images += g->image.HasContent();
+    bitmaps += g->bitmaps.count > 0;
+    hints += g->hints != nullptr;
+    components += g->components && g->components->count > 0;
+    kerning += g->kernRight.count;
+    ttGlyphs += g->ttdata != nullptr || g->instructions != nullptr;
+    ot += g->otdata != nullptr;
+  }
+  std::printf("File:          %s\n", path);
+  std::printf("Font name:     %s\n", text(font->info.font_name));
+  std::printf("Full name:     %s\n", text(font->info.full_name));
+  std::printf("Family name:   %s\n", text(font->info.family_name));
+  std::printf("Style name:    %s\n", text(font->info.style_name));
+  std::printf("Glyphs:        %d\n", glyphs);
+  std::printf("Masters:       %d\n", font->LayerCount());
+  std::printf("Units per em:  %d\n", font->UnitsPerEm());
+  const std::string tables = vx::SfntTableList(path);
+  if (!tables.empty()) std::printf("Tables:        %s\n", tables.c_str());
+  for (const std::string& note : TheFontList().openNotes) std::printf("Note:          %s\n", note.c_str());
+  std::string data;
+  auto add = [&](bool present, const char* what) {
+    if (!present) return;
+    if (!data.empty()) data += ", ";
+    data += what;
+  };
+  add(masks > 0, "masks");
+  add(images > 0, "images");
+  add(bitmaps > 0, "bitmaps");
+  add(hints > 0, "hints");
+  add(components > 0, "components");
+  add(kerning > 0, "kerning");
+  add(ttGlyphs > 0 || font->ttInfo.HasTrueTypeData(), "TrueType data");
+  add(ot > 0 || font->otData != nullptr, "OpenType data");
+  add(font->classes.count > 0, "classes");
+  add(font->guides != nullptr, "guides");
+  std::printf("Data:          %s\n", data.empty() ? "outlines only" : data.c_str());
+  return 0;
+}
+
+bool EndsWith(const std::string& s, const char* ext) {
+  const size_t n = std::strlen(ext);
+  return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, ext) == 0;
+}
+
+// Font files FreeType reads go into a suitcase as they are, without being
+// opened as a font (TrueType outlines cannot be turned into one yet).
+int ConvertFileToSuitcase(const char* in, const char* out) {
+  const int16_t sizes[] = {10, 12};
+  std::string why;
+  if (ExportSuitcase({{in, 0}}, out, SuitcaseForkForPath(out), sizes, 2, &why) != 0) {
+    std::fprintf(stderr, "veltrax: %s: the suitcase cannot be written: %s\n", out, why.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int Convert(const char* in, const char* out, bool instance) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(out, ec)) {
+    std::fprintf(stderr, "veltrax: %s: the output is a folder; name a file to write\n", out);
+    return 1;
+  }
+  // The same file in and out (by any path) would replace the source with
+  // whatever the conversion makes of it.
+  if (fs::exists(out, ec) && fs::equivalent(in, out, ec)) {
+    std::fprintf(stderr, "veltrax: %s: refused: the output would replace the source file\n", out);
+    return 1;
+  }
+  if ((EndsWith(out, ".dfont") || EndsWith(out, ".suit")) &&
+      (EndsWith(in, ".ttf") || EndsWith(in, ".otf") || EndsWith(in, ".pfb")))
+    return ConvertFileToSuitcase(in, out);
+  int code;
+  if (!Open(in, &code)) return OpenFailure(code, in);
+  OPENFONTLIST& list = TheFontList();
+  // What the open left out, for the user to know.
+  for (const std::string& note : list.openNotes) std::fprintf(stderr, "veltrax: %s: %s\n", in, note.c_str());
+  // The compiler's errors of an OpenType output are shown; its notes and
+  // warnings are not.
+  list.notifier = [](uint32_t message, intptr_t, intptr_t lParam) -> intptr_t {
+    const char* text = reinterpret_cast<const char*>(lParam);
+    if (message == 0x9000042A && text &&
+        (std::strncmp(text, "[ERROR]", 7) == 0 || std::strncmp(text, "[FATAL]", 7) == 0 ||
+         std::strncmp(text, "ERROR", 5) == 0))
+      std::fputs(text, stderr);
+    return 0;
+  };
+  CStatusDlg::Begin();
+  CStatusDlg::SetTitle("Writing");
+  // A font of several masters on design axes stays a multiple-master font in
+  // Type 1 output unless one instance is asked for; other formats take the
+  // instance. Masters without axes are no design space a Type 1 font can
+  // carry (its blend positions would be empty), so they go as the instance.
+  FONT* font = list.GetCurrentFont();
+  const bool type1 = EndsWith(out, ".pfb") || EndsWith(out, ".pfa");
+  const int multipleMaster = HasMultipleMasterDesign(font) && type1 && !instance ? 1 : 0;
+  int result = list.GenerateFont(list.current, out, multipleMaster, -1);
+  CStatusDlg::Finish();
+  CStatusDlg::End();
+  if (result != 0) return Fail(GenerateResultKey(result), out);
+  // What the written file lacks of the font, for the user to know.
+  for (const std::string& note : list.generateNotes) std::fprintf(stderr, "veltrax: %s: %s\n", out, note.c_str());
+  return 0;
+}
+
+// With VELTRAX_VERBOSE set, which hinter served the glyphs that had no
+// hints: psautohint's library in this process, the interpreter, children.
+void ReportHinting() {
+  const char* verbose = std::getenv("VELTRAX_VERBOSE");
+  if (!verbose || !*verbose) return;
+  AUTOHINTPROCESS& pool = SharedAutohintProcess();
+  const int library = AutohintLibraryAnswers(), local = pool.LocalAnswers(), children = pool.ChildStarts();
+  std::string where;
+  const bool loaded = AutohintLibraryAvailable(&where);
+  std::fprintf(stderr,
+               "veltrax: hinting: %d glyphs in psautohint's library (%s%s), %d in the interpreter, %d children\n",
+               library, loaded ? "" : "not used: ", where.c_str(), local - library, children);
+}
+
+// The window's cases, transformations and scripts go to the editor beside
+// this program, with the same arguments; it replaces this process, so its
+// exit status is the caller's.
+// A conversion's heap grows by a few megabytes within a fraction of a
+// second, and the first touch of each 4 KB page is a fault for the kernel
+// to serve: on a virtual machine about ten microseconds each, a third of a
+// short run. The heap grows once, by more than a run needs, and the range
+// above the next boundary of large pages asks for them, so that a run
+// faults a few times instead of a thousand. Only addresses are reserved:
+// what a run never touches is never taken. (The sanitizers' allocator has
+// its own heap.)
+// (Volatile, like the probe: a block nothing reads may be left out too.)
+void* volatile gBelowLargePages = nullptr;
+
+void GrowHeapInLargePages() {
+#if !defined(__SANITIZE_ADDRESS__)
+  constexpr size_t kLarge = size_t(2) << 20, kReserve = size_t(64) << 20;
+  // Large blocks stay in the heap rather than being mapped and unmapped one
+  // by one, and freeing gives nothing back before the process ends.
+  mallopt(M_MMAP_THRESHOLD, int(kReserve / 2));
+  mallopt(M_TRIM_THRESHOLD, int(kReserve * 2));
+  mallopt(M_TOP_PAD, int(kReserve));
+  // A block larger than what is left at the top makes the heap grow now, by
+  // the block and the pad, and starts where the top did. (Held through a
+  // volatile pointer: a block freed unused may be left out by the compiler.)
+  char* volatile probe = static_cast<char*>(std::malloc(kLarge));
+  const auto* end = static_cast<const char*>(sbrk(0));
+  mallopt(M_TOP_PAD, int(kLarge));
+  if (!probe) return;
+  const auto top = reinterpret_cast<uintptr_t>(static_cast<char*>(probe));
+  const auto brk = reinterpret_cast<uintptr_t>(end);
+  std::free(probe);
+  // Not from the grown heap (the system gave no more to it): nothing to do.
+  if (end == reinterpret_cast<const char*>(-1) || brk <= top || brk - top > kReserve + 2 * kLarge) return;
+  // Growing wrote the new top's header within the first large page above
+  // the boundary, which that makes a small one: the run's blocks start one
+  // large page higher, and what lies below is held by one block that is
+  // never written.
+  const uintptr_t first = ((top + kLarge - 1) & ~(kLarge - 1)) + kLarge;
+  const uintptr_t last = brk & ~(kLarge - 1);
+  if (last < first + 2 * kLarge) return;
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  gBelowLargePages = std::malloc(first - top - 64);
+#endif
+}
+
+int RunEditor(char** argv) {
+  const std::filesystem::path program = vx::ExecutableDir() / "veltrax-editor";
+  execv(program.c_str(), argv);
+  std::fprintf(stderr, "veltrax: the editor cannot start: %s: %s\n", program.c_str(), std::strerror(errno));
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Glyphs without hints are hinted in this process by psautohint's
+  // library (loaded on the first such glyph), the pool's children when it
+  // cannot be loaded. No script runs in this program, so it does not link
+  // the Python runtime: loading and relocating it was most of every run's
+  // start, the shortest (--version) included.
+  AUTOHINTPROCESS::SetLocalHinter(&HintWithLibrary);
+  if (argc < 2 || std::strcmp(argv[1], "--screenshot") == 0) return RunEditor(argv);
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("Veltrax %s (%s)\n", VX_VERSION, vx::PlatformName());
+    return 0;
+  }
+  if (std::strcmp(argv[1], "transform") == 0) return RunEditor(argv);
+  if (std::strcmp(argv[1], "script") == 0 && argc >= 3) return RunEditor(argv);
+  bool info = std::strcmp(argv[1], "info") == 0 && argc == 3;
+  const bool instance = argc == 5 && std::strcmp(argv[1], "convert") == 0 && std::strcmp(argv[2], "--instance") == 0;
+  bool convert = std::strcmp(argv[1], "convert") == 0 && (argc == 4 || instance);
+  if (!info && !convert && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "convert") == 0)) {
+    std::fprintf(stderr, "veltrax: %s takes %s\n", argv[1],
+                 argv[1][0] == 'i' ? "one file: info FILE" : "two files: convert [--instance] IN OUT");
+    PrintUsage(stderr);
+    return 2;
+  }
+  if (info || convert) {
+    GrowHeapInLargePages();
+    ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
+    // The glyph names give an opened Type 1 font its Unicode values, which
+    // the cmap of a generated TrueType or OpenType font is built from.
+    // The glyph groups and neighbours serve the editor's windows only.
+    LoadGlyphNameData(nullptr, false);
+    CStatusDlg::Create();
+    if (isatty(STDERR_FILENO)) CStatusDlg::SetObserver(ShowProgress);
+    int status = info ? Info(argv[2]) : Convert(argv[argc - 2], argv[argc - 1], instance);
+    if (convert) ReportHinting();
+    CStatusDlg::Close();
+    // Every file is written: the fonts and the name data go with the
+    // process, whose end frees them at once (freeing them piece by piece
+    // was a measurable part of every run). They stay reachable from their
+    // globals, and the exit handlers (temporary folder, hinting children)
+    // still run.
+    LeaveFontListToExit();
+    ENCODINGLIBRARY::Clear();
+    return status;
+  }
+  // `veltrax FILE…`: the window program opens the files, one per tick.
+  if (argv[1][0] != '-' && vx::FileExists(argv[1])) return RunEditor(argv);
+  std::fprintf(stderr, "veltrax: unknown option or command '%s'\n", argv[1]);
+  PrintUsage(stderr);
+  return 2;
+}
