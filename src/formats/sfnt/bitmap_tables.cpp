@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "formats/sfnt/header_tables.h"
 #include "formats/sfnt/ttf.h"
@@ -108,23 +109,30 @@ int eblcTABLE::Reset() {
 
 namespace {
 
-int Fail(TTF_TABLE* t) {
-  t->error = tteShort;
-  return 0;
+// "size 2 of 3 (12 ppem)": a strike as the reasons name it.
+std::string SizeName(uint32_t index, uint32_t count, uint8_t ppem) {
+  return "size " + std::to_string(index + 1) + " of " + std::to_string(count) + " (" + std::to_string(ppem) + " ppem)";
 }
 
-bool ReadIndexSubtable(SfntReader& table, uint64_t at, IndexSubTableArray* ix) {
+bool ReadIndexSubtable(SfntReader& table, uint64_t at, IndexSubTableArray* ix, TTFault& why) {
   SfntReader r = table;
-  if (!r.Seek(at)) return false;
+  if (!r.Seek(at)) return why.Set(tteShort, at, "it " + StartsPastEnd(at, table.Size()));
   ix->indexFormat = r.U16();
   ix->imageFormat = r.U16();
   ix->imageDataOffset = r.U32();
+  if (r.Failed()) return why.Set(tteShort, r.Pos(), TableEndsBefore(r.Size(), "its header"));
+  // Counts are checked (Has) only on a cursor that has not failed.
+  auto records = [&](uint64_t n, const char* what, uint64_t width) {
+    return why.Set(tteShort, r.Pos(),
+                   RecordsPastEnd("its " + std::to_string(n) + " " + what, n * width, r.Remaining()));
+  };
   uint32_t n = uint32_t(ix->lastGlyphIndex) - ix->firstGlyphIndex + 1;
   switch (ix->indexFormat) {
     case 1:
     case 3: {
       ix->glyphCount = n;
-      if (!r.Has(uint64_t(n + 1) * (ix->indexFormat == 1 ? 4 : 2))) return false;
+      const uint64_t width = ix->indexFormat == 1 ? 4 : 2;
+      if (!r.Has(uint64_t(n + 1) * width)) return records(n + 1, "image offsets", width);
       ix->offsets.resize(n + 1);
       for (auto& o : ix->offsets) o = ix->indexFormat == 1 ? r.U32() : r.U16();
       break;
@@ -136,8 +144,9 @@ bool ReadIndexSubtable(SfntReader& table, uint64_t at, IndexSubTableArray* ix) {
       break;
     case 4: {
       uint32_t count = r.U32();
+      if (r.Failed()) return why.Set(tteShort, r.Pos(), TableEndsBefore(r.Size(), "its glyph count"));
       if (count == 0xFFFFFFFFu) count = 0;
-      if (!r.Has((uint64_t(count) + 1) * 4)) return false;
+      if (!r.Has((uint64_t(count) + 1) * 4)) return records(uint64_t(count) + 1, "glyph and offset pairs", 4);
       ix->glyphCount = count;
       ix->pairGlyphs.resize(count + 1);
       ix->pairOffsets.resize(count + 1);
@@ -148,7 +157,9 @@ bool ReadIndexSubtable(SfntReader& table, uint64_t at, IndexSubTableArray* ix) {
       ix->imageSize = r.U32();
       r.Bytes(ix->bigGlyphMetrics, 8);
       uint32_t count = r.U32();
-      if (!r.Has(uint64_t(count) * 2)) return false;
+      if (r.Failed())
+        return why.Set(tteShort, r.Pos(), TableEndsBefore(r.Size(), "its image size, metrics and glyph count"));
+      if (!r.Has(uint64_t(count) * 2)) return records(count, "glyph ids", 2);
       ix->glyphCount = count;
       ix->glyphIdArray.resize(count);
       for (auto& g : ix->glyphIdArray) g = r.U16();
@@ -157,7 +168,8 @@ bool ReadIndexSubtable(SfntReader& table, uint64_t at, IndexSubTableArray* ix) {
     default:
       break;
   }
-  return !r.Failed();
+  if (r.Failed()) return why.Set(tteShort, r.Pos(), TableEndsBefore(r.Size(), "its image size and metrics"));
+  return true;
 }
 
 }  // namespace
@@ -169,8 +181,13 @@ int eblcTABLE::Read() {
   SfntReader r(b);
   version = r.U32();
   uint32_t numSizes = r.U32();
-  if (r.Failed() || !r.Has(uint64_t(numSizes) * 48)) return Fail(this);
+  if (r.Failed()) return SetShortFailure(r, "the header");
+  if (!r.Has(uint64_t(numSizes) * 48))
+    return SetFailure(
+        tteShort, r.Pos(),
+        RecordsPastEnd(std::to_string(numSizes) + " size records", uint64_t(numSizes) * 48, r.Remaining()));
   for (uint32_t s = 0; s < numSizes; ++s) {
+    const size_t record = r.Pos();
     auto* size = new TTbitmapSizeTable();
     AddChild(size);
     size->indexSubTableArrayOffset = r.U32();
@@ -185,17 +202,38 @@ int eblcTABLE::Read() {
     size->ppemY = r.U8();
     size->bitDepth = r.U8();
     size->flags = r.S8();
+    auto which = [&] { return SizeName(s, numSizes, size->ppemY); };
     SfntReader a = r;
     uint64_t arrayStart = size->indexSubTableArrayOffset;
-    if (!a.Seek(arrayStart) || !a.Has(uint64_t(size->numberOfIndexSubTables) * 8)) return Fail(this);
-    for (uint32_t i = 0; i < size->numberOfIndexSubTables; ++i) {
+    const uint32_t subtables = size->numberOfIndexSubTables;
+    if (!a.Seek(arrayStart))
+      return SetFailure(tteShort, record,
+                        which() + ": its index subtable array " + StartsPastEnd(arrayStart, b.size()));
+    if (!a.Has(uint64_t(subtables) * 8))
+      return SetFailure(tteShort, arrayStart,
+                        which() + ": " +
+                            RecordsPastEnd("its " + std::to_string(subtables) + " index subtable records",
+                                           uint64_t(subtables) * 8, a.Remaining()));
+    for (uint32_t i = 0; i < subtables; ++i) {
+      const size_t entry = a.Pos();
       auto* ix = new IndexSubTableArray();
       size->AddChild(ix);
       ix->firstGlyphIndex = a.U16();
       ix->lastGlyphIndex = a.U16();
       ix->additionalOffsetToIndexSubtable = a.U32();
-      if (ix->lastGlyphIndex < ix->firstGlyphIndex) return Fail(this);
-      if (!ReadIndexSubtable(r, arrayStart + ix->additionalOffsetToIndexSubtable, ix)) return Fail(this);
+      auto subtable = [&] {
+        return which() + ": index subtable " + std::to_string(i + 1) + " of " + std::to_string(subtables);
+      };
+      if (ix->lastGlyphIndex < ix->firstGlyphIndex)
+        return SetFailure(tteShort, entry,
+                          subtable() + " covers glyphs " + std::to_string(ix->firstGlyphIndex) + " to " +
+                              std::to_string(ix->lastGlyphIndex) + ", which run backwards");
+      const uint64_t at = arrayStart + ix->additionalOffsetToIndexSubtable;
+      if (at > b.size()) return SetFailure(tteShort, entry + 4, subtable() + " " + StartsPastEnd(at, b.size()));
+      TTFault fault;
+      if (!ReadIndexSubtable(r, at, ix, fault))
+        return SetFailure(fault.code, fault.at,
+                          subtable() + " (index format " + std::to_string(ix->indexFormat) + "): " + fault.reason);
     }
   }
   std::stable_sort(children.begin(), children.end(), [](TTObject* x, TTObject* y) {
@@ -203,7 +241,7 @@ int eblcTABLE::Read() {
     auto* b = static_cast<TTbitmapSizeTable*>(y);
     return a->ppemY != b->ppemY ? a->ppemY < b->ppemY : a->bitDepth < b->bitDepth;
   });
-  return r.Failed() ? Fail(this) : 1;
+  return r.Failed() ? SetShortFailure(r, "the size records") : 1;
 }
 
 int eblcTABLE::Write() {
@@ -300,9 +338,9 @@ TTBitmapTable* ebdtTABLE::AddStrike(TTBitmapTable* strike) {
 namespace {
 
 // Decodes one image at `at`; false when it runs past the table.
-bool DecodeImage(SfntReader& table, uint64_t at, const IndexSubTableArray* ix, TTBitglyphTable* g) {
+bool DecodeImage(SfntReader& table, uint64_t at, const IndexSubTableArray* ix, TTBitglyphTable* g, TTFault& why) {
   SfntReader r = table;
-  if (!r.Seek(at)) return false;
+  if (!r.Seek(at)) return why.Set(tteShort, at, "its image " + StartsPastEnd(at, table.Size()));
   uint8_t height = 0, width = 0;
   int8_t bx = 0, by = 0;
   uint8_t adv = 0;
@@ -330,7 +368,10 @@ bool DecodeImage(SfntReader& table, uint64_t at, const IndexSubTableArray* ix, T
     default:
       return true;  // other image formats give an empty record
   }
-  if (r.Failed()) return false;
+  if (r.Failed())
+    return why.Set(
+        tteShort, r.Pos(),
+        TableEndsBefore(r.Size(), "the metrics of its image (format " + std::to_string(ix->imageFormat) + ")"));
   uint32_t bpp = 1u << g->shift;
   g->height = height;
   g->width = width;
@@ -340,13 +381,19 @@ bool DecodeImage(SfntReader& table, uint64_t at, const IndexSubTableArray* ix, T
   g->rowBytes = uint16_t(2 * ((uint32_t(width) * bpp + 15) / 16));
   g->bitmap.assign(size_t(g->rowBytes) * height, 0);
   uint32_t fileRow = (uint32_t(width) * bpp + 7) / 8;
+  auto image = [&](uint64_t need) {
+    return why.Set(tteShort, r.Pos(),
+                   RecordsPastEnd("the bits of its " + std::to_string(width) + " by " + std::to_string(height) +
+                                      " image (" + std::to_string(bpp) + (bpp == 1 ? " bit" : " bits") + " per pixel)",
+                                  need, r.Remaining()));
+  };
   if (!bitAligned) {
-    if (!r.Has(uint64_t(fileRow) * height)) return false;
+    if (!r.Has(uint64_t(fileRow) * height)) return image(uint64_t(fileRow) * height);
     for (uint32_t y = 0; y < height; ++y) r.Bytes(g->bitmap.data() + size_t(y) * g->rowBytes, fileRow);
     return true;
   }
   uint64_t bits = uint64_t(width) * bpp * height;
-  if (!r.Has((bits + 7) / 8)) return false;
+  if (!r.Has((bits + 7) / 8)) return image((bits + 7) / 8);
   const uint8_t* src = r.Data() + r.Pos();
   uint32_t rowBits = width * bpp;
   for (uint32_t y = 0; y < height; ++y)
@@ -365,13 +412,15 @@ int ebdtTABLE::Read() {
   DeleteChildren();
   SfntReader r(b);
   version = r.U32();
-  if (r.Failed()) return Fail(this);
+  if (r.Failed()) return SetShortFailure(r, "the header");
   TTF* file = File();
   auto* eblc = file ? file->Get<eblcTABLE>(kEBLC) : nullptr;
   if (!eblc) return 1;
   // Index subtables may point many glyphs at the same image bytes: the
   // records and decoded bytes are bounded, not only the reads.
-  uint64_t budget = std::max<uint64_t>(uint64_t(16) << 20, uint64_t(b.size()) * 16);
+  const uint64_t allowed = std::max<uint64_t>(uint64_t(16) << 20, uint64_t(b.size()) * 16);
+  uint64_t budget = allowed;
+  TTFault fault;
   uint64_t records = 0;
   for (int32_t s = 0; s < eblc->ChildCount(); ++s) {
     TTbitmapSizeTable* size = eblc->Size(s);
@@ -387,14 +436,24 @@ int ebdtTABLE::Read() {
       IndexSubTableArray* ix = size->Index(i);
       uint64_t start = ix->imageDataOffset;
       auto add = [&](uint16_t glyph, uint64_t at) {
-        if (++records > 65536ull * uint64_t(eblc->ChildCount())) return false;
+        auto which = [&] {
+          return SizeName(uint32_t(s), uint32_t(eblc->ChildCount()), size->ppemY) + ", glyph " + std::to_string(glyph) +
+                 ": ";
+        };
+        if (++records > 65536ull * uint64_t(eblc->ChildCount()))
+          return fault.Set(tteShort, at, which() + "the index subtables name more than 65536 images per size");
         auto* g = new TTBitglyphTable();
         strike->AddChild(g);
         g->shift = shift;
         g->glyphIndex = glyph;
-        if (!DecodeImage(r, at, ix, g)) return false;
+        if (!DecodeImage(r, at, ix, g, fault)) {
+          fault.reason = which() + fault.reason;
+          return false;
+        }
         uint64_t cost = g->bitmap.size() + 64;
-        if (cost > budget) return false;
+        if (cost > budget)
+          return fault.Set(tteShort, at,
+                           which() + "the images decode to more than " + std::to_string(allowed) + " bytes");
         budget -= cost;
         return true;
       };
@@ -419,7 +478,7 @@ int ebdtTABLE::Read() {
         default:
           break;
       }
-      if (!ok) return Fail(this);
+      if (!ok) return SetFailure(fault.code, fault.at, fault.reason);
     }
     std::stable_sort(strike->children.begin(), strike->children.end(), [](TTObject* x, TTObject* y) {
       return static_cast<TTBitglyphTable*>(x)->glyphIndex < static_cast<TTBitglyphTable*>(y)->glyphIndex;
@@ -532,7 +591,10 @@ int ebscTABLE::Read() {
   SfntReader r(b);
   version = r.U32();
   uint32_t n = r.U32();
-  if (r.Failed() || !r.Has(uint64_t(n) * 28)) return Fail(this);
+  if (r.Failed()) return SetShortFailure(r, "the header");
+  if (!r.Has(uint64_t(n) * 28))
+    return SetFailure(tteShort, r.Pos(),
+                      RecordsPastEnd(std::to_string(n) + " scale records", uint64_t(n) * 28, r.Remaining()));
   for (uint32_t i = 0; i < n; ++i) {
     auto* s = new TTbitmapScaleTable();
     AddChild(s);

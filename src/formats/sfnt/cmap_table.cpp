@@ -1,6 +1,8 @@
 #include "formats/sfnt/cmap_table.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace vx {
 
@@ -65,6 +67,17 @@ struct Catalogue {
 const Catalogue& TheCatalogue() {
   static const Catalogue c;
   return c;
+}
+
+}  // namespace
+
+namespace {
+
+// A character code as the reasons show it: "0x00E9".
+std::string HexCode(uint32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", code);
+  return text;
 }
 
 }  // namespace
@@ -148,10 +161,19 @@ TTcmapTable* TTcmapSubtable::AddEncoding(uint16_t platform, uint16_t encoding) {
   return rec;
 }
 
-bool TTcmapSubtable::Decode(SfntReader& cmap, uint32_t at) {
+bool TTcmapSubtable::Decode(SfntReader& cmap, uint32_t at, TTFault* fault) {
+  TTFault unused;
+  TTFault& why = fault ? *fault : unused;
+  // The subtable's records need `need` bytes from `from`; the table has fewer.
+  auto pastEnd = [&](uint64_t from, const std::string& records, uint64_t need) {
+    return why.Set(tteShort, from, RecordsPastEnd(records, need, cmap.Size() - std::min<uint64_t>(from, cmap.Size())));
+  };
+  auto cut = [&](uint64_t from, const std::string& what) {
+    return why.Set(tteShort, from, TableEndsBefore(cmap.Size(), what));
+  };
   offset = at;
   SfntReader r = cmap;
-  if (!r.Seek(at)) return false;
+  if (!r.Seek(at)) return why.Set(tteShort, at, "it " + StartsPastEnd(at, cmap.Size()));
   uint16_t f = r.U16();
   if (f < 8) {
     uint16_t len = r.U16();
@@ -162,25 +184,34 @@ bool TTcmapSubtable::Decode(SfntReader& cmap, uint32_t at) {
   } else {
     format = f;
   }
+  // Past here no format reads a subtable whose header is cut short.
+  if (r.Failed()) return cut(r.Pos(), "the subtable's header");
   switch (f) {
     case 0:
       for (uint32_t c = 0; c < 256; ++c) glyphMap[c] = r.U8();
       break;
     case 2: {
       size_t keys = r.Pos();
-      if (!r.Need(512)) return false;
+      if (!r.Need(512)) return pastEnd(keys, "the 256 subheader keys", 512);
       size_t subHeaders = keys + 512;
+      SfntReader keyReader = cmap.Sub(keys, 512);
       for (uint32_t k = 0; k < 256; ++k) {
-        uint16_t key = GetU16BE(cmap.Data() + keys + 2 * k);
+        uint16_t key = keyReader.U16();
         if (k != 0 && key == 0) continue;
         leadByte[k] = 1;
         SfntReader h = cmap;
-        if (!h.Seek(subHeaders + key)) return false;
+        const std::string lead = "the subheader of lead byte " + std::to_string(k);
+        if (!h.Seek(subHeaders + key))
+          return why.Set(tteShort, keys + 2 * k, lead + " " + StartsPastEnd(subHeaders + key, cmap.Size()));
         uint16_t firstCode = h.U16(), entryCount = h.U16();
         int16_t idDelta = h.S16();
         size_t p = h.Pos();
         uint16_t idRangeOffset = h.U16();
-        if (h.Failed() || !h.Seek(p + idRangeOffset) || !h.Has(2ull * entryCount)) return false;
+        if (h.Failed()) return cut(subHeaders + key, lead);
+        if (!h.Seek(p + idRangeOffset) || !h.Has(2ull * entryCount))
+          return pastEnd(p + idRangeOffset,
+                         "the " + std::to_string(entryCount) + " glyph indices of lead byte " + std::to_string(k),
+                         2ull * entryCount);
         for (uint32_t i = 0; i < entryCount; ++i) {
           uint16_t g = h.U16();
           uint32_t code = (k << 8) + firstCode + i;
@@ -197,20 +228,29 @@ bool TTcmapSubtable::Decode(SfntReader& cmap, uint32_t at) {
       size_t starts = ends + 2ull * segCount + 2;
       size_t deltas = starts + 2ull * segCount;
       size_t ranges = deltas + 2ull * segCount;
-      if (!r.Seek(ranges) || !r.Need(2ull * segCount)) return false;
-      const uint8_t* d = cmap.Data();
+      if (!r.Seek(ranges) || !r.Need(2ull * segCount))
+        return pastEnd(at, std::to_string(segCount) + " segments", ranges + 2ull * segCount - at);
+      SfntReader endCodes = cmap.Sub(ends, 2ull * segCount), startCodes = cmap.Sub(starts, 2ull * segCount);
+      SfntReader idDeltas = cmap.Sub(deltas, 2ull * segCount), rangeOffsets = cmap.Sub(ranges, 2ull * segCount);
       for (uint32_t s = 0; s < segCount; ++s) {
-        uint16_t end = GetU16BE(d + ends + 2 * s);
-        uint16_t start = GetU16BE(d + starts + 2 * s);
-        uint16_t delta = GetU16BE(d + deltas + 2 * s);
+        uint16_t end = endCodes.U16();
+        uint16_t start = startCodes.U16();
+        uint16_t delta = idDeltas.U16();
         size_t rangePos = ranges + 2 * s;
-        uint16_t range = GetU16BE(d + rangePos);
+        uint16_t range = rangeOffsets.U16();
         if (range != 0xFFFF && start <= end) {
           if (range == 0) {
             for (uint32_t c = start; c <= end; ++c) glyphMap[c] = uint16_t(c + delta);
           } else {
             SfntReader g = cmap;
-            if (!g.Seek(rangePos + range) || !g.Has(2ull * (uint32_t(end) - start + 1))) return false;
+            const uint32_t codes = uint32_t(end) - start + 1;
+            if (!g.Seek(rangePos + range) || !g.Has(2ull * codes))
+              return why.Set(
+                  tteShort, rangePos,
+                  "segment " + std::to_string(s) + " (codes " + HexCode(start) + " to " + HexCode(end) + "): " +
+                      RecordsPastEnd(
+                          "its " + std::to_string(codes) + " glyph indices at byte " + std::to_string(rangePos + range),
+                          2ull * codes, cmap.Size() - std::min(rangePos + range, cmap.Size())));
             for (uint32_t c = start; c <= end; ++c) {
               uint16_t v = g.U16();
               glyphMap[c] = v ? uint16_t(v + delta) : 0;
@@ -224,7 +264,9 @@ bool TTcmapSubtable::Decode(SfntReader& cmap, uint32_t at) {
     case 6: {
       uint16_t firstCode = r.U16(), entryCount = r.U16();
       // Entries past code 0xFFFF do not fit the map and are dropped.
-      if (!r.Need(2ull * entryCount)) return false;
+      if (r.Failed()) return cut(r.Pos(), "the subtable's header");
+      if (!r.Need(2ull * entryCount))
+        return pastEnd(r.Pos(), std::to_string(entryCount) + " entries", 2ull * entryCount);
       for (uint32_t i = 0; i < entryCount; ++i) {
         uint16_t g = r.U16();
         if (uint32_t(firstCode) + i < 65536) glyphMap[firstCode + i] = g;
@@ -236,7 +278,8 @@ bool TTcmapSubtable::Decode(SfntReader& cmap, uint32_t at) {
       length = r.U32();
       language = r.U32();
       uint32_t n = r.U32();
-      if (!r.Need(uint64_t(n) * 12)) return false;
+      if (r.Failed()) return cut(r.Pos(), "the subtable's header");
+      if (!r.Need(uint64_t(n) * 12)) return pastEnd(r.Pos(), std::to_string(n) + " groups", uint64_t(n) * 12);
       groups.resize(n);
       for (auto& g : groups) g.startCharCode = r.U32(), g.endCharCode = r.U32(), g.startGlyphID = r.U32();
       mapSize = n;
@@ -255,13 +298,21 @@ bool TTcmapSubtable::Decode(SfntReader& cmap, uint32_t at) {
         h.U16();
         len = h.U32();
       }
-      if (h.Failed() || len < 6 || !cmap.Has(0) || uint64_t(at) + len > cmap.Size()) return false;
+      if (f < 8) return why.Set(tteShort, at, "format " + std::to_string(f) + ", which is not defined");
+      if (h.Failed()) return cut(h.Pos(), "the subtable's header");
+      if (len < 6 || !cmap.Has(0) || uint64_t(at) + len > cmap.Size())
+        return why.Set(tteShort, h.Pos() - 4,
+                       "a length of " + std::to_string(len) +
+                           (len < 6 ? " bytes (at least 6 are needed)"
+                                    : " bytes, but " + std::to_string(cmap.Size() - at) + " remain"));
       rawBytes.assign(cmap.Data() + at, cmap.Data() + at + len);
       length = len;
       break;
     }
   }
-  return !r.Failed();
+  // Only format 0 reads on without checking first.
+  if (r.Failed()) return pastEnd(uint64_t(at) + 6, "the 256 glyph indices", 256);
+  return true;
 }
 
 std::vector<CmapSegment> BuildFormat4Segments(const std::vector<uint16_t>& map) {
@@ -491,18 +542,14 @@ int cmapTABLE::Read() {
   SfntReader r(b);
   version = r.U16();
   uint16_t n = r.U16();
-  if (r.Failed()) {
-    error = tteShort;
-    return 0;
-  }
+  if (r.Failed()) return SetShortFailure(r, "the header");
   if (n > 256) return 1;
   for (uint16_t i = 0; i < n; ++i) {
+    const size_t record = r.Pos();
     uint16_t platform = r.U16(), encoding = r.U16();
     uint32_t off = r.U32();
-    if (r.Failed()) {
-      error = tteShort;
-      return 0;
-    }
+    auto which = [&] { return "encoding record " + std::to_string(i + 1) + " of " + std::to_string(n); };
+    if (r.Failed()) return SetShortFailure(r, which());
     TTcmapSubtable* sub = FindSubtable(this, platform, encoding);
     if (!sub) {
       int32_t cat = FindPlatformEncodingInfo(platform, encoding);
@@ -514,10 +561,14 @@ int cmapTABLE::Read() {
       AddChild(sub);
       sub->AddChild(new TTcmapTable(platform, encoding));
     }
-    if (!sub->Decode(r, off)) {
-      error = tteShort;
-      return 0;
-    }
+    if (off > b.size())
+      return SetFailure(tteShort, record + 4, which() + ": its subtable " + StartsPastEnd(off, b.size()));
+    TTFault fault;
+    if (!sub->Decode(r, off, &fault))
+      return SetFailure(fault.code, fault.at,
+                        "the subtable of " + which() + " (platform " + std::to_string(platform) + ", encoding " +
+                            std::to_string(encoding) + ", format " + std::to_string(sub->format) +
+                            "): " + fault.reason);
   }
   return 1;
 }

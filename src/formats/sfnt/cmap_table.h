@@ -50,8 +50,9 @@ class TTcmapSubtable : public TTObject {
   TTcmapTable* AddEncoding(uint16_t platform, uint16_t encoding);
   TTcmapTable* Encoding(int32_t i) const { return static_cast<TTcmapTable*>(Child(i)); }
 
-  // Decodes the subtable at `offset` of the cmap bytes (error 4 when bad).
-  bool Decode(SfntReader& cmap, uint32_t offset);
+  // Decodes the subtable at `offset` of the cmap bytes; false when bad,
+  // and then `fault` (error 4) says where and why.
+  bool Decode(SfntReader& cmap, uint32_t offset, TTFault* fault = nullptr);
   // Appends the subtable to the cmap bytes (offset relative to cmap start).
   void Encode(SfntWriter& w);
 

@@ -111,7 +111,18 @@ int TTGLYPH::Reset() {
   return 1;
 }
 
-bool TTGLYPH::Parse(SfntReader& r) {
+bool TTGLYPH::Parse(SfntReader& r, TTFault* fault) {
+  TTFault unused;
+  TTFault& why = fault ? *fault : unused;
+  auto fail = [&](uint8_t code, uint64_t at, std::string reason) {
+    error = code;
+    return why.Set(code, at, std::move(reason));
+  };
+  // The record ends at or after `at`, inside `what`.
+  auto cut = [&](uint64_t at, const std::string& what) {
+    return fail(tteShort, at,
+                "the record ends after " + std::to_string(r.Size()) + " bytes, before the end of " + what);
+  };
   state = ttsRead;
   error = tteNone;
   numberOfContours = r.S16();
@@ -119,15 +130,12 @@ bool TTGLYPH::Parse(SfntReader& r) {
   yMin = r.S16();
   xMax = r.S16();
   yMax = r.S16();
-  if (r.Failed()) {
-    error = tteShort;
-    return false;
-  }
+  if (r.Failed()) return cut(r.Pos(), "its 10-byte header");
   kind = numberOfContours < 0 ? kComposite : kSimple;
-  if (xMin > xMax || yMin > yMax) {
-    error = tteInvalid;
-    return false;
-  }
+  if (xMin > xMax || yMin > yMax)
+    return fail(tteInvalid, xMin > xMax ? 2 : 4,
+                xMin > xMax ? "its box is inverted: xMin " + std::to_string(xMin) + " > xMax " + std::to_string(xMax)
+                            : "its box is inverted: yMin " + std::to_string(yMin) + " > yMax " + std::to_string(yMax));
   pointCount = 0;
   componentCount = 0;
   endPoints.clear();
@@ -139,44 +147,35 @@ bool TTGLYPH::Parse(SfntReader& r) {
     // numberOfContours 0 is a simple glyph without contours (it may still
     // carry instructions), not a composite.
     uint16_t n = uint16_t(numberOfContours);
-    if (n > 16000) {
-      error = tteInvalid;
-      return false;
-    }
-    if (!r.Need(2ull * n)) {
-      error = tteShort;
-      return false;
-    }
+    if (n > 16000) return fail(tteInvalid, 0, std::to_string(n) + " contours (0 to 16000 can be read)");
+    if (!r.Need(2ull * n)) return cut(r.Pos(), "the end points of its " + std::to_string(n) + " contours");
     endPoints.resize(n);
     int32_t last = -1;
     for (uint16_t i = 0; i < n; ++i) {
       endPoints[i] = r.U16();
       // End points must grow, or contours would name points that do not exist.
-      if (int32_t(endPoints[i]) <= last) {
-        error = tteInvalid;
-        return false;
-      }
+      if (int32_t(endPoints[i]) <= last)
+        return fail(tteInvalid, r.Pos() - 2,
+                    "contour " + std::to_string(i) + " ends at point " + std::to_string(endPoints[i]) +
+                        ", not after the end of contour " + std::to_string(i - 1) + " (point " + std::to_string(last) +
+                        ")");
       last = endPoints[i];
     }
     int32_t count = last + 1;
-    if (count > 32767) {
-      error = tteInvalid;
-      return false;
-    }
+    if (count > 32767)
+      return fail(tteInvalid, r.Pos() - 2, std::to_string(count) + " points (at most 32767 can be read)");
     pointCount = int16_t(count);
     instructionLength = r.U16();
-    if (!r.Need(instructionLength)) {
-      error = tteShort;
-      return false;
-    }
+    if (r.Failed()) return cut(r.Pos(), "its instruction length");
+    if (!r.Need(instructionLength))
+      return cut(r.Pos(), "its " + std::to_string(instructionLength) + " bytes of instructions");
     instructions.resize(instructionLength);
     r.Bytes(instructions.data(), instructionLength);
     // Every point needs at least one flag byte, so a count the record
     // cannot hold is refused before allocating.
-    if (!r.Has(uint64_t(count))) {
-      error = tteShort;
-      return false;
-    }
+    if (!r.Has(uint64_t(count)))
+      return fail(tteShort, r.Pos(),
+                  RecordsPastEnd("the flags of " + std::to_string(count) + " points", uint64_t(count), r.Remaining()));
     points.assign(size_t(count), TTglyphPoint());
     uint8_t repeat = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -189,17 +188,23 @@ bool TTGLYPH::Parse(SfntReader& r) {
         if (--repeat == 0) points[size_t(i)].flags &= ~kPtRepeat;
       }
     }
+    // Where each part ended decides the reason; the coordinates are read
+    // (as zeros past the end) whatever happened before.
+    const bool flagsCut = r.Failed();
     ReadCoordinates(r, points, kPtXShort, kPtXSame, &TTglyphPoint::x);
+    const bool xCut = r.Failed();
     ReadCoordinates(r, points, kPtYShort, kPtYSame, &TTglyphPoint::y);
-    if (r.Failed()) {
-      error = tteShort;
-      return false;
-    }
+    if (r.Failed())
+      return cut(r.Pos(), std::string(flagsCut ? "the flags"
+                                      : xCut   ? "the x coordinates"
+                                               : "the y coordinates") +
+                              " of its " + std::to_string(count) + " points");
   } else {
     // First pass counts the records, bounded by the record's bytes.
     SfntReader count = r;
     uint32_t n = 0;
     for (;;) {
+      const size_t start = count.Pos();
       uint16_t flags = count.U16();
       count.Skip(2 + ((flags & ARG_1_AND_2_ARE_WORDS) ? 4 : 2));
       if (flags & WE_HAVE_A_SCALE)
@@ -208,16 +213,10 @@ bool TTGLYPH::Parse(SfntReader& r) {
         count.Skip(4);
       else if (flags & WE_HAVE_A_TWO_BY_TWO)
         count.Skip(8);
-      if (count.Failed()) {
-        error = tteShort;
-        return false;
-      }
+      if (count.Failed()) return cut(start, "component " + std::to_string(n));
       ++n;
       if (!(flags & MORE_COMPONENTS)) break;
-      if (n >= 65535) {
-        error = tteInvalid;
-        return false;
-      }
+      if (n >= 65535) return fail(tteInvalid, count.Pos(), "more than 65535 components");
     }
     components.assign(n, TTglyphComponent());
     for (auto& c : components) {
@@ -251,17 +250,13 @@ bool TTGLYPH::Parse(SfntReader& r) {
     componentCount = uint16_t(n);
     if (!components.empty() && (components.back().flags & WE_HAVE_INSTRUCTIONS)) {
       instructionLength = r.U16();
-      if (!r.Need(instructionLength)) {
-        error = tteShort;
-        return false;
-      }
+      if (r.Failed()) return cut(r.Pos(), "its instruction length");
+      if (!r.Need(instructionLength))
+        return cut(r.Pos(), "its " + std::to_string(instructionLength) + " bytes of instructions");
       instructions.resize(instructionLength);
       r.Bytes(instructions.data(), instructionLength);
     }
-    if (r.Failed()) {
-      error = tteShort;
-      return false;
-    }
+    if (r.Failed()) return cut(r.Pos(), "its components");
   }
   outlineLoaded = true;
   return true;
@@ -684,10 +679,14 @@ int glyfTABLE::Read() {
       g->state = ttsRead;
       continue;
     }
+    TTFault fault;
     // A record past the table's end is refused; only the padding of the
     // last record may be missing.
     if (uint64_t(g->offset) >= sourceLength || uint64_t(g->offset) + g->length > uint64_t(sourceLength) + 3) {
       g->error = tteShort;
+      fault.reason = "loca gives it bytes " + std::to_string(g->offset) + " to " +
+                     std::to_string(uint64_t(g->offset) + g->length) + ", but the table holds " +
+                     std::to_string(sourceLength);
     } else if (onDemand) {
       g->resident = false;
       g->outlineLoaded = false;
@@ -702,17 +701,15 @@ int glyfTABLE::Read() {
         g->state = ttsRead;
       } else {
         g->error = tteShort;
+        fault.reason = "the file ends inside its 10-byte header";
       }
     } else {
       uint64_t len = std::min<uint64_t>(g->length, sourceLength - g->offset);
       SfntReader r = table.Sub(g->offset, len);
-      g->Parse(r);
+      g->Parse(r, &fault);
       g->unitsPerEm = upm;
     }
-    if (g->error) {
-      error = g->error;
-      return 0;
-    }
+    if (g->error) return SetFailure(g->error, g->offset + fault.at, "glyph " + std::to_string(i) + ": " + fault.reason);
   }
   return 1;
 }

@@ -96,8 +96,9 @@ class TTGLYPH : public TTStreamed {
   int Write() override;
   int Reset() override;
 
-  // Decodes a glyph record (the bytes from loca); sets error 3 or 4.
-  bool Parse(SfntReader& r);
+  // Decodes a glyph record (the bytes from loca); sets error 3 or 4 and,
+  // with `fault`, says where in the record and why.
+  bool Parse(SfntReader& r, TTFault* fault = nullptr);
   // Appends the glyph record, padded to four bytes.
   void Encode(SfntWriter& w);
 

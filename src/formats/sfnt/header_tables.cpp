@@ -417,7 +417,7 @@ int ReadMetrics(TTF_TABLE* t, bool vertical) {
     TTGLYPH* g = glyf->Glyph(i);
     if (i < hdr->numberOfMetrics) advance = r.U16();
     int16_t bearing = r.S16();
-    if (r.Failed()) return t->SetShortFailure(r, ("the metrics of glyph " + std::to_string(i)).c_str());
+    if (r.Failed()) return t->SetShortFailure(r, "the metrics of glyph " + std::to_string(i));
     if (vertical)
       g->advanceHeight = advance, g->topSideBearing = bearing;
     else

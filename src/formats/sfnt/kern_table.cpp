@@ -1,6 +1,7 @@
 #include "formats/sfnt/kern_table.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vx {
 
@@ -56,10 +57,7 @@ int kernTABLE::Read() {
     count = r.U32();
     version = 0;  // written back in the Windows layout
   }
-  if (r.Failed()) {
-    error = tteShort;
-    return 0;
-  }
+  if (r.Failed()) return SetShortFailure(r, "the header");
   // Every subtable header takes at least six bytes: a count the table
   // cannot hold ends the loop at the table's end.
   count = std::min<uint32_t>(count, 65535);
@@ -79,10 +77,8 @@ int kernTABLE::Read() {
       cov = r.U16();
       headerSize = 6;
     }
-    if (r.Failed()) {
-      error = tteShort;
-      return 0;
-    }
+    auto which = [&] { return "subtable " + std::to_string(i + 1) + " of " + std::to_string(count); };
+    if (r.Failed()) return SetShortFailure(r, "the header of " + which());
     auto* sub = new TTkernSubtable(version, uint16_t(len), cov, apple ? 1 : 0);
     if (sub->horizontal == 0 || sub->format != 0) {
       delete sub;
@@ -100,10 +96,7 @@ int kernTABLE::Read() {
       sub->nPairs = n;
       sub->pairs.resize(n);
       for (auto& p : sub->pairs) p.left = r.U16(), p.right = r.U16(), p.value = r.S16();
-      if (r.Failed()) {
-        error = tteShort;
-        return 0;
-      }
+      if (r.Failed()) return SetShortFailure(r, "the pair count and search fields of " + which());
       if (len < headerSize) break;
     }
     // The next subtable follows after the length; a wrapped 16-bit length

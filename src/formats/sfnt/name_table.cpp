@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "formats/sfnt/mac_text_encoding.h"
 #include "platform/text_encoding.h"
@@ -252,11 +254,15 @@ int nameTABLE::Read() {
   uint16_t count = r.U16();
   stringOffset = r.U16();
   DeleteChildren();
-  if (r.Failed() || !r.Has(12ull * count) || stringOffset > b.size()) {
-    error = tteShort;
-    return 0;
-  }
+  if (r.Failed()) return SetShortFailure(r, "the header");
+  if (!r.Has(12ull * count))
+    return SetFailure(tteShort, r.Pos(),
+                      RecordsPastEnd(std::to_string(count) + " name records", 12ull * count, r.Remaining()));
+  if (stringOffset > b.size())
+    return SetFailure(tteShort, 4, "the string storage " + StartsPastEnd(stringOffset, b.size()));
   SfntReader storage = r.Sub(stringOffset, b.size() - stringOffset);
+  // The number of each record kept, for the reasons below.
+  std::vector<uint16_t> number;
   for (uint16_t i = 0; i < count; ++i) {
     auto rec = std::make_unique<TTNameRecord>();
     rec->platformID = r.U16();
@@ -267,20 +273,25 @@ int nameTABLE::Read() {
     rec->offset = r.U16();
     if (int16_t(rec->platformID) >= 17) continue;
     AddChild(rec.release());
+    number.push_back(i);
   }
   for (int32_t i = 0; i < ChildCount(); ++i) {
     TTNameRecord* rec = Record(i);
+    auto which = [&] {
+      return "record " + std::to_string(number[size_t(i)] + 1) + " of " + std::to_string(count) + " (platform " +
+             std::to_string(rec->platformID) + ", encoding " + std::to_string(rec->encodingID) + ", language " +
+             std::to_string(rec->languageID) + ", name " + std::to_string(rec->nameID) + ")";
+    };
     // A string outside the storage fails the table.
-    if (uint32_t(rec->offset) + rec->length > storage.Size()) {
-      error = tteShort;
-      return 0;
-    }
+    if (uint32_t(rec->offset) + rec->length > storage.Size())
+      return SetFailure(tteShort, 6 + 12ull * number[size_t(i)] + 8,
+                        which() + ": its string takes bytes " + std::to_string(rec->offset) + " to " +
+                            std::to_string(uint32_t(rec->offset) + rec->length) + " of the storage, which holds " +
+                            std::to_string(storage.Size()));
     rec->SetFromStorage(storage.Data() + rec->offset, rec->length);
     rec->state = ttsRead;
-    if (rec->textError) {
-      error = tteMemory;
-      return 0;
-    }
+    if (rec->textError)
+      return SetFailure(tteMemory, 6 + 12ull * number[size_t(i)], which() + ": its string cannot be decoded");
   }
   return 1;
 }

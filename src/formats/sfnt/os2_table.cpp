@@ -218,7 +218,7 @@ int OS2TABLE::Read() {
   ReadFields(r, fields, kOS2Fields);
   for (const OS2Addition& a : kOS2Additions)
     if (version >= a.version) ReadFields(r, fields, a.fields, a.count);
-  if (r.Failed()) return SetShortFailure(r, ("the fields of version " + std::to_string(version)).c_str());
+  if (r.Failed()) return SetShortFailure(r, "the fields of version " + std::to_string(version));
   return 1;
 }
 

@@ -65,8 +65,7 @@ int postTABLE::Read() {
     for (int32_t i = 0; i < std::min(n, 258); ++i) glyf->Glyph(i)->name.SetIndex(int16_t(i));
   } else if (version == 0x00020000) {
     uint16_t count = r.U16();
-    if (!r.Has(2ull * count))
-      return SetShortFailure(r, ("the name indices of " + std::to_string(count) + " glyphs").c_str());
+    if (!r.Has(2ull * count)) return SetShortFailure(r, "the name indices of " + std::to_string(count) + " glyphs");
     std::vector<uint16_t> idx(count);
     for (auto& v : idx) v = r.U16();
     // The string block: length-prefixed names, numbered from 258.
@@ -96,7 +95,7 @@ int postTABLE::Read() {
     uint16_t count = r.U16();
     for (int32_t i = 0; i < std::min<int32_t>(count, n); ++i) {
       int32_t v = i + r.S8();
-      if (r.Failed()) return SetShortFailure(r, ("the name offset of glyph " + std::to_string(i)).c_str());
+      if (r.Failed()) return SetShortFailure(r, "the name offset of glyph " + std::to_string(i));
       glyf->Glyph(i)->name.SetIndex(int16_t(v >= 0 && v < 258 ? v : 0));
     }
   }

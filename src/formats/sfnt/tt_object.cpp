@@ -236,9 +236,20 @@ int TTF_TABLE::SetFailure(uint8_t code, uint64_t at, std::string reason) {
   return 0;
 }
 
-int TTF_TABLE::SetShortFailure(const SfntReader& r, const char* what) {
-  return SetFailure(tteShort, r.Pos(),
-                    "the table ends after " + std::to_string(r.Size()) + " bytes, before the end of " + what);
+int TTF_TABLE::SetShortFailure(const SfntReader& r, const std::string& what) {
+  return SetFailure(tteShort, r.Pos(), TableEndsBefore(r.Size(), what));
+}
+
+std::string RecordsPastEnd(const std::string& records, uint64_t need, uint64_t remain) {
+  return records + " need " + std::to_string(need) + " bytes, " + std::to_string(remain) + " remain";
+}
+
+std::string TableEndsBefore(uint64_t tableSize, const std::string& what) {
+  return "the table ends after " + std::to_string(tableSize) + " bytes, before the end of " + what;
+}
+
+std::string StartsPastEnd(uint64_t at, uint64_t tableSize) {
+  return "starts at byte " + std::to_string(at) + ", past the table's end (" + std::to_string(tableSize) + " bytes)";
 }
 
 std::string TTF_TABLE::FailureText(uint8_t code) const {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error_texts.h"
@@ -92,6 +93,33 @@ class TTStreamed : public TTObject {
 // with zeros: the checksum of a table or of a whole font.
 uint32_t SfntChecksum(const uint8_t* bytes, size_t n);
 
+// A failure found in a record that is decoded apart from its table (a
+// glyph record, a cmap subtable, a bitmap index subtable): its error code,
+// where it was found (`at`, in bytes from the start of the bytes the
+// decoder was given) and why. The table reports it through SetFailure.
+struct TTFault {
+  uint8_t code = tteNone;
+  uint64_t at = 0;
+  std::string reason;
+  // Records the failure and returns false, for a decoder's `return`.
+  bool Set(uint8_t failCode, uint64_t where, std::string why) {
+    code = failCode;
+    at = where;
+    reason = std::move(why);
+    return false;
+  }
+};
+
+// The reason for records that do not fit in what is left of a table:
+// "37 segments need 312 bytes, 120 remain".
+std::string RecordsPastEnd(const std::string& records, uint64_t need, uint64_t remain);
+// The reason for a read stopped by the table's end: "the table ends after
+// 120 bytes, before the end of the header".
+std::string TableEndsBefore(uint64_t tableSize, const std::string& what);
+// The end of a reason for data placed outside the table: "starts at byte
+// 5000, past the table's end (934 bytes)".
+std::string StartsPastEnd(uint64_t at, uint64_t tableSize);
+
 class TTF_TABLE : public TTStreamed {
  public:
   TTF_TABLE(uint32_t tag, TTObject* parent, uint32_t length, uint32_t checksum, uint32_t offset);
@@ -114,7 +142,7 @@ class TTF_TABLE : public TTStreamed {
   int SetFailure(uint8_t code, uint64_t at, std::string reason);
   // Fails the table (error 4) where a read of its bytes stopped: the
   // table ended inside `what` ("the header").
-  int SetShortFailure(const SfntReader& r, const char* what);
+  int SetShortFailure(const SfntReader& r, const std::string& what);
   // What went wrong, with the table's tag and the offset in the file:
   // "the 'hhea' table at offset 1234: ..."; empty without an error. A
   // table that gave no reason has the text of its error code (or of
