@@ -34,12 +34,13 @@ build-test: deps
 	  -DVX_SANITIZE=ON -DVX_WERROR=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 
-# The tests, then every fuzz target for FUZZ_TEST_SECONDS from its seeds
-# with a fixed random seed (the same short run each time).
-test: build-test build-fuzz
+# The tests, with every fuzz target run for FUZZ_TEST_SECONDS over its
+# seeds and changed copies of them, with a fixed random seed (the same short
+# run each time). These short runs use the test build (fuzz/replay.cmake);
+# `make fuzz` builds the targets with libFuzzer.
+test: build-test
 	@cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
-	@cd $(FUZZ_DIR) && FUZZ_SECONDS=$(FUZZ_TEST_SECONDS) FUZZ_SEED=1 ctest --output-on-failure -j $(JOBS)
+	  FUZZ_SECONDS=$(FUZZ_TEST_SECONDS) FUZZ_SEED=1 ctest --output-on-failure -j $(JOBS)
 
 run: build-release
 	@$(RELEASE_DIR)/veltrax $(ARGS)

@@ -1,9 +1,12 @@
-# Read by CTest after the tests are discovered: the longest tests by far,
-# which CTest starts first (highest cost first), so that none of them is
-# left running alone at the end of a parallel run. A build folder that has
-# run the tests before orders them by their measured times anyway; a name
-# that no longer exists is ignored.
-set_tests_properties(
+# The longest tests, read by discover_suites.cmake. A test named here
+# ("Suite.Test") runs in a process of its own, apart from its suite; a
+# suite named here ("Suite") keeps its one process; a suite named with a
+# count ("Suite*N") runs as N processes, each taking every Nth test. CTest
+# starts all of them first (highest cost first), so that none is left
+# running alone at the end of a parallel run. A build folder that has run
+# the tests before orders them by their measured times anyway; a name that
+# no longer exists is ignored.
+set(VX_SLOW_TESTS
   Type1OpenSteps.FreeFamiliesKeepHintSetsAndDictionaryValues
   AfmTest.UrwFilesAgreeWithAfmLibAndSurviveAWriteBack
   LayoutReaderFailures.SharedHugeCoverageIsRefused
@@ -19,4 +22,22 @@ set_tests_properties(
   GlyphRasterTest.MonochromeRastersDifferOnlyAtEdges
   GlyphRasterTest.GreyCoverageAndCellPlanesMatchFreeType
   Fonts/HinterPool.PoolWritesTheFontOfOneChildAlsoWhenAChildDies/DejaVuSans
-  PROPERTIES COST 1000)
+  Packages/FontRoutes*4
+  Fonts/RealGlyphUnion*3
+  Type1Fidelity.RoundTripsKeepEncodingDictionariesKerningAndPoints
+  TrueTypeImport.DejaVuOutlinesAreFreeTypesPointForPoint
+  TrueTypeGenerate.DejaVuKeepsOutlinesMetricsNamesAndLayout
+  TrueTypeGenerate*2
+  Fonts/FeatureRoundTrip*2
+  TrueTypeImport*2
+  WindowApp
+  PartnerServer
+  SignFontTest
+  Fonts/CompiledLayout
+  OpenTypeGenerate
+  WorkspaceStartTest
+  CffImport
+  MainFrameDocuments
+  ConvertToQuadratic
+  Kinds/T1OtherReaders
+  ProgramSplit)

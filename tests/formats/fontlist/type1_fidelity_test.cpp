@@ -234,12 +234,15 @@ TEST_F(Type1Fidelity, RoundTripsKeepEncodingDictionariesKerningAndPoints) {
   const std::vector<Source> sources = Sources();
   if (sources.empty()) GTEST_SKIP() << "no free Type 1 fonts installed";
   for (const Source& s : sources) {
+    // The source as t1disasm and FreeType read it, once for both routes.
+    const t1disasm::Font a = t1disasm::Load(s.font);
+    const auto pa = Points(s.font);
     for (bool withAfm : {true, false}) {
       SCOPED_TRACE(s.font.string() + (withAfm ? " with its AFM" : " alone"));
       const fs::path copy = Convert(s.font, withAfm ? s.afm : fs::path(), "out.pfb");
       ASSERT_FALSE(copy.empty());
       const fs::path out = copy.parent_path() / "out.pfb";
-      const t1disasm::Font a = t1disasm::Load(copy), b = t1disasm::Load(out);
+      const t1disasm::Font b = t1disasm::Load(out);
       ASSERT_FALSE(b.charStrings.empty());
 
       // The encoding as it was written.
@@ -258,7 +261,7 @@ TEST_F(Type1Fidelity, RoundTripsKeepEncodingDictionariesKerningAndPoints) {
       }
 
       // Every point and advance where it was.
-      const auto pa = Points(copy), pb = Points(out);
+      const auto pb = Points(out);
       int moved = 0;
       for (const auto& [name, points] : pa) {
         auto it = pb.find(name);

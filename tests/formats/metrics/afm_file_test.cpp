@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,8 +26,22 @@ namespace {
 
 const char* kUrw = "/usr/share/fonts/type1/urw-base35";
 
-std::string AfmLibDump(const std::string& path) {
-  return CommandOutput("/usr/bin/python3 " + std::string(VX_FIXTURES_DIR) + "/model/dump_afm.py '" + path + "'");
+// What dump_afm.py prints of each file, by path: one Python process for
+// all the files (a process per file was most of the test's time).
+std::map<std::string, std::string> AfmLibDumps(const std::vector<std::string>& paths) {
+  std::string command = "/usr/bin/python3 " + std::string(VX_FIXTURES_DIR) + "/model/dump_afm.py";
+  for (const std::string& path : paths) command += " '" + path + "'";
+  std::map<std::string, std::string> dumps;
+  std::istringstream in(CommandOutput(command));
+  std::string line, *current = nullptr;
+  while (std::getline(in, line)) {
+    if (line.rfind("== ", 0) == 0) {
+      current = &dumps[line.substr(3)];
+    } else if (current) {
+      *current += line + "\n";
+    }
+  }
+  return dumps;
 }
 
 // The record in the form of dump_afm.py (.notdef left out, as the writer
@@ -91,24 +106,33 @@ class AfmTest : public FontTest {};
 
 TEST_F(AfmTest, UrwFilesAgreeWithAfmLibAndSurviveAWriteBack) {
   TempDir tmp;
-  int files = 0;
+  // Each file read, written back (beside the others) and read again; then
+  // afmLib reads the sources and the written files at once.
+  std::vector<std::pair<std::string, std::string>> written;  // source, written
+  std::vector<std::string> dumped;
+  std::map<std::string, std::string> ours;
   for (const auto& entry : std::filesystem::directory_iterator(kUrw)) {
     if (entry.path().extension() != ".afm") continue;
-    ++files;
     const std::string path = entry.path().string();
     FONTINFO r;
     ASSERT_EQ(ReadAFM(&r, path.c_str()), 0) << path;
-    const std::string oracle = AfmLibDump(path);
-    EXPECT_EQ(Difference(Lines(Dump(r), true), Lines(oracle, true)), "") << path;
-
-    const std::string out = (tmp / "out.afm");
+    const std::string out = (tmp / entry.path().filename());
     ASSERT_EQ(WriteAFM(&r, out.c_str(), 2), 0);
-    EXPECT_EQ(Difference(Lines(AfmLibDump(out), false), Lines(oracle, false)), "") << path << " written back";
     FONTINFO again;
     ASSERT_EQ(ReadAFM(&again, out.c_str()), 0);
-    EXPECT_EQ(Dump(again), Dump(r)) << path << " read again";
+    ours[path] = Dump(r);
+    EXPECT_EQ(Dump(again), ours[path]) << path << " read again";
+    written.emplace_back(path, out);
+    dumped.push_back(path);
+    dumped.push_back(out);
   }
-  EXPECT_EQ(files, 35);
+  EXPECT_EQ(written.size(), 35u);
+  const std::map<std::string, std::string> oracle = AfmLibDumps(dumped);
+  for (const auto& [path, out] : written) {
+    ASSERT_TRUE(oracle.count(path) && oracle.count(out)) << "afmLib did not read " << path;
+    EXPECT_EQ(Difference(Lines(ours[path], true), Lines(oracle.at(path), true)), "") << path;
+    EXPECT_EQ(Difference(Lines(oracle.at(out), false), Lines(oracle.at(path), false)), "") << path << " written back";
+  }
 }
 
 CHARMETRICRECORD* AfmChar(FONTINFO& r, const char* name, int width) {
