@@ -101,7 +101,6 @@ enum : uint32_t {
 };
 constexpr int32_t kPanelAnchorView = 2013;
 constexpr int32_t kPanelAnchors = 2015;
-constexpr uint16_t kFixedBit = 0x2000;
 
 // The edit modes of the mode commands, in the order of kModeCommands.
 constexpr struct {
@@ -146,8 +145,8 @@ bool HasCurveAt(const GLYPH* g, int32_t i) {
 // change anything.
 int32_t MakeCorner(GLYPH* g, int32_t i, bool apply) {
   NODE* n = g->GetNode(i);
-  if (!(n->header & nALIGNMASK)) return 0;
-  if (apply) n->header &= uint16_t(~nALIGNMASK);
+  if (n->Alignment() == nSHARP) return 0;
+  if (apply) n->SetAlignment(nSHARP);
   return 1;
 }
 
@@ -269,7 +268,7 @@ void EDITTOOL::CommandState(uint32_t id, int32_t kind, bool* enabled, bool* chec
       return;
     case kCmdFixed:
       *enabled = HasCurveAt(g, index);
-      *checked = (g->GetNode(index)->header & kFixedBit) != 0;
+      *checked = (g->GetNode(index)->header & nFIXEDBIT) != 0;
       return;
     case kCmdMakeCorner:
       *enabled = selected || MakeCorner(g, index, false);
@@ -442,7 +441,7 @@ bool EDITTOOL::RunCommand(uint32_t id) {
   switch (id) {
     case kCmdSelectNode:
       PostSelectionUndo();
-      g->GetNode(node)->header ^= nSELECTED;
+      g->GetNode(node)->ToggleSelected();
       canvas->Invalidate();
       SendChanged();
       SendCanvasElement(kElementCanvas);
@@ -461,12 +460,8 @@ bool EDITTOOL::RunCommand(uint32_t id) {
       const std::vector<int32_t> nodes = selectedVariant ? SelectedNodesBackwards(g) : std::vector<int32_t>{node};
       for (const int32_t i : nodes) {
         NODE* n = g->GetNode(i);
-        if (id == kCmdSmooth) {
-          n->header |= nSMOOTH;
-          SmoothNodeAllLayers(g, p, i, 0);
-        } else {
-          n->header &= uint16_t(~nSMOOTH);
-        }
+        n->SetSmooth(id == kCmdSmooth);
+        if (id == kCmdSmooth) SmoothNodeAllLayers(g, p, i, 0);
       }
       finishNode(node);
       return false;
@@ -474,7 +469,7 @@ bool EDITTOOL::RunCommand(uint32_t id) {
     case kCmdFixed: {
       PostUndo();
       const std::vector<int32_t> nodes = selectedVariant ? SelectedNodesBackwards(g) : std::vector<int32_t>{node};
-      for (const int32_t i : nodes) g->GetNode(i)->header ^= kFixedBit;
+      for (const int32_t i : nodes) g->GetNode(i)->ToggleFixed();
       finishNode(node);
       return false;
     }
@@ -727,7 +722,7 @@ void EDITTOOL::ParallelContour(int32_t node) {
       copy->AppendNodes(other.get(), 0, other->nodeCount);
   PostUndo();
   SendCanvasElement(kElementNone);
-  for (int32_t i = 0; i < copy->nodeCount; ++i) copy->GetNode(i)->header |= nSELECTED;
+  copy->SelectAll();
   if (s.removeSource) {
     if (g->hints) g->hints->BeginChange(g);
     g->DeleteContour(g->GetContourIndex(node));
@@ -776,7 +771,7 @@ void EDITTOOL::SelectionCommand(uint32_t id) {
     } else if (id == kCmdToCurves && (n->Type() == nLINE || n->Type() == nMOVE)) {
       SegmentToCurve(g, p, &i, 0);
     } else if (id == kCmdToOffCurve && n->Type() == nLINE) {
-      n->header = uint16_t((n->header & ~0xFFu) | nOFF);
+      n->SetType(nOFF);
     }
   }
   ClearEditProblems(g);

@@ -411,14 +411,14 @@ void EDITTOOL::ClickRelease(uint32_t flags, bool segment) {
   if (!segment) {
     NODE* n = g->GetNode(node);
     if (g->currentNode >= 0 && !g->IsAnySelected() && g->currentNode < g->nodeCount && g->currentNode != node)
-      g->GetNode(g->currentNode)->header |= nSELECTED;
-    n->header ^= nSELECTED;
+      g->GetNode(g->currentNode)->SetSelected(true);
+    n->ToggleSelected();
   } else {
     const int prev = g->GetNode(node)->Type() == nMOVE ? g->GetContourEnd(node) : node - 1;
     NODE* a = g->GetNode(prev);
     NODE* b = g->GetNode(node);
     const bool both = a->IsSelected() && b->IsSelected();
-    for (NODE* n : {a, b}) n->header = both ? uint16_t(n->header & ~nSELECTED) : uint16_t(n->header | nSELECTED);
+    for (NODE* n : {a, b}) n->SetSelected(!both);
   }
   ResetCurrentElement();
   changed = true;
@@ -448,7 +448,7 @@ void EDITTOOL::CloseSmoothness(int32_t node) {
     smooth = li > 1.0 && lo > 1.0 && ix * ox + iy * oy > 0 &&
              std::abs(ix * oy - iy * ox) / (li * lo) <= 1.0 / std::min(li, lo);
   }
-  for (NODE* n : {first, last}) n->header = uint16_t((n->header & ~nALIGNMASK) | (smooth ? nSMOOTH : 0));
+  for (NODE* n : {first, last}) n->SetAlignment(smooth ? nSMOOTH : nSHARP);
 }
 
 // A node released on the same pixel column (or row) as another point takes

@@ -184,14 +184,14 @@ void EDITTOOL::NudgeCurrentElement(int32_t dx, int32_t dy) {
     }
     // The two ends move as a selection of their own.
     NODE* a = g->GetNode(prev);
-    const uint16_t savedA = uint16_t(a->header & nSELECTED), savedB = uint16_t(n->header & nSELECTED);
+    const bool savedA = a->IsSelected(), savedB = n->IsSelected();
     g->UnselectAll();
-    a->header |= nSELECTED;
-    n->header |= nSELECTED;
+    a->SetSelected(true);
+    n->SetSelected(true);
     const int32_t mx = LimitSelectionOffset(g, layer, dx, false), my = LimitSelectionOffset(g, layer, dy, true);
     g->MoveSelectedNodes(p, PackShortPoint(mx, my), 0);
-    a->header = uint16_t((a->header & ~nSELECTED) | savedA);
-    n->header = uint16_t((n->header & ~nSELECTED) | savedB);
+    a->SetSelected(savedA);
+    n->SetSelected(savedB);
     return;
   }
   if (part >= n->PointCount()) return;
@@ -318,7 +318,7 @@ int32_t EDITTOOL::OnLButtonDblClk(uint32_t flags, uint32_t point) {
       // A node turns between smooth and corner.
       PostUndo();
       NODE* n = g->GetNode(hitNode);
-      if (option) n->header = uint16_t(n->header & ~nALIGNMASK);
+      if (option) n->SetAlignment(nSHARP);
       DRAWPARAMS* p = Params();
       p->EmptyRect();
       g->ToggleNodeAlignment(p, hitNode, 0);

@@ -85,9 +85,9 @@ void EDITTOOL::InsertNodeMode(int32_t mode) {
     if (mode == kEditModeAddCorner) {
       int k = at;
       if (n->Type() == nCURVE) g->CurveToLine(p, &k);
-      g->GetNode(at)->header &= uint16_t(~nALIGNMASK);
+      g->GetNode(at)->SetAlignment(nSHARP);
     } else if (mode == kEditModeAddTangent) {
-      n->header &= uint16_t(~nALIGNMASK);
+      n->SetAlignment(nSHARP);
     }
   }
   ClearEditProblems(g);
@@ -166,14 +166,14 @@ int32_t EDITTOOL::AppendNode(uint32_t flags, uint32_t fontPoint, int32_t mode) {
       rec.SetXY(1, l, L, EditRoundUnit(px + tx * (0.33 + s1 * f1) * d), EditRoundUnit(py + ty * (0.33 + s1 * f1) * d));
       rec.SetXY(2, l, L, EditRoundUnit(nx + ux * (0.33 + s1 * f2) * d), EditRoundUnit(ny + uy * (0.33 + s1 * f2) * d));
     }
-    if (prev->Type() == nCURVE) prev->header = uint16_t((prev->header & ~nALIGNMASK) | nSMOOTH);
+    if (prev->Type() == nCURVE) prev->SetAlignment(nSMOOTH);
   } else if (type == nLINE && !newContour) {
     NODE* prev = g->GetNode(cur);
     if (mode == kEditModeAddTangent && prev->Type() == nCURVE) {
-      prev->header = uint16_t((prev->header & ~nALIGNMASK) | nSMOOTH);
-      rec.header |= nSMOOTH;
+      prev->SetAlignment(nSMOOTH);
+      rec.SetSmooth(true);
     } else if (mode == kEditModeAddCorner) {
-      prev->header &= uint16_t(~nALIGNMASK);
+      prev->SetAlignment(nSHARP);
     }
   }
   g->RenumberNodeRefs(at, 1);
@@ -338,13 +338,13 @@ void EDITTOOL::DrawMove(uint32_t flags, uint32_t point) {
     drawnHandle = 0;
     startPoint = anchorPoint = f;
   } else if (option) {
-    n->header &= uint16_t(~nALIGNMASK);
+    n->SetAlignment(nSHARP);
     drawnHandle = PackShortPoint(PackedX(f) - PackedX(startPoint), PackedY(f) - PackedY(startPoint));
   } else {
     if (n->Type() == nCURVE) {
       const int32_t mx = 2 * PackedX(startPoint) - PackedX(f), my = 2 * PackedY(startPoint) - PackedY(f);
       for (int l = 0; l < L; ++l) n->SetXY(2, l, L, EditRoundUnit(mx), EditRoundUnit(my));
-      n->header = uint16_t((n->header & ~nALIGNMASK) | nSMOOTH);
+      n->SetAlignment(nSMOOTH);
     }
     drawnHandle = PackShortPoint(PackedX(f) - PackedX(startPoint), PackedY(f) - PackedY(startPoint));
   }
@@ -361,7 +361,7 @@ void EDITTOOL::DrawRelease() {
   if (drawnNode >= 0 && drawnNode < g->nodeCount && g->GetNode(drawnNode)->Type() == nCURVE && drawnNode > 0) {
     NODE* n = g->GetNode(drawnNode);
     const NODE* prev = g->GetNode(drawnNode - 1);
-    n->header &= uint16_t(~nALIGNMASK);
+    n->SetAlignment(nSHARP);
     bool firstOnPrev = true, secondOnNode = true;
     for (int l = 0; l < L; ++l) {
       firstOnPrev = firstOnPrev && n->GetPoint(1, l, L) == prev->GetPoint(0, l, L);
@@ -372,8 +372,8 @@ void EDITTOOL::DrawRelease() {
       g->CurveToLine(p, &k);
       drawnHandle = 0;
     } else {
-      if (firstOnPrev) g->GetNode(drawnNode - 1)->header &= uint16_t(~nALIGNMASK);
-      if (secondOnNode) n->header &= uint16_t(~nALIGNMASK);
+      if (firstOnPrev) g->GetNode(drawnNode - 1)->SetAlignment(nSHARP);
+      if (secondOnNode) n->SetAlignment(nSHARP);
     }
   }
   if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
@@ -494,7 +494,7 @@ void EDITTOOL::PickContour(int32_t contour, uint32_t flags, bool late) {
       const uint32_t c =
           PackCanvasPoint(m.ToDeviceX(n->X(0, layer, g->layers)), m.ToDeviceY(n->Y(0, layer, g->layers)));
       if (ContourAt(c) != contour) continue;
-      for (int k = s; k <= g->GetContourEnd(s); ++k) g->GetNode(k)->header |= nSELECTED;
+      for (int k = s; k <= g->GetContourEnd(s); ++k) g->GetNode(k)->SetSelected(true);
     }
   }
   if (g->currentNode >= 0) ResetCurrentElement();

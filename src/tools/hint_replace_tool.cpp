@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "controls/panels/msg_dlg.h"
-#include "formats/postscript/contour_direction.h"
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
+#include "geometry/contours/contour_direction.h"
 #include "geometry/contours/curve_conversion.h"
 #include "geometry/editing/glyph_hit_test.h"
 #include "graphics/afxdc.h"

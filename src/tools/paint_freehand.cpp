@@ -548,7 +548,7 @@ void POLYGONSUBTOOL::OnRButtonDown(uint32_t flags, uint32_t) {
       if (const CONTOUR* result = stroker.Result()) {
         CONTOUR shape(1);
         shape.AssignAnyLayers(result, 0);
-        if (shape.nodeCount > 0) shape.GetNode(0)->header &= uint16_t(~nOPEN);
+        if (shape.nodeCount > 0) shape.GetNode(0)->SetOpen(false);
         CommitContour(flags, &shape);
       }
     } else if (startNode >= 0) {
@@ -630,7 +630,7 @@ void POLYGONSUBTOOL::Splice() {
   if (to > from) g->DeleteNodes(from + 1, to - from);
   path.SelectAll();
   g->InsertNodes(&path, from + 1, 0, path.nodeCount);
-  g->GetNode(from)->header |= nSELECTED;
+  g->GetNode(from)->SetSelected(true);
   if (g->hints) g->hints->EndChange(g);
   g->InvalidateCaches();
 }

@@ -6,11 +6,10 @@
 #include <cmath>
 #include <memory>
 
-#include "formats/postscript/contour_direction.h"
 #include "framework/settings/options.h"
 #include "geometry/boolean/blend_contours.h"
-#include "geometry/boolean/glyph_overlap.h"
 #include "geometry/contours/curve_conversion.h"
+#include "geometry/editing/glyph_operations.h"
 #include "geometry/fitting/cleanup_fitting.h"
 #include "geometry/quality/outline_optimizer.h"
 #include "model/font/font.h"
@@ -76,16 +75,16 @@ int ACTION_REMOVE::Apply(GLYPH* g, FONT*, int) {
 int ACTION_REVERSE_ALL::Apply(GLYPH* g, FONT*, int) {
   if (!g) return 0;
   if (mode == 0)
-    g->ReverseAllContours();
+    ReverseGlyphContours(g);
   else if (mode == 1 || mode == 2)
-    CorrectDirections(g, mode == 1 ? 1 : 0);
+    SetGlyphDirections(g, mode == 1 ? 1 : 0);
   g->ClearTrueTypeData();
   return 1;
 }
 
 int ACTION_OVERLAP::Apply(GLYPH* g, FONT*, int layer) {
   if (!g) return 0;
-  RemoveOverlap(g, SingleLayer(g, layer), kOverlapAllContours, AfxGetOptionsOrDefaults());
+  RemoveGlyphOverlap(g, SingleLayer(g, layer), AfxGetOptionsOrDefaults());
   return 1;
 }
 
@@ -94,34 +93,33 @@ int ACTION_EXTREMES::Apply(GLYPH* g, FONT*, int layer) {
   g->InvalidateCaches();
   LinksToHints(g);
   const LAYERRANGE r(g, layer);
-  for (int l = r.first; l <= r.last; ++l) MakeExtremeNodes(g, l, 0.2);
+  for (int l = r.first; l <= r.last; ++l) AddGlyphExtremes(g, l);
   return 1;
 }
 
 int ACTION_ALIGNMENT::Apply(GLYPH* g, FONT*, int layer) {
   if (!g) return 0;
-  const LAYERRANGE r(g, layer);
-  for (int l = r.first; l <= r.last; ++l) g->MarkSmoothNodes(l);
+  MarkGlyphConnections(g, layer);
   return 1;
 }
 
 int ACTION_DECOMPOSE::Apply(GLYPH* g, FONT* font, int) {
   if (!g || !font) return 0;
-  g->Decompose(FontGlyphs(font), 7);
+  DecomposeGlyph(g, FontGlyphs(font));
   return 1;
 }
 
 int ACTION_CONVERT3::Apply(GLYPH* g, FONT*, int) {
   if (!g) return 0;
   LinksToHints(g);
-  ConvertToCubic(g);
+  ConvertGlyphToCubic(g);
   return 1;
 }
 
 int ACTION_CONVERT2::Apply(GLYPH* g, FONT*, int) {
   if (!g) return 0;
   LinksToHints(g);
-  ConvertToQuadratic(g);
+  ConvertGlyphToQuadratic(g);
   return 1;
 }
 
@@ -132,9 +130,7 @@ int ACTION_OPTIMIZE::Apply(GLYPH* g, FONT*, int layer) {
   // The first level sets how much is merged, the second how nearly
   // straight a line must be to be snapped.
   o.SetFromPreferences(second, first);
-  HINTCHANGE change(g);
-  o.SetGlyph(g);
-  o.Run(SingleLayer(g, layer));
+  OptimizeGlyph(g, SingleLayer(g, layer), o, false);
   return 1;
 }
 
@@ -284,10 +280,7 @@ int ACTION_PARALLEL::Apply(GLYPH* g, FONT*, int layer) {
     std::unique_ptr<CONTOUR> a(StrokeServices.parallel(g, L, i, x, y, options));
     std::unique_ptr<CONTOUR> b;
     if (side == 2) b.reset(StrokeServices.parallel(g, L, i, x, y, 6));
-    if (connect && a && b && a->nodeCount && b->nodeCount && (a->GetNode(0)->header & nOPEN)) {
-      a->GetNode(0)->header &= uint16_t(~nOPEN);
-      b->GetNode(0)->header = uint16_t((b->GetNode(0)->header & 0xFF00 & ~nOPEN) | nLINE);
-    }
+    if (connect) JoinParallelCopies(a.get(), b.get());
     if (a) collected.AppendNodes(a.get(), 0, a->nodeCount);
     if (b) collected.AppendNodes(b.get(), 0, b->nodeCount);
   }

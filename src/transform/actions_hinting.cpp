@@ -9,6 +9,7 @@
 #include "formats/sfnt/tth_interpreter.h"
 #include "framework/settings/options.h"
 #include "geometry/boolean/blend_contours.h"
+#include "geometry/editing/glyph_operations.h"
 #include "geometry/hinting/glyph_autohint.h"
 #include "geometry/hinting/stem_finder.h"
 #include "model/font/font.h"
@@ -39,24 +40,17 @@ int ACTION_AUTOHINT::Apply(GLYPH* g, FONT* font, int layer) {
 int ACTION_AUTOREPLACE::Apply(GLYPH* g, FONT*, int) {
   if (!g || !g->Present(2 + 4 + 256 + 512)) return 0;
   NODEINDEXGUARD index(g);
-  g->BuildHintReplacement();
-  g->UpdateHintReplaceFlags();
+  BuildGlyphHintReplacement(g, true);
   return 1;
 }
 
 int ACTION_TOLINKS::Apply(GLYPH* g, FONT*, int layer) {
-  if (g && g->hints) {
-    g->hints->ConvertHintsToLinks(g, 0, 0, SingleLayer(g, layer));
-    g->UpdateHintReplaceFlags();
-  }
+  if (g) ConvertGlyphHintsToLinks(g, SingleLayer(g, layer));
   return 1;
 }
 
 int ACTION_TOHINTS::Apply(GLYPH* g, FONT*, int) {
-  if (g && g->hints) {
-    g->hints->ConvertLinksToHints(g);
-    g->UpdateHintReplaceFlags();
-  }
+  if (g) ConvertGlyphLinksToHints(g);
   return 1;
 }
 

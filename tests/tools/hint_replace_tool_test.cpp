@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/postscript/contour_direction.h"
 #include "formats/postscript/t1_font_import.h"
+#include "geometry/contours/contour_direction.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/contour_direction.h"
 #include "platform/process.h"

@@ -13,7 +13,7 @@
 
 #include "base/text_utils.h"
 #include "formats/legacy/digitized.h"
-#include "formats/postscript/contour_direction.h"
+#include "geometry/contours/contour_direction.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/font/mac_time.h"

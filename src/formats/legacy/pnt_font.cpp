@@ -9,7 +9,7 @@
 
 #include "base/text_utils.h"
 #include "formats/legacy/digitized.h"
-#include "formats/postscript/contour_direction.h"
+#include "geometry/contours/contour_direction.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_stream.h"

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <thread>
 
-#include "formats/postscript/contour_direction.h"
+#include "geometry/contours/contour_direction.h"
 #include "geometry/contours/curve_conversion.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"

@@ -14,8 +14,8 @@
 
 #include "base/parallel_for.h"
 #include "formats/postscript/autohint.h"
-#include "formats/postscript/contour_direction.h"
 #include "formats/postscript/t1_estream.h"
+#include "geometry/contours/contour_direction.h"
 #include "model/font/font.h"
 #include "model/font/font_records.h"
 #include "model/font/mm_design.h"

@@ -6,6 +6,7 @@
 
 #include "geometry/contours/outline_edit.h"
 #include "model/glyph/glyph.h"
+#include "model/outline/contour_direction.h"
 
 using outline_edit::SamePoint0;
 
@@ -143,4 +144,28 @@ int ReorderContour(GLYPH* g, int i, int c) {
   }
   if (g->hints) g->hints->EndChange(g);
   return 1;
+}
+
+void CorrectDirections(GLYPH* glyph, int clockwise) {
+  if (!glyph || glyph->nodeCount == 0) return;
+  const std::vector<CONTOURDIRECTION> contours = GetContourDirections(glyph, 0);
+  if (contours.size() < 2) {
+    if ((glyph->IsOuterContourClockwise(0) != 0) != (clockwise != 0)) glyph->ReverseContours(nullptr);
+    return;
+  }
+  int shift = 0;
+  for (const CONTOURDIRECTION& c : contours) {
+    // Outer contours run the wanted way, counters the other. A contour
+    // without area has no direction to correct.
+    const bool wanted = (clockwise != 0) == c.Outer();
+    if (c.open || c.area2 == 0 || c.Clockwise() == wanted) continue;
+    // The glyph's own reversal keeps links and hint references on their nodes.
+    shift += ReverseContour(glyph, c.startNode + shift);
+  }
+}
+
+void ReverseAllContours(GLYPH* glyph) {
+  if (!glyph || glyph->nodeCount == 0) return;
+  int shift = 0;
+  for (const CONTOURDIRECTION& c : GetContourDirections(glyph, 0)) shift += ReverseContour(glyph, c.startNode + shift);
 }

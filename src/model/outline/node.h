@@ -21,7 +21,8 @@ constexpr uint16_t nSELECTED = 0x0400;
 constexpr uint16_t nKEEP = 0x0800;  // carried unchanged by every copy
 constexpr uint16_t nSHARP = 0x0000;
 constexpr uint16_t nSMOOTH = 0x1000;
-constexpr uint16_t nFIXED = 0x3000;  // smooth with a horizontal or vertical tangent
+constexpr uint16_t nFIXEDBIT = 0x2000;  // with nSMOOTH: the tangent is horizontal or vertical
+constexpr uint16_t nFIXED = 0x3000;     // smooth with a horizontal or vertical tangent
 constexpr uint16_t nALIGNMASK = 0x7000;
 constexpr uint16_t nOPEN = 0x8000;  // on an nMOVE node: the contour has no closing segment
 
@@ -41,6 +42,23 @@ struct NODE {
   int Type() const { return header & 0xFF; }
   int PointCount() const { return header & 0x0F; }
   bool IsSelected() const { return (header & nSELECTED) != 0; }
+  bool IsOpen() const { return (header & nOPEN) != 0; }
+  uint16_t Alignment() const { return header & nALIGNMASK; }
+
+  // The flag bits; type and points stay.
+  void SetSelected(bool on) { SetBits(nSELECTED, on); }
+  void ToggleSelected() { header ^= nSELECTED; }
+  // nSHARP, nSMOOTH or nFIXED in place of the node's alignment.
+  void SetAlignment(uint16_t alignment) { header = uint16_t((header & ~nALIGNMASK) | (alignment & nALIGNMASK)); }
+  // The smooth bit alone (a fixed node keeps its fixed bit).
+  void SetSmooth(bool on) { SetBits(nSMOOTH, on); }
+  void ToggleFixed() { header ^= nFIXEDBIT; }
+  // On a move node: the contour has no closing segment.
+  void SetOpen(bool open) { SetBits(nOPEN, open); }
+  // Another type of the same point count (a line node to an off-curve
+  // one, a move to a line), so that the record keeps its size; the flag
+  // bits stay.
+  void SetType(uint16_t type) { header = uint16_t((header & 0xFF00) | (type & 0xFF)); }
 
   // Bytes of a record with this header in a container of `layers` layers.
   static int Size(uint16_t header, int layers) { return 2 + (header & 0x0F) * layers * 4; }
@@ -68,4 +86,7 @@ struct NODE {
   // Writes each point of each source layer l into layers l and l + layers
   // of dest, which has twice as many layers.
   static void CopyDoubled(NODE* dest, int layers, const NODE* src);
+
+ private:
+  void SetBits(uint16_t bits, bool on) { header = on ? uint16_t(header | bits) : uint16_t(header & ~bits); }
 };

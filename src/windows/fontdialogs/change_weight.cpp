@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "formats/postscript/contour_direction.h"
 #include "geometry/boolean/blend_contours.h"
 #include "geometry/boolean/glyph_overlap.h"
+#include "geometry/contours/contour_direction.h"
 #include "geometry/stroking/outline_stroker.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"

@@ -2,6 +2,7 @@
 #include "windows/fontdialogs/relocate_dlg.h"
 
 #include "geometry/contours/start_nodes.h"
+#include "geometry/editing/glyph_operations.h"
 #include "graphics/afxdc.h"
 #include "graphics/gdi_objects.h"
 #include "model/font/font.h"
@@ -29,9 +30,7 @@ uint32_t RelocateAction(int32_t layer, GLYPH* g, FONT* font, int test, const voi
     if (shown) GLYPH::SwapMask(g, 0);
     return uint32_t(would);
   }
-  if (g->hints) g->hints->BeginChange(g);
-  AutoStartPoints(g, layer, corner, 1, 0);
-  if (g->hints) g->hints->EndChange(g);
+  RelocateGlyphStartPoints(g, layer, corner);
   return 1;
 }
 

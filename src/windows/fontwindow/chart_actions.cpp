@@ -7,13 +7,9 @@
 
 #include "app/fmain.h"
 #include "formats/postscript/autohint.h"
-#include "formats/postscript/contour_direction.h"
 #include "framework/progress/status_dlg.h"
 #include "framework/settings/options.h"
-#include "geometry/boolean/glyph_overlap.h"
-#include "geometry/boolean/overlap.h"
-#include "geometry/contours/contour_cuts.h"
-#include "geometry/contours/curve_conversion.h"
+#include "geometry/editing/glyph_operations.h"
 #include "geometry/fitting/bitmap_tracer.h"
 #include "geometry/quality/outline_optimizer.h"
 #include "model/font/font.h"
@@ -61,8 +57,7 @@ VX_ACTION(ActReverse) {
   if (!g) return 0;
   if (test) return MaskRule(g);
   HideMask(g);
-  g->ResetHandle();
-  g->ReverseAllContours();
+  ReverseGlyphContours(g);
   return 1;
 }
 
@@ -70,8 +65,7 @@ uint32_t Direction(GLYPH* g, int test, int clockwise) {
   if (!g) return 0;
   if (test) return MaskRule(g);
   HideMask(g);
-  g->ResetHandle();
-  CorrectDirections(g, clockwise);
+  SetGlyphDirections(g, clockwise);
   return 1;
 }
 VX_ACTION(ActClockwise) {
@@ -88,7 +82,7 @@ VX_ACTION(ActOverlap) {
   if (!g) return 0;
   if (test) return MaskRule(g);
   HideMask(g);
-  RemoveOverlap(g, layer, kOverlapAllContours, AfxGetOptionsOrDefaults());
+  RemoveGlyphOverlap(g, layer, AfxGetOptionsOrDefaults());
   return 1;
 }
 
@@ -97,7 +91,7 @@ VX_ACTION(ActIntersection) {
   if (!g) return 0;
   if (test) return MaskRule(g);
   HideMask(g);
-  IntersectContours(g, layer, kOverlapAllContours, AfxGetOptionsOrDefaults());
+  IntersectGlyphContours(g, layer, AfxGetOptionsOrDefaults());
   return 1;
 }
 
@@ -106,7 +100,7 @@ VX_ACTION(ActExtremes) {
   if (!g) return 0;
   if (test) return MaskRule(g);
   HideMask(g);
-  MakeExtremeNodes(g, layer, 0.2);
+  AddGlyphExtremes(g, layer);
   return 1;
 }
 
@@ -115,7 +109,7 @@ VX_ACTION(ActCheckConnection) {
   if (!g) return 0;
   if (test) return MaskRule(g);
   HideMask(g);
-  g->MarkSmoothNodes(0);
+  MarkGlyphConnections(g, 0);
   return 1;
 }
 
@@ -130,8 +124,7 @@ VX_ACTION(ActToCubic) {
   if (!g) return 0;
   if (test) return TestedOutline(g)->nodeCount > 0 && TestedOutline(g)->HasOffCurvePoints();
   HideMask(g);
-  g->ResetHandle();
-  ConvertToCubic(g);
+  ConvertGlyphToCubic(g);
   return 1;
 }
 
@@ -140,8 +133,7 @@ VX_ACTION(ActToQuadratic) {
   if (!g) return 0;
   if (test) return TestedOutline(g)->nodeCount > 0 && TestedOutline(g)->HasCurves();
   HideMask(g);
-  g->ResetHandle();
-  ConvertToQuadratic(g);
+  ConvertGlyphToQuadratic(g);
   return 1;
 }
 
@@ -149,72 +141,50 @@ VX_ACTION(ActDecompose) {
   VX_UNUSED_ACTION_ARGS;
   if (!g) return 0;
   if (test) return 1;
-  g->Decompose(font ? font->glyphs : nullptr, 7);
+  DecomposeGlyph(g, font ? font->glyphs : nullptr);
   return 1;
 }
 
-// Mirrors about the centre of the glyph's box in the layer, then turns the
-// contours back to their direction.
-uint32_t Mirror(int32_t layer, GLYPH* g, int test, double sx, double sy) {
+uint32_t Mirror(int32_t layer, GLYPH* g, int test, bool horizontal) {
   if (!g) return 0;
   if (test) return MaskRule(g);
   HideMask(g);
-  __RECT<short> box;
-  g->GetBoundingBox(layer, &box);
-  const uint32_t centre = PackShortPoint(box.left + box.right, box.top + box.bottom);
-  g->Transform(layer, sx, sy, centre, 13);
-  g->ReverseAllContours();
+  MirrorGlyph(g, layer, horizontal, AfxGetOptionsOrDefaults().EditMirrorReverse != 0);
   return 1;
 }
 VX_ACTION(ActHMirror) {
   VX_UNUSED_ACTION_ARGS;
-  return Mirror(layer, g, test, -1.0, 1.0);
+  return Mirror(layer, g, test, true);
 }
 VX_ACTION(ActVMirror) {
   VX_UNUSED_ACTION_ARGS;
-  return Mirror(layer, g, test, 1.0, -1.0);
+  return Mirror(layer, g, test, false);
 }
 
+// The hints and links of the directions (1 horizontal, 2 vertical).
+uint32_t RemoveDirections(GLYPH* g, int test, int directions) {
+  if (!g) return 0;
+  if (test) return g->Present((directions & 1 ? kHHints : 0) | (directions & 2 ? kVHints : 0));
+  return RemoveGlyphHints(g, directions) ? 1 : 0;
+}
 VX_ACTION(ActRemoveHints) {
   VX_UNUSED_ACTION_ARGS;
-  if (!g) return 0;
-  if (test) return g->Present(kHHints | kVHints);
-  delete g->hints;
-  g->hints = nullptr;
-  return 1;
-}
-
-// Removes the hints (and links) of one direction; the container goes when
-// nothing is left in it.
-uint32_t RemoveDirection(GLYPH* g, int test, int kind) {
-  if (!g) return 0;
-  const uint32_t hints = kind == 1 ? kHHints : kVHints, links = kind == 1 ? kHLinks : kVLinks;
-  if (test) return g->Present(hints);
-  if (!g->hints) return 0;
-  while (g->hints->HintCount(kind) > 0) g->hints->RemoveHint(kind, g->hints->HintCount(kind) - 1);
-  if (g->Present(links))
-    while (g->hints->LinkCount(kind) > 0) g->hints->RemoveLinkAt(kind, g->hints->LinkCount(kind) - 1);
-  if (g->hints->HintCount(1) == 0 && g->hints->HintCount(2) == 0 && g->hints->LinkCount(1) == 0 &&
-      g->hints->LinkCount(2) == 0) {
-    delete g->hints;
-    g->hints = nullptr;
-  }
-  return 1;
+  return RemoveDirections(g, test, 3);
 }
 VX_ACTION(ActRemoveHHints) {
   VX_UNUSED_ACTION_ARGS;
-  return RemoveDirection(g, test, 1);
+  return RemoveDirections(g, test, 1);
 }
 VX_ACTION(ActRemoveVHints) {
   VX_UNUSED_ACTION_ARGS;
-  return RemoveDirection(g, test, 2);
+  return RemoveDirections(g, test, 2);
 }
 
 VX_ACTION(ActHintsToLinks) {
   VX_UNUSED_ACTION_ARGS;
   if (!g) return 0;
   if (test) return g->Present(kHHints | kVHints);
-  if (g->hints) g->hints->ConvertHintsToLinks(g, 0, 0, -1);
+  ConvertGlyphHintsToLinks(g, -1);
   return 1;
 }
 
@@ -222,7 +192,7 @@ VX_ACTION(ActLinksToHints) {
   VX_UNUSED_ACTION_ARGS;
   if (!g) return 0;
   if (test) return g->Present(kHLinks | kVLinks);
-  if (g->hints) g->hints->ConvertLinksToHints(g);
+  ConvertGlyphLinksToHints(g);
   return 1;
 }
 
@@ -230,9 +200,7 @@ VX_ACTION(ActRemoveGuides) {
   VX_UNUSED_ACTION_ARGS;
   if (!g) return 0;
   if (test) return g->guides != nullptr;
-  g->ResetHandle();
-  delete g->guides;
-  g->guides = nullptr;
+  RemoveGlyphGuides(g, 3);
   return 1;
 }
 
@@ -257,8 +225,8 @@ VX_ACTION(ActJoinAll) {
   VX_UNUSED_ACTION_ARGS;
   if (!g) return 0;
   if (test) return g->nodeCount > 0 && g->HasOpenContours();
-  g->ResetHandle();
-  if (JoinAll(g, nullptr, 0)) g->InvalidateCaches();
+  // Ends that meet exactly, in font units.
+  JoinGlyphContours(g, nullptr, 0);
   return 1;
 }
 
@@ -269,8 +237,7 @@ VX_ACTION(ActXor) {
   if (!g) return 0;
   if (test) return MaskRule(g);
   HideMask(g);
-  RemoveOverlap(g, layer, int(kOverlapAllContours) | int(OVERLAP::kEvenOdd) | int(OVERLAP::kNormalise),
-                AfxGetOptionsOrDefaults());
+  ExcludeGlyphContours(g, layer, AfxGetOptionsOrDefaults());
   return 1;
 }
 
@@ -305,9 +272,7 @@ VX_ACTION(ActAutoReplacing) {
   VX_UNUSED_ACTION_ARGS;
   if (!g) return 0;
   if (test) return 1;
-  const bool always = parameter && *static_cast<const bool*>(parameter);
-  if (always || g->HasHintConflicts()) g->BuildHintReplacement();
-  g->UpdateHintReplaceFlags();
+  BuildGlyphHintReplacement(g, parameter && *static_cast<const bool*>(parameter));
   return 1;
 }
 
@@ -364,7 +329,7 @@ VX_ACTION(ActCloseAll) {
   VX_UNUSED_ACTION_ARGS;
   if (!g) return 0;
   if (test) return g->nodeCount > 0;
-  g->CloseContours(1);
+  CloseGlyphContours(g);
   return 1;
 }
 
@@ -374,9 +339,7 @@ VX_ACTION(ActOptimize) {
   if (!g || !parameter) return 0;
   if (test) return 1;
   auto* optimizer = const_cast<OUTLINE_OPTIMIZER*>(static_cast<const OUTLINE_OPTIMIZER*>(parameter));
-  if (g->hints) g->hints->BeginChange(g);
-  if (g->nodeCount > 0 && optimizer->SetGlyph(g)) optimizer->Run(layer);
-  if (g->hints) g->hints->EndChange(g);
+  OptimizeGlyph(g, layer, *optimizer, false);
   return 1;
 }
 

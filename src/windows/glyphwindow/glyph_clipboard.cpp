@@ -45,7 +45,6 @@ enum : uint32_t {
   kMsgClipFontIndex = 0x90000403,   // to a drag source: its font's index
 };
 constexpr int32_t kClipSelectionUndo = 10003;
-constexpr uint16_t kClipSelectedBit = 0x0400;
 // The scrap format number of EPS text.
 constexpr uint32_t kEPSScrapNumber = 4;
 // Paste Special's part bits of the kerning items.
@@ -178,7 +177,7 @@ int32_t PasteFragment(CEditWnd* canvas) {
   }
   const OPTIONS& o = AfxGetOptionsOrDefaults();
   fitted->ShiftNodes(-1, PackShortPoint(o.PasteX, o.PasteY), 0, -1);
-  for (int i = 0; i < fitted->nodeCount; ++i) fitted->GetNode(i)->header |= kClipSelectedBit;
+  fitted->SelectAll();
   AppendSelected(canvas, fitted.get());
   return 1;
 }

@@ -11,15 +11,11 @@
 
 #include "app/dialogs/get_glyph_dialog.h"
 #include "formats/postscript/autohint.h"
-#include "formats/postscript/contour_direction.h"
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
-#include "geometry/boolean/glyph_overlap.h"
-#include "geometry/boolean/overlap.h"
-#include "geometry/contours/contour_cuts.h"
-#include "geometry/contours/curve_conversion.h"
 #include "geometry/contours/start_nodes.h"
+#include "geometry/editing/glyph_operations.h"
 #include "geometry/editing/node_operations.h"
 #include "geometry/quality/outline_optimizer.h"
 #include "geometry/stroking/offset_paths.h"
@@ -69,37 +65,6 @@ struct WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// A hints change around an outline change, when the glyph has hints.
-struct HintsChange {
-  explicit HintsChange(GLYPH* g) : g_(g) {
-    if (g_->hints) g_->hints->BeginChange(g_);
-  }
-  ~HintsChange() {
-    if (g_->hints) g_->hints->EndChange(g_);
-  }
-  HintsChange(const HintsChange&) = delete;
-  HintsChange& operator=(const HintsChange&) = delete;
-
- private:
-  GLYPH* g_;
-};
-
-bool ContourHasSelection(const CONTOUR* c, int first, int last) {
-  for (int i = first; i <= last; ++i)
-    if (c->GetNode(i)->IsSelected()) return true;
-  return false;
-}
-
-// Splits the outline into the contours holding a selected node and the
-// others, each as a container of the glyph's layer count.
-void SplitBySelection(const CONTOUR* g, CONTOUR* selected, CONTOUR* rest) {
-  for (int i = 0; i < g->nodeCount; i = g->GetContourEnd(i) + 1) {
-    const int last = g->GetContourEnd(i);
-    CONTOUR* into = ContourHasSelection(g, i, last) ? selected : rest;
-    if (into) into->AppendNodes(g, i, last - i + 1);
-  }
-}
-
 // A simple change: undo step, the operation, redraw and the notice.
 template <class Operation>
 int32_t Simple(FGEDIT* window, bool wait, Operation op) {
@@ -128,42 +93,12 @@ int32_t RemoveDirections(uint32_t id) {
   }
 }
 
-bool HasHintsOf(const GLYPH* g, int32_t directions) {
-  if (!g->hints) return false;
-  for (int kind = 1; kind <= 2; ++kind)
-    if ((directions & kind) && (g->hints->HintCount(kind) > 0 || g->hints->LinkCount(kind) > 0)) return true;
-  return false;
-}
-
-bool HasGuidesOf(const GLYPH* g, int32_t directions) {
-  if (!g->guides) return false;
-  for (int kind = 1; kind <= 2; ++kind) {
-    const EXARRAY<SHINT>* list = g->guides->Guides(kind);
-    if ((directions & kind) && list && list->count > 0) return true;
-  }
-  return false;
-}
-
 // The hints and links of the directions go, the replacement table with
 // them; the record goes when nothing is left in it.
 int32_t RemoveHints(FGEDIT* window, int32_t directions) {
   CEditWnd* canvas = Shown(window);
   if (!canvas || Captured() || !canvas->glyph->hints) return 0;
-  return Simple(window, false, [directions](GLYPH* g, int32_t) {
-    g->ResetHandle();
-    GLYPHHINTS* h = g->hints;
-    if (HasHintsOf(g, directions)) h->ClearReplaceTable();
-    for (int kind = 1; kind <= 2; ++kind) {
-      if (!(directions & kind)) continue;
-      while (h->HintCount(kind) > 0) h->RemoveHint(kind, h->HintCount(kind) - 1);
-      while (h->LinkCount(kind) > 0) h->RemoveLinkAt(kind, h->LinkCount(kind) - 1);
-    }
-    if (!HasHintsOf(g, 3)) {
-      delete g->hints;
-      g->hints = nullptr;
-    }
-    g->UpdateHintReplaceFlags();
-  });
+  return Simple(window, false, [directions](GLYPH* g, int32_t) { RemoveGlyphHints(g, directions); });
 }
 
 // The guides of the directions go: one undo step, and the redraw and the
@@ -171,60 +106,35 @@ int32_t RemoveHints(FGEDIT* window, int32_t directions) {
 int32_t RemoveGuides(FGEDIT* window, int32_t directions) {
   CEditWnd* canvas = Shown(window);
   if (!canvas || Captured() || !canvas->glyph->guides) return 0;
-  GLYPH* g = canvas->glyph;
   WillChange(canvas);
-  if (!HasGuidesOf(g, directions)) return 0;
-  g->ResetHandle();
-  for (int kind = 1; kind <= 2; ++kind) {
-    if (!(directions & kind)) continue;
-    if (EXARRAY<SHINT>* list = g->guides->Guides(kind)) {
-      list->count = 0;
-      list->Compact(false);
-    }
-    EXARRAY<GUIDENAME*>& names = kind == 1 ? g->guides->hnames : g->guides->vnames;
-    for (int i = 0; i < names.count; ++i) delete names.data[i];
-    names.count = 0;
-    names.Compact(false);
-  }
+  if (!RemoveGlyphGuides(canvas->glyph, directions)) return 0;
   Changed(canvas);
   return 1;
 }
 
+// One undo step always; the redraw and the change notice only when a
+// contour closed.
 int32_t CloseAllContours(FGEDIT* window) {
   CEditWnd* canvas = Shown(window);
   if (!canvas || Captured() || OutlineLocked(canvas)) return 0;
-  GLYPH* g = canvas->glyph;
   WillChange(canvas);
-  bool changed = false;
-  for (int i = 0; i < g->nodeCount; i = g->GetContourEnd(i) + 1) {
-    NODE* n = g->GetNode(i);
-    if (n->header & nOPEN) {
-      n->header = uint16_t(n->header & ~nOPEN);
-      changed = true;
-    }
-  }
-  if (!changed) return 0;
-  g->InvalidateCaches();
+  if (!CloseGlyphContours(canvas->glyph)) return 0;
   Changed(canvas);
   return 1;
 }
 
+// Ends that meet within a pixel of the view join.
 int32_t JoinAllContours(FGEDIT* window) {
   CEditWnd* canvas = Shown(window);
   if (!canvas || Captured() || OutlineLocked(canvas)) return 0;
   return Simple(window, false, [&](GLYPH* g, int32_t) {
-    g->ResetHandle();
     canvas->drawParams.viewmap = &canvas->viewMap;
-    if (JoinAll(g, &canvas->drawParams, 1)) g->InvalidateCaches();
+    JoinGlyphContours(g, &canvas->drawParams, 1);
   });
 }
 
 int32_t SetDirections(FGEDIT* window, int clockwise) {
-  return Simple(window, false, [&](GLYPH* g, int32_t) {
-    g->ResetHandle();
-    CorrectDirections(g, clockwise);
-    g->UpdateHintReplaceFlags();
-  });
+  return Simple(window, false, [&](GLYPH* g, int32_t) { SetGlyphDirections(g, clockwise); });
 }
 
 int32_t AutoHint(FGEDIT* window) {
@@ -278,10 +188,7 @@ int32_t RelocateCommand(FGEDIT* window) {
   GLYPH* g = canvas->glyph;
   const int32_t layer = WorkLayer(canvas);
   if (!AutoStartPoints(g, layer, RelocateCorner(), 1, 1)) return 0;
-  return Simple(window, false, [&](GLYPH* glyph, int32_t l) {
-    HintsChange change(glyph);
-    AutoStartPoints(glyph, l, RelocateCorner(), 1, 0);
-  });
+  return Simple(window, false, [&](GLYPH* glyph, int32_t l) { RelocateGlyphStartPoints(glyph, l, RelocateCorner()); });
 }
 
 int32_t ExpandStrokeCommand(FGEDIT* window) {
@@ -484,7 +391,7 @@ int32_t RunParallelCopies(FGEDIT* window) {
   CONTOUR kept(g->layers), copies(g->layers);
   for (int i = 0; i < g->nodeCount; i = g->GetContourEnd(i) + 1) {
     const int last = g->GetContourEnd(i);
-    if (selection && !ContourHasSelection(g, i, last)) {
+    if (selection && !g->IsContourSelected(i)) {
       kept.AppendNodes(g, i, last - i + 1);
       continue;
     }
@@ -493,11 +400,7 @@ int32_t RunParallelCopies(FGEDIT* window) {
     std::unique_ptr<CONTOUR> b;
     if (s.side == 2) b.reset(ParallelPath(g, layer, i, distances, 6));
     // Joined, the two sides of an open contour make one closed contour.
-    if (s.join && a && b && a->nodeCount > 0 && b->nodeCount > 0 && (a->GetNode(0)->header & nOPEN)) {
-      a->GetNode(0)->header = uint16_t(a->GetNode(0)->header & ~nOPEN);
-      NODE* first = b->GetNode(0);
-      first->header = uint16_t((first->header & 0xFF00 & ~nOPEN) | nLINE);
-    }
+    if (s.join) JoinParallelCopies(a.get(), b.get());
     for (CONTOUR* c : {a.get(), b.get()}) {
       if (!c || c->nodeCount == 0) continue;
       CONTOUR spread(g->layers);
@@ -520,57 +423,49 @@ int32_t RunParallelCopies(FGEDIT* window) {
 int32_t RunOptimize(FGEDIT* window) {
   CEditWnd* canvas = Shown(window);
   if (!canvas || Captured()) return 0;
-  GLYPH* g = canvas->glyph;
   WillChange(canvas);
   OUTLINE_OPTIMIZER optimizer;
   optimizer.SetFromPreferences(AfxGetOptionsOrDefaults());
-  {
-    HintsChange change(g);
-    GLYPH copy(*g);
-    g->InvalidateCaches();
-    CONTOUR apart(g->layers);
-    if (HasSelection(g)) {
-      CONTOUR selected(g->layers);
-      SplitBySelection(g, &selected, &apart);
-      copy.CONTOUR::Assign(&selected);
-    }
-    if (copy.nodeCount > 0 && optimizer.SetGlyph(&copy)) optimizer.Run(WorkLayer(canvas));
-    copy.AppendNodes(&apart, 0, apart.nodeCount);
-    g->ResetHandle();
-    g->CONTOUR::Assign(&copy);
-  }
+  // With a selection only the contours holding it.
+  OptimizeGlyph(canvas->glyph, WorkLayer(canvas), optimizer, true);
   Changed(canvas);
   return 1;
 }
 
+// Without a selection the whole layer turns, as in the font window; with
+// one, the selected nodes' points turn about the box of those points.
 int32_t RunMirror(FGEDIT* window, bool horizontal) {
   CEditWnd* canvas = Shown(window);
   if (!canvas || Captured()) return 0;
   GLYPH* g = canvas->glyph;
   const int32_t layer = WorkLayer(canvas);
+  const bool reverse = AfxGetOptionsOrDefaults().EditMirrorReverse != 0;
+  if (g->nodeCount == 0) return 0;
+  if (!HasSelection(g)) {
+    WaitCursor cursor;
+    WillChange(canvas);
+    MirrorGlyph(g, layer, horizontal, reverse);
+    Changed(canvas);
+    return 1;
+  }
   const int L = g->layers;
-  const bool selection = HasSelection(g);
-  // The box of what is mirrored: the selected nodes' points, else the
-  // whole outline.
   int32_t lo = INT32_MAX, hi = INT32_MIN;
   for (int i = 0; i < g->nodeCount; ++i) {
     const NODE* n = g->GetNode(i);
-    if (selection && !n->IsSelected()) continue;
+    if (!n->IsSelected()) continue;
     for (int p = 0; p < n->PointCount(); ++p) {
       const int32_t v = horizontal ? n->X(p, layer, L) : n->Y(p, layer, L);
       lo = std::min(lo, v);
       hi = std::max(hi, v);
     }
   }
-  if (lo > hi) return 0;
-  const bool reverse = AfxGetOptionsOrDefaults().EditMirrorReverse != 0;
   WaitCursor cursor;
   WillChange(canvas);
   g->ResetHandle();
   g->InvalidateCaches();
   for (int i = 0; i < g->nodeCount; ++i) {
     NODE* n = g->GetNode(i);
-    if (selection && !n->IsSelected()) continue;
+    if (!n->IsSelected()) continue;
     for (int p = 0; p < n->PointCount(); ++p) {
       const uint32_t q = n->GetPoint(p, layer, L);
       const int32_t x = PackedX(q), y = PackedY(q);
@@ -579,9 +474,7 @@ int32_t RunMirror(FGEDIT* window, bool horizontal) {
       n->SetPoint(p, layer, L, mirrored);
     }
   }
-  if (reverse && !selection) {
-    g->ReverseAllContours();
-  } else if (reverse) {
+  if (reverse) {
     // Only contours mirrored whole turn back to their direction.
     CONTOUR rebuilt(L);
     bool any = false;
@@ -608,7 +501,7 @@ int32_t RunConvertToComponent(FGEDIT* window) {
   GLYPH* g = canvas->glyph;
   FONT* font = canvas->font;
   CONTOUR taken(g->layers);
-  SplitBySelection(g, &taken, nullptr);
+  SplitContoursBySelection(g, &taken, nullptr);
   if (taken.nodeCount == 0) return 0;
   WillChange(canvas);
   SEACDATA component;
@@ -634,7 +527,7 @@ int32_t RunConvertToComponent(FGEDIT* window) {
   g->ResetHandle();
   for (int i = g->nodeCount - 1; i >= 0;) {
     const int first = g->GetContourStart(i);
-    if (ContourHasSelection(g, first, i)) {
+    if (g->IsContourSelected(first)) {
       if (g->hints) g->hints->ClearReplaceTable();
       g->RemoveNodeRefs(nullptr, first, i - first + 1);
       g->DeleteNodes(first, i - first + 1);
@@ -652,31 +545,17 @@ int32_t RunConvertToComponent(FGEDIT* window) {
 bool RunOutlineCommand(FGEDIT* window, uint32_t id) {
   switch (id) {
     case ID_ACTION_OVERLAP:
-      Simple(window, true, [](GLYPH* g, int32_t layer) {
-        g->ResetHandle();
-        RemoveOverlap(g, layer, kOverlapAllContours, AfxGetOptionsOrDefaults());
-      });
+      Simple(window, true, [](GLYPH* g, int32_t layer) { RemoveGlyphOverlap(g, layer, AfxGetOptionsOrDefaults()); });
       return true;
     case ID_ACTION_INTERSECTION:
-      Simple(window, true, [](GLYPH* g, int32_t layer) {
-        g->ResetHandle();
-        IntersectContours(g, layer, kOverlapAllContours, AfxGetOptionsOrDefaults());
-      });
+      Simple(window, true,
+             [](GLYPH* g, int32_t layer) { IntersectGlyphContours(g, layer, AfxGetOptionsOrDefaults()); });
       return true;
     case ID_ACTION_XOR:
-      // The area where an odd number of contours overlap.
-      Simple(window, true, [](GLYPH* g, int32_t layer) {
-        g->ResetHandle();
-        RemoveOverlap(g, layer, int(kOverlapAllContours) | int(OVERLAP::kEvenOdd) | int(OVERLAP::kNormalise),
-                      AfxGetOptionsOrDefaults());
-      });
+      Simple(window, true, [](GLYPH* g, int32_t layer) { ExcludeGlyphContours(g, layer, AfxGetOptionsOrDefaults()); });
       return true;
     case ID_ACTION_REVERSE:
-      Simple(window, false, [](GLYPH* g, int32_t) {
-        g->ResetHandle();
-        g->ReverseAllContours();
-        g->UpdateHintReplaceFlags();
-      });
+      Simple(window, false, [](GLYPH* g, int32_t) { ReverseGlyphContours(g); });
       return true;
     case ID_ACTION_SETCLOCKWISE:
       SetDirections(window, 1);
@@ -685,19 +564,13 @@ bool RunOutlineCommand(FGEDIT* window, uint32_t id) {
       SetDirections(window, 0);
       return true;
     case ID_ACTION_EXTREMUMS:
-      Simple(window, false, [](GLYPH* g, int32_t layer) { MakeExtremeNodes(g, layer, 0.2); });
+      Simple(window, false, [](GLYPH* g, int32_t layer) { AddGlyphExtremes(g, layer); });
       return true;
     case ID_ACTION_CONVERTTOBEZIERS:
-      Simple(window, true, [](GLYPH* g, int32_t) {
-        g->ResetHandle();
-        ConvertToCubic(g);
-      });
+      Simple(window, true, [](GLYPH* g, int32_t) { ConvertGlyphToCubic(g); });
       return true;
     case ID_ACTION_CONVERTTOSPLINE:
-      Simple(window, true, [](GLYPH* g, int32_t) {
-        g->ResetHandle();
-        ConvertToQuadratic(g);
-      });
+      Simple(window, true, [](GLYPH* g, int32_t) { ConvertGlyphToQuadratic(g); });
       return true;
     case ID_ACTION_SNAPTOGUIDES: {
       CEditWnd* canvas = Shown(window);
@@ -724,9 +597,8 @@ bool RunOutlineCommand(FGEDIT* window, uint32_t id) {
       RemoveGuides(window, RemoveDirections(id));
       return true;
     case ID_ACTION_CHECKCONNECTION:
-      Simple(window, true, [](GLYPH* g, int32_t) {
-        for (int l = 0; l < g->layers; ++l) g->MarkSmoothNodes(l);
-      });
+      // From every layer in turn.
+      Simple(window, true, [](GLYPH* g, int32_t) { MarkGlyphConnections(g, -1); });
       return true;
     case ID_ACTION_JOINALL:
       JoinAllContours(window);
@@ -769,11 +641,7 @@ bool RunOutlineCommand(FGEDIT* window, uint32_t id) {
       CEditWnd* canvas = Shown(window);
       if (!canvas || !canvas->glyph->components || canvas->glyph->components->count == 0) return true;
       FONT* font = canvas->font;
-      Simple(window, true, [font](GLYPH* g, int32_t) {
-        g->ResetHandle();
-        g->Decompose(font->glyphs, 7);
-        g->InvalidateCaches();
-      });
+      Simple(window, true, [font](GLYPH* g, int32_t) { DecomposeGlyph(g, font->glyphs); });
       return true;
     }
     default:
@@ -832,12 +700,12 @@ bool RunOutlineState(FGEDIT* window, uint32_t id, bool* enabled) {
     case ID_ACTION_REMOVEHINTS:
     case ID_ACTION_REMOVEHHINTS:
     case ID_ACTION_REMOVEVHINTS:
-      on = g && !g->maskShown && !(canvas->lockFlags & kLockHints) && HasHintsOf(g, RemoveDirections(id));
+      on = g && !g->maskShown && !(canvas->lockFlags & kLockHints) && GlyphHasHintsOf(g, RemoveDirections(id));
       break;
     case ID_ACTION_REMOVEGUIDES:
     case ID_ACTION_REMOVEHGUIDES:
     case ID_ACTION_REMOVEVGUIDES:
-      on = g && !(canvas->lockFlags & kLockGuides) && HasGuidesOf(g, RemoveDirections(id));
+      on = g && !(canvas->lockFlags & kLockGuides) && GlyphHasGuidesOf(g, RemoveDirections(id));
       break;
     case ID_ACTION_ADDCOMPOSITE:
       on = g && !(canvas->lockFlags & kLockComponents);

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "formats/postscript/contour_direction.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
 #include "formats/postscript/t1_import.h"

@@ -1,4 +1,4 @@
-#include "formats/postscript/contour_direction.h"
+#include "geometry/contours/contour_direction.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "geometry/contours/contour_direction.h"
 #include "support/outline_text.h"
 
 namespace {

@@ -153,8 +153,9 @@ TEST_F(GlyphOutlineCommands, SnapToGuidesMovesTheNodesNearAGuideOntoIt) {
 }
 
 // The remove commands of the hints and guides bars: each removes its
-// direction as one undo step; a guides record without guides of that
-// direction records the step and sends no change.
+// direction as one undo step, and a record left empty goes; a guides
+// record without guides of that direction records the step and sends no
+// change.
 TEST_F(GlyphOutlineCommands, HintsAndGuidesAreRemovedByDirection) {
   if (!OpenGlyph("H")) GTEST_SKIP() << "no Nimbus Sans";
   const SHINT edge{100, 50};
@@ -179,11 +180,12 @@ TEST_F(GlyphOutlineCommands, HintsAndGuidesAreRemovedByDirection) {
     EXPECT_EQ(WillChanges(), 1) << c.command;
     const bool guides = c.command >= ID_ACTION_REMOVEGUIDES;
     auto left = [&](int kind) {
-      if (guides) return glyph->guides->Guides(kind) ? glyph->guides->Guides(kind)->count : 0;
+      if (guides) return glyph->guides ? glyph->guides->Guides(kind)->count : 0;
       return glyph->hints ? glyph->hints->HintCount(kind) : 0;
     };
     EXPECT_EQ(left(1), c.hLeft) << c.command;
     EXPECT_EQ(left(2), c.vLeft) << c.command;
+    EXPECT_EQ(guides ? glyph->guides != nullptr : glyph->hints != nullptr, c.hLeft + c.vLeft > 0) << c.command;
     // The other family stays.
     if (guides)
       EXPECT_EQ(glyph->hints->HintCount(1), 1) << c.command;
@@ -191,7 +193,10 @@ TEST_F(GlyphOutlineCommands, HintsAndGuidesAreRemovedByDirection) {
       EXPECT_EQ(glyph->guides->Guides(1)->count, 1) << c.command;
   }
   // Nothing left to remove: the step, no change notice.
-  frame->notices.clear();
+  Replace([](GLYPH& g) {
+    nativetest::AddRect(g, 0, 0, 200, 200);
+    g.guides = new GLYPHGUIDES(1);
+  });
   Command(ID_ACTION_REMOVEGUIDES);
   ASSERT_EQ(frame->notices.size(), 1u);
   EXPECT_EQ(frame->notices[0].message, 0x900003ECu);

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "base/rounding.h"
-#include "formats/postscript/contour_direction.h"
 #include "formats/sfnt/truetype/tt_export.h"
+#include "geometry/contours/contour_direction.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 

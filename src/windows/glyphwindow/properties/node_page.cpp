@@ -234,18 +234,18 @@ void CNodeProp::Apply(FGEDIT* w, int32_t) {
     return;
   }
   const int32_t nx = offset[0] + x, ny = offset[1] + y;
-  const uint16_t bits = uint16_t((connection == 0 ? 0x1000 : 0) | (fixed ? 0x2000 : 0));
+  const uint16_t bits = uint16_t((connection == 0 ? nSMOOTH : 0) | (fixed ? nFIXEDBIT : 0));
   NODE* n = g->GetNode(node);
-  if (n->X(0, layer, L) == nx && n->Y(0, layer, L) == ny && (n->header & 0x7000) == bits &&
-      ((n->header & nSELECTED) != 0) == (selected != 0))
+  if (n->X(0, layer, L) == nx && n->Y(0, layer, L) == ny && n->Alignment() == bits &&
+      n->IsSelected() == (selected != 0))
     return;
   TellMain(kMsgPropWillChange, WPARAM(canvas->glyphIndex), 0);
-  n->header = uint16_t((n->header & ~0x7000) | bits);
+  n->SetAlignment(bits);
   MoveNode(g, params, node, 0, 1.0, 0);
   MoveNodeTo(g, params, PackShortPoint(nx, ny));
   DeleteNodeDrag(g);
   n = g->GetNode(node);
-  n->header = uint16_t(selected ? (n->header | nSELECTED) : (n->header & ~nSELECTED));
+  n->SetSelected(selected != 0);
   nodePoint[0] = n->X(0, layer, L);
   nodePoint[1] = n->Y(0, layer, L);
   canvas->InvalidateEditRect();

@@ -1,6 +1,4 @@
 // Contour directions by nesting and the point-in-glyph test.
-#include "formats/postscript/contour_direction.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/contours/contour_direction.h"
+#include "geometry/contours/glyph_containment.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/contour_direction.h"
 #include "support/freetype_font.h"

@@ -1,11 +1,10 @@
-#include "formats/postscript/contour_direction.h"
+#include "geometry/contours/glyph_containment.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "base/poly_fill.h"
-#include "geometry/contours/contour_direction.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/contour_direction.h"
 
@@ -26,30 +25,6 @@ bool PointInPolygons(const std::vector<const std::vector<LONGPOINT>*>& polygons,
                     if (row == py && px >= x0 && px <= x1) inside = true;
                   });
   return inside;
-}
-
-void CorrectDirections(GLYPH* glyph, int clockwise) {
-  if (!glyph || glyph->nodeCount == 0) return;
-  const std::vector<CONTOURDIRECTION> contours = GetContourDirections(glyph, 0);
-  if (contours.size() < 2) {
-    if ((glyph->IsOuterContourClockwise(0) != 0) != (clockwise != 0)) glyph->ReverseContours(nullptr);
-    return;
-  }
-  int shift = 0;
-  for (const CONTOURDIRECTION& c : contours) {
-    // Outer contours run the wanted way, counters the other. A contour
-    // without area has no direction to correct.
-    const bool wanted = (clockwise != 0) == c.Outer();
-    if (c.open || c.area2 == 0 || c.Clockwise() == wanted) continue;
-    // The glyph's own reversal keeps links and hint references on their nodes.
-    shift += ReverseContour(glyph, c.startNode + shift);
-  }
-}
-
-void ReverseAllContours(GLYPH* glyph) {
-  if (!glyph || glyph->nodeCount == 0) return;
-  int shift = 0;
-  for (const CONTOURDIRECTION& c : GetContourDirections(glyph, 0)) shift += ReverseContour(glyph, c.startNode + shift);
 }
 
 bool GlyphContainsPoint(int layer, const WEIGHTVECTOR* weights, const GLYPH* glyph, uint32_t point,
