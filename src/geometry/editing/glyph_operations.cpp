@@ -1,5 +1,7 @@
 #include "geometry/editing/glyph_operations.h"
 
+#include <memory>
+
 #include "base/rect.h"
 #include "geometry/boolean/glyph_overlap.h"
 #include "geometry/boolean/overlap.h"
@@ -8,6 +10,8 @@
 #include "geometry/contours/curve_conversion.h"
 #include "geometry/contours/start_nodes.h"
 #include "geometry/quality/outline_optimizer.h"
+#include "geometry/stroking/offset_paths.h"
+#include "geometry/stroking/pen_stroke.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/outline/node.h"
@@ -156,6 +160,19 @@ bool MirrorGlyph(GLYPH* g, int layer, bool horizontal, bool reverse) {
   g->Transform(layer, horizontal ? -1.0 : 1.0, horizontal ? 1.0 : -1.0, centre, 13);
   if (reverse) g->ReverseAllContours();
   g->UpdateHintReplaceFlags();
+  return true;
+}
+
+bool StrokeGlyph(GLYPH* g, int layer, const STROKEOPTIONS* brush, uint32_t halfWidths, bool allContours) {
+  const int flags = allContours ? 1 : 0;
+  std::unique_ptr<CONTOUR> result(brush ? ExpandStroke(g, layer, brush, flags)
+                                        : OffsetStroke(g, layer, halfWidths, flags));
+  if (!result) return false;
+  g->ClearTrueTypeCaches();
+  g->ResetHandle();
+  g->InvalidateCaches();
+  // The one-layer result becomes the outline of every layer.
+  g->AssignAnyLayers(result.get(), 0);
   return true;
 }
 

@@ -23,6 +23,7 @@ class CONTOUR;
 class DRAWPARAMS;
 class GLYPH;
 class OUTLINE_OPTIMIZER;
+struct STROKEOPTIONS;
 
 // Reverses every contour (links and hints stay on their nodes).
 void ReverseGlyphContours(GLYPH* g);
@@ -72,6 +73,15 @@ void OptimizeGlyph(GLYPH* g, int layer, OUTLINE_OPTIMIZER& optimizer, bool selec
 // with `reverse` the contours are then turned back to their direction.
 // False for a glyph without nodes.
 bool MirrorGlyph(GLYPH* g, int layer, bool horizontal, bool reverse);
+
+// Replaces the contours of the layer by the outlines of strokes along
+// them, in every layer: drawn with the pen `brush`, or without one offset
+// by the packed half widths (x low, y high 16 bits). With `allContours`
+// every contour is stroked, else (when a node is selected) only the
+// contours holding a selected node, the others kept. The TrueType caches
+// and the handle go. False when the stroker gave nothing (the glyph then
+// unchanged).
+bool StrokeGlyph(GLYPH* g, int layer, const STROKEOPTIONS* brush, uint32_t halfWidths, bool allContours);
 
 // The two parallel copies of one open contour, one on each side, made one
 // closed contour: the first no longer open, the second's move a line.

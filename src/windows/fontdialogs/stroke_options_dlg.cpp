@@ -7,8 +7,7 @@
 #include <numbers>
 
 #include "framework/settings/options.h"
-#include "geometry/stroking/offset_paths.h"
-#include "geometry/stroking/pen_stroke.h"
+#include "geometry/editing/glyph_operations.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
@@ -27,7 +26,7 @@ constexpr int32_t kWidthControls[] = {1944, 1945, kHorizontalField, kVerticalFie
 constexpr int32_t kBrushControls[] = {1946, 1947, 1948, 1949, 1950, kWidthField, kAngleField, kRoundnessField, 1144,
                                       1145, 1146, 1147, 1149, 1150, 1151,        kBodyPopup,  kBodyLabel};
 
-// What the action draws with.
+// What the action draws with: the pen in mode 1, else the half widths.
 struct STROKEJOB {
   int32_t mode = 0;
   uint32_t halfWidths = 0;
@@ -40,14 +39,7 @@ uint32_t ExpandStrokeAction(int32_t layer, GLYPH* g, FONT* font, int test, const
   if (test) return g->Present(g->maskShown ? 128 : 1);
   if (g->maskShown) GLYPH::SwapMask(g, 0);
   const auto* job = static_cast<const STROKEJOB*>(parameter);
-  std::unique_ptr<CONTOUR> result(job->mode == 1 ? ExpandStroke(g, layer, &job->brush, 1)
-                                                 : OffsetStroke(g, layer, job->halfWidths, 1));
-  if (!result) return 0;
-  // The one-layer result becomes the outline of every layer.
-  g->InvalidateCaches();
-  g->ResetHandle();
-  g->AssignAnyLayers(result.get(), 0);
-  return 1;
+  return StrokeGlyph(g, layer, job->mode == 1 ? &job->brush : nullptr, job->halfWidths, true) ? 1 : 0;
 }
 
 }  // namespace
@@ -55,6 +47,12 @@ uint32_t ExpandStrokeAction(int32_t layer, GLYPH* g, FONT* font, int test, const
 STROKEEXPANSION& StrokeExpansion() {
   static STROKEEXPANSION settings;
   return settings;
+}
+
+uint32_t StrokeHalfWidths() {
+  const STROKEEXPANSION& s = StrokeExpansion();
+  const int32_t horizontal = s.horizontalWidth / 2, vertical = (s.sameWidths ? s.horizontalWidth : s.verticalWidth) / 2;
+  return PackShortPoint(int16_t(std::clamp(horizontal, 0, 32767)), int16_t(std::clamp(vertical, 0, 32767)));
 }
 
 CStrokeOptions::CStrokeOptions(AFXHost* parent) : AFXDialog(27371, parent) {}
@@ -109,6 +107,18 @@ void CStrokeOptions::TakeBrush(const OPTIONS& o) {
   body = o.PaintBrushBody;
 }
 
+STROKEOPTIONS CStrokeOptions::Brush() const {
+  STROKEOPTIONS brush;
+  brush.profile = std::clamp(body, 0, 6);
+  brush.cap = cap;
+  brush.join = join + 1;
+  brush.width = width;
+  brush.ratio = roundness * 10;
+  brush.angleSin = std::sin(angle * std::numbers::pi / 180.0);
+  brush.angleCos = std::cos(angle * std::numbers::pi / 180.0);
+  return brush;
+}
+
 void CStrokeOptions::GiveBrush(OPTIONS* o) const {
   o->PaintBrushCap = cap;
   o->PaintBrushJoin = join + 1;
@@ -131,15 +141,8 @@ bool RunExpandStrokeCommand(FCHART* window) {
   const STROKEEXPANSION& s = StrokeExpansion();
   STROKEJOB job;
   job.mode = s.mode;
-  const int32_t horizontal = s.horizontalWidth / 2, vertical = (s.sameWidths ? s.horizontalWidth : s.verticalWidth) / 2;
-  job.halfWidths = PackShortPoint(int16_t(std::clamp(horizontal, 0, 32767)), int16_t(std::clamp(vertical, 0, 32767)));
-  job.brush.profile = std::clamp(dialog.body, 0, 6);
-  job.brush.cap = dialog.cap;
-  job.brush.join = dialog.join + 1;
-  job.brush.width = dialog.width;
-  job.brush.ratio = dialog.roundness * 10;
-  job.brush.angleSin = std::sin(dialog.angle * std::numbers::pi / 180.0);
-  job.brush.angleCos = std::cos(dialog.angle * std::numbers::pi / 180.0);
+  job.halfWidths = StrokeHalfWidths();
+  job.brush = dialog.Brush();
   ApplyToSelection(window, ExpandStrokeAction, &job);
   return true;
 }

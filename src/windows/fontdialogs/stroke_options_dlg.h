@@ -9,6 +9,7 @@
 #include "controls/buttons/combo_wrappers.h"
 #include "framework/dialogs.h"
 #include "framework/settings/options_fwd.h"
+#include "geometry/stroking/pen_stroke.h"
 
 class FCHART;
 
@@ -20,6 +21,8 @@ struct STROKEEXPANSION {
   int32_t sameWidths = 1;
 };
 STROKEEXPANSION& StrokeExpansion();
+// The settings' half widths, packed (x low, y high 16 bits).
+uint32_t StrokeHalfWidths();
 
 class CStrokeOptions : public AFXDialog {
  public:
@@ -34,6 +37,8 @@ class CStrokeOptions : public AFXDialog {
   // units, roundness in percent, angle in whole degrees, body 0..6.
   void TakeBrush(const OPTIONS& preferences);
   void GiveBrush(OPTIONS* preferences) const;
+  // The pen the stroke draws with.
+  STROKEOPTIONS Brush() const;
   int32_t cap = 3;
   int32_t join = 0;
   int32_t width = 40;

@@ -203,38 +203,16 @@ int32_t ExpandStrokeCommand(FGEDIT* window) {
   if (options) dialog.GiveBrush(options);
   GLYPH* g = canvas->glyph;
   const int32_t layer = WorkLayer(canvas);
-  const STROKEEXPANSION& s = StrokeExpansion();
-  if (s.mode == 1) {
-    STROKEOPTIONS brush;
-    brush.profile = std::clamp(dialog.body, 0, 6);
-    brush.cap = dialog.cap;
-    brush.join = dialog.join + 1;
-    brush.width = dialog.width;
-    brush.ratio = dialog.roundness * 10;
-    brush.angleSin = std::sin(dialog.angle * std::numbers::pi / 180.0);
-    brush.angleCos = std::cos(dialog.angle * std::numbers::pi / 180.0);
-    std::unique_ptr<CONTOUR> result(ExpandStroke(g, layer, &brush, 1));
-    if (!result) return 0;
-    WillChange(canvas);
-    g->ClearTrueTypeCaches();
-    g->InvalidateCaches();
-    g->AssignAnyLayers(result.get(), 0);
-    Changed(canvas);
-    return 1;
-  }
-  const int32_t horizontal = s.horizontalWidth / 2, vertical = (s.sameWidths ? s.horizontalWidth : s.verticalWidth) / 2;
-  const uint32_t half =
-      PackShortPoint(int16_t(std::clamp(horizontal, 0, 32767)), int16_t(std::clamp(vertical, 0, 32767)));
-  // Without a selection every contour is stroked; with one, the others
-  // come back unchanged.
-  std::unique_ptr<CONTOUR> result(OffsetStroke(g, layer, half, HasSelection(g) ? 0 : 1));
   WillChange(canvas);
-  SendToMain(kMsgElement, 0, reinterpret_cast<LPARAM>(canvas));
-  if (result) {
-    g->ClearTrueTypeCaches();
-    g->ResetHandle();
-    g->InvalidateCaches();
-    g->AssignAnyLayers(result.get(), 0);
+  if (StrokeExpansion().mode == 1) {
+    // The pen strokes every contour.
+    const STROKEOPTIONS brush = dialog.Brush();
+    StrokeGlyph(g, layer, &brush, 0, true);
+  } else {
+    // Without a selection every contour is stroked; with one, the others
+    // come back unchanged.
+    SendToMain(kMsgElement, 0, reinterpret_cast<LPARAM>(canvas));
+    StrokeGlyph(g, layer, nullptr, StrokeHalfWidths(), false);
   }
   Changed(canvas);
   return 1;
