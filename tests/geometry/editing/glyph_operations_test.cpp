@@ -1,6 +1,7 @@
 // The shared glyph operations where a window's old sequence lacked a step:
 // the hint-replacement flags and table follow the hints, a mirror carries
-// the hints along, and decomposing keeps the TrueType program.
+// the hints along, and decomposing keeps the TrueType program; and the
+// stroke's choice of contours.
 #include "geometry/editing/glyph_operations.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/glyph/seac_data.h"
+#include "model/outline/node.h"
 #include "support/outline_text.h"
 
 namespace {
@@ -90,6 +92,35 @@ TEST(GlyphOperations, DecomposingKeepsTheTrueTypeProgram) {
   ASSERT_TRUE(DecomposeGlyph(g.get(), &glyphs));
   EXPECT_EQ(g->nodeCount, 8);
   EXPECT_EQ(g->instructionLength, 2);
+}
+
+// Two boxes, one node of the first selected, stroked by the offset: with
+// the choice of the selection only the first becomes its two parallels and
+// the second stays as it was; with every contour both do. Each layer gets
+// the first layer's result; the TrueType program goes.
+TEST(GlyphOperations, StrokingTakesTheSelectedContoursOrAll) {
+  const char* kBoxes = "M 0 0 L 0 100 L 100 100 L 100 0 M 300 0 L 300 100 L 400 100 L 400 0";
+  const auto contours = [](const GLYPH& g) {
+    int n = 0;
+    for (int i = 0; i < g.nodeCount; i = g.GetContourEnd(i) + 1) ++n;
+    return n;
+  };
+  for (const bool all : {false, true}) {
+    std::unique_ptr<GLYPH> g(MakeLayeredGlyph({kBoxes, kBoxes}));
+    const uint8_t program[] = {0xB0, 0x01};
+    g->SetInstructions(program, 2);
+    g->GetNode(1)->SetSelected(true);
+    ASSERT_TRUE(StrokeGlyph(g.get(), 0, nullptr, PackShortPoint(10, 10), all)) << all;
+    EXPECT_EQ(contours(*g), all ? 4 : 3) << all;
+    EXPECT_EQ(g->instructionLength, 0) << all;
+    EXPECT_EQ(WriteOutline(*g, 1), WriteOutline(*g, 0)) << all;
+    // The second box kept: a contour of its four nodes from 300,0.
+    bool kept = false;
+    for (int i = 0; i < g->nodeCount; i = g->GetContourEnd(i) + 1)
+      kept =
+          kept || (g->GetContourEnd(i) - i == 3 && g->GetNode(i)->X(0, 0, 2) == 300 && g->GetNode(i)->Y(0, 0, 2) == 0);
+    EXPECT_EQ(kept, !all) << all;
+  }
 }
 
 }  // namespace
