@@ -14,7 +14,10 @@
 #include "geometry/quality/outline_optimizer.h"
 #include "model/glyph/seac_data.h"
 #include "support/edit_tool_window.h"
+#include "support/modal_answers.h"
 #include "support/outline_text.h"
+#include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontdialogs/stroke_options_dlg.h"
 #include "windows/glyphwindow/glyph_outline_commands.h"
 
 namespace {
@@ -124,6 +127,20 @@ class SharedOperations : public EditToolWindow {
     h.Run();
   }
 
+  // The glyph window on "H" and the font window behind it; false without
+  // the font.
+  bool Open() {
+    if (!OpenGlyph("H")) return false;
+    font = window->GetFont();
+    for (AFXMDIWindow* w : AfxDocumentWindows())
+      if (auto* f = dynamic_cast<FCHART*>(w)) chart = f;
+    EXPECT_NE(chart, nullptr);
+    EXPECT_EQ(font->GetGlyph(canvas->glyphIndex), glyph);
+    EXPECT_TRUE(font->FindGlyphByName("I", &component, 0));
+    EXPECT_TRUE(font->FindGlyphByName("O", &other, 0));
+    return chart && component >= 0 && other >= 0;
+  }
+
   FONT* font = nullptr;
   FCHART* chart = nullptr;
   int component = -1;  // "I", the fixture's component
@@ -131,14 +148,7 @@ class SharedOperations : public EditToolWindow {
 };
 
 TEST_F(SharedOperations, BothWindowsGiveTheSharedOperationsGlyph) {
-  if (!OpenGlyph("H")) GTEST_SKIP() << "no Nimbus Sans";
-  font = window->GetFont();
-  for (AFXMDIWindow* w : AfxDocumentWindows())
-    if (auto* f = dynamic_cast<FCHART*>(w)) chart = f;
-  ASSERT_NE(chart, nullptr);
-  ASSERT_EQ(font->GetGlyph(canvas->glyphIndex), glyph);
-  ASSERT_TRUE(font->FindGlyphByName("I", &component, 0));
-  ASSERT_TRUE(font->FindGlyphByName("O", &other, 0));
+  if (!Open()) GTEST_SKIP() << "no Nimbus Sans";
   GLYPH* changed = font->GetGlyph(other);
   const OPTIONS& options = AfxGetOptionsOrDefaults();
   const struct {
@@ -183,6 +193,35 @@ TEST_F(SharedOperations, BothWindowsGiveTheSharedOperationsGlyph) {
     EXPECT_EQ(State(*glyph), State(*changed)) << c.command;
     EXPECT_EQ(State(*glyph), State(expected)) << c.command;
   }
+}
+
+// Expand Stroke asks its options first (answered with Return: the widths
+// as they start); with nothing selected the glyph window strokes every
+// contour, as the font window does.
+TEST_F(SharedOperations, ExpandStrokeFromBothWindowsGivesTheSharedStroke) {
+  RegisterFontDialogs();
+  StrokeExpansion() = STROKEEXPANSION();
+  if (!Open()) GTEST_SKIP() << "no Nimbus Sans";
+  GLYPH* changed = font->GetGlyph(other);
+  Reset(glyph);
+  GLYPH expected(*glyph);
+  ASSERT_TRUE(StrokeGlyph(&expected, 0, nullptr, StrokeHalfWidths(), true));
+  const std::string before = State(*glyph);
+  {
+    ModalAnswers answers(h);
+    answers.Answer("", {36});
+    FromGlyphWindow(ID_ACTION_EXPANDSTROKE);
+  }
+  Reset(changed);
+  {
+    ModalAnswers answers(h);
+    answers.Answer("", {36});
+    FromFontWindow(ID_ACTION_EXPANDSTROKE);
+  }
+  StrokeExpansion() = STROKEEXPANSION();
+  EXPECT_NE(State(*glyph), before);
+  EXPECT_EQ(State(*glyph), State(*changed));
+  EXPECT_EQ(State(*glyph), State(expected));
 }
 
 }  // namespace
