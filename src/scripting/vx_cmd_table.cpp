@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "framework/command_ids.h"
 #include "framework/command_names.h"
 
 namespace vx::script {
@@ -458,8 +459,8 @@ const CommandConstantRow kRows[] = {
     {"StartpointContourFirst", "ID_SSP_FIRST", 0},
     {"StartpointContourLast", "ID_SSP_LAST", 0},
     {"StartpointContourUp", "ID_SSP_MOVEUP", 0},
-    {"StringNext", nullptr, 33805},
-    {"StringPrev", nullptr, 33806},
+    {"StringNext", nullptr, ID_STRING_NEXT},
+    {"StringPrev", nullptr, ID_STRING_PREV},
     {"SymbolAddComponent", "ID_ACTION_ADDCOMPOSITE", 0},
     {"SymbolAssignNames", nullptr, 0},
     {"SymbolCalculateUnicode", nullptr, 0},
