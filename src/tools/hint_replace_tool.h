@@ -23,9 +23,10 @@
 struct FIEContext;
 
 // ID_CANCEL of the measuring tool is always enabled here too.
-// The size buttons of the options panel.
-inline constexpr uint32_t kHRSmallerButton = 33805;
-inline constexpr uint32_t kHRLargerButton = 33806;
+// The size buttons of the options panel, which reuse the numbers of the
+// commands that step through a group of glyphs.
+inline constexpr uint32_t kHRSmallerButton = ID_STRING_NEXT;
+inline constexpr uint32_t kHRLargerButton = ID_STRING_PREV;
 
 class HINTREPLACETOOL : public TOOL {
  public:

@@ -5,6 +5,7 @@
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
 #include "app/frame_objects.h"
+#include "framework/command_ids.h"
 #include "windows/fontdialogs/change_weight_dlg.h"
 #include "windows/fontdialogs/class_panel.h"
 #include "windows/fontdialogs/cleanup_dlg.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr uint32_t kAddNamesToListCommand = 33124;
 constexpr uint32_t kOutlineContent = 1;  // GLYPH::Present: nodes
 
 // Paste and Append end with the suffix command while its option is on.
@@ -74,7 +74,7 @@ void RegisterFontDialogs() {
   SetChartDialogCommand(ID_ACTION_SIMPLIFYPATH, RunCleanUpCommand, kOutlineContent);
   SetChartDialogCommand(ID_ACTION_EXPANDSTROKE, RunExpandStrokeCommand, kOutlineContent);
   SetChartDialogCommand(ID_ACTION_RELOCATESTARTPOINTS, RunRelocateStartPointsCommand, kOutlineContent);
-  SetChartDialogCommand(kAddNamesToListCommand, RunAddNamesToList, 0);
+  SetChartDialogCommand(ID_FONT_ADDNAMESTOLIST, RunAddNamesToList, 0);
   ChartQuestions().pasteSpecialParts = AskPasteSpecialParts;
   ChartQuestions().afterPaste = SuffixAfterPaste;
   RegisterFrameDialog(FrameDialogKind::kFindFontFiles, RunFindFontDialog);

@@ -102,7 +102,7 @@ void GlyphSelectLayer(FGEDIT* window, int32_t layer) {
   if (window->GetFont() && window->localBar) {
     CToolbarManager* manager = AfxGetToolbarManager();
     CComboBox* masters = window->localBar->MastersPopup();
-    if (manager && manager->FindToolbarObject(kLocalToolbarMM, 0, nullptr) && masters && layer >= 0 &&
+    if (manager && manager->FindToolbarObject(IDD_TOOLBAR_LOCAL_MM, 0, nullptr) && masters && layer >= 0 &&
         masters->GetCurSel() != layer)
       masters->SetCurSel(layer);
   }
